@@ -1,0 +1,437 @@
+#include "platform/memory.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A master pointer with the bookkeeping of its block. `ptr` is the first member, so a Handle
+// (the address of `ptr`) is also the address of the record.
+struct MasterRec {
+  char* ptr = nullptr;
+  Size size = 0;          // logical size of the block; 0 while empty
+  SignedByte state = 0;   // locked / purgeable / resource bits
+  bool inUse = false;
+  MasterRec* nextFree = nullptr;
+};
+static_assert(offsetof(MasterRec, ptr) == 0);
+
+constexpr int kMastersPerBlock = 256;
+
+struct Zone {
+  std::vector<std::unique_ptr<MasterRec[]>> masterBlocks;
+  MasterRec* freeMasters = nullptr;
+  // Live handles, so that a shortage can find purgeable blocks to empty.
+  std::vector<MasterRec*> live;
+  int64_t used = 0;
+  int64_t limit = 0;  // 0: no limit of our own
+  OSErr memErr = noErr;
+  GrowZoneProcPtr growZone = nullptr;
+  Handle gzSave = nullptr;
+  DisposeHook resourceDispose = nullptr;
+};
+
+Zone& Z() {
+  static Zone z;
+  return z;
+}
+
+// Plain blocks carry their size in front of the data, aligned for any type.
+struct alignas(std::max_align_t) PtrHeader {
+  int64_t size;
+};
+
+MasterRec* RecOf(Handle h) { return reinterpret_cast<MasterRec*>(h); }
+
+void AddMasters() {
+  Zone& z = Z();
+  auto block = std::make_unique<MasterRec[]>(kMastersPerBlock);
+  for (int i = kMastersPerBlock - 1; i >= 0; --i) {
+    block[i].nextFree = z.freeMasters;
+    z.freeMasters = &block[i];
+  }
+  z.masterBlocks.push_back(std::move(block));
+}
+
+MasterRec* TakeMaster() {
+  Zone& z = Z();
+  if (!z.freeMasters) AddMasters();
+  MasterRec* m = z.freeMasters;
+  z.freeMasters = m->nextFree;
+  *m = MasterRec{};
+  m->inUse = true;
+  z.live.push_back(m);
+  return m;
+}
+
+void ReleaseMaster(MasterRec* m) {
+  Zone& z = Z();
+  for (size_t i = z.live.size(); i-- > 0;) {
+    if (z.live[i] == m) {
+      z.live[i] = z.live.back();
+      z.live.pop_back();
+      break;
+    }
+  }
+  *m = MasterRec{};
+  m->nextFree = z.freeMasters;
+  z.freeMasters = m;
+}
+
+bool Fits(int64_t extra) {
+  const Zone& z = Z();
+  return z.limit <= 0 || z.used + extra <= z.limit;
+}
+
+// Frees the data of purgeable, unlocked handles other than `keep`. Returns the bytes freed.
+int64_t PurgeBlocks(MasterRec* keep) {
+  Zone& z = Z();
+  int64_t freed = 0;
+  for (MasterRec* m : z.live) {
+    if (m == keep || !m->ptr) continue;
+    if ((m->state & kHandlePurgeableBit) && !(m->state & kHandleLockedBit)) {
+      std::free(m->ptr);
+      m->ptr = nullptr;
+      z.used -= m->size;
+      freed += m->size;
+      m->size = 0;
+    }
+  }
+  return freed;
+}
+
+// Makes room for `extra` more bytes: empties purgeable blocks, then asks the grow-zone
+// procedure while it frees something. `attempt` performs the allocation and reports success.
+template <typename Attempt>
+bool AllocateWithGrowZone(int64_t extra, MasterRec* working, Attempt attempt) {
+  Zone& z = Z();
+  if (Fits(extra) && attempt()) return true;
+  PurgeBlocks(working);
+  if (Fits(extra) && attempt()) return true;
+  if (!z.growZone) return false;
+  Handle savedGz = z.gzSave;
+  z.gzSave = working ? reinterpret_cast<Handle>(working) : nullptr;
+  bool ok = false;
+  // A procedure that keeps claiming to free memory without making room must not loop forever.
+  for (int round = 0; round < 64; ++round) {
+    int64_t needed = extra;
+    if (z.limit > 0) needed = std::max<int64_t>(1, z.used + extra - z.limit);
+    const int32_t freed = z.growZone(Size(std::min<int64_t>(needed, std::numeric_limits<Size>::max())));
+    if (Fits(extra) && attempt()) {
+      ok = true;
+      break;
+    }
+    if (freed <= 0) break;
+  }
+  z.gzSave = savedGz;
+  return ok;
+}
+
+bool ValidSize(Size n) { return n >= 0; }
+
+}  // namespace
+
+Handle NewHandle(Size byteCount) {
+  Zone& z = Z();
+  if (!ValidSize(byteCount)) {
+    z.memErr = memFullErr;
+    return nullptr;
+  }
+  char* data = nullptr;
+  const bool ok = AllocateWithGrowZone(byteCount, nullptr, [&] {
+    data = static_cast<char*>(std::malloc(byteCount > 0 ? size_t(byteCount) : 1));
+    return data != nullptr;
+  });
+  if (!ok) {
+    z.memErr = memFullErr;
+    return nullptr;
+  }
+  MasterRec* m = TakeMaster();
+  m->ptr = data;
+  m->size = byteCount;
+  z.used += byteCount;
+  z.memErr = noErr;
+  return reinterpret_cast<Handle>(m);
+}
+
+Handle NewHandleClear(Size byteCount) {
+  Handle h = NewHandle(byteCount);
+  if (h && byteCount > 0) std::memset(*h, 0, size_t(byteCount));
+  return h;
+}
+
+void DisposeHandle(Handle h) {
+  Zone& z = Z();
+  if (!h) {
+    z.memErr = nilHandleErr;
+    return;
+  }
+  MasterRec* m = RecOf(h);
+  if ((m->state & kHandleResourceBit) && z.resourceDispose) z.resourceDispose(h);
+  if (m->ptr) {
+    std::free(m->ptr);
+    z.used -= m->size;
+  }
+  ReleaseMaster(m);
+  z.memErr = noErr;
+}
+
+Size GetHandleSize(Handle h) {
+  Zone& z = Z();
+  if (!h || !*h) {
+    z.memErr = nilHandleErr;
+    return 0;
+  }
+  z.memErr = noErr;
+  return RecOf(h)->size;
+}
+
+void SetHandleSize(Handle h, Size newSize) {
+  Zone& z = Z();
+  if (!h || !*h) {
+    z.memErr = nilHandleErr;
+    return;
+  }
+  if (!ValidSize(newSize)) {
+    z.memErr = memFullErr;
+    return;
+  }
+  MasterRec* m = RecOf(h);
+  const int64_t extra = int64_t(newSize) - m->size;
+  char* data = nullptr;
+  const bool ok = AllocateWithGrowZone(std::max<int64_t>(extra, 0), m, [&] {
+    data = static_cast<char*>(std::realloc(m->ptr, newSize > 0 ? size_t(newSize) : 1));
+    return data != nullptr;
+  });
+  if (!ok) {
+    z.memErr = memFullErr;
+    return;
+  }
+  m->ptr = data;
+  z.used += extra;
+  m->size = newSize;
+  z.memErr = noErr;
+}
+
+void ReallocateHandle(Handle h, Size byteCount) {
+  Zone& z = Z();
+  if (!h) {
+    z.memErr = nilHandleErr;
+    return;
+  }
+  if (!ValidSize(byteCount)) {
+    z.memErr = memFullErr;
+    return;
+  }
+  MasterRec* m = RecOf(h);
+  if (m->ptr) {
+    std::free(m->ptr);
+    z.used -= m->size;
+    m->ptr = nullptr;
+    m->size = 0;
+  }
+  char* data = nullptr;
+  const bool ok = AllocateWithGrowZone(byteCount, m, [&] {
+    data = static_cast<char*>(std::malloc(byteCount > 0 ? size_t(byteCount) : 1));
+    return data != nullptr;
+  });
+  if (!ok) {
+    z.memErr = memFullErr;
+    return;
+  }
+  m->ptr = data;
+  m->size = byteCount;
+  z.used += byteCount;
+  z.memErr = noErr;
+}
+
+void EmptyHandle(Handle h) {
+  Zone& z = Z();
+  if (!h) {
+    z.memErr = nilHandleErr;
+    return;
+  }
+  MasterRec* m = RecOf(h);
+  if (m->ptr) {
+    std::free(m->ptr);
+    z.used -= m->size;
+  }
+  m->ptr = nullptr;
+  m->size = 0;
+  z.memErr = noErr;
+}
+
+namespace {
+void SetBits(Handle h, SignedByte set, SignedByte clear) {
+  Zone& z = Z();
+  if (!h) {
+    z.memErr = nilHandleErr;
+    return;
+  }
+  MasterRec* m = RecOf(h);
+  m->state = SignedByte((m->state | set) & ~clear);
+  z.memErr = noErr;
+}
+}  // namespace
+
+void HLock(Handle h) { SetBits(h, kHandleLockedBit, 0); }
+void HUnlock(Handle h) { SetBits(h, 0, kHandleLockedBit); }
+void HPurge(Handle h) { SetBits(h, kHandlePurgeableBit, 0); }
+void HNoPurge(Handle h) { SetBits(h, 0, kHandlePurgeableBit); }
+void HSetRBit(Handle h) { SetBits(h, kHandleResourceBit, 0); }
+void HClrRBit(Handle h) { SetBits(h, 0, kHandleResourceBit); }
+
+SignedByte HGetState(Handle h) {
+  Zone& z = Z();
+  if (!h) {
+    z.memErr = nilHandleErr;
+    return 0;
+  }
+  z.memErr = noErr;
+  return RecOf(h)->state;
+}
+
+void HSetState(Handle h, SignedByte flags) {
+  Zone& z = Z();
+  if (!h) {
+    z.memErr = nilHandleErr;
+    return;
+  }
+  constexpr SignedByte mask = SignedByte(kHandleLockedBit | kHandlePurgeableBit | kHandleResourceBit);
+  RecOf(h)->state = SignedByte(flags & mask);
+  z.memErr = noErr;
+}
+
+void MoveHHi(Handle h) { Z().memErr = h ? noErr : nilHandleErr; }
+
+OSErr HandToHand(Handle* theHndl) {
+  Zone& z = Z();
+  if (!theHndl || !*theHndl || !**theHndl) return z.memErr = nilHandleErr;
+  Handle src = *theHndl;
+  const Size n = RecOf(src)->size;
+  HLock(src);  // the copy's allocation may purge; the source must stay put
+  const SignedByte saved = RecOf(src)->state;
+  Handle copy = NewHandle(n);
+  HSetState(src, SignedByte(saved & ~kHandleLockedBit));
+  if (!copy) return z.memErr = memFullErr;
+  if (n > 0) std::memcpy(*copy, *src, size_t(n));
+  *theHndl = copy;
+  return z.memErr = noErr;
+}
+
+OSErr PtrToHand(const void* srcPtr, Handle* dstHndl, Size size) {
+  Zone& z = Z();
+  if (!dstHndl || size < 0) return z.memErr = paramErr;
+  Handle h = NewHandle(size);
+  if (!h) return z.memErr = memFullErr;
+  if (size > 0) std::memcpy(*h, srcPtr, size_t(size));
+  *dstHndl = h;
+  return z.memErr = noErr;
+}
+
+OSErr PtrAndHand(const void* ptr, Handle h, Size size) {
+  Zone& z = Z();
+  if (!h || !*h) return z.memErr = nilHandleErr;
+  if (size < 0) return z.memErr = paramErr;
+  const Size old = RecOf(h)->size;
+  if (int64_t(old) + size > std::numeric_limits<Size>::max()) return z.memErr = memFullErr;
+  // The source may lie inside the handle itself; copy it out before the block moves.
+  std::vector<char> tmp(static_cast<const char*>(ptr), static_cast<const char*>(ptr) + size);
+  SetHandleSize(h, old + size);
+  if (z.memErr != noErr) return z.memErr;
+  if (size > 0) std::memcpy(*h + old, tmp.data(), size_t(size));
+  return z.memErr = noErr;
+}
+
+OSErr HandAndHand(Handle src, Handle dst) {
+  Zone& z = Z();
+  if (!src || !*src) return z.memErr = nilHandleErr;
+  return PtrAndHand(*src, dst, RecOf(src)->size);
+}
+
+StringHandle NewString(ConstStr255Param s) {
+  const Size n = s ? Size(s[0]) + 1 : 1;
+  Handle h = NewHandle(n);
+  if (!h) return nullptr;
+  if (s)
+    std::memcpy(*h, s, size_t(n));
+  else
+    **h = 0;
+  return reinterpret_cast<StringHandle>(h);
+}
+
+Ptr NewPtr(Size byteCount) {
+  Zone& z = Z();
+  if (!ValidSize(byteCount)) {
+    z.memErr = memFullErr;
+    return nullptr;
+  }
+  PtrHeader* hdr = nullptr;
+  const bool ok = AllocateWithGrowZone(byteCount, nullptr, [&] {
+    hdr = static_cast<PtrHeader*>(std::malloc(sizeof(PtrHeader) + size_t(byteCount)));
+    return hdr != nullptr;
+  });
+  if (!ok) {
+    z.memErr = memFullErr;
+    return nullptr;
+  }
+  hdr->size = byteCount;
+  z.used += byteCount;
+  z.memErr = noErr;
+  return reinterpret_cast<Ptr>(hdr + 1);
+}
+
+Ptr NewPtrClear(Size byteCount) {
+  Ptr p = NewPtr(byteCount);
+  if (p && byteCount > 0) std::memset(p, 0, size_t(byteCount));
+  return p;
+}
+
+void DisposePtr(Ptr p) {
+  Zone& z = Z();
+  if (!p) {
+    z.memErr = noErr;
+    return;
+  }
+  PtrHeader* hdr = reinterpret_cast<PtrHeader*>(p) - 1;
+  z.used -= hdr->size;
+  std::free(hdr);
+  z.memErr = noErr;
+}
+
+Size GetPtrSize(Ptr p) {
+  if (!p) return 0;
+  return Size((reinterpret_cast<PtrHeader*>(p) - 1)->size);
+}
+
+OSErr MemError() { return Z().memErr; }
+
+void BlockMove(const void* src, void* dst, Size byteCount) {
+  if (byteCount > 0 && src != dst) std::memmove(dst, src, size_t(byteCount));
+}
+
+Size MaxBlock() {
+  const Zone& z = Z();
+  constexpr int64_t cap = std::numeric_limits<Size>::max();
+  if (z.limit <= 0) return Size(cap);
+  return Size(std::clamp<int64_t>(z.limit - z.used, 0, cap));
+}
+
+Size FreeMem() { return MaxBlock(); }
+
+void SetGrowZone(GrowZoneProcPtr proc, int32_t, int32_t) { Z().growZone = proc; }
+Handle GZSaveHnd() { return Z().gzSave; }
+void MaxApplZone() {}
+void MoreMasters() { AddMasters(); }
+
+Size ApplZoneUsed() {
+  return Size(std::min<int64_t>(Z().used, std::numeric_limits<Size>::max()));
+}
+void SetApplLimit(int64_t bytes) { Z().limit = bytes; }
+
+void SetResourceDisposeHook(DisposeHook hook) { Z().resourceDispose = hook; }

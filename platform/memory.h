@@ -1,0 +1,66 @@
+#pragma once
+// Relocatable memory of the toolbox layer: handles (pointers to master pointers), plain
+// blocks, purgeable blocks and the grow-zone mechanism that frees memory on a shortage.
+//
+// Every block is counted against one application zone. The zone has no limit of its own
+// unless one is set (SetApplLimit); tests set one to drive the shortage path, and the
+// shortage path is taken too when the system allocator itself fails.
+#include "platform/types.h"
+
+// Handle state byte (HGetState / HSetState).
+enum : SignedByte {
+  kHandleLockedBit = SignedByte(0x80),
+  kHandlePurgeableBit = 0x40,
+  kHandleResourceBit = 0x20,
+};
+
+using GrowZoneProcPtr = int32_t (*)(Size bytesNeeded);
+
+Handle NewHandle(Size byteCount);
+Handle NewHandleClear(Size byteCount);
+void DisposeHandle(Handle h);
+Size GetHandleSize(Handle h);                 // 0 for a null or empty handle (MemError -109 then)
+void SetHandleSize(Handle h, Size newSize);   // keeps the leading bytes; the block may move
+void ReallocateHandle(Handle h, Size byteCount);  // new block for an empty handle, contents undefined
+void EmptyHandle(Handle h);                   // frees the block, keeps the master pointer (null)
+void HLock(Handle h);
+void HUnlock(Handle h);
+void HPurge(Handle h);
+void HNoPurge(Handle h);
+SignedByte HGetState(Handle h);
+void HSetState(Handle h, SignedByte flags);
+void HSetRBit(Handle h);
+void HClrRBit(Handle h);
+void MoveHHi(Handle h);
+OSErr HandToHand(Handle* theHndl);            // *theHndl replaced by a new copy of it
+OSErr PtrToHand(const void* srcPtr, Handle* dstHndl, Size size);
+OSErr PtrAndHand(const void* ptr, Handle h, Size size);  // appends bytes to the handle
+OSErr HandAndHand(Handle src, Handle dst);
+StringHandle NewString(ConstStr255Param s);
+
+Ptr NewPtr(Size byteCount);
+Ptr NewPtrClear(Size byteCount);
+void DisposePtr(Ptr p);
+Size GetPtrSize(Ptr p);
+
+OSErr MemError();
+void BlockMove(const void* src, void* dst, Size byteCount);  // overlapping ranges allowed
+Size MaxBlock();
+Size FreeMem();
+
+// Grow zone: the procedure is called with the bytes still needed when an allocation cannot be
+// met, after purgeable blocks were emptied; the allocation is retried while it frees memory.
+// The two trailing values are accepted for callers that pass them and have no effect here.
+void SetGrowZone(GrowZoneProcPtr proc, int32_t reserved1 = 0, int32_t reserved2 = -1);
+Handle GZSaveHnd();      // the handle the memory manager is working for during a grow-zone call
+void MaxApplZone();
+void MoreMasters();
+
+// Zone accounting: bytes held by live blocks, and the optional limit (0 = none).
+Size ApplZoneUsed();
+void SetApplLimit(int64_t bytes);
+
+// The resource layer learns of a resource handle being disposed behind its back, so that
+// its map never keeps a dangling handle.
+using DisposeHook = void (*)(Handle h);
+void SetResourceDisposeHook(DisposeHook hook);

@@ -1,0 +1,62 @@
+#pragma once
+// OS services of the toolbox layer: the command line, message boxes, locale and the
+// character-set conversion between stored (classic one-byte) text and native text.
+//
+// Headless runs (every run for now, and every test) never show a box: its text and the answer
+// taken are logged to stderr and kept for tests, and the answer is the safe one: OK for an OK
+// box, Cancel for OK/Cancel (49) and Yes/No/Cancel (51), No for Yes/No (52), and not Continue
+// for 55. A test can queue the answers to give.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Command line: the whole line is handed over once; options are read by name.
+void OSKSetCommandLine(const char* commandLine);
+void OSKSetCommandLineArgs(int argc, const char* const* argv);  // the same from argv (quoting kept)
+const char* OSKGetCommandLine();
+// True when option `name` (for example "-reset") is present. Argument 0 is the option itself;
+// argument n is the n-th value after it, copied into buffer (up to size-1 characters);
+// false when that argument is absent.
+bool OSKGetCommandLineOption(const char* name, int argIndex, char* buffer, size_t size = 260);
+
+// Message boxes. Style codes and results are those of the Windows message box.
+enum : uint32_t {
+  kMBOk = 0x0,
+  kMBOkCancel = 0x1,
+  kMBYesNoCancel = 0x3,
+  kMBYesNo = 0x4,
+  kMBCancelTryContinue = 0x7,  // "button set 7"
+  kMBIconExclamation = 0x30,
+};
+enum : int32_t { kIDOK = 1, kIDCANCEL = 2, kIDYES = 6, kIDNO = 7, kIDTRYAGAIN = 10, kIDCONTINUE = 11 };
+
+// Extra button of a box: its label and a callback run when it is pressed.
+struct OSKMessageBoxParams {
+  char buttonLabel[260];
+  void (*callback)(void* context);
+  void* context;
+};
+
+using NativeWindow = void*;
+int32_t OSKMessageBox(NativeWindow owner, const char* text, const char* caption, uint32_t style,
+                      const OSKMessageBoxParams* params = nullptr);
+
+// Test seam: what boxes were "shown" and which answers to give next.
+struct OSKMessageBoxRecord {
+  std::string text;
+  std::string caption;
+  uint32_t style;
+  int32_t answer;
+};
+const std::vector<OSKMessageBoxRecord>& OSKMessageBoxLog();
+void OSKClearMessageBoxLog();
+void OSKQueueMessageBoxAnswer(int32_t answer);  // answers used in order, then the defaults again
+
+// Locale and text conversion.
+uint32_t ZMKGetUserDefaultLCID();        // from LANG / LC_ALL; 1033 (en-US) when unknown
+void ZMKSetUserDefaultLCID(uint32_t lcid);  // override for tests and the "-rj" compiler
+// Stored text to native (UTF-8) text, in place, within the buffer's room (size bytes, zero included).
+void ZMKXConvertToNativeString(char* text, size_t size);
+// The conversion tables: arrays of 32-bit entries (null and 0 for the built-in conversion).
+void SetWindowsUnicodeTable(const int32_t* table, int32_t count);
+void SetMacUnicodeTable(const int32_t* table, int32_t count);
