@@ -350,7 +350,9 @@ TEST(VecMat, MatrixFromAxesIsOrthonormalWithTheGivenThirdAxis) {
     ExpectPt(Cross(X, Y), Z);  // right-handed
     ExpectPt({m.m[0][3], m.m[1][3], m.m[2][3]}, origin);
     if (c.wantX) ExpectPt(X, *c.wantX);
-    if (c.hasX && Cross(c.x, c.z).length() > 1e-6) EXPECT_GT(Dot(X, c.x), 0);  // X follows the given axis, not its opposite
+    if (c.hasX && Cross(c.x, c.z).length() > 1e-6) {
+      EXPECT_GT(Dot(X, c.x), 0);  // X follows the given axis, not its opposite
+    }
     EXPECT_FALSE(m.cls & kMatScale);
   }
   trMatrix m;
