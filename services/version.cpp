@@ -115,8 +115,9 @@ bool FirstValue(const VersionInfo& info, const char* valueName, char* dst, size_
     std::snprintf(name, sizeof name, "\\StringFileInfo\\%04x%04x\\%s", t.language, t.codePage,
                   valueName);
     if (const std::string* v = QueryVersionValue(info, name)) {
-      CopyText(dst, dstSize, v->c_str());
-      if (dst && dstSize) ShortenVersionText(dst);
+      std::string shortened = *v;  // shortened whole, then cut to the room there is
+      ShortenVersionText(shortened.data());
+      CopyText(dst, dstSize, shortened.c_str());
       return true;
     }
   }
