@@ -84,7 +84,8 @@ class CUtProgress {
 
   // Moves the innermost level's cursor to the fraction (0 to 1) of its range.
   void set(double fraction);
-  // The innermost level's text, shown with the bar.
+  // The innermost level's text, shown with the bar; a level without a text of its own shows
+  // the text of the nearest level above it that has one.
   void operator()(const char* text);
   void title(const CUtString& title);
   const CUtString& title() const { return title_; }

@@ -49,7 +49,7 @@ void RegisterCrashReportBlock() {
   CopyField(gBlock.cpu, ProcessorBrandText().c_str());
   CopyField(gBlock.memory, InstalledMemoryText().c_str());
   CopyField(gBlock.os, OperatingSystemText().c_str());
-  if (!gRegistered && gHooks.addFileEventCallback) {
+  if (gHooks.addFileEventCallback) {
     for (int32_t event : {0, 1, 4}) gHooks.addFileEventCallback(event, CrashBlockDocumentHook);
     gHooks.addFileEventCallback(5, CrashBlockPartHook);
   }

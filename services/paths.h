@@ -28,7 +28,8 @@ char* MakeProgramRelativePath(ConstStr255Param fileName, int16_t vRefNum, char* 
 
 // The folder and the relative path joined with one '/', "." steps dropped and each ".." taking
 // away the folder before it. A folder starting with '/' keeps one, with "//" keeps two; a
-// trailing '/' of the joined text is kept.
+// trailing '/' of the joined text is kept. Steps above the root are dropped; a relative result
+// keeps the ".." steps it cannot take, and one that steps back out of everything is ".".
 char* JoinPath(const char* rel, const char* folder, char* dst, size_t dstSize = kPathTextSize);
 
 // True when the file or folder exists.

@@ -46,7 +46,8 @@ void HookSpinCursor() {
   if (gSpinStarted && int32_t(now - gNextSpinTick) < 0) return;
   gSpinStarted = true;
   gNextSpinTick = now + 20;
-  SpinCursor(32);
+  if (gDisplay.spinCursor) gDisplay.spinCursor(32);
+  else SpinCursor(32);
 }
 
 // Opens the first level; a throw destroys the object before it goes on.

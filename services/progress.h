@@ -15,6 +15,8 @@ struct ProgressDisplayHooks {
   void (*showProgress)(double fraction, const char* text) = nullptr;
   void (*setProgressTitle)(const char* title) = nullptr;
   void (*setArrowCursor)() = nullptr;
+  // One step of the busy cursor; without a hook the toolbox's SpinCursor.
+  void (*spinCursor)(int16_t step) = nullptr;
 };
 void SetProgressDisplayHooks(const ProgressDisplayHooks& hooks);
 

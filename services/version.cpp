@@ -256,8 +256,13 @@ void GetVersionText(char* dst, int16_t form, size_t dstSize) {
     GetProductVersionText(v, sizeof v);
     std::snprintf(dst, dstSize, "%s 64 Bit", v);
   } else if (form == 1) {
-    Handle h = GetExchangeRes(FourCC("vers"), 1);
-    if (!h || !*h) return;
+    // Quietly: a run without the exchange file simply has no exchange version.
+    Handle h = nullptr;
+    if (refnums.exchangeRefNum < 1 ||
+        GetResFromFile(refnums.exchangeRefNum, FourCC("vers"), 1, true, &h) != noErr || !h ||
+        !*h) {
+      return;
+    }
     // A counted string at byte 12: the length byte, then the text.
     const Size size = GetHandleSize(h);
     if (size < 13) return;

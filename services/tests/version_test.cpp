@@ -205,4 +205,26 @@ TEST_F(ExchangeVersion, ShortRecordsAndOtherFormsGiveEmptyText) {
   EXPECT_STREQ(text, "");
 }
 
+TEST_F(ExchangeVersion, NoExchangeFileGivesEmptyTextWithoutAlert) {
+  char text[kVersionTextSize] = "junk";
+  GetVersionText(text, 1);
+  EXPECT_STREQ(text, "");
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+TEST_F(ExchangeVersion, TheCurrentResourceFileStaysCurrent) {
+  std::string vers(12, '\0');
+  vers += char(3);
+  vers += "6.0";
+  MakeExchangeFile(vers);
+  const std::string other = dir_ + "other.rsc";
+  createresfile(other.c_str());
+  const int16_t ref = openresfile(other.c_str(), fsRdWrPerm);
+  ASSERT_EQ(CurResFile(), ref);
+  char text[kVersionTextSize];
+  GetVersionText(text, 1);
+  EXPECT_STREQ(text, "6.0");
+  EXPECT_EQ(CurResFile(), ref);
+}
+
 }  // namespace
