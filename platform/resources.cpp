@@ -40,6 +40,7 @@
 #include "platform/memory.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -351,6 +352,22 @@ OSErr ReadFully(int fd, void* dst, uint64_t offset, size_t len) {
   return noErr;
 }
 
+// Maps the pages of a fresh block before a large read fills it: one call instead of a fault
+// per page. Only a hint; kernels without it leave the faults to the read.
+void Prefault(void* p, size_t n) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr size_t kMin = 64 * 1024;
+  if (n < kMin) return;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (uintptr_t(p) + page - 1) & ~(page - 1);
+  const uintptr_t end = (uintptr_t(p) + n) & ~(page - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+
 // Gives the resource its handle, loading the data when `load` is set and it is not in memory.
 OSErr Materialize(Res& r, bool load) {
   ResFile& f = *r.file;
@@ -359,6 +376,7 @@ OSErr Materialize(Res& r, bool load) {
     if (load && r.onDisk) {
       h = NewHandle(Size(r.diskLength));
       if (!h) return memFullErr;
+      Prefault(*h, r.diskLength);
       const OSErr e = ReadFully(f.fd, *h, r.diskOffset, r.diskLength);
       if (e != noErr) {
         DisposeHandle(h);
@@ -380,6 +398,7 @@ OSErr Materialize(Res& r, bool load) {
     // Empty or purged: fill the same handle in place, so every holder sees the data.
     ReallocateHandle(r.h, Size(r.diskLength));
     if (MemError() != noErr) return memFullErr;
+    Prefault(*r.h, r.diskLength);
     const OSErr e = ReadFully(f.fd, *r.h, r.diskOffset, r.diskLength);
     if (e != noErr) {
       EmptyHandle(r.h);
@@ -627,7 +646,9 @@ OSErr WriteResFile(ResFile& f, mode_t mode) {
   for (auto& t : f.types)
     for (auto& r : t.list) placed.push_back(Placed{r.get(), 0, 0});
 
-  std::string tmpl = DirName(f.path) + "/." + f.path.substr(f.path.rfind('/') + 1) + ".tmp-XXXXXX";
+  // The temporary's name stays within the name limit whatever the file's own name.
+  const std::string base = f.path.substr(f.path.rfind('/') + 1).substr(0, 200);
+  std::string tmpl = DirName(f.path) + "/." + base + ".tmp-XXXXXX";
   const int fd = mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return ErrnoToOSErr(errno);
   auto fail = [&](OSErr e) {

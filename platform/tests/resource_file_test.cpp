@@ -463,6 +463,18 @@ TEST_F(ResFileTest, LoadingOffGivesAnEmptyHandleThatLoadsLater) {
   // A loaded handle stays loaded when read with loading off.
   EXPECT_EQ(Get1Resource(kData, 1), h);
   EXPECT_EQ(Bytes(h), "lazy data");
+  CloseResFile(ref);
+
+  // String lists read their list whatever the switch says.
+  ref = CreateAndOpen("lazylist.rsc");
+  Add(kStrList, 5, StrList({"alpha", "beta"}));
+  CloseResFile(ref);
+  SetResLoad(true);
+  ref = openresfile("lazylist.rsc");
+  SetResLoad(false);
+  char s[256];
+  EXPECT_EQ(getindstring(s, 5, 2), noErr);
+  EXPECT_STREQ(s, "beta");
 }
 
 TEST_F(ResFileTest, AddOnAnExistingIdReplacesAndDetachesTheOld) {
@@ -863,6 +875,35 @@ TEST_F(ResFileTest, CallsWithoutAFileOrAResourceFailQuietly) {
   SpinCursor(32);
   EXPECT_EQ(Bytes(plain), "plain");
   DisposeHandle(plain);
+}
+
+TEST_F(ResFileTest, CloseDisposesTheHandlesStillAttached) {
+  int16_t ref = CreateAndOpen("close.rsc");
+  Add(kData, 1, std::string(30000, 'a'));
+  Add(kData, 2, std::string(20000, 'b'));
+  CloseResFile(ref);
+  const Size before = ApplZoneUsed();
+  ref = openresfile("close.rsc");
+  Handle kept = Get1Resource(kData, 1);
+  RemoveResource(kept);  // the caller's now
+  Get1Resource(kData, 2);
+  EXPECT_GE(ApplZoneUsed(), before + 50000);
+  CloseResFile(ref);
+  EXPECT_EQ(ApplZoneUsed(), before + 30000);
+  EXPECT_EQ(Bytes(kept), std::string(30000, 'a'));
+  DisposeHandle(kept);
+  EXPECT_EQ(ApplZoneUsed(), before);
+}
+
+TEST_F(ResFileTest, LongFileNamesCanBeUpdated) {
+  const std::string name(250, 'L');
+  int16_t ref = CreateAndOpen(name.c_str());
+  Add(kText, 1, "long");
+  UpdateResFile(ref);
+  EXPECT_EQ(ResError(), noErr);
+  CloseResFile(ref);
+  ref = openresfile(name.c_str());
+  EXPECT_EQ(Bytes(Get1Resource(kText, 1)), "long");
 }
 
 TEST_F(ResFileTest, DetachedResourcesGetANewHandleOnTheNextRead) {
