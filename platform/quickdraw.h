@@ -451,6 +451,15 @@ PicHandle NewPictureFromPixels(const Rect* frame, int16_t depth, const void* pix
                                int32_t rowBytes, bool compress);
 OSErr CheckPicture(PicHandle pic);  // noErr or badPictureErr
 
+// PackBits scheme: a header byte n of 0..127 is followed by n + 1 literal bytes; -127..-1 by one
+// byte repeated 1 - n times; -128 is skipped. PackBits packs srcBytes bytes and advances both
+// pointers. UnpackBits produces dstBytes bytes (never more) and advances both pointers; it trusts
+// its source, so data from files goes through UnpackBitsBounded, which checks both lengths and
+// returns the source bytes used, or -1 when the source ends early or would overrun the destination.
+void PackBits(Ptr* srcPtr, Ptr* dstPtr, int16_t srcBytes);
+void UnpackBits(Ptr* srcPtr, Ptr* dstPtr, int16_t dstBytes);
+int32_t UnpackBitsBounded(const void* src, int32_t srcBytes, void* dst, int32_t dstBytes);
+
 // Text. Metrics come from a fixed monospace cell of 6 x 12 pixels at size 12, scaled to the text
 // size (ascent 9, descent 2, leading 1 at 12; bold adds one pixel per character). Glyphs are not
 // drawn yet (the font renderer arrives with the display work): DrawString, DrawText and DrawChar
