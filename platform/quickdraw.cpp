@@ -13,6 +13,7 @@
 
 #include "platform/memory.h"
 #include "platform/quickdraw_internal.h"
+#include "platform/toolbox_util.h"
 
 static_assert(std::endian::native == std::endian::little,
               "32-bit pixels are stored as native words 0x00RRGGBB, which is their file order only on little-endian hosts");
@@ -31,22 +32,17 @@ constexpr int32_t kMaxStride = 0x3FFE;
 
 // ---- palette ---------------------------------------------------------------------------------
 
+// The shared 256-colour table as 24-bit values. Its entries are all of the form 0xVVVV per
+// component, so the nearest entry by 8-bit distance is the one Color2Index finds by 16-bit
+// distance (both keep the lower index on a tie).
 struct Palette {
   uint32_t rgb[256];
   Palette() {
-    for (int i = 0; i < 215; ++i) {
-      uint32_t r = uint32_t(5 - i / 36) * 0x33, g = uint32_t(5 - (i / 6) % 6) * 0x33,
-               b = uint32_t(5 - i % 6) * 0x33;
-      rgb[i] = (r << 16) | (g << 8) | b;
+    for (int i = 0; i < 256; ++i) {
+      RGBColor c;
+      Index2Color(i, &c);
+      rgb[i] = ToRGB24(c);
     }
-    static const uint32_t ramp[10] = {0xEE, 0xDD, 0xBB, 0xAA, 0x88, 0x77, 0x55, 0x44, 0x22, 0x11};
-    for (int k = 0; k < 10; ++k) {
-      rgb[215 + k] = ramp[k] << 16;
-      rgb[225 + k] = ramp[k] << 8;
-      rgb[235 + k] = ramp[k];
-      rgb[245 + k] = (ramp[k] << 16) | (ramp[k] << 8) | ramp[k];
-    }
-    rgb[255] = 0;
   }
 };
 const Palette& ThePalette() {
@@ -1068,8 +1064,6 @@ RGBColor ZmkColor(int16_t index) {
   }
 }
 
-RGBColor QDIndexToColor(uint8_t index) { return FromRGB24(PaletteRGB(index)); }
-uint8_t QDColorToIndex(const RGBColor* c) { return c ? NearestIndex(ToRGB24(*c)) : 255; }
 
 // ---- pen ---------------------------------------------------------------------------------------
 

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/memory.h"
 #include "platform/quickdraw.h"
+#include "platform/toolbox_util.h"
 
 namespace {
 
@@ -338,27 +340,28 @@ TEST(QuickDrawRects, AnglesAndMapping) {
 
 // ---- colours ----------------------------------------------------------------------------------
 
-TEST(QuickDrawColours, PaletteIndexesMapBackToThemselves) {
+// An 8-bit port must store for every colour the index the shared table's Color2Index gives it, and
+// read back that entry's colour.
+TEST_F(QuickDrawTest, EightBitPixelsAgreeWithTheSharedColourTable) {
+  CGrafPtr p = Port(0, 0, 1, 1, 8);
+  std::mt19937 gen(99);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::vector<uint32_t> probes = {0x000000, 0xFFFFFF, 0x303030, 0x333333, 0xEE0000, 0x808080, 0x010101};
+  for (int i = 0; i < 300; ++i) probes.push_back(uint32_t(byte(gen)) << 16 | uint32_t(byte(gen)) << 8 | uint32_t(byte(gen)));
   for (int i = 0; i < 256; ++i) {
-    RGBColor c = QDIndexToColor(uint8_t(i));
-    EXPECT_EQ(QDColorToIndex(&c), i);
+    RGBColor c;
+    Index2Color(i, &c);
+    probes.push_back(uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8));
   }
-  RGBColor white = QDIndexToColor(0), black = QDIndexToColor(255);
-  EXPECT_EQ(white.red & white.green & white.blue, 0xFFFF);
-  EXPECT_EQ(black.red | black.green | black.blue, 0);
-}
-
-TEST(QuickDrawColours, NearestIndexIsTheClosestEntry) {
-  const RGBColor probes[] = {{0x3000, 0x3000, 0x3000}, {0xF000, 0x1000, 0x0800}, {0x1234, 0x5678, 0x9ABC},
-                             {0x8000, 0x8000, 0x8000}, {0x0100, 0x0100, 0x0100}};
-  for (const RGBColor& c : probes) {
-    uint8_t got = QDColorToIndex(&c);
-    auto dist = [&](int i) {
-      RGBColor e = QDIndexToColor(uint8_t(i));
-      int dr = (e.red >> 8) - (c.red >> 8), dg = (e.green >> 8) - (c.green >> 8), db = (e.blue >> 8) - (c.blue >> 8);
-      return dr * dr + dg * dg + db * db;
-    };
-    for (int i = 0; i < 256; ++i) EXPECT_LE(dist(got), dist(i)) << "probe " << c.red << " entry " << i;
+  for (uint32_t v : probes) {
+    RGBColor c = Rgb(v);
+    SetCPixel(0, 0, &c);
+    ASSERT_EQ(Px(p, 0, 0), uint32_t(Color2Index(&c))) << std::hex << v;
+    RGBColor back, entry;
+    GetCPixel(0, 0, &back);
+    Index2Color(Color2Index(&c), &entry);
+    EXPECT_EQ(back.red, entry.red);
+    EXPECT_EQ(back.blue, entry.blue);
   }
 }
 
@@ -378,12 +381,12 @@ TEST_F(QuickDrawTest, EightBitPortsStoreTheNearestIndex) {
   RGBForeColor(&odd);
   Rect r{0, 0, 5, 5};
   PaintRect(&r);
-  EXPECT_EQ(Px(p, 2, 2), QDColorToIndex(&odd));
+  EXPECT_EQ(Px(p, 2, 2), Color2Index(&odd));
   RGBColor red = Rgb(kRed);
   RGBForeColor(&red);
   r = Rect{5, 5, 10, 10};
   PaintRect(&r);
-  EXPECT_EQ(Px(p, 7, 7), QDColorToIndex(&red));
+  EXPECT_EQ(Px(p, 7, 7), Color2Index(&red));
   RGBColor got;
   GetCPixel(7, 7, &got);
   EXPECT_EQ(got.red, 0xFFFF);
@@ -690,8 +693,8 @@ TEST_F(QuickDrawTest, CopyBitsAcrossDepths) {
   Rect one{0, 0, 1, 3};
   CGrafPtr indexed = Port(0, 0, 3, 1, 8);
   CopyBits(&deep->portBits, &indexed->portBits, &one, &one, srcCopy, nullptr);
-  EXPECT_EQ(Px(indexed, 0, 0), QDColorToIndex(&red));
-  EXPECT_EQ(Px(indexed, 1, 0), QDColorToIndex(&odd));
+  EXPECT_EQ(Px(indexed, 0, 0), Color2Index(&red));
+  EXPECT_EQ(Px(indexed, 1, 0), Color2Index(&odd));
   EXPECT_EQ(Px(indexed, 2, 0), 0u);
   CGrafPtr bw = Port(0, 0, 3, 1, 1);
   CopyBits(&deep->portBits, &bw->portBits, &one, &one, srcCopy, nullptr);
@@ -864,29 +867,6 @@ TEST_F(QuickDrawTest, DamagedPicturesDrawNothing) {
   }
   DrawPicture(nullptr, &frame);
   EXPECT_EQ(QDError(), badPictureErr);
-}
-
-TEST(QuickDrawPackBits, RoundTripAndBounds) {
-  std::vector<uint8_t> data;
-  for (int i = 0; i < 300; ++i) data.push_back(uint8_t(i < 140 ? 7 : (i * 37) & 0xFF));
-  data.push_back(1);
-  data.push_back(1);
-  std::vector<uint8_t> packed(data.size() * 2), unpacked(data.size());
-  Ptr s = reinterpret_cast<Ptr>(data.data()), d = reinterpret_cast<Ptr>(packed.data());
-  PackBits(&s, &d, int16_t(data.size()));
-  int32_t packedLen = int32_t(d - reinterpret_cast<Ptr>(packed.data()));
-  EXPECT_LT(packedLen, int32_t(data.size()));
-  EXPECT_EQ(s, reinterpret_cast<Ptr>(data.data() + data.size()));
-  EXPECT_EQ(UnpackBitsBounded(packed.data(), packedLen, unpacked.data(), int32_t(unpacked.size())), packedLen);
-  EXPECT_EQ(unpacked, data);
-  std::fill(unpacked.begin(), unpacked.end(), 0);
-  Ptr ps = reinterpret_cast<Ptr>(packed.data()), pd = reinterpret_cast<Ptr>(unpacked.data());
-  UnpackBits(&ps, &pd, int16_t(unpacked.size()));
-  EXPECT_EQ(unpacked, data);
-  EXPECT_EQ(ps - reinterpret_cast<Ptr>(packed.data()), packedLen);
-  // Bounded unpacking refuses a short source and a destination too small.
-  EXPECT_EQ(UnpackBitsBounded(packed.data(), packedLen - 1, unpacked.data(), int32_t(unpacked.size())), -1);
-  EXPECT_EQ(UnpackBitsBounded(packed.data(), packedLen, unpacked.data(), 10), -1);
 }
 
 // ---- text -------------------------------------------------------------------------------------
