@@ -5,6 +5,7 @@
 
 #include "platform/memory.h"
 #include "platform/quickdraw_internal.h"
+#include "platform/toolbox_util.h"
 
 namespace qdi {
 namespace {
@@ -24,29 +25,6 @@ void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 int16_t Get16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
 uint32_t Get32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-void PackRow(const uint8_t* src, size_t n, std::vector<uint8_t>& out) {
-  size_t i = 0;
-  while (i < n) {
-    size_t run = 1;
-    while (i + run < n && run < 128 && src[i + run] == src[i]) ++run;
-    if (run >= 3) {
-      out.push_back(uint8_t(int8_t(1 - int32_t(run))));
-      out.push_back(src[i]);
-      i += run;
-      continue;
-    }
-    // Literal bytes up to the next run of three or 128 bytes.
-    size_t start = i, len = 0;
-    while (i < n && len < 128) {
-      if (i + 2 < n && src[i] == src[i + 1] && src[i] == src[i + 2]) break;
-      ++i;
-      ++len;
-    }
-    out.push_back(uint8_t(len - 1));
-    out.insert(out.end(), src + start, src + start + len);
-  }
 }
 
 struct PicInfo {
@@ -95,7 +73,7 @@ bool ReadPicture(PicHandle pic, PicInfo* info, std::vector<uint8_t>* rows) {
       size_t count = uint16_t(Get16(data + at));
       at += 2;
       if (count > avail - at) return false;
-      int32_t used = UnpackBitsBounded(data + at, int32_t(count), out.data() + size_t(y) * size_t(in.rowBytes),
+      int32_t used = UnpackBitsChecked(data + at, int32_t(count), out.data() + size_t(y) * size_t(in.rowBytes),
                                        in.rowBytes);
       if (used != int32_t(count)) return false;
       at += count;
@@ -111,15 +89,15 @@ bool WritePicture(PicHandle pic, const Rect& frame, int16_t depth, const uint8_t
   int32_t width = int32_t(frame.right) - frame.left, height = int32_t(frame.bottom) - frame.top;
   std::vector<uint8_t> out(kHeaderSize, 0);
   if (compress) {
-    std::vector<uint8_t> packed;
+    std::vector<uint8_t> packed(size_t(PackBitsMaxSize(rowBytes)));
     for (int32_t y = 0; y < height; ++y) {
-      packed.clear();
-      PackRow(rawRows + size_t(y) * size_t(srcStride), size_t(rowBytes), packed);
-      if (packed.size() > 0xFFFF) return false;
+      int32_t n = PackBitsChecked(rawRows + size_t(y) * size_t(srcStride), rowBytes, packed.data(),
+                                  int32_t(packed.size()));
+      if (n < 0 || n > 0xFFFF) return false;  // a row of more than 64 KB packed does not fit its count
       size_t at = out.size();
       out.resize(at + 2);
-      Put16(out, at, int32_t(packed.size()));
-      out.insert(out.end(), packed.begin(), packed.end());
+      Put16(out, at, n);
+      out.insert(out.end(), packed.begin(), packed.begin() + n);
     }
   } else {
     for (int32_t y = 0; y < height; ++y) {
@@ -181,61 +159,6 @@ PicHandle NewPictureHandle() {
 }  // namespace qdi
 
 using namespace qdi;
-
-void PackBits(Ptr* srcPtr, Ptr* dstPtr, int16_t srcBytes) {
-  if (srcPtr == nullptr || dstPtr == nullptr || *srcPtr == nullptr || *dstPtr == nullptr || srcBytes <= 0) return;
-  std::vector<uint8_t> out;
-  PackRow(reinterpret_cast<const uint8_t*>(*srcPtr), size_t(srcBytes), out);
-  std::memcpy(*dstPtr, out.data(), out.size());
-  *srcPtr += srcBytes;
-  *dstPtr += out.size();
-}
-
-void UnpackBits(Ptr* srcPtr, Ptr* dstPtr, int16_t dstBytes) {
-  if (srcPtr == nullptr || dstPtr == nullptr || *srcPtr == nullptr || *dstPtr == nullptr || dstBytes <= 0) return;
-  const int8_t* s = reinterpret_cast<const int8_t*>(*srcPtr);
-  uint8_t* d = reinterpret_cast<uint8_t*>(*dstPtr);
-  int32_t left = dstBytes;
-  while (left > 0) {
-    int32_t n = *s++;
-    if (n >= 0) {
-      int32_t k = std::min(n + 1, left);
-      std::memcpy(d, s, size_t(k));
-      s += n + 1;
-      d += k;
-      left -= k;
-    } else if (n != -128) {
-      int32_t k = std::min(1 - n, left);
-      std::memset(d, uint8_t(*s++), size_t(k));
-      d += k;
-      left -= k;
-    }
-  }
-  *srcPtr = reinterpret_cast<Ptr>(const_cast<int8_t*>(s));
-  *dstPtr = reinterpret_cast<Ptr>(d);
-}
-
-int32_t UnpackBitsBounded(const void* src, int32_t srcBytes, void* dst, int32_t dstBytes) {
-  if (src == nullptr || dst == nullptr || srcBytes < 0 || dstBytes < 0) return -1;
-  const uint8_t* s = static_cast<const uint8_t*>(src);
-  uint8_t* d = static_cast<uint8_t*>(dst);
-  int32_t i = 0, o = 0;
-  while (o < dstBytes) {
-    if (i >= srcBytes) return -1;
-    int32_t n = int8_t(s[i++]);
-    if (n >= 0) {
-      if (n + 1 > srcBytes - i || n + 1 > dstBytes - o) return -1;
-      std::memcpy(d + o, s + i, size_t(n + 1));
-      i += n + 1;
-      o += n + 1;
-    } else if (n != -128) {
-      if (i >= srcBytes || 1 - n > dstBytes - o) return -1;
-      std::memset(d + o, s[i++], size_t(1 - n));
-      o += 1 - n;
-    }
-  }
-  return i;
-}
 
 OSErr CheckPicture(PicHandle pic) {
   PicInfo info;

@@ -13,6 +13,7 @@
 
 #include "platform/memory.h"
 #include "platform/quickdraw_internal.h"
+#include "platform/toolbox_util.h"
 
 static_assert(std::endian::native == std::endian::little,
               "32-bit pixels are stored as native words 0x00RRGGBB, which is their file order only on little-endian hosts");
@@ -31,22 +32,17 @@ constexpr int32_t kMaxStride = 0x3FFE;
 
 // ---- palette ---------------------------------------------------------------------------------
 
+// The shared 256-colour table as 24-bit values. Its entries are all of the form 0xVVVV per
+// component, so the nearest entry by 8-bit distance is the one Color2Index finds by 16-bit
+// distance (both keep the lower index on a tie).
 struct Palette {
   uint32_t rgb[256];
   Palette() {
-    for (int i = 0; i < 215; ++i) {
-      uint32_t r = uint32_t(5 - i / 36) * 0x33, g = uint32_t(5 - (i / 6) % 6) * 0x33,
-               b = uint32_t(5 - i % 6) * 0x33;
-      rgb[i] = (r << 16) | (g << 8) | b;
+    for (int i = 0; i < 256; ++i) {
+      RGBColor c;
+      Index2Color(i, &c);
+      rgb[i] = ToRGB24(c);
     }
-    static const uint32_t ramp[10] = {0xEE, 0xDD, 0xBB, 0xAA, 0x88, 0x77, 0x55, 0x44, 0x22, 0x11};
-    for (int k = 0; k < 10; ++k) {
-      rgb[215 + k] = ramp[k] << 16;
-      rgb[225 + k] = ramp[k] << 8;
-      rgb[235 + k] = ramp[k];
-      rgb[245 + k] = (ramp[k] << 16) | (ramp[k] << 8) | ramp[k];
-    }
-    rgb[255] = 0;
   }
 };
 const Palette& ThePalette() {
@@ -466,22 +462,39 @@ void TransferPixels(const PixTarget& src, const PixTarget& dst, const Rect& srcR
   if (clip) area = Combine(area, *clip, RgnOp::Sect);
   if (area.empty()) return;
 
-  // The source as RGB, read before anything is written (source and destination may share pixels).
-  std::vector<uint32_t> srcRGB;
-  try {
-    srcRGB.resize(size_t(sw) * size_t(sh));
-  } catch (const std::bad_alloc&) {
-    SetError(memFullErr);
-    return;
-  }
-  for (int64_t y = 0; y < sh; ++y) {
-    int64_t ly = srcRect.top + y - src.bounds.top;
-    for (int64_t x = 0; x < sw; ++x) {
-      int64_t lx = srcRect.left + x - src.bounds.left;
-      bool inside = lx >= 0 && ly >= 0 && lx < src.width && ly < src.height;
-      srcRGB[size_t(y * sw + x)] = inside ? ReadRGB(src, int32_t(lx), int32_t(ly)) : kWhite;
+  // The part of the source that the clipped area reads, in pixel indexes of the source map.
+  int32_t ax0, ay0, ax1, ay1;
+  BoundingBox(area, &ax0, &ay0, &ax1, &ay1);
+  int64_t rx0 = int64_t(srcRect.left) + (ax0 - dstRect.left) * sw / dw - src.bounds.left;
+  int64_t rx1 = int64_t(srcRect.left) + (ax1 - 1 - dstRect.left) * sw / dw + 1 - src.bounds.left;
+  int64_t ry0 = int64_t(srcRect.top) + (ay0 - dstRect.top) * sh / dh - src.bounds.top;
+  int64_t ry1 = int64_t(srcRect.top) + (ay1 - 1 - dstRect.top) * sh / dh + 1 - src.bounds.top;
+  rx0 = std::max<int64_t>(rx0, 0);
+  ry0 = std::max<int64_t>(ry0, 0);
+  rx1 = std::min<int64_t>(rx1, src.width);
+  ry1 = std::min<int64_t>(ry1, src.height);
+  // Source and destination may share pixels (ScrollRect, CopyBits within a port): then the
+  // source is read into a copy before anything is written. The copy is bounded by the source map.
+  bool overlap = src.base == dst.base;
+  std::vector<uint32_t> snap;
+  int64_t snapW = std::max<int64_t>(0, rx1 - rx0);
+  if (overlap && rx1 > rx0 && ry1 > ry0) {
+    try {
+      snap.resize(size_t(snapW) * size_t(ry1 - ry0));
+    } catch (const std::bad_alloc&) {
+      SetError(memFullErr);
+      return;
     }
+    for (int64_t y = ry0; y < ry1; ++y)
+      for (int64_t x = rx0; x < rx1; ++x)
+        snap[size_t((y - ry0) * snapW + (x - rx0))] = ReadRGB(src, int32_t(x), int32_t(y));
   }
+  auto sourceAt = [&](int64_t sx, int64_t sy) -> uint32_t {
+    int64_t lx = srcRect.left + sx - src.bounds.left, ly = srcRect.top + sy - src.bounds.top;
+    if (lx < rx0 || ly < ry0 || lx >= rx1 || ly >= ry1) return kWhite;  // outside the source map
+    if (overlap) return snap[size_t((ly - ry0) * snapW + (lx - rx0))];
+    return ReadRGB(src, int32_t(lx), int32_t(ly));
+  };
   bool inverse = mode >= notSrcCopy && mode <= notSrcBic;
   int16_t base = int16_t(inverse ? mode - 4 : mode);
   for (const Band& b : area) {
@@ -498,7 +511,7 @@ void TransferPixels(const PixTarget& src, const PixTarget& dst, const Rect& srcR
             if (mx < 0 || my < 0 || mx >= mask->width || my >= mask->height) continue;
             if (ReadRGB(*mask, int32_t(mx), int32_t(my)) == kWhite) continue;
           }
-          uint32_t sv = srcRGB[size_t(sy * sw + sx)];
+          uint32_t sv = sourceAt(sx, sy);
           if (inverse) sv = ~sv & kWhite;
           uint32_t out;
           switch (base) {
@@ -1051,8 +1064,6 @@ RGBColor ZmkColor(int16_t index) {
   }
 }
 
-RGBColor QDIndexToColor(uint8_t index) { return FromRGB24(PaletteRGB(index)); }
-uint8_t QDColorToIndex(const RGBColor* c) { return c ? NearestIndex(ToRGB24(*c)) : 255; }
 
 // ---- pen ---------------------------------------------------------------------------------------
 

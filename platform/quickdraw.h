@@ -8,7 +8,8 @@
 // bottom <= top or right <= left is empty (an "inverted" rectangle is simply empty).
 //
 // Pixels. A pixel map of depth 32 holds little-endian 32-bit words 0x00RRGGBB; depth 8 holds
-// indexes into the fixed 256-colour table (QDIndexToColor / QDColorToIndex, nearest colour);
+// indexes into the fixed 256-colour table (Index2Color / Color2Index of toolbox_util.h; a colour
+// written to an 8-bit map takes the nearest entry);
 // depth 1 holds one bit per pixel, most significant bit first, 1 = black. Pixel (0, 0) of a map
 // is the local point (bounds.left, bounds.top).
 //
@@ -152,7 +153,7 @@ using GDHandle = GDevice**;
 //   offset 20  int16  height     rows (= frame height)
 //   offset 22  int16  reserved   0
 // then the rows top to bottom. Raw: width x (depth / 8) bytes per row. PackBits: per row a
-// uint16 byte count followed by that many PackBits bytes that unpack to one raw row.
+// uint16 byte count followed by that many PackBits bytes (toolbox_util.h) that unpack to one raw row.
 // All multi-byte fields and pixel words are little-endian.
 #pragma pack(push, 1)
 struct Picture {
@@ -363,11 +364,6 @@ void BackColor(int32_t color);
 //   20 active caption blue (0x0000, 0x0000, 0x8080), 21 tooltip yellow (0xFFFF, 0xFFFF, 0xE1E1),
 //   22 frame grey 0xA0A0, 23 desktop teal (0x0000, 0x8080, 0x8080).
 RGBColor ZmkColor(int16_t index);
-// The fixed 256-colour table of 8-bit pixels: 0 white; 1 to 214 the 6x6x6 cube without black,
-// red falling slowest and blue fastest; 215-224, 225-234 and 235-244 ramps of red, green and
-// blue (0xEE down to 0x11); 245-254 a grey ramp (0xEE down to 0x11); 255 black.
-RGBColor QDIndexToColor(uint8_t index);
-uint8_t QDColorToIndex(const RGBColor* c);  // nearest by squared distance of the high bytes
 
 // Pen
 void PenNormal();
@@ -450,15 +446,6 @@ void DrawPicture(PicHandle pic, const Rect* dstRect);
 PicHandle NewPictureFromPixels(const Rect* frame, int16_t depth, const void* pixels,
                                int32_t rowBytes, bool compress);
 OSErr CheckPicture(PicHandle pic);  // noErr or badPictureErr
-
-// PackBits scheme: a header byte n of 0..127 is followed by n + 1 literal bytes; -127..-1 by one
-// byte repeated 1 - n times; -128 is skipped. PackBits packs srcBytes bytes and advances both
-// pointers. UnpackBits produces dstBytes bytes (never more) and advances both pointers; it trusts
-// its source, so data from files goes through UnpackBitsBounded, which checks both lengths and
-// returns the source bytes used, or -1 when the source ends early or would overrun the destination.
-void PackBits(Ptr* srcPtr, Ptr* dstPtr, int16_t srcBytes);
-void UnpackBits(Ptr* srcPtr, Ptr* dstPtr, int16_t dstBytes);
-int32_t UnpackBitsBounded(const void* src, int32_t srcBytes, void* dst, int32_t dstBytes);
 
 // Text. Metrics come from a fixed monospace cell of 6 x 12 pixels at size 12, scaled to the text
 // size (ascent 9, descent 2, leading 1 at 12; bold adds one pixel per character). Glyphs are not

@@ -107,7 +107,9 @@ void ExpectCanonical(RgnHandle rgn) {
     EXPECT_LT(t, b);
     EXPECT_GE(t, prevBottom);
     for (size_t k = 1; k < xs.size(); ++k) EXPECT_LT(xs[k - 1], xs[k]) << "spans overlap or touch";
-    if (t == prevBottom) EXPECT_NE(xs, prevXs) << "mergeable bands left apart";
+    if (t == prevBottom) {
+      EXPECT_NE(xs, prevXs) << "mergeable bands left apart";
+    }
     prevBottom = b;
     prevXs = xs;
     minL = std::min<int>(minL, xs.front());
