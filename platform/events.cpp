@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/toolbox_private.h"
+#include "platform/toolbox_util.h"
 
 namespace {
 
@@ -89,10 +90,6 @@ bool NextEvent(EventMask mask, EventRecord* out, bool remove) {
 }
 
 }  // namespace
-
-// From platform/toolbox_util.h, which cannot yet be included beside quickdraw.h (both
-// define RGBColor); the declaration is the same.
-uint32_t TickCount();
 
 uint32_t ToolboxTicks() { return TickCount(); }
 
