@@ -6,6 +6,7 @@
 #include "platform/memory.h"
 #include "platform/resource_records.h"
 #include "platform/resources.h"
+#include "platform/toolbox_private.h"
 
 // The stored record is the in-memory cursor: little-endian hot spot words.
 static_assert(std::endian::native == std::endian::little);
@@ -143,6 +144,13 @@ void ZMKXGetCurrentCursor(Cursor* out) {
 
 bool ZMKXIsCursorShown() { return C().level == 0; }
 const Cursor* GetArrowCursor() { return &Arrow(); }
+
+void ReleaseBuiltInCursors() {
+  for (CursHandle& c : C().builtIn) {
+    if (c) DisposeHandle(reinterpret_cast<Handle>(c));
+    c = nullptr;
+  }
+}
 
 void InitCursorCtl(Handle newCursors) { C().acur = newCursors; }
 Handle ZMKXGetCursorCtl() { return C().acur; }

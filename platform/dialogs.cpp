@@ -496,8 +496,13 @@ bool IsDialogEvent(const EventRecord* e) {
       int16_t part = FindWindow(e->where, &w);
       return part == inContent && AsDialog(w) && w == FrontWindow();
     }
-    default:
+    case nullEvent:
+    case keyDown:
+    case keyUp:
+    case autoKey:
       return AsDialog(FrontWindow()) != nullptr;
+    default:
+      return false;
   }
 }
 

@@ -85,8 +85,8 @@ void ModalDialog(ModalFilterProcPtr filter, int16_t* itemHit);
 void PostDialogItemHit(int16_t item);
 void ZMKXSetGlobalModalFilter(ZMKXGlobalModalFilterProcPtr filter);
 
-// True for events that belong to a dialog: its update and activate events, clicks in it, and
-// key events while it is the front window.
+// True for events that belong to a dialog: its update and activate events, clicks in it while
+// it is the front window, and key and null events while it is the front window.
 bool IsDialogEvent(const EventRecord* theEvent);
 // Clicks in enabled items and Return/Enter (default item), Escape (cancel item) and typing in
 // the current edit item give the item and true.

@@ -34,3 +34,6 @@ WindowRecord* WindowOfPort(GrafPtr port);
 // Checks the main device's rectangle and raises event hook kind 1 when it changed since the
 // last check (the first check only notes it).
 void CheckDisplayChange();
+
+// Frees the built-in standard cursors (window-layer tear-down).
+void ReleaseBuiltInCursors();

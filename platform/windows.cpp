@@ -920,4 +920,5 @@ void zmk_windows_exit() {
   while (W().list) FreeWindow(W().list);
   W().activates.clear();
   W().lastFront = nullptr;
+  ReleaseBuiltInCursors();
 }

@@ -208,5 +208,5 @@ OSErr ZMKXSetMainDeviceBounds(const Rect* r);
 // window's pixels) into the port, in global coordinates of the main device.
 void ComposeScreen(GrafPtr port);
 
-// Ends the window layer: every window is disposed.
+// Ends the window layer: every window is disposed, the built-in cursors are freed.
 void zmk_windows_exit();

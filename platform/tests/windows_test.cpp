@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/menus.h"
+#include "platform/resource_records.h"
+#include "platform/tests/scratch_res_file.h"
 
 namespace {
 
@@ -459,6 +461,44 @@ TEST_F(WindowsTest, GlobalInvalidationReachesEveryVisibleWindow) {
   GetWindowUpdateRgn(hidden, r);
   EXPECT_TRUE(EmptyRgn(r));
   DisposeRgn(r);
+}
+
+TEST_F(WindowsTest, GetNewCWindowReadsTheCompiledRecord) {
+  ScratchResFile file;
+  WindRecord rec;
+  rec.bounds = {40, 2, 300, 500};
+  rec.procID = zoomDocProc;
+  rec.visible = false;
+  rec.goAway = true;
+  rec.refCon = 0x7A;
+  rec.title = "Shape Spreadsheet";
+  file.Add("WIND", 7, EncodeWind(rec));
+  std::vector<uint8_t> cut = EncodeWind(rec);
+  cut.resize(cut.size() - 5);  // title runs past the end
+  file.Add("WIND", 8, cut);
+
+  alignas(8) unsigned char slot[kWindowStorageSize];
+  WindowPtr w = GetNewCWindow(7, slot, kFirstWindowOfClass());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ResRecordError(), noErr);
+  EXPECT_EQ(WindowFromStorage(slot), w);
+  EXPECT_FALSE(w->visible);
+  EXPECT_TRUE(w->goAwayFlag);
+  EXPECT_TRUE(w->spareFlag);
+  EXPECT_EQ(GetWRefCon(w), 0x7A);
+  char t[256];
+  getwtitle(w, t);
+  EXPECT_STREQ(t, "Shape Spreadsheet");
+  Rect content = (**w->contRgn).rgnBBox;
+  Rect expected{40, 2, 300, 500};
+  EXPECT_TRUE(EqualRect(&content, &expected));
+  EXPECT_EQ(w->portRect.right, 498);
+
+  EXPECT_EQ(GetNewCWindow(8, nullptr, nullptr), nullptr);
+  EXPECT_EQ(ResRecordError(), badExtResource);
+  EXPECT_EQ(GetNewCWindow(9, nullptr, nullptr), nullptr);
+  EXPECT_EQ(ResRecordError(), resNotFound);
+  EXPECT_EQ(GetNextWindow(w), nullptr);  // only the good one was made
 }
 
 }  // namespace
