@@ -99,7 +99,8 @@ bool StillDown();
 bool WaitMouseUp();  // as StillDown, and removes a waiting mouse-up
 uint32_t GetDblTime();  // ticks
 uint32_t GetCaretTime();
-// Headless input state (global position, button, modifier keys).
+// Headless input state (global position, button, modifier keys); main thread only. Posting
+// (PostEvent, PostEventRecord) is safe from any thread.
 void SetMouseState(Point globalWhere, bool buttonDown);
 void SetKeyModifiers(EventModifiers modifiers);
 
