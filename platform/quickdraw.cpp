@@ -665,6 +665,7 @@ void InitPort(GrafPtr p) {
   p->bkColor = whiteColor;
   p->rgbFgColor = RGBColor{0, 0, 0};
   p->rgbBkColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+  if (p->visRgn) RectRgn(p->visRgn, &p->portRect);
   if (p->clipRgn) SetRectRgn(p->clipRgn, -kWideOpen, -kWideOpen, kWideOpen, kWideOpen);
 }
 

@@ -252,7 +252,8 @@ OSErr SetMainDeviceBounds(const Rect* r);
 OSErr SetMainDeviceDepth(int16_t depth);  // 8 or 32
 int16_t OSKDeviceDepth(int32_t device = 0);  // the main device's depth, whatever device is asked
 GrafPtr LMGetWMgrPort();                  // port on the screen, covering it
-// Frees the screen, the window-manager port and the caches (end of run, tests).
+// Frees the screen, the window-manager port and the caches (end of run, tests); runs before the
+// memory layer ends. Ports still open on the screen draw nothing afterwards; InitGraf starts again.
 void QDShutdown();
 
 // Ports
@@ -264,7 +265,7 @@ GrafPtr GetQDPort();                      // the current port, as a value
 // pixels, not owned), make it current. ClosePort frees what the record holds (regions, owned pixels).
 void OpenPort(GrafPtr port);
 void OpenCPort(CGrafPtr port);
-void InitPort(GrafPtr port);              // colours, pen, text and clip back to the defaults
+void InitPort(GrafPtr port);              // portRect, visible and clip regions, pen, colours, text back to the defaults
 void ClosePort(GrafPtr port);
 void CloseCPort(CGrafPtr port);
 // Offscreen ports: a port that owns its pixels. depth 1, 8 or 32; 0 takes the main device's.
@@ -275,7 +276,7 @@ void DisposeOffscreenPort(CGrafPtr port);
 // New pixel size for an offscreen port (top-left of the bounds kept): the overlap keeps its
 // pixels, new area is white; portRect, bounds and visible region become the new size.
 OSErr ResizeOffscreenPort(CGrafPtr port, int16_t width, int16_t height);
-// The port draws into the given one-bit bit map (not owned) from now on.
+// The current port draws into the given bit image (a one-bit BitMap or a PixMap; not owned) from now on.
 void SetPortBits(const BitMap* bm);
 void PortSize(int16_t width, int16_t height);
 void MovePortTo(int16_t leftGlobal, int16_t topGlobal);  // portRect's top-left goes to this screen point
