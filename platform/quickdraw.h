@@ -97,7 +97,7 @@ struct GrafPort {
   uint8_t txFace;
   int16_t txMode;
   int16_t txSize;           // 0 = the default size (12)
-  int32_t fgColor;          // last classic colour constant given to ForeColor (informative)
+  int32_t fgColor;          // last colour constant given to ForeColor (informative)
   int32_t bkColor;
   RGBColor rgbFgColor;      // what drawing uses
   RGBColor rgbBkColor;
@@ -208,7 +208,7 @@ enum : int16_t {
   transparent = 36,
 };
 
-// Classic colour constants for ForeColor / BackColor.
+// The toolbox's colour constants for ForeColor / BackColor.
 enum : int32_t {
   whiteColor = 30,
   blackColor = 33,
@@ -354,7 +354,7 @@ void RGBForeColor(const RGBColor* c);
 void RGBBackColor(const RGBColor* c);
 void GetForeColor(RGBColor* c);
 void GetBackColor(RGBColor* c);
-void ForeColor(int32_t color);  // classic colour constants
+void ForeColor(int32_t color);  // the colour constants above
 void BackColor(int32_t color);
 // Toolbox colours of the user interface, indexes 0 to 23 (others give black):
 //   0 white, 1 black, 2 red, 3 green, 4 blue, 5 cyan, 6 magenta, 7 yellow,
