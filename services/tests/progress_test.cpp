@@ -98,9 +98,9 @@ TEST_F(UtilityGlue, HooksCallThroughToTheProgressWindow) {
     EXPECT_DOUBLE_EQ(gShown.back().fraction, 0.5);
   }
   EXPECT_LT(gShown.back().fraction, 0.0);  // the window closes with the last object
-  CursHandle watch = GetCursor(watchCursor);
-  ASSERT_NE(watch, nullptr);
-  SetCursor(*watch);
+  Cursor busy{};
+  busy.data[0] = 0xFF;  // anything but the arrow
+  SetCursor(&busy);
   UtHookCursorArrow();
   Cursor now{};
   ZMKXGetCurrentCursor(&now);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -99,6 +98,7 @@ class StopPolls : public svctest::ServiceTest {
   }
   void TearDown() override {
     FlushEvents(everyEvent, 0);
+    QDShutdown();  // the event manager's screen, made on first use
     SetStopPollHooks({});
     SetTickSource(nullptr);
     SetUsageStatsHooks({});
@@ -178,7 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{48, 1, true}, TargetCase{97, 1, true}, TargetCase{98, 1, true},
                       TargetCase{100, 1, true}, TargetCase{129, 1, true},
                       TargetCase{154, 1, true}, TargetCase{154, 2, false},
-                      TargetCase{30, 1, false}, TargetCase{27, 0, false}));
+                      TargetCase{30, 1, false}, TargetCase{27, 0, false}),
+    [](const ::testing::TestParamInfo<TargetCase>& info) {
+      return "Window" + std::to_string(info.param.window) + "Item" +
+             std::to_string(info.param.item);
+    });
 
 TEST_F(StopPolls, StopButtonOnlyInViewBarMode2) {
   Queue({Click(15, 105)});
