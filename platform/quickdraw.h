@@ -8,7 +8,8 @@
 // bottom <= top or right <= left is empty (an "inverted" rectangle is simply empty).
 //
 // Pixels. A pixel map of depth 32 holds little-endian 32-bit words 0x00RRGGBB; depth 8 holds
-// indexes into the fixed 256-colour table (QDIndexToColor / QDColorToIndex, nearest colour);
+// indexes into the fixed 256-colour table (Index2Color / Color2Index of toolbox_util.h; a colour
+// written to an 8-bit map takes the nearest entry);
 // depth 1 holds one bit per pixel, most significant bit first, 1 = black. Pixel (0, 0) of a map
 // is the local point (bounds.left, bounds.top).
 //
@@ -96,7 +97,7 @@ struct GrafPort {
   uint8_t txFace;
   int16_t txMode;
   int16_t txSize;           // 0 = the default size (12)
-  int32_t fgColor;          // last classic colour constant given to ForeColor (informative)
+  int32_t fgColor;          // last colour constant given to ForeColor (informative)
   int32_t bkColor;
   RGBColor rgbFgColor;      // what drawing uses
   RGBColor rgbBkColor;
@@ -152,7 +153,7 @@ using GDHandle = GDevice**;
 //   offset 20  int16  height     rows (= frame height)
 //   offset 22  int16  reserved   0
 // then the rows top to bottom. Raw: width x (depth / 8) bytes per row. PackBits: per row a
-// uint16 byte count followed by that many PackBits bytes that unpack to one raw row.
+// uint16 byte count followed by that many PackBits bytes (toolbox_util.h) that unpack to one raw row.
 // All multi-byte fields and pixel words are little-endian.
 #pragma pack(push, 1)
 struct Picture {
@@ -207,7 +208,7 @@ enum : int16_t {
   transparent = 36,
 };
 
-// Classic colour constants for ForeColor / BackColor.
+// The toolbox's colour constants for ForeColor / BackColor.
 enum : int32_t {
   whiteColor = 30,
   blackColor = 33,
@@ -251,7 +252,8 @@ OSErr SetMainDeviceBounds(const Rect* r);
 OSErr SetMainDeviceDepth(int16_t depth);  // 8 or 32
 int16_t OSKDeviceDepth(int32_t device = 0);  // the main device's depth, whatever device is asked
 GrafPtr LMGetWMgrPort();                  // port on the screen, covering it
-// Frees the screen, the window-manager port and the caches (end of run, tests).
+// Frees the screen, the window-manager port and the caches (end of run, tests); runs before the
+// memory layer ends. Ports still open on the screen draw nothing afterwards; InitGraf starts again.
 void QDShutdown();
 
 // Ports
@@ -263,7 +265,7 @@ GrafPtr GetQDPort();                      // the current port, as a value
 // pixels, not owned), make it current. ClosePort frees what the record holds (regions, owned pixels).
 void OpenPort(GrafPtr port);
 void OpenCPort(CGrafPtr port);
-void InitPort(GrafPtr port);              // colours, pen, text and clip back to the defaults
+void InitPort(GrafPtr port);              // portRect, visible and clip regions, pen, colours, text back to the defaults
 void ClosePort(GrafPtr port);
 void CloseCPort(CGrafPtr port);
 // Offscreen ports: a port that owns its pixels. depth 1, 8 or 32; 0 takes the main device's.
@@ -274,7 +276,7 @@ void DisposeOffscreenPort(CGrafPtr port);
 // New pixel size for an offscreen port (top-left of the bounds kept): the overlap keeps its
 // pixels, new area is white; portRect, bounds and visible region become the new size.
 OSErr ResizeOffscreenPort(CGrafPtr port, int16_t width, int16_t height);
-// The port draws into the given one-bit bit map (not owned) from now on.
+// The current port draws into the given bit image (a one-bit BitMap or a PixMap; not owned) from now on.
 void SetPortBits(const BitMap* bm);
 void PortSize(int16_t width, int16_t height);
 void MovePortTo(int16_t leftGlobal, int16_t topGlobal);  // portRect's top-left goes to this screen point
@@ -352,7 +354,7 @@ void RGBForeColor(const RGBColor* c);
 void RGBBackColor(const RGBColor* c);
 void GetForeColor(RGBColor* c);
 void GetBackColor(RGBColor* c);
-void ForeColor(int32_t color);  // classic colour constants
+void ForeColor(int32_t color);  // the colour constants above
 void BackColor(int32_t color);
 // Toolbox colours of the user interface, indexes 0 to 23 (others give black):
 //   0 white, 1 black, 2 red, 3 green, 4 blue, 5 cyan, 6 magenta, 7 yellow,
@@ -363,11 +365,6 @@ void BackColor(int32_t color);
 //   20 active caption blue (0x0000, 0x0000, 0x8080), 21 tooltip yellow (0xFFFF, 0xFFFF, 0xE1E1),
 //   22 frame grey 0xA0A0, 23 desktop teal (0x0000, 0x8080, 0x8080).
 RGBColor ZmkColor(int16_t index);
-// The fixed 256-colour table of 8-bit pixels: 0 white; 1 to 214 the 6x6x6 cube without black,
-// red falling slowest and blue fastest; 215-224, 225-234 and 235-244 ramps of red, green and
-// blue (0xEE down to 0x11); 245-254 a grey ramp (0xEE down to 0x11); 255 black.
-RGBColor QDIndexToColor(uint8_t index);
-uint8_t QDColorToIndex(const RGBColor* c);  // nearest by squared distance of the high bytes
 
 // Pen
 void PenNormal();

@@ -126,7 +126,12 @@ class Reader {
   bool ok_ = true;
 };
 
+OSErr gRecordError = noErr;
+
 }  // namespace
+
+OSErr ResRecordError() { return gRecordError; }
+void SetResRecordError(OSErr err) { gRecordError = err; }
 
 int16_t DitlItem::ResourceID() const {
   if (data.size() != 2) return 0;

@@ -129,6 +129,12 @@ struct CursRecord {
 };
 constexpr size_t kCursRecordSize = 68;
 
+// The managers that read these records from resources (GetMenu, GetNewCWindow, GetNewDialog,
+// Alert, GetCursor) note the outcome of their last read here: noErr, resNotFound when the
+// resource is missing, badExtResource when its bytes are damaged.
+OSErr ResRecordError();
+void SetResRecordError(OSErr err);
+
 std::vector<uint8_t> EncodeWind(const WindRecord& r);
 OSErr DecodeWind(const void* bytes, size_t size, WindRecord* out);
 

@@ -272,7 +272,9 @@ TEST(ResourceRecords, TruncatedRecordsAreRefused) {
          WindRecord r;
          r.title = "keep";
          OSErr e = DecodeWind(p, n, &r);
-         if (e != noErr) EXPECT_EQ(r.title, "keep");
+         if (e != noErr) {
+           EXPECT_EQ(r.title, "keep");
+         }
          return e;
        }},
       {"DLOG", [] { return EncodeDlog(DlogRecord{}); },
@@ -285,7 +287,9 @@ TEST(ResourceRecords, TruncatedRecordsAreRefused) {
          DitlRecord r;
          r.items.resize(1);
          OSErr e = DecodeDitl(p, n, &r);
-         if (e != noErr) EXPECT_EQ(r.items.size(), 1u);
+         if (e != noErr) {
+           EXPECT_EQ(r.items.size(), 1u);
+         }
          return e;
        }},
       {"CNTL", [] { return EncodeCntl(CntlRecord{}); },
