@@ -92,7 +92,9 @@ TEST_P(AlertQuestions, ResultComesFromTheAnswerCode) {
     case 55: result = Continue_Cancel_Alert("q", nullptr, nullptr); break;
   }
   EXPECT_EQ(result, c.expected);
-  if (c.style == 51) EXPECT_EQ(cancelled, c.expectedCancel);
+  if (c.style == 51) {
+    EXPECT_EQ(cancelled, c.expectedCancel);
+  }
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
   EXPECT_EQ(OSKMessageBoxLog()[0].style, c.style);
   EXPECT_EQ(OSKMessageBoxLog()[0].text, "q");

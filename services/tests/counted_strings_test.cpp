@@ -30,7 +30,9 @@ TEST(CountedStrings, C2PKeepsAtMost255Characters) {
     EXPECT_EQ(p.b[0], c.expected) << c.len;
     EXPECT_EQ(p.text(), src.substr(0, c.expected));
     EXPECT_EQ(first, p.b + 1);
-    if (c.expected < 255) EXPECT_EQ(p.b[1 + c.expected], 0xEE) << "wrote past the text";
+    if (c.expected < 255) {
+      EXPECT_EQ(p.b[1 + c.expected], 0xEE) << "wrote past the text";
+    }
   }
 }
 
@@ -123,7 +125,7 @@ TEST(TextHelpers, IsCharInClasses) {
 
 TEST(TextHelpers, ToAsciiTextBlanksTopBitBytesInARomanScript) {
   EXPECT_EQ(ToAsciiText("G01 X1.5"), "G01 X1.5");
-  EXPECT_EQ(ToAsciiText("\xB0" "C \xE9t\xE9"), "  C  t ");
+  EXPECT_EQ(ToAsciiText("\xB0" "C \xE9t\xE9"), " C  t ");
   EXPECT_EQ(ToAsciiText(""), "");
 }
 
