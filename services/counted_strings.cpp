@@ -11,20 +11,6 @@ StringPtr pstrcpy(StringPtr dst, ConstStr255Param src) {
   return dst;
 }
 
-void p2cstrcpy(char* dst, ConstStr255Param src) {
-  const uint8_t n = src[0];
-  std::memmove(dst, src + 1, n);
-  dst[n] = 0;
-}
-
-StringPtr c2pstrcpy(StringPtr dst, const char* src) {
-  size_t n = std::strlen(src);
-  if (n > 255) n = 255;
-  std::memmove(dst + 1, src, n);
-  dst[0] = uint8_t(n);
-  return dst + 1;
-}
-
 void c2pstrncpy(StringPtr dst, const char* src, int16_t capacity) {
   size_t limit = capacity > 1 ? size_t(capacity - 1) : 0;
   if (limit > 255) limit = 255;
@@ -94,38 +80,15 @@ int16_t IsCharInClasses(uint16_t* ch, uint32_t mask) {
   return 0;
 }
 
-namespace {
-
-int16_t gTextScript = kScriptRoman;
-
-// First byte of a two-byte character in the double-byte scripts' encodings.
-bool IsLeadByte(uint8_t b, int16_t script) {
-  switch (script) {
-    case kScriptJapanese: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    case kScriptTradChinese:
-    case kScriptKorean:
-    case kScriptSimpChinese: return b >= 0x81 && b <= 0xFE;
-    default: return false;
-  }
-}
-
-}  // namespace
-
-int16_t CurrentTextScript() { return gTextScript; }
-void SetCurrentTextScript(int16_t script) { gTextScript = script; }
-
-std::string ToAsciiText(const char* src) { return ToAsciiTextInScript(src, CurrentTextScript()); }
-
-std::string ToAsciiTextInScript(const char* src, int16_t script) {
+std::string ToAsciiText(const char* src) {
   std::string out;
+  const ScriptCode script = FontScript();
   for (const char* p = src; *p;) {
-    const uint8_t b = static_cast<uint8_t>(*p);
-    // A lead byte at the very end has no second byte: it is a lone top-bit byte.
-    if (IsLeadByte(b, script) && p[1] != 0) {
+    if (CharacterByteType(p, 0, script) == smFirstByte) {
       out += ' ';
       p += 2;
     } else {
-      out += (b & 0x80) ? ' ' : char(b);
+      out += (static_cast<uint8_t>(*p) & 0x80) ? ' ' : *p;
       ++p;
     }
   }

@@ -29,7 +29,7 @@ TEST(CountedStrings, C2PKeepsAtMost255Characters) {
     StringPtr first = c2pstrcpy(p.b, src.c_str());
     EXPECT_EQ(p.b[0], c.expected) << c.len;
     EXPECT_EQ(p.text(), src.substr(0, c.expected));
-    EXPECT_EQ(first, p.b + 1);
+    EXPECT_EQ(first, p.b);
     if (c.expected < 255) {
       EXPECT_EQ(p.b[1 + c.expected], 0xEE) << "wrote past the text";
     }
@@ -130,20 +130,19 @@ TEST(TextHelpers, ToAsciiTextBlanksTopBitBytesInARomanScript) {
 }
 
 TEST(TextHelpers, ToAsciiTextTurnsEachDoubleByteCharacterIntoOneBlank) {
-  struct Case { int16_t script; const char* in; const char* out; };
+  struct Case { ScriptCode script; const char* in; const char* out; };
   // "\x82\xA0" and "\x93\x40" are two-byte characters in the Japanese encoding; the second
   // byte of the latter is "@", which must not survive on its own.
-  for (Case c : {Case{kScriptJapanese, "A\x82\xA0" "B\x93\x40" "C", "A B C"},
-                 Case{kScriptJapanese, "\xA5" "5", " 5"},  // one-byte katakana range
-                 Case{kScriptJapanese, "end\x82", "end "},
-                 Case{kScriptKorean, "\xB0\xA1" "x", " x"},
-                 Case{kScriptSimpChinese, "\xD6\xD0\xCE\xC4", "  "},
-                 Case{kScriptRoman, "\x93\x40", " @"}}) {
-    EXPECT_EQ(ToAsciiTextInScript(c.in, c.script), c.out) << "script " << c.script;
+  for (Case c : {Case{smJapanese, "A\x82\xA0" "B\x93\x40" "C", "A B C"},
+                 Case{smJapanese, "\xA5" "5", " 5"},  // one-byte katakana range
+                 Case{smJapanese, "end\x82", "end "},
+                 Case{smKorean, "\xB0\xA1" "x", " x"},
+                 Case{smSimpChinese, "\xD6\xD0\xCE\xC4", "  "},
+                 Case{smRoman, "\x93\x40", " @"}}) {
+    SetFontScript(c.script);
+    EXPECT_EQ(ToAsciiText(c.in), c.out) << "script " << c.script;
   }
-  SetCurrentTextScript(kScriptJapanese);
-  EXPECT_EQ(ToAsciiText("\x93\x40!"), " !");
-  SetCurrentTextScript(kScriptRoman);
+  SetFontScript(smRoman);
 }
 
 TEST(TextHelpers, ToggleFlag) {
