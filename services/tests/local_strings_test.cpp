@@ -33,9 +33,10 @@ TEST_F(LocalStrings, BranchFileWinsAndMissingTextsComeFromTheLanguageChain) {
   EXPECT_STREQ(text, "");
   getlocalresstr(text, 440, 2);
   EXPECT_STREQ(text, "Pocket");
-  getlocalresstr(text, 300, 3);  // beyond the language file's list: the chain below it
-  EXPECT_STREQ(text, "base three");
-  getlocalresstr(text, 301, 1);
+  // The chain finds lists, not items: the language file's list 300 hides the program's.
+  getlocalresstr(text, 300, 3);
+  EXPECT_STREQ(text, "");
+  getlocalresstr(text, 301, 1);  // a list only the file below has
   EXPECT_STREQ(text, "only in base");
 }
 

@@ -30,6 +30,9 @@ class UnicodeTables : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
+    // Start from the built-in conversion: a double-byte locale installs no tables.
+    ZMKSetUserDefaultLCID(1041);
+    UseDefaultUnicodeTables();
     ZMKSetUserDefaultLCID(1033);
     gCulture = "de-DE";
     AlertShellHooks hooks;
