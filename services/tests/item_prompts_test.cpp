@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using kvtest::ServicesTest;
 
 namespace {
@@ -79,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Thread milling.
         PromptCase{ThreadMill(), 132, 5, 31705}, PromptCase{ThreadMill(), 133, 5, 32705},
         PromptCase{ThreadMill(), 132, 120, -31720}, PromptCase{ThreadMill(), 133, 100, -32700},
-        PromptCase{{}, 132, 5, 13205}));
+        PromptCase{{}, 132, 5, 13205}),
+    [](const ::testing::TestParamInfo<PromptCase>& info) {
+      return "case" + std::to_string(info.index) + "_window" +
+             std::to_string(info.param.window) + "_item" +
+             std::to_string(info.param.item < 0 ? 0 : info.param.item);
+    });
 
 class ItemPromptDefaults : public ServicesTest {};
 
