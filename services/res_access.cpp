@@ -246,13 +246,10 @@ OSErr UseResFileCk(int16_t file) {
 }
 
 OSErr UpdateResFileCk(int16_t file) {
+  if (gObserver) gObserver(ResAccessEvent::kWritten, file, 0, 0);
   UpdateResFile(file);
   OSErr err = ResError();
-  if (err != noErr) {
-    AlertNumber("UpdateResFileCk: error = ", err);
-  } else if (gObserver) {
-    gObserver(ResAccessEvent::kWritten, file, 0, 0);
-  }
+  if (err != noErr) AlertNumber("UpdateResFileCk: error = ", err);
   // Also after a failed write: the count restarts with the next write attempt.
   if (file == refnums.docRefNum) gDocFreedBytes = 0;
   return err;

@@ -174,7 +174,8 @@ class CHandleStateSaver {
 };
 
 // Observer of what the accessors do to files: a resource removed by RemoveResHandle (before it
-// goes), a file written by UpdateResFileCk (type and id 0). Null to stop observing.
+// goes), a write of a file asked through UpdateResFileCk (type and id 0, reported before the
+// write whatever its outcome). Null to stop observing.
 enum class ResAccessEvent { kRemoved, kWritten };
 using ResAccessObserver = void (*)(ResAccessEvent event, int16_t file, ResType type, int16_t id);
 void SetResAccessObserver(ResAccessObserver observer);
