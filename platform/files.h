@@ -33,13 +33,16 @@ OSErr Allocate(int16_t refNum, int32_t* count);
 OSErr Create(ConstStr255Param fileName, int16_t vRefNum, OSType creator, OSType fileType);  // -48 if it exists
 OSErr FSDelete(ConstStr255Param fileName, int16_t vRefNum);
 OSErr Rename(ConstStr255Param oldName, int16_t vRefNum, ConstStr255Param newName);
+// Type, creator and the rest of FInfo live in the extended attribute "user.korvanex.finfo";
+// where the file system keeps no such attributes a file reads as untyped (zeros).
 OSErr GetFInfo(ConstStr255Param fileName, int16_t vRefNum, FInfo* fndrInfo);
 OSErr SetFInfo(ConstStr255Param fileName, int16_t vRefNum, const FInfo* fndrInfo);
 OSErr GetVol(StringPtr volName, int16_t* vRefNum);   // volName (may be null): the folder path, counted
 OSErr SetVol(ConstStr255Param volName, int16_t vRefNum);
 OSErr FlushVol(ConstStr255Param volName, int16_t vRefNum);
 
-// Working directories.
+// Working directories. Numbers are positive and stay with their folder for the whole run; a
+// folder is known by its real path, so two spellings of one folder give one number.
 int16_t zmk_storeWD(const char* path);                  // registers (or finds) a folder; 0 on failure
 bool zmk_findWD(const char* path, int16_t* wd);         // true when the folder is registered
 OSErr zmk_getWDPath(int16_t wd, char* path, size_t size);  // the folder of a number, ending in '/'

@@ -14,9 +14,11 @@
 void OSKSetCommandLine(const char* commandLine);
 void OSKSetCommandLineArgs(int argc, const char* const* argv);  // the same from argv (quoting kept)
 const char* OSKGetCommandLine();
-// True when option `name` (for example "-reset") is present. Argument 0 is the option itself;
-// argument n is the n-th value after it, copied into buffer (up to size-1 characters);
-// false when that argument is absent.
+// The line is split on blanks and tabs; double quotes keep a token whole and are removed.
+// True when option `name` (for example "-reset") is present; names match exactly and the first
+// occurrence counts. Argument 0 is the option itself; argument n is the n-th value after it,
+// copied into buffer (up to size-1 characters); false when that argument is absent. Values run
+// up to the next option (a bare token of '-' and a letter): in "-h -p x", -h has no value.
 bool OSKGetCommandLineOption(const char* name, int argIndex, char* buffer, size_t size = 260);
 
 // Message boxes. Style codes and results are those of the Windows message box.
@@ -38,6 +40,9 @@ struct OSKMessageBoxParams {
 };
 
 using NativeWindow = void*;
+// Headless: logs one line "korvanex: box: [caption] text {extra button} -> answer" to stderr and
+// a record to the log below; the extra button is never pressed, so its callback does not run.
+// The default answer of button set 7 is Cancel.
 int32_t OSKMessageBox(NativeWindow owner, const char* text, const char* caption, uint32_t style,
                       const OSKMessageBoxParams* params = nullptr);
 
@@ -53,10 +58,22 @@ void OSKClearMessageBoxLog();
 void OSKQueueMessageBoxAnswer(int32_t answer);  // answers used in order, then the defaults again
 
 // Locale and text conversion.
-uint32_t ZMKGetUserDefaultLCID();        // from LANG / LC_ALL; 1033 (en-US) when unknown
-void ZMKSetUserDefaultLCID(uint32_t lcid);  // override for tests and the "-rj" compiler
-// Stored text to native (UTF-8) text, in place, within the buffer's room (size bytes, zero included).
+// From LC_ALL, LC_MESSAGES or LANG (the first one set); 1033 (en-US) for C, POSIX, unset or unknown.
+uint32_t ZMKGetUserDefaultLCID();
+void ZMKSetUserDefaultLCID(uint32_t lcid);  // override for tests and the "-rj" compiler; 0 drops it
+// Stored text (the classic one-byte Roman set) to native (UTF-8) text, in place, within the
+// buffer's room (size bytes, zero included); a character that does not fit whole is left out
+// with everything after it.
 void ZMKXConvertToNativeString(char* text, size_t size);
-// The conversion tables: arrays of 32-bit entries (null and 0 for the built-in conversion).
+// Native (UTF-8) text to stored one-byte text, in place; characters the stored set lacks, and
+// malformed bytes, become '?'.
+void ZMKXConvertFromNativeString(char* text, size_t size);
+// The conversion tables: arrays of 32-bit code points (null and 0 for the built-in conversion),
+// copied on the call. The classic-side table gives the character of each stored byte: 128
+// entries cover bytes 0x80-0xFF, a longer table is indexed by the byte itself; bytes it leaves
+// out keep their built-in meaning. Native text being UTF-8, the Windows-side table is kept for
+// whoever asks but takes no part in the conversion.
 void SetWindowsUnicodeTable(const int32_t* table, int32_t count);
 void SetMacUnicodeTable(const int32_t* table, int32_t count);
+int32_t GetWindowsUnicodeTableCount();  // entries installed; 0 for the built-in conversion
+int32_t GetMacUnicodeTableCount();

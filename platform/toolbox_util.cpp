@@ -1,0 +1,259 @@
+#include "platform/toolbox_util.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+
+// --- PackBits -------------------------------------------------------------------------------
+
+int32_t PackBitsChecked(const uint8_t* src, int32_t srcLen, uint8_t* dst, int32_t dstCap) {
+  int32_t i = 0, out = 0;
+  while (i < srcLen) {
+    int32_t run = 1;
+    while (i + run < srcLen && run < 128 && src[i + run] == src[i]) ++run;
+    if (run >= 2) {
+      if (dstCap - out < 2) return -1;
+      dst[out++] = uint8_t(int8_t(1 - run));
+      dst[out++] = src[i];
+      i += run;
+      continue;
+    }
+    // A literal ends where a run of three begins: shorter repeats cost as much as literals.
+    const int32_t start = i++;
+    while (i < srcLen && i - start < 128 &&
+           !(i + 2 < srcLen && src[i] == src[i + 1] && src[i] == src[i + 2]))
+      ++i;
+    const int32_t count = i - start;
+    if (dstCap - out < count + 1) return -1;
+    dst[out++] = uint8_t(count - 1);
+    std::memcpy(dst + out, src + start, size_t(count));
+    out += count;
+  }
+  return out;
+}
+
+void PackBits(Ptr* srcPtr, Ptr* dstPtr, int16_t srcBytes) {
+  if (srcBytes <= 0) return;
+  const int32_t written = PackBitsChecked(reinterpret_cast<const uint8_t*>(*srcPtr), srcBytes,
+                                          reinterpret_cast<uint8_t*>(*dstPtr),
+                                          PackBitsMaxSize(srcBytes));
+  *srcPtr += srcBytes;
+  *dstPtr += written;  // never -1: the capacity given is the most the packer can need
+}
+
+namespace {
+
+struct UnpackResult {
+  int32_t used = 0;
+  int32_t produced = 0;
+  bool ok = false;
+};
+
+UnpackResult Unpack(const uint8_t* src, int32_t srcLen, uint8_t* dst, int32_t dstLen) {
+  UnpackResult r;
+  int32_t& s = r.used;
+  int32_t& d = r.produced;
+  while (d < dstLen) {
+    if (s >= srcLen) return r;
+    const int8_t n = int8_t(src[s++]);
+    if (n == -128) continue;
+    if (n >= 0) {
+      const int32_t count = n + 1;
+      if (srcLen - s < count || dstLen - d < count) return r;
+      std::memcpy(dst + d, src + s, size_t(count));
+      s += count;
+      d += count;
+    } else {
+      const int32_t count = 1 - n;
+      if (s >= srcLen || dstLen - d < count) return r;
+      std::memset(dst + d, src[s++], size_t(count));
+      d += count;
+    }
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace
+
+int32_t UnpackBitsChecked(const uint8_t* src, int32_t srcLen, uint8_t* dst, int32_t dstLen) {
+  if (dstLen <= 0) return 0;
+  if (!src || !dst || srcLen < 0) return -1;
+  const UnpackResult r = Unpack(src, srcLen, dst, dstLen);
+  return r.ok ? r.used : -1;
+}
+
+void UnpackBits(Ptr* srcPtr, Ptr* dstPtr, int16_t dstBytes) {
+  if (dstBytes <= 0) return;
+  auto* dst = reinterpret_cast<uint8_t*>(*dstPtr);
+  const UnpackResult r =
+      Unpack(reinterpret_cast<const uint8_t*>(*srcPtr), 2 * int32_t(dstBytes), dst, dstBytes);
+  if (!r.ok) std::memset(dst + r.produced, 0, size_t(dstBytes - r.produced));
+  *srcPtr += r.used;
+  *dstPtr += dstBytes;
+}
+
+// --- Colours --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::array<RGBColor, 256> BuildColorTable() {
+  constexpr uint16_t cube[6] = {0xFFFF, 0xCCCC, 0x9999, 0x6666, 0x3333, 0x0000};
+  constexpr uint16_t ramp[10] = {0xEEEE, 0xDDDD, 0xBBBB, 0xAAAA, 0x8888,
+                                 0x7777, 0x5555, 0x4444, 0x2222, 0x1111};
+  std::array<RGBColor, 256> t{};
+  int k = 0;
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b)
+        if (k < 215) t[k++] = {cube[r], cube[g], cube[b]};  // the cube's black goes to 255
+  for (uint16_t v : ramp) t[k++] = {v, 0, 0};
+  for (uint16_t v : ramp) t[k++] = {0, v, 0};
+  for (uint16_t v : ramp) t[k++] = {0, 0, v};
+  for (uint16_t v : ramp) t[k++] = {v, v, v};
+  t[k] = {0, 0, 0};
+  return t;
+}
+
+constexpr std::array<RGBColor, 256> kColorTable = BuildColorTable();
+
+}  // namespace
+
+void Index2Color(int32_t index, RGBColor* color) {
+  if (!color) return;
+  *color = (index >= 0 && index < 256) ? kColorTable[size_t(index)] : RGBColor{0, 0, 0};
+}
+
+int32_t Color2Index(const RGBColor* color) {
+  if (!color) return 255;
+  int32_t best = 0;
+  int64_t bestDist = INT64_MAX;
+  for (int32_t i = 0; i < 256; ++i) {
+    const int64_t dr = int64_t(color->red) - kColorTable[size_t(i)].red;
+    const int64_t dg = int64_t(color->green) - kColorTable[size_t(i)].green;
+    const int64_t db = int64_t(color->blue) - kColorTable[size_t(i)].blue;
+    const int64_t dist = dr * dr + dg * dg + db * db;
+    if (dist < bestDist) {
+      bestDist = dist;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// --- Time and bits --------------------------------------------------------------------------
+
+uint32_t TicksFromNanoseconds(int64_t ns) {
+  // Whole seconds and the rest apart, so that the product cannot overflow.
+  int64_t secs = ns / 1'000'000'000, rest = ns % 1'000'000'000;
+  if (rest < 0) {
+    --secs;
+    rest += 1'000'000'000;
+  }
+  return uint32_t(uint64_t(secs) * 60u + uint64_t(rest * 60 / 1'000'000'000));
+}
+
+uint32_t TickCount() {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  return TicksFromNanoseconds(ns.count());
+}
+
+bool BitTst(const void* bytes, int32_t bitNumber) {
+  return (static_cast<const uint8_t*>(bytes)[bitNumber >> 3] & (0x80u >> (bitNumber & 7))) != 0;
+}
+
+void BitSet(void* bytes, int32_t bitNumber) {
+  static_cast<uint8_t*>(bytes)[bitNumber >> 3] |= uint8_t(0x80u >> (bitNumber & 7));
+}
+
+void BitClr(void* bytes, int32_t bitNumber) {
+  static_cast<uint8_t*>(bytes)[bitNumber >> 3] &= uint8_t(~(0x80u >> (bitNumber & 7)));
+}
+
+// --- Counted strings ------------------------------------------------------------------------
+
+char* p2cstr(StringPtr s) {
+  if (!s) return nullptr;
+  const size_t n = s[0];
+  std::memmove(s, s + 1, n);
+  s[n] = 0;
+  return reinterpret_cast<char*>(s);
+}
+
+StringPtr c2pstr(char* s) {
+  if (!s) return nullptr;
+  const size_t n = strnlen(s, 255);
+  std::memmove(s + 1, s, n);
+  s[0] = char(n);
+  return reinterpret_cast<StringPtr>(s);
+}
+
+void p2cstrcpy(char* dst, ConstStr255Param src) {
+  if (!dst) return;
+  if (!src) {
+    dst[0] = 0;
+    return;
+  }
+  const size_t n = src[0];
+  std::memmove(dst, src + 1, n);
+  dst[n] = 0;
+}
+
+StringPtr c2pstrcpy(StringPtr dst, const char* src) {
+  if (!dst) return dst;
+  const size_t n = src ? strnlen(src, 255) : 0;
+  if (n) std::memmove(dst + 1, src, n);
+  dst[0] = uint8_t(n);
+  return dst;
+}
+
+// --- Scripts --------------------------------------------------------------------------------
+
+namespace {
+
+std::atomic<ScriptCode> gFontScript{smRoman};
+
+bool IsLead(ScriptCode script, uint8_t b) {
+  switch (script) {
+    case smJapanese: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case smTradChinese:
+    case smKorean:
+    case smSimpChinese: return b >= 0x81 && b <= 0xFE;
+    default: return false;
+  }
+}
+
+bool IsTrail(ScriptCode script, uint8_t b) {
+  switch (script) {
+    case smJapanese: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    case smTradChinese: return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+    case smKorean: return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+    case smSimpChinese: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+ScriptCode FontScript() { return gFontScript.load(std::memory_order_relaxed); }
+
+void SetFontScript(ScriptCode script) { gFontScript.store(script, std::memory_order_relaxed); }
+
+int16_t CharacterByteType(const char* textBuf, int16_t textOffset, ScriptCode script) {
+  if (!textBuf || textOffset < 0) return smSingleByte;
+  if (script < 0) script = FontScript();
+  const auto* t = reinterpret_cast<const uint8_t*>(textBuf);
+  auto pairAt = [&](int32_t i) { return IsLead(script, t[i]) && IsTrail(script, t[i + 1]); };
+  int32_t i = 0;
+  while (i < textOffset) {
+    if (pairAt(i)) {
+      if (i + 1 == textOffset) return smLastByte;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return pairAt(i) ? smFirstByte : smSingleByte;
+}
