@@ -2,11 +2,11 @@
 
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "platform/toolbox_util.h"
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,12 +115,6 @@ std::string RuntimeFolder() {
   return "/tmp/korvanex-" + std::to_string(getuid()) + "/";
 }
 
-uint32_t Ticks() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint32_t(int64_t(ts.tv_sec) * 60 + int64_t(ts.tv_nsec) * 60 / 1000000000);
-}
-
 // The run's working folder "_Temp/<n>/", n the tick count of its first use. Each run makes its
 // own: when the number is taken (another instance started in the same tick, or a folder a
 // crashed run left), the next free number is used.
@@ -130,7 +124,7 @@ bool WorkingFolder(std::string* out) {
     std::string base = RuntimeFolder();
     if (!MakeFolders(ParentOf(base), 0700)) return false;
     if (!MakePrivateFolder(base) || !MakePrivateFolder(base + "_Temp/")) return false;
-    uint32_t n = Ticks();
+    uint32_t n = TickCount();
     for (int tries = 0; tries < 1000; ++tries, ++n) {
       std::string candidate = base + "_Temp/" + std::to_string(n) + "/";
       std::string bare = candidate.substr(0, candidate.size() - 1);

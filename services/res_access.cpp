@@ -2,9 +2,8 @@
 
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "platform/toolbox_util.h"
 #include "services/alerts.h"
-
-#include <time.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,17 +16,10 @@ namespace {
 
 ResAccessObserver gObserver = nullptr;
 
-// Ticks of 1/60 s, as the busy cursor counts them.
-uint32_t Ticks() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint32_t(int64_t(ts.tv_sec) * 60 + int64_t(ts.tv_nsec) * 60 / 1000000000);
-}
-
 uint32_t gNextSpinTick = 0;
 
 void AdvanceBusyCursor() {
-  uint32_t now = Ticks();
+  uint32_t now = TickCount();
   if (now > gNextSpinTick) {
     SpinCursor(32);
     gNextSpinTick = now + 20;
