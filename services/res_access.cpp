@@ -5,7 +5,6 @@
 #include "platform/toolbox_util.h"
 #include "services/alerts.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -304,11 +303,7 @@ int16_t CountResInFile(int16_t file, ResType type) {
   CResFileSaver saver(file, false);
   if (saver.state() != 0) return 0;
   int16_t n = Count1Resources(type);
-  if (OSErr err = ResError()) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Error %d: ", int(err));
-    OK_Alert(text, "");
-  }
+  if (OSErr err = ResError()) AlertOnError(err, "");
   return n;
 }
 
