@@ -262,7 +262,7 @@ TEST_F(FoldersTest, SavedVolumeIsOneSlot) {
 }
 
 TEST_F(FoldersTest, ResourceFolderIsLookedForOnce) {
-  std::string special = root_ + "_Res/Res/";
+  std::string special = root_ + "a/_Res/Res/";  // beside the parent folder
   SetResFolderVol(true);
   EXPECT_EQ(CurrentFolder(), Canonical(res_));
   fs::create_directories(special);
@@ -272,7 +272,7 @@ TEST_F(FoldersTest, ResourceFolderIsLookedForOnce) {
 }
 
 TEST_F(FoldersTest, SpecialResourceFolderWinsWhenPresent) {
-  std::string special = root_ + "_Res/Res/";
+  std::string special = root_ + "a/_Res/Res/";  // beside the parent folder
   fs::create_directories(special);
   SetResFolderVol(true);
   EXPECT_EQ(CurrentFolder(), Canonical(special));
