@@ -627,6 +627,22 @@ TEST_F(ResAccessTest, AddResToFileRetriesOnTheHandlesOwnFile) {
   EXPECT_EQ(Count1ResInFile(target, kTest), 1);
 }
 
+TEST_F(ResAccessTest, AddResToFileDoesNotRetryAPlainHandle) {
+  refnums.lumStrRefNum = MakeFile("lang.LOC");
+  std::string path = tmp_ / "readonly.rsc";
+  createresfile(path.c_str());
+  int16_t readOnly = openresfile(path.c_str(), fsRdPerm);
+  ASSERT_GT(readOnly, 0);
+  open_.push_back(readOnly);
+
+  Handle plain = NewText("plain");
+  EXPECT_NE(AddResToFile(plain, readOnly, kTest, 1, ""), noErr);
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_FALSE(IsResourceHandle(plain));
+  EXPECT_TRUE(AlertTexts().empty());
+  DisposeHandle(plain);
+}
+
 TEST_F(ResAccessTest, ChangedResCkNeverWritesAnUnrelatedFile) {
   refnums.docRefNum = MakeFile("part.rsc");
   int16_t f = MakeFile("f.rsc");
@@ -634,6 +650,15 @@ TEST_F(ResAccessTest, ChangedResCkNeverWritesAnUnrelatedFile) {
   ChangedResCk(h);
   EXPECT_TRUE(AlertTexts().empty());
   EXPECT_TRUE(Writes().empty());
+
+  // A protected resource refuses the change: the retry writes its own file, then alerts.
+  SetResAttrs(h, resProtected);
+  ChangedResCk(h);
+  EXPECT_EQ(Writes(), std::vector<int16_t>{f});
+  EXPECT_EQ(AlertTexts(), Strings{"ChangedResCk: ChangedResource failure."});
+  SetResAttrs(h, 0);
+  gEvents.clear();
+  OSKClearMessageBoxLog();
 
   // No resource: nothing to retry, and the part file is left alone.
   Handle plain = NewText("plain");
