@@ -324,7 +324,9 @@ Size GetResSizeInFile(int16_t file, ResType type, int16_t id) {
   CResFileSaver saver(file, false);
   if (saver.state() != 0) return 0;
   Handle h = Get1Resource(type, id);
-  return h ? GetHandleSize(h) : 0;
+  if (!h) return 0;
+  // With loading off the handle comes back empty; the stored size is still the answer.
+  return *h ? GetHandleSize(h) : GetMaxResourceSize(h);
 }
 
 OSErr AddResToFile(Handle h, int16_t file, ResType type, int16_t id, const char* name) {
@@ -497,18 +499,12 @@ static void RemoveAndDispose(Handle h) {
 }
 
 void RemoveResInFile(int16_t file, ResType type, int16_t id) {
-  if (Handle h = Get1ResInFile(file, type, id, false)) {
-    CResFileSaver saver(file, true);
-    RemoveAndDispose(h);
-  }
+  if (Handle h = Get1ResInFile(file, type, id, false)) RemoveAndDispose(h);
 }
 
 void RemoveAllResInFile(int16_t file, ResType type) {
   for (int16_t n = Count1ResInFile(file, type); n > 0; --n) {
-    if (Handle h = Get1IndResInFile(file, type, n, false)) {
-      CResFileSaver saver(file, true);
-      RemoveAndDispose(h);
-    }
+    if (Handle h = Get1IndResInFile(file, type, n, false)) RemoveAndDispose(h);
   }
 }
 

@@ -459,8 +459,13 @@ TEST_F(ResAccessTest, IndexedReadsAndCounts) {
   EXPECT_EQ(Count1ResInFile(other, kTest), 1);
   EXPECT_EQ(GetResSizeInFile(f, kTest, 2), 2);
   EXPECT_EQ(GetResSizeInFile(f, kTest, 9), 0);
+
   EXPECT_EQ(CurResFile(), other);
   EXPECT_TRUE(AlertTexts().empty());
+
+  f = Reopen(f);
+  CResLoadSaver off(false);
+  EXPECT_EQ(GetResSizeInFile(f, kOther, 3), 3);
 }
 
 TEST_F(ResAccessTest, DeleteAllResOfTypeRemovesFromTheHighestIndexAndWritesOnce) {
