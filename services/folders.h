@@ -1,0 +1,66 @@
+#pragma once
+// The program's fixed folders as working-directory numbers, one saved-volume slot, the choice
+// of the folder program resource files are read from, and the opening of resource files by
+// name. Folder paths use '/' and end in '/'.
+#include "platform/files.h"
+#include "platform/types.h"
+
+#include <cstddef>
+
+// Registration of the fixed folders; each stores and returns the new number (0 when the
+// folder cannot be registered). The getters register on first use when still unset.
+int16_t InitCatVol();               // the program folder
+int16_t InitStartParentVol();       // its parent
+int16_t InitResFolderVol();         // "Res/" inside the parent
+int16_t InitSystemFolderVols();     // codes 5, 7, 26 and 40; returns the number of code 5
+int16_t InitSystemSubfolderVols();  // the run's working folders, codes 8 and 9; returns code 8's
+
+int16_t GetCatVol();
+int16_t GetStartParentVol();
+int16_t GetResFolderVol();
+int16_t GetSystemFolderVol();       // code 5
+int16_t GetSystemFolderVol2();      // code 7
+int16_t GetMachineDefFolderVol();   // code 26
+int16_t GetSystemFolderVol3();      // code 40
+int16_t GetSystemSubfolderVol();    // code 8
+int16_t GetSystemSubfolderVol2();   // code 9
+void GetCatFolderPath(char* out, size_t size = kZmkPathMax);
+
+void SetCatVol();
+void SetStartParentVol();
+void SaveCurVol();       // one slot: a second save overwrites the first
+void RestoreSavedVol();
+
+// Makes the folder program resource files are read from current. With the flag, a "_Res/Res/"
+// folder beside the parent folder wins over "Res/"; it is looked for once per run.
+void SetResFolderVol(bool flag);
+
+// Whether "localprfs.rsc" lies in the program folder: found once, or fixed from outside.
+bool LocalPrefsFileExists();
+bool IsLocalPrefsMode();
+void SetLocalPrefsMode(bool flag);
+
+// Opens a resource file of the current folder; ".rsc" is added to a name without a dot.
+// -1 when the file does not exist (no alert).
+int16_t OpenRscFile(ConstStr255Param name, int8_t permission);
+int16_t OpenRscFileIn(const char* name, const char* folder, int8_t permission);
+
+// Finds a resource file by extension (".FLV") and the 16-bit 'TYPE' 0 value it holds. With a tag
+// of -1 the first file the filter accepts is taken and its value reported through the tag.
+// The file found is left open and current; -1 when none matches. The filter judges the
+// current resource file.
+using ResFileFilter = bool (*)();
+int16_t FindResFileByType(const char* extension, int16_t* tag, ResFileFilter filter,
+                          int8_t permission);
+int16_t FindResFileByTypeIn(const char* extension, int16_t* tag, const char* folder,
+                            ResFileFilter filter, int8_t permission);
+
+// The path of a folder code, ending in '/': 0 the program folder; 5, 7 and 40 the user's
+// folder; 8 and 9 the run's working folder; 26 the machine definitions. The folder is created
+// when missing. 0, or -1 for a null buffer, an unknown code, too little room or a folder that
+// cannot be made.
+int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size);
+
+// The program folder is the executable's unless set here (null: the executable's again).
+// Setting it forgets every registration and lookup above, as a new run would.
+void SetProgramFolder(const char* path);
