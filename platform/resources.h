@@ -13,6 +13,20 @@
 //   RemoveResource does (its holder keeps the memory), never disposed.
 // - UpdateResFile and CloseResFile write through a temporary file and one rename, so a failed
 //   write leaves the previous file readable. A corrupt or truncated file is refused.
+// - Bytes after a file's recorded extent are ignored; an update writes the resource part
+//   alone, so such bytes are dropped by it (their writer rewrites the whole file).
+// - While changed or newly added data is unwritten, its handle is not purgeable, and
+//   ReleaseResource and DetachResource refuse it (resAttrErr).
+// - A resource handle disposed by its holder leaves the map: a resource never written goes
+//   with it, a changed one falls back to its bytes in the file.
+//
+// ResError codes: resNotFound (-192) no such resource or not a resource handle;
+// resFNotFound (-193) no such open file; addResFailed (-194) bad handle to add, duplicate id
+// for SetResInfo, or a type full; rmvResFailed (-196) not a resource, or protected;
+// resAttrErr (-198) protected, or changed data that would be lost; mapReadErr (-199) not a
+// resource file, truncated or corrupt; wrPermErr (-61) a write to a file opened read-only;
+// dupFNErr (-48) CreateResFile on an existing name; fnfErr, permErr, dskFulErr, ioErr,
+// memFullErr from the system.
 #include "platform/types.h"
 
 // Resource attribute bits (GetResAttrs / SetResAttrs).
@@ -31,12 +45,16 @@ enum : int8_t { fsCurPerm = 0, fsRdPerm = 1, fsWrPerm = 2, fsRdWrPerm = 3 };
 // Names are resolved against the current volume (SetVol) unless they are absolute paths.
 void CreateResFile(ConstStr255Param fileName);                  // ResError -48 when it exists
 void createresfile(const char* fileName);
-int16_t OpenResFile(ConstStr255Param fileName, int8_t permission = fsCurPerm);  // -1 on failure
+// -1 on failure. A file already open gives its reference (and becomes current). fsCurPerm
+// opens read-write when the file may be written, else read-only.
+int16_t OpenResFile(ConstStr255Param fileName, int8_t permission = fsCurPerm);
 int16_t openresfile(const char* fileName, int8_t permission = fsCurPerm);
-void CloseResFile(int16_t refNum);      // writes pending changes, disposes the file's resources
+// Writes pending changes, disposes the handles still attached to the file's resources and
+// makes the file opened before it current. It closes even when the write fails (ResError).
+void CloseResFile(int16_t refNum);
 void UpdateResFile(int16_t refNum);
-void UseResFile(int16_t refNum);
-int16_t CurResFile();
+void UseResFile(int16_t refNum);        // 0: the file opened first
+int16_t CurResFile();                   // 0 while no file is open
 OSErr ResError();
 int16_t HomeResFile(Handle theResource);
 
@@ -48,7 +66,7 @@ void LoadResource(Handle theResource);
 int16_t Count1Types();
 void Get1IndType(ResType* theType, int16_t index);
 int16_t Count1Resources(ResType theType);
-int16_t CountResources(ResType theType);                        // over the whole chain
+int16_t CountResources(ResType theType);   // over the search chain of GetResource
 int32_t GetMaxResourceSize(Handle theResource);
 int16_t Unique1ID(ResType theType);
 
@@ -58,7 +76,7 @@ void ChangedResource(Handle theResource);
 void RemoveResource(Handle theResource);   // detaches; the memory stays the caller's
 void ReleaseResource(Handle theResource);  // frees the resource's memory and its handle
 void DetachResource(Handle theResource);
-void WriteResource(Handle theResource);
+void WriteResource(Handle theResource);    // when changed: writes its whole file
 
 void GetResInfo(Handle theResource, int16_t* theID, ResType* theType, StringPtr name);
 void getresinfo(Handle theResource, int16_t* theID, ResType* theType, char* name);

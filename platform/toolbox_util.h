@@ -1,6 +1,7 @@
 #pragma once
 // Small toolbox helpers: PackBits run-length coding, the fixed 256-colour table, ticks, bit
 // tests on byte arrays, counted-string conversions and double-byte script queries.
+#include "platform/rgb_color.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -30,9 +31,7 @@ int32_t UnpackBitsChecked(const uint8_t* src, int32_t srcLen, uint8_t* dst, int3
 void UnpackBits(Ptr* srcPtr, Ptr* dstPtr, int16_t dstBytes);
 
 // --- Colours --------------------------------------------------------------------------------
-struct RGBColor {
-  uint16_t red, green, blue;
-};
+// RGBColor lives in its own header, shared with the drawing core.
 
 // The 256-colour table: 0..214 the 6x6x6 cube (FFFF, CCCC, 9999, 6666, 3333, 0000; red slowest)
 // without its black, 215..254 ramps of red, green, blue and grey (EEEE down to 1111, skipping the

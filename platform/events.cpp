@@ -1,0 +1,325 @@
+#include "platform/events.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "platform/toolbox_private.h"
+#include "platform/toolbox_util.h"
+
+namespace {
+
+struct HookSlot {
+  ZMKXEventHookProc proc = nullptr;
+  void* userData = nullptr;
+};
+
+struct EventState {
+  // The queue may be fed from other threads (device workers); everything else is main-thread.
+  std::mutex queueLock;
+  std::condition_variable posted;
+  std::deque<EventRecord> queue;
+
+  Point mouse{0, 0};
+  bool buttonDown = false;
+  EventModifiers keys = 0;
+
+  HookSlot hooks[kZMKXEventHookKinds];
+  const WindowEventSource* windows = nullptr;
+
+  bool deviceKnown = false;
+  Rect deviceRect{0, 0, 0, 0};
+  bool inDisplayHook = false;
+
+  bool appShown = true;
+  bool splashShown = false;
+  int16_t splashPict = 0;
+  std::string splashStatus;
+  ZMKXNativeStringProc nativeStrings = nullptr;
+};
+
+EventState& S() {
+  static EventState s;
+  return s;
+}
+
+bool Postable(EventKind kind) { return kind != nullEvent && EventMaskOf(kind) != 0; }
+
+void PushLocked(EventState& s, const EventRecord& e) {
+  if (s.queue.size() >= kEventQueueCapacity) s.queue.pop_front();
+  s.queue.push_back(e);
+}
+
+void NullEvent(EventRecord* e) {
+  e->what = nullEvent;
+  e->message = 0;
+  FillEventState(e);
+}
+
+// The event GetNextEvent would report; removes it when `remove`.
+bool NextEvent(EventMask mask, EventRecord* out, bool remove) {
+  EventState& s = S();
+  CheckDisplayChange();
+  EventRecord e{};
+  if ((mask & activMask) && s.windows && s.windows->activate(&e, remove)) {
+    *out = e;
+    return true;
+  }
+  {
+    std::lock_guard<std::mutex> lock(s.queueLock);
+    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+      if (EventMaskOf(it->what) & mask) {
+        *out = *it;
+        if (remove) s.queue.erase(it);
+        return true;
+      }
+    }
+  }
+  if ((mask & updateMask) && s.windows && s.windows->update(&e)) {
+    *out = e;
+    return true;
+  }
+  NullEvent(out);
+  return false;
+}
+
+}  // namespace
+
+uint32_t ToolboxTicks() { return TickCount(); }
+
+int32_t RaiseEventHook(int32_t kind, EventRecord* event) {
+  if (kind < 0 || kind >= kZMKXEventHookKinds) return 0;
+  ZMKXEventHookProc proc = S().hooks[kind].proc;
+  return proc ? proc(kind, event) : 0;
+}
+
+void FillEventState(EventRecord* e) {
+  EventState& s = S();
+  e->when = ToolboxTicks();
+  e->where = s.mouse;
+  e->modifiers = EventModifiers(s.keys | (s.buttonDown ? 0 : btnState));
+}
+
+void CheckDisplayChange() {
+  EventState& s = S();
+  GDHandle gd = GetMainDevice();
+  if (!gd || !*gd || s.inDisplayHook) return;
+  Rect r = (**gd).gdRect;
+  if (!s.deviceKnown) {
+    s.deviceKnown = true;
+    s.deviceRect = r;
+    return;
+  }
+  if (EqualRect(&r, &s.deviceRect)) return;
+  s.deviceRect = r;
+  EventRecord e{};
+  NullEvent(&e);
+  s.inDisplayHook = true;
+  RaiseEventHook(1, &e);
+  s.inDisplayHook = false;
+}
+
+void SetWindowEventSource(const WindowEventSource* source) { S().windows = source; }
+
+EventMask EventMaskOf(EventKind kind) {
+  if (kind == kHighLevelEvent) return highLevelEventMask;
+  if (kind < 16) return EventMask(1u << kind);
+  return 0;
+}
+
+OSErr PostEvent(EventKind eventNum, intptr_t eventMsg) {
+  if (!Postable(eventNum)) return evtNotEnb;
+  EventRecord e{};
+  e.what = eventNum;
+  e.message = eventMsg;
+  FillEventState(&e);
+  EventState& s = S();
+  {
+    std::lock_guard<std::mutex> lock(s.queueLock);
+    PushLocked(s, e);
+  }
+  s.posted.notify_all();
+  return noErr;
+}
+
+OSErr PostEventRecord(const EventRecord& event) {
+  if (!Postable(event.what)) return evtNotEnb;
+  EventRecord e = event;
+  if (e.when == 0) e.when = ToolboxTicks();
+  EventState& s = S();
+  {
+    std::lock_guard<std::mutex> lock(s.queueLock);
+    PushLocked(s, e);
+  }
+  s.posted.notify_all();
+  return noErr;
+}
+
+bool GetNextEvent(EventMask eventMask, EventRecord* theEvent) {
+  EventRecord e{};
+  bool got = NextEvent(eventMask, &e, true);
+  if (theEvent) *theEvent = e;
+  return got;
+}
+
+bool EventAvail(EventMask eventMask, EventRecord* theEvent) {
+  EventRecord e{};
+  bool got = NextEvent(eventMask, &e, false);
+  if (theEvent) *theEvent = e;
+  return got;
+}
+
+bool WaitNextEvent(EventMask eventMask, EventRecord* theEvent, uint32_t sleep, RgnHandle) {
+  if (GetNextEvent(eventMask, theEvent)) return true;
+  if (sleep == 0) return false;
+  EventState& s = S();
+  int64_t ms = std::min<int64_t>(int64_t(sleep) * 1000 / 60, kMaxEventWaitMs);
+  {
+    std::unique_lock<std::mutex> lock(s.queueLock);
+    s.posted.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+      return std::any_of(s.queue.begin(), s.queue.end(),
+                         [&](const EventRecord& e) { return EventMaskOf(e.what) & eventMask; });
+    });
+  }
+  return GetNextEvent(eventMask, theEvent);
+}
+
+void FlushEvents(EventMask whichMask, EventMask stopMask) {
+  EventState& s = S();
+  std::lock_guard<std::mutex> lock(s.queueLock);
+  for (auto it = s.queue.begin(); it != s.queue.end();) {
+    EventMask m = EventMaskOf(it->what);
+    if (m & stopMask) break;
+    if (m & whichMask)
+      it = s.queue.erase(it);
+    else
+      ++it;
+  }
+}
+
+void GetMouse(Point* mouseLoc) {
+  if (!mouseLoc) return;
+  *mouseLoc = S().mouse;
+  if (GetQDPort()) GlobalToLocal(mouseLoc);
+}
+
+bool Button() { return S().buttonDown; }
+
+bool StillDown() {
+  EventState& s = S();
+  if (!s.buttonDown) return false;
+  std::lock_guard<std::mutex> lock(s.queueLock);
+  return std::none_of(s.queue.begin(), s.queue.end(),
+                      [](const EventRecord& e) { return e.what == mouseUp; });
+}
+
+bool WaitMouseUp() {
+  EventState& s = S();
+  {
+    std::lock_guard<std::mutex> lock(s.queueLock);
+    auto it = std::find_if(s.queue.begin(), s.queue.end(),
+                           [](const EventRecord& e) { return e.what == mouseUp; });
+    if (it != s.queue.end()) {
+      s.queue.erase(it);
+      return false;
+    }
+  }
+  return s.buttonDown;
+}
+
+uint32_t GetDblTime() { return 30; }
+uint32_t GetCaretTime() { return 32; }
+
+void SetMouseState(Point globalWhere, bool buttonDown) {
+  S().mouse = globalWhere;
+  S().buttonDown = buttonDown;
+}
+
+void SetKeyModifiers(EventModifiers modifiers) {
+  // The button bit is state of the mouse, not of the keys.
+  S().keys = EventModifiers(modifiers & ~(btnState | activeFlag));
+}
+
+// ---- Hooks ----
+
+void ZMKXSetEventHook(int32_t kind, ZMKXEventHookProc proc, void* userData) {
+  if (kind < 0 || kind >= kZMKXEventHookKinds) return;
+  S().hooks[kind] = {proc, proc ? userData : nullptr};
+}
+
+ZMKXEventHookProc ZMKXGetEventHook(int32_t kind) {
+  if (kind < 0 || kind >= kZMKXEventHookKinds) return nullptr;
+  return S().hooks[kind].proc;
+}
+
+void* ZMKXGetEventHookUserData(int32_t kind) {
+  if (kind < 0 || kind >= kZMKXEventHookKinds) return nullptr;
+  return S().hooks[kind].userData;
+}
+
+int32_t ZMKXRequestVersionText(char* buffer) {
+  EventRecord e{};
+  NullEvent(&e);
+  e.message = reinterpret_cast<intptr_t>(buffer);
+  return RaiseEventHook(7, &e);
+}
+
+int32_t ZMKXRequestViewBarRedraw() {
+  EventRecord e{};
+  NullEvent(&e);
+  return RaiseEventHook(4, &e);
+}
+
+void ZMKXFlushWinEvents(EventMask mask) {
+  EventState& s = S();
+  if ((mask & activMask) && s.windows) s.windows->dropActivates();
+  std::lock_guard<std::mutex> lock(s.queueLock);
+  for (auto it = s.queue.begin(); it != s.queue.end();) {
+    bool windowKind = it->what == updateEvt || it->what == activateEvt || it->what == osEvt;
+    if (windowKind && (EventMaskOf(it->what) & mask))
+      it = s.queue.erase(it);
+    else
+      ++it;
+  }
+}
+
+// ---- Application and splash ----
+
+void ZMKXShowApp(bool show) { S().appShown = show; }
+bool ZMKXIsAppShown() { return S().appShown; }
+
+void ZMKXShowSplash(bool show, int16_t pictId) {
+  S().splashShown = show;
+  S().splashPict = pictId;
+  if (!show) S().splashStatus.clear();
+}
+
+bool ZMKXIsSplashShown() { return S().splashShown; }
+int16_t ZMKXGetSplashPicture() { return S().splashPict; }
+
+void ZMKXSetSplashStatusLine(const char* text, int32_t n) {
+  std::string line;
+  if (text) line.assign(text, n < 0 ? std::strlen(text) : strnlen(text, size_t(n)));
+  S().splashStatus = line;
+  if (std::getenv("KV_SHOW_SPLASH")) std::fprintf(stderr, "splash: %s\n", line.c_str());
+}
+
+const char* ZMKXGetSplashStatusLine() { return S().splashStatus.c_str(); }
+
+void ZMKXSetNativeStringTable(ZMKXNativeStringProc lookup) { S().nativeStrings = lookup; }
+
+char* ZMKXGetNativeResourceString(int32_t id, const char* fallback, char* buffer, size_t size) {
+  if (!buffer || size == 0) return buffer;
+  const char* text = S().nativeStrings ? S().nativeStrings(id) : nullptr;
+  if (!text) text = fallback ? fallback : "";
+  size_t n = strnlen(text, size - 1);
+  std::memmove(buffer, text, n);
+  buffer[n] = '\0';
+  return buffer;
+}

@@ -1,0 +1,151 @@
+#pragma once
+// Event manager of the toolbox layer. Headless: the queue is fed by code (PostEvent,
+// PostEventRecord) and the mouse and modifier keys are state set by code (SetMouseState,
+// SetKeyModifiers); a display back-end feeds the same calls later.
+//
+// GetNextEvent and EventAvail report, in this order: a pending deactivate, then activate
+// event (front-window changes), the oldest queued event of the mask, an update event for the
+// front-most visible window with a non-empty update region, and otherwise a null event.
+// Update events are not queued: a window keeps reporting one until its update region is empty.
+//
+// The library's event hook (ZMKXSetEventHook) reports what happens outside the program's own
+// event loop; the moments each kind is raised are listed with the kinds below.
+#include "platform/quickdraw.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using EventKind = uint16_t;
+using EventMask = uint16_t;
+using EventModifiers = uint16_t;
+
+enum : EventKind {
+  nullEvent = 0,
+  mouseDown = 1,
+  mouseUp = 2,
+  keyDown = 3,
+  keyUp = 4,
+  autoKey = 5,
+  updateEvt = 6,
+  diskEvt = 7,
+  activateEvt = 8,
+  osEvt = 15,
+  kHighLevelEvent = 23,
+};
+
+// Mask bit of a kind: 1 << kind, except the high-level kind (bit 10).
+enum : EventMask {
+  mDownMask = 0x0002,
+  mUpMask = 0x0004,
+  keyDownMask = 0x0008,
+  keyUpMask = 0x0010,
+  autoKeyMask = 0x0020,
+  updateMask = 0x0040,
+  diskMask = 0x0080,
+  activMask = 0x0100,
+  highLevelEventMask = 0x0400,
+  osMask = 0x8000,
+  everyEvent = 0xFFFF,
+};
+
+enum : EventModifiers {
+  activeFlag = 0x0001,  // activate (set) or deactivate (clear) in an activate event
+  btnState = 0x0080,    // set while the button is UP, as the toolbox reports it
+  cmdKey = 0x0100,
+  shiftKey = 0x0200,
+  alphaLock = 0x0400,
+  optionKey = 0x0800,
+  controlKey = 0x1000,
+};
+
+// Key events: character code in the low byte of the message, key code in the next.
+enum : uint32_t { charCodeMask = 0x000000FF, keyCodeMask = 0x0000FF00 };
+
+// Event-manager results.
+enum : OSErr { evtNotEnb = 1 };
+
+struct EventRecord {
+  EventKind what;
+  intptr_t message;   // key: char and key code; update/activate: the WindowPtr; hooks: see below
+  uint32_t when;      // ticks (sixtieths of a second)
+  Point where;        // global coordinates
+  EventModifiers modifiers;
+};
+
+EventMask EventMaskOf(EventKind kind);  // the mask bit of a kind (0 for an unknown kind)
+
+// Posts an event with the current time, mouse position and modifiers. The queue holds the
+// newest kEventQueueCapacity events: posting to a full queue drops the oldest.
+// evtNotEnb for a kind that cannot be posted (null events, unknown kinds).
+constexpr size_t kEventQueueCapacity = 1024;
+OSErr PostEvent(EventKind eventNum, intptr_t eventMsg);
+// Posts a complete record as given (a zero `when` takes the current time).
+OSErr PostEventRecord(const EventRecord& event);
+
+bool GetNextEvent(EventMask eventMask, EventRecord* theEvent);
+bool EventAvail(EventMask eventMask, EventRecord* theEvent);
+// Headless: never waits longer than kMaxEventWaitMs for an event to be posted from another
+// thread, whatever `sleep` (ticks) asks; the mouse region is not used.
+constexpr int kMaxEventWaitMs = 10;
+bool WaitNextEvent(EventMask eventMask, EventRecord* theEvent, uint32_t sleep, RgnHandle mouseRgn);
+// Removes queued events of whichMask, from the oldest up to the first event of stopMask.
+void FlushEvents(EventMask whichMask, EventMask stopMask);
+
+// Mouse and keys. GetMouse gives the position local to the current port (global without one).
+void GetMouse(Point* mouseLoc);
+bool Button();
+// True while the button is down and no mouse-up for that press is waiting in the queue.
+bool StillDown();
+bool WaitMouseUp();  // as StillDown, and removes a waiting mouse-up
+uint32_t GetDblTime();  // ticks
+uint32_t GetCaretTime();
+// Headless input state (global position, button, modifier keys); main thread only. Posting
+// (PostEvent, PostEventRecord) is safe from any thread.
+void SetMouseState(Point globalWhere, bool buttonDown);
+void SetKeyModifiers(EventModifiers modifiers);
+
+// ---- The library's event hook -------------------------------------------------------------
+// Kinds and when they are raised (message field of the record passed):
+//   0  an event taken from the queue while the library runs a modal loop of its own
+//      (ModalDialog) that the dialog does not use; the event itself
+//   1  the main device's rectangle changed (SetMainDeviceBounds); message 0
+//   3  the front window changed; message the new front window (0 for none)
+//   4  the view bar is to be redrawn (ZMKXRequestViewBarRedraw); message 0
+//   5, 6 reserved for the dialog toolkit's item drawing and item finding
+//   7  the version text is wanted (ZMKXRequestVersionText); message the text buffer
+//   9  a window was shown; message the window, modifiers 0
+// A kind may have one hook; setting another replaces it, a null procedure removes it.
+using ZMKXEventHookProc = int32_t (*)(int32_t kind, EventRecord* event);
+constexpr int32_t kZMKXEventHookKinds = 16;
+void ZMKXSetEventHook(int32_t kind, ZMKXEventHookProc proc, void* userData);
+ZMKXEventHookProc ZMKXGetEventHook(int32_t kind);
+void* ZMKXGetEventHookUserData(int32_t kind);
+
+// Asks for the version text: raises hook kind 7 with the buffer (the hook fills it; the
+// program's hook writes at most 256 bytes). Returns the hook's result, 0 without a hook.
+int32_t ZMKXRequestVersionText(char* buffer);
+// Asks for a view-bar redraw: raises hook kind 4.
+int32_t ZMKXRequestViewBarRedraw();
+
+// Drops the window layer's own pending events of the mask: pending activate events and
+// queued update, activate and operating-system events. Mouse and key events stay queued, and
+// a window's update region (what still has to be drawn) is kept.
+void ZMKXFlushWinEvents(EventMask mask);
+
+// ---- Application and splash screen (headless: state only) --------------------------------
+void ZMKXShowApp(bool show);
+bool ZMKXIsAppShown();
+void ZMKXShowSplash(bool show, int16_t pictId);
+bool ZMKXIsSplashShown();
+int16_t ZMKXGetSplashPicture();  // the picture of the last ZMKXShowSplash
+// The status line under the splash picture: n characters of text, or up to its zero byte when
+// n is negative. Logged to stderr when the environment variable KV_SHOW_SPLASH is set.
+void ZMKXSetSplashStatusLine(const char* text, int32_t n);
+const char* ZMKXGetSplashStatusLine();
+
+// Texts of the native string table. The program registers a lookup (id -> text or null);
+// without one, or when it has no text for the id, the fallback is used. The result is copied
+// into the buffer (at most size - 1 bytes and a zero byte) and the buffer is returned.
+using ZMKXNativeStringProc = const char* (*)(int32_t id);
+void ZMKXSetNativeStringTable(ZMKXNativeStringProc lookup);
+char* ZMKXGetNativeResourceString(int32_t id, const char* fallback, char* buffer, size_t size);

@@ -1,0 +1,1370 @@
+// The drawing core: devices, ports, colours, pixel access, pens, shapes and bit transfer.
+// Regions live in regions.cpp, pictures in pictures.cpp.
+#include "platform/quickdraw.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/memory.h"
+#include "platform/quickdraw_internal.h"
+#include "platform/toolbox_util.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "32-bit pixels are stored as native words 0x00RRGGBB, which is their file order only on little-endian hosts");
+
+QDGlobals qd{};
+
+namespace qdi {
+
+namespace {
+
+OSErr gError = noErr;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr int32_t kMaxStride = 0x3FFE;
+
+// ---- palette ---------------------------------------------------------------------------------
+
+// The shared 256-colour table as 24-bit values. Its entries are all of the form 0xVVVV per
+// component, so the nearest entry by 8-bit distance is the one Color2Index finds by 16-bit
+// distance (both keep the lower index on a tie).
+struct Palette {
+  uint32_t rgb[256];
+  Palette() {
+    for (int i = 0; i < 256; ++i) {
+      RGBColor c;
+      Index2Color(i, &c);
+      rgb[i] = ToRGB24(c);
+    }
+  }
+};
+const Palette& ThePalette() {
+  static const Palette p;
+  return p;
+}
+
+struct NearestCache {
+  uint32_t key[4096];
+  uint8_t value[4096];
+};
+thread_local NearestCache* tCache = nullptr;
+
+// ---- device ----------------------------------------------------------------------------------
+
+struct MainDevice {
+  bool inited = false;
+  GDevice gd{};
+  GDevice* gdMaster = &gd;
+  PixMap pm{};
+  PixMap* pmMaster = &pm;
+  Rect rect{0, 0, 1024, 1280};
+  int16_t depth = 32;
+  GrafPort wmgr{};
+  bool wmgrOpen = false;
+  std::vector<GrafPtr> screenPorts;  // ports drawing on the screen's pixels
+};
+MainDevice& Dev() {
+  static MainDevice d;
+  return d;
+}
+
+int32_t StrideFor(int32_t width, int16_t depth) {
+  switch (depth) {
+    case 1: return ((width + 15) / 16) * 2;
+    case 8: return (width + 1) & ~1;
+    case 32: return width * 4;
+    default: return -1;
+  }
+}
+
+// Pixels of a new map, white. Null when the size is refused or memory is short.
+Ptr NewWhitePixels(int32_t width, int32_t height, int16_t depth, int32_t* stride) {
+  *stride = StrideFor(width, depth);
+  if (*stride <= 0 || *stride > kMaxStride || height <= 0) {
+    SetError(pixmapTooDeepErr);
+    return nullptr;
+  }
+  Ptr p = NewPtr(Size(*stride) * height);
+  if (p == nullptr) {
+    SetError(memFullErr);
+    return nullptr;
+  }
+  if (depth == 32) {
+    uint32_t* w = reinterpret_cast<uint32_t*>(p);
+    std::fill(w, w + size_t(*stride / 4) * size_t(height), kWhite);
+  } else {
+    std::memset(p, 0, size_t(*stride) * size_t(height));  // index 0 and bit 0 are white
+  }
+  return p;
+}
+
+PixMap MakePixMap(Ptr base, int32_t stride, const Rect& bounds, int16_t depth) {
+  PixMap pm{};
+  pm.baseAddr = base;
+  pm.rowBytes = int16_t(0x8000 | stride);
+  pm.bounds = bounds;
+  pm.pmVersion = 0;
+  pm.pixelSize = depth;
+  pm.cmpCount = depth == 32 ? 3 : 1;
+  pm.cmpSize = depth == 32 ? 8 : depth;
+  return pm;
+}
+
+void SyncPortBits(GrafPtr p) {
+  const PixMap& pm = p->pixMapRec;
+  int16_t stride = int16_t(pm.rowBytes & 0x3FFF);
+  p->portBits.baseAddr = pm.baseAddr;
+  p->portBits.bounds = pm.bounds;
+  p->portBits.rowBytes = pm.pixelSize > 1 ? int16_t(0xC000 | stride) : stride;
+}
+
+void EnsureGraf();
+
+void SetupPort(GrafPtr p, const PixMap& pm, int16_t flags, Point globalOrigin) {
+  std::memset(static_cast<void*>(p), 0, sizeof(GrafPort));
+  p->pixMapRec = pm;
+  p->pixMapMaster = &p->pixMapRec;
+  p->portPixMap = &p->pixMapMaster;
+  p->portFlags = flags;
+  p->globalOrigin = globalOrigin;
+  SyncPortBits(p);
+  p->portRect = pm.bounds;
+  p->visRgn = NewRgn();
+  p->clipRgn = NewRgn();
+  RectRgn(p->visRgn, &pm.bounds);
+  InitPort(p);
+}
+
+void ForgetScreenPort(GrafPtr p) { std::erase(Dev().screenPorts, p); }
+
+// Points every port on the screen at the screen's (new) pixels, keeping each port's own shift of
+// its local coordinates.
+void RetargetScreenPorts(const Rect& oldRect) {
+  MainDevice& d = Dev();
+  for (GrafPtr p : d.screenPorts) {
+    int16_t sh = int16_t(p->pixMapRec.bounds.left - oldRect.left);
+    int16_t sv = int16_t(p->pixMapRec.bounds.top - oldRect.top);
+    PixMap pm = d.pm;
+    OffsetRect(&pm.bounds, sh, sv);
+    p->pixMapRec = pm;
+    SyncPortBits(p);
+  }
+}
+
+void MirrorScreenBits() {
+  qd.screenBits = Dev().pm;
+}
+
+OSErr MakeScreen(const Rect& r, int16_t depth) {
+  MainDevice& d = Dev();
+  int32_t stride = 0;
+  Ptr pixels = NewWhitePixels(int32_t(r.right) - r.left, int32_t(r.bottom) - r.top, depth, &stride);
+  if (pixels == nullptr) return gError;
+  Rect oldRect = d.pm.bounds;
+  if (d.pm.baseAddr) DisposePtr(d.pm.baseAddr);
+  d.pm = MakePixMap(pixels, stride, r, depth);
+  d.rect = r;
+  d.depth = depth;
+  d.gd.gdRefNum = 0;
+  d.gd.gdID = 0;
+  d.gd.gdType = depth == 32 ? 2 : 0;
+  d.gd.gdPMap = &d.pmMaster;
+  d.gd.gdFlags = 0;
+  d.gd.gdRect = r;
+  d.gd.gdNextGD = nullptr;
+  MirrorScreenBits();
+  RetargetScreenPorts(oldRect);
+  return noErr;
+}
+
+void InitPatterns() {
+  for (int i = 0; i < 8; ++i) {
+    qd.white.pat[i] = 0x00;
+    qd.black.pat[i] = 0xFF;
+    qd.gray.pat[i] = (i & 1) ? 0x55 : 0xAA;
+    qd.ltGray.pat[i] = (i & 1) ? 0x22 : 0x88;
+    qd.dkGray.pat[i] = (i & 1) ? 0xDD : 0x77;
+  }
+}
+
+void EnsureGraf() {
+  MainDevice& d = Dev();
+  if (d.inited) return;
+  d.inited = true;
+  InitPatterns();
+  if (MakeScreen(d.rect, d.depth) != noErr) {
+    // Without screen pixels the window-manager port still exists and draws nothing.
+    d.pm = MakePixMap(nullptr, 0, Rect{0, 0, 0, 0}, d.depth);
+    MirrorScreenBits();
+  }
+  GrafPtr keep = qd.thePort;
+  OpenPort(&d.wmgr);
+  d.wmgrOpen = true;
+  qd.thePort = keep ? keep : &d.wmgr;
+}
+
+// ---- port clipping and painting ---------------------------------------------------------------
+
+RgnData PortClip(GrafPtr p) {
+  RgnData clip = FromRect(p->pixMapRec.bounds);
+  clip = Combine(clip, Decode(p->visRgn), RgnOp::Sect);
+  return Combine(clip, Decode(p->clipRgn), RgnOp::Sect);
+}
+
+uint32_t Lum(uint32_t rgb) {
+  uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
+// Paints a region (local coordinates of the port) with a pattern in one of the pattern modes.
+void PaintShape(GrafPtr p, const RgnData& shape, const Pattern& pat, int16_t mode, uint32_t fg,
+                uint32_t bg) {
+  if (p == nullptr || shape.empty()) return;
+  PixTarget t = TargetOf(p->pixMapRec);
+  if (!t.valid()) return;
+  RgnData area = Combine(shape, PortClip(p), RgnOp::Sect);
+  bool invertPat = mode >= notPatCopy && mode <= notPatBic;
+  int16_t base = int16_t(invertPat ? mode - 4 : mode);
+  bool solid = true;
+  for (uint8_t row : pat.pat) solid = solid && row == 0xFF;
+  for (const Band& b : area) {
+    for (int32_t y = b.top; y < b.bottom; ++y) {
+      int32_t py = y - t.bounds.top;
+      if (py < 0 || py >= t.height) continue;
+      uint8_t patRow = pat.pat[py & 7];
+      for (size_t s = 0; s + 1 < b.xs.size(); s += 2) {
+        int32_t x0 = std::max<int32_t>(b.xs[s] - t.bounds.left, 0);
+        int32_t x1 = std::min<int32_t>(b.xs[s + 1] - t.bounds.left, t.width);
+        if (t.depth == 32 && base == patCopy && solid && !invertPat) {
+          uint32_t* row = reinterpret_cast<uint32_t*>(t.base + size_t(py) * size_t(t.stride));
+          std::fill(row + x0, row + std::max(x0, x1), fg);
+          continue;
+        }
+        for (int32_t px = x0; px < x1; ++px) {
+          bool bit = ((patRow >> (7 - (px & 7))) & 1) != 0;
+          if (invertPat) bit = !bit;
+          switch (base) {
+            case patCopy: WriteRGB(t, px, py, bit ? fg : bg); break;
+            case patOr:
+              if (bit) WriteRGB(t, px, py, fg);
+              break;
+            case patXor:
+              if (bit) WriteRGB(t, px, py, ~ReadRGB(t, px, py) & kWhite);
+              break;
+            case patBic:
+              if (bit) WriteRGB(t, px, py, bg);
+              break;
+            default: break;
+          }
+        }
+      }
+    }
+  }
+}
+
+int16_t PenDrawMode(int16_t mode) {
+  if (mode >= 0 && mode <= 15) return int16_t((mode & 7) | 8);
+  return -1;
+}
+
+bool PenShows(GrafPtr p) { return p && p->pnVis >= 0 && p->rgnSave == nullptr; }
+
+void PaintWithPen(const RgnData& shape) {
+  GrafPtr p = qd.thePort;
+  if (!PenShows(p)) return;
+  int16_t mode = PenDrawMode(p->pnMode);
+  if (mode < 0) {
+    SetError(paramErr);
+    return;
+  }
+  PaintShape(p, shape, p->pnPat, mode, ToRGB24(p->rgbFgColor), ToRGB24(p->rgbBkColor));
+}
+
+void EraseShape(const RgnData& shape) {
+  GrafPtr p = qd.thePort;
+  if (p) PaintShape(p, shape, p->bkPat, patCopy, ToRGB24(p->rgbFgColor), ToRGB24(p->rgbBkColor));
+}
+
+void FillShape(const RgnData& shape, const Pattern* pat) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr || pat == nullptr) return;
+  p->fillPat = *pat;
+  PaintShape(p, shape, *pat, patCopy, ToRGB24(p->rgbFgColor), ToRGB24(p->rgbBkColor));
+}
+
+void InvertShape(const RgnData& shape) {
+  GrafPtr p = qd.thePort;
+  if (p) PaintShape(p, shape, qd.black, patXor, kBlack, kWhite);
+}
+
+// Frames record into an open region instead of drawing; returns true when it did.
+bool RecordFrame(const RgnData& shape) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr || p->rgnSave == nullptr) return false;
+  Encode(Combine(Decode(p->rgnSave), shape, RgnOp::Xor), p->rgnSave);
+  return true;
+}
+
+void FrameShape(const RgnData& shape, const RgnData& inner) {
+  if (RecordFrame(shape)) return;
+  PaintWithPen(Combine(shape, inner, RgnOp::Diff));
+}
+
+Rect InsetBy(const Rect& r, int32_t dh, int32_t dv) {
+  return Rect{int16_t(std::clamp<int32_t>(r.top + dv, -32768, 32767)),
+              int16_t(std::clamp<int32_t>(r.left + dh, -32768, 32767)),
+              int16_t(std::clamp<int32_t>(r.bottom - dv, -32768, 32767)),
+              int16_t(std::clamp<int32_t>(r.right - dh, -32768, 32767))};
+}
+
+int16_t Sat16(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
+
+}  // namespace
+
+void SetError(OSErr err) { gError = err; }
+
+uint32_t ToRGB24(const RGBColor& c) {
+  return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
+}
+
+RGBColor FromRGB24(uint32_t rgb) {
+  auto up = [](uint32_t v) { return uint16_t((v << 8) | v); };
+  return RGBColor{up((rgb >> 16) & 0xFF), up((rgb >> 8) & 0xFF), up(rgb & 0xFF)};
+}
+
+uint32_t PaletteRGB(uint8_t index) { return ThePalette().rgb[index]; }
+
+uint8_t NearestIndex(uint32_t rgb) {
+  rgb &= kWhite;
+  uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  if (r % 0x33 == 0 && g % 0x33 == 0 && b % 0x33 == 0) {
+    if (rgb == 0) return 255;
+    return uint8_t((5 - r / 0x33) * 36 + (5 - g / 0x33) * 6 + (5 - b / 0x33));
+  }
+  if (tCache == nullptr) {
+    tCache = new (std::nothrow) NearestCache();
+    if (tCache) std::memset(tCache->key, 0xFF, sizeof tCache->key);
+  }
+  uint32_t slot = ((rgb * 2654435761u) >> 20) & 4095;
+  if (tCache && tCache->key[slot] == rgb) return tCache->value[slot];
+  const Palette& pal = ThePalette();
+  int best = 0;
+  uint32_t bestD = UINT32_MAX;
+  for (int i = 0; i < 256; ++i) {
+    int32_t dr = int32_t((pal.rgb[i] >> 16) & 0xFF) - int32_t(r);
+    int32_t dg = int32_t((pal.rgb[i] >> 8) & 0xFF) - int32_t(g);
+    int32_t db = int32_t(pal.rgb[i] & 0xFF) - int32_t(b);
+    uint32_t dist = uint32_t(dr * dr + dg * dg + db * db);
+    if (dist < bestD) {
+      bestD = dist;
+      best = i;
+    }
+  }
+  if (tCache) {
+    tCache->key[slot] = rgb;
+    tCache->value[slot] = uint8_t(best);
+  }
+  return uint8_t(best);
+}
+
+PixTarget TargetOf(const PixMap& pm) {
+  PixTarget t;
+  if (pm.baseAddr == nullptr) return t;
+  if (pm.pixelSize != 1 && pm.pixelSize != 8 && pm.pixelSize != 32) return t;
+  t.base = reinterpret_cast<uint8_t*>(pm.baseAddr);
+  t.stride = pm.rowBytes & 0x3FFF;
+  t.bounds = pm.bounds;
+  t.width = std::max<int32_t>(0, int32_t(pm.bounds.right) - pm.bounds.left);
+  t.height = std::max<int32_t>(0, int32_t(pm.bounds.bottom) - pm.bounds.top);
+  t.depth = pm.pixelSize;
+  if (StrideFor(t.width, t.depth) > t.stride) t.base = nullptr;  // rows would overrun their stride
+  return t;
+}
+
+bool ResolveBits(const BitMap* bm, PixTarget* out) {
+  *out = PixTarget{};
+  if (bm == nullptr) return false;
+  if ((bm->rowBytes & 0xC000) == 0xC000) {
+    // The portBits of a colour port: find the port around it.
+    const char* raw = reinterpret_cast<const char*>(bm) - offsetof(GrafPort, portBits);
+    const GrafPort* port = reinterpret_cast<const GrafPort*>(raw);
+    if (port->portPixMap != &port->pixMapMaster || port->pixMapMaster != &port->pixMapRec) return false;
+    *out = TargetOf(port->pixMapRec);
+  } else if (bm->rowBytes & 0x8000) {
+    *out = TargetOf(*reinterpret_cast<const PixMap*>(bm));
+  } else {
+    PixMap pm = MakePixMap(bm->baseAddr, bm->rowBytes & 0x3FFF, bm->bounds, 1);
+    *out = TargetOf(pm);
+  }
+  return out->valid();
+}
+
+uint32_t ReadRGB(const PixTarget& t, int32_t x, int32_t y) {
+  const uint8_t* row = t.base + size_t(y) * size_t(t.stride);
+  switch (t.depth) {
+    case 32: {
+      uint32_t v;
+      std::memcpy(&v, row + size_t(x) * 4, 4);
+      return v & kWhite;
+    }
+    case 8: return PaletteRGB(row[x]);
+    default: return ((row[x >> 3] >> (7 - (x & 7))) & 1) ? kBlack : kWhite;
+  }
+}
+
+void WriteRGB(const PixTarget& t, int32_t x, int32_t y, uint32_t rgb) {
+  uint8_t* row = t.base + size_t(y) * size_t(t.stride);
+  switch (t.depth) {
+    case 32: {
+      uint32_t v = rgb & kWhite;
+      std::memcpy(row + size_t(x) * 4, &v, 4);
+      break;
+    }
+    case 8: row[x] = NearestIndex(rgb); break;
+    default: {
+      uint8_t bit = uint8_t(0x80u >> (x & 7));
+      if (Lum(rgb) < 128) row[x >> 3] |= bit;
+      else row[x >> 3] &= uint8_t(~bit);
+    }
+  }
+}
+
+void TransferPixels(const PixTarget& src, const PixTarget& dst, const Rect& srcRect,
+                    const Rect& dstRect, int16_t mode, const RgnData* clip, bool colorize,
+                    uint32_t fg, uint32_t bg, const PixTarget* mask, const Rect* maskRect) {
+  if (!src.valid() || !dst.valid()) return;
+  int64_t sw = int64_t(srcRect.right) - srcRect.left, sh = int64_t(srcRect.bottom) - srcRect.top;
+  int64_t dw = int64_t(dstRect.right) - dstRect.left, dh = int64_t(dstRect.bottom) - dstRect.top;
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  switch (mode) {
+    case srcCopy: case srcOr: case srcXor: case srcBic:
+    case notSrcCopy: case notSrcOr: case notSrcXor: case notSrcBic: case transparent: break;
+    default:
+      if (mode >= patCopy && mode <= notPatBic) {
+        mode = int16_t(mode & 7);
+        break;
+      }
+      SetError(paramErr);
+      return;
+  }
+  if (!colorize) {
+    fg = kBlack;
+    bg = kWhite;
+  }
+  RgnData area = Combine(FromRect(dstRect), FromRect(dst.bounds), RgnOp::Sect);
+  if (clip) area = Combine(area, *clip, RgnOp::Sect);
+  if (area.empty()) return;
+
+  // The part of the source that the clipped area reads, in pixel indexes of the source map.
+  int32_t ax0, ay0, ax1, ay1;
+  BoundingBox(area, &ax0, &ay0, &ax1, &ay1);
+  int64_t rx0 = int64_t(srcRect.left) + (ax0 - dstRect.left) * sw / dw - src.bounds.left;
+  int64_t rx1 = int64_t(srcRect.left) + (ax1 - 1 - dstRect.left) * sw / dw + 1 - src.bounds.left;
+  int64_t ry0 = int64_t(srcRect.top) + (ay0 - dstRect.top) * sh / dh - src.bounds.top;
+  int64_t ry1 = int64_t(srcRect.top) + (ay1 - 1 - dstRect.top) * sh / dh + 1 - src.bounds.top;
+  rx0 = std::max<int64_t>(rx0, 0);
+  ry0 = std::max<int64_t>(ry0, 0);
+  rx1 = std::min<int64_t>(rx1, src.width);
+  ry1 = std::min<int64_t>(ry1, src.height);
+  // Source and destination may share pixels (ScrollRect, CopyBits within a port): then the
+  // source is read into a copy before anything is written. The copy is bounded by the source map.
+  bool overlap = src.base == dst.base;
+  std::vector<uint32_t> snap;
+  int64_t snapW = std::max<int64_t>(0, rx1 - rx0);
+  if (overlap && rx1 > rx0 && ry1 > ry0) {
+    try {
+      snap.resize(size_t(snapW) * size_t(ry1 - ry0));
+    } catch (const std::bad_alloc&) {
+      SetError(memFullErr);
+      return;
+    }
+    for (int64_t y = ry0; y < ry1; ++y)
+      for (int64_t x = rx0; x < rx1; ++x)
+        snap[size_t((y - ry0) * snapW + (x - rx0))] = ReadRGB(src, int32_t(x), int32_t(y));
+  }
+  auto sourceAt = [&](int64_t sx, int64_t sy) -> uint32_t {
+    int64_t lx = srcRect.left + sx - src.bounds.left, ly = srcRect.top + sy - src.bounds.top;
+    if (lx < rx0 || ly < ry0 || lx >= rx1 || ly >= ry1) return kWhite;  // outside the source map
+    if (overlap) return snap[size_t((ly - ry0) * snapW + (lx - rx0))];
+    return ReadRGB(src, int32_t(lx), int32_t(ly));
+  };
+  bool inverse = mode >= notSrcCopy && mode <= notSrcBic;
+  int16_t base = int16_t(inverse ? mode - 4 : mode);
+  for (const Band& b : area) {
+    for (int32_t y = b.top; y < b.bottom; ++y) {
+      int64_t sy = (int64_t(y) - dstRect.top) * sh / dh;
+      int32_t py = y - dst.bounds.top;
+      for (size_t s = 0; s + 1 < b.xs.size(); s += 2) {
+        for (int32_t x = b.xs[s]; x < b.xs[s + 1]; ++x) {
+          int64_t sx = (int64_t(x) - dstRect.left) * sw / dw;
+          int32_t px = x - dst.bounds.left;
+          if (mask) {
+            int64_t mx = int64_t(maskRect->left) + sx - mask->bounds.left;
+            int64_t my = int64_t(maskRect->top) + sy - mask->bounds.top;
+            if (mx < 0 || my < 0 || mx >= mask->width || my >= mask->height) continue;
+            if (ReadRGB(*mask, int32_t(mx), int32_t(my)) == kWhite) continue;
+          }
+          uint32_t sv = sourceAt(sx, sy);
+          if (inverse) sv = ~sv & kWhite;
+          uint32_t out;
+          switch (base) {
+            case srcCopy: out = (sv & bg) | (~sv & fg); break;
+            case srcOr: out = (~sv & fg) | (sv & ReadRGB(dst, px, py)); break;
+            case srcXor: out = ReadRGB(dst, px, py) ^ (~sv & kWhite); break;
+            case srcBic: out = (~sv & bg) | (sv & ReadRGB(dst, px, py)); break;
+            default:  // transparent
+              if (sv == bg) continue;
+              out = sv;
+              break;
+          }
+          WriteRGB(dst, px, py, out & kWhite);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace qdi
+
+using namespace qdi;
+
+// ---- set-up and devices -----------------------------------------------------------------------
+
+void InitGraf(void*) {
+  EnsureGraf();
+  qd.thePort = &Dev().wmgr;
+  qd.randSeed = 1;
+  SetError(noErr);
+}
+
+OSErr QDError() { return gError; }
+
+GDHandle GetMainDevice() {
+  EnsureGraf();
+  return &Dev().gdMaster;
+}
+
+GDHandle GetGDevice() { return GetMainDevice(); }
+void SetGDevice(GDHandle) {}
+
+OSErr SetMainDeviceBounds(const Rect* r) {
+  if (r == nullptr || EmptyRect(r)) {
+    SetError(paramErr);
+    return paramErr;
+  }
+  MainDevice& d = Dev();
+  if (!d.inited) {
+    d.rect = *r;
+    EnsureGraf();
+    OSErr err = d.pm.baseAddr ? noErr : memFullErr;
+    SetError(err);
+    return err;
+  }
+  OSErr err = MakeScreen(*r, d.depth);
+  if (err == noErr && d.wmgrOpen) {
+    d.wmgr.portRect = d.wmgr.pixMapRec.bounds;
+    RectRgn(d.wmgr.visRgn, &d.wmgr.portRect);
+  }
+  SetError(err);
+  return err;
+}
+
+OSErr SetMainDeviceDepth(int16_t depth) {
+  if (depth != 8 && depth != 32) {
+    SetError(pixmapTooDeepErr);
+    return pixmapTooDeepErr;
+  }
+  MainDevice& d = Dev();
+  if (!d.inited) {
+    d.depth = depth;
+    EnsureGraf();
+    return noErr;
+  }
+  OSErr err = MakeScreen(d.rect, depth);
+  SetError(err);
+  return err;
+}
+
+int16_t OSKDeviceDepth(int32_t) {
+  EnsureGraf();
+  return Dev().depth;
+}
+
+GrafPtr LMGetWMgrPort() {
+  EnsureGraf();
+  return &Dev().wmgr;
+}
+
+void QDShutdown() {
+  MainDevice& d = Dev();
+  if (!d.inited) return;
+  if (d.wmgrOpen) {
+    ClosePort(&d.wmgr);
+    d.wmgrOpen = false;
+  }
+  if (d.pm.baseAddr) DisposePtr(d.pm.baseAddr);
+  d.pm = MakePixMap(nullptr, 0, Rect{0, 0, 0, 0}, d.depth);
+  for (GrafPtr p : d.screenPorts) {  // ports still open on the screen draw nothing from now on
+    p->pixMapRec.baseAddr = nullptr;
+    p->pixMapRec.bounds = Rect{0, 0, 0, 0};
+    SyncPortBits(p);
+  }
+  d.screenPorts.clear();
+  d.inited = false;
+  d.rect = Rect{0, 0, 1024, 1280};
+  d.depth = 32;
+  qd.thePort = nullptr;
+  std::memset(&qd.screenBits, 0, sizeof qd.screenBits);
+  delete tCache;
+  tCache = nullptr;
+}
+
+// ---- ports ------------------------------------------------------------------------------------
+
+void SetPort(GrafPtr port) { qd.thePort = port; }
+void ZMKSetPort(GrafPtr port) { SetPort(port); }
+void GetPort(GrafPtr* port) {
+  if (port) *port = qd.thePort;
+}
+GrafPtr GetQDPort() { return qd.thePort; }
+
+void OpenPort(GrafPtr port) {
+  if (port == nullptr) return;
+  EnsureGraf();
+  MainDevice& d = Dev();
+  SetupPort(port, d.pm, 0, Point{d.rect.top, d.rect.left});
+  d.screenPorts.push_back(port);
+  qd.thePort = port;
+}
+
+void OpenCPort(CGrafPtr port) { OpenPort(port); }
+
+void InitPort(GrafPtr p) {
+  if (p == nullptr) return;
+  p->portRect = p->pixMapRec.bounds;
+  p->pnLoc = Point{0, 0};
+  p->pnSize = Point{1, 1};
+  p->pnMode = patCopy;
+  p->pnVis = 0;
+  EnsureGraf();
+  p->pnPat = qd.black;
+  p->bkPat = qd.white;
+  p->fillPat = qd.black;
+  p->txFont = 0;
+  p->txFace = normal;
+  p->txMode = srcOr;
+  p->txSize = 0;
+  p->fgColor = blackColor;
+  p->bkColor = whiteColor;
+  p->rgbFgColor = RGBColor{0, 0, 0};
+  p->rgbBkColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+  if (p->visRgn) RectRgn(p->visRgn, &p->portRect);
+  if (p->clipRgn) SetRectRgn(p->clipRgn, -kWideOpen, -kWideOpen, kWideOpen, kWideOpen);
+}
+
+void ClosePort(GrafPtr port) {
+  if (port == nullptr) return;
+  DisposeRgn(port->visRgn);
+  DisposeRgn(port->clipRgn);
+  DisposeRgn(port->rgnSave);  // a picture being recorded belongs to whoever called OpenPicture
+  port->visRgn = port->clipRgn = port->rgnSave = nullptr;
+  port->picSave = nullptr;
+  if ((port->portFlags & kPortOwnsPixels) && port->pixMapRec.baseAddr) DisposePtr(port->pixMapRec.baseAddr);
+  port->pixMapRec.baseAddr = nullptr;
+  port->portFlags = int16_t(port->portFlags & ~kPortOwnsPixels);
+  SyncPortBits(port);
+  ForgetScreenPort(port);
+  if (qd.thePort == port) {
+    MainDevice& d = Dev();
+    qd.thePort = (d.wmgrOpen && port != &d.wmgr) ? &d.wmgr : nullptr;
+  }
+}
+
+void CloseCPort(CGrafPtr port) { ClosePort(port); }
+
+CGrafPtr NewOffscreenPort(const Rect* r, int16_t depth) {
+  EnsureGraf();
+  if (r == nullptr || EmptyRect(r)) {
+    SetError(paramErr);
+    return nullptr;
+  }
+  if (depth == 0) depth = Dev().depth;
+  if (depth != 1 && depth != 8 && depth != 32) {
+    SetError(pixmapTooDeepErr);
+    return nullptr;
+  }
+  int32_t stride = 0;
+  Ptr pixels = NewWhitePixels(int32_t(r->right) - r->left, int32_t(r->bottom) - r->top, depth, &stride);
+  if (pixels == nullptr) return nullptr;
+  GrafPtr port = new (std::nothrow) GrafPort;
+  if (port == nullptr) {
+    DisposePtr(pixels);
+    SetError(memFullErr);
+    return nullptr;
+  }
+  SetupPort(port, MakePixMap(pixels, stride, *r, depth), kPortOwnsPixels | kPortOffscreen,
+            Point{r->top, r->left});
+  if (port->visRgn == nullptr || port->clipRgn == nullptr) {
+    ClosePort(port);
+    delete port;
+    SetError(memFullErr);
+    return nullptr;
+  }
+  SetError(noErr);
+  return port;
+}
+
+void DisposeOffscreenPort(CGrafPtr port) {
+  if (port == nullptr) return;
+  ClosePort(port);
+  delete port;
+}
+
+OSErr ResizeOffscreenPort(CGrafPtr port, int16_t width, int16_t height) {
+  if (port == nullptr || !(port->portFlags & kPortOwnsPixels) || width <= 0 || height <= 0) {
+    SetError(paramErr);
+    return paramErr;
+  }
+  PixMap& pm = port->pixMapRec;
+  int32_t stride = 0;
+  Ptr pixels = NewWhitePixels(width, height, pm.pixelSize, &stride);
+  if (pixels == nullptr) return gError;
+  Rect nb{pm.bounds.top, pm.bounds.left, Sat16(int32_t(pm.bounds.top) + height),
+          Sat16(int32_t(pm.bounds.left) + width)};
+  PixTarget oldT = TargetOf(pm);
+  PixMap npm = MakePixMap(pixels, stride, nb, pm.pixelSize);
+  PixTarget newT = TargetOf(npm);
+  if (oldT.valid() && newT.valid()) {
+    int32_t rows = std::min(oldT.height, newT.height);
+    size_t bytes = size_t(std::min(StrideFor(std::min(oldT.width, newT.width), pm.pixelSize),
+                                   std::min(oldT.stride, newT.stride)));
+    for (int32_t y = 0; y < rows; ++y) {
+      std::memcpy(newT.base + size_t(y) * size_t(newT.stride), oldT.base + size_t(y) * size_t(oldT.stride), bytes);
+    }
+    if (pm.pixelSize == 1 && newT.width > oldT.width) {
+      // The last byte copied may carry pixels beyond the old width: clear them to white.
+      for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = oldT.width; x < std::min(newT.width, int32_t(bytes) * 8); ++x) WriteRGB(newT, x, y, 0xFFFFFF);
+    }
+  }
+  DisposePtr(pm.baseAddr);
+  pm = npm;
+  SyncPortBits(port);
+  port->portRect = nb;
+  RectRgn(port->visRgn, &nb);
+  SetError(noErr);
+  return noErr;
+}
+
+void SetPortBits(const BitMap* bm) {
+  GrafPtr p = qd.thePort;
+  PixTarget t;
+  if (p == nullptr || !ResolveBits(bm, &t)) {
+    SetError(paramErr);
+    return;
+  }
+  if ((p->portFlags & kPortOwnsPixels) && p->pixMapRec.baseAddr) DisposePtr(p->pixMapRec.baseAddr);
+  p->portFlags = int16_t(p->portFlags & ~kPortOwnsPixels);
+  ForgetScreenPort(p);
+  p->pixMapRec = MakePixMap(reinterpret_cast<Ptr>(t.base), t.stride, t.bounds, t.depth);
+  SyncPortBits(p);
+}
+
+void PortSize(int16_t width, int16_t height) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr) return;
+  p->portRect.bottom = Sat16(int32_t(p->portRect.top) + height);
+  p->portRect.right = Sat16(int32_t(p->portRect.left) + width);
+}
+
+void MovePortTo(int16_t leftGlobal, int16_t topGlobal) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr) return;
+  p->globalOrigin.h = Sat16(int32_t(leftGlobal) - p->portRect.left + p->pixMapRec.bounds.left);
+  p->globalOrigin.v = Sat16(int32_t(topGlobal) - p->portRect.top + p->pixMapRec.bounds.top);
+}
+
+void SetOrigin(int16_t h, int16_t v) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr) return;
+  int16_t dh = Sat16(int32_t(h) - p->portRect.left), dv = Sat16(int32_t(v) - p->portRect.top);
+  if (dh == 0 && dv == 0) return;
+  OffsetRect(&p->portRect, dh, dv);
+  OffsetRect(&p->pixMapRec.bounds, dh, dv);
+  SyncPortBits(p);
+  OffsetRgn(p->visRgn, dh, dv);
+}
+
+void LocalToGlobal(Point* pt) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr || pt == nullptr) return;
+  pt->h = Sat16(int32_t(pt->h) - p->pixMapRec.bounds.left + p->globalOrigin.h);
+  pt->v = Sat16(int32_t(pt->v) - p->pixMapRec.bounds.top + p->globalOrigin.v);
+}
+
+void GlobalToLocal(Point* pt) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr || pt == nullptr) return;
+  pt->h = Sat16(int32_t(pt->h) + p->pixMapRec.bounds.left - p->globalOrigin.h);
+  pt->v = Sat16(int32_t(pt->v) + p->pixMapRec.bounds.top - p->globalOrigin.v);
+}
+
+PixMapHandle GetPortPixMap(CGrafPtr port) { return port ? port->portPixMap : nullptr; }
+Ptr GetPixBaseAddr(PixMapHandle pm) { return (pm && *pm) ? (**pm).baseAddr : nullptr; }
+const BitMap* GetPortBitMapForCopyBits(CGrafPtr port) {
+  return port ? reinterpret_cast<const BitMap*>(&port->pixMapRec) : nullptr;
+}
+Rect* GetPortBounds(CGrafPtr port, Rect* r) {
+  if (port && r) *r = port->portRect;
+  return r;
+}
+bool IsColorPort(GrafPtr port) { return port && (port->portBits.rowBytes & 0xC000) == 0xC000; }
+
+bool SavePortAsPPM(GrafPtr port, const char* path) {
+  if (port == nullptr || path == nullptr) return false;
+  PixTarget t = TargetOf(port->pixMapRec);
+  if (!t.valid()) return false;
+  std::string tmp = std::string(path) + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fprintf(f, "P6\n%d %d\n255\n", t.width, t.height) > 0;
+  std::vector<uint8_t> row(size_t(t.width) * 3);
+  for (int32_t y = 0; ok && y < t.height; ++y) {
+    for (int32_t x = 0; x < t.width; ++x) {
+      uint32_t v = ReadRGB(t, x, y);
+      row[size_t(x) * 3] = uint8_t(v >> 16);
+      row[size_t(x) * 3 + 1] = uint8_t(v >> 8);
+      row[size_t(x) * 3 + 2] = uint8_t(v);
+    }
+    ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+  }
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok) ok = std::rename(tmp.c_str(), path) == 0;
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
+}
+
+// ---- clipping ---------------------------------------------------------------------------------
+
+void ClipRect(const Rect* r) {
+  GrafPtr p = qd.thePort;
+  if (p && r) RectRgn(p->clipRgn, r);
+}
+
+void SetClip(RgnHandle rgn) {
+  GrafPtr p = qd.thePort;
+  if (p && rgn) CopyRgn(rgn, p->clipRgn);
+}
+
+void GetClip(RgnHandle rgn) {
+  GrafPtr p = qd.thePort;
+  if (p && rgn) CopyRgn(p->clipRgn, rgn);
+}
+
+void OpenRgn() {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr) return;
+  if (p->rgnSave == nullptr) p->rgnSave = NewRgn();
+  else SetEmptyRgn(p->rgnSave);
+}
+
+void CloseRgn(RgnHandle dst) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr || p->rgnSave == nullptr) {
+    if (dst) SetEmptyRgn(dst);
+    return;
+  }
+  if (dst) CopyRgn(p->rgnSave, dst);
+  DisposeRgn(p->rgnSave);
+  p->rgnSave = nullptr;
+}
+
+// ---- rectangles and points --------------------------------------------------------------------
+
+void SetRect(Rect* r, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  if (r) *r = Rect{top, left, bottom, right};
+}
+void ZMKSetRect(Rect* r, int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  SetRect(r, left, top, right, bottom);
+}
+
+void OffsetRect(Rect* r, int16_t dh, int16_t dv) {
+  if (r == nullptr) return;
+  r->left = Sat16(int32_t(r->left) + dh);
+  r->right = Sat16(int32_t(r->right) + dh);
+  r->top = Sat16(int32_t(r->top) + dv);
+  r->bottom = Sat16(int32_t(r->bottom) + dv);
+}
+void ZMKOffsetRect(Rect* r, int16_t dh, int16_t dv) { OffsetRect(r, dh, dv); }
+
+void InsetRect(Rect* r, int16_t dh, int16_t dv) {
+  if (r == nullptr) return;
+  *r = InsetBy(*r, dh, dv);
+  if (EmptyRect(r)) *r = Rect{0, 0, 0, 0};
+}
+
+bool SectRect(const Rect* a, const Rect* b, Rect* dst) {
+  if (a == nullptr || b == nullptr) return false;
+  Rect s{std::max(a->top, b->top), std::max(a->left, b->left), std::min(a->bottom, b->bottom),
+         std::min(a->right, b->right)};
+  bool meet = !EmptyRect(a) && !EmptyRect(b) && !EmptyRect(&s);
+  if (dst) *dst = meet ? s : Rect{0, 0, 0, 0};
+  return meet;
+}
+
+void UnionRect(const Rect* a, const Rect* b, Rect* dst) {
+  if (a == nullptr || b == nullptr || dst == nullptr) return;
+  if (EmptyRect(a)) {
+    *dst = *b;
+    return;
+  }
+  if (EmptyRect(b)) {
+    *dst = *a;
+    return;
+  }
+  *dst = Rect{std::min(a->top, b->top), std::min(a->left, b->left), std::max(a->bottom, b->bottom),
+              std::max(a->right, b->right)};
+}
+
+bool PtInRect(Point pt, const Rect* r) {
+  return r && pt.h >= r->left && pt.h < r->right && pt.v >= r->top && pt.v < r->bottom;
+}
+bool ZMKPtInRect(Point pt, const Rect* r) { return PtInRect(pt, r); }
+
+bool EqualRect(const Rect* a, const Rect* b) {
+  return a && b && a->top == b->top && a->left == b->left && a->bottom == b->bottom &&
+         a->right == b->right;
+}
+bool ZMKEqualRect(const Rect* a, const Rect* b) { return EqualRect(a, b); }
+
+bool EmptyRect(const Rect* r) { return r == nullptr || r->bottom <= r->top || r->right <= r->left; }
+
+void Pt2Rect(Point a, Point b, Rect* dst) {
+  if (dst) *dst = Rect{std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
+}
+
+void SetPt(Point* pt, int16_t h, int16_t v) {
+  if (pt) *pt = Point{v, h};
+}
+bool EqualPt(Point a, Point b) { return a.h == b.h && a.v == b.v; }
+void AddPt(Point src, Point* dst) {
+  if (dst) *dst = Point{Sat16(int32_t(dst->v) + src.v), Sat16(int32_t(dst->h) + src.h)};
+}
+void SubPt(Point src, Point* dst) {
+  if (dst) *dst = Point{Sat16(int32_t(dst->v) - src.v), Sat16(int32_t(dst->h) - src.h)};
+}
+
+void PtToAngle(const Rect* r, Point pt, int16_t* angle) {
+  if (r == nullptr || angle == nullptr) return;
+  double w = std::max(1, int32_t(r->right) - r->left), h = std::max(1, int32_t(r->bottom) - r->top);
+  double dx = (pt.h - (double(r->left) + r->right) / 2.0) / w;
+  double dy = (pt.v - (double(r->top) + r->bottom) / 2.0) / h;
+  if (dx == 0 && dy == 0) {
+    *angle = 0;
+    return;
+  }
+  double deg = std::atan2(dx, -dy) * 180.0 / M_PI;
+  int32_t a = int32_t(std::lround(deg));
+  a = ((a % 360) + 360) % 360;
+  *angle = int16_t(a);
+}
+
+void MapPt(Point* pt, const Rect* s, const Rect* d) {
+  if (pt == nullptr || s == nullptr || d == nullptr) return;
+  int32_t sw = int32_t(s->right) - s->left, sh = int32_t(s->bottom) - s->top;
+  int32_t dw = int32_t(d->right) - d->left, dh = int32_t(d->bottom) - d->top;
+  if (sw == 0 || sh == 0) return;
+  pt->h = Sat16(d->left + (int32_t(pt->h) - s->left) * dw / sw);
+  pt->v = Sat16(d->top + (int32_t(pt->v) - s->top) * dh / sh);
+}
+
+void MapRect(Rect* r, const Rect* s, const Rect* d) {
+  if (r == nullptr) return;
+  Point tl{r->top, r->left}, br{r->bottom, r->right};
+  MapPt(&tl, s, d);
+  MapPt(&br, s, d);
+  *r = Rect{tl.v, tl.h, br.v, br.h};
+}
+
+// ---- colours ----------------------------------------------------------------------------------
+
+void RGBForeColor(const RGBColor* c) {
+  if (qd.thePort && c) qd.thePort->rgbFgColor = *c;
+}
+void RGBBackColor(const RGBColor* c) {
+  if (qd.thePort && c) qd.thePort->rgbBkColor = *c;
+}
+void GetForeColor(RGBColor* c) {
+  if (c) *c = qd.thePort ? qd.thePort->rgbFgColor : RGBColor{0, 0, 0};
+}
+void GetBackColor(RGBColor* c) {
+  if (c) *c = qd.thePort ? qd.thePort->rgbBkColor : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+}
+
+namespace {
+RGBColor ConstantColor(int32_t color) {
+  switch (color) {
+    case whiteColor: return {0xFFFF, 0xFFFF, 0xFFFF};
+    case redColor: return {0xFFFF, 0, 0};
+    case greenColor: return {0, 0xFFFF, 0};
+    case blueColor: return {0, 0, 0xFFFF};
+    case cyanColor: return {0, 0xFFFF, 0xFFFF};
+    case magentaColor: return {0xFFFF, 0, 0xFFFF};
+    case yellowColor: return {0xFFFF, 0xFFFF, 0};
+    default: return {0, 0, 0};
+  }
+}
+}  // namespace
+
+void ForeColor(int32_t color) {
+  if (qd.thePort == nullptr) return;
+  qd.thePort->fgColor = color;
+  qd.thePort->rgbFgColor = ConstantColor(color);
+}
+void BackColor(int32_t color) {
+  if (qd.thePort == nullptr) return;
+  qd.thePort->bkColor = color;
+  qd.thePort->rgbBkColor = ConstantColor(color);
+}
+
+RGBColor ZmkColor(int16_t index) {
+  auto grey = [](uint16_t v) { return RGBColor{v, v, v}; };
+  switch (index) {
+    case 0: return grey(0xFFFF);
+    case 1: return grey(0);
+    case 2: return {0xFFFF, 0, 0};
+    case 3: return {0, 0xFFFF, 0};
+    case 4: return {0, 0, 0xFFFF};
+    case 5: return {0, 0xFFFF, 0xFFFF};
+    case 6: return {0xFFFF, 0, 0xFFFF};
+    case 7: return {0xFFFF, 0xFFFF, 0};
+    case 8: return grey(0x7373);
+    case 9: return grey(0x4040);
+    case 10: return grey(0xE0E0);
+    case 11: return grey(0xC0C0);
+    case 12: return {0, 0x6666, 0xCCCC};
+    case 13: return grey(0xD4D4);
+    case 14: return grey(0x6060);
+    case 15: return grey(0);
+    case 16: return grey(0x2020);
+    case 17: return grey(0xFFFF);
+    case 18: return grey(0);
+    case 19: return grey(0x8080);
+    case 20: return {0, 0, 0x8080};
+    case 21: return {0xFFFF, 0xFFFF, 0xE1E1};
+    case 22: return grey(0xA0A0);
+    case 23: return {0, 0x8080, 0x8080};
+    default: return grey(0);
+  }
+}
+
+
+// ---- pen ---------------------------------------------------------------------------------------
+
+void PenNormal() {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr) return;
+  p->pnSize = Point{1, 1};
+  p->pnMode = patCopy;
+  p->pnPat = qd.black;
+}
+void PenSize(int16_t width, int16_t height) {
+  if (qd.thePort) qd.thePort->pnSize = Point{height, width};
+}
+void PenMode(int16_t mode) {
+  if (qd.thePort) qd.thePort->pnMode = mode;
+}
+void PenPat(const Pattern* pat) {
+  if (qd.thePort && pat) qd.thePort->pnPat = *pat;
+}
+void BackPat(const Pattern* pat) {
+  if (qd.thePort && pat) qd.thePort->bkPat = *pat;
+}
+void HidePen() {
+  if (qd.thePort) --qd.thePort->pnVis;
+}
+void ShowPen() {
+  if (qd.thePort) ++qd.thePort->pnVis;
+}
+void GetPenState(PenState* s) {
+  if (qd.thePort && s) *s = PenState{qd.thePort->pnLoc, qd.thePort->pnSize, qd.thePort->pnMode, qd.thePort->pnPat};
+}
+void SetPenState(const PenState* s) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr || s == nullptr) return;
+  p->pnLoc = s->pnLoc;
+  p->pnSize = s->pnSize;
+  p->pnMode = s->pnMode;
+  p->pnPat = s->pnPat;
+}
+void GetPen(Point* pt) {
+  if (qd.thePort && pt) *pt = qd.thePort->pnLoc;
+}
+void MoveTo(int16_t h, int16_t v) {
+  if (qd.thePort) qd.thePort->pnLoc = Point{v, h};
+}
+void Move(int16_t dh, int16_t dv) {
+  GrafPtr p = qd.thePort;
+  if (p) p->pnLoc = Point{Sat16(int32_t(p->pnLoc.v) + dv), Sat16(int32_t(p->pnLoc.h) + dh)};
+}
+
+void LineTo(int16_t h, int16_t v) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr) return;
+  int32_t x0 = p->pnLoc.h, y0 = p->pnLoc.v, x1 = h, y1 = v;
+  p->pnLoc = Point{v, h};
+  int32_t pw = p->pnSize.h, ph = p->pnSize.v;
+  if (!PenShows(p) || pw <= 0 || ph <= 0) return;
+  // Bresenham over the pen's top-left corner; each step stamps the pen rectangle.
+  int32_t top = std::min(y0, y1);
+  std::vector<std::vector<int32_t>> rows(size_t(std::abs(y1 - y0) + ph));
+  int32_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  int32_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int32_t err = dx + dy, x = x0, y = y0;
+  for (;;) {
+    for (int32_t k = 0; k < ph; ++k) {
+      std::vector<int32_t>& row = rows[size_t(y - top + k)];
+      if (!row.empty() && row.back() >= x && row[row.size() - 2] <= x + pw) {
+        row[row.size() - 2] = std::min(row[row.size() - 2], x);
+        row.back() = std::max(row.back(), x + pw);
+      } else {
+        row.push_back(x);
+        row.push_back(x + pw);
+      }
+    }
+    if (x == x1 && y == y1) break;
+    int32_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  PaintWithPen(FromRows(top, rows));
+}
+void ZMKLineTo(int16_t h, int16_t v) { LineTo(h, v); }
+void Line(int16_t dh, int16_t dv) {
+  GrafPtr p = qd.thePort;
+  if (p) LineTo(Sat16(int32_t(p->pnLoc.h) + dh), Sat16(int32_t(p->pnLoc.v) + dv));
+}
+
+// ---- shapes -----------------------------------------------------------------------------------
+
+namespace {
+RgnData RectShape(const Rect* r) { return r ? FromRect(*r) : RgnData{}; }
+
+// The inner edge of a frame: the shape inset by the pen; a shape thinner than twice the pen is
+// filled entirely.
+Rect PenInset(const Rect& r) {
+  GrafPtr p = qd.thePort;
+  return InsetBy(r, p ? p->pnSize.h : 1, p ? p->pnSize.v : 1);
+}
+}  // namespace
+
+void EraseRect(const Rect* r) { EraseShape(RectShape(r)); }
+void PaintRect(const Rect* r) { PaintWithPen(RectShape(r)); }
+void FillRect(const Rect* r, const Pattern* pat) { FillShape(RectShape(r), pat); }
+void ZMKFillRect(const Rect* r, const Pattern* pat) { FillRect(r, pat); }
+void FrameRect(const Rect* r) {
+  if (r == nullptr || EmptyRect(r)) return;
+  Rect in = PenInset(*r);
+  FrameShape(FromRect(*r), FromRect(in));
+}
+void ZMKFrameRect(const Rect* r) { FrameRect(r); }
+void InvertRect(const Rect* r) { InvertShape(RectShape(r)); }
+
+void EraseOval(const Rect* r) { if (r) EraseShape(Oval(*r)); }
+void PaintOval(const Rect* r) { if (r) PaintWithPen(Oval(*r)); }
+void FillOval(const Rect* r, const Pattern* pat) { if (r) FillShape(Oval(*r), pat); }
+void InvertOval(const Rect* r) { if (r) InvertShape(Oval(*r)); }
+void FrameOval(const Rect* r) {
+  if (r == nullptr || EmptyRect(r)) return;
+  FrameShape(Oval(*r), Oval(PenInset(*r)));
+}
+
+void EraseRoundRect(const Rect* r, int16_t ow, int16_t oh) { if (r) EraseShape(RoundRect(*r, ow, oh)); }
+void PaintRoundRect(const Rect* r, int16_t ow, int16_t oh) { if (r) PaintWithPen(RoundRect(*r, ow, oh)); }
+void FillRoundRect(const Rect* r, int16_t ow, int16_t oh, const Pattern* pat) {
+  if (r) FillShape(RoundRect(*r, ow, oh), pat);
+}
+void InvertRoundRect(const Rect* r, int16_t ow, int16_t oh) { if (r) InvertShape(RoundRect(*r, ow, oh)); }
+void FrameRoundRect(const Rect* r, int16_t ow, int16_t oh) {
+  if (r == nullptr || EmptyRect(r)) return;
+  GrafPtr p = qd.thePort;
+  int32_t pw = p ? p->pnSize.h : 1, ph = p ? p->pnSize.v : 1;
+  FrameShape(RoundRect(*r, ow, oh), RoundRect(PenInset(*r), ow - 2 * pw, oh - 2 * ph));
+}
+
+void EraseRgn(RgnHandle rgn) { EraseShape(Decode(rgn)); }
+void PaintRgn(RgnHandle rgn) { PaintWithPen(Decode(rgn)); }
+void ZMKPaintRgn(RgnHandle rgn) { PaintRgn(rgn); }
+void FillRgn(RgnHandle rgn, const Pattern* pat) { FillShape(Decode(rgn), pat); }
+void InvertRgn(RgnHandle rgn) { InvertShape(Decode(rgn)); }
+void FrameRgn(RgnHandle rgn) {
+  RgnData shape = Decode(rgn);
+  GrafPtr p = qd.thePort;
+  FrameShape(shape, Inset(shape, p ? p->pnSize.h : 1, p ? p->pnSize.v : 1));
+}
+void ZMKFrameRgn(RgnHandle rgn) { FrameRgn(rgn); }
+
+void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
+  GrafPtr p = qd.thePort;
+  if (updateRgn) SetEmptyRgn(updateRgn);
+  if (p == nullptr || r == nullptr || EmptyRect(r)) return;
+  RgnData area = Combine(FromRect(*r), PortClip(p), RgnOp::Sect);
+  RgnData moved = Combine(Offset(area, dh, dv), area, RgnOp::Sect);
+  PixTarget t = TargetOf(p->pixMapRec);
+  if (t.valid() && !moved.empty()) {
+    Rect dst = *r;
+    OffsetRect(&dst, dh, dv);
+    TransferPixels(t, t, *r, dst, srcCopy, &moved, false, 0, 0, nullptr, nullptr);
+  }
+  RgnData uncovered = Combine(area, moved, RgnOp::Diff);
+  PaintShape(p, uncovered, p->bkPat, patCopy, ToRGB24(p->rgbFgColor), ToRGB24(p->rgbBkColor));
+  if (updateRgn) Encode(uncovered, updateRgn);
+}
+
+namespace {
+bool PixelAt(int16_t h, int16_t v, PixTarget* t, int32_t* x, int32_t* y) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr) return false;
+  *t = TargetOf(p->pixMapRec);
+  *x = int32_t(h) - t->bounds.left;
+  *y = int32_t(v) - t->bounds.top;
+  return t->valid() && *x >= 0 && *y >= 0 && *x < t->width && *y < t->height;
+}
+}  // namespace
+
+bool GetPixel(int16_t h, int16_t v) {
+  PixTarget t;
+  int32_t x, y;
+  return PixelAt(h, v, &t, &x, &y) && ReadRGB(t, x, y) != kWhite;
+}
+
+void GetCPixel(int16_t h, int16_t v, RGBColor* c) {
+  if (c == nullptr) return;
+  PixTarget t;
+  int32_t x, y;
+  *c = PixelAt(h, v, &t, &x, &y) ? FromRGB24(ReadRGB(t, x, y)) : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+}
+
+void SetCPixel(int16_t h, int16_t v, const RGBColor* c) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr || c == nullptr) return;
+  PaintShape(p, FromRect(h, v, int32_t(h) + 1, int32_t(v) + 1), qd.black, patCopy, ToRGB24(*c), kWhite);
+}
+
+// ---- bit transfer -----------------------------------------------------------------------------
+
+namespace {
+// The current port's clip when dst is its pixels (null otherwise), kept in `storage`.
+const RgnData* DestClip(const PixTarget& dst, const RgnData* mask, RgnData& storage) {
+  GrafPtr p = qd.thePort;
+  bool own = p && p->pixMapRec.baseAddr && reinterpret_cast<uint8_t*>(p->pixMapRec.baseAddr) == dst.base;
+  if (!own && mask == nullptr) return nullptr;
+  if (own) {
+    storage = PortClip(p);
+    if (mask) storage = Combine(storage, *mask, RgnOp::Sect);
+  } else {
+    storage = *mask;
+  }
+  return &storage;
+}
+}  // namespace
+
+void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect,
+              int16_t mode, RgnHandle maskRgn) {
+  PixTarget src, dst;
+  if (srcRect == nullptr || dstRect == nullptr || !ResolveBits(srcBits, &src) || !ResolveBits(dstBits, &dst)) {
+    SetError(paramErr);
+    return;
+  }
+  SetError(noErr);
+  RgnData maskData, storage;
+  if (maskRgn) maskData = Decode(maskRgn);
+  const RgnData* clip = DestClip(dst, maskRgn ? &maskData : nullptr, storage);
+  GrafPtr p = qd.thePort;
+  uint32_t fg = p ? ToRGB24(p->rgbFgColor) : kBlack, bg = p ? ToRGB24(p->rgbBkColor) : kWhite;
+  TransferPixels(src, dst, *srcRect, *dstRect, mode, clip, true, fg, bg, nullptr, nullptr);
+}
+
+void CopyMask(const BitMap* srcBits, const BitMap* maskBits, const BitMap* dstBits, const Rect* srcRect,
+              const Rect* maskRect, const Rect* dstRect) {
+  PixTarget src, mask, dst;
+  if (srcRect == nullptr || maskRect == nullptr || dstRect == nullptr || !ResolveBits(srcBits, &src) ||
+      !ResolveBits(maskBits, &mask) || !ResolveBits(dstBits, &dst)) {
+    SetError(paramErr);
+    return;
+  }
+  SetError(noErr);
+  RgnData storage;
+  const RgnData* clip = DestClip(dst, nullptr, storage);
+  TransferPixels(src, dst, *srcRect, *dstRect, srcCopy, clip, false, kBlack, kWhite, &mask, maskRect);
+}
+
+// ---- text -------------------------------------------------------------------------------------
+
+namespace {
+int32_t TextSizeOf(GrafPtr p) { return (p && p->txSize > 0) ? p->txSize : 12; }
+int32_t Scaled(int32_t cell, int32_t size) { return (cell * size + 6) / 12; }
+int32_t CellWidth(GrafPtr p) {
+  int32_t w = std::max<int32_t>(1, Scaled(6, TextSizeOf(p)));
+  if (p && (p->txFace & bold)) ++w;
+  return w;
+}
+void AdvancePen(int32_t chars) {
+  GrafPtr p = qd.thePort;
+  if (p) p->pnLoc.h = Sat16(p->pnLoc.h + chars * CellWidth(p));
+}
+}  // namespace
+
+void TextFont(int16_t font) {
+  if (qd.thePort) qd.thePort->txFont = font;
+}
+void TextSize(int16_t size) {
+  if (qd.thePort) qd.thePort->txSize = size;
+}
+void TextFace(int16_t face) {
+  if (qd.thePort) qd.thePort->txFace = uint8_t(face);
+}
+void TextMode(int16_t mode) {
+  if (qd.thePort) qd.thePort->txMode = mode;
+}
+
+void GetFontInfo(FontInfo* info) {
+  if (info == nullptr) return;
+  GrafPtr p = qd.thePort;
+  int32_t size = TextSizeOf(p);
+  info->ascent = int16_t(std::max<int32_t>(1, Scaled(9, size)));
+  info->descent = int16_t(Scaled(2, size));
+  info->leading = int16_t(Scaled(1, size));
+  info->widMax = int16_t(CellWidth(p));
+}
+
+int16_t CharWidth(int16_t) { return int16_t(CellWidth(qd.thePort)); }
+int16_t StringWidth(ConstStr255Param s) { return s ? Sat16(int32_t(s[0]) * CellWidth(qd.thePort)) : 0; }
+int16_t TextWidth(const void* textBuf, int16_t, int16_t byteCount) {
+  if (textBuf == nullptr || byteCount <= 0) return 0;
+  return Sat16(int32_t(byteCount) * CellWidth(qd.thePort));
+}
+int16_t stringwidth(const char* s) {
+  if (s == nullptr) return 0;
+  return Sat16(int32_t(std::min<size_t>(std::strlen(s), 32767)) * CellWidth(qd.thePort));
+}
+void DrawChar(int16_t) { AdvancePen(1); }
+void DrawString(ConstStr255Param s) {
+  if (s) AdvancePen(s[0]);
+}
+void DrawText(const void* textBuf, int16_t, int16_t byteCount) {
+  if (textBuf && byteCount > 0) AdvancePen(byteCount);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// One colour of the toolbox layer: three 16-bit components (0 = none, 0xFFFF = full).
+// Kept in a header of its own so that every layer that speaks colours shares one definition.
+#include <cstdint>
+
+struct RGBColor {
+  uint16_t red;
+  uint16_t green;
+  uint16_t blue;
+};

@@ -1,0 +1,426 @@
+#include "platform/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/cursors.h"
+#include "platform/tests/scratch_res_file.h"
+
+namespace {
+
+std::string ItemText(DialogPtr d, int16_t item) {
+  int16_t type;
+  Handle h;
+  Rect box;
+  GetDialogItem(d, item, &type, &h, &box);
+  char buf[256];
+  getdialogitemtext(h, buf);
+  return buf;
+}
+
+DitlRecord SampleItems() {
+  DitlRecord d;
+  d.items.push_back({0, {150, 200, 170, 260}, uint8_t(ctrlItem + btnCtrl), "OK"});
+  d.items.push_back({0, {150, 100, 170, 160}, uint8_t(ctrlItem + btnCtrl), "Cancel"});
+  d.items.push_back({0, {10, 10, 26, 100}, statText, "Depth:"});
+  d.items.push_back({0, {10, 110, 26, 200}, editText, "12.5"});
+  d.items.push_back({0, {40, 10, 56, 150}, uint8_t(ctrlItem + chkCtrl + itemDisable), "Rapid"});
+  d.items.push_back({0, {60, 10, 92, 42}, picItem, DitlItem::IdData(2004)});
+  d.items.push_back({0, {100, 10, 120, 200}, userItem, ""});
+  d.items.push_back({0, {10, 210, 26, 280}, editText, "Tool"});
+  return d;
+}
+
+std::vector<EventRecord> gFiltered;
+std::vector<EventRecord> gHookEvents;
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    FlushEvents(everyEvent, 0);
+    ZMKXFlushWinEvents(everyEvent);
+    SetMouseState(Point{0, 0}, false);
+    SetKeyModifiers(0);
+    gFiltered.clear();
+    gHookEvents.clear();
+    ZMKXSetGlobalModalFilter(nullptr);
+    ZMKXSetEventHook(0, nullptr, nullptr);
+    DlogRecord dlog;
+    dlog.bounds = {100, 100, 280, 400};
+    dlog.procID = movableDBoxProc;
+    dlog.visible = true;
+    dlog.itemsID = 1300;
+    dlog.title = "Pocket";
+    file_.Add("DLOG", 1300, EncodeDlog(dlog));
+    file_.Add("DITL", 1300, EncodeDitl(SampleItems()));
+  }
+  void TearDown() override {
+    InitWindows();
+    FlushEvents(everyEvent, 0);
+    ZMKXFlushWinEvents(everyEvent);
+    ZMKXSetGlobalModalFilter(nullptr);
+    ZMKXSetEventHook(0, nullptr, nullptr);
+    while (true) {  // no fed hit may leak into another test
+      int16_t hit = 0;
+      PostDialogItemHit(-99);
+      ModalDialog(nullptr, &hit);
+      if (hit == -99) break;
+    }
+    zmk_windows_exit();
+    QDShutdown();
+  }
+  static void Drain() {
+    EventRecord e;
+    while (GetNextEvent(activMask, &e)) {
+    }
+  }
+  static void Click(DialogPtr d, int16_t v, int16_t h) {
+    Point p{v, h};
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(d);
+    LocalToGlobal(&p);
+    SetPort(saved);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = p;
+    ASSERT_EQ(PostEventRecord(e), noErr);
+  }
+  static void Key(char c, EventModifiers mods = 0) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = uint8_t(c);
+    e.modifiers = mods;
+    ASSERT_EQ(PostEventRecord(e), noErr);
+  }
+  ScratchResFile file_;
+};
+
+TEST_F(DialogsTest, GetNewDialogReadsItsItemList) {
+  alignas(8) unsigned char slot[kWindowStorageSize];
+  DialogPtr d = GetNewDialog(1300, slot, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(WindowFromStorage(slot), d);
+  EXPECT_TRUE(IsDialog(d));
+  EXPECT_EQ(GetWindowKind(d), dialogKind);
+  EXPECT_TRUE(d->visible);
+  EXPECT_EQ((**d->contRgn).rgnBBox.left, 100);
+  ASSERT_EQ(CountDITL(d), 8);
+  int16_t type;
+  Handle h;
+  Rect box;
+  GetDialogItem(d, 5, &type, &h, &box);
+  EXPECT_EQ(type, ctrlItem + chkCtrl + itemDisable);
+  EXPECT_EQ(box.left, 10);
+  EXPECT_EQ(ItemText(d, 1), "OK");
+  EXPECT_EQ(ItemText(d, 4), "12.5");
+  GetDialogItem(d, 6, &type, &h, &box);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetHandleSize(h), 2);
+  GetDialogItem(d, 7, &type, &h, &box);
+  EXPECT_EQ(h, nullptr);  // a user item has no procedure yet
+  GetDialogItem(d, 9, &type, &h, &box);
+  EXPECT_EQ(type, 0);     // beyond the list: neutral
+  // The first edit item is current, its text selected to the end.
+  int16_t item, s, e;
+  GetDialogItemSelection(d, &item, &s, &e);
+  EXPECT_EQ(item, 4);
+  DisposeDialog(d);
+  EXPECT_EQ(WindowFromStorage(slot), nullptr);
+}
+
+TEST_F(DialogsTest, MissingAndDamagedRecordsGiveNoDialog) {
+  EXPECT_EQ(GetNewDialog(1, nullptr, nullptr), nullptr);
+  EXPECT_EQ(ResRecordError(), resNotFound);
+  std::vector<uint8_t> ditl = EncodeDitl(SampleItems());
+  ditl.resize(ditl.size() / 2);
+  DlogRecord dlog;
+  dlog.itemsID = 1301;
+  file_.Add("DLOG", 1301, EncodeDlog(dlog));
+  file_.Add("DITL", 1301, ditl);
+  EXPECT_EQ(GetNewDialog(1301, nullptr, nullptr), nullptr);
+  EXPECT_EQ(ResRecordError(), badExtResource);
+  std::vector<uint8_t> shortDlog = EncodeDlog(dlog);
+  shortDlog.resize(100);
+  file_.Add("DLOG", 1302, shortDlog);
+  EXPECT_EQ(GetNewDialog(1302, nullptr, nullptr), nullptr);
+  EXPECT_EQ(ResRecordError(), badExtResource);
+  EXPECT_EQ(LMGetWindowList(), nullptr);  // nothing half-made is left
+
+  Handle bytes = NewHandle(Size(ditl.size()));
+  std::memcpy(*bytes, ditl.data(), ditl.size());
+  Rect b{10, 10, 100, 100};
+  EXPECT_EQ(NewDialog(nullptr, &b, nullptr, true, dBoxProc, nullptr, false, 0, bytes), nullptr);
+}
+
+TEST_F(DialogsTest, ItemTextsAndVisibility) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  BeginUpdate(d);
+  EndUpdate(d);
+  int16_t type;
+  Handle h;
+  Rect box;
+  GetDialogItem(d, 4, &type, &h, &box);
+  Str255 p;
+  p[0] = 3;
+  std::memcpy(p + 1, "7.5", 3);
+  SetDialogItemText(h, p);
+  Str255 back;
+  GetDialogItemText(h, back);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back + 1), back[0]), "7.5");
+  // The item is redrawn: its rectangle is invalid now.
+  RgnHandle upd = NewRgn();
+  GetWindowUpdateRgn(d, upd);
+  EXPECT_TRUE(EqualRect(&(**upd).rgnBBox, &box));
+  setdialogitemtext(h, "a longer text than before");
+  EXPECT_EQ(ItemText(d, 4), "a longer text than before");
+
+  SelectDialogItemText(d, 8, 1, 3);
+  int16_t item, s, e;
+  GetDialogItemSelection(d, &item, &s, &e);
+  EXPECT_EQ(item, 8);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 3);
+  SelectDialogItemText(d, 8, 0, 32767);  // the whole text
+  GetDialogItemSelection(d, &item, &s, &e);
+  EXPECT_EQ(e, 4);
+
+  HideDialogItem(d, 3);
+  GetDialogItem(d, 3, &type, &h, &box);
+  EXPECT_EQ(box.left, 10 + kHiddenItemOffset);
+  EXPECT_FALSE(IsDialogItemVisible(d, 3));
+  HideDialogItem(d, 3);  // twice is once
+  ShowDialogItem(d, 3);
+  GetDialogItem(d, 3, &type, &h, &box);
+  EXPECT_EQ(box.left, 10);
+  EXPECT_EQ(FindDialogItem(d, Point{15, 15}), 2);
+  DisposeRgn(upd);
+}
+
+bool gUserItemDrawn = false;
+
+TEST_F(DialogsTest, DrawDialogCallsUserItemsAndFramesControls) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  int16_t type;
+  Handle h;
+  Rect box;
+  GetDialogItem(d, 7, &type, &h, &box);
+  gUserItemDrawn = false;
+  SetDialogItem(d, 7, type, reinterpret_cast<Handle>(+[](DialogPtr, int16_t item) {
+                  gUserItemDrawn = item == 7;
+                }),
+                &box);
+  // The update event draws the dialog through DialogSelect.
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(updateMask, &e));
+  ASSERT_TRUE(IsDialogEvent(&e));
+  DialogPtr which = nullptr;
+  int16_t hit = -1;
+  EXPECT_FALSE(DialogSelect(&e, &which, &hit));
+  EXPECT_EQ(which, d);
+  EXPECT_TRUE(gUserItemDrawn);
+  EXPECT_FALSE(GetNextEvent(updateMask, &e));
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(d);
+  EXPECT_TRUE(GetPixel(230, 150));   // the OK button's frame, top edge
+  EXPECT_FALSE(GetPixel(230, 140));  // above it
+  SetPort(saved);
+}
+
+TEST_F(DialogsTest, DialogSelectClicksAndKeys) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  Drain();
+  SetDialogCancelItem(d, 2);
+  struct Case {
+    const char* what;
+    std::function<void()> post;
+    bool answers;
+    int16_t item;
+  };
+  const Case cases[] = {
+      {"click OK", [&] { Click(d, 160, 230); }, true, 1},
+      {"click disabled check box", [&] { Click(d, 45, 20); }, false, 0},
+      {"click nothing", [&] { Click(d, 130, 250); }, false, 0},
+      {"return", [] { Key('\r'); }, true, 1},
+      {"enter", [] { Key(0x03); }, true, 1},
+      {"escape", [] { Key(0x1B); }, true, 2},
+      {"typing", [] { Key('9'); }, true, 4},
+      {"command key", [] { Key('9', cmdKey); }, false, 0},
+  };
+  for (const Case& c : cases) {
+    c.post();
+    EventRecord e;
+    ASSERT_TRUE(GetNextEvent(EventMask(everyEvent & ~updateMask), &e)) << c.what;
+    ASSERT_TRUE(IsDialogEvent(&e)) << c.what;
+    DialogPtr which = nullptr;
+    int16_t hit = 0;
+    EXPECT_EQ(DialogSelect(&e, &which, &hit), c.answers) << c.what;
+    if (c.answers) {
+      EXPECT_EQ(hit, c.item) << c.what;
+    }
+    EXPECT_EQ(which, d) << c.what;
+  }
+  EXPECT_EQ(ItemText(d, 4), "12.59");  // typed at the end of the selected-to-end text
+  Key(0x08);
+  Key('\t');  // to the next edit item, whole text selected
+  Key('X');
+  EventRecord e;
+  DialogPtr which;
+  int16_t hit;
+  while (GetNextEvent(keyDownMask, &e)) DialogSelect(&e, &which, &hit);
+  EXPECT_EQ(ItemText(d, 4), "12.5");
+  EXPECT_EQ(ItemText(d, 8), "X");
+}
+
+TEST_F(DialogsTest, ModalDialogAnswersFedHitsAfterTheQueue) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  Rect b{400, 400, 500, 500};
+  WindowPtr other = NewCWindow(nullptr, &b, nullptr, true, documentProc, nullptr, false, 0);
+  ZMKXSetGlobalModalFilter([](DialogPtr, EventRecord* e) {
+    gFiltered.push_back(*e);
+    return false;
+  });
+  ZMKXSetEventHook(0, [](int32_t, EventRecord* e) -> int32_t {
+    gHookEvents.push_back(*e);
+    if (e->what == updateEvt) {
+      WindowPtr w = reinterpret_cast<WindowPtr>(e->message);
+      BeginUpdate(w);
+      EndUpdate(w);
+    }
+    return 0;
+  }, nullptr);
+  ASSERT_EQ(PostEvent(diskEvt, 0), noErr);
+  PostDialogItemHit(2);
+  int16_t hit = 0;
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 2);
+  // The filter saw the update events, the activate events, the disk event and a null event.
+  bool sawDisk = false, sawNull = false;
+  for (const EventRecord& e : gFiltered) {
+    sawDisk |= e.what == diskEvt;
+    sawNull |= e.what == nullEvent;
+  }
+  EXPECT_TRUE(sawDisk);
+  EXPECT_TRUE(sawNull);
+  // The other window's update and the disk event reached the hook; the dialog drew itself.
+  bool hookUpdate = false, hookDisk = false;
+  for (const EventRecord& e : gHookEvents) {
+    hookUpdate |= e.what == updateEvt && reinterpret_cast<WindowPtr>(e.message) == other;
+    hookDisk |= e.what == diskEvt;
+    EXPECT_NE(reinterpret_cast<WindowPtr>(e.message), d);
+  }
+  EXPECT_TRUE(hookUpdate);
+  EXPECT_TRUE(hookDisk);
+  EventRecord e;
+  EXPECT_FALSE(GetNextEvent(updateMask, &e));
+
+  // A queued click on OK answers before a fed hit; without either the default item answers.
+  PostDialogItemHit(2);
+  Click(d, 160, 230);
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 1);
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 2);
+  SetDialogDefaultItem(d, 3);
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 3);
+}
+
+TEST_F(DialogsTest, ModalFiltersCanAnswerOrSwallowEvents) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  // The library's filter turns clicks into null events: the click on OK is lost.
+  ZMKXSetGlobalModalFilter([](DialogPtr, EventRecord* e) {
+    if (e->what == mouseDown) e->what = nullEvent;
+    return false;
+  });
+  Click(d, 160, 230);
+  PostDialogItemHit(5);
+  int16_t hit = 0;
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 5);
+  // The call's own filter answers for a key.
+  Key('k');
+  ModalDialog([](DialogPtr, EventRecord* e, int16_t* item) {
+    if (e->what != keyDown) return false;
+    *item = 42;
+    return true;
+  }, &hit);
+  EXPECT_EQ(hit, 42);
+}
+
+TEST_F(DialogsTest, AlertsAnswerTheirDefaultAndLogTheirText) {
+  DitlRecord items;
+  items.items.push_back({0, {80, 200, 100, 260}, uint8_t(ctrlItem + btnCtrl), "OK"});
+  items.items.push_back({0, {80, 100, 100, 160}, uint8_t(ctrlItem + btnCtrl), "Cancel"});
+  items.items.push_back({0, {10, 60, 60, 280}, statText, "Could not open ^0 (^1)."});
+  file_.Add("DITL", 500, EncodeDitl(items));
+  file_.Add("ALRT", 500, EncodeAlrt(AlrtRecord{{50, 50, 160, 350}, 500, 0x5555}));
+  file_.Add("ALRT", 501, EncodeAlrt(AlrtRecord{{50, 50, 160, 350}, 500, 0x000D}));
+  Str255 p0 = {5, 'p', 'a', 'r', 't', '1'};
+  Str255 p1 = {2, '-', '5'};
+  ParamText(p0, p1, nullptr, nullptr);
+  EXPECT_EQ(Alert(500, nullptr), 1);
+  EXPECT_STREQ(ZMKXGetLastAlertText(), "Could not open part1 (-5).");
+  EXPECT_EQ(CautionAlert(501, nullptr), 2);  // stage 1 makes item 2 the default
+  PostDialogItemHit(2);
+  EXPECT_EQ(StopAlert(500, nullptr), 2);
+  EXPECT_EQ(NoteAlert(502, nullptr), -1);
+  EXPECT_EQ(ResRecordError(), resNotFound);
+  EXPECT_EQ(LMGetWindowList(), nullptr);  // headless alerts open no window
+}
+
+TEST_F(DialogsTest, CursorsFromRecordsAndBuiltIns) {
+  CursRecord rec;
+  rec.data[0] = 0xF0;
+  rec.mask[0] = 0xFF;
+  rec.hotV = 3;
+  rec.hotH = 4;
+  file_.Add("CURS", 1000, EncodeCurs(rec));
+  std::vector<uint8_t> bad = EncodeCurs(rec);
+  bad.resize(60);
+  file_.Add("CURS", 1001, bad);
+  InitCursor();
+  CursHandle c = ZMKGetCursor(1000);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ((**c).data[0], 0xF0);
+  EXPECT_EQ((**c).hotSpot.v, 3);
+  EXPECT_EQ((**c).hotSpot.h, 4);
+  ZMKSetCursor(c);
+  Cursor now;
+  ZMKXGetCurrentCursor(&now);
+  EXPECT_EQ(now.hotSpot.h, 4);
+  EXPECT_EQ(GetCursor(1001), nullptr);
+  EXPECT_EQ(ResRecordError(), badExtResource);
+  CursHandle watch = GetCursor(watchCursor);  // no resource: the built-in one
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(GetCursor(watchCursor), watch);
+  EXPECT_EQ(GetCursor(9999), nullptr);
+  InitCursor();
+  ZMKXGetCurrentCursor(&now);
+  EXPECT_EQ(std::memcmp(&now, GetArrowCursor(), sizeof now), 0);
+  HideCursor();
+  HideCursor();
+  ZMKShowCursor();
+  EXPECT_FALSE(ZMKXIsCursorShown());
+  ShowCursor();
+  EXPECT_TRUE(ZMKXIsCursorShown());
+  ShowCursor();  // never above shown
+  HideCursor();
+  EXPECT_FALSE(ZMKXIsCursorShown());
+  InitCursor();
+}
+
+}  // namespace

@@ -1,0 +1,504 @@
+#include "platform/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/menus.h"
+#include "platform/resource_records.h"
+#include "platform/tests/scratch_res_file.h"
+
+namespace {
+
+std::vector<std::pair<int32_t, intptr_t>> gHooks;
+
+int32_t RecordHook(int32_t kind, EventRecord* e) {
+  gHooks.push_back({kind, e->message});
+  return 0;
+}
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGraf();
+    InitWindows();
+    FlushEvents(everyEvent, 0);
+    for (int32_t k : {3, 9}) ZMKXSetEventHook(k, RecordHook, nullptr);
+    SetMouseState(Point{0, 0}, false);
+    SetKeyModifiers(0);
+  }
+  void TearDown() override {
+    InitWindows();
+    ZMKXFlushWinEvents(everyEvent);
+    for (int32_t k : {3, 9}) ZMKXSetEventHook(k, nullptr, nullptr);
+    for (int16_t k = 0; k < 20; ++k) SetWdefProc(k, nullptr);
+    gHooks.clear();
+    QDShutdown();
+  }
+
+  // A document window whose content is (top, left) .. (top + h, left + w) in global coordinates.
+  static WindowPtr Make(int16_t top, int16_t left, int16_t h, int16_t w, bool visible = true,
+                        int16_t procID = documentProc, bool goAway = true) {
+    Rect b{top, left, int16_t(top + h), int16_t(left + w)};
+    return NewCWindow(nullptr, &b, nullptr, visible, procID, kFirstWindowOfClass(), goAway, 0);
+  }
+
+  // Takes every waiting event; returns the update and activate events in order.
+  static std::vector<EventRecord> DrainWindowEvents() {
+    std::vector<EventRecord> out;
+    EventRecord e;
+    while (GetNextEvent(activMask, &e)) out.push_back(e);
+    return out;
+  }
+
+  static void ValidateAll() {
+    for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w)) {
+      BeginUpdate(w);
+      EndUpdate(w);
+    }
+  }
+};
+
+TEST_F(WindowsTest, NewWindowNeedsDrawingUntilBeginUpdate) {
+  WindowPtr w = Make(100, 100, 50, 80);
+  ASSERT_NE(w, nullptr);
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(updateMask, &e));
+  EXPECT_EQ(e.what, updateEvt);
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(e.message), w);
+  // Update events are not queued: it is reported again until the window is drawn.
+  ASSERT_TRUE(GetNextEvent(updateMask, &e));
+  BeginUpdate(w);
+  // Drawing is limited to the old update region: here the whole port.
+  Rect vis = (**w->visRgn).rgnBBox;
+  EXPECT_TRUE(EqualRect(&vis, &w->portRect));
+  EndUpdate(w);
+  EXPECT_FALSE(GetNextEvent(updateMask, &e));
+}
+
+TEST_F(WindowsTest, InvalAndValidOnTheCurrentPort) {
+  WindowPtr w = Make(100, 100, 50, 80);
+  ValidateAll();
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(w);
+  Rect r{10, 10, 20, 30};
+  InvalRect(&r);
+  SetPort(saved);
+  RgnHandle local = NewRgn();
+  GetWindowUpdateRgn(w, local);
+  EXPECT_TRUE(EqualRect(&(**local).rgnBBox, &r));
+  EXPECT_EQ((**w->updateRgn).rgnBBox.top, 110);  // kept in global coordinates
+  EventRecord e;
+  ASSERT_TRUE(EventAvail(updateMask, &e));
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(e.message), w);
+
+  // Only the invalid part is open for drawing between BeginUpdate and EndUpdate.
+  BeginUpdate(w);
+  EXPECT_TRUE(EqualRect(&(**w->visRgn).rgnBBox, &r));
+  EndUpdate(w);
+  EXPECT_TRUE(EqualRect(&(**w->visRgn).rgnBBox, &w->portRect));
+
+  SetPort(w);
+  InvalRect(&r);
+  ValidRect(&r);
+  SetPort(saved);
+  EXPECT_FALSE(EventAvail(updateMask, &e));
+
+  // Outside the content nothing is kept; a port that is no window is ignored.
+  InvalWindowRect(w, &w->portRect);
+  Rect outside{-50, -50, -10, -10};
+  ValidWindowRect(w, &outside);
+  GetWindowUpdateRgn(w, local);
+  EXPECT_TRUE(EqualRect(&(**local).rgnBBox, &w->portRect));
+  DisposeRgn(local);
+}
+
+TEST_F(WindowsTest, UpdateEventsGoFrontToBackAndSkipHiddenWindows) {
+  WindowPtr back = Make(100, 100, 50, 80);
+  WindowPtr front = Make(120, 120, 50, 80);
+  WindowPtr hidden = Make(140, 140, 50, 80, false);
+  (void)hidden;
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(updateMask, &e));
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(e.message), front);
+  BeginUpdate(front);
+  EndUpdate(front);
+  ASSERT_TRUE(GetNextEvent(updateMask, &e));
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(e.message), back);
+  BeginUpdate(back);
+  EndUpdate(back);
+  EXPECT_FALSE(GetNextEvent(updateMask, &e));
+  ShowWindow(hidden);  // shown for the first time: it still needs drawing
+  ASSERT_TRUE(GetNextEvent(updateMask, &e));
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(e.message), hidden);
+}
+
+TEST_F(WindowsTest, SelectWindowDeactivatesThenActivates) {
+  WindowPtr a = Make(100, 100, 50, 80);
+  WindowPtr b = Make(120, 120, 50, 80);
+  DrainWindowEvents();
+  gHooks.clear();
+  EXPECT_EQ(FrontWindow(), b);
+  EXPECT_TRUE(b->hilited);
+  EXPECT_FALSE(a->hilited);
+
+  SelectWindow(a);
+  EXPECT_EQ(FrontWindow(), a);
+  EXPECT_TRUE(a->hilited);
+  EXPECT_FALSE(b->hilited);
+  std::vector<EventRecord> ev = DrainWindowEvents();
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].what, activateEvt);
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(ev[0].message), b);
+  EXPECT_EQ(ev[0].modifiers & activeFlag, 0);
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(ev[1].message), a);
+  EXPECT_EQ(ev[1].modifiers & activeFlag, activeFlag);
+  ASSERT_EQ(gHooks.size(), 1u);
+  EXPECT_EQ(gHooks[0].first, 3);
+  EXPECT_EQ(gHooks[0].second, reinterpret_cast<intptr_t>(a));
+
+  // Selecting the front window again changes nothing.
+  SelectWindow(a);
+  EXPECT_TRUE(DrainWindowEvents().empty());
+  EXPECT_EQ(gHooks.size(), 1u);
+
+  // Activate events come before queued input.
+  ASSERT_EQ(PostEvent(keyDown, 'q'), noErr);
+  SelectWindow(b);
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e));
+  EXPECT_EQ(e.what, activateEvt);
+}
+
+TEST_F(WindowsTest, HidingTheFrontWindowActivatesTheNextAndDisposingForgetsItsEvents) {
+  WindowPtr a = Make(100, 100, 50, 80);
+  WindowPtr b = Make(120, 120, 50, 80);
+  DrainWindowEvents();
+  gHooks.clear();
+  HideWindow(b);
+  EXPECT_EQ(FrontWindow(), a);
+  ASSERT_EQ(gHooks.size(), 1u);
+  EXPECT_EQ(gHooks[0].second, reinterpret_cast<intptr_t>(a));
+  ShowWindow(b);
+  ASSERT_EQ(gHooks.size(), 3u);
+  EXPECT_EQ(gHooks[1].first, 9);  // shown, then the front change
+  EXPECT_EQ(gHooks[1].second, reinterpret_cast<intptr_t>(b));
+  EXPECT_EQ(gHooks[2].first, 3);
+  DisposeWindow(b);
+  std::vector<EventRecord> ev = DrainWindowEvents();
+  for (const EventRecord& e : ev) EXPECT_NE(reinterpret_cast<WindowPtr>(e.message), b);
+  ASSERT_FALSE(ev.empty());
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(ev.back().message), a);
+  EXPECT_FALSE(IsValidWindowPtr(b));
+}
+
+TEST_F(WindowsTest, OrderFromBehindSendBehindAndBringToFront) {
+  WindowPtr a = Make(10, 10, 20, 20);
+  WindowPtr b = Make(10, 10, 20, 20);
+  Rect r{10, 10, 30, 30};
+  WindowPtr atBack = NewCWindow(nullptr, &r, nullptr, true, documentProc, nullptr, false, 0);
+  WindowPtr afterB = NewCWindow(nullptr, &r, nullptr, true, documentProc, b, false, 0);
+  auto order = [] {
+    std::vector<WindowPtr> v;
+    for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w)) v.push_back(w);
+    return v;
+  };
+  EXPECT_EQ(order(), (std::vector<WindowPtr>{b, afterB, a, atBack}));
+  SendBehind(b, a);
+  EXPECT_EQ(order(), (std::vector<WindowPtr>{afterB, a, b, atBack}));
+  EXPECT_EQ(FrontWindow(), afterB);
+  SendBehind(afterB, nullptr);
+  EXPECT_EQ(order(), (std::vector<WindowPtr>{a, b, atBack, afterB}));
+  BringToFront(atBack);
+  EXPECT_EQ(order(), (std::vector<WindowPtr>{atBack, a, b, afterB}));
+  HideWindow(atBack);
+  EXPECT_EQ(FrontWindow(), a);  // the first visible one
+}
+
+TEST_F(WindowsTest, FindWindowPartCodes) {
+  // Content (100, 100) - (200, 300); title bar above it from 81.
+  WindowPtr w = Make(100, 100, 100, 200, true, zoomDocProc, true);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    Point pt;
+    int16_t part;
+    bool hitsWindow;
+  };
+  const Case cases[] = {
+      {{5, 50}, inMenuBar, false},   {{400, 400}, inDesk, false},   {{150, 150}, inContent, true},
+      {{90, 200}, inDrag, true},     {{90, 112}, inGoAway, true},   {{195, 295}, inGrow, true},
+      {{90, 285}, inZoomOut, true},  {{199, 100}, inContent, true}, {{200, 200}, inDrag, true},
+  };
+  for (const Case& c : cases) {
+    WindowPtr found = reinterpret_cast<WindowPtr>(1);
+    EXPECT_EQ(FindWindow(c.pt, &found), c.part) << c.pt.v << "," << c.pt.h;
+    EXPECT_EQ(found, c.hitsWindow ? w : nullptr) << c.pt.v << "," << c.pt.h;
+  }
+  // No close box without goAway, no grow box on a no-grow window.
+  WindowPtr plain = Make(300, 300, 100, 100, true, noGrowDocProc, false);
+  WindowPtr found;
+  EXPECT_EQ(ZMKFindWindow(Point{288, 312}, &found), inDrag);
+  EXPECT_EQ(FindWindow(Point{395, 395}, &found), inContent);
+  EXPECT_EQ(found, plain);
+  // The front window wins where windows overlap; hidden windows are not found.
+  WindowPtr over = Make(150, 150, 100, 100);
+  EXPECT_EQ(FindWindow(Point{160, 160}, &found), inContent);
+  EXPECT_EQ(found, over);
+  HideWindow(over);
+  EXPECT_EQ(FindWindow(Point{160, 160}, &found), inContent);
+  EXPECT_EQ(found, w);
+}
+
+int32_t gHitAnswer = wInDrag;
+std::vector<int16_t> gDefMessages;
+int32_t TestWdef(int16_t, WindowPtr, int16_t message, intptr_t param) {
+  gDefMessages.push_back(message);
+  if (message == wHit) return gHitAnswer;
+  if (message == wDraw) {
+    Rect r{0, 0, 4, 4};
+    PaintRect(&r);  // the screen being composed is the current port
+  }
+  return 0;
+}
+
+TEST_F(WindowsTest, WindowDefinitionProcsAnswerHitsAndDraw) {
+  gDefMessages.clear();
+  SetWdefProc(5, TestWdef);
+  EXPECT_EQ(GetWdefProc(5), TestWdef);
+  WindowPtr w = Make(100, 100, 50, 50, true, movableDBoxProc);
+  EXPECT_EQ(gDefMessages, (std::vector<int16_t>{wNew, wCalcRgns}));
+  WindowPtr found;
+  gHitAnswer = wInGoAway;
+  EXPECT_EQ(FindWindow(Point{120, 120}, &found), inGoAway);
+  gHitAnswer = wNoHit;
+  EXPECT_EQ(FindWindow(Point{120, 120}, &found), inDesk);
+  EXPECT_EQ(found, nullptr);
+
+  Rect screen = (**GetMainDevice()).gdRect;
+  CGrafPtr out = NewOffscreenPort(&screen, 32);
+  ComposeScreen(out);
+  EXPECT_EQ(gDefMessages.back(), wDraw);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(out);
+  EXPECT_TRUE(GetPixel(1, 1));
+  SetPort(saved);
+  DisposeOffscreenPort(out);
+  DisposeWindow(w);
+  EXPECT_EQ(gDefMessages.back(), wDispose);
+  SetCdefProc(0, reinterpret_cast<ControlDefProcPtr>(TestWdef));
+  EXPECT_NE(GetCdefProc(0), nullptr);
+  SetCdefProc(0, nullptr);
+}
+
+TEST_F(WindowsTest, ComposeScreenPaintsWindowsBackToFront) {
+  WindowPtr back = Make(100, 100, 100, 100);
+  WindowPtr front = Make(150, 150, 100, 100);
+  WindowPtr hidden = Make(400, 400, 50, 50, false);
+  const RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF}, green{0, 0xFFFF, 0};
+  GrafPtr saved;
+  GetPort(&saved);
+  auto paint = [](WindowPtr w, const RGBColor& c) {
+    SetPort(w);
+    RGBForeColor(&c);
+    PaintRect(&w->portRect);
+  };
+  paint(back, red);
+  paint(front, blue);
+  paint(hidden, green);
+  Rect screen = (**GetMainDevice()).gdRect;
+  CGrafPtr out = NewOffscreenPort(&screen, 32);
+  ComposeScreen(out);
+  SetPort(out);
+  auto at = [](int16_t v, int16_t h) {
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    return c;
+  };
+  EXPECT_EQ(at(120, 120).red, 0xFFFF);   // only the back window
+  EXPECT_EQ(at(180, 180).blue, 0xFFFF);  // the front window covers the back one
+  EXPECT_EQ(at(180, 180).red, 0);
+  RGBColor desk = ZmkColor(23);
+  RGBColor px = at(420, 420);            // a hidden window is not drawn: desktop
+  EXPECT_EQ(px.green, desk.green);
+  EXPECT_EQ(px.blue, desk.blue);
+  SetPort(saved);
+  DisposeOffscreenPort(out);
+}
+
+TEST_F(WindowsTest, CallerStorageHoldsThePointerUntilClose) {
+  alignas(8) unsigned char slots[2][kWindowStorageSize];
+  std::memset(slots, 0xAB, sizeof slots);
+  Rect b{50, 50, 100, 100};
+  WindowPtr w = NewCWindow(slots[1], &b, nullptr, true, documentProc, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(static_cast<void*>(w), static_cast<void*>(slots[1]));
+  EXPECT_EQ(WindowFromStorage(slots[1]), w);
+  EXPECT_EQ(GetWindowStorage(w), slots[1]);
+  EXPECT_EQ(WindowFromStorage(slots[0]), nullptr);  // garbage is no window
+  EXPECT_EQ(slots[1][8], 0xAB);                     // only the pointer is written
+  ZMKCloseWindow(w);
+  EXPECT_EQ(WindowFromStorage(slots[1]), nullptr);
+  WindowPtr none = reinterpret_cast<WindowPtr>(1);
+  std::memcpy(&none, slots[1], sizeof none);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(WindowsTest, MoveAndSizeKeepCoordinatesAndUpdates) {
+  WindowPtr w = Make(100, 100, 50, 80);
+  ValidateAll();
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(w);
+  Rect r{0, 0, 10, 10};
+  InvalRect(&r);
+  SetPort(saved);
+
+  ZMKMoveWindow(w, 300, 200, false);
+  SetPort(w);
+  Point p{0, 0};
+  LocalToGlobal(&p);
+  EXPECT_EQ(p.v, 200);
+  EXPECT_EQ(p.h, 300);
+  SetPort(saved);
+  RgnHandle local = NewRgn();
+  GetWindowUpdateRgn(w, local);
+  EXPECT_TRUE(EqualRect(&(**local).rgnBBox, &r));  // the invalid part moved with the window
+  EXPECT_EQ((**w->contRgn).rgnBBox.left, 300);
+
+  BeginUpdate(w);
+  EndUpdate(w);
+  SizeWindow(w, 100, 60, true);
+  EXPECT_EQ(w->portRect.right, 100);
+  EXPECT_EQ(w->portRect.bottom, 60);
+  GetWindowUpdateRgn(w, local);
+  Rect whole{0, 0, 60, 100};
+  EXPECT_TRUE(EqualRect(&(**local).rgnBBox, &whole));  // the new strips on the right and bottom
+  EXPECT_FALSE(PtInRgn(Point{5, 5}, local));
+  EXPECT_TRUE(PtInRgn(Point{55, 5}, local));
+  EXPECT_TRUE(PtInRgn(Point{5, 95}, local));
+  DisposeRgn(local);
+}
+
+TEST_F(WindowsTest, DragAndGrowEndWhereTheMouseIs) {
+  WindowPtr a = Make(100, 100, 50, 80);
+  WindowPtr b = Make(300, 300, 50, 80);
+  EXPECT_EQ(FrontWindow(), b);
+  SetMouseState(Point{130, 160}, false);
+  Rect limits{20, 0, 1024, 1280};
+  DragWindow(a, Point{90, 150}, &limits);
+  EXPECT_EQ((**a->contRgn).rgnBBox.top, 140);
+  EXPECT_EQ((**a->contRgn).rgnBBox.left, 110);
+  EXPECT_EQ(FrontWindow(), a);  // selected by the drag
+
+  SetKeyModifiers(cmdKey);  // command-drag leaves the order alone
+  SetMouseState(Point{330, 330}, false);
+  DragWindow(b, Point{320, 320}, &limits);
+  EXPECT_EQ(FrontWindow(), a);
+  SetKeyModifiers(0);
+
+  SetMouseState(Point{200, 200}, false);
+  Rect sizes{30, 40, 70, 500};  // min height 30, min width 40, max 70 x 500
+  int32_t grown = GrowWindow(a, Point{180, 170}, &sizes);
+  EXPECT_EQ(grown >> 16, 70);       // 50 + 20, at its maximum
+  EXPECT_EQ(grown & 0xFFFF, 110);   // 80 + 30
+  SetMouseState(Point{180, 170}, false);
+  EXPECT_EQ(GrowWindow(a, Point{180, 170}, &sizes), 0);  // unchanged
+}
+
+TEST_F(WindowsTest, FieldsTitlesAndResizeFlags) {
+  ZMKXSetResizeFlags(nullptr, -3100, 7);
+  WindowPtr w = Make(10, 10, 20, 20);
+  WindowPtr next = Make(10, 10, 20, 20);
+  int32_t f1, f2;
+  ZMKXGetResizeFlags(w, &f1, &f2);
+  EXPECT_EQ(f1, -3100);
+  EXPECT_EQ(f2, 7);
+  ZMKXGetResizeFlags(next, &f1, &f2);  // for one window only
+  EXPECT_EQ(f1, 0);
+
+  setwtitle(w, "Geometry");
+  Str255 t;
+  GetWTitle(w, t);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(t + 1), t[0]), "Geometry");
+  char c[256];
+  getwtitle(w, c);
+  EXPECT_STREQ(c, "Geometry");
+  SetWRefCon(w, intptr_t(0x1122334455LL));
+  EXPECT_EQ(GetWRefCon(w), intptr_t(0x1122334455LL));
+  EXPECT_EQ(ZMKXGetWindowNumber(w), -1);
+  ZMKXSetWindowNumber(w, 121);
+  EXPECT_EQ(ZMKXGetWindowNumber(w), 121);
+  Rect d{1, 2, 3, 4}, got;
+  EXPECT_FALSE(ZMKXGetWindowDefaultRect(w, &got));
+  ZMKXSetWindowDefaultRect(w, &d);
+  ASSERT_TRUE(ZMKXGetWindowDefaultRect(w, &got));
+  EXPECT_TRUE(EqualRect(&got, &d));
+  EXPECT_NE(ZMKXGetNativeWindowHandle(w), 0);
+  EXPECT_NE(ZMKXGetNativeWindowHandle(w), ZMKXGetNativeWindowHandle(next));
+  EXPECT_FALSE(ZMKXGetNativeMode());
+  DisposeWindow(w);
+  EXPECT_EQ(GetWRefCon(w), 0);  // a closed window is refused, not read
+  EXPECT_EQ(ZMKXGetNativeWindowHandle(w), 0);
+}
+
+TEST_F(WindowsTest, GlobalInvalidationReachesEveryVisibleWindow) {
+  WindowPtr a = Make(100, 100, 50, 50);
+  WindowPtr b = Make(130, 130, 50, 50);
+  WindowPtr hidden = Make(100, 100, 50, 50, false);
+  ValidateAll();
+  Rect g{120, 120, 140, 140};
+  zmk_inval_gbl_rect(&g);
+  RgnHandle r = NewRgn();
+  GetWindowUpdateRgn(a, r);
+  Rect ea{20, 20, 40, 40};
+  EXPECT_TRUE(EqualRect(&(**r).rgnBBox, &ea));
+  GetWindowUpdateRgn(b, r);
+  Rect eb{0, 0, 10, 10};
+  EXPECT_TRUE(EqualRect(&(**r).rgnBBox, &eb));
+  GetWindowUpdateRgn(hidden, r);
+  EXPECT_TRUE(EmptyRgn(r));
+  DisposeRgn(r);
+}
+
+TEST_F(WindowsTest, GetNewCWindowReadsTheCompiledRecord) {
+  ScratchResFile file;
+  WindRecord rec;
+  rec.bounds = {40, 2, 300, 500};
+  rec.procID = zoomDocProc;
+  rec.visible = false;
+  rec.goAway = true;
+  rec.refCon = 0x7A;
+  rec.title = "Shape Spreadsheet";
+  file.Add("WIND", 7, EncodeWind(rec));
+  std::vector<uint8_t> cut = EncodeWind(rec);
+  cut.resize(cut.size() - 5);  // title runs past the end
+  file.Add("WIND", 8, cut);
+
+  alignas(8) unsigned char slot[kWindowStorageSize];
+  WindowPtr w = GetNewCWindow(7, slot, kFirstWindowOfClass());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ResRecordError(), noErr);
+  EXPECT_EQ(WindowFromStorage(slot), w);
+  EXPECT_FALSE(w->visible);
+  EXPECT_TRUE(w->goAwayFlag);
+  EXPECT_TRUE(w->spareFlag);
+  EXPECT_EQ(GetWRefCon(w), 0x7A);
+  char t[256];
+  getwtitle(w, t);
+  EXPECT_STREQ(t, "Shape Spreadsheet");
+  Rect content = (**w->contRgn).rgnBBox;
+  Rect expected{40, 2, 300, 500};
+  EXPECT_TRUE(EqualRect(&content, &expected));
+  EXPECT_EQ(w->portRect.right, 498);
+
+  EXPECT_EQ(GetNewCWindow(8, nullptr, nullptr), nullptr);
+  EXPECT_EQ(ResRecordError(), badExtResource);
+  EXPECT_EQ(GetNewCWindow(9, nullptr, nullptr), nullptr);
+  EXPECT_EQ(ResRecordError(), resNotFound);
+  EXPECT_EQ(GetNextWindow(w), nullptr);  // only the good one was made
+}
+
+}  // namespace

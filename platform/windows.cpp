@@ -1,0 +1,924 @@
+#include "platform/windows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <new>
+#include <vector>
+
+#include "platform/memory.h"
+#include "platform/menus.h"
+#include "platform/resource_records.h"
+#include "platform/resources.h"
+#include "platform/toolbox_private.h"
+
+namespace {
+
+struct PendingActivate {
+  WindowPtr window;
+  bool activate;
+};
+
+constexpr int kDefKinds = 64;
+
+struct WindowState {
+  WindowPtr list = nullptr;        // front to back
+  WindowPtr lastFront = nullptr;   // the front window as last reported
+  std::deque<PendingActivate> activates;
+  bool pendingFlags = false;       // resize flags for the next window made
+  int32_t nextFlags[2] = {0, 0};
+  intptr_t nextNativeID = 0x10000;
+  WindowDefProcPtr wdefs[kDefKinds] = {};
+  ControlDefProcPtr cdefs[kDefKinds] = {};
+  ListDefProcPtr ldefs[kDefKinds] = {};
+  bool sourceSet = false;
+};
+
+WindowState& W() {
+  static WindowState s;
+  return s;
+}
+
+bool Live(WindowPtr w) {
+  if (!w) return false;
+  for (WindowPtr p = W().list; p; p = p->nextWindow)
+    if (p == w) return true;
+  return false;
+}
+
+// Saves and restores the current port around work on another one.
+class PortSaver {
+ public:
+  PortSaver() { GetPort(&saved_); }
+  ~PortSaver() {
+    if (saved_) SetPort(saved_);
+  }
+
+ private:
+  GrafPtr saved_ = nullptr;
+};
+
+// Offset from the window's local coordinates to global ones.
+Point LocalToGlobalDelta(WindowPtr w) {
+  PortSaver keep;
+  SetPort(w);
+  Point p{0, 0};
+  LocalToGlobal(&p);
+  return p;
+}
+
+Rect ContentRect(WindowPtr w) {
+  Point d = LocalToGlobalDelta(w);
+  Rect r = w->portRect;
+  OffsetRect(&r, d.h, d.v);
+  return r;
+}
+
+bool Titled(int16_t procID) {
+  switch (procID) {
+    case dBoxProc:
+    case plainDBox:
+    case altDBoxProc:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool HasGrow(int16_t procID) { return procID == documentProc || procID == zoomDocProc; }
+bool HasZoom(int16_t procID) { return procID == zoomDocProc || procID == zoomNoGrow; }
+
+Rect StructRect(WindowPtr w, const Rect& content) {
+  Rect s = content;
+  switch (w->procID) {
+    case dBoxProc:
+      InsetRect(&s, -8, -8);
+      break;
+    case plainDBox:
+      InsetRect(&s, -1, -1);
+      break;
+    case altDBoxProc:
+      InsetRect(&s, -1, -1);
+      s.bottom = int16_t(s.bottom + 2);
+      s.right = int16_t(s.right + 2);
+      break;
+    default:
+      s.top = int16_t(content.top - kTitleBarHeight);
+      s.left = int16_t(content.left - 1);
+      s.bottom = int16_t(content.bottom + 1);
+      s.right = int16_t(content.right + 1);
+      break;
+  }
+  return s;
+}
+
+Rect TitleBar(WindowPtr w) {
+  Rect c = ContentRect(w);
+  Rect s = StructRect(w, c);
+  return Rect{s.top, s.left, c.top, s.right};
+}
+
+Rect GoAwayBox(WindowPtr w) {
+  Rect t = TitleBar(w);
+  return Rect{int16_t(t.top + 3), int16_t(t.left + 8), int16_t(t.top + 15), int16_t(t.left + 20)};
+}
+
+Rect ZoomBox(WindowPtr w) {
+  Rect t = TitleBar(w);
+  return Rect{int16_t(t.top + 3), int16_t(t.right - 20), int16_t(t.top + 15), int16_t(t.right - 8)};
+}
+
+Rect GrowBox(WindowPtr w) {
+  Rect c = ContentRect(w);
+  return Rect{int16_t(c.bottom - 15), int16_t(c.right - 15), c.bottom, c.right};
+}
+
+WindowDefProcPtr DefOf(WindowPtr w) {
+  int16_t k = w->procID;
+  return (k >= 0 && k < kDefKinds) ? W().wdefs[k] : nullptr;
+}
+
+int32_t CallDef(WindowPtr w, int16_t message, intptr_t param) {
+  WindowDefProcPtr def = DefOf(w);
+  return def ? def(int16_t(w->procID & 15), w, message, param) : 0;
+}
+
+void CalcRgns(WindowPtr w) {
+  Rect c = ContentRect(w);
+  Rect s = StructRect(w, c);
+  RectRgn(w->contRgn, &c);
+  RectRgn(w->strucRgn, &s);
+  CallDef(w, wCalcRgns, 0);
+}
+
+void Unlink(WindowPtr w) {
+  WindowState& st = W();
+  for (WindowPtr* p = &st.list; *p; p = &(*p)->nextWindow) {
+    if (*p == w) {
+      *p = w->nextWindow;
+      w->nextWindow = nullptr;
+      return;
+    }
+  }
+}
+
+// behind: kFirstWindowOfClass() for the front, null for the back, else after that window.
+void LinkBehind(WindowPtr w, WindowPtr behind) {
+  WindowState& st = W();
+  if (behind == kFirstWindowOfClass() || !st.list) {
+    w->nextWindow = st.list;
+    st.list = w;
+    return;
+  }
+  if (behind && Live(behind) && behind != w) {
+    w->nextWindow = behind->nextWindow;
+    behind->nextWindow = w;
+    return;
+  }
+  WindowPtr last = st.list;
+  while (last->nextWindow) last = last->nextWindow;
+  last->nextWindow = w;
+  w->nextWindow = nullptr;
+}
+
+void DropPending(WindowPtr w) {
+  auto& q = W().activates;
+  q.erase(std::remove_if(q.begin(), q.end(), [&](const PendingActivate& a) { return a.window == w; }),
+          q.end());
+}
+
+// After every change of order or visibility: the front window's highlight, the activate
+// events and hook kind 3.
+void NoteFront() {
+  WindowState& st = W();
+  WindowPtr front = FrontWindow();
+  if (front == st.lastFront) return;
+  WindowPtr old = st.lastFront;
+  if (old && Live(old)) {
+    old->hilited = false;
+    DropPending(old);
+    st.activates.push_back({old, false});
+  }
+  if (front) {
+    front->hilited = true;
+    DropPending(front);
+    st.activates.push_back({front, true});
+  }
+  st.lastFront = front;
+  EventRecord e{};
+  FillEventState(&e);
+  e.what = nullEvent;
+  e.message = reinterpret_cast<intptr_t>(front);
+  RaiseEventHook(3, &e);
+}
+
+void RaiseShown(WindowPtr w) {
+  EventRecord e{};
+  FillEventState(&e);
+  e.what = nullEvent;
+  e.message = reinterpret_cast<intptr_t>(w);
+  e.modifiers = 0;
+  RaiseEventHook(9, &e);
+}
+
+// ---- Event source ----
+
+bool SourceActivate(EventRecord* e, bool remove) {
+  WindowState& st = W();
+  while (!st.activates.empty() && !Live(st.activates.front().window)) st.activates.pop_front();
+  if (st.activates.empty()) return false;
+  PendingActivate a = st.activates.front();
+  if (remove) st.activates.pop_front();
+  FillEventState(e);
+  e->what = activateEvt;
+  e->message = reinterpret_cast<intptr_t>(a.window);
+  e->modifiers = EventModifiers(a.activate ? (e->modifiers | activeFlag) : (e->modifiers & ~activeFlag));
+  return true;
+}
+
+bool SourceUpdate(EventRecord* e) {
+  for (WindowPtr w = W().list; w; w = w->nextWindow) {
+    if (w->visible && !EmptyRgn(w->updateRgn)) {
+      FillEventState(e);
+      e->what = updateEvt;
+      e->message = reinterpret_cast<intptr_t>(w);
+      return true;
+    }
+  }
+  return false;
+}
+
+void SourceDropActivates() { W().activates.clear(); }
+
+const WindowEventSource kSource = {SourceActivate, SourceUpdate, SourceDropActivates};
+
+void EnsureSource() {
+  if (!W().sourceSet) {
+    SetWindowEventSource(&kSource);
+    W().sourceSet = true;
+  }
+}
+
+// The port draws into the offscreen port's pixels (not owned: the offscreen port frees them) and
+// leaves the screen's list of ports, so a new screen size never re-points it. Its local
+// coordinates keep their origin (SetOrigin); portRect and visRgn cover the pixels.
+void AttachPixels(WindowPtr w) {
+  Rect before = w->portRect;
+  {
+    PortSaver keep;
+    SetPort(w);
+    SetPortBits(GetPortBitMapForCopyBits(w->offscreen));
+  }
+  PixMap& pm = w->pixMapRec;
+  OffsetRect(&pm.bounds, int16_t(before.left - pm.bounds.left), int16_t(before.top - pm.bounds.top));
+  w->portBits.bounds = pm.bounds;
+  w->portRect = pm.bounds;
+  RectRgn(w->visRgn, &w->portRect);
+}
+
+void MovePort(WindowPtr w, int16_t hGlobal, int16_t vGlobal) {
+  PortSaver keep;
+  SetPort(w);
+  MovePortTo(hGlobal, vGlobal);
+}
+
+void DestroyRecord(WindowPtr w) {
+  if (w->disposeRecord)
+    w->disposeRecord(w);
+  else
+    delete w;
+}
+
+void FreeWindow(WindowPtr w) {
+  CallDef(w, wDispose, 0);
+  Unlink(w);
+  DropPending(w);
+  WindowState& st = W();
+  if (st.lastFront == w) st.lastFront = nullptr;
+  if (w->storage) {
+    WindowPtr none = nullptr;
+    std::memcpy(w->storage, &none, sizeof none);
+  }
+  GrafPtr cur = nullptr;
+  GetPort(&cur);
+  if (cur == w) SetPort(LMGetWMgrPort());
+  if (w->savedVisRgn) DisposeRgn(w->savedVisRgn);
+  DisposeRgn(w->strucRgn);
+  DisposeRgn(w->contRgn);
+  DisposeRgn(w->updateRgn);
+  CloseCPort(w);
+  if (w->offscreen) DisposeOffscreenPort(w->offscreen);
+  DestroyRecord(w);
+  NoteFront();
+}
+
+void SetTitle(WindowPtr w, const uint8_t* text, size_t n) {
+  n = std::min<size_t>(n, 255);
+  w->title[0] = uint8_t(n);
+  if (n) std::memcpy(w->title + 1, text, n);
+}
+
+// Adds (or removes) a global region to a window's update region, within its content.
+void ChangeUpdate(WindowPtr w, RgnHandle global, bool add) {
+  RgnHandle t = NewRgn();
+  SectRgn(global, w->contRgn, t);
+  if (add)
+    UnionRgn(w->updateRgn, t, w->updateRgn);
+  else
+    DiffRgn(w->updateRgn, t, w->updateRgn);
+  DisposeRgn(t);
+}
+
+void ChangeUpdateLocalRect(WindowPtr w, const Rect* r, bool add) {
+  if (!w || !r) return;
+  Point d = LocalToGlobalDelta(w);
+  Rect g = *r;
+  OffsetRect(&g, d.h, d.v);
+  RgnHandle t = NewRgn();
+  RectRgn(t, &g);
+  ChangeUpdate(w, t, add);
+  DisposeRgn(t);
+}
+
+void ChangeUpdateLocalRgn(WindowPtr w, RgnHandle rgn, bool add) {
+  if (!w || !rgn) return;
+  Point d = LocalToGlobalDelta(w);
+  RgnHandle t = NewRgn();
+  CopyRgn(rgn, t);
+  OffsetRgn(t, d.h, d.v);
+  ChangeUpdate(w, t, add);
+  DisposeRgn(t);
+}
+
+WindowPtr CurrentWindow() {
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  return WindowOfPort(port);
+}
+
+Point Mouse() {
+  EventRecord e{};
+  FillEventState(&e);
+  return e.where;
+}
+
+int16_t BuiltInHit(WindowPtr w, Point pt) {
+  if (PtInRgn(pt, w->contRgn)) {
+    Rect g = GrowBox(w);
+    if (HasGrow(w->procID) && PtInRect(pt, &g)) return wInGrow;
+    return wInContent;
+  }
+  if (!Titled(w->procID)) return wInContent;  // the frame of a box belongs to it
+  Rect t = TitleBar(w);
+  if (PtInRect(pt, &t)) {
+    Rect ga = GoAwayBox(w);
+    if (w->goAwayFlag && PtInRect(pt, &ga)) return wInGoAway;
+    Rect z = ZoomBox(w);
+    if (w->spareFlag && PtInRect(pt, &z)) return w->zoomed ? wInZoomIn : wInZoomOut;
+  }
+  return wInDrag;
+}
+
+}  // namespace
+
+// ---- Internal links ----
+
+WindowRecord* WindowOfPort(GrafPtr port) {
+  if (!port) return nullptr;
+  for (WindowPtr p = W().list; p; p = p->nextWindow)
+    if (static_cast<GrafPtr>(p) == port) return p;
+  return nullptr;
+}
+
+WindowRecord* OpenWindowRecord(WindowRecord* w, void* storage, const Rect* bounds,
+                               ConstStr255Param title, bool visible, int16_t procID,
+                               WindowRecord* behind, bool goAwayFlag, intptr_t refCon) {
+  if (!w) return nullptr;
+  if (!bounds) {
+    DestroyRecord(w);
+    return nullptr;
+  }
+  EnsureSource();
+  WindowState& st = W();
+  Rect local{0, 0, int16_t(std::max(1, bounds->bottom - bounds->top)),
+             int16_t(std::max(1, bounds->right - bounds->left))};
+  w->offscreen = NewOffscreenPort(&local, 0);
+  if (!w->offscreen) {
+    DestroyRecord(w);
+    return nullptr;
+  }
+  {
+    PortSaver keep;
+    OpenCPort(w);
+    w->portRect = Rect{0, 0, 0, 0};  // local coordinates start at (0, 0)
+    AttachPixels(w);
+  }
+  MovePort(w, bounds->left, bounds->top);
+  w->windowKind = userKind;
+  w->visible = visible;
+  w->goAwayFlag = goAwayFlag;
+  w->procID = procID;
+  w->spareFlag = HasZoom(procID);
+  w->windowNumber = -1;
+  if (title) SetTitle(w, title + 1, title[0]);
+  w->refCon = refCon;
+  w->storage = storage;
+  if (st.pendingFlags) {
+    w->resizeFlags[0] = st.nextFlags[0];
+    w->resizeFlags[1] = st.nextFlags[1];
+    st.pendingFlags = false;
+  }
+  w->nativeID = st.nextNativeID++;
+  w->strucRgn = NewRgn();
+  w->contRgn = NewRgn();
+  w->updateRgn = NewRgn();
+  LinkBehind(w, behind);
+  CallDef(w, wNew, 0);
+  CalcRgns(w);
+  CopyRgn(w->contRgn, w->updateRgn);  // nothing drawn yet
+  if (storage) std::memcpy(storage, &w, sizeof w);
+  if (visible) RaiseShown(w);
+  NoteFront();
+  return w;
+}
+
+// ---- Creation and disposal ----
+
+void InitWindows() {
+  EnsureSource();
+  while (W().list) FreeWindow(W().list);
+  W().activates.clear();
+  W().lastFront = nullptr;
+}
+
+WindowPtr NewCWindow(void* storage, const Rect* bounds, ConstStr255Param title, bool visible,
+                     int16_t procID, WindowPtr behind, bool goAwayFlag, intptr_t refCon) {
+  WindowRecord* w = new (std::nothrow) WindowRecord{};
+  if (!w) return nullptr;
+  return OpenWindowRecord(w, storage, bounds, title, visible, procID, behind, goAwayFlag, refCon);
+}
+
+WindowPtr NewWindow(void* storage, const Rect* bounds, ConstStr255Param title, bool visible,
+                    int16_t procID, WindowPtr behind, bool goAwayFlag, intptr_t refCon) {
+  return NewCWindow(storage, bounds, title, visible, procID, behind, goAwayFlag, refCon);
+}
+
+WindowPtr GetNewCWindow(int16_t windowID, void* storage, WindowPtr behind) {
+  Handle h = GetResource(FourCC("WIND"), windowID);
+  if (!h || !*h) {
+    SetResRecordError(resNotFound);
+    return nullptr;
+  }
+  WindRecord rec;
+  OSErr err = DecodeWind(*h, size_t(GetHandleSize(h)), &rec);
+  SetResRecordError(err);
+  if (err != noErr) return nullptr;
+  Rect b{rec.bounds.top, rec.bounds.left, rec.bounds.bottom, rec.bounds.right};
+  Str255 title;
+  title[0] = uint8_t(rec.title.size());
+  std::memcpy(title + 1, rec.title.data(), rec.title.size());
+  return NewCWindow(storage, &b, title, rec.visible, rec.procID, behind, rec.goAway, rec.refCon);
+}
+
+WindowPtr GetNewWindow(int16_t windowID, void* storage, WindowPtr behind) {
+  return GetNewCWindow(windowID, storage, behind);
+}
+
+void DisposeWindow(WindowPtr window) {
+  if (Live(window)) FreeWindow(window);
+}
+
+void CloseWindow(WindowPtr window) { DisposeWindow(window); }
+void ZMKCloseWindow(WindowPtr window) { DisposeWindow(window); }
+
+WindowPtr WindowFromStorage(const void* storage) {
+  if (!storage) return nullptr;
+  WindowPtr w = nullptr;
+  std::memcpy(&w, storage, sizeof w);
+  return (Live(w) && w->storage == storage) ? w : nullptr;
+}
+
+void* GetWindowStorage(WindowPtr window) { return Live(window) ? window->storage : nullptr; }
+bool IsValidWindowPtr(WindowPtr window) { return Live(window); }
+
+// ---- Order and visibility ----
+
+void ShowWindow(WindowPtr window) {
+  if (!Live(window) || window->visible) return;
+  window->visible = true;
+  RaiseShown(window);
+  NoteFront();
+}
+
+void ZMKShowWindow(WindowPtr window) { ShowWindow(window); }
+
+void HideWindow(WindowPtr window) {
+  if (!Live(window) || !window->visible) return;
+  window->visible = false;
+  window->hilited = false;
+  NoteFront();
+}
+
+void ShowHide(WindowPtr window, bool show) {
+  if (show)
+    ShowWindow(window);
+  else
+    HideWindow(window);
+}
+
+void SelectWindow(WindowPtr window) {
+  if (!Live(window)) return;
+  Unlink(window);
+  LinkBehind(window, kFirstWindowOfClass());
+  NoteFront();
+}
+
+void BringToFront(WindowPtr window) { SelectWindow(window); }
+
+void SendBehind(WindowPtr window, WindowPtr behindWindow) {
+  if (!Live(window) || window == behindWindow) return;
+  Unlink(window);
+  LinkBehind(window, Live(behindWindow) ? behindWindow : nullptr);
+  NoteFront();
+}
+
+void HiliteWindow(WindowPtr window, bool fHilite) {
+  if (Live(window)) window->hilited = fHilite;
+}
+
+WindowPtr FrontWindow() {
+  for (WindowPtr w = W().list; w; w = w->nextWindow)
+    if (w->visible) return w;
+  return nullptr;
+}
+
+WindowPtr LMGetWindowList() { return W().list; }
+WindowPtr GetNextWindow(WindowPtr window) { return Live(window) ? window->nextWindow : nullptr; }
+
+// ---- Place and size ----
+
+void MoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, bool front) {
+  if (!Live(window)) return;
+  Rect before = ContentRect(window);
+  MovePort(window, hGlobal, vGlobal);
+  OffsetRgn(window->updateRgn, int16_t(hGlobal - before.left), int16_t(vGlobal - before.top));
+  CalcRgns(window);
+  if (front) SelectWindow(window);
+}
+
+void ZMKMoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, bool front) {
+  MoveWindow(window, hGlobal, vGlobal, front);
+}
+
+void SizeWindow(WindowPtr window, int16_t w, int16_t h, bool fUpdate) {
+  if (!Live(window) || w <= 0 || h <= 0) return;
+  Rect before = ContentRect(window);
+  if (ResizeOffscreenPort(window->offscreen, w, h) != noErr) return;
+  Point topLeft{before.top, before.left};
+  window->portRect.bottom = int16_t(window->portRect.top + h);
+  window->portRect.right = int16_t(window->portRect.left + w);
+  AttachPixels(window);
+  MovePort(window, topLeft.h, topLeft.v);
+  CalcRgns(window);
+  // What lies outside the new content no longer needs drawing; new area does.
+  SectRgn(window->updateRgn, window->contRgn, window->updateRgn);
+  if (fUpdate) {
+    RgnHandle old = NewRgn();
+    RectRgn(old, &before);
+    RgnHandle fresh = NewRgn();
+    DiffRgn(window->contRgn, old, fresh);
+    UnionRgn(window->updateRgn, fresh, window->updateRgn);
+    DisposeRgn(fresh);
+    DisposeRgn(old);
+  }
+}
+
+void DragWindow(WindowPtr window, Point startPt, const Rect* boundsRect) {
+  if (!Live(window)) return;
+  Point now = Mouse();
+  if (boundsRect) {
+    now.h = std::clamp(now.h, boundsRect->left, int16_t(std::max(boundsRect->left, int16_t(boundsRect->right - 1))));
+    now.v = std::clamp(now.v, boundsRect->top, int16_t(std::max(boundsRect->top, int16_t(boundsRect->bottom - 1))));
+  }
+  EventRecord e{};
+  FillEventState(&e);
+  bool front = (e.modifiers & cmdKey) == 0;
+  Rect c = ContentRect(window);
+  int dh = now.h - startPt.h, dv = now.v - startPt.v;
+  if (dh || dv) MoveWindow(window, int16_t(c.left + dh), int16_t(c.top + dv), false);
+  if (front) SelectWindow(window);
+}
+
+int32_t GrowWindow(WindowPtr window, Point startPt, const Rect* sizeRect) {
+  if (!Live(window)) return 0;
+  Point now = Mouse();
+  int w = window->portRect.right - window->portRect.left + (now.h - startPt.h);
+  int h = window->portRect.bottom - window->portRect.top + (now.v - startPt.v);
+  if (sizeRect) {
+    w = std::clamp(w, int(sizeRect->left), std::max(int(sizeRect->left), int(sizeRect->right)));
+    h = std::clamp(h, int(sizeRect->top), std::max(int(sizeRect->top), int(sizeRect->bottom)));
+  }
+  w = std::clamp(w, 1, 32767);
+  h = std::clamp(h, 1, 32767);
+  if (w == window->portRect.right - window->portRect.left &&
+      h == window->portRect.bottom - window->portRect.top)
+    return 0;
+  return (int32_t(h) << 16) | int32_t(w);
+}
+
+bool TrackGoAway(WindowPtr window, Point) {
+  if (!Live(window) || !window->goAwayFlag) return false;
+  Rect r = GoAwayBox(window);
+  return PtInRect(Mouse(), &r);
+}
+
+bool TrackBox(WindowPtr window, Point, int16_t) {
+  if (!Live(window) || !window->spareFlag) return false;
+  Rect r = ZoomBox(window);
+  return PtInRect(Mouse(), &r);
+}
+
+void ZoomWindow(WindowPtr window, int16_t partCode, bool front) {
+  if (!Live(window)) return;
+  if (partCode == inZoomOut && !window->zoomed) {
+    window->userState = ContentRect(window);
+    Rect d = (**GetMainDevice()).gdRect;
+    int16_t top = int16_t(d.top + GetMBarHeight() + kTitleBarHeight);
+    int16_t left = int16_t(d.left + 1);
+    MoveWindow(window, left, top, false);
+    SizeWindow(window, int16_t(d.right - 1 - left), int16_t(d.bottom - 1 - top), true);
+    window->zoomed = true;
+  } else if (partCode == inZoomIn && window->zoomed) {
+    Rect u = window->userState;
+    MoveWindow(window, u.left, u.top, false);
+    SizeWindow(window, int16_t(u.right - u.left), int16_t(u.bottom - u.top), true);
+    window->zoomed = false;
+  }
+  if (front) SelectWindow(window);
+}
+
+int16_t FindWindow(Point thePoint, WindowPtr* window) {
+  if (window) *window = nullptr;
+  Rect d = (**GetMainDevice()).gdRect;
+  if (thePoint.v >= d.top && thePoint.v < d.top + GetMBarHeight() && thePoint.h >= d.left &&
+      thePoint.h < d.right)
+    return inMenuBar;
+  for (WindowPtr w = W().list; w; w = w->nextWindow) {
+    if (!w->visible || !PtInRgn(thePoint, w->strucRgn)) continue;
+    int32_t hit;
+    if (DefOf(w)) {
+      intptr_t packed = intptr_t((uint32_t(uint16_t(thePoint.v)) << 16) | uint16_t(thePoint.h));
+      hit = CallDef(w, wHit, packed);
+    } else {
+      hit = BuiltInHit(w, thePoint);
+    }
+    if (hit == wNoHit) continue;
+    if (window) *window = w;
+    return int16_t(hit + 2);
+  }
+  return inDesk;
+}
+
+int16_t ZMKFindWindow(Point thePoint, WindowPtr* window) { return FindWindow(thePoint, window); }
+
+// ---- Fields ----
+
+void SetWTitle(WindowPtr window, ConstStr255Param title) {
+  if (Live(window)) SetTitle(window, title ? title + 1 : nullptr, title ? title[0] : 0);
+}
+
+void GetWTitle(WindowPtr window, Str255 title) {
+  if (!title) return;
+  if (!Live(window)) {
+    title[0] = 0;
+    return;
+  }
+  std::memcpy(title, window->title, size_t(window->title[0]) + 1);
+}
+
+void setwtitle(WindowPtr window, const char* title) {
+  if (Live(window))
+    SetTitle(window, reinterpret_cast<const uint8_t*>(title), title ? std::strlen(title) : 0);
+}
+
+void getwtitle(WindowPtr window, char* title) {
+  if (!title) return;
+  size_t n = Live(window) ? window->title[0] : 0;
+  if (n) std::memcpy(title, window->title + 1, n);
+  title[n] = '\0';
+}
+
+void SetWRefCon(WindowPtr window, intptr_t data) {
+  if (Live(window)) window->refCon = data;
+}
+
+intptr_t GetWRefCon(WindowPtr window) { return Live(window) ? window->refCon : 0; }
+
+void SetWindowKind(WindowPtr window, int16_t kind) {
+  if (Live(window)) window->windowKind = kind;
+}
+
+int16_t GetWindowKind(WindowPtr window) { return Live(window) ? window->windowKind : 0; }
+
+void ZMKXSetWindowNumber(WindowPtr window, int16_t number) {
+  if (Live(window)) window->windowNumber = number;
+}
+
+int16_t ZMKXGetWindowNumber(WindowPtr window) { return Live(window) ? window->windowNumber : -1; }
+
+GrafPtr GetWindowPort(WindowPtr window) { return window; }
+
+// ---- Update regions ----
+
+void InvalRect(const Rect* badRect) { ChangeUpdateLocalRect(CurrentWindow(), badRect, true); }
+void InvalRgn(RgnHandle badRgn) { ChangeUpdateLocalRgn(CurrentWindow(), badRgn, true); }
+void ValidRect(const Rect* goodRect) { ChangeUpdateLocalRect(CurrentWindow(), goodRect, false); }
+void ValidRgn(RgnHandle goodRgn) { ChangeUpdateLocalRgn(CurrentWindow(), goodRgn, false); }
+
+void InvalWindowRect(WindowPtr window, const Rect* bounds) {
+  if (Live(window)) ChangeUpdateLocalRect(window, bounds, true);
+}
+
+void ValidWindowRect(WindowPtr window, const Rect* bounds) {
+  if (Live(window)) ChangeUpdateLocalRect(window, bounds, false);
+}
+
+void BeginUpdate(WindowPtr window) {
+  if (!Live(window)) return;
+  if (!window->savedVisRgn) {
+    window->savedVisRgn = NewRgn();
+    CopyRgn(window->visRgn, window->savedVisRgn);
+  }
+  RgnHandle local = NewRgn();
+  GetWindowUpdateRgn(window, local);
+  SectRgn(window->visRgn, local, window->visRgn);
+  DisposeRgn(local);
+  SetEmptyRgn(window->updateRgn);
+}
+
+void EndUpdate(WindowPtr window) {
+  if (!Live(window) || !window->savedVisRgn) return;
+  CopyRgn(window->savedVisRgn, window->visRgn);
+  DisposeRgn(window->savedVisRgn);
+  window->savedVisRgn = nullptr;
+}
+
+void GetWindowUpdateRgn(WindowPtr window, RgnHandle rgn) {
+  if (!rgn) return;
+  if (!Live(window)) {
+    SetEmptyRgn(rgn);
+    return;
+  }
+  Point d = LocalToGlobalDelta(window);
+  CopyRgn(window->updateRgn, rgn);
+  OffsetRgn(rgn, int16_t(-d.h), int16_t(-d.v));
+}
+
+void zmk_inval_gbl_rect(const Rect* globalRect) {
+  if (!globalRect) return;
+  RgnHandle g = NewRgn();
+  RectRgn(g, globalRect);
+  for (WindowPtr w = W().list; w; w = w->nextWindow)
+    if (w->visible) ChangeUpdate(w, g, true);
+  DisposeRgn(g);
+}
+
+// ---- Library extensions ----
+
+void ZMKXSetResizeFlags(WindowPtr window, int32_t flags1, int32_t flags2) {
+  if (!window) {
+    W().pendingFlags = true;
+    W().nextFlags[0] = flags1;
+    W().nextFlags[1] = flags2;
+    return;
+  }
+  if (!Live(window)) return;
+  window->resizeFlags[0] = flags1;
+  window->resizeFlags[1] = flags2;
+}
+
+void ZMKXGetResizeFlags(WindowPtr window, int32_t* flags1, int32_t* flags2) {
+  bool live = Live(window);
+  if (flags1) *flags1 = live ? window->resizeFlags[0] : 0;
+  if (flags2) *flags2 = live ? window->resizeFlags[1] : 0;
+}
+
+void ZMKXSetWindowDefaultRect(WindowPtr window, const Rect* r) {
+  if (!Live(window)) return;
+  window->defaultRect = r ? *r : Rect{0, 0, 0, 0};
+}
+
+bool ZMKXGetWindowDefaultRect(WindowPtr window, Rect* r) {
+  if (!Live(window) || EmptyRect(&window->defaultRect)) return false;
+  if (r) *r = window->defaultRect;
+  return true;
+}
+
+intptr_t ZMKXGetNativeWindowHandle(WindowPtr window) { return Live(window) ? window->nativeID : 0; }
+bool ZMKXGetNativeMode() { return false; }
+
+void SetWdefProc(int16_t kind, WindowDefProcPtr proc) {
+  if (kind >= 0 && kind < kDefKinds) W().wdefs[kind] = proc;
+}
+WindowDefProcPtr GetWdefProc(int16_t kind) {
+  return (kind >= 0 && kind < kDefKinds) ? W().wdefs[kind] : nullptr;
+}
+void SetCdefProc(int16_t kind, ControlDefProcPtr proc) {
+  if (kind >= 0 && kind < kDefKinds) W().cdefs[kind] = proc;
+}
+ControlDefProcPtr GetCdefProc(int16_t kind) {
+  return (kind >= 0 && kind < kDefKinds) ? W().cdefs[kind] : nullptr;
+}
+void SetLdefProc(int16_t kind, ListDefProcPtr proc) {
+  if (kind >= 0 && kind < kDefKinds) W().ldefs[kind] = proc;
+}
+ListDefProcPtr GetLdefProc(int16_t kind) {
+  return (kind >= 0 && kind < kDefKinds) ? W().ldefs[kind] : nullptr;
+}
+
+OSErr ZMKXSetMainDeviceBounds(const Rect* r) {
+  CheckDisplayChange();  // note the rectangle before the change
+  OSErr err = SetMainDeviceBounds(r);
+  if (err == noErr) CheckDisplayChange();
+  return err;
+}
+
+// ---- Composition ----
+
+void ComposeScreen(GrafPtr port) {
+  if (!port) return;
+  PortSaver keep;
+  SetPort(port);
+  RGBColor savedFore, savedBack;
+  GetForeColor(&savedFore);
+  GetBackColor(&savedBack);
+  PenState savedPen;
+  GetPenState(&savedPen);
+  // Global rectangles become the port's local ones.
+  Point o{0, 0};
+  GlobalToLocal(&o);
+  auto toLocal = [&](Rect r) {
+    OffsetRect(&r, o.h, o.v);
+    return r;
+  };
+  auto fill = [&](const Rect& r, int16_t colorIndex) {
+    RGBColor c = ZmkColor(colorIndex);
+    RGBForeColor(&c);
+    Rect l = toLocal(r);
+    PaintRect(&l);
+  };
+  PenNormal();
+  Rect desk = (**GetMainDevice()).gdRect;
+  fill(desk, 23);
+  Rect bar{desk.top, desk.left, int16_t(desk.top + GetMBarHeight()), desk.right};
+  fill(bar, 0);
+  fill(Rect{int16_t(bar.bottom - 1), bar.left, bar.bottom, bar.right}, 1);
+
+  // Back to front.
+  std::vector<WindowPtr> order;
+  for (WindowPtr w = W().list; w; w = w->nextWindow)
+    if (w->visible) order.push_back(w);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    WindowPtr w = *it;
+    Rect c = ContentRect(w);
+    if (DefOf(w)) {
+      SetPort(port);
+      CallDef(w, wDraw, 0);
+      SetPort(port);
+    } else {
+      Rect s = StructRect(w, c);
+      fill(s, 1);  // the border
+      if (Titled(w->procID)) {
+        Rect t = TitleBar(w);
+        InsetRect(&t, 1, 1);
+        t.bottom = int16_t(c.top - 1);
+        fill(t, w->hilited ? 20 : 19);
+        if (w->goAwayFlag) fill(GoAwayBox(w), 17);
+        if (w->spareFlag) fill(ZoomBox(w), 17);
+      } else if (w->procID == dBoxProc) {
+        Rect inner = s;
+        InsetRect(&inner, 3, 3);
+        fill(inner, 11);
+        InsetRect(&inner, 4, 4);
+        fill(inner, 1);
+      }
+    }
+    Rect dst = toLocal(c);
+    RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&black);
+    RGBBackColor(&white);
+    CopyBits(GetPortBitMapForCopyBits(w), GetPortBitMapForCopyBits(port), &w->portRect, &dst, srcCopy,
+             nullptr);
+  }
+  SetPort(port);
+  RGBForeColor(&savedFore);
+  RGBBackColor(&savedBack);
+  SetPenState(&savedPen);
+}
+
+void zmk_windows_exit() {
+  while (W().list) FreeWindow(W().list);
+  W().activates.clear();
+  W().lastFront = nullptr;
+  ReleaseBuiltInCursors();
+}

@@ -1,0 +1,212 @@
+#pragma once
+// Window manager of the toolbox layer, headless first. A window is a record of ours whose first
+// part is its port (WindowRecord derives from CGrafPort, so a WindowPtr is a port); the port
+// draws into an offscreen pixel map of the window's size, and ComposeScreen puts the desktop
+// and the visible windows, back to front, into one port for a display to show.
+//
+// Caller storage. The program keeps one 276-byte slot per window number; our record does not
+// fit in it (the port alone is 200 bytes). So a window given storage is still allocated by us:
+// its first 8 bytes then hold the WindowPtr (WindowFromStorage reads it back) until the window
+// is closed, when they are cleared. The WindowPtr is always the record, never the storage.
+//
+// Regions of a window (structure, content, update) are in global coordinates. Front to back
+// order is the window list; the front window is the first visible one. Whenever it changes, the
+// old one is unhighlighted and gets a deactivate event, the new one is highlighted and gets an
+// activate event, and event hook kind 3 is raised; showing a window raises kind 9 first.
+#include "platform/events.h"
+#include "platform/quickdraw.h"
+
+#include <cstdint>
+
+struct WindowRecord;
+using WindowPtr = WindowRecord*;
+using WindowPeek = WindowRecord*;
+using WindowRef = WindowRecord*;
+using CWindowPtr = WindowRecord*;
+
+// The window definition procedure: messages below, param as given per message.
+using WindowDefProcPtr = int32_t (*)(int16_t varCode, WindowPtr window, int16_t message, intptr_t param);
+// Control and list definitions are kept for the control and list managers.
+using ControlDefProcPtr = int32_t (*)(int16_t varCode, void* control, int16_t message, intptr_t param);
+using ListDefProcPtr = void (*)(int16_t message, bool selected, Rect* cellRect, int32_t cell,
+                                int16_t dataOffset, int16_t dataLen, void* list);
+
+struct WindowRecord : CGrafPort {
+  int16_t windowKind;        // dialogKind, userKind, ...
+  bool visible;
+  bool hilited;
+  bool goAwayFlag;
+  bool spareFlag;            // has a zoom box
+  RgnHandle strucRgn;        // global: frame and content
+  RgnHandle contRgn;         // global: the port rectangle on the screen
+  RgnHandle updateRgn;       // global: what still has to be drawn
+  int16_t procID;            // window definition id (WIND's window kind)
+  int16_t windowNumber;      // the program's window-table number; -1 until it sets one
+  Str255 title;              // counted string
+  intptr_t refCon;
+  WindowRecord* nextWindow;  // next window back in the list
+  void* storage;             // the caller's slot that points at this record, or null
+  int32_t resizeFlags[2];
+  Rect defaultRect;          // ZMKXSetWindowDefaultRect; empty when none
+  Rect userState;            // size and place before a zoom
+  bool zoomed;
+  RgnHandle savedVisRgn;     // between BeginUpdate and EndUpdate
+  intptr_t nativeID;         // opaque, unique per window
+  CGrafPtr offscreen;        // owns the pixels the port draws into
+  void (*disposeRecord)(WindowRecord* w);  // frees the record as what it was made (dialogs)
+};
+
+// Window kinds and definition ids.
+enum : int16_t {
+  dialogKind = 2,
+  userKind = 8,
+  documentProc = 0,
+  dBoxProc = 1,
+  plainDBox = 2,
+  altDBoxProc = 3,
+  noGrowDocProc = 4,
+  movableDBoxProc = 5,
+  zoomDocProc = 8,
+  zoomNoGrow = 12,
+  rDocProc = 16,
+};
+
+// FindWindow part codes.
+enum : int16_t {
+  inDesk = 0,
+  inMenuBar = 1,
+  inSysWindow = 2,
+  inContent = 3,
+  inDrag = 4,
+  inGrow = 5,
+  inGoAway = 6,
+  inZoomIn = 7,
+  inZoomOut = 8,
+};
+
+// Window definition messages and hit results (FindWindow part = hit + 2).
+enum : int16_t {
+  wDraw = 0,       // param 0: the whole frame (the current port is the screen being composed)
+  wHit = 1,        // param: the global point, v in the high 16 bits, h in the low 16
+  wCalcRgns = 2,   // after the manager computed strucRgn and contRgn; the proc may change them
+  wNew = 3,
+  wDispose = 4,
+  wNoHit = 0,
+  wInContent = 1,
+  wInDrag = 2,
+  wInGrow = 3,
+  wInGoAway = 4,
+  wInZoomIn = 5,
+  wInZoomOut = 6,
+};
+
+constexpr size_t kWindowStorageSize = 276;  // the program's slot size; we use its first 8 bytes
+constexpr int16_t kTitleBarHeight = 19;     // frame of titled windows above the content
+
+// Behind value for "in front of every window".
+inline WindowPtr kFirstWindowOfClass() { return reinterpret_cast<WindowPtr>(intptr_t(-1)); }
+
+void InitWindows();  // disposes every window, empties the list
+
+// bounds: the content rectangle in global coordinates. title: counted string.
+WindowPtr NewCWindow(void* storage, const Rect* bounds, ConstStr255Param title, bool visible,
+                     int16_t procID, WindowPtr behind, bool goAwayFlag, intptr_t refCon);
+WindowPtr NewWindow(void* storage, const Rect* bounds, ConstStr255Param title, bool visible,
+                    int16_t procID, WindowPtr behind, bool goAwayFlag, intptr_t refCon);
+// From the 'WIND' resource of that id; null when it is missing or damaged (ResRecordError).
+WindowPtr GetNewCWindow(int16_t windowID, void* storage, WindowPtr behind);
+WindowPtr GetNewWindow(int16_t windowID, void* storage, WindowPtr behind);
+// All three take the window off the screen and free the record (and clear the storage's
+// pointer). A window given storage is freed too: the storage never held the record.
+void DisposeWindow(WindowPtr window);
+void CloseWindow(WindowPtr window);
+void ZMKCloseWindow(WindowPtr window);
+WindowPtr WindowFromStorage(const void* storage);
+void* GetWindowStorage(WindowPtr window);
+bool IsValidWindowPtr(WindowPtr window);  // a live window of ours
+
+void ShowWindow(WindowPtr window);
+void ZMKShowWindow(WindowPtr window);
+void HideWindow(WindowPtr window);
+void ShowHide(WindowPtr window, bool show);
+void SelectWindow(WindowPtr window);
+void BringToFront(WindowPtr window);
+void SendBehind(WindowPtr window, WindowPtr behindWindow);  // null: to the back
+void HiliteWindow(WindowPtr window, bool fHilite);
+WindowPtr FrontWindow();
+WindowPtr LMGetWindowList();  // the first window of the list, visible or not
+WindowPtr GetNextWindow(WindowPtr window);
+
+// hGlobal, vGlobal: the new top-left of the content in global coordinates.
+void MoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, bool front);
+void ZMKMoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, bool front);
+void SizeWindow(WindowPtr window, int16_t w, int16_t h, bool fUpdate);
+// Headless drags end where the mouse is now (SetMouseState): DragWindow moves the window by
+// the mouse's way from startPt (the mouse held inside boundsRect) and selects it unless the
+// command key is down; GrowWindow returns the new size (height << 16 | width) within sizeRect
+// (minimum top-left, maximum bottom-right), 0 when it would not change.
+void DragWindow(WindowPtr window, Point startPt, const Rect* boundsRect);
+int32_t GrowWindow(WindowPtr window, Point startPt, const Rect* sizeRect);
+bool TrackGoAway(WindowPtr window, Point thePt);   // the mouse is now in the close box
+bool TrackBox(WindowPtr window, Point thePt, int16_t partCode);
+void ZoomWindow(WindowPtr window, int16_t partCode, bool front);  // to the main device and back
+
+// thePoint global. The window under it (null in the menu bar and the desk) and the part.
+int16_t FindWindow(Point thePoint, WindowPtr* window);
+int16_t ZMKFindWindow(Point thePoint, WindowPtr* window);
+
+void SetWTitle(WindowPtr window, ConstStr255Param title);
+void GetWTitle(WindowPtr window, Str255 title);
+void setwtitle(WindowPtr window, const char* title);
+void getwtitle(WindowPtr window, char* title);  // 256 bytes of room
+void SetWRefCon(WindowPtr window, intptr_t data);
+intptr_t GetWRefCon(WindowPtr window);
+void SetWindowKind(WindowPtr window, int16_t kind);
+int16_t GetWindowKind(WindowPtr window);
+void ZMKXSetWindowNumber(WindowPtr window, int16_t number);
+int16_t ZMKXGetWindowNumber(WindowPtr window);  // -1 for none or a null window
+GrafPtr GetWindowPort(WindowPtr window);
+
+// Update regions. InvalRect and the others act on the current port's window, in its local
+// coordinates; the Window forms name the window.
+void InvalRect(const Rect* badRect);
+void InvalRgn(RgnHandle badRgn);
+void ValidRect(const Rect* goodRect);
+void ValidRgn(RgnHandle goodRgn);
+void InvalWindowRect(WindowPtr window, const Rect* bounds);
+void ValidWindowRect(WindowPtr window, const Rect* bounds);
+// Between the two, drawing is limited to what needed it; the update region is emptied.
+void BeginUpdate(WindowPtr window);
+void EndUpdate(WindowPtr window);
+// The window's update region in its local coordinates (into rgn).
+void GetWindowUpdateRgn(WindowPtr window, RgnHandle rgn);
+// Invalidates a rectangle given in global coordinates in every visible window it meets.
+void zmk_inval_gbl_rect(const Rect* globalRect);
+
+// Resize flags for a window (null: for the next window made) and its default rectangle.
+void ZMKXSetResizeFlags(WindowPtr window, int32_t flags1, int32_t flags2);
+void ZMKXGetResizeFlags(WindowPtr window, int32_t* flags1, int32_t* flags2);
+void ZMKXSetWindowDefaultRect(WindowPtr window, const Rect* r);
+bool ZMKXGetWindowDefaultRect(WindowPtr window, Rect* r);  // false when none was set
+intptr_t ZMKXGetNativeWindowHandle(WindowPtr window);      // opaque id, 0 for no window
+bool ZMKXGetNativeMode();                                  // false: windows are drawn by us
+
+// Definition procedures by kind (the window's procID; control and list kinds). Null restores
+// the built-in behaviour.
+void SetWdefProc(int16_t kind, WindowDefProcPtr proc);
+WindowDefProcPtr GetWdefProc(int16_t kind);
+void SetCdefProc(int16_t kind, ControlDefProcPtr proc);
+ControlDefProcPtr GetCdefProc(int16_t kind);
+void SetLdefProc(int16_t kind, ListDefProcPtr proc);
+ListDefProcPtr GetLdefProc(int16_t kind);
+
+// Main device rectangle: sets it (the drawing core's SetMainDeviceBounds) and raises event
+// hook kind 1 when it changed.
+OSErr ZMKXSetMainDeviceBounds(const Rect* r);
+
+// Draws the desktop, the menu bar strip and the visible windows back to front (frame, then the
+// window's pixels) into the port, in global coordinates of the main device.
+void ComposeScreen(GrafPtr port);
+
+// Ends the window layer: every window is disposed, the built-in cursors are freed.
+void zmk_windows_exit();

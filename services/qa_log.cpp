@@ -1,0 +1,91 @@
+#include "services/qa_log.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr size_t kMaxPrefix = 1023;
+constexpr size_t kMaxName = 259;
+
+std::string gPrefix;
+std::string gName = "QA_Log.txt";
+std::string gFullPath;
+int32_t gErrorCount = 0;
+
+const std::string& FullPath() {
+  gFullPath = gPrefix + gName;
+  return gFullPath;
+}
+
+// A log that cannot be opened is not written; the callers still answer 0.
+void Append(const char* text) {
+  FILE* f = std::fopen(FullPath().c_str(), "a");
+  if (!f) return;
+  std::fputs(text, f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+int32_t qv_Log_FilePath(const char* path) {
+  std::string prefix = path ? path : "";
+  bool ok = prefix.size() <= kMaxPrefix;
+  if (ok) {
+    gPrefix = prefix;
+    FILE* f = std::fopen(FullPath().c_str(), "a");
+    ok = f != nullptr;
+    if (f) std::fclose(f);
+  }
+  if (!ok) {
+    gPrefix.clear();
+    qv_Log_WriteError("API ERROR - Log file path is bad. Make sure the path exists\n\n\n");
+    return -1;
+  }
+  return 0;
+}
+
+int32_t qv_Log_FileName(const char* name) {
+  gName = name ? name : "";
+  if (gName.size() > kMaxName) gName.resize(kMaxName);
+  return 0;
+}
+
+int32_t qv_Log_ClearFile() {
+  FILE* f = std::fopen(FullPath().c_str(), "w");
+  if (f) std::fclose(f);
+  return 0;
+}
+
+int32_t qv_Log_Write(const char* text) {
+  std::string line = text ? text : "";
+  line += '\n';
+  Append(line.c_str());
+  return 0;
+}
+
+int32_t qv_Log_WriteError(const char* text) {
+  std::string line = "Error: ";
+  if (text) line += text;
+  qv_Log_Write(line.c_str());
+  ++gErrorCount;
+  return 0;
+}
+
+int32_t qv_Log_WriteHeader(const char* text) {
+  const std::string rule(70, '-');
+  std::string block = "\n" + rule + "\n";
+  if (text) block += text;
+  block += "\n" + rule + "\n";
+  Append(block.c_str());
+  return 0;
+}
+
+int32_t qv_Log_InitStats() {
+  gErrorCount = 0;
+  return 0;
+}
+
+int32_t qv_Log_GetErrorCount() { return gErrorCount; }
+
+const char* qv_Log_GetFullPath() { return FullPath().c_str(); }

@@ -1,0 +1,13 @@
+#pragma once
+// Program-wide run modes that decide whether the program may talk to the user.
+#include <cstdint>
+
+// True while a script is being played back: user-facing alerts then go to the QA log.
+bool IsScript();
+// Set by the script player when a script starts and ends (and by tests).
+void SetScriptRunning(bool running);
+
+// The silent flag: set for batch runs and the headless, compactor and mini-app instances;
+// alerts and beeps are then suppressed. Non-zero means silent.
+int32_t qvi_GetSilent();
+void qvi_SetSilent(int32_t silent);

@@ -1,0 +1,338 @@
+#include "services/user_abort.h"
+
+#include "services/run_mode.h"
+#include "services/ticks.h"
+#include "services/usage_stats.h"
+#include "svc_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A queue of events as the event manager keeps them, and what was done to it.
+std::deque<StopPollEvent> gQueue;
+std::vector<int32_t> gInterruptModes;
+int gFlushes = 0;
+
+bool InMask(const StopPollEvent& e, uint16_t mask) { return (mask >> e.what) & 1; }
+
+bool FakePeek(uint16_t mask, StopPollEvent* out) {
+  for (const StopPollEvent& e : gQueue) {
+    if (InMask(e, mask)) {
+      *out = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FakeTake(uint16_t mask, StopPollEvent* out) {
+  for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
+    if (InMask(*it, mask)) {
+      *out = *it;
+      gQueue.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void FakeFlush(uint16_t mask, uint16_t) {
+  ++gFlushes;
+  std::erase_if(gQueue, [mask](const StopPollEvent& e) { return InMask(e, mask); });
+}
+
+void FakeInterruptMode(int32_t on) { gInterruptModes.push_back(on); }
+
+// The window layer as the polls see it.
+int16_t gViewBarMode = 0;
+struct DialogHit {
+  int16_t v, h, window, item;
+};
+std::vector<DialogHit> gDialogItems;
+std::vector<std::string> gCalls;
+
+bool FindItem(const StopPollEvent& e, int16_t* window, int16_t* item) {
+  for (const DialogHit& d : gDialogItems) {
+    if (d.v == e.whereV && d.h == e.whereH) {
+      *window = d.window;
+      *item = d.item;
+      return true;
+    }
+  }
+  return false;  // not a dialog event
+}
+
+uint32_t gNow = 0;
+uint32_t FakeTicks() { return gNow; }
+
+// The recorder of usage rows, to see the stop button's row.
+std::vector<std::string> gRows;
+int32_t Named(const char* name, void** proc) {
+  const std::string n = name;
+  if (n == "QVUserStatsUI") *proc = reinterpret_cast<void*>(+[](int32_t*) {});
+  else if (n == "QVUserStats")
+    *proc = reinterpret_cast<void*>(+[](int16_t c, const char* k, const char* v) {
+      gRows.push_back(std::to_string(c) + "|" + k + "|" + v);
+    });
+  else return -1;
+  return 0;
+}
+
+StopPollEvent Key(char c, uint16_t modifiers = 0, uint16_t what = kStopPollKeyDown) {
+  return StopPollEvent{what, intptr_t(uint8_t(c)), 0, 0, modifiers};
+}
+StopPollEvent Click(int16_t v, int16_t h, uint16_t modifiers = 0) {
+  return StopPollEvent{kStopPollMouseDown, 0, v, h, modifiers};
+}
+StopPollEvent Update() { return StopPollEvent{6, 0, 0, 0, 0}; }
+
+class StopPolls : public svctest::ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    gQueue.clear();
+    gInterruptModes.clear();
+    gFlushes = 0;
+    gViewBarMode = 0;
+    gDialogItems.clear();
+    gCalls.clear();
+    gRows.clear();
+    SetStopPollEventSource({FakePeek, FakeTake, FakeFlush, FakeInterruptMode});
+    StopPollHooks hooks;
+    hooks.viewBarMode = [] { return gViewBarMode; };
+    hooks.stopButtonContains = [](int16_t v, int16_t h) {
+      return v >= 10 && v < 30 && h >= 100 && h < 120;
+    };
+    hooks.pressStopButton = [] { gCalls.push_back("press"); };
+    hooks.sysBeep = [](int16_t d) { gCalls.push_back("beep " + std::to_string(d)); };
+    hooks.callOpEventCallbacks = [](int32_t e, int32_t v) {
+      gCalls.push_back("event " + std::to_string(e) + " " + std::to_string(v));
+    };
+    hooks.findDialogItem = FindItem;
+    hooks.emptyPendingOpQueue = [] { gCalls.push_back("empty queue"); };
+    SetStopPollHooks(hooks);
+  }
+  void TearDown() override {
+    SetStopPollEventSource({});
+    SetStopPollHooks({});
+    SetTickSource(nullptr);
+    SetUsageStatsHooks({});
+    ResetUsageStatistics();
+    ServiceTest::TearDown();
+  }
+};
+
+TEST_F(StopPolls, CommandPeriodStopsAndLeavesNoKeyBehind) {
+  gQueue = {Key('.', kStopPollCmdKey), Update()};
+  EXPECT_TRUE(CheckUserAbort(0));
+  EXPECT_TRUE(gQueue.empty());  // every pending event flushed on a stop
+  EXPECT_EQ(gInterruptModes, (std::vector<int32_t>{1, 0}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"empty queue"}));
+}
+
+TEST_F(StopPolls, EscapeStopsLikeCommandPeriod) {
+  gQueue = {Key(0x1B)};
+  EXPECT_TRUE(CheckUserAbort(0));
+  gQueue = {Key(0x1B, 0, kStopPollAutoKey)};
+  EXPECT_TRUE(PollStopRequest());
+  EXPECT_TRUE(gQueue.empty());
+}
+
+TEST_F(StopPolls, OtherKeysDoNotStopAndStayQueued) {
+  gQueue = {Key('.'), Key('a', kStopPollCmdKey)};  // a period without command, command-a
+  EXPECT_FALSE(CheckUserAbort(0));
+  EXPECT_EQ(gQueue.size(), 2u);
+  EXPECT_EQ(gFlushes, 0);
+}
+
+TEST_F(StopPolls, OtherKindsStopWithoutEmptyingTheOperationQueue) {
+  gQueue = {Key('.', kStopPollCmdKey)};
+  EXPECT_TRUE(CheckUserAbort(7));
+  EXPECT_EQ(gFlushes, 1);
+  EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(StopPolls, AClickInAnUnrelatedWindowIsSwallowedWithoutStopping) {
+  gDialogItems = {{50, 50, 40, 1}};  // item 1 of a window that runs no computation
+  gQueue = {Click(50, 50), Key('x')};
+  EXPECT_FALSE(CheckUserAbort(0));
+  ASSERT_EQ(gQueue.size(), 1u);
+  EXPECT_EQ(gQueue.front().what, kStopPollKeyDown);
+  // A click that is no dialog event is taken as well.
+  gQueue = {Click(1, 1)};
+  EXPECT_FALSE(CheckUserAbort(0));
+  EXPECT_TRUE(gQueue.empty());
+}
+
+struct TargetCase {
+  int16_t window, item;
+  bool stops;
+};
+
+class StopTargets : public StopPolls, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(StopTargets, ClickOnAnItemStopsOnlyOnTheTargets) {
+  gDialogItems = {{70, 80, GetParam().window, GetParam().item}};
+  gQueue = {Click(70, 80)};
+  EXPECT_EQ(CheckUserAbort(0), GetParam().stops)
+      << "window " << GetParam().window << " item " << GetParam().item;
+  EXPECT_TRUE(gQueue.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StopTargets,
+    ::testing::Values(TargetCase{13, 1, true}, TargetCase{13, 2, true}, TargetCase{13, 3, false},
+                      TargetCase{27, 1, true}, TargetCase{28, 1, true}, TargetCase{31, 1, true},
+                      TargetCase{36, 1, true}, TargetCase{37, 1, false}, TargetCase{43, 1, true},
+                      TargetCase{48, 1, true}, TargetCase{97, 1, true}, TargetCase{98, 1, true},
+                      TargetCase{100, 1, true}, TargetCase{129, 1, true},
+                      TargetCase{154, 1, true}, TargetCase{154, 2, false},
+                      TargetCase{30, 1, false}, TargetCase{27, 0, false}));
+
+TEST_F(StopPolls, StopButtonOnlyInViewBarMode2) {
+  gQueue = {Click(15, 105)};
+  EXPECT_FALSE(CheckUserAbort(0));  // mode 0: the button is not there, the click is swallowed
+  EXPECT_TRUE(gCalls.empty());
+
+  // With usage recording on, the stop is reported as a row.
+  UsageStatsHooks usage;
+  usage.getNamedCallback = Named;
+  SetUsageStatsHooks(usage);
+  SetUsageRecording(1);
+  InitUsageStatistics();
+
+  gViewBarMode = 2;
+  gQueue = {Click(15, 105)};
+  gCalls.clear();
+  gRows.clear();
+  EXPECT_TRUE(CheckUserAbort(0));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"press", "beep 10", "event 38 900", "empty queue"}));
+  EXPECT_TRUE(gQueue.empty());
+  ASSERT_EQ(gRows.size(), 1u);
+  EXPECT_EQ(gRows[0], "10|STOP Pressed|1");
+
+  gCalls.clear();
+  gQueue = {Click(40, 105)};  // beside the button
+  EXPECT_FALSE(CheckUserAbort(0));
+  EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(StopPolls, Kind1StopsOnAnyInputButTakesOnlyCommandPeriod) {
+  gQueue = {Key('a')};
+  EXPECT_TRUE(CheckUserAbort(1));
+  EXPECT_EQ(gQueue.size(), 1u);  // left for the program
+  gQueue = {Key('.', kStopPollCmdKey)};
+  EXPECT_TRUE(CheckUserAbort(1));
+  EXPECT_TRUE(gQueue.empty());
+  gQueue = {Click(5, 5)};
+  EXPECT_TRUE(CheckUserAbort(1));
+  EXPECT_EQ(gQueue.size(), 1u);
+  gQueue = {Update()};  // not a click or a key
+  EXPECT_FALSE(CheckUserAbort(1));
+  EXPECT_EQ(gFlushes, 0);
+  EXPECT_TRUE(gInterruptModes.empty());
+}
+
+TEST_F(StopPolls, Kind1IgnoresMarkedClicksAndScriptEvents) {
+  gQueue = {Click(5, 5, 2)};  // a click with modifier bit 2
+  EXPECT_FALSE(CheckUserAbort(1));
+  SetScriptRunning(true);
+  EXPECT_TRUE(CheckUserAbort(1));  // while a script runs only the message counts
+  StopPollEvent fromScript = Key('a');
+  fromScript.message = 1;
+  gQueue = {fromScript};
+  EXPECT_FALSE(CheckUserAbort(1));
+  gQueue = {Key('a')};
+  EXPECT_TRUE(CheckUserAbort(1));
+}
+
+TEST_F(StopPolls, Kind2NeverStops) {
+  gViewBarMode = 2;
+  gQueue = {Key('.', kStopPollCmdKey), Click(15, 105), Key(0x1B)};
+  EXPECT_FALSE(CheckUserAbort(2));
+  EXPECT_EQ(gQueue.size(), 3u);
+  EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(StopPolls, Kind3StopsOnAnyPendingEvent) {
+  EXPECT_FALSE(CheckUserAbort(3));
+  gQueue = {Update()};
+  EXPECT_TRUE(CheckUserAbort(3));
+  EXPECT_TRUE(AnyEventPending());
+  EXPECT_EQ(gQueue.size(), 1u);
+}
+
+TEST_F(StopPolls, WithoutAnEventSourceNothingIsPending) {
+  SetStopPollEventSource({});
+  for (int16_t kind : {0, 1, 2, 3, 9}) EXPECT_FALSE(CheckUserAbort(kind)) << "kind " << kind;
+}
+
+// ---- Timers -------------------------------------------------------------------------------
+
+class Timers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gNow = 1000;
+    SetTickSource(FakeTicks);
+    TickIntervalElapsed(-1);
+  }
+  void TearDown() override { SetTickSource(nullptr); }
+};
+
+TEST_F(Timers, IntervalAnswersTrueAtMostOncePerInterval) {
+  // Over three seconds, polled every tick, an interval of 30 answers true once per 30 ticks.
+  int trues = 0;
+  uint32_t last = gNow;
+  for (int i = 1; i <= 180; ++i) {
+    gNow = 1000 + uint32_t(i);
+    if (TickIntervalElapsed(30)) {
+      ++trues;
+      EXPECT_GE(gNow - last, 30u);
+      last = gNow;
+    }
+  }
+  EXPECT_EQ(trues, 6);
+}
+
+TEST_F(Timers, MinusOneAlwaysAnswersTrueAndRestarts) {
+  gNow += 29;
+  EXPECT_TRUE(TickIntervalElapsed(-1));
+  gNow += 29;
+  EXPECT_FALSE(TickIntervalElapsed(30));  // 29 ticks since the restart
+  gNow += 1;
+  EXPECT_TRUE(TickIntervalElapsed(30));
+  EXPECT_TRUE(TickIntervalElapsed(0));
+}
+
+TEST_F(Timers, IntervalSurvivesTheTickCountWrapping) {
+  gNow = 0xFFFFFFF0u;
+  TickIntervalElapsed(-1);
+  gNow = 0x00000005u;  // 21 ticks later
+  EXPECT_FALSE(TickIntervalElapsed(30));
+  gNow = 0x0000000Eu;  // 30 ticks later
+  EXPECT_TRUE(TickIntervalElapsed(30));
+}
+
+TEST_F(Timers, ElapsedSinceMovesTheCallersStamp) {
+  uint32_t stamp = gNow;
+  gNow += 19;
+  EXPECT_FALSE(TickElapsedSince(&stamp, 20));
+  EXPECT_EQ(stamp, 1000u);
+  gNow += 1;
+  EXPECT_TRUE(TickElapsedSince(&stamp, 20));
+  EXPECT_EQ(stamp, gNow);
+  EXPECT_FALSE(TickElapsedSince(&stamp, 20));
+  EXPECT_FALSE(TickElapsedSince(nullptr, 0));
+  stamp = 0xFFFFFFFFu;  // a stamp just before the wrap
+  gNow = 18;
+  EXPECT_FALSE(TickElapsedSince(&stamp, 20));
+  gNow = 19;
+  EXPECT_TRUE(TickElapsedSince(&stamp, 20));
+}
+
+}  // namespace

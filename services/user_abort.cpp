@@ -1,0 +1,134 @@
+#include "services/user_abort.h"
+
+#include "services/run_mode.h"
+#include "services/ticks.h"
+#include "services/usage_stats.h"
+
+namespace {
+
+StopPollEventSource gSource;
+StopPollHooks gHooks;
+uint32_t gIntervalStamp = 0;
+
+constexpr uint16_t kMouseDownMask = 1u << kStopPollMouseDown;
+
+bool Peek(uint16_t mask, StopPollEvent* ev) { return gSource.peek && gSource.peek(mask, ev); }
+
+void Take(uint16_t mask) {
+  StopPollEvent ev{};
+  if (gSource.take) gSource.take(mask, &ev);
+}
+
+bool IsKeyEvent(const StopPollEvent& ev) {
+  return ev.what == kStopPollKeyDown || ev.what == kStopPollAutoKey;
+}
+
+void SetInterruptMode(int32_t on) {
+  if (gSource.setInterruptMode) gSource.setInterruptMode(on);
+}
+
+}  // namespace
+
+void SetStopPollEventSource(const StopPollEventSource& source) { gSource = source; }
+void SetStopPollHooks(const StopPollHooks& hooks) { gHooks = hooks; }
+
+bool IsStopKeyEvent(const StopPollEvent& ev) {
+  if (!IsKeyEvent(ev)) return false;
+  const char c = char(ev.message & 0xFF);
+  return c == 0x1B || (c == '.' && (ev.modifiers & kStopPollCmdKey) != 0);
+}
+
+bool IsStopWindow(int16_t w) {
+  switch (w) {
+    case 27: case 28: case 31: case 32: case 33: case 34: case 35: case 36:
+    case 43: case 48: case 97: case 98: case 100: case 129: case 154:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CheckUserAbort(int16_t kind) {
+  switch (kind) {
+    case 1:
+      return PendingInputStop();
+    case 2:
+      return false;
+    case 3:
+      return AnyEventPending();
+    default:
+      break;
+  }
+  SetInterruptMode(1);
+  const bool stop = PollStopRequest();
+  SetInterruptMode(0);
+  if (stop) {
+    if (gSource.flush) gSource.flush(kStopPollEveryEvent, 0);
+    if (kind == 0 && gHooks.emptyPendingOpQueue) gHooks.emptyPendingOpQueue();
+  }
+  return stop;
+}
+
+bool PollStopRequest() {
+  StopPollEvent ev{};
+  if (!Peek(kStopPollClickOrKeyMask, &ev)) return false;
+  if (ev.what == kStopPollMouseDown) {
+    if (StopButtonHit(ev.whereV, ev.whereH)) {
+      Take(kMouseDownMask);
+      return true;
+    }
+    int16_t window = 0, item = 0;
+    const bool dialogEvent = gHooks.findDialogItem && gHooks.findDialogItem(ev, &window, &item);
+    Take(kMouseDownMask);  // a click during a computation is used up either way
+    if (!dialogEvent || item <= 0) return false;
+    if (window == 13) return item == 1 || item == 2;
+    return item == 1 && IsStopWindow(window);
+  }
+  if (IsStopKeyEvent(ev)) {
+    Take(kStopPollKeyMask);
+    return true;
+  }
+  return false;
+}
+
+bool PendingInputStop() {
+  StopPollEvent ev{};
+  if (!Peek(kStopPollClickOrKeyMask, &ev)) return false;
+  if (IsScript()) {
+    if (ev.message == 1) return false;
+  } else if (ev.what == kStopPollMouseDown && (ev.modifiers & 2) != 0) {
+    return false;
+  }
+  if (IsStopKeyEvent(ev)) Take(kStopPollKeyMask);
+  return true;
+}
+
+bool AnyEventPending() {
+  StopPollEvent ev{};
+  return Peek(kStopPollEveryEvent, &ev);
+}
+
+bool StopButtonHit(int16_t v, int16_t h) {
+  if (!gHooks.viewBarMode || gHooks.viewBarMode() != 2) return false;
+  if (!gHooks.stopButtonContains || !gHooks.stopButtonContains(v, h)) return false;
+  if (gHooks.pressStopButton) gHooks.pressStopButton();
+  if (gHooks.sysBeep) gHooks.sysBeep(10);
+  RecordData(10, "STOP Pressed", "1");
+  if (gHooks.callOpEventCallbacks) gHooks.callOpEventCallbacks(38, 900);
+  return true;
+}
+
+bool TickIntervalElapsed(int16_t interval) {
+  const uint32_t now = CurrentTicks();
+  if (interval >= 0 && now - gIntervalStamp < uint32_t(interval)) return false;
+  gIntervalStamp = now;
+  return true;
+}
+
+bool TickElapsedSince(uint32_t* stamp, uint32_t interval) {
+  if (!stamp) return false;
+  const uint32_t now = CurrentTicks();
+  if (now - *stamp < interval) return false;
+  *stamp = now;
+  return true;
+}
