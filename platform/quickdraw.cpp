@@ -665,6 +665,7 @@ void InitPort(GrafPtr p) {
   p->bkColor = whiteColor;
   p->rgbFgColor = RGBColor{0, 0, 0};
   p->rgbBkColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+  if (p->visRgn) RectRgn(p->visRgn, &p->portRect);
   if (p->clipRgn) SetRectRgn(p->clipRgn, -kWideOpen, -kWideOpen, kWideOpen, kWideOpen);
 }
 
@@ -1008,7 +1009,7 @@ void GetBackColor(RGBColor* c) {
 }
 
 namespace {
-RGBColor ClassicColor(int32_t color) {
+RGBColor ConstantColor(int32_t color) {
   switch (color) {
     case whiteColor: return {0xFFFF, 0xFFFF, 0xFFFF};
     case redColor: return {0xFFFF, 0, 0};
@@ -1025,12 +1026,12 @@ RGBColor ClassicColor(int32_t color) {
 void ForeColor(int32_t color) {
   if (qd.thePort == nullptr) return;
   qd.thePort->fgColor = color;
-  qd.thePort->rgbFgColor = ClassicColor(color);
+  qd.thePort->rgbFgColor = ConstantColor(color);
 }
 void BackColor(int32_t color) {
   if (qd.thePort == nullptr) return;
   qd.thePort->bkColor = color;
-  qd.thePort->rgbBkColor = ClassicColor(color);
+  qd.thePort->rgbBkColor = ConstantColor(color);
 }
 
 RGBColor ZmkColor(int16_t index) {

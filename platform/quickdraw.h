@@ -97,7 +97,7 @@ struct GrafPort {
   uint8_t txFace;
   int16_t txMode;
   int16_t txSize;           // 0 = the default size (12)
-  int32_t fgColor;          // last classic colour constant given to ForeColor (informative)
+  int32_t fgColor;          // last colour constant given to ForeColor (informative)
   int32_t bkColor;
   RGBColor rgbFgColor;      // what drawing uses
   RGBColor rgbBkColor;
@@ -208,7 +208,7 @@ enum : int16_t {
   transparent = 36,
 };
 
-// Classic colour constants for ForeColor / BackColor.
+// The toolbox's colour constants for ForeColor / BackColor.
 enum : int32_t {
   whiteColor = 30,
   blackColor = 33,
@@ -252,7 +252,8 @@ OSErr SetMainDeviceBounds(const Rect* r);
 OSErr SetMainDeviceDepth(int16_t depth);  // 8 or 32
 int16_t OSKDeviceDepth(int32_t device = 0);  // the main device's depth, whatever device is asked
 GrafPtr LMGetWMgrPort();                  // port on the screen, covering it
-// Frees the screen, the window-manager port and the caches (end of run, tests).
+// Frees the screen, the window-manager port and the caches (end of run, tests); runs before the
+// memory layer ends. Ports still open on the screen draw nothing afterwards; InitGraf starts again.
 void QDShutdown();
 
 // Ports
@@ -264,7 +265,7 @@ GrafPtr GetQDPort();                      // the current port, as a value
 // pixels, not owned), make it current. ClosePort frees what the record holds (regions, owned pixels).
 void OpenPort(GrafPtr port);
 void OpenCPort(CGrafPtr port);
-void InitPort(GrafPtr port);              // colours, pen, text and clip back to the defaults
+void InitPort(GrafPtr port);              // portRect, visible and clip regions, pen, colours, text back to the defaults
 void ClosePort(GrafPtr port);
 void CloseCPort(CGrafPtr port);
 // Offscreen ports: a port that owns its pixels. depth 1, 8 or 32; 0 takes the main device's.
@@ -275,7 +276,7 @@ void DisposeOffscreenPort(CGrafPtr port);
 // New pixel size for an offscreen port (top-left of the bounds kept): the overlap keeps its
 // pixels, new area is white; portRect, bounds and visible region become the new size.
 OSErr ResizeOffscreenPort(CGrafPtr port, int16_t width, int16_t height);
-// The port draws into the given one-bit bit map (not owned) from now on.
+// The current port draws into the given bit image (a one-bit BitMap or a PixMap; not owned) from now on.
 void SetPortBits(const BitMap* bm);
 void PortSize(int16_t width, int16_t height);
 void MovePortTo(int16_t leftGlobal, int16_t topGlobal);  // portRect's top-left goes to this screen point
@@ -353,7 +354,7 @@ void RGBForeColor(const RGBColor* c);
 void RGBBackColor(const RGBColor* c);
 void GetForeColor(RGBColor* c);
 void GetBackColor(RGBColor* c);
-void ForeColor(int32_t color);  // classic colour constants
+void ForeColor(int32_t color);  // the colour constants above
 void BackColor(int32_t color);
 // Toolbox colours of the user interface, indexes 0 to 23 (others give black):
 //   0 white, 1 black, 2 red, 3 green, 4 blue, 5 cyan, 6 magenta, 7 yellow,

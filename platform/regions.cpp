@@ -156,9 +156,9 @@ RgnData Decode(RgnHandle rgn) {
   RgnData out;
   if (rgn == nullptr || *rgn == nullptr) return out;
   Size handleSize = GetHandleSize(reinterpret_cast<Handle>(rgn));
+  if (handleSize < Size(sizeof(Region))) return out;
   int32_t recSize = (**rgn).rgnSize;
-  if (handleSize < Size(sizeof(Region)) || recSize < int32_t(sizeof(Region)) || recSize > handleSize)
-    return out;
+  if (recSize < int32_t(sizeof(Region)) || recSize > handleSize) return out;
   const int16_t* p = BandData(rgn);
   size_t n = size_t(recSize - int32_t(sizeof(Region))) / 2;
   size_t i = 0;

@@ -283,6 +283,13 @@ TEST(RegionBasics, DamagedRecordReadsAsEmptyOrItsSoundPart) {
   RgnHandle copy = NewRgn();
   CopyRgn(rgn, copy);
   EXPECT_TRUE(EmptyRgn(copy));
+  // A handle shorter than the record's header: read as empty, and writing it makes a sound record.
+  SetHandleSize(reinterpret_cast<Handle>(rgn), 3);
+  EXPECT_TRUE(EmptyRgn(rgn));
+  EXPECT_FALSE(PtInRgn(Point{1, 1}, rgn));
+  UnionRgn(rgn, copy, rgn);
+  EXPECT_TRUE(EmptyRgn(rgn));
+  EXPECT_EQ((**rgn).rgnSize, int32_t(sizeof(Region)));
   DisposeRgn(rgn);
   DisposeRgn(copy);
 }
