@@ -47,9 +47,11 @@ extern int16_t gPartDocNumber2;       // -1
 extern int16_t gRedrawFlag;           // 1
 extern int16_t gScreenResH;           // dots per inch
 extern int16_t gScreenResV;
+extern int16_t gRealDecimals;         // default decimals of real values: 5 inches, 3 mm
 extern RgnHandle gHighlightRgn1;      // the selection highlight
 extern RgnHandle gHighlightRgn2;
 extern bool gHighlightFlag;
 
-// The material database check: placeholder of the tool subsystem (see the source).
+// The material database check of the tool subsystem: its registered step "CheckMaterialDatabase";
+// until that subsystem lands it is logged and taken as passed.
 bool CheckMaterialDatabase();

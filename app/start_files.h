@@ -129,6 +129,12 @@ const PartInfoRecord& GetDefaultPartInfo();
 
 // Notes the folder of the default post file as the post folder.
 void InitPostFolder();
+// The default post location: the program folder until the prompt file is open, then "Post"
+// inside it.
+const char* GetDefaultPostLocation();
+
+// Closes the program's resource files (every slot and the option file) and marks them not open.
+void CloseProgramResourceFiles();
 
 // Forgets every file reference and the once-per-process flags (tests, and a new start in the
 // same process).
