@@ -6,7 +6,7 @@
 #include <cstdio>
 
 // The program's own resource file and its string table, in the program folder.
-constexpr const char* kProgramResourceFileName = "Korvanex.rsc";
+constexpr const char* kProgramResourceFileName = "kvmain.rsc";
 constexpr const char* kStringTableFileName = "uitext.rsc";
 
 // The whole process; the result is the exit code (see process_exit.h).
