@@ -122,15 +122,17 @@ inline void ResetRunState() {
   SetGZSavePart(true);
   SetGZStopOnExhaustion(true);
   ResetGrowZoneBusy();
+  // Windows clear their pointer in the window storage when they go: before the storage goes.
+  InitWindows();
+  ClearWindowTable();
   DisposeGlobals();
+  QDShutdown();
   ExitMemory();
   SetApplLimit(0);
   SetStartupQuiet(false);
   qvi_SetSilent(0);
   SetScriptRunning(false);
   for (int32_t kind = 0; kind < kZMKXEventHookKinds; ++kind) ZMKXSetEventHook(kind, nullptr, nullptr);
-  InitWindows();
-  ClearWindowTable();
   OSKClearMessageBoxLog();
   Steps().clear();
 }
