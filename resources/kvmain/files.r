@@ -1,0 +1,13 @@
+/* The program's resource files: 1 prompts, 2 status prompts, 3 tooltips, 4 defaults. */
+resource 'STR#' (128, "Program files") {
+	{	/* array StringArray: 4 elements */
+		/* [1] */
+		"prompt.rsc",
+		/* [2] */
+		"spprompt.rsc",
+		/* [3] */
+		"tooltip.rsc",
+		/* [4] */
+		"defaults.rsc"
+	}
+};

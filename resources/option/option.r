@@ -1,0 +1,4 @@
+/* Option file: opened read-only whatever its kind tag. */
+resource 'TYPE' (0) {
+	1
+};
