@@ -1,6 +1,9 @@
 #include "services/alerts.h"
 
+#include "platform/events.h"
 #include "platform/os.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
 #include "services/qa_log.h"
 #include "services/run_mode.h"
 
@@ -18,8 +21,8 @@ constexpr uint32_t kStyleYesNoCancel = kMBIconExclamation | kMBYesNoCancel;    /
 constexpr uint32_t kStyleYesNo = kMBIconExclamation | kMBYesNo;                // 52
 constexpr uint32_t kStyleContinue = kMBIconExclamation | kMBCancelTryContinue;  // 55
 
-constexpr uint16_t kEveryEvent = 0xFFFF;
-constexpr uint16_t kLeftoverEvents = 1;
+// After a box: every pending window event goes, then whatever the box left of mask 1.
+constexpr EventMask kLeftoverEvents = 1;
 
 void AppendCapped(char* buf, size_t& len, const char* s) {
   if (!s) return;
@@ -39,19 +42,23 @@ class AlertScreenGuard {
     geoValid_ = gHooks.isGeoBufferValid ? gHooks.isGeoBufferValid() : false;
     if (gHooks.setGeoBufferValid) gHooks.setGeoBufferValid(true);
     clip_ = gHooks.getGeoUpdateClip ? gHooks.getGeoUpdateClip() : nullptr;
-    front_ = gHooks.frontWindow ? gHooks.frontWindow() : nullptr;
+    front_ = FrontWindow();
   }
   ~AlertScreenGuard() {
-    if (front_) {
-      if (gHooks.flushWinEvents) gHooks.flushWinEvents(kEveryEvent);
-      if (gHooks.selectWindow) gHooks.selectWindow(front_);
+    if (front_ && IsValidWindowPtr(front_)) {
+      ZMKXFlushWinEvents(everyEvent);
+      SelectWindow(front_);
     }
-    if (gHooks.flushEvents) gHooks.flushEvents(kLeftoverEvents);
+    FlushEvents(kLeftoverEvents, 0);
     if (gHooks.setGeoBufferValid) gHooks.setGeoBufferValid(geoValid_);
     if (!geoValid_ && gHooks.refreshGeoWindow) {
-      AlertRect r{};
-      bool haveClip = clip_ && gHooks.clipBounds && gHooks.clipBounds(clip_, &r);
-      gHooks.refreshGeoWindow(false, haveClip ? &r : nullptr);
+      // The clip's box as it is now: updates may have joined it while the box was up.
+      if (clip_ && *clip_) {
+        const Rect r = (**clip_).rgnBBox;
+        gHooks.refreshGeoWindow(false, &r);
+      } else {
+        gHooks.refreshGeoWindow(false, nullptr);
+      }
     }
   }
   AlertScreenGuard(const AlertScreenGuard&) = delete;
@@ -59,8 +66,8 @@ class AlertScreenGuard {
 
  private:
   bool geoValid_;
-  void* clip_;
-  void* front_;
+  RgnHandle clip_;
+  WindowPtr front_;
 };
 
 NativeWindow MainWindow() { return gHooks.mainWindow ? gHooks.mainWindow() : nullptr; }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+struct Rect;
+struct Region;
+
 // ---- Alerts ---------------------------------------------------------------------------------
 // All block until the user answers. The three texts (any may be null) are joined in order into
 // one text of at most 1,023 characters, converted to the native character set.
@@ -53,27 +56,18 @@ void ShowAdjustedDataMessage(const NumberList& list);
 // any other "%" is copied as it is, so a translated text can never be read as a C format.
 void FormatOneString(char* out, size_t size, const char* fmt, const char* arg);
 
-// ---- Screen hooks ---------------------------------------------------------------------------
-// The layers above (geometry window, window manager, shell) fill these at start-up. While a box
-// is up, repaints copy the geometry window's offscreen image; after it the front window comes
-// back to the front and a stale image is rebuilt. An empty hook gives the neutral answer: no
-// main window, no geometry image, no pending clip, no front window, no help.
-
-struct AlertRect {
-  int16_t top, left, bottom, right;
-};
+// ---- Shell hooks ----------------------------------------------------------------------------
+// The layers above (shell, geometry window) fill these at start-up. While a box is up, repaints
+// of the geometry window copy its offscreen image; after the box the window that was in front
+// comes back to the front and a stale image is rebuilt. An empty hook gives the neutral answer:
+// no main window, no geometry image, no pending clip, no help, no culture name.
 
 struct AlertShellHooks {
-  void* (*mainWindow)() = nullptr;                         // owner of the boxes
+  void* (*mainWindow)() = nullptr;                       // owner of the boxes (hwndMain)
   bool (*isGeoBufferValid)() = nullptr;
   void (*setGeoBufferValid)(bool valid) = nullptr;
-  void* (*getGeoUpdateClip)() = nullptr;                   // region pending for the next update
-  bool (*clipBounds)(void* clip, AlertRect* bounds) = nullptr;
-  void* (*frontWindow)() = nullptr;
-  void (*flushWinEvents)(uint16_t mask) = nullptr;         // pending window events
-  void (*flushEvents)(uint16_t mask) = nullptr;            // pending events of the queue
-  void (*selectWindow)(void* window) = nullptr;
-  void (*refreshGeoWindow)(bool redrawOnly, const AlertRect* area) = nullptr;  // null: whole
+  Region** (*getGeoUpdateClip)() = nullptr;  // region pending for the next update
+  void (*refreshGeoWindow)(bool redrawOnly, const Rect* area) = nullptr;  // null area: whole
   bool (*isHelpAvailable)() = nullptr;
   void (*showHelpContext)(const char* contextId) = nullptr;
   int32_t (*getCultureName)(char* buf, int32_t size) = nullptr;  // 0 when known

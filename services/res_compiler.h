@@ -61,10 +61,6 @@ struct RezTextOutcome {
 RezTextOutcome RezCompileText(std::string_view text, std::string_view fileName, bool dbcs,
                               RezSink& sink);
 
-// Value of the 8-byte definition field of compiled 'MENU' records: the standard text menu
-// definition's id, a fixed number so that compiling the same text always gives the same bytes.
-constexpr uint64_t kRezMenuDefProcValue = 32592;
-
 // ---- Line and value readers (exposed for tests) ----
 
 // Reads the text line by line: tabs are dropped, a line feed (or CR LF) ends a line, the

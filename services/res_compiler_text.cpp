@@ -2,6 +2,7 @@
 // and the byte layout of each record. Files and the output resource file are in res_compiler.cpp.
 #include "services/res_compiler.h"
 
+#include "platform/menus.h"
 #include "platform/resource_records.h"
 #include "platform/toolbox_util.h"
 
@@ -736,7 +737,8 @@ bool RezTextCompiler::DoMenu() {
   if (!Need()) return false;
   MenuRecord menu;
   menu.menuID = id_;
-  menu.mdefValue = kRezMenuDefProcValue;
+  // A fixed value for the standard definition: the same text always gives the same bytes.
+  menu.mdefValue = uint64_t(GetMdefProc(kStandardMdefID));
   menu.enableFlags = -129;  // every item enabled except bit 7
   menu.title = Counted(ExtractRezString(L(), dbcs_));
   Skip();  // array opening

@@ -15,8 +15,8 @@ constexpr ResType kStrType = FourCC("STR ");
 constexpr ResType kCultureTableType = FourCC("UTBL");
 constexpr ResType kDefaultTableType = FourCC("WTBL");
 
-// The installed tables. The toolbox keeps the pointers it is given, so the entries live here
-// until the next pair replaces them; the resources they came from may be closed meanwhile.
+// The pair last installed (the toolbox takes its own copy; this one answers
+// InstalledUnicodeTable). Decoded from the resource, so the file may be closed afterwards.
 std::vector<int32_t> gWindowsTable;
 std::vector<int32_t> gMacTable;
 
@@ -33,7 +33,6 @@ std::vector<int32_t> DecodeTable(Handle h) {
   return table;
 }
 
-// Installs the new pair before the old entries are freed.
 void InstallTables(std::vector<int32_t> windowsSide, std::vector<int32_t> macSide) {
   SetWindowsUnicodeTable(windowsSide.empty() ? nullptr : windowsSide.data(),
                          int32_t(windowsSide.size()));

@@ -1,5 +1,8 @@
 #include "services/alerts.h"
 
+#include "platform/events.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
 #include "text_fixture.h"
 
 #include <gtest/gtest.h>
@@ -273,95 +276,117 @@ TEST_F(Alerts, AdjustedDataMessageFallsBackToItsOwnTextsWithoutAStringTable) {
 
 namespace {
 
-struct ScreenTrace {
-  bool geoValid = false;
-  bool haveClip = true;
-  void* front = nullptr;
+// The geometry window's side of a box, as the hooks see it.
+struct GeoTrace {
+  bool valid = false;
+  RgnHandle clip = nullptr;
   std::vector<std::string> calls;
-  bool validWhileShown = false;
-  bool refreshed = false;
   bool refreshWhole = false;
-  AlertRect refreshArea{};
+  Rect refreshArea{};
 };
-ScreenTrace* gTrace = nullptr;
-int gClipToken;
+GeoTrace* gGeo = nullptr;
 
-AlertShellHooks TraceHooks() {
+AlertShellHooks GeoHooks() {
   AlertShellHooks h;
-  h.isGeoBufferValid = [] { return gTrace->geoValid; };
+  h.isGeoBufferValid = [] { return gGeo->valid; };
   h.setGeoBufferValid = [](bool v) {
-    gTrace->geoValid = v;
-    gTrace->calls.push_back(v ? "valid" : "invalid");
+    gGeo->valid = v;
+    gGeo->calls.push_back(v ? "valid" : "invalid");
   };
-  h.getGeoUpdateClip = []() -> void* { return gTrace->haveClip ? &gClipToken : nullptr; };
-  h.clipBounds = [](void* clip, AlertRect* r) {
-    if (clip != &gClipToken) return false;
-    *r = AlertRect{10, 20, 110, 220};
-    return true;
-  };
-  h.frontWindow = []() -> void* { return gTrace->front; };
-  h.flushWinEvents = [](uint16_t mask) {
-    gTrace->calls.push_back("flushWin " + std::to_string(mask));
-  };
-  h.flushEvents = [](uint16_t mask) {
-    gTrace->calls.push_back("flush " + std::to_string(mask));
-  };
-  h.selectWindow = [](void* w) {
-    gTrace->calls.push_back(w == gTrace->front ? "select front" : "select other");
-  };
-  h.refreshGeoWindow = [](bool redrawOnly, const AlertRect* area) {
-    gTrace->calls.push_back("refresh");
-    gTrace->refreshed = true;
-    gTrace->refreshWhole = area == nullptr;
-    if (area) gTrace->refreshArea = *area;
+  h.getGeoUpdateClip = []() -> Region** { return gGeo->clip; };
+  h.refreshGeoWindow = [](bool, const Rect* area) {
+    gGeo->calls.push_back("refresh");
+    gGeo->refreshWhole = area == nullptr;
+    if (area) gGeo->refreshArea = *area;
   };
   return h;
 }
 
+class AlertScreen : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    InitGraf();
+    InitWindows();
+    FlushEvents(everyEvent, 0);
+    gGeo = &geo_;
+    SetAlertShellHooks(GeoHooks());
+  }
+  void TearDown() override {
+    gGeo = nullptr;
+    if (geo_.clip) DisposeRgn(geo_.clip);
+    InitWindows();
+    ZMKXFlushWinEvents(everyEvent);
+    QDShutdown();
+    ServicesTest::TearDown();
+  }
+  static WindowPtr Make(int16_t top) {
+    Rect b{top, 10, int16_t(top + 100), 210};
+    return NewCWindow(nullptr, &b, nullptr, true, 0, kFirstWindowOfClass(), true, 0);
+  }
+  GeoTrace geo_;
+};
+
 }  // namespace
 
-TEST_F(Alerts, BoxRestoresFrontWindowAndRebuildsAStaleImageOverTheClip) {
-  ScreenTrace trace;
-  int window;
-  trace.front = &window;
-  trace.geoValid = false;
-  gTrace = &trace;
-  SetAlertShellHooks(TraceHooks());
+TEST_F(AlertScreen, BoxKeepsTheFrontWindowAndRebuildsAStaleImageOverTheClip) {
+  Make(40);
+  WindowPtr front = Make(60);
+  ASSERT_EQ(FrontWindow(), front);
+  geo_.clip = NewRgn();
+  SetRectRgn(geo_.clip, 20, 10, 220, 110);
+
   OSKQueueMessageBoxAnswer(kIDYES);
   EXPECT_TRUE(Yes_No_Alert("q"));
-  gTrace = nullptr;
 
-  const std::vector<std::string> expected = {"valid",        "flushWin 65535", "select front",
-                                             "flush 1",      "invalid",        "refresh"};
-  EXPECT_EQ(trace.calls, expected);
-  EXPECT_TRUE(trace.refreshed);
-  EXPECT_FALSE(trace.refreshWhole);
-  EXPECT_EQ(trace.refreshArea.top, 10);
-  EXPECT_EQ(trace.refreshArea.right, 220);
+  EXPECT_EQ(FrontWindow(), front);
+  EXPECT_EQ(geo_.calls, (std::vector<std::string>{"valid", "invalid", "refresh"}));
+  EXPECT_FALSE(geo_.refreshWhole);
+  EXPECT_EQ(geo_.refreshArea.top, 10);
+  EXPECT_EQ(geo_.refreshArea.left, 20);
+  EXPECT_EQ(geo_.refreshArea.bottom, 110);
+  EXPECT_EQ(geo_.refreshArea.right, 220);
 }
 
-TEST_F(Alerts, StaleImageWithoutClipIsRebuiltWhole) {
-  ScreenTrace trace;
-  trace.haveClip = false;
-  gTrace = &trace;
-  SetAlertShellHooks(TraceHooks());
+TEST_F(AlertScreen, StaleImageWithoutClipIsRebuiltWhole) {
   OK_Alert("x");
-  gTrace = nullptr;
-  EXPECT_TRUE(trace.refreshed);
-  EXPECT_TRUE(trace.refreshWhole);
-  // No front window: nothing to bring back and no window events to drop.
-  EXPECT_EQ(std::count(trace.calls.begin(), trace.calls.end(), "select front"), 0);
-  EXPECT_EQ(std::count(trace.calls.begin(), trace.calls.end(), "flushWin 65535"), 0);
+  EXPECT_EQ(geo_.calls, (std::vector<std::string>{"valid", "invalid", "refresh"}));
+  EXPECT_TRUE(geo_.refreshWhole);
 }
 
-TEST_F(Alerts, ValidImageIsLeftAloneEvenWhenTheAlertIsSilent) {
-  ScreenTrace trace;
-  trace.geoValid = true;
-  gTrace = &trace;
-  SetAlertShellHooks(TraceHooks());
+TEST_F(AlertScreen, ValidImageStaysValidAndIsNotRebuiltEvenForASilentAlert) {
+  geo_.valid = true;
   qvi_SetSilent(1);
   OK_Alert("x");
-  gTrace = nullptr;
-  EXPECT_FALSE(trace.refreshed);
-  EXPECT_TRUE(trace.geoValid);
+  EXPECT_EQ(geo_.calls, (std::vector<std::string>{"valid", "valid"}));
+  EXPECT_TRUE(geo_.valid);
+}
+
+TEST_F(AlertScreen, PendingWindowEventsAreDroppedButKeysStay) {
+  WindowPtr w = Make(40);
+  ASSERT_EQ(FrontWindow(), w);
+  ASSERT_EQ(PostEvent(osEvt, 0), noErr);
+  ASSERT_EQ(PostEvent(keyDown, 'a'), noErr);
+  OK_Alert("x");
+  EventRecord e;
+  EXPECT_FALSE(EventAvail(osMask, &e));
+  EXPECT_TRUE(EventAvail(keyDownMask, &e));
+}
+
+TEST_F(AlertScreen, FrontWindowClosedWhileTheBoxIsUpIsNotReselected) {
+  WindowPtr other = Make(40);
+  WindowPtr front = Make(60);
+  // The hook closes the front window while the box is up.
+  static WindowPtr toClose;
+  toClose = front;
+  AlertShellHooks h = GeoHooks();
+  h.setGeoBufferValid = [](bool v) {
+    if (v && toClose) {
+      DisposeWindow(toClose);
+      toClose = nullptr;
+    }
+  };
+  SetAlertShellHooks(h);
+  OK_Alert("x");
+  EXPECT_EQ(FrontWindow(), other);
 }
