@@ -1,4 +1,3 @@
-/* Version of the language file: the first byte must be '2' (50). */
 resource 'jver' (0) {
 	50
 };

@@ -1,4 +1,3 @@
-/* Exchange file: 'ever' 0 must be 17. */
 resource 'ever' (0) {
 	17
 };

@@ -1,4 +1,3 @@
-/* Flavour file: 'fver' 0 must be 26. */
 resource 'fver' (0) {
 	26
 };

@@ -1,4 +1,3 @@
-/* The program's resource files: 1 prompts, 2 status prompts, 3 tooltips, 4 defaults. */
 resource 'STR#' (128, "Program files") {
 	{	/* array StringArray: 4 elements */
 		/* [1] */

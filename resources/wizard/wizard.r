@@ -1,4 +1,3 @@
-/* Wizard file: 'wver' 0 must be 1. */
 resource 'wver' (0) {
 	1
 };
