@@ -50,6 +50,7 @@ struct GlobalsState {
   RgnHandle tileB[kTileRegionsB] = {};
   RgnHandle shapeA = nullptr;  // the tile shapes the tables start from (ours when set)
   RgnHandle shapeB = nullptr;
+  std::vector<std::pair<int16_t, MenuHandle>> menus;  // inserted at start-up
 };
 
 GlobalsState& G() {
@@ -245,6 +246,11 @@ void DisposeGlobals() {
   DisposeRegion(g.shapeB);
   DisposeRegion(gHighlightRgn1);
   DisposeRegion(gHighlightRgn2);
+  // Start-up menus still in the bar or the hierarchical list; one taken out and freed by
+  // someone else is left alone.
+  for (auto& [id, menu] : g.menus)
+    if (GetMenuHandle(id) == menu) DisposeMenu(menu);
+  g.menus.clear();
 }
 
 // ---- Menus ----
@@ -261,7 +267,12 @@ void InsertMenuFromFiles(int16_t id, int16_t beforeId) {
     if (menu) break;
   }
   if (saved != 0) UseResFile(saved);
-  if (menu) InsertMenu(menu, beforeId);
+  if (!menu) return;
+  InsertMenu(menu, beforeId);
+  if (GetMenuHandle(id) == menu)
+    G().menus.emplace_back(id, menu);
+  else
+    DisposeMenu(menu);  // the id was there already
 }
 
 void SetUpMenus() {
