@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,39 @@ TEST_F(StartupTest, SimulatorArgumentsAreChecked) {
       EXPECT_EQ(qvi_GetFrankenDevPartConvert(), 0);  // restored after the open
     }
   }
+}
+
+TEST_F(StartupTest, CompileModesEndTheRunWithTheirExitCode) {
+  const std::string src = root_ + "src/";
+  fs::create_directories(src);
+  std::ofstream(src + "a.r") << "resource 'jver' (0) {\n\t50\n};\n";
+
+  // "-r" first: compiled before anything is opened; no splash, no toolbox, no shutdown.
+  EXPECT_EQ(RunProcess({"-R", src + "out.rsc"}), kExitOk);
+  EXPECT_EQ(GetStartupEnd(), StartupEnd::kCompiled);
+  EXPECT_TRUE(fs::exists(src + "out.rsc"));
+  EXPECT_FALSE(ZMKXIsSplashShown());
+  EXPECT_LT(StepIndex("InitToolbox"), 0);
+  EXPECT_LT(StepIndex("ShutDownApplication"), 0);
+  EXPECT_FALSE(fs::exists(user_ + "sysdef.rsc"));
+
+  // A failed compile says so in the exit code.
+  ResetRunState();
+  std::ofstream(src + "b.r") << "garbage first line\n";
+  EXPECT_EQ(RunProcess({"-r", src + "out.rsc"}), kExitCompileFailed);
+
+  // "-rj" compiles at the last status step, with the splash up; the shutdown that follows
+  // brings the working copies home.
+  ResetRunState();
+  SetAppStepObserver(RecordStep);
+  fs::remove(src + "b.r");
+  EXPECT_EQ(RunProcess({"-rj", src + "outj.rsc"}), kExitOk);
+  EXPECT_EQ(GetStartupEnd(), StartupEnd::kCompiled);
+  EXPECT_TRUE(fs::exists(src + "outj.rsc"));
+  EXPECT_EQ(ZMKXGetSplashPicture(), 18);
+  EXPECT_TRUE(InOrder({"Splash 9038", "RunRezFromCommandLine", "ShutDownApplication"}));
+  EXPECT_LT(StepIndex("ShowFirstStartDialog"), 0);
+  EXPECT_TRUE(fs::exists(user_ + "sysdef.rsc"));
 }
 
 // ---- Math errors ----
