@@ -24,6 +24,8 @@ struct VersionCase {
   uint8_t good;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
 class VersionCheckTest : public StartFilesTest,
                          public ::testing::WithParamInterface<VersionCase> {};
 
