@@ -1,0 +1,122 @@
+#include "app/pending_calls.h"
+
+#include "app/start_files.h"
+#include "app/window_table.h"
+#include "platform/windows.h"
+#include "services/alerts.h"
+#include "services/log.h"
+
+#include <string>
+
+namespace {
+
+PendingCallHooks gHooks;
+bool gQuietPartOpen = false;
+
+struct FrankenDevState {
+  int32_t on = 0;
+  int32_t readOnly = 0;
+  int32_t partConvert = 0;
+  std::string fileName;
+};
+FrankenDevState gFrankenDev;
+
+}  // namespace
+
+void SetPendingCallHooks(const PendingCallHooks& hooks) { gHooks = hooks; }
+const PendingCallHooks& GetPendingCallHooks() { return gHooks; }
+
+void DispatchEvent(EventRecord* event) {
+  if (gHooks.dispatchEvent) gHooks.dispatchEvent(event);
+}
+
+void RunMainEventLoop() {
+  if (gHooks.runMainEventLoop) {
+    gHooks.runMainEventLoop();
+    return;
+  }
+  KvLogDebug("event loop: not there yet, the run ends");
+}
+
+int16_t GetFrontWorkWindow() {
+  return gHooks.getFrontWorkWindow ? gHooks.getFrontWorkWindow() : kNoWindow;
+}
+
+void FrameActivePalette(bool active) {
+  if (gHooks.frameActivePalette) gHooks.frameActivePalette(active);
+}
+
+void SetRegistryState(int16_t windowNumber, int16_t state) {
+  if (gHooks.setRegistryState) gHooks.setRegistryState(windowNumber, state);
+}
+
+void CloseWindowByNumber(int16_t windowNumber) {
+  if (windowNumber < 0 || windowNumber >= kWindowCount) return;
+  WindowSlotRec& slot = gWindowTable[windowNumber];
+  if (!slot.window) return;
+  if (IsValidWindowPtr(slot.window)) DisposeWindow(slot.window);
+  slot.window = nullptr;
+}
+
+void SaveDialogBounds(int16_t dialogId, WindowPtr window) {
+  KvLogDebug("dialog %d: bounds are not stored yet", int(dialogId));
+  (void)window;
+}
+
+bool IsGeoOffscreenWorldOpen() {
+  return gHooks.geoOffscreenWorldExists && gHooks.geoOffscreenWorldExists();
+}
+
+int32_t qv_OpenPart(const char* path) {
+  if (gHooks.openPart) return gHooks.openPart(path);
+  OK_Alert("Parts cannot be opened yet: ", path ? path : "");
+  return -1;
+}
+
+void ClosePart(bool noQuestion, bool save) {
+  if (gHooks.closePart) gHooks.closePart(noQuestion, save);
+}
+
+void SetQuietPartOpen(bool quiet) { gQuietPartOpen = quiet; }
+bool IsQuietPartOpen() { return gQuietPartOpen; }
+
+int32_t SavePart(int32_t flags1, int32_t flags2, bool quiet) {
+  return gHooks.savePart ? gHooks.savePart(flags1, flags2, quiet) : -1;
+}
+
+bool CompactPartHolderSolids() {
+  return gHooks.compactPartHolderSolids && gHooks.compactPartHolderSolids();
+}
+
+uint8_t GetCurrentUnitFlag() { return GetDefaultPartInfo().units; }
+
+bool SelectMachineByName(const char* name) {
+  if (gHooks.selectMachineByName) return gHooks.selectMachineByName(name);
+  KvLogInfo("machine \"%s\": the machine subsystem is not there yet; selection passed",
+            name ? name : "");
+  return true;
+}
+
+bool SelectDefaultMachine() {
+  if (gHooks.selectDefaultMachine) return gHooks.selectDefaultMachine();
+  KvLogInfo("default machine: the machine subsystem is not there yet; selection passed");
+  return true;
+}
+
+void RunStartupMacro(const char* argument) {
+  if (gHooks.runStartupMacro) {
+    gHooks.runStartupMacro(argument);
+    return;
+  }
+  KvLogInfo("start-up macro \"%s\": the macro module is not there yet", argument ? argument : "");
+}
+
+void qvi_SetFrankenDev(int32_t on) { gFrankenDev.on = on; }
+int32_t qvi_GetFrankenDev() { return gFrankenDev.on; }
+void qvi_SetFrankenDevReadOnly(int32_t on) { gFrankenDev.readOnly = on; }
+int32_t qvi_GetFrankenDevReadOnly() { return gFrankenDev.readOnly; }
+void qvi_SetFrankenDevPartConvert(int32_t on) { gFrankenDev.partConvert = on; }
+int32_t qvi_GetFrankenDevPartConvert() { return gFrankenDev.partConvert; }
+void qvi_UpdateFrankenDevFilename(const char* path) { gFrankenDev.fileName = path ? path : ""; }
+const char* qvi_GetFrankenDevFilename() { return gFrankenDev.fileName.c_str(); }
+void ResetFrankenDevState() { gFrankenDev = FrankenDevState{}; }

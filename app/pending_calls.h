@@ -1,0 +1,89 @@
+#pragma once
+// Calls of the shell into subsystems that are not built yet, by the names those subsystems will
+// give them. Each does the least until its subsystem lands (see docs/pending.md): the neutral
+// answer, never a pretended success, except where a start-up check must pass for the program to
+// run at all (said below). A subsystem that lands early, or a test, may put its procedure in
+// PendingCallHooks; the placeholder then calls it instead.
+#include "platform/events.h"
+#include "platform/types.h"
+#include "platform/windows.h"
+
+#include <cstdint>
+
+struct PendingCallHooks {
+  void (*dispatchEvent)(EventRecord* event) = nullptr;
+  int16_t (*getFrontWorkWindow)() = nullptr;
+  void (*frameActivePalette)(bool active) = nullptr;
+  void (*setRegistryState)(int16_t windowNumber, int16_t state) = nullptr;
+  bool (*geoOffscreenWorldExists)() = nullptr;
+  int32_t (*openPart)(const char* path) = nullptr;
+  bool (*selectMachineByName)(const char* name) = nullptr;
+  bool (*selectDefaultMachine)() = nullptr;
+  void (*closePart)(bool noQuestion, bool save) = nullptr;
+  void (*runMainEventLoop)() = nullptr;
+  bool (*compactPartHolderSolids)() = nullptr;
+  int32_t (*savePart)(int32_t flags1, int32_t flags2, bool quiet) = nullptr;
+  void (*runStartupMacro)(const char* argument) = nullptr;
+};
+void SetPendingCallHooks(const PendingCallHooks& hooks);
+const PendingCallHooks& GetPendingCallHooks();
+
+// Event loop: dispatches one event (nothing until the event loop exists).
+void DispatchEvent(EventRecord* event);
+// Event loop: runs until the user quits. Returns at once for now: the loop ends at its start.
+void RunMainEventLoop();
+
+// Window framework: the front work window's number (374, none, for now); redraws the active
+// palette's frame; marks a window expanded in the window-layout registry.
+int16_t GetFrontWorkWindow();
+void FrameActivePalette(bool active);
+void SetRegistryState(int16_t windowNumber, int16_t state);
+// Closes the window of a number: takes the window of the window table off the screen and frees
+// it (the dialog toolkit's own close comes with the toolkit).
+void CloseWindowByNumber(int16_t windowNumber);
+
+// Dialogs: stores a dragged window's bounds in its dialog resource (nothing yet).
+void SaveDialogBounds(int16_t dialogId, WindowPtr window);
+
+// Geometry window: whether its off-screen world exists (false until that window exists).
+bool IsGeoOffscreenWorldOpen();
+
+// Part documents: opens a part file; 0 when opened. For now: alerts that parts cannot be
+// opened yet and returns -1. The run goes on.
+int32_t qv_OpenPart(const char* path);
+// Closes the open part (nothing while parts cannot be opened).
+void ClosePart(bool noQuestion, bool save);
+void SetQuietPartOpen(bool quiet);
+bool IsQuietPartOpen();
+// Saves the open part; 0 when saved (-1 while parts cannot be opened).
+int32_t SavePart(int32_t flags1, int32_t flags2, bool quiet);
+// Tools: removes unused holder solids of the open part; true when some were removed (false).
+bool CompactPartHolderSolids();
+
+// Units: the current unit flag (1 inches, 0 millimetres): the part-information defaults' own
+// until the unit settings exist.
+uint8_t GetCurrentUnitFlag();
+
+// Machine: selects the machine of that name. Until the machine subsystem exists this answers
+// "selected" and logs that there is no machine subsystem yet, so start-up can go on.
+bool SelectMachineByName(const char* name);
+// Units: the current unit flag (1 inches, 0 millimetres): the part-information defaults' own
+// until the unit settings exist.
+uint8_t GetCurrentUnitFlag();
+
+// Machine: selects the default machine (the same answer as SelectMachineByName for now).
+bool SelectDefaultMachine();
+
+// Plug-ins: runs "StartupMacro" of the macro module with the -m argument (logged, nothing run).
+void RunStartupMacro(const char* argument);
+
+// Transfer-device (simulator) mode flags of the internal plug-in API.
+void qvi_SetFrankenDev(int32_t on);
+int32_t qvi_GetFrankenDev();
+void qvi_SetFrankenDevReadOnly(int32_t on);
+int32_t qvi_GetFrankenDevReadOnly();
+void qvi_SetFrankenDevPartConvert(int32_t on);
+int32_t qvi_GetFrankenDevPartConvert();
+void qvi_UpdateFrankenDevFilename(const char* path);
+const char* qvi_GetFrankenDevFilename();
+void ResetFrankenDevState();  // tests

@@ -1,0 +1,20 @@
+#pragma once
+// How the process ends, and what its exit code says.
+#include <cstdint>
+
+enum AppExitCode : int32_t {
+  kExitOk = 0,             // a normal run, a hidden run, a settings reset, a compile that worked
+  kExitStartupFailed = 1,  // start-up failed (no language file, no machine, a bad display)
+  kExitCompileFailed = 2,  // the resource compiler ("-r", "-rj") alerted a failure
+  kExitOutOfMemory = 3,    // memory ran out and nothing could free it
+};
+
+// The code the process ends with when it ends normally. The first failure noted stays: a later
+// success never hides it.
+void NoteExitCode(int32_t code);
+int32_t GetExitCode();
+void ResetExitCode();  // tests
+
+// Ends the process at once with the code: output is flushed, nothing else runs (no shutdown,
+// no destructors of the run's objects).
+[[noreturn]] void ExitToShell(int32_t code);

@@ -1,0 +1,144 @@
+#include "app/shutdown.h"
+
+#include "app/offscreen_ports.h"
+#include "app/pending_calls.h"
+#include "app/start_files.h"
+#include "app/startup_hooks.h"
+#include "app/window_table.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
+#include "services/alerts.h"
+#include "services/folders.h"
+#include "services/res_access.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr OSErr kPurgedHandleErr = -109;  // nilHandleErr: the handle's block was purged
+constexpr int16_t kClosedAtShutdown[] = {131, 96, 44, 102, 101, 51, 2, 112};
+
+void DisposeWindowRecords() {
+  for (int16_t n = 0; n < kWindowCount; ++n) {
+    WindowSlotRec& slot = gWindowTable[n];
+    if (slot.window && IsValidWindowPtr(slot.window)) DisposeWindow(slot.window);
+    if (slot.itemRecords) DisposeHandle(slot.itemRecords);
+  }
+  ClearWindowTable();
+}
+
+}  // namespace
+
+void ShutDownApplication() {
+  NoteAppStep("ShutDownApplication");
+  RunAppStep("CloseTapTable");
+  RunAppStep("RemovePendingGuiuRecords");
+  RunAppStep("QV_IPC_CloseServer");
+  RunAppStep("NotifyPreferencesPluginEnd");
+  RunAppStep("ShutDownSolidModeller");
+  RunAppStep("UnloadQSX");
+  RunAppStep("FreeContextMenuLists");
+  RunAppStep("UnloadUtilityMarkerDialog");
+  RunAppStep("UnloadToolpathCore");
+  RunAppStep("CloseTablet");
+  RunAppStep("UnloadAdvanced3DEngine");
+  RunAppStep("UnloadProcessManager");
+  // Event 27 goes out only while a process's dialogs are open; the operations subsystem
+  // decides that and tells its listeners.
+  RunAppStep("NotifyProcessDialogsClosing");
+
+  NoteAppStep("CloseShellWindows");
+  for (int16_t n : kClosedAtShutdown) CloseWindowByNumber(n);
+
+  RunAppStep("DestroySelectionLists");
+  RunAppStep("ReleaseDisplayPreferences");
+  RunAppStep("ReleaseDialogModuleHolders");
+  RunAppStep("RemoveToolboxHookListCallback");
+  RunAppStep("CloseViewBarPorts");
+  RunAppStep("FreeCutPartSpanBuffer");
+  RunAppStep("ClearCustomOpCallbacks");
+
+  // Settings are written while the resource files are still open.
+  if (GetProgramFileRef(kFlavourFileSlot) > 0) {
+    NoteAppStep("WritePartDefaults");
+    WritePartDefaults();
+    RunAppStep("ForgetDefaultsCaches");
+    RunAppStep("WriteCustomOpSettings");
+    RunAppStep("SaveMachineSimulationSettings");
+  }
+  RunAppStep("FreeMaterialDatabase");
+  RunAppStep("UnloadPartExchange");
+
+  NoteAppStep("DisposeWindowRecords");
+  DisposeWindowRecords();
+  ClosePaletteOffscreenPorts();
+
+  NoteAppStep("CloseProgramResourceFiles");
+  CloseProgramResourceFiles();
+  // The working copies go home only after their files are closed (CopyBackWorkingCopies
+  // closes them first).
+  NoteAppStep("CopyBackWorkingCopies");
+  CopyBackWorkingCopies();
+  NoteAppStep("RemoveWorkingFolders");
+  RemoveWorkingFolder(GetSystemSubfolderVol2(), GetSystemFolderVol2());
+  RemoveWorkingFolder(GetSystemSubfolderVol(), GetSystemFolderVol());
+
+  RunAppStep("UnloadDialogsModule");
+  RunAppStep("UnloadFontDialogModule");
+  RunAppStep("RestoreDeviceClut");
+  RunAppStep("ClearWindowHandleMap");
+
+  NoteAppStep("CloseProgramResourceFile");
+  if (refnums.appRefNum > 0) CloseResFile(refnums.appRefNum);
+  if (refnums.lumStrRefNum == refnums.appRefNum) refnums.lumStrRefNum = -1;
+  refnums.appRefNum = -1;
+}
+
+void WritePartDefaults() {
+  Handle h = GetDefaultRes(FourCC("PART"), 0);
+  if (!h) {
+    h = NewHandleClear(Size(kPartInfoSize));
+    if (!h) return;
+    AddDefaultResCk(h, FourCC("PART"), 0, "");
+    // A refused add leaves the handle ours: nothing to write it to.
+    if (!IsResourceHandle(h)) {
+      DisposeHandle(h);
+      return;
+    }
+  }
+  if (!*h) LoadResource(h);
+  if (GetHandleSize(h) != Size(kPartInfoSize)) SetHandleSize(h, Size(kPartInfoSize));
+  if (!*h || GetHandleSize(h) != Size(kPartInfoSize)) return;
+
+  PartInfoRecord info = GetDefaultPartInfo();
+  info.units = GetCurrentUnitFlag();
+  uint8_t bytes[kPartInfoSize];
+  EncodePartInfo(info, bytes);
+  std::memcpy(*h, bytes, kPartInfoSize);
+  ChangedResCk(h);
+  WriteResource(h);
+  ReleaseResource(h);
+}
+
+void KillHandle(Handle& holder) {
+  if (!holder) return;
+  GetHandleSize(holder);
+  const OSErr err = MemError();
+  if (err != noErr && err != kPurgedHandleErr) {
+    AlertOnError(err, "In Kill:  GetHandleSize caused MemError to detect an error.");
+    holder = nullptr;
+    return;
+  }
+  if (!IsResourceHandle(holder)) {
+    DisposeHandle(holder);
+    holder = nullptr;
+    return;
+  }
+  ReleaseResource(holder);
+  const OSErr resErr = ResError();
+  if (resErr != noErr) {
+    AlertOnError(resErr, "In Kill:  ReleaseResource caused ResError to detect an error.");
+  }
+  holder = nullptr;
+}

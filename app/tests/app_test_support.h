@@ -1,0 +1,205 @@
+#pragma once
+// A private installation and home for tests of the start-up and shutdown: program folder,
+// resource folder, user folder and working folders under one temporary folder, the run's global
+// state reset before and after each test, and a record of the steps the run reached.
+#include "app/document_requests.h"
+#include "app/globals.h"
+#include "app/memory_setup.h"
+#include "app/pending_calls.h"
+#include "app/process_entry.h"
+#include "app/process_exit.h"
+#include "app/start_files.h"
+#include "app/startup.h"
+#include "app/startup_hooks.h"
+#include "app/window_table.h"
+#include "platform/events.h"
+#include "platform/memory.h"
+#include "platform/os.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
+#include "services/folders.h"
+#include "services/res_access.h"
+#include "services/run_mode.h"
+#include "services/run_state.h"
+#include "services/text_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+struct Res {
+  ResType type;
+  int16_t id;
+  std::vector<uint8_t> bytes;
+};
+
+inline std::vector<uint8_t> StrList(const std::vector<std::string>& items) {
+  std::vector<uint8_t> out = {uint8_t(items.size() & 0xff), uint8_t(items.size() >> 8)};
+  for (const std::string& s : items) {
+    out.push_back(uint8_t(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+  }
+  return out;
+}
+
+inline void MakeResFile(const std::string& path, const std::vector<Res>& resources) {
+  fs::remove(path);
+  createresfile(path.c_str());
+  const int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GT(ref, 0) << path;
+  for (const Res& r : resources) {
+    Handle h = nullptr;
+    ASSERT_EQ(PtrToHand(r.bytes.data(), &h, Size(r.bytes.size())), noErr);
+    addresource(h, r.type, r.id, "");
+    ASSERT_EQ(ResError(), noErr);
+  }
+  CloseResFile(ref);
+}
+
+// The bytes of a resource in a file on disk, empty when it is not there.
+inline std::vector<uint8_t> ReadResource(const std::string& path, ResType type, int16_t id) {
+  std::vector<uint8_t> out;
+  const int16_t saved = CurResFile();
+  const int16_t ref = openresfile(path.c_str(), fsRdPerm);
+  if (ref <= 0) return out;
+  Handle h = Get1Resource(type, id);
+  if (h && *h) out.assign(*h, *h + GetHandleSize(h));
+  CloseResFile(ref);
+  if (saved > 0) UseResFile(saved);
+  return out;
+}
+
+inline std::vector<std::string> AlertTexts() {
+  std::vector<std::string> texts;
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) texts.push_back(r.text);
+  return texts;
+}
+
+inline bool AnyAlertContains(const std::string& part) {
+  for (const std::string& t : AlertTexts()) {
+    if (t.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The steps reached, in order (registered or not).
+inline std::vector<std::string>& Steps() {
+  static std::vector<std::string> steps;
+  return steps;
+}
+inline void RecordStep(const std::string& name, bool) { Steps().push_back(name); }
+
+inline ptrdiff_t StepIndex(const std::string& name) {
+  auto it = std::find(Steps().begin(), Steps().end(), name);
+  return it == Steps().end() ? -1 : it - Steps().begin();
+}
+
+// Resets everything a run leaves behind in the process.
+inline void ResetRunState() {
+  zmk_close_all_resfiles();
+  refnums = RefNums{};
+  gTextFileRefs = TextFileRefs{};
+  ResetStartFilesState();
+  ResetRunModes();
+  ResetDocumentRequests();
+  ResetFrankenDevState();
+  ResetExitCode();
+  ClearAppSteps();
+  ClearWinEventHooks();
+  SetAppStepObserver(nullptr);
+  SetPendingCallHooks(PendingCallHooks{});
+  SetMemoryReleaseHooks(MemoryReleaseHooks{});
+  SetGZSavePart(true);
+  SetGZStopOnExhaustion(true);
+  ResetGrowZoneBusy();
+  // Windows clear their pointer in the window storage when they go: before the storage goes.
+  InitWindows();
+  ClearWindowTable();
+  DisposeGlobals();
+  QDShutdown();
+  ExitMemory();
+  SetApplLimit(0);
+  SetStartupQuiet(false);
+  qvi_SetSilent(0);
+  SetScriptRunning(false);
+  for (int32_t kind = 0; kind < kZMKXEventHookKinds; ++kind) ZMKXSetEventHook(kind, nullptr, nullptr);
+  OSKClearMessageBoxLog();
+  Steps().clear();
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kv-startup-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    ASSERT_NE(made, nullptr);
+    root_ = std::string(made) + "/";
+    program_ = root_ + "share/korvanex/";
+    res_ = root_ + "share/Res/";
+    user_ = root_ + "config/korvanex/";
+    fs::create_directories(program_);
+    fs::create_directories(res_);
+    fs::create_directories(root_ + "run");
+    SaveEnv("HOME", root_ + "home");
+    SaveEnv("XDG_CONFIG_HOME", root_ + "config");
+    SaveEnv("XDG_RUNTIME_DIR", root_ + "run");
+    ResetRunState();
+    SetProgramFolder(program_.c_str());
+    OSKSetCurrentDirectory(program_.c_str());
+    OSKSetCommandLine("");
+  }
+
+  void TearDown() override {
+    ResetRunState();
+    SetProgramFolder(nullptr);
+    OSKSetCurrentDirectory("/");
+    for (auto& [name, value] : savedEnv_) {
+      if (value.first)
+        setenv(name.c_str(), value.second.c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void SaveEnv(const std::string& name, const std::string& value) {
+    const char* old = std::getenv(name.c_str());
+    savedEnv_.emplace_back(name, std::make_pair(old != nullptr, old ? std::string(old) : ""));
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  // The least installation a start-up runs on: the program's own file naming the program
+  // files, and a language file of the current version.
+  void MakeInstallation() {
+    MakeResFile(program_ + kProgramResourceFileName,
+                {{FourCC("STR#"), 128,
+                  StrList({"prompt.rsc", "spprompt.rsc", "tooltip.rsc", "defaults.rsc"})}});
+    std::vector<std::string> messages;
+    for (int i = 1; i <= 90; ++i) messages.push_back("message " + std::to_string(i));
+    MakeResFile(res_ + "english.LOC",
+                {{FourCC("jver"), 0, {'2'}}, {FourCC("STR#"), 911, StrList(messages)}});
+  }
+
+  // Runs the whole process as the program does, with these arguments after the program name.
+  int RunProcess(const std::vector<std::string>& args) {
+    std::vector<const char*> argv = {"korvanex"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return KorvanexMain(int(argv.size()), argv.data());
+  }
+
+  std::string root_, program_, res_, user_;
+  std::vector<std::pair<std::string, std::pair<bool, std::string>>> savedEnv_;
+};
+
+}  // namespace apptest

@@ -1,0 +1,21 @@
+# Compiles the "*.r" files of SOURCE (a folder ending in '/') into the resource file OUTPUT with
+# KORVANEX -r. The file is built beside its place and renamed only after a whole compile, so a
+# failed compile never leaves a half-made file that a later build would take as done.
+if(NOT KORVANEX OR NOT SOURCE OR NOT OUTPUT)
+  message(FATAL_ERROR "compile_resources.cmake needs KORVANEX, SOURCE and OUTPUT")
+endif()
+get_filename_component(out_dir "${OUTPUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${out_dir}")
+set(tmp "${OUTPUT}.building")
+file(REMOVE "${tmp}")
+execute_process(
+  COMMAND "${KORVANEX}" -r "${SOURCE}" "${tmp}"
+  RESULT_VARIABLE rc
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+# The completion alert is the compiler's own word that every file was read to its end.
+if(NOT rc EQUAL 0 OR NOT "${out}${err}" MATCHES "Compilation of [0-9]+ resources into [^\n]* is complete")
+  file(REMOVE "${tmp}")
+  message(FATAL_ERROR "korvanex -r ${SOURCE} failed (exit ${rc}):\n${out}${err}")
+endif()
+file(RENAME "${tmp}" "${OUTPUT}")

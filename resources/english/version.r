@@ -1,0 +1,3 @@
+resource 'jver' (0) {
+	50
+};

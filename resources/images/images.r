@@ -1,0 +1,3 @@
+resource 'TYPE' (0) {
+	8
+};

@@ -1,0 +1,8 @@
+#pragma once
+// Run-wide state that lower layers read: whether start-up runs quietly. Set once during
+// start-up ("-h" with "-p", "-q", the secondary and compactor instances) and kept for the run.
+// While set, warnings that would otherwise appear during and after start-up (graphics,
+// material database) are left out.
+
+void SetStartupQuiet(bool quiet);
+bool IsStartupQuiet();
