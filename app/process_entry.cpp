@@ -17,6 +17,7 @@
 #include "services/alerts.h"
 #include "services/folders.h"
 #include "services/log.h"
+#include "services/math_errors.h"
 #include "services/res_access.h"
 #include "services/text_files.h"
 #include "services/version.h"
@@ -152,6 +153,8 @@ void TearDown() {
 // ---- Entry ---------------------------------------------------------------------------------
 
 int KorvanexMain(int argc, const char* const* argv) {
+  // Installed before anything computes, as the C library's math-error hook would be.
+  SetMathErrorHandler(HandleMathError);
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -93,7 +93,6 @@ StartupEnd GetStartupEnd() { return gStartupEnd; }
 
 bool StartUpApplication() {
   gStartupEnd = StartupEnd::kNotRun;
-  SetMathErrorHandler(HandleMathError);
 
   NoteAppStep("InitMemory");
   InitMemory();

@@ -17,6 +17,7 @@
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/folders.h"
+#include "services/log.h"
 #include "services/res_access.h"
 #include "services/version.h"
 
@@ -218,7 +219,11 @@ void PublishGlobalsAndPictures() {
     if (glob) {
       std::memcpy(*glob, &address, 8);
       addresource(glob, FourCC("GLOB"), 0, "");
-      if (ResError() != noErr) DisposeHandle(glob);
+      // The program's file is read-only once installed: it carries an empty 'GLOB' 0 for this.
+      if (ResError() != noErr) {
+        KvLogDebug("'GLOB' 0 could not be added (error %d)", int(ResError()));
+        DisposeHandle(glob);
+      }
     }
   } else if (*glob && GetHandleSize(glob) >= 8) {
     std::memcpy(*glob, &address, 8);

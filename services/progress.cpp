@@ -1,5 +1,6 @@
 #include "services/progress.h"
 
+#include "platform/cursors.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
 #include "services/folders.h"
@@ -26,9 +27,7 @@ void HookAlert(const char* text) {
   else OK_Alert(text);
 }
 
-void HookCursorArrow() {
-  if (gDisplay.setArrowCursor) gDisplay.setArrowCursor();
-}
+void HookCursorArrow() { SetCursor(GetArrowCursor()); }
 
 void HookProgress(double fraction, const char* text) {
   if (gDisplay.showProgress) gDisplay.showProgress(fraction, text ? text : "");

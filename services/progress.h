@@ -14,7 +14,6 @@ struct ProgressDisplayHooks {
   // closes the window (no progress object is left).
   void (*showProgress)(double fraction, const char* text) = nullptr;
   void (*setProgressTitle)(const char* title) = nullptr;
-  void (*setArrowCursor)() = nullptr;
   // One step of the busy cursor; without a hook the toolbox's SpinCursor.
   void (*spinCursor)(int16_t step) = nullptr;
 };

@@ -6,36 +6,28 @@
 
 namespace {
 
-StopPollEventSource gSource;
 StopPollHooks gHooks;
 uint32_t gIntervalStamp = 0;
 
-constexpr uint16_t kMouseDownMask = 1u << kStopPollMouseDown;
+bool IsKeyEvent(const EventRecord& ev) { return ev.what == keyDown || ev.what == autoKey; }
 
-bool Peek(uint16_t mask, StopPollEvent* ev) { return gSource.peek && gSource.peek(mask, ev); }
-
-void Take(uint16_t mask) {
-  StopPollEvent ev{};
-  if (gSource.take) gSource.take(mask, &ev);
-}
-
-bool IsKeyEvent(const StopPollEvent& ev) {
-  return ev.what == kStopPollKeyDown || ev.what == kStopPollAutoKey;
+void Take(EventMask mask) {
+  EventRecord ev{};
+  GetNextEvent(mask, &ev);
 }
 
 void SetInterruptMode(int32_t on) {
-  if (gSource.setInterruptMode) gSource.setInterruptMode(on);
+  if (gHooks.setInterruptMode) gHooks.setInterruptMode(on);
 }
 
 }  // namespace
 
-void SetStopPollEventSource(const StopPollEventSource& source) { gSource = source; }
 void SetStopPollHooks(const StopPollHooks& hooks) { gHooks = hooks; }
 
-bool IsStopKeyEvent(const StopPollEvent& ev) {
+bool IsStopKeyEvent(const EventRecord& ev) {
   if (!IsKeyEvent(ev)) return false;
-  const char c = char(ev.message & 0xFF);
-  return c == 0x1B || (c == '.' && (ev.modifiers & kStopPollCmdKey) != 0);
+  const char c = char(ev.message & charCodeMask);
+  return c == 0x1B || (c == '.' && (ev.modifiers & cmdKey) != 0);
 }
 
 bool IsStopWindow(int16_t w) {
@@ -63,23 +55,23 @@ bool CheckUserAbort(int16_t kind) {
   const bool stop = PollStopRequest();
   SetInterruptMode(0);
   if (stop) {
-    if (gSource.flush) gSource.flush(kStopPollEveryEvent, 0);
+    FlushEvents(everyEvent, 0);
     if (kind == 0 && gHooks.emptyPendingOpQueue) gHooks.emptyPendingOpQueue();
   }
   return stop;
 }
 
 bool PollStopRequest() {
-  StopPollEvent ev{};
-  if (!Peek(kStopPollClickOrKeyMask, &ev)) return false;
-  if (ev.what == kStopPollMouseDown) {
-    if (StopButtonHit(ev.whereV, ev.whereH)) {
-      Take(kMouseDownMask);
+  EventRecord ev{};
+  if (!EventAvail(kStopPollClickOrKeyMask, &ev)) return false;
+  if (ev.what == mouseDown) {
+    if (StopButtonHit(ev.where)) {
+      Take(mDownMask);
       return true;
     }
     int16_t window = 0, item = 0;
     const bool dialogEvent = gHooks.findDialogItem && gHooks.findDialogItem(ev, &window, &item);
-    Take(kMouseDownMask);  // a click during a computation is used up either way
+    Take(mDownMask);  // a click during a computation is used up either way
     if (!dialogEvent || item <= 0) return false;
     if (window == 13) return item == 1 || item == 2;
     return item == 1 && IsStopWindow(window);
@@ -92,11 +84,11 @@ bool PollStopRequest() {
 }
 
 bool PendingInputStop() {
-  StopPollEvent ev{};
-  if (!Peek(kStopPollClickOrKeyMask, &ev)) return false;
+  EventRecord ev{};
+  if (!EventAvail(kStopPollClickOrKeyMask, &ev)) return false;
   if (IsScript()) {
     if (ev.message == 1) return false;
-  } else if (ev.what == kStopPollMouseDown && (ev.modifiers & 2) != 0) {
+  } else if (ev.what == mouseDown && (ev.modifiers & 2) != 0) {
     return false;
   }
   if (IsStopKeyEvent(ev)) Take(kStopPollKeyMask);
@@ -104,13 +96,13 @@ bool PendingInputStop() {
 }
 
 bool AnyEventPending() {
-  StopPollEvent ev{};
-  return Peek(kStopPollEveryEvent, &ev);
+  EventRecord ev{};
+  return EventAvail(everyEvent, &ev);
 }
 
-bool StopButtonHit(int16_t v, int16_t h) {
+bool StopButtonHit(Point where) {
   if (!gHooks.viewBarMode || gHooks.viewBarMode() != 2) return false;
-  if (!gHooks.stopButtonContains || !gHooks.stopButtonContains(v, h)) return false;
+  if (!gHooks.stopButtonContains || !gHooks.stopButtonContains(where)) return false;
   if (gHooks.pressStopButton) gHooks.pressStopButton();
   if (gHooks.sysBeep) gHooks.sysBeep(10);
   RecordData(10, "STOP Pressed", "1");

@@ -4,50 +4,29 @@
 //
 // A stop is a click on a stop target (the display toolbar's stop button, items 1 and 2 of the
 // CAM palette, item 1 of the windows that run computations), command-period, or Escape.
+#include "platform/events.h"
+
 #include <cstdint>
 
-// Event kinds and masks the polls use (the toolbox's numbering).
-enum : uint16_t {
-  kStopPollMouseDown = 1,
-  kStopPollKeyDown = 3,
-  kStopPollAutoKey = 5,
-};
-enum : uint16_t {
-  kStopPollClickOrKeyMask = 42,  // mouse-down, key-down, auto-key
-  kStopPollKeyMask = 40,         // key-down, auto-key
-  kStopPollEveryEvent = 0xFFFF,
-};
-enum : uint16_t { kStopPollCmdKey = 0x0100 };  // the command modifier
-
-struct StopPollEvent {
-  uint16_t what;
-  intptr_t message;  // key events: the character in the low byte
-  int16_t whereV, whereH;  // global position
-  uint16_t modifiers;
-};
-
-// Where the polls read input: the event manager's queue. The window layer installs it at
-// start-up; without a source no input is ever pending.
-struct StopPollEventSource {
-  bool (*peek)(uint16_t mask, StopPollEvent* event) = nullptr;  // oldest of the mask, kept
-  bool (*take)(uint16_t mask, StopPollEvent* event) = nullptr;  // oldest of the mask, removed
-  void (*flush)(uint16_t mask, uint16_t stopMask) = nullptr;
-  void (*setInterruptMode)(int32_t on) = nullptr;  // input delivered outside the event loop
-};
-void SetStopPollEventSource(const StopPollEventSource& source);
+// The events the polls look at: mouse-down, key-down and auto-key (mask 42); the stop keys are
+// key-down and auto-key (mask 40).
+constexpr EventMask kStopPollClickOrKeyMask = mDownMask | keyDownMask | autoKeyMask;
+constexpr EventMask kStopPollKeyMask = keyDownMask | autoKeyMask;
 
 // What the polls need from the window layer and the shell; an empty hook gives the neutral
 // answer: no stop button shown, no dialog item under a click, no sound, nothing to empty.
 struct StopPollHooks {
   int16_t (*viewBarMode)() = nullptr;  // the stop button shows in mode 2
-  bool (*stopButtonContains)(int16_t v, int16_t h) = nullptr;  // item 10 of window 121
+  bool (*stopButtonContains)(Point globalWhere) = nullptr;  // item 10 of window 121
   void (*pressStopButton)() = nullptr;  // drawn pressed for 5 ticks, then released
   void (*sysBeep)(int16_t duration) = nullptr;
   void (*callOpEventCallbacks)(int32_t event, int32_t value) = nullptr;
   // For a click that is a dialog event: true, with the window and the item under it (item 0
   // for none).
-  bool (*findDialogItem)(const StopPollEvent& event, int16_t* window, int16_t* item) = nullptr;
+  bool (*findDialogItem)(const EventRecord& event, int16_t* window, int16_t* item) = nullptr;
   void (*emptyPendingOpQueue)() = nullptr;  // the display toolbar's pending operation entries
+  // Interrupt mode: input is delivered while the program does not run its event loop.
+  void (*setInterruptMode)(int32_t on) = nullptr;
 };
 void SetStopPollHooks(const StopPollHooks& hooks);
 
@@ -61,10 +40,10 @@ bool CheckUserAbort(int16_t kind);
 bool PollStopRequest();
 bool PendingInputStop();
 bool AnyEventPending();
-bool StopButtonHit(int16_t v, int16_t h);
+bool StopButtonHit(Point globalWhere);
 
 // True for the key events that ask for a stop: command-period and Escape.
-bool IsStopKeyEvent(const StopPollEvent& event);
+bool IsStopKeyEvent(const EventRecord& event);
 // True for the windows whose item 1 stops a computation.
 bool IsStopWindow(int16_t window);
 

@@ -122,15 +122,17 @@ inline void ResetRunState() {
   SetGZSavePart(true);
   SetGZStopOnExhaustion(true);
   ResetGrowZoneBusy();
+  // Windows clear their pointer in the window storage when they go: before the storage goes.
+  InitWindows();
+  ClearWindowTable();
   DisposeGlobals();
+  QDShutdown();
   ExitMemory();
   SetApplLimit(0);
   SetStartupQuiet(false);
   qvi_SetSilent(0);
   SetScriptRunning(false);
   for (int32_t kind = 0; kind < kZMKXEventHookKinds; ++kind) ZMKXSetEventHook(kind, nullptr, nullptr);
-  InitWindows();
-  ClearWindowTable();
   OSKClearMessageBoxLog();
   Steps().clear();
 }
@@ -183,9 +185,10 @@ class AppTest : public ::testing::Test {
     MakeResFile(program_ + kProgramResourceFileName,
                 {{FourCC("STR#"), 128,
                   StrList({"prompt.rsc", "spprompt.rsc", "tooltip.rsc", "defaults.rsc"})}});
-    MakeResFile(res_ + "english.LOC", {{FourCC("jver"), 0, {'2'}},
-                                       {FourCC("STR#"), 911, StrList(std::vector<std::string>(
-                                                                 90, "message"))}});
+    std::vector<std::string> messages;
+    for (int i = 1; i <= 90; ++i) messages.push_back("message " + std::to_string(i));
+    MakeResFile(res_ + "english.LOC",
+                {{FourCC("jver"), 0, {'2'}}, {FourCC("STR#"), 911, StrList(messages)}});
   }
 
   // Runs the whole process as the program does, with these arguments after the program name.

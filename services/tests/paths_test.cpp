@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"../..", "a/b", "."},
                       PathCase{"x//./y/../z", "/p", "/p/x/z"},
                       PathCase{"rel/file", "", "rel/file"},
-                      PathCase{"x", "/", "/x"}));
+                      PathCase{"x", "/", "/x"}),
+    [](const ::testing::TestParamInfo<PathCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 class RelativePathTable : public ::testing::TestWithParam<PathCase> {};
 
@@ -64,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"/Prog/X.txt", "/Prog", "./X.txt"},  // case kept
                       PathCase{"/prog/sub/", "/prog", "./sub/"},
                       PathCase{"/prog", "/prog", "."},
-                      PathCase{"/a/x", "/b/c", "../../a/x"}));
+                      PathCase{"/a/x", "/b/c", "../../a/x"}),
+    [](const ::testing::TestParamInfo<PathCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 TEST(Paths, ResultsThatDoNotFitAreEmptyNotCut) {
   const std::string longName(300, 'n');

@@ -1,5 +1,6 @@
 #include "services/progress.h"
 
+#include "platform/cursors.h"
 #include "platform/os.h"
 #include "services/folders.h"
 #include "services/qa_log.h"
@@ -22,7 +23,6 @@ struct Shown {
 };
 std::vector<Shown> gShown;
 std::vector<std::string> gTitles;
-int gArrows = 0;
 uint32_t gNow = 0;
 std::vector<std::pair<uint32_t, int16_t>> gSpins;
 
@@ -32,14 +32,12 @@ class UtilityGlue : public svctest::ServiceTest {
     ServiceTest::SetUp();
     gShown.clear();
     gTitles.clear();
-    gArrows = 0;
     gSpins.clear();
     gNow = 100;
     SetTickSource([] { return gNow; });
     ProgressDisplayHooks display;
     display.showProgress = [](double f, const char* t) { gShown.push_back({f, t}); };
     display.setProgressTitle = [](const char* t) { gTitles.emplace_back(t); };
-    display.setArrowCursor = [] { ++gArrows; };
     SetProgressDisplayHooks(display);
     InstallUtilityHooks();
   }
@@ -100,8 +98,13 @@ TEST_F(UtilityGlue, HooksCallThroughToTheProgressWindow) {
     EXPECT_DOUBLE_EQ(gShown.back().fraction, 0.5);
   }
   EXPECT_LT(gShown.back().fraction, 0.0);  // the window closes with the last object
+  Cursor busy{};
+  busy.data[0] = 0xFF;  // anything but the arrow
+  SetCursor(&busy);
   UtHookCursorArrow();
-  EXPECT_EQ(gArrows, 1);
+  Cursor now{};
+  ZMKXGetCurrentCursor(&now);
+  EXPECT_EQ(std::memcmp(&now, GetArrowCursor(), sizeof now), 0);
 }
 
 TEST_F(UtilityGlue, AlertHookShowsABoxOrLogsInScripts) {

@@ -7,46 +7,26 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A queue of events as the event manager keeps them, and what was done to it.
-std::deque<StopPollEvent> gQueue;
 std::vector<int32_t> gInterruptModes;
-int gFlushes = 0;
 
-bool InMask(const StopPollEvent& e, uint16_t mask) { return (mask >> e.what) & 1; }
-
-bool FakePeek(uint16_t mask, StopPollEvent* out) {
-  for (const StopPollEvent& e : gQueue) {
-    if (InMask(e, mask)) {
-      *out = e;
-      return true;
-    }
-  }
-  return false;
+// Puts exactly these events in the event manager's queue.
+void Queue(std::initializer_list<EventRecord> events) {
+  FlushEvents(everyEvent, 0);
+  for (const EventRecord& e : events) ASSERT_EQ(PostEventRecord(e), noErr);
 }
 
-bool FakeTake(uint16_t mask, StopPollEvent* out) {
-  for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
-    if (InMask(*it, mask)) {
-      *out = *it;
-      gQueue.erase(it);
-      return true;
-    }
-  }
-  return false;
+// Takes everything queued, oldest first.
+std::vector<EventRecord> Drain() {
+  std::vector<EventRecord> out;
+  EventRecord e{};
+  while (GetNextEvent(everyEvent, &e)) out.push_back(e);
+  return out;
 }
-
-void FakeFlush(uint16_t mask, uint16_t) {
-  ++gFlushes;
-  std::erase_if(gQueue, [mask](const StopPollEvent& e) { return InMask(e, mask); });
-}
-
-void FakeInterruptMode(int32_t on) { gInterruptModes.push_back(on); }
 
 // The window layer as the polls see it.
 int16_t gViewBarMode = 0;
@@ -56,9 +36,9 @@ struct DialogHit {
 std::vector<DialogHit> gDialogItems;
 std::vector<std::string> gCalls;
 
-bool FindItem(const StopPollEvent& e, int16_t* window, int16_t* item) {
+bool FindItem(const EventRecord& e, int16_t* window, int16_t* item) {
   for (const DialogHit& d : gDialogItems) {
-    if (d.v == e.whereV && d.h == e.whereH) {
+    if (d.v == e.where.v && d.h == e.where.h) {
       *window = d.window;
       *item = d.item;
       return true;
@@ -83,30 +63,29 @@ int32_t Named(const char* name, void** proc) {
   return 0;
 }
 
-StopPollEvent Key(char c, uint16_t modifiers = 0, uint16_t what = kStopPollKeyDown) {
-  return StopPollEvent{what, intptr_t(uint8_t(c)), 0, 0, modifiers};
+EventRecord Key(char c, EventModifiers modifiers = 0, EventKind what = keyDown) {
+  return EventRecord{what, intptr_t(uint8_t(c)) | (0x2F << 8), 1, Point{0, 0}, modifiers};
 }
-StopPollEvent Click(int16_t v, int16_t h, uint16_t modifiers = 0) {
-  return StopPollEvent{kStopPollMouseDown, 0, v, h, modifiers};
+EventRecord Click(int16_t v, int16_t h, EventModifiers modifiers = 0) {
+  return EventRecord{mouseDown, 0, 1, Point{v, h}, modifiers};
 }
-StopPollEvent Update() { return StopPollEvent{6, 0, 0, 0, 0}; }
+EventRecord Other() { return EventRecord{mouseUp, 0, 1, Point{0, 0}, 0}; }
 
 class StopPolls : public svctest::ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
-    gQueue.clear();
+    FlushEvents(everyEvent, 0);
     gInterruptModes.clear();
-    gFlushes = 0;
     gViewBarMode = 0;
     gDialogItems.clear();
     gCalls.clear();
     gRows.clear();
-    SetStopPollEventSource({FakePeek, FakeTake, FakeFlush, FakeInterruptMode});
     StopPollHooks hooks;
+    hooks.setInterruptMode = [](int32_t on) { gInterruptModes.push_back(on); };
     hooks.viewBarMode = [] { return gViewBarMode; };
-    hooks.stopButtonContains = [](int16_t v, int16_t h) {
-      return v >= 10 && v < 30 && h >= 100 && h < 120;
+    hooks.stopButtonContains = [](Point p) {
+      return p.v >= 10 && p.v < 30 && p.h >= 100 && p.h < 120;
     };
     hooks.pressStopButton = [] { gCalls.push_back("press"); };
     hooks.sysBeep = [](int16_t d) { gCalls.push_back("beep " + std::to_string(d)); };
@@ -118,7 +97,8 @@ class StopPolls : public svctest::ServiceTest {
     SetStopPollHooks(hooks);
   }
   void TearDown() override {
-    SetStopPollEventSource({});
+    FlushEvents(everyEvent, 0);
+    QDShutdown();  // the event manager's screen, made on first use
     SetStopPollHooks({});
     SetTickSource(nullptr);
     SetUsageStatsHooks({});
@@ -128,45 +108,51 @@ class StopPolls : public svctest::ServiceTest {
 };
 
 TEST_F(StopPolls, CommandPeriodStopsAndLeavesNoKeyBehind) {
-  gQueue = {Key('.', kStopPollCmdKey), Update()};
+  Queue({Key('.', cmdKey), Other()});
   EXPECT_TRUE(CheckUserAbort(0));
-  EXPECT_TRUE(gQueue.empty());  // every pending event flushed on a stop
+  EXPECT_TRUE(Drain().empty());  // every pending event flushed on a stop
   EXPECT_EQ(gInterruptModes, (std::vector<int32_t>{1, 0}));
   EXPECT_EQ(gCalls, (std::vector<std::string>{"empty queue"}));
 }
 
 TEST_F(StopPolls, EscapeStopsLikeCommandPeriod) {
-  gQueue = {Key(0x1B)};
+  Queue({Key(0x1B)});
   EXPECT_TRUE(CheckUserAbort(0));
-  gQueue = {Key(0x1B, 0, kStopPollAutoKey)};
+  Queue({Key(0x1B, 0, autoKey), Other()});
   EXPECT_TRUE(PollStopRequest());
-  EXPECT_TRUE(gQueue.empty());
+  const auto left = Drain();  // the poll alone takes the key and nothing else
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].what, mouseUp);
 }
 
 TEST_F(StopPolls, OtherKeysDoNotStopAndStayQueued) {
-  gQueue = {Key('.'), Key('a', kStopPollCmdKey)};  // a period without command, command-a
+  Queue({Key('.'), Key('a', cmdKey)});  // a period without command, then command-a
   EXPECT_FALSE(CheckUserAbort(0));
-  EXPECT_EQ(gQueue.size(), 2u);
-  EXPECT_EQ(gFlushes, 0);
+  EXPECT_EQ(Drain().size(), 2u);
+  Queue({Key('a', cmdKey), Key('.', cmdKey)});  // only the oldest click or key is looked at
+  EXPECT_FALSE(CheckUserAbort(0));
+  EXPECT_EQ(Drain().size(), 2u);
+  EXPECT_TRUE(gCalls.empty());
 }
 
 TEST_F(StopPolls, OtherKindsStopWithoutEmptyingTheOperationQueue) {
-  gQueue = {Key('.', kStopPollCmdKey)};
+  Queue({Key('.', cmdKey), Other()});
   EXPECT_TRUE(CheckUserAbort(7));
-  EXPECT_EQ(gFlushes, 1);
+  EXPECT_TRUE(Drain().empty());
   EXPECT_TRUE(gCalls.empty());
 }
 
 TEST_F(StopPolls, AClickInAnUnrelatedWindowIsSwallowedWithoutStopping) {
   gDialogItems = {{50, 50, 40, 1}};  // item 1 of a window that runs no computation
-  gQueue = {Click(50, 50), Key('x')};
+  Queue({Click(50, 50), Key('x')});
   EXPECT_FALSE(CheckUserAbort(0));
-  ASSERT_EQ(gQueue.size(), 1u);
-  EXPECT_EQ(gQueue.front().what, kStopPollKeyDown);
+  auto left = Drain();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].what, keyDown);
   // A click that is no dialog event is taken as well.
-  gQueue = {Click(1, 1)};
+  Queue({Click(1, 1)});
   EXPECT_FALSE(CheckUserAbort(0));
-  EXPECT_TRUE(gQueue.empty());
+  EXPECT_TRUE(Drain().empty());
 }
 
 struct TargetCase {
@@ -178,10 +164,10 @@ class StopTargets : public StopPolls, public ::testing::WithParamInterface<Targe
 
 TEST_P(StopTargets, ClickOnAnItemStopsOnlyOnTheTargets) {
   gDialogItems = {{70, 80, GetParam().window, GetParam().item}};
-  gQueue = {Click(70, 80)};
+  Queue({Click(70, 80)});
   EXPECT_EQ(CheckUserAbort(0), GetParam().stops)
       << "window " << GetParam().window << " item " << GetParam().item;
-  EXPECT_TRUE(gQueue.empty());
+  EXPECT_TRUE(Drain().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,10 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{48, 1, true}, TargetCase{97, 1, true}, TargetCase{98, 1, true},
                       TargetCase{100, 1, true}, TargetCase{129, 1, true},
                       TargetCase{154, 1, true}, TargetCase{154, 2, false},
-                      TargetCase{30, 1, false}, TargetCase{27, 0, false}));
+                      TargetCase{30, 1, false}, TargetCase{27, 0, false}),
+    [](const ::testing::TestParamInfo<TargetCase>& info) {
+      return "Window" + std::to_string(info.param.window) + "Item" +
+             std::to_string(info.param.item);
+    });
 
 TEST_F(StopPolls, StopButtonOnlyInViewBarMode2) {
-  gQueue = {Click(15, 105)};
+  Queue({Click(15, 105)});
   EXPECT_FALSE(CheckUserAbort(0));  // mode 0: the button is not there, the click is swallowed
   EXPECT_TRUE(gCalls.empty());
 
@@ -203,72 +193,71 @@ TEST_F(StopPolls, StopButtonOnlyInViewBarMode2) {
   UsageStatsHooks usage;
   usage.getNamedCallback = Named;
   SetUsageStatsHooks(usage);
-  SetUsageRecording(1);
   InitUsageStatistics();
 
   gViewBarMode = 2;
-  gQueue = {Click(15, 105)};
+  Queue({Click(15, 105), Key('a')});
   gCalls.clear();
   gRows.clear();
   EXPECT_TRUE(CheckUserAbort(0));
   EXPECT_EQ(gCalls, (std::vector<std::string>{"press", "beep 10", "event 38 900", "empty queue"}));
-  EXPECT_TRUE(gQueue.empty());
+  EXPECT_TRUE(Drain().empty());
   ASSERT_EQ(gRows.size(), 1u);
   EXPECT_EQ(gRows[0], "10|STOP Pressed|1");
 
   gCalls.clear();
-  gQueue = {Click(40, 105)};  // beside the button
+  Queue({Click(40, 105)});  // beside the button
   EXPECT_FALSE(CheckUserAbort(0));
   EXPECT_TRUE(gCalls.empty());
 }
 
 TEST_F(StopPolls, Kind1StopsOnAnyInputButTakesOnlyCommandPeriod) {
-  gQueue = {Key('a')};
+  Queue({Key('a')});
   EXPECT_TRUE(CheckUserAbort(1));
-  EXPECT_EQ(gQueue.size(), 1u);  // left for the program
-  gQueue = {Key('.', kStopPollCmdKey)};
+  EXPECT_EQ(Drain().size(), 1u);  // left for the program
+  Queue({Key('.', cmdKey), Key('b')});
   EXPECT_TRUE(CheckUserAbort(1));
-  EXPECT_TRUE(gQueue.empty());
-  gQueue = {Click(5, 5)};
+  auto left = Drain();
+  ASSERT_EQ(left.size(), 1u);  // the command-period is gone, nothing else flushed
+  EXPECT_EQ(left[0].message & charCodeMask, 'b');
+  Queue({Click(5, 5)});
   EXPECT_TRUE(CheckUserAbort(1));
-  EXPECT_EQ(gQueue.size(), 1u);
-  gQueue = {Update()};  // not a click or a key
+  EXPECT_EQ(Drain().size(), 1u);
+  Queue({Other()});  // not a click or a key
   EXPECT_FALSE(CheckUserAbort(1));
-  EXPECT_EQ(gFlushes, 0);
   EXPECT_TRUE(gInterruptModes.empty());
 }
 
 TEST_F(StopPolls, Kind1IgnoresMarkedClicksAndScriptEvents) {
-  gQueue = {Click(5, 5, 2)};  // a click with modifier bit 2
+  Queue({Click(5, 5, 2)});  // a click with modifier bit 2
   EXPECT_FALSE(CheckUserAbort(1));
   SetScriptRunning(true);
   EXPECT_TRUE(CheckUserAbort(1));  // while a script runs only the message counts
-  StopPollEvent fromScript = Key('a');
+  EventRecord fromScript = Key('a');
   fromScript.message = 1;
-  gQueue = {fromScript};
+  Queue({fromScript});
   EXPECT_FALSE(CheckUserAbort(1));
-  gQueue = {Key('a')};
+  Queue({Key('a')});
   EXPECT_TRUE(CheckUserAbort(1));
 }
 
 TEST_F(StopPolls, Kind2NeverStops) {
   gViewBarMode = 2;
-  gQueue = {Key('.', kStopPollCmdKey), Click(15, 105), Key(0x1B)};
+  Queue({Key('.', cmdKey), Click(15, 105), Key(0x1B)});
   EXPECT_FALSE(CheckUserAbort(2));
-  EXPECT_EQ(gQueue.size(), 3u);
+  EXPECT_EQ(Drain().size(), 3u);
   EXPECT_TRUE(gCalls.empty());
 }
 
 TEST_F(StopPolls, Kind3StopsOnAnyPendingEvent) {
   EXPECT_FALSE(CheckUserAbort(3));
-  gQueue = {Update()};
+  Queue({Other()});
   EXPECT_TRUE(CheckUserAbort(3));
   EXPECT_TRUE(AnyEventPending());
-  EXPECT_EQ(gQueue.size(), 1u);
+  EXPECT_EQ(Drain().size(), 1u);
 }
 
-TEST_F(StopPolls, WithoutAnEventSourceNothingIsPending) {
-  SetStopPollEventSource({});
+TEST_F(StopPolls, EmptyQueueNeverStops) {
   for (int16_t kind : {0, 1, 2, 3, 9}) EXPECT_FALSE(CheckUserAbort(kind)) << "kind " << kind;
 }
 

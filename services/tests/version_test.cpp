@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortenCase{"1.2.3.4.5", "1.2.3.4"},  // a fifth part is dropped
                       ShortenCase{"6..1", "6.1"},           // no empty parts
                       ShortenCase{"6.0.", "6.0"},
-                      ShortenCase{kLongIn.c_str(), kLongOut.c_str()}));
+                      ShortenCase{kLongIn.c_str(), kLongOut.c_str()}),
+    [](const ::testing::TestParamInfo<ShortenCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 VersionInfo TwoPairs() {
   VersionInfo info;

@@ -1,0 +1,346 @@
+// The start-up sequence: the order of its steps, the run modes, the failures and exit codes,
+// and the math-error handler.
+#include "app/startup.h"
+
+#include "app_test_support.h"
+#include "services/math_errors.h"
+
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace apptest {
+namespace {
+
+// True when `expected` appears in `steps` in this order (other steps may lie between).
+::testing::AssertionResult InOrder(const std::vector<std::string>& expected) {
+  size_t at = 0;
+  for (const std::string& want : expected) {
+    while (at < Steps().size() && Steps()[at] != want) ++at;
+    if (at == Steps().size()) {
+      std::string all;
+      for (const std::string& s : Steps()) all += s + " ";
+      return ::testing::AssertionFailure() << "\"" << want << "\" missing or out of order in: " << all;
+    }
+    ++at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+int32_t OpenPartStep(const char* path) {
+  Steps().push_back(std::string("open ") + path);
+  return 0;
+}
+void MacroStep(const char* arg) { Steps().push_back(std::string("macro ") + arg); }
+
+class StartupTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    MakeInstallation();
+    SetAppStepObserver(RecordStep);
+  }
+};
+
+TEST_F(StartupTest, StepsRunInTheirOrder) {
+  PendingCallHooks hooks;
+  hooks.openPart = OpenPartStep;
+  hooks.runStartupMacro = MacroStep;
+  SetPendingCallHooks(hooks);
+  EXPECT_EQ(RunProcess({"/parts/bracket.ekvx", "-m", "setup"}), kExitOk);
+  EXPECT_EQ(GetStartupEnd(), StartupEnd::kReady);
+  EXPECT_TRUE(InOrder({
+      "InitMemory", "InstallToolboxEventHook", "BindV2Runtime", "InitToolbox",
+      "TKDefinitionProcs", "NumberMachineCS", "PrepareMachineList", "PumpDDEMessages",
+      "Splash 9020", "SetUpGlobals", "LoadProcessManager", "SetCultureFromRes",
+      "SelectStartupMachine", "Splash 9021", "LoadSolidModeller", "Splash 9022",
+      "LoadToolpathCore", "Splash 9040", "LoadAdvanced3DEngine", "Splash 9023", "InitDigitizer",
+      "LoadBoreFinder", "Splash 9024", "Splash 9025", "CreateShellWindows", "Splash 9026",
+      "SetUpMenus", "Splash 9027", "Splash 9028", "Splash 9029", "InitSolids", "Splash 9031",
+      "LoadPlugins", "LoadMaterialDatabase", "Splash 9032", "InitRecentFiles", "Splash 9034",
+      "OpenTabletContext", "Splash 9035", "StartJournalFromCommandLine", "Splash 9036",
+      "LoadStartupScript", "Splash 9037", "RunStartupPlugins", "Splash 9038",
+      "RunRezFromCommandLine", "ShowFirstStartDialog", "LoadPartExchange",
+      "InitForQSXReflection", "ShowStartScreenBackground", "RegisterSessionHolderDefs",
+      "SetGeometryDrawingPrefs", "SetUpViewBarPictures", "InitResourceEditorFiles",
+      "ApplyPrefsData", "GetOpenGLRender", "RefreshDisplayToolbarButtons", "SetCLocale",
+      "ProcessDeferredDocumentRequest", "open /parts/bracket.ekvx",
+      "RegisterLatheClearanceCallbacks", "InitUsageStatistics", "macro setup",
+      "qvi_LaunchIntermediateTooling", "ShutDownApplication"}));
+  EXPECT_TRUE(ZMKXIsAppShown());
+  EXPECT_FALSE(ZMKXIsSplashShown());
+  EXPECT_FALSE(IsStartupQuiet());
+}
+
+TEST_F(StartupTest, HiddenRunEndsAfterTheStartUpPluginAndShutsDown) {
+  EXPECT_EQ(RunProcess({"-h", "-p", "no_such_plugin"}), kExitOk);
+  EXPECT_EQ(GetStartupEnd(), StartupEnd::kHiddenRun);
+  EXPECT_TRUE(IsStartupQuiet());
+  EXPECT_FALSE(ZMKXIsAppShown());
+  EXPECT_TRUE(InOrder({"RunStartupPlugins", "InitForQSXReflection", "ShutDownApplication",
+                       "CopyBackWorkingCopies"}));
+  EXPECT_LT(StepIndex("ShowStartScreenBackground"), 0);
+  EXPECT_LT(StepIndex("ProcessDeferredDocumentRequest"), 0);
+  // The settings went home and the working folder is gone.
+  EXPECT_TRUE(fs::exists(user_ + "sysdef.rsc"));
+  EXPECT_TRUE(fs::exists(user_ + "user_prefs.rsc"));
+  bool workingFolderLeft = false;
+  if (fs::exists(root_ + "run/korvanex/_Temp")) {
+    for (const auto& e : fs::directory_iterator(root_ + "run/korvanex/_Temp")) {
+      workingFolderLeft |= e.is_directory();
+    }
+  }
+  EXPECT_FALSE(workingFolderLeft);
+}
+
+TEST_F(StartupTest, HiddenFlagOrPluginAloneIsAVisibleRun) {
+  for (const char* option : {"-h", "-p"}) {
+    SCOPED_TRACE(option);
+    ResetRunState();
+    SetAppStepObserver(RecordStep);
+    EXPECT_EQ(RunProcess({option}), kExitOk);
+    EXPECT_EQ(GetStartupEnd(), StartupEnd::kReady);
+    EXPECT_GE(StepIndex("ShowStartScreenBackground"), 0);
+  }
+}
+
+TEST_F(StartupTest, MiniAppModeIsSilentAndServesThePipe) {
+  EXPECT_EQ(RunProcess({"-minimarsk"}), kExitOk);
+  EXPECT_TRUE(IsMiniAppMode());
+  EXPECT_TRUE(IsStartupQuiet());
+  EXPECT_EQ(qvi_GetSilent(), 1);
+  EXPECT_LT(StepIndex("LoadPlugins"), 0);
+  EXPECT_LT(StepIndex("InitForQSXReflection"), 0);
+  EXPECT_TRUE(InOrder({"LoadMaterialDatabase", "ShowStartScreenBackground", "RunHeadlessPipeServer"}));
+  EXPECT_LT(StepIndex("qvi_LaunchIntermediateTooling"), 0);
+}
+
+bool gSaved = false;
+TEST_F(StartupTest, CompactorOpensCompactsSavesAndAsksToQuit) {
+  gSaved = false;
+  PendingCallHooks hooks;
+  hooks.openPart = OpenPartStep;
+  hooks.compactPartHolderSolids = [] { return true; };
+  hooks.savePart = [](int32_t, int32_t, bool quiet) {
+    gSaved = quiet && IsQuietPartOpen();
+    return int32_t(0);
+  };
+  SetPendingCallHooks(hooks);
+  EXPECT_EQ(RunProcess({"-proc_compactor", "/parts/big.ekvx"}), kExitOk);
+  EXPECT_TRUE(IsProcCompactorMode());
+  EXPECT_STREQ(GetCompactorPartName(), "/parts/big.ekvx");
+  EXPECT_GE(StepIndex("open /parts/big.ekvx"), 0);
+  EXPECT_TRUE(gSaved);
+  EXPECT_FALSE(IsQuietPartOpen());
+  EXPECT_EQ(qvi_GetSilent(), 1);
+}
+
+TEST_F(StartupTest, FailuresEndStartUpWithTheirAlertAndAnExitCode) {
+  // No language file.
+  fs::remove(res_ + "english.LOC");
+  EXPECT_EQ(RunProcess({}), kExitStartupFailed);
+  EXPECT_EQ(GetStartupEnd(), StartupEnd::kFailed);
+  EXPECT_TRUE(AnyAlertContains("You have no current language resource file."));
+  EXPECT_LT(StepIndex("SetUpGlobals"), 0);
+  EXPECT_GE(StepIndex("ShutDownApplication"), 0);
+}
+
+TEST_F(StartupTest, MaterialDatabaseFailureStopsAfterTheGlobals) {
+  RegisterAppStep("CheckMaterialDatabase", [] { return false; });
+  EXPECT_EQ(RunProcess({}), kExitStartupFailed);
+  EXPECT_TRUE(AnyAlertContains("The material database in Material.txt is corrupt"));
+  EXPECT_GE(StepIndex("SetUpGlobals"), 0);
+  EXPECT_LT(StepIndex("LoadProcessManager"), 0);
+  EXPECT_GE(StepIndex("ShutDownApplication"), 0);
+}
+
+TEST_F(StartupTest, NoMachineStopsStartUp) {
+  PendingCallHooks hooks;
+  hooks.selectMachineByName = [](const char*) { return false; };
+  hooks.selectDefaultMachine = [] { return false; };
+  SetPendingCallHooks(hooks);
+  EXPECT_EQ(RunProcess({}), kExitStartupFailed);
+  EXPECT_TRUE(AnyAlertContains("message 21"));
+  EXPECT_LT(StepIndex("LoadSolidModeller"), 0);
+}
+
+TEST_F(StartupTest, MachineNamedInTheSettingsIsSelectedFirst) {
+  static std::string selected;
+  selected.clear();
+  fs::create_directories(user_);
+  const std::string name = "Mill 3-axis";
+  MakeResFile(user_ + "sysdef.rsc",
+              {{FourCC("MTKS"), 1, std::vector<uint8_t>(name.begin(), name.end())}});
+  PendingCallHooks hooks;
+  hooks.selectMachineByName = [](const char* n) {
+    selected = n;
+    return true;
+  };
+  hooks.selectDefaultMachine = [] {
+    selected = "default";
+    return true;
+  };
+  SetPendingCallHooks(hooks);
+  EXPECT_EQ(RunProcess({"-h", "-p", "x"}), kExitOk);
+  EXPECT_EQ(selected, name);
+}
+
+TEST_F(StartupTest, SimulatorArgumentsAreChecked) {
+  struct Case {
+    std::vector<std::string> args;
+    int32_t openResult;
+    const char* box;  // null: no box
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"-frankenDev"}, 0, "Error starting program, Partname parameter missing", kExitStartupFailed},
+      {{"-frankenDev", "Bracket"}, 0, "Error starting program, filename parameter missing",
+       kExitStartupFailed},
+      {{"-frankenDev", "Bracket", "/tmp/transfer.ekvx"}, -1, "Unable to open transfer file",
+       kExitStartupFailed},
+      {{"-frankenDev", "Bracket", "/tmp/transfer.ekvx"}, 0, nullptr, kExitOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    ResetRunState();
+    static int32_t openResult;
+    openResult = c.openResult;
+    PendingCallHooks hooks;
+    hooks.openPart = [](const char*) { return openResult; };
+    SetPendingCallHooks(hooks);
+    EXPECT_EQ(RunProcess(c.args), c.exitCode);
+    EXPECT_EQ(qvi_GetFrankenDev(), 1);
+    EXPECT_EQ(qvi_GetFrankenDevReadOnly(), 1);
+    if (c.box) {
+      EXPECT_TRUE(AnyAlertContains(c.box));
+      EXPECT_EQ(OSKMessageBoxLog().back().caption, "Simulator");
+    } else {
+      EXPECT_STREQ(GetMainWindowTitle(), "Korvanex Simulator - Bracket");
+      EXPECT_STREQ(qvi_GetFrankenDevFilename(), "/tmp/transfer.ekvx");
+      EXPECT_EQ(qvi_GetFrankenDevPartConvert(), 0);  // restored after the open
+    }
+  }
+}
+
+TEST_F(StartupTest, CompileModesEndTheRunWithTheirExitCode) {
+  const std::string src = root_ + "src/";
+  fs::create_directories(src);
+  std::ofstream(src + "a.r") << "resource 'jver' (0) {\n\t50\n};\n";
+
+  // "-r" first: compiled before anything is opened; no splash, no toolbox, no shutdown.
+  EXPECT_EQ(RunProcess({"-R", src + "out.rsc"}), kExitOk);
+  EXPECT_EQ(GetStartupEnd(), StartupEnd::kCompiled);
+  EXPECT_TRUE(fs::exists(src + "out.rsc"));
+  EXPECT_FALSE(ZMKXIsSplashShown());
+  EXPECT_LT(StepIndex("InitToolbox"), 0);
+  EXPECT_LT(StepIndex("ShutDownApplication"), 0);
+  EXPECT_FALSE(fs::exists(user_ + "sysdef.rsc"));
+
+  // A failed compile says so in the exit code.
+  ResetRunState();
+  std::ofstream(src + "b.r") << "garbage first line\n";
+  EXPECT_EQ(RunProcess({"-r", src + "out.rsc"}), kExitCompileFailed);
+
+  // "-rj" compiles at the last status step, with the splash up; the shutdown that follows
+  // brings the working copies home.
+  ResetRunState();
+  SetAppStepObserver(RecordStep);
+  fs::remove(src + "b.r");
+  EXPECT_EQ(RunProcess({"-rj", src + "outj.rsc"}), kExitOk);
+  EXPECT_EQ(GetStartupEnd(), StartupEnd::kCompiled);
+  EXPECT_TRUE(fs::exists(src + "outj.rsc"));
+  EXPECT_EQ(ZMKXGetSplashPicture(), 18);
+  EXPECT_TRUE(InOrder({"Splash 9038", "RunRezFromCommandLine", "ShutDownApplication"}));
+  EXPECT_LT(StepIndex("ShowFirstStartDialog"), 0);
+  EXPECT_TRUE(fs::exists(user_ + "sysdef.rsc"));
+}
+
+// ---- Math errors ----
+
+int32_t gCallbackAnswer = 1;
+int gCallbackCalls = 0;
+int32_t MathCallback(MathException*) {
+  ++gCallbackCalls;
+  return gCallbackAnswer;
+}
+
+class MathErrorTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    SetMathErrorHandler(HandleMathError);
+    ClearMathErrorCallbacks();
+    gCallbackCalls = 0;
+    gCallbackAnswer = 1;
+  }
+  void TearDown() override {
+    ClearMathErrorCallbacks();
+    SetMathErrorHandler(nullptr);
+    AppTest::TearDown();
+  }
+};
+
+TEST_F(MathErrorTest, RoundingJustOutsideTheRangeIsTakenAsItsEnd) {
+  EXPECT_EQ(kv_acos(1 + 5e-13), 0.0);
+  EXPECT_DOUBLE_EQ(kv_acos(-1 - 5e-13), std::acos(-1.0));
+  EXPECT_DOUBLE_EQ(kv_asin(1 + 5e-13), std::asin(1.0));
+  EXPECT_DOUBLE_EQ(kv_asin(-1 - 5e-13), std::asin(-1.0));
+  EXPECT_EQ(kv_exp(-1000.0), 0.0);
+  EXPECT_EQ(kv_exp(1000.0), DBL_MAX);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+TEST_F(MathErrorTest, OtherErrorsAlertUnlessACallbackTakesThem) {
+  EXPECT_TRUE(std::isnan(kv_acos(1.1)));
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].text, "Math Exception:acos( 1.100000, 0.000000, 1 )");
+
+  OSKClearMessageBoxLog();
+  AddMathErrorCallback(MathCallback);
+  kv_log(-2.0);  // every callback says "go on": the alert is shown
+  EXPECT_EQ(gCallbackCalls, 1);
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].text, "Math Exception:log( -2.000000, 0.000000, 1 )");
+
+  OSKClearMessageBoxLog();
+  gCallbackAnswer = 0;
+  kv_acos(1.1);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  // Values inside the domain never reach the handler.
+  EXPECT_DOUBLE_EQ(kv_acos(0.5), std::acos(0.5));
+  EXPECT_EQ(gCallbackCalls, 2);
+}
+
+// ---- Pending updates ----
+
+std::vector<EventKind> gUpdates;
+void DrawOnUpdate(EventRecord* e) {
+  gUpdates.push_back(e->what);
+  if (e->what == updateEvt) {
+    WindowPtr w = reinterpret_cast<WindowPtr>(e->message);
+    BeginUpdate(w);
+    EndUpdate(w);
+  }
+}
+
+TEST_F(StartupTest, PendingUpdatesAreDispatched) {
+  PendingCallHooks hooks;
+  hooks.dispatchEvent = DrawOnUpdate;
+  SetPendingCallHooks(hooks);
+  const Rect r{50, 50, 150, 250};
+  WindowPtr w = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01w"), true,
+                           documentProc, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(w, nullptr);
+  gUpdates.clear();
+  ProcessPendingUpdates();
+  EXPECT_NE(std::find(gUpdates.begin(), gUpdates.end(), updateEvt), gUpdates.end());
+  EXPECT_NE(std::find(gUpdates.begin(), gUpdates.end(), activateEvt), gUpdates.end());
+  EventRecord e;
+  EXPECT_FALSE(EventAvail(updateMask | activMask, &e));
+  DisposeWindow(w);
+}
+
+}  // namespace
+}  // namespace apptest
