@@ -9,7 +9,9 @@
 #include "platform/os.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
+#include "services/crash_report.h"
 #include "services/log.h"
+#include "services/progress.h"
 #include "services/res_access.h"
 #include "services/run_state.h"
 
@@ -207,7 +209,8 @@ bool SetUpGlobals() {
   RunAppStep("InitSweepSliceDefaults");
   RunAppStep("InitPartFileDefaults");
   RunAppStep("InitSummaryChildWindows");
-  RunAppStep("InstallUtilityHooks");
+  NoteAppStep("InstallUtilityHooks");
+  InstallUtilityHooks();
   RunAppStep("CreateToolSetTable");  // 16,001 entries
   RunAppStep("ClearTabOrders");      // all 375 windows
   // 9.
@@ -229,7 +232,8 @@ bool SetUpGlobals() {
   }
   // 13. Window 88's items from its defaults; the crash report's memory blocks.
   RunAppStep("ShowDlogDefaults88");
-  RunAppStep("RegisterCrashReportBlocks");
+  NoteAppStep("RegisterCrashReportBlocks");
+  RegisterCrashReportBlock();
   return true;
 }
 

@@ -852,7 +852,6 @@ bool OpenResourceFiles() {
   }
   FillSlot(kLanguageFileSlot, language);
   refnums.lumStrRefNum = language;
-  gTextFileRefs.language = language;
 
   SetResFolderVol(true);
   int16_t images = OpenByName("images.rsc", perm);
@@ -868,7 +867,6 @@ bool OpenResourceFiles() {
   int16_t wizard = OpenFirstByExtension(".QWZ", CheckWizardVersion, perm);
   FillSlot(kWizardFileSlot, wizard);
   refnums.wizardRefNum = wizard;
-  gTextFileRefs.wizard = wizard;
   {
     int16_t saved = CurResFile();
     UseResFile(language);
@@ -910,7 +908,6 @@ bool OpenResourceFiles() {
     if (ref == -1) AlertStartup(n.alert);
   }
   gTextFileRefs.statusPrompt = s.slots[kStatusPromptFileSlot];
-  gTextFileRefs.prompt = s.slots[kPromptFileSlot];
   refnums.promptRefNum = s.slots[kPromptFileSlot];
   // 9. The default post location: "Post" in the program folder.
   s.postLocation = VolPath(GetCatVol()) + "Post";
@@ -945,6 +942,5 @@ void CloseProgramResourceFiles() {
   refnums.flavorRefNum = refnums.exchangeRefNum = refnums.promptRefNum = -1;
   refnums.wizardRefNum = -1;
   refnums.lumStrRefNum = refnums.appRefNum;
-  gTextFileRefs.language = gTextFileRefs.branches = gTextFileRefs.prompt = -1;
-  gTextFileRefs.statusPrompt = gTextFileRefs.wizard = -1;
+  gTextFileRefs.branches = gTextFileRefs.statusPrompt = -1;
 }

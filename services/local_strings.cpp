@@ -16,7 +16,7 @@ constexpr size_t kMaxTableText = 2047;
 // Item index of list listId from "branches.rsc" alone; false when that file is not open or
 // lacks the item.
 bool BranchString(char* dst, int16_t listId, int16_t index) {
-  TextFileScope branches(gTextFileRefs.branches);
+  CResFileSaver branches(gTextFileRefs.branches, true);
   return branches.state() == 0 && get1indstring(dst, listId, index) == noErr;
 }
 
@@ -25,7 +25,7 @@ bool BranchString(char* dst, int16_t listId, int16_t index) {
 void LayeredString(char* dst, int16_t listId, int16_t index, int16_t fallback, bool chain) {
   dst[0] = 0;
   if (BranchString(dst, listId, index)) return;
-  TextFileScope file(fallback);
+  CResFileSaver file(fallback, true);
   if (file.state() != 0) {
     dst[0] = 0;
     return;
@@ -39,12 +39,12 @@ void LayeredString(char* dst, int16_t listId, int16_t index, int16_t fallback, b
 }  // namespace
 
 void getlocalresstr(char* dst, int16_t listId, int16_t index) {
-  LayeredString(dst, listId, index, gTextFileRefs.language, true);
+  LayeredString(dst, listId, index, refnums.lumStrRefNum, true);
 }
 
 void GetLocalResPStr(StringPtr dst, int16_t listId, int16_t index) {
   char text[256];
-  LayeredString(text, listId, index, gTextFileRefs.language, false);
+  LayeredString(text, listId, index, refnums.lumStrRefNum, false);
   c2pstrcpy(dst, text);
 }
 
@@ -53,7 +53,7 @@ void GetPromptLineStr(char* dst, int16_t listId, int16_t index) {
 }
 
 Handle GetPromptStrRes(int16_t id) {
-  TextFileScope prompt(gTextFileRefs.prompt);
+  CResFileSaver prompt(refnums.promptRefNum, true);
   if (prompt.state() != 0) return nullptr;
   Handle h = Get1Resource(kStrType, id);
   if (!h) h = Get1Resource(kStrType, 0);
@@ -69,7 +69,7 @@ void LoadStringList(std::vector<std::string>& out, int32_t id, bool split) {
   if (id < INT16_MIN || id > INT16_MAX) return;
   std::string text;
   {
-    TextFileScope table(gTextFileRefs.uiText);
+    CResFileSaver table(gTextFileRefs.uiText, true);
     if (table.state() != 0) return;
     Handle h = Get1Resource(kTextType, int16_t(id));
     if (!h || !*h) return;

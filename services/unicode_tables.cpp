@@ -45,11 +45,11 @@ void InstallTables(std::vector<int32_t> windowsSide, std::vector<int32_t> macSid
 Handle LanguageFileResource(ResType type, int16_t id) {
   Handle h = nullptr;
   {
-    TextFileScope language(gTextFileRefs.language);
+    CResFileSaver language(refnums.lumStrRefNum, true);
     if (language.state() == 0) h = Get1Resource(type, id);
   }
   if (!h) {
-    TextFileScope wizard(gTextFileRefs.wizard);
+    CResFileSaver wizard(refnums.wizardRefNum, true);
     if (wizard.state() == 0) h = Get1Resource(type, id);
   }
   return h;

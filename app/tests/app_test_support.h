@@ -109,6 +109,7 @@ inline void ResetRunState() {
   zmk_close_all_resfiles();
   refnums = RefNums{};
   gTextFileRefs = TextFileRefs{};
+    refnums.lumStrRefNum = refnums.wizardRefNum = refnums.promptRefNum = -1;
   ResetStartFilesState();
   ResetRunModes();
   ResetDocumentRequests();

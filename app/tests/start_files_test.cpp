@@ -82,7 +82,6 @@ TEST_F(StartFilesTest, OpensEveryFileInItsSlotAndPreparesWorkingCopies) {
   EXPECT_EQ(refnums.wizardRefNum, GetProgramFileRef(kWizardFileSlot));
   EXPECT_EQ(refnums.promptRefNum, GetProgramFileRef(kPromptFileSlot));
   EXPECT_EQ(refnums.exchangeRefNum, GetProgramFileRef(kExchangeFileSlot));
-  EXPECT_EQ(gTextFileRefs.language, refnums.lumStrRefNum);
   EXPECT_EQ(gTextFileRefs.branches, GetProgramFileRef(kBranchesFileSlot));
   EXPECT_EQ(gTextFileRefs.statusPrompt, GetProgramFileRef(kStatusPromptFileSlot));
   EXPECT_EQ(std::string(GetDefaultPostLocation()), program_ + "Post");

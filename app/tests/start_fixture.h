@@ -92,6 +92,7 @@ class StartFilesTest : public ::testing::Test {
     OSKSetCurrentDirectory(program_.c_str());
     refnums = RefNums{};
     gTextFileRefs = TextFileRefs{};
+    refnums.lumStrRefNum = refnums.wizardRefNum = refnums.promptRefNum = -1;
     ResetStartFilesState();
     OSKClearMessageBoxLog();
     OSKSetCommandLine("korvanex");
@@ -104,6 +105,7 @@ class StartFilesTest : public ::testing::Test {
     zmk_close_all_resfiles();
     refnums = RefNums{};
     gTextFileRefs = TextFileRefs{};
+    refnums.lumStrRefNum = refnums.wizardRefNum = refnums.promptRefNum = -1;
     SetProgramFolder(nullptr);
     OSKSetCurrentDirectory("/");
     for (auto& [name, value] : savedEnv_) {

@@ -147,7 +147,7 @@ TEST_F(Alerts, AlertOnErrorPrefixesTheNumberAndIgnoresZero) {
 TEST_F(Alerts, AlertOpenErrorAlwaysShowsErrorOneWithTheOpenFailureText) {
   std::vector<std::string> items(101, "-");
   items.push_back("The file could not be opened.");
-  gTextFileRefs.language = MakeStringFile("lang.LOC", {{6, items}});
+  refnums.lumStrRefNum = MakeStringFile("lang.LOC", {{6, items}});
 
   EXPECT_FALSE(AlertOpenError(0));
   EXPECT_TRUE(OSKMessageBoxLog().empty());
@@ -159,7 +159,7 @@ TEST_F(Alerts, AlertOpenErrorAlwaysShowsErrorOneWithTheOpenFailureText) {
 }
 
 TEST_F(Alerts, ListFormOfOkAlertReadsTheLocalisedText) {
-  gTextFileRefs.language = MakeStringFile("lang.LOC", {{911, {"first", "second"}}});
+  refnums.lumStrRefNum = MakeStringFile("lang.LOC", {{911, {"first", "second"}}});
   OK_Alert(int16_t(911), int16_t(2));
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
   EXPECT_EQ(OSKMessageBoxLog()[0].text, "second");
@@ -215,7 +215,7 @@ TEST(NumberListFormat, TailHasNoLineBreaksEvenInALongList) {
 }
 
 TEST_F(Alerts, AlertNumberListFillsTheFormatsPlaceholder) {
-  gTextFileRefs.language =
+  refnums.lumStrRefNum =
       MakeStringFile("lang.LOC", {{911, {"a", "b", "Changed operations: %s (100%%)"}}});
   AlertNumberList({4, 9, 12}, 911, 3);
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(Alerts, AlertNumberListFillsTheFormatsPlaceholder) {
 }
 
 TEST_F(Alerts, AlertNumberListKeepsStrayPercentSignsAndStaysWithinTheBox) {
-  gTextFileRefs.language = MakeStringFile("lang.LOC", {{911, {"%d %n ops: %s then %s"}}});
+  refnums.lumStrRefNum = MakeStringFile("lang.LOC", {{911, {"%d %n ops: %s then %s"}}});
   AlertNumberList(Range(1, 300), 911, 1);
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
   const std::string& text = OSKMessageBoxLog()[0].text;
@@ -233,7 +233,7 @@ TEST_F(Alerts, AlertNumberListKeepsStrayPercentSignsAndStaysWithinTheBox) {
 }
 
 TEST_F(Alerts, NumberListMessagesAreQuietInScriptAndSilentModeAndForEmptyLists) {
-  gTextFileRefs.language = MakeStringFile("lang.LOC", {{911, {"ops %s"}}});
+  refnums.lumStrRefNum = MakeStringFile("lang.LOC", {{911, {"ops %s"}}});
   AlertNumberList({}, 911, 1);
   ShowAdjustedDataMessage({});
   SetScriptRunning(true);

@@ -17,7 +17,7 @@ class LocalStrings : public ServicesTest {
   void MakeLayers() {
     base_ = MakeStringFile("program.rsc", {{300, {"base one", "base two", "base three"}},
                                            {301, {"only in base"}}});
-    gTextFileRefs.language = MakeStringFile(
+    refnums.lumStrRefNum = MakeStringFile(
         "english.LOC", {{300, {"lang one", "lang two"}}, {440, {"Face", "Pocket", "Drill"}}});
     gTextFileRefs.branches = MakeStringFile("branches.rsc", {{300, {"", "branch two"}}});
   }
@@ -94,7 +94,7 @@ TEST_F(LocalStrings, CountedFormReadsTheLanguageFileAlone) {
 
 TEST_F(LocalStrings, FullLength255TextSurvivesBothForms) {
   const std::string longText(255, 'z');
-  gTextFileRefs.language = MakeStringFile("english.LOC", {{5, {longText}}});
+  refnums.lumStrRefNum = MakeStringFile("english.LOC", {{5, {longText}}});
   char text[256];
   getlocalresstr(text, 5, 1);
   EXPECT_EQ(std::string(text), longText);
@@ -106,7 +106,7 @@ TEST_F(LocalStrings, FullLength255TextSurvivesBothForms) {
 
 TEST_F(LocalStrings, StatusPromptLinesUseTheBranchFileThenTheStatusPromptFile) {
   gTextFileRefs.statusPrompt = MakeStringFile("status.rsc", {{14, {"Pick a point", "Pick a line"}}});
-  gTextFileRefs.language = MakeStringFile("english.LOC", {{14, {"wrong file"}}});
+  refnums.lumStrRefNum = MakeStringFile("english.LOC", {{14, {"wrong file"}}});
   gTextFileRefs.branches = MakeStringFile("branches.rsc", {{14, {"", "Pick an edge"}}});
   char text[256];
   GetPromptLineStr(text, 14, 2);
@@ -118,7 +118,7 @@ TEST_F(LocalStrings, StatusPromptLinesUseTheBranchFileThenTheStatusPromptFile) {
 }
 
 TEST_F(LocalStrings, OpTypeTextsReadListsFromIndexZeroIntoTheirOwnBuffers) {
-  gTextFileRefs.language =
+  refnums.lumStrRefNum =
       MakeStringFile("english.LOC", {{440, {"Face", "Pocket"}}, {441, {"Rough", "Finish"}}});
   const char* mill = GetMillOpTypeText(1);
   const char* lathe = GetLatheOpTypeText(0);
@@ -137,8 +137,8 @@ TEST_F(LocalStrings, PromptResourceFallsBackToIdZeroOfThePromptFile) {
 
   const std::string path = dir_ + "prompts.rsc";
   createresfile(path.c_str());
-  gTextFileRefs.prompt = openresfile(path.c_str(), fsRdWrPerm);
-  ASSERT_GE(gTextFileRefs.prompt, 0);
+  refnums.promptRefNum = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GE(refnums.promptRefNum, 0);
   addresource(kvtest::CountedHandle("generic prompt"), FourCC("STR "), 0, "");
   addresource(kvtest::CountedHandle("Depth of cut"), FourCC("STR "), 2007, "");
   // A file opened later holds another 2008: the prompt file alone is searched.

@@ -83,10 +83,12 @@ class ServiceTest : public ::testing::Test {
     qvi_SetSilent(0);
     OSKClearMessageBoxLog();
     gTextFileRefs = TextFileRefs{};
+    refnums.lumStrRefNum = refnums.wizardRefNum = refnums.promptRefNum = -1;
   }
   void TearDown() override {
     zmk_close_all_resfiles();
     gTextFileRefs = TextFileRefs{};
+    refnums.lumStrRefNum = refnums.wizardRefNum = refnums.promptRefNum = -1;
     SetScriptRunning(false);
     qvi_SetSilent(0);
     std::error_code ec;
@@ -104,7 +106,7 @@ class ServiceTest : public ::testing::Test {
       addresource(StrList(items), FourCC("STR#"), id, "");
       EXPECT_EQ(ResError(), noErr);
     }
-    gTextFileRefs.language = ref;
+    refnums.lumStrRefNum = ref;
     return ref;
   }
 

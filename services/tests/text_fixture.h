@@ -58,6 +58,7 @@ class ServicesTest : public ::testing::Test {
     qvi_SetSilent(0);
     OSKClearMessageBoxLog();
     gTextFileRefs = TextFileRefs{};
+    refnums.lumStrRefNum = refnums.wizardRefNum = refnums.promptRefNum = -1;
     SetAlertShellHooks(AlertShellHooks{});
     SetItemPromptHooks(ItemPromptHooks{});
     qv_Log_FileName("QA_Log.txt");

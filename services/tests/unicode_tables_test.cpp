@@ -70,12 +70,12 @@ class UnicodeTables : public ServicesTest {
 
 TEST_F(UnicodeTables, CultureMatchIgnoresCaseAndInstallsItsPair) {
   MakeCultureFile();
-  gTextFileRefs.language = MakeStringFile("english.LOC", {});
+  refnums.lumStrRefNum = MakeStringFile("english.LOC", {});
   UseCultureUnicodeTables();
   EXPECT_EQ(Installed(true), (std::vector<int32_t>{0x2022, -7}));
   EXPECT_EQ(Installed(false), (std::vector<int32_t>{0x00FC}));  // trailing partial entry dropped
   // The table file is closed again and the current file is the one before.
-  EXPECT_EQ(CurResFile(), gTextFileRefs.language);
+  EXPECT_EQ(CurResFile(), refnums.lumStrRefNum);
   EXPECT_EQ(Get1Resource(FourCC("UTBL"), 30), nullptr);
 }
 
@@ -103,9 +103,9 @@ TEST_F(UnicodeTables, MissingTableFileOrCultureNameChangesNothing) {
 }
 
 TEST_F(UnicodeTables, DefaultTablesComeFromTheLanguageFileThenTheWizardFile) {
-  gTextFileRefs.wizard = MakeStringFile("setup.QWZ", {});
+  refnums.wizardRefNum = MakeStringFile("setup.QWZ", {});
   addresource(kvtest::BytesHandle(TableBytes({9, 9})), FourCC("WTBL"), 1, "");
-  gTextFileRefs.language = MakeStringFile("english.LOC", {});
+  refnums.lumStrRefNum = MakeStringFile("english.LOC", {});
   addresource(kvtest::BytesHandle(TableBytes({7, 8})), FourCC("WTBL"), 0, "");
   UseDefaultUnicodeTables();
   EXPECT_EQ(Installed(true), (std::vector<int32_t>{7, 8}));
@@ -113,7 +113,7 @@ TEST_F(UnicodeTables, DefaultTablesComeFromTheLanguageFileThenTheWizardFile) {
 }
 
 TEST_F(UnicodeTables, DoubleByteLocalesUseTheBuiltInConversion) {
-  gTextFileRefs.language = MakeStringFile("english.LOC", {});
+  refnums.lumStrRefNum = MakeStringFile("english.LOC", {});
   addresource(kvtest::BytesHandle(TableBytes({7, 8})), FourCC("WTBL"), 0, "");
   addresource(kvtest::BytesHandle(TableBytes({1})), FourCC("WTBL"), 1, "");
   for (uint32_t lcid : {1028u, 1041u, 1042u, 2052u}) {
@@ -128,7 +128,7 @@ TEST_F(UnicodeTables, DoubleByteLocalesUseTheBuiltInConversion) {
 }
 
 TEST_F(UnicodeTables, MissingDefaultTablesInstallNone) {
-  gTextFileRefs.language = MakeStringFile("english.LOC", {});
+  refnums.lumStrRefNum = MakeStringFile("english.LOC", {});
   UseDefaultUnicodeTables();
   int32_t count = -1;
   EXPECT_EQ(InstalledUnicodeTable(true, &count), nullptr);
