@@ -9,7 +9,7 @@ OSErr OpenOffscreenPort(OffscreenPortRec* rec, const Rect* r, bool colour, bool 
   rec->colour = colour;
   const int16_t depth = colour ? (eightBit ? 8 : 0) : 1;
   CGrafPtr port = NewOffscreenPort(r, depth);
-  if (!port) return QDError() != noErr ? QDError() : memFullErr;
+  if (!port) return QDError() != noErr ? QDError() : OSErr(memFullErr);
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(port);
