@@ -290,30 +290,11 @@ bool CheckVersionByte(const char (&type)[5], uint8_t expected) {
   return uint8_t((*h)[0]) == expected;
 }
 
-bool HasExtension(const std::string& name, const char* extension) {
-  size_t n = std::strlen(extension);
-  return name.size() > n && strcasecmp(name.c_str() + name.size() - n, extension) == 0;
-}
-
-// The first file of the current folder (in name order) with the extension (compared without
-// regard to case) that opens as a resource file and passes the check; left open and current.
-// -1 when none does.
+// The first file of the current folder (in name order) with the extension that opens as a
+// resource file and passes the check; left open and current. -1 when none does.
 int16_t OpenFirstByExtension(const char* extension, bool (*check)(), int8_t permission) {
-  std::string folder = CurrentFolder();
-  if (folder.empty()) return -1;
-  int16_t previous = CurResFile();
-  for (const std::string& name : ListFolder(folder, false)) {
-    if (!HasExtension(name, extension)) continue;
-    std::string path = folder + name;
-    if (!IsReadablePlainFile(path)) continue;
-    int16_t ref = openresfile(path.c_str(), permission);
-    if (ref == -1 || ResError() != noErr) continue;
-    UseResFile(ref);
-    if (!check || check()) return ref;
-    CloseResFile(ref);
-  }
-  if (previous != 0) UseResFile(previous);
-  return -1;
+  int16_t anyTag = -1;
+  return FindResFileByType(extension, &anyTag, check, permission);
 }
 
 int16_t OpenByName(const std::string& name, int8_t permission) {

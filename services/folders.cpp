@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <strings.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -308,12 +309,17 @@ int16_t OpenRscFileIn(const char* name, const char* folder, int8_t permission) {
 int16_t FindResFileByType(const char* extension, int16_t* tag, ResFileFilter filter,
                           int8_t permission) {
   if (!extension || !tag) return -1;
-  std::string pattern = std::string("*") + std::string(extension).substr(0, 4);
+  // The extension is compared without regard to case: the program's files keep the
+  // upper-case extensions of their names (".FLV") whatever case the installation gives them.
+  const std::string ext = std::string(extension).substr(0, 4);
   std::vector<std::string> names;
   OSKFindData data{};
-  if (OSKFindHandle find = OSKFindFirstFile(pattern.c_str(), &data)) {
+  if (OSKFindHandle find = OSKFindFirstFile("*", &data)) {
     do {
-      if (!data.isDirectory) names.emplace_back(data.name);
+      const size_t n = std::strlen(data.name);
+      if (!data.isDirectory && n > ext.size() &&
+          strcasecmp(data.name + n - ext.size(), ext.c_str()) == 0)
+        names.emplace_back(data.name);
     } while (OSKFindNextFile(find, &data));
     OSKFindClose(find);
   }
