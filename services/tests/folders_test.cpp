@@ -384,6 +384,17 @@ TEST_F(FoldersTest, FindResFileByType) {
   EXPECT_EQ(FindResFileByType(".QWZ", &tag, nullptr, fsRdPerm), -1);
 }
 
+TEST_F(FoldersTest, FindResFileByTypeIgnoresTheCaseOfTheExtension) {
+  MakeResFile(res_ + "lumenar.flv", int16_t(26));
+  MakeResFile(res_ + "notes.flvx", int16_t(1));
+  SetResFolderVol(false);
+  int16_t tag = -1;
+  int16_t ref = Keep(FindResFileByType(".FLV", &tag, nullptr, fsRdPerm));
+  ASSERT_GT(ref, 0);
+  EXPECT_EQ(MarkOf(ref), "lumenar.flv");
+  EXPECT_EQ(tag, 26);
+}
+
 TEST_F(FoldersTest, FindResFileByTypeInAGivenFolder) {
   std::string other = root_ + "other/";
   fs::create_directories(other);
