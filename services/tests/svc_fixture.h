@@ -7,6 +7,7 @@
 #include "platform/resources.h"
 #include "services/run_mode.h"
 #include "services/text_files.h"
+#include "services/tests/text_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +22,8 @@
 
 namespace svctest {
 
-// 'STR#' data: a little-endian 16-bit count, then counted strings.
-inline Handle StrList(const std::vector<std::string>& items) {
-  std::string data;
-  data += char(items.size() & 0xFF);
-  data += char((items.size() >> 8) & 0xFF);
-  for (const std::string& s : items) {
-    data += char(uint8_t(s.size()));
-    data += s;
-  }
-  Handle h = NewHandle(Size(data.size()));
-  std::memcpy(*h, data.data(), data.size());
-  return h;
-}
-
-inline Handle Bytes(const std::string& bytes) {
-  Handle h = NewHandle(Size(bytes.size()));
-  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
-  return h;
-}
+inline Handle StrList(const std::vector<std::string>& items) { return kvtest::StrListHandle(items); }
+inline Handle Bytes(const std::string& bytes) { return kvtest::BytesHandle(bytes); }
 
 inline std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

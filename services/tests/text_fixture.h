@@ -44,7 +44,7 @@ inline Handle CountedHandle(const std::string& s) {
 
 inline Handle BytesHandle(const std::string& bytes) {
   Handle h = NewHandle(Size(bytes.size()));
-  std::memcpy(*h, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
   return h;
 }
 
