@@ -2,6 +2,7 @@
 // A private installation and home for tests of the start-up and shutdown: program folder,
 // resource folder, user folder and working folders under one temporary folder, the run's global
 // state reset before and after each test, and a record of the steps the run reached.
+#include "app/tests/res_file_fixture.h"
 #include "app/document_requests.h"
 #include "app/globals.h"
 #include "app/memory_setup.h"
@@ -37,34 +38,10 @@ namespace apptest {
 
 namespace fs = std::filesystem;
 
-struct Res {
-  ResType type;
-  int16_t id;
-  std::vector<uint8_t> bytes;
-};
+using kvtest::MakeResFile;
+using kvtest::Res;
+using kvtest::StrList;
 
-inline std::vector<uint8_t> StrList(const std::vector<std::string>& items) {
-  std::vector<uint8_t> out = {uint8_t(items.size() & 0xff), uint8_t(items.size() >> 8)};
-  for (const std::string& s : items) {
-    out.push_back(uint8_t(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-  }
-  return out;
-}
-
-inline void MakeResFile(const std::string& path, const std::vector<Res>& resources) {
-  fs::remove(path);
-  createresfile(path.c_str());
-  const int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
-  ASSERT_GT(ref, 0) << path;
-  for (const Res& r : resources) {
-    Handle h = nullptr;
-    ASSERT_EQ(PtrToHand(r.bytes.data(), &h, Size(r.bytes.size())), noErr);
-    addresource(h, r.type, r.id, "");
-    ASSERT_EQ(ResError(), noErr);
-  }
-  CloseResFile(ref);
-}
 
 // The bytes of a resource in a file on disk, empty when it is not there.
 inline std::vector<uint8_t> ReadResource(const std::string& path, ResType type, int16_t id) {

@@ -1,6 +1,7 @@
 #pragma once
 // A private world for start-up file tests: program folder, resource folder, user folder and
 // working folders under one temporary folder, with resource files made by the test.
+#include "app/tests/res_file_fixture.h"
 #include "app/globals.h"
 #include "app/start_files.h"
 #include "platform/memory.h"
@@ -26,37 +27,7 @@ namespace kvtest {
 
 namespace fs = std::filesystem;
 
-struct Res {
-  ResType type;
-  int16_t id;
-  std::vector<uint8_t> bytes;
-};
-
-inline std::vector<uint8_t> StrList(const std::vector<std::string>& items) {
-  std::vector<uint8_t> out = {uint8_t(items.size() & 0xff), uint8_t(items.size() >> 8)};
-  for (const std::string& s : items) {
-    out.push_back(uint8_t(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
-  }
-  return out;
-}
-
 inline Res VersionByte(const char (&type)[5], uint8_t value) { return {FourCC(type), 0, {value}}; }
-
-// Makes a resource file holding the given resources (replacing any file of that path).
-inline void MakeResFile(const std::string& path, const std::vector<Res>& resources) {
-  fs::remove(path);
-  createresfile(path.c_str());
-  int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
-  ASSERT_GT(ref, 0) << path;
-  for (const Res& r : resources) {
-    Handle h = nullptr;
-    ASSERT_EQ(PtrToHand(r.bytes.data(), &h, Size(r.bytes.size())), noErr);
-    addresource(h, r.type, r.id, "");
-    ASSERT_EQ(ResError(), noErr);
-  }
-  CloseResFile(ref);
-}
 
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
