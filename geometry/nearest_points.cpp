@@ -42,15 +42,15 @@ void NearestPointOnLine(const trLineGeo& line, const TPt3d& point, TPt3d& out) {
   out = result;
 }
 
-bool NearestPointOnArcFromScreen(const trCircleGeo&, bool, int16_t, ScreenPoint, TPt3d&) {
+bool NearestPointOnArcFromScreen(const trCircleGeo&, bool, int16_t, Point, TPt3d&) {
   return false;  // needs the geometry window's view (ScreenToWorld)
 }
 
-bool NearestPointOnLineFromScreen(const trLineGeo&, int16_t, ScreenPoint, TPt3d&) {
+bool NearestPointOnLineFromScreen(const trLineGeo&, int16_t, Point, TPt3d&) {
   return false;  // needs the geometry window's view
 }
 
-TPt3d* ScreenToGridPoint(ScreenPoint, double, TPt3d&) {
+TPt3d* ScreenToGridPoint(Point, double, TPt3d&) {
   return nullptr;  // needs the geometry window's view
 }
 
