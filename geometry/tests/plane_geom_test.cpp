@@ -136,6 +136,14 @@ TEST_F(PlaneGeomTest, LocateOnSegment) {
   for (const Case& c : cases) EXPECT_EQ(LocateOnSegment(c.s, c.p), c.where) << c.what;
 }
 
+TEST_F(PlaneGeomTest, MetricPartsLocateWithTheWiderTolerance) {
+  const trLineGeo s = Seg(0, 0, 10, 0);
+  EXPECT_EQ(LocateOnSegment(s, {-0.001, 0, 0}), kLocOutside);
+  SetPartUnits(false);
+  EXPECT_EQ(LocateOnSegment(s, {-0.001, 0, 0}), kLocAtStart);
+  EXPECT_EQ(LocateOnSegment(s, {10.001, 0, 0}), kLocAtEnd);
+}
+
 TEST_F(PlaneGeomTest, LocateOnArcByAngle) {
   const TPt3d o{0, 0, 0};
   // Counter-clockwise 10 -> 80 (one octant pair), clockwise quarter (1,0) -> (0,-1), long way
@@ -206,6 +214,9 @@ TEST_F(PlaneGeomTest, LineLineIntersectPtCountsEqualityAsCrossing) {
   EXPECT_FALSE(LineLineIntersectPt(Seg(0, 0, 2, 0), Seg(0, 1, 2, 1), 0.00005, out));
   EXPECT_EQ(out.x, 7);
   // sin(angle) exactly equal to the tolerance: parallel for the block form, crossing here.
+  // Exactly parallel with a zero tolerance: no crossing, and no division by zero.
+  EXPECT_FALSE(LineLineIntersectPt(Seg(0, 0, 2, 0), Seg(0, 1, 2, 1), 0, out));
+  EXPECT_FALSE(LineLineIntersectPt(Seg(0, 0, 2, 0), Seg(1, 1, 1, 1), 0, out));
   const trLineGeo a = Seg(0, 0, 1, 0), b = Seg(0, 1, 0.6, 1.8);  // sine 0.8 exactly
   SolutionBlock block;
   EXPECT_EQ(IntersectLineLine(a, b, 0.8, block), 0);
