@@ -1,0 +1,31 @@
+#include "geometry/geo_helpers.h"
+
+#include <cmath>
+
+namespace {
+
+double gConstructionZ = 0;
+double gGridSpacing = 0.1;
+int (*gCommandQuery)() = nullptr;
+
+constexpr int kPaletteResting = 40;
+
+}  // namespace
+
+double GetConstructionZ() { return gConstructionZ; }
+void SetConstructionZ(double z) { gConstructionZ = z; }
+double GetGridSpacing() { return gGridSpacing; }
+void SetGridSpacing(double step) { gGridSpacing = step; }
+
+void SetConstructionCommandQuery(int (*query)()) { gCommandQuery = query; }
+
+bool IsGridSnapCommand() {
+  const int command = gCommandQuery ? gCommandQuery() : kPaletteResting;
+  return command == 3 || command == 15;
+}
+
+double LineAngleXY(const trLineGeo& line) { return VecAngleDeg(line.end - line.start, 0); }
+
+double LineLengthXY(const trLineGeo& line) {
+  return std::hypot(line.end.x - line.start.x, line.end.y - line.start.y);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Nearest points on lines and arcs, with a z that follows the entity's slope, and the snapping of
+// clicked points to the drawing grid.
+#include <cstdint>
+
+#include "geometry/plane_geom.h"
+#include "platform/quickdraw.h"  // Point: a packed 16-bit screen point
+
+// The point of the circle nearest to point in plan. With alongArc, a point at the centre gives
+// the start, and on a helical arc z follows the arc; otherwise z is the point's own.
+void NearestPointOnArc(const trCircleGeo& circle, bool alongArc, const TPt3d& point, TPt3d& out);
+// The point of the (unbounded) line nearest to point, z interpolated along the line.
+void NearestPointOnLine(const trLineGeo& line, const TPt3d& point, TPt3d& out);
+
+// Screen clicks need the geometry window's view: until the display layer exists these leave out
+// unchanged and report false / null.
+bool NearestPointOnArcFromScreen(const trCircleGeo& circle, bool alongArc, int16_t cs,
+                                 Point screenPoint, TPt3d& out);
+bool NearestPointOnLineFromScreen(const trLineGeo& line, int16_t cs, Point screenPoint, TPt3d& out);
+TPt3d* ScreenToGridPoint(Point screenPoint, double depth, TPt3d& out);
+
+// Rounds x (half away from zero) and y (half up) to the grid step while a point-entry command
+// (3 or 15) is running and the step is not within xAccuracy of 0; z is unchanged.
+TPt3d& SnapToGrid(TPt3d& point);
