@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/start_placeholders.h"
+#include "geometry/plane_geom.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/os.h"
@@ -742,7 +743,7 @@ bool EnsureDefaultPartInfo() {
   }
   DecodePartInfo(bytes, &s.partInfo);
   bool inches = s.partInfo.units != 0;
-  UnitTolerance(inches);
+  SetPartUnits(inches);
   gRealDecimals = inches ? 5 : 3;
   return true;
 }

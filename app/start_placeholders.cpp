@@ -33,8 +33,6 @@ void RegisterToolHolderWinClose() { RunAppStep("RegisterToolHolderWinClose"); }
 void InitHolderDefaultDims() { RunAppStep("InitHolderDefaultDims"); }
 // The part-file subsystem reads the three values (6, 447, 447) itself when it registers.
 void ResetSaveVersionSettings(int16_t, int16_t, int16_t) { RunAppStep("ResetSaveVersionSettings"); }
-// The unit subsystem reads the unit flag of the part-information defaults when it registers.
-void UnitTolerance(bool) { RunAppStep("UnitTolerance"); }
 
 std::string qv_GetDefPostFilename() {
   return gHooks.getDefPostFilename ? gHooks.getDefPostFilename() : std::string();

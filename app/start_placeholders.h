@@ -35,7 +35,6 @@ void RegisterShadowBodyCallbacks();
 void RegisterToolHolderWinClose();
 void InitHolderDefaultDims();
 void ResetSaveVersionSettings(int16_t format, int16_t partVersion, int16_t minVersion);
-void UnitTolerance(bool inches);
 
 // The screen's resolution in dots per inch (the headless device: 96 by 96 until a display
 // back-end reports its own).
