@@ -175,6 +175,21 @@ TEST_F(FileDialogsTest, SaveDialogNeedsAnExistingFolderOnly) {
   EXPECT_EQ(FileDialogLog()[0].dialogID, -3999);
 }
 
+TEST_F(FileDialogsTest, AStoredFileTypeWinsOverTheExtension) {
+  const std::string path = dir_ + "other.dat";
+  Str255 name;
+  name[0] = static_cast<unsigned char>(path.size());
+  std::memcpy(name + 1, path.data(), path.size());
+  FInfo info{};
+  info.fdType = FourCC(".TXT");
+  if (SetFInfo(name, 0, &info) != noErr) GTEST_SKIP() << "no extended attributes here";
+  EXPECT_EQ(FileTypeOfFile(path.c_str()), FourCC(".TXT"));
+  QueueFileDialogAnswer(path.c_str());
+  Get();
+  ASSERT_TRUE(reply_.good);
+  EXPECT_EQ(reply_.fType, FourCC(".TXT"));
+}
+
 TEST(FileTypeTest, ExtensionGivesTheType) {
   struct Case {
     const char* name;
