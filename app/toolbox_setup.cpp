@@ -18,6 +18,7 @@
 #include "services/alerts.h"
 #include "services/folders.h"
 #include "services/log.h"
+#include "services/port_utils.h"
 #include "services/res_access.h"
 #include "services/version.h"
 
@@ -109,6 +110,7 @@ bool InitToolbox() {
   InitGraf();
   InitFonts();
   InitWindows();
+  SetWindowNumberLookup(GetWindowOfNumber);
   InitMenus();
   TEInit();
   InitDialogs(nullptr);

@@ -1,0 +1,125 @@
+#include "services/port_utils.h"
+
+namespace {
+
+constexpr RGBColor kBlack{0, 0, 0};
+constexpr RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr int16_t kDialogFaceColor = 11;   // window and dialog background
+constexpr int16_t kWindowBackColor = 11;
+constexpr int16_t kWindowForeColor = 15;
+
+WindowNumberLookup gWindowLookup = nullptr;
+
+// Runs a dialog with the window-manager port's background in the dialog grey; the current port
+// is left as it was on both sides of the dialog.
+template <typename Run>
+void WithDialogBackground(Run run) {
+  GrafPtr wmgr = LMGetWMgrPort();
+  GrafPtr previous = nullptr;
+  GetPort(&previous);
+  RGBColor saved = kWhite;
+  if (wmgr) {
+    ZMKSetPort(wmgr);
+    GetBackColor(&saved);
+    const RGBColor face = ZmkColor(kDialogFaceColor);
+    RGBBackColor(&face);
+    ZMKSetPort(previous);
+  }
+  run();
+  // The dialog may have changed the current port; the window-manager port is fetched again in
+  // case the screen was made again while it ran.
+  GetPort(&previous);
+  if (GrafPtr after = LMGetWMgrPort(); after && after == wmgr) {
+    ZMKSetPort(after);
+    RGBBackColor(&saved);
+    ZMKSetPort(previous);
+  }
+}
+
+}  // namespace
+
+void CopyBitsNormColors(GrafPtr srcPort, GrafPtr dstPort, const Rect* srcRect,
+                        const Rect* dstRect, int16_t mode, RgnHandle maskRgn) {
+  if (!srcPort || !dstPort || !srcRect || !dstRect) return;
+  // CopyBits colours the copy with the current port's colours.
+  RGBColor fore, back;
+  GetForeColor(&fore);
+  GetBackColor(&back);
+  RGBForeColor(&kBlack);
+  RGBBackColor(&kWhite);
+  CopyBits(GetPortBitMapForCopyBits(srcPort), GetPortBitMapForCopyBits(dstPort), srcRect, dstRect,
+           mode, maskRgn);
+  RGBForeColor(&fore);
+  RGBBackColor(&back);
+}
+
+void CopyMaskBits(GrafPtr srcPort, GrafPtr maskPort, GrafPtr dstPort, const Rect* srcRect,
+                  const Rect* maskRect, const Rect* dstRect) {
+  if (!srcPort || !maskPort || !dstPort || !srcRect || !maskRect || !dstRect) return;
+  CopyMask(GetPortBitMapForCopyBits(srcPort), GetPortBitMapForCopyBits(maskPort),
+           GetPortBitMapForCopyBits(dstPort), srcRect, maskRect, dstRect);
+}
+
+Rect GetPortBoundsRect(GrafPtr port) {
+  if (!port) return Rect{0, 0, 0, 0};
+  if ((port->portBits.rowBytes & 0xC000) == 0) return port->portBits.bounds;
+  if (ZMKXGetNativeMode()) return port->portRect;
+  if (port->portPixMap && *port->portPixMap) return (*port->portPixMap)->bounds;
+  return port->portBits.bounds;
+}
+
+void GetMainDeviceBounds(Rect* bounds) {
+  if (!bounds) return;
+  GDHandle device = GetMainDevice();
+  *bounds = (device && *device) ? (*device)->gdRect : Rect{0, 0, 0, 0};
+}
+
+void SetWindowNumberLookup(WindowNumberLookup lookup) { gWindowLookup = lookup; }
+
+void SetWindowColors(int16_t windowNumber) {
+  if (!gWindowLookup) return;
+  WindowPtr window = gWindowLookup(windowNumber);
+  if (!window) return;
+  RGBColor back, fore;
+  switch (windowNumber) {
+    case 115:
+      back = kBlack;
+      fore = kWhite;
+      break;
+    case 127:
+    case 129:
+      back = kWhite;
+      fore = kBlack;
+      break;
+    default:
+      back = ZmkColor(kWindowBackColor);
+      fore = ZmkColor(kWindowForeColor);
+      break;
+  }
+  GrafPtr previous = nullptr;
+  GetPort(&previous);
+  ZMKSetPort(window);
+  RGBBackColor(&back);
+  RGBForeColor(&fore);
+  ZMKSetPort(previous);
+}
+
+void ColorSFGetFile(Point where, ConstStr255Param prompt, FileFilterProcPtr fileFilter,
+                    int16_t numTypes, ConstSFTypeListPtr typeList, DlgHookProcPtr dlgHook,
+                    SFReply* reply, int16_t dlgID, ModalFilterProcPtr filterProc) {
+  WithDialogBackground([&] {
+    SFPGetFile(where, prompt, fileFilter, numTypes, typeList, dlgHook, reply, dlgID, filterProc);
+  });
+}
+
+void ColorSFPutFile(Point where, ConstStr255Param prompt, ConstStr255Param origName,
+                    DlgHookProcPtr dlgHook, SFReply* reply, int16_t dlgID,
+                    ModalFilterProcPtr filterProc) {
+  WithDialogBackground(
+      [&] { SFPPutFile(where, prompt, origName, dlgHook, reply, dlgID, filterProc); });
+}
+
+void ColorSFPutFileStd(Point where, ConstStr255Param prompt, ConstStr255Param origName,
+                       DlgHookProcPtr dlgHook, SFReply* reply) {
+  ColorSFPutFile(where, prompt, origName, dlgHook, reply, kStdPutDialogID, nullptr);
+}
