@@ -89,7 +89,7 @@ bool Convert(double* p, int16_t from, int16_t to) {
   return !NeedsConversion(from, to) || TransformPosCS(p, from, to);
 }
 
-void Copy3(double* dst, const double* src) { std::memcpy(dst, src, 3 * sizeof(double)); }
+void Copy3(void* dst, const void* src) { std::memcpy(dst, src, 3 * sizeof(double)); }
 
 int32_t AnnotationKind(const GeoRef& ref) { return ref.type == kGeoDimension ? 2 : 3; }
 
@@ -466,8 +466,9 @@ bool GetCircleInCS(int32_t slot, int16_t cs, trCircle& out) {
   trCircle r;
   if (!GetCircleRecord(slot, false, r)) return false;
   if (r.joined) {
-    if (IsValidGeo(r.join1)) GetGeoStartInCS(r.join1, r.cs, r.start);
-    if (IsValidGeo(r.join2)) GetGeoStartInCS(r.join2, r.cs, r.end);
+    double s[3], e[3];
+    if (IsValidGeo(r.join1) && GetGeoStartInCS(r.join1, r.cs, s)) Copy3(r.start, s);
+    if (IsValidGeo(r.join2) && GetGeoStartInCS(r.join2, r.cs, e)) Copy3(r.end, e);
   }
   if (cs != 0 && cs != r.cs && !SetCircleCS(r, cs)) return false;
   if (!r.joined) r.start[2] = r.end[2] = r.centre[2];

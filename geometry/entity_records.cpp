@@ -19,12 +19,22 @@ void WriteRef(Writer& out, const GeoRef& r) {
   out.i32(r.slot);
   out.i32(r.type);
 }
-void ReadPt(Reader& in, double* p) {
-  for (int i = 0; i < 3; ++i) p[i] = in.f64();
+// Record members may sit at any byte offset: arrays of doubles are moved with memcpy only.
+void ReadDoubles(Reader& in, void* p, int n) {
+  for (int i = 0; i < n; ++i) {
+    const double v = in.f64();
+    std::memcpy(static_cast<char*>(p) + i * 8, &v, 8);
+  }
 }
-void WritePt(Writer& out, const double* p) {
-  for (int i = 0; i < 3; ++i) out.f64(p[i]);
+void WriteDoubles(Writer& out, const void* p, int n) {
+  for (int i = 0; i < n; ++i) {
+    double v;
+    std::memcpy(&v, static_cast<const char*>(p) + i * 8, 8);
+    out.f64(v);
+  }
 }
+void ReadPt(Reader& in, void* p) { ReadDoubles(in, p, 3); }
+void WritePt(Writer& out, const void* p) { WriteDoubles(out, p, 3); }
 
 }  // namespace
 
@@ -172,7 +182,7 @@ void DecodeCurve(const uint8_t* p, trCurve& r) {
   r.flags = in.i32();
   r.knotCount = in.i32();
   r.ctrlCount = in.i32();
-  for (double& b : r.box) b = in.f64();
+  ReadDoubles(in, r.box, 6);
   r.status = in.i32();
   r.joined = in.u8();
   r.selected = in.u8();
@@ -193,7 +203,7 @@ void EncodeCurve(const trCurve& r, uint8_t* p) {
   out.i32(r.flags);
   out.i32(r.knotCount);
   out.i32(r.ctrlCount);
-  for (double b : r.box) out.f64(b);
+  WriteDoubles(out, r.box, 6);
   out.i32(r.status);
   out.u8(r.joined);
   out.u8(r.selected);

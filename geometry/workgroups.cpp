@@ -98,24 +98,6 @@ void AlertWG(int16_t wg, const char* what) {
   OK_Alert(num, what);
 }
 
-Handle& ArrayHandle(WGRec& r, int32_t type) {
-  switch (type) {
-    case kGeoPoint: return r.points;
-    case kGeoLine: return r.lines;
-    case kGeoCircle: return r.circles;
-    default: return r.curves;
-  }
-}
-
-int32_t& ArrayCount(WGRec& r, int32_t type) {
-  switch (type) {
-    case kGeoPoint: return r.pointCount;
-    case kGeoLine: return r.lineCount;
-    case kGeoCircle: return r.circleCount;
-    default: return r.curveCount;
-  }
-}
-
 uint8_t& ArrayChanged(WGRec& r, int32_t type) {
   switch (type) {
     case kGeoPoint: return r.pointsChanged;
@@ -284,6 +266,71 @@ void DecodeWGRec(const uint8_t* in, WGRec& r) {
   r.workpiece = d.i16();
 }
 
+// ---- Record blocks --------------------------------------------------------------------------
+// The record is packed: its members are read and written by value, never bound by reference.
+
+Handle WGArrayHandle(const WGRec& r, int32_t type) {
+  switch (type) {
+    case kGeoPoint: return r.points;
+    case kGeoLine: return r.lines;
+    case kGeoCircle: return r.circles;
+    case kGeoCurve: return r.curves;
+    default: return nullptr;
+  }
+}
+
+void SetWGArrayHandle(WGRec& r, int32_t type, Handle h) {
+  switch (type) {
+    case kGeoPoint: r.points = h; break;
+    case kGeoLine: r.lines = h; break;
+    case kGeoCircle: r.circles = h; break;
+    case kGeoCurve: r.curves = h; break;
+    default: break;
+  }
+}
+
+int32_t WGArrayCount(const WGRec& r, int32_t type) {
+  switch (type) {
+    case kGeoPoint: return r.pointCount;
+    case kGeoLine: return r.lineCount;
+    case kGeoCircle: return r.circleCount;
+    case kGeoCurve: return r.curveCount;
+    default: return 0;
+  }
+}
+
+void SetWGArrayCount(WGRec& r, int32_t type, int32_t count) {
+  switch (type) {
+    case kGeoPoint: r.pointCount = count; break;
+    case kGeoLine: r.lineCount = count; break;
+    case kGeoCircle: r.circleCount = count; break;
+    case kGeoCurve: r.curveCount = count; break;
+    default: break;
+  }
+}
+
+Handle WGBlock(const WGRec& r, int i) {
+  switch (i) {
+    case 0: return r.points;
+    case 1: return r.lines;
+    case 2: return r.circles;
+    case 3: return r.curves;
+    case 4: return r.curveData;
+    default: return r.comment;
+  }
+}
+
+void SetWGBlock(WGRec& r, int i, Handle h) {
+  switch (i) {
+    case 0: r.points = h; break;
+    case 1: r.lines = h; break;
+    case 2: r.circles = h; break;
+    case 3: r.curves = h; break;
+    case 4: r.curveData = h; break;
+    default: r.comment = h; break;
+  }
+}
+
 // ---- Table and list -------------------------------------------------------------------------
 
 bool IsValidWG(int16_t wg) {
@@ -406,12 +453,11 @@ void ReleaseWGTable() {
   for (int16_t wg = 0; wg < gTableCount; ++wg) {
     WGRec* r = Rec(wg);
     if (r->comment && !r->commentChanged && IsResourceHandle(r->comment)) HPurge(r->comment);
-    FreeMemoryBlock(r->comment);
-    FreeMemoryBlock(r->points);
-    FreeMemoryBlock(r->lines);
-    FreeMemoryBlock(r->circles);
-    FreeMemoryBlock(r->curves);
-    FreeMemoryBlock(r->curveData);
+    for (int i = 0; i < kWGBlockCount; ++i) {
+      Handle b = WGBlock(*r, i);
+      FreeMemoryBlock(b);
+      SetWGBlock(*r, i, nullptr);
+    }
     delete r->annotations;
     r->annotations = nullptr;
   }
@@ -564,10 +610,9 @@ void DeleteWorkgroup(int16_t wg) {
 void DeleteWorkgroupStorage(int16_t wg) {
   WGRec* r = Rec(wg);
   if (!r || !r->inUse) return;
-  Handle* blocks[6] = {&r->points, &r->lines, &r->circles, &r->curves, &r->curveData, &r->comment};
-  for (Handle* h : blocks) {
-    Handle b = *h;
-    *h = nullptr;
+  for (int i = 0; i < kWGBlockCount; ++i) {
+    Handle b = WGBlock(*r, i);
+    SetWGBlock(*r, i, nullptr);
     if (r->attached) DisposeBlock(b);
     else FreeMemoryBlock(b);
     r = Rec(wg);
@@ -583,12 +628,10 @@ void DeleteWorkgroupStorage(int16_t wg) {
 
 void DuplicateWGRec(const WGRec& source, WGRec& out) {
   out = source;
-  Handle WGRec::*blocks[6] = {&WGRec::comment, &WGRec::points, &WGRec::lines,
-                              &WGRec::circles, &WGRec::curves, &WGRec::curveData};
-  for (Handle WGRec::*m : blocks) {
-    Handle copy = source.*m;
-    if (copy && Data(copy) && HandToHand(&copy) == noErr) out.*m = copy;
-    else out.*m = nullptr;
+  for (int i = 0; i < kWGBlockCount; ++i) {
+    Handle copy = WGBlock(source, i);
+    if (copy && Data(copy) && HandToHand(&copy) == noErr) SetWGBlock(out, i, copy);
+    else SetWGBlock(out, i, nullptr);
   }
   out.annotations = source.annotations ? new AnnotationList(*source.annotations) : nullptr;
 }
@@ -602,24 +645,24 @@ void LoadWGLists(int16_t wg) {
     for (const ArrayKind& a : kArrays) {
       Handle h = GetDocRes(a.res, wg, true);
       r = Rec(wg);
-      int32_t& count = ArrayCount(*r, a.type);
       const int32_t recSize = GeoRecSize(a.type);
       if (!h) {
         AlertWG(wg, (std::string(a.label) + " is missing from the part; it is read as empty.").c_str());
         h = NewHandleClear(recSize);
         r = Rec(wg);
-        ArrayHandle(*r, a.type) = h;
-        ArrayCount(*r, a.type) = 0;
+        SetWGArrayHandle(*r, a.type, h);
+        SetWGArrayCount(*r, a.type, 0);
         ArrayChanged(*r, a.type) = 1;  // written with the next save
         continue;
       }
       HNoPurge(h);
-      ArrayHandle(*r, a.type) = h;
+      SetWGArrayHandle(*r, a.type, h);
       const int32_t held = HandleBytes(h) / recSize - 1;
+      const int32_t count = WGArrayCount(*r, a.type);
       if (count < 0 || count > held) {
         AlertWG(wg, (std::string(a.label) + " holds fewer records than its count; only the "
                      "records it holds are read.").c_str());
-        count = std::max<int32_t>(held, 0);
+        SetWGArrayCount(*Rec(wg), a.type, std::max<int32_t>(held, 0));
       }
     }
     Handle data = GetDocRes(kBdat, wg, true);
@@ -668,7 +711,7 @@ int32_t SaveWGLists(bool all, bool* ok) {
     if (r->attached) {
       for (const ArrayKind& a : kArrays) {
         if (!ArrayChanged(*r, a.type)) continue;
-        Handle h = ArrayHandle(*r, a.type);
+        Handle h = WGArrayHandle(*r, a.type);
         // A block that could not be added when it was found missing is added now.
         if (IsResourceHandle(h)) ChangedResCk(h);
         else if (!AddPartRes(h, a.res, wg, a.name)) {
@@ -692,7 +735,7 @@ int32_t SaveWGLists(bool all, bool* ok) {
     } else {
       bool added = true;
       for (const ArrayKind& a : kArrays) {
-        Handle h = ArrayHandle(*r, a.type);
+        Handle h = WGArrayHandle(*r, a.type);
         if (!IsResourceHandle(h)) added = AddPartRes(h, a.res, wg, a.name) && added;
         r = Rec(wg);
       }
@@ -704,7 +747,7 @@ int32_t SaveWGLists(bool all, bool* ok) {
         r->commentChanged = r->pointsChanged = r->linesChanged = r->circlesChanged =
             r->curvesChanged = 0;
         r->attached = 1;
-        for (const ArrayKind& a : kArrays) bytes += HandleBytes(ArrayHandle(*r, a.type));
+        for (const ArrayKind& a : kArrays) bytes += HandleBytes(WGArrayHandle(*r, a.type));
         bytes += HandleBytes(r->curveData);
       } else if (ok) {
         *ok = false;
@@ -714,7 +757,7 @@ int32_t SaveWGLists(bool all, bool* ok) {
   }
   WGRec* r0 = Rec(0);
   if (r0 && r0->inUse && r0->displayState == 3) {
-    for (const ArrayKind& a : kArrays) bytes += HandleBytes(ArrayHandle(*r0, a.type));
+    for (const ArrayKind& a : kArrays) bytes += HandleBytes(WGArrayHandle(*r0, a.type));
     bytes += HandleBytes(r0->curveData);
     DeleteWorkgroupStorage(0);
   }
@@ -726,7 +769,7 @@ bool PurgeWGLists(int16_t wg) {
   if (!r || !r->inUse) return true;
   if (r->attached) {
     for (const ArrayKind& a : kArrays) {
-      Handle h = ArrayHandle(*r, a.type);
+      Handle h = WGArrayHandle(*r, a.type);
       if (ArrayChanged(*r, a.type) || !h || !IsResourceHandle(h)) continue;
       HPurge(h);
       if (a.type == kGeoCurve && r->curveData && IsResourceHandle(r->curveData)) HPurge(r->curveData);
@@ -856,7 +899,7 @@ void MarkWGListChanged(int16_t wg, int32_t type) {
       case kGeoCircle:
       case kGeoCurve: {
         ArrayChanged(*r, type) = 1;
-        if (Handle h = ArrayHandle(*r, type)) HNoPurge(h);
+        if (Handle h = WGArrayHandle(*r, type)) HNoPurge(h);
         if (type == kGeoCurve && r->curveData) HNoPurge(r->curveData);
         break;
       }
@@ -892,12 +935,12 @@ uint8_t* WGArrayData(int16_t wg, int32_t type, int32_t* count) {
   if (count) *count = 0;
   WGRec* r = Rec(wg);
   if (!r || !r->inUse || GeoRecSize(type) == 0) return nullptr;
-  Handle h = ArrayHandle(*r, type);
+  Handle h = WGArrayHandle(*r, type);
   uint8_t* data = Data(h);
   if (!data) return nullptr;
   r = Rec(wg);
   const int32_t held = GetHandleSize(h) / GeoRecSize(type) - 1;
-  if (count) *count = std::max(0, std::min(ArrayCount(*r, type), held));
+  if (count) *count = std::max(0, std::min(WGArrayCount(*r, type), held));
   return data;
 }
 

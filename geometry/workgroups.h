@@ -71,6 +71,16 @@ constexpr int32_t kWGCommentSize = 256;
 void EncodeWGRec(const WGRec& r, uint8_t* out);
 void DecodeWGRec(const uint8_t* in, WGRec& r);
 
+// Members of the packed record by entity type (0, 1, 2, 5) or block index (0 to 3 the arrays,
+// 4 the curve data, 5 the comment), by value.
+constexpr int kWGBlockCount = 6;
+Handle WGArrayHandle(const WGRec& r, int32_t type);
+void SetWGArrayHandle(WGRec& r, int32_t type, Handle h);
+int32_t WGArrayCount(const WGRec& r, int32_t type);
+void SetWGArrayCount(WGRec& r, int32_t type, int32_t count);
+Handle WGBlock(const WGRec& r, int i);
+void SetWGBlock(WGRec& r, int i, Handle h);
+
 // ---- Table and list -------------------------------------------------------------------------
 bool LoadWorkgroupTable();
 // At part close, before the part's file closes: releases the table, the list and every block
