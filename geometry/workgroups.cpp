@@ -801,6 +801,7 @@ void LoadWGAnnotations(int16_t wg) {
   }
   Handle counts = GetDocRes(kAlst, wg, true);
   if (!counts) {
+    list->MarkSaved();  // nothing stored, nothing to write until annotations are added
     Rec(wg)->annotations = list;
     return;
   }
@@ -838,6 +839,7 @@ void LoadWGAnnotations(int16_t wg) {
     }
     HPurge(tlst);
   }
+  list->MarkSaved();
   Rec(wg)->annotations = list;
 }
 
@@ -846,6 +848,13 @@ bool SaveWGAnnotations(int16_t wg) {
   if (wg < 1 || !r || !r->annotations) return true;
   if (!DocOpen()) return false;
   AnnotationList* list = r->annotations;
+  if (!list->changed()) {
+    // The part already holds exactly this list: nothing to write (a read-only part stays
+    // untouched when workgroups are merely visited).
+    delete list;
+    Rec(wg)->annotations = nullptr;
+    return true;
+  }
   const int32_t dims = list->Count(2);
   const int32_t texts = list->Count(3);
   std::string why;

@@ -70,13 +70,25 @@ TEST_F(Annotations, StoredAnnotationsSurviveLoadAndSaveUntouched) {
   ASSERT_TRUE(SaveWorkgroups());
   ClosePartFile();
   OpenPart();
-
+  // Visited and saved without a change: every stored byte stays.
   EXPECT_EQ(PartResBytes("alst", 1), Counts(2, 2));
   EXPECT_EQ(PartResBytes("dlst", 1), dlst);
+  EXPECT_EQ(PartResBytes("tlst", 1), tlst);
+  EXPECT_EQ(PartResBytes("tchr", 500), "Hello");
+
+  // A changed list is written whole: old records as they were, the memory-only field as zeros.
+  ASSERT_TRUE(LoadWorkgroupTable());
+  const std::string extra = Pattern(kDimensionRecSize, 77);
+  GetWGAnnotations(1)->AddDimension(reinterpret_cast<const uint8_t*>(extra.data()));
+  ASSERT_TRUE(SaveWorkgroups());
+  ClosePartFile();
+  OpenPart();
+  EXPECT_EQ(PartResBytes("alst", 1), Counts(3, 2));
+  EXPECT_EQ(PartResBytes("dlst", 1), dlst + extra);
   std::string expected = tlst;
   for (int i = 0; i < 2; ++i) {
     for (int b = kTextCharsFieldOffset; b < kTextCharsFieldOffset + kTextCharsFieldSize; ++b) {
-      expected[size_t(i * kTextRecSize + b)] = '\0';  // memory-only field, stored as zeros
+      expected[size_t(i * kTextRecSize + b)] = '\0';
     }
   }
   EXPECT_EQ(PartResBytes("tlst", 1), expected);
