@@ -638,9 +638,35 @@ void DuplicateWGRec(const WGRec& source, WGRec& out) {
 
 // ---- Storage --------------------------------------------------------------------------------
 
+// A record in use that is not attached to the part has its storage in memory only; a table
+// read from a file carries no such storage, so it starts empty rather than with counts that
+// describe blocks nobody holds.
+static void EnsureMemoryStorage(int16_t wg) {
+  static const int32_t kSizes[kWGBlockCount] = {kPointRecSize, kLineRecSize, kCircleRecSize,
+                                                kCurveRecSize, 1, kWGCommentSize};
+  for (int i = 0; i < kWGBlockCount; ++i) {
+    if (WGBlock(*Rec(wg), i)) continue;
+    Handle h = NewHandleClear(kSizes[i]);
+    if (!h) return;
+    WGRec* r = Rec(wg);
+    SetWGBlock(*r, i, h);
+    if (i < 4) {
+      static const int32_t kTypes[4] = {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve};
+      SetWGArrayCount(*r, kTypes[i], 0);
+      ArrayChanged(*r, kTypes[i]) = 1;
+    } else if (i == 5) {
+      char name[256];
+      DefaultName(name);
+      SetWGName(wg, name, true);
+    }
+  }
+}
+
 void LoadWGLists(int16_t wg) {
   WGRec* r = Rec(wg);
   if (!r || !r->inUse) return;
+  if (!r->attached) EnsureMemoryStorage(wg);
+  r = Rec(wg);
   if (r->attached && DocOpen()) {
     for (const ArrayKind& a : kArrays) {
       Handle h = GetDocRes(a.res, wg, true);
