@@ -341,7 +341,10 @@ void SetGeoCS(const GeoRef& ref, int16_t cs) {
     if (sg >= 0 && Hooks().setSolidCS) Hooks().setSolidCS(sg, ref.slot, cs);
   } else if (IsAnnotationRef(ref)) {
     AnnotationList* list = GetWGAnnotations(GetCurWG());
-    if (list && Hooks().setAnnotationCS) Hooks().setAnnotationCS(list, AnnotationKind(ref), ref.slot - 1, cs);
+    if (list && Hooks().setAnnotationCS) {
+      Hooks().setAnnotationCS(list, AnnotationKind(ref), ref.slot - 1, cs);
+      list->MarkChanged();  // the CS lives in the stored record
+    }
   }
 }
 

@@ -405,6 +405,7 @@ WGListCursor CurWGListCursor() {
 }
 
 bool LoadWorkgroupTable() {
+  if (gTable) ReleaseWGTable();  // a table still held belongs to a part read before
   gCurWGState = 5;
   gTableDamaged = false;
   gTableRes = nullptr;
@@ -705,9 +706,11 @@ void LoadWGLists(int16_t wg) {
     r = Rec(wg);
     if (comment) {
       HNoPurge(comment);
-      if (HandleBytes(comment) < kWGCommentSize) {
+      const Size had = HandleBytes(comment);
+      if (had < kWGCommentSize) {
         SetHandleSize(comment, kWGCommentSize);
         if (MemError() != noErr) comment = nullptr;
+        else std::memset(*comment + had, 0, size_t(kWGCommentSize - had));
       }
       if (comment) (*comment)[kWGCommentSize - 1] = '\0';
       r = Rec(wg);

@@ -143,21 +143,34 @@ TEST_F(Annotations, WorkgroupsWhoseTextIdsCoincideAreRefused) {
 }
 
 TEST_F(Annotations, DamagedAnnotationsAreLeftAsStored) {
+  struct Case {
+    const char* what;
+    std::string alst, dlst, tlst;
+  } cases[] = {
+      {"three dimensions claimed, one stored", Counts(3, 0), Pattern(kDimensionRecSize, 9), ""},
+      {"short counts", std::string(4, '\0'), Pattern(kDimensionRecSize, 9), ""},
+      {"negative text count", Counts(0, -1), Pattern(kDimensionRecSize, 9), ""},
+      {"two texts claimed, one stored", Counts(1, 2), Pattern(kDimensionRecSize, 9), TextRec(4)},
+  };
   MakeSavedPart();
-  const std::string dlst = Pattern(kDimensionRecSize, 9);
-  PutPartRes("alst", 1, Counts(3, 0));  // three dimensions claimed, one stored
-  PutPartRes("dlst", 1, dlst);
-  ClosePartFile();
-  OpenPart();
-  ASSERT_TRUE(LoadWorkgroupTable());
-  EXPECT_EQ(GetWGAnnotations(1), nullptr);
-  ASSERT_FALSE(Alerts().empty());
-  EXPECT_NE(Alerts().front().find("damaged"), std::string::npos);
-  EXPECT_TRUE(SaveWorkgroups());
-  ClosePartFile();
-  OpenPart();
-  EXPECT_EQ(PartResBytes("alst", 1), Counts(3, 0));
-  EXPECT_EQ(PartResBytes("dlst", 1), dlst);
+  for (const Case& c : cases) {
+    PutPartRes("alst", 1, c.alst);
+    PutPartRes("dlst", 1, c.dlst);
+    if (!c.tlst.empty()) PutPartRes("tlst", 1, c.tlst);
+    ClosePartFile();
+    OpenPart();
+    OSKClearMessageBoxLog();
+    ASSERT_TRUE(LoadWorkgroupTable()) << c.what;
+    EXPECT_EQ(GetWGAnnotations(1), nullptr) << c.what;
+    ASSERT_FALSE(Alerts().empty()) << c.what;
+    EXPECT_NE(Alerts().front().find("damaged"), std::string::npos) << c.what;
+    EXPECT_TRUE(SaveWorkgroups());
+    ClosePartFile();
+    OpenPart();
+    EXPECT_EQ(PartResBytes("alst", 1), c.alst) << c.what;
+    EXPECT_EQ(PartResBytes("dlst", 1), c.dlst) << c.what;
+    if (!c.tlst.empty()) EXPECT_EQ(PartResBytes("tlst", 1), c.tlst) << c.what;
+  }
 }
 
 TEST_F(Annotations, NewWorkgroupDropsStaleAnnotationResources) {

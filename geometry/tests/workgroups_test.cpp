@@ -260,4 +260,15 @@ TEST_F(Workgroups, ClipboardWorkgroupIsReleasedAtSave) {
   EXPECT_FALSE(IsValidWG(0));
 }
 
+TEST_F(Workgroups, ShortCommentIsReadWithinItsSize) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  ASSERT_TRUE(SaveWorkgroups());
+  ClosePartFile();
+  OpenPart();
+  PutPartRes("cmnt", 1, "Abcde");  // no terminator, far below 256 bytes
+  ASSERT_TRUE(LoadWorkgroupTable());
+  EXPECT_EQ(GetWGNameString(1, false, false), "Abcde");
+  EXPECT_EQ(GetWGNameString(1, true, false), "");
+}
+
 }  // namespace
