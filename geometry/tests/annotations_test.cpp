@@ -169,7 +169,9 @@ TEST_F(Annotations, DamagedAnnotationsAreLeftAsStored) {
     OpenPart();
     EXPECT_EQ(PartResBytes("alst", 1), c.alst) << c.what;
     EXPECT_EQ(PartResBytes("dlst", 1), c.dlst) << c.what;
-    if (!c.tlst.empty()) EXPECT_EQ(PartResBytes("tlst", 1), c.tlst) << c.what;
+    if (!c.tlst.empty()) {
+      EXPECT_EQ(PartResBytes("tlst", 1), c.tlst) << c.what;
+    }
   }
 }
 
