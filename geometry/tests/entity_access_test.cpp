@@ -230,4 +230,36 @@ TEST_F(EntityAccess, ScratchTablesAreSeparateAndClear) {
   ClearScratchTables();
 }
 
+TEST_F(EntityAccess, ArcAnglesFollowTheDirection) {
+  struct Case {
+    double sx, sy, ex, ey;
+    uint32_t dir;
+    double start, end;
+  } cases[] = {
+      {1, 0, 0, 1, 1, 0, 90},       // counter-clockwise quarter
+      {0, 1, 1, 0, 1, 90, 360},     // end below start gets 360 added
+      {1, 0, 0, 1, 0, 0, -270},     // clockwise: end above start gets 360 taken off
+      {1, 0, 1, 0, 1, 0, 360},      // coincident ends: a whole turn
+  };
+  for (const Case& c : cases) {
+    trCircle arc = MakeCircle(0, 0, 0, 1);
+    arc.start[0] = c.sx;
+    arc.start[1] = c.sy;
+    arc.end[0] = c.ex;
+    arc.end[1] = c.ey;
+    arc.dir = c.dir;
+    arc.joined = 1;
+    const GeoRef ref{AddCircle(arc), kGeoCircle};
+    double a0 = 0, a1 = 0;
+    ASSERT_TRUE(GetGeoArcAngles(ref, &a0, &a1));
+    EXPECT_NEAR(a0, c.start, 1e-9);
+    EXPECT_NEAR(a1, c.end, 1e-9);
+  }
+  const GeoRef full{AddCircle(MakeCircle(0, 0, 0, 1)), kGeoCircle};
+  EXPECT_FALSE(GetGeoArcAngles(full, nullptr, nullptr));
+  trCircle tiny = MakeCircle(0, 0, 0, 0.00001);
+  tiny.joined = 1;
+  EXPECT_FALSE(GetGeoArcAngles(GeoRef{AddCircle(tiny), kGeoCircle}, nullptr, nullptr));
+}
+
 }  // namespace
