@@ -854,3 +854,30 @@ void SetGeoAttrSetIndex(int16_t wg, const GeoRef& ref, int32_t index) {
   lecodec::PutI32(a + 2, index);
   MarkWGListChanged(wg, ref.type);
 }
+
+int32_t GetHoleFeaturePosInCS(int32_t hole, int16_t cs, double out[6]) {
+  const GeoServiceHooks& hooks = GetGeoServiceHooks();
+  double axis[6];
+  int16_t from = 0;
+  if (!out || !hooks.readHoleFeatureAxis || !hooks.readHoleFeatureAxis(hole, axis, &from))
+    return -1;
+  // Both points convert, or the caller's buffer is left as it was.
+  if (!TransformPosCS(axis, from, cs) || !TransformPosCS(axis + 3, from, cs)) return -1;
+  std::memcpy(out, axis, sizeof axis);
+  return 0;
+}
+
+void SaveAnnotTextUndo(int16_t* out, void* p, void* q) {
+  const int16_t wg = GetCurWG();
+  if (out) *out = wg;
+  const GeoServiceHooks& hooks = GetGeoServiceHooks();
+  if (AnnotationList* list = GetWGAnnotations(wg); list && hooks.saveAnnotTextState)
+    hooks.saveAnnotTextState(list, p, q);
+}
+
+void RestoreAnnotTextUndo(int16_t wg, void* p, void* q) {
+  if (GetCurWG() != wg && !SetCurWG(wg)) return;
+  const GeoServiceHooks& hooks = GetGeoServiceHooks();
+  if (AnnotationList* list = GetWGAnnotations(wg); list && hooks.restoreAnnotTextState)
+    hooks.restoreAnnotTextState(list, p, q);
+}
