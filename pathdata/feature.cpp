@@ -1,5 +1,7 @@
 #include "pathdata/feature.h"
 
+#include "pathdata/axis_records.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -357,6 +359,41 @@ bool CFeature::set_nibble(int n, int value, bool keep) {
   u.std_feat.attr = word;
   u.std_feat.attr_kind = kind;
   return true;
+}
+
+bool CFeature::set_axis_move_list(int32_t code, const AxisMoveList& list) {
+  clear();
+  if (code != kFeatAxisMove && code != kFeatInitAxisState) return false;
+  set_type(code);
+  new_custom(AxisMoveListSize(list));
+  WriteAxisMoveList(list, custom_ptr);
+  return true;
+}
+
+bool CFeature::set_axis_synch(const AxisSynchRec& rec) {
+  clear();
+  set_type(kFeatAxisSynch);
+  new_custom(AxisSynchSize(rec));
+  WriteAxisSynch(rec, custom_ptr);
+  return true;
+}
+
+bool CFeature::set_node_pos(int32_t code, const uint8_t* rec) {
+  clear();
+  if ((code != kFeatSetNodePos && code != kFeatInitNodePos) || rec == nullptr) return false;
+  set_type(code);  // builds the record, then the copy fills it
+  CopyNodePosRec(custom_ptr, rec);
+  return true;
+}
+
+bool CFeature::unpack_custom(AxisMoveList& list) const {
+  if ((type != kFeatAxisMove && type != kFeatInitAxisState) || custom_ptr == nullptr) return false;
+  return ReadAxisMoveList(list, custom_ptr, size_t(custom_len));
+}
+
+bool CFeature::axis_synch(AxisSynchRec& rec) const {
+  if (type != kFeatAxisSynch || custom_ptr == nullptr) return false;
+  return ReadAxisSynch(rec, custom_ptr, size_t(custom_len));
 }
 
 bool CFeature::set_marker_data(int32_t length, const void* data) {

@@ -11,6 +11,9 @@
 
 #include "platform/vecmat.h"
 
+struct AxisMoveList;
+struct AxisSynchRec;
+
 // Type codes of an element.
 enum : int32_t {
   kFeatPoint = 0,
@@ -254,6 +257,15 @@ class CFeature : public trFeature {
   // False (element unchanged) when the kind carries no attribute fields, n is not 0 to 7, or a
   // value above 7 is asked of field 7 (its top bit is the "no attributes" sign).
   bool set_nibble(int n, int value, bool keep);
+
+  // Machine-axis kinds from their records. Each frees the old block and passes through NOTHING
+  // first. False (element NOTHING) when the type does not take that record.
+  bool set_axis_move_list(int32_t code, const AxisMoveList& list);  // 39, 42
+  bool set_axis_synch(const AxisSynchRec& rec);                      // 40
+  bool set_node_pos(int32_t code, const uint8_t* rec);               // 41, 43: 180 bytes
+  // Read back from the block; false (output unchanged) on another kind or a damaged block.
+  bool unpack_custom(AxisMoveList& list) const;
+  bool axis_synch(AxisSynchRec& rec) const;
 
   bool set_marker_data(int32_t length, const void* data);
   int32_t marker_data(const uint8_t** data) const;
