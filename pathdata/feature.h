@@ -267,6 +267,26 @@ class CFeature : public trFeature {
   bool unpack_custom(AxisMoveList& list) const;
   bool axis_synch(AxisSynchRec& rec) const;
 
+  // ---- Queries (lines, rapids, threads, points and arcs; see feature_ops.cpp for the rest) ----
+  bool eval(double t, TPt3d* point, TPt3d* tangent) const;
+  TPt3d point_at(double t) const;
+  bool tangent_at(double t, TPt3d& tangent) const;
+  bool deriv_at(double t, TPt3d& out) const;  // unit tangent in XY
+  bool bbox_3d(CBox3d& box) const;
+  bool bbox(CBox3d& box) const;  // planar: straight kinds leave z of the box unwritten
+  TPt3d start_ijk() const;
+  TPt3d end_ijk() const;
+  TPt3d tool_axis_at(double t) const;
+  bool abc_is_straight() const;  // 18, 19
+
+  // ---- Edits ----
+  bool trim_at(double t, const TPt3d* p, bool at_end);
+  bool split_at(double t, const TPt3d* p, CFeature& out);  // this keeps [0, t], out [t, 1]
+  void reverse();
+  void reverse_abc();
+  void translate(const TPt3d& v);
+  void mirror(int axis, double x);
+
   bool set_marker_data(int32_t length, const void* data);
   int32_t marker_data(const uint8_t** data) const;
   bool is_marker(const char* name) const;
