@@ -305,13 +305,16 @@ void CFeature::clear_custom_ptr() {
 }
 
 void CFeature::alloc_custom(int32_t length, const void* source) {
+  // The new block is filled before the old one is freed: the source may be the old block.
+  uint8_t* block = nullptr;
+  if (length > 0) {
+    block = new uint8_t[static_cast<size_t>(length)];
+    if (source) std::memcpy(block, source, static_cast<size_t>(length));
+    else std::memset(block, 0, static_cast<size_t>(length));
+  }
   clear_custom_ptr();
-  if (length <= 0) return;
-  auto* block = new uint8_t[static_cast<size_t>(length)];
-  if (source) std::memcpy(block, source, static_cast<size_t>(length));
-  else std::memset(block, 0, static_cast<size_t>(length));
   custom_ptr = block;
-  custom_len = length;
+  custom_len = block ? length : 0;
 }
 
 uint8_t* CFeature::abc_block() {

@@ -314,6 +314,19 @@ TEST(FeatureElement, AssignRecordResetsCurveSlots) {
   EXPECT_EQ(f.head[0], 0x33);
 }
 
+TEST(FeatureElement, AllocFromOwnBlockKeepsTheData) {
+  CFeature f;
+  f.set_type(kFeatSpline);
+  const uint8_t payload[] = {9, 8, 7, 6};
+  f.alloc_custom(4, payload);
+  f.alloc_custom(2, f.custom());  // shrink onto its own first bytes
+  ASSERT_EQ(f.custom_length(), 2);
+  EXPECT_EQ(f.custom()[0], 9);
+  EXPECT_EQ(f.custom()[1], 8);
+  f.alloc_custom(0, nullptr);
+  EXPECT_FALSE(f.has_custom());
+}
+
 TEST(FeatureElement, ZeroCustomHandsTheBlockOver) {
   CFeature f;
   f.set_type(kFeatArc3D);
