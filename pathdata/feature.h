@@ -1,0 +1,338 @@
+#pragma once
+// Toolpath elements: the 121-byte record a stored path keeps per element (trFeature) and the
+// 133-byte in-memory element (CFeature) that adds an owned block of custom data.
+//
+// The in-memory records are packed so that their offsets are those of the stored form, but files
+// never see their memory: EncodeFeature/DecodeFeature write and read the 121 bytes field by field
+// in little-endian order. Points inside the packed records may be unaligned, so they are read and
+// written by value (start(), set_start()), never through a reference.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/vecmat.h"
+
+struct AxisMoveList;
+struct AxisSynchRec;
+
+// Type codes of an element.
+enum : int32_t {
+  kFeatPoint = 0,
+  kFeatLine = 1,
+  kFeatCircle = 2,
+  kFeatRapid = 3,
+  kFeatCTool = 4,
+  kFeatCurveSpan = 5,  // no name of its own: "UNKNOWN"
+  kFeatNothing = 11,
+  kFeatThread = 12,
+  kFeatSpline = 16,
+  kFeatCubic = 17,
+  kFeatLineABC = 18,
+  kFeatRapidABC = 19,
+  kFeatDwell = 24,
+  kFeatMarker = 28,
+  kFeatPartMove = 29,
+  kFeatLineIJK = 32,
+  kFeatRapidIJK = 33,
+  kFeatArc3D = 34,
+  kFeatArcIJK = 35,
+  kFeatSplineIJK = 36,
+  kFeatSpiral = 37,
+  kFeatSpiralIJK = 38,
+  kFeatAxisMove = 39,
+  kFeatAxisSynch = 40,
+  kFeatSetNodePos = 41,
+  kFeatInitAxisState = 42,
+  kFeatInitNodePos = 43,
+  kFeatArcThread = 44,
+};
+
+// Corner class of the corner that follows an element (int32 at 92).
+enum : int32_t { kCornerInside = 0, kCornerOutside = 1, kCornerTangent = 2, kCornerUndetermined = 3 };
+// Element state (int32 at 113).
+enum : int32_t { kFeatVanished = 0, kFeatValid = 1, kFeatInverted = 2 };
+
+// Codes of the control record (CTOOL). Two codes carry the user spindle speed.
+enum eCToolType : int32_t {
+  UserRPMCT = 4,
+  DummyFeature = 10,
+  StartEntryCT = 15,
+  EndEntryCT = 16,
+  FeedPctCT = 17,
+  XYFeedCT = 18,
+  DCPoint = 19,
+  StartExitMark = 20,
+  EndExitMark = 21,
+  StartEntryMark = 22,
+  EndEntryMark = 23,
+  EndJump = 24,
+  NextLevJmpStart = 25,
+  RetractJmpStart = 26,
+  NextShapeJmpStart = 27,
+  OneSurfsStartCT = 28,
+  NextPassStart = 29,
+  NextPassEnd = 30,
+  OrigStartEntryCT = 32,
+  OrigXYFeedCT = 33,
+  OrigEndEntryCT = 34,
+  ConnectStartCT = 35,
+  ConnectEndCT = 36,
+  UserFeedCT = 37,
+  ForceRetractCT = 38,
+  OverLapStartCT = 39,
+  OverLapEndCT = 40,
+  SpringStartCT = 41,
+  SpringEndCT = 42,
+  RetractStartCT = 48,
+  RetractEndCT = 49,
+  StrokeEntryCT = 50,
+  StrokeStartCT = 51,
+  StrokeEndCT = 52,
+  UserRPMCT2 = 53,  // the second user spindle-speed code
+  SpindleModeCT = 54,
+  RLevelCT = 55,  // retract level at offset 42, end level at offset 50
+  TCPModeCT = 56,
+};
+
+inline constexpr size_t kFeatureRecordSize = 121;  // stored trFeature
+inline constexpr size_t kFeatureUnionSize = 109;
+inline constexpr size_t kMarkerNameSize = 32;    // at most 31 characters and a NUL
+inline constexpr size_t kPackedUnitVecSize = 18;  // int16 header, two doubles
+inline constexpr int32_t kXYZABCBlockSize = 63;
+inline constexpr int32_t kNodePosRecSize = 180;
+
+#pragma pack(push, 1)
+
+// Source reference: the geometry entity an element was made from; {-1, 11} is none.
+struct GeoRef {
+  int32_t index;
+  int32_t type;
+};
+
+// feat_type members (36 bytes at offset 56).
+struct FeatCircle {  // CIRCLE, ARC THREAD
+  double radius;
+  double centre[3];
+  int32_t direction;  // 1 counter-clockwise seen from +z, 0 clockwise
+};
+struct FeatCubic {
+  float d1[3];  // first inner control point minus start
+  float d2[3];  // second inner control point minus end
+  uint8_t reserved[12];
+};
+struct FeatNormLine {  // LINE XYZIJK, RAPID XYZIJK: two packed unit vectors
+  uint8_t start_axis[kPackedUnitVecSize];
+  uint8_t end_axis[kPackedUnitVecSize];
+};
+struct FeatCurve {  // custom-data kinds: the stored form's slots; the data is in the block
+  uint64_t private_copy;  // 0 in an element
+  int32_t offset;         // -1 in an element
+  int32_t length;         // 0 in an element
+  uint8_t reserved[20];
+};
+struct FeatDwell {
+  uint8_t mode;
+  uint8_t reserved;
+  double amount;
+  uint8_t rest[26];
+};
+struct FeatSpan {  // kind 5: normalised parameters on the curve named by ref
+  float t0;
+  float t1;
+  uint8_t rest[28];
+};
+union FeatType {
+  uint8_t raw[36];
+  FeatCircle acircle;
+  FeatCubic acubic;
+  FeatNormLine anormline;
+  FeatCurve acurve;
+  FeatDwell adwell;
+  FeatSpan aspan;
+};
+
+struct StdFeat {
+  double start[3];
+  double end[3];
+  FeatType feat_type;
+  int32_t corner;      // corner class, 1 by default
+  GeoRef ref;
+  int32_t attr;        // eight 4-bit fields, or -1 for none
+  int32_t attr_kind;   // 11 when attr holds fields
+  uint8_t generated;   // 1 when a computation made the element itself
+  int32_t state;       // 1 valid, 0 vanished, 2 inverted
+};
+
+struct CToolFeat {  // type 4
+  int32_t code;
+  double operand[3];
+  uint8_t reserved[6];
+  double level[2];  // RLevelCT: retract level, end level (also a value for other codes)
+};
+
+struct CustomFeat {  // type 28, the named marker; offsets 8 to 87
+  char name[kMarkerNameSize];
+  double t0;           // parameter range of the marker, default 0 to 1
+  double t1;
+  uint64_t private_copy;  // the acurve slots, at the same offsets as in std_feat
+  int32_t offset;
+  int32_t length;
+  double value;        // carried for the producer
+  double unit_length;  // the marker's length is (t1 - t0) times this
+};
+
+struct PartMoveFeat {  // type 29; offsets 8 to 87
+  int32_t a;
+  int32_t b;
+  double p[3][3];
+};
+
+union FeatureUnion {
+  uint8_t raw[kFeatureUnionSize];
+  StdFeat std_feat;
+  CToolFeat ctool;
+  CustomFeat custom_feat;
+  PartMoveFeat part_move;
+};
+
+// The stored element. Trivially copyable: stored paths move pages of it with block copies.
+struct trFeature {
+  uint8_t head[8];  // reserved, never read
+  FeatureUnion u;
+  int32_t type;
+
+  TPt3d start() const { return {u.std_feat.start[0], u.std_feat.start[1], u.std_feat.start[2]}; }
+  TPt3d end() const { return {u.std_feat.end[0], u.std_feat.end[1], u.std_feat.end[2]}; }
+  void set_start(const TPt3d& p) { u.std_feat.start[0] = p.x; u.std_feat.start[1] = p.y; u.std_feat.start[2] = p.z; }
+  void set_end(const TPt3d& p) { u.std_feat.end[0] = p.x; u.std_feat.end[1] = p.y; u.std_feat.end[2] = p.z; }
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(FeatType) == 36 && sizeof(StdFeat) == 109 && sizeof(FeatureUnion) == 109);
+static_assert(sizeof(CToolFeat) == 50 && sizeof(CustomFeat) == 80 && sizeof(PartMoveFeat) == 80);
+static_assert(sizeof(trFeature) == kFeatureRecordSize);
+static_assert(offsetof(trFeature, type) == 117);
+
+// Little-endian field codec of the 121-byte stored form. The body is written by the member the
+// type selects; bytes that no member of that type gives a meaning are copied as they are.
+void EncodeFeature(const trFeature& f, uint8_t* out);  // writes kFeatureRecordSize bytes
+// False (f unchanged) when fewer than kFeatureRecordSize bytes are given.
+bool DecodeFeature(const uint8_t* in, size_t len, trFeature& f);
+
+#pragma pack(push, 1)
+
+// The in-memory element: the stored record, then the owned custom block.
+class CFeature : public trFeature {
+ public:
+  CFeature();
+  CFeature(const CFeature& other);
+  ~CFeature() { clear(); }
+  CFeature& operator=(const CFeature& other) { return assign(other); }
+
+  CFeature& assign(const CFeature& other);
+  CFeature& assign_record(const trFeature& other);
+  CFeature& clear();
+  void init_attributes();
+
+  void clear_custom_ptr();
+  void zero_custom() { custom_len = 0; custom_ptr = nullptr; }
+  // A new block of length bytes (the old one freed), filled from source when it is given and
+  // zeroed otherwise. A length not above 0 leaves no block.
+  void alloc_custom(int32_t length, const void* source);
+  void new_custom(int32_t length) { alloc_custom(length, nullptr); }
+  bool has_custom() const { return custom_ptr != nullptr; }
+  int32_t custom_length() const { return custom_len; }
+  uint8_t* custom() { return custom_ptr; }
+  const uint8_t* custom() const { return custom_ptr; }
+  // The block typed by kind: null when the element is not of that kind or has no block.
+  uint8_t* abc_block();       // 18, 19
+  uint8_t* node_pos_block();  // 41, 43
+
+  GeoRef* ref() { return &u.std_feat.ref; }
+
+  void set_type(int32_t code);
+
+  // Attribute fields: -1 when the kind has none or the element has no attributes.
+  int nibble(int n) const;
+  // False (element unchanged) when the kind carries no attribute fields, n is not 0 to 7, or a
+  // value above 7 is asked of field 7 (its top bit is the "no attributes" sign).
+  bool set_nibble(int n, int value, bool keep);
+
+  // Machine-axis kinds from their records. Each frees the old block and passes through NOTHING
+  // first. False (element NOTHING) when the type does not take that record.
+  bool set_axis_move_list(int32_t code, const AxisMoveList& list);  // 39, 42
+  bool set_axis_synch(const AxisSynchRec& rec);                      // 40
+  bool set_node_pos(int32_t code, const uint8_t* rec);               // 41, 43: 180 bytes
+  // Read back from the block; false (output unchanged) on another kind or a damaged block.
+  bool unpack_custom(AxisMoveList& list) const;
+  bool axis_synch(AxisSynchRec& rec) const;
+
+  // ---- Queries (lines, rapids, threads, points and arcs; see feature_ops.cpp for the rest) ----
+  bool eval(double t, TPt3d* point, TPt3d* tangent) const;
+  TPt3d point_at(double t) const;
+  bool tangent_at(double t, TPt3d& tangent) const;
+  bool deriv_at(double t, TPt3d& out) const;  // unit tangent in XY
+  bool bbox_3d(CBox3d& box) const;
+  bool bbox(CBox3d& box) const;  // planar: straight kinds leave z of the box unwritten
+  TPt3d start_ijk() const;
+  TPt3d end_ijk() const;
+  TPt3d tool_axis_at(double t) const;
+  bool abc_is_straight() const;  // 18, 19
+
+  // ---- Edits ----
+  bool trim_at(double t, const TPt3d* p, bool at_end);
+  bool split_at(double t, const TPt3d* p, CFeature& out);  // this keeps [0, t], out [t, 1]
+  void reverse();
+  void reverse_abc();
+  void translate(const TPt3d& v);
+  void mirror(int axis, double x);
+
+  bool set_marker_data(int32_t length, const void* data);
+  int32_t marker_data(const uint8_t** data) const;
+  bool is_marker(const char* name) const;
+
+ private:
+  void reset_curve_slots();
+
+  int32_t custom_len;
+  uint8_t* custom_ptr;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(CFeature) == 133);
+
+// Kind families.
+bool IsMoveElemKind(int32_t type);     // motion kinds, DWELL included
+bool IsCustomDataKind(int32_t type);   // 16, 18, 19, 28, 34 to 43
+bool IsStraightKind(const CFeature& f);  // 1, 3, 12, 32, 33; 18 and 19 with the straight flag
+bool IsCircleKind(int32_t type);       // 2, 44
+bool IsToolAxisKind(int32_t type);     // 32, 33, 35, 36, 38
+bool HasGeomKind(int32_t type);        // 1, 2, 3, 12, 16, 32 to 38, 44
+
+// Attribute fields on a bare word or {word, kind} pair (field n in bits 4n to 4n+3).
+inline int NibbleBitPos(int n) { return 4 * n; }
+int NibbleOfWord(int32_t word, int n);                   // -1 for a negative word
+int NibbleOfPair(int32_t word, int32_t kind, int n);     // -1 unless kind 11 and word >= 0
+int32_t NibbleShift(int value, int n);                   // the value masked and put in place
+bool SetNibbleInWord(int32_t& word, int n, int value, bool keep);
+bool SetNibbleInPair(int32_t& word, int32_t& kind, int n, int value, bool keep);
+
+// Packed unit vector (18 bytes): int16 header (bits 0-1 the largest component d, bit 2 its sign;
+// the other bits kept), then a and b, the next two components divided by component d.
+void PackUnitVec(uint8_t* dst, const TPt3d& v);
+TPt3d UnpackUnitVec(const uint8_t* src);
+
+// Node-position record (180 bytes) of SET NODE POS / INIT NODE POS.
+void InitNodePosRec(uint8_t* rec);
+void CopyNodePosRec(uint8_t* to, const uint8_t* from);
+// Copies the identifier form of an interpolation set (92 bytes at offset 76 of the record).
+void CopyInterpSetIDs(uint8_t* to, const uint8_t* from);
+
+// Builders of special records.
+CFeature& MakeCToolFeature(int32_t code, const TPt3d& operand, CFeature& f);
+CFeature& MakeMarkerFeature(const char* name, CFeature& f);
+CFeature& MakeDwellFeature(int flag, double amount, CFeature& f);
+
+// The name text of the element's type, copied into buffer (size bytes, NUL-terminated).
+const char* FeatureTypeName(const trFeature& f, char* buffer, size_t size);
