@@ -1,0 +1,58 @@
+#include "geometry/annotation_list.h"
+
+#include <cstring>
+#include <utility>
+
+int32_t AnnotationList::AddDimension(const uint8_t* rec) {
+  DimensionRec r;
+  std::memcpy(r.data(), rec, r.size());
+  dims_.push_back(r);
+  return int32_t(dims_.size()) - 1;
+}
+
+int32_t AnnotationList::AddText(const uint8_t* rec, std::string chars) {
+  Text t;
+  std::memcpy(t.rec.data(), rec, t.rec.size());
+  std::memset(t.rec.data() + kTextCharsFieldOffset, 0, kTextCharsFieldSize);
+  t.chars = std::move(chars);
+  texts_.push_back(std::move(t));
+  return int32_t(texts_.size()) - 1;
+}
+
+int32_t AnnotationList::Count(int32_t kind) const {
+  switch (kind) {
+    case 1: return int32_t(dims_.size() + texts_.size());
+    case 2: return int32_t(dims_.size());
+    case 3: return int32_t(texts_.size());
+    default: return 0;
+  }
+}
+
+bool AnnotationList::CopyDimension(int32_t i, uint8_t* out) const {
+  if (i < 0 || size_t(i) >= dims_.size()) return false;
+  std::memcpy(out, dims_[size_t(i)].data(), kDimensionRecSize);
+  return true;
+}
+
+bool AnnotationList::CopyText(int32_t i, uint8_t* out) const {
+  if (i < 0 || size_t(i) >= texts_.size()) return false;
+  std::memcpy(out, texts_[size_t(i)].rec.data(), kTextRecSize);
+  return true;
+}
+
+const std::string* AnnotationList::TextChars(int32_t i) const {
+  if (i < 0 || size_t(i) >= texts_.size()) return nullptr;
+  return &texts_[size_t(i)].chars;
+}
+
+bool AnnotationList::Remove(int32_t kind, int32_t index) {
+  if (kind == 2 && index >= 0 && size_t(index) < dims_.size()) {
+    dims_.erase(dims_.begin() + index);
+    return true;
+  }
+  if (kind == 3 && index >= 0 && size_t(index) < texts_.size()) {
+    texts_.erase(texts_.begin() + index);
+    return true;
+  }
+  return false;
+}

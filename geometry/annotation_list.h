@@ -1,0 +1,44 @@
+#pragma once
+// The annotation list of a workgroup as far as storage needs it: the dimension records
+// (310 bytes) and text records (63 bytes) with each text's characters, kept exactly as they
+// were loaded and handed back unchanged, so saving never loses a stored annotation. The
+// layouts inside the records belong to the annotation drawing layer.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int32_t kDimensionRecSize = 310;
+constexpr int32_t kTextRecSize = 63;
+// Bytes 8 to 15 of a text record hold its character handle in memory only; stored records
+// carry zeros there.
+constexpr int32_t kTextCharsFieldOffset = 8;
+constexpr int32_t kTextCharsFieldSize = 8;
+
+class AnnotationList {
+ public:
+  using DimensionRec = std::array<uint8_t, kDimensionRecSize>;
+  using TextRec = std::array<uint8_t, kTextRecSize>;
+
+  // Returns the new annotation's index (from 0).
+  int32_t AddDimension(const uint8_t* rec);
+  int32_t AddText(const uint8_t* rec, std::string chars);
+
+  // Kind 1 all, 2 dimensions, 3 texts.
+  int32_t Count(int32_t kind) const;
+
+  // Copies record i out; text records come with the memory-only field zeroed.
+  bool CopyDimension(int32_t i, uint8_t* out) const;
+  bool CopyText(int32_t i, uint8_t* out) const;
+  const std::string* TextChars(int32_t i) const;
+
+  bool Remove(int32_t kind, int32_t index);
+
+ private:
+  std::vector<DimensionRec> dims_;
+  struct Text {
+    TextRec rec;
+    std::string chars;
+  };
+  std::vector<Text> texts_;
+};
