@@ -7,6 +7,7 @@ int32_t AnnotationList::AddDimension(const uint8_t* rec) {
   DimensionRec r;
   std::memcpy(r.data(), rec, r.size());
   dims_.push_back(r);
+  changed_ = true;
   return int32_t(dims_.size()) - 1;
 }
 
@@ -16,6 +17,7 @@ int32_t AnnotationList::AddText(const uint8_t* rec, std::string chars) {
   std::memset(t.rec.data() + kTextCharsFieldOffset, 0, kTextCharsFieldSize);
   t.chars = std::move(chars);
   texts_.push_back(std::move(t));
+  changed_ = true;
   return int32_t(texts_.size()) - 1;
 }
 
@@ -48,10 +50,12 @@ const std::string* AnnotationList::TextChars(int32_t i) const {
 bool AnnotationList::Remove(int32_t kind, int32_t index) {
   if (kind == 2 && index >= 0 && size_t(index) < dims_.size()) {
     dims_.erase(dims_.begin() + index);
+    changed_ = true;
     return true;
   }
   if (kind == 3 && index >= 0 && size_t(index) < texts_.size()) {
     texts_.erase(texts_.begin() + index);
+    changed_ = true;
     return true;
   }
   return false;

@@ -34,7 +34,14 @@ class AnnotationList {
 
   bool Remove(int32_t kind, int32_t index);
 
+  // Whether the list differs from what the part holds: a new list does; a list just read
+  // from the part or written to it does not.
+  bool changed() const { return changed_; }
+  void MarkChanged() { changed_ = true; }
+  void MarkSaved() { changed_ = false; }
+
  private:
+  bool changed_ = true;
   std::vector<DimensionRec> dims_;
   struct Text {
     TextRec rec;

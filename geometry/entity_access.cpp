@@ -1,5 +1,6 @@
 #include "geometry/entity_access.h"
 
+#include "geometry/accuracy_pending.h"
 #include "geometry/annotation_list.h"
 #include "geometry/coord_systems.h"
 #include "geometry/curve_data.h"
@@ -341,7 +342,10 @@ void SetGeoCS(const GeoRef& ref, int16_t cs) {
     if (sg >= 0 && Hooks().setSolidCS) Hooks().setSolidCS(sg, ref.slot, cs);
   } else if (IsAnnotationRef(ref)) {
     AnnotationList* list = GetWGAnnotations(GetCurWG());
-    if (list && Hooks().setAnnotationCS) Hooks().setAnnotationCS(list, AnnotationKind(ref), ref.slot - 1, cs);
+    if (list && Hooks().setAnnotationCS) {
+      Hooks().setAnnotationCS(list, AnnotationKind(ref), ref.slot - 1, cs);
+      list->MarkChanged();  // the CS lives in the stored record
+    }
   }
 }
 
@@ -540,6 +544,19 @@ double GetGeoRadius(const GeoRef& ref) {
     return sg >= 0 ? Hooks().solidRadius(sg, ref.slot) : 0;
   }
   return 0;
+}
+
+bool GetGeoArcAngles(const GeoRef& ref, double* startDeg, double* endDeg) {
+  trCircle c;
+  if (ref.type != kGeoCircle || !GetCircleRecord(ref.slot, false, c)) return false;
+  if (!c.joined || c.radius < xAccuracy()) return false;
+  const double a0 = std::atan2(c.start[1] - c.centre[1], c.start[0] - c.centre[0]) * 180.0 / M_PI;
+  double a1 = std::atan2(c.end[1] - c.centre[1], c.end[0] - c.centre[0]) * 180.0 / M_PI;
+  if (c.dir == 1 && a1 <= a0) a1 += 360.0;
+  if (c.dir == 0 && a1 >= a0) a1 -= 360.0;
+  if (startDeg) *startDeg = a0;
+  if (endDeg) *endDeg = a1;
+  return true;
 }
 
 // ---- Joins ----------------------------------------------------------------------------------

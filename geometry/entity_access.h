@@ -72,6 +72,10 @@ bool SetCircleCenterFromCS(const GeoRef& ref, int16_t cs, const double* point);
 bool GetConnectedPointInCS(const GeoRef& ref, int32_t end, int16_t cs, double* out);
 double GetGeoAngle(const GeoRef& ref);
 double GetGeoRadius(const GeoRef& ref);
+// Start and end angles in degrees of an arc (joined flag set, radius not below xAccuracy), as
+// the plug-in interface reads them: polar angles of the end points about the centre, the end
+// moved by 360 so that it follows the start in the arc's direction. False for anything else.
+bool GetGeoArcAngles(const GeoRef& ref, double* startDeg, double* endDeg);
 
 // ---- Joins ----------------------------------------------------------------------------------
 GeoRef GetGeoConnect(const GeoRef& ref, int32_t end);

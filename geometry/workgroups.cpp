@@ -405,6 +405,7 @@ WGListCursor CurWGListCursor() {
 }
 
 bool LoadWorkgroupTable() {
+  if (gTable) ReleaseWGTable();  // a table still held belongs to a part read before
   gCurWGState = 5;
   gTableDamaged = false;
   gTableRes = nullptr;
@@ -638,9 +639,35 @@ void DuplicateWGRec(const WGRec& source, WGRec& out) {
 
 // ---- Storage --------------------------------------------------------------------------------
 
+// A record in use that is not attached to the part has its storage in memory only; a table
+// read from a file carries no such storage, so it starts empty rather than with counts that
+// describe blocks nobody holds.
+static void EnsureMemoryStorage(int16_t wg) {
+  static const int32_t kSizes[kWGBlockCount] = {kPointRecSize, kLineRecSize, kCircleRecSize,
+                                                kCurveRecSize, 1, kWGCommentSize};
+  for (int i = 0; i < kWGBlockCount; ++i) {
+    if (WGBlock(*Rec(wg), i)) continue;
+    Handle h = NewHandleClear(kSizes[i]);
+    if (!h) return;
+    WGRec* r = Rec(wg);
+    SetWGBlock(*r, i, h);
+    if (i < 4) {
+      static const int32_t kTypes[4] = {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve};
+      SetWGArrayCount(*r, kTypes[i], 0);
+      ArrayChanged(*r, kTypes[i]) = 1;
+    } else if (i == 5) {
+      char name[256];
+      DefaultName(name);
+      SetWGName(wg, name, true);
+    }
+  }
+}
+
 void LoadWGLists(int16_t wg) {
   WGRec* r = Rec(wg);
   if (!r || !r->inUse) return;
+  if (!r->attached) EnsureMemoryStorage(wg);
+  r = Rec(wg);
   if (r->attached && DocOpen()) {
     for (const ArrayKind& a : kArrays) {
       Handle h = GetDocRes(a.res, wg, true);
@@ -679,9 +706,11 @@ void LoadWGLists(int16_t wg) {
     r = Rec(wg);
     if (comment) {
       HNoPurge(comment);
-      if (HandleBytes(comment) < kWGCommentSize) {
+      const Size had = HandleBytes(comment);
+      if (had < kWGCommentSize) {
         SetHandleSize(comment, kWGCommentSize);
         if (MemError() != noErr) comment = nullptr;
+        else std::memset(*comment + had, 0, size_t(kWGCommentSize - had));
       }
       if (comment) (*comment)[kWGCommentSize - 1] = '\0';
       r = Rec(wg);
@@ -801,6 +830,7 @@ void LoadWGAnnotations(int16_t wg) {
   }
   Handle counts = GetDocRes(kAlst, wg, true);
   if (!counts) {
+    list->MarkSaved();  // nothing stored, nothing to write until annotations are added
     Rec(wg)->annotations = list;
     return;
   }
@@ -838,6 +868,7 @@ void LoadWGAnnotations(int16_t wg) {
     }
     HPurge(tlst);
   }
+  list->MarkSaved();
   Rec(wg)->annotations = list;
 }
 
@@ -846,6 +877,13 @@ bool SaveWGAnnotations(int16_t wg) {
   if (wg < 1 || !r || !r->annotations) return true;
   if (!DocOpen()) return false;
   AnnotationList* list = r->annotations;
+  if (!list->changed()) {
+    // The part already holds exactly this list: nothing to write (a read-only part stays
+    // untouched when workgroups are merely visited).
+    delete list;
+    Rec(wg)->annotations = nullptr;
+    return true;
+  }
   const int32_t dims = list->Count(2);
   const int32_t texts = list->Count(3);
   std::string why;

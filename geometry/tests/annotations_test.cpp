@@ -70,13 +70,25 @@ TEST_F(Annotations, StoredAnnotationsSurviveLoadAndSaveUntouched) {
   ASSERT_TRUE(SaveWorkgroups());
   ClosePartFile();
   OpenPart();
-
+  // Visited and saved without a change: every stored byte stays.
   EXPECT_EQ(PartResBytes("alst", 1), Counts(2, 2));
   EXPECT_EQ(PartResBytes("dlst", 1), dlst);
+  EXPECT_EQ(PartResBytes("tlst", 1), tlst);
+  EXPECT_EQ(PartResBytes("tchr", 500), "Hello");
+
+  // A changed list is written whole: old records as they were, the memory-only field as zeros.
+  ASSERT_TRUE(LoadWorkgroupTable());
+  const std::string extra = Pattern(kDimensionRecSize, 77);
+  GetWGAnnotations(1)->AddDimension(reinterpret_cast<const uint8_t*>(extra.data()));
+  ASSERT_TRUE(SaveWorkgroups());
+  ClosePartFile();
+  OpenPart();
+  EXPECT_EQ(PartResBytes("alst", 1), Counts(3, 2));
+  EXPECT_EQ(PartResBytes("dlst", 1), dlst + extra);
   std::string expected = tlst;
   for (int i = 0; i < 2; ++i) {
     for (int b = kTextCharsFieldOffset; b < kTextCharsFieldOffset + kTextCharsFieldSize; ++b) {
-      expected[size_t(i * kTextRecSize + b)] = '\0';  // memory-only field, stored as zeros
+      expected[size_t(i * kTextRecSize + b)] = '\0';
     }
   }
   EXPECT_EQ(PartResBytes("tlst", 1), expected);
@@ -131,21 +143,36 @@ TEST_F(Annotations, WorkgroupsWhoseTextIdsCoincideAreRefused) {
 }
 
 TEST_F(Annotations, DamagedAnnotationsAreLeftAsStored) {
+  struct Case {
+    const char* what;
+    std::string alst, dlst, tlst;
+  } cases[] = {
+      {"three dimensions claimed, one stored", Counts(3, 0), Pattern(kDimensionRecSize, 9), ""},
+      {"short counts", std::string(4, '\0'), Pattern(kDimensionRecSize, 9), ""},
+      {"negative text count", Counts(0, -1), Pattern(kDimensionRecSize, 9), ""},
+      {"two texts claimed, one stored", Counts(1, 2), Pattern(kDimensionRecSize, 9), TextRec(4)},
+  };
   MakeSavedPart();
-  const std::string dlst = Pattern(kDimensionRecSize, 9);
-  PutPartRes("alst", 1, Counts(3, 0));  // three dimensions claimed, one stored
-  PutPartRes("dlst", 1, dlst);
-  ClosePartFile();
-  OpenPart();
-  ASSERT_TRUE(LoadWorkgroupTable());
-  EXPECT_EQ(GetWGAnnotations(1), nullptr);
-  ASSERT_FALSE(Alerts().empty());
-  EXPECT_NE(Alerts().front().find("damaged"), std::string::npos);
-  EXPECT_TRUE(SaveWorkgroups());
-  ClosePartFile();
-  OpenPart();
-  EXPECT_EQ(PartResBytes("alst", 1), Counts(3, 0));
-  EXPECT_EQ(PartResBytes("dlst", 1), dlst);
+  for (const Case& c : cases) {
+    PutPartRes("alst", 1, c.alst);
+    PutPartRes("dlst", 1, c.dlst);
+    if (!c.tlst.empty()) PutPartRes("tlst", 1, c.tlst);
+    ClosePartFile();
+    OpenPart();
+    OSKClearMessageBoxLog();
+    ASSERT_TRUE(LoadWorkgroupTable()) << c.what;
+    EXPECT_EQ(GetWGAnnotations(1), nullptr) << c.what;
+    ASSERT_FALSE(Alerts().empty()) << c.what;
+    EXPECT_NE(Alerts().front().find("damaged"), std::string::npos) << c.what;
+    EXPECT_TRUE(SaveWorkgroups());
+    ClosePartFile();
+    OpenPart();
+    EXPECT_EQ(PartResBytes("alst", 1), c.alst) << c.what;
+    EXPECT_EQ(PartResBytes("dlst", 1), c.dlst) << c.what;
+    if (!c.tlst.empty()) {
+      EXPECT_EQ(PartResBytes("tlst", 1), c.tlst) << c.what;
+    }
+  }
 }
 
 TEST_F(Annotations, NewWorkgroupDropsStaleAnnotationResources) {

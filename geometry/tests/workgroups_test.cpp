@@ -225,4 +225,50 @@ TEST_F(Workgroups, CallbacksRunInOrderUntilOneAnswers) {
   ClearWGCallback(0, c);
 }
 
+TEST_F(Workgroups, DeletingAnAttachedWorkgroupRemovesItsResources) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  int16_t index = 0;
+  NewWorkgroup(&index);
+  SetCurWG(2);
+  AddPoint(MakePoint(1, 1, 1));
+  SetCurWG(1);
+  ASSERT_TRUE(SaveWorkgroups());
+  ASSERT_EQ(PartResBytes("plst", 2).size(), size_t(2 * kPointRecSize));
+  DeleteWorkgroup(2);
+  for (const char* type : {"plst", "llst", "clst", "blst", "bdat", "cmnt", "alst"}) {
+    UseResFile(partRef_);
+    EXPECT_EQ(Get1Resource(FourCC(*reinterpret_cast<const char(*)[5]>(type)), 2), nullptr) << type;
+  }
+  EXPECT_FALSE(IsValidWG(2));
+  EXPECT_EQ(GetWGListCount(), 1);
+  ASSERT_TRUE(SaveWorkgroups());
+  Reopen();
+  ASSERT_TRUE(LoadWorkgroupTable());
+  EXPECT_FALSE(IsValidWG(2));
+  EXPECT_EQ(CountLivePoints(1), 0);
+}
+
+TEST_F(Workgroups, ClipboardWorkgroupIsReleasedAtSave) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  OpenWorkgroupSlot(0);
+  GetWGRec(0)->displayState = 3;
+  bool ok = true;
+  const int32_t bytes = SaveWGLists(true, &ok);
+  EXPECT_TRUE(ok);
+  // Workgroup 1's four one-record arrays and curve data, and the same again for workgroup 0.
+  EXPECT_EQ(bytes, 2 * (kPointRecSize + kLineRecSize + kCircleRecSize + kCurveRecSize + 1));
+  EXPECT_FALSE(IsValidWG(0));
+}
+
+TEST_F(Workgroups, ShortCommentIsReadWithinItsSize) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  ASSERT_TRUE(SaveWorkgroups());
+  ClosePartFile();
+  OpenPart();
+  PutPartRes("cmnt", 1, "Abcde");  // no terminator, far below 256 bytes
+  ASSERT_TRUE(LoadWorkgroupTable());
+  EXPECT_EQ(GetWGNameString(1, false, false), "Abcde");
+  EXPECT_EQ(GetWGNameString(1, true, false), "");
+}
+
 }  // namespace
