@@ -52,7 +52,7 @@ class GeoTest : public ::testing::Test {
     ASSERT_GT(langRef_, 0);
     addresource(StrList({"Workgroup"}), FourCC("STR#"), 15, "");
     gTextFileRefs = TextFileRefs{};
-    gTextFileRefs.language = langRef_;
+    refnums.lumStrRefNum = langRef_;
 
     partPath_ = dir_ + "part.kvx";
     createresfile(partPath_.c_str());
@@ -63,6 +63,7 @@ class GeoTest : public ::testing::Test {
     ReleaseWGTable();
     zmk_close_all_resfiles();
     refnums.docRefNum = -1;
+    refnums.lumStrRefNum = -1;
     gTextFileRefs = TextFileRefs{};
     SetGeoServiceHooks(GeoServiceHooks{});
     std::error_code ec;
