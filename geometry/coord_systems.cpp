@@ -837,4 +837,5 @@ void ReleaseCSNames() {
   gList.clear();
   gCurCS = 0;
   gCurCSListIndex = -1;
+  ClearRemovedCSList();
 }

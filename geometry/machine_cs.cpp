@@ -97,6 +97,10 @@ struct RemovedCS {
   double profileDepth;
 };
 
+// What the user gave purged required CSs, kept across machine changes so that switching back
+// restores it; an entry is used up when its CS is made again.
+std::vector<RemovedCS> gRemovedCSs;
+
 }  // namespace
 
 void InitWPStdCSTable() {
@@ -202,6 +206,7 @@ int32_t MachineCSStdPosition(int16_t n) {
 
 MachineCSRec* GetMachineCSRec(int16_t n) {
   if (n >= 0) return nullptr;
+  EnsureMachineCSs();
   const size_t index = size_t(-int32_t(n) - 1);
   return index < gMachineCSs.size() ? &gMachineCSs[index] : nullptr;
 }
@@ -267,6 +272,8 @@ void SelectProtectedCS() {
   SetCurCSListIndex(CSNumberToListIndex(cs));
 }
 
+void ClearRemovedCSList() { gRemovedCSs.clear(); }
+
 bool ReconcileCSsWithMachine() {
   if (GetCSCount() == 0) return false;
   EnsureMachineCSs();
@@ -275,8 +282,7 @@ bool ReconcileCSsWithMachine() {
   bool changed = false;
   uint8_t prefs[5];
   GetCSPrefs(prefs);
-  std::vector<RemovedCS> removed;
-  removed.reserve(8);
+  std::vector<RemovedCS>& removed = gRemovedCSs;
 
   // Required CSs that nothing refers to go; what the user gave them is remembered.
   for (int16_t i = int16_t(GetCSListCount() - 1); i >= 0; --i) {

@@ -43,5 +43,7 @@ bool CanModifyCS(int16_t n);
 bool IsCSUsed(int16_t n, bool ops, bool geo);
 void CountCSUses(int16_t n, bool ops, bool geo);
 bool ReconcileCSsWithMachine();
+// Forgets what purged required CSs held (the part closes).
+void ClearRemovedCSList();
 int16_t FindFirstProtectedCS();
 void SelectProtectedCS();
