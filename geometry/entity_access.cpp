@@ -1,6 +1,7 @@
 #include "geometry/entity_access.h"
 
-#include "geometry/accuracy_pending.h"
+#include "geometry/plane_geom.h"
+#include "geometry/solution_block.h"
 #include "geometry/annotation_list.h"
 #include "geometry/coord_systems.h"
 #include "geometry/curve_data.h"
@@ -34,18 +35,33 @@ const Fields* FieldsOf(int32_t type) {
 }
 
 // Scratch tables: counts and records in the stored layout.
-int16_t gScratchCount[3] = {0, 0, 0};
-uint8_t gScratchPointRecs[kScratchPoints * kPointRecSize];
-uint8_t gScratchLineRecs[kScratchLines * kLineRecSize];
-uint8_t gScratchCircleRecs[kScratchCircles * kCircleRecSize];
+// They are the constructions' solution block: one block for the program.
+static_assert(kScratchPoints == kSolutionPointRoom && kScratchLines == kSolutionLineRoom &&
+              kScratchCircles == kSolutionCircleRoom);
+static_assert(kPointRecSize == kPointRecordSize && kLineRecSize == kLineRecordSize &&
+              kCircleRecSize == kCircleRecordSize);
+
+// The count of scratch records of a type (point, line or circle), in the block's packed layout.
+int16_t ScratchCount(int32_t type) {
+  const SolutionBlock& b = ScratchTables();
+  return type == kGeoPoint ? b.pointCount : type == kGeoLine ? b.lineCount : b.circleCount;
+}
+
+void SetScratchCount(int32_t type, int16_t n) {
+  SolutionBlock& b = ScratchTables();
+  if (type == kGeoPoint) b.pointCount = n;
+  else if (type == kGeoLine) b.lineCount = n;
+  else b.circleCount = n;
+}
 
 uint8_t* ScratchRecord(int32_t type, int32_t slot) {
   if (type < kGeoPoint || type > kGeoCircle) return nullptr;
-  if (slot < 1 || slot > gScratchCount[type]) return nullptr;
+  if (slot < 1 || slot > ScratchCount(type)) return nullptr;
+  SolutionBlock& b = ScratchTables();
   switch (type) {
-    case kGeoPoint: return gScratchPointRecs + (slot - 1) * kPointRecSize;
-    case kGeoLine: return gScratchLineRecs + (slot - 1) * kLineRecSize;
-    default: return gScratchCircleRecs + (slot - 1) * kCircleRecSize;
+    case kGeoPoint: return b.points[slot - 1];
+    case kGeoLine: return b.lines[slot - 1];
+    default: return b.circles[slot - 1];
   }
 }
 
@@ -140,13 +156,13 @@ bool PutCurveRecord(int32_t slot, const trCurve& rec) {
 }
 
 int32_t GetPointCount(bool scratch) {
-  return scratch ? gScratchCount[kGeoPoint] : SlotCount(GetCurWG(), kGeoPoint);
+  return scratch ? ScratchCount(kGeoPoint) : SlotCount(GetCurWG(), kGeoPoint);
 }
 int32_t GetLineCount(bool scratch) {
-  return scratch ? gScratchCount[kGeoLine] : SlotCount(GetCurWG(), kGeoLine);
+  return scratch ? ScratchCount(kGeoLine) : SlotCount(GetCurWG(), kGeoLine);
 }
 int32_t GetCircleCount(bool scratch) {
-  return scratch ? gScratchCount[kGeoCircle] : SlotCount(GetCurWG(), kGeoCircle);
+  return scratch ? ScratchCount(kGeoCircle) : SlotCount(GetCurWG(), kGeoCircle);
 }
 int32_t GetCurveCount(bool scratch) { return scratch ? 0 : SlotCount(GetCurWG(), kGeoCurve); }
 
@@ -191,17 +207,17 @@ int16_t CurrentSG(int16_t wg) {
 }
 
 void SetScratchCounts(int16_t points, int16_t lines, int16_t circles) {
-  gScratchCount[kGeoPoint] = std::clamp<int16_t>(points, 0, kScratchPoints);
-  gScratchCount[kGeoLine] = std::clamp<int16_t>(lines, 0, kScratchLines);
-  gScratchCount[kGeoCircle] = std::clamp<int16_t>(circles, 0, kScratchCircles);
+  SetScratchCount(kGeoPoint, std::clamp<int16_t>(points, 0, kScratchPoints));
+  SetScratchCount(kGeoLine, std::clamp<int16_t>(lines, 0, kScratchLines));
+  SetScratchCount(kGeoCircle, std::clamp<int16_t>(circles, 0, kScratchCircles));
 }
 
 void ClearScratchTables() {
   for (int32_t type = kGeoPoint; type <= kGeoCircle; ++type) {
-    for (int32_t slot = 1; slot <= gScratchCount[type]; ++slot) {
+    for (int32_t slot = 1; slot <= ScratchCount(type); ++slot) {
       ScratchRecord(type, slot)[FieldsOf(type)->selected] = 0;
     }
-    gScratchCount[type] = 0;
+    SetScratchCount(type, 0);
   }
 }
 
@@ -213,7 +229,7 @@ bool IsGeoRefInRange(const GeoRef& ref, bool scratch) {
     case kGeoLine:
     case kGeoCircle:
     case kGeoCurve: {
-      const int32_t count = scratch ? (ref.type == kGeoCurve ? 0 : gScratchCount[ref.type])
+      const int32_t count = scratch ? (ref.type == kGeoCurve ? 0 : ScratchCount(ref.type))
                                     : SlotCount(GetCurWG(), ref.type);
       return ref.slot >= 1 && ref.slot <= count;
     }
@@ -549,7 +565,7 @@ double GetGeoRadius(const GeoRef& ref) {
 bool GetGeoArcAngles(const GeoRef& ref, double* startDeg, double* endDeg) {
   trCircle c;
   if (ref.type != kGeoCircle || !GetCircleRecord(ref.slot, false, c)) return false;
-  if (!c.joined || c.radius < xAccuracy()) return false;
+  if (!c.joined || c.radius < xAccuracy) return false;
   const double a0 = std::atan2(c.start[1] - c.centre[1], c.start[0] - c.centre[0]) * 180.0 / M_PI;
   double a1 = std::atan2(c.end[1] - c.centre[1], c.end[0] - c.centre[0]) * 180.0 / M_PI;
   if (c.dir == 1 && a1 <= a0) a1 += 360.0;
@@ -853,4 +869,31 @@ void SetGeoAttrSetIndex(int16_t wg, const GeoRef& ref, int32_t index) {
   if (!a || lecodec::GetI32(a + 2) == index) return;
   lecodec::PutI32(a + 2, index);
   MarkWGListChanged(wg, ref.type);
+}
+
+int32_t GetHoleFeaturePosInCS(int32_t hole, int16_t cs, double out[6]) {
+  const GeoServiceHooks& hooks = GetGeoServiceHooks();
+  double axis[6];
+  int16_t from = 0;
+  if (!out || !hooks.readHoleFeatureAxis || !hooks.readHoleFeatureAxis(hole, axis, &from))
+    return -1;
+  // Both points convert, or the caller's buffer is left as it was.
+  if (!TransformPosCS(axis, from, cs) || !TransformPosCS(axis + 3, from, cs)) return -1;
+  std::memcpy(out, axis, sizeof axis);
+  return 0;
+}
+
+void SaveAnnotTextUndo(int16_t* out, void* p, void* q) {
+  const int16_t wg = GetCurWG();
+  if (out) *out = wg;
+  const GeoServiceHooks& hooks = GetGeoServiceHooks();
+  if (AnnotationList* list = GetWGAnnotations(wg); list && hooks.saveAnnotTextState)
+    hooks.saveAnnotTextState(list, p, q);
+}
+
+void RestoreAnnotTextUndo(int16_t wg, void* p, void* q) {
+  if (GetCurWG() != wg && !SetCurWG(wg)) return;
+  const GeoServiceHooks& hooks = GetGeoServiceHooks();
+  if (AnnotationList* list = GetWGAnnotations(wg); list && hooks.restoreAnnotTextState)
+    hooks.restoreAnnotTextState(list, p, q);
 }

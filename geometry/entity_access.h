@@ -116,3 +116,13 @@ uint8_t GetGeoColour(int16_t wg, const GeoRef& ref);
 void SetGeoColour(int16_t wg, const GeoRef& ref, uint8_t colour);
 int32_t GetGeoAttrSetIndex(int16_t wg, const GeoRef& ref);
 void SetGeoAttrSetIndex(int16_t wg, const GeoRef& ref, int32_t index);
+
+// The two axis points of a hole feature (six doubles) converted into `cs`: 0, or -1 when the
+// hole feature or that CS cannot be read.
+int32_t GetHoleFeaturePosInCS(int32_t hole, int16_t cs, double out[6]);
+
+// Hooks of the text-annotation undo state. Save notes the current workgroup in `out` and has its
+// annotation list copy the text state out; Restore makes `wg` current when it is not and has its
+// annotation list restore the text state.
+void SaveAnnotTextUndo(int16_t* out, void* p, void* q);
+void RestoreAnnotTextUndo(int16_t wg, void* p, void* q);

@@ -26,6 +26,9 @@ struct GeoServiceHooks {
   bool (*isValidHoleIndex)(int32_t hole) = nullptr;
   bool (*isHoleFeatureSelected)(int32_t hole) = nullptr;
   void (*setHoleFeatureSelected)(int32_t hole, bool on) = nullptr;
+  // The two axis points of a hole feature (six doubles) and the XY CS of its work piece;
+  // false when the hole feature store cannot give them.
+  bool (*readHoleFeatureAxis)(int32_t hole, double out[6], int16_t* cs) = nullptr;
   // Solids of a solid group (0 for workgroup 0, 1 for the part).
   int32_t (*solidSlotCount)(int16_t sg) = nullptr;
   int32_t (*solidStatus)(int16_t sg, int32_t slot) = nullptr;  // 1 when unknown
@@ -43,6 +46,10 @@ struct GeoServiceHooks {
   int16_t (*annotationCS)(AnnotationList* list, int32_t kind, int32_t index) = nullptr;
   void (*setAnnotationCS)(AnnotationList* list, int32_t kind, int32_t index,
                           int16_t cs) = nullptr;
+  // The text state of a workgroup's annotation list, copied out and back by the text-annotation
+  // undo state.
+  void (*saveAnnotTextState)(AnnotationList* list, void* p, void* q) = nullptr;
+  void (*restoreAnnotTextState)(AnnotationList* list, void* p, void* q) = nullptr;
   // Custom display mode of the plug-in API (hidden entities vanish while non-zero).
   int32_t (*customDisplayMode)() = nullptr;
   // Dialog item text (counted string).

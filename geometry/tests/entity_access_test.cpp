@@ -263,3 +263,58 @@ TEST_F(EntityAccess, ArcAnglesFollowTheDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+bool gHoleKnown = false;
+
+bool ReadHoleAxis(int32_t hole, double out[6], int16_t* cs) {
+  if (!gHoleKnown || hole != 4) return false;
+  const double axis[6] = {1, 2, 3, 1, 2, -5};
+  std::copy(axis, axis + 6, out);
+  *cs = 1;
+  return true;
+}
+
+int gSavedTextStates = 0;
+int gRestoredTextStates = 0;
+
+TEST_F(EntityAccess, HoleFeaturePositionComesFromTheStoreOrFails) {
+  double out[6] = {9, 9, 9, 9, 9, 9};
+  EXPECT_EQ(GetHoleFeaturePosInCS(4, 1, out), -1);  // no hole feature store yet
+  GeoServiceHooks hooks = GetGeoServiceHooks();
+  hooks.readHoleFeatureAxis = ReadHoleAxis;
+  SetGeoServiceHooks(hooks);
+  gHoleKnown = true;
+  ASSERT_EQ(GetHoleFeaturePosInCS(4, 1, out), 0);
+  EXPECT_EQ(out[2], 3);
+  EXPECT_EQ(out[5], -5);
+  EXPECT_EQ(GetHoleFeaturePosInCS(5, 1, out), -1);  // unknown hole
+  // A CS the conversion cannot reach leaves the caller's buffer as it was.
+  double kept[6] = {7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(GetHoleFeaturePosInCS(4, 2, kept), -1);
+  EXPECT_EQ(kept[0], 7);
+  gHoleKnown = false;
+}
+
+TEST_F(EntityAccess, AnnotationTextUndoNotesAndRestoresTheWorkgroup) {
+  GeoServiceHooks hooks = GetGeoServiceHooks();
+  hooks.saveAnnotTextState = [](AnnotationList*, void*, void*) { ++gSavedTextStates; };
+  hooks.restoreAnnotTextState = [](AnnotationList*, void*, void*) { ++gRestoredTextStates; };
+  SetGeoServiceHooks(hooks);
+  const int16_t first = GetCurWG();
+  int16_t noted = -2;
+  SaveAnnotTextUndo(&noted, nullptr, nullptr);
+  EXPECT_EQ(noted, first);
+
+  int16_t listIndex = 0;
+  const int16_t second = NewWorkgroup(&listIndex);
+  ASSERT_GT(second, 0);
+  ASSERT_TRUE(SetCurWG(second));
+  RestoreAnnotTextUndo(first, nullptr, nullptr);
+  EXPECT_EQ(GetCurWG(), first);
+  EXPECT_EQ(gSavedTextStates, 1);
+  EXPECT_EQ(gRestoredTextStates, 1);
+}
+
+}  // namespace
