@@ -379,4 +379,30 @@ TEST_F(CoordSystems, LatheMatrixNeedsTheOriginAndXAlongZ) {
   EXPECT_FALSE(IsLatheMatrix(trMatrix{}));
 }
 
+
+TEST_F(CoordSystems, DamagedStoredTableKeepsItsCSsAndSaysSo) {
+  LoadCSList();
+  const int16_t a = NewCSFromMatrix(SkewCS(10, {1, 2, 3}), 1, "Kept");
+  SaveCSList();
+  DeselectCurCS();
+  ReleaseCSNames();
+  std::string table = PartResBytes("cosy", 0);
+  ASSERT_EQ(table.size(), size_t(3 * kCSRecSize));
+  const double nan = std::nan("");
+  std::memcpy(&table[size_t(a) * kCSRecSize + 32 + 2], &nan, 8);
+  table += "xyz";  // a torn tail is ignored
+  PutPartRes("cosy", 0, table);
+  PutPartRes("cscm", a, std::string("  2: Short\0", 11));  // shorter than a name block
+  ClosePartFile();
+  OpenPart();
+  LoadCSList();
+  EXPECT_EQ(GetCSCount(), 3);
+  ASSERT_TRUE(IsValidCS(a));
+  EXPECT_TRUE(EqualMatrix(*GetCSMatrix(a), trMatrix{}));
+  EXPECT_EQ(GetCSNameString(a, true), "Short");
+  EXPECT_EQ(Alerts().size(), 1u);
+  SetCSName(a, std::string(300, 'q').c_str());
+  EXPECT_EQ(GetCSNameString(a, false).size(), 255u);
+}
+
 }  // namespace
