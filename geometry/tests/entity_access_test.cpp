@@ -119,7 +119,7 @@ TEST_F(EntityAccess, FullCircleTakesTheCentreZ) {
   EXPECT_EQ(GetGeoRadius(GeoRef{s, kGeoCircle}), 4);
 }
 
-// Until coordinate systems exist, a read or write across two CSs fails and changes nothing.
+// A read or write across to a CS that does not exist fails and changes nothing.
 TEST_F(EntityAccess, ConversionToAnotherCSFailsVisibly) {
   const int32_t s = AddPoint(MakePoint(1, 2, 3, 1));
   double p[3] = {9, 9, 9};

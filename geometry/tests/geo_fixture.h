@@ -63,6 +63,7 @@ class GeoTest : public ::testing::Test {
     ReleaseWGTable();
     zmk_close_all_resfiles();
     refnums.docRefNum = -1;
+    refnums.lumStrRefNum = -1;
     gTextFileRefs = TextFileRefs{};
     SetGeoServiceHooks(GeoServiceHooks{});
     std::error_code ec;

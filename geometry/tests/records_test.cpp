@@ -188,18 +188,4 @@ TEST(GeoRefText, PackedIdIsSlotTimesTwentyPlusType) {
   EXPECT_EQ(GeoRefWord(GeoRef{5, 2}), (uint64_t(2) << 32) | 5u);
 }
 
-// Until the coordinate systems exist a conversion between two CSs fails instead of
-// pretending the coordinates are the same.
-TEST(PendingCoordSystems, OnlySameCSConverts) {
-  double p[3] = {1, 2, 3};
-  EXPECT_TRUE(TransformPosCS(p, 2, 2));
-  EXPECT_FALSE(TransformPosCS(p, 1, 2));
-  EXPECT_EQ(p[0], 1);
-  trCircle c{};
-  c.cs = 1;
-  EXPECT_TRUE(SetCircleCS(c, 1));
-  EXPECT_FALSE(SetCircleCS(c, 3));
-  EXPECT_EQ(c.cs, 1);
-}
-
 }  // namespace

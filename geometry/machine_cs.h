@@ -1,0 +1,49 @@
+#pragma once
+// Machine-side coordinate systems: the five standard CSs of every work piece (XY, XZ, YZ, ZX,
+// reversed XY) and temporary CSs that other subsystems add. CS number n < 0 is element -n - 1 of
+// an in-memory array that is rebuilt whenever the machine's work-piece table changes; nothing of
+// it is saved. Also the part CSs' consistency with the machine's required CSs and the count of
+// references to a CS.
+#include "geometry/machine_def_seam.h"
+#include "platform/vecmat.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr int32_t kMaxWorkPieces = 32;
+
+enum : int32_t { kMachineCSFree = 0, kMachineCSStd = 1, kMachineCSTemp = 2 };
+
+struct MachineCSRec {
+  int32_t kind = kMachineCSFree;
+  int32_t workPiece = 1;
+  trMatrix csToPart;
+  trMatrix partToCS;
+};
+
+// Positions of the standard CSs within a work piece.
+enum : int32_t { kStdXY = 0, kStdXZ = 1, kStdYZ = 2, kStdZX = 3, kStdXYRev = 4 };
+
+void InitWPStdCSTable();
+int16_t WPStdCS(int32_t wp, int32_t position);  // 0 outside 1..32 and 0..4
+void BuildMachineCSs();
+void EnsureMachineCSs();  // builds when stale
+void MarkMachineCSsStale();
+int32_t GetMachineCSCount();          // 5 times the work-piece count once built
+int32_t GetMachineCSArraySize();      // standard and temporary slots
+int16_t AddTempCS(const trMatrix& m, int32_t workPiece);
+void RemoveTempCS(int16_t n);
+bool IsTempMachineCS(int16_t n);
+bool SameMachineCS(int16_t a, int16_t b);
+int16_t GetWPStdCSByType(int32_t stdType);  // 1 ZX, 2 YZ, 3 reversed XY, else XY
+int32_t MachineCSStdPosition(int16_t n);
+MachineCSRec* GetMachineCSRec(int16_t n);  // null outside the array
+std::vector<RequiredCS>& GetWPRequiredCSs(int32_t wp, std::vector<RequiredCS>& list);
+bool CanModifyCS(int16_t n);
+bool IsCSUsed(int16_t n, bool ops, bool geo);
+void CountCSUses(int16_t n, bool ops, bool geo);
+bool ReconcileCSsWithMachine();
+// Forgets what purged required CSs held (the part closes).
+void ClearRemovedCSList();
+int16_t FindFirstProtectedCS();
+void SelectProtectedCS();

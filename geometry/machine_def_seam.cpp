@@ -1,0 +1,74 @@
+#include "geometry/machine_def_seam.h"
+
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+
+namespace {
+
+MachineDefHooks gHooks;
+
+const trMatrix& Identity() {
+  static const trMatrix id;
+  return id;
+}
+
+}  // namespace
+
+void SetMachineDefHooks(const MachineDefHooks& hooks) { gHooks = hooks; }
+const MachineDefHooks& GetMachineDefHooks() { return gHooks; }
+
+int32_t GetWPCount() { return gHooks.wpCount ? gHooks.wpCount() : 1; }
+bool WPExists(int32_t wp) { return gHooks.wpExists ? gHooks.wpExists(wp) : wp == 1; }
+
+#define KV_WP_MATRIX(fn, hook)                                 \
+  const trMatrix* fn(int32_t wp) {                             \
+    const trMatrix* m = gHooks.hook ? gHooks.hook(wp) : nullptr; \
+    return m ? m : &Identity();                                \
+  }
+KV_WP_MATRIX(GetWPPlacementMatrix, placementMatrix)
+KV_WP_MATRIX(GetWPPlacementInvMatrix, placementInvMatrix)
+KV_WP_MATRIX(GetWPFrameMatrix, frameMatrix)
+KV_WP_MATRIX(GetWPFrameInvMatrix, frameInvMatrix)
+#undef KV_WP_MATRIX
+
+bool IsLatheWP(int32_t wp) { return gHooks.isLatheWP && gHooks.isLatheWP(wp); }
+
+bool GetWPDef(int32_t wp, std::vector<RequiredCSDef>* required) {
+  std::vector<RequiredCSDef> scratch;
+  if (!required) required = &scratch;
+  required->clear();
+  return gHooks.getWPDef && gHooks.getWPDef(wp, required);
+}
+
+bool GetWPName(int32_t wp, std::string* name) {
+  name->clear();
+  if (gHooks.getWPName && gHooks.getWPName(wp, name)) return true;
+  name->clear();
+  return false;
+}
+
+int32_t GetWPLinAxisMap(int32_t wp) { return gHooks.wpFirstLinAxis ? gHooks.wpFirstLinAxis(wp) : 0; }
+bool MachineHasRotaryAxis() { return gHooks.machineHasRotaryAxis && gHooks.machineHasRotaryAxis(); }
+bool HasLiveTooling() { return gHooks.hasLiveTooling && gHooks.hasLiveTooling(); }
+
+void BuildWPTable() {
+  if (gHooks.buildWPTable) {
+    gHooks.buildWPTable();
+    return;
+  }
+  ClearCSMatrixCache();
+  MarkMachineCSsStale();
+}
+
+void RefreshWPDisplayState() {
+  if (gHooks.refreshWPDisplayState) gHooks.refreshWPDisplayState();
+}
+
+std::vector<int16_t> GetWPCSList(int32_t wp) {
+  std::vector<int16_t> out;
+  for (int16_t i = 0; i < GetCSListCount(); ++i) {
+    const int16_t cs = GetCSListEntry(i);
+    if (GetCSWorkpiece(cs) == wp) out.push_back(cs);
+  }
+  return out;
+}
