@@ -5,6 +5,7 @@
 #include "geometry/annotation_list.h"
 #include "geometry/coord_systems.h"
 #include "geometry/curve_data.h"
+#include "geometry/geo_helpers.h"
 #include "geometry/geo_services.h"
 #include "geometry/le_codec.h"
 #include "geometry/workgroups.h"
@@ -896,4 +897,47 @@ void RestoreAnnotTextUndo(int16_t wg, void* p, void* q) {
   const GeoServiceHooks& hooks = GetGeoServiceHooks();
   if (AnnotationList* list = GetWGAnnotations(wg); list && hooks.restoreAnnotTextState)
     hooks.restoreAnnotTextState(list, p, q);
+}
+
+int32_t GetFirstFreeGeoSlot(int32_t kind) {
+  if (kind == kGeoSolid) {
+    const int16_t sg = CurrentSG(GetCurWG());
+    const GeoServiceHooks& hooks = GetGeoServiceHooks();
+    return sg >= 0 && hooks.firstFreeSolidSlot ? hooks.firstFreeSolidSlot(sg) : 0;
+  }
+  const WGRec* rec = GetWGRec(GetCurWG());
+  if (!rec) return 0;
+  switch (kind) {
+    case kGeoPoint: return rec->freePoint;
+    case kGeoLine: return rec->freeLine;
+    case kGeoCircle: return rec->freeCircle;
+    case kGeoCurve: return rec->freeCurve;
+    default: return 0;
+  }
+}
+
+int32_t GetFirstFreePointSlot() { return GetFirstFreeGeoSlot(kGeoPoint); }
+int32_t GetFirstFreeLineSlot() { return GetFirstFreeGeoSlot(kGeoLine); }
+int32_t GetFirstFreeCircleSlot() { return GetFirstFreeGeoSlot(kGeoCircle); }
+int32_t GetFirstFreeCurveSlot() { return GetFirstFreeGeoSlot(kGeoCurve); }
+int32_t GetFirstFreeSolidSlot() { return GetFirstFreeGeoSlot(kGeoSolid); }
+
+namespace {
+bool LineGeoOf(int32_t slot, bool scratch, trLineGeo& geo) {
+  trLine line{};
+  if (!GetLineRecord(slot, scratch, line)) return false;
+  geo.start = {line.start[0], line.start[1], line.start[2]};
+  geo.end = {line.end[0], line.end[1], line.end[2]};
+  return true;
+}
+}  // namespace
+
+double GetLineAngleXY(int32_t slot, bool scratch) {
+  trLineGeo geo;
+  return LineGeoOf(slot, scratch, geo) ? LineAngleXY(geo) : 0;
+}
+
+double GetLineLengthXY(int32_t slot, bool scratch) {
+  trLineGeo geo;
+  return LineGeoOf(slot, scratch, geo) ? LineLengthXY(geo) : 0;
 }

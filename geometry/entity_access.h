@@ -126,3 +126,17 @@ int32_t GetHoleFeaturePosInCS(int32_t hole, int16_t cs, double out[6]);
 // annotation list restore the text state.
 void SaveAnnotTextUndo(int16_t* out, void* p, void* q);
 void RestoreAnnotTextUndo(int16_t wg, void* p, void* q);
+
+// The current workgroup's first-free-slot field of an entity kind (0 points, 1 lines, 2 circles,
+// 5 curves), or of the current solid group for kind 13 (solids); 0 for any other kind.
+int32_t GetFirstFreeGeoSlot(int32_t kind);
+int32_t GetFirstFreePointSlot();
+int32_t GetFirstFreeLineSlot();
+int32_t GetFirstFreeCircleSlot();
+int32_t GetFirstFreeCurveSlot();
+int32_t GetFirstFreeSolidSlot();
+
+// Direction in degrees [0, 360) and plan length of a line's end minus start, from the current
+// workgroup's table or the scratch table; 0 for a slot out of range.
+double GetLineAngleXY(int32_t slot, bool scratch);
+double GetLineLengthXY(int32_t slot, bool scratch);

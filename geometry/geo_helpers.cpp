@@ -9,6 +9,8 @@ double gGridSpacing = 0.1;
 int (*gCommandQuery)() = nullptr;
 
 constexpr int kPaletteResting = 40;
+int16_t gPaletteItem = kPaletteResting;
+void (*gInvalidatePaletteItem)(int16_t) = nullptr;
 
 }  // namespace
 
@@ -19,8 +21,24 @@ void SetGridSpacing(double step) { gGridSpacing = step; }
 
 void SetConstructionCommandQuery(int (*query)()) { gCommandQuery = query; }
 
+int16_t GetConstructionPaletteItem() { return gPaletteItem; }
+
+int16_t SetConstructionPaletteItem(int16_t item) {
+  const int16_t old = gPaletteItem;
+  gPaletteItem = item;
+  if (gInvalidatePaletteItem) {
+    gInvalidatePaletteItem(old);
+    if (item != old) gInvalidatePaletteItem(item);
+  }
+  return old;
+}
+
+void SetConstructionPaletteInvalidator(void (*invalidateItem)(int16_t item)) {
+  gInvalidatePaletteItem = invalidateItem;
+}
+
 bool IsGridSnapCommand() {
-  const int command = gCommandQuery ? gCommandQuery() : kPaletteResting;
+  const int command = gCommandQuery ? gCommandQuery() : gPaletteItem;
   return command == 3 || command == 15;
 }
 

@@ -11,8 +11,15 @@ void SetConstructionZ(double z);  // 0 at start
 double GetGridSpacing();
 void SetGridSpacing(double step);  // 0.1 at start
 
-// The construction command in progress comes from the construction palette; until it registers
-// its query the palette is resting (40) and no command snaps.
+// The construction palette's current command item (40, resting, at start). Setting it moves the
+// palette's current-command mark from the old item to the new one: both items are invalidated
+// through the palette's hook once the palette window registers it. Returns the item before.
+int16_t GetConstructionPaletteItem();
+int16_t SetConstructionPaletteItem(int16_t item);
+void SetConstructionPaletteInvalidator(void (*invalidateItem)(int16_t item));
+
+// The construction command in progress: the palette's current item unless another query is
+// installed (the palette registers its own when it lands).
 void SetConstructionCommandQuery(int (*query)());
 bool IsGridSnapCommand();  // command 3 or 15: point entry
 

@@ -31,6 +31,7 @@ struct GeoServiceHooks {
   bool (*readHoleFeatureAxis)(int32_t hole, double out[6], int16_t* cs) = nullptr;
   // Solids of a solid group (0 for workgroup 0, 1 for the part).
   int32_t (*solidSlotCount)(int16_t sg) = nullptr;
+  int32_t (*firstFreeSolidSlot)(int16_t sg) = nullptr;  // the solid group's first-free-slot field
   int32_t (*solidStatus)(int16_t sg, int32_t slot) = nullptr;  // 1 when unknown
   bool (*solidSelected)(int16_t sg, int32_t slot) = nullptr;
   void (*setSolidSelected)(int16_t sg, int32_t slot, bool on) = nullptr;

@@ -1,4 +1,5 @@
 #include "geometry/entity_access.h"
+#include "geometry/geo_helpers.h"
 #include "geometry/workgroups.h"
 #include "geo_fixture.h"
 
@@ -315,6 +316,53 @@ TEST_F(EntityAccess, AnnotationTextUndoNotesAndRestoresTheWorkgroup) {
   EXPECT_EQ(GetCurWG(), first);
   EXPECT_EQ(gSavedTextStates, 1);
   EXPECT_EQ(gRestoredTextStates, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntityAccess, FirstFreeSlotsComeFromTheCurrentWorkgroupAndSolidGroup) {
+  WGRec* rec = GetWGRec(GetCurWG());
+  ASSERT_NE(rec, nullptr);
+  rec->freePoint = 4;
+  rec->freeLine = 7;
+  rec->freeCircle = 9;
+  rec->freeCurve = 11;
+  const struct {
+    int32_t kind;
+    int32_t slot;
+  } cases[] = {{kGeoPoint, 4}, {kGeoLine, 7}, {kGeoCircle, 9}, {kGeoCurve, 11}, {6, 0},
+               {kGeoSolid, 0}};
+  for (const auto& c : cases) EXPECT_EQ(GetFirstFreeGeoSlot(c.kind), c.slot) << c.kind;
+  EXPECT_EQ(GetFirstFreeLineSlot(), 7);
+  EXPECT_EQ(GetFirstFreeCurveSlot(), 11);
+
+  GeoServiceHooks hooks = GetGeoServiceHooks();
+  hooks.firstFreeSolidSlot = [](int16_t) { return int32_t(3); };
+  SetGeoServiceHooks(hooks);
+  EXPECT_EQ(GetFirstFreeSolidSlot(), 3);
+}
+
+TEST_F(EntityAccess, LineAngleAndLengthInPlan) {
+  const int32_t slot = AddLine(MakeLine(1, 1, 1, -2));  // straight down
+  EXPECT_DOUBLE_EQ(GetLineAngleXY(slot, false), 270);
+  EXPECT_DOUBLE_EQ(GetLineLengthXY(slot, false), 3);
+  EXPECT_EQ(GetLineLengthXY(slot + 5, false), 0);  // no such slot
+}
+
+std::vector<int16_t> gInvalidated;
+
+TEST(ConstructionPalette, SettingTheItemMovesTheMark) {
+  EXPECT_EQ(GetConstructionPaletteItem(), 40);  // resting
+  SetConstructionPaletteInvalidator([](int16_t item) { gInvalidated.push_back(item); });
+  EXPECT_EQ(SetConstructionPaletteItem(3), 40);
+  EXPECT_EQ(GetConstructionPaletteItem(), 3);
+  EXPECT_TRUE(IsGridSnapCommand());
+  EXPECT_EQ(gInvalidated, (std::vector<int16_t>{40, 3}));
+  SetConstructionPaletteItem(40);
+  SetConstructionPaletteInvalidator(nullptr);
+  EXPECT_FALSE(IsGridSnapCommand());
 }
 
 }  // namespace
