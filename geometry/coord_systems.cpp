@@ -428,6 +428,13 @@ void SetCurCSListIndex(int16_t index) { gCurCSListIndex = index; }
 // ---- The sorted list --------------------------------------------------------------------------
 
 int16_t GetCSListCount() { return int16_t(gList.size()); }
+
+CSListSelection& GetCSListSelection(CSListSelection& out) {
+  out.entries = gList.empty() ? nullptr : gList.data();
+  out.count = int16_t(gList.size());
+  out.current = gCurCSListIndex;
+  return out;
+}
 int16_t GetCSListEntry(int16_t index) {
   return index >= 0 && size_t(index) < gList.size() ? gList[size_t(index)] : 0;
 }

@@ -138,6 +138,15 @@ int16_t CSNumberToListIndex(int16_t n); // the list count when absent
 int16_t InsertCSInList(int16_t n);
 void RemoveCSFromList(int16_t n);
 
+// The CS list as the CS list window (57) selects from it: the entries, their count and the
+// current CS's index. The entries stay valid until the list next changes.
+struct CSListSelection {
+  const int16_t* entries;
+  int16_t count;
+  int16_t current;
+};
+CSListSelection& GetCSListSelection(CSListSelection& out);
+
 void InvalidateCS(int16_t n, bool notify);
 void DeselectCurCS();
 

@@ -69,6 +69,19 @@ TEST_F(CoordSystems, NewPartGetsCS1OnTheBasePlane) {
   EXPECT_EQ(GetCurPathCS(), 1);
 }
 
+TEST_F(CoordSystems, ListSelectionDescribesTheSortedList) {
+  LoadCSList();
+  InsertCSInList(7);
+  InsertCSInList(3);
+  CSListSelection sel{};
+  GetCSListSelection(sel);
+  ASSERT_EQ(sel.count, 3);
+  EXPECT_EQ(sel.entries[0], 1);
+  EXPECT_EQ(sel.entries[1], 3);
+  EXPECT_EQ(sel.entries[2], 7);
+  EXPECT_EQ(sel.current, GetCurCSListIndex());
+}
+
 TEST_F(CoordSystems, NewLathePartGetsTheZXOrientation) {
   machine.lathe[0] = true;
   LoadCSList();
