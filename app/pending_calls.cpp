@@ -11,7 +11,6 @@
 namespace {
 
 PendingCallHooks gHooks;
-bool gQuietPartOpen = false;
 
 struct FrankenDevState {
   int32_t on = 0;
@@ -77,8 +76,7 @@ void ClosePart(bool noQuestion, bool save) {
   if (gHooks.closePart) gHooks.closePart(noQuestion, save);
 }
 
-void SetQuietPartOpen(bool quiet) { gQuietPartOpen = quiet; }
-bool IsQuietPartOpen() { return gQuietPartOpen; }
+bool IsQuietPartOpen() { return InQuietPartOpen(); }
 
 int32_t SavePart(int32_t flags1, int32_t flags2, bool quiet) {
   return gHooks.savePart ? gHooks.savePart(flags1, flags2, quiet) : -1;

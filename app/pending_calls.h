@@ -7,6 +7,7 @@
 #include "platform/events.h"
 #include "platform/types.h"
 #include "platform/windows.h"
+#include "services/run_state.h"  // SetQuietPartOpen, InQuietPartOpen
 
 #include <cstdint>
 
@@ -53,7 +54,7 @@ bool IsGeoOffscreenWorldOpen();
 int32_t qv_OpenPart(const char* path);
 // Closes the open part (nothing while parts cannot be opened).
 void ClosePart(bool noQuestion, bool save);
-void SetQuietPartOpen(bool quiet);
+// The flag itself lives in services (InQuietPartOpen); this is the shell's name for it.
 bool IsQuietPartOpen();
 // Saves the open part; 0 when saved (-1 while parts cannot be opened).
 int32_t SavePart(int32_t flags1, int32_t flags2, bool quiet);

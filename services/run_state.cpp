@@ -6,3 +6,10 @@ bool gStartupQuiet = false;
 
 void SetStartupQuiet(bool quiet) { gStartupQuiet = quiet; }
 bool IsStartupQuiet() { return gStartupQuiet; }
+
+namespace {
+bool gQuietPartOpen = false;
+}  // namespace
+
+void SetQuietPartOpen(bool quiet) { gQuietPartOpen = quiet; }
+bool InQuietPartOpen() { return gQuietPartOpen; }

@@ -6,3 +6,8 @@
 
 void SetStartupQuiet(bool quiet);
 bool IsStartupQuiet();
+
+// True while a part is being opened without user interaction (inter-process open, simulator
+// hand-over); cleared when the part is closed.
+void SetQuietPartOpen(bool quiet);
+bool InQuietPartOpen();

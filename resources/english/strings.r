@@ -99,7 +99,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [49] */
 		"",
 		/* [50] */
-		"",
+		"Unused toolpath data left in this part by an earlier session was removed.",
 		/* [51] */
 		"",
 		/* [52] */
