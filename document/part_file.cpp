@@ -250,6 +250,11 @@ int16_t ReadPartSignature(const uint8_t* trailer, size_t len) {
 
 bool IsSupportedPartFormat(int8_t formatVersion) { return formatVersion > 1; }
 
+bool IsValidPartFile(const uint8_t* data, size_t len) {
+  return data && len >= kPartTrailerSize && std::memcmp(data, "RFIL", 4) == 0 &&
+         ReadPartSignature(data + len - kPartTrailerSize, kPartTrailerSize) != kPartSigNone;
+}
+
 bool ReadPartInfo(const uint8_t* trailer, size_t len, int16_t& kind, int8_t& formatVersion,
                   int16_t& partVersion, trPartInfo& info, std::string* error) {
   const int16_t sig = ReadPartSignature(trailer, len);

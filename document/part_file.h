@@ -96,6 +96,9 @@ void EncodePartTrailer(const PartTrailer& trailer, uint8_t* out);
 int16_t ReadPartSignature(const uint8_t* trailer, size_t len);
 // True when the trailer holds the full part information record (formats above 1).
 bool IsSupportedPartFormat(int8_t formatVersion);
+// The writer's final check of a whole file: at least 854 bytes, "RFIL" first, and a trailer
+// signature "DOS" or "MAC".
+bool IsValidPartFile(const uint8_t* data, size_t len);
 
 // Reads a trailer block (the last 854 bytes of a file) as the trailer reader of the open flow
 // does: signature kind; format and short part version; for formats above 1 the part version

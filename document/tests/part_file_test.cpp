@@ -323,6 +323,26 @@ TEST(PartFileInfo, SignatureKinds) {
   EXPECT_TRUE(IsSupportedPartFormat(2));
 }
 
+TEST(PartFileInfo, ValidPartFileCheck) {
+  PartFileContent c;
+  const std::vector<uint8_t> good = Build(c, 8);
+  EXPECT_TRUE(IsValidPartFile(good.data(), good.size()));
+  std::vector<uint8_t> mac = good;
+  std::memcpy(&mac[mac.size() - 854], "MAC", 4);
+  EXPECT_TRUE(IsValidPartFile(mac.data(), mac.size()));
+  std::vector<uint8_t> noSig = good;
+  noSig[noSig.size() - 854] = 'X';
+  EXPECT_FALSE(IsValidPartFile(noSig.data(), noSig.size()));
+  std::vector<uint8_t> noRes = good;
+  noRes[0] = 'r';
+  EXPECT_FALSE(IsValidPartFile(noRes.data(), noRes.size()));
+  // 854 bytes that are both the resource part's start and the trailer: no "DOS" there.
+  std::vector<uint8_t> tiny(good.end() - 854, good.end());
+  EXPECT_FALSE(IsValidPartFile(tiny.data(), tiny.size()));
+  EXPECT_FALSE(IsValidPartFile(tiny.data(), 853));
+  EXPECT_FALSE(IsValidPartFile(nullptr, 0));
+}
+
 TEST(PartFileInfo, NoSignatureReadsNothing) {
   std::vector<uint8_t> t(854, 0x33);
   int16_t kind = -1, version = -1;
