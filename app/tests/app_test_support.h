@@ -3,6 +3,7 @@
 // resource folder, user folder and working folders under one temporary folder, the run's global
 // state reset before and after each test, and a record of the steps the run reached.
 #include "app/tests/res_file_fixture.h"
+#include "app/tests/saved_env.h"
 #include "app/document_requests.h"
 #include "app/globals.h"
 #include "app/memory_setup.h"
@@ -141,21 +142,12 @@ class AppTest : public ::testing::Test {
     ResetRunState();
     SetProgramFolder(nullptr);
     OSKSetCurrentDirectory("/");
-    for (auto& [name, value] : savedEnv_) {
-      if (value.first)
-        setenv(name.c_str(), value.second.c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
+    savedEnv_.RestoreAll();
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
 
-  void SaveEnv(const std::string& name, const std::string& value) {
-    const char* old = std::getenv(name.c_str());
-    savedEnv_.emplace_back(name, std::make_pair(old != nullptr, old ? std::string(old) : ""));
-    setenv(name.c_str(), value.c_str(), 1);
-  }
+  void SaveEnv(const std::string& name, const std::string& value) { savedEnv_.Set(name, value); }
 
   // The least installation a start-up runs on: the program's own file naming the program
   // files, and a language file of the current version.
@@ -177,7 +169,7 @@ class AppTest : public ::testing::Test {
   }
 
   std::string root_, program_, res_, user_;
-  std::vector<std::pair<std::string, std::pair<bool, std::string>>> savedEnv_;
+  kvtest::SavedEnv savedEnv_;
 };
 
 }  // namespace apptest

@@ -2,6 +2,7 @@
 // A private world for start-up file tests: program folder, resource folder, user folder and
 // working folders under one temporary folder, with resource files made by the test.
 #include "app/tests/res_file_fixture.h"
+#include "app/tests/saved_env.h"
 #include "app/globals.h"
 #include "app/start_files.h"
 #include "platform/memory.h"
@@ -79,21 +80,12 @@ class StartFilesTest : public ::testing::Test {
     refnums.lumStrRefNum = refnums.wizardRefNum = refnums.promptRefNum = -1;
     SetProgramFolder(nullptr);
     OSKSetCurrentDirectory("/");
-    for (auto& [name, value] : savedEnv_) {
-      if (value.first)
-        setenv(name.c_str(), value.second.c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
+    savedEnv_.RestoreAll();
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
 
-  void SaveEnv(const std::string& name, const std::string& value) {
-    const char* old = std::getenv(name.c_str());
-    savedEnv_.emplace_back(name, std::make_pair(old != nullptr, old ? std::string(old) : ""));
-    setenv(name.c_str(), value.c_str(), 1);
-  }
+  void SaveEnv(const std::string& name, const std::string& value) { savedEnv_.Set(name, value); }
 
   // The program's own file with its list of file names; opened as the program's file.
   void MakeProgramFile(const std::vector<std::string>& names = {"prompt.rsc", "spprompt.rsc",
@@ -139,7 +131,7 @@ class StartFilesTest : public ::testing::Test {
   }
 
   std::string root_, program_, res_, user_;
-  std::vector<std::pair<std::string, std::pair<bool, std::string>>> savedEnv_;
+  kvtest::SavedEnv savedEnv_;
 };
 
 }  // namespace kvtest
