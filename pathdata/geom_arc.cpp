@@ -36,7 +36,9 @@ double NormalizeAngleToRef(double ref, double a) {
 double TurnAbout(const TPt3d& u, const TPt3d& v, const TPt3d& axis) {
   TPt3d a = u, b = v;
   double w = VecAngle3dDeg(a, b);
-  if (w != 0 && Dot(Cross(axis, a), b) < 0) w = 360.0 - w;
+  // Within the sweep tolerance of u the side is rounding noise: the start must not become a
+  // whole turn.
+  if (w > kSweepTol && Dot(Cross(axis, a), b) < 0) w = 360.0 - w;
   return w;
 }
 
@@ -56,7 +58,6 @@ double Det3(const trMatrix& mat) {
 
 bool MatrixHasScale(const trMatrix& m) { return (m.cls & kMatScale) != 0; }
 
-double& Coord(TPt3d& p, int i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
 double Coord(const TPt3d& p, int i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
 
 }  // namespace
@@ -525,11 +526,24 @@ void FrameIJKGeom::calc_frame_info() const {
     // Opposite axes: turn through the plane that holds their mean direction in part space.
     frame_phi_ = 180;
     TPt3d mid = start_ijk_ + end_ijk_;
-    frame_b_ = {0, 0, 1};
+    bool found = false;
     if (mid.normalize(1.0, 1e-15)) {
       const TPt3d mf = IntoFrame(mid, frame(0.5));
       TPt3d w = Cross(a, mf);
-      if (w.normalize(1.0, 1e-15)) frame_b_ = Cross(w, a);
+      if (w.normalize(1.0, 1e-15)) {
+        frame_b_ = Cross(w, a);
+        found = true;
+      }
+    }
+    if (!found) {
+      // No mean direction (the axes are exactly opposite in part space too): turn through the
+      // frame's x axis, or y when the start axis lies along x. The partner must be square to
+      // the start axis, or the interpolated axis would leave unit length.
+      TPt3d w = Cross(a, TPt3d{1, 0, 0});
+      if (!w.normalize(1.0, 1e-15)) w = Cross(a, TPt3d{0, 1, 0});
+      if (!w.normalize(1.0, 1e-15)) w = {0, 0, 1};
+      frame_b_ = Cross(w, a);
+      if (!frame_b_.normalize(1.0, 1e-15)) frame_b_ = {0, 0, 1};
     }
   }
   flags |= kFrameInfoValid;
