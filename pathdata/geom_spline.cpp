@@ -44,7 +44,7 @@ struct SpanAt {
 };
 
 bool LocateSpan(const Spline& s, double t, double endTol, SpanAt& at) {
-  if (!s.evaluable()) return false;
+  if (!std::isfinite(t) || !s.evaluable()) return false;
   if (!SplineFindSpan(s.k_count(), s.knots(), t, endTol, at.span, at.local)) return false;
   const double total = s.knot(s.k_count() - 1).value - s.knot(0).value;
   const double width = s.knot(at.span + 1).value - s.knot(at.span).value;

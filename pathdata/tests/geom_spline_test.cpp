@@ -145,6 +145,8 @@ TEST(GeomSpline, SnappedEndsComeBackBitForBit) {
   EXPECT_EQ(s.eval(0), s.sp());
   EXPECT_EQ(s.eval(1), s.ep());
   EXPECT_EQ(s.eval(1e-8), s.sp());
+  TPt3d p;
+  EXPECT_FALSE(s.try_eval(std::nan(""), p));
   // A snapped end point is what eval gives back.
   s.set_sp({0.123456789, 9.87654321e-3, 1.0 / 3});
   s.set_ep({-1.0 / 9, 2.0 / 7, 1e-300});
