@@ -109,6 +109,45 @@ TEST(GeomSpline, DerivativesAreByTheNormalisedParameter) {
   }
 }
 
+TEST(GeomSpline, PointTangentAndHighDerivatives) {
+  // Coincident first control points: the start tangent leads to the first distinct one.
+  Spline s = Make(3, {{0, 3}, {1, 3}}, {{0, 0, 0, 1}, {0, 0, 0, 1}, {1, 1, 0, 1}, {2, 0, 0, 1}});
+  struct Case {
+    double t;
+    TPt3d point;
+    TPt3d dir;  // expected unit direction of the tangent
+  };
+  const Case cases[] = {
+      {0, {0, 0, 0}, {kHalfRoot2, kHalfRoot2, 0}},
+      {1, {2, 0, 0}, {kHalfRoot2, -kHalfRoot2, 0}},
+      {0.5, s.eval(0.5), [&] {
+         TPt3d u;
+         s.eval_tan(0.5, u);
+         return u;
+       }()},
+  };
+  for (const Case& c : cases) {
+    TPt3d p, tan;
+    ASSERT_TRUE(Geom::SplinePointTangent(s, c.t, 1e-7, p, &tan));
+    ExpectPt(p, c.point);
+    ASSERT_TRUE(tan.normalize(1.0, 1e-15));
+    ExpectPt(tan, c.dir, 1e-12);
+  }
+  // The middle of the second span of a polyline heads along it.
+  TPt3d p, tan;
+  ASSERT_TRUE(Geom::SplinePointTangent(Polyline(), 0.8, 1e-7, p, &tan));
+  ExpectPt(p, {1, 1.4, 0});
+  EXPECT_GT(tan.y, 0);
+  EXPECT_EQ(tan.x, 0);
+
+  // Derivatives beyond the degree are zero for a polynomial; a rational spline gives three.
+  TPt3d d[5];
+  ASSERT_TRUE(Cubic().try_derivs(0.3, 4, d));
+  ExpectPt(d[4], {0, 0, 0});
+  EXPECT_FALSE(QuarterCircle().try_derivs(0.3, 4, d));
+  EXPECT_TRUE(QuarterCircle().try_derivs(0.3, 3, d));
+}
+
 TEST(GeomSpline, RationalQuarterCircleLiesOnTheCircle) {
   Spline s = QuarterCircle();
   ASSERT_TRUE(s.evaluable());
