@@ -493,6 +493,13 @@ TEST(GeomSplineBlock, RoundTripAndRefusals) {
   EXPECT_EQ(block[2], 1);     // rational bit
   EXPECT_EQ(block[6], 2);     // knot count
   EXPECT_EQ(block[10], 3);    // control points
+  double boxMaxX = 0, boxMinY = 0, firstWeight = 0;
+  std::memcpy(&boxMaxX, block.data() + 14, 8);  // box maximum first, then minimum at 38
+  std::memcpy(&boxMinY, block.data() + 38 + 8, 8);
+  std::memcpy(&firstWeight, block.data() + 62 + 32 + 24, 8);
+  EXPECT_EQ(boxMaxX, 1);
+  EXPECT_EQ(boxMinY, 0);
+  EXPECT_EQ(firstWeight, 1);
 
   Spline back;
   size_t used = 0;
