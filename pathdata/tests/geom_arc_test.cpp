@@ -502,15 +502,20 @@ TEST(GeomArcIJK, ReverseTrimAndTransformKeepTheAxes) {
   ExpectPt(start.start_ijk(), arc.tl_norm(0.5));
   ExpectPt(start.tl_norm(0.5), arc.tl_norm(0.75));
 
-  trMatrix m;
-  RotationMatrix(m, Unit({0, 1, 1}), std::sin(1.1), std::cos(1.1));
-  TranslateMatrix(m, {1, 2, 3});
-  ArcIJK moved(arc);
-  moved.transform(m);
-  for (double t : {0.0, 0.3, 1.0}) {
-    TPt3d v = arc.tl_norm(t);
-    TransformNorm(v, m);
-    ExpectPt(moved.tl_norm(t), v);
+  trMatrix rot, mirror;
+  RotationMatrix(rot, Unit({0, 1, 1}), std::sin(1.1), std::cos(1.1));
+  TranslateMatrix(rot, {1, 2, 3});
+  GetIdentityMatrix(mirror);
+  mirror.m[0][0] = -1;
+  ClassifyMatrix(mirror);
+  for (const trMatrix* m : {&rot, &mirror}) {
+    ArcIJK moved(arc);
+    moved.transform(*m);
+    for (double t : {0.0, 0.3, 1.0}) {
+      TPt3d v = arc.tl_norm(t);
+      TransformNorm(v, *m);
+      ExpectPt(moved.tl_norm(t), v);
+    }
   }
 }
 
