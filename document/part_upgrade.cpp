@@ -468,6 +468,8 @@ bool RunPartRecordConverter(const char* name, int16_t resFile) {
   return true;
 }
 
+void ResetPartRecordConverters() { gConverters.fill(nullptr); }
+
 void SetConverterStateReset(void (*reset)()) { gConverterReset = reset; }
 
 void ResetPartConverterState() {

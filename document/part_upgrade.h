@@ -65,6 +65,8 @@ using PartRecordConverter = void (*)(int16_t resFile);
 bool SetPartRecordConverter(const char* name, PartRecordConverter converter);
 // Runs the named converter on `resFile`; false when the name is unknown.
 bool RunPartRecordConverter(const char* name, int16_t resFile);
+// Forgets every registered converter (for tests and shutdown).
+void ResetPartRecordConverters();
 // Clears the two identifier maps the converters keep between steps.
 void SetConverterStateReset(void (*reset)());
 void ResetPartConverterState();
