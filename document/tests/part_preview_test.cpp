@@ -638,6 +638,23 @@ TEST_F(PartPreviewFileTest, PreviewTravelsThroughThePartBlocks) {
   EXPECT_EQ(rgb.pixels, made.smallRGB.pixels);
 }
 
+TEST_F(PartPreviewFileTest, NoPreviewMadeMeansNoBlockAndNoPreviewOnOpen) {
+  InstallPartPreviewBlocks();
+  ThePartPreview() = Synthetic(8, 5, 8, 4);
+  ThePartPreview().made = false;  // images left over, but nothing made for this part
+  PartFileContent content;
+  ASSERT_TRUE(CollectPartBlocks(content, false, true));
+  EXPECT_TRUE(content.preview.empty());
+  const std::vector<uint8_t> file = PartFileWith(content.preview);
+  PartFileLayout layout;
+  std::string error;
+  ASSERT_TRUE(ParsePartFile(file.data(), file.size(), layout, &error)) << error;
+  EXPECT_EQ(layout.previewSize, 0u);
+  EXPECT_EQ(Le32(&file[file.size() - 4]), 0u);  // the preview size ends the trailer
+  ASSERT_TRUE(DeliverPartBlocks(file.data(), file.size(), layout, false, true));
+  EXPECT_FALSE(ThePartPreview().made);
+}
+
 TEST_F(PartPreviewFileTest, DamagedPreviewOpensWithoutItAndTheDialogShowsNone) {
   InstallPartPreviewBlocks();
   std::vector<uint8_t> block;
