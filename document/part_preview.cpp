@@ -156,13 +156,14 @@ PartPreview& ThePartPreview() { return gPreview; }
 void LargePreviewSize(int32_t windowWidth, int32_t windowHeight, int32_t side, int32_t* width,
                       int32_t* height) {
   int32_t w = side, h = side;
-  if (windowWidth != 0 && windowHeight != 0) {
+  if (windowWidth > 0 && windowHeight > 0) {
     const double r = double(windowHeight) / double(windowWidth);
+    // A sliver of a window still gets a picture: at least one row, at least four columns.
     if (r < 1) {
-      h = int32_t(side * r);
+      h = std::max(1, int32_t(side * r));
     } else {
       // Rounded up to a multiple of 4: eighths of a pixel, up to the next 32.
-      w = ((31 + int32_t(8.0 * side / r)) & ~31) / 8;
+      w = std::max(4, ((31 + int32_t(8.0 * side / r)) & ~31) / 8);
     }
   }
   *width = w;

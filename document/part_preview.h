@@ -57,9 +57,9 @@ struct PartPreview {
 };
 PartPreview& ThePartPreview();
 
-// Size of the large preview for a window of W x H (S on the long side): S x S when either is 0;
-// for r = H / W below 1 the height is S x r (truncated); otherwise the width is S / r rounded up
-// to a multiple of 4. The width is always a multiple of 4 so that the rows of the bitmap form
+// Size of the large preview for a window of W x H (S on the long side): S x S when either is not
+// above 0; for r = H / W below 1 the height is S x r (truncated, at least 1); otherwise the width
+// is S / r rounded up to a multiple of 4 (at least 4). The width is always a multiple of 4 so that the rows of the bitmap form
 // need no padding.
 void LargePreviewSize(int32_t windowWidth, int32_t windowHeight, int32_t side, int32_t* width,
                       int32_t* height);

@@ -127,6 +127,9 @@ TEST_F(PartPreviewTest, LargePreviewFollowsTheWindowShape) {
       {0, 480, 512, 512},    // no window size
       {640, 0, 512, 512},
       {100, 300, 172, 512},  // 170.67 up to 172
+      {-5, 10, 512, 512},    // not a window size
+      {100000, 1, 512, 1},   // a sliver keeps one row
+      {1, 100000, 4, 512},   // and four columns
   };
   for (const auto& c : cases) {
     int32_t w = 0, h = 0;
