@@ -505,6 +505,31 @@ TEST_F(StoredPathTest, ADamagedHeaderReadsEmptyAndIsNotWrittenOver) {
   EXPECT_EQ(DocBytes(code, -1), header);
 }
 
+TEST_F(StoredPathTest, PagePurgeWritesLeftPagesAndKeepsThePathReadable) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 13, false, 1, 0));
+  for (int i = 0; i < 3 * 4096 + 10; ++i) path.append(Line({double(i), 0, 0}, {double(i + 1), 0, 0}));
+  const ResType code = path.code();
+  // Pages 0 to 2 wait in the cache; page 3 is current and stays in memory.
+  // Twice the request is just over one page: two pages go, from the highest down.
+  const int32_t written = PurgePathPages(int32_t(4096 * kFeatureRecordSize / 2 + 1), nullptr);
+  EXPECT_EQ(written, int32_t(2 * 4096 * kFeatureRecordSize));
+  EXPECT_TRUE(DocHas(code, 2));
+  EXPECT_TRUE(DocHas(code, 1));
+  EXPECT_FALSE(DocHas(code, 0));
+  EXPECT_FALSE(DocHas(code, 3));
+  CFeature f;
+  ASSERT_TRUE(path.get(4096 * 2 + 5, f));
+  EXPECT_EQ(f.start().x, double(4096 * 2 + 5));
+  ASSERT_TRUE(path.close());
+  ASSERT_TRUE(path.open(0, 13));
+  ASSERT_EQ(path.count(), 3 * 4096 + 10);
+  for (int32_t i : {0, 4096, 8191, 12297}) {
+    ASSERT_TRUE(path.get(i, f));
+    EXPECT_EQ(f.start().x, double(i));
+  }
+}
+
 // ---- replacing ----
 
 TEST_F(StoredPathTest, PutInsideAPackedRecordChangesOnlyAMatchingMove) {
