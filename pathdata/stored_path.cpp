@@ -228,6 +228,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   int32_t customTotal = 0;
   OSErr err = noErr;
   bool released = false;
+  bool busy = false;  // committing: the page purge must not touch the cache
   // Private copies of custom data of elements not yet repacked; a record names its copy by
   // (slot + 1) in bytes 56-63.
   std::vector<std::vector<uint8_t>> copies;
@@ -641,7 +642,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       if (!select(end.page, false)) return false;
       const int32_t r = end.rec;
       const int32_t t = recType(r);
-      if (!(IsPathMotionType(t) || IsPackedRecType(t))) return false;  // stored as a full record
+      if (!(IsPathMotionType(MappedType(t)) || IsPackedRecType(t))) return false;  // a full record
       TPt3d last;
       recordEnd(r, last, nullptr);
       const double tol = 2e-4 * UnitTolerance();
@@ -801,6 +802,14 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   OSErr commit() {
     if (err != noErr) return err;  // a path that lost a page or a write is never written over
     if (!changed) return noErr;
+    // The grow-zone purge may run inside an allocation made here: it leaves this state alone.
+    busy = true;
+    OSErr result = commitPages();
+    busy = false;
+    return result;
+  }
+
+  OSErr commitPages() {
     if (!DocOpen()) return resFNotFound;
     if (index < 0) {
       const int16_t i = ReserveFreePathIndex(int16_t(kind));
@@ -1496,7 +1505,7 @@ int32_t PurgePathPages(int32_t bytesNeeded, Handle keep) {
     ListStoredPathIndices(kind, indices);
     for (int16_t index : indices) {
       auto st = std::static_pointer_cast<Impl>(LockOpenPath(kind, index));
-      if (!st || st->err != noErr) continue;
+      if (!st || st->err != noErr || st->busy) continue;
       const ResType c = st->code(false);
       if (!c) continue;
       for (size_t p = st->cache.size(); p-- > 0 && written < 2 * int64_t(bytesNeeded);) {

@@ -530,6 +530,33 @@ TEST_F(StoredPathTest, PagePurgeWritesLeftPagesAndKeepsThePathReadable) {
   }
 }
 
+TEST_F(StoredPathTest, RegionBlockAndAKeptTemporarySurviveRelease) {
+  int16_t index;
+  {
+    CPath tmp;
+    ASSERT_TRUE(tmp.open(2, -1));
+    tmp.set_discard(false);
+    tmp.append(Line({0, 0, 0}, {1, 0, 0}));
+    const char table[] = "regions";
+    tmp.set_block(-3, table, int32_t(sizeof table));
+    tmp.set_block(-2, table, int32_t(sizeof table));  // only the region block is reachable
+    EXPECT_EQ(tmp.block_size(-3), int32_t(sizeof table));
+    EXPECT_EQ(tmp.block(-2), nullptr);
+    EXPECT_EQ(tmp.block_size(-2), 0);
+    EXPECT_TRUE(tmp.close());  // committed: the temporary was given an index
+  }
+  std::vector<int16_t> stored;
+  ListStoredPathIndices(2, stored);
+  ASSERT_EQ(stored.size(), 1u);
+  index = stored[0];
+  CPath back;
+  ASSERT_TRUE(back.open(2, index));
+  EXPECT_EQ(back.count(), 1);
+  ASSERT_EQ(back.block_size(-3), 8);
+  EXPECT_STREQ(*back.block(-3), "regions");
+  EXPECT_FALSE(DocHas(back.code(), -2));
+}
+
 // ---- replacing ----
 
 TEST_F(StoredPathTest, PutInsideAPackedRecordChangesOnlyAMatchingMove) {
