@@ -421,6 +421,13 @@ TEST_F(StoredPathTest, ClosedPathsAndOutOfRangeReadsGiveNeutralResults) {
     EXPECT_EQ(+f.type, kFeatNothing) << i;
     EXPECT_EQ(path.type_at(i), kFeatNothing) << i;
   }
+  EXPECT_TRUE(closed.has_no_moves(false));
+  int32_t type = -1, at = -1;
+  TPt3d end;
+  EXPECT_FALSE(closed.last_point_type(&end, &at, &type));
+  ASSERT_TRUE(path.last_point_type(&end, &at, &type));
+  EXPECT_EQ(at, 0);
+  EXPECT_EQ(type, kFeatLine);
   path.put(5, Line({9, 9, 9}, {8, 8, 8}));  // beyond the count: ignored
   EXPECT_EQ(path.count(), 1);
   path.put(1, Line({1, 0, 0}, {2, 0, 0}));  // at the count: appended
@@ -428,6 +435,26 @@ TEST_F(StoredPathTest, ClosedPathsAndOutOfRangeReadsGiveNeutralResults) {
 }
 
 // ---- errors ----
+
+TEST_F(StoredPathTest, OnlyMotionElementsCountAsMoves) {
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  EXPECT_TRUE(path.has_no_moves(true));
+  path.append(CTool(StrokeStartCT));
+  CFeature dwell;
+  MakeDwellFeature(0, 1.0, dwell);
+  path.append(dwell);
+  EXPECT_FALSE(path.has_no_moves(true));
+  EXPECT_TRUE(path.has_no_moves(false));
+  EXPECT_FALSE(path.first_point(nullptr, nullptr));
+  path.append(Line({1, 1, 1}, {2, 2, 2}));
+  EXPECT_FALSE(path.has_no_moves(false));
+  int32_t at = -1;
+  TPt3d p;
+  ASSERT_TRUE(path.first_point_from(1, &p, &at));
+  EXPECT_EQ(at, 2);
+  EXPECT_FALSE(path.last_point_upto(1, &p, &at));
+}
 
 TEST_F(StoredPathTest, AFailedWriteIsReportedByCommitCloseAndTheStoreError) {
   CloseResFile(refnums.docRefNum);
@@ -441,6 +468,8 @@ TEST_F(StoredPathTest, AFailedWriteIsReportedByCommitCloseAndTheStoreError) {
   EXPECT_EQ(path.count(), 1);  // nothing lost in memory
   EXPECT_FALSE(path.close());
   EXPECT_NE(PathStoreError(), noErr);
+  ResetPathTables();  // the next part starts clean
+  EXPECT_EQ(PathStoreError(), noErr);
 }
 
 TEST_F(StoredPathTest, APageThatCannotBeFetchedIsNeverReplacedByAnEmptyOne) {
