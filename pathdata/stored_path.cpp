@@ -866,9 +866,13 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       return err;
     }
     if (!repackCustom(c)) return err;
-    // The end page: shrunk to its records and moved to the cache.
-    if (hdr.count > 0 && hdr.pages > 0) {
-      if (!select(hdr.pages - 1, false)) return err;
+    // The end page, when it changed: shrunk to its records and moved to the cache. A change of
+    // the header alone (a box) rewrites no page.
+    const int32_t lastPage = hdr.pages - 1;
+    const bool endDirty = lastPage >= 0 && ((pageNo == lastPage && pageChanged) ||
+                                            (size_t(lastPage) < cache.size() && cache[size_t(lastPage)].h));
+    if (hdr.count > 0 && endDirty) {
+      if (!select(lastPage, false)) return err;
       if (pageCap != pageN) {
         SetHandleSize(page, Size(pageN) * kRec);
         pageCap = pageN;

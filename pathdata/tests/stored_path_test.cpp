@@ -805,6 +805,29 @@ TEST_F(StoredPathTest, WholePathBoxIsExactAlthoughTheHeaderKeepsItWidened) {
   EXPECT_DOUBLE_EQ(box.max.x, 10);
 }
 
+TEST_F(StoredPathTest, ABoxComputedByAReaderRewritesTheHeaderOnly) {
+  {
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, 15, false, 1, 0));
+    path.append(Line({0, 0, 0}, {3, 4, 0}));
+    ASSERT_TRUE(path.close());  // no box asked: none stored
+  }
+  SaveAndReopen();
+  const ResType code = GetPathResID(0, 15, false);
+  CPath reader;
+  ASSERT_TRUE(reader.open(0, 15));
+  CBox3d box;
+  ASSERT_TRUE(reader.bbox(box));
+  ASSERT_TRUE(reader.close());
+  Handle header = Get1ResInFile(refnums.docRefNum, code, -1, true);
+  Handle page = Get1ResInFile(refnums.docRefNum, code, 0, false);
+  ASSERT_NE(header, nullptr);
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(GetResAttrs(header) & resChanged, 0);
+  EXPECT_EQ(GetResAttrs(page) & resChanged, 0);
+  EXPECT_EQ((*header)[14], 1);
+}
+
 // ---- whole-path changes ----
 
 TEST_F(StoredPathTest, ClearGivesAStoredPathANewCodeAndDeletesItsResources) {
