@@ -286,6 +286,10 @@ class CFeature : public trFeature {
   void reverse_abc();
   void translate(const TPt3d& v);
   void mirror(int axis, double x);
+  // One coordinate of both ends set to v / moved by d; by a matrix (identity class: nothing).
+  bool set_coord(int axis, double v);
+  void offset_coord(int axis, double d);
+  void transform(const trMatrix& m);
 
   bool set_marker_data(int32_t length, const void* data);
   int32_t marker_data(const uint8_t** data) const;

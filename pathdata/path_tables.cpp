@@ -337,6 +337,14 @@ bool FindOpenPath(int16_t kind, int16_t index) {
   return true;
 }
 
+std::shared_ptr<void> LockOpenPath(int16_t kind, int16_t index) {
+  auto it = gOpenPaths.find({kind, index});
+  if (it == gOpenPaths.end()) return nullptr;
+  std::shared_ptr<void> state = it->second.lock();
+  if (!state) gOpenPaths.erase(it);
+  return state;
+}
+
 void DeleteStoredPath(int16_t kind, int16_t index) {
   if (FindOpenPath(kind, index)) return;
   ResType code;
