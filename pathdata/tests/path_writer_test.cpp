@@ -160,7 +160,7 @@ TEST_F(PathWriterTest, StraightMovesMergeOnlyWhenTheyContinueTheLine) {
     for (size_t i = 0; i < c.out.size(); ++i) {
       CFeature f;
       p.get(int32_t(i), f);
-      EXPECT_EQ(f.type, c.out[i].type);
+      EXPECT_EQ(int32_t(f.type), c.out[i].type);
       ExpectNear(f.start(), c.out[i].start);
       ExpectNear(f.end(), c.out[i].end);
     }
@@ -192,7 +192,7 @@ TEST_F(PathWriterTest, ZeroLengthRapidTakesBackTheElementWrittenBefore) {
   buf.add(Rapid({1, 0, 5}, {1, 0, 0}));
   // The rapids cancelled; the line is pending again, in place of the path's last element.
   ASSERT_TRUE(buf.has_pending());
-  EXPECT_EQ(buf.pending().type, kFeatLine);
+  EXPECT_EQ(int32_t(buf.pending().type), kFeatLine);
   buf.add(Line({1, 0, 0}, {3, 0, 0}));
   buf.sync();
   const std::vector<Elem> got = Contents();
@@ -254,7 +254,7 @@ TEST_F(PathWriterTest, ArcPiecesOfOneCircleJoin) {
     ASSERT_EQ(size_t(p.count()), c.count);
     CFeature last;
     p.get(p.count() - 1, last);
-    EXPECT_EQ(last.type, kFeatCircle);
+    EXPECT_EQ(int32_t(last.type), kFeatCircle);
     ExpectNear(last.end(), c.lastEnd);
   }
 }
@@ -281,8 +281,8 @@ TEST_F(PathWriterTest, StrokeStartAndEndCancel) {
     for (size_t i = 0; i < c.left.size(); ++i) {
       CFeature f;
       p.get(int32_t(i) + 1, f);
-      EXPECT_EQ(f.type, kFeatCTool);
-      EXPECT_EQ(f.u.ctool.code, c.left[i]);
+      EXPECT_EQ(int32_t(f.type), kFeatCTool);
+      EXPECT_EQ(int32_t(f.u.ctool.code), c.left[i]);
     }
   }
 }
@@ -295,7 +295,7 @@ TEST_F(PathWriterTest, StrokeEndIsKeptWhenItsStartCannotBeDropped) {
   buf.add(Rapid({0, 0, 0}, {0, 0, 5}));
   buf.add(Rapid({0, 0, 5}, {0, 0, 0}));  // cancels: the stroke start comes back as pending
   ASSERT_TRUE(buf.has_pending());
-  EXPECT_EQ(buf.pending().type, kFeatCTool);
+  EXPECT_EQ(int32_t(buf.pending().type), kFeatCTool);
   buf.add(CTool(StrokeEndCT));
   buf.sync();
   const std::vector<Elem> got = Contents();
@@ -303,8 +303,8 @@ TEST_F(PathWriterTest, StrokeEndIsKeptWhenItsStartCannotBeDropped) {
   CFeature a, b;
   path_.get(0, a);
   path_.get(1, b);
-  EXPECT_EQ(a.u.ctool.code, StrokeStartCT);
-  EXPECT_EQ(b.u.ctool.code, StrokeEndCT);
+  EXPECT_EQ(int32_t(a.u.ctool.code), StrokeStartCT);
+  EXPECT_EQ(int32_t(b.u.ctool.code), StrokeEndCT);
 }
 
 TEST_F(PathWriterTest, InterpolationMarkersKeepOnlyTheLastState) {
@@ -343,7 +343,7 @@ TEST_F(PathWriterTest, BufferTypeOneWritesEveryElementUnchanged) {
   for (int32_t i = 0; i < 5; ++i) {
     CFeature f;
     path_.get(i, f);
-    EXPECT_EQ(f.type, in[size_t(i)].type);
+    EXPECT_EQ(int32_t(f.type), int32_t(in[size_t(i)].type));
     if (f.type == kFeatLine) ExpectNear(f.end(), in[size_t(i)].end());
   }
 }
@@ -424,7 +424,7 @@ TEST_F(PathWriterTest, LastPointComesFromThePendingElementFirst) {
   ExpectNear(p, {1, 2, 3});
   CFeature last;
   ASSERT_TRUE(buf.last_motion(p, last));
-  EXPECT_EQ(last.type, kFeatLine);
+  EXPECT_EQ(int32_t(last.type), kFeatLine);
   EXPECT_TRUE(buf.last_point(nullptr));
 }
 
@@ -454,7 +454,7 @@ TEST_F(PathWriterTest, SegmentingKeepsAnElementItCannotCut) {
   ASSERT_EQ(path_.count(), 1);
   CFeature f;
   path_.get(0, f);
-  EXPECT_EQ(f.type, kFeatSpline);
+  EXPECT_EQ(int32_t(f.type), kFeatSpline);
   ASSERT_EQ(f.custom_length(), 16);
   EXPECT_EQ(f.custom()[15], 16);
 }
