@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/plane_geom.h"
+#include "pathdata/path_reader.h"
 #include "pathdata/path_tables.h"
 #include "pathdata/path_writer.h"
 #include "pathdata/stored_path.h"
@@ -457,6 +458,58 @@ TEST_F(PathWriterTest, SegmentingKeepsAnElementItCannotCut) {
   EXPECT_EQ(int32_t(f.type), kFeatSpline);
   ASSERT_EQ(f.custom_length(), 16);
   EXPECT_EQ(f.custom()[15], 16);
+}
+
+// The zig-zag move i from p: lines up and down, every 16th move a half circle.
+CFeature ZigZag(int32_t i, TPt3d& p) {
+  const TPt3d s = p;
+  if (i % 16 == 15) {
+    p = {s.x + 1, s.y, s.z};
+    return Arc(s, p, {s.x + 0.5, s.y, s.z}, 0.5, (i / 16) % 2);
+  }
+  p = {s.x + 1, i % 2 == 0 ? 1.0 : 0.0, s.z};
+  return Line(s, p);
+}
+
+TEST_F(PathWriterTest, WrittenPathOfSeveralPagesSurvivesClosingTheDocument) {
+  constexpr int32_t kMoves = 40000;  // about 12,500 packed and arc records: four pages
+  {
+    CPath stored;
+    ASSERT_TRUE(stored.open_ex(0, 3, false, 1, 1));
+    PathBuffer buf(&stored, PathBufParams());
+    TPt3d p{0, 0, 0};
+    for (int32_t i = 0; i < kMoves; ++i) ASSERT_TRUE(buf.add(ZigZag(i, p)));
+    buf.sync();
+    EXPECT_EQ(stored.count(), kMoves);
+    EXPECT_GE(stored.page_count(), 3);
+    EXPECT_TRUE(stored.close());
+  }
+  path_.close();
+  SavePathTables();
+  UpdateResFile(doc_);
+  ASSERT_EQ(ResError(), noErr);
+  CloseResFile(doc_);
+  ResetPathTables();
+  doc_ = openresfile((dir_ + "/part.rsc").c_str());
+  ASSERT_GT(doc_, 0);
+  refnums.docRefNum = doc_;
+  ASSERT_EQ(LoadPathTables(), noErr);
+
+  CPath back;
+  ASSERT_TRUE(back.open(0, 3));
+  ASSERT_EQ(back.count(), kMoves);
+  CPathReader reader(&back, 0, -1);
+  TPt3d p{0, 0, 0};
+  int32_t i = 0;
+  CFeature f;
+  for (reader.reset(); !reader.at_end(); reader.next(), ++i) {
+    const CFeature want = ZigZag(i, p);
+    reader.current(f);
+    ASSERT_EQ(int32_t(f.type), int32_t(want.type)) << i;
+    ASSERT_EQ(f.start(), want.start()) << i;
+    ASSERT_EQ(f.end(), want.end()) << i;
+  }
+  EXPECT_EQ(i, kMoves);
 }
 
 // A subclass's merge slot and its write hook.
