@@ -18,6 +18,9 @@ constexpr int32_t kTempKind = 2;
 // A new temporary (kind 2) path of the given type, writable and discarded on release.
 bool OpenTemp(CPath& path, int32_t type) { return path.open_ex(kTempKind, -1, true, 1, type); }
 
+// Elements first to last of source (last < 0: to the end), moved by v, appended to out.
+void AppendTranslated(CPath& source, int32_t first, int32_t last, const TPt3d& v, CPath& out);
+
 CFeature RLevelMarker(double retract, double end) {
   CFeature m;
   MakeCToolFeature(RLevelCT, TPt3d{}, m);
@@ -103,15 +106,22 @@ TPt3d FeatureStartPoint(CPath& path, int32_t i) {
   return f.start();
 }
 
-void AppendTranslated(CPath& source, int32_t first, int32_t last, const TPt3d& v, CPath& out) {
-  if (last < 0) last = source.count() - 1;
-  for (int32_t i = first; i <= last; ++i) {
-    CFeature f;
-    if (!source.get(i, f)) break;
+void AppendTranslated(CLoopReader& reader, const TPt3d& v, CPath& out) {
+  CFeature f;
+  for (reader.reset(); !reader.at_end(); reader.next()) {
+    reader.current(f);
     f.translate(v);
     out.append(f);
   }
 }
+
+namespace {
+void AppendTranslated(CPath& source, int32_t first, int32_t last, const TPt3d& v, CPath& out) {
+  if (source.count() == 0) return;
+  CPathReader reader(&source, first, last);
+  ::AppendTranslated(reader, v, out);
+}
+}  // namespace
 
 CPath& AppendWGPoints(int16_t wg, int16_t cs, CPath& out) {
   std::vector<TPt3d> points;

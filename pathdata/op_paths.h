@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pathdata/path_reader.h"
 #include "pathdata/stored_path.h"
 #include "platform/vecmat.h"
 
@@ -72,5 +73,5 @@ bool LevelsDiffer(const PointLevels& levels);
 bool DrillUsesRLevels(int16_t op);
 
 TPt3d FeatureStartPoint(CPath& path, int32_t i);
-// Elements first to last of source (last < 0: to the end), each moved by v, appended to out.
-void AppendTranslated(CPath& source, int32_t first, int32_t last, const TPt3d& v, CPath& out);
+// Every element of the reader (from its first), moved by v, appended to out.
+void AppendTranslated(CLoopReader& reader, const TPt3d& v, CPath& out);
