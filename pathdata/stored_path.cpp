@@ -162,6 +162,15 @@ OSErr PutDocResource(Handle h, ResType code, int16_t id) {
   return noErr;
 }
 
+// Removes a document resource; the empty handle an unloaded one leaves is freed too.
+OSErr RemoveDocHandle(Handle& h) {
+  OSErr err = RemoveResHandle(h, false);
+  if (err != noErr) return err;
+  if (h) DisposeHandle(h);
+  h = nullptr;
+  return noErr;
+}
+
 void FreeHandle(Handle& h) {
   if (h && !IsResourceHandle(h)) DisposeHandle(h);
   h = nullptr;
@@ -319,6 +328,10 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       return true;
     }
     if (!create) return false;
+    if (p >= 32767) {  // the header counts pages in 16 bits: the path is full
+      fail(dskFulErr);
+      return false;
+    }
     const int32_t cap = p == 0 ? 0 : kRecordsPerPage;
     Handle h = NewHandle(Size(cap) * kRec);
     if (!h) {
@@ -778,13 +791,19 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     customTotal = int32_t(block.size());
     if (block.empty()) {
       if (block2 && IsResourceHandle(block2)) {
-        RemoveResHandle(block2, false);
-        if (block2) DisposeHandle(block2);
-        block2 = nullptr;
+        if (OSErr e = RemoveDocHandle(block2)) {
+          fail(e);
+          return false;
+        }
       } else {
         FreeHandle(block2);
       }
-      if (Handle h = GetDocRes(c, kPathCustomBlockId, false)) RemoveResHandle(h, false);
+      if (Handle h = GetDocRes(c, kPathCustomBlockId, false)) {
+        if (OSErr e = RemoveDocHandle(h)) {
+          fail(e);
+          return false;
+        }
+      }
       block2Loaded = true;
       return true;
     }
@@ -853,8 +872,10 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     for (int32_t p = hdr.pages; p < 32767; ++p) {
       Handle h = GetDocRes(c, int16_t(p), false);
       if (!h) break;
-      RemoveResHandle(h, false);
-      if (h) DisposeHandle(h);
+      if (OSErr e = RemoveDocHandle(h)) {
+        fail(e);
+        return err;
+      }
     }
     if (block2 && customTotal > 0) {
       if (OSErr e = PutDocResource(block2, c, kPathCustomBlockId)) {
@@ -1282,8 +1303,7 @@ bool CPath::copy_to(CPath& dest, int32_t first, int32_t last) {
     if (ResType c = d->code(false)) {
       // The destination's stored header and pages describe the old, empty contents.
       if (Handle h = GetDocRes(c, kPathHeaderId, false)) {
-        RemoveResHandle(h, false);
-        if (h) DisposeHandle(h);
+        if (OSErr e = RemoveDocHandle(h)) d->fail(e);
       }
     }
     d->hdr = s->hdr;
@@ -1382,7 +1402,7 @@ bool CPath::copy_offset_to(CPath& dest, int axis, double delta, int32_t first, i
 
 bool CPath::set_nibble(int n, int value, bool keep_others, int32_t first, int32_t last) {
   return EditInPlace(*this, first, last, [&](CFeature& f) {
-    const bool skippable = IsMoveElemKind(f.type) || f.type == kFeatAxisMove || f.type == kFeatSetNodePos;
+    const bool skippable = IsPathMotionType(f.type) || f.type == kFeatAxisMove || f.type == kFeatSetNodePos;
     if (keep_others && skippable && f.nibble(n) == value) return false;
     return f.set_nibble(n, value, keep_others);
   });
