@@ -6,6 +6,7 @@
 
 #include "geometry/arc_measures.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/geom_base.h"
 #include "pathdata/path_writer_pending.h"
 #include "pathdata/stored_path.h"
 
@@ -101,29 +102,16 @@ double PlanDistance(const TPt3d& a, const TPt3d& b) { return std::hypot(a.x - b.
 // the tool through the same axes.
 bool AxisLineMergeOk(const CFeature& p, const CFeature& n, double angTolDeg) {
   const TPt3d ps = p.start_ijk(), pe = p.end_ijk(), ne = n.end_ijk();
-  TPt3d r = Cross(ps, pe);
-  if (r.normalize(1.0, 1e-15) && Dot(Cross(r, pe), ne) < 0) return false;
-  CFeature joined;
-  joined.set_type(p.type);
-  joined.set_start(p.start());
-  joined.set_end(n.end());
-  PackUnitVec(joined.u.std_feat.feat_type.anormline.start_axis, ps);
-  PackUnitVec(joined.u.std_feat.feat_type.anormline.end_axis, ne);
-  const TPt3d chord = n.end() - p.start();
-  const double len = chord.length();
+  const Geom::LineIJK pl(p.start(), p.end(), ps, pe);
+  // Only a turning axis has a rotation axis to keep to; a constant one is left to the axis test.
+  if (!SameDir(ps, pe, kAxisSameDirRad) && Dot(Cross(pl.rot_axis(), pe), ne) < 0) return false;
+  const Geom::LineIJK joined(p.start(), n.end(), ps, ne);
   double t;
-  if (len >= xAccuracy) {
-    t = Dot(p.end() - p.start(), chord) / (len * len);
-  } else {
-    const auto angle = [](TPt3d a, TPt3d b) {
-      if (!a.normalize(1.0, 1e-15) || !b.normalize(1.0, 1e-15)) return 0.0;
-      return std::atan2(Cross(a, b).length(), Dot(a, b));
-    };
-    const double whole = angle(ps, ne);
-    t = whole > 0 ? angle(ps, pe) / whole : 1.0;
-  }
-  const TPt3d at = joined.tool_axis_at(t);
-  return SameDir(at, pe, angTolDeg * rad_con);
+  if ((n.end() - p.start()).length() >= xAccuracy)
+    t = joined.param(p.end());
+  else
+    t = joined.axis_angle() > 0 ? pl.axis_angle() / joined.axis_angle() : 1.0;
+  return SameDir(joined.tl_norm(t), pe, angTolDeg * rad_con);
 }
 
 }  // namespace
