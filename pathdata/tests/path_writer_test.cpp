@@ -224,6 +224,7 @@ TEST_F(PathWriterTest, ArcPiecesOfOneCircleJoin) {
     std::vector<CFeature> in;
     size_t count;
     TPt3d lastEnd;
+    int32_t lastType = kFeatCircle;
   };
   const TPt3d o{0, 0, 0};
   const std::vector<Case> cases = {
@@ -244,6 +245,9 @@ TEST_F(PathWriterTest, ArcPiecesOfOneCircleJoin) {
       {"a short line on the circle",
        {Arc(OnCircle(2, 0), OnCircle(2, 40), o, 2, 1), Line(OnCircle(2, 40), OnCircle(2, 40.00001))}, 1,
        OnCircle(2, 40.00001)},
+      {"a short line back along the circle",
+       {Arc(OnCircle(2, 0), OnCircle(2, 40), o, 2, 1), Line(OnCircle(2, 40), OnCircle(2, 39.99999))}, 2,
+       OnCircle(2, 39.99999), kFeatLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,7 +259,7 @@ TEST_F(PathWriterTest, ArcPiecesOfOneCircleJoin) {
     ASSERT_EQ(size_t(p.count()), c.count);
     CFeature last;
     p.get(p.count() - 1, last);
-    EXPECT_EQ(int32_t(last.type), kFeatCircle);
+    EXPECT_EQ(int32_t(last.type), c.lastType);
     ExpectNear(last.end(), c.lastEnd);
   }
 }
