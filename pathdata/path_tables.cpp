@@ -1,5 +1,7 @@
 #include "pathdata/path_tables.h"
 
+#include "pathdata/stored_path.h"
+
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -201,6 +203,7 @@ int32_t PathSerialFromCode(ResType code, bool oldVersion) {
 bool IsPathCode(ResType code, bool oldVersion) { return PathSerialFromCode(code, oldVersion) >= 0; }
 
 void ResetPathTables() {
+  ClearPathStoreError();  // a write error of the last part's paths does not follow it
   gTables = PathTables{};
   gOpenPaths.clear();
   gEnumKind = 0;

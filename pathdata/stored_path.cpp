@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -215,6 +216,26 @@ OSErr PathStoreError() { return gStoreErr; }
 void ClearPathStoreError() { gStoreErr = noErr; }
 
 // ---- the shared state ----
+
+// The typed side of the map of open paths (the tables' map holds untyped weak states that
+// anyone may register); a state counts as open only while both agree.
+namespace {
+std::map<std::pair<int32_t, int16_t>, std::weak_ptr<PathsIO::PathChannel::impl>>& LiveStates() {
+  static std::map<std::pair<int32_t, int16_t>, std::weak_ptr<PathsIO::PathChannel::impl>> states;
+  return states;
+}
+std::shared_ptr<PathsIO::PathChannel::impl> LiveState(int32_t kind, int16_t index) {
+  auto& states = LiveStates();
+  auto it = states.find({kind, index});
+  if (it == states.end()) return nullptr;
+  auto st = it->second.lock();
+  if (!st) {
+    states.erase(it);
+    return nullptr;
+  }
+  return LockOpenPath(int16_t(kind), index) == std::static_pointer_cast<void>(st) ? st : nullptr;
+}
+}  // namespace
 
 struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathChannel::impl> {
   int32_t kind = 2;
@@ -935,7 +956,9 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   // Enters a live state in the map of open paths under its key (not while it is being destroyed).
   void RegisterOpenPathState() {
     std::weak_ptr<impl> w = weak_from_this();
-    if (index >= 0 && !w.expired()) RegisterOpenPath(int16_t(kind), index, std::weak_ptr<void>(w));
+    if (index < 0 || w.expired()) return;
+    RegisterOpenPath(int16_t(kind), index, std::weak_ptr<void>(w));
+    LiveStates()[{kind, index}] = w;
   }
 
   OSErr release() {
@@ -1019,7 +1042,7 @@ bool CPath::open_ex(int32_t kind, int16_t index, bool temporary, int mode, int32
     type = 2;
   }
   std::shared_ptr<Impl> st;
-  if (index >= 0) st = std::static_pointer_cast<Impl>(LockOpenPath(int16_t(kind), index));
+  if (index >= 0) st = LiveState(kind, index);
   if (!st) {
     st = std::make_shared<Impl>();
     st->kind = kind;
@@ -1524,7 +1547,7 @@ int32_t PurgePathPages(int32_t bytesNeeded, Handle keep) {
     std::vector<int16_t> indices;
     ListStoredPathIndices(kind, indices);
     for (int16_t index : indices) {
-      auto st = std::static_pointer_cast<Impl>(LockOpenPath(kind, index));
+      auto st = LiveState(kind, index);
       if (!st || st->err != noErr || st->busy) continue;
       const ResType c = st->code(false);
       if (!c) continue;

@@ -421,6 +421,13 @@ TEST_F(StoredPathTest, ClosedPathsAndOutOfRangeReadsGiveNeutralResults) {
     EXPECT_EQ(+f.type, kFeatNothing) << i;
     EXPECT_EQ(path.type_at(i), kFeatNothing) << i;
   }
+  EXPECT_TRUE(closed.has_no_moves(false));
+  int32_t type = -1, at = -1;
+  TPt3d end;
+  EXPECT_FALSE(closed.last_point_type(&end, &at, &type));
+  ASSERT_TRUE(path.last_point_type(&end, &at, &type));
+  EXPECT_EQ(at, 0);
+  EXPECT_EQ(type, kFeatLine);
   path.put(5, Line({9, 9, 9}, {8, 8, 8}));  // beyond the count: ignored
   EXPECT_EQ(path.count(), 1);
   path.put(1, Line({1, 0, 0}, {2, 0, 0}));  // at the count: appended
@@ -428,6 +435,26 @@ TEST_F(StoredPathTest, ClosedPathsAndOutOfRangeReadsGiveNeutralResults) {
 }
 
 // ---- errors ----
+
+TEST_F(StoredPathTest, OnlyMotionElementsCountAsMoves) {
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  EXPECT_TRUE(path.has_no_moves(true));
+  path.append(CTool(StrokeStartCT));
+  CFeature dwell;
+  MakeDwellFeature(0, 1.0, dwell);
+  path.append(dwell);
+  EXPECT_FALSE(path.has_no_moves(true));
+  EXPECT_TRUE(path.has_no_moves(false));
+  EXPECT_FALSE(path.first_point(nullptr, nullptr));
+  path.append(Line({1, 1, 1}, {2, 2, 2}));
+  EXPECT_FALSE(path.has_no_moves(false));
+  int32_t at = -1;
+  TPt3d p;
+  ASSERT_TRUE(path.first_point_from(1, &p, &at));
+  EXPECT_EQ(at, 2);
+  EXPECT_FALSE(path.last_point_upto(1, &p, &at));
+}
 
 TEST_F(StoredPathTest, AFailedWriteIsReportedByCommitCloseAndTheStoreError) {
   CloseResFile(refnums.docRefNum);
@@ -441,6 +468,8 @@ TEST_F(StoredPathTest, AFailedWriteIsReportedByCommitCloseAndTheStoreError) {
   EXPECT_EQ(path.count(), 1);  // nothing lost in memory
   EXPECT_FALSE(path.close());
   EXPECT_NE(PathStoreError(), noErr);
+  ResetPathTables();  // the next part starts clean
+  EXPECT_EQ(PathStoreError(), noErr);
 }
 
 TEST_F(StoredPathTest, APageThatCannotBeFetchedIsNeverReplacedByAnEmptyOne) {
@@ -669,6 +698,77 @@ TEST_F(StoredPathTest, LegacyRecordsReadAsToolAxisMoves) {
       EXPECT_NEAR(e.z, want[i].endAxis.z, 1e-6);
     }
   }
+}
+
+// Stored records with counts, offsets and lengths that do not fit: read without overrun, and a
+// commit repacks only the custom data that is really there.
+TEST_F(StoredPathTest, DamagedRecordsReadSafelyAndRepackCleanly) {
+  auto record = [](int32_t type) {
+    std::string r(121, '\0');
+    for (int i = 0; i < 4; ++i) r[117 + size_t(i)] = char(uint32_t(type) >> (8 * i));
+    return r;
+  };
+  auto put32 = [](std::string& r, size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) r[at + size_t(i)] = char(uint32_t(v) >> (8 * i));
+  };
+  std::string packed = record(7);
+  packed[8] = 99;  // more points than a record holds
+  std::string farOffset = record(kFeatMarker);
+  put32(farOffset, 64, 1000);
+  put32(farOffset, 68, 4);
+  std::string negative = record(kFeatMarker);
+  put32(negative, 64, 0);
+  put32(negative, 68, -7);
+  std::string good = record(kFeatMarker);
+  put32(good, 64, 2);
+  put32(good, 68, 3);
+  std::string hugeLength = record(kFeatMarker);
+  put32(hugeLength, 64, 0);
+  put32(hugeLength, 68, 0x7fffffff);
+  const std::string unknown = record(200);
+  const std::string page = packed + farOffset + negative + good + hugeLength + unknown;
+
+  PathHeader hdr{};
+  hdr.type = 1;
+  hdr.count = 3 + 5;  // the packed record yields 3 (first of its page), then one each
+  hdr.pages = 1;
+  hdr.per_page = 4096;
+  uint8_t hb[73];
+  EncodePathHeader(hdr, hb);
+  const ResType code = GetPathResID(0, 14, true);
+  auto add = [&](int16_t id, const std::string& bytes) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, id, ""), noErr);
+  };
+  add(-1, std::string(reinterpret_cast<const char*>(hb), 73));
+  add(0, page);
+  add(-2, "0123456789");
+
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 14, false, 1, 1));
+  ASSERT_EQ(path.count(), 8);
+  CFeature f;
+  for (int32_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(path.get(i, f));
+    EXPECT_EQ(+f.type, kFeatLine);
+  }
+  const int32_t lengths[] = {0, 0, 3, 0};
+  for (int32_t i = 3; i < 7; ++i) {
+    ASSERT_TRUE(path.get(i, f));
+    EXPECT_EQ(+f.type, kFeatMarker);
+    EXPECT_EQ(f.custom_length(), lengths[i - 3]) << i;
+  }
+  ASSERT_TRUE(path.get(7, f));
+  EXPECT_EQ(+f.type, 200);
+  ASSERT_TRUE(path.get(4, f));
+  path.append(f);  // a change, so that the close repacks
+  EXPECT_TRUE(path.close());
+  EXPECT_EQ(DocBytes(code, -2), "234");
+  ASSERT_TRUE(path.open(0, 14));
+  ASSERT_TRUE(path.get(5, f));
+  ASSERT_EQ(f.custom_length(), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.custom()), 3), "234");
 }
 
 // ---- boxes ----
