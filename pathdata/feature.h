@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "geometry/georef.h"
 #include "platform/vecmat.h"
 
 struct AxisMoveList;
@@ -103,11 +104,8 @@ inline constexpr int32_t kNodePosRecSize = 180;
 
 #pragma pack(push, 1)
 
-// Source reference: the geometry entity an element was made from; {-1, 11} is none.
-struct GeoRef {
-  int32_t index;
-  int32_t type;
-};
+// The source reference of an element (the geometry entity it was made from, {-1, 11} for none) is
+// the geometry database's GeoRef.
 
 // feat_type members (36 bytes at offset 56).
 struct FeatCircle {  // CIRCLE, ARC THREAD

@@ -1,6 +1,6 @@
 #include "pathdata/stored_path.h"
 
-#include "pathdata/path_cs.h"
+#include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/feature.h"
 #include "pathdata/path_tables.h"
@@ -1363,7 +1363,7 @@ bool CPath::copy_transformed_to(CPath& dest, const trMatrix& mat, int32_t first,
 
 bool CPath::copy_to_cs(CPath& dest, int16_t from_cs, int16_t to_cs, int32_t first, int32_t last) {
   if (from_cs == to_cs) return copy_to(dest, first, last);
-  const trMatrix* m = PathMatrixCSToCS(from_cs, to_cs);
+  const trMatrix* m = GetMatrixCSToCS(from_cs, to_cs, true);
   if (!m) return false;
   const trMatrix mat = *m;  // the cache's copy may change under the copy
   return copy_transformed_to(dest, mat, first, last);
@@ -1396,7 +1396,7 @@ bool CPath::transform(const trMatrix& mat) {
 
 bool CPath::change_cs(int16_t from_cs, int16_t to_cs) {
   if (from_cs == to_cs) return false;
-  const trMatrix* m = PathMatrixCSToCS(from_cs, to_cs);
+  const trMatrix* m = GetMatrixCSToCS(from_cs, to_cs, true);
   if (!m) return false;
   const trMatrix mat = *m;
   return transform(mat);

@@ -243,7 +243,7 @@ TEST_F(OpPathsTest, WorkgroupPointsAreLiveOrdinaryPointsAtZeroHeight) {
   out.get(0, f);
   EXPECT_EQ(f.start().z, 0.0);
   EXPECT_EQ(f.end().x, 1.0);
-  EXPECT_EQ(int32_t(f.u.std_feat.ref.index), -1);
+  EXPECT_EQ(int32_t(f.u.std_feat.ref.slot), -1);
   EXPECT_EQ(wgtest::CurrentWorkgroup(), before);
 
   // No points: one POINT at the origin.

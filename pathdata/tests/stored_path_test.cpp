@@ -173,7 +173,7 @@ TEST_F(StoredPathTest, FiveContinuousLinesPackIntoTwoRecordsAndReadBackAsFive) {
     ExpectSameElement(f, lines[size_t(i)], i);
     EXPECT_EQ(+f.u.std_feat.attr, -1);
     EXPECT_EQ(+f.u.std_feat.attr_kind, 11);
-    EXPECT_EQ(+f.u.std_feat.ref.index, -1);
+    EXPECT_EQ(+f.u.std_feat.ref.slot, -1);
     EXPECT_EQ(+f.u.std_feat.ref.type, 11);
     EXPECT_EQ(+f.u.std_feat.state, kFeatValid);
   }
