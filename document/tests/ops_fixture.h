@@ -142,6 +142,7 @@ class OpsTest : public ::testing::Test {
     info.setKind(kind);
     info.setCustomName("");
     info.setRegisteredFlag(0);
+    if (machine == 1) info.set(OpInfoLathe::kChained, uint8_t(0));  // not a chained process
     return info;
   }
 
