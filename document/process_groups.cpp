@@ -1,5 +1,6 @@
 #include "document/process_groups.h"
 
+#include "document/custom_data.h"
 #include "document/operations.h"
 #include "document/op_persist.h"
 #include "document/op_services.h"
@@ -457,7 +458,7 @@ void SaveGroupProcesses() {
     }
     if (pcsx) {
       r.streamOffset = streamAt;
-      r.streamSize = GetProcessCustomDataEx(n, *pcsx + streamAt);
+      r.streamSize = GetProcessCustomDataEx(n, nullptr, *pcsx + streamAt);
       streamAt += r.streamSize;
     }
     EncodeStoredProcess(r, reinterpret_cast<uint8_t*>(*prcs) + i * kStoredProcessSize);

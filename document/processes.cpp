@@ -1,5 +1,6 @@
 #include "document/processes.h"
 
+#include "document/custom_data.h"
 #include "document/op_services.h"
 #include "document/process_groups.h"
 #include "geometry/machine_def_seam.h"
@@ -532,9 +533,7 @@ Handle GetProcessCustomDataExHandle(int16_t n) {
   return StatusBits(n) ? Field<Handle>(SlotOf(n), kCustomExOff) : nullptr;
 }
 int32_t GetProcessCustomDataSize(int16_t n) { return GetBlock(n, kCustomOff, nullptr); }
-int32_t GetProcessCustomDataSizeEx(int16_t n) { return GetBlock(n, kCustomExOff, nullptr); }
 int32_t GetProcessCustomData(int16_t n, void* dst) { return GetBlock(n, kCustomOff, dst); }
-int32_t GetProcessCustomDataEx(int16_t n, void* dst) { return GetBlock(n, kCustomExOff, dst); }
 void SetProcessCustomData(int16_t n, int32_t length, const void* source) {
   SetBlock(n, kCustomOff, length, source);
 }

@@ -64,17 +64,16 @@ void DeleteProcess(int16_t n);
 void MoveProcess(int16_t from, int16_t to);
 bool NotifyProcessChanged(int16_t n);
 
-// ---- Custom data blocks (whole blocks; the named-stream block as raw bytes) ------------------
+// ---- Custom data blocks (whole blocks; streams of the second block: document/custom_data.h) ---
 Handle GetProcessCustomDataHandle(int16_t n);
 Handle GetProcessCustomDataExHandle(int16_t n);
 int32_t GetProcessCustomDataSize(int16_t n);
-int32_t GetProcessCustomDataSizeEx(int16_t n);  // the whole named-stream block
 // Copy the block into dst when given; return its length (0 when absent).
 int32_t GetProcessCustomData(int16_t n, void* dst);
-int32_t GetProcessCustomDataEx(int16_t n, void* dst);
 // length > 0: the block becomes a copy of source; 0: removed. Copy-on-write first, then
 // NotifyProcessChanged.
 void SetProcessCustomData(int16_t n, int32_t length, const void* source);
+// Replaces the whole named-stream block with raw bytes (0: removes it).
 void SetProcessCustomDataExBlock(int16_t n, int32_t length, const void* source);
 
 // ---- Lifecycle --------------------------------------------------------------------------------

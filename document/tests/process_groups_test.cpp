@@ -1,5 +1,6 @@
 #include "document/process_groups.h"
 
+#include "document/custom_data.h"
 #include "ops_fixture.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +194,7 @@ TEST_F(ProcessGroups, AGroupComesBackThroughSaveReopenAndOpen) {
   char buf[8] = {};
   EXPECT_EQ(GetProcessCustomData(8, buf), 5);
   EXPECT_EQ(std::string(buf, 5), "plain");
-  EXPECT_EQ(GetProcessCustomDataEx(3, buf), 3);
+  EXPECT_EQ(GetProcessCustomDataEx(3, nullptr, buf), 3);
   EXPECT_EQ(std::string(buf, 3), "ex!");
 }
 

@@ -1,5 +1,6 @@
 #include "document/processes.h"
 
+#include "document/custom_data.h"
 #include "ops_fixture.h"
 
 #include <gtest/gtest.h>
