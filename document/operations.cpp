@@ -251,8 +251,9 @@ bool NewOp(int16_t op) {
     OK_Alert("NewOp: the operation table is full; no operation was created.");
     return false;
   }
-  SetOpEntry(op, uint16_t((GetOpEntry(op) & ~kOpSlotMask) | uint16_t(s)));
   uint8_t* p = SlotBytes(s);
+  if (!p) return false;
+  SetOpEntry(op, uint16_t((GetOpEntry(op) & ~kOpSlotMask) | uint16_t(s)));
   // Head of a new record; the geometry reference keeps all but its kind.
   WriteLE<int16_t>(p + 0, -1);
   WriteLE<int16_t>(p + 2, -1);

@@ -137,8 +137,9 @@ TEST(OpInfo, NormalizeClearsRotaryWithoutAxisAndDwellOfMilledCycles) {
       EXPECT_EQ(OpInfoMill::GetRotary(info) == RotaryPositioning{}, c.rotaryCleared);
     }
     EXPECT_EQ(info.get(OpInfoDrill::kDwell) == 0.0, c.dwellCleared);
-    if (!c.rotaryCleared && !c.dwellCleared)
+    if (!c.rotaryCleared && !c.dwellCleared) {
       EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0);
+    }
   }
 }
 

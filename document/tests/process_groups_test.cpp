@@ -134,23 +134,6 @@ TEST_F(ProcessGroups, SelectionListsAreWrittenUnderTheGroup) {
   EXPECT_FALSE(PartHas("slhf", g));
 }
 
-// Operations made from the list of the current group, one per process (item = process item).
-void CreateOpsFromList(int16_t g, int16_t firstOp) {
-  int16_t op = firstOp;
-  for (int16_t n = 1; n <= kMaxProcesses; ++n) {
-    if (GetProcessStatus(n) != 2) continue;
-    trOpInfo info;
-    GetProcessOpInfo(&info, n);
-    ASSERT_TRUE(NewOp(op));
-    SetOpStatus(op, 2);
-    SetOpInfo(op, info);
-    SetOpTool(op, GetProcessTool(n));
-    SetOpProcessID(op, g);
-    SetOpProcessItem(op, GetProcessItem(n));
-    ++op;
-  }
-}
-
 TEST_F(ProcessGroups, AGroupComesBackThroughSaveReopenAndOpen) {
   MakeProcess(3, Info(0, 2, 11), 4);
   MakeProcess(8, Info(1, 1, 12), 5);
