@@ -33,14 +33,8 @@ void ReadFormat1Info(const uint8_t* trailer, trPartInfo& info) {
   info.units = p[2] > 1 ? 1 : p[2];
   info.carriedByte = p[3];
   p += 4;
-  for (double& d : info.point) {
-    d = LEDouble(p);
-    p += 8;
-  }
-  for (double& d : info.stock) {
-    d = LEDouble(p);
-    p += 8;
-  }
+  for (size_t i = 0; i < 3; ++i, p += 8) info.point[i] = LEDouble(p);
+  for (size_t i = 0; i < 6; ++i, p += 8) info.stock[i] = LEDouble(p);
   info.machineType2 = info.machineType;
   SetOldFormatInfoDefaults(info);
 }
