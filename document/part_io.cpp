@@ -13,6 +13,7 @@
 #include "document/part_blocks.h"
 #include "document/part_old_formats.h"
 #include "document/part_reader.h"
+#include "document/part_upgrade.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
@@ -629,12 +630,10 @@ bool ReadPartFile(trPart& part, bool loadPreview, bool loadSolids, bool lockOrWa
   }
 
   // 5. Upgrade to the current part version.
-  bool upgraded = false;
-  if (gHooks.upgradePartVersion) {
-    upgraded = gHooks.upgradePartVersion(img.partVersion, ok, next, solidOffset > 0);
-  } else if (img.partVersion != GetCurrentPartVersion()) {
-    ok = false;  // no upgrade steps: an older part cannot be brought up to date
-  }
+  const bool upgraded =
+      gHooks.upgradePartVersion
+          ? gHooks.upgradePartVersion(img.partVersion, ok, next, solidOffset > 0)
+          : UpgradePartVersion(img.partVersion, ok, &next, solidOffset > 0);
   if (!ok) {
     ::unlink(workPath.c_str());
     RefuseOpen(name, LocalText(4, 5, "' could not be brought up to the current part version."));

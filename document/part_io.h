@@ -45,8 +45,9 @@ constexpr int32_t kPartWriteOverhead = 27362;  // bytes a save needs beyond the 
 struct PartIoHooks {
   // The transfer-device mode's read-only flag: parts are then opened for reading only.
   bool (*transferReadOnly)() = nullptr;
-  // Brings the working copy (closed, in the working folder) from the file's part version to
-  // the current one; true when it upgraded anything; clears ok when it cannot open the copy.
+  // Stands in for the upgrade ladder (UpgradePartVersion) when set: brings the working copy
+  // (closed, in the working folder) from the file's part version to the current one; true when
+  // it upgraded anything; clears ok when it cannot.
   bool (*upgradePartVersion)(int16_t fileVersion, bool& ok, trPart& part,
                              bool hasSolidData) = nullptr;
   // The open part's machine-definition file name, written into the file.

@@ -6,6 +6,7 @@
 #include "document/part_io.h"
 #include "document/part_old_formats.h"
 #include "document/part_reader.h"
+#include "document/part_version_history.h"
 #include "document/tests/part_io_fixture.h"
 
 namespace {
@@ -216,8 +217,28 @@ TEST_F(PartRead, VersionsAndSignaturesThatAreRefused) {
     EXPECT_TRUE(AnyAlertContains("MAC"));
   }
   ExpectRefusedUnchanged(std::vector<uint8_t>(2000, 'x'), "not a part");
-  // No upgrade steps: an older part cannot be brought up to date.
-  ExpectRefusedUnchanged(Format6(440), "older version without upgrade");
+}
+
+TEST_F(PartRead, LadderRecordsTheFileVersionInTheWorkingCopy) {
+  trPart part;
+  ASSERT_TRUE(Open(Format6(412), part));
+  EXPECT_EQ(part.changed, 1);
+  EXPECT_EQ(GetOpenedPartVersion(), 412);
+  // The save records the version it writes: the history then ends 412, 447, once.
+  ASSERT_EQ(RecordPartVersion(kPartVersion, refnums.docRefNum), noErr);
+  ASSERT_EQ(RecordPartVersion(kPartVersion, refnums.docRefNum), noErr);
+  std::vector<uint8_t> history;
+  for (const Res& r : AllResources(refnums.docRefNum))
+    if (r.type == FourCC("pVER") && r.id == 0) history = r.bytes;
+  ASSERT_EQ(history.size(), 8u);
+  EXPECT_EQ(GetLE(history, 0, 4), 412u);
+  EXPECT_EQ(GetLE(history, 4, 4), 447u);
+  ClosePartFile(part);
+
+  // A current part runs nothing and is not marked changed.
+  ASSERT_TRUE(Open(Format6(), part));
+  EXPECT_EQ(part.changed, 0);
+  for (const Res& r : AllResources(refnums.docRefNum)) EXPECT_NE(r.type, FourCC("pVER"));
 }
 
 TEST_F(PartRead, CurrentPartOpensIntoItsWorkingCopy) {
