@@ -128,6 +128,12 @@ struct PartFileContent {
 bool BuildPartFile(const uint8_t* resPart, size_t resLen, const PartFileContent& content,
                    int16_t partVersion, std::vector<uint8_t>& out, std::string* error);
 
+// Builds a part file of an older trailer format (2 to 5) from a resource part (written when saving as an older version): no text blocks;
+// the comment (line feeds removed, cut to 255 bytes) in the trailer; a 32-bit solid offset.
+bool BuildOldPartFile(const uint8_t* resPart, size_t resLen, const PartFileContent& content,
+                      int8_t formatVersion, int16_t partVersion, std::vector<uint8_t>& out,
+                      std::string* error);
+
 // Where the regions of a part file lie, and what its blocks hold.
 struct PartFileLayout {
   int16_t kind = kPartSigNone;
