@@ -384,7 +384,8 @@ bool ReadWideTextBlock(const uint8_t* data, uint64_t offset, uint64_t limit, std
 
 }  // namespace
 
-bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::string* error) {
+bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::string* error,
+                   bool previewOptional) {
   if (!data || len < kPartTrailerSize + 4) {
     SetError(error, "Not a part file: too short to hold a trailer block");
     return false;
@@ -463,8 +464,12 @@ bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::st
     l.mtkFileName.assign(name, strnlen(name, nameLen));
     const uint64_t mtkEnd = mtk + 2 + nameLen;
     if (l.previewSize != trailerStart - mtkEnd) {
-      SetError(error, "Damaged part: the preview size does not match the file");
-      return false;
+      if (!previewOptional) {
+        SetError(error, "Damaged part: the preview size does not match the file");
+        return false;
+      }
+      l.previewSize = 0;
+      l.previewDropped = true;
     }
     if (solidOffset < 0 || (solidOffset > 0 && (solidOffset < 4 || solidOffset > commentOffset))) {
       SetError(error, "Damaged part: the solid offset lies outside the file");
@@ -472,7 +477,7 @@ bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::st
     }
     l.solidOffset = uint64_t(solidOffset);
     blocksStart = uint64_t(commentOffset);
-    l.previewOffset = mtkEnd;
+    l.previewOffset = l.previewDropped ? trailerStart : mtkEnd;
   } else {
     // Formats 2 to 5: no text blocks; the comment lives in the trailer.
     r.seek(6);
@@ -487,8 +492,12 @@ bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::st
     const uint32_t solidOffset = r.u32();
     l.previewSize = r.u32();
     if (l.previewSize > trailerStart - 4) {
-      SetError(error, "Damaged part: the preview size does not match the file");
-      return false;
+      if (!previewOptional) {
+        SetError(error, "Damaged part: the preview size does not match the file");
+        return false;
+      }
+      l.previewSize = 0;
+      l.previewDropped = true;
     }
     l.previewOffset = trailerStart - l.previewSize;
     if (solidOffset > 0 && (solidOffset < 4 || solidOffset > l.previewOffset)) {

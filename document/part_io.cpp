@@ -596,6 +596,8 @@ bool ReadPartFile(trPart& part, bool loadPreview, bool loadSolids, bool lockOrWa
   refnums.docRefNum = ref;
 
   // 7. Comment, notes, preview and solids.
+  if (img.previewDropped)
+    KvLogInfo("part \"%s\": its preview does not fit the file and is not read", name.c_str());
   gPartComment = cur.comment;
   gPartNotes = cur.notes;
   if (loadPreview && cur.previewSize > 0) {

@@ -137,13 +137,10 @@ bool ReadPartImage(const uint8_t* data, size_t len, PartImage& out, PartReadFaul
       ReadFormat1Info(trailer, img.info);
       img.legacyComment = ReadLegacyComment(trailer, kPartTrailerSize, 1, img.partVersion);
       const uint32_t previewSize = uint32_t(LE(trailer + 850, 4));
-      if (previewSize > trailerStart - 4) {
-        fault = PartReadFault::kDamaged;
-        SetError(error, "the preview size does not match the file");
-        return false;
-      }
-      img.previewSize = previewSize;
-      img.previewOffset = trailerStart - previewSize;
+      // A preview that does not fit only drops the preview.
+      img.previewDropped = previewSize > trailerStart - 4;
+      img.previewSize = img.previewDropped ? 0 : previewSize;
+      img.previewOffset = trailerStart - img.previewSize;
     } else {
       img.formatVersion = 0;
     }
@@ -153,7 +150,7 @@ bool ReadPartImage(const uint8_t* data, size_t len, PartImage& out, PartReadFaul
   }
 
   PartFileLayout layout;
-  if (!ParsePartFile(data, len, layout, &why)) {
+  if (!ParsePartFile(data, len, layout, &why, true)) {
     fault = PartReadFault::kDamaged;
     SetError(error, why);
     return false;
@@ -166,6 +163,7 @@ bool ReadPartImage(const uint8_t* data, size_t len, PartImage& out, PartReadFaul
   img.solidEnd = layout.solidEnd;
   img.previewOffset = layout.previewOffset;
   img.previewSize = layout.previewSize;
+  img.previewDropped = layout.previewDropped;
   if (img.formatVersion < kPartFileFormatVersion)
     img.legacyComment =
         ReadLegacyComment(trailer, kPartTrailerSize, img.formatVersion, img.partVersion);

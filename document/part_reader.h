@@ -32,6 +32,7 @@ struct PartImage {
   uint64_t solidEnd = 0;
   uint64_t previewOffset = 0;   // the preview block is [previewOffset, previewOffset + size)
   uint32_t previewSize = 0;
+  bool previewDropped = false;  // a preview size that did not fit: the part opens without it
 };
 
 // Judges the bytes of a whole file. False with the fault and a message (the image untouched)

@@ -54,7 +54,7 @@ void CheckImage(const std::vector<uint8_t>& file) {
   // older trailer's; the result must read back to the same fields.
   if (img.formatVersion < 2) return;
   PartFileLayout l;
-  Check(ParsePartFile(file.data(), size, l, nullptr));
+  Check(ParsePartFile(file.data(), size, l, nullptr, true));
   PartFileContent c;
   c.comment = img.comment;
   c.notes = img.notes;

@@ -167,8 +167,6 @@ TEST_F(PartRead, DamagedAndTruncatedFilesAreRefusedAndChangeNothing) {
       {"solid offset past the comment", 836, comment + 1, 8},
       // Read as 32 bits this would be the true offset: the high half must count.
       {"solid offset with high bits", 836, (uint64_t(1) << 32) + solid, 8},
-      {"preview size one more", 850, 41, 4},
-      {"preview size huge", 850, 0xFFFFFFFFu, 4},
       {"format newer", 4, 7, 1},
       {"material key longer than its field", 262, 30, 1},
       {"material sub-key longer than its field", 322, 12, 1},
@@ -203,6 +201,30 @@ TEST_F(PartRead, DamagedAndTruncatedFilesAreRefusedAndChangeNothing) {
   ExpectRefusedUnchanged(bad, "resource map damaged");
 }
 
+TEST_F(PartRead, APreviewThatDoesNotFitOnlyDropsThePreview) {
+  static int previewReads;
+  previewReads = 0;
+  PartBlockSources sources = GetPartBlockSources();
+  sources.readPartPreview = [](const uint8_t*, size_t) { ++previewReads; };
+  SetPartBlockSources(sources);
+  for (uint32_t size : {41u, 39u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> file = Format6();
+    PutLE(file, file.size() - kPartTrailerSize + 850, size, 4);
+    trPart part;
+    ASSERT_TRUE(Open(file, part));
+    EXPECT_TRUE(OSKMessageBoxLog().empty());
+    EXPECT_EQ(gPartComment, u"ab");
+    EXPECT_EQ(gSolids, std::vector<uint8_t>(16, 0x5D));
+    ClosePartFile(part);
+  }
+  EXPECT_EQ(previewReads, 0);
+  // The same file with its true size hands the preview over.
+  trPart part;
+  ASSERT_TRUE(Open(Format6(), part));
+  EXPECT_EQ(previewReads, 1);
+}
+
 TEST_F(PartRead, VersionsAndSignaturesThatAreRefused) {
   ExpectRefusedUnchanged(Format6(kPartVersion + 1), "newer part version");
   EXPECT_TRUE(AnyAlertContains("'part.ekvx"));
@@ -217,6 +239,16 @@ TEST_F(PartRead, VersionsAndSignaturesThatAreRefused) {
     EXPECT_TRUE(AnyAlertContains("MAC"));
   }
   ExpectRefusedUnchanged(std::vector<uint8_t>(2000, 'x'), "not a part");
+}
+
+TEST_F(PartRead, MissingFileAlertsWithItsNameAndMakesNothing) {
+  trPart part{};
+  ASSERT_TRUE(SetPartFilePath(part, PartPath("gone.ekvx").c_str()));
+  EXPECT_FALSE(ReadPartFile(part, true, true, true, false));
+  EXPECT_TRUE(AnyAlertContains("Error 1: 'gone.ekvx'"));
+  EXPECT_EQ(part.open, 0);
+  EXPECT_FALSE(fs::exists(WorkingCopyPath()));
+  EXPECT_FALSE(IsPartFileLocked());
 }
 
 TEST_F(PartRead, LadderRecordsTheFileVersionInTheWorkingCopy) {
