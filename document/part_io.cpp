@@ -424,7 +424,10 @@ bool WritePartFile(trPart& part, bool withPreview, bool withSolids, int32_t soli
   }
   const std::string folder = FolderOf(path);
   const std::string name = CountedToString(part.fileName);
-  const std::string tempPath = folder + PartTempFileName(name);
+  // A part named like its own temporary ("a.ZOOB") must never be deleted as a stale one.
+  std::string tempName = PartTempFileName(name);
+  if (tempName == name) tempName += ".ZOOB";
+  const std::string tempPath = folder + tempName;
 
   // Room for the whole new file beside the old one.
   const int64_t needed = EstimateResFileSize(refnums.docRefNum) + kPartWriteOverhead;

@@ -4,6 +4,10 @@
 #include <sys/file.h>
 #include <fcntl.h>
 
+#include <cstdio>
+
+#include "platform/files.h"
+
 #include "document/part_reader.h"
 #include "document/tests/part_io_fixture.h"
 
@@ -130,6 +134,51 @@ TEST_F(PartWrite, StaleTemporaryIsReplacedAndMissingPartFileIsCreated) {
   EXPECT_FALSE(fs::exists(PartPath("p.ZOOB")));
   const std::vector<uint8_t> file = ReadBytes(PartPath("p.kvx"));
   EXPECT_TRUE(IsValidPartFile(file.data(), file.size()));
+}
+
+TEST_F(PartWrite, PartNamedLikeItsTemporaryIsNotDeletedBeforeItsReplacement) {
+  const std::vector<uint8_t> old = {'R', 'F', 'I', 'L', 'o', 'l', 'd'};
+  WriteBytes(PartPath("odd.ZOOB"), old);
+  OpenSample("odd.ZOOB");
+  // A machine file name too long for its block fails the save after the resources are copied.
+  PartIoHooks hooks;
+  hooks.partMtkFileName = [] { return std::string(70000, 'm'); };
+  SetPartIoHooks(hooks);
+  EXPECT_FALSE(WritePartFile(rPart, false, false, 0, 0, false));
+  EXPECT_EQ(ReadBytes(PartPath("odd.ZOOB")), old);
+  SetPartIoHooks(PartIoHooks{});
+  ASSERT_TRUE(WritePartFile(rPart, false, false, 0, 0, false));
+  const std::vector<uint8_t> file = ReadBytes(PartPath("odd.ZOOB"));
+  EXPECT_TRUE(IsValidPartFile(file.data(), file.size()));
+  EXPECT_FALSE(fs::exists(PartPath("odd.ZOOB.ZOOB")));
+}
+
+TEST_F(PartWrite, TrailerAndValidityThroughAFileReference) {
+  OpenSample("ref.ekvx");
+  ASSERT_TRUE(WritePartFile(rPart, false, false, 0, 0, false));
+  WriteBytes(PartPath("short.ekvx"), {'R', 'F', 'I', 'L'});
+  const struct {
+    const char* name;
+    bool valid;
+  } cases[] = {{"ref.ekvx", true}, {"short.ekvx", false}};
+  for (const auto& c : cases) {
+    char path[kZmkPathMax];
+    std::snprintf(path, sizeof path, "%s", PartPath(c.name).c_str());
+    Str255 pname;
+    pname[0] = uint8_t(std::strlen(path));
+    std::memcpy(pname + 1, path, pname[0]);
+    int16_t ref = 0;
+    ASSERT_EQ(FSOpen(pname, 0, &ref, fsRdPerm), noErr) << c.name;
+    EXPECT_EQ(IsValidPartFile(ref), c.valid) << c.name;
+    int16_t kind = -1, version = -1;
+    int8_t format = -1;
+    trPartInfo info{};
+    ReadPartInfo(ref, kind, format, version, info);
+    EXPECT_EQ(kind, c.valid ? kPartSigDOS : kPartSigNone) << c.name;
+    EXPECT_EQ(version, c.valid ? kPartVersion : 0) << c.name;
+    if (c.valid) EXPECT_EQ(+info.stock[2], 42.5);
+    FSClose(ref);
+  }
 }
 
 TEST_F(PartWrite, FailedSaveLeavesTheOldFileAndNoTemporary) {
