@@ -299,6 +299,28 @@ TEST_F(PartRead, CurrentPartOpensIntoItsWorkingCopy) {
   EXPECT_FALSE(fs::exists(WorkingCopyPath()));
 }
 
+TEST_F(PartRead, ReadOnlyOpenTakesNoLockAndWarnsUnlessTheTransferModeAskedForIt) {
+  const struct {
+    bool transfer;
+    size_t alerts;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.transfer);
+    PartIoHooks hooks;
+    if (c.transfer) hooks.transferReadOnly = [] { return true; };
+    SetPartIoHooks(hooks);
+    WriteBytes(PartPath("part.ekvx"), Format6());
+    trPart part{};
+    ASSERT_TRUE(SetPartFilePath(part, PartPath("part.ekvx").c_str()));
+    OSKClearMessageBoxLog();
+    ASSERT_TRUE(ReadPartFile(part, false, false, true, !c.transfer));
+    EXPECT_EQ(part.readOnly, 1);
+    EXPECT_FALSE(IsPartFileLocked());
+    EXPECT_EQ(OSKMessageBoxLog().size(), c.alerts);
+    ClosePartFile(part);
+  }
+}
+
 TEST_F(PartRead, UpgradeRunsOnTheWorkingCopyAndMarksThePartChanged) {
   UseLadder();
   trPart part;
