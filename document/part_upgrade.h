@@ -43,7 +43,9 @@ int UpgradeStepPosition(int16_t threshold, int nth = 0);
 extern const int kExtraToolStepPosition;
 
 // Registers the step at `position`, replacing what was there (null: back to the default). False,
-// and nothing changes, when the position is out of range or takes other arguments.
+// and nothing changes, when the position is out of range or takes other arguments. A registered
+// step replaces the default wholly: where the default calls converters (410, 413, 418 ...), the
+// registered step calls them itself through RunPartRecordConverter.
 bool SetUpgradeStep(int position, UpgradeStep step);
 bool SetUpgradeStep(int position, UpgradeStepVersionSolid step);
 bool SetUpgradeStep(int position, UpgradeStepSolid step);
