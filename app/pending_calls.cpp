@@ -3,6 +3,7 @@
 #include "app/start_files.h"
 #include "app/window_table.h"
 #include "document/part_io.h"
+#include "document/part_preview.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/log.h"
@@ -73,6 +74,7 @@ int32_t qv_OpenPart(const char* path) {
   PartIoHooks io = GetPartIoHooks();
   io.transferReadOnly = [] { return qvi_GetFrankenDevReadOnly() != 0; };
   SetPartIoHooks(io);
+  InstallPartPreviewBlocks();
   // One part at a time: the open part is closed first.
   if (rPart.open) ClosePart(true, false);
   trPart part{};

@@ -12,6 +12,7 @@
 
 #include "document/part_blocks.h"
 #include "document/part_old_formats.h"
+#include "document/part_preview.h"
 #include "document/part_reader.h"
 #include "document/part_upgrade.h"
 #include "platform/files.h"
@@ -639,6 +640,7 @@ bool ReadPartFile(trPart& part, bool loadPreview, bool loadSolids, bool lockOrWa
 }
 
 void ClosePartFile(trPart& part) {
+  InvalidatePartPreview();  // the next part writes no preview unless one is made for it
   UnlockPartFile();
   DisposeWorkingResFile();
   part = trPart{};

@@ -81,8 +81,8 @@ bool ReadPartFile(trPart& part, bool loadPreview, bool loadSolids, bool lockOrWa
 bool WritePartFile(trPart& part, bool withPreview, bool withSolids, int32_t solidSaveFlag,
                    int32_t solidSaveArgument, bool relock);
 
-// Closes and deletes the working copy of the open part, releases the part file and empties
-// the record (what closing the part does to the files).
+// Closes and deletes the working copy of the open part, releases the part file, clears the
+// preview-made flag and empties the record (what closing the part does to the files).
 void ClosePartFile(trPart& part);
 
 // The trailer block and the whole-file check of an open file reference (file manager).

@@ -15,6 +15,7 @@
 
 #include "document/part_blocks.h"
 #include "document/part_io.h"
+#include "document/part_preview.h"
 #include "platform/memory.h"
 #include "platform/os.h"
 #include "platform/resources.h"
@@ -112,6 +113,8 @@ class PartIoTest : public ::testing::Test {
     gPartNotes.clear();
     SetPartIoHooks(PartIoHooks{});
     SetPartBlockSources(PartBlockSources{});
+    DisposePartPreview();
+    InvalidatePartPreview();
     SetPartFormatVersion(kPartFileFormatVersion);
     SetCurrentPartVersion(kPartVersion);
     SetOpenedPartVersion(0);

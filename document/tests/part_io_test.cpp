@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 
+#include "document/part_preview.h"
 #include "document/part_reader.h"
 #include "document/tests/part_io_fixture.h"
 
@@ -124,6 +125,32 @@ TEST_F(PartWrite, SolidDataAndPreviewTravelThroughTheirSources) {
   EXPECT_EQ(gotPreview, std::vector<uint8_t>(300, 0x77));
   // The working copy holds the resource part only: no solid data was copied into it.
   EXPECT_EQ(fs::file_size(WorkingCopyPath()), img.solidOffset);
+}
+
+TEST_F(PartWrite, PreviewMadeForTheSaveReadsBackIntoTheOpenPart) {
+  InstallPartPreviewBlocks();
+  PartPreview& preview = ThePartPreview();
+  for (size_t i = 0; i < preview.small.size(); ++i) preview.small[i] = uint8_t(i % 7 + i / 900);
+  preview.smallRGB.FromIndexed(preview.small.data(), kSmallPreviewWidth, kSmallPreviewWidth,
+                               kSmallPreviewHeight, true);
+  preview.made = true;
+  const std::vector<uint8_t> small = preview.small;
+  const std::vector<uint8_t> rgb = preview.smallRGB.pixels;
+  OpenSample("pv.ekvx");
+  ASSERT_TRUE(WritePartFile(rPart, true, false, 0, 0, false));
+  CloseSample();
+  InvalidatePartPreview();
+  DisposePartPreview();
+  ASSERT_NE(preview.small, small);
+
+  trPart part{};
+  ASSERT_TRUE(SetPartFilePath(part, PartPath("pv.ekvx").c_str()));
+  ASSERT_TRUE(ReadPartFile(part, true, false, false, false));
+  EXPECT_TRUE(preview.made);
+  EXPECT_EQ(preview.small, small);
+  EXPECT_EQ(preview.smallRGB.pixels, rgb);
+  ClosePartFile(part);
+  EXPECT_FALSE(preview.made);
 }
 
 TEST_F(PartWrite, StaleTemporaryIsReplacedAndMissingPartFileIsCreated) {
