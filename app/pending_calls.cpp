@@ -2,6 +2,7 @@
 
 #include "app/start_files.h"
 #include "app/window_table.h"
+#include "document/operations.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
 #include "platform/windows.h"
@@ -75,6 +76,7 @@ int32_t qv_OpenPart(const char* path) {
   io.transferReadOnly = [] { return qvi_GetFrankenDevReadOnly() != 0; };
   SetPartIoHooks(io);
   InstallPartPreviewBlocks();
+  InstallOpAccessHooks();
   // One part at a time: the open part is closed first.
   if (rPart.open) ClosePart(true, false);
   trPart part{};

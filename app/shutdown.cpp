@@ -111,7 +111,7 @@ void WritePartDefaults() {
   if (GetHandleSize(h) != Size(kPartInfoSize)) SetHandleSize(h, Size(kPartInfoSize));
   if (!*h || GetHandleSize(h) != Size(kPartInfoSize)) return;
 
-  PartInfoRecord info = GetDefaultPartInfo();
+  trPartInfo info = GetDefaultPartInfo();
   info.units = GetCurrentUnitFlag();
   uint8_t bytes[kPartInfoSize];
   EncodePartInfo(info, bytes);
