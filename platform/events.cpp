@@ -246,6 +246,18 @@ void SetKeyModifiers(EventModifiers modifiers) {
   S().keys = EventModifiers(modifiers & ~(btnState | activeFlag));
 }
 
+void GetKeys(KeyMap theKeys) {
+  const EventModifiers k = S().keys;
+  uint32_t word = 0;
+  if (k & shiftKey) word |= kKeyMapShift;
+  if (k & alphaLock) word |= kKeyMapAlphaLock;
+  if (k & optionKey) word |= kKeyMapOption;
+  if (k & cmdKey) word |= kKeyMapCommand;
+  if (k & controlKey) word |= kKeyMapControl;
+  theKeys[0] = theKeys[2] = theKeys[3] = 0;
+  theKeys[1] = word;
+}
+
 // ---- Hooks ----
 
 void ZMKXSetEventHook(int32_t kind, ZMKXEventHookProc proc, void* userData) {

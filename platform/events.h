@@ -104,6 +104,18 @@ uint32_t GetCaretTime();
 void SetMouseState(Point globalWhere, bool buttonDown);
 void SetKeyModifiers(EventModifiers modifiers);
 
+// The keyboard as four 32-bit words. Headless, only the modifier keys of SetKeyModifiers are
+// reported, in word 1: shift 0x01, caps lock 0x02, option 0x04, command 0x08, control 0x10.
+using KeyMap = uint32_t[4];
+enum : uint32_t {
+  kKeyMapShift = 0x01,
+  kKeyMapAlphaLock = 0x02,
+  kKeyMapOption = 0x04,
+  kKeyMapCommand = 0x08,
+  kKeyMapControl = 0x10,
+};
+void GetKeys(KeyMap theKeys);
+
 // ---- The library's event hook -------------------------------------------------------------
 // Kinds and when they are raised (message field of the record passed):
 //   0  an event taken from the queue while the library runs a modal loop of its own

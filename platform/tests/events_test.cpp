@@ -256,3 +256,26 @@ TEST_F(EventsTest, WaitNextEventReturnsPromptlyWithoutEvents) {
 }
 
 }  // namespace
+
+TEST_F(EventsTest, KeyMapReportsTheHeldModifiersInWordOne) {
+  struct Case {
+    EventModifiers held;
+    uint32_t word1;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {shiftKey, kKeyMapShift},
+      {optionKey, kKeyMapOption},
+      {cmdKey, kKeyMapCommand},
+      {controlKey, kKeyMapControl},
+      {EventModifiers(cmdKey | shiftKey | btnState), kKeyMapCommand | kKeyMapShift},
+  };
+  for (const Case& c : cases) {
+    SetKeyModifiers(c.held);
+    KeyMap keys = {9, 9, 9, 9};
+    GetKeys(keys);
+    EXPECT_EQ(keys[1], c.word1) << c.held;
+    EXPECT_EQ(keys[0] | keys[2] | keys[3], 0u);
+  }
+  SetKeyModifiers(0);
+}
