@@ -25,18 +25,6 @@ FrankenDevState gFrankenDev;
 void SetPendingCallHooks(const PendingCallHooks& hooks) { gHooks = hooks; }
 const PendingCallHooks& GetPendingCallHooks() { return gHooks; }
 
-void DispatchEvent(EventRecord* event) {
-  if (gHooks.dispatchEvent) gHooks.dispatchEvent(event);
-}
-
-void RunMainEventLoop() {
-  if (gHooks.runMainEventLoop) {
-    gHooks.runMainEventLoop();
-    return;
-  }
-  KvLogDebug("event loop: not there yet, the run ends");
-}
-
 int16_t GetFrontWorkWindow() {
   return gHooks.getFrontWorkWindow ? gHooks.getFrontWorkWindow() : kNoWindow;
 }
@@ -72,8 +60,9 @@ int32_t qv_OpenPart(const char* path) {
   return -1;
 }
 
-void ClosePart(bool noQuestion, bool save) {
+bool ClosePart(bool noQuestion, bool save) {
   if (gHooks.closePart) gHooks.closePart(noQuestion, save);
+  return true;
 }
 
 bool IsQuietPartOpen() { return InQuietPartOpen(); }

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 struct PendingCallHooks {
-  void (*dispatchEvent)(EventRecord* event) = nullptr;
   int16_t (*getFrontWorkWindow)() = nullptr;
   void (*frameActivePalette)(bool active) = nullptr;
   void (*setRegistryState)(int16_t windowNumber, int16_t state) = nullptr;
@@ -21,18 +20,12 @@ struct PendingCallHooks {
   bool (*selectMachineByName)(const char* name) = nullptr;
   bool (*selectDefaultMachine)() = nullptr;
   void (*closePart)(bool noQuestion, bool save) = nullptr;
-  void (*runMainEventLoop)() = nullptr;
   bool (*compactPartHolderSolids)() = nullptr;
   int32_t (*savePart)(int32_t flags1, int32_t flags2, bool quiet) = nullptr;
   void (*runStartupMacro)(const char* argument) = nullptr;
 };
 void SetPendingCallHooks(const PendingCallHooks& hooks);
 const PendingCallHooks& GetPendingCallHooks();
-
-// Event loop: dispatches one event (nothing until the event loop exists).
-void DispatchEvent(EventRecord* event);
-// Event loop: runs until the user quits. Returns at once for now: the loop ends at its start.
-void RunMainEventLoop();
 
 // Window framework: the front work window's number (374, none, for now); redraws the active
 // palette's frame; marks a window expanded in the window-layout registry.
@@ -52,8 +45,9 @@ bool IsGeoOffscreenWorldOpen();
 // Part documents: opens a part file; 0 when opened. For now: alerts that parts cannot be
 // opened yet and returns -1. The run goes on.
 int32_t qv_OpenPart(const char* path);
-// Closes the open part (nothing while parts cannot be opened).
-void ClosePart(bool noQuestion, bool save);
+// Closes the open part; true when no part stays open (the close was not cancelled). While
+// parts cannot be opened there is nothing to close: true.
+bool ClosePart(bool noQuestion, bool save);
 // The flag itself lives in services (InQuietPartOpen); this is the shell's name for it.
 bool IsQuietPartOpen();
 // Saves the open part; 0 when saved (-1 while parts cannot be opened).

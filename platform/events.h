@@ -31,6 +31,9 @@ enum : EventKind {
   activateEvt = 8,
   osEvt = 15,
   kHighLevelEvent = 23,
+  // The program's own kinds: they have no mask bit and are taken only with everyEvent.
+  kMenuSelectEvt = 24,  // a click in the menu bar; MenuSelect answers the choice
+  kWheelEvt = 26,       // mouse wheel: message low 16 bits the delta (121, -121 the button)
 };
 
 // Mask bit of a kind: 1 << kind, except the high-level kind (bit 10).

@@ -81,6 +81,7 @@ namespace {
 struct Lists {
   ProcArray kinds[kEventKindLists];
   ProcArray idle;
+  ProcArray fileIO[kFileIOEventLists];
 };
 Lists& L() {
   static Lists lists;
@@ -185,7 +186,30 @@ void RunIdleCallbacks() {
   }
 }
 
+int32_t qv_SetFileIOCallBack(int32_t event, FileIOProc proc) {
+  if (event < 0 || event >= kFileIOEventLists) return -1;
+  if (proc) AddOnce(L().fileIO[event], reinterpret_cast<CallbackProc>(proc));
+  return 0;
+}
+
+int32_t qv_ClearFileIOCallBack(int32_t event, FileIOProc proc) {
+  if (event < 0 || event >= kFileIOEventLists) return -1;
+  RemoveFirst(L().fileIO[event], reinterpret_cast<CallbackProc>(proc));
+  return 0;
+}
+
+int32_t CountFileIOCallbacks(int32_t event) {
+  return event >= 0 && event < kFileIOEventLists ? L().fileIO[event].count : 0;
+}
+
+void CallFileIOCallbacks(int32_t event, const char* path) {
+  if (event < 0 || event >= kFileIOEventLists) return;
+  ProcArray& list = L().fileIO[event];
+  for (int32_t i = 0; i < list.count; ++i) reinterpret_cast<FileIOProc>(list.elements[i])(path);
+}
+
 void ClearCallbackLists() {
+  for (ProcArray& list : L().fileIO) list.SetSize(0, true);
   for (ProcArray& list : L().kinds) list.SetSize(0, true);
   L().idle.SetSize(0, true);
 }

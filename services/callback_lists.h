@@ -65,6 +65,15 @@ int32_t CountIdleCallbacks();
 // procedure added during the pass runs in it; one that removes itself makes its follower wait.
 void RunIdleCallbacks();
 
+// File-I/O events 0-12 (1 a part was opened, 3 saved under its name, 4 under a new name);
+// the procedure receives the part's path.
+constexpr int32_t kFileIOEventLists = 13;
+using FileIOProc = void (*)(const char* path);
+int32_t qv_SetFileIOCallBack(int32_t event, FileIOProc proc);  // -1 for a bad event, else 0
+int32_t qv_ClearFileIOCallBack(int32_t event, FileIOProc proc);
+int32_t CountFileIOCallbacks(int32_t event);
+void CallFileIOCallbacks(int32_t event, const char* path);
+
 // Empties every list (program exit, tests).
 void ClearCallbackLists();
 
