@@ -279,3 +279,16 @@ TEST_F(EventsTest, KeyMapReportsTheHeldModifiersInWordOne) {
   }
   SetKeyModifiers(0);
 }
+
+TEST_F(EventsTest, ProgramKindsAreTakenOnlyWithEveryEvent) {
+  FlushEvents(everyEvent, 0);
+  ASSERT_EQ(PostEvent(kMenuSelectEvt, 0), noErr);
+  ASSERT_EQ(PostEvent(kWheelEvt, 360), noErr);
+  EXPECT_EQ(PostEvent(25, 0), evtNotEnb);  // a kind nobody defined
+  EventRecord e{};
+  EXPECT_FALSE(GetNextEvent(EventMask(everyEvent & ~mDownMask), &e));
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e));
+  EXPECT_EQ(e.what, kMenuSelectEvt);
+  FlushEvents(everyEvent, 0);
+  EXPECT_FALSE(GetNextEvent(everyEvent, &e));
+}
