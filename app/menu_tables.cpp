@@ -363,7 +363,8 @@ void AddRecentFile(const char* path) {
     return strcasecmp(e.path.c_str(), entry.path.c_str()) == 0;
   });
   list.insert(list.begin(), std::move(entry));
-  if (list.size() > static_cast<size_t>(kMaxRecentFiles)) list.pop_back();
+  // A list loaded longer than the limit is cut to it by the next addition.
+  while (list.size() > static_cast<size_t>(kMaxRecentFiles)) list.pop_back();
   AbbreviateRecentLabels(50, 1, 0);
   SaveRecentFiles();
   RebuildRecentFilesMenu();
