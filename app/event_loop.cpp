@@ -6,6 +6,7 @@
 #include "app/menu_commands.h"
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
+#include "app/process_entry.h"
 #include "app/window_table.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
@@ -159,6 +160,12 @@ bool DispatchEvent(EventRecord* event) {
       break;
     case kWheelEvt:
       DoWheelEvent(event);
+      break;
+    case kHighLevelEvent:
+      // The main window's private messages; the desk window's quit request ends the run
+      // as the Quit command does, when the part closes.
+      if (event->message == kDeskQuitRequest) r = ClosePart(false, false);
+      else MainWindowProc(static_cast<uint32_t>(event->message), 0, 0);
       break;
     default:
       break;

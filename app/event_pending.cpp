@@ -63,6 +63,12 @@ bool HandleGeoKeyMode(EventRecord* event) {
   return gHooks.handleGeoKeyMode && gHooks.handleGeoKeyMode(event);
 }
 
+bool IsKeyModeActive() { return gHooks.isKeyModeActive && gHooks.isKeyModeActive(); }
+
+void OpenMachineDefinitionFile(const char* path) {
+  if (gHooks.openMachineDefinitionFile) gHooks.openMachineDefinitionFile(path);
+}
+
 bool GeoKeyModeIdle() { return gHooks.geoKeyModeIdle && gHooks.geoKeyModeIdle(); }
 
 void SelectViewportWindow(int16_t* windowNumber, Point where) {

@@ -27,6 +27,7 @@ struct EventPendingHooks {
   void (*deactivateTabGroupMember)(int16_t windowNumber) = nullptr;
   // Geometry window: keyboard mode, viewports, view commands.
   bool (*handleGeoKeyMode)(EventRecord* event) = nullptr;
+  bool (*isKeyModeActive)() = nullptr;
   bool (*geoKeyModeIdle)() = nullptr;
   void (*selectViewportWindow)(int16_t* windowNumber, Point where) = nullptr;
   void (*setZoomAnchor)(Point where) = nullptr;
@@ -37,6 +38,8 @@ struct EventPendingHooks {
   void (*panViewDrag)(Point where) = nullptr;
   void (*scrollListWindowLine)(int16_t windowNumber, bool up) = nullptr;
   void (*scrollSyncChart)(bool up) = nullptr;
+  // Machine definitions: opens a ".mtk" file.
+  void (*openMachineDefinitionFile)(const char* path) = nullptr;
   // Part documents and plug-ins.
   bool (*isPartOpen)() = nullptr;
   bool (*hasNamedCallback)(const char* name) = nullptr;
@@ -84,6 +87,8 @@ void DeactivateTabGroupMember(int16_t windowNumber);
 
 bool HandleGeoKeyMode(EventRecord* event);  // false: the mode is off
 bool GeoKeyModeIdle();                      // false: the mode is off
+bool IsKeyModeActive();
+void OpenMachineDefinitionFile(const char* path);
 void SelectViewportWindow(int16_t* windowNumber, Point where);
 void SetZoomAnchor(Point where);
 void DoViewCommand(int16_t command);

@@ -387,3 +387,27 @@ TEST_F(EventLoopTest, MenuChoiceEventRunsTheChosenCommand) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(EventLoopTest, PrivateMessagesReachTheMainWindowAndTheQuitRequestEndsTheLoop) {
+  ClearCallbackLists();
+  static int seen;
+  seen = 0;
+  AddWinEventHook(2, kMsgMaximize, [](void*, uint32_t, uintptr_t, intptr_t) {
+    ++seen;
+    return int32_t(0);
+  });
+  PostAppMessage(kMsgMaximize);
+  PostQuitRequest();
+  ASSERT_EQ(PostEventRecord(MakeEvent(keyDown, 'x')), noErr);  // after the quit: not taken
+  RunMainEventLoop();
+  EXPECT_TRUE(GetQuitFlag());
+  EXPECT_EQ(seen, 1);
+  EXPECT_TRUE(gSeen.empty());
+  FlushEvents(everyEvent, 0);
+}
+
+}  // namespace
+}  // namespace apptest
