@@ -1,6 +1,7 @@
 #include "app/document_requests.h"
 
 #include "app/event_pending.h"
+#include "app/instance_socket.h"
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
 #include "services/alerts.h"
@@ -94,6 +95,7 @@ bool OpenDocumentArgument(int32_t kind, const char* path) {
 void ProcessDeferredDocumentRequest() {
   const bool wasDeferred = gState.deferred;
   gState.deferred = false;
+  SetInstanceReady(true);
   if (!wasDeferred || gState.pendingKind == 0) return;
   const int32_t kind = gState.pendingKind;
   const std::string path = gState.pendingPath;
@@ -109,4 +111,7 @@ bool IsOpenInProgress() { return gState.openInProgress; }
 void SetOpenInProgress(bool inProgress) { gState.openInProgress = inProgress; }
 int32_t GetPendingDocumentKind() { return gState.pendingKind; }
 const std::string& GetPendingDocumentPath() { return gState.pendingPath; }
-void ResetDocumentRequests() { gState = RequestState{}; }
+void ResetDocumentRequests() {
+  gState = RequestState{};
+  SetInstanceReady(false);
+}

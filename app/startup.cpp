@@ -5,6 +5,7 @@
 #include "app/journal.h"
 #include "app/menu_tables.h"
 #include "app/globals.h"
+#include "app/instance_socket.h"
 #include "app/memory_setup.h"
 #include "app/pending_calls.h"
 #include "app/process_entry.h"
@@ -114,6 +115,9 @@ bool StartUpApplication() {
 
   NoteAppStep("InitToolbox");
   if (!InitToolbox()) return Fail();
+  // From here on other programs may ask whether start-up has ended.
+  NoteAppStep("OpenInstanceSocket");
+  OpenInstanceSocket();
   RunAppStep("PumpDDEMessages");
 
   bool show = true;

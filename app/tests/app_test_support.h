@@ -8,6 +8,7 @@
 #include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/idle.h"
+#include "app/instance_socket.h"
 #include "app/journal.h"
 #include "app/menu_tables.h"
 #include "app/globals.h"
@@ -94,6 +95,7 @@ inline ptrdiff_t StepIndex(const std::string& name) {
 inline void QuitOnFirstIdle(int32_t) { SetQuitFlag(true); }
 
 inline void ResetRunState() {
+  CloseInstanceSocket();
   zmk_close_all_resfiles();
   refnums = RefNums{};
   gTextFileRefs = TextFileRefs{};
