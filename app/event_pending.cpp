@@ -1,5 +1,7 @@
 #include "app/event_pending.h"
 
+#include "services/plugin_registries.h"
+
 namespace {
 EventPendingHooks gHooks;
 }  // namespace
@@ -110,7 +112,9 @@ void ScrollSyncChart(bool up) {
 bool IsPartOpen() { return gHooks.isPartOpen && gHooks.isPartOpen(); }
 
 bool HasNamedCallback(const char* name) {
-  return gHooks.hasNamedCallback && gHooks.hasNamedCallback(name);
+  if (gHooks.hasNamedCallback) return gHooks.hasNamedCallback(name);
+  NamedCallbackProc proc = nullptr;
+  return qv_GetNamedCallback(name, &proc) == 0;
 }
 
 bool IsFormDesignerAvailable() {

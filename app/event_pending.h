@@ -100,6 +100,7 @@ void ScrollListWindowLine(int16_t windowNumber, bool up);
 void ScrollSyncChart(bool up);
 
 bool IsPartOpen();  // false while parts cannot be opened
+// Whether a plug-in registered the named callback (qv_GetNamedCallback).
 bool HasNamedCallback(const char* name);
 bool IsFormDesignerAvailable();
 bool GetScriptEvent(EventRecord* event, bool* stop);  // false: no script runs

@@ -2,6 +2,8 @@
 
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -23,6 +25,7 @@ struct Registries {
   std::vector<std::vector<PluginProc>> plain[size_t(PluginRegistry::kCount)];
   std::vector<std::pair<CSEventProc, int64_t>> cs[kCSLists];
   std::vector<std::string> apiStrings[kAPIStringLists];
+  std::map<std::string, NamedCallbackProc> named;  // ordered bytewise, shorter first
   int16_t nextSubmenu = kFirstPlugInSubmenu;
   int32_t inWinMsgLoop = 0;
 
@@ -34,6 +37,7 @@ struct Registries {
     for (size_t r = 0; r < std::size(plain); ++r) plain[r].assign(size_t(kRegistryLists[r]), {});
     for (auto& l : cs) l.clear();
     for (auto& l : apiStrings) l.clear();
+    named.clear();
     nextSubmenu = kFirstPlugInSubmenu;
     inWinMsgLoop = 0;
   }
@@ -226,6 +230,28 @@ int32_t qv_InitAPIStrs(int32_t list) {
   if (!InRange(list, kAPIStringLists)) return -1;
   R().apiStrings[list].clear();
   return 0;
+}
+
+// ---- Named callbacks -----------------------------------------------------------------------
+
+int32_t qv_AddNamedCallback(const char* name, NamedCallbackProc proc) {
+  if (!name || !*name) return -1;
+  if (!proc) return -2;
+  return R().named.emplace(name, proc).second ? 0 : -3;
+}
+
+int32_t qv_GetNamedCallback(const char* name, NamedCallbackProc* proc) {
+  if (!name || !*name) return -1;
+  if (!proc) return -2;
+  auto it = R().named.find(name);
+  if (it == R().named.end()) return -1;
+  *proc = it->second;
+  return 0;
+}
+
+int32_t qv_RemoveNamedCallback(const char* name) {
+  if (!name || !*name) return -1;
+  return R().named.erase(name) ? 0 : -2;
 }
 
 // ---- Plug-in submenus ----------------------------------------------------------------------

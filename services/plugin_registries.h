@@ -70,6 +70,16 @@ int32_t qv_CountAPIStrs(int32_t list, int32_t* count);
 int32_t qv_GetAPIStr(int32_t list, int32_t index, char* buffer, size_t size = 256);
 int32_t qv_InitAPIStrs(int32_t list);
 
+// ---- Named callbacks: one procedure per exact, case-sensitive name ------------------------
+using NamedCallbackProc = void (*)();
+// -1 for a null or empty name, -2 for a null callback, -3 when the name is taken (the first
+// callback stays); 0 when added.
+int32_t qv_AddNamedCallback(const char* name, NamedCallbackProc proc);
+// -1 for a null or empty name or one not registered, -2 for a null out pointer; 0 and *proc.
+int32_t qv_GetNamedCallback(const char* name, NamedCallbackProc* proc);
+// -1 for a null or empty name, -2 when not registered; 0 when removed.
+int32_t qv_RemoveNamedCallback(const char* name);
+
 // ---- Plug-in submenus: ids 6000 to 6999 ----------------------------------------------------
 int16_t PeekPlugInSubmenuId();
 int16_t TakePlugInSubmenuId();  // -1 once the range is used up

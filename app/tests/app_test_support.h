@@ -27,6 +27,7 @@
 #include "platform/windows.h"
 #include "services/callback_lists.h"
 #include "services/folders.h"
+#include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/run_state.h"
@@ -115,6 +116,7 @@ inline void ResetRunState() {
   ResetJournal();
   ResetRecentFiles();
   ClearCallbackLists();
+  ResetPluginRegistries();
   AddIdleCallback(QuitOnFirstIdle);
   FlushEvents(everyEvent, 0);
   SetMemoryReleaseHooks(MemoryReleaseHooks{});

@@ -295,6 +295,30 @@ TEST_F(MenuTablesTest, QuitWithoutAPartEndsAndOptionKeyRunsOnlyViewCommands) {
   EXPECT_EQ(mark, noMark);
 }
 
+TEST_F(MenuTablesTest, FilePackageCommandNeedsAPartAndThePackagePlugIn) {
+  refnums.lumStrRefNum = OpenFile("lang.rsc", {{FourCC("MEFU"), 2, TableBytes({150, 5, 0})}});
+  LoadMenuCommandTables();
+  AddMenu(2, "Create File Package;Close");
+  static bool partOpen;
+  partOpen = false;
+  EventPendingHooks hooks = GetEventPendingHooks();
+  hooks.isPartOpen = [] { return partOpen; };
+  SetEventPendingHooks(hooks);
+  struct Case {
+    bool part, plugIn, enabled;
+  };
+  const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, false},
+                        {true, true, true}};
+  for (const Case& c : cases) {
+    partOpen = c.part;
+    qv_RemoveNamedCallback("cbCreateFilePackage");
+    if (c.plugIn) qv_AddNamedCallback("cbCreateFilePackage", [] {});
+    UpdateFileMenu();
+    EXPECT_EQ(IsCommandEnabled(2, 150), c.enabled) << c.part << c.plugIn;
+    EXPECT_EQ(IsCommandEnabled(2, 5), c.part);
+  }
+}
+
 std::vector<std::string> gOpened;
 TEST_F(MenuTablesTest, OpenCommandOpensThePartTheDialogAnswers) {
   refnums.lumStrRefNum = OpenFile("lang.rsc", {{FourCC("MEFU"), 2, TableBytes({3, 4, 0})}});

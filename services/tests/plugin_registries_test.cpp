@@ -126,3 +126,31 @@ TEST_F(PluginRegistriesTest, SixtyFourApiStringListsAndSubmenuIdsFrom6000) {
 }
 
 }  // namespace
+
+namespace {
+
+void NamedA() {}
+void NamedB() {}
+
+TEST_F(PluginRegistriesTest, NamedCallbacksAreExactAndKeepTheFirstRegistration) {
+  EXPECT_EQ(qv_AddNamedCallback("DoXSLT", NamedA), 0);
+  EXPECT_EQ(qv_AddNamedCallback("DoXSLT", NamedB), -3);
+  NamedCallbackProc found = nullptr;
+  EXPECT_EQ(qv_GetNamedCallback("DoXSLT", &found), 0);
+  EXPECT_EQ(found, NamedA);
+  struct Case {
+    const char* name;
+    int32_t get;
+  };
+  const Case cases[] = {{"doxslt", -1}, {"DoXSL", -1}, {"DoXSLTx", -1}, {"", -1}, {nullptr, -1}};
+  for (const Case& c : cases) EXPECT_EQ(qv_GetNamedCallback(c.name, &found), c.get);
+  EXPECT_EQ(qv_GetNamedCallback("DoXSLT", nullptr), -2);
+  EXPECT_EQ(qv_AddNamedCallback("x", nullptr), -2);
+  EXPECT_EQ(qv_AddNamedCallback("", NamedA), -1);
+  EXPECT_EQ(qv_RemoveNamedCallback("DOXSLT"), -2);
+  EXPECT_EQ(qv_RemoveNamedCallback("DoXSLT"), 0);
+  EXPECT_EQ(qv_RemoveNamedCallback("DoXSLT"), -2);
+  EXPECT_EQ(qv_RemoveNamedCallback(""), -1);
+}
+
+}  // namespace
