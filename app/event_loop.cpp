@@ -63,7 +63,9 @@ bool WheelZoomRefused(int16_t n) {
 
 void RunMainEventLoop() {
   gLoop.quit = false;
+  InstallQuitSignals();
   EventLoop(nullptr);
+  RemoveQuitSignals();
 }
 
 bool EventLoop(EventLoopIdleProc idle) {

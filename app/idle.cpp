@@ -3,6 +3,7 @@
 #include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/journal.h"
+#include "app/process_entry.h"
 #include "app/window_table.h"
 #include "platform/cursors.h"
 #include "platform/toolbox_util.h"
@@ -11,6 +12,7 @@
 #include "services/run_mode.h"
 #include "services/run_state.h"
 
+#include <csignal>
 #include <chrono>
 #include <thread>
 
@@ -32,6 +34,16 @@ struct IdleState {
   int32_t paceLimit = 0;
 };
 IdleState gIdle;
+
+volatile std::sig_atomic_t gQuitSignal = 0;
+struct SavedSignals {
+  bool installed = false;
+  struct sigaction interrupt {};
+  struct sigaction terminate {};
+};
+SavedSignals gSignals;
+
+void OnQuitSignal(int) { gQuitSignal = 1; }
 
 constexpr int16_t kGeometryWindow = 9;
 constexpr int32_t kActivePaceMs = 10;
@@ -79,6 +91,7 @@ bool DoIdle() {
     return false;
   }
   const auto start = std::chrono::steady_clock::now();
+  if (TakeQuitSignal()) PostQuitRequest();
   RunIdleStep("AutoSaveTick");
   RunIdleStep("RunPendingWorkgroupStep");
   BlinkScriptIndicator(false);
@@ -209,4 +222,30 @@ bool GetPromptDetail() { return gIdle.promptDetail; }
 void SetPostHold(bool hold) { gIdle.postHold = hold; }
 int16_t GetResumePassCount() { return gIdle.resumePasses; }
 int32_t GetLastIdlePaceLimit() { return gIdle.paceLimit; }
-void ResetIdleState() { gIdle = IdleState{}; }
+void ResetIdleState() {
+  gIdle = IdleState{};
+  gQuitSignal = 0;
+}
+
+void InstallQuitSignals() {
+  if (gSignals.installed) return;
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &gSignals.interrupt);
+  sigaction(SIGTERM, &action, &gSignals.terminate);
+  gSignals.installed = true;
+}
+
+void RemoveQuitSignals() {
+  if (!gSignals.installed) return;
+  sigaction(SIGINT, &gSignals.interrupt, nullptr);
+  sigaction(SIGTERM, &gSignals.terminate, nullptr);
+  gSignals = SavedSignals{};
+}
+
+bool TakeQuitSignal() {
+  if (!gQuitSignal) return false;
+  gQuitSignal = 0;
+  return true;
+}

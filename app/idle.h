@@ -39,3 +39,10 @@ int16_t GetResumePassCount();
 // The pass length in milliseconds the last DoIdle aimed at (10 or 250; 0 without pacing).
 int32_t GetLastIdlePaceLimit();
 void ResetIdleState();  // tests
+
+// SIGINT and SIGTERM ask the program to quit as its own quit request does, at the next idle
+// pass, so that a headless run stopped from outside still shuts down in order (settings home,
+// working folder gone). Installed for the event loop, the previous handlers back afterwards.
+void InstallQuitSignals();
+void RemoveQuitSignals();
+bool TakeQuitSignal();  // true once after a signal arrived

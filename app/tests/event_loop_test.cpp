@@ -8,6 +8,7 @@
 #include "platform/menus.h"
 #include "platform/toolbox_util.h"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,29 @@ TEST_F(EventLoopTest, PrivateMessagesReachTheMainWindowAndTheQuitRequestEndsTheL
   EXPECT_EQ(seen, 1);
   EXPECT_TRUE(gSeen.empty());
   FlushEvents(everyEvent, 0);
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(EventLoopTest, TerminationSignalEndsTheMainLoopThroughTheQuitRequest) {
+  ClearCallbackLists();
+  static int passes;
+  passes = 0;
+  AddIdleCallback([](int32_t) {
+    if (++passes == 1) std::raise(SIGTERM);
+    if (passes > 50) SetQuitFlag(true);  // the signal was lost
+  });
+  RunMainEventLoop();
+  EXPECT_TRUE(GetQuitFlag());
+  EXPECT_EQ(passes, 2);  // the next pass posted the request, which ended the loop
+  // Outside the loop the program's handlers are gone again.
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 }  // namespace
