@@ -4,7 +4,6 @@
 #include "app/journal.h"
 #include "app/pending_calls.h"
 #include "app/startup.h"
-#include "app/startup_hooks.h"
 #include "app/window_table.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
@@ -300,7 +299,7 @@ void UpdateHoleMenu() {
   MenuHandle m = GetMenuHandle(320);
   if (!m) return;
   EnableItems(m, {1}, P() && !MenuTerm("IsPlainLathe"));
-  EnableItems(m, {2}, RunAppStep("LoadBoreFinder", false));
+  EnableItems(m, {2}, MenuTerm("HoleRecognitionLoaded"));
   EnableItems(m, {3}, true);
   EnableItems(m, {4, 5}, P() && MenuTerm("AttribMgrAvailable"));
 }
