@@ -13,6 +13,7 @@
 
 struct AxisMoveList;
 struct AxisSynchRec;
+struct trCircleGeo;
 
 // Type codes of an element.
 enum : int32_t {
@@ -286,6 +287,10 @@ class CFeature : public trFeature {
   void reverse_abc();
   void translate(const TPt3d& v);
   void mirror(int axis, double x);
+  // One coordinate of both ends set to v / moved by d; by a matrix (identity class: nothing).
+  bool set_coord(int axis, double v);
+  void offset_coord(int axis, double d);
+  void transform(const trMatrix& m);
 
   bool set_marker_data(int32_t length, const void* data);
   int32_t marker_data(const uint8_t** data) const;
@@ -333,6 +338,10 @@ void CopyInterpSetIDs(uint8_t* to, const uint8_t* from);
 CFeature& MakeCToolFeature(int32_t code, const TPt3d& operand, CFeature& f);
 CFeature& MakeMarkerFeature(const char* name, CFeature& f);
 CFeature& MakeDwellFeature(int flag, double amount, CFeature& f);
+
+// Box of an arc record: the plan box of the arc (the whole circle when the ends meet), z from the
+// lower to the higher end.
+CBox3d ArcRecBox(const trCircleGeo& arc);
 
 // The name text of the element's type, copied into buffer (size bytes, NUL-terminated).
 const char* FeatureTypeName(const trFeature& f, char* buffer, size_t size);
