@@ -1,5 +1,6 @@
 #include "app/shutdown.h"
 
+#include "app/instance_socket.h"
 #include "app/offscreen_ports.h"
 #include "app/pending_calls.h"
 #include "app/start_files.h"
@@ -32,6 +33,7 @@ void DisposeWindowRecords() {
 
 void ShutDownApplication() {
   NoteAppStep("ShutDownApplication");
+  CloseInstanceSocket();
   RunAppStep("CloseTapTable");
   RunAppStep("RemovePendingGuiuRecords");
   RunAppStep("QV_IPC_CloseServer");
