@@ -13,6 +13,7 @@
 
 struct AxisMoveList;
 struct AxisSynchRec;
+struct trCircleGeo;
 
 // Type codes of an element.
 enum : int32_t {
@@ -333,6 +334,10 @@ void CopyInterpSetIDs(uint8_t* to, const uint8_t* from);
 CFeature& MakeCToolFeature(int32_t code, const TPt3d& operand, CFeature& f);
 CFeature& MakeMarkerFeature(const char* name, CFeature& f);
 CFeature& MakeDwellFeature(int flag, double amount, CFeature& f);
+
+// Box of an arc record: the plan box of the arc (the whole circle when the ends meet), z from the
+// lower to the higher end.
+CBox3d ArcRecBox(const trCircleGeo& arc);
 
 // The name text of the element's type, copied into buffer (size bytes, NUL-terminated).
 const char* FeatureTypeName(const trFeature& f, char* buffer, size_t size);

@@ -89,13 +89,6 @@ void ArcPlanExtent(const trCircleGeo& arc, bool full, CBox3d& box) {
   }
 }
 
-CBox3d ArcRecBox(const trCircleGeo& arc) {
-  CBox3d box;
-  ArcPlanExtent(arc, SamePoint3d(arc.start, arc.end), box);
-  box.max.z = std::max(arc.start.z, arc.end.z);
-  box.min.z = std::min(arc.start.z, arc.end.z);
-  return box;
-}
 
 void ArcRecBoxXY(const trCircleGeo& arc, CBox3d& box) {
   const bool full = SamePoint2d(arc.start, arc.end);
@@ -144,6 +137,14 @@ TPt3d AxisBetween(const TPt3d& s, const TPt3d& e, double t) {
 }
 
 }  // namespace
+
+CBox3d ArcRecBox(const trCircleGeo& arc) {
+  CBox3d box;
+  ArcPlanExtent(arc, SamePoint3d(arc.start, arc.end), box);
+  box.max.z = std::max(arc.start.z, arc.end.z);
+  box.min.z = std::min(arc.start.z, arc.end.z);
+  return box;
+}
 
 // ---- queries ----
 
