@@ -9,8 +9,8 @@
 
 // Degree 1, two knots, the two points.
 void LineSpline(const TPt3d& a, const TPt3d& b, Geom::Spline& s);
-// Cubic pieces in Bezier form, each at most 90 degrees (45 when fine); the ends exact, the
-// points within about 3e-4 of the radius (1e-5 fine) of the arc; the rise is carried linearly.
+// Cubic pieces in Bezier form, each at most 90 degrees (45 when fine) with the circular handle
+// length; the ends exact, the rise carried linearly in each piece.
 void Arc3DToSpline(const Geom::Arc& arc, Geom::Spline& s, bool fine);
 void ArcToCubicSpline(const trCircleGeo& rec, Geom::Spline& s, bool fine);
 // Cubic Hermite pieces of at most 30 degrees of turn in Bezier form, with equal parameter steps
