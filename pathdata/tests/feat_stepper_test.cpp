@@ -345,3 +345,27 @@ TEST_F(FeatStepperTest, DrawingArcSegmentsFollowTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FeatStepperTest, MachineFactoryChoosesByTypeAndMarks) {
+  FeatStepper::SegParams s;
+  s.max_frac = 0.5;
+  const trRotHint hint;
+  PIFeature pi;
+  pi.feat = LineFeature({0, 0, 0}, {1, 0, 0});
+  EXPECT_NE(dynamic_cast<LineFeatStepper*>(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint).get()), nullptr);
+  pi.wrapped = true;
+  EXPECT_NE(dynamic_cast<WrapFeatStepper*>(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint).get()), nullptr);
+  pi.polar = true;
+  EXPECT_FALSE(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint));  // polar interpolation: not yet
+  pi.feat.set_type(kFeatRapidABC);
+  EXPECT_NE(dynamic_cast<ABCFeatStepper*>(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint).get()), nullptr);
+  pi.feat.set_type(kFeatLineIJK);
+  EXPECT_FALSE(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint));
+  // Marks do not apply to kinds that cannot be wrapped: a dwell has no curve, so no stepper.
+  pi.feat.set_type(kFeatDwell);
+  EXPECT_FALSE(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint));
+}
+
+}  // namespace
