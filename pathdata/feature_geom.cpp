@@ -2,16 +2,11 @@
 #include "pathdata/feature_geom.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "pathdata/feature.h"
-
-// The arc and spiral blocks are the plain-data records (doubles only, no padding), stored in
-// little-endian order: on a little-endian host that is their memory image.
-static_assert(std::endian::native == std::endian::little, "the element blocks are little-endian");
 
 namespace {
 
@@ -37,26 +32,19 @@ void SetCircleRecord(CFeature& f, const trCircleGeo& g) {
   c.direction = g.direction;
 }
 
-template <class POD>
-bool ReadBlock(const CFeature& f, POD& out) {
-  if (!f.has_custom() || f.custom_length() < int32_t(sizeof(POD))) return false;
-  std::memcpy(&out, f.custom(), sizeof(POD));
-  return true;
+// The arc and spiral blocks go through their little-endian codecs; a short block or one with a
+// value that is not finite is refused.
+bool ReadArc(const CFeature& f, Geom::Arc3D_POD& out) {
+  return f.has_custom() && Geom::DecodeArc3DBlock(f.custom(), size_t(f.custom_length()), out);
 }
-
-template <class POD>
-bool AllFinite(const POD& p) {
-  double d[sizeof(POD) / sizeof(double)];
-  std::memcpy(d, &p, sizeof d);
-  for (double v : d) {
-    if (!std::isfinite(v)) return false;
-  }
-  return true;
+bool ReadArcIJK(const CFeature& f, Geom::ArcIJK_POD& out) {
+  return f.has_custom() && Geom::DecodeArcIJKBlock(f.custom(), size_t(f.custom_length()), out);
 }
-
-template <class POD>
-void WriteBlock(CFeature& f, const POD& pod) {
-  f.alloc_custom(int32_t(sizeof(POD)), &pod);
+bool ReadSpiral(const CFeature& f, Geom::Spiral_POD& out) {
+  return f.has_custom() && Geom::DecodeSpiralBlock(f.custom(), size_t(f.custom_length()), out);
+}
+bool ReadSpiralIJK(const CFeature& f, Geom::SpiralIJK_POD& out) {
+  return f.has_custom() && Geom::DecodeSpiralIJKBlock(f.custom(), size_t(f.custom_length()), out);
 }
 
 void BezierKnots(Geom::Spline& s, int pieces, int degree) {
@@ -171,7 +159,7 @@ void CFeature::set_geom(const Geom::GeomBase& g) {
     case Geom::GeomBase::kArc3D: {
       const auto& a = dynamic_cast<const Geom::Arc3D&>(g);
       set_type(kFeatArc3D);
-      WriteBlock(*this, a.data());
+      Geom::EncodeArc3DBlock(a.data(), custom());
       set_start(a.sp());
       set_end(a.ep());
       break;
@@ -179,7 +167,7 @@ void CFeature::set_geom(const Geom::GeomBase& g) {
     case Geom::GeomBase::kSpiral: {
       const auto& sp = dynamic_cast<const Geom::Spiral&>(g);
       set_type(kFeatSpiral);
-      WriteBlock(*this, sp.data());
+      Geom::EncodeSpiralBlock(sp.data(), custom());
       set_start(sp.sp());
       set_end(sp.ep());
       break;
@@ -208,7 +196,7 @@ void CFeature::set_geom(const Geom::GeomBase& g) {
     case Geom::GeomBase::kArcIJK: {
       const auto& a = dynamic_cast<const Geom::ArcIJK&>(g);
       set_type(kFeatArcIJK);
-      WriteBlock(*this, a.pod());
+      Geom::EncodeArcIJKBlock(a.pod(), custom());
       set_start(a.sp());
       set_end(a.ep());
       break;
@@ -216,7 +204,7 @@ void CFeature::set_geom(const Geom::GeomBase& g) {
     case Geom::GeomBase::kSpiralIJK: {
       const auto& sp = dynamic_cast<const Geom::SpiralIJK&>(g);
       set_type(kFeatSpiralIJK);
-      WriteBlock(*this, sp.pod());
+      Geom::EncodeSpiralIJKBlock(sp.pod(), custom());
       set_start(sp.sp());
       set_end(sp.ep());
       break;
@@ -244,7 +232,7 @@ bool CFeature::get_arc(Geom::Arc3D& a) const {
   }
   if (type == kFeatArc3D || type == kFeatArcIJK) {
     Geom::Arc3D_POD pod;
-    if (!ReadBlock(*this, pod) || !AllFinite(pod)) return false;
+    if (!ReadArc(*this, pod)) return false;
     a.set_data(pod);
     return true;
   }
@@ -254,7 +242,7 @@ bool CFeature::get_arc(Geom::Arc3D& a) const {
 bool CFeature::get_spiral(Geom::Spiral& s) const {
   if (type != kFeatSpiral && type != kFeatSpiralIJK) return false;
   Geom::Spiral_POD pod;
-  if (!ReadBlock(*this, pod) || !AllFinite(pod)) return false;
+  if (!ReadSpiral(*this, pod)) return false;
   s.set(pod);
   return true;
 }
@@ -343,7 +331,7 @@ std::shared_ptr<Geom::GeomBase> CFeature::make_geom() const {
     }
     case kFeatArcIJK: {
       Geom::ArcIJK_POD pod;
-      if (!ReadBlock(*this, pod) || !AllFinite(pod)) return nullptr;
+      if (!ReadArcIJK(*this, pod)) return nullptr;
       return std::make_shared<Geom::ArcIJK>(pod);
     }
     case kFeatSplineIJK: {
@@ -360,7 +348,7 @@ std::shared_ptr<Geom::GeomBase> CFeature::make_geom() const {
     }
     case kFeatSpiralIJK: {
       Geom::SpiralIJK_POD pod;
-      if (!ReadBlock(*this, pod) || !AllFinite(pod)) return nullptr;
+      if (!ReadSpiralIJK(*this, pod)) return nullptr;
       return std::make_shared<Geom::SpiralIJK>(pod);
     }
     default:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/arc_measures.h"
+#include "geometry/le_codec.h"
 #include "geometry/solution_block.h"
 #include "pathdata/feature.h"
 
@@ -61,6 +62,81 @@ bool MatrixHasScale(const trMatrix& m) { return (m.cls & kMatScale) != 0; }
 double Coord(const TPt3d& p, int i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
 
 }  // namespace
+
+// ---- Block codecs ----
+
+namespace {
+
+void PutPt(lecodec::Writer& w, const TPt3d& p) {
+  w.f64(p.x);
+  w.f64(p.y);
+  w.f64(p.z);
+}
+
+TPt3d GetPt(lecodec::Reader& r) {
+  TPt3d p;
+  p.x = r.f64();
+  p.y = r.f64();
+  p.z = r.f64();
+  return p;
+}
+
+bool AllFinite(const uint8_t* in, size_t n) {
+  for (size_t i = 0; i + 8 <= n; i += 8) {
+    if (!std::isfinite(lecodec::GetF64(in + i))) return false;
+  }
+  return true;
+}
+
+void PutArc(lecodec::Writer& w, const Arc3D_POD& d) {
+  PutPt(w, d.cp);
+  PutPt(w, d.rvec);
+  PutPt(w, d.axis);
+  w.f64(d.angle);
+  w.f64(d.dstep);
+}
+
+Arc3D_POD GetArc(lecodec::Reader& r) {
+  Arc3D_POD d;
+  d.cp = GetPt(r);
+  d.rvec = GetPt(r);
+  d.axis = GetPt(r);
+  d.angle = r.f64();
+  d.dstep = r.f64();
+  return d;
+}
+
+}  // namespace
+
+void EncodeArc3DBlock(const Arc3D_POD& data, uint8_t* out) {
+  lecodec::Writer w(out);
+  PutArc(w, data);
+}
+
+bool DecodeArc3DBlock(const uint8_t* in, size_t len, Arc3D_POD& out) {
+  if (!in || len < kArc3DBlockSize || !AllFinite(in, kArc3DBlockSize)) return false;
+  lecodec::Reader r(in);
+  out = GetArc(r);
+  return true;
+}
+
+void EncodeArcIJKBlock(const ArcIJK_POD& data, uint8_t* out) {
+  lecodec::Writer w(out);
+  PutArc(w, data.arc);
+  PutPt(w, data.start_ijk);
+  PutPt(w, data.end_ijk);
+}
+
+bool DecodeArcIJKBlock(const uint8_t* in, size_t len, ArcIJK_POD& out) {
+  if (!in || len < kArcIJKBlockSize || !AllFinite(in, kArcIJKBlockSize)) return false;
+  lecodec::Reader r(in);
+  ArcIJK_POD d;
+  d.arc = GetArc(r);
+  d.start_ijk = GetPt(r);
+  d.end_ijk = GetPt(r);
+  out = d;
+  return true;
+}
 
 // ---- Arc ----
 

@@ -105,6 +105,16 @@ static_assert(sizeof(Arc3D_POD) == 88 && std::is_standard_layout_v<Arc3D_POD> &&
               offsetof(Arc3D_POD, dstep) == 80);
 static_assert(sizeof(ArcIJK_POD) == 136 && offsetof(ArcIJK_POD, end_ijk) == 112);
 
+// Block codecs: little-endian doubles in field order. A decoder takes the block and its length
+// and answers false (out unchanged) when the block is shorter than the record or holds a value
+// that is not finite.
+inline constexpr size_t kArc3DBlockSize = 88;
+inline constexpr size_t kArcIJKBlockSize = 136;
+void EncodeArc3DBlock(const Arc3D_POD& data, uint8_t* out);
+bool DecodeArc3DBlock(const uint8_t* in, size_t len, Arc3D_POD& out);
+void EncodeArcIJKBlock(const ArcIJK_POD& data, uint8_t* out);
+bool DecodeArcIJKBlock(const uint8_t* in, size_t len, ArcIJK_POD& out);
+
 // Circular arc in any plane, rising dstep along its axis over the sweep. The point at t is
 // cp + R (cos(th t) xdir + sin(th t) ydir) + t dstep axis, th the sweep in radians.
 class Arc3D : public Arc {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/le_codec.h"
 #include "geometry/plane_geom.h"
 
 namespace Geom {
@@ -29,7 +30,82 @@ double RootQuadPrimitive(double u, double q2) {
   return 0.5 * (u * std::sqrt(u * u + q2) + q2 * std::asinh(u / q));
 }
 
+void PutPt(lecodec::Writer& w, const TPt3d& p) {
+  w.f64(p.x);
+  w.f64(p.y);
+  w.f64(p.z);
+}
+
+TPt3d GetPt(lecodec::Reader& r) {
+  TPt3d p;
+  p.x = r.f64();
+  p.y = r.f64();
+  p.z = r.f64();
+  return p;
+}
+
+bool AllFinite(const uint8_t* in, size_t n) {
+  for (size_t i = 0; i + 8 <= n; i += 8) {
+    if (!std::isfinite(lecodec::GetF64(in + i))) return false;
+  }
+  return true;
+}
+
+void PutSpiral(lecodec::Writer& w, const Spiral_POD& d) {
+  PutPt(w, d.centre);
+  PutPt(w, d.axis);
+  PutPt(w, d.start_dir);
+  for (double v : {d.radius0, d.radius_per_turn, d.rise_per_turn, d.side_offset0,
+                   d.side_offset_per_turn, d.start_angle, d.end_angle})
+    w.f64(v);
+}
+
+Spiral_POD GetSpiral(lecodec::Reader& r) {
+  Spiral_POD d;
+  d.centre = GetPt(r);
+  d.axis = GetPt(r);
+  d.start_dir = GetPt(r);
+  d.radius0 = r.f64();
+  d.radius_per_turn = r.f64();
+  d.rise_per_turn = r.f64();
+  d.side_offset0 = r.f64();
+  d.side_offset_per_turn = r.f64();
+  d.start_angle = r.f64();
+  d.end_angle = r.f64();
+  return d;
+}
+
 }  // namespace
+
+void EncodeSpiralBlock(const Spiral_POD& data, uint8_t* out) {
+  lecodec::Writer w(out);
+  PutSpiral(w, data);
+}
+
+bool DecodeSpiralBlock(const uint8_t* in, size_t len, Spiral_POD& out) {
+  if (!in || len < kSpiralBlockSize || !AllFinite(in, kSpiralBlockSize)) return false;
+  lecodec::Reader r(in);
+  out = GetSpiral(r);
+  return true;
+}
+
+void EncodeSpiralIJKBlock(const SpiralIJK_POD& data, uint8_t* out) {
+  lecodec::Writer w(out);
+  PutSpiral(w, data.spiral);
+  PutPt(w, data.start_ijk);
+  PutPt(w, data.end_ijk);
+}
+
+bool DecodeSpiralIJKBlock(const uint8_t* in, size_t len, SpiralIJK_POD& out) {
+  if (!in || len < kSpiralIJKBlockSize || !AllFinite(in, kSpiralIJKBlockSize)) return false;
+  lecodec::Reader r(in);
+  SpiralIJK_POD d;
+  d.spiral = GetSpiral(r);
+  d.start_ijk = GetPt(r);
+  d.end_ijk = GetPt(r);
+  out = d;
+  return true;
+}
 
 void Spiral::set(const Spiral_POD& data) {
   d_ = data;

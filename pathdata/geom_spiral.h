@@ -38,6 +38,15 @@ static_assert(sizeof(Spiral_POD) == 128 && std::is_standard_layout_v<Spiral_POD>
               offsetof(Spiral_POD, radius0) == 72 && offsetof(Spiral_POD, end_angle) == 120);
 static_assert(sizeof(SpiralIJK_POD) == 176 && offsetof(SpiralIJK_POD, end_ijk) == 152);
 
+// Block codecs as for the arcs (geom_arc.h): little-endian doubles in field order; a decoder
+// refuses a short block or a value that is not finite.
+inline constexpr size_t kSpiralBlockSize = 128;
+inline constexpr size_t kSpiralIJKBlockSize = 176;
+void EncodeSpiralBlock(const Spiral_POD& data, uint8_t* out);
+bool DecodeSpiralBlock(const uint8_t* in, size_t len, Spiral_POD& out);
+void EncodeSpiralIJKBlock(const SpiralIJK_POD& data, uint8_t* out);
+bool DecodeSpiralIJKBlock(const uint8_t* in, size_t len, SpiralIJK_POD& out);
+
 class Spiral : public virtual GeomBase {
  public:
   static constexpr int32_t kSpValid = 1;

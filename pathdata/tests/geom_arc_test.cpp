@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -501,15 +502,20 @@ TEST(GeomArcIJK, ReverseTrimAndTransformKeepTheAxes) {
   ExpectPt(start.start_ijk(), arc.tl_norm(0.5));
   ExpectPt(start.tl_norm(0.5), arc.tl_norm(0.75));
 
-  trMatrix m;
-  RotationMatrix(m, Unit({0, 1, 1}), std::sin(1.1), std::cos(1.1));
-  TranslateMatrix(m, {1, 2, 3});
-  ArcIJK moved(arc);
-  moved.transform(m);
-  for (double t : {0.0, 0.3, 1.0}) {
-    TPt3d v = arc.tl_norm(t);
-    TransformNorm(v, m);
-    ExpectPt(moved.tl_norm(t), v);
+  trMatrix rot, mirror;
+  RotationMatrix(rot, Unit({0, 1, 1}), std::sin(1.1), std::cos(1.1));
+  TranslateMatrix(rot, {1, 2, 3});
+  GetIdentityMatrix(mirror);
+  mirror.m[0][0] = -1;
+  ClassifyMatrix(mirror);
+  for (const trMatrix* m : {&rot, &mirror}) {
+    ArcIJK moved(arc);
+    moved.transform(*m);
+    for (double t : {0.0, 0.3, 1.0}) {
+      TPt3d v = arc.tl_norm(t);
+      TransformNorm(v, *m);
+      ExpectPt(moved.tl_norm(t), v);
+    }
   }
 }
 
@@ -547,6 +553,55 @@ TEST(GeomArcIJK, PodRoundTrip) {
   EXPECT_EQ(back.arc.angle, pod.arc.angle);
   EXPECT_EQ(back.arc.dstep, pod.arc.dstep);
   EXPECT_EQ(back.end_ijk, pod.end_ijk);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeomArcBlocks, RoundTripByteOrderAndDamage) {
+  Geom::ArcIJK_POD pod;
+  pod.arc.cp = {1.5, -2, 3};
+  pod.arc.rvec = {0, 0.25, 0};
+  pod.arc.axis = {1, 0, 0};
+  pod.arc.angle = 45;
+  pod.arc.dstep = -0.125;
+  pod.start_ijk = {0, 1, 0};
+  pod.end_ijk = {0, 0, -1};
+  uint8_t buf[Geom::kArcIJKBlockSize];
+  Geom::EncodeArcIJKBlock(pod, buf);
+  // cp.x = 1.5 = 0x3FF8000000000000, least significant byte first
+  EXPECT_EQ(buf[0], 0x00);
+  EXPECT_EQ(buf[6], 0xF8);
+  EXPECT_EQ(buf[7], 0x3F);
+  // angle at offset 72: 45 = 0x4046800000000000
+  EXPECT_EQ(buf[72 + 7], 0x40);
+  EXPECT_EQ(buf[72 + 6], 0x46);
+  Geom::ArcIJK_POD back;
+  ASSERT_TRUE(Geom::DecodeArcIJKBlock(buf, sizeof buf, back));
+  EXPECT_EQ(back.arc.cp, pod.arc.cp);
+  EXPECT_EQ(back.arc.rvec, pod.arc.rvec);
+  EXPECT_EQ(back.arc.axis, pod.arc.axis);
+  EXPECT_EQ(back.arc.angle, 45);
+  EXPECT_EQ(back.arc.dstep, -0.125);
+  EXPECT_EQ(back.start_ijk, pod.start_ijk);
+  EXPECT_EQ(back.end_ijk, pod.end_ijk);
+  // The arc part alone is the first 88 bytes.
+  Geom::Arc3D_POD arc;
+  ASSERT_TRUE(Geom::DecodeArc3DBlock(buf, Geom::kArc3DBlockSize, arc));
+  EXPECT_EQ(arc.dstep, -0.125);
+
+  Geom::Arc3D_POD untouched;
+  EXPECT_FALSE(Geom::DecodeArc3DBlock(buf, Geom::kArc3DBlockSize - 1, untouched));
+  EXPECT_FALSE(Geom::DecodeArcIJKBlock(buf, Geom::kArcIJKBlockSize - 8, back));
+  EXPECT_FALSE(Geom::DecodeArc3DBlock(nullptr, 1000, untouched));
+  uint8_t nan[Geom::kArc3DBlockSize];
+  Geom::Arc3D_POD plain;
+  Geom::EncodeArc3DBlock(plain, nan);
+  const double q = std::nan("");
+  std::memcpy(nan + 80, &q, 8);  // dstep (host order is little-endian here; any NaN will do)
+  EXPECT_FALSE(Geom::DecodeArc3DBlock(nan, sizeof nan, untouched));
+  EXPECT_EQ(untouched.angle, 360);  // still the default
 }
 
 }  // namespace

@@ -317,3 +317,41 @@ TEST(GeomSpiralIJK, PodRoundTripAndTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeomSpiralBlocks, RoundTripAndDamage) {
+  Geom::SpiralIJK_POD pod;
+  pod.spiral = Pod(0.5, 2, -30, 400, 1.5, 0.25, -0.75);
+  pod.spiral.centre = {1, 2, 3};
+  pod.end_ijk = {0, 1, 0};
+  uint8_t buf[Geom::kSpiralIJKBlockSize];
+  Geom::EncodeSpiralIJKBlock(pod, buf);
+  // end angle at offset 120: 400 = 0x4079000000000000, least significant byte first
+  EXPECT_EQ(buf[120 + 7], 0x40);
+  EXPECT_EQ(buf[120 + 6], 0x79);
+  EXPECT_EQ(buf[120], 0x00);
+  Geom::SpiralIJK_POD back;
+  ASSERT_TRUE(Geom::DecodeSpiralIJKBlock(buf, sizeof buf, back));
+  const Spiral_POD& a = pod.spiral;
+  const Spiral_POD& b = back.spiral;
+  EXPECT_EQ(b.centre, a.centre);
+  EXPECT_EQ(b.axis, a.axis);
+  EXPECT_EQ(b.start_dir, a.start_dir);
+  const double av[] = {a.radius0, a.radius_per_turn, a.rise_per_turn, a.side_offset0,
+                       a.side_offset_per_turn, a.start_angle, a.end_angle};
+  const double bv[] = {b.radius0, b.radius_per_turn, b.rise_per_turn, b.side_offset0,
+                       b.side_offset_per_turn, b.start_angle, b.end_angle};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(bv[i], av[i]) << i;
+  EXPECT_EQ(back.start_ijk, pod.start_ijk);
+  EXPECT_EQ(back.end_ijk, pod.end_ijk);
+
+  Spiral_POD untouched;
+  EXPECT_FALSE(Geom::DecodeSpiralBlock(buf, Geom::kSpiralBlockSize - 1, untouched));
+  buf[8 * 10 + 7] = 0x7F;  // radius per turn (offset 80) becomes infinite or NaN
+  buf[8 * 10 + 6] = 0xF0;
+  EXPECT_FALSE(Geom::DecodeSpiralBlock(buf, Geom::kSpiralBlockSize, untouched));
+  EXPECT_EQ(untouched.radius_per_turn, 1);
+}
+
+}  // namespace
