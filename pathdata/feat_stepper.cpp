@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kEndValue = 0.9999999;  // a step end past this is the element's end
 constexpr double kMinFrac = 3.125e-5;    // at most 32,000 steps
+constexpr int kMaxSampleDepth = 14;      // halvings of a quarter span: bounds a tiny tolerance's cost
 
 // Squared distance of p from the segment a-b.
 double SegDistSq(const TPt3d& p, const TPt3d& a, const TPt3d& b) {
@@ -308,7 +309,7 @@ std::vector<SplineFeatStepper::Sample> SplineSamplesWithinTol(const Geom::Spline
       stack.pop_back();
       const double m = 0.5 * (it.a + it.b);
       const TPt3d pm = at(m);
-      bool split = it.depth < 20 && it.b - it.a > 1e-7 &&
+      bool split = it.depth < kMaxSampleDepth && it.b - it.a > 1e-7 &&
                    (SegDistSq(pm, it.pa, it.pb) > tolSq ||
                     SegDistSq(at(0.5 * (it.a + m)), it.pa, it.pb) > tolSq ||
                     SegDistSq(at(0.5 * (m + it.b)), it.pa, it.pb) > tolSq);

@@ -172,6 +172,20 @@ TEST_F(FeatStepperTest, SplineWithoutToleranceIsOneStep) {
   EXPECT_EQ(steps[0].p1, s.ep());
 }
 
+TEST_F(FeatStepperTest, SplineThatCannotBeEvaluatedIsOneChord) {
+  // Knots that do not fit the control points: the stepper steps from the first to the last
+  // control point and reads nothing outside the arrays.
+  Geom::Spline s = CubicS();
+  s.resize_ctrl(3);
+  ASSERT_FALSE(s.evaluable());
+  FeatStepper::SegParams p;
+  p.tol = 1e-6;
+  SplineFeatStepper st(s, p);
+  const auto steps = Walk(st);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].p1, s.ep());
+}
+
 TEST_F(FeatStepperTest, SplineStepsKeepTheChordWithinTolerance) {
   const Geom::Spline s = CubicS();  // an S shape: its middle lies on the overall chord
   for (double tol : {0.1, 0.01, 0.001}) {
