@@ -267,6 +267,39 @@ TEST_F(WrapStepperTest, LongWrapsAreCutPerTurnAndTheDisplayStepperTurnsAtMost45D
   EXPECT_GE(n, 20);  // 900 degrees at 45 at most
 }
 
+TEST_F(WrapStepperTest, WrappedMoveOnARotaryTableKeepsTheToolStill) {
+  // Operation 1 runs tool 5 on work piece 1 of a machine whose table turns about part Z (the
+  // rotary axis of the wrap). A line across the flat CS at constant depth and height wraps into
+  // a circle about the axis: the table turns and the tool stays where it is.
+  StepperServices s = GetStepperServices();
+  s.GetOpTool = [](int16_t) { return int16_t(5); };
+  s.GetToolTG = [](int32_t tool) { return tool == 5 ? 1 : 0; };
+  s.MakeOpMachTree = [](int32_t tool, int32_t wp, bool, MachTree::NodePtr& toolNode, MachTree::NodePtr& wpNode) {
+    TestMachine m = BuildTestMachine(10, true);
+    toolNode = tool == 5 ? m.tool : nullptr;
+    wpNode = wp == 1 ? m.wp : nullptr;
+    return m.root;
+  };
+  SetStepperServices(s);
+  const CFeature f = LineFeature({0, 3, 2}, {kPi, 3, 2});  // a quarter turn at depth 2, height 3
+  FeatStepper::Params p;
+  p.op.op = 1;
+  p.cs = flat;
+  FeatStepper::SegParams lim;
+  lim.tol = 0.001;
+  WrapFeatStepper st({p, f, flat, 0}, lim);
+  EXPECT_TRUE(st.has_tree());
+  int n = 0;
+  for (; !st.at_end(); st.next(), ++n) {
+    const ProgAxisPos e = st.end_point();
+    ExpectPt(e.pos, {2, 0, 3}, 1e-9);
+    EXPECT_NEAR(e.rot.z, st.wrap_angle_at(st.end_value()), 1e-9);
+    EXPECT_NEAR(std::fabs(e.rot.z), 90 * st.end_value(), 1e-9);
+    ExpectPt(st.to_element(e), st.end_pos(), 1e-9);  // the machine point maps back
+  }
+  EXPECT_GT(n, 4);
+}
+
 TEST(WrappableFeature, Kinds) {
   for (int32_t t = 0; t <= 44; ++t) {
     CFeature f;

@@ -13,7 +13,8 @@ struct TestMachine {
 
 inline MachTree::NodeID Id(int32_t kind, int32_t number) { return MachTree::NodeID{kind, number, 0}; }
 
-inline TestMachine BuildTestMachine(double toolLength = 10) {
+// cTable: the table turns about Z (a C axis) instead of Y.
+inline TestMachine BuildTestMachine(double toolLength = 10, bool cTable = false) {
   TestMachine m;
   const trMatrix id;
   m.root = std::make_shared<MachTree::Node>(Id(0, 0));
@@ -28,7 +29,11 @@ inline TestMachine BuildTestMachine(double toolLength = 10) {
   TranslationMatrix(down, {0, 0, -toolLength});
   m.tool = m.tg->add_child(Id(6, 5), down);
   m.b = m.root->add_child(Id(1, 5), id);
-  m.b->make_axis(MachTree::kRotaryAxis, {0, 1, 0}, 1);
+  if (cTable) {
+    m.b->make_axis(MachTree::kRotaryAxis, {0, 0, 1}, 2);
+  } else {
+    m.b->make_axis(MachTree::kRotaryAxis, {0, 1, 0}, 1);
+  }
   m.wp = m.b->add_child(Id(3, 1), id);
   return m;
 }
