@@ -7,6 +7,7 @@
 
 #include "pathdata/feature_geom.h"
 #include "pathdata/recursive_stepper.h"
+#include "pathdata/tests/cs_env.h"
 #include "pathdata/tests/stepper_test_support.h"
 
 using namespace steptest;
@@ -380,6 +381,49 @@ TEST_F(FeatStepperTest, MachineFactoryChoosesByTypeAndMarks) {
   // Marks do not apply to kinds that cannot be wrapped: a dwell has no curve, so no stepper.
   pi.feat.set_type(kFeatDwell);
   EXPECT_FALSE(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint));
+}
+
+}  // namespace
+
+namespace {
+
+int16_t gBaseCS = 0, gOpCS = 0;
+
+TEST_F(FeatStepperTest, FramesFollowTheOperationCSAndLatheToolsSkipTheAngleSolution) {
+  CSEnv env;
+  gBaseCS = env.NewCS(trMatrix{}, "base");
+  trMatrix m;  // third axis along part X, first along part Y, second along part Z
+  m.m[0][0] = 0; m.m[1][0] = 1; m.m[2][0] = 0;
+  m.m[0][1] = 0; m.m[1][1] = 0; m.m[2][1] = 1;
+  m.m[0][2] = 1; m.m[1][2] = 0; m.m[2][2] = 0;
+  ClassifyMatrix(m);
+  gOpCS = env.NewCS(m, "turned");
+  struct Case {
+    int32_t toolType;
+    TPt3d angles;
+  };
+  for (const Case& c : {Case{1, {0, 0, 0}}, Case{2, {0, 0, 30}}}) {
+    SCOPED_TRACE(c.toolType);
+    static int32_t toolType;
+    toolType = c.toolType;
+    StepperServices svc;
+    svc.GetOpCSList = [](int16_t) { return std::vector<int16_t>{gOpCS}; };
+    svc.GetOpBaseCSList = [](int16_t) { return std::vector<int16_t>{gBaseCS}; };
+    svc.GetOpTool = [](int16_t) { return int16_t(7); };
+    svc.GetToolType = [](int32_t) { return toolType; };
+    svc.MachRotSetFromCS = [](MachRot& r, int16_t, const trRotHint&, bool) { r.angles[0] = {0, 0, 30}; };
+    SetStepperServices(svc);
+    C3AxisFeatStepper::Params p;
+    p.base.op.op = 2;
+    LineFeatStepper st(trLineGeo{{1, 2, 3}, {4, 5, 6}}, FeatStepper::SegParams{}, p);
+    // The base CS's third axis (part Z) seen from the element CS is its second axis.
+    ExpectPt(st.start_axis(), {0, 1, 0}, 1e-12);
+    EXPECT_EQ(st.machine_angles(), c.angles);
+    // Both map the element CS into the part here (the base CS is the part's own frame), the
+    // lathe through the CS-to-part matrix, the mill through the CS-to-CS one.
+    ExpectPt(st.start_point().pos, {3, 1, 2}, 1e-12);
+  }
+  SetStepperServices(StepperServices{});
 }
 
 }  // namespace
