@@ -135,6 +135,11 @@ Spline& OneArcToSpline(const Geom::Arc3D& arc, Spline& out, bool fine) {
   const TPt3d x = arc.dir_at(0), cp = arc.cp();
   MatrixFromAxes(m, arc.axis(), &x, &cp);
   out.transform(m);
+  // The ends are the arc's own, bit for bit, so that joined elements stay joined.
+  if (out.c_count() > 0) {
+    out.set_sp(arc.sp());
+    out.set_ep(arc.ep());
+  }
   return out;
 }
 
@@ -160,6 +165,10 @@ Spline& Arc3DToSpline(const Geom::Arc3D& arc, Spline& out, bool fine) {
     OneArcToSpline(rest, tail, fine);
     tail.remap_knots(0, c / 360);
     out.append(tail);
+  }
+  if (out.c_count() > 0) {
+    out.set_sp(arc.sp());
+    out.set_ep(arc.ep());
   }
   out.calc_bbox();
   return out;

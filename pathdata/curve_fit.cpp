@@ -6,6 +6,8 @@
 #include "pathdata/curve_assembly.h"
 #include "pathdata/curve_bspline.h"
 #include "pathdata/curve_util.h"
+#include "pathdata/geom_spiral.h"
+#include "pathdata/recursive_stepper.h"
 
 using Geom::Spline;
 
@@ -400,4 +402,26 @@ bool FitOneCubic(int32_t n, const double* params, const TPt3d* pts, const TPt3d&
   if (e >= tolSq) return false;
   AppendCubic(out, q, params ? params[n - 1] - params[0] : 1.0);
   return true;
+}
+
+bool SpiralToSpline(const Geom::Spiral& spiral, Spline& out, bool keepParams) {
+  StartSpline(out, false);
+  FeatStepper::SegParams seg;
+  seg.tol = 50 * xAccuracy;
+  SpiralFeatStepper st(spiral, seg);
+  std::vector<TPt3d> pts{st.start_pos()};
+  std::vector<double> params{st.start_value()};
+  // A stepper that never ends would fill memory: a spiral needs far fewer steps than this.
+  for (int guard = 0; !st.at_end() && guard < 1000000; ++guard) {
+    pts.push_back(st.end_pos());
+    params.push_back(st.end_value());
+    st.next();
+  }
+  TPt3d tans[2];
+  spiral.eval_tan(0, tans[0]);
+  spiral.eval_tan(1, tans[1]);
+  const int32_t n = int32_t(pts.size());
+  if (keepParams)
+    return FitSplineWithParams(n, pts.data(), 2, tans, params.data(), false, xAccuracy, out);
+  return MakeInterpSpline(n, pts.data(), 2, tans, kParamCentripetal2, false, xAccuracy, out);
 }

@@ -38,6 +38,14 @@ bool FitSplineWithParams(int32_t n, const TPt3d* pts, int32_t ntan, const TPt3d*
 bool FitOneCubic(int32_t n, const double* params, const TPt3d* pts, const TPt3d& t0,
                  const TPt3d& t1, double tolSq, bool closed, int32_t* worst, Geom::Spline& out);
 
+namespace Geom {
+class Spiral;
+}
+// The spiral stepped with a chord tolerance of 50 x xAccuracy, the step points fitted within
+// xAccuracy between the spiral's end tangents: at the step parameters (keepParams) or by
+// centripetal parameters. False (empty) when the spiral cannot be stepped.
+bool SpiralToSpline(const Geom::Spiral& spiral, Geom::Spline& out, bool keepParams);
+
 // Inner control points of the cubic through q[0..3] at parameters 0, a, b, 1.
 bool CubicThrough4(const TPt3d q[4], double a, double b, TPt3d& p1, TPt3d& p2);
 // Middle control point of the quadratic through q0, q1, q2 with q1 at t.

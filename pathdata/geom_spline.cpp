@@ -750,6 +750,3 @@ void CtrlBox(Spline& spline) {
 
 }  // namespace Geom
 
-std::shared_ptr<Geom::GeomBase> GetDerivGeom(const CFeature&) {
-  return nullptr;  // not built yet: element conversions make the element's geometry
-}
