@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "pathdata/curve_conics.h"
+#include "pathdata/curve_fit.h"
 #include "pathdata/curve_length.h"
 #include "pathdata/curve_nearest.h"
 #include "pathdata/curve_util.h"
 #include "pathdata/geom_arc.h"
+#include "pathdata/geom_spiral.h"
 
 using Geom::GeomBase;
 using Geom::Spline;
@@ -42,6 +44,10 @@ bool SplineForm(const GeomBase& c, Spline& out) {
     case GeomBase::kArcIJK:
       Arc3DToSpline(dynamic_cast<const Geom::Arc3D&>(c), out, false);
       return out.evaluable();
+    case GeomBase::kSpiral:
+    case GeomBase::kSpiralIJK:
+      // Step parameters kept, so that the seeds' parameters are the spiral's.
+      return SpiralToSpline(dynamic_cast<const Geom::Spiral&>(c), out, true) && out.evaluable();
     default:
       return false;
   }
@@ -206,8 +212,15 @@ bool CurveFillet(const GeomBase& a, const GeomBase& b, trCircleGeo& arc, double&
   return true;
 }
 
-int CurveIntersections(const GeomBase& a, const GeomBase& b, std::vector<CurveHit>& out) {
+int CurveIntersections(const GeomBase& ga, const GeomBase& gb, std::vector<CurveHit>& out) {
   out.clear();
+  // A curve without derivatives of its own (a spiral) is refined on its spline form, whose
+  // parameters follow the curve's.
+  Spline formA, formB;
+  const bool useA = !ga.valid_deriv_impl() && SplineForm(ga, formA);
+  const bool useB = !gb.valid_deriv_impl() && SplineForm(gb, formB);
+  const GeomBase& a = useA ? formA : ga;
+  const GeomBase& b = useB ? formB : gb;
   const double tolA = a.param_accy(xAccuracy), tolB = b.param_accy(xAccuracy);
   auto refine = [&](const std::vector<CurveHit>& seeds) {
     for (const CurveHit& seed : seeds) {

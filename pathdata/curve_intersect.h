@@ -7,8 +7,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/geom_spline.h"
 
-// All hits (parameter on a, on b, point); the number of hits. Curves without a polyline form
-// (see CurvePolyline) give none.
+// All hits (parameter on a, on b, point); the number of hits.
 int CurveIntersections(const Geom::GeomBase& a, const Geom::GeomBase& b, std::vector<CurveHit>& out);
 // Refines one meeting point from the seed point p and parameters ta, tb.
 bool CurveCurveIntersect2d(const Geom::GeomBase& a, const Geom::GeomBase& b, TPt3d& p, TPt3d& pa,
@@ -20,11 +19,11 @@ bool CurveOffsetIntersect2d(const Geom::GeomBase& a, const Geom::GeomBase& b, do
 // arc.centre; start on a, end on b. False when the tangents are within a degree of parallel.
 bool CurveFillet(const Geom::GeomBase& a, const Geom::GeomBase& b, trCircleGeo& arc, double& ta,
                  double& tb, double tolA, double tolB);
-// Polyline within tol as (parameter, point): splines flattened, lines and arcs through their
-// spline form; false (empty) for other kinds.
+// Polyline within tol as (parameter, point): splines flattened, lines, arcs and spirals through
+// their spline form; false (empty) when no form can be made.
 bool CurvePolyline(const Geom::GeomBase& c, double tol, std::vector<ParamPoint>& out);
-// Control points with the parameters of the Bezier grid; lines and arcs through their spline
-// form; false (empty) for other kinds.
+// Control points with the parameters of the Bezier grid; other curves through their spline
+// form; false (empty) when no form can be made.
 bool CurveControlPolygon(const Geom::GeomBase& c, std::vector<ParamPoint>& out);
 // Every segment of one list against every segment of the other; seeds, not de-duplicated.
 void PolylineIntersections(const std::vector<ParamPoint>& l1, const std::vector<ParamPoint>& l2,

@@ -7,6 +7,7 @@
 
 #include "curve_fixture.h"
 #include "pathdata/geom_arc.h"
+#include "pathdata/geom_spiral.h"
 
 namespace {
 
@@ -82,6 +83,30 @@ TEST_F(CurveIntersect, LineAcrossATwoTurnHelixHitsEachTurn) {
     }
   }
   EXPECT_EQ(onHelix, 4);
+}
+
+TEST_F(CurveIntersect, SpiralAgainstALine) {
+  // A flat spiral of radius 1 + 0.5 turns about (2, 1); the line y = 1 crosses it on the +x
+  // side at every whole turn and on the -x side at every half turn.
+  Geom::Spiral_POD d;
+  d.centre = {2, 1, 0};
+  d.radius0 = 1;
+  d.radius_per_turn = 0.5;
+  d.start_angle = 10;
+  d.end_angle = 700;
+  const Geom::Spiral spiral(d);
+  const Geom::Line line({-5, 1, 0}, {8, 1, 0});
+  std::vector<CurveHit> hits;
+  // The spiral has no derivatives of its own and is refined on its fitted spline form, which
+  // keeps its parameters and stays within xAccuracy of it.
+  ASSERT_EQ(CurveIntersections(spiral, line, hits), 3);  // at 180, 360 and 540 degrees
+  for (const CurveHit& h : hits) {
+    ExpectPt(spiral.eval(h.t1), h.pt, 2 * xAccuracy);
+    ExpectPt(line.eval(h.t2), h.pt, 1e-6);
+    EXPECT_NEAR(h.pt.y, 1, 1e-6);
+    const double turns = (10 + 690 * h.t1) / 360;
+    EXPECT_NEAR(std::fabs(h.pt.x - 2), 1 + 0.5 * turns, 2 * xAccuracy);
+  }
 }
 
 TEST_F(CurveIntersect, FilletBetweenTwoLines) {
