@@ -13,6 +13,7 @@
 #include "pathdata/curve_crossings.h"
 #include "pathdata/curve_intersect.h"
 #include "pathdata/curve_length.h"
+#include "pathdata/curve_trim.h"
 #include "pathdata/curve_nearest.h"
 
 namespace Geom {
@@ -452,15 +453,17 @@ int Spline::coord_crossings(double value, int index, std::vector<ParamPoint>& ou
   return SplineCoordCrossings(*this, value, index, out);
 }
 
-double Spline::trim_ends(double, double, const TPt3d*, const TPt3d*, double) {
-  if (!evaluable()) return -1;
-  return -1;  // not built yet: the spline is left as it was
+double Spline::trim_ends(double t0, double t1, const TPt3d* start, const TPt3d* end, double tol) {
+  if (!SplineTrimEnds(*this, t0, t1, start, end, tol)) return -1;
+  // A range too short to use on a two-knot spline is widened rather than refused.
+  if (!knots_ok() && head_.knot_count == 2) {
+    knots_[1].value += 1;
+    return knots_[1].value;
+  }
+  return 0;
 }
 
-bool Spline::set_seam(double, double) {
-  if (!closed() || !evaluable()) return false;
-  return false;  // not built yet
-}
+bool Spline::set_seam(double t, double tol) { return SplineSetSeam(*this, t, tol); }
 
 // ---- SplineIJK ----
 
