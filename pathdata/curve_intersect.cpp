@@ -244,3 +244,31 @@ int CurveIntersections(const GeomBase& ga, const GeomBase& gb, std::vector<Curve
   }
   return int(out.size());
 }
+
+namespace {
+bool OneSegment(const Ctrl* c, int count, int degree, bool rational, Spline& out) {
+  if (c == nullptr || degree < 1 || degree > kBezierMaxDegree || count < degree + 1) return false;
+  out.reset();
+  out.set_degree(degree);
+  out.set_rational(rational);
+  out.resize_knots(2);
+  out.knot(0) = {0, double(degree)};
+  out.knot(1) = {1, double(degree)};
+  out.resize_ctrl(degree + 1);
+  for (int i = 0; i <= degree; ++i) out.ctrl(i) = c[i];
+  out.calc_bbox();
+  return out.evaluable();
+}
+}  // namespace
+
+bool BezierBezierIntersect(const Ctrl* a, int countA, int degreeA, bool rationalA, const Ctrl* b,
+                           int countB, int degreeB, bool rationalB, TPt3d& p, double& ta,
+                           double& tb) {
+  Spline sa, sb;
+  if (!OneSegment(a, countA, degreeA, rationalA, sa) || !OneSegment(b, countB, degreeB, rationalB, sb))
+    return false;
+  const double tolA = sa.param_accy(xAccuracy), tolB = sb.param_accy(xAccuracy);
+  XAccuracyScope finer(xAccuracy / 10);
+  TPt3d pa, pb;
+  return CurveCurveIntersect2d(sa, sb, p, pa, pb, ta, tb, tolA, tolB);
+}

@@ -25,6 +25,11 @@ bool CurvePolyline(const Geom::GeomBase& c, double tol, std::vector<ParamPoint>&
 // Control points with the parameters of the Bezier grid; other curves through their spline
 // form; false (empty) when no form can be made.
 bool CurveControlPolygon(const Geom::GeomBase& c, std::vector<ParamPoint>& out);
+// One meeting point of two single Bezier segments (count control points each, from degree + 1),
+// refined from p, ta and tb with xAccuracy lowered tenfold for the call.
+bool BezierBezierIntersect(const Ctrl* a, int countA, int degreeA, bool rationalA, const Ctrl* b,
+                           int countB, int degreeB, bool rationalB, TPt3d& p, double& ta,
+                           double& tb);
 // Every segment of one list against every segment of the other; seeds, not de-duplicated.
 void PolylineIntersections(const std::vector<ParamPoint>& l1, const std::vector<ParamPoint>& l2,
                            std::vector<CurveHit>& out);

@@ -173,6 +173,20 @@ TEST_F(CurveIntersect, ControlPolygonOnTheBezierGrid) {
   EXPECT_EQ(poly[1].t, 1);
 }
 
+TEST_F(CurveIntersect, TwoBezierSegments) {
+  // y = 3t(1 - t) over x = 3t, and the falling line y = 1.5 - x / 2 as a cubic.
+  const Spline arch = curvetest::Arch();
+  const Spline line = curvetest::StraightCubic({0, 1.5, 0}, {3, 0, 0});
+  // 3t(1 - t) = 1.5 - 1.5t: t^2 - 1.5t + 0.5 = 0, t = 0.5 (and the shared end t = 1).
+  TPt3d p{1.4, 0.8, 0};
+  double ta = 0.45, tb = 0.45;
+  ASSERT_TRUE(BezierBezierIntersect(arch.ctrls(), 4, 3, false, line.ctrls(), 4, 3, false, p, ta, tb));
+  ExpectPt(p, {1.5, 0.75, 0}, 1e-7);
+  EXPECT_NEAR(ta, 0.5, 1e-7);
+  EXPECT_NEAR(tb, 0.5, 1e-7);
+  EXPECT_EQ(xAccuracy, 0.00005);  // the finer tolerance was put back
+}
+
 TEST_F(CurveIntersect, PolylineSeedsCountSharedVerticesOnce) {
   // Crossing exactly at an inner vertex of both lists: accepted at the end of one segment, not
   // again at the start of the next.
