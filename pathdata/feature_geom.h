@@ -5,16 +5,11 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/geom_arc.h"
 #include "pathdata/geom_spiral.h"
+#include "pathdata/curve_conics.h"
+#include "pathdata/curve_fit.h"
 #include "pathdata/geom_spline.h"
 
-// Degree 1, two knots, the two points.
-void LineSpline(const TPt3d& a, const TPt3d& b, Geom::Spline& s);
-// Cubic pieces in Bezier form, each at most 90 degrees (45 when fine) with the circular handle
-// length; the ends exact, the rise carried linearly in each piece.
-void Arc3DToSpline(const Geom::Arc& arc, Geom::Spline& s, bool fine);
-void ArcToCubicSpline(const trCircleGeo& rec, Geom::Spline& s, bool fine);
-// Cubic Hermite pieces of at most 30 degrees of turn in Bezier form, with equal parameter steps
-// (so the spline parameter runs with the spiral's).
-void SpiralToSpline(const Geom::Spiral& sp, Geom::Spline& s, bool keepParams);
+// The spline forms of lines, arcs and spirals (LineSpline, ArcToCubicSpline, Arc3DToSpline,
+// SpiralToSpline) are the curve library's.
 // start, end, centre and radius of any arc; direction 1 when (axis.z > 0) equals (angle >= 0).
 trCircleGeo& ArcToCircleGeo(const Geom::Arc& a, trCircleGeo& out);

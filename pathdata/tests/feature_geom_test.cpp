@@ -147,11 +147,24 @@ TEST(FeatureGeom, SplineFormsFollowTheirCurves) {
   CFeature sp;
   const Geom::Spiral spiral(ASpiral());
   sp.set_geom(spiral);
-  ASSERT_TRUE(sp.to_spline(s, false));
-  double worst = 0;
-  for (int i = 0; i <= 400; ++i) worst = std::max(worst, Dist(s.eval(i / 400.0), spiral.eval(i / 400.0)));
-  EXPECT_LT(worst, 2e-3);
-  EXPECT_EQ(s.ep(), spiral.ep());
+  // Without the keep-parameters switch the spline has parameters of its own: every point of it
+  // lies near the spiral. With the switch it also keeps the spiral's parameters.
+  std::vector<TPt3d> dense;
+  for (int i = 0; i <= 20000; ++i) dense.push_back(spiral.eval(i / 20000.0));
+  for (bool keep : {false, true}) {
+    ASSERT_TRUE(sp.to_spline(s, keep));
+    double worst = 0;
+    for (int i = 0; i <= 400; ++i) {
+      const TPt3d p = s.eval(i / 400.0);
+      double nearest = 1e300;
+      for (const TPt3d& q : dense) nearest = std::min(nearest, Dist(p, q));
+      worst = std::max(worst, nearest);
+      if (keep) EXPECT_LT(Dist(p, spiral.eval(i / 400.0)), 2e-3) << i;
+    }
+    EXPECT_LT(worst, 2e-3) << keep;
+    ExpectPt(s.sp(), spiral.sp(), 1e-12);
+    ExpectPt(s.ep(), spiral.ep(), 1e-12);
+  }
   // Kinds without a curve.
   CFeature abc;
   abc.set_type(kFeatLineABC);
