@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "geometry/le_codec.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
@@ -32,18 +33,8 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
-uint64_t LE(const uint8_t* p, size_t width) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < width; ++i) v |= uint64_t(p[i]) << (8 * i);
-  return v;
-}
-
-double LEDouble(const uint8_t* p) {
-  const uint64_t bits = LE(p, 8);
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
+uint64_t LE(const uint8_t* p, size_t width) { return lecodec::GetU(p, int(width)); }
+double LEDouble(const uint8_t* p) { return lecodec::GetF64(p); }
 
 // Removes a resource of the current file, protected or not.
 void RemoveRes(Handle h) {

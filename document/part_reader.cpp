@@ -2,24 +2,16 @@
 
 #include <cstring>
 
+#include "geometry/le_codec.h"
+
 namespace {
 
 void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
-uint64_t LE(const uint8_t* p, size_t width) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < width; ++i) v |= uint64_t(p[i]) << (8 * i);
-  return v;
-}
-
-double LEDouble(const uint8_t* p) {
-  const uint64_t bits = LE(p, 8);
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
+uint64_t LE(const uint8_t* p, size_t width) { return lecodec::GetU(p, int(width)); }
+double LEDouble(const uint8_t* p) { return lecodec::GetF64(p); }
 
 bool BeginsWithResourcePart(const uint8_t* data, size_t len) {
   return len >= 4 && std::memcmp(data, "RFIL", 4) == 0;

@@ -366,5 +366,10 @@ CFeature& MakeDwellFeature(int flag, double amount, CFeature& f);
 // lower to the higher end.
 CBox3d ArcRecBox(const trCircleGeo& arc);
 
+// The circle record of a CIRCLE (or ARC THREAD) element: its ends, radius, centre and direction.
+trCircleGeo FeatureCircleGeo(const trFeature& f);
+TPt3d FeatureCentre(const trFeature& f);
+void SetFeatureCentre(trFeature& f, const TPt3d& centre);
+
 // The name text of the element's type, copied into buffer (size bytes, NUL-terminated).
 const char* FeatureTypeName(const trFeature& f, char* buffer, size_t size);

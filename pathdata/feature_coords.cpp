@@ -10,16 +10,8 @@ namespace {
 
 double& Coord(TPt3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
-TPt3d CentreOf(const trFeature& f) {
-  const FeatCircle& c = f.u.std_feat.feat_type.acircle;
-  return {c.centre[0], c.centre[1], c.centre[2]};
-}
-void SetCentre(trFeature& f, const TPt3d& p) {
-  FeatCircle& c = f.u.std_feat.feat_type.acircle;
-  c.centre[0] = p.x;
-  c.centre[1] = p.y;
-  c.centre[2] = p.z;
-}
+TPt3d CentreOf(const trFeature& f) { return FeatureCentre(f); }
+void SetCentre(trFeature& f, const TPt3d& p) { SetFeatureCentre(f, p); }
 
 TPt3d Normalised(TPt3d v) {
   const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

@@ -10,16 +10,7 @@
 
 namespace {
 
-trCircleGeo CircleRecord(const CFeature& f) {
-  const FeatCircle& c = f.u.std_feat.feat_type.acircle;
-  trCircleGeo g;
-  g.start = f.start();
-  g.end = f.end();
-  g.radius = c.radius;
-  g.centre = {c.centre[0], c.centre[1], c.centre[2]};
-  g.direction = c.direction;
-  return g;
-}
+trCircleGeo CircleRecord(const CFeature& f) { return FeatureCircleGeo(f); }
 
 void SetCircleRecord(CFeature& f, const trCircleGeo& g) {
   FeatCircle& c = f.u.std_feat.feat_type.acircle;

@@ -19,27 +19,9 @@ constexpr double kAxisEqualRad = 2.6e-7;
 
 bool IsPlainStraight(int32_t t) { return t == 1 || t == 3 || t == 12 || t == 32 || t == 33; }
 
-trCircleGeo CircleOf(const trFeature& f) {
-  const FeatCircle& c = f.u.std_feat.feat_type.acircle;
-  trCircleGeo g;
-  g.start = f.start();
-  g.end = f.end();
-  g.radius = c.radius;
-  g.centre = {c.centre[0], c.centre[1], c.centre[2]};
-  g.direction = c.direction;
-  return g;
-}
-
-TPt3d CentreOf(const trFeature& f) {
-  const FeatCircle& c = f.u.std_feat.feat_type.acircle;
-  return {c.centre[0], c.centre[1], c.centre[2]};
-}
-void SetCentre(trFeature& f, const TPt3d& p) {
-  FeatCircle& c = f.u.std_feat.feat_type.acircle;
-  c.centre[0] = p.x;
-  c.centre[1] = p.y;
-  c.centre[2] = p.z;
-}
+trCircleGeo CircleOf(const trFeature& f) { return FeatureCircleGeo(f); }
+TPt3d CentreOf(const trFeature& f) { return FeatureCentre(f); }
+void SetCentre(trFeature& f, const TPt3d& p) { SetFeatureCentre(f, p); }
 
 double& Coord(TPt3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
@@ -422,4 +404,26 @@ void CFeature::mirror(int axis, double x) {
       PackUnitVec(packed, a);
     }
   }
+}
+
+trCircleGeo FeatureCircleGeo(const trFeature& f) {
+  const FeatCircle& c = f.u.std_feat.feat_type.acircle;
+  trCircleGeo g;
+  g.start = f.start();
+  g.end = f.end();
+  g.radius = c.radius;
+  g.centre = {c.centre[0], c.centre[1], c.centre[2]};
+  g.direction = c.direction;
+  return g;
+}
+
+TPt3d FeatureCentre(const trFeature& f) {
+  const FeatCircle& c = f.u.std_feat.feat_type.acircle;
+  return {c.centre[0], c.centre[1], c.centre[2]};
+}
+void SetFeatureCentre(trFeature& f, const TPt3d& p) {
+  FeatCircle& c = f.u.std_feat.feat_type.acircle;
+  c.centre[0] = p.x;
+  c.centre[1] = p.y;
+  c.centre[2] = p.z;
 }

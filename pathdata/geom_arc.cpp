@@ -5,6 +5,7 @@
 
 #include "geometry/arc_measures.h"
 #include "geometry/le_codec.h"
+#include "pathdata/geom_codec.h"
 #include "geometry/solution_block.h"
 #include "pathdata/curve_conics.h"
 #include "pathdata/feature.h"
@@ -69,26 +70,9 @@ double Coord(const TPt3d& p, int i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; 
 
 namespace {
 
-void PutPt(lecodec::Writer& w, const TPt3d& p) {
-  w.f64(p.x);
-  w.f64(p.y);
-  w.f64(p.z);
-}
-
-TPt3d GetPt(lecodec::Reader& r) {
-  TPt3d p;
-  p.x = r.f64();
-  p.y = r.f64();
-  p.z = r.f64();
-  return p;
-}
-
-bool AllFinite(const uint8_t* in, size_t n) {
-  for (size_t i = 0; i + 8 <= n; i += 8) {
-    if (!std::isfinite(lecodec::GetF64(in + i))) return false;
-  }
-  return true;
-}
+using blockcodec::AllFinite;
+using blockcodec::GetPt;
+using blockcodec::PutPt;
 
 void PutArc(lecodec::Writer& w, const Arc3D_POD& d) {
   PutPt(w, d.cp);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/le_codec.h"
+#include "pathdata/geom_codec.h"
 #include "geometry/plane_geom.h"
 
 namespace Geom {
@@ -30,26 +31,9 @@ double RootQuadPrimitive(double u, double q2) {
   return 0.5 * (u * std::sqrt(u * u + q2) + q2 * std::asinh(u / q));
 }
 
-void PutPt(lecodec::Writer& w, const TPt3d& p) {
-  w.f64(p.x);
-  w.f64(p.y);
-  w.f64(p.z);
-}
-
-TPt3d GetPt(lecodec::Reader& r) {
-  TPt3d p;
-  p.x = r.f64();
-  p.y = r.f64();
-  p.z = r.f64();
-  return p;
-}
-
-bool AllFinite(const uint8_t* in, size_t n) {
-  for (size_t i = 0; i + 8 <= n; i += 8) {
-    if (!std::isfinite(lecodec::GetF64(in + i))) return false;
-  }
-  return true;
-}
+using blockcodec::AllFinite;
+using blockcodec::GetPt;
+using blockcodec::PutPt;
 
 void PutSpiral(lecodec::Writer& w, const Spiral_POD& d) {
   PutPt(w, d.centre);

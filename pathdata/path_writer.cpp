@@ -82,16 +82,7 @@ void TakeEnd(CFeature& p, const CFeature& n) {
                 kPackedUnitVecSize);
 }
 
-trCircleGeo CircleGeoOf(const CFeature& f) {
-  const FeatCircle& c = f.u.std_feat.feat_type.acircle;
-  trCircleGeo g;
-  g.start = f.start();
-  g.end = f.end();
-  g.radius = c.radius;
-  g.centre = {c.centre[0], c.centre[1], c.centre[2]};
-  g.direction = c.direction;
-  return g;
-}
+trCircleGeo CircleGeoOf(const CFeature& f) { return FeatureCircleGeo(f); }
 
 bool Planar(const CFeature& f) { return std::fabs(f.start().z - f.end().z) <= xAccuracy; }
 
