@@ -1,0 +1,97 @@
+#pragma once
+// A temporary part document with one scratch path, and small element builders, for the reader
+// tests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pathdata/feature.h"
+#include "pathdata/path_reader.h"
+#include "pathdata/path_tables.h"
+#include "pathdata/stored_path.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+
+namespace readtest {
+
+inline CFeature Move(int32_t type, TPt3d s, TPt3d e) {
+  CFeature f;
+  f.set_type(type);
+  f.set_start(s);
+  f.set_end(e);
+  return f;
+}
+inline CFeature Line(TPt3d s, TPt3d e) { return Move(kFeatLine, s, e); }
+inline CFeature Control(int32_t code) {
+  CFeature f;
+  MakeCToolFeature(code, TPt3d{0, 0, 0}, f);
+  return f;
+}
+// An arc about c of radius r from angle a0 to a1 (degrees) at level z.
+inline CFeature Arc(TPt3d c, double r, double a0, double a1, int dir) {
+  const double k = 3.14159265358979323846 / 180.0;
+  CFeature f = Move(kFeatCircle, {c.x + r * std::cos(a0 * k), c.y + r * std::sin(a0 * k), c.z},
+                    {c.x + r * std::cos(a1 * k), c.y + r * std::sin(a1 * k), c.z});
+  FeatCircle& a = f.u.std_feat.feat_type.acircle;
+  a.radius = r;
+  a.centre[0] = c.x;
+  a.centre[1] = c.y;
+  a.centre[2] = c.z;
+  a.direction = dir;
+  return f;
+}
+
+class PathFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvrdXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    ResetPathTables();
+    const std::string file = dir_ + "/part.rsc";
+    createresfile(file.c_str());
+    const int16_t doc = openresfile(file.c_str());
+    ASSERT_GT(doc, 0);
+    refnums.docRefNum = doc;
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ASSERT_TRUE(path_.open(2, -1));
+  }
+  void TearDown() override {
+    path_.close();
+    ResetPathTables();
+    zmk_close_all_resfiles();
+    refnums.docRefNum = -1;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // n lines along x: element i runs from (i, 0, 0) to (i + 1, 0, 0) and carries source id 100 + i.
+  void AddLines(int n) {
+    for (int i = 0; i < n; ++i) {
+      CFeature f = Line({double(i), 0, 0}, {double(i + 1), 0, 0});
+      f.u.std_feat.ref.slot = 100 + i;
+      path_.append(f);
+    }
+  }
+  void Add(const std::vector<CFeature>& fs) {
+    for (const CFeature& f : fs) path_.append(f);
+  }
+
+  // Reads a reader to its end (at most limit elements): the indices and the elements.
+  static std::vector<int32_t> Indices(CLoopReader& r, std::vector<CFeature>* out = nullptr, int limit = 1000) {
+    std::vector<int32_t> idx;
+    CFeature f;
+    for (r.reset(); !r.at_end() && int(idx.size()) < limit; r.next()) {
+      idx.push_back(r.index());
+      if (out) out->push_back(r.current(f));
+    }
+    return idx;
+  }
+
+  std::string dir_;
+  CPath path_;
+};
+
+}  // namespace readtest
