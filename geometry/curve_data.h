@@ -87,6 +87,10 @@ bool IsPointOnStoredCurve(int16_t wg, int32_t slot, bool withZ, double tol, cons
 // ---- Edits -----------------------------------------------------------------------------------
 // Reverses the control points and reflects the knots inside their range.
 void ReverseStoredSpline(StoredSpline& s);
+// A closed spline in Bezier form made to start at parameter t: the span holding t is split and the
+// spans are rotated, knot spacing kept, so a parameter u becomes u - t (wrapped into [0, 1]).
+// False, spline unchanged, when it is not closed or cannot be evaluated.
+bool ReseatStoredSpline(StoredSpline& s, double t);
 // Recomputes t0 and t1 from the points joined at the ends (see the join invariants) and marks the
 // workgroup's curve list changed.
 void UpdateCurveParamRange(int16_t wg, int32_t slot);
