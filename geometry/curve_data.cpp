@@ -4,6 +4,7 @@
 #include "geometry/entity_access.h"
 #include "geometry/le_codec.h"
 #include "geometry/plane_geom.h"
+#include "geometry/spline_trim.h"
 #include "geometry/workgroups.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
@@ -398,57 +399,7 @@ void ReverseStoredSpline(StoredSpline& s) {
   for (Knot& k : s.knots) k.value = lo + hi - k.value;
 }
 
-bool ReseatStoredSpline(StoredSpline& s, double t) {
-  if (!(s.flags & kCurveClosed) || !Evaluable(s) || !std::isfinite(t)) return false;
-  if (t <= 1e-12 || t >= 1 - 1e-12) return true;
-  const int d = s.degree, m = int(s.knots.size()) - 1;
-  const bool rational = IsRationalFlags(s.flags);
-  int span = 0;
-  double local = 0;
-  if (!SplineFindSpan(m + 1, s.knots.data(), t, 0, span, local)) return false;
-  if (local >= 1 - 1e-12) {
-    span += 1;
-    local = 0;
-  }
-  const bool split = local > 1e-12;
-  const double period = s.knots[m].value - s.knots[0].value;
-  const double ut = s.knots[span].value + local * (s.knots[span + 1].value - s.knots[span].value);
-  auto spanCtrl = [&](int i) {
-    return std::vector<Ctrl>(s.ctrl.begin() + i * d, s.ctrl.begin() + i * d + d + 1);
-  };
-  std::vector<Ctrl> ctrl;
-  auto push = [&](const std::vector<Ctrl>& seg) {
-    ctrl.insert(ctrl.end(), seg.begin() + (ctrl.empty() ? 0 : 1), seg.end());
-  };
-  // Knots: the seam, then the old knots after it, those before it one period later.
-  std::vector<double> values{ut};
-  std::vector<Ctrl> right = spanCtrl(span), left = spanCtrl(span);
-  if (split) {
-    if (!BezierSplitRight(right.data(), d + 1, local, d, rational)) return false;
-    std::reverse(left.begin(), left.end());
-    if (!BezierSplitRight(left.data(), d + 1, 1 - local, d, rational)) return false;
-    std::reverse(left.begin(), left.end());
-  }
-  push(right);
-  values.push_back(s.knots[span + 1].value);
-  for (int k = 1; k < m; ++k) {
-    const int i = (span + k) % m;
-    push(spanCtrl(i));
-    values.push_back(i < span ? s.knots[i + 1].value + period : s.knots[i + 1].value);
-  }
-  if (split) {
-    push(left);
-    values.push_back(ut + period);
-  }
-  if (span == 0 && !split) return true;
-  std::vector<Knot> knots;
-  for (double v : values) knots.push_back({v, double(d)});
-  for (size_t i = 1; i < knots.size(); ++i)
-    if (!(knots[i].value > knots[i - 1].value)) return false;
-  s.knots = std::move(knots);
-  s.ctrl = std::move(ctrl);
-  return true;
-}
+bool ReseatStoredSpline(StoredSpline& s, double t) { return ReseatClosedSpline(s, t, xAccuracy); }
 
 void UpdateCurveParamRange(int16_t wg, int32_t slot) {
   trCurve rec;

@@ -89,6 +89,7 @@ bool IsPointOnStoredCurve(int16_t wg, int32_t slot, bool withZ, double tol, cons
 void ReverseStoredSpline(StoredSpline& s);
 // A closed spline in Bezier form made to start at parameter t: the span holding t is split and the
 // spans are rotated, knot spacing kept, so a parameter u becomes u - t (wrapped into [0, 1]).
+// The knot values run again from the first to the last value they had.
 // False, spline unchanged, when it is not closed or cannot be evaluated.
 bool ReseatStoredSpline(StoredSpline& s, double t);
 // Recomputes t0 and t1 from the points joined at the ends (see the join invariants) and marks the
