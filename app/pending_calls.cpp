@@ -2,6 +2,8 @@
 
 #include "app/start_files.h"
 #include "app/window_table.h"
+#include "document/part_io.h"
+#include "document/part_preview.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/log.h"
@@ -68,12 +70,31 @@ bool IsGeoOffscreenWorldOpen() {
 
 int32_t qv_OpenPart(const char* path) {
   if (gHooks.openPart) return gHooks.openPart(path);
-  OK_Alert("Parts cannot be opened yet: ", path ? path : "");
-  return -1;
+  if (!path || !*path) return -1;
+  PartIoHooks io = GetPartIoHooks();
+  io.transferReadOnly = [] { return qvi_GetFrankenDevReadOnly() != 0; };
+  SetPartIoHooks(io);
+  InstallPartPreviewBlocks();
+  // One part at a time: the open part is closed first.
+  if (rPart.open) ClosePart(true, false);
+  trPart part{};
+  if (!SetPartFilePath(part, path)) {
+    OK_Alert("'", path, "' could not be opened: its folder cannot be reached.");
+    return -1;
+  }
+  if (!ReadPartFile(part, true, true, true, false)) return -1;
+  rPart = part;
+  return 0;
 }
 
 void ClosePart(bool noQuestion, bool save) {
-  if (gHooks.closePart) gHooks.closePart(noQuestion, save);
+  if (gHooks.closePart) {
+    gHooks.closePart(noQuestion, save);
+    return;
+  }
+  // No save question and no save until the close flow lands: the part file is never changed
+  // by opening it, so closing only drops the working copy and the lock.
+  if (rPart.open) ClosePartFile(rPart);
 }
 
 bool IsQuietPartOpen() { return InQuietPartOpen(); }

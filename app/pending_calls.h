@@ -49,10 +49,12 @@ void SaveDialogBounds(int16_t dialogId, WindowPtr window);
 // Geometry window: whether its off-screen world exists (false until that window exists).
 bool IsGeoOffscreenWorldOpen();
 
-// Part documents: opens a part file; 0 when opened. For now: alerts that parts cannot be
-// opened yet and returns -1. The run goes on.
+// Part documents: opens a part file (closing the open part first) with its preview, solids
+// and lock; 0 when opened, -1 after the reader's alert. The rest of the open flow (loading the
+// part's tables, deferred conversions, windows) comes with the open flow.
 int32_t qv_OpenPart(const char* path);
-// Closes the open part (nothing while parts cannot be opened).
+// Closes the open part: its working copy is deleted and its lock released (no save question
+// until the close flow lands).
 void ClosePart(bool noQuestion, bool save);
 // The flag itself lives in services (InQuietPartOpen); this is the shell's name for it.
 bool IsQuietPartOpen();

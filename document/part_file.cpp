@@ -384,7 +384,8 @@ bool ReadWideTextBlock(const uint8_t* data, uint64_t offset, uint64_t limit, std
 
 }  // namespace
 
-bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::string* error) {
+bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::string* error,
+                   bool previewOptional) {
   if (!data || len < kPartTrailerSize + 4) {
     SetError(error, "Not a part file: too short to hold a trailer block");
     return false;
@@ -463,8 +464,12 @@ bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::st
     l.mtkFileName.assign(name, strnlen(name, nameLen));
     const uint64_t mtkEnd = mtk + 2 + nameLen;
     if (l.previewSize != trailerStart - mtkEnd) {
-      SetError(error, "Damaged part: the preview size does not match the file");
-      return false;
+      if (!previewOptional) {
+        SetError(error, "Damaged part: the preview size does not match the file");
+        return false;
+      }
+      l.previewSize = 0;
+      l.previewDropped = true;
     }
     if (solidOffset < 0 || (solidOffset > 0 && (solidOffset < 4 || solidOffset > commentOffset))) {
       SetError(error, "Damaged part: the solid offset lies outside the file");
@@ -472,7 +477,7 @@ bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::st
     }
     l.solidOffset = uint64_t(solidOffset);
     blocksStart = uint64_t(commentOffset);
-    l.previewOffset = mtkEnd;
+    l.previewOffset = l.previewDropped ? trailerStart : mtkEnd;
   } else {
     // Formats 2 to 5: no text blocks; the comment lives in the trailer.
     r.seek(6);
@@ -487,8 +492,12 @@ bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::st
     const uint32_t solidOffset = r.u32();
     l.previewSize = r.u32();
     if (l.previewSize > trailerStart - 4) {
-      SetError(error, "Damaged part: the preview size does not match the file");
-      return false;
+      if (!previewOptional) {
+        SetError(error, "Damaged part: the preview size does not match the file");
+        return false;
+      }
+      l.previewSize = 0;
+      l.previewDropped = true;
     }
     l.previewOffset = trailerStart - l.previewSize;
     if (solidOffset > 0 && (solidOffset < 4 || solidOffset > l.previewOffset)) {
@@ -503,3 +512,59 @@ bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::st
   out = std::move(l);
   return true;
 }
+
+namespace {
+
+// The legacy comment of the older trailers: line feeds removed, 8-bit (Latin-1; '?' for what
+// has no such byte), at most 255 bytes.
+std::string LegacyCommentText(const std::u16string& comment) {
+  std::string out;
+  for (char16_t c : comment) {
+    if (out.size() == 255) break;
+    if (c == u'\n') continue;
+    out.push_back(c < 0x100 ? char(uint8_t(c)) : '?');
+  }
+  return out;
+}
+
+void PutLE(uint8_t* p, uint64_t v, size_t width) {
+  for (size_t i = 0; i < width; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+bool BuildOldPartFile(const uint8_t* resPart, size_t resLen, const PartFileContent& c,
+                      int8_t formatVersion, int16_t partVersion, std::vector<uint8_t>& out,
+                      std::string* error) {
+  auto fail = [&](const char* text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (formatVersion < 2 || formatVersion > 5) return fail("Cannot write a part of that format");
+  if (!resPart || resLen < 4 || std::memcmp(resPart, "RFIL", 4) != 0)
+    return fail("Cannot write the part: the resource part is not a resource file");
+  const uint64_t total = uint64_t(resLen) + c.solidData.size() + c.preview.size();
+  if (!c.solidData.empty() && resLen > std::numeric_limits<uint32_t>::max())
+    return fail("Cannot write the part: the solid data would begin past 4 GB");
+  if (c.preview.size() > std::numeric_limits<uint32_t>::max() || total > SIZE_MAX / 2)
+    return fail("Cannot write the part: the preview is too large");
+  std::vector<uint8_t> file(resPart, resPart + resLen);
+  const uint32_t solidOffset = c.solidData.empty() ? 0 : uint32_t(resLen);
+  file.insert(file.end(), c.solidData.begin(), c.solidData.end());
+  file.insert(file.end(), c.preview.begin(), c.preview.end());
+  const size_t t = file.size();
+  file.resize(t + kPartTrailerSize, 0);
+  uint8_t* p = file.data() + t;
+  std::memcpy(p, "DOS", 4);
+  p[4] = uint8_t(formatVersion);
+  p[5] = (partVersion > 126 || partVersion < 0 || formatVersion > 3) ? 127 : uint8_t(partVersion);
+  const std::string legacy = LegacyCommentText(c.comment);
+  std::memcpy(p + 6, legacy.data(), legacy.size());  // zero-terminated by the cleared block
+  EncodePartInfo(c.info, p + 262);
+  if (formatVersion >= 4) PutLE(p + 844, uint16_t(partVersion), 2);
+  PutLE(p + 846, solidOffset, 4);
+  PutLE(p + 850, c.preview.size(), 4);
+  out.swap(file);
+  return true;
+}
+

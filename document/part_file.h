@@ -128,6 +128,12 @@ struct PartFileContent {
 bool BuildPartFile(const uint8_t* resPart, size_t resLen, const PartFileContent& content,
                    int16_t partVersion, std::vector<uint8_t>& out, std::string* error);
 
+// Builds a part file of an older trailer format (2 to 5) from a resource part (written when saving as an older version): no text blocks;
+// the comment (line feeds removed, cut to 255 bytes) in the trailer; a 32-bit solid offset.
+bool BuildOldPartFile(const uint8_t* resPart, size_t resLen, const PartFileContent& content,
+                      int8_t formatVersion, int16_t partVersion, std::vector<uint8_t>& out,
+                      std::string* error);
+
 // Where the regions of a part file lie, and what its blocks hold.
 struct PartFileLayout {
   int16_t kind = kPartSigNone;
@@ -143,10 +149,13 @@ struct PartFileLayout {
   std::u16string notes;
   std::string mtkFileName;
   std::string legacyComment;    // formats 2 to 5: the zero-terminated text at trailer offset 6
+  bool previewDropped = false;  // the preview size did not fit: read as no preview
 };
 
 // Locates and checks every region of a "DOS" part file of formats 2 to 6 held in memory.
 // Refused with a message: no trailer (format 0 and non-part files), format 1, a "MAC" file (it
 // is never opened without conversion), a format newer than this program's, and any offset or
-// length that does not fit the file or its field.
-bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::string* error);
+// length that does not fit the file or its field. With `previewOptional`, a preview size that
+// does not fit is not damage to the part: the file reads as having no preview.
+bool ParsePartFile(const uint8_t* data, size_t len, PartFileLayout& out, std::string* error,
+                   bool previewOptional = false);

@@ -1,44 +1,106 @@
-// The part file reader on arbitrary bytes: it must stay inside the input, and a file it accepts
-// must describe regions inside the file and rebuild to the same layout.
-#include "document/part_file.h"
-
+// The part file reader on arbitrary bytes, the whole judgement an open makes before anything
+// is written (every format, old trailers, text blocks, solid and preview regions): it must
+// stay inside the input, every region it accepts must lie inside the file, and an accepted
+// file must rebuild, through the writers, into a file that reads back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "document/part_file.h"
+#include "document/part_reader.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+void CheckLayout(const std::vector<uint8_t>& file) {
+  const size_t size = file.size();
+  PartFileLayout l;
+  if (!ParsePartFile(file.data(), size, l, nullptr)) return;
+  const uint64_t trailerStart = size - kPartTrailerSize;
+  Check(l.resourceEnd >= 4 && l.resourceEnd <= trailerStart);
+  Check(l.previewOffset + l.previewSize == trailerStart);
+  Check(!l.solidOffset || (l.solidOffset == l.resourceEnd && l.solidEnd <= trailerStart));
+}
+
+void CheckImage(const std::vector<uint8_t>& file) {
+  const size_t size = file.size();
+  PartImage img;
+  PartReadFault fault;
+  std::string why;
+  if (!ReadPartImage(file.data(), size, img, fault, &why)) {
+    Check(fault != PartReadFault::kNone && !why.empty());
+    return;
+  }
+  Check(fault == PartReadFault::kNone);
+  Check(img.copyEnd >= 4 && img.copyEnd <= size);
+  Check(std::memcmp(file.data(), "RFIL", 4) == 0);
+  Check(img.partVersion <= GetCurrentPartVersion());
+  Check(img.kind != kPartSigMAC);
+  Check(img.legacyComment.size() <= 255);
+  if (img.previewSize) {
+    Check(size >= kPartTrailerSize);
+    Check(img.previewOffset + img.previewSize == size - kPartTrailerSize);
+  }
+  if (img.solidOffset) Check(img.solidOffset < img.solidEnd || img.solidEnd == img.solidOffset);
+  if (img.solidOffset) Check(img.solidEnd <= size - kPartTrailerSize && img.solidOffset >= 4);
+  if (img.formatVersion == 0) Check(img.copyEnd == size && img.previewSize == 0);
+
+  // Rebuild what was read: format 6 through the writer's builder, formats 2 to 5 through the
+  // older trailer's; the result must read back to the same fields.
+  if (img.formatVersion < 2) return;
+  PartFileLayout l;
+  Check(ParsePartFile(file.data(), size, l, nullptr, true));
+  PartFileContent c;
+  c.comment = img.comment;
+  c.notes = img.notes;
+  c.mtkFileName = img.mtkFileName;
+  c.info = img.info;
+  if (img.previewSize)
+    c.preview.assign(file.begin() + long(img.previewOffset),
+                     file.begin() + long(img.previewOffset + img.previewSize));
+  std::vector<uint8_t> again;
+  PartImage back;
+  if (img.formatVersion == kPartFileFormatVersion) {
+    if (img.solidOffset)
+      c.solidData.assign(file.begin() + long(img.solidOffset), file.begin() + long(img.solidEnd));
+    if (!BuildPartFile(file.data(), size_t(l.resourceEnd), c, img.partVersion, again, nullptr))
+      return;  // solid data past 2 GB: not reachable here
+    Check(ReadPartImage(again.data(), again.size(), back, fault, nullptr));
+    Check(back.comment == img.comment && back.notes == img.notes &&
+          back.mtkFileName == img.mtkFileName && back.previewSize == img.previewSize &&
+          back.partVersion == img.partVersion &&
+          back.solidEnd - back.solidOffset == img.solidEnd - img.solidOffset);
+    Check(std::memcmp(&back.info, &img.info, sizeof img.info) == 0);
+  } else {
+    for (unsigned char ch : img.legacyComment) c.comment.push_back(char16_t(ch));
+    if (!BuildOldPartFile(file.data(), size_t(l.resourceEnd), c, img.formatVersion,
+                          img.partVersion, again, nullptr))
+      return;
+    Check(ReadPartImage(again.data(), again.size(), back, fault, nullptr));
+    Check(back.formatVersion == img.formatVersion && back.previewSize == img.previewSize);
+    // The comment survives unless it held a line feed (removed) or the old counted form.
+    if (back.partVersion >= 22 && img.partVersion >= 22 &&
+        img.legacyComment.find('\n') == std::string::npos)
+      Check(back.legacyComment == img.legacyComment);
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> file(data, data + size);  // exact-size copy: any overrun is seen
+  const std::vector<uint8_t> file(data, data + size);  // exact-size copy: any overrun is seen
   int16_t kind, version;
   int8_t format;
   trPartInfo info{};
   ReadPartInfo(file.data(), file.size(), kind, format, version, info, nullptr);
   DecodePartInfo(file.data(), file.size(), info, nullptr, size % 2 == 1);
-
-  PartFileLayout l;
-  if (!ParsePartFile(file.data(), file.size(), l, nullptr)) return 0;
-  const uint64_t trailerStart = size - kPartTrailerSize;
-  if (l.resourceEnd < 4 || l.resourceEnd > trailerStart) __builtin_trap();
-  if (l.previewOffset + l.previewSize != trailerStart) __builtin_trap();
-  if (l.solidOffset && (l.solidOffset != l.resourceEnd || l.solidEnd > trailerStart))
-    __builtin_trap();
-  if (l.formatVersion != 6) return 0;
-
-  PartFileContent c;
-  if (l.solidOffset)
-    c.solidData.assign(file.begin() + long(l.solidOffset), file.begin() + long(l.solidEnd));
-  c.comment = l.comment;
-  c.notes = l.notes;
-  c.mtkFileName = l.mtkFileName;
-  c.preview.assign(file.begin() + long(l.previewOffset), file.begin() + long(trailerStart));
-  c.info = l.info;
-  std::vector<uint8_t> again;
-  if (!BuildPartFile(file.data(), size_t(l.resourceEnd), c, l.partVersion, again, nullptr))
-    return 0;  // e.g. solid data past 2 GB: not reachable here, but not a fault of the reader
-  PartFileLayout back;
-  if (!ParsePartFile(again.data(), again.size(), back, nullptr)) __builtin_trap();
-  if (back.comment != l.comment || back.notes != l.notes || back.previewSize != l.previewSize ||
-      back.resourceEnd != l.resourceEnd || back.partVersion != l.partVersion)
-    __builtin_trap();
+  (void)ReadLegacyComment(file.data(), file.size(), int8_t(size % 7), int16_t(size % 40));
+  CheckLayout(file);
+  CheckImage(file);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "geometry/georef.h"
 #include "platform/vecmat.h"
 
 struct AxisMoveList;
@@ -103,11 +104,8 @@ inline constexpr int32_t kNodePosRecSize = 180;
 
 #pragma pack(push, 1)
 
-// Source reference: the geometry entity an element was made from; {-1, 11} is none.
-struct GeoRef {
-  int32_t index;
-  int32_t type;
-};
+// The source reference of an element (the geometry entity it was made from, {-1, 11} for none) is
+// the geometry database's GeoRef.
 
 // feat_type members (36 bytes at offset 56).
 struct FeatCircle {  // CIRCLE, ARC THREAD
@@ -287,6 +285,10 @@ class CFeature : public trFeature {
   void reverse_abc();
   void translate(const TPt3d& v);
   void mirror(int axis, double x);
+  // One coordinate of both ends set to v / moved by d; by a matrix (identity class: nothing).
+  bool set_coord(int axis, double v);
+  void offset_coord(int axis, double d);
+  void transform(const trMatrix& m);
 
   bool set_marker_data(int32_t length, const void* data);
   int32_t marker_data(const uint8_t** data) const;

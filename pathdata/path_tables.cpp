@@ -1,5 +1,7 @@
 #include "pathdata/path_tables.h"
 
+#include "pathdata/stored_path.h"
+
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -201,6 +203,7 @@ int32_t PathSerialFromCode(ResType code, bool oldVersion) {
 bool IsPathCode(ResType code, bool oldVersion) { return PathSerialFromCode(code, oldVersion) >= 0; }
 
 void ResetPathTables() {
+  ClearPathStoreError();  // a write error of the last part's paths does not follow it
   gTables = PathTables{};
   gOpenPaths.clear();
   gEnumKind = 0;
@@ -335,6 +338,14 @@ bool FindOpenPath(int16_t kind, int16_t index) {
     return false;
   }
   return true;
+}
+
+std::shared_ptr<void> LockOpenPath(int16_t kind, int16_t index) {
+  auto it = gOpenPaths.find({kind, index});
+  if (it == gOpenPaths.end()) return nullptr;
+  std::shared_ptr<void> state = it->second.lock();
+  if (!state) gOpenPaths.erase(it);
+  return state;
 }
 
 void DeleteStoredPath(int16_t kind, int16_t index) {

@@ -52,6 +52,8 @@ bool StoredPathExists(int16_t kind, int16_t index);
 void RegisterOpenPath(int16_t kind, int16_t index, std::weak_ptr<void> state);
 void UnregisterOpenPath(int16_t kind, int16_t index);
 bool FindOpenPath(int16_t kind, int16_t index);
+// The live state of an open key, null when there is none.
+std::shared_ptr<void> LockOpenPath(int16_t kind, int16_t index);
 
 void DeleteStoredPath(int16_t kind, int16_t index);
 // The destination's former path (its code and its resources) is deleted at once, so that its

@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
+#include "document/part_io.h"
 #include "platform/events.h"
 #include "platform/memory.h"
 #include "platform/os.h"
@@ -84,6 +85,7 @@ inline ptrdiff_t StepIndex(const std::string& name) {
 
 // Resets everything a run leaves behind in the process.
 inline void ResetRunState() {
+  if (rPart.open) ClosePartFile(rPart);
   zmk_close_all_resfiles();
   refnums = RefNums{};
   gTextFileRefs = TextFileRefs{};

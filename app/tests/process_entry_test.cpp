@@ -3,9 +3,13 @@
 #include "app/process_entry.h"
 
 #include "app_test_support.h"
+#include "document/part_file.h"
+#include "document/part_io.h"
 #include "platform/settings.h"
+#include "services/res_access.h"
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,11 @@ std::vector<std::string> gOpened;
 int32_t OpenPartRecorder(const char* path) {
   gOpened.push_back(path ? path : "");
   return 0;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -166,11 +175,42 @@ TEST_F(ProcessEntryTest, OnlyTheLastDeferredRequestIsOpenedAndPrintingIsRefused)
   EXPECT_EQ(gOpened.size(), 2u);
 }
 
-TEST_F(ProcessEntryTest, OpeningAPartAlertsThatPartsCannotBeOpenedYet) {
+TEST_F(ProcessEntryTest, OpeningAMissingPartAlertsWithItsName) {
   ProcessDeferredDocumentRequest();
   EXPECT_TRUE(OpenDocument(kDocRequestArgument, "/parts/bracket.ekvx"));
-  EXPECT_TRUE(AnyAlertContains("Parts cannot be opened yet"));
-  EXPECT_TRUE(AnyAlertContains("/parts/bracket.ekvx"));
+  EXPECT_TRUE(AnyAlertContains("/parts/bracket.ekvx'"));
+  EXPECT_EQ(rPart.open, 0);
+  EXPECT_EQ(refnums.docRefNum, -1);
+}
+
+TEST_F(ProcessEntryTest, OpeningAPartFileOpensItsWorkingCopyAndClosingDropsIt) {
+  const std::string res = root_ + "res.rsc";
+  MakeResFile(res, {{FourCC("wkgp"), 1, {1, 2, 3}}});
+  std::ifstream in(res, std::ios::binary);
+  const std::vector<uint8_t> resPart((std::istreambuf_iterator<char>(in)), {});
+  PartFileContent content;
+  content.comment = u"from the shell";
+  content.info = DefaultPartInfo(uint8_t{1});
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(BuildPartFile(resPart.data(), resPart.size(), content, kPartVersion, file, nullptr));
+  const std::string path = root_ + "parts/bracket.ekvx";
+  fs::create_directories(root_ + "parts");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+  ProcessDeferredDocumentRequest();
+  EXPECT_TRUE(OpenDocument(kDocRequestArgument, path.c_str()));
+  ASSERT_EQ(rPart.open, 1) << (AlertTexts().empty() ? "" : AlertTexts().back());
+  ASSERT_GT(refnums.docRefNum, 0);
+  EXPECT_NE(GetDocRes(FourCC("wkgp"), 1, true), nullptr);
+  EXPECT_EQ(gPartComment, u"from the shell");
+  // Opening it again closes the open part first.
+  EXPECT_EQ(qv_OpenPart(path.c_str()), 0);
+  EXPECT_EQ(rPart.open, 1);
+  ClosePart(true, false);
+  EXPECT_EQ(rPart.open, 0);
+  EXPECT_EQ(refnums.docRefNum, -1);
+  EXPECT_EQ(ReadFileBytes(path), file);
 }
 
 TEST_F(ProcessEntryTest, DeleteFolderTreeSkipsHiddenFoldersAndNeverFollowsLinks) {

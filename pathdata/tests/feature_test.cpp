@@ -102,7 +102,7 @@ TEST(FeatureCodec, CircleFieldsAtTableOffsets) {
   EXPECT_EQ(+back.u.std_feat.feat_type.acircle.radius, 7.125);
   EXPECT_EQ(+back.u.std_feat.feat_type.acircle.centre[2], -10.0);
   EXPECT_EQ(+back.u.std_feat.feat_type.acircle.direction, 1);
-  EXPECT_EQ(+back.u.std_feat.ref.index, 0x01020304);
+  EXPECT_EQ(+back.u.std_feat.ref.slot, 0x01020304);
   EXPECT_EQ(+back.u.std_feat.state, kFeatInverted);
   EXPECT_EQ(back.head[7], 0xA7);
 }
@@ -197,7 +197,7 @@ TEST(FeatureElement, DefaultElement) {
   EXPECT_FALSE(f.has_custom());
   EXPECT_EQ(f.custom_length(), 0);
   EXPECT_EQ(+f.u.std_feat.corner, 1);
-  EXPECT_EQ(+f.ref()->index, -1);
+  EXPECT_EQ(+f.ref()->slot, -1);
   EXPECT_EQ(+f.ref()->type, 11);
   EXPECT_EQ(+f.u.std_feat.attr, -1);
   EXPECT_EQ(+f.u.std_feat.attr_kind, 11);

@@ -19,7 +19,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [9] */
 		"",
 		/* [10] */
-		"",
+		"There is not enough disk space to save the part.",
 		/* [11] */
 		"",
 		/* [12] */
@@ -166,7 +166,7 @@ resource 'STR#' (911, "Start-up alerts") {
 };
 
 resource 'STR#' (6, "File messages") {
-	{	/* array StringArray: 102 elements */
+	{	/* array StringArray: 103 elements */
 		/* [1] */
 		" was saved by an older version of Korvanex.",
 		/* [2] */
@@ -370,7 +370,9 @@ resource 'STR#' (6, "File messages") {
 		/* [101] */
 		"",
 		/* [102] */
-		"The file package could not be opened."
+		"The file could not be opened.",
+		/* [103] */
+		"The part file is read-only: changes cannot be saved to it."
 	}
 };
 
@@ -534,5 +536,20 @@ resource 'STR#' (50, "Geometry menu texts") {
 		"Wrap",
 		/* [21] */
 		"Unwrap"
+	}
+};
+
+resource 'STR#' (4, "Part open refusals") {
+	{	/* array StringArray: 5 elements */
+		/* [1] */
+		"' was saved by a newer version of Korvanex and cannot be opened.",
+		/* [2] */
+		"' could not be converted from its old file format.",
+		/* [3] */
+		"' is a ",
+		/* [4] */
+		" part file, which Korvanex cannot open without conversion.",
+		/* [5] */
+		"' could not be brought up to the current part version."
 	}
 };

@@ -1,0 +1,308 @@
+#pragma once
+// The information record of operations and processes: 3,827 bytes kept as they are stored
+// (packed, little-endian), read and written through typed fields. Bytes 0 to 401 are common;
+// from byte 402 the layout depends on the machine type and, for mill records, on the kind, so
+// one offset may carry different fields in different records. Bytes no field describes are
+// stored and copied unchanged with the record.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+constexpr int32_t kOpInfoSize = 3827;
+
+// A field of the record: its offset and, through T, its width and reading.
+template <class T>
+struct OpInfoField {
+  int32_t offset;
+};
+
+#pragma pack(push, 1)
+struct trOpInfo {
+  uint8_t bytes[kOpInfoSize];
+
+  template <class T>
+  T get(OpInfoField<T> f) const;
+  template <class T>
+  void set(OpInfoField<T> f, T v);
+
+  // Common block.
+  int32_t machineType() const;  // 0 mill, 1 lathe, 2 none (free slot, missing process)
+  void setMachineType(int32_t v);
+  int32_t kind() const;          // operation kind; 5 means none
+  void setKind(int32_t v);
+  std::string customName() const;  // at +117, at most 255 characters
+  // Copies at most 255 characters; the rest of the field is zeroed so the last byte is 0.
+  void setCustomName(const char* name);
+  bool hasCustomName() const { return bytes[117] != 0; }
+  int32_t registeredFlag() const;
+  void setRegisteredFlag(int32_t v);
+  int32_t syncNumber(int channel) const;  // channels 0 to 5
+  void setSyncNumber(int channel, int32_t v);
+};
+#pragma pack(pop)
+static_assert(sizeof(trOpInfo) == kOpInfoSize);
+
+enum class OpInfoLayout {
+  kNone,         // machine type 2 or unknown: only the common block means anything
+  kLathe,        // machine type 1
+  kMill,         // machine type 0, kinds 0 to 3 (and any kind other than 4)
+  kMillSurface,  // machine type 0, kind 4
+};
+OpInfoLayout LayoutOf(const trOpInfo& info);
+
+// Standard type key of a record: "std.milldrill" ... "std.latheutility"; empty for machine
+// type 2 or an unknown kind.
+std::string StandardTypeKey(const trOpInfo& info);
+
+// The five-field rotary positioning block of a mill record {flag, value, index, index, value}.
+struct RotaryPositioning {
+  int16_t flag = 0;  // only its first byte is tested
+  double value1 = 0;
+  int16_t index1 = -1;
+  int16_t index2 = 0;
+  double value2 = 0;
+  bool operator==(const RotaryPositioning&) const = default;
+};
+
+// ---- Common block (every record) -------------------------------------------------------------
+namespace OpInfoCommon {
+constexpr OpInfoField<int32_t> kMachineType{0};
+constexpr OpInfoField<int32_t> kKind{4};
+constexpr OpInfoField<int32_t> kCoolant{9};
+constexpr OpInfoField<uint8_t> kInterOpFlag{13};
+constexpr OpInfoField<uint8_t> kSpecialDrill{14};
+constexpr OpInfoField<uint8_t> kToolSide{15};
+constexpr OpInfoField<uint8_t> kCutterComp{16};
+constexpr OpInfoField<int32_t> kCutterCompOffset{17};
+constexpr OpInfoField<int32_t> kToolLengthOffset{21};
+constexpr OpInfoField<double> kZValue{41};
+constexpr OpInfoField<double> kClearance0{49};
+constexpr OpInfoField<double> kClearance1{57};
+constexpr OpInfoField<double> kSpindleSpeed{65};
+constexpr OpInfoField<double> kTolerance{73};
+constexpr OpInfoField<double> kClearance3{81};
+constexpr OpInfoField<double> kClearance2{89};
+constexpr OpInfoField<double> kClearance5{97};
+constexpr OpInfoField<double> kClearance4{105};
+constexpr OpInfoField<int32_t> kInsideOutside{113};
+constexpr int32_t kCustomNameOffset = 117;
+constexpr int32_t kCustomNameSize = 256;
+constexpr OpInfoField<int32_t> kRegistered{373};
+constexpr OpInfoField<uint8_t> kUseRPM{377};
+constexpr int32_t kSyncOffset = 378;  // six int32
+}  // namespace OpInfoCommon
+
+// ---- Mill head fields (machine type 0); some move with the kind ------------------------------
+namespace OpInfoMill {
+constexpr OpInfoField<double> kBottomZ{402};
+constexpr OpInfoField<double> kTopZ{410};
+constexpr OpInfoField<uint8_t> kRebuildFromWG{418};
+constexpr OpInfoField<double> kCylInterpValue{448};
+// Kind-dependent places (kind 4, surface, first).
+OpInfoField<uint16_t> WorkgroupField(const trOpInfo& info);    // 419 / 420
+OpInfoField<uint8_t> ModBitsField(const trOpInfo& info);       // 423 / 424
+int32_t RotaryBlockOffset(const trOpInfo& info);               // 496 / 426
+OpInfoField<int16_t> GeneratorStampField(const trOpInfo& info);  // 518 / 456
+OpInfoField<int32_t> GeneratorField(const trOpInfo& info);       // 520 / 458
+int32_t GeneratorTextOffset(const trOpInfo& info);               // 524 / 462, 22 bytes
+int32_t FeatureBindingOffset(const trOpInfo& info);              // 554 / 492, 2617 bytes
+constexpr int32_t kFeatureBindingSize = 2617;
+
+RotaryPositioning GetRotary(const trOpInfo& info);
+void SetRotary(trOpInfo& info, const RotaryPositioning& r);
+
+// Feature bindings 1 to 5 inside the binding block.
+int32_t GetBindingSource(const trOpInfo& info, int binding);
+void SetBindingSource(trOpInfo& info, int binding, int32_t source);
+double GetBindingBase(const trOpInfo& info);
+// The attribute name, wide text of up to 256 UTF-16 units, zero-terminated.
+std::u16string GetBindingName(const trOpInfo& info, int binding);
+void SetBindingName(trOpInfo& info, int binding, const std::u16string& name);
+
+// Toolpath modification bits, numbered as BitTst numbers them (bit 0 the most significant).
+constexpr int kModReversed = 0;
+constexpr int kModReordered = 1;
+constexpr int kModScaled = 2;
+}  // namespace OpInfoMill
+
+// ---- Mill drill records (kind 0) --------------------------------------------------------------
+namespace OpInfoDrill {
+constexpr OpInfoField<int32_t> kCycle{3109};
+constexpr OpInfoField<double> kDwell{3113};
+constexpr OpInfoField<double> kPeckDepth{3121};
+constexpr OpInfoField<double> kEntryFeed{3129};
+constexpr OpInfoField<double> kPeckClear{3137};
+constexpr OpInfoField<double> kPeckRetract{3145};
+constexpr OpInfoField<double> kTapPercent{3153};
+constexpr OpInfoField<uint8_t> kPositiveApproach{3161};
+constexpr OpInfoField<int32_t> kRetractPlane{3163};
+constexpr OpInfoField<double> kSpecialFeed{3167};
+constexpr OpInfoField<double> kBoreFinish{3175};
+constexpr OpInfoField<int16_t> kBoreSpringPasses{3183};
+constexpr OpInfoField<int32_t> kBoreDirection{3185};
+constexpr OpInfoField<double> kBoreRadialAllowance{3189};
+constexpr OpInfoField<double> kBoreRadialStep{3197};
+constexpr OpInfoField<double> kBoreEqualZStep{3205};
+constexpr OpInfoField<double> kBoreZStep{3213};
+constexpr OpInfoField<double> kBoreStartAngle{3229};
+constexpr OpInfoField<double> kBorePreAllowance{3237};
+constexpr OpInfoField<double> kBoreLeadOutLimit{3245};
+constexpr OpInfoField<double> kBoreHoleDiameter{3253};
+constexpr OpInfoField<double> kBorePreDiameter{3261};
+constexpr OpInfoField<uint16_t> kBoreZLevels{3269};
+constexpr OpInfoField<uint8_t> kBoreRapidLinks{3364};
+constexpr OpInfoField<uint8_t> kBoreFinalAngleFlag{3365};
+constexpr OpInfoField<double> kBoreFinalAngle{3366};
+constexpr OpInfoField<int32_t> kAllowanceMode{3374};
+constexpr OpInfoField<double> kAllowancePair1{3378};
+constexpr OpInfoField<double> kAllowancePair2{3386};
+constexpr OpInfoField<double> kAllowanceSingle{3394};
+constexpr OpInfoField<int32_t> kAltAllowanceMode{3403};
+// The milled cycles: no dwell, their own feed.
+inline bool IsSpecialCycle(int32_t cycle) { return cycle == 12 || cycle == 13 || cycle == 15; }
+}  // namespace OpInfoDrill
+
+// ---- Mill contour, pocket and thread mill records (kinds 1 to 3) -------------------------------
+namespace OpInfoCut {
+constexpr OpInfoField<double> kEntryFeed{3161};        // kinds 1, 2
+constexpr OpInfoField<double> kThreadFeed{3162};       // kind 3
+constexpr OpInfoField<double> kFeed{3169};             // kinds 1, 2
+constexpr OpInfoField<uint8_t> kThreadRapidIn{3170};   // kind 3
+constexpr OpInfoField<double> kCutDepth{3177};
+constexpr OpInfoField<uint16_t> kDepthCuts{3201};
+constexpr OpInfoField<uint8_t> kRapidIn{3207};
+constexpr OpInfoField<int32_t> kPocketType{3213};      // kind 2: 1 and 3 pocketing
+constexpr OpInfoField<double> kFaceStepOver{3230};
+constexpr OpInfoField<double> kPocketStepOver{3326};
+constexpr OpInfoField<int32_t> kDepthBlockMode{3238};
+constexpr OpInfoField<uint8_t> kCompAllowed{3319};
+constexpr OpInfoField<int32_t> kSetting{3342};
+constexpr OpInfoField<double> kStepFraction{3366};
+constexpr OpInfoField<uint8_t> kSeveralDepths{3392};
+constexpr OpInfoField<double> kChamferOffset{3436};
+constexpr OpInfoField<double> kParamA{3452};
+constexpr OpInfoField<double> kParamB{3460};
+constexpr OpInfoField<double> kOwnTolerance{3472};
+constexpr OpInfoField<uint8_t> kHasOwnTolerances{3524};
+constexpr OpInfoField<int32_t> kToleranceSource{3525};
+constexpr OpInfoField<double> kParamC{3547};
+// The allowance block 3555 to 3707, shared with surface records.
+constexpr OpInfoField<int32_t> kAllowanceMode{3555};
+constexpr OpInfoField<int32_t> kAltAllowanceMode{3559};
+constexpr OpInfoField<uint8_t> kUseAltAllowance{3563};
+constexpr OpInfoField<double> kAllowanceSingle{3564};
+constexpr OpInfoField<double> kAllowancePair1{3572};
+constexpr OpInfoField<double> kAllowancePair2{3580};
+constexpr OpInfoField<double> kAltAllowanceSingle{3636};
+constexpr OpInfoField<uint8_t> kOuterSquare{3796};     // kind 2
+constexpr OpInfoField<uint8_t> kContourFlag{3816};     // kind 1
+}  // namespace OpInfoCut
+
+// ---- Mill surface records (kind 4) ------------------------------------------------------------
+namespace OpInfoSurface {
+constexpr OpInfoField<uint8_t> kRapidIn{421};
+constexpr OpInfoField<int32_t> kBallOptionGate{425};
+constexpr OpInfoField<double> kEntryFeed{429};
+constexpr OpInfoField<double> kFeed{437};
+constexpr OpInfoField<double> kParamA{453};
+constexpr OpInfoField<double> kTurnedCSAngle{481};
+constexpr OpInfoField<int32_t> kToleranceSource{3171};
+constexpr OpInfoField<uint8_t> kHasOwnTolerances{3175};
+constexpr OpInfoField<double> kZStep{3244};
+constexpr OpInfoField<int32_t> kSetting{3256};
+constexpr OpInfoField<double> kParamB{3260};
+constexpr OpInfoField<double> kOwnTolerance{3268};
+constexpr OpInfoField<int32_t> kBallOption{3300};
+constexpr OpInfoField<double> kSplineTolerance{3320};
+constexpr OpInfoField<double> kParamC{3328};
+}  // namespace OpInfoSurface
+
+// ---- Lathe records (machine type 1) -----------------------------------------------------------
+namespace OpInfoLathe {
+constexpr OpInfoField<int16_t> kClearanceSeq{403};
+constexpr OpInfoField<uint8_t> kStrokeSync{405};
+constexpr OpInfoField<int32_t> kStrokeSyncA{406};
+constexpr OpInfoField<int32_t> kStrokeSyncB{410};
+constexpr OpInfoField<double> kStrokeSyncValue{414};
+constexpr OpInfoField<int32_t> kNegativeSide{422};
+constexpr OpInfoField<uint8_t> kChained{426};
+constexpr OpInfoField<uint8_t> kChainContinues{435};
+constexpr OpInfoField<uint8_t> kAutoClearance{436};
+constexpr OpInfoField<int32_t> kDrillCycle{437};   // kind 3
+constexpr OpInfoField<int32_t> kUtilityFlow{437};  // kind 4
+constexpr OpInfoField<uint8_t> kCutOff{438};       // kind 0
+constexpr OpInfoField<double> kDwell{441};
+constexpr OpInfoField<double> kPeckDepth{449};
+constexpr OpInfoField<double> kPeckClear{457};
+constexpr OpInfoField<double> kThreadSpindleSpeed{461};
+constexpr OpInfoField<double> kPeckRetract{465};
+constexpr OpInfoField<double> kTapPercent{473};
+constexpr OpInfoField<double> kDrillFeed{481};
+constexpr OpInfoField<int32_t> kRoughMethod{483};
+constexpr OpInfoField<uint8_t> kCSS{487};
+constexpr OpInfoField<double> kMaxSpindleSpeed{488};
+constexpr OpInfoField<double> kThreadPitch{495};
+constexpr OpInfoField<double> kSpeed{496};
+constexpr OpInfoField<double> kEntryFeed{504};
+constexpr OpInfoField<double> kFeed{512};
+constexpr OpInfoField<uint8_t> kRoughFlag{536};
+constexpr OpInfoField<uint8_t> kSpindleOverride{537};
+constexpr OpInfoField<int32_t> kSpindleDirection{538};
+constexpr OpInfoField<int32_t> kAllowanceMode{550};
+constexpr OpInfoField<int32_t> kAltAllowanceMode{554};
+constexpr OpInfoField<uint8_t> kUseAltAllowance{558};
+constexpr OpInfoField<double> kAllowanceSingle{559};
+constexpr OpInfoField<int16_t> kThreadStarts{563};
+constexpr OpInfoField<double> kAllowancePair1{567};
+constexpr OpInfoField<double> kAllowancePair2{575};
+}  // namespace OpInfoLathe
+
+// What every copy of an operation or process record is adjusted with before it is handed out:
+// a mill record on a machine without a rotary axis gets its rotary block cleared, and a mill
+// drill record with a milled cycle (12, 13, 15) gets dwell 0.
+void NormalizeOpInfo(trOpInfo& info, int32_t tool, bool machineHasRotary);
+
+// ---- Inline field access ----------------------------------------------------------------------
+namespace opinfo_detail {
+uint64_t LoadLE(const uint8_t* p, int width);
+void StoreLE(uint8_t* p, uint64_t v, int width);
+}  // namespace opinfo_detail
+
+// A little-endian value of T's width at p (float64 as its IEEE bits).
+template <class T>
+T ReadLE(const uint8_t* p) {
+  static_assert(sizeof(T) <= 8);
+  const uint64_t raw = opinfo_detail::LoadLE(p, int(sizeof(T)));
+  if constexpr (std::is_floating_point_v<T>) {
+    static_assert(sizeof(T) == 8);
+    T v;
+    __builtin_memcpy(&v, &raw, 8);
+    return v;
+  } else {
+    return T(raw);
+  }
+}
+
+template <class T>
+void WriteLE(uint8_t* p, T v) {
+  uint64_t raw = 0;
+  if constexpr (std::is_floating_point_v<T>) {
+    static_assert(sizeof(T) == 8);
+    __builtin_memcpy(&raw, &v, 8);
+  } else if constexpr (std::is_signed_v<T>) {
+    raw = uint64_t(int64_t(v));
+  } else {
+    raw = uint64_t(v);
+  }
+  opinfo_detail::StoreLE(p, raw, int(sizeof(T)));
+}
+
+template <class T>
+T trOpInfo::get(OpInfoField<T> f) const {
+  return ReadLE<T>(bytes + f.offset);
+}
+
+template <class T>
+void trOpInfo::set(OpInfoField<T> f, T v) {
+  WriteLE<T>(bytes + f.offset, v);
+}

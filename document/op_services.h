@@ -1,0 +1,96 @@
+#pragma once
+// What the operation table, the process list and the process groups need of subsystems that
+// sit above them or are not built yet: tools, the undo manager, plug-in events and custom
+// operation types, tile lists and selection listeners, the simulation and the geometry window.
+// The owners fill these hooks at start-up; an empty hook gives the neutral answer noted beside
+// it (the wrappers below apply it).
+#include "platform/types.h"
+
+#include <cstdint>
+
+struct OpServiceHooks {
+  // Plug-in event callbacks by number: calls them with (a, b); answer (may be null) receives the
+  // last non-zero answer. Result: whether callbacks exist. Empty: none exist.
+  bool (*callEventCallbacks)(int32_t event, int32_t a, int32_t b, int32_t* answer) = nullptr;
+  // Callbacks of one custom operation type name. Result: whether one was found. Empty: none.
+  bool (*customTypeEvent)(const char* name, int32_t event, int32_t a, int32_t b,
+                          int32_t* answer) = nullptr;
+  // Whether a custom operation type of that name has callbacks. Empty: false.
+  bool (*isCustomTypeRegistered)(const char* name) = nullptr;
+  // Reads a 4-byte field of a custom data block through its registered description.
+  // Empty: no description is known (false).
+  bool (*readCustomField)(const char* description, const char* field, const uint8_t* block,
+                          int32_t size, int32_t* out) = nullptr;
+
+  // Tools. Empty: status 2 (ready) for a tool number above 0, else 0; turret group 0; flow 0.
+  int32_t (*getToolStatus)(int32_t tool) = nullptr;
+  int32_t (*getToolTG)(int32_t tool) = nullptr;
+  int32_t (*getTGFlow)(int32_t tg) = nullptr;
+  // Whether a lathe utility operation may move its tool. Empty: false.
+  bool (*opMayMoveTool)(int16_t op) = nullptr;
+  // Per-operation tool sets. Empty: none in use.
+  void (*deleteOpToolSet)(int16_t op) = nullptr;
+
+  // Undo manager: kind of the latest undoable action. Empty: 0, no undo (records are written in
+  // place).
+  int32_t (*lastUndoKind)() = nullptr;
+
+  // Work piece 1's Z part offset. Empty: 0.
+  double (*wpPartOffsetZ)() = nullptr;
+  // User attribute sets: a duplicate of set id (-1 stays -1). Empty: the same id.
+  int32_t (*dupAttrSet)(int32_t id) = nullptr;
+
+  // Tile lists and windows. Empty: nothing is redrawn or marked.
+  void (*markTileStructureChanged)() = nullptr;
+  void (*refreshOpTile)(int16_t op) = nullptr;
+  void (*forgetOpTile)(int16_t op) = nullptr;  // clears selection/anchor flags of a killed op
+  void (*resetOpTileList)() = nullptr;
+  void (*refreshProcessTile)(int16_t n) = nullptr;
+  void (*notifySelectionListeners)(int32_t list, int32_t change, int32_t item,
+                                   int32_t value) = nullptr;
+  void (*refreshGeoWindow)() = nullptr;
+  void (*setRenderCurrent)(int16_t slot) = nullptr;
+  void (*setInWinDialog)(bool on) = nullptr;
+
+  // Simulation, synchronisation, clearances. Empty: nothing.
+  void (*noteSimOpListChanged)() = nullptr;
+  void (*refreshSimOpStates)() = nullptr;
+  void (*recalcMaxOpSync)() = nullptr;
+  void (*triggerClearanceRecalc)() = nullptr;
+  void (*clearSavedProgItrState)() = nullptr;
+
+  // Process groups. Empty: nothing restored; no list content; no process dialog; no stamp.
+  void (*restoreGroupSelection)(int16_t group) = nullptr;
+  // Content of a group list resource of the given type (a new handle the caller owns), or null.
+  Handle (*buildGroupList)(ResType type) = nullptr;
+  // Lets the owner of a group resource it writes itself ('pslc', 'ptru', 'pftx', 'pshd') write it.
+  void (*writeOwnGroupRes)(ResType type, int16_t group) = nullptr;
+  void (*resetThroughData)() = nullptr;
+  void (*clearSolidOutlineState)() = nullptr;
+  bool (*processDialogsOpen)() = nullptr;
+  bool (*isRedoAllRunning)() = nullptr;
+  void (*stampOpEngineVersion)(uint8_t* info) = nullptr;
+};
+
+void SetOpServiceHooks(const OpServiceHooks& hooks);
+const OpServiceHooks& GetOpServiceHooks();
+
+// Selection-listener list codes: the process list is 1; the operation tile list has its own.
+constexpr int32_t kProcessListCode = 1;
+constexpr int32_t kOpTileListCode = 2;
+
+// Wrappers with the neutral answers.
+bool OpCallEventCallbacks(int32_t event, int32_t a, int32_t b, int32_t* answer);
+bool OpCustomTypeEvent(const char* name, int32_t event, int32_t a, int32_t b, int32_t* answer);
+bool IsCustomOpTypeRegistered(const char* name);
+int32_t GetToolStatus(int32_t tool);
+int32_t GetToolTG(int32_t tool);
+int32_t GetTGFlow(int32_t tg);
+int32_t GetLastUndoKind();
+double GetWP1PartOffsetZ();
+void MarkTileStructureChanged();
+void OpNotifySelectionListeners(int32_t list, int32_t change, int32_t item, int32_t value);
+
+// Undo kinds under which a record is copied before its first change in the action.
+bool IsCopyOnWriteUndoKind(int32_t kind);       // operations: 3, 4, 5, 6, 20, 27
+bool IsProcessCopyOnWriteKind(int32_t kind);    // processes: 3, 4, 7, 8, 16

@@ -1,0 +1,146 @@
+#include "document/op_info.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+trOpInfo Patterned(int32_t machine, int32_t kind) {
+  trOpInfo info;
+  for (int i = 0; i < kOpInfoSize; ++i) info.bytes[i] = uint8_t(i * 13 + 5);
+  info.setMachineType(machine);
+  info.setKind(kind);
+  return info;
+}
+
+TEST(OpInfo, FieldsAreLittleEndianAtTheirOffsets) {
+  trOpInfo info{};
+  info.set(OpInfoCommon::kCutterCompOffset, int32_t(-2));
+  info.set(OpInfoCommon::kZValue, 1.5);
+  info.set(OpInfoLathe::kClearanceSeq, int16_t(-1));
+  info.set(OpInfoDrill::kBoreZLevels, uint16_t(0x1234));
+  EXPECT_EQ(info.bytes[17], 0xFE);
+  EXPECT_EQ(info.bytes[20], 0xFF);
+  // 1.5 is 0x3FF8000000000000: the high bytes come last.
+  EXPECT_EQ(info.bytes[41 + 6], 0xF8);
+  EXPECT_EQ(info.bytes[41 + 7], 0x3F);
+  EXPECT_EQ(info.bytes[403], 0xFF);
+  EXPECT_EQ(info.bytes[404], 0xFF);
+  EXPECT_EQ(info.bytes[3269], 0x34);
+  EXPECT_EQ(info.bytes[3270], 0x12);
+  EXPECT_EQ(info.get(OpInfoCommon::kCutterCompOffset), -2);
+  EXPECT_EQ(info.get(OpInfoCommon::kZValue), 1.5);
+  EXPECT_EQ(info.get(OpInfoLathe::kClearanceSeq), -1);
+}
+
+TEST(OpInfo, CustomNameKeepsAtMost255CharactersAndItsTerminator) {
+  struct Case {
+    size_t length;
+    size_t kept;
+  } cases[] = {{0, 0}, {10, 10}, {255, 255}, {300, 255}};
+  for (const Case& c : cases) {
+    trOpInfo info = Patterned(0, 1);
+    const std::string name(c.length, 'x');
+    info.setCustomName(name.c_str());
+    EXPECT_EQ(info.customName().size(), c.kept) << c.length;
+    EXPECT_EQ(info.bytes[117 + 255], 0) << c.length;
+    EXPECT_EQ(info.hasCustomName(), c.kept > 0);
+    // The registered flag right after the name is untouched.
+    EXPECT_EQ(info.bytes[373], uint8_t(373 * 13 + 5));
+  }
+}
+
+TEST(OpInfo, LayoutFollowsMachineTypeAndKind) {
+  struct Case {
+    int32_t machine, kind;
+    OpInfoLayout layout;
+    const char* key;
+  } cases[] = {
+      {0, 0, OpInfoLayout::kMill, "std.milldrill"},
+      {0, 3, OpInfoLayout::kMill, "std.millthreadmill"},
+      {0, 4, OpInfoLayout::kMillSurface, "std.millsurface"},
+      {1, 2, OpInfoLayout::kLathe, "std.lathethread"},
+      {1, 4, OpInfoLayout::kLathe, "std.latheutility"},
+      {2, 0, OpInfoLayout::kNone, ""},
+      {0, 5, OpInfoLayout::kMill, ""},
+  };
+  for (const Case& c : cases) {
+    const trOpInfo info = Patterned(c.machine, c.kind);
+    EXPECT_EQ(LayoutOf(info), c.layout) << c.machine << "/" << c.kind;
+    EXPECT_EQ(StandardTypeKey(info), c.key) << c.machine << "/" << c.kind;
+  }
+}
+
+TEST(OpInfo, MillHeadFieldsMoveWithTheSurfaceKind) {
+  struct Case {
+    int32_t kind;
+    int32_t workgroup, modBits, rotary, generator, binding;
+  } cases[] = {{2, 420, 424, 426, 458, 492}, {4, 419, 423, 496, 520, 554}};
+  for (const Case& c : cases) {
+    trOpInfo info = Patterned(0, c.kind);
+    info.set(OpInfoMill::WorkgroupField(info), uint16_t(0xBEEF));
+    EXPECT_EQ(info.bytes[c.workgroup], 0xEF) << c.kind;
+    EXPECT_EQ(OpInfoMill::ModBitsField(info).offset, c.modBits);
+    EXPECT_EQ(OpInfoMill::GeneratorField(info).offset, c.generator);
+    EXPECT_EQ(OpInfoMill::FeatureBindingOffset(info), c.binding);
+
+    const RotaryPositioning r{1, 2.5, 7, 3, -4.0};
+    OpInfoMill::SetRotary(info, r);
+    EXPECT_EQ(OpInfoMill::GetRotary(info), r);
+    EXPECT_EQ(info.bytes[c.rotary], 1);
+    EXPECT_EQ(info.bytes[c.rotary + 10], 7);
+    EXPECT_EQ(info.bytes[c.rotary + 12], 3);
+
+    OpInfoMill::SetBindingSource(info, 3, 4);
+    EXPECT_EQ(info.bytes[c.binding + 45], 4);
+    OpInfoMill::SetBindingName(info, 4, u"Depth");
+    EXPECT_EQ(OpInfoMill::GetBindingName(info, 4), u"Depth");
+    EXPECT_EQ(info.bytes[c.binding + 1081], 'D');  // binding 4's name sits before binding 3's
+    OpInfoMill::SetBindingName(info, 5, std::u16string(400, u'a'));
+    EXPECT_EQ(OpInfoMill::GetBindingName(info, 5).size(), 255u);
+  }
+}
+
+TEST(OpInfo, LatheOffset437IsACycleOrAFlowByKind) {
+  trOpInfo drill = Patterned(1, 3);
+  drill.set(OpInfoLathe::kDrillCycle, int32_t(4));
+  trOpInfo utility = Patterned(1, 4);
+  utility.set(OpInfoLathe::kUtilityFlow, int32_t(2));
+  EXPECT_EQ(std::memcmp(drill.bytes + 437, "\x04\0\0\0", 4), 0);
+  EXPECT_EQ(std::memcmp(utility.bytes + 437, "\x02\0\0\0", 4), 0);
+  // The same place in a surface record is the feed.
+  trOpInfo surface = Patterned(0, 4);
+  surface.set(OpInfoSurface::kFeed, 12.0);
+  EXPECT_EQ(surface.get(OpInfoSurface::kFeed), 12.0);
+}
+
+TEST(OpInfo, NormalizeClearsRotaryWithoutAxisAndDwellOfMilledCycles) {
+  struct Case {
+    int32_t machine, kind, cycle;
+    bool rotary;
+    bool rotaryCleared, dwellCleared;
+  } cases[] = {
+      {0, 0, 13, true, false, true},  {0, 0, 12, false, true, true},
+      {0, 0, 15, true, false, true},  {0, 0, 4, true, false, false},
+      {0, 2, 13, false, true, false}, {1, 3, 13, false, false, false},
+  };
+  for (const Case& c : cases) {
+    trOpInfo info = Patterned(c.machine, c.kind);
+    info.set(OpInfoDrill::kCycle, c.cycle);
+    info.set(OpInfoDrill::kDwell, 3.0);
+    OpInfoMill::SetRotary(info, RotaryPositioning{1, 2.0, 3, 4, 5.0});
+    const trOpInfo before = info;
+    NormalizeOpInfo(info, 1, c.rotary);
+    if (c.machine == 0) {
+      EXPECT_EQ(OpInfoMill::GetRotary(info) == RotaryPositioning{}, c.rotaryCleared);
+    }
+    EXPECT_EQ(info.get(OpInfoDrill::kDwell) == 0.0, c.dwellCleared);
+    if (!c.rotaryCleared && !c.dwellCleared) {
+      EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0);
+    }
+  }
+}
+
+}  // namespace

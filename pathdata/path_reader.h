@@ -1,0 +1,75 @@
+#pragma once
+// Path readers: cursors over sequences of toolpath elements. CLoopReader is the small interface
+// every consumer reads through; CRandomReader adds positioning by index; CPathReader reads an
+// index range of a stored path.
+#include <cstdint>
+#include <functional>
+
+#include "platform/vecmat.h"
+
+class CFeature;
+class CPath;
+
+class CLoopReader {
+ public:
+  virtual ~CLoopReader() = default;
+  virtual void reset() = 0;        // first element; at end when there is none
+  virtual bool at_end() = 0;       // true after the last element
+  virtual void next() = 0;
+  virtual CFeature& current(CFeature& f) = 0;
+  virtual int32_t index() = 0;
+  // Box of every element, from a clone of the reader; true when any element gave a box.
+  virtual bool bbox(CBox3d& box);
+  virtual bool bbox_2d(CBox3d& box);
+  virtual bool random() { return false; }
+  virtual CLoopReader* clone() = 0;  // the caller owns the copy
+};
+
+class CRandomReader : public CLoopReader {
+ public:
+  bool random() override { return true; }
+  virtual bool seek(int32_t i) = 0;  // false (nothing changes) outside the reader's range
+  virtual int32_t first() = 0;
+  virtual int32_t last() = 0;
+  virtual void prev() = 0;
+  // Resets, then stops at the first element the predicate accepts: its index, -1 when none.
+  int32_t find_first(const std::function<bool(const CFeature&)>& predicate);
+};
+
+class CPathReader : public CRandomReader {
+ public:
+  // last < 0: the last element at construction time.
+  CPathReader(CPath* path, int32_t first = 0, int32_t last = -1);
+  CPathReader(const CPathReader& other);
+  CPathReader& operator=(const CPathReader&) = delete;
+  ~CPathReader() override;
+
+  CPath* path() const;
+  void reset() override;
+  bool at_end() override { return at_end_; }
+  void next() override;
+  CFeature& current(CFeature& f) override;
+  int32_t index() override;
+  bool bbox(CBox3d& box) override;
+  bool bbox_2d(CBox3d& box) override;
+  CLoopReader* clone() override;
+  bool seek(int32_t i) override;
+  int32_t first() override;
+  int32_t last() override;
+  void prev() override;
+
+  bool first_point(TPt3d* point, int32_t* index);
+  bool last_point(TPt3d* point, int32_t* index);
+  bool is_closed(double tolerance);
+  bool has_splines();
+
+ private:
+  struct Range {
+    CPath* path;
+    int32_t first;
+    int32_t last;
+    int32_t current;
+  };
+  Range* range_;
+  bool at_end_ = false;
+};
