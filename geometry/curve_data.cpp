@@ -213,6 +213,36 @@ bool RemoveCurveData(int16_t wg, int32_t slot) {
   return true;
 }
 
+bool OverwriteCurveData(int16_t wg, int32_t slot, const StoredSpline& s) {
+  trCurve rec;
+  if (!ReadCurveRec(wg, slot, rec)) return false;
+  Handle h = CurveBlock(wg);
+  int64_t off = 0, size = 0;
+  if (!h || !DataSpan(rec, GetHandleSize(h), &off, &size)) {
+    ReportBadCurve(wg, slot);
+    return false;
+  }
+  if (int64_t(s.knots.size()) != rec.knotCount || int64_t(s.ctrl.size()) != rec.ctrlCount)
+    return false;
+  uint8_t* p = reinterpret_cast<uint8_t*>(*h) + off;
+  for (const Knot& k : s.knots) {
+    PutF64(p, k.value);
+    PutF64(p + 8, k.mult);
+    p += kCurveKnotBytes;
+  }
+  for (const Ctrl& c : s.ctrl) {
+    PutF64(p, c.x);
+    PutF64(p + 8, c.y);
+    PutF64(p + 16, c.z);
+    PutF64(p + 24, c.w);
+    p += kCurveCtrlBytes;
+  }
+  SetCurveHeader(rec, s);
+  WriteCurveRec(wg, slot, rec);
+  MarkCurvesChanged(wg);
+  return true;
+}
+
 bool ReplaceCurveData(int16_t wg, int32_t slot, const StoredSpline& s) {
   return RemoveCurveData(wg, slot) && StoreCurveData(wg, slot, s);
 }

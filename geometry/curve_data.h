@@ -50,6 +50,9 @@ bool StoreCurveData(int16_t wg, int32_t slot, const StoredSpline& spline);
 // every other record not free whose offset was larger is lowered by the removed size.
 bool RemoveCurveData(int16_t wg, int32_t slot);
 bool ReplaceCurveData(int16_t wg, int32_t slot, const StoredSpline& spline);
+// Rewrites the slot's data in place (same knot and control-point counts only) and refreshes the
+// record's header and box; false, nothing written, otherwise.
+bool OverwriteCurveData(int16_t wg, int32_t slot, const StoredSpline& spline);
 // Appends the slot's data to the target workgroup's block and points the target record at it
 // (the target record's counts and header come from the source record).
 bool CopyCurveData(int16_t srcWG, int32_t slot, int16_t dstWG, int32_t dstSlot);

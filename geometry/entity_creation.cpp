@@ -20,6 +20,7 @@ using namespace lecodec;
 namespace {
 
 bool gReuseIntersectionPoint = false;
+SolidListHooks gSolidHooks;
 StockFitHooks gStockHooks;
 
 // Byte offset of the status word in each stored record.
@@ -368,3 +369,11 @@ void MovePointTo(const GeoRef& pointRef, const double* position) {
 void SetReuseIntersectionPoint(bool flag) { gReuseIntersectionPoint = flag; }
 bool GetReuseIntersectionPoint() { return gReuseIntersectionPoint; }
 void SetStockFitHooks(const StockFitHooks& hooks) { gStockHooks = hooks; }
+
+void SetSolidListHooks(const SolidListHooks& hooks) { gSolidHooks = hooks; }
+int32_t AddSolidToList(uint8_t* entry, const char* name) {
+  return gSolidHooks.addSolid && entry ? gSolidHooks.addSolid(entry, name) : 0;
+}
+int32_t AddNamedSolidToList(int32_t sourceEntry, uint8_t* entry) {
+  return gSolidHooks.addNamedSolid && entry ? gSolidHooks.addNamedSolid(sourceEntry, entry) : 0;
+}

@@ -62,6 +62,18 @@ bool AddPolylineToWG(const double* positions, int32_t n, int32_t firstPoint, int
 // Moves a point entity to a position given in the current CS.
 void MovePointTo(const GeoRef& pointRef, const double* position);
 
+// Entries of the part's solid list (165 bytes, the modeller body id at byte 10). The solid list
+// and the solid-name table belong to the solid modeller; until it registers, nothing is added
+// and the entry number is 0.
+constexpr int32_t kSolidEntrySize = 165;
+struct SolidListHooks {
+  int32_t (*addSolid)(uint8_t* entry, const char* name) = nullptr;
+  int32_t (*addNamedSolid)(int32_t sourceEntry, uint8_t* entry) = nullptr;
+};
+void SetSolidListHooks(const SolidListHooks& hooks);
+int32_t AddSolidToList(uint8_t* entry, const char* name);
+int32_t AddNamedSolidToList(int32_t sourceEntry, uint8_t* entry);
+
 void SetReuseIntersectionPoint(bool flag);
 bool GetReuseIntersectionPoint();
 

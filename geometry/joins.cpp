@@ -335,10 +335,6 @@ void MergePoints(GeoRef& keep, GeoRef& drop, bool select) {
   }
   SetGeoConnect(keep, e, 1);
   if (select && IsGeoSelected(drop, false)) SetGeoSelected(drop, false, false);
-  // drop no longer holds the join: clear its side so deletion leaves the entity joined to keep.
-  SetGeoConnect(drop, kNoGeoRef, 1);
-  SetGeoConnect(drop, kNoGeoRef, 2);
-  SetJoined(drop, false);
   DeleteGeo(drop, true, true, true);
   drop = kNoGeoRef;
   if (select) SetGeoSelected(keep, true, false);

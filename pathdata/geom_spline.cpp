@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "geometry/le_codec.h"
+#include "geometry/spline_trim.h"
 
 namespace Geom {
 namespace {
@@ -451,14 +452,44 @@ int Spline::coord_crossings(double, int, std::vector<ParamPoint>& out) const {
   return -1;  // not built yet
 }
 
-double Spline::trim_ends(double, double, const TPt3d*, const TPt3d*, double) {
-  if (!evaluable()) return -1;
-  return -1;  // not built yet: the spline is left as it was
+namespace {
+
+StoredSpline ToStored(const Geom::Spline& s) {
+  StoredSpline out;
+  out.degree = int16_t(s.degree());
+  out.flags = int32_t(s.spline_flags());
+  out.knots.assign(s.knots(), s.knots() + std::max(0, s.k_count()));
+  out.ctrl.assign(s.ctrls(), s.ctrls() + std::max(0, s.c_count()));
+  return out;
 }
 
-bool Spline::set_seam(double, double) {
+// Counts may change: the arrays are reallocated to the new sizes (a view becomes an owner).
+void FromStored(const StoredSpline& in, Geom::Spline& s) {
+  s.set_degree(in.degree);
+  s.set_spline_flags(uint32_t(in.flags));
+  s.resize_knots(int32_t(in.knots.size()));
+  s.resize_ctrl(int32_t(in.ctrl.size()));
+  std::copy(in.knots.begin(), in.knots.end(), s.knots());
+  std::copy(in.ctrl.begin(), in.ctrl.end(), s.ctrls());
+  s.calc_bbox();
+}
+
+}  // namespace
+
+double Spline::trim_ends(double t0, double t1, const TPt3d* start, const TPt3d* end, double tol) {
+  if (!evaluable()) return -1;
+  StoredSpline w = ToStored(*this);
+  if (!TrimSplineRange(w, &t0, &t1, start, end, tol)) return -1;
+  FromStored(w, *this);
+  return 0;
+}
+
+bool Spline::set_seam(double t, double tol) {
   if (!closed() || !evaluable()) return false;
-  return false;  // not built yet
+  StoredSpline w = ToStored(*this);
+  if (!ReseatClosedSpline(w, t, tol)) return false;
+  FromStored(w, *this);
+  return true;
 }
 
 // ---- SplineIJK ----

@@ -1,0 +1,27 @@
+#pragma once
+// Stored curves as splines of the path data: the spline of a curve entity, optionally trimmed to
+// its joined points and expressed in a chosen CS; curve entities made from splines; edits of the
+// stored control points. The stored form itself lives in geometry/curve_data.h.
+#include "geometry/curve_data.h"
+#include "geometry/georef.h"
+#include "pathdata/geom_spline.h"
+
+StoredSpline ToStoredSpline(const Geom::Spline& s);
+void FromStoredSpline(const StoredSpline& in, Geom::Spline& out);
+
+// An owning copy of the stored spline (empty for a bad or empty curve).
+bool LoadCurveSpline(int16_t wg, int32_t slot, Geom::Spline& out);
+// The same, trimmed to [t0, t1] with its ends on the joined points when asked and the curve is
+// joined, then carried into cs when cs is not 0 and differs from the curve's.
+Geom::Spline& GetCurveSpline(int16_t wg, int32_t slot, Geom::Spline& out, int16_t cs, bool trimmed);
+// A curve entity of the current workgroup as a spline (trimmed unless full); lines and circles
+// wait for the curve library's line and arc forms and give an empty spline until then.
+Geom::Spline& GetGeoAsSpline(const GeoRef& ref, int16_t cs, bool full, Geom::Spline& out);
+
+int32_t CreateCurve(int16_t wg, const Geom::Spline& spline);
+bool StoreCurveSpline(int16_t wg, int32_t slot, const Geom::Spline& spline);
+bool ReplaceCurveSpline(int16_t wg, int32_t slot, const Geom::Spline& spline);
+
+// The matrix is given in cs; when cs is not 0 and differs from the curve's it is conjugated into
+// the curve's CS. The control points are rewritten in place and the record's box refreshed.
+bool TransformStoredCurve(int16_t wg, int32_t slot, int16_t cs, const trMatrix& m);

@@ -1,0 +1,158 @@
+#include "pathdata/curve_store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "geometry/entity_access.h"
+#include "geometry/entity_creation.h"
+#include "geometry/joins.h"
+#include "geometry/workgroups.h"
+#include "wg_test_support.h"
+
+namespace {
+
+// A rational quarter circle of radius 1 followed by a straight quadratic segment along y = 1...
+// as one two-segment rational quadratic: (1,0) (1,1,w) (0,1) then (0,1) (-1,1) (-2,1).
+Geom::Spline TwoSegments(bool closed = false) {
+  StoredSpline s;
+  s.degree = 2;
+  s.flags = 0x1 | (closed ? 0x2 : 0);
+  s.knots = {{0, 2}, {1, 2}, {2, 2}};
+  const double w = std::sqrt(0.5);
+  s.ctrl = {{1, 0, 0, 1}, {1, 1, 0, w}, {0, 1, 0, 1}, {-1, 1, 0, 1}, {-2, 1, 0, 1}};
+  Geom::Spline out;
+  FromStoredSpline(s, out);
+  return out;
+}
+
+void ExpectNear(const TPt3d& a, const TPt3d& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-12);
+  EXPECT_NEAR(a.y, b.y, 1e-12);
+  EXPECT_NEAR(a.z, b.z, 1e-12);
+}
+
+TEST(SplineTrimming, TrimEndsKeepsTheCurveBetweenTheParameters) {
+  const Geom::Spline orig = TwoSegments();
+  Geom::Spline s = orig;
+  ASSERT_EQ(s.trim_ends(0.25, 0.75, nullptr, nullptr, 1e-6), 0);
+  ASSERT_EQ(s.k_count(), 3);
+  for (double u : {0.0, 0.4, 1.0}) {
+    TPt3d a, b;
+    ASSERT_TRUE(s.try_eval(u, a));
+    ASSERT_TRUE(orig.try_eval(0.25 + 0.5 * u, b));
+    ExpectNear(a, b);
+  }
+  TPt3d a;
+  ASSERT_TRUE(s.try_eval(0, a));
+  EXPECT_NEAR(std::hypot(a.x, a.y), 1, 1e-12);  // still on the circle
+  // One end with its point: [0.5, 1] starts at the second segment whole, moved onto the point.
+  Geom::Spline one = orig;
+  const TPt3d p{0, 1.001, 0};
+  ASSERT_TRUE(one.trim(0.5, &p, false));
+  EXPECT_EQ(one.k_count(), 2);
+  ExpectNear(one.sp(), p);
+  ExpectNear(one.ep(), {-2, 1, 0});
+  EXPECT_EQ(one.get_bbox().max.y, 1.001);
+}
+
+TEST(SplineTrimming, SeamMovesOnAClosedSplineOnly) {
+  Geom::Spline open = TwoSegments();
+  EXPECT_FALSE(open.set_seam(0.5, 1e-6));
+  StoredSpline loop;
+  loop.degree = 1;
+  loop.flags = 0x2;
+  for (int i = 0; i <= 4; ++i) loop.knots.push_back({double(i), 1});
+  loop.ctrl = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}};
+  Geom::Spline s;
+  FromStoredSpline(loop, s);
+  ASSERT_TRUE(s.set_seam(0.625, 1e-6));
+  ExpectNear(s.sp(), {0.5, 1, 0});
+  ExpectNear(s.ep(), {0.5, 1, 0});
+  EXPECT_EQ(s.knot(0).value, 0);
+  EXPECT_EQ(s.knot(s.k_count() - 1).value, 4);
+}
+
+TEST(SplineTrimming, PairTrimsBothCurves) {
+  Geom::SplineIJK pair(TwoSegments());
+  ASSERT_TRUE(pair.trim(0.5, nullptr, true));
+  EXPECT_EQ(pair.k_count(), 2);
+  EXPECT_EQ(pair.tip().k_count(), 2);
+  ExpectNear(pair.tip().ep() - pair.ep(), {0, 0, 1});
+}
+
+class CurveStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kv-curves-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl + "/";
+    ASSERT_TRUE(wgtest::OpenDocument(dir_));
+    wg_ = GetCurWG();
+    ASSERT_GE(wg_, 1);
+  }
+  void TearDown() override {
+    wgtest::CloseDocument();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  GeoRef Point(double x, double y) {
+    trPoint p{};
+    p.x = x;
+    p.y = y;
+    p.ref1 = p.ref2 = kNoGeoRef;
+    return MakeGeoRef(CreatePoint(wg_, p, false, false), kGeoPoint);
+  }
+  std::string dir_;
+  int16_t wg_ = -1;
+};
+
+TEST_F(CurveStore, JoinedCurvesComeBackTrimmedToTheirPoints) {
+  StoredSpline line;
+  line.degree = 1;
+  line.knots = {{0, 1}, {1, 1}};
+  line.ctrl = {{0, 0, 0, 1}, {4, 0, 0, 1}};
+  Geom::Spline in;
+  FromStoredSpline(line, in);
+  const GeoRef k = MakeGeoRef(CreateCurve(wg_, in), kGeoCurve);
+  ASSERT_GT(k.slot, 0);
+  JoinEntityToPoint(Point(1, 0), k, false);
+  JoinEntityToPoint(Point(3, 0.00001), k, false);
+  Geom::Spline whole, trimmed;
+  GetCurveSpline(wg_, k.slot, whole, 0, false);
+  ExpectNear(whole.sp(), {0, 0, 0});
+  GetCurveSpline(wg_, k.slot, trimmed, 0, true);
+  ExpectNear(trimmed.sp(), {1, 0, 0});
+  ExpectNear(trimmed.ep(), {3, 0.00001, 0});
+  Geom::Spline viaRef;
+  GetGeoAsSpline(k, 0, true, viaRef);
+  EXPECT_EQ(viaRef.c_count(), 2);
+  ExpectNear(viaRef.ep(), {4, 0, 0});
+  GetGeoAsSpline(MakeGeoRef(1, kGeoPoint), 0, true, viaRef);
+  EXPECT_EQ(viaRef.c_count(), 0);
+}
+
+TEST_F(CurveStore, TransformRewritesThePointsInPlace) {
+  const Geom::Spline s = TwoSegments();
+  const int32_t a = CreateCurve(wg_, s);
+  const int32_t b = CreateCurve(wg_, s);
+  const uint32_t offA = GetCurveDataOffset(wg_, a), offB = GetCurveDataOffset(wg_, b);
+  trMatrix shift;
+  shift.m[2][3] = 5;  // z + 5
+  shift.cls = kMatTranslate;
+  ASSERT_TRUE(TransformStoredCurve(wg_, a, 0, shift));
+  EXPECT_EQ(GetCurveDataOffset(wg_, a), offA);
+  EXPECT_EQ(GetCurveDataOffset(wg_, b), offB);
+  Geom::Spline back;
+  ASSERT_TRUE(LoadCurveSpline(wg_, a, back));
+  EXPECT_EQ(back.ctrl(1).z, 5);
+  EXPECT_EQ(back.ctrl(1).w, s.ctrl(1).w);
+  trCurve rec;
+  ASSERT_TRUE(ReadCurveRec(wg_, a, rec));
+  EXPECT_EQ(double{rec.box[2]}, 5);  // max z
+}
+
+}  // namespace
