@@ -114,7 +114,6 @@ bool PointsCoincide(const GeoRef& p, const GeoRef& q) {
 
 void UpdateArcDirection(int32_t slot) {
   trCircle c;
-  if (!GetCircleInCS(slot, 0, c)) return;
   trCircle stored;
   if (!GetCircleRecord(slot, false, stored)) return;
   // The record read with its joined end points, in the circle's own CS.
