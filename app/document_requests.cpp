@@ -1,6 +1,10 @@
 #include "app/document_requests.h"
 
+#include "app/event_pending.h"
+#include "app/instance_socket.h"
+#include "app/menu_tables.h"
 #include "app/pending_calls.h"
+#include "services/alerts.h"
 #include "platform/events.h"
 #include "services/log.h"
 
@@ -23,6 +27,15 @@ bool IsPartExtension(const std::string& ext) {
   return strcasecmp(ext.c_str(), "ekvx") == 0 || strcasecmp(ext.c_str(), "kvx") == 0;
 }
 
+constexpr int32_t kPackageRefused = -999;
+
+// The package plug-in refused the package: text 102 of string list 6 as error 1.
+void ShowPackageMessage() {
+  char text[256];
+  getlocalresstr(text, 6, 102);
+  AlertOnError(1, text);
+}
+
 // Tries the file name's extensions from the last one back: a backup name made by adding an
 // unknown extension to a part file name still opens as a part. True when one was recognised.
 bool OpenByExtension(const std::string& path) {
@@ -34,6 +47,14 @@ bool OpenByExtension(const std::string& path) {
       qv_OpenPart(path.c_str());
       return true;
     }
+    if (strcasecmp(ext.c_str(), "eqvpkg") == 0) {
+      if (qv_OpenFilePackage(path.c_str()) == kPackageRefused) ShowPackageMessage();
+      return true;
+    }
+    if (strcasecmp(ext.c_str(), "mtk") == 0) {
+      OpenMachineDefinitionFile(path.c_str());
+      return true;
+    }
     name.resize(dot);
   }
   KvLogDebug("document \"%s\": no kind of file known for it yet", path.c_str());
@@ -43,6 +64,7 @@ bool OpenByExtension(const std::string& path) {
 }  // namespace
 
 bool OpenDocument(int32_t kind, const char* path) {
+  if (IsKeyModeActive()) return false;
   if (kind != kDocRequestArgument && kind != kDocRequestOpen) return false;
   const std::string p = path ? path : "";
   if (gState.deferred) {
@@ -59,6 +81,7 @@ bool OpenDocument(int32_t kind, const char* path) {
   }
   OpenByExtension(p);
   gState.openInProgress = false;
+  UpdateMenus();
   return true;
 }
 
@@ -72,6 +95,7 @@ bool OpenDocumentArgument(int32_t kind, const char* path) {
 void ProcessDeferredDocumentRequest() {
   const bool wasDeferred = gState.deferred;
   gState.deferred = false;
+  SetInstanceReady(true);
   if (!wasDeferred || gState.pendingKind == 0) return;
   const int32_t kind = gState.pendingKind;
   const std::string path = gState.pendingPath;
@@ -87,4 +111,7 @@ bool IsOpenInProgress() { return gState.openInProgress; }
 void SetOpenInProgress(bool inProgress) { gState.openInProgress = inProgress; }
 int32_t GetPendingDocumentKind() { return gState.pendingKind; }
 const std::string& GetPendingDocumentPath() { return gState.pendingPath; }
-void ResetDocumentRequests() { gState = RequestState{}; }
+void ResetDocumentRequests() {
+  gState = RequestState{};
+  SetInstanceReady(false);
+}

@@ -1,5 +1,6 @@
 #include "app/globals.h"
 
+#include "app/menu_tables.h"
 #include "app/start_files.h"
 #include "app/start_placeholders.h"
 #include "app/startup_hooks.h"
@@ -194,7 +195,8 @@ bool SetUpGlobals() {
   // 8. Subsystem initialisers, in this order.
   RunAppStep("ResetUtilMarkers");
   RunAppStep("ClearWindowNumberEntries");
-  RunAppStep("LoadMenuCommandTables");
+  NoteAppStep("LoadMenuCommandTables");
+  LoadMenuCommandTables();
   DisposeRegion(gHighlightRgn1);
   DisposeRegion(gHighlightRgn2);
   gHighlightRgn1 = NewRgn();
@@ -239,6 +241,7 @@ bool SetUpGlobals() {
 
 void DisposeGlobals() {
   GlobalsState& g = G();
+  DisposeMenuCommandTables();
   for (Handle h : g.cursors) DisposeHandle(h);
   g.cursors.clear();
   if (g.messages) DisposeHandle(g.messages);

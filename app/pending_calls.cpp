@@ -2,8 +2,10 @@
 
 #include "app/start_files.h"
 #include "app/window_table.h"
+#include "document/operations.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
+#include "pathdata/curve_store.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/log.h"
@@ -26,18 +28,6 @@ FrankenDevState gFrankenDev;
 
 void SetPendingCallHooks(const PendingCallHooks& hooks) { gHooks = hooks; }
 const PendingCallHooks& GetPendingCallHooks() { return gHooks; }
-
-void DispatchEvent(EventRecord* event) {
-  if (gHooks.dispatchEvent) gHooks.dispatchEvent(event);
-}
-
-void RunMainEventLoop() {
-  if (gHooks.runMainEventLoop) {
-    gHooks.runMainEventLoop();
-    return;
-  }
-  KvLogDebug("event loop: not there yet, the run ends");
-}
 
 int16_t GetFrontWorkWindow() {
   return gHooks.getFrontWorkWindow ? gHooks.getFrontWorkWindow() : kNoWindow;
@@ -75,6 +65,8 @@ int32_t qv_OpenPart(const char* path) {
   io.transferReadOnly = [] { return qvi_GetFrankenDevReadOnly() != 0; };
   SetPartIoHooks(io);
   InstallPartPreviewBlocks();
+  InstallOpAccessHooks();
+  InstallCurveStoreHooks();
   // One part at a time: the open part is closed first.
   if (rPart.open) ClosePart(true, false);
   trPart part{};
@@ -87,14 +79,15 @@ int32_t qv_OpenPart(const char* path) {
   return 0;
 }
 
-void ClosePart(bool noQuestion, bool save) {
+bool ClosePart(bool noQuestion, bool save) {
   if (gHooks.closePart) {
     gHooks.closePart(noQuestion, save);
-    return;
+    return true;
   }
   // No save question and no save until the close flow lands: the part file is never changed
   // by opening it, so closing only drops the working copy and the lock.
   if (rPart.open) ClosePartFile(rPart);
+  return true;
 }
 
 bool IsQuietPartOpen() { return InQuietPartOpen(); }

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 struct PendingCallHooks {
-  void (*dispatchEvent)(EventRecord* event) = nullptr;
   int16_t (*getFrontWorkWindow)() = nullptr;
   void (*frameActivePalette)(bool active) = nullptr;
   void (*setRegistryState)(int16_t windowNumber, int16_t state) = nullptr;
@@ -21,18 +20,12 @@ struct PendingCallHooks {
   bool (*selectMachineByName)(const char* name) = nullptr;
   bool (*selectDefaultMachine)() = nullptr;
   void (*closePart)(bool noQuestion, bool save) = nullptr;
-  void (*runMainEventLoop)() = nullptr;
   bool (*compactPartHolderSolids)() = nullptr;
   int32_t (*savePart)(int32_t flags1, int32_t flags2, bool quiet) = nullptr;
   void (*runStartupMacro)(const char* argument) = nullptr;
 };
 void SetPendingCallHooks(const PendingCallHooks& hooks);
 const PendingCallHooks& GetPendingCallHooks();
-
-// Event loop: dispatches one event (nothing until the event loop exists).
-void DispatchEvent(EventRecord* event);
-// Event loop: runs until the user quits. Returns at once for now: the loop ends at its start.
-void RunMainEventLoop();
 
 // Window framework: the front work window's number (374, none, for now); redraws the active
 // palette's frame; marks a window expanded in the window-layout registry.
@@ -54,8 +47,8 @@ bool IsGeoOffscreenWorldOpen();
 // part's tables, deferred conversions, windows) comes with the open flow.
 int32_t qv_OpenPart(const char* path);
 // Closes the open part: its working copy is deleted and its lock released (no save question
-// until the close flow lands).
-void ClosePart(bool noQuestion, bool save);
+// until the close flow lands). True when no part stays open (the close was not cancelled).
+bool ClosePart(bool noQuestion, bool save);
 // The flag itself lives in services (InQuietPartOpen); this is the shell's name for it.
 bool IsQuietPartOpen();
 // Saves the open part; 0 when saved (-1 while parts cannot be opened).

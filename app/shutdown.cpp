@@ -1,5 +1,6 @@
 #include "app/shutdown.h"
 
+#include "app/instance_socket.h"
 #include "app/offscreen_ports.h"
 #include "app/pending_calls.h"
 #include "app/start_files.h"
@@ -32,6 +33,7 @@ void DisposeWindowRecords() {
 
 void ShutDownApplication() {
   NoteAppStep("ShutDownApplication");
+  CloseInstanceSocket();
   RunAppStep("CloseTapTable");
   RunAppStep("RemovePendingGuiuRecords");
   RunAppStep("QV_IPC_CloseServer");
@@ -111,7 +113,7 @@ void WritePartDefaults() {
   if (GetHandleSize(h) != Size(kPartInfoSize)) SetHandleSize(h, Size(kPartInfoSize));
   if (!*h || GetHandleSize(h) != Size(kPartInfoSize)) return;
 
-  PartInfoRecord info = GetDefaultPartInfo();
+  trPartInfo info = GetDefaultPartInfo();
   info.units = GetCurrentUnitFlag();
   uint8_t bytes[kPartInfoSize];
   EncodePartInfo(info, bytes);

@@ -9,6 +9,7 @@
 #include "platform/resources.h"
 #include "services/alerts.h"
 #include "services/folders.h"
+#include "services/log.h"
 #include "services/res_access.h"
 #include "services/text_files.h"
 #include "services/version.h"
@@ -56,7 +57,7 @@ struct StartFilesState {
   int16_t optionRef = -1;
   bool flavourFound = false;
   bool partInfoDone = false;
-  PartInfoRecord partInfo{};
+  trPartInfo partInfo{};
   std::string postLocation;  // the default post folder's location
   int lockFd = -1;           // this run's working-folder lock
   std::string lockedFolder;  // the folder that lock belongs to, ending in '/'
@@ -364,13 +365,6 @@ double GetDouble(const uint8_t* p) {
   return v;
 }
 
-// A counted string of at most capacity - 1 characters.
-void PutCounted(uint8_t* dst, size_t capacity, const char* text) {
-  std::memset(dst, 0, capacity);
-  size_t n = std::min(std::strlen(text), capacity - 1);
-  dst[0] = uint8_t(n);
-  std::memcpy(dst + 1, text, n);
-}
 
 bool IsKnownMachineType(int16_t t) { return (t >= 0 && t <= 6) || (t >= 9 && t <= 23); }
 
@@ -643,76 +637,6 @@ void WriteInstanceInfo() {
 
 // ---- Part information record ----
 
-void EncodePartInfo(const PartInfoRecord& r, uint8_t out[kPartInfoSize]) {
-  std::memset(out, 0, kPartInfoSize);
-  std::memcpy(out + 0, r.material, 30);
-  std::memcpy(out + 30, r.materialGroup, 30);
-  std::memcpy(out + 60, r.materialSubKey, 12);
-  Put16(out + 72, r.machineType);
-  out[74] = r.units;
-  out[75] = r.toolChangeOff;
-  for (int i = 0; i < 3; ++i) PutDouble(out + 76 + 8 * i, r.toolChange[i]);
-  for (int i = 0; i < 6; ++i) PutDouble(out + 100 + 8 * i, r.stockBox[i]);
-  PutDouble(out + 148, r.latheX);
-  out[156] = r.radiusValues;
-  out[157] = r.autoClearance;
-  PutDouble(out + 158, r.clearance);
-  out[166] = r.defaultFlag166;
-  out[167] = r.defaultFlag167;
-  Put16(out + 168, r.machineType2);
-  out[170] = r.toleranceFlag;
-  for (int i = 0; i < 3; ++i) PutDouble(out + 171 + 8 * i, r.tolerance[i]);
-  PutDouble(out + 195, r.tolerance4);
-  PutDouble(out + 203, r.value203);
-}
-
-void DecodePartInfo(const uint8_t in[kPartInfoSize], PartInfoRecord* r) {
-  std::memcpy(r->material, in + 0, 30);
-  std::memcpy(r->materialGroup, in + 30, 30);
-  std::memcpy(r->materialSubKey, in + 60, 12);
-  r->machineType = Get16(in + 72);
-  r->units = in[74];
-  r->toolChangeOff = in[75];
-  for (int i = 0; i < 3; ++i) r->toolChange[i] = GetDouble(in + 76 + 8 * i);
-  for (int i = 0; i < 6; ++i) r->stockBox[i] = GetDouble(in + 100 + 8 * i);
-  r->latheX = GetDouble(in + 148);
-  r->radiusValues = in[156];
-  r->autoClearance = in[157];
-  r->clearance = GetDouble(in + 158);
-  r->defaultFlag166 = in[166];
-  r->defaultFlag167 = in[167];
-  r->machineType2 = Get16(in + 168);
-  r->toleranceFlag = in[170];
-  for (int i = 0; i < 3; ++i) r->tolerance[i] = GetDouble(in + 171 + 8 * i);
-  r->tolerance4 = GetDouble(in + 195);
-  r->value203 = GetDouble(in + 203);
-}
-
-PartInfoRecord DefaultPartInfo(bool inches) {
-  PartInfoRecord r{};
-  char text[256];
-  getlocalresstr(text, 0, 4);
-  PutCounted(r.material, sizeof r.material, text);
-  getlocalresstr(text, 0, 5);
-  PutCounted(r.materialGroup, sizeof r.materialGroup, text);
-  getlocalresstr(text, 0, 6);
-  PutCounted(r.materialSubKey, sizeof r.materialSubKey, text);
-  r.machineType = 1;
-  r.machineType2 = 1;
-  r.units = inches ? 1 : 0;
-  r.toolChangeOff = 1;
-  const double box[6] = {-5, 5, -5, 5, -5, 5};
-  std::memcpy(r.stockBox, box, sizeof box);
-  r.latheX = 5.1;
-  r.clearance = 0.01;
-  r.defaultFlag166 = 1;
-  r.defaultFlag167 = 1;
-  r.toleranceFlag = 1;
-  const double inch[3] = {0.001, 0.0001, 0.005}, mm[3] = {0.03, 0.003, 0.127};
-  std::memcpy(r.tolerance, inches ? inch : mm, sizeof inch);
-  return r;
-}
-
 bool EnsureDefaultPartInfo() {
   StartFilesState& s = S();
   if (s.partInfoDone) return true;
@@ -721,7 +645,7 @@ bool EnsureDefaultPartInfo() {
   Handle h = GetDefaultRes(kPartType, 0);
   if (!h) {
     uint8_t bytes[kPartInfoSize];
-    EncodePartInfo(DefaultPartInfo(IsUSMeasurementSystem()), bytes);
+    EncodePartInfo(DefaultPartInfo(uint8_t(IsUSMeasurementSystem() ? 1 : 0)), bytes);
     h = NewHandle(Size(kPartInfoSize));
     if (!h) return false;
     std::memcpy(*h, bytes, kPartInfoSize);
@@ -741,14 +665,27 @@ bool EnsureDefaultPartInfo() {
     Put16(bytes + 72, 9);
     ChangedResource(h);
   }
-  DecodePartInfo(bytes, &s.partInfo);
+  std::string why;
+  if (!DecodePartInfo(bytes, kPartInfoSize, s.partInfo, &why)) {
+    // A material key longer than its field: the run takes the keys cut to their fields and every
+    // other field as stored; the stored bytes are left alone.
+    KvLogDebug("defaults file 'PART' 0: %s; material keys cut to their fields", why.c_str());
+    uint8_t cut[kPartInfoSize];
+    std::memcpy(cut, bytes, kPartInfoSize);
+    const size_t at[3] = {offsetof(trPartInfo, material), offsetof(trPartInfo, materialGroup),
+                          offsetof(trPartInfo, materialSubKey)};
+    const size_t room[3] = {sizeof s.partInfo.material, sizeof s.partInfo.materialGroup,
+                            sizeof s.partInfo.materialSubKey};
+    for (int i = 0; i < 3; ++i) cut[at[i]] = uint8_t(std::min<size_t>(cut[at[i]], room[i] - 1));
+    DecodePartInfo(cut, kPartInfoSize, s.partInfo, nullptr);
+  }
   bool inches = s.partInfo.units != 0;
   SetPartUnits(inches);
   gRealDecimals = inches ? 5 : 3;
   return true;
 }
 
-const PartInfoRecord& GetDefaultPartInfo() { return S().partInfo; }
+const trPartInfo& GetDefaultPartInfo() { return S().partInfo; }
 
 // ---- Post folder ----
 

@@ -6,6 +6,7 @@
 // copied into the run's working folder at start, opened there read-write, and copied back and
 // deleted at exit. Each run's working folder holds a lock file that stays locked (flock) for the
 // life of the process, so a run never removes the working folder of another running instance.
+#include "document/part_file.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -87,45 +88,16 @@ void GetWorkingFoldersBase(char* out, size_t size);
 // Writes "lumenar.inf" (nine lines) into the folder of code 7.
 void WriteInstanceInfo();
 
-// The default part information record 'PART' 0 of the defaults file: 211 bytes, little-endian.
-#pragma pack(push, 1)
-struct PartInfoRecord {
-  uint8_t material[30];       // 0: counted strings of the material's keys
-  uint8_t materialGroup[30];  // 30
-  uint8_t materialSubKey[12]; // 60
-  int16_t machineType;        // 72
-  uint8_t units;              // 74: 1 inches, 0 millimetres
-  uint8_t toolChangeOff;      // 75
-  double toolChange[3];       // 76, 84, 92
-  double stockBox[6];         // 100 .. 147
-  double latheX;              // 148
-  uint8_t radiusValues;       // 156
-  uint8_t autoClearance;      // 157
-  double clearance;           // 158
-  uint8_t defaultFlag166;     // 166
-  uint8_t defaultFlag167;     // 167
-  int16_t machineType2;       // 168
-  uint8_t toleranceFlag;      // 170
-  double tolerance[3];        // 171, 179, 187
-  double tolerance4;          // 195
-  double value203;            // 203 .. 210
-};
-#pragma pack(pop)
-static_assert(sizeof(PartInfoRecord) == 211);
-constexpr size_t kPartInfoSize = 211;
-
-// The record's bytes, field by field, little-endian.
-void EncodePartInfo(const PartInfoRecord& rec, uint8_t out[kPartInfoSize]);
-void DecodePartInfo(const uint8_t in[kPartInfoSize], PartInfoRecord* rec);
-// The defaults of a new record.
-PartInfoRecord DefaultPartInfo(bool inches);
+// The default part information record 'PART' 0 of the defaults file is the part file's
+// trPartInfo (document/part_file.h), 211 bytes little-endian.
+constexpr size_t kPartInfoSize = sizeof(trPartInfo);
 
 // Makes sure 'PART' 0 exists in the defaults file with 211 bytes and a known machine kind, and
 // copies it into the part-information globals. Runs once per process.
 bool EnsureDefaultPartInfo();
 // The part-information defaults kept for the run (all 211 bytes; valid after
 // EnsureDefaultPartInfo).
-const PartInfoRecord& GetDefaultPartInfo();
+const trPartInfo& GetDefaultPartInfo();
 
 // Notes the folder of the default post file as the post folder.
 void InitPostFolder();

@@ -1,7 +1,11 @@
 #include "app/startup.h"
 
 #include "app/document_requests.h"
+#include "app/event_loop.h"
+#include "app/journal.h"
+#include "app/menu_tables.h"
 #include "app/globals.h"
+#include "app/instance_socket.h"
 #include "app/memory_setup.h"
 #include "app/pending_calls.h"
 #include "app/process_entry.h"
@@ -111,6 +115,9 @@ bool StartUpApplication() {
 
   NoteAppStep("InitToolbox");
   if (!InitToolbox()) return Fail();
+  // From here on other programs may ask whether start-up has ended.
+  NoteAppStep("OpenInstanceSocket");
+  OpenInstanceSocket();
   RunAppStep("PumpDDEMessages");
 
   bool show = true;
@@ -170,11 +177,13 @@ bool StartUpApplication() {
   if (!secondary) RunAppStep("LoadPlugins");
   RunAppStep("LoadMaterialDatabase");
   SetSplashStatus(9032, "Initializing Recent Files...", -1);
-  RunAppStep("InitRecentFiles");
+  NoteAppStep("InitRecentFiles");
+  InitRecentFiles();
   SetSplashStatus(9034, "Initializing Tablet...", -1);
   RunAppStep("OpenTabletContext");
   SetSplashStatus(9035, "Get Journal File...", -1);
-  RunAppStep("StartJournalFromCommandLine");
+  NoteAppStep("StartJournalFromCommandLine");
+  StartJournalFromCommandLine();
   SetSplashStatus(9036, "Get Script File...", -1);
   RunAppStep("LoadStartupScript");
   SetSplashStatus(9037, "Run start-up plug-ins...", -1);

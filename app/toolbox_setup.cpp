@@ -1,5 +1,6 @@
 #include "app/toolbox_setup.h"
 
+#include "app/event_loop.h"
 #include "app/globals.h"
 #include "app/offscreen_ports.h"
 #include "app/pending_calls.h"

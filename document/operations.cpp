@@ -4,6 +4,7 @@
 #include "document/op_services.h"
 #include "geometry/geo_services.h"
 #include "geometry/machine_def_seam.h"
+#include "pathdata/op_access.h"
 #include "pathdata/path_tables.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
@@ -655,4 +656,18 @@ void ClearOpSync(int16_t op, int32_t index) {
 void TouchOpPath(int16_t op) {
   if (PrepareOpForWrite(op) < 0) return;
   ReportOpChanged(op);
+}
+
+void InstallOpAccessHooks() {
+  OpAccessHooks hooks = GetOpAccessHooks();
+  hooks.getOpDataIndex = [](int16_t op) -> int16_t { return GetOpStatus(op) == 0 ? int16_t(-1) : GetOpDataIndex(op); };
+  hooks.getOpStatus = [](int16_t op) { return GetOpStatus(op); };
+  hooks.setOpStatus = [](int16_t op, int32_t status) { SetOpStatus(op, status); };
+  hooks.getOpMachineType = [](int16_t op) { return GetOpMachineType(op); };
+  hooks.getMOpType = [](int16_t op) -> int32_t {
+    if (GetOpStatus(op) == 0) return 5;
+    trOpInfo info;
+    return GetOpInfo(&info, op)->kind();
+  };
+  SetOpAccessHooks(hooks);
 }

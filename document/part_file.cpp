@@ -1,8 +1,11 @@
 #include "document/part_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
+
+#include "services/alerts.h"
 
 namespace {
 
@@ -184,7 +187,28 @@ trPartInfo DefaultPartInfo(uint8_t units) {
   info.tolerance[0] = inch ? 0.001 : 0.03;
   info.tolerance[1] = inch ? 0.0001 : 0.003;
   info.tolerance[2] = inch ? 0.005 : 0.127;
+  SetDefaultMaterialKeys(info);
   return info;
+}
+
+namespace {
+
+// A counted string of the language file into a counted field (cut to the field).
+void SetCountedField(uint8_t* field, size_t fieldSize, int16_t list, int16_t index) {
+  char text[256];
+  getlocalresstr(text, list, index);
+  const size_t n = std::min(std::strlen(text), fieldSize - 1);
+  std::memset(field, 0, fieldSize);
+  field[0] = uint8_t(n);
+  std::memcpy(field + 1, text, n);
+}
+
+}  // namespace
+
+void SetDefaultMaterialKeys(trPartInfo& info) {
+  SetCountedField(info.material, sizeof info.material, 0, 4);
+  SetCountedField(info.materialGroup, sizeof info.materialGroup, 0, 5);
+  SetCountedField(info.materialSubKey, sizeof info.materialSubKey, 0, 6);
 }
 
 void EncodePartInfo(const trPartInfo& t, uint8_t* out, bool bigEndian) {

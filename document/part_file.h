@@ -80,9 +80,11 @@ void SetCurrentPartVersion(int16_t version);
 int16_t GetOpenedPartVersion();
 void SetOpenedPartVersion(int16_t version);
 
-// Defaults of a new part's information (material keys left empty: they come from the language
-// file). units: 1 inch, 0 millimetres.
+// Defaults of a new part's information; the material keys are texts 4, 5 and 6 of string list 0
+// of the language file (empty when none is open). units: 1 inch, 0 millimetres.
 trPartInfo DefaultPartInfo(uint8_t units);
+// Puts the language file's default material keys into the record's three counted fields.
+void SetDefaultMaterialKeys(trPartInfo& info);
 
 // Part information codec, 211 bytes, field by field in the given byte order.
 void EncodePartInfo(const trPartInfo& info, uint8_t* out, bool bigEndian = false);

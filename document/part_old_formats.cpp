@@ -66,15 +66,6 @@ Handle Loaded(ResType type, int16_t id) {
   return h && *h ? h : nullptr;
 }
 
-// A counted string of the language file into a counted field (cut to the field).
-void SetCountedField(uint8_t* field, size_t fieldSize, int16_t list, int16_t index) {
-  char text[256];
-  getlocalresstr(text, list, index);
-  const size_t n = std::min(std::strlen(text), fieldSize - 1);
-  std::memset(field, 0, fieldSize);
-  field[0] = uint8_t(n);
-  std::memcpy(field + 1, text, n);
-}
 
 }  // namespace
 
@@ -232,9 +223,7 @@ bool ConvertOldPartFormat(const std::vector<uint8_t>& file, const PartImage& ima
     return true;
   }
   if (image.formatVersion <= 1) {
-    SetCountedField(info.material, sizeof info.material, 0, 4);
-    SetCountedField(info.materialGroup, sizeof info.materialGroup, 0, 5);
-    SetCountedField(info.materialSubKey, sizeof info.materialSubKey, 0, 6);
+    SetDefaultMaterialKeys(info);
   }
   if (image.formatVersion <= 4) SetDefaultPartTolerances(info);
 

@@ -4,7 +4,6 @@
 #include "geometry/entity_access.h"
 #include "geometry/le_codec.h"
 #include "geometry/plane_geom.h"
-#include "geometry/spline_trim.h"
 #include "geometry/workgroups.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
@@ -429,7 +428,16 @@ void ReverseStoredSpline(StoredSpline& s) {
   for (Knot& k : s.knots) k.value = lo + hi - k.value;
 }
 
-bool ReseatStoredSpline(StoredSpline& s, double t) { return ReseatClosedSpline(s, t, xAccuracy); }
+namespace {
+CurveSplineHooks gSplineHooks;
+}
+
+void SetCurveSplineHooks(const CurveSplineHooks& hooks) { gSplineHooks = hooks; }
+
+bool ReseatStoredSpline(StoredSpline& s, double t) {
+  if (!(s.flags & kCurveClosed) || !gSplineHooks.reseat) return false;
+  return gSplineHooks.reseat(s, t, xAccuracy);
+}
 
 void UpdateCurveParamRange(int16_t wg, int32_t slot) {
   trCurve rec;

@@ -90,11 +90,14 @@ bool IsPointOnStoredCurve(int16_t wg, int32_t slot, bool withZ, double tol, cons
 // ---- Edits -----------------------------------------------------------------------------------
 // Reverses the control points and reflects the knots inside their range.
 void ReverseStoredSpline(StoredSpline& s);
-// A closed spline in Bezier form made to start at parameter t: the span holding t is split and the
-// spans are rotated, knot spacing kept, so a parameter u becomes u - t (wrapped into [0, 1]).
-// The knot values run again from the first to the last value they had.
-// False, spline unchanged, when it is not closed or cannot be evaluated.
+// A closed spline made to start at parameter t (the knot values keep their range), through the
+// curve library's re-seating, which the path data installs; false, unchanged, without it or for a
+// spline that is not closed.
 bool ReseatStoredSpline(StoredSpline& s, double t);
+struct CurveSplineHooks {
+  bool (*reseat)(StoredSpline& s, double t, double tol) = nullptr;
+};
+void SetCurveSplineHooks(const CurveSplineHooks& hooks);
 // Recomputes t0 and t1 from the points joined at the ends (see the join invariants) and marks the
 // workgroup's curve list changed.
 void UpdateCurveParamRange(int16_t wg, int32_t slot);

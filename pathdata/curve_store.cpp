@@ -4,9 +4,24 @@
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/plane_geom.h"
+#include "geometry/clipping.h"
 #include "geometry/workgroups.h"
+#include "pathdata/curve_conics.h"
+#include "pathdata/curve_trim.h"
 
 #include <algorithm>
+
+void InstallCurveStoreHooks() {
+  CurveSplineHooks hooks;
+  hooks.reseat = [](StoredSpline& s, double t, double tol) {
+    Geom::Spline w;
+    FromStoredSpline(s, w);
+    if (!SplineSetSeam(w, t, tol)) return false;
+    s = ToStoredSpline(w);
+    return true;
+  };
+  SetCurveSplineHooks(hooks);
+}
 
 StoredSpline ToStoredSpline(const Geom::Spline& s) {
   StoredSpline out;
@@ -59,8 +74,52 @@ Geom::Spline& GetCurveSpline(int16_t wg, int32_t slot, Geom::Spline& out, int16_
 
 Geom::Spline& GetGeoAsSpline(const GeoRef& ref, int16_t cs, bool full, Geom::Spline& out) {
   out.reset();
-  if (ref.type == kGeoCurve) return GetCurveSpline(GetCurWG(), ref.slot, out, cs, !full);
-  return out;
+  switch (ref.type) {
+    case kGeoLine: {
+      trLine l;
+      if (!GetLineInCS(ref.slot, cs, true, l)) return out;
+      trLineGeo seg{{l.start[0], l.start[1], l.start[2]}, {l.end[0], l.end[1], l.end[2]}};
+      if (full) {
+        CBox3d box;
+        box.min = {-100000, -100000, -100000};
+        box.max = {100000, 100000, 100000};
+        std::vector<TPt3d> pts;
+        if (LineBoxPlaneCrossings(box, seg, pts) >= 2) {
+          const TPt3d d = seg.end - seg.start;
+          std::stable_sort(pts.begin(), pts.end(),
+                           [&](const TPt3d& a, const TPt3d& b) { return Dot(a, d) < Dot(b, d); });
+          seg.start = pts[pts.size() / 2 - 1];
+          seg.end = pts[pts.size() / 2];
+        }
+      }
+      return LineSpline(seg.start, seg.end, out);
+    }
+    case kGeoCircle: {
+      trCircle c;
+      if (!GetCircleRecord(ref.slot, false, c)) return out;
+      const int16_t own = c.cs;
+      if (!GetCircleInCS(ref.slot, own, c)) return out;
+      trCircleGeo arc;
+      arc.start = {c.start[0], c.start[1], c.start[2]};
+      arc.end = {c.end[0], c.end[1], c.end[2]};
+      arc.radius = c.radius;
+      arc.centre = {c.centre[0], c.centre[1], c.centre[2]};
+      arc.direction = int32_t(c.dir);
+      if (full || !c.joined) {
+        arc.start = {arc.centre.x + arc.radius, arc.centre.y, arc.centre.z};
+        arc.end = arc.start;
+      }
+      ArcToCubicSpline(arc, out, false);
+      if (cs != 0 && cs != own) {
+        if (const trMatrix* m = GetMatrixCSToCS(own, cs, true)) out.transform(*m);
+      }
+      return out;
+    }
+    case kGeoCurve:
+      return GetCurveSpline(GetCurWG(), ref.slot, out, cs, !full);
+    default:
+      return out;
+  }
 }
 
 int32_t CreateCurve(int16_t wg, const Geom::Spline& spline) {

@@ -6,6 +6,9 @@
 #include "geometry/georef.h"
 #include "pathdata/geom_spline.h"
 
+// Installs the curve library's re-seating for the stored curves of the geometry database.
+void InstallCurveStoreHooks();
+
 StoredSpline ToStoredSpline(const Geom::Spline& s);
 void FromStoredSpline(const StoredSpline& in, Geom::Spline& out);
 
@@ -14,8 +17,10 @@ bool LoadCurveSpline(int16_t wg, int32_t slot, Geom::Spline& out);
 // The same, trimmed to [t0, t1] with its ends on the joined points when asked and the curve is
 // joined, then carried into cs when cs is not 0 and differs from the curve's.
 Geom::Spline& GetCurveSpline(int16_t wg, int32_t slot, Geom::Spline& out, int16_t cs, bool trimmed);
-// A curve entity of the current workgroup as a spline (trimmed unless full); lines and circles
-// wait for the curve library's line and arc forms and give an empty spline until then.
+// An entity of the current workgroup as a spline in cs, cleared first. A line takes its ends from
+// its joined points (full: extended to the box of +-100,000 first); a circle not joined, or with
+// full, becomes the whole circle from centre + (radius, 0, 0); a curve is trimmed unless full.
+// Any other kind leaves the spline empty.
 Geom::Spline& GetGeoAsSpline(const GeoRef& ref, int16_t cs, bool full, Geom::Spline& out);
 
 int32_t CreateCurve(int16_t wg, const Geom::Spline& spline);

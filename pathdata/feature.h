@@ -8,9 +8,17 @@
 // written by value (start(), set_start()), never through a reference.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "geometry/georef.h"
 #include "platform/vecmat.h"
+
+namespace Geom {
+class GeomBase;
+class Spline;
+class Arc3D;
+class Spiral;
+}  // namespace Geom
 
 struct AxisMoveList;
 struct AxisSynchRec;
@@ -293,6 +301,23 @@ class CFeature : public trFeature {
   bool set_marker_data(int32_t length, const void* data);
   int32_t marker_data(const uint8_t** data) const;
   bool is_marker(const char* name) const;
+
+  // ---- Conversions to and from the analytic element forms (feature_geom.cpp) ----
+  // The record becomes g: type, ends and block by g's kind; attributes, corner, source reference
+  // and state are kept. A spline without knots (or an unknown kind) leaves a NOTHING element.
+  void set_geom(const Geom::GeomBase& g);
+  // An independent element object for the kinds that have one (1, 2, 3, 12, 16, 32 to 38, 44);
+  // empty otherwise or when the block is damaged.
+  std::shared_ptr<Geom::GeomBase> make_geom() const;
+  // The element's spline form (reset first); true when s has knots. fine: finer arc pieces.
+  bool to_spline(Geom::Spline& s, bool fine) const;
+  // Owned copy of the (path) spline of kinds 16 and 36; false otherwise or on a damaged block.
+  bool get_spline(Geom::Spline& s) const;
+  // Arc of kinds 2, 44, 34 and 35; spiral of kinds 37 and 38. False otherwise (output unchanged).
+  bool get_arc(Geom::Arc3D& a) const;
+  bool get_spiral(Geom::Spiral& s) const;
+  // A curve reference (kind 5) becomes a spline element; other kinds are returned unchanged.
+  CFeature& resolve_curve_ref(int16_t cs);
 
  private:
   void reset_curve_slots();

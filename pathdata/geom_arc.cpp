@@ -6,7 +6,9 @@
 #include "geometry/arc_measures.h"
 #include "geometry/le_codec.h"
 #include "geometry/solution_block.h"
+#include "pathdata/curve_conics.h"
 #include "pathdata/feature.h"
+#include "pathdata/geom_spline.h"
 
 namespace Geom {
 
@@ -505,34 +507,18 @@ void Arc3D::refit(const TPt3d& S, const TPt3d& E) {
 
 CBox3d Arc3D::get_bbox() const {
   if (flags & kBoxValid) return box_;
+  // The box of the spline form's control points: it holds the whole arc (each cubic piece lies
+  // inside its control polygon). A sweep or radius of nothing is the box of its ends.
   CBox3d box;
   box.AddPoint(sp());
   box.AddPoint(ep());
-  const double th = std::fabs(d_.angle) * rad_con;
-  const double r = radius();
-  if (th > 0 && r > 0) {
-    const TPt3d x = xdir(), y = ydir(), a = d_.axis;
-    const double sense = d_.angle < 0 ? -1.0 : 1.0;
-    auto pointAt = [&](double theta) {
-      return d_.cp + r * (std::cos(sense * theta) * x + std::sin(sense * theta) * y) +
-             (d_.dstep * theta / th) * a;
-    };
-    // Coordinate i along the arc: f(theta) = c + r (cos x_i + sin y_i) + (dstep a_i / th) theta.
-    // Its turning points solve r (-sin x_i + cos y_i) = -k; the climb is linear, so the extremes
-    // lie within the first or the last turn.
-    for (int i = 0; i < 3; ++i) {
-      const double xi = Coord(x, i), yi = sense * Coord(y, i);
-      const double rho = r * std::hypot(xi, yi);
-      const double k = d_.dstep * Coord(a, i) / th;
-      if (rho <= 0 || std::fabs(k) > rho) continue;
-      const double psi = std::atan2(-xi, yi);
-      const double off = std::acos(std::clamp(-k / rho, -1.0, 1.0));
-      for (double root : {psi + off, psi - off}) {
-        root -= TWO_PI * std::floor(root / TWO_PI);  // first turn, [0, 2 pi)
-        for (double theta : {root, root + TWO_PI * std::floor((th - root) / TWO_PI)}) {
-          if (theta > 0 && theta < th) box.AddPoint(pointAt(theta));
-        }
-      }
+  if (std::fabs(d_.angle) * rad_con > 2.6e-7 && radius() > 0) {
+    Spline form;
+    Arc3DToSpline(*this, form, false);
+    if (form.c_count() > 0) {
+      const CBox3d& f = form.get_bbox();
+      box.AddPoint(f.min);
+      box.AddPoint(f.max);
     }
   }
   box_ = box;

@@ -8,7 +8,13 @@
 #include <utility>
 
 #include "geometry/le_codec.h"
-#include "geometry/spline_trim.h"
+#include "pathdata/curve_assembly.h"
+#include "pathdata/curve_bspline.h"
+#include "pathdata/curve_crossings.h"
+#include "pathdata/curve_intersect.h"
+#include "pathdata/curve_length.h"
+#include "pathdata/curve_trim.h"
+#include "pathdata/curve_nearest.h"
 
 namespace Geom {
 namespace {
@@ -246,13 +252,14 @@ void Spline::derivs(double t, int n, TPt3d* out) const {
     for (int j = 0; j <= n; ++j) out[j] = TPt3d{};
 }
 
-// Not built yet: spline lengths come with the curve library. Until then no length is known.
-double Spline::length() const { return 0; }
+double Spline::length() const { return SplineLength(*this, 0, 1, 64); }
 
-double Spline::param_accy(double) const { return 1.0; }
+double Spline::param_accy(double distance) const { return SplineParamStep(*this, distance); }
 
-// Not built yet: nearest points come with the curve library. 0 until then.
-double Spline::param(const TPt3d&) const { return 0; }
+double Spline::param(const TPt3d& p) const {
+  TPt3d out;
+  return SplineNearestParam(*this, p, out, 1e-7);
+}
 
 // ---- Editing ----
 
@@ -384,48 +391,42 @@ bool Spline::append(const Spline& other) {
     swap(copy);
     return true;
   }
-  return false;  // joining two splines is not built yet
+  return JoinSpline(Spline(other), *this);
 }
 
-bool Spline::ToBezier(bool) {
+bool Spline::ToBezier(bool ends_only) {
   if (!valid()) return false;
-  return evaluable();  // already in Bezier form; knot insertion is not built yet
+  if (evaluable()) return true;
+  if (!BSpline_to_Bezier(*this, ends_only)) return false;
+  return ends_only ? valid() : evaluable();
 }
 
 bool Spline::elevate_degree(int degree) {
   if (degree <= head_.degree || !evaluable()) return false;
-  return false;  // not built yet
+  return ElevateDegree(*this, degree);
 }
 
-int Spline::insert_knot(double, double) {
+int Spline::insert_knot(double s, double tol) {
   if (!valid()) return -1;
-  return -1;  // not built yet
+  return InsertKnotAt(*this, s, tol);
 }
 
-bool Spline::remove_knots(double) {
+bool Spline::remove_knots(double tol) {
   if (!evaluable()) return false;
-  return false;  // not built yet
+  return RemoveKnots(*this, tol);
 }
 
-bool Spline::arc_params() {
-  if (!evaluable()) return false;
-  return false;  // not built yet
+bool Spline::arc_params() { return SplineArcParams(*this); }
+
+bool Spline::reparam_by_length() { return SplineC1Params(*this); }
+
+bool Spline::remap_knots(double a, double b) {
+  if (!knots_ok() || !std::isfinite(a) || !std::isfinite(b)) return false;
+  return RemapKnots(*this, a, b);
 }
 
-bool Spline::reparam_by_length() {
-  if (!evaluable()) return false;
-  return false;  // not built yet
-}
-
-bool Spline::remap_knots(double, double) {
-  if (!knots_ok()) return false;
-  return false;  // not built yet
-}
-
-bool Spline::flatten(double, std::vector<ParamPoint>& out, bool) const {
-  out.clear();
-  if (!evaluable()) return false;
-  return false;  // not built yet
+bool Spline::flatten(double tol, std::vector<ParamPoint>& out, bool adjust_ends) const {
+  return FlattenSpline(*this, tol, out, adjust_ends);
 }
 
 bool Spline::segment(double, double, double, std::vector<TPt3d>& out) const {
@@ -434,63 +435,35 @@ bool Spline::segment(double, double, double, std::vector<TPt3d>& out) const {
   return false;  // not built yet
 }
 
-int Spline::intersect(const GeomBase&, std::vector<CurveHit>& hits) const {
+int Spline::intersect(const GeomBase& other, std::vector<CurveHit>& hits) const {
   hits.clear();
   if (!evaluable()) return -1;
-  return -1;  // not built yet
+  return CurveIntersections(*this, other, hits);
 }
 
-int Spline::plane_crossings(const TPt3d&, const TPt3d&, std::vector<ParamPoint>& out) const {
+int Spline::plane_crossings(const TPt3d& q, const TPt3d& n, std::vector<ParamPoint>& out) const {
   out.clear();
   if (!evaluable()) return -1;
-  return -1;  // not built yet
+  return SplinePlaneCrossings(*this, q, n, out);
 }
 
-int Spline::coord_crossings(double, int, std::vector<ParamPoint>& out) const {
+int Spline::coord_crossings(double value, int index, std::vector<ParamPoint>& out) const {
   out.clear();
-  if (!evaluable()) return -1;
-  return -1;  // not built yet
+  if (!evaluable() || index < 0 || index > 2) return -1;
+  return SplineCoordCrossings(*this, value, index, out);
 }
-
-namespace {
-
-StoredSpline ToStored(const Geom::Spline& s) {
-  StoredSpline out;
-  out.degree = int16_t(s.degree());
-  out.flags = int32_t(s.spline_flags());
-  out.knots.assign(s.knots(), s.knots() + std::max(0, s.k_count()));
-  out.ctrl.assign(s.ctrls(), s.ctrls() + std::max(0, s.c_count()));
-  return out;
-}
-
-// Counts may change: the arrays are reallocated to the new sizes (a view becomes an owner).
-void FromStored(const StoredSpline& in, Geom::Spline& s) {
-  s.set_degree(in.degree);
-  s.set_spline_flags(uint32_t(in.flags));
-  s.resize_knots(int32_t(in.knots.size()));
-  s.resize_ctrl(int32_t(in.ctrl.size()));
-  std::copy(in.knots.begin(), in.knots.end(), s.knots());
-  std::copy(in.ctrl.begin(), in.ctrl.end(), s.ctrls());
-  s.calc_bbox();
-}
-
-}  // namespace
 
 double Spline::trim_ends(double t0, double t1, const TPt3d* start, const TPt3d* end, double tol) {
-  if (!evaluable()) return -1;
-  StoredSpline w = ToStored(*this);
-  if (!TrimSplineRange(w, &t0, &t1, start, end, tol)) return -1;
-  FromStored(w, *this);
+  if (!SplineTrimEnds(*this, t0, t1, start, end, tol)) return -1;
+  // A range too short to use on a two-knot spline is widened rather than refused.
+  if (!knots_ok() && head_.knot_count == 2) {
+    knots_[1].value += 1;
+    return knots_[1].value;
+  }
   return 0;
 }
 
-bool Spline::set_seam(double t, double tol) {
-  if (!closed() || !evaluable()) return false;
-  StoredSpline w = ToStored(*this);
-  if (!ReseatClosedSpline(w, t, tol)) return false;
-  FromStored(w, *this);
-  return true;
-}
+bool Spline::set_seam(double t, double tol) { return SplineSetSeam(*this, t, tol); }
 
 // ---- SplineIJK ----
 
@@ -780,6 +753,3 @@ void CtrlBox(Spline& spline) {
 
 }  // namespace Geom
 
-std::shared_ptr<Geom::GeomBase> GetDerivGeom(const CFeature&) {
-  return nullptr;  // not built yet: element conversions make the element's geometry
-}

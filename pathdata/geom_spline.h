@@ -16,6 +16,7 @@
 //
 // Ownership: an owner allocated its two arrays and frees them; a view points at arrays that
 // belong to someone else (capacities -1) and never frees or resizes them in place.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -100,7 +101,7 @@ class Spline : public GeomBase {
   void set_ep(const TPt3d& p) override;
   CBox3d& bbox(CBox3d& box) const override;
   std::shared_ptr<GeomBase> clone() const override;
-  // Parameter step for a distance; 1 (the whole element) until spline lengths are measured.
+  // Parameter step that covers about the distance along the fastest span, in (0, 1].
   double param_accy(double distance) const override;
 
   // Counts, capacities and flags become 0; owned arrays are freed; both pointers become null.
@@ -153,6 +154,9 @@ class Spline : public GeomBase {
   void resize_ctrl(int32_t n);
   void set_knot_capacity(int32_t n);
   void set_ctrl_capacity(int32_t n);
+  // Counts within the capacities, without reallocation (clamped to [0, capacity]).
+  void set_knot_count(int32_t n) { head_.knot_count = std::clamp(n, 0, std::max(knot_cap_, 0)); }
+  void set_ctrl_count(int32_t n) { head_.ctrl_count = std::clamp(n, 0, std::max(ctrl_cap_, 0)); }
 
   // Box of the x, y, z of the control points.
   void calc_bbox();
@@ -169,7 +173,7 @@ class Spline : public GeomBase {
   bool is_planar(double tol, TPt3d* normal) const;
   bool is_straight(double tol) const;
 
-  // ---- Operations of the curve library (not built yet: see the notes) ----
+  // ---- Operations of the curve library (pathdata/curve_*.h) ----
   // Joins other onto this one. Nothing when other has no knots; a copy of other when this one
   // has none. True when this spline now holds the join.
   bool append(const Spline& other);

@@ -7,6 +7,9 @@ OpAccessHooks gHooks;
 void SetOpAccessHooks(const OpAccessHooks& hooks) { gHooks = hooks; }
 const OpAccessHooks& GetOpAccessHooks() { return gHooks; }
 
+namespace pathops {
+
+
 int16_t GetOpDataIndex(int16_t op) { return gHooks.getOpDataIndex ? gHooks.getOpDataIndex(op) : -1; }
 int32_t GetOpStatus(int16_t op) { return gHooks.getOpStatus ? gHooks.getOpStatus(op) : 0; }
 void SetOpStatus(int16_t op, int32_t status) {
@@ -26,3 +29,5 @@ double GetOpRetractPlane(int16_t op) { return gHooks.getOpRetractPlane ? gHooks.
 int32_t GetOpInfoField(int16_t op, int32_t code) {
   return gHooks.getOpInfoField ? gHooks.getOpInfoField(op, code) : 0;
 }
+
+}  // namespace pathops

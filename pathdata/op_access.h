@@ -27,6 +27,11 @@ struct OpAccessHooks {
 void SetOpAccessHooks(const OpAccessHooks& hooks);
 const OpAccessHooks& GetOpAccessHooks();
 
+// The accessors as the path layer sees them. They live in their own namespace because the
+// operation table defines the real functions under the same names; the table installs those
+// through SetOpAccessHooks.
+namespace pathops {
+
 int16_t GetOpDataIndex(int16_t op);  // -1: no slot
 int32_t GetOpStatus(int16_t op);     // 2: a generated toolpath
 void SetOpStatus(int16_t op, int32_t status);
@@ -42,3 +47,4 @@ bool OpAllowsAltPath(int16_t op);
 double GetOpPartZeroZ(int16_t op);
 double GetOpRetractPlane(int16_t op);  // also the minimum retract height of depth passes
 int32_t GetOpInfoField(int16_t op, int32_t code);
+}  // namespace pathops

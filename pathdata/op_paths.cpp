@@ -8,6 +8,8 @@
 #include "pathdata/path_tables.h"
 #include "pathdata/wg_points.h"
 
+using namespace pathops;
+
 namespace {
 
 constexpr int32_t kDrillRLevelSwitchField = 283;  // byte switch of the drill part

@@ -49,7 +49,16 @@ EventState& S() {
   return s;
 }
 
-bool Postable(EventKind kind) { return kind != nullEvent && EventMaskOf(kind) != 0; }
+// The program's own kinds above 15 have no mask bit: only the mask of every event takes them.
+bool IsProgramKind(EventKind kind) { return kind == kMenuSelectEvt || kind == kWheelEvt; }
+
+bool InMask(EventKind kind, EventMask mask) {
+  return (EventMaskOf(kind) & mask) != 0 || (IsProgramKind(kind) && mask == everyEvent);
+}
+
+bool Postable(EventKind kind) {
+  return kind != nullEvent && (EventMaskOf(kind) != 0 || IsProgramKind(kind));
+}
 
 void PushLocked(EventState& s, const EventRecord& e) {
   if (s.queue.size() >= kEventQueueCapacity) s.queue.pop_front();
@@ -74,7 +83,7 @@ bool NextEvent(EventMask mask, EventRecord* out, bool remove) {
   {
     std::lock_guard<std::mutex> lock(s.queueLock);
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-      if (EventMaskOf(it->what) & mask) {
+      if (InMask(it->what, mask)) {
         *out = *it;
         if (remove) s.queue.erase(it);
         return true;
@@ -184,7 +193,7 @@ bool WaitNextEvent(EventMask eventMask, EventRecord* theEvent, uint32_t sleep, R
     std::unique_lock<std::mutex> lock(s.queueLock);
     s.posted.wait_for(lock, std::chrono::milliseconds(ms), [&] {
       return std::any_of(s.queue.begin(), s.queue.end(),
-                         [&](const EventRecord& e) { return EventMaskOf(e.what) & eventMask; });
+                         [&](const EventRecord& e) { return InMask(e.what, eventMask); });
     });
   }
   return GetNextEvent(eventMask, theEvent);
@@ -194,9 +203,8 @@ void FlushEvents(EventMask whichMask, EventMask stopMask) {
   EventState& s = S();
   std::lock_guard<std::mutex> lock(s.queueLock);
   for (auto it = s.queue.begin(); it != s.queue.end();) {
-    EventMask m = EventMaskOf(it->what);
-    if (m & stopMask) break;
-    if (m & whichMask)
+    if (InMask(it->what, stopMask)) break;
+    if (InMask(it->what, whichMask))
       it = s.queue.erase(it);
     else
       ++it;
@@ -244,6 +252,18 @@ void SetMouseState(Point globalWhere, bool buttonDown) {
 void SetKeyModifiers(EventModifiers modifiers) {
   // The button bit is state of the mouse, not of the keys.
   S().keys = EventModifiers(modifiers & ~(btnState | activeFlag));
+}
+
+void GetKeys(KeyMap theKeys) {
+  const EventModifiers k = S().keys;
+  uint32_t word = 0;
+  if (k & shiftKey) word |= kKeyMapShift;
+  if (k & alphaLock) word |= kKeyMapAlphaLock;
+  if (k & optionKey) word |= kKeyMapOption;
+  if (k & cmdKey) word |= kKeyMapCommand;
+  if (k & controlKey) word |= kKeyMapControl;
+  theKeys[0] = theKeys[2] = theKeys[3] = 0;
+  theKeys[1] = word;
 }
 
 // ---- Hooks ----

@@ -31,6 +31,9 @@ enum : EventKind {
   activateEvt = 8,
   osEvt = 15,
   kHighLevelEvent = 23,
+  // The program's own kinds: they have no mask bit and are taken only with everyEvent.
+  kMenuSelectEvt = 24,  // a click in the menu bar; MenuSelect answers the choice
+  kWheelEvt = 26,       // mouse wheel: message low 16 bits the delta (121, -121 the button)
 };
 
 // Mask bit of a kind: 1 << kind, except the high-level kind (bit 10).
@@ -103,6 +106,18 @@ uint32_t GetCaretTime();
 // (PostEvent, PostEventRecord) is safe from any thread.
 void SetMouseState(Point globalWhere, bool buttonDown);
 void SetKeyModifiers(EventModifiers modifiers);
+
+// The keyboard as four 32-bit words. Headless, only the modifier keys of SetKeyModifiers are
+// reported, in word 1: shift 0x01, caps lock 0x02, option 0x04, command 0x08, control 0x10.
+using KeyMap = uint32_t[4];
+enum : uint32_t {
+  kKeyMapShift = 0x01,
+  kKeyMapAlphaLock = 0x02,
+  kKeyMapOption = 0x04,
+  kKeyMapCommand = 0x08,
+  kKeyMapControl = 0x10,
+};
+void GetKeys(KeyMap theKeys);
 
 // ---- The library's event hook -------------------------------------------------------------
 // Kinds and when they are raised (message field of the record passed):

@@ -160,6 +160,13 @@ uint32_t TickCount() {
   return TicksFromNanoseconds(ns.count());
 }
 
+namespace {
+std::atomic<int32_t> gBeeps{0};
+}  // namespace
+
+void SysBeep(int16_t) { gBeeps.fetch_add(1, std::memory_order_relaxed); }
+int32_t GetSysBeepCount() { return gBeeps.load(std::memory_order_relaxed); }
+
 bool BitTst(const void* bytes, int32_t bitNumber) {
   return (static_cast<const uint8_t*>(bytes)[bitNumber >> 3] & (0x80u >> (bitNumber & 7))) != 0;
 }

@@ -46,6 +46,10 @@ int32_t Color2Index(const RGBColor* color);
 uint32_t TickCount();
 uint32_t TicksFromNanoseconds(int64_t ns);  // the conversion TickCount uses
 
+// The system beep. Headless there is no sound: beeps are counted (and logged at debug level).
+void SysBeep(int16_t duration);
+int32_t GetSysBeepCount();
+
 // Bit 0 is the high bit (0x80) of byte 0, bit 8 the high bit of byte 1.
 bool BitTst(const void* bytes, int32_t bitNumber);
 void BitSet(void* bytes, int32_t bitNumber);

@@ -5,6 +5,12 @@
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/saved_env.h"
 #include "app/document_requests.h"
+#include "app/event_loop.h"
+#include "app/event_pending.h"
+#include "app/idle.h"
+#include "app/instance_socket.h"
+#include "app/journal.h"
+#include "app/menu_tables.h"
 #include "app/globals.h"
 #include "app/memory_setup.h"
 #include "app/pending_calls.h"
@@ -20,7 +26,9 @@
 #include "platform/os.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "services/callback_lists.h"
 #include "services/folders.h"
+#include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/run_state.h"
@@ -84,8 +92,13 @@ inline ptrdiff_t StepIndex(const std::string& name) {
 }
 
 // Resets everything a run leaves behind in the process.
+// Ends the main loop of an in-process run at its first idle pass: a run of the whole program
+// posts its events first, and they are all dispatched before the loop goes idle.
+inline void QuitOnFirstIdle(int32_t) { SetQuitFlag(true); }
+
 inline void ResetRunState() {
   if (rPart.open) ClosePartFile(rPart);
+  CloseInstanceSocket();
   zmk_close_all_resfiles();
   refnums = RefNums{};
   gTextFileRefs = TextFileRefs{};
@@ -99,6 +112,15 @@ inline void ResetRunState() {
   ClearWinEventHooks();
   SetAppStepObserver(nullptr);
   SetPendingCallHooks(PendingCallHooks{});
+  SetEventPendingHooks(EventPendingHooks{});
+  ResetEventLoopState();
+  ResetIdleState();
+  ResetJournal();
+  ResetRecentFiles();
+  ClearCallbackLists();
+  ResetPluginRegistries();
+  AddIdleCallback(QuitOnFirstIdle);
+  FlushEvents(everyEvent, 0);
   SetMemoryReleaseHooks(MemoryReleaseHooks{});
   SetGZSavePart(true);
   SetGZStopOnExhaustion(true);

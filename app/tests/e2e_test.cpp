@@ -4,17 +4,20 @@
 #include "platform/resource_records.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
+#include "app/instance_socket.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -69,7 +72,9 @@ class E2eTest : public ::testing::Test {
   }
 
   // Runs the program with the private home; the rest of the environment is kept.
-  RunResult RunProgram(const std::vector<std::string>& args) {
+  // whileRunning, when given, is called with the process while it runs.
+  RunResult RunProgram(const std::vector<std::string>& args,
+                       const std::function<void(pid_t)>& whileRunning = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string var = *e;
@@ -102,6 +107,7 @@ class E2eTest : public ::testing::Test {
       _exit(127);
     }
     EXPECT_GT(pid, 0);
+    if (pid > 0 && whileRunning) whileRunning(pid);
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -159,6 +165,28 @@ class HeldLock {
  private:
   int fd_ = -1;
 };
+
+// A visible run waits in its event loop; asked from outside it is ready, and a termination
+// signal ends it through its quit request with the same shutdown as a hidden run.
+TEST_F(E2eTest, VisibleRunAnswersItsSocketAndQuitsOnTermination) {
+  std::string answer;
+  RunResult run = RunProgram({}, [&](pid_t pid) {
+    const std::string socket =
+        runtime_ + "korvanex/instance-" + std::to_string(pid) + ".sock";
+    // Start-up takes its time; the socket answers from early on, "1" once it has ended.
+    for (int i = 0; i < 3000 && answer != "1"; ++i) {
+      answer = QueryInstanceSocket(socket, "LMNRM_GETREADYSTATUS");
+      if (answer != "1") usleep(10000);
+    }
+    kill(pid, SIGTERM);
+  });
+  EXPECT_EQ(answer, "1");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ExpectSettingsLeft();
+  EXPECT_TRUE(WorkingFolders().empty()) << run.output;
+  for (const auto& e : fs::directory_iterator(runtime_ + "korvanex/"))
+    EXPECT_EQ(e.path().extension(), "") << e.path();  // the socket went with the run
+}
 
 TEST_F(E2eTest, HiddenRunLeavesTheSettingsAndNoWorkingFolder) {
   RunResult run = RunProgram({"-h", "-p", "none"});

@@ -190,7 +190,7 @@ TEST_F(ProcessEntryTest, OpeningAPartFileOpensItsWorkingCopyAndClosingDropsIt) {
   const std::vector<uint8_t> resPart((std::istreambuf_iterator<char>(in)), {});
   PartFileContent content;
   content.comment = u"from the shell";
-  content.info = DefaultPartInfo(uint8_t{1});
+  content.info = DefaultPartInfo(1);
   std::vector<uint8_t> file;
   ASSERT_TRUE(BuildPartFile(resPart.data(), resPart.size(), content, kPartVersion, file, nullptr));
   const std::string path = root_ + "parts/bracket.ekvx";

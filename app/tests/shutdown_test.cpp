@@ -52,10 +52,10 @@ TEST_F(ShutdownTest, PartDefaultsReachTheUserSettingsEvenWithoutAPart) {
   EXPECT_EQ(RunProcess({"-h", "-p", "x"}), kExitOk);
   const std::vector<uint8_t> part = ReadResource(user_ + "sysdef.rsc", FourCC("PART"), 0);
   ASSERT_EQ(part.size(), kPartInfoSize);
-  PartInfoRecord info;
-  DecodePartInfo(part.data(), &info);
+  trPartInfo info;
+  ASSERT_TRUE(DecodePartInfo(part.data(), part.size(), info, nullptr));
   uint8_t expected[kPartInfoSize];
-  EncodePartInfo(DefaultPartInfo(info.units != 0), expected);
+  EncodePartInfo(DefaultPartInfo(info.units), expected);
   EXPECT_EQ(std::memcmp(part.data(), expected, kPartInfoSize), 0);
 }
 

@@ -358,7 +358,7 @@ TEST_F(StartFilesTest, InstanceInfoHasItsNineLines) {
 // ---- Part information defaults ----
 
 TEST(PartInfoCodec, FieldsLieAtTheirOffsetsLittleEndian) {
-  PartInfoRecord r = DefaultPartInfo(true);
+  trPartInfo r = DefaultPartInfo(uint8_t{1});
   r.machineType = 0x1234;
   r.machineType2 = -2;
   uint8_t b[kPartInfoSize];
@@ -392,11 +392,11 @@ TEST(PartInfoCodec, FieldsLieAtTheirOffsetsLittleEndian) {
   EXPECT_EQ(d(187), 0.005);
   EXPECT_EQ(d(195), 0.0);
   EXPECT_EQ(d(203), 0.0);
-  PartInfoRecord back{};
-  DecodePartInfo(b, &back);
+  trPartInfo back{};
+  ASSERT_TRUE(DecodePartInfo(b, kPartInfoSize, back, nullptr));
   EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
 
-  PartInfoRecord mm = DefaultPartInfo(false);
+  trPartInfo mm = DefaultPartInfo(uint8_t{0});
   EncodePartInfo(mm, b);
   EXPECT_EQ(b[74], 0);
   EXPECT_EQ(d(171), 0.03);

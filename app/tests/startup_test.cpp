@@ -316,19 +316,18 @@ TEST_F(MathErrorTest, OtherErrorsAlertUnlessACallbackTakesThem) {
 // ---- Pending updates ----
 
 std::vector<EventKind> gUpdates;
-void DrawOnUpdate(EventRecord* e) {
-  gUpdates.push_back(e->what);
-  if (e->what == updateEvt) {
-    WindowPtr w = reinterpret_cast<WindowPtr>(e->message);
-    BeginUpdate(w);
-    EndUpdate(w);
-  }
+void DrawOnUpdate(WindowPtr w) {
+  gUpdates.push_back(updateEvt);
+  BeginUpdate(w);
+  EndUpdate(w);
 }
+void NoteActivate(WindowPtr) { gUpdates.push_back(activateEvt); }
 
 TEST_F(StartupTest, PendingUpdatesAreDispatched) {
-  PendingCallHooks hooks;
-  hooks.dispatchEvent = DrawOnUpdate;
-  SetPendingCallHooks(hooks);
+  EventPendingHooks hooks;
+  hooks.doUpdate = DrawOnUpdate;
+  hooks.doActivate = NoteActivate;
+  SetEventPendingHooks(hooks);
   const Rect r{50, 50, 150, 250};
   WindowPtr w = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01w"), true,
                            documentProc, kFirstWindowOfClass(), false, 0);

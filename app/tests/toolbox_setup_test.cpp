@@ -17,7 +17,11 @@ std::vector<std::pair<int16_t, int16_t>> gRegistryStates;
 int gFramed = 0;
 int16_t gFrontWork = kNoWindow;
 
-void Dispatch(EventRecord* e) { gDispatched.push_back(e->what); }
+// Key events reach the keyboard commands: what the dispatcher hands on is seen there.
+bool Dispatch(EventRecord* e) {
+  gDispatched.push_back(e->what);
+  return false;
+}
 void RegistryState(int16_t w, int16_t s) { gRegistryStates.push_back({w, s}); }
 void Frame(bool) { ++gFramed; }
 int16_t FrontWork() { return gFrontWork; }
@@ -40,20 +44,22 @@ class ToolboxHookTest : public AppTest {
     gFramed = 0;
     gFrontWork = kNoWindow;
     PendingCallHooks hooks;
-    hooks.dispatchEvent = Dispatch;
     hooks.setRegistryState = RegistryState;
     hooks.frameActivePalette = Frame;
     hooks.getFrontWorkWindow = FrontWork;
     SetPendingCallHooks(hooks);
+    EventPendingHooks eventHooks;
+    eventHooks.doKeyDown = Dispatch;
+    SetEventPendingHooks(eventHooks);
     InitMemory();
   }
 };
 
 TEST_F(ToolboxHookTest, KindZeroDispatchesUnlessTheDisplayChanges) {
   EventRecord e{};
-  e.what = mouseDown;
+  e.what = keyDown;
   EXPECT_EQ(ToolboxEventHook(0, &e), 0);
-  EXPECT_EQ(gDispatched, (std::vector<EventKind>{mouseDown}));
+  EXPECT_EQ(gDispatched, (std::vector<EventKind>{keyDown}));
 
   // During a display change the event is dropped.
   PendingCallHooks hooks = GetPendingCallHooks();

@@ -1,6 +1,7 @@
 #include "document/operations.h"
 
 #include "ops_fixture.h"
+#include "pathdata/op_access.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,30 @@ TEST_F(Operations, ClearOpSyncAlertsForAMissingOperationAndKeepsTheChange) {
   GetOpInfo(&out, 1);
   EXPECT_EQ(out.syncNumber(4), 0);
   EXPECT_EQ(GetOpListState().dataChanged, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Operations, PathLayerSeesTheTableOnceInstalled) {
+  const OpAccessHooks saved = GetOpAccessHooks();
+  ASSERT_TRUE(NewOp(4));
+  SetOpStatus(4, 1);
+  EXPECT_EQ(pathops::GetOpDataIndex(4), -1);  // before: the neutral answers of a missing operation
+  EXPECT_EQ(pathops::GetMOpType(4), 5);
+  InstallOpAccessHooks();
+  EXPECT_EQ(pathops::GetOpStatus(4), 1);
+  EXPECT_EQ(pathops::GetOpDataIndex(4), GetOpDataIndex(4));
+  EXPECT_EQ(pathops::GetOpMachineType(4), GetOpMachineType(4));
+  trOpInfo info;
+  EXPECT_EQ(pathops::GetMOpType(4), GetOpInfo(&info, 4)->kind());
+  pathops::SetOpStatus(4, 2);
+  EXPECT_EQ(GetOpStoredStatus(4), 2);
+  // A free entry keeps stale slot bits: the path layer must not take them for a slot.
+  EXPECT_EQ(pathops::GetOpDataIndex(9), -1);
+  EXPECT_EQ(pathops::GetMOpType(9), 5);
+  SetOpAccessHooks(saved);
 }
 
 }  // namespace

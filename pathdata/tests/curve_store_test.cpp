@@ -9,6 +9,7 @@
 
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
+#include "geometry/geo_events.h"
 #include "geometry/joins.h"
 #include "geometry/workgroups.h"
 #include "wg_test_support.h"
@@ -91,11 +92,13 @@ class CurveStore : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl + "/";
     ASSERT_TRUE(wgtest::OpenDocument(dir_));
+    InstallCurveStoreHooks();
     wg_ = GetCurWG();
     ASSERT_GE(wg_, 1);
   }
   void TearDown() override {
     wgtest::CloseDocument();
+    SetCurveSplineHooks({});
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -153,6 +156,123 @@ TEST_F(CurveStore, TransformRewritesThePointsInPlace) {
   trCurve rec;
   ASSERT_TRUE(ReadCurveRec(wg_, a, rec));
   EXPECT_EQ(double{rec.box[2]}, 5);  // max z
+}
+
+// A closed curve: the unit square traced by a degree-1 spline from (0,0) counter-clockwise.
+StoredSpline SquareSpline() {
+  StoredSpline s;
+  s.degree = 1;
+  s.flags = kCurveClosed;
+  for (int i = 0; i <= 4; ++i) s.knots.push_back({double(i), 1});
+  s.ctrl = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}};
+  return s;
+}
+
+TPt3d At(const StoredSpline& s, double t) {
+  TPt3d p;
+  EXPECT_TRUE(StoredSplinePoint(s, t, p));
+  return p;
+}
+
+TEST_F(CurveStore, ReseatingAClosedCurveKeepsItsShape) {
+  StoredSpline s = SquareSpline();
+  ASSERT_TRUE(ReseatStoredSpline(s, 0.375));  // half way along the second side
+  ASSERT_EQ(s.knots.size(), 6u);
+  EXPECT_DOUBLE_EQ(s.ctrl.front().x, 1);
+  EXPECT_DOUBLE_EQ(s.ctrl.front().y, 0.5);
+  EXPECT_DOUBLE_EQ(s.ctrl.back().y, 0.5);
+  const StoredSpline orig = SquareSpline();
+  for (double u : {0.0, 0.1, 0.3, 0.5, 0.8}) {
+    TPt3d a, b;
+    ASSERT_TRUE(StoredSplinePoint(orig, std::fmod(u + 0.375, 1.0), a));
+    ASSERT_TRUE(StoredSplinePoint(s, u, b));
+    EXPECT_NEAR(a.x, b.x, 1e-12) << u;
+    EXPECT_NEAR(a.y, b.y, 1e-12) << u;
+  }
+  StoredSpline notClosed = SquareSpline();
+  notClosed.flags = 0;
+  EXPECT_FALSE(ReseatStoredSpline(notClosed, 0.5));
+}
+
+TEST_F(CurveStore, FlippingTakesTheOtherPortion) {
+  const GeoRef sq = MakeGeoRef(CreateCurve(wg_, SquareSpline()), kGeoCurve);
+  const GeoRef a = Point(1, 0), b = Point(1, 1);
+  trCurve rec;
+  GetCurveRecord(sq.slot, rec);
+  rec.join1 = a;
+  rec.join2 = b;
+  rec.joined = 1;
+  rec.t0 = 0.25;
+  rec.t1 = 0.5;
+  PutCurveRecord(sq.slot, rec);
+  ASSERT_TRUE(ToggleArcDirection(sq));
+  GetCurveRecord(sq.slot, rec);
+  EXPECT_EQ(GeoRef{rec.join1}, b);
+  EXPECT_EQ(GeoRef{rec.join2}, a);
+  EXPECT_NEAR(double{rec.t0}, 0, 1e-12);
+  EXPECT_NEAR(double{rec.t1}, 0.75, 1e-12);
+  double p[3];
+  ASSERT_TRUE(CurvePointAt(wg_, sq.slot, 0, 0, p));
+  EXPECT_NEAR(p[0], 1, 1e-12);
+  EXPECT_NEAR(p[1], 1, 1e-12);
+  ASSERT_TRUE(CurvePointAt(wg_, sq.slot, 0.75, 0, p));
+  EXPECT_NEAR(p[0], 1, 1e-12);
+  EXPECT_NEAR(p[1], 0, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+class GeoSplines : public CurveStore {};
+
+TEST_F(GeoSplines, LinesAndCirclesAsSplines) {
+  trLine l{};
+  l.start[0] = 1;
+  l.end[0] = 2;
+  l.end[1] = 1;
+  for (GeoRef& r : l.cref) r = kNoGeoRef;
+  const GeoRef line = MakeGeoRef(CreateLine(wg_, l, false, false), kGeoLine);
+  Geom::Spline s;
+  GetGeoAsSpline(line, 0, false, s);
+  ASSERT_EQ(s.c_count(), 2);
+  ExpectNear(s.sp(), {1, 0, 0});
+  ExpectNear(s.ep(), {2, 1, 0});
+  GetGeoAsSpline(line, 0, true, s);
+  // y = x - 1 inside +-100,000: it leaves through y = 100,000 and enters through y = -100,000.
+  ExpectNear(s.sp(), {-99999, -100000, 0});
+  ExpectNear(s.ep(), {100000, 99999, 0});
+
+  trCircle c{};
+  c.centre[0] = 5;
+  c.radius = 2;
+  c.dir = 1;
+  const GeoRef circle = MakeGeoRef(CreateCircle(wg_, c, false), kGeoCircle);
+  GetGeoAsSpline(circle, 0, false, s);
+  ASSERT_GT(s.c_count(), 2);
+  ExpectNear(s.sp(), {7, 0, 0});
+  ExpectNear(s.ep(), {7, 0, 0});
+  for (double t : {0.1, 0.35, 0.8}) {
+    TPt3d p;
+    ASSERT_TRUE(s.try_eval(t, p));
+    EXPECT_NEAR(std::hypot(p.x - 5, p.y), 2, 1e-3) << t;
+  }
+}
+
+TEST_F(GeoSplines, AClosedCurveIsReseatedAtItsFirstJoinedPoint) {
+  const GeoRef sq = MakeGeoRef(CreateCurve(wg_, SquareSpline()), kGeoCurve);
+  JoinEntityToPoint(Point(1, 0.5), sq, false);
+  StoredSpline back;
+  ASSERT_TRUE(LoadCurveData(wg_, sq.slot, back));
+  EXPECT_NEAR(back.ctrl.front().x, 1, 1e-12);
+  EXPECT_NEAR(back.ctrl.front().y, 0.5, 1e-12);
+  EXPECT_EQ(back.ctrl.size(), 6u);
+  // Without the curve library's re-seating installed nothing moves.
+  SetCurveSplineHooks({});
+  const GeoRef other = MakeGeoRef(CreateCurve(wg_, SquareSpline()), kGeoCurve);
+  JoinEntityToPoint(Point(1, 0.5), other, false);
+  ASSERT_TRUE(LoadCurveData(wg_, other.slot, back));
+  EXPECT_EQ(back.ctrl.front().x, 0);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "pathdata/geom_arc.h"
+#include "pathdata/curve_conics.h"
+#include "pathdata/geom_spline.h"
 
 #include <gtest/gtest.h>
 
@@ -311,7 +313,7 @@ TEST(GeomArc3D, SegCount) {
   }
 }
 
-TEST(GeomArc3D, BoxHoldsTheArcTightly) {
+TEST(GeomArc3D, BoxHoldsTheArcAndItsSplineForm) {
   for (const ArcCase& c : ArcTable()) {
     SCOPED_TRACE(c.name);
     Arc3D arc(c.d);
@@ -319,11 +321,19 @@ TEST(GeomArc3D, BoxHoldsTheArcTightly) {
     arc.bbox(box);
     CBox3d sampled;
     for (int i = 0; i <= 20000; ++i) sampled.AddPoint(arc.eval(i / 20000.0));
-    const double slack = 1e-6;  // sampling misses at most this much of an extreme
-    ExpectPt(box.max, sampled.max, slack);
-    ExpectPt(box.min, sampled.min, slack);
-    EXPECT_GE(box.max.x, sampled.max.x - 1e-12);
-    EXPECT_LE(box.min.z, sampled.min.z + 1e-12);
+    // Every point inside; the control polygon of pieces of at most 45 degrees reaches less than
+    // a tenth of the radius beyond the arc.
+    const double slack = 0.1 * arc.radius() + 1e-9;
+    for (double TPt3d::*axis : {&TPt3d::x, &TPt3d::y, &TPt3d::z}) {
+      EXPECT_GE(box.max.*axis, sampled.max.*axis - 1e-9);
+      EXPECT_LE(box.min.*axis, sampled.min.*axis + 1e-9);
+      EXPECT_LE(box.max.*axis, sampled.max.*axis + slack);
+      EXPECT_GE(box.min.*axis, sampled.min.*axis - slack);
+    }
+    Geom::Spline form;
+    Arc3DToSpline(arc, form, false);
+    ExpectPt(box.max, form.get_bbox().max);
+    ExpectPt(box.min, form.get_bbox().min);
   }
 }
 

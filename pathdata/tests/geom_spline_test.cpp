@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -222,7 +223,10 @@ TEST(GeomSpline, ValidityTable) {
     EXPECT_EQ(s.valid(), c.valid) << c.name;
     EXPECT_EQ(s.is_bezier(), c.bezier) << c.name;
     EXPECT_EQ(s.evaluable(), c.evaluable) << c.name;
-    EXPECT_EQ(s.ToBezier(), c.valid && c.evaluable) << c.name;
+    // A valid B-spline with rising knots converts; the others are refused.
+    const bool converts = c.evaluable || std::string(c.name) == "b-spline form";
+    EXPECT_EQ(s.ToBezier(), converts) << c.name;
+    if (converts) EXPECT_TRUE(s.evaluable()) << c.name;
   }
 }
 

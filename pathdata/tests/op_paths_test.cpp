@@ -14,6 +14,8 @@
 #include "pathdata/stored_path.h"
 #include "wg_test_support.h"
 
+using namespace pathops;
+
 namespace {
 
 // A small operation table standing in for the operations layer.

@@ -256,3 +256,39 @@ TEST_F(EventsTest, WaitNextEventReturnsPromptlyWithoutEvents) {
 }
 
 }  // namespace
+
+TEST_F(EventsTest, KeyMapReportsTheHeldModifiersInWordOne) {
+  struct Case {
+    EventModifiers held;
+    uint32_t word1;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {shiftKey, kKeyMapShift},
+      {optionKey, kKeyMapOption},
+      {cmdKey, kKeyMapCommand},
+      {controlKey, kKeyMapControl},
+      {EventModifiers(cmdKey | shiftKey | btnState), kKeyMapCommand | kKeyMapShift},
+  };
+  for (const Case& c : cases) {
+    SetKeyModifiers(c.held);
+    KeyMap keys = {9, 9, 9, 9};
+    GetKeys(keys);
+    EXPECT_EQ(keys[1], c.word1) << c.held;
+    EXPECT_EQ(keys[0] | keys[2] | keys[3], 0u);
+  }
+  SetKeyModifiers(0);
+}
+
+TEST_F(EventsTest, ProgramKindsAreTakenOnlyWithEveryEvent) {
+  FlushEvents(everyEvent, 0);
+  ASSERT_EQ(PostEvent(kMenuSelectEvt, 0), noErr);
+  ASSERT_EQ(PostEvent(kWheelEvt, 360), noErr);
+  EXPECT_EQ(PostEvent(25, 0), evtNotEnb);  // a kind nobody defined
+  EventRecord e{};
+  EXPECT_FALSE(GetNextEvent(EventMask(everyEvent & ~mDownMask), &e));
+  ASSERT_TRUE(GetNextEvent(everyEvent, &e));
+  EXPECT_EQ(e.what, kMenuSelectEvt);
+  FlushEvents(everyEvent, 0);
+  EXPECT_FALSE(GetNextEvent(everyEvent, &e));
+}

@@ -1,0 +1,342 @@
+#include "app/event_loop.h"
+
+#include "app/event_pending.h"
+#include "app/idle.h"
+#include "app/journal.h"
+#include "app/menu_commands.h"
+#include "app/menu_tables.h"
+#include "app/pending_calls.h"
+#include "app/process_entry.h"
+#include "app/window_table.h"
+#include "platform/dialogs.h"
+#include "platform/menus.h"
+#include "platform/toolbox_util.h"
+#include "platform/windows.h"
+#include "services/callback_lists.h"
+
+#include <algorithm>
+
+namespace {
+
+struct LoopState {
+  bool quit = false;
+  bool replayPending = false;
+  EventRecord replay{};
+  bool postProcessing = false;
+  bool suspended = false;
+  bool resumed = false;
+  bool keyHandled = false;
+  uint16_t lastKeyChar = 0;
+};
+LoopState gLoop;
+
+constexpr EventModifiers kQuitModifiers = cmdKey;
+constexpr intptr_t kQuitCharacter = 0x71;  // "q"
+constexpr int16_t kFormDesignerWindow = 112;
+constexpr int16_t kGeometryWindow = 9;
+constexpr int16_t kSpreadsheetWindow = 7;
+constexpr int16_t kModalPartnerWindow = 15;
+constexpr int16_t kSyncChartWindow = 201;
+constexpr int16_t kWheelButton = 121;
+constexpr int16_t kWheelStep = 120;
+constexpr int32_t kMaxWheelSteps = 20;
+constexpr uint16_t kSystemVersion = 0x0700;  // the platform layer reports this system version
+
+bool IsOpen(int16_t windowNumber) { return GetWindowOfNumber(windowNumber) != nullptr; }
+
+int16_t FrontWindowNumber() {
+  WindowPtr front = FrontWindow();
+  if (!front) return kNoWindow;
+  for (int16_t n = 0; n < kNoWindow; ++n)
+    if (gWindowTable[n].window == front) return n;
+  return kNoWindow;
+}
+
+// Windows the wheel never zooms: 52, 57, 211 and the plug-in windows 234 to 333.
+bool WheelZoomRefused(int16_t n) {
+  return n == 52 || n == 57 || n == 211 || (n >= 234 && n <= 333);
+}
+
+}  // namespace
+
+// ---- Loop ----------------------------------------------------------------------------------
+
+void RunMainEventLoop() {
+  gLoop.quit = false;
+  InstallQuitSignals();
+  EventLoop(nullptr);
+  RemoveQuitSignals();
+}
+
+bool EventLoop(EventLoopIdleProc idle) {
+  for (;;) {
+    EventRecord event{};
+    bool r;
+    bool stop = false;
+    if (GetNextAppEvent(&event)) {
+      RecordJournalEvent(&event);
+      r = DispatchEvent(&event);
+    } else if (!gLoop.postProcessing && GetScriptEvent(&event, &stop)) {
+      if (stop) {
+        gLoop.quit = true;
+        return true;
+      }
+      RecordJournalEvent(&event);
+      r = DispatchEvent(&event);
+    } else {
+      r = DoIdle();
+    }
+    if (r) {
+      gLoop.quit = true;
+      return r;
+    }
+    if (gLoop.quit) return false;
+    if (idle) {
+      if (idle()) return true;
+      if (gLoop.quit) return false;
+    }
+  }
+}
+
+bool qvi_EventLoop(EventLoopIdleProc idle) { return EventLoop(idle); }
+
+bool GetNextAppEvent(EventRecord* event) {
+  if (!gLoop.replayPending) return WaitNextEvent(everyEvent, event, 0, nullptr);
+  constexpr EventMask kUpdateOrActivate = updateMask | activMask;  // 0x0140
+  if (EventAvail(kUpdateOrActivate, event)) return GetNextEvent(kUpdateOrActivate, event);
+  gLoop.replayPending = false;
+  gLoop.replay.message = kReplayedClickMessage;
+  *event = gLoop.replay;
+  return true;
+}
+
+bool DispatchEvent(EventRecord* event) {
+  if (!event) return false;
+  const bool editorClick = IsFormDesignerAvailable() && event->what == mouseDown;
+  const bool quitKey = event->what == keyDown && event->message == kQuitCharacter &&
+                       event->modifiers == kQuitModifiers;
+  gLoop.keyHandled = false;
+
+  if (event->what == mouseDown || event->what == keyDown || event->what == autoKey) {
+    ShowBalloonHelp(1);
+    if (event->what == mouseDown) {
+      ShowBalloonHelp(0);
+      CloseTooltip();
+    }
+  }
+  if (HandleGeoKeyMode(event)) return false;
+
+  bool skipDialog = false;
+  if (editorClick) {
+    int16_t n = kNoWindow;
+    FindWindowNumber(event->where, &n);
+    skipDialog = n == kFormDesignerWindow;
+  }
+  if (!quitKey && !skipDialog && IsDialogEvent(event) && HandleDialogEvent(event)) {
+    UpdateEditMenus();
+    return false;
+  }
+
+  bool r = false;
+  switch (event->what) {
+    case mouseDown:
+      DoMouseDown(event);
+      break;
+    case keyDown:
+    case autoKey:
+      r = DoKeyDown(event);
+      break;
+    case updateEvt:
+      DoUpdate(reinterpret_cast<WindowPtr>(event->message));
+      return false;
+    case activateEvt:
+      if (event->modifiers & activeFlag) DoActivate(reinterpret_cast<WindowPtr>(event->message));
+      else DoDeactivate(event);
+      break;
+    case osEvt:
+      DoOSEvent(event);
+      break;
+    case kMenuSelectEvt:
+      r = DoMenuCommand(MenuSelect(event->where), EventHasOptionKey(event), true,
+                        EventHasSecondaryModifier(event));
+      break;
+    case kWheelEvt:
+      DoWheelEvent(event);
+      break;
+    case kHighLevelEvent:
+      // The main window's private messages; the desk window's quit request ends the run
+      // as the Quit command does, when the part closes.
+      if (event->message == kDeskQuitRequest) r = ClosePart(false, false);
+      else MainWindowProc(static_cast<uint32_t>(event->message), 0, 0);
+      break;
+    default:
+      break;
+  }
+  UpdateMenus();  // redraws the menu bar too
+  return r;
+}
+
+// ---- Handlers ------------------------------------------------------------------------------
+
+int16_t FindWindowNumber(Point where, int16_t* windowNumber) {
+  WindowPtr w = nullptr;
+  const int16_t part = FindWindow(where, &w);
+  int16_t n = kNoWindow;
+  if (w) {
+    for (int16_t i = 0; i < kNoWindow; ++i) {
+      if (gWindowTable[i].window == w) {
+        n = i;
+        break;
+      }
+    }
+  }
+  if (windowNumber) *windowNumber = n;
+  return part;
+}
+
+bool CheckModalClick(int16_t n) {
+  if (IsOpen(kSpreadsheetWindow) && IsOpen(kModalPartnerWindow) && n != kGeometryWindow &&
+      n != kModalPartnerWindow) {
+    SysBeep(8);
+    return false;
+  }
+  return true;
+}
+
+bool DoMouseDown(EventRecord* event) {
+  if (RejectInvalidEditItem()) return false;
+  int16_t n = kNoWindow;
+  const int16_t part = FindWindowNumber(event->where, &n);
+  SelectViewportWindow(&n, event->where);
+  WindowPtr w = GetWindowOfNumber(n);
+  switch (part) {
+    case inSysWindow:
+      break;  // no system windows on this platform
+    case inContent: {
+      if (EventHasControlKey(event) && n != kGeometryWindow && IsNativeSubclassedWindow(n)) break;
+      if (!CheckModalClick(n)) break;
+      CallEventKindCallbacks(0, n, event);
+      if (CallEventKindCallbacks(1, n, event) == 0) {
+        DoContentClick(event, n);
+        CallEventKindCallbacks(2, n, event);
+      }
+      break;
+    }
+    case inDrag:
+      DoDragWindow(w, n, event->where);
+      break;
+    case inGrow:
+      DoGrowWindow(w, n, event->where);
+      break;
+    case inGoAway:
+      DoCloseBox(w, n, event->where);
+      break;
+    case inZoomIn:
+    case inZoomOut:
+      SetRegistryState(n, 3);
+      ZoomRegistryWindow(n, event->where, part);
+      break;
+    case 9:  // collapse box
+      SetRegistryState(n, 0);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+bool DoDeactivate(EventRecord* event) {
+  WindowPtr w = reinterpret_cast<WindowPtr>(event->message);
+  for (int16_t n = 0; n < kNoWindow; ++n) {
+    if (w && gWindowTable[n].window == w) {
+      if (IsTabGroupMember(n)) DeactivateTabGroupMember(n);
+      break;
+    }
+  }
+  return false;
+}
+
+bool DoOSEvent(EventRecord* event) {
+  if (kSystemVersion < 0x0700) return false;
+  const uint32_t msg = static_cast<uint32_t>(event->message);
+  if ((msg >> 24) != 1) return false;  // only suspend and resume
+  gLoop.resumed = (msg & 1) != 0;
+  gLoop.suspended = !gLoop.resumed;
+  if (gLoop.suspended) {
+    ShowBalloonHelp(0);
+    CloseTooltip();
+  }
+  return false;
+}
+
+bool DoWheelEvent(EventRecord* event) {
+  if (!IsPartOpen() || !IsOpen(kGeometryWindow)) return false;
+  const auto delta = static_cast<int16_t>(event->message & 0xFFFF);
+  int16_t step = 0;
+  if (delta == kWheelButton || delta == -kWheelButton) step = 0;
+  else if (delta >= kWheelStep) step = kWheelStep;
+  else if (delta <= -kWheelStep) step = -kWheelStep;
+  else return false;
+
+  const bool cmd = EventHasCmdKey(event);
+  const bool shift = EventHasShiftKey(event);
+  const bool option = EventHasOptionKey(event);
+  const bool zoomHere = (!cmd && !shift && !option) || (cmd && (option || shift));
+  int16_t n = kNoWindow;
+  FindWindowNumber(event->where, &n);
+  bool anchored = false;
+  if (cmd && n == kGeometryWindow) {
+    SetZoomAnchor(event->where);
+    anchored = true;
+  }
+
+  if (step != 0) {
+    const int32_t count = std::min<int32_t>(delta / step, kMaxWheelSteps);
+    if (GetDlogPrefsByte(7)) DoViewCommand(9);
+    const int16_t front = FrontWindowNumber();
+    const bool up = step > 0;
+    if (front >= 3 && front <= 5) {
+      for (int32_t i = 0; i < count; ++i) ScrollListWindowLine(front, up);
+    } else if (front == kSyncChartWindow) {
+      for (int32_t i = 0; i < count; ++i) ScrollSyncChart(up);
+    } else if (!WheelZoomRefused(front) && (zoomHere || anchored)) {
+      for (int32_t i = 0; i < count; ++i) up ? ZoomViewStepDown() : ZoomViewStepUp();
+    }
+    return false;
+  }
+
+  if (delta != kWheelButton) return false;
+  if (zoomHere || anchored) {
+    SelectViewportWindow(&n, event->where);
+    if (n == kGeometryWindow) RotateViewDrag(event->where);
+  } else if (cmd && HasNamedCallback("OrlavexEIscarMode")) {
+    PanViewDrag(event->where);
+  }
+  return false;
+}
+
+// ---- State ---------------------------------------------------------------------------------
+
+bool GetQuitFlag() { return gLoop.quit; }
+void SetQuitFlag(bool quit) { gLoop.quit = quit; }
+
+void SetReplayEvent(const EventRecord& event) {
+  gLoop.replay = event;
+  gLoop.replayPending = true;
+}
+
+bool IsReplayPending() { return gLoop.replayPending; }
+bool IsPostProcessing() { return gLoop.postProcessing; }
+void SetPostProcessing(bool on) { gLoop.postProcessing = on; }
+bool IsAppSuspended() { return gLoop.suspended; }
+bool IsAppResumed() { return gLoop.resumed; }
+void SetAppResumed(bool resumed) { gLoop.resumed = resumed; }
+bool GetKeyHandled() { return gLoop.keyHandled; }
+
+void SetKeyHandled(bool handled, uint16_t lastChar) {
+  gLoop.keyHandled = handled;
+  gLoop.lastKeyChar = lastChar;
+}
+
+uint16_t GetLastKeyChar() { return gLoop.lastKeyChar; }
+void ResetEventLoopState() { gLoop = LoopState{}; }

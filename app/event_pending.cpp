@@ -1,0 +1,159 @@
+#include "app/event_pending.h"
+
+#include "services/plugin_registries.h"
+
+namespace {
+EventPendingHooks gHooks;
+}  // namespace
+
+void SetEventPendingHooks(const EventPendingHooks& hooks) { gHooks = hooks; }
+const EventPendingHooks& GetEventPendingHooks() { return gHooks; }
+
+bool HandleDialogEvent(EventRecord* event) {
+  return gHooks.handleDialogEvent && gHooks.handleDialogEvent(event);
+}
+
+bool DoKeyDown(EventRecord* event) { return gHooks.doKeyDown && gHooks.doKeyDown(event); }
+
+void DoUpdate(WindowPtr window) {
+  if (gHooks.doUpdate) {
+    gHooks.doUpdate(window);
+    return;
+  }
+  if (!IsValidWindowPtr(window)) return;
+  BeginUpdate(window);
+  EndUpdate(window);
+}
+
+void DoActivate(WindowPtr window) {
+  if (gHooks.doActivate) gHooks.doActivate(window);
+}
+
+void DoContentClick(EventRecord* event, int16_t windowNumber) {
+  if (gHooks.doContentClick) gHooks.doContentClick(event, windowNumber);
+}
+
+void DoDragWindow(WindowPtr window, int16_t windowNumber, Point where) {
+  if (gHooks.doDragWindow) gHooks.doDragWindow(window, windowNumber, where);
+}
+
+void DoGrowWindow(WindowPtr window, int16_t windowNumber, Point where) {
+  if (gHooks.doGrowWindow) gHooks.doGrowWindow(window, windowNumber, where);
+}
+
+void DoCloseBox(WindowPtr window, int16_t windowNumber, Point where) {
+  if (gHooks.doCloseBox) gHooks.doCloseBox(window, windowNumber, where);
+}
+
+void ZoomRegistryWindow(int16_t windowNumber, Point where, int16_t part) {
+  if (gHooks.zoomRegistryWindow) gHooks.zoomRegistryWindow(windowNumber, where, part);
+}
+
+bool RejectInvalidEditItem() { return gHooks.rejectInvalidEditItem && gHooks.rejectInvalidEditItem(); }
+
+bool IsNativeSubclassedWindow(int16_t n) {
+  return gHooks.isNativeSubclassedWindow && gHooks.isNativeSubclassedWindow(n);
+}
+
+bool IsTabGroupMember(int16_t n) { return gHooks.isTabGroupMember && gHooks.isTabGroupMember(n); }
+
+void DeactivateTabGroupMember(int16_t n) {
+  if (gHooks.deactivateTabGroupMember) gHooks.deactivateTabGroupMember(n);
+}
+
+bool HandleGeoKeyMode(EventRecord* event) {
+  return gHooks.handleGeoKeyMode && gHooks.handleGeoKeyMode(event);
+}
+
+bool IsKeyModeActive() { return gHooks.isKeyModeActive && gHooks.isKeyModeActive(); }
+
+void OpenMachineDefinitionFile(const char* path) {
+  if (gHooks.openMachineDefinitionFile) gHooks.openMachineDefinitionFile(path);
+}
+
+bool GeoKeyModeIdle() { return gHooks.geoKeyModeIdle && gHooks.geoKeyModeIdle(); }
+
+void SelectViewportWindow(int16_t* windowNumber, Point where) {
+  if (gHooks.selectViewportWindow) gHooks.selectViewportWindow(windowNumber, where);
+}
+
+void SetZoomAnchor(Point where) {
+  if (gHooks.setZoomAnchor) gHooks.setZoomAnchor(where);
+}
+
+void DoViewCommand(int16_t command) {
+  if (gHooks.doViewCommand) gHooks.doViewCommand(command);
+}
+
+void ZoomViewStepDown() {
+  if (gHooks.zoomViewStepDown) gHooks.zoomViewStepDown();
+}
+
+void ZoomViewStepUp() {
+  if (gHooks.zoomViewStepUp) gHooks.zoomViewStepUp();
+}
+
+void RotateViewDrag(Point where) {
+  if (gHooks.rotateViewDrag) gHooks.rotateViewDrag(where);
+}
+
+void PanViewDrag(Point where) {
+  if (gHooks.panViewDrag) gHooks.panViewDrag(where);
+}
+
+void ScrollListWindowLine(int16_t n, bool up) {
+  if (gHooks.scrollListWindowLine) gHooks.scrollListWindowLine(n, up);
+}
+
+void ScrollSyncChart(bool up) {
+  if (gHooks.scrollSyncChart) gHooks.scrollSyncChart(up);
+}
+
+bool IsPartOpen() { return gHooks.isPartOpen && gHooks.isPartOpen(); }
+
+bool HasNamedCallback(const char* name) {
+  if (gHooks.hasNamedCallback) return gHooks.hasNamedCallback(name);
+  NamedCallbackProc proc = nullptr;
+  return qv_GetNamedCallback(name, &proc) == 0;
+}
+
+bool IsFormDesignerAvailable() {
+  return gHooks.isFormDesignerAvailable && gHooks.isFormDesignerAvailable();
+}
+
+bool GetScriptEvent(EventRecord* event, bool* stop) {
+  if (stop) *stop = false;
+  return gHooks.getScriptEvent && gHooks.getScriptEvent(event, stop);
+}
+
+void ShowBalloonHelp(int16_t on) {
+  if (gHooks.showBalloonHelp) gHooks.showBalloonHelp(on);
+}
+
+void CloseTooltip() {
+  if (gHooks.closeTooltip) gHooks.closeTooltip();
+}
+
+void UpdatePrompt(int16_t n) {
+  if (gHooks.updatePrompt) gHooks.updatePrompt(n);
+}
+
+bool PostProcess(bool slice) { return gHooks.postProcess && gHooks.postProcess(slice); }
+
+void KillPosting() {
+  if (gHooks.killPosting) gHooks.killPosting();
+}
+
+void RunIdleStep(const char* name) {
+  if (gHooks.idleStep) gHooks.idleStep(name);
+}
+
+bool MenuTerm(const char* name) { return gHooks.menuTerm && gHooks.menuTerm(name); }
+
+int32_t qv_OpenFilePackage(const char* path) {
+  return gHooks.openFilePackage ? gHooks.openFilePackage(path) : -1;
+}
+
+void RunPendingMenuCommand(const char* name, int32_t command) {
+  if (gHooks.menuCommand) gHooks.menuCommand(name, command);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Calls of the event loop, the idle pass and the menu commands into subsystems that are not
+// built yet, under the names those subsystems will give them (see docs/pending.md). Each does
+// the least until its subsystem lands: the neutral answer, never a pretended success. A
+// subsystem that lands early, or a test, puts its procedure in EventPendingHooks; the
+// placeholder then calls it instead.
+#include "platform/events.h"
+#include "platform/windows.h"
+
+#include <cstdint>
+
+struct EventPendingHooks {
+  // Dialog events, keyboard commands, window clicks and updates.
+  bool (*handleDialogEvent)(EventRecord* event) = nullptr;
+  bool (*doKeyDown)(EventRecord* event) = nullptr;
+  void (*doUpdate)(WindowPtr window) = nullptr;
+  void (*doActivate)(WindowPtr window) = nullptr;
+  void (*doContentClick)(EventRecord* event, int16_t windowNumber) = nullptr;
+  void (*doDragWindow)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
+  void (*doGrowWindow)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
+  void (*doCloseBox)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
+  void (*zoomRegistryWindow)(int16_t windowNumber, Point where, int16_t part) = nullptr;
+  bool (*rejectInvalidEditItem)() = nullptr;
+  bool (*isNativeSubclassedWindow)(int16_t windowNumber) = nullptr;
+  // Window registry: tab groups.
+  bool (*isTabGroupMember)(int16_t windowNumber) = nullptr;
+  void (*deactivateTabGroupMember)(int16_t windowNumber) = nullptr;
+  // Geometry window: keyboard mode, viewports, view commands.
+  bool (*handleGeoKeyMode)(EventRecord* event) = nullptr;
+  bool (*isKeyModeActive)() = nullptr;
+  bool (*geoKeyModeIdle)() = nullptr;
+  void (*selectViewportWindow)(int16_t* windowNumber, Point where) = nullptr;
+  void (*setZoomAnchor)(Point where) = nullptr;
+  void (*doViewCommand)(int16_t command) = nullptr;
+  void (*zoomViewStepDown)() = nullptr;
+  void (*zoomViewStepUp)() = nullptr;
+  void (*rotateViewDrag)(Point where) = nullptr;
+  void (*panViewDrag)(Point where) = nullptr;
+  void (*scrollListWindowLine)(int16_t windowNumber, bool up) = nullptr;
+  void (*scrollSyncChart)(bool up) = nullptr;
+  // Machine definitions: opens a ".mtk" file.
+  void (*openMachineDefinitionFile)(const char* path) = nullptr;
+  // Part documents and plug-ins.
+  bool (*isPartOpen)() = nullptr;
+  bool (*hasNamedCallback)(const char* name) = nullptr;
+  bool (*isFormDesignerAvailable)() = nullptr;
+  // Script player: an event of the running script; *stop set when the script ended.
+  bool (*getScriptEvent)(EventRecord* event, bool* stop) = nullptr;
+  // Help, tooltips and prompts.
+  void (*showBalloonHelp)(int16_t on) = nullptr;
+  void (*closeTooltip)() = nullptr;
+  void (*updatePrompt)(int16_t windowNumber) = nullptr;
+  // Posting run: one time slice; true while the run goes on.
+  bool (*postProcess)(bool slice) = nullptr;
+  void (*killPosting)() = nullptr;
+  // The idle steps of other subsystems, by name ("AutoSaveTick", "TooltipIdle", ...).
+  void (*idleStep)(const char* name) = nullptr;
+  // The states the menu updaters read from other subsystems, by name ("SelGeo", "CanUndo",
+  // ...): false until the subsystem answers.
+  bool (*menuTerm)(const char* name) = nullptr;
+  // File packages: opens one; 0 when opened, -1 without a package plug-in.
+  int32_t (*openFilePackage)(const char* path) = nullptr;
+  // The commands of later subsystems, by name ("NewPart", "ImportFile", ...), with the
+  // command number.
+  void (*menuCommand)(const char* name, int32_t command) = nullptr;
+};
+void SetEventPendingHooks(const EventPendingHooks& hooks);
+const EventPendingHooks& GetEventPendingHooks();
+
+// Dialog events: true when the dialog layer consumed the event (false: it goes on).
+bool HandleDialogEvent(EventRecord* event);
+// Keyboard commands: true asks the loop to end (false).
+bool DoKeyDown(EventRecord* event);
+// Window updates: the window draws what needs drawing. Meanwhile the update region is only
+// emptied (BeginUpdate/EndUpdate), so a window never keeps reporting the same update.
+void DoUpdate(WindowPtr window);
+void DoActivate(WindowPtr window);
+void DoContentClick(EventRecord* event, int16_t windowNumber);
+void DoDragWindow(WindowPtr window, int16_t windowNumber, Point where);
+void DoGrowWindow(WindowPtr window, int16_t windowNumber, Point where);
+void DoCloseBox(WindowPtr window, int16_t windowNumber, Point where);
+void ZoomRegistryWindow(int16_t windowNumber, Point where, int16_t part);
+bool RejectInvalidEditItem();  // false: nothing to refuse
+bool IsNativeSubclassedWindow(int16_t windowNumber);
+bool IsTabGroupMember(int16_t windowNumber);
+void DeactivateTabGroupMember(int16_t windowNumber);
+
+bool HandleGeoKeyMode(EventRecord* event);  // false: the mode is off
+bool GeoKeyModeIdle();                      // false: the mode is off
+bool IsKeyModeActive();
+void OpenMachineDefinitionFile(const char* path);
+void SelectViewportWindow(int16_t* windowNumber, Point where);
+void SetZoomAnchor(Point where);
+void DoViewCommand(int16_t command);
+void ZoomViewStepDown();
+void ZoomViewStepUp();
+void RotateViewDrag(Point where);
+void PanViewDrag(Point where);
+void ScrollListWindowLine(int16_t windowNumber, bool up);
+void ScrollSyncChart(bool up);
+
+bool IsPartOpen();  // false while parts cannot be opened
+// Whether a plug-in registered the named callback (qv_GetNamedCallback).
+bool HasNamedCallback(const char* name);
+bool IsFormDesignerAvailable();
+bool GetScriptEvent(EventRecord* event, bool* stop);  // false: no script runs
+
+void ShowBalloonHelp(int16_t on);
+void CloseTooltip();
+void UpdatePrompt(int16_t windowNumber);
+bool PostProcess(bool slice);  // false: no run goes on
+void KillPosting();
+void RunIdleStep(const char* name);
+bool MenuTerm(const char* name);
+int32_t qv_OpenFilePackage(const char* path);
+void RunPendingMenuCommand(const char* name, int32_t command);

@@ -1,0 +1,263 @@
+#include "app/menu_commands.h"
+
+#include "app/document_requests.h"
+#include "app/event_pending.h"
+#include "app/idle.h"
+#include "app/journal.h"
+#include "app/menu_tables.h"
+#include "app/pending_calls.h"
+#include "app/window_table.h"
+#include "platform/file_dialogs.h"
+#include "platform/files.h"
+#include "platform/menus.h"
+#include "platform/toolbox_util.h"
+#include "platform/windows.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int16_t kGeometryWindow = 9;
+
+struct NamedCommand {
+  int32_t command;
+  const char* name;
+};
+
+// Commands of subsystems that are not built yet, by the names they will run.
+constexpr NamedCommand kFileCommands[] = {
+    {3, "NewPart"},           {8, "SavePartAs"},          {9, "SavePartCopy"},
+    {10, "CallMaterialDBCallback"}, {11, "ImportFile"},   {12, "ExportFile"},
+    {13, "DoPageSetup"},      {76, "OpenCommWindow"},     {140, "CallPrefsPlugInGetInfo"},
+    {150, "qv_CreateFilePackage"},
+};
+constexpr NamedCommand kEditCommands[] = {
+    {16, "UndoLastStep"},        {17, "Cut"},                  {18, "Copy"},
+    {19, "Paste"},               {20, "SelectAllInFrontList"}, {21, "ClearCurrentSelection"},
+    {22, "SpreadsheetInsertRow"}, {23, "SpreadsheetDeleteRow"}, {73, "RedoAllOperations"},
+    {75, "SpreadsheetFlipRow"},  {78, "SpreadsheetRowCommand"}, {98, "InvertSelection"},
+    {141, "RedoLastStep"},       {145, "GetFeatureColorState"},
+};
+constexpr NamedCommand kViewCommands[] = {
+    {37, "SetStandardView"},   {38, "SetStandardView"},  {39, "SetStandardView"},
+    {40, "SetStandardView"},   {41, "ViewNormalToCS"},   {42, "ZoomToFit"},
+    {43, "SetRenderCurrent"},  {44, "RestoreViewCommand"}, {47, "ToggleViewFlag47"},
+    {48, "TogglePointDisplay"}, {50, "ToggleViewFlag50"}, {51, "HandleDisplayBarItem"},
+    {52, "ComputeGeoExtents"}, {79, "ToggleDisplayBarItem5"}, {105, "OpenMousePosPalette"},
+    {112, "OpenAnnotationPalette"}, {118, "HandleDisplayBarItem"}, {147, "ShrinkWrapVisible"},
+    {151, "ViewAlongOpToolAxis"}, {152, "HandleDisplayBarItem"},
+};
+constexpr NamedCommand kHelpCommands[] = {
+    {90, "OpenAboutBox"},     {102, "CTooltip"},         {106, "CShortCut"},
+    {127, "CModBTs"},         {135, "ShowHelpContents"}, {136, "RunContextHelpMode"},
+    {138, "OpenGettingStartedPdf"}, {139, "OpenMasterDocumentPdf"}, {146, "CallPlugInDispatch"},
+};
+
+template <size_t N>
+bool RunNamed(const NamedCommand (&table)[N], int32_t command) {
+  for (const NamedCommand& c : table) {
+    if (c.command == command) {
+      RunPendingMenuCommand(c.name, command);
+      return true;
+    }
+  }
+  return false;
+}
+
+int16_t FrontWindowNumber() {
+  WindowPtr front = FrontWindow();
+  if (!front) return kNoWindow;
+  for (int16_t n = 0; n < kNoWindow; ++n)
+    if (gWindowTable[n].window == front) return n;
+  return kNoWindow;
+}
+
+void CheckCommand(int16_t menuId, int32_t command, bool on) {
+  const int16_t item = CommandToMenuItem(menuId, command);
+  if (MenuHandle m = GetMenuHandle(menuId); m && item > 0) CheckItem(m, item, on);
+}
+
+// Menu 2 by command. True when the Quit command ran; *quit is then its result.
+void FileCommand(int32_t command, bool* quit) {
+  switch (command) {
+    case 4:
+      OpenPartDialog();
+      return;
+    case 5:
+      CloseCurrentPart(false, false);
+      return;
+    case 6:
+      CloseWindowByNumber(FrontWindowNumber());
+      return;
+    case 7:
+      if (GetSaveAsNeeded()) {
+        RunPendingMenuCommand("SavePartAs", 8);
+      } else if (!MenuTerm("PartFromFilePackage")) {
+        SavePart(0, 0, false);
+      }
+      return;
+    case 15:
+      *quit = ClosePart(false, false);
+      return;
+    default:
+      RunNamed(kFileCommands, command);
+  }
+}
+
+void HelpCommand(int16_t menuId, int32_t command) {
+  switch (command) {
+    case 86: {  // balloon help; off also ends its detail
+      const bool on = !GetBalloonHelp();
+      SetBalloonHelp(on, on && GetBalloonDetail());
+      CheckCommand(menuId, 86, on);
+      if (!on) CheckCommand(menuId, 88, false);
+      return;
+    }
+    case 87: {  // prompts; off also ends their detail
+      const bool on = !GetPromptsOn();
+      SetPrompts(on, on && GetPromptDetail());
+      CheckCommand(menuId, 87, on);
+      if (!on) {
+        UpdatePrompt(10);
+        UpdatePrompt(13);
+        CheckCommand(menuId, 89, false);
+      }
+      return;
+    }
+    case 88: {  // balloon detail; on also turns balloon help on
+      const bool detail = !GetBalloonDetail();
+      SetBalloonHelp(detail || GetBalloonHelp(), detail);
+      CheckCommand(menuId, 88, detail);
+      if (detail) CheckCommand(menuId, 86, true);
+      return;
+    }
+    case 89: {  // prompt detail; on also turns prompts on
+      const bool detail = !GetPromptDetail();
+      SetPrompts(detail || GetPromptsOn(), detail);
+      CheckCommand(menuId, 89, detail);
+      if (detail) CheckCommand(menuId, 87, true);
+      return;
+    }
+    default:
+      RunNamed(kHelpCommands, command);
+  }
+}
+
+void JournalCommand(int32_t command) {
+  switch (command) {
+    case 120:
+      RunPendingMenuCommand("StopScript", command);
+      SaveJournalAs();
+      return;
+    case 121:
+      StopJournal();
+      return;
+    case 122:
+      StopJournal();
+      RunPendingMenuCommand("OpenScriptFile", command);
+      return;
+    case 123:
+      RunPendingMenuCommand("StopScript", command);
+      return;
+    case 124:
+      RunPendingMenuCommand("CAutoTracePrefs", command);
+      return;
+    case 125:
+      RunPendingMenuCommand("StopScript", command);
+      StartJournal(false);
+      return;
+    default:
+      return;
+  }
+}
+
+void ViewCommand(int32_t command) {
+  if (command == 45) ZoomViewStepUp();
+  else if (command == 46) ZoomViewStepDown();
+  else RunNamed(kViewCommands, command);
+}
+
+}  // namespace
+
+bool IsProcessMenuId(int16_t) { return false; }
+bool IsPlugInMenuId(int16_t menuId) { return menuId == 139; }
+
+void CloseCurrentPart(bool noQuestion, bool save) {
+  if (!IsPartOpen()) return;
+  RecordCloseFile();
+  ClosePart(noQuestion, save);
+}
+
+void OpenPartDialog() {
+  SFReply reply{};
+  Str255 prompt;
+  c2pstrcpy(prompt, "Open");
+  SFPGetFile(Point{0, 0}, prompt, nullptr, -1, nullptr, nullptr, &reply, 0, nullptr);
+  if (!reply.good) return;
+  char path[kZmkPathMax];
+  if (zmk_buildPath(reply.fName, reply.vRefNum, path, sizeof path) != noErr) return;
+  RecordOpenFile(reply.fName, reply.vRefNum);
+  if (IsFilePackagePath(path)) {
+    qv_OpenFilePackage(path);
+    return;
+  }
+  qv_OpenPart(path);
+}
+
+bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool secondaryModifier) {
+  (void)secondaryModifier;
+  if (record) RecordMenuSelect(menuChoice, optionKey);
+  const auto menuId = static_cast<int16_t>(menuChoice >> 16);
+  const auto item = static_cast<int16_t>(menuChoice & 0xFFFF);
+  if (menuId == 0) return false;
+  if (IsProcessMenuId(menuId)) {
+    RunPendingMenuCommand("RunProcessMenuItem", menuChoice);
+    return false;
+  }
+  const int32_t command = MenuItemToCommand(menuId, item);
+  if (optionKey) {
+    const bool viewWithOption = menuId == 4 && ((command >= 37 && command <= 41) || command == 151);
+    if (!viewWithOption) return false;
+  }
+  if (IsPlugInMenuId(menuId)) {
+    RunPendingMenuCommand("DispatchPlugInMenu", menuChoice);
+    return false;
+  }
+
+  bool quit = false;
+  bool quitRan = false;
+  switch (menuId) {
+    case 1:
+      if (item == 1) RunPendingMenuCommand("OpenAboutBox", 0);
+      break;
+    case 2:
+      FileCommand(command, &quit);
+      quitRan = command == 15;
+      break;
+    case 3:
+      RunNamed(kEditCommands, command);
+      break;
+    case 4:
+      ViewCommand(command);
+      break;
+    case 12:
+      HelpCommand(menuId, command);
+      break;
+    case 209:
+      OpenRecentFile(item - 1);
+      break;
+    case 500:
+      JournalCommand(command);
+      break;
+    default:
+      if (menuId == 5 || menuId == 16 || menuId == 51 || (menuId >= 200 && menuId <= 207))
+        RunPendingMenuCommand("MenuCommand", command);
+      else if (menuId == 13 || menuId == 19 || menuId == 20 || menuId == 37 || menuId == 64 ||
+               menuId == 128 || menuId == 138 || menuId == 208 || menuId == 301 || menuId == 320)
+        RunPendingMenuCommand("MenuItem", menuChoice);
+      break;
+  }
+  if (quitRan) return quit;
+  HiliteMenu(0);
+  return false;
+}

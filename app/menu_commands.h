@@ -1,0 +1,17 @@
+#pragma once
+// Runs a menu choice: (menu id << 16) | item. The dynamic Process menus and the plug-in menus
+// are offered the choice first; built-in menus map the item to its stable command number
+// through the menu's command table (a few menus go by item number).
+#include <cstdint>
+
+// True only when the Quit command closed the part and the program is to end.
+bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool secondaryModifier);
+
+// The dynamic Process menus and the plug-in menus (their subsystems are not built yet).
+bool IsProcessMenuId(int16_t menuId);
+bool IsPlugInMenuId(int16_t menuId);
+
+// The parts files and packages the open dialog offers: part files, file packages, and the
+// foreign geometry the import reads.
+void OpenPartDialog();
+void CloseCurrentPart(bool noQuestion, bool save);

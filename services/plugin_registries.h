@@ -1,0 +1,88 @@
+#pragma once
+// The callback registries plug-ins and the program's own modules hook into, with their fixed
+// number of lists: a list number outside a registry is refused (-1) and nothing is stored.
+// Every list starts empty and adds a procedure only once. Main thread only.
+#include <cstdint>
+#include <cstddef>
+
+// ---- Operation events (41 lists, 0 to 40, each with a switch that starts at 1) -------------
+constexpr int32_t kOpEventLists = 41;
+using OpEventProc = int32_t (*)(int32_t argument, int64_t data);
+
+bool AddEventCallback(int32_t event, OpEventProc proc);  // true when added
+void RemoveEventCallback(int32_t event, OpEventProc proc);
+int32_t CountEventCallbacks(int32_t event);
+// False (out untouched) when the event's switch is 0 or its list is empty; otherwise calls
+// every procedure in order (the list read afresh after each call) and stores the last
+// non-zero answer in out (0 when all answered 0).
+bool CallEventCallbacks(int32_t event, int32_t argument, int64_t data, int32_t* out = nullptr);
+void ClearEventCallbacks();
+// Events 2 to 4, 15 to 20, 22, 23 and 31 are the program's own: refused, as is a procedure
+// already listed. 0 when added.
+int32_t qv_SetOpEventCallBack(int32_t event, OpEventProc proc);
+int32_t qv_ClearOpEventCallBack(int32_t event, OpEventProc proc);  // 0
+void qvi_SetOpCallbackState(int32_t event, int32_t state);  // no switch beyond 40
+int32_t qvi_GetOpCallbackState(int32_t event);              // 0 for an event without a switch
+
+// The plug-in in-window-message-loop state; returns the previous one.
+int32_t qv_SetInWinMsgLoop(int32_t state);
+
+// ---- Selection change (4 lists) -----------------------------------------------------------
+using SelectionProc = void (*)(void* argument, int32_t index);
+int32_t qv_SetSelectionCallBack(int32_t kind, SelectionProc proc);
+int32_t qv_ClearSelectionCallBack(int32_t kind, SelectionProc proc);
+void CallSelectionCallbacks(int32_t kind, void* argument);
+
+// ---- Lists of plain procedures -------------------------------------------------------------
+// The procedures' own signatures belong to the subsystems that fire them; here they are kept
+// as opaque pointers.
+using PluginProc = void (*)();
+enum class PluginRegistry : int32_t {
+  kDraw,        // 10 lists
+  kDoItButton,  // 2
+  kGeometry,    // 2
+  kSolid,       // 4
+  kErrorHandling,  // 1
+  kMachineDefinition,  // 4
+  kDirtyOperation,     // 6
+  kPost,               // 13
+  kRender,             // 6
+  kZurData,            // 7
+  kCount,
+};
+int32_t PluginRegistryLists(PluginRegistry registry);
+int32_t AddPluginCallback(PluginRegistry registry, int32_t list, PluginProc proc);  // -1, 0
+int32_t RemovePluginCallback(PluginRegistry registry, int32_t list, PluginProc proc);
+int32_t CountPluginCallbacks(PluginRegistry registry, int32_t list);
+PluginProc GetPluginCallback(PluginRegistry registry, int32_t list, int32_t index);
+
+// ---- Coordinate-system events (7 lists of procedure and user value) ------------------------
+using CSEventProc = void (*)(int64_t userValue);
+int32_t qv_SetCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);  // pair once
+int32_t qv_ClearCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);
+int32_t CountCSCallbacks(int32_t list);
+
+// ---- API string lists (64 lists, 0 to 63) --------------------------------------------------
+constexpr int32_t kAPIStringLists = 64;
+int32_t qv_AddAPIStr(int32_t list, const char* text);
+int32_t qv_CountAPIStrs(int32_t list, int32_t* count);
+// Copies text `index` (at most size - 1 bytes and a zero byte); -1 past the end.
+int32_t qv_GetAPIStr(int32_t list, int32_t index, char* buffer, size_t size = 256);
+int32_t qv_InitAPIStrs(int32_t list);
+
+// ---- Named callbacks: one procedure per exact, case-sensitive name ------------------------
+using NamedCallbackProc = void (*)();
+// -1 for a null or empty name, -2 for a null callback, -3 when the name is taken (the first
+// callback stays); 0 when added.
+int32_t qv_AddNamedCallback(const char* name, NamedCallbackProc proc);
+// -1 for a null or empty name or one not registered, -2 for a null out pointer; 0 and *proc.
+int32_t qv_GetNamedCallback(const char* name, NamedCallbackProc* proc);
+// -1 for a null or empty name, -2 when not registered; 0 when removed.
+int32_t qv_RemoveNamedCallback(const char* name);
+
+// ---- Plug-in submenus: ids 6000 to 6999 ----------------------------------------------------
+int16_t PeekPlugInSubmenuId();
+int16_t TakePlugInSubmenuId();  // -1 once the range is used up
+
+// Back to the state at load: every list empty, every switch 1, submenu id 6000.
+void ResetPluginRegistries();

@@ -1,0 +1,156 @@
+#include "services/plugin_registries.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class PluginRegistriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetPluginRegistries(); }
+  void TearDown() override { ResetPluginRegistries(); }
+};
+
+std::vector<int32_t> gAnswers;
+size_t gNext = 0;
+std::vector<int32_t> gLoopStates;
+int32_t Answer(int32_t, int64_t) {
+  gLoopStates.push_back(qv_SetInWinMsgLoop(1));
+  return gAnswers[gNext++];
+}
+int32_t Zero(int32_t, int64_t) { return 0; }
+int32_t Seven(int32_t, int64_t) { return 7; }
+
+TEST_F(PluginRegistriesTest, OperationEventsReturnTheLastNonZeroAnswerAndObeyTheirSwitch) {
+  for (int32_t e = 0; e < kOpEventLists; ++e) EXPECT_EQ(qvi_GetOpCallbackState(e), 1) << e;
+  EXPECT_EQ(qvi_GetOpCallbackState(41), 0);  // no switch
+
+  int32_t out = -5;
+  EXPECT_FALSE(CallEventCallbacks(40, 0, 0, &out));  // empty list
+  EXPECT_EQ(out, -5);
+  ASSERT_EQ(qv_SetOpEventCallBack(40, Answer), 0);
+  ASSERT_EQ(qv_SetOpEventCallBack(40, Seven), 0);
+  ASSERT_EQ(qv_SetOpEventCallBack(40, Zero), 0);
+  gAnswers = {0, 0};
+  gNext = 0;
+  gLoopStates.clear();
+  EXPECT_TRUE(CallEventCallbacks(40, 1, 2, &out));
+  EXPECT_EQ(out, 7);
+  EXPECT_EQ(gLoopStates, (std::vector<int32_t>{1}));  // called inside the message-loop state
+  EXPECT_EQ(qv_SetInWinMsgLoop(0), 0);                // and restored afterwards
+
+  qvi_SetOpCallbackState(40, 0);
+  out = -5;
+  EXPECT_FALSE(CallEventCallbacks(40, 1, 2, &out));
+  EXPECT_EQ(out, -5);
+  EXPECT_EQ(gNext, 1u);
+}
+
+TEST_F(PluginRegistriesTest, ProgramOwnEventsAndRepeatsAreRefused) {
+  struct Case {
+    int32_t event;
+    int32_t result;
+  };
+  const Case cases[] = {{0, 0}, {1, 0},  {2, -1},  {4, -1},  {5, 0},  {15, -1}, {20, -1},
+                        {21, 0}, {22, -1}, {23, -1}, {31, -1}, {40, 0}, {41, -1}, {-1, -1}};
+  for (const Case& c : cases) EXPECT_EQ(qv_SetOpEventCallBack(c.event, Zero), c.result) << c.event;
+  EXPECT_EQ(qv_SetOpEventCallBack(0, Zero), -1);  // already there
+  EXPECT_EQ(CountEventCallbacks(0), 1);
+  // The program's own listeners may use every event.
+  EXPECT_TRUE(AddEventCallback(3, Zero));
+  EXPECT_FALSE(AddEventCallback(3, Zero));
+}
+
+TEST_F(PluginRegistriesTest, RegistriesHaveTheirFixedNumberOfLists) {
+  struct Case {
+    PluginRegistry registry;
+    int32_t lists;
+  };
+  const Case cases[] = {
+      {PluginRegistry::kDraw, 10},           {PluginRegistry::kDoItButton, 2},
+      {PluginRegistry::kGeometry, 2},        {PluginRegistry::kSolid, 4},
+      {PluginRegistry::kErrorHandling, 1},   {PluginRegistry::kMachineDefinition, 4},
+      {PluginRegistry::kDirtyOperation, 6},  {PluginRegistry::kPost, 13},
+      {PluginRegistry::kRender, 6},          {PluginRegistry::kZurData, 7},
+  };
+  auto proc = reinterpret_cast<PluginProc>(&Zero);
+  for (const Case& c : cases) {
+    EXPECT_EQ(AddPluginCallback(c.registry, c.lists - 1, proc), 0);
+    EXPECT_EQ(AddPluginCallback(c.registry, c.lists - 1, proc), 0);
+    EXPECT_EQ(CountPluginCallbacks(c.registry, c.lists - 1), 1);
+    EXPECT_EQ(AddPluginCallback(c.registry, c.lists, proc), -1);
+    EXPECT_EQ(RemovePluginCallback(c.registry, c.lists - 1, proc), 0);
+    EXPECT_EQ(CountPluginCallbacks(c.registry, c.lists - 1), 0);
+  }
+
+  EXPECT_EQ(qv_SetSelectionCallBack(4, [](void*, int32_t) {}), -1);
+  EXPECT_EQ(qv_SetCSCallBack(7, [](int64_t) {}, 0), -1);
+  auto cs = [](int64_t) {};
+  EXPECT_EQ(qv_SetCSCallBack(6, cs, 1), 0);
+  EXPECT_EQ(qv_SetCSCallBack(6, cs, 2), 0);  // another user value: another pair
+  EXPECT_EQ(qv_SetCSCallBack(6, cs, 1), 0);
+  EXPECT_EQ(CountCSCallbacks(6), 2);
+}
+
+TEST_F(PluginRegistriesTest, SelectionCallbacksReceiveTheirIndex) {
+  static std::vector<int32_t> seen;
+  seen.clear();
+  auto a = [](void*, int32_t i) { seen.push_back(10 + i); };
+  auto b = [](void*, int32_t i) { seen.push_back(20 + i); };
+  qv_SetSelectionCallBack(0, a);
+  qv_SetSelectionCallBack(0, b);
+  qv_SetSelectionCallBack(0, a);
+  CallSelectionCallbacks(0, nullptr);
+  EXPECT_EQ(seen, (std::vector<int32_t>{10, 21}));
+}
+
+TEST_F(PluginRegistriesTest, SixtyFourApiStringListsAndSubmenuIdsFrom6000) {
+  EXPECT_EQ(qv_AddAPIStr(63, "last list"), 0);
+  EXPECT_EQ(qv_AddAPIStr(64, "none"), -1);
+  int32_t count = -1;
+  EXPECT_EQ(qv_CountAPIStrs(63, &count), 0);
+  EXPECT_EQ(count, 1);
+  char text[8];
+  EXPECT_EQ(qv_GetAPIStr(63, 0, text, sizeof text), 0);
+  EXPECT_STREQ(text, "last li");  // cut to the room given
+  EXPECT_EQ(qv_GetAPIStr(63, 1, text, sizeof text), -1);
+  EXPECT_EQ(qv_InitAPIStrs(63), 0);
+  EXPECT_EQ(qv_CountAPIStrs(63, &count), 0);
+  EXPECT_EQ(count, 0);
+
+  EXPECT_EQ(PeekPlugInSubmenuId(), 6000);
+  EXPECT_EQ(TakePlugInSubmenuId(), 6000);
+  for (int i = 6001; i <= 6999; ++i) ASSERT_EQ(TakePlugInSubmenuId(), i);
+  EXPECT_EQ(TakePlugInSubmenuId(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+void NamedA() {}
+void NamedB() {}
+
+TEST_F(PluginRegistriesTest, NamedCallbacksAreExactAndKeepTheFirstRegistration) {
+  EXPECT_EQ(qv_AddNamedCallback("DoXSLT", NamedA), 0);
+  EXPECT_EQ(qv_AddNamedCallback("DoXSLT", NamedB), -3);
+  NamedCallbackProc found = nullptr;
+  EXPECT_EQ(qv_GetNamedCallback("DoXSLT", &found), 0);
+  EXPECT_EQ(found, NamedA);
+  struct Case {
+    const char* name;
+    int32_t get;
+  };
+  const Case cases[] = {{"doxslt", -1}, {"DoXSL", -1}, {"DoXSLTx", -1}, {"", -1}, {nullptr, -1}};
+  for (const Case& c : cases) EXPECT_EQ(qv_GetNamedCallback(c.name, &found), c.get);
+  EXPECT_EQ(qv_GetNamedCallback("DoXSLT", nullptr), -2);
+  EXPECT_EQ(qv_AddNamedCallback("x", nullptr), -2);
+  EXPECT_EQ(qv_AddNamedCallback("", NamedA), -1);
+  EXPECT_EQ(qv_RemoveNamedCallback("DOXSLT"), -2);
+  EXPECT_EQ(qv_RemoveNamedCallback("DoXSLT"), 0);
+  EXPECT_EQ(qv_RemoveNamedCallback("DoXSLT"), -2);
+  EXPECT_EQ(qv_RemoveNamedCallback(""), -1);
+}
+
+}  // namespace
