@@ -10,6 +10,8 @@
 #include "pathdata/curve_trim.h"
 
 #include <algorithm>
+#include <cmath>
+#include "geometry/joins.h"
 
 void InstallCurveStoreHooks() {
   CurveSplineHooks hooks;
@@ -158,4 +160,91 @@ bool TransformStoredCurve(int16_t wg, int32_t slot, int16_t cs, const trMatrix& 
     c.z = p.z;
   }
   return OverwriteCurveData(wg, slot, s);
+}
+
+namespace {
+
+// The new curve takes the old entity's joins; its points are re-pointed before the old entity
+// goes, so deleting it breaks nothing.
+bool ReplaceByCurve(GeoRef& ref, const Geom::Spline& spline, double t1, uint8_t joined,
+                    uint8_t selected, int16_t cs, const GeoRef& j1, const GeoRef& j2) {
+  const int16_t wg = GetCurWG();
+  trCurve rec{};
+  rec.joined = joined;
+  rec.selected = selected;
+  rec.cs = cs;
+  rec.join1 = j1;
+  rec.join2 = j2;
+  rec.status = kGeoLive;
+  rec.dataOffset = 0;
+  rec.attr = kAttrCut;
+  rec.colour = 0;
+  rec.attrSet = -1;
+  rec.t0 = 0;
+  rec.t1 = t1;
+  const int32_t slot = AddCurveToWG(wg, rec);
+  if (slot == 0) return false;
+  if (!StoreCurveSpline(wg, slot, spline)) {
+    ReadCurveRec(wg, slot, rec);
+    rec.status = kGeoFree;
+    WriteCurveRec(wg, slot, rec);
+    NextFreeCurveSlot(wg, 1);
+    return false;
+  }
+  const GeoRef curve = MakeGeoRef(slot, kGeoCurve);
+  for (const GeoRef& p : {j1, j2}) {
+    if (p.type != kGeoPoint || !IsValidGeo(p)) continue;
+    for (int32_t end = 1; end <= 2; ++end)
+      if (GetGeoConnect(p, end) == ref) SetGeoConnect(p, curve, end);
+  }
+  MarkGeoDeleted(ref);
+  ref = curve;
+  return true;
+}
+
+}  // namespace
+
+bool CircleToCurve(GeoRef& ref) {
+  trCircle c;
+  if (ref.type != kGeoCircle || !IsValidGeo(ref) || !GetCircleRecord(ref.slot, false, c)) return false;
+  const int16_t own = c.cs;
+  const uint8_t joined = c.joined, selected = c.selected;
+  const GeoRef j1 = c.join1, j2 = c.join2;
+  if (!GetCircleInCS(ref.slot, own, c)) return false;
+  trCircleGeo arc;
+  arc.start = {c.start[0], c.start[1], c.start[2]};
+  arc.end = {c.end[0], c.end[1], c.end[2]};
+  arc.radius = c.radius;
+  arc.centre = {c.centre[0], c.centre[1], c.centre[2]};
+  arc.direction = int32_t(c.dir);
+  double t1 = 1;
+  if (!joined) {
+    arc.start = {arc.centre.x + arc.radius, arc.centre.y, arc.centre.z};
+    arc.end = arc.start;
+  } else if (std::fabs(arc.start.z - arc.end.z) <= xAccuracy) {
+    const double a0 = std::atan2(arc.start.y - arc.centre.y, arc.start.x - arc.centre.x);
+    const double a1 = std::atan2(arc.end.y - arc.centre.y, arc.end.x - arc.centre.x);
+    double sweep = arc.direction == 1 ? a1 - a0 : a0 - a1;
+    while (sweep <= 0) sweep += 2 * M_PI;
+    while (sweep > 2 * M_PI) sweep -= 2 * M_PI;
+    t1 = sweep / (2 * M_PI);
+    arc.end = arc.start;  // the whole circle from the arc's start
+  }
+  Geom::Spline spline;
+  ArcToCubicSpline(arc, spline, false);
+  if (spline.c_count() < 2) return false;
+  if (arc.start == arc.end) spline.set_closed(true);
+  return ReplaceByCurve(ref, spline, t1, joined, selected, own, j1, j2);
+}
+
+bool LineToCurve(GeoRef& ref) {
+  trLine l;
+  if (ref.type != kGeoLine || !IsValidGeo(ref) || !GetLineRecord(ref.slot, false, l)) return false;
+  const int16_t own = l.cs;
+  const uint8_t joined = l.joined, selected = l.selected;
+  const GeoRef j1 = l.join1, j2 = l.join2;
+  if (!GetLineInCS(ref.slot, own, true, l)) return false;
+  Geom::Spline spline;
+  LineSpline({l.start[0], l.start[1], l.start[2]}, {l.end[0], l.end[1], l.end[2]}, spline);
+  return ReplaceByCurve(ref, spline, 1, joined, selected, own, j1, j2);
 }

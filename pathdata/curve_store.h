@@ -23,6 +23,14 @@ Geom::Spline& GetCurveSpline(int16_t wg, int32_t slot, Geom::Spline& out, int16_
 // Any other kind leaves the spline empty.
 Geom::Spline& GetGeoAsSpline(const GeoRef& ref, int16_t cs, bool full, Geom::Spline& out);
 
+// Replace a circle or line entity of the current workgroup by an equal curve entity: the points
+// joined to it now join the curve, the old entity is deleted and ref names the curve. A joined
+// arc whose ends lie at one z becomes the whole circle from the arc's start with the range
+// [0, arc length / circumference]; otherwise the curve is the arc (or line) with range [0, 1].
+// False, nothing changed, when ref is not a valid entity of that kind.
+bool CircleToCurve(GeoRef& ref);
+bool LineToCurve(GeoRef& ref);
+
 int32_t CreateCurve(int16_t wg, const Geom::Spline& spline);
 bool StoreCurveSpline(int16_t wg, int32_t slot, const Geom::Spline& spline);
 bool ReplaceCurveSpline(int16_t wg, int32_t slot, const Geom::Spline& spline);

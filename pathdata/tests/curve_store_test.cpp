@@ -276,3 +276,67 @@ TEST_F(GeoSplines, AClosedCurveIsReseatedAtItsFirstJoinedPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+class ToCurve : public CurveStore {};
+
+TEST_F(ToCurve, AJoinedArcBecomesTheWholeCircleWithItsPortion) {
+  trCircle c{};
+  c.radius = 1;
+  c.dir = 1;
+  GeoRef arc = MakeGeoRef(CreateCircle(wg_, c, false), kGeoCircle);
+  const GeoRef a = Point(1, 0), b = Point(0, 1);
+  JoinEntityToPoint(a, arc, false);
+  JoinEntityToPoint(b, arc, false);
+  SetPointRefs(a, arc);
+  SetPointRefs(b, arc);
+  const GeoRef old = arc;
+  ASSERT_TRUE(CircleToCurve(arc));
+  EXPECT_EQ(arc.type, kGeoCurve);
+  EXPECT_EQ(GetGeoStatus(wg_, old), kGeoFree);
+  EXPECT_EQ(GetGeoConnect(a, 1), arc);
+  EXPECT_EQ(GetGeoConnect(b, 2), arc);
+  double t0, t1;
+  ASSERT_TRUE(GetCurveParamRange(wg_, arc.slot, &t0, &t1));
+  EXPECT_EQ(t0, 0);
+  EXPECT_NEAR(t1, 0.25, 1e-12);
+  EXPECT_TRUE(IsCurveClosed(wg_, arc.slot));
+  Geom::Spline s;
+  GetCurveSpline(wg_, arc.slot, s, 0, true);
+  ExpectNear(s.sp(), {1, 0, 0});
+  ExpectNear(s.ep(), {0, 1, 0});
+  TPt3d mid;
+  ASSERT_TRUE(s.try_eval(0.5, mid));
+  EXPECT_NEAR(std::hypot(mid.x, mid.y), 1, 1e-3);
+  EXPECT_GT(mid.x, 0.5);
+}
+
+TEST_F(ToCurve, UnjoinedCircleAndLine) {
+  trCircle c{};
+  c.centre[1] = 3;
+  c.radius = 2;
+  c.dir = 1;
+  GeoRef circle = MakeGeoRef(CreateCircle(wg_, c, false), kGeoCircle);
+  ASSERT_TRUE(CircleToCurve(circle));
+  double t0, t1;
+  ASSERT_TRUE(GetCurveParamRange(wg_, circle.slot, &t0, &t1));
+  EXPECT_EQ(t1, 1);
+  EXPECT_TRUE(IsCurveClosed(wg_, circle.slot));
+  double p[3];
+  ASSERT_TRUE(CurvePointAt(wg_, circle.slot, 0, 0, p));
+  EXPECT_NEAR(p[0], 2, 1e-12);
+  EXPECT_NEAR(p[1], 3, 1e-12);
+
+  trLine l{};
+  l.end[0] = 5;
+  for (GeoRef& r : l.cref) r = kNoGeoRef;
+  GeoRef line = MakeGeoRef(CreateLine(wg_, l, false, false), kGeoLine);
+  ASSERT_TRUE(LineToCurve(line));
+  ASSERT_TRUE(CurvePointAt(wg_, line.slot, 1, 0, p));
+  EXPECT_NEAR(p[0], 5, 1e-12);
+  GeoRef point = MakeGeoRef(1, kGeoPoint);
+  EXPECT_FALSE(LineToCurve(point));
+}
+
+}  // namespace
