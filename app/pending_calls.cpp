@@ -5,6 +5,7 @@
 #include "document/operations.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
+#include "pathdata/curve_store.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/log.h"
@@ -65,6 +66,7 @@ int32_t qv_OpenPart(const char* path) {
   SetPartIoHooks(io);
   InstallPartPreviewBlocks();
   InstallOpAccessHooks();
+  InstallCurveStoreHooks();
   // One part at a time: the open part is closed first.
   if (rPart.open) ClosePart(true, false);
   trPart part{};
