@@ -94,12 +94,12 @@ TEST_F(PathRegionTest, BoxShapeRunsByItsOrientationFromTheMinimumCorner) {
     ASSERT_EQ(s.last - s.first + 1, 4);
     CFeature f;
     ASSERT_TRUE(r.path()->get(s.first, f));
-    EXPECT_EQ(f.type, kFeatLine);
+    EXPECT_EQ(int32_t(f.type), kFeatLine);
     EXPECT_EQ(f.start(), (TPt3d{1, 2, 2.5}));
     // Orientation 1 goes along +x first, 0 along +y first.
     EXPECT_EQ(f.end(), c.orientation == 1 ? (TPt3d{4, 2, 2.5}) : (TPt3d{1, 6, 2.5}));
     EXPECT_EQ(f.nibble(0), c.mark);
-    EXPECT_EQ(f.u.std_feat.corner, 2);
+    EXPECT_EQ(int32_t(f.u.std_feat.corner), 2);
     ASSERT_TRUE(r.path()->get(s.last, f));
     EXPECT_EQ(f.end(), (TPt3d{1, 2, 2.5}));
     EXPECT_EQ(ShapeOrientation(r, 0), c.orientation) << c.direction << c.same;
@@ -346,11 +346,15 @@ TEST_F(PathRegionTest, InvertOfARegionWithAnIslandKeepsNestingOrder) {
   AddSquare(r, 3, 3, 7, 7, false, false);
   ASSERT_TRUE(r.invert(nullptr, 0));
   ASSERT_EQ(r.shape_count(), 3);
-  const std::vector<double> widths = {20000, 10, 4};
+  // Shapes are taken in index order by even depth, each outer one followed by its islands:
+  // the old island (depth 2) comes first, then the frame with the old outer loop inside it.
+  const std::vector<double> widths = {4, 20000, 10};
+  const std::vector<bool> outer = {true, true, false};
   for (int32_t i = 0; i < 3; ++i) {
     const CBox3d b = r.shapes()[size_t(i)].bbox(r.path());
     EXPECT_NEAR(b.max.x - b.min.x, widths[size_t(i)], 1e-9);
-    EXPECT_EQ(bool(r.shapes()[size_t(i)].outer), i != 1);
+    EXPECT_EQ(bool(r.shapes()[size_t(i)].outer), outer[size_t(i)]);
+    EXPECT_EQ(ShapeOrientation(r, i), outer[size_t(i)] ? r.direction() : int32_t(r.direction() != 1));
   }
   EXPECT_TRUE(r.contains_point({5, 5, 0}, nullptr));
   EXPECT_FALSE(r.contains_point({1, 1, 0}, nullptr));
@@ -407,7 +411,7 @@ TEST_F(PathRegionTest, ShapeReadersReadOneShape) {
   EXPECT_EQ(dynamic_cast<CShapeIDReader*>(c.get()), nullptr);
   EXPECT_EQ(c->index(), 6);
 
-  EXPECT_TRUE(ShapeID{&r, 0} < (ShapeID{&r, 1}));
+  EXPECT_TRUE((ShapeID{&r, 0} < ShapeID{&r, 1}));
   EXPECT_FALSE(ShapeID{}.valid());
 }
 
@@ -422,9 +426,9 @@ TEST_F(PathRegionTest, MarkAllSetsOnlyTheMoveClass) {
   r.mark_all();
   for (int32_t i = 0; i < 4; ++i) {
     ASSERT_TRUE(r.path()->get(i, f));
-    EXPECT_EQ(f.u.std_feat.attr, 1);
-    EXPECT_EQ(f.u.std_feat.attr_kind, 11);
-    EXPECT_EQ(f.u.std_feat.generated, 0);
+    EXPECT_EQ(int32_t(f.u.std_feat.attr), 1);
+    EXPECT_EQ(int32_t(f.u.std_feat.attr_kind), 11);
+    EXPECT_EQ(int32_t(f.u.std_feat.generated), 0);
   }
 }
 
