@@ -83,16 +83,17 @@ void CPathShape::update_closed(CPath* path) {
 
 // ---------------------------------------------------------------- shape readers
 
+namespace {
+// A reader's range for a shape; an empty shape gets a range that reads nothing (a negative last
+// would mean "to the path's end").
+int32_t ReaderFirst(const CPathShape& s) { return s.last < s.first ? 1 : s.first; }
+int32_t ReaderLast(const CPathShape& s) { return s.last < s.first ? 0 : s.last; }
+}  // namespace
+
 CPathShapeReader::CPathShapeReader(CPathRgn& region, int32_t shape)
-    : CPathReader(region.get_path(), region.shapes()[size_t(shape)].first,
-                  region.shapes()[size_t(shape)].last),
-      shape_(&region.shapes()[size_t(shape)]) {
-  // An empty shape (last = first - 1) must read as empty, not as "to the end".
-  if (shape_->last < shape_->first) {
-    for (reset(); !at_end(); next()) {
-    }
-  }
-}
+    : CPathReader(region.get_path(), ReaderFirst(region.shapes()[size_t(shape)]),
+                  ReaderLast(region.shapes()[size_t(shape)])),
+      shape_(&region.shapes()[size_t(shape)]) {}
 
 bool CPathShapeReader::bbox_2d(CBox3d& box) {
   box = shape_->bbox(path());

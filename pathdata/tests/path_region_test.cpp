@@ -412,6 +412,16 @@ TEST_F(PathRegionTest, ShapeReadersReadOneShape) {
   EXPECT_EQ(c->index(), 6);
 
   EXPECT_TRUE((ShapeID{&r, 0} < ShapeID{&r, 1}));
+
+  // A loop still being built (no element yet) reads as empty, even at the path's start.
+  CPathRgn fresh(1, 0);
+  fresh.begin_shape(true, true);
+  CPathShapeReader empty(fresh, 0);
+  empty.reset();
+  EXPECT_TRUE(empty.at_end());
+  fresh.add(Line({0, 0, 0}, {1, 0, 0}));
+  EXPECT_TRUE(fresh.end_shape());
+  EXPECT_EQ(fresh.shapes()[0].last, 0);
   EXPECT_FALSE(ShapeID{}.valid());
 }
 
@@ -583,6 +593,39 @@ TEST_F(PathRegionTest, MergeJoinsLevelsWithinTheTolerance) {
   EXPECT_EQ(f.start().z, 7);
   CloseRgnPath(&a);
   CloseRgnPath(&b);
+}
+
+TEST_F(PathRegionTest, AssignCopiesAndSwapNeedsTwoWritableContainers) {
+  CRgnContainer *a = nullptr, *b = nullptr, *ro = nullptr;
+  OpenRgnPath(&a, 2, -1, 1, true);
+  OpenRgnPath(&b, 2, -1, 1, true);
+  OpenRgnPath(&ro, 0, 20, 0, false);
+  CPathRgn r(0, 4);
+  AddSquare(r, 0, 0, 1, 1, false, true);
+  RgnContainerAdd(a, r);
+  CPathRgn none(1, 2);
+  EXPECT_EQ(RgnContainerAdd(a, none), nullptr);  // a region without loops adds nothing
+  EXPECT_EQ(RgnContainerCount(a), 1);
+
+  RgnContainerAssign(&b, a);
+  ASSERT_EQ(RgnContainerCount(b), 1);
+  EXPECT_EQ(b->regions[0]->direction(), 0);
+  EXPECT_EQ(b->path.count(), 4);
+  EXPECT_NE(&b->path, &a->path);
+
+  CRgnContainer* const before = ro;
+  EXPECT_FALSE(RgnContainerSwap(&a, &ro));
+  EXPECT_EQ(ro, before);
+  CRgnContainer* const wasA = a;
+  EXPECT_TRUE(RgnContainerSwap(&a, &b));
+  EXPECT_EQ(b, wasA);
+
+  RgnContainerClear(a);
+  EXPECT_TRUE(RgnContainerIsEmpty(a));
+  EXPECT_EQ(a->path.count(), 0);
+  CloseRgnPath(&a);
+  CloseRgnPath(&b);
+  CloseRgnPath(&ro);
 }
 
 }  // namespace
