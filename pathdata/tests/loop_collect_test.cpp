@@ -185,3 +185,20 @@ TEST_F(LoopCollect, ArcProbe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoopCollectTol, ToleranceForOneCallOnly) {
+  XAccuracyScope outer(0.001);
+  VecLoop loop(Square(0, 0, 2));
+  FeaturePair pair;
+  pair.set_line_probe({2.005, -1, 0}, {2.005, 3, 0});  // passes 0.005 beside the right edge
+  CollectLoopIntersections(loop, nullptr, pair);
+  EXPECT_TRUE(pair.hits.empty());
+  CollectLoopIntersectionsTol(loop, nullptr, pair, nullptr, 0.01);  // now it runs along it
+  ASSERT_EQ(pair.hits.size(), 1u);
+  EXPECT_EQ(+pair.hits[0].overlap, 1);
+  EXPECT_EQ(xAccuracy, 0.001);
+}
+
+}  // namespace
