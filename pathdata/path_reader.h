@@ -9,6 +9,8 @@
 
 class CFeature;
 class CPath;
+struct FeaturePair;
+struct LoopCursor;
 
 class CLoopReader {
  public:
@@ -23,6 +25,21 @@ class CLoopReader {
   virtual bool bbox_2d(CBox3d& box);
   virtual bool random() { return false; }
   virtual CLoopReader* clone() = 0;  // the caller owns the copy
+
+  // ---- Loop tests (pathdata/loop_tests.cpp); each leaves the position undefined ----
+  // Direction: 1 counter-clockwise, 0 clockwise. False (direction untouched) when no element
+  // gave a usable ray.
+  bool find_direction(int& direction);
+  bool is_clockwise(int& direction) { return find_direction(direction); }  // same answer, 1 = ccw
+  // True when this loop lies inside other. direction: this loop's, 0, 1 or 2 (unknown).
+  bool is_inside(CLoopReader& other, int direction, bool* undecided = nullptr);
+  bool is_inside(CLoopReader& other, const CBox3d* box, const CBox3d* other_box, int direction,
+                 bool* undecided = nullptr);
+  // True when the two loops cross or touch.
+  bool meets_loop(CLoopReader& other);
+  bool meets_loop(CLoopReader& other, const CBox3d* box, const CBox3d* other_box);
+  // Hits of pair's probe with this loop, the loop's XY box as the pre-test.
+  void collect_intersections(FeaturePair& pair, void (*callback)(LoopCursor&, FeaturePair&) = nullptr);
 };
 
 class CRandomReader : public CLoopReader {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "pathdata/loop_interrupt.h"
 #include "pathdata/path_reader.h"
 #include "pathdata/path_writer.h"
 #include "platform/vecmat.h"
@@ -55,17 +56,6 @@ class CPathShapeReader : public CPathReader {
   CPathShape* shape_;
 };
 
-// Names one shape of a region; does not own the region. Ordered by region address, then index.
-struct ShapeID {
-  CPathRgn* region = nullptr;
-  int32_t shape = -1;
-  bool valid() const { return region != nullptr && shape >= 0; }
-  bool operator<(const ShapeID& o) const {
-    if (region != o.region) return std::less<CPathRgn*>()(region, o.region);
-    return shape < o.shape;
-  }
-  bool operator==(const ShapeID& o) const { return region == o.region && shape == o.shape; }
-};
 
 // A shape reader built from a shape id; its clone is a plain CPathShapeReader.
 class CShapeIDReader : public CPathShapeReader {
@@ -74,12 +64,6 @@ class CShapeIDReader : public CPathShapeReader {
   ~CShapeIDReader() override = default;
 };
 
-// Long loops ask this whether the user wants to stop.
-class CInterrupter {
- public:
-  virtual ~CInterrupter() = default;
-  virtual bool IsInterrupted() = 0;
-};
 
 // One entry of a nesting order: the shape, its nesting depth and its orientation (2 unknown).
 struct ShapeNestRec {

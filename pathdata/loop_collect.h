@@ -1,0 +1,101 @@
+#pragma once
+// Loop intersection collector: one probe (a line, an arc, or any motion element) against every
+// element of a loop, hits sorted by distance along the probe. Only the XY plane is looked at; z is
+// carried along the probe.
+//
+// Elements without an exact line or arc form (splines, cubics, spirals, 3-D arcs, tool-axis moves,
+// curve spans) are cut into chords within 10 x xAccuracy of the curve for the duration of a call.
+// A hit on a chord keeps the index of its source element, and the joints between chords are not
+// vertices (place 0), so such loops take part in every ray test like lines and arcs do.
+#include <cstdint>
+#include <vector>
+
+#include "pathdata/feature.h"
+#include "platform/vecmat.h"
+
+class CLoopReader;
+
+#pragma pack(push, 1)
+struct LoopHit {
+  double point[3];
+  double distance;       // along the probe from its start; 0 for hits at the start
+  int32_t probe_index;   // feature index on the probing loop (loop-to-loop intersection only)
+  int32_t reserved[2];
+  int32_t index;         // loop element that holds the hit
+  int32_t probe_place;   // 0 inside, 2 at the probe's start, 3 at its end
+  int32_t place;         // 0 inside, 2 at the element's start vertex, 3 end of an open loop
+  uint8_t overlap;       // an end of a stretch where probe and loop run together
+  uint8_t tangent;       // from a tangent touch
+
+  TPt3d pt() const { return {point[0], point[1], point[2]}; }
+};
+static_assert(sizeof(LoopHit) == 58);
+
+struct PendingHit {
+  uint8_t valid;
+  uint8_t marker;
+  uint8_t side;
+  LoopHit hit;
+};
+static_assert(sizeof(PendingHit) == 61);
+#pragma pack(pop)
+
+// Position of a collection: the loop, whether it is closed, its first and last indices (random
+// readers only; -1 otherwise).
+struct LoopCursor {
+  CLoopReader* loop = nullptr;
+  bool closed = true;
+  int32_t first = -1;
+  int32_t last = -1;
+};
+
+struct FeaturePair;
+using LoopHitCallback = void (*)(LoopCursor& cursor, FeaturePair& pair);
+
+// The collector. The caller owns it and may reuse it; carried survives between collections so a
+// chain of probes (the elements of another loop) hands the hit at one probe's end to the next.
+struct FeaturePair {
+  FeaturePair();
+
+  CFeature probe;
+  int32_t mode = 2;
+  uint8_t helical_z = 0;
+  uint8_t callback_flag = 1;
+  uint8_t record_overlap_start = 0;
+  uint8_t record_overlap_end = 0;
+  uint8_t commit_last_vertex = 0;
+  PendingHit carried{};
+  PendingHit vertex{};
+  uint8_t saved_valid = 0;
+  LoopHit saved{};
+  uint8_t overlap_seen = 0;
+  std::vector<LoopHit> hits;
+  uint8_t start_on_loop = 0;
+  CFeature feature;
+  PendingHit end_hit{};
+  PendingHit next_vertex{};
+
+  // A fresh ray: forgets the carried start hit and the saved hit.
+  void clear_carried() {
+    carried.valid = carried.marker = 0;
+    saved_valid = 0;
+  }
+  // The probe becomes a LINE from start to end.
+  void set_line_probe(const TPt3d& start, const TPt3d& end);
+};
+
+// Clears hits and collects. box: the loop's XY box, or null for no box pre-test.
+void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
+                              LoopHitCallback callback = nullptr);
+// The same with xAccuracy set to tolerance for the call (restored on every path).
+void CollectLoopIntersectionsTol(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
+                                 LoopHitCallback callback, double tolerance);
+
+// Point and unit-free tangent of any motion element at t (splines and other curve kinds through
+// their element forms). False for a point element or a missing curve.
+bool LoopElementEval(const CFeature& f, double t, TPt3d* point, TPt3d* tangent);
+// Motion kinds the loop tests look at.
+bool IsLoopMotionKind(int32_t type);
+// Plan box of every motion element the tests look at, curves by their chords (whole circles for
+// arcs, so the box may be larger than the loop, never smaller). False for a loop without one.
+bool LoopPlanBox(CLoopReader& loop, CBox3d& box);

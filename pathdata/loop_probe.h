@@ -1,0 +1,9 @@
+#pragma once
+// Whether a probe's start lies inside the loop it is being cut against.
+#include "pathdata/loop_collect.h"
+
+// True when the start of pair's probe lies inside the cursor's loop, combined with the running
+// state in pair.callback_flag (a clear state inverts the answer). A line from the probe's start
+// along the probe's chord (an arc probe that closes on itself: towards its centre) is counted
+// against a clone of the loop; hits at the line's start count as leading hits.
+bool ProbeStartInside(LoopCursor& cursor, FeaturePair& pair);
