@@ -46,8 +46,14 @@ int32_t BalloonHelpRequestHook(int32_t kind, EventRecord* event) {
     }
     r->anchor = anchor;
   }
-  if (text && gHooks.getHelpItemText)
-    gHooks.getHelpItemText(r->window, int16_t(r->item), r->helpText, &r->placement, &r->anchor);
+  if (text && gHooks.getHelpItemText) {
+    // The record is packed: its fields go out through aligned copies.
+    int32_t placement = r->placement;
+    Point anchor = r->anchor;
+    gHooks.getHelpItemText(r->window, int16_t(r->item), r->helpText, &placement, &anchor);
+    r->placement = placement;
+    r->anchor = anchor;
+  }
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "app/window_table.h"
 
+#include "geometry/param_geo_context.h"
+
 #include <array>
 #include <initializer_list>
 
@@ -99,7 +101,10 @@ void RunTearDownSteps(int16_t n) {
       break;
     case 69: CloseWindowByNumber(77); break;
     case 70: gLatheThreadDlgFlag = 0; break;
-    case 96: ReleaseConstructionSubTool(0); break;
+    case 96:
+      ForEachParamGeoContext(-1, [](ParamGeoContext& c) { c.SetActive(false); });
+      ReleaseConstructionSubTool(0);
+      break;
     case 97: ReleaseConstructionSubTool(2); break;
     case 98: ReleaseConstructionSubTool(3); break;
     case 103: ReleaseConstructionSubTool(1); break;

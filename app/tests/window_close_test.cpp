@@ -1,5 +1,6 @@
 #include "app/window_table.h"
 #include "app/load_time_hooks.h"
+#include "geometry/param_geo_context.h"
 #include "platform/windows.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,16 @@ TEST_F(WindowCloseTest, ConstructionDialogsReleaseTheirSubToolOnlyInToolKindFour
   }
 }
 
+TEST_F(WindowCloseTest, ClosingWindow96SwitchesEveryParameterContextOff) {
+  ParamGeoContext other(3, "other");
+  other.SetActive(true);
+  TheEngravingContext().SetActive(true);
+  MakeWindow(96);
+  CloseWindowByNumber(96);
+  EXPECT_FALSE(other.active());
+  EXPECT_FALSE(TheEngravingContext().active());
+}
+
 TEST_F(WindowCloseTest, ToolKindAndFlagsAreReset) {
   gPaletteToolKind = 3;
   MakeWindow(45);
@@ -403,21 +414,21 @@ TEST(LoadTimeObjects, BalloonRequestsFillWhatTheirFlagsAsk) {
   e.message = reinterpret_cast<intptr_t>(&r);
   r.flags = 0;
   BalloonHelpRequestHook(8, &e);
-  EXPECT_EQ(r.item, 2);
-  EXPECT_EQ(r.placement, 99);
-  EXPECT_EQ(r.anchor.v, 0);
+  EXPECT_EQ(int32_t{r.item}, 2);
+  EXPECT_EQ(int32_t{r.placement}, 99);
+  EXPECT_EQ(int16_t{r.anchor.v}, 0);
 
   r.flags = 2;  // text only: for the item already in the record
   BalloonHelpRequestHook(8, &e);
-  EXPECT_EQ(r.item, 2);
-  EXPECT_EQ(r.anchor.v, 20);
-  EXPECT_EQ(r.helpText[1], 'c');
-  EXPECT_EQ(r.placement, 7);
+  EXPECT_EQ(int32_t{r.item}, 2);
+  EXPECT_EQ(int16_t{r.anchor.v}, 20);
+  EXPECT_EQ(int{r.helpText[1]}, int{'c'});
+  EXPECT_EQ(int32_t{r.placement}, 7);
 
   r.flags = 1;
   BalloonHelpRequestHook(8, &e);
-  EXPECT_EQ(r.item, -3);
-  EXPECT_EQ(r.nativeId, 42);
+  EXPECT_EQ(int32_t{r.item}, -3);
+  EXPECT_EQ(int16_t{r.nativeId}, 42);
   EXPECT_EQ(BalloonHelpRequestHook(3, &e), 0);
   SetBalloonHelpHooks({});
 }
