@@ -1,3 +1,4 @@
+#include "app/tests/app_test_support.h"
 #include "app/window_table.h"
 #include "app/load_time_hooks.h"
 #include "geometry/param_geo_context.h"
@@ -64,9 +65,11 @@ void CloseDialogReopening(int16_t w) {
   }
 }
 
-class WindowCloseTest : public ::testing::Test {
+// The run's global state (toolbox ports included) is reset around each test.
+class WindowCloseTest : public apptest::AppTest {
  protected:
   void SetUp() override {
+    apptest::AppTest::SetUp();
     ClearWindowTable();
     gOn.clear();
     gToggled.clear();
@@ -102,6 +105,7 @@ class WindowCloseTest : public ::testing::Test {
     SetWindowTableHooks({});
     gPaletteToolKind = 12;
     gPaletteToolState = 40;
+    apptest::AppTest::TearDown();
   }
   static bool Open(int16_t n) { return GetWindowOfNumber(n) != nullptr; }
 };
