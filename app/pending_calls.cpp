@@ -41,14 +41,6 @@ void SetRegistryState(int16_t windowNumber, int16_t state) {
   if (gHooks.setRegistryState) gHooks.setRegistryState(windowNumber, state);
 }
 
-void CloseWindowByNumber(int16_t windowNumber) {
-  if (windowNumber < 0 || windowNumber >= kWindowCount) return;
-  WindowSlotRec& slot = gWindowTable[windowNumber];
-  if (!slot.window) return;
-  if (IsValidWindowPtr(slot.window)) DisposeWindow(slot.window);
-  slot.window = nullptr;
-}
-
 void SaveDialogBounds(int16_t dialogId, WindowPtr window) {
   KvLogDebug("dialog %d: bounds are not stored yet", int(dialogId));
   (void)window;

@@ -7,6 +7,7 @@
 #include "platform/events.h"
 #include "platform/types.h"
 #include "platform/windows.h"
+#include "app/window_table.h"  // CloseWindowByNumber
 #include "services/run_state.h"  // SetQuietPartOpen, InQuietPartOpen
 
 #include <cstdint>
@@ -32,9 +33,6 @@ const PendingCallHooks& GetPendingCallHooks();
 int16_t GetFrontWorkWindow();
 void FrameActivePalette(bool active);
 void SetRegistryState(int16_t windowNumber, int16_t state);
-// Closes the window of a number: takes the window of the window table off the screen and frees
-// it (the dialog toolkit's own close comes with the toolkit).
-void CloseWindowByNumber(int16_t windowNumber);
 
 // Dialogs: stores a dragged window's bounds in its dialog resource (nothing yet).
 void SaveDialogBounds(int16_t dialogId, WindowPtr window);

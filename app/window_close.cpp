@@ -1,0 +1,246 @@
+#include "app/window_table.h"
+
+#include "geometry/param_geo_context.h"
+
+#include <array>
+#include <initializer_list>
+
+int32_t gCurrentFrontWindow = kNoWindow;
+int32_t gPaletteToolKind = 12;
+int32_t gPaletteToolState = 40;
+uint8_t gSpreadsheetActive = 0;
+int32_t gLatheThreadDlgFlag = 0;
+
+namespace {
+
+WindowTableHooks gHooks;
+std::array<bool, kWindowCount> gPartDependent{};
+
+constexpr int16_t kActions = 2;
+constexpr int16_t kCadPalette = 10;
+constexpr int16_t kCamPalette = 13;
+constexpr int16_t kGeometryWindow = 9;
+constexpr int16_t kMillProcessDialog = 131;
+constexpr int32_t kDefaultToolKind = 12;
+constexpr int32_t kDefaultToolState = 40;
+
+bool IsOpen(int16_t n) { return GetWindowOfNumber(n) != nullptr; }
+
+void CloseEach(std::initializer_list<int16_t> windows) {
+  for (int16_t w : windows) CloseWindowByNumber(w);
+}
+
+void ClearSlot(WindowSlotRec& slot) {
+  slot.window = nullptr;
+  slot.resFile = -1;
+  slot.dialogId = -1;
+  slot.tag = 0;
+}
+
+// TKCloseDialog: the toolkit closes the window and clears its slot.
+void CloseDialogOf(int16_t n) {
+  if (gHooks.closeDialog) {
+    gHooks.closeDialog(n);
+    return;
+  }
+  WindowSlotRec& slot = gWindowTable[n];
+  if (slot.window && IsValidWindowPtr(slot.window)) DisposeWindow(slot.window);
+  ClearSlot(slot);
+}
+
+void RefreshFrontWindow() {
+  if (RecomputeFrontWindow() != kNoWindow && gHooks.frameTileListPalette)
+    gHooks.frameTileListPalette();
+}
+
+// Sub-tools 0 to 3 of the CAD palette's tool kind 4 are its items 10 to 13.
+void ReleaseConstructionSubTool(int16_t subTool) {
+  if (gPaletteToolKind == 4) ReleaseWindowItem(kCadPalette, int16_t(10 + subTool));
+}
+
+// The shell's own tear-down steps of a window; the rest reaches its subsystem via tearDown.
+void RunTearDownSteps(int16_t n) {
+  switch (n) {
+    case 7:
+      ReleaseWindowItem(kCadPalette, 9);
+      CloseEach({85, 86, 87});
+      gSpreadsheetActive = 0;
+      break;
+    case 17: CloseWindowByNumber(212); break;
+    case 18: ReleaseWindowItem(116, 3); break;
+    case 23: {
+      const int32_t lathe = gHooks.currentLatheKind ? gHooks.currentLatheKind() : -1;
+      static constexpr int16_t kLatheWindow[] = {69, 70, 71};
+      static constexpr int16_t kLatheItem[] = {50, 76, 54};
+      if (lathe >= 1 && lathe <= 3) ReleaseWindowItem(kLatheWindow[lathe - 1], kLatheItem[lathe - 1]);
+      if (IsOpen(kMillProcessDialog)) {
+        CloseWindowByNumber(173);
+        static constexpr int16_t kMillItem[] = {17, 1, 14, 35, 4};
+        const int32_t mill = gHooks.currentMillKind ? gHooks.currentMillKind() : -1;
+        if (mill >= 0 && mill <= 4) ReleaseWindowItem(132, kMillItem[mill]);
+      }
+      CloseWindowByNumber(46);
+      break;
+    }
+    case 31: CloseEach({37, 32, 33, 34, 35, 36, 82, 220, 221}); break;
+    case 43:
+    case 44:
+      // The protocol file stays open while the other communication window is.
+      if (!IsOpen(n == 43 ? 44 : 43) && gHooks.closeProtocolFile) gHooks.closeProtocolFile();
+      break;
+    case 45:
+    case 99: gPaletteToolKind = kDefaultToolKind; break;
+    case 52: ReleaseWindowItem(kActions, 8); break;
+    case 57:
+      ReleaseWindowItem(kActions, 9);
+      CloseEach({59, 160});
+      break;
+    case 59:
+      if (gPaletteToolState == kDefaultToolState) ReleaseWindowItem(kCadPalette, 19);
+      else ReleaseWindowItem(11, 26, true);
+      break;
+    case 69: CloseWindowByNumber(77); break;
+    case 70: gLatheThreadDlgFlag = 0; break;
+    case 96:
+      ForEachParamGeoContext(-1, [](ParamGeoContext& c) { c.SetActive(false); });
+      ReleaseConstructionSubTool(0);
+      break;
+    case 97: ReleaseConstructionSubTool(2); break;
+    case 98: ReleaseConstructionSubTool(3); break;
+    case 103: ReleaseConstructionSubTool(1); break;
+    case 105:
+      CloseEach({106, 152});
+      ReleaseWindowItem(kActions, 12);
+      break;
+    case 106:
+      CloseEach({108, 118, 109, 110, 125, 126, 107});
+      ReleaseWindowItem(105, 1);
+      break;
+    case 107: ReleaseWindowItem(106, 9); break;
+    case 108: ReleaseWindowItem(106, 1); break;
+    case 109: ReleaseWindowItem(106, 3); break;
+    case 110: ReleaseWindowItem(106, 4); break;
+    case 118: ReleaseWindowItem(106, 2); break;
+    case 125: ReleaseWindowItem(106, 5); break;
+    case 114: ReleaseWindowItem(kCadPalette, 10); break;
+    case 115: ReleaseWindowItem(kActions, 13); break;
+    case 116:
+      CloseEach({111, 99, 117, 18, 163, 224});
+      ReleaseWindowItem(kActions, 11);
+      break;
+    case 117: ReleaseWindowItem(116, 2); break;
+    case 122:
+      ReleaseWindowItem(kActions, 10);
+      // 159 may reopen itself while it closes: a second close, and no more.
+      CloseEach({157, 158, 161, 159, 159});
+      break;
+    case 131:
+      CloseEach({132, 133, 134, 135, 136, 369, 371});
+      CloseEach({89, 90, 94, 61, 62, 63, 373, 173, 203, 225, 231});
+      break;
+    case 211: ReleaseWindowItem(kActions, 16); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void SetWindowTableHooks(const WindowTableHooks& hooks) { gHooks = hooks; }
+const WindowTableHooks& GetWindowTableHooks() { return gHooks; }
+
+void SetWindowPartDependent(int16_t n, bool on) {
+  if (n >= 0 && n < kWindowCount) gPartDependent[size_t(n)] = on;
+}
+bool IsWindowPartDependent(int16_t n) {
+  return n >= 0 && n < kWindowCount && gPartDependent[size_t(n)];
+}
+
+bool IsFrontWindowExempt(int16_t n) {
+  switch (n) {
+    case 0: case 2: case 9: case 10: case 12: case 13: case 14: case 30: case 178: return true;
+    default: return false;
+  }
+}
+
+int32_t RecomputeFrontWindow() {
+  gCurrentFrontWindow = kNoWindow;
+  for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w)) {
+    if (!w->visible) continue;
+    for (int16_t n = 0; n < kNoWindow; ++n) {
+      if (gWindowTable[n].window != w) continue;
+      if (!IsFrontWindowExempt(n)) {
+        gCurrentFrontWindow = n;
+        return gCurrentFrontWindow;
+      }
+      break;
+    }
+  }
+  return gCurrentFrontWindow;
+}
+
+void ReleaseWindowItem(int16_t window, int16_t item, bool textPicture) {
+  if (!IsOpen(window) || !gHooks.itemOn || !gHooks.itemOn(window, item)) return;
+  if (gHooks.toggleItem) gHooks.toggleItem(window, item, textPicture);
+}
+
+void CloseWindowByNumber(int16_t n) {
+  if (n == 208 && gHooks.closeUtilDialog) gHooks.closeUtilDialog();
+  if (n < 0 || n >= kNoWindow) return;
+  WindowSlotRec& slot = gWindowTable[n];
+  if (!slot.window) return;
+  // The actions palette owns the CAM palette while its button 4 is down.
+  if (n == kCamPalette && IsOpen(kActions) && gHooks.itemOn && gHooks.itemOn(kActions, 4) &&
+      gHooks.toggleActionsItem) {
+    gHooks.toggleActionsItem(4);
+    return;
+  }
+  if (gHooks.beforeTearDown) gHooks.beforeTearDown(n);
+
+  if (slot.object) {
+    if (gHooks.mayClose && !gHooks.mayClose(slot.object, n)) return;
+    void* object = slot.object;
+    slot.object = nullptr;
+    if (gHooks.deleteObject) gHooks.deleteObject(object, n);
+    CloseDialogOf(n);
+    RefreshFrontWindow();
+    return;
+  }
+  if (n >= 53 && n <= 55) {  // text list windows: no dialog behind them
+    if (gHooks.tearDown) gHooks.tearDown(n);
+    HideWindow(slot.window);
+    if (IsValidWindowPtr(slot.window)) DisposeWindow(slot.window);
+    ClearSlot(slot);
+    RefreshFrontWindow();
+    return;
+  }
+  if (n == kGeometryWindow) {  // never closed: it keeps its slot
+    HideWindow(slot.window);
+    return;
+  }
+  if (gHooks.tearDown) gHooks.tearDown(n);
+  RunTearDownSteps(n);
+  if (!slot.window) return;  // a step closed it already
+
+  if (n >= 234 && n <= 333) {  // hosted for an external dialog module: hidden, slot kept
+    if (!(gHooks.moduleClosesWindow && gHooks.moduleClosesWindow(n))) HideWindow(slot.window);
+    if (gHooks.hostWindowGone) gHooks.hostWindowGone(n);
+    return;
+  }
+  CloseDialogOf(n);
+  RefreshFrontWindow();
+  if (gHooks.afterClose) gHooks.afterClose(n);
+}
+
+void CloseWorkWindows(bool preferences) {
+  CloseWindowByNumber(31);  // with its transform dialogs
+  CloseEach({96, 103, 131});
+  CloseEach({96, 124, 127, 16, 58, 59, 211, 114});
+  if (gHooks.closeWorkWindowsExtra) gHooks.closeWorkWindowsExtra(preferences);
+  if (preferences) CloseEach({102, 67, 101});
+  if (IsOpen(kActions) && gHooks.itemOn && gHooks.toggleActionsItem)
+    for (int16_t item = 2; item <= 14; ++item)
+      if (gHooks.itemOn(kActions, item)) gHooks.toggleActionsItem(item);
+  CloseEach({53, 54, 55});
+  for (int16_t n = 0; n < kWindowCount; ++n)
+    if (gPartDependent[size_t(n)]) CloseWindowByNumber(n);
+}

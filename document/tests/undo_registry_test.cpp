@@ -1,0 +1,44 @@
+#include "document/undo_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(UndoRegistry, EveryKindButOneTwoAndTwentyNineHasAFactoryBeforeTheEntry) {
+  EXPECT_TRUE(gUndoStateFactoriesRegistered);
+  for (int32_t kind = 0; kind <= 32; ++kind) {
+    const bool expected = kind >= 3 && kind <= 30 && kind != 29;
+    EXPECT_EQ(UndoStateFactoryRegistry::HasFactory(kind), expected) << kind;
+    auto state = UndoStateFactoryRegistry::Create(kind);
+    ASSERT_EQ(state != nullptr, expected) << kind;
+    if (state) {
+      EXPECT_EQ(state->kind(), kind);
+    }
+  }
+}
+
+TEST(UndoRegistry, FactoriesMakeStatesOfTheirKindsClass) {
+  const struct { int32_t kind; const char* name; } cases[] = {
+      {3, "ToolNewDelUndoState"}, {17, "WGModCSNewUndoState"}, {27, "OpModCopyUndoState"},
+      {28, "SwapSolidIdUndoState"}, {30, "CustomDataUndo"}, {15, "GEUndoState"}};
+  for (const auto& c : cases) {
+    auto state = UndoStateFactoryRegistry::Create(c.kind);
+    ASSERT_NE(state, nullptr) << c.kind;
+    EXPECT_EQ(std::string(state->className()), c.name);
+  }
+}
+
+namespace {
+std::unique_ptr<UndoState> OwnKind29() { return std::make_unique<UndoState>(29, "Own"); }
+}
+
+TEST(UndoRegistry, ALaterRegistrationReplacesAndNullIsRefused) {
+  EXPECT_FALSE(UndoStateFactoryRegistry::Register(29, nullptr));
+  EXPECT_FALSE(UndoStateFactoryRegistry::HasFactory(29));
+  ASSERT_TRUE(UndoStateFactoryRegistry::Register(29, OwnKind29));
+  EXPECT_EQ(std::string(UndoStateFactoryRegistry::Create(29)->className()), "Own");
+  RegisterUndoStateFactories();  // the program's own set leaves 29 alone
+  EXPECT_EQ(std::string(UndoStateFactoryRegistry::Create(29)->className()), "Own");
+  UndoStateFactoryRegistry::Remove(29);
+  EXPECT_EQ(UndoStateFactoryRegistry::Create(29), nullptr);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Undo states by kind: one factory per kind makes an empty state of that kind's class. The
+// program's factories are registered before the process entry (kinds 1, 2 and 29 have none).
+#include <cstdint>
+#include <memory>
+
+class UndoState {
+ public:
+  UndoState(int32_t kind, const char* className) : kind_(kind), className_(className) {}
+  virtual ~UndoState() = default;
+  int32_t kind() const { return kind_; }
+  const char* className() const { return className_; }
+
+ private:
+  int32_t kind_;
+  const char* className_;
+};
+
+using UndoStateFactory = std::unique_ptr<UndoState> (*)();
+
+namespace UndoStateFactoryRegistry {
+// Keyed by kind: a second registration for a kind replaces the first. False for a null factory.
+bool Register(int32_t kind, UndoStateFactory factory);
+bool HasFactory(int32_t kind);
+void Remove(int32_t kind);
+// An empty state of the kind's class; null when the kind has no factory.
+std::unique_ptr<UndoState> Create(int32_t kind);
+}  // namespace UndoStateFactoryRegistry
+
+// Registers the program's factories (always true); run once before the process entry and
+// remembered in gUndoStateFactoriesRegistered.
+bool RegisterUndoStateFactories();
+extern const bool gUndoStateFactoriesRegistered;
+// The class name of an undo kind's state, null for a kind without a class.
+const char* UndoStateClassName(int32_t kind);
