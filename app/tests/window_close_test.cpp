@@ -367,12 +367,28 @@ TEST_F(WindowCloseTest, CloseWorkWindowsClosesPartWindowsAndReleasesActionsButto
 
 }  // namespace
 
+namespace {
+// The event hooks as they stand when the tests begin: after every load-time object is built and
+// before any test has run a start-up or reset the toolbox.
+struct HooksAtEntry : ::testing::Environment {
+  void SetUp() override {
+    for (int16_t kind : {5, 6, 8}) {
+      hook[kind] = ZMKXGetEventHook(kind);
+      data[kind] = ZMKXGetEventHookUserData(kind);
+    }
+  }
+  static inline decltype(ZMKXGetEventHook(0)) hook[9] = {};
+  static inline decltype(ZMKXGetEventHookUserData(0)) data[9] = {};
+};
+[[maybe_unused]] ::testing::Environment* const gHooksAtEntry =
+    ::testing::AddGlobalTestEnvironment(new HooksAtEntry);
+}  // namespace
+
 TEST(LoadTimeObjects, DialogToolkitHooksAndPlacementsAreSetBeforeEntry) {
-  // Nothing in this test binary has run the start-up sequence when the hooks are looked at.
-  EXPECT_EQ(ZMKXGetEventHook(5), DlogTKEventHook);
-  EXPECT_EQ(ZMKXGetEventHook(6), DlogTKEventHook);
-  EXPECT_EQ(ZMKXGetEventHookUserData(5), &gDlogTKInit);
-  EXPECT_EQ(ZMKXGetEventHookUserData(6), &gDlogTKInit);
+  EXPECT_EQ(HooksAtEntry::hook[5], DlogTKEventHook);
+  EXPECT_EQ(HooksAtEntry::hook[6], DlogTKEventHook);
+  EXPECT_EQ(HooksAtEntry::data[5], &gDlogTKInit);
+  EXPECT_EQ(HooksAtEntry::data[6], &gDlogTKInit);
   gWindowPlacements[17].flag1 = false;
   gWindowPlacements[17].placed = true;
   gWindowsLaidOut = true;
@@ -402,7 +418,7 @@ void TextOf(WindowPtr, int16_t item, uint8_t* text, int32_t* placement, Point*) 
 }  // namespace
 
 TEST(LoadTimeObjects, BalloonRequestsFillWhatTheirFlagsAsk) {
-  EXPECT_EQ(ZMKXGetEventHook(8), BalloonHelpRequestHook);
+  EXPECT_EQ(HooksAtEntry::hook[8], BalloonHelpRequestHook);
   BalloonHelpHooks hooks;
   hooks.findHelpItemAt = FindItem7;
   hooks.getHelpItemAnchor = AnchorAt;
