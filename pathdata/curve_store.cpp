@@ -8,6 +8,7 @@
 #include "geometry/workgroups.h"
 #include "pathdata/curve_conics.h"
 #include "pathdata/curve_trim.h"
+#include "pathdata/feat_stepper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,4 +248,57 @@ bool LineToCurve(GeoRef& ref) {
   Geom::Spline spline;
   LineSpline({l.start[0], l.start[1], l.start[2]}, {l.end[0], l.end[1], l.end[2]}, spline);
   return ReplaceByCurve(ref, spline, 1, joined, selected, own, j1, j2);
+}
+
+namespace {
+
+// The trimmed curve's stepped points at 10 × the unit tolerance; empty when it cannot be read.
+std::vector<SplineFeatStepper::Sample> StepTrimmedCurve(int16_t wg, int32_t slot, int16_t cs,
+                                                        Geom::Spline& spline) {
+  GetCurveSpline(wg, slot, spline, cs, true);
+  if (!spline.evaluable()) return {};
+  return SplineSamplesWithinTol(spline, 10 * UnitTolerance());
+}
+
+}  // namespace
+
+bool CurveMidPoint(int16_t wg, int32_t slot, int16_t cs, TPt3d& point) {
+  Geom::Spline spline;
+  const std::vector<SplineFeatStepper::Sample> steps = StepTrimmedCurve(wg, slot, cs, spline);
+  if (!spline.evaluable()) return false;
+  // Rows of (parameter, cumulative length).
+  std::vector<std::pair<double, double>> rows;
+  rows.reserve(steps.size());
+  double length = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (i > 0) length += Length(steps[i].pt - steps[i - 1].pt);
+    rows.emplace_back(steps[i].t, length);
+  }
+  double t = 1;
+  if (!rows.empty()) {
+    const double half = rows.back().second / 2;
+    size_t lo = 0, hi = rows.size() - 1;
+    if (half >= rows.back().second) {
+      t = rows.back().first;
+    } else {
+      while (hi - lo > 1) {  // rows[lo].length <= half < rows[hi].length
+        const size_t mid = (lo + hi) / 2;
+        (rows[mid].second <= half ? lo : hi) = mid;
+      }
+      const double span = rows[hi].second - rows[lo].second;
+      const double f = span > 0 ? (half - rows[lo].second) / span : 0;
+      t = rows[lo].first + f * (rows[hi].first - rows[lo].first);
+    }
+  }
+  TPt3d p;
+  if (!spline.try_eval(t, p)) return false;
+  point = p;
+  return true;
+}
+
+int16_t CurveStepBox(int16_t wg, int32_t slot, CBox3d& box) {
+  box.SetEmpty();
+  Geom::Spline spline;
+  for (const SplineFeatStepper::Sample& s : StepTrimmedCurve(wg, slot, 0, spline)) box.AddPoint(s.pt);
+  return 1;
 }

@@ -38,3 +38,12 @@ bool ReplaceCurveSpline(int16_t wg, int32_t slot, const Geom::Spline& spline);
 // The matrix is given in cs; when cs is not 0 and differs from the curve's it is conjugated into
 // the curve's CS. The control points are rewritten in place and the record's box refreshed.
 bool TransformStoredCurve(int16_t wg, int32_t slot, int16_t cs, const trMatrix& m);
+
+// The point at half the arc length of the trimmed curve, in cs (0: the curve's own CS). The curve
+// is stepped within 10 × the unit tolerance; the half length is found in the table of cumulative
+// chord lengths by bisection with linear interpolation between neighbouring rows. False, point
+// unchanged, when the curve cannot be read or evaluated.
+bool CurveMidPoint(int16_t wg, int32_t slot, int16_t cs, TPt3d& point);
+// The box of the points met when stepping the trimmed curve the same way, in the curve's own CS
+// (empty when there are none). Always 1.
+int16_t CurveStepBox(int16_t wg, int32_t slot, CBox3d& box);

@@ -340,3 +340,65 @@ TEST_F(ToCurve, UnjoinedCircleAndLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CurveStore, MidPointIsHalfTheArcLengthOfTheTrimmedCurve) {
+  // The parabola x = 4t, y = 8t(1 - t) from (0,0) to (4,0): symmetric, so half its length lies at
+  // its apex (2, 2).
+  StoredSpline q;
+  q.degree = 2;
+  q.knots = {{0, 2}, {1, 2}};
+  q.ctrl = {{0, 0, 0, 1}, {2, 4, 0, 1}, {4, 0, 0, 1}};
+  Geom::Spline in;
+  FromStoredSpline(q, in);
+  const GeoRef k = MakeGeoRef(CreateCurve(wg_, in), kGeoCurve);
+  ASSERT_GT(k.slot, 0);
+  TPt3d mid{9, 9, 9};
+  ASSERT_TRUE(CurveMidPoint(wg_, k.slot, 0, mid));
+  EXPECT_NEAR(mid.x, 2.0, 1e-3);
+  EXPECT_NEAR(mid.y, 2.0, 1e-3);
+  CBox3d box;
+  EXPECT_EQ(CurveStepBox(wg_, k.slot, box), 1);
+  EXPECT_NEAR(box.min.x, 0.0, 1e-12);
+  EXPECT_NEAR(box.max.x, 4.0, 1e-12);
+  EXPECT_NEAR(box.min.y, 0.0, 1e-12);
+  EXPECT_NEAR(box.max.y, 2.0, 0.01);
+
+  // Trimmed at t = 0.25 (1, 1.5) and t = 1: the speed grows towards the end, so the middle by
+  // length lies before the trimmed curve's parameter 0.5 (t = 0.625) but right of the apex.
+  JoinEntityToPoint(Point(1, 1.5), k, false);
+  JoinEntityToPoint(Point(4, 0), k, false);
+  ASSERT_TRUE(CurveMidPoint(wg_, k.slot, 0, mid));
+  // Independent measure: the arc length from the trimmed start to mid equals that from mid to
+  // the end (fine sampling of the parabola).
+  auto arc = [](double t0, double t1) {
+    double len = 0;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+      const double a = t0 + (t1 - t0) * i / n, b = t0 + (t1 - t0) * (i + 1) / n;
+      len += std::hypot(4 * (b - a), 8 * (b * (1 - b) - a * (1 - a)));
+    }
+    return len;
+  };
+  const double tm = mid.x / 4;
+  EXPECT_NEAR(mid.y, 8 * tm * (1 - tm), 1e-9);  // on the curve
+  EXPECT_NEAR(arc(0.25, tm), arc(tm, 1.0), 0.01);
+  EXPECT_GT(mid.x, 2.0);
+  CurveStepBox(wg_, k.slot, box);
+  EXPECT_NEAR(box.min.x, 1.0, 1e-9);
+  EXPECT_NEAR(box.max.x, 4.0, 1e-9);
+}
+
+TEST_F(CurveStore, MidPointAndBoxOfAMissingCurve) {
+  TPt3d mid{9, 9, 9};
+  EXPECT_FALSE(CurveMidPoint(wg_, 77, 0, mid));
+  EXPECT_EQ(mid.x, 9);
+  CBox3d box = CBox3d::FromPoint({1, 1, 1});
+  EXPECT_EQ(CurveStepBox(wg_, 77, box), 1);
+  EXPECT_TRUE(box.IsEmpty());
+  EXPECT_EQ(box.max.x, -3.4e38);
+  EXPECT_EQ(box.min.x, 3.4e38);
+}
+
+}  // namespace
