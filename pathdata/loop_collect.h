@@ -47,6 +47,19 @@ struct LoopCursor {
   bool closed = true;
   int32_t first = -1;
   int32_t last = -1;
+
+  // Neighbours on the loop (closed loops wrap; pathdata/loop_intersect.cpp). False for an open
+  // loop at its end, or an index the reader cannot seek.
+  bool next_index(int32_t& i);
+  bool prev_index(int32_t& i);
+  int32_t next_index_or(int32_t i, int32_t fallback) { return next_index(i) ? i : fallback; }
+  int32_t prev_index_or(int32_t i, int32_t fallback) { return prev_index(i) ? i : fallback; }
+  // The feature with that index, the reader's position kept. False when it cannot be sought.
+  bool read_feature(int32_t i, CFeature& f);
+  // Side class of the feature with that index against probe at point (null: the feature's end).
+  // True when decided (class 0 or 1).
+  bool side_at(int32_t i, int& cls, const TPt3d* point, const CFeature& probe,
+               uint8_t* opposed = nullptr, uint8_t* not_parallel = nullptr);
 };
 
 struct FeaturePair;

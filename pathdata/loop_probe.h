@@ -7,3 +7,11 @@
 // along the probe's chord (an arc probe that closes on itself: towards its centre) is counted
 // against a clone of the loop; hits at the line's start count as leading hits.
 bool ProbeStartInside(LoopCursor& cursor, FeaturePair& pair);
+
+// Callbacks of CollectLoopIntersections that keep only the true transitions between outside and
+// inside along the probe; pair.callback_flag is the running state (flipped at each kept hit) and
+// pair.mode picks the side that counts as inside. A contact whose side cannot be decided is
+// removed by the strict form and kept by the loose one. A loop running along the probe is not
+// followed to where it leaves: such a vertex counts as undecided.
+void ProbeTransitionsStrict(LoopCursor& cursor, FeaturePair& pair);
+void ProbeTransitionsLoose(LoopCursor& cursor, FeaturePair& pair);

@@ -4,6 +4,7 @@
 // index range of a stored path.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/vecmat.h"
 
@@ -11,6 +12,7 @@ class CFeature;
 class CPath;
 struct FeaturePair;
 struct LoopCursor;
+struct LoopHit;
 
 class CLoopReader {
  public:
@@ -40,6 +42,12 @@ class CLoopReader {
   bool meets_loop(CLoopReader& other, const CBox3d* box, const CBox3d* other_box);
   // Hits of pair's probe with this loop, the loop's XY box as the pre-test.
   void collect_intersections(FeaturePair& pair, void (*callback)(LoopCursor&, FeaturePair&) = nullptr);
+  // Crossings of this loop with other: IntersectLoops (pathdata/loop_intersect.h) under the
+  // reader's name; callback is a LoopCrossingCallback.
+  void collect_crossings(CLoopReader& other, int arg,
+                         void (*callback)(std::vector<LoopHit>&, std::vector<LoopHit>&,
+                                          std::vector<int>&, uint8_t, int),
+                         bool cycle_guard, uint8_t* start_inside, std::vector<LoopHit>& hits);
 };
 
 class CRandomReader : public CLoopReader {
