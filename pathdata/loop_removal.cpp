@@ -2,6 +2,7 @@
 
 #include "pathdata/feature.h"
 #include "pathdata/path_reader.h"
+#include "pathdata/stored_path.h"
 
 namespace {
 
@@ -29,4 +30,9 @@ int32_t FindFirstTrue(CLoopReader& reader, FeatureTest test, void* context) {
 int32_t FindFirstFalse(CLoopReader& reader, FeatureTest test, void* context) {
   if (test == nullptr) return -1;
   return FirstWhere(reader, [&](const CFeature& f) { return !test(f, context); });
+}
+
+void CopyReaderToPath(CLoopReader& reader, CPath& target) {
+  CFeature f;
+  for (reader.reset(); !reader.at_end(); reader.next()) target.append(reader.current(f));
 }

@@ -4,6 +4,7 @@
 
 class CFeature;
 class CLoopReader;
+class CPath;
 
 class FeaturePredicate {
  public:
@@ -19,3 +20,6 @@ using FeatureTest = bool (*)(const CFeature& f, void* context);
 int32_t FindFirstMatch(CLoopReader& reader, FeaturePredicate& predicate);
 int32_t FindFirstTrue(CLoopReader& reader, FeatureTest test, void* context);
 int32_t FindFirstFalse(CLoopReader& reader, FeatureTest test, void* context);
+
+// Appends every element the reader yields, from its start, to target.
+void CopyReaderToPath(CLoopReader& reader, CPath& target);

@@ -5,6 +5,7 @@
 
 #include "pathdata/loop_removal.h"
 #include "pathdata/tests/loop_test_support.h"
+#include "pathdata/tests/readers_test_support.h"
 
 namespace {
 
@@ -50,6 +51,24 @@ TEST(FindFirstTest, EmptyReaderHasNoMatch) {
   double limit = -1;
   EXPECT_EQ(FindFirstTrue(empty, EndsRightOf, &limit), -1);
   EXPECT_EQ(FindFirstFalse(empty, EndsRightOf, &limit), -1);
+}
+
+class CopyReaderTest : public readtest::PathFixture {};
+
+TEST_F(CopyReaderTest, AppendsEveryElementAfterWhatIsThere) {
+  AddLines(1);
+  VecLoop loop({Line({5, 0, 0}, {6, 0, 0}), Line({6, 0, 0}, {6, 2, 0})});
+  loop.next();  // the copy starts from the reader's start wherever it stands
+  CopyReaderToPath(loop, path_);
+  ASSERT_EQ(path_.count(), 3);
+  CFeature f;
+  ASSERT_TRUE(path_.get(1, f));
+  EXPECT_EQ(f.start().x, 5);
+  ASSERT_TRUE(path_.get(2, f));
+  EXPECT_EQ(f.end().y, 2);
+  VecLoop empty({});
+  CopyReaderToPath(empty, path_);
+  EXPECT_EQ(path_.count(), 3);
 }
 
 }  // namespace
