@@ -67,9 +67,11 @@ bool ShapeSpan::contains(const ShapePos& x) const {
   return start <= x || x <= end;
 }
 
-void ShapeSpanSet::AddSpan(const ShapeSpan& span) {
+bool ShapeSpanSet::AddSpan(const ShapeSpan& span) {
+  if (!SameKey(span.start, span.end)) return false;
   spans_.push_back(span);
   normalised_ = false;
+  return true;
 }
 
 void ShapeSpanSet::Normalise() {

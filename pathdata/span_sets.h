@@ -53,7 +53,8 @@ class ShapeSpanSet {
   using List = std::list<ShapeSpan>;
   using iterator = List::iterator;
 
-  void AddSpan(const ShapeSpan& span);
+  // False (set unchanged) when the span's ends lie on different shapes.
+  bool AddSpan(const ShapeSpan& span);
   void Normalise();
   iterator First();
   iterator End();

@@ -146,6 +146,20 @@ TEST(ShapeSpanSetTest, EmptySets) {
   EXPECT_EQ(empty.Count(), 0u);
 }
 
+TEST(ShapeSpanSetTest, SpanAcrossTwoShapesIsRefused) {
+  ShapeSpanSet set;
+  Fill(set, {{0, 0, 0.1, 0, 0.9}});
+  ASSERT_EQ(Text(set), "0:0/0.10-0/0.90");  // normalises
+  ShapeSpan other_shape = Make({1, 0, 0.1, 0, 0.2});
+  other_shape.end.shape = 2;
+  ShapeSpan other_region = Make({0, 0, 0.1, 0, 0.2});
+  other_region.end.region = &g_region_b;
+  EXPECT_FALSE(set.AddSpan(other_shape));
+  EXPECT_FALSE(set.AddSpan(other_region));
+  EXPECT_TRUE(set.IsNormalised());
+  EXPECT_EQ(Text(set), "0:0/0.10-0/0.90");
+}
+
 TEST(ShapeSpanSetTest, GroupRangeAndNextGroupWalkKeys) {
   ShapeSpanSet set;
   Fill(set, {{2, 0, 0.0, 0, 0.1}, {0, 1, 0.0, 1, 0.1}, {2, 1, 0.0, 1, 0.1}});
