@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "geom_test_support.h"
+
 namespace {
 
 using Geom::Arc2D;
@@ -16,19 +18,10 @@ using Geom::Arc3D_POD;
 using Geom::ArcIJK;
 using Geom::GeomBase;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kEps = 1e-9;
-
-void ExpectPt(const TPt3d& got, const TPt3d& want, double eps = kEps) {
-  EXPECT_NEAR(got.x, want.x, eps);
-  EXPECT_NEAR(got.y, want.y, eps);
-  EXPECT_NEAR(got.z, want.z, eps);
-}
-
-TPt3d Unit(TPt3d v) {
-  v.normalize(1.0, 1e-15);
-  return v;
-}
+using geomtest::ExpectPt;
+using geomtest::kEps;
+using geomtest::kPi;
+using geomtest::Unit;
 
 Arc3D_POD Pod(TPt3d cp, TPt3d rvec, TPt3d axis, double angle, double dstep) {
   Arc3D_POD d;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "geom_test_support.h"
+
 namespace {
 
 using Geom::GeomBase;
@@ -12,19 +14,10 @@ using Geom::Spiral;
 using Geom::Spiral_POD;
 using Geom::SpiralIJK;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kEps = 1e-9;
-
-void ExpectPt(const TPt3d& got, const TPt3d& want, double eps = kEps) {
-  EXPECT_NEAR(got.x, want.x, eps);
-  EXPECT_NEAR(got.y, want.y, eps);
-  EXPECT_NEAR(got.z, want.z, eps);
-}
-
-TPt3d Unit(TPt3d v) {
-  v.normalize(1.0, 1e-15);
-  return v;
-}
+using geomtest::ExpectPt;
+using geomtest::kEps;
+using geomtest::kPi;
+using geomtest::Unit;
 
 Spiral_POD Pod(double r0, double k, double a0, double a1, double rise = 0, double s0 = 0, double s1 = 0) {
   Spiral_POD d;

@@ -13,6 +13,8 @@
 #include "platform/resources.h"
 #include "services/res_access.h"
 
+#include "readers_test_support.h"
+
 namespace {
 
 CFeature Move(int32_t type, TPt3d a, TPt3d b) {
@@ -64,30 +66,8 @@ struct Elem {
   TPt3d start, end;
 };
 
-class PathWriterTest : public ::testing::Test {
+class PathWriterTest : public readtest::PathFixture {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvpwXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    ResetPathTables();
-    const std::string file = dir_ + "/part.rsc";
-    createresfile(file.c_str());
-    doc_ = openresfile(file.c_str());
-    ASSERT_GT(doc_, 0);
-    refnums.docRefNum = doc_;
-    ASSERT_EQ(LoadPathTables(), noErr);
-    ASSERT_TRUE(path_.open(2, -1));
-  }
-  void TearDown() override {
-    path_.close();
-    ResetPathTables();
-    zmk_close_all_resfiles();
-    refnums.docRefNum = -1;
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   std::vector<Elem> Contents() {
     std::vector<Elem> out;
     for (int32_t i = 0; i < path_.count(); ++i) {
@@ -104,9 +84,6 @@ class PathWriterTest : public ::testing::Test {
     EXPECT_NEAR(a.z, b.z, 1e-9);
   }
 
-  std::string dir_;
-  int16_t doc_ = -1;
-  CPath path_;
 };
 
 TEST_F(PathWriterTest, DefaultsOfTheParameters) {

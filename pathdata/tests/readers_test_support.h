@@ -1,6 +1,6 @@
 #pragma once
 // A temporary part document with one scratch path, and small element builders, for the reader
-// tests.
+// and writer tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,9 +53,9 @@ class PathFixture : public ::testing::Test {
     ResetPathTables();
     const std::string file = dir_ + "/part.rsc";
     createresfile(file.c_str());
-    const int16_t doc = openresfile(file.c_str());
-    ASSERT_GT(doc, 0);
-    refnums.docRefNum = doc;
+    doc_ = openresfile(file.c_str());
+    ASSERT_GT(doc_, 0);
+    refnums.docRefNum = doc_;
     ASSERT_EQ(LoadPathTables(), noErr);
     ASSERT_TRUE(path_.open(2, -1));
   }
@@ -91,6 +91,7 @@ class PathFixture : public ::testing::Test {
   }
 
   std::string dir_;
+  int16_t doc_ = -1;
   CPath path_;
 };
 
