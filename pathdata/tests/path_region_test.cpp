@@ -45,7 +45,8 @@ void AddSquare(CPathRgn& r, double x0, double y0, double x1, double y1, bool ccw
 
 int32_t ShapeOrientation(CPathRgn& r, int32_t i) {
   CPathShapeReader rd(r, i);
-  return RgnLoops::LoopOrientation(rd);
+  int dir = 2;
+  return rd.is_clockwise(dir) ? dir : 2;
 }
 
 class PathRegionTest : public ::testing::Test {
