@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/plane_geom.h"
+#include "pathdata/loop_collect.h"
 #include "pathdata/loop_interrupt.h"
 #include "pathdata/loop_removal.h"
 #include "pathdata/tests/curve_fixture.h"
@@ -191,6 +192,12 @@ TEST_F(LoopCutTest, CutsTheLoopsOfOffsets) {
        true,
        {{{0, 0, 0}, {2, 2, 0}}, {{2, 2, 0}, {0, 4, 0}}, {{0, 4, 0}, {0, 0, 0}}}},
       {"closure of a closed offset is kept", ClosureOffset(), true, SegsOf(ClosureOffset())},
+      {"closed: a crossing at the end of the search bound starts the next element",
+       {L({0, 0, 0}, {10, 0, 0}, 1), L({10, 0, 0}, {10, 3, 0}, 2), L({10, 3, 0}, {5, 3, 0}, 3),
+        L({5, 3, 0}, {5, 0, 0}, 4), L({5, 0, 0}, {5, -2, 0}, 1), L({5, -2, 0}, {0, 0, 0}, 1)},
+       true,
+       {{{0, 0, 0}, {5, 0, 0}}, {{5, 0, 0}, {5, -2, 0}}, {{5, -2, 0}, {0, 0, 0}}}},
+
       {"the same path taken as open is cut at the closure", ClosureOffset(), false,
        {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {3, 1, 0}}, {{3, 1, 0}, {0, 0, 0}}}},
   };
@@ -220,6 +227,32 @@ TEST_F(LoopCutTest, CutEndsKeepTheirElementKinds) {
   EXPECT_EQ(int32_t(b.type), kFeatLine);
   EXPECT_NEAR(b.start().y, 4, kEps);
   EXPECT_NEAR(b.end().y, -2, kEps);
+}
+
+TEST_F(LoopCutTest, SplinesAreCutOnTheCurve) {
+  CFeature arch;
+  arch.set_geom(curvetest::Arch());  // x = 3t, y = 3t(1 - t)
+  ASSERT_EQ(int32_t(arch.type), kFeatSpline);
+  // The third element runs up the line x = 1 through the arch at (1, 2/3).
+  Source({arch, L({3, 0, 0}, {3, -1, 0}), L({3, -1, 0}, {1, -1, 0}), L({1, -1, 0}, {1, 2, 0})});
+  ASSERT_TRUE(CutPathLoops(path_, out_, false, false, false, nullptr));
+  ASSERT_EQ(out_.count(), 2);
+  CFeature a, b;
+  ASSERT_TRUE(out_.get(0, a));
+  ASSERT_TRUE(out_.get(1, b));
+  EXPECT_EQ(int32_t(a.type), kFeatSpline);
+  EXPECT_NEAR(a.start().x, 0, 1e-9);
+  // Curves are crossed on their chords within ten times the tolerance; both pieces meet there.
+  const double chord = 10 * xAccuracy;
+  EXPECT_NEAR(a.end().x, 1, chord);
+  EXPECT_NEAR(a.end().y, 2.0 / 3, chord);
+  EXPECT_NEAR(b.start().x, a.end().x, 1e-12);
+  EXPECT_NEAR(b.start().y, a.end().y, 1e-12);
+  TPt3d mid;
+  ASSERT_TRUE(LoopElementEval(a, 0.5, &mid, nullptr));
+  EXPECT_NEAR(mid.x, 0.5, chord);  // the kept piece is the start of the arch
+  EXPECT_NEAR(mid.y, 0.5 * 2.5 / 3, chord);
+  EXPECT_NEAR(b.end().y, 2, 1e-12);
 }
 
 TEST_F(LoopCutTest, JointsOfStraightElementsAreNoCrossings) {
