@@ -121,7 +121,8 @@ bool CutElementAt(CFeature& f, const TPt3d& p, bool at_end) {
 
 // Cut pieces this short in plan are dropped; whole circles never are.
 bool IsDegenerateCut(const CFeature& f) {
-  if (f.type == kFeatCircle || f.type == kFeatArcThread) return false;
+  // Controls and markers carry no points: they are never degenerate.
+  if (!IsLoopMotionKind(f.type) || f.type == kFeatCircle || f.type == kFeatArcThread) return false;
   const double d = xAccuracy * 0.0002;
   const TPt3d s = f.start(), e = f.end();
   return std::fabs(s.x - e.x) <= d && std::fabs(s.y - e.y) <= d;
@@ -195,12 +196,15 @@ bool SourceLetsCut(const CFeature& q, const CFeature& fj, const TPt3d& point, co
 }
 
 // The crossings of q (element first - 1) with the elements first..last, in order along q. A touch
-// of q's end on an element counts as a crossing at q's end, except the start of the next element
-// where q ends anyway. The collector reports one touch at q's end per call, so the next element
-// is searched apart from the rest: a touch on the rest is not hidden behind the joint.
+// of q's end on an element counts as a crossing at q's end, except the start of the next motion
+// element where q ends anyway (controls between the two are no reason to cut). The collector
+// reports one touch at q's end per call, so the next element is searched apart from the rest: a
+// touch on the rest is not hidden behind the joint.
 void CollectCrossings(CPath& source, const CFeature& q, int32_t first, int32_t last,
                       std::vector<Crossing>& out) {
   out.clear();
+  int32_t next_move = first;
+  while (next_move < last && !IsLoopMotionKind(source.type_at(next_move))) ++next_move;
   std::vector<Crossing> ends;
   auto collect = [&](int32_t from, int32_t to) {
     CPathReader range(&source, from, to);
@@ -215,7 +219,7 @@ void CollectCrossings(CPath& source, const CFeature& q, int32_t first, int32_t l
     }
     if (pair.end_hit.valid) {
       const LoopHit& h = pair.end_hit.hit;
-      if (!(h.index == first && h.place == kLocAtStart))
+      if (!(h.index == next_move && h.place == kLocAtStart))
         ends.push_back({h.pt(), h.index, kLocAtEnd, h.place, h.distance});
     }
   };
@@ -353,7 +357,9 @@ CPath& RemovePathLoops(CPath& source, CPath& target, bool closed, bool joint_che
     }
   }
   if (!ok) return target;
-  if (!(target.has_no_moves(false) && target.swap(work))) {
+  // An empty target takes the result by exchange; anything it holds (controls too) stays in
+  // front of the appended result.
+  if (!(target.count() == 0 && target.swap(work))) {
     CFeature f;
     for (int32_t k = 0; k < work.count(); ++k)
       if (work.get(k, f)) target.append(f);

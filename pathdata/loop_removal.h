@@ -62,8 +62,9 @@ bool CutPathLoops(CPath& source, CPath& output, bool closed, bool joint_check, b
                   bool* noted);
 
 // Appends source to target without its loops, through a temporary path; a closed cut that kept
-// a source crossing and made a special element is redone as an open one. When target holds no
-// motion element the two exchange contents. A stop by the user leaves target unchanged.
+// a source crossing and made a special element is redone as an open one. An empty target
+// exchanges contents with the result; otherwise the result is appended, so that controls already
+// in the target are kept. A stop by the user leaves target unchanged.
 CPath& RemovePathLoops(CPath& source, CPath& target, bool closed, bool joint_check,
                        bool index_stamp);
 

@@ -322,6 +322,22 @@ TEST_F(LoopCutTest, IndexStampAndCurveParameters) {
   EXPECT_EQ(int32_t(b.u.std_feat.ref.type), kGeoCurve);
 }
 
+TEST_F(LoopCutTest, ControlsBetweenElementsStay) {
+  // Without a loop every element comes through, controls included, also at the path's end.
+  Source({L({0, 0, 0}, {4, 0, 0}), readtest::Control(XYFeedCT), L({4, 0, 0}, {4, 4, 0}),
+          L({4, 4, 0}, {0, 4, 0}), readtest::Control(FeedPctCT)});
+  ASSERT_TRUE(CutPathLoops(path_, out_, false, false, false, nullptr));
+  const std::vector<int32_t> kinds = {kFeatLine, kFeatCTool, kFeatLine, kFeatLine, kFeatCTool};
+  ASSERT_EQ(out_.count(), int32_t(kinds.size()));
+  for (int32_t k = 0; k < out_.count(); ++k) EXPECT_EQ(out_.type_at(k), kinds[size_t(k)]) << k;
+  // A loop across a control drops it with the loop.
+  Source({L({0, 0, 0}, {10, 0, 0}), L({10, 0, 0}, {10, 2, 0}), readtest::Control(XYFeedCT),
+          L({10, 2, 0}, {8, -2, 0})});
+  out_.clear();
+  ASSERT_TRUE(CutPathLoops(path_, out_, false, false, false, nullptr));
+  ExpectSegs(out_, {{{0, 0, 0}, {9, 0, 0}}, {{9, 0, 0}, {8, -2, 0}}}, "loop across a control");
+}
+
 TEST_F(LoopCutTest, EmptySourceSucceeds) {
   ASSERT_TRUE(CutPathLoops(path_, out_, true, true, true, nullptr));
   EXPECT_EQ(out_.count(), 0);
@@ -419,6 +435,13 @@ TEST_F(LoopCutTest, RemoveExchangesWithAnEmptyTargetAndAppendsToAFullOne) {
   ASSERT_TRUE(target.get(3, f));
   EXPECT_NEAR(f.end().x, 9, kEps);
   EXPECT_EQ(path_.count(), 4);  // the source is left as it was
+  // A target holding only a control keeps it in front of the result.
+  target.clear();
+  target.append(readtest::Control(XYFeedCT));
+  RemovePathLoops(path_, target, false, true, false);
+  ASSERT_EQ(target.count(), 4);
+  EXPECT_EQ(target.type_at(0), kFeatCTool);
+  EXPECT_EQ(target.type_at(1), kFeatLine);
   target.close();
 }
 
