@@ -299,6 +299,33 @@ TEST_F(Shapes, VertexStartBeginsAtTheStartJoinAndEndsOnTheEntityBefore) {
   ExpectConsistent(r);
 }
 
+bool gLathePart() { return true; }
+
+TEST_F(Shapes, OnALatheALoopEndsOnItsFirstEntityWhenLatheHandlingIsAsked) {
+  Square();
+  ShapeServiceHooks hooks;
+  hooks.isLathePart = gLathePart;
+  SetShapeServiceHooks(hooks);
+  ASSERT_TRUE(ShapeLatheMode());
+  struct Case {
+    bool open, lathe, vertex;
+    int endsOnFirst;
+  } cases[] = {{true, true, false, 1}, {false, true, false, 0}, {true, false, false, 0},
+               {true, true, true, 0}};
+  for (const Case& c : cases) {
+    ShapeTraceFlags f;
+    f.openWanted = c.open;
+    f.latheHandling = c.lathe;
+    f.vertexStart = c.vertex;
+    const std::vector<trShapeRec> shapes = Build({lines_[1]}, f);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].endsOnFirst, c.endsOnFirst) << c.open << c.lathe << c.vertex;
+    EXPECT_TRUE(IsShapeValid(shapes[0], true));
+  }
+  SetShapeServiceHooks({});
+  EXPECT_FALSE(ShapeLatheMode());
+}
+
 TEST_F(Shapes, ALoneCircleRunsRoundFromItsTop) {
   const GeoRef c = Circle(3, 1, 2, 0);
   std::vector<trShapeRec> shapes = Build({c}, ClosedOnly());
