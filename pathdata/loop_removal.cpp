@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/arc_measures.h"
+#include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curve_nearest.h"
 #include "pathdata/curve_trim.h"
@@ -15,6 +16,7 @@
 #include "pathdata/loop_intersect.h"
 #include "pathdata/path_reader.h"
 #include "pathdata/readers_seg.h"
+#include "pathdata/selected_shapes.h"
 #include "pathdata/stored_path.h"
 
 namespace {
@@ -67,7 +69,17 @@ bool IsLoopSpecialFeature(const CFeature& f) {
 
 namespace {
 
-LoopSourceHooks gSourceHooks;
+// The shape layer's answers, in the current operation coordinate system.
+int ShapeLocate(TPt3d& p, const GeoRef& ref) { return GeoPointLocation(p, ref); }
+double ShapeLineParam(const GeoRef& ref, const TPt3d& p) {
+  return GeoParamOfPoint(ref, p, int16_t(GetCurOpCS()), false);
+}
+bool ShapeLineDirection(const GeoRef& ref, double t, TPt3d& dir) {
+  EvalGeoTangentAt(dir, ref, t, int16_t(GetCurOpCS()));
+  return true;
+}
+
+LoopSourceHooks gSourceHooks = DefaultLoopSourceHooks();
 
 // A crossing of the current element q with element j; locations 0 inside, 2 at the start, 3 at
 // the end of each.
@@ -236,6 +248,9 @@ void Stamp(CFeature& f, int32_t i, bool index_stamp) {
 
 }  // namespace
 
+LoopSourceHooks DefaultLoopSourceHooks() {
+  return LoopSourceHooks{ShapeLocate, ShapeLineParam, ShapeLineDirection};
+}
 void SetLoopSourceHooks(const LoopSourceHooks& hooks) { gSourceHooks = hooks; }
 
 bool CutPathLoops(CPath& source, CPath& output, bool closed, bool joint_check, bool index_stamp,

@@ -38,8 +38,9 @@ void CopyReaderToPathMarked(CLoopReader& reader, CPath& target, bool mark);
 // inside corner (corner class 0).
 bool IsLoopSpecialFeature(const CFeature& f);
 
-// What the cutter asks of the shape layer about the part-geometry entity an element came from.
-// Until the shape layer fills them, every source check passes and the crossing is taken.
+// What the cutter asks about the part-geometry entity an element came from. By default the shape
+// layer answers (GeoPointLocation, GeoParamOfPoint, EvalGeoTangentAt in the current operation
+// system); with an empty locate every source check passes and the crossing is taken.
 struct LoopSourceHooks {
   // Location of p on the entity's span: 0 inside, 1 outside, 2 at its start, 3 at its end (p
   // may be moved onto the entity).
@@ -49,6 +50,7 @@ struct LoopSourceHooks {
   // Direction of a line entity at parameter t; false when it has none.
   bool (*lineDirection)(const GeoRef& ref, double t, TPt3d& dir) = nullptr;
 };
+LoopSourceHooks DefaultLoopSourceHooks();
 void SetLoopSourceHooks(const LoopSourceHooks& hooks);
 
 // Copies source into output without the loops where an element crosses a later element: the

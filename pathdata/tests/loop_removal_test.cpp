@@ -4,12 +4,21 @@
 #include <cmath>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "geometry/coord_systems.h"
+#include "geometry/entity_creation.h"
 #include "geometry/plane_geom.h"
+#include "geometry/workgroups.h"
 #include "pathdata/loop_collect.h"
 #include "pathdata/loop_interrupt.h"
 #include "pathdata/loop_removal.h"
 #include "pathdata/tests/curve_fixture.h"
 #include "pathdata/tests/loop_test_support.h"
+#include "pathdata/tests/wg_test_support.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "pathdata/tests/readers_test_support.h"
@@ -138,7 +147,7 @@ class LoopCutTest : public readtest::PathFixture {
     gPollAbort = 0;
   }
   void TearDown() override {
-    SetLoopSourceHooks(LoopSourceHooks{});
+    SetLoopSourceHooks(DefaultLoopSourceHooks());
     gPollAbort = 1;
     gNextAbortPollTick = 0;
     out_.close();
@@ -397,6 +406,69 @@ TEST_F(LoopCutTest, SourceGeometryDecidesCrossingsWithTheLastElementOfAClosedPat
     ASSERT_TRUE(CutPathLoops(path_, out_, false, false, false, &noted)) << c.name;
     EXPECT_FALSE(noted) << c.name;
     ExpectSegs(out_, cut, c.name);
+  }
+}
+
+// The same decisions against real line entities of a part, through the shape layer.
+class LoopCutOnGeometry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kv-loopcut-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl + "/";
+    ASSERT_TRUE(wgtest::OpenDocument(dir_));
+    wg_ = GetCurWG();
+    ASSERT_GE(wg_, 1);
+    saved_cs_ = GetCurOpCS();
+    SetCurOpCS(uint16_t(GetCurCS()));
+    ASSERT_TRUE(src_.open(2, -1));
+    ASSERT_TRUE(out_.open(2, -1));
+    SetLoopSourceHooks(DefaultLoopSourceHooks());
+    gPollAbort = 0;
+  }
+  void TearDown() override {
+    gPollAbort = 1;
+    out_.close();
+    src_.close();
+    SetCurOpCS(saved_cs_);
+    wgtest::CloseDocument();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  GeoRef LineEntity(const Seg& s) {
+    trLine l{};
+    l.start[0] = s.s.x;
+    l.start[1] = s.s.y;
+    l.end[0] = s.e.x;
+    l.end[1] = s.e.y;
+    for (GeoRef& r : l.cref) r = kNoGeoRef;
+    return MakeGeoRef(CreateLine(wg_, l, false, false), kGeoLine);
+  }
+  std::string dir_;
+  int16_t wg_ = -1;
+  uint16_t saved_cs_ = 0;
+  CPath src_, out_;
+};
+
+TEST_F(LoopCutOnGeometry, ClosedCutAsksTheSourceLine) {
+  struct Case {
+    Seg line1;
+    bool taken;
+  };
+  for (const Case& c : {Case{{{0, 0, 0}, {10, 0, 0}}, true}, Case{{{9, 0, 0}, {12, 0, 0}}, false},
+                        Case{{{0, 0, 0}, {6, 0, 0}}, true}}) {
+    const GeoRef r = LineEntity(c.line1);
+    ASSERT_GT(r.slot, 0);
+    std::vector<CFeature> fs = ArcClosedPath();
+    for (CFeature& f : fs) f.u.std_feat.ref = kNoGeoRef;
+    fs[0].u.std_feat.ref = r;
+    src_.clear();
+    for (const CFeature& f : fs) src_.append(f);
+    out_.clear();
+    bool noted = false;
+    ASSERT_TRUE(CutPathLoops(src_, out_, true, false, false, &noted));
+    EXPECT_EQ(noted, !c.taken) << c.line1.s.x;
+    EXPECT_EQ(out_.count(), c.taken ? 2 : 4) << c.line1.s.x;
   }
 }
 
