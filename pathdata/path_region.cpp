@@ -7,10 +7,17 @@
 
 #include "geometry/plane_geom.h"
 #include "pathdata/feature.h"
+#include "pathdata/loop_tests.h"
 #include "pathdata/path_region_pending.h"
+#include "pathdata/readers_seg.h"
 #include "pathdata/stored_path.h"
 
 namespace {
+
+// The loop tests read a shape through a segmenting reader, so that splines are seen as chords
+// within ten times the coincidence tolerance.
+constexpr int kLoopSegMode = 1;
+double LoopSegTolerance() { return 10 * xAccuracy; }
 
 CBox3d EmptyBoxAt(double z) {
   CBox3d b;
@@ -527,7 +534,9 @@ std::vector<int32_t> CPathRgn::measure_shape_dirs() {
   std::vector<int32_t> dirs;
   for (int32_t i = 0; i < shape_count(); ++i) {
     CPathShapeReader r(*this, i);
-    dirs.push_back(RgnLoops::LoopOrientation(r));
+    CSegReader seg(r, LoopSegTolerance(), kLoopSegMode);
+    int dir = 2;
+    dirs.push_back(seg.is_clockwise(dir) ? dir : 2);
   }
   return dirs;
 }
@@ -543,18 +552,20 @@ bool CPathRgn::containment(int policy, const std::vector<int32_t>& dirs,
   const int32_t n = shape_count();
   lists.assign(size_t(n), {});
   std::vector<int32_t> partner(size_t(n), -1);
-  const double tol = 10 * xAccuracy;
+  const double tol = LoopSegTolerance();
   CPath* p = path();
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = i + 1; j < n; ++j) {
       if (!BoxesOverlapXY(shapes_[size_t(i)].bbox(p), shapes_[size_t(j)].bbox(p))) continue;
       CPathShapeReader ri(*this, i), rj(*this, j);
+      CSegReader si(ri, tol, kLoopSegMode), sj(rj, tol, kLoopSegMode);
+      // Undecided: every point of one loop lies on the other, so the two coincide.
       bool coinI = false, coinJ = false;
-      if (RgnLoops::LoopInsideLoop(ri, rj, tol, &coinI) && !coinI) {
+      if (LoopInsideLoop(si, sj, dirs[size_t(i)], &coinI) && !coinI) {
         lists[size_t(i)].push_back(j);
         continue;
       }
-      if (RgnLoops::LoopInsideLoop(rj, ri, tol, &coinJ) && !coinJ) {
+      if (LoopInsideLoop(sj, si, dirs[size_t(j)], &coinJ) && !coinJ) {
         lists[size_t(j)].push_back(i);
         continue;
       }
@@ -715,12 +726,19 @@ bool CPathRgn::invert(const CBox3d* box, int mark) {
 
 bool CPathRgn::contains_point(const TPt3d& point, bool* on_boundary) {
   if (on_boundary) *on_boundary = false;
-  const double tol = 10 * xAccuracy;
+  const double tol = LoopSegTolerance();
+  // 0 outside, 1 inside, 2 on the loop.
+  auto where_in = [&](int32_t k) {
+    CPathShapeReader r(*this, k);
+    CSegReader seg(r, tol, kLoopSegMode);
+    bool on = false;
+    const bool outside = PointInLoop(point, seg, on);
+    return on ? 2 : outside ? 0 : 1;
+  };
   const int32_t n = shape_count();
   for (int32_t i = 0; i < n; ++i) {
     if (!shapes_[size_t(i)].outer) continue;
-    CPathShapeReader r(*this, i);
-    const int where = RgnLoops::PointInLoop(r, point, tol);
+    const int where = where_in(i);
     if (where == 2) {
       if (on_boundary) *on_boundary = true;
       return false;
@@ -728,8 +746,7 @@ bool CPathRgn::contains_point(const TPt3d& point, bool* on_boundary) {
     if (where != 1) continue;
     bool inIsland = false;
     for (int32_t k = i + 1; k < n && !shapes_[size_t(k)].outer; ++k) {
-      CPathShapeReader ri(*this, k);
-      const int w = RgnLoops::PointInLoop(ri, point, tol);
+      const int w = where_in(k);
       if (w == 2) {
         if (on_boundary) *on_boundary = true;
         return false;
@@ -767,109 +784,6 @@ void AppendBoxOutline(const CBox3d& box, const BoxOutlineSpec& spec, CPath& path
   }
 }
 
-// ---------------------------------------------------------------- loop tests
-
-namespace RgnLoops {
-namespace {
-
-// The loop as a closed polygon in XY; arcs and curves sampled (at most 5 degrees a chord for
-// arcs, 32 pieces for other curves).
-std::vector<TPt3d> Polygon(CLoopReader& loop) {
-  std::vector<TPt3d> pts;
-  CFeature f;
-  for (loop.reset(); !loop.at_end(); loop.next()) {
-    loop.current(f);
-    if (!IsPathMotionType(f.type)) continue;
-    int pieces = 1;
-    if (IsCircleKind(f.type)) {
-      pieces = 72;
-    } else if (!IsStraightKind(f)) {
-      pieces = 32;
-    }
-    if (pts.empty()) pts.push_back(f.start());
-    for (int k = 1; k <= pieces; ++k) {
-      TPt3d p;
-      if (k == pieces)
-        p = f.end();
-      else if (!f.eval(double(k) / pieces, &p, nullptr))
-        continue;
-      pts.push_back(p);
-    }
-  }
-  if (pts.size() > 1) {
-    const TPt3d& a = pts.front();
-    const TPt3d& b = pts.back();
-    if (a.x == b.x && a.y == b.y) pts.pop_back();
-  }
-  return pts;
-}
-
-double SegDist(const TPt3d& p, const TPt3d& a, const TPt3d& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double l2 = dx * dx + dy * dy;
-  double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-int PointInPolygon(const std::vector<TPt3d>& poly, const TPt3d& p, double tol) {
-  const size_t n = poly.size();
-  if (n < 2) return 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (SegDist(p, poly[i], poly[(i + 1) % n]) <= tol) return 2;
-  }
-  if (n < 3) return 0;
-  bool in = false;
-  for (size_t i = 0, j = n - 1; i < n; j = i++) {
-    const TPt3d& a = poly[i];
-    const TPt3d& b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-      in = !in;
-  }
-  return in ? 1 : 0;
-}
-
-}  // namespace
-
-int32_t LoopOrientation(CLoopReader& loop) {
-  const std::vector<TPt3d> poly = Polygon(loop);
-  if (poly.size() < 3) return 2;
-  double area = 0;
-  for (size_t i = 0; i < poly.size(); ++i) {
-    const TPt3d& a = poly[i];
-    const TPt3d& b = poly[(i + 1) % poly.size()];
-    area += a.x * b.y - b.x * a.y;
-  }
-  if (std::fabs(area) <= 1e-12) return 2;
-  return area > 0 ? 1 : 0;
-}
-
-int PointInLoop(CLoopReader& loop, const TPt3d& p, double tolerance) {
-  return PointInPolygon(Polygon(loop), p, tolerance);
-}
-
-bool LoopInsideLoop(CLoopReader& a, CLoopReader& b, double tolerance, bool* coincident) {
-  if (coincident) *coincident = false;
-  const std::vector<TPt3d> pa = Polygon(a), pb = Polygon(b);
-  if (pa.size() < 2 || pb.size() < 2) return false;
-  // Judge by the first vertex or chord middle of a that is off b's boundary.
-  for (size_t i = 0; i < pa.size(); ++i) {
-    const TPt3d& v = pa[i];
-    const TPt3d& w = pa[(i + 1) % pa.size()];
-    const TPt3d m{(v.x + w.x) / 2, (v.y + w.y) / 2, v.z};
-    for (const TPt3d* q : {&v, &m}) {
-      const int where = PointInPolygon(pb, *q, tolerance);
-      if (where != 2) return where == 1;
-    }
-  }
-  // Every point of a lies on b: the loops coincide when b lies on a as well.
-  bool all = true;
-  for (const TPt3d& q : pb) all = all && PointInPolygon(pa, q, tolerance) == 2;
-  if (coincident) *coincident = all;
-  return all;
-}
-
-}  // namespace RgnLoops
 
 RegionEngineHooks& RegionEngineHooks::Get() {
   static RegionEngineHooks hooks;

@@ -187,9 +187,3 @@ void AppendBoxOutline(const CBox3d& box, const BoxOutlineSpec& spec, CPath& path
 // Rebuilds the loops of source into target (reset to source's direction and z).
 void RebuildRgnLoops(CPathRgn& source, CPathRgn& target);
 
-// Loop tests on the XY plane, over the loop's elements (arcs sampled finely).
-namespace RgnLoops {
-int32_t LoopOrientation(CLoopReader& loop);  // 1 counter-clockwise, 0 clockwise, 2 unknown
-int PointInLoop(CLoopReader& loop, const TPt3d& p, double tolerance);  // 0 out, 1 in, 2 on
-bool LoopInsideLoop(CLoopReader& a, CLoopReader& b, double tolerance, bool* coincident);
-}  // namespace RgnLoops

@@ -45,7 +45,8 @@ void AddSquare(CPathRgn& r, double x0, double y0, double x1, double y1, bool ccw
 
 int32_t ShapeOrientation(CPathRgn& r, int32_t i) {
   CPathShapeReader rd(r, i);
-  return RgnLoops::LoopOrientation(rd);
+  int dir = 2;
+  return rd.is_clockwise(dir) ? dir : 2;
 }
 
 class PathRegionTest : public ::testing::Test {
@@ -277,6 +278,34 @@ TEST_F(PathRegionTest, PointInRegionWithIsland) {
     bool on = !c.boundary;
     EXPECT_EQ(r.contains_point(c.p, &on), c.inside) << c.p.x << "," << c.p.y;
     EXPECT_EQ(on, c.boundary) << c.p.x << "," << c.p.y;
+  }
+}
+
+TEST_F(PathRegionTest, ArcsAreTestedAsArcsNotChords) {
+  // One full counter-clockwise circle of radius 100: points between the circle and the chords
+  // of a sampled polygon (up to 0.095 inside it at 5-degree chords) are inside.
+  CPathRgn r(1, 0);
+  CFeature c;
+  c.set_type(kFeatCircle);
+  c.init_attributes();
+  c.set_start({100, 0, 0});
+  c.set_end({100, 0, 0});
+  c.u.std_feat.feat_type.acircle.radius = 100;
+  c.u.std_feat.feat_type.acircle.direction = 1;
+  r.begin_shape(true, true);
+  r.add(c);
+  ASSERT_TRUE(r.end_shape());
+  EXPECT_EQ(ShapeOrientation(r, 0), 1);
+  const double a = 2.5 * 3.14159265358979323846 / 180;
+  struct Case {
+    double radius;
+    bool inside, boundary;
+  } cases[] = {{99.96, true, false}, {100.0, false, true}, {100.02, false, false}};
+  for (const Case& k : cases) {
+    const TPt3d p{k.radius * std::cos(a), k.radius * std::sin(a), 0};
+    bool on = !k.boundary;
+    EXPECT_EQ(r.contains_point(p, &on), k.inside) << k.radius;
+    EXPECT_EQ(on, k.boundary) << k.radius;
   }
 }
 
