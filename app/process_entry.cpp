@@ -17,6 +17,7 @@
 #include "services/alerts.h"
 #include "services/folders.h"
 #include "services/log.h"
+#include "services/machine_model_mgr.h"
 #include "services/math_errors.h"
 #include "services/res_access.h"
 #include "services/text_files.h"
@@ -155,6 +156,8 @@ void TearDown() {
 int KorvanexMain(int argc, const char* const* argv) {
   // Installed before anything computes, as the C library's math-error hook would be.
   SetMathErrorHandler(HandleMathError);
+  // Objects that must exist before start-up: a missing module only leaves the holder empty.
+  LoadMachineModelMgr();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

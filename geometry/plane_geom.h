@@ -142,6 +142,17 @@ struct TArray {
 
   TArray() = default;
   explicit TArray(int32_t growthStep) : growth(growthStep) {}
+  // n elements of value v. The grow step is step (16 when 0 or less); the capacity is the step
+  // doubled until it holds n. With n 0 (or less) nothing is allocated and the capacity stays 0.
+  TArray(int32_t n, const T& v, int32_t step) : growth(step > 0 ? step : 16) {
+    if (n <= 0) return;
+    int32_t cap = growth;
+    while (cap < n) cap = cap > INT32_MAX / 2 ? n : cap * 2;
+    data = new T[static_cast<size_t>(cap)]();
+    for (int32_t i = 0; i < n; ++i) data[i] = v;
+    count = n;
+    capacity = cap;
+  }
   ~TArray() { delete[] data; }
   TArray(const TArray&) = delete;
   TArray& operator=(const TArray&) = delete;
