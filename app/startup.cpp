@@ -5,6 +5,7 @@
 #include "app/journal.h"
 #include "app/menu_tables.h"
 #include "app/globals.h"
+#include "app/idle.h"
 #include "app/instance_socket.h"
 #include "app/memory_setup.h"
 #include "app/pending_calls.h"
@@ -87,7 +88,11 @@ void SimulatorBox(const char* text) { OSKMessageBox(nullptr, text, "Simulator", 
 // ---- Run ----------------------------------------------------------------------------------
 
 void RunApplication() {
+  // The instance answers "ready" on its socket before the event loop is entered; a termination
+  // signal from then on must post the quit request, never kill the run without its shutdown.
+  InstallQuitSignals();
   if (StartUpApplication()) RunMainEventLoop();
+  RemoveQuitSignals();
   // The "-r" compile ends the program before anything was opened: nothing to take down.
   if (gStartupEnd == StartupEnd::kCompiled && FirstArgumentIsCompile()) return;
   ShutDownApplication();
