@@ -38,8 +38,8 @@ bool ProbeStartInside(LoopCursor& cursor, FeaturePair& pair) {
 
 namespace {
 
-// Where p lies on the probe, by its plan distance from the start: -1 off it, 0 inside, 2 at its
-// start, 3 at its end.
+// Where p lies on the probe in plan (a line, an arc, any other kind by its chord): -1 off it,
+// 0 inside, 2 at its start, 3 at its end.
 int PlaceOnProbe(const CFeature& probe, const TPt3d& p) {
   const double tol = xAccuracy;
   auto near = [&](const TPt3d& q) {
