@@ -388,6 +388,7 @@ void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair&
   const double tol = xAccuracy;
   pair.hits.clear();
   pair.start_on_loop = 0;
+  pair.start_carried = 0;
   bool carried_at_start = false;
   if (pair.carried.valid) {
     LoopHit h = pair.carried.hit;
@@ -395,6 +396,7 @@ void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair&
     h.distance = 0;
     pair.hits.push_back(h);
     pair.start_on_loop = 1;
+    pair.start_carried = 1;
     carried_at_start = true;
   }
   pair.end_hit = PendingHit{};

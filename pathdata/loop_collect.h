@@ -84,6 +84,7 @@ struct FeaturePair {
   uint8_t overlap_seen = 0;
   std::vector<LoopHit> hits;
   uint8_t start_on_loop = 0;
+  uint8_t start_carried = 0;  // the probe's start hit came from the previous probe's end
   CFeature feature;
   PendingHit end_hit{};
   PendingHit next_vertex{};

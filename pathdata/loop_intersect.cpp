@@ -244,47 +244,318 @@ bool SameXY(const LoopHit& a, const LoopHit& b) {
 
 bool IsVertexHit(const LoopHit& h) { return h.probe_place != 0 || h.place != 0; }
 
-// Class of a vertex hit from the features of both loops meeting at its point. A shared stretch
-// is not walked: a vertex whose sides stay parallel keeps class 2.
-int ResolveVertex(LoopCursor& ca, LoopCursor& cb, const LoopHit& h) {
-  const TPt3d p = h.pt();
-  CFeature a_leave, a_arrive, b_prev, b_next;
-  const bool a_vertex = h.probe_place == 2 || h.probe_place == 3;
-  int32_t ia = h.probe_index;
-  if (h.probe_place == 3) {
-    if (!ca.read_feature(ia, a_arrive)) return 2;
-    const int32_t nx = ca.next_index_or(ia, -1);
-    if (nx < 0 || !ca.read_feature(nx, a_leave)) return 2;
+// Where p lies on f: 2 at its start, 3 at its end (xAccuracy in x and y), 0 inside, -1 off it.
+int PlaceOn(const CFeature& f, const TPt3d& p) {
+  const double tol = xAccuracy;
+  auto near = [&](const TPt3d& q) {
+    return std::fabs(q.x - p.x) <= tol && std::fabs(q.y - p.y) <= tol;
+  };
+  if (near(f.start())) return 2;
+  if (near(f.end())) return 3;
+  if (f.type == kFeatLine || (!IsArc(f) && IsStraightKind(f))) {
+    const TPt3d a = f.start(), d = f.end() - a;
+    const double dd = Dot2(d, d);
+    if (!(dd > 0)) return -1;
+    const double u = ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / dd;
+    if (u < 0 || u > 1) return -1;
+    return std::hypot(a.x + u * d.x - p.x, a.y + u * d.y - p.y) <= tol ? 0 : -1;
+  }
+  if (IsArc(f)) {
+    const FeatCircle& c = Circ(f);
+    const double rp = std::hypot(p.x - c.centre[0], p.y - c.centre[1]);
+    if (std::fabs(rp - c.radius) > tol) return -1;
+    // Inside the sweep: the angle from the start to p, in the arc's sense, within its sweep.
+    auto ang = [&](const TPt3d& q) { return std::atan2(q.y - c.centre[1], q.x - c.centre[0]); };
+    const double s = ang(f.start());
+    double sw = c.direction == 1 ? ang(f.end()) - s : s - ang(f.end());
+    double at = c.direction == 1 ? ang(p) - s : s - ang(p);
+    sw = std::fmod(sw, TWO_PI);
+    if (sw <= 0) sw += TWO_PI;  // start and end coincide: a whole circle
+    at = std::fmod(at, TWO_PI);
+    if (at < 0) at += TWO_PI;
+    return at <= sw ? 0 : -1;
+  }
+  // Curves by their chords, within the chord tolerance of the collector.
+  TPt3d prev;
+  if (!LoopElementEval(f, 0, &prev, nullptr)) return -1;
+  for (int i = 1; i <= 64; ++i) {
+    TPt3d q;
+    if (!LoopElementEval(f, i / 64.0, &q, nullptr)) return -1;
+    const TPt3d d = q - prev;
+    const double dd = Dot2(d, d);
+    const double u = dd > 0 ? std::clamp(((p.x - prev.x) * d.x + (p.y - prev.y) * d.y) / dd, 0.0,
+                                         1.0)
+                            : 0.0;
+    if (std::hypot(prev.x + u * d.x - p.x, prev.y + u * d.y - p.y) <= 10 * tol) return 0;
+    prev = q;
+  }
+  return -1;
+}
+
+// Plan distance from f's start to a point on it.
+double DistanceAlong(const CFeature& f, const TPt3d& p) {
+  if (IsArc(f)) {
+    const FeatCircle& c = Circ(f);
+    const double s = std::atan2(f.start().y - c.centre[1], f.start().x - c.centre[0]);
+    const double a = std::atan2(p.y - c.centre[1], p.x - c.centre[0]);
+    double at = std::fmod(c.direction == 1 ? a - s : s - a, TWO_PI);
+    if (at < 0) at += TWO_PI;
+    return at * c.radius;
+  }
+  if (f.type == kFeatLine || IsStraightKind(f)) {
+    const TPt3d d = p - f.start();
+    return std::hypot(d.x, d.y);
+  }
+  // Curves: the length of the chords up to the one nearest the point.
+  double len = 0, best_len = 0, best = 1e300;
+  TPt3d prev;
+  if (!LoopElementEval(f, 0, &prev, nullptr)) return 0;
+  for (int i = 1; i <= 64; ++i) {
+    TPt3d q;
+    if (!LoopElementEval(f, i / 64.0, &q, nullptr)) break;
+    const TPt3d d = q - prev;
+    const double dd = Dot2(d, d);
+    const double u = dd > 0 ? std::clamp(((p.x - prev.x) * d.x + (p.y - prev.y) * d.y) / dd, 0.0,
+                                         1.0)
+                            : 0.0;
+    const double gap = std::hypot(prev.x + u * d.x - p.x, prev.y + u * d.y - p.y);
+    if (gap < best) {
+      best = gap;
+      best_len = len + u * std::sqrt(dd);
+    }
+    len += std::sqrt(dd);
+    prev = q;
+  }
+  return best_len;
+}
+
+// One resolution of a vertex hit: the walk along a stretch the two loops share, backward or
+// forward along a, until the loops part; the class is the side of b there. The places I (on a's
+// feature) and J (on b's feature) are 0 inside, 2 at the start, 3 at the end. Written for the
+// backward walk; the forward one mirrors it along a: the "live" end of a's feature (the one that
+// extends the way the walk goes) is its end when walking back and its start when walking on, and
+// b runs "against the walk" when it is opposed to a walking back and not opposed walking on.
+class VertexWalk {
+ public:
+  VertexWalk(LoopCursor& ca, LoopCursor& cb, const LoopHit& h, bool forward, bool guard)
+      : ca_(ca), cb_(cb), h_(h), fwd_(forward), guard_(guard) {}
+
+  // False when the hit keeps its place (the walk ended without finishing); out is the rewritten
+  // hit otherwise. cls is the last side found either way.
+  bool run(LoopHit& out, int& cls);
+
+ private:
+  enum Step { kGoOn, kFinish, kEnd };
+
+  int live() const { return fwd_ ? 2 : 3; }
+  int dead() const { return fwd_ ? 3 : 2; }
+  Step step_a();
+  Step step_b(bool back);
+  void move_b_end(bool to_end);
+  Step vertex_of_both();
+  void visit(int32_t n, int32_t hist[2], int32_t own);
+
+  LoopCursor& ca_;
+  LoopCursor& cb_;
+  const LoopHit& h_;
+  const bool fwd_;
+  const bool guard_;
+  TPt3d p_{};
+  int32_t ia_ = -1, ib_ = -1;
+  int i_ = 0, j_ = 0;
+  CFeature fa_, fb_;
+  bool a_back_ = false, b_back_ = false;  // come back to the hit's own feature
+  int32_t a_hist_[2] = {-1, -1}, b_hist_[2] = {-1, -1};
+  int cls_ = 2;
+};
+
+// Cycle guard: a feature visited again within the last two steps (other than the first return
+// to the hit's own feature, which the come-back flags handle) means the walk goes round.
+void VertexWalk::visit(int32_t n, int32_t hist[2], int32_t own) {
+  if (guard_ && (n == hist[0] || n == hist[1]) && n != own) throw LoopLoopException();
+  hist[1] = hist[0];
+  hist[0] = n;
+}
+
+VertexWalk::Step VertexWalk::step_a() {
+  if (a_back_) return kEnd;
+  const int32_t n = fwd_ ? ca_.next_index_or(ia_, -1) : ca_.prev_index_or(ia_, -1);
+  if (n < 0) return kEnd;  // an open loop's end: nothing to walk on to
+  CFeature f;
+  if (!ca_.read_feature(n, f)) return kEnd;
+  visit(ia_, a_hist_, h_.probe_index);
+  ia_ = n;
+  fa_ = f;
+  p_ = fwd_ ? fa_.start() : fa_.end();
+  i_ = live();
+  if (ia_ == h_.probe_index) a_back_ = true;
+  return kGoOn;
+}
+
+VertexWalk::Step VertexWalk::step_b(bool back) {
+  if (b_back_) return kEnd;
+  // An open loop's end has no neighbour: the loops part there, so the walk stops rather than
+  // jumping to an unrelated feature.
+  const int32_t n = back ? cb_.prev_index_or(ib_, -1) : cb_.next_index_or(ib_, -1);
+  if (n < 0) return kEnd;
+  CFeature f;
+  if (!cb_.read_feature(n, f)) return kEnd;
+  visit(ib_, b_hist_, h_.index);
+  ib_ = n;
+  fb_ = f;
+  p_ = back ? fb_.end() : fb_.start();
+  j_ = back ? 3 : 2;
+  if (ib_ == h_.index) b_back_ = true;
+  return kGoOn;
+}
+
+void VertexWalk::move_b_end(bool to_end) {
+  p_ = to_end ? fb_.end() : fb_.start();
+  const int place = PlaceOn(fa_, p_);
+  if (place < 0) {
+    // b's feature reaches beyond a's: go on from a's far end, which lies inside b's feature.
+    p_ = fwd_ ? fa_.end() : fa_.start();
+    i_ = dead();
+    j_ = 0;
   } else {
-    if (!ca.read_feature(ia, a_leave)) return 2;
-    if (a_vertex) {
-      const int32_t pv = ca.prev_index_or(ia, -1);
-      if (pv < 0 || !ca.read_feature(pv, a_arrive)) return 2;
+    i_ = place;
+    j_ = to_end ? 3 : 2;
+  }
+}
+
+VertexWalk::Step VertexWalk::vertex_of_both() {
+  if (b_back_) return kEnd;
+  // An arriving and a leaving feature of b at the point.
+  const CFeature here = fb_;
+  const bool back = j_ == 2;
+  const Step s = step_b(back);
+  if (s != kGoOn) return s;
+  const CFeature& arriving = back ? fb_ : here;
+  const CFeature& leaving = back ? here : fb_;
+  cls_ = VertexSide(fa_, fwd_, arriving, leaving);
+  if (cls_ != 2) return kFinish;
+  if (a_back_) return kEnd;
+  const CFeature arr = arriving, lea = leaving;
+  const Step sa = step_a();
+  if (sa != kGoOn) return sa;
+  cls_ = VertexSide(fa_, !fwd_, arr, lea);
+  return cls_ != 2 ? kFinish : kGoOn;
+}
+
+bool VertexWalk::run(LoopHit& out, int& cls) {
+  cls = 2;
+  p_ = h_.pt();
+  ia_ = h_.probe_index;
+  ib_ = h_.index;
+  i_ = h_.probe_place;
+  j_ = h_.place;
+  if (!ca_.read_feature(ia_, fa_) || !cb_.read_feature(ib_, fb_)) return false;
+  if (i_ == dead()) {
+    // Begin on a's feature that extends the way the walk goes.
+    if (step_a() != kGoOn) return false;
+    a_back_ = false;
+  }
+  if (j_ == 2 || j_ == 3) {
+    // Of b's two features at the vertex, the one extending the way the walk goes along a.
+    int32_t leave = j_ == 2 ? ib_ : cb_.next_index_or(ib_, -1);
+    int32_t arrive = j_ == 2 ? cb_.prev_index_or(ib_, -1) : ib_;
+    CFeature fl, fr;
+    if (leave >= 0 && !cb_.read_feature(leave, fl)) leave = -1;
+    if (arrive >= 0 && !cb_.read_feature(arrive, fr)) arrive = -1;
+    if (leave < 0 && arrive < 0) return false;
+    bool take_leave = leave >= 0;
+    TPt3d ta, tl, tr;
+    if (leave >= 0 && arrive >= 0 && LoopTangentAtPoint(fa_, p_, ta) &&
+        LoopTangentAtPoint(fl, p_, tl) && LoopTangentAtPoint(fr, p_, tr)) {
+      const double w = fwd_ ? 1.0 : -1.0;  // the way the walk goes along a
+      take_leave = w * Dot2(tl, ta) >= -w * Dot2(tr, ta);
+    }
+    ib_ = take_leave ? leave : arrive;
+    fb_ = take_leave ? fl : fr;
+    j_ = take_leave ? 2 : 3;
+  }
+  // Every turn either finishes, ends or moves the walk on along one loop; the come-back flags
+  // bound the walk, and this cap keeps a degenerate pair from spinning.
+  const int limit = 8 * ((ca_.last - ca_.first + 1) + (cb_.last - cb_.first + 1)) + 32;
+  Step s = kGoOn;
+  for (int turn = 0; s == kGoOn; ++turn) {
+    if (turn > limit) {
+      if (guard_) throw LoopLoopException();
+      return false;
+    }
+    uint8_t opposed = 0, not_parallel = 1;
+    const bool decided = cb_.side_at(ib_, cls_, &p_, fa_, &opposed, &not_parallel);
+    const bool against = fwd_ ? !opposed : opposed != 0;  // b runs back the way the walk came
+    const bool tie_break = decided && not_parallel != 0;
+    if (i_ == 0) {
+      if (decided || j_ == 0) {
+        s = kFinish;
+      } else if (j_ == 2) {
+        if (against) move_b_end(true);
+        else s = step_b(true);
+      } else {
+        if (!against) move_b_end(false);
+        else s = step_b(false);
+      }
+    } else if (i_ == live()) {
+      if (j_ == 0) {
+        if (decided) {
+          s = kFinish;
+        } else {
+          const TPt3d far = fwd_ ? fa_.end() : fa_.start();
+          const int place = PlaceOn(fb_, far);
+          if (place < 0) {
+            s = step_b(!against);
+            i_ = 0;
+          } else {
+            p_ = far;
+            i_ = dead();
+            j_ = place;
+          }
+        }
+      } else if (j_ == 2) {
+        if (decided) s = (!tie_break || against) ? kFinish : step_b(true);
+        else if (against) move_b_end(true);
+        else s = step_b(true);
+      } else {
+        if (decided) s = (!tie_break || !against) ? kFinish : step_b(false);
+        else if (!against) move_b_end(false);
+        else s = step_b(false);
+      }
+    } else {  // at a's feature's far end
+      const bool both = !decided && ((j_ == 2 && !against) || (j_ == 3 && against));
+      s = both ? vertex_of_both() : step_a();
     }
   }
-  if (h.place == 2 || h.place == 3) {
-    int32_t ib_leave = h.index, ib_arrive = h.index;
-    if (h.place == 2) {
-      ib_arrive = cb.prev_index_or(h.index, -1);
-    } else {
-      ib_leave = cb.next_index_or(h.index, -1);
+  cls = cls_;
+  if (s != kFinish) return false;
+  // A point at a feature's end is given at the start of the next one.
+  if (i_ == 3) {
+    const int32_t n = ca_.next_index_or(ia_, -1);
+    CFeature f;
+    if (n >= 0 && ca_.read_feature(n, f)) {
+      ia_ = n;
+      fa_ = f;
+      i_ = 2;
     }
-    if (ib_arrive < 0 || ib_leave < 0 || !cb.read_feature(ib_arrive, b_prev) ||
-        !cb.read_feature(ib_leave, b_next))
-      return 2;
-    int cls = VertexSide(a_leave, false, b_prev, b_next);
-    if (cls == 2 && a_vertex) cls = VertexSide(a_arrive, true, b_prev, b_next);
-    return cls;
   }
-  // On the inside of a B feature, at an A vertex.
-  int cls = 2;
-  CFeature probe = a_leave;
-  if (cb.side_at(h.index, cls, &p, probe)) return cls;
-  if (a_vertex) {
-    a_arrive.reverse();
-    if (cb.side_at(h.index, cls, &p, a_arrive)) return cls ^ 1;
+  if (j_ == 3) {
+    const int32_t n = cb_.next_index_or(ib_, -1);
+    if (n >= 0) {
+      ib_ = n;
+      j_ = 2;
+    }
   }
-  return 2;
+  out = h_;
+  out.point[0] = p_.x;
+  out.point[1] = p_.y;
+  out.point[2] = p_.z;
+  out.probe_index = ia_;
+  out.index = ib_;
+  out.probe_place = i_;
+  out.place = j_;
+  out.distance = i_ == 2 ? 0.0 : DistanceAlong(fa_, p_);
+  return true;
 }
 
 LoopCursor MakeCursor(CLoopReader& r) {
@@ -316,7 +587,6 @@ void EraseAll(std::vector<LoopHit>& f, std::vector<LoopHit>& b, std::vector<int>
 void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const CBox3d* box_b,
                     int arg, LoopCrossingCallback callback, bool cycle_guard,
                     uint8_t* start_inside, std::vector<LoopHit>& hits) {
-  (void)cycle_guard;  // the vertex classification does not walk, so it cannot cycle
   hits.clear();
   const double tol = xAccuracy;
   if (box_a && box_b) {
@@ -364,8 +634,16 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
 
   std::vector<LoopHit> back = hits;
   std::vector<int> classes(hits.size(), 2);
+  // A vertex hit is walked back along a to where the loops part (rewriting the backward
+  // version), then on along a (rewriting the forward one); the forward walk's side is its class.
   for (size_t i = 0; i < hits.size(); ++i) {
-    if (IsVertexHit(hits[i])) classes[i] = ResolveVertex(ca, cb, hits[i]);
+    if (!IsVertexHit(hits[i])) continue;
+    const LoopHit h = hits[i];
+    int cls = 2;
+    LoopHit moved;
+    if (VertexWalk(ca, cb, h, false, cycle_guard).run(moved, cls)) back[i] = moved;
+    if (VertexWalk(ca, cb, h, true, cycle_guard).run(moved, cls)) hits[i] = moved;
+    classes[i] = cls;
   }
   for (size_t i = hits.size(); i-- > 1;) {
     const LoopHit &h = hits[i], &p = hits[i - 1];
@@ -388,6 +666,7 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
   const CBox3d* bbox = box_b;
   if (!bbox && LoopPlanBox(b, bb)) bbox = &bb;
   bool found = false;
+  bool at_start = false;  // the state was taken at a's start itself
   int32_t place_index = ca.first;
   double place_dist = 0;
   CFeature f0;
@@ -396,7 +675,7 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
     const bool out = PointOutsideLoop(f0.start(), b, bbox, on);
     if (!on) {
       state = out ? 1 : 0;
-      found = true;
+      found = at_start = true;
     }
   }
   for (int pass = 0; pass < 2 && !found; ++pass) {
@@ -446,7 +725,8 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
       std::rotate(back.rbegin(), back.rbegin() + 1, back.rend());
       std::rotate(classes.rbegin(), classes.rbegin() + 1, classes.rend());
     }
-  } else {
+  } else if (!at_start) {
+    // The state was sampled late on a: every hit between there and a's end changes it.
     for (const LoopHit& h : hits)
       if (!before(h)) state ^= 1;
   }

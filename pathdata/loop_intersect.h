@@ -29,7 +29,9 @@ using LoopCrossingCallback = void (*)(std::vector<LoopHit>& fwd, std::vector<Loo
                                       std::vector<int>& classes, uint8_t start_inside, int arg);
 
 // All hits of loop a with loop b (probe_index/probe_place on a, index/place on b). Boxes may be
-// null. The callback gets the lists when there is at least one hit and the state at a's start
+// null. A vertex hit is walked along any stretch the loops share, back and on along a, to where
+// they part: fwd holds where they part going on, back where they part going back, and its class
+// is the side b takes going on (0 to a's right, 1 to its left, 2 undecided). The callback gets the lists when there is at least one hit and the state at a's start
 // could be taken. start_inside: 1 when a's start state is outside b (as PointOutsideLoop says).
 // Throws LoopLoopException when cycle_guard is set and a vertex walk cycles.
 void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const CBox3d* box_b,

@@ -11,7 +11,9 @@ bool ProbeStartInside(LoopCursor& cursor, FeaturePair& pair);
 // Callbacks of CollectLoopIntersections that keep only the true transitions between outside and
 // inside along the probe; pair.callback_flag is the running state (flipped at each kept hit) and
 // pair.mode picks the side that counts as inside. A contact whose side cannot be decided is
-// removed by the strict form and kept by the loose one. A loop running along the probe is not
-// followed to where it leaves: such a vertex counts as undecided.
+// removed by the strict form and kept by the loose one. Where the loop runs along the probe, the
+// run is followed to where the loop comes onto the probe and where it leaves it, and the run
+// counts with the inside pieces. The strict form lets ProbeStartInside settle an undecided start
+// that was carried over from the previous probe of a chain.
 void ProbeTransitionsStrict(LoopCursor& cursor, FeaturePair& pair);
 void ProbeTransitionsLoose(LoopCursor& cursor, FeaturePair& pair);

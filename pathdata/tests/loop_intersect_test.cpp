@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "geometry/plane_geom.h"
 #include "pathdata/tests/loop_test_support.h"
 
@@ -195,13 +197,19 @@ TEST(IntersectLoops, NoCallbackWithoutAUsableState) {
     EXPECT_TRUE(hits.empty());
     EXPECT_EQ(start, 9);
   }
-  // Identical loops: every sample of a lies on b, the lists are cleared.
+  // Identical loops: every sample of a lies on b, the lists are cleared; also when b starts at
+  // another vertex or runs the other way round.
   {
-    VecLoop a(Square(0, 0, 2)), b(Square(0, 0, 2));
-    uint8_t start = 9;
-    IntersectLoops(a, b, 0, Record, true, &start, hits);
-    EXPECT_TRUE(hits.empty());
-    EXPECT_EQ(start, 9);
+    std::vector<CFeature> other_start = Square(0, 0, 2);
+    std::rotate(other_start.begin(), other_start.begin() + 2, other_start.end());
+    for (const std::vector<CFeature>& bf :
+         {Square(0, 0, 2), other_start, Square(0, 0, 2, false)}) {
+      VecLoop a(Square(0, 0, 2)), b(bf);
+      uint8_t start = 9;
+      IntersectLoops(a, b, 0, Record, true, &start, hits);
+      EXPECT_TRUE(hits.empty());
+      EXPECT_EQ(start, 9);
+    }
   }
   EXPECT_EQ(seen.calls, 0);
 }
@@ -236,6 +244,163 @@ TEST(IntersectLoops, CrossingThroughAVertexIsClassified) {
     }
   }
   EXPECT_EQ(vertex_hits, 1);
+}
+
+struct Where {
+  double x, y;
+  int32_t probe_index, probe_place, index, place;
+};
+
+void ExpectAt(const LoopHit& h, const Where& w, const char* what) {
+  EXPECT_NEAR(+h.point[0], w.x, 1e-9) << what;
+  EXPECT_NEAR(+h.point[1], w.y, 1e-9) << what;
+  EXPECT_EQ(+h.probe_index, w.probe_index) << what;
+  EXPECT_EQ(+h.probe_place, w.probe_place) << what;
+  EXPECT_EQ(+h.index, w.index) << what;
+  EXPECT_EQ(+h.place, w.place) << what;
+}
+
+// Where two loops run together, a vertex hit is walked along the shared stretch: the forward
+// version lands where the loops part going on along a, the backward one where they part going
+// back, and the class is the side b takes where it leaves a going on (1: to a's left).
+TEST(IntersectLoops, SharedStretchesAreWalkedToWhereTheLoopsPart) {
+  XAccuracyScope tol(0.001);
+  struct Expect {
+    Where fwd, back;
+    int cls;
+  };
+  struct Case {
+    const char* name;
+    std::vector<CFeature> a, b;
+    std::vector<Expect> hits;
+  } cases[] = {
+      // b beside a, sharing a's right edge (run against each other): b stays outside, the
+      // forward side and the backward one differ (a touch).
+      {"squares sharing an edge", Square(0, 0, 2), Square(2, 0, 2),
+       {{{2, 2, 12, 2, 23, 2}, {2, 0, 11, 2, 20, 2}, 1}}},
+      {"the same, b clockwise", Square(0, 0, 2), Square(2, 0, 2, false),
+       {{{2, 2, 12, 2, 21, 2}, {2, 0, 11, 2, 20, 2}, 0}}},
+      {"sharing part of an edge", Square(0, 0, 2), Square(2, 1, 2),
+       {{{2, 2, 12, 2, 23, 0}, {2, 1, 11, 0, 20, 2}, 1}}},
+      // b inside a's corner, sharing pieces of two edges and the corner between them.
+      {"squares sharing two edges", Square(0, 0, 2), Square(0, 0, 1),
+       {{{1, 0, 10, 0, 21, 2}, {0, 1, 13, 0, 23, 2}, 1}}},
+      // b inside a against one edge, running with it.
+      {"inside, sharing one edge", Square(0, 0, 4), Square(0, 1, 2),
+       {{{0, 1, 13, 0, 20, 2}, {0, 3, 13, 0, 23, 2}, 1}}},
+      // The square against itself shifted by half: it leaves a at (2,0) going outside and enters
+      // at (1,2), both after a stretch run together.
+      {"a loop against itself shifted", Square(0, 0, 2), Square(1, 0, 2),
+       {{{2, 0, 11, 2, 20, 0}, {1, 0, 10, 0, 20, 2}, 0},
+        {{1, 2, 12, 0, 23, 2}, {2, 2, 12, 2, 22, 0}, 1}}},
+      // b comes from below, runs along a's bottom edge from x 2 to 3 and goes in: a crossing,
+      // with a clean crossing at (1,0) and a touch from inside at (4,1).
+      {"crossing after a run", Square(0, 0, 4),
+       Poly({{1, -1, 0}, {2, 0, 0}, {3, 0, 0}, {4, 1, 0}, {1, 1, 0}}),
+       {{{1, 0, 10, 0, 24, 0}, {1, 0, 10, 0, 24, 0}, 2},
+        {{3, 0, 10, 0, 22, 2}, {2, 0, 10, 0, 21, 2}, 1},
+        {{4, 1, 11, 0, 23, 2}, {4, 1, 11, 0, 23, 2}, 1}}},
+  };
+  for (const Case& c : cases) {
+    VecLoop a(c.a, 10), b(c.b, 20);
+    Seen seen;
+    g_seen = &seen;
+    std::vector<LoopHit> hits;
+    uint8_t start = 9;
+    IntersectLoops(a, b, 0, Record, true, &start, hits);
+    ASSERT_EQ(seen.calls, 1) << c.name;
+    EXPECT_EQ(start, 1) << c.name;  // a starts at (0,0), outside b or on it only at a corner
+    ASSERT_EQ(seen.fwd.size(), c.hits.size()) << c.name;
+    ASSERT_EQ(seen.back.size(), c.hits.size()) << c.name;
+    for (size_t i = 0; i < c.hits.size(); ++i) {
+      ExpectAt(seen.fwd[i], c.hits[i].fwd, c.name);
+      ExpectAt(seen.back[i], c.hits[i].back, c.name);
+      EXPECT_EQ(seen.classes[i], c.hits[i].cls) << c.name << " hit " << i;
+      EXPECT_EQ(+hits[i].index, +seen.fwd[i].index) << c.name;
+    }
+  }
+}
+
+// The walked classes turn the shifted squares into the boundary pieces of their boolean: the cut
+// filter keeps where a goes into b and comes out of it, the keep-side filter the stretch of a
+// inside b, ending where the shared top stretch begins.
+TEST(IntersectLoops, WalkedHitsGiveTheTransitionsOfABoolean) {
+  XAccuracyScope tol(0.001);
+  VecLoop a(Square(0, 0, 2), 10), b(Square(1, 0, 2), 20);
+  Seen seen;
+  g_seen = &seen;
+  std::vector<LoopHit> hits;
+  uint8_t start = 9;
+  IntersectLoops(a, b, 1, Record, true, &start, hits);
+  ASSERT_EQ(seen.calls, 1);
+  struct Run {
+    LoopCrossingCallback filter;
+    std::vector<TPt3d> kept;
+  } runs[] = {
+      {CutHitFilter, {{2, 0, 0}, {1, 2, 0}}},
+      {KeepSideHitFilter, {{2, 0, 0}, {2, 2, 0}}},
+  };
+  for (const Run& r : runs) {
+    std::vector<LoopHit> f = seen.fwd, bk = seen.back;
+    std::vector<int> c = seen.classes;
+    r.filter(f, bk, c, start, 1);
+    ASSERT_EQ(f.size(), r.kept.size());
+    for (size_t i = 0; i < f.size(); ++i) {
+      EXPECT_NEAR(+f[i].point[0], r.kept[i].x, 1e-9);
+      EXPECT_NEAR(+f[i].point[1], r.kept[i].y, 1e-9);
+    }
+  }
+}
+
+// The state handed to the callback is that at a's start, also with an odd number of hits.
+TEST(IntersectLoops, StartStateIsTakenAtTheStartOfA) {
+  XAccuracyScope tol(0.001);
+  struct Case {
+    std::vector<CFeature> a, b;
+    uint8_t outside;
+  } cases[] = {
+      {Square(0, 0, 2), Square(2, 0, 2), 1},           // one walked hit, a starts outside
+      {Square(0, 0, 2), Square(1, 0, 2), 1},
+      {Square(1, 0.5, 2), Square(0, 0, 2), 0},  // a starts inside b
+  };
+  for (const Case& c : cases) {
+    VecLoop a(c.a, 10), b(c.b, 20);
+    Seen seen;
+    g_seen = &seen;
+    std::vector<LoopHit> hits;
+    uint8_t start = 9;
+    IntersectLoops(a, b, 0, Record, true, &start, hits);
+    ASSERT_EQ(seen.calls, 1);
+    EXPECT_EQ(start, c.outside);
+    EXPECT_EQ(seen.state, c.outside);
+  }
+}
+
+// b doubles back on itself along a's edge: the walk would go round for ever.
+TEST(IntersectLoops, CycleGuardStopsAWalkThatGoesRound) {
+  XAccuracyScope tol(0.001);
+  struct Case {
+    const char* name;
+    std::vector<CFeature> b;
+  } cases[] = {
+      {"retraced stretch",
+       {Line({1, 0, 0}, {3, 0, 0}), Line({3, 0, 0}, {2, 0, 0}), Line({2, 0, 0}, {1, 0, 0})}},
+      {"zigzag", Poly({{1, 0, 0}, {3, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 4, 0}, {1, 4, 0}})},
+  };
+  for (const Case& c : cases) {
+    VecLoop a(Square(0, 0, 4), 10), b(c.b, 20);
+    Seen seen;
+    g_seen = &seen;
+    std::vector<LoopHit> hits;
+    uint8_t start = 9;
+    EXPECT_THROW(IntersectLoops(a, b, 0, Record, true, &start, hits), LoopLoopException)
+        << c.name;
+    EXPECT_EQ(seen.calls, 0) << c.name;
+    EXPECT_EQ(start, 9) << c.name;
+    // Without the guard the walk gives up and the hits come back unresolved.
+    IntersectLoops(a, b, 0, Record, false, &start, hits);
+    EXPECT_FALSE(hits.empty()) << c.name;
+  }
 }
 
 LoopHit Hit(int probe_place, int place, double x) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "geometry/plane_geom.h"
@@ -63,6 +64,32 @@ TEST_F(LoopTests, DirectionOfSimpleLoops) {
       {"clockwise half disc of chords", half3d_cw, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Direction(c.loop), c.want) << c.name;
+}
+
+// Every ray the first element can cast (its first ray and the 43 turned by 2 degrees) passes
+// through a vertex of a far zigzag, so none of them counts; the search moves on to the next
+// element, whose ray settles the direction.
+TEST_F(LoopTests, DirectionMovesOnWhenAnElementsRaysAreAllAmbiguous) {
+  std::vector<TPt3d> pts{{-1, 0, 0}, {1, 0, 0}};
+  for (int k = 0; k < 44; ++k) {
+    const double a = (90.0 + 2.0 * k) * rad_con;
+    const double r = k % 2 == 0 ? 10.0 : 12.0;
+    pts.push_back({r * std::cos(a), r * std::sin(a), 0});
+  }
+  const auto fan = Poly(pts);
+  // The fixture: each of the first element's rays meets the zigzag at one of its vertices.
+  VecLoop loop(fan);
+  for (int k = 0; k < 44; ++k) {
+    const double a = (90.0 + 2.0 * k) * rad_con;
+    FeaturePair pair;
+    pair.set_line_probe({0, 0, 0}, {100 * std::cos(a), 100 * std::sin(a), 0});
+    CollectLoopIntersections(loop, nullptr, pair);
+    bool at_vertex = false;
+    for (const LoopHit& h : pair.hits) at_vertex = at_vertex || (h.place == 2 && h.distance > 5);
+    EXPECT_TRUE(at_vertex) << k;
+  }
+  EXPECT_EQ(Direction(fan), 1);
+  EXPECT_EQ(Direction(Reversed(fan)), 0);
 }
 
 TEST_F(LoopTests, FindDirectionFailsWithoutAUsableRay) {
