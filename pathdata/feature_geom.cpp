@@ -223,6 +223,15 @@ bool CFeature::to_spline(Geom::Spline& s, bool fine) const {
   return s.k_count() > 0 && s.knots() != nullptr;
 }
 
+bool CFeature::to_spline_in_place(bool fine) {
+  if (type == kFeatSpline) return true;
+  if (!IsMoveElemKind(type)) return false;
+  Geom::Spline s;
+  if (!to_spline(s, fine)) return false;
+  set_geom(s);
+  return type == kFeatSpline;
+}
+
 std::shared_ptr<Geom::GeomBase> CFeature::make_geom() const {
   switch (type) {
     case kFeatLine:
