@@ -2,6 +2,7 @@
 // Kinds that keep their geometry in the custom block (16, 34 to 38) change their end points only
 // in set_coord and offset_coord; a matrix transform goes through their element forms.
 #include "pathdata/feature.h"
+#include "pathdata/geom_base.h"
 
 #include <cmath>
 #include <initializer_list>
