@@ -2,6 +2,7 @@
 #include "pathdata/shape_traverse.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "geometry/arc_measures.h"
@@ -135,7 +136,9 @@ bool NextShapePiece(CFeature& f, trShapeRec& rec, int16_t cs, CurvePiece& piece)
   const int16_t op = int16_t(GetCurOpCS());
   const GeoRef cur = rec.firstGeo;
 
+  f.clear();
   f.init_attributes();
+  std::memset(f.u.std_feat.feat_type.raw, 0, sizeof f.u.std_feat.feat_type.raw);
   f.u.std_feat.ref = cur;
   if (!IsValidGeo(cur)) {
     // A chain that no longer holds: nothing more can be traversed.
