@@ -228,6 +228,10 @@ bool CFeature::to_spline_in_place(bool fine) {
   if (!IsMoveElemKind(type)) return false;
   Geom::Spline s;
   if (!to_spline(s, fine)) return false;
+  // The spline forms compute their ends; within rounding they are the element's own.
+  const TPt3d a = start(), b = end();
+  if ((s.sp() - a).length() <= xAccuracy) s.set_sp(a);
+  if ((s.ep() - b).length() <= xAccuracy) s.set_ep(b);
   set_geom(s);
   return type == kFeatSpline;
 }

@@ -262,10 +262,29 @@ bool NextShapePiece(CFeature& f, trShapeRec& rec, int16_t cs, CurvePiece& piece)
   return false;
 }
 
-// An upper bound of the elements of any shape: every entity once, the first one twice.
-int32_t StepLimit() {
-  return GetLineCount(false) + GetCircleCount(false) + GetCurveCount(false) + 2;
-}
+// A shape passes every entity of its chain once, and its first entity a second time when it
+// closes on it. A cursor that comes back to an entity beyond that follows a chain that no longer
+// leads to the shape's last entity: the walk stops there.
+class ChainGuard {
+ public:
+  explicit ChainGuard(const trShapeRec& rec) : first_(rec.firstGeo) { seen_.push_back(rec.firstGeo); }
+  // After an advance: false when the new current entity was passed before.
+  bool next(const GeoRef& cur) {
+    if (cur == first_ && !closed_) {
+      closed_ = true;
+      return true;
+    }
+    for (const GeoRef& r : seen_)
+      if (r == cur) return false;
+    seen_.push_back(cur);
+    return true;
+  }
+
+ private:
+  GeoRef first_;
+  bool closed_ = false;
+  std::vector<GeoRef> seen_;
+};
 
 bool EndsCoincide(const CFeature& f) {
   const TPt3d a = f.start(), b = f.end();
@@ -285,13 +304,13 @@ bool Survives(const CFeature& f, bool first, bool last, const trShapeRec& rec) {
 // Walks the shape and hands every surviving element to emit.
 template <class Emit>
 void WalkShape(trShapeRec& rec, int16_t cs, Emit&& emit) {
-  const int32_t limit = StepLimit();
+  ChainGuard guard(rec);
   CFeature f;
   CurvePiece piece;
-  for (int32_t n = 0; n < limit; ++n) {
+  for (bool first = true;; first = false) {
     const bool last = NextShapePiece(f, rec, cs, piece);
-    if (Survives(f, n == 0, last, rec)) emit(f, piece);
-    if (last) return;
+    if (Survives(f, first, last, rec)) emit(f, piece);
+    if (last || !guard.next(rec.firstGeo)) return;
   }
 }
 
@@ -334,16 +353,16 @@ void ShapeToPath(CPath& path, trShapeRec& rec, int16_t cs) {
 
 int16_t GetShapeCS(trShapeRec rec) {
   const int16_t cur = GetCurCS();
-  const int32_t limit = StepLimit();
   int16_t found = cur;
+  ChainGuard guard(rec);
   CFeature f;
-  for (int32_t n = 0; n < limit; ++n) {
+  for (bool first = true;; first = false) {
     const GeoRef ref = rec.firstGeo;
     if (IsValidGeo(ref)) {
       if (ref.type == kGeoCircle) return GetGeoCS(ref);
-      if (n == 0) found = GetGeoCS(ref);
+      if (first) found = GetGeoCS(ref);
     }
-    if (NextShapeFeature(f, rec, cur)) break;
+    if (NextShapeFeature(f, rec, cur) || !guard.next(rec.firstGeo)) break;
   }
   return found;
 }

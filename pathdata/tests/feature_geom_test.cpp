@@ -220,7 +220,7 @@ TEST(FeatureGeom, ElementsTurnIntoSplinesInPlace) {
   EXPECT_EQ(int32_t{s.type}, kFeatSpline);
   EXPECT_EQ(s.start(), g.start);
   EXPECT_EQ(s.end(), g.end);
-  EXPECT_EQ(s.u.std_feat.ref.slot, 7);
+  EXPECT_EQ(+s.u.std_feat.ref.slot, 7);
   EXPECT_EQ(int32_t{s.u.std_feat.corner}, kCornerTangent);
   EXPECT_EQ(s.nibble(0), 1);
   Geom::Spline spline;

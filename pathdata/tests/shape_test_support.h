@@ -14,6 +14,7 @@
 #include "geometry/workgroups.h"
 #include "pathdata/curve_store.h"
 #include "pathdata/feature.h"
+#include "pathdata/path_tables.h"
 #include "pathdata/selected_shapes.h"
 #include "pathdata/stored_path.h"
 
@@ -36,6 +37,9 @@ class ShapeGeoTest : public cstest::CSTest {
  protected:
   void SetUp() override {
     cstest::CSTest::SetUp();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    ResetPathTables();
+    ASSERT_EQ(LoadPathTables(), noErr);
     LoadCSList();
     InstallCurveStoreHooks();
     wg_ = GetCurWG();
@@ -49,6 +53,7 @@ class ShapeGeoTest : public cstest::CSTest {
   }
   void TearDown() override {
     SetCurveSplineHooks({});
+    ResetPathTables();
     cstest::CSTest::TearDown();
   }
 

@@ -45,8 +45,8 @@ TEST_F(ShapeTraverse, LoneCircleGivesOneFullCircle) {
   ExpectPt(f.start(), top);
   ExpectPt(f.end(), top);
   ExpectPt(FeatureCentre(f), {1, 2, 0});
-  EXPECT_EQ(f.u.std_feat.feat_type.acircle.radius, 3);
-  EXPECT_EQ(f.u.std_feat.feat_type.acircle.direction, 1);
+  EXPECT_EQ(+f.u.std_feat.feat_type.acircle.radius, 3);
+  EXPECT_EQ(+f.u.std_feat.feat_type.acircle.direction, 1);
   EXPECT_NEAR(ShapeFeatureLength(f), 6 * PI, 1e-9);
   // The element names its entity and carries the shape element marks.
   EXPECT_EQ(f.u.std_feat.ref, c);
@@ -62,7 +62,7 @@ TEST_F(ShapeTraverse, LoneCircleGivesOneFullCircle) {
   EXPECT_TRUE(ToPath(Shape(dot, dot, kNoGeoRef, dotTop, 0, dotTop, 0, 1, true), cs_).empty());
   const auto cw = ToPath(Shape(c, c, kNoGeoRef, top, 0.25, top, 0.25, 0, true), cs_);
   ASSERT_EQ(cw.size(), 1u);
-  EXPECT_EQ(cw[0].u.std_feat.feat_type.acircle.direction, 0);
+  EXPECT_EQ(+cw[0].u.std_feat.feat_type.acircle.direction, 0);
 }
 
 TEST_F(ShapeTraverse, OpenChainEitherWay) {
@@ -111,9 +111,9 @@ TEST_F(ShapeTraverse, OpenChainEitherWay) {
       EXPECT_EQ(out[i].u.std_feat.ref, k.out[i].ref);
       EXPECT_EQ(out[i].nibble(0), k.out[i].moveClass);
       if (out[i].type == kFeatCircle) {
-        EXPECT_EQ(out[i].u.std_feat.feat_type.acircle.direction, k.out[i].dir);
+        EXPECT_EQ(+out[i].u.std_feat.feat_type.acircle.direction, k.out[i].dir);
         ExpectPt(FeatureCentre(out[i]), {4, 2, 0});
-        EXPECT_NEAR(out[i].u.std_feat.feat_type.acircle.radius, 2, 1e-12);
+        EXPECT_NEAR(+out[i].u.std_feat.feat_type.acircle.radius, 2, 1e-12);
       }
     }
   }
@@ -325,7 +325,7 @@ TEST_F(ShapeTraverse, CirclesInOtherSystems) {
     ExpectPt(out[0].end(), top);
     if (k.type == kFeatCircle) {
       ExpectPt(FeatureCentre(out[0]), centre);
-      EXPECT_EQ(out[0].u.std_feat.feat_type.acircle.direction, k.direction);
+      EXPECT_EQ(+out[0].u.std_feat.feat_type.acircle.direction, k.direction);
     } else {
       Geom::Spline s;
       ASSERT_TRUE(out[0].get_spline(s));
@@ -367,7 +367,8 @@ TEST_F(ShapeTraverse, ABrokenChainEnds) {
   Line(d, a);
   const GeoRef elsewhere = Line(Point({5, 5, 0}), Point({6, 6, 0}));
   const auto out = ToPath(Shape(l1, elsewhere, b, {1, 0, 0}, 0.5, {5.5, 5.5, 0}, 0.5, 0, false), cs_);
-  EXPECT_LT(out.size(), 10u);
+  // Round the square once and along its first side again, then no further.
+  EXPECT_EQ(out.size(), 5u);
   for (const CFeature& f : out) {
     EXPECT_NE(f.u.std_feat.ref, elsewhere);
     for (const TPt3d& p : {f.start(), f.end()}) {
@@ -402,17 +403,17 @@ TEST_F(ShapeTraverse, LineFormBreaksCurvesWithinTheChordTolerance) {
     EXPECT_EQ(int32_t(out[i].type), kFeatLine);
     EXPECT_EQ(out[i].u.std_feat.ref, k);
     ExpectPt(out[i].start(), out[i - 1].end());
-    const FeatSpan& span = out[i].u.std_feat.feat_type.aspan;
+    const float t0 = out[i].u.std_feat.feat_type.aspan.t0, t1 = out[i].u.std_feat.feat_type.aspan.t1;
     // Travelled against the curve's own direction: its parameters fall from 1 to 0.
-    EXPECT_LT(span.t1, span.t0);
-    EXPECT_LE(span.t0, lastT);
-    lastT = span.t1;
-    ExpectPt(whole.eval(span.t1), out[i].end(), 1e-5);
+    EXPECT_LT(t1, t0);
+    EXPECT_LE(t0, lastT);
+    lastT = t1;
+    ExpectPt(whole.eval(t1), out[i].end(), 1e-5);
     const TPt3d mid = (out[i].start() + out[i].end()) * 0.5;
     EXPECT_LT(Length(whole.eval(whole.param(mid)) - mid), tol);
   }
-  EXPECT_NEAR(out[1].u.std_feat.feat_type.aspan.t0, 1, 1e-6);
-  EXPECT_NEAR(out.back().u.std_feat.feat_type.aspan.t1, 0, 1e-6);
+  EXPECT_NEAR(+out[1].u.std_feat.feat_type.aspan.t0, 1, 1e-6);
+  EXPECT_NEAR(+out.back().u.std_feat.feat_type.aspan.t1, 0, 1e-6);
 }
 
 }  // namespace
