@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/arc_measures.h"
+#include "geometry/select_list.h"
 #include "pathdata/geom_spline.h"
 #include "platform/memory.h"
 #include "pathdata/shape_traverse.h"
@@ -141,9 +142,16 @@ TEST_F(SelectionToPath, SelectionsBecomeElementsThatFollowTheirEntities) {
 
   for (auto& [name, s] : scenes) {
     SCOPED_TRACE(name);
-    for (const GeoRef& r : s.selection) SetGeoSelected(r, true, false);
+    CSelectList& sel = GetGeoSelectList();
+    sel.Clear(false);
+    for (const GeoRef& r : s.selection) sel.Add(r, false);
+    std::vector<GeoRef> refs;
+    sel.CollectAll(refs);
+    ASSERT_EQ(refs.size(), s.selection.size());
     Handle list = nullptr;
-    const int16_t n = BuildShapesFromRefs(s.selection, s.flags, &list);
+    const int16_t n = BuildShapesFromRefs(refs, s.flags, &list);
+    // Tracing clears flags on its way; the selection is whole again afterwards.
+    for (const GeoRef& r : s.selection) EXPECT_TRUE(IsGeoSelected(r, false));
     ASSERT_EQ(size_t(n), s.shapes.size());
     const std::vector<trShapeRec> recs = ShapeListRecords(list);
     ASSERT_EQ(recs.size(), s.shapes.size());
@@ -174,6 +182,7 @@ TEST_F(SelectionToPath, SelectionsBecomeElementsThatFollowTheirEntities) {
       ExpectPt(q, out.back().end(), 1e-6);
     }
     if (list) DisposeHandle(list);
+    sel.Clear(false);
   }
 }
 
