@@ -44,7 +44,7 @@ bool JoinPosition(const GeoRef& join, int16_t cs, TPt3d& out) {
   return true;
 }
 
-// The join of an entity other than `not` (its start join unless that is `not`).
+// The join of an entity other than notThis (its start join unless that is notThis).
 GeoRef OtherJoin(const GeoRef& entity, const GeoRef& notThis) {
   const GeoRef s = GetGeoConnect(entity, 1);
   return s == notThis ? GetGeoConnect(entity, 2) : s;
@@ -69,7 +69,7 @@ void EmptyElement(CFeature& f) {
   f.clear_custom_ptr();
 }
 
-// The curve piece of steps 7: the spline of the curve in cs from t0 to t1 in the direction of
+// A curve piece: the spline of the curve in cs from t0 to t1 in the direction of
 // travel, with the element's ends as its exact ends. False: an empty piece (the element becomes
 // NOTHING and the traversal ends).
 bool CurvePieceElement(CFeature& f, trShapeRec& rec, int16_t cs, bool noNext, const TPt3d& start,
@@ -146,7 +146,7 @@ bool NextShapePiece(CFeature& f, trShapeRec& rec, int16_t cs, CurvePiece& piece)
     return true;
   }
 
-  // 1. A circle is read in cs when cs keeps its plane, else in its own CS.
+  // A circle is read in cs when cs keeps its plane, else in its own CS.
   int16_t e = cs;
   trCircle circle{};
   if (cur.type == kGeoCircle) {
@@ -161,7 +161,7 @@ bool NextShapePiece(CFeature& f, trShapeRec& rec, int16_t cs, CurvePiece& piece)
     e = circle.cs;
   }
 
-  // 2. Kind, source and attributes.
+  // Kind, source and attributes; the move class is 0 for cut geometry.
   int32_t kind = cur.type;
   if (cur.type == kGeoLine) {
     trLine line;
@@ -179,11 +179,11 @@ bool NextShapePiece(CFeature& f, trShapeRec& rec, int16_t cs, CurvePiece& piece)
   f.u.std_feat.generated = 0;
   f.u.std_feat.state = kFeatValid;
 
-  // 3. Start.
+  // Start.
   const TPt3d start = ToCS(Pt(rec.startPt), op, e);
   f.set_start(start);
 
-  // 4. Is there a next join; does a single entity end on itself?
+  // Is there a next join; does a single entity end on itself?
   bool noNext = !rec.endsOnFirst && !IsValidGeo(rec.nextGeo);
   if (!rec.endsOnFirst && rec.lastGeo == rec.firstGeo && !noNext) {
     const bool rising = rec.startParam < rec.endParam;
@@ -192,7 +192,7 @@ bool NextShapePiece(CFeature& f, trShapeRec& rec, int16_t cs, CurvePiece& piece)
   }
   const bool last = rec.endsOnFirst != 0;
 
-  // 5. End.
+  // End.
   TPt3d end = start;
   if (rec.endsOnFirst) {
     end = ToCS(Pt(rec.endPt), op, e);
@@ -208,7 +208,7 @@ bool NextShapePiece(CFeature& f, trShapeRec& rec, int16_t cs, CurvePiece& piece)
   }
   f.set_end(end);
 
-  // 6, 7. Circles and curves.
+  // Circles and curves.
   if (cur.type == kGeoCircle) {
     trCircleGeo g;
     g.start = start;
@@ -234,7 +234,7 @@ bool NextShapePiece(CFeature& f, trShapeRec& rec, int16_t cs, CurvePiece& piece)
     }
   }
 
-  // 8. Advance the cursor.
+  // Advance the cursor.
   if (last) return true;
   const TPt3d endInOp = ToCS(end, e, op);
   if (noNext) {

@@ -381,6 +381,34 @@ TEST_F(ShapeTraverse, ABrokenChainEnds) {
   EXPECT_TRUE(ToPath(Shape(l1, l1, b, {1, 0, 0}, 0.5, {1, 0, 0}, 0.5, 0, false), cs_).empty());
 }
 
+// A shape handed in from outside may name no next join without ending on its first entity:
+// it runs once from its start to its end point (a circle round to its start), never twice.
+TEST_F(ShapeTraverse, ShapesWithoutANextJoinRunOnce) {
+  const GeoRef line = Line(Point({0, 0, 0}), Point({5, 0, 0}));
+  const GeoRef circle = Circle({10, 0, 0}, 1, 1);
+  const GeoRef curve = Curve(Quadratic({0, 5, 0}, {2, 7, 0}, {4, 5, 0}));
+  const struct {
+    const char* name;
+    trShapeRec rec;
+    int32_t type;
+    TPt3d start, end;
+  } cases[] = {
+      {"line", Shape(line, line, kNoGeoRef, {1, 0, 0}, 0.2, {4, 0, 0}, 0.8, 0, false), kFeatLine, {1, 0, 0}, {4, 0, 0}},
+      {"circle", Shape(circle, circle, kNoGeoRef, {10, 1, 0}, 0.25, {10, 1, 0}, 0.25, 1, false), kFeatCircle,
+       {10, 1, 0}, {10, 1, 0}},
+      {"curve", Shape(curve, curve, kNoGeoRef, {0, 5, 0}, 0, {2, 6, 0}, 0.5, 0, false), kFeatSpline, {0, 5, 0},
+       {2, 6, 0}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto out = ToPath(k.rec, cs_);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(int32_t(out[0].type), k.type);
+    ExpectPt(out[0].start(), k.start);
+    ExpectPt(out[0].end(), k.end);
+  }
+}
+
 TEST_F(ShapeTraverse, LineFormBreaksCurvesWithinTheChordTolerance) {
   const GeoRef a = Point({0, 0, 0}), b = Point({4, 0, 0}), c = Point({8, 0, 0});
   const GeoRef l1 = Line(a, b);
