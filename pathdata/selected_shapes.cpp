@@ -16,6 +16,7 @@
 #include "geometry/machine_def_seam.h"
 #include "geometry/nearest_points.h"
 #include "geometry/plane_geom.h"
+#include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "pathdata/curve_nearest.h"
 #include "pathdata/curve_store.h"
@@ -558,6 +559,30 @@ int16_t BuildShapesFromRefs(const std::vector<GeoRef>& refs, const ShapeTraceFla
   else
     DisposeHandle(list);
   return int16_t(n);
+}
+
+int16_t BuildSelectedShapes(Handle* out, bool closedWanted, bool openWanted, bool vertexStart,
+                            bool latheHandling, bool pointFirstRefFirst, bool startAtSelection,
+                            bool selectionMode3, bool stockBox) {
+  ShapeTraceFlags f;
+  f.closedWanted = closedWanted;
+  f.openWanted = openWanted;
+  f.vertexStart = vertexStart;
+  f.latheHandling = latheHandling;
+  f.pointFirstRefFirst = pointFirstRefFirst;
+  f.startAtSelection = startAtSelection;
+  f.selectionMode3 = selectionMode3;
+  f.stockBox = stockBox;
+  // A copy: tracing changes the entities' flags, never the list itself.
+  std::vector<GeoRef> refs;
+  CSelectList& list = GetGeoSelectList();
+  if (selectionMode3)
+    list.CollectOfMode(3, refs);
+  else
+    list.CollectAll(refs);
+  const int16_t n = BuildShapesFromRefs(refs, f, out);
+  RemarkSelected(false);
+  return n;
 }
 
 // ---- Validity -------------------------------------------------------------------------------

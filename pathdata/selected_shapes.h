@@ -86,6 +86,13 @@ bool TraceShape(trShapeRec& rec, const ShapeTraceFlags& flags);
 int16_t BuildShapesFromRefs(const std::vector<GeoRef>& refs, const ShapeTraceFlags& flags,
                             Handle* out);
 
+// The builder over the geometry selection list: its entries in selection order (with
+// selectionMode3, those selected under mode 3). *out receives the new list (null when there are
+// none; the caller disposes the old one).
+int16_t BuildSelectedShapes(Handle* out, bool closedWanted, bool openWanted, bool vertexStart,
+                            bool latheHandling, bool pointFirstRefFirst, bool startAtSelection,
+                            bool selectionMode3, bool stockBox);
+
 // ---- Validity and chains ----------------------------------------------------------------------
 bool IsShapeValid(const trShapeRec& rec, bool testPoints);
 bool IsEntityOnClosedChain(const GeoRef& ref);

@@ -16,6 +16,7 @@
 #include "geometry/entity_creation.h"
 #include "geometry/joins.h"
 #include "geometry/plane_geom.h"
+#include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "pathdata/curve_store.h"
 #include "pathdata/feature.h"
@@ -281,6 +282,38 @@ TEST_F(Shapes, EveryEntityOfAClosedLoopGivesOneShape) {
     EXPECT_NEAR(r.startParam, 0.5, 1e-12);
     ExpectConsistent(r);
   }
+}
+
+TEST_F(Shapes, TheSelectionListGivesTheOrderAndKeepsItsFlags) {
+  Square();
+  OpenChain();
+  CSelectList& list = GetGeoSelectList();
+  list.Clear(false);
+  const int32_t savedMode = GetGeoSelectionMode();
+  SetGeoSelectionMode(1);
+  list.Add(chain_[2], false);
+  list.Add(lines_[2], false);
+  SetGeoSelectionMode(3);
+  list.Add(lines_[1], false);
+  SetGeoSelectionMode(savedMode);
+  Handle h = nullptr;
+  ASSERT_EQ(BuildSelectedShapes(&h, true, true, false, false, true, false, false, false), 2);
+  std::vector<trShapeRec> shapes = ShapeListRecords(h);
+  DisposeHandle(h);
+  EXPECT_EQ(shapes[0].firstGeo, chain_[0]);  // the open chain came first
+  EXPECT_EQ(shapes[1].firstGeo, lines_[2]);  // the loop from its first entry, not from lines_[1]
+  for (const GeoRef& r : {chain_[2], lines_[2], lines_[1]}) EXPECT_TRUE(IsGeoSelected(r, false));
+  EXPECT_FALSE(IsGeoSelected(lines_[0], false));
+  // Mode 3 only: the loop, from the entry of that mode.
+  ASSERT_EQ(BuildSelectedShapes(&h, true, true, false, false, true, false, true, false), 1);
+  shapes = ShapeListRecords(h);
+  DisposeHandle(h);
+  EXPECT_EQ(shapes[0].firstGeo, lines_[1]);
+  h = reinterpret_cast<Handle>(&h);  // neither kind wanted: the handle is set to null
+  EXPECT_EQ(BuildSelectedShapes(&h, false, false, false, false, true, false, false, false), 0);
+  EXPECT_EQ(h, nullptr);
+  EXPECT_EQ(list.Count(), 3);
+  list.Clear(false);
 }
 
 TEST_F(Shapes, VertexStartBeginsAtTheStartJoinAndEndsOnTheEntityBefore) {
@@ -577,6 +610,39 @@ TEST_F(Shapes, StoredShapesGoStaleWhenTheChainBreaks) {
   DeleteGeo(lines_[2], false, true, true);
   EXPECT_FALSE(IsShapeValid(shapes[0], false));
   EXPECT_TRUE(IsShapeValid(shapes[1], false));
+}
+
+TEST_F(Shapes, ValidityOfHandMadeRecords) {
+  Square();
+  const GeoRef circle = Circle(9, 9, 1, 1);
+  const GeoRef closed = SquareCurve();
+  const GeoRef open = Curve({0, 0, 0}, {1, 1, 0}, {2, 0, 0});
+  const GeoRef line = Line(7, 7, 8, 8);
+  auto rec = [](GeoRef first, GeoRef last, GeoRef next) {
+    trShapeRec r = EmptyShapeRec();
+    r.firstGeo = first;
+    r.lastGeo = last;
+    r.nextGeo = next;
+    return r;
+  };
+  // Corner points: pts_[i] joins lines_[i] and lines_[i + 1].
+  struct Case {
+    const char* name;
+    trShapeRec r;
+    bool valid;
+  } cases[] = {
+      {"whole circle", rec(circle, circle, kNoGeoRef), true},
+      {"closed curve", rec(closed, closed, kNoGeoRef), true},
+      {"open curve", rec(open, open, kNoGeoRef), false},
+      {"line", rec(line, line, kNoGeoRef), false},
+      {"missing entity", rec(MakeGeoRef(50, kGeoLine), line, kNoGeoRef), false},
+      {"along the loop", rec(lines_[1], lines_[3], pts_[1]), true},
+      {"round the loop", rec(lines_[1], lines_[1], pts_[1]), true},
+      {"join not on the first entity", rec(lines_[1], lines_[3], pts_[2]), false},
+      {"next is no point", rec(lines_[1], lines_[3], lines_[2]), false},
+      {"last not on the chain", rec(lines_[1], line, pts_[1]), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsShapeValid(c.r, false), c.valid) << c.name;
 }
 
 TEST_F(Shapes, EntitiesOnClosedChains) {
