@@ -145,11 +145,11 @@ TEST_F(SelectionToPath, SelectionsBecomeElementsThatFollowTheirEntities) {
     CSelectList& sel = GetGeoSelectList();
     sel.Clear(false);
     for (const GeoRef& r : s.selection) sel.Add(r, false);
-    std::vector<GeoRef> refs;
-    sel.CollectAll(refs);
-    ASSERT_EQ(refs.size(), s.selection.size());
+    ASSERT_EQ(size_t(sel.Count()), s.selection.size());
     Handle list = nullptr;
-    const int16_t n = BuildShapesFromRefs(refs, s.flags, &list);
+    const ShapeTraceFlags& f = s.flags;
+    const int16_t n = BuildSelectedShapes(&list, f.closedWanted, f.openWanted, f.vertexStart, f.latheHandling,
+                                          f.pointFirstRefFirst, f.startAtSelection, f.selectionMode3, f.stockBox);
     // Tracing clears flags on its way; the selection is whole again afterwards.
     for (const GeoRef& r : s.selection) EXPECT_TRUE(IsGeoSelected(r, false));
     ASSERT_EQ(size_t(n), s.shapes.size());
