@@ -313,6 +313,10 @@ class CFeature : public trFeature {
   bool to_spline(Geom::Spline& s, bool fine) const;
   // Owned copy of the (path) spline of kinds 16 and 36; false otherwise or on a damaged block.
   bool get_spline(Geom::Spline& s) const;
+  // A motion element with a spline form becomes a SPLINE element holding that spline (attributes,
+  // corner, source reference and state kept). True when the element is a SPLINE afterwards; false,
+  // element unchanged, for a kind without a spline form.
+  bool to_spline_in_place(bool fine = false);
   // Arc of kinds 2, 44, 34 and 35; spiral of kinds 37 and 38. False otherwise (output unchanged).
   bool get_arc(Geom::Arc3D& a) const;
   bool get_spiral(Geom::Spiral& s) const;

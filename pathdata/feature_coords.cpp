@@ -1,7 +1,8 @@
 // Coordinate edits and matrix transforms of elements whose geometry lies in the record itself.
-// Kinds that keep their geometry in the custom block (16, 34 to 38) change their end points only;
-// the block follows when their element forms exist.
+// Kinds that keep their geometry in the custom block (16, 34 to 38) change their end points only
+// in set_coord and offset_coord; a matrix transform goes through their element forms.
 #include "pathdata/feature.h"
+#include "pathdata/geom_base.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -97,7 +98,16 @@ void CFeature::transform(const trMatrix& m) {
       u.ctool.operand[2] = p.z;
       return;
     }
-    case 1: case 3: case 5: case 12: case 16: case 17: case 18: case 19: case 32: case 33:
+    case kFeatSpline: case kFeatArc3D: case kFeatArcIJK: case kFeatSplineIJK: case kFeatSpiral:
+    case kFeatSpiralIJK: {
+      // The block moves with its element form; a damaged block leaves the element as it was.
+      auto g = make_geom();
+      if (!g) return;
+      g->transform(m);
+      set_geom(*g);
+      return;
+    }
+    case 1: case 3: case 5: case 12: case 17: case 18: case 19: case 32: case 33:
       set_start(pos(start()));
       set_end(pos(end()));
       break;

@@ -223,6 +223,19 @@ bool CFeature::to_spline(Geom::Spline& s, bool fine) const {
   return s.k_count() > 0 && s.knots() != nullptr;
 }
 
+bool CFeature::to_spline_in_place(bool fine) {
+  if (type == kFeatSpline) return true;
+  if (!IsMoveElemKind(type)) return false;
+  Geom::Spline s;
+  if (!to_spline(s, fine)) return false;
+  // The spline forms compute their ends; within rounding they are the element's own.
+  const TPt3d a = start(), b = end();
+  if ((s.sp() - a).length() <= xAccuracy) s.set_sp(a);
+  if ((s.ep() - b).length() <= xAccuracy) s.set_ep(b);
+  set_geom(s);
+  return type == kFeatSpline;
+}
+
 std::shared_ptr<Geom::GeomBase> CFeature::make_geom() const {
   switch (type) {
     case kFeatLine:

@@ -11,6 +11,8 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/axis_records.h"
 #include "pathdata/feature.h"
+#include "pathdata/geom_base.h"
+#include "pathdata/geom_spline.h"
 
 namespace {
 
@@ -162,7 +164,20 @@ bool CFeature::eval(double t, TPt3d* point, TPt3d* tangent) const {
     if (tangent) *tangent = ArcRecTangent(arc, t);
     return true;
   }
-  return false;  // splines, cubics, rotating moves and block kinds: their element forms
+  if (type == kFeatSpline || type == kFeatCubic || (type >= kFeatArc3D && type <= kFeatSpiralIJK)) {
+    // Through the element form (a cubic through its spline); a damaged block answers false.
+    std::shared_ptr<Geom::GeomBase> g;
+    if (type == kFeatCubic) {
+      auto s = std::make_shared<Geom::Spline>();
+      if (to_spline(*s, false)) g = s;
+    } else {
+      g = make_geom();
+    }
+    if (!g) return false;
+    if (point) *point = g->eval(t);
+    return !tangent || g->eval_tan(t, *tangent);
+  }
+  return false;  // rotating moves: with the machine set-up
 }
 
 TPt3d CFeature::point_at(double t) const {
@@ -180,8 +195,7 @@ bool CFeature::tangent_at(double t, TPt3d& tangent) const {
     tangent = ArcRecTangent(CircleOf(*this), t);
     return true;
   }
-  if (IsPlainStraight(type) || abc_is_straight()) return eval(t, nullptr, &tangent);
-  return false;
+  return eval(t, nullptr, &tangent);
 }
 
 bool CFeature::deriv_at(double t, TPt3d& out) const {

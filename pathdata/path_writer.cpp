@@ -7,6 +7,7 @@
 #include "geometry/arc_measures.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/geom_base.h"
+#include "pathdata/geom_spline.h"
 #include "pathdata/path_writer_pending.h"
 #include "pathdata/stored_path.h"
 
@@ -103,6 +104,20 @@ bool AxisLineMergeOk(const CFeature& p, const CFeature& n, double angTolDeg) {
   else
     t = joined.axis_angle() > 0 ? pl.axis_angle() / joined.axis_angle() : 1.0;
   return SameDir(joined.tl_norm(t), pe, angTolDeg * rad_con);
+}
+
+// Joins next onto pending as one spline: both in their spline forms, next's appended to
+// pending's, pending taking the joined spline. False, pending unchanged, when either has no
+// spline form or the two cannot be joined.
+bool JoinFeaturesAsSpline(CFeature& pending, const CFeature& next) {
+  Geom::Spline joined, tail;
+  if (!pending.to_spline(joined, false) || !next.to_spline(tail, false)) return false;
+  if (!joined.append(tail)) return false;
+  CFeature merged(pending);
+  merged.set_geom(joined);
+  if (merged.type != kFeatSpline) return false;
+  pending = merged;
+  return true;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "pathdata/path_writer_pending.h"
 
-bool JoinFeaturesAsSpline(CFeature&, const CFeature&) { return false; }
 
 bool SegmentFeatureForWriter(const CFeature&, double, std::vector<CFeature>& out) {
   out.clear();

@@ -195,4 +195,93 @@ TEST(FeatureGeom, MakeGeomAndDerivativeGeometry) {
   EXPECT_EQ(int32_t{ref.resolve_curve_ref(1).type}, kFeatNothing);
 }
 
+// A circle element leaving its plane travels as a spline: the record keeps its attributes and
+// source, the spline runs over the same arc, and a later transform moves the whole curve.
+TEST(FeatureGeom, ElementsTurnIntoSplinesInPlace) {
+  CFeature arc;
+  arc.set_type(kFeatCircle);
+  arc.init_attributes();
+  arc.set_type(kFeatCircle);
+  const trCircleGeo g{{3, 0, 1}, {0, 3, 1}, 3, {0, 0, 1}, 1};  // quarter, counter-clockwise
+  arc.set_start(g.start);
+  arc.set_end(g.end);
+  FeatCircle& c = arc.u.std_feat.feat_type.acircle;
+  c.radius = g.radius;
+  c.centre[0] = 0;
+  c.centre[1] = 0;
+  c.centre[2] = 1;
+  c.direction = 1;
+  arc.u.std_feat.ref = GeoRef{7, 2};
+  arc.u.std_feat.corner = kCornerTangent;
+  ASSERT_TRUE(arc.set_nibble(0, 1, true));
+
+  CFeature s = arc;
+  ASSERT_TRUE(s.to_spline_in_place());
+  EXPECT_EQ(int32_t{s.type}, kFeatSpline);
+  EXPECT_EQ(s.start(), g.start);
+  EXPECT_EQ(s.end(), g.end);
+  EXPECT_EQ(+s.u.std_feat.ref.slot, 7);
+  EXPECT_EQ(int32_t{s.u.std_feat.corner}, kCornerTangent);
+  EXPECT_EQ(s.nibble(0), 1);
+  Geom::Spline spline;
+  ASSERT_TRUE(s.get_spline(spline));
+  for (int i = 0; i <= 20; ++i) {
+    const TPt3d p = spline.eval(i / 20.0);
+    EXPECT_NEAR(std::hypot(p.x, p.y), 3, 2e-3) << i;
+    EXPECT_GE(p.x, -1e-9);
+    EXPECT_GE(p.y, -1e-9);
+    EXPECT_NEAR(p.z, 1, 1e-12);
+  }
+  // Already a spline: nothing changes.
+  const int32_t len = s.custom_length();
+  EXPECT_TRUE(s.to_spline_in_place());
+  EXPECT_EQ(s.custom_length(), len);
+
+  // Kinds without a spline form stay as they were.
+  CFeature point;
+  point.set_type(kFeatPoint);
+  point.set_start({1, 2, 3});
+  CFeature ctool;
+  MakeCToolFeature(FeedPctCT, TPt3d{50, 0, 0}, ctool);
+  for (CFeature* f : {&point, &ctool}) {
+    const int32_t before = f->type;
+    EXPECT_FALSE(f->to_spline_in_place());
+    EXPECT_EQ(int32_t{f->type}, before);
+  }
+
+  // Turned a quarter about the x axis, the spline stands in the XZ plane.
+  trMatrix turn;
+  RotationMatrix(turn, TPt3d{1, 0, 0}, 1, 0);
+  s.transform(turn);
+  ASSERT_TRUE(s.get_spline(spline));
+  ExpectPt(s.start(), {3, -1, 0}, 1e-12);
+  ExpectPt(s.end(), {0, -1, 3}, 1e-12);
+  ExpectPt(spline.sp(), s.start(), 1e-12);
+  ExpectPt(spline.ep(), s.end(), 1e-12);
+  for (int i = 0; i <= 10; ++i) EXPECT_NEAR(spline.eval(i / 10.0).y, -1, 1e-9) << i;
+}
+
+// Blocks of the other analytic kinds move with a matrix too.
+TEST(FeatureGeom, TransformMovesTheBlockOfArcsAndSpirals) {
+  trMatrix shift;
+  TranslationMatrix(shift, TPt3d{10, -5, 2});
+  CFeature arc;
+  const Geom::Arc3D a(TiltedArc());
+  arc.set_geom(a);
+  arc.transform(shift);
+  Geom::Arc3D moved;
+  ASSERT_TRUE(arc.get_arc(moved));
+  ExpectPt(moved.cp(), a.cp() + TPt3d{10, -5, 2}, 1e-12);
+  ExpectPt(moved.eval(0.3), a.eval(0.3) + TPt3d{10, -5, 2}, 1e-9);
+  ExpectPt(arc.end(), a.ep() + TPt3d{10, -5, 2}, 1e-12);
+
+  CFeature sp;
+  const Geom::Spiral spiral(ASpiral());
+  sp.set_geom(spiral);
+  sp.transform(shift);
+  Geom::Spiral back;
+  ASSERT_TRUE(sp.get_spiral(back));
+  ExpectPt(back.eval(0.5), spiral.eval(0.5) + TPt3d{10, -5, 2}, 1e-9);
+}
+
 }  // namespace

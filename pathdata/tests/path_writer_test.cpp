@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/plane_geom.h"
+#include "pathdata/geom_spline.h"
 #include "pathdata/path_reader.h"
 #include "pathdata/path_tables.h"
 #include "pathdata/path_writer.h"
@@ -423,6 +424,59 @@ TEST_F(PathWriterTest, AttachFlushesIntoThePreviousPath) {
   buf.sync();
   EXPECT_EQ(path_.count(), 1);
   EXPECT_EQ(other.count(), 1);
+}
+
+// A spline and the lines or arcs that continue it tangentially become one spline; a corner
+// keeps them apart.
+TEST_F(PathWriterTest, TangentNeighboursOfASplineJoinIt) {
+  // A quadratic from (0,0) to (2,1) whose end tangent is +x, then a line along +x.
+  Geom::Spline q;
+  q.set_degree(2);
+  q.resize_knots(2);
+  q.knot(0) = Knot{0, 2};
+  q.knot(1) = Knot{1, 2};
+  q.resize_ctrl(3);
+  q.ctrl(0) = Ctrl{0, 0, 0, 1};
+  q.ctrl(1) = Ctrl{1, 1, 0, 1};
+  q.ctrl(2) = Ctrl{2, 1, 0, 1};
+  q.calc_bbox();
+  CFeature spline;
+  spline.init_attributes();
+  spline.set_geom(q);
+  ASSERT_EQ(int32_t(spline.type), kFeatSpline);
+
+  struct Case {
+    const char* name;
+    CFeature next;
+    size_t count;
+  };
+  const std::vector<Case> cases = {
+      {"tangent line", Line({2, 1, 0}, {5, 1, 0}), 1},
+      {"line at a corner", Line({2, 1, 0}, {2, 4, 0}), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPath p;
+    ASSERT_TRUE(p.open(2, -1));
+    {
+      PathBuffer buf(&p, PathBufParams(0, 0, 1, xAccuracy, 1e-5));
+      EXPECT_TRUE(buf.add(spline));
+      EXPECT_TRUE(buf.add(c.next));
+    }
+    ASSERT_EQ(size_t(p.count()), c.count);
+    CFeature first;
+    p.get(0, first);
+    EXPECT_EQ(int32_t(first.type), kFeatSpline);
+    if (c.count != 1) continue;
+    ExpectNear(first.start(), {0, 0, 0});
+    ExpectNear(first.end(), {5, 1, 0});
+    Geom::Spline joined;
+    ASSERT_TRUE(first.get_spline(joined));
+    ExpectNear(joined.sp(), {0, 0, 0});
+    ExpectNear(joined.ep(), {5, 1, 0});
+    // The quadratic's middle and the line's middle both lie on the joined curve.
+    for (const TPt3d& on : {TPt3d{1, 0.75, 0}, TPt3d{3.5, 1, 0}}) ExpectNear(joined.eval(joined.param(on)), on);
+  }
 }
 
 // Until splines can be cut into segments, a spline asked to be segmented is written whole.
