@@ -1,6 +1,7 @@
 #include "app/window_table.h"
 
 #include "geometry/param_geo_context.h"
+#include "platform/toolbox_util.h"
 #include "services/log.h"
 
 #include <array>
@@ -81,6 +82,11 @@ void InvalidateItem(int16_t window, int16_t item) {
   if (IsOpen(window) && gHooks.invalidateItem) gHooks.invalidateItem(window, item);
 }
 
+// Only picture items of kind 25 own an offscreen picture; any other kind is a fault: a beep.
+void DisposeItemPicture(int16_t window, int16_t item) {
+  if (gHooks.disposeItemPicture && !gHooks.disposeItemPicture(window, item)) SysBeep(10);
+}
+
 bool ItemOn(int16_t window, int16_t item) {
   return IsOpen(window) && gHooks.itemOn && gHooks.itemOn(window, item);
 }
@@ -104,7 +110,14 @@ void RunTearDownSteps(int16_t n) {
       CloseEach({85, 86, 87});
       gSpreadsheetActive = 0;
       break;
-    case 17: CloseWindowByNumber(212); break;
+    case 11:
+      if ((gPaletteToolState == 15 || gPaletteToolState == 3) && gHooks.finishPreSelection)
+        gHooks.finishPreSelection();
+      break;
+    case 17:
+      DisposeItemPicture(17, 6);
+      CloseWindowByNumber(212);
+      break;
     case 18: ReleaseWindowItem(116, 3); break;
     case 23: {
       const int32_t lathe = gHooks.currentLatheKind ? gHooks.currentLatheKind() : -1;
@@ -143,7 +156,10 @@ void RunTearDownSteps(int16_t n) {
       if (gPaletteToolState == kDefaultToolState) ReleaseWindowItem(kCadPalette, 19);
       else ReleaseWindowItem(11, 26, true);
       break;
-    case 69: CloseWindowByNumber(77); break;
+    case 69:
+      CloseWindowByNumber(77);
+      if (gHooks.latheRoughPlungeModule) gHooks.latheRoughPlungeModule(2);
+      break;
     case 70: gLatheThreadDlgFlag = 0; break;
     case 89:
       // The two option buttons show one setting: both flip together.
@@ -187,6 +203,11 @@ void RunTearDownSteps(int16_t n) {
         RedrawCadPalette(4);
       }
       break;
+    case 102:
+      DisposeItemPicture(102, 12);
+      DisposeItemPicture(102, 33);
+      break;
+    case 124: DisposeItemPicture(124, 12); break;
     case 115:
       SaveDialogBounds(15010, 115);
       ReleaseWindowItem(kActions, 13);

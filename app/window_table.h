@@ -59,6 +59,10 @@ struct WindowTableHooks {
                                                                // process a lathe contour
   void (*latheContourModule)(int32_t action) = nullptr;        // the lathe-contour dialog module
   void (*toolHostMessage)(int32_t message) = nullptr;          // tool-dialog plug-in host, no arguments
+  void (*latheRoughPlungeModule)(int32_t action) = nullptr;    // the lathe rough plunge dialog module
+  // Frees the offscreen picture of a picture item; false when the item is not of kind 25.
+  bool (*disposeItemPicture)(int16_t window, int16_t item) = nullptr;
+  void (*finishPreSelection)() = nullptr;                      // the pending pre-selection countdown
   int32_t (*currentLatheKind)() = nullptr;                     // 1 rough, 2 thread, 3 drill; else none
   int32_t (*currentMillKind)() = nullptr;                      // 0 drill ... 4 surface; else none
   void (*closeWorkWindowsExtra)(bool preferences) = nullptr;   // events 27/30, hole wizards, preferences page

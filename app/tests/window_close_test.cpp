@@ -3,6 +3,7 @@
 #include "app/load_time_hooks.h"
 #include "geometry/param_geo_context.h"
 #include "platform/resource_records.h"
+#include "platform/toolbox_util.h"
 #include "platform/windows.h"
 
 #include <gtest/gtest.h>
@@ -719,6 +720,55 @@ TEST_F(WindowCloseStepsTest, SolidWindowsStoreTheirBoundsAsTheyClose) {
     DlogRecord stored;
     ASSERT_EQ(DecodeDlog(bytes.data(), bytes.size(), &stored), noErr);
     EXPECT_EQ(stored.bounds, expected) << id;
+  }
+}
+
+TEST_F(WindowCloseStepsTest, PicturesModulesAndPreSelectionAreReleased) {
+  static std::vector<std::pair<int, int>> pictures;
+  static bool kind25 = true;
+  static int finished = 0;
+  static std::vector<int> plunge;
+  WindowTableHooks hooks = GetWindowTableHooks();
+  hooks.disposeItemPicture = [](int16_t w, int16_t item) {
+    pictures.emplace_back(w, item);
+    return kind25;
+  };
+  hooks.finishPreSelection = [] { ++finished; };
+  hooks.latheRoughPlungeModule = [](int32_t action) { plunge.push_back(action); };
+  SetWindowTableHooks(hooks);
+  struct Case {
+    int16_t closed;
+    bool kind25;
+    int32_t toolState;
+    std::vector<std::pair<int, int>> pictures;
+    int beeps;
+    int finished;
+    std::vector<int> plunge;
+  };
+  const Case cases[] = {
+      {17, true, 40, {{17, 6}}, 0, 0, {}},
+      {17, false, 40, {{17, 6}}, 1, 0, {}},  // not an offscreen picture item: a beep only
+      {102, true, 40, {{102, 12}, {102, 33}}, 0, 0, {}},
+      {124, false, 40, {{124, 12}}, 1, 0, {}},
+      {11, true, 15, {}, 0, 1, {}},
+      {11, true, 3, {}, 0, 1, {}},
+      {11, true, 40, {}, 0, 0, {}},
+      {69, true, 40, {}, 0, 0, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closed);
+    pictures.clear();
+    plunge.clear();
+    finished = 0;
+    kind25 = c.kind25;
+    gPaletteToolState = c.toolState;
+    MakeWindow(c.closed);
+    const int32_t beeps = GetSysBeepCount();
+    CloseWindowByNumber(c.closed);
+    EXPECT_EQ(pictures, c.pictures);
+    EXPECT_EQ(GetSysBeepCount() - beeps, c.beeps);
+    EXPECT_EQ(finished, c.finished);
+    EXPECT_EQ(plunge, c.plunge);
   }
 }
 
