@@ -108,7 +108,7 @@ class WindowBoundsTest : public apptest::AppTest {
   // A resource file of its own holding the given records, opened for writing.
   int16_t OpenFile(const std::string& name, const std::vector<kvtest::Res>& resources) {
     path_ = root_ + name;
-    MakeResFile(path_, resources);
+    kvtest::MakeResFile(path_, resources);
     const int16_t ref = openresfile(path_.c_str(), fsRdWrPerm);
     EXPECT_GT(ref, 0);
     return ref;
@@ -158,7 +158,7 @@ TEST_F(WindowBoundsTest, DialogBoundsAreStoredInTheWindowsOwnFile) {
     const Rect old{10, 10, 20, 20};
     // Another file opened later holds a DLOG of the same id: it is not the window's.
     const int16_t ref = OpenFile("own.rsc", {{FourCC("DLOG"), 300, DlogBytes(old)}});
-    MakeResFile(root_ + "other.rsc", {{FourCC("DLOG"), 300, DlogBytes(old)}});
+    kvtest::MakeResFile(root_ + "other.rsc", {{FourCC("DLOG"), 300, DlogBytes(old)}});
     const int16_t other = openresfile((root_ + "other.rsc").c_str(), fsRdWrPerm);
     ASSERT_GT(other, 0);
     WindowPtr w = Open(7, ref);
@@ -222,7 +222,7 @@ TEST_F(WindowBoundsTest, NothingIsWrittenWithoutAWindowAFileOrAGoodRecord) {
 TEST_F(WindowBoundsTest, AReadOnlyFileKeepsItsRecordEvenInMemory) {
   const Rect old{10, 10, 20, 20};
   path_ = root_ + "ro.rsc";
-  MakeResFile(path_, {{FourCC("DLOG"), 300, DlogBytes(old)}});
+  kvtest::MakeResFile(path_, {{FourCC("DLOG"), 300, DlogBytes(old)}});
   const int16_t ref = openresfile(path_.c_str(), fsRdPerm);
   ASSERT_GT(ref, 0);
   Open(7, ref);
@@ -341,8 +341,11 @@ TEST_F(WindowBoundsTest, AHeldClickIsToldFromAClick) {
     gMouse = Point{int16_t(c.local.v + 100), int16_t(c.local.h + 200)};
     SetMouseState(gMouse, c.down);
     EXPECT_EQ(IsClickHeld(13, c.item), c.held);
-    if (c.atOnce) EXPECT_EQ(gTick, 0u);
-    if (c.held && !c.atOnce) EXPECT_EQ(gTick, 12u) << "more than 10 ticks after the first";
+    if (c.atOnce) {
+      EXPECT_EQ(gTick, 0u);
+    } else if (c.held) {
+      EXPECT_EQ(gTick, 12u) << "more than 10 ticks after the first";
+    }
   }
   (void)w;
 }

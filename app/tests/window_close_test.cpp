@@ -582,7 +582,7 @@ TEST_F(WindowCloseStepsTest, TheCadPaletteIsRedrawnOnlyWhenItsButtonWasReleased)
   const Case cases[] = {
       {97, 4, {{10, 12}}, {4}, 0},
       {103, 4, {{10, 11}}, {4}, 0},
-      {97, 3, {{10, 12}}, {}, 0},
+      {97, 3, {{10, 12}}, {}, 0},  // another tool kind: the button stays on
       {114, 12, {{10, 10}}, {4}, 0},
       {114, 12, {}, {}, 0},
       {7, 12, {{10, 9}}, {12}, 1},
@@ -598,7 +598,7 @@ TEST_F(WindowCloseStepsTest, TheCadPaletteIsRedrawnOnlyWhenItsButtonWasReleased)
     CloseWindowByNumber(c.closed);
     EXPECT_EQ(gTold.redraws, c.redraws);
     EXPECT_EQ(gTold.paletteRefreshes, c.refreshes);
-    EXPECT_TRUE(gOn.empty());
+    EXPECT_EQ(gOn.empty(), c.toolKind != 3);
     CloseWindowByNumber(10);
   }
 }
@@ -700,7 +700,7 @@ TEST_F(WindowCloseStepsTest, SolidWindowsStoreTheirBoundsAsTheyClose) {
   DlogRecord rec;
   rec.bounds = RecRect{1, 2, 3, 4};
   rec.itemsID = 15010;
-  MakeResFile(path, {{FourCC("DLOG"), 15010, EncodeDlog(rec)},
+  kvtest::MakeResFile(path, {{FourCC("DLOG"), 15010, EncodeDlog(rec)},
                      {FourCC("DLOG"), 15019, EncodeDlog(rec)}});
   const int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
   ASSERT_GT(ref, 0);
