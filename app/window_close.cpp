@@ -91,6 +91,8 @@ bool ItemOn(int16_t window, int16_t item) {
   return IsOpen(window) && gHooks.itemOn && gHooks.itemOn(window, item);
 }
 
+void CloseTransformDialogs() { CloseEach({37, 32, 33, 34, 35, 36, 82, 220, 221}); }
+
 // Sub-tools 0 to 3 of the CAD palette's tool kind 4 are its items 10 to 13.
 void ReleaseConstructionSubTool(int16_t subTool) {
   if (gPaletteToolKind != 4) return;
@@ -139,7 +141,7 @@ void RunTearDownSteps(int16_t n) {
       CloseWindowByNumber(46);
       break;
     }
-    case 31: CloseEach({37, 32, 33, 34, 35, 36, 82, 220, 221}); break;
+    case 31: CloseTransformDialogs(); break;
     case 43:
     case 44:
       // The protocol file stays open while the other communication window is.
@@ -327,11 +329,15 @@ void CloseWindowByNumber(int16_t n) {
 }
 
 void CloseWorkWindows(bool preferences) {
-  CloseWindowByNumber(31);  // with its transform dialogs
-  CloseEach({96, 103, 131});
+  // The transform dialogs close even when their main dialog (31) is not open.
+  CloseTransformDialogs();
+  CloseEach({31, 96, 103, 131});
   CloseEach({96, 124, 127, 16, 58, 59, 211, 114});
   if (gHooks.closeWorkWindowsExtra) gHooks.closeWorkWindowsExtra(preferences);
-  if (preferences) CloseEach({102, 67, 101});
+  if (preferences) {
+    if (ItemOn(kActions, 1) && gHooks.toggleActionsItem) gHooks.toggleActionsItem(1);
+    CloseEach({102, 67, 101});
+  }
   if (IsOpen(kActions) && gHooks.itemOn && gHooks.toggleActionsItem)
     for (int16_t item = 2; item <= 14; ++item)
       if (gHooks.itemOn(kActions, item)) gHooks.toggleActionsItem(item);

@@ -772,4 +772,18 @@ TEST_F(WindowCloseStepsTest, PicturesModulesAndPreSelectionAreReleased) {
   }
 }
 
+TEST_F(WindowCloseStepsTest, WorkWindowsCloseTransformDialogsAndWithPreferencesTheirButton) {
+  // Transform dialogs open without their main dialog 31 still close.
+  for (int16_t w : {2, 32, 220, 67}) MakeWindow(w);
+  gOn = {{2, 1}};
+  CloseWorkWindows(false);
+  EXPECT_FALSE(Open(32));
+  EXPECT_FALSE(Open(220));
+  EXPECT_TRUE(Open(67));
+  EXPECT_TRUE(gActionsToggled.empty()) << "the preferences button is only released with them";
+  CloseWorkWindows(true);
+  EXPECT_FALSE(Open(67));
+  EXPECT_EQ(gActionsToggled, (std::vector<int>{1}));
+}
+
 }  // namespace
