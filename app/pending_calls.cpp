@@ -41,11 +41,6 @@ void SetRegistryState(int16_t windowNumber, int16_t state) {
   if (gHooks.setRegistryState) gHooks.setRegistryState(windowNumber, state);
 }
 
-void SaveDialogBounds(int16_t dialogId, WindowPtr window) {
-  KvLogDebug("dialog %d: bounds are not stored yet", int(dialogId));
-  (void)window;
-}
-
 bool IsGeoOffscreenWorldOpen() {
   return gHooks.geoOffscreenWorldExists && gHooks.geoOffscreenWorldExists();
 }

@@ -34,9 +34,6 @@ int16_t GetFrontWorkWindow();
 void FrameActivePalette(bool active);
 void SetRegistryState(int16_t windowNumber, int16_t state);
 
-// Dialogs: stores a dragged window's bounds in its dialog resource (nothing yet).
-void SaveDialogBounds(int16_t dialogId, WindowPtr window);
-
 // Geometry window: whether its off-screen world exists (false until that window exists).
 bool IsGeoOffscreenWorldOpen();
 

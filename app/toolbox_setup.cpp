@@ -209,7 +209,7 @@ bool ModalFilter(DialogPtr dialog, EventRecord* event) {
   DragWindow(w, event->where, &bounds);
   event->what = nullEvent;
   const int16_t number = ZMKXGetWindowNumber(w);
-  if (number >= 0 && number < kWindowCount) SaveDialogBounds(gWindowTable[number].dialogId, w);
+  if (number >= 0 && number < kNoWindow) SaveDialogBounds(gWindowTable[number].dialogId, number);
   (void)dialog;
   return false;
 }

@@ -1,6 +1,8 @@
 #include "app/window_table.h"
 
 #include "geometry/param_geo_context.h"
+#include "platform/toolbox_util.h"
+#include "services/log.h"
 
 #include <array>
 #include <initializer_list>
@@ -53,36 +55,93 @@ void RefreshFrontWindow() {
     gHooks.frameTileListPalette();
 }
 
+void RefreshMaterialDisplay() {
+  if (gHooks.customMaterialInstalled && gHooks.customMaterialInstalled() &&
+      gHooks.refreshMaterialDisplay)
+    gHooks.refreshMaterialDisplay();
+}
+
+bool IsMillProcessTab(int32_t n) {
+  switch (n) {
+    case 132: case 133: case 134: case 135: case 136: case 369: case 371: return true;
+    default: return false;
+  }
+}
+
+// A tab of the mill process dialog in front keeps the dialog itself highlighted.
+void HighlightMillProcessDialog() {
+  if (IsMillProcessTab(gCurrentFrontWindow) && gHooks.highlightWindow)
+    gHooks.highlightWindow(kMillProcessDialog);
+}
+
+void RedrawCadPalette(int32_t toolKind) {
+  if (IsOpen(kCadPalette) && gHooks.redrawCadPalette) gHooks.redrawCadPalette(toolKind);
+}
+
+void InvalidateItem(int16_t window, int16_t item) {
+  if (IsOpen(window) && gHooks.invalidateItem) gHooks.invalidateItem(window, item);
+}
+
+// Only picture items of kind 25 own an offscreen picture; any other kind is a fault: a beep.
+void DisposeItemPicture(int16_t window, int16_t item) {
+  if (gHooks.disposeItemPicture && !gHooks.disposeItemPicture(window, item)) SysBeep(10);
+}
+
+bool ItemOn(int16_t window, int16_t item) {
+  return IsOpen(window) && gHooks.itemOn && gHooks.itemOn(window, item);
+}
+
+void CloseTransformDialogs() { CloseEach({37, 32, 33, 34, 35, 36, 82, 220, 221}); }
+
 // Sub-tools 0 to 3 of the CAD palette's tool kind 4 are its items 10 to 13.
 void ReleaseConstructionSubTool(int16_t subTool) {
-  if (gPaletteToolKind == 4) ReleaseWindowItem(kCadPalette, int16_t(10 + subTool));
+  if (gPaletteToolKind != 4) return;
+  ReleaseWindowItem(kCadPalette, int16_t(10 + subTool));
+  RedrawCadPalette(4);
 }
 
 // The shell's own tear-down steps of a window; the rest reaches its subsystem via tearDown.
 void RunTearDownSteps(int16_t n) {
   switch (n) {
     case 7:
-      ReleaseWindowItem(kCadPalette, 9);
+      if (ItemOn(kCadPalette, 9)) {
+        ReleaseWindowItem(kCadPalette, 9);
+        if (gHooks.refreshCadPalette) gHooks.refreshCadPalette();
+        RedrawCadPalette(kDefaultToolKind);
+      }
       CloseEach({85, 86, 87});
       gSpreadsheetActive = 0;
       break;
-    case 17: CloseWindowByNumber(212); break;
+    case 11:
+      if ((gPaletteToolState == 15 || gPaletteToolState == 3) && gHooks.finishPreSelection)
+        gHooks.finishPreSelection();
+      break;
+    case 17:
+      DisposeItemPicture(17, 6);
+      CloseWindowByNumber(212);
+      break;
     case 18: ReleaseWindowItem(116, 3); break;
     case 23: {
       const int32_t lathe = gHooks.currentLatheKind ? gHooks.currentLatheKind() : -1;
       static constexpr int16_t kLatheWindow[] = {69, 70, 71};
       static constexpr int16_t kLatheItem[] = {50, 76, 54};
-      if (lathe >= 1 && lathe <= 3) ReleaseWindowItem(kLatheWindow[lathe - 1], kLatheItem[lathe - 1]);
+      if (lathe >= 1 && lathe <= 3) {
+        ReleaseWindowItem(kLatheWindow[lathe - 1], kLatheItem[lathe - 1]);
+        InvalidateItem(kLatheWindow[lathe - 1], kLatheItem[lathe - 1]);
+      }
       if (IsOpen(kMillProcessDialog)) {
         CloseWindowByNumber(173);
         static constexpr int16_t kMillItem[] = {17, 1, 14, 35, 4};
         const int32_t mill = gHooks.currentMillKind ? gHooks.currentMillKind() : -1;
-        if (mill >= 0 && mill <= 4) ReleaseWindowItem(132, kMillItem[mill]);
+        if (mill >= 0 && mill <= 4) {
+          ReleaseWindowItem(132, kMillItem[mill]);
+          InvalidateItem(132, kMillItem[mill]);
+        }
       }
       CloseWindowByNumber(46);
       break;
     }
-    case 31: CloseEach({37, 32, 33, 34, 35, 36, 82, 220, 221}); break;
+    case 31: CloseTransformDialogs(); break;
     case 43:
     case 44:
       // The protocol file stays open while the other communication window is.
@@ -99,8 +158,26 @@ void RunTearDownSteps(int16_t n) {
       if (gPaletteToolState == kDefaultToolState) ReleaseWindowItem(kCadPalette, 19);
       else ReleaseWindowItem(11, 26, true);
       break;
-    case 69: CloseWindowByNumber(77); break;
+    case 69:
+      CloseWindowByNumber(77);
+      if (gHooks.latheRoughPlungeModule) gHooks.latheRoughPlungeModule(2);
+      break;
     case 70: gLatheThreadDlgFlag = 0; break;
+    case 89:
+      // The two option buttons show one setting: both flip together.
+      if (ItemOn(132, 177) || ItemOn(134, 109)) {
+        const bool text = gHooks.processOptionItemsAreText && gHooks.processOptionItemsAreText();
+        if (gHooks.toggleItem) {
+          if (IsOpen(132)) gHooks.toggleItem(132, 177, text);
+          if (IsOpen(134)) gHooks.toggleItem(134, 109, text);
+        }
+      }
+      break;
+    case 90:
+    case 94:
+      // Released as a click would, so the process dialog updates what the button shows.
+      if (ItemOn(132, 115) && gHooks.clickItem) gHooks.clickItem(132, 115);
+      break;
     case 96:
       ForEachParamGeoContext(-1, [](ParamGeoContext& c) { c.SetActive(false); });
       ReleaseConstructionSubTool(0);
@@ -122,8 +199,22 @@ void RunTearDownSteps(int16_t n) {
     case 110: ReleaseWindowItem(106, 4); break;
     case 118: ReleaseWindowItem(106, 2); break;
     case 125: ReleaseWindowItem(106, 5); break;
-    case 114: ReleaseWindowItem(kCadPalette, 10); break;
-    case 115: ReleaseWindowItem(kActions, 13); break;
+    case 114:
+      if (ItemOn(kCadPalette, 10)) {
+        ReleaseWindowItem(kCadPalette, 10);
+        RedrawCadPalette(4);
+      }
+      break;
+    case 102:
+      DisposeItemPicture(102, 12);
+      DisposeItemPicture(102, 33);
+      break;
+    case 124: DisposeItemPicture(124, 12); break;
+    case 115:
+      SaveDialogBounds(15010, 115);
+      ReleaseWindowItem(kActions, 13);
+      break;
+    case 127: SaveDialogBounds(15019, 127); break;
     case 116:
       CloseEach({111, 99, 117, 18, 163, 224});
       ReleaseWindowItem(kActions, 11);
@@ -228,19 +319,46 @@ void CloseWindowByNumber(int16_t n) {
   }
   CloseDialogOf(n);
   RefreshFrontWindow();
-  if (gHooks.afterClose) gHooks.afterClose(n);
+  RefreshMaterialDisplay();
+  if (n == 23 && gHooks.updateDeleteButton) gHooks.updateDeleteButton();
+  HighlightMillProcessDialog();
+  if (n == 23 && gHooks.currentIsLatheContour && gHooks.currentIsLatheContour() &&
+      gHooks.latheContourModule)
+    gHooks.latheContourModule(4);
+  if ((n == 80 || n == 81) && gHooks.toolHostMessage) gHooks.toolHostMessage(4109);
 }
 
 void CloseWorkWindows(bool preferences) {
-  CloseWindowByNumber(31);  // with its transform dialogs
-  CloseEach({96, 103, 131});
+  // The transform dialogs close even when their main dialog (31) is not open.
+  CloseTransformDialogs();
+  CloseEach({31, 96, 103, 131});
   CloseEach({96, 124, 127, 16, 58, 59, 211, 114});
   if (gHooks.closeWorkWindowsExtra) gHooks.closeWorkWindowsExtra(preferences);
-  if (preferences) CloseEach({102, 67, 101});
+  if (preferences) {
+    if (ItemOn(kActions, 1) && gHooks.toggleActionsItem) gHooks.toggleActionsItem(1);
+    CloseEach({102, 67, 101});
+  }
   if (IsOpen(kActions) && gHooks.itemOn && gHooks.toggleActionsItem)
     for (int16_t item = 2; item <= 14; ++item)
       if (gHooks.itemOn(kActions, item)) gHooks.toggleActionsItem(item);
   CloseEach({53, 54, 55});
   for (int16_t n = 0; n < kWindowCount; ++n)
     if (gPartDependent[size_t(n)]) CloseWindowByNumber(n);
+}
+
+void PostDialogClosed() {
+  ReleaseWindowItem(kActions, 7);
+  RefreshFrontWindow();
+  RefreshMaterialDisplay();
+  HighlightMillProcessDialog();
+}
+
+void ShowCommunication() {
+  constexpr int16_t kCommunication = 43;
+  if (IsOpen(kCommunication)) {
+    CloseWindowByNumber(kCommunication);
+    return;
+  }
+  if (!gHooks.openDialogWindow || !gHooks.openDialogWindow(24, kCommunication))
+    KvLogInfo("the communication window could not be opened");
 }

@@ -2,6 +2,8 @@
 #include "app/window_table.h"
 #include "app/load_time_hooks.h"
 #include "geometry/param_geo_context.h"
+#include "platform/resource_records.h"
+#include "platform/toolbox_util.h"
 #include "platform/windows.h"
 
 #include <gtest/gtest.h>
@@ -468,3 +470,320 @@ TEST_F(WindowCloseTest, HostedWindowHookClosesOnlyModuleWindows) {
   e.message = 0;
   EXPECT_EQ(HostedWindowCloseHook(3, &e), 0);
 }
+
+namespace {
+
+// What the palettes, dialogs and later subsystems are told after a close.
+struct Told {
+  std::vector<int> redraws;      // CAD palette tool kinds
+  int paletteRefreshes = 0;
+  std::vector<std::pair<int, int>> clicks;
+  std::vector<std::pair<int, int>> invalidated;
+  std::vector<int> highlighted;
+  int materialRefreshes = 0;
+  int deleteButtons = 0;
+  std::vector<int> latheActions;
+  std::vector<int> hostMessages;
+  std::vector<std::pair<int, int>> opened;
+};
+Told gTold;
+bool gOptionText = false;
+bool gMaterialInstalled = false;
+bool gLatheContour = false;
+
+class WindowCloseStepsTest : public WindowCloseTest {
+ protected:
+  void SetUp() override {
+    WindowCloseTest::SetUp();
+    gTold = Told{};
+    gOptionText = gMaterialInstalled = gLatheContour = false;
+    gLatheKind = -1;
+    WindowTableHooks hooks = GetWindowTableHooks();
+    hooks.redrawCadPalette = [](int32_t kind) { gTold.redraws.push_back(kind); };
+    hooks.refreshCadPalette = [] { ++gTold.paletteRefreshes; };
+    hooks.clickItem = [](int16_t w, int16_t item) { gTold.clicks.emplace_back(w, item); };
+    hooks.processOptionItemsAreText = [] { return gOptionText; };
+    hooks.invalidateItem = [](int16_t w, int16_t i) { gTold.invalidated.emplace_back(w, i); };
+    hooks.highlightWindow = [](int16_t w) { gTold.highlighted.push_back(w); };
+    hooks.customMaterialInstalled = [] { return gMaterialInstalled; };
+    hooks.refreshMaterialDisplay = [] { ++gTold.materialRefreshes; };
+    hooks.updateDeleteButton = [] { ++gTold.deleteButtons; };
+    hooks.currentIsLatheContour = [] { return gLatheContour; };
+    hooks.latheContourModule = [](int32_t a) { gTold.latheActions.push_back(a); };
+    hooks.toolHostMessage = [](int32_t m) { gTold.hostMessages.push_back(m); };
+    hooks.currentLatheKind = [] { return gLatheKind; };
+    hooks.openDialogWindow = [](int16_t dlog, int16_t w) {
+      gTold.opened.emplace_back(dlog, w);
+      MakeWindow(w);
+      return true;
+    };
+    SetWindowTableHooks(hooks);
+  }
+  static int32_t gLatheKind;
+};
+int32_t WindowCloseStepsTest::gLatheKind = -1;
+
+using Toggles = std::vector<std::tuple<int, int, bool>>;
+
+TEST_F(WindowCloseStepsTest, TheProcessOptionButtonsFlipTogether) {
+  struct Case {
+    const char* what;
+    std::set<std::pair<int, int>> on;
+    bool text;
+    bool tab134Open;
+    Toggles toggled;
+  };
+  const Case cases[] = {
+      {"first on", {{132, 177}}, false, true, {{132, 177, false}, {134, 109, false}}},
+      {"second on, text items", {{134, 109}}, true, true, {{132, 177, true}, {134, 109, true}}},
+      {"both off", {}, false, true, {}},
+      {"second tab closed", {{132, 177}}, false, false, {{132, 177, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeWindow(89);
+    MakeWindow(132);
+    if (c.tab134Open) MakeWindow(134);
+    gOn = c.on;
+    gOptionText = c.text;
+    gToggled.clear();
+    CloseWindowByNumber(89);
+    EXPECT_EQ(gToggled, c.toggled);
+    CloseWindowByNumber(132);
+    CloseWindowByNumber(134);
+  }
+}
+
+TEST_F(WindowCloseStepsTest, OptionDialogsReleaseTheirButtonAsAClick) {
+  for (int16_t n : {90, 94}) {
+    SCOPED_TRACE(n);
+    gTold.clicks.clear();
+    MakeWindow(n);
+    MakeWindow(132);
+    gOn = {{132, 115}};
+    CloseWindowByNumber(n);
+    EXPECT_EQ(gTold.clicks, (std::vector<std::pair<int, int>>{{132, 115}}));
+    gOn.clear();
+    MakeWindow(n);
+    CloseWindowByNumber(n);
+    EXPECT_EQ(gTold.clicks.size(), 1u) << "a button that is off is not clicked";
+    CloseWindowByNumber(132);
+  }
+}
+
+TEST_F(WindowCloseStepsTest, TheCadPaletteIsRedrawnOnlyWhenItsButtonWasReleased) {
+  struct Case {
+    int16_t closed;
+    int32_t toolKind;
+    std::set<std::pair<int, int>> on;
+    std::vector<int> redraws;
+    int refreshes;
+  };
+  const Case cases[] = {
+      {97, 4, {{10, 12}}, {4}, 0},
+      {103, 4, {{10, 11}}, {4}, 0},
+      {97, 3, {{10, 12}}, {}, 0},  // another tool kind: the button stays on
+      {114, 12, {{10, 10}}, {4}, 0},
+      {114, 12, {}, {}, 0},
+      {7, 12, {{10, 9}}, {12}, 1},
+      {7, 12, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closed);
+    MakeWindow(10);
+    MakeWindow(c.closed);
+    gPaletteToolKind = c.toolKind;
+    gOn = c.on;
+    gTold = Told{};
+    CloseWindowByNumber(c.closed);
+    EXPECT_EQ(gTold.redraws, c.redraws);
+    EXPECT_EQ(gTold.paletteRefreshes, c.refreshes);
+    EXPECT_EQ(gOn.empty(), c.toolKind != 3);
+    CloseWindowByNumber(10);
+  }
+}
+
+TEST_F(WindowCloseStepsTest, TheCalculatorInvalidatesTheReleasedLatheButton) {
+  for (int16_t w : {23, 70}) MakeWindow(w);
+  gLatheKind = 2;  // thread
+  gOn = {{70, 76}};
+  CloseWindowByNumber(23);
+  EXPECT_EQ(gToggled, (Toggles{{70, 76, false}}));
+  EXPECT_EQ(gTold.invalidated, (std::vector<std::pair<int, int>>{{70, 76}}));
+  EXPECT_EQ(gTold.deleteButtons, 1);
+  EXPECT_TRUE(gTold.latheActions.empty()) << "no lathe contour process is current";
+}
+
+TEST_F(WindowCloseStepsTest, AfterACloseTheModulesAndDisplaysAreTold) {
+  struct Case {
+    int16_t closed;
+    bool materialInstalled;
+    bool latheContour;
+    int materialRefreshes;
+    int deleteButtons;
+    std::vector<int> latheActions;
+    std::vector<int> hostMessages;
+  };
+  const Case cases[] = {
+      {23, true, true, 1, 1, {4}, {}},
+      {23, false, false, 0, 1, {}, {}},
+      {80, false, true, 0, 0, {}, {4109}},
+      {81, true, false, 1, 0, {}, {4109}},
+      {40, false, true, 0, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closed);
+    MakeWindow(c.closed);
+    gMaterialInstalled = c.materialInstalled;
+    gLatheContour = c.latheContour;
+    gTold = Told{};
+    CloseWindowByNumber(c.closed);
+    EXPECT_EQ(gTold.materialRefreshes, c.materialRefreshes);
+    EXPECT_EQ(gTold.deleteButtons, c.deleteButtons);
+    EXPECT_EQ(gTold.latheActions, c.latheActions);
+    EXPECT_EQ(gTold.hostMessages, c.hostMessages);
+  }
+}
+
+TEST_F(WindowCloseStepsTest, AMillProcessTabInFrontHighlightsItsDialog) {
+  MakeWindow(131);
+  MakeWindow(133);
+  MakeWindow(40);
+  CloseWindowByNumber(40);  // the tab is in front now
+  EXPECT_EQ(gTold.highlighted, (std::vector<int>{131}));
+  MakeWindow(41);
+  MakeWindow(42);
+  gTold = Told{};
+  CloseWindowByNumber(42);  // 41 in front
+  EXPECT_TRUE(gTold.highlighted.empty());
+}
+
+TEST_F(WindowCloseStepsTest, ThePostingDialogsCloseReleasesItsButton) {
+  MakeWindow(2);
+  MakeWindow(131);
+  MakeWindow(369);
+  gOn = {{2, 7}, {2, 8}};
+  gMaterialInstalled = true;
+  PostDialogClosed();
+  EXPECT_EQ(gToggled, (Toggles{{2, 7, false}}));
+  EXPECT_EQ(gCurrentFrontWindow, 369);
+  EXPECT_EQ(gTold.highlighted, (std::vector<int>{131}));
+  EXPECT_EQ(gTold.materialRefreshes, 1);
+  // Nothing open: the notice is harmless.
+  for (int16_t n : {2, 131, 369}) CloseWindowByNumber(n);
+  gTold = Told{};
+  gToggled.clear();
+  PostDialogClosed();
+  EXPECT_TRUE(gToggled.empty());
+  EXPECT_EQ(gCurrentFrontWindow, kNoWindow);
+  EXPECT_TRUE(gTold.highlighted.empty());
+}
+
+TEST_F(WindowCloseStepsTest, ShowCommunicationTogglesWindow43) {
+  ShowCommunication();
+  EXPECT_TRUE(Open(43));
+  EXPECT_EQ(gTold.opened, (std::vector<std::pair<int, int>>{{24, 43}}));
+  ShowCommunication();
+  EXPECT_FALSE(Open(43));
+  EXPECT_EQ(gProtocolCloses, 1);
+  EXPECT_EQ(gTold.opened.size(), 1u);
+  // Without the window framework's open nothing opens.
+  WindowTableHooks hooks = GetWindowTableHooks();
+  hooks.openDialogWindow = nullptr;
+  SetWindowTableHooks(hooks);
+  ShowCommunication();
+  EXPECT_FALSE(Open(43));
+}
+
+TEST_F(WindowCloseStepsTest, SolidWindowsStoreTheirBoundsAsTheyClose) {
+  const std::string path = root_ + "solids.rsc";
+  DlogRecord rec;
+  rec.bounds = RecRect{1, 2, 3, 4};
+  rec.itemsID = 15010;
+  kvtest::MakeResFile(path, {{FourCC("DLOG"), 15010, EncodeDlog(rec)},
+                     {FourCC("DLOG"), 15019, EncodeDlog(rec)}});
+  const int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GT(ref, 0);
+  MakeWindow(2);
+  MakeWindow(115);
+  MakeWindow(127);
+  MoveWindow(GetWindowOfNumber(127), 300, 200, false);
+  gWindowTable[115].resFile = gWindowTable[127].resFile = ref;
+  gOn = {{2, 13}};
+  CloseWindowByNumber(115);
+  CloseWindowByNumber(127);
+  EXPECT_EQ(gToggled, (Toggles{{2, 13, false}}));
+  CloseResFile(ref);
+  for (auto [id, expected] : {std::pair<int16_t, RecRect>{15010, {40, 40, 120, 160}},
+                              std::pair<int16_t, RecRect>{15019, {200, 300, 280, 420}}}) {
+    const std::vector<uint8_t> bytes = apptest::ReadResource(path, FourCC("DLOG"), id);
+    DlogRecord stored;
+    ASSERT_EQ(DecodeDlog(bytes.data(), bytes.size(), &stored), noErr);
+    EXPECT_EQ(stored.bounds, expected) << id;
+  }
+}
+
+TEST_F(WindowCloseStepsTest, PicturesModulesAndPreSelectionAreReleased) {
+  static std::vector<std::pair<int, int>> pictures;
+  static bool kind25 = true;
+  static int finished = 0;
+  static std::vector<int> plunge;
+  WindowTableHooks hooks = GetWindowTableHooks();
+  hooks.disposeItemPicture = [](int16_t w, int16_t item) {
+    pictures.emplace_back(w, item);
+    return kind25;
+  };
+  hooks.finishPreSelection = [] { ++finished; };
+  hooks.latheRoughPlungeModule = [](int32_t action) { plunge.push_back(action); };
+  SetWindowTableHooks(hooks);
+  struct Case {
+    int16_t closed;
+    bool kind25;
+    int32_t toolState;
+    std::vector<std::pair<int, int>> pictures;
+    int beeps;
+    int finished;
+    std::vector<int> plunge;
+  };
+  const Case cases[] = {
+      {17, true, 40, {{17, 6}}, 0, 0, {}},
+      {17, false, 40, {{17, 6}}, 1, 0, {}},  // not an offscreen picture item: a beep only
+      {102, true, 40, {{102, 12}, {102, 33}}, 0, 0, {}},
+      {124, false, 40, {{124, 12}}, 1, 0, {}},
+      {11, true, 15, {}, 0, 1, {}},
+      {11, true, 3, {}, 0, 1, {}},
+      {11, true, 40, {}, 0, 0, {}},
+      {69, true, 40, {}, 0, 0, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closed);
+    pictures.clear();
+    plunge.clear();
+    finished = 0;
+    kind25 = c.kind25;
+    gPaletteToolState = c.toolState;
+    MakeWindow(c.closed);
+    const int32_t beeps = GetSysBeepCount();
+    CloseWindowByNumber(c.closed);
+    EXPECT_EQ(pictures, c.pictures);
+    EXPECT_EQ(GetSysBeepCount() - beeps, c.beeps);
+    EXPECT_EQ(finished, c.finished);
+    EXPECT_EQ(plunge, c.plunge);
+  }
+}
+
+TEST_F(WindowCloseStepsTest, WorkWindowsCloseTransformDialogsAndWithPreferencesTheirButton) {
+  // Transform dialogs open without their main dialog 31 still close.
+  for (int16_t w : {2, 32, 220, 67}) MakeWindow(w);
+  gOn = {{2, 1}};
+  CloseWorkWindows(false);
+  EXPECT_FALSE(Open(32));
+  EXPECT_FALSE(Open(220));
+  EXPECT_TRUE(Open(67));
+  EXPECT_TRUE(gActionsToggled.empty()) << "the preferences button is only released with them";
+  CloseWorkWindows(true);
+  EXPECT_FALSE(Open(67));
+  EXPECT_EQ(gActionsToggled, (std::vector<int>{1}));
+}
+
+}  // namespace
