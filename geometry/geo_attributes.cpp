@@ -1,6 +1,7 @@
 #include "geometry/geo_attributes.h"
 
 #include "geometry/attr_lists.h"
+#include "geometry/entity_access.h"
 #include "services/plugin_registries.h"
 
 #include <cstring>
@@ -16,7 +17,10 @@ Attribute* FindNamed(const GeoRef& ref, const char* name) {
 
 // The entity's attribute of a named definition, the definition and the list made as needed.
 Attribute* MakeNamed(const GeoRef& ref, const char* name, int32_t kind) {
-  if (!IsAttStoreActive()) return nullptr;
+  // The entity first: a call that cannot succeed leaves the definitions as they were.
+  const bool listOwner = ref.type == kGeoPoint || ref.type == kGeoLine ||
+                         ref.type == kGeoCircle || ref.type == kGeoCurve;
+  if (!IsAttStoreActive() || !listOwner || !IsValidGeo(ref)) return nullptr;
   if (FindAttrDefKey(name) < 0 && !DefineAttr(name, kind)) return nullptr;
   const int32_t key = FindAttrDefKey(name);
   if (key < 0 || GetPartAttDefType(key) != kind) return nullptr;
