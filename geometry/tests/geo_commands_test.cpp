@@ -563,7 +563,9 @@ TEST_F(GeoContextMenuTest, CommandsReachTheirHandlers) {
   for (const Case& c : cases) {
     gCalls.clear();
     EXPECT_EQ(HandleGeoContextMenu(c.item, menu_), c.handled) << c.item;
-    if (c.call) EXPECT_EQ(gCalls, std::vector<std::string>{c.call}) << c.item;
+    if (c.call) {
+      EXPECT_EQ(gCalls, std::vector<std::string>{c.call}) << c.item;
+    }
   }
   gCalls.clear();
   HandleGeoContextMenu(10, menu_);
