@@ -57,14 +57,15 @@ bool ReflexAngularDimensionRecord(uint8_t* rec) {
   return true;
 }
 
-bool ToggleAngularDimension(GeoRef& ref) {
+bool ToggleAngularDimension(const GeoRef& ref) {
   if (ref.type != kGeoDimension) return false;
   AnnotationList* list = GetWGAnnotations(GetCurWG());
   uint8_t rec[kDimensionRecSize];
   if (!list || !list->CopyDimension(ref.slot - 1, rec)) return false;
   if (!ReflexAngularDimensionRecord(rec)) return false;
-  list->Remove(2, ref.slot - 1);
-  ref.slot = list->AddDimension(rec) + 1;
+  // Taken out and put back in the same slot: the selection and other references to the
+  // dimension keep naming it.
+  list->ReplaceDimension(ref.slot - 1, rec);
   GeoSetPartChanged();
   return true;
 }

@@ -30,9 +30,9 @@ constexpr int32_t kDecimals = 308;  // int16
 // Angular dimensions (kinds 6 and 7) measure the other side: the two arms (A1, M1 and A2, M2)
 // and the arc's ends (D1, D2) change places and the text becomes 360 minus its angle, printed
 // at the dimension's decimals followed by the degree suffix (item 4 of 'STR#' 143). The record
-// leaves the workgroup's annotation list and comes back in a new slot, which is written into
-// ref. False, nothing changed, for anything else.
-bool ToggleAngularDimension(GeoRef& ref);
+// goes back into its own slot of the workgroup's annotation list. False, nothing changed, for
+// anything else.
+bool ToggleAngularDimension(const GeoRef& ref);
 // The same on a record alone.
 bool ReflexAngularDimensionRecord(uint8_t* rec);
 

@@ -1,10 +1,9 @@
 #pragma once
-// User commands on the selection or on one entity (arc direction, air, spline editor) and what
-// they, the entity context menu and deletion ask of the layers above the geometry database:
-// the selection list, hole features, solids, the plug-in host, the application shell, the
-// user-attribute manager, the text module and menu manager, the cursor-position palette and the
-// utility markers. Those layers fill the hooks at start-up; an empty hook gives the neutral
-// answer: nothing selected, nothing done, false, 0.
+// The spline editor command and what it, the entity context menu and deletion ask of the
+// layers above the geometry database: hole features, solids, the plug-in host, the application
+// shell, the user-attribute manager, the text module and menu manager, the cursor-position
+// palette and the utility markers. Those layers fill the hooks at start-up; an empty hook gives the neutral
+// answer: nothing done, false, 0.
 #include "geometry/georef.h"
 
 #include <cstdint>
@@ -16,14 +15,9 @@ using GeoMenuHandle = MenuInfo**;
 using PlugInInfoEntry = int32_t (*)(int32_t request, int64_t a, int64_t b);
 
 struct GeoCommandHooks {
-  // Selection list: the selected entities in walk order (fills at most max, returns the count),
-  // whether it holds everything (its select-all flag), and the selection join command.
-  int32_t (*selectedGeo)(GeoRef* out, int32_t max) = nullptr;
-  bool (*selectionHoldsAll)() = nullptr;
+  // The shell's selection join command.
   void (*selectionJoin)() = nullptr;
-  // Plug-in API: a plug-in-driven import or open is running (no undo states then). Plug-in
-  // host: the info entry of a loaded plug-in found by its file name, null when none.
-  bool (*plugInImportRunning)() = nullptr;
+  // Plug-in host: the info entry of a loaded plug-in found by its file name, null when none.
   PlugInInfoEntry (*findPlugInEntry)(const char* name) = nullptr;
   // Hole features: an info value, the commands of their context menu, deletion of the hole
   // features built on an entity (points and circles of the current workgroup, solids) and of one
@@ -60,20 +54,6 @@ struct GeoCommandHooks {
 };
 void SetGeoCommandHooks(const GeoCommandHooks& hooks);
 const GeoCommandHooks& GetGeoCommandHooks();
-
-// The selected entities in walk order (empty without a selection list).
-int32_t GetSelectedGeo(GeoRef* out, int32_t max);
-// True when a point is selected or more than one line, circle and curve together.
-bool SelectionCanJoin();
-
-// On ref (a dimension that moves gets its new slot written back), or with null on every
-// selected entity. An undo state of kind 10 is pushed first, except while a plug-in-driven
-// import or open runs.
-void ToggleArcDirection(GeoRef* ref);
-// Every selected entity: its mark bit set when clear, cleared (with bit 5) when set.
-void ToggleAirSelected();
-// Every selected line's feed status negated.
-void ToggleLineFeedStatusSelected();
 
 // The spline editor plug-in: present when "CurveShaper.dll" is loaded; opening sends it
 // request 4099 with the flag. False when it is not there.

@@ -4,6 +4,8 @@
 #include "geometry/entity_access.h"
 #include "geometry/geo_commands.h"
 #include "geometry/joins.h"
+#include "geometry/select_list.h"
+#include "geometry/selection_commands.h"
 #include "geometry/undo_record.h"
 #include "geometry/workgroups.h"
 #include "platform/menus.h"
@@ -94,10 +96,10 @@ void BuildGeoContextMenu(MenuInfo** menu) {
       if (SplineEditorPresent()) EnableItem(menu, 6);
       EnableItem(menu, 5);
     }
-    SetEnabled(menu, 1, SelectionCanJoin() || (GetSelectedGeo(nullptr, 0) == 0 && JoinableAlone(e)));
+    SetEnabled(menu, 1, SelectionCanJoin() || (GetGeoSelectList().Empty() && JoinableAlone(e)));
     const bool manager = h.attrManagerAvailable && h.attrManagerAvailable();
     SetEnabled(menu, 10, manager);
-    SetEnabled(menu, 11, manager && h.selectionHoldsAll && h.selectionHoldsAll());
+    SetEnabled(menu, 11, manager && GetGeoSelectList().IsAllSelected());
   }
   if (h.textModuleBuildMenu) h.textModuleBuildMenu(menu);
   if (h.menuManagerBuildMenu) h.menuManagerBuildMenu(menu);
@@ -107,7 +109,7 @@ bool HandleGeoContextMenu(int16_t item, MenuInfo** menu) {
   const GeoCommandHooks& h = GetGeoCommandHooks();
   if (h.textModuleHandleItem && h.textModuleHandleItem(item, menu)) return true;
   if (h.menuManagerHandleItem && h.menuManagerHandleItem(item, menu)) return true;
-  GeoRef e = gEntity;
+  const GeoRef e = gEntity;
   if (e.type == kGeoHole) {
     switch (item) {
       case 1: if (h.activateHoleCS) h.activateHoleCS(e.slot); return true;
@@ -119,7 +121,7 @@ bool HandleGeoContextMenu(int16_t item, MenuInfo** menu) {
   const int16_t wg = GetCurWG();
   switch (item) {
     case 1:
-      if (GetSelectedGeo(nullptr, 0) > 0) {
+      if (!GetGeoSelectList().Empty()) {
         if (h.selectionJoin) h.selectionJoin();
       } else {
         PushGeoUndo(10);
@@ -132,11 +134,10 @@ bool HandleGeoContextMenu(int16_t item, MenuInfo** menu) {
     case 4:
       if (GetGeoMarkBit(wg, e)) ClearGeoMarkBits(wg, e, true);
       else SetGeoMarkBit(wg, e, true);
-      SetGeoSelected(e, false, false);
+      GetGeoSelectList().Remove(e, true);
       return true;
     case 5:
       ToggleArcDirection(&e);
-      gEntity = e;  // a dimension moves to a new slot
       return true;
     case 6:
       OpenSplineEditor(true);

@@ -10,6 +10,7 @@
 #include "geometry/geo_events.h"
 #include "geometry/geo_services.h"
 #include "geometry/plane_geom.h"
+#include "geometry/select_list.h"
 #include "geometry/undo_record.h"
 #include "geometry/workgroups.h"
 #include "platform/memory.h"
@@ -339,10 +340,11 @@ void MergePoints(GeoRef& keep, GeoRef& drop, bool select) {
     if (end) SetGeoConnect(e, keep, end);
   }
   SetGeoConnect(keep, e, 1);
-  if (select && IsGeoSelected(drop, false)) SetGeoSelected(drop, false, false);
+  CSelectList& sel = GetGeoSelectList();
+  if (select && sel.Contains(drop)) sel.Remove(drop, true);
   DeleteGeo(drop, true, true, true);
   drop = kNoGeoRef;
-  if (select) SetGeoSelected(keep, true, false);
+  if (select) sel.Add(keep, true);
 }
 
 void MergeCoincidentEnds(GeoRef& p1, GeoRef& p2, GeoRef& q1, GeoRef& q2, bool select) {

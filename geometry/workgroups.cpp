@@ -5,6 +5,7 @@
 #include "geometry/geo_services.h"
 #include "geometry/joins.h"
 #include "geometry/le_codec.h"
+#include "geometry/select_list.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
@@ -527,7 +528,10 @@ bool SetCurWG(int16_t wg) {
 void UnloadCurWG() {
   if (!gTable || gCurWG <= 0) return;
   const GeoServiceHooks& hooks = GetGeoServiceHooks();
-  if (hooks.clearGeoSelection) hooks.clearGeoSelection();
+  if (hooks.clearGeoSelection)
+    hooks.clearGeoSelection();
+  else
+    GetGeoSelectList().Clear(false);
   if (hooks.deleteSecondarySelectList) hooks.deleteSecondarySelectList();
   if (hooks.forgetSweepGeometry) hooks.forgetSweepGeometry();
   PurgeWGLists(gCurWG);

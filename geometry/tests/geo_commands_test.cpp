@@ -8,6 +8,8 @@
 #include "geometry/geo_context_menu.h"
 #include "geometry/joins.h"
 #include "geometry/le_codec.h"
+#include "geometry/select_list.h"
+#include "geometry/selection_commands.h"
 #include "geometry/workgroups.h"
 #include "geo_fixture.h"
 #include "platform/menus.h"
@@ -17,7 +19,6 @@
 
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,6 @@ using geotest::GeoTest;
 
 // What the hooks saw, as "name(args)" entries.
 std::vector<std::string> gCalls;
-std::vector<GeoRef> gSelection;
-bool gHoldsAll = false;
 int32_t gUndoPushes = 0;
 std::map<int32_t, int32_t> gSolidLists;
 std::map<int32_t, int32_t> gSolidStatus;
@@ -37,9 +36,11 @@ int32_t gSimDirty = 0;
 
 void Note(const std::string& s) { gCalls.push_back(s); }
 
-int32_t SelectedHook(GeoRef* out, int32_t max) {
-  for (int32_t i = 0; out && i < max && size_t(i) < gSelection.size(); ++i) out[i] = gSelection[size_t(i)];
-  return int32_t(gSelection.size());
+void Select(const std::vector<GeoRef>& refs) {
+  CSelectList& sel = GetGeoSelectList();
+  sel.Clear(false);
+  sel.SetAllSelected(0);
+  for (const GeoRef& r : refs) sel.Add(r, false);
 }
 
 int32_t SplineEditor(int32_t request, int64_t a, int64_t b) {
@@ -88,8 +89,7 @@ class GeoCommandsTest : public GeoTest {
     ASSERT_TRUE(LoadWorkgroupTable());
     wg_ = GetCurWG();
     gCalls.clear();
-    gSelection.clear();
-    gHoldsAll = false;
+    Select({});
     gUndoPushes = 0;
     gSolidLists.clear();
     gSolidStatus.clear();
@@ -105,8 +105,6 @@ class GeoCommandsTest : public GeoTest {
     s.resetWorkpiecePaths = [] { Note("stockPaths"); };
     SetGeoServiceHooks(s);
     GeoCommandHooks h;
-    h.selectedGeo = SelectedHook;
-    h.selectionHoldsAll = [] { return gHoldsAll; };
     h.setSolidStatus = [](int32_t solid, int32_t status) {
       gSolidStatus[solid] = status;
       return true;
@@ -130,6 +128,8 @@ class GeoCommandsTest : public GeoTest {
     FreeAttStore();
     qv_RemoveNamedCallback("cbMachineManagerSimDirty");
     SetContextMenuEntity(kNoGeoRef);
+    SetPlugInImportQuery(nullptr);
+    Select({});
     GeoTest::TearDown();
   }
 
@@ -289,20 +289,20 @@ TEST_F(GeoCommandsTest, AngularDimensionsMeasureTheOtherSide) {
   }
 }
 
-TEST_F(GeoCommandsTest, ToggledDimensionMovesToANewSlot) {
+TEST_F(GeoCommandsTest, ToggledDimensionKeepsItsSlot) {
   AddDim(DimRec(1, "5", 0));
   GeoRef angle = MakeGeoRef(AddDim(DimRec(6, "30", 0)), kGeoDimension);
   AddDim(DimRec(2, "7", 0));
   const int before = geotest::gPartChanged;
   ToggleArcDirection(&angle);
   EXPECT_EQ(gUndoPushes, 1);
-  EXPECT_EQ(angle.slot, 3);
   EXPECT_GT(geotest::gPartChanged, before);
   uint8_t rec[kDimensionRecSize];
-  ASSERT_TRUE(Annotations().CopyDimension(angle.slot - 1, rec));
-  EXPECT_EQ(Text(rec), "330d");
   ASSERT_TRUE(Annotations().CopyDimension(1, rec));
+  EXPECT_EQ(Text(rec), "330d");
+  ASSERT_TRUE(Annotations().CopyDimension(2, rec));
   EXPECT_EQ(lecodec::GetI32(rec + dimrec::kKind), 2);
+  EXPECT_EQ(Annotations().Count(2), 3);
   // A linear dimension stays where it is.
   GeoRef linear = MakeGeoRef(1, kGeoDimension);
   EXPECT_FALSE(ToggleAngularDimension(linear));
@@ -314,24 +314,22 @@ TEST_F(GeoCommandsTest, SelectionToggleReachesEveryDimensionOnce) {
   AddDim(DimRec(1, "5", 0));
   AddDim(DimRec(7, "20", 0));
   const GeoRef c = Circle(2);
-  gSelection = {MakeGeoRef(1, kGeoDimension), c, MakeGeoRef(3, kGeoDimension)};
-  ToggleArcDirection(nullptr);
-  std::multiset<std::string> texts;
+  Select({MakeGeoRef(1, kGeoDimension), c, MakeGeoRef(3, kGeoDimension)});
+  EXPECT_TRUE(ToggleArcDirection(static_cast<const GeoRef*>(nullptr)));
+  std::vector<std::string> texts;
   uint8_t rec[kDimensionRecSize];
   for (int32_t i = 0; i < Annotations().Count(2); ++i) {
     ASSERT_TRUE(Annotations().CopyDimension(i, rec));
-    texts.insert(Text(rec));
+    texts.push_back(Text(rec));
   }
-  EXPECT_EQ(texts, (std::multiset<std::string>{"350d", "5", "340d"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"350d", "5", "340d"}));
   trCircle rc;
   GetCircleRecord(c.slot, false, rc);
   EXPECT_EQ(uint32_t{rc.dir}, 1u);
   EXPECT_EQ(gUndoPushes, 1);
   // No undo state while a plug-in import runs.
-  GeoCommandHooks h = GetGeoCommandHooks();
-  h.plugInImportRunning = [] { return true; };
-  SetGeoCommandHooks(h);
-  ToggleArcDirection(nullptr);
+  SetPlugInImportQuery([] { return true; });
+  ToggleArcDirection(static_cast<const GeoRef*>(nullptr));
   EXPECT_EQ(gUndoPushes, 1);
 }
 
@@ -394,7 +392,7 @@ TEST_F(GeoCommandsTest, AirAndFeedTogglesActOnTheSelection) {
   const GeoRef l = Line(0, 0, 1, 0);
   const GeoRef unselected = Line(0, 1, 1, 1);
   SetGeoMarkBit(wg_, l, true);
-  gSelection = {p, l};
+  Select({p, l});
   const bool pAir = IsGeoAir(wg_, p);
   ToggleAirSelected();
   EXPECT_EQ(IsGeoAir(wg_, p), !pAir);
@@ -466,7 +464,7 @@ TEST_F(GeoContextMenuTest, ItemStatesFollowTheEntity) {
     h.findPlugInEntry = nullptr;
     if (c.editor) h.findPlugInEntry = [](const char*) -> PlugInInfoEntry { return SplineEditor; };
     SetGeoCommandHooks(h);
-    gSelection = c.selection;
+    Select(c.selection);
     SetContextMenuEntity(c.entity);
     BuildGeoContextMenu(menu_);
     EXPECT_EQ(Enabled(), c.states) << c.what;
@@ -500,7 +498,7 @@ TEST_F(GeoContextMenuTest, ShellAndManagerStatesAndExtraItems) {
   h.utilMarkersApply = [] { return true; };
   h.menuManagerBuildMenu = [](GeoMenuHandle m) { DisableItem(m, 8); };
   SetGeoCommandHooks(h);
-  gHoldsAll = true;
+  GetGeoSelectList().SetAllSelected(1);
   BuildGeoContextMenu(menu_);
   ASSERT_EQ(CountMItems(menu_), 14);
   EXPECT_EQ(ItemText(13), "Markers");
@@ -578,17 +576,17 @@ TEST_F(GeoContextMenuTest, CommandsReachTheirHandlers) {
   ASSERT_TRUE(HandleGeoContextMenu(5, menu_));
   GetCircleRecord(circle.slot, false, rc);
   EXPECT_NE(uint32_t{rc.dir}, dir);
-  SetGeoSelected(circle, true, false);
+  Select({circle});
   const bool air = IsGeoAir(wg_, circle);
   ASSERT_TRUE(HandleGeoContextMenu(4, menu_));
   EXPECT_EQ(IsGeoAir(wg_, circle), !air);
-  EXPECT_FALSE(IsGeoSelected(circle, false));
+  EXPECT_FALSE(GetGeoSelectList().Contains(circle));
   // 1: the selection join with a selection, else the entity's joins broken.
   gCalls.clear();
-  gSelection = {circle};
+  Select({circle});
   HandleGeoContextMenu(1, menu_);
   EXPECT_EQ(gCalls, std::vector<std::string>{"join"});
-  gSelection.clear();
+  Select({});
   const GeoRef a = Line(0, 0, 1, 0), b = Line(1, 0, 1, 1), p = Point(1, 0);
   ASSERT_TRUE(JoinEntitiesAtPoint(a, b, p, false));
   SetContextMenuEntity(p);
