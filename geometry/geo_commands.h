@@ -15,8 +15,8 @@ using GeoMenuHandle = MenuInfo**;
 using PlugInInfoEntry = int32_t (*)(int32_t request, int64_t a, int64_t b);
 
 struct GeoCommandHooks {
-  // The shell's selection join command.
-  void (*selectionJoin)() = nullptr;
+  // The shell's join/unjoin command over the selection (JoinSelectionCommand).
+  void (*joinSelectionCommand)() = nullptr;
   // Plug-in host: the info entry of a loaded plug-in found by its file name, null when none.
   PlugInInfoEntry (*findPlugInEntry)(const char* name) = nullptr;
   // Hole features: an info value, the commands of their context menu, deletion of the hole

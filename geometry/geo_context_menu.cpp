@@ -122,7 +122,7 @@ bool HandleGeoContextMenu(int16_t item, MenuInfo** menu) {
   switch (item) {
     case 1:
       if (!GetGeoSelectList().Empty()) {
-        if (h.selectionJoin) h.selectionJoin();
+        if (h.joinSelectionCommand) h.joinSelectionCommand();
       } else {
         PushGeoUndo(10);
         UnjoinEntity(e, e, true);

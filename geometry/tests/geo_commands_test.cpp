@@ -533,7 +533,7 @@ TEST_F(GeoContextMenuTest, CommandsReachTheirHandlers) {
   const GeoRef circle = Circle(1);
   GeoCommandHooks h = GetGeoCommandHooks();
   h.findPlugInEntry = [](const char*) -> PlugInInfoEntry { return SplineEditor; };
-  h.selectionJoin = [] { Note("join"); };
+  h.joinSelectionCommand = [] { Note("join"); };
   h.showCursorPalette = [] { Note("palette"); };
   h.openAttrEditor = [](int32_t wg, int32_t id, int32_t flags) {
     Note("attrs(" + std::to_string(wg) + "," + std::to_string(id) + "," + std::to_string(flags) + ")");
