@@ -60,3 +60,10 @@ bool AnnotationList::Remove(int32_t kind, int32_t index) {
   }
   return false;
 }
+
+bool AnnotationList::ReplaceDimension(int32_t i, const uint8_t* rec) {
+  if (!rec || i < 0 || size_t(i) >= dims_.size()) return false;
+  std::memcpy(dims_[size_t(i)].data(), rec, kDimensionRecSize);
+  changed_ = true;
+  return true;
+}

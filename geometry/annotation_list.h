@@ -33,6 +33,8 @@ class AnnotationList {
   const std::string* TextChars(int32_t i) const;
 
   bool Remove(int32_t kind, int32_t index);
+  // Dimension i takes the record in place: its slot, and every reference to it, stay valid.
+  bool ReplaceDimension(int32_t i, const uint8_t* rec);
 
   // Whether the list differs from what the part holds: a new list does; a list just read
   // from the part or written to it does not.

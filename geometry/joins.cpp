@@ -1,8 +1,12 @@
 #include "geometry/joins.h"
 
+#include "geometry/annotation_list.h"
 #include "geometry/arc_measures.h"
 #include "geometry/curve_data.h"
+#include "geometry/dimension_edits.h"
 #include "geometry/entity_access.h"
+#include "geometry/geo_attributes.h"
+#include "geometry/geo_commands.h"
 #include "geometry/geo_events.h"
 #include "geometry/geo_services.h"
 #include "geometry/plane_geom.h"
@@ -23,6 +27,8 @@ bool (*gSheetWindowActive)() = nullptr;
 int32_t (*gAppState)() = nullptr;
 
 constexpr int32_t kDeletionRefusedState = 34;
+constexpr int32_t kGeoSolidDeleted = 3;
+constexpr int32_t kStockSolidType = 1;
 
 bool IsEdge(int32_t type) { return type == kGeoLine || type == kGeoCircle || type == kGeoCurve; }
 void Changed(int32_t type) { MarkWGListChanged(GetCurWG(), type); }
@@ -372,6 +378,10 @@ void MarkGeoDeleted(const GeoRef& ref) {
       *has = 1;
     }
   };
+  const GeoCommandHooks& h = GetGeoCommandHooks();
+  if (h.removeHoleFeaturesOn &&
+      (ref.type == kGeoPoint || ref.type == kGeoCircle || ref.type == kGeoSolid))
+    h.removeHoleFeaturesOn(ref);
   switch (ref.type) {
     case kGeoPoint: {
       trPoint p;
@@ -408,19 +418,44 @@ void MarkGeoDeleted(const GeoRef& ref) {
       freeSlot(kGeoCurve);
       break;
     }
+    case kGeoSolid: {
+      if (!h.setSolidStatus || !h.setSolidStatus(ref.slot, kGeoSolidDeleted)) return;
+      const GeoServiceHooks& g = GetGeoServiceHooks();
+      if (g.markSolidGroupChanged) g.markSolidGroupChanged(CurrentSG(wg));
+      if (h.solidType && h.solidType(ref.slot) == kStockSolidType && g.resetWorkpiecePaths)
+        g.resetWorkpiecePaths();
+      break;
+    }
+    case kGeoDimension:
+    case kGeoText: {
+      AnnotationList* list = GetWGAnnotations(wg);
+      if (list && list->Remove(ref.type == kGeoDimension ? 2 : 3, ref.slot - 1))
+        GeoSetPartChanged();
+      return;
+    }
     default:
       break;
   }
+  if (h.cursorPaletteOpen && h.cursorPaletteOpen() && h.refreshCursorPalette)
+    h.refreshCursorPalette();
+  if (RemoveDimensionsAttachedTo(GetWGAnnotations(wg), ref) > 0) GeoSetPartChanged();
 }
 
 void DeleteGeo(const GeoRef& ref, bool draw, bool refresh, bool clearRefs) {
   (void)refresh;
   if (GeoAppState() == kDeletionRefusedState || !InRange(ref)) return;
+  const GeoCommandHooks& h = GetGeoCommandHooks();
   if (ref.type == kGeoSolid) CallSolidCallbacks(ref.slot, 1);
-  else CallGeomCallbacks(GetCurWG(), ref, 1);
+  else if (ref.type == kGeoHole) {
+    if (h.deleteHoleFeature) h.deleteHoleFeature(ref.slot);
+  } else {
+    CallGeomCallbacks(GetCurWG(), ref, 1);
+  }
   BreakJoinsOf(ref, draw);
   MarkGeoDeleted(ref);
   if (clearRefs) ClearRefsTo(ref);
+  // The machine simulation's node belongs to solids only; other entities leave it alone.
+  if (ref.type == kGeoSolid) NotifySolidSimDirty(ref.slot);
 }
 
 void DeleteGeoWithEnds(const GeoRef& ref, bool draw) {

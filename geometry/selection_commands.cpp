@@ -1,5 +1,6 @@
 #include "geometry/selection_commands.h"
 
+#include "geometry/dimension_edits.h"
 #include "geometry/entity_access.h"
 #include "geometry/geo_events.h"
 #include "geometry/joins.h"
@@ -185,10 +186,13 @@ void UnjoinSelected() {
 
 bool ToggleArcDirection(const GeoRef* ref) {
   if (!PlugInImportRunning()) PushGeoUndo(kGeoEditUndo);
-  if (ref) return ToggleArcDirection(*ref);
+  auto toggle = [](const GeoRef& r) {
+    return r.type == kGeoDimension ? ToggleAngularDimension(r) : ToggleArcDirection(r);
+  };
+  if (ref) return toggle(*ref);
   bool changed = false;
   for (const GeoRef& r : SelectedNow())
-    if (ToggleArcDirection(r)) changed = true;
+    if (toggle(r)) changed = true;
   return changed;
 }
 

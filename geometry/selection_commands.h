@@ -37,7 +37,8 @@ void DeselectChain(const GeoRef& ref, bool draw);
 void JoinSelectedPointToEntity();
 // Breaks every join of every selected entity.
 void UnjoinSelected();
-// On ref, or with null on every selected circle and curve. False when nothing changed.
+// On ref, or with null on every selected circle, curve and angular dimension. False when
+// nothing changed.
 bool ToggleArcDirection(const GeoRef* ref);
 // Every selected line: feed status negated.
 void ToggleLineFeedStatusSelected();

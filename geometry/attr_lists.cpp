@@ -1,0 +1,424 @@
+#include "geometry/attr_lists.h"
+
+#include "geometry/entity_access.h"
+#include "geometry/le_codec.h"
+#include "geometry/workgroups.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+struct Attribute {
+  int32_t def = 0;
+  // The value as it is stored: little-endian numbers, text and binary bytes as they are.
+  std::vector<uint8_t> bytes;
+};
+
+struct AttList {
+  std::vector<std::unique_ptr<Attribute>> atts;  // newest first
+};
+
+namespace {
+
+struct AttDef {
+  std::string name;
+  int32_t type = 0;
+};
+
+bool gActive = false;
+std::vector<AttDef> gPartDefs;
+std::vector<AttDef> gInstalledDefs;
+std::vector<std::unique_ptr<AttList>> gLists;
+AttrOwnerHooks gOwners;
+
+std::string CutName(const char* name) {
+  std::string s(name ? name : "");
+  if (s.size() > size_t(kAttrNameSize - 1)) s.resize(size_t(kAttrNameSize - 1));
+  return s;
+}
+
+int32_t FindIn(const std::vector<AttDef>& table, const std::string& name) {
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].name == name) return int32_t(i);
+  return -1;
+}
+
+// Fixed value sizes by type; -1 for the counted types, 0 for types without a value.
+int32_t FixedSize(int32_t type) {
+  switch (type) {
+    case kAttrInt: return 4;
+    case kAttrReal: return 8;
+    case kAttrText:
+    case kAttrBinary: return -1;
+    case kAttrPoint:
+    case kAttrVector: return 24;
+    default: return 0;
+  }
+}
+
+int32_t TypeOfDef(int32_t def) {
+  return def >= 0 && size_t(def) < gPartDefs.size() ? gPartDefs[size_t(def)].type : 0;
+}
+
+std::unique_ptr<Attribute> EmptyAttribute(int32_t def) {
+  auto a = std::make_unique<Attribute>();
+  a->def = def;
+  const int32_t n = FixedSize(TypeOfDef(def));
+  if (n > 0) a->bytes.assign(size_t(n), 0);
+  return a;
+}
+
+int32_t NumberOf(const AttList* list) {
+  if (!list) return -1;
+  for (size_t i = 0; i < gLists.size(); ++i)
+    if (gLists[i].get() == list) return int32_t(i);
+  return -1;
+}
+
+bool IsGeoListType(int32_t type) {
+  return type == kGeoPoint || type == kGeoLine || type == kGeoCircle || type == kGeoCurve;
+}
+
+void PutI32(std::vector<uint8_t>& out, int32_t v) {
+  uint8_t b[4];
+  lecodec::PutI32(b, v);
+  out.insert(out.end(), b, b + 4);
+}
+
+}  // namespace
+
+// ---- Store state ------------------------------------------------------------------------------
+
+bool IsAttStoreActive() { return gActive; }
+
+void ClearAttStore() {
+  gActive = false;
+  gLists.clear();
+  gPartDefs.clear();
+}
+
+void FreeAttStore() {
+  ClearAttStore();
+  gInstalledDefs.clear();
+}
+
+bool LoadAttributes(const uint8_t* atdf, size_t atdfSize, const uint8_t* atrb, size_t atrbSize) {
+  ClearAttStore();
+  std::vector<AttDef> defs;
+  if (atdf) {
+    if (atdfSize < 4) return false;
+    const int32_t count = lecodec::GetI32(atdf);
+    if (count < 0 || size_t(count) > (atdfSize - 4) / 36) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* p = atdf + 4 + size_t(i) * 36;
+      const char* name = reinterpret_cast<const char*>(p);
+      defs.push_back({std::string(name, strnlen(name, kAttrNameSize - 1)),
+                      lecodec::GetI32(p + kAttrNameSize)});
+    }
+  }
+  // The installed definitions join the part's only when no name disagrees on its type.
+  for (const AttDef& inst : gInstalledDefs) {
+    const int32_t at = FindIn(defs, inst.name);
+    if (at >= 0 && defs[size_t(at)].type != inst.type) return false;
+  }
+  for (const AttDef& inst : gInstalledDefs)
+    if (FindIn(defs, inst.name) < 0) defs.push_back(inst);
+
+  std::vector<std::unique_ptr<AttList>> lists;
+  if (atrb) {
+    size_t pos = 0;
+    auto take32 = [&](int32_t* v) {
+      if (atrbSize - pos < 4) return false;
+      *v = lecodec::GetI32(atrb + pos);
+      pos += 4;
+      return true;
+    };
+    int32_t nLists = 0;
+    if (!take32(&nLists) || nLists < 0 || size_t(nLists) > (atrbSize - pos) / 4) return false;
+    for (int32_t l = 0; l < nLists; ++l) {
+      auto list = std::make_unique<AttList>();
+      int32_t nAtts = 0;
+      if (!take32(&nAtts) || nAtts < 0 || size_t(nAtts) > (atrbSize - pos) / 4) return false;
+      for (int32_t a = 0; a < nAtts; ++a) {
+        int32_t def = 0;
+        if (!take32(&def) || def < 0 || size_t(def) >= defs.size()) return false;
+        auto att = std::make_unique<Attribute>();
+        att->def = def;
+        int32_t size = FixedSize(defs[size_t(def)].type);
+        if (size < 0 && (!take32(&size) || size < 0)) return false;
+        if (size_t(size) > atrbSize - pos) return false;
+        att->bytes.assign(atrb + pos, atrb + pos + size);
+        pos += size_t(size);
+        list->atts.push_back(std::move(att));
+      }
+      lists.push_back(std::move(list));
+    }
+  }
+  gPartDefs = std::move(defs);
+  gLists = std::move(lists);
+  gActive = true;
+  return true;
+}
+
+bool SaveAttributes(std::vector<uint8_t>& atdf, std::vector<uint8_t>& atrb) {
+  if (!gActive) return false;
+  atdf.clear();
+  atrb.clear();
+  PutI32(atdf, int32_t(gPartDefs.size()));
+  for (const AttDef& d : gPartDefs) {
+    uint8_t name[kAttrNameSize] = {};
+    std::memcpy(name, d.name.data(), std::min(d.name.size(), size_t(kAttrNameSize - 1)));
+    atdf.insert(atdf.end(), name, name + kAttrNameSize);
+    PutI32(atdf, d.type);
+  }
+  PutI32(atrb, int32_t(gLists.size()));
+  for (const auto& list : gLists) {
+    PutI32(atrb, int32_t(list->atts.size()));
+    for (const auto& a : list->atts) {
+      PutI32(atrb, a->def);
+      if (FixedSize(TypeOfDef(a->def)) < 0) PutI32(atrb, int32_t(a->bytes.size()));
+      atrb.insert(atrb.end(), a->bytes.begin(), a->bytes.end());
+    }
+  }
+  return true;
+}
+
+// ---- Definitions ------------------------------------------------------------------------------
+
+bool InstallAttDef(const char* name, int32_t type) {
+  const std::string n = CutName(name);
+  if (n.empty()) return false;
+  if (gActive) {
+    const int32_t at = FindIn(gPartDefs, n);
+    if (at >= 0 && gPartDefs[size_t(at)].type != type) return false;
+    if (at < 0) gPartDefs.push_back({n, type});
+  }
+  const int32_t at = FindIn(gInstalledDefs, n);
+  if (at >= 0) return gInstalledDefs[size_t(at)].type == type;
+  gInstalledDefs.push_back({n, type});
+  return true;
+}
+
+bool DefineAttr(const char* name, int32_t kind) { return InstallAttDef(name, kind); }
+
+bool HasAttrDef(const char* name) { return FindAttrDefKey(name) >= 0; }
+
+int32_t FindAttrDefKey(const char* name) {
+  if (!name) return -1;
+  return FindIn(gPartDefs, CutName(name));
+}
+
+int32_t GetPartAttDefCount() { return int32_t(gPartDefs.size()); }
+int32_t GetInstalledAttDefCount() { return int32_t(gInstalledDefs.size()); }
+
+const char* GetPartAttDefName(int32_t n) {
+  return n >= 0 && size_t(n) < gPartDefs.size() ? gPartDefs[size_t(n)].name.c_str() : "";
+}
+int32_t GetPartAttDefType(int32_t n) { return TypeOfDef(n); }
+const char* GetInstalledAttDefName(int32_t n) {
+  return n >= 0 && size_t(n) < gInstalledDefs.size() ? gInstalledDefs[size_t(n)].name.c_str()
+                                                      : "";
+}
+int32_t GetInstalledAttDefType(int32_t n) {
+  return n >= 0 && size_t(n) < gInstalledDefs.size() ? gInstalledDefs[size_t(n)].type : 0;
+}
+
+// ---- Lists ------------------------------------------------------------------------------------
+
+int32_t NewAttList() {
+  if (!gActive) return -1;
+  gLists.push_back(std::make_unique<AttList>());
+  return int32_t(gLists.size()) - 1;
+}
+
+AttList* GetAttrSet(int32_t number) {
+  if (!gActive || number < 0 || size_t(number) >= gLists.size()) return nullptr;
+  return gLists[size_t(number)].get();
+}
+
+int32_t AttListNumber(const AttList* list) { return NumberOf(list); }
+
+int32_t DupAttrSet(int32_t number) {
+  const AttList* from = GetAttrSet(number);
+  if (!from) return -1;
+  auto copy = std::make_unique<AttList>();
+  for (const auto& a : from->atts) copy->atts.push_back(std::make_unique<Attribute>(*a));
+  gLists.push_back(std::move(copy));
+  return int32_t(gLists.size()) - 1;
+}
+
+int32_t GetAttListCount(const AttList* list) { return list ? int32_t(list->atts.size()) : 0; }
+
+void GetAttListAtts(const AttList* list, Attribute** atts, int32_t* defs) {
+  if (!list) return;
+  for (size_t i = 0; i < list->atts.size(); ++i) {
+    if (atts) atts[i] = list->atts[i].get();
+    if (defs) defs[i] = list->atts[i]->def;
+  }
+}
+
+AttList* GetGeoAttrSet(const GeoRef& ref) {
+  if (!gActive || !IsGeoListType(ref.type) || !IsValidGeo(ref)) return nullptr;
+  return GetAttrSet(GetGeoAttrSetIndex(GetCurWG(), ref));
+}
+
+AttList* AddGeoAttList(const GeoRef& ref) {
+  if (!gActive || !IsGeoListType(ref.type) || !IsValidGeo(ref)) return nullptr;
+  if (AttList* have = GetGeoAttrSet(ref)) return have;
+  const int32_t n = NewAttList();
+  SetGeoAttrSetIndex(GetCurWG(), ref, n);
+  if (GetGeoAttrSetIndex(GetCurWG(), ref) != n) {  // the record could not take it
+    gLists.pop_back();
+    return nullptr;
+  }
+  return GetAttrSet(n);
+}
+
+AttList* GetOrCreateGeoAttrSet(const GeoRef& ref) { return AddGeoAttList(ref); }
+
+bool DeleteGeoAttList(const GeoRef& ref) {
+  if (!gActive || !IsGeoListType(ref.type) || !IsValidGeo(ref)) return false;
+  AttList* list = GetGeoAttrSet(ref);
+  SetGeoAttrSetIndex(GetCurWG(), ref, -1);
+  if (!list) return false;
+  list->atts.clear();
+  return true;
+}
+
+void SetAttrOwnerHooks(const AttrOwnerHooks& hooks) { gOwners = hooks; }
+
+AttList* GetSolidAttList(int32_t solid) {
+  if (!gActive || !gOwners.solidAttList) return nullptr;
+  return GetAttrSet(gOwners.solidAttList(solid));
+}
+
+AttList* AddSolidAttList(int32_t solid) {
+  if (!gActive || !gOwners.solidAttList || !gOwners.setSolidAttList) return nullptr;
+  if (AttList* have = GetSolidAttList(solid)) return have;
+  const int32_t n = NewAttList();
+  if (!gOwners.setSolidAttList(solid, n)) {
+    gLists.pop_back();
+    return nullptr;
+  }
+  return GetAttrSet(n);
+}
+
+bool DeleteSolidAttList(int32_t solid) {
+  if (!gActive || !gOwners.setSolidAttList) return false;
+  AttList* list = GetSolidAttList(solid);
+  gOwners.setSolidAttList(solid, -1);
+  if (!list) return false;
+  list->atts.clear();
+  return true;
+}
+
+// ---- Attributes -------------------------------------------------------------------------------
+
+Attribute* FindAttrDef(AttList* list, int32_t def) {
+  if (!list) return nullptr;
+  for (auto& a : list->atts)
+    if (a->def == def) return a.get();
+  return nullptr;
+}
+
+Attribute* AddAttribute(AttList* list, int32_t def) {
+  if (!list || def < 0 || size_t(def) >= gPartDefs.size()) return nullptr;
+  if (Attribute* have = FindAttrDef(list, def)) return have;
+  list->atts.insert(list->atts.begin(), EmptyAttribute(def));
+  return list->atts.front().get();
+}
+
+bool DeleteAttribute(AttList* list, int32_t def) {
+  if (!list) return false;
+  auto it = std::find_if(list->atts.begin(), list->atts.end(),
+                         [def](const auto& a) { return a->def == def; });
+  if (it == list->atts.end()) return false;
+  list->atts.erase(it);
+  return true;
+}
+
+int32_t AttrDefNumber(const Attribute* att) { return att ? att->def : -1; }
+int32_t AttrTypeOf(const Attribute* att) { return att ? TypeOfDef(att->def) : 0; }
+const char* AttrName(const Attribute* att) { return att ? GetPartAttDefName(att->def) : ""; }
+
+namespace {
+bool Is(const Attribute* att, int32_t type) { return att && AttrTypeOf(att) == type; }
+bool IsPoint(const Attribute* att) {
+  return Is(att, kAttrPoint) || Is(att, kAttrVector);
+}
+}  // namespace
+
+bool GetAttrInt(const Attribute* att, int32_t* out) {
+  if (!Is(att, kAttrInt) || !out || att->bytes.size() != 4) return false;
+  *out = lecodec::GetI32(att->bytes.data());
+  return true;
+}
+
+bool SetAttrInt(Attribute* att, int32_t v) {
+  if (!Is(att, kAttrInt)) return false;
+  att->bytes.assign(4, 0);
+  lecodec::PutI32(att->bytes.data(), v);
+  return true;
+}
+
+bool GetAttrReal(const Attribute* att, double* out) {
+  if (!Is(att, kAttrReal) || !out || att->bytes.size() != 8) return false;
+  *out = lecodec::GetF64(att->bytes.data());
+  return true;
+}
+
+bool SetAttrReal(Attribute* att, double v) {
+  if (!Is(att, kAttrReal)) return false;
+  att->bytes.assign(8, 0);
+  lecodec::PutF64(att->bytes.data(), v);
+  return true;
+}
+
+bool GetAttrText(const Attribute* att, char* out, size_t size) {
+  if (!Is(att, kAttrText) || !out || size == 0) return false;
+  const size_t n = std::min(att->bytes.size(), size - 1);
+  if (n) std::memcpy(out, att->bytes.data(), n);
+  out[n] = '\0';
+  return true;
+}
+
+bool SetAttrText(Attribute* att, const char* text) {
+  if (!Is(att, kAttrText) || !text) return false;
+  att->bytes.assign(text, text + std::strlen(text));
+  return true;
+}
+
+int32_t AttrTextSize(const Attribute* att) {
+  return Is(att, kAttrText) ? int32_t(att->bytes.size()) : -1;
+}
+
+bool GetAttrBinary(const Attribute* att, void* out, size_t size) {
+  if (!Is(att, kAttrBinary) || !out || size < att->bytes.size()) return false;
+  if (!att->bytes.empty()) std::memcpy(out, att->bytes.data(), att->bytes.size());
+  return true;
+}
+
+bool SetAttrBinary(Attribute* att, const void* data, size_t size) {
+  if (!Is(att, kAttrBinary) || (!data && size)) return false;
+  const auto* p = static_cast<const uint8_t*>(data);
+  att->bytes.assign(p, p + size);
+  return true;
+}
+
+int32_t AttrBinarySize(const Attribute* att) {
+  return Is(att, kAttrBinary) ? int32_t(att->bytes.size()) : -1;
+}
+
+bool GetAttrPoint(const Attribute* att, double out[3]) {
+  if (!IsPoint(att) || !out || att->bytes.size() != 24) return false;
+  for (int i = 0; i < 3; ++i) out[i] = lecodec::GetF64(att->bytes.data() + 8 * i);
+  return true;
+}
+
+bool SetAttrPoint(Attribute* att, const double v[3]) {
+  if (!IsPoint(att) || !v) return false;
+  att->bytes.assign(24, 0);
+  for (int i = 0; i < 3; ++i) lecodec::PutF64(att->bytes.data() + 8 * i, v[i]);
+  return true;
+}
