@@ -19,6 +19,9 @@
 
 namespace MachTree {
 
+// Name of the root node MakeMachTree creates for every machine tree (its second text is empty).
+inline constexpr const char* kRootNodeName = "MARSK ROOT";
+
 // Node identifier: kind, number, and a third field the definition uses for sub-numbers.
 // Kinds the steppers name: 2 turret group, 3 work piece, 6, 8, 9 tools (number = tool number).
 struct NodeID {
