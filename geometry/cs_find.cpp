@@ -156,6 +156,7 @@ std::vector<SelectEntry> SelectedOfKind(int32_t kind) {
 }  // namespace
 
 bool SelectedCircleAxisInWP(int32_t wp, TPt3d& zAxis) {
+  if (GetGeoSelectList().CountOfKind(kGeoCircle) == 0) return false;
   const int16_t xy = WPXYCS(wp);
   if (xy == 0) return false;
   for (const SelectEntry& e : SelectedOfKind(kGeoCircle)) {
@@ -168,8 +169,9 @@ bool SelectedCircleAxisInWP(int32_t wp, TPt3d& zAxis) {
 }
 
 bool SelectedPointsInWP(int32_t wp, std::vector<TPt3d>& points) {
+  if (GetGeoSelectList().Empty()) return false;
   const int16_t xy = WPXYCS(wp);
-  if (xy == 0 || GetGeoSelectList().Empty()) return false;
+  if (xy == 0) return false;
   const size_t before = points.size();
   double v[3];
   for (const SelectEntry& e : SelectedOfKind(kGeoPoint)) {
