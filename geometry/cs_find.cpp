@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include "geometry/coord_systems.h"
+#include "geometry/curve_data.h"
+#include "geometry/entity_access.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
+#include "geometry/select_list.h"
+#include "geometry/workgroups.h"
 
 namespace {
 
@@ -133,8 +137,66 @@ bool TurningPlaneFromPoints(const std::vector<TPt3d>& points, TPt3d& normal) {
   return false;
 }
 
+namespace {
+
+// The work piece's XY CS, 0 when it has none.
+int16_t WPXYCS(int32_t wp) {
+  EnsureMachineCSs();
+  const int16_t xy = WPStdCS(wp, kStdXY);
+  return GetMachineCSRec(xy) ? xy : 0;
+}
+
+// Key order and no cursor: a walk of the shared list must not disturb one in progress.
+std::vector<SelectEntry> SelectedOfKind(int32_t kind) {
+  std::vector<SelectEntry> out;
+  GetGeoSelectList().CollectEntriesOfKind(kind, out);
+  return out;
+}
+
+}  // namespace
+
+bool SelectedCircleAxisInWP(int32_t wp, TPt3d& zAxis) {
+  if (GetGeoSelectList().CountOfKind(kGeoCircle) == 0) return false;
+  const int16_t xy = WPXYCS(wp);
+  if (xy == 0) return false;
+  for (const SelectEntry& e : SelectedOfKind(kGeoCircle)) {
+    trCircle c;
+    if (!IsValidGeo(e.ref) || !GetCircleRecord(e.ref.slot, false, c)) continue;
+    zAxis = ZAxis(*GetMatrixCSToCS(c.cs, xy, true));
+    return true;
+  }
+  return false;
+}
+
+bool SelectedPointsInWP(int32_t wp, std::vector<TPt3d>& points) {
+  if (GetGeoSelectList().Empty()) return false;
+  const int16_t xy = WPXYCS(wp);
+  if (xy == 0) return false;
+  const size_t before = points.size();
+  double v[3];
+  for (const SelectEntry& e : SelectedOfKind(kGeoPoint)) {
+    if (IsValidGeo(e.ref) && GetGeoStartInCS(e.ref, xy, v)) points.push_back({v[0], v[1], v[2]});
+  }
+  const double step = 200 * xAccuracy;
+  for (const SelectEntry& e : SelectedOfKind(kGeoCurve)) {
+    if (IsValidGeo(e.ref)) StepStoredCurvePoints(GetCurWG(), e.ref.slot, xy, step, points);
+  }
+  // A line joined to point entities has its ends there already.
+  for (const SelectEntry& e : SelectedOfKind(kGeoLine)) {
+    if (!IsValidGeo(e.ref) || GeoIsConnected(e.ref)) continue;
+    if (GetGeoStartInCS(e.ref, xy, v)) points.push_back({v[0], v[1], v[2]});
+    if (GetGeoEndInCS(e.ref, xy, v)) points.push_back({v[0], v[1], v[2]});
+  }
+  return points.size() > before;
+}
+
 TurningSelectionHooks& TurningSelectionHooks::Get() {
-  static TurningSelectionHooks hooks;
+  static TurningSelectionHooks hooks = [] {
+    TurningSelectionHooks h;
+    h.firstCircleAxis = SelectedCircleAxisInWP;
+    h.selectionPoints = SelectedPointsInWP;
+    return h;
+  }();
   return hooks;
 }
 

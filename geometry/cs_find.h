@@ -37,8 +37,9 @@ int16_t FindTurningCS(int32_t workPiece, bool protectedOnly, const TPt3d* direct
 // piece's XY CS; false when the points give none.
 bool TurningPlaneFromPoints(const std::vector<TPt3d>& points, TPt3d& normal);
 
-// What the turning-plane search asks of the selection and operations layers. Empty hooks: nothing
-// is selected and the process list class is 0.
+// What the turning-plane search asks of the selection and operations layers. The first two start
+// out reading the geometry selection (below); an emptied hook means nothing selected, and an
+// empty process-list hook gives class 0.
 struct TurningSelectionHooks {
   // The Z axis of the first selected circle's CS seen from the work piece's XY CS; false when
   // no circle is selected.
@@ -49,6 +50,12 @@ struct TurningSelectionHooks {
   std::function<int16_t()> processListClass;  // GetProcessListClass
   static TurningSelectionHooks& Get();
 };
+// The default hooks over the geometry selection list, walked in key order (slot order within a
+// kind) and skipping entries whose entity is gone. Curve points need the curve stepper that the
+// path data installs (StepStoredCurvePoints); without it a curve adds no point. A work piece
+// without an XY CS gives false.
+bool SelectedCircleAxisInWP(int32_t workPiece, TPt3d& zAxis);
+bool SelectedPointsInWP(int32_t workPiece, std::vector<TPt3d>& points);
 bool GetTurningPlaneNormal(int32_t workPiece, TPt3d& normal);
 void SetOpCSFromSelectionForTurning();
 

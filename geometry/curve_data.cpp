@@ -434,6 +434,15 @@ CurveSplineHooks gSplineHooks;
 
 void SetCurveSplineHooks(const CurveSplineHooks& hooks) { gSplineHooks = hooks; }
 
+bool StepStoredCurvePoints(int16_t wg, int32_t slot, int16_t cs, double tol,
+                           std::vector<TPt3d>& out) {
+  if (!gSplineHooks.stepPoints || !(tol > 0)) return false;
+  std::vector<TPt3d> pts;
+  if (!gSplineHooks.stepPoints(wg, slot, cs, tol, &pts)) return false;
+  out.insert(out.end(), pts.begin(), pts.end());
+  return true;
+}
+
 bool ReseatStoredSpline(StoredSpline& s, double t) {
   if (!(s.flags & kCurveClosed) || !gSplineHooks.reseat) return false;
   return gSplineHooks.reseat(s, t, xAccuracy);

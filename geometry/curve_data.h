@@ -96,8 +96,16 @@ void ReverseStoredSpline(StoredSpline& s);
 bool ReseatStoredSpline(StoredSpline& s, double t);
 struct CurveSplineHooks {
   bool (*reseat)(StoredSpline& s, double t, double tol) = nullptr;
+  // Points of a curve of the workgroup, trimmed to its joined points, stepped so that the chords
+  // stay within tol, in cs (0: its own CS), appended in order from start to end.
+  bool (*stepPoints)(int16_t wg, int32_t slot, int16_t cs, double tol,
+                     std::vector<TPt3d>* out) = nullptr;
 };
 void SetCurveSplineHooks(const CurveSplineHooks& hooks);
+// The stepped points above through the installed stepper; false, nothing appended, without it or
+// when the curve cannot be read.
+bool StepStoredCurvePoints(int16_t wg, int32_t slot, int16_t cs, double tol,
+                           std::vector<TPt3d>& out);
 // Recomputes t0 and t1 from the points joined at the ends (see the join invariants) and marks the
 // workgroup's curve list changed.
 void UpdateCurveParamRange(int16_t wg, int32_t slot);

@@ -23,6 +23,16 @@ void InstallCurveStoreHooks() {
     s = ToStoredSpline(w);
     return true;
   };
+  hooks.stepPoints = [](int16_t wg, int32_t slot, int16_t cs, double tol,
+                        std::vector<TPt3d>* out) {
+    trCurve rec;
+    if (!out || !ReadCurveRec(wg, slot, rec)) return false;
+    Geom::Spline spline;
+    GetCurveSpline(wg, slot, spline, cs, true);
+    if (!spline.evaluable()) return false;
+    for (const SplineFeatStepper::Sample& s : SplineSamplesWithinTol(spline, tol)) out->push_back(s.pt);
+    return true;
+  };
   SetCurveSplineHooks(hooks);
 }
 

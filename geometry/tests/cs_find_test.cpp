@@ -1,5 +1,10 @@
 #include "geometry/cs_find.h"
+#include "geometry/entity_access.h"
+#include "geometry/select_list.h"
+#include "geometry/workgroups.h"
 #include "geometry/tests/cs_fixture.h"
+
+#include <functional>
 
 namespace {
 using namespace cstest;
@@ -133,3 +138,159 @@ TEST(TurningPlane, FromPoints) {
 }
 
 }  // namespace
+
+// The turning plane read from the geometry selection, in the work piece's XY CS.
+class TurningSelection : public CSTest {
+ protected:
+  void SetUp() override {
+    CSTest::SetUp();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    GetGeoSelectList().SetLive(0);
+    GetGeoSelectList().Clear(false);
+  }
+  // Work piece 1 of a milling machine: its XY CS and CS 1 share the part's axes, so what a
+  // CS-1 entity holds is what the search sees.
+  static void LoadMillingPart() {
+    LoadCSList();
+    trMatrix id;
+    GetIdentityMatrix(id);
+    ASSERT_TRUE(SamePlane(*GetCSMatrix(1), id, nullptr));
+  }
+  void TearDown() override {
+    GetGeoSelectList().Clear(false);
+    GetGeoSelectList().SetLive(1);
+    TurningSelectionHooks::Get().processListClass = nullptr;
+    CSTest::TearDown();
+  }
+  static GeoRef Point(double x, double y, double z, int16_t cs = 1) {
+    return MakeGeoRef(geotest::AddPoint(geotest::MakePoint(x, y, z, cs)), kGeoPoint);
+  }
+  static GeoRef Line(TPt3d a, TPt3d b, uint8_t joined = 0) {
+    trLine l{};
+    l.start[0] = a.x, l.start[1] = a.y, l.start[2] = a.z;
+    l.end[0] = b.x, l.end[1] = b.y, l.end[2] = b.z;
+    l.joined = joined;
+    l.join1 = l.join2 = kNoGeoRef;
+    for (GeoRef& r : l.cref) r = kNoGeoRef;
+    l.cs = 1;
+    l.attrSet = -1;
+    return MakeGeoRef(geotest::AddLine(l), kGeoLine);
+  }
+  static GeoRef Circle(TPt3d centre, double r, int16_t cs) {
+    trCircle c{};
+    c.centre[0] = centre.x, c.centre[1] = centre.y, c.centre[2] = centre.z;
+    c.start[0] = c.end[0] = centre.x + r;
+    c.start[1] = c.end[1] = centre.y;
+    c.start[2] = c.end[2] = centre.z;
+    c.radius = r;
+    c.dir = 1;
+    c.join1 = c.join2 = kNoGeoRef;
+    for (GeoRef& g : c.cref) g = kNoGeoRef;
+    c.cs = cs;
+    c.attrSet = -1;
+    return MakeGeoRef(geotest::AddCircle(c), kGeoCircle);
+  }
+  static void Select(const std::vector<GeoRef>& refs) {
+    for (const GeoRef& r : refs) ASSERT_TRUE(GetGeoSelectList().Add(r, false));
+  }
+};
+
+TEST_F(TurningSelection, NothingSelectedGivesNoPlane) {
+  LoadMillingPart();
+  Point(5, 0, 0);
+  Circle({0, 0, 0}, 2, 1);
+  TPt3d n{7, 7, 7};
+  EXPECT_FALSE(GetTurningPlaneNormal(1, n));
+  std::vector<TPt3d> pts;
+  EXPECT_FALSE(SelectedPointsInWP(1, pts));
+  EXPECT_TRUE(pts.empty());
+}
+
+TEST_F(TurningSelection, SelectedCircleGivesItsAxisBeforeAnyPoint) {
+  LoadMillingPart();
+  // Z of a CS turned a quarter about X lies along -Y.
+  const int16_t side = NewCSFromMatrix(Rot({1, 0, 0}, 90, {4, 5, 6}), 1, "Side");
+  ASSERT_NE(side, 0);
+  const GeoRef p = Point(5, 0, 0), q = Point(0, 5, 0);
+  const GeoRef c = Circle({1, 1, 0}, 3, side);
+  Select({p, q, c});
+  TPt3d n{};
+  ASSERT_TRUE(GetTurningPlaneNormal(1, n));
+  EXPECT_NEAR(n.x, 0, 1e-12);
+  EXPECT_NEAR(n.y, -1, 1e-12);
+  EXPECT_NEAR(n.z, 0, 1e-12);
+  // Nothing but the circle's axis: points alone would give another plane.
+  GetGeoSelectList().Remove(c, false);
+  ASSERT_TRUE(GetTurningPlaneNormal(1, n));
+  EXPECT_NEAR(n.x, -std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(n.y, -std::sqrt(0.5), 1e-12);
+  // A work piece without an XY CS sees nothing.
+  EXPECT_FALSE(GetTurningPlaneNormal(40, n));
+}
+
+TEST_F(TurningSelection, PointsAndFreeLineEndsGiveTheirPlane) {
+  LoadMillingPart();
+  const double saved = xAccuracy;
+  xAccuracy = 0.0001;
+  const int16_t side = NewCSFromMatrix(Rot({1, 0, 0}, 90, {}), 1, "Side");
+  const double h = std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    std::vector<std::function<GeoRef()>> make;  // selected in this order
+    bool found;
+    TPt3d normal;
+  } cases[] = {
+      {"two points on the plane x = y",
+       {[] { return Point(1, 1, 0); }, [] { return Point(3, 3, 2); }}, true, {-h, h, 0}},
+      {"a free line along Z: the plane through it and the spindle",
+       {[] { return Line({2, 0, 0}, {2, 0, 5}); }}, true, {0, -1, 0}},
+      {"points come before line ends whatever the selection order",
+       {[] { return Line({0, 5, 0}, {0, -5, 0}); }, [] { return Point(5, 0, 0); }}, true,
+       {-h, -h, 0}},
+      {"a line joined to points adds nothing",
+       {[] { return Point(0, 3, 0); }, [] { return Line({4, 0, 0}, {4, 4, 0}, 1); }}, true,
+       {1, 0, 0}},
+      {"points in another CS are seen in the XY CS",
+       {[side] { return Point(3, 0, 0, side); }, [side] { return Point(3, 0, -4, side); }}, true,
+       {-1, 0, 0}},
+      {"a point on the spindle axis", {[] { return Point(0.001, 0.001, 8); }}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetGeoSelectList().Clear(false);
+    for (const auto& make : c.make) Select({make()});
+    TPt3d n{};
+    ASSERT_EQ(GetTurningPlaneNormal(1, n), c.found);
+    if (!c.found) continue;
+    EXPECT_NEAR(n.x, c.normal.x, 1e-12);
+    EXPECT_NEAR(n.y, c.normal.y, 1e-12);
+    EXPECT_EQ(n.z, 0);
+  }
+  xAccuracy = saved;
+}
+
+TEST_F(TurningSelection, TurningOperationTakesTheCSOfTheSelectedPlane) {
+  machine.lathe[0] = true;
+  LoadCSList();
+  trMatrix turned = Rot({0, 0, 1}, 90, {});
+  ConcatMatrices(turned, *GetCSMatrix(1));
+  const int16_t t = NewCSFromMatrix(turned, 1, "Turned");
+  ASSERT_TRUE(IsLatheCS(t));
+  // Points on the plane x = 0 : normal along X, the Z axis of the turned CS.
+  const TPt3d zt{turned.m[0][2], turned.m[1][2], turned.m[2][2]};
+  ASSERT_NEAR(std::fabs(zt.x), 1, 1e-9);
+  // CS 1 of a lathe work piece is turned: give the points in part axes and store them in CS 1.
+  const int16_t xy = WPStdCS(1, kStdXY);
+  TPt3d a{0, 4, 0}, b{0, 9, 3};
+  TransformPosCS(a, xy, 1, true);
+  TransformPosCS(b, xy, 1, true);
+  Select({Point(a.x, a.y, a.z), Point(b.x, b.y, b.z)});
+  SetCurOpCS(1);
+  TurningSelectionHooks::Get().processListClass = [] { return int16_t(3); };  // milling
+  SetOpCSFromSelectionForTurning();
+  EXPECT_EQ(GetCurOpCS(), 1);
+  TurningSelectionHooks::Get().processListClass = [] { return int16_t(7); };  // lathe rough
+  SetOpCSFromSelectionForTurning();
+  EXPECT_EQ(GetCurOpCS(), uint16_t(t));
+  EXPECT_EQ(GetCurPathCS(), uint16_t(t));
+}
