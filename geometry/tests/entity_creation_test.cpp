@@ -15,6 +15,8 @@
 namespace {
 
 using geotest::GeoTest;
+using geotest::NewTestLine;
+using geotest::NewTestPoint;
 
 std::vector<std::pair<int32_t, int32_t>> gEvents;
 void Record(void* arg) {
@@ -37,22 +39,9 @@ class EntityCreation : public GeoTest {
     SetStockFitHooks({});
     GeoTest::TearDown();
   }
-  int32_t NewPoint(double x, double y, double z = 0) {
-    trPoint p{};
-    p.x = x;
-    p.y = y;
-    p.z = z;
-    p.ref1 = p.ref2 = kNoGeoRef;
-    return CreatePoint(wg_, p, false, false);
-  }
+  int32_t NewPoint(double x, double y, double z = 0) { return NewTestPoint(wg_, x, y, z); }
   int32_t NewLine(double x0, double y0, double x1, double y1) {
-    trLine l{};
-    l.start[0] = x0;
-    l.start[1] = y0;
-    l.end[0] = x1;
-    l.end[1] = y1;
-    for (GeoRef& r : l.cref) r = kNoGeoRef;
-    return CreateLine(wg_, l, false, false);
+    return NewTestLine(wg_, x0, y0, x1, y1);
   }
   int16_t wg_ = -1;
 };

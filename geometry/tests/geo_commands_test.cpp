@@ -25,6 +25,8 @@
 namespace {
 
 using geotest::GeoTest;
+using geotest::NewTestLine;
+using geotest::NewTestPoint;
 
 // What the hooks saw, as "name(args)" entries.
 std::vector<std::string> gCalls;
@@ -142,13 +144,7 @@ class GeoCommandsTest : public GeoTest {
     return MakeGeoRef(CreatePoint(wg_, p, false, false), kGeoPoint);
   }
   GeoRef Line(double x0, double y0, double x1, double y1) {
-    trLine l{};
-    l.start[0] = x0;
-    l.start[1] = y0;
-    l.end[0] = x1;
-    l.end[1] = y1;
-    for (GeoRef& r : l.cref) r = kNoGeoRef;
-    return MakeGeoRef(CreateLine(wg_, l, false, false), kGeoLine);
+    return MakeGeoRef(NewTestLine(wg_, x0, y0, x1, y1), kGeoLine);
   }
   GeoRef Circle(double r) {
     trCircle c{};

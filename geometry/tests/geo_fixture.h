@@ -1,6 +1,7 @@
 #pragma once
 // A part file and a language file in a private folder for the geometry database tests: the
 // part file is refnums.docRefNum, the language file holds the default workgroup name.
+#include "geometry/entity_creation.h"
 #include "geometry/entity_records.h"
 #include "geometry/geo_services.h"
 #include "geometry/workgroups.h"
@@ -203,6 +204,26 @@ inline int32_t AddCircle(const trCircle& c) {
   uint8_t b[kCircleRecSize];
   EncodeCircle(c, b);
   return AppendRecord(2, b);
+}
+
+// Unjoined points and lines in workgroup wg, for the chain, selection and command tests: the
+// slot the database gave them.
+inline int32_t NewTestPoint(int16_t wg, double x, double y, double z = 0) {
+  trPoint p{};
+  p.x = x;
+  p.y = y;
+  p.z = z;
+  p.ref1 = p.ref2 = kNoGeoRef;
+  return CreatePoint(wg, p, false, false);
+}
+inline int32_t NewTestLine(int16_t wg, double x0, double y0, double x1, double y1) {
+  trLine l{};
+  l.start[0] = x0;
+  l.start[1] = y0;
+  l.end[0] = x1;
+  l.end[1] = y1;
+  for (GeoRef& r : l.cref) r = kNoGeoRef;
+  return CreateLine(wg, l, false, false);
 }
 
 }  // namespace geotest

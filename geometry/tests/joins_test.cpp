@@ -16,6 +16,8 @@
 namespace {
 
 using geotest::GeoTest;
+using geotest::NewTestLine;
+using geotest::NewTestPoint;
 
 GeoRef Pt(int32_t s) { return MakeGeoRef(s, kGeoPoint); }
 GeoRef Ln(int32_t s) { return MakeGeoRef(s, kGeoLine); }
@@ -34,21 +36,9 @@ class Joins : public GeoTest {
     ClearAllGeomCallbacks();
     GeoTest::TearDown();
   }
-  GeoRef Point(double x, double y) {
-    trPoint p{};
-    p.x = x;
-    p.y = y;
-    p.ref1 = p.ref2 = kNoGeoRef;
-    return Pt(CreatePoint(wg_, p, false, false));
-  }
+  GeoRef Point(double x, double y) { return Pt(NewTestPoint(wg_, x, y)); }
   GeoRef Line(double x0, double y0, double x1, double y1) {
-    trLine l{};
-    l.start[0] = x0;
-    l.start[1] = y0;
-    l.end[0] = x1;
-    l.end[1] = y1;
-    for (GeoRef& r : l.cref) r = kNoGeoRef;
-    return Ln(CreateLine(wg_, l, false, false));
+    return Ln(NewTestLine(wg_, x0, y0, x1, y1));
   }
   // Lines a-b and b-c joined at a point on b.
   void Corner(GeoRef& l1, GeoRef& l2, GeoRef& p) {

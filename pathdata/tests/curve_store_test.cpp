@@ -85,33 +85,7 @@ TEST(SplineTrimming, PairTrimsBothCurves) {
   ExpectNear(pair.tip().ep() - pair.ep(), {0, 0, 1});
 }
 
-class CurveStore : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kv-curves-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl + "/";
-    ASSERT_TRUE(wgtest::OpenDocument(dir_));
-    InstallCurveStoreHooks();
-    wg_ = GetCurWG();
-    ASSERT_GE(wg_, 1);
-  }
-  void TearDown() override {
-    wgtest::CloseDocument();
-    SetCurveSplineHooks({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  GeoRef Point(double x, double y) {
-    trPoint p{};
-    p.x = x;
-    p.y = y;
-    p.ref1 = p.ref2 = kNoGeoRef;
-    return MakeGeoRef(CreatePoint(wg_, p, false, false), kGeoPoint);
-  }
-  std::string dir_;
-  int16_t wg_ = -1;
-};
+class CurveStore : public wgtest::CurveDocTest {};
 
 TEST_F(CurveStore, JoinedCurvesComeBackTrimmedToTheirPoints) {
   StoredSpline line;

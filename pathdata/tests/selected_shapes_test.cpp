@@ -103,16 +103,11 @@ TEST(ShapeRecord, ListsHoldWholeRecords) {
   EXPECT_EQ(ShapeListCount(nullptr), 0);
 }
 
-class Shapes : public ::testing::Test {
+class Shapes : public wgtest::CurveDocTest {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kv-shapes-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl + "/";
-    ASSERT_TRUE(wgtest::OpenDocument(dir_));
-    InstallCurveStoreHooks();
-    wg_ = GetCurWG();
-    ASSERT_GE(wg_, 1);
+    wgtest::CurveDocTest::SetUp();
+    if (HasFatalFailure()) return;
     // Entities are made in the current CS; shapes are read in the operation CS.
     savedOpCS_ = GetCurOpCS();
     SetCurOpCS(uint16_t(GetCurCS()));
@@ -121,28 +116,9 @@ class Shapes : public ::testing::Test {
   void TearDown() override {
     SetShapeServiceHooks({});
     SetCurOpCS(savedOpCS_);
-    wgtest::CloseDocument();
-    SetCurveSplineHooks({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    wgtest::CurveDocTest::TearDown();
   }
 
-  GeoRef Point(double x, double y) {
-    trPoint p{};
-    p.x = x;
-    p.y = y;
-    p.ref1 = p.ref2 = kNoGeoRef;
-    return MakeGeoRef(CreatePoint(wg_, p, false, false), kGeoPoint);
-  }
-  GeoRef Line(double x0, double y0, double x1, double y1) {
-    trLine l{};
-    l.start[0] = x0;
-    l.start[1] = y0;
-    l.end[0] = x1;
-    l.end[1] = y1;
-    for (GeoRef& r : l.cref) r = kNoGeoRef;
-    return MakeGeoRef(CreateLine(wg_, l, false, false), kGeoLine);
-  }
   GeoRef Circle(double cx, double cy, double r, uint32_t dir) {
     trCircle c{};
     c.centre[0] = cx;
@@ -243,8 +219,6 @@ class Shapes : public ::testing::Test {
     EndAt(chain_[2], ends_[3]);
   }
 
-  std::string dir_;
-  int16_t wg_ = -1;
   int16_t cs_ = 0;
   uint16_t savedOpCS_ = 0;
   GeoRef lines_[4], pts_[4], chain_[3], ends_[4];

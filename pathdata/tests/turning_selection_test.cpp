@@ -18,16 +18,11 @@
 
 namespace {
 
-class TurningCurves : public ::testing::Test {
+class TurningCurves : public wgtest::CurveDocTest {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kv-turnsel-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl + "/";
-    ASSERT_TRUE(wgtest::OpenDocument(dir_));
-    InstallCurveStoreHooks();
-    wg_ = GetCurWG();
-    ASSERT_GE(wg_, 1);
+    wgtest::CurveDocTest::SetUp();
+    if (HasFatalFailure()) return;
     GetGeoSelectList().SetLive(0);
     GetGeoSelectList().Clear(false);
     savedAccuracy_ = xAccuracy;
@@ -37,10 +32,7 @@ class TurningCurves : public ::testing::Test {
     xAccuracy = savedAccuracy_;
     GetGeoSelectList().Clear(false);
     GetGeoSelectList().SetLive(1);
-    wgtest::CloseDocument();
-    SetCurveSplineHooks({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    wgtest::CurveDocTest::TearDown();
   }
 
   // Quadratic Bezier through three control points, in the current CS.
@@ -51,12 +43,6 @@ class TurningCurves : public ::testing::Test {
     s.ctrl = {{a.x, a.y, a.z, 1}, {b.x, b.y, b.z, 1}, {c.x, c.y, c.z, 1}};
     return MakeGeoRef(CreateCurve(wg_, s), kGeoCurve);
   }
-  GeoRef Point(double x, double y, double z) {
-    trPoint p{};
-    p.x = x, p.y = y, p.z = z;
-    p.ref1 = p.ref2 = kNoGeoRef;
-    return MakeGeoRef(CreatePoint(wg_, p, false, false), kGeoPoint);
-  }
   GeoRef Line(TPt3d a, TPt3d b) {
     trLine l{};
     l.start[0] = a.x, l.start[1] = a.y, l.start[2] = a.z;
@@ -66,8 +52,6 @@ class TurningCurves : public ::testing::Test {
   }
   static void Select(const GeoRef& r) { ASSERT_TRUE(GetGeoSelectList().Add(r, false)); }
 
-  std::string dir_;
-  int16_t wg_ = 0;
   double savedAccuracy_ = 0;
 };
 
