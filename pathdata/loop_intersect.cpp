@@ -793,8 +793,14 @@ void CutHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
   }
 }
 
-void UnionHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
-                    std::vector<int>& classes, uint8_t start_inside, int arg) {
+namespace {
+
+// The union and keep-side filters differ only in the state in which a vertex hit is decided
+// outright and in the argument that keeps it; in the other state both versions of the hit may
+// stay, and the state after them is the other one.
+void SideHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
+                   std::vector<int>& classes, uint8_t start_inside, int arg, bool decideWhen,
+                   int keepArg) {
   bool s = start_inside != 0;
   for (size_t i = 0; i < fwd.size();) {
     bool keep = true;
@@ -802,14 +808,14 @@ void UnionHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
       if (classes[i] == 2) {
         keep = false;
       } else {
-        const bool k = (arg == 0) != (classes[i] == 1);
-        if (!s) {
+        const bool k = (arg == keepArg) != (classes[i] == 1);
+        if (s == decideWhen) {
           keep = k;
         } else {
           const size_t before = fwd.size();
           keep = SwapOrKeepBoth(fwd, back, classes, i, k);
           if (keep && fwd.size() != before) {
-            s = true;  // both versions kept: the state is set afterwards
+            s = !decideWhen;
             ++i;
             continue;
           }
@@ -825,34 +831,14 @@ void UnionHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
   }
 }
 
+}  // namespace
+
+void UnionHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
+                    std::vector<int>& classes, uint8_t start_inside, int arg) {
+  SideHitFilter(fwd, back, classes, start_inside, arg, /*decideWhen=*/false, /*keepArg=*/0);
+}
+
 void KeepSideHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
                        std::vector<int>& classes, uint8_t start_inside, int arg) {
-  bool s = start_inside != 0;
-  for (size_t i = 0; i < fwd.size();) {
-    bool keep = true;
-    if (IsVertexHit(fwd[i])) {
-      if (classes[i] == 2) {
-        keep = false;
-      } else {
-        const bool k = (arg == 1) != (classes[i] == 1);
-        if (s) {
-          keep = k;
-        } else {
-          const size_t before = fwd.size();
-          keep = SwapOrKeepBoth(fwd, back, classes, i, k);
-          if (keep && fwd.size() != before) {
-            s = false;  // both versions kept: the state is cleared afterwards
-            ++i;
-            continue;
-          }
-        }
-      }
-    }
-    if (keep) {
-      s = !s;
-      ++i;
-    } else {
-      EraseAll(fwd, back, classes, i);
-    }
-  }
+  SideHitFilter(fwd, back, classes, start_inside, arg, /*decideWhen=*/true, /*keepArg=*/1);
 }
