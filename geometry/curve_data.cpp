@@ -98,6 +98,22 @@ bool SplineAt(const StoredSpline& s, double t, TPt3d& p, TPt3d* tangent) {
 
 void MarkCurvesChanged(int16_t wg) { MarkWGListChanged(wg, kGeoCurve); }
 
+// The knots, then the control points, as little-endian doubles: the curve-data layout.
+void PutSplineData(uint8_t* p, const StoredSpline& s) {
+  for (const Knot& k : s.knots) {
+    PutF64(p, k.value);
+    PutF64(p + 8, k.mult);
+    p += kCurveKnotBytes;
+  }
+  for (const Ctrl& c : s.ctrl) {
+    PutF64(p, c.x);
+    PutF64(p + 8, c.y);
+    PutF64(p + 16, c.z);
+    PutF64(p + 24, c.w);
+    p += kCurveCtrlBytes;
+  }
+}
+
 }  // namespace
 
 int64_t CurveRecDataSize(const trCurve& rec) {
@@ -159,19 +175,7 @@ bool StoreCurveData(int16_t wg, int32_t slot, const StoredSpline& s) {
     if (old + add > std::numeric_limits<int32_t>::max()) return false;
     SetHandleSize(h, Size(old + add));
     if (MemError() != noErr) return false;
-    uint8_t* p = reinterpret_cast<uint8_t*>(*h) + old;
-    for (const Knot& k : s.knots) {
-      PutF64(p, k.value);
-      PutF64(p + 8, k.mult);
-      p += kCurveKnotBytes;
-    }
-    for (const Ctrl& c : s.ctrl) {
-      PutF64(p, c.x);
-      PutF64(p + 8, c.y);
-      PutF64(p + 16, c.z);
-      PutF64(p + 24, c.w);
-      p += kCurveCtrlBytes;
-    }
+    PutSplineData(reinterpret_cast<uint8_t*>(*h) + old, s);
   }
   rec.dataOffset = uint32_t(old);
   SetCurveHeader(rec, s);
@@ -223,19 +227,7 @@ bool OverwriteCurveData(int16_t wg, int32_t slot, const StoredSpline& s) {
   }
   if (int64_t(s.knots.size()) != rec.knotCount || int64_t(s.ctrl.size()) != rec.ctrlCount)
     return false;
-  uint8_t* p = reinterpret_cast<uint8_t*>(*h) + off;
-  for (const Knot& k : s.knots) {
-    PutF64(p, k.value);
-    PutF64(p + 8, k.mult);
-    p += kCurveKnotBytes;
-  }
-  for (const Ctrl& c : s.ctrl) {
-    PutF64(p, c.x);
-    PutF64(p + 8, c.y);
-    PutF64(p + 16, c.z);
-    PutF64(p + 24, c.w);
-    p += kCurveCtrlBytes;
-  }
+  PutSplineData(reinterpret_cast<uint8_t*>(*h) + off, s);
   SetCurveHeader(rec, s);
   WriteCurveRec(wg, slot, rec);
   MarkCurvesChanged(wg);

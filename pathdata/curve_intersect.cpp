@@ -130,6 +130,28 @@ void PolylineIntersections(const std::vector<ParamPoint>& l1, const std::vector<
   }
 }
 
+namespace {
+
+// Up to 20 rounds at the given tolerances until a round reports the meeting point settled, then
+// up to 4 refining rounds at a tenth of them (a failed refinement keeps the settled point).
+template <class Round>
+bool RunMeetRounds(Round& round, double tolA, double tolB) {
+  bool converged = false;
+  for (int i = 0; i < 20 && !converged; ++i) {
+    bool done = false;
+    if (!round(tolA, tolB, done)) return false;
+    converged = done;
+  }
+  if (!converged) return false;
+  for (int i = 0; i < 4; ++i) {
+    bool done = false;
+    if (!round(tolA / 10, tolB / 10, done) || done) break;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CurveCurveIntersect2d(const GeomBase& a, const GeomBase& b, TPt3d& p, TPt3d& pa, TPt3d& pb,
                            double& ta, double& tb, double tolA, double tolB) {
   // One round: project onto both; then either converged, or the tangents' meeting point.
@@ -147,18 +169,7 @@ bool CurveCurveIntersect2d(const GeomBase& a, const GeomBase& b, TPt3d& p, TPt3d
     p = meet;
     return true;
   };
-  bool converged = false;
-  for (int i = 0; i < 20 && !converged; ++i) {
-    bool done = false;
-    if (!round(tolA, tolB, done)) return false;
-    converged = done;
-  }
-  if (!converged) return false;
-  for (int i = 0; i < 4; ++i) {
-    bool done = false;
-    if (!round(tolA / 10, tolB / 10, done) || done) break;
-  }
-  return true;
+  return RunMeetRounds(round, tolA, tolB);
 }
 
 bool CurveOffsetIntersect2d(const GeomBase& a, const GeomBase& b, double da, double db, TPt3d& p,
@@ -179,18 +190,7 @@ bool CurveOffsetIntersect2d(const GeomBase& a, const GeomBase& b, double da, dou
     p = meet;
     return true;
   };
-  bool converged = false;
-  for (int i = 0; i < 20 && !converged; ++i) {
-    bool done = false;
-    if (!round(tolA, tolB, done)) return false;
-    converged = done;
-  }
-  if (!converged) return false;
-  for (int i = 0; i < 4; ++i) {
-    bool done = false;
-    if (!round(tolA / 10, tolB / 10, done) || done) break;
-  }
-  return true;
+  return RunMeetRounds(round, tolA, tolB);
 }
 
 bool CurveFillet(const GeomBase& a, const GeomBase& b, trCircleGeo& arc, double& ta, double& tb,

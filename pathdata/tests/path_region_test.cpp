@@ -15,6 +15,7 @@
 #include "pathdata/stored_path.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
+#include "readers_test_support.h"
 
 namespace {
 
@@ -49,32 +50,18 @@ int32_t ShapeOrientation(CPathRgn& r, int32_t i) {
   return rd.is_clockwise(dir) ? dir : 2;
 }
 
-class PathRegionTest : public ::testing::Test {
+class PathRegionTest : public readtest::PathDocFixture {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvrgXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    ResetPathTables();
-    const std::string file = dir_ + "/part.rsc";
-    createresfile(file.c_str());
-    doc_ = openresfile(file.c_str());
-    ASSERT_GT(doc_, 0);
-    refnums.docRefNum = doc_;
-    ASSERT_EQ(LoadPathTables(), noErr);
+    PathDocFixture::SetUp();
+    if (HasFatalFailure()) return;
     saved_tol_ = xAccuracy;
     xAccuracy = 0.0001;
   }
   void TearDown() override {
     xAccuracy = saved_tol_;
-    ResetPathTables();
-    zmk_close_all_resfiles();
-    refnums.docRefNum = -1;
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    PathDocFixture::TearDown();
   }
-  std::string dir_;
-  int16_t doc_ = -1;
   double saved_tol_ = 0;
 };
 

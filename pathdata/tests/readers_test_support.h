@@ -44,7 +44,8 @@ inline CFeature Arc(TPt3d c, double r, double a0, double a1, int dir) {
   return f;
 }
 
-class PathFixture : public ::testing::Test {
+// A part document in a private folder with its path tables loaded.
+class PathDocFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvrdXXXXXX").string();
@@ -57,15 +58,30 @@ class PathFixture : public ::testing::Test {
     ASSERT_GT(doc_, 0);
     refnums.docRefNum = doc_;
     ASSERT_EQ(LoadPathTables(), noErr);
-    ASSERT_TRUE(path_.open(2, -1));
   }
   void TearDown() override {
-    path_.close();
     ResetPathTables();
     zmk_close_all_resfiles();
     refnums.docRefNum = -1;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+  }
+
+  std::string dir_;
+  int16_t doc_ = -1;
+};
+
+// The same document with scratch path 2 open as path_.
+class PathFixture : public PathDocFixture {
+ protected:
+  void SetUp() override {
+    PathDocFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(path_.open(2, -1));
+  }
+  void TearDown() override {
+    path_.close();
+    PathDocFixture::TearDown();
   }
   // n lines along x: element i runs from (i, 0, 0) to (i + 1, 0, 0) and carries source id 100 + i.
   void AddLines(int n) {
@@ -90,8 +106,6 @@ class PathFixture : public ::testing::Test {
     return idx;
   }
 
-  std::string dir_;
-  int16_t doc_ = -1;
   CPath path_;
 };
 
