@@ -5,7 +5,7 @@
 #include "document/operations.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
-#include "pathdata/curve_store.h"
+#include "pathdata/curves/curve_store.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/log.h"

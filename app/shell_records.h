@@ -7,7 +7,7 @@
 #include <string>
 
 #include "geometry/georef.h"
-#include "pathdata/feature.h"
+#include "pathdata/elements/feature.h"
 
 // ---- Pre-selection (the entity under the cursor, highlighted before a click) ----------------
 struct PreSelectedEntity {

@@ -8,7 +8,7 @@
 #include "document/operations.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
-#include "pathdata/path_tables.h"
+#include "pathdata/store/path_tables.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"

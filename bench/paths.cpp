@@ -2,11 +2,11 @@
 // cannot merge (a zig-zag of lines with an arc every 16th move) go through a PathBuffer into a
 // packed stored path, which is committed and read back through a CPathReader.
 //   bench_paths [moves] [folder]   (defaults: 10,000,000; a new folder under /tmp, removed)
-#include "pathdata/feature.h"
-#include "pathdata/path_reader.h"
-#include "pathdata/path_tables.h"
-#include "pathdata/path_writer.h"
-#include "pathdata/stored_path.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/path_writer.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"

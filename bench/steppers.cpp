@@ -2,7 +2,7 @@
 // tolerance of 0.001, each through the stepper factory as the display and the posting do, every
 // step's end point read. Prints steps per second.
 //   bench_steppers [elements]   (default 1,000,000)
-#include "pathdata/feat_stepper.h"
+#include "pathdata/steppers/feat_stepper.h"
 
 #include <chrono>
 #include <cmath>

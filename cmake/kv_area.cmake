@@ -1,17 +1,48 @@
-# kv_area_tests(<area> <sources...>): one GoogleTest executable per area, discovered by CTest.
-# Tests run with their area's tests/data folder as KV_TEST_DATA.
+# kv_area_sources(<var>): the area's .cpp files, in its own folder and every sub-folder but
+# tests/ (an area may keep one sub-folder per subsystem).
+function(kv_area_sources var)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER found EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/(.*/)?tests/")
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# kv_area_test_sources(<var>): every .cpp below the area's tests/ folder.
+function(kv_area_test_sources var)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# How many CTest entries one area's test executable is split into by default. Each entry is one
+# process running its share of the tests (GoogleTest sharding), so `ctest -j` keeps every core
+# busy without paying a sanitizer start-up per test. An area with many slow tests asks for more.
+set(KV_TEST_SHARDS 8 CACHE STRING "Default number of CTest shards per test executable")
+
+# kv_area_tests(<area> [SHARDS <n>] <sources...>): one GoogleTest executable per area, run by
+# CTest as <n> shards named <area>_tests/<i>. Tests run with their area's tests/data folder as
+# KV_TEST_DATA. One test: <build>/<area>/<area>_tests --gtest_filter='Suite.Name'.
 function(kv_area_tests area)
-  if(NOT KV_TESTS OR NOT ARGN)
+  cmake_parse_arguments(A "" "SHARDS" "" ${ARGN})
+  if(NOT KV_TESTS OR NOT A_UNPARSED_ARGUMENTS)
     return()
   endif()
+  set(shards ${KV_TEST_SHARDS})
+  if(A_SHARDS)
+    set(shards ${A_SHARDS})
+  endif()
   set(target ${area}_tests)
-  add_executable(${target} ${ARGN})
+  add_executable(${target} ${A_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE kv_${area} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    # --gtest_brief: a shard's output is its failures alone, so --output-on-failure shows the
+    # failing test's name and message rather than hundreds of passing lines.
+    add_test(NAME ${target}/${i} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${target}/${i} PROPERTIES
+      LABELS ${area}
+      ENVIRONMENT "KV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # kv_area_library(<area> <sources...> [DEPS <libs...>]): the area's library kv_<area>.

@@ -3,7 +3,7 @@
 #include "document/operations.h"
 #include "document/op_services.h"
 #include "document/process_groups.h"
-#include "pathdata/path_tables.h"
+#include "pathdata/store/path_tables.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/alerts.h"

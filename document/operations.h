@@ -163,6 +163,6 @@ void ClearOpPathAttrCache(int16_t op);
 void ClearOpSync(int16_t op, int32_t index);
 void TouchOpPath(int16_t op);
 
-// Gives the path layer (pathdata/op_access.h) this table's answers for the operation accessors
+// Gives the path layer (pathdata/store/op_access.h) this table's answers for the operation accessors
 // it needs: data index, status, machine type and operation kind.
 void InstallOpAccessHooks();

@@ -4,6 +4,8 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 scripts/deps.sh
+# ccache (when present) shares its cache between clones and worktrees of the tree.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 build="${KV_TEST_BUILD:-build/test}"
 jobs="${KV_JOBS:-$(nproc)}"

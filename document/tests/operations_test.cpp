@@ -1,7 +1,7 @@
 #include "document/operations.h"
 
 #include "ops_fixture.h"
-#include "pathdata/op_access.h"
+#include "pathdata/store/op_access.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "geometry/machine_def_seam.h"
-#include "pathdata/path_tables.h"
+#include "pathdata/store/path_tables.h"
 #include "platform/memory.h"
 #include "platform/os.h"
 #include "platform/resources.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "geometry/plane_geom.h"
-#include "pathdata/geom_spline.h"
+#include "pathdata/elements/geom_spline.h"
 #include "platform/os.h"
 
 namespace curvetest {

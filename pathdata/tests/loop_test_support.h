@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "geometry/plane_geom.h"
-#include "pathdata/feature.h"
-#include "pathdata/geom_arc.h"
-#include "pathdata/path_reader.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/elements/geom_arc.h"
+#include "pathdata/store/path_reader.h"
 
 namespace looptest {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "pathdata/feature.h"
-#include "pathdata/path_reader.h"
-#include "pathdata/path_tables.h"
-#include "pathdata/stored_path.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 

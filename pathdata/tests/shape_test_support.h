@@ -12,11 +12,11 @@
 #include "geometry/entity_creation.h"
 #include "geometry/tests/cs_fixture.h"
 #include "geometry/workgroups.h"
-#include "pathdata/curve_store.h"
-#include "pathdata/feature.h"
-#include "pathdata/path_tables.h"
-#include "pathdata/selected_shapes.h"
-#include "pathdata/stored_path.h"
+#include "pathdata/curves/curve_store.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/regions/selected_shapes.h"
+#include "pathdata/store/stored_path.h"
 
 namespace shapetest {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "pathdata/feat_stepper.h"
-#include "pathdata/feature.h"
+#include "pathdata/steppers/feat_stepper.h"
+#include "pathdata/elements/feature.h"
 
 namespace steptest {
 

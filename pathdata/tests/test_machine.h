@@ -3,7 +3,7 @@
 // tool 5 (kind 6) hanging 10 below it; a B table (rotary about Y) carries work piece 1 (kind 3).
 #include <cmath>
 
-#include "pathdata/mach_tree.h"
+#include "pathdata/steppers/mach_tree.h"
 
 namespace steptest {
 

@@ -1,11 +1,11 @@
-#include "wg_test_support.h"
+#include "pathdata/tests/wg_test_support.h"
 
 #include <cstring>
 
 #include "geometry/entity_records.h"
 #include "geometry/geo_services.h"
 #include "geometry/workgroups.h"
-#include "pathdata/path_tables.h"
+#include "pathdata/store/path_tables.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"

@@ -13,7 +13,7 @@
 #include "geometry/entity_creation.h"
 #include "geometry/georef.h"
 #include "geometry/workgroups.h"
-#include "pathdata/curve_store.h"
+#include "pathdata/curves/curve_store.h"
 
 namespace wgtest {
 

@@ -1,0 +1,46 @@
+#pragma once
+// Distances along splines in Bezier form and polylines of them: chord-sum lengths, arc-length
+// knots, the parameter step for a distance, spacing samples, the chord split of one segment
+// with derivatives and the tolerance-driven flattening of a whole spline.
+#include <vector>
+
+#include "pathdata/elements/geom_spline.h"
+
+// One chord end of BezSegs: local parameter, point, first and second derivative (those beyond
+// the requested count stay zero).
+struct BezSample {
+  double t = 0;
+  TPt3d p;
+  TPt3d d1;
+  TPt3d d2;
+};
+static_assert(sizeof(BezSample) == 80);
+
+// Chord-sum length of one segment over local [a, b] with m steps (at least 2). Up to degree 3
+// the whole segment is stepped and the [a, b] share is counted in proportion to b - a.
+double BezierLength(int degree, const Ctrl* ctrl, int count, double a, double b, bool rational,
+                    int m);
+// Length between normalised parameters a and b (either order), m steps per segment; 0 for a
+// spline that is not evaluable.
+double SplineLength(const Geom::Spline& s, double a, double b, int m);
+// Normalised parameter step that covers about x along the fastest segment, in (0, 1].
+double SplineParamStep(const Geom::Spline& s, double x);
+// Knots become the arc lengths at the joints, divided by the total (0, 1, 2, ... when the total
+// is below xAccuracy). False (unchanged) for a spline that is not evaluable.
+bool SplineArcParams(Geom::Spline& s);
+// Arc-length knots, then every tangent-continuous joint gets the span ratio of its two legs,
+// and the knots are mapped onto [0, 1].
+bool SplineC1Params(Geom::Spline& s);
+// Maps the knot values linearly onto [a, b]; false when the knot range is empty.
+bool RemapKnots(Geom::Spline& s, double a, double b);
+// Points spaced about x apart along each segment (shared ends once); the count written.
+int SampleBySpacing(const Geom::Spline& s, double x, std::vector<TPt3d>& out);
+// Chords within x of one segment with k (0..2) derivatives at each chord end; the number of
+// chords, 0 on error (k above 2 is alerted).
+int BezSegs(int degree, bool rational, const Ctrl* ctrl, int count, double x, int k,
+            std::vector<BezSample>& out);
+// Polyline within x as (normalised parameter, point) records. With adjustEnds a point on the
+// end tangent is put in before the second and before the last point, so the first and last
+// chords leave along the curve. The working state is local: calls never disturb each other.
+bool FlattenSpline(const Geom::Spline& s, double x, std::vector<ParamPoint>& out,
+                   bool adjustEnds);

@@ -1,0 +1,332 @@
+#include "pathdata/elements/geom_spiral.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/le_codec.h"
+#include "pathdata/elements/geom_codec.h"
+#include "geometry/plane_geom.h"
+
+namespace Geom {
+
+namespace {
+
+constexpr double kEndParam = 1e-10;
+constexpr double kUnitTol = 1e-10;  // unit length and squareness of the spiral's own vectors
+constexpr double kTurnTol = 2.6e-7;
+// The segmented form behind the box never has more steps than this.
+constexpr int kMaxBoxSteps = 1 << 16;
+
+double Det3(const trMatrix& mat) {
+  const auto& m = mat.m;
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// Integral of sqrt(u^2 + q2) du, up to a constant.
+double RootQuadPrimitive(double u, double q2) {
+  if (q2 <= 0) return 0.5 * u * std::fabs(u);
+  const double q = std::sqrt(q2);
+  return 0.5 * (u * std::sqrt(u * u + q2) + q2 * std::asinh(u / q));
+}
+
+using blockcodec::AllFinite;
+using blockcodec::GetPt;
+using blockcodec::PutPt;
+
+void PutSpiral(lecodec::Writer& w, const Spiral_POD& d) {
+  PutPt(w, d.centre);
+  PutPt(w, d.axis);
+  PutPt(w, d.start_dir);
+  for (double v : {d.radius0, d.radius_per_turn, d.rise_per_turn, d.side_offset0,
+                   d.side_offset_per_turn, d.start_angle, d.end_angle})
+    w.f64(v);
+}
+
+Spiral_POD GetSpiral(lecodec::Reader& r) {
+  Spiral_POD d;
+  d.centre = GetPt(r);
+  d.axis = GetPt(r);
+  d.start_dir = GetPt(r);
+  d.radius0 = r.f64();
+  d.radius_per_turn = r.f64();
+  d.rise_per_turn = r.f64();
+  d.side_offset0 = r.f64();
+  d.side_offset_per_turn = r.f64();
+  d.start_angle = r.f64();
+  d.end_angle = r.f64();
+  return d;
+}
+
+}  // namespace
+
+void EncodeSpiralBlock(const Spiral_POD& data, uint8_t* out) {
+  lecodec::Writer w(out);
+  PutSpiral(w, data);
+}
+
+bool DecodeSpiralBlock(const uint8_t* in, size_t len, Spiral_POD& out) {
+  if (!in || len < kSpiralBlockSize || !AllFinite(in, kSpiralBlockSize)) return false;
+  lecodec::Reader r(in);
+  out = GetSpiral(r);
+  return true;
+}
+
+void EncodeSpiralIJKBlock(const SpiralIJK_POD& data, uint8_t* out) {
+  lecodec::Writer w(out);
+  PutSpiral(w, data.spiral);
+  PutPt(w, data.start_ijk);
+  PutPt(w, data.end_ijk);
+}
+
+bool DecodeSpiralIJKBlock(const uint8_t* in, size_t len, SpiralIJK_POD& out) {
+  if (!in || len < kSpiralIJKBlockSize || !AllFinite(in, kSpiralIJKBlockSize)) return false;
+  lecodec::Reader r(in);
+  SpiralIJK_POD d;
+  d.spiral = GetSpiral(r);
+  d.start_ijk = GetPt(r);
+  d.end_ijk = GetPt(r);
+  out = d;
+  return true;
+}
+
+void Spiral::set(const Spiral_POD& data) {
+  d_ = data;
+  flags = 0;
+}
+
+bool Spiral::valid() const {
+  return std::fabs(d_.axis.length() - 1) <= kUnitTol &&
+         std::fabs(d_.start_dir.length() - 1) <= kUnitTol &&
+         std::fabs(Dot(d_.axis, d_.start_dir)) <= kUnitTol && d_.end_angle >= d_.start_angle;
+}
+
+TPt3d Spiral::vdir() const {
+  if (!(flags & kVdirValid)) {
+    vdir_ = Cross(d_.axis, d_.start_dir);
+    flags |= kVdirValid;
+  }
+  return vdir_;
+}
+
+TPt3d Spiral::dir_at(double angleDeg) const {
+  const double phi = angleDeg * rad_con;
+  return std::cos(phi) * d_.start_dir + std::sin(phi) * vdir();
+}
+
+TPt3d Spiral::point_at(double a) const {
+  const TPt3d dir = dir_at(a);
+  TPt3d p = d_.centre + radius_at(a) * dir;
+  if (std::fabs(d_.rise_per_turn) > xAccuracy) p += (d_.rise_per_turn * a / 360.0) * d_.axis;
+  const double s = d_.side_offset0 + a * d_.side_offset_per_turn / 360.0;
+  if (std::fabs(s) > xAccuracy) p += s * Cross(d_.axis, dir);
+  return p;
+}
+
+TPt3d Spiral::sp() const {
+  if (!(flags & kSpValid)) {
+    sp_ = point_at(d_.start_angle);
+    flags |= kSpValid;
+  }
+  return sp_;
+}
+
+TPt3d Spiral::ep() const {
+  if (!(flags & kEpValid)) {
+    ep_ = point_at(d_.end_angle);
+    flags |= kEpValid;
+  }
+  return ep_;
+}
+
+TPt3d Spiral::eval(double t) const {
+  if (std::fabs(t) <= kEndParam) return sp();
+  if (std::fabs(t - 1) <= kEndParam) return ep();
+  return point_at(angle_at(t));
+}
+
+bool Spiral::eval_tan(double t, TPt3d& tangent) const {
+  const double a = angle_at(t);
+  const double r = radius_at(a);
+  const double k = d_.radius_per_turn, r0 = d_.radius0;
+  TPt3d tan;
+  if (std::fabs(r) < xAccuracy) {
+    // At the spiral's origin the difference of nearby points says little: the tangent of the
+    // curve itself, with the angle counted from the origin.
+    const double phi = a * rad_con;
+    if (std::fabs(k) <= xAccuracy) {
+      tan = r0 * (-std::sin(phi) * d_.start_dir + std::cos(phi) * vdir());
+    } else {
+      const double shift = TWO_PI * r0 / k;
+      const double ph = phi + shift;
+      TPt3d u = d_.start_dir, v = vdir();
+      if (std::fabs(shift) > kTurnTol) {
+        u = std::cos(-shift) * d_.start_dir + std::sin(-shift) * vdir();
+        v = Cross(d_.axis, u);
+      }
+      tan = k * ((std::cos(ph) - ph * std::sin(ph)) * u + (std::sin(ph) + ph * std::cos(ph)) * v);
+    }
+    tan += d_.rise_per_turn * d_.axis;
+  } else {
+    const double h = std::min(UnitTolerance() / std::max(std::fabs(r) * TWO_PI / 360.0, 1e-8), 10.0);
+    tan = point_at(a + h) - point_at(a - h);
+  }
+  tan.normalize(1.0, 1e-15);
+  tangent = tan;
+  return true;
+}
+
+void Spiral::derivs(double t, int n, TPt3d* out) const {
+  if (n < 0) return;
+  out[0] = eval(t);
+  for (int i = 1; i <= n; ++i) out[i] = TPt3d{};
+}
+
+// With phi the angle in radians, r = r0 + c phi the radius, s = s0 + d phi the side offset and e
+// the rise per radian, the point is centre + r dir + s dir' + e phi axis (dir' = axis x dir), and
+// the speed squared is (c - s)^2 + (r + d)^2 + e^2: a quadratic in phi, so the length has a closed
+// form. A flat spiral gives the Archimedean arc length measured from its origin.
+double Spiral::length() const {
+  if (flags & kLengthValid) return length_;
+  const double tol = xAccuracy;
+  const double k = std::fabs(d_.radius_per_turn) <= tol ? 0.0 : d_.radius_per_turn;
+  const double rise = std::fabs(d_.rise_per_turn) <= tol ? 0.0 : d_.rise_per_turn;
+  const bool sideways = std::fabs(d_.side_offset0) > tol || std::fabs(d_.side_offset_per_turn) > tol;
+  const double s0 = sideways ? d_.side_offset0 : 0.0;
+  const double d = sideways ? d_.side_offset_per_turn / TWO_PI : 0.0;
+  const double c = k / TWO_PI, e = rise / TWO_PI, r0 = d_.radius0;
+  const double p0 = d_.start_angle * rad_con, p1 = d_.end_angle * rad_con;
+  const double A = c * c + d * d;
+  double len;
+  if (A <= 0) {
+    len = std::sqrt((r0 + d) * (r0 + d) + (c - s0) * (c - s0) + e * e) * (p1 - p0);
+  } else {
+    const double shift = (c * r0 + d * s0) / A;  // u = phi + shift completes the square
+    const double cross = c * (s0 - c) - d * (r0 + d);
+    const double q2 = (cross * cross + e * e * A) / (A * A);
+    len = std::sqrt(A) * (RootQuadPrimitive(p1 + shift, q2) - RootQuadPrimitive(p0 + shift, q2));
+  }
+  length_ = std::fabs(len);
+  flags |= kLengthValid;
+  return length_;
+}
+
+double Spiral::param_accy(double distance) const {
+  const double len = length();
+  if (!(len > 0) || distance > len) return 1.0;
+  return distance / len;
+}
+
+void Spiral::transform(const trMatrix& m) {
+  if (m.cls == kMatIdentity) return;
+  TransformPos(d_.centre, m);
+  TransformNorm(d_.axis, m);
+  TransformNorm(d_.start_dir, m);
+  if (m.cls & kMatScale) {
+    // Lengths in the plane scale with the start direction, the rise with the axis (exact for a
+    // uniform scale); both directions go back to unit length.
+    const double plan = d_.start_dir.length(), along = d_.axis.length();
+    d_.start_dir.normalize(1.0, 1e-15);
+    d_.axis.normalize(1.0, 1e-15);
+    d_.radius0 *= plan;
+    d_.radius_per_turn *= plan;
+    d_.side_offset0 *= plan;
+    d_.side_offset_per_turn *= plan;
+    d_.rise_per_turn *= along;
+  }
+  if (Det3(m) < 0) {
+    // A mirror reverses the turning sense: the axis is turned over (and the rise with it) so that
+    // the spiral passes through the mapped points.
+    d_.axis = -d_.axis;
+    d_.rise_per_turn = -d_.rise_per_turn;
+  }
+  flags = 0;
+}
+
+void Spiral::reverse() {
+  const double a0 = d_.start_angle;
+  d_.start_angle = -d_.end_angle;
+  d_.end_angle = -a0;
+  d_.axis = -d_.axis;
+  d_.start_dir = -d_.start_dir;
+  d_.radius0 = -d_.radius0;
+  d_.side_offset_per_turn = -d_.side_offset_per_turn;
+  flags &= ~(kSpValid | kEpValid | kVdirValid);
+}
+
+bool Spiral::trim(double t, const TPt3d* point, bool at_end) {
+  if (point) return false;
+  if (std::fabs(t - (at_end ? 1.0 : 0.0)) <= kEndParam) return true;
+  const double a = angle_at(t);
+  if (at_end) {
+    d_.end_angle = std::max(d_.start_angle, a);
+    flags &= ~kEpValid;
+  } else {
+    d_.start_angle = std::min(d_.end_angle, a);
+    flags &= ~kSpValid;
+  }
+  flags &= ~(kBoxValid | kLengthValid);
+  return true;
+}
+
+// The box of the segmented form: chords that keep within 20 x xAccuracy of the curve.
+CBox3d& Spiral::bbox(CBox3d& box) const {
+  if (!(flags & kBoxValid)) {
+    CBox3d b;
+    b.AddPoint(sp());
+    b.AddPoint(ep());
+    const double sweep = (d_.end_angle - d_.start_angle) * rad_con;
+    if (sweep > 0) {
+      const double tol = 20 * xAccuracy;
+      const auto side = [&](double a) { return d_.side_offset0 + a * d_.side_offset_per_turn / 360.0; };
+      const double rmax = std::max(std::hypot(radius_at(d_.start_angle), side(d_.start_angle)),
+                                   std::hypot(radius_at(d_.end_angle), side(d_.end_angle)));
+      int steps = kMaxBoxSteps;
+      if (tol >= rmax) {
+        steps = 1;
+      } else if (tol > 0) {
+        const double n = std::ceil(sweep / (2 * std::acos((rmax - tol) / rmax)));
+        if (n < kMaxBoxSteps) steps = std::max(1, int(n));
+      }
+      for (int i = 1; i < steps; ++i) b.AddPoint(point_at(angle_at(double(i) / steps)));
+    }
+    box_ = b;
+    flags |= kBoxValid;
+  }
+  box = box_;
+  return box;
+}
+
+std::shared_ptr<GeomBase> Spiral::clone() const { return std::make_shared<Spiral>(*this); }
+
+// ---- SpiralIJK ----
+
+trMatrix SpiralIJK::frame(double t) const {
+  trMatrix m;
+  const TPt3d x = dir_at(angle_at(t));
+  MatrixFromAxes(m, d_.axis, &x, nullptr);
+  return m;
+}
+
+void SpiralIJK::transform(const trMatrix& m) {
+  Spiral::transform(m);
+  FrameIJKGeom::transform(m);
+}
+
+void SpiralIJK::reverse() {
+  Spiral::reverse();
+  FrameIJKGeom::reverse();
+}
+
+bool SpiralIJK::trim(double t, const TPt3d* point, bool at_end) {
+  // The spiral refuses a point; checked first so that a refusal leaves the axes as they were.
+  if (point) return false;
+  const bool axes = FrameIJKGeom::trim(t, nullptr, at_end);
+  const bool spiral = Spiral::trim(t, nullptr, at_end);
+  return axes && spiral;
+}
+
+std::shared_ptr<GeomBase> SpiralIJK::clone() const { return std::make_shared<SpiralIJK>(*this); }
+
+}  // namespace Geom

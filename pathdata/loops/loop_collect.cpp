@@ -1,0 +1,583 @@
+// Loop intersection collector. Every element is turned into primitives (exact lines and arcs, or
+// chords of a curve) for one call; probe primitives are intersected with loop primitives in plan,
+// and each raw point is placed on the probe (start, inside, end) and on the loop (start vertex of an
+// element, inside, end of an open loop). A point found twice at a shared end of two primitives is
+// kept once; at a joint between two chords of one curve it is kept only when the curve crosses the
+// probe there.
+#include "pathdata/loops/loop_collect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/geom_base.h"
+#include "pathdata/elements/geom_spline.h"
+#include "pathdata/store/path_reader.h"
+#include "platform/resources.h"
+#include "platform/toolbox_util.h"
+
+namespace {
+
+uint32_t gNextSpinTick = 0;
+
+constexpr double kChordFactor = 10.0;  // chords stay within 10 x xAccuracy of their curve
+constexpr int kMaxChordDepth = 14;
+
+struct Prim {
+  bool arc = false;
+  TPt3d a, b;      // ends (z carried)
+  TPt3d c;         // arc centre
+  double r = 0;
+  double a0 = 0;   // start angle, radians
+  double sweep = 0;  // signed, radians
+  double len = 0;
+  int32_t index = -1;
+  int elem = -1;   // position in the element list
+  bool start_vertex = false;  // the start is an element's start (not a chord joint)
+  bool end_vertex = false;
+  CBox3d box;
+};
+
+double Cross2(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }
+double Dist2(const TPt3d& a, const TPt3d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+TPt3d PrimPoint(const Prim& p, double u) {
+  if (!p.arc) return p.a + u * (p.b - p.a);
+  const double ang = p.a0 + u * p.sweep;
+  return {p.c.x + p.r * std::cos(ang), p.c.y + p.r * std::sin(ang), p.a.z + u * (p.b.z - p.a.z)};
+}
+
+TPt3d PrimTangent(const Prim& p, double u) {
+  if (!p.arc) return p.b - p.a;
+  const double ang = p.a0 + u * p.sweep;
+  const double s = p.sweep > 0 ? 1.0 : -1.0;
+  return {-s * std::sin(ang), s * std::cos(ang), 0};
+}
+
+// Parameter of a point known to lie on the primitive's line or circle; may fall outside [0, 1].
+double PrimParam(const Prim& p, const TPt3d& q) {
+  if (!p.arc) {
+    const TPt3d d = p.b - p.a;
+    const double dd = d.x * d.x + d.y * d.y;
+    return dd > 0 ? ((q.x - p.a.x) * d.x + (q.y - p.a.y) * d.y) / dd : 0.0;
+  }
+  const double th = std::atan2(q.y - p.c.y, q.x - p.c.x);
+  double delta = p.sweep > 0 ? th - p.a0 : p.a0 - th;
+  delta = std::fmod(delta, TWO_PI);
+  if (delta < 0) delta += TWO_PI;
+  const double sw = std::fabs(p.sweep);
+  if (delta > sw) {
+    const double back = TWO_PI - delta;  // just before the start
+    if (back < delta - sw) return -back / sw;
+  }
+  return delta / sw;
+}
+
+// Within the primitive, xAccuracy allowed at both ends; u is clamped.
+bool InRange(const Prim& p, double& u) {
+  const double tol = p.len > 0 ? xAccuracy / p.len : 0;
+  if (u < -tol || u > 1 + tol) return false;
+  u = std::clamp(u, 0.0, 1.0);
+  return true;
+}
+
+CBox3d PrimBox(const Prim& p) {
+  CBox3d b;
+  b.AddPoint(p.a);
+  b.AddPoint(p.b);
+  if (p.arc) {  // the whole circle: cheap and safe
+    b.AddPoint({p.c.x - p.r, p.c.y - p.r, p.a.z});
+    b.AddPoint({p.c.x + p.r, p.c.y + p.r, p.b.z});
+  }
+  return b;
+}
+
+bool BoxesMeet2d(const CBox3d& a, const CBox3d& b, double grow) {
+  return !(a.max.x + grow < b.min.x || b.max.x + grow < a.min.x || a.max.y + grow < b.min.y ||
+           b.max.y + grow < a.min.y);
+}
+
+double DistToPrim(const Prim& p, const TPt3d& q) {
+  double u = PrimParam(p, q);
+  if (!p.arc) {
+    u = std::clamp(u, 0.0, 1.0);
+    return Dist2(q, PrimPoint(p, u));
+  }
+  if (u >= 0 && u <= 1) return std::fabs(Dist2(q, p.c) - p.r);
+  return std::min(Dist2(q, p.a), Dist2(q, p.b));
+}
+
+std::shared_ptr<Geom::GeomBase> CurveOf(const CFeature& f) {
+  CFeature copy(f);
+  if (copy.type == kFeatCurveSpan) copy.resolve_curve_ref(0);
+  auto g = copy.make_geom();
+  if (g) return g;
+  auto s = std::make_shared<Geom::Spline>();
+  if (copy.to_spline(*s, true)) return s;
+  return nullptr;
+}
+
+bool ArcPrimOf(const CFeature& f, Prim& p) {
+  const FeatCircle& c = f.u.std_feat.feat_type.acircle;
+  p.arc = true;
+  p.a = f.start();
+  p.b = f.end();
+  p.c = {c.centre[0], c.centre[1], c.centre[2]};
+  p.r = c.radius;
+  if (!(p.r > xAccuracy)) return false;
+  p.a0 = std::atan2(p.a.y - p.c.y, p.a.x - p.c.x);
+  const double a1 = std::atan2(p.b.y - p.c.y, p.b.x - p.c.x);
+  double sw = c.direction ? a1 - p.a0 : p.a0 - a1;
+  sw = std::fmod(sw, TWO_PI);
+  if (sw < 0) sw += TWO_PI;
+  if (SamePoint2d(p.a, p.b) && sw * p.r <= xAccuracy) sw = TWO_PI;
+  p.sweep = c.direction ? sw : -sw;
+  p.len = std::fabs(p.sweep) * p.r;
+  return true;
+}
+
+void AddLine(std::vector<Prim>& out, const TPt3d& a, const TPt3d& b, int32_t index, int elem) {
+  Prim p;
+  p.a = a;
+  p.b = b;
+  p.len = Dist2(a, b);
+  p.index = index;
+  p.elem = elem;
+  out.push_back(p);
+}
+
+double ChordDeviation(const TPt3d& a, const TPt3d& b, const TPt3d& q) {
+  const TPt3d d = b - a;
+  const double l = std::hypot(d.x, d.y);
+  if (l <= 1e-15) return Dist2(a, q);
+  return std::fabs(Cross2(d, q - a)) / l;
+}
+
+void Chords(const Geom::GeomBase& g, double t0, double t1, const TPt3d& p0, const TPt3d& p1,
+            int depth, std::vector<TPt3d>& pts) {
+  const double tol = kChordFactor * xAccuracy;
+  const TPt3d q1 = g.eval(t0 + 0.25 * (t1 - t0));
+  const TPt3d qm = g.eval(0.5 * (t0 + t1));
+  const TPt3d q3 = g.eval(t0 + 0.75 * (t1 - t0));
+  const double dev = std::max({ChordDeviation(p0, p1, q1), ChordDeviation(p0, p1, qm),
+                               ChordDeviation(p0, p1, q3)});
+  if (dev <= tol || depth >= kMaxChordDepth) {
+    pts.push_back(p1);
+    return;
+  }
+  const double tm = 0.5 * (t0 + t1);
+  Chords(g, t0, tm, p0, qm, depth + 1, pts);
+  Chords(g, tm, t1, qm, p1, depth + 1, pts);
+}
+
+// Primitives of one element; false when it gives none.
+bool ElementPrims(const CFeature& f, int32_t index, int elem, std::vector<Prim>& out) {
+  const size_t first = out.size();
+  const int32_t t = f.type;
+  if (t == kFeatPoint) return false;
+  if (IsStraightKind(f)) {
+    AddLine(out, f.start(), f.end(), index, elem);
+  } else if (IsCircleKind(t)) {
+    Prim p;
+    if (ArcPrimOf(f, p)) {
+      p.index = index;
+      p.elem = elem;
+      out.push_back(p);
+    } else {
+      AddLine(out, f.start(), f.end(), index, elem);
+    }
+  } else {
+    auto g = CurveOf(f);
+    if (!g) {
+      // A tool-axis line without its curve form still moves straight in XYZ.
+      if (t != kFeatLineABC && t != kFeatRapidABC) return false;
+      AddLine(out, f.start(), f.end(), index, elem);
+    } else {
+      // Quarter points are always nodes, so t = 0.5 and 0.75 lie exactly on the chords.
+      std::vector<TPt3d> pts{g->eval(0.0)};
+      for (int q = 0; q < 4; ++q) {
+        const double t0 = q * 0.25, t1 = (q + 1) * 0.25;
+        const TPt3d p0 = pts.back();
+        Chords(*g, t0, t1, p0, g->eval(t1), 0, pts);
+      }
+      for (size_t i = 0; i + 1 < pts.size(); ++i) AddLine(out, pts[i], pts[i + 1], index, elem);
+    }
+  }
+  if (out.size() == first) return false;
+  out[first].start_vertex = true;
+  out.back().end_vertex = true;
+  for (size_t i = first; i < out.size(); ++i) out[i].box = PrimBox(out[i]);
+  return true;
+}
+
+struct RawPt {
+  double up, ul;
+  bool tangent;
+};
+
+// Points shared by two primitives: up to two crossings or one tangent touch, or, when they run
+// together, the ends of the shared stretch (overlap true).
+void IntersectPrims(const Prim& P, const Prim& L, std::vector<RawPt>& out, bool& overlap) {
+  out.clear();
+  overlap = false;
+  const double tol = xAccuracy;
+  const double tight = std::max(xAccuracy * 2e-6, 1e-12);
+  auto add = [&](const TPt3d& q, bool tangent) {
+    double up = PrimParam(P, q), ul = PrimParam(L, q);
+    if (InRange(P, up) && InRange(L, ul)) out.push_back({up, ul, tangent});
+  };
+  auto shared_stretch = [&]() {
+    // Ends of either primitive that lie on the other, ordered along the probe.
+    std::vector<RawPt> c;
+    auto cand = [&](const TPt3d& q) {
+      double up = PrimParam(P, q), ul = PrimParam(L, q);
+      if (InRange(P, up) && InRange(L, ul)) c.push_back({up, ul, true});
+    };
+    cand(P.a);
+    cand(P.b);
+    cand(L.a);
+    cand(L.b);
+    if (c.empty()) return;
+    std::sort(c.begin(), c.end(), [](const RawPt& x, const RawPt& y) { return x.up < y.up; });
+    const RawPt lo = c.front(), hi = c.back();
+    if ((hi.up - lo.up) * P.len <= tol) {
+      out.push_back({lo.up, lo.ul, false});  // the two only touch end to end
+      return;
+    }
+    overlap = true;
+    out.push_back(lo);
+    out.push_back(hi);
+  };
+  if (!P.arc && !L.arc) {
+    const TPt3d d1 = P.b - P.a, d2 = L.b - L.a;
+    const double l1 = std::hypot(d1.x, d1.y), l2 = std::hypot(d2.x, d2.y);
+    if (l1 <= 1e-15 || l2 <= 1e-15) return;
+    const double h0 = Cross2(d1, L.a - P.a) / l1, h1 = Cross2(d1, L.b - P.a) / l1;
+    if (std::fabs(h0) <= tol && std::fabs(h1) <= tol) return shared_stretch();
+    const double den = Cross2(d1, d2);
+    if (den == 0) return;
+    const double up = Cross2(L.a - P.a, d2) / den;
+    add(P.a + up * d1, false);
+    return;
+  }
+  if (P.arc && L.arc) {
+    const double d = Dist2(P.c, L.c);
+    if (d <= tight) {
+      if (std::fabs(P.r - L.r) <= tol) shared_stretch();
+      return;
+    }
+    const double r1 = P.r, r2 = L.r;
+    if (d > r1 + r2 + tight || d < std::fabs(r1 - r2) - tight) return;
+    const TPt3d u = {(L.c.x - P.c.x) / d, (L.c.y - P.c.y) / d, 0};
+    const double x = (d * d + r1 * r1 - r2 * r2) / (2 * d);
+    const double hh = r1 * r1 - x * x;
+    const TPt3d base = {P.c.x + x * u.x, P.c.y + x * u.y, 0};
+    if (std::fabs(d - (r1 + r2)) <= tight || std::fabs(d - std::fabs(r1 - r2)) <= tight || hh <= 0) {
+      add(base, true);
+      return;
+    }
+    const double h = std::sqrt(hh);
+    add({base.x - h * u.y, base.y + h * u.x, 0}, false);
+    add({base.x + h * u.y, base.y - h * u.x, 0}, false);
+    return;
+  }
+  // A line and an arc, in either order.
+  const Prim& ln = P.arc ? L : P;
+  const Prim& ar = P.arc ? P : L;
+  const TPt3d d = ln.b - ln.a;
+  const double dd = d.x * d.x + d.y * d.y;
+  if (dd <= 1e-30) return;
+  const TPt3d f = ln.a - ar.c;
+  const double u0 = -(f.x * d.x + f.y * d.y) / dd;
+  const TPt3d foot = {ln.a.x + u0 * d.x, ln.a.y + u0 * d.y, 0};
+  const double h = Dist2(foot, ar.c);
+  if (h > ar.r + tight) return;
+  if (std::fabs(h - ar.r) <= tight) {
+    add(foot, true);
+    return;
+  }
+  const double s = std::sqrt(ar.r * ar.r - h * h) / std::sqrt(dd);
+  add({foot.x - s * d.x, foot.y - s * d.y, 0}, false);
+  add({foot.x + s * d.x, foot.y + s * d.y, 0}, false);
+}
+
+struct Prepared {
+  std::vector<Prim> prims;
+  std::vector<int32_t> elems;  // element indices in loop order
+  bool closed = true;
+  int32_t first = -1, last = -1;
+};
+
+void PrepareLoop(CLoopReader& loop, CFeature& scratch, Prepared& out) {
+  out = Prepared{};
+  TPt3d first_pt, last_pt;
+  for (loop.reset(); !loop.at_end(); loop.next()) {
+    const uint32_t now = TickCount();
+    if (now >= gNextSpinTick) {
+      gNextSpinTick = now + 20;
+      SpinCursor(-32);
+    }
+    loop.current(scratch);
+    if (!IsLoopMotionKind(scratch.type) || scratch.u.std_feat.state == 0) continue;
+    const int32_t index = loop.index();
+    if (!ElementPrims(scratch, index, static_cast<int>(out.elems.size()), out.prims)) continue;
+    if (out.elems.empty()) first_pt = out.prims.front().a;
+    last_pt = out.prims.back().b;
+    out.elems.push_back(index);
+  }
+  if (loop.random()) {
+    auto& r = static_cast<CRandomReader&>(loop);
+    out.first = r.first();
+    out.last = r.last();
+    out.closed = !out.elems.empty() && SamePoint2d(first_pt, last_pt);
+  }
+}
+
+struct Cand {
+  LoopHit hit;
+  int loop_key;   // primitive boundary id, -1 inside
+  int probe_key;
+  int loop_prim;
+  int probe_prim;
+  bool joint;     // at a joint between chords of one curve
+};
+
+}  // namespace
+
+bool IsLoopMotionKind(int32_t t) {
+  return t == 0 || t == 1 || t == 2 || t == 3 || t == 5 || t == 12 || t == 16 || t == 17 ||
+         t == 18 || t == 19 || (t >= 32 && t <= 38) || t == 44;
+}
+
+bool LoopElementEval(const CFeature& f, double t, TPt3d* point, TPt3d* tangent) {
+  if (f.type == kFeatPoint) return false;
+  if (IsStraightKind(f) || IsCircleKind(f.type)) return f.eval(t, point, tangent);
+  auto g = CurveOf(f);
+  if (!g) {
+    if (f.type != kFeatLineABC && f.type != kFeatRapidABC) return false;
+    const TPt3d s = f.start(), e = f.end();
+    if (point) *point = s + t * (e - s);
+    if (tangent) *tangent = e - s;
+    return true;
+  }
+  if (point) *point = g->eval(t);
+  if (tangent && !g->eval_tan(t, *tangent)) return false;
+  return true;
+}
+
+FeaturePair::FeaturePair() {
+  probe.set_type(kFeatNothing);
+  feature.set_type(kFeatNothing);
+}
+
+void FeaturePair::set_line_probe(const TPt3d& start, const TPt3d& end) {
+  probe.set_type(kFeatLine);
+  probe.set_start(start);
+  probe.set_end(end);
+}
+
+void CollectLoopIntersectionsTol(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
+                                 LoopHitCallback callback, double tolerance) {
+  XAccuracyScope scope(tolerance);
+  CollectLoopIntersections(loop, box, pair, callback);
+}
+
+void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
+                              LoopHitCallback callback) {
+  const double tol = xAccuracy;
+  pair.hits.clear();
+  pair.start_on_loop = 0;
+  pair.start_carried = 0;
+  bool carried_at_start = false;
+  if (pair.carried.valid) {
+    LoopHit h = pair.carried.hit;
+    h.probe_place = 2;
+    h.distance = 0;
+    pair.hits.push_back(h);
+    pair.start_on_loop = 1;
+    pair.start_carried = 1;
+    carried_at_start = true;
+  }
+  pair.end_hit = PendingHit{};
+  pair.vertex = PendingHit{};
+  pair.next_vertex = PendingHit{};
+  pair.overlap_seen = 0;
+
+  std::vector<Prim> probe;
+  const bool active = pair.probe.u.std_feat.state != 0 && IsLoopMotionKind(pair.probe.type) &&
+                      ElementPrims(pair.probe, -1, 0, probe);
+  CBox3d pbox;
+  for (const Prim& p : probe) pbox.Extend(p.box);
+  if (!active || (box && !BoxesMeet2d(*box, pbox, 2 * tol))) {
+    pair.clear_carried();
+    return;
+  }
+  std::vector<double> cum(probe.size() + 1, 0.0);
+  for (size_t i = 0; i < probe.size(); ++i) cum[i + 1] = cum[i] + probe[i].len;
+  const double total = cum.back();
+
+  Prepared lp;
+  PrepareLoop(loop, pair.feature, lp);
+  const int np = static_cast<int>(lp.prims.size());
+
+  // Probe start on the loop, also when the probe leaves the loop at a glancing angle.
+  for (const Prim& l : lp.prims)
+    if (DistToPrim(l, probe.front().a) <= tol) pair.start_on_loop = 1;
+
+  std::vector<Cand> cands;
+  std::vector<RawPt> raw;
+  std::vector<TPt3d> stretch_starts;  // overlaps not recorded: their vertex hits go
+  for (int pi = 0; pi < static_cast<int>(probe.size()); ++pi) {
+    const Prim& P = probe[pi];
+    for (int li = 0; li < np; ++li) {
+      const Prim& L = lp.prims[li];
+      if (!BoxesMeet2d(P.box, L.box, 2 * tol)) continue;
+      bool overlap = false;
+      IntersectPrims(P, L, raw, overlap);
+      if (overlap) {
+        pair.overlap_seen = 1;
+        std::vector<RawPt> keep;
+        if (pair.record_overlap_start) keep.push_back(raw[0]);
+        if (pair.record_overlap_end || !pair.record_overlap_start) keep.push_back(raw[1]);
+        if (!pair.record_overlap_end && !pair.record_overlap_start)
+          stretch_starts.push_back(PrimPoint(L, raw[0].ul));
+        if (!pair.record_overlap_end && !pair.record_overlap_start) keep.front().tangent = false;
+        raw = keep;
+      }
+      for (const RawPt& rp : raw) {
+        Cand c{};
+        LoopHit& h = c.hit;
+        TPt3d q = PrimPoint(L, rp.ul);
+        const double dist = cum[pi] + rp.up * P.len;
+        const bool at_pstart = dist <= tol;
+        const bool at_pend = total - dist <= tol && !at_pstart;
+        // z along the probe: linear on lines and chords, the centre's z on an arc unless helical.
+        const TPt3d pp = PrimPoint(P, rp.up);
+        q.z = (P.arc && !pair.helical_z) ? P.c.z : pp.z;
+        if (pair.saved_valid && pair.saved.index == L.index) {
+          const TPt3d ps = probe.front().a, pe = probe.back().b;
+          if (std::fabs(q.x - ps.x) <= LIN_TOL && std::fabs(q.y - ps.y) <= LIN_TOL) q = ps;
+          else if (std::fabs(q.x - pe.x) <= LIN_TOL && std::fabs(q.y - pe.y) <= LIN_TOL) q = pe;
+        }
+        h.point[0] = q.x;
+        h.point[1] = q.y;
+        h.point[2] = q.z;
+        h.distance = at_pstart ? 0.0 : dist;
+        h.probe_place = at_pstart ? 2 : at_pend ? 3 : 0;
+        h.probe_index = -1;
+        h.overlap = overlap ? 1 : 0;
+        h.tangent = (rp.tangent || overlap) ? 1 : 0;
+        h.index = L.index;
+        h.place = 0;
+        c.loop_key = c.probe_key = -1;
+        c.loop_prim = li;
+        c.probe_prim = pi;
+        const bool at_lstart = rp.ul * L.len <= tol;
+        const bool at_lend = !at_lstart && (1 - rp.ul) * L.len <= tol;
+        if (at_lstart) {
+          c.loop_key = li;
+          if (L.start_vertex) h.place = 2;
+          else c.joint = true;
+        } else if (at_lend) {
+          c.loop_key = (li + 1 < np) ? li + 1 : (lp.closed ? 0 : np);
+          if (!L.end_vertex) {
+            c.joint = true;
+          } else if (L.elem + 1 < static_cast<int>(lp.elems.size())) {
+            h.index = lp.elems[L.elem + 1];
+            h.place = 2;
+          } else if (lp.closed) {
+            h.index = lp.elems.front();
+            h.place = 2;
+          } else if (pair.commit_last_vertex) {
+            h.place = 3;
+          } else {
+            continue;  // the open end is not reported without commit_last_vertex
+          }
+        }
+        if (rp.up * P.len <= tol) c.probe_key = pi;
+        else if ((1 - rp.up) * P.len <= tol) c.probe_key = pi + 1;
+        // A tangent touch inside both curves is not a crossing.
+        if (h.tangent && !h.overlap && h.place == 0 && h.probe_place == 0) continue;
+        cands.push_back(c);
+      }
+    }
+  }
+
+  // One point per shared end. At a chord joint the curve crosses the probe or only touches it:
+  // the chords' far ends on the same side of the probe make a touch, which is dropped.
+  std::vector<bool> gone(cands.size(), false);
+  for (size_t i = 0; i < cands.size(); ++i) {
+    if (gone[i]) continue;
+    for (size_t j = i + 1; j < cands.size(); ++j) {
+      if (gone[j]) continue;
+      const Cand &a = cands[i], &b = cands[j];
+      if (Dist2(a.hit.pt(), b.hit.pt()) > tol) continue;
+      const bool same_loop_end = a.loop_key >= 0 && a.loop_key == b.loop_key;
+      const bool same_probe_end =
+          a.probe_key >= 0 && a.probe_key == b.probe_key && a.loop_prim == b.loop_prim;
+      if (!same_loop_end && !same_probe_end) continue;
+      gone[j] = true;
+      if (b.hit.overlap) cands[i].hit.overlap = 1, cands[i].hit.tangent = 1;
+      if (same_loop_end && a.joint && !a.hit.overlap && !b.hit.overlap) {
+        const int k = a.loop_key;
+        const Prim& before = lp.prims[(k - 1 + np) % np];
+        const Prim& after = lp.prims[k % np];
+        const Prim& P = probe[a.probe_prim];
+        double up = PrimParam(P, a.hit.pt());
+        up = std::clamp(up, 0.0, 1.0);
+        const TPt3d tan = PrimTangent(P, up);
+        const double s0 = Cross2(tan, before.a - a.hit.pt());
+        const double s1 = Cross2(tan, after.b - a.hit.pt());
+        if (s0 * s1 > 0) gone[i] = true;
+      }
+      if (gone[i]) break;
+    }
+  }
+
+  for (size_t i = 0; i < cands.size(); ++i) {
+    if (gone[i] || cands[i].hit.overlap) continue;
+    for (const TPt3d& q : stretch_starts)
+      if (Dist2(q, cands[i].hit.pt()) <= tol) gone[i] = true;
+  }
+
+  for (size_t i = 0; i < cands.size(); ++i) {
+    if (gone[i]) continue;
+    const LoopHit& h = cands[i].hit;
+    if (h.probe_place == 2) pair.start_on_loop = 1;
+    if (h.probe_place == 3) {
+      if (!pair.end_hit.valid) {
+        pair.end_hit.valid = 1;
+        pair.end_hit.hit = h;
+      }
+      continue;
+    }
+    if (carried_at_start && pair.carried.valid && !pair.hits.empty() && h.probe_place == 2 &&
+        pair.hits.front().probe_place == 2) {
+      pair.hits.front() = h;
+      pair.clear_carried();
+      continue;
+    }
+    auto it = std::upper_bound(pair.hits.begin(), pair.hits.end(), h.distance,
+                               [](double d, const LoopHit& x) { return d < x.distance; });
+    pair.hits.insert(it, h);
+  }
+  pair.carried = pair.end_hit;
+  if (callback) {
+    LoopCursor cursor;
+    cursor.loop = &loop;
+    cursor.closed = !loop.random() || lp.closed;
+    cursor.first = lp.first;
+    cursor.last = lp.last;
+    callback(cursor, pair);
+  }
+}
+
+bool LoopPlanBox(CLoopReader& loop, CBox3d& box) {
+  Prepared lp;
+  CFeature scratch;
+  PrepareLoop(loop, scratch, lp);
+  box.SetEmpty();
+  for (const Prim& p : lp.prims) box.Extend(p.box);
+  return !lp.prims.empty();
+}

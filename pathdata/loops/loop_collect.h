@@ -1,0 +1,115 @@
+#pragma once
+// Loop intersection collector: one probe (a line, an arc, or any motion element) against every
+// element of a loop, hits sorted by distance along the probe. Only the XY plane is looked at; z is
+// carried along the probe.
+//
+// Elements without an exact line or arc form (splines, cubics, spirals, 3-D arcs, tool-axis moves,
+// curve spans) are cut into chords within 10 x xAccuracy of the curve for the duration of a call.
+// A hit on a chord keeps the index of its source element, and the joints between chords are not
+// vertices (place 0), so such loops take part in every ray test like lines and arcs do.
+#include <cstdint>
+#include <vector>
+
+#include "pathdata/elements/feature.h"
+#include "platform/vecmat.h"
+
+class CLoopReader;
+
+#pragma pack(push, 1)
+struct LoopHit {
+  double point[3];
+  double distance;       // along the probe from its start; 0 for hits at the start
+  int32_t probe_index;   // feature index on the probing loop (loop-to-loop intersection only)
+  int32_t reserved[2];
+  int32_t index;         // loop element that holds the hit
+  int32_t probe_place;   // 0 inside, 2 at the probe's start, 3 at its end
+  int32_t place;         // 0 inside, 2 at the element's start vertex, 3 end of an open loop
+  uint8_t overlap;       // an end of a stretch where probe and loop run together
+  uint8_t tangent;       // from a tangent touch
+
+  TPt3d pt() const { return {point[0], point[1], point[2]}; }
+};
+static_assert(sizeof(LoopHit) == 58);
+
+struct PendingHit {
+  uint8_t valid;
+  uint8_t marker;
+  uint8_t side;
+  LoopHit hit;
+};
+static_assert(sizeof(PendingHit) == 61);
+#pragma pack(pop)
+
+// Position of a collection: the loop, whether it is closed, its first and last indices (random
+// readers only; -1 otherwise).
+struct LoopCursor {
+  CLoopReader* loop = nullptr;
+  bool closed = true;
+  int32_t first = -1;
+  int32_t last = -1;
+
+  // Neighbours on the loop (closed loops wrap; pathdata/loops/loop_intersect.cpp). False for an open
+  // loop at its end, or an index the reader cannot seek.
+  bool next_index(int32_t& i);
+  bool prev_index(int32_t& i);
+  int32_t next_index_or(int32_t i, int32_t fallback) { return next_index(i) ? i : fallback; }
+  int32_t prev_index_or(int32_t i, int32_t fallback) { return prev_index(i) ? i : fallback; }
+  // The feature with that index, the reader's position kept. False when it cannot be sought.
+  bool read_feature(int32_t i, CFeature& f);
+  // Side class of the feature with that index against probe at point (null: the feature's end).
+  // True when decided (class 0 or 1).
+  bool side_at(int32_t i, int& cls, const TPt3d* point, const CFeature& probe,
+               uint8_t* opposed = nullptr, uint8_t* not_parallel = nullptr);
+};
+
+struct FeaturePair;
+using LoopHitCallback = void (*)(LoopCursor& cursor, FeaturePair& pair);
+
+// The collector. The caller owns it and may reuse it; carried survives between collections so a
+// chain of probes (the elements of another loop) hands the hit at one probe's end to the next.
+struct FeaturePair {
+  FeaturePair();
+
+  CFeature probe;
+  int32_t mode = 2;
+  uint8_t helical_z = 0;
+  uint8_t callback_flag = 1;
+  uint8_t record_overlap_start = 0;
+  uint8_t record_overlap_end = 0;
+  uint8_t commit_last_vertex = 0;
+  PendingHit carried{};
+  PendingHit vertex{};
+  uint8_t saved_valid = 0;
+  LoopHit saved{};
+  uint8_t overlap_seen = 0;
+  std::vector<LoopHit> hits;
+  uint8_t start_on_loop = 0;
+  uint8_t start_carried = 0;  // the probe's start hit came from the previous probe's end
+  CFeature feature;
+  PendingHit end_hit{};
+  PendingHit next_vertex{};
+
+  // A fresh ray: forgets the carried start hit and the saved hit.
+  void clear_carried() {
+    carried.valid = carried.marker = 0;
+    saved_valid = 0;
+  }
+  // The probe becomes a LINE from start to end.
+  void set_line_probe(const TPt3d& start, const TPt3d& end);
+};
+
+// Clears hits and collects. box: the loop's XY box, or null for no box pre-test.
+void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
+                              LoopHitCallback callback = nullptr);
+// The same with xAccuracy set to tolerance for the call (restored on every path).
+void CollectLoopIntersectionsTol(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
+                                 LoopHitCallback callback, double tolerance);
+
+// Point and unit-free tangent of any motion element at t (splines and other curve kinds through
+// their element forms). False for a point element or a missing curve.
+bool LoopElementEval(const CFeature& f, double t, TPt3d* point, TPt3d* tangent);
+// Motion kinds the loop tests look at.
+bool IsLoopMotionKind(int32_t type);
+// Plan box of every motion element the tests look at, curves by their chords (whole circles for
+// arcs, so the box may be larger than the loop, never smaller). False for a loop without one.
+bool LoopPlanBox(CLoopReader& loop, CBox3d& box);

@@ -1,0 +1,161 @@
+#include "pathdata/readers/readers_algo.h"
+
+#include <cmath>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/store/path_writer.h"
+#include "pathdata/readers/readers_stamp.h"
+#include "pathdata/store/stored_path.h"
+
+int32_t FindFirstIndex(CLoopReader& r, const FeatureTest& test) {
+  if (r.at_end()) return -1;
+  CFeature f;
+  for (;;) {
+    if (test(r.current(f))) return r.index();
+    r.next();
+    if (r.at_end()) return -1;
+  }
+}
+
+void ForEachFeature(CLoopReader& r, const FeatureAction& action) {
+  CFeature f;
+  while (!r.at_end()) {
+    action(r.current(f));
+    r.next();
+  }
+}
+
+void CopyFeaturesWhile(CLoopReader& r, CPath& path, const CopyDecision& decide) {
+  CFeature f;
+  while (!r.at_end()) {
+    const CopyStep step = decide(r.current(f));
+    if (step == CopyStep::Stop) return;
+    if (step == CopyStep::Append) path.append(f);
+    r.next();
+  }
+}
+
+bool IsReaderMotion(const CFeature& f) { return IsMoveElemKind(f.type); }
+
+bool FeatureIsMarked(const CFeature& f) {
+  const int n = f.nibble(0);
+  return n >= 0 && (n & 1) != 0;
+}
+
+bool FeatureHasFlag4(const CFeature& f) {
+  const int n = f.nibble(0);
+  return n >= 0 && (n & 4) != 0;
+}
+
+bool IsRapidKind(int32_t t) { return t == kFeatRapid || t == kFeatRapidABC || t == kFeatRapidIJK; }
+
+int32_t ControlCode(const CFeature& f) { return f.type == kFeatCTool ? f.u.ctool.code : -1; }
+
+bool IsMarkedOrFlag4Motion(const CFeature& f) {
+  return IsReaderMotion(f) && (FeatureIsMarked(f) || FeatureHasFlag4(f));
+}
+bool IsPlainMotion(const CFeature& f) { return IsReaderMotion(f) && !FeatureIsMarked(f) && !FeatureHasFlag4(f); }
+bool IsNotMarkedOrFlag4Motion(const CFeature& f) { return !IsMarkedOrFlag4Motion(f); }
+bool IsNotMarked(const CFeature& f) { return !FeatureIsMarked(f); }
+bool IsNotInverted(const CFeature& f) { return f.u.std_feat.state != kFeatInverted; }
+
+FeatureTest IsControlWithCode(int32_t code) {
+  return [code](const CFeature& f) { return f.type == kFeatCTool && f.u.ctool.code == code; };
+}
+
+FeatureAction WriteToBuffer(PathBuffer& buffer) {
+  return [&buffer](CFeature& f) { buffer.add(f); };
+}
+
+FeatureAction StampThenWrite(CAttStamper& stamper, int32_t a, int32_t b, PathBuffer& buffer) {
+  return [&stamper, a, b, &buffer](CFeature& f) {
+    stamper.stamp(f, a, b);
+    buffer.add(f);
+  };
+}
+
+FeatureAction SetLevelThenWrite(double z, PathBuffer& buffer) {
+  return [z, &buffer](CFeature& f) {
+    if (IsReaderMotion(f)) {
+      f.u.std_feat.state = kFeatValid;
+      f.u.std_feat.generated = 0;
+      f.set_coord(2, z);
+    }
+    buffer.add(f);
+  };
+}
+
+namespace {
+bool IsCodeIn(int32_t code, std::initializer_list<int32_t> codes) {
+  for (int32_t c : codes) {
+    if (c == code) return true;
+  }
+  return false;
+}
+}  // namespace
+
+CopyStep CopyMovesToControl(const CFeature& f) {
+  if (IsCodeIn(ControlCode(f), {15, 20, 22, 27, 39, 41, 48})) return CopyStep::Stop;
+  return IsReaderMotion(f) ? CopyStep::Append : CopyStep::Skip;
+}
+
+CopyStep CopyToMarkedMotion(const CFeature& f) {
+  return IsMarkedOrFlag4Motion(f) ? CopyStep::Stop : CopyStep::Append;
+}
+
+CopyStep CopyMovesOnly(const CFeature& f) { return IsReaderMotion(f) ? CopyStep::Append : CopyStep::Stop; }
+
+int32_t ScanEntryCode(CLoopReader& r, int32_t code) {
+  CFeature f;
+  while (!r.at_end()) {
+    r.current(f);
+    if (IsReaderMotion(f)) break;
+    const int32_t c = ControlCode(f);
+    if (code == DummyFeature && IsCodeIn(c, {NextLevJmpStart, NextShapeJmpStart, ForceRetractCT})) code = c;
+    r.next();
+  }
+  return code;
+}
+
+void FlatRunCollector::close() {
+  if (first_ != -1) runs_.push_back({first_, last_, z_});
+  first_ = last_ = -1;
+}
+
+void FlatRunCollector::operator()(const CFeature& f) {
+  const int32_t code = ControlCode(f);
+  switch (code) {
+    case EndJump: flag_a_ = false; break;
+    case NextLevJmpStart:
+    case NextShapeJmpStart: flag_a_ = true; break;
+    case OverLapStartCT:
+    case SpringStartCT: flag_b_ = true; break;
+    case OverLapEndCT:
+    case SpringEndCT: flag_b_ = false; break;
+    default: break;
+  }
+  if (flag_a_ || flag_b_) {
+    close();
+    return;
+  }
+  if (IsReaderMotion(f) && !IsRapidKind(f.type)) {
+    if (first_ == -1 && std::fabs(f.start().z - f.end().z) <= xAccuracy) {
+      first_ = reader_.index();
+      z_ = z_offset_ + f.start().z;
+    }
+    if (first_ != -1) last_ = reader_.index();
+    return;
+  }
+  if (IsRapidKind(f.type) || IsCodeIn(code, {StartExitMark, EndExitMark, StartEntryMark, EndEntryMark})) close();
+}
+
+void FlatRunCollector::finish() {
+  if (!flag_a_ && !flag_b_) close();
+}
+
+std::vector<FlatRunCollector::Run> CollectFlatRuns(CLoopReader& r, double z_offset) {
+  FlatRunCollector c(r, z_offset);
+  ForEachFeature(r, [&c](CFeature& f) { c(f); });
+  c.finish();
+  return c.runs();
+}

@@ -1,0 +1,189 @@
+#pragma once
+// Path regions: planar areas at one height made of closed loops of toolpath elements. A region
+// keeps no geometry of its own: each loop (CPathShape) is an index range of one path. Outer loops
+// run in the region's direction (1 counter-clockwise seen from +z, 0 clockwise), islands the
+// other way; an oriented region lists each outer loop directly followed by its islands.
+//
+// Tolerances are xAccuracy, read at the moment of use.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/path_writer.h"
+#include "platform/vecmat.h"
+
+class CFeature;
+class CPath;
+class CPathRgn;
+
+struct CPathShape {
+  uint8_t closed = 0;
+  uint8_t outer = 0;
+  int32_t first = 0;
+  int32_t last = -1;  // first - 1 while the loop is empty
+  uint8_t box_valid = 0;
+  CBox3d box;  // XY extent of the loop's elements
+  int32_t tag = 0;
+
+  CPathShape(bool closed_, bool outer_, int32_t first_)
+      : closed(closed_), outer(outer_), first(first_), last(first_ - 1) {}
+
+  // The cached box, computed first through CPath::bbox_2d when invalid.
+  const CBox3d& bbox(CPath* path);
+  void copy_to(CPath& from, CPath& to) const;
+  void set_tag(int32_t value) { tag = value; }
+  void set_box(const CBox3d& b) {
+    box = b;
+    box_valid = 1;
+  }
+  // closed = the first motion start and the last motion end meet in x and in y.
+  void update_closed(CPath* path);
+};
+
+// A reader over one shape of a region; valid while the region's shape list is unchanged.
+class CPathShapeReader : public CPathReader {
+ public:
+  CPathShapeReader(CPathRgn& region, int32_t shape);
+  CPathShapeReader(const CPathShapeReader& other) = default;
+  ~CPathShapeReader() override = default;
+  bool bbox_2d(CBox3d& box) override;  // the shape's cached box
+  CLoopReader* clone() override;
+  CPathShape* shape() const { return shape_; }
+
+ private:
+  CPathShape* shape_;
+};
+
+
+// A shape reader built from a shape id; its clone is a plain CPathShapeReader.
+class CShapeIDReader : public CPathShapeReader {
+ public:
+  explicit CShapeIDReader(const ShapeID& id) : CPathShapeReader(*id.region, id.shape) {}
+  ~CShapeIDReader() override = default;
+};
+
+
+// One entry of a nesting order: the shape, its nesting depth and its orientation (2 unknown).
+struct ShapeNestRec {
+  int32_t index;
+  int32_t depth;
+  int32_t orientation;
+};
+
+class CPathRgn {
+ public:
+  CPathRgn();
+  CPathRgn(int32_t direction, double z);
+  CPathRgn(CPath* path, int32_t direction, double z);  // owns a null path only
+  CPathRgn(const CPathRgn& other);
+  CPathRgn& operator=(const CPathRgn& other);
+  ~CPathRgn();
+
+  // ---- Building loops ----
+  void ensure_path();
+  void begin_shape(bool closed, bool outer, int32_t first = -1);
+  void begin_shape_with(bool closed, bool outer, int32_t first, const PathBufParams& params);
+  void add(const CFeature& f);
+  bool end_shape();
+  bool add_shape(CLoopReader& reader, bool closed, bool outer);
+  bool add_shape_with(CLoopReader& reader, const PathBufParams& params, bool closed, bool outer);
+  bool add_range(bool closed, bool outer, int32_t first, int32_t last = -1);
+  void add_box_shape(const CBox3d& box, int mark, bool same_direction);
+
+  // ---- Access ----
+  CPath* path();      // never null: a shared empty path when the region has none
+  CPath* get_path() { return path(); }
+  const CBox3d& bbox();
+  bool has_splines();
+  bool contains_point(const TPt3d& point, bool* on_boundary);
+  bool owns_path() const { return owns_path_ != 0; }
+  bool has_path() const { return path_ != nullptr; }
+  int32_t direction() const { return direction_; }
+  void set_direction(int32_t d) { direction_ = d; }
+  double z() const { return z_; }
+  bool box_valid() const { return box_valid_ != 0; }
+  std::vector<CPathShape>& shapes() { return shapes_; }
+  const std::vector<CPathShape>& shapes() const { return shapes_; }
+  int32_t shape_count() const { return int32_t(shapes_.size()); }
+
+  // ---- Whole-region changes ----
+  void release_path();
+  void reset(int32_t direction, double z);
+  void attach(CPath* path, int32_t direction, double z);
+  void swap(CPathRgn& other);
+  void append_shape(CPathRgn& src, int32_t shape, bool reverse);
+  void append_region(CPathRgn& other);
+  void set_z(double z);
+  void reverse(bool keep_order);
+  void transform(const trMatrix& mat);
+  void mirror(int axis, double value);
+  void mark_all();
+  bool segment_splines(double tolerance);
+  void make_geometry();
+  void clean_single_loop();
+  void offset(double distance, int32_t option, CInterrupter* interrupter);
+  void offset_to(CPathRgn& target, double distance, int32_t option, CInterrupter* interrupter);
+  CPathRgn copy_at_z(double z) const;
+  CPathRgn reversed_copy(bool keep_order) const;
+  CPathRgn transformed_copy(const trMatrix& mat) const;
+  CPathRgn mirrored_copy(int axis, double value) const;
+
+  // ---- Orientation and nesting ----
+  // Per shape: 1 counter-clockwise, 0 clockwise, 2 when it cannot be told.
+  std::vector<int32_t> measure_shape_dirs();
+  std::vector<int32_t> flag_shape_dirs() const;
+  // Containment lists (the shapes that contain each shape); false when the policy fails.
+  bool containment(int policy, const std::vector<int32_t>& dirs,
+                   std::vector<std::vector<int32_t>>& lists);
+  bool nesting_order(int policy, bool use_flags, std::vector<ShapeNestRec>& records);
+  bool apply_orientation(const std::vector<ShapeNestRec>& records, int policy);
+  bool orient_shapes(int policy);
+  void reorder_shapes(const std::vector<ShapeNestRec>& records);
+  void rebuild_oriented(const std::vector<ShapeNestRec>& records);
+  // Adds or removes the frame that turns the region inside out; false when nesting fails.
+  bool invert(const CBox3d* box, int mark);
+
+  // For a container that transforms the shared path itself: z moves by the matrix's z
+  // translation and every valid cached box goes through the matrix.
+  void shift_z_boxes(const trMatrix& mat);
+
+ private:
+  void invalidate_box() { box_valid_ = 0; }
+  void copy_from(const CPathRgn& other);
+
+  uint8_t owns_path_ = 1;
+  CPath* path_ = nullptr;
+  PathBuffer* writer_ = nullptr;
+  int32_t direction_ = 1;
+  double z_ = 0;
+  std::vector<CPathShape> shapes_;
+  uint8_t box_valid_ = 0;
+  CBox3d box_;
+};
+
+// Closes the last shape when a scope is left, also by an exception.
+class EndShapeOnExit {
+ public:
+  explicit EndShapeOnExit(CPathRgn& r) : r_(r) {}
+  ~EndShapeOnExit() { r_.end_shape(); }
+  EndShapeOnExit(const EndShapeOnExit&) = delete;
+  EndShapeOnExit& operator=(const EndShapeOnExit&) = delete;
+
+ private:
+  CPathRgn& r_;
+};
+
+// The outline of a box's XY rectangle at a fixed height.
+struct BoxOutlineSpec {
+  int32_t selector = 1;  // 1: x changes first (counter-clockwise); any other value y first
+  double height = 0;
+  int32_t attr = -1;     // attribute word given to every side when not negative
+};
+// Appends the four sides as LINE elements starting at (min x, min y); corner class 2.
+void AppendBoxOutline(const CBox3d& box, const BoxOutlineSpec& spec, CPath& path);
+
+// Rebuilds the loops of source into target (reset to source's direction and z).
+void RebuildRgnLoops(CPathRgn& source, CPathRgn& target);
+

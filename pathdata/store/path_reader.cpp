@@ -1,0 +1,147 @@
+#include "pathdata/store/path_reader.h"
+
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool AccumulateBoxes(CLoopReader& self, CBox3d& box, bool planar) {
+  box = CBox3d::Empty();
+  std::unique_ptr<CLoopReader> r(self.clone());
+  CFeature f;
+  bool any = false;
+  for (r->reset(); !r->at_end(); r->next()) {
+    r->current(f);
+    CBox3d eb;
+    eb.max.z = eb.min.z = f.start().z;
+    if (planar ? f.bbox(eb) : f.bbox_3d(eb)) {
+      box.Extend(eb);
+      any = true;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
+bool CLoopReader::bbox(CBox3d& box) { return AccumulateBoxes(*this, box, false); }
+bool CLoopReader::bbox_2d(CBox3d& box) { return AccumulateBoxes(*this, box, true); }
+
+int32_t CRandomReader::find_first(const std::function<bool(const CFeature&)>& predicate) {
+  CFeature f;
+  for (reset(); !at_end(); next()) {
+    if (predicate(current(f))) return index();
+  }
+  return -1;
+}
+
+CPathReader::CPathReader(CPath* path, int32_t first, int32_t last)
+    : range_(new Range{path, first, last, first}) {
+  if (last < 0) range_->last = path ? path->count() - 1 : -1;
+  reset();
+}
+
+CPathReader::CPathReader(const CPathReader& other) : range_(new Range(*other.range_)), at_end_(other.at_end_) {}
+
+CPathReader::~CPathReader() { delete range_; }
+
+CPath* CPathReader::path() const { return range_->path; }
+
+void CPathReader::reset() {
+  if (range_->last < range_->first) {
+    at_end_ = true;
+    return;
+  }
+  range_->current = range_->first;
+  at_end_ = false;
+}
+
+void CPathReader::next() {
+  const int32_t n = range_->current + 1;
+  if (n >= range_->first && n <= range_->last) {
+    range_->current = n;
+    return;
+  }
+  if (range_->last >= range_->first) range_->current = range_->first;
+  at_end_ = true;
+}
+
+void CPathReader::prev() {
+  if (range_->last < range_->first) return;
+  const int32_t p = range_->current - 1;
+  range_->current = (p >= range_->first && p <= range_->last) ? p : range_->last;
+}
+
+bool CPathReader::seek(int32_t i) {
+  if (i < range_->first || i > range_->last) return false;
+  range_->current = i;
+  return true;
+}
+
+CFeature& CPathReader::current(CFeature& f) {
+  if (range_->path) range_->path->get(range_->current, f);
+  else f.clear();
+  return f;
+}
+
+int32_t CPathReader::index() { return range_->current; }
+int32_t CPathReader::first() { return range_->first; }
+int32_t CPathReader::last() { return range_->last; }
+
+bool CPathReader::bbox(CBox3d& box) {
+  if (!range_->path) return false;
+  range_->path->bbox(box, range_->first, range_->last);
+  return true;
+}
+
+bool CPathReader::bbox_2d(CBox3d& box) {
+  if (!range_->path) return false;
+  range_->path->bbox_2d(box, range_->first, range_->last);
+  return true;
+}
+
+CLoopReader* CPathReader::clone() { return new CPathReader(*this); }
+
+bool CPathReader::first_point(TPt3d* point, int32_t* index) {
+  if (!range_->path) return false;
+  CFeature f;
+  for (int32_t i = range_->first; i <= range_->last; ++i) {
+    if (!range_->path->get_raw(i, f) || !IsPathMotionType(f.type)) continue;
+    if (point) *point = f.start();
+    if (index) *index = i;
+    return true;
+  }
+  return false;
+}
+
+bool CPathReader::last_point(TPt3d* point, int32_t* index) {
+  if (!range_->path) return false;
+  CFeature f;
+  for (int32_t i = range_->last; i >= range_->first; --i) {
+    if (!range_->path->get_raw(i, f) || !IsPathMotionType(f.type)) continue;
+    if (point) *point = f.end();
+    if (index) *index = i;
+    return true;
+  }
+  return false;
+}
+
+bool CPathReader::is_closed(double tolerance) {
+  TPt3d a, b;
+  if (!first_point(&a, nullptr) || !last_point(&b, nullptr)) return false;
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+         std::fabs(a.z - b.z) <= tolerance;
+}
+
+bool CPathReader::has_splines() {
+  CPath* p = range_->path;
+  if (!p || !p->has_custom_data()) return false;
+  for (int32_t i = range_->first; i <= range_->last; ++i) {
+    const int32_t t = p->type_at(i);
+    if (t == kFeatSpline || t == kFeatSplineIJK) return true;
+  }
+  return false;
+}

@@ -1,0 +1,1572 @@
+#include "pathdata/store/stored_path.h"
+
+#include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_tables.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRec = int32_t(kFeatureRecordSize);
+constexpr int32_t kPackedLines = 7;
+constexpr int32_t kPackedRapids = 8;
+constexpr int32_t kLegacyPackedLines = 9;
+constexpr int32_t kLegacyPackedRapids = 23;
+constexpr int kMaxPackedPoints = 4;
+constexpr int kMaxLegacyPoints = 2;
+constexpr double kEmptyBox = 3.4e38;
+
+OSErr gStoreErr = noErr;
+
+void NoteStoreError(OSErr err) {
+  if (gStoreErr == noErr) gStoreErr = err;
+}
+
+// ---- little-endian fields of stored bytes ----
+int16_t GetI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+int32_t GetI32(const uint8_t* p) {
+  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
+}
+uint64_t GetU64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+double GetF64(const uint8_t* p) {
+  uint64_t b = GetU64(p);
+  double d;
+  std::memcpy(&d, &b, 8);
+  return d;
+}
+float GetF32(const uint8_t* p) {
+  uint32_t b = uint32_t(GetI32(p));
+  float f;
+  std::memcpy(&f, &b, 4);
+  return f;
+}
+void PutI16(uint8_t* p, int16_t v) {
+  p[0] = uint8_t(uint16_t(v));
+  p[1] = uint8_t(uint16_t(v) >> 8);
+}
+void PutI32(uint8_t* p, int32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
+}
+void PutU64(uint8_t* p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+void PutF64(uint8_t* p, double d) {
+  uint64_t b;
+  std::memcpy(&b, &d, 8);
+  PutU64(p, b);
+}
+void PutF32(uint8_t* p, float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, 4);
+  PutI32(p, int32_t(b));
+}
+TPt3d GetPt(const uint8_t* p) { return {GetF64(p), GetF64(p + 8), GetF64(p + 16)}; }
+void PutPt(uint8_t* p, const TPt3d& v) {
+  PutF64(p, v.x);
+  PutF64(p + 8, v.y);
+  PutF64(p + 16, v.z);
+}
+
+bool IsPackedRecType(int32_t t) {
+  return t == kPackedLines || t == kPackedRapids || t == kLegacyPackedLines || t == kLegacyPackedRapids;
+}
+int MaxPoints(int32_t t) { return (t == kPackedLines || t == kPackedRapids) ? kMaxPackedPoints : kMaxLegacyPoints; }
+int32_t MappedType(int32_t t) {
+  switch (t) {
+    case kPackedLines: return kFeatLine;
+    case kPackedRapids: return kFeatRapid;
+    case 9: case 10: case 30: return kFeatLineIJK;
+    case 22: case 23: case 31: return kFeatRapidIJK;
+    default: return t;
+  }
+}
+
+// Tool axis of a legacy two-component record: word (bits 0-1 dominant axis d, bit 2 its sign),
+// double b, double a.
+TPt3d LegacyAxis(const uint8_t* p) {
+  const int16_t word = GetI16(p);
+  int d = word & 3;
+  if (d > 2) d = 2;
+  const double b = GetF64(p + 2), a = GetF64(p + 10);
+  double c[3] = {0, 0, 0};
+  const double rest = 1.0 - a * a - b * b;
+  double dom = rest <= std::ldexp(1.0, -51) ? 0.0 : std::sqrt(rest);
+  if (word & 4) dom = -dom;
+  c[d] = dom;
+  c[(d + 1) % 3] = b;
+  c[(d + 2) % 3] = a;
+  return {c[0], c[1], c[2]};
+}
+TPt3d FloatAxis(const uint8_t* p) { return {GetF32(p), GetF32(p + 4), GetF32(p + 8)}; }
+
+void SetAxes(CFeature& f, const TPt3d& s, const TPt3d& e) {
+  PackUnitVec(f.u.std_feat.feat_type.anormline.start_axis, s);
+  PackUnitVec(f.u.std_feat.feat_type.anormline.end_axis, e);
+}
+
+void DefaultAttributes(CFeature& f) {
+  f.u.std_feat.ref = GeoRef{-1, 11};
+  f.u.std_feat.attr = -1;
+  f.u.std_feat.attr_kind = 11;
+  f.u.std_feat.state = kFeatValid;
+}
+
+CBox3d EmptyBox() {
+  CBox3d b;
+  b.max = {-kEmptyBox, -kEmptyBox, -kEmptyBox};
+  b.min = {kEmptyBox, kEmptyBox, kEmptyBox};
+  return b;
+}
+
+double& Axis(TPt3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+struct CachedPage {
+  Handle h = nullptr;
+  int32_t n = 0;
+};
+
+struct Cursor {
+  int16_t page = -1;
+  int16_t rec = -1;
+  int16_t sub = -1;
+  int32_t elem = -1;
+};
+
+bool DocOpen() { return refnums.docRefNum >= 1 && PathTablesLoaded(); }
+
+// Writes h as document resource (code, id): rewritten in place when it already is one, else
+// added. The handle becomes the document's on success.
+OSErr PutDocResource(Handle h, ResType code, int16_t id) {
+  if (!h || code == 0 || refnums.docRefNum < 1) return resFNotFound;
+  if (IsResourceHandle(h)) {
+    ChangedResCk(h);
+    ChangedResource(h);  // the status of the write, whatever the alert path did
+    OSErr err = ResError();
+    return err;
+  }
+  AddDocResCk(h, code, id, "");
+  if (!IsResourceHandle(h)) return ResError() != noErr ? ResError() : OSErr(addResFailed);
+  return noErr;
+}
+
+// Removes a document resource; the empty handle an unloaded one leaves is freed too.
+OSErr RemoveDocHandle(Handle& h) {
+  OSErr err = RemoveResHandle(h, false);
+  if (err != noErr) return err;
+  if (h) DisposeHandle(h);
+  h = nullptr;
+  return noErr;
+}
+
+void FreeHandle(Handle& h) {
+  if (h && !IsResourceHandle(h)) DisposeHandle(h);
+  h = nullptr;
+}
+
+}  // namespace
+
+// ---- header codec ----
+
+void EncodePathHeader(const PathHeader& h, uint8_t* out) {
+  std::memset(out, 0, kPathHeaderSize);
+  PutI32(out, h.type);
+  PutI32(out + 4, h.reserved0);
+  PutI32(out + 8, h.count);
+  PutI16(out + 12, h.pages);
+  out[14] = h.box_valid;
+  for (int i = 0; i < 6; ++i) PutF64(out + 15 + 8 * i, h.box[i]);
+  std::memcpy(out + 63, h.reserved1, 8);
+  PutI16(out + 71, h.per_page);
+}
+
+bool DecodePathHeader(const uint8_t* in, size_t len, PathHeader& h) {
+  if (!in || len < size_t(kPathHeaderSize)) return false;
+  PathHeader r;
+  r.type = GetI32(in);
+  r.reserved0 = GetI32(in + 4);
+  r.count = GetI32(in + 8);
+  r.pages = GetI16(in + 12);
+  r.box_valid = in[14];
+  for (int i = 0; i < 6; ++i) r.box[i] = GetF64(in + 15 + 8 * i);
+  std::memcpy(r.reserved1, in + 63, 8);
+  r.per_page = GetI16(in + 71);
+  h = r;
+  return true;
+}
+
+bool IsPathMotionType(int32_t t) {
+  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) || t == 44;
+}
+
+OSErr PathStoreError() { return gStoreErr; }
+void ClearPathStoreError() { gStoreErr = noErr; }
+
+// ---- the shared state ----
+
+// The typed side of the map of open paths (the tables' map holds untyped weak states that
+// anyone may register); a state counts as open only while both agree.
+namespace {
+std::map<std::pair<int32_t, int16_t>, std::weak_ptr<PathsIO::PathChannel::impl>>& LiveStates() {
+  static std::map<std::pair<int32_t, int16_t>, std::weak_ptr<PathsIO::PathChannel::impl>> states;
+  return states;
+}
+std::shared_ptr<PathsIO::PathChannel::impl> LiveState(int32_t kind, int16_t index) {
+  auto& states = LiveStates();
+  auto it = states.find({kind, index});
+  if (it == states.end()) return nullptr;
+  auto st = it->second.lock();
+  if (!st) {
+    states.erase(it);
+    return nullptr;
+  }
+  return LockOpenPath(int16_t(kind), index) == std::static_pointer_cast<void>(st) ? st : nullptr;
+}
+}  // namespace
+
+struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathChannel::impl> {
+  int32_t kind = 2;
+  int16_t index = -1;
+  bool keep = false;
+  PathHeader hdr{};
+  Handle hdrRes = nullptr;  // the header's document resource, once it has one
+  Handle page = nullptr;
+  int32_t pageN = 0;
+  int32_t pageCap = 0;
+  int16_t pageNo = -1;
+  bool changed = false;
+  bool pageChanged = false;
+  std::vector<CachedPage> cache;
+  Handle block2 = nullptr;
+  Handle block3 = nullptr;
+  bool block2Loaded = false;
+  bool block3Loaded = false;
+  Cursor cur, end;
+  int32_t customTotal = 0;
+  OSErr err = noErr;
+  bool released = false;
+  bool busy = false;  // committing: the page purge must not touch the cache
+  // Private copies of custom data of elements not yet repacked; a record names its copy by
+  // (slot + 1) in bytes 56-63.
+  std::vector<std::vector<uint8_t>> copies;
+  std::vector<uint64_t> freeCopies;
+
+  ~impl() { release(); }
+
+  void fail(OSErr e) {
+    if (err == noErr) err = e;
+    NoteStoreError(e);
+  }
+
+  bool packed() const { return hdr.type != 0; }
+  ResType code(bool create) {
+    if (index < 0 || !PathTablesLoaded()) return 0;
+    return GetPathResID(int16_t(kind), index, create);
+  }
+
+  void newHeader(int32_t type) {
+    std::memset(&hdr, 0, sizeof hdr);
+    hdr.type = type == 2 ? 0 : type;
+    hdr.per_page = kRecordsPerPage;
+    cur = end = Cursor{};
+  }
+
+  uint8_t* rec(int32_t r) { return reinterpret_cast<uint8_t*>(*page) + size_t(r) * kRec; }
+  int32_t recType(int32_t r) { return GetI32(rec(r) + 117); }
+  int points(int32_t r) {
+    const int32_t t = recType(r);
+    int n = GetI16(rec(r) + 8);
+    return std::clamp(n, 1, MaxPoints(t));
+  }
+  int firstSub(int32_t r) { return IsPackedRecType(recType(r)) && r == 0 ? 1 : 0; }
+  int lastSub(int32_t r) { return IsPackedRecType(recType(r)) ? points(r) - 1 : 0; }
+  bool yields(int32_t r) { return lastSub(r) >= firstSub(r); }
+
+  // ---- pages ----
+
+  void leavePage() {
+    if (pageNo < 0) return;
+    const size_t no = size_t(pageNo);
+    if (pageChanged) {
+      if (cache.size() <= no) cache.resize(no + 1);
+      cache[no] = {page, pageN};
+      pageChanged = false;
+    } else if (no < cache.size() && cache[no].h) {
+      cache[no].n = pageN;
+    } else if (page) {
+      if (IsResourceHandle(page)) HPurge(page);
+      else DisposeHandle(page);
+    }
+    page = nullptr;
+    pageN = pageCap = 0;
+    pageNo = -1;
+  }
+
+  // Makes page p current. A stored page that cannot be fetched (missing, or not whole records)
+  // sets the error and selects nothing: it is never replaced by an empty page.
+  bool select(int32_t p, bool create) {
+    if (p == pageNo && page) return true;
+    if (p < 0 || p > 32767) return false;
+    leavePage();
+    const size_t no = size_t(p);
+    if (no < cache.size() && cache[no].h) {
+      page = cache[no].h;
+      pageN = cache[no].n;
+      pageCap = GetHandleSize(page) / kRec;
+      pageNo = int16_t(p);
+      return true;
+    }
+    if (p < hdr.pages) {
+      ResType c = code(false);
+      Handle h = c ? GetDocRes(c, int16_t(p), true) : nullptr;
+      const Size size = h ? GetHandleSize(h) : 0;
+      const int32_t n = size / kRec;
+      const bool last = p == hdr.pages - 1;
+      // Every page but the last is full; a type-0 path's last page holds the rest of the count.
+      const bool countOk = last ? (packed() || n == hdr.count - p * kRecordsPerPage) : n == kRecordsPerPage;
+      if (!h || !*h || size % kRec != 0 || n < 1 || n > kRecordsPerPage || !countOk) {
+        fail(h ? mapReadErr : resNotFound);
+        return false;
+      }
+      HNoPurge(h);
+      page = h;
+      pageN = n;
+      pageCap = n;
+      pageNo = int16_t(p);
+      return true;
+    }
+    if (!create) return false;
+    if (p >= 32767) {  // the header counts pages in 16 bits: the path is full
+      fail(dskFulErr);
+      return false;
+    }
+    const int32_t cap = p == 0 ? 0 : kRecordsPerPage;
+    Handle h = NewHandle(Size(cap) * kRec);
+    if (!h) {
+      fail(memFullErr);
+      return false;
+    }
+    page = h;
+    pageN = 0;
+    pageCap = cap;
+    pageNo = int16_t(p);
+    return true;
+  }
+
+  // Room for one more record on the current page.
+  bool grow() {
+    if (pageN < pageCap) return true;
+    int32_t cap = pageCap < 16 ? 16 : pageCap;
+    while (cap < pageN + 1) cap *= 2;
+    cap = std::min(cap, kRecordsPerPage);
+    if (cap < pageN + 1) return false;
+    SetHandleSize(page, Size(cap) * kRec);
+    if (GetHandleSize(page) != Size(cap) * kRec) {
+      fail(memFullErr);
+      return false;
+    }
+    pageCap = cap;
+    return true;
+  }
+
+  // ---- cursors ----
+
+  bool setStart(Cursor& c) {
+    if (!select(0, false)) return false;
+    int32_t r = 0;
+    while (r < pageN && !yields(r)) ++r;
+    if (r >= pageN) return false;
+    c = {0, int16_t(r), int16_t(firstSub(r)), 0};
+    return true;
+  }
+
+  void computeEnd() {
+    end = Cursor{};
+    if (hdr.count <= 0) return;
+    if (!packed()) {
+      const int32_t i = hdr.count - 1;
+      end = {int16_t(i / kRecordsPerPage), int16_t(i % kRecordsPerPage), 0, i};
+      return;
+    }
+    if (!select(hdr.pages - 1, false) || pageN < 1) return;
+    end = {int16_t(hdr.pages - 1), int16_t(pageN - 1), int16_t(lastSub(pageN - 1)), hdr.count - 1};
+  }
+
+  bool stepForward(Cursor& c) {
+    if (!select(c.page, false)) return false;
+    if (c.sub < lastSub(c.rec)) {
+      ++c.sub;
+      ++c.elem;
+      return true;
+    }
+    Cursor n = c;
+    do {
+      ++n.rec;
+      if (n.rec >= pageN) {
+        if (!select(n.page + 1, false)) return false;
+        ++n.page;
+        n.rec = 0;
+        if (pageN < 1) return false;
+      }
+    } while (!yields(n.rec));
+    n.sub = int16_t(firstSub(n.rec));
+    ++n.elem;
+    c = n;
+    return true;
+  }
+
+  bool stepBack(Cursor& c) {
+    if (!select(c.page, false)) return false;
+    if (c.sub > firstSub(c.rec)) {
+      --c.sub;
+      --c.elem;
+      return true;
+    }
+    Cursor n = c;
+    do {
+      if (n.rec == 0) {
+        if (n.page == 0 || !select(n.page - 1, false)) return false;
+        --n.page;
+        n.rec = int16_t(pageN - 1);
+      } else {
+        --n.rec;
+      }
+    } while (!yields(n.rec));
+    n.sub = int16_t(lastSub(n.rec));
+    --n.elem;
+    c = n;
+    return true;
+  }
+
+  // Positions the current cursor on element i and selects its page.
+  bool locate(int32_t i) {
+    if (i < 0 || i >= hdr.count) return false;
+    if (!packed()) {
+      cur = {int16_t(i / kRecordsPerPage), int16_t(i % kRecordsPerPage), 0, i};
+      return select(cur.page, false) && cur.rec < pageN;
+    }
+    const int32_t last = hdr.count - 1;
+    Cursor c;
+    if (cur.elem < 0) {
+      if (i < last - i) {
+        if (!setStart(c)) return false;
+      } else {
+        c = end;
+      }
+    } else if (i < cur.elem) {
+      if (i < cur.elem - i) {
+        if (!setStart(c)) return false;
+      } else {
+        c = cur;
+      }
+    } else if (i > cur.elem && (i - cur.elem) >= (last - i)) {
+      c = end;
+    } else {
+      c = cur;
+    }
+    if (c.elem < 0) return false;
+    while (c.elem < i)
+      if (!stepForward(c)) return false;
+    while (c.elem > i)
+      if (!stepBack(c)) return false;
+    cur = c;
+    return select(c.page, false);
+  }
+
+  // End point (and its axis) of record r of the current page, as the element it yields last ends.
+  void recordEnd(int32_t r, TPt3d& p, TPt3d* axis) {
+    const uint8_t* b = rec(r);
+    const int32_t t = recType(r);
+    if (t == kPackedLines || t == kPackedRapids) {
+      p = GetPt(b + 10 + 24 * (points(r) - 1));
+      if (axis) *axis = {0, 0, 1};
+    } else if (t == kLegacyPackedLines || t == kLegacyPackedRapids) {
+      const uint8_t* e = b + 10 + 36 * (points(r) - 1);
+      p = GetPt(e);
+      if (axis) *axis = FloatAxis(e + 24);
+    } else {
+      p = GetPt(b + 32);
+      if (axis) {
+        if (t == 10 || t == 22) *axis = FloatAxis(b + 68);
+        else if (t == 30 || t == 31) *axis = LegacyAxis(b + 74);
+        else if (t == kFeatLineIJK || t == kFeatRapidIJK) *axis = UnpackUnitVec(b + 74);
+        else *axis = {0, 0, 1};
+      }
+    }
+  }
+
+  // Element at the current cursor (page selected) into f. raw: no custom data.
+  void readCurrent(CFeature& f, bool raw) {
+    const int32_t r = cur.rec;
+    const uint8_t* b = rec(r);
+    const int32_t t = recType(r);
+    if (IsPackedRecType(t)) {
+      const int k = cur.sub;
+      const bool legacy = t == kLegacyPackedLines || t == kLegacyPackedRapids;
+      const int stride = legacy ? 36 : 24;
+      TPt3d s, e, sa{0, 0, 1}, ea{0, 0, 1};
+      if (k > 0) {
+        s = GetPt(b + 10 + stride * (k - 1));
+        if (legacy) sa = FloatAxis(b + 10 + stride * (k - 1) + 24);
+      } else if (r > 0) {
+        recordEnd(r - 1, s, &sa);
+      } else {
+        s = GetPt(b + 10);  // a first record always holds its start: not reached
+      }
+      e = GetPt(b + 10 + stride * k);
+      if (legacy) ea = FloatAxis(b + 10 + stride * k + 24);
+      f.clear();
+      f.set_type(MappedType(t));
+      DefaultAttributes(f);
+      f.set_start(s);
+      f.set_end(e);
+      if (legacy) SetAxes(f, sa, ea);
+      return;
+    }
+    trFeature tr;
+    DecodeFeature(b, kRec, tr);
+    if (t == 10 || t == 22 || t == 30 || t == 31) {
+      TPt3d sa, ea;
+      if (t == 10 || t == 22) {
+        sa = FloatAxis(b + 56);
+        ea = FloatAxis(b + 68);
+      } else {
+        sa = LegacyAxis(b + 56);
+        ea = LegacyAxis(b + 74);
+      }
+      f.clear();
+      std::memcpy(static_cast<trFeature*>(&f), &tr, kFeatureRecordSize);
+      f.type = MappedType(t);
+      std::memset(f.u.std_feat.feat_type.raw, 0, sizeof f.u.std_feat.feat_type.raw);
+      SetAxes(f, sa, ea);
+      return;
+    }
+    if (IsCustomDataKind(t)) {
+      const uint64_t slot = GetU64(b + 56);
+      const int32_t offset = GetI32(b + 64);
+      const int32_t length = GetI32(b + 68);
+      f.assign_record(tr);  // frees the old block, resets the slots
+      if (!raw && length > 0) {
+        if (slot > 0 && slot <= copies.size() && copies[slot - 1].size() == size_t(length)) {
+          f.alloc_custom(length, copies[slot - 1].data());
+        } else if (slot == 0 && offset >= 0) {
+          loadBlock2();
+          const Size have = block2 && *block2 ? GetHandleSize(block2) : 0;
+          if (int64_t(offset) + length <= have) f.alloc_custom(length, *block2 + offset);
+        }
+      }
+      return;
+    }
+    f.assign_record(tr);
+    if (t == kFeatPoint) f.set_end(f.start());
+  }
+
+  void loadBlock2() {
+    if (block2Loaded) return;
+    block2Loaded = true;
+    if (ResType c = code(false)) {
+      block2 = GetDocRes(c, kPathCustomBlockId, true);
+      if (block2) HNoPurge(block2);
+    }
+  }
+  void loadBlock3() {
+    if (block3Loaded) return;
+    block3Loaded = true;
+    if (ResType c = code(false)) {
+      block3 = GetDocRes(c, kPathRegionBlockId, true);
+      if (block3) HNoPurge(block3);
+    }
+  }
+
+  uint64_t newCopy(const uint8_t* data, int32_t length) {
+    std::vector<uint8_t> bytes(data, data + length);
+    if (!freeCopies.empty()) {
+      uint64_t s = freeCopies.back();
+      freeCopies.pop_back();
+      copies[s - 1] = std::move(bytes);
+      return s;
+    }
+    copies.push_back(std::move(bytes));
+    return copies.size();
+  }
+  void freeCopy(uint64_t slot) {
+    if (slot == 0 || slot > copies.size()) return;
+    copies[slot - 1].clear();
+    copies[slot - 1].shrink_to_fit();
+    freeCopies.push_back(slot);
+  }
+
+  // The 121 stored bytes of a full record for f, its custom data as a private copy.
+  void encodeFull(const CFeature& f, uint8_t* out) {
+    EncodeFeature(f, out);
+    if (IsCustomDataKind(f.type)) {
+      const int32_t len = f.has_custom() ? f.custom_length() : 0;
+      PutU64(out + 56, len > 0 ? newCopy(f.custom(), len) : 0);
+      PutI32(out + 64, -1);
+      PutI32(out + 68, len);
+      customTotal += len;
+    }
+  }
+
+  void touched() {
+    hdr.box_valid = 0;
+    std::memset(hdr.reserved1, 0, sizeof hdr.reserved1);
+    changed = true;
+    pageChanged = true;
+  }
+
+  // Appends a record after the last one; rolls over to the next page when that one is full.
+  uint8_t* newRecord(Cursor& at) {
+    int32_t p = hdr.count == 0 ? 0 : end.page;
+    if (hdr.count > 0) {
+      if (!select(p, false)) return nullptr;
+      if (pageN >= kRecordsPerPage) ++p;
+    }
+    if (!select(p, true) || !grow()) return nullptr;
+    const int32_t r = pageN++;
+    if (hdr.pages < p + 1) hdr.pages = int16_t(p + 1);
+    std::memset(rec(r), 0, kRec);
+    at = {int16_t(p), int16_t(r), 0, hdr.count};
+    return rec(r);
+  }
+
+  void append(const CFeature& f) {
+    if (err != noErr && err != memFullErr) return;  // never build on a path that lost pages
+    if (hdr.count >= INT32_MAX) return;
+    Cursor at;
+    if (!packed()) {
+      const int32_t i = hdr.count;
+      if (!select(i / kRecordsPerPage, true)) return;
+      if (pageN != i % kRecordsPerPage || !grow()) {
+        fail(mapReadErr);
+        return;
+      }
+      ++pageN;
+      if (hdr.pages < pageNo + 1) hdr.pages = int16_t(pageNo + 1);
+      encodeFull(f, rec(i % kRecordsPerPage));
+      at = {pageNo, int16_t(i % kRecordsPerPage), 0, i};
+    } else if ((f.type == kFeatLine || f.type == kFeatRapid) && appendPacked(f, at)) {
+      // added to or started a packed record
+    } else {
+      uint8_t* b = newRecord(at);
+      if (!b) return;
+      encodeFull(f, b);
+    }
+    ++hdr.count;
+    cur = end = at;
+    touched();
+  }
+
+  bool appendPacked(const CFeature& f, Cursor& at) {
+    const int32_t want = f.type == kFeatLine ? kPackedLines : kPackedRapids;
+    if (hdr.count > 0) {
+      if (!select(end.page, false)) return false;
+      const int32_t r = end.rec;
+      const int32_t t = recType(r);
+      if (!(IsPathMotionType(MappedType(t)) || IsPackedRecType(t))) return false;  // a full record
+      TPt3d last;
+      recordEnd(r, last, nullptr);
+      const double tol = 2e-4 * UnitTolerance();
+      const TPt3d s = f.start();
+      if (std::fabs(s.x - last.x) > tol || std::fabs(s.y - last.y) > tol || std::fabs(s.z - last.z) > tol)
+        return false;
+      if (t == want && GetI16(rec(r) + 8) < kMaxPackedPoints && GetI16(rec(r) + 8) >= 1) {
+        const int n = GetI16(rec(r) + 8);
+        PutPt(rec(r) + 10 + 24 * n, f.end());
+        PutI16(rec(r) + 8, int16_t(n + 1));
+        at = {end.page, int16_t(r), int16_t(n), hdr.count};
+        return true;
+      }
+    }
+    uint8_t* b = newRecord(at);
+    if (!b) return false;
+    PutI32(b + 117, want);
+    if (at.rec == 0) {
+      PutI16(b + 8, 2);
+      PutPt(b + 10, f.start());
+      PutPt(b + 34, f.end());
+      at.sub = 1;
+    } else {
+      PutI16(b + 8, 1);
+      PutPt(b + 10, f.end());
+      at.sub = 0;
+    }
+    return true;
+  }
+
+  void put(int32_t i, const CFeature& f) {
+    if (i == hdr.count) {
+      append(f);
+      return;
+    }
+    if (i < 0 || i > hdr.count || !locate(i)) return;
+    uint8_t* b = rec(cur.rec);
+    const int32_t t = recType(cur.rec);
+    if (IsPackedRecType(t)) {
+      const bool plain = t == kPackedLines || t == kPackedRapids;
+      const bool fits = plain ? (f.type == kFeatLine || f.type == kFeatRapid)
+                              : (f.type == kFeatLineIJK || f.type == kFeatRapidIJK);
+      if (!fits) return;
+      const int stride = plain ? 24 : 36;
+      uint8_t* e = b + 10 + stride * cur.sub;
+      PutPt(e, f.end());
+      if (!plain) {
+        const TPt3d a = f.end_ijk();
+        PutF32(e + 24, float(a.x));
+        PutF32(e + 28, float(a.y));
+        PutF32(e + 32, float(a.z));
+      }
+      if (cur.rec == 0 && cur.sub == 1) {
+        PutPt(b + 10, f.start());
+        if (!plain) {
+          const TPt3d a = f.start_ijk();
+          PutF32(b + 34, float(a.x));
+          PutF32(b + 38, float(a.y));
+          PutF32(b + 42, float(a.z));
+        }
+      }
+    } else {
+      if (IsCustomDataKind(t)) {
+        freeCopy(GetU64(b + 56));
+        customTotal -= std::max(0, GetI32(b + 68));
+      }
+      encodeFull(f, b);
+    }
+    touched();
+  }
+
+  // ---- commit and discard ----
+
+  void dropBlocks() {
+    FreeHandle(block2);
+    FreeHandle(block3);
+    block2Loaded = block3Loaded = false;
+  }
+
+  // Frees every in-memory page, header and block handle that the document does not own.
+  void freeMemory() {
+    for (CachedPage& c : cache)
+      if (c.h && c.h != page && !IsResourceHandle(c.h)) DisposeHandle(c.h);
+    if (page) {
+      if (!IsResourceHandle(page)) DisposeHandle(page);
+      else HPurge(page);
+    }
+    page = nullptr;
+    pageN = pageCap = 0;
+    pageNo = -1;
+    pageChanged = false;
+
+    cache.clear();
+    dropBlocks();
+    if (hdrRes && IsResourceHandle(hdrRes)) HPurge(hdrRes);
+    hdrRes = nullptr;
+    copies.clear();
+    freeCopies.clear();
+  }
+
+  // Rebuilds block -2 in element order; every custom record then names its offset.
+  bool repackCustom(ResType c) {
+    std::vector<uint8_t> block;
+    if (customTotal > 0 || copies.size() > freeCopies.size()) {
+      loadBlock2();
+      std::vector<uint8_t> old;
+      if (block2 && *block2) old.assign(*block2, *block2 + GetHandleSize(block2));
+      for (int32_t p = 0; p < hdr.pages; ++p) {
+        if (!select(p, false)) return false;
+        for (int32_t r = 0; r < pageN; ++r) {
+          uint8_t* b = rec(r);
+          if (!IsCustomDataKind(recType(r))) continue;
+          const uint64_t slot = GetU64(b + 56);
+          const int32_t offset = GetI32(b + 64);
+          int32_t length = GetI32(b + 68);
+          const uint8_t* data = nullptr;
+          if (slot > 0 && slot <= copies.size() && copies[slot - 1].size() == size_t(std::max(length, 0)))
+            data = copies[slot - 1].data();
+          else if (slot == 0 && offset >= 0 && length > 0 && int64_t(offset) + length <= int64_t(old.size()))
+            data = old.data() + offset;
+          if (!data) length = 0;
+          const int32_t at = int32_t(block.size());
+          if (length > 0) block.insert(block.end(), data, data + length);
+          PutU64(b + 56, 0);
+          PutI32(b + 64, length > 0 ? at : -1);
+          PutI32(b + 68, length);
+          pageChanged = true;
+        }
+      }
+    }
+    copies.clear();
+    freeCopies.clear();
+    customTotal = int32_t(block.size());
+    if (block.empty()) {
+      if (block2 && IsResourceHandle(block2)) {
+        if (OSErr e = RemoveDocHandle(block2)) {
+          fail(e);
+          return false;
+        }
+      } else {
+        FreeHandle(block2);
+      }
+      if (Handle h = GetDocRes(c, kPathCustomBlockId, false)) {
+        if (OSErr e = RemoveDocHandle(h)) {
+          fail(e);
+          return false;
+        }
+      }
+      block2Loaded = true;
+      return true;
+    }
+    if (!block2) block2 = NewHandle(0);
+    SetHandleSize(block2, Size(block.size()));
+    if (GetHandleSize(block2) != Size(block.size())) {
+      fail(memFullErr);
+      return false;
+    }
+    std::memcpy(*block2, block.data(), block.size());
+    block2Loaded = true;
+    return true;
+  }
+
+  OSErr commit() {
+    if (err != noErr) return err;  // a path that lost a page or a write is never written over
+    if (!changed) return noErr;
+    // The grow-zone purge may run inside an allocation made here: it leaves this state alone.
+    busy = true;
+    OSErr result = commitPages();
+    busy = false;
+    return result;
+  }
+
+  OSErr commitPages() {
+    if (!DocOpen()) return resFNotFound;
+    if (index < 0) {
+      const int16_t i = ReserveFreePathIndex(int16_t(kind));
+      if (i < 0) {
+        fail(dskFulErr);
+        return err;
+      }
+      index = i;
+      RegisterOpenPathState();
+    }
+    const ResType c = code(true);
+    if (c == 0) {
+      fail(dskFulErr);
+      return err;
+    }
+    if (!repackCustom(c)) return err;
+    // The end page, when it changed: shrunk to its records and moved to the cache. A change of
+    // the header alone (a box) rewrites no page.
+    const int32_t lastPage = hdr.pages - 1;
+    const bool endDirty = lastPage >= 0 && ((pageNo == lastPage && pageChanged) ||
+                                            (size_t(lastPage) < cache.size() && cache[size_t(lastPage)].h));
+    if (hdr.count > 0 && endDirty) {
+      if (!select(lastPage, false)) return err;
+      if (pageCap != pageN) {
+        SetHandleSize(page, Size(pageN) * kRec);
+        pageCap = pageN;
+      }
+      pageChanged = true;
+    }
+    leavePage();
+    int32_t written = 0;
+    for (size_t p = 0; p < cache.size(); ++p) {
+      CachedPage& cp = cache[p];
+      if (!cp.h) continue;
+      if (OSErr e = PutDocResource(cp.h, c, int16_t(p))) {
+        fail(e);
+        return err;  // the page stays cached: nothing is lost
+      }
+      written += cp.n * kRec;
+      HPurge(cp.h);
+      cp.h = nullptr;
+    }
+    cache.clear();
+    // Pages beyond the count (a path that shrank) would be read as stale records.
+    for (int32_t p = hdr.pages; p < 32767; ++p) {
+      Handle h = GetDocRes(c, int16_t(p), false);
+      if (!h) break;
+      if (OSErr e = RemoveDocHandle(h)) {
+        fail(e);
+        return err;
+      }
+    }
+    if (block2 && customTotal > 0) {
+      if (OSErr e = PutDocResource(block2, c, kPathCustomBlockId)) {
+        fail(e);
+        return err;
+      }
+      written += customTotal;
+    }
+    if (block3) {
+      if (OSErr e = PutDocResource(block3, c, kPathRegionBlockId)) {
+        fail(e);
+        return err;
+      }
+      written += GetHandleSize(block3);
+    }
+    // The header last: until it is written the old one describes the old pages.
+    Handle h = hdrRes && IsResourceHandle(hdrRes) ? hdrRes : GetDocRes(c, kPathHeaderId, true);
+    if (!h) h = NewHandle(kPathHeaderSize);
+    if (!h) {
+      fail(memFullErr);
+      return err;
+    }
+    SetHandleSize(h, kPathHeaderSize);
+    if (GetHandleSize(h) != kPathHeaderSize) {
+      if (!IsResourceHandle(h)) DisposeHandle(h);
+      fail(memFullErr);
+      return err;
+    }
+    EncodePathHeader(hdr, reinterpret_cast<uint8_t*>(*h));
+    if (OSErr e = PutDocResource(h, c, kPathHeaderId)) {
+      if (!IsResourceHandle(h)) DisposeHandle(h);
+      fail(e);
+      return err;
+    }
+    hdrRes = h;
+    written += kPathHeaderSize;
+    changed = false;
+    gDocFreedBytes += written;
+    flushIfLarge();
+    return noErr;
+  }
+
+  void flushIfLarge() {
+    if (refnums.docRefNum >= 1 && gDocFreedBytes > kPathFlushBytes) UpdateResFileCk(refnums.docRefNum);
+  }
+
+  // Throws the contents away: memory freed, the stored resources and the table slot deleted.
+  void discard() {
+    freeMemory();
+    if (index >= 0 && DocOpen()) {
+      UnregisterOpenPath(int16_t(kind), index);
+      DeleteStoredPath(int16_t(kind), index);
+      flushIfLarge();
+    }
+  }
+
+  // Enters a live state in the map of open paths under its key (not while it is being destroyed).
+  void RegisterOpenPathState() {
+    std::weak_ptr<impl> w = weak_from_this();
+    if (index < 0 || w.expired()) return;
+    RegisterOpenPath(int16_t(kind), index, std::weak_ptr<void>(w));
+    LiveStates()[{kind, index}] = w;
+  }
+
+  OSErr release() {
+    if (released) return err;
+    released = true;
+    OSErr result = noErr;
+    if (keep && DocOpen()) {
+      result = commit();
+      // A new key that never received anything gives its slot back.
+      if (result == noErr && hdr.count == 0 && !hdrRes && index >= 0) {
+        ResType c = code(false);
+        if (c && !GetDocRes(c, kPathHeaderId, false)) {
+          UnregisterOpenPath(int16_t(kind), index);
+          DeleteStoredPath(int16_t(kind), index);
+        }
+      }
+      freeMemory();  // a failed commit keeps the stored path as it was
+    } else {
+      discard();
+    }
+    return result;
+  }
+
+};
+
+// ---- CPath ----
+
+namespace {
+
+using Impl = PathsIO::PathChannel::impl;
+
+// Usable stored header: a known type, 4096 records a page, and counts that agree.
+bool HeaderUsable(const PathHeader& h) {
+  if (h.type < 0 || h.type > 2 || h.per_page <= 0) return false;
+  return true;
+}
+bool HeaderConsistent(const PathHeader& h) {
+  if (h.per_page != kRecordsPerPage || h.count < 0 || h.pages < 0) return false;
+  if (h.count == 0) return h.pages == 0;
+  if (h.type == 0) return h.pages == (h.count + kRecordsPerPage - 1) / kRecordsPerPage;
+  return h.pages >= 1 && int64_t(h.pages - 1) * kRecordsPerPage < int64_t(h.count);
+}
+
+void InitState(Impl& st, int32_t type) {
+  const ResType c = st.code(true);
+  Handle h = (c && refnums.docRefNum >= 1) ? GetDocRes(c, kPathHeaderId, true) : nullptr;
+  PathHeader hdr{};
+  if (h && DecodePathHeader(reinterpret_cast<const uint8_t*>(*h), size_t(GetHandleSize(h)), hdr) &&
+      HeaderUsable(hdr)) {
+    st.hdr = hdr;
+    st.hdrRes = h;
+    if (!HeaderConsistent(hdr)) {
+      // Damaged: read nothing, and never write over what is stored.
+      st.hdr.count = 0;
+      st.hdr.pages = 0;
+      st.fail(mapReadErr);
+      return;
+    }
+    st.computeEnd();
+    st.cur = st.end;
+    st.customTotal = std::max<Size>(0, GetResSizeInFile(refnums.docRefNum, c, kPathCustomBlockId));
+    return;
+  }
+  st.newHeader(type);
+}
+
+int32_t LastOf(const Impl& st, int32_t last) { return last < 0 ? st.hdr.count - 1 : std::min(last, st.hdr.count - 1); }
+
+}  // namespace
+
+bool CPath::open(int32_t kind, int16_t index) {
+  if (kind == 2 && index < 0) return open_ex(2, -1, true, 1, 0);
+  return open_ex(kind, index, false, 0, 2);
+}
+
+bool CPath::open_ex(int32_t kind, int16_t index, bool temporary, int mode, int32_t type) {
+  close();
+  if (kind < 0 || kind >= kPathKinds) return false;
+  if (mode == 0) {
+    if (index < 0 || !StoredPathExists(int16_t(kind), index)) return false;
+    type = 2;
+  }
+  std::shared_ptr<Impl> st;
+  if (index >= 0) st = LiveState(kind, index);
+  if (!st) {
+    st = std::make_shared<Impl>();
+    st->kind = kind;
+    st->index = index;
+    st->keep = !temporary;
+    st->RegisterOpenPathState();
+    InitState(*st, type);
+  }
+  chan_.p = std::move(st);
+  writable_ = mode == 1;
+  return true;
+}
+
+bool CPath::close() {
+  if (!chan_.p) return false;
+  bool ok = true;
+  if (chan_.p.use_count() == 1) ok = chan_.p->release() == noErr;
+  chan_.p.reset();
+  writable_ = false;
+  return ok;
+}
+
+OSErr CPath::commit() {
+  if (!chan_.p || !chan_.p->keep) return chan_.p ? chan_.p->err : OSErr(noErr);
+  return chan_.p->commit();
+}
+
+OSErr CPath::error() const { return chan_.p ? chan_.p->err : OSErr(noErr); }
+int32_t CPath::count() const { return chan_.p ? chan_.p->hdr.count : 0; }
+int32_t CPath::type() const { return chan_.p ? chan_.p->hdr.type : 2; }
+int32_t CPath::kind() const { return chan_.p ? chan_.p->kind : 2; }
+
+int16_t CPath::index() {
+  Impl* st = chan_.p.get();
+  if (!st) return -1;
+  if (st->index < 0) {
+    const int16_t i = ReserveFreePathIndex(int16_t(st->kind));
+    if (i >= 0) {
+      st->index = i;
+      st->RegisterOpenPathState();
+    }
+  }
+  return st->index;
+}
+
+ResType CPath::code() const { return chan_.p ? chan_.p->code(false) : 0; }
+
+void CPath::clear() {
+  Impl* st = chan_.p.get();
+  if (!st || (st->hdr.count == 0 && st->err == noErr)) return;
+  const int32_t type = st->hdr.type;
+  st->freeMemory();
+  if (st->index >= 0 && DocOpen()) {
+    UnregisterOpenPath(int16_t(st->kind), st->index);
+    DeleteStoredPath(int16_t(st->kind), st->index);
+    st->RegisterOpenPathState();
+  }
+  st->customTotal = 0;
+  st->err = noErr;
+  st->newHeader(type);
+  st->changed = true;
+}
+
+bool CPath::get(int32_t i, CFeature& f) {
+  Impl* st = chan_.p.get();
+  if (!st || !st->locate(i)) {
+    f.clear();
+    return false;
+  }
+  st->readCurrent(f, false);
+  return true;
+}
+
+bool CPath::get_raw(int32_t i, CFeature& f) {
+  Impl* st = chan_.p.get();
+  if (!st || !st->locate(i)) {
+    f.clear();
+    return false;
+  }
+  st->readCurrent(f, true);
+  return true;
+}
+
+int32_t CPath::type_at(int32_t i) {
+  Impl* st = chan_.p.get();
+  if (!st || !st->locate(i)) return kFeatNothing;
+  return MappedType(st->recType(st->cur.rec));
+}
+
+void CPath::append(const CFeature& f) {
+  if (chan_.p) chan_.p->append(f);
+}
+
+void CPath::put(int32_t i, const CFeature& f) {
+  if (chan_.p) chan_.p->put(i, f);
+}
+
+bool CPath::first_point_from(int32_t first, TPt3d* point, int32_t* index) {
+  const int32_t n = count();
+  CFeature f;
+  for (int32_t i = std::max(first, 0); i < n; ++i) {
+    if (!IsPathMotionType(type_at(i))) continue;
+    get_raw(i, f);
+    if (point) *point = f.start();
+    if (index) *index = i;
+    return true;
+  }
+  return false;
+}
+
+bool CPath::last_point_upto(int32_t last, TPt3d* point, int32_t* index) {
+  if (!chan_.p) return false;
+  CFeature f;
+  for (int32_t i = LastOf(*chan_.p, last); i >= 0; --i) {
+    if (!IsPathMotionType(type_at(i))) continue;
+    get_raw(i, f);
+    if (point) *point = f.end();
+    if (index) *index = i;
+    return true;
+  }
+  return false;
+}
+
+bool CPath::first_point(TPt3d* point, int32_t* index) { return first_point_from(0, point, index); }
+bool CPath::last_point(TPt3d* point, int32_t* index) { return last_point_upto(-1, point, index); }
+
+bool CPath::last_point_type(TPt3d* point, int32_t* index, int32_t* type) {
+  int32_t i = -1;
+  if (!last_point(point, &i)) return false;
+  if (index) *index = i;
+  if (type) *type = type_at(i);
+  return true;
+}
+
+bool CPath::has_no_moves(bool emptiness_only) {
+  const int32_t n = count();
+  if (n == 0) return true;
+  if (emptiness_only) return false;
+  for (int32_t i = 0; i < n; ++i)
+    if (IsPathMotionType(type_at(i))) return false;
+  return true;
+}
+
+bool CPath::has_custom_data() const { return chan_.p && chan_.p->customTotal > 0; }
+bool CPath::will_discard() const { return !chan_.p || !chan_.p->keep; }
+void CPath::set_discard(bool flag) {
+  if (chan_.p) chan_.p->keep = !flag;
+}
+
+namespace {
+
+void Widen(CBox3d& b, double d) {
+  if (b.IsEmpty()) return;
+  b.max = {b.max.x + d, b.max.y + d, b.max.z + d};
+  b.min = {b.min.x - d, b.min.y - d, b.min.z - d};
+}
+
+}  // namespace
+
+// Boxes of a range, element by element; planar: XY boxes.
+static CBox3d ScanBox(CPath& path, int32_t first, int32_t last, bool planar) {
+  CBox3d box = EmptyBox();
+  CFeature f;
+  for (int32_t i = std::max(first, 0); i <= last; ++i) {
+    if (!path.get(i, f)) continue;
+    CBox3d eb = EmptyBox();
+    eb.max.z = eb.min.z = f.start().z;
+    if (planar ? f.bbox(eb) : f.bbox_3d(eb)) box.Extend(eb);
+  }
+  return box;
+}
+
+bool CPath::bbox(CBox3d& box, int32_t first, int32_t last) {
+  box = EmptyBox();
+  Impl* st = chan_.p.get();
+  if (!st) return false;
+  last = LastOf(*st, last);
+  if (first <= 0 && last == st->hdr.count - 1) {
+    if (!st->hdr.box_valid) {
+      CBox3d b = ScanBox(*this, 0, last, false);
+      Widen(b, xAccuracy);
+      st->hdr.box[0] = b.max.x;
+      st->hdr.box[1] = b.max.y;
+      st->hdr.box[2] = b.max.z;
+      st->hdr.box[3] = b.min.x;
+      st->hdr.box[4] = b.min.y;
+      st->hdr.box[5] = b.min.z;
+      st->hdr.box_valid = 1;
+      st->changed = true;
+    }
+    box.max = {st->hdr.box[0], st->hdr.box[1], st->hdr.box[2]};
+    box.min = {st->hdr.box[3], st->hdr.box[4], st->hdr.box[5]};
+    Widen(box, -xAccuracy);
+  } else {
+    box = ScanBox(*this, first, last, false);
+  }
+  return !box.IsEmpty();
+}
+
+bool CPath::bbox_2d(CBox3d& box, int32_t first, int32_t last) {
+  box = EmptyBox();
+  Impl* st = chan_.p.get();
+  if (!st) return false;
+  box = ScanBox(*this, first, LastOf(*st, last), true);
+  return !box.IsEmpty();
+}
+
+bool CPath::max_coord(int axis, double& value, int32_t first, int32_t last) {
+  if (axis < 0 || axis > 2 || !chan_.p) return false;
+  CBox3d b;
+  if (!bbox(b, first, last)) return false;
+  value = Axis(b.max, axis);
+  return true;
+}
+
+bool CPath::min_coord(int axis, double& value, int32_t first, int32_t last) {
+  if (axis < 0 || axis > 2 || !chan_.p) return false;
+  CBox3d b;
+  if (!bbox(b, first, last)) return false;
+  value = Axis(b.min, axis);
+  return true;
+}
+
+// ---- copies ----
+
+namespace {
+
+// The range [first, last] of src, each element changed by edit, appended to dest.
+template <typename Edit>
+bool CopyEdited(CPath& src, CPath& dest, int32_t first, int32_t last, Edit edit) {
+  if (!src.is_open() || !dest.is_open()) return false;
+  last = last < 0 ? src.count() - 1 : std::min(last, src.count() - 1);
+  CFeature f;
+  for (int32_t i = std::max(first, 0); i <= last; ++i) {
+    if (!src.get(i, f)) return false;
+    edit(f);
+    dest.append(f);
+  }
+  return true;
+}
+
+// Each element of the range changed in place.
+template <typename Edit>
+bool EditInPlace(CPath& path, int32_t first, int32_t last, Edit edit) {
+  if (!path.is_open()) return false;
+  last = last < 0 ? path.count() - 1 : std::min(last, path.count() - 1);
+  CFeature f;
+  for (int32_t i = std::max(first, 0); i <= last; ++i) {
+    if (!path.get(i, f)) return false;
+    if (edit(f)) path.put(i, f);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CPath::copy_to(CPath& dest, int32_t first, int32_t last) {
+  Impl* s = chan_.p.get();
+  Impl* d = dest.chan_.p.get();
+  if (!s || !d) return false;
+  const bool whole = first <= 0 && (last < 0 || last >= s->hdr.count - 1);
+  if (whole && s != d && s->customTotal == 0 && s->hdr.type == d->hdr.type && d->hdr.count == 0 &&
+      s->err == noErr && d->err == noErr && s->hdr.count > 0) {
+    // Fast copy: the destination takes duplicates of the source's pages.
+    std::vector<CachedPage> pages(size_t(s->hdr.pages));
+    for (int32_t p = 0; p < s->hdr.pages; ++p) {
+      if (!s->select(p, false)) {
+        for (CachedPage& c : pages) FreeHandle(c.h);
+        return false;
+      }
+      Handle h = NewHandle(Size(s->pageN) * kRec);
+      if (!h) {
+        for (CachedPage& c : pages) FreeHandle(c.h);
+        d->fail(memFullErr);
+        return false;
+      }
+      std::memcpy(*h, *s->page, size_t(s->pageN) * kRec);
+      pages[size_t(p)] = {h, s->pageN};
+    }
+    d->freeMemory();
+    if (ResType c = d->code(false)) {
+      // The destination's stored header and pages describe the old, empty contents.
+      if (Handle h = GetDocRes(c, kPathHeaderId, false)) {
+        if (OSErr e = RemoveDocHandle(h)) d->fail(e);
+      }
+    }
+    d->hdr = s->hdr;
+    std::memset(d->hdr.reserved1, 0, sizeof d->hdr.reserved1);
+    d->cache = std::move(pages);
+    d->end = s->end;
+    d->cur = s->end;
+    d->changed = true;
+    return true;
+  }
+  return CopyEdited(*this, dest, first, last, [](CFeature&) {});
+}
+
+bool CPath::copy_reversed_to(CPath& dest, int32_t first, int32_t last) {
+  if (!is_open() || !dest.is_open()) return false;
+  last = last < 0 ? count() - 1 : std::min(last, count() - 1);
+  CFeature f;
+  for (int32_t i = last; i >= std::max(first, 0); --i) {
+    if (!get(i, f)) return false;
+    f.reverse();
+    dest.append(f);
+  }
+  return true;
+}
+
+bool CPath::copy_transformed_to(CPath& dest, const trMatrix& mat, int32_t first, int32_t last) {
+  if (mat.cls == kMatIdentity) return copy_to(dest, first, last);
+  return CopyEdited(*this, dest, first, last, [&](CFeature& f) { f.transform(mat); });
+}
+
+bool CPath::copy_to_cs(CPath& dest, int16_t from_cs, int16_t to_cs, int32_t first, int32_t last) {
+  if (from_cs == to_cs) return copy_to(dest, first, last);
+  const trMatrix* m = GetMatrixCSToCS(from_cs, to_cs, true);
+  if (!m) return false;
+  const trMatrix mat = *m;  // the cache's copy may change under the copy
+  return copy_transformed_to(dest, mat, first, last);
+}
+
+namespace {
+
+// Rebuilds a writable path through a temporary of the same type, then exchanges the contents.
+template <typename Fill>
+bool RebuildInPlace(CPath& path, Fill fill) {
+  if (!path.is_open() || !path.writable()) return false;
+  CPath tmp;
+  if (!tmp.open_ex(2, -1, true, 1, path.type())) return false;
+  if (!fill(tmp) || tmp.error() != noErr) return false;
+  const bool ok = path.swap(tmp);
+  tmp.close();
+  return ok;
+}
+
+}  // namespace
+
+bool CPath::reverse() {
+  return RebuildInPlace(*this, [&](CPath& tmp) { return copy_reversed_to(tmp); });
+}
+
+bool CPath::transform(const trMatrix& mat) {
+  if (mat.cls == kMatIdentity) return false;
+  return RebuildInPlace(*this, [&](CPath& tmp) { return copy_transformed_to(tmp, mat); });
+}
+
+bool CPath::change_cs(int16_t from_cs, int16_t to_cs) {
+  if (from_cs == to_cs) return false;
+  const trMatrix* m = GetMatrixCSToCS(from_cs, to_cs, true);
+  if (!m) return false;
+  const trMatrix mat = *m;
+  return transform(mat);
+}
+
+bool CPath::translate(const TPt3d& v, int32_t first, int32_t last) {
+  return EditInPlace(*this, first, last, [&](CFeature& f) { f.translate(v); return true; });
+}
+bool CPath::copy_translated_to(CPath& dest, const TPt3d& v, int32_t first, int32_t last) {
+  return CopyEdited(*this, dest, first, last, [&](CFeature& f) { f.translate(v); });
+}
+bool CPath::set_coord(int axis, double value, int32_t first, int32_t last) {
+  return EditInPlace(*this, first, last, [&](CFeature& f) { f.set_coord(axis, value); return true; });
+}
+bool CPath::copy_set_coord(CPath& dest, int axis, double value, int32_t first, int32_t last) {
+  return CopyEdited(*this, dest, first, last, [&](CFeature& f) { f.set_coord(axis, value); });
+}
+bool CPath::mirror(int axis, double value, int32_t first, int32_t last) {
+  return EditInPlace(*this, first, last, [&](CFeature& f) { f.mirror(axis, value); return true; });
+}
+bool CPath::copy_mirrored_to(CPath& dest, int axis, double value, int32_t first, int32_t last) {
+  return CopyEdited(*this, dest, first, last, [&](CFeature& f) { f.mirror(axis, value); });
+}
+bool CPath::offset_coord(int axis, double delta, int32_t first, int32_t last) {
+  return EditInPlace(*this, first, last, [&](CFeature& f) { f.offset_coord(axis, delta); return true; });
+}
+bool CPath::copy_offset_to(CPath& dest, int axis, double delta, int32_t first, int32_t last) {
+  return CopyEdited(*this, dest, first, last, [&](CFeature& f) { f.offset_coord(axis, delta); });
+}
+
+bool CPath::set_nibble(int n, int value, bool keep_others, int32_t first, int32_t last) {
+  return EditInPlace(*this, first, last, [&](CFeature& f) {
+    const bool skippable = IsPathMotionType(f.type) || f.type == kFeatAxisMove || f.type == kFeatSetNodePos;
+    if (keep_others && skippable && f.nibble(n) == value) return false;
+    return f.set_nibble(n, value, keep_others);
+  });
+}
+
+bool CPath::restart_at(int32_t index, double parameter) {
+  const int32_t n = count();
+  if (!is_open() || !writable_ || n == 0 || index < 0 || index >= n) return false;
+  if (parameter >= 1.0) {
+    parameter = 0;
+    index = index + 1 >= n ? 0 : index + 1;
+  }
+  if (parameter < 0) parameter = 0;
+  if (index == 0 && parameter <= 1e-9) return true;
+  CFeature head, tail;
+  if (!get(index, head)) return false;
+  if (parameter > 1e-9) {
+    if (!head.split_at(parameter, nullptr, tail)) return false;  // head keeps [0, t], tail [t, 1]
+  }
+  if (index == 0) {
+    put(0, tail);
+    append(head);
+    return true;
+  }
+  // Once round the loop from the position: the rest of element index, the elements after it,
+  // the elements before it, then its first part.
+  return RebuildInPlace(*this, [&](CPath& tmp) {
+    CFeature f;
+    if (parameter > 1e-9) tmp.append(tail);
+    else tmp.append(head);
+    for (int32_t i = index + 1; i < n; ++i) {
+      if (!get(i, f)) return false;
+      tmp.append(f);
+    }
+    for (int32_t i = 0; i < index; ++i) {
+      if (!get(i, f)) return false;
+      tmp.append(f);
+    }
+    if (parameter > 1e-9) tmp.append(head);
+    return true;
+  });
+}
+
+bool CPath::swap(CPath& other) {
+  Impl* a = chan_.p.get();
+  Impl* b = other.chan_.p.get();
+  if (!a || !b || !writable_ || !other.writable_) return false;
+  if (a == b) return true;
+  a->leavePage();
+  b->leavePage();
+  std::swap(a->hdr, b->hdr);
+  std::swap(a->hdrRes, b->hdrRes);
+  std::swap(a->cache, b->cache);
+  std::swap(a->block2, b->block2);
+  std::swap(a->block3, b->block3);
+  std::swap(a->block2Loaded, b->block2Loaded);
+  std::swap(a->block3Loaded, b->block3Loaded);
+  std::swap(a->cur, b->cur);
+  std::swap(a->end, b->end);
+  std::swap(a->customTotal, b->customTotal);
+  std::swap(a->copies, b->copies);
+  std::swap(a->freeCopies, b->freeCopies);
+  std::swap(a->err, b->err);
+  // Both sides now differ from what their keys have stored.
+  a->changed = b->changed = true;
+  // A temporary side gets a key so that the stored resources follow their contents.
+  if (DocOpen()) {
+    if (a->index < 0) index();
+    if (b->index < 0) other.index();
+    if (a->index >= 0 && b->index >= 0) {
+      const ResType ca = a->code(false), cb = b->code(false);
+      if (ca && !cb) b->code(true);
+      if (cb && !ca) a->code(true);
+      SwapPathSlots(int16_t(a->kind), a->index, int16_t(b->kind), b->index);
+    }
+  }
+  return true;
+}
+
+Handle CPath::block(int16_t id) {
+  Impl* st = chan_.p.get();
+  if (!st || id != kPathRegionBlockId) return nullptr;
+  st->loadBlock3();
+  return st->block3;
+}
+
+int32_t CPath::block_size(int16_t id) {
+  Handle h = block(id);
+  return h && *h ? GetHandleSize(h) : 0;
+}
+
+void CPath::set_block(int16_t id, const void* data, int32_t length) {
+  Impl* st = chan_.p.get();
+  if (!st || id != kPathRegionBlockId || length < 0 || (length > 0 && !data)) return;
+  st->loadBlock3();
+  if (!st->block3) st->block3 = NewHandle(0);
+  if (!st->block3) return;
+  SetHandleSize(st->block3, length);
+  if (GetHandleSize(st->block3) != length) {
+    st->fail(memFullErr);
+    return;
+  }
+  if (length > 0) std::memcpy(*st->block3, data, size_t(length));
+  st->changed = true;
+}
+
+int32_t CPath::page_count() const { return chan_.p ? chan_.p->hdr.pages : 0; }
+
+int32_t CPath::records_in_page(int32_t p) {
+  Impl* st = chan_.p.get();
+  if (!st || !st->select(p, false)) return 0;
+  return st->pageN;
+}
+
+int32_t PurgePathPages(int32_t bytesNeeded, Handle keep) {
+  int32_t written = 0;
+  if (!DocOpen()) return 0;
+  for (int16_t kind = 0; kind < kPathKinds && written < 2 * int64_t(bytesNeeded); ++kind) {
+    std::vector<int16_t> indices;
+    ListStoredPathIndices(kind, indices);
+    for (int16_t index : indices) {
+      auto st = LiveState(kind, index);
+      if (!st || st->err != noErr || st->busy) continue;
+      const ResType c = st->code(false);
+      if (!c) continue;
+      for (size_t p = st->cache.size(); p-- > 0 && written < 2 * int64_t(bytesNeeded);) {
+        CachedPage& cp = st->cache[p];
+        if (!cp.h || int16_t(p) == st->pageNo || cp.h == keep) continue;
+        // Pages naming private copies of custom data are kept until commit repacks them.
+        if (st->copies.size() > st->freeCopies.size()) break;
+        if (PutDocResource(cp.h, c, int16_t(p)) != noErr) break;
+        written += cp.n * kRec;
+        HPurge(cp.h);
+        cp.h = nullptr;
+      }
+      while (!st->cache.empty() && !st->cache.back().h) st->cache.pop_back();
+    }
+  }
+  return written;
+}

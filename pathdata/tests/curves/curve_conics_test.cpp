@@ -1,0 +1,234 @@
+#include "pathdata/curves/curve_conics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "pathdata/tests/curve_fixture.h"
+
+namespace {
+
+using curvetest::CurveTest;
+using curvetest::ExpectPt;
+using Geom::Spline;
+
+class CurveConics : public CurveTest {};
+
+trCircleGeo ArcRec(const TPt3d& c, double r, double a0, double a1, int dir, double z0 = 0,
+                   double z1 = 0) {
+  trCircleGeo rec;
+  rec.centre = c;
+  rec.radius = r;
+  rec.start = {c.x + r * std::cos(a0), c.y + r * std::sin(a0), z0};
+  rec.end = {c.x + r * std::cos(a1), c.y + r * std::sin(a1), z1};
+  rec.direction = dir;
+  return rec;
+}
+
+// Every sampled point lies on the circle within the cubic approximation's error.
+void ExpectOnCircle(const Spline& s, const TPt3d& c, double r, double tol) {
+  for (int i = 0; i <= 200; ++i) {
+    const TPt3d p = s.eval(i / 200.0);
+    EXPECT_NEAR(std::hypot(p.x - c.x, p.y - c.y), r, tol) << i;
+  }
+}
+
+TEST_F(CurveConics, PieceCountFollowsRadiusAgainstTolerance) {
+  struct Case {
+    double r;
+    bool fine;
+    double sweep;
+    int pieces;
+  } cases[] = {{5, false, M_PI / 2, 2},  {20, false, M_PI / 2, 3}, {400, false, M_PI / 2, 6},
+               {5, true, M_PI, 12},       {0.1, true, M_PI, 12},    {5, false, 2 * M_PI, 8}};
+  for (const Case& k : cases) {
+    Spline s;
+    const double a1 = k.sweep == 2 * M_PI ? 0.3 : 0.3 + k.sweep;
+    ArcToCubicSpline(ArcRec({1, -2, 0}, k.r, 0.3, a1, 1), s, k.fine);
+    EXPECT_EQ(s.k_count() - 1, k.pieces) << k.r;
+    EXPECT_EQ(s.degree(), 3);
+    EXPECT_TRUE(s.evaluable());
+    ExpectPt(s.sp(), {1 + k.r * std::cos(0.3), -2 + k.r * std::sin(0.3), 0}, 1e-9);
+    // Pieces of at most pi/4 stay within 3e-4 of the radius.
+    ExpectOnCircle(s, {1, -2, 0}, k.r, k.r * 3e-4);
+  }
+}
+
+TEST_F(CurveConics, FullCirclesAndHelicalTurns) {
+  Spline s;
+  ArcToCubicSpline(ArcRec({0, 0, 0}, 3, 0, 0, 1), s, false);
+  EXPECT_TRUE(s.closed());
+  EXPECT_TRUE(s.periodic());
+  ArcToCubicSpline(ArcRec({0, 0, 0}, 3, 0, 0, 1, 0, 2), s, false);
+  EXPECT_FALSE(s.closed());
+  EXPECT_EQ(s.k_count() - 1, 24);  // helical: pi/12 pieces
+  for (int i = 0; i <= 24; ++i) EXPECT_NEAR(s.eval(i / 24.0).z, 2.0 * i / 24, 1e-12);
+}
+
+TEST_F(CurveConics, ClockwiseArcRunsFromItsStart) {
+  Spline cw, ccw;
+  ArcToCubicSpline(ArcRec({0, 0, 0}, 2, 1.0, -0.5, 0), cw, false);
+  ArcToCubicSpline(ArcRec({0, 0, 0}, 2, -0.5, 1.0, 1), ccw, false);
+  ExpectPt(cw.sp(), {2 * std::cos(1.0), 2 * std::sin(1.0), 0}, 1e-12);
+  ASSERT_EQ(cw.c_count(), ccw.c_count());
+  for (int i = 0; i < cw.c_count(); ++i) {
+    const Ctrl &a = cw.ctrl(i), &b = ccw.ctrl(ccw.c_count() - 1 - i);
+    ExpectPt({a.x, a.y, a.z}, {b.x, b.y, b.z}, 1e-12);
+  }
+}
+
+TEST_F(CurveConics, ArcsInAnyPlaneAndLongHelices) {
+  Geom::Arc3D_POD pod;
+  pod.cp = {1, 2, 3};
+  pod.axis = {0, -1, 0};
+  pod.rvec = {0, 0, 4};
+  pod.angle = 900;
+  pod.dstep = 5;
+  const Geom::Arc3D arc(pod);
+  Spline s;
+  Arc3DToSpline(arc, s, false);
+  // Two full turns and a half: knots at the turn ends 1 and 2, the last 2.5.
+  std::vector<double> ends;
+  for (int i = 0; i < s.k_count(); ++i) ends.push_back(s.knot(i).value);
+  EXPECT_EQ(ends.front(), 0);
+  EXPECT_NEAR(ends.back(), 2.5, 1e-12);
+  auto has = [&](double v) {
+    for (double e : ends)
+      if (std::fabs(e - v) < 1e-12) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(1));
+  EXPECT_TRUE(has(2));
+  EXPECT_TRUE(s.evaluable());
+  ExpectPt(s.sp(), arc.sp(), 1e-9);
+  ExpectPt(s.ep(), arc.ep(), 1e-9);
+  // Every point on the helix's cylinder; the height along the axis is linear in the turn.
+  for (int i = 0; i <= 100; ++i) {
+    const TPt3d p = s.eval(i / 100.0) - pod.cp;
+    EXPECT_NEAR(std::hypot(p.x, p.z), 4, 4 * 3e-4);
+  }
+  ExpectPt(s.eval(0.4), arc.eval(0.4), 2e-3);  // knot 1 of 2.5: one full turn
+  ExpectPt(s.eval(0.8), arc.eval(0.8), 2e-3);
+
+  pod.angle = 90;
+  pod.dstep = 0;
+  Arc3DToSpline(Geom::Arc3D(pod), s, false);
+  ExpectPt(s.sp(), {1, 2, 7}, 1e-12);
+  ExpectPt(s.ep(), Geom::Arc3D(pod).ep(), 1e-9);
+}
+
+TEST_F(CurveConics, LineSpline) {
+  Spline s;
+  LineSpline({1, 2, 3}, {4, 6, 3}, s);
+  EXPECT_EQ(s.degree(), 1);
+  EXPECT_TRUE(s.evaluable());
+  EXPECT_NEAR(s.length(), 5, 1e-12);
+}
+
+// Points of a spline satisfy the conic's implicit equation.
+template <class Eq>
+void ExpectOnConic(const Spline& s, Eq eq, double tol) {
+  ASSERT_TRUE(s.evaluable());
+  for (int i = 0; i <= 50; ++i) EXPECT_NEAR(eq(s.eval(i / 50.0)), 0, tol) << i;
+}
+
+TEST_F(CurveConics, EllipseArcs) {
+  const double a = 3, b = 2;
+  auto eq = [&](const TPt3d& p) { return p.x * p.x / (a * a) + p.y * p.y / (b * b) - 1; };
+  Spline s;
+  EllipseArcSpline(a, b, {a, 0, 1}, {0, b, 1}, s);
+  ASSERT_EQ(s.c_count(), 3);
+  EXPECT_TRUE(s.rational());
+  EXPECT_EQ(s.ctrl(1).w, M_SQRT1_2);
+  EXPECT_EQ(s.knot(0).value, 0);
+  EXPECT_EQ(s.knot(1).value, 1);
+  ExpectOnConic(s, eq, 1e-12);
+  EXPECT_EQ(s.eval(0.5).z, 1);
+
+  // From 30 to 200 degrees of the ellipse's parameter: trimmed at both ends.
+  const TPt3d p0{a * std::cos(M_PI / 6), b * std::sin(M_PI / 6), 0};
+  const TPt3d p1{a * std::cos(200 * M_PI / 180), b * std::sin(200 * M_PI / 180), 0};
+  EllipseArcSpline(a, b, p0, p1, s);
+  EXPECT_EQ(s.k_count(), 4);
+  ExpectOnConic(s, eq, 1e-12);
+  ExpectPt(s.sp(), p0, 1e-6);
+  ExpectPt(s.ep(), p1, 1e-6);
+
+  // Whole ellipse: from (a, 0) whatever the start.
+  EllipseArcSpline(a, b, p0, p0, s);
+  EXPECT_EQ(s.k_count(), 5);
+  EXPECT_EQ(s.spline_flags(), 11u);
+  ExpectPt(s.sp(), {a, 0, 0}, 0);
+  ExpectOnConic(s, eq, 1e-12);
+}
+
+TEST_F(CurveConics, HyperbolaArcs) {
+  const double a = 1, b = 2;
+  const TPt3d c{1, 1, 0};
+  auto eq = [&](const TPt3d& p) {
+    return (p.x - c.x) * (p.x - c.x) / (a * a) - (p.y - c.y) * (p.y - c.y) / (b * b) - 1;
+  };
+  auto at = [&](double s, double branch) {
+    return TPt3d{c.x + branch * a * std::cosh(s), c.y + b * std::sinh(s), 0.5};
+  };
+  Spline s;
+  struct Case {
+    double s0, s1, branch;
+  } cases[] = {{-1, 1, 1}, {-0.5, 1.2, 1}, {1.2, -0.3, 1}, {0.2, 1.0, -1}, {-1.5, -0.4, -1}};
+  for (const Case& k : cases) {
+    const TPt3d p0 = at(k.s0, k.branch), p1 = at(k.s1, k.branch);
+    HyperbolaSplineX(a, b, p0, p1, c, s);
+    ASSERT_EQ(s.c_count(), 3);
+    ExpectOnConic(s, eq, 1e-9);
+    ExpectPt(s.sp(), p0, 1e-6);
+    ExpectPt(s.ep(), p1, 1e-6);
+  }
+  // The Y form: (y - cy)^2/a^2 - (x - cx)^2/b^2 = 1.
+  const TPt3d q0{c.x + b * std::sinh(-0.7), c.y + a * std::cosh(-0.7), 0};
+  const TPt3d q1{c.x + b * std::sinh(0.9), c.y + a * std::cosh(0.9), 0};
+  HyperbolaSplineY(a, b, q0, q1, c, s);
+  ExpectPt(s.sp(), q0, 1e-6);
+  ExpectPt(s.ep(), q1, 1e-6);
+  ExpectOnConic(s, [&](const TPt3d& p) {
+    return (p.y - c.y) * (p.y - c.y) / (a * a) - (p.x - c.x) * (p.x - c.x) / (b * b) - 1;
+  }, 1e-9);
+}
+
+// Ends at the vertex have vertical tangents that never meet: alerted, and the spline is left
+// empty so that the caller skips the entity.
+TEST_F(CurveConics, BadHyperbolaLeavesAnEmptySpline) {
+  Spline s;
+  HyperbolaSplineX(1, 2, {2, 1, 0}, {2, 1, 0}, {1, 1, 0}, s);
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].text, "Bad hyperbola");
+  EXPECT_EQ(s.k_count(), 0);
+  EXPECT_EQ(s.c_count(), 0);
+}
+
+TEST_F(CurveConics, ParabolaArcsAreTrimmedAtTheExactParameter) {
+  const double k = 0.5;
+  auto eq = [&](const TPt3d& p) { return p.y - k * p.x * p.x; };
+  Spline s;
+  struct Case {
+    double x0, x1;
+  } cases[] = {{-2, 2}, {-1, 3}, {3, 1}, {0.5, -2}, {-4, -1}, {1, 2}};
+  for (const Case& c : cases) {
+    const TPt3d p0{c.x0, k * c.x0 * c.x0, 2}, p1{c.x1, k * c.x1 * c.x1, 2};
+    ParabolaSplineY(k, p0, p1, s);
+    ASSERT_EQ(s.c_count(), 3) << c.x0 << " " << c.x1;
+    EXPECT_FALSE(s.rational());
+    ExpectOnConic(s, eq, 1e-12);
+    ExpectPt(s.sp(), p0, 1e-12);
+    ExpectPt(s.ep(), p1, 1e-12);
+  }
+  ParabolaSplineX(k, {k * 4, 2, 0}, {k, -1, 0}, s);
+  ExpectPt(s.sp(), {2, 2, 0}, 1e-12);
+  ExpectPt(s.ep(), {0.5, -1, 0}, 1e-12);
+  ExpectOnConic(s, [&](const TPt3d& p) { return p.x - k * p.y * p.y; }, 1e-12);
+  // Both ends at one abscissa: no arc.
+  ParabolaSplineY(k, {1, 0.5, 0}, {1, 0.5, 0}, s);
+  EXPECT_EQ(s.k_count(), 0);
+}
+
+}  // namespace

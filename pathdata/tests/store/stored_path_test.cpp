@@ -1,0 +1,1042 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
+#include "platform/memory.h"
+#include "platform/os.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "services/run_state.h"
+
+namespace {
+
+CFeature Move(int32_t type, TPt3d s, TPt3d e) {
+  CFeature f;
+  f.set_type(type);
+  f.set_start(s);
+  f.set_end(e);
+  return f;
+}
+CFeature Line(TPt3d s, TPt3d e) { return Move(kFeatLine, s, e); }
+
+CFeature CTool(int32_t code) {
+  CFeature f;
+  MakeCToolFeature(code, TPt3d{1, 2, 3}, f);
+  return f;
+}
+
+bool Same(const TPt3d& a, const TPt3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// The stored bytes of resource (type, id) of the part document; "<none>" when absent.
+std::string DocBytes(ResType type, int16_t id) {
+  Handle h = Get1ResInFile(refnums.docRefNum, type, id, true);
+  if (!h) return "<none>";
+  return std::string(*h, size_t(GetHandleSize(h)));
+}
+bool DocHas(ResType type, int16_t id) { return Get1ResInFile(refnums.docRefNum, type, id, false) != nullptr; }
+
+int32_t LE32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(s[at + size_t(i)]);
+  return int32_t(v);
+}
+int16_t LE16(const std::string& s, size_t at) { return int16_t(uint8_t(s[at]) | (uint8_t(s[at + 1]) << 8)); }
+double LEF64(const std::string& s, size_t at) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | uint8_t(s[at + size_t(i)]);
+  double d;
+  std::memcpy(&d, &v, 8);
+  return d;
+}
+
+class StoredPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvspXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    ResetPathTables();
+    ClearPathStoreError();
+    SetQuietPartOpen(false);
+    SetPartUnits(true);
+    OSKClearMessageBoxLog();
+    file_ = dir_ + "/part.rsc";
+    createresfile(file_.c_str());
+    OpenDoc(fsCurPerm);
+  }
+  void TearDown() override {
+    ResetPathTables();
+    zmk_close_all_resfiles();
+    refnums.docRefNum = -1;
+    ClearPathStoreError();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void OpenDoc(int8_t perm) {
+    refnums.docRefNum = openresfile(file_.c_str(), perm);
+    ASSERT_GT(refnums.docRefNum, 0);
+    ASSERT_EQ(LoadPathTables(), noErr);
+  }
+  // What the part save and reopen do to the tables and the file.
+  void SaveAndReopen() {
+    SavePathTables();
+    CloseResFile(refnums.docRefNum);
+    ASSERT_EQ(ResError(), noErr);
+    ResetPathTables();
+    OpenDoc(fsCurPerm);
+  }
+
+  std::string dir_, file_;
+};
+
+// A zig-zag of continuous moves with runs of lines and rapids of every length, broken now and
+// then by a control record and a jump, so that packed records of 1 to 4 points, full records
+// and page ends all occur.
+std::vector<CFeature> MixedMoves(int n) {
+  std::vector<CFeature> out;
+  TPt3d p{0, 0, 0};
+  int run = 0, runLen = 1;
+  int32_t kind = kFeatLine;
+  for (int i = 0; out.size() < size_t(n); ++i) {
+    if (i % 97 == 13) {
+      out.push_back(CTool(StrokeStartCT));
+      continue;
+    }
+    if (i % 131 == 7) p.z += 5;  // a jump: the next move does not start where the last ended
+    TPt3d q{p.x + 1 + i % 3, (i % 2) ? 0.5 * i : -0.25 * i, p.z};
+    out.push_back(Move(kind, p, q));
+    p = q;
+    if (++run == runLen) {
+      run = 0;
+      runLen = runLen % 6 + 1;
+      kind = kind == kFeatLine ? kFeatRapid : kFeatLine;
+    }
+  }
+  return out;
+}
+
+void ExpectSameElement(CFeature& got, const CFeature& want, int32_t i) {
+  ASSERT_EQ(+got.type, +want.type) << "element " << i;
+  if (want.type == kFeatCTool) {
+    EXPECT_EQ(+got.u.ctool.code, +want.u.ctool.code) << "element " << i;
+    return;
+  }
+  EXPECT_TRUE(Same(got.start(), want.start())) << "element " << i;
+  EXPECT_TRUE(Same(got.end(), want.end())) << "element " << i;
+}
+
+// ---- packing ----
+
+TEST_F(StoredPathTest, FiveContinuousLinesPackIntoTwoRecordsAndReadBackAsFive) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 3, false, 1, 1));
+  std::vector<CFeature> lines;
+  TPt3d at{0, 0, 0};
+  for (int i = 0; i < 5; ++i) {
+    const TPt3d next{double(i + 1), 1.0 * i, 0};
+    lines.push_back(Line(at, next));
+    at = next;
+  }
+  for (auto& f : lines) {
+    f.set_nibble(0, 3, false);  // attributes of packed moves are not kept
+    path.append(f);
+  }
+  EXPECT_EQ(path.count(), 5);
+  EXPECT_EQ(path.records_in_page(0), 2);
+  const ResType code = path.code();
+  ASSERT_TRUE(path.close());
+
+  const std::string page = DocBytes(code, 0);
+  ASSERT_EQ(page.size(), 2 * kFeatureRecordSize);
+  EXPECT_EQ(LE32(page, 117), 7);
+  EXPECT_EQ(LE16(page, 8), 4);  // the start and the ends of the first three lines
+  EXPECT_EQ(LEF64(page, 10), 0.0);
+  EXPECT_EQ(LEF64(page, 10 + 3 * 24), 3.0);
+  EXPECT_EQ(LE32(page, 121 + 117), 7);
+  EXPECT_EQ(LE16(page, 121 + 8), 2);
+
+  ASSERT_TRUE(path.open(0, 3));
+  ASSERT_EQ(path.count(), 5);
+  for (int32_t i = 0; i < 5; ++i) {
+    CFeature f;
+    ASSERT_TRUE(path.get(i, f));
+    ExpectSameElement(f, lines[size_t(i)], i);
+    EXPECT_EQ(+f.u.std_feat.attr, -1);
+    EXPECT_EQ(+f.u.std_feat.attr_kind, 11);
+    EXPECT_EQ(+f.u.std_feat.ref.slot, -1);
+    EXPECT_EQ(+f.u.std_feat.ref.type, 11);
+    EXPECT_EQ(+f.u.std_feat.state, kFeatValid);
+  }
+}
+
+TEST_F(StoredPathTest, MovesThatCannotJoinARunAreStoredWholeWithTheirAttributes) {
+  const double tol = 2e-4 * UnitTolerance();
+  CFeature marker;
+  MakeMarkerFeature("M", marker);
+  struct Case {
+    const char* name;
+    TPt3d start;
+    int32_t records;
+    bool keepsAttributes;
+    CFeature before;  // last: the element record is packed
+  } cases[] = {
+      {"continuous", {1, 0, 0}, 1, false, Line({0, 0, 0}, {1, 0, 0})},
+      {"within tolerance", {1 + 0.5 * tol, 0, 0}, 1, false, Line({0, 0, 0}, {1, 0, 0})},
+      {"beyond tolerance in z", {1, 0, 3 * tol}, 2, true, Line({0, 0, 0}, {1, 0, 0})},
+      {"after a marker", {1, 0, 0}, 2, true, marker},
+      {"after a control record", {1, 0, 0}, 2, true, CTool(StrokeStartCT)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPath packed;
+    ASSERT_TRUE(packed.open_ex(2, -1, true, 1, 1));
+    packed.append(c.before);
+    CFeature f = Line(c.start, {5, 5, 0});
+    f.set_nibble(1, 5, false);
+    packed.append(f);
+    EXPECT_EQ(packed.records_in_page(0), c.records);
+    CFeature back;
+    ASSERT_TRUE(packed.get(1, back));
+    EXPECT_EQ(+back.type, kFeatLine);
+    EXPECT_TRUE(Same(back.start(), c.keepsAttributes ? c.start : TPt3d{1, 0, 0}));  // joined: the last end
+    EXPECT_EQ(back.nibble(1), c.keepsAttributes ? 5 : -1);
+  }
+}
+
+TEST_F(StoredPathTest, PackedPathReadsTheSameInAnyOrderAcrossPages) {
+  const std::vector<CFeature> want = MixedMoves(30000);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 1, false, 1, 2));
+  for (const CFeature& f : want) path.append(f);
+  ASSERT_EQ(path.count(), int32_t(want.size()));
+  ASSERT_GE(path.page_count(), 2);
+  auto check = [&](int32_t i) {
+    CFeature f;
+    ASSERT_TRUE(path.get(i, f));
+    ExpectSameElement(f, want[size_t(i)], i);
+    EXPECT_EQ(path.type_at(i), +f.type);
+  };
+  // Before and after commit: the second run fetches the pages from the document.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    for (int32_t i = 0; i < path.count(); i += 7) check(i);
+    for (int32_t i = path.count() - 1; i >= 0; i -= 5) check(i);
+    uint32_t seed = 12345;
+    for (int k = 0; k < 500; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      check(int32_t((seed >> 8) % uint32_t(path.count())));
+    }
+    ASSERT_EQ(path.commit(), noErr);
+  }
+}
+
+// ---- pages ----
+
+TEST_F(StoredPathTest, ElementAfterAFullPageIsRecordZeroOfPageOne) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 0, false, 1, 0));
+  for (int i = 0; i < 4097; ++i) path.append(Line({double(i), 0, 0}, {double(i + 1), 0, 0}));
+  EXPECT_EQ(path.page_count(), 2);
+  EXPECT_EQ(path.records_in_page(0), 4096);
+  EXPECT_EQ(path.records_in_page(1), 1);
+  const ResType code = path.code();
+  ASSERT_TRUE(path.close());
+
+  const std::string header = DocBytes(code, -1);
+  ASSERT_EQ(header.size(), 73u);
+  EXPECT_EQ(LE32(header, 0), 0);
+  EXPECT_EQ(LE32(header, 8), 4097);
+  EXPECT_EQ(LE16(header, 12), 2);
+  EXPECT_EQ(LE16(header, 71), 4096);
+  const std::string page1 = DocBytes(code, 1);
+  ASSERT_EQ(page1.size(), kFeatureRecordSize);
+  EXPECT_EQ(LEF64(page1, 8), 4096.0);  // its start x
+  EXPECT_EQ(DocBytes(code, 0).size(), 4096 * kFeatureRecordSize);
+}
+
+TEST_F(StoredPathTest, PathsOfSeveralPagesSurviveAPartSaveAndReopen) {
+  const std::vector<CFeature> mixed = MixedMoves(20000);
+  {
+    CPath plain, packed;
+    ASSERT_TRUE(plain.open_ex(0, 2, false, 1, 0));
+    ASSERT_TRUE(packed.open_ex(6, 2, false, 1, 1));
+    for (int i = 0; i < 9000; ++i) plain.append(Line({double(i), 1, 2}, {double(i + 1), 1, 2}));
+    CFeature marker;
+    MakeMarkerFeature("mid", marker);
+    const char data[] = "custom bytes";
+    marker.set_marker_data(int32_t(sizeof data), data);
+    plain.put(4500, marker);
+    for (const CFeature& f : mixed) packed.append(f);
+    EXPECT_GE(packed.page_count(), 2);
+    EXPECT_TRUE(plain.close());
+    EXPECT_TRUE(packed.close());
+  }
+  SaveAndReopen();
+  EXPECT_EQ(PathStoreError(), noErr);
+
+  CPath plain, packed;
+  ASSERT_TRUE(plain.open(0, 2));
+  ASSERT_TRUE(packed.open(6, 2));
+  ASSERT_EQ(plain.count(), 9000);
+  EXPECT_EQ(plain.page_count(), 3);
+  CFeature f;
+  for (int32_t i : {0, 4095, 4096, 4499, 4501, 8191, 8192, 8999}) {
+    ASSERT_TRUE(plain.get(i, f));
+    EXPECT_EQ(f.start().x, double(i)) << i;
+  }
+  ASSERT_TRUE(plain.get(4500, f));
+  ASSERT_EQ(+f.type, kFeatMarker);
+  const uint8_t* bytes = nullptr;
+  ASSERT_EQ(f.marker_data(&bytes), int32_t(sizeof "custom bytes"));
+  EXPECT_STREQ(reinterpret_cast<const char*>(bytes), "custom bytes");
+
+  ASSERT_EQ(packed.count(), int32_t(mixed.size()));
+  for (int32_t i = 0; i < packed.count(); ++i) {
+    ASSERT_TRUE(packed.get(i, f));
+    ExpectSameElement(f, mixed[size_t(i)], i);
+    if (HasFailure()) break;
+  }
+}
+
+// ---- custom data ----
+
+TEST_F(StoredPathTest, CustomDataIsRepackedAtCommitAndReadAsAnIndependentCopy) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 4, false, 1, 0));
+  const std::string first = "first block", second = "second!";
+  CFeature m;
+  MakeMarkerFeature("a", m);
+  m.set_marker_data(int32_t(first.size()), first.data());
+  path.append(m);
+  path.append(Line({0, 0, 0}, {1, 0, 0}));
+  MakeMarkerFeature("b", m);
+  m.set_marker_data(int32_t(second.size()), second.data());
+  path.append(m);
+  EXPECT_TRUE(path.has_custom_data());
+  // Replacing the first element drops its data from the total and from the block.
+  CFeature plain = Line({0, 0, 0}, {0, 1, 0});
+  path.put(0, plain);
+  const ResType code = path.code();
+  ASSERT_TRUE(path.close());
+
+  EXPECT_EQ(DocBytes(code, -2), second);
+  const std::string page = DocBytes(code, 0);
+  EXPECT_EQ(LE32(page, 2 * 121 + 64), 0);  // offset in the block
+  EXPECT_EQ(LE32(page, 2 * 121 + 68), int32_t(second.size()));
+  EXPECT_EQ(LE32(page, 2 * 121 + 56), 0);  // no memory address in the stored form
+
+  ASSERT_TRUE(path.open(0, 4));
+  EXPECT_TRUE(path.has_custom_data());
+  CFeature got;
+  ASSERT_TRUE(path.get(2, got));
+  ASSERT_EQ(got.custom_length(), int32_t(second.size()));
+  got.custom()[0] = 'X';
+  CFeature again;
+  ASSERT_TRUE(path.get(2, again));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.custom()), second.size()), second);
+  CFeature raw;
+  ASSERT_TRUE(path.get_raw(2, raw));
+  EXPECT_FALSE(raw.has_custom());
+  EXPECT_EQ(+raw.u.custom_feat.offset, -1);
+}
+
+// ---- opening and sharing ----
+
+TEST_F(StoredPathTest, TemporaryPathsAreDistinctAndNeverShareAnIndex) {
+  CPath a, b;
+  ASSERT_TRUE(a.open(2, -1));
+  ASSERT_TRUE(b.open(2, -1));
+  a.append(Line({0, 0, 0}, {1, 0, 0}));
+  EXPECT_EQ(a.count(), 1);
+  EXPECT_EQ(b.count(), 0);
+  const int16_t ia = a.index(), ib = b.index();
+  EXPECT_GE(ia, 0);
+  EXPECT_GE(ib, 0);
+  EXPECT_NE(ia, ib);
+  EXPECT_TRUE(FindOpenPath(2, ia));
+  EXPECT_TRUE(a.will_discard());
+  a.close();
+  b.close();
+  EXPECT_FALSE(FindOpenPath(2, ia));
+  EXPECT_EQ(GetPathResID(2, ia, false), 0u);  // the temporary's slot went with it
+}
+
+TEST_F(StoredPathTest, OneKeyOpenedTwiceSharesOneState) {
+  CPath w, r;
+  ASSERT_TRUE(w.open_ex(0, 7, false, 1, 0));
+  ASSERT_TRUE(r.open(0, 7));  // exists because it is open
+  EXPECT_TRUE(w.writable());
+  EXPECT_FALSE(r.writable());
+  w.append(Line({0, 0, 0}, {2, 0, 0}));
+  EXPECT_EQ(r.count(), 1);
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(r.count(), 1);  // still open through the second share
+  EXPECT_TRUE(FindOpenPath(0, 7));
+  EXPECT_FALSE(DocHas(GetPathResID(0, 7, false), -1));  // nothing written before the last release
+  EXPECT_TRUE(r.close());
+  EXPECT_TRUE(DocHas(GetPathResID(0, 7, false), -1));
+}
+
+TEST_F(StoredPathTest, OpeningAMissingPathFailsAndLeavesItClosed) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 1, false, 1, 0));
+  EXPECT_FALSE(path.open(0, 9));  // closes first, then fails
+  EXPECT_FALSE(path.is_open());
+  EXPECT_FALSE(path.open_ex(0, -3, false, 0, 0));
+  EXPECT_FALSE(path.open_ex(15, 0, false, 1, 0));
+  EXPECT_FALSE(path.close());
+}
+
+TEST_F(StoredPathTest, ClosedPathsAndOutOfRangeReadsGiveNeutralResults) {
+  CPath closed;
+  CFeature f = Line({0, 0, 0}, {1, 0, 0});
+  EXPECT_FALSE(closed.get(0, f));
+  EXPECT_EQ(+f.type, kFeatNothing);
+  EXPECT_EQ(closed.count(), 0);
+  EXPECT_EQ(+closed.type(), 2);
+  EXPECT_EQ(closed.kind(), 2);
+  EXPECT_EQ(closed.index(), -1);
+  EXPECT_TRUE(closed.will_discard());
+  CBox3d box;
+  EXPECT_FALSE(closed.bbox(box));
+  EXPECT_EQ(box.max.x, -3.4e38);
+  EXPECT_EQ(box.min.x, 3.4e38);
+
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  path.append(Line({0, 0, 0}, {1, 0, 0}));
+  for (int32_t i : {-1, 1, 100000}) {
+    f = Line({0, 0, 0}, {1, 0, 0});
+    EXPECT_FALSE(path.get(i, f)) << i;
+    EXPECT_EQ(+f.type, kFeatNothing) << i;
+    EXPECT_EQ(path.type_at(i), kFeatNothing) << i;
+  }
+  EXPECT_TRUE(closed.has_no_moves(false));
+  int32_t type = -1, at = -1;
+  TPt3d end;
+  EXPECT_FALSE(closed.last_point_type(&end, &at, &type));
+  ASSERT_TRUE(path.last_point_type(&end, &at, &type));
+  EXPECT_EQ(at, 0);
+  EXPECT_EQ(type, kFeatLine);
+  path.put(5, Line({9, 9, 9}, {8, 8, 8}));  // beyond the count: ignored
+  EXPECT_EQ(path.count(), 1);
+  path.put(1, Line({1, 0, 0}, {2, 0, 0}));  // at the count: appended
+  EXPECT_EQ(path.count(), 2);
+}
+
+// ---- errors ----
+
+TEST_F(StoredPathTest, OnlyMotionElementsCountAsMoves) {
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  EXPECT_TRUE(path.has_no_moves(true));
+  path.append(CTool(StrokeStartCT));
+  CFeature dwell;
+  MakeDwellFeature(0, 1.0, dwell);
+  path.append(dwell);
+  EXPECT_FALSE(path.has_no_moves(true));
+  EXPECT_TRUE(path.has_no_moves(false));
+  EXPECT_FALSE(path.first_point(nullptr, nullptr));
+  path.append(Line({1, 1, 1}, {2, 2, 2}));
+  EXPECT_FALSE(path.has_no_moves(false));
+  int32_t at = -1;
+  TPt3d p;
+  ASSERT_TRUE(path.first_point_from(1, &p, &at));
+  EXPECT_EQ(at, 2);
+  EXPECT_FALSE(path.last_point_upto(1, &p, &at));
+}
+
+TEST_F(StoredPathTest, AFailedWriteIsReportedByCommitCloseAndTheStoreError) {
+  CloseResFile(refnums.docRefNum);
+  ResetPathTables();
+  OpenDoc(fsRdPerm);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 0, false, 1, 0));
+  path.append(Line({0, 0, 0}, {1, 0, 0}));
+  EXPECT_NE(path.commit(), noErr);
+  EXPECT_NE(path.error(), noErr);
+  EXPECT_EQ(path.count(), 1);  // nothing lost in memory
+  EXPECT_FALSE(path.close());
+  EXPECT_NE(PathStoreError(), noErr);
+  ResetPathTables();  // the next part starts clean
+  EXPECT_EQ(PathStoreError(), noErr);
+}
+
+TEST_F(StoredPathTest, APageThatCannotBeFetchedIsNeverReplacedByAnEmptyOne) {
+  ResType code;
+  {
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, 5, false, 1, 0));
+    for (int i = 0; i < 5000; ++i) path.append(Line({double(i), 0, 0}, {double(i + 1), 0, 0}));
+    code = path.code();
+    ASSERT_TRUE(path.close());
+  }
+  const std::string header = DocBytes(code, -1);
+  struct Case {
+    const char* name;
+    std::string page1;  // empty: removed
+  } cases[] = {{"missing", ""}, {"not whole records", std::string(121 * 3 + 5, '\0')}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveResInFile(refnums.docRefNum, code, 1);
+    if (!c.page1.empty()) {
+      Handle h = NewHandle(Size(c.page1.size()));
+      std::memcpy(*h, c.page1.data(), c.page1.size());
+      ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, 1, ""), noErr);
+    }
+    ClearPathStoreError();
+    CPath path;
+    ASSERT_TRUE(path.open(0, 5));
+    CFeature f;
+    EXPECT_TRUE(path.get(10, f));
+    EXPECT_FALSE(path.get(4500, f));
+    EXPECT_EQ(+f.type, kFeatNothing);
+    EXPECT_NE(path.error(), noErr);
+    path.append(Line({0, 0, 0}, {1, 1, 1}));
+    EXPECT_FALSE(path.close());
+    EXPECT_NE(PathStoreError(), noErr);
+    EXPECT_EQ(DocBytes(code, -1), header);  // the stored header is not written over
+    EXPECT_EQ(DocBytes(code, 1), c.page1.empty() ? std::string("<none>") : c.page1);
+  }
+}
+
+TEST_F(StoredPathTest, ADamagedHeaderReadsEmptyAndIsNotWrittenOver) {
+  ResType code;
+  {
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, 6, false, 1, 0));
+    path.append(Line({0, 0, 0}, {1, 0, 0}));
+    code = path.code();
+    ASSERT_TRUE(path.close());
+  }
+  std::string header = DocBytes(code, -1);
+  header[12] = 3;  // three pages for one element
+  RemoveResInFile(refnums.docRefNum, code, -1);
+  Handle h = NewHandle(73);
+  std::memcpy(*h, header.data(), 73);
+  ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, -1, ""), noErr);
+  CPath path;
+  ASSERT_TRUE(path.open(0, 6));
+  EXPECT_EQ(path.count(), 0);
+  EXPECT_EQ(path.error(), mapReadErr);
+  path.append(Line({0, 0, 0}, {1, 0, 0}));
+  EXPECT_FALSE(path.close());
+  EXPECT_EQ(DocBytes(code, -1), header);
+}
+
+TEST_F(StoredPathTest, PagePurgeWritesLeftPagesAndKeepsThePathReadable) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 13, false, 1, 0));
+  for (int i = 0; i < 3 * 4096 + 10; ++i) path.append(Line({double(i), 0, 0}, {double(i + 1), 0, 0}));
+  const ResType code = path.code();
+  // Pages 0 to 2 wait in the cache; page 3 is current and stays in memory.
+  // Twice the request is just over one page: two pages go, from the highest down.
+  const int32_t written = PurgePathPages(int32_t(4096 * kFeatureRecordSize / 2 + 1), nullptr);
+  EXPECT_EQ(written, int32_t(2 * 4096 * kFeatureRecordSize));
+  EXPECT_TRUE(DocHas(code, 2));
+  EXPECT_TRUE(DocHas(code, 1));
+  EXPECT_FALSE(DocHas(code, 0));
+  EXPECT_FALSE(DocHas(code, 3));
+  CFeature f;
+  ASSERT_TRUE(path.get(4096 * 2 + 5, f));
+  EXPECT_EQ(f.start().x, double(4096 * 2 + 5));
+  ASSERT_TRUE(path.close());
+  ASSERT_TRUE(path.open(0, 13));
+  ASSERT_EQ(path.count(), 3 * 4096 + 10);
+  for (int32_t i : {0, 4096, 8191, 12297}) {
+    ASSERT_TRUE(path.get(i, f));
+    EXPECT_EQ(f.start().x, double(i));
+  }
+}
+
+TEST_F(StoredPathTest, RegionBlockAndAKeptTemporarySurviveRelease) {
+  int16_t index;
+  {
+    CPath tmp;
+    ASSERT_TRUE(tmp.open(2, -1));
+    tmp.set_discard(false);
+    tmp.append(Line({0, 0, 0}, {1, 0, 0}));
+    const char table[] = "regions";
+    tmp.set_block(-3, table, int32_t(sizeof table));
+    tmp.set_block(-2, table, int32_t(sizeof table));  // only the region block is reachable
+    EXPECT_EQ(tmp.block_size(-3), int32_t(sizeof table));
+    EXPECT_EQ(tmp.block(-2), nullptr);
+    EXPECT_EQ(tmp.block_size(-2), 0);
+    EXPECT_TRUE(tmp.close());  // committed: the temporary was given an index
+  }
+  std::vector<int16_t> stored;
+  ListStoredPathIndices(2, stored);
+  ASSERT_EQ(stored.size(), 1u);
+  index = stored[0];
+  CPath back;
+  ASSERT_TRUE(back.open(2, index));
+  EXPECT_EQ(back.count(), 1);
+  ASSERT_EQ(back.block_size(-3), 8);
+  EXPECT_STREQ(*back.block(-3), "regions");
+  EXPECT_FALSE(DocHas(back.code(), -2));
+}
+
+// ---- replacing ----
+
+TEST_F(StoredPathTest, PutInsideAPackedRecordChangesOnlyAMatchingMove) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(2, -1, true, 1, 1));
+  for (int i = 0; i < 3; ++i) path.append(Line({double(i), 0, 0}, {double(i + 1), 0, 0}));
+  ASSERT_EQ(path.records_in_page(0), 1);
+
+  CFeature arc;
+  arc.set_type(kFeatCircle);
+  arc.set_start({0, 0, 0});
+  arc.set_end({1, 0, 0});
+  path.put(1, arc);
+  CFeature f;
+  ASSERT_TRUE(path.get(1, f));
+  EXPECT_EQ(+f.type, kFeatLine);
+  EXPECT_TRUE(Same(f.end(), {2, 0, 0}));
+
+  path.put(1, Move(kFeatRapid, {1, 0, 0}, {2, 7, 0}));
+  ASSERT_TRUE(path.get(1, f));
+  EXPECT_EQ(+f.type, kFeatLine);  // the record keeps its kind
+  EXPECT_TRUE(Same(f.end(), {2, 7, 0}));
+  ASSERT_TRUE(path.get(2, f));
+  EXPECT_TRUE(Same(f.start(), {2, 7, 0}));  // the next move starts at the new point
+
+  path.put(0, Line({-1, -1, 0}, {1, 0, 0}));  // first move of the page: the start is kept too
+  ASSERT_TRUE(path.get(0, f));
+  EXPECT_TRUE(Same(f.start(), {-1, -1, 0}));
+}
+
+// Legacy records a path may hold, read through type_at and get alike.
+TEST_F(StoredPathTest, LegacyRecordsReadAsToolAxisMoves) {
+  std::string page(4 * 121, '\0');
+  auto put32 = [&](size_t at, int32_t v) { for (int i = 0; i < 4; ++i) page[at + size_t(i)] = char(uint32_t(v) >> (8 * i)); };
+  auto putF64 = [&](size_t at, double d) {
+    uint64_t b;
+    std::memcpy(&b, &d, 8);
+    for (int i = 0; i < 8; ++i) page[at + size_t(i)] = char(b >> (8 * i));
+  };
+  auto putF32 = [&](size_t at, float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    put32(at, int32_t(b));
+  };
+  // Record 0: type 9, two entries (the start and one end), axes (0,0,1) and (1,0,0).
+  page[8] = 2;
+  putF64(10, 0); putF64(18, 0); putF64(26, 0); putF32(34, 0); putF32(38, 0); putF32(42, 1);
+  putF64(46, 4); putF64(54, 0); putF64(62, 0); putF32(70, 1); putF32(74, 0); putF32(78, 0);
+  put32(117, 9);
+  // Record 1: type 22 (rapid) with float axes.
+  size_t r = 121;
+  putF64(r + 8, 4); putF64(r + 32, 4); putF64(r + 40, 5);
+  putF32(r + 56, 0); putF32(r + 60, 1); putF32(r + 64, 0);
+  putF32(r + 68, 0); putF32(r + 72, 0); putF32(r + 76, -1);
+  put32(r + 117, 22);
+  // Record 2: type 30 with two-component axes: start d=2 (z) b=a=0; end d=0 negative, b=0.6.
+  r = 242;
+  putF64(r + 8, 4); putF64(r + 16, 5); putF64(r + 32, 6); putF64(r + 40, 5);
+  page[r + 56] = 2;
+  page[r + 74] = 4;  // d = 0, sign bit
+  putF64(r + 76, 0.6);
+  put32(r + 117, 30);
+  // Record 3: POINT with a stale end.
+  r = 363;
+  putF64(r + 8, 7); putF64(r + 32, 99);
+  put32(r + 117, 0);
+
+  PathHeader hdr{};
+  hdr.type = 1;
+  hdr.count = 4;
+  hdr.pages = 1;
+  hdr.per_page = 4096;
+  uint8_t hb[73];
+  EncodePathHeader(hdr, hb);
+  const ResType code = GetPathResID(0, 9, true);
+  Handle h = NewHandle(73);
+  std::memcpy(*h, hb, 73);
+  ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, -1, ""), noErr);
+  h = NewHandle(Size(page.size()));
+  std::memcpy(*h, page.data(), page.size());
+  ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, 0, ""), noErr);
+
+  CPath path;
+  ASSERT_TRUE(path.open(0, 9));
+  ASSERT_EQ(path.count(), 4);
+  struct Want {
+    int32_t type;
+    TPt3d start, end, startAxis, endAxis;
+  } want[] = {
+      {kFeatLineIJK, {0, 0, 0}, {4, 0, 0}, {0, 0, 1}, {1, 0, 0}},
+      {kFeatRapidIJK, {4, 0, 0}, {4, 5, 0}, {0, 1, 0}, {0, 0, -1}},
+      {kFeatLineIJK, {4, 5, 0}, {6, 5, 0}, {0, 0, 1}, {-0.8, 0.6, 0}},
+      {kFeatPoint, {7, 0, 0}, {7, 0, 0}, {0, 0, 1}, {0, 0, 1}},
+  };
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    CFeature f;
+    ASSERT_TRUE(path.get(i, f));
+    EXPECT_EQ(path.type_at(i), +f.type);
+    EXPECT_EQ(+f.type, want[i].type);
+    EXPECT_TRUE(Same(f.start(), want[i].start));
+    EXPECT_TRUE(Same(f.end(), want[i].end));
+    if (IsToolAxisKind(f.type)) {
+      const TPt3d s = f.start_ijk(), e = f.end_ijk();
+      EXPECT_NEAR(s.x, want[i].startAxis.x, 1e-6);
+      EXPECT_NEAR(s.y, want[i].startAxis.y, 1e-6);
+      EXPECT_NEAR(s.z, want[i].startAxis.z, 1e-6);
+      EXPECT_NEAR(e.x, want[i].endAxis.x, 1e-6);
+      EXPECT_NEAR(e.y, want[i].endAxis.y, 1e-6);
+      EXPECT_NEAR(e.z, want[i].endAxis.z, 1e-6);
+    }
+  }
+}
+
+// Stored records with counts, offsets and lengths that do not fit: read without overrun, and a
+// commit repacks only the custom data that is really there.
+TEST_F(StoredPathTest, DamagedRecordsReadSafelyAndRepackCleanly) {
+  auto record = [](int32_t type) {
+    std::string r(121, '\0');
+    for (int i = 0; i < 4; ++i) r[117 + size_t(i)] = char(uint32_t(type) >> (8 * i));
+    return r;
+  };
+  auto put32 = [](std::string& r, size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) r[at + size_t(i)] = char(uint32_t(v) >> (8 * i));
+  };
+  std::string packed = record(7);
+  packed[8] = 99;  // more points than a record holds
+  std::string farOffset = record(kFeatMarker);
+  put32(farOffset, 64, 1000);
+  put32(farOffset, 68, 4);
+  std::string negative = record(kFeatMarker);
+  put32(negative, 64, 0);
+  put32(negative, 68, -7);
+  std::string good = record(kFeatMarker);
+  put32(good, 64, 2);
+  put32(good, 68, 3);
+  std::string hugeLength = record(kFeatMarker);
+  put32(hugeLength, 64, 0);
+  put32(hugeLength, 68, 0x7fffffff);
+  const std::string unknown = record(200);
+  const std::string page = packed + farOffset + negative + good + hugeLength + unknown;
+
+  PathHeader hdr{};
+  hdr.type = 1;
+  hdr.count = 3 + 5;  // the packed record yields 3 (first of its page), then one each
+  hdr.pages = 1;
+  hdr.per_page = 4096;
+  uint8_t hb[73];
+  EncodePathHeader(hdr, hb);
+  const ResType code = GetPathResID(0, 14, true);
+  auto add = [&](int16_t id, const std::string& bytes) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, id, ""), noErr);
+  };
+  add(-1, std::string(reinterpret_cast<const char*>(hb), 73));
+  add(0, page);
+  add(-2, "0123456789");
+
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 14, false, 1, 1));
+  ASSERT_EQ(path.count(), 8);
+  CFeature f;
+  for (int32_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(path.get(i, f));
+    EXPECT_EQ(+f.type, kFeatLine);
+  }
+  const int32_t lengths[] = {0, 0, 3, 0};
+  for (int32_t i = 3; i < 7; ++i) {
+    ASSERT_TRUE(path.get(i, f));
+    EXPECT_EQ(+f.type, kFeatMarker);
+    EXPECT_EQ(f.custom_length(), lengths[i - 3]) << i;
+  }
+  ASSERT_TRUE(path.get(7, f));
+  EXPECT_EQ(+f.type, 200);
+  ASSERT_TRUE(path.get(4, f));
+  path.append(f);  // a change, so that the close repacks
+  EXPECT_TRUE(path.close());
+  EXPECT_EQ(DocBytes(code, -2), "234");
+  ASSERT_TRUE(path.open(0, 14));
+  ASSERT_TRUE(path.get(5, f));
+  ASSERT_EQ(f.custom_length(), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.custom()), 3), "234");
+}
+
+// ---- boxes ----
+
+TEST_F(StoredPathTest, WholePathBoxIsExactAlthoughTheHeaderKeepsItWidened) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 8, false, 1, 0));
+  path.append(CTool(StrokeStartCT));
+  path.append(Line({1, 2, 3}, {4, -5, 6}));
+  path.append(Line({4, -5, 6}, {-2, 0, 1}));
+  CBox3d box;
+  ASSERT_TRUE(path.bbox(box));
+  EXPECT_DOUBLE_EQ(box.max.x, 4);
+  EXPECT_DOUBLE_EQ(box.min.y, -5);
+  EXPECT_DOUBLE_EQ(box.min.x, -2);
+  EXPECT_DOUBLE_EQ(box.max.z, 6);
+  double v = 0;
+  ASSERT_TRUE(path.min_coord(2, v));
+  EXPECT_DOUBLE_EQ(v, 1);
+  ASSERT_TRUE(path.max_coord(1, v, 2, 2));
+  EXPECT_DOUBLE_EQ(v, 0);
+  const ResType code = path.code();
+  ASSERT_TRUE(path.close());
+  const std::string header = DocBytes(code, -1);
+  EXPECT_EQ(header[14], 1);
+  EXPECT_DOUBLE_EQ(LEF64(header, 15), 4 + xAccuracy);
+  EXPECT_DOUBLE_EQ(LEF64(header, 15 + 32), -5 - xAccuracy);
+
+  ASSERT_TRUE(path.open(0, 8));
+  ASSERT_TRUE(path.bbox(box));
+  EXPECT_DOUBLE_EQ(box.max.x, 4);
+  path.append(Line({-2, 0, 1}, {10, 0, 1}));  // invalidates the cached box
+  ASSERT_TRUE(path.bbox(box));
+  EXPECT_DOUBLE_EQ(box.max.x, 10);
+}
+
+TEST_F(StoredPathTest, ABoxComputedByAReaderRewritesTheHeaderOnly) {
+  {
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, 15, false, 1, 0));
+    path.append(Line({0, 0, 0}, {3, 4, 0}));
+    ASSERT_TRUE(path.close());  // no box asked: none stored
+  }
+  SaveAndReopen();
+  const ResType code = GetPathResID(0, 15, false);
+  CPath reader;
+  ASSERT_TRUE(reader.open(0, 15));
+  CBox3d box;
+  ASSERT_TRUE(reader.bbox(box));
+  ASSERT_TRUE(reader.close());
+  Handle header = Get1ResInFile(refnums.docRefNum, code, -1, true);
+  Handle page = Get1ResInFile(refnums.docRefNum, code, 0, false);
+  ASSERT_NE(header, nullptr);
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(GetResAttrs(header) & resChanged, 0);
+  EXPECT_EQ(GetResAttrs(page) & resChanged, 0);
+  EXPECT_EQ((*header)[14], 1);
+}
+
+// ---- whole-path changes ----
+
+TEST_F(StoredPathTest, ClearGivesAStoredPathANewCodeAndDeletesItsResources) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 10, false, 1, 0));
+  const ResType first = path.code();
+  path.clear();  // empty: nothing happens
+  EXPECT_EQ(path.code(), first);
+  path.append(Line({0, 0, 0}, {1, 0, 0}));
+  ASSERT_EQ(path.commit(), noErr);
+  EXPECT_TRUE(DocHas(first, -1));
+  path.clear();
+  EXPECT_EQ(path.count(), 0);
+  EXPECT_FALSE(DocHas(first, -1));
+  EXPECT_FALSE(DocHas(first, 0));
+  path.append(Line({0, 0, 0}, {2, 0, 0}));
+  ASSERT_TRUE(path.close());
+  const ResType second = GetPathResID(0, 10, false);
+  EXPECT_NE(second, 0u);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(DocHas(second, 0));
+}
+
+TEST_F(StoredPathTest, ADiscardedStoredPathIsDeletedOnRelease) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 11, false, 1, 0));
+  path.append(Line({0, 0, 0}, {1, 0, 0}));
+  ASSERT_EQ(path.commit(), noErr);
+  const ResType code = path.code();
+  ASSERT_TRUE(DocHas(code, 0));
+  path.set_discard(true);
+  EXPECT_TRUE(path.will_discard());
+  path.close();
+  EXPECT_FALSE(DocHas(code, 0));
+  EXPECT_FALSE(DocHas(code, -1));
+  EXPECT_FALSE(StoredPathExists(0, 11));
+}
+
+TEST_F(StoredPathTest, SwapGivesTheStoredKeyTheTemporarysContents) {
+  CPath stored;
+  ASSERT_TRUE(stored.open_ex(0, 12, false, 1, 0));
+  for (int i = 0; i < 3; ++i) stored.append(Line({double(i), 0, 0}, {double(i + 1), 0, 0}));
+  ASSERT_EQ(stored.commit(), noErr);
+  const ResType oldCode = stored.code();
+
+  CPath tmp;
+  ASSERT_TRUE(tmp.open(2, -1));
+  tmp.append(Line({0, 0, 0}, {0, 9, 0}));
+  CPath readOnly = stored;
+  ASSERT_TRUE(readOnly.open(0, 12));
+  EXPECT_FALSE(readOnly.swap(tmp));  // needs writable paths
+  ASSERT_TRUE(stored.swap(tmp));
+  EXPECT_EQ(stored.count(), 1);
+  EXPECT_EQ(tmp.count(), 3);
+  tmp.close();
+  EXPECT_FALSE(DocHas(oldCode, 0));  // the old contents went with the temporary
+  readOnly.close();
+  ASSERT_TRUE(stored.close());
+  ASSERT_TRUE(stored.open(0, 12));
+  ASSERT_EQ(stored.count(), 1);
+  CFeature f;
+  ASSERT_TRUE(stored.get(0, f));
+  EXPECT_TRUE(Same(f.end(), {0, 9, 0}));
+}
+
+std::vector<CFeature> Square() {
+  return {Line({0, 0, 0}, {4, 0, 0}), Line({4, 0, 0}, {4, 4, 0}), Line({4, 4, 0}, {0, 4, 0}),
+          Line({0, 4, 0}, {0, 0, 0})};
+}
+
+TEST_F(StoredPathTest, RestartAtMovesTheStartOfAClosedPath) {
+  struct Case {
+    int32_t index;
+    double t;
+    int32_t count;
+    TPt3d start;
+  } cases[] = {
+      {0, 0.5, 5, {2, 0, 0}},
+      {2, 0.25, 5, {3, 4, 0}},
+      {1, 0.0, 4, {4, 0, 0}},
+      {3, 1.0, 4, {0, 0, 0}},  // the end of the last element is the start of the first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    CPath path;
+    ASSERT_TRUE(path.open(2, -1));
+    for (const CFeature& f : Square()) path.append(f);
+    ASSERT_TRUE(path.restart_at(c.index, c.t));
+    ASSERT_EQ(path.count(), c.count);
+    TPt3d first, last;
+    ASSERT_TRUE(path.first_point(&first, nullptr));
+    ASSERT_TRUE(path.last_point(&last, nullptr));
+    EXPECT_TRUE(Same(first, c.start));
+    EXPECT_TRUE(Same(last, c.start));
+    CFeature a, b;
+    for (int32_t i = 1; i < path.count(); ++i) {
+      path.get(i - 1, a);
+      path.get(i, b);
+      EXPECT_TRUE(Same(a.end(), b.start())) << i;
+    }
+  }
+}
+
+TEST_F(StoredPathTest, CopiesAndRangeEdits) {
+  CPath src;
+  ASSERT_TRUE(src.open_ex(2, -1, true, 1, 1));
+  src.append(CTool(StrokeStartCT));
+  for (const CFeature& f : Square()) src.append(f);
+
+  CPath fast, reversed, moved;
+  ASSERT_TRUE(fast.open_ex(2, -1, true, 1, 1));
+  ASSERT_TRUE(reversed.open(2, -1));
+  ASSERT_TRUE(moved.open(2, -1));
+  ASSERT_TRUE(src.copy_to(fast));
+  ASSERT_EQ(fast.count(), 5);
+  CFeature a, b;
+  for (int32_t i = 0; i < 5; ++i) {
+    src.get(i, a);
+    fast.get(i, b);
+    ExpectSameElement(b, a, i);
+  }
+  ASSERT_TRUE(src.copy_reversed_to(reversed, 1, 4));
+  ASSERT_EQ(reversed.count(), 4);
+  reversed.get(0, a);
+  EXPECT_TRUE(Same(a.start(), {0, 0, 0}));
+  EXPECT_TRUE(Same(a.end(), {0, 4, 0}));
+  ASSERT_TRUE(src.copy_translated_to(moved, {1, 2, 3}, 1, 2));
+  ASSERT_EQ(moved.count(), 2);
+  moved.get(1, a);
+  EXPECT_TRUE(Same(a.end(), {5, 6, 3}));
+
+  ASSERT_TRUE(moved.mirror(1, 0.0));
+  moved.get(1, a);
+  EXPECT_TRUE(Same(a.end(), {5, -6, 3}));
+  ASSERT_TRUE(moved.set_coord(2, -1.0, 0, 0));
+  moved.get(0, a);
+  moved.get(1, b);
+  EXPECT_EQ(a.end().z, -1.0);
+  EXPECT_EQ(b.end().z, 3.0);
+  ASSERT_TRUE(moved.set_nibble(2, 6, true));
+  moved.get(0, a);
+  EXPECT_EQ(a.nibble(2), 6);
+
+  ASSERT_TRUE(reversed.reverse());  // back in the original order
+  ASSERT_EQ(reversed.count(), 4);
+  reversed.get(0, a);
+  EXPECT_TRUE(Same(a.start(), {0, 0, 0}));
+  EXPECT_TRUE(Same(a.end(), {4, 0, 0}));
+}
+
+// ---- readers ----
+
+TEST_F(StoredPathTest, ReaderWalksItsRangeAndWraps) {
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  path.append(CTool(StrokeStartCT));
+  for (const CFeature& f : Square()) path.append(f);
+  path.append(CTool(StrokeEndCT));
+
+  CPathReader r(&path, 1, 4);
+  std::vector<int32_t> seen;
+  for (r.reset(); !r.at_end(); r.next()) seen.push_back(r.index());
+  EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(r.index(), 1);  // back at the first after the end
+  r.prev();
+  EXPECT_EQ(r.index(), 4);
+  EXPECT_TRUE(r.at_end());  // prev does not touch the flag
+  EXPECT_FALSE(r.seek(5));
+  EXPECT_EQ(r.index(), 4);
+  EXPECT_TRUE(r.seek(2));
+  std::unique_ptr<CLoopReader> clone(r.clone());
+  r.next();
+  EXPECT_EQ(clone->index(), 2);
+  EXPECT_EQ(r.index(), 3);
+
+  CPathReader all(&path);
+  TPt3d p;
+  int32_t i = -1;
+  ASSERT_TRUE(all.first_point(&p, &i));
+  EXPECT_EQ(i, 1);
+  ASSERT_TRUE(all.last_point(&p, &i));
+  EXPECT_EQ(i, 4);
+  EXPECT_TRUE(all.is_closed(0.0));
+  EXPECT_EQ(all.find_first([](const CFeature& f) { return +f.type == kFeatCTool; }), 0);
+  EXPECT_EQ(all.find_first([](const CFeature& f) { return +f.type == kFeatLine && f.end().y == 4; }), 2);
+  EXPECT_EQ(all.index(), 2);
+  EXPECT_EQ(all.find_first([](const CFeature& f) { return +f.type == kFeatCircle; }), -1);
+  CBox3d box;
+  ASSERT_TRUE(all.bbox(box));
+  EXPECT_EQ(box.max.x, 4);
+
+  path.append(Line({0, 0, 0}, {0, 0, 1e-9}));  // later growth is not seen
+  EXPECT_EQ(all.last(), 5);
+  EXPECT_FALSE(CPathReader(&path, 2, 5).is_closed(0.0));
+}
+
+TEST_F(StoredPathTest, ReaderOverNothingIsAtEnd) {
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  CPathReader empty(&path);
+  EXPECT_TRUE(empty.at_end());
+  empty.reset();
+  EXPECT_TRUE(empty.at_end());
+  path.append(Line({0, 0, 0}, {1, 0, 0}));
+  CPathReader backwards(&path, 1, 0);
+  EXPECT_TRUE(backwards.at_end());
+  TPt3d p;
+  EXPECT_FALSE(backwards.first_point(&p, nullptr));
+  EXPECT_FALSE(backwards.has_splines());
+}
+
+}  // namespace
