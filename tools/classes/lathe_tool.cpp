@@ -330,7 +330,7 @@ void QV_LatheTool::PreserveData(const QV_MarskTool* other) {
     if (GetHolderType() == 2) {
       // The new kind fixes the lead angle where its holder does; else the old lead stays.
       double lead;
-      switch (GetType()) {
+      switch (static_cast<int32_t>(GetType())) {
         case 206: lead = 95; break;
         case 210:
         case 211: lead = GetHolderDataDimType() != 0 ? 90 : 0; break;

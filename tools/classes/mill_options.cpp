@@ -31,8 +31,9 @@ void QV_TaperMillOptions::PreserveData(const QV_MillOptions* other) {
 }
 
 QV_NonCuttionOptions::QV_NonCuttionOptions() : nc_options(std::make_unique<NonCuttingOptions>()) {}
+// Only the non-cutting radius is copied: the units and taper angle start at their defaults.
 QV_NonCuttionOptions::QV_NonCuttionOptions(const QV_NonCuttionOptions& other)
-    : nc_options(std::make_unique<NonCuttingOptions>(*other.nc_options)) {}
+    : QV_TaperMillOptions(), nc_options(std::make_unique<NonCuttingOptions>(*other.nc_options)) {}
 QV_NonCuttionOptions::~QV_NonCuttionOptions() = default;
 
 void QV_NonCuttionOptions::PreserveData(const QV_MillOptions* other) {

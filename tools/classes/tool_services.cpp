@@ -7,6 +7,7 @@
 #include "geometry/plane_geom.h"
 #include "services/alerts.h"
 #include "services/log.h"
+#include "services/run_mode.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/tool_store.h"
 
@@ -24,7 +25,7 @@ constexpr int32_t kSolidGeoType = 13;
 // The holder-database module is not loaded: the user is told, and silent runs log it.
 void HolderDBNotAvailable() {
   ++gHolderDBAlerts;
-  KvLogInfo("Holder DB not available");
+  if (qvi_GetSilent()) KvLogInfo("Holder DB not available");
   OK_Alert("Holder DB not available");
 }
 
