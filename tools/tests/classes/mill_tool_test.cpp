@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/memory.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -248,6 +252,76 @@ TEST_F(MillTool, TileAndTypeTexts) {
   t.SetRad(6.35);
   t.GetTileString(text);
   EXPECT_STREQ(text, "12.70");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tooltest;
+
+// Kind names in a language file of the test's own.
+class ToolTypeTexts : public ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    if (HasFatalFailure()) return;
+    AddList(519, {"Rough", "Flat", "Ball"});
+    AddList(521, {"D80", "D55"});
+    AddList(522, {"80 Diamond", "55 Diamond"});
+    savedLanguage_ = refnums.lumStrRefNum;
+    refnums.lumStrRefNum = doc_;
+  }
+  void TearDown() override {
+    refnums.lumStrRefNum = savedLanguage_;
+    ToolPartTest::TearDown();
+  }
+  void AddList(int16_t id, const std::vector<std::string>& items) {
+    std::string data;
+    data += char(items.size() & 0xFF);
+    data += char((items.size() >> 8) & 0xFF);
+    for (const std::string& s : items) {
+      data += char(uint8_t(s.size()));
+      data += s;
+    }
+    Handle h = NewHandle(Size(data.size()));
+    std::memcpy(*h, data.data(), data.size());
+    UseResFile(doc_);
+    addresource(h, FourCC("STR#"), id, "");
+    ASSERT_EQ(ResError(), noErr);
+  }
+  int16_t savedLanguage_ = -1;
+};
+
+TEST_F(ToolTypeTexts, KindNamesComeFromTheStringLists) {
+  BallEndMill ball;
+  EXPECT_STREQ(ball.GetTypeString(), "Ball");
+  EXPECT_STREQ(ball.GetPostTypeString(), "Ball");
+  FlatEndMill flat;
+  EXPECT_STREQ(flat.GetTypeString(), "Flat");
+  Diamond80 d80;
+  EXPECT_STREQ(d80.GetTypeString(), "80 Diamond");
+  EXPECT_STREQ(d80.GetPostTypeString(), "D80");
+  Diamond55 d55;
+  EXPECT_STREQ(d55.GetTypeString(), "55 Diamond");
+}
+
+// Kinds whose type lies above the texts' ranges.
+class CustomLathe : public Diamond80 {
+ public:
+  qv_teToolTypes GetType() const override { return ToolType(501); }
+};
+class CustomMill : public FlatEndMill {
+ public:
+  qv_teToolTypes GetType() const override { return ToolType(kCustomLatheType); }
+};
+
+TEST_F(ToolTypeTexts, TypesAboveTheRangesHaveNoName) {
+  CustomLathe lathe;
+  EXPECT_STREQ(lathe.GetTypeString(), "");
+  EXPECT_STREQ(lathe.GetPostTypeString(), "");
+  CustomMill mill;  // 500: a name for the tile, none for the post
+  EXPECT_STREQ(mill.GetPostTypeString(), "");
 }
 
 }  // namespace

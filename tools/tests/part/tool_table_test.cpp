@@ -3,6 +3,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "tools/part/tool_shapes.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -125,6 +126,26 @@ TEST_F(ToolTablePaths, TheLatheShapePathIsStoredUnderTheToolsCell) {
   copy.close();
   one.close();
   shape.close();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tooltest;
+
+class ToolShapes : public ToolTablePaths {};
+
+TEST_F(ToolShapes, RefreshToolShapeDropsTheCellOfCuttingToolsOnly) {
+  Place<FlatEndMill>(2);
+  Place<TestMillForm>(3);
+  StoreLine(kToolShapePathKind, int16_t(GetToolCellIndex(2)));
+  StoreLine(kToolShapePathKind, int16_t(GetToolCellIndex(3)));
+  RefreshToolShape(2);
+  RefreshToolShape(3);
+  RefreshToolShape(40);  // no tool
+  EXPECT_FALSE(StoredPathExists(kToolShapePathKind, int16_t(GetToolCellIndex(2))));
+  EXPECT_TRUE(StoredPathExists(kToolShapePathKind, int16_t(GetToolCellIndex(3))));
 }
 
 }  // namespace
