@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "geometry/machine_def_seam.h"
-#include "services/alerts.h"
 #include "tools/classes/tool_services.h"
 
 namespace QVTools {
@@ -307,20 +306,15 @@ void QV_LatheTool::GetTileString(char* out) const {
   FormatToolNumber(out, GetTipRad(false), GetUnits() == kToolInch ? 3 : 2);
 }
 
+// Each text lives in its own buffer until the next call of the same operation.
 const char* QV_LatheTool::GetTypeString() const {
   static char text[256];
-  text[0] = 0;
-  const int32_t t = GetType();
-  if (t <= 500) getlocalresstr(text, kLatheTypeNames, int16_t(t - 199));
-  return text;
+  return KindName(text, GetType() <= 500, kLatheTypeNames, GetType() - 199);
 }
 
 const char* QV_LatheTool::GetPostTypeString() const {
   static char text[256];
-  text[0] = 0;
-  const int32_t t = GetType();
-  if (t <= 500) getlocalresstr(text, kLathePostTypeNames, int16_t(t - 199));
-  return text;
+  return KindName(text, GetType() <= 500, kLathePostTypeNames, GetType() - 199);
 }
 
 void QV_LatheTool::PreserveData(const QV_MarskTool* other) {

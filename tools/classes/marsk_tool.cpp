@@ -1,10 +1,13 @@
 #include "tools/classes/marsk_tool.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "geometry/machine_def_seam.h"
+#include "services/alerts.h"
 #include "services/plugin_registries.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
@@ -132,6 +135,12 @@ void QV_MarskTool::GetTileString(char* out) const {
   FormatToolNumber(out, 0.0, GetUnits() == kToolInch ? 3 : 2);
 }
 const char* QV_MarskTool::GetPostTypeString() const { return ""; }
+
+const char* KindName(char* text, bool named, int16_t list, int32_t item) {
+  text[0] = 0;
+  if (named) getlocalresstr(text, list, int16_t(item));
+  return text;
+}
 const char* QV_MarskTool::GetTypeString() const { return ""; }
 
 int32_t QV_MarskTool::GetCell() const {
@@ -170,12 +179,15 @@ ToolAttList* QV_MarskTool::GetAttList() const { return nullptr; }
 void QV_MarskTool::SetSubPos(double pos) { Store(p_marskTool->sub_pos, pos); }
 void QV_MarskTool::SetUseSubPos(bool on) { Store(p_marskTool->use_sub_pos, on); }
 
-void QV_MarskTool::SetTG(int32_t tg) {
-  if (tg == p_marskTool->toolgroup) return;
-  p_marskTool->toolgroup = tg;
+void QV_MarskTool::StorePlacement(int32_t& field, int32_t v) {
+  if (v == field) return;
+  field = v;
+  // A tool moved to another place loses the intermediate tooling of the old one.
   SetITCSName(L"");
   ChangedData();
 }
+
+void QV_MarskTool::SetTG(int32_t tg) { StorePlacement(p_marskTool->toolgroup, tg); }
 
 int32_t QV_MarskTool::GetTGPos() const {
   const int32_t pos = p_marskTool->toolgroup_pos;
@@ -188,12 +200,7 @@ int32_t QV_MarskTool::GetTGPos() const {
   return pos;
 }
 
-void QV_MarskTool::SetTGPos(int32_t pos) {
-  if (pos == p_marskTool->toolgroup_pos) return;
-  p_marskTool->toolgroup_pos = pos;
-  SetITCSName(L"");
-  ChangedData();
-}
+void QV_MarskTool::SetTGPos(int32_t pos) { StorePlacement(p_marskTool->toolgroup_pos, pos); }
 
 bool QV_MarskTool::UseID() const {
   const int32_t tg = p_marskTool->toolgroup;
@@ -222,19 +229,24 @@ int32_t QV_MarskTool::GetBaseOffset() const {
   return GetTGPos();
 }
 
-int32_t QV_MarskTool::GetLenOffset() const {
-  const int32_t stored = p_marskTool->len_offset;
+int32_t QV_MarskTool::OffsetFromStored(int32_t stored) const {
   if (!ToolPartIsOpen()) return stored;
   if (stored == kNoOffset) return 0;
+  // Summed wide: a stored number near the limits cannot overflow.
   const int64_t sum = int64_t(GetBaseOffset()) + stored;
-  return sum < 0 ? 0 : int32_t(sum);
+  return sum < 0 ? 0 : int32_t(std::min<int64_t>(sum, INT32_MAX));
 }
 
-void QV_MarskTool::SetLenOffset(int32_t offset) {
+void QV_MarskTool::StoreOffset(int32_t& field, int32_t offset) {
   int32_t v = offset;
-  if (ToolPartIsOpen() && offset != kNoOffset) v = int32_t(int64_t(offset) - GetBaseOffset());
-  Store(p_marskTool->len_offset, v);
+  if (ToolPartIsOpen() && offset != kNoOffset) {
+    v = int32_t(std::clamp<int64_t>(int64_t(offset) - GetBaseOffset(), INT32_MIN, INT32_MAX));
+  }
+  Store(field, v);
 }
+
+int32_t QV_MarskTool::GetLenOffset() const { return OffsetFromStored(p_marskTool->len_offset); }
+void QV_MarskTool::SetLenOffset(int32_t offset) { StoreOffset(p_marskTool->len_offset, offset); }
 
 int32_t QV_MarskTool::GetRawLenOffset() const {
   return p_marskTool->len_offset == 32768 ? 0 : p_marskTool->len_offset;

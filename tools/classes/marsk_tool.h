@@ -152,10 +152,17 @@ class QV_MarskTool {
     ChangedData();
     return true;
   }
+  // Offset numbers are stored relative to the base offset while a part is open; reading one
+  // gives 0 for "no offset" and never a negative number.
+  int32_t OffsetFromStored(int32_t stored) const;
+  void StoreOffset(int32_t& field, int32_t offset);
   // Point setters: nothing when every component lies within the geometric tolerance.
   bool StorePoint(double* field, const double* v, int n);
 
  private:
+  // Turret group or position: a change also clears the intermediate-tooling CS name.
+  void StorePlacement(int32_t& field, int32_t v);
+
   std::unique_ptr<MarskTool> p_marskTool;
 };
 
@@ -163,6 +170,8 @@ class QV_MarskTool {
 qv_teToolClass GetToolClass(const QV_MarskTool* tool);
 // True when the class-wide type is 100 or 500, whatever the tool's own kind; false for no tool.
 bool IsCustomTool(const QV_MarskTool* tool);
+// Item `item` of string list `list` into text (256 bytes), or "" when not named; returns text.
+const char* KindName(char* text, bool named, int16_t list, int32_t item);
 // Writes value with `decimals` decimals into out (kToolTextSize bytes).
 void FormatToolNumber(char* out, double value, int decimals);
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "geometry/machine_def_seam.h"
-#include "services/alerts.h"
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
 
@@ -202,19 +201,8 @@ double QV_MillTool::GetTopShankLen(bool inPartUnits) const {
   return ScaleValue(len, inPartUnits);
 }
 
-int32_t QV_MillTool::GetCRCOffset() const {
-  const int32_t stored = p_mt->crc_offset;
-  if (!ToolPartIsOpen()) return stored;
-  if (stored == kNoOffset) return 0;
-  const int64_t sum = int64_t(GetBaseOffset()) + stored;
-  return sum < 0 ? 0 : int32_t(sum);
-}
-
-void QV_MillTool::SetCRCOffset(int32_t n) {
-  int32_t v = n;
-  if (ToolPartIsOpen() && n != kNoOffset) v = int32_t(int64_t(n) - GetBaseOffset());
-  Store(p_mt->crc_offset, v);
-}
+int32_t QV_MillTool::GetCRCOffset() const { return OffsetFromStored(p_mt->crc_offset); }
+void QV_MillTool::SetCRCOffset(int32_t n) { StoreOffset(p_mt->crc_offset, n); }
 
 int32_t QV_MillTool::GetRawCRCOffset() const {
   return p_mt->crc_offset == kNoOffset ? 0 : p_mt->crc_offset;
@@ -274,20 +262,15 @@ void QV_MillTool::GetTileString(char* out) const {
   FormatToolNumber(out, 2 * GetRad(false), GetUnits() == kToolInch ? 3 : 2);
 }
 
+// Each text lives in its own buffer until the next call of the same operation.
 const char* QV_MillTool::GetTypeString() const {
   static char text[256];
-  text[0] = 0;
-  const int32_t t = GetType();
-  if (t <= 500) getlocalresstr(text, kMillTypeNames, int16_t(t + 1));
-  return text;
+  return KindName(text, GetType() <= 500, kMillTypeNames, GetType() + 1);
 }
 
 const char* QV_MillTool::GetPostTypeString() const {
   static char text[256];
-  text[0] = 0;
-  const int32_t t = GetType();
-  if (t <= 100) getlocalresstr(text, kMillTypeNames, int16_t(t + 1));
-  return text;
+  return KindName(text, GetType() <= 100, kMillTypeNames, GetType() + 1);
 }
 
 }  // namespace QVTools

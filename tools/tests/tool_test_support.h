@@ -1,21 +1,17 @@
 #pragma once
-// Small tool kinds of the tests' own (the built-in kinds come later) and a part fixture: a part
-// document with its path tables, an empty tool table and store, the notices recorded, and a
-// small machine described through the machine-definition hooks when a test asks for one.
+// Small tool kinds of the tests' own (the built-in kinds come later), the tool tests' start
+// state (an empty tool table and store, the notices recorded), a part fixture on a part document,
+// and a small machine described through the machine-definition hooks when a test asks for one.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "document/part_io.h"
+#include "pathdata/tests/readers_test_support.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
-#include "pathdata/store/path_tables.h"
-#include "platform/resources.h"
-#include "services/res_access.h"
 #include "services/run_mode.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
@@ -173,72 +169,60 @@ inline void SetPart(bool open, bool inches) {
   SetPartUnits(inches);
 }
 
+// The state every tool test starts and ends with: silent, the test kinds registered, no
+// machine, no holder database, an empty table and store, notices recorded, no part open.
+inline void BeginToolEnv() {
+  qvi_SetSilent(1);
+  RegisterTestKinds();
+  SetMachineDefHooks(MachineDefHooks{});
+  SetHolderDBHooks(HolderDBHooks{});
+  ResetToolTable();
+  ClearPartTools();
+  Notices().clear();
+  SetToolNoticeHook(&RecordNotice);
+  SetPart(false, true);
+}
+inline void EndToolEnv() {
+  ClearPartTools();
+  ResetToolTable();
+  SetToolNoticeHook(nullptr);
+  SetMachineDefHooks(MachineDefHooks{});
+  SetHolderDBHooks(HolderDBHooks{});
+  rPart = trPart{};
+  SetPartUnits(true);
+  qvi_SetSilent(0);
+}
+
+// Puts tool n into the table (status 2) and the store under a new slot.
+template <typename T>
+T* Place(int32_t n) {
+  auto tool = std::make_shared<T>();
+  T* raw = tool.get();
+  const int32_t slot = FindFreeToolSlot();
+  SetToolStatus(n, 2);
+  AssignToolCellIndex(n);
+  PutToolAtSlot(slot, tool);
+  return raw;
+}
+
 class ToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    qvi_SetSilent(1);
-    RegisterTestKinds();
-    SetMachineDefHooks(MachineDefHooks{});
-    SetHolderDBHooks(HolderDBHooks{});
-    ResetToolTable();
-    ClearPartTools();
-    Notices().clear();
-    SetToolNoticeHook(&RecordNotice);
-    SetPart(false, true);
-  }
-  void TearDown() override {
-    ClearPartTools();
-    ResetToolTable();
-    SetToolNoticeHook(nullptr);
-    SetMachineDefHooks(MachineDefHooks{});
-    SetHolderDBHooks(HolderDBHooks{});
-    rPart = trPart{};
-    SetPartUnits(true);
-    qvi_SetSilent(0);
-  }
-
-  // Puts tool n into the table (status 2) and the store under a new slot.
-  template <typename T>
-  T* Place(int32_t n) {
-    auto tool = std::make_shared<T>();
-    T* raw = tool.get();
-    const int32_t slot = FindFreeToolSlot();
-    SetToolStatus(n, 2);
-    AssignToolCellIndex(n);
-    PutToolAtSlot(slot, tool);
-    return raw;
-  }
+  void SetUp() override { BeginToolEnv(); }
+  void TearDown() override { EndToolEnv(); }
 };
 
-// The same with a part document open (stored paths work) in the given units.
-class ToolPartTest : public ToolTest {
+// The same with an inch part open on a part document (stored paths work).
+class ToolPartTest : public readtest::PathDocFixture {
  protected:
   void SetUp() override {
-    ToolTest::SetUp();
-    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvtoolXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    ResetPathTables();
-    const std::string file = dir_ + "/part.rsc";
-    createresfile(file.c_str());
-    doc_ = openresfile(file.c_str());
-    ASSERT_GT(doc_, 0);
-    refnums.docRefNum = doc_;
-    ASSERT_EQ(LoadPathTables(), noErr);
+    PathDocFixture::SetUp();
+    BeginToolEnv();
     SetPart(true, true);
   }
   void TearDown() override {
-    ClearPartTools();
-    ResetPathTables();
-    zmk_close_all_resfiles();
-    refnums.docRefNum = -1;
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    ToolTest::TearDown();
+    EndToolEnv();
+    PathDocFixture::TearDown();
   }
-
-  std::string dir_;
-  int16_t doc_ = -1;
 };
 
 }  // namespace tooltest

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
+#include "services/tests/text_fixture.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -277,17 +277,8 @@ class ToolTypeTexts : public ToolPartTest {
     ToolPartTest::TearDown();
   }
   void AddList(int16_t id, const std::vector<std::string>& items) {
-    std::string data;
-    data += char(items.size() & 0xFF);
-    data += char((items.size() >> 8) & 0xFF);
-    for (const std::string& s : items) {
-      data += char(uint8_t(s.size()));
-      data += s;
-    }
-    Handle h = NewHandle(Size(data.size()));
-    std::memcpy(*h, data.data(), data.size());
     UseResFile(doc_);
-    addresource(h, FourCC("STR#"), id, "");
+    addresource(kvtest::StrListHandle(items), FourCC("STR#"), id, "");
     ASSERT_EQ(ResError(), noErr);
   }
   int16_t savedLanguage_ = -1;
