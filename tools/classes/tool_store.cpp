@@ -118,6 +118,15 @@ int32_t CreateMarskTool(int32_t n, qv_teToolTypes type, const char* name,
 
   const int32_t oldSlot = GetToolCellIndex(n);
 
+  // A lathe shape path survives the replacement when the caller's template is of the same
+  // class.
+  CPath keep;
+  const bool keepOpen = keep.open(2, -1);
+  if (keepOpen && oldSlot >= 0 && HasLatheToolShapePath(n) && tmpl &&
+      GetToolClass(tmpl) == GetToolClass(type)) {
+    GetLatheToolShapePath(keep, n);
+  }
+
   // The template: a lathe tool cannot seed a mill tool, the mill default of its units does.
   if (GetToolClass(type) == kMillClass && GetLatheTool(tmpl)) {
     tmpl = GetDefaultMillTool(tmpl->GetUnits() == kToolInch);
@@ -125,14 +134,6 @@ int32_t CreateMarskTool(int32_t n, qv_teToolTypes type, const char* name,
     tmpl = GetLastUsedTool();
   }
   const qv_teToolTypes tmplType = tmpl ? tmpl->GetType() : kNoToolType;
-
-  // A lathe shape path survives the replacement when the template is of the same class.
-  CPath keep;
-  const bool keepOpen = keep.open(2, -1);
-  if (keepOpen && oldSlot >= 0 && HasLatheToolShapePath(n) && tmpl &&
-      GetToolClass(tmpl) == GetToolClass(type)) {
-    GetLatheToolShapePath(keep, n);
-  }
 
   // Made before the table changes, so that a creator that fails leaves everything as it was.
   std::shared_ptr<QV_MarskTool> made(CreateToolOfKind(type, kindName, tmpl));

@@ -264,6 +264,19 @@ TEST_F(LatheTool, PreserveDataDerivesTheLeadForTheNewKind) {
   EXPECT_EQ(dbTo.LatheRecord().insert_angle, 45);
 }
 
+TEST_F(LatheTool, OnlyDatabaseHoldersKeepAStickOut) {
+  Diamond80 db;
+  db.SetStickOutLen(1.00004);  // within the geometric tolerance of an inch part
+  EXPECT_EQ(db.GetStickOutLen(false), 1.0);
+  db.SetStickOutLen(1.2);
+  EXPECT_EQ(db.GetLegacyStickout(false), 1.2);
+  SetPart(true, false);
+  EXPECT_NEAR(db.GetStickOutLen(true), 1.2 * 25.4, 1e-12);
+  Diamond80 own(50);
+  own.SetStickOutLen(2.0);
+  EXPECT_EQ(own.LatheRecord().stick_out_len, 1.0);
+}
+
 TEST_F(LatheTool, TileTextIsTheTipRadius) {
   Diamond80 t(50);
   char text[kToolTextSize];

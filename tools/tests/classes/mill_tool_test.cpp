@@ -85,6 +85,14 @@ TEST_F(MillTool, KindsWithoutOptionsIgnoreTheOptionSetters) {
   EXPECT_EQ(f.GetTopShankLen(true), 0);
 }
 
+TEST_F(MillTool, SwitchingOptionsOnHandsThemTheToolsUnits) {
+  FlatEndMill t;
+  t.SetUnits(kToolMM);
+  t.GetOptionsPtr()->SetUnits(kToolInch);
+  t.SetOptions(true);
+  EXPECT_EQ(t.GetOptionsPtr()->GetUnits(), kToolMM);
+}
+
 TEST_F(MillTool, DraftAndTopCornerNeedOptionsInForce) {
   FlatEndMill t;
   t.SetDraftAngle(10);

@@ -87,12 +87,15 @@ TEST_F(ToolStoreTest, InALathePartTheLastToolIsLookedForBelow) {
   SetDefaultTool(true, true, latheDefault);
   Diamond80* three = Place<Diamond80>(3);
   Diamond80* eight = Place<Diamond80>(8);
-  eight->SetTG(9);  // its turret group does not exist: not usable
   Place<Diamond80>(12);
+  EXPECT_EQ(GetLastUsedTool(10), eight);
+  EXPECT_EQ(GetLastUsedSlot(), GetToolCellIndex(8));
+  // A tool whose turret group the machine lacks is not usable.
+  eight->SetTG(9);
   EXPECT_EQ(PrevValidTool(10), 3);
+  EXPECT_EQ(GetLastUsedTool(10), eight);  // the last one used stays until another is
+  SetLastUsedToolNumber(3);
   EXPECT_EQ(GetLastUsedTool(10), three);
-  EXPECT_EQ(GetLastUsedSlot(), GetToolCellIndex(3));
-  eight->SetTG(1);
   ClearPartTools();
   SetDefaultTool(true, true, latheDefault);
   EXPECT_EQ(GetLastUsedTool(10), latheDefault.get());
@@ -234,6 +237,24 @@ TEST_F(CreateTool, TheLatheShapePathSurvivesATemplateOfTheSameClass) {
 
   FlatEndMill otherClass;
   ASSERT_EQ(CreateMarskTool(6, ToolType(200), "", &otherClass), 0);
+  EXPECT_FALSE(HasLatheToolShapePath(6));
+}
+
+TEST_F(CreateTool, WithoutATemplateTheShapePathIsNotKept) {
+  InstallTestMachine();
+  Machine().lathe = true;
+  ASSERT_EQ(CreateMarskTool(6, ToolType(200), "", nullptr), 0);
+  CPath shape;
+  ASSERT_TRUE(shape.open(2, -1));
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_end(TPt3d{1, 2, 0});
+  shape.append(f);
+  ASSERT_EQ(StoreToolHolderPath(6, shape), 0);
+  shape.close();
+  // The last tool used (tool 6 itself, a lathe tool in a lathe part) seeds the new one, but
+  // only a template the caller gives keeps the path.
+  ASSERT_EQ(CreateMarskTool(6, ToolType(201), "", nullptr), 0);
   EXPECT_FALSE(HasLatheToolShapePath(6));
 }
 
