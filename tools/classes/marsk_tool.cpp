@@ -49,6 +49,12 @@ bool IsCustomTool(const QV_MarskTool* tool) {
   return QV_MarskTool::type == kCustomMillType || QV_MarskTool::type == kCustomLatheType;
 }
 
+const char* KindName(char* text, bool named, int16_t list, int32_t item) {
+  text[0] = 0;
+  if (named) getlocalresstr(text, list, int16_t(item));
+  return text;
+}
+
 void FormatToolNumber(char* out, double value, int decimals) {
   // The format is made first ("%.3f"), then applied to the value.
   char format[16];
@@ -136,11 +142,6 @@ void QV_MarskTool::GetTileString(char* out) const {
 }
 const char* QV_MarskTool::GetPostTypeString() const { return ""; }
 
-const char* KindName(char* text, bool named, int16_t list, int32_t item) {
-  text[0] = 0;
-  if (named) getlocalresstr(text, list, int16_t(item));
-  return text;
-}
 const char* QV_MarskTool::GetTypeString() const { return ""; }
 
 int32_t QV_MarskTool::GetCell() const {
