@@ -1,6 +1,7 @@
 // The stored operation table and process groups on arbitrary contents: loading, group upkeep,
 // opening a group, reading every operation, compaction and saving must stay inside the stored
-// data whatever it holds, and a table that loads keeps every live entry inside its records.
+// data whatever it holds, and a table that loads keeps every live entry inside its records,
+// each on a record of its own.
 //
 // Input: int16 group id, then three blocks each led by a uint16 length ('ops ', 'prcs', 'pcst';
 // 'pcsx' takes the 'pcst' bytes reversed), then pairs of uint16 (operation, entry) for 'ocel';
@@ -96,8 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (LoadOpList()) {
     const OpListState& st = GetOpListState();
-    for (int16_t op = 1; op <= kMaxOps; ++op)
-      if (GetOpStoredStatus(op) != 0 && GetOpDataIndex(op) >= st.slotCount) __builtin_trap();
+    std::vector<bool> named(size_t(st.slotCount), false);
+    for (int16_t op = 1; op <= kMaxOps; ++op) {
+      if (GetOpStoredStatus(op) == 0) continue;
+      const int16_t slot = GetOpDataIndex(op);
+      if (slot < 0 || slot >= st.slotCount || named[size_t(slot)]) __builtin_trap();
+      named[size_t(slot)] = true;
+    }
     ResetProcessGroups();
     OpenProcessGroup(group);
     trOpInfo info;
