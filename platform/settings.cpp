@@ -422,18 +422,23 @@ void Load(bool force) {
                  file.c_str());
 }
 
+// Writes n bytes to fd, across short writes and interruptions.
+bool WriteAll(int fd, const char* data, size_t n) {
+  for (size_t done = 0; done < n;) {
+    ssize_t w = ::write(fd, data + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += size_t(w);
+  }
+  return true;
+}
+
 bool WriteFileFully(const std::string& path, const std::string& data, int flags) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
   if (fd < 0) return false;
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    done += size_t(n);
+  if (!WriteAll(fd, data.data(), data.size())) {
+    ::close(fd);
+    return false;
   }
   bool ok = ::fsync(fd) == 0;
   return ::close(fd) == 0 && ok;
@@ -470,12 +475,7 @@ bool CopyWholeFile(const std::string& from, const std::string& to) {
       ok = n == 0;
       break;
     }
-    for (ssize_t done = 0; ok && done < n;) {
-      ssize_t w = ::write(out, buf + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) ok = false;
-      else done += w;
-    }
+    ok = WriteAll(out, buf, size_t(n));
     if (!ok) break;
   }
   ::close(in);

@@ -1013,6 +1013,7 @@ bool HeaderConsistent(const PathHeader& h, ResType code) {
   if (h.type != 0 && count > pages * perPage * kMaxPackedPoints) return false;
   if (code == 0 || refnums.docRefNum < 1) return false;
   int64_t records = 0;
+  CResLoadSaver sizesOnly(false);  // the pages are looked up, not read
   for (int32_t p = 0; p < h.pages; ++p) {
     const int64_t size = GetResSizeInFile(refnums.docRefNum, code, int16_t(p));
     const int64_t n = size / kRec;
