@@ -6,6 +6,7 @@
 // Input: int16 group id, then three blocks each led by a uint16 length ('ops ', 'prcs', 'pcst';
 // 'pcsx' takes the 'pcst' bytes reversed), then pairs of uint16 (operation, entry) for 'ocel';
 // an odd final byte makes 'ocel' one byte short.
+#include "fuzz/scratch_part.h"
 #include "document/op_persist.h"
 #include "document/operations.h"
 #include "document/process_groups.h"
@@ -13,9 +14,6 @@
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
-#include "services/run_mode.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -61,17 +59,7 @@ struct Input {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gRef < 0) {
-    qvi_SetSilent(1);
-    char path[] = "/tmp/kv-fuzz-ops-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) std::abort();
-    close(fd);
-    unlink(path);
-    createresfile(path);
-    gRef = openresfile(path, fsRdWrPerm);
-    if (gRef < 1) std::abort();
-    refnums.docRefNum = gRef;
-    SetResLoad(true);
+    gRef = OpenScratchPartDocument("kv-fuzz-ops");
   }
   UseResFile(gRef);
   Input in{data, size};

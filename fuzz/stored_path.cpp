@@ -8,15 +8,13 @@
 // else taken modulo 4,101), one byte of odd bytes added past the records, a uint16 pattern
 // length and the pattern, repeated to fill the page (zeros without one). What is left is the
 // custom-data block.
+#include "fuzz/scratch_part.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
-#include "services/run_mode.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -71,17 +69,7 @@ std::string Stored(ResType code, int16_t id) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gRef < 0) {
-    qvi_SetSilent(1);
-    char path[] = "/tmp/kv-fuzz-path-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) std::abort();
-    close(fd);
-    unlink(path);
-    createresfile(path);
-    gRef = openresfile(path, fsRdWrPerm);
-    if (gRef < 1) std::abort();
-    refnums.docRefNum = gRef;
-    SetResLoad(true);
+    gRef = OpenScratchPartDocument("kv-fuzz-path");
     if (LoadPathTables() != noErr) std::abort();
   }
   UseResFile(gRef);
