@@ -17,8 +17,8 @@ constexpr double kSquareTol = 1e-8;
 
 GeoRef PointRef(int index) { return index >= 0 ? MakeGeoRef(index, kGeoPoint) : kNoGeoRef; }
 
-// A candidate circle: its centre point (kind 2) and then the circle naming it. Returns the circle's
-// position, or -1 when the block has no room for both.
+}  // namespace
+
 int AddCandidateCircle(SolutionBlock& block, const TPt3d& centre, double radius, int32_t direction) {
   if (block.pointCount >= kSolutionPointRoom || block.circleCount >= kSolutionCircleRoom) return -1;
   const int pi = AddSolutionPoint(centre, kSolCircleCentre, block);
@@ -31,6 +31,8 @@ int AddCandidateCircle(SolutionBlock& block, const TPt3d& centre, double radius,
   PutSolutionCircleRec(block, ci, c);
   return ci;
 }
+
+namespace {
 
 // Contact point `which` (0 first, 1 second) of a candidate circle: a point of kind 7 or 8 added
 // to the block, named by the circle's reference 1 or 2. No room: the reference stays none.

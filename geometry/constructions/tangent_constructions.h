@@ -40,6 +40,11 @@ bool SegmentNormal(const trLineGeo& segment, double& nx, double& ny, double tole
 bool FilletLines(const GeoRef& lineRef1, const GeoRef& lineRef2, double radius, int32_t direction,
                  SolutionBlock& block);
 
+// A candidate circle: its centre point (kind 2) and then the circle naming it as reference 3, with
+// the centre's z and references 1, 2, 4 to 6 none. Returns the circle's position, or -1 (nothing
+// written) when the block has no room for both.
+int AddCandidateCircle(SolutionBlock& block, const TPt3d& centre, double radius, int32_t direction);
+
 // ---- Reading and writing candidate records of a block ----
 struct trLine;
 struct trCircle;
