@@ -59,8 +59,12 @@ bool AddToSolutions(int32_t type, const SolutionBlock& second, int32_t total) {
   }
   if (type != kCandLine && type != kCandCircle) return false;
   const int room = type == kCandLine ? kSolutionLineRoom : kSolutionCircleRoom;
-  int16_t& count = type == kCandLine ? list.lineCount : list.circleCount;
-  const int have = count;
+  // The counts are packed fields: read and written by value.
+  const int have = type == kCandLine ? list.lineCount : list.circleCount;
+  auto setCount = [&](int v) {
+    if (type == kCandLine) list.lineCount = int16_t(v);
+    else list.circleCount = int16_t(v);
+  };
   const int want = total - have;
   bool all = true;
   for (int i = 0; i < want; ++i) {
@@ -86,7 +90,7 @@ bool AddToSolutions(int32_t type, const SolutionBlock& second, int32_t total) {
       all = false;
       break;
     }
-    count = int16_t(dest + 1);
+    setCount(dest + 1);
   }
   return all;
 }
