@@ -42,17 +42,6 @@ int SideMode(double& R) {
   return 1;
 }
 
-void TwoRefs(GeoRef& a, GeoRef& b) {
-  if (GetSheetLinkMode()) {
-    const SheetInput in = GetSheetInput();
-    a = in.ref1;
-    b = in.ref2;
-  } else {
-    a = PaletteGeoRef(5);
-    b = PaletteGeoRef(7);
-  }
-}
-
 double RadiusInput() { return GetSheetLinkMode() ? GetSheetInput().value : PaletteReal(9); }
 
 void Finish(int32_t kind, int n, const GeoRef& r4, const GeoRef& r5, bool setZ, double z,
@@ -134,7 +123,7 @@ void ConstructCircleTwoPoints(double R) {
 
 GeoRef ConstructCircleFromPointAndLine() {
   GeoRef rp, rl;
-  TwoRefs(rp, rl);
+  ReadTwoRefs(rp, rl);
   const double R = RadiusInput();
   TPt3d p;
   trLineGeo line;
@@ -151,7 +140,7 @@ GeoRef ConstructCircleFromPointAndLine() {
 
 void ConstructCircleFromPointAndCircle() {
   GeoRef rp, rc;
-  TwoRefs(rp, rc);
+  ReadTwoRefs(rp, rc);
   const double R = RadiusInput();
   TPt3d p;
   trCircleGeo circle;
@@ -167,7 +156,7 @@ void ConstructCircleFromPointAndCircle() {
 
 void ConstructCircleTwoLines(double R) {
   GeoRef r1, r2;
-  TwoRefs(r1, r2);
+  ReadTwoRefs(r1, r2);
   trLineGeo l1, l2;
   if (!ReadLineGeo(r1, true, l1) || !ReadLineGeo(r2, true, l2)) return;
   SolutionBlock& list = ScratchTables();
@@ -204,7 +193,7 @@ void ConstructCircleTwoLines(double R) {
 
 void ConstructCircleLineCircle(double R) {
   GeoRef rl, rc;
-  TwoRefs(rl, rc);
+  ReadTwoRefs(rl, rc);
   const int mode = SideMode(R);
   trLineGeo line;
   trCircleGeo circle;
@@ -217,7 +206,7 @@ void ConstructCircleLineCircle(double R) {
 
 void ConstructCircleTwoCircles(double R) {
   GeoRef r1, r2;
-  TwoRefs(r1, r2);
+  ReadTwoRefs(r1, r2);
   const int mode = SideMode(R);
   trCircleGeo c1, c2;
   if (!ReadCircleGeo(r1, c1) || !ReadCircleGeo(r2, c2)) return;

@@ -3,7 +3,12 @@
 #include "geometry/constructions/construction_io.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/entity_creation.h"
+#include "geometry/joins.h"
 #include "geometry/plane_geom.h"
+#include "geometry/workgroups.h"
+#include "platform/toolbox_util.h"
+#include "services/user_abort.h"
 #include "platform/menus.h"
 
 bool EntityStart(const GeoRef& ref, TPt3d& pos) {
@@ -56,4 +61,35 @@ void ShowPointEntities() {
   int16_t mark = noMark;
   GetItemMark(view, kPointItem, &mark);
   if (mark != checkMark) CheckItem(view, kPointItem, true);
+}
+
+void ReadTwoRefs(GeoRef& first, GeoRef& second) {
+  if (GetSheetLinkMode()) {
+    const SheetInput in = GetSheetInput();
+    first = in.ref1;
+    second = in.ref2;
+  } else {
+    first = PaletteGeoRef(5);
+    second = PaletteGeoRef(7);
+  }
+}
+
+int32_t CreateConstructionPoint(const TPt3d& p, int32_t kind, bool draw) {
+  trPoint pt{};
+  pt.x = p.x;
+  pt.y = p.y;
+  pt.z = p.z;
+  pt.kind = kind;
+  pt.ref1 = pt.ref2 = kNoGeoRef;
+  return CreatePoint(GetCurWG(), pt, false, draw);
+}
+
+PatternAbortPoll::PatternAbortPoll() : last_(TickCount()) {}
+
+bool PatternAbortPoll::Stopped() {
+  constexpr uint32_t kPollTicks = 20;
+  const uint32_t now = TickCount();
+  if (now - last_ < kPollTicks) return false;
+  last_ = now;
+  return CheckUserAbort(0);
 }

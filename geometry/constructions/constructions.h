@@ -24,6 +24,20 @@ bool ReadCircleGeo(const GeoRef& ref, trCircleGeo& out);
 trCircleGeo ZeroCircle(const TPt3d& centre);
 // Switches the point display on (the view menu's point item) when it is off.
 void ShowPointEntities();
+// The first and second input: the spreadsheet's references in link mode, else palette items 5, 7.
+void ReadTwoRefs(GeoRef& first, GeoRef& second);
+// A point of the kind at p in the current workgroup, references none, not joined. Its slot, 0 when
+// none could be had.
+int32_t CreateConstructionPoint(const TPt3d& p, int32_t kind, bool draw);
+// Pattern loops may be stopped by the user; the check runs at most every 20 ticks.
+class PatternAbortPoll {
+ public:
+  PatternAbortPoll();
+  bool Stopped();
+
+ private:
+  uint32_t last_;
+};
 
 // ---- Points -------------------------------------------------------------------------------------
 GeoRef ConstructPointPolar();          // state 1

@@ -56,13 +56,7 @@ struct Chain {
 } gChain;
 
 GeoRef NewChainPoint(const TPt3d& p) {
-  trPoint pt{};
-  pt.x = p.x;
-  pt.y = p.y;
-  pt.z = p.z;
-  pt.kind = 15;
-  pt.ref1 = pt.ref2 = kNoGeoRef;
-  return MakeGeoRef(CreatePoint(GetCurWG(), pt, false, true), kGeoPoint);
+  return MakeGeoRef(CreateConstructionPoint(p, 15, true), kGeoPoint);
 }
 
 // A chain line from the last point to `to`, joined at both ends.
@@ -286,14 +280,7 @@ GeoRef ConstructLineTwoPoints() {
 
 void ConstructTangentFromPoint(int order) {
   GeoRef first, second;
-  if (GetSheetLinkMode()) {
-    const SheetInput in = GetSheetInput();
-    first = in.ref1;
-    second = in.ref2;
-  } else {
-    first = PaletteGeoRef(5);
-    second = PaletteGeoRef(7);
-  }
+  ReadTwoRefs(first, second);
   const GeoRef pointRef = order == 1 ? first : second;
   const GeoRef circleRef = order == 1 ? second : first;
   TPt3d p;
@@ -316,14 +303,7 @@ void ConstructTangentFromPoint(int order) {
 
 void ConstructTangentTwoCircles() {
   GeoRef r1, r2;
-  if (GetSheetLinkMode()) {
-    const SheetInput in = GetSheetInput();
-    r1 = in.ref1;
-    r2 = in.ref2;
-  } else {
-    r1 = PaletteGeoRef(5);
-    r2 = PaletteGeoRef(7);
-  }
+  ReadTwoRefs(r1, r2);
   trCircleGeo c1, c2;
   if (!ReadCircleGeo(r1, c1) || !ReadCircleGeo(r2, c2)) return;
   const int n = TangentLinesCircleCircle(c1, c2, TangentMode(), ScratchTables());

@@ -12,35 +12,14 @@
 #include "geometry/select_list.h"
 #include "geometry/undo_record.h"
 #include "geometry/workgroups.h"
-#include "platform/toolbox_util.h"
 #include "services/alerts.h"
-#include "services/user_abort.h"
 
 namespace {
 
 constexpr int32_t kGeoChangeUndo = 10;
-constexpr uint32_t kAbortPollTicks = 20;
-
 int32_t NewPoint(const TPt3d& p, int32_t kind, bool draw) {
-  trPoint pt{};
-  pt.x = p.x;
-  pt.y = p.y;
-  pt.z = p.z;
-  pt.kind = kind;
-  pt.ref1 = pt.ref2 = kNoGeoRef;
-  return CreatePoint(GetCurWG(), pt, false, draw);
+  return CreateConstructionPoint(p, kind, draw);
 }
-
-// Patterns may be stopped by the user; the check runs at most every 20 ticks.
-struct AbortPoll {
-  uint32_t last = TickCount();
-  bool Stopped() {
-    const uint32_t now = TickCount();
-    if (now - last < kAbortPollTicks) return false;
-    last = now;
-    return CheckUserAbort(0);
-  }
-};
 
 }  // namespace
 
@@ -110,7 +89,7 @@ void CreateBoltCircle() {
                           ? 360.0 / n
                           : Inputs().GetItemReal(kWinBoltCircle, 21);
   PushGeoUndo(kGeoChangeUndo);
-  AbortPoll poll;
+  PatternAbortPoll poll;
   for (int i = 0; i < n; ++i) {
     if (poll.Stopped()) break;
     const double a = clockwise ? start - i * step : start + i * step;
@@ -141,7 +120,7 @@ void CreatePointGrid() {
     NewPoint(at(0, 0), 0, true);
     return;
   }
-  AbortPoll poll;
+  PatternAbortPoll poll;
   auto put = [&](int i, int j) {
     if (outline && i != 0 && i != rows - 1 && j != 0 && j != cols - 1) return;
     NewPoint(at(i, j), 0, true);

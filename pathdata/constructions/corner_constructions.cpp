@@ -107,6 +107,21 @@ double DirectionFromCorner(const CornerEntity& e, const TPt3d& corner) {
   return VecAngleDeg(t);
 }
 
+// The fillet arc (kind 35), created whole and then joined at its start and end to the two new
+// points. False when it did not get the slot its points already name.
+bool CreateFilletArc(trCircle& a, const GeoRef& arc, const GeoRef& p1, const GeoRef& p2) {
+  const int32_t slot = CreateCircle(GetCurWG(), a, false);
+  if (slot != arc.slot) return false;
+  trCircle stored;
+  GetCircleRecord(slot, false, stored);
+  stored.joined = 1;
+  stored.join1 = p1;
+  stored.join2 = p2;
+  PutCircleRecord(slot, false, stored);
+  MarkWGListChanged(GetCurWG(), kGeoCircle);
+  return true;
+}
+
 }  // namespace
 
 int32_t GetFilletChamferKind() { return gFilletChamferKind; }
@@ -146,17 +161,8 @@ bool MakeFilletArc(int candidate, const trPoint& corner, const GeoRef& e1, const
   g.direction = 1;
   const double ccw = ArcSweepDeg(g);
   a.dir = cw >= ccw ? 1 : 0;
-  const int32_t slot = CreateCircle(GetCurWG(), a, false);
-  if (slot != arc.slot) return false;
-  trCircle stored;
-  GetCircleRecord(slot, false, stored);
-  stored.joined = 1;
-  stored.join1 = p1;
-  stored.join2 = p2;
-  PutCircleRecord(slot, false, stored);
-  MarkWGListChanged(GetCurWG(), kGeoCircle);
   (void)draw;
-  return true;
+  return CreateFilletArc(a, arc, p1, p2);
 }
 
 bool FilletCorner(const GeoRef& corner, double R, bool draw) {
@@ -267,15 +273,7 @@ bool FilletCurves(const GeoRef& corner, const GeoRef& r1, const GeoRef& r2, doub
   a.cref[3] = r1;
   a.cref[4] = r2;
   a.reserved122[0] = a.reserved122[1] = 0xFF;
-  const int32_t slot = CreateCircle(GetCurWG(), a, false);
-  if (slot != arcRef.slot) return false;
-  trCircle stored;
-  GetCircleRecord(slot, false, stored);
-  stored.joined = 1;
-  stored.join1 = p1;
-  stored.join2 = p2;
-  PutCircleRecord(slot, false, stored);
-  MarkWGListChanged(GetCurWG(), kGeoCircle);
+  if (!CreateFilletArc(a, arcRef, p1, p2)) return false;
   cp.ref1 = cp.ref2 = kNoGeoRef;
   cp.joined = 0;
   const int32_t end1 = GetGeoConnect(r1, 1) == corner ? 1 : 2;

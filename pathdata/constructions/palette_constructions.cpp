@@ -184,14 +184,8 @@ GeoRef ConstructPointXYZ() {
     target = PaletteGeoRef(11);
   }
   if (target == kNoGeoRef) {
-    trPoint pt{};
-    pt.x = p.x;
-    pt.y = p.y;
-    pt.z = p.z;
-    pt.kind = 0;
-    pt.ref1 = pt.ref2 = kNoGeoRef;
     const GeoRef made = MakeGeoRef(GetFirstFreePointSlot(), kGeoPoint);
-    if (CreatePoint(GetCurWG(), pt, false, DrawUnlessSheetActive()) == 0) return kNoGeoRef;
+    if (CreateConstructionPoint(p, 0, DrawUnlessSheetActive()) == 0) return kNoGeoRef;
     return made;
   }
   if (target.type != kGeoPoint || !IsValidGeo(target)) return kNoGeoRef;
@@ -307,13 +301,7 @@ void ConstructMidPoint() {
       return;
   }
   PushGeoUndo(kGeoChangeUndo);
-  trPoint pt{};
-  pt.x = mid.x;
-  pt.y = mid.y;
-  pt.z = mid.z;
-  pt.kind = 39;
-  pt.ref1 = pt.ref2 = kNoGeoRef;
-  CreatePoint(GetCurWG(), pt, false, true);
+  CreateConstructionPoint(mid, 39, true);
 }
 
 void ConstructCircleThreeEntities() {

@@ -13,37 +13,22 @@
 #include "geometry/undo_record.h"
 #include "geometry/workgroups.h"
 #include "pathdata/constructions/corner_constructions.h"
-#include "platform/toolbox_util.h"
 #include "services/alerts.h"
-#include "services/user_abort.h"
 
 namespace {
 
 constexpr int32_t kGeoChangeUndo = 10;
 RectanglePlacement gPlacement;
 
-GeoRef CornerPoint(const TPt3d& p) {
-  trPoint pt{};
-  pt.x = p.x;
-  pt.y = p.y;
-  pt.z = p.z;
-  pt.kind = 0;
-  pt.ref1 = pt.ref2 = kNoGeoRef;
-  return MakeGeoRef(CreatePoint(GetCurWG(), pt, false, false), kGeoPoint);
-}
+GeoRef CornerPoint(const TPt3d& p) { return MakeGeoRef(CreateConstructionPoint(p, 0, false), kGeoPoint); }
 
 // Corners in order, then the sides between them joined at each corner; false on a user stop or
 // when a slot could not be had (what was made stays).
 bool MakeOutline(const std::vector<TPt3d>& corners, bool roundCorners, double cornerRadius) {
   const size_t n = corners.size();
   std::vector<GeoRef> pts, sides;
-  uint32_t last = TickCount();
-  auto stopped = [&] {
-    const uint32_t now = TickCount();
-    if (now - last < 20) return false;
-    last = now;
-    return CheckUserAbort(0);
-  };
+  PatternAbortPoll poll;
+  auto stopped = [&] { return poll.Stopped(); };
   for (const TPt3d& c : corners) {
     if (stopped()) return false;
     const GeoRef p = CornerPoint(c);
