@@ -101,14 +101,7 @@ void ConstructCircleCentrePoint(int32_t direction) {
 void ConstructCircleTwoPoints(double R) {
   GeoRef r1, r2;
   TPt3d p1, p2;
-  if (GetSheetLinkMode()) {
-    const SheetInput in = GetSheetInput();
-    r1 = in.ref1;
-    r2 = in.ref2;
-    if (!EntityStart(r1, p1) || !EntityStart(r2, p2)) return;
-  } else if (!ReadPointInput(4, 5, r1, p1) || !ReadPointInput(6, 7, r2, p2)) {
-    return;
-  }
+  if (!ReadTwoPointInputs(r1, p1, r2, p2)) return;
   SolutionBlock& list = ScratchTables();
   int n = TangentCirclesCircleCircle(ZeroCircle(p1), ZeroCircle(p2), R, 0,
                                      GetSheetLinkMode() ? 1 : 0, list);

@@ -93,3 +93,13 @@ bool PatternAbortPoll::Stopped() {
   last_ = now;
   return CheckUserAbort(0);
 }
+
+bool ReadTwoPointInputs(GeoRef& r1, TPt3d& p1, GeoRef& r2, TPt3d& p2) {
+  if (GetSheetLinkMode()) {
+    const SheetInput in = GetSheetInput();
+    r1 = in.ref1;
+    r2 = in.ref2;
+    return EntityStart(r1, p1) && EntityStart(r2, p2);
+  }
+  return ReadPointInput(4, 5, r1, p1) && ReadPointInput(6, 7, r2, p2);
+}

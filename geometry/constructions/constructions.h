@@ -16,6 +16,9 @@
 // A point input: the coordinate panel of `panel` (the reference stays none), else the entity of
 // palette item `item` (its start position). False for an invalid entity.
 bool ReadPointInput(int16_t panel, int16_t item, GeoRef& ref, TPt3d& pos);
+// Two point inputs: the spreadsheet's references in link mode, else panels 4 and 6 or items 5
+// and 7. False when either is not a valid entity.
+bool ReadTwoPointInputs(GeoRef& r1, TPt3d& p1, GeoRef& r2, TPt3d& p2);
 // The start position of an entity in the current CS.
 bool EntityStart(const GeoRef& ref, TPt3d& pos);
 bool ReadLineGeo(const GeoRef& ref, bool useJoins, trLineGeo& out);

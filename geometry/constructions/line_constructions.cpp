@@ -262,14 +262,7 @@ void ConstructCursorChain(bool restart) {
 GeoRef ConstructLineTwoPoints() {
   GeoRef r1, r2;
   TPt3d p1, p2;
-  if (GetSheetLinkMode()) {
-    const SheetInput in = GetSheetInput();
-    r1 = in.ref1;
-    r2 = in.ref2;
-    if (!EntityStart(r1, p1) || !EntityStart(r2, p2)) return kNoGeoRef;
-  } else if (!ReadPointInput(4, 5, r1, p1) || !ReadPointInput(6, 7, r2, p2)) {
-    return kNoGeoRef;
-  }
+  if (!ReadTwoPointInputs(r1, p1, r2, p2)) return kNoGeoRef;
   PushGeoUndo(kGeoChangeUndo);
   trLine l = NewLine(p1, p2, DirectionOf(p1, p2), 16);
   l.cref[2] = r1;

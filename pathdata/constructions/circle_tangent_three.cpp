@@ -26,7 +26,8 @@ bool CircleThrough3(const Circle& a, const Circle& b, const Circle& c, double d,
                     std::vector<TangentCircle>& out) {
   double cx, cy, R;
   if (!CircleFrom3Points({a.x, a.y, 0}, {b.x, b.y, 0}, {c.x, c.y, 0}, cx, cy, R)) return false;
-  Keep(out, cx, cy, std::fabs(R + d));
+  // Kept whatever its size: the construction refuses a circle without radius itself.
+  out.push_back({cx, cy, std::fabs(R + d)});
   return true;
 }
 

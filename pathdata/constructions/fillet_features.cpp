@@ -42,11 +42,8 @@ bool FilletFeatures(const CFeature& e1, const CFeature& e2, double R, int32_t di
   result.set_type(kFeatCircle);
   result.set_start(start);
   result.set_end(end);
-  FeatCircle& a = result.u.std_feat.feat_type.acircle;
-  a.radius = R;
-  a.centre[0] = centre.x;
-  a.centre[1] = centre.y;
-  a.centre[2] = centre.z;
-  a.direction = direction;
+  SetFeatureCentre(result, centre);
+  result.u.std_feat.feat_type.acircle.radius = R;
+  result.u.std_feat.feat_type.acircle.direction = direction;
   return LocateOnFeature(e1, start, true) == kLocInside && LocateOnFeature(e2, end, true) == kLocInside;
 }

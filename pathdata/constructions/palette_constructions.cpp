@@ -112,12 +112,9 @@ bool InputElement(int16_t panel, int16_t item, CFeature& f, GeoRef& ref) {
     const TPt3d s{c.centre.x + c.radius, c.centre.y, c.centre.z};
     f.set_start(s);
     f.set_end(s);
-    FeatCircle& a = f.u.std_feat.feat_type.acircle;
-    a.radius = c.radius;
-    a.centre[0] = c.centre.x;
-    a.centre[1] = c.centre.y;
-    a.centre[2] = c.centre.z;
-    a.direction = c.direction;
+    SetFeatureCentre(f, c.centre);
+    f.u.std_feat.feat_type.acircle.radius = c.radius;
+    f.u.std_feat.feat_type.acircle.direction = c.direction;
     return true;
   }
   return false;
