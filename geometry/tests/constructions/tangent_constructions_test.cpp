@@ -112,7 +112,6 @@ TEST(TangentCirclesLineCircle, EveryCandidateTouchesBoth) {
       {"point on line", Seg(-10, 0, 10, 0), Circ(3, 0, 0), 2, 2},
       {"touching", Seg(-10, 0, 10, 0), Circ(0, 2, 2), 1, -1},
       {"internal band", Seg(-10, 0, 10, 0), Circ(0, 5, 2), 3.5, -1},
-      // k squared a hair below 0: clamped to one contact.
       {"grazing", Seg(-10, 0, 10, 0), Circ(0, 5, 2), 3.0 - 1e-9, -1},
   };
   for (const auto& k : cases) {
@@ -131,6 +130,19 @@ TEST(TangentCirclesLineCircle, EveryCandidateTouchesBoth) {
       if (r < kTangentPointRadius) { EXPECT_EQ(c.rec.cref[1], kNoGeoRef); }
     }
   }
+}
+
+// A point a hair further than 2R from the line: k squared is just below 0 and clamped, so one
+// circle, off by at most what the clamp lets through (|k| below 1e-4).
+TEST(TangentCirclesLineCircle, ClampBandOfKSquared) {
+  SolutionBlock b;
+  const trLineGeo line = Seg(-10, 0, 10, 0);
+  const trCircleGeo point = Circ(0, 2 + 2e-9, 0);
+  ASSERT_EQ(TangentCirclesLineCircle(line, point, 1, 0, 0, b), 1);
+  const auto c = Circles(b);
+  EXPECT_NEAR(DistToLine(c[0].centre, line), 1, 1e-9);
+  EXPECT_NEAR(Dist(c[0].centre, point.centre), 1, 1e-4);
+  EXPECT_EQ(c[0].rec.cref[1], kNoGeoRef);
 }
 
 TEST(TangentCirclesLineCircle, ModesPickOne) {
@@ -229,6 +241,20 @@ TEST(TangentLinesCircleCircle, FourTwoOrOne) {
   // A point inside the circle: no line.
   EXPECT_EQ(TangentLinesCircleCircle(Circ(0.5, 0, 0), Circ(0, 0, 2), 0, b), 0);
   EXPECT_EQ(TangentLinesCircleCircle(Circ(0, 0, 1), Circ(0, 0, 2), 0, b), kGeomDegenerate);
+}
+
+// One circle a hair inside the other: q is just below 0 and taken as 0; the line then misses the
+// tangency by about the square root of what the clamp lets through.
+TEST(TangentLinesCircleCircle, ClampBandOfQ) {
+  SolutionBlock b;
+  const trCircleGeo c1 = Circ(0, 0, 2), c2 = Circ(1, 0, 0.99999);
+  const int n = TangentLinesCircleCircle(c1, c2, 0, b);
+  ASSERT_GE(n, 1);
+  TPt3d s, e;
+  SolutionLine(b, 0, s, e);
+  const trLineGeo l{s, e};
+  EXPECT_NEAR(DistToLine(c1.centre, l), 2, 1e-4);
+  EXPECT_NEAR(DistToLine(c2.centre, l), 0.99999, 1e-4);
 }
 
 TEST(TangentLinesAtAngle, ModeOneOnCounterClockwiseCircle) {
