@@ -444,11 +444,24 @@ TEST_F(ConstructionTest, EveryStateRunsThroughTheDispatch) {
       sheet_.input.ref2 = second;
       sheet_.input.value = 0.4;
       SetPaletteState(state);
+      const int before = Points() + Lines() + Circles();
       DoConstruction();
-      if (GetPaletteState() == kPalettePicking) SolutionsWindowItemHit(kSolutionsCancel);
+      const int made = Points() + Lines() + Circles() - before;
+      const bool picking = GetPaletteState() == kPalettePicking;
+      // States without a construction change nothing and offer nothing.
+      const bool idle = (state >= 7 && state <= 9) || state == 19 || (state >= 30 && state <= 35) ||
+                        state == 40;
+      if (idle) {
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(picking, state == kPalettePicking);
+      }
+      // Outside link mode candidates wait for the pick; in it a single one is handed over through
+      // the target selection, which leaves the palette picking until the spreadsheet moves on.
+      if (picking && !link && state != kPalettePicking) EXPECT_EQ(made, 0);
+      if (picking) SolutionsWindowItemHit(kSolutionsCancel);
       SetSheetLinkMode(false);
       ClearScratchTables();
-      EXPECT_GE(Points(), 2);
+      EXPECT_TRUE(IsValidGeo(p));
     }
   }
   ConstructCursorChain(true);
