@@ -180,7 +180,11 @@ bool FilletCorner(const GeoRef& corner, double R, bool draw) {
   const Read k2 = ReadCornerEntity(r2, corner, e2);
   if (k1 == Read::kFail || k2 == Read::kFail) return false;
   if (k1 == Read::kCurve || k2 == Read::kCurve) {
-    if (GetSheetLinkMode() && (r1.type == kGeoCircle || r2.type == kGeoCircle)) return false;
+    // A circle that could not be read as an arc goes the curve way too, except for the
+    // spreadsheet's rows.
+    const bool circleUnread = (r1.type == kGeoCircle && k1 == Read::kCurve) ||
+                              (r2.type == kGeoCircle && k2 == Read::kCurve);
+    if (circleUnread && GetSheetLinkMode()) return false;
     return FilletCurves(corner, r1, r2, R, draw);
   }
   SolutionBlock& list = ScratchTables();
