@@ -87,7 +87,7 @@ Spline& ArcToCubicSpline(const trCircleGeo& arc, Spline& out, bool fine) {
   }
   TPt3d S{arc.start.x - arc.centre.x, arc.start.y - arc.centre.y, 0};
   TPt3d E{arc.end.x - arc.centre.x, arc.end.y - arc.centre.y, 0};
-  const bool clockwise = arc.direction == 0;
+  const bool clockwise = !ArcCounterClockwise(arc);
   if (clockwise) {
     std::swap(S, E);
     std::swap(zs, ze);
