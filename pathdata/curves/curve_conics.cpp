@@ -42,15 +42,17 @@ void SwapXY(Spline& s) {
   s.calc_bbox();
 }
 
-// Cuts the first (fromEnd false) or last quadratic piece at the parameter of p, refined from
-// guess; returns the parameter measured from the cut end, 0 when nothing was cut.
-double TrimPiece(Spline& s, int piece, const TPt3d& p, double guess, bool fromEnd) {
+// Cuts the first (fromEnd false) or last quadratic piece at the parameter of p; returns the
+// parameter measured from the cut end, 0 when nothing was cut. The parameter is the piece's
+// nearest point to p, searched over the whole piece: a Newton walk from a guess does not reach it
+// on long rational pieces.
+double TrimPiece(Spline& s, int piece, const TPt3d& p, bool fromEnd) {
   const int n = s.degree();
   Ctrl* seg = s.ctrls() + piece * n;
   if (fromEnd) std::reverse(seg, seg + n + 1);
-  double t = guess;
+  double t = 0;
   TPt3d on;
-  BezierNewtonNearest(seg, n + 1, n, s.rational(), true, guess, p, t, on);
+  BezierNearestParam(seg, n + 1, n, s.rational(), true, p, t, on);
   const bool cut = t > kEnd && BezierSplitRight(seg, n + 1, t, n, s.rational());
   if (fromEnd) std::reverse(seg, seg + n + 1);
   return cut ? t : 0;
@@ -195,7 +197,11 @@ Spline& EllipseArcSpline(double a, double b, const TPt3d& start, const TPt3d& en
     bool onAxis = false;
     h = QuadrantOf(end, origin, &onAxis);
     if (onAxis) h = h == 1 ? 4 : h - 1;
-    if (h < e) h += 4;
+    // An end in the start's quadrant but behind the start goes round once more.
+    auto angle = [&](const TPt3d& p) { return Polar(TPt3d{p.x / a, p.y / b, 0}); };
+    double sweep = angle(end) - angle(start);
+    if (sweep <= 0) sweep += 2 * M_PI;
+    if (h < e || (h == e && sweep > M_PI)) h += 4;
   }
   const int pieces = h - e + 1;
   SetSize(out, 2, full ? 11u : 1u, pieces + 1, 2 * pieces + 1);
@@ -212,12 +218,12 @@ Spline& EllipseArcSpline(double a, double b, const TPt3d& start, const TPt3d& en
     const int qs = (e - 1) % 4;
     const double as = Acute(start) / (M_PI / 2);
     double guess = qs == 1 || qs == 3 ? 1 - as : as;
-    if (guess > kEnd) out.knot(0).value = TrimPiece(out, 0, start, guess, false);
+    if (guess > kEnd) out.knot(0).value = TrimPiece(out, 0, start, false);
     const int qe = (e - 1 + pieces - 1) % 4;
     const double ae = Acute(end) / (M_PI / 2);
     guess = qe == 0 || qe == 2 ? 1 - ae : ae;
     if (guess > kEnd) {
-      const double t = TrimPiece(out, pieces - 1, end, guess, true);
+      const double t = TrimPiece(out, pieces - 1, end, true);
       out.knot(pieces).value = out.knot(pieces - 1).value + 1 - t;
     }
   }
@@ -257,15 +263,12 @@ Spline& HyperbolaSplineX(double a, double b, const TPt3d& start, const TPt3d& en
   out.ctrl(0) = {p0.x, p0.y, start.z, 1};
   out.ctrl(1) = {d.x, d.y, start.z, w1};
   out.ctrl(2) = {p2.x, p2.y, start.z, 1};
-  const double y0 = p0.y, y2 = p2.y;
   if (!farIsEnd) {
-    // The near point is the end: fraction measured from the last control point.
-    const double guess = (y0 - near.y) / (y0 - y2);
-    const double t = TrimPiece(out, 0, near, guess, true);
+    // The near point is the end: the piece is searched from its last control point.
+    const double t = TrimPiece(out, 0, near, true);
     if (t > 0) out.knot(1).value = 1 - t;
   } else {
-    const double guess = (near.y - y0) / (y2 - y0);
-    const double t = TrimPiece(out, 0, near, guess, false);
+    const double t = TrimPiece(out, 0, near, false);
     if (t > 0) out.knot(0).value = t;
   }
   out.calc_bbox();
