@@ -58,6 +58,35 @@ double TrimPiece(Spline& s, int piece, const TPt3d& p, bool fromEnd) {
   return cut ? t : 0;
 }
 
+// Inner control points of a cubic piece of angle theta lie (4/3) tan(theta / 4) along the end
+// tangents (radius 1); the same share of the piece's rise puts them on the helix's tangents.
+double HandleShare(double theta) { return theta > 0 ? (4.0 / 3.0) * std::tan(theta / 4) / theta : 1.0 / 3.0; }
+
+// How far one cubic piece of angle theta strays from the circle (radius r) or helix (rise per
+// radian c) it stands for: the radial error and the height error against the helix at the same
+// angle, sampled along the piece. The radial error grows as r theta^6.
+double PieceDeviation(double r, double theta, double c) {
+  const double half = theta / 2;
+  const double k = (4.0 / 3.0) * std::cos(half) / (1 + std::cos(half));
+  const TPt3d P{r, 0, 0}, P2{r * std::cos(theta), r * std::sin(theta), 0};
+  const TPt3d T = P + TPt3d{0, r, 0} * std::tan(half);
+  const TPt3d pts[4] = {P, P * (1 - k) + T * k, P2 * (1 - k) + T * k, P2};
+  const double h = HandleShare(theta) * c * theta;
+  const double z[4] = {0, h, c * theta - h, c * theta};
+  double worst = 0;
+  for (int i = 1; i < 64; ++i) {
+    const double t = i / 64.0, s = 1 - t;
+    const double b[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
+    TPt3d q;
+    double qz = 0;
+    for (int j = 0; j < 4; ++j) q = q + pts[j] * b[j], qz += z[j] * b[j];
+    const double radial = std::hypot(q.x, q.y) - r;
+    const double height = qz - c * std::atan2(q.y, q.x);
+    worst = std::max(worst, std::hypot(radial, height));
+  }
+  return worst;
+}
+
 }  // namespace
 
 trCircleGeo& UnitCircleRecord(double radius, trCircleGeo& out) {
@@ -108,20 +137,33 @@ Spline& ArcToCubicSpline(const trCircleGeo& arc, Spline& out, bool fine) {
     u = std::max(u, 1);
     theta = sweep / u;
   }
+  // The piece angle above keeps flat arcs of moderate radius within xAccuracy; large radii and
+  // steep helices need more pieces. A piece may stray 0.9 xAccuracy, leaving room for rounding.
+  {
+    const double sweep = theta * u;
+    const double c = sweep > 0 ? (ze - zs) / sweep : 0;
+    while (u < 2048 && PieceDeviation(r, sweep / u, c) > 0.9 * xAccuracy) u += std::max(1, u / 8);
+    theta = sweep / u;
+  }
   const uint32_t flags =
       full && planar ? uint32_t(Geom::kSplineClosed | Geom::kSplinePeriodic) : 0u;
   SetSize(out, 3, flags, u + 1, 3 * u + 1);
   for (int i = 0; i <= u; ++i) out.knot(i) = {double(i) / u, 3};
   const double half = theta / 2;
   const double k = (4.0 / 3.0) * std::cos(half) / (1 + std::cos(half));
-  const double rise = (ze - zs) / (3 * u);
+  // Heights: each piece rises by its share; its inner points sit on the helix's end tangents,
+  // so that the height follows the angle, which the cubic does not sweep evenly.
+  const double rise = (ze - zs) / u;
+  const double share = HandleShare(theta);
+  const double zOf[4] = {0, share, 1 - share, 1};
   for (int i = 0; i < u; ++i) {
     const TPt3d P = Rot(S, i * theta), P2 = Rot(S, (i + 1) * theta);
     const TPt3d T = P + TPt3d{-P.y, P.x, 0} * std::tan(half);
     const TPt3d pts[4] = {P, P * (1 - k) + T * k, P2 * (1 - k) + T * k, P2};
     for (int j = (i == 0 ? 0 : 1); j < 4; ++j) {
       const int idx = 3 * i + j;
-      out.ctrl(idx) = {pts[j].x + arc.centre.x, pts[j].y + arc.centre.y, zs + rise * idx, 1};
+      const double z = i + 1 == u && j == 3 ? ze : zs + rise * (i + zOf[j]);
+      out.ctrl(idx) = {pts[j].x + arc.centre.x, pts[j].y + arc.centre.y, z, 1};
     }
   }
   if (clockwise) out.reverse();

@@ -333,4 +333,73 @@ TEST_F(CurveConics, EllipseArcsSweepFromStartToEndOnRandomArcs) {
   }
 }
 
+
+// Largest distance of the spline from the helix (a circle when flat) about c of radius r, from
+// angle a0 sweeping by sweep radians (signed) while rising from z0 to z1: each sample is compared
+// with the helix point at its own angle, which bounds its distance from the helix.
+double HelixDeviation(const Spline& s, const TPt3d& c, double r, double a0, double sweep,
+                      double z0, double z1) {
+  double worst = 0;
+  long double prev = a0;
+  for (int i = 0; i <= 3000; ++i) {
+    const TPt3d p = s.eval(i / 3000.0);
+    long double a = std::atan2((long double)p.y - c.y, (long double)p.x - c.x);
+    while (a - prev > M_PI) a -= 2 * M_PI;
+    while (a - prev < -M_PI) a += 2 * M_PI;
+    prev = a;
+    const long double share = sweep != 0 ? (a - a0) / sweep : 0;
+    const long double radial = std::hypot((long double)p.x - c.x, (long double)p.y - c.y) - r;
+    const long double height = p.z - (z0 + (z1 - z0) * share);
+    worst = std::max(worst, double(std::hypot(radial, height)));
+  }
+  return worst;
+}
+
+// Arcs and helices as cubic splines stay within xAccuracy of the arc for any radius and rise:
+// random arcs in inch and metric parts, with the three arcs that once strayed among them.
+TEST_F(CurveConics, ArcSplinesStayWithinTheToleranceOnRandomArcs) {
+  struct Case {
+    double r, a0, sweep, z0, z1, tol;
+    bool fine;
+  };
+  const double deg = M_PI / 180;
+  std::vector<Case> cases = {{199, 0.2, 90 * deg, 0, 0, 0.00005, false},
+                             {20000, 0.2, 90 * deg, 0, 0, 0.00005, false},
+                             {9, 0, 15 * deg, 0, 4, 0.00005, false}};
+  std::mt19937 rng(75007);
+  std::uniform_real_distribution<double> lr(std::log(0.05), std::log(30000.0)), ang(0, 2 * M_PI),
+      sw(0.05, 2 * M_PI - 0.01), rise(-6, 6);
+  for (int i = 0; i < 150; ++i) {
+    const double r = std::exp(lr(rng)), a0 = ang(rng), sweep = (i % 2 ? 1 : -1) * sw(rng);
+    const double z1 = i % 3 == 0 ? rise(rng) : 0;
+    cases.push_back({r, a0, sweep, 0, z1, i % 4 == 0 ? 0.00127 : 0.00005, i % 5 == 0});
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(testing::Message() << "case " << i << " r " << k.r << " sweep " << k.sweep);
+    XAccuracyScope tol(k.tol);
+    const TPt3d c{3, -1, 0};
+    const trCircleGeo rec = ArcRec(c, k.r, k.a0, k.a0 + k.sweep, k.sweep > 0 ? 1 : 0, k.z0, k.z1);
+    Spline s;
+    ArcToCubicSpline(rec, s, k.fine);
+    ASSERT_TRUE(s.evaluable());
+    EXPECT_LE((s.sp() - rec.start).length(), xAccuracy);
+    EXPECT_LE((s.ep() - rec.end).length(), xAccuracy);
+    EXPECT_LE(HelixDeviation(s, c, k.r, k.a0, k.sweep, k.z0, k.z1), xAccuracy);
+  }
+  // The same through the toolpath arc form, tipped out of the plan plane.
+  Geom::Arc3D_POD pod;
+  pod.cp = {0, 0, 0};
+  pod.axis = {0, 0, 1};
+  pod.rvec = {9, 0, 0};
+  pod.angle = 15;
+  pod.dstep = 4;
+  Spline s;
+  Arc3DToSpline(Geom::Arc3D(pod), s, false);
+  EXPECT_LE(HelixDeviation(s, pod.cp, 9, 0, 15 * deg, 0, 4), xAccuracy);
+  pod.angle = 800;
+  Arc3DToSpline(Geom::Arc3D(pod), s, false);
+  EXPECT_LE(HelixDeviation(s, pod.cp, 9, 0, 800 * deg, 0, 4), xAccuracy);
+}
+
 }  // namespace
