@@ -113,3 +113,24 @@ inline Geom::Spline RandomSpline(std::mt19937& rng, int degree, int spans, bool 
 }
 
 }  // namespace curveref
+
+namespace curveref {
+
+// Largest distance of the spline between normalised t0 and t1 from the chord segment a-b,
+// sampled in long double.
+inline double ChordStray(const Geom::Spline& s, double t0, double t1, const TPt3d& a,
+                         const TPt3d& b, int samples = 64) {
+  long double worst = 0;
+  const long double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  const long double len2 = dx * dx + dy * dy + dz * dz;
+  for (int i = 0; i <= samples; ++i) {
+    const LPt p = Point(s, t0 + (long double)(t1 - t0) * i / samples);
+    long double u = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / len2 : 0;
+    u = std::clamp(u, 0.0L, 1.0L);
+    const long double ex = a.x + u * dx - p.x, ey = a.y + u * dy - p.y, ez = a.z + u * dz - p.z;
+    worst = std::max(worst, std::sqrt(ex * ex + ey * ey + ez * ez));
+  }
+  return double(worst);
+}
+
+}  // namespace curveref
