@@ -248,8 +248,9 @@ bool ReferenceCrossings(const std::vector<TPt3d>& poly, const TPt3d& a, const TP
 
 // A probe passing within the tolerance of a joint between two chords of one curve crosses the
 // curve once: random cubic loops probed through points at the chords' dyadic joints, slightly
-// off them, against crossings of the densely sampled loop; the loop and probe that once counted
-// one crossing twice (and put the point on the wrong side) among them.
+// off them, against crossings of the densely sampled loop, and the probes' starts against its
+// winding number; the loop and probe that once counted one crossing twice (and put the point on
+// the wrong side) among them.
 TEST_F(LoopCollect, ProbesThroughChordJointsCountEachCrossingOnce) {
   const std::vector<TPt3d> example{{-8.187983277734606, -8.3954766121138888, 0},
                                    {-3.5471165435131184, -10.12208209926272, 0},
@@ -287,6 +288,24 @@ TEST_F(LoopCollect, ProbesThroughChordJointsCountEachCrossingOnce) {
     if (!ReferenceCrossings(poly, from, to, want)) continue;
     ++checked;
     EXPECT_EQ(int(Collect(loop, from, to).size()), want) << "case " << i;
+    // And the probe's start is put on the side the winding number of the dense loop gives.
+    double near = 1e300;
+    int winding = 0;
+    for (size_t k = 0; k < poly.size(); ++k) {
+      const TPt3d p = poly[k], q = poly[(k + 1) % poly.size()];
+      const TPt3d e = q - p;
+      const double u = std::clamp(((from.x - p.x) * e.x + (from.y - p.y) * e.y) /
+                                      std::max(1e-300, e.x * e.x + e.y * e.y),
+                                  0.0, 1.0);
+      near = std::min(near, std::hypot(p.x + u * e.x - from.x, p.y + u * e.y - from.y));
+      const double side = e.x * (from.y - p.y) - (from.x - p.x) * e.y;
+      if (p.y <= from.y && q.y > from.y && side > 0) ++winding;
+      if (p.y > from.y && q.y <= from.y && side < 0) --winding;
+    }
+    if (near > 0.05) {
+      bool on = true;
+      EXPECT_EQ(PointOutsideLoop(from, loop, on), winding == 0) << "case " << i;
+    }
   }
   EXPECT_GT(checked, 100);
 }
