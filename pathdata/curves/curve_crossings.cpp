@@ -140,8 +140,10 @@ bool RefineBracket(const Condition& cond, Derivs derivs, double t0, double t1, d
     if (!derivs(t, d)) return false;
     const double f = cond.f(d[0]), v = cond.v(d[1]);
     if (std::fabs(f) < small || hi - lo <= 1e-15) {
-      out = std::fabs(v) < kFlat ? cond.onto(d[0], f) : d[0] + d[1] * (-f / v);
-      if (std::fabs(v) >= kFlat && std::fabs(f / v) > hi - lo) out = cond.onto(d[0], f);
+      // On the level: one tangent step when it stays within the bracket's width, else the
+      // point moved straight onto the plane or level.
+      const bool step = std::fabs(v) >= kFlat && std::fabs(f / v) <= hi - lo;
+      out = step ? d[0] + d[1] * (-f / v) : cond.onto(d[0], f);
       return true;
     }
     ((f > 0) == lowPositive ? lo : hi) = t;
