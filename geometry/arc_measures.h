@@ -1,7 +1,7 @@
 #pragma once
 // Measures of arcs and segments: sweeps, lengths, points along them, parameters of points,
 // projections, distances and the normalised line equation. Conventions as in plane_geom.h:
-// xAccuracy for coincidence, degrees counter-clockwise, direction non-zero for counter-clockwise.
+// xAccuracy for coincidence, degrees counter-clockwise, the direction rule of ArcCounterClockwise.
 // Parameters along a segment are unclamped: 0 at the start, 1 at the end.
 #include "geometry/plane_geom.h"
 

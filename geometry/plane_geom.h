@@ -57,8 +57,11 @@ struct trLineGeo {
 static_assert(sizeof(trLineGeo) == 48);
 
 // An arc: the head of a circle record (its first 84 bytes) and the geometry of arc-like toolpath
-// elements. direction non-zero: counter-clockwise from start to end. Start equal to end is a full
-// circle. In memory the struct ends with 4 bytes of padding that no record stores.
+// elements. Start equal to end is a full circle. In memory the struct ends with 4 bytes of padding
+// that no record stores.
+//
+// The direction rule of every arc routine: 0 is clockwise seen from +z, any other value
+// counter-clockwise (records write 1). Test it with ArcCounterClockwise, never against 1.
 struct trCircleGeo {
   TPt3d start;
   TPt3d end;
@@ -67,6 +70,8 @@ struct trCircleGeo {
   int32_t direction = 0;
 };
 inline constexpr size_t kCircleGeoRecordSize = 84;
+inline bool ArcCounterClockwise(int32_t direction) { return direction != 0; }
+inline bool ArcCounterClockwise(const trCircleGeo& arc) { return arc.direction != 0; }
 static_assert(offsetof(trCircleGeo, radius) == 48 && offsetof(trCircleGeo, centre) == 56 &&
               offsetof(trCircleGeo, direction) == 80);
 
