@@ -38,6 +38,30 @@ struct trOpInfo {
   void setRegisteredFlag(int32_t v);
   int32_t syncNumber(int channel) const;  // channels 0 to 5
   void setSyncNumber(int channel, int32_t v);
+
+  // Derived values (document/op_queries.cpp): the rules that tie fields to the machine type,
+  // the kind and the part-wide defaults. None changes the record.
+  bool IsMultiChain() const;
+  double GetTol2() const;
+  double GetTol3() const;
+  double GetTol4() const;
+  double GetKindParamA() const;
+  double GetKindParamB() const;
+  bool GetKindParamC(double* out) const;
+  double GetKindParamD() const;
+  double GetFeed(int32_t tool) const;
+  double GetEntryFeed(int32_t tool) const;
+  int32_t GetNumCuts(bool* fromRecord) const;
+  int32_t GetStockMode() const;
+  int32_t GetAltStockMode() const;
+  int32_t GetStockSubMode() const;
+  int32_t GetAltStockSubMode() const;
+  double GetStockA() const;
+  double GetStockB() const;
+  double GetAltStockA() const;
+  double GetAltStockB() const;
+  bool HasStock() const;
+  bool HasAltStock() const;
 };
 #pragma pack(pop)
 static_assert(sizeof(trOpInfo) == kOpInfoSize);
@@ -50,9 +74,6 @@ enum class OpInfoLayout {
 };
 OpInfoLayout LayoutOf(const trOpInfo& info);
 
-// Standard type key of a record: "std.milldrill" ... "std.latheutility"; empty for machine
-// type 2 or an unknown kind.
-std::string StandardTypeKey(const trOpInfo& info);
 
 // The five-field rotary positioning block of a mill record {flag, value, index, index, value}.
 struct RotaryPositioning {

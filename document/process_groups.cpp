@@ -1,4 +1,5 @@
 #include "document/process_groups.h"
+#include "document/op_queries.h"
 
 #include "document/custom_data.h"
 #include "document/operations.h"
@@ -53,7 +54,7 @@ std::vector<uint8_t> Bytes(Handle h) {
 std::string TypeName(const trOpInfo& info) {
   if (info.machineType() == 2) return {};
   if (info.hasCustomName()) return info.customName();
-  return StandardTypeKey(info);
+  return GetStdOpTypeName(info);
 }
 
 // Event 13 before a record goes into the list; false when its custom type refuses it.

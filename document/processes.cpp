@@ -1,4 +1,5 @@
 #include "document/processes.h"
+#include "document/op_queries.h"
 
 #include "document/custom_data.h"
 #include "document/op_services.h"
@@ -95,16 +96,15 @@ bool IsLatheUtility(int32_t s) {
 // A lathe utility process needs a tool only when its custom data says so: "MovesTool" first and,
 // when present and nonzero, alone; else "AllowTool".
 bool UtilityMayHaveTool(int32_t s) {
-  const OpServiceHooks& hooks = GetOpServiceHooks();
   Handle h = Field<Handle>(s, kCustomOff);
-  if (!hooks.readCustomField || !h || !*h) return false;
+  if (!h || !*h) return false;
   const std::string name = InfoOf(s).customName();
   const auto* block = reinterpret_cast<const uint8_t*>(*h);
   const int32_t size = GetHandleSize(h);
   int32_t v = 0;
-  if (hooks.readCustomField(name.c_str(), "MovesTool", block, size, &v) && v != 0) return true;
+  if (OpReadCustomField(name.c_str(), "MovesTool", block, size, &v) && v != 0) return true;
   v = 0;
-  return hooks.readCustomField(name.c_str(), "AllowTool", block, size, &v) && v != 0;
+  return OpReadCustomField(name.c_str(), "AllowTool", block, size, &v) && v != 0;
 }
 
 void RefreshTile(int16_t n) {
@@ -258,7 +258,7 @@ std::string GetProcessName(int16_t n) {
   if (!Rec(SlotOf(n))) return {};
   const trOpInfo info = InfoOf(SlotOf(n));
   if (info.hasCustomName()) return info.customName();
-  return StandardTypeKey(info);
+  return GetStdOpTypeName(info);
 }
 
 int16_t CountSelectedProcesses() {
