@@ -1,0 +1,176 @@
+#include "document/op_queries.h"
+
+#include "document/process_class.h"
+#include "ops_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using opstest::OpsTest;
+
+class OpQueries : public OpsTest {
+ protected:
+  void TearDown() override {
+    SetPartMachiningDefaultsQuery(nullptr);
+    OpsTest::TearDown();
+  }
+  static trOpInfo Blank(int32_t machine, int32_t kind) {
+    trOpInfo info{};
+    info.setMachineType(machine);
+    info.setKind(kind);
+    return info;
+  }
+};
+
+TEST_F(OpQueries, TypeNames) {
+  struct Case {
+    int32_t machine, kind;
+    const char* custom;
+    const char* name;
+  };
+  const Case cases[] = {
+      {2, 0, "Custom", ""},      {0, 3, "", "std.millthreadmill"},
+      {1, 4, "", "std.latheutility"}, {0, 1, "Probe", "Probe"},
+      {0, 7, "", ""},
+  };
+  for (const Case& c : cases) {
+    trOpInfo info = Blank(c.machine, c.kind);
+    info.setCustomName(c.custom);
+    EXPECT_EQ(GetOpTypeName(info), c.name) << c.machine << "/" << c.kind;
+  }
+}
+
+TEST_F(OpQueries, LatheTolerancesAreFixedByTheUnits) {
+  static bool inch = true;
+  SetPartMachiningDefaultsQuery([] {
+    PartMachiningDefaults d;
+    d.inch = inch;
+    return d;
+  });
+  trOpInfo info = Info(1, 0);  // whatever it stores
+  for (bool units : {true, false}) {
+    inch = units;
+    const double want = units ? 0.005 : 0.127;
+    EXPECT_DOUBLE_EQ(GetOpInfoTolerance(info), want);
+    EXPECT_DOUBLE_EQ(info.GetTol2(), want);
+    EXPECT_DOUBLE_EQ(info.GetTol3(), want);
+    EXPECT_DOUBLE_EQ(info.GetTol4(), want);
+  }
+}
+
+TEST_F(OpQueries, ContourToleranceFromTheRecordOrTheDefaults) {
+  SetPartMachiningDefaultsQuery([] {
+    PartMachiningDefaults d;
+    d.tolerance1 = 0.01;
+    d.tolerance2 = 0.02;
+    return d;
+  });
+  trOpInfo info = Blank(0, 1);
+  EXPECT_DOUBLE_EQ(GetOpInfoTolerance(info), 0.01);
+  info.set(OpInfoCut::kToleranceSource, int32_t(1));
+  EXPECT_DOUBLE_EQ(GetOpInfoTolerance(info), 0.02);
+  info.set(OpInfoCut::kHasOwnTolerances, uint8_t(1));
+  info.set(OpInfoCut::kOwnTolerance, 0.003);
+  EXPECT_DOUBLE_EQ(GetOpInfoTolerance(info), 0.003);
+}
+
+TEST_F(OpQueries, NumberOfCuts) {
+  trOpInfo drill = Blank(0, 0);
+  drill.set(OpInfoDrill::kBoreZLevels, uint16_t(6));
+  bool flag = true;
+  drill.set(OpInfoDrill::kCycle, int32_t(15));
+  EXPECT_EQ(drill.GetNumCuts(&flag), 6);
+  EXPECT_TRUE(flag);
+  drill.set(OpInfoDrill::kCycle, int32_t(14));
+  EXPECT_EQ(drill.GetNumCuts(&flag), 1);
+  EXPECT_FALSE(flag);
+  trOpInfo pocket = Blank(0, 2);
+  pocket.set(OpInfoCut::kDepthCuts, uint16_t(4));
+  pocket.set(OpInfoCut::kSeveralDepths, uint8_t(1));
+  pocket.set(OpInfoCut::kDepthBlockMode, int32_t(1));
+  EXPECT_EQ(pocket.GetNumCuts(&flag), 1);
+  pocket.set(OpInfoCut::kPocketType, int32_t(2));
+  EXPECT_EQ(pocket.GetNumCuts(&flag), 4);
+}
+
+TEST_F(OpQueries, AllowancesOfDrillRecords) {
+  trOpInfo drill = Blank(0, 0);
+  drill.set(OpInfoDrill::kAllowanceMode, int32_t(1));
+  drill.set(OpInfoDrill::kAllowanceSingle, 0.2);
+  drill.set(OpInfoDrill::kAllowancePair1, 0.3);
+  drill.set(OpInfoDrill::kAllowancePair2, 0.4);
+  drill.set(OpInfoField<double>{3415}, 0.5);
+  EXPECT_DOUBLE_EQ(drill.GetStockA(), 0.2);
+  // Alternate mode 1: the single value; 3 follows the primary; anything else the own place.
+  drill.set(OpInfoDrill::kAltAllowanceMode, int32_t(1));
+  EXPECT_DOUBLE_EQ(drill.GetAltStockA(), 0.2);
+  drill.set(OpInfoDrill::kAltAllowanceMode, int32_t(3));
+  EXPECT_EQ(drill.GetAltStockMode(), 1);
+  EXPECT_DOUBLE_EQ(drill.GetAltStockA(), 0.2);
+  drill.set(OpInfoDrill::kAllowanceMode, int32_t(0));
+  EXPECT_DOUBLE_EQ(drill.GetAltStockA(), 0.3);
+  EXPECT_DOUBLE_EQ(drill.GetAltStockB(), 0.4);
+  drill.set(OpInfoDrill::kAltAllowanceMode, int32_t(0));
+  EXPECT_DOUBLE_EQ(drill.GetAltStockA(), 0.5);
+  EXPECT_DOUBLE_EQ(drill.GetAltStockB(), 0.5);
+}
+
+TEST_F(OpQueries, BlockAllowanceNeedsItsThirdValue) {
+  trOpInfo info = Blank(0, 1);
+  info.set(OpInfoCut::kAllowanceMode, int32_t(2));
+  info.set(OpInfoField<int32_t>{3588}, int32_t(1));
+  info.set(OpInfoField<double>{3610}, 0.25);
+  info.set(OpInfoField<double>{3618}, 4e-05);
+  EXPECT_DOUBLE_EQ(info.GetStockB(), 0.0);
+  info.set(OpInfoField<double>{3618}, 1.0);
+  EXPECT_DOUBLE_EQ(info.GetStockB(), 0.25);
+}
+
+TEST_F(OpQueries, ProcessListClasses) {
+  auto pocket = [](int32_t style, bool sliceGeometry) {
+    trOpInfo i{};
+    i.setMachineType(0);
+    i.setKind(2);
+    i.set(OpInfoCut::kPocketType, style);
+    i.set(OpInfoField<uint8_t>{3206}, uint8_t(sliceGeometry));
+    return i;
+  };
+  struct Case {
+    std::vector<trOpInfo> infos;
+    int16_t cls;
+  };
+  const Case cases[] = {
+      {{Blank(1, 1), Blank(1, 0)}, 7},
+      {{Blank(1, 2), Blank(1, 4)}, 8},
+      {{Blank(0, 0), Blank(0, 0), Blank(0, 4)}, 10},
+      {{pocket(2, true)}, 4},
+      {{pocket(2, false)}, 3},
+      {{pocket(3, false), Blank(0, 1)}, 2},
+      {{Blank(1, 4)}, 11},
+      {{}, 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyProcessInfos(c.infos), c.cls);
+}
+
+TEST_F(OpQueries, ListClassIsCachedAndHonoursThePalette) {
+  InitProcessList();
+  EXPECT_EQ(GetProcessListClass(), 12);
+  NewProcessSlot(1);
+  SetProcessStatus(1, 2);
+  SetProcessTool(1, 2);
+  SetProcessOpInfo(1, Blank(0, 1));
+  EXPECT_EQ(GetProcessListClass(), 1);
+  SetProcessListClassCache(0);  // a cached class is returned as it is
+  EXPECT_EQ(GetProcessListClass(), 0);
+  SetProcessOpInfo(1, Blank(0, 4));  // any change resets it
+  EXPECT_EQ(GetProcessListClass(), 10);
+  SetProcessPaletteShownQuery([] { return false; });
+  qvi_SetSilent(1);
+  EXPECT_EQ(GetProcessListClass(), 10);  // silent runs do not ask the palette
+  qvi_SetSilent(0);
+  EXPECT_EQ(GetProcessListClass(), 12);
+  SetProcessPaletteShownQuery(nullptr);
+}
+
+}  // namespace
