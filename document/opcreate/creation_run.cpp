@@ -78,10 +78,15 @@ std::vector<OpSnapshotEntry> TakeOpSnapshot() {
 
 void DeleteSupersededOps(const std::vector<OpSnapshotEntry>& snapshot) {
   if (snapshot.empty()) return;
+  // Only operations of the previous creation from this group are superseded: a selected
+  // operation of another group (the place an inserting run was aimed at) is kept.
   const int16_t g = GetCurrentGroupId();
+  const int16_t previous = GetOpenedFromGroupId();
   std::vector<int16_t> killed;
   for (int16_t op = 1; op <= kMaxOps; ++op) {
-    if (!IsOpTileSelected(op) || GetOpStoredStatus(op) == 0 || GetOpProcessID(op) == g) continue;
+    if (!IsOpTileSelected(op) || GetOpStoredStatus(op) == 0) continue;
+    const int16_t id = GetOpProcessID(op);
+    if (id == g || id != previous) continue;
     KillOp(op);
     killed.push_back(op);
   }
