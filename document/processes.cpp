@@ -589,6 +589,12 @@ void CloseProcessDialogs(int16_t n) {
 
 int16_t GetProcessItemCounter() { return gP.itemCounter; }
 void SetProcessItemCounter(int16_t value) { gP.itemCounter = value; }
+uint8_t* ProcessInfoBytes(int16_t n) {
+  if (GetProcessEntry(n) < 0x4000) return nullptr;
+  uint8_t* p = Rec(SlotOf(n));
+  return p ? p + kInfoOff : nullptr;
+}
+
 int16_t GetProcessListClassCache() { return gP.classCache; }
 void SetProcessListClassCache(int16_t value) { gP.classCache = value; }
 uint8_t GetProcessFlag(int16_t n) { return n >= 0 && n <= kMaxProcesses ? gP.flags[n] : 0; }
