@@ -422,6 +422,92 @@ bool IsOpToolCutDirMatch(int16_t op) {
   return InfoTurnsNegSide(info) == GetLTlCutXPlus(tool);
 }
 
+// ---- Engine stamp and in-place setters ------------------------------------------------------------
+
+namespace {
+// The version text of the built-in toolpath generator.
+constexpr char kBuiltInEngineText[22] = "2.052, XR7, 25 Sep-98";
+constexpr int16_t kPartVersion = 447;
+}  // namespace
+
+void StampOpEngineVersion(trOpInfo& info) {
+  if (info.machineType() != 0 || info.kind() < 0 || info.kind() > 4) return;
+  const bool surface = info.kind() == 4;
+  const int32_t stamp = surface ? 518 : 456, engine = surface ? 520 : 458;
+  const int32_t text = surface ? 524 : 462;
+  info.set(OpInfoField<int16_t>{stamp}, kPartVersion);
+  const int32_t selector = info.get(OpInfoField<int32_t>{engine});
+  if (selector == 0)
+    std::memcpy(info.bytes + text, kBuiltInEngineText, sizeof kBuiltInEngineText);
+  else if (selector == 1)
+    info.bytes[text] = 0;  // the surfacing module is not loaded here: no version text
+}
+
+void StampOpsEngineVersion(const std::vector<int16_t>& ops) {
+  for (int16_t op : ops) {
+    if (op <= 0 || GetOpStatus(op) == 0) continue;
+    trOpInfo info;
+    GetOpInfo(&info, op);
+    StampOpEngineVersion(info);
+    SetOpInfo(op, info);
+  }
+}
+
+bool SetOpInterOpOverrides(int16_t op, const uint8_t* overrides44) {
+  if (!OpBytes(op)) return false;
+  std::memcpy(OpSlotBytes(GetOpDataIndex(op)) + OpHead::kInterOverridesOffset, overrides44, 44);
+  return true;
+}
+
+bool SetOpIntraOpOverrides(int16_t op, const uint8_t* overrides44) {
+  if (!OpBytes(op)) return false;
+  std::memcpy(OpSlotBytes(GetOpDataIndex(op)) + OpHead::kIntraOverridesOffset, overrides44, 44);
+  return true;
+}
+
+bool SetLOpFlagWord(int16_t op, int32_t value) {
+  if (!OpBytes(op) || !IsLatheOp(op)) return false;
+  WriteLE<int32_t>(OpSlotBytes(GetOpDataIndex(op)) + I(422), value);
+  return true;
+}
+
+void SetOpFlow(int16_t op, int32_t flow) {
+  const uint8_t* p = OpBytes(op);
+  if (!p) return;
+  if (ReadLE<int32_t>(p + I(0)) == 1 && ReadLE<int32_t>(p + I(4)) == 4)
+    WriteLE<int32_t>(OpSlotBytes(GetOpDataIndex(op)) + I(437), flow);
+  GetOpListState().dataChanged = 1;
+  ReportOpChanged(op);
+}
+
+void MarkOpPathChanged(int16_t op) {
+  if (!OpBytes(op)) return;
+  GetOpListState().listChanged = 1;
+  ReportOpChanged(op);
+}
+
+void SetOpInfoBit(int16_t op, int32_t bit) {
+  if (op < 1 || op > kMaxOps || !OpBytes(op) || IsLatheOp(op)) return;
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  const int32_t at = OpInfoMill::ModBitsField(info).offset + bit / 8;
+  if (at < 0 || at >= kOpInfoSize) return;
+  info.bytes[at] |= uint8_t(0x80u >> (bit % 8));
+  SetOpInfo(op, info);
+}
+
+bool TestOpInfoBit(int16_t op, int32_t bit) {
+  if (op < 1 || op > kMaxOps || !OpBytes(op) || IsLatheOp(op) || bit < 0 || bit > 7) return false;
+  trOpInfo info;
+  std::memcpy(&info, OpBytes(op) + kOpHeadSize, sizeof info);
+  return (info.get(OpInfoMill::ModBitsField(info)) & (0x80u >> bit)) != 0;
+}
+
+void SetInfoBindingBlock(trOpInfo& info, const uint8_t* block2617) {
+  std::memcpy(info.bytes + OpInfoMill::FeatureBindingOffset(info), block2617,
+              OpInfoMill::kFeatureBindingSize);
+}
+
 // ---- Moving an operation to another number ----------------------------------------------------------
 
 void MoveOp(int16_t from, int16_t to) {

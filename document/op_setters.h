@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The 28-byte process reference of the record head.
 struct ProcessRef {
@@ -84,6 +85,20 @@ std::string GetOperationTypeName(int16_t op);
 bool InfoTurnsNegSide(const trOpInfo& info);
 bool OpTurnsNegSide(int16_t op);
 bool IsOpToolCutDirMatch(int16_t op);
+
+// Stamps the part version and the generator's version text into a mill record (kinds 0 to 4)
+// before it is stored; other records are left alone.
+void StampOpEngineVersion(trOpInfo& info);
+void StampOpsEngineVersion(const std::vector<int16_t>& ops);
+// In place, no flags, no events: false when there is no such operation.
+bool SetOpInterOpOverrides(int16_t op, const uint8_t* overrides44);
+bool SetOpIntraOpOverrides(int16_t op, const uint8_t* overrides44);
+bool SetLOpFlagWord(int16_t op, int32_t value);
+void SetOpFlow(int16_t op, int32_t flow);
+void MarkOpPathChanged(int16_t op);
+void SetOpInfoBit(int16_t op, int32_t bit);
+bool TestOpInfoBit(int16_t op, int32_t bit);
+void SetInfoBindingBlock(trOpInfo& info, const uint8_t* block2617);
 
 // Record forms of the step setters: the step values kept as fractions of the tool diameter.
 void SetInfoRadiusLessStep(int32_t tool, trOpInfo& info, double x);

@@ -126,15 +126,17 @@ bool IsLatheUtility(int32_t s) {
          SlotInfoGet(s, OpInfoCommon::kKind) == 4;
 }
 
-// Shared by the head setters: look up, refuse status 0, make the slot private, write, report.
+// Shared by the head setters: look up, refuse status 0, leave an equal value alone, make the
+// slot private, write, report. True when the field was written.
 template <class T>
-void SetHeadField(int16_t op, OpInfoField<T> field, T v) {
-  if (GetOpStoredStatus(op) == 0) return;
-  if (SlotBytes(GetOpDataIndex(op)) && SlotGet(GetOpDataIndex(op), field) == v) return;
+bool SetHeadField(int16_t op, OpInfoField<T> field, T v) {
+  if (GetOpStoredStatus(op) == 0) return false;
+  if (SlotBytes(GetOpDataIndex(op)) && SlotGet(GetOpDataIndex(op), field) == v) return false;
   const int16_t s = PrepareOpForWrite(op);
-  if (s < 0) return;
+  if (s < 0) return false;
   SlotSet(s, field, v);
   ReportOpChanged(op);
+  return true;
 }
 
 }  // namespace
@@ -349,7 +351,10 @@ int16_t GetOpProcessOffset(int16_t op) {
   return SlotBytes(s) ? SlotGet(s, OpHead::kProcessOffset) : int16_t(-1);
 }
 
-void SetOpTool(int16_t op, int16_t tool) { SetHeadField(op, OpHead::kTool, tool); }
+void SetOpTool(int16_t op, int16_t tool) {
+  if (SetHeadField(op, OpHead::kTool, tool) && GetOpServiceHooks().refreshOpTile)
+    GetOpServiceHooks().refreshOpTile(op);
+}
 void SetOpProcessID(int16_t op, int16_t id) { SetHeadField(op, OpHead::kProcessId, id); }
 void SetOpProcessItem(int16_t op, int16_t item) { SetHeadField(op, OpHead::kProcessItem, item); }
 void SetOpProcessOffset(int16_t op, int16_t offset) {

@@ -1,4 +1,5 @@
 #include "document/process_groups.h"
+#include "document/op_setters.h"
 #include "document/op_queries.h"
 
 #include "document/custom_data.h"
@@ -451,7 +452,10 @@ void SaveGroupProcesses() {
     r.number = n;
     r.item = GetProcessItem(n);
     GetProcessOpInfo(&r.info, n);
-    if (hooks.stampOpEngineVersion) hooks.stampOpEngineVersion(r.info.bytes);
+    if (hooks.stampOpEngineVersion)
+      hooks.stampOpEngineVersion(r.info.bytes);
+    else
+      StampOpEngineVersion(r.info);
     if (pcst) {
       r.plainOffset = plainAt;
       r.plainSize = GetProcessCustomData(n, *pcst + plainAt);

@@ -43,22 +43,6 @@ CreationState& State() {
   return state;
 }
 
-// The version text of the built-in toolpath generator stamped into new records.
-constexpr char kBuiltInEngineText[22] = "2.052, XR7, 25 Sep-98";
-constexpr int16_t kPartVersion = 447;
-
-void StampEngineVersion(trOpInfo& info) {
-  if (info.machineType() != 0 || info.kind() < 0 || info.kind() > 4) return;
-  const bool surface = info.kind() == 4;
-  const int32_t stamp = surface ? 518 : 456, engine = surface ? 520 : 458, text = surface ? 524 : 462;
-  info.set(OpInfoField<int16_t>{stamp}, kPartVersion);
-  const int32_t selector = info.get(OpInfoField<int32_t>{engine});
-  if (selector == 0)
-    std::memcpy(info.bytes + text, kBuiltInEngineText, sizeof kBuiltInEngineText);
-  else if (selector == 1)
-    info.bytes[text] = 0;  // the surfacing module is not loaded here
-}
-
 double PercentOfToolDia(int32_t tool, double v) {
   if (GetToolType(tool) != 0) return v;
   double r = GetMTlRadAtZero(tool);
@@ -395,7 +379,7 @@ int16_t NewOpFromProcess(int16_t p, const ProcessRef& ref) {
   }
 
   info.set(OpInfoCommon::kTolerance, GetPartMachiningTol());
-  StampEngineVersion(info);
+  StampOpEngineVersion(info);
 
   if (!NewOp(n)) {
     SetOpCreationAborted(true);
