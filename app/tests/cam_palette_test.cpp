@@ -180,15 +180,7 @@ TEST_F(CAMPalette, PressingDoItCreatesAndRegeneratesAcrossSaveAndReopen) {
   Press(1);
   ASSERT_EQ(ExistingOps(), (std::vector<int16_t>{1, 2}));
   const int16_t group = GetOpProcessID(1);
-  trOpInfo info;
-  GetOpInfo(&info, 2);
-  info.set(OpInfoCommon::kClearance0, 9.0);
-  info.set(OpInfoCommon::kClearance1, 9.0);
-  SetOpInfo(2, info);
-  SetOpFlags(2, 0x80);
-  SetOpCustomDataEx(2, "", 4, "mine");
-  SetOpCustomDataEx(2, "S", 2, "op");
-  SetOpSync(1, 4, 21);
+  CustomiseOp(2);
 
   ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
   ResetOpTileModel();
@@ -199,14 +191,7 @@ TEST_F(CAMPalette, PressingDoItCreatesAndRegeneratesAcrossSaveAndReopen) {
   ASSERT_EQ(ExistingOps(), (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(GetOpProcessItem(1), GetProcessItem(1));
   EXPECT_EQ(GetOpProcessItem(2), GetProcessItem(2));
-  EXPECT_DOUBLE_EQ(InfoDouble(2, OpInfoCommon::kClearance0), 9.0);
-  EXPECT_DOUBLE_EQ(InfoDouble(2, OpInfoCommon::kClearance1), 5.5);
-  EXPECT_EQ(GetOpSync(1, 4), 21);
-  char buf[4] = {};
-  ASSERT_EQ(GetOpCustomDataEx(2, "", buf), 4);
-  EXPECT_EQ(std::string(buf, 4), "mine");
-  ASSERT_EQ(GetOpCustomDataEx(2, "S", buf), 2);
-  EXPECT_EQ(std::string(buf, 2), "p2");
+  ExpectCarried(2, 5.5, "p2");
 }
 
 TEST_F(CAMPalette, FreeAndSelectedProcessSlots) {

@@ -51,6 +51,12 @@ int16_t NewOpFromProcess(int16_t p, const ProcessRef& ref);
 int16_t FindOpNumberForProcess(const ProcMatchRecord& k, int16_t offset,
                                const std::vector<int32_t>* list);
 int16_t FindOpForSelection(int16_t p, const ProcessRef& ref);
+// The lathe road: the number for the next operation of a (non-utility) lathe process, and the
+// record for it.
+int16_t NextOperation(int16_t p);
+void RegenerateLatheOp(int16_t p, int16_t n);
+// Selected lathe processes after the chain head h up to and including p.
+int16_t CountChainedLatheProcesses(int16_t p, int16_t h);
 // True, with the text, when p's tool cannot be used by it.
 bool CheckProcessTool(int16_t p, std::string* text);
 // Copies the locked fields of old into info; lock flags and (bit 0x1) the old CS out.

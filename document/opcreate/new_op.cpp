@@ -297,6 +297,109 @@ int16_t FindOpForSelection(int16_t p, const ProcessRef& ref) {
 
 // ---- The operation record ------------------------------------------------------------------------
 
+namespace {
+
+// What the record of a new or regenerated operation n gets from process p (info prepared by
+// the caller) and from the operation it replaces. False when no record could be made.
+struct FillArgs {
+  int16_t item;
+  int16_t offset;
+  const ProcessRef* ref;  // null: the fresh record's reference stays
+  bool lathe;             // the lathe road: no rotation hint
+};
+
+bool FillOpRecord(int16_t p, int16_t n, trOpInfo info, const FillArgs& a) {
+  const int16_t tool = GetProcessTool(p);
+  const int32_t currentIndex = GetCurrentCreationIndex();
+  // What an operation being regenerated hands on to its successor.
+  const bool existed = GetOpStoredStatus(n) != 0;
+  int32_t lockFlags = 0, attrSet = -1, creationIndex = currentIndex;
+  int16_t oldCS = -1;
+  uint8_t rotHint[42];
+  bool useRPM = false, strokeSync = false;
+  int32_t strokeA = 0, strokeB = 0, syncs[4] = {};
+  double strokeValue = 0;
+  std::vector<uint8_t> unnamed;
+  if (existed) {
+    CopyLockedInfo(n, info, &lockFlags, &oldCS);
+    attrSet = GetOpAttrSet(n);
+    creationIndex = GetOpProcessMatchID(n);
+    GetOpRotHint(n, rotHint);
+    useRPM = OpSlotBytes(GetOpDataIndex(n))[kOpHeadSize + 377] != 0;
+    if (GetOpMachineType(n) == 1) {
+      strokeSync = GetOpStrokeSync(n);
+      strokeA = GetOpStrokeSyncOptA(n);
+      strokeB = GetOpStrokeSyncOptB(n);
+      strokeValue = GetOpStrokeSyncValue(n);
+    }
+    SaveOpSyncs(n, syncs);
+    unnamed = EmptyNamedStream(n);
+    ResetOpUTools(n, (lockFlags & 0x20000000) != 0);
+    const bool dispose = DeleteUToolsWithOp();
+    SetDeleteUToolsWithOp(false);
+    KillOp(n);
+    SetDeleteUToolsWithOp(dispose);
+  }
+
+  info.set(OpInfoCommon::kTolerance, GetPartMachiningTol());
+  StampOpEngineVersion(info);
+
+  if (!NewOp(n)) {
+    SetOpCreationAborted(true);
+    return false;
+  }
+  SetOpStatus(n, 2);
+  SetOpCS(n, int16_t(GetCurOpCS()));
+  SetOpTool(n, tool);
+  SetOpProcessID(n, GetCurrentGroupId());
+  SetOpProcessItem(n, a.item);
+  if (a.ref) SetOpProcessRef(n, *a.ref);
+  SetOpProcessOffset(n, a.offset);
+  SetOpWorkgroup(n, GetCurWG());
+  SetOpFlags(n, lockFlags);
+  SetOpInfo(n, info);
+
+  SetOpProcessMatchID(n, existed ? creationIndex : currentIndex);
+  if (lockFlags & 0x1 && oldCS >= 0) SetOpCS(n, oldCS);
+  if (GetCurPathCS() != GetCurOpCS() && info.kind() == 1) SetOpAltCS(n, int16_t(GetCurPathCS()));
+
+  CopyProcessCustomData(p, n);
+  if (!existed && GetOpCustomDataSizeEx(n, "") > 0) SetOpCustomDataEx(n, "", 0, nullptr);
+
+  if (info.machineType() == 0) {
+    trOpInfo stored;
+    GetOpInfo(&stored, n);
+    const OpInfoField<uint8_t> bits = OpInfoMill::ModBitsField(stored);
+    const uint8_t v = uint8_t(stored.get(bits) & 0x1f);  // toolbox bits 0, 1, 2: the top three
+    if (v != stored.get(bits)) {
+      stored.set(bits, v);
+      SetOpInfo(n, stored);
+    }
+  }
+
+  if (existed) {
+    auto dup = GetOpServiceHooks().dupAttrSet;
+    SetOpAttrSet(n, dup && attrSet != -1 ? dup(attrSet) : attrSet);
+    if (info.machineType() != 1 && !a.lathe) SetOpRotHint(n, rotHint);
+    SetOpUseSpindleRPM(n, useRPM);
+    if (info.machineType() == 1) {
+      SetLOpStrokeSync(n, strokeSync);
+      if (strokeSync) {
+        SetOpStrokeSyncOptA(n, strokeA);
+        SetOpStrokeSyncOptB(n, strokeB);
+        SetOpStrokeSyncValue(n, strokeValue);
+      }
+    }
+    RestoreOpSyncs(n, syncs);
+    if (!unnamed.empty())
+      SetOpCustomDataEx(n, "", int32_t(unnamed.size()), unnamed.data());
+  }
+
+  return true;
+}
+
+}  // namespace
+
 int16_t NewOpFromProcess(int16_t p, const ProcessRef& ref) {
   CreationState& st = State();
   const int16_t tool = GetProcessTool(p);
@@ -348,92 +451,97 @@ int16_t NewOpFromProcess(int16_t p, const ProcessRef& ref) {
     return 0;
   }
 
-  // What an operation being regenerated hands on to its successor.
-  const bool existed = GetOpStoredStatus(n) != 0;
-  int32_t lockFlags = 0, attrSet = -1, creationIndex = st.creationIndex;
-  int16_t oldCS = -1;
-  uint8_t rotHint[42];
-  bool useRPM = false, strokeSync = false;
-  int32_t strokeA = 0, strokeB = 0, syncs[4] = {};
-  double strokeValue = 0;
-  std::vector<uint8_t> unnamed;
-  if (existed) {
-    CopyLockedInfo(n, info, &lockFlags, &oldCS);
-    attrSet = GetOpAttrSet(n);
-    creationIndex = GetOpProcessMatchID(n);
-    GetOpRotHint(n, rotHint);
-    useRPM = OpSlotBytes(GetOpDataIndex(n))[kOpHeadSize + 377] != 0;
-    if (GetOpMachineType(n) == 1) {
-      strokeSync = GetOpStrokeSync(n);
-      strokeA = GetOpStrokeSyncOptA(n);
-      strokeB = GetOpStrokeSyncOptB(n);
-      strokeValue = GetOpStrokeSyncValue(n);
-    }
-    SaveOpSyncs(n, syncs);
-    unnamed = EmptyNamedStream(n);
-    ResetOpUTools(n, (lockFlags & 0x20000000) != 0);
-    const bool dispose = DeleteUToolsWithOp();
-    SetDeleteUToolsWithOp(false);
-    KillOp(n);
-    SetDeleteUToolsWithOp(dispose);
-  }
-
-  info.set(OpInfoCommon::kTolerance, GetPartMachiningTol());
-  StampOpEngineVersion(info);
-
-  if (!NewOp(n)) {
-    SetOpCreationAborted(true);
-    return 0;
-  }
-  SetOpStatus(n, 2);
-  SetOpCS(n, int16_t(GetCurOpCS()));
-  SetOpTool(n, tool);
-  SetOpProcessID(n, GetCurrentGroupId());
-  SetOpProcessItem(n, GetProcessItem(p));
-  SetOpProcessRef(n, ref);
-  SetOpProcessOffset(n, offset);
-  SetOpWorkgroup(n, GetCurWG());
-  SetOpFlags(n, lockFlags);
-  SetOpInfo(n, info);
-
-  SetOpProcessMatchID(n, existed ? creationIndex : st.creationIndex);
-  if (lockFlags & 0x1 && oldCS >= 0) SetOpCS(n, oldCS);
-  if (GetCurPathCS() != GetCurOpCS() && info.kind() == 1) SetOpAltCS(n, int16_t(GetCurPathCS()));
-
-  CopyProcessCustomData(p, n);
-  if (!existed && GetOpCustomDataSizeEx(n, "") > 0) SetOpCustomDataEx(n, "", 0, nullptr);
-
-  if (info.machineType() == 0) {
-    trOpInfo stored;
-    GetOpInfo(&stored, n);
-    const OpInfoField<uint8_t> bits = OpInfoMill::ModBitsField(stored);
-    const uint8_t v = uint8_t(stored.get(bits) & 0x1f);  // toolbox bits 0, 1, 2: the top three
-    if (v != stored.get(bits)) {
-      stored.set(bits, v);
-      SetOpInfo(n, stored);
-    }
-  }
-
-  if (existed) {
-    auto dup = GetOpServiceHooks().dupAttrSet;
-    SetOpAttrSet(n, dup && attrSet != -1 ? dup(attrSet) : attrSet);
-    if (info.machineType() != 1) SetOpRotHint(n, rotHint);
-    SetOpUseSpindleRPM(n, useRPM);
-    if (info.machineType() == 1) {
-      SetLOpStrokeSync(n, strokeSync);
-      if (strokeSync) {
-        SetOpStrokeSyncOptA(n, strokeA);
-        SetOpStrokeSyncOptB(n, strokeB);
-        SetOpStrokeSyncValue(n, strokeValue);
-      }
-    }
-    RestoreOpSyncs(n, syncs);
-    if (!unnamed.empty())
-      SetOpCustomDataEx(n, "", int32_t(unnamed.size()), unnamed.data());
-  }
-
+  if (!FillOpRecord(p, n, info, {k.processItem, offset, &ref, false})) return 0;
   st.insertionPoint = n;
   st.lastMatch = k;
   st.lastOffset = offset;
   return n;
+}
+
+// ---- The lathe road ------------------------------------------------------------------------------
+
+namespace {
+
+bool ContinuesPrevious(int16_t p) {
+  if (GetProcessMachineType(p) != 1) return false;
+  trOpInfo info;
+  GetProcessOpInfo(&info, p);
+  return info.get(OpInfoLathe::kChained) != 0;
+}
+
+// The nearest earlier selected lathe process that continues no other; none (0) when a selected
+// mill process comes first.
+int16_t ChainHead(int16_t p) {
+  for (int16_t q = int16_t(p - 1); q >= 1; --q) {
+    if (GetProcessStatus(q) != 2) continue;
+    if (GetProcessMachineType(q) != 1) return 0;
+    if (!ContinuesPrevious(q)) return q;
+  }
+  return 0;
+}
+
+// The item and the process offset of a lathe process: its chain head's item and its place in
+// the chain, else its own item and 0.
+void LatheItemAndOffset(int16_t p, int16_t* item, int16_t* offset) {
+  *item = GetProcessItem(p);
+  *offset = 0;
+  if (!ContinuesPrevious(p)) return;
+  if (const int16_t h = ChainHead(p)) {
+    *item = GetProcessItem(h);
+    *offset = CountChainedLatheProcesses(p, h);
+  }
+}
+
+bool IsLatheUtilityProcess(int16_t p) {
+  return GetProcessMachineType(p) == 1 && GetLProcessType(p) == 4;
+}
+
+}  // namespace
+
+int16_t CountChainedLatheProcesses(int16_t p, int16_t h) {
+  int16_t count = 0;
+  for (int16_t q = int16_t(h + 1); q <= p; ++q)
+    if (GetProcessStatus(q) == 2 && GetProcessMachineType(q) == 1) ++count;
+  return count;
+}
+
+int16_t NextOperation(int16_t p) {
+  ProcMatchRecord k{GetOpenedFromGroupId(), 0, ProcessRef{}, -1};
+  int16_t offset = 0;
+  LatheItemAndOffset(p, &k.processItem, &offset);
+  if (IsLatheUtilityProcess(p)) {
+    OK_Alert("Programmer Error: ", "Tried to find Utility Op with 'NextOperation'");
+    return 0;
+  }
+  std::string refusal;
+  if (CheckProcessTool(p, &refusal)) {
+    OK_Alert(refusal.c_str());
+    return 0;
+  }
+  const int16_t n = FindOpNumberForProcess(k, offset, nullptr);
+  if (n == 0) {
+    OK_Alert(int16_t(911), int16_t(11));
+    SetOpCreationAborted(true);
+    return 0;
+  }
+  SetOpInsertionPoint(n);
+  return n;
+}
+
+void RegenerateLatheOp(int16_t p, int16_t n) {
+  if (IsLatheUtilityProcess(p) || n <= 0) return;
+  int16_t item = 0, offset = 0;
+  LatheItemAndOffset(p, &item, &offset);
+  trOpInfo info;
+  GetProcessOpInfo(&info, p);
+  int16_t next = 0;
+  for (int16_t q = int16_t(p + 1); q <= kMaxProcesses && next == 0; ++q)
+    if (GetProcessStatus(q) == 2) next = q;
+  const bool chained = ContinuesPrevious(p) || (next != 0 && ContinuesPrevious(next));
+  info.set(OpInfoLathe::kChainContinues, uint8_t(chained ? 1 : 0));
+  if (info.machineType() == 1 && (info.kind() == 0 || info.kind() == 1))
+    info.set(OpInfoLathe::kSpindleOverride, uint8_t(0));
+  std::memset(info.bytes + 17, 0, 8);
+  if (info.machineType() == 1) info.set(OpInfoLathe::kClearanceSeq, int16_t(-1));
+  FillOpRecord(p, n, info, {item, offset, nullptr, true});
 }

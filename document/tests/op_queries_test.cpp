@@ -174,3 +174,90 @@ TEST_F(OpQueries, ListClassIsCachedAndHonoursThePalette) {
 }
 
 }  // namespace
+
+namespace {
+
+using opstest::OpsTest;
+
+class InfoSetters : public OpsTest {};
+
+TEST_F(InfoSetters, AllowanceModesOutsideTheirRangeChangeNothing) {
+  trOpInfo mill{};
+  mill.setMachineType(0);
+  mill.setKind(1);
+  const trOpInfo before = mill;
+  SetInfoAllowanceMode(mill, 4);
+  SetInfoAllowanceMode(mill, -1);
+  EXPECT_EQ(std::memcmp(&mill, &before, sizeof mill), 0);
+  SetInfoAllowanceMode(mill, 2);
+  EXPECT_EQ(mill.get(OpInfoCut::kAllowanceMode), 2);
+  EXPECT_EQ(mill.get(OpInfoCut::kAltAllowanceMode), 0);  // the option is off
+  trOpInfo drill{};
+  drill.setMachineType(0);
+  drill.setKind(0);
+  drill.set(OpInfoDrill::kAllowanceMode, int32_t(7));
+  SetInfoAltAllowanceMode(drill, 2);
+  EXPECT_EQ(drill.get(OpInfoDrill::kAllowanceMode), 7);
+  SetInfoAltAllowanceMode(drill, 0);
+  EXPECT_EQ(drill.get(OpInfoDrill::kAllowanceMode), 2);
+  SetInfoAltAllowanceMode(drill, 1);
+  EXPECT_EQ(drill.get(OpInfoDrill::kAllowanceMode), 1);
+}
+
+TEST_F(InfoSetters, ClearanceTemplateSkipsFieldsItsModesKeep) {
+  InitProcessList();
+  NewProcessSlot(1);
+  SetProcessStatus(1, 2);
+  SetProcessTool(1, 2);
+  trOpInfo info = Info(0, 1);
+  SetProcessOpInfo(1, info);
+  trOpInfo tmpl = Info(0, 1, 40);
+  tmpl.set(OpInfoField<int32_t>{533}, int32_t(1));  // keeps +57
+  tmpl.set(OpInfoField<int32_t>{529}, int32_t(0));
+  tmpl.set(OpInfoField<int32_t>{541}, int32_t(0));
+  tmpl.set(OpInfoField<int32_t>{537}, int32_t(1));  // keeps +402
+  ApplyClearanceTemplate(1, tmpl);
+  trOpInfo back;
+  GetProcessOpInfo(&back, 1);
+  EXPECT_EQ(back.get(OpInfoField<double>{57}), info.get(OpInfoField<double>{57}));
+  EXPECT_EQ(back.get(OpInfoField<double>{49}), tmpl.get(OpInfoField<double>{49}));
+  EXPECT_EQ(back.get(OpInfoField<double>{410}), tmpl.get(OpInfoField<double>{410}));
+  EXPECT_EQ(back.get(OpInfoField<double>{402}), info.get(OpInfoField<double>{402}));
+}
+
+TEST_F(InfoSetters, ListsOfKindZeroProcessesAreEmptied) {
+  InitProcessList();
+  for (int16_t n : {1, 2, 3}) {
+    NewProcessSlot(n);
+    SetProcessStatus(n, 2);
+    SetProcessTool(n, 2);
+    SetProcessOpInfo(n, Info(n == 2 ? 1 : 0, n == 3 ? 2 : 0));
+  }
+  std::vector<int16_t> zero = {1, 2};
+  ClearListIfAllKindZero(zero);
+  EXPECT_TRUE(zero.empty());
+  std::vector<int16_t> mixed = {1, 3};
+  ClearListIfAllKindZero(mixed);
+  EXPECT_EQ(mixed.size(), 2u);
+}
+
+TEST_F(InfoSetters, KindSettingsAndFiveAxisSurfaces) {
+  trOpInfo drill{};
+  drill.setMachineType(0);
+  drill.setKind(0);
+  drill.set(OpInfoDrill::kBoreDirection, int32_t(3));
+  drill.set(OpInfoCut::kSetting, int32_t(4));
+  EXPECT_EQ(GetInfoKindSetting(drill), 4);
+  drill.set(OpInfoDrill::kCycle, int32_t(12));
+  EXPECT_EQ(GetInfoKindSetting(drill), 3);
+  trOpInfo surface{};
+  surface.setMachineType(0);
+  surface.setKind(4);
+  surface.set(OpInfoField<int32_t>{3336}, int32_t(2));
+  surface.set(OpInfoField<int32_t>{3344}, int32_t(1));
+  EXPECT_TRUE(IsInfoFiveAxisSurface(surface));
+  surface.set(OpInfoSurface::kBallOptionGate, int32_t(1));
+  EXPECT_FALSE(IsInfoFiveAxisSurface(surface));
+}
+
+}  // namespace

@@ -82,6 +82,16 @@ class CreationTest : public opstest::OpsTest {
     SetProcessOpInfo(n, info);
   }
 
+  // A complete lathe process; chained: it continues the process before it.
+  static void MakeLatheProcess(int16_t n, int32_t kind, bool chained) {
+    trOpInfo info = Info(1, kind, uint8_t(n));
+    info.set(OpInfoLathe::kChained, uint8_t(chained ? 1 : 0));
+    NewProcessSlot(n);
+    SetProcessStatus(n, 2);
+    SetProcessTool(n, 6);
+    SetProcessOpInfo(n, info);
+  }
+
   static double InfoDouble(int16_t op, OpInfoField<double> f) {
     trOpInfo info;
     GetOpInfo(&info, op);
@@ -91,6 +101,34 @@ class CreationTest : public opstest::OpsTest {
   static void SelectOnly(std::initializer_list<int16_t> ops) {
     DeselectAllTiles();
     for (int16_t op : ops) SetOpTileSelected(op, true);
+  }
+
+  // What a user does to an operation between two runs: a locked and an unlocked clearance, an
+  // unnamed stream of its own, a changed process stream and a sync number.
+  static void CustomiseOp(int16_t op) {
+    trOpInfo info;
+    GetOpInfo(&info, op);
+    info.set(OpInfoCommon::kClearance0, 9.0);  // locked below
+    info.set(OpInfoCommon::kClearance1, 9.0);
+    SetOpInfo(op, info);
+    SetOpFlags(op, 0x80);
+    SetOpCustomDataEx(op, "", 4, "mine");
+    SetOpCustomDataEx(op, "S", 2, "op");
+    SetOpSync(op, 3, 11);
+  }
+
+  // After a regeneration: what CustomiseOp did is kept where it is locked or carried, the rest
+  // comes from the process (its clearance and its stream "S").
+  static void ExpectCarried(int16_t op, double processClearance1, const std::string& processS) {
+    EXPECT_DOUBLE_EQ(InfoDouble(op, OpInfoCommon::kClearance0), 9.0);
+    EXPECT_DOUBLE_EQ(InfoDouble(op, OpInfoCommon::kClearance1), processClearance1);
+    EXPECT_EQ(GetOpFlags(op), 0x80);
+    EXPECT_EQ(GetOpSync(op, 3), 11);
+    char buf[4] = {};
+    ASSERT_EQ(GetOpCustomDataEx(op, "", buf), 4);
+    EXPECT_EQ(std::string(buf, 4), "mine");
+    ASSERT_EQ(GetOpCustomDataEx(op, "S", buf), int32_t(processS.size()));
+    EXPECT_EQ(std::string(buf, processS.size()), processS);
   }
 
   static std::vector<int16_t> ExistingOps() {

@@ -7,6 +7,7 @@ namespace {
 
 using opcreatetest::CreationTest;
 using opcreatetest::OpsPerProcess;
+using opcreatetest::TestCreator;
 
 TEST_F(CreationTest, WithoutSelectionOrMarkNewOperationsFollowTheLastOne) {
   MakeOp(4, Info(0, 1), 1, 500);
@@ -147,6 +148,23 @@ TEST_F(CreationTest, TheCompensationWarningNeedsThePreferenceAndAnUnsilentRun) {
   SetPartMachiningPrefLoader(nullptr);
 }
 
+TEST_F(CreationTest, RecordedResultsAreShownAfterAnUnsilentRun) {
+  MakeProcess(1);
+  SetOpCreator(1, [](std::vector<int16_t>& newOps) {
+    RecordOpCreationResult(0, 1);
+    TestCreator(newOps);
+  });
+  CreateOpsForProcessGroup();  // silent: nothing shown
+  EXPECT_EQ(OpCreationResultCount(), 1);
+  EXPECT_EQ(OpCreationResult(1), 0.0);
+  EXPECT_EQ(OpCreationResult(0), -1.0);
+  qvi_SetSilent(0);
+  const size_t before = Alerts().size();
+  SelectOnly({1});
+  CreateOpsForProcessGroup();
+  EXPECT_EQ(Alerts().size(), before + 1);
+}
+
 TEST_F(CreationTest, RegeneratedOperationsKeepTheirNumbersAcrossSaveAndReopen) {
   MakeProcess(1, 3, 1.5);
   MakeProcess(2, 3, 4.5);
@@ -154,15 +172,7 @@ TEST_F(CreationTest, RegeneratedOperationsKeepTheirNumbersAcrossSaveAndReopen) {
   CreateOpsForProcessGroup();
   ASSERT_EQ(ExistingOps(), (std::vector<int16_t>{1, 2}));
   const int16_t group = GetOpProcessID(1);
-  trOpInfo info;
-  GetOpInfo(&info, 1);
-  info.set(OpInfoCommon::kClearance0, 9.0);
-  info.set(OpInfoCommon::kClearance1, 9.0);
-  SetOpInfo(1, info);
-  SetOpFlags(1, 0x80);
-  SetOpCustomDataEx(1, "", 3, "own");
-  SetOpCustomDataEx(1, "S", 2, "xx");
-  SetOpSync(2, 3, 11);
+  CustomiseOp(1);
 
   ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
   ASSERT_EQ(ExistingOps(), (std::vector<int16_t>{1, 2}));
@@ -172,15 +182,8 @@ TEST_F(CreationTest, RegeneratedOperationsKeepTheirNumbersAcrossSaveAndReopen) {
   SelectOnly({1, 2});
   CreateOpsForProcessGroup();
   ASSERT_EQ(ExistingOps(), (std::vector<int16_t>{1, 2}));
-  EXPECT_DOUBLE_EQ(InfoDouble(1, OpInfoCommon::kClearance0), 9.0);
-  EXPECT_DOUBLE_EQ(InfoDouble(1, OpInfoCommon::kClearance1), 2.5);
+  ExpectCarried(1, 2.5, "p1");
   EXPECT_DOUBLE_EQ(InfoDouble(2, OpInfoCommon::kClearance0), 4.5);
-  char buf[4] = {};
-  ASSERT_EQ(GetOpCustomDataEx(1, "", buf), 3);
-  EXPECT_EQ(std::string(buf, 3), "own");
-  ASSERT_EQ(GetOpCustomDataEx(1, "S", buf), 2);
-  EXPECT_EQ(std::string(buf, 2), "p1");
-  EXPECT_EQ(GetOpSync(2, 3), 11);
 }
 
 }  // namespace

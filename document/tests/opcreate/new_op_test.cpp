@@ -201,3 +201,40 @@ TEST_F(CreationTest, ProcessReferencesMatchAsTheRecordsDo) {
 }
 
 }  // namespace
+
+namespace {
+
+using opcreatetest::CreationTest;
+
+TEST_F(CreationTest, ChainedLatheProcessesShareTheHeadsItem) {
+  MakeLatheProcess(1, 1, false);  // the chain head
+  MakeLatheProcess(2, 0, true);
+  MakeLatheProcess(3, 0, true);
+  EXPECT_EQ(CountChainedLatheProcesses(3, 1), 2);
+  const int16_t a = NextOperation(1);
+  RegenerateLatheOp(1, a);
+  const int16_t b = NextOperation(3);
+  RegenerateLatheOp(3, b);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, a);
+  EXPECT_EQ(GetOpProcessItem(b), GetProcessItem(1));
+  EXPECT_EQ(GetOpProcessOffset(b), 2);
+  OpRecord r;
+  GetOpRecord(a, r);
+  EXPECT_EQ(r.info.get(OpInfoLathe::kChainContinues), 1);  // the next process continues it
+  EXPECT_EQ(r.info.get(OpInfoLathe::kClearanceSeq), -1);
+  EXPECT_EQ(r.info.get(OpInfoLathe::kSpindleOverride), 0);
+  EXPECT_EQ(GetOpInsertionPoint(), b);
+}
+
+TEST_F(CreationTest, UtilityProcessesDoNotTakeTheLatheRoad) {
+  qvi_SetSilent(0);
+  MakeLatheProcess(1, 4, false);
+  const size_t before = Alerts().size();
+  EXPECT_EQ(NextOperation(1), 0);
+  EXPECT_EQ(Alerts().size(), before + 1);
+  RegenerateLatheOp(1, 5);
+  EXPECT_EQ(GetOpStoredStatus(5), 0);
+}
+
+}  // namespace
