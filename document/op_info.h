@@ -62,6 +62,17 @@ struct trOpInfo {
   double GetAltStockB() const;
   bool HasStock() const;
   bool HasAltStock() const;
+  // Per-block allowance values (mode 2 only; the alternate forms read the selected block).
+  double GetStockBlockFirst() const;
+  double GetAltStockBlockFirst() const;
+  bool GetStockBlockSecond(double* out) const;
+  bool GetAltStockBlockSecond(double* out) const;
+  bool GetStockBlockThird(double* out) const;
+  bool GetAltStockBlockThird(double* out) const;
+  bool GetStockBlockThirdMin(double* out) const;
+  bool GetAltStockBlockThirdMin(double* out) const;
+  bool GetStockBlockSigned(double* value, bool* side) const;
+  bool GetAltStockBlockSigned(double* value, bool* side) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(trOpInfo) == kOpInfoSize);

@@ -396,3 +396,84 @@ double GetDiameterStep(int32_t tool, const trOpInfo& info) {
   if (!StepApplies(tool, info)) return 0.0;
   return ToolStepFromValue(tool, D(info, 3366));
 }
+
+// ---- Per-block allowance values ---------------------------------------------------------------------
+// Offsets inside a block: flag +0, value +1; first flag +9, first +10, second +18, third +26;
+// signed flag +34, signed value +35, side +43 (mill records only).
+
+namespace {
+
+struct BlockView {
+  int32_t block = 0;  // 0: not in per-block mode
+  int32_t subMode = -1;
+};
+
+BlockView Primary(const trOpInfo& info) {
+  BlockView v;
+  if (info.GetStockMode() != 2 || IsDrillInfo(info) || info.machineType() > 1) return v;
+  v.block = info.machineType() == 1 ? kLatheBlock : kMillBlock;
+  v.subMode = info.GetStockSubMode();
+  return v;
+}
+
+BlockView Alternate(const trOpInfo& info) {
+  BlockView v;
+  if (info.GetAltStockMode() != 2 || IsDrillInfo(info) || info.machineType() > 1) return v;
+  v.block = SelectedAltBlock(info);
+  v.subMode = info.GetAltStockSubMode();
+  return v;
+}
+
+double First(const trOpInfo& info, BlockView v) {
+  if (!v.block || (v.subMode != 0 && v.subMode != 1) || !B(info, v.block + 9)) return 0.0;
+  return D(info, v.block + 10);
+}
+
+bool Value(const trOpInfo& info, BlockView v, int32_t subMode, int32_t at, bool min,
+           double* out) {
+  if (out) *out = 0.0;
+  if (!v.block || v.subMode != subMode) return false;
+  const double value = D(info, v.block + at);
+  if (min && value < kSmallLength) return false;
+  if (out) *out = value;
+  return true;
+}
+
+bool Signed(const trOpInfo& info, BlockView v, double* value, bool* side) {
+  if (value) *value = 0.0;
+  if (side) *side = false;
+  if (!v.block || info.machineType() != 0 || (v.subMode != 0 && v.subMode != 1)) return false;
+  if (!B(info, v.block + 34) || std::fabs(D(info, v.block + 35)) < kSmallLength) return false;
+  if (value) *value = D(info, v.block + 35);
+  if (side) *side = B(info, v.block + 43) != 0;
+  return true;
+}
+
+}  // namespace
+
+double trOpInfo::GetStockBlockFirst() const { return First(*this, Primary(*this)); }
+double trOpInfo::GetAltStockBlockFirst() const { return First(*this, Alternate(*this)); }
+bool trOpInfo::GetStockBlockSecond(double* out) const {
+  return Value(*this, Primary(*this), 0, 18, false, out);
+}
+bool trOpInfo::GetAltStockBlockSecond(double* out) const {
+  return Value(*this, Alternate(*this), 0, 18, false, out);
+}
+bool trOpInfo::GetStockBlockThird(double* out) const {
+  return Value(*this, Primary(*this), 1, 26, false, out);
+}
+bool trOpInfo::GetAltStockBlockThird(double* out) const {
+  return Value(*this, Alternate(*this), 1, 26, false, out);
+}
+bool trOpInfo::GetStockBlockThirdMin(double* out) const {
+  return Value(*this, Primary(*this), 0, 26, true, out);
+}
+bool trOpInfo::GetAltStockBlockThirdMin(double* out) const {
+  return Value(*this, Alternate(*this), 0, 26, true, out);
+}
+bool trOpInfo::GetStockBlockSigned(double* value, bool* side) const {
+  return Signed(*this, Primary(*this), value, side);
+}
+bool trOpInfo::GetAltStockBlockSigned(double* value, bool* side) const {
+  return Signed(*this, Alternate(*this), value, side);
+}

@@ -153,6 +153,17 @@ bool AnyProcessIsCustom() {
   return false;
 }
 
+bool AnySelectedPocketWithOption() {
+  for (int16_t n = 1; n <= kMaxProcesses; ++n) {
+    if (GetProcessStatus(n) != 2 || GetProcessMachineType(n) != 0 || GetMProcessType(n) != 2)
+      continue;
+    const trOpInfo info = ProcessInfo(n);
+    const int32_t style = info.get(OpInfoCut::kPocketType);
+    if ((style == 1 || style == 3) && info.get(OpInfoField<uint8_t>{3522}) != 0) return true;
+  }
+  return false;
+}
+
 bool IsCompensationAllowanceCandidate(const trOpInfo& info) {
   if (info.machineType() == 1) return info.kind() != 3;
   if (info.machineType() != 0 || info.kind() == 3) return false;

@@ -34,6 +34,8 @@ std::vector<OpSnapshotEntry> TakeOpSnapshot();
 void DeleteSupersededOps(const std::vector<OpSnapshotEntry>& snapshot);
 void ReorderNewOpsByProcess(const std::vector<int16_t>& newOps, bool utilityMade);
 bool AnyProcessIsCustom();
+// A selected slice-style pocket process (style 1 or 3) with its option byte (+3522) set.
+bool AnySelectedPocketWithOption();
 bool IsCompensationAllowanceCandidate(const struct trOpInfo& info);
 bool InfoCompensationBelowTolerance(const struct trOpInfo& info);
 void CheckCompensationAllowance();

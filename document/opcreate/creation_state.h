@@ -51,6 +51,9 @@ int16_t NewOpFromProcess(int16_t p, const ProcessRef& ref);
 int16_t FindOpNumberForProcess(const ProcMatchRecord& k, int16_t offset,
                                const std::vector<int32_t>* list);
 int16_t FindOpForSelection(int16_t p, const ProcessRef& ref);
+// With an empty reference: the operation just made when the match record repeats the last one,
+// else the number a creation for p would use.
+int16_t FindOpForProcess(int16_t p);
 // The lathe road: the number for the next operation of a (non-utility) lathe process, and the
 // record for it.
 int16_t NextOperation(int16_t p);

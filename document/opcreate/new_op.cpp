@@ -295,6 +295,14 @@ int16_t FindOpForSelection(int16_t p, const ProcessRef& ref) {
   return FindOpNumberForProcess(k, -1, nullptr);
 }
 
+int16_t FindOpForProcess(int16_t p) {
+  const CreationState& st = State();
+  ProcMatchRecord k{GetOpenedFromGroupId(), GetProcessItem(p), ProcessRef{}, st.creationIndex};
+  if (MatchRecordsEqual(k, st.lastMatch) && k.processId == st.lastMatch.processId)
+    return st.insertionPoint;
+  return FindOpNumberForProcess(k, -1, nullptr);
+}
+
 // ---- The operation record ------------------------------------------------------------------------
 
 namespace {

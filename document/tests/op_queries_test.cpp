@@ -261,3 +261,38 @@ TEST_F(InfoSetters, KindSettingsAndFiveAxisSurfaces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OpQueryBlocks, PerBlockValuesFollowModeAndSubMode) {
+  trOpInfo info{};
+  info.setMachineType(0);
+  info.setKind(2);
+  info.set(OpInfoField<uint8_t>{3601}, uint8_t(1));
+  info.set(OpInfoField<double>{3602}, 0.1);
+  info.set(OpInfoField<double>{3610}, 0.2);
+  info.set(OpInfoField<double>{3618}, 3e-05);
+  info.set(OpInfoField<uint8_t>{3626}, uint8_t(1));
+  info.set(OpInfoField<double>{3627}, -0.4);
+  info.set(OpInfoField<uint8_t>{3635}, uint8_t(1));
+  double v = 0;
+  bool side = false;
+  EXPECT_EQ(info.GetStockBlockFirst(), 0.0);  // mode 0
+  EXPECT_FALSE(info.GetStockBlockSecond(&v));
+  info.set(OpInfoCut::kAllowanceMode, int32_t(2));
+  info.set(OpInfoField<int32_t>{3588}, int32_t(0));
+  EXPECT_EQ(info.GetStockBlockFirst(), 0.1);
+  EXPECT_TRUE(info.GetStockBlockSecond(&v));
+  EXPECT_EQ(v, 0.2);
+  EXPECT_FALSE(info.GetStockBlockThird(&v));       // sub-mode 1 only
+  EXPECT_FALSE(info.GetStockBlockThirdMin(&v));    // below 5e-05
+  EXPECT_TRUE(info.GetStockBlockSigned(&v, &side));
+  EXPECT_EQ(v, -0.4);
+  EXPECT_TRUE(side);
+  info.set(OpInfoField<int32_t>{3588}, int32_t(1));
+  EXPECT_TRUE(info.GetStockBlockThird(&v));
+  EXPECT_EQ(v, 3e-05);
+  EXPECT_FALSE(info.GetAltStockBlockSecond(&v));  // the alternate mode is 0
+}
+
+}  // namespace

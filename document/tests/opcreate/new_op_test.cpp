@@ -25,6 +25,16 @@ TEST_F(CreationTest, RepeatedCallsForOneProcessCountOffsetsAndARunStartsAgain) {
   EXPECT_DOUBLE_EQ(InfoDouble(a, OpInfoCommon::kTolerance), GetPartMachiningTol());
 }
 
+TEST_F(CreationTest, FindOpForProcessGivesTheOperationJustMade) {
+  MakeProcess(1);
+  MakeProcess(2);
+  const int16_t op = NewOpFromProcess(1, {});
+  EXPECT_EQ(FindOpForProcess(1), op);
+  // Another process would go after the insertion point.
+  EXPECT_EQ(FindOpForProcess(2), op + 1);
+  EXPECT_EQ(GetOpStoredStatus(int16_t(op + 1)), 0);  // a query only
+}
+
 TEST_F(CreationTest, NewOperationsFollowTheInsertionPoint) {
   MakeProcess(1);
   MakeOp(5, Info(0, 1), 1);
