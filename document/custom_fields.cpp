@@ -345,20 +345,33 @@ int32_t GetProcessCustomStreamDataField(int16_t n, const char* stream, const cha
   return ReadFrom(stream, field, b, dst) ? 1 : 0;
 }
 
+namespace {
+// Reads the whole stream, writes the field into it and stores it back; false when the stream
+// is empty or the field is not described inside it.
+template <class Read, class Store>
+bool SetStreamField(const char* stream, const char* field, const void* source, Read read,
+                    Store store) {
+  Bytes b = read(stream);
+  if (b.empty() || !WriteInto(stream, field, b, source)) return false;
+  store(stream, b);
+  return true;
+}
+}  // namespace
+
 bool SetOpCustomStreamDataField(int16_t op, const char* stream, const char* field,
                                 const void* source) {
-  Bytes b = OpStream(op, stream);
-  if (b.empty() || !WriteInto(stream, field, b, source)) return false;
-  SetOpCustomDataEx(op, stream, int32_t(b.size()), b.data());
-  return true;
+  return SetStreamField(
+      stream, field, source, [op](const char* s) { return OpStream(op, s); },
+      [op](const char* s, const Bytes& b) { SetOpCustomDataEx(op, s, int32_t(b.size()), b.data()); });
 }
 
 bool SetProcessCustomStreamDataField(int16_t n, const char* stream, const char* field,
                                      const void* source) {
-  Bytes b = ProcessStream(n, stream);
-  if (b.empty() || !WriteInto(stream, field, b, source)) return false;
-  SetProcessCustomDataEx(n, stream, int32_t(b.size()), b.data());
-  return true;
+  return SetStreamField(
+      stream, field, source, [n](const char* s) { return ProcessStream(n, s); },
+      [n](const char* s, const Bytes& b) {
+        SetProcessCustomDataEx(n, s, int32_t(b.size()), b.data());
+      });
 }
 
 // ---- 5-axis drill parameters ---------------------------------------------------------------------------

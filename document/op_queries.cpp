@@ -123,22 +123,24 @@ double GetOpInfoTolerance(const trOpInfo& info) {
   return 0.0;  // machine type 2
 }
 
-double trOpInfo::GetTol2() const {
+namespace {
+// A tolerance that contour/pocket and surface records keep when they have their own, else the
+// part-wide default.
+double OwnOrDefault(const trOpInfo& info, int32_t contourAt, int32_t surfaceAt, double deflt) {
   double fixed;
-  if (FixedTolerance(*this, &fixed)) return fixed;
-  const PartMachiningDefaults d = GetPartMachiningDefaults();
-  if (IsContourPocketInfo(*this)) return B(*this, 3524) ? D(*this, 3480) : d.tolerance2;
-  if (IsSurfaceInfo(*this)) return B(*this, 3175) ? D(*this, 3276) : d.tolerance2;
+  if (FixedTolerance(info, &fixed)) return fixed;
+  if (IsContourPocketInfo(info)) return B(info, 3524) ? D(info, contourAt) : deflt;
+  if (IsSurfaceInfo(info)) return B(info, 3175) ? D(info, surfaceAt) : deflt;
   return 0.0;
+}
+}  // namespace
+
+double trOpInfo::GetTol2() const {
+  return OwnOrDefault(*this, 3480, 3276, GetPartMachiningDefaults().tolerance2);
 }
 
 double trOpInfo::GetTol3() const {
-  double fixed;
-  if (FixedTolerance(*this, &fixed)) return fixed;
-  const PartMachiningDefaults d = GetPartMachiningDefaults();
-  if (IsContourPocketInfo(*this)) return B(*this, 3524) ? D(*this, 3488) : d.tolerance3;
-  if (IsSurfaceInfo(*this)) return B(*this, 3175) ? D(*this, 3284) : d.tolerance3;
-  return 0.0;
+  return OwnOrDefault(*this, 3488, 3284, GetPartMachiningDefaults().tolerance3);
 }
 
 double trOpInfo::GetTol4() const {
