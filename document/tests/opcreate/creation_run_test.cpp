@@ -40,6 +40,32 @@ TEST_F(CreationTest, WithAMarkTheFirstNewOperationTakesTheMarksNumber) {
   EXPECT_EQ(GetOpListInsertionMark().depth, 0);
 }
 
+TEST_F(CreationTest, APendingMarkTakesTheOperationsARoutinePlacedElsewhere) {
+  // A routine that places its operation itself leaves the mark pending: the run moves the new
+  // operations to it at the end, after the marked operation in mode 2 when it can stand there.
+  struct Case {
+    int16_t mode, position, expected;
+  };
+  const Case cases[] = {{2, 3, 4}, {2, 6, 6}, {1, 2, 2}};
+  for (const Case& c : cases) {
+    for (int16_t op = 1; op <= 12; ++op) KillOp(op);
+    ResetOpTileModel();
+    for (int16_t op : {1, 2, 3}) MakeOp(op, Info(0, 1), 1, 500, 90);
+    MakeProcess(1);
+    SetOpCreator(1, [](std::vector<int16_t>& newOps) {
+      MakeOp(10, Info(0, 1), 1, GetCurrentGroupId(), GetProcessItem(1));
+      opcreatetest::WriteOpPath(10);
+      SetOpTileSelected(10, true);
+      newOps = {10};
+    });
+    SetOpListInsertion(c.mode, c.position);
+    CreateOpsForProcessGroup();
+    EXPECT_EQ(GetOpProcessItem(c.expected), GetProcessItem(1)) << c.mode << " " << c.position;
+    EXPECT_EQ(GetOpStoredStatus(10), 0);
+    EXPECT_EQ(GetOpListInsertionMark().firstNewOp, 10);
+  }
+}
+
 TEST_F(CreationTest, OperationsWithoutAToolpathAreIncomplete) {
   MakeProcess(1);
   SetOpCreator(1, [](std::vector<int16_t>& newOps) {
