@@ -42,6 +42,9 @@ struct trOpInfo {
   // Derived values (document/op_queries.cpp): the rules that tie fields to the machine type,
   // the kind and the part-wide defaults. None changes the record.
   bool IsMultiChain() const;
+  // The record's rotary positioning applies to cs: its flag is set, the machine offers rotary
+  // positioning and has a rotary axis, and the work piece's axis lies in the plane of cs.
+  bool UsesSpecialCS(int16_t cs) const;
   double GetTol2() const;
   double GetTol3() const;
   double GetTol4() const;

@@ -2,7 +2,9 @@
 
 #include "document/op_services.h"
 #include "document/operations.h"
+#include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "pathdata/regions/part_mach_pref.h"
 
 #include <cmath>
@@ -104,6 +106,14 @@ bool OpUsesAutoClearance(int16_t op) {
   trOpInfo info;
   GetOpInfo(&info, op);
   return InfoUsesAutoClearance(info);
+}
+
+bool trOpInfo::UsesSpecialCS(int16_t cs) const {
+  if (machineType() != 0 || bytes[OpInfoMill::RotaryBlockOffset(*this)] == 0) return false;
+  const OpServiceHooks& hooks = GetOpServiceHooks();
+  if (!hooks.offersRotaryPositioning || !hooks.offersRotaryPositioning()) return false;
+  const StepperServices& steps = GetStepperServices();
+  return MachineHasRotaryAxis() && steps.IsWPAxisInCSPlane && steps.IsWPAxisInCSPlane(cs);
 }
 
 bool trOpInfo::IsMultiChain() const { return IsContourPocketInfo(*this) && B(*this, 3523) != 0; }

@@ -43,6 +43,8 @@ struct OpServiceHooks {
   bool (*getLTlCutXPlus)(int32_t tool) = nullptr;
   // Machine: number of flows (empty: 1); turning on the negative X side allowed (empty: false).
   int32_t (*flowCount)() = nullptr;
+  // The machine definition offers rotary positioning (a cached capability). Empty: false.
+  bool (*offersRotaryPositioning)() = nullptr;
   bool (*allowNegSideTurn)() = nullptr;
   // Whether a lathe utility operation may move its tool. Empty: false.
   bool (*opMayMoveTool)(int16_t op) = nullptr;

@@ -1,6 +1,7 @@
 #include "document/op_queries.h"
 
 #include "document/process_class.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "ops_fixture.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,34 @@ TEST(OpQueryBlocks, PerBlockValuesFollowModeAndSubMode) {
   EXPECT_TRUE(info.GetStockBlockThird(&v));
   EXPECT_EQ(v, 3e-05);
   EXPECT_FALSE(info.GetAltStockBlockSecond(&v));  // the alternate mode is 0
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpQuerySpecialCS, NeedsTheFlagTheCapabilityTheAxisAndThePlane) {
+  trOpInfo info{};
+  info.setMachineType(0);
+  info.setKind(1);
+  info.bytes[OpInfoMill::RotaryBlockOffset(info)] = 1;
+  EXPECT_FALSE(info.UsesSpecialCS(3));  // no capability
+  OpServiceHooks hooks;
+  hooks.offersRotaryPositioning = [] { return true; };
+  SetOpServiceHooks(hooks);
+  MachineDefHooks machine;
+  machine.machineHasRotaryAxis = [] { return true; };
+  SetMachineDefHooks(machine);
+  StepperServices steps;
+  steps.IsWPAxisInCSPlane = [](int16_t cs) { return cs == 3; };
+  SetStepperServices(steps);
+  EXPECT_TRUE(info.UsesSpecialCS(3));
+  EXPECT_FALSE(info.UsesSpecialCS(4));
+  info.bytes[OpInfoMill::RotaryBlockOffset(info)] = 0;
+  EXPECT_FALSE(info.UsesSpecialCS(3));
+  SetStepperServices(StepperServices{});
+  SetMachineDefHooks(MachineDefHooks{});
+  SetOpServiceHooks(OpServiceHooks{});
 }
 
 }  // namespace
