@@ -412,14 +412,17 @@ bool OpTurnsNegSide(int16_t op) {
   return InfoTurnsNegSide(info);
 }
 
+bool InfoToolCutDirMatch(const trOpInfo& info, int32_t tool) {
+  if (tool <= 0 || info.machineType() != 1 || info.kind() == 3 || info.kind() == 4) return false;
+  return InfoTurnsNegSide(info) == GetLTlCutXPlus(tool);
+}
+
 bool IsOpToolCutDirMatch(int16_t op) {
   const uint8_t* p = OpBytes(op);
-  const int32_t tool = ToolOf(op);
-  if (!p || tool <= 0) return false;
+  if (!p) return false;
   trOpInfo info;
   std::memcpy(&info, p + kOpHeadSize, sizeof info);
-  if (info.machineType() != 1 || info.kind() == 3 || info.kind() == 4) return false;
-  return InfoTurnsNegSide(info) == GetLTlCutXPlus(tool);
+  return InfoToolCutDirMatch(info, ToolOf(op));
 }
 
 // ---- Engine stamp and in-place setters ------------------------------------------------------------

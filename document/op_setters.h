@@ -85,6 +85,9 @@ std::string GetOperationTypeName(int16_t op);
 bool InfoTurnsNegSide(const trOpInfo& info);
 bool OpTurnsNegSide(int16_t op);
 bool IsOpToolCutDirMatch(int16_t op);
+// The record form: false for a tool <= 0, a record that is not lathe and lathe kinds 3 and 4;
+// else whether the record's negative side agrees with the side the tool cuts from.
+bool InfoToolCutDirMatch(const trOpInfo& info, int32_t tool);
 
 // Stamps the part version and the generator's version text into a mill record (kinds 0 to 4)
 // before it is stored; other records are left alone.

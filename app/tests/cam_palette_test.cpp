@@ -194,6 +194,47 @@ TEST_F(CAMPalette, PressingDoItCreatesAndRegeneratesAcrossSaveAndReopen) {
   ExpectCarried(2, 5.5, "p2");
 }
 
+TEST_F(CAMPalette, ADoubleClickWithEveryProcessInUseDoesNothing) {
+  static int drops = 0;
+  drops = 0;
+  CAMPaletteHooks hooks;
+  hooks.isDoubleClick = [](const EventRecord*) { return true; };
+  hooks.assignDroppedTile = [](int16_t, bool, bool, int16_t) { ++drops; };
+  SetCAMPaletteHooks(hooks);
+  Press(3);
+  EXPECT_EQ(drops, 1);  // the first free slot
+  for (int16_t n = 1; n <= kMaxProcesses; ++n) MakeProcess(n);
+  Press(3);
+  EXPECT_EQ(drops, 1);
+}
+
+TEST_F(CAMPalette, CustomProcessAssignmentTellsThePluginsAndCanInsert) {
+  static std::vector<std::pair<int32_t, int32_t>> events;
+  events.clear();
+  OpServiceHooks hooks = GetOpServiceHooks();
+  hooks.callEventCallbacks = [](int32_t e, int32_t a, int32_t, int32_t*) {
+    if (e == 24 || e == 7) events.push_back({e, a});
+    return true;
+  };
+  SetOpServiceHooks(hooks);
+  MakeProcess(2);
+  MakeProcess(3);
+  const int16_t item3 = GetProcessItem(3);
+  EXPECT_TRUE(AssignCustomProcess(0, 2, true));
+  EXPECT_EQ(GetProcessItem(4), item3);  // the following processes moved down
+  EXPECT_TRUE(AssignCustomProcess(0, 4, false));
+  EXPECT_EQ(events, (std::vector<std::pair<int32_t, int32_t>>{{24, 2}, {24, 4}, {7, 4}}));
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"undo 7", "undo 7"}));
+  SetDialogSuppression(true);
+  events.clear();
+  AssignCustomProcess(0, 4, false);
+  EXPECT_EQ(events, (std::vector<std::pair<int32_t, int32_t>>{{24, 4}}));
+  SetDialogSuppression(false);
+  for (int16_t n = 1; n <= kMaxProcesses; ++n)
+    if (GetProcessStatus(n) == 0) MakeProcess(n);
+  EXPECT_FALSE(AssignCustomProcess(0, 5, true));  // the list is full
+}
+
 TEST_F(CAMPalette, FreeAndSelectedProcessSlots) {
   EXPECT_EQ(FindFreeProcessSlot(), 1);
   MakeProcess(1);

@@ -176,6 +176,37 @@ TEST_F(OpSetters, GapsAndMovesToTheMarkKeepTheOrder) {
   EXPECT_FALSE(InsertTileGap(2));
 }
 
+TEST_F(OpSetters, ToolSideAgreementOfLatheRecords) {
+  struct Case {
+    int32_t machine, kind;
+    int32_t negative;
+    bool allowNeg, cutXPlus, match;
+  };
+  const Case cases[] = {
+      {1, 0, 1, true, true, true},    // turns on the negative side, tool cuts from X plus
+      {1, 0, 1, false, true, false},  // the machine does not allow the negative side
+      {1, 1, 0, false, false, true},
+      {1, 3, 0, false, false, false},  // lathe drill: never
+      {0, 1, 0, false, false, false},  // mill: never
+  };
+  static Case current;
+  OpServiceHooks hooks = GetOpServiceHooks();
+  hooks.allowNegSideTurn = [] { return current.allowNeg; };
+  hooks.getLTlCutXPlus = [](int32_t) { return current.cutXPlus; };
+  SetOpServiceHooks(hooks);
+  for (const Case& c : cases) {
+    current = c;
+    trOpInfo info = Info(c.machine, c.kind);
+    info.set(OpInfoLathe::kNegativeSide, c.negative);
+    EXPECT_EQ(InfoToolCutDirMatch(info, 3), c.match) << c.machine << "/" << c.kind;
+    EXPECT_FALSE(InfoToolCutDirMatch(info, 0));
+  }
+  MakeOp(1, Info(1, 0), 4);
+  current = cases[2];
+  EXPECT_TRUE(IsOpToolCutDirMatch(1));
+  EXPECT_FALSE(IsOpToolCutDirMatch(2));
+}
+
 TEST_F(OpSetters, InsertionMarkPlaces) {
   MakeOp(3, Info(0, 1), 4);
   const OpListInsertionMark& m = GetOpListInsertionMark();
