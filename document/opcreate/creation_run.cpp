@@ -90,10 +90,11 @@ void DeleteSupersededOps(const std::vector<OpSnapshotEntry>& snapshot) {
     KillOp(op);
     killed.push_back(op);
   }
-  auto numberBefore = [&snapshot](int16_t slot) -> int16_t {
-    for (const OpSnapshotEntry& e : snapshot)
-      if (e.slot == slot) return e.op;
-    return 0;
+  std::vector<int16_t> before(kMaxOpSlots, 0);  // number of each slot before the run
+  for (const OpSnapshotEntry& e : snapshot)
+    if (e.slot >= 0 && e.slot < kMaxOpSlots) before[size_t(e.slot)] = e.op;
+  auto numberBefore = [&before](int16_t slot) -> int16_t {
+    return slot >= 0 && slot < kMaxOpSlots ? before[size_t(slot)] : 0;
   };
   for (size_t i = 0; i < killed.size();) {
     size_t j = i + 1;

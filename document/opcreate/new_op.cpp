@@ -154,12 +154,12 @@ void AddOpSlotToList(int16_t op, std::vector<int16_t>& slots) {
 
 void OpSlotsToOpList(const std::vector<int16_t>& slots, std::vector<int16_t>& out) {
   out.clear();
+  // One pass over the list: the number holding each slot.
+  std::vector<int16_t> opOfSlot(kMaxOpSlots, 0);
+  for (int16_t op = kMaxOps; op >= 1; --op)
+    if (GetOpStoredStatus(op) != 0) opOfSlot[GetOpDataIndex(op)] = op;
   for (int16_t s : slots)
-    for (int16_t op = 1; op <= kMaxOps; ++op)
-      if (GetOpStoredStatus(op) != 0 && GetOpDataIndex(op) == s) {
-        out.push_back(op);
-        break;
-      }
+    if (s >= 0 && s < kMaxOpSlots && opOfSlot[size_t(s)] != 0) out.push_back(opOfSlot[size_t(s)]);
 }
 
 void OpListToSlots(const std::vector<int16_t>& ops, std::vector<int16_t>& out) {
