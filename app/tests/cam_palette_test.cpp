@@ -137,6 +137,27 @@ TEST_F(CAMPalette, AFlatStockBoxRefusesTheRun) {
   EXPECT_EQ(ExistingOps().size(), 1u);
 }
 
+TEST_F(CAMPalette, FormToolContoursNeedToolCentreProgramming) {
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.getToolKind = [](int32_t) { return 215; };
+  SetOpServiceHooks(ops);
+  trOpInfo info = Info(1, 0);
+  info.bytes[720] = 1;
+  info.set(OpInfoLathe::kChained, uint8_t(0));
+  NewProcessSlot(1);
+  SetProcessStatus(1, 2);
+  SetProcessTool(1, 5);
+  SetProcessOpInfo(1, info);
+  qvi_SetSilent(0);
+  const size_t before = Alerts().size();
+  EXPECT_FALSE(CreateOpsForCurrentGroup(false, true));
+  EXPECT_EQ(Alerts().size(), before + 1);
+  CAMPaletteHooks hooks;
+  hooks.isToolCenter = [] { return true; };
+  SetCAMPaletteHooks(hooks);
+  EXPECT_TRUE(CreateOpsForCurrentGroup(false, true));
+}
+
 TEST_F(CAMPalette, TheElapsedTimeIsShownOnlyWhenNotSilent) {
   static std::string shown;
   shown = "none";
