@@ -181,7 +181,8 @@ void UpdateTapFeeds() {
 
 bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
   CBox3d box;
-  if (StockBoxOfCS(int16_t(GetCurOpCS()), &box) &&
+  const StockFitHooks& stock = GetStockFitHooks();
+  if (stock.stockBoxOfCS && stock.stockBoxOfCS(int16_t(GetCurOpCS()), &box) &&
       (box.min.x >= box.max.x || box.min.y >= box.max.y || box.min.z >= box.max.z)) {
     if (!Silent()) OK_Alert(int16_t(120), int16_t(3));
     return false;

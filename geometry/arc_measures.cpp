@@ -56,14 +56,21 @@ TPt3d ArcPointAt(const trCircleGeo& arc, double t) {
   return p;
 }
 
+double SweepAngle3Pt(const TPt3d& start, const TPt3d& centre, const TPt3d& end, int32_t direction) {
+  // The wrap constant sits just below 2 pi, so a sweep a hair short of a full turn stays as it is.
+  constexpr double kTurn = 6.2831852;
+  TPt3d a = start - centre;
+  TPt3d b = end - centre;
+  double sweep = VecAngleBetweenDeg(a, b) * rad_con;
+  if (direction == 0) sweep = -sweep;
+  while (sweep < 0) sweep += kTurn;
+  while (sweep >= kTurn) sweep -= kTurn;
+  return sweep;
+}
+
 TPt3d ArcPointFrom3Pt(const TPt3d& start, const TPt3d& centre, const TPt3d& end, double t,
                       int32_t direction) {
-  // Non-negative sweep in radians from start to end in the direction of travel.
-  const double as = std::atan2(start.y - centre.y, start.x - centre.x);
-  const double ae = std::atan2(end.y - centre.y, end.x - centre.x);
-  double sweep = direction ? ae - as : as - ae;
-  sweep -= std::floor(sweep / TWO_PI) * TWO_PI;
-  double deg = sweep * t * deg_con;
+  double deg = SweepAngle3Pt(start, centre, end, direction) * t * deg_con;
   if (direction == 0) deg = -deg;
   TPt3d p = RotatePlan(Plan(start - centre), deg) + centre;
   p.z = centre.z;

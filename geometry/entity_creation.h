@@ -84,5 +84,4 @@ struct StockFitHooks {
   bool (*stockBoxOfCS)(int16_t cs, CBox3d* box) = nullptr;
 };
 void SetStockFitHooks(const StockFitHooks& hooks);
-// The stock box of the work piece of cs (maximum then minimum); false when none is known.
-bool StockBoxOfCS(int16_t cs, CBox3d* box);
+const StockFitHooks& GetStockFitHooks();

@@ -194,16 +194,6 @@ int LocateOnArc(const trCircleGeo& arc, const TPt3d& p, bool onCircleKnown) {
   return inside ? kLocInside : kLocOutside;
 }
 
-int LocateOnFeature(const trFeature&, const TPt3d&, bool) {
-  // Toolpath elements are not built yet: no element is of a line-like or arc-like type.
-  return kLocOutside;
-}
-
-int LocateOnFeatureTol(const trFeature& element, const TPt3d& p, double tolerance, bool onCircleKnown) {
-  XAccuracyScope scope(tolerance);
-  return LocateOnFeature(element, p, onCircleKnown);
-}
-
 // ---- Intersections ----
 
 int IntersectLineLine(const trLineGeo& s1, const trLineGeo& s2, double sinTol, SolutionBlock& block) {

@@ -103,10 +103,7 @@ int LocateOnSegment(const trLineGeo& segment, const TPt3d& p);
 // Where p lies on the arc; unless onCircleKnown, a point off the circle is outside.
 int LocateOnArc(const trCircleGeo& arc, const TPt3d& p, bool onCircleKnown);
 
-// Toolpath elements belong to the path-data layer: until it exists these answer "outside".
-struct trFeature;
-int LocateOnFeature(const trFeature& element, const TPt3d& p, bool onCircleKnown);
-int LocateOnFeatureTol(const trFeature& element, const TPt3d& p, double tolerance, bool onCircleKnown);
+// The same on toolpath elements: LocateOnFeature (pathdata/elements/feature_locate.h).
 
 // ---- Intersections (each empties the block first) ----
 
