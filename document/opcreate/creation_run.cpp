@@ -191,7 +191,8 @@ void CheckCompensationAllowance() {
 }
 
 void ShowOpCreationResults() {
-  if (qvi_GetSilent()) return;
+  // Not while a script runs either: alerts are logged then, and this one only informs.
+  if (qvi_GetSilent() || IsScript()) return;
   char a[256] = {}, b[256] = {}, tail[256] = {};
   bool zero = false;
   if (OpCreationResult(0) != -1) {
