@@ -49,17 +49,6 @@ OpInfoLayout LayoutOf(const trOpInfo& info) {
   }
 }
 
-std::string StandardTypeKey(const trOpInfo& info) {
-  static const char* const kMill[] = {"std.milldrill", "std.millcontour", "std.millpocket",
-                                      "std.millthreadmill", "std.millsurface"};
-  static const char* const kLathe[] = {"std.lathecontour", "std.latherough", "std.lathethread",
-                                       "std.lathedrill", "std.latheutility"};
-  const int32_t k = info.kind();
-  if (k < 0 || k > 4) return {};
-  if (info.machineType() == 0) return kMill[k];
-  if (info.machineType() == 1) return kLathe[k];
-  return {};
-}
 
 namespace OpInfoMill {
 namespace {

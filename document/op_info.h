@@ -38,6 +38,44 @@ struct trOpInfo {
   void setRegisteredFlag(int32_t v);
   int32_t syncNumber(int channel) const;  // channels 0 to 5
   void setSyncNumber(int channel, int32_t v);
+
+  // Derived values (document/op_queries.cpp): the rules that tie fields to the machine type,
+  // the kind and the part-wide defaults. None changes the record.
+  bool IsMultiChain() const;
+  // The record's rotary positioning applies to cs: its flag is set, the machine offers rotary
+  // positioning and has a rotary axis, and the work piece's axis lies in the plane of cs.
+  bool UsesSpecialCS(int16_t cs) const;
+  double GetTol2() const;
+  double GetTol3() const;
+  double GetTol4() const;
+  double GetKindParamA() const;
+  double GetKindParamB() const;
+  bool GetKindParamC(double* out) const;
+  double GetKindParamD() const;
+  double GetFeed(int32_t tool) const;
+  double GetEntryFeed(int32_t tool) const;
+  int32_t GetNumCuts(bool* fromRecord) const;
+  int32_t GetStockMode() const;
+  int32_t GetAltStockMode() const;
+  int32_t GetStockSubMode() const;
+  int32_t GetAltStockSubMode() const;
+  double GetStockA() const;
+  double GetStockB() const;
+  double GetAltStockA() const;
+  double GetAltStockB() const;
+  bool HasStock() const;
+  bool HasAltStock() const;
+  // Per-block allowance values (mode 2 only; the alternate forms read the selected block).
+  double GetStockBlockFirst() const;
+  double GetAltStockBlockFirst() const;
+  bool GetStockBlockSecond(double* out) const;
+  bool GetAltStockBlockSecond(double* out) const;
+  bool GetStockBlockThird(double* out) const;
+  bool GetAltStockBlockThird(double* out) const;
+  bool GetStockBlockThirdMin(double* out) const;
+  bool GetAltStockBlockThirdMin(double* out) const;
+  bool GetStockBlockSigned(double* value, bool* side) const;
+  bool GetAltStockBlockSigned(double* value, bool* side) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(trOpInfo) == kOpInfoSize);
@@ -50,9 +88,6 @@ enum class OpInfoLayout {
 };
 OpInfoLayout LayoutOf(const trOpInfo& info);
 
-// Standard type key of a record: "std.milldrill" ... "std.latheutility"; empty for machine
-// type 2 or an unknown kind.
-std::string StandardTypeKey(const trOpInfo& info);
 
 // The five-field rotary positioning block of a mill record {flag, value, index, index, value}.
 struct RotaryPositioning {

@@ -1,4 +1,5 @@
 #include "document/op_persist.h"
+#include "document/op_setters.h"
 
 #include "document/operations.h"
 #include "document/op_services.h"
@@ -145,7 +146,10 @@ bool LoadOpList() {
   const OpServiceHooks& hooks = GetOpServiceHooks();
   if (hooks.resetOpTileList) hooks.resetOpTileList();
   MarkTileStructureChanged();
-  if (hooks.recalcMaxOpSync) hooks.recalcMaxOpSync();
+  if (hooks.recalcMaxOpSync)
+    hooks.recalcMaxOpSync();
+  else
+    RecalcMaxOpSync();
   if (hooks.refreshSimOpStates) hooks.refreshSimOpStates();
   return true;
 }

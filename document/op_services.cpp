@@ -1,5 +1,11 @@
 #include "document/op_services.h"
 
+#include "pathdata/steppers/mach_tree.h"
+#include "services/custom_op_registries.h"
+#include "services/plugin_registries.h"
+
+#include <cstring>
+
 namespace {
 OpServiceHooks gHooks;
 }
@@ -7,16 +13,33 @@ OpServiceHooks gHooks;
 void SetOpServiceHooks(const OpServiceHooks& hooks) { gHooks = hooks; }
 const OpServiceHooks& GetOpServiceHooks() { return gHooks; }
 
+// An empty hook reaches the program's own registries (services/), which answer neutrally while
+// nothing is registered; a hook set by a test or a later owner takes their place.
 bool OpCallEventCallbacks(int32_t event, int32_t a, int32_t b, int32_t* answer) {
-  return gHooks.callEventCallbacks && gHooks.callEventCallbacks(event, a, b, answer);
+  if (gHooks.callEventCallbacks) return gHooks.callEventCallbacks(event, a, b, answer);
+  return CallEventCallbacks(event, a, b, answer);
 }
 
 bool OpCustomTypeEvent(const char* name, int32_t event, int32_t a, int32_t b, int32_t* answer) {
-  return gHooks.customTypeEvent && gHooks.customTypeEvent(name ? name : "", event, a, b, answer);
+  if (gHooks.customTypeEvent) return gHooks.customTypeEvent(name ? name : "", event, a, b, answer);
+  return CustomOpEventCallbacks::Invoke(name ? name : "", event, a, b, answer);
 }
 
 bool IsCustomOpTypeRegistered(const char* name) {
-  return gHooks.isCustomTypeRegistered && name && *name && gHooks.isCustomTypeRegistered(name);
+  if (!name || !*name) return false;
+  if (gHooks.isCustomTypeRegistered) return gHooks.isCustomTypeRegistered(name);
+  return !CustomOpEventCallbacks::IsUnregistered(name);
+}
+
+bool OpReadCustomField(const char* description, const char* field, const uint8_t* block,
+                       int32_t size, int32_t* out) {
+  if (gHooks.readCustomField) return gHooks.readCustomField(description, field, block, size, out);
+  CustomDataField f;
+  if (!block || !out || !CustomDataDescriptors::FindField(description, field, &f)) return false;
+  // A field that does not lie wholly inside the block is not read.
+  if (f.offset < 0 || f.length != 4 || int64_t(f.offset) + f.length > size) return false;
+  std::memcpy(out, block + f.offset, 4);
+  return true;
 }
 
 int32_t GetToolStatus(int32_t tool) {
@@ -26,6 +49,34 @@ int32_t GetToolStatus(int32_t tool) {
 
 int32_t GetToolTG(int32_t tool) { return gHooks.getToolTG ? gHooks.getToolTG(tool) : 0; }
 int32_t GetTGFlow(int32_t tg) { return gHooks.getTGFlow ? gHooks.getTGFlow(tg) : 0; }
+int32_t GetToolType(int32_t tool) { return StepSvc::GetToolType(tool); }
+int32_t GetToolKind(int32_t tool) { return gHooks.getToolKind ? gHooks.getToolKind(tool) : 0; }
+int32_t GetLTlType(int32_t tool) { return gHooks.getLTlType ? gHooks.getLTlType(tool) : 0; }
+double GetMTlRad(int32_t tool) { return gHooks.getMTlRad ? gHooks.getMTlRad(tool) : 0.0; }
+double GetMTlRadAtZero(int32_t tool) {
+  return gHooks.getMTlRadAtZero ? gHooks.getMTlRadAtZero(tool) : 0.0;
+}
+double GetMTlCornerRad(int32_t tool) {
+  return gHooks.getMTlCornerRad ? gHooks.getMTlCornerRad(tool) : 0.0;
+}
+double GetMTlThreadPitch(int32_t tool) {
+  return gHooks.getMTlThreadPitch ? gHooks.getMTlThreadPitch(tool) : 0.0;
+}
+void GetLTlTipSize(int32_t tool, double* width, double* radius) {
+  double w = 0, r = 0;
+  if (gHooks.getLTlTipSize) gHooks.getLTlTipSize(tool, &w, &r);
+  if (width) *width = w;
+  if (radius) *radius = r;
+}
+int32_t GetToolCRCOffset(int32_t tool) {
+  return gHooks.getToolCRCOffset ? gHooks.getToolCRCOffset(tool) : 0;
+}
+int32_t GetToolLenOffset(int32_t tool) {
+  return gHooks.getToolLenOffset ? gHooks.getToolLenOffset(tool) : 0;
+}
+bool GetLTlCutXPlus(int32_t tool) { return gHooks.getLTlCutXPlus && gHooks.getLTlCutXPlus(tool); }
+int32_t FlowCount() { return gHooks.flowCount ? gHooks.flowCount() : 1; }
+bool qv_AllowNegSideTurn() { return gHooks.allowNegSideTurn && gHooks.allowNegSideTurn(); }
 int32_t GetLastUndoKind() { return gHooks.lastUndoKind ? gHooks.lastUndoKind() : 0; }
 double GetWP1PartOffsetZ() { return gHooks.wpPartOffsetZ ? gHooks.wpPartOffsetZ() : 0.0; }
 

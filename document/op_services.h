@@ -3,7 +3,8 @@
 // sit above them or are not built yet: tools, the undo manager, plug-in events and custom
 // operation types, tile lists and selection listeners, the simulation and the geometry window.
 // The owners fill these hooks at start-up; an empty hook gives the neutral answer noted beside
-// it (the wrappers below apply it).
+// it (the wrappers below apply it). The four plug-in hooks fall back on the registries of
+// services/ (event lists, custom type callbacks, custom data descriptors).
 #include "platform/types.h"
 
 #include <cstdint>
@@ -26,10 +27,27 @@ struct OpServiceHooks {
   int32_t (*getToolStatus)(int32_t tool) = nullptr;
   int32_t (*getToolTG)(int32_t tool) = nullptr;
   int32_t (*getTGFlow)(int32_t tg) = nullptr;
+  // Tool types and sizes (the tool class, GetToolType, is the steppers' StepSvc::GetToolType).
+  // Empty: type 0, lathe kind 0, every size and
+  // offset number 0, so no tool-relative value is converted and no lathe tool is refused.
+  int32_t (*getToolKind)(int32_t tool) = nullptr;        // the tool's own type code (10 tap ...)
+  int32_t (*getLTlType)(int32_t tool) = nullptr;         // lathe tool kind (10 groove, 16 utility)
+  double (*getMTlRad)(int32_t tool) = nullptr;           // cutting radius
+  double (*getMTlRadAtZero)(int32_t tool) = nullptr;     // radius at height 0
+  double (*getMTlCornerRad)(int32_t tool) = nullptr;
+  double (*getMTlThreadPitch)(int32_t tool) = nullptr;
+  void (*getLTlTipSize)(int32_t tool, double* width, double* radius) = nullptr;
+  int32_t (*getToolCRCOffset)(int32_t tool) = nullptr;
+  int32_t (*getToolLenOffset)(int32_t tool) = nullptr;
+  // Which side a lathe tool cuts from (X plus). Empty: false.
+  bool (*getLTlCutXPlus)(int32_t tool) = nullptr;
+  // Machine: number of flows (empty: 1); turning on the negative X side allowed (empty: false).
+  int32_t (*flowCount)() = nullptr;
+  // The machine definition offers rotary positioning (a cached capability). Empty: false.
+  bool (*offersRotaryPositioning)() = nullptr;
+  bool (*allowNegSideTurn)() = nullptr;
   // Whether a lathe utility operation may move its tool. Empty: false.
   bool (*opMayMoveTool)(int16_t op) = nullptr;
-  // Per-operation tool sets. Empty: none in use.
-  void (*deleteOpToolSet)(int16_t op) = nullptr;
 
   // Undo manager: kind of the latest undoable action. Empty: 0, no undo (records are written in
   // place).
@@ -83,9 +101,24 @@ constexpr int32_t kOpTileListCode = 2;
 bool OpCallEventCallbacks(int32_t event, int32_t a, int32_t b, int32_t* answer);
 bool OpCustomTypeEvent(const char* name, int32_t event, int32_t a, int32_t b, int32_t* answer);
 bool IsCustomOpTypeRegistered(const char* name);
+bool OpReadCustomField(const char* description, const char* field, const uint8_t* block,
+                       int32_t size, int32_t* out);
 int32_t GetToolStatus(int32_t tool);
 int32_t GetToolTG(int32_t tool);
 int32_t GetTGFlow(int32_t tg);
+int32_t GetToolType(int32_t tool);  // 0 mill, 1 lathe, 99 none
+int32_t GetToolKind(int32_t tool);
+int32_t GetLTlType(int32_t tool);
+double GetMTlRad(int32_t tool);
+double GetMTlRadAtZero(int32_t tool);
+double GetMTlCornerRad(int32_t tool);
+double GetMTlThreadPitch(int32_t tool);
+void GetLTlTipSize(int32_t tool, double* width, double* radius);
+int32_t GetToolCRCOffset(int32_t tool);
+int32_t GetToolLenOffset(int32_t tool);
+bool GetLTlCutXPlus(int32_t tool);
+int32_t FlowCount();
+bool qv_AllowNegSideTurn();
 int32_t GetLastUndoKind();
 double GetWP1PartOffsetZ();
 void MarkTileStructureChanged();

@@ -1,6 +1,11 @@
 #include "document/operations.h"
+#include "document/op_queries.h"
 
 #include "document/op_persist.h"
+#include "document/process_class.h"
+#include "geometry/cs_find.h"
+#include "document/op_tile_list_state.h"
+#include "document/op_utools.h"
 #include "document/op_services.h"
 #include "geometry/geo_services.h"
 #include "geometry/machine_def_seam.h"
@@ -121,14 +126,17 @@ bool IsLatheUtility(int32_t s) {
          SlotInfoGet(s, OpInfoCommon::kKind) == 4;
 }
 
-// Shared by the head setters: look up, refuse status 0, make the slot private, write, report.
+// Shared by the head setters: look up, refuse status 0, leave an equal value alone, make the
+// slot private, write, report. True when the field was written.
 template <class T>
-void SetHeadField(int16_t op, OpInfoField<T> field, T v) {
-  if (GetOpStoredStatus(op) == 0) return;
+bool SetHeadField(int16_t op, OpInfoField<T> field, T v) {
+  if (GetOpStoredStatus(op) == 0) return false;
+  if (SlotBytes(GetOpDataIndex(op)) && SlotGet(GetOpDataIndex(op), field) == v) return false;
   const int16_t s = PrepareOpForWrite(op);
-  if (s < 0) return;
+  if (s < 0) return false;
   SlotSet(s, field, v);
   ReportOpChanged(op);
+  return true;
 }
 
 }  // namespace
@@ -308,8 +316,9 @@ void KillOp(int16_t op) {
   }
   OpNotifySelectionListeners(kOpTileListCode, 0, op, 0);
   OpNotifySelectionListeners(kOpTileListCode, 5, op, 0);
+  ForgetOpTile(op);
   if (hooks.forgetOpTile) hooks.forgetOpTile(op);
-  if (hooks.deleteOpToolSet) hooks.deleteOpToolSet(op);
+  if (DeleteUToolsWithOp()) DeleteOpUTools(op);
   if (IsCopyOnWriteUndoKind(GetLastUndoKind()))
     DeferOpSlotFree(s);
   else
@@ -342,7 +351,10 @@ int16_t GetOpProcessOffset(int16_t op) {
   return SlotBytes(s) ? SlotGet(s, OpHead::kProcessOffset) : int16_t(-1);
 }
 
-void SetOpTool(int16_t op, int16_t tool) { SetHeadField(op, OpHead::kTool, tool); }
+void SetOpTool(int16_t op, int16_t tool) {
+  if (SetHeadField(op, OpHead::kTool, tool) && GetOpServiceHooks().refreshOpTile)
+    GetOpServiceHooks().refreshOpTile(op);
+}
 void SetOpProcessID(int16_t op, int16_t id) { SetHeadField(op, OpHead::kProcessId, id); }
 void SetOpProcessItem(int16_t op, int16_t item) { SetHeadField(op, OpHead::kProcessItem, item); }
 void SetOpProcessOffset(int16_t op, int16_t offset) {
@@ -350,6 +362,8 @@ void SetOpProcessOffset(int16_t op, int16_t offset) {
 }
 
 // ---- Slots -------------------------------------------------------------------------------------
+
+uint8_t* OpSlotBytes(int16_t slot) { return SlotBytes(slot); }
 
 int16_t AllocOpSlot() {
   const int32_t r = gState.freeHint;
@@ -591,7 +605,7 @@ void AnnounceNewOp(int16_t op) {
   if (name.empty()) {
     trOpInfo info;
     GetOpInfo(&info, op);
-    name = StandardTypeKey(info);
+    name = GetStdOpTypeName(info);
   }
   if (!name.empty()) OpCustomTypeEvent(name.c_str(), 9, op, 0, nullptr);
 }
@@ -659,6 +673,7 @@ void TouchOpPath(int16_t op) {
 }
 
 void InstallOpAccessHooks() {
+  TurningSelectionHooks::Get().processListClass = [] { return GetProcessListClass(); };
   OpAccessHooks hooks = GetOpAccessHooks();
   hooks.getOpDataIndex = [](int16_t op) -> int16_t { return GetOpStatus(op) == 0 ? int16_t(-1) : GetOpDataIndex(op); };
   hooks.getOpStatus = [](int16_t op) { return GetOpStatus(op); };

@@ -116,6 +116,9 @@ void SetOpProcessItem(int16_t op, int16_t item);
 void SetOpProcessOffset(int16_t op, int16_t offset);
 
 // ---- Slots ---------------------------------------------------------------------------------------
+// The bytes of the record in slot s (head first); null when s is not a slot of the table. Valid
+// until the next allocation of a slot.
+uint8_t* OpSlotBytes(int16_t slot);
 // A free slot (grown by one record when none is); -1 when all 16,384 slots are in use.
 int16_t AllocOpSlot();
 void FreeOpSlot(int16_t slot);

@@ -1,4 +1,6 @@
 #include "document/process_groups.h"
+#include "document/op_setters.h"
+#include "document/op_queries.h"
 
 #include "document/custom_data.h"
 #include "document/operations.h"
@@ -53,7 +55,7 @@ std::vector<uint8_t> Bytes(Handle h) {
 std::string TypeName(const trOpInfo& info) {
   if (info.machineType() == 2) return {};
   if (info.hasCustomName()) return info.customName();
-  return StandardTypeKey(info);
+  return GetStdOpTypeName(info);
 }
 
 // Event 13 before a record goes into the list; false when its custom type refuses it.
@@ -450,7 +452,10 @@ void SaveGroupProcesses() {
     r.number = n;
     r.item = GetProcessItem(n);
     GetProcessOpInfo(&r.info, n);
-    if (hooks.stampOpEngineVersion) hooks.stampOpEngineVersion(r.info.bytes);
+    if (hooks.stampOpEngineVersion)
+      hooks.stampOpEngineVersion(r.info.bytes);
+    else
+      StampOpEngineVersion(r.info);
     if (pcst) {
       r.plainOffset = plainAt;
       r.plainSize = GetProcessCustomData(n, *pcst + plainAt);

@@ -1,4 +1,5 @@
 #include "document/processes.h"
+#include "document/op_queries.h"
 
 #include "document/custom_data.h"
 #include "document/op_services.h"
@@ -95,16 +96,15 @@ bool IsLatheUtility(int32_t s) {
 // A lathe utility process needs a tool only when its custom data says so: "MovesTool" first and,
 // when present and nonzero, alone; else "AllowTool".
 bool UtilityMayHaveTool(int32_t s) {
-  const OpServiceHooks& hooks = GetOpServiceHooks();
   Handle h = Field<Handle>(s, kCustomOff);
-  if (!hooks.readCustomField || !h || !*h) return false;
+  if (!h || !*h) return false;
   const std::string name = InfoOf(s).customName();
   const auto* block = reinterpret_cast<const uint8_t*>(*h);
   const int32_t size = GetHandleSize(h);
   int32_t v = 0;
-  if (hooks.readCustomField(name.c_str(), "MovesTool", block, size, &v) && v != 0) return true;
+  if (OpReadCustomField(name.c_str(), "MovesTool", block, size, &v) && v != 0) return true;
   v = 0;
-  return hooks.readCustomField(name.c_str(), "AllowTool", block, size, &v) && v != 0;
+  return OpReadCustomField(name.c_str(), "AllowTool", block, size, &v) && v != 0;
 }
 
 void RefreshTile(int16_t n) {
@@ -258,7 +258,7 @@ std::string GetProcessName(int16_t n) {
   if (!Rec(SlotOf(n))) return {};
   const trOpInfo info = InfoOf(SlotOf(n));
   if (info.hasCustomName()) return info.customName();
-  return StandardTypeKey(info);
+  return GetStdOpTypeName(info);
 }
 
 int16_t CountSelectedProcesses() {
@@ -589,6 +589,12 @@ void CloseProcessDialogs(int16_t n) {
 
 int16_t GetProcessItemCounter() { return gP.itemCounter; }
 void SetProcessItemCounter(int16_t value) { gP.itemCounter = value; }
+uint8_t* ProcessInfoBytes(int16_t n) {
+  if (GetProcessEntry(n) < 0x4000) return nullptr;
+  uint8_t* p = Rec(SlotOf(n));
+  return p ? p + kInfoOff : nullptr;
+}
+
 int16_t GetProcessListClassCache() { return gP.classCache; }
 void SetProcessListClassCache(int16_t value) { gP.classCache = value; }
 uint8_t GetProcessFlag(int16_t n) { return n >= 0 && n <= kMaxProcesses ? gP.flags[n] : 0; }

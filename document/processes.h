@@ -46,6 +46,9 @@ int16_t GetProcessItem(int16_t n);
 bool HasProcessCustomName(int16_t n);
 std::string GetProcessName(int16_t n);
 int16_t CountSelectedProcesses();
+// The information record bytes of process n's record for writes in place (no copy-on-write, no
+// notification); null for status 0.
+uint8_t* ProcessInfoBytes(int16_t n);
 bool ProcessPassesFilter(bool selectedOnly, int16_t n);
 
 // ---- Changes --------------------------------------------------------------------------------

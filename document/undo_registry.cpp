@@ -74,3 +74,18 @@ bool RegisterUndoStateFactories() {
 }
 
 const bool gUndoStateFactoriesRegistered = RegisterUndoStateFactories();
+
+namespace {
+UndoCommandHooks gUndoCommands;
+}  // namespace
+
+void SetUndoCommandHooks(const UndoCommandHooks& hooks) { gUndoCommands = hooks; }
+void PushUndoState(int32_t kind) {
+  if (gUndoCommands.pushUndoState) gUndoCommands.pushUndoState(kind);
+}
+void BeginMultipleUndo() {
+  if (gUndoCommands.beginMultipleUndo) gUndoCommands.beginMultipleUndo();
+}
+void EndMultipleUndo() {
+  if (gUndoCommands.endMultipleUndo) gUndoCommands.endMultipleUndo();
+}

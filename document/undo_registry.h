@@ -33,3 +33,15 @@ bool RegisterUndoStateFactories();
 extern const bool gUndoStateFactoriesRegistered;
 // The class name of an undo kind's state, null for a kind without a class.
 const char* UndoStateClassName(int32_t kind);
+
+// Recording undo steps. The undo manager is not built yet: until it installs these hooks a
+// step records nothing.
+struct UndoCommandHooks {
+  void (*pushUndoState)(int32_t kind) = nullptr;
+  void (*beginMultipleUndo)() = nullptr;
+  void (*endMultipleUndo)() = nullptr;
+};
+void SetUndoCommandHooks(const UndoCommandHooks& hooks);
+void PushUndoState(int32_t kind);
+void BeginMultipleUndo();
+void EndMultipleUndo();

@@ -1,4 +1,5 @@
 #include "document/op_info.h"
+#include "document/op_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(OpInfo, LayoutFollowsMachineTypeAndKind) {
   for (const Case& c : cases) {
     const trOpInfo info = Patterned(c.machine, c.kind);
     EXPECT_EQ(LayoutOf(info), c.layout) << c.machine << "/" << c.kind;
-    EXPECT_EQ(StandardTypeKey(info), c.key) << c.machine << "/" << c.kind;
+    EXPECT_EQ(GetStdOpTypeName(info), c.key) << c.machine << "/" << c.kind;
   }
 }
 

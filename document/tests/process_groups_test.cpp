@@ -1,5 +1,5 @@
 #include "document/process_groups.h"
-
+#include "document/op_setters.h"
 #include "document/custom_data.h"
 #include "ops_fixture.h"
 
@@ -106,7 +106,9 @@ TEST_F(ProcessGroups, StoredRecordsCarryCustomDataOffsetsAndZeroReservedBytes) {
   EXPECT_EQ(PartResBytes("pcsx", g), raw);
   trOpInfo info;
   GetProcessOpInfo(&info, 4);
+  StampOpEngineVersion(info);  // stored records carry the generator stamp
   EXPECT_EQ(std::memcmp(&recs[1].info, &info, sizeof info), 0);
+  EXPECT_EQ(recs[1].info.get(OpInfoField<int16_t>{456}), 447);
 }
 
 TEST_F(ProcessGroups, NoCompleteProcessWritesNoProcessResources) {
@@ -170,6 +172,7 @@ TEST_F(ProcessGroups, AGroupComesBackThroughSaveReopenAndOpen) {
   EXPECT_EQ(GetProcessItem(8), item8);
   EXPECT_EQ(GetProcessTool(8), 5);
   trOpInfo back;
+  for (trOpInfo& info : infos) StampOpEngineVersion(info);  // as the group save stored them
   GetProcessOpInfo(&back, 3);
   EXPECT_EQ(std::memcmp(&back, &infos[0], sizeof back), 0);
   GetProcessOpInfo(&back, 8);

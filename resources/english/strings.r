@@ -1,5 +1,5 @@
 resource 'STR#' (911, "Start-up alerts") {
-	{	/* array StringArray: 81 elements */
+	{	/* array StringArray: 115 elements */
 		/* [1] */
 		"A point grid needs at least one row and one column.",
 		/* [2] */
@@ -21,7 +21,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [10] */
 		"There is not enough disk space to save the part.",
 		/* [11] */
-		"",
+		"There is no free operation number left after the insertion point; no operation was created.",
 		/* [12] */
 		"",
 		/* [13] */
@@ -161,7 +161,75 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [80] */
 		"",
 		/* [81] */
-		"The list of machine definitions could not be prepared. Machines may be missing from the list."
+		"The list of machine definitions could not be prepared. Machines may be missing from the list.",
+		/* [82] */
+		"",
+		/* [83] */
+		"The groove tool's tip is narrower than twice its corner radius; it cannot cut this process.",
+		/* [84] */
+		"A utility lathe tool can only be used by a lathe utility process.",
+		/* [85] */
+		"",
+		/* [86] */
+		"",
+		/* [87] */
+		"",
+		/* [88] */
+		"",
+		/* [89] */
+		"",
+		/* [90] */
+		"",
+		/* [91] */
+		"",
+		/* [92] */
+		"",
+		/* [93] */
+		"",
+		/* [94] */
+		"A process has cutter compensation on with no allowance; the compensated path may gouge the part.",
+		/* [95] */
+		"",
+		/* [96] */
+		"",
+		/* [97] */
+		"",
+		/* [98] */
+		"",
+		/* [99] */
+		"",
+		/* [100] */
+		"",
+		/* [101] */
+		"",
+		/* [102] */
+		"",
+		/* [103] */
+		"",
+		/* [104] */
+		"",
+		/* [105] */
+		"",
+		/* [106] */
+		"",
+		/* [107] */
+		"",
+		/* [108] */
+		"",
+		/* [109] */
+		"",
+		/* [110] */
+		"",
+		/* [111] */
+		"",
+		/* [112] */
+		"",
+		/* [113] */
+		"",
+		/* [114] */
+		"",
+		/* [115] */
+		"A form-tool contour needs tool-centre programming, which is off."
 	}
 };
 
@@ -480,11 +548,11 @@ resource 'STR#' (25, "Solid questions") {
 		/* [8] */
 		"",
 		/* [9] */
-		"",
+		"Create operations",
 		/* [10] */
-		"",
+		"Insert operations",
 		/* [11] */
-		"",
+		"Working...",
 		/* [12] */
 		"",
 		/* [13] */
@@ -551,5 +619,50 @@ resource 'STR#' (4, "Part open refusals") {
 		" part file, which Korvanex cannot open without conversion.",
 		/* [5] */
 		"' could not be brought up to the current part version."
+	}
+};
+
+resource 'STR#' (120, "Stock alerts") {
+	{	/* array StringArray: 3 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"The stock has no size on one axis; define the stock before creating operations."
+	}
+};
+
+resource 'STR#' (145, "Status texts") {
+	{	/* array StringArray: 7 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"",
+		/* [4] */
+		"",
+		/* [5] */
+		"",
+		/* [6] */
+		"",
+		/* [7] */
+		"Creation time "
+	}
+};
+
+resource 'STR#' (149, "Creation results") {
+	{	/* array StringArray: 5 elements */
+		/* [1] */
+		"Some geometry could not be machined. ",
+		/* [2] */
+		"Some geometry was left out. ",
+		/* [3] */
+		"All geometry was machined. ",
+		/* [4] */
+		"No geometry was left out. ",
+		/* [5] */
+		"Check the new operations."
 	}
 };

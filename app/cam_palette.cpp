@@ -1,0 +1,295 @@
+#include "app/cam_palette.h"
+
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
+#include "document/opcreate/creation_run.h"
+#include "document/opcreate/creation_state.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "document/undo_registry.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_creation.h"
+#include "geometry/plane_geom.h"
+#include "platform/toolbox_util.h"
+#include "services/alerts.h"
+#include "services/callback_lists.h"
+#include "services/custom_op_registries.h"
+#include "services/plugin_registries.h"
+#include "services/res_access.h"
+#include "services/run_mode.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+CAMPaletteHooks gHooks;
+int32_t gBusy = 0;
+int32_t gLastDoItItem = 1;
+int32_t gRedoSync = 0;
+uint32_t gStartTick = 0;
+bool gSuppressDialogs = false;
+int32_t gLastOpenedProcess = -1;
+
+bool Silent() { return qvi_GetSilent() != 0; }
+
+bool ItemEnabled(int16_t item) { return !gHooks.itemEnabled || gHooks.itemEnabled(item); }
+
+bool IsDoubleClick(const EventRecord* event) {
+  return gHooks.isDoubleClick && gHooks.isDoubleClick(event);
+}
+
+std::string LocalText(int16_t list, int16_t index) {
+  char buf[256] = {};
+  getlocalresstr(buf, list, index);
+  return buf;
+}
+
+void TriggerClearanceRecalc() {
+  if (GetOpServiceHooks().triggerClearanceRecalc) GetOpServiceHooks().triggerClearanceRecalc();
+}
+
+// The operation event, then the custom callbacks of the empty name and of the process's type.
+void SendProcessEvent(int32_t event, int16_t process) {
+  OpCallEventCallbacks(event, process, 0, nullptr);
+  OpCustomTypeEvent("", event, process, 0, nullptr);
+  trOpInfo info;
+  if (GetProcessStatus(process) != 0) {
+    GetProcessOpInfo(&info, process);
+    const std::string name = info.customName();
+    if (!name.empty()) OpCustomTypeEvent(name.c_str(), event, process, 0, nullptr);
+  }
+}
+
+// The form-tool check of lathe contour processes.
+bool FormToolsNeedToolCenter() {
+  for (int16_t n = 1; n <= kMaxProcesses; ++n) {
+    if (GetProcessStatus(n) != 2 || GetProcessMachineType(n) != 1 || GetLProcessType(n) != 0)
+      continue;
+    trOpInfo info;
+    GetProcessOpInfo(&info, n);
+    const int32_t kind = GetToolKind(GetProcessTool(n));
+    if (info.bytes[720] != 0 && (kind == 215 || kind == 216) &&
+        !(gHooks.isToolCenter && gHooks.isToolCenter()))
+      return true;
+  }
+  return false;
+}
+
+void DoIt(int16_t item, bool fromHoleWizard) {
+  if (gHooks.trackDrawnButton && !gHooks.trackDrawnButton(item)) return;
+  gBusy = 1;
+  gLastDoItItem = item;
+  int32_t code = 104;
+  if (item == 1) {
+    DeselectAllTiles();
+    UpdateCurOpFromSel();
+    code = 103;
+  }
+  if (!AskOpEventVeto(code, 0)) {
+    gBusy = 0;
+    return;
+  }
+  int32_t first = GetFirstSelectedOp();
+  RunDoItCallbacks(0, &first);
+  CreateOpsForCurrentGroup(fromHoleWizard, true);
+  RunDoItCallbacks(1, &first);
+  gBusy = 0;
+}
+
+}  // namespace
+
+CCAMPal& GetCAMPalette() {
+  static CCAMPal palette;
+  return palette;
+}
+
+void SetCAMPaletteHooks(const CAMPaletteHooks& hooks) { gHooks = hooks; }
+
+int32_t qv_SetDoItButtonCallBack(int32_t phase, DoItCallback callback) {
+  if (phase < 0 || phase > 1) return -1;
+  return AddPluginCallback(PluginRegistry::kDoItButton, phase,
+                           reinterpret_cast<PluginProc>(callback)) == 0 ? 0 : -1;
+}
+
+int32_t qv_ClearDoItButtonCallBack(int32_t phase, DoItCallback callback) {
+  if (phase < 0 || phase > 1) return -1;
+  return RemovePluginCallback(PluginRegistry::kDoItButton, phase,
+                              reinterpret_cast<PluginProc>(callback)) == 0 ? 0 : -1;
+}
+
+void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp) {
+  const int32_t count = CountPluginCallbacks(PluginRegistry::kDoItButton, phase);
+  if (count <= 0) return;
+  const OpServiceHooks& hooks = GetOpServiceHooks();
+  if (hooks.setInWinDialog) hooks.setInWinDialog(true);
+  for (int32_t i = 0; i < CountPluginCallbacks(PluginRegistry::kDoItButton, phase); ++i) {
+    PluginProc proc = GetPluginCallback(PluginRegistry::kDoItButton, phase, i);
+    if (proc) reinterpret_cast<DoItCallback>(proc)(firstSelectedOp);
+  }
+  if (hooks.setInWinDialog) hooks.setInWinDialog(false);
+}
+
+int32_t qv_CheckAllowDoit() { return 0; }
+
+int32_t GetDoItItem() { return gLastDoItItem; }
+bool IsDoItBusy() { return gBusy != 0; }
+int32_t qv_GetRedoAllOpSyncStatus() { return gRedoSync; }
+void SetDialogSuppression(bool on) { gSuppressDialogs = on; }
+
+int16_t FindFreeProcessSlot() {
+  for (int16_t n = 1; n <= kMaxProcesses; ++n)
+    if (GetProcessEntry(n) < 0x4000) return n;
+  return -1;
+}
+
+int16_t FirstSelectedProcess() {
+  for (int16_t n = 0; n <= kMaxProcesses; ++n)
+    if (GetProcessFlag(n) & 2) return n;
+  return -1;
+}
+
+std::string ElapsedTimeText(uint32_t ticks) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", ticks / 216000u, (ticks % 216000u) / 3600u,
+                (ticks % 3600u) / 60u);
+  std::string text = buf;
+  while (!text.empty() && text.back() == ':') text.pop_back();
+  return text;
+}
+
+void UpdateTapFeeds() {
+  if (GetCAMPalette().machineType == 1) return;
+  const bool inch = GetPartMachiningDefaults().inch;
+  for (int16_t n = 1; n <= kMaxProcesses; ++n) {
+    if (GetProcessStatus(n) == 0 || GetProcessMachineType(n) != 0 || GetMProcessType(n) != 0)
+      continue;
+    const int16_t tool = GetProcessTool(n);
+    const int32_t kind = GetToolKind(tool);
+    if (kind != 10 && kind != 17) continue;
+    const double thread = GetMTlThreadPitch(tool);
+    if (inch && thread == 0.0) continue;  // no threads per inch: no feed to derive
+    trOpInfo info;
+    GetProcessOpInfo(&info, n);
+    const double speed = info.get(OpInfoCommon::kSpindleSpeed);
+    info.set(OpInfoDrill::kEntryFeed, inch ? speed / thread : speed * thread);
+    SetProcessOpInfo(n, info);
+  }
+}
+
+bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
+  CBox3d box;
+  const StockFitHooks& stock = GetStockFitHooks();
+  if (stock.stockBoxOfCS && stock.stockBoxOfCS(int16_t(GetCurOpCS()), &box) &&
+      (box.min.x >= box.max.x || box.min.y >= box.max.y || box.min.z >= box.max.z)) {
+    if (!Silent()) OK_Alert(int16_t(120), int16_t(3));
+    return false;
+  }
+  if (FormToolsNeedToolCenter()) {
+    OK_Alert(int16_t(911), int16_t(115));
+    return false;
+  }
+  gStartTick = TickCount();
+  UpdateTapFeeds();
+  const bool marked = GetOpListInsertionMark().position != 0;
+  if (marked) BeginMultipleUndo();
+  PushUndoState(5);
+  if (!fromHoleWizard) {
+    Handle phol = GetDocRes(FourCC("phol"), GetCurrentGroupId(), false);
+    if (phol) RemoveResHandle(phol, true);
+  }
+  gRedoSync = async ? 0 : 1;
+  CreateOpsForProcessGroup();
+  if (marked) EndMultipleUndo();
+  gRedoSync = 0;
+  TriggerClearanceRecalc();
+  if (!Silent() && gHooks.showElapsedTime) {
+    const std::string text = LocalText(145, 7) + ElapsedTimeText(TickCount() - gStartTick);
+    gHooks.showElapsedTime(text.c_str());
+  }
+  return true;
+}
+
+int16_t DropProcessKindTile(int16_t item, const EventRecord* event) {
+  int16_t row = 0;
+  bool insert = false;
+  const bool doubleClick = IsDoubleClick(event);
+  if (doubleClick) {
+    row = FindFreeProcessSlot();
+    if (row < 1) return 0;
+  } else {
+    row = gHooks.trackTileDrag ? gHooks.trackTileDrag(int16_t(item - 2), event, &insert) : 0;
+    if (row < 1) return 0;
+  }
+  const bool multi = event && (event->modifiers & optionKey) && !(event->modifiers & cmdKey) &&
+                     FirstSelectedProcess() != -1;
+  BeginMultipleUndo();
+  if (gHooks.assignDroppedTile) gHooks.assignDroppedTile(row, insert, multi, int16_t(item - 2));
+  EndMultipleUndo();
+  return row;
+}
+
+bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert) {
+  (void)customItem;
+  PushUndoState(7);
+  if (GetProcessEntry(process) >= 0x4000) SetCurrentProcess(process);
+  if (insert) {
+    int16_t free = -1;
+    for (int16_t n = kMaxProcesses; n >= process && free < 0; --n)
+      if (GetProcessEntry(n) < 0x4000) free = n;
+    if (free < 0) return false;
+    for (int16_t n = free; n > process; --n) MoveProcess(int16_t(n - 1), n);
+  }
+  SendProcessEvent(24, process);
+  if (GetProcessStatus(process) == 2) {
+    SetCurrentProcess(process);
+    gLastOpenedProcess = process;
+    if (!gSuppressDialogs) SendProcessEvent(7, process);
+  }
+  return true;
+}
+
+void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleWizard) {
+  CCAMPal& palette = GetCAMPalette();
+  if (item < -99 && -item - 100 < palette.customProcessCount) {
+    bool insert = false;
+    int16_t row = 0;
+    if (IsDoubleClick(event))
+      row = FindFreeProcessSlot();
+    else if (gHooks.trackTileDrag)
+      row = gHooks.trackTileDrag(int16_t(-item - 100 + 5), event, &insert);
+    if (row < 1) return;
+    BeginMultipleUndo();
+    if (gHooks.assignDroppedTile) gHooks.assignDroppedTile(row, insert, false, item);
+    EndMultipleUndo();
+    return;
+  }
+  if (item < 1 || item > 14) return;
+  switch (item) {
+    case 1:
+    case 2: DoIt(item, fromHoleWizard); break;
+    case 3: case 4: case 5: case 6:
+      if (ItemEnabled(item)) DropProcessKindTile(item, event);
+      break;
+    case 7:
+      if (palette.machineType == 0 || (gHooks.machineHasUtility && gHooks.machineHasUtility()))
+        DropProcessKindTile(item, event);
+      break;
+    case 8:
+    case 9:
+      palette.open = true;
+      palette.machineType = item == 8 ? 0 : 1;
+      break;
+    case 10: break;  // the custom solid-mode menu comes with the dialog toolkit
+    case 11: case 12: case 13:
+      if (palette.machineType == 0 && ItemEnabled(item)) palette.solidMode = item - 11;
+      break;
+    case 14:
+      if (gHooks.trackDrawnButton) gHooks.trackDrawnButton(item);
+      if (gHooks.sortOpsByFlow) gHooks.sortOpsByFlow();
+      break;
+    default: break;
+  }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The CAM palette (window 13): its item handler, the Do-It command that turns the selected
+// processes of the current group into operations, and the plug-in Do-It callback lists.
+// The palette has no window of its own yet: its record is headless, and what the window
+// framework, the tile lists and the plug-in API will answer goes through CAMPaletteHooks.
+#include "platform/events.h"
+
+#include <cstdint>
+#include <string>
+
+constexpr int16_t kCAMPaletteWindow = 13;
+
+// The palette object's state this command reads and sets.
+struct CCAMPal {
+  int32_t machineType = 0;  // 0 mill, 1 lathe
+  int32_t solidMode = 0;    // 0..2 standard, 4 + n custom mode n
+  int32_t customProcessCount = 0;
+  bool open = true;
+};
+CCAMPal& GetCAMPalette();
+
+struct CAMPaletteHooks {
+  // Drawn-button tracking of window 13. Empty: released inside.
+  bool (*trackDrawnButton)(int16_t item) = nullptr;
+  // Whether the click was a double click. Empty: false.
+  bool (*isDoubleClick)(const EventRecord* event) = nullptr;
+  // Tile drag to the process list: the target row (below 1: none) and the insert flag.
+  // Empty: no row.
+  int16_t (*trackTileDrag)(int16_t tileIndex, const EventRecord* event, bool* insert) = nullptr;
+  // The tile list's assignment of a kind (or custom process) to the target or the selected
+  // processes. Empty: nothing assigned.
+  void (*assignDroppedTile)(int16_t row, bool insert, bool multi, int16_t tile) = nullptr;
+  // Item enabled state. Empty: enabled.
+  bool (*itemEnabled)(int16_t item) = nullptr;
+  // Whether the machine declares any utility capability. Empty: false.
+  bool (*machineHasUtility)() = nullptr;
+  // qv_IsToolCenter: tool-centre programming. Empty: false.
+  bool (*isToolCenter)() = nullptr;
+  // The elapsed-time item of window 121. Empty: not shown.
+  void (*showElapsedTime)(const char* text) = nullptr;
+  // Operation list sorting by machine flow. Empty: nothing sorted.
+  void (*sortOpsByFlow)() = nullptr;
+};
+void SetCAMPaletteHooks(const CAMPaletteHooks& hooks);
+
+using DoItCallback = void (*)(int32_t* firstSelectedOp);
+// 0, or -1 for a phase above 1. A callback is listed once.
+int32_t qv_SetDoItButtonCallBack(int32_t phase, DoItCallback callback);
+int32_t qv_ClearDoItButtonCallBack(int32_t phase, DoItCallback callback);
+void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp);
+int32_t qv_CheckAllowDoit();
+
+void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleWizard);
+// True when the run was attempted, false when a start check refused it.
+bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async);
+int16_t DropProcessKindTile(int16_t item, const EventRecord* event);
+bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert);
+void UpdateTapFeeds();
+int16_t FindFreeProcessSlot();
+int16_t FirstSelectedProcess();
+
+// State of the last and the running Do-It.
+int32_t GetDoItItem();
+bool IsDoItBusy();
+int32_t qv_GetRedoAllOpSyncStatus();
+// "hh:mm:ss" of a tick count, trailing ':' cut (text 7 of string list 145 goes before it).
+std::string ElapsedTimeText(uint32_t ticks);
+void SetDialogSuppression(bool on);

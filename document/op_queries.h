@@ -1,0 +1,55 @@
+#pragma once
+// Queries on information records: the one place where a field's meaning is tied to the machine
+// type, the kind, selector fields and the part-wide defaults. They read a copy of a record
+// (from GetOpInfo or a process) and never change it.
+#include "document/op_info.h"
+
+#include <cstdint>
+#include <string>
+
+// The part-wide values the queries read.
+struct PartMachiningDefaults {
+  bool inch = true;
+  double tolerance1 = 0.001;  // first default tolerance
+  double tolerance2 = 0.001;  // second default tolerance
+  double tolerance3 = 0.001;  // default of the third tolerance value
+  double kindParamA = 0.0;
+  bool altAllowanceOption = false;
+  bool autoClearanceOption = false;
+};
+// Through the query the part document installs; until then the part's units with the part
+// machining tolerance for the three tolerances and both options off.
+PartMachiningDefaults GetPartMachiningDefaults();
+void SetPartMachiningDefaultsQuery(PartMachiningDefaults (*query)());
+
+// The cut tolerance of the part machining preferences.
+double GetPartMachiningTol();
+
+constexpr double kSmallLength = 5e-05;
+
+// "std.milldrill" ... "std.latheutility"; empty for machine type 2 or another kind.
+std::string GetStdOpTypeName(const trOpInfo& info);
+// Empty for machine type 2; else the custom type name, else the standard one.
+std::string GetOpTypeName(const trOpInfo& info);
+bool IsLUtilityInfo(const trOpInfo& info);
+bool IsSpecialDrillCycle(int32_t cycle);
+bool IsInfoSpecialDrill(const trOpInfo& info);
+bool IsOpInfoDrillSpecial(const trOpInfo& info);
+bool IsAutoClearanceInfo(const trOpInfo& info);
+bool InfoUsesAutoClearance(const trOpInfo& info);
+bool OpUsesAutoClearance(int16_t op);
+double GetOpInfoTolerance(const trOpInfo& info);
+bool IsOpInfoRapidIn(const trOpInfo& info);
+// -1 / 0 when the record or the tool does not apply.
+double GetRadiusLessStep(int32_t tool, const trOpInfo& info);
+double GetDiameterStep(int32_t tool, const trOpInfo& info);
+// Step lengths from the stored fractions: a mill tool's diameter times the fraction.
+double ToolStepFromFraction(int32_t tool, double fraction);
+double ToolStepFromValue(int32_t tool, double value);
+// length / (2 x cutting radius) for a mill tool with a radius, else the length itself.
+double ToolDiameterFraction(int32_t tool, double length);
+
+// Record kinds the queries separate.
+bool IsContourPocketInfo(const trOpInfo& info);  // mill, kind 1 or 2
+bool IsSurfaceInfo(const trOpInfo& info);        // mill, kind 4
+bool IsDrillInfo(const trOpInfo& info);          // mill, kind 0

@@ -1,0 +1,219 @@
+#include "document/op_setters.h"
+
+#include "document/op_tile_list_state.h"
+#include "geometry/plane_geom.h"
+#include "ops_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using opstest::OpsTest;
+
+int gUndoKind = 0;
+std::vector<int32_t> gEvents;
+std::vector<std::pair<int32_t, int32_t>> gMoves;
+
+class OpSetters : public OpsTest {
+ protected:
+  void SetUp() override {
+    OpsTest::SetUp();
+    gUndoKind = 0;
+    gEvents.clear();
+    gMoves.clear();
+    OpServiceHooks hooks;
+    hooks.lastUndoKind = [] { return gUndoKind; };
+    hooks.callEventCallbacks = [](int32_t e, int32_t a, int32_t b, int32_t*) {
+      gEvents.push_back(e);
+      if (e == 29) gMoves.push_back({a, b});
+      return true;
+    };
+    hooks.getToolLenOffset = [](int32_t) { return 3; };
+    hooks.getToolCRCOffset = [](int32_t) { return 5; };
+    SetOpServiceHooks(hooks);
+    ResetOpTileModel();
+  }
+  void TearDown() override {
+    ResetOpTileModel();
+    OpsTest::TearDown();
+  }
+};
+
+TEST_F(OpSetters, SettingTheCurrentValueChangesNothing) {
+  MakeOp(1, Info(0, 1), 4);
+  SetOpCS(1, 6);
+  SetOpClearance(1, 0, 2.0);
+  CommitOpSlots();
+  GetOpListState().dataChanged = 0;
+  gEvents.clear();
+  gUndoKind = 5;  // copy-on-write
+  const int16_t slot = GetOpDataIndex(1);
+  SetOpCS(1, 6);
+  SetOpTool(1, 4);
+  SetOpClearance(1, 0, 2.0 + xAccuracy / 2);  // within the tolerance
+  OpRecord r;
+  GetOpRecord(1, r);
+  SetOpCompFlag(1, r.info.get(OpInfoCommon::kCutterComp) != 0);
+  EXPECT_EQ(GetOpDataIndex(1), slot);
+  EXPECT_EQ(GetOpListState().dataChanged, 0);
+  EXPECT_TRUE(gEvents.empty());
+  // A real change moves the record once and reports it.
+  SetOpCS(1, 7);
+  const int16_t moved = GetOpDataIndex(1);
+  EXPECT_NE(moved, slot);
+  SetOpWorkgroup(1, 3);
+  EXPECT_EQ(GetOpDataIndex(1), moved);
+  EXPECT_EQ(GetOpCS(1), 7);
+  EXPECT_EQ(GetOpDataIndex(1), moved);
+  EXPECT_FALSE(gEvents.empty());
+}
+
+TEST_F(OpSetters, ToolLengthOffsetIsRelativeUntilLocked) {
+  MakeOp(1, Info(0, 1), 4);
+  SetOpTLOffset(1, 12);
+  OpRecord r;
+  GetOpRecord(1, r);
+  EXPECT_EQ(r.info.get(OpInfoCommon::kToolLengthOffset), 9);
+  EXPECT_EQ(GetOpTLOffset(1), 12);
+  SetOpLock(1, 0x10, true);
+  GetOpRecord(1, r);
+  EXPECT_EQ(r.info.get(OpInfoCommon::kToolLengthOffset), 12);
+  EXPECT_EQ(GetOpTLOffset(1), 12);
+  SetOpLock(1, 0x10, false);
+  EXPECT_EQ(GetOpTLOffset(1), 12);
+  SetOpCRCOffset(1, 6);
+  GetOpRecord(1, r);
+  EXPECT_EQ(r.info.get(OpInfoCommon::kCutterCompOffset), 1);
+}
+
+TEST_F(OpSetters, GuardsOfLatheOnlySetters) {
+  MakeOp(1, Info(0, 1), 4);  // mill
+  MakeOp(2, Info(1, 2), 4);  // lathe thread
+  MakeOp(3, Info(1, 0), 4);  // lathe contour
+  const OpRecord before1 = [] { OpRecord r; GetOpRecord(1, r); return r; }();
+  SetOpSpindleDir(1, 3);
+  SetOpSpindleDir(2, 3);
+  SetLOpStrokeSync(1, true);
+  OpRecord r;
+  GetOpRecord(1, r);
+  EXPECT_EQ(std::memcmp(&r, &before1, sizeof r), 0);
+  GetOpRecord(2, r);
+  EXPECT_EQ(r.info.get(OpInfoLathe::kSpindleDirection) == 3 &&
+                r.info.get(OpInfoLathe::kSpindleOverride) == 1,
+            false);
+  SetOpSpindleDir(3, 3);
+  GetOpRecord(3, r);
+  EXPECT_EQ(r.info.get(OpInfoLathe::kSpindleOverride), 1);
+  EXPECT_EQ(r.info.get(OpInfoLathe::kSpindleDirection), 3);
+  // Stroke values only while stroke synchronisation is on.
+  SetLOpStrokeSync(3, false);
+  SetOpStrokeSyncValue(3, 4.5);
+  EXPECT_EQ(GetOpStrokeSyncValue(3), 0.0);
+  SetLOpStrokeSync(3, true);
+  SetOpStrokeSyncValue(3, 4.5);
+  EXPECT_EQ(GetOpStrokeSyncValue(3), 4.5);
+  uint8_t hint[42];
+  GetOpRotHint(3, hint);
+  EXPECT_EQ(ReadLE<int32_t>(hint), 4);
+  EXPECT_EQ(ReadLE<int32_t>(hint + 4), 3);
+}
+
+TEST_F(OpSetters, SyncNumbersAndTheirCombinedChannels) {
+  MakeOp(1, Info(0, 1), 4);
+  ClearOpSyncs(1);
+  SetOpSync(1, 4, 7);
+  EXPECT_EQ(GetOpListState().syncCounter, 7);
+  SetOpSync(1, 4, 0);
+  EXPECT_EQ(GetOpSync(1, 4), 0);
+  EXPECT_EQ(GetOpListState().syncCounter, 7);  // never lowered here
+  SetOpSync(1, 3, 7);
+  trOpInfo info;
+  GetOpInfo(&info, 1);
+  info.setSyncNumber(4, -2);
+  SetOpInfo(1, info);
+  EXPECT_EQ(GetOpSync(1, 9), 7);  // S5 0, S4 -2, S3 7
+  EXPECT_EQ(GetOpSync(1, 7), -2);
+  EXPECT_EQ(GetOpSync(2, 4), 0);
+  EXPECT_TRUE(Alerted("GetOpSync: Bad op status"));
+  RecalcMaxOpSync();
+  EXPECT_EQ(GetOpListState().syncCounter, 0);
+}
+
+TEST_F(OpSetters, MoveOpCarriesFlagsCurrentOperationAndEvents) {
+  MakeOp(2, Info(0, 1), 4);
+  MakeOp(5, Info(0, 1), 4);
+  const int16_t slot = GetOpDataIndex(2);
+  SetOpTileSelected(2, true);
+  SetCurrentOp(2);
+  gMoves.clear();
+  MoveOp(2, 5);  // replaces what was at 5
+  EXPECT_EQ(GetOpStoredStatus(2), 0);
+  EXPECT_EQ(GetOpDataIndex(5), slot);
+  EXPECT_TRUE(IsOpTileSelected(5));
+  EXPECT_FALSE(IsOpTileSelected(2));
+  EXPECT_EQ(GetCurrentOp(), 5);
+  EXPECT_EQ(gMoves, (std::vector<std::pair<int32_t, int32_t>>{{2, 5}}));
+  MoveOp(7, 8);  // neither holds an operation
+  EXPECT_EQ(gMoves.size(), 1u);
+}
+
+TEST_F(OpSetters, GapsAndMovesToTheMarkKeepTheOrder) {
+  for (int16_t op : {1, 2, 3, 4, 5}) MakeOp(op, Info(0, 1), 4, -1, op);
+  ASSERT_TRUE(InsertTileGap(2));
+  EXPECT_EQ(GetOpStoredStatus(2), 0);
+  EXPECT_EQ(GetOpProcessItem(3), 2);
+  EXPECT_EQ(GetOpProcessItem(6), 5);
+  // 1 _ 2 3 4 5: move 3 and 5 (now at 4 and 6) before 2 (now at 3).
+  SetOpTileSelected(4, true);
+  SetOpTileSelected(6, true);
+  MoveSelectedOpsToMark(3, true);
+  std::vector<int16_t> items;
+  for (int16_t op = 1; op <= 7; ++op)
+    if (GetOpStoredStatus(op) != 0) items.push_back(GetOpProcessItem(op));
+  EXPECT_EQ(items, (std::vector<int16_t>{1, 3, 5, 2, 4}));
+  // The whole table full: no gap.
+  for (int16_t op = 1; op <= kMaxOps; ++op) SetOpEntry(op, GetOpEntry(1));
+  EXPECT_FALSE(InsertTileGap(2));
+}
+
+TEST_F(OpSetters, ToolSideAgreementOfLatheRecords) {
+  struct Case {
+    int32_t machine, kind;
+    int32_t negative;
+    bool allowNeg, cutXPlus, match;
+  };
+  const Case cases[] = {
+      {1, 0, 1, true, true, true},    // turns on the negative side, tool cuts from X plus
+      {1, 0, 1, false, true, false},  // the machine does not allow the negative side
+      {1, 1, 0, false, false, true},
+      {1, 3, 0, false, false, false},  // lathe drill: never
+      {0, 1, 0, false, false, false},  // mill: never
+  };
+  static Case current;
+  OpServiceHooks hooks = GetOpServiceHooks();
+  hooks.allowNegSideTurn = [] { return current.allowNeg; };
+  hooks.getLTlCutXPlus = [](int32_t) { return current.cutXPlus; };
+  SetOpServiceHooks(hooks);
+  for (const Case& c : cases) {
+    current = c;
+    trOpInfo info = Info(c.machine, c.kind);
+    info.set(OpInfoLathe::kNegativeSide, c.negative);
+    EXPECT_EQ(InfoToolCutDirMatch(info, 3), c.match) << c.machine << "/" << c.kind;
+    EXPECT_FALSE(InfoToolCutDirMatch(info, 0));
+  }
+  MakeOp(1, Info(1, 0), 4);
+  current = cases[2];
+  EXPECT_TRUE(IsOpToolCutDirMatch(1));
+  EXPECT_FALSE(IsOpToolCutDirMatch(2));
+}
+
+TEST_F(OpSetters, InsertionMarkPlaces) {
+  MakeOp(3, Info(0, 1), 4);
+  const OpListInsertionMark& m = GetOpListInsertionMark();
+  EXPECT_TRUE(CanMarkOpListInsertion(m, 1, 9));
+  EXPECT_TRUE(CanMarkOpListInsertion(m, 2, 3));
+  EXPECT_FALSE(CanMarkOpListInsertion(m, 2, 9));
+  EXPECT_FALSE(CanMarkOpListInsertion(m, 1, 0));
+}
+
+}  // namespace
