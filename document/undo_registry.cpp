@@ -74,3 +74,13 @@ bool RegisterUndoStateFactories() {
 }
 
 const bool gUndoStateFactoriesRegistered = RegisterUndoStateFactories();
+
+namespace {
+void (*gUndoCommitHook)(int32_t) = nullptr;
+}  // namespace
+
+void CommitUndoStates(int32_t argument) {
+  if (gUndoCommitHook) gUndoCommitHook(argument);
+}
+
+void SetUndoCommitHook(void (*hook)(int32_t argument)) { gUndoCommitHook = hook; }

@@ -33,3 +33,9 @@ bool RegisterUndoStateFactories();
 extern const bool gUndoStateFactoriesRegistered;
 // The class name of an undo kind's state, null for a kind without a class.
 const char* UndoStateClassName(int32_t kind);
+
+// Commits the pending undo states at the points the part flows fix (new, open after an
+// upgrade, save, close). The undo manager is not built yet: only a committer registered here
+// runs (null: nothing is committed).
+void CommitUndoStates(int32_t argument);
+void SetUndoCommitHook(void (*hook)(int32_t argument));
