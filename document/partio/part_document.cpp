@@ -607,7 +607,10 @@ bool CreateNewPart(ConstStr255Param name, int16_t folder, bool temporary) {
     RaiseFileIOEvent(0, CurrentPartFullPath().c_str());
     // Only a part whose file was written is one the program made: a failed first write must
     // not lead the close to delete a file that was never replaced.
-    if (WritePartDocument(1, true, 0)) SetPartStatus(kStatusNew);
+    if (WritePartDocument(1, true, 0)) {
+      SetPartStatus(kStatusNew);
+      LockPartFile(rPart);
+    }
   }
   CommitUndoStates(1);
   Step("DeleteAllHoleFeatures");
@@ -839,6 +842,7 @@ bool SavePartAs(ConstStr255Param name, int16_t folder) {
   if (old.status == kStatusNew) ::unlink(oldPath.c_str());
   DeleteBackupFile();
   rPart.readOnly = 0;
+  if (!IsPartFileLocked()) LockPartFile(rPart);
   UpdateCurrentPath();
   if (!IsHiddenSave()) Step("SetOpenFileTitle");
   RaiseFileIOEvent(4, newPath.c_str());
