@@ -103,12 +103,20 @@ int32_t CountPendingDefaultsMarks() {
   return n;
 }
 
-bool FlushDefaults() {
+void FlushPendingDefaultsMarks() {
   FlushTable(gDlogPending);
   FlushTable(gProcessPending);
   if (gHooks.forgetLatheClearance) gHooks.forgetLatheClearance();
+}
+
+void SaveCustomSettingsAtFlush() {
   if (!(gHooks.partFromFilePackage && gHooks.partFromFilePackage())) SaveCustomSettings();
   if (gHooks.notifySimulation) gHooks.notifySimulation(false);
+}
+
+bool FlushDefaults() {
+  FlushPendingDefaultsMarks();
+  SaveCustomSettingsAtFlush();
   return false;
 }
 

@@ -48,6 +48,10 @@ void MarkProcessDefaultsChanged(int16_t section, Handle h);
 // Gives every pending mark, forgets the lathe clearance cache and, unless the part came from a
 // file package, saves the custom settings. Returns false.
 bool FlushDefaults();
+// Its two halves, as the shutdown runs them: the marks (and the lathe clearance cache), then
+// the custom settings (unless the part came from a file package) and the simulation notice.
+void FlushPendingDefaultsMarks();
+void SaveCustomSettingsAtFlush();
 // The marks the store still owes (tests).
 int32_t CountPendingDefaultsMarks();
 
