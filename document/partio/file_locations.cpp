@@ -54,6 +54,21 @@ void EncodeFileLoc(const trFileLoc& loc, uint8_t* p) {
   std::memcpy(p + 516, loc.name, sizeof loc.name);
 }
 
+// Adds a 12-byte record of three 32-bit little-endian values, unnamed; null when refused.
+Handle AddTriple(int16_t file, ResType type, int16_t id, int32_t a, int32_t b, int32_t c) {
+  uint8_t bytes[12];
+  Put32(bytes, a);
+  Put32(bytes + 4, b);
+  Put32(bytes + 8, c);
+  Handle h = nullptr;
+  if (PtrToHand(bytes, &h, 12) != noErr) return nullptr;
+  if (AddResToFile(h, file, type, id, "") != noErr) {
+    DisposeHandle(h);
+    return nullptr;
+  }
+  return h;
+}
+
 void CurrentFolder(char* out, size_t size) {
   if (!OSKGetCurrentDirectory(out, size)) {
     *out = 0;
@@ -248,16 +263,8 @@ void StoreProcessOpenOptions(const ProcessOpenOptions& options, ResType type) {
     Put32(p + 8, options.option2);
   } else {
     if (h) RemoveResHandle(h, false);
-    uint8_t bytes[12];
-    Put32(bytes, 2);
-    Put32(bytes + 4, options.option1);
-    Put32(bytes + 8, options.option2);
-    h = nullptr;
-    if (PtrToHand(bytes, &h, 12) != noErr) return;
-    if (AddResToFile(h, file, type, 1, "") != noErr) {
-      DisposeHandle(h);
-      return;
-    }
+    h = AddTriple(file, type, 1, 2, options.option1, options.option2);
+    if (!h) return;
   }
   ChangedResource(h);
   HPurge(h);
@@ -278,17 +285,8 @@ void LoadReaderChoice(ReaderChoice* choice) {
   }
   // A record of another size is rewritten from the caller's values.
   DeleteAllResOfType(file, kTran, false);
-  uint8_t bytes[12];
-  Put32(bytes, choice->format);
-  Put32(bytes + 4, choice->stepReader);
-  Put32(bytes + 8, choice->catiaV5Reader);
-  h = nullptr;
-  if (PtrToHand(bytes, &h, 12) != noErr) return;
-  if (AddResToFile(h, file, kTran, 0, "") != noErr) {
-    DisposeHandle(h);
-    return;
-  }
-  UpdateResFile(file);
+  if (AddTriple(file, kTran, 0, choice->format, choice->stepReader, choice->catiaV5Reader))
+    UpdateResFile(file);
 }
 
 void StoreReaderChoice(const ReaderChoice& choice) {

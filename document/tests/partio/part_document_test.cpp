@@ -274,5 +274,48 @@ TEST_F(PartDocumentTest, OpenRunsTheTableStepsInTheirFixedOrder) {
   EXPECT_EQ(at("RefreshToolData"), std::ptrdiff_t(gSteps.size()));  // not upgraded
 }
 
+
+TEST_F(PartDocumentTest, LockProbeNeitherCreatesNorTruncatesAndSeesAnotherHoldersLock) {
+  Str255 name;
+  Counted(name, "probe.ekvx");
+  EXPECT_FALSE(IsPartFileLocked(name, PartsFolder()));
+  EXPECT_FALSE(fs::exists(Path("probe.ekvx")));
+  WriteBytes(Path("probe.ekvx"), {1, 2, 3});
+  EXPECT_FALSE(IsPartFileLocked(name, PartsFolder()));
+  EXPECT_EQ(ReadBytes(Path("probe.ekvx")), (std::vector<uint8_t>{1, 2, 3}));
+  const int holder = ::open(Path("probe.ekvx").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  EXPECT_TRUE(IsPartFileLocked(name, PartsFolder()));
+  EXPECT_FALSE(CreateNewPart(name, PartsFolder(), false));
+  EXPECT_FALSE(rPart.open);
+  ::close(holder);
+  EXPECT_EQ(ReadBytes(Path("probe.ekvx")), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_F(PartDocumentTest, NewOverAnExistingFileReplacesItOnlyWhenItsFirstWriteSucceeds) {
+  WriteBytes(Path("old.ekvx"), {9, 9});
+  FailWritesIn(dir_ + "parts/");
+  ASSERT_TRUE(NewPart("old.ekvx"));
+  EXPECT_EQ(GetPartStatus(), 2);  // not written: not the program's file to delete
+  ASSERT_TRUE(ClosePart(true, false));
+  EXPECT_EQ(ReadBytes(Path("old.ekvx")), (std::vector<uint8_t>{9, 9}));
+  StopFailing();
+  ASSERT_TRUE(NewPart("old.ekvx"));
+  EXPECT_NE(ReadBytes(Path("old.ekvx")), (std::vector<uint8_t>{9, 9}));
+  EXPECT_EQ(GetPartStatus(), 1);
+}
+
+TEST_F(PartDocumentTest, CancelledSaveAsDuringCloseKeepsThePartOpen) {
+  ASSERT_TRUE(NewPart("temp.ekvx"));
+  SetTemporaryPart(true);
+  ChangePart(1);
+  ListenToFileEvents();
+  EXPECT_FALSE(ClosePart(true, true));  // no dialog module: no name is chosen
+  EXPECT_TRUE(rPart.open);
+  EXPECT_TRUE(IsPartChanged());
+  EXPECT_TRUE(EventLog().empty());
+  EXPECT_TRUE(AnyAlertContains("SYSTEM ERROR: PLEASE RE-INSTALL"));
+}
+
 }  // namespace
 }  // namespace parttest

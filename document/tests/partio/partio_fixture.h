@@ -10,6 +10,10 @@
 #include "document/tests/part_io_fixture.h"
 #include "services/callback_lists.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
