@@ -753,9 +753,14 @@ bool FlushPartTables(int32_t kind) {
 
 bool WritePartDocument(int32_t solidSaveFlag, bool force, int32_t kind) {
   if (!rPart.open) return true;
-  if ((!rPart.changed && !force) || !ConfirmSolidsDrop()) {
+  if (!rPart.changed && !force) {
     SetPartStatus(kStatusSaved);
-    return true;
+    return true;  // nothing to write
+  }
+  if (!ConfirmSolidsDrop()) {
+    // The user kept the solids: nothing is written and the part stays changed.
+    SetPartStatus(kStatusSaved);
+    return false;
   }
   const bool autosaving = IsAutosaving();
   if (kind == 0) {

@@ -317,5 +317,22 @@ TEST_F(PartDocumentTest, CancelledSaveAsDuringCloseKeepsThePartOpen) {
   EXPECT_TRUE(AnyAlertContains("SYSTEM ERROR: PLEASE RE-INSTALL"));
 }
 
+
+TEST_F(PartDocumentTest, SolidsWithoutTheModellerAreDroppedOnlyWhenTheUserAgrees) {
+  ASSERT_TRUE(NewPart("solids.ekvx"));
+  for (const char* t : {"VSol", "sinf", "slst"}) AddRes(refnums.docRefNum, Type4(t), 0, {1});
+  ChangePart(1);
+  const auto before = ReadBytes(Path("solids.ekvx"));
+  OSKQueueMessageBoxAnswer(2);  // cancel: nothing written, the part stays changed
+  EXPECT_FALSE(SaveCurrentPart(1, true, 0));
+  EXPECT_EQ(ReadBytes(Path("solids.ekvx")), before);
+  EXPECT_TRUE(IsPartChanged());
+  EXPECT_TRUE(HasRes(refnums.docRefNum, FourCC("VSol"), 0));
+  OSKQueueMessageBoxAnswer(1);  // OK: the solids go, the part is written
+  EXPECT_TRUE(SaveCurrentPart(1, true, 0));
+  for (const char* t : {"VSol", "sinf", "slst"}) EXPECT_FALSE(HasRes(refnums.docRefNum, Type4(t), 0)) << t;
+  EXPECT_FALSE(IsPartChanged());
+}
+
 }  // namespace
 }  // namespace parttest
