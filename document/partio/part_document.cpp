@@ -97,11 +97,19 @@ void UpdateCurrentPath() {
 }
 
 bool PartUnitsQuery() { return rPart.info.units != 0; }
+bool gUnitsBeforePart = true;
 
 void TakePartUnits() {
-  // While a part is open its own units answer; the stored setting comes back at close.
+  // While a part is open its own units answer; the setting before it comes back at close.
+  SetPartUnitsQuery(nullptr);
+  gUnitsBeforePart = PartUnitsInches();
   SetPartUnits(rPart.info.units != 0);
   SetPartUnitsQuery(PartUnitsQuery);
+}
+
+void GiveBackPartUnits() {
+  SetPartUnitsQuery(nullptr);
+  SetPartUnits(gUnitsBeforePart);
 }
 
 std::string WorkingCopyPath() {
@@ -1028,7 +1036,7 @@ bool ClosePart(bool dontAsk, bool save) {
 
   ClosePartFile(rPart);
   refnums.docRefNum = -1;
-  SetPartUnitsQuery(nullptr);
+  GiveBackPartUnits();
   Step("ShowMainWindow");
   Step("ReleaseRendererPartObjects");
   Step("CloseSolidModellerDatabase");

@@ -1,6 +1,7 @@
 // The part flows: new, open, save, save as, save a copy and close, with their events, the
 // part's status record and the failures that must leave the old file and the part as they were.
 #include "document/tests/partio/partio_fixture.h"
+#include "geometry/plane_geom.h"
 
 namespace parttest {
 namespace {
@@ -332,6 +333,31 @@ TEST_F(PartDocumentTest, SolidsWithoutTheModellerAreDroppedOnlyWhenTheUserAgrees
   EXPECT_TRUE(SaveCurrentPart(1, true, 0));
   for (const char* t : {"VSol", "sinf", "slst"}) EXPECT_FALSE(HasRes(refnums.docRefNum, Type4(t), 0)) << t;
   EXPECT_FALSE(IsPartChanged());
+}
+
+
+TEST_F(PartDocumentTest, OpeningTheOpenPartsOwnFileClosesItFirstAndReadsItAgain) {
+  ASSERT_TRUE(NewPart("same.ekvx"));
+  ChangePart(4);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ChangePart(5);
+  ListenToFileEvents();
+  OSKQueueMessageBoxAnswer(7);  // "no": the change is dropped
+  ASSERT_TRUE(Open("same.ekvx"));
+  EXPECT_EQ(ResBytes(refnums.docRefNum, FourCC("TEST"), 1)[0], 4);
+  EXPECT_EQ(EventLog(), (std::vector<std::string>{"8", "2", "1:" + Path("same.ekvx")}));
+}
+
+TEST_F(PartDocumentTest, PartUnitsAnswerWhileThePartIsOpenAndTheEarlierSettingComesBack) {
+  SetPartUnits(false);
+  ASSERT_TRUE(NewPart("units.ekvx"));
+  rPart.info.units = 1;
+  EXPECT_TRUE(PartUnitsInches());
+  EXPECT_EQ(DefaultsResType(FourCC("EngV"), FourCC("MetV")), FourCC("EngV"));
+  ASSERT_TRUE(ClosePart(true, false));
+  EXPECT_FALSE(PartUnitsInches());
+  EXPECT_EQ(DefaultsResType(FourCC("EngV"), FourCC("MetV")), FourCC("MetV"));
+  SetPartUnits(true);  // the program's starting setting, for the tests that follow
 }
 
 }  // namespace
