@@ -102,6 +102,38 @@ bool CanWriteTarget(const std::string& path);
 
 // ---- Choosers ---------------------------------------------------------------------------------------
 
+// The common chooser: the dialogs' default folder and the start folder from the slot of the
+// file, the offered name (null: the slot's own), the save ("DoSaveAs", with the validation hook)
+// or open ("DoOpenBasic") entry; on success the chosen folder is taken (TakeChosenFolder), the
+// filter index and name handed out and the folder's number returned. 0 when nothing was chosen
+// (the module's absence is said: "SYSTEM ERROR: PLEASE RE-INSTALL"). The slot is not rewritten.
+int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::string& title,
+                       const std::string& filters, const char* defaultName,
+                       KvValidateNameProc validate, int32_t* filterIndex, Str255 name);
+
+// Folder chooser for a folder-only slot (title text 60 for slot 16, else 61): starts in the
+// slot's folder of the file (-1: the user preferences), else the default folder; on success
+// the folder becomes the current and last folder and the slot is rewritten with no name.
+bool BrowseFolderForSlot(int16_t slot, uint8_t flag, int16_t resFile = -1);
+// "DoBrowse" with flag 1; folder: 512 bytes in (start) and out (chosen). False when cancelled
+// or when the module lacks the entry.
+bool BrowseFolderDialog(const char* title, char* folder);
+// The material database (slot 25): the chosen folder's number and name, -1 and an empty name
+// when nothing was chosen.
+int16_t ChooseMaterialDatabaseFile(Str255 name);
+// The NC file to send over the serial line (slot 4): a part file, or with ncFile an NC file.
+int16_t ChooseTransferSendFile(Str255 name, bool ncFile);
+// The file to receive into (slot 5 when asked, else 3), remembered in the part and the user
+// preferences; the part is marked changed.
+int16_t ChooseTransferReceiveFile(Str255 name, bool useSlot5, bool ncFile);
+// The NC file extension without its dot ("NCF" until the posting preferences exist).
+std::string GetNCFileExtension();
+// The options of a save for an older version: fifteen "%s (%s)" pairs of texts and ".ekvx".
+void BuildSaveCopyOptions(std::string& list, char separator);
+// The current folder's files whose names end in the extension ("*%s"): first true starts the
+// search; false (and the search closed) after the last name.
+bool FindFilesWithExtension(bool first, const char* extension, std::string& name);
+
 // A chooser's common end: the chosen folder becomes the current directory and the last folder;
 // its working-directory number is returned (0 when it cannot be registered).
 int16_t TakeChosenFolder(const char* folder);

@@ -213,31 +213,15 @@ void Restore(const SavedIdentity& s) {
   SetPartStatus(s.status);
 }
 
-// The save dialog of the module; true with the chosen folder's number and name.
+// The save dialog of the module over a slot of the user preferences, which is rewritten with
+// the chosen name; true with the chosen folder's number and the name.
 bool RunSaveDialog(int16_t slot, const std::string& title, const std::string& filters,
                    const std::string& defaultName, KvValidateNameProc validate,
                    int32_t* filterIndex, int16_t* wd, Str255 name) {
-  const FileDialogEntries& e = GetFileDialogEntries();
-  if (!e.doSaveAs) {
-    OK_Alert(kReinstallMessage);
-    return false;
-  }
-  SetDialogFolderFromFileLoc(refnums.userDefaultsRefNum, slot);
-  char folder[512] = {};
-  trFileLoc loc{};
-  if (GetFileLoc(refnums.userDefaultsRefNum, slot, &loc) == noErr)
-    std::memcpy(folder, loc.folder, sizeof folder);
-  else if (const char* d = zmk_get_sf_dir())
-    std::strncpy(folder, d, sizeof folder - 1);
-  char chosen[256] = {};
-  std::strncpy(chosen, defaultName.c_str(), sizeof chosen - 1);
-  if (e.doSaveAs(title.c_str(), folder, chosen, filters.c_str(), filterIndex, nullptr, validate,
-                 DialogPositionHook) != 0)
-    return false;
-  const int16_t n = TakeChosenFolder(folder);
-  if (n <= 0 || !chosen[0]) return false;
+  const int16_t n = RunFileChooser(true, refnums.userDefaultsRefNum, slot, title, filters,
+                                   defaultName.c_str(), validate, filterIndex, name);
+  if (n <= 0) return false;
   *wd = n;
-  ToCounted(name, chosen);
   WriteFileLocRes(refnums.userDefaultsRefNum, slot, name);
   return true;
 }

@@ -165,5 +165,61 @@ TEST(FileNames, MachineNamesBecomeTemplateNamesWithUnderscores) {
   EXPECT_EQ(MachineTemplateName("A/B?C"), "Template A_B_C.ekvx");
 }
 
+
+TEST_F(FileDialogsTest, FolderChooserRewritesItsSlotWithoutAName) {
+  EXPECT_FALSE(BrowseFolderForSlot(16, 0));
+  EXPECT_TRUE(AnyAlertContains("SYSTEM ERROR: PLEASE RE-INSTALL"));
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_FILE_DIALOG_MODULE), 0);
+  fs::create_directories(dir_ + "fonts");
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, (dir_ + "fonts/").c_str(), "");
+  ASSERT_TRUE(BrowseFolderForSlot(16, 0));
+  trFileLoc loc{};
+  ASSERT_EQ(GetFileLoc(user_, 16, &loc), noErr);
+  EXPECT_EQ(std::string(loc.folder), dir_ + "fonts/");
+  EXPECT_EQ(loc.name[0], 0);
+  EXPECT_EQ(std::string(GetLastFolderPath()), dir_ + "fonts/");
+  EXPECT_FALSE(BrowseFolderForSlot(16, 0));  // nothing queued: cancelled
+}
+
+TEST_F(FileDialogsTest, ReceiveFileIsRememberedInThePartAndTheUserPreferences) {
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_FILE_DIALOG_MODULE), 0);
+  Str255 partName;
+  Counted(partName, "gear.ekvx");
+  ASSERT_TRUE(CreateNewPart(partName, PartsFolder(), false));
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, (dir_ + "parts/").c_str(), "gear.NCF");
+  Str255 name;
+  ASSERT_EQ(ChooseTransferReceiveFile(name, true, true), PartsFolder());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "gear.NCF");
+  for (int16_t file : {refnums.docRefNum, user_}) {
+    trFileLoc loc{};
+    ASSERT_EQ(GetFileLoc(file, 5, &loc), noErr);
+    EXPECT_EQ(loc.name[0], 8);
+  }
+  EXPECT_TRUE(IsPartChanged());
+  EXPECT_EQ(ChooseTransferReceiveFile(name, true, true), -1);
+}
+
+TEST(FileChoosers, SaveCopyOptionsAreFifteenPairs) {
+  std::string list;
+  BuildSaveCopyOptions(list, '|');
+  EXPECT_EQ(std::count(list.begin(), list.end(), '|'), 30);
+  EXPECT_EQ(list.back(), '\0');
+  EXPECT_EQ(list.substr(0, list.find('|')), "Part Files (.ekvx)");
+}
+
+TEST_F(FileDialogsTest, FilesWithAnExtensionAreFoundOneByOne) {
+  fs::create_directories(dir_ + "nc");
+  for (const char* n : {"a.nc", "b.nc", "c.txt"}) WriteBytes(dir_ + "nc/" + n, {1});
+  ASSERT_TRUE(OSKSetCurrentDirectory((dir_ + "nc/").c_str()));
+  std::vector<std::string> found;
+  std::string name;
+  for (bool more = FindFilesWithExtension(true, ".nc", name); more;
+       more = FindFilesWithExtension(false, ".nc", name))
+    found.push_back(name);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"a.nc", "b.nc"}));
+  EXPECT_FALSE(FindFilesWithExtension(false, ".nc", name));
+}
+
 }  // namespace
 }  // namespace parttest
