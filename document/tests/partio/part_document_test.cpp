@@ -360,5 +360,44 @@ TEST_F(PartDocumentTest, PartUnitsAnswerWhileThePartIsOpenAndTheEarlierSettingCo
   SetPartUnits(true);  // the program's starting setting, for the tests that follow
 }
 
+
+int32_t ImportIntoPart(const char*) {
+  EventLog().push_back(rPart.open ? "import into " + std::string(CountedText(rPart.fileName)) : "import");
+  return 0;
+}
+
+TEST_F(PartDocumentTest, OpenDialogImportFilterMakesATemporaryPartNamedAfterTheFile) {
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_FILE_DIALOG_MODULE), 0);
+  AddImportFilterEntry("Points", "pts", ImportIntoPart);
+  WriteBytes(Path("cloud.pts"), {1});
+  ListenToFileEvents();
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, (dir_ + "parts/").c_str(), "cloud.pts", 2);
+  OpenPartDialog();
+  ASSERT_TRUE(rPart.open);
+  EXPECT_TRUE(IsTemporaryPart());
+  EXPECT_EQ(CurrentPartFullPath(), Path("cloud.ekvx"));
+  EXPECT_EQ(EventLog(), (std::vector<std::string>{"0:" + Path("cloud.ekvx"), "9", "6",
+                                                  "import into cloud.ekvx", "7"}));
+  // The Open chooser remembers the chosen file.
+  EXPECT_EQ(GetFileLocName(kPartFileSlot)[0], 9);
+  UnloadFileDialogModule();
+}
+
+TEST_F(PartDocumentTest, OpenDialogPaneShowsTheMaterialOfAPartAndNothingForOtherFiles) {
+  ASSERT_TRUE(NewPart("pane.ekvx"));
+  c2pstrcpy(rPart.info.material, "Brass");
+  ChangePart(1);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  char t1[256], t2[256], t3[256], note[256];
+  EXPECT_EQ(ReadPartInfoForDialog((dir_ + "parts").c_str(), "pane.ekvx", t1, t2, t3, note), 0);
+  EXPECT_STREQ(t2, "Brass");
+  EXPECT_STREQ(note, "");
+  WriteBytes(Path("junk.ekvx"), {1, 2, 3});
+  EXPECT_EQ(ReadPartInfoForDialog((dir_ + "parts").c_str(), "junk.ekvx", t1, t2, t3, note), -1);
+  EXPECT_STREQ(t2, "");
+  EXPECT_EQ(ReadPartInfoForDialog((dir_ + "parts").c_str(), "none.ekvx", t1, t2, t3, note), -1);
+}
+
 }  // namespace
 }  // namespace parttest

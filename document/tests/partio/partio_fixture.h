@@ -8,6 +8,7 @@
 #include "document/partio/file_locations.h"
 #include "document/partio/part_document.h"
 #include "document/tests/part_io_fixture.h"
+#include "platform/toolbox_util.h"
 #include "services/callback_lists.h"
 
 #include <fcntl.h>
@@ -23,6 +24,10 @@ namespace parttest {
 inline ResType Type4(const char* s) {
   char code[5] = {s[0], s[1], s[2], s[3], 0};
   return FourCC(code);
+}
+
+inline std::string CountedText(const uint8_t* s) {
+  return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
 
 // Every file-I/O event raised, in order, as "event" or "event:path".
