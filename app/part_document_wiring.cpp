@@ -4,7 +4,7 @@
 #include "app/journal.h"
 #include "app/memory_setup.h"
 #include "app/pending_calls.h"
-#include "app/shutdown.h"
+#include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "document/operations.h"
 #include "document/part_io.h"
@@ -49,7 +49,7 @@ void WirePartDocument() {
   SetPartDocHooks(doc);
 
   DefaultsStoreHooks defaults = GetDefaultsStoreHooks();
-  defaults.initPartDefaultsRes = WritePartDefaults;
+  defaults.initPartDefaultsRes = InitPartDefaultsRes;
   defaults.partFromFilePackage = FromFilePackage;
   SetDefaultsStoreHooks(defaults);
 
