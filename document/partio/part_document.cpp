@@ -39,6 +39,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -394,7 +397,7 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
     CommitUndoStates(0);
     Step("RefreshWorkgroupDisplay");
   }
-  Step("ExtractMachineAssemblyFile");
+  ExtractMachineAssemblyFile();
   Step("SimulatorMachineChange");
   UpdateCurrentPath();
   RaiseFileIOEvent(1, CurrentPartFullPath().c_str());
@@ -670,6 +673,68 @@ void NewPartDialog() {
                      Text(6, 6, "Untitled.ekvx"), ValidateSaveAsTarget, &index, &wd, name))
     return;
   if (!NewPartFromTemplate(name, wd)) NewPartNamed(name, wd);
+}
+
+// ---- Machine assembly ---------------------------------------------------------------------------------
+
+int32_t AssemblyRevision(const std::string& text) {
+  const size_t open = text.find("<Revision>");
+  if (open == std::string::npos) return -1;
+  const size_t from = open + std::strlen("<Revision>");
+  const size_t close = text.find("</Revision>", from);
+  if (close == std::string::npos || close - from > 255) return -1;
+  const std::string number = text.substr(from, close - from);
+  char* end = nullptr;
+  const long v = std::strtol(number.c_str(), &end, 10);
+  if (number.empty() || end == number.c_str() || v < 0 || v > INT32_MAX) return -1;
+  return int32_t(v);
+}
+
+bool WriteMachineAssemblyFile(const std::string& folder, const std::string& machineName,
+                              const std::string& text) {
+  if (folder.empty() || machineName.empty() || text.empty()) return false;
+  const std::string path = folder + machineName + ".xasy";
+  std::FILE* old = std::fopen(path.c_str(), "r");
+  if (old) {
+    std::string existing;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, old)) > 0;) existing.append(buf, n);
+    std::fclose(old);
+    if (AssemblyRevision(existing) >= AssemblyRevision(text)) return false;
+  }
+  // Written whole beside the old one, then renamed over it.
+  const std::string temp = path + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "w");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+void ExtractMachineAssemblyFile() {
+  auto it = gPartCustomData.find("MM_XASY");
+  if (it == gPartCustomData.end() || it->second.empty()) return;
+  const std::string machine = gHooks.machineName ? gHooks.machineName() : std::string();
+  if (machine.empty()) return;
+  std::string folder = gHooks.machineModelFolder ? gHooks.machineModelFolder() : std::string();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::string text(it->second.begin(), it->second.end());
+  if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  WriteMachineAssemblyFile(folder, machine, text);
+}
+
+void SetPartCustomData(const std::string& name, const std::vector<uint8_t>& bytes) {
+  gPartCustomData[name] = bytes;
+}
+
+bool GetPartCustomData(const std::string& name, std::vector<uint8_t>& out) {
+  auto it = gPartCustomData.find(name);
+  if (it == gPartCustomData.end()) return false;
+  out = it->second;
+  return true;
 }
 
 // ---- Save ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- Flow steps of higher areas -----------------------------------------------------------------
 
@@ -43,6 +44,8 @@ struct PartDocHooks {
   bool (*simulatorMode)() = nullptr;
   // The open part came from a file package.
   bool (*partFromFilePackage)() = nullptr;
+  // The machine's model folder ("" when it has none), where its assembly file goes.
+  std::string (*machineModelFolder)() = nullptr;
   // The culture name of the program's texts and the code page, stored with a save.
   std::string (*cultureName)() = nullptr;
   // The clear-only modifier of the locale tags is held.
@@ -90,6 +93,18 @@ bool PartFileExists(ConstStr255Param name, int16_t folder);
 std::string SanitizeFileName(const std::string& name);
 // Text 4 of string list 10, a blank, the sanitised machine name and ".ekvx".
 std::string MachineTemplateName(const std::string& machineName);
+
+// The machine assembly carried in the part (named custom data "MM_XASY") is written as
+// "<machine>.xasy" into the machine's model folder, unless a file there has a revision that is
+// not smaller. A revision is the number between the first "<Revision>" and the following
+// "</Revision>" (at most 255 characters), -1 when a tag is missing.
+int32_t AssemblyRevision(const std::string& text);
+bool WriteMachineAssemblyFile(const std::string& folder, const std::string& machineName,
+                              const std::string& text);
+void ExtractMachineAssemblyFile();
+// The part's named custom data ('cstm' 0), loaded with the part.
+void SetPartCustomData(const std::string& name, const std::vector<uint8_t>& bytes);
+bool GetPartCustomData(const std::string& name, std::vector<uint8_t>& out);
 
 // ---- Save ---------------------------------------------------------------------------------------
 

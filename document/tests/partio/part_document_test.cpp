@@ -399,5 +399,48 @@ TEST_F(PartDocumentTest, OpenDialogPaneShowsTheMaterialOfAPartAndNothingForOther
   EXPECT_EQ(ReadPartInfoForDialog((dir_ + "parts").c_str(), "none.ekvx", t1, t2, t3, note), -1);
 }
 
+
+TEST(MachineAssembly, RevisionIsTheNumberBetweenItsTags) {
+  const struct {
+    const char* text;
+    int32_t revision;
+  } cases[] = {{"<a><Revision>12</Revision></a>", 12}, {"<Revision>3</Revision><Revision>9</Revision>", 3},
+               {"<Revision>7", -1},  {"no tags", -1}, {"<Revision></Revision>", -1},
+               {"<Revision>x</Revision>", -1}};
+  for (const auto& c : cases) EXPECT_EQ(AssemblyRevision(c.text), c.revision) << c.text;
+  EXPECT_EQ(AssemblyRevision("<Revision>" + std::string(256, '1') + "</Revision>"), -1);
+}
+
+TEST_F(PartDocumentTest, AssemblyFileIsReplacedOnlyByANewerRevision) {
+  const std::string folder = dir_ + "parts/";
+  const std::string path = folder + "Mill.xasy";
+  EXPECT_TRUE(WriteMachineAssemblyFile(folder, "Mill", "<Revision>2</Revision>"));
+  EXPECT_FALSE(WriteMachineAssemblyFile(folder, "Mill", "<Revision>2</Revision>equal"));
+  EXPECT_FALSE(WriteMachineAssemblyFile(folder, "Mill", "no revision"));
+  const auto kept = ReadBytes(path);
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "<Revision>2</Revision>");
+  EXPECT_TRUE(WriteMachineAssemblyFile(folder, "Mill", "<Revision>3</Revision>"));
+  const auto now = ReadBytes(path);
+  EXPECT_EQ(std::string(now.begin(), now.end()), "<Revision>3</Revision>");
+}
+
+TEST_F(PartDocumentTest, OpenedPartWritesItsMachineAssembly) {
+  ASSERT_TRUE(NewPart("asm.ekvx"));
+  const std::string text = "<Revision>5</Revision>";
+  SetPartCustomData("MM_XASY", std::vector<uint8_t>(text.begin(), text.end()));
+  ChangePart(1);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  static std::string folder;
+  folder = dir_ + "parts";
+  PartDocHooks hooks;
+  hooks.machineName = [] { return std::string("Mill"); };
+  hooks.machineModelFolder = [] { return folder; };
+  SetPartDocHooks(hooks);
+  ASSERT_TRUE(Open("asm.ekvx"));
+  const auto written = ReadBytes(dir_ + "parts/Mill.xasy");
+  EXPECT_EQ(std::string(written.begin(), written.end()), text);
+}
+
 }  // namespace
 }  // namespace parttest
