@@ -4,6 +4,7 @@
 #include "app/start_files.h"
 #include "app/start_placeholders.h"
 #include "app/startup_hooks.h"
+#include "geometry/constructions/construction_io.h"
 #include "platform/cursors.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
@@ -176,6 +177,8 @@ bool SetUpGlobals() {
   if (OptionPresent("-q")) SetStartupQuiet(true);
   gMainPaletteMode = 12;
   gInteractionState = 40;
+  ResetPaletteState();
+  InstallConstructionQueries();
   // 3.
   LoadCursors();
   // 4. The three tile-list selection states.

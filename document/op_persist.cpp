@@ -111,16 +111,24 @@ bool LoadOpList() {
     }
     HNoPurge(data);
   }
-  // Entries with a status must name a record of the table; status-0 entries keep stale slot
+  // Entries with a status must name a record of the table, each its own: two operations on one
+  // record would change, free and reuse it under each other. Status-0 entries keep stale slot
   // bits by design.
   const uint8_t* entries = reinterpret_cast<const uint8_t*>(*list);
+  std::vector<bool> named(size_t(count), false);
   for (int32_t op = 1; op <= kMaxOps; ++op) {
     const uint16_t e = ReadLE<uint16_t>(entries + 2 * op);
-    if (e >= 0x4000 && int32_t(e & kOpSlotMask) >= count) {
-      Refuse("an operation points past the operation records");
+    if (e < 0x4000) continue;
+    const int32_t slot = int32_t(e & kOpSlotMask);
+    const char* why = slot >= count        ? "an operation points past the operation records"
+                      : named[size_t(slot)] ? "two operations name the same operation record"
+                                            : nullptr;
+    if (why) {
+      Refuse(why);
       if (!IsResourceHandle(list)) DisposeHandle(list);
       return false;
     }
+    named[size_t(slot)] = true;
   }
   if (!data) data = NewHandle(0);
   st.list = list;

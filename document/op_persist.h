@@ -8,9 +8,10 @@
 #include <cstdint>
 
 // Part open. A missing list or table gives an empty one. A list that is not exactly 32,002
-// bytes, a table of more than 16,384 records, or an entry with a nonzero status whose slot lies
-// past the table refuses the part: an alert says so, the table stays empty and false is
-// returned; nothing is written back over the stored resources.
+// bytes, a table of more than 16,384 records, an entry with a nonzero status whose slot lies
+// past the table, or two such entries naming the same slot refuses the part: an alert says so,
+// the table stays empty and false is returned; nothing is written back over the stored
+// resources.
 bool LoadOpList();
 // Writes whichever of the two resources changed (an unchanged table writes nothing), then the
 // stored-path tables. A flag is cleared only once its resource is in the part file, so a

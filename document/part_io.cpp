@@ -230,19 +230,21 @@ int64_t EstimateResFileSize(int16_t resFile) {
   return bytes;
 }
 
-bool HasFreeSpace(const char* folder, int64_t bytes) {
-  if (!folder || bytes < 0) return false;
+int ProbeFreeSpace(const char* folder, int64_t bytes) {
+  if (!folder || bytes < 0) return EINVAL;
   std::string probe(folder);
   if (!probe.empty() && probe.back() != '/') probe += '/';
   probe += kFreeSpaceProbeName;
   ::unlink(probe.c_str());
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = bytes == 0 || ::posix_fallocate(fd, 0, off_t(bytes)) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (::unlink(probe.c_str()) != 0) ok = false;
-  return ok;
+  if (fd < 0) return errno;
+  int err = bytes == 0 ? 0 : ::posix_fallocate(fd, 0, off_t(bytes));
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (::unlink(probe.c_str()) != 0 && err == 0) err = errno;
+  return err;
 }
+
+bool HasFreeSpace(const char* folder, int64_t bytes) { return ProbeFreeSpace(folder, bytes) == 0; }
 
 OSErr CreateResFileCopy(const char* path, int16_t from) {
   if (!path || from <= 0) return paramErr;
@@ -434,8 +436,13 @@ bool WritePartFile(trPart& part, bool withPreview, bool withSolids, int32_t soli
 
   // Room for the whole new file beside the old one.
   const int64_t needed = EstimateResFileSize(refnums.docRefNum) + kPartWriteOverhead;
-  if (!HasFreeSpace(folder.c_str(), needed)) {
-    const std::string text = LocalText(911, 10, "There is not enough disk space to save the part.");
+  if (const int probe = ProbeFreeSpace(folder.c_str(), needed); probe != 0) {
+    // A folder that refuses the write is not helped by freeing space: say which folder it is.
+    const bool refused = probe == EROFS || probe == EACCES || probe == EPERM;
+    const std::string text =
+        refused ? "The folder \"" + (folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder) +
+                      "\" cannot be written; the part was not saved."
+                : LocalText(911, 10, "There is not enough disk space to save the part.");
     OK_Alert(text.c_str());
     return false;
   }

@@ -105,6 +105,9 @@ int64_t EstimateResFileSize(int16_t resFile);
 // True when `bytes` can be reserved in the folder: a probe file "__xxxx__" is made, the bytes
 // reserved in it, and the probe deleted.
 bool HasFreeSpace(const char* folder, int64_t bytes);
+// The same probe with its cause: 0 when the bytes can be reserved, else the error number (ENOSPC
+// or EDQUOT for a full disk, EROFS, EACCES or EPERM when the folder refuses the write, ...).
+int ProbeFreeSpace(const char* folder, int64_t bytes);
 // Copies every resource of `from` (type, id, name, attributes and data) into the resource
 // file at `path`, which is created anew (an old file of that name is deleted). noErr or the
 // first error; a failed copy deletes the file.

@@ -1,10 +1,12 @@
 // The stored operation table and process groups on arbitrary contents: loading, group upkeep,
 // opening a group, reading every operation, compaction and saving must stay inside the stored
-// data whatever it holds, and a table that loads keeps every live entry inside its records.
+// data whatever it holds, and a table that loads keeps every live entry inside its records,
+// each on a record of its own.
 //
 // Input: int16 group id, then three blocks each led by a uint16 length ('ops ', 'prcs', 'pcst';
 // 'pcsx' takes the 'pcst' bytes reversed), then pairs of uint16 (operation, entry) for 'ocel';
 // an odd final byte makes 'ocel' one byte short.
+#include "fuzz/scratch_part.h"
 #include "document/op_persist.h"
 #include "document/operations.h"
 #include "document/process_groups.h"
@@ -12,9 +14,6 @@
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
-#include "services/run_mode.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -60,17 +59,7 @@ struct Input {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gRef < 0) {
-    qvi_SetSilent(1);
-    char path[] = "/tmp/kv-fuzz-ops-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) std::abort();
-    close(fd);
-    unlink(path);
-    createresfile(path);
-    gRef = openresfile(path, fsRdWrPerm);
-    if (gRef < 1) std::abort();
-    refnums.docRefNum = gRef;
-    SetResLoad(true);
+    gRef = OpenScratchPartDocument("kv-fuzz-ops");
   }
   UseResFile(gRef);
   Input in{data, size};
@@ -96,8 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (LoadOpList()) {
     const OpListState& st = GetOpListState();
-    for (int16_t op = 1; op <= kMaxOps; ++op)
-      if (GetOpStoredStatus(op) != 0 && GetOpDataIndex(op) >= st.slotCount) __builtin_trap();
+    std::vector<bool> named(size_t(st.slotCount), false);
+    for (int16_t op = 1; op <= kMaxOps; ++op) {
+      if (GetOpStoredStatus(op) == 0) continue;
+      const int16_t slot = GetOpDataIndex(op);
+      if (slot < 0 || slot >= st.slotCount || named[size_t(slot)]) __builtin_trap();
+      named[size_t(slot)] = true;
+    }
     ResetProcessGroups();
     OpenProcessGroup(group);
     trOpInfo info;

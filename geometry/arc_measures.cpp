@@ -32,7 +32,7 @@ double ArcSweepDeg(const trCircleGeo& arc) {
   if (SamePoint2d(arc.start, arc.end)) return 360.0;
   TPt3d a = arc.start - arc.centre, b = arc.end - arc.centre;
   double sweep = VecAngleBetweenDeg(a, b);
-  if (arc.direction == 0) sweep = -sweep;
+  if (!ArcCounterClockwise(arc)) sweep = -sweep;
   return NormAngle360(sweep);
 }
 
@@ -50,21 +50,28 @@ TPt3d ArcPointAt(const trCircleGeo& arc, double t) {
   if (std::fabs(t) <= kEndParam) return arc.start;
   if (std::fabs(t - 1) <= kEndParam) return arc.end;
   double deg = ArcSweepDeg(arc) * t;
-  if (arc.direction == 0) deg = -deg;
+  if (!ArcCounterClockwise(arc)) deg = -deg;
   TPt3d p = RotatePlan(Plan(arc.start - arc.centre), deg) + arc.centre;
   p.z = arc.start.z + (arc.end.z - arc.start.z) * t;
   return p;
 }
 
+double SweepAngle3Pt(const TPt3d& start, const TPt3d& centre, const TPt3d& end, int32_t direction) {
+  // The wrap constant sits just below 2 pi, so a sweep a hair short of a full turn stays as it is.
+  constexpr double kTurn = 6.2831852;
+  TPt3d a = start - centre;
+  TPt3d b = end - centre;
+  double sweep = VecAngleBetweenDeg(a, b) * rad_con;
+  if (!ArcCounterClockwise(direction)) sweep = -sweep;
+  while (sweep < 0) sweep += kTurn;
+  while (sweep >= kTurn) sweep -= kTurn;
+  return sweep;
+}
+
 TPt3d ArcPointFrom3Pt(const TPt3d& start, const TPt3d& centre, const TPt3d& end, double t,
                       int32_t direction) {
-  // Non-negative sweep in radians from start to end in the direction of travel.
-  const double as = std::atan2(start.y - centre.y, start.x - centre.x);
-  const double ae = std::atan2(end.y - centre.y, end.x - centre.x);
-  double sweep = direction ? ae - as : as - ae;
-  sweep -= std::floor(sweep / TWO_PI) * TWO_PI;
-  double deg = sweep * t * deg_con;
-  if (direction == 0) deg = -deg;
+  double deg = SweepAngle3Pt(start, centre, end, direction) * t * deg_con;
+  if (!ArcCounterClockwise(direction)) deg = -deg;
   TPt3d p = RotatePlan(Plan(start - centre), deg) + centre;
   p.z = centre.z;
   return p;
@@ -81,7 +88,7 @@ TPt3d ArcMidPoint(const trCircleGeo& arc, TPt3d* tangent) {
     p = {2 * c.x - s.x, 2 * c.y - s.y, 0};
     if (tangent) {
       *tangent = {-(c.y - s.y), c.x - s.x, 0};
-      if (arc.direction != 1) *tangent = -*tangent;
+      if (!ArcCounterClockwise(arc)) *tangent = -*tangent;
     }
   } else {
     TPt3d v{s.y - e.y, e.x - s.x, 0};  // the chord a quarter turn counter-clockwise
@@ -104,7 +111,7 @@ double ArcParamOfPoint(const trCircleGeo& arc, const TPt3d& p) {
 double ArcParamByAngle(const trCircleGeo& arc, const TPt3d& p) {
   const double as = VecAngleDeg(arc.start - arc.centre);
   double ae = VecAngleDeg(arc.end - arc.centre);
-  if (arc.direction == 1) {
+  if (ArcCounterClockwise(arc)) {
     if (as >= ae) ae += 360;
   } else if (ae >= as) {
     ae -= 360;
@@ -140,7 +147,7 @@ bool ArcIsMajor(const trCircleGeo& arc) {
   const double cross = ax * by - ay * bx;
   const double k = r2 > 0 ? cross / r2 : cross;
   if (std::fabs(k) < kZeroVec) return false;  // a half circle
-  return (k > 0) != (arc.direction == 1);
+  return (k > 0) != ArcCounterClockwise(arc);
 }
 
 double ArcHeight(const trCircleGeo& arc) {
@@ -156,7 +163,7 @@ TPt3d& ProjectToArc(TPt3d& p, const trCircleGeo& arc, TPt3d* tangent) {
   q.ScaleXYToLength(arc.radius, kZeroVec);
   if (tangent) {
     const double r = arc.radius != 0 ? arc.radius : 1;
-    *tangent = arc.direction ? TPt3d{-q.y / r, q.x / r, 0} : TPt3d{q.y / r, -q.x / r, 0};
+    *tangent = ArcCounterClockwise(arc) ? TPt3d{-q.y / r, q.x / r, 0} : TPt3d{q.y / r, -q.x / r, 0};
   }
   p = {arc.centre.x + q.x, arc.centre.y + q.y, arc.start.z};
   if (std::fabs(arc.start.z - arc.end.z) <= xAccuracy) return p;

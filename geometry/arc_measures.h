@@ -1,7 +1,7 @@
 #pragma once
 // Measures of arcs and segments: sweeps, lengths, points along them, parameters of points,
 // projections, distances and the normalised line equation. Conventions as in plane_geom.h:
-// xAccuracy for coincidence, degrees counter-clockwise, direction non-zero for counter-clockwise.
+// xAccuracy for coincidence, degrees counter-clockwise, the direction rule of ArcCounterClockwise.
 // Parameters along a segment are unclamped: 0 at the start, 1 at the end.
 #include "geometry/plane_geom.h"
 
@@ -13,6 +13,8 @@ double ArcLength(const trCircleGeo& arc);      // plan length
 double ArcPathLength(const trCircleGeo& arc);  // along a helix when the ends differ in z
 // The point at fraction t of the sweep; z runs linearly from start to end.
 TPt3d ArcPointAt(const trCircleGeo& arc, double t);
+// Sweep in radians from start to end about centre in the direction of travel, in [0, 2 pi).
+double SweepAngle3Pt(const TPt3d& start, const TPt3d& centre, const TPt3d& end, int32_t direction);
 // The point at fraction t of the arc from start to end about centre in the given direction;
 // z is the centre's z.
 TPt3d ArcPointFrom3Pt(const TPt3d& start, const TPt3d& centre, const TPt3d& end, double t,

@@ -369,6 +369,7 @@ void MovePointTo(const GeoRef& pointRef, const double* position) {
 void SetReuseIntersectionPoint(bool flag) { gReuseIntersectionPoint = flag; }
 bool GetReuseIntersectionPoint() { return gReuseIntersectionPoint; }
 void SetStockFitHooks(const StockFitHooks& hooks) { gStockHooks = hooks; }
+const StockFitHooks& GetStockFitHooks() { return gStockHooks; }
 
 void SetSolidListHooks(const SolidListHooks& hooks) { gSolidHooks = hooks; }
 int32_t AddSolidToList(uint8_t* entry, const char* name) {

@@ -84,3 +84,4 @@ struct StockFitHooks {
   bool (*stockBoxOfCS)(int16_t cs, CBox3d* box) = nullptr;
 };
 void SetStockFitHooks(const StockFitHooks& hooks);
+const StockFitHooks& GetStockFitHooks();

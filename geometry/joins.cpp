@@ -51,6 +51,7 @@ void SetSheetLinkMode(bool on) { gSheetLink = on; }
 bool GetSheetLinkMode() { return gSheetLink; }
 void SetSheetWindowActiveQuery(bool (*query)()) { gSheetWindowActive = query; }
 void SetAppStateQuery(int32_t (*query)()) { gAppState = query; }
+bool IsSheetWindowActive() { return gSheetWindowActive && gSheetWindowActive(); }
 int32_t GeoAppState() { return gAppState ? gAppState() : 0; }
 
 // ---- Joining -----------------------------------------------------------------------------------

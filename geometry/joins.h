@@ -20,6 +20,7 @@ bool GetSheetLinkMode();
 // Whether the shape spreadsheet window is the active one, and the application state (34: deletion
 // refused), asked of the layers that own them; both neutral until they register.
 void SetSheetWindowActiveQuery(bool (*query)());
+bool IsSheetWindowActive();  // false until the spreadsheet window registers its query
 void SetAppStateQuery(int32_t (*query)());
 int32_t GeoAppState();
 

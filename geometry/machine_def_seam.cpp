@@ -72,3 +72,42 @@ std::vector<int16_t> GetWPCSList(int32_t wp) {
   }
   return out;
 }
+
+bool TGExists(int32_t tg) { return gHooks.tgExists && gHooks.tgExists(tg); }
+int32_t GetTGMinToolPos(int32_t tg) {
+  return TGExists(tg) && gHooks.tgMinToolPos ? gHooks.tgMinToolPos(tg) : 0;
+}
+int32_t GetTGMaxToolPos(int32_t tg) {
+  return TGExists(tg) && gHooks.tgMaxToolPos ? gHooks.tgMaxToolPos(tg) : 0;
+}
+bool TGUsesStoredToolID(int32_t tg) {
+  if (!TGExists(tg) || !gHooks.tgUsesStoredToolID) return true;
+  return gHooks.tgUsesStoredToolID(tg);
+}
+bool TGPosChangesTools(int32_t tg, int32_t posIndex) {
+  return TGExists(tg) && gHooks.tgPosChangesTools && gHooks.tgPosChangesTools(tg, posIndex);
+}
+bool TGToolPosSingleOrient(int32_t tg, int32_t pos) {
+  return TGExists(tg) && gHooks.tgToolPosSingleOrient && gHooks.tgToolPosSingleOrient(tg, pos);
+}
+int32_t GetTGBackend(int32_t tg) {
+  return TGExists(tg) && gHooks.tgBackend ? gHooks.tgBackend(tg) : 8;
+}
+
+namespace {
+bool HasLinAxis0Or1(int32_t mask) { return (mask & 3) != 0; }
+}  // namespace
+
+bool TGSupportsSetupAngle(int32_t tg) {
+  return TGExists(tg) && gHooks.tgLinAxisMask && HasLinAxis0Or1(gHooks.tgLinAxisMask(tg));
+}
+bool TGSupportsBAngle(int32_t tg) {
+  if (!TGExists(tg)) return false;
+  if (TGSupportsSetupAngle(tg)) return true;
+  const int32_t wp = gHooks.tgSingleWP ? gHooks.tgSingleWP(tg) : 0;
+  return wp > 0 && gHooks.wpLinAxisMask && HasLinAxis0Or1(gHooks.wpLinAxisMask(wp));
+}
+bool IsMultiTaskMachine() { return gHooks.isMultiTaskMachine && gHooks.isMultiTaskMachine(); }
+double GetTG1ShankSize() { return gHooks.tg1ShankSize ? gHooks.tg1ShankSize() : 0.0; }
+bool MachineZeroesBaseOffsets() { return gHooks.zeroBaseOffsets && gHooks.zeroBaseOffsets(); }
+bool LathePart() { return gHooks.isLathePart && gHooks.isLathePart(); }

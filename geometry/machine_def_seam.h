@@ -43,6 +43,29 @@ struct MachineDefHooks {
   // MarkMachineCSsStale last.
   void (*buildWPTable)() = nullptr;
   void (*refreshWPDisplayState)() = nullptr;
+
+  // Turret groups and machine properties the tools read. Empty: no turret group exists (so
+  // every tool keeps its stored position and id), back end 8, not multi-task, shank size of
+  // turret group 1 is 0, base offsets are not forced to 0, not a lathe.
+  bool (*tgExists)(int32_t tg) = nullptr;
+  int32_t (*tgMinToolPos)(int32_t tg) = nullptr;
+  int32_t (*tgMaxToolPos)(int32_t tg) = nullptr;
+  // True when the group has no definition, is of kind 3 or 4, or is the machine's only group
+  // and has one tool position that changes tools automatically.
+  bool (*tgUsesStoredToolID)(int32_t tg) = nullptr;
+  // The automatic-tool-change flag of a tool position (0-based from the group's lowest).
+  bool (*tgPosChangesTools)(int32_t tg, int32_t posIndex) = nullptr;
+  bool (*tgToolPosSingleOrient)(int32_t tg, int32_t pos) = nullptr;
+  int32_t (*tgBackend)(int32_t tg) = nullptr;
+  // Bit n set: the group (or the work piece) has linear axis n.
+  int32_t (*tgLinAxisMask)(int32_t tg) = nullptr;
+  // The one work piece the group reaches, 0 when it reaches none or several.
+  int32_t (*tgSingleWP)(int32_t tg) = nullptr;
+  int32_t (*wpLinAxisMask)(int32_t wp) = nullptr;
+  bool (*isMultiTaskMachine)() = nullptr;
+  double (*tg1ShankSize)() = nullptr;     // metres
+  bool (*zeroBaseOffsets)() = nullptr;    // the machine's setting that makes base offsets 0
+  bool (*isLathePart)() = nullptr;
 };
 
 void SetMachineDefHooks(const MachineDefHooks& hooks);
@@ -63,5 +86,20 @@ bool MachineHasRotaryAxis();
 bool HasLiveTooling();
 void BuildWPTable();  // neutral: empties the CS cache and marks the machine-side CSs stale
 void RefreshWPDisplayState();
+bool TGExists(int32_t tg);
+int32_t GetTGMinToolPos(int32_t tg);  // 0 for a group that does not exist
+int32_t GetTGMaxToolPos(int32_t tg);
+bool TGUsesStoredToolID(int32_t tg);  // true without a definition
+bool TGPosChangesTools(int32_t tg, int32_t posIndex);
+bool TGToolPosSingleOrient(int32_t tg, int32_t pos);  // false without a definition
+int32_t GetTGBackend(int32_t tg);                      // 8 without a definition
+// True when the group exists and has linear axis 1 or 0 (the B angle also when the one work
+// piece it reaches has).
+bool TGSupportsBAngle(int32_t tg);
+bool TGSupportsSetupAngle(int32_t tg);
+bool IsMultiTaskMachine();
+double GetTG1ShankSize();
+bool MachineZeroesBaseOffsets();
+bool LathePart();
 // The CS numbers of the CS list, in list order, whose work piece is wp.
 std::vector<int16_t> GetWPCSList(int32_t wp);

@@ -163,7 +163,7 @@ int LocateOnArc(const trCircleGeo& arc, const TPt3d& p, bool onCircleKnown) {
   if (SamePoint2d(q, b)) return kLocAtEnd;
   if (SamePoint2d(arc.start, arc.end)) return kLocInside;
   // Always ask whether q lies on the counter-clockwise sweep from a to b.
-  if (arc.direction == 0) std::swap(a, b);
+  if (!ArcCounterClockwise(arc)) std::swap(a, b);
   const int oa = OctantOf(a), ob = OctantOf(b), oq = OctantOf(q);
   bool inside;
   if (oq != oa && oq != ob) {
@@ -192,16 +192,6 @@ int LocateOnArc(const trCircleGeo& arc, const TPt3d& p, bool onCircleKnown) {
     inside = lo < hi && lo <= k && k <= hi;
   }
   return inside ? kLocInside : kLocOutside;
-}
-
-int LocateOnFeature(const trFeature&, const TPt3d&, bool) {
-  // Toolpath elements are not built yet: no element is of a line-like or arc-like type.
-  return kLocOutside;
-}
-
-int LocateOnFeatureTol(const trFeature& element, const TPt3d& p, double tolerance, bool onCircleKnown) {
-  XAccuracyScope scope(tolerance);
-  return LocateOnFeature(element, p, onCircleKnown);
 }
 
 // ---- Intersections ----

@@ -57,8 +57,11 @@ struct trLineGeo {
 static_assert(sizeof(trLineGeo) == 48);
 
 // An arc: the head of a circle record (its first 84 bytes) and the geometry of arc-like toolpath
-// elements. direction non-zero: counter-clockwise from start to end. Start equal to end is a full
-// circle. In memory the struct ends with 4 bytes of padding that no record stores.
+// elements. Start equal to end is a full circle. In memory the struct ends with 4 bytes of padding
+// that no record stores.
+//
+// The direction rule of every arc routine: 0 is clockwise seen from +z, any other value
+// counter-clockwise (records write 1). Test it with ArcCounterClockwise, never against 1.
 struct trCircleGeo {
   TPt3d start;
   TPt3d end;
@@ -67,6 +70,8 @@ struct trCircleGeo {
   int32_t direction = 0;
 };
 inline constexpr size_t kCircleGeoRecordSize = 84;
+inline bool ArcCounterClockwise(int32_t direction) { return direction != 0; }
+inline bool ArcCounterClockwise(const trCircleGeo& arc) { return arc.direction != 0; }
 static_assert(offsetof(trCircleGeo, radius) == 48 && offsetof(trCircleGeo, centre) == 56 &&
               offsetof(trCircleGeo, direction) == 80);
 
@@ -103,10 +108,7 @@ int LocateOnSegment(const trLineGeo& segment, const TPt3d& p);
 // Where p lies on the arc; unless onCircleKnown, a point off the circle is outside.
 int LocateOnArc(const trCircleGeo& arc, const TPt3d& p, bool onCircleKnown);
 
-// Toolpath elements belong to the path-data layer: until it exists these answer "outside".
-struct trFeature;
-int LocateOnFeature(const trFeature& element, const TPt3d& p, bool onCircleKnown);
-int LocateOnFeatureTol(const trFeature& element, const TPt3d& p, double tolerance, bool onCircleKnown);
+// The same on toolpath elements: LocateOnFeature (pathdata/elements/feature_locate.h).
 
 // ---- Intersections (each empties the block first) ----
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ namespace {
 
 constexpr const char* kFileName = "settings.ini";
 constexpr off_t kMaxFileSize = 64 << 20;  // anything larger is not a settings file of ours
+// The registry's own limits, in characters: longer names and deeper keys are not settings of
+// ours. They also bound what one line of a damaged file can cost.
+constexpr size_t kMaxKeyName = 255;
+constexpr size_t kMaxKeyDepth = 512;
+constexpr size_t kMaxValueName = 16383;
+constexpr int kMaxSkipNotes = 20;  // skipped lines reported one by one, the rest counted
 
 struct Value {
   std::string name;  // as first spelt
@@ -35,20 +42,22 @@ struct Value {
   std::string text;
 };
 
+// A key holds its own name only, so that a deep key costs its own length and not the sum of
+// its ancestors' paths.
 struct Key {
-  std::string path;  // as first spelt, parts joined by '\'
-  std::vector<Value> values;
+  std::string name;                    // as first spelt; empty for the root
+  std::map<std::string, Value> values;  // by folded name
+  std::map<std::string, std::unique_ptr<Key>> children;  // by folded name
 };
-
-using KeyMap = std::map<std::string, Key>;  // by folded path
 
 struct Store {
   bool loaded = false;
   std::string file;
   bool exists = false;
-  std::string raw;  // the file's bytes as last read: what a corrupt file keeps aside
+  std::string raw;  // the file's bytes as last read, to see whether it changed
   SettingsStatus status = SettingsStatus::ok;
-  KeyMap keys;
+  bool skipped = false;  // lines were left out: the file is kept aside before it is replaced
+  Key root;
 };
 
 Store& S() {
@@ -83,14 +92,21 @@ std::vector<std::string> SplitKey(const char* key) {
   return parts;
 }
 
-std::string Join(const std::vector<std::string>& parts, size_t count) {
-  std::string out;
-  for (size_t i = 0; i < count; ++i) {
-    if (i) out += '\\';
-    out += parts[i];
-  }
-  return out;
+// Characters of UTF-8 text (bytes that do not continue a character).
+size_t CharCount(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
 }
+
+bool KeyWithinLimits(const std::vector<std::string>& parts) {
+  if (parts.size() > kMaxKeyDepth) return false;
+  for (const std::string& p : parts)
+    if (CharCount(p) > kMaxKeyName) return false;
+  return true;
+}
+
+bool ValueNameWithinLimits(const std::string& name) { return CharCount(name) <= kMaxValueName; }
 
 bool NeedsEscape(unsigned char c, bool name) {
   if (c < 0x20 || c == 0x7F || c == '%') return true;
@@ -153,32 +169,41 @@ bool ParseInt32(const std::string& s, int32_t* out) {
 // ---------------------------------------------------------------------------------------------
 // The tree
 
-// Adds the key and each of its parents; returns the key itself.
-Key& AddKey(KeyMap& keys, const std::vector<std::string>& parts) {
-  Key* last = nullptr;
-  for (size_t n = 1; n <= parts.size(); ++n) {
-    std::string path = Join(parts, n);
-    auto [it, added] = keys.try_emplace(FoldText(path));
-    if (added) it->second.path = path;
-    last = &it->second;
+// Adds the key and each of its parents that is missing; returns the key itself.
+Key& AddKey(Key& root, const std::vector<std::string>& parts) {
+  Key* key = &root;
+  for (const std::string& part : parts) {
+    auto [it, added] = key->children.try_emplace(FoldText(part));
+    if (added) {
+      it->second = std::make_unique<Key>();
+      it->second->name = part;
+    }
+    key = it->second.get();
   }
-  return *last;
+  return *key;
+}
+
+// The key of a path (the root for no parts), or null.
+Key* FindKeyIn(Key& root, const std::vector<std::string>& parts) {
+  Key* key = &root;
+  for (const std::string& part : parts) {
+    auto it = key->children.find(FoldText(part));
+    if (it == key->children.end()) return nullptr;
+    key = it->second.get();
+  }
+  return key;
 }
 
 Value* FindValue(Key& key, const std::string& name) {
-  std::string folded = FoldText(name);
-  for (Value& v : key.values) {
-    if (FoldText(v.name) == folded) return &v;
-  }
-  return nullptr;
+  auto it = key.values.find(FoldText(name));
+  return it == key.values.end() ? nullptr : &it->second;
 }
 
-// The keys below a key are those whose folded path begins with its own and a '\'; they lie
-// together in the map, though not always right after the key itself ("a b" < "a\b").
-bool HasChildren(const KeyMap& keys, const std::string& folded) {
-  std::string prefix = folded + '\\';
-  auto it = keys.lower_bound(prefix);
-  return it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+// Sets a value; an existing one keeps the spelling of its name.
+void PutValue(Key& key, Value v) {
+  auto [it, added] = key.values.try_emplace(FoldText(v.name));
+  if (!added) v.name = it->second.name;
+  it->second = std::move(v);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,10 +239,20 @@ bool ReadAll(int fd, std::string* out) {
   }
 }
 
-// Parses the text; on a fault returns false with the line number and what is wrong.
-bool Parse(const std::string& text, KeyMap* keys, int* lineNo, std::string* what) {
-  keys->clear();
+// A line of the file that was left out, and why.
+struct SkippedLine {
+  int lineNo;
+  const char* what;
+};
+
+// Parses the text; on a fault returns false with the line number and what is wrong. A key or
+// value name past the limits is no fault of the file as a whole: its line (for a key, with the
+// key's values) is left out and noted in `skipped`, and the rest loads.
+bool Parse(const std::string& text, Key* root, int* lineNo, std::string* what,
+           std::vector<SkippedLine>* skipped) {
+  *root = Key{};
   Key* current = nullptr;
+  bool skipping = false;  // in the values of a key that was left out
   size_t pos = 0;
   *lineNo = 0;
   if (text.find('\0') != std::string::npos) {
@@ -250,11 +285,17 @@ bool Parse(const std::string& text, KeyMap* keys, int* lineNo, std::string* what
           *what = "a bad key name";
           return false;
         }
-        parts.push_back(part);
+        parts.push_back(std::move(part));
         if (sep == std::string::npos) break;
         start = sep + 1;
       }
-      current = &AddKey(*keys, parts);
+      skipping = !KeyWithinLimits(parts);
+      if (skipping) {
+        skipped->push_back({*lineNo, "a key name longer than 255 characters or deeper than 512 levels"});
+        current = nullptr;
+        continue;
+      }
+      current = &AddKey(*root, parts);
       continue;
     }
     size_t eq = line.find('=');
@@ -264,6 +305,7 @@ bool Parse(const std::string& text, KeyMap* keys, int* lineNo, std::string* what
       *what = "a line that is neither a key nor a value";
       return false;
     }
+    if (skipping) continue;  // counted with its key
     if (!current) {
       *what = "a value before any key";
       return false;
@@ -279,33 +321,41 @@ bool Parse(const std::string& text, KeyMap* keys, int* lineNo, std::string* what
       *what = v.isInt ? "a number that is not a 32-bit integer" : "a bad string value";
       return false;
     }
-    if (Value* old = FindValue(*current, v.name)) {
-      v.name = old->name;
-      *old = std::move(v);  // the later line wins
-    } else {
-      current->values.push_back(std::move(v));
+    if (!ValueNameWithinLimits(v.name)) {
+      skipped->push_back({*lineNo, "a value name longer than 16,383 characters"});
+      continue;
     }
+    PutValue(*current, std::move(v));  // a later line of the same name wins
   }
   return true;
 }
 
-std::string Serialize(const KeyMap& keys) {
-  std::string out = "; Korvanex settings\n";
-  for (const auto& [folded, key] : keys) {
-    if (key.values.empty() && HasChildren(keys, folded)) continue;  // kept alive by its children
-    out += "\n[";
-    std::vector<std::string> parts = SplitKey(key.path.c_str());
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (i) out += '\\';
-      out += Escape(parts[i], true);
+// Writes a key's subtree below `path` (its escaped key path). A key without values is written
+// only when no key below it keeps it alive.
+void SerializeKeys(const Key& key, std::string& path, std::string& out) {
+  for (const auto& [folded, child] : key.children) {
+    const size_t mark = path.size();
+    if (mark) path += '\\';
+    path += Escape(child->name, true);
+    if (!child->values.empty() || child->children.empty()) {
+      out += "\n[";
+      out += path;
+      out += "]\n";
+      for (const auto& [name, v] : child->values) {
+        out += Escape(v.name, true);
+        out += v.isInt ? ":i=" + std::to_string(v.number) : ":s=" + Escape(v.text, false);
+        out += '\n';
+      }
     }
-    out += "]\n";
-    for (const Value& v : key.values) {
-      out += Escape(v.name, true);
-      out += v.isInt ? ":i=" + std::to_string(v.number) : ":s=" + Escape(v.text, false);
-      out += '\n';
-    }
+    SerializeKeys(*child, path, out);
+    path.resize(mark);
   }
+}
+
+std::string Serialize(const Key& root) {
+  std::string out = "; Korvanex settings\n";
+  std::string path;
+  SerializeKeys(root, path, out);
   return out;
 }
 
@@ -343,35 +393,52 @@ void Load(bool force) {
   }
   int lineNo = 0;
   std::string what;
+  std::vector<SkippedLine> skipped;
   bool parsed = false;
   if (text.size() > size_t(kMaxFileSize)) {
     what = "the file is too large";
   } else {
-    parsed = Parse(text, &s.keys, &lineNo, &what);
+    parsed = Parse(text, &s.root, &lineNo, &what, &skipped);
   }
   s.raw = std::move(text);
   if (!parsed) {
-    s.keys.clear();
+    s.root = Key{};
     s.status = SettingsStatus::corrupt;
     std::fprintf(stderr,
                  "korvanex: settings: %s, line %d: %s; the settings are taken as empty and the "
                  "file is kept as %s.bad when settings are next saved\n",
                  file.c_str(), lineNo, what.c_str(), file.c_str());
+    return;
   }
+  s.skipped = !skipped.empty();
+  for (size_t i = 0; i < skipped.size() && i < size_t(kMaxSkipNotes); ++i)
+    std::fprintf(stderr, "korvanex: settings: %s, line %d: %s; the line is skipped\n", file.c_str(),
+                 skipped[i].lineNo, skipped[i].what);
+  if (skipped.size() > size_t(kMaxSkipNotes))
+    std::fprintf(stderr, "korvanex: settings: %s: %zu more lines are skipped\n", file.c_str(),
+                 skipped.size() - size_t(kMaxSkipNotes));
+  if (s.skipped)
+    std::fprintf(stderr, "korvanex: settings: the whole file is kept as %s.bad when settings are next saved\n",
+                 file.c_str());
+}
+
+// Writes n bytes to fd, across short writes and interruptions.
+bool WriteAll(int fd, const char* data, size_t n) {
+  for (size_t done = 0; done < n;) {
+    ssize_t w = ::write(fd, data + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += size_t(w);
+  }
+  return true;
 }
 
 bool WriteFileFully(const std::string& path, const std::string& data, int flags) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
   if (fd < 0) return false;
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    done += size_t(n);
+  if (!WriteAll(fd, data.data(), data.size())) {
+    ::close(fd);
+    return false;
   }
   bool ok = ::fsync(fd) == 0;
   return ::close(fd) == 0 && ok;
@@ -388,11 +455,55 @@ bool MakeFolders(const std::string& folder) {
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Keeps a corrupt file's bytes in the first free "settings.ini.bad[.n]".
+// Copies every byte of `from` into a new file `to` (which must not exist yet) and syncs it.
+bool CopyWholeFile(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    int e = errno;
+    ::close(in);
+    errno = e;
+    return false;
+  }
+  bool ok = true;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = WriteAll(out, buf, size_t(n));
+    if (!ok) break;
+  }
+  ::close(in);
+  if (ok) ok = ::fsync(out) == 0;
+  if (::close(out) != 0) ok = false;
+  if (!ok) {
+    ::unlink(to.c_str());
+    errno = EIO;
+  }
+  return ok;
+}
+
+// Keeps the whole file as it is on disk (not the part of it that was read: a file past the
+// read limit is kept whole too) in the first free "settings.ini.bad[.n]", before anything
+// replaces it. A second name for the same file costs nothing; where the file system has no
+// such names every byte is copied.
 bool KeepAside(const Store& s) {
   for (int n = 0; n < 1000; ++n) {
     std::string bad = s.file + ".bad" + (n ? "." + std::to_string(n) : std::string());
-    if (WriteFileFully(bad, s.raw, O_EXCL)) {
+    bool kept = ::link(s.file.c_str(), bad.c_str()) == 0;
+    if (!kept && errno == ENOENT && ::access(s.file.c_str(), F_OK) != 0) {
+      // The file went since it was read: what was read is all there is to keep, when whole.
+      if (s.raw.size() > size_t(kMaxFileSize)) return false;
+      kept = WriteFileFully(bad, s.raw, O_EXCL);
+    } else if (!kept && errno != EEXIST) {
+      kept = CopyWholeFile(s.file, bad);
+    }
+    if (kept) {
       std::fprintf(stderr, "korvanex: settings: the unreadable settings are kept as %s\n", bad.c_str());
       return true;
     }
@@ -414,11 +525,11 @@ SettingsStatus Modify(Change change) {
   }
   Load(true);
   Store& s = S();
-  SettingsStatus result = s.status == SettingsStatus::ioError ? SettingsStatus::ioError : change(s.keys);
+  SettingsStatus result = s.status == SettingsStatus::ioError ? SettingsStatus::ioError : change(s.root);
   if (result == SettingsStatus::ok) {
     std::string tmp = s.file + ".tmp." + std::to_string(::getpid());
-    bool saved = WriteFileFully(tmp, Serialize(s.keys), O_TRUNC);
-    if (saved && s.status == SettingsStatus::corrupt) saved = KeepAside(s);
+    bool saved = WriteFileFully(tmp, Serialize(s.root), O_TRUNC);
+    if (saved && (s.status == SettingsStatus::corrupt || s.skipped)) saved = KeepAside(s);
     if (saved) saved = ::rename(tmp.c_str(), s.file.c_str()) == 0;
     if (!saved) {
       ::unlink(tmp.c_str());
@@ -437,12 +548,8 @@ SettingsStatus Modify(Change change) {
   return result;
 }
 
-// The key of a path in the current settings, or null.
-Key* FindKey(const char* key) {
-  std::vector<std::string> parts = SplitKey(key);
-  auto it = S().keys.find(FoldText(Join(parts, parts.size())));
-  return it == S().keys.end() ? nullptr : &it->second;
-}
+// The key of a path in the current settings (the root for the empty path), or null.
+Key* FindKey(const char* key) { return FindKeyIn(S().root, SplitKey(key)); }
 
 // Status of a read: what the file's state says, else `found`.
 SettingsStatus ReadStatus(SettingsStatus found) {
@@ -453,16 +560,12 @@ SettingsStatus ReadStatus(SettingsStatus found) {
 SettingsStatus WriteValue(const char* key, const char* name, Value v) {
   if (!key) return SettingsStatus::badName;
   std::vector<std::string> parts = SplitKey(key);
-  if (parts.empty()) return SettingsStatus::badName;
   v.name = name ? name : "";
-  return Modify([&](KeyMap& keys) {
-    Key& k = AddKey(keys, parts);
-    if (Value* old = FindValue(k, v.name)) {
-      v.name = old->name;
-      *old = v;
-    } else {
-      k.values.push_back(v);
-    }
+  // Names the file could not take back are refused, not written to be skipped at the next read.
+  if (parts.empty() || !KeyWithinLimits(parts) || !ValueNameWithinLimits(v.name))
+    return SettingsStatus::badName;
+  return Modify([&](Key& root) {
+    PutValue(AddKey(root, parts), v);
     return SettingsStatus::ok;
   });
 }
@@ -525,11 +628,10 @@ SettingsStatus SettingsWriteString(const char* key, const char* name, const char
 SettingsStatus SettingsCreateKey(const char* key) {
   if (!key) return SettingsStatus::badName;
   std::vector<std::string> parts = SplitKey(key);
-  if (parts.empty()) return SettingsStatus::badName;
-  return Modify([&](KeyMap& keys) {
-    std::string folded = FoldText(Join(parts, parts.size()));
-    if (keys.count(folded)) return SettingsStatus::notFound;  // there already: nothing to save
-    AddKey(keys, parts);
+  if (parts.empty() || !KeyWithinLimits(parts)) return SettingsStatus::badName;
+  return Modify([&](Key& root) {
+    if (FindKeyIn(root, parts)) return SettingsStatus::notFound;  // there already: nothing to save
+    AddKey(root, parts);
     return SettingsStatus::ok;
   }) == SettingsStatus::ioError ? SettingsStatus::ioError : SettingsStatus::ok;
 }
@@ -538,19 +640,11 @@ SettingsStatus SettingsDeleteValue(const char* key, const char* name) {
   if (!key) return SettingsStatus::badName;
   std::vector<std::string> parts = SplitKey(key);
   if (parts.empty()) return SettingsStatus::badName;
-  std::string folded = FoldText(Join(parts, parts.size()));
   std::string valueName = FoldText(name ? name : "");
-  return Modify([&](KeyMap& keys) {
-    auto it = keys.find(folded);
-    if (it == keys.end()) return SettingsStatus::notFound;
-    auto& values = it->second.values;
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (FoldText(values[i].name) == valueName) {
-        values.erase(values.begin() + long(i));
-        return SettingsStatus::ok;
-      }
-    }
-    return SettingsStatus::notFound;
+  return Modify([&](Key& root) {
+    Key* k = FindKeyIn(root, parts);
+    if (!k || k->values.erase(valueName) == 0) return SettingsStatus::notFound;
+    return SettingsStatus::ok;
   });
 }
 
@@ -558,16 +652,11 @@ SettingsStatus SettingsDeleteTree(const char* key) {
   if (!key) return SettingsStatus::badName;
   std::vector<std::string> parts = SplitKey(key);
   if (parts.empty()) return SettingsStatus::badName;
-  std::string folded = FoldText(Join(parts, parts.size()));
-  return Modify([&](KeyMap& keys) {
-    auto self = keys.find(folded);
-    if (self == keys.end()) return SettingsStatus::notFound;
-    keys.erase(self);
-    std::string prefix = folded + '\\';
-    auto first = keys.lower_bound(prefix);
-    auto last = first;
-    while (last != keys.end() && last->first.compare(0, prefix.size(), prefix) == 0) ++last;
-    keys.erase(first, last);
+  std::string last = FoldText(parts.back());
+  parts.pop_back();
+  return Modify([&](Key& root) {
+    Key* parent = FindKeyIn(root, parts);
+    if (!parent || parent->children.erase(last) == 0) return SettingsStatus::notFound;
     return SettingsStatus::ok;
   });
 }
@@ -579,25 +668,15 @@ std::vector<std::string> SettingsListSubkeys(const char* key, SettingsStatus* st
     return names;
   }
   Load(false);
-  std::vector<std::string> parts = SplitKey(key);
-  std::string folded = FoldText(Join(parts, parts.size()));
-  const KeyMap& keys = S().keys;
-  bool exists = parts.empty() || keys.count(folded);
-  std::string prefix = folded.empty() ? std::string() : folded + '\\';
-  // One level down: below the key, with no further '\'.
-  for (auto it = keys.lower_bound(prefix); it != keys.end(); ++it) {
-    if (it->first.compare(0, prefix.size(), prefix) != 0) break;
-    if (it->first.find('\\', prefix.size()) != std::string::npos) continue;
-    std::vector<std::string> childParts = SplitKey(it->second.path.c_str());
-    names.push_back(childParts.back());
-  }
-  if (status) *status = ReadStatus(exists ? SettingsStatus::ok : SettingsStatus::notFound);
+  const Key* k = FindKey(key);
+  if (k)
+    for (const auto& [folded, child] : k->children) names.push_back(child->name);
+  if (status) *status = ReadStatus(k ? SettingsStatus::ok : SettingsStatus::notFound);
   return names;
 }
 
 bool SettingsKeyExists(const char* key) {
   if (!key) return false;
   Load(false);
-  std::vector<std::string> parts = SplitKey(key);
-  return parts.empty() || S().keys.count(FoldText(Join(parts, parts.size()))) != 0;
+  return FindKey(key) != nullptr;
 }

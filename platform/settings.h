@@ -9,10 +9,15 @@
 // empty path is the root, which holds keys but no values. A null value name is the key's
 // unnamed value, as "" is.
 //
+// Names have the registry's limits: 255 characters a key name, 512 levels, 16,383 characters a
+// value name; a write past them is refused (badName).
+//
 // Every write reads the file afresh under a lock on its folder, applies the change and replaces
 // the file through a temporary file and a rename. A file that cannot be read as settings is
-// reported (status `corrupt`, one message on stderr) and taken as empty; the next write first
-// copies it aside as "settings.ini.bad" (or "settings.ini.bad.1", ...), so nothing is lost.
+// reported (status `corrupt`, one message on stderr) and taken as empty; a line whose names are
+// past the limits is skipped with a message and the rest loads. Before the next write replaces
+// such a file it keeps the whole file, every byte, as "settings.ini.bad" (or
+// "settings.ini.bad.1", ...), so nothing is lost.
 #include <cstdint>
 #include <string>
 #include <vector>

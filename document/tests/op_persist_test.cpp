@@ -98,19 +98,25 @@ TEST_F(OpPersist, DamagedTablesAreRefusedAndLeftAsStored) {
   struct Case {
     const char* what;
     size_t listSize;
-    uint16_t entry;  // of operation 5
+    uint16_t entry;   // of operation 5
+    uint16_t entry9;  // of operation 9
     size_t records;
   } cases[] = {
-      {"short list", 32000, 0, 1},
-      {"long list", 32004, 0, 1},
-      {"entry past the table", kOpListBytes, 0x8003, 3},
-      {"incomplete entry past the table", kOpListBytes, 0x4000 | 9, 3},
+      {"short list", 32000, 0, 0, 1},
+      {"long list", 32004, 0, 0, 1},
+      {"entry past the table", kOpListBytes, 0x8003, 0, 3},
+      {"incomplete entry past the table", kOpListBytes, 0x4000 | 9, 0, 3},
+      {"two operations on one record", kOpListBytes, 0x8001, 0x8001, 3},
+      {"a second status naming the same record", kOpListBytes, 0x8002, 0xC002, 3},
+      {"an incomplete operation on a live record", kOpListBytes, 0x4000, 0x8000, 3},
   };
   for (const Case& c : cases) {
     OSKClearMessageBoxLog();
     std::string list(c.listSize, '\0');
     list[10] = char(c.entry & 0xFF);
     list[11] = char(c.entry >> 8);
+    list[18] = char(c.entry9 & 0xFF);
+    list[19] = char(c.entry9 >> 8);
     PutPartRes("ocel", 0, list);
     PutPartRes("ops ", 0, std::string(c.records * kOpRecordSize, '\0'));
     ForgetTables();
@@ -124,7 +130,7 @@ TEST_F(OpPersist, DamagedTablesAreRefusedAndLeftAsStored) {
 }
 
 TEST_F(OpPersist, StaleSlotBitsOfEmptyEntriesAreAccepted) {
-  PutTable({{1, 0x8000}, {2, 0x3fff}}, {0, 2});
+  PutTable({{1, 0x8000}, {2, 0x3fff}, {3, 0x0000}}, {0, 2});
   ForgetTables();
   ASSERT_TRUE(LoadOpList());
   EXPECT_EQ(GetOpStoredStatus(2), 0);

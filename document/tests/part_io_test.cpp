@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -239,6 +242,36 @@ TEST_F(PartWrite, SwapThatCannotReplaceLeavesTheTargetAlone) {
   EXPECT_FALSE(fs::exists(PartPath("dir.ZOOB")));
 }
 
+TEST_F(PartWrite, AFolderThatRefusesTheWriteIsNamedNotTakenForAFullDisk) {
+  const std::vector<uint8_t> old = {'R', 'F', 'I', 'L', 'o', 'l', 'd'};
+  WriteBytes(PartPath("ro.ekvx"), old);
+  OpenSample("ro.ekvx");
+  // The parts folder without write permission. The save runs in a child process that, when
+  // the tests run as root (whom permissions do not stop), first becomes an ordinary user.
+  ::chmod(dir_.c_str(), 0755);
+  ::chmod((dir_ + "parts").c_str(), 0555);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+         ::setresuid(65534, 65534, 65534) != 0))
+      ::_exit(2);
+    if (WritePartFile(rPart, false, false, 0, 0, false)) ::_exit(3);
+    if (AnyAlertContains("disk space")) ::_exit(4);
+    if (!AnyAlertContains("The folder \"" + dir_ + "parts\" cannot be written")) ::_exit(5);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod((dir_ + "parts").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(PartPath("ro.ekvx")), old);
+  EXPECT_FALSE(fs::exists(PartPath("ro.ZOOB")));
+  EXPECT_EQ(rPart.changed, 1);
+}
+
 TEST_F(PartWrite, NoOpenPartWritesNothing) {
   ASSERT_TRUE(SetPartFilePath(rPart, PartPath("none.ekvx").c_str()));
   EXPECT_FALSE(WritePartFile(rPart, false, false, 0, 0, false));
@@ -285,6 +318,8 @@ TEST_F(PartWrite, EstimateCountsTypesResourcesAndBytes) {
   EXPECT_TRUE(HasFreeSpace((dir_ + "parts").c_str(), 4096));
   EXPECT_FALSE(fs::exists(PartPath("__xxxx__")));
   EXPECT_FALSE(HasFreeSpace((dir_ + "no/such/folder").c_str(), 10));
+  EXPECT_EQ(ProbeFreeSpace((dir_ + "no/such/folder").c_str(), 10), ENOENT);
+  EXPECT_EQ(ProbeFreeSpace((dir_ + "parts").c_str(), 4096), 0);
 }
 
 }  // namespace

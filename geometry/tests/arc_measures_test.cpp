@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -56,9 +57,11 @@ TEST(ArcMeasuresTest, PointsAlongTheArc) {
   helix.end.z = 4;
   EXPECT_NEAR(ArcPointAt(helix, 0.25).z, 1, kEps);
   EXPECT_NEAR(ArcPointAt(helix, 0.25).y, 1, kEps);
+  // The sweep comes from SweepAngle3Pt, which wraps by 6.2831852 (a hair below 2 pi): the point
+  // of a wrapped sweep is good to about 1e-7.
   const TPt3d from3 = ArcPointFrom3Pt({1, 0, 3}, {0, 0, 5}, {-1, 0, 3}, 0.5, 0);
-  EXPECT_NEAR(from3.x, 0, kEps);
-  EXPECT_NEAR(from3.y, -1, kEps);
+  EXPECT_NEAR(from3.x, 0, 1e-7);
+  EXPECT_NEAR(from3.y, -1, 1e-7);
   EXPECT_EQ(from3.z, 5);
   const TPt3d eval = ArcEvalGeom(kQuarterCCW, 0.5);
   EXPECT_NEAR(eval.x, mid.x, kEps);
@@ -292,6 +295,46 @@ TEST(CircleTest, ScalePlanToLength) {
   EXPECT_FALSE(ScalePlanToLength(z, 2, 1e-15));
   EXPECT_EQ(z.x, 2);
   EXPECT_EQ(z.z, 9);
+}
+
+// Every arc routine reads the direction by one rule: 0 clockwise, anything else counter-clockwise.
+// Random arcs, each with direction 0, 1 and two other non-zero values, against sweeps worked out
+// here in long double from the polar angles of the ends.
+TEST(ArcMeasuresTest, EveryArcRoutineReadsTheDirectionAlike) {
+  std::mt19937 rng(75009);
+  std::uniform_real_distribution<double> ang(0, 360), rad(0.1, 50), ctr(-100, 100), frac(0.05, 0.95);
+  for (int i = 0; i < 300; ++i) {
+    const double r = rad(rng), a0 = ang(rng), a1 = ang(rng);
+    const TPt3d c{ctr(rng), ctr(rng), 0};
+    const TPt3d s = c + Polar(a0, r), e = c + Polar(a1, r);
+    if ((s - e).length() < 1e-3) continue;
+    for (int dir : {0, 1, -1, 7}) {
+      const trCircleGeo arc = Arc(s, e, r, c, dir);
+      long double sweep = (long double)a1 - a0;
+      if (dir == 0) sweep = -sweep;
+      sweep = std::fmod(sweep + 720.0L, 360.0L);
+      SCOPED_TRACE(testing::Message() << i << " dir " << dir << " sweep " << double(sweep));
+      EXPECT_NEAR(ArcSweepDeg(arc), double(sweep), 1e-7);
+      EXPECT_EQ(ArcIsMajor(arc), sweep > 180);
+      const long double height = r * (1 - std::cos(sweep * PI / 360));
+      EXPECT_NEAR(ArcHeight(arc), double(height), 1e-7 * r);
+      const double f = frac(rng);
+      const long double af = (a0 + (dir == 0 ? -1 : 1) * f * sweep) * PI / 180;
+      const TPt3d at{double(c.x + r * std::cos(af)), double(c.y + r * std::sin(af)), 0};
+      const TPt3d got = ArcPointAt(arc, f);
+      EXPECT_NEAR(got.x, at.x, 1e-7 * r);
+      EXPECT_NEAR(got.y, at.y, 1e-7 * r);
+      EXPECT_NEAR(ArcParamByAngle(arc, at), f, 1e-7);
+      TPt3d tan, q = at;
+      ProjectToArc(q, arc, &tan);
+      const double along = -std::sin(double(af)) * tan.x + std::cos(double(af)) * tan.y;
+      EXPECT_NEAR(along, dir == 0 ? -1 : 1, 1e-7);
+      TPt3d mt;
+      ArcMidPoint(Arc(s, s, r, c, dir), &mt);
+      const TPt3d radial = c - s;  // from the centre to the middle of a full turn
+      EXPECT_GT((radial.x * mt.y - radial.y * mt.x) * (dir == 0 ? -1 : 1), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -42,18 +42,49 @@ void SwapXY(Spline& s) {
   s.calc_bbox();
 }
 
-// Cuts the first (fromEnd false) or last quadratic piece at the parameter of p, refined from
-// guess; returns the parameter measured from the cut end, 0 when nothing was cut.
-double TrimPiece(Spline& s, int piece, const TPt3d& p, double guess, bool fromEnd) {
+// Cuts the first (fromEnd false) or last quadratic piece at the parameter of p; returns the
+// parameter measured from the cut end, 0 when nothing was cut. The parameter is the piece's
+// nearest point to p, searched over the whole piece: a Newton walk from a guess does not reach it
+// on long rational pieces.
+double TrimPiece(Spline& s, int piece, const TPt3d& p, bool fromEnd) {
   const int n = s.degree();
   Ctrl* seg = s.ctrls() + piece * n;
   if (fromEnd) std::reverse(seg, seg + n + 1);
-  double t = guess;
+  double t = 0;
   TPt3d on;
-  BezierNewtonNearest(seg, n + 1, n, s.rational(), true, guess, p, t, on);
+  BezierNearestParam(seg, n + 1, n, s.rational(), true, p, t, on);
   const bool cut = t > kEnd && BezierSplitRight(seg, n + 1, t, n, s.rational());
   if (fromEnd) std::reverse(seg, seg + n + 1);
   return cut ? t : 0;
+}
+
+// Inner control points of a cubic piece of angle theta lie (4/3) tan(theta / 4) along the end
+// tangents (radius 1); the same share of the piece's rise puts them on the helix's tangents.
+double HandleShare(double theta) { return theta > 0 ? (4.0 / 3.0) * std::tan(theta / 4) / theta : 1.0 / 3.0; }
+
+// How far one cubic piece of angle theta strays from the circle (radius r) or helix (rise per
+// radian c) it stands for: the radial error and the height error against the helix at the same
+// angle, sampled along the piece. The radial error grows as r theta^6.
+double PieceDeviation(double r, double theta, double c) {
+  const double half = theta / 2;
+  const double k = (4.0 / 3.0) * std::cos(half) / (1 + std::cos(half));
+  const TPt3d P{r, 0, 0}, P2{r * std::cos(theta), r * std::sin(theta), 0};
+  const TPt3d T = P + TPt3d{0, r, 0} * std::tan(half);
+  const TPt3d pts[4] = {P, P * (1 - k) + T * k, P2 * (1 - k) + T * k, P2};
+  const double h = HandleShare(theta) * c * theta;
+  const double z[4] = {0, h, c * theta - h, c * theta};
+  double worst = 0;
+  for (int i = 1; i < 64; ++i) {
+    const double t = i / 64.0, s = 1 - t;
+    const double b[4] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
+    TPt3d q;
+    double qz = 0;
+    for (int j = 0; j < 4; ++j) q = q + pts[j] * b[j], qz += z[j] * b[j];
+    const double radial = std::hypot(q.x, q.y) - r;
+    const double height = qz - c * std::atan2(q.y, q.x);
+    worst = std::max(worst, std::hypot(radial, height));
+  }
+  return worst;
 }
 
 }  // namespace
@@ -87,7 +118,7 @@ Spline& ArcToCubicSpline(const trCircleGeo& arc, Spline& out, bool fine) {
   }
   TPt3d S{arc.start.x - arc.centre.x, arc.start.y - arc.centre.y, 0};
   TPt3d E{arc.end.x - arc.centre.x, arc.end.y - arc.centre.y, 0};
-  const bool clockwise = arc.direction == 0;
+  const bool clockwise = !ArcCounterClockwise(arc);
   if (clockwise) {
     std::swap(S, E);
     std::swap(zs, ze);
@@ -106,20 +137,33 @@ Spline& ArcToCubicSpline(const trCircleGeo& arc, Spline& out, bool fine) {
     u = std::max(u, 1);
     theta = sweep / u;
   }
+  // The piece angle above keeps flat arcs of moderate radius within xAccuracy; large radii and
+  // steep helices need more pieces. A piece may stray 0.9 xAccuracy, leaving room for rounding.
+  {
+    const double sweep = theta * u;
+    const double c = sweep > 0 ? (ze - zs) / sweep : 0;
+    while (u < 2048 && PieceDeviation(r, sweep / u, c) > 0.9 * xAccuracy) u += std::max(1, u / 8);
+    theta = sweep / u;
+  }
   const uint32_t flags =
       full && planar ? uint32_t(Geom::kSplineClosed | Geom::kSplinePeriodic) : 0u;
   SetSize(out, 3, flags, u + 1, 3 * u + 1);
   for (int i = 0; i <= u; ++i) out.knot(i) = {double(i) / u, 3};
   const double half = theta / 2;
   const double k = (4.0 / 3.0) * std::cos(half) / (1 + std::cos(half));
-  const double rise = (ze - zs) / (3 * u);
+  // Heights: each piece rises by its share; its inner points sit on the helix's end tangents,
+  // so that the height follows the angle, which the cubic does not sweep evenly.
+  const double rise = (ze - zs) / u;
+  const double share = HandleShare(theta);
+  const double zOf[4] = {0, share, 1 - share, 1};
   for (int i = 0; i < u; ++i) {
     const TPt3d P = Rot(S, i * theta), P2 = Rot(S, (i + 1) * theta);
     const TPt3d T = P + TPt3d{-P.y, P.x, 0} * std::tan(half);
     const TPt3d pts[4] = {P, P * (1 - k) + T * k, P2 * (1 - k) + T * k, P2};
     for (int j = (i == 0 ? 0 : 1); j < 4; ++j) {
       const int idx = 3 * i + j;
-      out.ctrl(idx) = {pts[j].x + arc.centre.x, pts[j].y + arc.centre.y, zs + rise * idx, 1};
+      const double z = i + 1 == u && j == 3 ? ze : zs + rise * (i + zOf[j]);
+      out.ctrl(idx) = {pts[j].x + arc.centre.x, pts[j].y + arc.centre.y, z, 1};
     }
   }
   if (clockwise) out.reverse();
@@ -195,7 +239,11 @@ Spline& EllipseArcSpline(double a, double b, const TPt3d& start, const TPt3d& en
     bool onAxis = false;
     h = QuadrantOf(end, origin, &onAxis);
     if (onAxis) h = h == 1 ? 4 : h - 1;
-    if (h < e) h += 4;
+    // An end in the start's quadrant but behind the start goes round once more.
+    auto angle = [&](const TPt3d& p) { return Polar(TPt3d{p.x / a, p.y / b, 0}); };
+    double sweep = angle(end) - angle(start);
+    if (sweep <= 0) sweep += 2 * M_PI;
+    if (h < e || (h == e && sweep > M_PI)) h += 4;
   }
   const int pieces = h - e + 1;
   SetSize(out, 2, full ? 11u : 1u, pieces + 1, 2 * pieces + 1);
@@ -212,12 +260,12 @@ Spline& EllipseArcSpline(double a, double b, const TPt3d& start, const TPt3d& en
     const int qs = (e - 1) % 4;
     const double as = Acute(start) / (M_PI / 2);
     double guess = qs == 1 || qs == 3 ? 1 - as : as;
-    if (guess > kEnd) out.knot(0).value = TrimPiece(out, 0, start, guess, false);
+    if (guess > kEnd) out.knot(0).value = TrimPiece(out, 0, start, false);
     const int qe = (e - 1 + pieces - 1) % 4;
     const double ae = Acute(end) / (M_PI / 2);
     guess = qe == 0 || qe == 2 ? 1 - ae : ae;
     if (guess > kEnd) {
-      const double t = TrimPiece(out, pieces - 1, end, guess, true);
+      const double t = TrimPiece(out, pieces - 1, end, true);
       out.knot(pieces).value = out.knot(pieces - 1).value + 1 - t;
     }
   }
@@ -257,15 +305,12 @@ Spline& HyperbolaSplineX(double a, double b, const TPt3d& start, const TPt3d& en
   out.ctrl(0) = {p0.x, p0.y, start.z, 1};
   out.ctrl(1) = {d.x, d.y, start.z, w1};
   out.ctrl(2) = {p2.x, p2.y, start.z, 1};
-  const double y0 = p0.y, y2 = p2.y;
   if (!farIsEnd) {
-    // The near point is the end: fraction measured from the last control point.
-    const double guess = (y0 - near.y) / (y0 - y2);
-    const double t = TrimPiece(out, 0, near, guess, true);
+    // The near point is the end: the piece is searched from its last control point.
+    const double t = TrimPiece(out, 0, near, true);
     if (t > 0) out.knot(1).value = 1 - t;
   } else {
-    const double guess = (near.y - y0) / (y2 - y0);
-    const double t = TrimPiece(out, 0, near, guess, false);
+    const double t = TrimPiece(out, 0, near, false);
     if (t > 0) out.knot(0).value = t;
   }
   out.calc_bbox();

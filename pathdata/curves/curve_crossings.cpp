@@ -97,6 +97,77 @@ bool RefineBezier(const Ctrl* ctrl, int count, int degree, bool rational, const 
                 t, out);
 }
 
+// Isolates the sign changes of the condition over one segment: with positive weights the
+// weighted values w_i f(P_i) are the Bernstein coefficients of a function of the same sign as f
+// along the curve, so a segment whose coefficients keep one side holds no crossing and one whose
+// coefficients change side once holds exactly one, with f on opposite sides at its ends. Anything
+// else is halved (de Casteljau on the coefficients). bracket(u0, u1) for each isolated crossing.
+template <class Bracket>
+void IsolateSignChanges(const double* coeff, int degree, double u0, double u1, int depth,
+                        Bracket& bracket) {
+  int changes = 0;
+  for (int i = 1; i <= degree; ++i) changes += (coeff[i] > 0) != (coeff[i - 1] > 0);
+  if (changes == 0) return;
+  if (changes == 1 || depth >= 48 || u1 - u0 <= 1e-13) {
+    if ((coeff[0] > 0) != (coeff[degree] > 0)) bracket(u0, u1);
+    return;
+  }
+  double left[kBezierMaxDegree + 1], right[kBezierMaxDegree + 1], work[kBezierMaxDegree + 1];
+  std::copy(coeff, coeff + degree + 1, work);
+  for (int r = 0; r <= degree; ++r) {
+    left[r] = work[0];
+    right[degree - r] = work[degree - r];
+    for (int i = 0; i < degree - r; ++i) work[i] = 0.5 * (work[i] + work[i + 1]);
+  }
+  const double um = 0.5 * (u0 + u1);
+  IsolateSignChanges(left, degree, u0, um, depth + 1, bracket);
+  IsolateSignChanges(right, degree, um, u1, depth + 1, bracket);
+}
+
+// The crossing inside [t0, t1], where f lies on opposite sides at the two ends: Newton steps
+// kept inside the shrinking bracket by bisection, until f is as small as the seeded refinement
+// asks. False only when the curve cannot be evaluated.
+template <class Derivs>
+bool RefineBracket(const Condition& cond, Derivs derivs, double t0, double t1, double& t,
+                   TPt3d& out) {
+  const double small = 0.02 * xAccuracy;
+  TPt3d d[2];
+  if (!derivs(t0, d)) return false;
+  const bool lowPositive = cond.f(d[0]) > 0;
+  double lo = t0, hi = t1;
+  t = 0.5 * (lo + hi);
+  for (int it = 0; it < 200; ++it) {
+    if (!derivs(t, d)) return false;
+    const double f = cond.f(d[0]), v = cond.v(d[1]);
+    if (std::fabs(f) < small || hi - lo <= 1e-15) {
+      // On the level: one tangent step when it stays within the bracket's width, else the
+      // point moved straight onto the plane or level.
+      const bool step = std::fabs(v) >= kFlat && std::fabs(f / v) <= hi - lo;
+      out = step ? d[0] + d[1] * (-f / v) : cond.onto(d[0], f);
+      return true;
+    }
+    ((f > 0) == lowPositive ? lo : hi) = t;
+    double next = std::fabs(v) < kFlat ? lo - 1 : t - f / v;
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    t = next;
+  }
+  if (!derivs(t, d)) return false;
+  out = cond.onto(d[0], cond.f(d[0]));
+  return true;
+}
+
+// Weighted condition values of one segment's control points.
+void SegmentCoeffs(const Ctrl* ctrl, int degree, bool rational, const Condition& cond,
+                   double* coeff) {
+  for (int i = 0; i <= degree; ++i)
+    coeff[i] = cond.f(Xyz(ctrl[i])) * (rational ? ctrl[i].w : 1.0);
+}
+
+void SortByParam(std::vector<ParamPoint>& out) {
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ParamPoint& a, const ParamPoint& b) { return a.t < b.t; });
+}
+
 // Walks the control points; seed(k, fraction) for every leg whose ends lie on both sides.
 template <class Seed>
 void Seeds(const Ctrl* ctrl, int nctrl, const Condition& cond, bool strict, Seed seed) {
@@ -125,6 +196,25 @@ int SplineCrossings(const Spline& s, const Condition& cond, std::vector<ParamPoi
   if (cond.plane && std::fabs(cond.f(s.sp())) <= xAccuracy) tryAt(0, 0);
   Seeds(s.ctrls(), s.c_count(), cond, true, tryAt);
   if (cond.plane && std::fabs(cond.f(s.ep())) <= xAccuracy) tryAt(s.c_count() - 2, 1);
+  // The leg seeds miss crossings whose Newton walk leaves the curve (uneven weights); every
+  // isolated sign change is refined inside its own bracket as well.
+  if (n <= kBezierMaxDegree) {
+    auto derivs = [&](double u, TPt3d* d) { return s.try_derivs(u, 1, d); };
+    for (int j = 0; j < spans; ++j) {
+      double coeff[kBezierMaxDegree + 1];
+      SegmentCoeffs(s.ctrls() + j * n, n, s.rational(), cond, coeff);
+      auto bracket = [&](double u0, double u1) {
+        double t0 = 0, t1 = 0, t = 0;
+        SplineGlobalParam(s.k_count(), s.knots(), j, u0, t0);
+        SplineGlobalParam(s.k_count(), s.knots(), j, u1, t1);
+        TPt3d p;
+        if (RefineBracket(cond, derivs, t0, t1, t, p) && IsNewParamPoint(p, out))
+          out.push_back({t, p});
+      };
+      IsolateSignChanges(coeff, n, 0.0, 1.0, 0, bracket);
+    }
+    SortByParam(out);
+  }
   return spans;
 }
 
@@ -138,6 +228,21 @@ int BezierCrossings(const Ctrl* ctrl, int count, int degree, bool rational, cons
     if (RefineBezier(ctrl, count, degree, rational, cond, t, p) && IsNewParamPoint(p, out))
       out.push_back({t, p});
   });
+  if (degree <= kBezierMaxDegree) {
+    auto derivs = [&](double u, TPt3d* d) {
+      return BezierDerivs(ctrl, count, degree, rational, u, 1, d, 2, true);
+    };
+    double coeff[kBezierMaxDegree + 1];
+    SegmentCoeffs(ctrl, degree, rational, cond, coeff);
+    auto bracket = [&](double u0, double u1) {
+      double t = 0;
+      TPt3d p;
+      if (RefineBracket(cond, derivs, u0, u1, t, p) && IsNewParamPoint(p, out))
+        out.push_back({t, p});
+    };
+    IsolateSignChanges(coeff, degree, 0.0, 1.0, 0, bracket);
+    SortByParam(out);
+  }
   return int(out.size());
 }
 

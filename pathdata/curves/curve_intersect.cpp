@@ -212,6 +212,37 @@ bool CurveFillet(const GeomBase& a, const GeomBase& b, trCircleGeo& arc, double&
   return true;
 }
 
+namespace {
+
+// Brings the two curve points of a meeting together: Newton on A(ta) - B(tb) = 0 in plan. The
+// rounds stop once each point lies within xAccuracy of a common point, which can leave the two
+// twice that apart; a step is kept only while it brings them closer.
+void PolishMeeting(const GeomBase& a, const GeomBase& b, double& ta, double& tb, TPt3d& pa,
+                   TPt3d& pb) {
+  auto gapOf = [](const TPt3d& p, const TPt3d& q) { return std::hypot(p.x - q.x, p.y - q.y); };
+  double gap = gapOf(pa, pb);
+  for (int it = 0; it < 12 && gap > 1e-3 * xAccuracy; ++it) {
+    TPt3d da[2], db[2];
+    a.derivs(ta, 1, da);
+    b.derivs(tb, 1, db);
+    const double ex = da[0].x - db[0].x, ey = da[0].y - db[0].y;
+    // [A'  -B'] (dta, dtb) = -(A - B), by Cramer's rule.
+    const double det = -da[1].x * db[1].y + db[1].x * da[1].y;
+    if (!(std::fabs(det) > 1e-300)) break;
+    const double dta = (ex * db[1].y - db[1].x * ey) / det;
+    const double dtb = (-da[1].x * ey + ex * da[1].y) / det;
+    int mark = 0;
+    const double na = WrapOrClamp(ta + dta, a.closed(), mark);
+    const double nb = WrapOrClamp(tb + dtb, b.closed(), mark);
+    const TPt3d qa = a.eval(na), qb = b.eval(nb);
+    const double next = gapOf(qa, qb);
+    if (!(next < gap)) break;
+    ta = na, tb = nb, pa = qa, pb = qb, gap = next;
+  }
+}
+
+}  // namespace
+
 int CurveIntersections(const GeomBase& ga, const GeomBase& gb, std::vector<CurveHit>& out) {
   out.clear();
   // A curve without derivatives of its own (a spiral) is refined on its spline form, whose
@@ -227,6 +258,7 @@ int CurveIntersections(const GeomBase& ga, const GeomBase& gb, std::vector<Curve
       TPt3d p = seed.pt, pa, pb;
       double ta = seed.t1, tb = seed.t2;
       if (!CurveCurveIntersect2d(a, b, p, pa, pb, ta, tb, tolA, tolB)) continue;
+      PolishMeeting(a, b, ta, tb, pa, pb);
       if (IsNewCurveHit(pa, out)) out.push_back({ta, tb, pa});
       if (std::fabs(pa.z - pb.z) > xAccuracy && IsNewCurveHit(pb, out)) out.push_back({ta, tb, pb});
     }

@@ -204,6 +204,31 @@ struct SegsState {
   std::vector<BezSample>* out;
 };
 
+// Weighted control points of the part [a, b] of one segment, by two de Casteljau cuts.
+void SubSegment(const Ctrl* ctrl, int degree, bool rational, double a, double b,
+                double (*h)[4]) {
+  double w[kBezierMaxDegree + 1][4];
+  for (int i = 0; i <= degree; ++i) {
+    const double wt = rational ? ctrl[i].w : 1.0;
+    w[i][0] = ctrl[i].x * wt, w[i][1] = ctrl[i].y * wt, w[i][2] = ctrl[i].z * wt, w[i][3] = wt;
+  }
+  // The cut at b keeps [0, b]: the first point of every de Casteljau level.
+  for (int r = 0; r <= degree; ++r) {
+    for (int k = 0; k < 4; ++k) h[r][k] = w[0][k];
+    for (int i = 0; i < degree - r; ++i)
+      for (int k = 0; k < 4; ++k) w[i][k] = (1 - b) * w[i][k] + b * w[i + 1][k];
+  }
+  // The cut of that at a / b keeps its end: the last point of every level, in reverse.
+  const double u = b > 0 ? a / b : 0;
+  for (int i = 0; i <= degree; ++i)
+    for (int k = 0; k < 4; ++k) w[i][k] = h[i][k];
+  for (int r = 0; r <= degree; ++r) {
+    for (int k = 0; k < 4; ++k) h[degree - r][k] = w[degree - r][k];
+    for (int i = 0; i < degree - r; ++i)
+      for (int k = 0; k < 4; ++k) w[i][k] = (1 - u) * w[i][k] + u * w[i + 1][k];
+  }
+}
+
 BezSample Sample(const SegsState& st, double t) {
   BezSample r;
   r.t = t;
@@ -218,23 +243,75 @@ BezSample Sample(const SegsState& st, double t) {
 void SegsRecurse(const SegsState& st, const BezSample& a, const BezSample& b, const BezSample& m,
                  int depth) {
   if (depth < 20) {
-    const BezSample q1 = Sample(st, (a.t + m.t) / 2), q3 = Sample(st, (m.t + b.t) / 2);
-    TPt3d chord = b.p - a.p;
-    if (chord.length() > kTiny) {
-      const bool close = LineDistanceSq(m.p, a.p, b.p) < st.tolSq &&
-                         LineDistanceSq(q1.p, a.p, b.p) < st.tolSq &&
-                         LineDistanceSq(q3.p, a.p, b.p) < st.tolSq;
-      if (!close) {
-        SegsRecurse(st, a, m, q1, depth + 1);
-        SegsRecurse(st, m, b, q3, depth + 1);
-        return;
-      }
+    // The whole part between the chord's ends must lie near the chord segment, not only a few
+    // samples near its line: a closed segment is not one zero-length chord.
+    const double dev = BezierChordDeviation(st.ctrl, st.count, st.degree, st.rational, a.t, b.t,
+                                            a.p, b.p);
+    if (!(dev * dev < st.tolSq)) {
+      const BezSample q1 = Sample(st, (a.t + m.t) / 2), q3 = Sample(st, (m.t + b.t) / 2);
+      SegsRecurse(st, a, m, q1, depth + 1);
+      SegsRecurse(st, m, b, q3, depth + 1);
+      return;
     }
   }
   st.out->push_back(b);
 }
 
 }  // namespace
+
+double SegmentDistanceSq(const TPt3d& p, const TPt3d& a, const TPt3d& b) {
+  const TPt3d d = b - a;
+  const double len2 = Dot(d, d);
+  const double t = len2 > 0 ? std::clamp(Dot(p - a, d) / len2, 0.0, 1.0) : 0.0;
+  const TPt3d q = a + d * t - p;
+  return Dot(q, q);
+}
+
+double BezierChordDeviation(const Ctrl* ctrl, int count, int degree, bool rational, double a,
+                            double b, const TPt3d& pa, const TPt3d& pb) {
+  if (ctrl == nullptr || degree < 1 || degree > kBezierMaxDegree || count < degree + 1) return 0;
+  double h[kBezierMaxDegree + 1][4];
+  SubSegment(ctrl, degree, rational, a, b, h);
+  double worst = 0;
+  bool hull = true;
+  for (int i = 0; i <= degree && hull; ++i) {
+    if (!(h[i][3] > 0)) {
+      hull = false;
+      break;
+    }
+    const TPt3d q{h[i][0] / h[i][3], h[i][1] / h[i][3], h[i][2] / h[i][3]};
+    worst = std::max(worst, SegmentDistanceSq(q, pa, pb));
+  }
+  if (!hull) {
+    // No convex hull to lean on: dense samples of the part.
+    worst = 0;
+    for (int i = 0; i <= 32; ++i) {
+      TPt3d q;
+      BezierDerivs(ctrl, count, degree, rational, a + (b - a) * i / 32, 0, &q, 1, false);
+      worst = std::max(worst, SegmentDistanceSq(q, pa, pb));
+    }
+  }
+  return std::sqrt(worst);
+}
+
+double SplineChordDeviation(const Spline& s, double t0, double t1, const TPt3d& pa,
+                            const TPt3d& pb) {
+  if (!s.evaluable()) return 0;
+  int j0 = 0, j1 = 0;
+  double u0 = 0, u1 = 0;
+  if (!SplineFindSpan(s.k_count(), s.knots(), std::min(t0, t1), 0, j0, u0) ||
+      !SplineFindSpan(s.k_count(), s.knots(), std::max(t0, t1), 0, j1, u1))
+    return 0;
+  const int n = s.degree();
+  double worst = 0;
+  for (int j = j0; j <= j1; ++j) {
+    const double a = j == j0 ? u0 : 0, b = j == j1 ? u1 : 1;
+    if (b < a) continue;
+    worst = std::max(worst, BezierChordDeviation(s.ctrls() + j * n, s.c_count() - j * n, n,
+                                                 s.rational(), a, b, pa, pb));
+  }
+  return worst;
+}
 
 int BezSegs(int degree, bool rational, const Ctrl* ctrl, int count, double x, int k,
             std::vector<BezSample>& out) {
@@ -309,7 +386,11 @@ class Flattener {
     TPt3d mp;
     Point(span_, m, mp);
     mid_ = mp;
-    if (LineDistanceSq(mp, start_, end_) < tolSq_ || depth >= 20) {
+    int count = 0;
+    const Ctrl* ctrl = Segment(s_, span_, count);
+    const double dev =
+        BezierChordDeviation(ctrl, count, s_.degree(), s_.rational(), a, b, start_, end_);
+    if (dev * dev < tolSq_ || depth >= 20) {
       Emit(end_, b);
       return;
     }

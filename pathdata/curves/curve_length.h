@@ -35,11 +35,22 @@ bool SplineC1Params(Geom::Spline& s);
 bool RemapKnots(Geom::Spline& s, double a, double b);
 // Points spaced about x apart along each segment (shared ends once); the count written.
 int SampleBySpacing(const Geom::Spline& s, double x, std::vector<TPt3d>& out);
+// Distance of p from the segment between a and b (not its infinite line).
+double SegmentDistanceSq(const TPt3d& p, const TPt3d& a, const TPt3d& b);
+// A bound on how far one segment's part over local [a, b] strays from the chord segment pa-pb:
+// the largest distance of that part's control points from the chord (with positive weights the
+// part lies in their convex hull). Weights that are not positive fall back to samples.
+double BezierChordDeviation(const Ctrl* ctrl, int count, int degree, bool rational, double a,
+                            double b, const TPt3d& pa, const TPt3d& pb);
+// The same bound for a spline in Bezier form over normalised [t0, t1], across span joints.
+double SplineChordDeviation(const Geom::Spline& s, double t0, double t1, const TPt3d& pa,
+                            const TPt3d& pb);
 // Chords within x of one segment with k (0..2) derivatives at each chord end; the number of
 // chords, 0 on error (k above 2 is alerted).
 int BezSegs(int degree, bool rational, const Ctrl* ctrl, int count, double x, int k,
             std::vector<BezSample>& out);
-// Polyline within x as (normalised parameter, point) records. With adjustEnds a point on the
+// Polyline within x as (normalised parameter, point) records: every chord lies within x of the
+// curve between its parameters. With adjustEnds a point on the
 // end tangent is put in before the second and before the last point, so the first and last
 // chords leave along the curve. The working state is local: calls never disturb each other.
 bool FlattenSpline(const Geom::Spline& s, double x, std::vector<ParamPoint>& out,

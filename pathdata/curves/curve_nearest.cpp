@@ -69,6 +69,58 @@ void LegSeeds(const Ctrl* ctrl, int degree, const TPt3d& p, int firstIndex, Fn f
   }
 }
 
+// A parameter whose point lies nearer than best by more than rounding: a safer answer replaces
+// one found by the control-leg seeds only when it is really nearer, so ties keep the earlier one.
+bool ClearlyNearer(double d, double best) { return d < best - 1e-12 * best - 1e-300; }
+
+// Every local minimum of the distance from p over one segment, fn(u, point, squared distance)
+// for each. Dense samples (the span ends among them) bracket the minima; a Newton step on
+// g(u) = (C - p) . C', kept inside its bracket by bisection, polishes each one, so that no
+// minimum is missed for a far seed and none stops short of the root.
+template <class Fn>
+void SegmentMinima(const Ctrl* ctrl, int count, int degree, bool rational, const TPt3d& p,
+                   Fn fn) {
+  constexpr int kPerDegree = 8;
+  const int m = std::max(kPerDegree, kPerDegree * degree);
+  double d[kPerDegree * kBezierMaxDegree + 1];
+  TPt3d pts[kPerDegree * kBezierMaxDegree + 1];
+  for (int i = 0; i <= m; ++i) {
+    if (!BezierDerivs(ctrl, count, degree, rational, double(i) / m, 0, &pts[i], 1, true)) return;
+    d[i] = Dist2(pts[i], p);
+  }
+  auto g = [&](double u, TPt3d* out, double* slope) {
+    TPt3d c[3];
+    if (!BezierDerivs(ctrl, count, degree, rational, u, 2, c, 3, true)) return 0.0;
+    const TPt3d off = c[0] - p;
+    if (out) *out = c[0];
+    if (slope) *slope = Dot(c[1], c[1]) + Dot(off, c[2]);
+    return Dot(off, c[1]);
+  };
+  for (int i = 0; i <= m; ++i) {
+    if ((i > 0 && d[i] > d[i - 1]) || (i < m && d[i] > d[i + 1])) continue;
+    double a = double(std::max(i - 1, 0)) / m, b = double(std::min(i + 1, m)) / m;
+    double u = double(i) / m;
+    TPt3d q = pts[i];
+    const double ga = g(a, nullptr, nullptr), gb = g(b, nullptr, nullptr);
+    if (ga < 0 && gb > 0) {
+      // The distance falls at a and rises at b: the minimum inside stays bracketed.
+      for (int it = 0; it < 100; ++it) {
+        double slope = 0;
+        const double gu = g(u, &q, &slope);
+        if (gu == 0) break;
+        (gu < 0 ? a : b) = u;
+        double next = slope > 0 ? u - gu / slope : a - 1;
+        if (!(next > a && next < b)) next = 0.5 * (a + b);
+        const bool settled = std::fabs(next - u) <= 1e-15 || b - a <= 1e-15;
+        u = next;
+        if (settled) break;
+      }
+      BezierDerivs(ctrl, count, degree, rational, u, 0, &q, 1, true);
+    }
+    fn(u, q, Dist2(q, p));
+  }
+}
+
 }  // namespace
 
 bool SplineNewtonNearest(const Spline& s, const TPt3d& p, double& t, TPt3d& out, double tol) {
@@ -106,6 +158,17 @@ double SplineNearestParam(const Spline& s, const TPt3d& p, TPt3d& out, double to
         best = q;
       }
     });
+    // The leg seeds may lead Newton to a farther minimum or stop it short; every minimum of
+    // the span, its joints included, is a candidate too.
+    SegmentMinima(seg, s.c_count() - j * n, n, s.rational(), p,
+                  [&](double u, const TPt3d& q, double d) {
+                    if (!ClearlyNearer(d, bestD)) return;
+                    double t = 0;
+                    SplineGlobalParam(s.k_count(), s.knots(), j, u, t);
+                    bestD = d;
+                    bestT = t;
+                    best = q;
+                  });
   }
   if (Dist2(s.ep(), p) < bestD) {
     bestT = 1;
@@ -164,6 +227,12 @@ bool BezierNearestParam(const Ctrl* ctrl, int count, int degree, bool rational, 
       t = u;
       out = q;
     }
+  });
+  SegmentMinima(ctrl, count, degree, rational, p, [&](double u, const TPt3d& q, double d) {
+    if (!ClearlyNearer(d, bestD)) return;
+    bestD = d;
+    t = u;
+    out = q;
   });
   if (Dist2(Xyz(ctrl[degree]), p) < bestD) {
     t = 1;

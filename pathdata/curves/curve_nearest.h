@@ -6,13 +6,15 @@
 
 #include "pathdata/elements/geom_spline.h"
 
-// Parameter of the spline point nearest p (written to out); 0 and out = (0,0,0) for a spline
-// that is not evaluable.
+// Parameter of the spline point nearest p (written to out), within xAccuracy of the true nearest
+// point: the leg seeds, every sampled minimum of each span and the span joints are candidates.
+// 0 and out = (0,0,0) for a spline that is not evaluable.
 double SplineNearestParam(const Geom::Spline& s, const TPt3d& p, TPt3d& out, double tol);
 // Refines t towards the point nearest p; true when it converged inside the range.
 bool SplineNewtonNearest(const Geom::Spline& s, const TPt3d& p, double& t, TPt3d& out, double tol);
 
-// Nearest point on one segment: control polygon seeds and both ends are candidates.
+// Nearest point on one segment: control polygon seeds, every sampled minimum and both ends are
+// candidates.
 bool BezierNearestParam(const Ctrl* ctrl, int count, int degree, bool rational, bool clamp,
                         const TPt3d& p, double& t, TPt3d& out);
 bool BezierNewtonNearest(const Ctrl* ctrl, int count, int degree, bool rational, bool clamp,

@@ -235,7 +235,7 @@ bool CircleToCurve(GeoRef& ref) {
   } else if (std::fabs(arc.start.z - arc.end.z) <= xAccuracy) {
     const double a0 = std::atan2(arc.start.y - arc.centre.y, arc.start.x - arc.centre.x);
     const double a1 = std::atan2(arc.end.y - arc.centre.y, arc.end.x - arc.centre.x);
-    double sweep = arc.direction == 1 ? a1 - a0 : a0 - a1;
+    double sweep = ArcCounterClockwise(arc) ? a1 - a0 : a0 - a1;
     while (sweep <= 0) sweep += 2 * M_PI;
     while (sweep > 2 * M_PI) sweep -= 2 * M_PI;
     t1 = sweep / (2 * M_PI);

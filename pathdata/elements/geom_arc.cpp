@@ -169,7 +169,7 @@ bool Arc2D::valid() const {
 
 TPt3d Arc2D::axis() const {
   if (!(flags & kAxisValid)) {
-    axis_ = rec_.direction == 1 ? TPt3d{0, 0, 1} : TPt3d{0, 0, -1};
+    axis_ = ArcCounterClockwise(rec_) ? TPt3d{0, 0, 1} : TPt3d{0, 0, -1};
     flags |= kAxisValid;
   }
   return axis_;
@@ -189,7 +189,7 @@ TPt3d Arc2D::eval(double t) const {
   if (std::fabs(t) <= kEndParam) return rec_.start;
   if (std::fabs(t - 1) <= kEndParam) return rec_.end;
   double phi = angle() * t * rad_con;
-  if (rec_.direction != 1) phi = -phi;
+  if (!ArcCounterClockwise(rec_)) phi = -phi;
   const double sx = rec_.start.x - rec_.centre.x, sy = rec_.start.y - rec_.centre.y;
   const double c = std::cos(phi), s = std::sin(phi);
   return {sx * c - sy * s + rec_.centre.x, sx * s + sy * c + rec_.centre.y,
@@ -204,7 +204,7 @@ bool Arc2D::eval_tan(double t, TPt3d& tangent) const {
   }
   const TPt3d q = eval(t);
   TPt3d tan{-(q.y - rec_.centre.y) / r, (q.x - rec_.centre.x) / r, 0};
-  if (rec_.direction != 1) tan = -tan;
+  if (!ArcCounterClockwise(rec_)) tan = -tan;
   const double rise = rec_.end.z - rec_.start.z;
   if (std::fabs(rise) > xAccuracy) {
     const double plan = angle() * r * rad_con;
@@ -229,13 +229,13 @@ void Arc2D::transform(const trMatrix& m) {
   // A mirror in plan reverses the turning sense; without this the arc would run the other way
   // round its own centre.
   bool mirrored = false;
-  if (MatrixPlanar(m, &mirrored) && mirrored) rec_.direction = rec_.direction == 1 ? 0 : 1;
+  if (MatrixPlanar(m, &mirrored) && mirrored) rec_.direction = ArcCounterClockwise(rec_) ? 0 : 1;
   flags = 0;
 }
 
 void Arc2D::reverse() {
   std::swap(rec_.start, rec_.end);
-  rec_.direction = rec_.direction == 1 ? 0 : 1;
+  rec_.direction = ArcCounterClockwise(rec_) ? 0 : 1;
   flags = 0;
 }
 

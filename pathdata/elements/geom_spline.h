@@ -173,7 +173,7 @@ class Spline : public GeomBase {
   bool is_planar(double tol, TPt3d* normal) const;
   bool is_straight(double tol) const;
 
-  // ---- Operations of the curve library (pathdata/curve_*.h) ----
+  // ---- Operations of the curve library (pathdata/curves/curve_*.h) ----
   // Joins other onto this one. Nothing when other has no knots; a copy of other when this one
   // has none. True when this spline now holds the join.
   bool append(const Spline& other);

@@ -343,6 +343,16 @@ struct Cand {
   bool joint;     // at a joint between chords of one curve
 };
 
+// True when j is a hit at a joint between two chords of one curve and o a hit on either of them
+// (neither from a stretch the probe shares with the loop).
+bool JointOf(const Cand& j, const Cand& o, const std::vector<Prim>& prims) {
+  const int np = static_cast<int>(prims.size());
+  if (!j.joint || j.loop_key < 0 || np == 0 || o.loop_prim < 0 || j.hit.overlap || o.hit.overlap)
+    return false;
+  const int k = j.loop_key % np, before = (k - 1 + np) % np;
+  return (o.loop_prim == k || o.loop_prim == before) && prims[o.loop_prim].index == prims[k].index;
+}
+
 }  // namespace
 
 bool IsLoopMotionKind(int32_t t) {
@@ -504,31 +514,42 @@ void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair&
     }
   }
 
-  // One point per shared end. At a chord joint the curve crosses the probe or only touches it:
-  // the chords' far ends on the same side of the probe make a touch, which is dropped.
+  // One point per shared end and per chord joint.
   std::vector<bool> gone(cands.size(), false);
   for (size_t i = 0; i < cands.size(); ++i) {
     if (gone[i]) continue;
     for (size_t j = i + 1; j < cands.size(); ++j) {
       if (gone[j]) continue;
       const Cand &a = cands[i], &b = cands[j];
-      if (Dist2(a.hit.pt(), b.hit.pt()) > tol) continue;
       const bool same_loop_end = a.loop_key >= 0 && a.loop_key == b.loop_key;
       const bool same_probe_end =
           a.probe_key >= 0 && a.probe_key == b.probe_key && a.loop_prim == b.loop_prim;
-      if (!same_loop_end && !same_probe_end) continue;
+      // A probe passing within tol of a joint between two chords of one curve meets the curve
+      // there once, however far apart a shallow probe meets the two chords themselves.
+      const Cand* at_joint = JointOf(a, b, lp.prims) ? &a : JointOf(b, a, lp.prims) ? &b : nullptr;
+      if (!same_loop_end && !same_probe_end && !at_joint) continue;
+      if (!at_joint && Dist2(a.hit.pt(), b.hit.pt()) > tol) continue;
+      if (at_joint == &b) {
+        // The hit at the joint itself stands for the pair.
+        std::swap(cands[i], cands[j]);
+        at_joint = &a;
+      }
       gone[j] = true;
       if (b.hit.overlap) cands[i].hit.overlap = 1, cands[i].hit.tangent = 1;
-      if (same_loop_end && a.joint && !a.hit.overlap && !b.hit.overlap) {
-        const int k = a.loop_key;
+      if (at_joint == nullptr && same_loop_end && a.joint) at_joint = &a;
+      if (at_joint && !a.hit.overlap && !b.hit.overlap) {
+        // The curve crosses the probe there, or only touches it: the chords' far ends on the
+        // same side of the probe make a touch, which is dropped.
+        const int k = at_joint->loop_key;
         const Prim& before = lp.prims[(k - 1 + np) % np];
         const Prim& after = lp.prims[k % np];
-        const Prim& P = probe[a.probe_prim];
-        double up = PrimParam(P, a.hit.pt());
+        const TPt3d q = at_joint->hit.pt();
+        const Prim& P = probe[at_joint->probe_prim];
+        double up = PrimParam(P, q);
         up = std::clamp(up, 0.0, 1.0);
         const TPt3d tan = PrimTangent(P, up);
-        const double s0 = Cross2(tan, before.a - a.hit.pt());
-        const double s1 = Cross2(tan, after.b - a.hit.pt());
+        const double s0 = Cross2(tan, before.a - q);
+        const double s1 = Cross2(tan, after.b - q);
         if (s0 * s1 > 0) gone[i] = true;
       }
       if (gone[i]) break;

@@ -64,7 +64,7 @@ bool LoopTangentAtPoint(const CFeature& f, const TPt3d& p, TPt3d& t) {
   } else if (IsArc(f)) {
     const FeatCircle& c = Circ(f);
     const double rx = p.x - c.centre[0], ry = p.y - c.centre[1];
-    d = c.direction == 1 ? TPt3d{-ry, rx, 0} : TPt3d{ry, -rx, 0};
+    d = ArcCounterClockwise(c.direction) ? TPt3d{-ry, rx, 0} : TPt3d{ry, -rx, 0};
   } else {
     TPt3d s = f.start(), e = f.end();
     const bool at_end = std::hypot(p.x - e.x, p.y - e.y) < std::hypot(p.x - s.x, p.y - s.y);
@@ -267,8 +267,8 @@ int PlaceOn(const CFeature& f, const TPt3d& p) {
     // Inside the sweep: the angle from the start to p, in the arc's sense, within its sweep.
     auto ang = [&](const TPt3d& q) { return std::atan2(q.y - c.centre[1], q.x - c.centre[0]); };
     const double s = ang(f.start());
-    double sw = c.direction == 1 ? ang(f.end()) - s : s - ang(f.end());
-    double at = c.direction == 1 ? ang(p) - s : s - ang(p);
+    double sw = ArcCounterClockwise(c.direction) ? ang(f.end()) - s : s - ang(f.end());
+    double at = ArcCounterClockwise(c.direction) ? ang(p) - s : s - ang(p);
     sw = std::fmod(sw, TWO_PI);
     if (sw <= 0) sw += TWO_PI;  // start and end coincide: a whole circle
     at = std::fmod(at, TWO_PI);
@@ -298,7 +298,7 @@ double DistanceAlong(const CFeature& f, const TPt3d& p) {
     const FeatCircle& c = Circ(f);
     const double s = std::atan2(f.start().y - c.centre[1], f.start().x - c.centre[0]);
     const double a = std::atan2(p.y - c.centre[1], p.x - c.centre[0]);
-    double at = std::fmod(c.direction == 1 ? a - s : s - a, TWO_PI);
+    double at = std::fmod(ArcCounterClockwise(c.direction) ? a - s : s - a, TWO_PI);
     if (at < 0) at += TWO_PI;
     return at * c.radius;
   }

@@ -53,9 +53,9 @@ int PlaceOnProbe(const CFeature& probe, const TPt3d& p) {
     const double s = std::atan2(probe.start().y - c.centre[1], probe.start().x - c.centre[0]);
     const double e = std::atan2(probe.end().y - c.centre[1], probe.end().x - c.centre[0]);
     const double a = std::atan2(p.y - c.centre[1], p.x - c.centre[0]);
-    double sw = std::fmod(c.direction == 1 ? e - s : s - e, TWO_PI);
+    double sw = std::fmod(ArcCounterClockwise(c.direction) ? e - s : s - e, TWO_PI);
     if (sw <= 0) sw += TWO_PI;
-    double at = std::fmod(c.direction == 1 ? a - s : s - a, TWO_PI);
+    double at = std::fmod(ArcCounterClockwise(c.direction) ? a - s : s - a, TWO_PI);
     if (at < 0) at += TWO_PI;
     return at <= sw ? 0 : -1;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pathdata/curves/curve_length.h"
 #include "pathdata/steppers/stepper_cs.h"
 #include "pathdata/steppers/recursive_stepper.h"
 
@@ -13,16 +14,6 @@ namespace {
 constexpr double kEndValue = 0.9999999;  // a step end past this is the element's end
 constexpr double kMinFrac = 3.125e-5;    // at most 32,000 steps
 constexpr int kMaxSampleDepth = 14;      // halvings of a quarter span: bounds a tiny tolerance's cost
-
-// Squared distance of p from the segment a-b.
-double SegDistSq(const TPt3d& p, const TPt3d& a, const TPt3d& b) {
-  const TPt3d d = b - a;
-  const double len2 = Dot(d, d);
-  double t = len2 > 0 ? Dot(p - a, d) / len2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  const TPt3d q = a + d * t - p;
-  return Dot(q, q);
-}
 
 }  // namespace
 
@@ -281,10 +272,9 @@ std::vector<SplineFeatStepper::Sample> SplineSamplesWithinTol(const Geom::Spline
     out.push_back({1, s.ep()});
     return out;
   }
-  const double tolSq = tol * tol;
   const int spans = std::max(1, s.k_count() - 1);
-  // Each span is split at least into quarters so that an S-shaped span whose middle happens to
-  // lie on its chord is still seen; then halved while a chord misses its middle or quarters.
+  // Each span is split at least into quarters, then halved while the stretch of curve between a
+  // chord's ends may stray farther than tol from it (bounded by its control points).
   struct Item {
     double a, b;
     TPt3d pa, pb;
@@ -309,10 +299,10 @@ std::vector<SplineFeatStepper::Sample> SplineSamplesWithinTol(const Geom::Spline
       stack.pop_back();
       const double m = 0.5 * (it.a + it.b);
       const TPt3d pm = at(m);
+      // The whole stretch between the chord's ends, not a few samples of it, must lie within
+      // the tolerance, or the toolpath could leave the band the user set.
       bool split = it.depth < kMaxSampleDepth && it.b - it.a > 1e-7 &&
-                   (SegDistSq(pm, it.pa, it.pb) > tolSq ||
-                    SegDistSq(at(0.5 * (it.a + m)), it.pa, it.pb) > tolSq ||
-                    SegDistSq(at(0.5 * (m + it.b)), it.pa, it.pb) > tolSq);
+                   !(SplineChordDeviation(s, it.a, it.b, it.pa, it.pb) <= tol);
       if (split) {
         stack.push_back({m, it.b, pm, it.pb, it.depth + 1});
         stack.push_back({it.a, m, it.pa, pm, it.depth + 1});

@@ -994,16 +994,34 @@ namespace {
 
 using Impl = PathsIO::PathChannel::impl;
 
-// Usable stored header: a known type, 4096 records a page, and counts that agree.
+// Usable stored header: a known type and a positive page size; anything else is not a header.
 bool HeaderUsable(const PathHeader& h) {
   if (h.type < 0 || h.type > 2 || h.per_page <= 0) return false;
   return true;
 }
-bool HeaderConsistent(const PathHeader& h) {
+
+// The header's count, page count and page size against each other and against the pages the
+// document holds, in 64-bit arithmetic (a count near INT32_MAX must neither overflow here nor
+// be walked later). Every page but the last holds 4096 records; a type-0 path's last page holds
+// the rest of its count, and a packed record yields at most four moves.
+bool HeaderConsistent(const PathHeader& h, ResType code) {
   if (h.per_page != kRecordsPerPage || h.count < 0 || h.pages < 0) return false;
-  if (h.count == 0) return h.pages == 0;
-  if (h.type == 0) return h.pages == (h.count + kRecordsPerPage - 1) / kRecordsPerPage;
-  return h.pages >= 1 && int64_t(h.pages - 1) * kRecordsPerPage < int64_t(h.count);
+  const int64_t count = h.count, pages = h.pages, perPage = kRecordsPerPage;
+  if (count == 0) return pages == 0;
+  if (h.type == 0 && pages != (count + perPage - 1) / perPage) return false;
+  if (h.type != 0 && (pages < 1 || (pages - 1) * perPage >= count)) return false;
+  if (h.type != 0 && count > pages * perPage * kMaxPackedPoints) return false;
+  if (code == 0 || refnums.docRefNum < 1) return false;
+  int64_t records = 0;
+  CResLoadSaver sizesOnly(false);  // the pages are looked up, not read
+  for (int32_t p = 0; p < h.pages; ++p) {
+    const int64_t size = GetResSizeInFile(refnums.docRefNum, code, int16_t(p));
+    const int64_t n = size / kRec;
+    const bool last = p == h.pages - 1;
+    if (size <= 0 || size % kRec != 0 || n > perPage || (!last && n != perPage)) return false;
+    records += n;
+  }
+  return h.type == 0 ? records == count : count <= records * kMaxPackedPoints;
 }
 
 void InitState(Impl& st, int32_t type) {
@@ -1014,7 +1032,7 @@ void InitState(Impl& st, int32_t type) {
       HeaderUsable(hdr)) {
     st.hdr = hdr;
     st.hdrRes = h;
-    if (!HeaderConsistent(hdr)) {
+    if (!HeaderConsistent(hdr, c)) {
       // Damaged: read nothing, and never write over what is stored.
       st.hdr.count = 0;
       st.hdr.pages = 0;

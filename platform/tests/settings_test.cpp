@@ -15,8 +15,12 @@
 namespace {
 
 std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::string();
+  std::string out(size_t(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(out.data(), std::streamsize(out.size()));
+  return out;
 }
 
 void WriteWhole(const std::string& path, const std::string& text) {
@@ -264,6 +268,97 @@ TEST_F(SettingsTest, UnreadableSettingsAreNeverReplaced) {
   EXPECT_EQ(SettingsWriteInt("K", "v", 2), SettingsStatus::ioError);
   EXPECT_EQ(SettingsReadInt("K", "v", 8, &st), 8);
   EXPECT_EQ(st, SettingsStatus::ioError);
+}
+
+// Names past the limits on one line: that line (a key with its values) is skipped with a
+// message, the rest of the file loads, and the next write keeps the whole file aside first.
+TEST_F(SettingsTest, NamesPastTheLimitsSkipTheirLineAndTheRestLoads) {
+  auto path = [](size_t parts, size_t length) {
+    std::string key;
+    for (size_t i = 0; i < parts; ++i) key += (i ? "\\" : "") + std::string(length, 'k');
+    return key;
+  };
+  struct Case {
+    const char* what;
+    std::string line;  // follows "[Good]\nv:i=1\n"; then "[After]\nw:i=2\n"
+    bool skipped;
+  };
+  const Case cases[] = {
+      {"20,000 levels in 40 KB", "[" + path(20000, 1) + "]\nx:i=3\n", true},
+      {"513 levels", "[" + path(513, 1) + "]\nx:i=3\n", true},
+      {"a key name of 256 characters", "[a\\" + std::string(256, 'n') + "]\nx:i=3\n", true},
+      {"a value name of 16,384 characters", "[Good]\n" + std::string(16384, 'v') + ":i=3\n", true},
+      {"512 levels", "[" + path(512, 1) + "]\nx:i=3\n", false},
+      {"a key name of 255 characters", "[a\\" + std::string(255, 'n') + "]\nx:i=3\n", false},
+      {"255 two-byte characters", "[a\\" + [] {
+         std::string s;
+         for (int i = 0; i < 255; ++i) s += "\xc3\xa9";
+         return s;
+       }() + "]\nx:i=3\n", false},
+      {"a value name of 16,383 characters", "[Good]\n" + std::string(16383, 'v') + ":i=3\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ + "/config");
+    const std::string text = "[Good]\nv:i=1\n" + c.line + "[After]\nw:i=2\n";
+    WriteWhole(file_, text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SettingsLoadStatus(), SettingsStatus::ok);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SettingsReadInt("Good", "v", 0), 1);
+    EXPECT_EQ(SettingsReadInt("After", "w", 0), 2);
+    EXPECT_EQ(err.find(file_ + ", line ") != std::string::npos && err.find("skipped") != std::string::npos,
+              c.skipped)
+        << err;
+
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(SettingsWriteInt("Good", "new", 4), SettingsStatus::ok);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::filesystem::exists(file_ + ".bad"), c.skipped);
+    if (c.skipped) {
+      EXPECT_EQ(ReadWhole(file_ + ".bad"), text);
+    }
+    EXPECT_EQ(SettingsReadInt("Good", "new", 0), 4);
+    EXPECT_EQ(SettingsReadInt("After", "w", 0), 2);
+    // A kept line is written back and read again; a skipped one is left in the kept file only.
+    std::string now = ReadWhole(file_);
+    EXPECT_EQ(now.find("x:i=3") != std::string::npos || now.find(std::string(16383, 'v') + ":i=3") != std::string::npos,
+              !c.skipped)
+        << c.what;
+  }
+}
+
+TEST_F(SettingsTest, WritesPastTheLimitsAreRefused) {
+  ASSERT_EQ(SettingsWriteInt("K", "v", 1), SettingsStatus::ok);
+  const std::string before = ReadWhole(file_);
+  std::string deep;
+  for (int i = 0; i < 513; ++i) deep += "k\\";
+  const std::string longName(256, 'n');
+  EXPECT_EQ(SettingsWriteInt(deep.c_str(), "v", 1), SettingsStatus::badName);
+  EXPECT_EQ(SettingsWriteInt(("K\\" + longName).c_str(), "v", 1), SettingsStatus::badName);
+  EXPECT_EQ(SettingsCreateKey(longName.c_str()), SettingsStatus::badName);
+  EXPECT_EQ(SettingsWriteString("K", std::string(16384, 'v').c_str(), "x"), SettingsStatus::badName);
+  EXPECT_EQ(ReadWhole(file_), before);
+  EXPECT_EQ(SettingsWriteInt(("K\\" + std::string(255, 'n')).c_str(), std::string(16383, 'v').c_str(), 7),
+            SettingsStatus::ok);
+  EXPECT_EQ(SettingsReadInt(("k\\" + std::string(255, 'N')).c_str(), std::string(16383, 'V').c_str(), 0), 7);
+}
+
+// A file past the read limit is unreadable as settings; it is kept aside whole, not cut at the
+// limit, before the next write replaces it.
+TEST_F(SettingsTest, AFileTooLargeToReadIsKeptAsideWhole) {
+  std::string text = "[K]\nv:i=1\n";
+  const std::string line = "[Padding]\nfiller:s=" + std::string(1000, 'x') + "\n";
+  while (text.size() <= (64u << 20) + (256u << 10)) text += line;
+  text += "[Tail]\nlast:i=5\n";
+  WriteWhole(file_, text);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SettingsLoadStatus(), SettingsStatus::corrupt);
+  ASSERT_EQ(SettingsWriteInt(kAppKey, "PositionX", 9), SettingsStatus::ok);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::filesystem::file_size(file_ + ".bad"), text.size());
+  EXPECT_TRUE(ReadWhole(file_ + ".bad") == text);
+  EXPECT_EQ(SettingsReadInt(kAppKey, "PositionX", 0), 9);
 }
 
 }  // namespace

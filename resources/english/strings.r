@@ -1,7 +1,7 @@
 resource 'STR#' (911, "Start-up alerts") {
 	{	/* array StringArray: 81 elements */
 		/* [1] */
-		"",
+		"A point grid needs at least one row and one column.",
 		/* [2] */
 		"",
 		/* [3] */
@@ -139,7 +139,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [69] */
 		"",
 		/* [70] */
-		"",
+		"The circle through these three elements has no radius; no circle was made.",
 		/* [71] */
 		"",
 		/* [72] */

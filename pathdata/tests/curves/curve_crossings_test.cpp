@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "pathdata/tests/curve_fixture.h"
+#include "pathdata/tests/curve_reference.h"
 
 namespace {
 
@@ -91,6 +93,92 @@ TEST_F(CurveCrossings, BezierSegmentForms) {
   TPt3d p;
   EXPECT_TRUE(BezierCoordCrossing(q.ctrls(), 3, 2, true, 0.5, 0, t, p));
   EXPECT_NEAR(p.y, std::sqrt(0.75), 1e-6);
+}
+
+
+// Every transversal crossing is found, on rational splines with uneven weights too: random
+// splines and levels or planes against sign changes of the condition sampled densely in long
+// double and bisected, with the two rational arcs whose crossings were once missed among them.
+TEST_F(CurveCrossings, EveryTransversalCrossingIsFoundOnRandomSplines) {
+  struct Case {
+    Spline s;
+    int mode;  // 0 coordinate level (y), 1 plane, 2 one segment at a level
+    double level;
+    TPt3d q, n;
+  };
+  std::vector<Case> cases = {
+      {Make(2, {{0, 2}, {1, 2}}, {{0, -1, 0, 0.25}, {1, -3, 0, 2}, {2, -3, 0, 0.75}}, true), 0,
+       -2.2863, {}, {}},
+      {Make(3, {{0, 3}, {1, 3}}, {{0, -4, 0, 0.25}, {1, 2, 0, 1.75}, {2, 2, 0, 2}, {3, 2, 0, 1}},
+            true),
+       0, 0.2137, {}, {}},
+      {Make(3, {{0, 3}, {1, 3}}, {{0, -4, 0, 0.25}, {1, 2, 0, 1.75}, {2, 2, 0, 2}, {3, 2, 0, 1}},
+            true),
+       2, 0.2137, {}, {}},
+  };
+  std::mt19937 rng(75002);
+  std::uniform_real_distribution<double> lv(-4.5, 4.5), dir(-1, 1);
+  for (int i = 0; i < 300; ++i) {
+    const int mode = i % 3;
+    const Spline s = curveref::RandomSpline(rng, 2 + i % 2, mode == 2 ? 1 : 1 + i % 3, i % 4 != 3,
+                                            false, mode == 1);
+    TPt3d n{dir(rng), dir(rng), dir(rng)};
+    cases.push_back({s, mode, lv(rng), {lv(rng), lv(rng), lv(rng)}, n});
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    auto f = [&](const curveref::LPt& p) -> long double {
+      if (k.mode == 1) return (p.x - k.q.x) * k.n.x + (p.y - k.q.y) * k.n.y + (p.z - k.q.z) * k.n.z;
+      return p.y - k.level;
+    };
+    std::vector<ParamPoint> got;
+    if (k.mode == 0) SplineCoordCrossings(k.s, k.level, 1, got);
+    if (k.mode == 1) SplinePlaneCrossings(k.s, k.q, k.n, got);
+    if (k.mode == 2)
+      BezierCoordCrossings(k.s.ctrls(), k.s.c_count(), k.s.degree(), k.s.rational(), k.level, 1,
+                           got);
+    // Reference crossings: sign changes among dense samples, bisected; grazing ones skipped.
+    const int m = 3000;
+    long double prev = f(curveref::Point(k.s, 0));
+    int found = 0;
+    for (int j = 1; j <= m; ++j) {
+      long double a = (long double)(j - 1) / m, b = (long double)j / m;
+      const long double fb = f(curveref::Point(k.s, b));
+      if ((prev > 0) != (fb > 0)) {
+        const bool lowPositive = prev > 0;
+        for (int it = 0; it < 80; ++it) {
+          const long double mid = (a + b) / 2;
+          ((f(curveref::Point(k.s, mid)) > 0) == lowPositive ? a : b) = mid;
+        }
+        const TPt3d at = curveref::ToPt(curveref::Point(k.s, a));
+        const TPt3d next = curveref::ToPt(curveref::Point(k.s, std::min(1.0L, a + 1e-4L)));
+        const TPt3d back = curveref::ToPt(curveref::Point(k.s, std::max(0.0L, a - 1e-4L)));
+        const double nn = k.mode == 1 ? k.n.length() : 1;
+        const double slope = std::fabs(double(f(curveref::Point(k.s, std::min(1.0L, a + 1e-4L))) -
+                                              f(curveref::Point(k.s, std::max(0.0L, a - 1e-4L))))) /
+                             (nn * (next - back).length());
+        if (slope > 0.05 && a > 1e-6 && a < 1 - 1e-6) {
+          ++found;
+          double best = 1e300;
+          for (const ParamPoint& g : got) best = std::min(best, (g.pt - at).length());
+          EXPECT_LE(best, 10 * xAccuracy) << "crossing at t " << double(a);
+        }
+      }
+      prev = fb;
+    }
+    for (const ParamPoint& g : got) {
+      EXPECT_LE(std::fabs(double(f({g.pt.x, g.pt.y, g.pt.z}))) / (k.mode == 1 ? k.n.length() : 1),
+                xAccuracy);
+      if (k.mode != 2) {
+        ExpectPt(k.s.eval(g.t), g.pt, 10 * xAccuracy);
+      }
+    }
+    for (size_t j = 1; j < got.size(); ++j) EXPECT_LE(got[j - 1].t, got[j].t);
+    if (i < 3) {
+      EXPECT_EQ(found, 1);
+    }
+  }
 }
 
 }  // namespace

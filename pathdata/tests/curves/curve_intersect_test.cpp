@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "pathdata/tests/curve_fixture.h"
+#include "pathdata/tests/curve_reference.h"
 #include "pathdata/elements/geom_arc.h"
 #include "pathdata/elements/geom_spiral.h"
 
@@ -197,6 +199,29 @@ TEST_F(CurveIntersect, PolylineSeedsCountSharedVerticesOnce) {
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_NEAR(hits[0].t1, 0.5, 1e-12);
   EXPECT_NEAR(hits[0].t2, 0.5, 1e-12);
+}
+
+
+// The two curve points of every meeting agree within xAccuracy, and the meeting lies on both
+// curves: random pairs of splines in an inch part against long double nearest distances.
+TEST_F(CurveIntersect, MeetingPointsAgreeOnBothCurvesOnRandomSplines) {
+  std::mt19937 rng(75008);
+  int hits = 0;
+  for (int i = 0; i < 120; ++i) {
+    const Spline a = curveref::RandomSpline(rng, 2 + i % 2, 1 + i % 2, i % 3 == 0, i % 2 == 0);
+    const Spline b = curveref::RandomSpline(rng, 3 - i % 2, 1 + (i / 2) % 2, i % 4 == 1, true);
+    std::vector<CurveHit> out;
+    CurveIntersections(a, b, out);
+    for (const CurveHit& h : out) {
+      SCOPED_TRACE(testing::Message() << "pair " << i << " at " << h.t1 << ", " << h.t2);
+      const TPt3d pa = a.eval(h.t1), pb = b.eval(h.t2);
+      EXPECT_LE(std::hypot(pa.x - pb.x, pa.y - pb.y), xAccuracy);
+      EXPECT_LE(double(curveref::NearestDist(a, h.pt, 400)), xAccuracy);
+      EXPECT_LE(double(curveref::NearestDist(b, h.pt, 400)), xAccuracy);
+      ++hits;
+    }
+  }
+  EXPECT_GT(hits, 100);
 }
 
 }  // namespace

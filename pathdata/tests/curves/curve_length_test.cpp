@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <thread>
 #include <vector>
 
 #include "pathdata/tests/curve_fixture.h"
+#include "pathdata/tests/curve_reference.h"
 #include "pathdata/curves/curve_util.h"
 
 namespace {
@@ -222,6 +224,57 @@ TEST_F(CurveLength, ConcurrentFlatteningsDoNotDisturbEachOther) {
   for (const auto& v : gotB) {
     ASSERT_EQ(v.size(), wantB.size());
     for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].t, wantB[i].t);
+  }
+}
+
+
+// Every chord lies within the tolerance of the curve between its parameters: random splines
+// flattened and split at random tolerances, against the curve sampled in long double along each
+// chord, with the cubics whose chords once strayed among them.
+TEST_F(CurveLength, ChordsStayWithinTheToleranceOnRandomSplines) {
+  struct Case {
+    Spline s;
+    double tol;
+  };
+  auto cubic = [](std::vector<Ctrl> c) { return Make(3, {{0, 3}, {1, 3}}, c); };
+  std::vector<Case> cases = {
+      {cubic({{-1, 1, 0, 1}, {3, 2, 0, 1}, {3, 0, 0, 1}, {-3, 1, 0, 1}}), 0.1},
+      {cubic({{1, 0, 0, 1}, {3, -4, 0, 1}, {0, 4, 0, 1}, {-5, -2, 0, 1}}), 0.01},
+      {cubic({{-4, 3, 0, 1}, {0, 1, 0, 1}, {-5, 2, 0, 1}, {-2, 5, 0, 1}}), 0.1},
+      {cubic({{4, 4, 0, 1}, {-2, 5, 0, 1}, {0, -2, 0, 1}, {4, 4, 0, 1}}), 1e-4},
+  };
+  std::mt19937 rng(75006);
+  std::uniform_real_distribution<double> lt(std::log(1e-3), std::log(0.3));
+  for (int i = 0; i < 160; ++i)
+    cases.push_back({curveref::RandomSpline(rng, 2 + i % 2, 1 + i % 3, i % 3 == 0, i % 2 == 0,
+                                            i % 4 == 0),
+                     std::exp(lt(rng))});
+  const double slack = 1e-9;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(testing::Message() << "case " << i << " tol " << k.tol);
+    std::vector<ParamPoint> pts;
+    ASSERT_TRUE(FlattenSpline(k.s, k.tol, pts, false));
+    ASSERT_GE(pts.size(), 2u);
+    for (size_t j = 1; j < pts.size(); ++j)
+      ASSERT_LE(curveref::ChordStray(k.s, pts[j - 1].t, pts[j].t, pts[j - 1].pt, pts[j].pt),
+                k.tol + slack)
+          << "flattened chord " << j;
+    // BezSegs on each span: local parameters of that span.
+    const int n = k.s.degree();
+    for (int span = 0; span + 1 < k.s.k_count(); ++span) {
+      const Spline one = Make(n, {{0, double(n)}, {1, double(n)}},
+                              std::vector<Ctrl>(k.s.ctrls() + span * n,
+                                                k.s.ctrls() + span * n + n + 1),
+                              k.s.rational());
+      std::vector<BezSample> segs;
+      ASSERT_GT(BezSegs(n, k.s.rational(), one.ctrls(), one.c_count(), k.tol, 1, segs), 0);
+      for (size_t j = 1; j < segs.size(); ++j)
+        ASSERT_LE(curveref::ChordStray(one, segs[j - 1].t, segs[j].t, segs[j - 1].p, segs[j].p),
+                  k.tol + slack)
+            << "BezSegs chord " << j << " of span " << span;
+      EXPECT_EQ(segs.back().t, 1);
+    }
   }
 }
 

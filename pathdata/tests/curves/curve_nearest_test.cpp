@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "pathdata/tests/curve_fixture.h"
+#include "pathdata/tests/curve_reference.h"
 #include "pathdata/elements/geom_arc.h"
 
 namespace {
@@ -149,6 +151,51 @@ TEST_F(CurveNearest, AllTangentsAlongTheSpline) {
   for (const ParamPoint& p : list) {
     EXPECT_NEAR(p.pt.y, -0.5, 1e-6);
     EXPECT_NEAR(std::fabs(p.pt.x), std::sqrt(3.0) / 2, 1e-6);
+  }
+}
+
+
+// The answer is the nearest point within xAccuracy, whatever the control polygon looks like:
+// random smooth and cornered, polynomial and rational splines against dense sampling in long
+// double, with the two splines that once fooled the leg seeds among the cases.
+TEST_F(CurveNearest, NearestPointIsTheNearestOnRandomSplines) {
+  struct Case {
+    Spline s;
+    TPt3d p;
+    double dist;
+  };
+  std::vector<Case> cases = {
+      {Make(2, {{0, 2}, {1, 2}}, {{-2, 2, 0, 1}, {4, -3, 0, 1}, {-3, 3, 0, 1}}), {1, 0, 0},
+       std::sqrt(0.125)},
+      {Make(2, {{0, 2}, {1, 2}, {2, 2}},
+            {{0, 1, 0, 1}, {0, 2, 0, 1}, {2, 0, 0, 1}, {1, 3, 0, 1}, {3, 1, 0, 1}}),
+       {2, -5, 0}, 5},
+  };
+  std::mt19937 rng(75001);
+  std::uniform_real_distribution<double> c(-7, 7);
+  for (int i = 0; i < 240; ++i) {
+    const Spline s = curveref::RandomSpline(rng, 2 + i % 2, 1 + i % 3, i % 4 >= 2, i % 8 < 4,
+                                            i % 5 == 0);
+    for (int k = 0; k < 3; ++k) cases.push_back({s, {c(rng), c(rng), i % 5 == 0 ? c(rng) : 0}, -1});
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    const double ref = double(curveref::NearestDist(k.s, k.p, 1500));
+    if (k.dist >= 0) {
+      EXPECT_NEAR(ref, k.dist, 1e-9);  // the reference agrees with the worked examples
+    }
+    TPt3d out;
+    const double t = SplineNearestParam(k.s, k.p, out, 1e-7);
+    EXPECT_LE((out - k.p).length(), ref + xAccuracy) << "case " << i;
+    ExpectPt(k.s.eval(t), out, 1e-9);
+    // One segment at a time through the segment form.
+    if (k.s.k_count() == 2) {
+      double u = 0;
+      TPt3d q;
+      ASSERT_TRUE(BezierNearestParam(k.s.ctrls(), k.s.c_count(), k.s.degree(), k.s.rational(),
+                                     true, k.p, u, q));
+      EXPECT_LE((q - k.p).length(), ref + xAccuracy) << "segment case " << i;
+    }
   }
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "pathdata/elements/feature_geom.h"
 #include "pathdata/steppers/recursive_stepper.h"
 #include "pathdata/tests/cs_env.h"
+#include "pathdata/tests/curve_reference.h"
 #include "pathdata/tests/stepper_test_support.h"
 
 using namespace steptest;
@@ -207,6 +209,39 @@ TEST_F(FeatStepperTest, SplineStepsKeepTheChordWithinTolerance) {
         EXPECT_LE(Dist(m, c), tol * 1.5) << "tol " << tol;
       }
     }
+  }
+}
+
+// The stepper's chords lie within its tolerance of the curve between their parameters: random
+// splines at random tolerances against the curve sampled in long double along each chord, the
+// cubic whose worst chord once strayed 2.5 times the tolerance among them.
+TEST_F(FeatStepperTest, SplineSampleChordsStayWithinTheToleranceOnRandomSplines) {
+  struct Case {
+    Geom::Spline s;
+    double tol;
+  };
+  std::vector<Case> cases = {
+      {curvetest::Make(3, {{0, 3}, {1, 3}},
+                       {{1, 0, 0, 1}, {3, -4, 0, 1}, {0, 4, 0, 1}, {-5, -2, 0, 1}}),
+       0.01}};
+  std::mt19937 rng(75005);
+  std::uniform_real_distribution<double> lt(std::log(1e-3), std::log(0.3));
+  for (int i = 0; i < 160; ++i) {
+    Geom::Spline s = curveref::RandomSpline(rng, 2 + i % 2, 1 + i % 3, i % 3 == 0, i % 2 == 0,
+                                            i % 4 == 0);
+    // Uneven knots: a chord of the stepper may then cross a span joint.
+    if (s.k_count() > 2) s.knot(1).value = 0.3;
+    cases.push_back({s, std::exp(lt(rng))});
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    const auto samples = SplineSamplesWithinTol(k.s, k.tol);
+    ASSERT_GE(samples.size(), 2u);
+    for (size_t j = 1; j < samples.size(); ++j)
+      ASSERT_LE(curveref::ChordStray(k.s, samples[j - 1].t, samples[j].t, samples[j - 1].pt,
+                                     samples[j].pt),
+                k.tol + 1e-9)
+          << "case " << i << " chord " << j;
   }
 }
 

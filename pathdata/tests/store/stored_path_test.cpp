@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -482,21 +483,26 @@ TEST_F(StoredPathTest, APageThatCannotBeFetchedIsNeverReplacedByAnEmptyOne) {
     ASSERT_TRUE(path.close());
   }
   const std::string header = DocBytes(code, -1);
+  const std::string good = DocBytes(code, 1);
+  auto putPage1 = [&](const std::string& bytes) {
+    RemoveResInFile(refnums.docRefNum, code, 1);
+    if (bytes.empty()) return;
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, 1, ""), noErr);
+  };
   struct Case {
     const char* name;
     std::string page1;  // empty: removed
   } cases[] = {{"missing", ""}, {"not whole records", std::string(121 * 3 + 5, '\0')}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RemoveResInFile(refnums.docRefNum, code, 1);
-    if (!c.page1.empty()) {
-      Handle h = NewHandle(Size(c.page1.size()));
-      std::memcpy(*h, c.page1.data(), c.page1.size());
-      ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, 1, ""), noErr);
-    }
+    putPage1(good);
     ClearPathStoreError();
     CPath path;
     ASSERT_TRUE(path.open(0, 5));
+    ASSERT_EQ(path.error(), noErr);
+    putPage1(c.page1);  // damaged after the open found it whole
     CFeature f;
     EXPECT_TRUE(path.get(10, f));
     EXPECT_FALSE(path.get(4500, f));
@@ -510,28 +516,66 @@ TEST_F(StoredPathTest, APageThatCannotBeFetchedIsNeverReplacedByAnEmptyOne) {
   }
 }
 
+// Headers whose count, page count and stored pages disagree: the path opens empty with the
+// store's error, is never walked, and nothing stored is written over.
 TEST_F(StoredPathTest, ADamagedHeaderReadsEmptyAndIsNotWrittenOver) {
-  ResType code;
-  {
+  struct Case {
+    const char* name;
+    int32_t type;      // 0, or 1 packed
+    int moves;         // continuous lines stored before the header is changed
+    int64_t count;     // -1: as stored; -2: four moves a record stored, plus one
+    int16_t pages;     // -1: as stored
+  } cases[] = {
+      {"three pages for one element", 0, 1, -1, 3},
+      {"a count whose page count overflows 32 bits", 0, 1, INT32_MAX, -1},
+      {"a packed path of one page claiming 2,147,483,647 moves", 1, 5, INT32_MAX, -1},
+      {"more moves than four a packed record", 1, 5, -2, -1},
+      {"a count short of its last page", 0, 10, 9, -1},
+      {"a second page that is not stored", 0, 10, 4097, 2},
+      {"a packed path with a page that is not stored", 1, 5, 5000, 2},
+  };
+  int16_t index = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResType code;
+    {
+      CPath path;
+      ASSERT_TRUE(path.open_ex(0, index, false, 1, c.type));
+      for (int i = 0; i < c.moves; ++i) path.append(Line({double(i), 0, 0}, {double(i + 1), 0, 0}));
+      code = path.code();
+      ASSERT_TRUE(path.close());
+    }
+    const std::string page0 = DocBytes(code, 0);
+    const int64_t records = int64_t(page0.size() / kFeatureRecordSize);
+    std::string header = DocBytes(code, -1);
+    ASSERT_EQ(header.size(), 73u);
+    const int64_t count = c.count == -1 ? LE32(header, 8) : c.count == -2 ? 4 * records + 1 : c.count;
+    for (int i = 0; i < 4; ++i) header[size_t(8 + i)] = char(uint32_t(count) >> (8 * i));
+    if (c.pages >= 0) {
+      header[12] = char(c.pages & 0xFF);
+      header[13] = char(c.pages >> 8);
+    }
+    RemoveResInFile(refnums.docRefNum, code, -1);
+    Handle h = NewHandle(73);
+    std::memcpy(*h, header.data(), 73);
+    ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, -1, ""), noErr);
+    ClearPathStoreError();
+
     CPath path;
-    ASSERT_TRUE(path.open_ex(0, 6, false, 1, 0));
+    ASSERT_TRUE(path.open(0, index));
+    EXPECT_EQ(path.count(), 0);
+    EXPECT_EQ(path.error(), mapReadErr);
+    CBox3d box;
+    EXPECT_FALSE(path.bbox(box));
+    CFeature f;
+    EXPECT_FALSE(path.get(0, f));
     path.append(Line({0, 0, 0}, {1, 0, 0}));
-    code = path.code();
-    ASSERT_TRUE(path.close());
+    EXPECT_FALSE(path.close());
+    EXPECT_EQ(PathStoreError(), mapReadErr);
+    EXPECT_EQ(DocBytes(code, -1), header);
+    EXPECT_EQ(DocBytes(code, 0), page0);
+    ++index;
   }
-  std::string header = DocBytes(code, -1);
-  header[12] = 3;  // three pages for one element
-  RemoveResInFile(refnums.docRefNum, code, -1);
-  Handle h = NewHandle(73);
-  std::memcpy(*h, header.data(), 73);
-  ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, -1, ""), noErr);
-  CPath path;
-  ASSERT_TRUE(path.open(0, 6));
-  EXPECT_EQ(path.count(), 0);
-  EXPECT_EQ(path.error(), mapReadErr);
-  path.append(Line({0, 0, 0}, {1, 0, 0}));
-  EXPECT_FALSE(path.close());
-  EXPECT_EQ(DocBytes(code, -1), header);
 }
 
 TEST_F(StoredPathTest, PagePurgeWritesLeftPagesAndKeepsThePathReadable) {

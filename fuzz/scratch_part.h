@@ -1,0 +1,27 @@
+#pragma once
+// The part document of harnesses that work on a part's resources: an empty resource file in
+// /tmp, made and opened once per process as the open part, with alerts silent.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "services/run_mode.h"
+
+inline int16_t OpenScratchPartDocument(const char* stem) {
+  qvi_SetSilent(1);
+  std::string path = std::string("/tmp/") + stem + "-XXXXXX";
+  const int fd = mkstemp(path.data());
+  if (fd < 0) std::abort();
+  close(fd);
+  unlink(path.c_str());
+  createresfile(path.c_str());
+  const int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
+  if (ref < 1) std::abort();
+  refnums.docRefNum = ref;
+  SetResLoad(true);
+  return ref;
+}

@@ -1,0 +1,133 @@
+// A stored path of the part document on arbitrary contents: opening it, walking it forwards and
+// backwards, its box and end points, and its release must stay inside the stored pages whatever
+// the header claims. A path that opens clean answers no more elements than its stored records
+// can hold; a path refused as damaged answers none, and nothing stored is written over.
+//
+// Input: the 73-byte path header (a shorter input stores no header), then a byte whose low three
+// bits give the page count, then for each page: uint16 records (0xFFFF: the page is absent;
+// else taken modulo 4,101), one byte of odd bytes added past the records, a uint16 pattern
+// length and the pattern, repeated to fill the page (zeros without one). What is left is the
+// custom-data block.
+#include "fuzz/scratch_part.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int16_t gRef = -1;
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+struct Input {
+  const uint8_t* p;
+  size_t left;
+  uint8_t u8() {
+    if (left < 1) return 0;
+    --left;
+    return *p++;
+  }
+  uint16_t u16() {
+    const uint16_t lo = u8();
+    return uint16_t(lo | (u8() << 8));
+  }
+  std::vector<uint8_t> take(size_t n) {
+    n = std::min(n, left);
+    std::vector<uint8_t> out(p, p + n);
+    p += n;
+    left -= n;
+    return out;
+  }
+};
+
+void Put(ResType code, int16_t id, const std::vector<uint8_t>& bytes) {
+  Handle h = NewHandle(Size(bytes.size()));
+  if (!h) std::abort();
+  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
+  if (AddResInFile(h, gRef, code, id, "") != noErr) std::abort();
+}
+
+std::string Stored(ResType code, int16_t id) {
+  Handle h = Get1ResInFile(gRef, code, id, true);
+  if (!h || !*h) return "<none>";
+  return std::string(*h, size_t(GetHandleSize(h)));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (gRef < 0) {
+    gRef = OpenScratchPartDocument("kv-fuzz-path");
+    if (LoadPathTables() != noErr) std::abort();
+  }
+  UseResFile(gRef);
+  ClearPathStoreError();
+  const ResType code = GetPathResID(0, 0, true);
+  if (code == 0) std::abort();
+
+  Input in{data, size};
+  const std::vector<uint8_t> header = in.take(size_t(kPathHeaderSize));
+  const int pages = in.u8() & 7;
+  int64_t records = 0;
+  for (int p = 0; p < pages; ++p) {
+    const uint16_t r = in.u16();
+    const uint8_t odd = in.u8();
+    const std::vector<uint8_t> pattern = in.take(in.u16());
+    if (r == 0xFFFF) continue;
+    const size_t n = size_t(r % 4101);
+    records += int64_t(n);
+    std::vector<uint8_t> page(n * kFeatureRecordSize + odd, 0);
+    if (!pattern.empty())
+      for (size_t i = 0; i < page.size(); ++i) page[i] = pattern[i % pattern.size()];
+    Put(code, int16_t(p), page);
+  }
+  if (in.left) Put(code, kPathCustomBlockId, in.take(in.left));
+  if (header.size() == size_t(kPathHeaderSize)) Put(code, kPathHeaderId, header);
+  const std::string storedHeader = Stored(code, kPathHeaderId);
+  const std::string storedPage0 = Stored(code, 0);
+
+  {
+    CPath path;
+    if (path.open(0, 0)) {
+      const int32_t n = path.count();
+      const bool damaged = path.error() != noErr;
+      Check(n >= 0 && (!damaged || n == 0));
+      // Four moves a packed record at most, one a record otherwise.
+      Check(int64_t(n) <= 4 * records);
+      CFeature f;
+      for (int32_t i = 0; i < n; ++i) path.get(i, f);
+      for (int32_t i = n - 1; i >= 0; --i) path.type_at(i);
+      CBox3d box;
+      path.bbox(box);
+      path.bbox_2d(box, n / 3, n / 2);
+      TPt3d pt;
+      int32_t at = 0;
+      path.first_point(&pt, &at);
+      path.last_point(&pt, &at);
+      path.has_no_moves(false);
+      if (damaged) {
+        path.close();
+        Check(Stored(code, kPathHeaderId) == storedHeader);
+        Check(Stored(code, 0) == storedPage0);
+      }
+    }
+  }
+  // Start every input from an empty part.
+  ResetPathTables();
+  RemoveAllResInFile(gRef, code);
+  if (LoadPathTables() != noErr) std::abort();
+  ClearPathStoreError();
+  return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The construction's solution list (the scratch tables) from the computation of the candidates to
+// their creation: the stamping of construction data, the single-or-pick decision, appending a
+// second candidate set, and creating picked candidates.
+#include <cstdint>
+
+#include "geometry/entity_records.h"
+#include "geometry/georef.h"
+#include "geometry/solution_block.h"
+
+enum : int32_t { kCandPoint = 0, kCandLine = 1, kCandCircle = 2, kCandCurve = 5 };
+
+// Appends the candidates of a second block (type 1 lines, 2 circles) so that the list holds
+// `total` of them; their point records move two (lines) or three (circles) slots further on.
+// A candidate that would not fit in a table is not appended: false then. Type 5 alerts
+// "AddToSolutions: curves not added yet" and changes nothing.
+bool AddToSolutions(int32_t type, const SolutionBlock& second, int32_t total);
+// Creates candidate 1 of the type through the target selection and moves the spreadsheet on.
+void AcceptFirstSolution(int32_t type);
+// Shows the candidates for picking: the palette enters state 34.
+void ShowSolutions(SolutionBlock& list);
+// Creates every candidate of the target selection under one undo step.
+void AddPostTargSelections();
+// Window 15: item 1 accepts the picks, item 2 cancels them.
+enum : int16_t { kSolutionsAccept = 1, kSolutionsCancel = 2 };
+void SolutionsWindowItemHit(int16_t item);
+// With the reuse flag on: an existing point at the candidate's place becomes the join of the
+// candidate's two references instead of a new point. True when that happened.
+bool ReuseIntersectionPoint(const trPoint& candidate);
+
+// ---- The candidate flow of line and circle constructions ----------------------------------------
+// Construction data stamped into every line candidate: feed 1, kind, references 3 and 4.
+void StampLineCandidates(int32_t kind, const GeoRef& ref3, const GeoRef& ref4);
+// The same with a number in reference 4 (its 8 bytes hold the double).
+void StampLineCandidatesValue(int32_t kind, const GeoRef& ref3, double value);
+// Circles: kind, references 4 and 5; with setZ the centre's z.
+void StampCircleCandidates(int32_t kind, const GeoRef& ref4, const GeoRef& ref5, bool setZ,
+                           double z);
+// After the primitive gave n candidates of the type and they were stamped: report n, hide the
+// contact points, then show, hand over (spreadsheet) or create the single one. Returns the created
+// line or circle slot (0 none).
+int32_t FinishCandidates(int32_t type, int n, bool drawCircle);
+// Steps 3 and 4 alone (report n, point count to 0).
+void ReportAndHideContacts(int n);
+// Creates line candidate index (0-based) / circle candidate index and its centre point (point slot
+// 1 of the list). Returns the new slot, 0 when nothing was made.
+int32_t CreateLineCandidate(int index, bool draw);
+int32_t CreateCircleCandidate(int index, bool drawCircle);
+
+// References of a line or circle record in a double's 8 bytes.
+GeoRef GeoRefHoldingDouble(double v);
+double DoubleInGeoRef(const GeoRef& r);

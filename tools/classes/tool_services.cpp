@@ -1,0 +1,138 @@
+#include "tools/classes/tool_services.h"
+
+#include "document/part_io.h"
+#include "geometry/entity_access.h"
+#include "geometry/georef.h"
+#include "geometry/machine_def_seam.h"
+#include "geometry/plane_geom.h"
+#include "services/alerts.h"
+#include "services/log.h"
+#include "services/run_mode.h"
+#include "tools/classes/lathe_tool.h"
+#include "tools/classes/tool_store.h"
+
+using namespace QVTools;
+
+namespace {
+
+ToolNoticeHook gNoticeHook = nullptr;
+HolderDBHooks gHolderDB;
+int32_t gHolderDBAlerts = 0;
+std::vector<double> gFoundLatheHolders;
+
+constexpr int32_t kSolidGeoType = 13;
+
+// The holder-database module is not loaded: the user is told, and silent runs log it.
+void HolderDBNotAvailable() {
+  ++gHolderDBAlerts;
+  if (qvi_GetSilent()) KvLogInfo("Holder DB not available");
+  OK_Alert("Holder DB not available");
+}
+
+bool ReadLatheHolder(double id, LatheHolderRecord* rec) {
+  if (!gHolderDB.getLatheHolder) {
+    HolderDBNotAvailable();
+    return false;
+  }
+  return gHolderDB.getLatheHolder(id, rec);
+}
+
+LatheHolderRecord HolderOrDefaults(double id) {
+  LatheHolderRecord rec;
+  if (!ReadLatheHolder(id, &rec)) rec = LatheHolderRecord{};
+  return rec;
+}
+
+}  // namespace
+
+namespace QVTools {
+qv_teToolUnits GetPartUnits() {
+  // The part's unit flag; 1 (inches) is the answer when no part gives one.
+  if (!ToolPartIsOpen()) return kToolInch;
+  return rPart.info.units != 0 ? kToolInch : kToolMM;
+}
+}  // namespace QVTools
+
+bool ToolPartIsOpen() { return rPart.open != 0; }
+
+double ToolPartUnitTolerance() { return GetPartUnits() != 0 ? 0.00005 : 0.00127; }
+double ToolGeoTolerance() { return xAccuracy; }
+int32_t GetCurrentToolNumber() { return 0; }
+
+void SetToolNoticeHook(ToolNoticeHook hook) { gNoticeHook = hook; }
+
+void NoteToolChanged(int32_t tool) {
+  if (gNoticeHook) gNoticeHook(kNoticeToolChanged, 0, tool);
+}
+
+int32_t qvi_TriggerToolCallback(int32_t event, int32_t tool) {
+  if (gNoticeHook) gNoticeHook(kNoticeToolEvent, event, tool);
+  return 0;
+}
+
+void SetHolderDBHooks(const HolderDBHooks& hooks) { gHolderDB = hooks; }
+int32_t HolderDBAlertCount() { return gHolderDBAlerts; }
+
+int32_t GetLHolderCutDir(double id) { return HolderOrDefaults(id).cutDir; }
+bool GetLHolderUseObtuse(double id) { return HolderOrDefaults(id).useObtuse; }
+double GetLHolderIncludedAngle(double id) { return HolderOrDefaults(id).includedAngle; }
+double GetLHolderMaxPlungeAngle(double id) { return HolderOrDefaults(id).maxPlungeAngle; }
+double GetLHolderGageTipRad(double id) { return HolderOrDefaults(id).gageTipRad; }
+double GetLHolderInsertAngle(double id) { return HolderOrDefaults(id).insertAngle; }
+double GetLHolderFDimOfTool(const QV_LatheTool* tool) {
+  return tool ? HolderOrDefaults(tool->GetHolderID()).fDim : 0;
+}
+double GetLHolderShankOfTool(const QV_LatheTool* tool) {
+  return tool ? HolderOrDefaults(tool->GetHolderID()).shank : 0;
+}
+
+int32_t FindLatheHolders(int32_t choice, int32_t kind, int32_t size, double shank, int32_t dir,
+                         double tol) {
+  gFoundLatheHolders.clear();
+  if (!gHolderDB.findLatheHolders) {
+    HolderDBNotAvailable();
+    return 0;
+  }
+  gHolderDB.findLatheHolders(choice, kind, size, shank, dir, tol, &gFoundLatheHolders);
+  return int32_t(gFoundLatheHolders.size());
+}
+
+int32_t CountFoundHolders(bool lathe) { return lathe ? int32_t(gFoundLatheHolders.size()) : 0; }
+
+double GetFoundHolderId(int32_t index, bool lathe) {
+  if (!lathe || index < 0 || index >= int32_t(gFoundLatheHolders.size())) return -1.0;
+  return gFoundLatheHolders[size_t(index)];
+}
+
+void RefreshLatheToolHolder(int32_t tool) {
+  const QV_LatheTool* lathe = GetLatheTool(tool);
+  if (!lathe || lathe->GetHolderType() == 2) return;
+  // Turret group 1's shank size is kept in metres; the database wants inches.
+  const double shankInches = GetTG1ShankSize() / 0.0254;
+  FindLatheHolders(lathe->GetHolderType(), lathe->GetType() - 200, lathe->GetSizeEnum(),
+                   shankInches, 0, ToolGeoTolerance());
+}
+
+int32_t LoadLatheInserts(int32_t latheType) { return 0; }
+int32_t DefaultInsertRecord(int32_t latheType) { return -1; }
+void CopyInsertRecordToTool(int32_t id, QV_LatheTool* tool) {}
+
+double GetHolderGaugeLen(int32_t backend, bool toMM) { return 0.0; }
+bool ToolAttStoreInUse() { return false; }
+
+bool ToolHolderSolidExists(int32_t solidRef) {
+  return IsValidGeo(GeoRef{solidRef, kSolidGeoType});
+}
+
+bool IsCuttingTool(const QV_MarskTool* tool) {
+  return tool && !IsFormToolType(tool->GetType());
+}
+
+int32_t GetLTlMachineOrient(const QV_LatheTool* tool) {
+  if (!tool) return 6;
+  const int32_t tg = tool->GetTG();
+  const int32_t pos = tool->GetTGPos();
+  if (!TGExists(tg) || pos < GetTGMinToolPos(tg) || pos > GetTGMaxToolPos(tg)) return 6;
+  // The tool's frames are identities until the tool placement transforms exist.
+  return tool->GetOrientation();
+}

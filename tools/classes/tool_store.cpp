@@ -1,0 +1,251 @@
+#include "tools/classes/tool_store.h"
+
+#include <map>
+#include <utility>
+
+#include "document/part_io.h"
+#include "geometry/machine_def_seam.h"
+#include "pathdata/store/stored_path.h"
+#include "tools/classes/lathe_tool.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/classes/tool_services.h"
+#include "tools/part/tool_table.h"
+
+namespace QVTools {
+
+namespace {
+
+struct ToolFactory {
+  std::map<std::pair<int32_t, std::string>, ToolCreator> creators;
+  bool builtInsRegistered = false;
+};
+
+struct ToolStore {
+  std::map<int32_t, std::shared_ptr<QV_MarskTool>> partTools;
+  int32_t lastUsedSlot = -1;
+  std::shared_ptr<QV_MarskTool> millInch, millMetric, latheInch, latheMetric;
+  std::map<int32_t, std::shared_ptr<QV_MarskTool>> loadedTools;
+};
+
+ToolStore& Store() {
+  static ToolStore store;
+  return store;
+}
+
+ToolFactory& GetToolFactory() {
+  static ToolFactory factory;
+  return factory;
+}
+
+bool PartInInches() { return GetPartUnits() != 0; }
+
+QV_MarskTool* LatheDefault() {
+  return (PartInInches() ? Store().latheInch : Store().latheMetric).get();
+}
+QV_MarskTool* MillDefault() { return (PartInInches() ? Store().millInch : Store().millMetric).get(); }
+
+}  // namespace
+
+QV_MarskTool* GetToolFromIndex(int32_t slot) {
+  auto it = Store().partTools.find(slot);
+  return it == Store().partTools.end() ? nullptr : it->second.get();
+}
+
+QV_MarskTool* GetTool(int32_t n) {
+  // Plug-ins pass these numbers: nothing outside the table is read.
+  if (n < 0 || n >= kToolTableEntries) return nullptr;
+  const int32_t slot = GetToolCellIndex(n);
+  return slot < 0 ? nullptr : GetToolFromIndex(slot);
+}
+
+QV_MillTool* GetMillTool(QV_MarskTool* tool) { return dynamic_cast<QV_MillTool*>(tool); }
+const QV_MillTool* GetMillTool(const QV_MarskTool* tool) {
+  return dynamic_cast<const QV_MillTool*>(tool);
+}
+QV_MillTool* GetMillTool(int32_t n) { return GetMillTool(GetTool(n)); }
+QV_LatheTool* GetLatheTool(QV_MarskTool* tool) { return dynamic_cast<QV_LatheTool*>(tool); }
+const QV_LatheTool* GetLatheTool(const QV_MarskTool* tool) {
+  return dynamic_cast<const QV_LatheTool*>(tool);
+}
+QV_LatheTool* GetLatheTool(int32_t n) { return GetLatheTool(GetTool(n)); }
+
+qv_teToolClass GetToolClass(int32_t n) { return GetToolClass(static_cast<const QV_MarskTool*>(GetTool(n))); }
+
+int32_t FindFreeToolSlot() {
+  int32_t slot = 0;
+  for (const auto& [key, tool] : Store().partTools) {
+    if (key > slot) break;
+    if (key == slot) ++slot;
+  }
+  return slot < kToolSlots ? slot : -1;
+}
+
+void PutToolAtSlot(int32_t slot, std::shared_ptr<QV_MarskTool> tool) {
+  if (!tool) return;
+  tool->SetCellIndex(slot);
+  Store().partTools[slot] = std::move(tool);
+}
+
+void RegisterToolKind(qv_teToolTypes type, const std::string& name, ToolCreator creator) {
+  if (creator) GetToolFactory().creators[{type, name}] = creator;
+}
+
+bool IsToolKindRegistered(qv_teToolTypes type, const std::string& name) {
+  return GetToolFactory().creators.count({type, name}) != 0;
+}
+
+QV_MarskTool* CreateToolOfKind(qv_teToolTypes type, const std::string& name,
+                               const QV_MarskTool* tmpl) {
+  auto it = GetToolFactory().creators.find({type, name});
+  return it == GetToolFactory().creators.end() ? nullptr : it->second(tmpl);
+}
+
+void RegisterToolKinds() {
+  // The concrete kinds register themselves here as they are built; none exist yet.
+  GetToolFactory().builtInsRegistered = true;
+}
+
+bool ToolKindsRegistered() { return GetToolFactory().builtInsRegistered; }
+
+int32_t CreateMarskTool(int32_t n, qv_teToolTypes type, const char* name,
+                        const QV_MarskTool* tmpl) {
+  const std::string kindName = name ? name : "";
+  if (n < 1 || n >= kToolTableEntries) return -1;
+  if (!ToolKindsRegistered()) RegisterToolKinds();
+  // Checked before anything changes: without a creator or a free slot the old tool stays.
+  if (!IsToolKindRegistered(type, kindName)) return -2;
+  if (FindFreeToolSlot() < 0) return -3;
+
+  const int32_t oldSlot = GetToolCellIndex(n);
+
+  // A lathe shape path survives the replacement when the caller's template is of the same
+  // class.
+  CPath keep;
+  const bool keepOpen = keep.open(2, -1);
+  if (keepOpen && oldSlot >= 0 && HasLatheToolShapePath(n) && tmpl &&
+      GetToolClass(tmpl) == GetToolClass(type)) {
+    GetLatheToolShapePath(keep, n);
+  }
+
+  // The template: a lathe tool cannot seed a mill tool, the mill default of its units does.
+  if (GetToolClass(type) == kMillClass && GetLatheTool(tmpl)) {
+    tmpl = GetDefaultMillTool(tmpl->GetUnits() == kToolInch);
+  } else if (!tmpl) {
+    tmpl = GetLastUsedTool();
+  }
+  const qv_teToolTypes tmplType = tmpl ? tmpl->GetType() : kNoToolType;
+
+  // Made before the table changes, so that a creator that fails leaves everything as it was.
+  std::shared_ptr<QV_MarskTool> made(CreateToolOfKind(type, kindName, tmpl));
+  if (!made) return -2;
+  const int32_t slot = AssignToolCellIndex(n);
+  made->SetCellIndex(slot);
+  Store().partTools[slot] = made;
+  Store().lastUsedSlot = slot;
+
+  NoteToolChanged(n);
+  qvi_TriggerToolCallback(7, n);
+  NoteCellCreated(slot);
+  if (keepOpen && keep.count() > 0) StoreToolHolderPath(n, keep);
+  if (keepOpen) keep.close();
+  SetToolStatus(n, IsNonCuttingToolAtSlot(slot) ? 1 : 2);
+
+  if (auto* lathe = GetLatheTool(made.get())) {
+    const qv_LTlHolderType choice = lathe->GetHolderType();
+    if (choice != 2 && choice != 3) {
+      RefreshLatheToolHolder(n);
+      if (lathe->GetHolderID() == -1.0 && CountFoundHolders(true) > 0) {
+        lathe->SetHolderID(GetFoundHolderId(0, true));
+      }
+    }
+    if (tmplType != type) lathe->InitValuesFromDB();
+  }
+
+  if (oldSlot >= 0) NoteCellReleased(oldSlot);
+  qvi_TriggerToolCallback(7, n);
+  return 0;
+}
+
+QV_MarskTool* GetLastUsedTool() {
+  const bool lathePart = LathePart();
+  if (Store().lastUsedSlot >= 0) {
+    QV_MarskTool* tool = GetToolFromIndex(Store().lastUsedSlot);
+    if (tool && (!GetLatheTool(tool) || lathePart)) return tool;
+  }
+  return lathePart ? LatheDefault() : MillDefault();
+}
+
+QV_MarskTool* GetLastUsedTool(int32_t n) {
+  if (Store().lastUsedSlot >= 0) return GetLastUsedTool();
+  if (!LathePart()) return MillDefault();
+  const int32_t below = PrevValidTool(n);
+  if (below > 0) {
+    Store().lastUsedSlot = GetToolCellIndex(below);
+    if (QV_MarskTool* tool = GetToolFromIndex(Store().lastUsedSlot)) return tool;
+  }
+  return LatheDefault();
+}
+
+qv_teToolTypes GetLastUsedToolType(int32_t n) {
+  const QV_MarskTool* tool = GetLastUsedTool(n);
+  return tool ? tool->GetType() : kNoToolType;
+}
+
+void SetLastUsedToolNumber(int32_t n) {
+  const int32_t slot = GetToolCellIndex(n);
+  if (slot >= 0 && GetToolFromIndex(slot)) Store().lastUsedSlot = slot;
+}
+
+int32_t GetLastUsedSlot() { return Store().lastUsedSlot; }
+
+int32_t RemoveToolAtSlot(int32_t slot) { return int32_t(Store().partTools.erase(slot)); }
+
+void ClearPartTools() {
+  Store().partTools.clear();
+  Store().lastUsedSlot = -1;
+  Store().millInch.reset();
+  Store().millMetric.reset();
+  Store().latheInch.reset();
+  Store().latheMetric.reset();
+}
+
+int32_t FindShankOwner(const QV_MillShank* shank) {
+  if (!shank) return -1;
+  for (const auto& [slot, tool] : Store().partTools) {
+    const QV_MillTool* mill = GetMillTool(static_cast<const QV_MarskTool*>(tool.get()));
+    if (mill && mill->GetShank() == shank) return FindToolByCellIndex(slot);
+  }
+  return -1;
+}
+
+QV_MarskTool* GetDefaultMillTool(bool inches) {
+  return (inches ? Store().millInch : Store().millMetric).get();
+}
+QV_MarskTool* GetDefaultLatheTool(bool inches) {
+  return (inches ? Store().latheInch : Store().latheMetric).get();
+}
+
+void SetDefaultTool(bool lathe, bool inches, std::shared_ptr<QV_MarskTool> tool) {
+  auto& slot = lathe ? (inches ? Store().latheInch : Store().latheMetric)
+                     : (inches ? Store().millInch : Store().millMetric);
+  slot = std::move(tool);
+}
+
+bool IsNonCuttingToolAtSlot(int32_t slot) {
+  const QV_MarskTool* tool = GetToolFromIndex(slot);
+  return !tool || IsFormToolType(tool->GetType());
+}
+
+QV_MarskTool* GetLoadedTool(int32_t slot) {
+  auto it = Store().loadedTools.find(slot);
+  return it == Store().loadedTools.end() ? nullptr : it->second.get();
+}
+
+qv_teToolTypes MapMillToNewType(int32_t oldKind) {
+  switch (oldKind) {
+    case 0: case 1: case 2: case 19: return ToolType(oldKind);
+    default: return kNoToolType;
+  }
+}
+
+}  // namespace QVTools

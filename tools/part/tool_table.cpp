@@ -1,0 +1,156 @@
+#include "tools/part/tool_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "document/part_io.h"
+#include "geometry/machine_def_seam.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_services.h"
+#include "tools/classes/tool_store.h"
+
+namespace {
+
+constexpr uint16_t kCellMask = 0x3FFF;
+constexpr int kStatusShift = 14;
+
+struct ToolTable {
+  std::array<uint16_t, kToolTableEntries> entries{};
+  bool changed = false;
+  std::vector<int32_t> newCells;       // created in the current step
+  std::vector<int32_t> releasedCells;  // given up, released at the next commit
+};
+
+ToolTable& Table() {
+  static ToolTable table;
+  return table;
+}
+
+bool InTable(int32_t tool) { return tool >= 0 && tool < kToolTableEntries; }
+
+void MarkPartChanged() {
+  if (rPart.open) rPart.changed = 1;
+}
+
+}  // namespace
+
+int32_t GetToolTableStatus(int32_t tool) {
+  return InTable(tool) ? Table().entries[tool] >> kStatusShift : 0;
+}
+
+void SetToolStatus(int32_t tool, int32_t status) {
+  if (!InTable(tool)) return;
+  uint16_t& e = Table().entries[tool];
+  const uint16_t bits = uint16_t((status & 3) << kStatusShift);
+  if ((e & ~kCellMask) == bits) return;
+  e = uint16_t((e & kCellMask) | bits);
+  Table().changed = true;
+  MarkPartChanged();
+}
+
+int32_t GetToolCellIndex(int32_t tool) {
+  if (GetToolTableStatus(tool) == 0) return -1;
+  return Table().entries[tool] & kCellMask;
+}
+
+int32_t GetRawCellIndex(int32_t tool) { return InTable(tool) ? Table().entries[tool] & kCellMask : -1; }
+
+int32_t AssignToolCellIndex(int32_t tool) {
+  if (!InTable(tool)) return -1;
+  const int32_t cell = QVTools::FindFreeToolSlot();
+  if (cell < 0) return -1;
+  uint16_t& e = Table().entries[tool];
+  e = uint16_t((e & ~kCellMask) | uint16_t(cell));
+  Table().changed = true;
+  return cell;
+}
+
+int32_t FindToolByCellIndex(int32_t cell) {
+  for (int32_t n = 1; n < kToolTableEntries; ++n) {
+    if (GetToolTableStatus(n) != 0 && (Table().entries[n] & kCellMask) == cell) return n;
+  }
+  return -1;
+}
+
+void NoteCellCreated(int32_t cell) { Table().newCells.push_back(cell); }
+
+void NoteCellReleased(int32_t cell) {
+  std::vector<int32_t>& made = Table().newCells;
+  auto it = std::find(made.begin(), made.end(), cell);
+  if (it != made.end()) {
+    // Made and given up within one step: nothing can bring it back.
+    made.erase(it);
+    ReleaseCell(cell);
+    return;
+  }
+  Table().releasedCells.push_back(cell);
+}
+
+void ReleaseCell(int32_t cell) {
+  if (cell < 0) return;
+  DeleteStoredPath(kToolShapePathKind, int16_t(cell));
+  DeleteStoredPath(kLatheToolShapePathKind, int16_t(cell));
+  QVTools::RemoveToolAtSlot(cell);
+}
+
+void CommitCellReleases() {
+  // Taken out first: a release may reach code that notes cells again.
+  std::vector<int32_t> released;
+  released.swap(Table().releasedCells);
+  Table().newCells.clear();
+  for (int32_t cell : released) ReleaseCell(cell);
+}
+
+const std::vector<int32_t>& NewCellList() { return Table().newCells; }
+const std::vector<int32_t>& ReleasedCellList() { return Table().releasedCells; }
+
+bool ToolTableChanged() { return Table().changed; }
+void SetToolTableChanged(bool changed) { Table().changed = changed; }
+
+void ResetToolTable() { Table() = ToolTable{}; }
+
+bool HasLatheToolShapePath(int32_t tool) {
+  const int32_t cell = GetToolCellIndex(tool);
+  return cell >= 0 && StoredPathExists(kLatheToolShapePathKind, int16_t(cell));
+}
+
+bool GetLatheToolShapePath(CPath& path, int32_t tool) {
+  if (!HasLatheToolShapePath(tool)) return false;
+  CPath stored;
+  if (!stored.open_ex(kLatheToolShapePathKind, int16_t(GetToolCellIndex(tool)), false, 0, 0)) {
+    return false;
+  }
+  const bool copied = stored.copy_to(path);
+  stored.close();
+  return copied;
+}
+
+int32_t StoreToolHolderPath(int32_t tool, CPath& path) {
+  const int32_t cell = GetToolCellIndex(tool);
+  if (cell < 0) return -1;
+  DeleteStoredPath(kLatheToolShapePathKind, int16_t(cell));
+  CPath stored;
+  if (!stored.open_ex(kLatheToolShapePathKind, int16_t(cell), false, 1, 0)) return -1;
+  const bool copied = path.copy_to(stored);
+  const bool closed = stored.close();
+  if (!copied || !closed) return -1;
+  qvi_TriggerToolCallback(7, tool);
+  return 0;
+}
+
+int32_t CheckToolOnMachine(int32_t tool) {
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  if (!t) return -1;
+  if (!TGExists(t->GetTG())) return -2;
+  if (QVTools::GetToolClass(t) == QVTools::kLatheClass && !LathePart()) return -3;
+  return 0;
+}
+
+int32_t PrevValidTool(int32_t tool) {
+  for (int32_t n = std::min(tool, kToolTableEntries) - 1; n >= 1; --n) {
+    if (CheckToolOnMachine(n) == 0) return n;
+  }
+  return -1;
+}

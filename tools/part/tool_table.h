@@ -1,0 +1,58 @@
+#pragma once
+// The part's tool table: 1,000 16-bit entries indexed by tool number (1 to 999 used), the
+// status in bits 15-14 (0 no tool, 1 to 3) and the tool's cell (its slot in the tool store) in
+// bits 13-0; the two lists of cells created and released in the current undo step; and the
+// lathe tool shape paths kept under a cell.
+#include <cstdint>
+#include <vector>
+
+class CPath;
+
+constexpr int32_t kToolTableEntries = 1000;
+constexpr int16_t kToolShapePathKind = 1;        // a tool's profile cell
+constexpr int16_t kLatheToolShapePathKind = 13;  // a lathe tool's holder shape
+
+// The entry's status bits; 0 for a number outside the table.
+int32_t GetToolTableStatus(int32_t tool);
+// Stores a changed status and marks the table and the part changed. Out of range: nothing.
+void SetToolStatus(int32_t tool, int32_t status);
+// The entry's cell, -1 when its status is 0 or the number lies outside the table.
+int32_t GetToolCellIndex(int32_t tool);
+// The entry's cell bits whatever the status, -1 outside the table.
+int32_t GetRawCellIndex(int32_t tool);
+// Gives the entry the store's lowest free slot, keeping its status; marks the table changed.
+// -1 (entry unchanged) when no slot is free or the number lies outside the table.
+int32_t AssignToolCellIndex(int32_t tool);
+// The first tool number 1 to 999 with a non-zero status and that cell; -1 when none.
+int32_t FindToolByCellIndex(int32_t cell);
+
+// A cell made in the current step.
+void NoteCellCreated(int32_t cell);
+// Gives a cell up: released at once when it was made in the current step, else queued until
+// the step is committed.
+void NoteCellReleased(int32_t cell);
+// Deletes the cell's stored tool paths and removes the store's tool of that slot, at once.
+void ReleaseCell(int32_t cell);
+// Ends the step: releases every queued cell and forgets the cells made in it.
+void CommitCellReleases();
+const std::vector<int32_t>& NewCellList();
+const std::vector<int32_t>& ReleasedCellList();
+
+bool ToolTableChanged();
+void SetToolTableChanged(bool changed);
+// Empties the table and both lists (part closed or new).
+void ResetToolTable();
+
+// The lathe tool shape path of tool n (a stored path of kind 13 under its cell).
+bool HasLatheToolShapePath(int32_t tool);
+// Copies it into path; false when there is none.
+bool GetLatheToolShapePath(CPath& path, int32_t tool);
+// Replaces it by a copy of path and fires tool event 7 for n. 0, or -1 when n has no cell or
+// the path cannot be stored.
+int32_t StoreToolHolderPath(int32_t tool, CPath& path);
+
+// Whether tool n may be used in this part: 0 when it has a tool, its turret group exists and it
+// is not a lathe tool in a part that is not a lathe part; non-zero otherwise.
+int32_t CheckToolOnMachine(int32_t tool);
+// The highest tool number below n that passes CheckToolOnMachine; -1 when none.
+int32_t PrevValidTool(int32_t tool);

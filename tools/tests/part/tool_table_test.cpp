@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
+#include "tools/part/tool_shapes.h"
+#include "tools/tests/tool_test_support.h"
+
+namespace {
+
+using namespace tooltest;
+
+class ToolTable : public ToolTest {};
+class ToolTablePaths : public ToolPartTest {
+ protected:
+  void StoreLine(int16_t kind, int16_t index) {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kind, index, false, 1, 0));
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.set_end(TPt3d{1, 0, 0});
+    p.append(f);
+    ASSERT_TRUE(p.close());
+  }
+};
+
+TEST_F(ToolTable, StatusAndCellShareOneSixteenBitEntry) {
+  EXPECT_EQ(GetToolCellIndex(5), -1);
+  EXPECT_EQ(GetRawCellIndex(5), 0);
+  SetToolStatus(5, 3);
+  EXPECT_EQ(GetToolTableStatus(5), 3);
+  EXPECT_EQ(GetToolCellIndex(5), 0);
+  EXPECT_TRUE(ToolTableChanged());
+  SetToolTableChanged(false);
+  SetToolStatus(5, 3);
+  EXPECT_FALSE(ToolTableChanged());
+  // The cell keeps its bits when the status changes, and the status when the cell changes.
+  PutToolAtSlot(0, std::make_shared<FlatEndMill>());
+  PutToolAtSlot(1, std::make_shared<FlatEndMill>());
+  EXPECT_EQ(AssignToolCellIndex(5), 2);
+  EXPECT_EQ(GetToolTableStatus(5), 3);
+  SetToolStatus(5, 1);
+  EXPECT_EQ(GetToolCellIndex(5), 2);
+  SetToolStatus(5, 0);
+  EXPECT_EQ(GetToolCellIndex(5), -1);
+  EXPECT_EQ(GetRawCellIndex(5), 2);
+}
+
+TEST_F(ToolTable, CellsReachTheTopOfTheirFourteenBits) {
+  for (int32_t s = 0; s < 1997; ++s) PutToolAtSlot(s, std::make_shared<TestDrill>());
+  SetToolStatus(999, 2);
+  EXPECT_EQ(AssignToolCellIndex(999), 1997);
+  EXPECT_EQ(GetToolCellIndex(999), 1997);
+  EXPECT_EQ(GetToolTableStatus(999), 2);
+  EXPECT_EQ(FindToolByCellIndex(1997), 999);
+  PutToolAtSlot(1997, std::make_shared<TestDrill>());
+  EXPECT_EQ(AssignToolCellIndex(998), -1);
+}
+
+TEST_F(ToolTable, NumbersOutsideTheTableAreRefused) {
+  for (int32_t n : {-1, 1000, 70000}) {
+    SetToolStatus(n, 2);
+    EXPECT_EQ(GetToolTableStatus(n), 0) << n;
+    EXPECT_EQ(GetToolCellIndex(n), -1) << n;
+    EXPECT_EQ(GetRawCellIndex(n), -1) << n;
+    EXPECT_EQ(AssignToolCellIndex(n), -1) << n;
+  }
+}
+
+TEST_F(ToolTable, FindToolByCellIndexTakesTheFirstNumberInUse) {
+  EXPECT_EQ(FindToolByCellIndex(0), -1);  // every entry is cell 0 with status 0
+  SetToolStatus(9, 2);
+  SetToolStatus(4, 1);
+  EXPECT_EQ(FindToolByCellIndex(0), 4);
+  EXPECT_EQ(FindToolByCellIndex(3), -1);
+}
+
+TEST_F(ToolTablePaths, ReleasedCellsLoseTheirToolAndPaths) {
+  FlatEndMill* t = Place<FlatEndMill>(3);
+  const int32_t cell = t->GetCellIndex();
+  StoreLine(kToolShapePathKind, int16_t(cell));
+  StoreLine(kLatheToolShapePathKind, int16_t(cell));
+  NoteCellReleased(cell);  // not made in this step: queued
+  EXPECT_NE(GetToolFromIndex(cell), nullptr);
+  EXPECT_TRUE(StoredPathExists(kLatheToolShapePathKind, int16_t(cell)));
+  CommitCellReleases();
+  EXPECT_EQ(GetToolFromIndex(cell), nullptr);
+  EXPECT_FALSE(StoredPathExists(kToolShapePathKind, int16_t(cell)));
+  EXPECT_FALSE(StoredPathExists(kLatheToolShapePathKind, int16_t(cell)));
+
+  Place<FlatEndMill>(4);
+  const int32_t made = GetToolCellIndex(4);
+  NoteCellCreated(made);
+  NoteCellReleased(made);  // made in this step: at once
+  EXPECT_EQ(GetToolFromIndex(made), nullptr);
+  EXPECT_TRUE(NewCellList().empty());
+  EXPECT_TRUE(ReleasedCellList().empty());
+}
+
+TEST_F(ToolTablePaths, TheLatheShapePathIsStoredUnderTheToolsCell) {
+  Place<Diamond80>(2);
+  EXPECT_FALSE(HasLatheToolShapePath(2));
+  CPath shape;
+  ASSERT_TRUE(shape.open(2, -1));
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_end(TPt3d{0, 1, 0});
+  shape.append(f);
+  shape.append(f);
+  Notices().clear();
+  ASSERT_EQ(StoreToolHolderPath(2, shape), 0);
+  EXPECT_EQ(Notices(), (std::vector<Notice>{Event7(2)}));
+  EXPECT_TRUE(HasLatheToolShapePath(2));
+  // Storing again replaces it.
+  CPath one;
+  ASSERT_TRUE(one.open(2, -1));
+  one.append(f);
+  ASSERT_EQ(StoreToolHolderPath(2, one), 0);
+  CPath copy;
+  ASSERT_TRUE(copy.open(2, -1));
+  ASSERT_TRUE(GetLatheToolShapePath(copy, 2));
+  EXPECT_EQ(copy.count(), 1);
+  // A number without a tool has no cell to store under.
+  EXPECT_EQ(StoreToolHolderPath(8, one), -1);
+  EXPECT_FALSE(GetLatheToolShapePath(copy, 8));
+  copy.close();
+  one.close();
+  shape.close();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tooltest;
+
+class ToolShapes : public ToolTablePaths {};
+
+TEST_F(ToolShapes, RefreshToolShapeDropsTheCellOfCuttingToolsOnly) {
+  Place<FlatEndMill>(2);
+  Place<TestMillForm>(3);
+  StoreLine(kToolShapePathKind, int16_t(GetToolCellIndex(2)));
+  StoreLine(kToolShapePathKind, int16_t(GetToolCellIndex(3)));
+  RefreshToolShape(2);
+  RefreshToolShape(3);
+  RefreshToolShape(40);  // no tool
+  EXPECT_FALSE(StoredPathExists(kToolShapePathKind, int16_t(GetToolCellIndex(2))));
+  EXPECT_TRUE(StoredPathExists(kToolShapePathKind, int16_t(GetToolCellIndex(3))));
+}
+
+}  // namespace
