@@ -12,9 +12,11 @@
 #include "document/partio/defaults_store.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
+#include "document/undo_registry.h"
 #include "geometry/geo_services.h"
 #include "pathdata/curves/curve_store.h"
 #include "services/paths.h"
+#include "tools/part/tool_table.h"
 
 #include <cstring>
 
@@ -62,6 +64,14 @@ void WirePartDocument() {
     if (rPart.open) SetPartChanged(changed);
   };
   SetGeoServiceHooks(geo);
+
+  // Until the undo manager lands, each commit point of the part flows ends the tool table's
+  // step: the cells given up in it are released.
+  SetUndoCommitHook([](int32_t) { CommitCellReleases(); });
+  RegisterPartFlowStep("DisposeToolCellList", [] {
+    ResetToolTable();
+    return true;
+  });
 
   // The low-memory handler may not write the part back while a part is being read.
   RegisterPartFlowStep("WithholdGrowZoneSave", [] {
