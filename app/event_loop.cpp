@@ -166,7 +166,7 @@ bool DispatchEvent(EventRecord* event) {
     case kHighLevelEvent:
       // The main window's private messages; the desk window's quit request ends the run
       // as the Quit command does, when the part closes.
-      if (event->message == kDeskQuitRequest) r = ClosePart(false, false);
+      if (event->message == kDeskQuitRequest) r = CloseOpenPart(false, false);
       else MainWindowProc(static_cast<uint32_t>(event->message), 0, 0);
       break;
     default:

@@ -7,6 +7,7 @@
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
 #include "app/window_table.h"
+#include "document/partio/part_document.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/menus.h"
@@ -26,7 +27,6 @@ struct NamedCommand {
 
 // Commands of subsystems that are not built yet, by the names they will run.
 constexpr NamedCommand kFileCommands[] = {
-    {3, "NewPart"},           {8, "SavePartAs"},          {9, "SavePartCopy"},
     {10, "CallMaterialDBCallback"}, {11, "ImportFile"},   {12, "ExportFile"},
     {13, "DoPageSetup"},      {76, "OpenCommWindow"},     {140, "CallPrefsPlugInGetInfo"},
     {150, "qv_CreateFilePackage"},
@@ -80,6 +80,9 @@ void CheckCommand(int16_t menuId, int32_t command, bool on) {
 // Menu 2 by command. True when the Quit command ran; *quit is then its result.
 void FileCommand(int32_t command, bool* quit) {
   switch (command) {
+    case 3:
+      NewPartDialog();
+      return;
     case 4:
       OpenPartDialog();
       return;
@@ -91,13 +94,23 @@ void FileCommand(int32_t command, bool* quit) {
       return;
     case 7:
       if (GetSaveAsNeeded()) {
-        RunPendingMenuCommand("SavePartAs", 8);
-      } else if (!MenuTerm("PartFromFilePackage")) {
-        SavePart(0, 0, false);
+        if (SaveAsDialog()) SetTemporaryPart(false);
+      } else {
+        SaveCommand();
       }
       return;
+    case 8:
+      if (SaveAsDialog()) SetTemporaryPart(false);
+      return;
+    case 9:
+      SaveCopyDialog();
+      return;
+    case 143:
+    case 144:
+      SaveAsTemplate(command);
+      return;
     case 15:
-      *quit = ClosePart(false, false);
+      *quit = CloseOpenPart(false, false);
       return;
     default:
       RunNamed(kFileCommands, command);
@@ -184,24 +197,12 @@ bool IsPlugInMenuId(int16_t menuId) { return menuId == 139; }
 
 void CloseCurrentPart(bool noQuestion, bool save) {
   if (!IsPartOpen()) return;
-  RecordCloseFile();
-  ClosePart(noQuestion, save);
-}
-
-void OpenPartDialog() {
-  SFReply reply{};
-  Str255 prompt;
-  c2pstrcpy(prompt, "Open");
-  SFPGetFile(Point{0, 0}, prompt, nullptr, -1, nullptr, nullptr, &reply, 0, nullptr);
-  if (!reply.good) return;
-  char path[kZmkPathMax];
-  if (zmk_buildPath(reply.fName, reply.vRefNum, path, sizeof path) != noErr) return;
-  RecordOpenFile(reply.fName, reply.vRefNum);
-  if (IsFilePackagePath(path)) {
-    qv_OpenFilePackage(path);
+  if (GetPendingCallHooks().closePart) {
+    RecordCloseFile();
+    CloseOpenPart(noQuestion, save);
     return;
   }
-  qv_OpenPart(path);
+  ClosePartCommand(noQuestion, save);
 }
 
 bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool secondaryModifier) {

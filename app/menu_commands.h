@@ -11,7 +11,5 @@ bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool seconda
 bool IsProcessMenuId(int16_t menuId);
 bool IsPlugInMenuId(int16_t menuId);
 
-// The parts files and packages the open dialog offers: part files, file packages, and the
-// foreign geometry the import reads.
-void OpenPartDialog();
+// The Close command: journals the close and closes the open part (nothing when none is open).
 void CloseCurrentPart(bool noQuestion, bool save);

@@ -5,7 +5,9 @@
 #include "document/operations.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
-#include "pathdata/curves/curve_store.h"
+#include "document/partio/part_document.h"
+#include "platform/files.h"
+#include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/log.h"
@@ -48,39 +50,33 @@ bool IsGeoOffscreenWorldOpen() {
 int32_t qv_OpenPart(const char* path) {
   if (gHooks.openPart) return gHooks.openPart(path);
   if (!path || !*path) return -1;
-  PartIoHooks io = GetPartIoHooks();
-  io.transferReadOnly = [] { return qvi_GetFrankenDevReadOnly() != 0; };
-  SetPartIoHooks(io);
-  InstallPartPreviewBlocks();
-  InstallOpAccessHooks();
-  InstallCurveStoreHooks();
-  // One part at a time: the open part is closed first.
-  if (rPart.open) ClosePart(true, false);
-  trPart part{};
-  if (!SetPartFilePath(part, path)) {
+  const std::string p = path;
+  const size_t cut = p.rfind('/');
+  const std::string folder = cut == std::string::npos ? std::string("./") : p.substr(0, cut + 1);
+  const std::string name = cut == std::string::npos ? p : p.substr(cut + 1);
+  const int16_t wd = zmk_storeWD(folder.c_str());
+  if (wd <= 0 || name.empty() || name.size() > 255) {
     OK_Alert("'", path, "' could not be opened: its folder cannot be reached.");
     return -1;
   }
-  if (!ReadPartFile(part, true, true, true, false)) return -1;
-  rPart = part;
-  return 0;
+  Str255 counted;
+  c2pstrcpy(counted, name.c_str());
+  return OpenPartFile(counted, wd, false) ? 0 : -1;
 }
 
-bool ClosePart(bool noQuestion, bool save) {
+bool CloseOpenPart(bool noQuestion, bool save) {
   if (gHooks.closePart) {
     gHooks.closePart(noQuestion, save);
     return true;
   }
-  // No save question and no save until the close flow lands: the part file is never changed
-  // by opening it, so closing only drops the working copy and the lock.
-  if (rPart.open) ClosePartFile(rPart);
-  return true;
+  return ClosePart(noQuestion, save);
 }
 
 bool IsQuietPartOpen() { return InQuietPartOpen(); }
 
 int32_t SavePart(int32_t flags1, int32_t flags2, bool quiet) {
-  return gHooks.savePart ? gHooks.savePart(flags1, flags2, quiet) : -1;
+  if (gHooks.savePart) return gHooks.savePart(flags1, flags2, quiet);
+  return SaveCurrentPart(flags1, true, 0) ? 0 : -1;
 }
 
 bool CompactPartHolderSolids() {

@@ -37,16 +37,15 @@ void SetRegistryState(int16_t windowNumber, int16_t state);
 // Geometry window: whether its off-screen world exists (false until that window exists).
 bool IsGeoOffscreenWorldOpen();
 
-// Part documents: opens a part file (closing the open part first) with its preview, solids
-// and lock; 0 when opened, -1 after the reader's alert. The rest of the open flow (loading the
-// part's tables, deferred conversions, windows) comes with the open flow.
+// Part documents: opens a part file by its full path through the open flow (closing the open
+// part first, asking); 0 when opened, -1 when not.
 int32_t qv_OpenPart(const char* path);
-// Closes the open part: its working copy is deleted and its lock released (no save question
-// until the close flow lands). True when no part stays open (the close was not cancelled).
-bool ClosePart(bool noQuestion, bool save);
+// The shell's close: the part document's ClosePart, or the test seam when one is set. True
+// when no part stays open.
+bool CloseOpenPart(bool noQuestion, bool save);
 // The flag itself lives in services (InQuietPartOpen); this is the shell's name for it.
 bool IsQuietPartOpen();
-// Saves the open part; 0 when saved (-1 while parts cannot be opened).
+// Saves the open part (forced, kind 0); 0 when saved, -1 when not.
 int32_t SavePart(int32_t flags1, int32_t flags2, bool quiet);
 // Tools: removes unused holder solids of the open part; true when some were removed (false).
 bool CompactPartHolderSolids();

@@ -3,6 +3,7 @@
 #include "app/document_requests.h"
 #include "app/globals.h"
 #include "app/memory_setup.h"
+#include "app/part_document_wiring.h"
 #include "app/pending_calls.h"
 #include "app/process_exit.h"
 #include "app/startup.h"
@@ -158,6 +159,7 @@ int KorvanexMain(int argc, const char* const* argv) {
   SetMathErrorHandler(HandleMathError);
   // Objects that must exist before start-up: a missing module only leaves the holder empty.
   LoadMachineModelMgr();
+  WirePartDocument();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());
@@ -367,11 +369,11 @@ intptr_t MainWindowProc(uint32_t message, uintptr_t wparam, intptr_t lparam) {
       HandleSimulatorTransfer();
       break;
     case kMsgSimulatorClose:
-      if (qvi_GetFrankenDev()) ClosePart(true, false);
+      if (qvi_GetFrankenDev()) CloseOpenPart(true, false);
       break;
     case kMsgSimulatorQuit:
       if (qvi_GetFrankenDev()) {
-        ClosePart(true, false);
+        CloseOpenPart(true, false);
         PostQuitRequest();
       }
       break;

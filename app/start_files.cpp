@@ -687,6 +687,13 @@ bool EnsureDefaultPartInfo() {
 
 const trPartInfo& GetDefaultPartInfo() { return S().partInfo; }
 
+void InitPartDefaultsRes() {
+  // The record was wiped with a store of another part version: the factory record is made
+  // again and the run takes its values, so the stale ones are not written back at shutdown.
+  S().partInfoDone = false;
+  EnsureDefaultPartInfo();
+}
+
 // ---- Post folder ----
 
 void InitPostFolder() {

@@ -98,6 +98,8 @@ bool EnsureDefaultPartInfo();
 // The part-information defaults kept for the run (all 211 bytes; valid after
 // EnsureDefaultPartInfo).
 const trPartInfo& GetDefaultPartInfo();
+// After the defaults store wiped 'PART': makes the factory record again and takes its values.
+void InitPartDefaultsRes();
 
 // Notes the folder of the default post file as the post folder.
 void InitPostFolder();

@@ -1,6 +1,9 @@
 #include "app/start_placeholders.h"
 
 #include "app/startup_hooks.h"
+#include "document/partio/file_locations.h"
+#include "platform/toolbox_util.h"
+#include "services/res_access.h"
 #include "services/folders.h"
 
 #include <sys/stat.h>
@@ -39,7 +42,13 @@ std::string qv_GetDefPostFilename() {
 }
 
 std::string GetFileLoc(int16_t kind, bool partFile) {
-  return gHooks.getFileLoc ? gHooks.getFileLoc(kind, partFile) : std::string();
+  if (gHooks.getFileLoc) return gHooks.getFileLoc(kind, partFile);
+  // The part's own record first, then the user's, then the defaults file's.
+  trFileLoc loc{};
+  for (int16_t file : {partFile ? refnums.docRefNum : int16_t(-1), refnums.userDefaultsRefNum,
+                       refnums.defaultRefNum})
+    if (file > 0 && ::GetFileLoc(file, kind, &loc) == noErr) return loc.folder;
+  return {};
 }
 
 bool IsLatheMachine() { return gHooks.isLatheMachine ? gHooks.isLatheMachine() : false; }
@@ -55,7 +64,14 @@ void qv_SetPartInfoS(int16_t index, const char* text) {
 }
 
 void WriteFileLocRes(int16_t kind, const char* name) {
-  if (gHooks.writeFileLocRes) gHooks.writeFileLocRes(kind, name);
+  if (gHooks.writeFileLocRes) {
+    gHooks.writeFileLocRes(kind, name);
+    return;
+  }
+  Str255 counted;
+  c2pstrcpy(counted, name ? name : "");
+  if (refnums.docRefNum > 0) ::WriteFileLocRes(refnums.docRefNum, kind, counted);
+  ::WriteFileLocRes(refnums.userDefaultsRefNum, kind, counted);
 }
 
 void ScreenRes(int16_t* h, int16_t* v) {

@@ -43,7 +43,9 @@ void ScreenRes(int16_t* h, int16_t* v);
 bool ReadAutoTraceOptions();
 
 // Post folder: the default post file's path (empty: none), the remembered location of a kind
-// (empty: none known), the machine kind, and where the folder is noted.
+// (the folder of its 'floc' record: the part's, the user's, then the defaults file's; empty
+// when none is known), the machine kind, and where the folder is noted. WriteFileLocRes
+// remembers the post file's name in the part (when one is open) and the user preferences.
 std::string qv_GetDefPostFilename();
 std::string GetFileLoc(int16_t kind, bool partFile);
 bool IsLatheMachine();

@@ -94,6 +94,8 @@ OSErr ReadWholePath(const std::string& path, std::vector<uint8_t>& out) {
 
 // Writes `bytes` as the whole content of `path` and syncs it to the disk before returning.
 OSErr WriteWholePathSynced(const std::string& path, const uint8_t* bytes, size_t len) {
+  if (gHooks.writeFault)
+    if (OSErr err = gHooks.writeFault(path.c_str()); err != noErr) return err;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return ErrnoErr(errno);
   size_t put = 0;

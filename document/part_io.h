@@ -54,6 +54,9 @@ struct PartIoHooks {
   std::string (*partMtkFileName)() = nullptr;
   // Starts a new empty solid database (a part without solid data, solids asked for).
   void (*newSolidDatabase)() = nullptr;
+  // The file layer's fault seam: a non-zero answer fails the write of that file with it, as a
+  // full disk or an I/O error would (tests; root ignores read-only folders).
+  OSErr (*writeFault)(const char* path) = nullptr;
 };
 void SetPartIoHooks(const PartIoHooks& hooks);
 const PartIoHooks& GetPartIoHooks();

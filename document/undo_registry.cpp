@@ -89,3 +89,13 @@ void BeginMultipleUndo() {
 void EndMultipleUndo() {
   if (gUndoCommands.endMultipleUndo) gUndoCommands.endMultipleUndo();
 }
+
+namespace {
+void (*gUndoCommitHook)(int32_t) = nullptr;
+}  // namespace
+
+void CommitUndoStates(int32_t argument) {
+  if (gUndoCommitHook) gUndoCommitHook(argument);
+}
+
+void SetUndoCommitHook(void (*hook)(int32_t argument)) { gUndoCommitHook = hook; }

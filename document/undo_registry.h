@@ -45,3 +45,8 @@ void SetUndoCommandHooks(const UndoCommandHooks& hooks);
 void PushUndoState(int32_t kind);
 void BeginMultipleUndo();
 void EndMultipleUndo();
+// Commits the pending undo states at the points the part flows fix (new, open after an
+// upgrade, save, close). The undo manager is not built yet: only a committer registered here
+// runs (null: nothing is committed).
+void CommitUndoStates(int32_t argument);
+void SetUndoCommitHook(void (*hook)(int32_t argument));

@@ -2,6 +2,8 @@
 // A private installation and home for tests of the start-up and shutdown: program folder,
 // resource folder, user folder and working folders under one temporary folder, the run's global
 // state reset before and after each test, and a record of the steps the run reached.
+#include "document/partio/file_dialogs.h"
+#include "document/partio/part_document.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/saved_env.h"
 #include "app/document_requests.h"
@@ -98,6 +100,8 @@ inline void QuitOnFirstIdle(int32_t) { SetQuitFlag(true); }
 
 inline void ResetRunState() {
   if (rPart.open) ClosePartFile(rPart);
+  UnloadFileDialogModule();
+  ResetPartDocumentState();
   CloseInstanceSocket();
   zmk_close_all_resfiles();
   refnums = RefNums{};

@@ -3,6 +3,7 @@
 
 #include "app/menu_commands.h"
 #include "app_test_support.h"
+#include "document/part_io.h"
 #include "platform/file_dialogs.h"
 #include "platform/menus.h"
 
@@ -272,7 +273,9 @@ TEST_F(MenuTablesTest, QuitWithoutAPartEndsAndOptionKeyRunsOnlyViewCommands) {
   EXPECT_TRUE(DoMenuCommand((2 << 16) | 2, false, true, false));
   EXPECT_FALSE(DoMenuCommand((2 << 16) | 1, false, true, false));
   EXPECT_FALSE(DoMenuCommand(0, false, true, false));
-  EXPECT_EQ(gCommands, (std::vector<std::string>{"NewPart 3"}));
+  // New runs the part document's dialog, which needs the file-dialog module.
+  EXPECT_TRUE(gCommands.empty());
+  EXPECT_TRUE(AnyAlertContains("SYSTEM ERROR: PLEASE RE-INSTALL"));
 
   gCommands.clear();
   DoMenuCommand((4 << 16) | 1, true, false, false);
@@ -319,22 +322,17 @@ TEST_F(MenuTablesTest, FilePackageCommandNeedsAPartAndThePackagePlugIn) {
   }
 }
 
-std::vector<std::string> gOpened;
-TEST_F(MenuTablesTest, OpenCommandOpensThePartTheDialogAnswers) {
+TEST_F(MenuTablesTest, OpenCommandWithoutTheDialogModuleUsesTheToolboxDialog) {
   refnums.lumStrRefNum = OpenFile("lang.rsc", {{FourCC("MEFU"), 2, TableBytes({3, 4, 0})}});
   LoadMenuCommandTables();
-  PendingCallHooks hooks;
-  hooks.openPart = [](const char* path) {
-    gOpened.push_back(path);
-    return 0;
-  };
-  SetPendingCallHooks(hooks);
-  gOpened.clear();
   std::ofstream(root_ + "bracket.ekvx") << "x";
   QueueFileDialogAnswer((root_ + "bracket.ekvx").c_str());
   DoMenuCommand((2 << 16) | 2, false, false, false);
+  // The file the toolbox dialog answered reached the part reader, which refuses it.
+  EXPECT_TRUE(AnyAlertContains("is not a part file"));
+  EXPECT_EQ(FileDialogLog().size(), 1u);
   DoMenuCommand((2 << 16) | 2, false, false, false);  // cancelled: nothing opens
-  EXPECT_EQ(gOpened, (std::vector<std::string>{root_ + "bracket.ekvx"}));
+  EXPECT_EQ(rPart.open, 0);
 }
 
 }  // namespace

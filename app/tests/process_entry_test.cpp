@@ -207,7 +207,7 @@ TEST_F(ProcessEntryTest, OpeningAPartFileOpensItsWorkingCopyAndClosingDropsIt) {
   // Opening it again closes the open part first.
   EXPECT_EQ(qv_OpenPart(path.c_str()), 0);
   EXPECT_EQ(rPart.open, 1);
-  ClosePart(true, false);
+  CloseOpenPart(true, false);
   EXPECT_EQ(rPart.open, 0);
   EXPECT_EQ(refnums.docRefNum, -1);
   EXPECT_EQ(ReadFileBytes(path), file);

@@ -4,10 +4,14 @@
 #include "app/journal.h"
 #include "app/menu_tables.h"
 #include "app_test_support.h"
+#include "document/part_reader.h"
+#include "document/partio/part_exchange_abi.h"
 #include "platform/file_dialogs.h"
 #include "platform/menus.h"
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,9 +64,19 @@ class ProgramRunTest : public AppTest {
   }
 };
 
+// The file-dialog module is loaded late in start-up, after the menus; its answers are queued
+// by a step that runs after it.
+std::vector<std::pair<std::string, std::string>> gModuleAnswers;
+bool QueueModuleAnswers() {
+  for (const auto& [folder, name] : gModuleAnswers)
+    QueueFileDialogModuleAnswer(kKvAnswerChoose, folder.c_str(), name.c_str());
+  return true;
+}
+
 TEST_F(ProgramRunTest, MenuCommandsPostedAsEventsRunAndQuitEndsTheRun) {
   std::ofstream(root_ + "bracket.ekvx") << "not yet a part";
-  QueueFileDialogAnswer((root_ + "bracket.ekvx").c_str());
+  gModuleAnswers = {{root_, "bracket.ekvx"}};
+  RegisterAppStep("ShowStartScreenBackground", QueueModuleAnswers);
 
   // Help item 9 (prompts), a key, File item 2 (open), then File item 27 (quit).
   gChoices = {{12, 9}, {2, 2}, {2, 27}};
@@ -111,6 +125,138 @@ TEST_F(ProgramRunTest, MenusComeUpWithTheirCommandTables) {
   EXPECT_EQ(quitCommand, 15);
   EXPECT_EQ(openItem, 2);
   EXPECT_EQ(stopJournal, 121);
+}
+
+
+// ---- The File menu with the headless file-dialog module ------------------------------------------
+
+// One action per idle pass: each menu action posts its click and choice, so every command has
+// finished before the next one starts.
+std::vector<std::function<void()>> gActions;
+size_t gNextAction = 0;
+std::vector<std::string> gEvents;
+
+void RunNextAction(int32_t) {
+  if (gNextAction < gActions.size()) gActions[gNextAction++]();
+  else SetQuitFlag(true);
+}
+
+std::function<void()> Menu(int32_t command) {
+  return [command] {
+    PostMenuChoice(2, CommandToMenuItem(2, command));
+    PostEventRecord(MenuBarClick());
+  };
+}
+
+std::function<void()> Choose(const std::string& folder, const std::string& name, int32_t index = 0) {
+  return [folder, name, index] {
+    QueueFileDialogModuleAnswer(kKvAnswerChoose, folder.c_str(), name.c_str(), index);
+  };
+}
+
+template <int N>
+void NoteEvent(const char* path) {
+  std::string e = std::to_string(N);
+  if (path) e += std::string(":") + fs::path(path).filename().string();
+  gEvents.push_back(e);
+}
+
+std::function<void()> ListenToEvents() {
+  return [] {
+    qv_SetFileIOCallBack(0, NoteEvent<0>);
+    qv_SetFileIOCallBack(1, NoteEvent<1>);
+    qv_SetFileIOCallBack(2, NoteEvent<2>);
+    qv_SetFileIOCallBack(3, NoteEvent<3>);
+    qv_SetFileIOCallBack(4, NoteEvent<4>);
+    qv_SetFileIOCallBack(8, NoteEvent<8>);
+    qv_SetFileIOCallBack(9, NoteEvent<9>);
+  };
+}
+
+// A change the reopened part must show: a resource of the test's own.
+std::function<void()> ChangePart(uint8_t value) {
+  return [value] {
+    RemoveAllResInFile(refnums.docRefNum, FourCC("TEST"));
+    Handle h = nullptr;
+    PtrToHand(&value, &h, 1);
+    AddResToFile(h, refnums.docRefNum, FourCC("TEST"), 1, "");
+    SetPartChanged(true);
+  };
+}
+
+std::vector<uint8_t> gSeen;
+std::function<void()> NoteTestResource() {
+  return [] {
+    gSeen.clear();
+    Handle h = nullptr;
+    if (rPart.open && GetResFromFile(refnums.docRefNum, FourCC("TEST"), 1, true, &h) == noErr && h)
+      gSeen.assign(*h, *h + GetHandleSize(h));
+  };
+}
+
+class FileMenuTest : public ProgramRunTest {
+ protected:
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    parts_ = root_ + "parts/";
+    fs::create_directories(parts_);
+    gActions.clear();
+    gNextAction = 0;
+    gEvents.clear();
+    gSeen.clear();
+    AddIdleCallback(RunNextAction);
+  }
+  int Run() { return RunProcess({}); }
+  std::string parts_;
+};
+
+TEST_F(FileMenuTest, NewThenCloseUnsavedLeavesNoFile) {
+  gActions = {ListenToEvents(), Choose(parts_, "scratch.ekvx"), Menu(3), Menu(5), Menu(15)};
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(gNextAction, gActions.size());
+  EXPECT_FALSE(fs::exists(parts_ + "scratch.ekvx"));
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"0:scratch.ekvx", "9", "8", "2"}));
+}
+
+TEST_F(FileMenuTest, SavedPartComesBackWhenOpenedAgain) {
+  gActions = {ListenToEvents(),
+              Choose(parts_, "bracket.ekvx"), Menu(3),
+              ChangePart(7), Menu(7),
+              ChangePart(8), [] { OSKQueueMessageBoxAnswer(7); }, Menu(5),  // "no": not saved
+              Choose(parts_, "bracket.ekvx"), Menu(4),
+              NoteTestResource(), Menu(15)};
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(gNextAction, gActions.size());
+  EXPECT_EQ(gSeen, (std::vector<uint8_t>{7}));
+  EXPECT_TRUE(fs::exists(parts_ + "bracket.ekvx"));
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"0:bracket.ekvx", "9", "9", "3:bracket.ekvx", "8",
+                                               "2", "1:bracket.ekvx", "8", "2"}));
+  // The Open chooser starts where the part was chosen.
+  EXPECT_TRUE(AnyAlertContains("Save changes to"));
+}
+
+TEST_F(FileMenuTest, SaveAsAndSaveACopyWriteReadableParts) {
+  gActions = {ListenToEvents(),
+              Choose(parts_, "first.ekvx"), Menu(3),
+              ChangePart(3), Choose(parts_, "second.ekvx"), Menu(8),
+              ChangePart(4), Choose(parts_, "copy.ekvx", 1), Menu(9),
+              Menu(15), [] { OSKQueueMessageBoxAnswer(6); }};
+  // Quit asks about the change after the copy; the answer is queued before the Quit runs.
+  std::swap(gActions[gActions.size() - 1], gActions[gActions.size() - 2]);
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(gNextAction, gActions.size());
+  // Save As of a never-saved part took its file along; the copy left the part as it was.
+  EXPECT_FALSE(fs::exists(parts_ + "first.ekvx"));
+  for (const char* name : {"second.ekvx", "copy.ekvx"}) {
+    std::ifstream in(parts_ + name, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    PartImage image;
+    PartReadFault fault;
+    EXPECT_TRUE(ReadPartImage(bytes.data(), bytes.size(), image, fault, nullptr)) << name;
+    EXPECT_EQ(image.partVersion, 447) << name;
+  }
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"0:first.ekvx", "9", "9", "4:second.ekvx", "9",
+                                               "9", "3:second.ekvx", "8", "2"}));
 }
 
 }  // namespace

@@ -458,6 +458,23 @@ TEST_F(StartFilesTest, PartRecordOfWrongSizeOrKindIsRepaired) {
   }
 }
 
+TEST_F(StartFilesTest, WipedPartRecordIsMadeAgainWithTheFactoryValues) {
+  MakeFullInstallation();
+  ASSERT_TRUE(OpenResourceFiles());
+  Handle h = Get1ResInFile(refnums.defaultRefNum, FourCC("PART"), 0, true);
+  ASSERT_NE(h, nullptr);
+  (*h)[0] = 3;
+  std::memcpy(*h + 1, "Tin", 3);
+  ChangedResource(h);
+  InitPartDefaultsRes();  // the record is read again
+  EXPECT_EQ(GetDefaultPartInfo().material[0], 3);
+  DeleteAllResOfType(refnums.defaultRefNum, FourCC("PART"), false);
+  InitPartDefaultsRes();
+  const trPartInfo info = GetDefaultPartInfo();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.material + 1), info.material[0]), "Steel");
+  EXPECT_NE(Get1ResInFile(refnums.defaultRefNum, FourCC("PART"), 0, true), nullptr);
+}
+
 TEST_F(StartFilesTest, USMeasurementMakesAnInchRecord) {
   SaveEnv("LC_MEASUREMENT", "en_US.UTF-8");
   MakeFullInstallation();

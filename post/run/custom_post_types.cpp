@@ -1,5 +1,7 @@
 #include "post/run/custom_post_types.h"
 
+#include "document/partio/file_dialogs.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -64,3 +66,10 @@ int32_t GetCustomPostIndexFromExt(const char* extension) {
 }
 
 void ClearCustomPostTypes() { cust_post_types().clear(); }
+
+void AppendPostFilters(std::string& list, char separator) {
+  for (int32_t i = 0; i < CountCustomPostTypes(); ++i) {
+    const trCustomPostEntry* e = GetCustomPostEntry(i);
+    AppendFilterEntry(list, e->name, e->extensions, true, separator);
+  }
+}

@@ -2,6 +2,7 @@
 // Post filters that plug-ins add: a name, a comma-separated extension list and the procedure that
 // posts for it. Empty at load; entries are appended in order and never removed during a run.
 #include <cstdint>
+#include <string>
 
 using PostFilterProc = void (*)();
 
@@ -21,3 +22,5 @@ const trCustomPostEntry* GetCustomPostEntry(int32_t index);
 // The first entry whose list, split at commas, holds the extension (case ignored); -1 when none.
 int32_t GetCustomPostIndexFromExt(const char* extension);
 void ClearCustomPostTypes();
+// Appends one file-dialog filter entry per post filter, in order (document/partio/file_dialogs.h).
+void AppendPostFilters(std::string& list, char separator);

@@ -25,7 +25,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [12] */
 		"",
 		/* [13] */
-		"",
+		" copy",
 		/* [14] */
 		"",
 		/* [15] */
@@ -145,7 +145,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [72] */
 		"",
 		/* [73] */
-		"",
+		" already exists. Do you want to replace it?",
 		/* [74] */
 		"",
 		/* [75] */
@@ -234,19 +234,19 @@ resource 'STR#' (911, "Start-up alerts") {
 };
 
 resource 'STR#' (6, "File messages") {
-	{	/* array StringArray: 103 elements */
+	{	/* array StringArray: 131 elements */
 		/* [1] */
 		" was saved by an older version of Korvanex.",
 		/* [2] */
 		"",
 		/* [3] */
-		"",
+		"Save changes to '",
 		/* [4] */
 		"",
 		/* [5] */
 		"",
 		/* [6] */
-		"",
+		"Untitled.ekvx",
 		/* [7] */
 		" was saved by a newer version of Korvanex.",
 		/* [8] */
@@ -288,9 +288,9 @@ resource 'STR#' (6, "File messages") {
 		/* [26] */
 		"",
 		/* [27] */
-		"",
+		"Part Files",
 		/* [28] */
-		"",
+		"Part Files, solids saved whole",
 		/* [29] */
 		"",
 		/* [30] */
@@ -298,7 +298,7 @@ resource 'STR#' (6, "File messages") {
 		/* [31] */
 		"",
 		/* [32] */
-		"",
+		"Open Part",
 		/* [33] */
 		"",
 		/* [34] */
@@ -310,13 +310,13 @@ resource 'STR#' (6, "File messages") {
 		/* [37] */
 		"",
 		/* [38] */
-		"",
+		"New Part",
 		/* [39] */
-		"",
+		"Save Part As",
 		/* [40] */
 		"",
 		/* [41] */
-		"",
+		"Save a Copy",
 		/* [42] */
 		"",
 		/* [43] */
@@ -344,11 +344,11 @@ resource 'STR#' (6, "File messages") {
 		/* [54] */
 		"",
 		/* [55] */
-		"",
+		"Mill Template",
 		/* [56] */
-		"",
+		"Lathe Template",
 		/* [57] */
-		"",
+		"Live Tooling Template",
 		/* [58] */
 		"",
 		/* [59] */
@@ -370,7 +370,7 @@ resource 'STR#' (6, "File messages") {
 		/* [67] */
 		"",
 		/* [68] */
-		"",
+		"The attributes of this part cannot be read; the part is closed.",
 		/* [69] */
 		"",
 		/* [70] */
@@ -440,7 +440,63 @@ resource 'STR#' (6, "File messages") {
 		/* [102] */
 		"The file could not be opened.",
 		/* [103] */
-		"The part file is read-only: changes cannot be saved to it."
+		"The part file is read-only: changes cannot be saved to it.",
+		/* [104] */
+		"",
+		/* [105] */
+		"",
+		/* [106] */
+		"",
+		/* [107] */
+		"Replace the template",
+		/* [108] */
+		"",
+		/* [109] */
+		"",
+		/* [110] */
+		"Invalid File Name",
+		/* [111] */
+		"The open part is read-only: choose another name.",
+		/* [112] */
+		"The file cannot be written in this folder.",
+		/* [113] */
+		"The file is in use or cannot be written; the part was not created.",
+		/* [114] */
+		"",
+		/* [115] */
+		"",
+		/* [116] */
+		"",
+		/* [117] */
+		"",
+		/* [118] */
+		"",
+		/* [119] */
+		"Part Files for part version 370",
+		/* [120] */
+		"Part Files for part version 387",
+		/* [121] */
+		"",
+		/* [122] */
+		"Part Files for part version 394",
+		/* [123] */
+		"",
+		/* [124] */
+		"",
+		/* [125] */
+		"",
+		/* [126] */
+		"",
+		/* [127] */
+		"",
+		/* [128] */
+		"Part Files for part version 395",
+		/* [129] */
+		"Part Files for part version 399",
+		/* [130] */
+		"",
+		/* [131] */
+		"Part Files for part version 400"
 	}
 };
 
@@ -664,5 +720,18 @@ resource 'STR#' (149, "Creation results") {
 		"No geometry was left out. ",
 		/* [5] */
 		"Check the new operations."
+	}
+};
+
+resource 'STR#' (10, "Template names") {
+	{	/* array StringArray: 4 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"",
+		/* [4] */
+		"Template"
 	}
 };

@@ -40,4 +40,13 @@ TEST(CustomPostTypes, LongTextsAreCutAndNullTextsRefused) {
   ClearCustomPostTypes();
 }
 
+TEST(CustomPostTypes, PostFiltersBecomeFileDialogFilters) {
+  ClearCustomPostTypes();
+  qv_AddPostFilter("Mill", "nc,TAP", nullptr);
+  std::string list;
+  AppendPostFilters(list, '|');
+  EXPECT_EQ(list, "Mill (*.nc;*.TAP)|*.nc;*.TAP|");
+  ClearCustomPostTypes();
+}
+
 }  // namespace

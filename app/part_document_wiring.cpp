@@ -1,0 +1,107 @@
+#include "app/part_document_wiring.h"
+
+#include "app/event_pending.h"
+#include "app/journal.h"
+#include "app/memory_setup.h"
+#include "app/pending_calls.h"
+#include "app/start_files.h"
+#include "app/startup_hooks.h"
+#include "document/operations.h"
+#include "document/part_io.h"
+#include "document/part_preview.h"
+#include "document/partio/defaults_store.h"
+#include "document/partio/file_dialogs.h"
+#include "document/partio/part_document.h"
+#include "document/undo_registry.h"
+#include "geometry/geo_services.h"
+#include "pathdata/curves/curve_store.h"
+#include "services/paths.h"
+#include "tools/part/tool_table.h"
+
+#include <cstring>
+
+namespace {
+
+void Journal(const char* what, ConstStr255Param name, int16_t folder, int32_t value) {
+  if (std::strcmp(what, "OPEN_FILE") == 0) RecordOpenFile(name, folder);
+  else if (std::strcmp(what, "NEW_FILE") == 0) RecordNewFile(name, folder);
+  else if (std::strcmp(what, "SAVE_AS") == 0) RecordSaveAs(name, folder);
+  else if (std::strcmp(what, "SAVE_COPY") == 0) RecordSaveCopy(name, folder, value);
+  else if (std::strcmp(what, "SAVE_FILE") == 0) RecordSaveFile(value != 0);
+  else if (std::strcmp(what, "CLOSE_FILE") == 0) RecordCloseFile();
+}
+
+bool FromFilePackage() { return MenuTerm("PartFromFilePackage"); }
+
+}  // namespace
+
+void WirePartDocument() {
+  PartIoHooks io = GetPartIoHooks();
+  io.transferReadOnly = [] { return qvi_GetFrankenDevReadOnly() != 0; };
+  SetPartIoHooks(io);
+  InstallPartPreviewBlocks();
+  InstallOpAccessHooks();
+  InstallCurveStoreHooks();
+
+  PartDocHooks doc = GetPartDocHooks();
+  doc.journal = Journal;
+  doc.simulatorReadOnly = [] { return qvi_GetFrankenDevReadOnly() != 0; };
+  doc.simulatorMode = [] { return qvi_GetFrankenDev() != 0; };
+  doc.partFromFilePackage = FromFilePackage;
+  SetPartDocHooks(doc);
+
+  DefaultsStoreHooks defaults = GetDefaultsStoreHooks();
+  defaults.initPartDefaultsRes = InitPartDefaultsRes;
+  defaults.partFromFilePackage = FromFilePackage;
+  SetDefaultsStoreHooks(defaults);
+
+  SetPartReadOnlyQuery(qvi_GetFrankenDevReadOnly);
+  EventPendingHooks events = GetEventPendingHooks();
+  events.isPartOpen = [] { return rPart.open != 0; };
+  SetEventPendingHooks(events);
+  GeoServiceHooks geo = GetGeoServiceHooks();
+  geo.setPartChanged = [](bool changed) {
+    if (rPart.open) SetPartChanged(changed);
+  };
+  SetGeoServiceHooks(geo);
+
+  // Until the undo manager lands, each commit point of the part flows ends the tool table's
+  // step: the cells given up in it are released.
+  SetUndoCommitHook([](int32_t) { CommitCellReleases(); });
+  RegisterPartFlowStep("DisposeToolCellList", [] {
+    ResetToolTable();
+    return true;
+  });
+
+  // The low-memory handler may not write the part back while a part is being read.
+  RegisterPartFlowStep("WithholdGrowZoneSave", [] {
+    SetGZSavePart(false);
+    return true;
+  });
+  RegisterPartFlowStep("AllowGrowZoneSave", [] {
+    SetGZSavePart(true);
+    return true;
+  });
+
+  RegisterAppStep("CheckDefaultsVersion", [] {
+    CheckDefaultsVersion();
+    return true;
+  });
+  // A missing module is no reason to stop: the choosers say so when they are used.
+  RegisterAppStep("LoadPartExchange", [] {
+    LoadFileDialogModule();
+    return true;
+  });
+  RegisterAppStep("UnloadPartExchange", [] {
+    UnloadFileDialogModule();
+    return true;
+  });
+  RegisterAppStep("ForgetDefaultsCaches", [] {
+    FlushPendingDefaultsMarks();
+    return true;
+  });
+  RegisterAppStep("WriteCustomOpSettings", [] {
+    SaveCustomSettingsAtFlush();
+    return true;
+  });
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The shell's side of the part document: what the document flows ask of the shell (journal,
+// transfer-device flags, the default part record, the grow-zone save permission), the queries
+// lower layers ask of the open part, and the start-up and shutdown steps of the defaults store
+// and the file-dialog module. Run once before start-up.
+void WirePartDocument();
