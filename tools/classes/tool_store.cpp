@@ -100,10 +100,7 @@ QV_MarskTool* CreateToolOfKind(qv_teToolTypes type, const std::string& name,
   return it == GetToolFactory().creators.end() ? nullptr : it->second(tmpl);
 }
 
-void RegisterToolKinds() {
-  // The concrete kinds register themselves here as they are built; none exist yet.
-  GetToolFactory().builtInsRegistered = true;
-}
+void MarkToolKindsRegistered() { GetToolFactory().builtInsRegistered = true; }
 
 bool ToolKindsRegistered() { return GetToolFactory().builtInsRegistered; }
 
