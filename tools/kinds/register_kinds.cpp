@@ -1,6 +1,7 @@
 // The factory entries of the built-in tool kinds: a new object of the kind, born with its own
 // options and shank, then filled from the template when one is given.
 #include "tools/classes/tool_store.h"
+#include "tools/kinds/hole_tools.h"
 #include "tools/kinds/milling_cutters.h"
 
 namespace QVTools {
@@ -39,6 +40,15 @@ void RegisterToolKinds() {
   Register<QV_ConvexTipMill>();
   Register<QV_BarrelMill>();
   Register<QV_DoveTailMill>();
+  Register<QV_Drill>();
+  Register<QV_CenterDrill>();
+  Register<QV_SpotDrill>();
+  Register<QV_Bore>();
+  Register<QV_Tap>();
+  Register<QV_CounterSink>();
+  Register<QV_Reamer>();
+  Register<QV_BackBore>();
+  Register<QV_RigidTap>();
   MarkToolKindsRegistered();
 }
 
