@@ -2,6 +2,7 @@
 // options and shank, then filled from the template when one is given.
 #include "tools/classes/tool_store.h"
 #include "tools/kinds/hole_tools.h"
+#include "tools/kinds/lathe_kinds.h"
 #include "tools/kinds/milling_cutters.h"
 
 namespace QVTools {
@@ -49,6 +50,25 @@ void RegisterToolKinds() {
   Register<QV_Reamer>();
   Register<QV_BackBore>();
   Register<QV_RigidTap>();
+  Register<QV_80DiamondCLT>();
+  Register<QV_55DiamondDLT>();
+  Register<QV_35DiamondVLT>();
+  Register<QV_RoundRLT>();
+  Register<QV_SquareSLT>();
+  Register<QV_TriangleTLT>();
+  Register<QV_TrigonWLT>();
+  Register<QV_PentagonPLT>();
+  Register<QV_ParallelKLT>();
+  Register<QV_RectangleLLT>();
+  Register<QV_GrooveLT>();
+  Register<QV_CutOffLT>();
+  Register<QV_ThreadNLT>();
+  Register<QV_ThreadLLT>();
+  Register<QV_ProfileVNLT>();
+  Register<QV_2DFormLT>();
+  Register<QV_3DFormLT>();
+  Register<QV_UtilLT>();
+  Register<QV_75DiamondELT>();
   MarkToolKindsRegistered();
 }
 

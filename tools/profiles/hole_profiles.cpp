@@ -3,6 +3,7 @@
 // outlines mark the edges next to the tip.
 #include <cmath>
 
+#include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/kinds/hole_tools.h"
 #include "tools/profiles/profile_pen.h"
