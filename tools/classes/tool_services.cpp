@@ -121,9 +121,6 @@ bool IsNeutralLatheHolder(const QV_LatheTool* tool) {
 
 int32_t ToolSelectedSolidCount() { return 0; }
 
-int32_t LoadLatheInserts(int32_t latheType) { return 0; }
-int32_t DefaultInsertRecord(int32_t latheType) { return -1; }
-void CopyInsertRecordToTool(int32_t id, QV_LatheTool* tool) {}
 
 double GetHolderGaugeLen(int32_t backend, bool toMM) { return 0.0; }
 bool ToolAttStoreInUse() { return false; }

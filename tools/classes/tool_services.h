@@ -76,7 +76,8 @@ double GetFoundHolderId(int32_t index, bool lathe);  // -1.0 past the end
 void RefreshLatheToolHolder(int32_t tool);
 
 // ---- Insert catalogue -----------------------------------------------------------------------
-// Number of catalogue records of a lathe kind: 0 until the catalogue exists.
+// Empties the catalogue and lets the holder database module add the records of a lathe kind
+// (tools/catalogue/); their number, 0 while the module is not loaded.
 int32_t LoadLatheInserts(int32_t latheType);
 // The kind's default record, -1 when the catalogue has none.
 int32_t DefaultInsertRecord(int32_t latheType);
