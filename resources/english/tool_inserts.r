@@ -1,5 +1,3 @@
-/* Texts of the lathe insert catalogue, the threading tools and the form tools. */
-
 resource 'STR#' (19, "Insert designations") {
 	{	/* array StringArray: 20 elements */
 		/* [1] */
