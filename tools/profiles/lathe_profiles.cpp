@@ -289,7 +289,6 @@ void QV_3DFormLT::CreateProfile(CPath&) {
 }
 
 // Outlines still to come: these kinds draw nothing, which the consumers treat as no profile.
-void QV_2DFormLT::CreateProfile(CPath&) {}
 void QV_GrooveLT::CreateProfile(CPath&) {}
 void QV_ThreadNLT::CreateProfile(CPath&) {}
 void QV_ThreadLLT::CreateProfile(CPath&) {}

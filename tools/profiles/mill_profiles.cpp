@@ -494,9 +494,7 @@ void QV_DoveTailMill::CreateProfile(CPath& path) {
 
 namespace QVTools {
 
-// The form tools' outlines come from the user's selection when the form is defined; until the
-// selection builder is wired here they draw nothing and leave the tool unchanged.
-void QV_Mill2DForm::CreateProfile(CPath&) {}
+// The 3-D form's outline is the section of one selected solid; no solid can be selected yet.
 void QV_Mill3DForm::CreateProfile(CPath&) {}
 
 }  // namespace QVTools
