@@ -266,6 +266,148 @@ void QV_CutOffLT::CreateProfile(CPath& path) {
   pen.ArcTo(a.x, a.y, 0, 0, tr, 0, tr > tol, kPlain);
 }
 
+// ---- Notch threading insert ---------------------------------------------------------------
+
+namespace {
+
+struct Corner {
+  bool arc = false;
+  TPt3d start, end, centre;
+};
+
+// The clockwise rounding of radius r between the line a1-a2 and the line b1-b2; a sharp corner
+// at their meeting point when there is none.
+Corner RoundCorner(const TPt3d& a1, const TPt3d& a2, const TPt3d& b1, const TPt3d& b2, double r) {
+  Corner c;
+  if (FilletTwoLines(a1, a2, b1, b2, r, c.centre, c.start, c.end)) {
+    c.arc = true;
+  } else {
+    c.start = c.end = c.centre = a2;
+  }
+  return c;
+}
+
+// Appends the element moved along X by dx; lines always, arcs when their radius exceeds tol.
+class ShiftedPen {
+ public:
+  ShiftedPen(CPath& path, double dx) : path_(path), dx_(dx) {}
+  void Line(const TPt3d& a, const TPt3d& b, ProfileStyle style, bool draw = true) {
+    if (draw) path_.append(MakeProfileLine(Move(a), Move(b), style));
+  }
+  void Arc(const Corner& c, double r, ProfileStyle style) {
+    if (c.arc && r > ProfileLinearTol()) {
+      path_.append(MakeProfileArc(Move(c.start), Move(c.end), Move(c.centre), r, 0, style));
+    }
+  }
+
+ private:
+  TPt3d Move(const TPt3d& p) const { return TPt3d{p.x + dx_, p.y, 0}; }
+  CPath& path_;
+  double dx_;
+};
+
+}  // namespace
+
+void QV_ThreadNLT::CreateProfile(CPath& path) {
+  const double tol = ProfileLinearTol();
+  const double tr = GetTipRad(true), w = GetWidth(true), flat = GetFlatLen(true);
+  const double to = GetTipOffset(true), len = GetLen(true);
+  const TPt3d o{0, 0, 0};
+  const int32_t style = GetThreadStyle();
+  if (IsTPIStyle() && GetTPI() > tol) {
+    const double p = (GetPartUnits() != 0 ? 1.0 : 25.4) / GetTPI();
+    double a = 30, depth = std::cos(30 * kDegToRad) * p;
+    if (style == 2) {
+      a = 14.5;
+      depth = 0.5 * p;
+    } else if (style == 3) {
+      a = 14.5;
+      depth = 0.3 * p;
+    }
+    const TPt3d lowStart = At(o, -a, len);
+    TPt3d lowEnd = o, upStart = o, upEnd = At(o, a, len);
+    Corner point;
+    double off = 0;
+    const bool square = flat > tol;
+    if (square) {
+      upStart = TPt3d{0, flat, 0};
+      upEnd = At(upStart, a, len);
+    } else {
+      point = RoundCorner(lowStart, o, o, upEnd, tr);
+      lowEnd = point.start;
+      upStart = point.end;
+      off = point.centre.x - tr;
+    }
+    TPt3d u = upEnd, v = lowStart;
+    LineLineMeet(upStart, upEnd, TPt3d{depth, -1, 0}, TPt3d{depth, 1, 0}, u);
+    LineLineMeet(lowStart, lowEnd, TPt3d{depth, -1, 0}, TPt3d{depth, 1, 0}, v);
+    if (v.y < to - w) v.y = to - w;
+    const double x2 = off + len - depth;
+    auto mirror = [&](const TPt3d& q) { return TPt3d{off + len - q.x, q.y, 0}; };
+    TPt3d farUpStart{x2, u.y, 0}, farUpEnd = mirror(upStart);
+    TPt3d farLowStart = mirror(lowEnd), farLowEnd{x2, v.y, 0};
+    Corner farPoint;
+    if (!square) {
+      farPoint = RoundCorner(farUpStart, farUpEnd, farLowStart, farLowEnd, tr);
+      farUpEnd = farPoint.start;
+      farLowStart = farPoint.end;
+    }
+    ShiftedPen pen(path, -(off + tr));
+    pen.Line(v, lowEnd, kTrailing);
+    if (square) {
+      pen.Line(o, upStart, kNose);
+    } else {
+      pen.Arc(point, tr, kNose);
+    }
+    pen.Line(upStart, u, kLeading);
+    pen.Line(u, TPt3d{depth, to, 0}, kPlain);
+    pen.Line(TPt3d{depth, to, 0}, TPt3d{x2, to, 0}, kPlain);
+    pen.Line(TPt3d{x2, to, 0}, farUpStart, kPlain);
+    pen.Line(farUpStart, farUpEnd, kPlain);
+    if (square) {
+      pen.Line(farUpEnd, farLowStart, kPlain);
+    } else {
+      pen.Arc(farPoint, tr, kPlain);
+    }
+    pen.Line(farLowStart, farLowEnd, kPlain);
+    const TPt3d farBottom{x2, to - w, 0}, nearBottom{depth, to - w, 0};
+    pen.Line(farLowEnd, farBottom, kPlain, !IsDegenerate(farLowEnd, farBottom, tol));
+    pen.Line(farBottom, nearBottom, kPlain);
+    pen.Line(nearBottom, v, kPlain, !IsDegenerate(nearBottom, v, tol));
+    return;
+  }
+
+  // No pitch known: the flanks are set by the style and the insert's width.
+  double lowDir = -30, upDir = 30, h = 0.5 * w;
+  if (style == 5) {
+    lowDir = -7;
+    upDir = 45;
+    h = 0.8906428132533587 * w;
+  } else if (style == 6) {
+    lowDir = -45;
+    upDir = 7;
+    h = 0.1093571867466413 * w;
+  }
+  const TPt3d lowStart = At(o, lowDir, len), upEnd0 = At(o, upDir, len);
+  const Corner point = RoundCorner(lowStart, o, o, upEnd0, tr);
+  const double t = point.centre.x - tr;
+  TPt3d u = upEnd0;
+  LineLineMeet(point.end, upEnd0, TPt3d{0, h, 0}, TPt3d{len, h, 0}, u);
+  const double wx = t + len - (u.x - t);
+  auto mirror = [&](const TPt3d& q) { return TPt3d{2 * t + len - q.x, q.y, 0}; };
+  const TPt3d farUpStart{wx, h, 0}, farLowEnd{wx, h - w, 0};
+  const Corner farPoint = RoundCorner(farUpStart, mirror(point.end), mirror(point.start), farLowEnd, tr);
+  ShiftedPen pen(path, -(t + tr));
+  pen.Line(TPt3d{u.x, h - w, 0}, point.start, kTrailing);
+  pen.Arc(point, tr, kNose);
+  pen.Line(point.end, u, kLeading);
+  pen.Line(u, farUpStart, kPlain);
+  pen.Line(farUpStart, farPoint.start, kPlain);
+  pen.Arc(farPoint, tr, kPlain);
+  pen.Line(farPoint.end, farLowEnd, kPlain);
+  pen.Line(farLowEnd, TPt3d{u.x, h - w, 0}, kPlain);
+}
+
 // ---- Utility and form tools ----------------------------------------------------------------
 
 void QV_UtilLT::CreateProfile(CPath& path) {
@@ -290,7 +432,6 @@ void QV_3DFormLT::CreateProfile(CPath&) {
 
 // Outlines still to come: these kinds draw nothing, which the consumers treat as no profile.
 void QV_GrooveLT::CreateProfile(CPath&) {}
-void QV_ThreadNLT::CreateProfile(CPath&) {}
 void QV_ThreadLLT::CreateProfile(CPath&) {}
 
 }  // namespace QVTools

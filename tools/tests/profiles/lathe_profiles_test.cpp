@@ -161,6 +161,36 @@ TEST_F(LatheOutline, AUtilityToolIsFiveLinesEvenWithoutARadius) {
   flat.close();
 }
 
+TEST_F(LatheOutline, ANotchThreadWithAFlatPutsItOnTheTipRadiusLine) {
+  QV_ThreadNLT t;
+  t.SetTPI(20);
+  t.SetFlatLen(0.01);
+  t.CreateProfile(path);
+  const auto els = Elements(path);
+  ASSERT_GE(els.size(), 3u);
+  EXPECT_EQ(ProfileMark(els[1]), kNoseMark);
+  EXPECT_EQ(int32_t(els[1].type), int32_t(kFeatLine));
+  ExpectPoint(els[1].start(), -0.003, 0);
+  ExpectPoint(els[1].end(), -0.003, 0.01);
+  // The pitch form's depth: the upper flank ends cos 30 deg times the pitch in from the flat.
+  EXPECT_NEAR(els[2].end().x, std::cos(30 * kDeg) / 20 - 0.003, 1e-12);
+  EXPECT_EQ(ProfileMark(els[0]), kTrailingEdgeMark);
+  EXPECT_EQ(ProfileMark(els[2]), kLeadingEdgeMark);
+}
+
+TEST_F(LatheOutline, ANotchThreadWithoutAPitchRoundsItsPointAtTheOrigin) {
+  QV_ThreadNLT t;  // no threads per inch: the width form
+  t.CreateProfile(path);
+  const auto els = Elements(path);
+  ASSERT_GE(els.size(), 2u);
+  ASSERT_EQ(int32_t(els[1].type), int32_t(kFeatCircle));
+  EXPECT_EQ(ProfileMark(els[1]), kNoseMark);
+  // Moved so that the point's rounding centre lies on X = 0.
+  EXPECT_NEAR(FeatureCentre(els[1]).x, 0, 1e-12);
+  EXPECT_NEAR(MinCoord(path, 0), -0.003, 1e-9);
+  EXPECT_NEAR(MaxCoord(path, 1) - MinCoord(path, 1), t.GetWidth(true), 1e-9);
+}
+
 TEST_F(LatheOutline, AThreeDFormWithoutASelectedSolidDrawsNothing) {
   QV_3DFormLT f;
   f.CreateProfile(path);
@@ -221,7 +251,19 @@ INSTANTIATE_TEST_SUITE_P(
                            t.SetFaceAngle(5);
                            t.SetSideAngle(3);
                          })},
-        LatheOutlineCase{"utility", Make<QV_UtilLT>()}),
+        LatheOutlineCase{"utility", Make<QV_UtilLT>()},
+        LatheOutlineCase{"notchWidth", Make<QV_ThreadNLT>()},
+        LatheOutlineCase{"notchWidthStyle5", Make<QV_ThreadNLT>([](auto& t) { t.SetThreadStyle(5); })},
+        LatheOutlineCase{"notchWidthStyle6", Make<QV_ThreadNLT>([](auto& t) { t.SetThreadStyle(6); })},
+        LatheOutlineCase{"notchPitch", Make<QV_ThreadNLT>([](auto& t) { t.SetTPI(20); })},
+        LatheOutlineCase{"notchAcme", Make<QV_ThreadNLT>([](auto& t) {
+                           t.SetTPI(10);
+                           t.SetThreadStyle(2);
+                         })},
+        LatheOutlineCase{"notchSquare", Make<QV_ThreadNLT>([](auto& t) {
+                           t.SetTPI(20);
+                           t.SetFlatLen(0.01);
+                         })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
