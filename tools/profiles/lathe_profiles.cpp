@@ -3,6 +3,7 @@
 // are applied by the consumers. Marks tell them which edges meet at the nose.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
@@ -266,7 +267,7 @@ void QV_CutOffLT::CreateProfile(CPath& path) {
   pen.ArcTo(a.x, a.y, 0, 0, tr, 0, tr > tol, kPlain);
 }
 
-// ---- Notch threading insert ---------------------------------------------------------------
+// ---- Groove --------------------------------------------------------------------------------
 
 namespace {
 
@@ -286,6 +287,180 @@ Corner RoundCorner(const TPt3d& a1, const TPt3d& a2, const TPt3d& b1, const TPt3
   }
   return c;
 }
+
+
+// The groove's elements as built, then mirrored for holder type 1 and appended.
+class GrooveWriter {
+ public:
+  GrooveWriter(CPath& path, bool mirror, double mirrorX)
+      : path_(path), mirror_(mirror), mx_(mirrorX), tol_(ProfileLinearTol()) {}
+
+  // False when the line moves no more than the groove's own threshold.
+  bool Line(const TPt3d& a, const TPt3d& b, ProfileStyle style, double skip = -1) {
+    const double t = skip < 0 ? 0.0002 * tol_ : skip;
+    if (IsDegenerate(a, b, t)) return false;
+    els_.push_back(MakeProfileLine(a, b, style));
+    return true;
+  }
+  void Arc(const Corner& c, double r, ProfileStyle style) {
+    if (c.arc && r > tol_) els_.push_back(MakeProfileArc(c.start, c.end, c.centre, r, 0, style));
+  }
+  void Arc(const TPt3d& a, const TPt3d& b, const TPt3d& centre, double r, ProfileStyle style) {
+    if (r > tol_) els_.push_back(MakeProfileArc(a, b, centre, r, 0, style));
+  }
+  // Lines that the mirror leaves within tol in X and Y are dropped when asked.
+  void Flush(bool dropShortAfterTransform) {
+    for (CFeature& f : els_) {
+      if (mirror_) {
+        auto m = [this](const TPt3d& p) { return TPt3d{2 * mx_ - p.x, p.y, 0}; };
+        f.set_start(m(f.start()));
+        f.set_end(m(f.end()));
+        if (f.type == kFeatCircle) {
+          SetFeatureCentre(f, m(FeatureCentre(f)));
+          f.u.std_feat.feat_type.acircle.direction = 1;
+        }
+      }
+      if (dropShortAfterTransform && f.type == kFeatLine && IsDegenerate(f.start(), f.end(), tol_)) {
+        continue;
+      }
+      path_.append(f);
+    }
+  }
+  std::vector<CFeature>& Elements() { return els_; }
+
+ private:
+  CPath& path_;
+  bool mirror_;
+  double mx_;
+  double tol_;
+  std::vector<CFeature> els_;
+};
+
+TPt3d HalfTurn(const TPt3d& p, const TPt3d& c) { return TPt3d{2 * c.x - p.x, 2 * c.y - p.y, 0}; }
+
+Corner TurnCorner(const Corner& k, const TPt3d& c) {
+  Corner t = k;
+  t.start = HalfTurn(k.start, c);
+  t.end = HalfTurn(k.end, c);
+  t.centre = HalfTurn(k.centre, c);
+  return t;
+}
+
+}  // namespace
+
+void QV_GrooveLT::CreateProfile(CPath& path) {
+  const double tol = ProfileLinearTol();
+  const double tr = GetTipRad(true), tw = GetTipWidth(true), to = GetTipOffset(true);
+  const double fa = GetFaceAngle(), sa = GetSideAngle(), len = GetLen(true);
+  double tl = std::max(GetTipLen(true), tr);
+  tl = std::min(tl, len / 2);
+  const TPt3d o{0, 0, 0};
+  const TPt3d a = At(o, fa, -tr);
+  const TPt3d b = At(a, fa + 90, tw);
+  const bool mirror = GetHolderType() == 1;
+
+  if (to > 0) {
+    const Corner front = RoundCorner(a, b, TPt3d{-tl, tw - tr, 0}, TPt3d{len, tw - tr, 0}, tr);
+    const TPt3d h = front.start, i = front.end;
+    const double g = fa > 0 ? front.centre.x - tr : -tr;
+    const double lp = g + len;
+    const double top = tw - tr;
+    const TPt3d p1{g + tl, top, 0}, p2{g + tl, top + to, 0}, p3{lp - tl, top + to, 0};
+    const TPt3d p4{lp - tl, top, 0};
+    const TPt3d p5{lp - (std::fabs(g) + i.x), top, 0}, p6{lp - (std::fabs(g) + h.x), top, 0};
+    const TPt3d p7 = At(p6, 90 - fa, -tw);
+    const Corner farTop = RoundCorner(p4, p5, p6, p7, tr);
+    const TPt3d bottomA{len, -tr, 0}, bottomB{i.x, -tr, 0};
+    const Corner farBottom = RoundCorner(p6, p7, bottomA, bottomB, tr);
+    Corner nose = RoundCorner(bottomA, bottomB, a, b, tr);
+    bool edge = true;
+    if (IsDegenerate(a, h, tol)) {
+      // A full-radius tip: the nose is the front corner's circle.
+      nose = front;
+      nose.start = TPt3d{i.x, -tr, 0};
+      nose.end = h;
+      if (IsDegenerate(a, h, 0.0002 * tol)) {
+        nose.end = i;
+        edge = false;
+      }
+    }
+    GrooveWriter w(path, mirror, lp);
+    if (edge) {
+      w.Line(a, h, kTipFlat);
+      w.Arc(front, tr, kPlain);
+    }
+    w.Line(i, p1, kLeading);
+    w.Line(p1, p2, kPlain);
+    w.Line(p2, p3, kPlain, tol);
+    w.Line(p3, p4, kPlain);
+    w.Line(p4, farTop.start, kPlain);
+    w.Arc(farTop, tr, kPlain);
+    w.Line(farTop.end, farBottom.start, kPlain);
+    w.Arc(farBottom, tr, kPlain);
+    const TPt3d bs = farBottom.end, be = nose.start;
+    const double bl = std::hypot(be.x - bs.x, be.y - bs.y);
+    if (bl > len / 2) {
+      const double f = 1 - tl / bl;
+      const TPt3d split{bs.x + f * (be.x - bs.x), bs.y + f * (be.y - bs.y), 0};
+      w.Line(bs, split, kPlain);
+      w.Line(split, be, kTrailing);
+    } else {
+      w.Line(bs, be, kTrailing);
+    }
+    w.Arc(nose, tr, kNose);
+    w.Flush(false);
+    return;
+  }
+
+  // A double-ended insert: the second tip is the first turned half a turn about its centre.
+  const TPt3d n = At(o, sa - 90, tr);
+  Corner front = RoundCorner(a, b, TPt3d{-tw, tw - tr, 0}, TPt3d{len, tw - tr, 0}, tr);
+  // The corner ends where its clockwise tangent runs at the side angle, down toward the body.
+  const TPt3d i = front.arc ? At(front.centre, 90 - sa, tr) : front.end;
+  front.end = i;
+  const double hx = std::min(front.centre.x, 0.0) - tr;
+  const TPt3d c{len / 2 + hx, tw / 2 - tr, 0};
+  const double j = std::max(hx + tl, i.x);
+  const double y1 = i.y + std::tan(sa * kDegToRad) * (i.x - j);
+  const double yb = c.y + (to + tw) / 2;
+  const double farJ = len + 2 * hx - j;
+  const TPt3d side1{j, y1, 0}, step1{j, yb, 0}, body1{farJ, yb, 0}, farStep1{farJ, y1, 0};
+  const TPt3d turnedN = HalfTurn(n, c);
+  const bool fullRadius = IsDegenerate(a, front.start, 0.0002 * tol);
+
+  GrooveWriter w(path, mirror, hx + len);
+  // The leading-edge mark goes to the first of side, step and body top that is drawn.
+  ProfileStyle lead = kLeading;
+  auto leadLine = [&](const TPt3d& p, const TPt3d& q) {
+    if (w.Line(p, q, lead)) lead = kPlain;
+  };
+  if (!fullRadius) {
+    w.Line(a, front.start, kTipFlat);
+    w.Arc(front, tr, kPlain);
+  }
+  leadLine(i, side1);
+  leadLine(side1, step1);
+  leadLine(step1, body1);
+  w.Line(body1, farStep1, kPlain);
+  w.Line(farStep1, turnedN, kPlain);
+  // The turned tip keeps its nose and corner as two arcs.
+  const Corner tFront = TurnCorner(front, c);
+  w.Arc(turnedN, HalfTurn(a, c), HalfTurn(o, c), tr, kPlain);
+  w.Line(HalfTurn(a, c), tFront.start, kPlain);
+  w.Arc(tFront, tr, kPlain);
+  w.Line(HalfTurn(i, c), HalfTurn(side1, c), kPlain);
+  w.Line(HalfTurn(side1, c), HalfTurn(step1, c), kPlain);
+  w.Line(HalfTurn(step1, c), HalfTurn(body1, c), kPlain);
+  w.Line(HalfTurn(body1, c), HalfTurn(farStep1, c), kPlain);
+  const bool lastSide = w.Line(HalfTurn(farStep1, c), n, kTrailing);
+  if (!lastSide && !w.Elements().empty()) w.Elements().back().ref()->slot = kTrailingEdgeMark;
+  w.Arc(n, fullRadius ? i : a, o, tr, kNose);
+  w.Flush(true);
+}
+
+// ---- Notch threading insert ---------------------------------------------------------------
+
+namespace {
 
 // Appends the element moved along X by dx; lines always, arcs when their radius exceeds tol.
 class ShiftedPen {
@@ -431,7 +606,6 @@ void QV_3DFormLT::CreateProfile(CPath&) {
 }
 
 // Outlines still to come: these kinds draw nothing, which the consumers treat as no profile.
-void QV_GrooveLT::CreateProfile(CPath&) {}
 void QV_ThreadLLT::CreateProfile(CPath&) {}
 
 }  // namespace QVTools

@@ -191,6 +191,35 @@ TEST_F(LatheOutline, ANotchThreadWithoutAPitchRoundsItsPointAtTheOrigin) {
   EXPECT_NEAR(MaxCoord(path, 1) - MinCoord(path, 1), t.GetWidth(true), 1e-9);
 }
 
+TEST_F(LatheOutline, AFullRadiusGrooveDrawsItsNoseAsOneArc) {
+  QV_GrooveLT g;
+  g.SetHolderType(2);
+  g.SetTipRad(0.0155);
+  g.SetTipWidth(0.031);
+  g.CreateProfile(path);
+  ExpectChain(path, true, 1e-9);
+  EXPECT_EQ(LoopDirection(path), 0);
+  EXPECT_EQ(CountMark(path, kTipFlatMark), 0);
+  const auto els = Elements(path);
+  const CFeature& nose = els.back();
+  ASSERT_EQ(int32_t(nose.type), int32_t(kFeatCircle));
+  EXPECT_EQ(ProfileMark(nose), kNoseMark);
+  // From the bottom of the tip over the front to the top of the tip.
+  EXPECT_NEAR(nose.end().y, 0.0155, 1e-9);
+  EXPECT_NEAR(nose.start().y, -0.0155, 1e-9);
+}
+
+TEST_F(LatheOutline, AGrooveInAHolderOfTypeOneIsMirroredAndRunsTheOtherWay) {
+  QV_GrooveLT g;
+  g.SetHolderType(1);
+  g.CreateProfile(path);
+  ExpectChain(path, true, 1e-9);
+  EXPECT_EQ(LoopDirection(path), 1);
+  for (const CFeature& f : Elements(path)) {
+    if (f.type == kFeatCircle) EXPECT_EQ(ArcDir(f), 1);
+  }
+}
+
 TEST_F(LatheOutline, AThreeDFormWithoutASelectedSolidDrawsNothing) {
   QV_3DFormLT f;
   f.CreateProfile(path);
@@ -252,6 +281,21 @@ INSTANTIATE_TEST_SUITE_P(
                            t.SetSideAngle(3);
                          })},
         LatheOutlineCase{"utility", Make<QV_UtilLT>()},
+        // Grooves in a holder of type 2: type 1 mirrors them (below).
+        LatheOutlineCase{"groove", Make<QV_GrooveLT>([](auto& t) { t.SetHolderType(2); })},
+        LatheOutlineCase{"grooveAngled", Make<QV_GrooveLT>([](auto& t) {
+                           t.SetHolderType(2);
+                           t.SetFaceAngle(4);
+                         })},
+        LatheOutlineCase{"grooveDoubleEnded", Make<QV_GrooveLT>([](auto& t) {
+                           t.SetHolderType(2);
+                           t.SetTipOffset(-0.01);
+                         })},
+        LatheOutlineCase{"grooveDoubleEndedSide", Make<QV_GrooveLT>([](auto& t) {
+                           t.SetHolderType(2);
+                           t.SetTipOffset(0);
+                           t.SetSideAngle(3);
+                         })},
         LatheOutlineCase{"notchWidth", Make<QV_ThreadNLT>()},
         LatheOutlineCase{"notchWidthStyle5", Make<QV_ThreadNLT>([](auto& t) { t.SetThreadStyle(5); })},
         LatheOutlineCase{"notchWidthStyle6", Make<QV_ThreadNLT>([](auto& t) { t.SetThreadStyle(6); })},
