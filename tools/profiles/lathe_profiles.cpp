@@ -583,6 +583,188 @@ void QV_ThreadNLT::CreateProfile(CPath& path) {
   pen.Line(farLowEnd, TPt3d{u.x, h - w, 0}, kPlain);
 }
 
+// ---- Laydown threading insert -------------------------------------------------------------
+
+namespace {
+
+// Rewrites the elements from `first` on through fn; flip turns each arc's sense (a mirror).
+template <typename Fn>
+void MapFrom(CPath& path, int32_t first, bool flip, Fn fn) {
+  CFeature f;
+  for (int32_t i = first; i < path.count(); ++i) {
+    if (!path.get(i, f)) continue;
+    f.set_start(fn(f.start()));
+    f.set_end(fn(f.end()));
+    if (f.type == kFeatCircle) {
+      SetFeatureCentre(f, fn(FeatureCentre(f)));
+      if (flip) {
+        auto& dir = f.u.std_feat.feat_type.acircle.direction;
+        dir = dir ? 0 : 1;
+      }
+    }
+    path.put(i, f);
+  }
+}
+
+TPt3d TurnAbout(const TPt3d& p, const TPt3d& c, double deg) {
+  const double a = deg * kDegToRad, cs = std::cos(a), sn = std::sin(a);
+  const double x = p.x - c.x, y = p.y - c.y;
+  return TPt3d{c.x + x * cs - y * sn, c.y + x * sn + y * cs, 0};
+}
+
+// One corner of the laydown insert; false when the form has no solution. shift receives the
+// move along X the corner was given.
+bool DrawLaydownCorner(CPath& path, int32_t style, double s, double p, double ex, double ey,
+                       bool metricTool, double& shift) {
+  const double tol = ProfileLinearTol();
+  const TPt3d q{-ex, -ey, 0};
+  const TPt3d v0 = At(q, 0, 0.866025403 * s), v60 = At(q, 60, 0.866025403 * s);
+  const TPt3d sideFar = At(q, 60, 2 * s);
+  auto vertical = [](double x, const TPt3d& a, const TPt3d& b, TPt3d& out) {
+    return LineLineMeet(a, b, TPt3d{x, -1, 0}, TPt3d{x, 1, 0}, out);
+  };
+  shift = 0;
+  switch (style) {
+    case 0: case 1: case 2: case 3: case 6: case 7: case 8: case 9: {
+      double a = 30, r = 0.14434 * p, d = 0.6134 * p;
+      if (style == 1) {
+        r = 0.1804 * p;
+        d = 0.5774 * p;
+      } else if (style == 3) {
+        d = std::cos(30 * kDegToRad) * p;
+      } else if (style >= 7) {
+        a = 27.5;
+        r = 0.1373 * p;
+        d = 0.6403 * p;
+      }
+      const TPt3d t = At(TPt3d{0, 0, 0}, 90 + a, r), t2{t.x, -t.y, 0};
+      const TPt3d lowStart = At(t2, -a, s), upEnd = At(t, a, s);
+      TPt3d u, w, v;
+      if (!vertical(d, t, upEnd, u) || !vertical(d, q, sideFar, w) ||
+          !vertical(d, lowStart, t2, v)) {
+        return false;
+      }
+      ShiftedPen pen(path, -t.x);
+      pen.Line(v0, TPt3d{d, -ey, 0}, kPlain);
+      pen.Line(TPt3d{d, -ey, 0}, v, kPlain);
+      pen.Line(v, t2, kTrailing);
+      Corner arc;
+      arc.arc = true;
+      arc.start = t2;
+      arc.end = t;
+      arc.centre = TPt3d{0, 0, 0};
+      pen.Arc(arc, r, kNose);
+      pen.Line(t, u, kLeading);
+      pen.Line(u, w, kPlain);
+      pen.Line(w, v60, kPlain);
+      shift = -t.x;
+      return true;
+    }
+    case 4: case 5: case 10: {
+      double a = 14.5, fa = style == 5 ? 0.3 : 0.5, fb = 0.3707;
+      double c = (p <= 10 ? 0.02 : 0.01) * (metricTool ? 25.4 : 1);
+      double k = p <= 10 ? 0.0052 : 0.0026;
+      if (style == 10) {
+        a = 15;
+        fb = 0.5;
+        c = (p <= 12 ? 0.25 : 0.5) / (metricTool ? 1 : 25.4);
+        k = 0;
+      }
+      const double x0 = fa * p + c / 2;
+      const TPt3d f0{x0, fb * p - k, 0};
+      TPt3d f;
+      if (!LineLineMeet(f0, At(f0, a, 1), TPt3d{0, -s, 0}, TPt3d{0, s, 0}, f)) return false;
+      const TPt3d flatStart{0, -f.y, 0};
+      const TPt3d lowStart = At(flatStart, -a, s);
+      TPt3d w, v;
+      if (!vertical(x0, q, sideFar, w) || !vertical(x0, lowStart, flatStart, v)) return false;
+      ProfilePen pen(path, v0.x, v0.y);
+      if (-ey > v.y) {
+        TPt3d x2;
+        if (!LineLineMeet(v0, q, lowStart, flatStart, x2)) return false;
+        pen.LineTo(x2.x, x2.y, true, kPlain);
+      } else {
+        pen.LineTo(x0, -ey, true, kPlain);
+        pen.LineTo(v.x, v.y, !IsDegenerate(pen.at(), v, tol), kPlain);
+      }
+      pen.LineTo(flatStart.x, flatStart.y, true, kTrailing);
+      pen.LineTo(f.x, f.y, true, kNose);
+      pen.LineTo(f0.x, f0.y, true, kLeading);
+      pen.LineTo(w.x, w.y, true, kPlain);
+      pen.LineTo(v60.x, v60.y, true, kPlain);
+      return true;
+    }
+    case 11: {
+      const double r = 0.2385 * p;
+      const TPt3d centre{r, 0, 0};
+      const TPt3d t = At(centre, 105, r), t2{t.x, -t.y, 0};
+      const TPt3d lowStart = At(t2, -15, s), upEnd = At(t, 15, s);
+      TPt3d xa, v, u;
+      if (!LineLineMeet(lowStart, t2, t, upEnd, xa)) return false;
+      const double xv = xa.x + 1.866 * p;
+      if (!vertical(xv, lowStart, t2, v) || !vertical(xv, t, upEnd, u)) return false;
+      // Root and crest fillets turn counter-clockwise, the side fillet clockwise.
+      Corner root, crest, side;
+      if (!FilletTwoLines(v, At(v, 15, 1), lowStart, t2, r, root.centre, root.start, root.end) ||
+          !FilletTwoLines(t, upEnd, u, At(u, 165, 1), 0.75 * r, crest.centre, crest.start,
+                          crest.end) ||
+          !FilletTwoLines(u, At(u, 165, 1), q, sideFar, 0.5 * r, side.centre, side.start,
+                          side.end)) {
+        return false;
+      }
+      root.start = TPt3d{root.centre.x + r, -ey, 0};
+      path.append(MakeProfileLine(v0, root.start, kPlain));
+      path.append(MakeProfileArc(root.start, root.end, root.centre, r, 1, kPlain));
+      path.append(MakeProfileLine(root.end, t2, kTrailing));
+      path.append(MakeProfileArc(t2, t, centre, r, 0, kNose));
+      path.append(MakeProfileLine(t, crest.start, kLeading));
+      path.append(MakeProfileArc(crest.start, crest.end, crest.centre, 0.75 * r, 1, kPlain));
+      path.append(MakeProfileLine(crest.end, side.start, kPlain));
+      path.append(MakeProfileArc(side.start, side.end, side.centre, 0.5 * r, 0, kPlain));
+      path.append(MakeProfileLine(side.end, v60, kPlain));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void QV_ThreadLLT::CreateProfile(CPath& path) {
+  // A laydown insert without a pitch has no thread form to draw.
+  const double tpi = GetTPI();
+  if (tpi == 0) return;
+  const double p = (GetPartUnits() != 0 ? 1.0 : 25.4) / tpi;
+  const double s = GetSize(true);
+  double edge[2];
+  GetThreadEdge(edge, true);
+  const int32_t first = path.count();
+  double shift = 0;
+  if (!DrawLaydownCorner(path, GetThreadStyle(), s, p, edge[0], edge[1], GetUnits() == kToolMM,
+                         shift)) {
+    return;  // a form without a solution appends nothing
+  }
+  const int32_t last = path.count();
+  const TPt3d k = At(TPt3d{-edge[0] + shift, -edge[1], 0}, 30, s);
+  for (double turn : {-120.0, -240.0}) {
+    CFeature f;
+    for (int32_t i = first; i < last; ++i) {
+      if (!path.get(i, f)) continue;
+      f.set_start(TurnAbout(f.start(), k, turn));
+      f.set_end(TurnAbout(f.end(), k, turn));
+      if (f.type == kFeatCircle) SetFeatureCentre(f, TurnAbout(FeatureCentre(f), k, turn));
+      path.append(f);
+    }
+  }
+  const qv_LTlHolderType holder = GetHolderType();
+  const bool halfTurn = holder == 1 || (holder != 0 && GetHolderDataCutDir() == 2);
+  if (halfTurn) MapFrom(path, first, true, [](const TPt3d& q) { return TPt3d{q.x, -q.y, 0}; });
+  MapFrom(path, first, false, [](const TPt3d& q) {
+    return TPt3d{q.x * 0.866025403 + q.y * 0.5, -q.x * 0.5 + q.y * 0.866025403, 0};
+  });
+}
+
 // ---- Utility and form tools ----------------------------------------------------------------
 
 void QV_UtilLT::CreateProfile(CPath& path) {
@@ -606,6 +788,5 @@ void QV_3DFormLT::CreateProfile(CPath&) {
 }
 
 // Outlines still to come: these kinds draw nothing, which the consumers treat as no profile.
-void QV_ThreadLLT::CreateProfile(CPath&) {}
 
 }  // namespace QVTools

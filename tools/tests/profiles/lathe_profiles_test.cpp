@@ -220,6 +220,59 @@ TEST_F(LatheOutline, AGrooveInAHolderOfTypeOneIsMirroredAndRunsTheOtherWay) {
   }
 }
 
+// The laydown insert: three thread corners, each with its own marks, turned about the centre.
+struct LaydownCase {
+  int style;
+  double tpi;
+};
+class LaydownOutline : public LatheOutline, public ::testing::WithParamInterface<LaydownCase> {};
+
+TEST_P(LaydownOutline, HasThreeMarkedCornersRoundTheInsert) {
+  QV_ThreadLLT t;
+  t.SetHolderType(2);
+  t.SetThreadStyle(GetParam().style);
+  t.SetTPI(GetParam().tpi);
+  t.SetSize(0.375);
+  t.CreateProfile(path);
+  ASSERT_GT(path.count(), 0);
+  EXPECT_EQ(path.count() % 3, 0);
+  for (int32_t mark : {kNoseMark, kLeadingEdgeMark, kTrailingEdgeMark}) {
+    EXPECT_EQ(CountMark(path, mark), 3) << mark;
+  }
+  for (const CFeature& f : Elements(path)) {
+    EXPECT_TRUE(f.type == kFeatLine || f.type == kFeatCircle);
+    EXPECT_EQ(f.start().z, 0);
+  }
+  if (GetParam().style != 11) {
+    ExpectChain(path, true, 1e-7);
+    EXPECT_EQ(LoopDirection(path), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, LaydownOutline,
+                         ::testing::Values(LaydownCase{0, 16}, LaydownCase{1, 16},
+                                           LaydownCase{3, 12}, LaydownCase{7, 11},
+                                           LaydownCase{4, 8}, LaydownCase{5, 8},
+                                           LaydownCase{10, 12.7}, LaydownCase{11, 8}),
+                         [](const auto& info) { return "style" + std::to_string(info.param.style); });
+
+TEST_F(LatheOutline, ALaydownInsertWithoutAPitchOrKnownStyleDrawsNothing) {
+  QV_ThreadLLT t;
+  t.SetTPI(0);
+  t.CreateProfile(path);
+  EXPECT_EQ(path.count(), 0);
+  t.SetTPI(8);
+  t.SetThreadStyle(12);
+  t.CreateProfile(path);
+  EXPECT_EQ(path.count(), 0);
+  // Turned a half turn for a holder of type 1: the outline runs the other way.
+  t.SetThreadStyle(0);
+  t.SetHolderType(1);
+  t.CreateProfile(path);
+  ASSERT_GT(path.count(), 0);
+  EXPECT_EQ(LoopDirection(path), 1);
+}
+
 TEST_F(LatheOutline, AThreeDFormWithoutASelectedSolidDrawsNothing) {
   QV_3DFormLT f;
   f.CreateProfile(path);
