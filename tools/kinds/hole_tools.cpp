@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/kinds/kind_cast.h"
+
 namespace QVTools {
 
 namespace {
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr double kAngleTol = 0.00005;
 
-template <typename T>
-const T* As(const QV_MarskTool* other) {
-  return dynamic_cast<const T*>(other);
-}
 
 std::unique_ptr<QV_MillShank> StraightShank(double r, qv_teToolUnits units) {
   auto shank = std::make_unique<QV_StraightShank>(r);

@@ -5,6 +5,7 @@
 
 #include "services/res_access.h"
 #include "tools/classes/tool_services.h"
+#include "tools/kinds/kind_cast.h"
 
 namespace QVTools {
 
@@ -15,10 +16,6 @@ constexpr int16_t kThreadLStyleNames = 33;
 constexpr int16_t kThreadNTiles = 34;
 constexpr int16_t kThreadLTiles = 35;
 
-template <typename T>
-const T* As(const QV_MarskTool* other) {
-  return dynamic_cast<const T*>(other);
-}
 
 int Decimals(const QV_MarskTool& tool) { return tool.GetUnits() == kToolInch ? 3 : 2; }
 

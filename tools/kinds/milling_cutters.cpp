@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/kinds/kind_cast.h"
 #include "tools/profiles/mill_profiles.h"
 #include "tools/profiles/profile_pen.h"
 
@@ -11,10 +12,6 @@ namespace {
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr double kAngleTol = 0.00005;
 
-template <typename T>
-const T* As(const QV_MarskTool* other) {
-  return dynamic_cast<const T*>(other);
-}
 }  // namespace
 
 // ---- End mill ------------------------------------------------------------------------------

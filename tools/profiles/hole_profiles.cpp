@@ -13,9 +13,6 @@ namespace QVTools {
 namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-constexpr ProfileStyle kPlain{0, false};
-constexpr ProfileStyle kLeading{kLeadingEdgeMark, false};
-constexpr ProfileStyle kTrailing{kTrailingEdgeMark, false};
 
 // r·cos(a/2)/sin(a/2): the length of a cone of tip angle a over radius r; 0 when the half
 // angle's sine or cosine is too small to divide by.
@@ -63,11 +60,11 @@ void QV_Drill::DrawDrillOutline(CPath& path) {
   } else {
     pen.MoveTo(0, 0);
   }
-  pen.LineTo(f, fr, true, kLeading);
-  if (f < fl) pen.LineToNd(fl, fr, tol, kPlain);
-  pen.LineTo(f < fl ? fl : f, -fr, true, kPlain);
-  if (f < fl) pen.LineToNd(f, -fr, tol, kPlain);
-  pen.LineTo(0, -tr, true, kTrailing);
+  pen.LineTo(f, fr, true, kLeadingEdge);
+  if (f < fl) pen.LineToNd(fl, fr, tol, kPlainEdge);
+  pen.LineTo(f < fl ? fl : f, -fr, true, kPlainEdge);
+  if (f < fl) pen.LineToNd(f, -fr, tol, kPlainEdge);
+  pen.LineTo(0, -tr, true, kTrailingEdge);
 }
 
 void QV_CenterDrill::CreateProfile(CPath& path) {
@@ -83,17 +80,17 @@ void QV_CenterDrill::CreateProfile(CPath& path) {
     if (std::fabs(c) >= kProfileTol && std::fabs(s) >= kProfileTol) t = std::fabs(sr - pr) * c / s;
   }
   ProfilePen pen(path, 0, 0);
-  pen.LineToNd(o, pr, tol, kLeading);
-  pen.LineToNd(o + pl, pr, tol, kPlain);
+  pen.LineToNd(o, pr, tol, kLeadingEdge);
+  pen.LineToNd(o + pl, pr, tol, kPlainEdge);
   if (std::fabs(pr - sr) <= tol) {
-    pen.LineToNd(fl, pr, tol, kPlain);
+    pen.LineToNd(fl, pr, tol, kPlainEdge);
   } else {
-    pen.LineTo(o + pl + t, sr, true, kPlain);
+    pen.LineTo(o + pl + t, sr, true, kPlainEdge);
   }
-  pen.LineToNd(pen.at().x, -pen.at().y, tol, kPlain);
-  pen.LineToNd(o + pl, -pr, tol, kPlain);
-  pen.LineToNd(o, -pr, tol, kPlain);
-  pen.LineToNd(0, 0, tol, kTrailing);
+  pen.LineToNd(pen.at().x, -pen.at().y, tol, kPlainEdge);
+  pen.LineToNd(o + pl, -pr, tol, kPlainEdge);
+  pen.LineToNd(o, -pr, tol, kPlainEdge);
+  pen.LineToNd(0, 0, tol, kTrailingEdge);
 }
 
 void QV_Tap::CreateProfile(CPath& path) {
@@ -104,19 +101,19 @@ void QV_Tap::CreateProfile(CPath& path) {
   const double r = GetRadAtVal(ncl);
   ProfilePen pen(path, 0, 0);
   if (fr - r > kProfileTol) {
-    pen.LineToNd(ncl, r, tol, kLeading);
-    pen.LineTo(l, fr, true, kPlain);
-    pen.LineTo(fl, fr, true, kPlain);
-    pen.LineTo(fl, -fr, true, kPlain);
-    pen.LineTo(l, -fr, true, kPlain);
-    pen.LineTo(ncl, -r, true, kPlain);
-    pen.LineToNd(0, 0, tol, kTrailing);
+    pen.LineToNd(ncl, r, tol, kLeadingEdge);
+    pen.LineTo(l, fr, true, kPlainEdge);
+    pen.LineTo(fl, fr, true, kPlainEdge);
+    pen.LineTo(fl, -fr, true, kPlainEdge);
+    pen.LineTo(l, -fr, true, kPlainEdge);
+    pen.LineTo(ncl, -r, true, kPlainEdge);
+    pen.LineToNd(0, 0, tol, kTrailingEdge);
   } else {
-    pen.LineTo(l, fr, true, kLeading);
-    pen.LineTo(fl, fr, true, kPlain);
-    pen.LineTo(fl, -fr, true, kPlain);
-    pen.LineTo(l, -fr, true, kPlain);
-    pen.LineTo(0, 0, true, kTrailing);
+    pen.LineTo(l, fr, true, kLeadingEdge);
+    pen.LineTo(fl, fr, true, kPlainEdge);
+    pen.LineTo(fl, -fr, true, kPlainEdge);
+    pen.LineTo(l, -fr, true, kPlainEdge);
+    pen.LineTo(0, 0, true, kTrailingEdge);
   }
 }
 

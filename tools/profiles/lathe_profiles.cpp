@@ -17,11 +17,6 @@ namespace QVTools {
 namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-constexpr ProfileStyle kPlain{0, false};
-constexpr ProfileStyle kNose{kNoseMark, false};
-constexpr ProfileStyle kLeading{kLeadingEdgeMark, false};
-constexpr ProfileStyle kTrailing{kTrailingEdgeMark, false};
-constexpr ProfileStyle kTipFlat{kTipFlatMark, false};
 
 // Text list of the form tools' messages; item 9 asks for one selected solid.
 constexpr int16_t kFormToolMessages = 912;
@@ -45,23 +40,23 @@ void DrawDiamond(CPath& path, double ic, double tr, double a, bool sharpSides) {
   const double h = (ic / 2) / k;
   const bool arcs = tr > 0;
   ProfilePen pen(path, -e, -d);
-  pen.ArcTo(-e, d, 0, 0, tr, 0, arcs, kNose);
+  pen.ArcTo(-e, d, 0, 0, tr, 0, arcs, kNoseEdge);
   const double sideDrop = tr / k - d;
   if (sharpSides) {
-    pen.LineTo(c, h, true, kLeading);
+    pen.LineTo(c, h, true, kLeadingEdge);
   } else {
-    pen.LineTo(c - e, h - sideDrop, true, kLeading);
-    pen.ArcTo(c + e, h - sideDrop, c, h - tr / k, tr, 0, arcs, kPlain);
+    pen.LineTo(c - e, h - sideDrop, true, kLeadingEdge);
+    pen.ArcTo(c + e, h - sideDrop, c, h - tr / k, tr, 0, arcs, kPlainEdge);
   }
-  pen.LineTo(2 * c + e, d, true, kPlain);
-  pen.ArcTo(2 * c + e, -d, 2 * c, 0, tr, 0, arcs, kPlain);
+  pen.LineTo(2 * c + e, d, true, kPlainEdge);
+  pen.ArcTo(2 * c + e, -d, 2 * c, 0, tr, 0, arcs, kPlainEdge);
   if (sharpSides) {
-    pen.LineTo(c, -h, true, kPlain);
+    pen.LineTo(c, -h, true, kPlainEdge);
   } else {
-    pen.LineTo(c + e, -(h - sideDrop), true, kPlain);
-    pen.ArcTo(c - e, -(h - sideDrop), c, -(h - tr / k), tr, 0, arcs, kPlain);
+    pen.LineTo(c + e, -(h - sideDrop), true, kPlainEdge);
+    pen.ArcTo(c - e, -(h - sideDrop), c, -(h - tr / k), tr, 0, arcs, kPlainEdge);
   }
-  pen.LineTo(-e, -d, true, kTrailing);
+  pen.LineTo(-e, -d, true, kTrailingEdge);
 }
 
 }  // namespace
@@ -87,7 +82,7 @@ void QV_SquareSLT::CreateProfile(CPath& path) {
 void QV_RoundRLT::CreateProfile(CPath& path) {
   // A round insert of size 0 still draws: a circle of the part's linear tolerance.
   const double r = std::max(GetSize(true) / 2, ProfileLinearTol());
-  path.append(MakeProfileArc(TPt3d{-r, 0, 0}, TPt3d{-r, 0, 0}, TPt3d{0, 0, 0}, r, 0, kNose));
+  path.append(MakeProfileArc(TPt3d{-r, 0, 0}, TPt3d{-r, 0, 0}, TPt3d{0, 0, 0}, r, 0, kNoseEdge));
 }
 
 // ---- Triangle, trigon, pentagon ------------------------------------------------------------
@@ -100,12 +95,12 @@ void QV_TriangleTLT::CreateProfile(CPath& path) {
   const TPt3d second{1.5 * ic - 3.5 * t, 0.866025403 * t + yc, 0};
   ProfilePen pen(path, -t / 2, -0.866025403 * t);
   const TPt3d start = pen.at();
-  pen.ArcTo(-t / 2, 0.866025403 * t, 0, 0, t, 0, arcs, kNose);
-  pen.LineTo(second.x, second.y, true, neutral ? kTipFlat : kLeading);
-  pen.ArcTo(1.5 * ic - 2 * t, yc, 1.5 * ic - 3 * t, yc, t, 0, arcs, kPlain);
-  pen.LineTo(1.5 * ic - 2 * t, -yc, true, neutral ? kLeading : kPlain);
-  pen.ArcTo(second.x, -second.y, 1.5 * ic - 3 * t, -yc, t, 0, arcs, kPlain);
-  pen.LineTo(start.x, start.y, true, kTrailing);
+  pen.ArcTo(-t / 2, 0.866025403 * t, 0, 0, t, 0, arcs, kNoseEdge);
+  pen.LineTo(second.x, second.y, true, neutral ? kTipFlatEdge : kLeadingEdge);
+  pen.ArcTo(1.5 * ic - 2 * t, yc, 1.5 * ic - 3 * t, yc, t, 0, arcs, kPlainEdge);
+  pen.LineTo(1.5 * ic - 2 * t, -yc, true, neutral ? kLeadingEdge : kPlainEdge);
+  pen.ArcTo(second.x, -second.y, 1.5 * ic - 3 * t, -yc, t, 0, arcs, kPlainEdge);
+  pen.LineTo(start.x, start.y, true, kTrailingEdge);
 }
 
 void QV_TrigonWLT::CreateProfile(CPath& path) {
@@ -121,15 +116,15 @@ void QV_TrigonWLT::CreateProfile(CPath& path) {
   const TPt3d cc{g.x + t * 0.984807753, g.y + t * 0.173648177, 0};
   const TPt3d z{cc.x + d * 0.173648177, 0, 0};
   ProfilePen pen(path, b, -c);
-  pen.ArcTo(b, c, 0, 0, t, 0, arcs, kNose);
-  pen.LineTo(a, y1, true, kLeading);
-  pen.LineTo(f.x, f.y, true, kPlain);
-  pen.ArcTo(cc.x, cc.y, g.x, g.y, t, 0, arcs, kPlain);
-  pen.LineTo(z.x, z.y, true, kPlain);
-  pen.LineTo(cc.x, -cc.y, true, kPlain);
-  pen.ArcTo(f.x, -f.y, g.x, -g.y, t, 0, arcs, kPlain);
-  pen.LineTo(a, -y1, true, kPlain);
-  pen.LineTo(b, -c, true, kTrailing);
+  pen.ArcTo(b, c, 0, 0, t, 0, arcs, kNoseEdge);
+  pen.LineTo(a, y1, true, kLeadingEdge);
+  pen.LineTo(f.x, f.y, true, kPlainEdge);
+  pen.ArcTo(cc.x, cc.y, g.x, g.y, t, 0, arcs, kPlainEdge);
+  pen.LineTo(z.x, z.y, true, kPlainEdge);
+  pen.LineTo(cc.x, -cc.y, true, kPlainEdge);
+  pen.ArcTo(f.x, -f.y, g.x, -g.y, t, 0, arcs, kPlainEdge);
+  pen.LineTo(a, -y1, true, kPlainEdge);
+  pen.LineTo(b, -c, true, kTrailingEdge);
 }
 
 void QV_PentagonPLT::CreateProfile(CPath& path) {
@@ -141,16 +136,16 @@ void QV_PentagonPLT::CreateProfile(CPath& path) {
   const TPt3d c3{c2.x + r * 0.951056516, c2.y - r * 0.309016994, 0};
   const double g = t * 0.309016994, h = t * 0.951056516;
   ProfilePen pen(path, -c, -a);
-  pen.ArcTo(-c, a, 0, 0, t, 0, arcs, kNose);
-  pen.LineTo(c2.x - c, c2.y + a, true, kLeading);
-  pen.ArcTo(c2.x + g, c2.y + h, c2.x, c2.y, t, 0, arcs, kPlain);
-  pen.LineTo(c3.x + g, c3.y + h, true, kPlain);
-  pen.ArcTo(c3.x + t, c3.y, c3.x, c3.y, t, 0, arcs, kPlain);
-  pen.LineTo(c3.x + t, -c3.y, true, kPlain);
-  pen.ArcTo(c3.x + g, -(c3.y + h), c3.x, -c3.y, t, 0, arcs, kPlain);
-  pen.LineTo(c2.x + g, -(c2.y + h), true, kPlain);
-  pen.ArcTo(c2.x - c, -(c2.y + a), c2.x, -c2.y, t, 0, arcs, kPlain);
-  pen.LineTo(-c, -a, true, kTrailing);
+  pen.ArcTo(-c, a, 0, 0, t, 0, arcs, kNoseEdge);
+  pen.LineTo(c2.x - c, c2.y + a, true, kLeadingEdge);
+  pen.ArcTo(c2.x + g, c2.y + h, c2.x, c2.y, t, 0, arcs, kPlainEdge);
+  pen.LineTo(c3.x + g, c3.y + h, true, kPlainEdge);
+  pen.ArcTo(c3.x + t, c3.y, c3.x, c3.y, t, 0, arcs, kPlainEdge);
+  pen.LineTo(c3.x + t, -c3.y, true, kPlainEdge);
+  pen.ArcTo(c3.x + g, -(c3.y + h), c3.x, -c3.y, t, 0, arcs, kPlainEdge);
+  pen.LineTo(c2.x + g, -(c2.y + h), true, kPlainEdge);
+  pen.ArcTo(c2.x - c, -(c2.y + a), c2.x, -c2.y, t, 0, arcs, kPlainEdge);
+  pen.LineTo(-c, -a, true, kTrailingEdge);
 }
 
 // ---- Rectangle and parallelogram -----------------------------------------------------------
@@ -176,13 +171,13 @@ void DrawParallelogram(CPath& path, double len, double width, double t, double a
   }
   const bool arcs = t > tol;
   ProfilePen pen(path, out[0].x, out[0].y);
-  pen.LineTo(in[1].x, in[1].y, true, kLeading);
+  pen.LineTo(in[1].x, in[1].y, true, kLeadingEdge);
   for (int i = 1; i <= 3; ++i) {
-    pen.ArcTo(out[i].x, out[i].y, centre[i].x, centre[i].y, t, 0, arcs, kPlain);
+    pen.ArcTo(out[i].x, out[i].y, centre[i].x, centre[i].y, t, 0, arcs, kPlainEdge);
     const int n = (i + 1) % 4;
-    pen.LineTo(in[n].x, in[n].y, true, i == 3 ? kTrailing : kPlain);
+    pen.LineTo(in[n].x, in[n].y, true, i == 3 ? kTrailingEdge : kPlainEdge);
   }
-  pen.ArcTo(out[0].x, out[0].y, centre[0].x, centre[0].y, t, 0, arcs, kPlain);
+  pen.ArcTo(out[0].x, out[0].y, centre[0].x, centre[0].y, t, 0, arcs, kPlainEdge);
 }
 
 }  // namespace
@@ -206,19 +201,19 @@ void QV_ProfileVNLT::CreateProfile(CPath& path) {
     TPt3d q = At(d, 17.5, len);
     LineLineMeet(d, q, TPt3d{0, s / 2, 0}, TPt3d{len, s / 2, 0}, q);
     ProfilePen pen(path, d.x, -d.y);
-    pen.ArcTo(d.x, d.y, 0, 0, t, 0, true, kNose);
-    pen.LineTo(q.x, q.y, true, kLeading);
-    pen.LineTo(len - t, s / 2, true, kPlain);
-    pen.LineTo(len - t, -s / 2, true, kPlain);
-    pen.LineTo(q.x, -q.y, true, kPlain);
-    pen.LineTo(d.x, -d.y, true, kTrailing);
+    pen.ArcTo(d.x, d.y, 0, 0, t, 0, true, kNoseEdge);
+    pen.LineTo(q.x, q.y, true, kLeadingEdge);
+    pen.LineTo(len - t, s / 2, true, kPlainEdge);
+    pen.LineTo(len - t, -s / 2, true, kPlainEdge);
+    pen.LineTo(q.x, -q.y, true, kPlainEdge);
+    pen.LineTo(d.x, -d.y, true, kTrailingEdge);
     return;
   }
   ProfilePen pen(path, 0, -t);
-  pen.ArcTo(0, t, 0, 0, t, 0, true, kNose);
-  pen.LineTo(len - t, t, true, kLeading);
-  pen.LineTo(len - t, -t, true, kPlain);
-  pen.LineTo(0, -t, true, kTrailing);
+  pen.ArcTo(0, t, 0, 0, t, 0, true, kNoseEdge);
+  pen.LineTo(len - t, t, true, kLeadingEdge);
+  pen.LineTo(len - t, -t, true, kPlainEdge);
+  pen.LineTo(0, -t, true, kTrailingEdge);
 }
 
 // ---- Cut-off -------------------------------------------------------------------------------
@@ -257,14 +252,14 @@ void QV_CutOffLT::CreateProfile(CPath& path) {
   const double gx = std::fabs(tanSa) <= 2.6e-7 ? d.x : (d.y - tw - n.y) / tanSa + n.x;
 
   ProfilePen pen(path, a.x, a.y);
-  pen.LineTo(cornerStart.x, cornerStart.y, true, kTipFlat);
-  if (corner) pen.ArcTo(m.x, m.y, cornerCentre.x, cornerCentre.y, tr, 0, tr > tol, kPlain);
-  pen.LineTo(d.x, d.y, !IsDegenerate(pen.at(), d, tol), kLeading);
-  pen.LineTo(e.x, e.y, true, kPlain);
-  pen.LineTo(ff.x, ff.y, true, kPlain);
-  pen.LineTo(gx, ff.y, true, kPlain);
-  pen.LineTo(n.x, n.y, true, kTrailing);
-  pen.ArcTo(a.x, a.y, 0, 0, tr, 0, tr > tol, kPlain);
+  pen.LineTo(cornerStart.x, cornerStart.y, true, kTipFlatEdge);
+  if (corner) pen.ArcTo(m.x, m.y, cornerCentre.x, cornerCentre.y, tr, 0, tr > tol, kPlainEdge);
+  pen.LineTo(d.x, d.y, !IsDegenerate(pen.at(), d, tol), kLeadingEdge);
+  pen.LineTo(e.x, e.y, true, kPlainEdge);
+  pen.LineTo(ff.x, ff.y, true, kPlainEdge);
+  pen.LineTo(gx, ff.y, true, kPlainEdge);
+  pen.LineTo(n.x, n.y, true, kTrailingEdge);
+  pen.ArcTo(a.x, a.y, 0, 0, tr, 0, tr > tol, kPlainEdge);
 }
 
 // ---- Groove --------------------------------------------------------------------------------
@@ -386,28 +381,28 @@ void QV_GrooveLT::CreateProfile(CPath& path) {
     }
     GrooveWriter w(path, mirror, lp);
     if (edge) {
-      w.Line(a, h, kTipFlat);
-      w.Arc(front, tr, kPlain);
+      w.Line(a, h, kTipFlatEdge);
+      w.Arc(front, tr, kPlainEdge);
     }
-    w.Line(i, p1, kLeading);
-    w.Line(p1, p2, kPlain);
-    w.Line(p2, p3, kPlain, tol);
-    w.Line(p3, p4, kPlain);
-    w.Line(p4, farTop.start, kPlain);
-    w.Arc(farTop, tr, kPlain);
-    w.Line(farTop.end, farBottom.start, kPlain);
-    w.Arc(farBottom, tr, kPlain);
+    w.Line(i, p1, kLeadingEdge);
+    w.Line(p1, p2, kPlainEdge);
+    w.Line(p2, p3, kPlainEdge, tol);
+    w.Line(p3, p4, kPlainEdge);
+    w.Line(p4, farTop.start, kPlainEdge);
+    w.Arc(farTop, tr, kPlainEdge);
+    w.Line(farTop.end, farBottom.start, kPlainEdge);
+    w.Arc(farBottom, tr, kPlainEdge);
     const TPt3d bs = farBottom.end, be = nose.start;
     const double bl = std::hypot(be.x - bs.x, be.y - bs.y);
     if (bl > len / 2) {
       const double f = 1 - tl / bl;
       const TPt3d split{bs.x + f * (be.x - bs.x), bs.y + f * (be.y - bs.y), 0};
-      w.Line(bs, split, kPlain);
-      w.Line(split, be, kTrailing);
+      w.Line(bs, split, kPlainEdge);
+      w.Line(split, be, kTrailingEdge);
     } else {
-      w.Line(bs, be, kTrailing);
+      w.Line(bs, be, kTrailingEdge);
     }
-    w.Arc(nose, tr, kNose);
+    w.Arc(nose, tr, kNoseEdge);
     w.Flush(false);
     return;
   }
@@ -430,31 +425,31 @@ void QV_GrooveLT::CreateProfile(CPath& path) {
 
   GrooveWriter w(path, mirror, hx + len);
   // The leading-edge mark goes to the first of side, step and body top that is drawn.
-  ProfileStyle lead = kLeading;
+  ProfileStyle lead = kLeadingEdge;
   auto leadLine = [&](const TPt3d& p, const TPt3d& q) {
-    if (w.Line(p, q, lead)) lead = kPlain;
+    if (w.Line(p, q, lead)) lead = kPlainEdge;
   };
   if (!fullRadius) {
-    w.Line(a, front.start, kTipFlat);
-    w.Arc(front, tr, kPlain);
+    w.Line(a, front.start, kTipFlatEdge);
+    w.Arc(front, tr, kPlainEdge);
   }
   leadLine(i, side1);
   leadLine(side1, step1);
   leadLine(step1, body1);
-  w.Line(body1, farStep1, kPlain);
-  w.Line(farStep1, turnedN, kPlain);
+  w.Line(body1, farStep1, kPlainEdge);
+  w.Line(farStep1, turnedN, kPlainEdge);
   // The turned tip keeps its nose and corner as two arcs.
   const Corner tFront = TurnCorner(front, c);
-  w.Arc(turnedN, HalfTurn(a, c), HalfTurn(o, c), tr, kPlain);
-  w.Line(HalfTurn(a, c), tFront.start, kPlain);
-  w.Arc(tFront, tr, kPlain);
-  w.Line(HalfTurn(i, c), HalfTurn(side1, c), kPlain);
-  w.Line(HalfTurn(side1, c), HalfTurn(step1, c), kPlain);
-  w.Line(HalfTurn(step1, c), HalfTurn(body1, c), kPlain);
-  w.Line(HalfTurn(body1, c), HalfTurn(farStep1, c), kPlain);
-  const bool lastSide = w.Line(HalfTurn(farStep1, c), n, kTrailing);
+  w.Arc(turnedN, HalfTurn(a, c), HalfTurn(o, c), tr, kPlainEdge);
+  w.Line(HalfTurn(a, c), tFront.start, kPlainEdge);
+  w.Arc(tFront, tr, kPlainEdge);
+  w.Line(HalfTurn(i, c), HalfTurn(side1, c), kPlainEdge);
+  w.Line(HalfTurn(side1, c), HalfTurn(step1, c), kPlainEdge);
+  w.Line(HalfTurn(step1, c), HalfTurn(body1, c), kPlainEdge);
+  w.Line(HalfTurn(body1, c), HalfTurn(farStep1, c), kPlainEdge);
+  const bool lastSide = w.Line(HalfTurn(farStep1, c), n, kTrailingEdge);
   if (!lastSide && !w.Elements().empty()) w.Elements().back().ref()->slot = kTrailingEdgeMark;
-  w.Arc(n, fullRadius ? i : a, o, tr, kNose);
+  w.Arc(n, fullRadius ? i : a, o, tr, kNoseEdge);
   w.Flush(true);
 }
 
@@ -528,27 +523,27 @@ void QV_ThreadNLT::CreateProfile(CPath& path) {
       farLowStart = farPoint.end;
     }
     ShiftedPen pen(path, -(off + tr));
-    pen.Line(v, lowEnd, kTrailing);
+    pen.Line(v, lowEnd, kTrailingEdge);
     if (square) {
-      pen.Line(o, upStart, kNose);
+      pen.Line(o, upStart, kNoseEdge);
     } else {
-      pen.Arc(point, tr, kNose);
+      pen.Arc(point, tr, kNoseEdge);
     }
-    pen.Line(upStart, u, kLeading);
-    pen.Line(u, TPt3d{depth, to, 0}, kPlain);
-    pen.Line(TPt3d{depth, to, 0}, TPt3d{x2, to, 0}, kPlain);
-    pen.Line(TPt3d{x2, to, 0}, farUpStart, kPlain);
-    pen.Line(farUpStart, farUpEnd, kPlain);
+    pen.Line(upStart, u, kLeadingEdge);
+    pen.Line(u, TPt3d{depth, to, 0}, kPlainEdge);
+    pen.Line(TPt3d{depth, to, 0}, TPt3d{x2, to, 0}, kPlainEdge);
+    pen.Line(TPt3d{x2, to, 0}, farUpStart, kPlainEdge);
+    pen.Line(farUpStart, farUpEnd, kPlainEdge);
     if (square) {
-      pen.Line(farUpEnd, farLowStart, kPlain);
+      pen.Line(farUpEnd, farLowStart, kPlainEdge);
     } else {
-      pen.Arc(farPoint, tr, kPlain);
+      pen.Arc(farPoint, tr, kPlainEdge);
     }
-    pen.Line(farLowStart, farLowEnd, kPlain);
+    pen.Line(farLowStart, farLowEnd, kPlainEdge);
     const TPt3d farBottom{x2, to - w, 0}, nearBottom{depth, to - w, 0};
-    pen.Line(farLowEnd, farBottom, kPlain, !IsDegenerate(farLowEnd, farBottom, tol));
-    pen.Line(farBottom, nearBottom, kPlain);
-    pen.Line(nearBottom, v, kPlain, !IsDegenerate(nearBottom, v, tol));
+    pen.Line(farLowEnd, farBottom, kPlainEdge, !IsDegenerate(farLowEnd, farBottom, tol));
+    pen.Line(farBottom, nearBottom, kPlainEdge);
+    pen.Line(nearBottom, v, kPlainEdge, !IsDegenerate(nearBottom, v, tol));
     return;
   }
 
@@ -573,14 +568,14 @@ void QV_ThreadNLT::CreateProfile(CPath& path) {
   const TPt3d farUpStart{wx, h, 0}, farLowEnd{wx, h - w, 0};
   const Corner farPoint = RoundCorner(farUpStart, mirror(point.end), mirror(point.start), farLowEnd, tr);
   ShiftedPen pen(path, -(t + tr));
-  pen.Line(TPt3d{u.x, h - w, 0}, point.start, kTrailing);
-  pen.Arc(point, tr, kNose);
-  pen.Line(point.end, u, kLeading);
-  pen.Line(u, farUpStart, kPlain);
-  pen.Line(farUpStart, farPoint.start, kPlain);
-  pen.Arc(farPoint, tr, kPlain);
-  pen.Line(farPoint.end, farLowEnd, kPlain);
-  pen.Line(farLowEnd, TPt3d{u.x, h - w, 0}, kPlain);
+  pen.Line(TPt3d{u.x, h - w, 0}, point.start, kTrailingEdge);
+  pen.Arc(point, tr, kNoseEdge);
+  pen.Line(point.end, u, kLeadingEdge);
+  pen.Line(u, farUpStart, kPlainEdge);
+  pen.Line(farUpStart, farPoint.start, kPlainEdge);
+  pen.Arc(farPoint, tr, kPlainEdge);
+  pen.Line(farPoint.end, farLowEnd, kPlainEdge);
+  pen.Line(farLowEnd, TPt3d{u.x, h - w, 0}, kPlainEdge);
 }
 
 // ---- Laydown threading insert -------------------------------------------------------------
@@ -645,18 +640,18 @@ bool DrawLaydownCorner(CPath& path, int32_t style, double s, double p, double ex
         return false;
       }
       ShiftedPen pen(path, -t.x);
-      pen.Line(v0, TPt3d{d, -ey, 0}, kPlain);
-      pen.Line(TPt3d{d, -ey, 0}, v, kPlain);
-      pen.Line(v, t2, kTrailing);
+      pen.Line(v0, TPt3d{d, -ey, 0}, kPlainEdge);
+      pen.Line(TPt3d{d, -ey, 0}, v, kPlainEdge);
+      pen.Line(v, t2, kTrailingEdge);
       Corner arc;
       arc.arc = true;
       arc.start = t2;
       arc.end = t;
       arc.centre = TPt3d{0, 0, 0};
-      pen.Arc(arc, r, kNose);
-      pen.Line(t, u, kLeading);
-      pen.Line(u, w, kPlain);
-      pen.Line(w, v60, kPlain);
+      pen.Arc(arc, r, kNoseEdge);
+      pen.Line(t, u, kLeadingEdge);
+      pen.Line(u, w, kPlainEdge);
+      pen.Line(w, v60, kPlainEdge);
       shift = -t.x;
       return true;
     }
@@ -682,16 +677,16 @@ bool DrawLaydownCorner(CPath& path, int32_t style, double s, double p, double ex
       if (-ey > v.y) {
         TPt3d x2;
         if (!LineLineMeet(v0, q, lowStart, flatStart, x2)) return false;
-        pen.LineTo(x2.x, x2.y, true, kPlain);
+        pen.LineTo(x2.x, x2.y, true, kPlainEdge);
       } else {
-        pen.LineTo(x0, -ey, true, kPlain);
-        pen.LineTo(v.x, v.y, !IsDegenerate(pen.at(), v, tol), kPlain);
+        pen.LineTo(x0, -ey, true, kPlainEdge);
+        pen.LineTo(v.x, v.y, !IsDegenerate(pen.at(), v, tol), kPlainEdge);
       }
-      pen.LineTo(flatStart.x, flatStart.y, true, kTrailing);
-      pen.LineTo(f.x, f.y, true, kNose);
-      pen.LineTo(f0.x, f0.y, true, kLeading);
-      pen.LineTo(w.x, w.y, true, kPlain);
-      pen.LineTo(v60.x, v60.y, true, kPlain);
+      pen.LineTo(flatStart.x, flatStart.y, true, kTrailingEdge);
+      pen.LineTo(f.x, f.y, true, kNoseEdge);
+      pen.LineTo(f0.x, f0.y, true, kLeadingEdge);
+      pen.LineTo(w.x, w.y, true, kPlainEdge);
+      pen.LineTo(v60.x, v60.y, true, kPlainEdge);
       return true;
     }
     case 11: {
@@ -713,15 +708,15 @@ bool DrawLaydownCorner(CPath& path, int32_t style, double s, double p, double ex
         return false;
       }
       root.start = TPt3d{root.centre.x + r, -ey, 0};
-      path.append(MakeProfileLine(v0, root.start, kPlain));
-      path.append(MakeProfileArc(root.start, root.end, root.centre, r, 1, kPlain));
-      path.append(MakeProfileLine(root.end, t2, kTrailing));
-      path.append(MakeProfileArc(t2, t, centre, r, 0, kNose));
-      path.append(MakeProfileLine(t, crest.start, kLeading));
-      path.append(MakeProfileArc(crest.start, crest.end, crest.centre, 0.75 * r, 1, kPlain));
-      path.append(MakeProfileLine(crest.end, side.start, kPlain));
-      path.append(MakeProfileArc(side.start, side.end, side.centre, 0.5 * r, 0, kPlain));
-      path.append(MakeProfileLine(side.end, v60, kPlain));
+      path.append(MakeProfileLine(v0, root.start, kPlainEdge));
+      path.append(MakeProfileArc(root.start, root.end, root.centre, r, 1, kPlainEdge));
+      path.append(MakeProfileLine(root.end, t2, kTrailingEdge));
+      path.append(MakeProfileArc(t2, t, centre, r, 0, kNoseEdge));
+      path.append(MakeProfileLine(t, crest.start, kLeadingEdge));
+      path.append(MakeProfileArc(crest.start, crest.end, crest.centre, 0.75 * r, 1, kPlainEdge));
+      path.append(MakeProfileLine(crest.end, side.start, kPlainEdge));
+      path.append(MakeProfileArc(side.start, side.end, side.centre, 0.5 * r, 0, kPlainEdge));
+      path.append(MakeProfileLine(side.end, v60, kPlainEdge));
       return true;
     }
     default:
@@ -771,11 +766,11 @@ void QV_UtilLT::CreateProfile(CPath& path) {
   // Every side is appended, even a degenerate one of a zero radius.
   const double r = GetRad(true), len = GetLen(true);
   ProfilePen pen(path, 0, 0);
-  pen.LineTo(0, r, true, kPlain);
-  pen.LineTo(len, r, true, kPlain);
-  pen.LineTo(len, -r, true, kPlain);
-  pen.LineTo(0, -r, true, kPlain);
-  pen.LineTo(0, 0, true, kPlain);
+  pen.LineTo(0, r, true, kPlainEdge);
+  pen.LineTo(len, r, true, kPlainEdge);
+  pen.LineTo(len, -r, true, kPlainEdge);
+  pen.LineTo(0, -r, true, kPlainEdge);
+  pen.LineTo(0, 0, true, kPlainEdge);
 }
 
 void QV_3DFormLT::CreateProfile(CPath&) {

@@ -34,6 +34,13 @@ struct ProfileStyle {
   bool nonCutting = false;  // attribute field 0 set to 1
 };
 
+// The styles of outline edges: mark 0 (cleared explicitly), and the four marks.
+constexpr ProfileStyle kPlainEdge{0, false};
+constexpr ProfileStyle kNoseEdge{kNoseMark, false};
+constexpr ProfileStyle kTipFlatEdge{kTipFlatMark, false};
+constexpr ProfileStyle kLeadingEdge{kLeadingEdgeMark, false};
+constexpr ProfileStyle kTrailingEdge{kTrailingEdgeMark, false};
+
 class ProfilePen {
  public:
   ProfilePen(CPath& path, double x, double y) : path_(path), at_{x, y, 0} {}

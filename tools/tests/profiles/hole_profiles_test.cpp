@@ -12,18 +12,7 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-class HoleOutline : public ToolPartTest {
- protected:
-  void SetUp() override {
-    ToolPartTest::SetUp();
-    ASSERT_TRUE(path.open(2, -1));
-  }
-  void TearDown() override {
-    path.close();
-    ToolPartTest::TearDown();
-  }
-  CPath path;
-};
+class HoleOutline : public OutlineTest {};
 
 struct Pt {
   double x, y;

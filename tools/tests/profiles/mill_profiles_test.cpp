@@ -13,18 +13,7 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-class MillOutline : public ToolPartTest {
- protected:
-  void SetUp() override {
-    ToolPartTest::SetUp();
-    ASSERT_TRUE(path.open(2, -1));
-  }
-  void TearDown() override {
-    path.close();
-    ToolPartTest::TearDown();
-  }
-  CPath path;
-};
+class MillOutline : public OutlineTest {};
 
 void ExpectLine(const CFeature& f, double x0, double y0, double x1, double y1) {
   EXPECT_EQ(int32_t(f.type), int32_t(kFeatLine));

@@ -11,6 +11,7 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/profiles/profile_pen.h"
+#include "tools/tests/tool_test_support.h"
 
 namespace tooltest {
 
@@ -71,6 +72,20 @@ inline double MaxCoord(CPath& path, int axis) {
   path.max_coord(axis, v);
   return v;
 }
+
+// An inch part open on a part document and one temporary path for the outline.
+class OutlineTest : public ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    ASSERT_TRUE(path.open(2, -1));
+  }
+  void TearDown() override {
+    path.close();
+    ToolPartTest::TearDown();
+  }
+  CPath path;
+};
 
 inline int CountMark(CPath& path, int32_t mark) {
   int n = 0;
