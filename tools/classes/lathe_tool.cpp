@@ -1,6 +1,7 @@
 #include "tools/classes/lathe_tool.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "geometry/machine_def_seam.h"
 #include "tools/catalogue/insert_catalogue.h"
@@ -339,6 +340,8 @@ QV_ISOLathe::QV_ISOLathe(double tipRad, double inscribedCircle, double thickness
     : QV_LatheTool(insertAngle),
       p_iso(std::make_unique<IsoTool>(tipRad, inscribedCircle, thickness, notchRamp)) {}
 QV_ISOLathe::~QV_ISOLathe() = default;
+
+void QV_ISOLathe::CreateProfile(CPath&) { throw std::logic_error("not implemented"); }
 
 void QV_ISOLathe::PreserveData(const QV_MarskTool* other) {
   if (auto* o = dynamic_cast<const QV_ISOLathe*>(other)) *p_iso = *o->p_iso;

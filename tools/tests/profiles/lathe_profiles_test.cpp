@@ -262,6 +262,23 @@ TEST_F(LatheOutline, ALaydownInsertWithoutAPitchOrKnownStyleDrawsNothing) {
   EXPECT_EQ(LoopDirection(path), 1);
 }
 
+// An insert kind that draws no outline of its own reaches the base's, which refuses.
+class UndrawnInsert : public QV_ISOLathe {
+ public:
+  qv_teToolTypes GetType() const override { return ToolType(214); }
+};
+
+TEST_F(LatheOutline, TheInsertBaseOutlineIsNotImplemented) {
+  UndrawnInsert t;
+  try {
+    t.CreateProfile(path);
+    FAIL() << "no exception";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "not implemented");
+  }
+  EXPECT_EQ(path.count(), 0);
+}
+
 TEST_F(LatheOutline, AThreeDFormWithoutASelectedSolidDrawsNothing) {
   QV_3DFormLT f;
   f.CreateProfile(path);
