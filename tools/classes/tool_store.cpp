@@ -96,6 +96,7 @@ bool IsToolKindRegistered(qv_teToolTypes type, const std::string& name) {
 
 QV_MarskTool* CreateToolOfKind(qv_teToolTypes type, const std::string& name,
                                const QV_MarskTool* tmpl) {
+  if (!ToolKindsRegistered()) RegisterToolKinds();
   auto it = GetToolFactory().creators.find({type, name});
   return it == GetToolFactory().creators.end() ? nullptr : it->second(tmpl);
 }
