@@ -196,6 +196,39 @@ TEST_F(InsertCatalogue, FractionsInThirtySecondsAndDecimalsOtherwise) {
   EXPECT_EQ(RoundMetricInsertValue("0.50"), "0.50");
 }
 
+TEST_F(InsertCatalogue, FieldTextsShowFractionsOrSnappedMillimetres) {
+  QV_GrooveLT inch;
+  QV_GrooveLT metric;
+  metric.SetUnits(kToolMM);
+  trInsertRecord r = Rec(0.1875, 0.219, 1.0 / 32);
+  r.tip_width = 1.0 / 16;  // a full radius: twice the tip radius
+  double v = 0;
+  EXPECT_EQ(InsertTipWidthText(r, &inch, v), "1/16");
+  EXPECT_EQ(v, 0.0625);
+  // The radius snaps to 0.8 mm, so the width becomes 1.6 mm.
+  EXPECT_EQ(InsertTipWidthText(r, &metric, v), "1.60");
+  EXPECT_EQ(v, 1.6);
+  EXPECT_EQ(InsertLengthText(0.25, &inch, v), "1/4");
+  EXPECT_EQ(InsertLengthText(0.25, &metric, v), "6.35");
+  QV_ThreadNLT n;
+  n.SetUnits(kToolMM);
+  r.thread_style = 2;  // a pitch in millimetres
+  r.thread_value = 1.5;
+  EXPECT_EQ(InsertThreadValueText(r, &n, v), "1.5mm");
+  r.thread_style = 1;
+  r.thread_value = 0.5;
+  EXPECT_EQ(InsertThreadValueText(r, &n, v), "1/2");
+  r.thread_style = 2;
+  InsertThreadStyleText(r, &n, false, v);
+  EXPECT_EQ(v, 9);  // record code 2 is N-type style 9
+  InsertThreadStyleText(r, &n, true, v);
+  EXPECT_EQ(v, 2);
+  EXPECT_EQ(ThreadLStyleFromCode(12), 11);
+  EXPECT_EQ(ThreadLStyleFromCode(6), 0);
+  EXPECT_EQ(ThreadNStyleFromCode(17), 8);
+  EXPECT_FALSE(IsFractionalPitchStyle(11));
+}
+
 TEST_F(InsertCatalogue, DesignationsCodeSizeThicknessAndRadius) {
   auto* d = Place<QV_80DiamondCLT>(3);
   d->SetInscribedCircle(0.5);
