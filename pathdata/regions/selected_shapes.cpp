@@ -640,6 +640,19 @@ bool IsEntityOnClosedChain(const GeoRef& e) {
   return false;
 }
 
+bool IsShapeClosed(const trShapeRec& rec, bool) {
+  const double tol = UnitTolerance();
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(rec.startPt[i] - rec.endPt[i]) > tol) return false;
+  }
+  if (rec.firstGeo == rec.lastGeo) return true;
+  for (int32_t end : {1, 2}) {
+    const GeoRef node = Join(rec.firstGeo, end);
+    if (IsValidGeo(node) && NextConnectedGeo(rec.firstGeo, node) == rec.lastGeo) return true;
+  }
+  return false;
+}
+
 // ---- Points and parameters ------------------------------------------------------------------
 
 double GeoParamOfPoint(const GeoRef& ref, const TPt3d& point, int16_t cs, bool reverse) {

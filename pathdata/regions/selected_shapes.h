@@ -96,6 +96,10 @@ int16_t BuildSelectedShapes(Handle* out, bool closedWanted, bool openWanted, boo
 // ---- Validity and chains ----------------------------------------------------------------------
 bool IsShapeValid(const trShapeRec& rec, bool testPoints);
 bool IsEntityOnClosedChain(const GeoRef& ref);
+// A shape that closes on itself: its start and end points agree within the unit tolerance on
+// each axis, and its first entity is its last or the entity after the first through either of
+// its links is the last. checked is the callers' shape-check flag; the rule is the same.
+bool IsShapeClosed(const trShapeRec& rec, bool checked);
 
 // ---- Points and parameters --------------------------------------------------------------------
 // Parameter of the entity's point nearest p (given in cs); 0 for other types.

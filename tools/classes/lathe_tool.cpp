@@ -1,8 +1,10 @@
 #include "tools/classes/lathe_tool.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "geometry/machine_def_seam.h"
+#include "tools/catalogue/insert_catalogue.h"
 #include "tools/classes/tool_services.h"
 
 namespace QVTools {
@@ -95,28 +97,21 @@ bool QV_LatheTool::SetInsertAngle(double a) {
 qv_teLTlSize QV_LatheTool::GetSizeEnum() const { return LatheSizeCode(GetSize(false), GetUnits()); }
 
 int32_t QV_LatheTool::GetIndex() const {
-  // Matching the kind's records against the tool's dimensions comes with the insert catalogue;
-  // until then no kind has a record, so none matches.
-  LoadLatheInserts(GetType());
-  return -1;
+  // Matching never changes the tool; the catalogue operations take it as it is.
+  return FindInsertForTool(const_cast<QV_LatheTool*>(this));
 }
 
-int32_t QV_LatheTool::SetValuesFromIndex(int32_t index) {
-  if (index < 0 || index >= LoadLatheInserts(GetType())) return -1;
-  CopyInsertRecordToTool(index, this);
-  return 0;
-}
+int32_t QV_LatheTool::SetValuesFromIndex(int32_t index) { return SetToolFromInsert(this, index); }
 
 void QV_LatheTool::MatchFromDB() {
   if (GetIndex() >= 0) return;
-  const int32_t id = DefaultInsertRecord(GetType());
-  if (id >= 0) SetValuesFromIndex(id);
+  MatchToolFromCatalogue(this);
 }
 
 void QV_LatheTool::InitValuesFromDB() {
   const int32_t t = GetType();
   if (t == 215 || t == 216 || t == 217) return;
-  const int32_t id = DefaultInsertRecord(t);
+  const int32_t id = FirstInsertForTool(this);
   if (id >= 0) CopyInsertRecordToTool(id, this);
 }
 
@@ -345,6 +340,8 @@ QV_ISOLathe::QV_ISOLathe(double tipRad, double inscribedCircle, double thickness
     : QV_LatheTool(insertAngle),
       p_iso(std::make_unique<IsoTool>(tipRad, inscribedCircle, thickness, notchRamp)) {}
 QV_ISOLathe::~QV_ISOLathe() = default;
+
+void QV_ISOLathe::CreateProfile(CPath&) { throw std::logic_error("not implemented"); }
 
 void QV_ISOLathe::PreserveData(const QV_MarskTool* other) {
   if (auto* o = dynamic_cast<const QV_ISOLathe*>(other)) *p_iso = *o->p_iso;

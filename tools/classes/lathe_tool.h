@@ -174,6 +174,9 @@ class QV_LatheTool : public QV_MarskTool {
 class QV_ISOLathe : public QV_LatheTool {
  public:
   ~QV_ISOLathe() override;
+  // Every insert kind draws its own outline; reaching this one is an error the tool-shape
+  // services catch ("not implemented").
+  void CreateProfile(CPath& path) override;
   void PreserveData(const QV_MarskTool* other) override;
   double GetTipRad(bool inPartUnits) const override;
   void SetTipRad(double r) override;

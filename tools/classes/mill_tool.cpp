@@ -160,6 +160,10 @@ double QV_MillTool::GetRadAtVal(double x) const {
   return r2 - (g - h) * s / c - cr * c + std::sqrt(std::max(0.0, cr * cr - dz * dz));
 }
 
+void QV_MillTool::CreateShankProfile(CPath& path) {
+  if (p_shank) p_shank->CreateProfile(&path, GetLen(true) - GetFluteLen(true));
+}
+
 qv_teShankType QV_MillTool::GetShankType() const { return p_shank ? p_shank->GetType() : -99; }
 
 void QV_MillTool::SetShankType(qv_teShankType type) {

@@ -66,8 +66,8 @@ class QV_MillTool : public QV_MarskTool {
   virtual void SetTipRad(double t);
   virtual double GetDraftAngle() const;
   virtual void SetDraftAngle(double a);
-  // Builds the shank outline; the outline builders of the kinds fill it.
-  virtual void CreateShankProfile(CPath& path) {}
+  // The shank outline from X = 0 over the length above the flutes; nothing without a shank.
+  virtual void CreateShankProfile(CPath& path);
   virtual bool SyncShankNFluteRad() const { return true; }
   virtual int32_t GetCRCOffset() const;
   virtual void SetCRCOffset(int32_t n);

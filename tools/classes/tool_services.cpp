@@ -113,9 +113,14 @@ void RefreshLatheToolHolder(int32_t tool) {
                    shankInches, 0, ToolGeoTolerance());
 }
 
-int32_t LoadLatheInserts(int32_t latheType) { return 0; }
-int32_t DefaultInsertRecord(int32_t latheType) { return -1; }
-void CopyInsertRecordToTool(int32_t id, QV_LatheTool* tool) {}
+bool IsNeutralLatheHolder(const QV_LatheTool* tool) {
+  if (!tool) return false;
+  const int32_t type = tool->GetType();
+  return type == 210 || type == 211;
+}
+
+int32_t ToolSelectedSolidCount() { return 0; }
+
 
 double GetHolderGaugeLen(int32_t backend, bool toMM) { return 0.0; }
 bool ToolAttStoreInUse() { return false; }

@@ -76,7 +76,8 @@ double GetFoundHolderId(int32_t index, bool lathe);  // -1.0 past the end
 void RefreshLatheToolHolder(int32_t tool);
 
 // ---- Insert catalogue -----------------------------------------------------------------------
-// Number of catalogue records of a lathe kind: 0 until the catalogue exists.
+// Empties the catalogue and lets the holder database module add the records of a lathe kind
+// (tools/catalogue/); their number, 0 while the module is not loaded.
 int32_t LoadLatheInserts(int32_t latheType);
 // The kind's default record, -1 when the catalogue has none.
 int32_t DefaultInsertRecord(int32_t latheType);
@@ -86,6 +87,11 @@ void CopyInsertRecordToTool(int32_t id, QVTools::QV_LatheTool* tool);
 // ---- Gauge lengths, attributes, holders modelled by solids ----------------------------------
 // Gauge length of a holder for a turret-group back end (inches, * 25.4 when toMM).
 double GetHolderGaugeLen(int32_t backend, bool toMM);
+// Whether a lathe tool sits in a neutral holder: always for grooving and cut-off tools; for the
+// others the holder database's record decides, false while the database is not loaded.
+bool IsNeutralLatheHolder(const QVTools::QV_LatheTool* tool);
+// The number of solids in the solid selection list (0 while there are no solids).
+int32_t ToolSelectedSolidCount();
 // Whether the tools' attribute store is in use; its lists are not built yet.
 bool ToolAttStoreInUse();
 // Whether a solid reference names an existing solid.

@@ -96,14 +96,12 @@ bool IsToolKindRegistered(qv_teToolTypes type, const std::string& name) {
 
 QV_MarskTool* CreateToolOfKind(qv_teToolTypes type, const std::string& name,
                                const QV_MarskTool* tmpl) {
+  if (!ToolKindsRegistered()) RegisterToolKinds();
   auto it = GetToolFactory().creators.find({type, name});
   return it == GetToolFactory().creators.end() ? nullptr : it->second(tmpl);
 }
 
-void RegisterToolKinds() {
-  // The concrete kinds register themselves here as they are built; none exist yet.
-  GetToolFactory().builtInsRegistered = true;
-}
+void MarkToolKindsRegistered() { GetToolFactory().builtInsRegistered = true; }
 
 bool ToolKindsRegistered() { return GetToolFactory().builtInsRegistered; }
 

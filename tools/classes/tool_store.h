@@ -62,8 +62,9 @@ void RegisterToolKind(qv_teToolTypes type, const std::string& name, ToolCreator 
 bool IsToolKindRegistered(qv_teToolTypes type, const std::string& name);
 QV_MarskTool* CreateToolOfKind(qv_teToolTypes type, const std::string& name,
                                const QV_MarskTool* tmpl);
-// Registers the built-in kinds that exist and marks the factory ready.
+// Registers the built-in kinds (tools/kinds/register_kinds.cpp) and marks the factory ready.
 void RegisterToolKinds();
+void MarkToolKindsRegistered();
 bool ToolKindsRegistered();
 
 // The tool type of an old part's mill kind: 0, 1, 2 and 19 keep their number, every other

@@ -174,6 +174,8 @@ inline void SetPart(bool open, bool inches) {
 inline void BeginToolEnv() {
   qvi_SetSilent(1);
   RegisterTestKinds();
+  // The built-in kinds are registered only by the tests that ask for them.
+  MarkToolKindsRegistered();
   SetMachineDefHooks(MachineDefHooks{});
   SetHolderDBHooks(HolderDBHooks{});
   ResetToolTable();

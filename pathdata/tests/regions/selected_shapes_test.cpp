@@ -752,3 +752,33 @@ TEST_F(Shapes, LoadingStoredShapesDropsStaleOnesAndRecomputes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Shapes, AShapeIsClosedWhenItsEndsMeetAndItsLastEntityFollowsItsFirst) {
+  Square();
+  OpenChain();
+  trShapeRec r = EmptyShapeRec();
+  r.firstGeo = lines_[0];
+  ASSERT_TRUE(TraceShape(r, ClosedAndOpen()));
+  EXPECT_TRUE(IsShapeClosed(r, true));
+  // The same ends, but a last entity that does not follow the first.
+  trShapeRec far = r;
+  far.lastGeo = lines_[2];
+  EXPECT_FALSE(IsShapeClosed(far, true));
+  // Ends apart by more than the unit tolerance on one axis.
+  trShapeRec apart = r;
+  apart.endPt[2] += 10 * UnitTolerance();
+  EXPECT_FALSE(IsShapeClosed(apart, true));
+  // One entity that closes on itself.
+  trShapeRec one = r;
+  one.lastGeo = one.firstGeo;
+  EXPECT_TRUE(IsShapeClosed(one, true));
+  // An open chain: its ends lie apart.
+  trShapeRec open = EmptyShapeRec();
+  open.firstGeo = chain_[0];
+  ASSERT_TRUE(TraceShape(open, ClosedAndOpen()));
+  EXPECT_FALSE(IsShapeClosed(open, true));
+}
+
+}  // namespace
