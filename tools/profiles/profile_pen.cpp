@@ -135,6 +135,8 @@ void ReverseFrom(CPath& path, int32_t first) {
   }
 }
 
+// Each construction helper below works in a block of its own: drawing an outline leaves the
+// candidates of a construction in progress (the shared solution list) alone.
 int LineCircleMeet(const TPt3d& a1, const TPt3d& a2, const TPt3d& c, double r, TPt3d out[2]) {
   SolutionBlock block;
   trCircleGeo circle;
