@@ -28,8 +28,9 @@ void SetCentre(trFeature& f, const TPt3d& p) { SetFeatureCentre(f, p); }
 double& Coord(TPt3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 void ToggleDirection(trFeature& f) {
-  int32_t& d = f.u.std_feat.feat_type.acircle.direction;
-  d = d != 1 ? 1 : 0;
+  // By value: the packed record may sit at any address, so no reference into it.
+  const int32_t d = f.u.std_feat.feat_type.acircle.direction;
+  f.u.std_feat.feat_type.acircle.direction = d != 1 ? 1 : 0;
 }
 
 // The arc's point at t: exactly the ends at 0 and 1.

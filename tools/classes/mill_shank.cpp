@@ -8,6 +8,7 @@
 #include "platform/vecmat.h"
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
+#include "tools/profiles/profile_pen.h"
 
 namespace QVTools {
 
@@ -80,18 +81,6 @@ void QV_MillShank::ChangedData() const {
   if (n >= 0) qvi_TriggerToolCallback(7, n);
 }
 
-void QV_MillShank::AppendMirrored(CPath* path, int32_t first) {
-  // The half outline turned half a turn about the X axis, appended back in reverse order and
-  // direction: the outline returns to its start.
-  trMatrix turn;
-  RotationMatrix(turn, TPt3d{1, 0, 0}, 0.0, -1.0);
-  CPath mirrored;
-  if (!mirrored.open(2, -1)) return;
-  path->copy_transformed_to(mirrored, turn, first, -1);
-  mirrored.copy_reversed_to(*path);
-  mirrored.close();
-}
-
 void QV_MillShank::CreateProfile(CPath* path, double length) const {
   if (!path || length <= 0) return;
   const double r = GetRad(true);
@@ -100,7 +89,7 @@ void QV_MillShank::CreateProfile(CPath* path, double length) const {
   pen.LineTo(0, -r);
   pen.LineTo(length, -r);
   pen.LineTo(length, 0);
-  AppendMirrored(path, first);
+  AppendMirrored(*path, first, 0);  // the other half, back to the start
 }
 
 QV_MillAdvShank::QV_MillAdvShank() : p_advshank(std::make_unique<AdvMillShank>()) {}
@@ -169,7 +158,7 @@ void QV_TaperedShank::CreateProfile(CPath* path, double length) const {
   if (r != n && std::fabs(pen.y() + r) > kOutlineTol) pen.LineTo(pen.x(), -r);
   if (length - neck - taper > kOutlineTol) pen.LineTo(length, pen.y());
   pen.LineTo(pen.x(), 0);
-  AppendMirrored(path, first);
+  AppendMirrored(*path, first, 0);  // the other half, back to the start
 }
 
 void QV_SteppedShank::CreateProfile(CPath* path, double length) const {

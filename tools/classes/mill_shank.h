@@ -45,10 +45,6 @@ class QV_MillShank {
   // Tool event 7 for the store's tool that owns this shank; nothing while no part is open.
   void ChangedData() const;
 
- protected:
-  // Appends the half outline mirrored about the X axis in reverse, closing the outline.
-  static void AppendMirrored(CPath* path, int32_t first);
-
  private:
   std::unique_ptr<MillShank> p_mill_shank;
 };

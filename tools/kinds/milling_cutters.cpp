@@ -163,7 +163,7 @@ double QV_FaceMill::GetRadAtVal(double x) const {
     const TPt3d a{-1, x, 0}, b{1, x, 0};
     if (f.type == kFeatLine) {
       TPt3d p;
-      if (!LineLineMeet(f.start(), f.end(), a, b, p)) return false;
+      if (!LineLineIntersectPt({f.start(), f.end()}, {a, b}, kProfileParallelSine, p)) return false;
       out = std::fabs(p.x);
       return true;
     }

@@ -39,23 +39,6 @@ void Rewrite(CPath& path, const std::vector<CFeature>& els) {
 
 bool IsMotion(const CFeature& f) { return f.type == kFeatLine || f.type == kFeatCircle; }
 
-// The shape drawn left of the axis turned onto its right: x -> -x; the mirror turns each arc's
-// sense.
-void MirrorAcrossAxis(CPath& path) {
-  std::vector<CFeature> els = Read(path);
-  for (CFeature& f : els) {
-    auto m = [](const TPt3d& p) { return TPt3d{-p.x, p.y, p.z}; };
-    f.set_start(m(f.start()));
-    f.set_end(m(f.end()));
-    if (f.type == kFeatCircle) {
-      SetFeatureCentre(f, m(FeatureCentre(f)));
-      auto& dir = f.u.std_feat.feat_type.acircle.direction;
-      dir = dir ? 0 : 1;
-    }
-  }
-  Rewrite(path, els);
-}
-
 void FlattenZ(CPath& path) {
   std::vector<CFeature> els = Read(path);
   for (CFeature& f : els) {
@@ -165,7 +148,7 @@ void QV_Mill2DForm::CreateProfile(CPath& path) {
   }
   double maxX = 0, minX = 0;
   shape.max_coord(0, maxX);
-  if (maxX <= tol) MirrorAcrossAxis(shape);
+  if (maxX <= tol) MirrorFrom(shape, 0, 1);  // the shape drawn left of the axis
   shape.min_coord(0, minX);
   if (minX < -tol) {
     // The shape crosses the axis: no half outline.

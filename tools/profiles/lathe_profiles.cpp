@@ -25,7 +25,6 @@ constexpr int16_t kOneSolidMessage = 9;
 TPt3d At(const TPt3d& from, double deg, double dist) {
   return TPt3d{from.x + dist * std::cos(deg * kDegToRad), from.y + dist * std::sin(deg * kDegToRad), 0};
 }
-TPt3d Flip(const TPt3d& p) { return TPt3d{p.x, -p.y, 0}; }
 
 }  // namespace
 
@@ -199,7 +198,8 @@ void QV_ProfileVNLT::CreateProfile(CPath& path) {
     // The flank leaves the nose circle where its clockwise tangent points 17.5 degrees up.
     const TPt3d d = At(TPt3d{0, 0, 0}, 107.5, t);
     TPt3d q = At(d, 17.5, len);
-    LineLineMeet(d, q, TPt3d{0, s / 2, 0}, TPt3d{len, s / 2, 0}, q);
+    LineLineIntersectPt({d, q}, {TPt3d{0, s / 2, 0}, TPt3d{len, s / 2, 0}}, kProfileParallelSine,
+                        q);
     ProfilePen pen(path, d.x, -d.y);
     pen.ArcTo(d.x, d.y, 0, 0, t, 0, true, kNoseEdge);
     pen.LineTo(q.x, q.y, true, kLeadingEdge);
@@ -246,7 +246,8 @@ void QV_CutOffLT::CreateProfile(CPath& path) {
   }
   TPt3d d = At(m, sa, tw);
   const double y1 = (s - tw) / 2 - tr + tw;
-  LineLineMeet(m, d, TPt3d{f + s, y1, 0}, TPt3d{f + len, y1, 0}, d);
+  LineLineIntersectPt({m, d}, {TPt3d{f + s, y1, 0}, TPt3d{f + len, y1, 0}}, kProfileParallelSine,
+                      d);
   const TPt3d e{f + len, d.y, 0}, ff{f + len, d.y - tw, 0};
   const double tanSa = std::tan(sa * kDegToRad);
   const double gx = std::fabs(tanSa) <= 2.6e-7 ? d.x : (d.y - tw - n.y) / tanSa + n.x;
@@ -306,15 +307,8 @@ class GrooveWriter {
   // Lines that the mirror leaves within tol in X and Y are dropped when asked.
   void Flush(bool dropShortAfterTransform) {
     for (CFeature& f : els_) {
-      if (mirror_) {
-        auto m = [this](const TPt3d& p) { return TPt3d{2 * mx_ - p.x, p.y, 0}; };
-        f.set_start(m(f.start()));
-        f.set_end(m(f.end()));
-        if (f.type == kFeatCircle) {
-          SetFeatureCentre(f, m(FeatureCentre(f)));
-          f.u.std_feat.feat_type.acircle.direction = 1;
-        }
-      }
+      // Every groove arc is drawn clockwise; mirrored it runs counter-clockwise.
+      if (mirror_) f.mirror(0, mx_);
       if (dropShortAfterTransform && f.type == kFeatLine && IsDegenerate(f.start(), f.end(), tol_)) {
         continue;
       }
@@ -509,8 +503,10 @@ void QV_ThreadNLT::CreateProfile(CPath& path) {
       off = point.centre.x - tr;
     }
     TPt3d u = upEnd, v = lowStart;
-    LineLineMeet(upStart, upEnd, TPt3d{depth, -1, 0}, TPt3d{depth, 1, 0}, u);
-    LineLineMeet(lowStart, lowEnd, TPt3d{depth, -1, 0}, TPt3d{depth, 1, 0}, v);
+    LineLineIntersectPt({upStart, upEnd}, {TPt3d{depth, -1, 0}, TPt3d{depth, 1, 0}},
+                        kProfileParallelSine, u);
+    LineLineIntersectPt({lowStart, lowEnd}, {TPt3d{depth, -1, 0}, TPt3d{depth, 1, 0}},
+                        kProfileParallelSine, v);
     if (v.y < to - w) v.y = to - w;
     const double x2 = off + len - depth;
     auto mirror = [&](const TPt3d& q) { return TPt3d{off + len - q.x, q.y, 0}; };
@@ -562,7 +558,8 @@ void QV_ThreadNLT::CreateProfile(CPath& path) {
   const Corner point = RoundCorner(lowStart, o, o, upEnd0, tr);
   const double t = point.centre.x - tr;
   TPt3d u = upEnd0;
-  LineLineMeet(point.end, upEnd0, TPt3d{0, h, 0}, TPt3d{len, h, 0}, u);
+  LineLineIntersectPt({point.end, upEnd0}, {TPt3d{0, h, 0}, TPt3d{len, h, 0}}, kProfileParallelSine,
+                      u);
   const double wx = t + len - (u.x - t);
   auto mirror = [&](const TPt3d& q) { return TPt3d{2 * t + len - q.x, q.y, 0}; };
   const TPt3d farUpStart{wx, h, 0}, farLowEnd{wx, h - w, 0};
@@ -582,25 +579,6 @@ void QV_ThreadNLT::CreateProfile(CPath& path) {
 
 namespace {
 
-// Rewrites the elements from `first` on through fn; flip turns each arc's sense (a mirror).
-template <typename Fn>
-void MapFrom(CPath& path, int32_t first, bool flip, Fn fn) {
-  CFeature f;
-  for (int32_t i = first; i < path.count(); ++i) {
-    if (!path.get(i, f)) continue;
-    f.set_start(fn(f.start()));
-    f.set_end(fn(f.end()));
-    if (f.type == kFeatCircle) {
-      SetFeatureCentre(f, fn(FeatureCentre(f)));
-      if (flip) {
-        auto& dir = f.u.std_feat.feat_type.acircle.direction;
-        dir = dir ? 0 : 1;
-      }
-    }
-    path.put(i, f);
-  }
-}
-
 TPt3d TurnAbout(const TPt3d& p, const TPt3d& c, double deg) {
   const double a = deg * kDegToRad, cs = std::cos(a), sn = std::sin(a);
   const double x = p.x - c.x, y = p.y - c.y;
@@ -616,7 +594,8 @@ bool DrawLaydownCorner(CPath& path, int32_t style, double s, double p, double ex
   const TPt3d v0 = At(q, 0, 0.866025403 * s), v60 = At(q, 60, 0.866025403 * s);
   const TPt3d sideFar = At(q, 60, 2 * s);
   auto vertical = [](double x, const TPt3d& a, const TPt3d& b, TPt3d& out) {
-    return LineLineMeet(a, b, TPt3d{x, -1, 0}, TPt3d{x, 1, 0}, out);
+    return LineLineIntersectPt({a, b}, {TPt3d{x, -1, 0}, TPt3d{x, 1, 0}}, kProfileParallelSine,
+                               out);
   };
   shift = 0;
   switch (style) {
@@ -668,7 +647,9 @@ bool DrawLaydownCorner(CPath& path, int32_t style, double s, double p, double ex
       const double x0 = fa * p + c / 2;
       const TPt3d f0{x0, fb * p - k, 0};
       TPt3d f;
-      if (!LineLineMeet(f0, At(f0, a, 1), TPt3d{0, -s, 0}, TPt3d{0, s, 0}, f)) return false;
+      if (!LineLineIntersectPt({f0, At(f0, a, 1)}, {TPt3d{0, -s, 0}, TPt3d{0, s, 0}},
+                               kProfileParallelSine, f))
+        return false;
       const TPt3d flatStart{0, -f.y, 0};
       const TPt3d lowStart = At(flatStart, -a, s);
       TPt3d w, v;
@@ -676,7 +657,8 @@ bool DrawLaydownCorner(CPath& path, int32_t style, double s, double p, double ex
       ProfilePen pen(path, v0.x, v0.y);
       if (-ey > v.y) {
         TPt3d x2;
-        if (!LineLineMeet(v0, q, lowStart, flatStart, x2)) return false;
+        if (!LineLineIntersectPt({v0, q}, {lowStart, flatStart}, kProfileParallelSine, x2))
+          return false;
         pen.LineTo(x2.x, x2.y, true, kPlainEdge);
       } else {
         pen.LineTo(x0, -ey, true, kPlainEdge);
@@ -695,7 +677,7 @@ bool DrawLaydownCorner(CPath& path, int32_t style, double s, double p, double ex
       const TPt3d t = At(centre, 105, r), t2{t.x, -t.y, 0};
       const TPt3d lowStart = At(t2, -15, s), upEnd = At(t, 15, s);
       TPt3d xa, v, u;
-      if (!LineLineMeet(lowStart, t2, t, upEnd, xa)) return false;
+      if (!LineLineIntersectPt({lowStart, t2}, {t, upEnd}, kProfileParallelSine, xa)) return false;
       const double xv = xa.x + 1.866 * p;
       if (!vertical(xv, lowStart, t2, v) || !vertical(xv, t, upEnd, u)) return false;
       // Root and crest fillets turn counter-clockwise, the side fillet clockwise.
@@ -754,8 +736,8 @@ void QV_ThreadLLT::CreateProfile(CPath& path) {
   }
   const qv_LTlHolderType holder = GetHolderType();
   const bool halfTurn = holder == 1 || (holder != 0 && GetHolderDataCutDir() == 2);
-  if (halfTurn) MapFrom(path, first, true, [](const TPt3d& q) { return TPt3d{q.x, -q.y, 0}; });
-  MapFrom(path, first, false, [](const TPt3d& q) {
+  if (halfTurn) MirrorFrom(path, first, 0);
+  MapPointsFrom(path, first, [](const TPt3d& q) {
     return TPt3d{q.x * 0.866025403 + q.y * 0.5, -q.x * 0.5 + q.y * 0.866025403, 0};
   });
 }

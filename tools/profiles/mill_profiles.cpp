@@ -63,7 +63,7 @@ double BuildFaceMillEdge(double noseRad, double cornerRad, double leadAngle, dou
   const TPt3d leadFar{cornerEnd.x + dir.x, cornerEnd.y + dir.y, 0};
   const TPt3d topA{-10 * nr, fl, 0}, topB{10 * nr, fl, 0};
   TPt3d p;
-  if (!LineLineMeet(cornerEnd, leadFar, topA, topB, p)) {
+  if (!LineLineIntersectPt({cornerEnd, leadFar}, {topA, topB}, kProfileParallelSine, p)) {
     Put(lead, MakeProfileLine(cornerEnd, TPt3d{cornerEnd.x, fl, 0}));
     return std::fabs(cornerEnd.x);
   }
@@ -218,8 +218,12 @@ void QV_RoundOver::CreateProfile(CPath& path) {
     return TPt3d{from.x + 2 * r * std::cos(deg * kDegToRad), from.y + 2 * r * std::sin(deg * kDegToRad), 0};
   };
   TPt3d q1, q2;
-  if (!LineLineMeet(s, toward(s, 3), TPt3d{r, 0, 0}, TPt3d{r, bl, 0}, q1)) q1 = TPt3d{r, s.y, 0};
-  if (!LineLineMeet(e, toward(e, 267), TPt3d{0, 0, 0}, TPt3d{r, 0, 0}, q2)) q2 = TPt3d{e.x, 0, 0};
+  if (!LineLineIntersectPt({s, toward(s, 3)}, {TPt3d{r, 0, 0}, TPt3d{r, bl, 0}},
+                           kProfileParallelSine, q1))
+    q1 = TPt3d{r, s.y, 0};
+  if (!LineLineIntersectPt({e, toward(e, 267)}, {TPt3d{0, 0, 0}, TPt3d{r, 0, 0}},
+                           kProfileParallelSine, q2))
+    q2 = TPt3d{e.x, 0, 0};
 
   const int32_t first = path.count();
   ProfilePen pen(path, 0, bl);
@@ -300,18 +304,26 @@ void BuildConvexTipHalfProfile(CPath& path, double r, double fl, double w, doubl
       }
     }
   } else {
-    // The corner circle sits inside the convex circle, touching it and the side line.
+    // The corner circle sits inside the convex circle, touching it and the side line on the
+    // tool's side (right of the side, which runs up from its foot); of those the one nearest
+    // the foot.
     TangentCircle c[8];
     const int n = CirclesTangentLineCircle(foot, sideTop, convexCentre, v, cr, c);
+    const TPt3d up{sideTop.x - foot.x, sideTop.y - foot.y, 0};
+    int pick = -1;
     for (int i = 0; i < n; ++i) {
       const TangentCircle& k = c[i];
       if (k.centre.x <= m || k.centre.y < 0 || k.centre.y > fl) continue;
       if (Dist(k.centre, convexCentre) >= v) continue;
+      if (up.x * (k.centre.y - foot.y) - up.y * (k.centre.x - foot.x) >= 0) continue;
+      if (pick < 0 || k.centre.y < c[pick].centre.y) pick = i;
+    }
+    if (pick >= 0) {
+      const TangentCircle& k = c[pick];
       const TPt3d& a = k.onCircle.x >= k.onLine.x ? k.onCircle : k.onLine;
       const TPt3d& b = k.onCircle.x >= k.onLine.x ? k.onLine : k.onCircle;
       pen.ArcTo(a.x, a.y, convexCentre.x, convexCentre.y, v, 0, !IsDegenerate(pen.at(), a, tol));
       pen.ArcTo(b.x, b.y, k.centre.x, k.centre.y, cr, 0, !IsDegenerate(pen.at(), b, tol));
-      break;
     }
   }
 

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "geometry/constructions/tangent_constructions.h"
+#include "geometry/entity_records.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/classes/tool_services.h"
@@ -10,27 +13,19 @@ namespace QVTools {
 
 namespace {
 
-TPt3d Sub(const TPt3d& a, const TPt3d& b) { return TPt3d{a.x - b.x, a.y - b.y, 0}; }
-double Dot2(const TPt3d& a, const TPt3d& b) { return a.x * b.x + a.y * b.y; }
-double Cross2(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }
-double Len(const TPt3d& a) { return std::hypot(a.x, a.y); }
-
 void ApplyStyle(CFeature& f, const ProfileStyle& style) {
   f.ref()->slot = style.mark;
   if (style.nonCutting) f.set_nibble(0, 1, true);
 }
 
-// Rewrites every element from `first` on through fn (points and centre).
-template <typename Fn>
-void MapPoints(CPath& path, int32_t first, Fn fn) {
-  CFeature f;
-  for (int32_t i = first; i < path.count(); ++i) {
-    if (!path.get(i, f)) continue;
-    f.set_start(fn(f.start()));
-    f.set_end(fn(f.end()));
-    if (f.type == kFeatCircle) SetFeatureCentre(f, fn(FeatureCentre(f)));
-    path.put(i, f);
-  }
+// A contact point a candidate circle of the block names (reference 1 or 2); false when the
+// construction wrote none.
+bool CandidateContact(const SolutionBlock& block, const trCircle& c, int which, TPt3d& out) {
+  trPoint p;
+  if (c.cref[which].type != kGeoPoint || !GetSolutionPointRec(block, c.cref[which].slot, p))
+    return false;
+  out = TPt3d{p.x, p.y, 0};
+  return true;
 }
 
 }  // namespace
@@ -85,23 +80,41 @@ void ProfilePen::ArcTo(double x, double y, double cx, double cy, double r, int32
   at_ = to;
 }
 
+void MapPointsFrom(CPath& path, int32_t first, TPt3d (*fn)(const TPt3d&)) {
+  CFeature f;
+  for (int32_t i = first; i < path.count(); ++i) {
+    if (!path.get(i, f)) continue;
+    f.set_start(fn(f.start()));
+    f.set_end(fn(f.end()));
+    if (f.type == kFeatCircle) SetFeatureCentre(f, fn(FeatureCentre(f)));
+    path.put(i, f);
+  }
+}
+
 void QuarterTurn(CPath& path, int32_t first) {
-  MapPoints(path, first, [](const TPt3d& p) { return TPt3d{p.y, -p.x, 0}; });
+  MapPointsFrom(path, first, [](const TPt3d& p) { return TPt3d{p.y, -p.x, 0}; });
+}
+
+void MirrorFeature(CFeature& f, int axis) { f.mirror(axis == 0 ? 1 : 0, 0.0); }
+
+void MirrorFrom(CPath& path, int32_t first, int axis) {
+  CFeature f;
+  for (int32_t i = first; i < path.count(); ++i) {
+    if (!path.get(i, f)) continue;
+    MirrorFeature(f, axis);
+    path.put(i, f);
+  }
 }
 
 void AppendMirrored(CPath& path, int32_t first, int axis) {
-  // A mirror turns an arc's sense and travelling it backwards turns it again: the direction
-  // flag stays as drawn.
+  // The mirror turns an arc's sense and travelling it backwards turns it again: each copy keeps
+  // the direction flag it was drawn with.
   const int32_t last = path.count() - 1;
   CFeature f;
   for (int32_t i = last; i >= first; --i) {
     if (!path.get(i, f)) continue;
-    auto m = [axis](const TPt3d& p) { return axis == 0 ? TPt3d{p.x, -p.y, 0} : TPt3d{-p.x, p.y, 0}; };
-    const TPt3d s = m(f.end());
-    const TPt3d e = m(f.start());
-    f.set_start(s);
-    f.set_end(e);
-    if (f.type == kFeatCircle) SetFeatureCentre(f, m(FeatureCentre(f)));
+    MirrorFeature(f, axis);
+    f.reverse();
     path.append(f);
   }
 }
@@ -122,80 +135,56 @@ void ReverseFrom(CPath& path, int32_t first) {
   }
 }
 
-bool LineLineMeet(const TPt3d& a1, const TPt3d& a2, const TPt3d& b1, const TPt3d& b2, TPt3d& out) {
-  const TPt3d da = Sub(a2, a1), db = Sub(b2, b1);
-  const double den = Cross2(da, db);
-  const double la = Len(da), lb = Len(db);
-  if (la <= 1e-15 || lb <= 1e-15 || std::fabs(den) <= 1e-12 * la * lb) return false;
-  const double t = Cross2(Sub(b1, a1), db) / den;
-  out = TPt3d{a1.x + t * da.x, a1.y + t * da.y, 0};
-  return true;
-}
-
+// Each construction helper below works in a block of its own: drawing an outline leaves the
+// candidates of a construction in progress (the shared solution list) alone.
 int LineCircleMeet(const TPt3d& a1, const TPt3d& a2, const TPt3d& c, double r, TPt3d out[2]) {
-  const TPt3d d = Sub(a2, a1);
-  const double l = Len(d);
-  if (l <= 1e-15) return 0;
-  const TPt3d u{d.x / l, d.y / l, 0};
-  const double t0 = Dot2(Sub(c, a1), u);
-  const TPt3d foot{a1.x + t0 * u.x, a1.y + t0 * u.y, 0};
-  const double h = Len(Sub(c, foot));
-  if (h > r + 1e-12) return 0;
-  const double k = std::sqrt(std::fmax(0.0, r * r - h * h));
-  if (k <= 1e-12) {
-    out[0] = foot;
-    return 1;
-  }
-  out[0] = TPt3d{foot.x - k * u.x, foot.y - k * u.y, 0};
-  out[1] = TPt3d{foot.x + k * u.x, foot.y + k * u.y, 0};
+  SolutionBlock block;
+  trCircleGeo circle;
+  circle.radius = r;
+  circle.centre = c;
+  const int n = IntersectLineArc(trLineGeo{a1, a2}, circle, block);
+  if (n <= 0) return 0;
+  // The block holds the far meeting first and the near one second, also when the two coincide.
+  trPoint far, near;
+  if (!GetSolutionPointRec(block, 0, far) || !GetSolutionPointRec(block, 1, near)) return 0;
+  out[0] = TPt3d{near.x, near.y, 0};
+  if (n == 1) return 1;
+  out[1] = TPt3d{far.x, far.y, 0};
   return 2;
 }
 
 bool FilletTwoLines(const TPt3d& a1, const TPt3d& a2, const TPt3d& b1, const TPt3d& b2, double r,
                     TPt3d& centre, TPt3d& onA, TPt3d& onB) {
-  const TPt3d da = Sub(a2, a1), db = Sub(b2, b1);
-  const double la = Len(da), lb = Len(db);
-  if (la <= 1e-15 || lb <= 1e-15) return false;
-  const double turn = Cross2(da, db) / (la * lb);
-  if (std::fabs(turn) <= 1e-9) return false;
-  // The inner side of the turn: left of both lines for a left turn, right for a right turn.
-  const double s = turn > 0 ? 1.0 : -1.0;
-  const TPt3d na{-da.y / la * s, da.x / la * s, 0};
-  const TPt3d nb{-db.y / lb * s, db.x / lb * s, 0};
-  const TPt3d a1o{a1.x + r * na.x, a1.y + r * na.y, 0}, a2o{a2.x + r * na.x, a2.y + r * na.y, 0};
-  const TPt3d b1o{b1.x + r * nb.x, b1.y + r * nb.y, 0}, b2o{b2.x + r * nb.x, b2.y + r * nb.y, 0};
-  if (!LineLineMeet(a1o, a2o, b1o, b2o, centre)) return false;
-  onA = TPt3d{centre.x - r * na.x, centre.y - r * na.y, 0};
-  onB = TPt3d{centre.x - r * nb.x, centre.y - r * nb.y, 0};
+  SolutionBlock block;
+  if (TangentCirclesLineLine(trLineGeo{a1, a2}, trLineGeo{b1, b2}, r, 0, 0, block) < 4)
+    return false;
+  // Mode 0 gives the sides (+1, +1), (-1, -1), (-1, +1), (+1, -1) in that order, where +1 puts
+  // the centre right of a line: a right turn wants the first, a left turn the second.
+  const double turn = (a2.x - a1.x) * (b2.y - b1.y) - (a2.y - a1.y) * (b2.x - b1.x);
+  trCircle c;
+  if (!GetSolutionCircleRec(block, turn < 0 ? 0 : 1, c)) return false;
+  if (!CandidateContact(block, c, 0, onA) || !CandidateContact(block, c, 1, onB)) return false;
+  centre = TPt3d{c.centre[0], c.centre[1], 0};
   return true;
 }
 
 int CirclesTangentLineCircle(const TPt3d& a1, const TPt3d& a2, const TPt3d& c, double rc,
                              double r, TangentCircle out[8]) {
-  const TPt3d d = Sub(a2, a1);
-  const double l = Len(d);
-  if (l <= 1e-15) return 0;
-  const TPt3d n{-d.y / l, d.x / l, 0};
+  SolutionBlock block;
+  trCircleGeo circle;
+  circle.radius = rc;
+  circle.centre = c;
+  const int n = TangentCirclesLineCircle(trLineGeo{a1, a2}, circle, r, 0, 0, block);
   int count = 0;
-  const double dists[2] = {rc + r, std::fabs(rc - r)};
-  const int nd = r <= 0 ? 1 : 2;
-  for (double side : {1.0, -1.0}) {
-    const TPt3d o1{a1.x + side * r * n.x, a1.y + side * r * n.y, 0};
-    const TPt3d o2{a2.x + side * r * n.x, a2.y + side * r * n.y, 0};
-    for (int k = 0; k < nd; ++k) {
-      TPt3d hits[2];
-      const int m = LineCircleMeet(o1, o2, c, dists[k], hits);
-      for (int j = 0; j < m && count < 8; ++j) {
-        TangentCircle& t = out[count++];
-        t.centre = hits[j];
-        t.onLine = TPt3d{hits[j].x - side * r * n.x, hits[j].y - side * r * n.y, 0};
-        const TPt3d v = Sub(hits[j], c);
-        const double lv = Len(v);
-        const TPt3d u = lv > 1e-15 ? TPt3d{v.x / lv, v.y / lv, 0} : TPt3d{1, 0, 0};
-        const double reach = (k == 1 && r > rc) ? -rc : rc;
-        t.onCircle = TPt3d{c.x + reach * u.x, c.y + reach * u.y, 0};
-      }
-    }
+  for (int i = 0; i < n && count < 8; ++i) {
+    trCircle k;
+    if (!GetSolutionCircleRec(block, i, k)) continue;
+    TangentCircle& t = out[count];
+    t.centre = TPt3d{k.centre[0], k.centre[1], 0};
+    if (!CandidateContact(block, k, 0, t.onLine)) continue;
+    // A circle below the point radius is touched at its centre.
+    if (!CandidateContact(block, k, 1, t.onCircle)) t.onCircle = TPt3d{c.x, c.y, 0};
+    ++count;
   }
   return count;
 }

@@ -5,6 +5,7 @@
 // Outlines are built on the main thread only.
 #include <cstdint>
 
+#include "geometry/plane_geom.h"
 #include "platform/vecmat.h"
 
 class CPath;
@@ -65,31 +66,43 @@ CFeature MakeProfileArc(const TPt3d& a, const TPt3d& b, const TPt3d& c, double r
                         ProfileStyle style = {});
 int32_t ProfileMark(const CFeature& f);
 
+// Rewrites the points (ends and centre) of the elements from `first` on through fn.
+void MapPointsFrom(CPath& path, int32_t first, TPt3d (*fn)(const TPt3d&));
 // (x, y) -> (y, -x) for the elements from `first` on: a drawing with Y along the tool axis
 // turned into the finished frame with X along the axis.
 void QuarterTurn(CPath& path, int32_t first = 0);
+
+// The one mirror of the outline builders, element by element through CFeature::mirror, so each
+// arc turns its sense with the mirror. (A mirroring matrix through CFeature::transform keeps an
+// arc's direction flag; that is its callers' care, and the outlines do not go that way.)
+// axis 0 mirrors about the X axis (y -> -y), axis 1 about the Y axis (x -> -x).
+void MirrorFeature(CFeature& f, int axis);
+// Mirrors the elements from `first` on in place.
+void MirrorFrom(CPath& path, int32_t first, int axis);
 // Appends the mirror image of the elements from `first` on, in reverse order and direction, so
-// the joined outline keeps one direction of travel. axis 0 mirrors about the X axis (y -> -y),
-// axis 1 about the Y axis (x -> -x).
+// the joined outline keeps one direction of travel.
 void AppendMirrored(CPath& path, int32_t first, int axis);
 // Reverses order and direction of the elements from `first` on.
 void ReverseFrom(CPath& path, int32_t first);
 
 // ---- Construction helpers of the outline builders (plain 2-D geometry, Z ignored) ----------
+// Lines meet through LineLineIntersectPt (geometry/plane_geom.h) with this sine: only lines
+// parallel to rounding are refused, the builders guard the nearly parallel cases themselves.
+constexpr double kProfileParallelSine = 1e-12;
 
-// Intersection of the infinite lines a1-a2 and b1-b2; false when they are parallel.
-bool LineLineMeet(const TPt3d& a1, const TPt3d& a2, const TPt3d& b1, const TPt3d& b2, TPt3d& out);
-// Intersections of the infinite line a1-a2 with the circle; count 0, 1 or 2, ordered along the
-// line from a1 toward a2.
+// The meeting points of the infinite line a1-a2 and the circle (IntersectLineArc): count 0, 1
+// (the line touches the circle within the coincidence tolerance) or 2, ordered along the line
+// from a1 toward a2, which is how the builders tell the near meeting from the far one.
 int LineCircleMeet(const TPt3d& a1, const TPt3d& a2, const TPt3d& c, double r, TPt3d out[2]);
 // The circle of radius r tangent to both infinite lines on the inner side of the turn from the
-// first line (a1 toward a2) to the second (b1 toward b2): its centre and its contact points on
-// each line. False for (nearly) parallel lines. Radius 0 gives the lines' meeting point.
+// first line (a1 toward a2) to the second (b1 toward b2), picked from the candidates of
+// TangentCirclesLineLine: its centre and its contact points on each line. False for (nearly)
+// parallel lines. Radius 0 gives the lines' meeting point.
 bool FilletTwoLines(const TPt3d& a1, const TPt3d& a2, const TPt3d& b1, const TPt3d& b2, double r,
                     TPt3d& centre, TPt3d& onA, TPt3d& onB);
-// The circles of radius r tangent to the infinite line a1-a2 and to the circle (c, rc), on
-// either side of the line and touching the circle from outside or inside; up to eight, each
-// with its centre, contact point on the line and contact point on the circle.
+// The candidates of TangentCirclesLineCircle (mode 0) for radius r, the infinite line a1-a2 and
+// the circle (c, rc), each with its centre, contact point on the line and contact point on the
+// circle; the caller picks the one its outline needs. Up to eight.
 struct TangentCircle {
   TPt3d centre;
   TPt3d onLine;

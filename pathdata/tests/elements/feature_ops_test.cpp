@@ -243,6 +243,22 @@ TEST_F(FeatureOps, ReverseTwiceRestores) {
   EXPECT_EQ(back.entries[0].value, -3);
 }
 
+// Elements kept side by side (133 bytes each) mostly sit at unaligned addresses; reversing and
+// mirroring an arc there must still turn its direction (the sanitised build catches a misaligned
+// access).
+TEST_F(FeatureOps, ArcsAtUnalignedAddressesReverseAndMirror) {
+  CFeature arcs[3] = {QuarterArc(), QuarterArc(), QuarterArc()};
+  for (int i = 1; i < 3; ++i) {  // 133 bytes apart: at least one is unaligned
+    arcs[i].reverse();
+    EXPECT_EQ(+arcs[i].u.std_feat.feat_type.acircle.direction, 0) << i;
+    ExpectNear(arcs[i].start(), {0, 1, 0});
+    arcs[i].mirror(0, 0);
+    EXPECT_EQ(+arcs[i].u.std_feat.feat_type.acircle.direction, 1) << i;
+    ExpectNear(arcs[i].start(), {0, 1, 0});
+    ExpectNear(arcs[i].end(), {-1, 0, 0});
+  }
+}
+
 TEST_F(FeatureOps, TranslateAndMirror) {
   CFeature arc = QuarterArc();
   arc.translate({1, 2, 3});

@@ -272,6 +272,17 @@ INSTANTIATE_TEST_SUITE_P(
                       t.SetDraftAngle(3);
                       t.SetTopCornerRad(0.05);
                     }), 1.0},
+        // A side leaning in toward the top: its corner circle must round the tool's side of
+        // the side line, where it also meets the convex tip.
+        OutlineCase{"convexInwardDraft", Build<QV_ConvexTipMill>([](auto& t) {
+                      t.SetOptions(true);
+                      t.SetRad(0.4);
+                      t.SetFluteLen(1.5);
+                      t.SetFlatRad(0);
+                      t.SetConvexRad(2.3);
+                      t.SetCornerRad(0.1);
+                      t.SetDraftAngle(-30);
+                    }), 1.5},
         OutlineCase{"barrel", Build<QV_BarrelMill>(None), 1.0},
         OutlineCase{"barrelCorner", Build<QV_BarrelMill>([](auto& t) { t.SetCornerRad(0.05); }), 1.0},
         OutlineCase{"dovetail", Build<QV_DoveTailMill>(None), 1.0},
