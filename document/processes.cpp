@@ -370,6 +370,11 @@ void SwapProcessListHandle(Handle& holder) { std::swap(gP.list, holder); }
 
 int16_t GetProcessStoreCapacity() { return gP.capacity; }
 
+bool IsProcessSlotFree(int16_t slot) {
+  const uint8_t* p = Rec(slot);
+  return !p || ReadLE<int32_t>(p + kInfoOff) == 2;
+}
+
 // ---- Changes -----------------------------------------------------------------------------------
 
 void NewProcessSlot(int16_t n) {

@@ -97,6 +97,8 @@ void SwapProcessSlotLists(std::vector<int16_t>& newList, std::vector<int16_t>& f
 void SwapProcessListHandle(Handle& holder);
 bool IsProcessCopyOnWriteMode();
 int16_t GetProcessStoreCapacity();
+// Whether record slot s of the store is free (true outside the store).
+bool IsProcessSlotFree(int16_t slot);
 
 // ---- List state --------------------------------------------------------------------------------
 int16_t GetProcessItemCounter();
