@@ -1,6 +1,6 @@
 #include "document/undo/list_undo_states.h"
 
-#include "../ops_fixture.h"
+#include "undo_fixture.h"
 #include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/undo/undo_manager.h"
@@ -17,19 +17,15 @@
 
 namespace {
 
-using opstest::OpsTest;
+using undotest::UndoOpsTest;
 
 std::vector<std::string> gRefreshes;
 int gGeoRefreshes = 0;
 
-class ListUndo : public OpsTest {
+class ListUndo : public UndoOpsTest {
  protected:
   void SetUp() override {
-    OpsTest::SetUp();
-    ResetUndoManager();
-    RegisterUndoStateFactories();
-    InitProcessList();
-    ResetOpTileModel();
+    UndoOpsTest::SetUp();
     gRefreshes.clear();
     gGeoRefreshes = 0;
     UndoRefreshHooks hooks;
@@ -43,12 +39,8 @@ class ListUndo : public OpsTest {
   }
 
   void TearDown() override {
-    CommitUndoStates();
-    ResetUndoManager();
-    SetUndoRefreshHooks(UndoRefreshHooks{});
-    ResetOpTileModel();
     ReleaseWGTable();
-    OpsTest::TearDown();
+    UndoOpsTest::TearDown();
   }
 
   static bool SlotFree(int16_t slot) {

@@ -1,6 +1,6 @@
 // Random sequences of operation and process actions mixed with undo and redo, checked against
 // a model of every point of the history and against the slot rules of copy-on-write.
-#include "../ops_fixture.h"
+#include "undo_fixture.h"
 #include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/undo/undo_manager.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using opstest::OpsTest;
+using undotest::UndoOpsTest;
 
 struct Model;
 std::string Describe(const Model& m);
@@ -41,22 +41,11 @@ constexpr int16_t kOpNumbers = 12;
 constexpr int16_t kProcNumbers = 6;
 constexpr int32_t kSeedByte = 1000;  // a byte of the record no common field writes
 
-class UndoProperty : public OpsTest {
+class UndoProperty : public UndoOpsTest {
  protected:
   void SetUp() override {
-    OpsTest::SetUp();
-    ResetUndoManager();
-    RegisterUndoStateFactories();
-    InitProcessList();
-    ResetOpTileModel();
+    UndoOpsTest::SetUp();
     SetFileIOPrefsLoader([](FileIOPrefs& p) { p.undoMemoryLimit = 1000; });
-  }
-  void TearDown() override {
-    CommitUndoStates();
-    ResetUndoManager();
-    SetFileIOPrefsLoader(nullptr);
-    ResetOpTileModel();
-    OpsTest::TearDown();
   }
 
   static uint8_t SeedByte(uint8_t seed) { return Info(0, 1, seed).bytes[kSeedByte]; }
