@@ -13,7 +13,10 @@
 #include "pathdata/store/path_tables.h"
 #include "platform/menus.h"
 #include "services/res_access.h"
+#include "services/progress.h"
 #include "services/run_mode.h"
+
+#include <memory>
 
 #include <map>
 #include <set>
@@ -147,6 +150,28 @@ TEST_F(EditUndoTest, TheEditMenuUndoesAndRedoesASequenceOfOperationActions) {
   EXPECT_FALSE(CanRedo());
   Menu(2);  // nothing left to redo: nothing changes
   EXPECT_EQ(Live(), last);
+}
+
+TEST_F(EditUndoTest, ASolidOperationGuardRevertsOnlyTheStepItRecorded) {
+  PushUndoState(5);
+  MakeOp(1, 3);
+  {
+    UndoGuard guard;
+    UndoGuardBegin(&guard);  // kind 10 has no state yet: nothing is recorded
+  }                          // left early: the earlier step must stay
+  EXPECT_EQ(UndoHistoryCount(), 1);
+  EXPECT_EQ(GetOpStatus(1), 2);
+
+  UndoStateFactoryRegistry::Register(10, [] { return std::make_unique<UndoState>(10, "Test"); });
+  {
+    UndoGuard guard;
+    UndoGuardBegin(&guard);
+    EXPECT_EQ(UndoHistoryCount(), 2);
+  }
+  UndoStateFactoryRegistry::Remove(10);
+  EXPECT_EQ(UndoHistoryCount(), 1);
+  EXPECT_FALSE(CanRedo());
+  EXPECT_EQ(GetOpStatus(1), 2);
 }
 
 }  // namespace

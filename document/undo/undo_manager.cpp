@@ -327,6 +327,8 @@ int64_t UndoMemoryLimitBytes() {
   return int64_t(std::trunc(mb)) * 1048576;
 }
 
+const UndoState* LatestUndoStep() { return CanUndo() ? M().history[M().cursor - 1].get() : nullptr; }
+
 int64_t UndoHistoryBytes() { return HistoryBytes(); }
 int32_t UndoHistoryCount() { return int32_t(M().history.size()); }
 

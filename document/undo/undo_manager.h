@@ -55,6 +55,9 @@ int32_t qv_ClearUndoCallBack(int32_t type, UndoCallback function, void* userData
 bool qv_GetMultiUndo();
 int32_t qv_CreateCustomUndo(CustomUndoCallback callback, void* userData);
 
+// The step an undo would replay (the one before the cursor); null when there is none.
+const UndoState* LatestUndoStep();
+
 // Budget and history figures.
 int64_t UndoMemoryLimitBytes();
 int64_t UndoHistoryBytes();
