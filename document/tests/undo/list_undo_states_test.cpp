@@ -175,6 +175,20 @@ TEST_F(ListUndo, TheListIsThePartsResourceAfterASwap) {
   EXPECT_EQ(GetOpStatus(1), 2);
 }
 
+TEST_F(ListUndo, TheHoleDataOfTheCurrentGroupTravelsWithTheOperationList) {
+  MakeOp(1, Info(0, 1), 1);
+  const int16_t group = GetCurrentGroupId();
+  PutPartRes("phol", group, "before");
+  CommitUndoStates();
+  PushUndoState(5);
+  KillOp(1);
+  PutPartRes("phol", group, "after");
+  UndoLastStep();
+  EXPECT_EQ(PartResBytes("phol", group), "before");
+  RedoNextStep();
+  EXPECT_EQ(PartResBytes("phol", group), "after");
+}
+
 TEST_F(ListUndo, KindTwentySevenLeavesTheOldSlotItsToolpath) {
   MakeOp(1, Info(0, 1), 1);
   const int16_t old = GetOpDataIndex(1);
