@@ -3,6 +3,7 @@
 // operation deletions as kind-5 steps, then undoes them all and redoes them all, and prints the
 // time of each phase and per step, the history's memory and how many steps remained.
 //   bench_undo [folder]   (default: a new folder under /tmp, removed at the end)
+#include "bench/bench_support.h"
 #include "document/op_info.h"
 #include "document/op_persist.h"
 #include "document/op_tile_list_state.h"
@@ -25,19 +26,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 
 constexpr int16_t kOps = 16000;
 constexpr int kSteps = 1000;
 
-double Seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-void Fail(const char* what) {
-  std::fprintf(stderr, "bench_undo: %s failed, ResError %d\n", what, int(ResError()));
-  std::exit(1);
-}
+[[noreturn]] void Fail(const char* what) { bench::Fail("bench_undo", what); }
 
 void Report(const char* what, double s, int per) {
   std::printf("%-36s %10.3f ms   %9.3f ms each\n", what, s * 1e3, s * 1e3 / per);
@@ -47,16 +42,8 @@ void Report(const char* what, double s, int per) {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  std::string dir;
   bool removeDir = false;
-  if (argc > 1) {
-    dir = argv[1];
-  } else {
-    std::string tmpl = (fs::temp_directory_path() / "kv-bench-undo-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) Fail("making a folder");
-    dir = tmpl;
-    removeDir = true;
-  }
+  const std::string dir = bench::WorkFolder(argc, argv, "bench-undo", &removeDir);
   const std::string path = dir + "/part.kvx";
   createresfile(path.c_str());
   const int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
