@@ -1,5 +1,6 @@
 #include "document/undo/undo_manager.h"
 
+#include "document/part_io.h"
 #include "document/undo/undo_group.h"
 #include "document/undo/undo_seams.h"
 #include "platform/memory.h"
@@ -211,6 +212,17 @@ TEST_F(UndoManagerTest, CommitWithFlagZeroOnlyClosesAGroupAndWithOneClearsAll) {
   EXPECT_EQ(Take(), (Strings{"abandoned 6#2", "expired 5#1"}));
   EXPECT_FALSE(CanUndo());
   EXPECT_FALSE(CanRedo());
+}
+
+TEST_F(UndoManagerTest, ClosingThePartClearsTheHistory) {
+  PushUndoState(5);
+  PushUndoState(6);
+  UndoLastStep();
+  Take();
+  trPart part{};
+  ClosePartFile(part);
+  EXPECT_EQ(Take(), (Strings{"abandoned 6#2", "expired 5#1"}));
+  EXPECT_EQ(UndoHistoryCount(), 0);
 }
 
 TEST_F(UndoManagerTest, GroupDiscardsReachMembersInTheirOrders) {
