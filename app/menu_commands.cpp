@@ -8,6 +8,7 @@
 #include "app/pending_calls.h"
 #include "app/window_table.h"
 #include "document/partio/part_document.h"
+#include "document/undo/undo_manager.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/menus.h"
@@ -32,11 +33,11 @@ constexpr NamedCommand kFileCommands[] = {
     {150, "qv_CreateFilePackage"},
 };
 constexpr NamedCommand kEditCommands[] = {
-    {16, "UndoLastStep"},        {17, "Cut"},                  {18, "Copy"},
+    {17, "Cut"},                  {18, "Copy"},
     {19, "Paste"},               {20, "SelectAllInFrontList"}, {21, "ClearCurrentSelection"},
     {22, "SpreadsheetInsertRow"}, {23, "SpreadsheetDeleteRow"}, {73, "RedoAllOperations"},
     {75, "SpreadsheetFlipRow"},  {78, "SpreadsheetRowCommand"}, {98, "InvertSelection"},
-    {141, "RedoLastStep"},       {145, "GetFeatureColorState"},
+    {145, "GetFeatureColorState"},
 };
 constexpr NamedCommand kViewCommands[] = {
     {37, "SetStandardView"},   {38, "SetStandardView"},  {39, "SetStandardView"},
@@ -236,7 +237,12 @@ bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool seconda
       quitRan = command == 15;
       break;
     case 3:
-      RunNamed(kEditCommands, command);
+      if (command == 16)
+        UndoLastStep();
+      else if (command == 141)
+        RedoNextStep();
+      else
+        RunNamed(kEditCommands, command);
       break;
     case 4:
       ViewCommand(command);

@@ -5,6 +5,7 @@
 #include "app/pending_calls.h"
 #include "app/startup.h"
 #include "app/window_table.h"
+#include "document/undo/undo_manager.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
@@ -210,8 +211,8 @@ void UpdateEditMenus() {
   const bool p = P();
   const bool canCut = p && (SelGeo() || SelSolid()) && !MenuTerm("IsGeoWindowRendering");
   const bool canPaste = p && MenuTerm("IsGeoClipboardAvailable") && !MenuTerm("IsGeoWindowRendering");
-  Enable(3, {16}, MenuTerm("CanUndo"));
-  Enable(3, {141}, MenuTerm("CanRedo"));
+  Enable(3, {16}, CanUndo());
+  Enable(3, {141}, CanRedo());
   Enable(3, {17, 18}, canCut);
   Enable(3, {19}, canPaste);
   Enable(3, {20, 98}, p);

@@ -65,9 +65,6 @@ void WirePartDocument() {
   };
   SetGeoServiceHooks(geo);
 
-  // Until the undo manager lands, each commit point of the part flows ends the tool table's
-  // step: the cells given up in it are released.
-  SetUndoCommitHook([](int32_t) { CommitCellReleases(); });
   RegisterPartFlowStep("DisposeToolCellList", [] {
     ResetToolTable();
     return true;

@@ -9,6 +9,7 @@
 #include "app/instance_socket.h"
 #include "app/memory_setup.h"
 #include "app/pending_calls.h"
+#include "app/undo_hooks.h"
 #include "app/process_entry.h"
 #include "app/process_exit.h"
 #include "app/shutdown.h"
@@ -105,6 +106,7 @@ bool StartUpApplication() {
 
   NoteAppStep("InitMemory");
   InitMemory();
+  InstallUndoHooks();
   NoteAppStep("InstallToolboxEventHook");
   for (int32_t kind : {0, 1, 4, 7, 3, 9}) ZMKXSetEventHook(kind, ToolboxEventHook, nullptr);
   ZMKXShowApp(false);

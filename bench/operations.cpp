@@ -3,6 +3,7 @@
 // (operation table and group upkeep), reopening the group into the process list, and copying
 // every operation's information record out.
 //   bench_operations [folder]   (default: a new folder under /tmp, removed at the end)
+#include "bench/bench_support.h"
 #include "document/op_info.h"
 #include "document/op_persist.h"
 #include "document/operations.h"
@@ -24,16 +25,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 
-double Seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-void Fail(const char* what) {
-  std::fprintf(stderr, "bench_operations: %s failed, ResError %d\n", what, int(ResError()));
-  std::exit(1);
-}
+[[noreturn]] void Fail(const char* what) { bench::Fail("bench_operations", what); }
 
 int16_t OpenPart(const std::string& path) {
   const int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
@@ -55,17 +50,8 @@ void Report(const char* what, double s, double per) {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  std::string dir;
   bool removeDir = false;
-  if (argc > 1) {
-    dir = argv[1];
-    fs::create_directories(dir);
-  } else {
-    std::string tmpl = (fs::temp_directory_path() / "kv-bench-ops-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) Fail("mkdtemp");
-    dir = tmpl;
-    removeDir = true;
-  }
+  const std::string dir = bench::WorkFolder(argc, argv, "bench-ops", &removeDir);
   const std::string path = dir + "/bench.kvx";
   createresfile(path.c_str());
   int16_t ref = OpenPart(path);

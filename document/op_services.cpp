@@ -1,5 +1,6 @@
 #include "document/op_services.h"
 
+#include "document/undo/undo_manager.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "services/custom_op_registries.h"
 #include "services/plugin_registries.h"
@@ -77,7 +78,9 @@ int32_t GetToolLenOffset(int32_t tool) {
 bool GetLTlCutXPlus(int32_t tool) { return gHooks.getLTlCutXPlus && gHooks.getLTlCutXPlus(tool); }
 int32_t FlowCount() { return gHooks.flowCount ? gHooks.flowCount() : 1; }
 bool qv_AllowNegSideTurn() { return gHooks.allowNegSideTurn && gHooks.allowNegSideTurn(); }
-int32_t GetLastUndoKind() { return gHooks.lastUndoKind ? gHooks.lastUndoKind() : 0; }
+int32_t GetLastUndoKind() {
+  return gHooks.lastUndoKind ? gHooks.lastUndoKind() : UndoManagerLastKind();
+}
 double GetWP1PartOffsetZ() { return gHooks.wpPartOffsetZ ? gHooks.wpPartOffsetZ() : 0.0; }
 
 void MarkTileStructureChanged() {

@@ -49,8 +49,7 @@ struct OpServiceHooks {
   // Whether a lathe utility operation may move its tool. Empty: false.
   bool (*opMayMoveTool)(int16_t op) = nullptr;
 
-  // Undo manager: kind of the latest undoable action. Empty: 0, no undo (records are written in
-  // place).
+  // Kind of the latest undoable action. Empty: the undo manager's (a test may force a kind).
   int32_t (*lastUndoKind)() = nullptr;
 
   // Work piece 1's Z part offset. Empty: 0.

@@ -11,6 +11,7 @@
 #include "geometry/machine_def_seam.h"
 #include "pathdata/store/op_access.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
@@ -93,6 +94,27 @@ void MoveSlotPaths(int16_t from, int16_t to) {
     const int32_t b = OpSlotPathIndex(kind, to);
     if (a >= 0 && b >= 0 && StoredPathExists(kind, int16_t(a)))
       MoveStoredPath(kind, int16_t(a), kind, int16_t(b));
+  }
+}
+
+// Under kind 27 the old record stays visible to undo with its paths: the new slot gets copies.
+void CopySlotPaths(int16_t from, int16_t to) {
+  if (!PathTablesLoaded()) return;
+  for (int16_t kind : kOpSlotPathKinds) {
+    const int32_t a = OpSlotPathIndex(kind, from);
+    const int32_t b = OpSlotPathIndex(kind, to);
+    if (a < 0 || b < 0 || !StoredPathExists(kind, int16_t(a))) continue;
+    CPath src;
+    if (!src.open_ex(kind, int16_t(a), false, 0, 0)) continue;
+    CPath dst;
+    bool copied = dst.open_ex(kind, int16_t(b), false, 1, src.type());
+    if (copied) {
+      copied = src.copy_to(dst);
+      copied = dst.close() && copied;
+    }
+    src.close();
+    // Half a copy would pass for the operation's toolpath.
+    if (!copied) DeleteStoredPath(kind, int16_t(b));
   }
 }
 
@@ -443,6 +465,8 @@ void MoveOpSlot(int16_t from, int16_t to) {
     gState.movedFrom.push_back(from);
     gState.movedTo.push_back(to);
     MoveSlotPaths(from, to);
+  } else {
+    CopySlotPaths(from, to);
   }
   RenumberSlotResources(from, to);
   // Released last: a slot made in this action is freed at once, and its paths and resources
@@ -531,6 +555,16 @@ void CompactOpSlots() {
   gState.slotCount = count;
   gState.dataChanged = 1;
   gState.freeHint = count;
+}
+
+void CollectUsedOpSlots(Handle list, std::vector<int16_t>& slots) {
+  if (!list || !*list) return;
+  const int32_t count = std::min<int32_t>(int32_t(GetHandleSize(list) / 2), kOpListEntries);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(*list);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint16_t e = ReadLE<uint16_t>(p + 2 * i);
+    if ((e >> kOpStatusShift) != 0) slots.push_back(int16_t(e & kOpSlotMask));
+  }
 }
 
 void DisposeOpList() {

@@ -132,6 +132,8 @@ void NoteNewOpSlot(int16_t slot);
 void CommitOpSlots();
 void RevertOpSlotMoves();
 void CompactOpSlots();
+// Appends the data slot of every entry of an operation list handle whose status is not 0.
+void CollectUsedOpSlots(Handle list, std::vector<int16_t>& slots);
 void DisposeOpList();
 
 // The eleven stored path kinds keyed by a slot, in the order they move.

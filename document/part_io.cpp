@@ -12,6 +12,7 @@
 
 #include "document/part_blocks.h"
 #include "document/part_old_formats.h"
+#include "document/undo/undo_manager.h"
 #include "document/part_preview.h"
 #include "document/part_reader.h"
 #include "document/part_upgrade.h"
@@ -649,6 +650,7 @@ bool ReadPartFile(trPart& part, bool loadPreview, bool loadSolids, bool lockOrWa
 }
 
 void ClosePartFile(trPart& part) {
+  CommitUndoStates(1);  // nothing of the closed part can be undone; its held slots go
   InvalidatePartPreview();  // the next part writes no preview unless one is made for it
   UnlockPartFile();
   DisposeWorkingResFile();

@@ -164,6 +164,7 @@ bool IsProcessGroupIdInUse(int16_t g) {
 int16_t GetCurrentGroupId() { return gG.current; }
 void SetCurrentGroupId(int16_t g) { gG.current = g; }
 int16_t GetOpenedFromGroupId() { return gG.openedFrom; }
+void SetOpenedFromGroupId(int16_t group) { gG.openedFrom = group; }
 
 void ResetProcessGroups() {
   PurgeUnreferencedGroups();

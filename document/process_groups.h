@@ -35,6 +35,7 @@ bool IsProcessGroupIdInUse(int16_t g);
 int16_t GetCurrentGroupId();
 void SetCurrentGroupId(int16_t g);
 int16_t GetOpenedFromGroupId();
+void SetOpenedFromGroupId(int16_t group);
 void ResetProcessGroups();
 // Forgets the group state (part closed).
 void DisposeProcessGroups();

@@ -370,6 +370,11 @@ void SwapProcessListHandle(Handle& holder) { std::swap(gP.list, holder); }
 
 int16_t GetProcessStoreCapacity() { return gP.capacity; }
 
+bool IsProcessSlotFree(int16_t slot) {
+  const uint8_t* p = Rec(slot);
+  return !p || ReadLE<int32_t>(p + kInfoOff) == 2;
+}
+
 // ---- Changes -----------------------------------------------------------------------------------
 
 void NewProcessSlot(int16_t n) {
@@ -598,6 +603,10 @@ uint8_t* ProcessInfoBytes(int16_t n) {
 int16_t GetProcessListClassCache() { return gP.classCache; }
 void SetProcessListClassCache(int16_t value) { gP.classCache = value; }
 uint8_t GetProcessFlag(int16_t n) { return n >= 0 && n <= kMaxProcesses ? gP.flags[n] : 0; }
+void SwapProcessFlags(uint8_t (&flags)[100]) {
+  for (int i = 0; i < 100; ++i) std::swap(gP.flags[i], flags[i]);
+}
+
 void SetProcessFlag(int16_t n, uint8_t value) {
   if (n < 0 || n > kMaxProcesses) return;
   gP.flags[n] = value;
@@ -611,3 +620,4 @@ void SetCurrentProcess(int16_t n) { gP.current = n; }
 int16_t GetProcessAnchor() { return gP.anchor; }
 void SetProcessAnchor(int16_t n) { gP.anchor = n; }
 int32_t GetLastDialogProcess() { return gP.lastDialog; }
+void SetLastDialogProcess(int32_t n) { gP.lastDialog = n; }

@@ -97,6 +97,8 @@ void SwapProcessSlotLists(std::vector<int16_t>& newList, std::vector<int16_t>& f
 void SwapProcessListHandle(Handle& holder);
 bool IsProcessCopyOnWriteMode();
 int16_t GetProcessStoreCapacity();
+// Whether record slot s of the store is free (true outside the store).
+bool IsProcessSlotFree(int16_t slot);
 
 // ---- List state --------------------------------------------------------------------------------
 int16_t GetProcessItemCounter();
@@ -105,8 +107,11 @@ int16_t GetProcessListClassCache();
 void SetProcessListClassCache(int16_t value);
 uint8_t GetProcessFlag(int16_t n);  // 2 selected, 4 anchor of the selection
 void SetProcessFlag(int16_t n, uint8_t value);
+// Exchanges the 100 flag bytes as they are (no anchor rule), for undo.
+void SwapProcessFlags(uint8_t (&flags)[100]);
 int16_t GetCurrentProcess();
 void SetCurrentProcess(int16_t n);
 int16_t GetProcessAnchor();
 void SetProcessAnchor(int16_t n);
 int32_t GetLastDialogProcess();
+void SetLastDialogProcess(int32_t n);

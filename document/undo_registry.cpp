@@ -1,8 +1,9 @@
 #include "document/undo_registry.h"
 
-#include <iterator>
+#include "document/undo/list_undo_states.h"
+#include "document/undo/undo_manager.h"
+
 #include <map>
-#include <utility>
 
 namespace {
 
@@ -28,18 +29,6 @@ constexpr KindClass kUndoClasses[] = {
     {17, "WGModCSNewUndoState"}, {10, "WGModifyUndoState"},    {9, "WGNewDelUndoState"},
     {27, "OpModCopyUndoState"},  {30, "CustomDataUndo"},       {28, "SwapSolidIdUndoState"},
 };
-
-// Until the undo manager brings the state classes, each factory makes an empty state that
-// carries its kind and class name.
-template <int32_t Kind>
-std::unique_ptr<UndoState> MakeEmpty() {
-  return std::make_unique<UndoState>(Kind, UndoStateClassName(Kind));
-}
-
-template <size_t... I>
-void RegisterAll(std::index_sequence<I...>) {
-  (UndoStateFactoryRegistry::Register(kUndoClasses[I].kind, &MakeEmpty<kUndoClasses[I].kind>), ...);
-}
 
 }  // namespace
 
@@ -68,8 +57,25 @@ const char* UndoStateClassName(int32_t kind) {
   return nullptr;
 }
 
+void UndoState::WriteKind(std::vector<uint8_t>& out) const {
+  const uint32_t k = uint32_t(Kind());
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(k >> (8 * i)));
+}
+
+void UndoState::AddAttributeEdit(const UndoAttributeEdit& edit) {
+  if (!edits_) edits_ = std::make_unique<std::vector<UndoAttributeEdit>>();
+  edits_->push_back(edit);
+}
+
+int32_t UndoState::AttributeEditBytes() const {
+  return edits_ ? int32_t(edits_->capacity()) * kUndoAttributeEditBytes : 0;
+}
+
 bool RegisterUndoStateFactories() {
-  RegisterAll(std::make_index_sequence<std::size(kUndoClasses)>{});
+  // The kinds of workgroups, coordinate systems, geometry, selections, solids, stock,
+  // synchronisation and tool groups have no state yet: a push of them records nothing rather
+  // than an empty step that would look like a working Undo.
+  RegisterDocumentUndoStates();
   return true;
 }
 
@@ -81,21 +87,21 @@ UndoCommandHooks gUndoCommands;
 
 void SetUndoCommandHooks(const UndoCommandHooks& hooks) { gUndoCommands = hooks; }
 void PushUndoState(int32_t kind) {
-  if (gUndoCommands.pushUndoState) gUndoCommands.pushUndoState(kind);
+  if (gUndoCommands.pushUndoState)
+    gUndoCommands.pushUndoState(kind);
+  else
+    RecordUndoStep(kind);
 }
 void BeginMultipleUndo() {
-  if (gUndoCommands.beginMultipleUndo) gUndoCommands.beginMultipleUndo();
+  if (gUndoCommands.beginMultipleUndo)
+    gUndoCommands.beginMultipleUndo();
+  else
+    OpenUndoGroup();
 }
 void EndMultipleUndo() {
-  if (gUndoCommands.endMultipleUndo) gUndoCommands.endMultipleUndo();
+  if (gUndoCommands.endMultipleUndo)
+    gUndoCommands.endMultipleUndo();
+  else
+    CloseUndoGroup();
 }
 
-namespace {
-void (*gUndoCommitHook)(int32_t) = nullptr;
-}  // namespace
-
-void CommitUndoStates(int32_t argument) {
-  if (gUndoCommitHook) gUndoCommitHook(argument);
-}
-
-void SetUndoCommitHook(void (*hook)(int32_t argument)) { gUndoCommitHook = hook; }

@@ -53,6 +53,7 @@ namespace fs = std::filesystem;
 using kvtest::MakeResFile;
 using kvtest::Res;
 using kvtest::StrList;
+using kvtest::TableBytes;
 
 
 // The bytes of a resource in a file on disk, empty when it is not there.

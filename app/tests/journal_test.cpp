@@ -14,13 +14,6 @@
 namespace apptest {
 namespace {
 
-std::vector<uint8_t> TableBytes(const std::vector<int32_t>& table) {
-  std::vector<uint8_t> bytes;
-  for (int32_t v : table)
-    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-  return bytes;
-}
-
 class JournalTest : public AppTest {
  protected:
   void SetUp() override {

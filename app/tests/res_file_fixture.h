@@ -29,6 +29,14 @@ inline std::vector<uint8_t> StrList(const std::vector<std::string>& items) {
   return out;
 }
 
+// A table of little-endian 32-bit values ('MEFU' command tables and the like).
+inline std::vector<uint8_t> TableBytes(const std::vector<int32_t>& table) {
+  std::vector<uint8_t> bytes;
+  for (int32_t v : table)
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+  return bytes;
+}
+
 // Makes a resource file holding the given resources (replacing any file of that path).
 inline void MakeResFile(const std::string& path, const std::vector<Res>& resources) {
   std::filesystem::remove(path);

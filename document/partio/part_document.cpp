@@ -12,7 +12,7 @@
 #include "document/partio/file_dialogs.h"
 #include "document/partio/file_locations.h"
 #include "document/processes.h"
-#include "document/undo_registry.h"
+#include "document/undo/undo_manager.h"
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"

@@ -4,23 +4,27 @@
 
 #include <string>
 
-TEST(UndoRegistry, EveryKindButOneTwoAndTwentyNineHasAFactoryBeforeTheEntry) {
+TEST(UndoRegistry, OnlyKindsWithARealStateHaveAFactoryBeforeTheEntry) {
   EXPECT_TRUE(gUndoStateFactoriesRegistered);
+  // The tool kinds 3, 4 and 16 come from the tools area; the kinds whose states are not built
+  // record nothing rather than an empty step.
   for (int32_t kind = 0; kind <= 32; ++kind) {
-    const bool expected = kind >= 3 && kind <= 30 && kind != 29;
+    const bool expected = kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 27 ||
+                          kind == 30;
     EXPECT_EQ(UndoStateFactoryRegistry::HasFactory(kind), expected) << kind;
     auto state = UndoStateFactoryRegistry::Create(kind);
     ASSERT_EQ(state != nullptr, expected) << kind;
     if (state) {
       EXPECT_EQ(state->kind(), kind);
+      EXPECT_EQ(state->Kind(), kind);
     }
   }
 }
 
 TEST(UndoRegistry, FactoriesMakeStatesOfTheirKindsClass) {
   const struct { int32_t kind; const char* name; } cases[] = {
-      {3, "ToolNewDelUndoState"}, {17, "WGModCSNewUndoState"}, {27, "OpModCopyUndoState"},
-      {28, "SwapSolidIdUndoState"}, {30, "CustomDataUndo"}, {15, "GEUndoState"}};
+      {5, "OpNewDelUndoState"}, {6, "OpMoveUndoState"}, {7, "ProcNewDelUndoState"},
+      {8, "ProcMoveUndoState"}, {27, "OpModCopyUndoState"}, {30, "CustomDataUndo"}};
   for (const auto& c : cases) {
     auto state = UndoStateFactoryRegistry::Create(c.kind);
     ASSERT_NE(state, nullptr) << c.kind;

@@ -106,6 +106,22 @@ void CommitCellReleases() {
 const std::vector<int32_t>& NewCellList() { return Table().newCells; }
 const std::vector<int32_t>& ReleasedCellList() { return Table().releasedCells; }
 
+std::vector<uint16_t> CopyToolCellList() {
+  return std::vector<uint16_t>(Table().entries.begin(), Table().entries.end());
+}
+
+void SwapToolCellList(std::vector<uint16_t>& held) {
+  if (held.size() != size_t(kToolTableEntries)) return;
+  std::swap_ranges(held.begin(), held.end(), Table().entries.begin());
+  Table().changed = true;
+  MarkPartChanged();
+}
+
+void SwapNewReleasedLists(std::vector<int32_t>& newCells, std::vector<int32_t>& releasedCells) {
+  std::swap(Table().newCells, newCells);
+  std::swap(Table().releasedCells, releasedCells);
+}
+
 bool ToolTableChanged() { return Table().changed; }
 void SetToolTableChanged(bool changed) { Table().changed = changed; }
 

@@ -38,6 +38,15 @@ void CommitCellReleases();
 const std::vector<int32_t>& NewCellList();
 const std::vector<int32_t>& ReleasedCellList();
 
+// Undo's exchanges. An undo state holds a copy of the table's entries and takes over the two
+// cell lists gathered since the previous state, so a released cell stays in the store while a
+// state can bring its tool back.
+std::vector<uint16_t> CopyToolCellList();
+// Exchanges the table's entries with held (kToolTableEntries of them; another count leaves both
+// as they are) and marks the table changed.
+void SwapToolCellList(std::vector<uint16_t>& held);
+void SwapNewReleasedLists(std::vector<int32_t>& newCells, std::vector<int32_t>& releasedCells);
+
 bool ToolTableChanged();
 void SetToolTableChanged(bool changed);
 // Empties the table and both lists (part closed or new).

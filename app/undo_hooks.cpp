@@ -1,0 +1,42 @@
+#include "app/undo_hooks.h"
+
+#include "app/menu_tables.h"
+#include "document/undo/undo_manager.h"
+#include "document/undo/undo_seams.h"
+#include "geometry/geo_services.h"
+#include "services/progress.h"
+#include "tools/part/tool_undo_states.h"
+
+namespace {
+
+// The step the latest guard recorded; null when its push recorded nothing (a kind without a
+// state, a silent run). A guard's revert undoes only that step, never an unrelated earlier one.
+const UndoState* gGuardStep = nullptr;
+
+void GuardPush(int16_t kind) {
+  const UndoState* before = LatestUndoStep();
+  PushUndoState(kind);
+  const UndoState* after = LatestUndoStep();
+  gGuardStep = after != before ? after : nullptr;
+}
+
+void GuardRevert() {
+  if (gGuardStep && LatestUndoStep() == gGuardStep) RevertLastUndo();
+  gGuardStep = nullptr;
+}
+
+}  // namespace
+
+void InstallUndoHooks() {
+  RegisterToolUndoStates();
+  UndoRefreshHooks refresh = GetUndoRefreshHooks();
+  refresh.updateMenuStates = &UpdateMenus;
+  SetUndoRefreshHooks(refresh);
+  GeoServiceHooks geo = GetGeoServiceHooks();
+  geo.pushUndoState = &PushUndoState;
+  SetGeoServiceHooks(geo);
+  UndoGuardHooks guard;
+  guard.pushUndoState = &GuardPush;
+  guard.undoLastStep = &GuardRevert;
+  SetUndoGuardHooks(guard);
+}

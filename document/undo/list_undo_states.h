@@ -1,0 +1,80 @@
+#pragma once
+// Undo of whole lists: the operation table, the process list and (in the tools area) the tool
+// table. A state keeps a copy of the list's index handle and of the window values that show it,
+// and takes over the list's pending slot lists; under a copy-on-write undo kind no record slot
+// is overwritten or freed during an action, so swapping the index handle back brings the old
+// records back without copying them. Discarding a state frees the slots no one can reach.
+#include "document/undo_registry.h"
+#include "platform/types.h"
+
+#include <cstdint>
+#include <vector>
+
+class OpListSnapshot {
+ public:
+  OpListSnapshot() = default;
+  ~OpListSnapshot();
+  OpListSnapshot(const OpListSnapshot&) = delete;
+  OpListSnapshot& operator=(const OpListSnapshot&) = delete;
+
+  void Capture();
+  void Swap();
+  // The windows that show the list (refresh A) and the extras held beside it (refresh B).
+  void RefreshAfterOpListSwap();
+  void RestoreOpListExtras();
+  static void RefreshCurrentOp();
+  void DiscardAbandoned();
+  void DiscardExpired();
+  int32_t MemorySize() const;
+  void CollectSlots(std::vector<int16_t>& slots) const;
+  Handle HeldList() const { return list_; }
+
+ private:
+  Handle list_ = nullptr;
+  std::vector<uint8_t> tileFlags_;
+  int16_t current_ = 0;
+  int16_t dialog_ = 0;
+  int16_t openedFrom_ = 0;
+  Handle holes_ = nullptr;
+  int16_t markMode_ = 0;
+  int16_t markPosition_ = 0;
+  std::vector<int16_t> newSlots_, releaseSlots_, movedTo_, movedFrom_;
+  bool nextIsUndo_ = true;
+};
+
+class ProcListSnapshot {
+ public:
+  ProcListSnapshot() = default;
+  ~ProcListSnapshot();
+  ProcListSnapshot(const ProcListSnapshot&) = delete;
+  ProcListSnapshot& operator=(const ProcListSnapshot&) = delete;
+
+  void Capture();
+  void Swap();
+  void DiscardAbandoned();
+  void DiscardExpired();
+  int32_t MemorySize() const;
+  int16_t HeldWorkgroup() const { return workgroup_; }
+
+ private:
+  Handle list_ = nullptr;
+  uint8_t flags_[100] = {};
+  int16_t current_ = 0;
+  int16_t anchor_ = -1;
+  int16_t workgroup_ = -1;
+  std::vector<int16_t> newSlots_, freeSlots_;
+};
+
+// Closes the process windows after a process swap; with palette, the CAM palette's items too.
+void CloseProcessWindowsForUndo(bool palette);
+
+// Window refreshes shared by the tool kinds.
+void RefreshAfterToolSwap(bool all);
+void RefreshListWindows(bool toolsOnly);
+void RefreshSyncAndCAMPalette();
+
+// Frees a handle a state holds, taking it out of its resource file first when it is in one.
+void DisposeUndoHandle(Handle& h);
+
+// Registers the states of kinds 5, 6, 7, 8, 27 and 30.
+void RegisterDocumentUndoStates();
