@@ -81,6 +81,10 @@ inline bool SameResources(const std::vector<Res>& a, const std::vector<Res>& b) 
 class PartIoTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The flows may make a folder of the test's own the current one; it goes at the end, so
+    // the next test in this process must find the current folder where it was.
+    char cwd[4096];
+    savedCwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
     char tmpl[] = "/tmp/kv_partio_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = std::string(tmpl) + "/";
@@ -102,6 +106,7 @@ class PartIoTest : public ::testing::Test {
     else
       unsetenv("XDG_RUNTIME_DIR");
     SetProgramFolder(nullptr);
+    if (chdir(savedCwd_.c_str()) != 0) EXPECT_EQ(chdir("/tmp"), 0);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -168,6 +173,7 @@ class PartIoTest : public ::testing::Test {
   std::string dir_;
   bool hadRuntime_ = false;
   std::string savedRuntime_;
+  std::string savedCwd_;
 };
 
 }  // namespace parttest
