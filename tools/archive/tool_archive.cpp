@@ -1,0 +1,228 @@
+// The frame of the tool archives: the root "temp_map" with its count, item version and items,
+// the archive flags, the carriers' UTF-8 and the read's safety checks.
+#include "tools/archive/tool_archive.h"
+
+#include <sstream>
+#include <vector>
+
+#include "tools/archive/archive_support.h"
+
+namespace QVTools {
+
+namespace archive {
+
+namespace {
+
+// no_header (1) + no_tracking (8): no declaration or outer element; codecvt and tag checks on.
+constexpr unsigned kToolArchiveFlags = boost::archive::no_header | boost::archive::no_tracking;
+
+struct Expected {
+  const std::type_info* declared;
+  bool claimed;
+};
+thread_local std::vector<Expected> g_expected;
+
+}  // namespace
+
+void PushExpected(const std::type_info& declared) { g_expected.push_back({&declared, false}); }
+
+void PopExpected() {
+  if (!g_expected.empty()) g_expected.pop_back();
+}
+
+void ClaimExpected(const std::type_info& root) {
+  if (g_expected.empty()) return;
+  Expected& top = g_expected.back();
+  if (top.claimed) return;
+  if (*top.declared != root) throw ToolArchiveError("object of another class at a pointer element");
+  top.claimed = true;
+}
+
+// One entry of the map: the key, then the tool.
+struct ToolItem {
+  int32_t first = 0;
+  QV_MarskTool* second = nullptr;
+
+  template <class A>
+  void serialize(A& ar, unsigned /*version*/) {
+    ar& make_nvp("first", first);
+    if constexpr (A::is_saving::value) {
+      ar << make_nvp("second", second);
+    } else {
+      PushExpected(typeid(QV_MarskTool));
+      struct Pop {
+        ~Pop() { PopExpected(); }
+      } pop;
+      ar >> make_nvp("second", second);
+    }
+  }
+};
+
+// The root: written from the caller's map, read into an owning one.
+struct ToolMap {
+  const ToolListOut* out = nullptr;
+  ToolListIn* in = nullptr;
+
+  template <class A>
+  void serialize(A& ar, unsigned /*version*/) {
+    if constexpr (A::is_saving::value) {
+      uint64_t count = out->size();
+      unsigned itemVersion = 0;
+      ar << make_nvp("count", count);
+      ar << make_nvp("item_version", itemVersion);
+      for (const auto& [key, tool] : *out) {
+        ToolItem item{key, const_cast<QV_MarskTool*>(tool)};
+        ar << make_nvp("item", item);
+      }
+    } else {
+      uint64_t count = 0;
+      unsigned itemVersion = 0;
+      ar >> make_nvp("count", count);
+      ar >> make_nvp("item_version", itemVersion);
+      for (uint64_t i = 0; i < count; ++i) {
+        ToolItem item;
+        ar >> make_nvp("item", item);
+        std::unique_ptr<QV_MarskTool> tool(item.second);
+        if (!tool) throw ToolArchiveError("null tool in item");
+        // The first entry of a key stays; a second one is an error, not a silent loss.
+        if (!in->emplace(item.first, std::move(tool)).second)
+          throw ToolArchiveError("duplicate key in tool list");
+      }
+    }
+  }
+};
+
+}  // namespace archive
+
+namespace {
+
+void LinkRecords() {
+  archive::LinkBaseRecords();
+  archive::LinkMillRecords();
+  archive::LinkLatheRecords();
+}
+
+}  // namespace
+
+int32_t WriteToolArchive(const ToolListOut& tools, std::wstring& text, std::string& error) {
+  LinkRecords();
+  for (const auto& entry : tools) {
+    if (!entry.second) {
+      error = "null tool in list";
+      return 1;
+    }
+  }
+  try {
+    std::wostringstream os;
+    std::wstring result;
+    {
+      archive::OArchive oa(os, archive::kToolArchiveFlags);
+      archive::ToolMap root{&tools, nullptr};
+      oa << boost::serialization::make_nvp("temp_map", root);
+      // Taken before the archive closes: closing would append a line feed of its own.
+      os.flush();
+      if (!os) throw boost::archive::archive_exception(
+          boost::archive::archive_exception::output_stream_error);
+      result = os.str();
+    }
+    text = std::move(result);
+    return 0;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return 1;
+  }
+}
+
+int32_t ReadToolArchive(const std::wstring& text, ToolListIn& tools, std::string& error) {
+  LinkRecords();
+  tools.clear();
+  // Every object is read once; a reference to one read before would give it two owners.
+  if (text.find(L"object_id_reference=\"") != std::wstring::npos) {
+    error = "object referenced twice";
+    return 1;
+  }
+  ToolListIn result;
+  try {
+    std::wistringstream is(text);
+    archive::IArchive ia(is, archive::kToolArchiveFlags);
+    archive::ToolMap root{nullptr, &result};
+    ia >> boost::serialization::make_nvp("temp_map", root);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return 1;
+  }
+  for (auto& [key, tool] : result) tool->SetCellIndex(key);
+  tools = std::move(result);
+  return 0;
+}
+
+int32_t ReadToolArchiveBytes(const void* data, size_t len, ToolListIn& tools, std::string& error) {
+  tools.clear();
+  std::wstring text;
+  if (!ToolTextFromUtf8(data, len, text)) {
+    error = "invalid UTF-8";
+    return 1;
+  }
+  return ReadToolArchive(text, tools, error);
+}
+
+std::string ToolTextToUtf8(const std::wstring& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t wc : text) {
+    uint32_t c = static_cast<uint32_t>(wc);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool ToolTextFromUtf8(const void* data, size_t len, std::wstring& text) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  std::wstring out;
+  size_t i = 0;
+  while (i < len && p[i] != 0) {
+    const unsigned char b = p[i];
+    uint32_t c = 0;
+    int more = 0;
+    uint32_t min = 0;
+    if (b < 0x80) {
+      c = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      c = b & 0x1F, more = 1, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      c = b & 0x0F, more = 2, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+      c = b & 0x07, more = 3, min = 0x10000;
+    } else {
+      return false;
+    }
+    if (len - i <= static_cast<size_t>(more)) return false;
+    for (int k = 1; k <= more; ++k) {
+      const unsigned char n = p[i + k];
+      if ((n & 0xC0) != 0x80) return false;
+      c = (c << 6) | (n & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    out += static_cast<wchar_t>(c);
+    i += 1 + more;
+  }
+  text = std::move(out);
+  return true;
+}
+
+}  // namespace QVTools
