@@ -102,27 +102,21 @@ void LinkRecords() {
   archive::LinkLatheRecords();
 }
 
-}  // namespace
-
-int32_t WriteToolArchive(const ToolListOut& tools, std::wstring& text, std::string& error) {
+// Writes the root with `save`; the text taken before the archive closes, since closing would
+// append a line feed of its own.
+template <class Save>
+int32_t WriteArchive(std::wstring& text, std::string& error, Save save) {
   LinkRecords();
-  for (const auto& entry : tools) {
-    if (!entry.second) {
-      error = "null tool in list";
-      return 1;
-    }
-  }
   try {
     std::wostringstream os;
     std::wstring result;
     {
       archive::OArchive oa(os, archive::kToolArchiveFlags);
-      archive::ToolMap root{&tools, nullptr};
-      oa << boost::serialization::make_nvp("temp_map", root);
-      // Taken before the archive closes: closing would append a line feed of its own.
+      save(oa);
       os.flush();
-      if (!os) throw boost::archive::archive_exception(
-          boost::archive::archive_exception::output_stream_error);
+      if (!os)
+        throw boost::archive::archive_exception(
+            boost::archive::archive_exception::output_stream_error);
       result = os.str();
     }
     text = std::move(result);
@@ -133,26 +127,81 @@ int32_t WriteToolArchive(const ToolListOut& tools, std::wstring& text, std::stri
   }
 }
 
-int32_t ReadToolArchive(const std::wstring& text, ToolListIn& tools, std::string& error) {
+template <class Load>
+int32_t ReadArchive(const std::wstring& text, std::string& error, Load load) {
   LinkRecords();
-  tools.clear();
   // Every object is read once; a reference to one read before would give it two owners.
   if (text.find(L"object_id_reference=\"") != std::wstring::npos) {
     error = "object referenced twice";
     return 1;
   }
-  ToolListIn result;
   try {
     std::wistringstream is(text);
     archive::IArchive ia(is, archive::kToolArchiveFlags);
-    archive::ToolMap root{nullptr, &result};
-    ia >> boost::serialization::make_nvp("temp_map", root);
+    load(ia);
+    return 0;
   } catch (const std::exception& e) {
     error = e.what();
     return 1;
   }
+}
+
+}  // namespace
+
+int32_t WriteToolArchive(const ToolListOut& tools, std::wstring& text, std::string& error) {
+  for (const auto& entry : tools) {
+    if (!entry.second) {
+      error = "null tool in list";
+      return 1;
+    }
+  }
+  return WriteArchive(text, error, [&](archive::OArchive& oa) {
+    archive::ToolMap root{&tools, nullptr};
+    oa << boost::serialization::make_nvp("temp_map", root);
+  });
+}
+
+int32_t ReadToolArchive(const std::wstring& text, ToolListIn& tools, std::string& error) {
+  tools.clear();
+  ToolListIn result;
+  if (ReadArchive(text, error, [&](archive::IArchive& ia) {
+        archive::ToolMap root{nullptr, &result};
+        ia >> boost::serialization::make_nvp("temp_map", root);
+      }) != 0) {
+    return 1;
+  }
   for (auto& [key, tool] : result) tool->SetCellIndex(key);
   tools = std::move(result);
+  return 0;
+}
+
+int32_t WriteSingleToolArchive(const QV_MarskTool* tool, std::wstring& text, std::string& error) {
+  if (!tool) {
+    error = "no tool";
+    return 1;
+  }
+  return WriteArchive(text, error, [&](archive::OArchive& oa) {
+    QV_MarskTool* ptr = const_cast<QV_MarskTool*>(tool);
+    oa << boost::serialization::make_nvp("ptr", ptr);
+  });
+}
+
+int32_t ReadSingleToolArchive(const std::wstring& text, std::unique_ptr<QV_MarskTool>& tool,
+                              std::string& error) {
+  std::unique_ptr<QV_MarskTool> result;
+  if (ReadArchive(text, error, [&](archive::IArchive& ia) {
+        QV_MarskTool* ptr = nullptr;
+        archive::PushExpected(typeid(QV_MarskTool));
+        struct Pop {
+          ~Pop() { archive::PopExpected(); }
+        } pop;
+        ia >> boost::serialization::make_nvp("ptr", ptr);
+        result.reset(ptr);
+        if (!result) throw archive::ToolArchiveError("null tool");
+      }) != 0) {
+    return 1;
+  }
+  tool = std::move(result);
   return 0;
 }
 

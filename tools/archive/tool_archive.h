@@ -29,6 +29,11 @@ int32_t ReadToolArchive(const std::wstring& text, ToolListIn& tools, std::string
 // The same from the bytes of a carrier: UTF-8 up to the first NUL or the end.
 int32_t ReadToolArchiveBytes(const void* data, size_t len, ToolListIn& tools, std::string& error);
 
+// A single tool as the archive's root pointer "ptr" (the default tools); the same rules.
+int32_t WriteSingleToolArchive(const QV_MarskTool* tool, std::wstring& text, std::string& error);
+int32_t ReadSingleToolArchive(const std::wstring& text, std::unique_ptr<QV_MarskTool>& tool,
+                              std::string& error);
+
 // UTF-8 of a wide text (code points above U+10FFFF and surrogates become U+FFFD).
 std::string ToolTextToUtf8(const std::wstring& text);
 // Wide text of UTF-8 bytes up to the first NUL or len; false for a malformed sequence.
