@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "tools/classes/lathe_tool.h"
@@ -51,6 +52,39 @@ using boost::serialization::make_nvp;
 void PushExpected(const std::type_info& declared);
 void PopExpected();
 void ClaimExpected(const std::type_info& root);
+
+// The classes the reader has met, by name, as the serialization library numbers them: a
+// pointer element may name only a class number it has given out, or the next one for a class
+// it has not met (any other number would index past its class table).
+void NoteClass(const char* name);
+// Checks the start tag the reader is about to take for a pointer whose declared class is
+// `declared` (null for an abstract one); throws ToolArchiveError when its class number
+// cannot be right.
+void CheckPointerTag(const char* declared, bool polymorphic);
+
+// Every object the reader makes, until an owner takes it: what a failed read has made and
+// nobody owns is freed when the read ends.
+void NoteMade(void* object, void (*destroy)(void*));
+void NoteAdopted(void* object);
+
+template <class T>
+const char* DeclaredName() {
+  return typeid(T).name();
+}
+template <>
+inline const char* DeclaredName<QV_MillOptions>() {
+  return "QV_MillOptions";
+}
+template <>
+inline const char* DeclaredName<QV_MillShank>() {
+  return "QV_MillShank";
+}
+
+// Before reading a pointer to T.
+template <class T>
+void BeforePointer() {
+  CheckPointerTag(std::is_abstract_v<T> ? nullptr : DeclaredName<T>(), std::is_polymorphic_v<T>);
+}
 
 template <class Root, class A>
 void Claim(A&) {
@@ -103,12 +137,14 @@ void Owned(A& ar, const char* name, std::unique_ptr<T>& p) {
     ar << make_nvp(name, raw);
   } else {
     T* raw = nullptr;
+    BeforePointer<T>();
     PushExpected(typeid(T));
     struct Pop {
       ~Pop() { PopExpected(); }
     } pop;
     ar >> make_nvp(name, raw);
     if (!raw) throw ToolArchiveError(std::string("null pointer at ") + name);
+    NoteAdopted(raw);
     p.reset(raw);
   }
 }
@@ -116,6 +152,7 @@ void Owned(A& ar, const char* name, std::unique_ptr<T>& p) {
 // The element of the class's base B, named after it.
 template <class B, class A, class D>
 void Base(A& ar, const char* name, D& self) {
+  if constexpr (!A::is_saving::value) NoteClass(name);
   ar& make_nvp(name, boost::serialization::base_object<B>(self));
 }
 
@@ -126,6 +163,16 @@ void LinkMillRecords();
 void LinkLatheRecords();
 
 }  // namespace QVTools::archive
+
+// The reader makes every class it creates through this, so that it knows what it has made.
+#define KV_ARCHIVE_CONSTRUCT(T)                                                      \
+  namespace boost::serialization {                                                   \
+  template <class Archive>                                                           \
+  inline void load_construct_data(Archive&, QVTools::T* t, const unsigned int) {     \
+    ::new (t) QVTools::T();                                                          \
+    QVTools::archive::NoteMade(t, [](void* p) { delete static_cast<QVTools::T*>(p); }); \
+  }                                                                                  \
+  }
 
 // The pair is written like a plain array: no class attributes of its own.
 BOOST_CLASS_IMPLEMENTATION(QVTools::archive::DoublePair, boost::serialization::object_serializable)

@@ -8,6 +8,8 @@
 
 #include "tools/archive/archive_support.h"
 
+KV_ARCHIVE_CONSTRUCT(MarskTool)
+
 namespace QVTools {
 
 namespace archive {
@@ -38,6 +40,7 @@ using archive::Num;
 
 template <class A>
 void serialize(A& ar, qv_trToolHolderInfo& h, unsigned /*version*/) {
+  if constexpr (!A::is_saving::value) archive::NoteClass("qv_trToolHolderInfo");
   ar& make_nvp("eToolHolderType", h.eToolHolderType);
   ar& make_nvp("iAutomatic", h.iAutomatic);
   archive::Pair(ar, "xDimensions", h.xDimensions);

@@ -2,6 +2,37 @@
 // the insert, cut-off, groove, threading, form and utility kinds.
 #include "tools/archive/archive_support.h"
 
+KV_ARCHIVE_CONSTRUCT(LatheTool)
+KV_ARCHIVE_CONSTRUCT(IsoTool)
+KV_ARCHIVE_CONSTRUCT(Round)
+KV_ARCHIVE_CONSTRUCT(Rectangle)
+KV_ARCHIVE_CONSTRUCT(ProfVN)
+KV_ARCHIVE_CONSTRUCT(CutOff)
+KV_ARCHIVE_CONSTRUCT(Groove)
+KV_ARCHIVE_CONSTRUCT(ThreadL)
+KV_ARCHIVE_CONSTRUCT(ThreadN)
+KV_ARCHIVE_CONSTRUCT(Form2DLT)
+KV_ARCHIVE_CONSTRUCT(UtilLT)
+KV_ARCHIVE_CONSTRUCT(QV_80DiamondCLT)
+KV_ARCHIVE_CONSTRUCT(QV_55DiamondDLT)
+KV_ARCHIVE_CONSTRUCT(QV_35DiamondVLT)
+KV_ARCHIVE_CONSTRUCT(QV_75DiamondELT)
+KV_ARCHIVE_CONSTRUCT(QV_SquareSLT)
+KV_ARCHIVE_CONSTRUCT(QV_RoundRLT)
+KV_ARCHIVE_CONSTRUCT(QV_TriangleTLT)
+KV_ARCHIVE_CONSTRUCT(QV_TrigonWLT)
+KV_ARCHIVE_CONSTRUCT(QV_PentagonPLT)
+KV_ARCHIVE_CONSTRUCT(QV_RectangleLLT)
+KV_ARCHIVE_CONSTRUCT(QV_ParallelKLT)
+KV_ARCHIVE_CONSTRUCT(QV_ProfileVNLT)
+KV_ARCHIVE_CONSTRUCT(QV_CutOffLT)
+KV_ARCHIVE_CONSTRUCT(QV_GrooveLT)
+KV_ARCHIVE_CONSTRUCT(QV_ThreadNLT)
+KV_ARCHIVE_CONSTRUCT(QV_ThreadLLT)
+KV_ARCHIVE_CONSTRUCT(QV_2DFormLT)
+KV_ARCHIVE_CONSTRUCT(QV_3DFormLT)
+KV_ARCHIVE_CONSTRUCT(QV_UtilLT)
+
 namespace QVTools {
 
 using archive::Base;
@@ -14,6 +45,7 @@ using archive::Owned;
 
 template <class A>
 void serialize(A& ar, QV_OtherHolder& h, unsigned /*version*/) {
+  if constexpr (!A::is_saving::value) archive::NoteClass("QV_OtherHolder");
   ar& make_nvp("dim_type", h.dim_type);
   ar& make_nvp("cutting_dir", h.cutting_dir);
   Num(ar, "gage_tip_rad", h.gage_tip_rad);
@@ -27,6 +59,7 @@ void serialize(A& ar, QV_OtherHolder& h, unsigned /*version*/) {
 
 template <class A>
 void serialize(A& ar, QV_CustomLHolder& h, unsigned /*version*/) {
+  if constexpr (!A::is_saving::value) archive::NoteClass("QV_CustomLHolder");
   ar& make_nvp("holder_def", h.holder_def);
 }
 

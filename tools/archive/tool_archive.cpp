@@ -2,6 +2,8 @@
 // the archive flags, the carriers' UTF-8 and the read's safety checks.
 #include "tools/archive/tool_archive.h"
 
+#include <cwctype>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -22,7 +24,102 @@ struct Expected {
 };
 thread_local std::vector<Expected> g_expected;
 
+// The read under way: its text, stream and the class names met.
+struct ReadState {
+  const std::wstring* text = nullptr;
+  std::wistream* stream = nullptr;
+  std::set<std::string> classes;
+  struct Made {
+    void* object;
+    void (*destroy)(void*);
+    bool adopted;
+  };
+  std::vector<Made> made;
+
+  // Frees what was made and never taken by an owner (each owner frees what it took).
+  void FreeOrphans() {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+      if (!it->adopted) it->destroy(it->object);
+    }
+    made.clear();
+  }
+};
+thread_local ReadState* g_read = nullptr;
+
+bool ParseId(const std::wstring& value, long long& id) {
+  if (value.empty() || value.size() > 12) return false;
+  size_t i = value[0] == L'-' ? 1 : 0;
+  if (i == value.size()) return false;
+  for (size_t k = i; k < value.size(); ++k)
+    if (!std::iswdigit(value[k])) return false;
+  id = std::stoll(value);
+  return true;
+}
+
 }  // namespace
+
+void NoteMade(void* object, void (*destroy)(void*)) {
+  if (g_read) g_read->made.push_back({object, destroy, false});
+}
+
+void NoteAdopted(void* object) {
+  if (!g_read) return;
+  for (auto it = g_read->made.rbegin(); it != g_read->made.rend(); ++it) {
+    if (it->object == object && !it->adopted) {
+      it->adopted = true;
+      return;
+    }
+  }
+}
+
+void NoteClass(const char* name) {
+  if (g_read) g_read->classes.insert(name);
+}
+
+void CheckPointerTag(const char* declared, bool polymorphic) {
+  if (!g_read || !g_read->stream || !g_read->text) return;
+  if (declared) g_read->classes.insert(declared);
+  const std::wstreampos pos = g_read->stream->tellg();
+  if (pos < 0) return;  // the stream has failed: the read stops there
+  const std::wstring& text = *g_read->text;
+  const size_t open = text.find(L'<', static_cast<size_t>(pos));
+  const size_t close = open == std::wstring::npos ? open : text.find(L'>', open);
+  if (close == std::wstring::npos) return;  // the parser meets the end of the text
+  // Attributes: name="value", in any order.
+  std::map<std::wstring, std::wstring> attrs;
+  size_t i = text.find_first_of(L" \t\r\n>", open);
+  while (i < close) {
+    const size_t nameStart = text.find_first_not_of(L" \t\r\n", i);
+    if (nameStart == std::wstring::npos || nameStart >= close) break;
+    const size_t eq = text.find(L'=', nameStart);
+    if (eq == std::wstring::npos || eq >= close || eq + 1 >= close || text[eq + 1] != L'"') break;
+    const size_t end = text.find(L'"', eq + 2);
+    if (end == std::wstring::npos || end >= close) break;
+    attrs[text.substr(nameStart, eq - nameStart)] = text.substr(eq + 2, end - eq - 2);
+    i = end + 1;
+  }
+  long long id = 0;
+  const auto ref = attrs.find(L"class_id_reference");
+  const auto fresh = attrs.find(L"class_id");
+  const size_t known = g_read->classes.size();
+  if (ref != attrs.end()) {
+    if (!ParseId(ref->second, id) || id < 0 || id >= static_cast<long long>(known))
+      throw ToolArchiveError("invalid class id");
+    return;
+  }
+  if (fresh == attrs.end() || !ParseId(fresh->second, id))
+    throw ToolArchiveError("invalid class id");
+  if (id == -1) return;  // a null pointer
+  if (id >= 0 && id < static_cast<long long>(known)) return;
+  // The next number, only for a class of a polymorphic pointer that is met here first.
+  const auto name = attrs.find(L"class_name");
+  if (id != static_cast<long long>(known) || !polymorphic || name == attrs.end())
+    throw ToolArchiveError("invalid class id");
+  const std::string key(name->second.begin(), name->second.end());
+  // The keyed abstract class has no object to make.
+  if (key == "QV_ThreadLT") throw ToolArchiveError("abstract class");
+  if (!g_read->classes.insert(key).second) throw ToolArchiveError("invalid class id");
+}
 
 void PushExpected(const std::type_info& declared) { g_expected.push_back({&declared, false}); }
 
@@ -49,6 +146,8 @@ struct ToolItem {
     if constexpr (A::is_saving::value) {
       ar << make_nvp("second", second);
     } else {
+      NoteClass("ToolItem");
+      BeforePointer<QV_MarskTool>();
       PushExpected(typeid(QV_MarskTool));
       struct Pop {
         ~Pop() { PopExpected(); }
@@ -75,6 +174,7 @@ struct ToolMap {
         ar << make_nvp("item", item);
       }
     } else {
+      NoteClass("ToolMap");
       uint64_t count = 0;
       unsigned itemVersion = 0;
       ar >> make_nvp("count", count);
@@ -82,6 +182,7 @@ struct ToolMap {
       for (uint64_t i = 0; i < count; ++i) {
         ToolItem item;
         ar >> make_nvp("item", item);
+        NoteAdopted(item.second);
         std::unique_ptr<QV_MarskTool> tool(item.second);
         if (!tool) throw ToolArchiveError("null tool in item");
         // The first entry of a key stays; a second one is an error, not a silent loss.
@@ -135,15 +236,25 @@ int32_t ReadArchive(const std::wstring& text, std::string& error, Load load) {
     error = "object referenced twice";
     return 1;
   }
+  std::wistringstream is(text);
+  archive::ReadState state;
+  state.text = &text;
+  state.stream = &is;
+  archive::ReadState* outer = archive::g_read;
+  archive::g_read = &state;
+  struct Restore {
+    archive::ReadState* outer;
+    ~Restore() { archive::g_read = outer; }
+  } restore{outer};
   try {
-    std::wistringstream is(text);
     archive::IArchive ia(is, archive::kToolArchiveFlags);
     load(ia);
     return 0;
   } catch (const std::exception& e) {
     error = e.what();
-    return 1;
   }
+  state.FreeOrphans();
+  return 1;
 }
 
 }  // namespace
@@ -191,11 +302,13 @@ int32_t ReadSingleToolArchive(const std::wstring& text, std::unique_ptr<QV_Marsk
   std::unique_ptr<QV_MarskTool> result;
   if (ReadArchive(text, error, [&](archive::IArchive& ia) {
         QV_MarskTool* ptr = nullptr;
+        archive::BeforePointer<QV_MarskTool>();
         archive::PushExpected(typeid(QV_MarskTool));
         struct Pop {
           ~Pop() { archive::PopExpected(); }
         } pop;
         ia >> boost::serialization::make_nvp("ptr", ptr);
+        archive::NoteAdopted(ptr);
         result.reset(ptr);
         if (!result) throw archive::ToolArchiveError("null tool");
       }) != 0) {
