@@ -91,6 +91,19 @@ void Claim(A&) {
   if constexpr (!A::is_saving::value) ClaimExpected(typeid(Root));
 }
 
+// While a pointer to T is read: its tag checked, then T expected of the object made for it.
+template <class T>
+class PointerScope {
+ public:
+  PointerScope() {
+    BeforePointer<T>();
+    PushExpected(typeid(T));
+  }
+  ~PointerScope() { PopExpected(); }
+  PointerScope(const PointerScope&) = delete;
+  PointerScope& operator=(const PointerScope&) = delete;
+};
+
 // A double element: written by FormatDouble, read by ParseDouble.
 template <class A>
 void Num(A& ar, const char* name, double& v) {
@@ -137,12 +150,10 @@ void Owned(A& ar, const char* name, std::unique_ptr<T>& p) {
     ar << make_nvp(name, raw);
   } else {
     T* raw = nullptr;
-    BeforePointer<T>();
-    PushExpected(typeid(T));
-    struct Pop {
-      ~Pop() { PopExpected(); }
-    } pop;
-    ar >> make_nvp(name, raw);
+    {
+      PointerScope<T> scope;
+      ar >> make_nvp(name, raw);
+    }
     if (!raw) throw ToolArchiveError(std::string("null pointer at ") + name);
     NoteAdopted(raw);
     p.reset(raw);

@@ -147,11 +147,7 @@ struct ToolItem {
       ar << make_nvp("second", second);
     } else {
       NoteClass("ToolItem");
-      BeforePointer<QV_MarskTool>();
-      PushExpected(typeid(QV_MarskTool));
-      struct Pop {
-        ~Pop() { PopExpected(); }
-      } pop;
+      PointerScope<QV_MarskTool> scope;
       ar >> make_nvp("second", second);
     }
   }
@@ -302,12 +298,10 @@ int32_t ReadSingleToolArchive(const std::wstring& text, std::unique_ptr<QV_Marsk
   std::unique_ptr<QV_MarskTool> result;
   if (ReadArchive(text, error, [&](archive::IArchive& ia) {
         QV_MarskTool* ptr = nullptr;
-        archive::BeforePointer<QV_MarskTool>();
-        archive::PushExpected(typeid(QV_MarskTool));
-        struct Pop {
-          ~Pop() { archive::PopExpected(); }
-        } pop;
-        ia >> boost::serialization::make_nvp("ptr", ptr);
+        {
+          archive::PointerScope<QV_MarskTool> scope;
+          ia >> boost::serialization::make_nvp("ptr", ptr);
+        }
         archive::NoteAdopted(ptr);
         result.reset(ptr);
         if (!result) throw archive::ToolArchiveError("null tool");

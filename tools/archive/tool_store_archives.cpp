@@ -185,6 +185,13 @@ void ChooseDefaultHolder(QV_LatheTool* lathe) {
   if (CountFoundHolders(true) > 0) lathe->SetHolderID(GetFoundHolderId(0, true));
 }
 
+// Holder data of a lathe default: no tool block, shank size and F dimension both the shank.
+void SetDefaultHolderData(QV_LatheTool* lathe, double shank) {
+  lathe->SetHolderDataAllowToolBlock(false);
+  lathe->SetHolderDataShankSize(shank);
+  lathe->SetHolderDataFDim(shank);
+}
+
 std::shared_ptr<QV_MarskTool> BuildInchMill() {
   auto* tool = GetMillTool(CreateToolOfKind(ToolType(0), "", nullptr));
   if (!tool) return nullptr;
@@ -235,10 +242,7 @@ std::shared_ptr<QV_MarskTool> BuildInchLathe(const QV_MarskTool* inchMill) {
   tool->SetStickOutLen(GetLHolderLength(tool->GetHolderID()) / 2);
   tool->SetITNonStdAttachment(false);
   tool->SetRenderedHolderLen(4.0);
-  const double shank = GetTG1ShankSize() * 1000.0 / 25.4;
-  tool->SetHolderDataAllowToolBlock(false);
-  tool->SetHolderDataShankSize(shank);
-  tool->SetHolderDataFDim(shank);
+  SetDefaultHolderData(tool, GetTG1ShankSize() * 1000.0 / 25.4);
   return std::shared_ptr<QV_MarskTool>(tool);
 }
 
@@ -252,10 +256,7 @@ std::shared_ptr<QV_MarskTool> BuildMetricLathe(const QV_MarskTool* inchLathe) {
   tool->SetTipRad(0.1);
   ChooseDefaultHolder(tool);
   tool->SetRenderedHolderLen(101.6);
-  const double shank = GetTG1ShankSize() * 1000.0;
-  tool->SetHolderDataAllowToolBlock(false);
-  tool->SetHolderDataShankSize(shank);
-  tool->SetHolderDataFDim(shank);
+  SetDefaultHolderData(tool, GetTG1ShankSize() * 1000.0);
   return std::shared_ptr<QV_MarskTool>(tool);
 }
 
