@@ -109,6 +109,17 @@ TEST_F(ToolStoreArchives, PartToolsGoOneResourcePerToolAndComeBack) {
   EXPECT_EQ(GetToolFromIndex(0)->GetComment(), L"\u00d8 ball");
 }
 
+TEST_F(ToolStoreArchives, ASaveThatCannotWriteATextKeepsTheOldResources) {
+  Put<QV_Drill>(0);
+  SavePartTools();
+  const std::string before = ResBytes(doc_, 0);
+  Put<QV_Tap>(1);
+  Put<FlatEndMill>(2);  // a class the archives do not know: its text cannot be written
+  SavePartTools();
+  ASSERT_EQ(CountResInFile(doc_, kTool), 1);
+  EXPECT_EQ(ResBytes(doc_, 0), before);
+}
+
 TEST_F(ToolStoreArchives, NoResourcesIsAnEmptyStore) {
   Put<QV_Drill>(3);
   EXPECT_TRUE(LoadPartTools());
