@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libboost-dev libpng-dev
+  libboost-dev libboost-serialization-dev libpng-dev
 )
 packages+=("$@")
 

@@ -5,6 +5,7 @@
 // insert; QV_Diamond groups the diamond inserts.
 #include <memory>
 
+#include "tools/classes/archive_access.h"
 #include "tools/classes/marsk_tool.h"
 
 namespace QVTools {
@@ -59,6 +60,7 @@ qv_teLTlSize LatheSizeCode(double size, qv_teToolUnits units);
 
 class QV_LatheTool : public QV_MarskTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   ~QV_LatheTool() override;
 
   // Root operations this branch overrides.
@@ -173,6 +175,7 @@ class QV_LatheTool : public QV_MarskTool {
 
 class QV_ISOLathe : public QV_LatheTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   ~QV_ISOLathe() override;
   // Every insert kind draws its own outline; reaching this one is an error the tool-shape
   // services catch ("not implemented").
@@ -202,6 +205,9 @@ class QV_ISOLathe : public QV_LatheTool {
 };
 
 class QV_Diamond : public QV_ISOLathe {
+ public:
+  KV_TOOL_ARCHIVE_MEMBER
+
  protected:
   QV_Diamond() = default;
   QV_Diamond(double tipRad, double inscribedCircle, double thickness, double notchRamp,

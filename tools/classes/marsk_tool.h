@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/classes/archive_access.h"
 #include "tools/classes/tool_types.h"
 
 class CPath;
@@ -56,6 +57,7 @@ struct ToolAttList;
 
 class QV_MarskTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_MarskTool();
   QV_MarskTool(const QV_MarskTool&) = delete;
   QV_MarskTool& operator=(const QV_MarskTool&) = delete;

@@ -5,6 +5,7 @@
 // or notifying: the owning tool's setters do both.
 #include <memory>
 
+#include "tools/classes/archive_access.h"
 #include "tools/classes/tool_types.h"
 
 namespace QVTools {
@@ -21,6 +22,7 @@ struct TaperNCornerRadOpts {
 
 class QV_MillOptions {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_MillOptions();
   QV_MillOptions(const QV_MillOptions& other);
   QV_MillOptions& operator=(const QV_MillOptions&) = delete;
@@ -39,6 +41,7 @@ class QV_MillOptions {
 
 class QV_TaperMillOptions : public QV_MillOptions {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_TaperMillOptions();
   explicit QV_TaperMillOptions(double angle);
   QV_TaperMillOptions(const QV_TaperMillOptions& other);
@@ -56,6 +59,7 @@ class QV_TaperMillOptions : public QV_MillOptions {
 
 class QV_NonCuttionOptions : public QV_TaperMillOptions {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_NonCuttionOptions();
   // Copies only the non-cutting radius: units 1 and taper angle 0.
   QV_NonCuttionOptions(const QV_NonCuttionOptions& other);
@@ -71,6 +75,7 @@ class QV_NonCuttionOptions : public QV_TaperMillOptions {
 
 class QV_TopCornerOptions : public QV_NonCuttionOptions {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_TopCornerOptions();
   QV_TopCornerOptions(const QV_TopCornerOptions& other);
   ~QV_TopCornerOptions() override;
@@ -85,6 +90,7 @@ class QV_TopCornerOptions : public QV_NonCuttionOptions {
 
 class QV_LollipopOpts : public QV_MillOptions {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_LollipopOpts();
   explicit QV_LollipopOpts(double len);
   ~QV_LollipopOpts() override;
@@ -100,6 +106,7 @@ class QV_LollipopOpts : public QV_MillOptions {
 // Has two taper angles, its base's and its own; every taper accessor uses its own.
 class QV_TCRNDraftOptions : public QV_TaperMillOptions {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_TCRNDraftOptions();
   QV_TCRNDraftOptions(double angle, double topCornerRad);
   ~QV_TCRNDraftOptions() override;

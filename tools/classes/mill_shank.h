@@ -4,6 +4,7 @@
 // and sends its own change notice (tool event 7 for the tool that owns it).
 #include <memory>
 
+#include "tools/classes/archive_access.h"
 #include "tools/classes/tool_types.h"
 
 class CPath;
@@ -24,6 +25,7 @@ struct TaperedShank {
 
 class QV_MillShank {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_MillShank();
   explicit QV_MillShank(double r);
   QV_MillShank(double r, qv_teToolUnits u);
@@ -51,12 +53,14 @@ class QV_MillShank {
 
 class QV_StraightShank : public QV_MillShank {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_StraightShank() = default;
   explicit QV_StraightShank(double r) : QV_MillShank(r) {}
 };
 
 class QV_MillAdvShank : public QV_MillShank {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_MillAdvShank();
   QV_MillAdvShank(double r, double neckRad, double neckLen);
   ~QV_MillAdvShank() override;
@@ -74,6 +78,7 @@ class QV_MillAdvShank : public QV_MillShank {
 
 class QV_TaperedShank : public QV_MillAdvShank {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_TaperedShank();
   QV_TaperedShank(double angle, double neckRad, double neckLen, double r);
   ~QV_TaperedShank() override;
@@ -93,6 +98,7 @@ class QV_TaperedShank : public QV_MillAdvShank {
 
 class QV_SteppedShank : public QV_MillAdvShank {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_SteppedShank() = default;
   QV_SteppedShank(double r, double neckRad, double neckLen) : QV_MillAdvShank(r, neckRad, neckLen) {}
   void CreateProfile(CPath* path, double length) const override;

@@ -4,6 +4,7 @@
 // optional shank and an optional options object, and the rules that tie them together.
 #include <memory>
 
+#include "tools/classes/archive_access.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/mill_options.h"
 #include "tools/classes/mill_shank.h"
@@ -27,6 +28,7 @@ struct MillTool {
 
 class QV_MillTool : public QV_MarskTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_MillTool();
   QV_MillTool(double rad, double len);
   QV_MillTool(double rad, double fluteLen, double len);

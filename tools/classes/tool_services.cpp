@@ -104,6 +104,11 @@ double GetFoundHolderId(int32_t index, bool lathe) {
   return gFoundLatheHolders[size_t(index)];
 }
 
+double GetLHolderLength(double /*id*/) {
+  // The database module gives no holder length yet: every holder counts as not found.
+  return 0.0;
+}
+
 void RefreshLatheToolHolder(int32_t tool) {
   const QV_LatheTool* lathe = GetLatheTool(tool);
   if (!lathe || lathe->GetHolderType() == 2) return;

@@ -68,6 +68,7 @@ double GetLHolderGageTipRad(double id);       // 0, inches
 double GetLHolderInsertAngle(double id);      // 0
 double GetLHolderFDimOfTool(const QVTools::QV_LatheTool* tool);   // 0, inches
 double GetLHolderShankOfTool(const QVTools::QV_LatheTool* tool);  // 0, inches
+double GetLHolderLength(double id);           // 0 when not found, inches
 int32_t FindLatheHolders(int32_t choice, int32_t kind, int32_t size, double shank, int32_t dir,
                          double tol);
 int32_t CountFoundHolders(bool lathe);

@@ -25,6 +25,7 @@ struct ToolStore {
   int32_t lastUsedSlot = -1;
   std::shared_ptr<QV_MarskTool> millInch, millMetric, latheInch, latheMetric;
   std::map<int32_t, std::shared_ptr<QV_MarskTool>> loadedTools;
+  std::vector<std::string> unreadableTools;
 };
 
 ToolStore& Store() {
@@ -72,12 +73,39 @@ QV_LatheTool* GetLatheTool(int32_t n) { return GetLatheTool(GetTool(n)); }
 qv_teToolClass GetToolClass(int32_t n) { return GetToolClass(static_cast<const QV_MarskTool*>(GetTool(n))); }
 
 int32_t FindFreeToolSlot() {
-  int32_t slot = 0;
-  for (const auto& [key, tool] : Store().partTools) {
-    if (key > slot) break;
-    if (key == slot) ++slot;
+  std::vector<bool> taken(kToolSlots, false);
+  for (const auto& entry : Store().partTools) {
+    if (entry.first >= 0 && entry.first < kToolSlots) taken[entry.first] = true;
   }
-  return slot < kToolSlots ? slot : -1;
+  // While unreadable tool resources are kept for the next save, a cell that a used table
+  // entry names stays taken even without its tool: it may be the unreadable tool's, and a new
+  // tool must not share it.
+  if (!Store().unreadableTools.empty()) {
+    for (int32_t n = 0; n < kToolTableEntries; ++n) {
+      const int32_t cell = GetToolCellIndex(n);
+      if (cell >= 0 && cell < kToolSlots) taken[cell] = true;
+    }
+  }
+  for (int32_t slot = 0; slot < kToolSlots; ++slot) {
+    if (!taken[slot]) return slot;
+  }
+  return -1;
+}
+
+void SetUnreadableToolResources(std::vector<std::string> resources) {
+  Store().unreadableTools = std::move(resources);
+}
+
+const std::vector<std::string>& GetUnreadableToolResources() { return Store().unreadableTools; }
+
+void SetLoadedTools(std::map<int32_t, std::shared_ptr<QV_MarskTool>> tools) {
+  Store().loadedTools = std::move(tools);
+}
+
+std::vector<int32_t> GetPartToolSlots() {
+  std::vector<int32_t> slots;
+  for (const auto& entry : Store().partTools) slots.push_back(entry.first);
+  return slots;
 }
 
 void PutToolAtSlot(int32_t slot, std::shared_ptr<QV_MarskTool> tool) {
@@ -200,6 +228,7 @@ int32_t RemoveToolAtSlot(int32_t slot) { return int32_t(Store().partTools.erase(
 
 void ClearPartTools() {
   Store().partTools.clear();
+  Store().unreadableTools.clear();
   Store().lastUsedSlot = -1;
   Store().millInch.reset();
   Store().millMetric.reset();

@@ -4,7 +4,9 @@
 // registry of tool kinds that turns a type into a new object. Main thread only.
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tools/classes/tool_types.h"
 
@@ -57,6 +59,16 @@ QV_MarskTool* GetLoadedTool(int32_t slot);
 // Puts a tool into the store under a slot, replacing what the slot held (the archives and
 // tests); the tool's cell index becomes the slot.
 void PutToolAtSlot(int32_t slot, std::shared_ptr<QV_MarskTool> tool);
+
+// The part's 'tool' resources that could not be read, byte for byte: kept while the part is
+// open and written back at the next save so that no unreadable tool is lost. Cleared with the
+// part's tools.
+void SetUnreadableToolResources(std::vector<std::string> resources);
+const std::vector<std::string>& GetUnreadableToolResources();
+// Replaces the tools read from the secondary instance.
+void SetLoadedTools(std::map<int32_t, std::shared_ptr<QV_MarskTool>> tools);
+// The slots that hold a part tool, ascending.
+std::vector<int32_t> GetPartToolSlots();
 
 void RegisterToolKind(qv_teToolTypes type, const std::string& name, ToolCreator creator);
 bool IsToolKindRegistered(qv_teToolTypes type, const std::string& name);

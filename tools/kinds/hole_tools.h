@@ -4,6 +4,7 @@
 // consistent when one dimension changes and answers the radius at a height for its point.
 #include <memory>
 
+#include "tools/classes/archive_access.h"
 #include "tools/classes/mill_tool.h"
 
 namespace QVTools {
@@ -28,6 +29,7 @@ struct Reamer {
 
 class QV_Drill : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_Drill();
   explicit QV_Drill(double tipAngle);
   // tip angle, radius, length: the flute length equals the length.
@@ -55,6 +57,7 @@ class QV_Drill : public QV_MillTool {
 
 class QV_SpotDrill : public QV_Drill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_SpotDrill();
   qv_teToolTypes GetType() const override { return ToolType(8); }
   void PreserveData(const QV_MarskTool* other) override;
@@ -62,6 +65,7 @@ class QV_SpotDrill : public QV_Drill {
 
 class QV_CenterDrill : public QV_Drill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_CenterDrill();
   ~QV_CenterDrill() override;
 
@@ -99,6 +103,7 @@ class QV_CenterDrill : public QV_Drill {
 
 class QV_Tap : public QV_Drill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_Tap();
   ~QV_Tap() override;
 
@@ -122,11 +127,13 @@ class QV_Tap : public QV_Drill {
 
 class QV_RigidTap : public QV_Tap {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   qv_teToolTypes GetType() const override { return ToolType(17); }
 };
 
 class QV_CounterSink : public QV_Drill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_CounterSink();
   ~QV_CounterSink() override;
 
@@ -151,6 +158,7 @@ class QV_CounterSink : public QV_Drill {
 
 class QV_Bore : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_Bore();
   ~QV_Bore() override;
 
@@ -169,6 +177,7 @@ class QV_Bore : public QV_MillTool {
 
 class QV_BackBore : public QV_Bore {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_BackBore();
   ~QV_BackBore() override;
 
@@ -187,6 +196,7 @@ class QV_BackBore : public QV_Bore {
 
 class QV_Reamer : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_Reamer();
   // radius, flute length, non-cutting tip length, non-cutting tip radius, not used, length.
   QV_Reamer(double rad, double fluteLen, double ncLen, double ncRad, double unused, double len);

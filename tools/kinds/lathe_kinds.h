@@ -5,6 +5,7 @@
 // tip half angle and default dimensions and keeps at most one record of its own.
 #include <memory>
 
+#include "tools/classes/archive_access.h"
 #include "tools/classes/lathe_tool.h"
 
 namespace QVTools {
@@ -72,6 +73,7 @@ struct UtilLT {
 
 class QV_80DiamondCLT : public QV_Diamond {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_80DiamondCLT() : QV_Diamond(0.007, 0.15625, 0.04, 0, 0) {}
   QV_80DiamondCLT(double tr, double ic, double th, double nr, double ia)
       : QV_Diamond(tr, ic, th, nr, ia) {}
@@ -82,6 +84,7 @@ class QV_80DiamondCLT : public QV_Diamond {
 
 class QV_55DiamondDLT : public QV_Diamond {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_55DiamondDLT() : QV_Diamond(0.007, 0.25, 0.09375, 0, 27.5) {}
   QV_55DiamondDLT(double tr, double ic, double th, double nr, double ia)
       : QV_Diamond(tr, ic, th, nr, ia) {}
@@ -92,6 +95,7 @@ class QV_55DiamondDLT : public QV_Diamond {
 
 class QV_35DiamondVLT : public QV_Diamond {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_35DiamondVLT() : QV_Diamond(0.008, 0.25, 0.125, 0, 17.5) {}
   QV_35DiamondVLT(double tr, double ic, double th, double nr, double ia)
       : QV_Diamond(tr, ic, th, nr, ia) {}
@@ -102,6 +106,7 @@ class QV_35DiamondVLT : public QV_Diamond {
 
 class QV_75DiamondELT : public QV_Diamond {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_75DiamondELT() : QV_Diamond(0.008, 0.25, 0.125, 0, 17.5) {}
   QV_75DiamondELT(double tr, double ic, double th, double nr, double ia)
       : QV_Diamond(tr, ic, th, nr, ia) {}
@@ -112,6 +117,7 @@ class QV_75DiamondELT : public QV_Diamond {
 
 class QV_SquareSLT : public QV_Diamond {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_SquareSLT() = default;
   QV_SquareSLT(double tr, double ic, double th, double nr, double ia)
       : QV_Diamond(tr, ic, th, nr, ia) {}
@@ -122,6 +128,7 @@ class QV_SquareSLT : public QV_Diamond {
 
 class QV_TriangleTLT : public QV_ISOLathe {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_TriangleTLT() = default;
   QV_TriangleTLT(double tr, double ic, double th, double nr, double ia)
       : QV_ISOLathe(tr, ic, th, nr, ia) {}
@@ -132,6 +139,7 @@ class QV_TriangleTLT : public QV_ISOLathe {
 
 class QV_TrigonWLT : public QV_ISOLathe {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_TrigonWLT() = default;
   QV_TrigonWLT(double tr, double ic, double th, double nr, double ia)
       : QV_ISOLathe(tr, ic, th, nr, ia) {}
@@ -142,6 +150,7 @@ class QV_TrigonWLT : public QV_ISOLathe {
 
 class QV_PentagonPLT : public QV_ISOLathe {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_PentagonPLT() = default;
   QV_PentagonPLT(double tr, double ic, double th, double nr, double ia)
       : QV_ISOLathe(tr, ic, th, nr, ia) {}
@@ -152,6 +161,7 @@ class QV_PentagonPLT : public QV_ISOLathe {
 
 class QV_RoundRLT : public QV_ISOLathe {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_RoundRLT();
   explicit QV_RoundRLT(double includedAngle);
   QV_RoundRLT(double includedAngle, double tr, double ic, double th, double nr, double ia);
@@ -175,6 +185,7 @@ class QV_RoundRLT : public QV_ISOLathe {
 
 class QV_RectangleLLT : public QV_ISOLathe {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_RectangleLLT();
   explicit QV_RectangleLLT(double len);
   QV_RectangleLLT(double len, double tr, double ic, double th, double nr, double ia);
@@ -195,6 +206,7 @@ class QV_RectangleLLT : public QV_ISOLathe {
 
 class QV_ParallelKLT : public QV_RectangleLLT {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_ParallelKLT() : QV_RectangleLLT(0.375) {}
   explicit QV_ParallelKLT(double len) : QV_RectangleLLT(len) {}
   QV_ParallelKLT(double len, double tr, double ic, double th, double nr, double ia)
@@ -207,6 +219,7 @@ class QV_ParallelKLT : public QV_RectangleLLT {
 
 class QV_ProfileVNLT : public QV_ISOLathe {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_ProfileVNLT();
   QV_ProfileVNLT(double len, double tr, double ic, double th, double nr, double ia);
   ~QV_ProfileVNLT() override;
@@ -225,6 +238,7 @@ class QV_ProfileVNLT : public QV_ISOLathe {
 
 class QV_CutOffLT : public QV_LatheTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_CutOffLT();
   // insert angle, tip radius, size, thickness, tip width, face angle, side angle, length.
   QV_CutOffLT(double ia, double tr, double size, double th, double tw, double face, double side,
@@ -259,6 +273,7 @@ class QV_CutOffLT : public QV_LatheTool {
 
 class QV_GrooveLT : public QV_CutOffLT {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_GrooveLT();
   QV_GrooveLT(double ia, double tr, double size, double th, double tw, double tipLen,
               double tipOffset, double face, double side, double len, bool useDeflect,
@@ -289,6 +304,7 @@ class QV_GrooveLT : public QV_CutOffLT {
 
 class QV_ThreadLT : public QV_LatheTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   virtual double GetTPI() const = 0;
   virtual void SetTPI(double tpi) = 0;
   virtual void SetPitch(double pitch) = 0;
@@ -301,6 +317,7 @@ class QV_ThreadLT : public QV_LatheTool {
 
 class QV_ThreadNLT : public QV_ThreadLT {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_ThreadNLT();
   ~QV_ThreadNLT() override;
 
@@ -344,6 +361,7 @@ class QV_ThreadNLT : public QV_ThreadLT {
 
 class QV_ThreadLLT : public QV_ThreadLT {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_ThreadLLT();
   ~QV_ThreadLLT() override;
 
@@ -390,6 +408,7 @@ class QV_ThreadLLT : public QV_ThreadLT {
 
 class QV_2DFormLT : public QV_LatheTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_2DFormLT();
   explicit QV_2DFormLT(double insertAngle);
   QV_2DFormLT(double insertAngle, double thickness);
@@ -416,6 +435,7 @@ class QV_2DFormLT : public QV_LatheTool {
 
 class QV_3DFormLT : public QV_2DFormLT {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_3DFormLT() = default;
   explicit QV_3DFormLT(double insertAngle) : QV_2DFormLT(insertAngle) {}
   QV_3DFormLT(double insertAngle, double thickness) : QV_2DFormLT(insertAngle, thickness) {}
@@ -431,6 +451,7 @@ class QV_3DFormLT : public QV_2DFormLT {
 
 class QV_UtilLT : public QV_LatheTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_UtilLT();
   QV_UtilLT(double rad, double len);
   ~QV_UtilLT() override;

@@ -6,6 +6,7 @@
 // differs for its shape, and draws its outline (tools/profiles/).
 #include <memory>
 
+#include "tools/classes/archive_access.h"
 #include "tools/classes/mill_tool.h"
 
 namespace QVTools {
@@ -45,6 +46,7 @@ struct Mill3DForm {
 
 class QV_EndMill : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   // corner radius, radius, flute length, not used, length: straight shank, no options.
   QV_EndMill(double cornerRad, double rad, double fluteLen, double unused, double len);
   ~QV_EndMill() override;
@@ -68,18 +70,21 @@ class QV_EndMill : public QV_MillTool {
 
 class QV_RoughEndMill : public QV_EndMill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_RoughEndMill() : QV_EndMill(3) {}
   qv_teToolTypes GetType() const override { return ToolType(0); }
 };
 
 class QV_FinishEndMill : public QV_EndMill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_FinishEndMill() : QV_EndMill(3) {}
   qv_teToolTypes GetType() const override { return ToolType(1); }
 };
 
 class QV_BallEndMill : public QV_EndMill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_BallEndMill() : QV_EndMill(3) {}
   qv_teToolTypes GetType() const override { return ToolType(2); }
   double GetCornerRad(bool inPartUnits) const override;
@@ -89,12 +94,14 @@ class QV_BallEndMill : public QV_EndMill {
 
 class QV_SpotFaceTool : public QV_EndMill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_SpotFaceTool() : QV_EndMill(3) {}
   qv_teToolTypes GetType() const override { return ToolType(13); }
 };
 
 class QV_ShellMill : public QV_EndMill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_ShellMill() : QV_EndMill(3) {}
   // radius, flute length, not used, length, corner radius: top-corner options.
   QV_ShellMill(double rad, double fluteLen, double unused, double len, double cornerRad);
@@ -104,6 +111,7 @@ class QV_ShellMill : public QV_EndMill {
 
 class QV_FlyCutter : public QV_EndMill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_FlyCutter() : QV_EndMill(3) {}
   QV_FlyCutter(double rad, double fluteLen, double unused, double len, double cornerRad);
   qv_teToolTypes GetType() const override { return ToolType(14); }
@@ -112,6 +120,7 @@ class QV_FlyCutter : public QV_EndMill {
 
 class QV_KeyCutter : public QV_EndMill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_KeyCutter();
   QV_KeyCutter(double rad, double fluteLen, double unused, double len, double cornerRad,
                double unused2);
@@ -127,6 +136,7 @@ class QV_KeyCutter : public QV_EndMill {
 
 class QV_FaceMill : public QV_EndMill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_FaceMill();
   QV_FaceMill(double rad, double fluteLen, double unused, double len, double cornerRad);
   ~QV_FaceMill() override;
@@ -160,6 +170,7 @@ class QV_FaceMill : public QV_EndMill {
 
 class QV_ConvexTipMill : public QV_EndMill {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_ConvexTipMill();
   ~QV_ConvexTipMill() override;
   qv_teToolTypes GetType() const override { return ToolType(23); }
@@ -179,6 +190,7 @@ class QV_ConvexTipMill : public QV_EndMill {
 
 class QV_ThrdMillHalf : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_ThrdMillHalf();
   // thread angle, radius, length, not used, not used: flute length equals the length.
   QV_ThrdMillHalf(double angle, double rad, double len, double unused, double unused2);
@@ -198,6 +210,7 @@ class QV_ThrdMillHalf : public QV_MillTool {
 
 class QV_RoundOver : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_RoundOver();
   ~QV_RoundOver() override;
   qv_teToolTypes GetType() const override { return ToolType(18); }
@@ -228,6 +241,7 @@ class QV_RoundOver : public QV_MillTool {
 
 class QV_Lollipop : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_Lollipop();
   // not used, neck length, neck radius, shank radius, not used: stepped shank of these three.
   QV_Lollipop(double unused, double neckLen, double neckRad, double shankRad, double unused2);
@@ -250,6 +264,7 @@ class QV_Lollipop : public QV_MillTool {
 
 class QV_BarrelMill : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_BarrelMill();
   ~QV_BarrelMill() override;
   qv_teToolTypes GetType() const override { return ToolType(24); }
@@ -270,6 +285,7 @@ class QV_BarrelMill : public QV_MillTool {
 
 class QV_DoveTailMill : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_DoveTailMill();
   ~QV_DoveTailMill() override;
   qv_teToolTypes GetType() const override { return ToolType(25); }
@@ -288,6 +304,7 @@ class QV_DoveTailMill : public QV_MillTool {
 
 class QV_Mill2DForm : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_Mill2DForm();
   explicit QV_Mill2DForm(double nominalRad);
   ~QV_Mill2DForm() override;
@@ -308,6 +325,7 @@ class QV_Mill2DForm : public QV_MillTool {
 
 class QV_Mill3DForm : public QV_MillTool {
  public:
+  KV_TOOL_ARCHIVE_MEMBER
   QV_Mill3DForm();
   explicit QV_Mill3DForm(int32_t solidRef);
   ~QV_Mill3DForm() override;

@@ -1,0 +1,39 @@
+#pragma once
+// Where the tool store keeps its archives: the part's 'tool' resources (one tool each), the four
+// default tools in the defaults file, a tool list resource file, the text for the secondary
+// instance and one XML file per tool for other programs. Main thread only.
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace QVTools {
+
+class QV_MarskTool;
+
+// Fills the part tools from the open part's 'tool' resources. A resource that cannot be read
+// is kept byte for byte for the next save and named in a warning; the others still load.
+// False when any failed.
+bool LoadPartTools();
+// Replaces the part's 'tool' resources by the part tools (after the unreadable ones kept by
+// the load). Every text is built first: a failure leaves the old resources as they were.
+void SavePartTools();
+// The four default tools, from the defaults file or built; nothing when they are there.
+void LoadDefaultTools();
+// Default tool `id` of the defaults file (0, 100, 1, 101); null when absent or unreadable.
+// The caller owns it.
+QV_MarskTool* ReadDefaultTool(int16_t id);
+void WriteDefaultTool(const QV_MarskTool* tool, int16_t id);
+void SaveLastUsedAsDefault();
+// The part tools of `slots` as 'tool' 0 of resource file `file`: 0 when written and added,
+// 1 when the text could not be written or the resource could not be added.
+int32_t SaveToolsToResFile(int16_t file, const int32_t* slots, int32_t count);
+// Every part tool as one tool list in a new handle (UTF-8); false on any failure.
+bool ExportToolsText(Handle* out);
+// Replaces the loaded tools by the tool list in h; false, with the loaded tools unchanged,
+// when it cannot be read.
+bool ImportLoadedTools(Handle h);
+// "tool_output0.xml", "tool_output1.xml", ... in `folder`, one part tool each, one byte per
+// character (characters above 255 cannot be written there).
+void SaveToolsToXMLFiles(const char* folder);
+
+}  // namespace QVTools

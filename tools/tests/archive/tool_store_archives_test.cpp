@@ -1,0 +1,268 @@
+// The tool store's archives on their carriers: the part's 'tool' resources (with the keeping of
+// unreadable ones), the default tools, tool list files, the secondary-instance text and the
+// files for other programs.
+#include "tools/archive/tool_store_archives.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "tools/archive/tool_archive.h"
+#include "tools/kinds/hole_tools.h"
+#include "tools/kinds/lathe_kinds.h"
+#include "tools/kinds/milling_cutters.h"
+#include "tools/tests/tool_test_support.h"
+
+namespace {
+
+using namespace QVTools;
+using namespace tooltest;
+
+constexpr ResType kTool = FourCC("tool");
+
+class ToolStoreArchives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BeginToolEnv();
+    RegisterToolKinds();
+    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvtaXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    doc_ = Open("part.rsc");
+    defaults_ = Open("sysdef.rsc");
+    refnums.docRefNum = doc_;
+    refnums.defaultRefNum = defaults_;
+  }
+  void TearDown() override {
+    zmk_close_all_resfiles();
+    refnums.docRefNum = refnums.defaultRefNum = -1;
+    EndToolEnv();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  int16_t Open(const char* name) {
+    const std::string file = dir_ + "/" + name;
+    createresfile(file.c_str());
+    return openresfile(file.c_str());
+  }
+
+  template <typename T>
+  T* Put(int32_t slot) {
+    auto tool = std::make_shared<T>();
+    PutToolAtSlot(slot, tool);
+    return tool.get();
+  }
+
+  std::string ResBytes(int16_t file, int16_t id) {
+    Handle h = nullptr;
+    if (GetResFromFile(file, kTool, id, true, &h) != noErr || !h) return "<none>";
+    std::string bytes(*h, GetHandleSize(h));
+    ReleaseResource(h);
+    return bytes;
+  }
+
+  void AddRes(int16_t file, int16_t id, const std::string& bytes) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    ASSERT_EQ(AddResToFile(h, file, kTool, id, ""), noErr);
+    UpdateResFile(file);
+  }
+
+  std::string OneToolBytes(const QV_MarskTool& tool, int32_t slot) {
+    std::wstring text;
+    std::string error;
+    EXPECT_EQ(WriteToolArchive({{slot, &tool}}, text, error), 0) << error;
+    return ToolTextToUtf8(text);
+  }
+
+  std::string dir_;
+  int16_t doc_ = -1;
+  int16_t defaults_ = -1;
+};
+
+TEST_F(ToolStoreArchives, PartToolsGoOneResourcePerToolAndComeBack) {
+  Put<QV_BallEndMill>(0)->SetComment(L"\u00d8 ball");
+  Put<QV_Drill>(4);
+  Put<QV_GrooveLT>(9);
+  SavePartTools();
+  ASSERT_EQ(CountResInFile(doc_, kTool), 3);
+  const std::string first = ResBytes(doc_, 0);
+  EXPECT_NE(first.find("<first>0</first>"), std::string::npos);
+  EXPECT_NE(first.find("\xC3\x98 ball"), std::string::npos);
+  EXPECT_NE(ResBytes(doc_, 1).find("<first>4</first>"), std::string::npos);
+  EXPECT_NE(ResBytes(doc_, 2).find("<first>9</first>"), std::string::npos);
+  EXPECT_NE(ResBytes(doc_, 2).find("<count>1</count>"), std::string::npos);
+
+  ClearPartTools();
+  ASSERT_TRUE(LoadPartTools());
+  EXPECT_EQ(GetPartToolSlots(), (std::vector<int32_t>{0, 4, 9}));
+  for (int32_t slot : {0, 4, 9}) EXPECT_EQ(GetToolFromIndex(slot)->GetCellIndex(), slot);
+  EXPECT_NE(dynamic_cast<QV_GrooveLT*>(GetToolFromIndex(9)), nullptr);
+  EXPECT_EQ(GetToolFromIndex(0)->GetComment(), L"\u00d8 ball");
+}
+
+TEST_F(ToolStoreArchives, ASaveThatCannotWriteATextKeepsTheOldResources) {
+  Put<QV_Drill>(0);
+  SavePartTools();
+  const std::string before = ResBytes(doc_, 0);
+  Put<QV_Tap>(1);
+  Put<FlatEndMill>(2);  // a class the archives do not know: its text cannot be written
+  SavePartTools();
+  ASSERT_EQ(CountResInFile(doc_, kTool), 1);
+  EXPECT_EQ(ResBytes(doc_, 0), before);
+}
+
+TEST_F(ToolStoreArchives, NoResourcesIsAnEmptyStore) {
+  Put<QV_Drill>(3);
+  EXPECT_TRUE(LoadPartTools());
+  EXPECT_TRUE(GetPartToolSlots().empty());
+}
+
+TEST_F(ToolStoreArchives, LaterResourceWinsASharedSlot) {
+  QV_Drill drill;
+  QV_Tap tap;
+  AddRes(doc_, 0, OneToolBytes(drill, 2));
+  AddRes(doc_, 1, OneToolBytes(tap, 2));
+  ASSERT_TRUE(LoadPartTools());
+  EXPECT_NE(dynamic_cast<QV_Tap*>(GetToolFromIndex(2)), nullptr);
+}
+
+TEST_F(ToolStoreArchives, AnUnreadableResourceIsKeptThroughASave) {
+  QV_Drill drill;
+  QV_Tap tap;
+  const std::string broken = OneToolBytes(drill, 4).substr(0, 300);
+  AddRes(doc_, 0, OneToolBytes(drill, 0));
+  AddRes(doc_, 1, broken);
+  AddRes(doc_, 2, OneToolBytes(tap, 9));
+  EXPECT_FALSE(LoadPartTools());
+  EXPECT_EQ(GetPartToolSlots(), (std::vector<int32_t>{0, 9}));
+
+  // A used table entry whose cell has no tool may be the unreadable tool's: not handed out.
+  SetToolStatus(3, 2);
+  ASSERT_EQ(GetToolCellIndex(3), 0);
+  RemoveToolAtSlot(0);
+  EXPECT_EQ(FindFreeToolSlot(), 1);
+
+  SavePartTools();
+  ASSERT_EQ(CountResInFile(doc_, kTool), 2);
+  EXPECT_EQ(ResBytes(doc_, 0), broken);
+  EXPECT_NE(ResBytes(doc_, 1).find("<first>9</first>"), std::string::npos);
+
+  EXPECT_FALSE(LoadPartTools());
+  EXPECT_EQ(GetPartToolSlots(), (std::vector<int32_t>{9}));
+  ClearPartTools();
+  EXPECT_TRUE(GetUnreadableToolResources().empty());
+}
+
+TEST_F(ToolStoreArchives, EmptyDefaultsFileBuildsTheDefaults) {
+  LoadDefaultTools();
+  auto* millInch = GetMillTool(GetDefaultMillTool(true));
+  auto* millMetric = GetMillTool(GetDefaultMillTool(false));
+  ASSERT_NE(dynamic_cast<QV_RoughEndMill*>(millInch), nullptr);
+  ASSERT_NE(dynamic_cast<QV_RoughEndMill*>(millMetric), nullptr);
+  EXPECT_EQ(millInch->GetRad(false), 0.25);
+  EXPECT_EQ(millInch->GetUnits(), 1);
+  EXPECT_EQ(millMetric->GetRad(false), 6.35);
+  EXPECT_EQ(millMetric->GetUnits(), 0);
+  auto* latheInch = dynamic_cast<QV_80DiamondCLT*>(GetDefaultLatheTool(true));
+  auto* latheMetric = dynamic_cast<QV_80DiamondCLT*>(GetDefaultLatheTool(false));
+  ASSERT_NE(latheInch, nullptr);
+  ASSERT_NE(latheMetric, nullptr);
+  EXPECT_EQ(latheInch->GetSize(false), 0.5);
+  EXPECT_EQ(latheMetric->GetSize(false), 6.35);
+  for (QV_LatheTool* lathe : {static_cast<QV_LatheTool*>(latheInch), static_cast<QV_LatheTool*>(latheMetric)}) {
+    EXPECT_EQ(lathe->GetHolderID(), -1.0);
+    EXPECT_EQ(lathe->GetStickOutLen(false), 0.0);
+    EXPECT_EQ(lathe->GetHolderDataShankSize(false), 0.0);
+    EXPECT_EQ(lathe->GetHolderDataFDim(false), 0.0);
+  }
+  EXPECT_GT(HolderDBAlertCount(), 0);
+}
+
+TEST_F(ToolStoreArchives, DefaultsComeBackFromTheDefaultsFile) {
+  QV_BallEndMill ball;
+  ball.SetUnits(0);
+  ball.SetRad(5.0);
+  WriteDefaultTool(&ball, 100);
+  const std::string bytes = ResBytes(defaults_, 100);
+  EXPECT_EQ(bytes.rfind("<ptr class_id=\"0\" class_name=\"QV_BallEndMill\"", 0), 0u);
+  EXPECT_EQ(bytes.back(), '\n');
+  std::unique_ptr<QV_MarskTool> read(ReadDefaultTool(100));
+  ASSERT_NE(dynamic_cast<QV_BallEndMill*>(read.get()), nullptr);
+  EXPECT_EQ(GetMillTool(read.get())->GetRad(false), 5.0);
+  EXPECT_EQ(ReadDefaultTool(101), nullptr);
+
+  LoadDefaultTools();
+  EXPECT_EQ(GetMillTool(GetDefaultMillTool(false))->GetRad(false), 5.0);
+  EXPECT_EQ(GetMillTool(GetDefaultMillTool(true))->GetRad(false), 0.25);
+}
+
+TEST_F(ToolStoreArchives, LastMetricBallEndMillBecomesTool100) {
+  SetPart(true, false);
+  ASSERT_EQ(CreateMarskTool(1, ToolType(2), "", nullptr), 0);
+  QV_MarskTool* ball = GetTool(1);
+  ball->SetUnits(0);
+  ball->SetAttIndex(5);
+  SaveLastUsedAsDefault();
+  std::unique_ptr<QV_MarskTool> read(ReadDefaultTool(100));
+  ASSERT_NE(dynamic_cast<QV_BallEndMill*>(read.get()), nullptr);
+  EXPECT_EQ(read->GetAttIndex(), -1);
+  EXPECT_NE(dynamic_cast<QV_BallEndMill*>(GetDefaultMillTool(false)), nullptr);
+  EXPECT_EQ(ResBytes(defaults_, 0), "<none>");
+}
+
+TEST_F(ToolStoreArchives, ToolListFileAndSecondaryInstanceText) {
+  Put<QV_Drill>(1)->SetComment(L"\u4e2d");
+  Put<QV_UtilLT>(5);
+  const int32_t slots[] = {5, 7};
+  EXPECT_EQ(SaveToolsToResFile(defaults_, slots, 2), 0);
+  const std::string list = ResBytes(defaults_, 0);
+  EXPECT_NE(list.find("<count>1</count>"), std::string::npos);
+  EXPECT_NE(list.find("<first>5</first>"), std::string::npos);
+  EXPECT_EQ(SaveToolsToResFile(-1, slots, 2), 1);
+
+  Handle h = nullptr;
+  ASSERT_TRUE(ExportToolsText(&h));
+  ASSERT_TRUE(ImportLoadedTools(h));
+  DisposeHandle(h);
+  ASSERT_NE(GetLoadedTool(1), nullptr);
+  EXPECT_EQ(GetLoadedTool(1)->GetComment(), L"\u4e2d");
+  EXPECT_NE(dynamic_cast<QV_UtilLT*>(GetLoadedTool(5)), nullptr);
+
+  Handle bad = NewHandle(5);
+  std::memcpy(*bad, "<temp", 5);
+  EXPECT_FALSE(ImportLoadedTools(bad));
+  DisposeHandle(bad);
+  EXPECT_NE(GetLoadedTool(1), nullptr);
+}
+
+TEST_F(ToolStoreArchives, ToolOutputFilesGoToTheFolder) {
+  Put<QV_Drill>(2)->SetComment(L"\u00e9");
+  Put<QV_Reamer>(6);
+  const auto cwd = std::filesystem::current_path();
+  SaveToolsToXMLFiles(dir_.c_str());
+  EXPECT_EQ(std::filesystem::current_path(), cwd);
+  std::ifstream f0(dir_ + "/tool_output0.xml", std::ios::binary);
+  std::stringstream s0;
+  s0 << f0.rdbuf();
+  EXPECT_NE(s0.str().find("<first>2</first>"), std::string::npos);
+  EXPECT_NE(s0.str().find("<comment>\xE9</comment>"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/tool_output1.xml"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/tool_output2.xml"));
+
+  // A character above 8 bits has no byte there: that file is not written.
+  GetToolFromIndex(6)->SetComment(L"\u4e2d");
+  std::filesystem::remove(dir_ + "/tool_output1.xml");
+  SaveToolsToXMLFiles(dir_.c_str());
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/tool_output1.xml"));
+}
+
+}  // namespace
