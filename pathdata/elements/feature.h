@@ -16,9 +16,14 @@
 namespace Geom {
 class GeomBase;
 class Spline;
+class SplineIJK;
+struct SplineHeader;
 class Arc3D;
+class ArcIJK;
 class Spiral;
+class SpiralIJK;
 }  // namespace Geom
+struct Ctrl;
 
 struct AxisMoveList;
 struct AxisSynchRec;
@@ -320,6 +325,30 @@ class CFeature : public trFeature {
   // Arc of kinds 2, 44, 34 and 35; spiral of kinds 37 and 38. False otherwise (output unchanged).
   bool get_arc(Geom::Arc3D& a) const;
   bool get_spiral(Geom::Spiral& s) const;
+  // The same with tool axes: (0, 0, 1) at both ends for the kinds that carry none.
+  bool get_arc_ijk(Geom::ArcIJK& a) const;       // 2, 44, 34, 35
+  bool get_spiral_ijk(Geom::SpiralIJK& s) const;  // 37, 38
+  // The path and tip curves of a SPLINE XYZIJK (owned copies); false otherwise or when damaged.
+  bool get_spline_ijk(Geom::SplineIJK& out) const;
+  // The curve with tool axes of any element: 36 its own; 32, 33, 35, 38 false (their axes are not
+  // carried over); others their spline form with the tip 1 above it in z.
+  bool to_spline_ijk(Geom::SplineIJK& out, bool fine) const;
+  // The spline read out of the element's block (kinds 16 and 36; the path curve of 36). The
+  // result owns its arrays: it stays valid whatever later happens to the element, and a block
+  // whose counts do not fit its length gives the empty spline (logged). Edits of the result reach
+  // the element only through set_geom or store_spline_info.
+  Geom::Spline& spline_view(Geom::Spline& out) const;
+  Geom::SplineIJK& spline_ijk_view(Geom::SplineIJK& out) const;  // kind 36; default otherwise
+  // The 62-byte header of the block of kinds 16, 36 (the path curve's); false otherwise.
+  bool spline_header(Geom::SplineHeader& out) const;
+  // Writes a header back over the block's (its counts must be the block's own); false otherwise.
+  bool store_spline_info(const Geom::SplineHeader& h);
+  // Four Bezier points of a CUBIC (start, start + d1, end + d2, end) or of a straight kind (thirds);
+  // other kinds leave out untouched. Returns out.
+  Ctrl* to_bezier(Ctrl* out) const;
+  void set_cubic(const Ctrl* p);  // CUBIC from four Bezier points
+  void set_cubic_p1(const TPt3d& q);
+  void set_cubic_p2(const TPt3d& q);
   // A curve reference (kind 5) becomes a spline element; other kinds are returned unchanged.
   CFeature& resolve_curve_ref(int16_t cs);
 

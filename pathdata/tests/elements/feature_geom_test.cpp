@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include "services/log.h"
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/tests/stepper_test_support.h"
@@ -282,6 +286,122 @@ TEST(FeatureGeom, TransformMovesTheBlockOfArcsAndSpirals) {
   Geom::Spiral back;
   ASSERT_TRUE(sp.get_spiral(back));
   ExpectPt(back.eval(0.5), spiral.eval(0.5) + TPt3d{10, -5, 2}, 1e-9);
+}
+
+TEST(FeatureGeom, BezierFormsOfCubicsAndLines) {
+  CFeature l = LineFeature({0, 0, 0}, {3, 0, 0});
+  Ctrl p[4];
+  l.to_bezier(p);
+  for (int i = 0; i < 4; ++i) ExpectPt({p[i].x, p[i].y, p[i].z}, {double(i), 0, 0}, 1e-12);
+  // A cubic built from points gives them back (offsets are floats).
+  const Ctrl q[4] = {{0, 0, 0, 1}, {1, 2, 0, 1}, {3, 2, 1, 1}, {4, 0, 0, 1}};
+  CFeature c;
+  c.set_cubic(q);
+  EXPECT_EQ(int32_t{c.type}, kFeatCubic);
+  c.to_bezier(p);
+  for (int i = 0; i < 4; ++i) ExpectPt({p[i].x, p[i].y, p[i].z}, {q[i].x, q[i].y, q[i].z}, 1e-6);
+  // Other kinds leave the output untouched.
+  CFeature d;
+  MakeDwellFeature(0, 1, d);
+  p[0] = Ctrl{9, 9, 9, 9};
+  d.to_bezier(p);
+  EXPECT_EQ(p[0].x, 9);
+}
+
+TEST(FeatureGeom, ToolAxisFormsOfArcsSpiralsAndSplines) {
+  // A CIRCLE as an arc with tool axes: straight up at both ends.
+  CFeature c = CircleFeature(Circle({0, 0, 0}, 1, 0, 90, 1));
+  Geom::ArcIJK a;
+  ASSERT_TRUE(c.get_arc_ijk(a));
+  ExpectPt(a.start_ijk(), {0, 0, 1});
+  ExpectPt(a.sp(), {1, 0, 0});
+  // An ARC XYZIJK keeps its own axes.
+  TPt3d tilt{0, 1, 1};
+  tilt.normalize();
+  CFeature ai;
+  ai.set_geom(Geom::ArcIJK(Geom::Arc3D(TiltedArc()), {0, 0, 1}, tilt));
+  ASSERT_EQ(int32_t{ai.type}, kFeatArcIJK);
+  ASSERT_TRUE(ai.get_arc_ijk(a));
+  ExpectPt(a.end_ijk(), tilt);
+  // Spirals.
+  CFeature sp;
+  sp.set_geom(Geom::Spiral(ASpiral()));
+  Geom::SpiralIJK si;
+  ASSERT_TRUE(sp.get_spiral_ijk(si));
+  ExpectPt(si.end_ijk(), {0, 0, 1});
+  ExpectPt(si.ep(), Geom::Spiral(ASpiral()).ep());
+  EXPECT_FALSE(c.get_spiral_ijk(si));
+  // to_spline_ijk: a LINE gets a tip 1 above; a LINE XYZIJK refuses (its axes are not carried).
+  Geom::SplineIJK s;
+  CFeature l = LineFeature({0, 0, 0}, {2, 0, 0});
+  ASSERT_TRUE(l.to_spline_ijk(s, false));
+  ExpectPt(s.tip().eval(0.5), {1, 0, 1});
+  CFeature li = LineFeature({0, 0, 0}, {2, 0, 0}, kFeatLineIJK);
+  EXPECT_FALSE(li.to_spline_ijk(s, false));
+  // A SPLINE XYZIJK element round-trips both curves.
+  Geom::Spline path;
+  ASSERT_TRUE(l.to_spline(path, false));
+  Geom::SplineIJK pair(path);
+  CFeature f;
+  f.set_geom(pair);
+  ASSERT_EQ(int32_t{f.type}, kFeatSplineIJK);
+  Geom::SplineIJK back;
+  ASSERT_TRUE(f.get_spline_ijk(back));
+  ExpectPt(back.tip().ep(), {2, 0, 1});
+  f.spline_ijk_view(back);
+  ExpectPt(back.tl_norm(0.3), {0, 0, 1});
+}
+
+TEST(FeatureGeom, SplineBlocksAreCheckedAgainstTheirLength) {
+  CFeature l = LineFeature({0, 0, 0}, {1, 1, 0});
+  Geom::Spline s;
+  ASSERT_TRUE(l.to_spline(s, false));
+  CFeature f;
+  f.set_geom(s);
+  ASSERT_EQ(f.custom_length(), int32_t(Geom::SplineBlockSize(s)));
+  // The header says 2 knots and 2 control points; cut the block short by one control point.
+  std::vector<uint8_t> bytes(f.custom(), f.custom() + f.custom_length());
+  f.alloc_custom(int32_t(bytes.size() - 32), bytes.data());
+  static std::vector<std::string> lines;
+  lines.clear();
+  KvSetLogSink([](bool, const std::string& line) { lines.push_back(line); });
+  Geom::Spline v;
+  f.spline_view(v);
+  KvSetLogSink(nullptr);
+  EXPECT_EQ(v.c_count(), 0);
+  EXPECT_EQ(v.knots(), nullptr);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(f.make_geom(), nullptr);
+  // The header alone still reads, and a header with other counts is not written back.
+  Geom::SplineHeader h;
+  ASSERT_TRUE(f.spline_header(h));
+  EXPECT_EQ(h.ctrl_count, 2);
+  h.box = CBox3d::FromPoint({5, 5, 5});
+  EXPECT_TRUE(f.store_spline_info(h));
+  h.ctrl_count = 7;
+  EXPECT_FALSE(f.store_spline_info(h));
+  // A SPLINE XYZIJK whose tip header runs past the block is refused the same way.
+  Geom::SplineIJK pair(s);
+  CFeature g;
+  g.set_geom(pair);
+  std::vector<uint8_t> b2(g.custom(), g.custom() + g.custom_length());
+  g.alloc_custom(int32_t(b2.size() - 1), b2.data());
+  Geom::SplineIJK back;
+  EXPECT_FALSE(g.get_spline_ijk(back));
+  EXPECT_EQ(back.k_count(), 0);
+}
+
+TEST(FeatureGeom, PackSplineReturnsThePlaceForTheTip) {
+  CFeature l = LineFeature({0, 0, 0}, {1, 0, 0});
+  Geom::Spline s;
+  ASSERT_TRUE(l.to_spline(s, false));
+  std::vector<uint8_t> buf(2 * Geom::SplineBlockSize(s));
+  uint8_t* next = PackSpline(s, buf.data());
+  EXPECT_EQ(size_t(next - buf.data()), Geom::SplineBlockSize(s));
+  PackSpline(s, next);
+  Geom::SplineIJK pair;
+  std::string err;
+  EXPECT_TRUE(Geom::DecodeSplineIJKBlock(buf.data(), buf.size(), pair, &err));
 }
 
 }  // namespace
