@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "geometry/georef.h"
 #include "platform/vecmat.h"
@@ -24,6 +25,9 @@ class Spiral;
 class SpiralIJK;
 }  // namespace Geom
 struct Ctrl;
+struct ParamPoint;
+struct TPlane;
+struct FeatHit;
 
 struct AxisMoveList;
 struct AxisSynchRec;
@@ -290,6 +294,33 @@ class CFeature : public trFeature {
   TPt3d end_ijk() const;
   TPt3d tool_axis_at(double t) const;
   bool abc_is_straight() const;  // 18, 19
+  TPt3d abc_at(double t) const;  // rotary values of 18, 19 at t, (0,0,0) for other kinds
+
+  // ---- Further queries (feature_query.cpp) ----
+  // Tangent (XY tangent, unit) at the element's point nearest p.
+  bool tangent_at_point(const TPt3d& p, TPt3d& tangent) const;
+  bool xy_tangent_at_point(const TPt3d& p, TPt3d& out) const;
+  // Parameter of the nearest point, not clamped; param_on_z first puts p at the element's height.
+  double param(const TPt3d& p) const;
+  double param_on_z(const TPt3d& p) const;
+  double length() const;
+  double param_accy(double distance) const;
+  bool max_coord(int axis, double& out) const;
+  bool min_coord(int axis, double& out) const;
+  // Largest (smallest) distance along the plane's direction reached by the element; motion kinds.
+  bool max_along(const TPlane& plane, double& d, TPt3d* p) const;
+  bool min_along(const TPlane& plane, double& d, TPt3d* p) const;
+  bool is_closed() const;
+  bool is_axis_parallel(int axis, double tol) const;
+  bool is_straight(double tol) const;
+  bool is_const_coord(int axis, double tol) const;
+  bool plane_normal(double tol, TPt3d* normal) const;
+  // Crossings with the plane through q with normal n, or with coordinate [axis] = x; the list is
+  // emptied first and the result says whether it holds any record.
+  bool plane_intersections(const TPt3d& q, const TPt3d& n, std::vector<ParamPoint>& out) const;
+  bool plane_crossings(double x, int axis, std::vector<ParamPoint>& out) const;
+  // Meeting points with another element in XY (list emptied first).
+  bool intersections(const CFeature& other, double tol, std::vector<FeatHit>& hits) const;
 
   // ---- Edits ----
   bool trim_at(double t, const TPt3d* p, bool at_end);
