@@ -323,7 +323,24 @@ class CFeature : public trFeature {
   bool intersections(const CFeature& other, double tol, std::vector<FeatHit>& hits) const;
 
   // ---- Edits ----
+  using trFeature::set_end;
   bool trim_at(double t, const TPt3d* p, bool at_end);
+  // Keeps [a, b] (b first, then a relative to what is left); false when a > b or a trim fails.
+  bool trim_to(double a, double b, const TPt3d* pa, const TPt3d* pb);
+  // Moves one end onto p; arcs keep their radius and get a new centre.
+  bool set_end(const TPt3d& p, bool at_end);
+  bool set_arc_end(const TPt3d& p);
+  // Moves the seam of a closed element (circles, splines, 3-D arcs) to t.
+  bool reseat_closed(double t);
+  void set_start_ijk(const TPt3d& axis);  // 32, 33, 35, 38
+  void set_end_ijk(const TPt3d& axis);
+  // LINE, RAPID and circles with tool axes s and e; the reverse. Other kinds are copied.
+  static CFeature& add_ijk(const CFeature& from, const TPt3d& s, const TPt3d& e, CFeature& out);
+  static CFeature& strip_ijk(const CFeature& from, CFeature& out);
+  bool make_spline(bool fine);  // the element becomes its spline form
+  bool remap_spline_knots(double a, double b);
+  // Between coordinate systems; circles need a matrix that keeps the XY plane.
+  bool transform_cs(int16_t from, int16_t to);
   bool split_at(double t, const TPt3d* p, CFeature& out);  // this keeps [0, t], out [t, 1]
   void reverse();
   void reverse_abc();

@@ -11,6 +11,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/elements/feature_edit.h"
 #include "pathdata/elements/geom_base.h"
 #include "pathdata/elements/geom_arc.h"
 #include "pathdata/elements/geom_spiral.h"
@@ -380,7 +381,7 @@ bool CFeature::trim_at(double t, const TPt3d* p, bool at_end) {
     return true;
   }
   if (type == kFeatPartMove || type == kFeatAxisMove) return true;
-  return !HasGeomKind(type) && type != kFeatCubic;  // element forms not built yet: refused
+  return TrimBlockKind(*this, t, p, at_end);
 }
 
 bool CFeature::split_at(double t, const TPt3d* p, CFeature& out) {
@@ -427,7 +428,9 @@ void CFeature::reverse() {
       }
       break;
     }
-    default: break;  // splines and block kinds: through their element forms (not built yet)
+    default:
+      if (IsBlockEditKind(type)) ReverseBlockKind(*this);
+      break;
   }
 }
 
@@ -446,7 +449,9 @@ void CFeature::translate(const TPt3d& v) {
       if (IsCircleKind(type)) SetCentre(*this, CentreOf(*this) + v);
       return;
     default:
-      return;  // 16 and 34 to 38 move their block too: through their element forms (not built yet)
+      // Tool axes are directions: only the points and the block's curve move.
+      if (IsBlockEditKind(type)) TranslateBlockKind(*this, v);
+      return;
   }
 }
 
@@ -467,7 +472,8 @@ void CFeature::mirror(int axis, double x) {
       set_end(flip(end()));
       break;
     default:
-      return;  // 16 and 34 to 38: through their element forms (not built yet)
+      if (IsBlockEditKind(type)) MirrorBlockKind(*this, axis, x);
+      return;
   }
   if (IsCircleKind(type)) {
     SetCentre(*this, flip(CentreOf(*this)));
