@@ -65,7 +65,9 @@ class PathOffset : public PathFixture {
     for (size_t i = 1; i < chain.size(); ++i) {
       EXPECT_NEAR((chain[i].start() - chain[i - 1].end()).length(), 0, 1e-9) << i;
     }
-    if (closed && !chain.empty()) EXPECT_NEAR((chain.front().start() - chain.back().end()).length(), 0, 1e-9);
+    if (closed && !chain.empty()) {
+      EXPECT_NEAR((chain.front().start() - chain.back().end()).length(), 0, 1e-9);
+    }
   }
   CPath out_;
 };
@@ -249,6 +251,26 @@ TEST_F(PathOffset, DistanceZeroWithSharpCornersCopies) {
   s.dropNonMotion = 0;
   got = Offset(s);
   EXPECT_EQ(got.size(), 3u);
+}
+
+TEST_F(PathOffset, InwardOffsetWithInsideCornersPassesTheLoopTests) {
+  XAccuracyScope tol(1e-6);
+  Square(2);
+  OffsetSettings s;
+  s.distance = 0.5;
+  s.side = 0;
+  s.closed = 1;
+  const auto got = Offset(s);
+  ASSERT_EQ(got.size(), 4u);
+  for (const CFeature& f : got) EXPECT_EQ(+f.u.std_feat.corner, kCornerInside);
+  // The corner class word does not disturb the loop tests: direction and nesting as for any loop.
+  CPathReader inner(&out_);
+  CPathReader outer(&path_);
+  int dir = -1;
+  ASSERT_TRUE(inner.find_direction(dir));
+  EXPECT_EQ(dir, 1);
+  EXPECT_TRUE(inner.is_inside(outer, 1));
+  EXPECT_FALSE(inner.meets_loop(outer));
 }
 
 }  // namespace
