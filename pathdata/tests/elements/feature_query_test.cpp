@@ -119,8 +119,9 @@ TEST_F(FeatureQuery, QueriesAgreeWithThePointsOfEveryKind) {
     EXPECT_LE(hi, box.max.x + slack);
     EXPECT_GE(lo, box.min.x - slack);
     // Parameters of curve points come back.
-    if (k.hasParam)
+    if (k.hasParam) {
       for (double t : {0.1, 0.5, 0.9}) EXPECT_NEAR(f.param(f.point_at(t)), t, 1e-5) << t;
+    }
     // Crossings with the plane x = middle of the box lie on the element and on the plane.
     const double x = 0.5 * (box.max.x + box.min.x) + 1e-3;
     std::vector<ParamPoint> hits;
