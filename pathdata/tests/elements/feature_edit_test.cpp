@@ -8,8 +8,10 @@
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature_geom.h"
+#include "pathdata/tests/element_fixtures.h"
 #include "pathdata/tests/stepper_test_support.h"
 
+using namespace elemfix;
 using namespace steptest;
 
 namespace {
@@ -18,51 +20,14 @@ class FeatureEdit : public ::testing::Test {
   XAccuracyScope tol_{1e-6};
 };
 
-Geom::Arc3D_POD RisingArc() {
-  Geom::Arc3D_POD d;
-  d.cp = {1, -2, 0.5};
-  TPt3d axis{0, 1, 1};
-  axis.normalize();
-  d.axis = axis;
-  d.rvec = {3, 0, 0};
-  d.angle = 200;
-  d.dstep = 0.75;
-  return d;
-}
 
-Geom::Spiral_POD RisingSpiral() {
-  Geom::Spiral_POD d;
-  d.centre = {2, 1, 0};
-  d.radius0 = 1;
-  d.radius_per_turn = 0.5;
-  d.rise_per_turn = -0.2;
-  d.start_angle = 30;
-  d.end_angle = 700;
-  return d;
-}
 
-CFeature FromGeom(const Geom::GeomBase& g) {
-  CFeature f;
-  f.set_geom(g);
-  return f;
-}
 
-CFeature Cubic() {
-  const Ctrl q[4] = {{0, 0, 0, 1}, {1, 2, 0, 1}, {3, 2, 1, 1}, {4, 0, 0, 1}};
-  CFeature c;
-  c.set_cubic(q);
-  return c;
-}
 
-CFeature Spline() {
-  CFeature c = Cubic();
-  EXPECT_TRUE(c.to_spline_in_place());
-  return c;
-}
 
 CFeature SplinePair() {
   Geom::Spline s;
-  EXPECT_TRUE(Cubic().to_spline(s, false));
+  EXPECT_TRUE(CubicFeature().to_spline(s, false));
   Geom::SplineIJK pair(s);
   return FromGeom(pair);
 }
@@ -76,11 +41,11 @@ std::vector<EditCase> BlockKinds() {
   TPt3d tilt{1, 0, 1};
   tilt.normalize();
   return {
-      {"cubic", Cubic},
-      {"spline", Spline},
+      {"cubic", CubicFeature},
+      {"spline", SplineFeature},
       {"spline xyzijk", SplinePair},
-      {"arc 3d", [] { return FromGeom(Geom::Arc3D(RisingArc())); }},
-      {"arc xyzijk", [tilt] { return FromGeom(Geom::ArcIJK(Geom::Arc3D(RisingArc()), {0, 0, 1}, tilt)); }},
+      {"arc 3d", [] { return FromGeom(Geom::Arc3D(TiltedArc())); }},
+      {"arc xyzijk", [tilt] { return FromGeom(Geom::ArcIJK(Geom::Arc3D(TiltedArc()), {0, 0, 1}, tilt)); }},
       {"spiral", [] { return FromGeom(Geom::Spiral(RisingSpiral())); }},
       {"spiral xyzijk", [tilt] { return FromGeom(Geom::SpiralIJK(RisingSpiral(), tilt, {0, 0, 1})); }},
       {"line", [] { return LineFeature({0, 0, 0}, {3, 1, 2}); }},
@@ -166,7 +131,7 @@ TEST_F(FeatureEdit, TrimToKeepsTheMiddle) {
   ExpectPt(l.end(), {6, 0, 0}, 1e-12);
   EXPECT_FALSE(l.trim_to(0.6, 0.2, nullptr, nullptr));
   // The same on a cubic: the kept part is the original between the two parameters.
-  const CFeature c = Cubic();
+  const CFeature c = CubicFeature();
   CFeature k = c;
   ASSERT_TRUE(k.trim_to(0.25, 0.75, nullptr, nullptr));
   ExpectSameCurve(k, [&](double t) { return c.point_at(0.25 + 0.5 * t); }, 1e-5);
@@ -197,7 +162,7 @@ TEST_F(FeatureEdit, EndsSeamsAndToolAxes) {
   ASSERT_TRUE(arc.set_end({-1, 0, 0}, true));
   ExpectPt(FeatureCentre(arc), {0, 0, 0}, 1e-9);
   // Other kinds are trimmed at the point's parameter.
-  CFeature c = Cubic();
+  CFeature c = CubicFeature();
   const TPt3d q = c.point_at(0.5);
   ASSERT_TRUE(c.set_end(q, true));
   ExpectPt(c.end(), q, 1e-9);
@@ -229,14 +194,14 @@ TEST_F(FeatureEdit, EndsSeamsAndToolAxes) {
 }
 
 TEST_F(FeatureEdit, SplineCoordinatesFlattenTheBlock) {
-  CFeature s = Spline();
+  CFeature s = SplineFeature();
   ASSERT_TRUE(s.set_coord(2, 4));
   for (double t : {0.1, 0.5, 0.9}) EXPECT_NEAR(s.point_at(t).z, 4, 1e-12);
   CBox3d box;
   ASSERT_TRUE(s.bbox_3d(box));
   EXPECT_EQ(box.max.z, 4);
   // Arc blocks keep their curve and say so.
-  CFeature a = FromGeom(Geom::Arc3D(RisingArc()));
+  CFeature a = FromGeom(Geom::Arc3D(TiltedArc()));
   EXPECT_FALSE(a.set_coord(2, 0));
 }
 

@@ -9,34 +9,15 @@
 #include "services/log.h"
 
 #include "pathdata/elements/feature.h"
+#include "pathdata/tests/element_fixtures.h"
 #include "pathdata/tests/stepper_test_support.h"
 
+using namespace elemfix;
 using namespace steptest;
 
 namespace {
 
-Geom::Arc3D_POD TiltedArc() {
-  Geom::Arc3D_POD d;
-  d.cp = {1, -2, 0.5};
-  TPt3d axis{0, 1, 1};
-  axis.normalize();
-  d.axis = axis;
-  d.rvec = {3, 0, 0};
-  d.angle = 200;
-  d.dstep = 0.75;
-  return d;
-}
 
-Geom::Spiral_POD ASpiral() {
-  Geom::Spiral_POD d;
-  d.centre = {2, 1, 0};
-  d.radius0 = 1;
-  d.radius_per_turn = 0.5;
-  d.rise_per_turn = -0.2;
-  d.start_angle = 30;
-  d.end_angle = 700;
-  return d;
-}
 
 TEST(FeatureGeom, SetGeomKindsAndAttributesKept) {
   CFeature f;
@@ -65,7 +46,7 @@ TEST(FeatureGeom, SetGeomKindsAndAttributesKept) {
   ASSERT_TRUE(f.get_arc(back));
   for (double t : {0.0, 0.3, 1.0}) ExpectPt(back.eval(t), arc.eval(t), 1e-12);
 
-  const Geom::Spiral sp(ASpiral());
+  const Geom::Spiral sp(RisingSpiral());
   f.set_geom(sp);
   EXPECT_EQ(int32_t{f.type}, kFeatSpiral);
   EXPECT_EQ(f.custom_length(), 128);
@@ -149,7 +130,7 @@ TEST(FeatureGeom, SplineFormsFollowTheirCurves) {
   }
   // Spirals.
   CFeature sp;
-  const Geom::Spiral spiral(ASpiral());
+  const Geom::Spiral spiral(RisingSpiral());
   sp.set_geom(spiral);
   // Without the keep-parameters switch the spline has parameters of its own: every point of it
   // lies near the spiral. With the switch it also keeps the spiral's parameters.
@@ -188,7 +169,7 @@ TEST(FeatureGeom, MakeGeomAndDerivativeGeometry) {
   EXPECT_FALSE(abc.make_geom());
   // A spiral has no analytic derivatives: its spline form stands in.
   CFeature sp;
-  sp.set_geom(Geom::Spiral(ASpiral()));
+  sp.set_geom(Geom::Spiral(RisingSpiral()));
   auto d = GetDerivGeom(sp);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->type(), Geom::GeomBase::kSpline);
@@ -280,7 +261,7 @@ TEST(FeatureGeom, TransformMovesTheBlockOfArcsAndSpirals) {
   ExpectPt(arc.end(), a.ep() + TPt3d{10, -5, 2}, 1e-12);
 
   CFeature sp;
-  const Geom::Spiral spiral(ASpiral());
+  const Geom::Spiral spiral(RisingSpiral());
   sp.set_geom(spiral);
   sp.transform(shift);
   Geom::Spiral back;
@@ -325,11 +306,11 @@ TEST(FeatureGeom, ToolAxisFormsOfArcsSpiralsAndSplines) {
   ExpectPt(a.end_ijk(), tilt);
   // Spirals.
   CFeature sp;
-  sp.set_geom(Geom::Spiral(ASpiral()));
+  sp.set_geom(Geom::Spiral(RisingSpiral()));
   Geom::SpiralIJK si;
   ASSERT_TRUE(sp.get_spiral_ijk(si));
   ExpectPt(si.end_ijk(), {0, 0, 1});
-  ExpectPt(si.ep(), Geom::Spiral(ASpiral()).ep());
+  ExpectPt(si.ep(), Geom::Spiral(RisingSpiral()).ep());
   EXPECT_FALSE(c.get_spiral_ijk(si));
   // to_spline_ijk: a LINE gets a tip 1 above; a LINE XYZIJK refuses (its axes are not carried).
   Geom::SplineIJK s;

@@ -9,8 +9,10 @@
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature_geom.h"
+#include "pathdata/tests/element_fixtures.h"
 #include "pathdata/tests/stepper_test_support.h"
 
+using namespace elemfix;
 using namespace steptest;
 
 namespace {
@@ -19,46 +21,10 @@ class FeatureQuery : public ::testing::Test {
   XAccuracyScope tol_{1e-6};
 };
 
-Geom::Arc3D_POD TiltedArc() {
-  Geom::Arc3D_POD d;
-  d.cp = {1, -2, 0.5};
-  TPt3d axis{0, 1, 1};
-  axis.normalize();
-  d.axis = axis;
-  d.rvec = {3, 0, 0};
-  d.angle = 200;
-  d.dstep = 0.75;
-  return d;
-}
 
-Geom::Spiral_POD FlatSpiral() {
-  Geom::Spiral_POD d;
-  d.centre = {2, 1, 0};
-  d.radius0 = 1;
-  d.radius_per_turn = 0.5;
-  d.start_angle = 30;
-  d.end_angle = 300;
-  return d;
-}
 
-CFeature FromGeom(const Geom::GeomBase& g) {
-  CFeature f;
-  f.set_geom(g);
-  return f;
-}
 
-CFeature CubicFeature() {
-  const Ctrl q[4] = {{0, 0, 0, 1}, {1, 2, 0, 1}, {3, 2, 1, 1}, {4, 0, 0, 1}};
-  CFeature c;
-  c.set_cubic(q);
-  return c;
-}
 
-CFeature SplineFeature() {
-  CFeature c = CubicFeature();
-  EXPECT_TRUE(c.to_spline_in_place());
-  return c;
-}
 
 CFeature StraightABC() {
   CFeature f;

@@ -42,6 +42,22 @@ inline Poly Flatten(const std::vector<CFeature>& chain, double t) {
   return out;
 }
 
+// The exact area enclosed by a closed chain of lines and arcs (shoelace plus arc segments).
+inline double ChainArea(const std::vector<CFeature>& chain) {
+  double a = 0;
+  for (const CFeature& f : chain) {
+    const TPt3d s = f.start(), e = f.end();
+    a += 0.5 * (s.x * e.y - e.x * s.y);
+    if (IsCircleKind(f.type)) {
+      const double r = f.u.std_feat.feat_type.acircle.radius;
+      const double sweep = f.length() / r;  // radians
+      const double seg = 0.5 * r * r * (sweep - std::sin(sweep));
+      a += f.u.std_feat.feat_type.acircle.direction == 1 ? seg : -seg;
+    }
+  }
+  return a;
+}
+
 inline ClipperLib::Path ToClipper(const Poly& p) {
   ClipperLib::Path out;
   for (const Pt& q : p) out.push_back({ClipperLib::cInt(std::llround(q.x * kScale)), ClipperLib::cInt(std::llround(q.y * kScale))});

@@ -45,21 +45,6 @@ class OffsetVsClipper : public PathFixture {
   }
 };
 
-// The exact area of a closed chain of lines and arcs.
-double ChainArea(const std::vector<CFeature>& chain) {
-  double a = 0;
-  for (const CFeature& f : chain) {
-    const TPt3d s = f.start(), e = f.end();
-    a += 0.5 * (s.x * e.y - e.x * s.y);
-    if (IsCircleKind(f.type)) {
-      const double r = f.u.std_feat.feat_type.acircle.radius;
-      const double sweep = f.length() / r;
-      const double seg = 0.5 * r * r * (sweep - std::sin(sweep));
-      a += f.u.std_feat.feat_type.acircle.direction == 1 ? seg : -seg;
-    }
-  }
-  return a;
-}
 
 double ChainLength(const std::vector<CFeature>& chain) {
   double l = 0;

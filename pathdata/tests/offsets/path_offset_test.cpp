@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pathdata/elements/feature_query.h"
+#include "pathdata/tests/offsets/clipper_support.h"
 #include "pathdata/tests/readers_test_support.h"
 
 using namespace readtest;
@@ -45,21 +46,6 @@ class PathOffset : public PathFixture {
       got.push_back(f);
     }
     return got;
-  }
-  // Area enclosed by a closed chain of lines and arcs (shoelace plus the arc segments).
-  static double Area(const std::vector<CFeature>& chain) {
-    double a = 0;
-    for (const CFeature& f : chain) {
-      const TPt3d s = f.start(), e = f.end();
-      a += 0.5 * (s.x * e.y - e.x * s.y);
-      if (IsCircleKind(f.type)) {
-        const double r = f.u.std_feat.feat_type.acircle.radius;
-        const double sweep = f.length() / r;  // radians
-        const double seg = 0.5 * r * r * (sweep - std::sin(sweep));
-        a += f.u.std_feat.feat_type.acircle.direction == 1 ? seg : -seg;
-      }
-    }
-    return a;
   }
   static void ExpectConnected(const std::vector<CFeature>& chain, bool closed) {
     for (size_t i = 1; i < chain.size(); ++i) {
@@ -101,7 +87,7 @@ TEST_F(PathOffset, SquareOutwardsGetsCornerArcs) {
   }
   EXPECT_EQ(arcs, 4);
   ExpectConnected(got, true);
-  EXPECT_NEAR(Area(got), 3 + kPi / 4, 1e-9);
+  EXPECT_NEAR(cliptest::ChainArea(got), 3 + kPi / 4, 1e-9);
 }
 
 TEST_F(PathOffset, SharpAndInwardSquares) {
@@ -116,7 +102,7 @@ TEST_F(PathOffset, SharpAndInwardSquares) {
   auto got = Offset(s);
   ASSERT_EQ(got.size(), 4u);
   ExpectConnected(got, true);
-  EXPECT_NEAR(Area(got), 4, 1e-9);
+  EXPECT_NEAR(cliptest::ChainArea(got), 4, 1e-9);
   ExpectPt(got[0].start(), {-0.5, -0.5, 0});
   // Inwards by 0.25: the square of side 0.5.
   OffsetSettings in;
@@ -126,7 +112,7 @@ TEST_F(PathOffset, SharpAndInwardSquares) {
   got = Offset(in);
   ASSERT_EQ(got.size(), 4u);
   ExpectConnected(got, true);
-  EXPECT_NEAR(Area(got), 0.25, 1e-9);
+  EXPECT_NEAR(cliptest::ChainArea(got), 0.25, 1e-9);
   for (const CFeature& f : got) EXPECT_EQ(+f.u.std_feat.corner, kCornerInside);
   // The source indices are stamped on the offsets.
   for (int i = 0; i < 4; ++i) EXPECT_EQ(+got[size_t(i)].u.std_feat.ref.slot, i);
@@ -215,7 +201,7 @@ TEST_F(PathOffset, ClosedChainWrapsAtItsFirstElement) {
   s.closed = 1;
   const auto got = Offset(s);
   ExpectConnected(got, true);
-  EXPECT_NEAR(Area(got), 0.64, 1e-9);
+  EXPECT_NEAR(cliptest::ChainArea(got), 0.64, 1e-9);
 }
 
 TEST_F(PathOffset, FilletCornersOfAnOutwardOffset) {
