@@ -88,6 +88,16 @@ bool SourceTangent(const CFeature& a, const CFeature& b, bool useSourceTangents,
   return true;
 }
 
+// A corner element the offsetter makes: P's source and attributes, valid, generated, its class.
+void MarkGeneratedCorner(CFeature& e, const CFeature& p, int32_t cls) {
+  e.u.std_feat.ref = p.u.std_feat.ref;
+  e.u.std_feat.attr = p.u.std_feat.attr;
+  e.u.std_feat.attr_kind = p.u.std_feat.attr_kind;
+  SetState(e, kFeatValid);
+  e.u.std_feat.generated = 1;
+  SetCorner(e, cls);
+}
+
 bool IsCurvedSourceLine(const CFeature& f) {
   const GeoRef& r = f.u.std_feat.ref;
   return IsLineLike(f.type) && IsValidGeo(r) && r.type != 1;
@@ -369,12 +379,7 @@ bool CPathOffsetter::fillet_corner() {
   corner_.trFeature::set_end(b);
   FeatCircle& c = corner_.u.std_feat.feat_type.acircle;
   c.centre[2] = z;
-  corner_.u.std_feat.ref = p.u.std_feat.ref;
-  corner_.u.std_feat.attr = p.u.std_feat.attr;
-  corner_.u.std_feat.attr_kind = p.u.std_feat.attr_kind;
-  SetState(corner_, kFeatValid);
-  corner_.u.std_feat.generated = 1;
-  SetCorner(corner_, kCornerTangent);
+  MarkGeneratedCorner(corner_, p, kCornerTangent);
   SetXY(p, true, a);
   SetXY(q, false, b);
   RecalcCentre(p);
@@ -406,12 +411,7 @@ bool CPathOffsetter::bridge_corner(CFeature& p, const CFeature& q) {
     c.direction = s_.side != 0 ? 1 : 0;
     RecalcCentre(e);
   }
-  e.u.std_feat.ref = p.u.std_feat.ref;
-  e.u.std_feat.attr = p.u.std_feat.attr;
-  e.u.std_feat.attr_kind = p.u.std_feat.attr_kind;
-  SetState(e, kFeatValid);
-  e.u.std_feat.generated = 1;
-  SetCorner(e, cls);
+  MarkGeneratedCorner(e, p, cls);
   SetCorner(p, kCornerTangent);
   corner_ = e;
   cornerPending_ = true;
