@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-serialization-dev libpng-dev
+  libpolyclipping-dev  # the offset and boolean property tests compare against it
 )
 packages+=("$@")
 

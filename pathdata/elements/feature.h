@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "geometry/georef.h"
 #include "platform/vecmat.h"
@@ -16,9 +17,17 @@
 namespace Geom {
 class GeomBase;
 class Spline;
+class SplineIJK;
+struct SplineHeader;
 class Arc3D;
+class ArcIJK;
 class Spiral;
+class SpiralIJK;
 }  // namespace Geom
+struct Ctrl;
+struct ParamPoint;
+struct TPlane;
+struct FeatHit;
 
 struct AxisMoveList;
 struct AxisSynchRec;
@@ -285,9 +294,53 @@ class CFeature : public trFeature {
   TPt3d end_ijk() const;
   TPt3d tool_axis_at(double t) const;
   bool abc_is_straight() const;  // 18, 19
+  TPt3d abc_at(double t) const;  // rotary values of 18, 19 at t, (0,0,0) for other kinds
+
+  // ---- Further queries (feature_query.cpp) ----
+  // Tangent (XY tangent, unit) at the element's point nearest p.
+  bool tangent_at_point(const TPt3d& p, TPt3d& tangent) const;
+  bool xy_tangent_at_point(const TPt3d& p, TPt3d& out) const;
+  // Parameter of the nearest point, not clamped; param_on_z first puts p at the element's height.
+  double param(const TPt3d& p) const;
+  double param_on_z(const TPt3d& p) const;
+  double length() const;
+  double param_accy(double distance) const;
+  bool max_coord(int axis, double& out) const;
+  bool min_coord(int axis, double& out) const;
+  // Largest (smallest) distance along the plane's direction reached by the element; motion kinds.
+  bool max_along(const TPlane& plane, double& d, TPt3d* p) const;
+  bool min_along(const TPlane& plane, double& d, TPt3d* p) const;
+  bool is_closed() const;
+  bool is_axis_parallel(int axis, double tol) const;
+  bool is_straight(double tol) const;
+  bool is_const_coord(int axis, double tol) const;
+  bool plane_normal(double tol, TPt3d* normal) const;
+  // Crossings with the plane through q with normal n, or with coordinate [axis] = x; the list is
+  // emptied first and the result says whether it holds any record.
+  bool plane_intersections(const TPt3d& q, const TPt3d& n, std::vector<ParamPoint>& out) const;
+  bool plane_crossings(double x, int axis, std::vector<ParamPoint>& out) const;
+  // Meeting points with another element in XY (list emptied first).
+  bool intersections(const CFeature& other, double tol, std::vector<FeatHit>& hits) const;
 
   // ---- Edits ----
+  using trFeature::set_end;
   bool trim_at(double t, const TPt3d* p, bool at_end);
+  // Keeps [a, b] (b first, then a relative to what is left); false when a > b or a trim fails.
+  bool trim_to(double a, double b, const TPt3d* pa, const TPt3d* pb);
+  // Moves one end onto p; arcs keep their radius and get a new centre.
+  bool set_end(const TPt3d& p, bool at_end);
+  bool set_arc_end(const TPt3d& p);
+  // Moves the seam of a closed element (circles, splines, 3-D arcs) to t.
+  bool reseat_closed(double t);
+  void set_start_ijk(const TPt3d& axis);  // 32, 33, 35, 38
+  void set_end_ijk(const TPt3d& axis);
+  // LINE, RAPID and circles with tool axes s and e; the reverse. Other kinds are copied.
+  static CFeature& add_ijk(const CFeature& from, const TPt3d& s, const TPt3d& e, CFeature& out);
+  static CFeature& strip_ijk(const CFeature& from, CFeature& out);
+  bool make_spline(bool fine);  // the element becomes its spline form
+  bool remap_spline_knots(double a, double b);
+  // Between coordinate systems; circles need a matrix that keeps the XY plane.
+  bool transform_cs(int16_t from, int16_t to);
   bool split_at(double t, const TPt3d* p, CFeature& out);  // this keeps [0, t], out [t, 1]
   void reverse();
   void reverse_abc();
@@ -320,6 +373,30 @@ class CFeature : public trFeature {
   // Arc of kinds 2, 44, 34 and 35; spiral of kinds 37 and 38. False otherwise (output unchanged).
   bool get_arc(Geom::Arc3D& a) const;
   bool get_spiral(Geom::Spiral& s) const;
+  // The same with tool axes: (0, 0, 1) at both ends for the kinds that carry none.
+  bool get_arc_ijk(Geom::ArcIJK& a) const;       // 2, 44, 34, 35
+  bool get_spiral_ijk(Geom::SpiralIJK& s) const;  // 37, 38
+  // The path and tip curves of a SPLINE XYZIJK (owned copies); false otherwise or when damaged.
+  bool get_spline_ijk(Geom::SplineIJK& out) const;
+  // The curve with tool axes of any element: 36 its own; 32, 33, 35, 38 false (their axes are not
+  // carried over); others their spline form with the tip 1 above it in z.
+  bool to_spline_ijk(Geom::SplineIJK& out, bool fine) const;
+  // The spline read out of the element's block (kinds 16 and 36; the path curve of 36). The
+  // result owns its arrays: it stays valid whatever later happens to the element, and a block
+  // whose counts do not fit its length gives the empty spline (logged). Edits of the result reach
+  // the element only through set_geom or store_spline_info.
+  Geom::Spline& spline_view(Geom::Spline& out) const;
+  Geom::SplineIJK& spline_ijk_view(Geom::SplineIJK& out) const;  // kind 36; default otherwise
+  // The 62-byte header of the block of kinds 16, 36 (the path curve's); false otherwise.
+  bool spline_header(Geom::SplineHeader& out) const;
+  // Writes a header back over the block's (its counts must be the block's own); false otherwise.
+  bool store_spline_info(const Geom::SplineHeader& h);
+  // Four Bezier points of a CUBIC (start, start + d1, end + d2, end) or of a straight kind (thirds);
+  // other kinds leave out untouched. Returns out.
+  Ctrl* to_bezier(Ctrl* out) const;
+  void set_cubic(const Ctrl* p);  // CUBIC from four Bezier points
+  void set_cubic_p1(const TPt3d& q);
+  void set_cubic_p2(const TPt3d& q);
   // A curve reference (kind 5) becomes a spline element; other kinds are returned unchanged.
   CFeature& resolve_curve_ref(int16_t cs);
 

@@ -1,7 +1,9 @@
-// Coordinate edits and matrix transforms of elements whose geometry lies in the record itself.
-// Kinds that keep their geometry in the custom block (16, 34 to 38) change their end points only
-// in set_coord and offset_coord; a matrix transform goes through their element forms.
+// Coordinate edits and matrix transforms of elements. Kinds that keep their geometry in the
+// custom block move it through their element forms (feature_edit.cpp); set_coord flattens only
+// the control points of a spline and leaves the arc and spiral blocks as they are.
 #include "pathdata/elements/feature.h"
+#include "pathdata/elements/feature_edit.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/elements/geom_base.h"
 
 #include <cmath>
@@ -48,8 +50,9 @@ bool CFeature::set_coord(int axis, double v) {
         u.std_feat.feat_type.acubic.d1[axis] = 0;
         u.std_feat.feat_type.acubic.d2[axis] = 0;
       }
-      // Block kinds keep their block: the result says the element is not fully flattened.
-      return type < 34 && type != kFeatSpline;
+      if (type == kFeatSpline && has_custom()) SetCoordSpline(*this, axis, v);
+      // Arc and spiral blocks keep their curve: the result says the element is not flattened.
+      return type < 34;
     case kFeatCTool:
       u.ctool.operand[axis] = v;
       return true;
@@ -74,6 +77,10 @@ void CFeature::offset_coord(int axis, double d) {
       set_start(add(start()));
       set_end(add(end()));
       if (IsCircleKind(type)) SetCentre(*this, add(CentreOf(*this)));
+      if (IsBlockEditKind(type)) OffsetCoordBlockKind(*this, axis, d);
+      return;
+    case kFeatSplineIJK:
+      OffsetCoordBlockKind(*this, axis, d);
       return;
     default:
       return;
@@ -111,12 +118,16 @@ void CFeature::transform(const trMatrix& m) {
       set_start(pos(start()));
       set_end(pos(end()));
       break;
-    case kFeatCircle: case kFeatArcThread:
+    case kFeatCircle: case kFeatArcThread: {
       // Positions only: radius and direction are kept (a mirroring matrix is the caller's care).
+      // An open arc whose ends the matrix brings together has no sweep left: it becomes a line.
+      const bool closedBefore = SamePoint2d(start(), end());
       set_start(pos(start()));
       set_end(pos(end()));
       SetCentre(*this, pos(CentreOf(*this)));
+      if (!closedBefore && SamePoint2d(start(), end())) type = type == kFeatArcThread ? kFeatThread : kFeatLine;
       return;
+    }
     default:
       return;  // 34 to 38: through their element forms
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pathdata/elements/feature.h"
+#include "services/log.h"
 
 namespace {
 
@@ -38,6 +39,24 @@ bool ReadSpiralIJK(const CFeature& f, Geom::SpiralIJK_POD& out) {
   return f.has_custom() && Geom::DecodeSpiralIJKBlock(f.custom(), size_t(f.custom_length()), out);
 }
 
+// A stored spline block whose counts do not fit its bytes is reported where it is read, and the
+// element then answers with the empty spline.
+bool DecodeElementSpline(const CFeature& f, Geom::Spline& s) {
+  size_t used = 0;
+  std::string error;
+  if (Geom::DecodeSplineBlock(f.custom(), size_t(f.custom_length()), s, &used, &error)) return true;
+  KvLogInfo("spline element: %s", error.c_str());
+  s.reset();
+  return false;
+}
+bool DecodeElementSplineIJK(const CFeature& f, Geom::SplineIJK& s) {
+  std::string error;
+  if (Geom::DecodeSplineIJKBlock(f.custom(), size_t(f.custom_length()), s, &error)) return true;
+  KvLogInfo("spline element with tool axes: %s", error.c_str());
+  s = Geom::SplineIJK();
+  return false;
+}
+
 void BezierKnots(Geom::Spline& s, int pieces, int degree) {
   s.set_degree(degree);
   s.resize_knots(pieces + 1);
@@ -45,7 +64,6 @@ void BezierKnots(Geom::Spline& s, int pieces, int degree) {
   s.resize_ctrl(degree * pieces + 1);
 }
 
-void SetCtrl(Geom::Spline& s, int i, const TPt3d& p) { s.ctrl(i) = Ctrl{p.x, p.y, p.z, 1.0}; }
 
 }  // namespace
 
@@ -170,9 +188,128 @@ bool CFeature::get_spiral(Geom::Spiral& s) const {
 bool CFeature::get_spline(Geom::Spline& s) const {
   s.reset();
   if ((type != kFeatSpline && type != kFeatSplineIJK) || !has_custom()) return false;
-  size_t used = 0;
-  std::string error;
-  return Geom::DecodeSplineBlock(custom(), size_t(custom_length()), s, &used, &error);
+  return DecodeElementSpline(*this, s);
+}
+
+Geom::Spline& CFeature::spline_view(Geom::Spline& out) const {
+  get_spline(out);
+  return out;
+}
+
+bool CFeature::get_spline_ijk(Geom::SplineIJK& out) const {
+  out = Geom::SplineIJK();
+  if (type != kFeatSplineIJK || !has_custom()) return false;
+  return DecodeElementSplineIJK(*this, out);
+}
+
+Geom::SplineIJK& CFeature::spline_ijk_view(Geom::SplineIJK& out) const {
+  get_spline_ijk(out);
+  return out;
+}
+
+bool CFeature::to_spline_ijk(Geom::SplineIJK& out, bool fine) const {
+  out = Geom::SplineIJK();
+  switch (type) {
+    case kFeatSplineIJK:
+      return get_spline_ijk(out) && out.k_count() > 0;
+    case kFeatLineIJK:
+    case kFeatRapidIJK:
+    case kFeatArcIJK:
+    case kFeatSpiralIJK:
+      return false;
+    default: {
+      Geom::Spline s;
+      if (!to_spline(s, fine)) return false;
+      out = Geom::SplineIJK(s);
+      return out.k_count() > 0;
+    }
+  }
+}
+
+bool CFeature::spline_header(Geom::SplineHeader& out) const {
+  if ((type != kFeatSpline && type != kFeatSplineIJK) || !has_custom()) return false;
+  return Geom::DecodeSplineHeader(custom(), size_t(custom_length()), out);
+}
+
+bool CFeature::store_spline_info(const Geom::SplineHeader& h) {
+  Geom::SplineHeader old;
+  if (!spline_header(old)) return false;
+  // Only the box and flags may change in place: other counts would misdescribe the block.
+  if (old.knot_count != h.knot_count || old.ctrl_count != h.ctrl_count) return false;
+  Geom::EncodeSplineHeader(h, custom());
+  return true;
+}
+
+Ctrl* CFeature::to_bezier(Ctrl* out) const {
+  const TPt3d s = start(), e = end();
+  auto put = [](Ctrl& c, const TPt3d& p) { c = Ctrl{p.x, p.y, p.z, 1.0}; };
+  if (type == kFeatCubic) {
+    const FeatCubic& c = u.std_feat.feat_type.acubic;
+    put(out[0], s);
+    put(out[1], s + TPt3d{c.d1[0], c.d1[1], c.d1[2]});
+    put(out[2], e + TPt3d{c.d2[0], c.d2[1], c.d2[2]});
+    put(out[3], e);
+  } else if (type == kFeatLine || type == kFeatRapid || type == kFeatThread || type == kFeatLineIJK ||
+             type == kFeatRapidIJK) {
+    const TPt3d d = (e - s) * (1.0 / 3.0);
+    put(out[0], s);
+    put(out[1], s + d);
+    put(out[2], e - d);
+    put(out[3], e);
+  }
+  return out;
+}
+
+void CFeature::set_cubic(const Ctrl* p) {
+  set_type(kFeatCubic);
+  const TPt3d p0{p[0].x, p[0].y, p[0].z}, p3{p[3].x, p[3].y, p[3].z};
+  set_start(p0);
+  set_end(p3);
+  set_cubic_p1(TPt3d{p[1].x, p[1].y, p[1].z} - p0);
+  set_cubic_p2(TPt3d{p[2].x, p[2].y, p[2].z} - p3);
+}
+
+void CFeature::set_cubic_p1(const TPt3d& q) {
+  float* d = u.std_feat.feat_type.acubic.d1;
+  d[0] = float(q.x); d[1] = float(q.y); d[2] = float(q.z);
+}
+
+void CFeature::set_cubic_p2(const TPt3d& q) {
+  float* d = u.std_feat.feat_type.acubic.d2;
+  d[0] = float(q.x); d[1] = float(q.y); d[2] = float(q.z);
+}
+
+bool CFeature::get_arc_ijk(Geom::ArcIJK& a) const {
+  if (type == kFeatArcIJK) {
+    Geom::ArcIJK_POD pod;
+    if (!ReadArcIJK(*this, pod)) return false;
+    a = Geom::ArcIJK(pod);
+    return true;
+  }
+  Geom::Arc3D arc;
+  if (!IsCircleKind(type) && type != kFeatArc3D) return false;
+  if (!get_arc(arc)) return false;
+  a = Geom::ArcIJK(arc, {0, 0, 1}, {0, 0, 1});
+  return true;
+}
+
+bool CFeature::get_spiral_ijk(Geom::SpiralIJK& s) const {
+  if (type == kFeatSpiralIJK) {
+    Geom::SpiralIJK_POD pod;
+    if (!ReadSpiralIJK(*this, pod)) return false;
+    s = Geom::SpiralIJK(pod);
+    return true;
+  }
+  Geom::Spiral sp;
+  if (type != kFeatSpiral || !get_spiral(sp)) return false;
+  s = Geom::SpiralIJK(sp.data(), {0, 0, 1}, {0, 0, 1});
+  return true;
+}
+
+uint8_t* PackSpline(const Geom::Spline& s, uint8_t* dst) {
+  const size_t n = Geom::SplineBlockSize(s);
+  Geom::EncodeSplineBlock(s, dst, n);
+  return dst + n;
 }
 
 bool CFeature::to_spline(Geom::Spline& s, bool fine) const {
@@ -194,14 +331,11 @@ bool CFeature::to_spline(Geom::Spline& s, bool fine) const {
       get_spline(s);
       break;
     case kFeatCubic: {
-      const FeatCubic& c = u.std_feat.feat_type.acubic;
-      const TPt3d p0 = start(), p3 = end();
+      Ctrl p[4];
+      to_bezier(p);
       s.set_spline_flags(0);
       BezierKnots(s, 1, 3);
-      SetCtrl(s, 0, p0);
-      SetCtrl(s, 1, p0 + TPt3d{c.d1[0], c.d1[1], c.d1[2]});
-      SetCtrl(s, 2, p3 + TPt3d{c.d2[0], c.d2[1], c.d2[2]});
-      SetCtrl(s, 3, p3);
+      for (int i = 0; i < 4; ++i) s.ctrl(i) = p[i];
       s.calc_bbox();
       break;
     }
@@ -268,11 +402,9 @@ std::shared_ptr<Geom::GeomBase> CFeature::make_geom() const {
       return std::make_shared<Geom::ArcIJK>(pod);
     }
     case kFeatSplineIJK: {
-      if (!has_custom()) return nullptr;
       auto s = std::make_shared<Geom::SplineIJK>();
-      std::string error;
-      if (!Geom::DecodeSplineIJKBlock(custom(), size_t(custom_length()), *s, &error)) return nullptr;
-      return s;
+      if (get_spline_ijk(*s)) return s;
+      return nullptr;
     }
     case kFeatSpiral: {
       auto s = std::make_shared<Geom::Spiral>();

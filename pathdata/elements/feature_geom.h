@@ -13,3 +13,7 @@
 // SpiralToSpline) are the curve library's.
 // start, end, centre and radius of any arc; direction 1 when (axis.z > 0) equals (angle >= 0).
 trCircleGeo& ArcToCircleGeo(const Geom::Arc& a, trCircleGeo& out);
+
+// Writes the spline's block (header, knots, control points) at dst, which holds
+// Geom::SplineBlockSize bytes, and returns the position after it, where a tip curve may follow.
+uint8_t* PackSpline(const Geom::Spline& s, uint8_t* dst);

@@ -11,7 +11,10 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/elements/feature_edit.h"
 #include "pathdata/elements/geom_base.h"
+#include "pathdata/elements/geom_arc.h"
+#include "pathdata/elements/geom_spiral.h"
 #include "pathdata/elements/geom_spline.h"
 
 namespace {
@@ -230,7 +233,27 @@ bool CFeature::bbox_3d(CBox3d& box) const {
     box = ArcRecBox(CircleOf(*this));
     return true;
   }
-  return false;
+  if (type == kFeatSpline || type == kFeatSplineIJK) {
+    Geom::SplineHeader h;
+    if (!spline_header(h)) return false;
+    box = h.box;
+    return true;
+  }
+  if (type == kFeatCubic) {
+    // The control polygon holds the curve.
+    Ctrl b[4];
+    to_bezier(b);
+    box = CBox3d::FromPoint({b[0].x, b[0].y, b[0].z});
+    for (int i = 1; i < 4; ++i) box.AddPoint({b[i].x, b[i].y, b[i].z});
+    return true;
+  }
+  if (type >= kFeatArc3D && type <= kFeatSpiralIJK) {
+    auto g = make_geom();
+    if (!g) return false;
+    g->bbox(box);
+    return true;
+  }
+  return false;  // rotating moves: with the machine set-up
 }
 
 bool CFeature::bbox(CBox3d& box) const {
@@ -244,20 +267,62 @@ bool CFeature::bbox(CBox3d& box) const {
     ArcRecBoxXY(CircleOf(*this), box);
     return true;
   }
+  if (type == kFeatCubic) {
+    Ctrl b[4];
+    to_bezier(b);
+    box.max.x = box.min.x = b[0].x;
+    box.max.y = box.min.y = b[0].y;
+    for (int i = 1; i < 4; ++i) {
+      box.max.x = std::max(box.max.x, b[i].x); box.max.y = std::max(box.max.y, b[i].y);
+      box.min.x = std::min(box.min.x, b[i].x); box.min.y = std::min(box.min.y, b[i].y);
+    }
+    box.max.z = box.min.z = b[0].z;
+    return true;
+  }
   return bbox_3d(box);
 }
 
 TPt3d CFeature::start_ijk() const {
   if (type == kFeatLineIJK || type == kFeatRapidIJK) return UnpackUnitVec(u.std_feat.feat_type.anormline.start_axis);
+  if (type == kFeatArcIJK) {
+    Geom::ArcIJK a;
+    if (get_arc_ijk(a)) return a.start_ijk();
+  } else if (type == kFeatSpiralIJK) {
+    Geom::SpiralIJK s;
+    if (get_spiral_ijk(s)) return s.start_ijk();
+  } else if (type == kFeatSplineIJK) {
+    return tool_axis_at(0);
+  }
   return {0, 0, 1};
 }
 TPt3d CFeature::end_ijk() const {
   if (type == kFeatLineIJK || type == kFeatRapidIJK) return UnpackUnitVec(u.std_feat.feat_type.anormline.end_axis);
+  if (type == kFeatArcIJK) {
+    Geom::ArcIJK a;
+    if (get_arc_ijk(a)) return a.end_ijk();
+  } else if (type == kFeatSpiralIJK) {
+    Geom::SpiralIJK s;
+    if (get_spiral_ijk(s)) return s.end_ijk();
+  } else if (type == kFeatSplineIJK) {
+    return tool_axis_at(1);
+  }
   return {0, 0, 1};
 }
 TPt3d CFeature::tool_axis_at(double t) const {
   if (type == kFeatLineIJK || type == kFeatRapidIJK) return AxisBetween(start_ijk(), end_ijk(), t);
+  if (type == kFeatArcIJK || type == kFeatSplineIJK || type == kFeatSpiralIJK) {
+    auto g = make_geom();
+    if (g) return g->tl_norm(t);
+  }
   return {0, 0, 1};
+}
+
+TPt3d CFeature::abc_at(double t) const {
+  if ((type != kFeatLineABC && type != kFeatRapidABC) || custom_ptr == nullptr || custom_len < kXYZABCBlockSize)
+    return {0, 0, 0};
+  double v[6];
+  for (int i = 0; i < 6; ++i) v[i] = GetF64LE(custom_ptr + 8 * i);
+  return {v[0] + t * (v[3] - v[0]), v[1] + t * (v[4] - v[1]), v[2] + t * (v[5] - v[2])};
 }
 
 // ---- edits ----
@@ -317,7 +382,7 @@ bool CFeature::trim_at(double t, const TPt3d* p, bool at_end) {
     return true;
   }
   if (type == kFeatPartMove || type == kFeatAxisMove) return true;
-  return !HasGeomKind(type) && type != kFeatCubic;  // element forms not built yet: refused
+  return TrimBlockKind(*this, t, p, at_end);
 }
 
 bool CFeature::split_at(double t, const TPt3d* p, CFeature& out) {
@@ -364,7 +429,9 @@ void CFeature::reverse() {
       }
       break;
     }
-    default: break;  // splines and block kinds: through their element forms (not built yet)
+    default:
+      if (IsBlockEditKind(type)) ReverseBlockKind(*this);
+      break;
   }
 }
 
@@ -383,7 +450,9 @@ void CFeature::translate(const TPt3d& v) {
       if (IsCircleKind(type)) SetCentre(*this, CentreOf(*this) + v);
       return;
     default:
-      return;  // 16 and 34 to 38 move their block too: through their element forms (not built yet)
+      // Tool axes are directions: only the points and the block's curve move.
+      if (IsBlockEditKind(type)) TranslateBlockKind(*this, v);
+      return;
   }
 }
 
@@ -404,7 +473,8 @@ void CFeature::mirror(int axis, double x) {
       set_end(flip(end()));
       break;
     default:
-      return;  // 16 and 34 to 38: through their element forms (not built yet)
+      if (IsBlockEditKind(type)) MirrorBlockKind(*this, axis, x);
+      return;
   }
   if (IsCircleKind(type)) {
     SetCentre(*this, flip(CentreOf(*this)));

@@ -1,5 +1,7 @@
 #include "pathdata/readers/readers_algo.h"
 
+#include "geometry/entity_access.h"
+
 #include <cmath>
 
 #include "geometry/plane_geom.h"
@@ -37,9 +39,26 @@ void CopyFeaturesWhile(CLoopReader& r, CPath& path, const CopyDecision& decide) 
 
 bool IsReaderMotion(const CFeature& f) { return IsMoveElemKind(f.type); }
 
-bool FeatureIsMarked(const CFeature& f) {
+bool FeatureIsMarked(const CFeature& f, bool useSelection) {
   const int n = f.nibble(0);
-  return n >= 0 && (n & 1) != 0;
+  if (n < 0) return useSelection && FeatureSourceSelected(f);
+  return (n & 1) != 0;
+}
+
+bool FeatureHasBit0Or3(const CFeature& f) {
+  const int n = f.nibble(0);
+  return n >= 0 && (n & 9) != 0;
+}
+
+bool FeatureHasNoBit023(const CFeature& f) {
+  const int n = f.nibble(0);
+  return n >= 0 && (n & 13) == 0;
+}
+
+bool FeatureSourceSelected(const CFeature& f) {
+  if (f.nibble(0) >= 0) return false;
+  const GeoRef& ref = f.u.std_feat.ref;
+  return IsValidGeo(ref) && IsGeoSelected(ref, false);
 }
 
 bool FeatureHasFlag4(const CFeature& f) {
@@ -69,7 +88,7 @@ FeatureAction WriteToBuffer(PathBuffer& buffer) {
 
 FeatureAction StampThenWrite(CAttStamper& stamper, int32_t a, int32_t b, PathBuffer& buffer) {
   return [&stamper, a, b, &buffer](CFeature& f) {
-    stamper.stamp(f, a, b);
+    stamper(f, a, b);
     buffer.add(f);
   };
 }

@@ -30,8 +30,14 @@ void CopyFeaturesWhile(CLoopReader& r, CPath& path, const CopyDecision& decide);
 
 // ---- Element classes ----
 bool IsReaderMotion(const CFeature& f);  // 0-3, 5, 12, 16-19, 24 DWELL, 32-38, 44
-bool FeatureIsMarked(const CFeature& f);   // bit 0 of attribute field 0
+// Bit 0 of attribute field 0; an element without attribute fields counts as marked when
+// useSelection is set and its source entity is selected (FeatureSourceSelected).
+bool FeatureIsMarked(const CFeature& f, bool useSelection = false);
 bool FeatureHasFlag4(const CFeature& f);   // bit 2 of attribute field 0
+bool FeatureHasBit0Or3(const CFeature& f);    // values 1 or 8 of field 0
+bool FeatureHasNoBit023(const CFeature& f);   // none of 1, 4, 8 (false without the field)
+// No attribute field, and the source reference names a valid entity that is selected.
+bool FeatureSourceSelected(const CFeature& f);
 bool IsRapidKind(int32_t type);            // 3, 19, 33
 // The control code of a type-4 element, -1 for any other element.
 int32_t ControlCode(const CFeature& f);

@@ -3,36 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include "services/log.h"
 
 #include "pathdata/elements/feature.h"
+#include "pathdata/tests/element_fixtures.h"
 #include "pathdata/tests/stepper_test_support.h"
 
+using namespace elemfix;
 using namespace steptest;
 
 namespace {
 
-Geom::Arc3D_POD TiltedArc() {
-  Geom::Arc3D_POD d;
-  d.cp = {1, -2, 0.5};
-  TPt3d axis{0, 1, 1};
-  axis.normalize();
-  d.axis = axis;
-  d.rvec = {3, 0, 0};
-  d.angle = 200;
-  d.dstep = 0.75;
-  return d;
-}
 
-Geom::Spiral_POD ASpiral() {
-  Geom::Spiral_POD d;
-  d.centre = {2, 1, 0};
-  d.radius0 = 1;
-  d.radius_per_turn = 0.5;
-  d.rise_per_turn = -0.2;
-  d.start_angle = 30;
-  d.end_angle = 700;
-  return d;
-}
 
 TEST(FeatureGeom, SetGeomKindsAndAttributesKept) {
   CFeature f;
@@ -61,7 +46,7 @@ TEST(FeatureGeom, SetGeomKindsAndAttributesKept) {
   ASSERT_TRUE(f.get_arc(back));
   for (double t : {0.0, 0.3, 1.0}) ExpectPt(back.eval(t), arc.eval(t), 1e-12);
 
-  const Geom::Spiral sp(ASpiral());
+  const Geom::Spiral sp(RisingSpiral());
   f.set_geom(sp);
   EXPECT_EQ(int32_t{f.type}, kFeatSpiral);
   EXPECT_EQ(f.custom_length(), 128);
@@ -145,7 +130,7 @@ TEST(FeatureGeom, SplineFormsFollowTheirCurves) {
   }
   // Spirals.
   CFeature sp;
-  const Geom::Spiral spiral(ASpiral());
+  const Geom::Spiral spiral(RisingSpiral());
   sp.set_geom(spiral);
   // Without the keep-parameters switch the spline has parameters of its own: every point of it
   // lies near the spiral. With the switch it also keeps the spiral's parameters.
@@ -184,7 +169,7 @@ TEST(FeatureGeom, MakeGeomAndDerivativeGeometry) {
   EXPECT_FALSE(abc.make_geom());
   // A spiral has no analytic derivatives: its spline form stands in.
   CFeature sp;
-  sp.set_geom(Geom::Spiral(ASpiral()));
+  sp.set_geom(Geom::Spiral(RisingSpiral()));
   auto d = GetDerivGeom(sp);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->type(), Geom::GeomBase::kSpline);
@@ -276,12 +261,128 @@ TEST(FeatureGeom, TransformMovesTheBlockOfArcsAndSpirals) {
   ExpectPt(arc.end(), a.ep() + TPt3d{10, -5, 2}, 1e-12);
 
   CFeature sp;
-  const Geom::Spiral spiral(ASpiral());
+  const Geom::Spiral spiral(RisingSpiral());
   sp.set_geom(spiral);
   sp.transform(shift);
   Geom::Spiral back;
   ASSERT_TRUE(sp.get_spiral(back));
   ExpectPt(back.eval(0.5), spiral.eval(0.5) + TPt3d{10, -5, 2}, 1e-9);
+}
+
+TEST(FeatureGeom, BezierFormsOfCubicsAndLines) {
+  CFeature l = LineFeature({0, 0, 0}, {3, 0, 0});
+  Ctrl p[4];
+  l.to_bezier(p);
+  for (int i = 0; i < 4; ++i) ExpectPt({p[i].x, p[i].y, p[i].z}, {double(i), 0, 0}, 1e-12);
+  // A cubic built from points gives them back (offsets are floats).
+  const Ctrl q[4] = {{0, 0, 0, 1}, {1, 2, 0, 1}, {3, 2, 1, 1}, {4, 0, 0, 1}};
+  CFeature c;
+  c.set_cubic(q);
+  EXPECT_EQ(int32_t{c.type}, kFeatCubic);
+  c.to_bezier(p);
+  for (int i = 0; i < 4; ++i) ExpectPt({p[i].x, p[i].y, p[i].z}, {q[i].x, q[i].y, q[i].z}, 1e-6);
+  // Other kinds leave the output untouched.
+  CFeature d;
+  MakeDwellFeature(0, 1, d);
+  p[0] = Ctrl{9, 9, 9, 9};
+  d.to_bezier(p);
+  EXPECT_EQ(p[0].x, 9);
+}
+
+TEST(FeatureGeom, ToolAxisFormsOfArcsSpiralsAndSplines) {
+  // A CIRCLE as an arc with tool axes: straight up at both ends.
+  CFeature c = CircleFeature(Circle({0, 0, 0}, 1, 0, 90, 1));
+  Geom::ArcIJK a;
+  ASSERT_TRUE(c.get_arc_ijk(a));
+  ExpectPt(a.start_ijk(), {0, 0, 1});
+  ExpectPt(a.sp(), {1, 0, 0});
+  // An ARC XYZIJK keeps its own axes.
+  TPt3d tilt{0, 1, 1};
+  tilt.normalize();
+  CFeature ai;
+  ai.set_geom(Geom::ArcIJK(Geom::Arc3D(TiltedArc()), {0, 0, 1}, tilt));
+  ASSERT_EQ(int32_t{ai.type}, kFeatArcIJK);
+  ASSERT_TRUE(ai.get_arc_ijk(a));
+  ExpectPt(a.end_ijk(), tilt);
+  // Spirals.
+  CFeature sp;
+  sp.set_geom(Geom::Spiral(RisingSpiral()));
+  Geom::SpiralIJK si;
+  ASSERT_TRUE(sp.get_spiral_ijk(si));
+  ExpectPt(si.end_ijk(), {0, 0, 1});
+  ExpectPt(si.ep(), Geom::Spiral(RisingSpiral()).ep());
+  EXPECT_FALSE(c.get_spiral_ijk(si));
+  // to_spline_ijk: a LINE gets a tip 1 above; a LINE XYZIJK refuses (its axes are not carried).
+  Geom::SplineIJK s;
+  CFeature l = LineFeature({0, 0, 0}, {2, 0, 0});
+  ASSERT_TRUE(l.to_spline_ijk(s, false));
+  ExpectPt(s.tip().eval(0.5), {1, 0, 1});
+  CFeature li = LineFeature({0, 0, 0}, {2, 0, 0}, kFeatLineIJK);
+  EXPECT_FALSE(li.to_spline_ijk(s, false));
+  // A SPLINE XYZIJK element round-trips both curves.
+  Geom::Spline path;
+  ASSERT_TRUE(l.to_spline(path, false));
+  Geom::SplineIJK pair(path);
+  CFeature f;
+  f.set_geom(pair);
+  ASSERT_EQ(int32_t{f.type}, kFeatSplineIJK);
+  Geom::SplineIJK back;
+  ASSERT_TRUE(f.get_spline_ijk(back));
+  ExpectPt(back.tip().ep(), {2, 0, 1});
+  f.spline_ijk_view(back);
+  ExpectPt(back.tl_norm(0.3), {0, 0, 1});
+}
+
+TEST(FeatureGeom, SplineBlocksAreCheckedAgainstTheirLength) {
+  CFeature l = LineFeature({0, 0, 0}, {1, 1, 0});
+  Geom::Spline s;
+  ASSERT_TRUE(l.to_spline(s, false));
+  CFeature f;
+  f.set_geom(s);
+  ASSERT_EQ(f.custom_length(), int32_t(Geom::SplineBlockSize(s)));
+  // The header says 2 knots and 2 control points; cut the block short by one control point.
+  std::vector<uint8_t> bytes(f.custom(), f.custom() + f.custom_length());
+  f.alloc_custom(int32_t(bytes.size() - 32), bytes.data());
+  static std::vector<std::string> lines;
+  lines.clear();
+  KvSetLogSink([](bool, const std::string& line) { lines.push_back(line); });
+  Geom::Spline v;
+  f.spline_view(v);
+  KvSetLogSink(nullptr);
+  EXPECT_EQ(v.c_count(), 0);
+  EXPECT_EQ(v.knots(), nullptr);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(f.make_geom(), nullptr);
+  // The header alone still reads, and a header with other counts is not written back.
+  Geom::SplineHeader h;
+  ASSERT_TRUE(f.spline_header(h));
+  EXPECT_EQ(h.ctrl_count, 2);
+  h.box = CBox3d::FromPoint({5, 5, 5});
+  EXPECT_TRUE(f.store_spline_info(h));
+  h.ctrl_count = 7;
+  EXPECT_FALSE(f.store_spline_info(h));
+  // A SPLINE XYZIJK whose tip header runs past the block is refused the same way.
+  Geom::SplineIJK pair(s);
+  CFeature g;
+  g.set_geom(pair);
+  std::vector<uint8_t> b2(g.custom(), g.custom() + g.custom_length());
+  g.alloc_custom(int32_t(b2.size() - 1), b2.data());
+  Geom::SplineIJK back;
+  EXPECT_FALSE(g.get_spline_ijk(back));
+  EXPECT_EQ(back.k_count(), 0);
+}
+
+TEST(FeatureGeom, PackSplineReturnsThePlaceForTheTip) {
+  CFeature l = LineFeature({0, 0, 0}, {1, 0, 0});
+  Geom::Spline s;
+  ASSERT_TRUE(l.to_spline(s, false));
+  std::vector<uint8_t> buf(2 * Geom::SplineBlockSize(s));
+  uint8_t* next = PackSpline(s, buf.data());
+  EXPECT_EQ(size_t(next - buf.data()), Geom::SplineBlockSize(s));
+  PackSpline(s, next);
+  Geom::SplineIJK pair;
+  std::string err;
+  EXPECT_TRUE(Geom::DecodeSplineIJKBlock(buf.data(), buf.size(), pair, &err));
 }
 
 }  // namespace

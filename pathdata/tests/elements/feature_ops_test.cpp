@@ -186,7 +186,7 @@ TEST_F(FeatureOps, ArcTrimsAndDegeneration) {
   EXPECT_NEAR(moved.u.std_feat.feat_type.acircle.centre[1], 0, 1e-9);
 }
 
-TEST_F(FeatureOps, DwellMarkerAndUnbuiltKinds) {
+TEST_F(FeatureOps, DwellAndMarkerTrims) {
   CFeature d;
   MakeDwellFeature(1, 2.0, d);
   ASSERT_TRUE(d.trim_at(0.25, nullptr, true));
@@ -195,9 +195,6 @@ TEST_F(FeatureOps, DwellMarkerAndUnbuiltKinds) {
   MakeMarkerFeature("m", m);
   ASSERT_TRUE(m.trim_at(0.5, nullptr, false));
   EXPECT_EQ(+m.u.custom_feat.t0, 0.5);
-  CFeature s;
-  s.set_type(kFeatSpiral);
-  EXPECT_FALSE(s.trim_at(0.5, nullptr, true));
 }
 
 TEST_F(FeatureOps, ReverseTwiceRestores) {

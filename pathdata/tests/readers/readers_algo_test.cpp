@@ -153,15 +153,35 @@ TEST_F(ReaderAlgoTest, StampWriteNumbersElementsInReadingOrder) {
 TEST(IndexIncStamperTest, CloneGoesOnFromWhereItWasTaken) {
   CIndexIncStamper s(10);
   CFeature f;
-  s.stamp(f, -1, 0);
-  s.stamp(f, -1, 0);
+  s(f, -1, 0);
+  s(f, -1, 0);
   std::unique_ptr<CAttStamper> c(s.clone());
-  c->stamp(f, 0, 0);
+  (*c)(f, 0, 0);
   EXPECT_EQ(+f.u.std_feat.ref.slot, 12);
-  c->stamp(f, 0, 0);
+  (*c)(f, 0, 0);
   EXPECT_EQ(+f.u.std_feat.ref.slot, 13);
-  s.stamp(f, 0, 0);
+  s(f, 0, 0);
   EXPECT_EQ(+f.u.std_feat.ref.slot, 12);  // the original did not move with its clone
+}
+
+TEST(IndexStamperTest, CornerElementsTakeTheFirstSource) {
+  CFeature f;
+  f.u.std_feat.ref.slot = 77;
+  f.u.std_feat.ref.type = 3;
+  CIndexStamper idx;
+  idx(f, 4, 9);  // a corner between sources 4 and 9
+  EXPECT_EQ(+f.u.std_feat.ref.slot, 4);
+  EXPECT_EQ(+f.u.std_feat.ref.type, 3);
+  // The null stamper leaves a source reference copied from the source element as it was.
+  CFeature g;
+  g.u.std_feat.ref.slot = 12;
+  g.u.std_feat.ref.type = 5;
+  g.u.std_feat.attr = 0x21;
+  std::unique_ptr<CAttStamper> n(CNullStamper().clone());
+  (*n)(g, 1, 2);
+  EXPECT_EQ(+g.u.std_feat.ref.slot, 12);
+  EXPECT_EQ(+g.u.std_feat.ref.type, 5);
+  EXPECT_EQ(+g.u.std_feat.attr, 0x21);
 }
 
 TEST_F(ReaderAlgoTest, SetLevelWritesMotionAtTheLevel) {

@@ -1,0 +1,42 @@
+#pragma once
+// Removing the loops an inward offset leaves behind. The offsetter closes an inside corner it
+// could not trim with a generated bridge LINE; from each bridge the path after it is searched for
+// the first place where it crosses the path before it, and the loop between is cut out.
+#include <cstdint>
+#include <stdexcept>
+
+#include "pathdata/elements/feature.h"
+
+class CPath;
+class CRandomReader;
+
+// Crossings that run backwards: the path cannot be cut into one chain.
+class TrimException : public std::runtime_error {
+ public:
+  explicit TrimException(const char* what) : std::runtime_error(what) {}
+};
+
+// One crossing: the point, the element after the bridge and the one before it that meet there.
+struct BridgeCrossing {
+  TPt3d point;
+  int32_t after = -1;
+  int32_t before = -1;
+  int32_t kind = 0;  // 2: a contact at the end of the element next to the bridge
+};
+
+// A LINE with the generated flag set.
+bool HasBridgeLine(CPath& path);
+// after: forward over the elements after the bridge; before: backwards over those before it.
+bool FindBridgeCrossing(CRandomReader& after, CRandomReader& before, BridgeCrossing& out);
+// Cuts the loop at every bridge; on success out's contents are replaced by the result. dropMarkers
+// 0 keeps the non-motion elements of each cut-out loop. strict: a bridge without a crossing fails.
+// Throws TrimException ("invalid hits") when crossings run backwards.
+bool TrimLoopsAtBridges(CPath& path, bool dropMarkers, bool strict, CPath& out);
+// The same, retrying a closed path from every other start element; rotateBack: the result then
+// starts at the motion element with the lowest source index. TrimException passes through.
+bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& out);
+// Rotates a closed path to start at the motion element with the smallest source index.
+void RotateToLowestSource(CPath& path);
+// Tries self-intersection cleanups from successive start elements until one keeps more than 35 %
+// of the elements: the pocket loop cleaner when usePocketCleaner is set, else loop removal.
+void CleanPathRotating(CPath& path, CPath& out, bool usePocketCleaner, int32_t direction, int32_t option);
