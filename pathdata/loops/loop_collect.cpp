@@ -393,13 +393,76 @@ void CollectLoopIntersectionsTol(CLoopReader& loop, const CBox3d* box, FeaturePa
   CollectLoopIntersections(loop, box, pair, callback);
 }
 
-void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
-                              LoopHitCallback callback) {
+namespace {
+
+// Boxes of runs of consecutive primitives, halved down to a few primitives each. A path keeps
+// near its neighbours, so most runs far from a probe are passed over whole. A query lists, in loop
+// order, exactly the primitives whose own box meets the query box grown by grow.
+class PrimTree {
+ public:
+  void build(const std::vector<Prim>& prims) {
+    nodes_.clear();
+    if (!prims.empty()) make(prims, 0, static_cast<int>(prims.size()));
+  }
+  void query(const std::vector<Prim>& prims, const CBox3d& q, double grow, std::vector<int>& out) const {
+    out.clear();
+    if (!nodes_.empty()) visit(prims, 0, q, grow, out);
+  }
+
+ private:
+  static constexpr int kLeaf = 8;
+  struct Node {
+    CBox3d box;
+    bool open = false;  // a box that cannot be trusted (not finite): always looked into
+    int lo = 0, hi = 0, left = -1, right = -1;
+  };
+  std::vector<Node> nodes_;
+
+  static bool Finite(const CBox3d& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y);
+  }
+  int make(const std::vector<Prim>& prims, int lo, int hi) {
+    const int id = static_cast<int>(nodes_.size());
+    nodes_.emplace_back();
+    Node n;
+    n.lo = lo;
+    n.hi = hi;
+    for (int i = lo; i < hi; ++i) {
+      n.box.Extend(prims[i].box);
+      if (!Finite(prims[i].box)) n.open = true;
+    }
+    if (hi - lo > kLeaf) {
+      const int mid = lo + (hi - lo) / 2;
+      n.left = make(prims, lo, mid);
+      n.right = make(prims, mid, hi);
+    }
+    nodes_[id] = n;
+    return id;
+  }
+  void visit(const std::vector<Prim>& prims, int id, const CBox3d& q, double grow,
+             std::vector<int>& out) const {
+    const Node& n = nodes_[id];
+    if (!n.open && !BoxesMeet2d(q, n.box, grow)) return;
+    if (n.left < 0) {
+      for (int i = n.lo; i < n.hi; ++i)
+        if (BoxesMeet2d(q, prims[i].box, grow)) out.push_back(i);
+      return;
+    }
+    visit(prims, n.left, q, grow, out);
+    visit(prims, n.right, q, grow, out);
+  }
+};
+
+// Clears the hits and turns the probe into primitives. False when nothing is collected: the probe
+// does not move, or it lies away from the loop's box (the pair is then settled).
+bool StartCollection(const CBox3d* box, FeaturePair& pair, std::vector<Prim>& probe,
+                     bool& carried_at_start) {
   const double tol = xAccuracy;
   pair.hits.clear();
   pair.start_on_loop = 0;
   pair.start_carried = 0;
-  bool carried_at_start = false;
+  carried_at_start = false;
   if (pair.carried.valid) {
     LoopHit h = pair.carried.hit;
     h.probe_place = 2;
@@ -414,33 +477,50 @@ void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair&
   pair.next_vertex = PendingHit{};
   pair.overlap_seen = 0;
 
-  std::vector<Prim> probe;
+  probe.clear();
   const bool active = pair.probe.u.std_feat.state != 0 && IsLoopMotionKind(pair.probe.type) &&
                       ElementPrims(pair.probe, -1, 0, probe);
   CBox3d pbox;
   for (const Prim& p : probe) pbox.Extend(p.box);
   if (!active || (box && !BoxesMeet2d(*box, pbox, 2 * tol))) {
     pair.clear_carried();
-    return;
+    return false;
   }
+  return true;
+}
+
+// Hits of the probe's primitives on the prepared loop. tree: the loop's primitives grouped by box,
+// so that only those near a probe primitive are tested; null tests them all. Either way the
+// primitives are met in loop order, so the hits and their order do not depend on it.
+void FinishCollection(const Prepared& lp, const PrimTree* tree, FeaturePair& pair,
+                      const std::vector<Prim>& probe, bool carried_at_start, CLoopReader* loop,
+                      LoopHitCallback callback) {
+  const double tol = xAccuracy;
   std::vector<double> cum(probe.size() + 1, 0.0);
   for (size_t i = 0; i < probe.size(); ++i) cum[i + 1] = cum[i] + probe[i].len;
   const double total = cum.back();
 
-  Prepared lp;
-  PrepareLoop(loop, pair.feature, lp);
   const int np = static_cast<int>(lp.prims.size());
+  std::vector<int> near;
 
-  // Probe start on the loop, also when the probe leaves the loop at a glancing angle.
-  for (const Prim& l : lp.prims)
-    if (DistToPrim(l, probe.front().a) <= tol) pair.start_on_loop = 1;
+  // Probe start on the loop, also when the probe leaves the loop at a glancing angle. A primitive
+  // within tol of a point has its box within tol of it.
+  {
+    CBox3d at;
+    at.AddPoint(probe.front().a);
+    const int count = tree ? (tree->query(lp.prims, at, 2 * tol, near), int(near.size())) : np;
+    for (int n = 0; n < count; ++n)
+      if (DistToPrim(lp.prims[tree ? near[n] : n], probe.front().a) <= tol) pair.start_on_loop = 1;
+  }
 
   std::vector<Cand> cands;
   std::vector<RawPt> raw;
   std::vector<TPt3d> stretch_starts;  // overlaps not recorded: their vertex hits go
   for (int pi = 0; pi < static_cast<int>(probe.size()); ++pi) {
     const Prim& P = probe[pi];
-    for (int li = 0; li < np; ++li) {
+    const int count = tree ? (tree->query(lp.prims, P.box, 2 * tol, near), int(near.size())) : np;
+    for (int n = 0; n < count; ++n) {
+      const int li = tree ? near[n] : n;
       const Prim& L = lp.prims[li];
       if (!BoxesMeet2d(P.box, L.box, 2 * tol)) continue;
       bool overlap = false;
@@ -584,14 +664,54 @@ void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair&
     pair.hits.insert(it, h);
   }
   pair.carried = pair.end_hit;
-  if (callback) {
+  if (callback && loop) {
     LoopCursor cursor;
-    cursor.loop = &loop;
-    cursor.closed = !loop.random() || lp.closed;
+    cursor.loop = loop;
+    cursor.closed = !loop->random() || lp.closed;
     cursor.first = lp.first;
     cursor.last = lp.last;
     callback(cursor, pair);
   }
+}
+
+}  // namespace
+
+void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
+                              LoopHitCallback callback) {
+  std::vector<Prim> probe;
+  bool carried_at_start = false;
+  if (!StartCollection(box, pair, probe, carried_at_start)) return;
+  Prepared lp;
+  PrepareLoop(loop, pair.feature, lp);
+  FinishCollection(lp, nullptr, pair, probe, carried_at_start, &loop, callback);
+}
+
+struct CPreparedLoop::Impl {
+  Prepared lp;
+  PrimTree tree;
+  CFeature last;  // the element the reader gave last: what a collection leaves in pair.feature
+  bool read_any = false;
+};
+
+CPreparedLoop::CPreparedLoop(CLoopReader& loop, double tolerance)
+    : impl_(std::make_unique<Impl>()), tolerance_(tolerance) {
+  XAccuracyScope scope(tolerance);
+  impl_->last.set_type(kFeatNothing);
+  loop.reset();
+  impl_->read_any = !loop.at_end();
+  PrepareLoop(loop, impl_->last, impl_->lp);
+  impl_->tree.build(impl_->lp.prims);
+}
+
+CPreparedLoop::~CPreparedLoop() = default;
+
+void CPreparedLoop::collect(const CBox3d* box, FeaturePair& pair) const {
+  XAccuracyScope scope(tolerance_);
+  std::vector<Prim> probe;
+  bool carried_at_start = false;
+  if (!StartCollection(box, pair, probe, carried_at_start)) return;
+  if (impl_->read_any) pair.feature = impl_->last;
+  FinishCollection(impl_->lp, &impl_->tree, pair, probe, carried_at_start, nullptr, nullptr);
 }
 
 bool LoopPlanBox(CLoopReader& loop, CBox3d& box) {

@@ -8,6 +8,7 @@
 // A hit on a chord keeps the index of its source element, and the joints between chords are not
 // vertices (place 0), so such loops take part in every ray test like lines and arcs do.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "pathdata/elements/feature.h"
@@ -104,6 +105,26 @@ void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair&
 // The same with xAccuracy set to tolerance for the call (restored on every path).
 void CollectLoopIntersectionsTol(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
                                  LoopHitCallback callback, double tolerance);
+
+// A loop read once for many probes while it stays unchanged. collect gives exactly what
+// CollectLoopIntersectionsTol(loop, box, pair, nullptr, tolerance) gives on the loop as it was read
+// (the same hits in the same order), without reading the loop again and without testing its
+// elements that lie away from the probe: one probe costs about the elements near it, not the
+// whole loop. The reader is not kept.
+class CPreparedLoop {
+ public:
+  CPreparedLoop(CLoopReader& loop, double tolerance);
+  ~CPreparedLoop();
+  CPreparedLoop(const CPreparedLoop&) = delete;
+  CPreparedLoop& operator=(const CPreparedLoop&) = delete;
+
+  void collect(const CBox3d* box, FeaturePair& pair) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  double tolerance_;
+};
 
 // Point and unit-free tangent of any motion element at t (splines and other curve kinds through
 // their element forms). False for a point element or a missing curve.

@@ -42,12 +42,15 @@ bool HasBridgeLine(CPath& path) { return NextBridge(path, 0) >= 0; }
 
 bool FindBridgeCrossing(CRandomReader& after, CRandomReader& before, BridgeCrossing& out) {
   FeaturePair pair;
-  CFeature e;
   const int32_t nextToBridge = before.first();
+  // The before range is read once and every probe tests only the elements near it: testing the
+  // whole range again for each element after the bridge made long offsets quadratic per bridge.
+  // The hits, and so the first one taken, are those of a collection over the whole range.
+  const CPreparedLoop beforeLoop(before, 0.001 * xAccuracy);
   for (after.reset(); !after.at_end(); after.next()) {
     pair.clear_carried();
     after.current(pair.probe);
-    CollectLoopIntersectionsTol(before, nullptr, pair, nullptr, 0.001 * xAccuracy);
+    beforeLoop.collect(nullptr, pair);
     if (pair.hits.empty()) continue;
     // The element just before the bridge ends where the bridge starts: touching there is no
     // crossing.
