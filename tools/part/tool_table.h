@@ -26,17 +26,27 @@ int32_t AssignToolCellIndex(int32_t tool);
 // The first tool number 1 to 999 with a non-zero status and that cell; -1 when none.
 int32_t FindToolByCellIndex(int32_t cell);
 
-// A cell made in the current step.
+// A cell made in the current step (once): a queued release of the same cell is voided.
 void NoteCellCreated(int32_t cell);
-// Gives a cell up: released at once when it was made in the current step, else queued until
-// the step is committed.
+// Gives a cell up: nothing when it is queued already; released at once when it was made in the
+// current step (its entry voided), else queued until the step is committed.
 void NoteCellReleased(int32_t cell);
 // Deletes the cell's stored tool paths and removes the store's tool of that slot, at once.
+// A void cell (negative) is skipped.
 void ReleaseCell(int32_t cell);
-// Ends the step: releases every queued cell and forgets the cells made in it.
+// Ends the step: releases every queued cell and empties the four cell lists.
 void CommitCellReleases();
+// In the lists a voided entry reads -1.
 const std::vector<int32_t>& NewCellList();
 const std::vector<int32_t>& ReleasedCellList();
+// A pair of cells whose stored tool paths go from `from` to `to` when the step is replayed.
+void NoteCellMove(int32_t from, int32_t to);
+const std::vector<int32_t>& CellMoveFromList();
+const std::vector<int32_t>& CellMoveToList();
+// Replays the moves: exchanges the two lists, then moves the profile cell and the lathe shape
+// path of every From[i] to To[i] (what was at To[i] goes). Replaying twice puts them back.
+void ApplyCellMoves();
+void SwapCellMoveLists(std::vector<int32_t>& from, std::vector<int32_t>& to);
 
 // Undo's exchanges. An undo state holds a copy of the table's entries and takes over the two
 // cell lists gathered since the previous state, so a released cell stays in the store while a
@@ -47,10 +57,26 @@ std::vector<uint16_t> CopyToolCellList();
 void SwapToolCellList(std::vector<uint16_t>& held);
 void SwapNewReleasedLists(std::vector<int32_t>& newCells, std::vector<int32_t>& releasedCells);
 
+// Copies held back into the table (after a partial write); another count changes nothing.
+void RestoreToolCellList(const std::vector<uint16_t>& held);
+
 bool ToolTableChanged();
 void SetToolTableChanged(bool changed);
-// Empties the table and both lists (part closed or new).
+// Empties the table and the cell lists (part closed or new).
 void ResetToolTable();
+
+// The table's life with the part. Load: reads 'tcel' 0 (a part without one starts with an empty
+// table), loads the part's tools into the store and sets up the default tools, and clears both
+// change flags. A 'tcel' of the wrong size is named in an alert and left in the file as it is:
+// the table starts empty and is not written back over it. False when the table or a tool could
+// not be read.
+bool LoadToolCellList();
+// Save: writes the table as 'tcel' 0 "tool cell list" when it changed, the part's tools when
+// the store changed, the last used tool as the default of its kind (lathe part or mill tool)
+// and the stored-path tables. False when the table could not be added to the part.
+bool SaveToolCellList();
+// Close: empties the table, its lists and the tool store.
+void DisposeToolCellList();
 
 // The lathe tool shape path of tool n (a stored path of kind 13 under its cell).
 bool HasLatheToolShapePath(int32_t tool);

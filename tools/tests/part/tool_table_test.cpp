@@ -93,7 +93,7 @@ TEST_F(ToolTablePaths, ReleasedCellsLoseTheirToolAndPaths) {
   NoteCellCreated(made);
   NoteCellReleased(made);  // made in this step: at once
   EXPECT_EQ(GetToolFromIndex(made), nullptr);
-  EXPECT_TRUE(NewCellList().empty());
+  EXPECT_EQ(NewCellList(), std::vector<int32_t>{-1});
   EXPECT_TRUE(ReleasedCellList().empty());
 }
 
