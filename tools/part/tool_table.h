@@ -86,6 +86,27 @@ bool GetLatheToolShapePath(CPath& path, int32_t tool);
 // the path cannot be stored.
 int32_t StoreToolHolderPath(int32_t tool, CPath& path);
 
+// ---- Changing tools: operations and processes follow their tools ---------------------------
+// Whether an undoable tool action is open (undo kinds 3, 4, 5 and 16): cells given up are then
+// queued until the commit instead of released at once.
+bool ToolUndoPending();
+// The lowest free number gets a copy of tool src (status 2); -1 when src has no tool, every
+// number is taken or the copy cannot be made.
+int32_t DuplicateTool(int32_t src);
+// Removes tool n: its operations are deleted, its processes end with tool 0 and status 1, its
+// cell is given up. Nothing for a number without a tool.
+void DeleteTool(int32_t tool);
+// Renumbers a tool: what stood at `to` is deleted first, operations and processes of `from`
+// take `to`; the cell and its paths stay. Nothing when neither number has a tool.
+void MoveTool(int32_t from, int32_t to);
+// MoveTool, then a tracked number that was `from` becomes `to`.
+void MoveToolTracking(int32_t& tracked, int32_t from, int32_t to);
+// Renumbers the tools into the order of `order` (count numbers; a tool missing from it comes
+// first, a later duplicate overrides an earlier one), or without an order by (turret group,
+// position), equal keys ending in the reverse of their old order. Tools move one at a time
+// through number 0, so operations and processes follow them. 0.
+int32_t SortTools(int32_t count, const int16_t* order);
+
 // Whether tool n may be used in this part: 0 when it has a tool, its turret group exists and it
 // is not a lathe tool in a part that is not a lathe part; non-zero otherwise.
 int32_t CheckToolOnMachine(int32_t tool);

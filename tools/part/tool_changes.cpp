@@ -1,0 +1,156 @@
+// Creating copies of tools, deleting, renumbering and sorting them, with the part's operations
+// and processes kept on their tools.
+#include <vector>
+
+#include "document/op_services.h"
+#include "document/operations.h"
+#include "document/part_io.h"
+#include "document/processes.h"
+#include "geometry/machine_def_seam.h"
+#include "tools/archive/tool_store_archives.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/part/tool_table.h"
+
+namespace {
+
+bool InUse(int32_t tool) { return tool >= 1 && tool < kToolTableEntries && GetToolTableStatus(tool) != 0; }
+
+bool Number(int32_t tool) { return tool >= 0 && tool < kToolTableEntries; }
+
+void MarkPartChanged() {
+  if (rPart.open) rPart.changed = 1;
+}
+
+// Moves entry `from` to `to` whole and empties `from`, through the table's undo copy so the
+// bits are carried as they are.
+void MoveEntry(int32_t from, int32_t to) {
+  std::vector<uint16_t> entries = CopyToolCellList();
+  entries[size_t(to)] = entries[size_t(from)];
+  entries[size_t(from)] = uint16_t(entries[size_t(from)] & 0x3FFF);
+  RestoreToolCellList(entries);
+  SetToolTableChanged(true);
+  MarkPartChanged();
+}
+
+}  // namespace
+
+bool ToolUndoPending() {
+  const int32_t kind = GetLastUndoKind();
+  return kind == 3 || kind == 4 || kind == 5 || kind == 16;
+}
+
+int32_t DuplicateTool(int32_t src) {
+  const QVTools::QV_MarskTool* tool = QVTools::GetTool(src);
+  if (!tool) return -1;
+  for (int32_t n = 1; n < kToolTableEntries; ++n) {
+    if (GetToolTableStatus(n) != 0) continue;
+    // Without a free cell the copy is not made and the empty entry stays empty.
+    if (QVTools::CreateMarskTool(n, tool->GetType(), "", tool) != 0) return -1;
+    SetToolStatus(n, 2);
+    return n;
+  }
+  return -1;
+}
+
+void DeleteTool(int32_t tool) {
+  if (!InUse(tool)) return;
+  for (int16_t op = 1; op <= kMaxOps; ++op) {
+    if (GetOpStatus(op) != 0 && GetOpTool(op) == tool) KillOp(op);
+  }
+  for (int16_t p = 1; p <= kMaxProcesses; ++p) {
+    if (GetProcessStatus(p) != 0 && GetProcessTool(p) == tool) {
+      SetProcessStatus(p, 1);
+      SetProcessTool(p, 0);
+    }
+  }
+  const QVTools::QV_MarskTool* last = QVTools::GetLastUsedTool();
+  if (LathePart() || QVTools::GetToolClass(last) == QVTools::kMillClass) {
+    QVTools::SaveLastUsedAsDefault();
+  }
+  const int32_t cell = GetToolCellIndex(tool);
+  if (ToolUndoPending()) NoteCellReleased(cell);
+  else ReleaseCell(cell);
+  SetToolStatus(tool, 0);
+  QVTools::SetToolStoreChanged(true);
+  SetToolTableChanged(true);
+  MarkPartChanged();
+}
+
+void MoveTool(int32_t from, int32_t to) {
+  if (!Number(from) || !Number(to) || from == to) return;
+  if (GetToolTableStatus(from) == 0 && GetToolTableStatus(to) == 0) return;
+  DeleteTool(to);
+  for (int16_t op = 1; op <= kMaxOps; ++op) {
+    if (GetOpStatus(op) != 0 && GetOpTool(op) == from) SetOpTool(op, int16_t(to));
+  }
+  for (int16_t p = 1; p <= kMaxProcesses; ++p) {
+    if (GetProcessStatus(p) != 0 && GetProcessTool(p) == from) SetProcessTool(p, int16_t(to));
+  }
+  MoveEntry(from, to);
+}
+
+void MoveToolTracking(int32_t& tracked, int32_t from, int32_t to) {
+  MoveTool(from, to);
+  if (tracked == from) tracked = to;
+}
+
+int32_t SortTools(int32_t count, const int16_t* order) {
+  std::vector<int32_t> rank(size_t(kToolTableEntries), 0);
+  const bool byOrder = count > 0 && order;
+  if (byOrder) {
+    for (int32_t i = 0; i < count; ++i) {
+      if (InUse(order[i])) rank[size_t(order[i])] = i + 1;
+    }
+  }
+  struct Key {
+    int32_t tg = 0, pos = 0;
+  };
+  auto keyOf = [](int32_t n) {
+    const QVTools::QV_MarskTool* t = QVTools::GetTool(n);
+    return t ? Key{t->GetTG(), t->GetTGPos()} : Key{};
+  };
+  // Whether k stops the scan for a tool of rank r or key kj: k sorts at or before it.
+  auto stops = [&](int32_t k, int32_t r, const Key& kj) {
+    if (byOrder) return rank[size_t(k)] <= r;
+    const Key kk = keyOf(k);
+    return kk.tg < kj.tg || (kk.tg == kj.tg && kk.pos < kj.pos);
+  };
+  int32_t tracked = -1;
+  for (int32_t j = 1; j < kToolTableEntries; ++j) {
+    if (!InUse(j)) continue;
+    const int32_t r = rank[size_t(j)];
+    const Key kj = keyOf(j);
+    int32_t p = 1;
+    for (int32_t k = j - 1; k >= 1; --k) {
+      if (!InUse(k)) continue;
+      if (stops(k, r, kj)) {
+        p = k + 1;
+        break;
+      }
+    }
+    if (p >= j) continue;
+    // Number 0 is also what operations and processes without a tool carry: only those of j
+    // are taken on from the scratch place.
+    std::vector<int16_t> ops, procs;
+    for (int16_t op = 1; op <= kMaxOps; ++op) {
+      if (GetOpStatus(op) != 0 && GetOpTool(op) == j) ops.push_back(op);
+    }
+    for (int16_t n = 1; n <= kMaxProcesses; ++n) {
+      if (GetProcessStatus(n) != 0 && GetProcessTool(n) == j) procs.push_back(n);
+    }
+    MoveToolTracking(tracked, j, 0);
+    for (int32_t g = j; g > p; --g) {
+      MoveToolTracking(tracked, g - 1, g);
+      rank[size_t(g)] = rank[size_t(g - 1)];
+    }
+    MoveEntry(0, p);
+    for (int16_t op : ops) SetOpTool(op, int16_t(p));
+    for (int16_t n : procs) SetProcessTool(n, int16_t(p));
+    if (tracked == 0) tracked = p;
+    rank[size_t(p)] = r;
+  }
+  SetToolTableChanged(true);
+  MarkPartChanged();
+  return 0;
+}
