@@ -65,6 +65,7 @@ void WirePartDocument() {
   };
   SetGeoServiceHooks(geo);
 
+  InstallToolTableServices();
   // A part whose tool table or a tool cannot be read still opens (the loader has said so).
   RegisterPartFlowStep("LoadToolCellList", [] {
     LoadToolCellList();

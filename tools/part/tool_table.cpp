@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "document/op_services.h"
 #include "document/part_io.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "geometry/machine_def_seam.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
@@ -40,6 +42,35 @@ void MarkPartChanged() {
 
 int32_t GetToolTableStatus(int32_t tool) {
   return InTable(tool) ? Table().entries[tool] >> kStatusShift : 0;
+}
+
+int32_t GetPartToolStatus(int32_t tool) {
+  const int32_t status = GetToolTableStatus(tool);
+  if (status != 2) return status;
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  if (t && QVTools::IsFormToolType(t->GetType()) &&
+      !StoredPathExists(kToolShapePathKind, int16_t(GetToolCellIndex(tool)))) {
+    return 1;
+  }
+  return status;
+}
+
+namespace {
+int32_t ToolTurretGroup(int32_t tool) {
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  return t ? t->GetTG() : 0;
+}
+}  // namespace
+
+void InstallToolTableServices() {
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.getToolStatus = &GetPartToolStatus;
+  ops.getToolTG = &ToolTurretGroup;
+  SetOpServiceHooks(ops);
+  StepperServices steps = GetStepperServices();
+  steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
+  steps.GetToolTG = &ToolTurretGroup;
+  SetStepperServices(steps);
 }
 
 void SetToolStatus(int32_t tool, int32_t status) {

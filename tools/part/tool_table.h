@@ -14,6 +14,12 @@ constexpr int16_t kLatheToolShapePathKind = 13;  // a lathe tool's holder shape
 
 // The entry's status bits; 0 for a number outside the table.
 int32_t GetToolTableStatus(int32_t tool);
+// The status as the part's users read it: an entry of status 2 whose tool is a form tool without
+// a stored profile cell reads 1 (not ready to cut). 0 outside the table.
+int32_t GetPartToolStatus(int32_t tool);
+// Gives the operations (tool status, turret group) and the feature steppers (tool class, turret
+// group) the table's answers.
+void InstallToolTableServices();
 // Stores a changed status and marks the table and the part changed. Out of range: nothing.
 void SetToolStatus(int32_t tool, int32_t status);
 // The entry's cell, -1 when its status is 0 or the number lies outside the table.
@@ -90,6 +96,13 @@ int32_t StoreToolHolderPath(int32_t tool, CPath& path);
 // Whether an undoable tool action is open (undo kinds 3, 4, 5 and 16): cells given up are then
 // queued until the commit instead of released at once.
 bool ToolUndoPending();
+// Makes a tool at n of the kind of the store's last used tool, that tool as template, and gives
+// it its own identity (ResetNewTool). -1, with n as it was, when it cannot be made.
+int32_t NewToolFromLastUsed(int32_t tool);
+// Gives a freshly made or copied tool n its own identity: status 1, id n, no attributes, no
+// comment or intermediate-tooling CS, a preset point of zero (a lathe tool keeps its own and
+// shifts to its height), a turret group the machine has.
+void ResetNewTool(int32_t tool);
 // The lowest free number gets a copy of tool src (status 2); -1 when src has no tool, every
 // number is taken or the copy cannot be made.
 int32_t DuplicateTool(int32_t src);
