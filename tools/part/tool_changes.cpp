@@ -40,6 +40,40 @@ bool ToolUndoPending() {
   return kind == 3 || kind == 4 || kind == 5 || kind == 16;
 }
 
+int32_t NewToolFromLastUsed(int32_t tool) {
+  if (tool < 1 || tool >= kToolTableEntries) return -1;
+  const QVTools::QV_MarskTool* last = QVTools::GetLastUsedTool(tool);
+  QVTools::qv_teToolTypes type = last ? last->GetType() : QVTools::kNoToolType;
+  if (type == QVTools::kNoToolType) type = QVTools::ToolType(0);
+  if (QVTools::CreateMarskTool(tool, type, "", last) != 0) return -1;
+  ResetNewTool(tool);
+  return 0;
+}
+
+void ResetNewTool(int32_t tool) {
+  QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  if (!t) return;
+  SetToolStatus(tool, 1);
+  t->SetID(tool);
+  t->SetAttIndex(-1);
+  double preset[3] = {0, 0, 0};
+  double shift[3] = {0, 0, 0};
+  if (QVTools::GetLatheTool(t)) {
+    t->GetPresetPt(preset);
+    shift[2] = preset[2];
+  } else {
+    t->SetPresetPt(preset);
+  }
+  t->SetTCShift(shift);
+  t->SetComment(L"");
+  t->SetITCSName(L"");
+  if (t->GetTG() < 1 || !TGExists(t->GetTG())) t->SetTG(1);
+  SetToolTableChanged(true);
+  QVTools::SetToolStoreChanged(true);
+  MarkPartChanged();
+  if (ToolUndoPending()) NoteCellCreated(GetToolCellIndex(tool));
+}
+
 int32_t DuplicateTool(int32_t src) {
   const QVTools::QV_MarskTool* tool = QVTools::GetTool(src);
   if (!tool) return -1;

@@ -143,4 +143,40 @@ TEST_F(ToolChanges, DuplicatingTakesTheLowestFreeNumber) {
   EXPECT_EQ(DuplicateTool(-4), -1);
 }
 
+TEST_F(ToolChanges, ANewToolFromTheLastUsedGetsItsOwnIdentity) {
+  InstallTestMachine();
+  ASSERT_EQ(CreateMarskTool(3, ToolType(2), "", nullptr), 0);
+  QV_MarskTool* last = GetTool(3);
+  last->SetComment(L"roughing");
+  last->SetAttIndex(4);
+  last->SetTG(5);  // a group the machine does not have
+  const double preset[3] = {1, 2, 3};
+  last->SetPresetPt(preset);
+  ASSERT_EQ(NewToolFromLastUsed(6), 0);
+  QV_MarskTool* made = GetTool(6);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, last);
+  EXPECT_EQ(made->GetType(), ToolType(2));
+  EXPECT_EQ(GetToolTableStatus(6), 1);
+  made->SetUseID(true);  // the id is read only where the turret uses one
+  EXPECT_EQ(made->GetID(), 6);
+  EXPECT_EQ(made->GetAttIndex(), -1);
+  EXPECT_EQ(made->GetComment(), L"");
+  EXPECT_EQ(made->GetTG(), 1);
+  double p[3] = {9, 9, 9};
+  made->GetPresetPt(p);
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[2], 0);
+  EXPECT_EQ(NewToolFromLastUsed(1000), -1);
+}
+
+TEST_F(ToolChanges, WithoutAFreeCellNoToolIsMadeOrReset) {
+  for (int32_t s = 0; s < kToolSlots; ++s) PutToolAtSlot(s, std::make_shared<TestDrill>());
+  EXPECT_EQ(NewToolFromLastUsed(6), -1);
+  EXPECT_EQ(GetToolTableStatus(6), 0);
+  SetToolStatus(2, 2);
+  EXPECT_EQ(DuplicateTool(2), -1);
+  EXPECT_EQ(GetToolTableStatus(1), 0);
+}
+
 }  // namespace
