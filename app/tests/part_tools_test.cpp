@@ -22,16 +22,6 @@ class PartTools : public PartFlowTest {
     PartFlowTest::TearDown();
     DisposeToolCellList();
   }
-  bool NewPart(const std::string& name) {
-    Str255 n;
-    Counted(n, name);
-    return CreateNewPart(n, PartsFolder(), false);
-  }
-  bool Open(const std::string& name) {
-    Str255 n;
-    Counted(n, name);
-    return OpenPartFile(n, PartsFolder(), false);
-  }
 };
 
 TEST_F(PartTools, AMillAndALatheToolSurviveSaveAndReopen) {

@@ -153,15 +153,7 @@ TEST_F(ToolCellListFile, ADamagedTableIsNeverWrittenOver) {
 
 class ToolCellLists : public ToolPartTest {
  protected:
-  void StoreLine(int16_t kind, int16_t index) {
-    CPath p;
-    ASSERT_TRUE(p.open_ex(kind, index, false, 1, 0));
-    CFeature f;
-    f.set_type(kFeatLine);
-    f.set_end(TPt3d{1, 0, 0});
-    p.append(f);
-    ASSERT_TRUE(p.close());
-  }
+  void StoreLine(int16_t kind, int16_t index) { StoreLinePath(kind, index); }
 };
 
 TEST_F(ToolCellLists, ACellTakenBackVoidsItsQueuedRelease) {
