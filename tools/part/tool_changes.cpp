@@ -130,7 +130,12 @@ void MoveToolTracking(int32_t& tracked, int32_t from, int32_t to) {
 }
 
 int32_t SortTools(int32_t count, const int16_t* order) {
-  std::vector<int32_t> rank(size_t(kToolTableEntries), 0);
+  // The insertion sort moves one tool at a time through the scratch number 0, and none of its
+  // moves lands on a tool (the target is always emptied first), so the whole sort is a
+  // renumbering. It is played out on the numbers alone and applied to the table, the operations
+  // and the processes once, instead of visiting every operation on every move.
+  const size_t n = size_t(kToolTableEntries);
+  std::vector<int32_t> rank(n, 0);
   const bool byOrder = count > 0 && order;
   if (byOrder) {
     for (int32_t i = 0; i < count; ++i) {
@@ -140,49 +145,68 @@ int32_t SortTools(int32_t count, const int16_t* order) {
   struct Key {
     int32_t tg = 0, pos = 0;
   };
-  auto keyOf = [](int32_t n) {
-    const QVTools::QV_MarskTool* t = QVTools::GetTool(n);
-    return t ? Key{t->GetTG(), t->GetTGPos()} : Key{};
-  };
-  // Whether k stops the scan for a tool of rank r or key kj: k sorts at or before it.
+  std::vector<Key> key(n);
+  std::vector<int32_t> at(n, 0);  // at[p]: the old number of the tool now at p, 0 for none
+  for (int32_t t = 1; t < kToolTableEntries; ++t) {
+    if (!InUse(t)) continue;
+    at[size_t(t)] = t;
+    if (const QVTools::QV_MarskTool* tool = QVTools::GetTool(t)) key[size_t(t)] = {tool->GetTG(), tool->GetTGPos()};
+  }
+  // Whether the tool at k stops the scan for one of rank r and key kj: it sorts at or before it.
+  // Equal keys do not stop it, so such tools end in the reverse of their old order.
   auto stops = [&](int32_t k, int32_t r, const Key& kj) {
     if (byOrder) return rank[size_t(k)] <= r;
-    const Key kk = keyOf(k);
+    const Key& kk = key[size_t(at[size_t(k)])];
     return kk.tg < kj.tg || (kk.tg == kj.tg && kk.pos < kj.pos);
   };
-  int32_t tracked = -1;
+  bool moved = false;
   for (int32_t j = 1; j < kToolTableEntries; ++j) {
-    if (!InUse(j)) continue;
+    if (at[size_t(j)] == 0) continue;
     const int32_t r = rank[size_t(j)];
-    const Key kj = keyOf(j);
+    const Key kj = key[size_t(at[size_t(j)])];
     int32_t p = 1;
     for (int32_t k = j - 1; k >= 1; --k) {
-      if (!InUse(k)) continue;
-      if (stops(k, r, kj)) {
+      if (at[size_t(k)] != 0 && stops(k, r, kj)) {
         p = k + 1;
         break;
       }
     }
     if (p >= j) continue;
-    // Number 0 is also what operations and processes without a tool carry: only those of j
-    // are taken on from the scratch place.
-    std::vector<int16_t> ops, procs;
-    for (int16_t op = 1; op <= kMaxOps; ++op) {
-      if (GetOpStatus(op) != 0 && GetOpTool(op) == j) ops.push_back(op);
-    }
-    for (int16_t n = 1; n <= kMaxProcesses; ++n) {
-      if (GetProcessStatus(n) != 0 && GetProcessTool(n) == j) procs.push_back(n);
-    }
-    MoveToolTracking(tracked, j, 0);
+    const int32_t tool = at[size_t(j)];
     for (int32_t g = j; g > p; --g) {
-      MoveToolTracking(tracked, g - 1, g);
+      at[size_t(g)] = at[size_t(g - 1)];
       rank[size_t(g)] = rank[size_t(g - 1)];
     }
-    MoveEntry(0, p);
-    for (int16_t op : ops) SetOpTool(op, int16_t(p));
-    for (int16_t n : procs) SetProcessTool(n, int16_t(p));
-    if (tracked == 0) tracked = p;
+    at[size_t(p)] = tool;
     rank[size_t(p)] = r;
+    moved = true;
+  }
+  if (moved) {
+    std::vector<int32_t> renumber(n, 0);  // old number -> new number
+    const std::vector<uint16_t> old = CopyToolCellList();
+    std::vector<uint16_t> entries = old;
+    for (int32_t p = 1; p < kToolTableEntries; ++p) {
+      const int32_t from = at[size_t(p)];
+      if (from != 0) renumber[size_t(from)] = p;
+      // An empty number keeps its cell bits, as a number a tool leaves does.
+      entries[size_t(p)] = from != 0 ? old[size_t(from)] : uint16_t(old[size_t(p)] & 0x3FFF);
+    }
+    RestoreToolCellList(entries);
+    // Operations and processes without a tool (0) keep none.
+    for (int16_t op = 1; op <= kMaxOps; ++op) {
+      if (GetOpStatus(op) == 0) continue;
+      const int32_t t = GetOpTool(op);
+      if (t >= 1 && t < kToolTableEntries && renumber[size_t(t)] != 0 && renumber[size_t(t)] != t) {
+        SetOpTool(op, int16_t(renumber[size_t(t)]));
+      }
+    }
+    for (int16_t pr = 1; pr <= kMaxProcesses; ++pr) {
+      if (GetProcessStatus(pr) == 0) continue;
+      const int32_t t = GetProcessTool(pr);
+      if (t >= 1 && t < kToolTableEntries && renumber[size_t(t)] != 0 && renumber[size_t(t)] != t) {
+        SetProcessTool(pr, int16_t(renumber[size_t(t)]));
+      }
+    }
   }
   SetToolTableChanged(true);
   MarkPartChanged();

@@ -131,6 +131,21 @@ TEST_F(ToolChanges, SortingByTurretPlaceReversesEqualKeys) {
   EXPECT_EQ(GetOpTool(1), 4);
 }
 
+TEST_F(ToolChanges, TheSortClosesUpFromNumberOne) {
+  QV_MarskTool* two = At(2, 2, 1);
+  QV_MarskTool* five = At(5, 1, 1);
+  MakeOp(1, Info(1, 1), 5);
+  MakeOp(2, Info(1, 1), 4);  // names a number without a tool: left as it is
+  EXPECT_EQ(SortTools(0, nullptr), 0);
+  // A tool with nothing in use below it is inserted at 1; the empty numbers move along.
+  EXPECT_EQ(GetTool(1), five);
+  EXPECT_EQ(GetTool(2), two);
+  EXPECT_EQ(GetToolTableStatus(3), 0);
+  EXPECT_EQ(GetToolTableStatus(5), 0);
+  EXPECT_EQ(GetOpTool(1), 1);
+  EXPECT_EQ(GetOpTool(2), 4);
+}
+
 TEST_F(ToolChanges, DuplicatingTakesTheLowestFreeNumber) {
   Place<FlatEndMill>(1);
   Place<FlatEndMill>(3);
