@@ -65,8 +65,15 @@ void WirePartDocument() {
   };
   SetGeoServiceHooks(geo);
 
+  InstallToolTableServices();
+  // A part whose tool table or a tool cannot be read still opens (the loader has said so).
+  RegisterPartFlowStep("LoadToolCellList", [] {
+    LoadToolCellList();
+    return true;
+  });
+  RegisterPartFlowStep("SaveToolCellList", SaveToolCellList);
   RegisterPartFlowStep("DisposeToolCellList", [] {
-    ResetToolTable();
+    DisposeToolCellList();
     return true;
   });
 

@@ -62,6 +62,7 @@ int32_t GetCurrentToolNumber() { return 0; }
 void SetToolNoticeHook(ToolNoticeHook hook) { gNoticeHook = hook; }
 
 void NoteToolChanged(int32_t tool) {
+  QVTools::SetToolStoreChanged(true);
   if (gNoticeHook) gNoticeHook(kNoticeToolChanged, 0, tool);
 }
 

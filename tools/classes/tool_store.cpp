@@ -45,6 +45,8 @@ QV_MarskTool* LatheDefault() {
 }
 QV_MarskTool* MillDefault() { return (PartInInches() ? Store().millInch : Store().millMetric).get(); }
 
+bool gToolStoreChanged = false;
+
 }  // namespace
 
 QV_MarskTool* GetToolFromIndex(int32_t slot) {
@@ -224,9 +226,17 @@ void SetLastUsedToolNumber(int32_t n) {
 
 int32_t GetLastUsedSlot() { return Store().lastUsedSlot; }
 
-int32_t RemoveToolAtSlot(int32_t slot) { return int32_t(Store().partTools.erase(slot)); }
+int32_t RemoveToolAtSlot(int32_t slot) {
+  const int32_t removed = int32_t(Store().partTools.erase(slot));
+  if (removed) gToolStoreChanged = true;
+  return removed;
+}
+
+bool ToolStoreChanged() { return gToolStoreChanged; }
+void SetToolStoreChanged(bool changed) { gToolStoreChanged = changed; }
 
 void ClearPartTools() {
+  gToolStoreChanged = false;
   Store().partTools.clear();
   Store().unreadableTools.clear();
   Store().lastUsedSlot = -1;

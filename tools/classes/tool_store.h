@@ -48,6 +48,9 @@ int32_t GetLastUsedSlot();
 
 int32_t RemoveToolAtSlot(int32_t slot);
 void ClearPartTools();
+// Set when a part tool is made, changed or removed; the part's tools are written when it is set.
+bool ToolStoreChanged();
+void SetToolStoreChanged(bool changed);
 int32_t FindShankOwner(const QV_MillShank* shank);
 int32_t FindFreeToolSlot();
 QV_MarskTool* GetDefaultMillTool(bool inches);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "document/op_services.h"
 #include "document/part_io.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "geometry/machine_def_seam.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
@@ -21,6 +23,8 @@ struct ToolTable {
   bool changed = false;
   std::vector<int32_t> newCells;       // created in the current step
   std::vector<int32_t> releasedCells;  // given up, released at the next commit
+  std::vector<int32_t> moveFrom, moveTo;  // stored paths to move when a step is replayed
+  bool damaged = false;  // the part's 'tcel' could not be read: never written over
 };
 
 ToolTable& Table() {
@@ -38,6 +42,35 @@ void MarkPartChanged() {
 
 int32_t GetToolTableStatus(int32_t tool) {
   return InTable(tool) ? Table().entries[tool] >> kStatusShift : 0;
+}
+
+int32_t GetPartToolStatus(int32_t tool) {
+  const int32_t status = GetToolTableStatus(tool);
+  if (status != 2) return status;
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  if (t && QVTools::IsFormToolType(t->GetType()) &&
+      !StoredPathExists(kToolShapePathKind, int16_t(GetToolCellIndex(tool)))) {
+    return 1;
+  }
+  return status;
+}
+
+namespace {
+int32_t ToolTurretGroup(int32_t tool) {
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  return t ? t->GetTG() : 0;
+}
+}  // namespace
+
+void InstallToolTableServices() {
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.getToolStatus = &GetPartToolStatus;
+  ops.getToolTG = &ToolTurretGroup;
+  SetOpServiceHooks(ops);
+  StepperServices steps = GetStepperServices();
+  steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
+  steps.GetToolTG = &ToolTurretGroup;
+  SetStepperServices(steps);
 }
 
 void SetToolStatus(int32_t tool, int32_t status) {
@@ -74,18 +107,27 @@ int32_t FindToolByCellIndex(int32_t cell) {
   return -1;
 }
 
-void NoteCellCreated(int32_t cell) { Table().newCells.push_back(cell); }
+void NoteCellCreated(int32_t cell) {
+  std::vector<int32_t>& made = Table().newCells;
+  if (std::find(made.begin(), made.end(), cell) != made.end()) return;
+  std::vector<int32_t>& released = Table().releasedCells;
+  auto it = std::find(released.begin(), released.end(), cell);
+  if (it != released.end()) *it = -1;  // taken back before the commit could free it
+  made.push_back(cell);
+}
 
 void NoteCellReleased(int32_t cell) {
+  std::vector<int32_t>& released = Table().releasedCells;
+  if (std::find(released.begin(), released.end(), cell) != released.end()) return;
   std::vector<int32_t>& made = Table().newCells;
   auto it = std::find(made.begin(), made.end(), cell);
   if (it != made.end()) {
     // Made and given up within one step: nothing can bring it back.
-    made.erase(it);
+    *it = -1;
     ReleaseCell(cell);
     return;
   }
-  Table().releasedCells.push_back(cell);
+  released.push_back(cell);
 }
 
 void ReleaseCell(int32_t cell) {
@@ -100,11 +142,41 @@ void CommitCellReleases() {
   std::vector<int32_t> released;
   released.swap(Table().releasedCells);
   Table().newCells.clear();
+  Table().moveFrom.clear();
+  Table().moveTo.clear();
   for (int32_t cell : released) ReleaseCell(cell);
 }
 
 const std::vector<int32_t>& NewCellList() { return Table().newCells; }
 const std::vector<int32_t>& ReleasedCellList() { return Table().releasedCells; }
+
+void NoteCellMove(int32_t from, int32_t to) {
+  Table().moveFrom.push_back(from);
+  Table().moveTo.push_back(to);
+}
+
+const std::vector<int32_t>& CellMoveFromList() { return Table().moveFrom; }
+const std::vector<int32_t>& CellMoveToList() { return Table().moveTo; }
+
+void ApplyCellMoves() {
+  ToolTable& t = Table();
+  std::swap(t.moveFrom, t.moveTo);
+  // The lists are swapped as a whole by the undo states, so their lengths agree; a pair with a
+  // void or missing half is skipped rather than moving a path onto an unknown cell.
+  const size_t count = std::min(t.moveFrom.size(), t.moveTo.size());
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t from = t.moveFrom[i], to = t.moveTo[i];
+    if (from < 0 || to < 0 || from == to) continue;
+    for (int16_t kind : {kToolShapePathKind, kLatheToolShapePathKind}) {
+      if (StoredPathExists(kind, int16_t(from))) MoveStoredPath(kind, int16_t(from), kind, int16_t(to));
+    }
+  }
+}
+
+void SwapCellMoveLists(std::vector<int32_t>& from, std::vector<int32_t>& to) {
+  std::swap(Table().moveFrom, from);
+  std::swap(Table().moveTo, to);
+}
 
 std::vector<uint16_t> CopyToolCellList() {
   return std::vector<uint16_t>(Table().entries.begin(), Table().entries.end());
@@ -120,6 +192,11 @@ void SwapToolCellList(std::vector<uint16_t>& held) {
 void SwapNewReleasedLists(std::vector<int32_t>& newCells, std::vector<int32_t>& releasedCells) {
   std::swap(Table().newCells, newCells);
   std::swap(Table().releasedCells, releasedCells);
+}
+
+void RestoreToolCellList(const std::vector<uint16_t>& held) {
+  if (held.size() != size_t(kToolTableEntries)) return;
+  std::copy(held.begin(), held.end(), Table().entries.begin());
 }
 
 bool ToolTableChanged() { return Table().changed; }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "document/part_io.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
 #include "pathdata/tests/readers_test_support.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
@@ -193,6 +195,17 @@ inline void EndToolEnv() {
   rPart = trPart{};
   SetPartUnits(true);
   qvi_SetSilent(0);
+}
+
+// Stores a path of one line as the stored path (kind, index).
+inline void StoreLinePath(int16_t kind, int16_t index) {
+  CPath p;
+  ASSERT_TRUE(p.open_ex(kind, index, false, 1, 0));
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_end(TPt3d{1, 0, 0});
+  p.append(f);
+  ASSERT_TRUE(p.close());
 }
 
 // Puts tool n into the table (status 2) and the store under a new slot.

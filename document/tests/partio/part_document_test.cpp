@@ -10,18 +10,6 @@ class PartDocumentTest : public PartFlowTest {
  protected:
   std::string Path(const std::string& name) const { return dir_ + "parts/" + name; }
 
-  bool NewPart(const std::string& name) {
-    Str255 n;
-    Counted(n, name);
-    return CreateNewPart(n, PartsFolder(), false);
-  }
-
-  bool Open(const std::string& name) {
-    Str255 n;
-    Counted(n, name);
-    return OpenPartFile(n, PartsFolder(), false);
-  }
-
   // A change of the part that a reopen shows: a resource of its own.
   static void ChangePart(uint8_t value) {
     DeleteResFromFile(refnums.docRefNum, FourCC("TEST"), 1, false);

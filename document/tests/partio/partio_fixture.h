@@ -57,6 +57,18 @@ inline void ListenToFileEvents() {
 
 class PartFlowTest : public PartIoTest {
  protected:
+  // A new part, or an existing one opened, by name in the parts folder.
+  bool NewPart(const std::string& name) {
+    Str255 n;
+    Counted(n, name);
+    return CreateNewPart(n, PartsFolder(), false);
+  }
+  bool Open(const std::string& name) {
+    Str255 n;
+    Counted(n, name);
+    return OpenPartFile(n, PartsFolder(), false);
+  }
+
   void SetUp() override {
     PartIoTest::SetUp();
     const char* old = std::getenv("XDG_CONFIG_HOME");

@@ -158,7 +158,8 @@ TEST_F(CreateTool, ACellMadeInTheSameStepIsReleasedAtOnce) {
   ASSERT_EQ(CreateMarskTool(4, ToolType(6), "", nullptr), 0);
   EXPECT_EQ(GetToolFromIndex(first), nullptr);
   EXPECT_TRUE(ReleasedCellList().empty());
-  EXPECT_EQ(NewCellList(), std::vector<int32_t>{GetToolCellIndex(4)});
+  // The first cell's entry is voided (-1), not removed.
+  EXPECT_EQ(NewCellList(), (std::vector<int32_t>{-1, GetToolCellIndex(4)}));
   EXPECT_EQ(GetMillTool(4)->GetType(), 6);
 }
 

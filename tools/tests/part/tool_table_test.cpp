@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "document/op_services.h"
+#include "pathdata/steppers/mach_tree.h"
+
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
@@ -13,15 +16,7 @@ using namespace tooltest;
 class ToolTable : public ToolTest {};
 class ToolTablePaths : public ToolPartTest {
  protected:
-  void StoreLine(int16_t kind, int16_t index) {
-    CPath p;
-    ASSERT_TRUE(p.open_ex(kind, index, false, 1, 0));
-    CFeature f;
-    f.set_type(kFeatLine);
-    f.set_end(TPt3d{1, 0, 0});
-    p.append(f);
-    ASSERT_TRUE(p.close());
-  }
+  void StoreLine(int16_t kind, int16_t index) { StoreLinePath(kind, index); }
 };
 
 TEST_F(ToolTable, StatusAndCellShareOneSixteenBitEntry) {
@@ -93,7 +88,7 @@ TEST_F(ToolTablePaths, ReleasedCellsLoseTheirToolAndPaths) {
   NoteCellCreated(made);
   NoteCellReleased(made);  // made in this step: at once
   EXPECT_EQ(GetToolFromIndex(made), nullptr);
-  EXPECT_TRUE(NewCellList().empty());
+  EXPECT_EQ(NewCellList(), std::vector<int32_t>{-1});
   EXPECT_TRUE(ReleasedCellList().empty());
 }
 
@@ -126,6 +121,40 @@ TEST_F(ToolTablePaths, TheLatheShapePathIsStoredUnderTheToolsCell) {
   copy.close();
   one.close();
   shape.close();
+}
+
+TEST_F(ToolTablePaths, AFormToolReadsNotReadyUntilItsProfileIsStored) {
+  ASSERT_EQ(CreateMarskTool(12, ToolType(19), "", nullptr), 0);
+  EXPECT_EQ(GetPartToolStatus(12), 1);
+  SetToolStatus(12, 2);  // complete in the table, still without a profile
+  EXPECT_EQ(GetPartToolStatus(12), 1);
+  StoreLine(kToolShapePathKind, int16_t(GetToolCellIndex(12)));
+  EXPECT_EQ(GetPartToolStatus(12), 2);
+  DeleteStoredPath(kToolShapePathKind, int16_t(GetToolCellIndex(12)));
+  EXPECT_EQ(GetPartToolStatus(12), 1);
+  Place<FlatEndMill>(3);
+  EXPECT_EQ(GetPartToolStatus(3), 2);
+  EXPECT_EQ(GetPartToolStatus(4), 0);
+  EXPECT_EQ(GetPartToolStatus(-2), 0);
+}
+
+TEST_F(ToolTablePaths, OperationsAndSteppersReadTheTable) {
+  const OpServiceHooks opsBefore = GetOpServiceHooks();
+  const StepperServices stepsBefore = GetStepperServices();
+  InstallToolTableServices();
+  Place<FlatEndMill>(3)->SetTG(2);
+  Place<Diamond80>(4);
+  struct Case {
+    int32_t tool, status, tg, cls;
+  } cases[] = {{3, 2, 2, 0}, {4, 2, 1, 1}, {5, 0, 0, 99}, {1200, 0, 0, 99}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetToolStatus(c.tool), c.status) << c.tool;
+    EXPECT_EQ(GetToolTG(c.tool), c.tg) << c.tool;
+    EXPECT_EQ(StepSvc::GetToolTG(c.tool), c.tg) << c.tool;
+    EXPECT_EQ(StepSvc::GetToolType(c.tool), c.cls) << c.tool;
+  }
+  SetOpServiceHooks(opsBefore);
+  SetStepperServices(stepsBefore);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// The tool table's life with the part: read at open, written at save, emptied at close.
+#include <cstring>
+#include <vector>
+
+#include "geometry/machine_def_seam.h"
+#include "pathdata/store/path_tables.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/alerts.h"
+#include "services/res_access.h"
+#include "tools/archive/tool_store_archives.h"
+#include "tools/classes/tool_store.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_types.h"
+#include "tools/part/tool_table.h"
+
+namespace {
+
+const ResType kTcel = FourCC("tcel");
+constexpr Size kTcelBytes = Size(kToolTableEntries) * 2;
+const char* const kTcelName = "tool cell list";
+
+bool gDamaged = false;  // the part's 'tcel' was unreadable: it stays in the file untouched
+
+int16_t DocFile() { return refnums.docRefNum; }
+
+bool InDoc(Handle h) { return h && IsResourceHandle(h) && HomeResFile(h) == DocFile(); }
+
+// The entries little-endian, as the table is kept in the file.
+void WriteEntries(Handle h, const std::vector<uint16_t>& entries) {
+  auto* p = reinterpret_cast<uint8_t*>(*h);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    p[2 * i] = uint8_t(entries[i] & 0xFF);
+    p[2 * i + 1] = uint8_t(entries[i] >> 8);
+  }
+}
+
+std::vector<uint16_t> ReadEntries(Handle h) {
+  const auto* p = reinterpret_cast<const uint8_t*>(*h);
+  std::vector<uint16_t> entries(static_cast<size_t>(kToolTableEntries));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    entries[i] = uint16_t(p[2 * i] | (p[2 * i + 1] << 8));
+  }
+  return entries;
+}
+
+}  // namespace
+
+bool LoadToolCellList() {
+  ResetToolTable();
+  QVTools::ClearPartTools();
+  gDamaged = false;
+  bool ok = true;
+  if (Handle h = GetDocRes(kTcel, 0, true)) {
+    if (*h && GetHandleSize(h) == kTcelBytes) {
+      RestoreToolCellList(ReadEntries(h));
+    } else {
+      // Written back empty it would lose every tool of the part: it is kept as it is.
+      gDamaged = true;
+      ok = false;
+      OK_Alert("The tool table of this part is damaged (it is not 2,000 bytes); "
+               "the part opens without tools and its tool table is left as it was.");
+    }
+  }
+  if (!gDamaged) ok = QVTools::LoadPartTools() && ok;
+  QVTools::LoadDefaultTools();
+  SetToolTableChanged(false);
+  QVTools::SetToolStoreChanged(false);
+  return ok;
+}
+
+bool SaveToolCellList() {
+  bool ok = true;
+  if (ToolTableChanged() && !gDamaged && DocFile() > 0) {
+    const std::vector<uint16_t> entries = CopyToolCellList();
+    Handle h = GetDocRes(kTcel, 0, true);
+    if (InDoc(h)) {
+      if (GetHandleSize(h) != kTcelBytes) SetHandleSize(h, kTcelBytes);
+      if (GetHandleSize(h) == kTcelBytes) {
+        WriteEntries(h, entries);
+        ChangedResCk(h);
+        ok = (GetResAttrs(h) & resChanged) != 0;
+      } else {
+        ok = false;
+      }
+      if (ok) gDocFreedBytes += int32_t(kTcelBytes);
+    } else {
+      DeleteResFromFile(DocFile(), kTcel, 0, false);
+      Handle fresh = NewHandle(kTcelBytes);
+      ok = fresh != nullptr;
+      if (fresh) {
+        WriteEntries(fresh, entries);
+        AddDocResCk(fresh, kTcel, 0, kTcelName);
+        if (InDoc(fresh)) {
+          setresinfo(fresh, 0, kTcelName);  // the part family adds unnamed
+        } else {
+          DisposeHandle(fresh);
+          ok = false;
+        }
+      }
+    }
+    // Kept set when the write failed, so that the next save tries again.
+    if (ok) SetToolTableChanged(false);
+  }
+  if (QVTools::ToolStoreChanged() && !gDamaged) {
+    QVTools::SetToolStoreChanged(false);
+    QVTools::SavePartTools();
+  }
+  if (LathePart() || QVTools::GetToolClass(QVTools::GetLastUsedTool()) == QVTools::kMillClass) {
+    QVTools::SaveLastUsedAsDefault();
+  }
+  if (PathTablesLoaded()) SavePathTables();
+  return ok;
+}
+
+void DisposeToolCellList() {
+  ResetToolTable();
+  QVTools::ClearPartTools();
+  gDamaged = false;
+}

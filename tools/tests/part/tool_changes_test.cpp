@@ -1,0 +1,197 @@
+// Duplicating, deleting, renumbering and sorting tools on a part with operations and processes.
+#include <gtest/gtest.h>
+
+#include "document/tests/ops_fixture.h"
+#include "tools/tests/tool_test_support.h"
+
+namespace {
+
+using namespace QVTools;
+using namespace tooltest;
+
+int32_t gUndoKind = 0;
+
+class ToolChanges : public opstest::OpsTest {
+ protected:
+  void SetUp() override {
+    OpsTest::SetUp();
+    BeginToolEnv();
+    gUndoKind = 0;
+    OpServiceHooks hooks;
+    hooks.lastUndoKind = [] { return gUndoKind; };
+    SetOpServiceHooks(hooks);
+    InitProcessList();
+    SetPart(true, true);
+  }
+  void TearDown() override {
+    EndToolEnv();
+    OpsTest::TearDown();
+  }
+
+  static QV_MarskTool* At(int32_t n, int32_t tg = 1, int32_t pos = 1) {
+    QV_MarskTool* t = Place<FlatEndMill>(n);
+    t->SetTG(tg);
+    t->SetTGPos(pos);
+    return t;
+  }
+  static void Process(int16_t n, int16_t tool) {
+    NewProcessSlot(n);
+    SetProcessStatus(n, 2);
+    SetProcessTool(n, tool);
+  }
+};
+
+TEST_F(ToolChanges, DeletingAToolDeletesItsOperationsAndFreesItsProcesses) {
+  At(5);
+  At(6);
+  MakeOp(3, Info(1, 1), 5);
+  MakeOp(4, Info(1, 1), 6);
+  MakeOp(9, Info(1, 1), 5);
+  Process(1, 5);
+  Process(2, 6);
+  const int32_t cell = GetToolCellIndex(5);
+  DeleteTool(5);
+  EXPECT_EQ(GetOpStatus(3), 0);
+  EXPECT_EQ(GetOpStatus(9), 0);
+  EXPECT_EQ(GetOpTool(4), 6);
+  EXPECT_EQ(GetProcessTool(1), 0);
+  EXPECT_EQ(GetProcessStatus(1), 1);
+  EXPECT_EQ(GetProcessTool(2), 6);
+  EXPECT_EQ(GetToolTableStatus(5), 0);
+  EXPECT_EQ(GetToolFromIndex(cell), nullptr);  // no undo step open: released at once
+  EXPECT_TRUE(ToolTableChanged());
+  EXPECT_TRUE(ToolStoreChanged());
+  DeleteTool(5);  // nothing left to delete
+  DeleteTool(1000);
+}
+
+TEST_F(ToolChanges, WithAToolUndoOpenTheCellWaitsForTheCommit) {
+  At(5);
+  const int32_t cell = GetToolCellIndex(5);
+  gUndoKind = 3;
+  DeleteTool(5);
+  EXPECT_NE(GetToolFromIndex(cell), nullptr);
+  EXPECT_EQ(ReleasedCellList(), std::vector<int32_t>{cell});
+  CommitCellReleases();
+  EXPECT_EQ(GetToolFromIndex(cell), nullptr);
+}
+
+TEST_F(ToolChanges, MovingOntoAToolInUseDeletesItFirst) {
+  At(3);
+  QV_MarskTool* seven = At(7);
+  MakeOp(1, Info(1, 1), 3);
+  MakeOp(2, Info(1, 1), 7);
+  Process(1, 7);
+  MoveTool(7, 3);
+  EXPECT_EQ(GetOpStatus(1), 0);
+  EXPECT_EQ(GetOpTool(2), 3);
+  EXPECT_EQ(GetProcessTool(1), 3);
+  EXPECT_EQ(GetTool(3), seven);
+  EXPECT_EQ(GetToolTableStatus(7), 0);
+  int32_t tracked = 3;
+  MoveToolTracking(tracked, 3, 8);
+  EXPECT_EQ(tracked, 8);
+  EXPECT_EQ(GetTool(8), seven);
+  EXPECT_EQ(GetOpTool(2), 8);
+}
+
+TEST_F(ToolChanges, SortingByAnOrderPutsUnlistedToolsFirst) {
+  QV_MarskTool* one = At(1);
+  QV_MarskTool* two = At(2);
+  QV_MarskTool* four = At(4);
+  MakeOp(1, Info(1, 1), 2);
+  MakeOp(2, Info(1, 1), 4);
+  MakeOp(3, Info(1, 1), 0);  // an operation without a tool keeps none
+  Process(1, 4);
+  Process(2, 0);
+  const int16_t order[] = {4, 2};
+  EXPECT_EQ(SortTools(2, order), 0);
+  EXPECT_EQ(GetTool(1), one);
+  EXPECT_EQ(GetTool(2), four);
+  EXPECT_EQ(GetTool(3), two);
+  EXPECT_EQ(GetToolTableStatus(4), 0);
+  EXPECT_EQ(GetOpTool(1), 3);
+  EXPECT_EQ(GetOpTool(2), 2);
+  EXPECT_EQ(GetOpTool(3), 0);
+  EXPECT_EQ(GetProcessTool(1), 2);
+  EXPECT_EQ(GetProcessTool(2), 0);
+}
+
+TEST_F(ToolChanges, SortingByTurretPlaceReversesEqualKeys) {
+  QV_MarskTool* a = At(1, 2, 1);
+  QV_MarskTool* b = At(2, 1, 3);
+  QV_MarskTool* c = At(3, 1, 1);
+  QV_MarskTool* d = At(4, 1, 3);
+  MakeOp(1, Info(1, 1), 1);
+  EXPECT_EQ(SortTools(0, nullptr), 0);
+  EXPECT_EQ(GetTool(1), c);
+  EXPECT_EQ(GetTool(2), d);
+  EXPECT_EQ(GetTool(3), b);
+  EXPECT_EQ(GetTool(4), a);
+  EXPECT_EQ(GetOpTool(1), 4);
+}
+
+TEST_F(ToolChanges, TheSortClosesUpFromNumberOne) {
+  QV_MarskTool* two = At(2, 2, 1);
+  QV_MarskTool* five = At(5, 1, 1);
+  MakeOp(1, Info(1, 1), 5);
+  MakeOp(2, Info(1, 1), 4);  // names a number without a tool: left as it is
+  EXPECT_EQ(SortTools(0, nullptr), 0);
+  // A tool with nothing in use below it is inserted at 1; the empty numbers move along.
+  EXPECT_EQ(GetTool(1), five);
+  EXPECT_EQ(GetTool(2), two);
+  EXPECT_EQ(GetToolTableStatus(3), 0);
+  EXPECT_EQ(GetToolTableStatus(5), 0);
+  EXPECT_EQ(GetOpTool(1), 1);
+  EXPECT_EQ(GetOpTool(2), 4);
+}
+
+TEST_F(ToolChanges, DuplicatingTakesTheLowestFreeNumber) {
+  Place<FlatEndMill>(1);
+  Place<FlatEndMill>(3);
+  GetMillTool(3)->SetRad(0.125);
+  EXPECT_EQ(DuplicateTool(3), 2);
+  EXPECT_EQ(GetToolTableStatus(2), 2);
+  EXPECT_NE(GetTool(2), GetTool(3));
+  EXPECT_DOUBLE_EQ(GetMillTool(2)->GetRad(false), 0.125);
+  EXPECT_EQ(DuplicateTool(9), -1);
+  EXPECT_EQ(DuplicateTool(-4), -1);
+}
+
+TEST_F(ToolChanges, ANewToolFromTheLastUsedGetsItsOwnIdentity) {
+  InstallTestMachine();
+  ASSERT_EQ(CreateMarskTool(3, ToolType(2), "", nullptr), 0);
+  QV_MarskTool* last = GetTool(3);
+  last->SetComment(L"roughing");
+  last->SetAttIndex(4);
+  last->SetTG(5);  // a group the machine does not have
+  const double preset[3] = {1, 2, 3};
+  last->SetPresetPt(preset);
+  ASSERT_EQ(NewToolFromLastUsed(6), 0);
+  QV_MarskTool* made = GetTool(6);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, last);
+  EXPECT_EQ(made->GetType(), ToolType(2));
+  EXPECT_EQ(GetToolTableStatus(6), 1);
+  made->SetUseID(true);  // the id is read only where the turret uses one
+  EXPECT_EQ(made->GetID(), 6);
+  EXPECT_EQ(made->GetAttIndex(), -1);
+  EXPECT_EQ(made->GetComment(), L"");
+  EXPECT_EQ(made->GetTG(), 1);
+  double p[3] = {9, 9, 9};
+  made->GetPresetPt(p);
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[2], 0);
+  EXPECT_EQ(NewToolFromLastUsed(1000), -1);
+}
+
+TEST_F(ToolChanges, WithoutAFreeCellNoToolIsMadeOrReset) {
+  for (int32_t s = 0; s < kToolSlots; ++s) PutToolAtSlot(s, std::make_shared<TestDrill>());
+  EXPECT_EQ(NewToolFromLastUsed(6), -1);
+  EXPECT_EQ(GetToolTableStatus(6), 0);
+  SetToolStatus(2, 2);
+  EXPECT_EQ(DuplicateTool(2), -1);
+  EXPECT_EQ(GetToolTableStatus(1), 0);
+}
+
+}  // namespace
