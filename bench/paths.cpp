@@ -2,6 +2,7 @@
 // cannot merge (a zig-zag of lines with an arc every 16th move) go through a PathBuffer into a
 // packed stored path, which is committed and read back through a CPathReader.
 //   bench_paths [moves] [folder]   (defaults: 10,000,000; a new folder under /tmp, removed)
+#include "bench/bench_support.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
@@ -23,16 +24,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 
-double Seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-void Fail(const char* what) {
-  std::fprintf(stderr, "bench_paths: %s failed, ResError %d\n", what, int(ResError()));
-  std::exit(1);
-}
+[[noreturn]] void Fail(const char* what) { bench::Fail("bench_paths", what); }
 
 // Move i of the zig-zag from p: lines alternately up and down one unit while x advances one
 // unit; every 16th move a half circle bulging the other way, alternating its turn.
@@ -63,22 +58,9 @@ void MakeMove(int64_t i, TPt3d& p, CFeature& f) {
 
 int main(int argc, char** argv) {
   const int64_t moves = argc > 1 ? std::atoll(argv[1]) : 10000000;
-  std::string dir;
   bool removeDir = false;
-  if (argc > 2) {
-    dir = argv[2];
-  } else {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kv-bench-paths-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) Fail("mkdtemp");
-    dir = tmpl;
-    removeDir = true;
-  }
-  const std::string file = dir + "/part.kvx";
-  createresfile(file.c_str());
-  const int16_t ref = openresfile(file.c_str(), fsRdWrPerm);
-  if (ref <= 0) Fail("openresfile");
-  refnums.docRefNum = ref;
-  if (LoadPathTables() != noErr) Fail("LoadPathTables");
+  const std::string dir = bench::WorkFolder(argc > 2 ? argv[2] : nullptr, "bench-paths", &removeDir);
+  const int16_t ref = bench::OpenScratchPart(dir + "/part.kvx", "bench_paths");
 
   CPath path;
   if (!path.open_ex(0, 0, false, 1, 1)) Fail("open_ex");

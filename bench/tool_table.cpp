@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "document/op_info.h"
 #include "document/op_persist.h"
 #include "document/operations.h"
@@ -21,9 +22,7 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+double Seconds(bench::Clock::time_point since) { return bench::Seconds(since, bench::Clock::now()); }
 
 }  // namespace
 
@@ -31,13 +30,9 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 int main(int argc, char** argv) {
   const int32_t opCount = argc > 1 ? std::atoi(argv[1]) : kMaxOps;
   qvi_SetSilent(1);
-  const std::string dir = (std::filesystem::temp_directory_path() / "kv-bench-tools").string();
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string part = dir + "/part.kvx";
-  createresfile(part.c_str());
-  refnums.docRefNum = openresfile(part.c_str(), fsRdWrPerm);
-  LoadPathTables();
+  bool removeDir = false;
+  const std::string dir = bench::WorkFolder(nullptr, "bench-tools", &removeDir);
+  bench::OpenScratchPart(dir + "/part.kvx", "bench_tool_table");
   LoadOpList();
   InitProcessList();
   QVTools::RegisterToolKinds();
@@ -66,7 +61,12 @@ int main(int argc, char** argv) {
   t0 = std::chrono::steady_clock::now();
   for (int32_t n = 1; n <= 100; ++n) DeleteTool(n * 9);
   std::printf("delete 100 tools: %.3f s\n", Seconds(t0));
+  QVTools::ClearPartTools();
+  ResetToolTable();
+  DisposeOpList();
+  DisposeProcessList();
+  ResetPathTables();
   zmk_close_all_resfiles();
-  std::filesystem::remove_all(dir);
+  if (removeDir) std::filesystem::remove_all(dir);
   return sorted ? 0 : 1;
 }

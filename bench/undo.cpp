@@ -45,11 +45,7 @@ int main(int argc, char** argv) {
   bool removeDir = false;
   const std::string dir = bench::WorkFolder(argc, argv, "bench-undo", &removeDir);
   const std::string path = dir + "/part.kvx";
-  createresfile(path.c_str());
-  const int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
-  if (ref < 1) Fail("opening the part");
-  refnums.docRefNum = ref;
-  if (LoadPathTables() != noErr) Fail("loading the path tables");
+  const int16_t ref = bench::OpenScratchPart(path, "bench_undo");
   if (!LoadOpList()) Fail("loading the operation table");
   InitProcessList();
   qvi_SetSilent(0);

@@ -4,7 +4,11 @@
 // and a small machine described through the machine-definition hooks when a test asks for one.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -14,6 +18,8 @@
 #include "pathdata/tests/readers_test_support.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "services/run_mode.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
@@ -238,6 +244,35 @@ class ToolPartTest : public readtest::PathDocFixture {
     EndToolEnv();
     PathDocFixture::TearDown();
   }
+};
+
+// The tool start state with every built-in kind and a folder of the test's own for part and
+// defaults files; every file is closed and the folder removed at the end.
+class ToolFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BeginToolEnv();
+    RegisterToolKinds();
+    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvtfXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    zmk_close_all_resfiles();
+    refnums.docRefNum = refnums.defaultRefNum = -1;
+    EndToolEnv();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Opens the resource file name of the test's folder, made when it is not there yet.
+  int16_t Open(const char* name) {
+    const std::string file = dir_ + "/" + name;
+    if (!std::filesystem::exists(file)) createresfile(file.c_str());
+    return openresfile(file.c_str());
+  }
+
+  std::string dir_;
 };
 
 }  // namespace tooltest

@@ -17,6 +17,7 @@
 #include "pathdata/readers/readers_stamp.h"
 #include "pathdata/regions/path_region_pending.h"
 #include "pathdata/tests/readers_test_support.h"
+#include "pathdata/tests/star_path.h"
 
 using namespace readtest;
 
@@ -32,37 +33,6 @@ CFeature Src(TPt3d a, TPt3d b, int32_t source, bool bridge = false) {
 void ExpectPt(const TPt3d& a, const TPt3d& b) {
   EXPECT_NEAR(a.x, b.x, 1e-9);
   EXPECT_NEAR(a.y, b.y, 1e-9);
-}
-
-// n sides round the origin, corners alternately at radius 100 and 98, every fourth side a shallow
-// arc bulging out: an inward offset of a few hundredths closes the spikes with bridges.
-void AppendStar(int n, CPath& path) {
-  const double pi = 3.14159265358979323846;
-  auto corner = [n, pi](int i) {
-    const double a = 2 * pi * (i % n) / n, r = i % 2 == 0 ? 100.0 : 98.0;
-    return TPt3d{r * std::cos(a), r * std::sin(a), 0};
-  };
-  for (int i = 0; i < n; ++i) {
-    const TPt3d a = corner(i), b = corner(i + 1);
-    CFeature f = Src(a, b, i);
-    if (i % 4 == 3) {
-      const double half = 0.5 * (b - a).length(), r = 2 * half;
-      const TPt3d m = 0.5 * (a + b);
-      TPt3d nrm{-(b.y - a.y), b.x - a.x, 0};
-      nrm.normalize();
-      const TPt3d c = m + std::sqrt(r * r - half * half) * nrm;
-      f.set_type(kFeatCircle);
-      f.set_start(a);
-      f.set_end(b);
-      FeatCircle& fc = f.u.std_feat.feat_type.acircle;
-      fc.radius = r;
-      fc.centre[0] = c.x;
-      fc.centre[1] = c.y;
-      fc.centre[2] = 0;
-      fc.direction = 1;
-    }
-    path.append(f);
-  }
 }
 
 struct Seg {
@@ -220,7 +190,7 @@ TEST_F(OffsetLoops, OffsetCallBodyWithoutBridges) {
 TEST_F(OffsetLoops, PreparedBeforeRangeGivesTheWholeCollection) {
   // The before range of a bridge read once must answer every probe exactly as a collection over
   // the whole range does: the same hits, in the same order, with the same places and indices.
-  AppendStar(400, path_);
+  AppendStarPath(400, path_);
   std::mt19937 rng(28);
   std::uniform_real_distribution<double> ang(0, 0.5), rad(96, 102), flag(0, 1);
   int probes = 0, hits = 0, vertexHits = 0;
@@ -278,7 +248,7 @@ TEST_F(OffsetLoops, LargeStarInwardFinishesClosedWithoutLoops) {
   // Every spike of a 1,600-element star closes with a bridge; the loops are cut out in the time
   // of one pass, and the result is one closed chain that crosses itself nowhere.
   XAccuracyScope mm(0.00127);
-  AppendStar(1600, path_);
+  AppendStarPath(1600, path_);
   CPathReader r(&path_);
   CPath uncut;
   ASSERT_TRUE(uncut.open(2, -1));

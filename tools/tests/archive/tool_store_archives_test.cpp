@@ -27,31 +27,14 @@ using namespace tooltest;
 
 constexpr ResType kTool = FourCC("tool");
 
-class ToolStoreArchives : public ::testing::Test {
+class ToolStoreArchives : public ToolFilesTest {
  protected:
   void SetUp() override {
-    BeginToolEnv();
-    RegisterToolKinds();
-    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvtaXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ToolFilesTest::SetUp();
     doc_ = Open("part.rsc");
     defaults_ = Open("sysdef.rsc");
     refnums.docRefNum = doc_;
     refnums.defaultRefNum = defaults_;
-  }
-  void TearDown() override {
-    zmk_close_all_resfiles();
-    refnums.docRefNum = refnums.defaultRefNum = -1;
-    EndToolEnv();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  int16_t Open(const char* name) {
-    const std::string file = dir_ + "/" + name;
-    createresfile(file.c_str());
-    return openresfile(file.c_str());
   }
 
   template <typename T>
@@ -83,7 +66,6 @@ class ToolStoreArchives : public ::testing::Test {
     return ToolTextToUtf8(text);
   }
 
-  std::string dir_;
   int16_t doc_ = -1;
   int16_t defaults_ = -1;
 };

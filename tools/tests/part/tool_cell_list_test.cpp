@@ -22,31 +22,17 @@ using namespace tooltest;
 
 constexpr ResType kTcel = FourCC("tcel");
 
-class ToolCellListFile : public ::testing::Test {
+class ToolCellListFile : public ToolFilesTest {
  protected:
   void SetUp() override {
-    BeginToolEnv();
-    RegisterToolKinds();
-    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvtcXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    ToolFilesTest::SetUp();
     refnums.defaultRefNum = Open("sysdef.rsc");
     refnums.docRefNum = Open("part.rsc");
     SetPart(true, true);
   }
   void TearDown() override {
     DisposeToolCellList();
-    zmk_close_all_resfiles();
-    refnums.docRefNum = refnums.defaultRefNum = -1;
-    EndToolEnv();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  int16_t Open(const char* name) {
-    const std::string file = dir_ + "/" + name;
-    if (!std::filesystem::exists(file)) createresfile(file.c_str());
-    return openresfile(file.c_str());
+    ToolFilesTest::TearDown();
   }
 
   // Writes the part file out and opens it again, as closing and reopening the part does.
@@ -72,7 +58,6 @@ class ToolCellListFile : public ::testing::Test {
     UpdateResFile(refnums.docRefNum);
   }
 
-  std::string dir_;
 };
 
 TEST_F(ToolCellListFile, APartWithoutATableOpensEmptyAndSavesNone) {
