@@ -1,6 +1,7 @@
 #include "geometry/entity_records.h"
 
 #include "geometry/le_codec.h"
+#include "geometry/plane_geom.h"
 
 #include <cstring>
 
@@ -240,4 +241,14 @@ void SetPointAngle(trPoint& r, double degrees) {
   lecodec::PutF64(b, degrees);
   r.ref2.slot = lecodec::GetI32(b);
   r.ref2.type = lecodec::GetI32(b + 4);
+}
+
+trCircleGeo CircleRecordGeo(const trCircle& c) {
+  trCircleGeo g;
+  g.start = {c.start[0], c.start[1], c.start[2]};
+  g.end = {c.end[0], c.end[1], c.end[2]};
+  g.radius = c.radius;
+  g.centre = {c.centre[0], c.centre[1], c.centre[2]};
+  g.direction = int32_t(c.dir);
+  return g;
 }

@@ -88,6 +88,10 @@ struct trCircle {
 };
 static_assert(sizeof(trCircle) == 172);
 
+struct trCircleGeo;
+// The circle record's geometry (ends, radius, centre, direction) as the plane routines take it.
+trCircleGeo CircleRecordGeo(const trCircle& c);
+
 struct trCurve {
   int16_t degree;
   int32_t flags;      // bit 0 rational, bit 1 closed

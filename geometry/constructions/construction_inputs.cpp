@@ -38,11 +38,7 @@ bool ReadCircleGeo(const GeoRef& ref, trCircleGeo& out) {
   if (ref.type != kGeoCircle || !IsValidGeo(ref)) return false;
   trCircle c;
   if (!GetCircleInCS(ref.slot, GetCurCS(), c)) return false;
-  out.start = {c.start[0], c.start[1], c.start[2]};
-  out.end = {c.end[0], c.end[1], c.end[2]};
-  out.radius = c.radius;
-  out.centre = {c.centre[0], c.centre[1], c.centre[2]};
-  out.direction = int32_t(c.dir);
+  out = CircleRecordGeo(c);
   return true;
 }
 

@@ -52,11 +52,7 @@ Read ReadCornerEntity(const GeoRef& ref, const GeoRef& corner, CornerEntity& e) 
   if (ref.type == kGeoCircle) {
     trCircle c;
     if (!GetCircleInCS(ref.slot, GetCurCS(), c) || !c.joined) return Read::kCurve;
-    e.arc.start = {c.start[0], c.start[1], c.start[2]};
-    e.arc.end = {c.end[0], c.end[1], c.end[2]};
-    e.arc.radius = c.radius;
-    e.arc.centre = {c.centre[0], c.centre[1], c.centre[2]};
-    e.arc.direction = int32_t(c.dir);
+    e.arc = CircleRecordGeo(c);
     return Read::kOk;
   }
   return Read::kFail;

@@ -280,12 +280,7 @@ void ConstructMidPoint() {
       const int16_t own = GetGeoCS(ref);
       trCircle c;
       if (!GetCircleInCS(ref.slot, own, c)) return;
-      trCircleGeo g;
-      g.start = {c.start[0], c.start[1], c.start[2]};
-      g.end = {c.end[0], c.end[1], c.end[2]};
-      g.radius = c.radius;
-      g.centre = {c.centre[0], c.centre[1], c.centre[2]};
-      g.direction = int32_t(c.dir);
+      trCircleGeo g = CircleRecordGeo(c);
       if (!c.joined) g.start = g.end = {g.centre.x, g.centre.y + g.radius, g.centre.z};
       mid = ArcMidPoint(g, nullptr);
       TransformPosCS(mid, own, cs, true);

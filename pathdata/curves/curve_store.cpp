@@ -112,12 +112,7 @@ Geom::Spline& GetGeoAsSpline(const GeoRef& ref, int16_t cs, bool full, Geom::Spl
       if (!GetCircleRecord(ref.slot, false, c)) return out;
       const int16_t own = c.cs;
       if (!GetCircleInCS(ref.slot, own, c)) return out;
-      trCircleGeo arc;
-      arc.start = {c.start[0], c.start[1], c.start[2]};
-      arc.end = {c.end[0], c.end[1], c.end[2]};
-      arc.radius = c.radius;
-      arc.centre = {c.centre[0], c.centre[1], c.centre[2]};
-      arc.direction = int32_t(c.dir);
+      trCircleGeo arc = CircleRecordGeo(c);
       if (full || !c.joined) {
         arc.start = {arc.centre.x + arc.radius, arc.centre.y, arc.centre.z};
         arc.end = arc.start;
@@ -222,12 +217,7 @@ bool CircleToCurve(GeoRef& ref) {
   const uint8_t joined = c.joined, selected = c.selected;
   const GeoRef j1 = c.join1, j2 = c.join2;
   if (!GetCircleInCS(ref.slot, own, c)) return false;
-  trCircleGeo arc;
-  arc.start = {c.start[0], c.start[1], c.start[2]};
-  arc.end = {c.end[0], c.end[1], c.end[2]};
-  arc.radius = c.radius;
-  arc.centre = {c.centre[0], c.centre[1], c.centre[2]};
-  arc.direction = int32_t(c.dir);
+  trCircleGeo arc = CircleRecordGeo(c);
   double t1 = 1;
   if (!joined) {
     arc.start = {arc.centre.x + arc.radius, arc.centre.y, arc.centre.z};

@@ -357,16 +357,8 @@ std::shared_ptr<FeatStepper> Make3AxisFeatStepper(const CFeature& f, const FeatS
     case kFeatThread:
       return std::make_shared<LineFeatStepper>(trLineGeo{f.start(), f.end()}, s, p);
     case kFeatCircle:
-    case kFeatArcThread: {
-      const FeatCircle& c = f.u.std_feat.feat_type.acircle;
-      trCircleGeo g;
-      g.start = f.start();
-      g.end = f.end();
-      g.radius = c.radius;
-      g.centre = {c.centre[0], c.centre[1], c.centre[2]};
-      g.direction = c.direction;
-      return std::make_shared<CircleFeatStepper>(g, s, p);
-    }
+    case kFeatArcThread:
+      return std::make_shared<CircleFeatStepper>(FeatureCircleGeo(f), s, p);
     case kFeatArc3D: {
       Geom::Arc3D a;
       if (!f.get_arc(a)) return nullptr;
