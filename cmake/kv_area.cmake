@@ -46,8 +46,15 @@ function(kv_area_tests area)
 endfunction()
 
 # kv_area_library(<area> <sources...> [DEPS <libs...>]): the area's library kv_<area>.
+# An area whose first sources have not landed yet is an interface library over its DEPS, so
+# areas above it can already name it.
 function(kv_area_library area)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  add_library(kv_${area} STATIC ${A_UNPARSED_ARGUMENTS})
-  target_link_libraries(kv_${area} PUBLIC ${A_DEPS})
+  if(A_UNPARSED_ARGUMENTS)
+    add_library(kv_${area} STATIC ${A_UNPARSED_ARGUMENTS})
+    target_link_libraries(kv_${area} PUBLIC ${A_DEPS})
+  else()
+    add_library(kv_${area} INTERFACE)
+    target_link_libraries(kv_${area} INTERFACE ${A_DEPS})
+  endif()
 endfunction()
