@@ -71,25 +71,21 @@ bool CComponentDef::equals(const CNodeDef& o) const {
 
 void CComponentDef::set_matrix(const trMatrix& m) { matrix_ = Classified(m); }
 
-RequiredCS RequiredCS::Standard(int32_t type) {
-  RequiredCS cs;
-  cs.is_std_ = true;
-  cs.std_type_ = type;
-  return cs;
+void RequiredCSSet::add(const RequiredCSDef& cs) {
+  list_.push_back(cs);
+  if (!cs.isStd) ClassifyMatrix(list_.back().matrix);
 }
 
-RequiredCS RequiredCS::Custom(const AdditionalCS& custom) {
-  RequiredCS cs;
-  cs.is_std_ = false;
-  cs.custom_ = custom;
-  cs.custom_.matrix = Classified(custom.matrix);
-  return cs;
-}
-
-bool RequiredCS::operator==(const RequiredCS& o) const {
-  if (is_std_ != o.is_std_) return false;
-  if (is_std_) return std_type_ == o.std_type_;
-  return custom_.name == o.custom_.name && SameMatrix(custom_.matrix, o.custom_.matrix);
+bool RequiredCSSet::operator==(const RequiredCSSet& o) const {
+  if (list_.size() != o.list_.size()) return false;
+  for (size_t i = 0; i < list_.size(); ++i) {
+    const RequiredCSDef& a = list_[i];
+    const RequiredCSDef& b = o.list_[i];
+    if (a.isStd != b.isStd) return false;
+    // A standard entry is its type alone, a custom one its name and matrix.
+    if (a.isStd ? a.stdType != b.stdType : (a.name != b.name || !SameMatrix(a.matrix, b.matrix))) return false;
+  }
+  return true;
 }
 
 bool CWPDef::equals(const CNodeDef& o) const {

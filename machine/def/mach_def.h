@@ -4,6 +4,7 @@
 // axis sets, park locations and switches. Lengths are metres, angles degrees; callers scale
 // lengths to the part's unit. A definition is read from and written to our ".mtk" text format
 // (machine/FORMAT.md).
+#include "geometry/machine_def_seam.h"
 #include "platform/vecmat.h"
 
 #include <cstddef>
@@ -138,40 +139,19 @@ class CComponentDef : public CNodeDef {
   trMatrix matrix_{};
 };
 
-// Required coordinate systems of a work piece.
-enum StdCSType { kStdCSXY = 0, kStdCSZX = 1, kStdCSYZ = 2, kStdCSRevXY = 3 };
-
-struct AdditionalCS {
-  MTKString name;
-  trMatrix matrix{};  // CS to part
-};
-
-class RequiredCS {
- public:
-  RequiredCS() = default;
-  static RequiredCS Standard(int32_t type);
-  static RequiredCS Custom(const AdditionalCS& cs);
-  bool is_std() const { return is_std_; }
-  int32_t get_std_type() const { return std_type_; }
-  const AdditionalCS& get_custom() const { return custom_; }
-  bool operator==(const RequiredCS& o) const;
-
- private:
-  bool is_std_ = true;
-  int32_t std_type_ = kStdCSXY;
-  AdditionalCS custom_;
-};
-
+// Required coordinate systems of a work piece: standard entries by type (1 ZX, 2 YZ, 3 reversed
+// XY, any other value XY) and custom entries (a name and a CS-to-part matrix), RequiredCSDef
+// of the coordinate systems' machine seam.
 class RequiredCSSet {
  public:
   int cs_count() const { return static_cast<int>(list_.size()); }
-  const RequiredCS& operator[](int i) const { return list_[static_cast<size_t>(i)]; }
-  void add(const RequiredCS& cs) { list_.push_back(cs); }
+  const RequiredCSDef& operator[](int i) const { return list_[static_cast<size_t>(i)]; }
+  void add(const RequiredCSDef& cs);  // a custom entry's matrix kind word is recomputed
   void clear() { list_.clear(); }
-  bool operator==(const RequiredCSSet& o) const { return list_ == o.list_; }
+  bool operator==(const RequiredCSSet& o) const;
 
  private:
-  std::vector<RequiredCS> list_;
+  std::vector<RequiredCSDef> list_;
 };
 
 // A work piece: a place where a part is clamped (a table, a spindle, a guide bushing).
