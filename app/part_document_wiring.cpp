@@ -1,3 +1,6 @@
+#include "machine/def/mach_queries.h"
+#include "machine/workpieces/tg_table.h"
+#include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
 
 #include "app/event_pending.h"
@@ -66,6 +69,10 @@ void WirePartDocument() {
   SetGeoServiceHooks(geo);
 
   InstallToolTableServices();
+  InstallMachineTableServices();
+  StartPlaceholderHooks start = GetStartPlaceholderHooks();
+  start.isLatheMachine = [] { return IsLatheMachine(the_machine_def); };
+  SetStartPlaceholderHooks(start);
   // A part whose tool table or a tool cannot be read still opens (the loader has said so).
   RegisterPartFlowStep("LoadToolCellList", [] {
     LoadToolCellList();

@@ -33,14 +33,7 @@ bool WPDefRequired(int32_t wp, std::vector<RequiredCSDef>* required) {
   if (required) {
     required->clear();
     const RequiredCSSet& set = d->required_cs_set();
-    for (int i = 0; i < set.cs_count(); ++i) {
-      RequiredCSDef r;
-      r.isStd = set[i].is_std();
-      r.stdType = set[i].get_std_type();
-      r.name = set[i].get_custom().name.str();
-      r.matrix = set[i].get_custom().matrix;
-      required->push_back(r);
-    }
+    for (int i = 0; i < set.cs_count(); ++i) required->push_back(set[i]);
   }
   return true;
 }

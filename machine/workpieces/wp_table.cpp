@@ -120,7 +120,7 @@ std::string FormatKey(const char* fmt, int32_t n) {
 }
 
 void DefaultPartInfo(int32_t n, WPPartInfo& info) {
-  std::memset(&info, 0, sizeof info);
+  info = WPPartInfo{};
   const bool firstSpins = Spins(Rec(1) ? Rec(1) : nullptr);
   const double* c = gStockCarry;
   if (firstSpins) {
@@ -144,12 +144,12 @@ void DefaultPartInfo(int32_t n, WPPartInfo& info) {
 
 void ReadWPPartInfo(int32_t n, WPPartInfo& info) {
   std::vector<uint8_t> bytes;
-  if (ReadDocRes(kPinf, n, bytes) && bytes.size() == sizeof info) {
-    std::memcpy(&info, bytes.data(), sizeof info);
+  if (ReadDocRes(kPinf, n, bytes) && bytes.size() == kPartInfoBytes) {
+    DecodePartInfo(bytes.data(), info);
     return;
   }
-  if (GetCustomSetting(WPPartInfoKey(n), bytes) && bytes.size() == sizeof info) {
-    std::memcpy(&info, bytes.data(), sizeof info);
+  if (GetCustomSetting(WPPartInfoKey(n), bytes) && bytes.size() == kPartInfoBytes) {
+    DecodePartInfo(bytes.data(), info);
     ScaleInfoLengths(info, MetresToDoc());
     return;
   }
@@ -184,12 +184,12 @@ void ReadWPGuideBush(int32_t n, GuideBushInfo& bush) {
 
 bool ReadWPRotAxesRes(int32_t n, WPRotAxes& block) {
   std::vector<uint8_t> bytes;
-  if (ReadDocRes(kAxis, n, bytes) && bytes.size() == sizeof block) {
-    std::memcpy(&block, bytes.data(), sizeof block);
+  if (ReadDocRes(kAxis, n, bytes) && bytes.size() == kRotAxesBytes) {
+    DecodeRotAxes(bytes.data(), block);
     return true;
   }
-  if (GetCustomSetting(WPRotAxesKey(n), bytes) && bytes.size() == sizeof block) {
-    std::memcpy(&block, bytes.data(), sizeof block);
+  if (GetCustomSetting(WPRotAxesKey(n), bytes) && bytes.size() == kRotAxesBytes) {
+    DecodeRotAxes(bytes.data(), block);
     for (auto& r : block.rec)
       for (double& v : r.point) v *= MetresToDoc();
     return true;
@@ -279,6 +279,65 @@ const CAxisDef* AxisNode(int i) {
 }
 
 }  // namespace
+
+// ---- Record images ------------------------------------------------------------------------------
+
+namespace {
+// Copies fields to and from an image in order, without gaps.
+struct ImageWriter {
+  uint8_t* p;
+  template <typename T>
+  void put(const T& v) {
+    std::memcpy(p, &v, sizeof v);
+    p += sizeof v;
+  }
+};
+struct ImageReader {
+  const uint8_t* p;
+  template <typename T>
+  void get(T& v) {
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
+  }
+};
+
+}  // namespace
+
+void EncodePartInfo(const WPPartInfo& i, uint8_t out[kPartInfoBytes]) {
+  ImageWriter w{out};
+  w.put(i.stockMax); w.put(i.stockMin); w.put(i.partOffset);
+  w.put(i.initialStock); w.put(i.preloadStock); w.put(i.shown);
+  w.put(i.clearance); w.put(i.displayFrame);
+  w.put(i.frameOrigin); w.put(i.frameX); w.put(i.frameY);
+  w.put(i.chuckWidth); w.put(i.reserved);
+  w.put(i.frontFaceAllowance); w.put(i.backFaceAllowance); w.put(i.cutOffWidth);
+}
+
+void DecodePartInfo(const uint8_t in[kPartInfoBytes], WPPartInfo& i) {
+  ImageReader r{in};
+  r.get(i.stockMax); r.get(i.stockMin); r.get(i.partOffset);
+  r.get(i.initialStock); r.get(i.preloadStock); r.get(i.shown);
+  r.get(i.clearance); r.get(i.displayFrame);
+  r.get(i.frameOrigin); r.get(i.frameX); r.get(i.frameY);
+  r.get(i.chuckWidth); r.get(i.reserved);
+  r.get(i.frontFaceAllowance); r.get(i.backFaceAllowance); r.get(i.cutOffWidth);
+}
+
+void EncodeRotAxes(const WPRotAxes& a, uint8_t out[kRotAxesBytes]) {
+  ImageWriter w{out};
+  for (const WPRotAxisRec& r : a.rec) {
+    w.put(r.inUse); w.put(r.next); w.put(r.point); w.put(r.dir);
+    w.put(r.limited); w.put(r.minLimit); w.put(r.maxLimit);
+  }
+}
+
+void DecodeRotAxes(const uint8_t in[kRotAxesBytes], WPRotAxes& a) {
+  ImageReader r{in};
+  for (WPRotAxisRec& x : a.rec) {
+    r.get(x.inUse); r.get(x.next); r.get(x.point); r.get(x.dir);
+    r.get(x.limited); r.get(x.minLimit); r.get(x.maxLimit);
+  }
+}
 
 // ---- Guide bushing ------------------------------------------------------------------------------
 
@@ -836,8 +895,11 @@ void SaveWPTable() {
     const WPRecord& r = gTable[k];
     if (r.node < 0) continue;
     const int32_t n = static_cast<int32_t>(k + 1);
-    AddDocBytes(kPinf, n, &r.info, sizeof r.info);
-    AddDocBytes(kAxis, n, &r.rotAxes, sizeof r.rotAxes);
+    uint8_t info[kPartInfoBytes], axes[kRotAxesBytes];
+    EncodePartInfo(r.info, info);
+    EncodeRotAxes(r.rotAxes, axes);
+    AddDocBytes(kPinf, n, info, sizeof info);
+    AddDocBytes(kAxis, n, axes, sizeof axes);
     if (WPHasGuideBush(n)) {
       uint8_t b[kBushBytes];
       EncodeGuideBush(r.bush, b);
@@ -863,11 +925,15 @@ void SaveWPTableToApp() {
     const int32_t n = static_cast<int32_t>(k + 1);
     WPPartInfo info = r.info;
     ScaleInfoLengths(info, f);
-    PutCustomSetting(WPPartInfoKey(n), &info, sizeof info);
+    uint8_t infoBytes[kPartInfoBytes];
+    EncodePartInfo(info, infoBytes);
+    PutCustomSetting(WPPartInfoKey(n), infoBytes, sizeof infoBytes);
     WPRotAxes axes = r.rotAxes;
     for (auto& a : axes.rec)
       for (double& v : a.point) v *= f;
-    PutCustomSetting(WPRotAxesKey(n), &axes, sizeof axes);
+    uint8_t axesBytes[kRotAxesBytes];
+    EncodeRotAxes(axes, axesBytes);
+    PutCustomSetting(WPRotAxesKey(n), axesBytes, sizeof axesBytes);
     if (WPHasGuideBush(n)) {
       GuideBushInfo bush = r.bush;
       ScaleBushLengths(bush, f);
@@ -883,7 +949,7 @@ void SaveWPTableToApp() {
 namespace {
 
 void ResetRotAxes(WPRotAxes& block) {
-  std::memset(&block, 0, sizeof block);
+  block = WPRotAxes{};
   for (int i = 0; i < 3; ++i) {
     block.rec[i].next = -1;
     block.rec[i].dir[i] = 1;

@@ -16,8 +16,8 @@ class CWPDef;
 
 static_assert(std::endian::native == std::endian::little, "the part records are little-endian images");
 
-#pragma pack(push, 1)
-// The part resource 'pinf' of one work piece, byte for byte.
+// What the part keeps of one work piece: the resource 'pinf', 240 bytes in the field order
+// below with no gaps (EncodePartInfo, DecodePartInfo).
 struct WPPartInfo {
   double stockMax[3];
   double stockMin[3];
@@ -36,9 +36,12 @@ struct WPPartInfo {
   double backFaceAllowance;
   double cutOffWidth;
 };
-static_assert(sizeof(WPPartInfo) == 240);
+inline constexpr size_t kPartInfoBytes = 240;
+void EncodePartInfo(const WPPartInfo& info, uint8_t out[kPartInfoBytes]);
+void DecodePartInfo(const uint8_t in[kPartInfoBytes], WPPartInfo& info);
 
-// One rotary axis below which a work piece sits, in work-piece coordinates ('aXis' record).
+// One rotary axis below which a work piece sits, in work-piece coordinates: a 76-byte record
+// of the resource 'aXis' (three of them, 228 bytes; EncodeRotAxes, DecodeRotAxes).
 struct WPRotAxisRec {
   int32_t inUse;
   int32_t next;  // axis index of the next axis up the chain, -1 at the top
@@ -48,13 +51,13 @@ struct WPRotAxisRec {
   double minLimit;
   double maxLimit;
 };
-static_assert(sizeof(WPRotAxisRec) == 76);
 
 struct WPRotAxes {
   WPRotAxisRec rec[3];
 };
-static_assert(sizeof(WPRotAxes) == 228);
-#pragma pack(pop)
+inline constexpr size_t kRotAxesBytes = 228;
+void EncodeRotAxes(const WPRotAxes& axes, uint8_t out[kRotAxesBytes]);
+void DecodeRotAxes(const uint8_t in[kRotAxesBytes], WPRotAxes& axes);
 
 struct GuideBushInfo {
   double faceZ = 0;
