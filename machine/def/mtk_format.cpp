@@ -273,7 +273,8 @@ bool CMachDef::write_to_buffer(std::string& result) const {
       w.end_line();
       w.f_text(1, "user_name", a.user_name().str());
       w.f_text(1, "parent", a.parent().str());
-      w.f_text(1, "type", a.axis_type() == CAxisDef::kRotary ? "rotary" : "linear");
+      w.line(1, a.axis_type() == CAxisDef::kRotary ? "type rotary" : "type linear");
+      w.end_line();
       w.f_int(1, "index", a.axis());
       w.f_pt(1, "vector", a.get_axis_vec());
       w.f_pt(1, "pos", a.get_pos());
