@@ -2,6 +2,8 @@
 // survives a write and a read.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "machine/def/mach_queries.h"
@@ -110,6 +112,36 @@ TEST(SampleMachines, WriteAndReadBackAreEqualAndStable) {
     ASSERT_TRUE(back.write_to_buffer(again));
     EXPECT_EQ(again, bytes);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The worked example of machine/FORMAT.md reads and is the machine its text says.
+TEST(SampleMachines, FormatDocumentExampleReads) {
+  const std::string path = std::string(KV_MACHINES_DIR) + "/../machine/FORMAT.md";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t start = doc.find("```\n# A small vertical mill.");
+  ASSERT_NE(start, std::string::npos);
+  const size_t body = start + 4;
+  const size_t end = doc.find("```", body);
+  ASSERT_NE(end, std::string::npos);
+  CMachDef d;
+  ASSERT_TRUE(d.read_from_buffer(doc.data() + body, end - body)) << d.last_error();
+  EXPECT_EQ(GetAxisCount(d), 3);
+  EXPECT_EQ(GetMachineKind(d), 2);
+  EXPECT_EQ(d.flows(), 1);
+  EXPECT_EQ(GetWPMaxID(d), 1);
+  const auto* tg = static_cast<const CTGDef*>(d.node(FindMachNode(d, MakeCompName(1, 1))));
+  ASSERT_NE(tg, nullptr);
+  EXPECT_EQ(tg->tool_pos_count(), 20);
+  EXPECT_TRUE(AnyTGSpinsTool(d));
+  CParkLoc home;
+  EXPECT_GE(d.find_park_loc(ParkLocID{"Home", FlowAxisSetID{"XYZ", 1}}, &home), 0);
+  EXPECT_EQ(home.n_axes(), 3);
 }
 
 }  // namespace
