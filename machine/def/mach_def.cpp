@@ -1,5 +1,7 @@
 #include "machine/def/mach_def.h"
 
+#include "geometry/coord_systems.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -507,8 +509,12 @@ bool GetWorldMatrix(const CMachDef& def, int node, trMatrix& out) {
       local = static_cast<const CComponentDef*>(n)->get_matrix();
     }
     ConcatMatrices(out, local);
+    // A product of turns drifts from orthonormal: square it up again before the next one.
+    if (out.cls & kMatSkew) {
+      NormalizeMatrix(out);
+      ClassifyMatrix(out);
+    }
   }
-  ClassifyMatrix(out);
   return true;
 }
 
