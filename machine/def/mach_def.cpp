@@ -1,5 +1,7 @@
 #include "machine/def/mach_def.h"
 
+#include "geometry/coord_systems.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -345,6 +347,23 @@ int CMachDef::add_axis(const CAxisDef& axis) { return add_node(axis.clone()); }
 
 int CMachDef::add_node(std::unique_ptr<CNodeDef> n) {
   if (!n) return -1;
+  // A work piece or turret group given as a plain component becomes one with default data, so
+  // that every node of those types answers the work-piece and turret-group questions.
+  if (n->node_type() == CNodeDef::kComponentNode) {
+    const auto* c = static_cast<const CComponentDef*>(n.get());
+    std::unique_ptr<CComponentDef> typed;
+    if (c->comp_type() == CComponentDef::kWorkPiece && !dynamic_cast<const CWPDef*>(c))
+      typed = std::make_unique<CWPDef>(c->get_id());
+    else if (c->comp_type() == CComponentDef::kTurretGroup && !dynamic_cast<const CTGDef*>(c))
+      typed = std::make_unique<CTGDef>(c->get_id());
+    if (typed) {
+      typed->set_name(c->name());
+      typed->set_user_name(c->user_name());
+      typed->set_parent(c->parent());
+      typed->set_matrix(c->get_matrix());
+      n = std::move(typed);
+    }
+  }
   nodes_.push_back(std::move(n));
   return node_count() - 1;
 }
@@ -507,8 +526,12 @@ bool GetWorldMatrix(const CMachDef& def, int node, trMatrix& out) {
       local = static_cast<const CComponentDef*>(n)->get_matrix();
     }
     ConcatMatrices(out, local);
+    // A product of turns drifts from orthonormal: square it up again before the next one.
+    if (out.cls & kMatSkew) {
+      NormalizeMatrix(out);
+      ClassifyMatrix(out);
+    }
   }
-  ClassifyMatrix(out);
   return true;
 }
 

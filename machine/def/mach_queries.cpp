@@ -11,7 +11,9 @@ namespace {
 MachDefTableHooks gTableHooks;
 
 // One (flag, value) pair per cached query; a clear flag means "ask the definition".
-enum CachedQuery { kMultiTask, kLiveTooling, kRotaryAxis, kRotaryHead, kRotaryWrap, kLathePart, kToolPosIDs, kCachedCount };
+enum CachedQuery {
+  kMultiTask, kLiveTooling, kRotaryAxis, kRotaryHead, kRotaryWrap, kLathePart, kToolPosIDs, kCachedCount
+};
 struct CacheEntry {
   bool known = false;
   bool value = false;

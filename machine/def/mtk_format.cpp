@@ -45,13 +45,15 @@ std::string ValidateDefinition(const CMachDef& def) {
       const auto* a = static_cast<const CAxisDef*>(n);
       if (a->axis_type() != CAxisDef::kLinear && a->axis_type() != CAxisDef::kRotary)
         return "axis '" + name + "': type " + std::to_string(a->axis_type()) + " is neither linear nor rotary";
-      if (a->axis() < 0 || a->axis() > 2) return "axis '" + name + "': index " + std::to_string(a->axis()) + " is not 0, 1 or 2";
+      if (a->axis() < 0 || a->axis() > 2)
+        return "axis '" + name + "': index " + std::to_string(a->axis()) + " is not 0, 1 or 2";
       if (!(a->get_axis_vec().length() >= 1e-9)) return "axis '" + name + "': the axis direction is zero";
       continue;
     }
     const auto* c = static_cast<const CComponentDef*>(n);
     if (c->get_id() < 1 || c->get_id() > kMaxCompID)
-      return "component '" + name + "': id " + std::to_string(c->get_id()) + " is outside 1 to " + std::to_string(kMaxCompID);
+      return "component '" + name + "': id " + std::to_string(c->get_id()) + " is outside 1 to " +
+             std::to_string(kMaxCompID);
     if (c->comp_type() < 0 || c->comp_type() > 99)
       return "component '" + name + "': type " + std::to_string(c->comp_type()) + " is outside 0 to 99";
     if (c->comp_type() == CComponentDef::kTurretGroup) {
@@ -71,7 +73,8 @@ std::string ValidateDefinition(const CMachDef& def) {
     const CNodeDef* n = def.node(i);
     if (n->parent().empty()) continue;
     auto it = byName.find(n->parent().str());
-    if (it == byName.end()) return "node '" + n->name().str() + "': its parent '" + n->parent().str() + "' names no node";
+    if (it == byName.end())
+      return "node '" + n->name().str() + "': its parent '" + n->parent().str() + "' names no node";
     parent[static_cast<size_t>(i)] = it->second;
   }
   // 0 not visited, 1 on the chain being walked, 2 known to reach the top.
@@ -98,7 +101,8 @@ std::string ValidateDefinition(const CMachDef& def) {
   }
   for (int32_t f = def.flows() + 1; f <= kMaxMachineFlows; ++f)
     if (!def.get_default_axis_set(f).empty())
-      return "default axis set of flow " + std::to_string(f) + ", but the machine has " + std::to_string(def.flows()) + " flow(s)";
+      return "default axis set of flow " + std::to_string(f) + ", but the machine has " +
+             std::to_string(def.flows()) + " flow(s)";
   return {};
 }
 
@@ -273,7 +277,8 @@ bool CMachDef::write_to_buffer(std::string& result) const {
       w.end_line();
       w.f_text(1, "user_name", a.user_name().str());
       w.f_text(1, "parent", a.parent().str());
-      w.f_text(1, "type", a.axis_type() == CAxisDef::kRotary ? "rotary" : "linear");
+      w.line(1, a.axis_type() == CAxisDef::kRotary ? "type rotary" : "type linear");
+      w.end_line();
       w.f_int(1, "index", a.axis());
       w.f_pt(1, "vector", a.get_axis_vec());
       w.f_pt(1, "pos", a.get_pos());
@@ -293,7 +298,8 @@ bool CMachDef::write_to_buffer(std::string& result) const {
     }
     const auto& c = static_cast<const CComponentDef&>(n);
     if (!(c.name() == MakeCompName(c.comp_type(), c.get_id())))
-      return fail("component '" + c.name().str() + "' must be named '" + MakeCompName(c.comp_type(), c.get_id()).str() + "'");
+      return fail("component '" + c.name().str() + "' must be named '" +
+                  MakeCompName(c.comp_type(), c.get_id()).str() + "'");
     if (!Finite(c.get_matrix())) return fail("component '" + c.name().str() + "': its matrix is not finite");
     const auto* wp = dynamic_cast<const CWPDef*>(&c);
     const auto* tg = dynamic_cast<const CTGDef*>(&c);
@@ -577,7 +583,8 @@ std::vector<Line> Tokenize(std::string_view src) {
             break;
           }
           if (d != '\\') {
-            if (static_cast<unsigned char>(d) < 0x20 && d != '\t') throw ParseError(where() + "control character in a text");
+            if (static_cast<unsigned char>(d) < 0x20 && d != '\t')
+              throw ParseError(where() + "control character in a text");
             t.s.push_back(d);
             continue;
           }
@@ -642,7 +649,8 @@ class Fields {
     const char* b = t.s.data();
     const char* e = b + t.s.size();
     auto r = std::from_chars(b, e, v);
-    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) fail("'" + key() + "': '" + t.s + "' is not a finite number");
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
+      fail("'" + key() + "': '" + t.s + "' is not a finite number");
     return v;
   }
   int32_t integer(size_t i, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) const {
@@ -692,8 +700,9 @@ class Reader {
     if (lines_.empty()) throw ParseError("empty file: no \"MTK\" header");
     {
       const Line& h = lines_[0];
-      if (h.tokens[0].s != "MTK" || h.tokens.size() != 2)
-        throw ParseError("line " + std::to_string(h.number) + ": the file does not begin with the \"MTK <version>\" header");
+      if (h.tokens[0].kind != Token::kWord || h.tokens[0].s != "MTK" || h.tokens.size() != 2)
+        throw ParseError("line " + std::to_string(h.number) +
+                         ": the file does not begin with the \"MTK <version>\" header");
       Fields f(h, "");
       const int32_t v = f.integer(0, 0, INT32_MAX);
       if (v != kMtkVersion)
@@ -716,7 +725,8 @@ class Reader {
       if (k == "auto_park") {
         f.expect(6);
         CAutoParkID id{f.integer(0), FlowAxisSetID{f.text(1), f.integer(2, 0, kMaxMachineFlows)}};
-        if (def.auto_park_loc(id)) f.fail("a second entry for event " + std::to_string(id.event) + " of axis set '" + id.fas.name.str() + "'");
+        if (def.auto_park_loc(id))
+          f.fail("a second entry for event " + std::to_string(id.event) + " of axis set '" + id.fas.name.str() + "'");
         def.set_auto_park_loc(id, CAutoParkInfo{f.integer(3), f.integer(4), f.text(5)});
         continue;
       }
@@ -784,7 +794,8 @@ class Reader {
       if (k == "default_axis_set") {
         f.expect(2);
         const int32_t flow = f.integer(0, 1, kMaxMachineFlows);
-        if (!def.get_default_axis_set(flow).empty()) f.fail("flow " + std::to_string(flow) + " has a second default axis set");
+        if (!def.get_default_axis_set(flow).empty())
+          f.fail("flow " + std::to_string(flow) + " has a second default axis set");
         const std::string name = f.text(1);
         if (name.empty()) f.fail("the default axis set of flow " + std::to_string(flow) + " has no name");
         def.set_default_axis_set(flow, name);
@@ -1063,7 +1074,8 @@ class Reader {
     CFlowAxisSet s(FlowAxisSetID{head.text(0), head.integer(1, 1, kMaxMachineFlows)});
     if (s.id().name.empty()) head.fail("an axis set without a name");
     const std::string ctx = "axis set '" + s.id().name.str() + "'";
-    if (def.find_axis_set(s.id()) >= 0) head.fail(ctx + " of flow " + std::to_string(s.id().flow) + " is defined twice");
+    if (def.find_axis_set(s.id()) >= 0)
+      head.fail(ctx + " of flow " + std::to_string(s.id().flow) + " is defined twice");
     std::set<std::string> seen;
     block(lines_[next_ - 1], ctx, [&](const Fields& f, const Line&) {
       const std::string& k = f.key();

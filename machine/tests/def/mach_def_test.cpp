@@ -36,6 +36,23 @@ TEST(MachDef, NodesByIndexNameAndComponentId) {
   EXPECT_EQ(HiCompID(d, CComponentDef::kOther), 0);
 }
 
+TEST(MachDef, PlainComponentsOfWorkPieceOrTurretTypeGetTheirData) {
+  CMachDef d;
+  CComponentDef wp(CComponentDef::kWorkPiece, 2);
+  wp.set_parent("X");
+  d.add_component(wp);
+  d.add_component(CComponentDef(CComponentDef::kTurretGroup, 1));
+  d.add_component(CComponentDef(CComponentDef::kOther, 901));
+  const auto* w = dynamic_cast<const CWPDef*>(d.node(0));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->get_id(), 2);
+  EXPECT_STREQ(w->parent()(), "X");
+  EXPECT_FALSE(w->spins_part());
+  EXPECT_NE(dynamic_cast<const CTGDef*>(d.node(1)), nullptr);
+  EXPECT_EQ(dynamic_cast<const CWPDef*>(d.node(2)), nullptr);
+  EXPECT_EQ(dynamic_cast<const CTGDef*>(d.node(2)), nullptr);
+}
+
 TEST(MachDef, ComponentNamesDifferByTypeAndId) {
   EXPECT_STREQ(MakeCompName(0, 1)(), "WorkPiece 1");
   EXPECT_STREQ(MakeCompName(1, 2)(), "TurretGroup 2");
