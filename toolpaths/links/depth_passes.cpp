@@ -70,7 +70,8 @@ void DepthPasses(CPath& path, const trOpInfo& info) {
 
   const double step = GetInfoDepthStep(info);
   bool fromRecord = false;
-  const int32_t passes = info.GetNumCuts(&fromRecord);
+  // A record that counts no cuts still keeps its one pass: the toolpath is never emptied.
+  const int32_t passes = std::max<int32_t>(info.GetNumCuts(&fromRecord), 1);
   const bool sameCS = GetCurOpCS() == GetCurPathCS();
   const bool drillSpecial = IsOpInfoDrillSpecial(info);
 

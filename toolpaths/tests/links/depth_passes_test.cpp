@@ -85,6 +85,15 @@ TEST_F(DepthPassTest, PassesOfASpecialDrillCycleJoinAcross) {
   EXPECT_DOUBLE_EQ(Elements(path_).back().start().z, -0.25);
 }
 
+TEST_F(DepthPassTest, RecordWithoutCutsKeepsTheOnePass) {
+  TwoCutsWithRetract();
+  DepthPasses(path_, ContourInfo(5.0, 1.0, 0.5, 0));
+  std::vector<double> cuts, downs;
+  Levels(cuts, downs);
+  EXPECT_EQ(cuts, (std::vector<double>{0, 0}));
+  EXPECT_EQ(downs, (std::vector<double>{1}));
+}
+
 TEST_F(DepthPassTest, PathWithoutMotionIsLeftAlone) {
   Add({Control(UserRPMCT)});
   DepthPasses(path_, ContourInfo(5.0, 1.0, 0.5, 3));
