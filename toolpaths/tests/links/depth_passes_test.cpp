@@ -85,6 +85,25 @@ TEST_F(DepthPassTest, PassesOfASpecialDrillCycleJoinAcross) {
   EXPECT_DOUBLE_EQ(Elements(path_).back().start().z, -0.25);
 }
 
+TEST_F(DepthPassTest, MinimumRetractFollowsTheStepThePassesTake) {
+  // A pocket of type 2 with its depth block on steps by the block's value, and its links come
+  // down by that same step, not by the requested step it no longer uses.
+  TwoCutsWithRetract();
+  trOpInfo info = ContourInfo(5.0, 1.0, 0.5, 2);
+  info.setKind(2);
+  info.set(OpInfoCut::kPocketType, int32_t(2));
+  info.set(OpInfoCut::kDepthBlockMode, int32_t(1));
+  info.set(OpInfoCut::kDepthBlockStep, 0.3);
+  DepthPasses(path_, info);
+  std::vector<double> cuts, downs;
+  Levels(cuts, downs);
+  ASSERT_EQ(cuts.size(), 4u);
+  EXPECT_NEAR(cuts[2], -0.3, 1e-12);
+  ASSERT_EQ(downs.size(), 3u);
+  EXPECT_NEAR(downs[1], 0.7, 1e-12);
+  EXPECT_NEAR(downs[2], 0.7, 1e-12);
+}
+
 TEST_F(DepthPassTest, RecordWithoutCutsKeepsTheOnePass) {
   TwoCutsWithRetract();
   DepthPasses(path_, ContourInfo(5.0, 1.0, 0.5, 0));
