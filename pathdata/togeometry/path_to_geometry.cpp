@@ -208,7 +208,7 @@ class GeometryMaker {
       Draw(c, o_);
       Select(c, o_);
       last_ = c;
-      prev_ = kNoGeoRef;
+      lastEnd_ = prev_ = kNoGeoRef;
       return;
     }
     const GeoRef start = StartPoint(e, marks);
@@ -236,7 +236,7 @@ class GeometryMaker {
       Draw(k, o_);
       Select(k, o_);
       last_ = k;
-      prev_ = kNoGeoRef;
+      lastEnd_ = prev_ = kNoGeoRef;
       return;
     }
     const GeoRef start = StartPoint(e, marks);

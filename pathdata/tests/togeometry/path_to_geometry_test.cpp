@@ -17,6 +17,7 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/shape_traverse.h"
 #include "pathdata/steppers/mach_tree.h"
+#include "pathdata/store/op_access.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/tests/readers_test_support.h"
 #include "pathdata/tests/shape_test_support.h"
@@ -308,6 +309,59 @@ TEST_F(PathToGeometry, APatternIsMadeAtEveryPoint) {
   ExpectPt(Pt3(l.start), {10, 0, 0});
   ASSERT_TRUE(GetLineRecord(lines[1].slot, false, l));
   ExpectPt(Pt3(l.end), {1, 20, 1});
+}
+
+TEST_F(PathToGeometry, CloseChainJoinsOnlyALastEntityThatEndsOnTheFirstPoint) {
+  // {elements, what the last entity's end joins: the first point (true) or its own end point}
+  struct Case {
+    const char* name;
+    std::vector<CFeature> elements;
+    size_t points;
+  } cases[] = {
+      {"open run", {FLine({0, 0, 0}, {1, 0, 0}), FLine({1, 0, 0}, {1, 1, 0})}, 3},
+      {"ends on a full circle", {FLine({0, 0, 0}, {1, 0, 0}), FLine({1, 0, 0}, {0, 0, 0}),
+                                 FArc({5, 5, 0}, 1, 0, 0, 1)}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mark();
+    path_.clear();
+    Add(c.elements);
+    const GeoRef last = Make(true);
+    EXPECT_EQ(Live(kGeoPoint).size(), c.points);
+    const auto lines = Live(kGeoLine);
+    ASSERT_EQ(lines.size(), 2u);
+    // Nothing was closed: the last line ends on a point of its own.
+    EXPECT_NE(GetGeoConnect(lines.back(), 2), GetGeoConnect(lines.front(), 1));
+    if (last.type == kGeoCircle) {
+      EXPECT_FALSE(GeoIsConnected(last));
+      EXPECT_EQ(GetGeoConnect(last, 2).type, kGeoNone);
+    }
+  }
+}
+
+TEST_F(PathToGeometry, AnOperationsToolpathBecomesDrawnOpenGeometry) {
+  CPath stored;
+  ASSERT_TRUE(stored.open_ex(0, 7, false, 1, 0));
+  for (const CFeature& f : Rectangle()) stored.append(f);
+  ASSERT_TRUE(stored.close());
+  OpAccessHooks h;
+  h.getOpDataIndex = [](int16_t op) -> int16_t { return op == 3 ? 7 : op == 4 ? 8 : -1; };
+  SetOpAccessHooks(h);
+  int drawn = 0;
+  static int* counter;
+  counter = &drawn;
+  PathGeometryHooks draw;
+  draw.drawGeoEntity = [](const GeoRef&) { ++*counter; };
+  SetPathGeometryHooks(draw);
+  for (int16_t op : {int16_t(0), int16_t(4), int16_t(16001)}) MakeOpToolpathGeometry(op);
+  EXPECT_TRUE(Live(kGeoLine).empty());
+  MakeOpToolpathGeometry(3);
+  SetOpAccessHooks(OpAccessHooks{});
+  EXPECT_EQ(Live(kGeoLine).size(), 4u);
+  EXPECT_EQ(Live(kGeoPoint).size(), 5u);  // not closed
+  EXPECT_EQ(drawn, 4);                    // points are not shown
+  EXPECT_EQ(GetGeoSelectList().Count(), 0);
 }
 
 // The round trip: lines and arcs made into geometry, selected, chained into a shape and
