@@ -135,6 +135,33 @@ TEST_F(SplineLinesArcs, ThreeCollinearCubicSegmentsBecomeOneLine) {
   EXPECT_TRUE(normals_.empty());
 }
 
+TEST_F(SplineLinesArcs, StraightSegmentsMergeOnlyAlongOneDirection) {
+  // {segments, number of LINEs}
+  struct Case {
+    const char* name;
+    std::vector<Segment> segs;
+    size_t lines;
+  } cases[] = {
+      {"corner", {LineCubic({0, 0, 0}, {2, 0, 0}), LineCubic({2, 0, 0}, {2, 3, 0})}, 2},
+      {"back along itself", {LineCubic({0, 0, 0}, {2, 0, 0}), LineCubic({2, 0, 0}, {1, 0, 0})}, 2},
+      {"straight, uneven control points",
+       {{C({0, 0, 0}), C({0.1, 0, 0}), C({1.9, 0, 0}), C({2, 0, 0})}, LineCubic({2, 0, 0}, {5, 0, 0})},
+       1},
+      {"corner, then on", {LineCubic({0, 0, 0}, {1, 0, 0}), LineCubic({1, 0, 0}, {1, 1, 0}),
+                           LineCubic({1, 1, 0}, {1, 2, 0})}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto path = SplineToArcsAndLines(BezierSpline(c.segs), kTol, normals_);
+    ASSERT_TRUE(path);
+    const auto out = Elements(*path);
+    ASSERT_EQ(out.size(), c.lines);
+    for (const CFeature& f : out) EXPECT_EQ(int32_t(f.type), kFeatLine);
+    const Ctrl& e = c.segs.back().back();
+    ExpectPt(out.back().end(), {e.x, e.y, e.z}, 1e-12);
+  }
+}
+
 TEST_F(SplineLinesArcs, QuarterCircleInTwoCubicsBecomesOneCircleWithItsNormalAtIndexZero) {
   const double r2 = 1 / std::sqrt(2.0);
   struct Case {

@@ -18,6 +18,8 @@
 #include "pathdata/regions/shape_traverse.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/op_access.h"
+#include "pathdata/tests/element_fixtures.h"
+#include "pathdata/elements/geom_arc.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/tests/readers_test_support.h"
 #include "pathdata/tests/shape_test_support.h"
@@ -144,6 +146,66 @@ TEST_F(PathToGeometry, ARectangleBecomesFourLinesJoinedThroughItsPoints) {
     } else {
       EXPECT_NE(lastEnd, firstPoint);
       ExpectPt(PosOf(lastEnd), PosOf(firstPoint));
+    }
+  }
+}
+
+TEST_F(PathToGeometry, EachMotionKindBecomesItsEntity) {
+  Geom::Arc3D_POD quarter;
+  quarter.cp = {0, 0, 1};
+  quarter.rvec = {2, 0, 0};
+  quarter.axis = {0, 0, -1};  // clockwise seen from above
+  quarter.angle = 90;
+  const CFeature arc3d = elemfix::FromGeom(Geom::Arc3D(quarter));
+  ASSERT_EQ(int32_t(arc3d.type), kFeatArc3D);
+  CFeature thread = Move(kFeatThread, {0, 0, 0}, {0, 0, -3});
+  // {element, entity type, feed flag of a line or direction of a circle}
+  struct Case {
+    const char* name;
+    CFeature element;
+    int32_t entity;
+    int value;
+  } cases[] = {
+      {"line", FLine({0, 0, 0}, {1, 2, 0}), kGeoLine, 1},
+      {"rapid", Move(kFeatRapid, {0, 0, 5}, {1, 2, 5}), kGeoLine, 0},
+      {"thread", thread, kGeoLine, 0},
+      {"arc", FArc({0, 0, 0}, 2, 0, 90, 1), kGeoCircle, 1},
+      {"clockwise arc", FArc({0, 0, 0}, 2, 90, 0, 0), kGeoCircle, 0},
+      {"3-D arc", arc3d, kGeoCircle, 0},
+      {"cubic", elemfix::CubicFeature(), kGeoCurve, 0},
+      {"spline", elemfix::SplineFeature(), kGeoCurve, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mark();
+    path_.clear();
+    path_.append(c.element);
+    const GeoRef e = Make(false);
+    ASSERT_EQ(e.type, c.entity);
+    EXPECT_EQ(Live(c.entity).size(), 1u);
+    ASSERT_EQ(Live(kGeoPoint).size(), 2u);
+    const GeoRef s = GetGeoConnect(e, 1), t = GetGeoConnect(e, 2);
+    ExpectPt(PosOf(s), c.element.start(), 1e-9);
+    ExpectPt(PosOf(t), c.element.end(), 1e-9);
+    EXPECT_TRUE(GeoIsConnected(e));
+    if (c.entity == kGeoLine) {
+      trLine l;
+      ASSERT_TRUE(GetLineRecord(e.slot, false, l));
+      EXPECT_EQ(int(l.feed), c.value);
+      TPt3d d = c.element.end() - c.element.start();
+      if (std::hypot(d.x, d.y) > 0) {
+        EXPECT_NEAR(l.angle, std::atan2(d.y, d.x) * 180 / PI, 1e-9);
+      }
+    } else if (c.entity == kGeoCircle) {
+      trCircle r;
+      ASSERT_TRUE(GetCircleRecord(e.slot, false, r));
+      EXPECT_EQ(int(r.dir), c.value);
+      EXPECT_NEAR(r.radius, 2, 1e-9);
+      ExpectPt(Pt3(r.centre), {0, 0, c.element.type == kFeatArc3D ? 1.0 : 0.0}, 1e-9);
+    } else {
+      trCurve k;
+      ASSERT_TRUE(GetCurveRecord(e.slot, k));
+      EXPECT_EQ(k.flags & kCurveClosed, 0);
     }
   }
 }
