@@ -552,6 +552,58 @@ TEST_F(ToolKeysTest, DocumentHooksReadTheToolsOfThePart) {
   SetOpServiceHooks(OpServiceHooks{});
 }
 
+TEST_F(ToolKeysTest, OffsetAndIdKeysRecalculateClearances) {
+  static int32_t recalcs = 0;
+  recalcs = 0;
+  OpServiceHooks ops;
+  ops.triggerClearanceRecalc = [] { ++recalcs; };
+  SetOpServiceHooks(ops);
+  InstallTestMachine();
+  QV_MarskTool* t = Make(3, 1);
+  QV_MillTool* m = GetMillTool(3);
+  const int32_t len = 14, crc = 15, id = 21, on = 1;
+  ASSERT_EQ(SetToolInfoI(3, 3, &len), 0);
+  ASSERT_EQ(SetToolInfoI(3, 114, &crc), 0);
+  ASSERT_EQ(SetToolInfoI(3, 5, &id), 0);
+  EXPECT_EQ(t->Record().tool_id, 21);
+  // Turning the id on keeps the offset numbers the user sees.
+  ASSERT_EQ(SetToolInfoI(3, 6, &on), 0);
+  EXPECT_TRUE(t->UseID());
+  EXPECT_EQ(t->GetLenOffset(), 14);
+  EXPECT_EQ(m->GetCRCOffset(), 15);
+  int32_t v = 0;
+  ASSERT_EQ(GetToolInfoI(3, 6, &v), 0);
+  EXPECT_EQ(v, 1);
+  ASSERT_EQ(GetToolInfoI(3, 5, &v), 0);
+  EXPECT_EQ(v, 21);
+  EXPECT_EQ(recalcs, 3);
+  // A turret group that does not keep stored ids leaves the flag alone.
+  Machine().storedIds = false;
+  const int32_t off = 0;
+  ASSERT_EQ(SetToolInfoI(3, 6, &off), 0);
+  EXPECT_TRUE(t->Record().use_tool_id);
+  SetOpServiceHooks(OpServiceHooks{});
+}
+
+TEST_F(ToolKeysTest, LatheSideKeysFollowTheFaceUpFlagAndTheCutSide) {
+  Make(7, 200);
+  QV_LatheTool* l = GetLatheTool(7);
+  struct Row {
+    int32_t key, written, key4, key231;
+  };
+  // The machine does not turn on the negative side: the tool cuts X plus (key 230 reads 1).
+  const Row rows[] = {{4, 1, 1, 1}, {4, 0, 0, 0}, {231, 1, 1, 1}, {231, 0, 0, 0}};
+  for (const Row& r : rows) {
+    ASSERT_EQ(SetToolInfoI(7, r.key, &r.written), 0);
+    int32_t v4 = -1, v231 = -1;
+    ASSERT_EQ(GetToolInfoI(7, 4, &v4), 0);
+    ASSERT_EQ(GetToolInfoI(7, 231, &v231), 0);
+    EXPECT_EQ(v4, r.key4) << r.key << "=" << r.written;
+    EXPECT_EQ(v231, r.key231) << r.key << "=" << r.written;
+    EXPECT_EQ(l->GetFaceUp(), r.key231 == 1);
+  }
+}
+
 TEST_F(ToolKeysTest, FindToolByWalksToolsInUse) {
   Make(3, 1);
   Make(7, 200);
