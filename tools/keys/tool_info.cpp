@@ -145,7 +145,7 @@ bool IsDimensionedToolNum(int32_t tool) { return IsDimensionedTool(ToolOf(tool))
 bool UsesProfileShape(int32_t tool) {
   const QV_MarskTool* t = ToolOf(tool);
   if (!t) return true;
-  if (const QV_LatheTool* l = GetLatheTool(const_cast<QV_MarskTool*>(t))) {
+  if (const QV_LatheTool* l = GetLatheTool(t)) {
     return IsFormKind(l->GetType());
   }
   return GetMTlType(tool) == 19;

@@ -1,7 +1,7 @@
 #include "tools/keys/tool_info_keys.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -745,9 +745,9 @@ int32_t SetReal(const Ctx& c, int32_t key, const double* in) {
   }
 }
 
-// Copies text into a kToolInfoTextSize buffer, cut at a character boundary.
-void CopyText(char* out, const std::string& text) {
-  size_t len = std::min<size_t>(text.size(), kToolInfoTextSize - 2);
+// Copies at most `limit` bytes of text and a terminating zero, cut at a character boundary.
+void CopyText(char* out, const std::string& text, size_t limit = kToolInfoTextSize - 2) {
+  size_t len = std::min<size_t>(text.size(), limit);
   while (len > 0 && len < text.size() && (uint8_t(text[len]) & 0xC0) == 0x80) --len;
   std::memcpy(out, text.data(), len);
   out[len] = 0;
@@ -821,7 +821,7 @@ int32_t GetToolInfoS(int32_t tool, int32_t key, char* text) {
       text[kToolInfoTextSize - 1] = 0;
       return 0;
     case 11:
-      CopyText(text, GetITCSNameText(tool));
+      CopyText(text, GetITCSNameText(tool), kToolInfoTextSize - 1);
       return 0;
     default: return -1;
   }
@@ -914,6 +914,14 @@ int32_t GetToolHolderPosition(int32_t tool, double xyz[3]) {
   if (!xyz) return -2;
   xyz[0] = xyz[1] = 0;
   xyz[2] = GetToolHolderOffset(c.tool);
+  return 0;
+}
+
+int32_t GetToolHolderMatrix(int32_t tool, trMatrix* m) {
+  Ctx c;
+  if (!HolderTool(tool, c)) return -1;
+  if (!m) return -2;
+  TranslationMatrix(*m, TPt3d{0, 0, GetToolHolderOffset(c.tool)});
   return 0;
 }
 

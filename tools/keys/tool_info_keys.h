@@ -7,6 +7,8 @@
 // to a setter are converted into the tool's own units before the tool's setter is called.
 #include <cstdint>
 
+struct trMatrix;
+
 // Size of a text key's buffer, terminating zero included.
 constexpr int32_t kToolInfoTextSize = 256;
 
@@ -32,6 +34,7 @@ int32_t GetToolHolderOffsetValue(int32_t tool, double* offset);
 int32_t SetToolHolderOffsetValue(int32_t tool, double offset);
 // The holder's position: only its offset, as the Z value.
 int32_t GetToolHolderPosition(int32_t tool, double xyz[3]);
+int32_t GetToolHolderMatrix(int32_t tool, trMatrix* m);
 // The holder's solid when its custom holder type is 4; -3 (and -1 in solid) when the tool has no
 // such solid or the solid is gone.
 int32_t GetToolHolderSolid(int32_t tool, int32_t* solid);

@@ -430,6 +430,11 @@ TEST_F(ToolKeysTest, TextKeysReadTheCommentAndTheIntermediateToolingName) {
   ASSERT_EQ(GetToolInfoS(3, 11, text), 0);
   EXPECT_STREQ(text, "");
   // With a callback the name it gives stays on the tool.
+  // A name longer than 255 bytes is cut to 255.
+  GetTool(3)->SetITCSName(std::wstring(300, L'n'));
+  ASSERT_EQ(GetToolInfoS(3, 11, text), 0);
+  EXPECT_EQ(std::strlen(text), 255u);
+  GetTool(3)->SetITCSName(L"");
   static int32_t calls = 0;
   calls = 0;
   auto cb = [](int32_t tool, int32_t index, char* out) -> int32_t {
@@ -602,6 +607,164 @@ TEST_F(ToolKeysTest, LatheSideKeysFollowTheFaceUpFlagAndTheCutSide) {
     EXPECT_EQ(v231, r.key231) << r.key << "=" << r.written;
     EXPECT_EQ(l->GetFaceUp(), r.key231 == 1);
   }
+}
+
+TEST_F(ToolKeysTest, HolderEntryPointsTakeReadyToolsOnly) {
+  Make(3, 1);
+  GetMillTool(3)->SetHolderType(1);
+  ASSERT_EQ(SetToolHolderAutomatic(3, 1), 0);
+  int32_t on = 0;
+  ASSERT_EQ(GetToolHolderAutomatic(3, &on), 0);
+  EXPECT_EQ(on, 1);
+  ASSERT_EQ(SetToolHolderComment(3, "collet \xc3\xa9"), 0);
+  char text[kToolInfoTextSize];
+  ASSERT_EQ(GetToolHolderComment(3, text), 0);
+  EXPECT_STREQ(text, "collet \xc3\xa9");
+  const double dims[2] = {1.25, 3.5};
+  ASSERT_EQ(SetToolHolderDims(3, dims), 0);
+  double back[2] = {};
+  ASSERT_EQ(GetToolHolderDims(3, back), 0);
+  EXPECT_DOUBLE_EQ(back[0], 1.25);
+  EXPECT_DOUBLE_EQ(back[1], 3.5);
+  ASSERT_EQ(SetToolHolderOffsetValue(3, 0.75), 0);
+  double offset = 0, xyz[3] = {9, 9, 9};
+  ASSERT_EQ(GetToolHolderOffsetValue(3, &offset), 0);
+  EXPECT_DOUBLE_EQ(offset, 0.75);
+  ASSERT_EQ(GetToolHolderPosition(3, xyz), 0);
+  EXPECT_EQ(xyz[0], 0);
+  EXPECT_DOUBLE_EQ(xyz[2], 0.75);
+  trMatrix m;
+  ASSERT_EQ(GetToolHolderMatrix(3, &m), 0);
+  EXPECT_DOUBLE_EQ(m.m[2][3], 0.75);
+  // A holder that does not count (mill holder type 2) has no offset.
+  GetMillTool(3)->SetHolderType(2);
+  ASSERT_EQ(GetToolHolderOffsetValue(3, &offset), 0);
+  EXPECT_EQ(offset, 0);
+  // No solid: -3 with -1.
+  ASSERT_EQ(SetToolHolderType(3, 4), 0);
+  int32_t solid = 5;
+  EXPECT_EQ(GetToolHolderSolid(3, &solid), -3);
+  EXPECT_EQ(solid, -1);
+  // A tool that is not ready (status 1) is refused.
+  SetToolStatus(3, 1);
+  EXPECT_EQ(GetToolHolderAutomatic(3, &on), -1);
+  EXPECT_EQ(SetToolHolderOffsetValue(3, 1), -1);
+}
+
+TEST_F(ToolKeysTest, SubPositionKeysNeedAPositionThatAllowsThem) {
+  InstallTestMachine();
+  MachineDefHooks h = GetMachineDefHooks();
+  h.tgPosAllowsMillSubPos = [](int32_t tg, int32_t pos) { return tg == 1 && pos == 2; };
+  SetMachineDefHooks(h);
+  Make(3, 1)->SetTGPos(2);
+  Make(4, 1)->SetTGPos(3);
+  Make(7, 200)->SetTGPos(2);  // lathe positions allow none
+  const int32_t on = 1;
+  const double value = 1.5;
+  for (int32_t n : {3, 4, 7}) {
+    ASSERT_EQ(SetToolInfoI(n, 242, &on), 0);
+    ASSERT_EQ(SetToolInfoD(n, 243, &value), 0);
+  }
+  struct Row {
+    int32_t tool, uses;
+    double value;
+  };
+  for (const Row& r : {Row{3, 1, 1.5}, Row{4, 0, 0}, Row{7, 0, 0}}) {
+    int32_t uses = -1;
+    double v = -1;
+    ASSERT_EQ(GetToolInfoI(r.tool, 242, &uses), 0);
+    ASSERT_EQ(GetToolInfoD(r.tool, 243, &v), 0);
+    EXPECT_EQ(uses, r.uses) << r.tool;
+    EXPECT_EQ(v, r.value) << r.tool;
+  }
+}
+
+TEST_F(ToolKeysTest, NegativeSideKeyAnswersOnlyInALathePart) {
+  InstallTestMachine();
+  Make(7, 200);
+  Make(8, 217);
+  int32_t v = -1;
+  ASSERT_EQ(GetToolInfoI(7, 236, &v), 0);
+  EXPECT_EQ(v, 0);
+  Machine().lathe = true;
+  // The machine does not turn on the negative side, so the tool cuts X plus.
+  ASSERT_EQ(GetToolInfoI(7, 236, &v), 0);
+  EXPECT_EQ(v, 0);
+  OpServiceHooks ops;
+  ops.allowNegSideTurn = [] { return true; };
+  SetOpServiceHooks(ops);
+  Machine().multiTask = true;  // a lathe tool keeps its own cut side only there
+  const int32_t negative = 1;
+  ASSERT_EQ(SetToolInfoI(7, 236, &negative), 0);
+  EXPECT_FALSE(GetLatheTool(7)->LatheRecord().cut_x_plus);
+  ASSERT_EQ(GetToolInfoI(7, 236, &v), 0);
+  EXPECT_EQ(v, 1);
+  ASSERT_EQ(GetToolInfoI(7, 230, &v), 0);
+  EXPECT_EQ(v, 0);
+  // A utility tool answers by its position, which lies on the positive side.
+  ASSERT_EQ(GetToolInfoI(8, 236, &v), 0);
+  EXPECT_EQ(v, 0);
+  SetOpServiceHooks(OpServiceHooks{});
+}
+
+TEST_F(ToolKeysTest, LollipopDimensionsNeedATaperedShank) {
+  Make(3, 22);
+  QV_MillTool* m = GetMillTool(3);
+  double dims[8] = {};
+  std::string text;
+  EXPECT_FALSE(GetLollipopDims(3, dims, &text));  // a stepped shank
+  m->SetShankType(1);
+  m->SetRad(0.25);
+  auto* shank = dynamic_cast<QV_MillAdvShank*>(m->GetShank());
+  ASSERT_NE(shank, nullptr);
+  shank->SetNeckRad(0.15);
+  m->SetComment(L"lolli");
+  ASSERT_TRUE(GetLollipopDims(3, dims, &text));
+  EXPECT_EQ(text, "lolli");
+  EXPECT_DOUBLE_EQ(dims[0], 0.5);
+  EXPECT_DOUBLE_EQ(dims[2], 0.5);
+  EXPECT_NEAR(dims[6], 0.25 + 0.2, 1e-12);  // r + sqrt(r^2 - s^2)
+  EXPECT_NEAR(dims[3] - dims[4] - dims[5] - dims[6], dims[7], 1e-12);
+  // A neck as wide as the ball: the neck length is the diameter.
+  shank->SetNeckRad(0.3);
+  ASSERT_TRUE(GetLollipopDims(3, dims, nullptr));
+  EXPECT_DOUBLE_EQ(dims[6], 0.5);
+  EXPECT_FALSE(GetLollipopDims(4, dims, nullptr));
+}
+
+TEST_F(ToolKeysTest, PitchKeysReadThreadsPerInchInAnInchPart) {
+  Make(3, 10);  // a tap keeps its pitch in millimetres
+  const double tpi = 20;
+  ASSERT_EQ(SetToolInfoD(3, 111, &tpi), 0);
+  EXPECT_NEAR(GetMillTool(3)->GetPitch(), 1.27, 1e-12);
+  double v = 0;
+  ASSERT_EQ(GetToolInfoD(3, 111, &v), 0);
+  EXPECT_NEAR(v, 20, 1e-12);
+  SetPart(true, false);
+  ASSERT_EQ(GetToolInfoD(3, 111, &v), 0);
+  EXPECT_NEAR(v, 1.27, 1e-12);
+  // Key 125: the length below the shank follows the length.
+  Make(4, 1);
+  QV_MillTool* m = GetMillTool(4);
+  m->SetFluteLen(1.0);
+  const double below = 25.4;  // millimetres
+  ASSERT_EQ(SetToolInfoD(4, 125, &below), 0);
+  EXPECT_NEAR(m->GetLen(false), 2.0, 1e-12);
+  ASSERT_EQ(GetToolInfoD(4, 125, &v), 0);
+  EXPECT_NEAR(v, 25.4, 1e-9);
+}
+
+TEST_F(ToolKeysTest, ToolDirectionFollowsSpindleOrFlip) {
+  Make(3, 1);
+  GetMillTool(3)->SetSpindleDir(2);
+  EXPECT_EQ(GetToolDirection(3, 1, false), 2);
+  Make(7, 200);
+  // Not flipped, not reversed, cutting X plus: 1 when the flag matches the cut side.
+  EXPECT_EQ(GetToolDirection(7, 1, true), 1);
+  EXPECT_EQ(GetToolDirection(7, 1, false), 0);
+  GetLatheTool(7)->SetFaceUp(true);
+  EXPECT_EQ(GetToolDirection(7, 1, true), 0);
+  EXPECT_EQ(GetToolDirection(500, 1, true), 0);
 }
 
 TEST_F(ToolKeysTest, FindToolByWalksToolsInUse) {
