@@ -12,6 +12,7 @@
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void InstallToolTableServices() {
   steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
   steps.GetToolTG = &ToolTurretGroup;
   SetStepperServices(steps);
+  InstallToolInfoServices();
 }
 
 void SetToolStatus(int32_t tool, int32_t status) {
