@@ -17,9 +17,9 @@ AxisStateStepper::AxisStateStepper(const MachTree::NamedAxisVals& from_state,
 
 MachTree::NodePtr AxisStateStepper::find_node(const MachTree::NodeID& id) const {
   if (!machine) return nullptr;
-  if (id.type == MachTree::NodeID::Tool || id.type == MachTree::NodeID::TouchOff || id.type == MachTree::NodeID::HolderAttach) {
-    const MachTree::NodePtr tg =
-        MachTree::FindNodeByID(MachTree::NodeID{MachTree::NodeID::TurretGroup, StepSvc::GetToolTG(id.val.a), 0}, machine);
+  using ID = MachTree::NodeID;
+  if (id.type == ID::Tool || id.type == ID::TouchOff || id.type == ID::HolderAttach) {
+    const MachTree::NodePtr tg = MachTree::FindNodeByID(ID{ID::TurretGroup, StepSvc::GetToolTG(id.val.a), 0}, machine);
     return MachTree::FindToolPosNode(tg, id.val.a);
   }
   return MachTree::FindNodeByID(id, machine);

@@ -44,6 +44,16 @@ TEST(MachTreeIDs, DefaultOrderAndEquality) {
   EXPECT_EQ(NodeID(NodeID::Part, NodeID::Val(4, 0)), a.id());
 }
 
+TEST(MachTreeIDs, RecordsNameNoNodeByDefault) {
+  const InterpSet set;
+  const InterpSetInfo info;
+  const MachTree::NamedAxisVal val;
+  EXPECT_EQ(set.ends[0], MachTree::kNoneID);
+  EXPECT_EQ(set.ends[1], MachTree::kNoneID);
+  for (const NodeID& id : info.ids) EXPECT_EQ(id, MachTree::kNoneID);
+  EXPECT_EQ(val.id, MachTree::kNoneID);
+}
+
 TEST(MachTreeIDs, CustomAxisSerialsKeepGrowing) {
   MachTree::AxisNode first("u1");
   MachTree::AxisNode second("u2");
