@@ -199,6 +199,8 @@ inline bool IsSpecialCycle(int32_t cycle) { return cycle == 12 || cycle == 13 ||
 
 // ---- Mill contour, pocket and thread mill records (kinds 1 to 3) -------------------------------
 namespace OpInfoCut {
+constexpr OpInfoField<uint8_t> kRoundCorners{3109};    // kinds 1, 2: outside corners rounded
+constexpr OpInfoField<double> kCornerRadius{3111};     // kinds 1, 2: their radius
 constexpr OpInfoField<double> kEntryFeed{3161};        // kinds 1, 2
 constexpr OpInfoField<double> kThreadFeed{3162};       // kind 3
 constexpr OpInfoField<double> kFeed{3169};             // kinds 1, 2
@@ -298,6 +300,10 @@ constexpr OpInfoField<double> kAllowanceSingle{559};
 constexpr OpInfoField<int16_t> kThreadStarts{563};
 constexpr OpInfoField<double> kAllowancePair1{567};
 constexpr OpInfoField<double> kAllowancePair2{575};
+// Kinds 0 and 1: outside corners rounded, and their radius. The record fixes no place for the
+// pair in lathe records: it sits past the roughing values, in bytes no lathe field uses.
+constexpr OpInfoField<uint8_t> kRoundCorners{818};
+constexpr OpInfoField<double> kCornerRadius{819};
 }  // namespace OpInfoLathe
 
 // What every copy of an operation or process record is adjusted with before it is handed out:

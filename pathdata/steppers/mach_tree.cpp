@@ -675,6 +675,7 @@ void GetOpRotHint(int16_t op, trRotHint& hint) {
 }
 int32_t GetToolType(int32_t tool) { return Services().GetToolType ? Services().GetToolType(tool) : 99; }
 int32_t GetToolTG(int32_t tool) { return Services().GetToolTG ? Services().GetToolTG(tool) : 0; }
+double GetMTlLen(int32_t tool) { return Services().GetMTlLen ? Services().GetMTlLen(tool) : 0; }
 bool TGSupportsTCP(int32_t tg) { return Services().TGSupportsTCP && Services().TGSupportsTCP(tg); }
 MachTree::NodePtr MakeOpMachTree(int32_t tool, int32_t wp, bool sixAxes, MachTree::NodePtr& toolNode,
                                  MachTree::NodePtr& wpNode) {

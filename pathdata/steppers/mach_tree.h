@@ -527,6 +527,7 @@ struct StepperServices {
   // Tools.
   int32_t (*GetToolType)(int32_t tool) = nullptr;  // 99: no tool
   int32_t (*GetToolTG)(int32_t tool) = nullptr;    // 0
+  double (*GetMTlLen)(int32_t tool) = nullptr;     // 0: no mill tool
   bool (*TGSupportsTCP)(int32_t tg) = nullptr;     // false
   // Machine tree: the tree of a tool and work piece, with its tool and work-piece nodes.
   MachTree::NodePtr (*MakeOpMachTree)(int32_t tool, int32_t workpiece, bool sixAxes,
@@ -569,6 +570,7 @@ int32_t GetOpWorkpiece(int16_t op);
 void GetOpRotHint(int16_t op, trRotHint& hint);
 int32_t GetToolType(int32_t tool);
 int32_t GetToolTG(int32_t tool);
+double GetMTlLen(int32_t tool);  // length of a mill tool in part units, 0 for any other
 bool TGSupportsTCP(int32_t tg);
 MachTree::NodePtr MakeOpMachTree(int32_t tool, int32_t wp, bool sixAxes, MachTree::NodePtr& toolNode,
                                  MachTree::NodePtr& wpNode);
