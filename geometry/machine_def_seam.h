@@ -56,6 +56,9 @@ struct MachineDefHooks {
   // The automatic-tool-change flag of a tool position (0-based from the group's lowest).
   bool (*tgPosChangesTools)(int32_t tg, int32_t posIndex) = nullptr;
   bool (*tgToolPosSingleOrient)(int32_t tg, int32_t pos) = nullptr;
+  // Whether a tool position takes lathe or mill tools at a sub-position.
+  bool (*tgPosAllowsLatheSubPos)(int32_t tg, int32_t pos) = nullptr;
+  bool (*tgPosAllowsMillSubPos)(int32_t tg, int32_t pos) = nullptr;
   int32_t (*tgBackend)(int32_t tg) = nullptr;
   // Bit n set: the group (or the work piece) has linear axis n.
   int32_t (*tgLinAxisMask)(int32_t tg) = nullptr;
@@ -92,6 +95,8 @@ int32_t GetTGMaxToolPos(int32_t tg);
 bool TGUsesStoredToolID(int32_t tg);  // true without a definition
 bool TGPosChangesTools(int32_t tg, int32_t posIndex);
 bool TGToolPosSingleOrient(int32_t tg, int32_t pos);  // false without a definition
+bool TGPosAllowsLatheSubPos(int32_t tg, int32_t pos);  // false without a definition
+bool TGPosAllowsMillSubPos(int32_t tg, int32_t pos);
 int32_t GetTGBackend(int32_t tg);                      // 8 without a definition
 // True when the group exists and has linear axis 1 or 0 (the B angle also when the one work
 // piece it reaches has).

@@ -168,6 +168,14 @@ void InstallMachineTableServices() {
   m.tgLinAxisMask = TGLinMask;
   m.tgSingleWP = TGSingleWP;
   m.wpLinAxisMask = WPLinMask;
+  m.tgPosAllowsLatheSubPos = TGAllowLatheSubPos;
+  m.tgPosAllowsMillSubPos = TGAllowMillSubPos;
+  m.isLathePart = MachDefQuery::LathePart;
+  m.hasLiveTooling = MachDefQuery::HasLiveTooling;
+  m.machineHasRotaryAxis = MachDefQuery::MachineHasRotaryAxis;
+  m.isMultiTaskMachine = MachDefQuery::IsMultiTaskMachine;
+  m.tg1ShankSize = MachDefQuery::GetTG1ShankSize;
+  m.zeroBaseOffsets = UsesBaseOffset;  // the definition's byte that makes every base offset 0
   SetMachineDefHooks(m);
 
   MachDefTableHooks& t = GetMachDefTableHooks();
@@ -178,6 +186,8 @@ void InstallMachineTableServices() {
   OpServiceHooks ops = GetOpServiceHooks();
   ops.getTGFlow = TGFlow;
   ops.wpPartOffsetZ = PartOffsetZ;
+  ops.flowCount = MachDefQuery::FlowCount;
+  ops.allowNegSideTurn = AllowNegSideTurn;
   SetOpServiceHooks(ops);
 
   StepperServices steps = GetStepperServices();
