@@ -6,8 +6,8 @@ AxisStateStepper::AxisStateStepper(const MachTree::NamedAxisVals& from_state,
                                    const MachTree::NodeID& from_id, const MachTree::NodeID& to_id,
                                    double tolerance)
     : machine(m) {
-  first_axes = MachTree::MapToVec(machine, from_state);
-  last_axes = MachTree::MapToVec(machine, to_state);
+  MachTree::NamedValsToVec(from_state, machine, first_axes);
+  MachTree::NamedValsToVec(to_state, machine, last_axes);
   from_node = find_node(from_id);
   to_node = find_node(to_id);
   tol_sq = tolerance > 0 ? tolerance * tolerance : 0;
@@ -17,16 +17,11 @@ AxisStateStepper::AxisStateStepper(const MachTree::NamedAxisVals& from_state,
 
 MachTree::NodePtr AxisStateStepper::find_node(const MachTree::NodeID& id) const {
   if (!machine) return nullptr;
-  using ID = MachTree::NodeID;
-  if (id.type == ID::Tool || id.type == ID::TouchOff || id.type == ID::HolderAttach) {
-    const MachTree::NodePtr tg = MachTree::FindNodeByID(ID{ID::TurretGroup, StepSvc::GetToolTG(id.val.a), 0}, machine);
-    return MachTree::FindToolPosNode(tg, id.val.a);
-  }
-  return MachTree::FindNodeByID(id, machine);
+  return MachTree::FindNodeByID(id, machine, MachTree::Down);
 }
 
 void AxisStateStepper::compute_frame(Pos& p) {
-  MachTree::SetAxisVals(machine, MachTree::AllAxes, p.axes);
+  MachTree::SetAxisVals(machine, MachTree::Down, MachTree::AllAxes(), p.axes);
   MachTree::GetNodeTransform(*from_node, *to_node, p.frame);
 }
 

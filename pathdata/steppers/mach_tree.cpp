@@ -23,29 +23,6 @@ MachTree::ToolMountMatrixFn& ToolMountHook() {
   return fn;
 }
 
-void Collect(MachTree::Node* n, std::vector<MachTree::AxisNode*>& out) {
-  if (MachTree::AxisNode* a = MachTree::AsAxis(n)) out.push_back(a);
-  for (const auto& c : n->children()) Collect(c.get(), out);
-}
-
-MachTree::NodePtr Find(const MachTree::NodePtr& n, const MachTree::NodeID& id) {
-  if (!n) return nullptr;
-  if (n->id() == id) return n;
-  for (const auto& c : n->children()) {
-    if (auto f = Find(c, id)) return f;
-  }
-  return nullptr;
-}
-
-MachTree::NodePtr Root(MachTree::NodePtr n) {
-  while (n) {
-    MachTree::NodePtr p = n->parent();
-    if (!p) break;
-    n = std::move(p);
-  }
-  return n;
-}
-
 void RemoveChild(std::vector<MachTree::NodePtr>& list, const MachTree::Node* child) {
   auto it = std::find_if(list.begin(), list.end(), [&](const MachTree::NodePtr& c) { return c.get() == child; });
   if (it != list.end()) list.erase(it);
@@ -398,57 +375,171 @@ void WalkTree(const std::shared_ptr<const Node>& start, ConstNodeVisitor& v, int
   }
 }
 
+// ---- Axis filters ----
+
+std::unique_ptr<AxisFilter> AllAxes::clone() const { return std::make_unique<AllAxes>(); }
+
+bool RotAxes::match(const AxisNode& axis) const {
+  return axis.axis_type() == AxisNode::Rotary || axis.name().rfind("SystemAxis:", 0) == 0;
+}
+std::unique_ptr<AxisFilter> RotAxes::clone() const { return std::make_unique<RotAxes>(); }
+
+bool SpindleAxis::match(const AxisNode& axis) const {
+  return axis.axis_type() == AxisNode::Rotary && axis.axis == 2;
+}
+std::unique_ptr<AxisFilter> SpindleAxis::clone() const { return std::make_unique<SpindleAxis>(); }
+
+std::unique_ptr<AxisFilter> ListedAxes::clone() const { return std::make_unique<ListedAxes>(*this); }
+
+// ---- Finding nodes ----
+
+bool KeyMatch(const Node& n, const std::pair<AxisNode::AxisType, int>& key) {
+  const AxisNode* a = AsAxis(&n);
+  return a && a->axis_type() == key.first && a->axis == key.second;
+}
+bool KeyMatch(const Node& n, const NodeID& key) { return n.id() == key; }
+bool KeyMatch(const Node& n, const std::string& key) { return n.name() == key; }
+bool KeyMatch(const Node& n, const NodePtr& key) { return &n == key.get(); }
+bool KeyMatch(const Node& n, const NodeID::Type& key) { return n.id().type == key; }
+
+template <class K>
+static NodePtr FindBy(const K& key, const NodePtr& start, int32_t dir) {
+  NodeFinder<K> f(key);
+  WalkTree(std::shared_ptr<const Node>(start), f, dir);
+  return f.result;
+}
+
+AxisNodePtr FindAxisNode(AxisNode::AxisType type, int32_t index, const NodePtr& start, int32_t dir) {
+  return AsAxis(FindBy(std::pair<AxisNode::AxisType, int>(type, index), start, dir));
+}
+NodePtr FindNodeByID(const NodeID& id, const NodePtr& start, int32_t dir) { return FindBy(id, start, dir); }
+NodePtr FindNodeByName(const std::string& name, const NodePtr& start, int32_t dir) {
+  return FindBy(name, start, dir);
+}
+NodePtr FindNodeByType(NodeID::Type type, const NodePtr& start, int32_t dir) { return FindBy(type, start, dir); }
+
+bool IsSelfOrAncestor(const Node* node, const NodePtr& start) {
+  for (NodePtr n = start; n; n = n->parent()) {
+    if (n.get() == node) return true;
+  }
+  return false;
+}
+
 // ---- Axis values ----
 
-NodePtr FindNodeByID(const NodeID& id, const NodePtr& root) { return Find(root, id); }
+static const AxisNode* Taking(const Node& n, const AxisFilter& f) {
+  if (n.node_type() != Node::AxisKind) return nullptr;
+  const AxisNode* a = AsAxis(&n);
+  return a && f.match(*a) ? a : nullptr;
+}
+static AxisNode* Taking(Node& n, const AxisFilter& f) {
+  return const_cast<AxisNode*>(Taking(static_cast<const Node&>(n), f));
+}
 
-NodePtr FindToolPosNode(const NodePtr& turretGroup, int32_t tool) {
-  if (!turretGroup) return nullptr;
-  for (int kind : {NodeID::Tool, NodeID::TouchOff, NodeID::HolderAttach}) {
-    if (auto n = Find(turretGroup, NodeID{kind, tool, 0})) return n;
+// The record of name: the one after the cursor when it matches, else the first of the list.
+static const NamedAxisVal* FindNamed(const NamedAxisVals& list, size_t& cursor, const std::string& name) {
+  if (cursor < list.size()) ++cursor;
+  if (cursor < list.size() && list[cursor].name == name) return &list[cursor];
+  for (cursor = 0; cursor < list.size(); ++cursor) {
+    if (list[cursor].name == name) return &list[cursor];
   }
   return nullptr;
 }
 
-std::vector<AxisNode*> AxisNodes(const NodePtr& root) {
-  std::vector<AxisNode*> out;
-  if (root) Collect(root.get(), out);
+void AxisGetter::visit(const std::shared_ptr<const Node>& node) {
+  if (const AxisNode* a = Taking(*node, *filter)) out->push_back(a->state());
+}
+void NamedAxisGetter::visit(const std::shared_ptr<const Node>& node) {
+  if (const AxisNode* a = Taking(*node, *filter)) out->push_back({a->name(), a->state()});
+}
+void AxisGetAndZeroer::visit(const NodePtr& node) {
+  if (AxisNode* a = Taking(*node, *filter)) out->push_back(a->set_state(0));
+}
+void AxisSetter::visit(const NodePtr& node) {
+  if (size_t(count) >= values->size()) return;
+  if (AxisNode* a = Taking(*node, *filter)) a->set_state((*values)[size_t(count++)]);
+}
+void AxisSwapper::visit(const NodePtr& node) {
+  if (size_t(count) >= values->size()) return;
+  if (AxisNode* a = Taking(*node, *filter)) {
+    double& v = (*values)[size_t(count++)];
+    v = a->set_state(v);
+  }
+}
+void NamedAxisSetter::visit(const NodePtr& node) {
+  AxisNode* a = Taking(*node, *filter);
+  if (!a) return;
+  if (const NamedAxisVal* r = FindNamed(*values, cursor, a->name())) {
+    a->set_state(r->value);
+    --remaining;
+  }
+}
+void MapToVecConverter::visit(const std::shared_ptr<const Node>& node) {
+  if (node->node_type() != Node::AxisKind) return;
+  const NamedAxisVal* r = FindNamed(*values, cursor, node->name());
+  out->push_back(r ? r->value : 0.0);
+}
+
+std::vector<double>& GetAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, std::vector<double>& out) {
+  out.clear();
+  AxisGetter v(f, out);
+  WalkTree(std::shared_ptr<const Node>(start), v, dir);
+  return out;
+}
+void SetAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, const std::vector<double>& values) {
+  AxisSetter v(f, values);
+  WalkTree(start, v, dir);
+}
+std::vector<double>& GetAndZeroAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f,
+                                        std::vector<double>& out) {
+  out.clear();
+  AxisGetAndZeroer v(f, out);
+  WalkTree(start, v, dir);
+  return out;
+}
+std::vector<double>& SwapAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f,
+                                  std::vector<double>& values) {
+  AxisSwapper v(f, values);
+  WalkTree(start, v, dir);
+  return values;
+}
+NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
+  out.clear();
+  NamedAxisGetter v(f, out);
+  WalkTree(std::shared_ptr<const Node>(start), v, dir);
+  return out;
+}
+void SetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, const NamedAxisVals& values) {
+  NamedAxisSetter v(f, values);
+  WalkTree(start, v, dir);
+}
+std::vector<double>& NamedValsToVec(const NamedAxisVals& values, const NodePtr& root, std::vector<double>& out) {
+  out.clear();
+  out.reserve(values.size());
+  MapToVecConverter v(values, out);
+  WalkTree(std::shared_ptr<const Node>(root), v, Down);
   return out;
 }
 
-static bool Accepts(AxisFilter f, const AxisNode* n) {
-  return f == AllAxes || (f == LinearAxes && n->axis_type() == AxisNode::Linear) ||
-         (f == RotaryAxes && n->axis_type() == AxisNode::Rotary);
+AxisSaver::AxisSaver(const NodePtr& start, int32_t dir, const AxisFilter& f)
+    : start_(start), dir_(dir), filter_(f.clone()) {
+  GetAxisVals(start_, dir_, *filter_, saved_);
 }
+AxisSaver::~AxisSaver() { SetAxisVals(start_, dir_, *filter_, saved_); }
 
-void SetAxisVals(const NodePtr& root, AxisFilter filter, const std::vector<double>& values) {
-  const auto axes = AxisNodes(root);
-  for (size_t i = 0; i < axes.size() && i < values.size(); ++i) {
-    if (Accepts(filter, axes[i])) axes[i]->set_state(values[i]);
-  }
+TempZeroer::TempZeroer(const NodePtr& start, int32_t dir, const AxisFilter& f)
+    : start_(start), dir_(dir), filter_(f.clone()) {
+  GetAndZeroAxisVals(start_, dir_, *filter_, saved_);
 }
-
-void SetNamedAxisVals(const NodePtr& root, AxisFilter filter, const NamedAxisVals& values) {
-  for (const auto& v : values) {
-    AxisNode* a = AsAxis(Find(root, v.id).get());
-    if (a && Accepts(filter, a)) a->set_state(v.value);
-  }
-}
-
-std::vector<double> MapToVec(const NodePtr& root, const NamedAxisVals& values) {
-  const auto axes = AxisNodes(root);
-  std::vector<double> out(axes.size(), 0.0);
-  for (size_t i = 0; i < axes.size(); ++i) {
-    for (const auto& v : values) {
-      if (v.id == axes[i]->id()) out[i] = v.value;
-    }
-  }
-  return out;
-}
+TempZeroer::~TempZeroer() { SetAxisVals(start_, dir_, *filter_, saved_); }
 
 }  // namespace MachTree
 
 // ---- Interpolation sets ----
+
+using MachTree::AxisNode;
+using MachTree::NodeID;
+using MachTree::NodePtr;
 
 InterpSet::InterpSet(const InterpSet& o) : ends{o.ends[0], o.ends[1]} {
   for (int i = 0; i < 3; ++i) linear[i] = o.linear[i];
@@ -459,13 +550,35 @@ InterpSet::InterpSet(const InterpSet& o) : ends{o.ends[0], o.ends[1]} {
 InterpSet& InterpSet::operator=(const InterpSet& o) {
   if (this != &o) {
     InterpSet copy(o);
-    ends[0] = copy.ends[0];
-    ends[1] = copy.ends[1];
-    for (int i = 0; i < 3; ++i) linear[i] = copy.linear[i];
-    for (int i = 0; i < 2; ++i) rotary[i] = copy.rotary[i];
-    system = std::move(copy.system);
+    SwapInterpSet(*this, copy);
   }
   return *this;
+}
+
+void SwapInterpSet(InterpSet& a, InterpSet& b) {
+  std::swap(a.ends, b.ends);
+  std::swap(a.linear, b.linear);
+  std::swap(a.rotary, b.rotary);
+  std::swap(a.system, b.system);
+}
+
+void ClearInterpSet(InterpSet& set) {
+  InterpSet fresh;
+  SwapInterpSet(set, fresh);
+}
+
+// Calls f(slot) for the used slots: linear slots, then rotary slots, each array up to its first
+// empty slot.
+template <class Set, class F>
+static void ForUsedSlots(Set& set, F&& f) {
+  for (auto& s : set.linear) {
+    if (!s.node) break;
+    f(s);
+  }
+  for (auto& s : set.rotary) {
+    if (!s.node) break;
+    f(s);
+  }
 }
 
 static void FillSystem(InterpSet& out) {
@@ -477,61 +590,381 @@ static void FillSystem(InterpSet& out) {
   }
 }
 
-void ResolveInterpSetIDs(const InterpSetInfo& ids, const MachTree::NodePtr& tree, InterpSet& out) {
-  out = InterpSet{};
+InterpSetInfo MakeInterpSetIDs(const InterpSet& set) {
+  InterpSetInfo info;
+  info.ids[0] = set.ends[0];
+  info.ids[1] = set.ends[1];
+  int k = 2;
+  ForUsedSlots(set, [&](const InterpSetAxis& s) { info.ids[k++] = s.node->id(); });
+  info.system_axes = set.system != nullptr;
+  return info;
+}
+
+bool InterpAxisLess::operator()(const InterpSetAxis& a, const InterpSetAxis& b) const {
+  const NodeID ia = a.node ? a.node->id() : MachTree::kNoneID;
+  const NodeID ib = b.node ? b.node->id() : MachTree::kNoneID;
+  if (ia != ib) return ia < ib;
+  return std::less<const void*>()(a.node.get(), b.node.get());
+}
+
+void NodeAdder::visit(const std::shared_ptr<const MachTree::Node>& node) {
+  if (node->node_type() != MachTree::Node::AxisKind) return;
+  if (axis_set && std::find(axis_set->begin(), axis_set->end(), node->name()) == axis_set->end()) return;
+  InterpSetAxis key{MachTree::AsAxis(std::const_pointer_cast<MachTree::Node>(node)), side};
+  auto it = target->find(key);
+  if (it == target->end()) {
+    target->insert(key);
+  } else if (it->side != side) {
+    target->erase(it);
+  }
+}
+
+InterpAxisCollection& CollectChainAxes(const NodePtr& a, const NodePtr& b, const std::vector<std::string>* axisSet,
+                                       InterpAxisCollection& out) {
+  NodeAdder fromA(out, 0, axisSet);
+  MachTree::WalkTree(std::shared_ptr<const MachTree::Node>(a), fromA, MachTree::Up);
+  NodeAdder fromB(out, 1, axisSet);
+  MachTree::WalkTree(std::shared_ptr<const MachTree::Node>(b), fromB, MachTree::Up);
+  return out;
+}
+
+namespace {
+
+constexpr double kParallelSq = 6.76e-14;
+constexpr double kIndependent = 2.6e-7;
+
+TPt3d WorldDir(const AxisNode& a) {
+  TPt3d d{0, 0, 1};
+  if (auto* l = dynamic_cast<const MachTree::LinearAxisNode*>(&a)) d = l->direction;
+  if (auto* r = dynamic_cast<const MachTree::RotaryAxisNode*>(&a)) d = r->direction;
+  TransformNorm(d, a.matrix());
+  return d;
+}
+
+double CrossSq(const TPt3d& a, const TPt3d& b) {
+  const TPt3d c = Cross(a, b);
+  return Dot(c, c);
+}
+
+// Places one candidate into the slots (linear or rotary) as an independent axis, or in place of
+// a parallel axis of a non-zero side when the candidate is on side 0.
+void PlaceAxis(InterpSet& set, const InterpSetAxis& cand, int& nl, int& nr) {
+  const AxisNode::AxisType t = cand.node->axis_type();
+  if (t != AxisNode::Linear && t != AxisNode::Rotary) return;
+  InterpSetAxis* slots = t == AxisNode::Linear ? set.linear : set.rotary;
+  int& n = t == AxisNode::Linear ? nl : nr;
+  const int cap = t == AxisNode::Linear ? 3 : 2;
+  const TPt3d d = WorldDir(*cand.node);
+  bool independent = false;
+  if (n == 0) {
+    independent = true;
+  } else if (n == 1) {
+    independent = CrossSq(WorldDir(*slots[0].node), d) > kParallelSq;
+  } else if (n == 2 && cap == 3) {
+    const TPt3d c = Cross(WorldDir(*slots[0].node), WorldDir(*slots[1].node));
+    const double len = std::sqrt(Dot(c, c));
+    independent = len > kIndependent && std::fabs(Dot(c * (1.0 / len), d)) > kIndependent;
+  }
+  if (independent && n < cap) {
+    slots[n++] = cand;
+    return;
+  }
+  if (cand.side != 0) return;
+  for (int i = 0; i < n; ++i) {
+    if (slots[i].side != 0 && CrossSq(WorldDir(*slots[i].node), d) <= kParallelSq) {
+      slots[i] = cand;
+      return;
+    }
+  }
+}
+
+// Both rotary slots in chain order from the work piece to the tool.
+void OrderRotarySlots(InterpSet& set) {
+  if (!set.rotary[0].node || !set.rotary[1].node) return;
+  const InterpSetAxis& a = set.rotary[0];
+  const InterpSetAxis& b = set.rotary[1];
+  const bool aAboveB = MachTree::IsSelfOrAncestor(a.node.get(), b.node);
+  const bool swap = a.side == 0 ? (b.side == 1 || !aAboveB) : (b.side == 1 && aAboveB);
+  if (swap) std::swap(set.rotary[0], set.rotary[1]);
+}
+
+// End node search: tool, part and touch-off datums below start; others at start and above first.
+NodePtr FindEnd(const NodeID& id, const NodePtr& start) {
+  if (!start || id == MachTree::kNoneID) return nullptr;
+  if (id.type == NodeID::Tool || id.type == NodeID::Part || id.type == NodeID::TouchOff) {
+    return MachTree::FindNodeByID(id, start, MachTree::Down);
+  }
+  if (NodePtr n = MachTree::FindNodeByID(id, start, MachTree::Up)) return n;
+  return MachTree::FindNodeByID(id, start, MachTree::Down);
+}
+
+}  // namespace
+
+void BuildFlowInterpSet(const NodePtr& tool, const NodePtr& part, const std::vector<std::string>* axisSet,
+                        InterpSet& out) {
+  ClearInterpSet(out);
+  out.ends[0] = tool ? tool->id() : MachTree::kNoneID;
+  out.ends[1] = part ? part->id() : MachTree::kNoneID;
+  InterpAxisCollection axes;
+  CollectChainAxes(tool, part, axisSet, axes);
+  int nl = 0, nr = 0;
+  for (const InterpSetAxis& a : axes) {
+    if (!a.node->turret) PlaceAxis(out, a, nl, nr);
+  }
+  OrderRotarySlots(out);
+}
+
+void ResolveInterpSetIDs(const InterpSetInfo& ids, const NodePtr& node, InterpSet& out) {
+  ClearInterpSet(out);
   out.ends[0] = ids.ids[0];
   out.ends[1] = ids.ids[1];
-  for (int i = 0; i < 3; ++i) out.linear[i].node = MachTree::AsAxis(MachTree::FindNodeByID(ids.ids[2 + i], tree));
-  for (int i = 0; i < 2; ++i) out.rotary[i].node = MachTree::AsAxis(MachTree::FindNodeByID(ids.ids[5 + i], tree));
+  const NodePtr a = MachTree::FindNodeByID(ids.ids[0], node, MachTree::Down);
+  const NodePtr b = MachTree::FindNodeByID(ids.ids[1], node, MachTree::Down);
+  InterpAxisCollection axes;
+  CollectChainAxes(a, b, nullptr, axes);
+  int nl = 0, nr = 0;
+  for (int i = 2; i < 7 && ids.ids[i].type == NodeID::Axis; ++i) {
+    for (const InterpSetAxis& c : axes) {
+      if (c.node->id() == ids.ids[i]) {
+        PlaceAxis(out, c, nl, nr);
+        break;
+      }
+    }
+  }
+  OrderRotarySlots(out);
   if (ids.system_axes) FillSystem(out);
 }
 
-void MakeInterpSet(const MachTree::NodePtr& tool, const MachTree::NodePtr& workpiece, const char*,
-                   InterpSet& out) {
-  out = InterpSet{};
-  if (tool) out.ends[0] = tool->id();
-  if (workpiece) out.ends[1] = workpiece->id();
-  const MachTree::NodePtr& anyNode = tool ? tool : workpiece;
-  if (!anyNode) return;
-  // Axes on either chain but not on both (those above the common ancestor move both ends).
-  std::vector<MachTree::Node*> a, b;
-  for (MachTree::NodePtr n = tool; n; n = n->parent()) a.push_back(n.get());
-  for (MachTree::NodePtr n = workpiece; n; n = n->parent()) b.push_back(n.get());
-  auto onChain = [](const std::vector<MachTree::Node*>& c, MachTree::Node* n) {
-    return std::find(c.begin(), c.end(), n) != c.end();
-  };
-  struct Gather : MachTree::NodeVisitor {
-    std::vector<MachTree::AxisNodePtr> axes;
-    void visit(const MachTree::NodePtr& n) override {
-      if (auto ax = MachTree::AsAxis(n)) axes.push_back(std::move(ax));
+InterpSet MakeInterpSet(const InterpSetInfo& ids, const NodePtr& node) {
+  InterpSet s;
+  ResolveInterpSetIDs(ids, node, s);
+  return s;
+}
+
+static int UsedIDs(const InterpSetInfo& ids) {
+  int n = 0;
+  while (n < 5 && ids.ids[2 + n] != MachTree::kNoneID) ++n;
+  return n;
+}
+
+bool InterpSetIDsEqual(const InterpSetInfo& a, const InterpSetInfo& b) {
+  if (a.ids[0] != b.ids[0] || a.ids[1] != b.ids[1]) return false;
+  const int n = UsedIDs(a);
+  if (n != UsedIDs(b)) return false;
+  for (int i = 0; i < n; ++i) {
+    if (std::find(b.ids + 2, b.ids + 2 + n, a.ids[2 + i]) == b.ids + 2 + n) return false;
+  }
+  return true;
+}
+
+int CountInterpSetAxisIDs(const InterpSetInfo& ids) {
+  int n = 0;
+  while (n < 5 && ids.ids[2 + n].type == NodeID::Axis) ++n;
+  return n;
+}
+
+void AddInterpSetAxisID(InterpSetInfo& ids, const NodeID& id) {
+  for (int i = 2; i < 7; ++i) {
+    if (ids.ids[i].type != NodeID::Axis) {
+      ids.ids[i] = id;
+      return;
     }
-  } gather;
-  MachTree::WalkTree(Root(anyNode), gather, MachTree::Down);
-  int nl = 0, nr = 0;
-  for (const MachTree::AxisNodePtr& n : gather.axes) {
-    if (onChain(a, n.get()) == onChain(b, n.get())) continue;
-    if (n->axis_type() == MachTree::AxisNode::Linear && nl < 3) out.linear[nl++].node = n;
-    if (n->axis_type() == MachTree::AxisNode::Rotary && nr < 2) out.rotary[nr++].node = n;
   }
 }
 
-void SetInterpSetRotVals(InterpSet& set, int32_t, const TPt3d& rot) {
-  const double v[3] = {rot.x, rot.y, rot.z};
-  for (const auto& r : set.rotary) {
-    if (r.node && r.node->axis_index() >= 0 && r.node->axis_index() < 3) r.node->set_state(v[r.node->axis_index()]);
+int FindInterpSetAxisID(const InterpSetInfo& ids, const NodeID& id) {
+  if (id.type != NodeID::Axis) return -1;
+  for (int i = 0; i < 5 && ids.ids[2 + i].type == NodeID::Axis; ++i) {
+    if (ids.ids[2 + i].val == id.val) return i;
+  }
+  return -1;
+}
+
+bool InterpSetEndsFound(const NodePtr& toolStart, const NodePtr& partStart, const InterpSet& set) {
+  return (!toolStart || FindEnd(set.ends[0], toolStart)) && (!partStart || FindEnd(set.ends[1], partStart));
+}
+
+bool IsInterpSetAxis(const MachTree::Node* node, const InterpSet& set) {
+  for (const auto& s : set.linear) {
+    if (s.node && s.node.get() == node) return true;
+  }
+  for (const auto& s : set.rotary) {
+    if (s.node && s.node.get() == node) return true;
+  }
+  return false;
+}
+
+void CollectOtherRotaryAxes(const InterpSet& set, const NodePtr& node, std::set<NodeID>& out) {
+  out.clear();
+  const NodePtr b = MachTree::FindNodeByID(set.ends[1], node, MachTree::Down);
+  const NodePtr a = MachTree::FindNodeByID(set.ends[0], node, MachTree::Down);
+  InterpAxisCollection axes;
+  CollectChainAxes(a, b, nullptr, axes);
+  for (const InterpSetAxis& c : axes) {
+    if (c.node->axis_type() == AxisNode::Rotary && c.node != set.rotary[0].node && c.node != set.rotary[1].node) {
+      out.insert(c.node->id());
+    }
   }
 }
 
-TPt3d GetInterpSetRotVals(const InterpSet& set) {
+static TPt3d RotVals(const InterpSet& set, int side) {
   double v[3] = {0, 0, 0};
   for (const auto& r : set.rotary) {
-    if (r.node && r.node->axis_index() >= 0 && r.node->axis_index() < 3) v[r.node->axis_index()] = r.node->state();
+    if (!r.node) break;
+    if (side != 2 && r.side != side) continue;
+    const int k = r.node->axis_index();
+    if (k >= 0 && k < 3) v[k] = r.node->state();
   }
   return {v[0], v[1], v[2]};
 }
+static void SetRotVals(InterpSet& set, int side, int32_t mask, const TPt3d& rot) {
+  const double v[3] = {rot.x, rot.y, rot.z};
+  for (auto& r : set.rotary) {
+    if (!r.node) break;
+    if (side != 2 && r.side != side) continue;
+    const int k = r.node->axis_index();
+    if (k >= 0 && k < 3 && !(mask & (1 << (3 + k)))) r.node->set_state(v[k]);
+  }
+}
+
+TPt3d GetInterpSetRotVals(const InterpSet& set) { return RotVals(set, 2); }
+TPt3d GetInterpSetToolRotVals(const InterpSet& set) { return RotVals(set, 0); }
+TPt3d GetInterpSetPartRotVals(const InterpSet& set) { return RotVals(set, 1); }
+void SetInterpSetRotVals(InterpSet& set, int32_t mask, const TPt3d& rot) { SetRotVals(set, 2, mask, rot); }
+void SetInterpSetToolRotVals(InterpSet& set, int32_t mask, const TPt3d& rot) { SetRotVals(set, 0, mask, rot); }
+void SetInterpSetPartRotVals(InterpSet& set, int32_t mask, const TPt3d& rot) { SetRotVals(set, 1, mask, rot); }
+
+void ZeroInterpSetAxes(InterpSet& set) {
+  ForUsedSlots(set, [](InterpSetAxis& s) { s.node->set_state(0); });
+}
+
+void RebindInterpSet(InterpSet& set, const NodePtr& node) {
+  ForUsedSlots(set, [&](InterpSetAxis& s) { s.node = MachTree::AsAxis(MachTree::FindNodeByID(s.node->id(), node)); });
+  if (set.system) {
+    for (auto& a : *set.system) {
+      if (a) a = MachTree::AsAxis(MachTree::FindNodeByID(a->id(), node));
+    }
+  }
+}
+
+void DetachInterpSet(NodePtr& tree, InterpSet& set) {
+  tree = MachTree::CopyTree(tree);
+  const InterpSetInfo ids = MakeInterpSetIDs(set);
+  ResolveInterpSetIDs(ids, tree, set);
+  ZeroInterpSetAxes(set);
+}
+
+InterpSetSaver::InterpSetSaver(InterpSet& set, int32_t which, int32_t side) : InterpSetSaver(set, which, side, false) {}
+
+InterpSetSaver::InterpSetSaver(InterpSet& set, int32_t which, int32_t side, bool zero)
+    : set_(&set), which_(which), side_(side) {
+  auto take = [&](InterpSetAxis& s) {
+    if (side_ != 2 && s.side != side_) return;
+    saved_.push_back(zero ? s.node->set_state(0) : s.node->state());
+  };
+  if (which_ != 1) {
+    for (auto& s : set.linear) {
+      if (!s.node) break;
+      take(s);
+    }
+  }
+  if (which_ != 0) {
+    for (auto& s : set.rotary) {
+      if (!s.node) break;
+      take(s);
+    }
+  }
+}
+
+InterpSetSaver::~InterpSetSaver() {
+  size_t k = 0;
+  auto put = [&](InterpSetAxis& s) {
+    if (side_ != 2 && s.side != side_) return;
+    if (k < saved_.size()) s.node->set_state(saved_[k++]);
+  };
+  if (which_ != 1) {
+    for (auto& s : set_->linear) {
+      if (!s.node) break;
+      put(s);
+    }
+  }
+  if (which_ != 0) {
+    for (auto& s : set_->rotary) {
+      if (!s.node) break;
+      put(s);
+    }
+  }
+}
+
+static TPt3d SlotDirection(const AxisNode& a) {
+  if (auto* l = dynamic_cast<const MachTree::LinearAxisNode*>(&a)) return l->direction;
+  if (auto* r = dynamic_cast<const MachTree::RotaryAxisNode*>(&a)) return r->direction;
+  return {0, 0, 1};
+}
+
+TPt3d AxisDirInFrame(const InterpSetAxis& slot, const MachTree::Node& frame) {
+  if (!slot.node) return {0, 0, 1};
+  trMatrix m;
+  MachTree::GetNodeTransform(*slot.node, frame, m);
+  TPt3d d = SlotDirection(*slot.node);
+  TransformNorm(d, m);
+  return slot.side == 1 ? d * -1.0 : d;
+}
+
+TPt3d AxisCentreInFrame(const InterpSetAxis& slot, const MachTree::Node& frame) {
+  if (!slot.node) return {};
+  auto* r = dynamic_cast<const MachTree::RotaryAxisNode*>(slot.node.get());
+  if (!r) return {};
+  trMatrix m;
+  MachTree::GetNodeTransform(*slot.node, frame, m);
+  TPt3d c = r->center;
+  TransformPos(c, m);
+  return c;
+}
+
+bool ToolAxisMatches(const InterpNodes& ctx, const MachTree::Node& frame, const TPt3d& direction) {
+  if (!ctx.tool) return false;
+  trMatrix m;
+  MachTree::GetNodeTransform(*ctx.tool, frame, m);
+  const TPt3d z{m.m[0][2], m.m[1][2], m.m[2][2]};
+  return Dot(z, direction) >= 0.9999999962;
+}
+
+trMatrix NodeRotaryCorrection(const NodePtr& node) {
+  trMatrix out;
+  GetIdentityMatrix(out);
+  if (!node) return out;
+  out = node->GetInverseMatrix();
+  MachTree::TempZeroer zero(node, MachTree::Up, MachTree::RotAxes());
+  ConcatMatrices(out, node->matrix());
+  return out;
+}
+
+static std::unique_ptr<MachTree::TempZeroer> HoldChain(const NodePtr& n, int32_t kind) {
+  if (!n || kind == 0) return nullptr;
+  if (kind == 1) return std::make_unique<MachTree::TempZeroer>(n, MachTree::Up, MachTree::SpindleAxis());
+  return std::make_unique<MachTree::TempZeroer>(n, MachTree::Up, MachTree::RotAxes());
+}
+
+trMatrix& GetNodeTransformZeroed(const NodePtr& a, const NodePtr& b, int32_t kinds, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (!a || !b) return out;
+  auto holdB = HoldChain(b, kinds & 0xffff);
+  auto holdA = HoldChain(a, (kinds >> 16) & 0xffff);
+  MachTree::GetNodeTransform(*a, *b, out);
+  holdA.reset();  // restored in the reverse order of zeroing
+  holdB.reset();
+  return out;
+}
+
+TPt3d GetNodePositionZeroed(const NodePtr& a, const NodePtr& b, int32_t kinds) {
+  trMatrix m;
+  GetNodeTransformZeroed(a, b, kinds, m);
+  return {m.m[0][3], m.m[1][3], m.m[2][3]};
+}
 
 TPt3d GetToolOffsetVec(const InterpNodes& nodes) {
-  const MachTree::NodePtr group = nodes.tool ? nodes.tool->parent() : nullptr;
+  const NodePtr group = nodes.tool ? nodes.tool->parent() : nullptr;
   if (!group || !nodes.workpiece) return {};
   trMatrix t, g;
   MachTree::GetNodeTransform(*nodes.tool, *nodes.workpiece, t);
@@ -548,14 +981,6 @@ static void ApplyToolOffset(ProgAxisPos& p, InterpNodes& nodes, double sign) {
 
 void AddToolOffset(ProgAxisPos& p, InterpNodes& nodes) { ApplyToolOffset(p, nodes, 1.0); }
 void RemoveToolOffset(ProgAxisPos& p, InterpNodes& nodes) { ApplyToolOffset(p, nodes, -1.0); }
-
-trMatrix& GetRotXform(const MachTree::Node* workpiece, trMatrix& out) {
-  GetIdentityMatrix(out);
-  if (!workpiece) return out;
-  out = workpiece->GetInverseMatrix();
-  ConcatMatrices(out, workpiece->world_unrotated());
-  return out;
-}
 
 void GetMachAxisPositions(double out[6], const std::array<MachTree::AxisNodePtr, 6>& axes) {
   for (size_t i = 0; i < 6; ++i) out[i] = axes[i] ? axes[i]->state() : 0.0;
@@ -694,8 +1119,8 @@ void GetOpMachRot(const OpInstID& op, MachRot& r) {
   r.turret_group = GetOpToolTG(op.op);
   r.DropMatrices();
 }
-void AlignRotToCS(int16_t cs, InterpNodes& nodes, const trRotHint& hint) {
-  if (Services().AlignRotToCS) Services().AlignRotToCS(cs, nodes, hint);
+void SolveForCS(int16_t cs, InterpNodes& nodes, const trRotHint& hint) {
+  if (Services().SolveForCS) Services().SolveForCS(cs, nodes, hint);
 }
 bool FindSavedOpState(const OpInstID& op, MachTree::NamedAxisVals& vals, InterpSetInfo& ids) {
   return Services().FindSavedOpState && Services().FindSavedOpState(op, vals, ids);

@@ -345,51 +345,226 @@ enum VisitDir : int32_t { Up = 0, Down = 1 };
 void WalkTree(const NodePtr& start, NodeVisitor& v, int32_t dir);
 void WalkTree(const std::shared_ptr<const Node>& start, ConstNodeVisitor& v, int32_t dir);
 
+// ---- Axis filters ----
+
+// Which axes an axis-value operation takes part in. Passed by reference; a holder that outlives
+// the call keeps a clone.
+class AxisFilter {
+ public:
+  virtual ~AxisFilter() = default;
+  virtual bool match(const AxisNode& axis) const = 0;
+  virtual std::unique_ptr<AxisFilter> clone() const = 0;
+};
+
+// Every axis.
+struct AllAxes final : AxisFilter {
+  bool match(const AxisNode&) const override { return true; }
+  std::unique_ptr<AxisFilter> clone() const override;
+};
+
+// Rotary axes, and the system axes ("SystemAxis:..." by name) whatever their kind.
+struct RotAxes final : AxisFilter {
+  bool match(const AxisNode& axis) const override;
+  std::unique_ptr<AxisFilter> clone() const override;
+};
+
+// The rotary C axis (axis index 2).
+struct SpindleAxis final : AxisFilter {
+  bool match(const AxisNode& axis) const override;
+  std::unique_ptr<AxisFilter> clone() const override;
+};
+
+// The axes whose identity is listed.
+struct ListedAxes final : AxisFilter {
+  ListedAxes() = default;
+  explicit ListedAxes(std::set<NodeID> list) : ids(std::move(list)) {}
+  bool match(const AxisNode& axis) const override { return ids.count(axis.id()) != 0; }
+  std::unique_ptr<AxisFilter> clone() const override;
+
+  std::set<NodeID> ids;
+};
+
+// ---- Finding nodes ----
+
+// Each searches from start (Down: start and its subtree in pre-order; Up: start and its
+// ancestors) and answers the first match, or null.
+AxisNodePtr FindAxisNode(AxisNode::AxisType type, int32_t index, const NodePtr& start, int32_t dir = Down);
+NodePtr FindNodeByID(const NodeID& id, const NodePtr& start, int32_t dir = Down);
+NodePtr FindNodeByName(const std::string& name, const NodePtr& start, int32_t dir = Down);
+NodePtr FindNodeByType(NodeID::Type type, const NodePtr& start, int32_t dir = Down);
+// True when node is start or one of its ancestors.
+bool IsSelfOrAncestor(const Node* node, const NodePtr& start);
+
+// Key matches of NodeFinder.
+bool KeyMatch(const Node& n, const std::pair<AxisNode::AxisType, int>& key);
+bool KeyMatch(const Node& n, const NodeID& key);
+bool KeyMatch(const Node& n, const std::string& key);
+bool KeyMatch(const Node& n, const NodePtr& key);
+bool KeyMatch(const Node& n, const NodeID::Type& key);
+
+// Stops the walk at the first node matching the key.
+template <class K>
+class NodeFinder final : public ConstNodeVisitor {
+ public:
+  explicit NodeFinder(const K& k) : key(&k) {}
+  void visit(const std::shared_ptr<const Node>& node) override {
+    if (!result && KeyMatch(*node, *key)) result = std::const_pointer_cast<Node>(node);
+  }
+  bool done() override { return result != nullptr; }
+
+  NodePtr result;
+  const K* key;
+};
+
 // ---- Axis values ----
 
-// A machine axis value by node identifier (the records of SetNamedAxisVals).
+// An axis value by axis name.
 struct NamedAxisVal {
-  NodeID id = kNoneID;
+  std::string name;
   double value = 0;
 };
 using NamedAxisVals = std::vector<NamedAxisVal>;
 
-// Axis filter of SetAxisVals / SetNamedAxisVals.
-enum AxisFilter : int32_t { AllAxes = 0, LinearAxes = 1, RotaryAxes = 2 };
+// The visitors behind the axis-value operations. Each takes part only for axis nodes that pass
+// its filter; the order of values is the walk order.
+class AxisGetter final : public ConstNodeVisitor {
+ public:
+  AxisGetter(const AxisFilter& f, std::vector<double>& o) : filter(&f), out(&o) {}
+  void visit(const std::shared_ptr<const Node>& node) override;
+  const AxisFilter* filter;
+  std::vector<double>* out;
+};
 
-NodePtr FindNodeByID(const NodeID& id, const NodePtr& root);
-// The tool's position node below a turret-group node: a node of a tool kind (Tool, TouchOff,
-// HolderAttach) whose number is the tool.
-NodePtr FindToolPosNode(const NodePtr& turretGroup, int32_t tool);
-// The axis nodes in tree order (depth first, parent before children, children in order).
-std::vector<AxisNode*> AxisNodes(const NodePtr& root);
-// Writes values (tree order) into the axes the filter accepts; extra values are ignored, missing
-// ones leave their axes alone.
-void SetAxisVals(const NodePtr& root, AxisFilter filter, const std::vector<double>& values);
-void SetNamedAxisVals(const NodePtr& root, AxisFilter filter, const NamedAxisVals& values);
-// MapToVecConverter: all axis values in tree order, from the list (0 for axes it omits).
-std::vector<double> MapToVec(const NodePtr& root, const NamedAxisVals& values);
+class NamedAxisGetter final : public ConstNodeVisitor {
+ public:
+  NamedAxisGetter(const AxisFilter& f, NamedAxisVals& o) : filter(&f), out(&o) {}
+  void visit(const std::shared_ptr<const Node>& node) override;
+  const AxisFilter* filter;
+  NamedAxisVals* out;
+};
+
+// Reads each value and sets the axis to 0.
+class AxisGetAndZeroer final : public NodeVisitor {
+ public:
+  AxisGetAndZeroer(const AxisFilter& f, std::vector<double>& o) : filter(&f), out(&o) {}
+  void visit(const NodePtr& node) override;
+  const AxisFilter* filter;
+  std::vector<double>* out;
+};
+
+// Writes the values in order; done when they are used up.
+class AxisSetter final : public NodeVisitor {
+ public:
+  AxisSetter(const AxisFilter& f, const std::vector<double>& v) : filter(&f), values(&v) {}
+  void visit(const NodePtr& node) override;
+  bool done() override { return size_t(count) >= values->size(); }
+  const AxisFilter* filter;
+  const std::vector<double>* values;
+  int32_t count = 0;
+};
+
+// Writes the values in order and takes the old ones back into the list.
+class AxisSwapper final : public NodeVisitor {
+ public:
+  AxisSwapper(const AxisFilter& f, std::vector<double>& v) : filter(&f), values(&v) {}
+  void visit(const NodePtr& node) override;
+  bool done() override { return size_t(count) >= values->size(); }
+  const AxisFilter* filter;
+  std::vector<double>* values;
+  int32_t count = 0;
+};
+
+// Sets each axis named in the list; done when as many axes as records were set.
+class NamedAxisSetter final : public NodeVisitor {
+ public:
+  NamedAxisSetter(const AxisFilter& f, const NamedAxisVals& v)
+      : filter(&f), values(&v), remaining(int32_t(v.size())), cursor(v.size()) {}
+  void visit(const NodePtr& node) override;
+  bool done() override { return remaining <= 0; }
+  const AxisFilter* filter;
+  const NamedAxisVals* values;
+  int32_t remaining;
+  size_t cursor;
+};
+
+// One value per axis node (no filter): the listed value of its name, else 0.
+class MapToVecConverter final : public ConstNodeVisitor {
+ public:
+  MapToVecConverter(const NamedAxisVals& v, std::vector<double>& o) : values(&v), out(&o), cursor(v.size()) {}
+  void visit(const std::shared_ptr<const Node>& node) override;
+  const NamedAxisVals* values;
+  std::vector<double>* out;
+  size_t cursor;
+};
+
+// A list read with one start, direction and filter fits a write with the same three on a tree
+// of the same shape.
+std::vector<double>& GetAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, std::vector<double>& out);
+// Sets the first axes in walk order; axes beyond the values keep theirs, extra values are ignored.
+void SetAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, const std::vector<double>& values);
+std::vector<double>& GetAndZeroAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f,
+                                        std::vector<double>& out);
+// The new values go in and the old ones come back in the list: a second call restores the tree.
+std::vector<double>& SwapAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, std::vector<double>& values);
+NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out);
+// Axes whose names are not listed keep their values; names of no axis are ignored.
+void SetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, const NamedAxisVals& values);
+// One value per axis of the whole tree in walk order, 0 for the axes the list does not name.
+std::vector<double>& NamedValsToVec(const NamedAxisVals& values, const NodePtr& root, std::vector<double>& out);
+
+// Saves the values of the chosen axes and puts them back when it goes.
+class AxisSaver {
+ public:
+  AxisSaver(const NodePtr& start, int32_t dir, const AxisFilter& f);
+  ~AxisSaver();
+  AxisSaver(const AxisSaver&) = delete;
+  AxisSaver& operator=(const AxisSaver&) = delete;
+
+ private:
+  NodePtr start_;
+  int32_t dir_;
+  std::unique_ptr<AxisFilter> filter_;
+  std::vector<double> saved_;
+};
+
+// Sets the chosen axes to 0 and puts their values back when it goes.
+class TempZeroer {
+ public:
+  TempZeroer(const NodePtr& start, int32_t dir, const AxisFilter& f);
+  ~TempZeroer();
+  TempZeroer(const TempZeroer&) = delete;
+  TempZeroer& operator=(const TempZeroer&) = delete;
+
+ private:
+  NodePtr start_;
+  int32_t dir_;
+  std::unique_ptr<AxisFilter> filter_;
+  std::vector<double> saved_;
+};
 
 }  // namespace MachTree
 
-// One axis of an interpolation set.
+// One slot of an interpolation set: the axis and the side of the chain it lies on (0 the tool
+// side, 1 the part side, 2 not assigned: a fresh slot).
 struct InterpSetAxis {
   MachTree::AxisNodePtr node;
-  int32_t mode = 2;
+  int32_t side = 2;
 };
 
-// The axes that move between two step points: three linear and two rotary entries, and
-// optionally the six system axes (three linear, three rotary) whose values a machine point
-// reports.
+// The axes that move the tool relative to the part for a flow or an operation: up to three
+// linear and two rotary slots, used slots packed at the front, and optionally the six system
+// axes (three linear, three rotary) whose values a machine point reports. A set shares its
+// nodes with the tree it was built or resolved against.
 struct InterpSet {
-  MachTree::NodeID ends[2] = {MachTree::kNoneID, MachTree::kNoneID};
+  using Axis = InterpSetAxis;
+  MachTree::NodeID ends[2] = {MachTree::kNoneID, MachTree::kNoneID};  // tool side, part side
   InterpSetAxis linear[3];
   InterpSetAxis rotary[2];
   std::unique_ptr<std::array<MachTree::AxisNodePtr, 6>> system;
 
   InterpSet() = default;
   InterpSet(const InterpSet& o);  // CopyInterpSet
-  InterpSet& operator=(const InterpSet& o);
+  InterpSet& operator=(const InterpSet& o);  // AssignInterpSet
 };
 
 struct InterpNodes {
@@ -459,26 +634,112 @@ ProgAxisPos Interpolate(const ProgAxisPos& p, const ProgAxisPos& q, double x);
 
 class MachRot;
 
-// Resolves the identifier form against the tree.
-void ResolveInterpSetIDs(const InterpSetInfo& ids, const MachTree::NodePtr& tree, InterpSet& out);
-// The axes on the chains from the common ancestor down to the tool and to the work piece: linear
-// ones first, up to three, then rotary ones, up to two, in tree order. The flow-axis-set name is
-// for definitions with several sets; the built-in rule ignores it.
-void MakeInterpSet(const MachTree::NodePtr& tool, const MachTree::NodePtr& workpiece,
-                   const char* flowAxisSetName, InterpSet& out);
-// Rotary values of the set at axis indices 0 and 1 of rot (the set's two rotary entries);
-// missing entries are skipped.
-void SetInterpSetRotVals(InterpSet& set, int32_t mode, const TPt3d& rot);
-TPt3d GetInterpSetRotVals(const InterpSet& set);  // 0 for missing entries
+// ---- Interpolation sets ----
+
+void SwapInterpSet(InterpSet& a, InterpSet& b);
+void ClearInterpSet(InterpSet& set);
+// The stored form: end IDs and the IDs of the used slots (linear, then rotary).
+InterpSetInfo MakeInterpSetIDs(const InterpSet& set);
+// Clears out and resolves the stored form against the tree that holds node (Algorithms: the
+// end nodes are found downward from node, the axes between them collected, then placed in the
+// stored order).
+void ResolveInterpSetIDs(const InterpSetInfo& ids, const MachTree::NodePtr& node, InterpSet& out);
+// A fresh set resolved against the tree.
+InterpSet MakeInterpSet(const InterpSetInfo& ids, const MachTree::NodePtr& node);
+// Same ends and the same used axis IDs in any order.
+bool InterpSetIDsEqual(const InterpSetInfo& a, const InterpSetInfo& b);
+int CountInterpSetAxisIDs(const InterpSetInfo& ids);
+void AddInterpSetAxisID(InterpSetInfo& ids, const MachTree::NodeID& id);
+int FindInterpSetAxisID(const InterpSetInfo& ids, const MachTree::NodeID& id);
+
+// The axes collected between two nodes, at most one entry per node, ordered by node identity
+// (the definition order of a built tree).
+struct InterpAxisLess {
+  bool operator()(const InterpSetAxis& a, const InterpSetAxis& b) const;
+};
+using InterpAxisCollection = std::set<InterpSetAxis, InterpAxisLess>;
+
+// Adds the axes of one chain to a collection: an axis met from both ends cancels out. The
+// axis-name list (a flow axis set) limits which axes are taken; null takes all.
+class NodeAdder final : public MachTree::ConstNodeVisitor {
+ public:
+  NodeAdder(InterpAxisCollection& t, int32_t s, const std::vector<std::string>* axisSet)
+      : target(&t), side(s), axis_set(axisSet) {}
+  void visit(const std::shared_ptr<const MachTree::Node>& node) override;
+  InterpAxisCollection* target;
+  int32_t side;
+  const std::vector<std::string>* axis_set;
+};
+// The axes that move a relative to b: those on one chain to the root but not on both; side 0 for
+// a's chain, 1 for b's.
+InterpAxisCollection& CollectChainAxes(const MachTree::NodePtr& a, const MachTree::NodePtr& b,
+                                       const std::vector<std::string>* axisSet, InterpAxisCollection& out);
+// The set between a tool-side and a part-side node, limited to the axes named by axisSet (null:
+// every axis between them); tool-change axes are left out. The machine's flow axis sets are
+// looked up by the machine layer's overload of the same name.
+void BuildFlowInterpSet(const MachTree::NodePtr& tool, const MachTree::NodePtr& part,
+                        const std::vector<std::string>* axisSet, InterpSet& out);
+// The end IDs can be found from the two start nodes (an absent start counts as found).
+bool InterpSetEndsFound(const MachTree::NodePtr& toolStart, const MachTree::NodePtr& partStart, const InterpSet& set);
+bool IsInterpSetAxis(const MachTree::Node* node, const InterpSet& set);
+// The rotary axes between the set's ends that are not in its rotary slots.
+void CollectOtherRotaryAxes(const InterpSet& set, const MachTree::NodePtr& node, std::set<MachTree::NodeID>& out);
+
+// Rotary values by axis index (0 for indices no slot carries); the Tool/Part forms take one side.
+TPt3d GetInterpSetRotVals(const InterpSet& set);
+TPt3d GetInterpSetToolRotVals(const InterpSet& set);
+TPt3d GetInterpSetPartRotVals(const InterpSet& set);
+// Sets each rotary slot to rot at its axis index unless mask bit (1 << (3 + index)) is set.
+void SetInterpSetRotVals(InterpSet& set, int32_t mask, const TPt3d& rot);
+void SetInterpSetToolRotVals(InterpSet& set, int32_t mask, const TPt3d& rot);
+void SetInterpSetPartRotVals(InterpSet& set, int32_t mask, const TPt3d& rot);
+void ZeroInterpSetAxes(InterpSet& set);
+// Points the slots at the nodes of the same IDs in the tree of node.
+void RebindInterpSet(InterpSet& set, const MachTree::NodePtr& node);
+// Gives the set a private deep copy of tree (tree is replaced) with the set's axes at zero.
+void DetachInterpSet(MachTree::NodePtr& tree, InterpSet& set);
+
+// Saves the selected axes of a set (which: 0 linear, 1 rotary, 2 both; side 0 or 1, 2 every
+// side) and puts them back when it goes; the zeroer also sets them to 0.
+class InterpSetSaver {
+ public:
+  InterpSetSaver(InterpSet& set, int32_t which = 2, int32_t side = 2);
+  ~InterpSetSaver();
+  InterpSetSaver(const InterpSetSaver&) = delete;
+  InterpSetSaver& operator=(const InterpSetSaver&) = delete;
+
+ protected:
+  InterpSetSaver(InterpSet& set, int32_t which, int32_t side, bool zero);
+
+ private:
+  InterpSet* set_;
+  std::vector<double> saved_;
+  int32_t which_, side_;
+};
+class TempInterpSetZeroer : public InterpSetSaver {
+ public:
+  TempInterpSetZeroer(InterpSet& set, int32_t which = 2, int32_t side = 2) : InterpSetSaver(set, which, side, true) {}
+};
+
+// The slot axis's direction in frame's frame, negated on the part side; (0, 0, 1) for an empty slot.
+TPt3d AxisDirInFrame(const InterpSetAxis& slot, const MachTree::Node& frame);
+TPt3d AxisCentreInFrame(const InterpSetAxis& slot, const MachTree::Node& frame);
+// The tool node's Z axis in frame's frame lies along direction.
+bool ToolAxisMatches(const InterpNodes& ctx, const MachTree::Node& frame, const TPt3d& direction);
+// From machine coordinates with every rotary axis above node at 0 into node's frame at the
+// current angles: inverse(matrix) x matrix-with-rotaries-at-0.
+trMatrix NodeRotaryCorrection(const MachTree::NodePtr& node);
+// a in b's frame with rotary axes held at zero: kinds low 16 bits for b's chain, high for a's
+// (0 none, 1 the spindle axis, else every rotary axis).
+trMatrix& GetNodeTransformZeroed(const MachTree::NodePtr& a, const MachTree::NodePtr& b, int32_t kinds, trMatrix& out);
+TPt3d GetNodePositionZeroed(const MachTree::NodePtr& a, const MachTree::NodePtr& b, int32_t kinds);
+
 // The offset between the tool node and its parent (the turret group) in the work-piece frame at
 // the current axis values; zero without nodes.
 TPt3d GetToolOffsetVec(const InterpNodes& nodes);
 // Set the rotary axes to p.rot, add / subtract the tool offset, restore the rotary values.
 void AddToolOffset(ProgAxisPos& p, InterpNodes& nodes);
 void RemoveToolOffset(ProgAxisPos& p, InterpNodes& nodes);
-// From machine coordinates with all rotary axes at 0 into the work-piece frame at the current
-// angles: inverse(frame) x frame-with-rotaries-at-0. Identity without a node.
-trMatrix& GetRotXform(const MachTree::Node* workpiece, trMatrix& out);
 // The six system axis values; zeros where the block has no node.
 void GetMachAxisPositions(double out[6], const std::array<MachTree::AxisNodePtr, 6>& axes);
 
@@ -541,8 +802,8 @@ struct StepperServices {
                                 const InterpSetInfo& ids) = nullptr;  // records wp, tg, tool
   void (*GetOpMachRot)(const OpInstID& op, MachRot& r) = nullptr;  // tool, wp, tg of the op
   void (*MachRotUpdateMatrix)(MachRot& r, int index, trMatrix& out) = nullptr;  // identity
-  // Sets the rotary axes so that the tool lies along the CS's third axis.
-  void (*AlignRotToCS)(int16_t cs, InterpNodes& nodes, const trRotHint& hint) = nullptr;  // nothing
+  // SolveForCS: sets the rotary axes so that the tool lies along the CS's third axis.
+  void (*SolveForCS)(int16_t cs, InterpNodes& nodes, const trRotHint& hint) = nullptr;  // nothing
   // Program iterator: the saved end state of an operation instance.
   bool (*FindSavedOpState)(const OpInstID& op, MachTree::NamedAxisVals& vals,
                            InterpSetInfo& ids) = nullptr;  // false
@@ -575,7 +836,7 @@ bool TGSupportsTCP(int32_t tg);
 MachTree::NodePtr MakeOpMachTree(int32_t tool, int32_t wp, bool sixAxes, MachTree::NodePtr& toolNode,
                                  MachTree::NodePtr& wpNode);
 void GetOpMachRot(const OpInstID& op, MachRot& r);
-void AlignRotToCS(int16_t cs, InterpNodes& nodes, const trRotHint& hint);
+void SolveForCS(int16_t cs, InterpNodes& nodes, const trRotHint& hint);
 bool FindSavedOpState(const OpInstID& op, MachTree::NamedAxisVals& vals, InterpSetInfo& ids);
 int16_t GetWPAxisCS(int32_t wp);
 int32_t GetWPAxisDirSign(int32_t wp);

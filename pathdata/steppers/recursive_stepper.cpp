@@ -38,14 +38,14 @@ RecursiveFeatStepper::RecursiveFeatStepper(const Params& p, const SegParams& s) 
                                    nodes.tool, nodes.workpiece);
     if (vals) {
       ResolveInterpSetIDs(ids, tree, nodes.set);
-      MachTree::SetNamedAxisVals(tree, MachTree::AllAxes, *vals);
+      MachTree::SetNamedAxisVals(tree, MachTree::Down, MachTree::AllAxes(), *vals);
     } else {
-      MakeInterpSet(nodes.tool, nodes.workpiece, "", nodes.set);
+      BuildFlowInterpSet(nodes.tool, nodes.workpiece, nullptr, nodes.set);
     }
     if (!nodes.tool || StepSvc::TGSupportsTCP(StepSvc::GetToolTG(nodes.tool->id().val.a))) {
       three_axis = true;
     } else {
-      three_axis = nodes.set.rotary[0].mode != 0 && nodes.set.rotary[1].mode != 0;
+      three_axis = nodes.set.rotary[0].side != 0 && nodes.set.rotary[1].side != 0;
     }
   }
   max_depth = 10;
@@ -161,7 +161,8 @@ TPt3d RecursiveFeatStepper::to_element(const ProgAxisPos& p) {
   TPt3d q = p.pos;
   if (!three_axis) q -= GetToolOffsetVec(nodes);
   trMatrix rx;
-  TransformPos(q, GetRotXform(nodes.workpiece.get(), rx));
+  rx = NodeRotaryCorrection(nodes.workpiece);
+  TransformPos(q, rx);
   if (cs != 0) TransformPos(q, StepCS::CSInvMatrix(cs));
   return q;
 }
@@ -208,7 +209,7 @@ void ABCFeatStepper::init(const CFeature& e) {
   }
   if (!tree) {
     tree = StepSvc::MakeOpMachTree(tool, wp, false, nodes.tool, nodes.workpiece);
-    MakeInterpSet(nodes.tool, nodes.workpiece, "", nodes.set);
+    BuildFlowInterpSet(nodes.tool, nodes.workpiece, nullptr, nodes.set);
   }
   three_axis = flag != 0;
   from = ProgAxisPos(e.start(), a0);
@@ -312,7 +313,7 @@ WrapFeatStepper::WrapFeatStepper(const Context& c, const SegParams& s)
   if (tree) {
     MachTree::AxisNode* first = nodes.set.rotary[0].node.get();
     if (c.params.machine && first) first->set_state(first->state() - wrap_angle_at(0));
-    StepSvc::AlignRotToCS(c.wrap_cs, nodes, trRotHint{4, 3, 0});
+    StepSvc::SolveForCS(c.wrap_cs, nodes, trRotHint{4, 3, 0});
     base_angle = first ? first->state() : 0.0;
   }
   const trMatrix m = StepCS::MatrixCSToCS(c.wrap_cs, cs, true);
@@ -351,7 +352,7 @@ ProgAxisPos WrapFeatStepper::eval(const Pos& p) {
   }
   TransformPos(out.pos, StepCS::CSMatrix(cs));
   trMatrix rx;
-  GetRotXform(nodes.workpiece.get(), rx);
+  rx = NodeRotaryCorrection(nodes.workpiece);
   InvertMatrix(rx);
   TransformPos(out.pos, rx);
   if (!three_axis) out.pos += GetToolOffsetVec(nodes);

@@ -22,21 +22,22 @@ class AxisStateStepperTest : public ::testing::Test {
   void TearDown() override { SetStepperServices(StepperServices{}); }
 
   MachTree::NamedAxisVals State(double x, double z, double b) {
-    return {{Id(1, 1), x}, {Id(1, 3), z}, {Id(1, 5), b}};
+    return {{"L0", x}, {"L2", z}, {"R1", b}};  // X, Z and the B table by name
   }
 
   TestMachine m;
 };
 
 TEST_F(AxisStateStepperTest, MachineTreeTransformsFollowTheAxes) {
-  MachTree::SetNamedAxisVals(m.root, MachTree::AllAxes, State(3, 20, 30));
+  MachTree::SetNamedAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), State(3, 20, 30));
   trMatrix t;
   MachTree::GetNodeTransform(*m.tool, *m.wp, t);
   ExpectPt(FrameOrigin(t), ToolInWorkpiece(3, 0, 20, 30), 1e-12);
   // Tree order: X, Y, Z, B.
-  EXPECT_EQ(MachTree::MapToVec(m.root, State(3, 20, 30)), (std::vector<double>{3, 0, 20, 30}));
+  std::vector<double> vec;
+  EXPECT_EQ(MachTree::NamedValsToVec(State(3, 20, 30), m.root, vec), (std::vector<double>{3, 0, 20, 30}));
   InterpSet set;
-  MakeInterpSet(m.tool, m.wp, "", set);
+  BuildFlowInterpSet(m.tool, m.wp, nullptr, set);
   EXPECT_EQ(set.linear[0].node, m.x);
   EXPECT_EQ(set.linear[2].node, m.z);
   EXPECT_EQ(set.rotary[0].node, m.b);

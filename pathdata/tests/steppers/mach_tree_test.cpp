@@ -51,7 +51,7 @@ TEST(MachTreeIDs, RecordsNameNoNodeByDefault) {
   EXPECT_EQ(set.ends[0], MachTree::kNoneID);
   EXPECT_EQ(set.ends[1], MachTree::kNoneID);
   for (const NodeID& id : info.ids) EXPECT_EQ(id, MachTree::kNoneID);
-  EXPECT_EQ(val.id, MachTree::kNoneID);
+  EXPECT_TRUE(val.name.empty());
 }
 
 TEST(MachTreeIDs, CustomAxisSerialsKeepGrowing) {

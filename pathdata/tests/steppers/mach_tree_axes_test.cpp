@@ -1,0 +1,246 @@
+// Axis filters, the visitors that read and pose a machine tree, and interpolation sets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pathdata/steppers/mach_tree.h"
+
+using MachTree::AxisNode;
+using MachTree::NodeID;
+using MachTree::NodePtr;
+
+namespace {
+
+NodePtr Lin(const NodePtr& parent, const std::string& name, int32_t defIndex, const TPt3d& dir, int32_t axis) {
+  auto n = std::make_shared<MachTree::LinearAxisNode>(name, "", NodeID{NodeID::Axis, defIndex, 0});
+  n->direction = dir;
+  n->axis = axis;
+  if (parent) MachTree::AddChild(parent, n);
+  return n;
+}
+NodePtr Rot(const NodePtr& parent, const std::string& name, int32_t defIndex, const TPt3d& dir, int32_t axis) {
+  auto n = std::make_shared<MachTree::RotaryAxisNode>(name, "", NodeID{NodeID::Axis, defIndex, 0});
+  n->direction = dir;
+  n->axis = axis;
+  if (parent) MachTree::AddChild(parent, n);
+  return n;
+}
+NodePtr Datum(const NodePtr& parent, const NodeID& id) {
+  auto n = std::make_shared<MachTree::DatumNode>("D" + std::to_string(id.type) + "." + std::to_string(id.val.a), "", id,
+                                                 trMatrix{});
+  MachTree::AddChild(parent, n);
+  return n;
+}
+NodePtr Root() { return std::make_shared<MachTree::Node>(MachTree::kRootNodeName, "", NodeID{}); }
+double Val(const NodePtr& n) { return MachTree::AsAxis(n)->state(); }
+
+// X, Y, Z carry the tool; a C table carries the work piece. Walk order X, Y, Z, C.
+struct Mill {
+  NodePtr root = Root();
+  NodePtr x = Lin(root, "X", 0, {1, 0, 0}, 0);
+  NodePtr y = Lin(x, "Y", 1, {0, 1, 0}, 1);
+  NodePtr z = Lin(y, "Z", 2, {0, 0, 1}, 2);
+  NodePtr tool = Datum(z, {NodeID::Tool, 1, 0});
+  NodePtr c = Rot(root, "C", 3, {0, 0, 1}, 2);
+  NodePtr part = Datum(c, {NodeID::Part, 1, 0});
+};
+
+}  // namespace
+
+TEST(AxisFilters, KindsMatchTheirAxes) {
+  MachTree::LinearAxisNode sysLin("SystemAxis:X", "", NodeID{});
+  MachTree::LinearAxisNode lin("X", "", NodeID{});
+  lin.axis = 2;
+  MachTree::RotaryAxisNode a("A", "", NodeID{}), c("C", "", NodeID{});
+  a.axis = 0;
+  c.axis = 2;
+  EXPECT_TRUE(MachTree::RotAxes().match(sysLin));
+  EXPECT_FALSE(MachTree::RotAxes().match(lin));
+  EXPECT_TRUE(MachTree::RotAxes().match(a));
+  EXPECT_FALSE(MachTree::SpindleAxis().match(a));
+  EXPECT_FALSE(MachTree::SpindleAxis().match(lin));
+  EXPECT_TRUE(MachTree::SpindleAxis().match(c));
+  MachTree::ListedAxes listed({NodeID{NodeID::Axis, 4, 0}});
+  lin.set_id(NodeID{NodeID::Axis, 4, 0});
+  auto copy = listed.clone();
+  EXPECT_TRUE(copy->match(lin));
+  EXPECT_FALSE(copy->match(a));
+}
+
+TEST(AxisValues, NamedListsMapOntoWalkOrder) {
+  Mill m;
+  std::vector<double> out;
+  EXPECT_EQ(MachTree::NamedValsToVec({{"C", 90}, {"X", 1}}, m.root, out), (std::vector<double>{1, 0, 0, 90}));
+  // A list in reverse walk order still sets every named axis.
+  MachTree::SetNamedAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {{"C", 45}, {"Z", 3}, {"X", 2}});
+  EXPECT_EQ(MachTree::GetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), out),
+            (std::vector<double>{2, 0, 3, 45}));
+  MachTree::NamedAxisVals named;
+  MachTree::GetNamedAxisVals(m.root, MachTree::Down, MachTree::RotAxes(), named);
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].name, "C");
+  EXPECT_EQ(named[0].value, 45);
+}
+
+TEST(AxisValues, ShortListsSetTheFirstAxesOnly) {
+  Mill m;
+  MachTree::SetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {1, 2, 3, 4});
+  MachTree::SetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {7, 8});
+  std::vector<double> out;
+  EXPECT_EQ(MachTree::GetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), out), (std::vector<double>{7, 8, 3, 4}));
+  MachTree::SetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {});
+  EXPECT_EQ(MachTree::GetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), out), (std::vector<double>{7, 8, 3, 4}));
+  // Upward from the tool: Z, Y, X.
+  EXPECT_EQ(MachTree::GetAxisVals(m.tool, MachTree::Up, MachTree::AllAxes(), out), (std::vector<double>{3, 8, 7}));
+}
+
+TEST(AxisValues, SwapsAndGuardsPutValuesBack) {
+  Mill m;
+  MachTree::SetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {1, 2, 3, 30});
+  std::vector<double> vals{10, 20, 30, 40};
+  MachTree::SwapAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), vals);
+  EXPECT_EQ(vals, (std::vector<double>{1, 2, 3, 30}));
+  EXPECT_EQ(Val(m.c), 40);
+  MachTree::SwapAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), vals);
+  EXPECT_EQ(Val(m.c), 30);
+  {
+    MachTree::TempZeroer zero(m.part, MachTree::Up, MachTree::RotAxes());
+    EXPECT_EQ(Val(m.c), 0);
+    EXPECT_EQ(Val(m.x), 1);
+    MachTree::AxisSaver save(m.root, MachTree::Down, MachTree::AllAxes());
+    MachTree::SetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {9, 9, 9, 9});
+  }
+  std::vector<double> out;
+  EXPECT_EQ(MachTree::GetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), out), (std::vector<double>{1, 2, 3, 30}));
+}
+
+TEST(NodeSearch, DirectionDecidesWhatIsFound) {
+  Mill m;
+  EXPECT_EQ(MachTree::FindNodeByName("Y", m.tool, MachTree::Up), m.y);
+  EXPECT_EQ(MachTree::FindNodeByName("Y", m.tool, MachTree::Down), nullptr);
+  EXPECT_EQ(MachTree::FindAxisNode(AxisNode::Rotary, 2, m.root), m.c);
+  EXPECT_EQ(MachTree::FindNodeByType(NodeID::Part, m.root), m.part);
+  EXPECT_EQ(MachTree::FindNodeByID(NodeID{NodeID::Tool, 1, 0}, m.root), m.tool);
+  EXPECT_TRUE(MachTree::IsSelfOrAncestor(m.x.get(), m.tool));
+  EXPECT_FALSE(MachTree::IsSelfOrAncestor(m.c.get(), m.tool));
+}
+
+TEST(ChainAxes, AxesAboveBothEndsCancel) {
+  Mill m;
+  InterpAxisCollection axes;
+  EXPECT_TRUE(CollectChainAxes(m.tool, m.tool, nullptr, axes).empty());
+  // b below a: b's own chain up to a keeps side 1; a and above cancel.
+  axes.clear();
+  CollectChainAxes(m.y, m.tool, nullptr, axes);
+  ASSERT_EQ(axes.size(), 1u);
+  EXPECT_EQ(axes.begin()->node, MachTree::AsAxis(m.z));
+  EXPECT_EQ(axes.begin()->side, 1);
+  axes.clear();
+  const std::vector<std::string> none{"U"};
+  EXPECT_TRUE(CollectChainAxes(m.tool, m.part, &none, axes).empty());
+  axes.clear();
+  CollectChainAxes(m.tool, m.part, nullptr, axes);
+  EXPECT_EQ(axes.size(), 4u);
+}
+
+TEST(InterpSets, ParallelToolSideAxisTakesThePartSideSlot) {
+  // X, Y, Z on the head; W along Z under the table, its node made first.
+  NodePtr root = Root();
+  NodePtr w = Lin(root, "W", 0, {0, 0, 1}, 2);
+  NodePtr part = Datum(w, {NodeID::Part, 1, 0});
+  NodePtr x = Lin(root, "X", 1, {1, 0, 0}, 0);
+  NodePtr y = Lin(x, "Y", 2, {0, 1, 0}, 1);
+  NodePtr z = Lin(y, "Z", 3, {0, 0, 1}, 2);
+  NodePtr tool = Datum(z, {NodeID::Tool, 1, 0});
+  InterpSet set;
+  BuildFlowInterpSet(tool, part, nullptr, set);
+  EXPECT_EQ(set.linear[0].node, MachTree::AsAxis(z));
+  EXPECT_EQ(set.linear[0].side, 0);
+  EXPECT_EQ(set.linear[1].node, MachTree::AsAxis(x));
+  EXPECT_EQ(set.linear[2].node, MachTree::AsAxis(y));
+  EXPECT_EQ(set.ends[0], tool->id());
+  EXPECT_EQ(set.ends[1], part->id());
+}
+
+TEST(InterpSets, RotarySlotsRunFromThePartToTheTool) {
+  // A head B above a head C, nodes made C first: B comes first.
+  NodePtr root = Root();
+  NodePtr c0 = Rot(root, "C", 0, {0, 0, 1}, 2);
+  NodePtr b = Rot(c0, "B", 1, {0, 1, 0}, 1);
+  NodePtr tool = Datum(b, {NodeID::Tool, 1, 0});
+  NodePtr part = Datum(root, {NodeID::Part, 1, 0});
+  InterpSet set;
+  BuildFlowInterpSet(tool, part, nullptr, set);
+  EXPECT_EQ(set.rotary[0].node, MachTree::AsAxis(c0));
+  EXPECT_EQ(set.rotary[1].node, MachTree::AsAxis(b));
+  // A table A and a head B: the table comes first whatever the node order.
+  NodePtr root2 = Root();
+  NodePtr hb = Rot(root2, "B", 0, {0, 1, 0}, 1);
+  NodePtr tool2 = Datum(hb, {NodeID::Tool, 1, 0});
+  NodePtr ta = Rot(root2, "A", 1, {1, 0, 0}, 0);
+  NodePtr part2 = Datum(ta, {NodeID::Part, 1, 0});
+  BuildFlowInterpSet(tool2, part2, nullptr, set);
+  EXPECT_EQ(set.rotary[0].node, MachTree::AsAxis(ta));
+  EXPECT_EQ(set.rotary[0].side, 1);
+  EXPECT_EQ(set.rotary[1].node, MachTree::AsAxis(hb));
+  // The mask bit of index 1 leaves B alone.
+  SetInterpSetRotVals(set, 1 << 4, {10, 20, 30});
+  EXPECT_EQ(Val(ta), 10);
+  EXPECT_EQ(Val(hb), 0);
+  EXPECT_EQ(GetInterpSetPartRotVals(set), (TPt3d{10, 0, 0}));
+  EXPECT_EQ(GetInterpSetToolRotVals(set), (TPt3d{0, 0, 0}));
+}
+
+TEST(InterpSets, StoredFormResolvesAgainstACopy) {
+  Mill m;
+  InterpSet set;
+  BuildFlowInterpSet(m.tool, m.part, nullptr, set);
+  const InterpSetInfo ids = MakeInterpSetIDs(set);
+  EXPECT_EQ(CountInterpSetAxisIDs(ids), 4);
+  InterpSetInfo shuffled = ids;
+  std::swap(shuffled.ids[2], shuffled.ids[5]);
+  EXPECT_TRUE(InterpSetIDsEqual(ids, shuffled));
+  InterpSetInfo extra = ids;
+  extra.ids[3] = MachTree::kNoneID;
+  extra.ids[4] = MachTree::kNoneID;
+  extra.ids[5] = MachTree::kNoneID;
+  EXPECT_FALSE(InterpSetIDsEqual(ids, extra));
+  EXPECT_EQ(FindInterpSetAxisID(ids, NodeID{NodeID::Axis, 3, 0}), 3);
+  EXPECT_EQ(FindInterpSetAxisID(ids, NodeID{NodeID::Tool, 3, 0}), -1);
+
+  NodePtr copy = MachTree::CopyTree(m.root);
+  InterpSet resolved = MakeInterpSet(ids, copy);
+  EXPECT_TRUE(InterpSetIDsEqual(MakeInterpSetIDs(resolved), ids));
+  SetInterpSetRotVals(resolved, 0, {0, 0, 90});
+  EXPECT_EQ(Val(m.c), 0);  // the copy poses its own tree
+  EXPECT_EQ(Val(MachTree::FindNodeByName("C", copy)), 90);
+
+  NodePtr tree = m.root;
+  SetInterpSetRotVals(set, 0, {0, 0, 30});
+  DetachInterpSet(tree, set);
+  EXPECT_NE(tree, m.root);
+  EXPECT_EQ(Val(m.c), 30);
+  EXPECT_EQ(set.rotary[0].node->state(), 0);
+  EXPECT_TRUE(MachTree::IsSelfOrAncestor(tree.get(), set.rotary[0].node));
+}
+
+TEST(InterpSets, RotaryCorrectionUndoesTheTableTurn) {
+  Mill m;
+  MachTree::AsAxis(m.c)->set_state(90);
+  const trMatrix corr = NodeRotaryCorrection(m.part);
+  TPt3d p{1, 0, 0};
+  TransformPos(p, corr);  // machine point at C 0 into the part turned by 90
+  EXPECT_NEAR(p.x, 0, 1e-12);
+  EXPECT_NEAR(std::fabs(p.y), 1, 1e-12);
+  EXPECT_EQ(Val(m.c), 90);
+  InterpNodes ctx{m.tool, m.part, {}};
+  EXPECT_TRUE(ToolAxisMatches(ctx, *m.part, {0, 0, 1}));
+  {
+    InterpSet set;
+    BuildFlowInterpSet(m.tool, m.part, nullptr, set);
+    TempInterpSetZeroer zero(set, 1);
+    EXPECT_EQ(Val(m.c), 0);
+    EXPECT_EQ(GetNodePositionZeroed(m.tool, m.part, 2).z, 0);
+  }
+  EXPECT_EQ(Val(m.c), 90);
+}
