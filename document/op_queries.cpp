@@ -489,3 +489,5 @@ bool trOpInfo::GetStockBlockSigned(double* value, bool* side) const {
 bool trOpInfo::GetAltStockBlockSigned(double* value, bool* side) const {
   return Signed(*this, Alternate(*this), value, side);
 }
+
+bool IsTapOp(int16_t) { return false; }

@@ -53,3 +53,7 @@ double ToolDiameterFraction(int32_t tool, double length);
 bool IsContourPocketInfo(const trOpInfo& info);  // mill, kind 1 or 2
 bool IsSurfaceInfo(const trOpInfo& info);        // mill, kind 4
 bool IsDrillInfo(const trOpInfo& info);          // mill, kind 0
+
+// A five-axis drill custom operation with a tapping cycle (types 2 and 3). The custom drill
+// operations are not read here yet: false.
+bool IsTapOp(int16_t op);
