@@ -491,3 +491,21 @@ bool trOpInfo::GetAltStockBlockSigned(double* value, bool* side) const {
 }
 
 bool IsTapOp(int16_t) { return false; }
+
+bool IsLUtilityOp(int16_t op) {
+  if (GetOpStatus(op) == 0) return false;
+  trOpInfo info;
+  return GetOpInfo(&info, op) && IsLUtilityInfo(info);
+}
+
+int32_t GetOpFlow(int16_t op) {
+  trOpInfo info;
+  if (GetOpStatus(op) == 0 || !GetOpInfo(&info, op)) return 0;
+  if (IsLUtilityInfo(info)) {
+    const int32_t own = info.get(OpInfoLathe::kUtilityFlow);
+    if (own > 0) return own;
+  }
+  return GetTGFlow(GetToolTG(GetOpTool(op)));
+}
+
+bool ValidOp(int16_t op) { return GetOpStatus(op) != 0; }

@@ -57,3 +57,12 @@ bool IsDrillInfo(const trOpInfo& info);          // mill, kind 0
 // A five-axis drill custom operation with a tapping cycle (types 2 and 3). The custom drill
 // operations are not read here yet: false.
 bool IsTapOp(int16_t op);
+
+// A lathe utility operation (an existing lathe operation of kind 4).
+bool IsLUtilityOp(int16_t op);
+// The flow that runs an operation: a lathe utility operation's own flow when set, else the flow
+// of its tool's turret group.
+int32_t GetOpFlow(int16_t op);
+// The operation's first error code is 0 or 9. The error codes are not computed yet: every
+// existing operation counts as valid.
+bool ValidOp(int16_t op);

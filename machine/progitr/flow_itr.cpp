@@ -1,0 +1,243 @@
+// Flow iterators and their makers.
+#include "machine/progitr/flow_itr.h"
+
+#include "document/op_queries.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
+#include "pathdata/store/op_access.h"
+#include "pathdata/store/path_tables.h"
+
+namespace {
+
+constexpr int16_t kMaxOpNumber = 16000;
+
+struct Scheme {
+  OpInstanceSchemeFn fn = nullptr;
+  std::string name;
+};
+Scheme& TheScheme() {
+  static Scheme s;
+  return s;
+}
+
+}  // namespace
+
+bool operator<(const OpInstID& a, const OpInstID& b) {
+  return a.op != b.op ? a.op < b.op : a.inst < b.inst;
+}
+bool operator==(const OpInstID& a, const OpInstID& b) { return a.op == b.op && a.inst == b.inst; }
+
+void OpInst::set(OpInst& out, const OpInstID& id, bool hasPlacement, const trMatrix& placement, int32_t cs,
+                 bool hasData, void* data) {
+  out.id = id;
+  out.has_placement = hasPlacement ? 1 : 0;
+  out.placement = placement;
+  out.cs = cs != 0 ? cs : (id.op > 0 ? pathops::GetOpCS(id.op) : 0);
+  out.has_data = hasData ? 1 : 0;
+  out.data = data;
+}
+
+OpInst OpInstOf(int16_t o) {
+  OpInst inst;
+  trMatrix id;
+  GetIdentityMatrix(id);
+  OpInst::set(inst, OpInstID{o, 1}, false, id, 0, false, nullptr);
+  return inst;
+}
+
+bool OpQualifies(int16_t op) {
+  if (op < 1 || op > kMaxOpNumber || GetOpStatus(op) != 2) return false;
+  if (!IsLUtilityOp(op)) {
+    const int32_t index = OpSlotPathIndex(0, GetOpDataIndex(op));
+    if (index < 0 || !StoredPathExists(0, int16_t(index))) return false;
+  }
+  return ValidOp(op);
+}
+
+int16_t NextFlowOp(int32_t flow, int16_t after) {
+  for (int32_t n = std::max<int32_t>(after, 0) + 1; n <= kMaxOpNumber; ++n) {
+    const auto op = static_cast<int16_t>(n);
+    if (GetOpStatus(op) == 2 && GetOpFlow(op) == flow && OpQualifies(op)) return op;
+  }
+  return 0;
+}
+
+bool OpIsSelected(int16_t op) { return IsOpTileSelected(op); }
+
+void OpInstanceItr::get_op(OpInst& out) const {
+  out = done() ? OpInstOf(0) : list_[size_t(index_)];
+}
+
+// ---- SelOpItr ----
+
+void SelOpItr::skip() {
+  OpInst cur;
+  while (!inner_->done()) {
+    inner_->get_op(cur);
+    if (OpIsSelected(cur.id.op)) break;
+    ++*inner_;
+  }
+}
+
+void SelOpItr::init(int32_t flow, ProgItr* itr) {
+  flow_ = flow;
+  inner_->init(flow, itr);
+  skip();
+}
+
+void SelOpItr::operator++() {
+  if (inner_->done()) return;
+  ++*inner_;
+  skip();
+}
+
+FlowItr* SelOpItr::clone() const {
+  auto* c = new SelOpItr(inner_->clone());
+  c->init(flow_, nullptr);
+  return c;
+}
+
+// ---- CCallBackFlowItr ----
+
+CCallBackFlowItr::CCallBackFlowItr(FlowItrCallback cb, ProgItr* itr, int32_t flow)
+    : cb_(cb), itr_(itr), flow_(flow), cur_(OpInstOf(0)) {
+  init(flow, itr);
+}
+
+void CCallBackFlowItr::init(int32_t, ProgItr*) {
+  if (cb_) cb_(itr_, flow_, 1, cur_);
+}
+
+void CCallBackFlowItr::operator++() {
+  if (!done() && cb_) cb_(itr_, flow_, 0, cur_);
+}
+
+// ---- Expanded operations ----
+
+std::vector<ExpOp>& ExpandedOps() {
+  static std::vector<ExpOp> list;
+  return list;
+}
+
+void CreateExpOps() {
+  auto& list = ExpandedOps();
+  list.clear();
+  for (int32_t n = 1; n <= kMaxOpNumber; ++n) {
+    if (GetOpStatus(static_cast<int16_t>(n)) != 0) list.push_back({static_cast<int16_t>(n), true});
+  }
+}
+
+void SwapExpOps(std::vector<ExpOp>&) {}
+
+void KillExpOps() { ExpandedOps().clear(); }
+
+int16_t CDrillExpItr::next_entry(int16_t after) const {
+  const auto& list = ExpandedOps();
+  for (size_t j = size_t(std::max<int32_t>(after + 1, 0)); j < list.size(); ++j) {
+    const ExpOp& e = list[j];
+    if (GetOpFlow(e.op) != flow_ || !e.valid) continue;
+    if (PostSelectedOps() && !OpIsSelected(e.op)) continue;
+    return static_cast<int16_t>(j);
+  }
+  return -1;
+}
+
+void CDrillExpItr::init(int32_t, ProgItr*) {
+  index_ = next_entry(-1);
+  done_ = index_ < 0;
+}
+
+void CDrillExpItr::operator++() {
+  const int16_t next = next_entry(index_);
+  if (next >= 0) {
+    index_ = next;
+  } else {
+    done_ = true;
+  }
+}
+
+void CDrillExpItr::get_op(OpInst& out) const {
+  out = OpInstOf(done_ || index_ < 0 || size_t(index_) >= ExpandedOps().size() ? 0 : ExpandedOps()[size_t(index_)].op);
+}
+
+// ---- PostOpItr ----
+
+std::set<int16_t>& PostSkippedOps() {
+  static std::set<int16_t> ops;
+  return ops;
+}
+
+bool PostSelectedOps() { return false; }
+
+bool PostOpItr::skipped() const {
+  if (inner_->done()) return false;
+  OpInst cur;
+  inner_->get_op(cur);
+  return (selected_only_ && !OpIsSelected(cur.id.op)) || PostSkippedOps().count(cur.id.op) != 0;
+}
+
+void PostOpItr::init(int32_t flow, ProgItr* itr) {
+  inner_->init(flow, itr);
+  while (skipped()) ++*inner_;
+}
+
+void PostOpItr::operator++() {
+  ++*inner_;
+  while (skipped()) ++*inner_;
+}
+
+// ---- Makers ----
+
+FlowItr* AllOpItrMaker::make(ProgItr* itr, int32_t flow) {
+  auto* i = new AllOpItr(flow);
+  i->init(flow, itr);
+  return i;
+}
+
+FlowItr* SelOpItrMaker::make(ProgItr* itr, int32_t flow) {
+  auto* i = new SelOpItr(inner_->make(itr, flow));
+  i->init(flow, itr);
+  return i;
+}
+
+FlowItr* OneOpItrMaker::make(ProgItr* itr, int32_t flow) {
+  const bool ok = op_ > 0 && GetOpStatus(op_) == 2 && GetOpFlow(op_) == flow && OpQualifies(op_);
+  auto* i = new OneOpItr(ok ? op_ : int16_t(0));
+  i->init(flow, itr);
+  return i;
+}
+
+FlowItr* OpInstanceItrMaker::make(ProgItr*, int32_t flow) {
+  const Scheme& s = TheScheme();
+  if (!s.fn) return nullptr;
+  std::vector<OpInst> list;
+  OpInst inst = OpInstOf(0);
+  for (bool first = true; s.fn(flow, first, inst); first = false) list.push_back(inst);
+  return new OpInstanceItr(std::move(list));
+}
+
+FlowItr* CDrillExpItrMaker::make(ProgItr* itr, int32_t flow) {
+  auto* i = new CDrillExpItr(flow);
+  i->init(flow, itr);
+  return i;
+}
+
+FlowItr* CCallBackFlowItrMaker::make(ProgItr* itr, int32_t flow) { return new CCallBackFlowItr(cb_, itr, flow); }
+
+FlowItr* PostOpItrMaker::make(ProgItr* itr, int32_t flow) {
+  auto* i = new PostOpItr(new AllOpItr(flow), PostSelectedOps());
+  i->init(flow, itr);
+  return i;
+}
+
+void SetOpInstanceScheme(OpInstanceSchemeFn fn, const std::string& name) {
+  TheScheme().fn = fn;
+  TheScheme().name = fn ? name : std::string();
+}
+bool OpInstanceSchemeInstalled() { return TheScheme().fn != nullptr; }
+const std::string& OpInstanceSchemeName() { return TheScheme().name; }
+
+bool ForRealsRotAxis::match(const MachTree::AxisNode& axis) const {
+  return axis.axis_type() == MachTree::AxisNode::Rotary && !axis.turret;
+}
+std::unique_ptr<MachTree::AxisFilter> ForRealsRotAxis::clone() const { return std::make_unique<ForRealsRotAxis>(); }

@@ -1,0 +1,241 @@
+#pragma once
+// Flow iterators: the operation instances one machine flow runs, one after another, and the
+// makers that create them. The choice of maker decides what is replayed: every operation, the
+// selected ones, one operation, the instances of an installed scheme, the expanded operations
+// of a posting run, or a list a plug-in supplies through a callback.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pathdata/steppers/mach_tree.h"
+
+class ProgItr;
+
+// An operation instance: identity, optional placement, coordinate system and client data.
+struct OpInst {
+  OpInstID id;
+  uint8_t has_placement = 0;
+  trMatrix placement{};
+  int32_t cs = 0;
+  uint8_t has_data = 0;
+  void* data = nullptr;
+
+  // Fills the record; a coordinate system 0 takes the operation's own.
+  static void set(OpInst& out, const OpInstID& id, bool hasPlacement, const trMatrix& placement, int32_t cs,
+                  bool hasData, void* data);
+};
+bool operator<(const OpInstID& a, const OpInstID& b);
+bool operator==(const OpInstID& a, const OpInstID& b);
+// The plain instance of operation o: instance 1, no placement, its own coordinate system.
+OpInst OpInstOf(int16_t o);
+
+class FlowItr {
+ public:
+  virtual ~FlowItr() = default;
+  // Starts again at the flow's first operation instance.
+  virtual void init(int32_t flow, ProgItr* itr) = 0;
+  virtual bool done() const = 0;
+  virtual void operator++() = 0;
+  // The current instance; operation 0 when done.
+  virtual void get_op(OpInst& out) const = 0;
+  virtual FlowItr* clone() const = 0;
+  // The program iterator was copied.
+  virtual void reseat(ProgItr*) {}
+};
+
+class FlowItrMaker {
+ public:
+  virtual ~FlowItrMaker() = default;
+  virtual FlowItr* make(ProgItr* itr, int32_t flow) = 0;
+};
+
+// The flow's next operation after o that qualifies to run: status 2, the flow's own, a lathe
+// utility operation or one with a stored toolpath, and valid; 0 when none (numbers to 16,000).
+int16_t NextFlowOp(int32_t flow, int16_t after);
+// An operation that may run at all (the same test without the flow).
+bool OpQualifies(int16_t op);
+bool OpIsSelected(int16_t op);
+
+class AllOpItr final : public FlowItr {
+ public:
+  explicit AllOpItr(int32_t flow) : flow_(int16_t(flow)) {}
+  void init(int32_t, ProgItr*) override { cur_ = NextFlowOp(flow_, 0); }
+  bool done() const override { return cur_ == 0; }
+  void operator++() override {
+    if (cur_ != 0) cur_ = NextFlowOp(flow_, cur_);
+  }
+  void get_op(OpInst& out) const override { out = OpInstOf(cur_); }
+  FlowItr* clone() const override { return new AllOpItr(*this); }
+
+ private:
+  int16_t flow_;
+  int16_t cur_ = 0;
+};
+
+class OneOpItr final : public FlowItr {
+ public:
+  explicit OneOpItr(int16_t op) : op_(op) {}
+  void init(int32_t, ProgItr*) override { done_ = op_ <= 0; }
+  bool done() const override { return done_; }
+  void operator++() override { done_ = true; }
+  void get_op(OpInst& out) const override { out = OpInstOf(done_ ? 0 : op_); }
+  FlowItr* clone() const override { return new OneOpItr(*this); }
+
+ private:
+  int16_t op_;
+  bool done_ = false;
+};
+
+class OpInstanceItr final : public FlowItr {
+ public:
+  explicit OpInstanceItr(std::vector<OpInst> list) : list_(std::move(list)) {}
+  void init(int32_t, ProgItr*) override { index_ = 0; }
+  bool done() const override { return index_ >= int32_t(list_.size()); }
+  void operator++() override { ++index_; }
+  void get_op(OpInst& out) const override;
+  FlowItr* clone() const override { return new OpInstanceItr(*this); }
+
+ private:
+  std::vector<OpInst> list_;
+  int32_t index_ = 0;
+};
+
+// Only the selected operations of an inner iterator.
+class SelOpItr final : public FlowItr {
+ public:
+  explicit SelOpItr(FlowItr* inner) : inner_(inner) {}
+  void init(int32_t flow, ProgItr* itr) override;
+  bool done() const override { return inner_->done(); }
+  void operator++() override;
+  void get_op(OpInst& out) const override { inner_->get_op(out); }
+  // A clone starts again at the first selected operation.
+  FlowItr* clone() const override;
+
+ private:
+  void skip();
+  std::unique_ptr<FlowItr> inner_;
+  int32_t flow_ = 0;
+};
+
+// Operation instances a client supplies: callback(iterator, flow, init flag, instance in/out).
+using FlowItrCallback = void (*)(ProgItr* itr, int32_t flow, int32_t init, OpInst& op);
+class CCallBackFlowItr final : public FlowItr {
+ public:
+  CCallBackFlowItr(FlowItrCallback cb, ProgItr* itr, int32_t flow);
+  void init(int32_t, ProgItr*) override;
+  bool done() const override { return cur_.id.op <= 0; }
+  void operator++() override;
+  void get_op(OpInst& out) const override { out = cur_; }
+  FlowItr* clone() const override { return new CCallBackFlowItr(*this); }
+  void reseat(ProgItr* itr) override { itr_ = itr; }
+
+ private:
+  FlowItrCallback cb_;
+  ProgItr* itr_;
+  int32_t flow_;
+  OpInst cur_;
+};
+
+// The expanded operation list of a posting run: operation numbers, each marked valid by the
+// drill expansion.
+struct ExpOp {
+  int16_t op = 0;
+  bool valid = true;
+};
+std::vector<ExpOp>& ExpandedOps();
+// Builds the expanded list for posting: every operation of the part for itself, valid.
+void CreateExpOps();
+void SwapExpOps(std::vector<ExpOp>& other);
+void KillExpOps();
+
+class CDrillExpItr final : public FlowItr {
+ public:
+  explicit CDrillExpItr(int32_t flow) : flow_(int16_t(flow)) {}
+  void init(int32_t, ProgItr*) override;
+  bool done() const override { return done_; }
+  void operator++() override;
+  void get_op(OpInst& out) const override;
+  FlowItr* clone() const override { return new CDrillExpItr(*this); }
+
+ private:
+  int16_t next_entry(int16_t after) const;
+  int16_t flow_;
+  int16_t index_ = -1;
+  bool done_ = true;
+};
+
+// The posting run's set of operations to leave out and its selected-only switch.
+std::set<int16_t>& PostSkippedOps();
+bool PostSelectedOps();
+
+class PostOpItr final : public FlowItr {
+ public:
+  PostOpItr(FlowItr* inner, bool selectedOnly) : inner_(inner), selected_only_(selectedOnly) {}
+  void init(int32_t flow, ProgItr* itr) override;
+  bool done() const override { return inner_->done(); }
+  void operator++() override;
+  void get_op(OpInst& out) const override { inner_->get_op(out); }
+  FlowItr* clone() const override { return new PostOpItr(inner_->clone(), selected_only_); }
+
+ private:
+  bool skipped() const;
+  std::unique_ptr<FlowItr> inner_;
+  bool selected_only_;
+};
+
+class AllOpItrMaker final : public FlowItrMaker {
+ public:
+  FlowItr* make(ProgItr* itr, int32_t flow) override;
+};
+class SelOpItrMaker final : public FlowItrMaker {
+ public:
+  explicit SelOpItrMaker(std::shared_ptr<FlowItrMaker> inner) : inner_(std::move(inner)) {}
+  FlowItr* make(ProgItr* itr, int32_t flow) override;
+
+ private:
+  std::shared_ptr<FlowItrMaker> inner_;
+};
+class OneOpItrMaker final : public FlowItrMaker {
+ public:
+  explicit OneOpItrMaker(int16_t op) : op_(op) {}
+  FlowItr* make(ProgItr* itr, int32_t flow) override;
+
+ private:
+  int16_t op_;
+};
+// The instances the installed operation-instance scheme lists for the flow; null without a
+// scheme (the caller tests OpInstanceSchemeInstalled first).
+class OpInstanceItrMaker final : public FlowItrMaker {
+ public:
+  FlowItr* make(ProgItr* itr, int32_t flow) override;
+};
+class CDrillExpItrMaker final : public FlowItrMaker {
+ public:
+  FlowItr* make(ProgItr* itr, int32_t flow) override;
+};
+class CCallBackFlowItrMaker final : public FlowItrMaker {
+ public:
+  explicit CCallBackFlowItrMaker(FlowItrCallback cb) : cb_(cb) {}
+  FlowItr* make(ProgItr* itr, int32_t flow) override;
+
+ private:
+  FlowItrCallback cb_;
+};
+class PostOpItrMaker final : public FlowItrMaker {
+ public:
+  FlowItr* make(ProgItr* itr, int32_t flow) override;
+};
+
+// The process-wide operation-instance scheme: (flow, first flag, instance out) -> more.
+using OpInstanceSchemeFn = bool (*)(int32_t flow, bool first, OpInst& out);
+void SetOpInstanceScheme(OpInstanceSchemeFn fn, const std::string& name);
+bool OpInstanceSchemeInstalled();
+const std::string& OpInstanceSchemeName();
+
+// The rotary axes that are not tool-change axes.
+struct ForRealsRotAxis final : MachTree::AxisFilter {
+  bool match(const MachTree::AxisNode& axis) const override;
+  std::unique_ptr<MachTree::AxisFilter> clone() const override;
+};

@@ -1,0 +1,146 @@
+// Flow iterators over the operations of a part: which operations each yields, in which order,
+// and how clones continue or start again.
+#include "machine/progitr/flow_itr.h"
+
+#include <gtest/gtest.h>
+
+#include "document/op_tile_list_state.h"
+#include "document/tests/ops_fixture.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+
+namespace {
+
+class FlowItrs : public opstest::OpsTest {
+ protected:
+  void SetUp() override {
+    OpsTest::SetUp();
+    OpServiceHooks h;
+    h.getToolTG = [](int32_t tool) { return tool; };  // tool n sits in turret group n
+    h.getTGFlow = [](int32_t tg) { return tg == 2 ? 2 : 1; };
+    SetOpServiceHooks(h);
+  }
+  void TearDown() override {
+    SetOpInstanceScheme(nullptr, "");
+    KillExpOps();
+    OpsTest::TearDown();
+  }
+  // A mill operation of tool `tool` with a stored toolpath (or without one).
+  static void Op(int16_t op, int16_t tool, bool withPath = true) {
+    MakeOp(op, Info(0, 0), tool);
+    if (!withPath) return;
+    CPath p;
+    ASSERT_TRUE(p.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(op))), false, 1, 0));
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.set_end(TPt3d{1, 0, 0});
+    p.append(f);
+    ASSERT_TRUE(p.close());
+  }
+  static std::vector<int16_t> Walk(FlowItr& it) {
+    std::vector<int16_t> ops;
+    OpInst cur;
+    for (; !it.done(); ++it) {
+      it.get_op(cur);
+      ops.push_back(cur.id.op);
+    }
+    it.get_op(cur);
+    EXPECT_EQ(cur.id.op, 0);
+    return ops;
+  }
+};
+
+}  // namespace
+
+TEST_F(FlowItrs, AllOpsOfTheFlowInNumberOrder) {
+  Op(7, 1);
+  Op(3, 1);
+  Op(4, 2);         // another flow
+  Op(5, 1, false);  // no toolpath
+  Op(16000, 1);
+  std::unique_ptr<FlowItr> it(AllOpItrMaker().make(nullptr, 1));
+  EXPECT_EQ(Walk(*it), (std::vector<int16_t>{3, 7, 16000}));
+  std::unique_ptr<FlowItr> two(AllOpItrMaker().make(nullptr, 2));
+  EXPECT_EQ(Walk(*two), (std::vector<int16_t>{4}));
+  // A clone continues where its source stands.
+  it->init(1, nullptr);
+  ++*it;
+  std::unique_ptr<FlowItr> clone(it->clone());
+  EXPECT_EQ(Walk(*clone), (std::vector<int16_t>{7, 16000}));
+  std::unique_ptr<FlowItr> none(AllOpItrMaker().make(nullptr, 3));
+  EXPECT_TRUE(none->done());
+}
+
+TEST_F(FlowItrs, SelectedOnlyStartsAtTheFirstSelected) {
+  Op(3, 1);
+  Op(7, 1);
+  Op(9, 1);
+  auto base = std::make_shared<AllOpItrMaker>();
+  std::unique_ptr<FlowItr> sel(SelOpItrMaker(base).make(nullptr, 1));
+  EXPECT_TRUE(sel->done());
+  SetOpTileSelected(7, true);
+  SetOpTileSelected(9, true);
+  sel.reset(SelOpItrMaker(base).make(nullptr, 1));
+  OpInst cur;
+  sel->get_op(cur);
+  EXPECT_EQ(cur.id.op, 7);
+  ++*sel;
+  std::unique_ptr<FlowItr> clone(sel->clone());  // starts again
+  EXPECT_EQ(Walk(*clone), (std::vector<int16_t>{7, 9}));
+  // Posting leaves out its skipped operations.
+  PostSkippedOps().insert(3);
+  std::unique_ptr<FlowItr> post(PostOpItrMaker().make(nullptr, 1));
+  EXPECT_EQ(Walk(*post), (std::vector<int16_t>{7, 9}));
+  PostSkippedOps().clear();
+}
+
+TEST_F(FlowItrs, OneOpAndInstanceLists) {
+  Op(3, 1);
+  std::unique_ptr<FlowItr> one(OneOpItrMaker(3).make(nullptr, 1));
+  EXPECT_EQ(Walk(*one), (std::vector<int16_t>{3}));
+  std::unique_ptr<FlowItr> other(OneOpItrMaker(3).make(nullptr, 2));
+  EXPECT_TRUE(other->done());
+  EXPECT_EQ(OpInstanceItrMaker().make(nullptr, 1), nullptr);  // no scheme installed
+  SetOpInstanceScheme(
+      [](int32_t, bool first, OpInst& out) {
+        static int n = 0;
+        if (first) n = 0;
+        if (++n > 2) return false;
+        out = OpInstOf(3);
+        out.id.inst = n;
+        return true;
+      },
+      "twice");
+  std::unique_ptr<FlowItr> inst(OpInstanceItrMaker().make(nullptr, 1));
+  OpInst cur;
+  inst->get_op(cur);
+  EXPECT_EQ(cur.id.inst, 1);
+  ++*inst;
+  inst->get_op(cur);
+  EXPECT_EQ(cur.id.inst, 2);
+  ++*inst;
+  EXPECT_TRUE(inst->done());
+  inst->get_op(cur);
+  EXPECT_EQ(cur.id.op, 0);
+  EXPECT_EQ(cur.id.inst, 1);
+}
+
+TEST_F(FlowItrs, ExpandedOperationsOfAPostingRun) {
+  Op(2, 1);
+  Op(5, 2);
+  Op(6, 1);
+  std::unique_ptr<FlowItr> empty(CDrillExpItrMaker().make(nullptr, 1));
+  EXPECT_TRUE(empty->done());
+  CreateExpOps();
+  std::unique_ptr<FlowItr> it(CDrillExpItrMaker().make(nullptr, 1));
+  EXPECT_EQ(Walk(*it), (std::vector<int16_t>{2, 6}));
+}
+
+TEST(ForRealsRotAxisFilter, LeavesOutToolChangeAxes) {
+  MachTree::RotaryAxisNode c("C", "", MachTree::NodeID{});
+  MachTree::LinearAxisNode x("X", "", MachTree::NodeID{});
+  EXPECT_TRUE(ForRealsRotAxis().match(c));
+  EXPECT_FALSE(ForRealsRotAxis().match(x));
+  c.turret = true;
+  EXPECT_FALSE(ForRealsRotAxis().clone()->match(c));
+}
