@@ -1,35 +1,270 @@
 #pragma once
-// The program iterator steps every machine flow through its operations, element by element.
-// Only its frame is here so far: the flows (numbered from 1) and the working state that the
-// element handlers receive. The flows' machine, tool and interpolation state join it with the
-// iterator itself.
+// The program iterator replays the part's operations as machine motion, every machine flow at
+// once. One ProgItr holds, per flow, the operations it is in and starts next, the turret group,
+// work piece and axis set in force and the stepping state; beside the flows the state of every
+// turret group, work piece and accessory, its own machine tree, the named axis values before
+// and after the last step and the errors met so far. This is the record with its lifecycle
+// (construction, clearing, copy) and its queries; the reset and the stepping fill it.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "machine/progitr/flow_itr.h"
+#include "machine/progitr/flow_pos.h"
+#include "machine/progitr/prog_itr_errors.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/steppers/mach_tree.h"
+
+class CMachDef;
+class ProgItr;
+
+// The settings a caller hands to a reset; the iterator keeps a copy.
+struct ProgItrSettings {
+  // The sixteen switches; 0, 1 and 2 are on for a new iterator.
+  uint8_t TrackTime = 1;
+  uint8_t Switch1 = 1;
+  uint8_t Switch2 = 1;
+  uint8_t FastForward = 0;
+  uint8_t ExpandDrillOps = 0;
+  uint8_t PreferCannedPath = 0;
+  uint8_t PreferEdgePath = 0;
+  uint8_t MultiFlow = 0;
+  uint8_t ReportErrors = 0;
+  uint8_t Switch9 = 0;
+  uint8_t Switch10 = 0;
+  uint8_t OpposedSpindleStart = 0;
+  uint8_t Switch12 = 0;
+  uint8_t UseOpInstances = 0;
+  uint8_t SelectedOnly = 0;
+  uint8_t Switch15 = 0;
+  int32_t StartMode = 0;
+  int32_t Version = 0;
+  int32_t MinTCIndexFrames = 0;
+  double MaxFeedLength = 0, MaxRapidLength = 0, MaxOnPartRapidLength = 0;
+  double MaxFeedPartAngle = 0, MaxRapidPartAngle = 0, MaxOnPartRapidPartAngle = 0;
+  double MaxFeedMachAngle = 0, MaxRapidMachAngle = 0, MaxOnPartRapidMachAngle = 0;
+  double MaxThreadRevs = 0, MaxCustomLength = 0, MaxCustomAngle = 0;
+  double MaxFeedRate = 0, FastFeedRate = 0;
+  double SingularityLinkTol = 0;  // 0: the part machining tolerance
+  const std::vector<int32_t>* FlowFilter = nullptr;  // null: every flow
+  std::shared_ptr<FlowItrMaker> Maker;               // null: the default maker
+  void* DrillPathHook = nullptr;
+  void* DrillHoleHook = nullptr;
+  void (*ClientCallback1)(ProgItr*, int32_t flow, void* result) = nullptr;
+  void (*ClientCallback2)(ProgItr*, int32_t flow, void* result) = nullptr;
+  bool (*OnReset)(ProgItr*) = nullptr;
+};
 
 // One machine flow's state while the iterator steps it.
 struct FlowInfo {
-  int32_t flow_number = 0;  // 1-based, as callers name flows
+  int32_t FlowNum = 0;  // 1-based
+  ProgItr* owner = nullptr;
+  uint8_t Active = 0;
+  std::shared_ptr<FlowItr> Itr;
+  int64_t Blocked = 0;  // the sync id the flow waits at; 0 none
+  CFeature HeldFeat;
+  uint8_t SyncKind = 0;
+  uint8_t FeatOriginOffset = 0, FeatToEdge = 0, FeatCanned = 0, FeatWrapped = 0, FeatPolar = 0;
+  int32_t FeatState = 1;
+  OpInst CurOp, NextOp, LookOp;
+  int32_t OpCounter = -1;
+  std::shared_ptr<std::vector<int16_t>> OpCSList, CSList;
+  int32_t CurTG = 0, CurWP = 0, NextTG = 0, NextWP = 0, StartTG = 0, StartWP = 0;
+  int32_t ZPasses = 1, ZPassIndex = 0, Origins = 1, OriginIndex = 0, Rotations = 1, RotationIndex = 0;
+  int32_t PathIndex = -1, FeatIndex = 0, EventIndex = -1, CacheIndex = -1;
+  int32_t TLOffset = 0;
+  double ToolSubPos = 0;
+  int32_t NextEventIndex = -1;
+  double StepStart = 0, StepEnd = 1, PrevStepEnd = 0;
+  double FeedFactor = 1.0, SavedFeedFactor = -1.0;
+  CFeature StepFeat, CurFeat;
+  uint8_t FeatWasRapid = 0;
+  std::string CurAxisSet, NextAxisSet, StartAxisSet;
+  std::pair<int32_t, int32_t> AxisSetKey{0, 0};
+  InterpSet CurInterp, NextInterp;
+  int32_t LastEventKind = 18;  // 18: none
+  std::vector<int32_t> EventKinds;
+  uint8_t AtHome = 0;
+  uint64_t PostBlock[2] = {0, 0};  // read and written by posting
+
+  // Back to the state of a cleared iterator for flow number n.
+  void clear(int32_t n, ProgItr* itr);
+};
+
+// The head of the turret-group, work-piece and accessory states.
+struct CompState {
+  MachTree::NodeID ID;
+  ProgItr* owner = nullptr;
+  MachTree::NodePtr Node;
+  int32_t CompNum = 0;  // 0: bound to no component
+  InterpSet Interp;
+  int32_t MovingAxes = 0, NewlyMoving = 0, MovingFlow = 0;
+
+  // Binds the state to number n of its kind and to the iterator's tree.
+  void link(int32_t n, ProgItr* itr, const MachTree::NodePtr& tree);
+};
+
+// The indexing data of a turret group.
+struct TurretIndexData {
+  uint8_t changer = 0;  // the turret indexes (definition types 0 and 3)
+  uint8_t bidirectional = 1;
+  int32_t first = 0, last = 0;
+  double lock = 0, unlock = 0, per_index = 0;
+};
+
+struct TGState : CompState {
+  TGState() { ID = MachTree::NodeID{MachTree::NodeID::TurretGroup, -1, 0}; }
+  TurretIndexData Index;
+  MachTree::NodePtr Tool;
+  uint8_t ToolValid = 0;
+  int32_t CurWP = -1;
+  uint8_t TCPState = 0;
+  double RPM = 0;
+  uint8_t Dir = 0;
+  int32_t AliasGroup = 0;
+
+  void clear(int32_t n, ProgItr* itr, const MachTree::NodePtr& tree, const CMachDef& def);
+  int32_t tool_number() const;
+  void SetCurWP(int32_t wp) { CurWP = wp; }
+  void SetToolAtPos(int32_t tool);
+  void SelectTool(int32_t tool);
+  void ReloadTool(int32_t tool);
+  void LoadPosition(int32_t pos, int32_t tool);
+};
+
+struct WPState : CompState {
+  WPState() { ID = MachTree::NodeID{MachTree::NodeID::WorkPiece, -1, 0}; }
+  int32_t SpinMode = 0;
+  uint8_t RPMSet = 0, RPMFixed = 1, Dir = 0;
+  int32_t SpinKind = -1;
+  double RPM = -1, SUPM = -1, MaxSpeed = -1;
+  double BushTotalZ = 0, BushInnerZ = 0;
+  MachTree::AxisNodePtr SpindleAxis;
+  uint8_t SpindleResolved = 0;
+  int32_t LinkDir = 1;
+  int32_t LinkedWP = -1;
+  std::vector<double> Clearances;
+
+  void clear(int32_t n, ProgItr* itr, const MachTree::NodePtr& tree);
+};
+
+struct AccessoryState : CompState {
+  AccessoryState() { ID = MachTree::NodeID{MachTree::NodeID::Component, -1, 0}; }
 };
 
 class ProgItr {
  public:
-  // The iterator's working state, handed to the element handlers.
   struct impl {
-    std::vector<FlowInfo> flows;
+    ProgItr* owner = nullptr;
+    ProgItrSettings Settings;
+    double ElapsedTime = 0;
+    void* SimState = nullptr;
+    int32_t StepCount = -1;
+    std::vector<FlowInfo> Flows;
+    std::vector<TGState> TGStates;
+    std::vector<WPState> WPStates;
+    std::vector<AccessoryState> AccessoryStates;
+    MachTree::NodePtr Tree;
+    MachTree::NamedAxisVals CurAxisVals, PrevAxisVals;
+    std::map<std::string, MachTree::AxisNodePtr> AxisNodes;
+    std::multimap<MachTree::NodeID, MachTree::NodeID> Couplings;
+    std::vector<std::pair<int64_t, uint8_t>> ReleasedSyncs;
+    CErrList Errors;
+    uint8_t UseSavedStart = 0, InResetCallback = 0, MachDefTouched = 0;
+    std::unique_ptr<std::array<MachTree::AxisNodePtr, 6>> SystemAxes;
+    std::vector<int32_t> Incidental, IncidentalBefore, IncidentalAfter;
+    std::unique_ptr<CMachDef> OwnMachDef;
+
+    impl();
+    ~impl();
   };
 
-  // A machine with flowCount flows (none for 0 or less).
+  // A cleared iterator over the flows, turret groups, work pieces and accessories of the current
+  // machine definition.
+  ProgItr();
+  // A cleared iterator of flowCount flows and no components.
   explicit ProgItr(int32_t flowCount);
   ~ProgItr();
   ProgItr(const ProgItr&) = delete;
   ProgItr& operator=(const ProgItr&) = delete;
 
-  int32_t flow_count() const;
-  // The flow of number n, counting from 1; null outside 1 to flow_count().
-  FlowInfo* flow_info(int32_t n);
   impl& get_impl() { return *impl_; }
+  const impl& get_impl() const { return *impl_; }
+
+  // Clearing: what construction and every reset start from.
+  void Clear();
+
+  // Not built yet: the reset and the stepping.
+  void Reset(const ProgItrSettings& settings);
+  bool Next();
+  bool IsDone() const;
+
+  int32_t flow_count() const { return int32_t(impl_->Flows.size()); }
+  // The flow of number n (from 1); null outside 1 to flow_count().
+  FlowInfo* flow_info(int32_t n);
+  const FlowInfo* flow_info(int32_t n) const;
+
+  // Iterator-wide queries.
+  int32_t GetStepCount() const { return impl_->StepCount; }
+  double GetTime() const { return impl_->Settings.TrackTime ? impl_->ElapsedTime : -1; }
+  void* GetSimState() const { return impl_->SimState; }
+  bool UsedSavedStart() const { return impl_->UseSavedStart != 0; }
+  const MachTree::NamedAxisVals& GetCurAxisVals() const { return impl_->CurAxisVals; }
+  const MachTree::NamedAxisVals& GetPrevAxisVals() const { return impl_->PrevAxisVals; }
+  const CErrList& GetErrors() const { return impl_->Errors; }
+  CErrList& GetErrors() { return impl_->Errors; }
+  const MachTree::NodePtr& GetTree() const { return impl_->Tree; }
+  const CMachDef& GetMachDef() const;
+  CMachDef& GetMutableMachDef();
+
+  // Settings changed after a reset.
+  void SetMaxRapidPartAngle(double v) { impl_->Settings.MaxRapidPartAngle = v; }
+  void SetMaxThreadRevs(double v) { impl_->Settings.MaxThreadRevs = v; }
+  void SetMinTCIndexFrames(int32_t v) { impl_->Settings.MinTCIndexFrames = v; }
+  void SetPreferCannedPath(bool on) { impl_->Settings.PreferCannedPath = on; }
+  void SetPreferEdgePath(bool on) { impl_->Settings.PreferEdgePath = on; }
+  void SetReportErrors(bool on) { impl_->Settings.ReportErrors = on; }
+  void SetSingularityLinkTol(double v) { impl_->Settings.SingularityLinkTol = v; }
+  void SetExpandDrillOps(bool on) { impl_->Settings.ExpandDrillOps = on; }
+
+  // Per-flow queries: neutral answers for a flow that is not valid (out of range or inactive).
+  bool FlowIsDone(int32_t flow) const;
+  bool FlowHasPending(int32_t flow) const;
+  int32_t GetFlowPosKind(int32_t flow) const;
+  bool GetFlowFeat(int32_t flow, CFeature& out) const;
+  OpInst GetCurOpInst(int32_t flow) const;
+  OpInst GetNextOpInst(int32_t flow) const;
+  int16_t GetCurOp(int32_t flow) const { return GetCurOpInst(flow).id.op; }
+  int16_t GetNextOp(int32_t flow) const { return GetNextOpInst(flow).id.op; }
+  int32_t GetFlowTG(int32_t flow) const;
+  int32_t GetFlowWP(int32_t flow) const;
+  // Fills pos for a flow between 1 and the flow count (active or not); else FlowNum 0 and false.
+  bool GetFlowInfo(int32_t flow, FlowPos& pos) const;
+  const InterpSet* GetFlowInterpSet(int32_t flow) const;
+  const InterpSet* GetFlowInterpSet2(int32_t flow) const;
+  bool GetLastEventKind(int32_t flow, int32_t& kind) const;
+  FlowItr* CloneFlowItr(int32_t flow) const;
+
+  // Component queries: a number the machine lacks answers the neutral value (null node, 0
+  // tool, work piece 1, false).
+  MachTree::NodePtr GetTGNode(int32_t tg) const;
+  MachTree::NodePtr GetWPNode(int32_t wp) const;
+  int32_t GetTGCurWP(int32_t tg) const;
+  int32_t GetTGToolNum(int32_t tg) const;
+  bool SetTGAngle(int32_t tg, int32_t index, double angle);
+  bool SetWPAngle(int32_t wp, int32_t index, double angle);
+  TGState* tg_state(int32_t tg);
+  WPState* wp_state(int32_t wp);
 
  private:
+  friend ProgItr* CloneProgItr(const ProgItr& src);
+  void Construct(int32_t flows, int32_t tgs, int32_t wps, int32_t accessories);
+  const FlowInfo* valid_flow(int32_t flow) const;
   std::unique_ptr<impl> impl_;
 };
+
+// A new iterator holding a deep copy of src: its own tree, machine definition and states.
+ProgItr* CloneProgItr(const ProgItr& src);

@@ -12,13 +12,13 @@ namespace {
 bool PendingMarkerHandler(const CFeature& element, FlowInfo& flow, ProgItr::impl&) {
   const size_t n = strnlen(element.u.custom_feat.name, kMarkerNameSize);
   KvLogDebug("program iterator: marker \"%.*s\" on flow %d is not handled yet",
-             static_cast<int>(n), element.u.custom_feat.name, flow.flow_number);
+             static_cast<int>(n), element.u.custom_feat.name, flow.FlowNum);
   return false;
 }
 
 bool PendingCToolHandler(const CFeature& element, FlowInfo& flow, ProgItr::impl&) {
   KvLogDebug("program iterator: tool-control code %d on flow %d is not handled yet",
-             element.u.ctool.code, flow.flow_number);
+             element.u.ctool.code, flow.FlowNum);
   return false;
 }
 

@@ -145,8 +145,8 @@ TEST(ProgItr, FlowsCountFromOne) {
   EXPECT_EQ(none.flow_info(1), nullptr);
   ProgItr three(3);
   ASSERT_NE(three.flow_info(3), nullptr);
-  EXPECT_EQ(three.flow_info(3)->flow_number, 3);
-  EXPECT_EQ(three.flow_info(1), &three.get_impl().flows[0]);
+  EXPECT_EQ(three.flow_info(3)->FlowNum, 3);
+  EXPECT_EQ(three.flow_info(1), &three.get_impl().Flows[0]);
   EXPECT_EQ(three.flow_info(4), nullptr);
   EXPECT_EQ(three.flow_info(-1), nullptr);
 }
