@@ -11,6 +11,7 @@
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
+#include "machine/tree/rot_solutions.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -194,6 +195,7 @@ void InstallMachineTableServices() {
   steps.TGSupportsTCP = TGSupportsTCPOf;
   steps.GetWPAxisDirSign = WPAxisDirSign;
   SetStepperServices(steps);
+  InstallRotarySolutionServices();
 
   StockFitHooks stock = GetStockFitHooks();
   stock.stockBoxOfCS = StockBoxOfCS;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "geometry/plane_geom.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -984,6 +985,14 @@ void RemoveToolOffset(ProgAxisPos& p, InterpNodes& nodes) { ApplyToolOffset(p, n
 
 void GetMachAxisPositions(double out[6], const std::array<MachTree::AxisNodePtr, 6>& axes) {
   for (size_t i = 0; i < 6; ++i) out[i] = axes[i] ? axes[i]->state() : 0.0;
+}
+
+// ---- Rotation hints ----
+
+trRotHint& NormalizeRotHint(trRotHint& hint) {
+  if (hint.preference == 4) hint.preference = SettingsReadInt(kDefaultRotPreferenceKey, kDefaultRotPreferenceName, 1);
+  if (hint.direction == 3) hint.direction = 2;
+  return hint;
 }
 
 // ---- Machine points ----

@@ -585,12 +585,31 @@ struct InterpSetInfo {
   bool system_axes = false;
 };
 
-// Rotation hint of an angle solution.
-struct trRotHint {
-  int32_t a = 4;
-  int32_t b = 3;
-  int32_t flags = 0;
+#pragma pack(push, 1)
+// Allowed angles of one rotary axis for an operation.
+struct trRotLimits {
+  uint8_t present = 0;
+  double min = 0;
+  double max = 0;
 };
+// Rotation hint of an angle solution: preference 0 least R1 travel first, 1 least R2 travel
+// first, 2 least summed travel, 3 least largest travel, 4 the program's default; direction 0 R1
+// must not turn backwards, 1 not forwards, 2 and 3 no restriction; the ranges of R1 and R2.
+struct trRotHint {
+  int32_t preference = 4;
+  uint32_t direction = 3;
+  trRotLimits r1;
+  trRotLimits r2;
+};
+#pragma pack(pop)
+static_assert(sizeof(trRotLimits) == 17);
+static_assert(sizeof(trRotHint) == 42);
+
+// Preference 4 becomes the program's default preference (the settings value of
+// kDefaultRotPreferenceName, 1 when unset), direction 3 becomes 2.
+inline constexpr const char* kDefaultRotPreferenceKey = "Software\\Marsk\\Korvanex\\Machining";
+inline constexpr const char* kDefaultRotPreferenceName = "DefaultRotPreference";
+trRotHint& NormalizeRotHint(trRotHint& hint);
 
 // Operation and instance.
 struct OpInstID {
