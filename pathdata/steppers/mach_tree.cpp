@@ -1026,13 +1026,22 @@ ProgAxisPos Interpolate(const ProgAxisPos& p, const ProgAxisPos& q, double x) {
 
 MachRot::MachRot(const MachRot& o)
     : skip_same_test(o.skip_same_test), tool(o.tool), workpiece(o.workpiece), turret_group(o.turret_group),
-      matrices_flag(o.matrices_flag), interp_angles(o.interp_angles), node(o.node), nodes(o.nodes) {
+      matrices_flag(o.matrices_flag), interp_angles(o.interp_angles), node(MachTree::CopyTree(o.node)), nodes(o.nodes) {
   angles[0] = o.angles[0];
   angles[1] = o.angles[1];
   for (size_t i = 0; i < 8; ++i) {
     if (o.matrices[i]) matrices[i] = std::make_unique<trMatrix>(*o.matrices[i]);
   }
-  for (int i = 0; i < 3; ++i) axis_index[i] = o.axis_index[i];
+  for (int i = 0; i < 3; ++i) {
+    axis_index[i] = o.axis_index[i];
+    machine_axes[i] = o.machine_axes[i];
+  }
+  // The copy poses its own tree: its nodes and set are found again in it.
+  if (node) {
+    if (o.nodes.tool) nodes.tool = MachTree::FindNodeByID(o.nodes.tool->id(), node, MachTree::Down);
+    if (o.nodes.workpiece) nodes.workpiece = MachTree::FindNodeByID(o.nodes.workpiece->id(), node, MachTree::Down);
+    RebindInterpSet(nodes.set, node);
+  }
 }
 
 MachRot& MachRot::operator=(const MachRot& o) {
@@ -1048,9 +1057,61 @@ MachRot& MachRot::operator=(const MachRot& o) {
     std::swap(axis_index, copy.axis_index);
     std::swap(interp_angles, copy.interp_angles);
     std::swap(node, copy.node);
-    std::swap(nodes, copy.nodes);
+    std::swap(nodes.tool, copy.nodes.tool);
+    std::swap(nodes.workpiece, copy.nodes.workpiece);
+    SwapInterpSet(nodes.set, copy.nodes.set);
+    std::swap(machine_axes, copy.machine_axes);
   }
   return *this;
+}
+
+double MachRot::MachAxisAngle(int i) const {
+  if (i < 0 || i > 2) return 0;
+  const MachAxis& a = machine_axes[i];
+  if (a.axis_index < 0 || a.axis_index > 2) return 0;
+  const TPt3d& t = angles[a.part_side ? 0 : 1];
+  return a.axis_index == 0 ? t.x : a.axis_index == 1 ? t.y : t.z;
+}
+
+int MachRot::AnglesOutOfLimits() const {
+  constexpr double eps = 2.6e-7 * 180.0 / 3.14159265358979323846;
+  const double a1 = MachAxisAngle(0), a2 = MachAxisAngle(1);
+  auto outside = [&](const MachAxis& m, double a) {
+    return m.data.limited && (a < m.data.min - eps || a > m.data.max + eps);
+  };
+  if (outside(machine_axes[0], a1)) return 2;
+  if (outside(machine_axes[1], a2)) return 3;
+  if ((!machine_axes[0].real && std::fabs(a1) > 1e-4) || (!machine_axes[1].real && std::fabs(a2) > 1e-4)) return 1;
+  return 0;
+}
+
+trMatrix& MachAxisRotation(const MachAxis& axis, double angle, trMatrix& out) {
+  GetIdentityMatrix(out);
+  constexpr double eps = 2.6e-7 * 180.0 / 3.14159265358979323846;
+  if (std::fabs(angle) <= eps) return out;
+  // Rotation about the line through the centre: c + R(p - c).
+  const double r = angle * kDeg;
+  // Copies: the packed record's members are not aligned for references.
+  const TPt3d dir = axis.data.direction;
+  const TPt3d centre = axis.data.centre;
+  trMatrix rot, back;
+  RotationMatrix(rot, dir, std::sin(r), std::cos(r));
+  TranslationMatrix(back, centre * -1.0);
+  ConcatMatrices(rot, back);
+  TranslateMatrix(rot, centre);
+  out = rot;
+  return out;
+}
+
+trMatrix& InverseAxisRotations(int n, const MachAxis* axes, const double* angles, trMatrix& out) {
+  GetIdentityMatrix(out);
+  for (int i = 0; i < n; ++i) {
+    trMatrix m;
+    MachAxisRotation(axes[i], angles[i], m);
+    InvertMatrix(m);
+    ConcatMatrices(out, m);
+  }
+  return out;
 }
 
 TPt3d MachRot::GetAngles() const { return angles[0]; }

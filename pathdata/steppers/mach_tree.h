@@ -762,6 +762,34 @@ void RemoveToolOffset(ProgAxisPos& p, InterpNodes& nodes);
 // The six system axis values; zeros where the block has no node.
 void GetMachAxisPositions(double out[6], const std::array<MachTree::AxisNodePtr, 6>& axes);
 
+#pragma pack(push, 1)
+// One rotary machine axis of a rotation state: its axis index (0, 1, 2 for A, B, C; -1 none),
+// whether the machine has it (0: a default filled in), whether it turns the part, and its
+// direction, centre, zero angle and limits in the work piece's part frame.
+struct MachAxis {
+  struct Data {
+    TPt3d direction{0, 0, 1};
+    TPt3d centre{0, 0, 0};
+    double zero = 0;
+    uint8_t limited = 0;
+    double min = 0;
+    double max = 0;
+  };
+  int32_t axis_index = -1;
+  uint8_t real = 0;
+  uint8_t part_side = 1;
+  Data data;
+};
+#pragma pack(pop)
+static_assert(sizeof(MachAxis::Data) == 73);
+static_assert(sizeof(MachAxis) == 79);
+
+// The rotation by angle degrees about a machine axis's line; the identity within the angle
+// tolerance of 0.
+trMatrix& MachAxisRotation(const MachAxis& axis, double angle, trMatrix& out);
+// The identity post-multiplied by the inverse rotation of each of the first n axes.
+trMatrix& InverseAxisRotations(int n, const MachAxis* axes, const double* angles, trMatrix& out);
+
 // Rotation state of the machine for one operation. The angle solution and the cached matrices
 // belong to the machine subsystem (StepperServices); what the steppers read is GetAngles and
 // matrix 2 (element frame to machine).
@@ -779,6 +807,12 @@ class MachRot {
   // Computes matrix index (0 to 7) when it is absent; returns it.
   const trMatrix& UpdateMatrix(int index);
   void DropMatrices();
+  // The angle of machine axis i: at its axis index in the part-side (angles[0]) or tool-side
+  // (angles[1]) triple; 0 without an axis index.
+  double MachAxisAngle(int i) const;
+  // 2 machine axis 0 outside its limits, else 3 machine axis 1 outside its, else 1 an angle
+  // beyond 1e-4 on an axis the machine lacks, else 0.
+  int AnglesOutOfLimits() const;
 
   int16_t skip_same_test = 0;
   int16_t tool = 0;
@@ -791,6 +825,7 @@ class MachRot {
   std::multimap<int16_t, TPt3d> interp_angles;
   MachTree::NodePtr node;
   InterpNodes nodes;
+  MachAxis machine_axes[3];  // the first two are the axes the angles drive
 };
 
 // Services of the operations, tools, program iterator, machine definition and geometry window

@@ -244,3 +244,69 @@ TEST(InterpSets, RotaryCorrectionUndoesTheTableTurn) {
   }
   EXPECT_EQ(Val(m.c), 90);
 }
+
+TEST(MachRotState, AnglesOutOfLimitsByMachineAxis) {
+  MachRot r;
+  r.machine_axes[0] = MachAxis{2, 1, 1, {}};  // a real table C
+  r.machine_axes[1] = MachAxis{1, 0, 1, {}};  // a default B
+  struct Case {
+    TPt3d part;
+    bool limitC;
+    int want;
+  } cases[] = {
+      {{0, 0.001, 0}, false, 1},     // a default axis may not turn
+      {{0, 0.00005, 0}, false, 0},   // within 1e-4
+      {{0, 0, 95}, true, 2},         // C beyond its limit
+      {{0, 0, 90.000001}, true, 0},  // within the angle tolerance
+  };
+  for (const Case& c : cases) {
+    r.angles[0] = c.part;
+    r.machine_axes[0].data.limited = c.limitC;
+    r.machine_axes[0].data.min = -90;
+    r.machine_axes[0].data.max = 90;
+    EXPECT_EQ(r.AnglesOutOfLimits(), c.want) << c.part.y << " " << c.part.z;
+  }
+  r.machine_axes[0].data.limited = 0;
+  r.machine_axes[1] = MachAxis{1, 1, 0, {{0, 1, 0}, {}, 0, 1, -10, 10}};  // a real head B
+  r.angles[0] = {};
+  r.angles[1] = {0, 20, 0};
+  EXPECT_EQ(r.MachAxisAngle(1), 20);
+  EXPECT_EQ(r.AnglesOutOfLimits(), 3);
+}
+
+TEST(MachRotState, CopiesPoseTheirOwnTree) {
+  Mill m;
+  MachRot r;
+  r.node = m.root;
+  r.nodes.tool = m.tool;
+  r.nodes.workpiece = m.part;
+  BuildFlowInterpSet(m.tool, m.part, nullptr, r.nodes.set);
+  r.interp_angles.insert({3, TPt3d{1, 2, 3}});
+  MachRot copy;
+  copy = r;
+  ASSERT_TRUE(copy.node);
+  EXPECT_NE(copy.node, r.node);
+  EXPECT_TRUE(MachTree::IsSelfOrAncestor(copy.node.get(), copy.nodes.tool));
+  EXPECT_TRUE(MachTree::IsSelfOrAncestor(copy.node.get(), copy.nodes.set.rotary[0].node));
+  SetInterpSetRotVals(copy.nodes.set, 0, {0, 0, 45});
+  EXPECT_EQ(Val(m.c), 0);
+  EXPECT_EQ(copy.interp_angles.size(), 1u);
+  // Assigning a state to itself keeps its memory and tree.
+  MachRot& self = r;
+  r = self;
+  EXPECT_EQ(r.node, m.root);
+  EXPECT_EQ(r.interp_angles.size(), 1u);
+}
+
+TEST(MachRotState, AxisRotationsTurnAboutTheirLine) {
+  MachAxis c{2, 1, 1, {{0, 0, 1}, {10, 0, 0}, 0, 0, 0, 0}};
+  trMatrix m;
+  TPt3d p{11, 0, 0};
+  TransformPos(p, MachAxisRotation(c, 90, m));
+  EXPECT_NEAR(p.x, 10, 1e-12);
+  EXPECT_NEAR(std::fabs(p.y), 1, 1e-12);
+  const double angles[1] = {90};
+  TransformPos(p, InverseAxisRotations(1, &c, angles, m));
+  EXPECT_NEAR(p.x, 11, 1e-12);
+  EXPECT_NEAR(p.y, 0, 1e-12);
+}
