@@ -964,6 +964,56 @@ TPt3d GetNodePositionZeroed(const NodePtr& a, const NodePtr& b, int32_t kinds) {
   return {m.m[0][3], m.m[1][3], m.m[2][3]};
 }
 
+trMatrix GetInterpLinearFrameInv(const InterpSet& set, const MachTree::Node& b) {
+  TPt3d col[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  int n = 0;
+  for (const auto& s : set.linear) {
+    if (!s.node || n == 3) break;
+    trMatrix m;
+    MachTree::GetNodeTransform(*s.node, b, m);
+    TPt3d d = SlotDirection(*s.node);
+    TransformNorm(d, m);
+    col[n++] = s.side == 1 ? d * -1.0 : d;
+  }
+  auto unit = [](const TPt3d& v) {
+    const double l = std::sqrt(Dot(v, v));
+    return l <= 1e-15 ? TPt3d{1, 0, 0} : v * (1.0 / l);
+  };
+  if (n < 2) col[1] = unit(TPt3d{-col[0].y, col[0].x, 0});
+  if (n < 3) col[2] = unit(Cross(col[0], col[1]));
+  trMatrix f;
+  GetIdentityMatrix(f);
+  for (int c = 0; c < 3; ++c) {
+    f.m[0][c] = col[c].x;
+    f.m[1][c] = col[c].y;
+    f.m[2][c] = col[c].z;
+  }
+  f.cls = 7;
+  InvertMatrix(f);
+  return f;
+}
+
+void PositionInterpLinearAxes(const NodePtr& a, const NodePtr& b, InterpSet& set, int32_t kinds, int32_t skipMask,
+                              const TPt3d& p) {
+  if (!a || !b) return;
+  auto holdB = HoldChain(b, kinds & 0xffff);
+  auto holdA = HoldChain(a, (kinds >> 16) & 0xffff);
+  trMatrix m;
+  MachTree::GetNodeTransform(*a, *b, m);
+  TPt3d d = p - TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
+  TransformNorm(d, GetInterpLinearFrameInv(set, *b));
+  const double dv[3] = {d.x, d.y, d.z};
+  for (int i = 0; i < 3; ++i) {
+    AxisNode* ax = set.linear[i].node.get();
+    if (!ax) break;
+    const int k = ax->axis_index();
+    if (k >= 0 && k < 31 && (skipMask & (1 << k))) continue;
+    ax->set_state(ax->state() + dv[i]);
+  }
+  holdA.reset();
+  holdB.reset();
+}
+
 TPt3d GetToolOffsetVec(const InterpNodes& nodes) {
   const NodePtr group = nodes.tool ? nodes.tool->parent() : nullptr;
   if (!group || !nodes.workpiece) return {};

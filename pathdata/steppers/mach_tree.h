@@ -752,6 +752,13 @@ trMatrix NodeRotaryCorrection(const MachTree::NodePtr& node);
 // (0 none, 1 the spindle axis, else every rotary axis).
 trMatrix& GetNodeTransformZeroed(const MachTree::NodePtr& a, const MachTree::NodePtr& b, int32_t kinds, trMatrix& out);
 TPt3d GetNodePositionZeroed(const MachTree::NodePtr& a, const MachTree::NodePtr& b, int32_t kinds);
+// The inverse of the frame whose columns are the set's linear axis directions in b's frame
+// (negated on the part side), completed to a right-handed frame.
+trMatrix GetInterpLinearFrameInv(const InterpSet& set, const MachTree::Node& b);
+// Moves a to p in b's frame along the set's linear axes, rotary axes held at zero as for
+// GetNodeTransformZeroed; a linear axis whose bit (1 << axis index) is set in skipMask stays.
+void PositionInterpLinearAxes(const MachTree::NodePtr& a, const MachTree::NodePtr& b, InterpSet& set, int32_t kinds,
+                              int32_t skipMask, const TPt3d& p);
 
 // The offset between the tool node and its parent (the turret group) in the work-piece frame at
 // the current axis values; zero without nodes.

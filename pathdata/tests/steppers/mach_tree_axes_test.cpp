@@ -310,3 +310,34 @@ TEST(MachRotState, AxisRotationsTurnAboutTheirLine) {
   EXPECT_NEAR(p.x, 11, 1e-12);
   EXPECT_NEAR(p.y, 0, 1e-12);
 }
+
+TEST(InterpSets, LinearFrameIsCompletedFromOneAxis) {
+  Mill m;
+  InterpSet set;
+  set.linear[0] = {MachTree::AsAxis(m.z), 0};
+  trMatrix want;
+  GetIdentityMatrix(want);
+  const TPt3d cols[3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+  for (int c = 0; c < 3; ++c) {
+    want.m[0][c] = cols[c].x;
+    want.m[1][c] = cols[c].y;
+    want.m[2][c] = cols[c].z;
+  }
+  const trMatrix inv = GetInterpLinearFrameInv(set, *m.part);
+  trMatrix product = want;
+  ConcatMatrices(product, inv);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(product.m[r][c], r == c ? 1 : 0, 1e-12) << r << c;
+}
+
+TEST(InterpSets, LinearAxesMoveTheToolToAPoint) {
+  Mill m;
+  InterpSet set;
+  BuildFlowInterpSet(m.tool, m.part, nullptr, set);
+  MachTree::AsAxis(m.c)->set_state(90);
+  PositionInterpLinearAxes(m.tool, m.part, set, 2 | (2 << 16), 1 << 1, {5, 6, 7});
+  EXPECT_NEAR(Val(m.x), 5, 1e-12);
+  EXPECT_EQ(Val(m.y), 0);  // skipped by the mask
+  EXPECT_NEAR(Val(m.z), 7, 1e-12);
+  EXPECT_EQ(Val(m.c), 90);
+}
