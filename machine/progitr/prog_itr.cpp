@@ -145,6 +145,7 @@ void ProgItr::Clear() {
   for (size_t i = 0; i < d.TGStates.size(); ++i) d.TGStates[i].clear(int32_t(i + 1), this, d.Tree, GetMachDef());
   for (size_t i = 0; i < d.WPStates.size(); ++i) d.WPStates[i].clear(int32_t(i + 1), this, d.Tree);
   for (size_t i = 0; i < d.AccessoryStates.size(); ++i) d.AccessoryStates[i].link(int32_t(i + 1), this, d.Tree);
+  d.Sync->clear();
   d.ReleasedSyncs.clear();
   d.Errors.clear();
   d.AxisNodes.clear();
@@ -198,6 +199,7 @@ ProgItr* CloneProgItr(const ProgItr& src) {
   d.CurAxisVals = s.CurAxisVals;
   d.PrevAxisVals = s.PrevAxisVals;
   d.Couplings = s.Couplings;
+  *d.Sync = *s.Sync;
   d.ReleasedSyncs = s.ReleasedSyncs;
   d.Errors = s.Errors;
   d.UseSavedStart = s.UseSavedStart;

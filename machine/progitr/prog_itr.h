@@ -15,6 +15,7 @@
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/flow_pos.h"
 #include "machine/progitr/prog_itr_errors.h"
+#include "machine/progitr/sync_data.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
 
@@ -171,6 +172,7 @@ class ProgItr {
     MachTree::NamedAxisVals CurAxisVals, PrevAxisVals;
     std::map<std::string, MachTree::AxisNodePtr> AxisNodes;
     std::multimap<MachTree::NodeID, MachTree::NodeID> Couplings;
+    std::unique_ptr<SyncData> Sync = std::make_unique<SyncData>();
     std::vector<std::pair<int64_t, uint8_t>> ReleasedSyncs;
     CErrList Errors;
     uint8_t UseSavedStart = 0, InResetCallback = 0, MachDefTouched = 0;

@@ -121,3 +121,29 @@ TEST_F(ProgItrRecords, CopiesPoseTheirOwnTree) {
   EXPECT_EQ(itr.GetErrors().count(), 0);
   EXPECT_TRUE(itr.IsDone());
 }
+
+TEST(SyncBookkeeping, ReadySyncsAreReleasedOnce) {
+  SyncData data;
+  SyncEntry two;
+  two.participants = {{1, 3, 0, 1, 0}, {2, 8, 1, 0, 1}};
+  data.entries[{5, 0}] = two;
+  data.entries[{6, 0}] = SyncEntry{0, {{1, 4, 2, 1, 0}, {2, 9, 2, 1, 0}}};
+  const SyncParticipant* p = nullptr;
+  ASSERT_TRUE(data.FindParticipant({5, 0}, 2, &p));
+  EXPECT_EQ(p->op, 8);
+  EXPECT_FALSE(data.FindParticipant({5, 0}, 3, &p));
+  EXPECT_EQ(p, nullptr);
+  EXPECT_FALSE(data.FindParticipant({7, 0}, 1, &p));
+  std::vector<std::pair<SyncID, SyncEntry*>> ready;
+  data.CollectReady({{5, 0}, {6, 0}, {9, 0}}, ready);
+  ASSERT_EQ(ready.size(), 1u);  // flow 2 has not arrived at sync 5
+  EXPECT_EQ(ready[0].first.number, 6);
+  ready.clear();
+  data.CollectReady({{6, 0}}, ready);
+  EXPECT_TRUE(ready.empty());  // released already
+  data.EraseReleased();
+  EXPECT_EQ(data.entries.size(), 1u);
+  EXPECT_TRUE(data.ResetArrivals({5, 0}));
+  EXPECT_EQ((data.entries[SyncID{5, 0}].participants[0].arrived), 0);
+  EXPECT_FALSE(data.ResetArrivals({6, 0}));
+}
