@@ -16,6 +16,7 @@
 #include "geometry/geo_services.h"
 #include "pathdata/curves/curve_store.h"
 #include "services/paths.h"
+#include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
 
 #include <cstring>
@@ -87,6 +88,7 @@ void WirePartDocument() {
     return true;
   });
 
+  RegisterAppStep("RegisterToolCallbacks", RegisterToolCallbacks);
   RegisterAppStep("CheckDefaultsVersion", [] {
     CheckDefaultsVersion();
     return true;

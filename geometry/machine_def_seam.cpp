@@ -74,6 +74,14 @@ std::vector<int16_t> GetWPCSList(int32_t wp) {
 }
 
 bool TGExists(int32_t tg) { return gHooks.tgExists && gHooks.tgExists(tg); }
+int32_t GetTGCount() {
+  if (gHooks.tgCount) return gHooks.tgCount();
+  // A machine numbers its turret groups from 1 without gaps; the bound only stops a hook that
+  // answers true for every number.
+  int32_t n = 0;
+  while (n < 256 && TGExists(n + 1)) ++n;
+  return n;
+}
 int32_t GetTGMinToolPos(int32_t tg) {
   return TGExists(tg) && gHooks.tgMinToolPos ? gHooks.tgMinToolPos(tg) : 0;
 }

@@ -48,6 +48,8 @@ struct MachineDefHooks {
   // every tool keeps its stored position and id), back end 8, not multi-task, shank size of
   // turret group 1 is 0, base offsets are not forced to 0, not a lathe.
   bool (*tgExists)(int32_t tg) = nullptr;
+  // The number of turret groups. Empty: the groups 1, 2, ... that exist without a gap.
+  int32_t (*tgCount)() = nullptr;
   int32_t (*tgMinToolPos)(int32_t tg) = nullptr;
   int32_t (*tgMaxToolPos)(int32_t tg) = nullptr;
   // True when the group has no definition, is of kind 3 or 4, or is the machine's only group
@@ -87,6 +89,7 @@ bool HasLiveTooling();
 void BuildWPTable();  // neutral: empties the CS cache and marks the machine-side CSs stale
 void RefreshWPDisplayState();
 bool TGExists(int32_t tg);
+int32_t GetTGCount();  // 0 without a definition
 int32_t GetTGMinToolPos(int32_t tg);  // 0 for a group that does not exist
 int32_t GetTGMaxToolPos(int32_t tg);
 bool TGUsesStoredToolID(int32_t tg);  // true without a definition
