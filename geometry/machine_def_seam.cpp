@@ -95,6 +95,14 @@ bool TGUsesStoredToolID(int32_t tg) {
 bool TGPosChangesTools(int32_t tg, int32_t posIndex) {
   return TGExists(tg) && gHooks.tgPosChangesTools && gHooks.tgPosChangesTools(tg, posIndex);
 }
+bool TGToolPosSpinsTool(int32_t tg, int32_t pos) {
+  return !gHooks.tgToolPosSpinsTool || gHooks.tgToolPosSpinsTool(tg, pos);
+}
+bool MachineHasLinAxis(int32_t axis) {
+  return axis >= 0 && axis < 31 && gHooks.machineLinAxisMask &&
+         (gHooks.machineLinAxisMask() & (1 << axis)) != 0;
+}
+int32_t GetWPMaxID() { return gHooks.wpMaxID ? gHooks.wpMaxID() : GetWPCount(); }
 bool TGToolPosSingleOrient(int32_t tg, int32_t pos) {
   return TGExists(tg) && gHooks.tgToolPosSingleOrient && gHooks.tgToolPosSingleOrient(tg, pos);
 }

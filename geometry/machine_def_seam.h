@@ -58,12 +58,18 @@ struct MachineDefHooks {
   // The automatic-tool-change flag of a tool position (0-based from the group's lowest).
   bool (*tgPosChangesTools)(int32_t tg, int32_t posIndex) = nullptr;
   bool (*tgToolPosSingleOrient)(int32_t tg, int32_t pos) = nullptr;
+  // Whether a tool position spins its tool (`CToolPos::spins_tool`). Empty: it does.
+  bool (*tgToolPosSpinsTool)(int32_t tg, int32_t pos) = nullptr;
   int32_t (*tgBackend)(int32_t tg) = nullptr;
   // Bit n set: the group (or the work piece) has linear axis n.
   int32_t (*tgLinAxisMask)(int32_t tg) = nullptr;
   // The one work piece the group reaches, 0 when it reaches none or several.
   int32_t (*tgSingleWP)(int32_t tg) = nullptr;
   int32_t (*wpLinAxisMask)(int32_t wp) = nullptr;
+  // Bit n set: the machine has linear axis n. Empty: none.
+  int32_t (*machineLinAxisMask)() = nullptr;
+  // The highest work-piece id. Empty: the number of work pieces.
+  int32_t (*wpMaxID)() = nullptr;
   bool (*isMultiTaskMachine)() = nullptr;
   double (*tg1ShankSize)() = nullptr;     // metres
   bool (*zeroBaseOffsets)() = nullptr;    // the machine's setting that makes base offsets 0
@@ -95,6 +101,9 @@ int32_t GetTGMaxToolPos(int32_t tg);
 bool TGUsesStoredToolID(int32_t tg);  // true without a definition
 bool TGPosChangesTools(int32_t tg, int32_t posIndex);
 bool TGToolPosSingleOrient(int32_t tg, int32_t pos);  // false without a definition
+bool TGToolPosSpinsTool(int32_t tg, int32_t pos);    // true without a definition
+bool MachineHasLinAxis(int32_t axis);
+int32_t GetWPMaxID();
 int32_t GetTGBackend(int32_t tg);                      // 8 without a definition
 // True when the group exists and has linear axis 1 or 0 (the B angle also when the one work
 // piece it reaches has).

@@ -6,7 +6,11 @@
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
+#include "app/startup_hooks.h"
+#include "services/callback_lists.h"
+#include "services/plugin_registries.h"
 
 namespace parttest {
 namespace {
@@ -46,6 +50,19 @@ TEST_F(PartTools, AMillAndALatheToolSurviveSaveAndReopen) {
   EXPECT_FALSE(ToolTableChanged());
   EXPECT_EQ(GetToolStatus(3), 2);
   EXPECT_EQ(GetToolStatus(5), 0);
+}
+
+TEST_F(PartTools, TheToolboxSetUpRegistersTheToolListeners) {
+  ResetPluginRegistries();
+  const int32_t before = CountFileIOCallbacks(5);
+  ASSERT_TRUE(RunAppStep("RegisterToolCallbacks"));
+  EXPECT_EQ(CountFileIOCallbacks(5), before + 1);
+  EXPECT_EQ(CountPluginCallbacks(PluginRegistry::kZurData, 1), 1);
+  ASSERT_TRUE(RunAppStep("RegisterToolCallbacks"));  // once each
+  EXPECT_EQ(CountFileIOCallbacks(5), before + 1);
+  EXPECT_EQ(CountPluginCallbacks(PluginRegistry::kZurData, 1), 1);
+  qv_ClearFileIOCallBack(5, &ToolsMachineChanged);
+  ResetPluginRegistries();
 }
 
 }  // namespace

@@ -55,6 +55,19 @@ void OnUnitsChanged() { RescaleToolsForUnits(); }
 
 }  // namespace
 
+int32_t ToolPosHasIT(int32_t tool) {
+  QVTools::QV_MarskTool* t = InUse(tool) ? QVTools::GetTool(tool) : nullptr;
+  return t ? t->ITPositionCount() : 0;
+}
+
+bool HasITPos(QVTools::QV_MarskTool* tool) { return tool && tool->ITPositionCount() > 0; }
+
+bool IsStaticLatheToolPos(const QVTools::QV_MarskTool* tool) {
+  if (!tool) return false;
+  return !TGToolPosSpinsTool(tool->GetTG(), tool->GetTGPos()) && LathePart() &&
+         GetWPMaxID() == 1 && !MachineHasLinAxis(0) && !MachineHasLinAxis(1);
+}
+
 void ResolvePositionClash(int32_t tool) {
   QVTools::QV_MarskTool* t = InUse(tool) ? QVTools::GetTool(tool) : nullptr;
   if (!t) return;

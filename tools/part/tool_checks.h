@@ -4,6 +4,17 @@
 // registrations that hook these into the program's events.
 #include <cstdint>
 
+namespace QVTools {
+class QV_MarskTool;
+}
+
+// The number of intermediate-tooling positions reported for tool n; 0 without a tool.
+int32_t ToolPosHasIT(int32_t tool);
+bool HasITPos(QVTools::QV_MarskTool* tool);
+// A lathe tool held still in a lathe part: its position does not spin it, the machine has one
+// work piece and neither linear axis 0 nor 1. False for no tool.
+bool IsStaticLatheToolPos(const QVTools::QV_MarskTool* tool);
+
 // Keeps tool n's turret position unique within its group: a group outside the machine's is
 // brought to 1 or to the highest group; when another tool has the same group and position,
 // n takes the lowest free position of its group (the group's highest when none is free).

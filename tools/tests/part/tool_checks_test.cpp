@@ -125,6 +125,48 @@ TEST_F(ToolChecks, AChangedMachineTakesXYHoldersFromGroupsThatLostTheAxes) {
   ClearCallbackLists();
 }
 
+struct StaticCase {
+  bool spins;
+  bool lathePart;
+  int32_t wpMax;
+  int32_t axes;
+  bool answer;
+};
+StaticCase gStatic;
+
+TEST_F(ToolChecks, AToolHeldStillOnAPlainLathe) {
+  MachineDefHooks h = GetMachineDefHooks();
+  h.tgToolPosSpinsTool = [](int32_t, int32_t) { return gStatic.spins; };
+  h.isLathePart = [] { return gStatic.lathePart; };
+  h.wpMaxID = [] { return gStatic.wpMax; };
+  h.machineLinAxisMask = [] { return gStatic.axes; };
+  SetMachineDefHooks(h);
+  auto* tool = At<Diamond80>(1, 1, 1);
+  const StaticCase cases[] = {
+      {false, true, 1, 4, true},   {true, true, 1, 4, false},  {false, false, 1, 4, false},
+      {false, true, 2, 4, false},  {false, true, 1, 1, false}, {false, true, 1, 2, false},
+  };
+  for (const StaticCase& c : cases) {
+    gStatic = c;
+    EXPECT_EQ(IsStaticLatheToolPos(tool), c.answer)
+        << c.spins << c.lathePart << c.wpMax << c.axes;
+  }
+  EXPECT_FALSE(IsStaticLatheToolPos(nullptr));
+}
+
+TEST_F(ToolChecks, IntermediateToolingPositionsComeFromThePluginCallback) {
+  At<FlatEndMill>(1, 1, 1);
+  EXPECT_EQ(ToolPosHasIT(1), 0);  // no callback
+  const auto twoForTool1 = [](QV_MarskTool* t, int32_t* answer) { *answer = t->GetCell() == 1 ? 2 : 0; };
+  ASSERT_EQ(qv_AddNamedCallback("cbDoesPosHaveIT",
+                                reinterpret_cast<NamedCallbackProc>(+twoForTool1)), 0);
+  EXPECT_EQ(ToolPosHasIT(1), 2);
+  EXPECT_TRUE(HasITPos(GetTool(1)));
+  EXPECT_EQ(ToolPosHasIT(2), 0);  // no tool
+  EXPECT_FALSE(HasITPos(nullptr));
+  qv_RemoveNamedCallback("cbDoesPosHaveIT");
+}
+
 // Units and profiles need stored paths: a part document is open.
 class UnitsChange : public ToolPartTest {
  protected:
