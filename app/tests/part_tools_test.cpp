@@ -42,6 +42,7 @@ TEST_F(PartTools, AMillAndALatheToolSurviveSaveAndReopen) {
   EXPECT_EQ(QVTools::GetTool(3), nullptr);  // the store went with the part
 
   ASSERT_TRUE(Open("tools.ekvx"));
+  EXPECT_FALSE(IsPartChanged());  // reading the tools back is no change
   EXPECT_EQ(CopyToolCellList(), table);
   ASSERT_NE(QVTools::GetMillTool(3), nullptr);
   EXPECT_DOUBLE_EQ(QVTools::GetMillTool(3)->GetRad(false), 0.3125);
