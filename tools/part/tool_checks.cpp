@@ -89,7 +89,8 @@ void ResolvePositionClash(int32_t tool) {
     taken.insert(otherPos);
     if (n != tool && otherPos == pos) clash = true;
   }
-  if (!clash) return;
+  // A group the machine does not have offers no positions to choose from.
+  if (!clash || !TGExists(tg)) return;
   const int32_t hi = GetTGMaxToolPos(tg);
   int32_t p = GetTGMinToolPos(tg);
   while (p < hi && taken.count(p) != 0) ++p;

@@ -92,6 +92,15 @@ TEST_F(ToolChecks, AFullGroupGivesItsHighestPosition) {
   EXPECT_EQ(GetTool(5)->GetTGPos(), 4);
 }
 
+TEST_F(ToolChecks, WithoutAMachineAClashKeepsItsPosition) {
+  SetMachineDefHooks(MachineDefHooks{});
+  At<FlatEndMill>(1, 1, 3);
+  At<FlatEndMill>(2, 1, 3);
+  ResolvePositionClash(2);
+  EXPECT_EQ(GetTool(2)->GetTGPos(), 3);
+  EXPECT_EQ(GetTool(2)->GetTG(), 1);
+}
+
 TEST_F(ToolChecks, AGroupOutsideTheMachineIsBroughtIn) {
   At<FlatEndMill>(1, 0, 1);
   At<FlatEndMill>(2, 9, 1);

@@ -131,6 +131,7 @@ TEST_F(ToolEvents, ARowFiveCallbackKeepsTheTool) {
   EXPECT_EQ(GetToolTableStatus(5), 2);
   EXPECT_EQ(GetOpStatus(3) != 0, true);
   EXPECT_EQ(CallToolCallBacks(5, 5, nullptr), 1);
+  EXPECT_EQ(qvi_TriggerToolCallback(5, 5), 1);  // the plug-ins' trigger gives the answer too
 }
 
 TEST_F(ToolEvents, DeletingForAPluginDeletesTheOperationsAndTellsRowSix) {
