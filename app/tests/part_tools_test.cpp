@@ -7,6 +7,7 @@
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_checks.h"
+#include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 #include "app/startup_hooks.h"
 #include "services/callback_lists.h"
@@ -31,6 +32,8 @@ class PartTools : public PartFlowTest {
 TEST_F(PartTools, AMillAndALatheToolSurviveSaveAndReopen) {
   ASSERT_TRUE(NewPart("tools.ekvx"));
   EXPECT_FALSE(ToolTableChanged());
+  // The loaded table listens for changed tools (their profile cells go stale).
+  EXPECT_EQ(CountToolCallBacks(7), 1);
   ASSERT_EQ(QVTools::CreateMarskTool(3, QVTools::ToolType(1), "", nullptr), 0);
   QVTools::GetMillTool(3)->SetRad(0.3125);
   ASSERT_EQ(QVTools::CreateMarskTool(7, QVTools::ToolType(200), "", nullptr), 0);
