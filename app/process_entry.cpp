@@ -3,6 +3,7 @@
 #include "app/document_requests.h"
 #include "app/globals.h"
 #include "app/memory_setup.h"
+#include "app/machine_wiring.h"
 #include "app/part_document_wiring.h"
 #include "app/pending_calls.h"
 #include "app/process_exit.h"
@@ -160,6 +161,7 @@ int KorvanexMain(int argc, const char* const* argv) {
   // Objects that must exist before start-up: a missing module only leaves the holder empty.
   LoadMachineModelMgr();
   WirePartDocument();
+  WireMachineModule();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -199,11 +199,14 @@ inline bool IsSpecialCycle(int32_t cycle) { return cycle == 12 || cycle == 13 ||
 
 // ---- Mill contour, pocket and thread mill records (kinds 1 to 3) -------------------------------
 namespace OpInfoCut {
+constexpr OpInfoField<uint8_t> kRoundCorners{3109};    // kinds 1, 2: outside corners rounded
+constexpr OpInfoField<double> kCornerRadius{3111};     // kinds 1, 2: their radius
 constexpr OpInfoField<double> kEntryFeed{3161};        // kinds 1, 2
 constexpr OpInfoField<double> kThreadFeed{3162};       // kind 3
 constexpr OpInfoField<double> kFeed{3169};             // kinds 1, 2
 constexpr OpInfoField<uint8_t> kThreadRapidIn{3170};   // kind 3
 constexpr OpInfoField<double> kCutDepth{3177};
+constexpr OpInfoField<double> kDepthStep{3185};        // requested step between depth cuts
 constexpr OpInfoField<uint16_t> kDepthCuts{3201};
 constexpr OpInfoField<uint8_t> kRapidIn{3207};
 constexpr OpInfoField<int32_t> kPocketType{3213};      // kind 2: 1 and 3 pocketing
@@ -218,6 +221,7 @@ constexpr OpInfoField<double> kChamferOffset{3436};
 constexpr OpInfoField<double> kParamA{3452};
 constexpr OpInfoField<double> kParamB{3460};
 constexpr OpInfoField<double> kOwnTolerance{3472};
+constexpr OpInfoField<double> kZStock{3504};           // bottom stock allowance
 constexpr OpInfoField<uint8_t> kHasOwnTolerances{3524};
 constexpr OpInfoField<int32_t> kToleranceSource{3525};
 constexpr OpInfoField<double> kParamC{3547};
@@ -229,6 +233,11 @@ constexpr OpInfoField<double> kAllowanceSingle{3564};
 constexpr OpInfoField<double> kAllowancePair1{3572};
 constexpr OpInfoField<double> kAllowancePair2{3580};
 constexpr OpInfoField<double> kAltAllowanceSingle{3636};
+// The step of the depth block, read in place of kDepthStep while kDepthBlockMode is not 0.
+constexpr OpInfoField<double> kDepthBlockStep{3302};
+// First byte of the pocket entry value 3752: when set, the toolpath is not repeated as depth
+// passes.
+constexpr OpInfoField<uint8_t> kNoDepthPasses{3752};
 constexpr OpInfoField<uint8_t> kOuterSquare{3796};     // kind 2
 constexpr OpInfoField<uint8_t> kContourFlag{3816};     // kind 1
 }  // namespace OpInfoCut
@@ -243,6 +252,7 @@ constexpr OpInfoField<double> kParamA{453};
 constexpr OpInfoField<double> kTurnedCSAngle{481};
 constexpr OpInfoField<int32_t> kToleranceSource{3171};
 constexpr OpInfoField<uint8_t> kHasOwnTolerances{3175};
+constexpr OpInfoField<double> kZStock{3176};  // bottom stock allowance
 constexpr OpInfoField<double> kZStep{3244};
 constexpr OpInfoField<int32_t> kSetting{3256};
 constexpr OpInfoField<double> kParamB{3260};
@@ -290,6 +300,10 @@ constexpr OpInfoField<double> kAllowanceSingle{559};
 constexpr OpInfoField<int16_t> kThreadStarts{563};
 constexpr OpInfoField<double> kAllowancePair1{567};
 constexpr OpInfoField<double> kAllowancePair2{575};
+// Kinds 0 and 1: outside corners rounded, and their radius. The record fixes no place for the
+// pair in lathe records: it sits past the roughing values, in bytes no lathe field uses.
+constexpr OpInfoField<uint8_t> kRoundCorners{818};
+constexpr OpInfoField<double> kCornerRadius{819};
 }  // namespace OpInfoLathe
 
 // What every copy of an operation or process record is adjusted with before it is handed out:

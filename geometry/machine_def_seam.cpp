@@ -106,6 +106,12 @@ int32_t GetWPMaxID() { return gHooks.wpMaxID ? gHooks.wpMaxID() : GetWPCount(); 
 bool TGToolPosSingleOrient(int32_t tg, int32_t pos) {
   return TGExists(tg) && gHooks.tgToolPosSingleOrient && gHooks.tgToolPosSingleOrient(tg, pos);
 }
+bool TGPosAllowsLatheSubPos(int32_t tg, int32_t pos) {
+  return TGExists(tg) && gHooks.tgPosAllowsLatheSubPos && gHooks.tgPosAllowsLatheSubPos(tg, pos);
+}
+bool TGPosAllowsMillSubPos(int32_t tg, int32_t pos) {
+  return TGExists(tg) && gHooks.tgPosAllowsMillSubPos && gHooks.tgPosAllowsMillSubPos(tg, pos);
+}
 int32_t GetTGBackend(int32_t tg) {
   return TGExists(tg) && gHooks.tgBackend ? gHooks.tgBackend(tg) : 8;
 }

@@ -60,6 +60,9 @@ struct MachineDefHooks {
   bool (*tgToolPosSingleOrient)(int32_t tg, int32_t pos) = nullptr;
   // Whether a tool position spins its tool (`CToolPos::spins_tool`). Empty: it does.
   bool (*tgToolPosSpinsTool)(int32_t tg, int32_t pos) = nullptr;
+  // Whether a tool position takes lathe or mill tools at a sub-position.
+  bool (*tgPosAllowsLatheSubPos)(int32_t tg, int32_t pos) = nullptr;
+  bool (*tgPosAllowsMillSubPos)(int32_t tg, int32_t pos) = nullptr;
   int32_t (*tgBackend)(int32_t tg) = nullptr;
   // Bit n set: the group (or the work piece) has linear axis n.
   int32_t (*tgLinAxisMask)(int32_t tg) = nullptr;
@@ -104,6 +107,8 @@ bool TGToolPosSingleOrient(int32_t tg, int32_t pos);  // false without a definit
 bool TGToolPosSpinsTool(int32_t tg, int32_t pos);    // true without a definition
 bool MachineHasLinAxis(int32_t axis);
 int32_t GetWPMaxID();
+bool TGPosAllowsLatheSubPos(int32_t tg, int32_t pos);  // false without a definition
+bool TGPosAllowsMillSubPos(int32_t tg, int32_t pos);
 int32_t GetTGBackend(int32_t tg);                      // 8 without a definition
 // True when the group exists and has linear axis 1 or 0 (the B angle also when the one work
 // piece it reaches has).

@@ -42,6 +42,9 @@ bool MachineModelMgrHolder::Load(const char* path) {
   module_ = module;
   for (int32_t i = 0; i < kMachineModelEntryCount; ++i)
     entries_[i] = dlsym(module_, kMachineModelEntryNames[i]);
+  // Modules export the machine-match entry under one of two names.
+  void*& match = entries_[static_cast<int32_t>(MachineModelEntry::CheckMDDMatch)];
+  if (match == nullptr) match = dlsym(module_, kMachineModelMatchAltName);
   return true;
 }
 

@@ -25,11 +25,13 @@ enum class MachineModelEntry : int32_t {
   CloseUtilDlog,
   ProcessInCustomQSX,
   InitForQSXReflection,
-  CheckMDDMatch,
+  CheckMDDMatch,  // also found as "CheckMTKMatch"
   kCount,
 };
 inline constexpr int32_t kMachineModelEntryCount = static_cast<int32_t>(MachineModelEntry::kCount);
 extern const char* const kMachineModelEntryNames[kMachineModelEntryCount];
+// The other exported name of the machine-match entry, looked up when "CheckMDDMatch" is absent.
+inline constexpr char kMachineModelMatchAltName[] = "CheckMTKMatch";
 inline constexpr char kMachineModelModule[] = "MachineModelMgr.so";
 
 class MachineModelMgrHolder {

@@ -8,6 +8,7 @@
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_checks.h"
 #include "tools/part/tool_events.h"
+#include "tools/keys/tool_info_keys.h"
 #include "tools/part/tool_table.h"
 #include "app/startup_hooks.h"
 #include "services/callback_lists.h"
@@ -38,6 +39,14 @@ TEST_F(PartTools, AMillAndALatheToolSurviveSaveAndReopen) {
   QVTools::GetMillTool(3)->SetRad(0.3125);
   ASSERT_EQ(QVTools::CreateMarskTool(7, QVTools::ToolType(200), "", nullptr), 0);
   QVTools::GetTool(7)->SetComment(L"facing");
+  // Values written by key are saved with the tools.
+  const int32_t flutes = 3, holderType = 3, material = 4;
+  const double len = 2.75, tipRad = 0.0312;
+  ASSERT_EQ(SetToolInfoI(3, 101, &flutes), 0);
+  ASSERT_EQ(SetToolInfoI(3, 1, &material), 0);
+  ASSERT_EQ(SetToolInfoD(3, 102, &len), 0);
+  ASSERT_EQ(SetToolInfoI(7, 211, &holderType), 0);
+  ASSERT_EQ(SetToolInfoD(7, 205, &tipRad), 0);
   const std::vector<uint16_t> table = CopyToolCellList();
   SetPartChanged(true);
   ASSERT_TRUE(SaveCurrentPart(1, true, 0));
@@ -51,6 +60,32 @@ TEST_F(PartTools, AMillAndALatheToolSurviveSaveAndReopen) {
   EXPECT_DOUBLE_EQ(QVTools::GetMillTool(3)->GetRad(false), 0.3125);
   ASSERT_NE(QVTools::GetLatheTool(7), nullptr);
   EXPECT_EQ(QVTools::GetTool(7)->GetComment(), L"facing");
+  // The reopened tools read by key: table rows of (tool, key, value).
+  struct IntKey {
+    int32_t tool, key, value;
+  };
+  for (const IntKey& k : {IntKey{3, 0, 0}, IntKey{7, 0, 1}, IntKey{3, 100, 1},
+                          IntKey{7, 200, 0}, IntKey{3, 101, 3}, IntKey{3, 1, 4},
+                          IntKey{7, 211, 3}, IntKey{7, 126, 9}}) {
+    int32_t v = -99;
+    ASSERT_EQ(GetToolInfoI(k.tool, k.key, &v), 0) << k.key;
+    EXPECT_EQ(v, k.value) << "tool " << k.tool << " key " << k.key;
+  }
+  struct RealKey {
+    int32_t tool, key;
+    double value;
+  };
+  for (const RealKey& k : {RealKey{3, 104, 0.3125}, RealKey{3, 102, 2.75},
+                           RealKey{7, 205, 0.0312}}) {
+    double v = -99;
+    ASSERT_EQ(GetToolInfoD(k.tool, k.key, &v), 0) << k.key;
+    EXPECT_NEAR(v, k.value, 1e-9) << "tool " << k.tool << " key " << k.key;
+  }
+  char text[kToolInfoTextSize];
+  ASSERT_EQ(GetToolInfoS(7, 2, text), 0);
+  EXPECT_STREQ(text, "facing");
+  int32_t none = 0;
+  EXPECT_EQ(GetToolInfoI(5, 0, &none), -1);
   EXPECT_FALSE(ToolTableChanged());
   EXPECT_EQ(GetToolStatus(3), 2);
   EXPECT_EQ(GetToolStatus(5), 0);

@@ -2,6 +2,7 @@
 
 #include "geometry/entity_access.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/plane_geom.h"
@@ -177,4 +178,149 @@ std::vector<FlatRunCollector::Run> CollectFlatRuns(CLoopReader& r, double z_offs
   ForEachFeature(r, [&c](CFeature& f) { c(f); });
   c.finish();
   return c.runs();
+}
+
+// ---- Whole-reader loops ----
+
+void ApplyAndAppend(CLoopReader& r, const FeatureAction& transform, CPath& dest) {
+  r.reset();
+  ForEachFeature(r, [&](CFeature& f) {
+    transform(f);
+    dest.append(f);
+  });
+}
+
+void ApplyAndPut(CLoopReader& r, const FeatureAction& transform, CPath& path) {
+  ApplyIfAndPut(r, nullptr, transform, path);
+}
+
+void ApplyIfAndPut(CLoopReader& r, const FeatureTest& test, const FeatureAction& transform, CPath& path) {
+  r.reset();
+  ForEachFeature(r, [&](CFeature& f) {
+    if (test && !test(f)) return;
+    transform(f);
+    path.put(r.index(), f);
+  });
+}
+
+int32_t FindFeature(CLoopReader& r, const FeatureTest& test) {
+  r.reset();
+  return FindFirstIndex(r, test);
+}
+
+int32_t FindMarkedLine(CLoopReader& r) {
+  return FindFeature(r, [](const CFeature& f) { return f.type == kFeatLine && f.u.std_feat.generated != 0; });
+}
+
+int32_t CountToolChanges(CLoopReader& r, int32_t code) {
+  int32_t n = 0;
+  const FeatureTest isChange = IsControlWithCode(code);
+  r.reset();
+  ForEachFeature(r, [&](CFeature& f) { n += isChange(f) ? 1 : 0; });
+  return n;
+}
+
+void CopyNonMotion(CLoopReader& r, CPath& dest) {
+  r.reset();
+  CopyFeaturesWhile(r, dest, [](const CFeature& f) {
+    return IsPathMotionType(f.type) ? CopyStep::Skip : CopyStep::Append;
+  });
+}
+
+void CopyUntilToolChange(CLoopReader& r, CPath& dest, int32_t code, const FeatureAction& action) {
+  const FeatureTest isChange = IsControlWithCode(code);
+  r.reset();
+  CFeature f;
+  while (!r.at_end()) {
+    r.current(f);
+    if (isChange(f)) return;
+    if (action) action(f);
+    dest.append(f);
+    r.next();
+  }
+}
+
+void CopyWhile(CLoopReader& r, CPath& dest, const FeatureTest& test) {
+  r.reset();
+  CopyFeaturesWhile(r, dest, [&test](const CFeature& f) { return test(f) ? CopyStep::Append : CopyStep::Stop; });
+}
+
+int32_t LowestSourceIndex(CLoopReader& r) {
+  int32_t best = -1, bestWord = 0;
+  r.reset();
+  ForEachFeature(r, [&](CFeature& f) {
+    if (!IsPathMotionType(f.type)) return;
+    const int32_t word = f.u.std_feat.ref.slot;
+    if (best < 0 || word < bestWord) {
+      best = r.index();
+      bestWord = word;
+    }
+  });
+  return best;
+}
+
+double RampFeatures(CLoopReader& r, double z, double ratio, CPath& dest) {
+  r.reset();
+  ForEachFeature(r, [&](CFeature& f) {
+    if (IsPathMotionType(f.type)) {
+      const double drop = f.length() * ratio;
+      TPt3d s = f.start(), e = f.end();
+      s.z = z;
+      e.z = z - drop;
+      f.trFeature::set_start(s);
+      f.trFeature::set_end(e);
+      if (IsCircleKind(f.type)) f.u.std_feat.feat_type.acircle.centre[2] = s.z;
+      z -= drop;
+    }
+    dest.append(f);
+  });
+  return z;
+}
+
+bool ExtremeCoord(CLoopReader& r, int axis, bool largest, double& value) {
+  bool found = false;
+  r.reset();
+  ForEachFeature(r, [&](CFeature& f) {
+    double v = 0;
+    if (!(largest ? f.max_coord(axis, v) : f.min_coord(axis, v))) return;
+    if (!found || (largest ? v > value : v < value)) value = v;
+    found = true;
+  });
+  return found;
+}
+
+namespace {
+int32_t ArgExtremeCoord(CLoopReader& r, int axis, bool largest) {
+  int32_t best = -1;
+  double bestValue = 0;
+  r.reset();
+  ForEachFeature(r, [&](CFeature& f) {
+    double v = 0;
+    if (!(largest ? f.max_coord(axis, v) : f.min_coord(axis, v))) return;
+    if (best < 0 || (largest ? v > bestValue : v < bestValue)) {
+      best = r.index();
+      bestValue = v;
+    }
+  });
+  return best;
+}
+}  // namespace
+
+int32_t ArgMaxCoord(CLoopReader& r, int axis) { return ArgExtremeCoord(r, axis, true); }
+int32_t ArgMinCoord(CLoopReader& r, int axis) { return ArgExtremeCoord(r, axis, false); }
+
+int32_t ArgMinDistance(CLoopReader& r, const TPt3d& p) {
+  int32_t best = -1;
+  double bestDist = 0;
+  r.reset();
+  ForEachFeature(r, [&](CFeature& f) {
+    if (!IsPathMotionType(f.type)) return;
+    const TPt3d q = f.point_at(std::clamp(f.param(p), 0.0, 1.0));
+    const double d = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+    if (best < 0 || d < bestDist) {
+      best = r.index();
+      bestDist = d;
+    }
+  });
+  return best;
 }

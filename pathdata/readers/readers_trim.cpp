@@ -49,16 +49,63 @@ CFeature& CTrimReader::current(CFeature& f) {
   return f;
 }
 
-std::shared_ptr<CRandomReader> MakeRangeReader(CPathReader& loop, CPathPos from, CPathPos to, bool wrap) {
-  CPath* path = loop.path();
-  const bool backwards = to.index != -1 && (to.index < from.index ||
-                                            (to.index == from.index && to.parameter <= from.parameter));
-  if (wrap && backwards) {
-    CTrimReader head(path, from, CPathPos{loop.last(), 1.0});
-    CTrimReader tail(path, CPathPos{loop.first(), 0.0}, to);
+bool CPathPos::normalize_forward(int32_t first, int32_t last, bool wrap) {
+  if (parameter < 1) {
+    if (parameter < 0) parameter = 0;
+    return true;
+  }
+  if (index < last) {
+    ++index;
+    parameter = 0;
+    return true;
+  }
+  if (wrap) *this = {first, 0.0};
+  return false;
+}
+
+bool CPathPos::normalize_backward(int32_t first, int32_t last, bool wrap) {
+  if (parameter > 0) {
+    if (parameter > 1) parameter = 1;
+    return true;
+  }
+  if (index > first) {
+    --index;
+    parameter = 1;
+    return true;
+  }
+  if (wrap) *this = {last, 1.0};
+  return false;
+}
+
+std::shared_ptr<CRandomReader> MakeReaderSpan(CPathReader& reader, CPathPos start, CPathPos end, bool wrap) {
+  CPath* path = reader.path();
+  const int32_t first = reader.first(), last = reader.last();
+  if (wrap) {
+    for (CPathPos* p : {&start, &end}) {
+      if (p->index > last) p->index = first;
+      else if (p->index < first) p->index = last;
+    }
+  } else if (end.index < 0) {
+    end.index = last;
+  }
+  start.normalize_forward(first, last, wrap);
+  end.normalize_backward(first, last, wrap);
+  const bool wraps = start.index > end.index || (start.index == end.index && end.parameter <= start.parameter);
+  if (wrap && wraps) {
+    CTrimReader head(path, start, CPathPos{last, 1.0});
+    CTrimReader tail(path, CPathPos{first, 0.0}, end);
     return std::make_shared<CCompositeReader>(head, tail);
   }
-  return std::make_shared<CTrimReader>(path, from, to);
+  return std::make_shared<CTrimReader>(path, start, end);
+}
+
+std::shared_ptr<CRandomReader> MakeReaderSpanAt(CPathReader& reader, CPathPos position) {
+  return MakeReaderSpan(reader, position, position, true);
+}
+
+std::shared_ptr<CRandomReader> MakeReaderSpanAtParam(CPathReader& reader, int32_t index, double parameter) {
+  if (index < 0) index = reader.index();
+  return MakeReaderSpanAt(reader, CPathPos{index, parameter});
 }
 
 bool PacingTimer::due() {

@@ -16,6 +16,14 @@ class CPath;
 struct CPathPos {
   int32_t index = 0;
   double parameter = 0;
+
+  // Brings a parameter at or past the end of its element onto the start of the next one within
+  // [first, last] (and a negative one up to 0): true when the position stands inside the range.
+  // False at the end of the last element; with wrap the position then becomes (first, 0).
+  bool normalize_forward(int32_t first, int32_t last, bool wrap);
+  // The mirror image: a parameter at or before 0 goes to the end of the previous element (one
+  // above 1 down to 1); false at the start of the first, with wrap then (last, 1).
+  bool normalize_backward(int32_t first, int32_t last, bool wrap);
 };
 
 // Trims an element to its parameters [a, b] (at b first, keeping the first part, then at the
@@ -47,10 +55,19 @@ class CTrimReader : public CPathReader {
   double t0_, t1_;
 };
 
-// A reader over the part of a loop between two positions. With wrap set and the end before the
-// start, it reads from the start to the loop's last element and then from its first element to
-// the end.
-std::shared_ptr<CRandomReader> MakeRangeReader(CPathReader& loop, CPathPos from, CPathPos to, bool wrap);
+// The reader over [start, end] of the reader's path. With wrap, indices outside [first, last]
+// wrap round, and an end at or before the start reads on past the last element to the first:
+// the same position for start and end reads the whole loop once from there. Without wrap a
+// negative end index means the last element, and an end before the start reads nothing.
+std::shared_ptr<CRandomReader> MakeReaderSpan(CPathReader& reader, CPathPos start, CPathPos end, bool wrap);
+// The same reader under the name the loop code uses.
+inline std::shared_ptr<CRandomReader> MakeRangeReader(CPathReader& loop, CPathPos from, CPathPos to, bool wrap) {
+  return MakeReaderSpan(loop, from, to, wrap);
+}
+// Once round the loop from a position.
+std::shared_ptr<CRandomReader> MakeReaderSpanAt(CPathReader& reader, CPathPos position);
+// The same from (index, parameter); a negative index takes the reader's current index.
+std::shared_ptr<CRandomReader> MakeReaderSpanAtParam(CPathReader& reader, int32_t index, double parameter);
 
 class PacingTimer {
  public:

@@ -11,6 +11,7 @@
 #include "pathdata/regions/path_region_pending.h"
 #include "pathdata/readers/readers_seg.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/togeometry/path_to_geometry.h"
 
 namespace {
 
@@ -437,9 +438,13 @@ bool CPathRgn::segment_splines(double tolerance) {
 }
 
 void CPathRgn::make_geometry() {
+  MakeGeoOptions o;
+  o.draw = 1;
+  o.jointTol = 2e-4 * UnitTolerance();
   for (int32_t i = 0; i < shape_count(); ++i) {
     CPathShapeReader r(*this, i);
-    if (RegionEngineHooks::Get().makeGeometry) RegionEngineHooks::Get().makeGeometry(r, shapes_[size_t(i)].closed != 0);
+    o.closeChain = shapes_[size_t(i)].closed != 0 ? 1 : 0;
+    r.make_geometry(o);
   }
 }
 

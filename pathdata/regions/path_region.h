@@ -40,6 +40,9 @@ struct CPathShape {
   }
   // closed = the first motion start and the last motion end meet in x and in y.
   void update_closed(CPath* path);
+  // This loop of path with its outside corners rounded (pathdata/rounding), as a new shape of out
+  // with the same closed and outer flags.
+  void fillet_corners(CPath& path, double radius, int32_t side, CPathRgn& out) const;
 };
 
 // A reader over one shape of a region; valid while the region's shape list is unchanged.
@@ -129,6 +132,8 @@ class CPathRgn {
   CPathRgn reversed_copy(bool keep_order) const;
   CPathRgn transformed_copy(const trMatrix& mat) const;
   CPathRgn mirrored_copy(int axis, double value) const;
+  // out is reset to this region's direction and z and gets every loop rounded, in order; out.
+  CPathRgn& fillet_corners(double radius, int32_t side, CPathRgn& out);
 
   // ---- Orientation and nesting ----
   // Per shape: 1 counter-clockwise, 0 clockwise, 2 when it cannot be told.

@@ -21,8 +21,6 @@ struct RegionEngineHooks {
   std::function<void(CPathRgn& source, CPathRgn& target)> pocketLoopBuilder;
   // CleanLoopPath: the cleaned loops of from written into to. Empty: nothing written.
   std::function<void(CPath& from, CPath& to, int32_t direction)> cleanLoopPath;
-  // CPathReader::make_geometry of one loop. Empty: no geometry is made.
-  std::function<void(CLoopReader& loop, bool closed)> makeGeometry;
 
   static RegionEngineHooks& Get();
 };

@@ -17,10 +17,10 @@ AxisStateStepper::AxisStateStepper(const MachTree::NamedAxisVals& from_state,
 
 MachTree::NodePtr AxisStateStepper::find_node(const MachTree::NodeID& id) const {
   if (!machine) return nullptr;
-  if (id.kind == 6 || id.kind == 8 || id.kind == 9) {
-    const MachTree::NodePtr tg =
-        MachTree::FindNodeByID(MachTree::NodeID{2, StepSvc::GetToolTG(id.number), 0}, machine);
-    return MachTree::FindToolPosNode(tg, id.number);
+  using ID = MachTree::NodeID;
+  if (id.type == ID::Tool || id.type == ID::TouchOff || id.type == ID::HolderAttach) {
+    const MachTree::NodePtr tg = MachTree::FindNodeByID(ID{ID::TurretGroup, StepSvc::GetToolTG(id.val.a), 0}, machine);
+    return MachTree::FindToolPosNode(tg, id.val.a);
   }
   return MachTree::FindNodeByID(id, machine);
 }

@@ -1,18 +1,28 @@
 #pragma once
-// The machine model the steppers walk: a kinematic tree of nodes, each placed in its parent by a
-// fixed offset and, for an axis node, moved by the axis value (millimetres or inches along a
-// linear axis, degrees about a rotary one). The machine subsystem builds the tree of a machine
-// definition and hands it over through StepperServices::MakeOpMachTree; until then no operation
-// has a tree and the steppers behave as on a three-axis machine.
+// The machine model: a kinematic tree of reference frames whose root is the machine's fixed base.
+// Every component, axis, tool position and mounted tool is one node; a node's place is its
+// parent's place followed by its own local transform (a fixed datum, or the motion of an axis
+// for its current value: length units along a linear axis, degrees about a rotary one). The
+// machine subsystem builds the tree of a machine definition and hands it over through
+// StepperServices::MakeOpMachTree; without it no operation has a tree and the steppers behave as
+// on a three-axis machine.
+//
+// Nodes are held by std::shared_ptr: a parent owns its children, a child holds a weak link to
+// its parent, so dropping the last pointer to the root frees the tree. Each node caches its world
+// matrix (node frame to root frame) and its inverse; the cache is invalidated down the subtree of
+// an axis whose value changes, and only then.
 //
 // Also here: the interpolation set (which axes move together between two step points), the
 // machine rotation state of an operation (MachRot) and the services the steppers ask of the
 // operations, tools and program iterator. Every service is a hook; an empty hook gives the
 // neutral answer documented beside it.
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/vecmat.h"
@@ -22,70 +32,324 @@ namespace MachTree {
 // Name of the root node MakeMachTree creates for every machine tree (its second text is empty).
 inline constexpr const char* kRootNodeName = "MARSK ROOT";
 
-// Node identifier: kind, number, and a third field the definition uses for sub-numbers.
-// Kinds the steppers name: 2 turret group, 3 work piece, 6, 8, 9 tools (number = tool number).
+// Node identity: a kind and two numbers, ordered lexicographically as signed integers.
 struct NodeID {
-  int32_t kind = 10;
-  int32_t number = -1;
-  int32_t extra = 0;
+  enum Type : int32_t {
+    Root = 0,
+    Axis = 1,          // a: index of the axis in the definition's node list
+    TurretGroup = 2,   // a: component id
+    WorkPiece = 3,     // a: component id (the work-piece number)
+    Component = 4,     // a: component id
+    ToolPos = 5,       // a: turret-group id, b: position number
+    Tool = 6,          // a: tool number
+    Part = 7,          // a: work-piece number
+    TouchOff = 8,      // a: tool number
+    HolderAttach = 9,  // a: tool number
+    Custom = 10,       // a: component id, or the serial number of an axis made by name
+  };
+  struct Val {
+    int32_t a = 0;
+    int32_t b = 0;
+    constexpr Val() = default;
+    constexpr Val(int32_t a_, int32_t b_) : a(a_), b(b_) {}
+    bool operator==(const Val&) const = default;
+    auto operator<=>(const Val&) const = default;
+  };
+
+  Type type = Root;
+  Val val;
+
+  constexpr NodeID() = default;
+  constexpr NodeID(int32_t t, int32_t a, int32_t b = 0) : type(static_cast<Type>(t)), val(a, b) {}
+  constexpr NodeID(Type t, const Val& v) : type(t), val(v) {}
   bool operator==(const NodeID&) const = default;
+  auto operator<=>(const NodeID&) const = default;
 };
 
-enum AxisKind : int32_t { kNoAxis = 0, kLinearAxis = 1, kRotaryAxis = 2 };
+// The identifier of no node, which records that name no node carry ({Custom, -1, 0}: the
+// custom-axis serial numbers start at 0, so no node ever has it).
+inline constexpr NodeID kNoneID{NodeID::Custom, -1, 0};
+
+// The next custom-axis identity {Custom, serial, 0}; the process-wide serial starts at 0 and only
+// grows, so two custom axes never share an identity.
+NodeID MakeCustomAxisID();
+
+// Decimal text of n; "Value not convertible to string" when it cannot be formatted.
+template <class T>
+std::string ToString(T n);
+// "MARSK TOOLPOS (tg, pos)".
+std::string ToolPosName(int32_t turretGroup, int32_t position);
 
 class Node {
  public:
   using ID = NodeID;
+  enum NodeType : int32_t { Plain = 0, Datum = 1, AxisKind = 2 };
 
-  explicit Node(const ID& id) : id_(id) {}
-  Node(const Node&) = delete;
+  Node(std::string name, std::string user_name, const ID& id);
+  // Member-wise: names, identity, parent link, the same child pointers, flags and matrices.
+  Node(const Node& o);
   Node& operator=(const Node&) = delete;
+  virtual ~Node();
 
+  virtual NodeType node_type() const { return Plain; }
+  // A node of the same class made by the copy constructor (children shared, not copied).
+  virtual std::shared_ptr<Node> clone() const;
+
+  const std::string& name() const { return name_; }
+  const std::string& user_name() const { return user_name_; }
+  void set_name(std::string n) { name_ = std::move(n); }
+  void set_user_name(std::string n) { user_name_ = std::move(n); }
   const ID& id() const { return id_; }
-  Node* parent() const { return parent_; }
+  void set_id(const ID& id) { id_ = id; }
+  // The parent, or null for the root, a detached node or one whose parent has gone.
+  std::shared_ptr<Node> parent() const { return parent_.lock(); }
   const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
 
-  // Adds a child placed by offset (child frame in this node's frame at axis value 0).
-  std::shared_ptr<Node> add_child(const ID& id, const trMatrix& offset);
-  // Makes the node an axis: motion along (linear) or about (rotary, right-handed) dir, a unit
-  // vector in the node's own frame, applied after the offset.
-  // index is the axis letter (0 X or A, 1 Y or B, 2 Z or C); -1 takes the largest component
-  // of dir.
-  void make_axis(AxisKind kind, const TPt3d& dir, int index = -1);
+  // The node's frame in the root frame for the current axis values (cached).
+  const trMatrix& matrix() const;
+  // Its inverse (cached).
+  const trMatrix& GetInverseMatrix() const;
+  bool matrix_valid() const { return matrix_valid_; }
+  bool inverse_valid() const { return inverse_valid_; }
+  // Drops the cached matrices of the node and its subtree; stops at a node already invalid,
+  // whose descendants are invalid too.
+  void InvalidateSubtree();
 
-  AxisKind axis_kind() const { return axis_; }
-  int axis_index() const { return index_; }
-  bool is_axis() const { return axis_ != kNoAxis; }
-  TPt3d axis_dir() const { return dir_; }
-  double value() const { return value_; }
-  // Sets the value only when it differs (AxisNode::set_state).
-  void set_state(double v) {
-    if (v != value_) value_ = v;
-  }
-
-  // The node's frame in its parent's frame for the current value.
-  trMatrix local() const;
-  // The node's frame in the root's frame.
-  trMatrix world() const;
-  // The same with every rotary axis of the chain taken at 0.
+  // The world matrix with every rotary axis of the chain taken at 0 (not cached).
   trMatrix world_unrotated() const;
 
+ protected:
+  // Multiplies the node's own local transform onto the right of m; rotaryAtZero leaves out the
+  // motion of a rotary axis.
+  virtual void apply_local(trMatrix& m, bool rotaryAtZero) const;
+  // Applies the local transform to the cached world matrix.
+  void xform_mx() const { apply_local(world_, false); }
+
  private:
+  friend void AddChild(const std::shared_ptr<Node>&, const std::shared_ptr<Node>&);
+  friend bool AddChildChecked(const std::shared_ptr<Node>&, const std::shared_ptr<Node>&);
+  friend void DetachNode(const std::shared_ptr<Node>&);
+  friend void SpliceOutNode(const std::shared_ptr<Node>&);
+  friend std::shared_ptr<Node> CopyTree(const std::shared_ptr<Node>&);
+  friend std::shared_ptr<Node> CopyTreeToward(const std::shared_ptr<Node>&,
+                                              const std::vector<std::shared_ptr<Node>>&);
+  // Clone of src whose subtree is deep-copied, keeping only the children in keep (all when null).
+  static std::shared_ptr<Node> copy_subtree(const std::shared_ptr<Node>& src, const std::set<const Node*>* keep);
+
+  std::string name_;
+  std::string user_name_;
   ID id_;
-  Node* parent_ = nullptr;
+  std::weak_ptr<Node> parent_;
   std::vector<std::shared_ptr<Node>> children_;
-  trMatrix offset_;
-  AxisKind axis_ = kNoAxis;
-  TPt3d dir_{0, 0, 1};
-  int index_ = -1;
-  double value_ = 0;
+  mutable bool matrix_valid_ = false;
+  mutable bool inverse_valid_ = false;
+  mutable trMatrix world_;
+  mutable trMatrix inverse_;
 };
 
 using NodePtr = std::shared_ptr<Node>;
 
+// A node placed in its parent by a fixed transform.
+class DatumNode : public Node {
+ public:
+  DatumNode(std::string name, std::string user_name, const ID& id, const trMatrix& datum);
+  DatumNode(std::string name, std::string user_name, const ID& id);
+  DatumNode(const DatumNode&) = default;
+
+  NodeType node_type() const override { return Datum; }
+  NodePtr clone() const override;
+
+  // The transform from the node's frame to its parent's frame.
+  const trMatrix& datum() const { return datum_; }
+  void set_datum(const trMatrix& m);  // invalidates the subtree
+
+ protected:
+  void apply_local(trMatrix& m, bool rotaryAtZero) const override;
+
+ private:
+  trMatrix datum_;
+};
+
+// The tool's mount matrix (the datum of its ToolNode) comes from the tool data above this layer.
+// The hook answers false when it has no such tool; the datum is then the identity.
+using ToolMountMatrixFn = bool (*)(int16_t tool, trMatrix& out);
+void SetToolMountMatrixHook(ToolMountMatrixFn fn);
+trMatrix ToolMountMatrix(int16_t tool);
+
+// A mounted tool: "MARSK T<n>", identity {Tool, n, 0}, datum the tool's mount matrix.
+class ToolNode : public DatumNode {
+ public:
+  explicit ToolNode(int16_t tool_number);
+  ToolNode(const ToolNode&) = default;
+  NodePtr clone() const override;
+
+  int16_t tool = 0;
+};
+
+// A tool position of a turret group: "MARSK TOOLPOS (tg, pos)", identity {ToolPos, tg, pos}.
+class ToolPosNode : public DatumNode {
+ public:
+  ToolPosNode(int32_t turretGroup, int32_t position, const trMatrix& datum);
+  ToolPosNode(const ToolPosNode&) = default;
+  NodePtr clone() const override;
+
+  bool atc = false;        // an automatic-tool-change position
+  double tc_value = 0;     // tool-change axis value at which the position is in place
+  int16_t tool = 0;        // tool selected at the position; 0 none
+  std::string sub_pos_axis;  // axis that sets a tool's sub-position here; empty when none
+};
+
+// A turret group. The component's matrix is in metres (the definition's unit); the node keeps it
+// in part units.
+class TGNode : public DatumNode {
+ public:
+  // From a turret-group component: its names, id, matrix (translation in metres), turret-group
+  // type (3 and 4 are changers: one loaded position at a time), bidirectional indexing and the
+  // name of its tool-change axis.
+  TGNode(std::string name, std::string user_name, int32_t componentId, const trMatrix& componentMatrix,
+         int32_t tgType, bool bidirectional, std::string tcAxis);
+  TGNode(const TGNode&) = default;
+  NodePtr clone() const override;
+
+  bool changer = false;
+  bool bidirectional = false;
+  int32_t current_pos = -1;  // position last loaded; -1 none
+  std::string tc_axis;
+};
+
+// Length factor from the definition's metres to part units: 39.37007874 in an inch part, 1000
+// in a millimetre part.
+double MachUnitFactor();
+
+class AxisNode : public Node {
+ public:
+  enum AxisType : int32_t { Other = 0, Linear = 1, Rotary = 2 };
+  struct Limits {
+    bool limited = false;
+    double min = 0;
+    double max = 0;
+    Limits() = default;
+    Limits(double mn, double mx) : limited(true), min(mn), max(mx) {}
+  };
+
+  // A custom axis made by name: identity {Custom, next serial, 0}.
+  explicit AxisNode(std::string name);
+  AxisNode(std::string name, std::string user_name, const ID& id);
+  AxisNode(const AxisNode&) = default;
+
+  NodeType node_type() const override { return AxisKind; }
+  NodePtr clone() const override;
+  virtual AxisType axis_type() const { return Other; }
+  // The motion of the axis at value v, in out; returns out.
+  virtual trMatrix& motion_mx(double v, trMatrix& out) const;
+  // Moves the axis geometry by m (direction turned, centre moved).
+  virtual void transform(const trMatrix& m);
+
+  double state() const { return value_; }
+  // Stores v and invalidates the subtree when v differs (or either is not a number); returns
+  // the previous value. An equal value changes nothing, so re-posing costs nothing.
+  double set_state(double v);
+  // The axis letter: 0, 1, 2 for X, Y, Z (linear) or A, B, C (rotary); -1 unknown.
+  int32_t axis_index() const { return axis; }
+
+  Limits limits;
+  double max_feed = 0;
+  double max_step = 0;
+  int32_t axis = -1;
+  bool turret = false;
+  bool user_flag = true;
+
+ protected:
+  void apply_local(trMatrix& m, bool rotaryAtZero) const override;
+
+ private:
+  double value_ = 0;
+};
+
+class LinearAxisNode : public AxisNode {
+ public:
+  LinearAxisNode(std::string name, std::string user_name, const ID& id);
+  LinearAxisNode(const LinearAxisNode&) = default;
+  NodePtr clone() const override;
+  AxisType axis_type() const override { return Linear; }
+  trMatrix& motion_mx(double v, trMatrix& out) const override;
+  void transform(const trMatrix& m) override;
+
+  TPt3d direction{0, 0, 1};
+};
+
+class RotaryAxisNode : public AxisNode {
+ public:
+  RotaryAxisNode(std::string name, std::string user_name, const ID& id);
+  RotaryAxisNode(const RotaryAxisNode&) = default;
+  NodePtr clone() const override;
+  AxisType axis_type() const override { return Rotary; }
+  // Rotation by v degrees about the line through center along direction.
+  trMatrix& motion_mx(double v, trMatrix& out) const override;
+  void transform(const trMatrix& m) override;
+
+  TPt3d direction{0, 0, 1};
+  TPt3d center{0, 0, 0};
+  double zero = 0;  // the definition's zero angle of the axis
+};
+
+using AxisNodePtr = std::shared_ptr<AxisNode>;
+
+// The node as an axis, or null.
+AxisNode* AsAxis(Node* n);
+const AxisNode* AsAxis(const Node* n);
+AxisNodePtr AsAxis(const NodePtr& n);
+
+// ---- Links ----
+
+// Appends child to parent's children and takes it from its old parent (order of the rest kept);
+// nothing when parent already holds it, when either is null, or when child is parent or one of
+// its ancestors (a cycle would make the upward walks endless). Cached matrices are not touched.
+void AddChild(const NodePtr& parent, const NodePtr& child);
+// The same, answering whether the child now hangs below parent.
+bool AddChildChecked(const NodePtr& parent, const NodePtr& child);
+// Takes the node from its parent; a null or parentless node is left alone.
+void DetachNode(const NodePtr& node);
+// Takes the node out and gives its children, in order, to its parent (appended at the end).
+void SpliceOutNode(const NodePtr& node);
+// A deep copy of src and its subtree. The copy of src keeps src's parent link; deeper copies
+// point to their copied parents. Null for null.
+NodePtr CopyTree(const NodePtr& src);
+// A copy of only the branches from root that lead to the given nodes.
+NodePtr CopyTreeToward(const NodePtr& root, const std::vector<NodePtr>& nodes);
+
+// The frame of `from` in the frame of `to` for the current axis values; returns out.
+trMatrix& GetNodeTransform(const Node& from, const Node& to, trMatrix& out);
+
+// ---- Visitors ----
+
+class NodeVisitor {
+ public:
+  virtual ~NodeVisitor() = default;
+  virtual void visit(const NodePtr& node) = 0;
+  virtual bool done() { return false; }
+};
+
+class ConstNodeVisitor {
+ public:
+  virtual ~ConstNodeVisitor() = default;
+  virtual void visit(const std::shared_ptr<const Node>& node) = 0;
+  virtual bool done() { return false; }
+};
+
+enum VisitDir : int32_t { Up = 0, Down = 1 };
+
+// Down: the start node and its descendants depth first, pre-order, children in order. Up: the
+// start node and its ancestors. Either stops as soon as done() is true; a null start visits
+// nothing. Any non-zero direction is Down.
+void WalkTree(const NodePtr& start, NodeVisitor& v, int32_t dir);
+void WalkTree(const std::shared_ptr<const Node>& start, ConstNodeVisitor& v, int32_t dir);
+
+// ---- Axis values ----
+
 // A machine axis value by node identifier (the records of SetNamedAxisVals).
 struct NamedAxisVal {
-  NodeID id;
+  NodeID id = kNoneID;
   double value = 0;
 };
 using NamedAxisVals = std::vector<NamedAxisVal>;
@@ -94,25 +358,23 @@ using NamedAxisVals = std::vector<NamedAxisVal>;
 enum AxisFilter : int32_t { AllAxes = 0, LinearAxes = 1, RotaryAxes = 2 };
 
 NodePtr FindNodeByID(const NodeID& id, const NodePtr& root);
-// The tool's position node below a turret-group node: a node of a tool kind (6, 8, 9) whose
-// number is the tool.
+// The tool's position node below a turret-group node: a node of a tool kind (Tool, TouchOff,
+// HolderAttach) whose number is the tool.
 NodePtr FindToolPosNode(const NodePtr& turretGroup, int32_t tool);
 // The axis nodes in tree order (depth first, parent before children, children in order).
-std::vector<Node*> AxisNodes(const NodePtr& root);
+std::vector<AxisNode*> AxisNodes(const NodePtr& root);
 // Writes values (tree order) into the axes the filter accepts; extra values are ignored, missing
 // ones leave their axes alone.
 void SetAxisVals(const NodePtr& root, AxisFilter filter, const std::vector<double>& values);
 void SetNamedAxisVals(const NodePtr& root, AxisFilter filter, const NamedAxisVals& values);
 // MapToVecConverter: all axis values in tree order, from the list (0 for axes it omits).
 std::vector<double> MapToVec(const NodePtr& root, const NamedAxisVals& values);
-// The frame of node in reference for the current axis values; returns out.
-trMatrix& GetNodeTransform(const Node& node, const Node& reference, trMatrix& out);
 
 }  // namespace MachTree
 
 // One axis of an interpolation set.
 struct InterpSetAxis {
-  MachTree::NodePtr node;
+  MachTree::AxisNodePtr node;
   int32_t mode = 2;
 };
 
@@ -120,10 +382,10 @@ struct InterpSetAxis {
 // optionally the six system axes (three linear, three rotary) whose values a machine point
 // reports.
 struct InterpSet {
-  MachTree::NodeID ends[2];
+  MachTree::NodeID ends[2] = {MachTree::kNoneID, MachTree::kNoneID};
   InterpSetAxis linear[3];
   InterpSetAxis rotary[2];
-  std::unique_ptr<std::array<MachTree::NodePtr, 6>> system;
+  std::unique_ptr<std::array<MachTree::AxisNodePtr, 6>> system;
 
   InterpSet() = default;
   InterpSet(const InterpSet& o);  // CopyInterpSet
@@ -142,7 +404,8 @@ using InterpAngleMap = std::multimap<int16_t, TPt3d>;
 // Identifier form of an interpolation set: two end nodes, five axis nodes, optional angle map
 // and whether the six system axes are wanted.
 struct InterpSetInfo {
-  MachTree::NodeID ids[7];
+  MachTree::NodeID ids[7] = {MachTree::kNoneID, MachTree::kNoneID, MachTree::kNoneID, MachTree::kNoneID,
+                             MachTree::kNoneID, MachTree::kNoneID, MachTree::kNoneID};
   std::shared_ptr<const InterpAngleMap> angles;
   bool system_axes = false;
 };
@@ -217,7 +480,7 @@ void RemoveToolOffset(ProgAxisPos& p, InterpNodes& nodes);
 // angles: inverse(frame) x frame-with-rotaries-at-0. Identity without a node.
 trMatrix& GetRotXform(const MachTree::Node* workpiece, trMatrix& out);
 // The six system axis values; zeros where the block has no node.
-void GetMachAxisPositions(double out[6], const std::array<MachTree::NodePtr, 6>& axes);
+void GetMachAxisPositions(double out[6], const std::array<MachTree::AxisNodePtr, 6>& axes);
 
 // Rotation state of the machine for one operation. The angle solution and the cached matrices
 // belong to the machine subsystem (StepperServices); what the steppers read is GetAngles and
@@ -264,6 +527,7 @@ struct StepperServices {
   // Tools.
   int32_t (*GetToolType)(int32_t tool) = nullptr;  // 99: no tool
   int32_t (*GetToolTG)(int32_t tool) = nullptr;    // 0
+  double (*GetMTlLen)(int32_t tool) = nullptr;     // 0: no mill tool
   bool (*TGSupportsTCP)(int32_t tg) = nullptr;     // false
   // Machine tree: the tree of a tool and work piece, with its tool and work-piece nodes.
   MachTree::NodePtr (*MakeOpMachTree)(int32_t tool, int32_t workpiece, bool sixAxes,
@@ -306,6 +570,7 @@ int32_t GetOpWorkpiece(int16_t op);
 void GetOpRotHint(int16_t op, trRotHint& hint);
 int32_t GetToolType(int32_t tool);
 int32_t GetToolTG(int32_t tool);
+double GetMTlLen(int32_t tool);  // length of a mill tool in part units, 0 for any other
 bool TGSupportsTCP(int32_t tg);
 MachTree::NodePtr MakeOpMachTree(int32_t tool, int32_t wp, bool sixAxes, MachTree::NodePtr& toolNode,
                                  MachTree::NodePtr& wpNode);

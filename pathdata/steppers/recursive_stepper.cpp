@@ -42,7 +42,7 @@ RecursiveFeatStepper::RecursiveFeatStepper(const Params& p, const SegParams& s) 
     } else {
       MakeInterpSet(nodes.tool, nodes.workpiece, "", nodes.set);
     }
-    if (!nodes.tool || StepSvc::TGSupportsTCP(StepSvc::GetToolTG(nodes.tool->id().number))) {
+    if (!nodes.tool || StepSvc::TGSupportsTCP(StepSvc::GetToolTG(nodes.tool->id().val.a))) {
       three_axis = true;
     } else {
       three_axis = nodes.set.rotary[0].mode != 0 && nodes.set.rotary[1].mode != 0;
@@ -310,10 +310,10 @@ WrapFeatStepper::WrapFeatStepper(const Context& c, const SegParams& s)
   }
   base_angle = 0;
   if (tree) {
-    MachTree::Node* first = nodes.set.rotary[0].node.get();
-    if (c.params.machine && first) first->set_state(first->value() - wrap_angle_at(0));
+    MachTree::AxisNode* first = nodes.set.rotary[0].node.get();
+    if (c.params.machine && first) first->set_state(first->state() - wrap_angle_at(0));
     StepSvc::AlignRotToCS(c.wrap_cs, nodes, trRotHint{4, 3, 0});
-    base_angle = first ? first->value() : 0.0;
+    base_angle = first ? first->state() : 0.0;
   }
   const trMatrix m = StepCS::MatrixCSToCS(c.wrap_cs, cs, true);
   axis_dir = {m.m[0][2], m.m[1][2], m.m[2][2]};
@@ -343,7 +343,7 @@ void WrapFeatStepper::eval_frame(Pos& p) {
 }
 
 ProgAxisPos WrapFeatStepper::eval(const Pos& p) {
-  if (MachTree::Node* first = nodes.set.rotary[0].node.get()) first->set_state(wrap_angle_at(p.value));
+  if (MachTree::AxisNode* first = nodes.set.rotary[0].node.get()) first->set_state(wrap_angle_at(p.value));
   ProgAxisPos out(FrameOrigin(p.frame), GetInterpSetRotVals(nodes.set));
   if (nodes.set.system) {
     out.state = std::make_unique<SystemAxisState>();

@@ -13,6 +13,8 @@ class CPath;
 struct FeaturePair;
 struct LoopCursor;
 struct LoopHit;
+struct GeoRef;
+struct MakeGeoOptions;
 
 class CLoopReader {
  public:
@@ -87,6 +89,9 @@ class CPathReader : public CRandomReader {
   bool last_point(TPt3d* point, int32_t* index);
   bool is_closed(double tolerance);
   bool has_splines();
+  // The elements read as part geometry (MakeGeometryFromPath, pathdata/togeometry), with move
+  // class marks only for a path of type 0. The last entity made.
+  GeoRef make_geometry(const MakeGeoOptions& options);
 
  private:
   struct Range {

@@ -2,6 +2,7 @@
 // A small machine for the stepper tests: X, Y, Z carry the turret group (kind 2, number 1) with
 // tool 5 (kind 6) hanging 10 below it; a B table (rotary about Y) carries work piece 1 (kind 3).
 #include <cmath>
+#include <string>
 
 #include "pathdata/steppers/mach_tree.h"
 
@@ -13,28 +14,45 @@ struct TestMachine {
 
 inline MachTree::NodeID Id(int32_t kind, int32_t number) { return MachTree::NodeID{kind, number, 0}; }
 
+inline MachTree::NodePtr Datum(const MachTree::NodePtr& parent, const MachTree::NodeID& id,
+                               const trMatrix& datum = trMatrix{}) {
+  auto n = std::make_shared<MachTree::DatumNode>("N" + std::to_string(id.type) + "." + std::to_string(id.val.a), "",
+                                                 id, datum);
+  if (parent) MachTree::AddChild(parent, n);
+  return n;
+}
+
+inline MachTree::NodePtr Linear(const MachTree::NodePtr& parent, const MachTree::NodeID& id, const TPt3d& dir,
+                                int32_t index) {
+  auto n = std::make_shared<MachTree::LinearAxisNode>("L" + std::to_string(index), "", id);
+  n->direction = dir;
+  n->axis = index;
+  MachTree::AddChild(parent, n);
+  return n;
+}
+
+inline MachTree::NodePtr Rotary(const MachTree::NodePtr& parent, const MachTree::NodeID& id, const TPt3d& dir,
+                                int32_t index) {
+  auto n = std::make_shared<MachTree::RotaryAxisNode>("R" + std::to_string(index), "", id);
+  n->direction = dir;
+  n->axis = index;
+  MachTree::AddChild(parent, n);
+  return n;
+}
+
 // cTable: the table turns about Z (a C axis) instead of Y.
 inline TestMachine BuildTestMachine(double toolLength = 10, bool cTable = false) {
   TestMachine m;
-  const trMatrix id;
-  m.root = std::make_shared<MachTree::Node>(Id(0, 0));
-  m.x = m.root->add_child(Id(1, 1), id);
-  m.x->make_axis(MachTree::kLinearAxis, {1, 0, 0});
-  m.y = m.x->add_child(Id(1, 2), id);
-  m.y->make_axis(MachTree::kLinearAxis, {0, 1, 0});
-  m.z = m.y->add_child(Id(1, 3), id);
-  m.z->make_axis(MachTree::kLinearAxis, {0, 0, 1});
-  m.tg = m.z->add_child(Id(2, 1), id);
+  m.root = std::make_shared<MachTree::Node>(MachTree::kRootNodeName, "", MachTree::NodeID{});
+  m.x = Linear(m.root, Id(1, 1), {1, 0, 0}, 0);
+  m.y = Linear(m.x, Id(1, 2), {0, 1, 0}, 1);
+  m.z = Linear(m.y, Id(1, 3), {0, 0, 1}, 2);
+  m.tg = Datum(m.z, Id(2, 1));
   trMatrix down;
   TranslationMatrix(down, {0, 0, -toolLength});
-  m.tool = m.tg->add_child(Id(6, 5), down);
-  m.b = m.root->add_child(Id(1, 5), id);
-  if (cTable) {
-    m.b->make_axis(MachTree::kRotaryAxis, {0, 0, 1}, 2);
-  } else {
-    m.b->make_axis(MachTree::kRotaryAxis, {0, 1, 0}, 1);
-  }
-  m.wp = m.b->add_child(Id(3, 1), id);
+  m.tool = Datum(m.tg, Id(6, 5), down);
+  m.b = cTable ? Rotary(m.root, Id(1, 5), {0, 0, 1}, 2) : Rotary(m.root, Id(1, 5), {0, 1, 0}, 1);
+  m.wp = Datum(m.b, Id(3, 1));
   return m;
 }
 

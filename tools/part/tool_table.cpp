@@ -10,8 +10,10 @@
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/classes/marsk_tool.h"
+#include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
 
 namespace {
 
@@ -70,7 +72,12 @@ void InstallToolTableServices() {
   StepperServices steps = GetStepperServices();
   steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
   steps.GetToolTG = &ToolTurretGroup;
+  steps.GetMTlLen = [](int32_t tool) {
+    const QVTools::QV_MillTool* t = QVTools::GetMillTool(tool);
+    return t ? t->GetLen(true) : 0.0;
+  };
   SetStepperServices(steps);
+  InstallToolInfoServices();
 }
 
 void SetToolStatus(int32_t tool, int32_t status) {

@@ -18,7 +18,7 @@ int32_t GetToolTableStatus(int32_t tool);
 // a stored profile cell reads 1 (not ready to cut). 0 outside the table.
 int32_t GetPartToolStatus(int32_t tool);
 // Gives the operations (tool status, turret group) and the feature steppers (tool class, turret
-// group) the table's answers.
+// group, mill tool length) the table's answers.
 void InstallToolTableServices();
 // Stores a changed status and marks the table and the part changed. Out of range: nothing.
 void SetToolStatus(int32_t tool, int32_t status);

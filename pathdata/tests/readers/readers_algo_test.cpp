@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/store/path_writer.h"
@@ -259,6 +261,149 @@ TEST_F(ReaderAlgoTest, FlatRunsOpenOnFlatCutsAndCloseOnRapidsAndFlags) {
       EXPECT_DOUBLE_EQ(runs[k].z, c.runs[k].z);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+using ReaderLoopTest = PathFixture;
+
+std::vector<CFeature> All(CPath& p) {
+  std::vector<CFeature> out;
+  CFeature f;
+  for (int32_t i = 0; i < p.count(); ++i) {
+    p.get(i, f);
+    out.push_back(f);
+  }
+  return out;
+}
+
+CFeature WithSource(CFeature f, int32_t word) {
+  f.u.std_feat.ref.slot = word;
+  return f;
+}
+
+TEST_F(ReaderLoopTest, CountsFindsAndSearchesFromTheReadersStart) {
+  CFeature marked = Line({2, 0, 0}, {3, 0, 0});
+  marked.u.std_feat.generated = 1;
+  CFeature markedArc = Arc({0, 0, 0}, 1, 0, 90, 1);
+  markedArc.u.std_feat.generated = 1;
+  Add({Control(48), WithSource(Line({0, 0, 4}, {1, 0, 5}), 30), markedArc, Control(48),
+       WithSource(marked, -7), Control(49), WithSource(Line({3, 0, 0}, {3, 5, -1}), -7)});
+  CPathReader r(&path_);
+  ASSERT_TRUE(r.seek(5));
+  EXPECT_EQ(CountToolChanges(r, 48), 2);
+  EXPECT_EQ(CountToolChanges(r, 49), 1);
+  EXPECT_EQ(CountToolChanges(r, 50), 0);
+  EXPECT_EQ(FindMarkedLine(r), 4);  // the marked arc before it is no LINE
+  EXPECT_EQ(FindFeature(r, IsControlWithCode(49)), 5);
+  EXPECT_EQ(FindFeature(r, IsControlWithCode(7)), -1);
+  EXPECT_EQ(LowestSourceIndex(r), 4);  // first of the two -7 words; controls do not count
+  double v = 0;
+  ASSERT_TRUE(ExtremeCoord(r, 2, true, v));
+  EXPECT_EQ(v, 5);
+  ASSERT_TRUE(ExtremeCoord(r, 2, false, v));
+  EXPECT_EQ(v, -1);
+  EXPECT_EQ(ArgMaxCoord(r, 1), 6);
+  EXPECT_EQ(ArgMinCoord(r, 2), 6);
+  // The nearest point is taken in space, its distance measured in XY.
+  EXPECT_EQ(ArgMinDistance(r, {3.2, 2, -0.4}), 6);
+  EXPECT_EQ(ArgMinDistance(r, {0.5, 0, 4.5}), 1);
+
+  CPathReader controls(&path_, 3, 3);
+  EXPECT_FALSE(ExtremeCoord(controls, 0, true, v));
+  EXPECT_EQ(ArgMaxCoord(controls, 0), -1);
+  EXPECT_EQ(ArgMinDistance(controls, {0, 0, 0}), -1);
+  EXPECT_EQ(LowestSourceIndex(controls), -1);
+  EXPECT_EQ(FindMarkedLine(controls), -1);
+}
+
+TEST_F(ReaderLoopTest, CopiesByKindAndUpToAToolChange) {
+  Add({Control(StartEntryCT), Line({0, 0, 0}, {1, 0, 0}), Control(48), Line({1, 0, 0}, {2, 0, 0}),
+       Control(49), Line({2, 0, 0}, {3, 0, 0})});
+  CPathReader r(&path_);
+  CPath out;
+  ASSERT_TRUE(out.open(2, -3));
+  struct Case {
+    const char* name;
+    std::function<void()> copy;
+    std::vector<int32_t> types;
+    double shift;  // x moved by the action
+  };
+  const Case cases[] = {
+      {"non-motion", [&] { CopyNonMotion(r, out); }, {kFeatCTool, kFeatCTool, kFeatCTool}, 0},
+      {"up to code 49", [&] { CopyUntilToolChange(r, out, 49); },
+       {kFeatCTool, kFeatLine, kFeatCTool, kFeatLine}, 0},
+      {"up to code 49, moved", [&] { CopyUntilToolChange(r, out, 49, [](CFeature& f) { f.translate({10, 0, 0}); }); },
+       {kFeatCTool, kFeatLine, kFeatCTool, kFeatLine}, 10},
+      {"up to a code that never comes", [&] { CopyUntilToolChange(r, out, 77); },
+       {kFeatCTool, kFeatLine, kFeatCTool, kFeatLine, kFeatCTool, kFeatLine}, 0},
+      {"while not a tool change 48", [&] { CopyWhile(r, out, [](const CFeature& f) { return !IsControlWithCode(48)(f); }); },
+       {kFeatCTool, kFeatLine}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    out.clear();
+    ASSERT_TRUE(r.seek(3));
+    c.copy();
+    const auto got = All(out);
+    ASSERT_EQ(got.size(), c.types.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(+got[k].type, c.types[k]);
+      if (got[k].type == kFeatLine) EXPECT_EQ(got[k].start().x, double(k / 2) + c.shift);
+    }
+  }
+  out.close();
+}
+
+TEST_F(ReaderLoopTest, ApplyAppendsOrPutsBack) {
+  Add({Line({0, 0, 0}, {1, 0, 0}), Control(48), Line({1, 0, 0}, {2, 0, 0})});
+  CPathReader r(&path_);
+  CPath out;
+  ASSERT_TRUE(out.open(2, -3));
+  const FeatureAction lift = [](CFeature& f) {
+    if (IsPathMotionType(f.type)) f.offset_coord(2, 1);
+  };
+  ApplyAndAppend(r, lift, out);
+  ASSERT_EQ(out.count(), 3);
+  CFeature f;
+  out.get(2, f);
+  EXPECT_EQ(f.end().z, 1);
+  path_.get(2, f);
+  EXPECT_EQ(f.end().z, 0);  // the source is untouched
+  ApplyIfAndPut(r, [](const CFeature& e) { return e.start().x > 0.5; }, lift, path_);
+  path_.get(0, f);
+  EXPECT_EQ(f.end().z, 0);
+  path_.get(2, f);
+  EXPECT_EQ(f.end().z, 1);
+  ApplyAndPut(r, lift, path_);
+  path_.get(0, f);
+  EXPECT_EQ(f.end().z, 1);
+  path_.get(2, f);
+  EXPECT_EQ(f.end().z, 2);
+  out.close();
+}
+
+TEST_F(ReaderLoopTest, RampDescendsAClosedSquareByItsLength) {
+  Add({Line({0, 0, 0}, {1, 0, 0}), Control(4), Line({1, 0, 0}, {1, 1, 0}), Line({1, 1, 0}, {0, 1, 0}),
+       Line({0, 1, 0}, {0, 0, 0})});
+  CPathReader r(&path_);
+  CPath out;
+  ASSERT_TRUE(out.open(2, -3));
+  EXPECT_NEAR(RampFeatures(r, 0, 0.5, out), -2, 1e-12);  // drop 2 over a length of 4
+  const auto got = All(out);
+  ASSERT_EQ(got.size(), 5u);
+  const double ends[] = {-0.5, -0.5, -1, -1.5, -2};
+  double z = 0;
+  for (size_t k = 0; k < got.size(); ++k) {
+    SCOPED_TRACE(k);
+    if (got[k].type == kFeatCTool) continue;
+    EXPECT_NEAR(got[k].start().z, z, 1e-12);
+    EXPECT_NEAR(got[k].end().z, ends[k], 1e-12);
+    z = ends[k];
+  }
+  out.close();
 }
 
 }  // namespace

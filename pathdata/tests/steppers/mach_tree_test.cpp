@@ -1,9 +1,404 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "geometry/plane_geom.h"
 #include "pathdata/steppers/mach_tree.h"
 
 namespace {
 
+using MachTree::AddChild;
+using MachTree::DatumNode;
+using MachTree::Node;
+using MachTree::NodeID;
+using MachTree::NodePtr;
+
 TEST(MachTreeNames, RootNodeName) { EXPECT_STREQ(MachTree::kRootNodeName, "MARSK ROOT"); }
+
+TEST(MachTreeNames, NodeNamesFromNumbers) {
+  EXPECT_EQ(MachTree::ToString<short>(-7), "-7");
+  EXPECT_EQ(MachTree::ToString<int>(1000), "1000");
+  EXPECT_EQ(MachTree::ToolPosName(2, 14), "MARSK TOOLPOS (2, 14)");
+  MachTree::ToolPosNode pos(2, 14, trMatrix{});
+  EXPECT_EQ(pos.name(), "MARSK TOOLPOS (2, 14)");
+  EXPECT_EQ(pos.id(), (NodeID{NodeID::ToolPos, 2, 14}));
+  EXPECT_EQ(pos.tool, 0);
+  EXPECT_FALSE(pos.atc);
+}
+
+TEST(MachTreeIDs, DefaultOrderAndEquality) {
+  EXPECT_EQ(NodeID{}, (NodeID{0, 0, 0}));
+  EXPECT_EQ(MachTree::kNoneID, (NodeID{10, -1, 0}));
+  EXPECT_LT((NodeID{2, 1, 0}), (NodeID{2, 1, 1}));
+  EXPECT_LT((NodeID{2, 1, 1}), (NodeID{3, 0, 0}));
+  EXPECT_LT((NodeID{2, -5, 9}), (NodeID{2, 1, 0}));  // signed comparison
+  const std::set<NodeID> ids{{3, 0, 0}, {2, 1, 1}, {2, 1, 0}, {2, 1, 0}};
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_EQ(*ids.begin(), (NodeID{2, 1, 0}));
+  // Equal fields are equal whatever node carries them.
+  DatumNode a("a", "", NodeID{NodeID::Part, 4, 0}), b("b", "x", NodeID{7, 4, 0});
+  EXPECT_EQ(a.id(), b.id());
+  EXPECT_EQ(NodeID(NodeID::Part, NodeID::Val(4, 0)), a.id());
+}
+
+TEST(MachTreeIDs, RecordsNameNoNodeByDefault) {
+  const InterpSet set;
+  const InterpSetInfo info;
+  const MachTree::NamedAxisVal val;
+  EXPECT_EQ(set.ends[0], MachTree::kNoneID);
+  EXPECT_EQ(set.ends[1], MachTree::kNoneID);
+  for (const NodeID& id : info.ids) EXPECT_EQ(id, MachTree::kNoneID);
+  EXPECT_EQ(val.id, MachTree::kNoneID);
+}
+
+TEST(MachTreeIDs, CustomAxisSerialsKeepGrowing) {
+  MachTree::AxisNode first("u1");
+  MachTree::AxisNode second("u2");
+  EXPECT_EQ(first.id().type, NodeID::Custom);
+  EXPECT_EQ(second.id().val.a, first.id().val.a + 1);
+  EXPECT_GE(first.id().val.a, 0);
+  EXPECT_NE(first.id(), MachTree::kNoneID);
+}
+
+std::shared_ptr<MachTree::RotaryAxisNode> MakeRotary(const NodePtr& parent, const TPt3d& dir, const TPt3d& centre) {
+  auto r = std::make_shared<MachTree::RotaryAxisNode>("C", "C", NodeID{NodeID::Axis, 0, 0});
+  r->direction = dir;
+  r->center = centre;
+  if (parent) AddChild(parent, r);
+  return r;
+}
+
+TPt3d ChildPointInRoot(const Node& child, TPt3d p) { return TransformPos(p, child.matrix()); }
+
+TEST(MachTreeMatrices, RotaryAxisTurnsAboutItsCentre) {
+  auto root = std::make_shared<Node>(MachTree::kRootNodeName, "", NodeID{});
+  auto c = MakeRotary(root, {0, 0, 1}, {10, 0, 0});
+  auto child = std::make_shared<DatumNode>("wp", "", NodeID{NodeID::WorkPiece, 1, 0}, trMatrix{});
+  AddChild(c, child);
+
+  c->set_state(90);
+  const TPt3d moved = ChildPointInRoot(*child, {11, 0, 0});
+  EXPECT_NEAR(moved.z, 0, 1e-12);
+  const TPt3d from{1, 0, 0}, to{moved.x - 10, moved.y, 0};
+  EXPECT_NEAR(to.length(), 1, 1e-12);
+  EXPECT_NEAR(Dot(from, to), 0, 1e-12);  // a quarter turn away
+  const TPt3d centre = ChildPointInRoot(*child, {10, 0, 0});
+  EXPECT_NEAR((centre - TPt3d{10, 0, 0}).length(), 0, 1e-12);
+
+  c->set_state(360);
+  for (const TPt3d p : {TPt3d{11, 0, 0}, TPt3d{-3, 4, 5}, TPt3d{0, 0, 0}}) {
+    EXPECT_NEAR((ChildPointInRoot(*child, p) - p).length(), 0, 1e-12);
+  }
+}
+
+TEST(MachTreeMatrices, LinearAxisTranslatesItsSubtree) {
+  auto root = std::make_shared<Node>("root", "", NodeID{});
+  auto z = std::make_shared<MachTree::LinearAxisNode>("Z", "Z", NodeID{NodeID::Axis, 2, 0});
+  AddChild(root, z);
+  auto tg = std::make_shared<DatumNode>("tg", "", NodeID{2, 1, 0}, trMatrix{});
+  AddChild(z, tg);
+  EXPECT_EQ(z->direction, (TPt3d{0, 0, 1}));
+  z->set_state(-5);
+  const TPt3d p = ChildPointInRoot(*tg, {1, 2, 3});
+  EXPECT_NEAR((p - TPt3d{1, 2, -2}).length(), 0, 1e-12);
+}
+
+TEST(MachTreeMatrices, NodeTransformBetweenNodes) {
+  auto root = std::make_shared<Node>("root", "", NodeID{});
+  trMatrix datum;
+  RotationMatrix(datum, {1, 0, 0}, 1, 0);
+  TranslateMatrix(datum, {3, -2, 7});
+  auto parent = std::make_shared<DatumNode>("p", "", NodeID{4, 1, 0}, datum);
+  AddChild(root, parent);
+  trMatrix second;
+  TranslationMatrix(second, {0, 5, 0});
+  auto child = std::make_shared<DatumNode>("c", "", NodeID{4, 2, 0}, second);
+  AddChild(parent, child);
+
+  trMatrix m;
+  MachTree::GetNodeTransform(*child, *child, m);
+  EXPECT_TRUE(EqualMatrix(m, trMatrix{}));
+  MachTree::GetNodeTransform(*child, *parent, m);
+  EXPECT_TRUE(EqualMatrix(m, second));
+  MachTree::GetNodeTransform(*parent, *root, m);
+  EXPECT_TRUE(EqualMatrix(m, datum));
+  trMatrix back = child->GetInverseMatrix();
+  ConcatMatrices(back, child->matrix());
+  EXPECT_TRUE(EqualMatrix(back, trMatrix{}));
+}
+
+TEST(MachTreeMatrices, SetStateInvalidatesOnlyOnChange) {
+  auto root = std::make_shared<Node>("root", "", NodeID{});
+  auto side = std::make_shared<DatumNode>("side", "", NodeID{4, 9, 0}, trMatrix{});
+  AddChild(root, side);
+  auto x = std::make_shared<MachTree::LinearAxisNode>("X", "X", NodeID{1, 0, 0});
+  x->direction = {1, 0, 0};
+  AddChild(root, x);
+  auto c = MakeRotary(x, {0, 0, 1}, {});
+  auto wp = std::make_shared<DatumNode>("wp", "", NodeID{3, 1, 0}, trMatrix{});
+  AddChild(c, wp);
+  x->set_state(4);
+  c->set_state(30);
+  const std::vector<NodePtr> all{root, side, x, c, wp};
+  for (const auto& n : all) {
+    (void)n->GetInverseMatrix();
+    EXPECT_TRUE(n->matrix_valid() && n->inverse_valid()) << n->name();
+  }
+
+  EXPECT_EQ(c->set_state(30), 30);  // same value: nothing changes
+  EXPECT_EQ(x->set_state(4), 4);
+  for (const auto& n : all) EXPECT_TRUE(n->matrix_valid() && n->inverse_valid()) << n->name();
+
+  EXPECT_EQ(c->set_state(120), 30);  // exactly the axis and its descendants
+  EXPECT_TRUE(root->matrix_valid() && side->matrix_valid() && x->matrix_valid());
+  EXPECT_FALSE(c->matrix_valid() || c->inverse_valid() || wp->matrix_valid() || wp->inverse_valid());
+  const TPt3d p = ChildPointInRoot(*wp, {1, 0, 0});
+  EXPECT_NEAR(p.x, 4 + std::cos(120 * M_PI / 180), 1e-12);
+  EXPECT_NEAR(std::fabs(p.y), std::sin(120 * M_PI / 180), 1e-12);
+
+  // Not a number always counts as a change.
+  (void)wp->matrix();
+  c->set_state(std::nan(""));
+  EXPECT_FALSE(wp->matrix_valid());
+}
+
+TEST(MachTreeMatrices, AxisGeometryFollowsATransform) {
+  auto root = std::make_shared<Node>("root", "", NodeID{});
+  auto c = MakeRotary(root, {0, 0, 1}, {1, 0, 0});
+  auto lin = std::make_shared<MachTree::LinearAxisNode>("Y", "", NodeID{1, 1, 0});
+  AddChild(c, lin);
+  trMatrix shiftTurn;
+  RotationMatrix(shiftTurn, {1, 0, 0}, 1, 0);  // Z turns onto +-Y
+  TranslateMatrix(shiftTurn, {0, 0, 5});
+  (void)lin->matrix();
+  c->transform(shiftTurn);
+  EXPECT_NEAR(std::fabs(c->direction.y), 1, 1e-12);
+  EXPECT_NEAR((c->center - TPt3d{1, 0, 5}).length(), 0, 1e-12);
+  EXPECT_FALSE(lin->matrix_valid());
+  lin->transform(shiftTurn);
+  EXPECT_NEAR(lin->direction.length(), 1, 1e-12);
+  EXPECT_NEAR(lin->direction.z, 0, 1e-12);
+}
+
+TEST(MachTreeNodes, TurretGroupInPartUnits) {
+  trMatrix metres;
+  TranslationMatrix(metres, {0.1, 0, -0.5});
+  metres.cls = 0;  // the flag is the node's to set
+  struct Case {
+    bool inches;
+    double factor;
+  };
+  const bool saved = PartUnitsInches();
+  for (const Case& k : {Case{true, 39.37007874}, Case{false, 1000}}) {
+    SetPartUnits(k.inches);
+    MachTree::TGNode tg("Turret", "T1", 2, metres, 3, true, "TC");
+    EXPECT_EQ(tg.id(), (NodeID{NodeID::TurretGroup, 2, 0}));
+    EXPECT_NEAR(tg.datum().m[0][3], 0.1 * k.factor, 1e-9);
+    EXPECT_NEAR(tg.datum().m[2][3], -0.5 * k.factor, 1e-9);
+    EXPECT_TRUE(tg.datum().cls & kMatTranslate);
+    EXPECT_TRUE(tg.changer && tg.bidirectional);
+    EXPECT_EQ(tg.current_pos, -1);
+    EXPECT_EQ(tg.tc_axis, "TC");
+  }
+  SetPartUnits(saved);
+  EXPECT_FALSE(MachTree::TGNode("T", "", 1, metres, 1, false, "").changer);
+}
+
+TEST(MachTreeNodes, ToolNodeTakesTheMountMatrixFromItsHook) {
+  MachTree::ToolNode none(12);
+  EXPECT_EQ(none.name(), "MARSK T12");
+  EXPECT_EQ(none.id(), (NodeID{NodeID::Tool, 12, 0}));
+  EXPECT_TRUE(EqualMatrix(none.datum(), trMatrix{}));
+  MachTree::SetToolMountMatrixHook([](int16_t tool, trMatrix& out) {
+    if (tool != 3) return false;
+    TranslationMatrix(out, {0, 0, -42});
+    return true;
+  });
+  MachTree::ToolNode three(3), four(4);
+  MachTree::SetToolMountMatrixHook(nullptr);
+  EXPECT_DOUBLE_EQ(three.datum().m[2][3], -42);
+  EXPECT_EQ(three.tool, 3);
+  EXPECT_TRUE(EqualMatrix(four.datum(), trMatrix{}));
+}
+
+struct SmallTree {
+  NodePtr root, a, b, c, a1, a2;
+};
+
+SmallTree MakeSmallTree() {
+  SmallTree t;
+  t.root = std::make_shared<Node>("root", "", NodeID{});
+  auto mk = [](const char* n, int k) { return std::make_shared<DatumNode>(n, "", NodeID{4, k, 0}, trMatrix{}); };
+  t.a = mk("a", 1);
+  t.b = mk("b", 2);
+  t.c = mk("c", 3);
+  t.a1 = mk("a1", 11);
+  t.a2 = mk("a2", 12);
+  AddChild(t.root, t.a);
+  AddChild(t.root, t.b);
+  AddChild(t.root, t.c);
+  AddChild(t.a, t.a1);
+  AddChild(t.a, t.a2);
+  return t;
+}
+
+std::vector<std::string> Names(const std::vector<NodePtr>& v) {
+  std::vector<std::string> out;
+  for (const auto& n : v) out.push_back(n->name());
+  return out;
+}
+
+TEST(MachTreeLinks, AddChildMovesAndRefusesCycles) {
+  SmallTree t = MakeSmallTree();
+  AddChild(t.root, t.a);  // already there: no duplicate
+  EXPECT_EQ(Names(t.root->children()), (std::vector<std::string>{"a", "b", "c"}));
+  AddChild(t.c, t.a);  // moves, the rest keep their order
+  EXPECT_EQ(Names(t.root->children()), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(t.a->parent(), t.c);
+  // An ancestor (or the node itself) can never become a child.
+  EXPECT_FALSE(MachTree::AddChildChecked(t.a1, t.root));
+  EXPECT_FALSE(MachTree::AddChildChecked(t.a1, t.c));
+  EXPECT_FALSE(MachTree::AddChildChecked(t.a, t.a));
+  EXPECT_EQ(t.c->parent(), t.root);
+  EXPECT_FALSE(t.root->parent());
+  EXPECT_FALSE(MachTree::AddChildChecked(nullptr, t.a));
+}
+
+TEST(MachTreeLinks, DetachAndSpliceOut) {
+  SmallTree t = MakeSmallTree();
+  MachTree::DetachNode(t.b);
+  MachTree::DetachNode(nullptr);
+  EXPECT_FALSE(t.b->parent());
+  EXPECT_EQ(Names(t.root->children()), (std::vector<std::string>{"a", "c"}));
+
+  AddChild(t.root, t.b);  // root: a, c, b
+  MachTree::SpliceOutNode(t.a);
+  EXPECT_EQ(Names(t.root->children()), (std::vector<std::string>{"c", "b", "a1", "a2"}));
+  EXPECT_EQ(t.a1->parent(), t.root);
+  EXPECT_FALSE(t.a->parent());
+  EXPECT_TRUE(t.a->children().empty());
+  MachTree::SpliceOutNode(t.a);  // no parent: unchanged
+  MachTree::SpliceOutNode(t.root);
+  EXPECT_EQ(t.root->children().size(), 4u);
+}
+
+TEST(MachTreeLinks, ExpiredParentCountsAsRoot) {
+  NodePtr child;
+  {
+    auto parent = std::make_shared<Node>("p", "", NodeID{});
+    auto x = std::make_shared<MachTree::LinearAxisNode>("X", "", NodeID{1, 0, 0});
+    AddChild(parent, x);
+    child = std::make_shared<DatumNode>("c", "", NodeID{4, 1, 0});
+    AddChild(x, child);
+    static_cast<MachTree::LinearAxisNode&>(*x).set_state(3);
+    MachTree::DetachNode(x);  // x holds child; parent goes at the end of the block
+  }
+  EXPECT_FALSE(child->parent());
+  EXPECT_TRUE(EqualMatrix(child->matrix(), trMatrix{}));
+}
+
+TEST(MachTreeCopies, CloneSharesChildrenCopyTreeSharesNothing) {
+  SmallTree t = MakeSmallTree();
+  auto rot = MakeRotary(t.a1, {0, 1, 0}, {1, 2, 3});
+  rot->zero = 15;
+  rot->limits = MachTree::AxisNode::Limits(-90, 90);
+  rot->set_state(45);
+  (void)rot->matrix();
+
+  NodePtr shallow = t.a->clone();
+  EXPECT_NE(shallow, t.a);
+  EXPECT_EQ(shallow->children(), t.a->children());
+  EXPECT_EQ(shallow->parent(), t.root);
+
+  NodePtr copy = MachTree::CopyTree(t.root);
+  std::vector<NodePtr> orig, copied;
+  struct Gather : MachTree::NodeVisitor {
+    std::vector<NodePtr>* out;
+    void visit(const NodePtr& n) override { out->push_back(n); }
+  } g1, g2;
+  g1.out = &orig;
+  g2.out = &copied;
+  MachTree::WalkTree(t.root, g1, MachTree::Down);
+  MachTree::WalkTree(copy, g2, MachTree::Down);
+  ASSERT_EQ(orig.size(), copied.size());
+  for (size_t i = 0; i < orig.size(); ++i) {
+    EXPECT_NE(orig[i], copied[i]);
+    EXPECT_EQ(orig[i]->name(), copied[i]->name());
+    EXPECT_EQ(orig[i]->id(), copied[i]->id());
+    for (const auto& k : copied[i]->children()) EXPECT_EQ(k->parent(), copied[i]);
+  }
+  auto rotCopy = MachTree::AsAxis(MachTree::FindNodeByID(rot->id(), copy));
+  ASSERT_TRUE(rotCopy);
+  auto& r = static_cast<MachTree::RotaryAxisNode&>(*rotCopy);
+  EXPECT_EQ(r.axis_type(), MachTree::AxisNode::Rotary);
+  EXPECT_EQ(r.state(), 45);
+  EXPECT_EQ(r.zero, 15);
+  EXPECT_TRUE(r.limits.limited);
+  EXPECT_EQ(r.center, (TPt3d{1, 2, 3}));
+  EXPECT_TRUE(r.matrix_valid());  // caches travel with the copy
+  // Posing the copy leaves the source alone.
+  r.set_state(10);
+  EXPECT_EQ(rot->state(), 45);
+  EXPECT_TRUE(rot->matrix_valid());
+
+  EXPECT_FALSE(MachTree::CopyTree(nullptr));
+  // A copy of an inner node keeps the source's parent link.
+  EXPECT_EQ(MachTree::CopyTree(t.a)->parent(), t.root);
+}
+
+TEST(MachTreeCopies, CopyTowardKeepsOnlyTheBranchesToTheNodes) {
+  SmallTree t = MakeSmallTree();
+  NodePtr copy = MachTree::CopyTreeToward(t.root, {t.a2, t.c});
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(Names(copy->children()), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(Names(copy->children()[0]->children()), (std::vector<std::string>{"a2"}));
+  EXPECT_EQ(copy->children()[0]->children()[0]->parent(), copy->children()[0]);
+  EXPECT_FALSE(MachTree::CopyTreeToward(nullptr, {t.a}));
+  EXPECT_TRUE(MachTree::CopyTreeToward(t.root, {})->children().empty());
+}
+
+struct Recorder : MachTree::NodeVisitor {
+  std::vector<std::string> seen;
+  std::string stop_at;
+  void visit(const NodePtr& n) override { seen.push_back(n->name()); }
+  bool done() override { return !seen.empty() && seen.back() == stop_at; }
+};
+
+TEST(MachTreeWalk, DownUpAndStop) {
+  SmallTree t = MakeSmallTree();
+  struct Case {
+    NodePtr SmallTree::*start;
+    int dir;
+    const char* stop;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {&SmallTree::root, MachTree::Down, "", {"root", "a", "a1", "a2", "b", "c"}},
+      {&SmallTree::root, 7, "", {"root", "a", "a1", "a2", "b", "c"}},  // any non-zero is down
+      {&SmallTree::root, MachTree::Down, "a1", {"root", "a", "a1"}},
+      {&SmallTree::a, MachTree::Down, "", {"a", "a1", "a2"}},
+      {&SmallTree::a2, MachTree::Up, "", {"a2", "a", "root"}},
+      {&SmallTree::a2, MachTree::Up, "a", {"a2", "a"}},
+  };
+  for (const Case& k : cases) {
+    Recorder r;
+    r.stop_at = k.stop;
+    MachTree::WalkTree(t.*k.start, r, k.dir);
+    EXPECT_EQ(r.seen, k.expected);
+  }
+  Recorder none;
+  MachTree::WalkTree(NodePtr{}, none, MachTree::Down);
+  EXPECT_TRUE(none.seen.empty());
+
+  struct ConstRecorder : MachTree::ConstNodeVisitor {
+    std::vector<std::string> seen;
+    void visit(const std::shared_ptr<const Node>& n) override { seen.push_back(n->name()); }
+  } cr;
+  MachTree::WalkTree(std::shared_ptr<const Node>(t.a1), cr, MachTree::Up);
+  EXPECT_EQ(cr.seen, (std::vector<std::string>{"a1", "a", "root"}));
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "document/tests/ops_fixture.h"
 #include "services/plugin_registries.h"
+#include "tools/keys/tool_info_keys.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -214,6 +215,21 @@ TEST_F(ToolEvents, DialogNoticesGoOnlyToAnOpenDialog) {
   SetDialogToolNumber(5);
   EXPECT_EQ(ShowITOffsetPage(false), 0);
   EXPECT_EQ(gHostBytes, (std::vector<std::vector<uint8_t>>{{1, 1}, {0, 0}}));
+}
+
+TEST_F(ToolEvents, TheToolBlockKeyRefreshesTheOpenDialogsHolderPage) {
+  Place<Diamond80>(4);
+  gDialogOpen = true;
+  const int32_t on = 1;
+  ASSERT_EQ(SetToolInfoI(4, 246, &on), 0);
+  ASSERT_FALSE(gHost.empty());
+  EXPECT_EQ(gHost.back(), (HostMessage{kToolDlgNotice, 1}));
+  // A closed dialog hears of the tool's change only.
+  gHost.clear();
+  gDialogOpen = false;
+  const int32_t off = 0;
+  ASSERT_EQ(SetToolInfoI(4, 246, &off), 0);
+  for (const HostMessage& m : gHost) EXPECT_EQ(m.message, kToolDlgToolEvent);
 }
 
 TEST_F(ToolEvents, WithoutAHostNothingIsOpen) {

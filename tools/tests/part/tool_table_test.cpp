@@ -142,16 +142,20 @@ TEST_F(ToolTablePaths, OperationsAndSteppersReadTheTable) {
   const OpServiceHooks opsBefore = GetOpServiceHooks();
   const StepperServices stepsBefore = GetStepperServices();
   InstallToolTableServices();
-  Place<FlatEndMill>(3)->SetTG(2);
+  auto* mill = Place<FlatEndMill>(3);
+  mill->SetTG(2);
+  mill->SetLen(4.5);
   Place<Diamond80>(4);
   struct Case {
     int32_t tool, status, tg, cls;
-  } cases[] = {{3, 2, 2, 0}, {4, 2, 1, 1}, {5, 0, 0, 99}, {1200, 0, 0, 99}};
+    double length;  // mill tools only
+  } cases[] = {{3, 2, 2, 0, 4.5}, {4, 2, 1, 1, 0}, {5, 0, 0, 99, 0}, {1200, 0, 0, 99, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(GetToolStatus(c.tool), c.status) << c.tool;
     EXPECT_EQ(GetToolTG(c.tool), c.tg) << c.tool;
     EXPECT_EQ(StepSvc::GetToolTG(c.tool), c.tg) << c.tool;
     EXPECT_EQ(StepSvc::GetToolType(c.tool), c.cls) << c.tool;
+    EXPECT_DOUBLE_EQ(StepSvc::GetMTlLen(c.tool), c.length) << c.tool;
   }
   SetOpServiceHooks(opsBefore);
   SetStepperServices(stepsBefore);

@@ -1,0 +1,47 @@
+#pragma once
+// A tool's reference frames (turret group, tool position, tool definition, standard
+// orientation), the transforms between them and the orientation codes carried through them.
+// The frames come with the machine's tool placement; until then every frame is the identity
+// (so a code keeps its number) and the tool's placement vectors are zero.
+#include <cstdint>
+
+#include "platform/vecmat.h"
+
+namespace QVTools {
+class QV_MarskTool;
+class QV_LatheTool;
+}  // namespace QVTools
+
+// Frame kinds: 0 turret group, 1 tool position, 2 tool definition, 3 standard orientation.
+constexpr int32_t kFrameTurretGroup = 0;
+constexpr int32_t kFrameToolPos = 1;
+constexpr int32_t kFrameToolDef = 2;
+constexpr int32_t kFrameStdOrient = 3;
+
+// The transform from frame kind `from` to frame kind `to` in space s, both in state 0.
+trMatrix& GetToolFrameTransform(const QVTools::QV_MarskTool* tool, int32_t from, int32_t to,
+                                int32_t space, trMatrix& out);
+// The matrix from frame (kind, space, state) to frame (kind, space, state).
+trMatrix& GetToolFrameMatrix(const QVTools::QV_MarskTool* tool, int32_t fromKind,
+                             int32_t fromSpace, int32_t fromState, int32_t toKind,
+                             int32_t toSpace, int32_t toState, trMatrix& out);
+// A lathe tool's length offset (its reference point from the programmed point).
+TPt3d GetLatheToolLengthOffset(const QVTools::QV_LatheTool* tool);
+// The tip-centre-to-preset vector in coordinate system cs.
+TPt3d GetTipCenterToPresetInCS(const QVTools::QV_MarskTool* tool, int32_t cs);
+// The preset vector of a lathe tool in frame (kind, space, state).
+TPt3d GetToolPresetVec(const QVTools::QV_LatheTool* tool, int32_t kind, int32_t space,
+                       int32_t state);
+bool HasToolTouchOffPoints(const QVTools::QV_LatheTool* tool);
+// The touch-off vector in frame (kind, space, state); false when the tool has none.
+bool GetToolTouchOffVec(const QVTools::QV_LatheTool* tool, int32_t kind, int32_t space,
+                        int32_t state, TPt3d* out);
+// The tool-definition-to-cutting-plane matrix of a tool on work piece wp.
+trMatrix& GetToolDefToCuttingPlane(const QVTools::QV_MarskTool* tool, int32_t wp, trMatrix& out);
+// The origin of tool n's position in work piece wp, and the cutting-plane-to-work-piece matrix.
+TPt3d GetToolPosOriginInWP(int32_t tool, int32_t wp);
+trMatrix& GetCuttingPlaneToWPMatrix(int32_t tool, int32_t wp, trMatrix& out);
+
+// Orientation codes carried through a frame transform (mill 0 to 3, lathe 0 to 7).
+int32_t TransformMillOrientation(int32_t code, const trMatrix& m);
+int32_t TransformLatheOrientation(int32_t code, const trMatrix& m);
