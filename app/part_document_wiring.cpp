@@ -19,6 +19,7 @@
 #include "geometry/geo_services.h"
 #include "pathdata/curves/curve_store.h"
 #include "services/paths.h"
+#include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
 
 #include <cstring>
@@ -94,6 +95,7 @@ void WirePartDocument() {
     return true;
   });
 
+  RegisterAppStep("RegisterToolCallbacks", RegisterToolCallbacks);
   RegisterAppStep("CheckDefaultsVersion", [] {
     CheckDefaultsVersion();
     return true;

@@ -12,6 +12,8 @@
 #include "tools/classes/tool_store.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_types.h"
+#include "tools/part/tool_checks.h"
+#include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 
 namespace {
@@ -66,6 +68,8 @@ bool LoadToolCellList() {
   QVTools::LoadDefaultTools();
   SetToolTableChanged(false);
   QVTools::SetToolStoreChanged(false);
+  // A dimensioned tool's profile cell is made from its dimensions: a change makes it stale.
+  AddToolCallBack(7, &DropChangedToolProfile);
   return ok;
 }
 
