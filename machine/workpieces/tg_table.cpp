@@ -171,7 +171,7 @@ void BuildTGTable() {
 
 bool TGTableBuilt() { return gBuilt; }
 
-int32_t GetTGCount() {
+int32_t TGTableCount() {
   EnsureBuilt();
   return static_cast<int32_t>(gTable.size());
 }

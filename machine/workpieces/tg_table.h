@@ -16,7 +16,8 @@ class CToolPos;
 
 void BuildTGTable();
 bool TGTableBuilt();
-int32_t GetTGCount();
+// The table length (the highest turret-group id); the lower layers ask GetTGCount of the seam.
+int32_t TGTableCount();
 const CTGDef* GetTGDef(int32_t n);
 int GetTGNode(int32_t n);  // node index by name, -1 when none
 int32_t GetFlowCount();
