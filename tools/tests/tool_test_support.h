@@ -28,6 +28,7 @@
 #include "tools/classes/tool_store.h"
 #include "tools/holders/tool_holders.h"
 #include "tools/part/tool_events.h"
+#include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
 
 namespace tooltest {
@@ -193,6 +194,8 @@ inline void BeginToolEnv() {
   SetMachineDefHooks(MachineDefHooks{});
   SetHolderDBHooks(HolderDBHooks{});
   ResetToolTable();
+  ClearToolListFlags();
+  ClearToolListListeners();
   ClearPartTools();
   Notices().clear();
   ClearToolCallBacks();
