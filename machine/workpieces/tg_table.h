@@ -15,6 +15,9 @@ class CTGDef;
 class CToolPos;
 
 void BuildTGTable();
+// After nodes of the definition were added or deleted outside a build: the records point at
+// their groups' nodes again and the axis cache is emptied; the holder settings stay.
+void RelinkTGTable();
 bool TGTableBuilt();
 int32_t GetTGCount();
 const CTGDef* GetTGDef(int32_t n);
