@@ -318,7 +318,8 @@ void RebuildWPRotAxes(const WPRotAxes& block) {
   if (count >= 2) InsertWPRotAxis(copy.rec[order[1]], order[1]);
   if (count >= 1) InsertWPRotAxis(copy.rec[order[0]], order[0]);
 
-  // Node indices moved: the tables and the cached answers follow the definition.
+  // Node indices moved: the tables and the cached answers follow the definition. (The rotation
+  // states keep no cached machine tree yet; once they do, it is dropped here too.)
   ResetMachDefQueryCache();
   RelinkWPTable();
   RelinkTGTable();
