@@ -23,7 +23,6 @@ namespace {
 const ResType kPinf = FourCC("pinf");
 const ResType kAxis = FourCC("aXis");
 const ResType kBush = FourCC("bush");
-const ResType kNohd = FourCC("Nohd");
 constexpr size_t kBushBytes = 48;
 
 std::vector<WPRecord> gTable;
@@ -394,7 +393,6 @@ bool ReadWPRotAxesRes(int32_t n, WPRotAxes& block) {
   return false;
 }
 
-
 void ResetWPCarryDefaults() {
   std::memset(gStockCarry, 0, sizeof gStockCarry);
   std::memset(gClearCarry, 0, sizeof gClearCarry);
@@ -448,6 +446,7 @@ void RelinkWPTable() {
   ClearCSMatrixCache();
   for (size_t k = 0; k < gTable.size(); ++k) UpdateWPMatrices(static_cast<int32_t>(k + 1));
 }
+
 const CWPDef* GetWPDef(int32_t n) { return DefOf(Rec(n)); }
 
 bool WPNameOf(int32_t n, std::string& text) {
