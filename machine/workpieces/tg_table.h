@@ -15,6 +15,9 @@ class CTGDef;
 class CToolPos;
 
 void BuildTGTable();
+// After nodes of the definition were added or deleted outside a build: the records point at
+// their groups' nodes again and the axis cache is emptied; the holder settings stay.
+void RelinkTGTable();
 bool TGTableBuilt();
 // The table length (the highest turret-group id); the lower layers ask GetTGCount of the seam.
 int32_t TGTableCount();
