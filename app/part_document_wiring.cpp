@@ -80,6 +80,9 @@ void WirePartDocument() {
     return true;
   });
   RegisterPartFlowStep("SaveToolCellList", SaveToolCellList);
+  // A copy of the part writes the table the same way; the tool table's save writes the tools'
+  // stored paths with it.
+  RegisterPartFlowStep("SaveToolCellListWithPaths", SaveToolCellList);
   RegisterPartFlowStep("DisposeToolCellList", [] {
     DisposeToolCellList();
     return true;
