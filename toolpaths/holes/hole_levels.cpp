@@ -113,6 +113,7 @@ double SelectedHoleTopZ() {
 }
 
 bool HoleTopForProcess(int16_t process, const GeoRef& hole, double* z) {
+  if (!LoadBoreFinder() || hole.type != kGeoHole) return false;
   const trOpInfo info = ProcessInfo(process);
   HoleDepthRef ref;
   const int32_t count = std::max(1, info.get(OpInfoHole::kFirstHoleTopCount));
@@ -122,6 +123,7 @@ bool HoleTopForProcess(int16_t process, const GeoRef& hole, double* z) {
 }
 
 bool HoleBottomForProcess(int16_t process, const GeoRef& hole, double* z) {
+  if (!LoadBoreFinder() || hole.type != kGeoHole) return false;
   const trOpInfo info = ProcessInfo(process);
   HoleDepthRef ref;
   const int32_t count = std::max(1, info.get(OpInfoHole::kFirstHoleDepthCount));
