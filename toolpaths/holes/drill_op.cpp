@@ -260,6 +260,36 @@ int32_t BuildHoleList(int16_t op, const GeoRef* firstHole, std::vector<HoleRecor
   return n;
 }
 
+bool WriteDrillPattern(int16_t op, const std::vector<HoleRecord>& holes) {
+  trOpInfo opInfo{};
+  GetOpInfo(&opInfo, op);
+  const bool positioning = opInfo.UsesSpecialCS(GetOpCS(op));
+  const int16_t slot = GetOpDataIndex(op);
+  if (slot < 0) return false;
+  DeleteStoredPath(int16_t(kOpPathToolpath), slot);
+  DeleteStoredPath(int16_t(kOpPathPatternSource), slot);
+  CPath pattern;
+  if (!pattern.open_ex(kOpPathPatternSource, slot, false, 1, 0)) return false;
+  for (const HoleRecord& h : holes) {
+    CFeature f;
+    if (h.levelChange) {
+      MakeCToolFeature(RLevelCT, TPt3d{0, 0, 0}, f);
+      f.u.ctool.level[0] = h.rLevel;
+      f.u.ctool.level[1] = h.endLevel;
+      pattern.append(f);
+    }
+    f.clear();
+    f.set_type(kFeatPoint);
+    f.set_start({h.x, h.y, h.bottom});
+    f.set_end({h.x, h.y, h.bottom});
+    f.u.std_feat.ref = h.ref;
+    pattern.append(f);
+  }
+  if (positioning && !holes.empty()) SetOpPositioning(op, holes[0].x, holes[0].y, holes[0].z);
+  pattern.set_discard(false);
+  return pattern.close();
+}
+
 int16_t CreateDrillOp(int16_t process, const GeoRef* firstHole, double* clearance,
                       double* retract) {
   trOpInfo info{};
@@ -277,35 +307,10 @@ int16_t CreateDrillOp(int16_t process, const GeoRef* firstHole, double* clearanc
   }
 
   RefreshOpDisplay(op);
-  trOpInfo opInfo{};
-  GetOpInfo(&opInfo, op);
-  const bool positioning = opInfo.UsesSpecialCS(GetOpCS(op));
-  const int16_t slot = GetOpDataIndex(op);
-  DeleteStoredPath(int16_t(kOpPathToolpath), slot);
-  DeleteStoredPath(int16_t(kOpPathPatternSource), slot);
-  CPath pattern;
-  if (!pattern.open_ex(kOpPathPatternSource, slot, false, 1, 0)) {
+  if (!WriteDrillPattern(op, holes)) {
     SetOpStatus(op, 1);
     return op;
   }
-  for (const HoleRecord& h : holes) {
-    CFeature f;
-    if (h.levelChange) {
-      MakeCToolFeature(RLevelCT, TPt3d{0, 0, 0}, f);
-      f.u.ctool.level[0] = h.rLevel;
-      f.u.ctool.level[1] = h.endLevel;
-      pattern.append(f);
-    }
-    f.clear();
-    f.set_type(kFeatPoint);
-    f.set_start({h.x, h.y, h.bottom});
-    f.set_end({h.x, h.y, h.bottom});
-    f.u.std_feat.ref = h.ref;
-    pattern.append(f);
-  }
-  if (positioning) SetOpPositioning(op, holes[0].x, holes[0].y, holes[0].z);
-  pattern.set_discard(false);
-  pattern.close();
   BuildDrillHoleRegions(op);
   RebuildOpPath(op);
   return op;

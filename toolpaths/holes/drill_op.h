@@ -28,6 +28,10 @@ static_assert(sizeof(HoleRecord) == 73);
 int32_t BuildHoleList(int16_t op, const GeoRef* firstHole, std::vector<HoleRecord>& holes,
                       bool* someHoleFeature, double* clearance, double* retract);
 
+// Replaces the operation's pattern (and toolpath) by one POINT per hole, each after its level
+// marker when its levels change. False when the pattern could not be written.
+bool WriteDrillPattern(int16_t op, const std::vector<HoleRecord>& holes);
+
 // The drilling operation of a process; 0 when none was made. An operation without holes stays
 // with status 1 and no toolpath.
 int16_t CreateDrillOp(int16_t process, const GeoRef* firstHole, double* clearance,
