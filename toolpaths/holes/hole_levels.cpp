@@ -1,13 +1,17 @@
 #include "toolpaths/holes/hole_levels.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "document/op_info.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/plane_geom.h"
 #include "geometry/select_list.h"
+#include "platform/dialogs.h"
 #include "toolpaths/holes/hole_fields.h"
 #include "toolpaths/holes/hole_module.h"
 
@@ -164,3 +168,24 @@ double SelectionStartZ(bool ownCS, const GeoRef* given) {
 }
 
 bool HasSelectedHoleFeatures() { return GetGeoSelectList().CountOfKind(kGeoHole) > 0; }
+
+std::string FormatHoleLevel(double z, bool inch) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", inch ? 5 : 3, z);
+  return text;
+}
+
+void ShowSelectionBottomZ(WindowRecord* dialog, int16_t item) {
+  if (!dialog) return;
+  const std::string text = FormatHoleLevel(SelectionBottomZ(GetCurrentProcess(), nullptr),
+                                           PartUnitsInches());
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(dialog, item, &type, &h, &box);
+  if (!h) return;
+  Str255 counted;
+  counted[0] = uint8_t(text.size());
+  std::memcpy(counted + 1, text.data(), text.size());
+  SetDialogItemText(h, counted);
+}

@@ -7,10 +7,12 @@
 // current CS cannot be read; -3 the hole's CS cannot be made; -4 it cannot be made current;
 // otherwise the module's own code.
 #include <cstdint>
+#include <string>
 
 #include "geometry/georef.h"
 
 struct HoleDepthRef;
+struct WindowRecord;  // a dialog (platform/dialogs.h)
 
 int32_t HoleEndDepth(int32_t tool, bool ownCS, const HoleDepthRef* ref, const GeoRef& hole,
                      int32_t mode, double* z, double* diameter, double* diameter2);
@@ -38,3 +40,9 @@ double SelectionBottomZ(int16_t process, const GeoRef* ref);
 double SelectionTopZ(int16_t process, const GeoRef* ref);
 double SelectionStartZ(bool ownCS, const GeoRef* ref);
 bool HasSelectedHoleFeatures();
+
+// SelectionBottomZ of the current process shown in a number item of a dialog: 5 decimals in
+// an inch part, 3 in a millimetre part.
+void ShowSelectionBottomZ(WindowRecord* dialog, int16_t item);
+// The text such an item shows for a level.
+std::string FormatHoleLevel(double z, bool inch);

@@ -337,3 +337,47 @@ TEST_F(DrillOp, SelectionHeightsOfPointsAndCircles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HoleLevelText, FiveDecimalsInInchPartsAndThreeInMetric) {
+  EXPECT_EQ(FormatHoleLevel(-1.5, true), "-1.50000");
+  EXPECT_EQ(FormatHoleLevel(-1.5, false), "-1.500");
+  EXPECT_EQ(FormatHoleLevel(0.123456, true), "0.12346");
+}
+
+TEST_F(DrillOp, PatternAndRegionsSurviveSaveAndReopen) {
+  UseModule();
+  holetest::gModule.holes[1] = {{1, 0, 0}, 0.0, 0.0, -1.0};
+  holetest::gModule.holes[2] = {{2, 0, -1}, -1.0, -1.0, -1.75};
+  Select(MakeGeoRef(1, kGeoHole));
+  Select(MakeGeoRef(2, kGeoHole));
+  trOpInfo info = DrillInfo();
+  info.set(OpInfoHole::kDepthMode, int32_t(3));
+  info.set(OpInfoHole::kDepthBelow, 0.0);
+  info.set(OpInfoHole::kClearanceMode, int32_t(4));
+  info.set(OpInfoHole::kLevelOffset, 0.2);  // R levels 0.2 and -0.8: a marker before hole 2
+  const int16_t op = Drill(info);
+  ASSERT_GT(op, 0);
+  const auto before = OpPath(op, kOpPathPatternSource);
+  ASSERT_EQ(before.size(), 3u);  // the second hole's level marker
+  GetGeoSelectList().Clear(false);
+  ASSERT_TRUE(SaveOpList());
+  SavePathTables();
+  DisposeOpList();
+  ResetPathTables();
+  ClosePartFile();
+  OpenPart();
+  ASSERT_EQ(LoadPathTables(), noErr);
+  ASSERT_TRUE(LoadOpList());
+  EXPECT_EQ(GetOpStatus(op), 2);
+  const auto after = OpPath(op, kOpPathPatternSource);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(int32_t(after[1].type), kFeatCTool);
+  EXPECT_DOUBLE_EQ(double(after[1].u.ctool.level[0]), -0.8);
+  EXPECT_EQ(after[2].start().z, -1.75);
+  EXPECT_EQ(OpPath(op, kOpPathToolpath).size(), 3u);
+  EXPECT_TRUE(StoredPathExists(4, GetOpDataIndex(op)));
+}
+
+}  // namespace
