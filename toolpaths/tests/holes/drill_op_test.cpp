@@ -267,6 +267,31 @@ TEST_F(DrillOp, HoleFeatureLevelsComeFromTheModule) {
   EXPECT_DOUBLE_EQ(end, -0.8);
 }
 
+TEST_F(DrillOp, AFirstHoleRaisesEachEndLevelToTheNextRetract) {
+  UseModule();
+  holetest::gModule.holes[1] = {{1, 0, 0}, 0.0, 0.0, -1.0};
+  holetest::gModule.holes[2] = {{2, 0, 0}, 1.0, 1.0, -1.0};
+  Select(MakeGeoRef(1, kGeoHole));
+  Select(MakeGeoRef(2, kGeoHole));
+  trOpInfo info = DrillInfo();
+  info.set(OpInfoHole::kDepthMode, int32_t(3));
+  info.set(OpInfoHole::kClearanceMode, int32_t(4));
+  info.set(OpInfoHole::kLevelOffset, 0.2);
+  MakeProcess(1, info);
+  const GeoRef first = MakeGeoRef(1, kGeoHole);
+  const int16_t op = CreateDrillOp(1, &first, nullptr, nullptr);
+  std::vector<HoleRecord> holes;
+  ASSERT_EQ(BuildHoleList(op, &first, holes, nullptr, nullptr, nullptr), 2);
+  EXPECT_DOUBLE_EQ(double(holes[0].rLevel), 0.2);
+  EXPECT_DOUBLE_EQ(double(holes[0].endLevel), 1.2);  // raised to the next hole's R level
+  EXPECT_EQ(int(holes[0].levelChange), 1);
+  EXPECT_EQ(int(holes[1].levelChange), 1);
+  // Without a first hole nothing is raised.
+  ASSERT_EQ(BuildHoleList(op, nullptr, holes, nullptr, nullptr, nullptr), 2);
+  EXPECT_DOUBLE_EQ(double(holes[0].endLevel), 0.2);
+  EXPECT_EQ(int(holes[0].levelChange), 0);
+}
+
 TEST_F(DrillOp, AFailedEndDepthSkipsTheHole) {
   UseModule();
   holetest::gModule.holes[1] = {{1, 1, 0}, 0.0, 0.0, -1.0};

@@ -159,6 +159,24 @@ TEST_F(ThreadPath, ExternalTangentLineEntryComesFromTheNegativeXSide) {
   EXPECT_GT(e[1].start().z, 0);
 }
 
+// An internal thread whose tangent line entry only touches the helix circle: the touching point
+// counts twice, so the entry shrinks to a rapid from the centre to the helix start (the moves of
+// no length are left out), and the exit to the rapid back.
+TEST_F(ThreadPath, InternalTangentLineEntryShrinksToARapidFromTheCentre) {
+  const double R = 0.125, D = 1.0, rh = D / 2 - R;
+  ASSERT_TRUE(BuildThreadMillPath(path_, ThreadInfo(true, 0, 0.0, 0.5, D, 1.5, 0.25), R));
+  EXPECT_EQ(Kinds(path_), "R C11 A A C13 R");
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  const auto e = Elements(path_);
+  EXPECT_EQ(e[0].start().x, 0);
+  EXPECT_NEAR(e[0].end().x, 0, 1e-12);
+  EXPECT_NEAR(e[0].end().y, rh, 1e-12);
+  EXPECT_EQ(e[0].end().z, 0);
+  EXPECT_NEAR(e[5].start().y, rh, 1e-9);
+  EXPECT_EQ(e[5].end().x, 0);
+  EXPECT_EQ(e[5].end().y, 0);
+}
+
 TEST_F(ThreadPath, ToolTooLargeForTheThreadAlertsAndFails) {
   ASSERT_FALSE(BuildThreadMillPath(path_, ThreadInfo(true, 0, 0.0, 1.0, 0.5, 0.2, 0.25), 0.3));
   EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
