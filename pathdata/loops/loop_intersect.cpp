@@ -688,7 +688,8 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
       const double len = PlanLength(f);
       CFeature cut = f;
       bool on = false;
-      if (cut.trim_at(t, nullptr, false)) {
+      // The first part is kept, so that its end is the point at t.
+      if (cut.trim_at(t, nullptr, true)) {
         const bool out = PointOutsideLoop(cut.end(), b, bbox, on);
         if (!on) {
           state = out ? 1 : 0;
@@ -720,7 +721,8 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
   bool any_before = false;
   for (const LoopHit& h : hits) any_before = any_before || before(h);
   if (any_before) {
-    for (size_t n = 0; n < hits.size() && before(hits.back()); ++n) {
+    // The hits after the place come first: the state sampled there holds up to the first of them.
+    for (size_t n = 0; n < hits.size() && !before(hits.back()); ++n) {
       std::rotate(hits.rbegin(), hits.rbegin() + 1, hits.rend());
       std::rotate(back.rbegin(), back.rbegin() + 1, back.rend());
       std::rotate(classes.rbegin(), classes.rbegin() + 1, classes.rend());
