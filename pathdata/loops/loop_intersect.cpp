@@ -606,9 +606,11 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
   pair.commit_last_vertex = 1;
   uint8_t state = 1;
 
+  // b is read once for all the probes: a probe then costs about the elements of b near it.
+  const CPreparedLoop preparedB(b, tol);
   for (int32_t i = ca.first; i <= ca.last && i >= 0; ++i) {
     if (!ca.read_feature(i, pair.probe)) break;
-    CollectLoopIntersections(b, box_b, pair);
+    preparedB.collect(box_b, pair);
     for (LoopHit& h : pair.hits) {
       h.probe_index = i;
       hits.push_back(h);
@@ -618,7 +620,7 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
     const bool first_at_start =
         !hits.empty() && hits.front().probe_index == ca.first && hits.front().probe_place == 2;
     if (!first_at_start && ca.read_feature(ca.first, pair.probe)) {
-      CollectLoopIntersections(b, box_b, pair);
+      preparedB.collect(box_b, pair);
       if (!pair.hits.empty()) {
         LoopHit h = pair.hits.front();
         h.probe_index = ca.first;

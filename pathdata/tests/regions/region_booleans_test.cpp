@@ -12,6 +12,7 @@
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/offsets/clipper_support.h"
 #include "pathdata/tests/readers_test_support.h"
+#include "pathdata/tests/star_path.h"
 
 using namespace cliptest;
 
@@ -460,6 +461,53 @@ TEST_F(RegionBoolTest, RandomStarsAgainstClipper) {
       EXPECT_NEAR(ours[2], areaA - ours[0], 1e-9 * (areaA + areaB));
     }
     EXPECT_EQ(done, 10);
+  }
+}
+
+}  // namespace
+namespace {
+
+// Stars of many short sides, the second turned by a quarter of a side, so that every side of one
+// crosses sides of the other: the union and the intersection are single loops whose areas add up
+// to the two stars'.
+TEST_F(RegionBoolTest, TurnedStarsCrossEverywhere) {
+  XAccuracyScope tol(0.00127);
+  for (int n : {8, 400, 1600}) {
+    SCOPED_TRACE(n);
+    CPathRgn ra(1, 0), rb(1, 0);
+    ra.ensure_path();
+    AppendStarPath(n, *ra.path(), true);
+    ASSERT_TRUE(ra.add_range(true, true, 0, n - 1));
+    const double a = 0.25 * 2 * kPi / n;
+    trMatrix m;
+    m.m[0][0] = std::cos(a);
+    m.m[0][1] = -std::sin(a);
+    m.m[1][0] = std::sin(a);
+    m.m[1][1] = std::cos(a);
+    ClassifyMatrix(m);
+    CPath star;
+    ASSERT_TRUE(star.open(2, -3));
+    AppendStarPath(n, star, true);
+    rb.ensure_path();
+    star.copy_transformed_to(*rb.path(), m);
+    star.close();
+    ASSERT_TRUE(rb.add_range(true, true, 0, n - 1));
+    RgnBoolOptions o;
+    o.tolerance = 0.001 * xAccuracy;
+    CPathRgn u, i;
+    RgnBoolStatus su, si;
+    o.filter = UnionHitFilter;
+    RgnUnion(su, ra, rb, u, o);
+    o.filter = CutHitFilter;
+    RgnIntersect(si, ra, rb, i, o);
+    EXPECT_EQ(su.error, 0);
+    EXPECT_EQ(si.error, 0);
+    EXPECT_EQ(u.shape_count(), 1);
+    EXPECT_EQ(i.shape_count(), 1);
+    const double sum = RegionArea(ra) + RegionArea(rb);
+    EXPECT_NEAR(RegionArea(u) + RegionArea(i), sum, 1e-9 * sum);
+    EXPECT_GT(RegionArea(u), RegionArea(ra));
+    EXPECT_LT(RegionArea(i), RegionArea(ra));
   }
 }
 
