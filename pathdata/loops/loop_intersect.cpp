@@ -608,6 +608,10 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
 
   // b is read once for all the probes: a probe then costs about the elements of b near it.
   const CPreparedLoop preparedB(b, tol);
+  // Readers on an element: reading one by index from a reader at its end walks the whole loop to
+  // put it back there.
+  a.reset();
+  b.reset();
   for (int32_t i = ca.first; i <= ca.last && i >= 0; ++i) {
     if (!ca.read_feature(i, pair.probe)) break;
     preparedB.collect(box_b, pair);

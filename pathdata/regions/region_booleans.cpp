@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/plane_geom.h"
@@ -140,9 +141,23 @@ bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& opt
   for (const CPathShape& s : b.shapes()) budget += s.last - s.first + 2;
   budget *= int64_t(xs.size()) + 2;
 
+  // The crossings arriving on each element of each side, in list order: a walk step looks only at
+  // the crossings of its element.
+  std::unordered_map<uint64_t, std::vector<size_t>> byA, byB;
+  auto key = [](const ShapeID& id, int32_t feat) {
+    return (uint64_t(uint32_t(id.shape)) << 32) | uint32_t(feat);
+  };
+  for (size_t q = 0; q < xs.size(); ++q) {
+    byA[key(xs[q].a_id, xs[q].a_arrive)].push_back(q);
+    byB[key(xs[q].b_id, xs[q].b_arrive)].push_back(q);
+  }
+  const std::vector<size_t> none;
+  size_t nextStart = 0;
   for (;;) {
+    // Crossings passed over here never qualify again: flags are only ever set.
     Crossing* start = nullptr;
-    for (Crossing& c : xs) {
+    for (; nextStart < xs.size(); ++nextStart) {
+      Crossing& c = xs[nextStart];
       if (!c.left_on_b && (uni ? c.entering : !c.entering)) {
         start = &c;
         break;
@@ -198,11 +213,11 @@ bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& opt
         // d. The first crossing along it that the walk turns at.
         bool emit = true;
         next = nullptr;
-        for (Crossing& k : xs) {
-          const uint8_t left = onA ? k.left_on_a : k.left_on_b;
-          const int32_t arrive = onA ? k.a_arrive : k.b_arrive;
-          const ShapeID kid = onA ? k.a_id : k.b_id;
-          if (left || arrive != feat || !(kid == sid)) continue;
+        const auto& table = onA ? byA : byB;
+        const auto found = table.find(key(sid, feat));
+        for (size_t q : found == table.end() ? none : found->second) {
+          Crossing& k = xs[q];
+          if (onA ? k.left_on_a : k.left_on_b) continue;
           const bool want = onA ? (uni ? k.entering != 0 : k.entering == 0)
                                 : (uni ? k.entering == 0 : k.entering != 0);
           if (!want) continue;
