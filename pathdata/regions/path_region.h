@@ -17,6 +17,8 @@
 class CFeature;
 class CPath;
 class CPathRgn;
+struct RgnBoolOptions;
+struct RgnBoolStatus;
 
 struct CPathShape {
   uint8_t closed = 0;
@@ -107,6 +109,12 @@ class CPathRgn {
   void set_direction(int32_t d) { direction_ = d; }
   double z() const { return z_; }
   bool box_valid() const { return box_valid_ != 0; }
+  // Takes box as the region's cached box (z of both corners at the region's z).
+  void set_bbox(const CBox3d& box) {
+    box_ = box;
+    box_.max.z = box_.min.z = z_;
+    box_valid_ = 1;
+  }
   std::vector<CPathShape>& shapes() { return shapes_; }
   const std::vector<CPathShape>& shapes() const { return shapes_; }
   int32_t shape_count() const { return int32_t(shapes_.size()); }
@@ -147,6 +155,14 @@ class CPathRgn {
   bool orient_shapes(int policy);
   void reorder_shapes(const std::vector<ShapeNestRec>& records);
   void rebuild_oriented(const std::vector<ShapeNestRec>& records);
+  // ---- Booleans in place (pathdata/regions/region_booleans.cpp) ----
+  // This region becomes its intersection with other (keeping its direction and z).
+  void intersect_with(RgnBoolStatus& status, CPathRgn& other, const RgnBoolOptions& options);
+  // This region loses the area of other.
+  void subtract(RgnBoolStatus& status, CPathRgn& other, const RgnBoolOptions& options);
+  // This region gains the area of other.
+  void unite_with(RgnBoolStatus& status, CPathRgn& other, const RgnBoolOptions& options);
+
   // Adds or removes the frame that turns the region inside out; false when nesting fails.
   bool invert(const CBox3d* box, int mark);
 
