@@ -26,6 +26,7 @@
 #include "toolpaths/facemill/face_sources.h"
 #include "toolpaths/links/depth_passes.h"
 #include "toolpaths/links/op_links.h"
+#include "toolpaths/links/retract_links.h"
 #include "toolpaths/pocket/offset_loops.h"
 #include "toolpaths/solidsupport/face_levels.h"
 #include "tools/keys/tool_info.h"
@@ -168,6 +169,45 @@ void MarkFailed(int16_t op) {
 
 }  // namespace
 
+namespace {
+
+// The entry move of the first level: down from the record's rapid-in distance above the first
+// cut, before it. Nothing for a record that does not rapid in.
+void AddEntryAtFirstCut(int16_t op) {
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  const int16_t slot = GetOpDataIndex(op);
+  if (slot < 0 || !StoredPathExists(kOpPathToolpath, slot)) return;
+  CPath path, out;
+  if (!path.open_ex(kOpPathToolpath, slot, false, 1, 0)) return;
+  TPt3d start;
+  int32_t first = -1;
+  if (path.first_point(&start, &first) && OpenTemp(out)) {
+    if (first > 0) path.copy_to(out, 0, first - 1);
+    if (AddEntryFromAbove(info, start, out, false)) {
+      path.copy_to(out, first, path.count() - 1);
+      path.swap(out);
+    }
+    out.close();
+  }
+  path.close();
+}
+
+}  // namespace
+
+void FinishFaceMillOp(int16_t op, CPath& path, bool firstLevelEntry, bool shiftByStock) {
+  if (path.has_no_moves(false)) {
+    path.close();
+    MarkFailed(op);
+    return;
+  }
+  path.close();
+  RebuildOpPath(op);
+  AddOpLinks(op);
+  if (firstLevelEntry) AddEntryAtFirstCut(op);
+  if (shiftByStock) ApplyZStock(op);
+}
+
 void CreateFaceMillOp(int16_t p, std::vector<int16_t>& slots) {
   const bool draw = !HasSolidSelection();
   ProgressScope progress(CUtString(""), 1);
@@ -212,9 +252,9 @@ void CreateFaceMillOp(int16_t p, std::vector<int16_t>& slots) {
   }
 
   // One level: the face depth below the top, less the bottom stock (so no stock shift follows);
-  // the first-level depth passes when the record asks for several depth cuts.
+  // the first level's entry move when the record counts several depth cuts on one level.
   const bool oneLevel = levels.size() == 1;
-  const bool firstLevelPasses = oneLevel && info.get(OpInfoCut::kSeveralDepths) == 0 &&
+  const bool firstLevelEntry = oneLevel && info.get(OpInfoCut::kSeveralDepths) == 0 &&
                                 info.get(OpInfoCut::kDepthCuts) > 1;
   const double topZ = info.get(OpInfoMill::kTopZ);
   const double depth = info.get(OpInfoCut::kCutDepth);
@@ -239,7 +279,7 @@ void CreateFaceMillOp(int16_t p, std::vector<int16_t>& slots) {
 
     FaceMoveWriter writer;
     const double retract = info.get(OpInfoCommon::kClearance1);
-    writer.rapidPlane = oneLevel && !firstLevelPasses ? retract + topZ - bottomZ - depth : retract;
+    writer.rapidPlane = oneLevel && !firstLevelEntry ? retract + topZ - bottomZ - depth : retract;
     writer.clearancePlane = info.get(OpInfoCommon::kClearance0);
     writer.plunge = !IsOpInfoRapidIn(info);
     writer.linkPending = false;
@@ -272,19 +312,7 @@ void CreateFaceMillOp(int16_t p, std::vector<int16_t>& slots) {
       FaceMillLevels(writer, tool, info, cut, regions, path, draw);
     }
 
-    if (path.has_no_moves(false)) {
-      path.close();
-      MarkFailed(op);
-      continue;
-    }
-    path.set_discard(false);
-    path.close();
-    RebuildOpPath(op);
-    AddOpLinks(op);
-    // The first level's entry: the toolpath repeated as the record's depth cuts.
-    if (firstLevelPasses) ApplyDepthPasses(op);
-    // The bottom stock: already in the one level's Z; several levels lie at the faces.
-    if (!oneLevel) ApplyZStock(op);
+    FinishFaceMillOp(op, path, firstLevelEntry, !oneLevel);
   }
 
   if (!made && !stopped) {

@@ -49,6 +49,14 @@ void FaceMillLevels(FaceMoveWriter& writer, int32_t tool, const trOpInfo& info,
                     const std::vector<FaceLevel>& levels, CRgnContainer* regions, CPath& opPath,
                     bool draw, FaceBoundaryProc proc = FaceMillBoundary);
 
+// Ends the toolpath of operation op written into path (its stored toolpath, open): without
+// motion the operation gets status 1 and no toolpath; otherwise the path is stored, the
+// operation's toolpath rebuilt and its links added, the first level's entry move put before the
+// first cut when firstLevelEntry is set, and the toolpath moved by the bottom stock when
+// shiftByStock is set (a single level is cut with the stock already taken off, so it is not
+// shifted again).
+void FinishFaceMillOp(int16_t op, CPath& path, bool firstLevelEntry, bool shiftByStock);
+
 // Creates the operations of face-mill process p and appends their data slots (slots is emptied
 // first). An operation whose toolpath stays empty keeps status 1; when no operation could be
 // made at all (and the user did not stop), one empty operation with status 1 is made.

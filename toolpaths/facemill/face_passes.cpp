@@ -144,7 +144,8 @@ class PassPlanner {
   // The moves of one pass over its crossings: cuts 0-1, 2-3, ..., connecting moves between.
   void cut(const Line& l, const std::vector<double>& v, bool stepIn) {
     if (v.size() < 2) return;
-    if (stepIn) connect(at(l, v.front()));
+    // A link still pending (nothing written yet on this boundary) joins the pass instead.
+    if (stepIn && !w_.linkPending) connect(at(l, v.front()));
     for (size_t i = 0; i + 1 < v.size(); ++i)
       WriteFaceMove(w_, FaceMove{at(l, v[i]), at(l, v[i + 1]), i % 2 == 0 ? 1 : 3}, path_, draw_);
   }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "document/op_services.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/tests/readers_test_support.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/path_tables.h"
@@ -132,6 +134,87 @@ TEST_F(FaceMillOp, AStoppedRegionBuildMakesNoOperation) {
   EXPECT_TRUE(Seen().levels.empty());  // several levels, none collected yet
   EXPECT_TRUE(slots.empty());
   for (int16_t op = 1; op <= 5; ++op) EXPECT_EQ(GetOpStoredStatus(op), 0) << op;
+}
+
+// A face-mill operation's written toolpath: a cut at z -0.3 after the entry-feed marker.
+class FaceMillFinish : public FaceMillOp {
+ protected:
+  int16_t MakeWrittenOp(CPath& path, bool withCut, bool rapidIn = false) {
+    trOpInfo info = MakeFaceProcess(1, false);
+    info.set(OpInfoCut::kDepthCuts, uint16_t(3));
+    info.set(OpInfoCut::kZStock, 0.05);
+    info.set(OpInfoCommon::kClearance0, 2.0);
+    info.set(OpInfoCommon::kClearance1, 0.5);
+    info.set(OpInfoCut::kRapidIn, uint8_t(rapidIn ? 1 : 0));
+    info.set(OpInfoField<double>{3547}, 0.2);  // the rapid-in distance
+    SetProcessOpInfo(1, info);
+    const int16_t op = NewOpFromProcess(1, ProcessRef{});
+    EXPECT_GT(op, 0);
+    EXPECT_TRUE(path.open_ex(0, GetOpDataIndex(op), false, 1, 0));
+    CFeature f;
+    path.append(MakeCToolFeature(EndEntryCT, TPt3d{}, f));
+    if (withCut) path.append(readtest::Line({0, 0, -0.3}, {4, 0, -0.3}));
+    return op;
+  }
+  static std::vector<double> CutLevels(int16_t op) {
+    std::vector<double> z;
+    CPath path;
+    if (!path.open_ex(0, GetOpDataIndex(op), false, 0, 0)) return z;
+    CFeature f;
+    for (int32_t i = 0; i < path.count(); ++i)
+      if (path.get(i, f) && f.type == kFeatLine && f.start().z == f.end().z && f.end().x - f.start().x > 3)
+        z.push_back(f.start().z);
+    path.close();
+    return z;
+  }
+};
+
+TEST_F(FaceMillFinish, TheFirstLevelEntryComesDownFromTheRapidInDistanceBeforeTheFirstCut) {
+  for (bool rapidIn : {true, false}) {
+    CPath path;
+    const int16_t op = MakeWrittenOp(path, true, rapidIn);
+    FinishFaceMillOp(op, path, true, false);
+    EXPECT_EQ(GetOpStoredStatus(op), 2);
+    CPath stored;
+    ASSERT_TRUE(stored.open_ex(0, GetOpDataIndex(op), false, 0, 0));
+    std::string kinds;
+    CFeature f, entry;
+    for (int32_t i = 0; i < stored.count(); ++i) {
+      stored.get(i, f);
+      if (f.type == kFeatCTool) kinds += "C" + std::to_string(f.u.ctool.code) + " ";
+      else if (f.type == kFeatLine) kinds += "L ";
+      if (f.type == kFeatLine && kinds.size() > 4 && entry.type != kFeatLine) entry = f;
+    }
+    stored.close();
+    const std::string e = "C" + std::to_string(EndEntryCT) + " ";
+    if (rapidIn) {
+      EXPECT_EQ(kinds, e + "C" + std::to_string(StartEntryCT) + " L " + e + "L ");
+      EXPECT_NEAR(entry.start().z, -0.1, 1e-12);  // 0.2 above the cut
+      EXPECT_NEAR(entry.end().z, -0.3, 1e-12);
+      EXPECT_NEAR(entry.end().x, 0.0, 1e-12);
+    } else {
+      EXPECT_EQ(kinds, e + "L ");
+    }
+  }
+}
+
+TEST_F(FaceMillFinish, TheStockShiftIsLeftToSeveralLevels) {
+  for (bool shift : {false, true}) {
+    CPath path;
+    const int16_t op = MakeWrittenOp(path, true);
+    FinishFaceMillOp(op, path, false, shift);
+    const std::vector<double> z = CutLevels(op);
+    ASSERT_EQ(z.size(), 1u) << shift;
+    EXPECT_NEAR(z[0], shift ? -0.25 : -0.3, 1e-12) << shift;
+  }
+}
+
+TEST_F(FaceMillFinish, APathWithoutMotionLeavesStatusOneAndNoToolpath) {
+  CPath path;
+  const int16_t op = MakeWrittenOp(path, false);
+  FinishFaceMillOp(op, path, true, true);
+  EXPECT_EQ(GetOpStoredStatus(op), 1);
+  EXPECT_FALSE(StoredPathExists(0, GetOpDataIndex(op)));
 }
 
 }  // namespace
