@@ -110,7 +110,7 @@ class PassPlanner {
         std::fabs(start.z - target.z) <= tol_)
       return;
     bool onLoop = false;
-    PointInLoop(start, loop_, hasLoopBox_ ? &loopBox_ : nullptr, onLoop);
+    const bool outside = PointInLoop(start, loop_, hasLoopBox_ ? &loopBox_ : nullptr, onLoop);
     FeaturePair pair;
     if (onLoop) {
       pair.carried.valid = 1;
@@ -124,16 +124,24 @@ class PassPlanner {
     pair.set_line_probe(start, target);
     prepared_.collect(hasLoopBox_ ? &loopBox_ : nullptr, pair);
     std::vector<TPt3d> list;
-    int32_t kind = 1;
-    if (!pair.hits.empty() && pair.hits.front().probe_place == 2) {
-      kind = 3;
-    } else {
-      list.push_back(start);
-    }
+    const bool startHit = !pair.hits.empty() && pair.hits.front().probe_place == 2;
+    if (!startHit) list.push_back(start);
     for (const LoopHit& h : pair.hits) list.push_back(h.pt());
-    const TPt3d last = list.empty() ? start : list.back();
-    if (list.empty() || std::fabs(last.x - target.x) > tol_ || std::fabs(last.y - target.y) > tol_)
+    const TPt3d last = list.back();
+    if (std::fabs(last.x - target.x) > tol_ || std::fabs(last.y - target.y) > tol_)
       list.push_back(target);
+    if (list.size() < 2) return;
+    // The kinds alternate from the first stretch, which cuts only when it runs inside the loop:
+    // from a start inside, or from the loop inwards. A start outside (a pass pulled back beyond
+    // a loop that does not fill the box) or on the loop heading out connects without cutting.
+    int32_t kind = 3;
+    if (!onLoop && !outside) {
+      kind = 1;
+    } else if (onLoop) {
+      const TPt3d mid{0.5 * (list[0].x + list[1].x), 0.5 * (list[0].y + list[1].y), start.z};
+      bool midOn = false;
+      if (!PointInLoop(mid, loop_, hasLoopBox_ ? &loopBox_ : nullptr, midOn) && !midOn) kind = 1;
+    }
     // The list opens at the last written point (the start, or the hit on the loop there).
     for (size_t i = 0; i + 1 < list.size(); ++i) {
       WriteFaceMove(w_, FaceMove{list[i], list[i + 1], kind}, path_, draw_);

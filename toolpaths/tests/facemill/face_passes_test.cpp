@@ -6,6 +6,7 @@
 
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/loops/loop_tests.h"
 #include "pathdata/store/path_reader.h"
 #include "toolpaths/links/retract_settings.h"
 #include "toolpaths/tests/facemill/face_test_support.h"
@@ -240,6 +241,45 @@ TEST_F(FacePasses, BothSidesAlternateAndMeetInTheMiddle) {
   EXPECT_NEAR(ys[1], 3.5, 1e-9);
   EXPECT_NEAR(ys[2], 1.5, 1e-9);
   EXPECT_NEAR(ys[3], 2.5, 1e-9);
+}
+
+TEST_F(FacePasses, CutsStayInsideAnyLoopInEveryPattern) {
+  // A triangle as the widened loop over its own box: every cut, the steps between passes
+  // included, runs inside the loop or along it.
+  using readtest::Line;
+  const double z = -1;
+  const TPt3d c[3] = {{0, 0, z}, {10, 1, z}, {3, 8, z}};
+  for (int k = 0; k < 3; ++k) loop_.append(Line(c[k], c[(k + 1) % 3]));
+  for (int32_t pattern : {0, 1, 2, 3}) {
+    for (bool alongX : {true, false}) {
+      path_.clear();
+      writer_ = FaceMoveWriter{};
+      FacePassSettings s;
+      s.pattern = pattern;
+      s.passesAlongX = alongX;
+      s.stepover = 0.7;
+      s.r0 = 0.3;
+      s.widening = 0.3;
+      s.z = z;
+      s.tolerance = 0.00005;
+      CPathReader reader(&loop_);
+      EXPECT_GT(FaceMillPasses(s, Box(0, 0, 10, 8), reader, writer_, path_, false), 0);
+      int cuts = 0;
+      for (const CFeature& f : Lines()) {
+        if (f.start().z != z || f.end().z != z) continue;  // entry moves of the links
+        ++cuts;
+        for (double t : {0.25, 0.5, 0.75}) {
+          const TPt3d m{f.start().x + t * (f.end().x - f.start().x),
+                        f.start().y + t * (f.end().y - f.start().y), z};
+          bool onLoop = false;
+          CPathReader probe(&loop_);
+          EXPECT_FALSE(PointInLoop(m, probe, onLoop) && !onLoop)
+              << "pattern " << pattern << (alongX ? " x" : " y") << " at " << m.x << "," << m.y;
+        }
+      }
+      EXPECT_GT(cuts, 4) << pattern;
+    }
+  }
 }
 
 TEST_F(FacePasses, AZeroStepoverWritesNothing) {
