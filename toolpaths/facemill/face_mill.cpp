@@ -262,11 +262,14 @@ void CreateFaceMillOp(int16_t p, std::vector<int16_t>& slots) {
   for (double z : levels) cut.push_back(FaceLevel{z, z});
   if (oneLevel) cut.front().z = topZ - depth - GetProcZStock(info);
 
-  bool made = false;
+  bool made = false, refused = false;
   for (int32_t g = 0; g < opCount; ++g) {
     const ProcessRef ref = holder ? holder->shape_placement(g) : ProcessRef{};
     const int16_t op = NewOpFromProcess(p, ref);
-    if (op == 0) break;
+    if (op == 0) {
+      refused = true;  // already alerted: not asked again below
+      break;
+    }
     made = true;
     if (levels.size() > 1) {
       trOpInfo opInfo;
@@ -315,7 +318,7 @@ void CreateFaceMillOp(int16_t p, std::vector<int16_t>& slots) {
     FinishFaceMillOp(op, path, firstLevelEntry, !oneLevel);
   }
 
-  if (!made && !stopped) {
+  if (!made && !stopped && !refused) {
     const int16_t op = NewOpFromProcess(p, ProcessRef{});
     if (op != 0) {
       AddOpSlotToList(op, slots);

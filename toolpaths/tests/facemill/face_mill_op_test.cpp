@@ -136,6 +136,19 @@ TEST_F(FaceMillOp, AStoppedRegionBuildMakesNoOperation) {
   for (int16_t op = 1; op <= 5; ++op) EXPECT_EQ(GetOpStoredStatus(op), 0) << op;
 }
 
+TEST_F(FaceMillOp, AProcessThatGetsNoOperationNumberIsAlertedOnce) {
+  qvi_SetSilent(0);
+  MakeFaceProcess(1, false);
+  MakeOp(1, Info(0, 1), 1);
+  for (int16_t op = 2; op <= kMaxOps; ++op) SetOpEntry(op, GetOpEntry(1));
+  SetOpInsertionPoint(1);
+  const size_t before = Alerts().size();
+  std::vector<int16_t> slots;
+  CreateFaceMillOp(1, slots);
+  EXPECT_TRUE(slots.empty());
+  EXPECT_EQ(Alerts().size(), before + 1);
+}
+
 // A face-mill operation's written toolpath: a cut at z -0.3 after the entry-feed marker.
 class FaceMillFinish : public FaceMillOp {
  protected:
