@@ -189,11 +189,6 @@ int32_t InterpSetAxisMask(const InterpSet* interp) {
   return mask;
 }
 
-bool SameCoordSystem(int16_t a, int16_t b) {
-  if (a == b) return true;
-  return a < 0 && b < 0 && SameMachineCS(a, b);
-}
-
 void WritePlainLink(int32_t kind, const TPt3d& from, const TPt3d& to, PathBuffer& buf, TPt3d& out) {
   WriteRetractEnd(buf);
   WriteLink7(kind, from, to, buf);

@@ -92,8 +92,6 @@ void WriteInterpLink(int16_t op, const TPt3d& from, const TPt3d& to, double valu
 // The mask of the axes an interpolation set leaves free on a multi-flow machine: X|Y|Z minus its
 // linear axes; 0 on a single-flow machine.
 int32_t InterpSetAxisMask(const InterpSet* interp);
-// Equal numbers, or two machine-side systems of the same kind with equal matrices.
-bool SameCoordSystem(int16_t a, int16_t b);
 
 // ---- Pending events of an operation change ----
 struct InterOpEvents {

@@ -207,6 +207,31 @@ TEST_F(PieceLinks, RepeatLinkOnARotaryHeadIsTheMachineLinkBuildersPath) {
   EXPECT_TRUE(Flow().requests[3].has_hint);
 }
 
+TEST_F(PieceLinks, InstanceLinkDelegatesToTheMachineLinkOfThePart) {
+  ContourOp();
+  CPath none = MakeInstanceLinkPath(&itr_, 1, nullptr, 2, nullptr, nullptr);
+  EXPECT_FALSE(none.is_open());
+  SetMachineLinkBuilder([](const MachineLinkRequest& req, CPath& out) {
+    CFeature f;
+    f.set_type(kFeatRapid);
+    f.set_start(req.end);
+    f.set_end(req.start);
+    f.set_nibble(5, req.kind == MachineLinkKind::RotaryTable ? 2 : 1, true);
+    out.append(f);
+    return true;
+  });
+  Flow().requests.clear();
+  MachAxisStatePtr endState, startState;
+  CPath path = BuildFeatureLink(&itr_, 1, nullptr, 2, &endState, &startState);
+  ASSERT_EQ(Flow().requests.size(), 2u);
+  EXPECT_EQ(Flow().requests[0].inst.inst, 1);
+  EXPECT_EQ(Flow().requests[1].inst.inst, 2);
+  const FlowCounters c = Flow().counters;
+  EXPECT_EQ(Elements(path), std::vector<El>{Move(kRapid, 2, PieceEnd(c), PieceStart(c))});
+  EXPECT_NE(endState, nullptr);
+  EXPECT_NE(startState, nullptr);
+}
+
 // The iterator's nesting on a contour operation with three depth cuts and two pattern instances:
 // every depth-cut and pattern link carries its marker pair, then the operation change.
 TEST_F(PieceLinks, AFlowWalksDepthCutsThenPatternInstancesThenTheOperationChange) {
