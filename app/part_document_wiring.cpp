@@ -20,6 +20,7 @@
 #include "geometry/geo_services.h"
 #include "pathdata/curves/curve_store.h"
 #include "services/paths.h"
+#include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
 
 #include <cstring>
@@ -81,6 +82,9 @@ void WirePartDocument() {
     return true;
   });
   RegisterPartFlowStep("SaveToolCellList", SaveToolCellList);
+  // A copy of the part writes the table the same way; the tool table's save writes the tools'
+  // stored paths with it.
+  RegisterPartFlowStep("SaveToolCellListWithPaths", SaveToolCellList);
   RegisterPartFlowStep("DisposeToolCellList", [] {
     DisposeToolCellList();
     return true;
@@ -96,6 +100,7 @@ void WirePartDocument() {
     return true;
   });
 
+  RegisterAppStep("RegisterToolCallbacks", RegisterToolCallbacks);
   RegisterAppStep("CheckDefaultsVersion", [] {
     CheckDefaultsVersion();
     return true;
