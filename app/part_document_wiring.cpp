@@ -9,6 +9,7 @@
 #include "app/pending_calls.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
+#include "document/op_link_queries.h"
 #include "document/operations.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
@@ -45,6 +46,7 @@ void WirePartDocument() {
   SetPartIoHooks(io);
   InstallPartPreviewBlocks();
   InstallOpAccessHooks();
+  InstallOpLinkQueries();
   InstallCurveStoreHooks();
 
   PartDocHooks doc = GetPartDocHooks();

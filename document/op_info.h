@@ -76,6 +76,9 @@ struct trOpInfo {
   bool GetAltStockBlockThirdMin(double* out) const;
   bool GetStockBlockSigned(double* value, bool* side) const;
   bool GetAltStockBlockSigned(double* value, bool* side) const;
+  // The cut depth of mill contour and pocket records (+3177) and the Z step of special drill
+  // records (+3205); 0 for every other record (document/op_link_queries.cpp).
+  double GetDepthPerCut() const;
 };
 #pragma pack(pop)
 static_assert(sizeof(trOpInfo) == kOpInfoSize);

@@ -599,6 +599,9 @@ MachRot::MachRot(const MachRot& o)
     if (o.matrices[i]) matrices[i] = std::make_unique<trMatrix>(*o.matrices[i]);
   }
   for (int i = 0; i < 3; ++i) axis_index[i] = o.axis_index[i];
+  cs = o.cs;
+  tool_axis = o.tool_axis;
+  angle_offset = o.angle_offset;
 }
 
 MachRot& MachRot::operator=(const MachRot& o) {
@@ -612,6 +615,9 @@ MachRot& MachRot::operator=(const MachRot& o) {
     std::swap(matrices, copy.matrices);
     std::swap(matrices_flag, copy.matrices_flag);
     std::swap(axis_index, copy.axis_index);
+    std::swap(cs, copy.cs);
+    std::swap(tool_axis, copy.tool_axis);
+    std::swap(angle_offset, copy.angle_offset);
     std::swap(interp_angles, copy.interp_angles);
     std::swap(node, copy.node);
     std::swap(nodes, copy.nodes);
@@ -627,6 +633,7 @@ void MachRot::DropMatrices() {
 }
 
 void MachRot::SetFromCS(int16_t cs, const trRotHint& hint, bool flag) {
+  this->cs = cs;
   if (Services().MachRotSetFromCS) {
     Services().MachRotSetFromCS(*this, cs, hint, flag);
   } else {
