@@ -1,0 +1,111 @@
+#include "toolpaths/pocket/pocket_lookups.h"
+
+#include <cmath>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/elements/feature_locate.h"
+#include "pathdata/offsets/path_offset.h"
+#include "pathdata/pockets/pocket_engine_hooks.h"
+#include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/pockets/reader_scans.h"
+#include "pathdata/readers/readers_algo.h"
+#include "pathdata/readers/readers_stamp.h"
+
+void InstallPocketEngineHooks() {
+  PocketEngineHooks& h = PocketEngineHooks::Get();
+  h.offsetLevels = PocketOffsetA;
+}
+
+// The offset level loop is built with the offset levels of the engine; until then a set keeps
+// the levels it has (no offset level is added).
+void PocketOffsetA(trPockShapes&, double, double, int32_t, const trOpInfo*, const CAttStamper&) {}
+void PocketOffsetB(trPockShapes&, double, double, int32_t, const trOpInfo*, const CAttStamper&) {}
+
+double ParamOfPoint(const TPt3d& point, const CFeature& f) {
+  if (f.type == kFeatLine || f.type == kFeatRapid) {
+    const TPt3d s = f.start(), e = f.end();
+    const double dx = e.x - s.x, dy = e.y - s.y, dd = dx * dx + dy * dy;
+    if (std::sqrt(dd) < std::sqrt(1e-15)) return 0;
+    return ((point.x - s.x) * dx + (point.y - s.y) * dy) / dd;
+  }
+  if (f.type == kFeatCircle) {
+    const TPt3d c = FeatureCentre(f);
+    const double r = f.u.std_feat.feat_type.acircle.radius;
+    const double dx = point.x - c.x, dy = point.y - c.y, d = std::hypot(dx, dy);
+    const TPt3d q = d <= 1e-15 ? c : TPt3d{c.x + dx * r / d, c.y + dy * r / d, point.z};
+    return f.param(q);
+  }
+  return 0;
+}
+
+void StampRange(CLoopReader& r, CPath& path, int32_t value, CIndexIncStamper& stamper) {
+  stamper = CIndexIncStamper(value);
+  OffsetSettings s;
+  s.distance = 0;
+  s.sharpCorners = 1;
+  s.dropNonMotion = 0;
+  StampPathCopyWith(r, path, s, stamper);
+}
+
+bool IsNotMotion(const CFeature& f) { return !IsMoveElemKind(f.type); }
+bool IsUnsourcedMotion(const CFeature& f) { return IsMoveElemKind(f.type) && FeatureSourceId(f) < 0; }
+
+bool IsCuttingMotion(const CFeature& f) {
+  const int32_t t = f.type;
+  if ((t >= 34 && t <= 38) || t == 44) return true;
+  const bool listed = (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || t == 32 || t == 33;
+  return listed && !IsRapidKind(t);
+}
+
+bool IsNotToCutMotion(const CFeature& f) {
+  return (IsMoveElemKind(f.type) || f.type == kFeatAxisMove || f.type == kFeatSetNodePos) && f.nibble(1) == 3;
+}
+
+bool IsCutAllowedMotion(const CFeature& f) {
+  return IsMoveElemKind(f.type) && FeatureSourceId(f) >= 0 && f.nibble(1) != 2;
+}
+
+bool IsSourcedFrom(const CFeature& f, int32_t value) { return IsMoveElemKind(f.type) && FeatureSourceId(f) == value; }
+
+bool IsSourcedFromWithFlag(const CFeature& f, int32_t value, bool flag) {
+  if (!IsSourcedFrom(f, value)) return false;
+  return flag || f.u.std_feat.generated == 0;
+}
+
+bool IsSourceAtMost(const CFeature& f, int32_t value) {
+  const int32_t id = FeatureSourceId(f);
+  return IsMoveElemKind(f.type) && id >= 0 && id <= value;
+}
+
+bool IsUnsourcedOrMixed(const CFeature& f, trPockShapes& set) {
+  if (!IsMoveElemKind(f.type)) return false;
+  const int32_t id = FeatureSourceId(f);
+  if (id < 0) return true;
+  const int32_t r = RegionOfFeature(id, set.shapes);
+  return set.valid_shape(r) && set.shape(r).wall_class == 3;
+}
+
+bool IsPlainOpenSource(const CFeature& f, trPockShapes& set) {
+  if (!IsMoveElemKind(f.type)) return false;
+  const int32_t r = RegionOfFeature(FeatureSourceId(f), set.shapes);
+  return set.valid_shape(r) && set.shape(r).region_method == 1 && set.shape(r).wall_class == 2;
+}
+
+bool NibbleEquals(const CFeature& f, int n, int v) {
+  if (!(IsMoveElemKind(f.type) || f.type == kFeatAxisMove || f.type == kFeatSetNodePos)) return true;
+  return f.nibble(n) == v;
+}
+
+bool PointOnFeature(const CFeature& f, const TPt3d& p) { return LocateOnFeature(f, p, false) != 1; }
+
+bool PointProjectsOnFeature(const CFeature& f, int32_t value, const TPt3d& p) {
+  if (!IsSourcedFrom(f, value)) return false;
+  const double tol = xAccuracy;
+  const double t = f.param(p);
+  if (t < -tol || t > 1 + tol) return false;
+  const TPt3d q = f.point_at(t);
+  return std::fabs(q.x - p.x) <= tol && std::fabs(q.y - p.y) <= tol;
+}
+
+bool IsTinyFeature(const CFeature& f) { return f.length() < 0.001 * xAccuracy; }
