@@ -243,6 +243,23 @@ bool CopyPocketShapes(int32_t first, int32_t last, trPockShapes& source, trPockS
   return true;
 }
 
+bool TrimNextToFewestOffsets(trShapeList& shapes) {
+  bool changed = false;
+  for (trShapePtr& sp : shapes) {
+    if (!sp || sp->wall_class != 1 || sp->region_method != 0) continue;
+    const std::vector<trTransition>& links = sp->nesting_parity == 1 ? sp->parents : sp->children;
+    for (const trTransition& t : links) {
+      const trShape* o = ShapeAt(shapes, t.shape);
+      if (o && o->region_method == 0 && o->fewest_offsets) {
+        sp->region_method = 1;
+        changed = true;
+        break;
+      }
+    }
+  }
+  return changed;
+}
+
 void SetShapesDone(trShapeList& shapes, const std::vector<int32_t>& values) {
   for (size_t i = 0; i < shapes.size() && i < values.size(); ++i)
     if (shapes[i]) shapes[i]->done = values[i] == 1 ? 1 : 0;

@@ -142,6 +142,9 @@ void CopyShapeRange(int32_t first, int32_t last, const trShapeList& shapes, trSh
 void CopyShapeList(const trShapeList& shapes, trShapeList& out);
 // A deep copy of shapes [first, last] with the levels and the whole path into out (a new path).
 bool CopyPocketShapes(int32_t first, int32_t last, trPockShapes& source, trPockShapes& out);
+// Material shapes cut by Offset next to a fewest-offsets shape (its parents for an island, else
+// its children) switch to Trim. True when some shape changed.
+bool TrimNextToFewestOffsets(trShapeList& shapes);
 void SetShapesDone(trShapeList& shapes, const std::vector<int32_t>& values);
 void MarkAllShapesDone(trShapeList& shapes);
 void SetShapesPassRecord(trPockShapes& set, const std::vector<int32_t>& indexes, int32_t record);
