@@ -1,16 +1,39 @@
 #include "toolpaths/pocket/pocket_lookups.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "document/op_info.h"
 #include "pathdata/elements/feature_locate.h"
+#include "pathdata/loops/lead_moves.h"
+#include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/offsets/path_offset.h"
 #include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/pockets/reader_scans.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/readers/readers_stamp.h"
+#include "toolpaths/links/path_draw.h"
+
+namespace {
+constexpr OpInfoField<double> kPockOverlapLength{3358};  // item 97: overlap of contour passes
+constexpr OpInfoField<int16_t> kPockSpringCount{3374};   // item 99: spring passes
+
+bool CanBuildLeadAt(int32_t mode, int32_t f, const TPt3d& point, trPockShapes& set, const trOpInfo& info,
+                    int32_t direction, bool strict) {
+  LeadMoveContext ctx;
+  ctx.shapes = &set;
+  ctx.set = &set;
+  const int32_t r = RegionOfFeature(f, set.shapes);
+  ctx.shape = set.valid_shape(r) ? &set.shape(r) : nullptr;
+  bool clear = false, built = false;
+  CFeature leads[6];
+  BuildLeadMoves(f, point, set, direction, info, mode, ctx, clear, built, leads);
+  return built && (!strict || clear);
+}
+}  // namespace
 
 void InstallPocketEngineHooks() {
   PocketEngineHooks& h = PocketEngineHooks::Get();
@@ -109,3 +132,40 @@ bool PointProjectsOnFeature(const CFeature& f, int32_t value, const TPt3d& p) {
 }
 
 bool IsTinyFeature(const CFeature& f) { return f.length() < 0.001 * xAccuracy; }
+
+bool ShapeHasClassTwoFeature(trPockShapes& set, int32_t shape) {
+  if (!set.valid_shape(shape)) return false;
+  CPockShapeReader r(set, shape);
+  return FindFirstMarked2(r) >= 0;
+}
+
+bool OverlapApplies(const trOpInfo& info, trPockShapes& set, int32_t shape) {
+  return info.get(kPockOverlapLength) > xAccuracy && !ShapeHasClassTwoFeature(set, shape);
+}
+
+bool SpringPassesApply(const trOpInfo& info, trPockShapes& set, int32_t shape) {
+  return info.get(kPockSpringCount) >= 1 && !ShapeHasClassTwoFeature(set, shape);
+}
+
+bool CanBuildEntryAt(int32_t f, const TPt3d& point, trPockShapes& set, const trOpInfo& info, int32_t direction,
+                     bool strict) {
+  return CanBuildLeadAt(kLeadEntry, f, point, set, info, direction, strict);
+}
+
+bool CanBuildExitAt(int32_t f, const TPt3d& point, trPockShapes& set, const trOpInfo& info, int32_t direction,
+                    bool strict) {
+  return CanBuildLeadAt(kLeadExit, f, point, set, info, direction, strict);
+}
+
+void DrawShape(trShape& shape, CPath& path) {
+  CPockShapeReader r(shape, path);
+  CFeature f;
+  for (r.reset(); !r.at_end(); r.next()) DrawPathFeature(r.current(f));
+}
+
+void DrawLastLevel(trPockShapes& set) {
+  if (set.levels.empty()) return;
+  const trLevShapes& l = set.levels.back();
+  for (int32_t i = std::max(0, l.first); i <= l.last && i < set.count(); ++i)
+    if (set.valid_shape(i)) DrawShape(set.shape(i), set.path);
+}

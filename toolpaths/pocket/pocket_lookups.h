@@ -11,6 +11,7 @@ class CIndexIncStamper;
 class CLoopReader;
 class CPath;
 class trPockShapes;
+struct trShape;
 struct trOpInfo;
 
 // Connects the offset generators to the path layer's shape-set code. Idempotent.
@@ -28,6 +29,21 @@ double ParamOfPoint(const TPt3d& point, const CFeature& f);
 // The stamper restarts at value; the reader's elements are copied into path with their source
 // index stamped (a zero-distance offset with sharp corners).
 void StampRange(CLoopReader& r, CPath& path, int32_t value, CIndexIncStamper& stamper);
+
+// The shape's boundary holds a motion feature in air (stock state 2).
+bool ShapeHasClassTwoFeature(trPockShapes& set, int32_t shape);
+// The record's overlap length (+3358) exceeds the tolerance and the shape has no feature in air.
+bool OverlapApplies(const trOpInfo& info, trPockShapes& set, int32_t shape);
+// The record asks for spring passes (+3374 at least 1) and the shape has no feature in air.
+bool SpringPassesApply(const trOpInfo& info, trPockShapes& set, int32_t shape);
+// An entry (exit) lead can be built at feature f and point; with strict, it must also be clear.
+bool CanBuildEntryAt(int32_t f, const TPt3d& point, trPockShapes& set, const trOpInfo& info, int32_t direction,
+                     bool strict);
+bool CanBuildExitAt(int32_t f, const TPt3d& point, trPockShapes& set, const trOpInfo& info, int32_t direction,
+                    bool strict);
+// Draw the loops of the shapes of the last level, or of one shape, in the geometry window.
+void DrawLastLevel(trPockShapes& set);
+void DrawShape(trShape& shape, CPath& path);
 
 // ---- Feature predicates (motion: the kinds of IsMoveElemKind) ----
 bool IsNotMotion(const CFeature& f);

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "document/op_info.h"
+#include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/store/path_tables.h"
+#include "toolpaths/links/path_draw.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 #include "toolpaths/pocket/pocket_records.h"
 
@@ -127,6 +133,63 @@ TEST(PocketLookups, Predicates) {
   EXPECT_TRUE(IsTinyFeature(Line({0, 0, 0}, {0.0001 * xAccuracy, 0, 0})));
   EXPECT_TRUE(PointProjectsOnFeature(f, 7, {0.5, 0, 0}));
   EXPECT_FALSE(PointProjectsOnFeature(f, 7, {0.5, 1, 0}));
+}
+
+int g_drawn = 0;
+void CountDraw(const CFeature&, int, int) { ++g_drawn; }
+
+// A shape set with one cut square and one square whose second side runs in air.
+class PocketEngineShapes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPathTables();
+    ASSERT_TRUE(set_.open_path());
+    for (int k = 0; k < 2; ++k) {
+      trShape& s = AppendDefaultRegion(set_.shapes);
+      s.first = set_.path.count();
+      const double x = 10.0 * k;
+      const TPt3d c[4] = {{x, 0, 0}, {x + 5, 0, 0}, {x + 5, 5, 0}, {x, 5, 0}};
+      for (int j = 0; j < 4; ++j) {
+        CFeature f = Line(c[j], c[(j + 1) % 4]);
+        f.set_nibble(1, k == 1 && j == 1 ? 2 : 1, true);
+        set_.path.append(f);
+      }
+      s.last = set_.path.count() - 1;
+    }
+    set_.close_level();
+    std::fill(std::begin(info_.bytes), std::end(info_.bytes), uint8_t(0));
+  }
+  void TearDown() override {
+    set_.clear();
+    ResetPathTables();
+  }
+  trPockShapes set_;
+  trOpInfo info_;
+};
+
+TEST_F(PocketEngineShapes, OverlapAndSpringPassesSkipShapesWithMovesInAir) {
+  EXPECT_FALSE(ShapeHasClassTwoFeature(set_, 0));
+  EXPECT_TRUE(ShapeHasClassTwoFeature(set_, 1));
+  EXPECT_FALSE(OverlapApplies(info_, set_, 0));
+  EXPECT_FALSE(SpringPassesApply(info_, set_, 0));
+  info_.set(OpInfoField<double>{3358}, 0.5);
+  info_.set(OpInfoField<int16_t>{3374}, int16_t(2));
+  EXPECT_TRUE(OverlapApplies(info_, set_, 0));
+  EXPECT_TRUE(SpringPassesApply(info_, set_, 0));
+  EXPECT_FALSE(OverlapApplies(info_, set_, 1));
+  EXPECT_FALSE(SpringPassesApply(info_, set_, 1));
+}
+
+TEST_F(PocketEngineShapes, DrawLastLevelDrawsEveryLoopFeature) {
+  g_drawn = 0;
+  PathDrawHooks hooks;
+  hooks.drawPathFeature = CountDraw;
+  SetPathDrawHooks(hooks);
+  DrawLastLevel(set_);
+  EXPECT_EQ(g_drawn, 8);
+  DrawShape(set_.shape(1), set_.path);
+  EXPECT_EQ(g_drawn, 12);
+  SetPathDrawHooks(PathDrawHooks{});
 }
 
 }  // namespace
