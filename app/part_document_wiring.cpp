@@ -17,6 +17,7 @@
 #include "pathdata/curves/curve_store.h"
 #include "services/paths.h"
 #include "tools/part/tool_table.h"
+#include "toolpaths/pocket/pocket_lookups.h"
 
 #include <cstring>
 
@@ -42,6 +43,7 @@ void WirePartDocument() {
   InstallPartPreviewBlocks();
   InstallOpAccessHooks();
   InstallCurveStoreHooks();
+  InstallPocketEngineHooks();
 
   PartDocHooks doc = GetPartDocHooks();
   doc.journal = Journal;

@@ -20,6 +20,10 @@
 namespace {
 constexpr OpInfoField<double> kPockOverlapLength{3358};  // item 97: overlap of contour passes
 constexpr OpInfoField<int16_t> kPockSpringCount{3374};   // item 99: spring passes
+constexpr OpInfoField<int32_t> kPockBoundaryType{3213};  // 1 offset pocket, 3 open pocket
+constexpr OpInfoField<int32_t> kPockEntryKind{3346};     // 0 plunge, 1 fixed point, 2 ramp, 3 helix
+constexpr OpInfoField<int32_t> kPockEntryStyle{3708};    // kinds 2 and 3
+constexpr OpInfoField<double> kPockEntryClearance{3736};
 
 bool CanBuildLeadAt(int32_t mode, int32_t f, const TPt3d& point, trPockShapes& set, const trOpInfo& info,
                     int32_t direction, bool strict) {
@@ -38,6 +42,19 @@ bool CanBuildLeadAt(int32_t mode, int32_t f, const TPt3d& point, trPockShapes& s
 void InstallPocketEngineHooks() {
   PocketEngineHooks& h = PocketEngineHooks::Get();
   h.offsetLevels = PocketOffsetA;
+  h.entryClearance = GetEntryClearance;
+}
+
+double GetEntryClearance(const trOpInfo& info) {
+  const int32_t kind = info.get(kPockEntryKind);
+  if (kind == 2 || (kind == 3 && info.get(kPockEntryStyle) < 2)) return info.get(kPockEntryClearance);
+  return 0;
+}
+
+bool HasPocketEntry(const trOpInfo& info) { return info.get(kPockEntryKind) != 0; }
+
+bool IsMillPocketOpenMode1(const trOpInfo& info) {
+  return info.machineType() == 0 && info.kind() == 2 && info.get(kPockBoundaryType) == 1;
 }
 
 // The offset level loop is built with the offset levels of the engine; until then a set keeps

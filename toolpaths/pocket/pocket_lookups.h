@@ -17,6 +17,14 @@ struct trOpInfo;
 // Connects the offset generators to the path layer's shape-set code. Idempotent.
 void InstallPocketEngineHooks();
 
+// ---- Pocket record accessors ----
+// The entry clearance (+3736) for ramp entries (kind 2 at +3346) and helix entries (kind 3) of a
+// style (+3708) below 2; 0 otherwise.
+double GetEntryClearance(const trOpInfo& info);
+bool HasPocketEntry(const trOpInfo& info);  // entry kind not 0
+// A mill (machine type 0) pocket (kind 2) of boundary type 1 (+3213).
+bool IsMillPocketOpenMode1(const trOpInfo& info);
+
 // The offset level generators: fill a set's levels with the offset loops of its shapes.
 void PocketOffsetA(trPockShapes& set, double first, double step, int32_t flags, const trOpInfo* info,
                    const CAttStamper& stamper);

@@ -135,6 +135,30 @@ TEST(PocketLookups, Predicates) {
   EXPECT_FALSE(PointProjectsOnFeature(f, 7, {0.5, 1, 0}));
 }
 
+TEST(PocketRecordAccess, EntryClearanceByEntryKindAndStyle) {
+  struct Case {
+    int32_t kind;
+    int32_t style;
+    double want;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 5, 0.25}, {3, 1, 0.25}, {3, 2, 0}, {4, 0, 0}};
+  trOpInfo info;
+  std::fill(std::begin(info.bytes), std::end(info.bytes), uint8_t(0));
+  info.set(OpInfoField<double>{3736}, 0.25);
+  for (const Case& c : cases) {
+    info.set(OpInfoField<int32_t>{3346}, c.kind);
+    info.set(OpInfoField<int32_t>{3708}, c.style);
+    EXPECT_EQ(GetEntryClearance(info), c.want) << c.kind << "/" << c.style;
+    EXPECT_EQ(HasPocketEntry(info), c.kind != 0);
+  }
+  info.setMachineType(0);
+  info.setKind(2);
+  info.set(OpInfoField<int32_t>{3213}, 1);
+  EXPECT_TRUE(IsMillPocketOpenMode1(info));
+  info.set(OpInfoField<int32_t>{3213}, 3);
+  EXPECT_FALSE(IsMillPocketOpenMode1(info));
+}
+
 int g_drawn = 0;
 void CountDraw(const CFeature&, int, int) { ++g_drawn; }
 
