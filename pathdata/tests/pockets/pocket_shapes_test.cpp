@@ -656,6 +656,93 @@ TEST_F(PocketShapesTest, ExtendOpenSidesAddsRunsAlongOpenSources) {
   EXPECT_EQ(set_.levels[1].last, 3);
 }
 
+TEST_F(PocketShapesTest, FinishPocketShapesNestsNewShapes) {
+  AddShape(Poly(Rect(0, 0, 100, 100, true)));
+  AddShape(Poly(Rect(20, 20, 80, 80, false)));
+  AddShape(Poly(Rect(40, 40, 60, 60, true)));
+  FinishPocketShapes(set_);
+  EXPECT_EQ(set_.shape(0).nesting_parity, 0);
+  EXPECT_EQ(set_.shape(1).nesting_parity, 1);
+  EXPECT_EQ(set_.shape(2).nesting_parity, 0);
+  EXPECT_EQ(set_.shape(2).parent_shape, 1);
+  EXPECT_EQ(set_.shape(1).parent_shape, 0);
+  ASSERT_EQ(set_.shape(2).parents.size(), 1u);
+  EXPECT_EQ(set_.shape(2).parents[0].shape, 1);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(set_.shape(i).in_use, 1);
+  ASSERT_EQ(set_.levels.size(), 1u);
+  EXPECT_EQ(set_.levels[0].last, 2);
+  EXPECT_TRUE(IsEvenUnderIslands(set_.shapes, 2));
+  EXPECT_FALSE(IsEvenUnderIslands(set_.shapes, 1));
+  EXPECT_TRUE(IsEvenUnderIslands(set_.shapes, 0));
+}
+
+TEST_F(PocketShapesTest, UpdatePocketShapeRefreshesBoxFractionsAndCentroid) {
+  const int32_t i = AddShape(Poly(Rect(0, 0, 4, 2, true), {true, false, false, false}));
+  trShape& s = set_.shape(i);
+  s.wall_class = 3;
+  s.cached_box(set_.path);
+  set_.path.put(s.first + 1, Line({4, 0, 0}, {4, 8, 0}));
+  set_.path.put(s.first + 2, Line({4, 8, 0}, {0, 2, 0}));
+  UpdatePocketShape(s, set_.path);
+  EXPECT_NEAR(s.box.max.y, 8 + xAccuracy, 1e-12);
+  EXPECT_EQ(s.wall_class, 3);
+  EXPECT_GT(s.marked_fraction, 0);
+  ASSERT_EQ(s.centroid_valid, 1);
+  trShape sq;
+  sq.first = AddShape(Poly(Rect(10, 10, 14, 12, true)));
+  const trShape& added = set_.shape(sq.first);
+  sq.first = added.first;
+  sq.last = added.last;
+  ASSERT_TRUE(sq.update_centroid(set_.path));
+  EXPECT_NEAR(sq.centroid.x, 12, 1e-9);
+  EXPECT_NEAR(sq.centroid.y, 11, 1e-9);
+}
+
+TEST_F(PocketShapesTest, SourceWalksAndBoundaryPieces) {
+  // Level 0 features 0..3; level 1 features 4..7 sourced from 0..3; level 2 sourced from level 1.
+  std::vector<CFeature> l0 = Poly(Rect(0, 0, 10, 10, true));
+  std::vector<CFeature> l1 = Poly(Rect(1, 1, 9, 9, true));
+  std::vector<CFeature> l2 = Poly(Rect(2, 2, 8, 8, true));
+  for (int k = 0; k < 4; ++k) {
+    l1[size_t(k)].u.std_feat.ref.slot = k;
+    l2[size_t(k)].u.std_feat.ref.slot = 4 + k;
+  }
+  AddShape(l0);
+  set_.close_level();
+  AddShape(l1);
+  set_.close_level();
+  AddShape(l2);
+  set_.close_level();
+  EXPECT_EQ(FollowSourceSteps(9, 1, set_), 5);
+  EXPECT_EQ(FollowSourceSteps(9, 2, set_), 1);
+  EXPECT_EQ(FollowSourceSteps(9, 5, set_), 1);  // stops at a feature without source
+  EXPECT_EQ(FindSourceOnLevelOne(9, 2, set_), 1);
+  EXPECT_EQ(FindSourceOnLevelOne(9, 1, set_), 2);
+  EXPECT_FALSE(set_.has_boundary_index(3));
+  set_.shape(0).split_source = 3;
+  EXPECT_TRUE(set_.has_boundary_index(3));
+}
+
+TEST_F(PocketShapesTest, ReclassifyMixedShapesWithoutMixedSources) {
+  AddShape(Poly(Rect(0, 0, 10, 10, true)));
+  set_.shape(0).wall_class = 3;  // a mixed boundary
+  set_.close_level();
+  std::vector<CFeature> a = Poly(Rect(1, 1, 9, 9, true));
+  std::vector<CFeature> b = Poly(Rect(1, 1, 9, 9, true));
+  b[0].u.std_feat.ref.slot = 0;  // sourced from the mixed boundary
+  AddShape(a);
+  AddShape(b);
+  set_.close_level();
+  for (int32_t i = 1; i < 3; ++i) {
+    set_.shape(i).wall_class = 3;
+    set_.shape(i).plain_fraction = 1.0;
+  }
+  ReclassifyMixedShapes(set_);
+  EXPECT_EQ(set_.shape(0).wall_class, 3);  // level 0 is left alone
+  EXPECT_EQ(set_.shape(1).wall_class, 2);
+  EXPECT_EQ(set_.shape(2).wall_class, 3);
+}
+
 // ---- Entry clearance shapes ----
 
 TEST_F(PocketShapesTest, EntryQueriesWithoutWalls) {
