@@ -6,6 +6,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature_locate.h"
 #include "pathdata/loops/loop_collect.h"
+#include "pathdata/loops/loop_interrupt.h"
 #include "pathdata/loops/loop_tests.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_engine_hooks.h"
@@ -70,6 +71,13 @@ void BuildEntryShapes(const trOpInfo& info, int32_t i, const trShapeList& shapes
   const PocketEngineHooks& hooks = PocketEngineHooks::Get();
   if (!hooks.offsetLevels) return;
   const double clearance = hooks.entryClearance ? hooks.entryClearance(info) : 0;
+  // The clearance loops are a helper computation: no stop polls or cursor spins inside it, and
+  // the caller's switch comes back however the call ends.
+  struct PollOff {
+    int saved = gPollAbort;
+    PollOff() { gPollAbort = 0; }
+    ~PollOff() { gPollAbort = saved; }
+  } pollOff;
   hooks.offsetLevels(rEntryShapes, clearance + extra, step, flags, &info, CIndexStamper());
 }
 

@@ -5,7 +5,11 @@
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include <stdexcept>
+
 #include "pathdata/loops/entry_shapes.h"
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/pockets/reader_scans.h"
@@ -744,6 +748,42 @@ TEST_F(PocketShapesTest, ReclassifyMixedShapesWithoutMixedSources) {
 }
 
 // ---- Entry clearance shapes ----
+
+TEST_F(PocketShapesTest, BuildEntryShapesCopiesTheShapesBeforeAndSilencesPolls) {
+  AddShape(Poly(Rect(0, 0, 100, 50, true)));
+  AddShape(Poly(Rect(10, 10, 30, 30, false)));
+  AddShape(Poly(Rect(60, 10, 80, 30, false)));
+  set_.shape(0).origins = {0};
+  trOpInfo* info = nullptr;
+  std::vector<uint8_t> raw(4000, 0);
+  info = reinterpret_cast<trOpInfo*>(raw.data());
+  PocketEngineHooks saved = PocketEngineHooks::Get();
+  double distance = -1;
+  int pollDuring = -1;
+  PocketEngineHooks::Get().entryClearance = [](const trOpInfo&) { return 0.25; };
+  PocketEngineHooks::Get().offsetLevels = [&](trPockShapes& set, double first, double, int32_t, const trOpInfo*,
+                                              const CAttStamper&) {
+    distance = first;
+    pollDuring = gPollAbort;
+    set.close_level();
+    throw std::runtime_error("stop");
+  };
+  const int savedPoll = gPollAbort;
+  gPollAbort = 1;
+  EXPECT_THROW(BuildEntryShapes(*info, 2, set_.shapes, set_.path, 0.5, 1.0, 0), std::runtime_error);
+  EXPECT_EQ(gPollAbort, 1);
+  EXPECT_EQ(pollDuring, 0);
+  EXPECT_DOUBLE_EQ(distance, 0.75);
+  ASSERT_EQ(rEntryShapes.count(), 2);
+  EXPECT_NE(rEntryShapes.shapes[0], set_.shapes[0]);
+  EXPECT_EQ(rEntryShapes.shape(0).origins, (std::vector<int32_t>{0}));
+  EXPECT_EQ(rEntryShapes.path.count(), 8);
+  gPollAbort = savedPoll;
+  PocketEngineHooks::Get() = saved;
+  ClearEntryShapes();
+  EXPECT_EQ(rEntryShapes.count(), 0);
+  EXPECT_FALSE(rEntryShapes.path.is_open());
+}
 
 TEST_F(PocketShapesTest, EntryQueriesWithoutWalls) {
   trShape s;
