@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "geometry/plane_geom.h"
@@ -15,6 +17,7 @@
 #include "pathdata/pockets/reader_scans.h"
 #include "pathdata/pockets/region_set.h"
 #include "pathdata/pockets/wall_classes.h"
+#include "pathdata/readers/readers_stamp.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/readers_test_support.h"
@@ -528,6 +531,104 @@ TEST_F(PocketShapesTest, ScansAtTheEndAndCopiesToAir) {
   EXPECT_EQ(g.start().z, -5.0);
   EXPECT_EQ(g.end().x, 2.0);
   pass.close();
+}
+
+TEST_F(PocketShapesTest, FilteredCopies) {
+  CPath src;
+  ASSERT_TRUE(src.open(2, -1));
+  CFeature rapid = Line({0, 0, 0}, {1, 0, 0}, false, 1);
+  rapid.set_type(kFeatRapid);
+  CFeature marker;
+  MakeCToolFeature(22, {0, 0, 0}, marker);
+  CFeature dwell;
+  MakeDwellFeature(0, 1.0, dwell);
+  src.append(Line({0, 0, 0}, {1, 0, 0}, false, 0));
+  src.append(rapid);
+  src.append(marker);
+  src.append(dwell);
+  src.append(Line({1, 0, 0}, {1 + 0.0001 * xAccuracy, 0, 0}, false, 4));  // tiny
+  struct Case {
+    const char* name;
+    std::function<void(CLoopReader&, CPath&)> copy;
+    std::vector<int32_t> types;
+  };
+  const Case cases[] = {
+      {"without rapids", [](CLoopReader& r, CPath& p) { CopyWithoutRapids(r, p); }, {1, 24, 1}},
+      {"long with nibble", [](CLoopReader& r, CPath& p) { CopyLongWithNibble(r, 1, 3, true, p); }, {1, 3}},  // no length: dropped
+      {"with nibble", [](CLoopReader& r, CPath& p) { CopyWithNibble(r, 1, 3, true, p); }, {1, 3, 4, 24, 1}},
+      {"index stamper",
+       [](CLoopReader& r, CPath& p) { CopyWithIndexStamper(r, CIndexIncStamper(50), p); },
+       {1, 3, 4, 24, 1}},
+  };
+  for (const Case& c : cases) {
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    CPathReader r(&src, 0, -1);
+    c.copy(r, out);
+    std::vector<int32_t> types;
+    CFeature f;
+    for (int32_t i = 0; i < out.count(); ++i) types.push_back(out.get(i, f) ? f.type : -1);
+    EXPECT_EQ(types, c.types) << c.name;
+    out.get(0, f);
+    if (std::string(c.name).find("nibble") != std::string::npos) EXPECT_EQ(f.nibble(1), 3) << c.name;
+    if (std::string(c.name) == "index stamper") {
+      EXPECT_EQ(FeatureSourceId(f), 50);
+      out.get(4, f);
+      EXPECT_EQ(FeatureSourceId(f), 54);
+    }
+    out.close();
+  }
+  src.close();
+}
+
+TEST_F(PocketShapesTest, ScansBySourceAndPoint) {
+  CPath pass;
+  ASSERT_TRUE(pass.open(2, -1));
+  CFeature link = Line({0, 0, 0}, {1, 0, 0}, false, 4);
+  link.u.std_feat.ref.type = 4;
+  CFeature marker;
+  MakeCToolFeature(22, {0, 0, 0}, marker);
+  pass.append(link);
+  pass.append(Line({1, 0, 0}, {3, 0, 0}, false, 7));
+  pass.append(marker);
+  pass.append(Line({3, 0, 0}, {3, 2, 0}, false, 7));
+  CPathReader r(&pass, 0, -1);
+  EXPECT_EQ(FindFirstNonLinkFeature(r), 1);
+  r.reset();
+  EXPECT_EQ(FindFeatureWithSourceId(r, 7), 1);
+  r.reset();
+  EXPECT_EQ(FindSourceIdFeatureAtPoint(r, 7, {3, 1, 0}), 3);
+  r.reset();
+  EXPECT_EQ(FindSourceIdFeatureAtPoint(r, 7, {2, 0.5, 0}), -1);  // off both lines
+  r.reset();
+  EXPECT_EQ(FindFeatureThroughPoint(r, {2, 0, 0}), 1);
+  r.seek(2);
+  EXPECT_EQ(FindFirstNonLinkFeature(r), 2);  // a marker is not a link
+  pass.close();
+}
+
+TEST_F(PocketShapesTest, HasNonCircleShape) {
+  auto circle = [](double r, int dir) {
+    CFeature f;
+    f.set_type(kFeatCircle);
+    f.init_attributes();
+    f.set_start({r, 0, 0});
+    f.set_end({r, 0, 0});
+    f.u.std_feat.feat_type.acircle.radius = r;
+    f.u.std_feat.feat_type.acircle.direction = dir;
+    SetFeatureCentre(f, {0, 0, 0});
+    return f;
+  };
+  CPathRgn rgn(1, 0.0);
+  rgn.ensure_path();
+  rgn.path()->append(circle(2, 1));
+  rgn.path()->append(circle(2, 1));
+  ASSERT_TRUE(rgn.add_range(true, true, 0, 1));
+  EXPECT_FALSE(rgn.HasNonCircleShape());
+  rgn.path()->append(circle(2, 1));
+  rgn.path()->append(circle(3, 1));
+  ASSERT_TRUE(rgn.add_range(true, false, 2, 3));
+  EXPECT_TRUE(rgn.HasNonCircleShape());
 }
 
 TEST_F(PocketShapesTest, MarkUnmarkedInPlaceKeepsCountAndMarks) {
