@@ -12,6 +12,7 @@
 #include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/readers/readers_stamp.h"
+#include "pathdata/readers/readers_trim.h"
 
 trPockShapes rEntryShapes;
 
@@ -250,6 +251,13 @@ bool FindClearEntryPoint(trPockShapes& set, int32_t i, int32_t side, const TPt3d
     return false;
   });
   return done;
+}
+
+std::shared_ptr<CRandomReader> MakeReaderSpanAtPoint(CPathReader& reader, int32_t i, const TPt3d& point) {
+  CFeature f;
+  double t = 0;
+  if (reader.path() && reader.path()->get(i, f)) t = std::clamp(f.param(point), 0.0, 1.0);
+  return MakeReaderSpanAtParam(reader, i, t);
 }
 
 int32_t ClampIndexToReader(int32_t i, CPath* path, CPathReader& reader) {

@@ -5,6 +5,7 @@
 // the shapes of level 1 that share a group with the caller's shape. Distances are in XY; 999999.9
 // stands for "no wall". Main thread only: the set is not re-entrant.
 #include <cstdint>
+#include <memory>
 
 #include "pathdata/pockets/pocket_shapes.h"
 
@@ -40,6 +41,8 @@ bool FindClearEntryPoint(trPockShapes& set, int32_t i, int32_t side, const TPt3d
 TPt3d CentreEntryPoint(trPockShapes& set, int32_t shape, int32_t level, int32_t side, const TPt3d& point,
                        int32_t element);
 
+// The reader once round its loop from the point on element i (MakeReaderSpanAt).
+std::shared_ptr<CRandomReader> MakeReaderSpanAtPoint(CPathReader& reader, int32_t i, const TPt3d& point);
 // i when the reader reads path and i lies in its range, else the reader's first index.
 int32_t ClampIndexToReader(int32_t i, CPath* path, CPathReader& reader);
 bool PointInBoxXY(const TPt3d& p, const CBox3d& box);

@@ -886,6 +886,25 @@ TEST_F(PocketShapesTest, BuildEntryShapesCopiesTheShapesBeforeAndSilencesPolls) 
   EXPECT_FALSE(rEntryShapes.path.is_open());
 }
 
+TEST_F(PocketShapesTest, ReaderSpansAndClamps) {
+  const int32_t i = AddShape(Poly(Rect(0, 0, 4, 2, true)));  // 0..3
+  AddShape(Poly(Rect(10, 0, 14, 2, true)));                   // 4..7
+  CPockShapeReader r(set_, i);
+  EXPECT_EQ(ClampIndexToReader(2, &set_.path, r), 2);
+  EXPECT_EQ(ClampIndexToReader(5, &set_.path, r), 0);
+  CPath other;
+  EXPECT_EQ(ClampIndexToReader(2, &other, r), 0);
+  std::shared_ptr<CRandomReader> span = MakeReaderSpanAtPoint(r, 2, {2, 2, 0});
+  ASSERT_TRUE(span);
+  std::vector<CFeature> fs;
+  const std::vector<int32_t> idx = Read(*span, fs);
+  ASSERT_FALSE(idx.empty());
+  EXPECT_EQ(idx.front(), 2);
+  EXPECT_NEAR(fs.front().start().x, 2, 1e-9);
+  EXPECT_TRUE(PointInBoxXY({1, 1, 9}, GrowBox(set_.shape(i).cached_box(set_.path), 0.5)));
+  EXPECT_FALSE(PointInBoxXY({-0.6, 1, 0}, GrowBox(set_.shape(i).cached_box(set_.path), 0.5)));
+}
+
 TEST_F(PocketShapesTest, EntryQueriesWithoutWalls) {
   trShape s;
   s.origins = {0};

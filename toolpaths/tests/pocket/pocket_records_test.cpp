@@ -10,6 +10,7 @@
 #include "document/op_info.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
+#include "platform/util.h"
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 #include "toolpaths/pocket/pocket_records.h"
@@ -157,6 +158,19 @@ TEST(PocketRecordAccess, EntryClearanceByEntryKindAndStyle) {
   EXPECT_TRUE(IsMillPocketOpenMode1(info));
   info.set(OpInfoField<int32_t>{3213}, 3);
   EXPECT_FALSE(IsMillPocketOpenMode1(info));
+}
+
+TEST(PocketRecords, ProgressScopePopsWhatItPushed) {
+  CUtProgress progress(10);
+  const int32_t depth = progress.depth();
+  {
+    ProgressScope scope(&progress);
+    scope.Push(0.5);
+    scope.Push(0.25);
+    EXPECT_EQ(progress.depth(), depth + 2);
+    EXPECT_EQ(scope.pushed(), 2);
+  }
+  EXPECT_EQ(progress.depth(), depth);
 }
 
 int g_drawn = 0;
