@@ -972,6 +972,33 @@ TEST_F(PocketShapesTest, EntryQueriesOverClearanceLoops) {
   EXPECT_EQ(d.x, -1);
 }
 
+TEST_F(PocketShapesTest, ClearEntryPointMovesHalfWayAcross) {
+  ASSERT_TRUE(rEntryShapes.open_path());
+  rEntryShapes.close_level();
+  trShape& c = AppendDefaultRegion(rEntryShapes.shapes);
+  c.first = 0;
+  for (const CFeature& f : Poly(Rect(0, 0, 100, 50, true))) rEntryShapes.path.append(f);
+  c.last = rEntryShapes.path.count() - 1;
+  c.nesting_parity = 0;
+  c.origins = {0};
+  rEntryShapes.close_level();
+  const int32_t mine = AddShape(Poly(Rect(-10, -10, 110, 60, true)));
+  set_.shape(mine).origins = {0};
+  TPt3d onLoop, entry;
+  ASSERT_TRUE(FindClearEntryPoint(set_, mine, 1, {50, -5, 0}, onLoop, entry));
+  EXPECT_NEAR(onLoop.x, 50, 1e-9);
+  EXPECT_NEAR(onLoop.y, 0, 1e-9);
+  EXPECT_NEAR(entry.x, 50, 1e-6);
+  EXPECT_NEAR(entry.y, 25, 1e-6);
+  // Towards the outside nothing is hit: the point stays.
+  const TPt3d same = CentreEntryPoint(rEntryShapes, 0, 1, 0, {50, 0, 0}, 0);
+  EXPECT_NEAR(same.y, 0, 1e-12);
+  // A caller's shape that does not hold the loop point gets no entry point.
+  const int32_t small = AddShape(Poly(Rect(40, 10, 60, 20, true)));
+  set_.shape(small).origins = {0};
+  EXPECT_FALSE(FindClearEntryPoint(set_, small, 1, {50, -5, 0}, onLoop, entry));
+}
+
 // ---- Small records ----
 
 TEST(PocketFeatureTrim, TrimStartByTolerance) {

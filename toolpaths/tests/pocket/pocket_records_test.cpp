@@ -9,6 +9,8 @@
 #include "pathdata/elements/feature.h"
 #include "document/op_info.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/readers/readers_stamp.h"
+#include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
 #include "platform/util.h"
 #include "toolpaths/links/path_draw.h"
@@ -216,6 +218,23 @@ TEST_F(PocketEngineShapes, OverlapAndSpringPassesSkipShapesWithMovesInAir) {
   EXPECT_TRUE(SpringPassesApply(info_, set_, 0));
   EXPECT_FALSE(OverlapApplies(info_, set_, 1));
   EXPECT_FALSE(SpringPassesApply(info_, set_, 1));
+}
+
+TEST_F(PocketEngineShapes, StampRangeNumbersTheCopy) {
+  CPath out;
+  ASSERT_TRUE(out.open(2, -1));
+  CPathReader r(&set_.path, 4, 7);
+  CIndexIncStamper stamper(0);
+  StampRange(r, out, 10, stamper);
+  ASSERT_EQ(out.count(), 4);
+  CFeature f;
+  for (int32_t i = 0; i < 4; ++i) {
+    out.get(i, f);
+    EXPECT_EQ(f.u.std_feat.ref.slot, 10 + i);
+  }
+  out.get(1, f);
+  EXPECT_NEAR(f.start().x, 15, 1e-9);
+  out.close();
 }
 
 TEST_F(PocketEngineShapes, DrawLastLevelDrawsEveryLoopFeature) {
