@@ -1,3 +1,6 @@
+#include "machine/def/mach_queries.h"
+#include "machine/workpieces/tg_table.h"
+#include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
 
 #include "app/event_pending.h"
@@ -16,6 +19,7 @@
 #include "geometry/geo_services.h"
 #include "pathdata/curves/curve_store.h"
 #include "services/paths.h"
+#include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 
@@ -68,12 +72,19 @@ void WirePartDocument() {
   SetGeoServiceHooks(geo);
 
   InstallToolTableServices();
+  InstallMachineTableServices();
+  StartPlaceholderHooks start = GetStartPlaceholderHooks();
+  start.isLatheMachine = [] { return IsLatheMachine(the_machine_def); };
+  SetStartPlaceholderHooks(start);
   // A part whose tool table or a tool cannot be read still opens (the loader has said so).
   RegisterPartFlowStep("LoadToolCellList", [] {
     LoadToolCellList();
     return true;
   });
   RegisterPartFlowStep("SaveToolCellList", SaveToolCellList);
+  // A copy of the part writes the table the same way; the tool table's save writes the tools'
+  // stored paths with it.
+  RegisterPartFlowStep("SaveToolCellListWithPaths", SaveToolCellList);
   RegisterPartFlowStep("DisposeToolCellList", [] {
     DisposeToolCellList();
     return true;
@@ -89,6 +100,7 @@ void WirePartDocument() {
     return true;
   });
 
+  RegisterAppStep("RegisterToolCallbacks", RegisterToolCallbacks);
   RegisterAppStep("CheckDefaultsVersion", [] {
     CheckDefaultsVersion();
     return true;

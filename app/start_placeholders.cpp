@@ -16,6 +16,7 @@ int16_t gDialogPictureFile = -1;
 }  // namespace
 
 void SetStartPlaceholderHooks(const StartPlaceholderHooks& hooks) { gHooks = hooks; }
+const StartPlaceholderHooks& GetStartPlaceholderHooks() { return gHooks; }
 
 bool IsResourceEditorAvailable() {
   return gHooks.isResourceEditorAvailable ? gHooks.isResourceEditorAvailable() : false;

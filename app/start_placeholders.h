@@ -16,6 +16,7 @@ struct StartPlaceholderHooks {
   void (*writeFileLocRes)(int16_t kind, const char* name) = nullptr;
 };
 void SetStartPlaceholderHooks(const StartPlaceholderHooks& hooks);
+const StartPlaceholderHooks& GetStartPlaceholderHooks();
 
 // Resource editor: whether its module is there (false: program files open read-only), and its
 // table of files (nothing until it exists).

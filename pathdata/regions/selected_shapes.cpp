@@ -898,6 +898,7 @@ std::vector<uint8_t> StoreShapeBytes(const std::vector<trShapeRec>& recs) {
 // ---- Hooks ----------------------------------------------------------------------------------
 
 void SetShapeServiceHooks(const ShapeServiceHooks& hooks) { gHooks = hooks; }
+const ShapeServiceHooks& GetShapeServiceHooks() { return gHooks; }
 
 bool ShapeLatheMode() {
   if (HasLiveTooling() && gHooks.camPaletteOpen && gHooks.camPaletteOpen())

@@ -135,4 +135,5 @@ struct ShapeServiceHooks {
   bool (*stockBoxOfCS)(int16_t cs, CBox3d* box) = nullptr;
 };
 void SetShapeServiceHooks(const ShapeServiceHooks& hooks);
+const ShapeServiceHooks& GetShapeServiceHooks();
 bool ShapeLatheMode();

@@ -1,0 +1,410 @@
+#include "machine/def/mach_def.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+
+#include "machine/tests/def/mach_def_test_support.h"
+
+using mach_test::Axis;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+trMatrix Frame(double angleDeg, TPt3d origin) {
+  trMatrix m;
+  const double a = angleDeg * M_PI / 180;
+  RotationMatrix(m, std::sin(a), std::cos(a));
+  m.m[0][3] = origin.x;
+  m.m[1][3] = origin.y;
+  m.m[2][3] = origin.z;
+  ClassifyMatrix(m);
+  return m;
+}
+
+// A definition with every member away from its default, so that a field the writer or the reader
+// forgets shows as a difference.
+CMachDef Rich() {
+  CMachDef d;
+  SetMachText(d.machine_name, "Rich \"quoted\" \\ machine\twith tab");
+  SetMachText(d.model_file, "model.qsx");
+  SetMachText(d.machine_key, "kv.rich");
+  SetMachText(d.sim_model_file, "sim/model.xml");
+  SetMachText(d.post_file, "rich.pst");
+  d.set_comments("line one\nline two \xc3\xa9\x01");
+  d.revision = -7;
+  d.kind_flag = 1;
+  d.ext_tool_change = 2;
+  d.no_update_prompt = 3;
+  d.generic = 4;
+  d.rot_limits = 5;
+  d.smart_interop = 6;
+  d.multi_task = 7;
+  d.neg_side_turn = 8;
+  d.back_side_turn = 9;
+  d.base_offset = 10;
+  d.extra1 = -123456;
+  d.extra2 = 11;
+  d.extra3 = 255;
+  d.max_feed = 12.345678901234567;
+  d.approach_rapid_as_feed = 1;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 5; ++c) d.rapid_as_feed[r][c] = static_cast<uint8_t>((r * 5 + c) % 2);
+  d.preposition_rotaries = 1;
+  d.first_tool = 1;
+  d.turret_side = 1;
+  d.remember_angles = 1;
+  d.rotary_park = 1;
+  d.fixed_start_rotation = 1;
+  d.lathe_option1 = 1;
+  d.lathe_option2 = 1;
+  d.set_pos_side_vec({0.1, -0.2, 1e-300});
+  d.set_flows(2);
+  d.set_default_axis_set(1, "Upper");
+  d.set_default_axis_set(2, "Lower");
+
+  // Children before their parents: the links are by name.
+  CAxisDef b = Axis("B", "X1", CAxisDef::kRotary, 1, {0, 1, 0});
+  b.set_pos({0.01, 0.02, -0.03});
+  b.set_zero_vec({0, 0, 1});
+  b.set_zero(-90);
+  b.set_limits(true, -120, 30);
+  b.set_max_rapid(1e4);
+  b.set_home(5);
+  b.set_value(-0.0);
+  b.set_user_name("B axis");
+  d.add_axis(b);
+  CAxisDef x1 = Axis("X1", "", CAxisDef::kLinear, 0, {0.6, 0.8, 0});
+  x1.set_limits(false, -1, 1);
+  x1.set_value(0.1);
+  d.add_axis(x1);
+  d.add_axis(Axis("C", "", CAxisDef::kRotary, 2, {0, 0, -1}));
+
+  CWPDef wp1(1);
+  wp1.set_parent("C");
+  wp1.set_user_name("Main spindle");
+  wp1.set_spins_part(true);
+  wp1.set_has_guide_bush(true);
+  wp1.set_stock_type(1);
+  wp1.set_matrix(Frame(30, {0, 0, 0.5}));
+  RequiredCSDef std2;
+  std2.isStd = true;
+  std2.stdType = 2;
+  wp1.required_cs_set().add(std2);
+  RequiredCSDef custom;
+  custom.isStd = false;
+  custom.name = "Back face";
+  custom.matrix = Frame(180, {0, 0, -0.1});
+  wp1.required_cs_set().add(custom);
+  d.add_component(wp1);
+
+  CTGDef tg(1);
+  tg.set_parent("B");
+  tg.set_user_name("Upper turret");
+  tg.set_matrix(Frame(-45, {0.25, 0, 0.35}));
+  tg.set_flow(2);
+  tg.set_type(4);
+  tg.set_direction(-1);
+  tg.set_bidirectional(false);
+  tg.set_tc_axis("T1");
+  tg.set_shank_size(0.01905);
+  tg.set_backend(3);
+  tg.set_b_zero_offset(1.5);
+  tg.set_cross_cl(true);
+  tg.set_holder_lock(true);
+  tg.set_mill_enabled(true);
+  tg.set_reversed_b(true);
+  tg.set_supportsTCP(true);
+  tg.set_calc_tl_offsets(true);
+  tg.set_show_tl_id(true);
+  tg.set_orient_spindle_id(2);
+  tg.set_tool_change_times(0.01, 0.02, 0.003);
+  tg.set_min_tool_pos(0);
+  for (int i = 0; i < 3; ++i) {
+    CToolPos p;
+    p.set_matrix(Frame(i * 120.0, {0.1, 0, 0}));
+    p.set_dlog_matrix(Frame(i * 10.0, {}));
+    p.set_tc_axis_val(i * 120.0);
+    p.set_atc(i == 1);
+    p.set_spins_tool(i != 1);
+    p.set_sub_pos_axis(i == 2 ? "W" : "");
+    p.set_allow_lathe_sub_pos(i == 0);
+    p.set_allow_mill_sub_pos(i == 2);
+    p.set_single_orientation(true);
+    p.set_id_change_time(0.25 * i);
+    tg.add_tool_pos(p);
+  }
+  CToolPos tmpl;
+  tmpl.set_spins_tool(true);
+  tg.set_auto_generate_tool_pos(false, tmpl, 12);  // a template kept while the list is used
+  tg.add_access_wp(CAccessWP(1, "Upper"));
+  tg.add_access_wp(CAccessWP(2, "Upper"));
+  d.add_component(tg);
+
+  CComponentDef tail(CComponentDef::kOther, 901);
+  tail.set_user_name("Tailstock");
+  tail.set_matrix(Frame(0, {0, 0, 0.8}));
+  d.add_component(tail);
+  d.add_component(CComponentDef(12, 3));
+
+  CFlowAxisSet upper(FlowAxisSetID{"Upper", 1});
+  upper.add_axis("X1");
+  upper.add_axis("B", false);
+  upper.add_axis("C");
+  upper.set_defines_intep_set(false);
+  upper.set_default_wp(1);
+  upper.set_op_change(OpChangeInfo{true, 5});
+  d.add_axis_set(upper);
+  d.add_axis_set(CFlowAxisSet(FlowAxisSetID{"Lower", 2}));
+
+  CParkLoc home(ParkLocID{"Home", FlowAxisSetID{"Upper", 1}});
+  home.set_axis("X1", CAxisParkInfo{1, 0.3, 1, 0});
+  home.set_axis("B", CAxisParkInfo{5, 0, 2, 1});
+  d.add_park_loc(home);
+  d.add_park_loc(CParkLoc(ParkLocID{"Empty", FlowAxisSetID{"", 0}}));
+  d.set_auto_park_loc(CAutoParkID{3, FlowAxisSetID{"Upper", 1}}, CAutoParkInfo{1, 2, "Home"});
+  d.set_auto_park_loc(CAutoParkID{17, FlowAxisSetID{"Upper", 1}}, CAutoParkInfo{0, 0, "Home"});
+
+  CCoolant flood;
+  flood.code = 8;
+  std::snprintf(flood.name, sizeof flood.name, "Flood");
+  d.coolants().push_back(flood);
+  d.coolants().push_back(CCoolant{});
+  CDrillCycle custom14;
+  custom14.type = 14;
+  std::snprintf(custom14.name, sizeof custom14.name, "Back bore");
+  std::snprintf(custom14.macro, sizeof custom14.macro, "O9001");
+  d.drill_cycles().push_back(custom14);
+  CWorkAreaLimit wal;
+  wal.name = "Travel";
+  wal.flow = 1;
+  wal.box = CBox3d{{0.5, 0.25, 0}, {-0.5, -0.25, -0.6}};
+  d.work_area_limits().push_back(wal);
+  d.sim_views().emplace_back("Front", TPt3d{0, 0, 1}, TPt3d{1, 0, 0});
+  d.pos_side_overrides().push_back({MakeTGKey(1, 1), {0, -1, 0}});
+  d.pos_side_overrides().push_back({MakeToolPosKey(1, 2, 1), {1, 0, 0}});
+  return d;
+}
+
+TEST(MtkFormat, BufferRoundTripIsEqualMemberForMemberAndStable) {
+  const CMachDef d = Rich();
+  std::string first;
+  ASSERT_TRUE(d.write_to_buffer(first)) << d.last_error();
+  CMachDef back;
+  ASSERT_TRUE(back.read_from_buffer(first.data(), first.size())) << back.last_error();
+  EXPECT_TRUE(back == d);
+  std::string second;
+  ASSERT_TRUE(back.write_to_buffer(second));
+  EXPECT_EQ(first, second);
+  // Spot checks that the comparison itself looks at what matters.
+  EXPECT_STREQ(back.machine_name, d.machine_name);
+  EXPECT_EQ(back.get_comments().str(), d.get_comments().str());
+  EXPECT_TRUE(std::signbit(static_cast<const CAxisDef*>(back.node(0))->get_value()));
+  EXPECT_EQ(static_cast<const CTGDef*>(back.node(4))->get_tool_pos(2).get_sub_pos_axis().str(), "W");
+}
+
+TEST(MtkFormat, FileRoundTripGivesTheBufferBytes) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "mtk_file_round_trip";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "rich.mtk").string();
+  const CMachDef d = Rich();
+  ASSERT_TRUE(d.write_to_file(path.c_str())) << d.last_error();
+  std::string bytes;
+  ASSERT_TRUE(d.write_to_buffer(bytes));
+  EXPECT_EQ(Slurp(path), bytes);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  CMachDef back;
+  ASSERT_TRUE(back.read_from_file(path.c_str())) << back.last_error();
+  EXPECT_TRUE(back == d);
+  ASSERT_TRUE(back.write_to_file(path.c_str()));
+  EXPECT_EQ(Slurp(path), bytes);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(MtkFormat, MissingFileIsReportedByName) {
+  CMachDef d = mach_test::Mill3();
+  const CMachDef before = d;
+  EXPECT_FALSE(d.read_from_file("/nonexistent/folder/machine.mtk"));
+  EXPECT_NE(d.last_error().find("/nonexistent/folder/machine.mtk"), std::string::npos);
+  EXPECT_TRUE(d == before);
+  EXPECT_FALSE(d.write_to_file("/nonexistent/folder/machine.mtk"));
+  EXPECT_FALSE(d.read_from_file(""));
+}
+
+// The smallest definition the reader takes, to which each case below adds its fault.
+const char* const kBase =
+    "MTK 1\n"
+    "flows 1\n"
+    "axis \"X\"\n"
+    "  type linear\n"
+    "  index 0\n"
+    "  vector 1 0 0\n"
+    "end\n";
+
+TEST(MtkFormat, MinimalTextTakesDefaultsForWhatItLeavesOut) {
+  CMachDef d;
+  ASSERT_TRUE(d.read_from_buffer(kBase, std::strlen(kBase))) << d.last_error();
+  ASSERT_EQ(d.node_count(), 1);
+  const auto* x = static_cast<const CAxisDef*>(d.node(0));
+  EXPECT_EQ(x->axis_type(), CAxisDef::kLinear);
+  EXPECT_TRUE(x->parent().empty());
+  EXPECT_FALSE(x->get_limited());
+  EXPECT_EQ(d.flows(), 1);
+  EXPECT_EQ(d.machine_key[0], 0);
+  // Comments, blank lines and CR-LF ends are accepted.
+  const std::string crlf = "# a machine\r\nMTK 1\r\n\r\nflows 2   # two flows\r\n";
+  ASSERT_TRUE(d.read_from_buffer(crlf.data(), crlf.size())) << d.last_error();
+  EXPECT_EQ(d.flows(), 2);
+  EXPECT_EQ(d.node_count(), 0);
+}
+
+struct Corrupt {
+  const char* what;
+  std::string text;
+  const char* message;  // part of the reason given
+};
+
+std::string WithBase(const std::string& extra) { return std::string(kBase) + extra; }
+
+TEST(MtkFormat, CorruptDefinitionsAreRefusedWithTheirReason) {
+  std::string flows33 = "MTK 1\nflows 33\n";
+  std::string longName = WithBase("machine \"" + std::string(256, 'n') + "\"\n");
+  std::string manyPositions = WithBase("turret 1\n");
+  for (int i = 0; i < 1001; ++i) manyPositions += "  toolpos\n  end\n";
+  manyPositions += "end\n";
+  const Corrupt cases[] = {
+      {"empty", "", "empty"},
+      {"only comments", "# nothing\n\n", "empty"},
+      {"no header", "flows 1\n", "MTK"},
+      {"newer version", "MTK 2\nflows 1\n", "version 2"},
+      {"header without version", "MTK\nflows 1\n", "MTK"},
+      {"no flow count", "MTK 1\n", "flows"},
+      {"33 flows", flows33, "33 flows"},
+      {"no flow", "MTK 1\nflows 0\n", "0 flows"},
+      {"repeated node name", WithBase("axis \"X\"\nend\n"), "node 'X' is defined twice"},
+      {"repeated component id", WithBase("workpiece 2\nend\nworkpiece 2\nend\n"), "node 'WorkPiece 2' is defined twice"},
+      {"axis named like a component", WithBase("workpiece 1\nend\naxis \"WorkPiece 1\"\nend\n"), "'WorkPiece 1' is defined twice"},
+      {"parent names no node", WithBase("workpiece 1\n  parent \"Q\"\nend\n"), "parent 'Q' names no node"},
+      {"parent cycle", WithBase("axis \"A\"\n  parent \"B\"\nend\naxis \"B\"\n  parent \"A\"\nend\n"), "cycle"},
+      {"own parent", WithBase("axis \"A\"\n  parent \"A\"\nend\n"), "node 'A': its parents form a cycle"},
+      {"long cycle under a sound node",
+       WithBase("axis \"A\"\n  parent \"B\"\nend\naxis \"B\"\n  parent \"C\"\nend\naxis \"C\"\n  parent \"A\"\nend\n"
+                "axis \"D\"\n  parent \"A\"\nend\n"),
+       "cycle"},
+      {"turret on a missing flow", WithBase("turret 1\n  flow 2\nend\n"), "flow 2, but the machine has 1"},
+      {"axis set on a missing flow", WithBase("axis_set \"S\" 3\nend\n"), "flow 3, but the machine has 1"},
+      {"default axis set of a missing flow", WithBase("default_axis_set 2 \"S\"\n"), "flow 2"},
+      {"flow 33", WithBase("turret 1\n  flow 33\nend\n"), "outside 1 to 32"},
+      {"unknown field", WithBase("colour 3\n"), "unknown field 'colour'"},
+      {"unknown axis field", "MTK 1\nflows 1\naxis \"X\"\n  speed 3\nend\n", "axis 'X': unknown field 'speed'"},
+      {"workpiece field in a turret", WithBase("turret 1\n  spins_part 1\nend\n"), "unknown field 'spins_part'"},
+      {"block without end", "MTK 1\nflows 1\naxis \"X\"\n  index 0\n", "no 'end'"},
+      {"text without closing quote", WithBase("machine \"open\n"), "closing quote"},
+      {"unknown escape", WithBase("machine \"a\\qb\"\n"), "unknown escape"},
+      {"bad hex escape", WithBase("machine \"a\\x4\"\n"), "escape"},
+      {"NUL escape", WithBase("machine \"a\\x00\"\n"), "escape"},
+      {"NUL byte", WithBase(std::string("machine \"a\0b\"\n", 14)), "NUL"},
+      {"not a number", WithBase("max_feed fast\n"), "not a number"},
+      {"not finite", WithBase("max_feed 1e999\n"), "finite"},
+      {"nan", WithBase("max_feed nan\n"), "not a number"},
+      {"number with trailing junk", WithBase("revision 12abc\n"), "whole number"},
+      {"fraction for a whole number", WithBase("revision 1.5\n"), "whole number"},
+      {"axis index 3", "MTK 1\nflows 1\naxis \"X\"\n  index 3\nend\n", "outside 0 to 2"},
+      {"axis type", "MTK 1\nflows 1\naxis \"X\"\n  type helical\nend\n", "'linear' or 'rotary'"},
+      {"zero direction", "MTK 1\nflows 1\naxis \"X\"\n  vector 0 0 0\nend\n", "direction is zero"},
+      {"limits crossed", "MTK 1\nflows 1\naxis \"X\"\n  limits 1 2 1\nend\n", "minimum limit"},
+      {"component id 0", WithBase("workpiece 0\nend\n"), "outside 1 to 9999"},
+      {"huge component id", WithBase("turret 2000000000\nend\n"), "outside 1 to 9999"},
+      {"wrong value count", WithBase("pos_side_vec 1 2\n"), "takes 3 values"},
+      {"text expected", WithBase("machine 12\n"), "double quotes"},
+      {"field twice", WithBase("revision 1\nrevision 2\n"), "'revision' is given twice"},
+      {"axis field twice", "MTK 1\nflows 1\naxis \"X\"\n  index 0\n  index 1\nend\n", "'index' is given twice"},
+      {"byte out of range", WithBase("kind_flag 256\n"), "outside 0 to 255"},
+      {"flag out of range", WithBase("workpiece 1\n  spins_part 2\nend\n"), "outside 0 to 1"},
+      {"rapid-as-feed row 4", WithBase("rapid_as_feed 4 0 0 0 0 0\n"), "outside 0 to 3"},
+      {"text too long", longName, "longer than 255"},
+      {"coolant name too long", WithBase("coolant 8 \"" + std::string(64, 'c') + "\"\n"), "longer than 63"},
+      {"too many tool positions", manyPositions, "more than 1000 tool positions"},
+      {"axis listed twice in a set", WithBase("axis_set \"S\" 1\n  axis \"X\" 1\n  axis \"X\" 0\nend\n"), "listed twice"},
+      {"axis set twice", WithBase("axis_set \"S\" 1\nend\naxis_set \"S\" 1\nend\n"), "defined twice"},
+      {"park location twice", WithBase("park \"P\" \"S\" 1\nend\npark \"P\" \"S\" 1\nend\n"), "defined twice"},
+      {"auto park twice", WithBase("auto_park 3 \"S\" 1 0 0 \"P\"\nauto_park 3 \"S\" 1 1 1 \"P\"\n"), "second entry"},
+      {"override kind", WithBase("pos_side_override tool 1 1 0 0 1\n"), "'group' or 'position'"},
+      {"stray end", WithBase("end\n"), "unknown field 'end'"},
+      {"number as field name", WithBase("12 3\n"), "field name"},
+      {"control character", WithBase("machine \"a\x01" "b\"\n"), "control character"},
+      {"required CS kind", WithBase("workpiece 1\n  required_cs odd 1\nend\n"), "'std' or 'custom'"},
+      {"matrix short", WithBase("workpiece 1\n  matrix 1 0 0 0 0 1 0 0 0 0 1\nend\n"), "takes 12 values"},
+  };
+  for (const Corrupt& c : cases) {
+    CMachDef d = mach_test::Mill3();
+    const CMachDef before = d;
+    EXPECT_FALSE(d.read_from_buffer(c.text.data(), c.text.size())) << c.what;
+    EXPECT_NE(d.last_error().find(c.message), std::string::npos) << c.what << ": " << d.last_error();
+    EXPECT_TRUE(d == before) << c.what;  // a refused read keeps the definition
+  }
+}
+
+// Every prefix of a sound file and every single-byte change of it either reads or is refused;
+// none may crash or run past the data (the tests run under the address sanitizer).
+TEST(MtkFormat, TruncatedAndFlippedTextsNeverCrash) {
+  std::string text;
+  ASSERT_TRUE(Rich().write_to_buffer(text));
+  CMachDef d;
+  for (size_t n = 0; n <= text.size(); n += 7) {
+    const std::string cut = text.substr(0, n);  // its own allocation, so an overrun is caught
+    d.read_from_buffer(cut.data(), cut.size());
+  }
+  const char replacements[] = {'"', '\\', '\n', ' ', '9', '-', 'e', '#', '\0'};
+  for (size_t i = 0; i < text.size(); i += 13) {
+    std::string flipped = text;
+    flipped[i] = replacements[i % sizeof replacements];
+    if (d.read_from_buffer(flipped.data(), flipped.size())) {
+      std::string again;
+      EXPECT_TRUE(d.write_to_buffer(again)) << i;
+    }
+  }
+  EXPECT_FALSE(d.read_from_buffer(nullptr, 5));
+  EXPECT_FALSE(d.read_from_buffer(nullptr, 0));  // no data: no header
+}
+
+TEST(MtkFormat, WriterRefusesWhatCouldNotBeReadBack) {
+  struct Case {
+    const char* what;
+    void (*spoil)(CMachDef&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not finite", [](CMachDef& d) { d.max_feed = std::numeric_limits<double>::infinity(); }, "finite"},
+      {"nan in an axis", [](CMachDef& d) { static_cast<CAxisDef*>(d.node(0))->set_home(NAN); }, "finite"},
+      {"renamed component", [](CMachDef& d) { d.node(3)->set_name("Table"); }, "must be named 'WorkPiece 1'"},
+      {"cycle", [](CMachDef& d) { d.node(0)->set_parent("X"); }, "cycle"},
+      {"missing parent", [](CMachDef& d) { d.node(2)->set_parent("W"); }, "names no node"},
+      {"33 flows", [](CMachDef& d) { d.set_flows(33); }, "33 flows"},
+      {"turret flow", [](CMachDef& d) { static_cast<CTGDef*>(d.node(4))->set_flow(0); }, "flow 0"},
+      {"long text", [](CMachDef& d) { d.node(0)->set_user_name(std::string(300, 'u')); }, "longer than 255"},
+      {"NUL in a text", [](CMachDef& d) { d.node(0)->set_user_name(std::string("a\0b", 3)); }, "NUL"},
+      {"axis index", [](CMachDef& d) { static_cast<CAxisDef*>(d.node(0))->set_axis(5); }, "index 5"},
+  };
+  for (const Case& c : cases) {
+    CMachDef d = mach_test::Mill3();
+    c.spoil(d);
+    std::string out = "kept";
+    EXPECT_FALSE(d.write_to_buffer(out)) << c.what;
+    EXPECT_EQ(out, "kept") << c.what;
+    EXPECT_NE(d.last_error().find(c.message), std::string::npos) << c.what << ": " << d.last_error();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#pragma once
+// A machine installed as the current one, with an optional part file open as the document, for
+// the work-piece and turret-group table tests.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/partio/defaults_store.h"
+#include "geometry/machine_def_seam.h"
+#include "geometry/plane_geom.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+
+namespace wp_test {
+
+inline CAxisDef Axis(const char* name, const char* parent, int type, int index, TPt3d dir) {
+  CAxisDef a(name, type, index, dir);
+  a.set_parent(parent);
+  return a;
+}
+
+inline CWPDef WP(int32_t id, const char* parent, bool spins = false) {
+  CWPDef w(id);
+  w.set_parent(parent);
+  w.set_spins_part(spins);
+  return w;
+}
+
+inline CTGDef TG(int32_t id, const char* parent, int positions = 1) {
+  CTGDef t(id);
+  t.set_parent(parent);
+  for (int i = 0; i < positions; ++i) t.add_tool_pos(CToolPos{});
+  return t;
+}
+
+class MachineTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMachineDefHooks(MachineDefHooks{});
+    InstallMachineTableServices();
+    ClearCustomSettings();
+    ResetWPCarryDefaults();
+    SetPartUnits(true);
+    refnums.docRefNum = -1;
+  }
+  void TearDown() override {
+    zmk_close_all_resfiles();
+    refnums.docRefNum = -1;
+    ClearCustomSettings();
+    SetMachineDefHooks(MachineDefHooks{});
+    SetCurrentMachineDef(CMachDef{});
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+
+  void Use(const CMachDef& d) { SetCurrentMachineDef(d); }
+
+  // Opens a new part file (named) of the test's folder as the document.
+  void OpenPart(const char* name = "part.kvx") {
+    if (dir_.empty()) {
+      std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvwpXXXXXX").string();
+      ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+      dir_ = tmpl;
+    }
+    const std::string file = dir_ + "/" + name;
+    if (!std::filesystem::exists(file)) createresfile(file.c_str());
+    refnums.docRefNum = openresfile(file.c_str());
+    ASSERT_GT(refnums.docRefNum, 0);
+  }
+
+  void ClosePart() {
+    zmk_close_all_resfiles();
+    refnums.docRefNum = -1;
+  }
+
+  static void PutDocRes(ResType type, int16_t id, const void* bytes, size_t size) {
+    DeleteResFromFile(refnums.docRefNum, type, id, false);
+    Handle h = NewHandle(static_cast<Size>(size));
+    std::memcpy(*h, bytes, size);
+    AddDocResCk(h, type, id, "");
+  }
+
+  static std::vector<uint8_t> DocRes(ResType type, int16_t id) {
+    Handle h = GetDocRes(type, id, true);
+    if (!h || !*h) return {};
+    return {reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + GetHandleSize(h)};
+  }
+
+  std::string dir_;
+};
+
+}  // namespace wp_test
