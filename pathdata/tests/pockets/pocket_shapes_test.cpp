@@ -570,7 +570,9 @@ TEST_F(PocketShapesTest, FilteredCopies) {
     for (int32_t i = 0; i < out.count(); ++i) types.push_back(out.get(i, f) ? f.type : -1);
     EXPECT_EQ(types, c.types) << c.name;
     out.get(0, f);
-    if (std::string(c.name).find("nibble") != std::string::npos) EXPECT_EQ(f.nibble(1), 3) << c.name;
+    if (std::string(c.name).find("nibble") != std::string::npos) {
+      EXPECT_EQ(f.nibble(1), 3) << c.name;
+    }
     if (std::string(c.name) == "index stamper") {
       EXPECT_EQ(FeatureSourceId(f), 50);
       out.get(4, f);
