@@ -22,6 +22,7 @@
 #include "services/paths.h"
 #include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
+#include "toolpaths/pocket/pocket_lookups.h"
 
 #include <cstring>
 
@@ -48,6 +49,7 @@ void WirePartDocument() {
   InstallOpAccessHooks();
   InstallOpLinkQueries();
   InstallCurveStoreHooks();
+  InstallPocketEngineHooks();
 
   PartDocHooks doc = GetPartDocHooks();
   doc.journal = Journal;

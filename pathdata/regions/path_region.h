@@ -7,6 +7,7 @@
 // Tolerances are xAccuracy, read at the moment of use.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "pathdata/loops/loop_interrupt.h"
@@ -19,6 +20,7 @@ class CPath;
 class CPathRgn;
 struct RgnBoolOptions;
 struct RgnBoolStatus;
+struct trShape;
 
 struct CPathShape {
   uint8_t closed = 0;
@@ -154,6 +156,17 @@ class CPathRgn {
   bool apply_orientation(const std::vector<ShapeNestRec>& records, int policy);
   bool orient_shapes(int policy);
   void reorder_shapes(const std::vector<ShapeNestRec>& records);
+
+  // ---- Pocket shape sets (pathdata/pockets/region_set.cpp) ----
+  // One pocket shape per loop (and the enclosing square when with_boundary), its features
+  // appended to path, nesting recorded as transitions; the boundary shape's index (or -1).
+  void BuildRegionSet(std::vector<std::shared_ptr<trShape>>& regions, CPath& path, bool with_boundary,
+                      int16_t* boundary_index);
+  void BuildRegionSet(std::vector<std::shared_ptr<trShape>>& regions, CPath& path);
+  // False only when every loop is a pair of equal full circles.
+  bool HasNonCircleShape();
+  // source shrunk by just over the tolerance into this region, every unmarked element marked.
+  void ShrinkAndMark(CPathRgn& source);
   void rebuild_oriented(const std::vector<ShapeNestRec>& records);
   // ---- Booleans in place (pathdata/regions/region_booleans.cpp) ----
   // This region becomes its intersection with other (keeping its direction and z).
