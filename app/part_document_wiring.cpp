@@ -9,6 +9,7 @@
 #include "app/pending_calls.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
+#include "document/op_link_queries.h"
 #include "document/operations.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
@@ -19,7 +20,9 @@
 #include "geometry/geo_services.h"
 #include "pathdata/curves/curve_store.h"
 #include "services/paths.h"
+#include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
+#include "toolpaths/pocket/pocket_lookups.h"
 
 #include <cstring>
 
@@ -44,7 +47,9 @@ void WirePartDocument() {
   SetPartIoHooks(io);
   InstallPartPreviewBlocks();
   InstallOpAccessHooks();
+  InstallOpLinkQueries();
   InstallCurveStoreHooks();
+  InstallPocketEngineHooks();
 
   PartDocHooks doc = GetPartDocHooks();
   doc.journal = Journal;
@@ -79,6 +84,9 @@ void WirePartDocument() {
     return true;
   });
   RegisterPartFlowStep("SaveToolCellList", SaveToolCellList);
+  // A copy of the part writes the table the same way; the tool table's save writes the tools'
+  // stored paths with it.
+  RegisterPartFlowStep("SaveToolCellListWithPaths", SaveToolCellList);
   RegisterPartFlowStep("DisposeToolCellList", [] {
     DisposeToolCellList();
     return true;
@@ -94,6 +102,7 @@ void WirePartDocument() {
     return true;
   });
 
+  RegisterAppStep("RegisterToolCallbacks", RegisterToolCallbacks);
   RegisterAppStep("CheckDefaultsVersion", [] {
     CheckDefaultsVersion();
     return true;

@@ -137,6 +137,7 @@ bool StartUpApplication() {
     SetStartupQuiet(true);
     show = false;
     gModes.miniApp = true;
+    SetWindowlessInstance(true);
   }
   if (OptionArgument("-proc_compactor", 1, arg, sizeof arg)) {
     gModes.compactor = true;

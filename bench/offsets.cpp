@@ -1,7 +1,10 @@
-// Path offsetting timings: a closed star of lines and arcs (every fourth side an arc bulging out)
+// Path offsetting timings: a closed star of lines and arcs (every fourth side a shallow arc
+// bulging out, so that the star stays a simple loop at any size)
 // is offset inwards and outwards at a series of distances, and the bridge loops of each offset are
-// removed. Prints offsets and elements per second.
-//   bench_offsets [elements] [distances] [folder]   (defaults: 20,000; 50; a new folder under /tmp)
+// removed; then two such stars, the second turned by a quarter of a side, are united and
+// intersected as regions. Prints offsets, booleans and elements per second.
+//   bench_offsets [elements] [distances] [folder] [booleans]
+//   (defaults: 20,000; 50; a new folder under /tmp; 100)
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +18,8 @@
 #include "bench/bench_support.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/offsets/offset_calls.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/region_booleans.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
@@ -28,6 +33,13 @@ using bench::Clock;
 
 [[noreturn]] void Fail(const char* what) { bench::Fail("bench_offsets", what); }
 
+// A region holding the path's elements as one outer loop.
+void FillRegion(CPath& from, CPathRgn& r) {
+  r.ensure_path();
+  from.copy_to(*r.path());
+  if (!r.add_range(true, true, 0, r.path()->count() - 1)) Fail("region");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,7 +52,7 @@ int main(int argc, char** argv) {
 
   CPath star;
   if (!star.open(2, -1)) Fail("open");
-  AppendStarPath(elements < 8 ? 8 : elements - elements % 4, star);
+  AppendStarPath(elements < 8 ? 8 : elements - elements % 4, star, true);
 
   int offsets = 0, kept = 0;
   int64_t written = 0;
@@ -62,7 +74,43 @@ int main(int argc, char** argv) {
   std::printf("offsets: %d of %d elements in %.3f s: %.2f offsets/s, %.0f source elements/s, %lld written (%d kept their loops)\n",
               offsets, int(star.count()), secs, offsets / secs, double(offsets) * star.count() / secs,
               static_cast<long long>(written), kept);
-  std::printf("booleans: not measured (region booleans are not built yet)\n");
+  const int booleans = argc > 4 ? std::atoi(argv[4]) : 100;
+  CPath turned;
+  if (!turned.open(2, -1)) Fail("open");
+  {
+    const double a = 0.25 * 2 * 3.14159265358979323846 / star.count();
+    trMatrix m;
+    m.m[0][0] = std::cos(a);
+    m.m[0][1] = -std::sin(a);
+    m.m[1][0] = std::sin(a);
+    m.m[1][1] = std::cos(a);
+    ClassifyMatrix(m);
+    star.copy_transformed_to(turned, m);
+  }
+  CPathRgn ra(1, 0), rb(1, 0);
+  FillRegion(star, ra);
+  FillRegion(turned, rb);
+  RgnBoolOptions o;
+  o.tolerance = 0.001 * xAccuracy;
+  int failed = 0;
+  int64_t loops = 0;
+  const auto t1 = Clock::now();
+  for (int k = 0; k < booleans; ++k) {
+    CPathRgn u, i;
+    RgnBoolStatus st;
+    o.filter = UnionHitFilter;
+    RgnUnion(st, ra, rb, u, o);
+    failed += st.error != 0;
+    o.filter = CutHitFilter;
+    RgnIntersect(st, ra, rb, i, o);
+    failed += st.error != 0;
+    loops += u.shape_count() + i.shape_count();
+  }
+  const double bsecs = std::chrono::duration<double>(Clock::now() - t1).count();
+  std::printf("booleans: %d unions and %d intersections of two %d-element stars in %.3f s: %.2f booleans/s, %.0f source elements/s (%lld loops, %d reported an error)\n",
+              booleans, booleans, int(star.count()), bsecs, 2 * booleans / bsecs,
+              2.0 * booleans * 2 * star.count() / bsecs, static_cast<long long>(loops), failed);
+  turned.close();
   star.close();
   ResetPathTables();
   zmk_close_all_resfiles();

@@ -76,6 +76,9 @@ struct trOpInfo {
   bool GetAltStockBlockThirdMin(double* out) const;
   bool GetStockBlockSigned(double* value, bool* side) const;
   bool GetAltStockBlockSigned(double* value, bool* side) const;
+  // The cut depth of mill contour and pocket records (+3177) and the Z step of special drill
+  // records (+3205); 0 for every other record (document/op_link_queries.cpp).
+  double GetDepthPerCut() const;
 };
 #pragma pack(pop)
 static_assert(sizeof(trOpInfo) == kOpInfoSize);
@@ -211,6 +214,14 @@ constexpr OpInfoField<uint16_t> kDepthCuts{3201};
 constexpr OpInfoField<uint8_t> kRapidIn{3207};
 constexpr OpInfoField<int32_t> kPocketType{3213};      // kind 2: 1 and 3 pocketing
 constexpr OpInfoField<double> kFaceStepOver{3230};
+// Face milling (kind 2 of the face-mill class).
+constexpr OpInfoField<uint8_t> kFaceScratch{3205};     // cleared in the working copy
+constexpr OpInfoField<uint8_t> kFaceFromProcGeo{3206}; // boundaries from the process geometry
+constexpr OpInfoField<uint8_t> kFaceCornerMaxX{3209};  // start corner at the maximum X
+constexpr OpInfoField<uint8_t> kFaceCornerMaxY{3210};  // start corner at the maximum Y
+constexpr OpInfoField<uint8_t> kFacePassAlongX{3211};  // pass lines parallel to X
+constexpr OpInfoField<int32_t> kFacePattern{3218};     // 0 spiral, 1 zig-zag, 2 both sides, 3 one-way
+constexpr OpInfoField<double> kFaceOverhang{3222};
 constexpr OpInfoField<double> kPocketStepOver{3326};
 constexpr OpInfoField<int32_t> kDepthBlockMode{3238};
 constexpr OpInfoField<uint8_t> kCompAllowed{3319};

@@ -718,5 +718,24 @@ void InstallOpAccessHooks() {
     trOpInfo info;
     return GetOpInfo(&info, op)->kind();
   };
+  // Drill operations keep their hole points as the toolpath; thread mills repeat a cycle
+  // template at the points of their pattern.
+  hooks.isOpStdMillDrill = [](int16_t op) {
+    if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) return false;
+    trOpInfo info;
+    GetOpInfo(&info, op);
+    return info.kind() == 0 && !IsOpInfoDrillSpecial(info);
+  };
+  hooks.isMillThreadOp = [](int16_t op) {
+    if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) return false;
+    trOpInfo info;
+    return GetOpInfo(&info, op)->kind() == 3;
+  };
+  hooks.opIsDrillOrThreadMill = [](int16_t op) {
+    if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) return false;
+    trOpInfo info;
+    const int32_t kind = GetOpInfo(&info, op)->kind();
+    return kind == 0 || kind == 3;
+  };
   SetOpAccessHooks(hooks);
 }

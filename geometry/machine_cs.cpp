@@ -189,6 +189,8 @@ bool SameMachineCS(int16_t a, int16_t b) {
          ra->workPiece == rb->workPiece && EqualMatrix(ra->csToPart, rb->csToPart);
 }
 
+bool SameCoordSystem(int16_t a, int16_t b) { return a == b || (a < 0 && b < 0 && SameMachineCS(a, b)); }
+
 int16_t GetWPStdCSByType(int32_t stdType) {
   switch (stdType) {
     case 1: return WPStdCS(1, kStdZX);

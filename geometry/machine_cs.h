@@ -35,6 +35,8 @@ int16_t AddTempCS(const trMatrix& m, int32_t workPiece);
 void RemoveTempCS(int16_t n);
 bool IsTempMachineCS(int16_t n);
 bool SameMachineCS(int16_t a, int16_t b);
+// Equal numbers, or two machine-side systems of the same kind with equal matrices.
+bool SameCoordSystem(int16_t a, int16_t b);
 int16_t GetWPStdCSByType(int32_t stdType);  // 1 ZX, 2 YZ, 3 reversed XY, else XY
 int32_t MachineCSStdPosition(int16_t n);
 MachineCSRec* GetMachineCSRec(int16_t n);  // null outside the array

@@ -74,6 +74,14 @@ std::vector<int16_t> GetWPCSList(int32_t wp) {
 }
 
 bool TGExists(int32_t tg) { return gHooks.tgExists && gHooks.tgExists(tg); }
+int32_t GetTGCount() {
+  if (gHooks.tgCount) return gHooks.tgCount();
+  // A machine numbers its turret groups from 1 without gaps; the bound only stops a hook that
+  // answers true for every number.
+  int32_t n = 0;
+  while (n < 256 && TGExists(n + 1)) ++n;
+  return n;
+}
 int32_t GetTGMinToolPos(int32_t tg) {
   return TGExists(tg) && gHooks.tgMinToolPos ? gHooks.tgMinToolPos(tg) : 0;
 }
@@ -87,6 +95,14 @@ bool TGUsesStoredToolID(int32_t tg) {
 bool TGPosChangesTools(int32_t tg, int32_t posIndex) {
   return TGExists(tg) && gHooks.tgPosChangesTools && gHooks.tgPosChangesTools(tg, posIndex);
 }
+bool TGToolPosSpinsTool(int32_t tg, int32_t pos) {
+  return !gHooks.tgToolPosSpinsTool || gHooks.tgToolPosSpinsTool(tg, pos);
+}
+bool MachineHasLinAxis(int32_t axis) {
+  return axis >= 0 && axis < 31 && gHooks.machineLinAxisMask &&
+         (gHooks.machineLinAxisMask() & (1 << axis)) != 0;
+}
+int32_t GetWPMaxID() { return gHooks.wpMaxID ? gHooks.wpMaxID() : GetWPCount(); }
 bool TGToolPosSingleOrient(int32_t tg, int32_t pos) {
   return TGExists(tg) && gHooks.tgToolPosSingleOrient && gHooks.tgToolPosSingleOrient(tg, pos);
 }

@@ -48,6 +48,8 @@ struct MachineDefHooks {
   // every tool keeps its stored position and id), back end 8, not multi-task, shank size of
   // turret group 1 is 0, base offsets are not forced to 0, not a lathe.
   bool (*tgExists)(int32_t tg) = nullptr;
+  // The number of turret groups. Empty: the groups 1, 2, ... that exist without a gap.
+  int32_t (*tgCount)() = nullptr;
   int32_t (*tgMinToolPos)(int32_t tg) = nullptr;
   int32_t (*tgMaxToolPos)(int32_t tg) = nullptr;
   // True when the group has no definition, is of kind 3 or 4, or is the machine's only group
@@ -56,6 +58,8 @@ struct MachineDefHooks {
   // The automatic-tool-change flag of a tool position (0-based from the group's lowest).
   bool (*tgPosChangesTools)(int32_t tg, int32_t posIndex) = nullptr;
   bool (*tgToolPosSingleOrient)(int32_t tg, int32_t pos) = nullptr;
+  // Whether a tool position spins its tool (`CToolPos::spins_tool`). Empty: it does.
+  bool (*tgToolPosSpinsTool)(int32_t tg, int32_t pos) = nullptr;
   // Whether a tool position takes lathe or mill tools at a sub-position.
   bool (*tgPosAllowsLatheSubPos)(int32_t tg, int32_t pos) = nullptr;
   bool (*tgPosAllowsMillSubPos)(int32_t tg, int32_t pos) = nullptr;
@@ -65,6 +69,10 @@ struct MachineDefHooks {
   // The one work piece the group reaches, 0 when it reaches none or several.
   int32_t (*tgSingleWP)(int32_t tg) = nullptr;
   int32_t (*wpLinAxisMask)(int32_t wp) = nullptr;
+  // Bit n set: the machine has linear axis n. Empty: none.
+  int32_t (*machineLinAxisMask)() = nullptr;
+  // The highest work-piece id. Empty: the number of work pieces.
+  int32_t (*wpMaxID)() = nullptr;
   bool (*isMultiTaskMachine)() = nullptr;
   double (*tg1ShankSize)() = nullptr;     // metres
   bool (*zeroBaseOffsets)() = nullptr;    // the machine's setting that makes base offsets 0
@@ -90,11 +98,15 @@ bool HasLiveTooling();
 void BuildWPTable();  // neutral: empties the CS cache and marks the machine-side CSs stale
 void RefreshWPDisplayState();
 bool TGExists(int32_t tg);
+int32_t GetTGCount();  // 0 without a definition
 int32_t GetTGMinToolPos(int32_t tg);  // 0 for a group that does not exist
 int32_t GetTGMaxToolPos(int32_t tg);
 bool TGUsesStoredToolID(int32_t tg);  // true without a definition
 bool TGPosChangesTools(int32_t tg, int32_t posIndex);
 bool TGToolPosSingleOrient(int32_t tg, int32_t pos);  // false without a definition
+bool TGToolPosSpinsTool(int32_t tg, int32_t pos);    // true without a definition
+bool MachineHasLinAxis(int32_t axis);
+int32_t GetWPMaxID();
 bool TGPosAllowsLatheSubPos(int32_t tg, int32_t pos);  // false without a definition
 bool TGPosAllowsMillSubPos(int32_t tg, int32_t pos);
 int32_t GetTGBackend(int32_t tg);                      // 8 without a definition

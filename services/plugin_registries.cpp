@@ -186,6 +186,19 @@ PluginProc GetPluginCallback(PluginRegistry registry, int32_t list, int32_t inde
   return (*l)[size_t(index)];
 }
 
+int32_t qv_AddZURDataCB(int32_t row, PartDataProc proc) {
+  return AddPluginCallback(PluginRegistry::kZurData, row, proc);
+}
+
+void CallZURDataCallbacks(int32_t row) {
+  // Read afresh for every call: a procedure may add another to its row.
+  for (int32_t i = 0;; ++i) {
+    const PluginProc proc = GetPluginCallback(PluginRegistry::kZurData, row, i);
+    if (!proc) break;
+    proc();
+  }
+}
+
 // ---- Coordinate-system events --------------------------------------------------------------
 
 int32_t qv_SetCSCallBack(int32_t list, CSEventProc proc, int64_t userValue) {

@@ -56,6 +56,13 @@ int32_t RemovePluginCallback(PluginRegistry registry, int32_t list, PluginProc p
 int32_t CountPluginCallbacks(PluginRegistry registry, int32_t list);
 PluginProc GetPluginCallback(PluginRegistry registry, int32_t list, int32_t index);
 
+// ---- Part-data callbacks (the kZurData lists) ---------------------------------------------------
+// Row 1 runs after the part's units changed.
+using PartDataProc = void (*)();
+int32_t qv_AddZURDataCB(int32_t row, PartDataProc proc);  // -1 for a row outside 0-6, else 0
+// Calls the row's procedures in the order they were added.
+void CallZURDataCallbacks(int32_t row);
+
 // ---- Coordinate-system events (7 lists of procedure and user value) ------------------------
 using CSEventProc = void (*)(int64_t userValue);
 int32_t qv_SetCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);  // pair once

@@ -13,3 +13,9 @@ bool gQuietPartOpen = false;
 
 void SetQuietPartOpen(bool quiet) { gQuietPartOpen = quiet; }
 bool InQuietPartOpen() { return gQuietPartOpen; }
+
+namespace {
+bool gWindowless = false;
+}
+void SetWindowlessInstance(bool on) { gWindowless = on; }
+bool IsWindowlessInstance() { return gWindowless; }

@@ -7,6 +7,10 @@
 void SetStartupQuiet(bool quiet);
 bool IsStartupQuiet();
 
+// The window-less secondary instance ("-minimarsk"): it sets up no default tool and no window.
+void SetWindowlessInstance(bool on);
+bool IsWindowlessInstance();
+
 // True while a part is being opened without user interaction (inter-process open, simulator
 // hand-over); cleared when the part is closed.
 void SetQuietPartOpen(bool quiet);

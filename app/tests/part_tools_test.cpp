@@ -6,8 +6,13 @@
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/part/tool_checks.h"
+#include "tools/part/tool_events.h"
 #include "tools/keys/tool_info_keys.h"
 #include "tools/part/tool_table.h"
+#include "app/startup_hooks.h"
+#include "services/callback_lists.h"
+#include "services/plugin_registries.h"
 
 namespace parttest {
 namespace {
@@ -28,6 +33,8 @@ class PartTools : public PartFlowTest {
 TEST_F(PartTools, AMillAndALatheToolSurviveSaveAndReopen) {
   ASSERT_TRUE(NewPart("tools.ekvx"));
   EXPECT_FALSE(ToolTableChanged());
+  // The loaded table listens for changed tools (their profile cells go stale).
+  EXPECT_EQ(CountToolCallBacks(7), 1);
   ASSERT_EQ(QVTools::CreateMarskTool(3, QVTools::ToolType(1), "", nullptr), 0);
   QVTools::GetMillTool(3)->SetRad(0.3125);
   ASSERT_EQ(QVTools::CreateMarskTool(7, QVTools::ToolType(200), "", nullptr), 0);
@@ -47,6 +54,7 @@ TEST_F(PartTools, AMillAndALatheToolSurviveSaveAndReopen) {
   EXPECT_EQ(QVTools::GetTool(3), nullptr);  // the store went with the part
 
   ASSERT_TRUE(Open("tools.ekvx"));
+  EXPECT_FALSE(IsPartChanged());  // reading the tools back is no change
   EXPECT_EQ(CopyToolCellList(), table);
   ASSERT_NE(QVTools::GetMillTool(3), nullptr);
   EXPECT_DOUBLE_EQ(QVTools::GetMillTool(3)->GetRad(false), 0.3125);
@@ -81,6 +89,19 @@ TEST_F(PartTools, AMillAndALatheToolSurviveSaveAndReopen) {
   EXPECT_FALSE(ToolTableChanged());
   EXPECT_EQ(GetToolStatus(3), 2);
   EXPECT_EQ(GetToolStatus(5), 0);
+}
+
+TEST_F(PartTools, TheToolboxSetUpRegistersTheToolListeners) {
+  ResetPluginRegistries();
+  const int32_t before = CountFileIOCallbacks(5);
+  ASSERT_TRUE(RunAppStep("RegisterToolCallbacks"));
+  EXPECT_EQ(CountFileIOCallbacks(5), before + 1);
+  EXPECT_EQ(CountPluginCallbacks(PluginRegistry::kZurData, 1), 1);
+  ASSERT_TRUE(RunAppStep("RegisterToolCallbacks"));  // once each
+  EXPECT_EQ(CountFileIOCallbacks(5), before + 1);
+  EXPECT_EQ(CountPluginCallbacks(PluginRegistry::kZurData, 1), 1);
+  qv_ClearFileIOCallBack(5, &ToolsMachineChanged);
+  ResetPluginRegistries();
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ void AddOpSlotToList(int16_t op, std::vector<int16_t>& slots);
 void OpSlotsToOpList(const std::vector<int16_t>& slots, std::vector<int16_t>& out);
 void OpListToSlots(const std::vector<int16_t>& ops, std::vector<int16_t>& out);
 
+// A fraction of a mill tool's diameter (at height 0, else its cutting diameter) as a length;
+// other tools give the value unchanged.
+double PercentOfToolDia(int32_t tool, double fraction);
+
 // ---- New operations --------------------------------------------------------------------------------
 // The operation record for one operation process p makes from geometry item ref; 0 when none
 // was made (tool refused, or no free number: then the abort flag is set).

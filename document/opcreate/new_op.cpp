@@ -43,13 +43,6 @@ CreationState& State() {
   return state;
 }
 
-double PercentOfToolDia(int32_t tool, double v) {
-  if (GetToolType(tool) != 0) return v;
-  double r = GetMTlRadAtZero(tool);
-  if (r < 10.0 * xAccuracy) r = GetMTlRad(tool);
-  return 2.0 * r * v;
-}
-
 // One field a lock bit keeps through regeneration.
 struct LockedField {
   int32_t bit;
@@ -100,6 +93,13 @@ std::vector<uint8_t> EmptyNamedStream(int16_t op) {
 }
 
 }  // namespace
+
+double PercentOfToolDia(int32_t tool, double v) {
+  if (GetToolType(tool) != 0) return v;
+  double r = GetMTlRadAtZero(tool);
+  if (r < 10.0 * xAccuracy) r = GetMTlRad(tool);
+  return 2.0 * r * v;
+}
 
 // ---- Match records ---------------------------------------------------------------------------------
 

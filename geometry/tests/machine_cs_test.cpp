@@ -50,6 +50,10 @@ TEST_F(MachineCS, TemporaryCSNumbersAreRecycledAndDroppedOnRebuild) {
   EXPECT_TRUE(SameMachineCS(t, u));
   EXPECT_FALSE(SameMachineCS(t, -1));
   EXPECT_FALSE(SameMachineCS(-1, -6));  // standard CSs are not temporary
+  EXPECT_TRUE(SameCoordSystem(t, u));   // two machine-side systems alike
+  EXPECT_TRUE(SameCoordSystem(3, 3));
+  EXPECT_FALSE(SameCoordSystem(3, 4));  // part CSs compare by number only
+  EXPECT_FALSE(SameCoordSystem(t, -1));
   RemoveTempCS(t);
   EXPECT_FALSE(IsTempMachineCS(t));
   RemoveTempCS(-1);  // a standard CS is not removed

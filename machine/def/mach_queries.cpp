@@ -230,7 +230,6 @@ bool NeedsToolPosIDs() { return Cached(kToolPosIDs, static_cast<bool (*)(const C
 bool IsPlainLathe() { return MachDefQuery::LathePart() && !MachDefQuery::HasLiveTooling(); }
 int32_t GetAxisCount() { return GetAxisCount(the_machine_def); }
 int32_t GetTGMaxID() { return GetTGMaxID(the_machine_def); }
-int32_t GetWPMaxID() { return GetWPMaxID(the_machine_def); }
 int32_t CountSpinningWPs() { return CountSpinningWPs(the_machine_def); }
 void GetSpinningWPIDs(std::vector<int32_t>& ids) { GetSpinningWPIDs(the_machine_def, ids); }
 int32_t GetMachineKind() { return GetMachineKind(the_machine_def); }

@@ -75,7 +75,6 @@ bool NeedsToolPosIDs();      // cached
 bool IsPlainLathe();         // a lathe part without live tooling
 int32_t GetAxisCount();
 int32_t GetTGMaxID();
-int32_t GetWPMaxID();
 int32_t CountSpinningWPs();
 void GetSpinningWPIDs(std::vector<int32_t>& ids);
 int32_t GetMachineKind();

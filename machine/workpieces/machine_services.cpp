@@ -87,6 +87,19 @@ int32_t TGSingleWP(int32_t tg) {
   GetTGAccessWPs(tg, list);
   return list.size() == 1 ? list.front() : 0;
 }
+bool TGPosSpinsTool(int32_t tg, int32_t p) {
+  CToolPos pos;
+  return GetTGDef(tg) && GetTGToolPosDef(tg, p, pos).spins_tool();
+}
+int32_t MachineLinMask() {
+  int32_t mask = 0;
+  for (int i = 0; i < the_machine_def.node_count(); ++i)
+    if (AxisDefIsType(the_machine_def.node(i), CAxisDef::kLinear)) {
+      const int a = static_cast<const CAxisDef*>(the_machine_def.node(i))->axis();
+      if (a >= 0 && a <= 2) mask |= 1 << a;
+    }
+  return mask;
+}
 int32_t WPLinMask(int32_t wp) {
   int32_t mask = 0;
   for (int i = 0; i < 3; ++i)
@@ -176,7 +189,11 @@ void InstallMachineTableServices() {
   m.machineHasRotaryAxis = MachDefQuery::MachineHasRotaryAxis;
   m.isMultiTaskMachine = MachDefQuery::IsMultiTaskMachine;
   m.tg1ShankSize = MachDefQuery::GetTG1ShankSize;
-  m.zeroBaseOffsets = UsesBaseOffset;  // the definition's byte that makes every base offset 0
+  m.zeroBaseOffsets = UsesBaseOffset;
+  m.tgCount = TGTableCount;
+  m.tgToolPosSpinsTool = TGPosSpinsTool;
+  m.machineLinAxisMask = MachineLinMask;
+  m.wpMaxID = [] { return GetWPMaxID(the_machine_def); };  // the definition's byte that makes every base offset 0
   SetMachineDefHooks(m);
 
   MachDefTableHooks& t = GetMachDefTableHooks();

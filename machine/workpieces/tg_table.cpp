@@ -152,6 +152,13 @@ void LoadTGHolders() {
 void BuildTGTable() {
   gBuilt = true;
   gTable.clear();
+  RelinkTGTable();
+  LoadTGHolders();
+}
+
+void RelinkTGTable() {
+  if (!gBuilt) return;
+  gTable.clear();
   for (auto& e : gAxisCache) e = TGAxisEntry{};
   gTable.resize(static_cast<size_t>(HiCompID(the_machine_def, CComponentDef::kTurretGroup)));
   for (int i = 0; i < the_machine_def.node_count(); ++i) {
@@ -166,12 +173,11 @@ void BuildTGTable() {
     r.worldToTG = r.tgToWorld;
     InvertMatrix(r.worldToTG);
   }
-  LoadTGHolders();
 }
 
 bool TGTableBuilt() { return gBuilt; }
 
-int32_t GetTGCount() {
+int32_t TGTableCount() {
   EnsureBuilt();
   return static_cast<int32_t>(gTable.size());
 }

@@ -15,8 +15,12 @@ class CTGDef;
 class CToolPos;
 
 void BuildTGTable();
+// After nodes of the definition were added or deleted outside a build: the records point at
+// their groups' nodes again and the axis cache is emptied; the holder settings stay.
+void RelinkTGTable();
 bool TGTableBuilt();
-int32_t GetTGCount();
+// The table length (the highest turret-group id); the lower layers ask GetTGCount of the seam.
+int32_t TGTableCount();
 const CTGDef* GetTGDef(int32_t n);
 int GetTGNode(int32_t n);  // node index by name, -1 when none
 int32_t GetFlowCount();

@@ -13,6 +13,7 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "machine/workpieces/wp_rot_axes.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
@@ -22,7 +23,6 @@ namespace {
 const ResType kPinf = FourCC("pinf");
 const ResType kAxis = FourCC("aXis");
 const ResType kBush = FourCC("bush");
-const ResType kNohd = FourCC("Nohd");
 constexpr size_t kBushBytes = 48;
 
 std::vector<WPRecord> gTable;
@@ -43,9 +43,7 @@ void (*gDataChanged)() = nullptr;
 
 bool PartOpen() { return refnums.docRefNum > 0; }
 
-void NotifyChange() {
-  if (gDataChanged) gDataChanged();
-}
+void NotifyChange() { NotifyMachineDataChanged(); }
 
 void EnsureBuilt() {
   if (!gBuilt) BuildWPTableNow();
@@ -180,21 +178,6 @@ void ReadWPGuideBush(int32_t n, GuideBushInfo& bush) {
       if (version >= 3) bush.checkSwiss = read.checkSwiss;
     }
   }
-}
-
-bool ReadWPRotAxesRes(int32_t n, WPRotAxes& block) {
-  std::vector<uint8_t> bytes;
-  if (ReadDocRes(kAxis, n, bytes) && bytes.size() == kRotAxesBytes) {
-    DecodeRotAxes(bytes.data(), block);
-    return true;
-  }
-  if (GetCustomSetting(WPRotAxesKey(n), bytes) && bytes.size() == kRotAxesBytes) {
-    DecodeRotAxes(bytes.data(), block);
-    for (auto& r : block.rec)
-      for (double& v : r.point) v *= MetresToDoc();
-    return true;
-  }
-  return false;
 }
 
 void UpdateWPMatrices(int32_t n) {
@@ -391,6 +374,24 @@ std::string WPRotAxesKey(int32_t n) { return FormatKey("MRK Rot Axes, WP #%d, '%
 std::string WPGuideBushKey(int32_t n) { return FormatKey("MRK Guide Bushing Info, WP #%d, '%s'", n); }
 
 void SetMachineDataChangedHook(void (*hook)()) { gDataChanged = hook; }
+void NotifyMachineDataChanged() {
+  if (gDataChanged) gDataChanged();
+}
+
+bool ReadWPRotAxesRes(int32_t n, WPRotAxes& block) {
+  std::vector<uint8_t> bytes;
+  if (ReadDocRes(kAxis, n, bytes) && bytes.size() == kRotAxesBytes) {
+    DecodeRotAxes(bytes.data(), block);
+    return true;
+  }
+  if (GetCustomSetting(WPRotAxesKey(n), bytes) && bytes.size() == kRotAxesBytes) {
+    DecodeRotAxes(bytes.data(), block);
+    for (auto& r : block.rec)
+      for (double& v : r.point) v *= MetresToDoc();
+    return true;
+  }
+  return false;
+}
 
 void ResetWPCarryDefaults() {
   std::memset(gStockCarry, 0, sizeof gStockCarry);
@@ -398,10 +399,6 @@ void ResetWPCarryDefaults() {
 }
 
 // ---- Table ------------------------------------------------------------------------------------
-
-namespace {
-void LoadGenericWPRotAxes();
-}
 
 void BuildWPTableNow() {
   gBuilt = true;
@@ -434,6 +431,22 @@ void BuildWPTableNow() {
 bool WPTableBuilt() { return gBuilt; }
 
 const WPRecord* GetWPRecord(int32_t n) { return Rec(n); }
+WPRecord* EditWPRecord(int32_t n) { return Rec(n); }
+
+void RelinkWPTable() {
+  if (!gBuilt) return;
+  const size_t count = static_cast<size_t>(HiCompID(the_machine_def, CComponentDef::kWorkPiece));
+  if (gTable.size() < count) gTable.resize(count);
+  for (auto& r : gTable) r.node = -1;
+  for (int i = 0; i < the_machine_def.node_count(); ++i) {
+    if (the_machine_def.comp_type(i) != CComponentDef::kWorkPiece) continue;
+    const int32_t n = static_cast<const CComponentDef*>(the_machine_def.node(i))->get_id();
+    if (n >= 1 && n <= static_cast<int32_t>(gTable.size())) gTable[static_cast<size_t>(n - 1)].node = i;
+  }
+  ClearCSMatrixCache();
+  for (size_t k = 0; k < gTable.size(); ++k) UpdateWPMatrices(static_cast<int32_t>(k + 1));
+}
+
 const CWPDef* GetWPDef(int32_t n) { return DefOf(Rec(n)); }
 
 bool WPNameOf(int32_t n, std::string& text) {
@@ -1195,14 +1208,3 @@ void SetWPDisplayFrameFlag(int32_t n, bool flag) {
   }
   NotifyChange();
 }
-
-namespace {
-
-void LoadGenericWPRotAxes() {
-  ResetMachDefQueryCache();
-  if (!IsGeneric() || LathePart()) return;
-  // Rewriting the definition's axes of a generic machine from the part belongs with the
-  // generic machine's editing; until then work piece 1 follows its definition as it stands.
-}
-
-}  // namespace

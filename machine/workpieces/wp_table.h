@@ -96,6 +96,10 @@ void BuildWPTableNow();
 bool WPTableBuilt();
 // The record of an existing work piece, null otherwise (valid until the next rebuild).
 const WPRecord* GetWPRecord(int32_t n);
+WPRecord* EditWPRecord(int32_t n);
+// After nodes of the definition were added or deleted outside a build: every record is pointed
+// at its work piece's node again and its matrices recomputed; what the part set stays.
+void RelinkWPTable();
 const CWPDef* GetWPDef(int32_t n);
 bool WPNameOf(int32_t n, std::string& text);  // empty text and false when it does not exist
 bool IsTableWP(int32_t n);
@@ -189,6 +193,9 @@ std::string WPGuideBushKey(int32_t n);
 // ---- Rotary axes and display frames ---------------------------------------------------------
 
 bool ComputeWPRotAxes(int32_t n, WPRotAxes& block);
+// The part's 'aXis' n, else the block remembered for this machine (points scaled from metres);
+// false when neither exists with its exact size.
+bool ReadWPRotAxesRes(int32_t n, WPRotAxes& block);
 void CompleteRotAxisFrame(WPRotAxes& block);
 // The in-use axis indices from the head (nearest the work piece) up the chain, at most three.
 int ChainOrder(const WPRotAxes& block, int order[3]);
@@ -210,6 +217,7 @@ void SetWPDisplayFrameFlag(int32_t n, bool flag);
 // The machine-data change notification the setters fire. Until the part-data callback rows
 // exist it goes to this hook (tests count it).
 void SetMachineDataChangedHook(void (*hook)());
+void NotifyMachineDataChanged();
 
 // Carry-over defaults (tests).
 void ResetWPCarryDefaults();

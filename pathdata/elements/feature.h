@@ -74,6 +74,8 @@ enum : int32_t { kFeatVanished = 0, kFeatValid = 1, kFeatInverted = 2 };
 enum eCToolType : int32_t {
   UserRPMCT = 4,
   DummyFeature = 10,
+  CRCOnCT = 11,   // compensation on, the operation's side (12: the opposite side)
+  CRCOffCT = 13,
   StartEntryCT = 15,
   EndEntryCT = 16,
   FeedPctCT = 17,
@@ -327,6 +329,8 @@ class CFeature : public trFeature {
   bool trim_at(double t, const TPt3d* p, bool at_end);
   // Keeps [a, b] (b first, then a relative to what is left); false when a > b or a trim fails.
   bool trim_to(double a, double b, const TPt3d* pa, const TPt3d* pb);
+  // Drops the start up to 60 x xAccuracy along the element, never more than its first half.
+  bool TrimStartByTolerance();
   // Moves one end onto p; arcs keep their radius and get a new centre.
   bool set_end(const TPt3d& p, bool at_end);
   bool set_arc_end(const TPt3d& p);

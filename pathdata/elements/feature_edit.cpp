@@ -185,6 +185,14 @@ bool CFeature::trim_to(double a, double b, const TPt3d* pa, const TPt3d* pb) {
   return true;
 }
 
+bool CFeature::TrimStartByTolerance() {
+  const double len = length();
+  // A zero length leaves the half, like any element shorter than 120 tolerances.
+  double t = len > 0 ? 60 * xAccuracy / len : 0.5;
+  if (t > 0.5) t = 0.5;
+  return trim_at(t, nullptr, false);
+}
+
 bool CFeature::set_end(const TPt3d& p, bool at_end) {
   if (type == kFeatLine || type == kFeatRapid || type == kFeatThread) {
     if (at_end) trFeature::set_end(p);

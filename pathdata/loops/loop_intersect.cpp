@@ -606,9 +606,15 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
   pair.commit_last_vertex = 1;
   uint8_t state = 1;
 
+  // b is read once for all the probes: a probe then costs about the elements of b near it.
+  const CPreparedLoop preparedB(b, tol);
+  // Readers on an element: reading one by index from a reader at its end walks the whole loop to
+  // put it back there.
+  a.reset();
+  b.reset();
   for (int32_t i = ca.first; i <= ca.last && i >= 0; ++i) {
     if (!ca.read_feature(i, pair.probe)) break;
-    CollectLoopIntersections(b, box_b, pair);
+    preparedB.collect(box_b, pair);
     for (LoopHit& h : pair.hits) {
       h.probe_index = i;
       hits.push_back(h);
@@ -618,7 +624,7 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
     const bool first_at_start =
         !hits.empty() && hits.front().probe_index == ca.first && hits.front().probe_place == 2;
     if (!first_at_start && ca.read_feature(ca.first, pair.probe)) {
-      CollectLoopIntersections(b, box_b, pair);
+      preparedB.collect(box_b, pair);
       if (!pair.hits.empty()) {
         LoopHit h = pair.hits.front();
         h.probe_index = ca.first;
@@ -688,7 +694,8 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
       const double len = PlanLength(f);
       CFeature cut = f;
       bool on = false;
-      if (cut.trim_at(t, nullptr, false)) {
+      // The first part is kept, so that its end is the point at t.
+      if (cut.trim_at(t, nullptr, true)) {
         const bool out = PointOutsideLoop(cut.end(), b, bbox, on);
         if (!on) {
           state = out ? 1 : 0;
@@ -720,7 +727,8 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
   bool any_before = false;
   for (const LoopHit& h : hits) any_before = any_before || before(h);
   if (any_before) {
-    for (size_t n = 0; n < hits.size() && before(hits.back()); ++n) {
+    // The hits after the place come first: the state sampled there holds up to the first of them.
+    for (size_t n = 0; n < hits.size() && !before(hits.back()); ++n) {
       std::rotate(hits.rbegin(), hits.rbegin() + 1, hits.rend());
       std::rotate(back.rbegin(), back.rbegin() + 1, back.rend());
       std::rotate(classes.rbegin(), classes.rbegin() + 1, classes.rend());

@@ -1,12 +1,16 @@
 #include "pathdata/readers/path_utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "geometry/arc_measures.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
 #include "pathdata/elements/feature_locate.h"
 #include "pathdata/elements/feature_query.h"
+#include "pathdata/readers/readers_trim.h"
 #include "pathdata/store/stored_path.h"
 
 namespace {
@@ -268,4 +272,33 @@ bool CheckPathContinuity(CPath& path, bool close, bool skipJoints, CPath* out) {
     if (out) out->append(f);
   }
   return continuous;
+}
+
+bool MotionPointNear(CPath& path, const CPathPos& position, TPt3d& out) {
+  const int32_t n = path.count();
+  if (n <= 0) return false;
+  CFeature f;
+  const int32_t from = std::max<int32_t>(position.index, 0);
+  for (int32_t i = from; i < n; ++i) {
+    if (!IsPathMotionType(path.type_at(i)) || !path.get(i, f)) continue;
+    // The element at the position is read from the position on.
+    const double t = i == position.index ? std::clamp(position.parameter, 0.0, 1.0) : 0.0;
+    out = t > 0 ? f.point_at(t) : f.start();
+    return true;
+  }
+  for (int32_t i = std::min(position.index, n - 1); i >= 0; --i) {
+    if (!IsPathMotionType(path.type_at(i)) || !path.get(i, f)) continue;
+    out = f.end();
+    return true;
+  }
+  return false;
+}
+
+void DropConnectionIfApart(GeoRef& ref, const TPt3d& point, double tolerance) {
+  if (ref.type == kGeoNone || !IsValidGeo(ref)) return;
+  double at[3];
+  if (!GetGeoStartInCS(ref, GetCurCS(), at)) return;
+  if (std::fabs(at[0] - point.x) > tolerance || std::fabs(at[1] - point.y) > tolerance ||
+      std::fabs(at[2] - point.z) > tolerance)
+    ref = kNoGeoRef;
 }

@@ -11,6 +11,7 @@
 #include "pathdata/store/path_reader.h"
 
 class CPath;
+struct CPathPos;
 
 // B parallel to A within a relative sine of 5e-5 (3-D) and, unless eitherWay, the same way.
 bool SameLineDirection(const trLineGeo& a, const trLineGeo& b, bool eitherWay);
@@ -26,6 +27,13 @@ TPt3d ProjectOnElement(const TPt3d& p, const CFeature& f);
 // The first element the point lies on: its location code (0 inside, 2 start, 3 end) with the
 // index and parameter; 1 when no element holds the point.
 int FindElementAtPoint(const TPt3d& p, CPath& path, int32_t& index, double& parameter);
+// The motion point nearest a position going on along the path: the point at the position when its
+// element moves, else the start of the next motion element; when none follows, the end of the
+// last motion element before it (its start as read backwards). False when the path has none.
+bool MotionPointNear(CPath& path, const CPathPos& position, TPt3d& out);
+// A reference whose entity's position in the current CS differs from point by more than the
+// tolerance in any coordinate becomes none. A reference that is none or names no entity is left.
+void DropConnectionIfApart(GeoRef& ref, const TPt3d& point, double tolerance);
 // The start of the first of a, b, c that is not NOTHING.
 bool FirstValidStart(const CFeature& a, const CFeature& b, const CFeature& c, TPt3d& out);
 

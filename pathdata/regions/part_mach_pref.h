@@ -18,3 +18,21 @@ PartMachiningPref DefaultPartMachiningPref();
 // The record through the loader the preferences layer installs; the defaults until it does.
 void LoadPartMachiningPref(PartMachiningPref& out);
 void SetPartMachiningPrefLoader(void (*loader)(PartMachiningPref& out));
+
+// The compensation mode of the part machining preferences: the mill mode for machine type 0,
+// the lathe mode otherwise. 0: the control does not compensate; 2: the allowance is added to
+// the compensation distance.
+int32_t GetPartCRCMode(int32_t machineType);
+// The second flag byte of the record (byte 17).
+bool GetPartMachPrefFlag17();
+
+// The machining preferences record of the user defaults ("MachiningPref", 266 bytes). Only its
+// flag bytes 8 and 9 are read here; both are 0 until the preferences layer installs a loader.
+constexpr int32_t kMachiningPrefSize = 266;
+struct MachiningPref {
+  uint8_t bytes[kMachiningPrefSize];
+};
+void LoadMachiningPref(MachiningPref& out);
+void SetMachiningPrefLoader(void (*loader)(MachiningPref& out));
+bool GetMachPrefFlag8();
+bool GetMachPrefFlag9();

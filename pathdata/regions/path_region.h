@@ -7,6 +7,7 @@
 // Tolerances are xAccuracy, read at the moment of use.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "pathdata/loops/loop_interrupt.h"
@@ -17,6 +18,9 @@
 class CFeature;
 class CPath;
 class CPathRgn;
+struct RgnBoolOptions;
+struct RgnBoolStatus;
+struct trShape;
 
 struct CPathShape {
   uint8_t closed = 0;
@@ -107,6 +111,12 @@ class CPathRgn {
   void set_direction(int32_t d) { direction_ = d; }
   double z() const { return z_; }
   bool box_valid() const { return box_valid_ != 0; }
+  // Takes box as the region's cached box (z of both corners at the region's z).
+  void set_bbox(const CBox3d& box) {
+    box_ = box;
+    box_.max.z = box_.min.z = z_;
+    box_valid_ = 1;
+  }
   std::vector<CPathShape>& shapes() { return shapes_; }
   const std::vector<CPathShape>& shapes() const { return shapes_; }
   int32_t shape_count() const { return int32_t(shapes_.size()); }
@@ -146,7 +156,26 @@ class CPathRgn {
   bool apply_orientation(const std::vector<ShapeNestRec>& records, int policy);
   bool orient_shapes(int policy);
   void reorder_shapes(const std::vector<ShapeNestRec>& records);
+
+  // ---- Pocket shape sets (pathdata/pockets/region_set.cpp) ----
+  // One pocket shape per loop (and the enclosing square when with_boundary), its features
+  // appended to path, nesting recorded as transitions; the boundary shape's index (or -1).
+  void BuildRegionSet(std::vector<std::shared_ptr<trShape>>& regions, CPath& path, bool with_boundary,
+                      int16_t* boundary_index);
+  void BuildRegionSet(std::vector<std::shared_ptr<trShape>>& regions, CPath& path);
+  // False only when every loop is a pair of equal full circles.
+  bool HasNonCircleShape();
+  // source shrunk by just over the tolerance into this region, every unmarked element marked.
+  void ShrinkAndMark(CPathRgn& source);
   void rebuild_oriented(const std::vector<ShapeNestRec>& records);
+  // ---- Booleans in place (pathdata/regions/region_booleans.cpp) ----
+  // This region becomes its intersection with other (keeping its direction and z).
+  void intersect_with(RgnBoolStatus& status, CPathRgn& other, const RgnBoolOptions& options);
+  // This region loses the area of other.
+  void subtract(RgnBoolStatus& status, CPathRgn& other, const RgnBoolOptions& options);
+  // This region gains the area of other.
+  void unite_with(RgnBoolStatus& status, CPathRgn& other, const RgnBoolOptions& options);
+
   // Adds or removes the frame that turns the region inside out; false when nesting fails.
   bool invert(const CBox3d* box, int mark);
 

@@ -1086,6 +1086,9 @@ MachRot::MachRot(const MachRot& o)
     axis_index[i] = o.axis_index[i];
     machine_axes[i] = o.machine_axes[i];
   }
+  cs = o.cs;
+  tool_axis = o.tool_axis;
+  angle_offset = o.angle_offset;
   // The copy poses its own tree: its nodes and set are found again in it.
   if (node) {
     if (o.nodes.tool) nodes.tool = MachTree::FindNodeByID(o.nodes.tool->id(), node, MachTree::Down);
@@ -1105,6 +1108,9 @@ MachRot& MachRot::operator=(const MachRot& o) {
     std::swap(matrices, copy.matrices);
     std::swap(matrices_flag, copy.matrices_flag);
     std::swap(axis_index, copy.axis_index);
+    std::swap(cs, copy.cs);
+    std::swap(tool_axis, copy.tool_axis);
+    std::swap(angle_offset, copy.angle_offset);
     std::swap(interp_angles, copy.interp_angles);
     std::swap(node, copy.node);
     std::swap(nodes.tool, copy.nodes.tool);
@@ -1172,6 +1178,7 @@ void MachRot::DropMatrices() {
 }
 
 void MachRot::SetFromCS(int16_t cs, const trRotHint& hint, bool flag) {
+  this->cs = cs;
   if (Services().MachRotSetFromCS) {
     Services().MachRotSetFromCS(*this, cs, hint, flag);
   } else {

@@ -829,6 +829,9 @@ class MachRot {
   std::array<std::unique_ptr<trMatrix>, 8> matrices;
   uint8_t matrices_flag = 0;
   int32_t axis_index[3] = {-1, -1, -1};  // rotary-axis descriptors: axis index 0..2 or -1
+  int16_t cs = 0;           // the CS the angles were solved for (SetFromCS); 0 none
+  int32_t tool_axis = -1;   // angles index (0..2) of the axis that turns the tool; -1 none
+  double angle_offset = 0;  // degrees added to the tool's orientation angle on that axis
   std::multimap<int16_t, TPt3d> interp_angles;
   MachTree::NodePtr node;
   InterpNodes nodes;

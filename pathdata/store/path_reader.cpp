@@ -78,6 +78,7 @@ void CPathReader::prev() {
 bool CPathReader::seek(int32_t i) {
   if (i < range_->first || i > range_->last) return false;
   range_->current = i;
+  at_end_ = false;  // a reader read to its end is on element i again
   return true;
 }
 

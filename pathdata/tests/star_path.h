@@ -3,13 +3,18 @@
 // corners alternately at radius 100 and 98, every fourth side a shallow arc bulging out, each
 // element naming its side as its source slot. An inward offset of a few hundredths closes the
 // spikes with bridges.
+//
+// The default arcs have a radius of one chord and bulge about 0.27 sideways, across the
+// neighbouring sides once the corners lie closer than that (more than about 2,000 sides): such a
+// star crosses itself. Shallow arcs bulge a quarter of the corner spacing, so that a star of any
+// size is a simple loop.
 #include <cmath>
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
 
-inline void AppendStarPath(int n, CPath& path) {
+inline void AppendStarPath(int n, CPath& path, bool shallow = false) {
   const double pi = 3.14159265358979323846;
   auto corner = [n, pi](int i) {
     const double a = 2 * pi * (i % n) / n, r = i % 2 == 0 ? 100.0 : 98.0;
@@ -24,7 +29,9 @@ inline void AppendStarPath(int n, CPath& path) {
     f.u.std_feat.ref.slot = i;
     if (i % 4 == 3) {
       // Centre on the inner side of the chord, radius twice the half chord.
-      const double half = 0.5 * (b - a).length(), r = 2 * half;
+      const double half = 0.5 * (b - a).length();
+      const double sag = 0.25 * 2 * pi * 98.0 / n;
+      const double r = shallow ? (half * half + sag * sag) / (2 * sag) : 2 * half;
       const TPt3d m = 0.5 * (a + b);
       TPt3d nrm{-(b.y - a.y), b.x - a.x, 0};
       nrm.normalize();

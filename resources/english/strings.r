@@ -69,7 +69,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [34] */
 		"The status prompt resource file is missing; status prompts will not be shown.",
 		/* [35] */
-		"",
+		"Creating operations for process ",
 		/* [36] */
 		"",
 		/* [37] */
@@ -733,5 +733,42 @@ resource 'STR#' (10, "Template names") {
 		"",
 		/* [4] */
 		"Template"
+	}
+};
+
+resource 'STR#' (146, "Thread milling alerts") {
+	{	/* array StringArray: 16 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"",
+		/* [4] */
+		"",
+		/* [5] */
+		"",
+		/* [6] */
+		"",
+		/* [7] */
+		"",
+		/* [8] */
+		"",
+		/* [9] */
+		"",
+		/* [10] */
+		"",
+		/* [11] */
+		"",
+		/* [12] */
+		"",
+		/* [13] */
+		"",
+		/* [14] */
+		"",
+		/* [15] */
+		"",
+		/* [16] */
+		"The tool is too large for this thread: its centre would not clear the thread diameter."
 	}
 };

@@ -129,12 +129,14 @@ std::string QV_MarskTool::GetCustomName() const { return custom_name; }
 double QV_MarskTool::GetHolderID() const { return p_marskTool->holder_id; }
 void QV_MarskTool::SetHolderID(double id) { Store(p_marskTool->holder_id, id); }
 
-bool QV_MarskTool::HasIT() {
+bool QV_MarskTool::HasIT() { return ITPositionCount() > 0; }
+
+int32_t QV_MarskTool::ITPositionCount() {
   NamedCallbackProc proc = nullptr;
-  if (qv_GetNamedCallback("cbDoesPosHaveIT", &proc) != 0 || !proc) return false;
+  if (qv_GetNamedCallback("cbDoesPosHaveIT", &proc) != 0 || !proc) return 0;
   int32_t answer = 0;
   reinterpret_cast<void (*)(QV_MarskTool*, int32_t*)>(proc)(this, &answer);
-  return answer > 0;
+  return answer;
 }
 
 void QV_MarskTool::GetTileString(char* out) const {

@@ -78,6 +78,9 @@ class QV_MarskTool {
   virtual double GetHolderID() const;
   virtual void SetHolderID(double id);
   virtual bool HasIT();
+  // The intermediate-tooling positions the plug-in callback "cbDoesPosHaveIT" reports for the
+  // tool's position; 0 without the callback.
+  int32_t ITPositionCount();
   virtual qv_teToolTypes GetType() const = 0;
   virtual double GetStickOutLen(bool inPartUnits) const = 0;
   virtual void SetStickOutLen(double len) = 0;

@@ -1,5 +1,7 @@
 #include "tools/classes/tool_services.h"
 
+#include "document/op_services.h"
+#include "document/operations.h"
 #include "document/part_io.h"
 #include "geometry/entity_access.h"
 #include "geometry/georef.h"
@@ -10,15 +12,14 @@
 #include "services/run_mode.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/holders/tool_holders.h"
 
 using namespace QVTools;
 
 namespace {
 
-ToolNoticeHook gNoticeHook = nullptr;
 HolderDBHooks gHolderDB;
 int32_t gHolderDBAlerts = 0;
-std::vector<double> gFoundLatheHolders;
 
 constexpr int32_t kSolidGeoType = 13;
 
@@ -59,16 +60,14 @@ double ToolPartUnitTolerance() { return GetPartUnits() != 0 ? 0.00005 : 0.00127;
 double ToolGeoTolerance() { return xAccuracy; }
 int32_t GetCurrentToolNumber() { return 0; }
 
-void SetToolNoticeHook(ToolNoticeHook hook) { gNoticeHook = hook; }
-
 void NoteToolChanged(int32_t tool) {
   QVTools::SetToolStoreChanged(true);
-  if (gNoticeHook) gNoticeHook(kNoticeToolChanged, 0, tool);
-}
-
-int32_t qvi_TriggerToolCallback(int32_t event, int32_t tool) {
-  if (gNoticeHook) gNoticeHook(kNoticeToolEvent, event, tool);
-  return 0;
+  if (!ToolPartIsOpen()) return;
+  rPart.changed = 1;
+  if (tool < 1) return;
+  for (int16_t op = 1; op <= kMaxOps; ++op) {
+    if (GetOpStatus(op) != 0 && GetOpTool(op) == tool) OpCallEventCallbacks(4, op, 0, nullptr);
+  }
 }
 
 void SetHolderDBHooks(const HolderDBHooks& hooks) { gHolderDB = hooks; }
@@ -89,20 +88,31 @@ double GetLHolderShankOfTool(const QV_LatheTool* tool) {
 
 int32_t FindLatheHolders(int32_t choice, int32_t kind, int32_t size, double shank, int32_t dir,
                          double tol) {
-  gFoundLatheHolders.clear();
+  // The registry's lathe list always holds the latest query's result.
+  CTlHolder& registry = CTlHolder::instance();
+  registry.clear_lholders();
   if (!gHolderDB.findLatheHolders) {
     HolderDBNotAvailable();
     return 0;
   }
-  gHolderDB.findLatheHolders(choice, kind, size, shank, dir, tol, &gFoundLatheHolders);
-  return int32_t(gFoundLatheHolders.size());
+  std::vector<double> ids;
+  gHolderDB.findLatheHolders(choice, kind, size, shank, dir, tol, &ids);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    tLTHolder record;
+    record.id = ids[i];
+    registry.add_lholder(int32_t(i), record, tLTHolderPoly{});
+  }
+  return registry.num_lholders();
 }
 
-int32_t CountFoundHolders(bool lathe) { return lathe ? int32_t(gFoundLatheHolders.size()) : 0; }
+int32_t CountFoundHolders(bool lathe) {
+  const CTlHolder& registry = CTlHolder::instance();
+  return lathe ? registry.num_lholders() : registry.num_holders();
+}
 
 double GetFoundHolderId(int32_t index, bool lathe) {
-  if (!lathe || index < 0 || index >= int32_t(gFoundLatheHolders.size())) return -1.0;
-  return gFoundLatheHolders[size_t(index)];
+  const CTlHolder& registry = CTlHolder::instance();
+  return lathe ? registry.get_lholder_id(index) : registry.get_holder_id(index);
 }
 
 double GetLHolderLength(double /*id*/) {

@@ -21,18 +21,11 @@ double ToolGeoTolerance();
 int32_t GetCurrentToolNumber();
 
 // ---- Change notices -------------------------------------------------------------------------
-// The table's "tool changed" step and the tool events both reach one hook until the operation
-// notices and the tool callback lists are built.
-enum ToolNoticeKind : int32_t {
-  kNoticeToolChanged = 0,  // NoteToolChanged(tool)
-  kNoticeToolEvent = 1,    // qvi_TriggerToolCallback(event, tool)
-};
-using ToolNoticeHook = void (*)(int32_t kind, int32_t event, int32_t tool);
-void SetToolNoticeHook(ToolNoticeHook hook);
-
-// Marks tool n changed: its operations are told and the part's tools are saved next time.
+// Marks tool n changed: the store's tools are saved next time, the part is changed and every
+// operation that uses n hears operation event 4 (with its number).
 void NoteToolChanged(int32_t tool);
-// Calls the callbacks of a tool event for tool n; 0.
+// Sends tool event `event` for tool n without data (tools/part/tool_events.h); the callbacks'
+// answer.
 int32_t qvi_TriggerToolCallback(int32_t event, int32_t tool);
 
 // ---- Holder database ------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
+#include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 
 namespace QVTools {
@@ -171,8 +172,7 @@ int32_t CreateMarskTool(int32_t n, qv_teToolTypes type, const char* name,
   Store().partTools[slot] = made;
   Store().lastUsedSlot = slot;
 
-  NoteToolChanged(n);
-  qvi_TriggerToolCallback(7, n);
+  NotifyToolChanged(n);
   NoteCellCreated(slot);
   if (keepOpen && keep.count() > 0) StoreToolHolderPath(n, keep);
   if (keepOpen) keep.close();

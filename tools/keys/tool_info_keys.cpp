@@ -18,6 +18,7 @@
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/kinds/milling_cutters.h"
+#include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 
 using namespace QVTools;
@@ -363,7 +364,7 @@ int32_t SetInt(const Ctx& c, int32_t key, int32_t v) {
       if (!c.lathe) return -1;
       if (c.lathe->GetHolderDataAllowToolBlock() != (v != 0)) {
         c.lathe->SetHolderDataAllowToolBlock(v != 0);
-        if (gHooks.refreshHolderPage) gHooks.refreshHolderPage(n);
+        ToolDialogNotice(0);  // the holder page shows the flag
       }
       return 0;
     case 247:

@@ -46,8 +46,6 @@ struct ToolKeyHooks {
   void (*redrawToolTile)(int32_t tool) = nullptr;
   // The hole page of the open drilling process dialog is refreshed.
   void (*refreshDrillHolePage)() = nullptr;
-  // The tool dialog's holder page is refreshed (tool-dialog host notice kind 0).
-  void (*refreshHolderPage)(int32_t tool) = nullptr;
   // The holder database: the length at byte 76 of a lathe holder's record (inches); the
   // largest diameter and the length L1 + ... + L6 of a mill holder's record. False when the
   // record cannot be read.

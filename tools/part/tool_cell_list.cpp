@@ -8,10 +8,14 @@
 #include "platform/resources.h"
 #include "services/alerts.h"
 #include "services/res_access.h"
+#include "services/run_state.h"
+#include "tools/part/tool_list.h"
 #include "tools/archive/tool_store_archives.h"
 #include "tools/classes/tool_store.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_types.h"
+#include "tools/part/tool_checks.h"
+#include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 
 namespace {
@@ -63,9 +67,12 @@ bool LoadToolCellList() {
     }
   }
   if (!gDamaged) ok = QVTools::LoadPartTools() && ok;
-  QVTools::LoadDefaultTools();
+  if (!IsWindowlessInstance()) QVTools::LoadDefaultTools();
+  ClearToolListFlags();
   SetToolTableChanged(false);
   QVTools::SetToolStoreChanged(false);
+  // A dimensioned tool's profile cell is made from its dimensions: a change makes it stale.
+  AddToolCallBack(7, &DropChangedToolProfile);
   return ok;
 }
 
@@ -115,6 +122,7 @@ bool SaveToolCellList() {
 
 void DisposeToolCellList() {
   ResetToolTable();
+  ClearToolListFlags();
   QVTools::ClearPartTools();
   gDamaged = false;
 }

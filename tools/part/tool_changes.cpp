@@ -10,6 +10,10 @@
 #include "tools/archive/tool_store_archives.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
+#include "document/undo_registry.h"
+#include "tools/keys/tool_info.h"
+#include "tools/part/tool_events.h"
+#include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
 
 namespace {
@@ -47,6 +51,13 @@ int32_t NewToolFromLastUsed(int32_t tool) {
   if (type == QVTools::kNoToolType) type = QVTools::ToolType(0);
   if (QVTools::CreateMarskTool(tool, type, "", last) != 0) return -1;
   ResetNewTool(tool);
+  // The orientation: the program's holder definitions give mill tools and turnable lathe tools
+  // theirs (not loaded yet); a form lathe tool gets 6, and any other lathe tool keeps 5 or 6
+  // and otherwise gets 6.
+  if (QVTools::QV_MarskTool* t = QVTools::GetTool(tool); t && QVTools::GetLatheTool(t)) {
+    const int32_t current = GetLTlOrientCode(tool);
+    if (!IsDimensionedTool(t) || (current != 5 && current != 6)) SetLTlOrientCode(tool, 6);
+  }
   return 0;
 }
 
@@ -72,6 +83,7 @@ void ResetNewTool(int32_t tool) {
   QVTools::SetToolStoreChanged(true);
   MarkPartChanged();
   if (ToolUndoPending()) NoteCellCreated(GetToolCellIndex(tool));
+  TellToolListListeners(kToolListCreated, tool, 0);
 }
 
 int32_t DuplicateTool(int32_t src) {
@@ -98,6 +110,11 @@ void DeleteTool(int32_t tool) {
       SetProcessTool(p, 0);
     }
   }
+  SetToolSelected(tool, false);
+  TellToolListListeners(kToolListSelection, tool, 0);
+  TellToolListListeners(kToolListGone, tool, 0);
+  SetToolListFlags(tool, uint8_t(GetToolListFlags(tool) & ~kToolListCurrentTile));
+  if (AnchorToolNumber() == tool) SetAnchorToolNumber(-1);
   const QVTools::QV_MarskTool* last = QVTools::GetLastUsedTool();
   if (LathePart() || QVTools::GetToolClass(last) == QVTools::kMillClass) {
     QVTools::SaveLastUsedAsDefault();
@@ -121,7 +138,15 @@ void MoveTool(int32_t from, int32_t to) {
   for (int16_t p = 1; p <= kMaxProcesses; ++p) {
     if (GetProcessStatus(p) != 0 && GetProcessTool(p) == from) SetProcessTool(p, int16_t(to));
   }
+  // The list's bits travel with the tool.
+  const uint8_t bits = uint8_t(GetToolListFlags(from) & (kToolListSelected | kToolListCurrentTile));
+  SetToolListFlags(to, uint8_t((GetToolListFlags(to) & ~(kToolListSelected | kToolListCurrentTile)) | bits));
+  TellToolListListeners(kToolListSelection, from, (bits & kToolListSelected) ? 1 : 0);
+  TellToolListListeners(kToolListSelection, from, 0);
+  SetToolListFlags(from, uint8_t(GetToolListFlags(from) & ~(kToolListSelected | kToolListCurrentTile)));
+  if (AnchorToolNumber() == from) SetAnchorToolNumber(to);
   MoveEntry(from, to);
+  TellToolListListeners(kToolListMoved, from, to);
 }
 
 void MoveToolTracking(int32_t& tracked, int32_t from, int32_t to) {
@@ -181,7 +206,12 @@ int32_t SortTools(int32_t count, const int16_t* order) {
     rank[size_t(p)] = r;
     moved = true;
   }
+  // The number the tool dialog shows is followed through the renumbering.
+  int32_t tracked = ToolDialogOpen() ? DialogToolNumber() : -1;
   if (moved) {
+    // The whole sort is one undo step: the tables are held before anything moves.
+    BeginMultipleUndo();
+    PushUndoState(4);
     std::vector<int32_t> renumber(n, 0);  // old number -> new number
     const std::vector<uint16_t> old = CopyToolCellList();
     std::vector<uint16_t> entries = old;
@@ -207,8 +237,24 @@ int32_t SortTools(int32_t count, const int16_t* order) {
         SetProcessTool(pr, int16_t(renumber[size_t(t)]));
       }
     }
+    // The list's bits follow their tools; a number left empty keeps none.
+    std::vector<uint8_t> flags(n, 0);
+    for (int32_t p = 1; p < kToolTableEntries; ++p) {
+      const int32_t from = at[size_t(p)];
+      flags[size_t(p)] = from != 0 ? GetToolListFlags(from) : (InUse(p) ? GetToolListFlags(p) : 0);
+    }
+    for (int32_t p = 1; p < kToolTableEntries; ++p) SetToolListFlags(p, flags[size_t(p)]);
+    if (tracked >= 1 && tracked < kToolTableEntries && renumber[size_t(tracked)] != 0) tracked = renumber[size_t(tracked)];
+    EndMultipleUndo();
   }
+  SetAnchorToolNumber(LowestCurrentTile());
+  SetToolGroupBreaks(ComputeToolGroupBreaks());
   SetToolTableChanged(true);
   MarkPartChanged();
+  if (tracked > 0) {
+    // The dialog is closed; reopening it on the tool's tile waits for the tool list window.
+    SendToolDialogMessage(kToolDlgClose, 0, nullptr);
+    SetDialogToolNumber(0);
+  }
   return 0;
 }

@@ -241,11 +241,12 @@ int32_t StoreToolHolderPath(int32_t tool, CPath& path) {
 }
 
 int32_t CheckToolOnMachine(int32_t tool) {
-  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
-  if (!t) return -1;
-  if (!TGExists(t->GetTG())) return -2;
-  if (QVTools::GetToolClass(t) == QVTools::kLatheClass && !LathePart()) return -3;
-  return 0;
+  const QVTools::QV_MarskTool* t =
+      tool >= 1 && GetToolTableStatus(tool) != 0 ? QVTools::GetTool(tool) : nullptr;
+  if (!t) return 1;
+  if (!TGExists(t->GetTG())) return 3;
+  if (LathePart() || QVTools::GetToolClass(t) != QVTools::kLatheClass) return 0;
+  return 2;
 }
 
 int32_t PrevValidTool(int32_t tool) {

@@ -120,8 +120,8 @@ void MoveToolTracking(int32_t& tracked, int32_t from, int32_t to);
 // through number 0, so operations and processes follow them. 0.
 int32_t SortTools(int32_t count, const int16_t* order);
 
-// Whether tool n may be used in this part: 0 when it has a tool, its turret group exists and it
-// is not a lathe tool in a part that is not a lathe part; non-zero otherwise.
+// Whether tool n may be used in this part: 1 when n has no tool, 3 when its turret group is not
+// in the machine, 2 for a lathe tool in a part that is not a lathe part, else 0.
 int32_t CheckToolOnMachine(int32_t tool);
 // The highest tool number below n that passes CheckToolOnMachine; -1 when none.
 int32_t PrevValidTool(int32_t tool);

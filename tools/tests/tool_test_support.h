@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
+#include "tools/holders/tool_holders.h"
+#include "tools/part/tool_events.h"
+#include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
 
 namespace tooltest {
@@ -118,24 +122,27 @@ inline void RegisterTestKinds() {
   RegisterToolKind(ToolType(215), "", &Make<LatheForm>);
 }
 
-// One notice as the hook saw it.
+// One tool event as the rows saw it.
 struct Notice {
-  int32_t kind;
   int32_t event;
   int32_t tool;
-  bool operator==(const Notice& o) const {
-    return kind == o.kind && event == o.event && tool == o.tool;
-  }
+  bool operator==(const Notice& o) const { return event == o.event && tool == o.tool; }
 };
 inline std::vector<Notice>& Notices() {
   static std::vector<Notice> list;
   return list;
 }
-inline void RecordNotice(int32_t kind, int32_t event, int32_t tool) {
-  Notices().push_back({kind, event, tool});
+template <int32_t Row>
+int32_t RecordNotice(int32_t tool, void*) {
+  Notices().push_back({Row, tool});
+  return 0;
 }
-inline Notice Changed(int32_t tool) { return {kNoticeToolChanged, 0, tool}; }
-inline Notice Event7(int32_t tool) { return {kNoticeToolEvent, 7, tool}; }
+// Records every tool event of every row, in the order they are sent.
+template <int32_t... Rows>
+void RecordToolEvents(std::integer_sequence<int32_t, Rows...>) {
+  (AddToolCallBack(Rows, &RecordNotice<Rows>), ...);
+}
+inline Notice Event7(int32_t tool) { return {7, tool}; }
 
 // A small machine: turret groups 1 and 2 exist; group 1 has positions 1 to 6, group 2 the one
 // position 5. Test values below change what it answers.
@@ -187,15 +194,26 @@ inline void BeginToolEnv() {
   SetMachineDefHooks(MachineDefHooks{});
   SetHolderDBHooks(HolderDBHooks{});
   ResetToolTable();
+  ClearToolListFlags();
+  ClearToolListListeners();
   ClearPartTools();
   Notices().clear();
-  SetToolNoticeHook(&RecordNotice);
+  ClearToolCallBacks();
+  RecordToolEvents(std::make_integer_sequence<int32_t, kToolCallBackRows>{});
+  SetToolDialogHost(nullptr);
+  SetDialogToolNumber(0);
+  CTlHolder::instance().clear_holders();
+  CTlHolder::instance().clear_lholders();
   SetPart(false, true);
 }
 inline void EndToolEnv() {
   ClearPartTools();
   ResetToolTable();
-  SetToolNoticeHook(nullptr);
+  ClearToolCallBacks();
+  SetToolDialogHost(nullptr);
+  SetDialogToolNumber(0);
+  CTlHolder::instance().clear_holders();
+  CTlHolder::instance().clear_lholders();
   SetMachineDefHooks(MachineDefHooks{});
   SetHolderDBHooks(HolderDBHooks{});
   rPart = trPart{};

@@ -241,7 +241,7 @@ TEST_F(MachQueries, SettingTheMachineRebuildsTablesAndClearsTheCache) {
   EXPECT_EQ(MachDefQuery::FlowCount(), 1);
   EXPECT_EQ(MachDefQuery::GetTG1ShankSize(), 0.0254);
   EXPECT_EQ(GetAxisCount(), 3);
-  EXPECT_EQ(GetWPMaxID(), 1);
+  EXPECT_EQ(GetWPMaxID(the_machine_def), 1);
   EXPECT_EQ(GetTGMaxID(), 1);
   EXPECT_EQ(CountSpinningWPs(), 0);
 }

@@ -249,3 +249,25 @@ TEST_F(TGTable, MatricesBetweenGroupAndWorkPiece) {
   TransformPos(q, m);
   EXPECT_NEAR(q.z, 0.75, 1e-9);
 }
+
+TEST_F(TGTable, TheToolsSeeTheMachineThroughTheSeam) {
+  CMachDef d = Turrets();
+  CTGDef* g1 = static_cast<CTGDef*>(d.node(FindMachNode(d, MakeCompName(1, 1))));
+  g1->clear_tool_pos();
+  CToolPos live;
+  live.set_spins_tool(true);
+  g1->add_tool_pos(CToolPos{});
+  g1->add_tool_pos(live);
+  Use(d);
+  EXPECT_EQ(GetTGCount(), 2);
+  EXPECT_EQ(GetWPMaxID(), 1);
+  EXPECT_TRUE(MachineHasLinAxis(0));
+  EXPECT_FALSE(MachineHasLinAxis(1));
+  EXPECT_TRUE(MachineHasLinAxis(2));
+  EXPECT_FALSE(TGToolPosSpinsTool(1, 5));
+  EXPECT_TRUE(TGToolPosSpinsTool(1, 6));
+  EXPECT_TRUE(TGExists(2));
+  EXPECT_FALSE(TGExists(3));
+  EXPECT_EQ(GetTGMinToolPos(1), 5);
+  EXPECT_EQ(GetTGMaxToolPos(1), 6);
+}

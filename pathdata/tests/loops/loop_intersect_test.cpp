@@ -362,6 +362,9 @@ TEST(IntersectLoops, StartStateIsTakenAtTheStartOfA) {
       {Square(0, 0, 2), Square(2, 0, 2), 1},           // one walked hit, a starts outside
       {Square(0, 0, 2), Square(1, 0, 2), 1},
       {Square(1, 0.5, 2), Square(0, 0, 2), 0},  // a starts inside b
+      // a starts on b's edge: the state is sampled half way along a's last edge, inside b, and
+      // holds up to the first hit after that place, where a leaves b.
+      {Square(1, 0, 2), Square(0, 0, 2), 0},
   };
   for (const Case& c : cases) {
     VecLoop a(c.a, 10), b(c.b, 20);
@@ -374,6 +377,16 @@ TEST(IntersectLoops, StartStateIsTakenAtTheStartOfA) {
     EXPECT_EQ(start, c.outside);
     EXPECT_EQ(seen.state, c.outside);
   }
+  // The list of the last case starts where a leaves b, going on from the sampled place.
+  VecLoop a(Square(1, 0, 2), 10), b(Square(0, 0, 2), 20);
+  Seen seen;
+  g_seen = &seen;
+  std::vector<LoopHit> hits;
+  uint8_t start = 9;
+  IntersectLoops(a, b, 0, Record, true, &start, hits);
+  ASSERT_EQ(seen.fwd.size(), 2u);
+  EXPECT_NEAR(+seen.fwd[0].point[0], 2, 1e-9);
+  EXPECT_NEAR(+seen.fwd[0].point[1], 0, 1e-9);
 }
 
 // b doubles back on itself along a's edge: the walk would go round for ever.

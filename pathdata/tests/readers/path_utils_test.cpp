@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pathdata/readers/readers_trim.h"
 #include "pathdata/tests/readers_test_support.h"
 
 using namespace readtest;
@@ -167,6 +168,43 @@ TEST_F(PathUtils, MonotonePaths) {
   EXPECT_TRUE(IsMonotonePath(path_));
   path_.append(Line({2, 1, 0}, {1.5, 1, 0}));
   EXPECT_FALSE(IsMonotonePath(path_));
+}
+
+}  // namespace
+
+namespace {
+
+// Motion points near positions of [CTOOL, line a, CTOOL, arc b, CTOOL].
+TEST_F(PathUtils, MotionPointNearLooksOnThenBack) {
+  Add({Control(5), Line({0, 0, 0}, {2, 0, 0}), Control(5), Arc({2, 1, 0}, 1, -90, 90, 1), Control(5)});
+  struct Case {
+    int32_t index;
+    double parameter;
+    TPt3d want;
+  } cases[] = {
+      {0, 0, {0, 0, 0}},    // on to a's start
+      {1, 0, {0, 0, 0}},
+      {1, 0.5, {1, 0, 0}},  // the point at the position on a moving element
+      {2, 0.7, {2, 0, 0}},  // on to b's start
+      {3, 0.5, {3, 1, 0}},
+      {4, 0, {2, 2, 0}},    // nothing follows: back to b's end
+      {9, 0, {2, 2, 0}},    // beyond the path
+      {-3, 0, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    TPt3d p{-7, -7, -7};
+    ASSERT_TRUE(MotionPointNear(path_, CPathPos{c.index, c.parameter}, p)) << c.index;
+    ExpectPt(p, c.want);
+  }
+  CPath none;
+  ASSERT_TRUE(none.open(2, -2));
+  none.append(Control(5));
+  TPt3d p{-7, -7, -7};
+  EXPECT_FALSE(MotionPointNear(none, CPathPos{0, 0}, p));
+  EXPECT_EQ(p.x, -7);  // nothing written
+  none.clear();
+  EXPECT_FALSE(MotionPointNear(none, CPathPos{0, 0}, p));
+  none.close();
 }
 
 }  // namespace

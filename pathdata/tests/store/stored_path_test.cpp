@@ -1041,7 +1041,9 @@ TEST_F(StoredPathTest, ReaderWalksItsRangeAndWraps) {
   EXPECT_TRUE(r.at_end());  // prev does not touch the flag
   EXPECT_FALSE(r.seek(5));
   EXPECT_EQ(r.index(), 4);
+  EXPECT_TRUE(r.at_end());  // a failed seek changes nothing
   EXPECT_TRUE(r.seek(2));
+  EXPECT_FALSE(r.at_end());  // a reader read to its end reads again from where it was sought
   std::unique_ptr<CLoopReader> clone(r.clone());
   r.next();
   EXPECT_EQ(clone->index(), 2);

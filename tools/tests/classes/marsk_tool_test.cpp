@@ -100,7 +100,8 @@ TEST_F(RootTool, PresetPointWithinTheToleranceChangesNothing) {
   t->GetPresetPt(got);
   EXPECT_EQ(got[0], 0.00004);
   EXPECT_EQ(got[1], 0.0001);
-  EXPECT_EQ(Notices(), (std::vector<Notice>{Changed(3), Event7(3)}));
+  EXPECT_EQ(Notices(), (std::vector<Notice>{Event7(3)}));
+  EXPECT_TRUE(ToolStoreChanged());
 }
 
 TEST_F(RootTool, NoNoticeWhileNoPartIsOpen) {
@@ -120,7 +121,7 @@ TEST_F(RootTool, ASetterWithTheStoredValueSendsNothing) {
   EXPECT_TRUE(Notices().empty());
   t->SetSubPos(std::nan(""));
   t->SetSubPos(std::nan(""));  // a NaN always differs
-  EXPECT_EQ(Notices().size(), 4u);
+  EXPECT_EQ(Notices().size(), 2u);
 }
 
 struct OffsetCase {
@@ -296,7 +297,7 @@ TEST_F(RootTool, CustomHolderDimsFollowThePointRule) {
   double got[2];
   t->GetCustomHolderDims(got, true);
   EXPECT_NEAR(got[1], 25.4, 1e-12);  // an inch tool in a millimetre part
-  EXPECT_EQ(Notices().size(), 2u);
+  EXPECT_EQ(Notices().size(), 1u);
 }
 
 }  // namespace

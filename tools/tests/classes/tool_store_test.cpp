@@ -144,8 +144,8 @@ TEST_F(CreateTool, ABallEndMillFromTheLastToolUsed) {
   EXPECT_EQ(NewCellList(), std::vector<int32_t>{GetToolCellIndex(5)});
   EXPECT_EQ(ReleasedCellList(), std::vector<int32_t>{oldSlot});
   EXPECT_NE(GetToolFromIndex(oldSlot), nullptr);
-  // Exactly the notices: tool 5 changed (its operations and tile) and event 7 twice.
-  EXPECT_EQ(Notices(), (std::vector<Notice>{Changed(5), Event7(5), Event7(5)}));
+  // Exactly the events: tool 5 changed (event 7) when it was made and once it was complete.
+  EXPECT_EQ(Notices(), (std::vector<Notice>{Event7(5), Event7(5)}));
   CommitCellReleases();
   EXPECT_EQ(GetToolFromIndex(oldSlot), nullptr);
   EXPECT_TRUE(NewCellList().empty());

@@ -1,7 +1,11 @@
 // Duplicating, deleting, renumbering and sorting tools on a part with operations and processes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "document/tests/ops_fixture.h"
+#include "document/undo_registry.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -195,3 +199,107 @@ TEST_F(ToolChanges, WithoutAFreeCellNoToolIsMadeOrReset) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Heard {
+  int32_t code, tool, value;
+  bool operator==(const Heard& o) const { return code == o.code && tool == o.tool && value == o.value; }
+};
+std::vector<Heard> gHeard;
+void Listen(int32_t code, int32_t tool, int32_t value) { gHeard.push_back({code, tool, value}); }
+
+std::vector<std::string> gUndoCalls;
+
+class ToolListBits : public ToolChanges {
+ protected:
+  void SetUp() override {
+    ToolChanges::SetUp();
+    gHeard.clear();
+    AddToolListListener(Listen);
+    AddToolListListener(Listen);  // added twice, told once
+    gUndoCalls.clear();
+    UndoCommandHooks undo;
+    undo.pushUndoState = [](int32_t kind) { gUndoCalls.push_back("push " + std::to_string(kind)); };
+    undo.beginMultipleUndo = [] { gUndoCalls.push_back("begin"); };
+    undo.endMultipleUndo = [] { gUndoCalls.push_back("end"); };
+    SetUndoCommandHooks(undo);
+  }
+  void TearDown() override {
+    SetUndoCommandHooks(UndoCommandHooks{});
+    ToolChanges::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(ToolListBits, TheSelectionAndCurrentTileTravelWithAMovedTool) {
+  At(3);
+  At(7);
+  SetToolListFlags(7, kToolListSelected | kToolListCurrentTile);
+  SetToolListFlags(3, kToolListSelected);
+  SetAnchorToolNumber(7);
+  MoveTool(7, 3);
+  EXPECT_EQ(GetToolListFlags(3), kToolListSelected | kToolListCurrentTile);
+  EXPECT_EQ(GetToolListFlags(7), 0);
+  EXPECT_EQ(AnchorToolNumber(), 3);
+  const std::vector<Heard> expected = {
+      {kToolListSelection, 3, 0}, {kToolListGone, 3, 0},  // the tool at 3 is deleted first
+      {kToolListSelection, 7, 1}, {kToolListSelection, 7, 0}, {kToolListMoved, 7, 3}};
+  EXPECT_EQ(gHeard, expected);
+}
+
+TEST_F(ToolListBits, DeletingClearsTheBitsAndTheAnchor) {
+  At(4);
+  SetToolListFlags(4, kToolListSelected | kToolListCurrentTile);
+  SetAnchorToolNumber(4);
+  DeleteTool(4);
+  EXPECT_EQ(GetToolListFlags(4), 0);
+  EXPECT_EQ(AnchorToolNumber(), -1);
+}
+
+TEST_F(ToolListBits, ASortIsOneUndoStepAndLaysOutTheGroups) {
+  At(1, 2, 1);
+  At(2, 1, 1);
+  At(3, 1, 2);
+  At(5, 3, 1);
+  SetToolListFlags(2, kToolListCurrentTile);
+  ASSERT_EQ(SortTools(0, nullptr), 0);
+  const std::vector<std::string> oneStep = {"begin", "push 4", "end"};
+  EXPECT_EQ(gUndoCalls, oneStep);
+  // Old 2 (group 1, position 1) is now 1 and keeps its current-tile bit.
+  EXPECT_EQ(GetToolListFlags(1), kToolListCurrentTile);
+  EXPECT_EQ(GetToolListFlags(2), 0);
+  EXPECT_EQ(AnchorToolNumber(), 1);
+  // Groups 1, 1, 2, 3 at numbers 1, 2, 3, 4: breaks before 3 and 4.
+  EXPECT_EQ(ToolGroupBreaks(), (std::vector<int32_t>{3, 4}));
+  // An order that changes nothing moves nothing and records no step.
+  gUndoCalls.clear();
+  ASSERT_EQ(SortTools(0, nullptr), 0);
+  EXPECT_TRUE(gUndoCalls.empty());
+}
+
+TEST_F(ToolListBits, WithNumberOneEmptyABreakStandsBeforeTheFirstTool) {
+  At(2, 1, 1);
+  At(3, 1, 2);
+  EXPECT_EQ(ComputeToolGroupBreaks(), (std::vector<int32_t>{2}));
+}
+
+TEST_F(ToolListBits, SelectedToolsForAPartialWrite) {
+  At(1);
+  At(2);
+  At(3);
+  MakeOp(1, Info(1, 1), 2);
+  SetToolSelected(1, true);
+  EXPECT_FALSE(SelectedToolsInUse());
+  SetToolSelected(2, true);
+  EXPECT_TRUE(SelectedToolsInUse());
+  const std::vector<uint16_t> copy = CopyToolCellList();
+  KeepSelectedTools();
+  EXPECT_NE(GetToolTableStatus(1), 0);
+  EXPECT_NE(GetToolTableStatus(2), 0);
+  EXPECT_EQ(GetToolTableStatus(3), 0);
+  EXPECT_EQ(GetRawCellIndex(3), copy[3] & 0x3FFF);  // the cell bits stay
+  RestoreToolCellList(copy);
+  EXPECT_NE(GetToolTableStatus(3), 0);
+}

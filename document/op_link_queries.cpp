@@ -1,0 +1,169 @@
+#include "document/op_link_queries.h"
+
+#include "document/custom_fields.h"
+#include "document/op_info.h"
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/op_access.h"
+#include "pathdata/store/op_paths.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "services/alerts.h"
+#include "services/custom_op_registries.h"
+
+#include <cmath>
+
+namespace {
+OpWrapQueryHooks gWrapHooks;
+
+constexpr int32_t kBoolParamType = 4;
+// End-level kind of a mill drilling record: which height the drill's part-zero Z is.
+constexpr OpInfoField<int32_t> kDrillEndLevelKind{3163};
+
+bool Complete(int16_t op) { return op >= 1 && GetOpStatus(op) == 2; }
+
+bool ToolMoves(int16_t op) { return GetToolStatus(GetOpTool(op)) == 2; }
+
+// Shared rule of the off-part decisions: the operation says so ("EndOffPart" or "StartOffPart"),
+// or works at home; either way only when it moves an axis or its tool.
+bool OffPart(int16_t op, const char* declared) {
+  if (!Complete(op)) return false;
+  if (!GetOpBoolParam(op, declared) && !GetOpBoolParam(op, "AtHome")) return false;
+  if (GetOpBoolParam(op, "MovesAxis")) return true;
+  return ToolMoves(op) && GetOpBoolParam(op, "MovesTool");
+}
+
+trOpInfo InfoOf(int16_t op) {
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  return info;
+}
+}  // namespace
+
+double trOpInfo::GetDepthPerCut() const {
+  if (IsContourPocketInfo(*this)) return get(OpInfoCut::kCutDepth);
+  if (IsInfoSpecialDrill(*this)) return get(OpInfoDrill::kBoreEqualZStep);
+  return 0.0;
+}
+
+void SetOpWrapQueryHooks(const OpWrapQueryHooks& hooks) { gWrapHooks = hooks; }
+const OpWrapQueryHooks& GetOpWrapQueryHooks() { return gWrapHooks; }
+
+bool GetOpBoolParam(int16_t op, const char* name) {
+  if (!Complete(op) || !name) return false;
+  CustomDataField f;
+  if (!CustomDataDescriptors::FindField(GetOpCustomName(op).c_str(), name, &f)) return false;
+  if (f.type != kBoolParamType || f.length <= 0 || f.length > 8) return false;
+  uint8_t value[8] = {};
+  if (!GetOpCustomDataField(op, name, value)) return false;
+  for (int32_t i = 0; i < f.length; ++i)
+    if (value[i] != 0) return true;
+  return false;
+}
+
+bool OpMovesTool(int16_t op) { return Complete(op) && ToolMoves(op) && GetOpBoolParam(op, "MovesTool"); }
+
+bool OpMovesToolHome(int16_t op) {
+  return OpMovesTool(op) && GetOpBoolParam(op, "AtHome");
+}
+
+bool OpHasToolpath(int16_t op) {
+  if (!Complete(op)) return false;
+  return !(IsLUtilityInfo(InfoOf(op)) && !OpMovesTool(op));
+}
+
+bool OpEndsOffPart(int16_t op) { return OffPart(op, "EndOffPart"); }
+bool OpStartsOffPart(int16_t op) { return OffPart(op, "StartOffPart"); }
+
+bool GetOpWrapInfo(int16_t op, OpWrapInfo& out) {
+  out = OpWrapInfo{};
+  if (op < 1 || !gWrapHooks.getOpWrapInfo) return false;
+  return gWrapHooks.getOpWrapInfo(op, out);
+}
+bool IsWPAxisAlongCSZ(int16_t cs) { return gWrapHooks.isWPAxisAlongCSZ && gWrapHooks.isWPAxisAlongCSZ(cs); }
+bool IsWPAxisInCSPlane(int16_t cs) { return gWrapHooks.isWPAxisInCSPlane && gWrapHooks.isWPAxisInCSPlane(cs); }
+
+namespace {
+bool WrapsMill(int16_t op) {
+  if (!Complete(op) || GetOpMachineType(op) != 0) return false;
+  OpWrapInfo wrap;
+  return GetOpWrapInfo(op, wrap) && wrap.enabled;
+}
+}  // namespace
+
+bool OpUsesPolarInterp(int16_t op) { return WrapsMill(op) && IsWPAxisAlongCSZ(GetOpCS(op)); }
+bool OpUsesCylInterp(int16_t op) { return WrapsMill(op) && IsWPAxisInCSPlane(GetOpCS(op)); }
+
+bool OpPathHasIJK(int16_t op) {
+  if (!Complete(op)) return false;
+  CPath path = OpenOpToolpath(op, false);
+  const int32_t n = path.count();
+  for (int32_t i = 0; i < n; ++i)
+    if (IsToolAxisKind(path.type_at(i))) return true;
+  return false;
+}
+
+bool OpNeedsInterpMarkers(int16_t op) {
+  return OpUsesPolarInterp(op) || OpUsesCylInterp(op) || OpPathHasIJK(op);
+}
+
+bool OpPartZeroMode(int16_t op, int32_t* mode) {
+  if (mode) *mode = 0;
+  if (!OpHasToolpath(op) || OpStartsOffPart(op)) return false;
+  const trOpInfo info = InfoOf(op);
+  if (mode && IsDrillInfo(info)) *mode = info.get(kDrillEndLevelKind);
+  return true;
+}
+
+double GetOpPartZeroZ(int16_t op) {
+  int32_t mode = 0;
+  if (!OpPartZeroMode(op, &mode)) return 0.0;
+  const trOpInfo info = InfoOf(op);
+  switch (mode) {
+    case 0:
+    case 3:
+      return info.get(OpInfoCommon::kClearance0);
+    case 2:
+      return info.get(OpInfoCommon::kZValue);
+    default:
+      break;
+  }
+  if (gWrapHooks.partZeroThroughRotation) return gWrapHooks.partZeroThroughRotation(op);
+  const OpServiceHooks& h = GetOpServiceHooks();
+  return h.wpPartOffsetZ ? h.wpPartOffsetZ() : 0.0;
+}
+
+double GetOpStartZ(int16_t op) {
+  if (!OpHasToolpath(op) || OpEndsOffPart(op)) return 0.0;
+  return InfoOf(op).get(OpInfoCommon::kZValue);
+}
+
+void InstallOpLinkQueries() {
+  OpAccessHooks hooks = GetOpAccessHooks();
+  hooks.getOpPartZeroZ = [](int16_t op) { return GetOpPartZeroZ(op); };
+  SetOpAccessHooks(hooks);
+  StepperServices steps = GetStepperServices();
+  steps.GetOpCSList = [](int16_t op) { return GetOpCSList(op); };
+  steps.GetOpBaseCSList = [](int16_t op) { return GetOpBaseCSList(op); };
+  SetStepperServices(steps);
+}
+
+std::vector<int16_t> GetOpCSList(int16_t op) {
+  if (op < 1 || GetOpStatus(op) == 0) return {};
+  return {GetOpCS(op)};
+}
+
+std::vector<int16_t> GetOpBaseCSList(int16_t op) {
+  if (op < 1 || GetOpStatus(op) == 0) return {};
+  return {GetOpCS(op)};
+}
+
+bool GetMOpRapidIn(int16_t op) {
+  if (op < 1 || GetOpStatus(op) == 0) {
+    OK_Alert("GetMOpRapidIn: Bad op status");
+    return false;
+  }
+  return IsOpInfoRapidIn(InfoOf(op));
+}

@@ -1,0 +1,640 @@
+#include "pathdata/regions/region_booleans.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/elements/feature_locate.h"
+#include "pathdata/loops/loop_tests.h"
+#include "pathdata/readers/readers_seg.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
+#include "pathdata/store/stored_path.h"
+#include "pathdata/twotip/two_tip_paths.h"
+#include "services/log.h"
+
+namespace {
+
+// Crossing modes: how the walk treats the first operand.
+enum BoolMode : int { kModeIntersect = 0, kModeUnion = 1, kModeSubtract = 2 };
+
+// One crossing of a loop of region a with a loop of region b.
+struct Crossing {
+  uint8_t entering = 0;
+  TPt3d point;
+  ShapeID a_id, b_id;
+  uint8_t left_on_a = 0, left_on_b = 0;
+  int32_t a_arrive = 0, b_arrive = 0, a_leave = 0, b_leave = 0;
+};
+
+// The loop tests read shapes through segmenting readers at ten times the tolerance, so that
+// curves are seen as chords.
+constexpr int kLoopSegMode = 1;
+
+bool EmptyXY(const CBox3d& b) { return b.min.x > b.max.x || b.min.y > b.max.y; }
+
+// Plan boxes only: shape boxes leave z alone.
+bool BoxesOverlapXY(const CBox3d& a, const CBox3d& b, double tol) {
+  if (EmptyXY(a) || EmptyXY(b)) return false;
+  return a.min.x <= b.max.x + tol && b.min.x <= a.max.x + tol && a.min.y <= b.max.y + tol &&
+         b.min.y <= a.max.y + tol;
+}
+
+int32_t ShapeOrientation(const CPathRgn& r, int32_t shape) {
+  return r.shapes()[size_t(shape)].outer ? r.direction() : int32_t(r.direction() != 1);
+}
+
+// Neighbours within a shape's range, wrapping round.
+int32_t NextIn(const CPathShape& s, int32_t i) { return i >= s.last ? s.first : i + 1; }
+int32_t PrevIn(const CPathShape& s, int32_t i) { return i <= s.first ? s.last : i - 1; }
+
+// Step 1: the crossings of every pair of loops, in pair order and the collector's order along
+// b's loop. False when the collector gave up on a pair.
+bool CollectCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& options,
+                      std::vector<Crossing>& out) {
+  out.clear();
+  if (a.shapes().empty() || b.shapes().empty()) return true;
+  if (!BoxesOverlapXY(a.bbox(), b.bbox(), options.tolerance)) return true;
+  XAccuracyScope scope(options.tolerance);
+  std::vector<LoopHit> hits;
+  for (int32_t i = 0; i < b.shape_count(); ++i) {
+    for (int32_t j = 0; j < a.shape_count(); ++j) {
+      const ShapeID aid{&a, j}, bid{&b, i};
+      CShapeIDReader rb(bid), ra(aid);
+      const int32_t orient = ShapeOrientation(a, j);
+      uint8_t state = 1;
+      try {
+        rb.collect_crossings(ra, orient, options.filter, true, &state, hits);
+      } catch (const LoopLoopException&) {
+        return false;
+      }
+      if (hits.empty()) continue;
+      if (!a.shapes()[size_t(j)].outer) state = uint8_t(state == 0);
+      const CPathShape& sa = a.shapes()[size_t(j)];
+      const CPathShape& sb = b.shapes()[size_t(i)];
+      for (const LoopHit& h : hits) {
+        Crossing c;
+        c.entering = uint8_t(state == 0);
+        state = uint8_t(state == 0);
+        c.point = h.pt();
+        c.a_id = aid;
+        c.b_id = bid;
+        // The walked loop (b) is the probe side of the hit, the other loop (a) its loop side.
+        c.a_arrive = c.a_leave = h.index;
+        c.b_arrive = c.b_leave = h.probe_index;
+        if (mode == kModeIntersect) {
+          if (h.place == 2) c.a_leave = PrevIn(sa, h.index);
+          else if (h.place == 3) c.a_arrive = NextIn(sa, h.index);
+        } else {
+          if (h.place == 2) c.a_arrive = PrevIn(sa, h.index);
+          else if (h.place == 3) c.a_leave = NextIn(sa, h.index);
+        }
+        if (h.probe_place == 2) c.b_arrive = PrevIn(sb, h.probe_index);
+        else if (h.probe_place == 3) c.b_leave = NextIn(sb, h.probe_index);
+        out.push_back(c);
+      }
+    }
+  }
+  return true;
+}
+
+// After an arc's start or end moved: the centre follows the new ends, and a partial arc whose
+// ends now meet becomes a straight move.
+void FixArcAfterChange(CFeature& f, bool was_partial, double tol) {
+  if (!IsCircleKind(f.type)) return;
+  const TPt3d s = f.start(), e = f.end();
+  if (was_partial && std::fabs(s.x - e.x) <= tol && std::fabs(s.y - e.y) <= tol) {
+    f.set_type(f.type == kFeatArcThread ? kFeatThread : kFeatLine);
+    return;
+  }
+  const TPt3d c = FeatureCentre(f);
+  const double r = f.u.std_feat.feat_type.acircle.radius;
+  const double off = 2e-4 * tol;
+  if (std::fabs(std::hypot(s.x - c.x, s.y - c.y) - r) > off ||
+      std::fabs(std::hypot(e.x - c.x, e.y - c.y) - r) > off) {
+    trCircleGeo arc = FeatureCircleGeo(f);
+    ArcRecalcCenter(arc);
+    SetFeatureCentre(f, arc.centre);
+  }
+}
+
+bool IsPartialArc(const CFeature& f, double tol) {
+  if (!IsCircleKind(f.type)) return false;
+  const TPt3d s = f.start(), e = f.end();
+  return std::fabs(s.x - e.x) > tol || std::fabs(s.y - e.y) > tol;
+}
+
+// Step 3: walks from crossing to crossing into result's path. False when the walk fails.
+bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& options,
+                   std::vector<Crossing>& xs, CPathRgn& result) {
+  const bool uni = mode == kModeUnion;
+  const double tol = options.tolerance;
+  CPath* pa = a.path();
+  CPath* pb = b.path();
+  // Every crossing is left at most once on each side, and between two crossings the walk visits
+  // each element of a loop at most once: this bounds a walk that would never close.
+  int64_t budget = 4;
+  for (const CPathShape& s : a.shapes()) budget += s.last - s.first + 2;
+  for (const CPathShape& s : b.shapes()) budget += s.last - s.first + 2;
+  budget *= int64_t(xs.size()) + 2;
+
+  // The crossings arriving on each element of each side, in list order: a walk step looks only at
+  // the crossings of its element.
+  std::unordered_map<uint64_t, std::vector<size_t>> byA, byB;
+  auto key = [](const ShapeID& id, int32_t feat) {
+    return (uint64_t(uint32_t(id.shape)) << 32) | uint32_t(feat);
+  };
+  for (size_t q = 0; q < xs.size(); ++q) {
+    byA[key(xs[q].a_id, xs[q].a_arrive)].push_back(q);
+    byB[key(xs[q].b_id, xs[q].b_arrive)].push_back(q);
+  }
+  const std::vector<size_t> none;
+  size_t nextStart = 0;
+  for (;;) {
+    // Crossings passed over here never qualify again: flags are only ever set.
+    Crossing* start = nullptr;
+    for (; nextStart < xs.size(); ++nextStart) {
+      Crossing& c = xs[nextStart];
+      if (!c.left_on_b && (uni ? c.entering : !c.entering)) {
+        start = &c;
+        break;
+      }
+    }
+    if (!start) return true;
+    result.ensure_path();
+    CPath* out = result.path();
+    const int32_t first = out->count();
+    Crossing* cur = start;
+    bool onA = true;  // the start counts as an arrival along a
+    bool closed = false;
+    while (!closed) {
+      if (--budget < 0) return false;
+      // b. At crossing cur, arriving along one side.
+      if (onA && cur == start && start->left_on_b) {
+        closed = true;
+        break;
+      }
+      onA = !onA;
+      int32_t feat;
+      ShapeID sid;
+      if (onA) {
+        if (cur->left_on_a) return false;
+        cur->left_on_a = 1;
+        feat = cur->a_leave;
+        sid = cur->a_id;
+      } else {
+        if (cur->left_on_b) return false;
+        cur->left_on_b = 1;
+        feat = cur->b_leave;
+        sid = cur->b_id;
+      }
+      const CPathShape& shape = sid.region->shapes()[size_t(sid.shape)];
+      CPath* path = onA ? pa : pb;
+      const bool backwards = onA && mode == kModeIntersect;
+      const int32_t entry = feat;
+      bool fromCrossing = true;
+      bool cameBack = false;
+      const TPt3d from = cur->point;
+      Crossing* next = nullptr;
+      for (;;) {
+        if (--budget < 0) return false;
+        // c. The current element, its start at the crossing just left.
+        CFeature f;
+        if (!path->get(feat, f)) return false;
+        if (backwards) f.reverse();
+        const bool partial = IsPartialArc(f, tol);
+        if (fromCrossing) {
+          f.set_start(from);
+          FixArcAfterChange(f, partial, tol);
+        }
+        // d. The first crossing along it that the walk turns at.
+        bool emit = true;
+        next = nullptr;
+        const auto& table = onA ? byA : byB;
+        const auto found = table.find(key(sid, feat));
+        for (size_t q : found == table.end() ? none : found->second) {
+          Crossing& k = xs[q];
+          if (onA ? k.left_on_a : k.left_on_b) continue;
+          const bool want = onA ? (uni ? k.entering != 0 : k.entering == 0)
+                                : (uni ? k.entering == 0 : k.entering != 0);
+          if (!want) continue;
+          const int where = LocateOnFeatureTol(f, k.point, tol, false);
+          if (where == kLocOutside) continue;
+          if (mode == kModeSubtract && where == kLocAtStart && fromCrossing) continue;
+          next = &k;
+          if (where == kLocAtStart) {
+            emit = false;
+            break;
+          }
+          const bool wasPartial = IsPartialArc(f, tol);
+          f.set_end(k.point);
+          FixArcAfterChange(f, wasPartial, tol);
+        }
+        // f. Written out, zero-length pieces dropped.
+        if (emit) {
+          if (!options.keep_marks) f.u.std_feat.generated = 0;
+          AppendFeatureFixArc(f, *out);
+        }
+        if (next) break;
+        if (cameBack) return false;
+        // g. On to the next element of the loop.
+        feat = backwards ? PrevIn(shape, feat) : NextIn(shape, feat);
+        fromCrossing = false;
+        if (feat == entry) cameBack = true;
+      }
+      cur = next;
+    }
+    const int32_t last = out->count() - 1;
+    if (last >= first) result.add_range(true, true, first, last);
+  }
+}
+
+// Whether a shape crossed anything.
+bool InCrossings(const std::vector<Crossing>& xs, CPathRgn* r, int32_t shape, bool sideA) {
+  for (const Crossing& c : xs) {
+    const ShapeID& id = sideA ? c.a_id : c.b_id;
+    if (id.region == r && id.shape == shape) return true;
+  }
+  return false;
+}
+
+// Step 4: the number of other's shapes that hold shape of r is odd; for_b: a coincident loop
+// counts as holding it.
+bool ShapeInside(CPathRgn& r, int32_t shape, CPathRgn& other, bool for_b) {
+  const double tol = 10 * xAccuracy;
+  CPathShapeReader rs(r, shape);
+  CSegReader ss(rs, tol, kLoopSegMode);
+  const int32_t dir = ShapeOrientation(r, shape);
+  const CBox3d box = r.shapes()[size_t(shape)].bbox(r.path());
+  int count = 0;
+  for (int32_t k = 0; k < other.shape_count(); ++k) {
+    if (!BoxesOverlapXY(box, other.shapes()[size_t(k)].bbox(other.path()), 0)) continue;
+    CPathShapeReader ro(other, k);
+    CSegReader so(ro, tol, kLoopSegMode);
+    bool coincide = false;
+    const bool in = LoopInsideLoop(ss, so, dir, &coincide);
+    if (in || (for_b && coincide)) ++count;
+  }
+  return count % 2 == 1;
+}
+
+// Step 5: nests the result's shapes (each outer loop followed by its islands); from_b marks the
+// shapes that came unchanged from b.
+void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
+  const int32_t n = result.shape_count();
+  if (n == 0) {
+    result.release_path();
+    return;
+  }
+  const std::vector<int32_t> dirs = result.measure_shape_dirs();
+  const double tol = 10 * xAccuracy;
+  std::vector<std::vector<int32_t>> lists(static_cast<size_t>(n));
+  CPath* p = result.path();
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = i + 1; j < n; ++j) {
+      auto& si = result.shapes()[size_t(i)];
+      auto& sj = result.shapes()[size_t(j)];
+      if (!BoxesOverlapXY(si.bbox(p), sj.bbox(p), 0)) continue;
+      CPathShapeReader ri(result, i), rj(result, j);
+      CSegReader gi(ri, tol, kLoopSegMode), gj(rj, tol, kLoopSegMode);
+      bool coin = false;
+      const bool in = LoopInsideLoop(gi, gj, dirs[size_t(i)], &coin);
+      if ((in && !coin) || (coin && from_b[size_t(i)])) {
+        lists[size_t(i)].push_back(j);
+        continue;
+      }
+      bool coin2 = false;
+      const bool in2 = LoopInsideLoop(gj, gi, dirs[size_t(j)], &coin2);
+      if ((in2 && !coin2) || (coin2 && from_b[size_t(j)])) lists[size_t(j)].push_back(i);
+    }
+  }
+  std::vector<CPathShape> order;
+  std::vector<uint8_t> placed(size_t(n), 0);
+  for (int32_t depth = 0;; depth += 2) {
+    bool any = false;
+    for (int32_t i = 0; i < n; ++i) {
+      if (placed[size_t(i)] || int32_t(lists[size_t(i)].size()) != depth) continue;
+      any = true;
+      placed[size_t(i)] = 1;
+      CPathShape s = result.shapes()[size_t(i)];
+      s.outer = 1;
+      order.push_back(s);
+      for (int32_t k = 0; k < n; ++k) {
+        const auto& l = lists[size_t(k)];
+        if (placed[size_t(k)] || int32_t(l.size()) != depth + 1) continue;
+        if (std::find(l.begin(), l.end(), i) == l.end()) continue;
+        placed[size_t(k)] = 1;
+        CPathShape h = result.shapes()[size_t(k)];
+        h.outer = 0;
+        order.push_back(h);
+      }
+    }
+    if (!any) break;
+  }
+  result.shapes().swap(order);
+  if (result.shapes().empty()) result.release_path();
+}
+
+// The boolean of a and b by mode into result (already distinct from both).
+void RunBoolean(RgnBoolStatus& status, CPathRgn& a_in, CPathRgn& b_in, CPathRgn& result,
+                const RgnBoolOptions& options, int mode) {
+  status = RgnBoolStatus{};
+  // Orientation: the walk needs a against b for intersection, with b for union, and b against a
+  // for difference.
+  CPathRgn aRev, bRev;
+  CPathRgn* a = &a_in;
+  CPathRgn* b = &b_in;
+  const bool same = a_in.direction() == b_in.direction();
+  if (mode == kModeIntersect && same) {
+    aRev = a_in.reversed_copy(true);
+    a = &aRev;
+  } else if (mode == kModeUnion && !same) {
+    bRev = b_in.reversed_copy(true);
+    b = &bRev;
+  } else if (mode == kModeSubtract && same) {
+    bRev = b_in.reversed_copy(true);
+    b = &bRev;
+  }
+  const CPathRgn& keep = mode == kModeIntersect ? b_in : a_in;
+  const bool unionBox = mode == kModeUnion && a_in.box_valid() && b_in.box_valid();
+  CBox3d box;
+  if (unionBox) {
+    box = a_in.bbox();
+    const CBox3d& other = b_in.bbox();
+    box.max.x = std::max(box.max.x, other.max.x);
+    box.max.y = std::max(box.max.y, other.max.y);
+    box.min.x = std::min(box.min.x, other.min.x);
+    box.min.y = std::min(box.min.y, other.min.y);
+  }
+  result.reset(keep.direction(), keep.z());
+
+  auto fallback = [&]() {
+    status.error = 2;
+    result.reset(keep.direction(), keep.z());
+    if (mode == kModeIntersect) return;
+    result = a_in;
+    if (mode == kModeUnion) result.append_region(b_in);
+  };
+
+  std::vector<Crossing> xs;
+  if (!CollectCrossings(*a, *b, mode, options, xs)) {
+    KvLogInfo("region boolean: the crossings of two loops could not be collected");
+    fallback();
+    return;
+  }
+  if (xs.size() % 2 == 1) {
+    status.error = 1;
+    xs.clear();
+  }
+  if (!xs.empty() && !WalkCrossings(*a, *b, mode, options, xs, result)) {
+    KvLogInfo("region boolean: the walk along the crossings did not close");
+    fallback();
+    return;
+  }
+  std::vector<uint8_t> fromB(size_t(result.shape_count()), 0);
+  // Step 4: loops that crossed nothing.
+  for (int32_t j = 0; j < a->shape_count(); ++j) {
+    if (InCrossings(xs, a, j, true)) continue;
+    const bool inside = ShapeInside(*a, j, *b, false);
+    if (inside != (mode == kModeIntersect)) continue;
+    result.append_shape(*a, j, mode == kModeIntersect);
+    fromB.resize(size_t(result.shape_count()), 0);
+  }
+  for (int32_t i = 0; i < b->shape_count(); ++i) {
+    if (InCrossings(xs, b, i, false)) continue;
+    const bool inside = ShapeInside(*b, i, *a, true);
+    if (inside != (mode != kModeUnion)) continue;
+    const int32_t before = result.shape_count();
+    result.append_shape(*b, i, false);
+    if (result.shape_count() == before) continue;
+    if (mode == kModeSubtract) {
+      CPathShape& s = result.shapes().back();
+      s.outer = uint8_t(s.outer == 0);
+    }
+    fromB.resize(size_t(result.shape_count()), 1);
+  }
+  NestResult(result, fromB);
+  if (unionBox && result.shape_count() > 0) {
+    box.max.z = box.min.z = result.z();
+    result.set_bbox(box);
+  }
+  status.crossed = uint8_t(!xs.empty());
+}
+
+void Compute(RgnBoolStatus& status, CPathRgn& a, CPathRgn& b, CPathRgn& result,
+             const RgnBoolOptions& options, int mode) {
+  if (&a == &b) {
+    status = RgnBoolStatus{};
+    if (mode == kModeSubtract) {
+      result.reset(a.direction(), a.z());
+    } else if (&result != &a) {
+      result = a;
+    }
+    return;
+  }
+  // Built apart and swapped in, so that result may be one of the operands.
+  CPathRgn fresh;
+  RunBoolean(status, a, b, fresh, options, mode);
+  result.swap(fresh);
+}
+
+}  // namespace
+
+RgnBoolOptions PluginRgnBoolOptions(bool for_union) {
+  RgnBoolOptions o;
+  o.filter = for_union ? UnionHitFilter : CutHitFilter;
+  o.tolerance = 0.001 * xAccuracy;
+  o.keep_marks = 0;
+  return o;
+}
+
+void RgnIntersect(RgnBoolStatus& status, CPathRgn& a, CPathRgn& b, CPathRgn& result,
+                  const RgnBoolOptions& options) {
+  Compute(status, a, b, result, options, kModeIntersect);
+}
+
+void RgnUnion(RgnBoolStatus& status, CPathRgn& a, CPathRgn& b, CPathRgn& result,
+              const RgnBoolOptions& options) {
+  Compute(status, a, b, result, options, kModeUnion);
+}
+
+void RgnSubtract(RgnBoolStatus& status, CPathRgn& a, CPathRgn& b, CPathRgn& result,
+                 const RgnBoolOptions& options) {
+  Compute(status, a, b, result, options, kModeSubtract);
+}
+
+void CPathRgn::intersect_with(RgnBoolStatus& status, CPathRgn& other,
+                              const RgnBoolOptions& options) {
+  status = RgnBoolStatus{};
+  if (&other == this || shapes_.empty()) return;
+  if (other.shapes_.empty()) {
+    reset(direction_, z_);
+    return;
+  }
+  CPathRgn fresh;
+  RunBoolean(status, other, *this, fresh, options, kModeIntersect);
+  swap(fresh);
+}
+
+void CPathRgn::subtract(RgnBoolStatus& status, CPathRgn& other, const RgnBoolOptions& options) {
+  status = RgnBoolStatus{};
+  if (&other == this) {
+    reset(direction_, z_);
+    return;
+  }
+  if (shapes_.empty() || other.shapes_.empty()) return;
+  CPathRgn fresh;
+  RunBoolean(status, *this, other, fresh, options, kModeSubtract);
+  swap(fresh);
+}
+
+void CPathRgn::unite_with(RgnBoolStatus& status, CPathRgn& other, const RgnBoolOptions& options) {
+  status = RgnBoolStatus{};
+  if (&other == this || other.shapes_.empty()) return;
+  if (shapes_.empty()) {
+    append_region(other);
+    return;
+  }
+  CPathRgn fresh;
+  RunBoolean(status, *this, other, fresh, options, kModeUnion);
+  swap(fresh);
+}
+
+void SplitRgnByPlane(CPathRgn& region, int axis, double value, int mark, CPathRgn& high,
+                     CPathRgn& low) {
+  if (region.shapes().empty() || (axis != 0 && axis != 1)) return;
+  // The cutting box reaches well past the region on every side but the cut, which lies on the
+  // value; a value beyond the region still starts the box there.
+  const CBox3d rb = region.bbox();
+  const double size = std::max(rb.max.x - rb.min.x, rb.max.y - rb.min.y);
+  const double margin = 1.0 + 0.1 * size;
+  CBox3d box;
+  box.min = {rb.min.x - margin, rb.min.y - margin, -0.0};
+  box.max = {rb.max.x + margin, rb.max.y + margin, 0};
+  double& lo = axis == 0 ? box.min.x : box.min.y;
+  double& hi = axis == 0 ? box.max.x : box.max.y;
+  lo = value;
+  hi = std::max(hi, value + margin);
+  CPathRgn cutter(int32_t(axis == 1), 0);
+  cutter.add_box_shape(box, mark, true);
+  RgnBoolOptions options;
+  options.filter = CutHitFilter;
+  options.tolerance = xAccuracy;
+  options.keep_marks = 0;
+  RgnBoolStatus status;
+  RgnIntersect(status, cutter, region, high, options);
+  RgnSubtract(status, region, cutter, low, options);
+}
+
+// ---------------------------------------------------------------- containers
+
+namespace {
+
+RgnBoolOptions ContainerOptions(double tolerance) {
+  RgnBoolOptions o;
+  o.filter = CutHitFilter;
+  o.tolerance = tolerance;
+  o.keep_marks = 0;
+  return o;
+}
+
+bool SameLevel(const CPathRgn& a, const CPathRgn& b) {
+  return std::fabs(a.z() - b.z()) <= xAccuracy;
+}
+
+// Walks both containers from the highest level down.
+bool ContainerBoolean(CRgnContainer* first, CRgnContainer* second, CRgnContainer* result,
+                      double tolerance, int mode) {
+  if (!result) return false;
+  if (first == second && mode != kModeSubtract) {
+    RgnContainerClear(result);
+    if (first)
+      for (auto& r : first->regions) RgnContainerAdd(result, *r);
+    return false;
+  }
+  RgnContainerClear(result);
+  if (!first || !second) {
+    CRgnContainer* only = first ? first : second;
+    const bool keep = only && (mode == kModeUnion || (mode == kModeSubtract && only == first));
+    if (keep)
+      for (auto& r : only->regions) RgnContainerAdd(result, *r);
+    return false;
+  }
+  const RgnBoolOptions options = ContainerOptions(tolerance);
+  bool crossed = false;
+  auto& fa = first->regions;
+  auto& sb = second->regions;
+  size_t i = 0, j = 0;
+  while (i < fa.size() || j < sb.size()) {
+    const bool both = i < fa.size() && j < sb.size() && SameLevel(*fa[i], *sb[j]);
+    if (both) {
+      CPathRgn out;
+      RgnBoolStatus st;
+      if (mode == kModeIntersect) RgnIntersect(st, *sb[j], *fa[i], out, options);
+      else if (mode == kModeUnion) RgnUnion(st, *fa[i], *sb[j], out, options);
+      else RgnSubtract(st, *fa[i], *sb[j], out, options);
+      if (!out.shapes().empty()) RgnContainerAdd(result, out);
+      crossed = crossed || st.crossed;
+      ++i;
+      ++j;
+    } else if (j == sb.size() || (i < fa.size() && fa[i]->z() > sb[j]->z())) {
+      if (mode != kModeIntersect) RgnContainerAdd(result, *fa[i]);
+      ++i;
+    } else {
+      if (mode == kModeUnion) RgnContainerAdd(result, *sb[j]);
+      ++j;
+    }
+  }
+  return crossed;
+}
+
+// Builds into a temporary container and swaps it in.
+void ContainerInPlace(CRgnContainer** container, CRgnContainer* other, double tolerance,
+                      int mode) {
+  if (!container || !*container) return;
+  CRgnContainer* temp = nullptr;
+  OpenRgnPath(&temp, 2, -1, 1, true);
+  ContainerBoolean(*container, other, temp, tolerance, mode);
+  RgnContainerSwap(container, &temp);
+  CloseRgnPath(&temp);
+}
+
+}  // namespace
+
+bool RgnContainerIntersectInto(CRgnContainer* first, CRgnContainer* second, CRgnContainer* result,
+                               double tolerance) {
+  return ContainerBoolean(first, second, result, tolerance, kModeIntersect);
+}
+
+bool RgnContainerUnionInto(CRgnContainer* first, CRgnContainer* second, CRgnContainer* result,
+                           double tolerance) {
+  return ContainerBoolean(first, second, result, tolerance, kModeUnion);
+}
+
+bool RgnContainerSubtractInto(CRgnContainer* first, CRgnContainer* second, CRgnContainer* result,
+                              double tolerance) {
+  return ContainerBoolean(first, second, result, tolerance, kModeSubtract);
+}
+
+void RgnContainerIntersect(CRgnContainer** container, CRgnContainer* other, double tolerance) {
+  if (!container || *container == other) return;
+  ContainerInPlace(container, other, tolerance, kModeIntersect);
+}
+
+void RgnContainerUnion(CRgnContainer** container, CRgnContainer* other, double tolerance) {
+  if (!container || *container == other || RgnContainerIsEmpty(other)) return;
+  ContainerInPlace(container, other, tolerance, kModeUnion);
+}
+
+void RgnContainerSubtract(CRgnContainer** container, CRgnContainer* other, double tolerance) {
+  if (!container || !*container) return;
+  if (*container == other) {
+    if ((*container)->writable) RgnContainerClear(*container);
+    return;
+  }
+  if (RgnContainerIsEmpty(other)) return;
+  ContainerInPlace(container, other, tolerance, kModeSubtract);
+}

@@ -1,0 +1,169 @@
+#include "pathdata/twotip/two_tip_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/store/stored_path.h"
+#include "pathdata/tests/readers_test_support.h"
+
+using namespace readtest;
+
+namespace {
+
+class TwoTipPaths : public PathFixture {
+ protected:
+  void SetUp() override {
+    PathFixture::SetUp();
+    saved_ = xAccuracy;
+    xAccuracy = 0.001;
+  }
+  void TearDown() override {
+    xAccuracy = saved_;
+    PathFixture::TearDown();
+  }
+  std::vector<CFeature> All() {
+    std::vector<CFeature> out;
+    CFeature f;
+    for (int32_t i = 0; i < path_.count(); ++i) {
+      path_.get(i, f);
+      out.push_back(f);
+    }
+    return out;
+  }
+  double saved_ = 0;
+};
+
+void ExpectXY(const TPt3d& a, double x, double y) {
+  EXPECT_NEAR(a.x, x, 1e-12);
+  EXPECT_NEAR(a.y, y, 1e-12);
+}
+
+// A counter-clockwise (dir 1) or clockwise arc about c of radius r from angle a0 to a1 (degrees).
+CFeature ArcAbout(TPt3d c, double r, double a0, double a1, int dir) { return Arc(c, r, a0, a1, dir); }
+
+TEST_F(TwoTipPaths, AppendFeatureFixArcDropsZeroLengthMoves) {
+  CFeature thread = ArcAbout({0, 0, 0}, 1, 0, 0.03, 1);  // ends 5.2e-4 apart: within xAccuracy
+  thread.type = kFeatArcThread;
+  CFeature dwell;
+  MakeDwellFeature(0, 2, dwell);
+  struct Case {
+    const char* name;
+    CFeature f;
+    bool appended;
+    int32_t type;  // of the appended element
+  } cases[] = {
+      {"line", Line({0, 0, 0}, {1, 0, 0}), true, kFeatLine},
+      {"zero line", Line({1, 1, 0}, {1, 1, 0}), false, 0},
+      {"plunge", Line({1, 1, 0}, {1, 1, -5}), false, 0},  // no move in x and y
+      {"tiny line", Line({1, 1, 0}, {1.0000001, 1, 0}), false, 0},
+      {"short line", Line({1, 1, 0}, {1.0001, 1, 0}), true, kFeatLine},
+      {"full circle", ArcAbout({0, 0, 0}, 1, 0, 360, 1), true, kFeatCircle},
+      {"near-degenerate arc", ArcAbout({0, 0, 0}, 1, 0, 0.03, 1), true, kFeatLine},
+      {"near-degenerate arc thread", thread, true, kFeatThread},
+      {"quarter arc", ArcAbout({0, 0, 0}, 1, 0, 90, 1), true, kFeatCircle},
+      {"dwell", dwell, false, 0},
+      {"control", Control(5), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    path_.clear();
+    EXPECT_EQ(AppendFeatureFixArc(c.f, path_), c.appended);
+    ASSERT_EQ(path_.count(), c.appended ? 1 : 0);
+    if (!c.appended) continue;
+    CFeature got;
+    path_.get(0, got);
+    EXPECT_EQ(+got.type, c.type);
+    ExpectXY(got.start(), c.f.start().x, c.f.start().y);
+    ExpectXY(got.end(), c.f.end().x, c.f.end().y);
+  }
+}
+
+TEST_F(TwoTipPaths, TipSideByTheTipAxisNormal) {
+  const TPt3d n = TipAxisNormal({3, 0, 5});  // tips apart along x: N = (0, 1)
+  ExpectXY(n, 0, 1);
+  ExpectXY(TipAxisNormal({0, 0, 5}), 1, 0);  // no XY part
+  struct Case {
+    TPt3d v;
+    int side, tip;
+  } cases[] = {
+      {{0, 1, 0}, 0, 1}, {{0, 1, 0}, 1, 0}, {{0, -1, 0}, 0, 0}, {{0, -1, 0}, 1, 1},
+      {{1, 0, 0}, 0, -1}, {{1, 4e-5, 0}, 1, -1}, {{1, 6e-5, 0}, 0, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TipSide(c.v, n, c.side), c.tip) << c.v.y << " side " << c.side;
+}
+
+TEST_F(TwoTipPaths, MajorArcsSweepMoreThanHalfATurn) {
+  struct Case {
+    const char* name;
+    CFeature f;
+    bool major;
+  } cases[] = {
+      {"quarter ccw", ArcAbout({0, 0, 0}, 2, 0, 90, 1), false},
+      {"three quarters ccw", ArcAbout({0, 0, 0}, 2, 0, 270, 1), true},
+      {"quarter cw", ArcAbout({0, 0, 0}, 2, 90, 0, 0), false},
+      {"three quarters cw", ArcAbout({0, 0, 0}, 2, 0, -270, 0), true},
+      {"full circle", ArcAbout({0, 0, 0}, 2, 30, 390, 1), true},
+      {"line", Line({0, 0, 0}, {1, 0, 0}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsMajorArc(c.f), c.major) << c.name;
+}
+
+TEST_F(TwoTipPaths, ParallelSameWayUnlessARapidGoesEitherWay) {
+  const CFeature p = Line({0, 0, 0}, {2, 0, 0});
+  CFeature rapid = p;
+  rapid.type = kFeatRapid;
+  EXPECT_TRUE(ParallelSameWay(p, Line({5, 1, 0}, {6, 1, 0})));
+  EXPECT_FALSE(ParallelSameWay(p, Line({6, 1, 0}, {5, 1, 0})));
+  EXPECT_TRUE(ParallelSameWay(rapid, Line({6, 1, 0}, {5, 1, 0})));
+  EXPECT_FALSE(ParallelSameWay(p, Line({0, 0, 0}, {1, 0.001, 0})));
+  EXPECT_TRUE(ParallelSameWay(p, Line({0, 0, 0}, {1, 0.00004, 0})));
+}
+
+// A line followed by the switch line that brings it back to its start becomes one line; the
+// switch lines run by the new tip.
+TEST_F(TwoTipPaths, BufferMergesALineWithTheSwitchLineBack) {
+  {
+    CTwoTipBuffer buf(&path_);
+    buf.add(Line({0, 0, 0}, {4, 0, 0}));
+    AddTipSwitch(1, 0, {4, 0, 1}, {4, 0, 0}, false, buf);  // to the other tip: to (0, 0, -1)
+  }
+  auto got = All();
+  ASSERT_EQ(got.size(), 1u);
+  ExpectXY(got[0].start(), 0, 0);
+  ExpectXY(got[0].end(), 0, 0);
+  EXPECT_NEAR(got[0].end().z, -1, 1e-12);
+  // Without the way back to the start, or after a move of another kind, nothing merges.
+  path_.clear();
+  {
+    CTwoTipBuffer buf(&path_);
+    buf.add(Line({0, 0, 0}, {4, 0, 0}));
+    AddTipSwitch(0, 0, {1, 1, 0}, {4, 0, 0}, true, buf);  // back to the main tip: from (3, -1)
+  }
+  got = All();
+  ASSERT_EQ(got.size(), 2u);
+  ExpectXY(got[1].start(), 3, -1);
+  ExpectXY(got[1].end(), 4, 0);
+  EXPECT_EQ(got[1].nibble(0), 3);  // marked
+}
+
+TEST_F(TwoTipPaths, FixLoopStartMovesTheStartOffTheClosingLine) {
+  // Element 0 a short line that the closing line passes over; element 1 starts on that line.
+  Add({Line({1, 0, 0}, {2, 0, 0}), Line({2, 0, 0}, {2, 2, 0}), Line({2, 2, 0}, {0, 2, 0}),
+       Line({0, 2, 0}, {0, 0, 0}), Line({0, 0, 0}, {3, 0, 0})});
+  FixLoopStart(path_);
+  auto got = All();
+  ASSERT_EQ(got.size(), 4u);
+  ExpectXY(got[0].start(), 2, 0);
+  ExpectXY(got[3].start(), 0, 0);
+  ExpectXY(got[3].end(), 2, 0);
+  // Element 1 starting beyond the closing line: unchanged.
+  path_.clear();
+  Add({Line({0, 0, 0}, {1, 0, 0}), Line({1, 0, 0}, {1, 1, 0}), Line({1, 1, 0}, {0, 0, 0})});
+  FixLoopStart(path_);
+  EXPECT_EQ(path_.count(), 3);
+}
+
+}  // namespace

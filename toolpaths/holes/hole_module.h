@@ -1,0 +1,44 @@
+#pragma once
+// The hole recognition module: a loadable module outside the program that recognises holes on
+// solids and answers their levels. None ships with the program; a module (or a test's double)
+// installs its entry points here, and LoadBoreFinder answers whether one is present. Every entry
+// returns 0 on success and measures in the coordinate system it is given.
+#include <cstdint>
+
+// The reference a first hole sets for the depths of the holes after it (56 bytes, the module's).
+struct HoleDepthRef {
+  uint8_t bytes[56] = {};
+};
+
+struct HoleModuleEntries {
+  int32_t (*getStartDepth)(int32_t hole, int16_t cs, const HoleDepthRef* ref, int32_t mode,
+                           double* z) = nullptr;
+  int32_t (*getEndDepth)(int32_t tool, int32_t hole, int16_t cs, const HoleDepthRef* ref,
+                         int32_t mode, double* z, double* diameter, double* diameter2) = nullptr;
+  int32_t (*getStartLevels)(int32_t hole, int16_t cs, double* first, double* second) = nullptr;
+  int32_t (*setDepthFirstHole)(int32_t hole, int32_t count, const uint8_t* flags, bool useFlags,
+                               HoleDepthRef* out) = nullptr;
+  int32_t (*getTopZ)(int32_t hole, int16_t cs, double* z) = nullptr;
+  int32_t (*createHoleCS)(int32_t hole, int16_t* cs) = nullptr;
+  // Code 17: the hole's reference point (three doubles) in its work-piece CS.
+  int32_t (*getInfoD)(int32_t hole, int32_t code, double* out) = nullptr;
+  int16_t (*getWorkpieceCS)(int32_t hole) = nullptr;
+};
+
+// Installs (or, with null, removes) the module's entries.
+void SetHoleModule(const HoleModuleEntries* entries);
+// True when the hole recognition module is loaded.
+bool LoadBoreFinder();
+
+// The module's entries; -1 (or CS -1) when it is not loaded.
+int32_t qv_GetHFStartDepth(int32_t hole, int16_t cs, const HoleDepthRef* ref, int32_t mode,
+                           double* z);
+int32_t qv_GetHFEndDepth(int32_t tool, int32_t hole, int16_t cs, const HoleDepthRef* ref,
+                         int32_t mode, double* z, double* diameter, double* diameter2);
+int32_t qv_GetHFRStartLevels(int32_t hole, int16_t cs, double* first, double* second);
+int32_t qv_SetHFDepthFirstHole(int32_t hole, int32_t count, const uint8_t* flags, bool useFlags,
+                               HoleDepthRef* out);
+int32_t qv_GetHoleTopZ(int32_t hole, int16_t cs, double* z);
+int32_t qv_CreateHoleFeatureCS(int32_t hole, int16_t* cs);
+int32_t qv_GetHoleFeatureInfoD(int32_t hole, int32_t code, double* out);
+int16_t qv_GetHoleFeatureWPCS(int32_t hole);

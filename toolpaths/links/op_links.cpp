@@ -1,0 +1,3 @@
+#include "toolpaths/links/op_links.h"
+
+void AddOpLinks(int16_t /*op*/) {}

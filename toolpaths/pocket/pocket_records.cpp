@@ -1,0 +1,27 @@
+#include "toolpaths/pocket/pocket_records.h"
+
+#include <cmath>
+
+#include "geometry/plane_geom.h"
+#include "platform/util.h"
+
+bool SamePointXY(const TPt3d& p, const TPt3d& q) {
+  const double tol = 0.0002 * xAccuracy;
+  return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol;
+}
+
+TPt3d TurnVector(const TPt3d& v, int32_t negate) {
+  TPt3d w = negate == 1 ? TPt3d{-v.x, -v.y, -v.z} : v;
+  return {-w.y, w.x, w.z};
+}
+
+ProgressScope::~ProgressScope() {
+  if (!progress_) return;
+  for (; pushed_ > 0; --pushed_) progress_->pop();
+}
+
+void ProgressScope::Push(double fraction) {
+  if (!progress_) return;
+  progress_->push(fraction, 1);
+  ++pushed_;
+}
