@@ -77,16 +77,7 @@ int main(int argc, char** argv) {
   const int booleans = argc > 4 ? std::atoi(argv[4]) : 100;
   CPath turned;
   if (!turned.open(2, -1)) Fail("open");
-  {
-    const double a = 0.25 * 2 * 3.14159265358979323846 / star.count();
-    trMatrix m;
-    m.m[0][0] = std::cos(a);
-    m.m[0][1] = -std::sin(a);
-    m.m[1][0] = std::sin(a);
-    m.m[1][1] = std::cos(a);
-    ClassifyMatrix(m);
-    star.copy_transformed_to(turned, m);
-  }
+  star.copy_transformed_to(turned, StarQuarterSideTurn(star.count()));
   CPathRgn ra(1, 0), rb(1, 0);
   FillRegion(star, ra);
   FillRegion(turned, rb);

@@ -12,6 +12,7 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "machine/workpieces/table_support.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -68,8 +69,6 @@ CTGDef* MutableDef(int32_t n) {
   return r ? dynamic_cast<CTGDef*>(the_machine_def.node(r->node)) : nullptr;
 }
 
-bool ValidIndex(int i) { return i >= 0 && i <= 2; }
-bool PartOpen() { return refnums.docRefNum > 0; }
 
 // The cache entry of a group, null above 32 (answered without caching).
 TGAxisEntry* Cache(int32_t n) { return n >= 1 && n <= 32 ? &gAxisCache[n - 1] : nullptr; }
@@ -77,7 +76,7 @@ TGAxisEntry* Cache(int32_t n) { return n >= 1 && n <= 32 ? &gAxisCache[n - 1] : 
 // The rotary axis node of index i above the group's node, -1 when none.
 int RotAxisNode(int32_t n, int i) {
   const TGRecord* r = Rec(n);
-  if (!r || !ValidIndex(i)) return -1;
+  if (!r || !machtables::ValidAxisIndex(i)) return -1;
   return FindAxisAbove(r->node, CAxisDef::kRotary, i);
 }
 
@@ -121,7 +120,7 @@ void LoadTGHolders() {
     const int32_t n = tg->get_id();
     TlhdRecord rec{};
     bool found = false, fromPart = false;
-    if (PartOpen() && n >= 1 && n <= 32767) {
+    if (machtables::PartIsOpen() && n >= 1 && n <= 32767) {
       Handle h = GetDocRes(kTlhd, static_cast<int16_t>(n), true);
       // The first 16 bytes are the record; a shorter block cannot hold it.
       if (h && *h && GetHandleSize(h) >= static_cast<Size>(kTlhdBytes)) {
@@ -235,12 +234,12 @@ double GetTGShankSize(int32_t n) {
 
 bool TGHasLinAxis(int32_t n, int i) {
   const TGRecord* r = Rec(n);
-  return r && ValidIndex(i) && FindAxisAbove(r->node, CAxisDef::kLinear, i) >= 0;
+  return r && machtables::ValidAxisIndex(i) && FindAxisAbove(r->node, CAxisDef::kLinear, i) >= 0;
 }
 
 bool GetTGLinAxisLimits(int32_t n, int i, bool* limited, double limits[2]) {
   const TGRecord* r = Rec(n);
-  if (!r || !ValidIndex(i)) return false;
+  if (!r || !machtables::ValidAxisIndex(i)) return false;
   const CAxisDef* a = AxisAt(FindAxisAbove(r->node, CAxisDef::kLinear, i));
   if (!a) return false;
   if (limited) *limited = a->get_limited();
@@ -253,7 +252,7 @@ bool GetTGLinAxisLimits(int32_t n, int i, bool* limited, double limits[2]) {
 
 bool GetTGLinAxisMaxRapid(int32_t n, int i, double* rate) {
   const TGRecord* r = Rec(n);
-  if (!r || !ValidIndex(i)) return false;
+  if (!r || !machtables::ValidAxisIndex(i)) return false;
   const CAxisDef* a = AxisAt(FindAxisAbove(r->node, CAxisDef::kLinear, i));
   if (!a) return false;
   if (rate) *rate = a->get_max_rapid() * MetresToDoc();
@@ -261,7 +260,7 @@ bool GetTGLinAxisMaxRapid(int32_t n, int i, double* rate) {
 }
 
 bool TGHasRotAxis(int32_t n, int i) {
-  if (!Rec(n) || !ValidIndex(i)) return false;
+  if (!Rec(n) || !machtables::ValidAxisIndex(i)) return false;
   TGAxisEntry* e = Cache(n);
   if (e && e->hasKnown[i]) return e->has[i];
   const bool has = RotAxisNode(n, i) >= 0;
@@ -303,8 +302,8 @@ bool GetTGRotAxes(int32_t n, int32_t* first, int32_t* second) {
 }
 
 bool GetTGRotAxisDir(int32_t n, int i, TPt3d& direction) {
-  direction = ValidIndex(i) ? UnitOf(i) : TPt3d{0, 0, 1};
-  if (!Rec(n) || !ValidIndex(i)) return true;
+  direction = machtables::ValidAxisIndex(i) ? UnitOf(i) : TPt3d{0, 0, 1};
+  if (!Rec(n) || !machtables::ValidAxisIndex(i)) return true;
   TGAxisEntry* e = Cache(n);
   if (e && e->dirKnown[i]) {
     direction = e->dir[i];
@@ -320,7 +319,7 @@ bool GetTGRotAxisDir(int32_t n, int i, TPt3d& direction) {
 
 bool GetTGRotAxisPos(int32_t n, int i, TPt3d& point) {
   point = {};
-  if (!Rec(n) || !ValidIndex(i)) return true;
+  if (!Rec(n) || !machtables::ValidAxisIndex(i)) return true;
   TGAxisEntry* e = Cache(n);
   TPt3d metres{};
   if (e && e->posKnown[i]) {
@@ -339,7 +338,7 @@ bool GetTGRotAxisPos(int32_t n, int i, TPt3d& point) {
 bool GetTGRotAxisLimits(int32_t n, int i, bool* limited, double limits[2]) {
   bool lim = false;
   double lo = 0, hi = 0;
-  if (Rec(n) && ValidIndex(i)) {
+  if (Rec(n) && machtables::ValidAxisIndex(i)) {
     TGAxisEntry* e = Cache(n);
     if (e && e->limitsKnown[i]) {
       lim = e->limited[i];
@@ -368,7 +367,7 @@ bool GetTGRotAxisLimits(int32_t n, int i, bool* limited, double limits[2]) {
 }
 
 double GetTGRotAxisZero(int32_t n, int i) {
-  if (!Rec(n) || !ValidIndex(i)) return 0;
+  if (!Rec(n) || !machtables::ValidAxisIndex(i)) return 0;
   TGAxisEntry* e = Cache(n);
   if (e && e->zeroKnown[i]) return e->zero[i];
   const CAxisDef* a = AxisAt(RotAxisNode(n, i));
@@ -382,7 +381,7 @@ double GetTGRotAxisZero(int32_t n, int i) {
 
 bool GetTGRotAxisZeroDir(int32_t n, int i, TPt3d* direction) {
   TPt3d out{0, 0, 1};
-  if (Rec(n) && ValidIndex(i))
+  if (Rec(n) && machtables::ValidAxisIndex(i))
     if (const int ax = RotAxisNode(n, i); ax >= 0) out = ToGroupFrame(n, ax, AxisAt(ax)->get_zero_vec(), true);
   if (direction) *direction = out;
   return true;
@@ -501,20 +500,14 @@ const char* GetTGDefaultAxisSet(int32_t n, int32_t wp) {
 
 // ---- Matrices --------------------------------------------------------------------------------------
 
-namespace {
-const trMatrix& Identity() {
-  static const trMatrix id;
-  return id;
-}
-}  // namespace
 
 const trMatrix* GetWorldToTGMatrix(int32_t tg) {
   const TGRecord* r = Rec(tg);
-  return r ? &r->worldToTG : &Identity();
+  return r ? &r->worldToTG : &machtables::NoRecordMatrix();
 }
 const trMatrix* GetTGToWorldMatrix(int32_t tg) {
   const TGRecord* r = Rec(tg);
-  return r ? &r->tgToWorld : &Identity();
+  return r ? &r->tgToWorld : &machtables::NoRecordMatrix();
 }
 
 trMatrix& GetTGToWPMatrix(int32_t tg, int32_t wp, trMatrix& out) {
@@ -589,12 +582,12 @@ std::string TGHoldersKey(int32_t n) {
 void SaveTGHolders() {
   EnsureBuilt();
   if (gTable.empty()) return;
-  if (PartOpen()) DeleteAllResOfType(refnums.docRefNum, kTlhd, true);
+  if (machtables::PartIsOpen()) DeleteAllResOfType(refnums.docRefNum, kTlhd, true);
   for (int32_t n = 1; n <= static_cast<int32_t>(gTable.size()); ++n) {
     const CTGDef* d = GetTGDef(n);
     if (!d) continue;
     const TlhdRecord rec{d->get_id(), d->get_shank_size(), d->get_backend()};
-    if (PartOpen()) {
+    if (machtables::PartIsOpen()) {
       if (Handle h = NewHandle(static_cast<Size>(kTlhdBytes))) {
         std::memcpy(*h, &rec, kTlhdBytes);
         AddDocResCk(h, kTlhd, static_cast<int16_t>(n), "");

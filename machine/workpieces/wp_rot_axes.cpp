@@ -12,6 +12,7 @@
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
+#include "machine/workpieces/table_support.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
@@ -29,7 +30,6 @@ constexpr size_t kNohdMinBytes = kNohdSecondPoint + 3 * sizeof(double);
 // Rotary home: the park type a location keeps for the rotary axes above work piece 1.
 constexpr int32_t kParkRotaryHome = 5;
 
-bool ValidIndex(int i) { return i >= 0 && i <= 2; }
 
 TPt3d P3(const double v[3]) { return {v[0], v[1], v[2]}; }
 void Put3(double v[3], const TPt3d& p) {
@@ -151,7 +151,7 @@ bool AxisMatch::find(const MTKString& start, int& found, int& below) const {
 }
 
 std::string MakeAxisName(int32_t axisType, int32_t axisIndex, int32_t compType, int32_t compId) {
-  if (!ValidIndex(axisIndex) || (axisType != CAxisDef::kLinear && axisType != CAxisDef::kRotary)) return {};
+  if (!machtables::ValidAxisIndex(axisIndex) || (axisType != CAxisDef::kLinear && axisType != CAxisDef::kRotary)) return {};
   const char letter = (axisType == CAxisDef::kRotary ? "ABC" : "XYZ")[axisIndex];
   const int32_t number = compType == CComponentDef::kWorkPiece ? compId + 100 : compId;
   return std::string(1, letter) + std::to_string(number);
@@ -168,7 +168,7 @@ bool CompleteWPRotAxes(int32_t n) {
 }
 
 bool SetWPRotAxisDir(int32_t n, int i, const TPt3d& direction) {
-  if (!IsGeneric() || !ValidIndex(i)) return false;
+  if (!IsGeneric() || !machtables::ValidAxisIndex(i)) return false;
   WPRecord* r = EditWPRecord(n);
   if (!r) return false;
   ResetMachDefQueryCache();
@@ -178,7 +178,7 @@ bool SetWPRotAxisDir(int32_t n, int i, const TPt3d& direction) {
 }
 
 bool SetWPRotAxisPos(int32_t n, int i, const TPt3d& point) {
-  if (!IsGeneric() || !ValidIndex(i)) return false;
+  if (!IsGeneric() || !machtables::ValidAxisIndex(i)) return false;
   WPRecord* r = EditWPRecord(n);
   if (!r) return false;
   Put3(r->rotAxes.rec[i].point, point + GetWPPartOffsetVec(n));
@@ -187,7 +187,7 @@ bool SetWPRotAxisPos(int32_t n, int i, const TPt3d& point) {
 }
 
 bool SetWPRotAxisLimits(int32_t n, int i, const bool* limited, const double* limits) {
-  if (!RotaryAxisLimitsEnabled() || !ValidIndex(i)) return false;
+  if (!RotaryAxisLimitsEnabled() || !machtables::ValidAxisIndex(i)) return false;
   WPRecord* r = EditWPRecord(n);
   if (!r) return false;
   WPRotAxisRec& rec = r->rotAxes.rec[i];
@@ -207,7 +207,7 @@ bool SetWPRotAxes(int32_t n, int32_t first, int32_t second, int32_t third, bool 
   int32_t list[3];
   int count = 0;
   for (int32_t v : {first, second, third}) {
-    if (!ValidIndex(v)) break;
+    if (!machtables::ValidAxisIndex(v)) break;
     list[count++] = v;
   }
   return ReorderWPRotAxes(r->rotAxes, count, list, keepCount);
@@ -217,7 +217,7 @@ bool ReorderWPRotAxes(WPRotAxes& block, int count, const int32_t* list, bool kee
   if (count < 0 || count > 3 || (count > 0 && !list)) return false;
   // A repeated axis would link a record to itself and put one node twice into the chain.
   for (int k = 0; k < count; ++k) {
-    if (!ValidIndex(list[k])) return false;
+    if (!machtables::ValidAxisIndex(list[k])) return false;
     for (int j = 0; j < k; ++j)
       if (list[j] == list[k]) return false;
   }
@@ -265,7 +265,7 @@ bool CheckGenericWPChain() {
   bool linearPart = false;
   for (int i : above) {
     const CAxisDef* a = AxisAt(i);
-    if (!a || !ValidIndex(a->axis())) return false;
+    if (!a || !machtables::ValidAxisIndex(a->axis())) return false;
     if (a->axis_type() == CAxisDef::kRotary) {
       if (linearPart || seenRot[a->axis()]) return false;
       seenRot[a->axis()] = true;

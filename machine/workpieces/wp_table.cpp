@@ -13,6 +13,7 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "machine/workpieces/table_support.h"
 #include "machine/workpieces/wp_rot_axes.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
@@ -41,7 +42,6 @@ RotZeroSlot gRotZero[32][3];
 std::vector<uint8_t> gPositionModes;
 void (*gDataChanged)() = nullptr;
 
-bool PartOpen() { return refnums.docRefNum > 0; }
 
 void NotifyChange() { NotifyMachineDataChanged(); }
 
@@ -72,11 +72,10 @@ void Put3(double v[3], const TPt3d& p) {
   v[2] = p.z;
 }
 
-bool ValidIndex(int i) { return i >= 0 && i <= 2; }
 
 // The bytes of a part resource, when it exists.
 bool ReadDocRes(ResType type, int32_t id, std::vector<uint8_t>& out) {
-  if (!PartOpen() || id < 1 || id > 32767) return false;
+  if (!machtables::PartIsOpen() || id < 1 || id > 32767) return false;
   Handle h = GetDocRes(type, static_cast<int16_t>(id), true);
   if (!h || !*h) return false;
   const Size size = GetHandleSize(h);
@@ -492,7 +491,7 @@ int FindAxisAbove(int node, int type, int index) {
 namespace {
 const CAxisDef* WPAxis(int32_t n, int type, int index) {
   const WPRecord* r = Rec(n);
-  if (!r || !ValidIndex(index)) return nullptr;
+  if (!r || !machtables::ValidAxisIndex(index)) return nullptr;
   return AxisNode(FindAxisAbove(r->node, type, index));
 }
 }  // namespace
@@ -542,7 +541,7 @@ int32_t FindInitialStockWP(int32_t n) {
 
 double GetWPStockMax(int32_t n, int i) {
   const WPRecord* r = Rec(n);
-  if (!r || !ValidIndex(i)) return 0;
+  if (!r || !machtables::ValidAxisIndex(i)) return 0;
   if (Spins(r) && i == 1) i = 0;
   if (i < 2 && !r->info.initialStock) {
     const int32_t h = FindInitialStockWP(n);
@@ -553,7 +552,7 @@ double GetWPStockMax(int32_t n, int i) {
 
 double GetWPStockMin(int32_t n, int i) {
   const WPRecord* r = Rec(n);
-  if (!r || !ValidIndex(i)) return 0;
+  if (!r || !machtables::ValidAxisIndex(i)) return 0;
   if (Spins(r) && i < 2) return -GetWPStockMax(n, 0);
   if (!r->info.initialStock) {
     const int32_t h = FindInitialStockWP(n);
@@ -567,7 +566,7 @@ double GetWPStockMin(int32_t n, int i) {
 
 bool SetWPStockMax(int32_t n, int i, double v) {
   WPRecord* r = Rec(n);
-  if (!r || !ValidIndex(i)) return false;
+  if (!r || !machtables::ValidAxisIndex(i)) return false;
   if (Spins(r) && i < 2) {
     v = std::fabs(v);
     if (v < xAccuracy) return false;
@@ -581,7 +580,7 @@ bool SetWPStockMax(int32_t n, int i, double v) {
 
 bool SetWPStockMin(int32_t n, int i, double v) {
   WPRecord* r = Rec(n);
-  if (!r || !ValidIndex(i)) return false;
+  if (!r || !machtables::ValidAxisIndex(i)) return false;
   if (Spins(r) && i < 2) {
     if (std::fabs(v) < xAccuracy) return false;
     SetSymmetric(*r, std::fabs(v));
@@ -680,7 +679,7 @@ TPt3d GetWPPartOffsetVec(int32_t n) {
 }
 
 double GetWPPartOffsetCoord(int32_t n, int i) {
-  if (!ValidIndex(i)) return 0;
+  if (!machtables::ValidAxisIndex(i)) return 0;
   const TPt3d v = GetWPPartOffsetVec(n);
   return i == 0 ? v.x : i == 1 ? v.y : v.z;
 }
@@ -701,7 +700,7 @@ void ApplyPartOffset(int32_t n, WPRecord& r, const double nv[3]) {
 
 void SetWPPartOffsetCoord(int32_t n, int i, double v) {
   WPRecord* r = Rec(n);
-  if (!r || !ValidIndex(i)) return;
+  if (!r || !machtables::ValidAxisIndex(i)) return;
   double nv[3];
   std::memcpy(nv, r->info.partOffset, sizeof nv);
   nv[i] = v;
@@ -717,12 +716,12 @@ void SetWPPartOffsetVec(int32_t n, const TPt3d& v) {
 
 double GetWPClearance(int32_t n, int i) {
   const WPRecord* r = Rec(n);
-  return r && ValidIndex(i) ? r->info.clearance[i] : 0;
+  return r && machtables::ValidAxisIndex(i) ? r->info.clearance[i] : 0;
 }
 
 void SetWPClearance(int32_t n, int i, double v) {
   WPRecord* r = Rec(n);
-  if (!r || !ValidIndex(i) || std::fabs(r->info.clearance[i] - v) <= xAccuracy) return;
+  if (!r || !machtables::ValidAxisIndex(i) || std::fabs(r->info.clearance[i] - v) <= xAccuracy) return;
   r->info.clearance[i] = v;
   if (auto recalc = GetOpServiceHooks().triggerClearanceRecalc) recalc();
   NotifyChange();
@@ -793,28 +792,22 @@ void SetWPCheckSwiss(int32_t n, int32_t flag) {
 
 // ---- Matrices ---------------------------------------------------------------------------------
 
-namespace {
-const trMatrix& Identity() {
-  static const trMatrix id;
-  return id;
-}
-}  // namespace
 
 const trMatrix* GetWorldToWPMatrix(int32_t n) {
   const WPRecord* r = Rec(n);
-  return r ? &r->worldToWP : &Identity();
+  return r ? &r->worldToWP : &machtables::NoRecordMatrix();
 }
 const trMatrix* GetWPToWorldMatrix(int32_t n) {
   const WPRecord* r = Rec(n);
-  return r ? &r->wpToWorld : &Identity();
+  return r ? &r->wpToWorld : &machtables::NoRecordMatrix();
 }
 const trMatrix* GetWorldToWPDisplayMatrix(int32_t n) {
   const WPRecord* r = Rec(n);
-  return r ? &r->worldToDisplay : &Identity();
+  return r ? &r->worldToDisplay : &machtables::NoRecordMatrix();
 }
 const trMatrix* GetWPDisplayToWorldMatrix(int32_t n) {
   const WPRecord* r = Rec(n);
-  return r ? &r->displayToWorld : &Identity();
+  return r ? &r->displayToWorld : &machtables::NoRecordMatrix();
 }
 
 trMatrix& GetWPToWPMatrix(trMatrix& out, int16_t csA, int16_t csB) {
@@ -888,7 +881,7 @@ void PopWPPositionMode() {
 bool UseDisplayFramePosition() { return !gPositionModes.empty() && gPositionModes.back() != 0; }
 
 double GetWPRotZeroAngle(int32_t n, int index) {
-  if (IsGeneric() || !ValidIndex(index)) return 0;
+  if (IsGeneric() || !machtables::ValidAxisIndex(index)) return 0;
   const bool cached = n >= 1 && n <= 32;
   if (cached && gRotZero[n - 1][index].known) return gRotZero[n - 1][index].value;
   const CAxisDef* a = WPAxis(n, CAxisDef::kRotary, index);
@@ -900,7 +893,7 @@ double GetWPRotZeroAngle(int32_t n, int index) {
 // ---- Saving -------------------------------------------------------------------------------------
 
 void SaveWPTable() {
-  if (!gBuilt || !PartOpen() || gTable.empty()) return;
+  if (!gBuilt || !machtables::PartIsOpen() || gTable.empty()) return;
   DeleteAllResOfType(refnums.docRefNum, kPinf, true);
   DeleteAllResOfType(refnums.docRefNum, kAxis, true);
   DeleteAllResOfType(refnums.docRefNum, kBush, true);
@@ -991,7 +984,7 @@ bool ComputeWPRotAxes(int32_t n, WPRotAxes& block) {
     }
     const auto* a = static_cast<const CAxisDef*>(node);
     const int i = a->axis();
-    if (a->axis_type() != CAxisDef::kRotary || !ValidIndex(i) || block.rec[i].inUse) continue;
+    if (a->axis_type() != CAxisDef::kRotary || !machtables::ValidAxisIndex(i) || block.rec[i].inUse) continue;
     WPRotAxisRec& rec = block.rec[i];
     rec.inUse = 1;
     TPt3d p = a->get_pos();
@@ -1091,7 +1084,7 @@ bool GetWPRotAxes(int32_t n, int32_t* first, int32_t* second, int32_t* third, bo
 
 bool WPHasRotAxis(int32_t n, int i) {
   const WPRecord* r = Rec(n);
-  return r && ValidIndex(i) && r->rotAxes.rec[i].inUse;
+  return r && machtables::ValidAxisIndex(i) && r->rotAxes.rec[i].inUse;
 }
 
 bool IsRotaryWP(int32_t n) {
@@ -1103,7 +1096,7 @@ bool IsRotaryWP(int32_t n) {
 bool GetWPRotAxisDir(int32_t n, int i, TPt3d& direction) {
   const WPRecord* r = Rec(n);
   if (!r) return false;
-  direction = ValidIndex(i) ? P3(r->rotAxes.rec[i].dir) : TPt3d{0, 0, 1};
+  direction = machtables::ValidAxisIndex(i) ? P3(r->rotAxes.rec[i].dir) : TPt3d{0, 0, 1};
   return true;
 }
 
@@ -1111,7 +1104,7 @@ bool GetWPRotAxisLimits(int32_t n, int i, bool* limited, double limits[2]) {
   const WPRecord* r = Rec(n);
   if (!r) return false;
   const WPRotAxisRec none{};
-  const WPRotAxisRec& rec = ValidIndex(i) ? r->rotAxes.rec[i] : none;
+  const WPRotAxisRec& rec = machtables::ValidAxisIndex(i) ? r->rotAxes.rec[i] : none;
   if (limited) *limited = rec.limited != 0;
   if (limits) {
     limits[0] = rec.minLimit;
@@ -1123,14 +1116,14 @@ bool GetWPRotAxisLimits(int32_t n, int i, bool* limited, double limits[2]) {
 bool GetWPRotAxisPos(int32_t n, int i, TPt3d& point) {
   const WPRecord* r = Rec(n);
   if (!r) return false;
-  point = ValidIndex(i) ? P3(r->rotAxes.rec[i].point) - GetWPPartOffsetVec(n) : TPt3d{};
+  point = machtables::ValidAxisIndex(i) ? P3(r->rotAxes.rec[i].point) - GetWPPartOffsetVec(n) : TPt3d{};
   return true;
 }
 
 bool GetWPRotAxisZeroDir(int32_t n, int i, TPt3d* direction) {
   TPt3d out{0, 0, 1};
   const WPRecord* r = Rec(n);
-  if (r && ValidIndex(i)) {
+  if (r && machtables::ValidAxisIndex(i)) {
     if (IsGeneric()) {
       const TPt3d d = P3(r->rotAxes.rec[i].dir);
       const double len = std::hypot(d.x, d.y);

@@ -17,6 +17,24 @@
 
 namespace readtest {
 
+inline void ExpectPt(const TPt3d& a, const TPt3d& b, double eps = 1e-9) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// The elements of [first, last] of a path (last -1: to its end).
+inline std::vector<CFeature> PathElements(CPath& p, int32_t first = 0, int32_t last = -1) {
+  if (last < 0) last = p.count() - 1;
+  std::vector<CFeature> out;
+  CFeature f;
+  for (int32_t i = first; i <= last; ++i) {
+    p.get(i, f);
+    out.push_back(f);
+  }
+  return out;
+}
+
 inline CFeature Move(int32_t type, TPt3d s, TPt3d e) {
   CFeature f;
   f.set_type(type);

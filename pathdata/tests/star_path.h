@@ -49,3 +49,16 @@ inline void AppendStarPath(int n, CPath& path, bool shallow = false) {
     path.append(f);
   }
 }
+
+// A turn about the origin by a quarter of one side of an n-sided star: the second star of the
+// region boolean tests and benchmark, crossing the first at every side.
+inline trMatrix StarQuarterSideTurn(int n) {
+  const double a = 0.25 * 2 * 3.14159265358979323846 / n;
+  trMatrix m;
+  m.m[0][0] = std::cos(a);
+  m.m[0][1] = -std::sin(a);
+  m.m[1][0] = std::sin(a);
+  m.m[1][1] = std::cos(a);
+  ClassifyMatrix(m);
+  return m;
+}

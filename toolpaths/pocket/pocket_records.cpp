@@ -15,12 +15,12 @@ TPt3d TurnVector(const TPt3d& v, int32_t negate) {
   return {-w.y, w.x, w.z};
 }
 
-ProgressScope::~ProgressScope() {
+ProgressLevelScope::~ProgressLevelScope() {
   if (!progress_) return;
   for (; pushed_ > 0; --pushed_) progress_->pop();
 }
 
-void ProgressScope::Push(double fraction) {
+void ProgressLevelScope::Push(double fraction) {
   if (!progress_) return;
   progress_->push(fraction, 1);
   ++pushed_;

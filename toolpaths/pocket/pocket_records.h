@@ -57,12 +57,12 @@ bool SamePointXY(const TPt3d& p, const TPt3d& q);
 TPt3d TurnVector(const TPt3d& v, int32_t negate);
 
 // Pushes levels on a progress object and pops as many as it pushed when it ends.
-class ProgressScope {
+class ProgressLevelScope {
  public:
-  explicit ProgressScope(CUtProgress* progress) : progress_(progress) {}
-  ~ProgressScope();
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
+  explicit ProgressLevelScope(CUtProgress* progress) : progress_(progress) {}
+  ~ProgressLevelScope();
+  ProgressLevelScope(const ProgressLevelScope&) = delete;
+  ProgressLevelScope& operator=(const ProgressLevelScope&) = delete;
   void Push(double fraction);
   int32_t pushed() const { return pushed_; }
 

@@ -11,8 +11,6 @@ using namespace wp_test;
 
 namespace {
 
-int gChanges = 0;
-void CountChange() { ++gChanges; }
 
 // A work piece whose Z points down (turned half round about X), at (x, 0, z) metres.
 CWPDef Facing(int32_t id, double x, double z) {
@@ -37,18 +35,7 @@ CMachDef TwoSpindles(double offset) {
   return d;
 }
 
-class OpposedWPs : public MachineTablesTest {
- protected:
-  void SetUp() override {
-    MachineTablesTest::SetUp();
-    gChanges = 0;
-    SetMachineDataChangedHook(CountChange);
-  }
-  void TearDown() override {
-    SetMachineDataChangedHook(nullptr);
-    MachineTablesTest::TearDown();
-  }
-};
+using OpposedWPs = MachineTablesTest;
 
 }  // namespace
 

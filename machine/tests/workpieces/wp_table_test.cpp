@@ -16,8 +16,6 @@ const ResType kPinf = FourCC("pinf");
 const ResType kBush = FourCC("bush");
 const ResType kAxis = FourCC("aXis");
 
-int gChanges = 0;
-void CountChange() { ++gChanges; }
 
 // A table machine with work pieces 1 and 3 under X, and turret group 1 under Z.
 CMachDef TwoTables() {
@@ -52,18 +50,7 @@ WPPartInfo Info(double xMax) {
   return info;
 }
 
-class WPTable : public MachineTablesTest {
- protected:
-  void SetUp() override {
-    MachineTablesTest::SetUp();
-    gChanges = 0;
-    SetMachineDataChangedHook(CountChange);
-  }
-  void TearDown() override {
-    SetMachineDataChangedHook(nullptr);
-    MachineTablesTest::TearDown();
-  }
-};
+using WPTable = MachineTablesTest;
 
 }  // namespace
 

@@ -42,9 +42,15 @@ inline CTGDef TG(int32_t id, const char* parent, int positions = 1) {
   return t;
 }
 
+// The machine-data change notifications heard by the running test.
+inline int gChanges = 0;
+inline void CountChange() { ++gChanges; }
+
 class MachineTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    gChanges = 0;
+    SetMachineDataChangedHook(CountChange);
     SetMachineDefHooks(MachineDefHooks{});
     InstallMachineTableServices();
     ClearCustomSettings();
@@ -53,6 +59,7 @@ class MachineTablesTest : public ::testing::Test {
     refnums.docRefNum = -1;
   }
   void TearDown() override {
+    SetMachineDataChangedHook(nullptr);
     zmk_close_all_resfiles();
     refnums.docRefNum = -1;
     ClearCustomSettings();

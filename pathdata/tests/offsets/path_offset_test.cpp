@@ -15,11 +15,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void ExpectPt(const TPt3d& a, const TPt3d& b, double eps = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class PathOffset : public PathFixture {
  protected:

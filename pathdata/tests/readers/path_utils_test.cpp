@@ -17,20 +17,6 @@ class PathUtils : public PathFixture {
   void Square() {
     Add({Line({0, 0, 0}, {1, 0, 0}), Line({1, 0, 0}, {1, 1, 0}), Line({1, 1, 0}, {0, 1, 0}), Line({0, 1, 0}, {0, 0, 0})});
   }
-  std::vector<CFeature> All(CPath& p) {
-    std::vector<CFeature> out;
-    CFeature f;
-    for (int32_t i = 0; i < p.count(); ++i) {
-      p.get(i, f);
-      out.push_back(f);
-    }
-    return out;
-  }
-  static void ExpectPt(const TPt3d& a, const TPt3d& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-9);
-    EXPECT_NEAR(a.y, b.y, 1e-9);
-    EXPECT_NEAR(a.z, b.z, 1e-9);
-  }
 };
 
 TEST_F(PathUtils, TakeLengthWrapsTheRange) {
@@ -39,14 +25,14 @@ TEST_F(PathUtils, TakeLengthWrapsTheRange) {
   ASSERT_TRUE(out.open(2, -2));
   CPathReader r(&path_);
   TakeLength(r, 5, out);
-  const auto got = All(out);
+  const auto got = PathElements(out);
   ASSERT_EQ(got.size(), 5u);
   ExpectPt(got[4].start(), {0, 0, 0});
   ExpectPt(got[4].end(), {1, 0, 0});
   // A part of an element: the last one is trimmed.
   out.clear();
   TakeLength(r, 1.5, out);
-  const auto part = All(out);
+  const auto part = PathElements(out);
   ASSERT_EQ(part.size(), 2u);
   ExpectPt(part[1].end(), {1, 0.5, 0});
   out.close();
@@ -68,25 +54,25 @@ TEST_F(PathUtils, TakeLengthStopsOnARangeWithoutLength) {
 TEST_F(PathUtils, ReversedSubranges) {
   AddLines(5);  // a b c d e
   ReverseSubrange(path_, 2, 4, false);
-  auto got = All(path_);
+  auto got = PathElements(path_);
   const int32_t want[5] = {100, 101, 104, 103, 102};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(+got[i].u.std_feat.ref.slot, want[i]) << i;
   ExpectPt(got[2].start(), {5, 0, 0});  // e reversed
   path_.clear();
   AddLines(5);
   ReverseSubrange(path_, 2, 4, true);
-  got = All(path_);
+  got = PathElements(path_);
   const int32_t keep[5] = {100, 101, 102, 104, 103};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(+got[i].u.std_feat.ref.slot, keep[i]) << i;
   ExpectPt(got[2].start(), {3, 0, 0});  // c reversed in place
   ReverseSubrange(path_, 3, 2, false);  // nothing
-  EXPECT_EQ(+All(path_)[3].u.std_feat.ref.slot, 104);
+  EXPECT_EQ(+PathElements(path_)[3].u.std_feat.ref.slot, 104);
 }
 
 TEST_F(PathUtils, ReverseLoopKeepsTheStart) {
   Square();
   ReverseLoopKeepStart(path_);
-  const auto got = All(path_);
+  const auto got = PathElements(path_);
   ExpectPt(got[0].start(), {1, 0, 0});
   ExpectPt(got[0].end(), {0, 0, 0});
   ExpectPt(got[1].start(), {0, 0, 0});
@@ -127,7 +113,7 @@ TEST_F(PathUtils, ContinuityRepairs) {
   CPath out;
   ASSERT_TRUE(out.open(2, -2));
   EXPECT_FALSE(CheckPathContinuity(path_, false, false, &out));
-  const auto got = All(out);
+  const auto got = PathElements(out);
   ASSERT_EQ(got.size(), 4u);
   ExpectPt(got[1].start(), {1, 0, 0});
   ExpectPt(got[1].end(), {1.5, 0, 0});
@@ -153,7 +139,7 @@ TEST_F(PathUtils, FindingAndFlattening) {
   path_.append(Arc({0, 0, 0}, 1, 0, 90, 1));
   CPathReader r(&path_);
   FlattenFlatArcs(r);
-  const auto got = All(path_);
+  const auto got = PathElements(path_);
   EXPECT_EQ(int32_t{got[0].type}, kFeatLine);
   EXPECT_EQ(int32_t{got[1].type}, kFeatCircle);
   CPathReader r2(&path_);

@@ -269,15 +269,6 @@ namespace {
 
 using ReaderLoopTest = PathFixture;
 
-std::vector<CFeature> All(CPath& p) {
-  std::vector<CFeature> out;
-  CFeature f;
-  for (int32_t i = 0; i < p.count(); ++i) {
-    p.get(i, f);
-    out.push_back(f);
-  }
-  return out;
-}
 
 CFeature WithSource(CFeature f, int32_t word) {
   f.u.std_feat.ref.slot = word;
@@ -347,7 +338,7 @@ TEST_F(ReaderLoopTest, CopiesByKindAndUpToAToolChange) {
     out.clear();
     ASSERT_TRUE(r.seek(3));
     c.copy();
-    const auto got = All(out);
+    const auto got = PathElements(out);
     ASSERT_EQ(got.size(), c.types.size());
     for (size_t k = 0; k < got.size(); ++k) {
       EXPECT_EQ(+got[k].type, c.types[k]);
@@ -392,7 +383,7 @@ TEST_F(ReaderLoopTest, RampDescendsAClosedSquareByItsLength) {
   CPath out;
   ASSERT_TRUE(out.open(2, -3));
   EXPECT_NEAR(RampFeatures(r, 0, 0.5, out), -2, 1e-12);  // drop 2 over a length of 4
-  const auto got = All(out);
+  const auto got = PathElements(out);
   ASSERT_EQ(got.size(), 5u);
   const double ends[] = {-0.5, -0.5, -1, -1.5, -2};
   double z = 0;

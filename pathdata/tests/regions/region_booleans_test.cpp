@@ -478,13 +478,7 @@ TEST_F(RegionBoolTest, TurnedStarsCrossEverywhere) {
     ra.ensure_path();
     AppendStarPath(n, *ra.path(), true);
     ASSERT_TRUE(ra.add_range(true, true, 0, n - 1));
-    const double a = 0.25 * 2 * kPi / n;
-    trMatrix m;
-    m.m[0][0] = std::cos(a);
-    m.m[0][1] = -std::sin(a);
-    m.m[1][0] = std::sin(a);
-    m.m[1][1] = std::cos(a);
-    ClassifyMatrix(m);
+    const trMatrix m = StarQuarterSideTurn(n);
     CPath star;
     ASSERT_TRUE(star.open(2, -3));
     AppendStarPath(n, star, true);

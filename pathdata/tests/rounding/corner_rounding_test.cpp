@@ -14,24 +14,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void ExpectPt(const TPt3d& a, const TPt3d& b, double eps = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // The elements of [first, last] of a path.
-std::vector<CFeature> Elements(CPath& p, int32_t first = 0, int32_t last = -1) {
-  if (last < 0) last = p.count() - 1;
-  std::vector<CFeature> out;
-  CFeature f;
-  for (int32_t i = first; i <= last; ++i) {
-    p.get(i, f);
-    out.push_back(f);
-  }
-  return out;
-}
-
 double ChainLength(const std::vector<CFeature>& chain) {
   double len = 0;
   for (const CFeature& f : chain) len += f.length();
@@ -73,7 +57,7 @@ class CornerRoundingTest : public PathFixture {
   std::vector<CFeature> Round(double r, int32_t side) {
     CPathReader reader(&path_);
     RoundCornersOfPath(reader, r, side, out_);
-    return Elements(out_);
+    return PathElements(out_);
   }
   CPath out_;
 };
@@ -205,7 +189,7 @@ TEST_F(CornerRoundingTest, RegionShapesAreRoundedEachIntoItsOwnShape) {
     const CPathShape& shape = out.shapes()[size_t(s)];
     EXPECT_EQ(+shape.closed, 1);
     EXPECT_EQ(+shape.outer, s == 0 ? 1 : 0);
-    const auto chain = Elements(*out.path(), shape.first, shape.last);
+    const auto chain = PathElements(*out.path(), shape.first, shape.last);
     ASSERT_EQ(chain.size(), 8u);
     // The closing corner of the second loop joins its own first side, not the first loop's.
     ExpectConnected(chain, true);

@@ -166,7 +166,7 @@ TEST(PocketRecords, ProgressScopePopsWhatItPushed) {
   CUtProgress progress(10);
   const int32_t depth = progress.depth();
   {
-    ProgressScope scope(&progress);
+    ProgressLevelScope scope(&progress);
     scope.Push(0.5);
     scope.Push(0.25);
     EXPECT_EQ(progress.depth(), depth + 2);
