@@ -240,23 +240,13 @@ bool TGHasLinAxis(int32_t n, int i) {
 bool GetTGLinAxisLimits(int32_t n, int i, bool* limited, double limits[2]) {
   const TGRecord* r = Rec(n);
   if (!r || !machtables::ValidAxisIndex(i)) return false;
-  const CAxisDef* a = AxisAt(FindAxisAbove(r->node, CAxisDef::kLinear, i));
-  if (!a) return false;
-  if (limited) *limited = a->get_limited();
-  if (limits) {
-    limits[0] = a->get_min_limit() * MetresToDoc();
-    limits[1] = a->get_max_limit() * MetresToDoc();
-  }
-  return true;
+  return machtables::LinAxisLimitsInDoc(AxisAt(FindAxisAbove(r->node, CAxisDef::kLinear, i)), limited, limits);
 }
 
 bool GetTGLinAxisMaxRapid(int32_t n, int i, double* rate) {
   const TGRecord* r = Rec(n);
   if (!r || !machtables::ValidAxisIndex(i)) return false;
-  const CAxisDef* a = AxisAt(FindAxisAbove(r->node, CAxisDef::kLinear, i));
-  if (!a) return false;
-  if (rate) *rate = a->get_max_rapid() * MetresToDoc();
-  return true;
+  return machtables::LinAxisMaxRapidInDoc(AxisAt(FindAxisAbove(r->node, CAxisDef::kLinear, i)), rate);
 }
 
 bool TGHasRotAxis(int32_t n, int i) {

@@ -499,21 +499,11 @@ const CAxisDef* WPAxis(int32_t n, int type, int index) {
 bool WPHasLinAxis(int32_t n, int index) { return WPAxis(n, CAxisDef::kLinear, index) != nullptr; }
 
 bool GetWPLinAxisLimits(int32_t n, int index, bool* limited, double limits[2]) {
-  const CAxisDef* a = WPAxis(n, CAxisDef::kLinear, index);
-  if (!a) return false;
-  if (limited) *limited = a->get_limited();
-  if (limits) {
-    limits[0] = a->get_min_limit() * MetresToDoc();
-    limits[1] = a->get_max_limit() * MetresToDoc();
-  }
-  return true;
+  return machtables::LinAxisLimitsInDoc(WPAxis(n, CAxisDef::kLinear, index), limited, limits);
 }
 
 bool GetWPLinAxisMaxRapid(int32_t n, int index, double* rate) {
-  const CAxisDef* a = WPAxis(n, CAxisDef::kLinear, index);
-  if (!a) return false;
-  if (rate) *rate = a->get_max_rapid() * MetresToDoc();
-  return true;
+  return machtables::LinAxisMaxRapidInDoc(WPAxis(n, CAxisDef::kLinear, index), rate);
 }
 
 bool GetWPRotAxisMaxRapid(int32_t n, int index, double* rate) {
