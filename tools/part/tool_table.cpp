@@ -5,6 +5,7 @@
 
 #include "document/op_services.h"
 #include "document/part_io.h"
+#include "pathdata/togeometry/path_to_geometry.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "geometry/machine_def_seam.h"
 #include "pathdata/store/path_tables.h"
@@ -62,6 +63,10 @@ int32_t ToolTurretGroup(int32_t tool) {
   const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
   return t ? t->GetTG() : 0;
 }
+double MillToolLength(int32_t tool) {
+  const QVTools::QV_MillTool* t = QVTools::GetMillTool(tool);
+  return t ? t->GetLen(true) : 0.0;
+}
 }  // namespace
 
 void InstallToolTableServices() {
@@ -72,11 +77,14 @@ void InstallToolTableServices() {
   StepperServices steps = GetStepperServices();
   steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
   steps.GetToolTG = &ToolTurretGroup;
-  steps.GetMTlLen = [](int32_t tool) {
-    const QVTools::QV_MillTool* t = QVTools::GetMillTool(tool);
-    return t ? t->GetLen(true) : 0.0;
-  };
+  steps.GetMTlLen = &MillToolLength;
   SetStepperServices(steps);
+  // Toolpaths made into geometry draw their tool-axis lines with the current tool's length.
+  PathGeometryHooks geo = GetPathGeometryHooks();
+  geo.curTool = &GetCurrentToolNumber;
+  geo.getToolStatus = &GetPartToolStatus;
+  geo.getMTlLen = &MillToolLength;
+  SetPathGeometryHooks(geo);
   InstallToolInfoServices();
 }
 

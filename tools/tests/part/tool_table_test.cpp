@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pathdata/togeometry/path_to_geometry.h"
 #include "document/op_services.h"
 #include "pathdata/steppers/mach_tree.h"
 
@@ -156,7 +157,10 @@ TEST_F(ToolTablePaths, OperationsAndSteppersReadTheTable) {
     EXPECT_EQ(StepSvc::GetToolTG(c.tool), c.tg) << c.tool;
     EXPECT_EQ(StepSvc::GetToolType(c.tool), c.cls) << c.tool;
     EXPECT_DOUBLE_EQ(StepSvc::GetMTlLen(c.tool), c.length) << c.tool;
+    EXPECT_DOUBLE_EQ(GetPathGeometryHooks().getMTlLen(c.tool), c.length) << c.tool;
+    EXPECT_EQ(GetPathGeometryHooks().getToolStatus(c.tool), c.status) << c.tool;
   }
+  SetPathGeometryHooks(PathGeometryHooks{});
   SetOpServiceHooks(opsBefore);
   SetStepperServices(stepsBefore);
 }
