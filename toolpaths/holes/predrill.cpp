@@ -113,6 +113,10 @@ const PreDrillEntryRef* NearestEntry(const std::vector<PreDrillEntryRef>& entrie
   return best;
 }
 
+bool SamePoint(const TPt3d& a, const TPt3d& b, double tol) {
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+}
+
 CFeature MakeMove(int32_t type, const TPt3d& a, const TPt3d& b) {
   CFeature f;
   f.set_type(type);
@@ -324,6 +328,7 @@ void MoveOpEntriesToHoles(int16_t h, const std::vector<PreDrillEntryRef>& entrie
   }
   const double tol = UnitTolerance();
   bool pending = true, inZone = false, lastRedirected = false;
+  TPt3d lastRapidEnd{0, 0, 0}, lastRapidMovedEnd{0, 0, 0};
   CFeature f;
   for (int32_t i = 0; i < path.count(); ++i) {
     if (!path.get(i, f)) continue;
@@ -358,6 +363,9 @@ void MoveOpEntriesToHoles(int16_t h, const std::vector<PreDrillEntryRef>& entrie
         if (vertical && std::fabs(s.z - e.z) > tol && !lastRedirected) {
           out.append(MakeMove(kFeatRapid, s, {p.x, p.y, s.z}));
           f.set_start({p.x, p.y, s.z});
+        } else if (lastRedirected && SamePoint(s, lastRapidEnd, tol)) {
+          // The rapid before was moved: start where it now ends, so the path stays joined.
+          f.set_start(lastRapidMovedEnd);
         }
         f.set_end({p.x, p.y, e.z});
         moved = true;
@@ -365,6 +373,8 @@ void MoveOpEntriesToHoles(int16_t h, const std::vector<PreDrillEntryRef>& entrie
       pending = true;
       inZone = true;
       lastRedirected = moved;
+      lastRapidEnd = e;
+      lastRapidMovedEnd = f.end();
     } else if (t == kFeatCTool) {
       if (f.u.ctool.code == StartEntryCT && inZone) pending = true;
       if (f.u.ctool.code == EndEntryCT) inZone = false;

@@ -376,3 +376,67 @@ TEST_F(PreDrill, ClosingEntryPathsClosesChildrenToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PreDrill, BoringCyclePatternPointsSitAtZeroZ) {
+  const int16_t op = DrillOp(1, true, false, 13);
+  TestEntries e;
+  e.Add(1, 2, -0.3);
+  e.Add(4, 2, -0.3);
+  ASSERT_TRUE(BuildPreDrillFromEntries(op, e));
+  const auto pattern = OpPath(op, kOpPathPatternSource);
+  ASSERT_EQ(pattern.size(), 2u);
+  ExpectPt(pattern[0].start(), 1, 2, 0);
+  ExpectPt(pattern[1].start(), 4, 2, 0);
+}
+
+TEST_F(PreDrill, OnlyTheFirstPlungeOfAnEntryZoneMovesUnlessAnEntryMarkerRearmsIt) {
+  struct Case {
+    bool marker;
+    double secondStartX;  // of the second plunge after the moves
+  } cases[] = {{false, 3.05}, {true, 3.0}};
+  int16_t process = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker);
+    std::vector<CFeature> moves = {Move(kFeatLine, {0.05, 0, 0.1}, {0.05, 0, -0.5}),
+                                   Move(kFeatLine, {0.05, 0, -0.5}, {3.05, 0, -0.5})};
+    if (c.marker) {
+      CFeature m;
+      MakeCToolFeature(StartEntryCT, TPt3d{0, 0, 0}, m);
+      moves.push_back(m);
+    }
+    moves.push_back(Move(kFeatLine, {3.05, 0, -0.5}, {3.05, 0, -1}));
+    const int16_t h = MillOp(process++, moves);
+    ASSERT_GT(h, 0);
+    TestEntries e;
+    e.Add(0, 0, -0.5, h);
+    e.Add(3, 0, -1, h);
+    MoveEntriesToHoles(e);
+    const auto path = OpPath(h, kOpPathToolpath);
+    // The first plunge always moves; the second only when re-armed.
+    ASSERT_EQ(path.size(), moves.size() + (c.marker ? 2u : 1u));
+    ExpectPt(path[0].start(), 0, 0, 0.1);
+    const CFeature& lastPlunge = path[path.size() - (c.marker ? 2 : 1)];
+    EXPECT_NEAR(lastPlunge.start().x, c.secondStartX, 1e-12);
+  }
+}
+
+TEST_F(PreDrill, ARapidAfterARedirectedRapidOnlyEndsOverTheHole) {
+  const int16_t h = MillOp(1, {Move(kFeatRapid, {0.1, 0, 2}, {0.1, 0, 1}),
+                              Move(kFeatRapid, {0.1, 0, 1}, {0.1, 0, 0.1})});
+  TestEntries e;
+  e.Add(0, 0, -0.5, h);
+  MoveEntriesToHoles(e);
+  const auto path = OpPath(h, kOpPathToolpath);
+  // First: over to the hole at Z 2, then down; the second is not carried over again and goes
+  // on from where the first now ends.
+  ASSERT_EQ(path.size(), 3u);
+  ExpectPt(path[0].end(), 0, 0, 2);
+  ExpectPt(path[1].start(), 0, 0, 2);
+  ExpectPt(path[1].end(), 0, 0, 1);
+  ExpectPt(path[2].start(), 0, 0, 1);
+  ExpectPt(path[2].end(), 0, 0, 0.1);
+}
+
+}  // namespace
