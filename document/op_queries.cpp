@@ -509,3 +509,10 @@ int32_t GetOpFlow(int16_t op) {
 }
 
 bool ValidOp(int16_t op) { return GetOpStatus(op) != 0; }
+
+int16_t GetOpNumberFromKey(int16_t key) {
+  if (key <= 0 || key > 16000) return 0;
+  return GetOpStatus(key) != 0 ? key : int16_t(0);
+}
+
+bool IsOpBottomDepth(int16_t) { return false; }

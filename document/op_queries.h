@@ -66,3 +66,9 @@ int32_t GetOpFlow(int16_t op);
 // The operation's first error code is 0 or 9. The error codes are not computed yet: every
 // existing operation counts as valid.
 bool ValidOp(int16_t op);
+// The operation a key stands for; 0 for a key without operation. Operation keys are the
+// operation numbers until operations carry keys of their own.
+int16_t GetOpNumberFromKey(int16_t key);
+// True when the operation's depth settings take its bottom Z. The pocket and contour depth
+// settings are not read yet: false.
+bool IsOpBottomDepth(int16_t op);

@@ -33,3 +33,11 @@ constexpr OpInfoField<double> kDiameter{3138};
 constexpr OpInfoField<double> kEntryDiameter{3146};
 constexpr OpInfoField<double> kPitch{3154};
 }  // namespace OpInfoThread
+
+namespace OpInfoPreDrill {
+constexpr OpInfoField<uint8_t> kFromEntries{3279};   // drilled where the milling tool enters
+constexpr OpInfoField<uint8_t> kFromGeometry{3280};  // drilled from the process geometry
+constexpr OpInfoField<uint8_t> kUseOpDepth{3324};    // depth taken from the milling operation
+constexpr OpInfoField<double> kDepthOffset{3325};
+constexpr OpInfoField<uint8_t> kSolidDepth{3523};    // milling record: depth from the solids
+}  // namespace OpInfoPreDrill
