@@ -2,7 +2,10 @@
 // by process kind, abort, and the run of the creation driver over them.
 #include "toolpaths/holes/hole_op_loops.h"
 
+#include "document/op_tile_list_state.h"
 #include "document/opcreate/creation_run.h"
+#include "document/process_groups.h"
+#include "geometry/workgroups.h"
 #include "platform/os.h"
 #include "services/custom_op_registries.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
@@ -217,6 +220,133 @@ TEST_F(HoleOpLoops, TheInstallerRegistersTheDriversForClassesZeroThreeAndFour) {
     RedoFaceMillOps(ops, c);
     EXPECT_EQ(ops.size(), 1u) << c;  // the thread-milling process again
   }
+}
+
+}  // namespace
+
+namespace {
+
+using holetest::HolePartTest;
+
+// Do It over a part with points and circles: the run of the creation driver through the
+// registered class drivers, kept across save and reopen and regenerated in place.
+class HoleOpsRun : public HolePartTest {
+ protected:
+  void SetUp() override {
+    HolePartTest::SetUp();
+    OpServiceHooks hooks;
+    hooks.getMTlRad = [](int32_t) { return 0.1; };
+    SetOpServiceHooks(hooks);
+    qvi_SetSilent(1);
+    ResetOpTileModel();
+    ClearOpCreators();
+    InstallHoleOpCreators();
+  }
+  void TearDown() override {
+    ClearOpCreators();
+    ResetOpTileModel();
+    HolePartTest::TearDown();
+  }
+  static trOpInfo ThreadInfo() {
+    trOpInfo info = MillInfo(3);
+    info.set(OpInfoThread::kInternal, int32_t(1));
+    info.set(OpInfoThread::kStartZ, 0.0);
+    info.set(OpInfoThread::kEndZ, -0.5);
+    info.set(OpInfoThread::kDiameter, 0.75);
+    info.set(OpInfoThread::kPitch, 0.125);
+    return info;
+  }
+  static std::vector<int16_t> Existing() {
+    std::vector<int16_t> ops;
+    for (int16_t op = 1; op <= 40; ++op)
+      if (GetOpStoredStatus(op) != 0) ops.push_back(op);
+    return ops;
+  }
+  // The part written whole (geometry, coordinate systems, paths, operations) and opened again;
+  // the processes come back with their group.
+  void SaveAndReopen() {
+    ASSERT_TRUE(SaveWorkgroups());
+    SaveCSList();
+    ASSERT_TRUE(SaveOpList());
+    SavePathTables();
+    DisposeOpList();
+    DisposeProcessList();
+    DisposeProcessGroups();
+    ResetPathTables();
+    DeselectCurCS();
+    ReleaseCSNames();
+    ClosePartFile();
+    OpenPart();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    LoadCSList();
+    ASSERT_TRUE(SetCurCS(cs_, false));
+    SetCurOpCS(uint16_t(cs_));
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ASSERT_TRUE(LoadOpList());
+    InitProcessList();
+  }
+};
+
+TEST_F(HoleOpsRun, DoItMakesDrillingAndThreadMillingOperationsThatSurviveAndRegenerate) {
+  const GeoRef a = Point({1, 2, 0}), b = Point({3, 2, -0.25});
+  Select(a);
+  Select(b);
+  Select(Circle({5, 2, 0}, 0.375, 1));
+  MakeProcess(1, MillInfo(0, 1.5, 0.2));
+  MakeProcess(2, ThreadInfo());
+  CreateOpsForProcessGroup();
+  ASSERT_EQ(Existing(), (std::vector<int16_t>{1, 2}));
+  const int16_t group = GetOpProcessID(1);
+  struct Expect {
+    int16_t op;
+    int32_t kind;
+  };
+  auto check = [&](const char* when, size_t holes) {
+    for (const Expect e : {Expect{1, 0}, Expect{2, 3}}) {
+      SCOPED_TRACE(std::string(when) + " op " + std::to_string(e.op));
+      EXPECT_EQ(GetOpStatus(e.op), 2);
+      trOpInfo info;
+      GetOpInfo(&info, e.op);
+      EXPECT_EQ(info.kind(), e.kind);
+      EXPECT_EQ(OpPath(e.op, kOpPathPatternSource).size(), holes);
+      EXPECT_FALSE(OpPath(e.op, kOpPathToolpath).empty());
+    }
+  };
+  check("created", 3);
+
+  ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+  ASSERT_EQ(Existing(), (std::vector<int16_t>{1, 2}));
+  check("reopened", 3);
+
+  OpenProcessGroup(group);
+  ASSERT_EQ(GetProcessStatus(1), 2);
+  ASSERT_EQ(GetProcessStatus(2), 2);
+  DeselectAllTiles();
+  SetOpTileSelected(1, true);
+  SetOpTileSelected(2, true);
+  // The circle no longer selected: the operations are rebuilt over the two points.
+  GetGeoSelectList().Clear(false);
+  Select(a);
+  Select(b);
+  CreateOpsForProcessGroup();
+  ASSERT_EQ(Existing(), (std::vector<int16_t>{1, 2}));
+  check("regenerated", 2);
+}
+
+TEST_F(HoleOpsRun, AFaceMillProcessInTheRunGivesOneOperationWithStatusOne) {
+  Select(Point({1, 2, 0}));
+  MakeProcess(1, MillInfo(0, 1.5, 0.2));
+  MakeProcess(2, ThreadInfo());
+  MakeProcess(3, MillInfo(2));
+  CreateOpsForProcessGroup();
+  ASSERT_EQ(Existing(), (std::vector<int16_t>{1, 2, 3}));
+  EXPECT_EQ(GetOpStatus(1), 2);
+  EXPECT_EQ(GetOpStatus(2), 2);
+  trOpInfo info;
+  GetOpInfo(&info, 3);
+  EXPECT_EQ(info.kind(), 2);
+  EXPECT_EQ(GetOpStatus(3), 1);
+  EXPECT_TRUE(OpPath(3, kOpPathToolpath).empty());
 }
 
 }  // namespace
