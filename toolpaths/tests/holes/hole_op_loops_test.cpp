@@ -8,8 +8,10 @@
 #include "geometry/workgroups.h"
 #include "platform/os.h"
 #include "services/custom_op_registries.h"
+#include "platform/util.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -180,6 +182,28 @@ TEST_F(HoleOpLoops, ACustomFaceMillProcessMakesItsOperationsThenHearsEvent37) {
     EXPECT_EQ(EventsOf(9).size(), c.ops);
     for (int16_t op : result) KillOp(op);
   }
+}
+
+TEST_F(HoleOpLoops, EachProcessIsShownByNumberWhileItsOperationsAreMade) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  std::vector<std::string> texts(35);
+  texts[34] = "Making process ";
+  UseResFile(langRef_);
+  addresource(StrList(texts), FourCC("STR#"), 911, "");
+  UseResFile(partRef_);
+  UtHookProgress = [](double, const char* text) {
+    if (shown.empty() || shown.back() != text) shown.push_back(text);
+  };
+  MakeProcess(4, MillInfo(1));
+  MakeProcess(7, MillInfo(1));
+  std::vector<int16_t> result;
+  CreateHoleOps(result);
+  UtHookProgress = nullptr;
+  std::vector<std::string> named;
+  for (const std::string& t : shown)
+    if (!t.empty()) named.push_back(t);
+  EXPECT_EQ(named, (std::vector<std::string>{"Making process 4", "Making process 7"}));
 }
 
 TEST_F(HoleOpLoops, ACustomHoleProcessAnsweringOneMakesOneOperation) {
