@@ -22,6 +22,7 @@
 #include "services/paths.h"
 #include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
+#include "toolpaths/holes/hole_op_loops.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 
 #include <cstring>
@@ -50,6 +51,7 @@ void WirePartDocument() {
   InstallOpLinkQueries();
   InstallCurveStoreHooks();
   InstallPocketEngineHooks();
+  InstallHoleOpCreators();
 
   PartDocHooks doc = GetPartDocHooks();
   doc.journal = Journal;

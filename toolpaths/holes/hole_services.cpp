@@ -1,5 +1,9 @@
 #include "toolpaths/holes/hole_services.h"
 
+#include "document/processes.h"
+
+#include <algorithm>
+
 int32_t ProfilerPathCount() { return 0; }
 
 bool ProfilerPathFirstFeature(int32_t, CFeature&) { return false; }
@@ -9,3 +13,17 @@ bool HoleFeatureEndKind(int32_t) { return false; }
 void SetOpPositioning(int16_t, double, double, double) {}
 
 int16_t CreateBoringOps(int16_t, const GeoRef*, double*, double*) { return 0; }
+
+void SplitSelectedProcesses(std::vector<int16_t>& group, std::vector<int16_t>& plain, bool prune) {
+  group.clear();
+  plain.clear();
+  for (int16_t n = 1; n <= kMaxProcesses; ++n)
+    if (GetProcessStatus(n) == 2) plain.push_back(n);
+  if (prune && std::all_of(plain.begin(), plain.end(),
+                           [](int16_t n) { return GetMProcessType(n) == 0; }))
+    plain.clear();
+}
+
+void RefreshProcessStockLevels(int16_t, int32_t) {}
+
+void RefreshProcessGroup() {}

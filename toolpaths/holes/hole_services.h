@@ -2,6 +2,7 @@
 // What the hole creators use of subsystems that are not built yet. Each answers the neutral
 // result until its owner lands (docs/pending.md lists them).
 #include <cstdint>
+#include <vector>
 
 class CFeature;
 struct GeoRef;
@@ -23,3 +24,15 @@ void SetOpPositioning(int16_t op, double x, double y, double z);
 // operation yet and answers 0.
 int16_t CreateBoringOps(int16_t process, const GeoRef* firstHole, double* clearance,
                         double* retract);
+
+// The selected processes (1 to 99, list status 2) split into the feature-group list and the
+// plain list. Feature groups are not built yet: every selected process joins the plain list.
+// With prune set, a list whose processes are all drilling processes (kind 0) is emptied.
+void SplitSelectedProcesses(std::vector<int16_t>& group, std::vector<int16_t>& plain, bool prune);
+
+// Brings the stock-dependent levels of process p up to date (flag 1 for hole processes, 0 for
+// face milling). The stock levels come with the machine set-up: nothing changes yet.
+void RefreshProcessStockLevels(int16_t p, int32_t flag);
+
+// Refreshes the current process group's display after a feature-group entry: nothing yet.
+void RefreshProcessGroup();

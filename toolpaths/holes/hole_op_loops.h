@@ -1,0 +1,28 @@
+#pragma once
+// The creation loops of the hole and face-mill process classes: every selected process of the
+// class, in turn, gets its operations from a plug-in's custom process or from the creator of its
+// operation kind (drilling, thread milling, face milling).
+#include <cstdint>
+#include <vector>
+
+class CUtProgress;
+struct GeoRef;
+
+// Class drivers, registered with the creation run: result is emptied first and holds the numbers
+// of the operations made, in creation order.
+void CreateHoleOps(std::vector<int16_t>& result);
+void CreateFaceMillOps(std::vector<int16_t>& result);
+
+// The per-process loops. Each appends the data slot of every operation it makes to slots and
+// stops after the process during which the run was aborted.
+void CreateHoleOpsForProcesses(const std::vector<int16_t>& processes, std::vector<int16_t>& slots,
+                               const GeoRef& firstHole);
+void CreateFaceMillOpsForProcesses(const std::vector<int16_t>& processes,
+                                   std::vector<int16_t>& slots, CUtProgress& progress);
+
+// The first hole feature of the selection in selection order; {0, hole feature} and false when
+// none is selected.
+bool FirstSelectedHoleFeature(GeoRef& out);
+
+// Registers the drivers for list classes 0 (holes), 3 and 4 (face milling).
+void InstallHoleOpCreators();
