@@ -176,6 +176,13 @@ void RemoveTempCS(int16_t n) {
   InvalidateCS(n, true);
 }
 
+void MakeTempCSRef(TempCSRef& out, int32_t workPiece, const trMatrix& m) {
+  const int16_t n = AddTempCS(m, workPiece);
+  out.cs = n;
+  // The deleter frees the slot; the pointer itself is never read.
+  out.ref = std::shared_ptr<void>(nullptr, [n](void*) { RemoveTempCS(n); });
+}
+
 bool IsTempMachineCS(int16_t n) {
   const MachineCSRec* rec = GetMachineCSRec(n);
   return rec && rec->kind > kMachineCSStd;

@@ -8,6 +8,7 @@
 #include "platform/vecmat.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 constexpr int32_t kMaxWorkPieces = 32;
@@ -33,6 +34,13 @@ int32_t GetMachineCSCount();          // 5 times the work-piece count once built
 int32_t GetMachineCSArraySize();      // standard and temporary slots
 int16_t AddTempCS(const trMatrix& m, int32_t workPiece);
 void RemoveTempCS(int16_t n);
+// A temporary CS held by reference: the slot is freed when the last copy of ref goes.
+struct TempCSRef {
+  int16_t cs = 0;
+  std::shared_ptr<void> ref;
+};
+// Stores m as a temporary CS of workPiece and fills out with its number and reference.
+void MakeTempCSRef(TempCSRef& out, int32_t workPiece, const trMatrix& m);
 bool IsTempMachineCS(int16_t n);
 bool SameMachineCS(int16_t a, int16_t b);
 // Equal numbers, or two machine-side systems of the same kind with equal matrices.

@@ -5,6 +5,7 @@
 #include "machine/def/mach_queries.h"
 #include "machine/simbridge/qsx_bridge.h"
 #include "machine/tree/tree_tools.h"
+#include "machine/workpieces/wp_rot_axes.h"
 #include "tools/keys/tool_info.h"
 
 using MachTree::NodeID;
@@ -72,6 +73,14 @@ void TGState::SetToolAtPos(int32_t tool) {
   Tool = tool > 0 && Node ? MachTree::FindNodeByID(NodeID{NodeID::Tool, tool, 0}, Node, MachTree::Down) : nullptr;
 }
 
+void TGState::SetTool(int32_t tool) {
+  if (Tool && ToolValid && tool_number() == tool) return;
+  Tool = LoadToolOnTG(Node, tool, true);
+  ToolValid = 1;
+  if (owner && owner->get_impl().Settings.ReportErrors && ToolPlaneFit(tool) == 1)
+    owner->GetErrors().add(ProgItrErr_BadTurningPlane(tool));
+}
+
 void TGState::SelectTool(int32_t tool) {
   SelectToolOnTG(Node, tool);
   const auto* g = dynamic_cast<const MachTree::TGNode*>(Node.get());
@@ -112,6 +121,21 @@ void WPState::clear(int32_t n, ProgItr* itr, const NodePtr& tree) {
   SpindleAxis.reset();
   SpindleResolved = 0;
 }
+
+void WPState::Link(WPState& other) {
+  if (&other == this) return;
+  const int32_t a = ID.val.a, b = other.ID.val.a;
+  LinkedWP = b - 1;
+  other.LinkedWP = a - 1;
+  LinkDir = other.LinkDir = WPsReversed(a, b) ? -1 : 1;
+  if (!owner) return;
+  owner->ResolveSpindleAxis(*this);
+  owner->ResolveSpindleAxis(other);
+  if (SpindleAxis && other.SpindleAxis)
+    CoupleBoth(owner->get_impl().Couplings, SpindleAxis->id(), other.SpindleAxis->id());
+}
+
+void CoupleBoth(std::multimap<NodeID, NodeID>&, const NodeID&, const NodeID&) {}
 
 // ---- Lifecycle ----
 
@@ -353,6 +377,27 @@ FlowItr* ProgItr::CloneFlowItr(int32_t flow) const {
 TGState* ProgItr::tg_state(int32_t tg) {
   if (tg < 1 || tg > int32_t(impl_->TGStates.size())) return nullptr;
   return &impl_->TGStates[size_t(tg - 1)];
+}
+
+void ProgItr::ResolveSpindleAxis(WPState&) {}
+
+void ProgItr::SyncAliasTGs(int32_t tg) {
+  const TGState* self = tg_state(tg);
+  if (!self || self->AliasGroup <= 0) return;
+  const int32_t alias = self->AliasGroup;
+  for (size_t i = 0; i < impl_->TGStates.size(); ++i) {
+    TGState& other = impl_->TGStates[i];
+    if (int32_t(i) + 1 == tg || other.AliasGroup != alias) continue;
+    const auto* g = dynamic_cast<const MachTree::TGNode*>(other.Node.get());
+    if (!g || g->tc_axis.empty() || !impl_->Tree) continue;
+    const auto* axis =
+        dynamic_cast<const MachTree::AxisNode*>(MachTree::FindNodeByName(g->tc_axis, impl_->Tree).get());
+    if (!axis) continue;
+    const MachTree::TurretAxisMatch key{axis->state()};
+    MachTree::NodeFinder<MachTree::TurretAxisMatch> finder(key);
+    MachTree::WalkTree(std::shared_ptr<const MachTree::Node>(other.Node), finder, MachTree::Down);
+    if (finder.result) other.LoadPosition(finder.result->id().val.b, 0);
+  }
 }
 
 WPState* ProgItr::wp_state(int32_t wp) {

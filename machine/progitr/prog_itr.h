@@ -129,6 +129,9 @@ struct TGState : CompState {
 
   void clear(int32_t n, ProgItr* itr, const MachTree::NodePtr& tree, const CMachDef& def);
   int32_t tool_number() const;
+  // Mounts tool in the group and makes it the group's valid current tool; nothing when it
+  // already is. Reports a tool that does not suit the turret's plane when errors are reported.
+  void SetTool(int32_t tool);
   void SetCurWP(int32_t wp) { CurWP = wp; }
   void SetToolAtPos(int32_t tool);
   void SelectTool(int32_t tool);
@@ -150,7 +153,15 @@ struct WPState : CompState {
   std::vector<double> Clearances;
 
   void clear(int32_t n, ProgItr* itr, const MachTree::NodePtr& tree);
+  // Links this work piece and other both ways (nothing for itself): each records the other,
+  // both turn the same way or, with reversed Z axes, opposite ways; their spindle axes are
+  // coupled when both have one.
+  void Link(WPState& other);
 };
+
+// Couples two axes each to the other in couplings. Not built yet: adds nothing.
+void CoupleBoth(std::multimap<MachTree::NodeID, MachTree::NodeID>& couplings, const MachTree::NodeID& a,
+                const MachTree::NodeID& b);
 
 struct AccessoryState : CompState {
   AccessoryState() { ID = MachTree::NodeID{MachTree::NodeID::Component, -1, 0}; }
@@ -260,6 +271,11 @@ class ProgItr {
   bool SetWPAngle(int32_t wp, int32_t index, double angle);
   TGState* tg_state(int32_t tg);
   WPState* wp_state(int32_t wp);
+  // Every other group of tg's alias group takes the tool at the position its tool-change axis
+  // stands at.
+  void SyncAliasTGs(int32_t tg);
+  // Finds the work piece's spindle axis in the tree. Not built yet: leaves the state as it is.
+  void ResolveSpindleAxis(WPState& wp);
 
  private:
   friend ProgItr* CloneProgItr(const ProgItr& src);

@@ -41,6 +41,12 @@ void LoadTGPosition(const MachTree::NodePtr& g, int32_t p, int32_t n);
 void SetTCAxisForPos(const MachTree::NodePtr& g, const MachTree::NodePtr& P);
 void SetSubPosAxis(int32_t n, const MachTree::NodePtr& P);
 
+struct TempCSRef;
+// The orientation of tool n, posed with the given rotary values, as a temporary CS of work
+// piece w: the tool frame in the part datum's frame. Leaves out untouched when the tree lacks
+// the tool or the part datum.
+void MakeToolOrientationCS(TempCSRef& out, int32_t w, int32_t n, const TPt3d& rot);
+
 namespace MachTree {
 
 // Mounts a tool for the length of a computation; release (or the destructor) takes away what it

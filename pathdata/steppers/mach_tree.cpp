@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <set>
 
+#include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "platform/settings.h"
 
@@ -402,6 +403,10 @@ bool KeyMatch(const Node& n, const NodeID& key) { return n.id() == key; }
 bool KeyMatch(const Node& n, const std::string& key) { return n.name() == key; }
 bool KeyMatch(const Node& n, const NodePtr& key) { return &n == key.get(); }
 bool KeyMatch(const Node& n, const NodeID::Type& key) { return n.id().type == key; }
+bool KeyMatch(const Node& n, const TurretAxisMatch& key) {
+  const auto* p = dynamic_cast<const ToolPosNode*>(&n);
+  return p && n.id().type == NodeID::ToolPos && std::fabs(p->tc_value - key.value) <= 1e-10;
+}
 
 template <class K>
 static NodePtr FindBy(const K& key, const NodePtr& start, int32_t dir) {
@@ -1196,13 +1201,136 @@ void MachRot::SetFromMachine(int32_t wp, int32_t tg, int32_t t, const MachTree::
   DropMatrices();
 }
 
+namespace {
+constexpr double kAngleEps = 2.6e-7 * 180.0 / 3.14159265358979323846;
+
+double& AngleSlot(TPt3d& t, int32_t index) { return index == 0 ? t.x : index == 1 ? t.y : t.z; }
+double Elem(const TPt3d& t, int32_t index) { return index == 0 ? t.x : index == 1 ? t.y : t.z; }
+
+// The rotation part of m: its translation dropped when it has one.
+trMatrix RotationPart(trMatrix m) {
+  if (m.cls & kMatTranslate) {
+    for (auto& row : m.m) row[3] = 0;
+    m.cls = int16_t(m.cls & ~kMatTranslate);
+  }
+  return m;
+}
+
+void ClassifyIfSkewed(trMatrix& m) {
+  if (m.cls & kMatSkew) ClassifyMatrix(m);
+}
+
+trMatrix Inverse(trMatrix m) {
+  InvertMatrix(m);
+  return m;
+}
+}  // namespace
+
+TPt3d MachRot::GetAxisAngles() const {
+  TPt3d v{};
+  for (int i = 0; i < 2; ++i) {
+    const int32_t k = machine_axes[i].axis_index;
+    if (k >= 0 && k <= 2) AngleSlot(v, k) = MachAxisAngle(i);
+  }
+  return v;
+}
+
+void MachRot::SetAxisAngles(const TPt3d& v) {
+  if (cs == 0) {
+    const TPt3d cur = GetAxisAngles();
+    if (std::fabs(cur.x - v.x) <= kAngleEps && std::fabs(cur.y - v.y) <= kAngleEps &&
+        std::fabs(cur.z - v.z) <= kAngleEps)
+      return;
+  }
+  for (int i = 0; i < 2; ++i) {
+    const MachAxis& a = machine_axes[i];
+    const int32_t k = a.axis_index;
+    if (k < 0 || k > 2) continue;
+    AngleSlot(angles[a.part_side ? 0 : 1], k) = Elem(v, k);
+  }
+  cs = 0;
+  DropMatrices();
+}
+
+int MachRot::PartSideAxisCount() const {
+  if (!machine_axes[0].part_side) return 0;
+  return machine_axes[1].part_side ? 2 : 1;
+}
+
 const trMatrix& MachRot::UpdateMatrix(int index) {
   index = std::clamp(index, 0, 7);
-  if (!matrices[size_t(index)]) {
-    auto m = std::make_unique<trMatrix>();
-    if (Services().MachRotUpdateMatrix) Services().MachRotUpdateMatrix(*this, index, *m);
-    matrices[size_t(index)] = std::move(m);
+  if (matrices[size_t(index)]) return *matrices[size_t(index)];
+  auto m = std::make_unique<trMatrix>();
+  if (Services().MachRotUpdateMatrix) {
+    Services().MachRotUpdateMatrix(*this, index, *m);
+  } else if (node) {
+    const double a[2] = {MachAxisAngle(0), MachAxisAngle(1)};
+    const int part_axes = PartSideAxisCount();
+    constexpr int32_t kBothRotary = 2 | (2 << 16);
+    switch (index) {
+      case 0:
+        *m = Inverse(UpdateMatrix(1));
+        break;
+      case 1:
+        *m = UpdateMatrix(3);
+        ConcatMatrices(*m, RotationPart(UpdateMatrix(5)));
+        ClassifyIfSkewed(*m);
+        break;
+      case 2:
+        *m = Inverse(UpdateMatrix(3));
+        break;
+      case 3: {
+        // Part to the solved CS, with the table rotations taken back out.
+        const trMatrix* cs_inv = cs != 0 ? GetCSInvMatrix(cs) : nullptr;
+        if (cs_inv) *m = *cs_inv;
+        if (part_axes > 0) {
+          trMatrix inv;
+          InverseAxisRotations(part_axes, machine_axes, a, inv);
+          ConcatMatrices(*m, inv);
+          if (part_axes == 2 || cs != 0) ClassifyIfSkewed(*m);
+        }
+        if (nodes.workpiece) {
+          trMatrix t;
+          ConcatMatrices(*m, GetNodeTransform(*node, *nodes.workpiece, t));
+          ConcatMatrices(*m, GetNodeTransformZeroed(nodes.workpiece, node, kBothRotary, t));
+        }
+        break;
+      }
+      case 4:
+        *m = Inverse(UpdateMatrix(5));
+        break;
+      case 5:
+        *m = UpdateMatrix(6);
+        ConcatMatrices(*m, UpdateMatrix(7));
+        ClassifyIfSkewed(*m);
+        break;
+      case 6: {
+        if (nodes.workpiece) {
+          trMatrix t;
+          GetNodeTransformZeroed(node, nodes.workpiece, kBothRotary, *m);
+          ConcatMatrices(*m, GetNodeTransform(*nodes.workpiece, *node, t));
+        }
+        // The head rotations: the machine axes after the leading table ones.
+        const int tool_axes = 2 - part_axes;
+        if (tool_axes > 0) {
+          trMatrix inv;
+          InverseAxisRotations(tool_axes, machine_axes + part_axes, a + part_axes, inv);
+          if (tool_axes == 2) ClassifyIfSkewed(inv);
+          ConcatMatrices(*m, inv);
+        }
+        break;
+      }
+      case 7:
+        if (workpiece > 0 && tool > 0 && StepSvc::GetToolType(tool) != 1 && nodes.tool && nodes.workpiece) {
+          trMatrix t;
+          *m = RotationPart(GetNodeTransform(*nodes.tool, *nodes.workpiece, t));
+        }
+        break;
+      default:
+        break;
+    }
   }
+  matrices[size_t(index)] = std::move(m);
   return *matrices[size_t(index)];
 }
 

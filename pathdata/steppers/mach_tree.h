@@ -401,6 +401,11 @@ bool KeyMatch(const Node& n, const NodeID& key);
 bool KeyMatch(const Node& n, const std::string& key);
 bool KeyMatch(const Node& n, const NodePtr& key);
 bool KeyMatch(const Node& n, const NodeID::Type& key);
+// A tool-position node whose tool-change axis value equals value within 1e-10.
+struct TurretAxisMatch {
+  double value = 0;
+};
+bool KeyMatch(const Node& n, const TurretAxisMatch& key);
 
 // Stops the walk at the first node matching the key.
 template <class K>
@@ -817,6 +822,14 @@ class MachRot {
   // The angle of machine axis i: at its axis index in the part-side (angles[0]) or tool-side
   // (angles[1]) triple; 0 without an axis index.
   double MachAxisAngle(int i) const;
+  // The angles by machine axis: a zero vector with machine axis 0's angle at its axis index,
+  // then machine axis 1's at its own. (GetAngles stays the part-side triple the steppers read.)
+  TPt3d GetAxisAngles() const;
+  // Sets machine axes 0 and 1 from v at their axis indices, forgets the solved CS and drops the
+  // matrices; nothing when nothing was solved and v is within the angle tolerance of the angles.
+  void SetAxisAngles(const TPt3d& v);
+  // The number of leading machine axes that turn the part (0, 1 or 2).
+  int PartSideAxisCount() const;
   // 2 machine axis 0 outside its limits, else 3 machine axis 1 outside its, else 1 an angle
   // beyond 1e-4 on an axis the machine lacks, else 0.
   int AnglesOutOfLimits() const;

@@ -184,6 +184,8 @@ bool IsToolATC(int32_t tool) {
   return t && t->UseID();
 }
 
+int32_t ToolPlaneFit(int32_t) { return 0; }
+
 int32_t GetToolTGPos(int32_t tool) {
   const QV_MarskTool* t = ToolOf(tool);
   return t ? t->GetTGPos() : 0;

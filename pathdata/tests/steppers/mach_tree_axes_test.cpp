@@ -1,6 +1,7 @@
 // Axis filters, the visitors that read and pose a machine tree, and interpolation sets.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "pathdata/steppers/mach_tree.h"
@@ -340,4 +341,139 @@ TEST(InterpSets, LinearAxesMoveTheToolToAPoint) {
   EXPECT_EQ(Val(m.y), 0);  // skipped by the mask
   EXPECT_NEAR(Val(m.z), 7, 1e-12);
   EXPECT_EQ(Val(m.c), 90);
+}
+
+namespace {
+
+// A table C carrying the work piece and a head B carrying the tool.
+struct TableHead {
+  NodePtr root = Root();
+  NodePtr c = Rot(root, "C", 0, {0, 0, 1}, 2);
+  NodePtr part = Datum(c, {NodeID::Part, 1, 0});
+  NodePtr b = Rot(root, "B", 1, {0, 1, 0}, 1);
+  NodePtr tool = Datum(b, {NodeID::Tool, 1, 0});
+};
+
+void BindTree(MachRot& r, const NodePtr& root, const NodePtr& tool, const NodePtr& part) {
+  r.node = root;
+  r.nodes.tool = tool;
+  r.nodes.workpiece = part;
+  BuildFlowInterpSet(tool, part, nullptr, r.nodes.set);
+}
+
+void ExpectMatrix(const trMatrix& a, const trMatrix& b, double tol = 1e-9) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.m[i][j], b.m[i][j], tol) << i << j;
+}
+
+void ExpectPtNear(const TPt3d& a, const TPt3d& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-9);
+  EXPECT_NEAR(a.y, b.y, 1e-9);
+  EXPECT_NEAR(a.z, b.z, 1e-9);
+}
+
+void ExpectIdentity(const trMatrix& a) {
+  trMatrix id;
+  ExpectMatrix(a, GetIdentityMatrix(id));
+}
+
+}  // namespace
+
+TEST(MachRotState, AnglesByMachineAxis) {
+  MachRot r;
+  r.machine_axes[0] = MachAxis{2, 1, 1, {}};                 // table C
+  r.machine_axes[1] = MachAxis{1, 1, 0, {{0, 1, 0}, {}, 0}};  // head B
+  r.angles[0] = {0, 0, 30};
+  r.angles[1] = {0, 20, 0};
+  ExpectPtNear(r.GetAxisAngles(), {0, 20, 30});
+  // The same angles with nothing solved keep the cached matrices.
+  r.matrices[4] = std::make_unique<trMatrix>();
+  r.SetAxisAngles({0, 20, 30 + 1e-9});
+  EXPECT_TRUE(r.matrices[4]);
+  // New angles land in each machine axis's own triple; the third element is not driven.
+  r.SetAxisAngles({7, -15, 45});
+  EXPECT_FALSE(r.matrices[4]);
+  ExpectPtNear(r.angles[0], {0, 0, 45});
+  ExpectPtNear(r.angles[1], {0, -15, 0});
+  ExpectPtNear(r.GetAxisAngles(), {0, -15, 45});
+  // Solved for a CS: the same angles still drop the matrices and forget the CS.
+  r.cs = 3;
+  r.matrices[0] = std::make_unique<trMatrix>();
+  r.matrices_flag = 1;
+  r.SetAxisAngles({0, -15, 45});
+  EXPECT_EQ(r.cs, 0);
+  EXPECT_FALSE(r.matrices[0]);
+  EXPECT_EQ(r.matrices_flag, 0);
+}
+
+TEST(MachRotState, TableAxesGoToSlotThreeHeadAxesToSlotSix) {
+  TableHead t;
+  MachRot r;
+  BindTree(r, t.root, t.tool, t.part);
+  r.machine_axes[0] = MachAxis{2, 1, 1, {}};                 // table C
+  r.machine_axes[1] = MachAxis{1, 1, 0, {{0, 1, 0}, {}, 0}};  // head B
+  r.angles[0] = {0, 0, 90};
+  r.angles[1] = {0, 0, 0};
+  const trMatrix slot3 = r.UpdateMatrix(3), slot6 = r.UpdateMatrix(6);
+  ExpectIdentity(slot6);  // B at 0: no head rotation
+  trMatrix invC;
+  InverseAxisRotations(1, r.machine_axes, std::array<double, 1>{90}.data(), invC);
+  ExpectMatrix(slot3, invC);
+  // Turning B changes slot 6 only.
+  r.SetAxisAngles({0, 30, 90});
+  ExpectMatrix(r.UpdateMatrix(3), slot3);
+  trMatrix invB;
+  InverseAxisRotations(1, r.machine_axes + 1, std::array<double, 1>{30}.data(), invB);
+  ExpectMatrix(r.UpdateMatrix(6), invB);
+  // The derived slots are the inverses and products of those.
+  trMatrix p = r.UpdateMatrix(0);
+  ConcatMatrices(p, r.UpdateMatrix(1));
+  ExpectIdentity(p);
+  p = r.UpdateMatrix(2);
+  ConcatMatrices(p, r.UpdateMatrix(3));
+  ExpectIdentity(p);
+  // Without a tool the tool frame slot is the identity, so slot 5 is slot 6.
+  ExpectIdentity(r.UpdateMatrix(7));
+  ExpectMatrix(r.UpdateMatrix(5), r.UpdateMatrix(6));
+}
+
+TEST(MachRotState, TwoTableAxesBothGoToSlotThree) {
+  NodePtr root = Root();
+  NodePtr a = Rot(root, "A", 0, {1, 0, 0}, 0);
+  NodePtr c = Rot(a, "C", 1, {0, 0, 1}, 2);
+  NodePtr part = Datum(c, {NodeID::Part, 1, 0});
+  NodePtr tool = Datum(root, {NodeID::Tool, 1, 0});
+  MachRot r;
+  BindTree(r, root, tool, part);
+  r.machine_axes[0] = MachAxis{0, 1, 1, {{1, 0, 0}, {}, 0}};
+  r.machine_axes[1] = MachAxis{2, 1, 1, {}};
+  r.angles[0] = {30, 0, 60};
+  ExpectIdentity(r.UpdateMatrix(6));
+  trMatrix want;
+  const double angles[2] = {30, 60};
+  InverseAxisRotations(2, r.machine_axes, angles, want);
+  ExpectMatrix(r.UpdateMatrix(3), want);
+}
+
+TEST(MachRotState, TheTreePoseEntersSlotThreeLikeATableAngle) {
+  // The tree's table at 40 with the machine angle at 0 reads as the table turned by 40, and
+  // holding the axes at zero for the transform puts the tree back.
+  TableHead t;
+  MachTree::AsAxis(t.c)->set_state(40);
+  MachRot r;
+  BindTree(r, t.root, t.tool, t.part);
+  r.machine_axes[0] = MachAxis{2, 1, 1, {}};
+  r.machine_axes[1] = MachAxis{1, 1, 0, {{0, 1, 0}, {}, 0}};
+  r.angles[0] = {0, 0, 0};
+  trMatrix want;
+  InverseAxisRotations(1, r.machine_axes, std::array<double, 1>{40}.data(), want);
+  ExpectMatrix(r.UpdateMatrix(3), want);
+  EXPECT_EQ(MachTree::AsAxis(t.c)->state(), 40);
+}
+
+TEST(MachRotState, WithoutATreeEverySlotIsTheIdentity) {
+  MachRot r;
+  r.machine_axes[0] = MachAxis{2, 1, 1, {}};
+  r.angles[0] = {0, 0, 90};
+  for (int k = 0; k < 8; ++k) ExpectIdentity(r.UpdateMatrix(k));
 }
