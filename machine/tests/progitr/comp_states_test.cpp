@@ -19,32 +19,9 @@ using namespace QVTools;
 
 namespace {
 
-class CompStates : public MachineTablesTest {
+class CompStates : public MachineToolsTest {
  protected:
-  void SetUp() override {
-    MachineTablesTest::SetUp();
-    RegisterToolKinds();
-    ResetToolTable();
-    ClearPartTools();
-    saved_ops_ = GetOpServiceHooks();
-    saved_steps_ = GetStepperServices();
-    InstallToolTableServices();
-  }
-  void TearDown() override {
-    SetOpServiceHooks(saved_ops_);
-    SetStepperServices(saved_steps_);
-    ResetToolTable();
-    ClearPartTools();
-    MachineTablesTest::TearDown();
-  }
-  OpServiceHooks saved_ops_;
-  StepperServices saved_steps_;
-  static void MakeTool(int32_t n, int32_t tg, int32_t pos) {
-    ASSERT_EQ(CreateMarskTool(n, ToolType(1), "", nullptr), 0);
-    GetTool(n)->SetTG(tg);
-    GetTool(n)->SetTGPos(pos);
-    SetToolStatus(n, 2);
-  }
+  static void MakeTool(int32_t n, int32_t tg, int32_t pos) { MakeMillTool(n, tg, pos); }
   // Two groups, each indexing by a rotary axis of its own ("T1", "T2"); four positions each, at
   // 0, 90, 180 and 270 degrees.
   static CMachDef TwinGroups() {

@@ -13,23 +13,15 @@ using namespace QVTools;
 
 namespace {
 
-class ToolErrors : public MachineTablesTest {
+class ToolErrors : public MachineToolsTest {
  protected:
   void SetUp() override {
-    MachineTablesTest::SetUp();
-    RegisterToolKinds();
-    ResetToolTable();
-    ClearPartTools();
+    MachineToolsTest::SetUp();
     CMachDef d;  // a mill: one table, turret group 1
     d.add_axis(Axis("Z", "", CAxisDef::kLinear, 2, {0, 0, 1}));
     d.add_component(WP(1, ""));
     d.add_component(TG(1, "Z", 4));
     Use(d);
-  }
-  void TearDown() override {
-    ResetToolTable();
-    ClearPartTools();
-    MachineTablesTest::TearDown();
   }
   static void Make(int32_t n, int32_t type, int32_t tg) {
     ASSERT_EQ(CreateMarskTool(n, ToolType(type), "", nullptr), 0);

@@ -17,16 +17,10 @@ using namespace QVTools;
 
 namespace {
 
-class ToolOrientation : public MachineTablesTest {
+class ToolOrientation : public MachineToolsTest {
  protected:
   void SetUp() override {
-    MachineTablesTest::SetUp();
-    RegisterToolKinds();
-    ResetToolTable();
-    ClearPartTools();
-    saved_ops_ = GetOpServiceHooks();
-    saved_steps_ = GetStepperServices();
-    InstallToolTableServices();
+    MachineToolsTest::SetUp();
     // A C table carrying work piece 1; the tool's group rides on Z.
     CMachDef d;
     d.add_axis(Axis("C", "", CAxisDef::kRotary, 2, {0, 0, 1}));
@@ -34,22 +28,9 @@ class ToolOrientation : public MachineTablesTest {
     d.add_axis(Axis("Z", "", CAxisDef::kLinear, 2, {0, 0, 1}));
     d.add_component(TG(1, "Z", 2));
     Use(d);
-    for (auto [n, tg] : {std::pair{5, 1}, std::pair{6, 9}}) {
-      ASSERT_EQ(CreateMarskTool(n, ToolType(1), "", nullptr), 0);
-      GetTool(n)->SetTG(tg);
-      GetTool(n)->SetTGPos(1);
-      SetToolStatus(n, 2);
-    }
+    MakeMillTool(5, 1, 1);
+    MakeMillTool(6, 9, 1);
   }
-  void TearDown() override {
-    SetOpServiceHooks(saved_ops_);
-    SetStepperServices(saved_steps_);
-    ResetToolTable();
-    ClearPartTools();
-    MachineTablesTest::TearDown();
-  }
-  OpServiceHooks saved_ops_;
-  StepperServices saved_steps_;
   static TPt3d Column(const trMatrix& m, int c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_services.h"
 #include "document/partio/defaults_store.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
@@ -16,9 +17,14 @@
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "pathdata/togeometry/path_to_geometry.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/part/tool_table.h"
 
 namespace wp_test {
 
@@ -103,6 +109,42 @@ class MachineTablesTest : public ::testing::Test {
   }
 
   std::string dir_;
+};
+
+// The same with the tools of the part: every kind registered, an empty tool table and store,
+// and the tool services installed (put back as they were afterwards).
+class MachineToolsTest : public MachineTablesTest {
+ protected:
+  void SetUp() override {
+    MachineTablesTest::SetUp();
+    QVTools::RegisterToolKinds();
+    ResetToolTable();
+    QVTools::ClearPartTools();
+    savedOps_ = GetOpServiceHooks();
+    savedSteps_ = GetStepperServices();
+    savedGeo_ = GetPathGeometryHooks();
+    InstallToolTableServices();
+  }
+  void TearDown() override {
+    SetOpServiceHooks(savedOps_);
+    SetStepperServices(savedSteps_);
+    SetPathGeometryHooks(savedGeo_);
+    ResetToolTable();
+    QVTools::ClearPartTools();
+    MachineTablesTest::TearDown();
+  }
+  // A mill tool at n on a turret group and position, complete.
+  static void MakeMillTool(int32_t n, int32_t tg, int32_t pos) {
+    ASSERT_EQ(QVTools::CreateMarskTool(n, QVTools::ToolType(1), "", nullptr), 0);
+    QVTools::GetTool(n)->SetTG(tg);
+    QVTools::GetTool(n)->SetTGPos(pos);
+    SetToolStatus(n, 2);
+  }
+
+ private:
+  OpServiceHooks savedOps_;
+  StepperServices savedSteps_;
+  PathGeometryHooks savedGeo_;
 };
 
 }  // namespace wp_test
