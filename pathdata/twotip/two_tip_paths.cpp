@@ -1,10 +1,13 @@
 #include "pathdata/twotip/two_tip_paths.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/feature_locate.h"
+#include "pathdata/readers/readers_algo.h"
 #include "pathdata/store/stored_path.h"
 
 namespace {
@@ -124,4 +127,231 @@ void FixLoopStart(CPath& path) {
   rebuilt.append(last);
   path.swap(rebuilt);
   rebuilt.close();
+}
+
+namespace {
+
+bool IsSwitchLine(const CFeature& f) {
+  if (f.type != kFeatLine) return false;
+  const int cls = f.nibble(0);
+  return cls >= 0 && (cls & 2) != 0;
+}
+
+TPt3d ArcCentre(const CFeature& f) {
+  const FeatCircle& c = f.u.std_feat.feat_type.acircle;
+  return {c.centre[0], c.centre[1], c.centre[2]};
+}
+
+double ArcRadius(const CFeature& f) { return f.u.std_feat.feat_type.acircle.radius; }
+
+// The tip of an arc's direction at its start (at_end false) or end, falling back to the radial
+// direction the tangent turns towards when the tangent runs along the tip axis.
+int ArcTip(const CFeature& f, bool at_end, const TPt3d& n, int side) {
+  TPt3d t;
+  int v = f.deriv_at(at_end ? 1.0 : 0.0, t) ? TipSide(t, n, side) : -1;
+  const double r = ArcRadius(f);
+  if (v >= 0 || r <= 0) return v;
+  const TPt3d c = ArcCentre(f);
+  const TPt3d radial = at_end ? (f.end() - c) * (1.0 / r) : (c - f.start()) * (1.0 / r);
+  return TipSide(radial, n, side);
+}
+
+// The point of the circle at centre + k * radius * n, at the arc's height there.
+TPt3d CirclePoint(const CFeature& arc, const TPt3d& n, double k) {
+  const TPt3d c = ArcCentre(arc);
+  const double r = ArcRadius(arc);
+  return {c.x + k * r * n.x, c.y + k * r * n.y, arc.start().z};
+}
+
+// Splits arc at p (on its circle): arc keeps the part up to p, rest gets the part after it.
+bool SplitArcAt(CFeature& arc, TPt3d p, CFeature& rest) {
+  const double t = arc.param(p);
+  if (!(t > 0 && t < 1)) return false;
+  p.z = arc.point_at(t).z;
+  return arc.split_at(t, &p, rest);
+}
+
+class TipWriter {
+ public:
+  TipWriter(const TPt3d& d, int main_tip, PathBuffer& buffer) : d_(d), main_(main_tip), buf_(buffer) {}
+  // Writes a line-like element or a piece of an arc for the cutting tip.
+  void write(CFeature f, int tip) {
+    if (tip != main_) f.translate(TPt3d{0, 0, 0} - d_);
+    buf_.add(f);
+  }
+  void tip_switch(int new_tip, const TPt3d& at, bool marked) {
+    AddTipSwitch(new_tip, main_, d_, at, marked, buf_);
+  }
+
+ private:
+  TPt3d d_;
+  int main_;
+  PathBuffer& buf_;
+};
+
+bool IsLineKindForTips(int32_t type) {
+  return type == kFeatLine || type == kFeatRapid || type == kFeatLineIJK || type == kFeatRapidIJK;
+}
+
+// The first tip the path decides, read from its start or from its end; -1 when nothing decides.
+int InitialTip(CPath& source, const TPt3d& n, int side, bool from_end) {
+  const int32_t count = source.count();
+  CFeature f;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t i = from_end ? count - 1 - k : k;
+    if (!source.get(i, f) || !IsPathMotionType(f.type)) continue;
+    int v;
+    if (IsCircleKind(f.type)) {
+      v = ArcTip(f, from_end, n, side);
+    } else {
+      TPt3d t;
+      v = f.deriv_at(from_end ? 1.0 : 0.0, t) ? TipSide(t, n, side) : -1;
+    }
+    if (v >= 0) return v;
+  }
+  return -1;
+}
+
+// Absorbs, into the switch line p (read backwards, as u is), the moves before it that run back
+// over it: each such move a -> s followed by p: s -> e becomes one move a -> e. A move shorter
+// than p is dropped and p starts where it started; a longer one is cut to end at p's end and
+// takes p's place. The move written always starts where the one before it ends.
+void AbsorbIntoSwitch(CFeature p, std::vector<CFeature>& u) {
+  CFeature forward = p;  // p as the path runs, the other way round
+  forward.reverse();
+  while (!u.empty()) {
+    CFeature& v = u.back();
+    if (IsCircleKind(v.type) || !IsLineKindForTips(v.type) || !ParallelSameWay(forward, v)) break;
+    if (LocateOnSegment(trLineGeo{p.start(), p.end()}, v.start()) == kLocInside) {
+      p.set_start(v.start());
+      forward = p;
+      forward.reverse();
+      u.pop_back();
+      continue;
+    }
+    v.set_end(p.end());
+    return;
+  }
+  u.push_back(p);
+}
+
+}  // namespace
+
+void SplitByTips(const TPt3d& tip, int main_tip, int side, bool flip, bool from_end, CPath& source,
+                 CPath& out) {
+  const int32_t count = source.count();
+  if (count <= 0) return;
+  CPath q;
+  if (!q.open(2, -1)) return;
+  TPt3d d = tip;
+  if (main_tip == 1) d = TPt3d{0, 0, 0} - d;
+  if (!flip) d = TPt3d{0, 0, 0} - d;
+  const TPt3d n = TipAxisNormal(tip);
+  bool switched = false;
+  int m = InitialTip(source, n, side, from_end);
+  if (m < 0) m = main_tip;
+  const int first_tip = m;
+  TPt3d first_start{0, 0, 0};
+  bool first_marked = false, have_first = false;
+  {
+    CTwoTipBuffer buffer(&q);
+    TipWriter w(d, main_tip, buffer);
+    TPt3d prev_tangent{0, 0, 0};
+    bool have_prev = false;
+    CFeature e;
+    for (int32_t i = 0; i < count; ++i) {
+      if (!source.get(i, e) || !IsPathMotionType(e.type)) continue;
+      const bool arc = IsCircleKind(e.type);
+      if (!arc && !IsLineKindForTips(e.type)) continue;
+      const bool marked = FeatureIsMarked(e);
+      if (!have_first) {
+        first_start = e.start();
+        first_marked = marked;
+        have_first = true;
+      }
+      TPt3d t;
+      const bool has_t = e.deriv_at(0.0, t);
+      int v = arc ? ArcTip(e, false, n, side) : has_t ? TipSide(t, n, side) : -1;
+      // A move that turns straight back along the tip axis is cut by the other tip.
+      if (v < 0 && !arc && has_t && have_prev &&
+          std::fabs(t.x * prev_tangent.x + t.y * prev_tangent.y + 1) <= 5e-5)
+        v = 1 - m;
+      if (v >= 0 && v != m) {
+        w.tip_switch(v, e.start(), marked);
+        m = v;
+        switched = true;
+      }
+      if (arc) {
+        const int end_tip = ArcTip(e, true, n, side);
+        CFeature rest;
+        if (end_tip >= 0 && end_tip != m) {
+          // The arc changes tip inside: where its tangent runs along the tip axis.
+          TPt3d x = CirclePoint(e, n, 1);
+          if (LocateOnFeature(e, x, true) == kLocOutside) x = CirclePoint(e, n, -1);
+          const int at = LocateOnFeature(e, x, true);
+          if (at == kLocInside && SplitArcAt(e, x, rest)) {
+            w.write(e, m);
+            e = rest;
+          }
+          if (at == kLocInside || at == kLocAtStart) {
+            w.tip_switch(end_tip, e.start(), marked);
+            m = end_tip;
+            switched = true;
+          }
+        } else {
+          TPt3d mid;
+          if (IsMajorArc(e) && e.deriv_at(0.5, mid) && TipSide(mid, n, side) == 1 - m) {
+            // The arc runs through the other tip in its middle: three arcs.
+            TPt3d a = CirclePoint(e, n, 1), b = CirclePoint(e, n, -1);
+            double ta = e.param(a), tb = e.param(b);
+            if (ta > tb) {
+              std::swap(a, b);
+              std::swap(ta, tb);
+            }
+            CFeature middle, last;
+            if (SplitArcAt(e, a, middle) && SplitArcAt(middle, b, last)) {
+              w.write(e, m);
+              w.tip_switch(1 - m, middle.start(), marked);
+              w.write(middle, 1 - m);
+              w.tip_switch(m, last.start(), marked);
+              e = last;
+              switched = true;
+            }
+          }
+        }
+        w.write(e, m);
+        if (!e.deriv_at(1.0, prev_tangent)) prev_tangent = t;
+      } else {
+        w.write(e, m);
+        if (has_t) prev_tangent = t;
+      }
+      have_prev = have_prev || has_t || arc;
+    }
+    if (from_end && have_first && m != first_tip) {
+      w.tip_switch(first_tip, first_start, first_marked);
+      switched = true;
+    }
+  }  // the buffer writes what it holds
+  if (!switched) {
+    q.copy_to(out);
+    q.close();
+    return;
+  }
+  std::vector<CFeature> u;
+  CFeature f;
+  for (int32_t i = q.count() - 1; i >= 0; --i) {
+    if (!q.get(i, f)) continue;
+    f.reverse();
+    if (IsSwitchLine(f))
+      AbsorbIntoSwitch(f, u);
+    else
+      u.push_back(f);
+  }
+  q.close();
+  CPath back;
+  if (!back.open(2, -1)) return;
+  for (const CFeature& g : u) AppendFeatureFixArc(g, back);
+  back.copy_reversed_to(out);
+  back.close();
+  FixLoopStart(out);
 }

@@ -46,3 +46,11 @@ void AddTipSwitch(int new_tip, int main_tip, const TPt3d& d, const TPt3d& point,
 // LINE and element 1 starts on it between its ends, the path becomes elements 1 .. n-2 followed
 // by the last line ending at element 1's start.
 void FixLoopStart(CPath& path);
+
+// The path of the tool reference for a 2-D path written for the main tip (0 or 1): each element
+// is moved by -D when the other tip cuts it, and a tip-switch line goes wherever the cutting tip
+// changes, arcs being split there. D is tip, reversed when main_tip is 1 and again when flip is
+// false; side is the side value of TipSide. from_end decides the first tip from the path's end.
+// Back-and-forth moves along a switch line are merged into one move. Appends to out.
+void SplitByTips(const TPt3d& tip, int main_tip, int side, bool flip, bool from_end, CPath& source,
+                 CPath& out);
