@@ -1,5 +1,6 @@
 #include "pathdata/twotip/two_tip_paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/feature_locate.h"
+#include "pathdata/elements/feature_query.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/store/stored_path.h"
 
@@ -354,4 +356,55 @@ void SplitByTips(const TPt3d& tip, int main_tip, int side, bool flip, bool from_
   back.copy_reversed_to(out);
   back.close();
   FixLoopStart(out);
+}
+
+TPt3d ExtendRayToPath(const TPt3d& origin, const TPt3d& direction, int32_t& index, bool forward,
+                      CPath& path, CPath& out) {
+  TPt3d d{direction.x, direction.y, 0};
+  if (!d.ScaleXYToLength(1.0, 1e-15)) return origin;
+  const double length = PartUnitsInches() ? 10000.0 : 254000.0;
+  CFeature ray;
+  ray.set_type(kFeatLine);
+  ray.init_attributes();
+  ray.set_nibble(0, 0, false);
+  ray.set_start(origin);
+  ray.set_end(origin + d * length);
+  const double tol = 0.001 * xAccuracy;
+  const int32_t count = path.count();
+  double best = xMaxSingle;
+  int32_t met = -1;
+  std::vector<FeatHit> hits;
+  CFeature f;
+  const int32_t first = std::clamp<int32_t>(index, 0, std::max<int32_t>(count - 1, 0));
+  for (int32_t i = first; i >= 0 && i < count; i += forward ? 1 : -1) {
+    if (!path.get(i, f) || !IsPathMotionType(f.type) || f.type == kFeatPoint) continue;
+    ray.intersections(f, tol, hits);
+    for (const FeatHit& h : hits) {
+      if (LocateOnFeatureTol(f, h.pt, tol, false) == kLocOutside) continue;
+      const double s = (h.pt.x - origin.x) * d.x + (h.pt.y - origin.y) * d.y;
+      if (s <= tol || s > length) continue;  // a meeting at the origin does not stop the ray
+      if (s < best - tol) {
+        best = s;
+        met = i;
+      }
+    }
+  }
+  TPt3d end;
+  if (met >= 0) {
+    index = met;
+    end = origin + d * best;
+  } else {
+    index = forward ? count : -1;
+    TPt3d last = origin;
+    if (forward)
+      path.last_point(&last, nullptr);
+    else
+      path.first_point(&last, nullptr);
+    const double s = std::clamp((last.x - origin.x) * d.x + (last.y - origin.y) * d.y, 0.0, length);
+    end = origin + d * s;
+  }
+  end.z = origin.z;
+  ray.set_end(end);
+  AppendFeatureFixArc(ray, out);
+  return end;
 }

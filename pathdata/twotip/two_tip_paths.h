@@ -54,3 +54,12 @@ void FixLoopStart(CPath& path);
 // Back-and-forth moves along a switch line are merged into one move. Appends to out.
 void SplitByTips(const TPt3d& tip, int main_tip, int side, bool flip, bool from_end, CPath& source,
                  CPath& out);
+
+// Appends (AppendFeatureFixArc) a ray from origin along direction's XY part, at most 10000 inches
+// (254000 in a metric part) long, that stops where it first meets path: over the elements from
+// index to the end (forward) or from index back to the start. index becomes the element met.
+// A ray that meets nothing ends at the projection on it of the path's end point (forward: the
+// last end, backward: the first start), clamped to the origin and to its full length; index then
+// becomes the count (forward) or -1. Meetings at the origin do not stop it. Returns its end.
+TPt3d ExtendRayToPath(const TPt3d& origin, const TPt3d& direction, int32_t& index, bool forward,
+                      CPath& path, CPath& out);

@@ -301,4 +301,58 @@ TEST_F(TwoTipPaths, SplitByTipsOfAnEmptyPathWritesNothing) {
   out.close();
 }
 
+TEST_F(TwoTipPaths, ExtendRayToPathStopsAtTheNearestMeeting) {
+  // Crosses y = 0 at x = 3 (element 0) and x = 5 (element 2); ends at (8, -2).
+  path_.append(Line({3, -1, 0}, {3, 1, 0}));
+  path_.append(Line({3, 1, 0}, {5, 1, 0}));
+  path_.append(Line({5, 1, 0}, {5, -1, 0}));
+  path_.append(Line({5, -1, 0}, {8, -2, 0}));
+  struct Case {
+    const char* name;
+    TPt3d origin, direction;
+    int32_t index;
+    bool forward;
+    TPt3d end;
+    int32_t index_after;
+    int written;
+  } cases[] = {
+      {"nearest of two", {0, 0, 0}, {2, 0, 0}, 0, true, {3, 0, 0}, 0, 1},
+      {"from a later element", {0, 0, 0}, {1, 0, 0}, 1, true, {5, 0, 0}, 2, 1},
+      {"backwards", {0, 0, 0}, {1, 0, 0}, 1, false, {3, 0, 0}, 0, 1},
+      {"a meeting at the origin does not count", {3, 0, 0}, {1, 0, 0}, 0, true, {5, 0, 0}, 2, 1},
+      {"nothing met: projection of the last end", {0, 0, 0}, {1, 0, 0}, 3, true, {8, 0, 0}, 4, 1},
+      {"nothing met backwards: projection of the first start", {-10, 5, 0}, {1, 0, 0}, 3, false,
+       {3, 5, 0}, -1, 1},
+      {"projection behind the origin: no ray", {0, 0, 0}, {-1, 0, 0}, 0, true, {0, 0, 0}, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    int32_t index = c.index;
+    const TPt3d end = ExtendRayToPath(c.origin, c.direction, index, c.forward, path_, out);
+    ExpectPt(end, c.end, 1e-9);
+    EXPECT_EQ(index, c.index_after);
+    const std::vector<CFeature> got = PathElements(out);
+    out.close();
+    ASSERT_EQ(static_cast<int>(got.size()), c.written);
+    if (got.empty()) continue;
+    EXPECT_EQ(+got[0].type, kFeatLine);
+    ExpectPt(got[0].start(), c.origin, 1e-9);
+    ExpectPt(got[0].end(), c.end, 1e-9);
+  }
+}
+
+TEST_F(TwoTipPaths, ExtendRayToPathMeetsArcs) {
+  path_.append(ArcAbout({4, 0, 0}, 1, 90, 270, 1));  // the left half of a circle about (4, 0)
+  CPath out;
+  ASSERT_TRUE(out.open(2, -1));
+  int32_t index = 0;
+  const TPt3d end = ExtendRayToPath({0, 0.5, 0}, {1, 0, 0}, index, true, path_, out);
+  out.close();
+  EXPECT_NEAR(end.x, 4 - std::sqrt(0.75), 1e-9);
+  EXPECT_NEAR(end.y, 0.5, 1e-12);
+  EXPECT_EQ(index, 0);
+}
+
 }  // namespace
