@@ -408,3 +408,209 @@ TPt3d ExtendRayToPath(const TPt3d& origin, const TPt3d& direction, int32_t& inde
   AppendFeatureFixArc(ray, out);
   return end;
 }
+
+namespace {
+
+struct StraightenPass {
+  TPt3d ray;       // direction of the rays
+  TPt3d a1, a2;    // an element is aligned when t.a1 < 5e-5 and t.a2 > -5e-5
+  TPt3d extreme;   // an arc is cut at centre - radius * extreme
+  TPt3d tip_normal;
+  bool has_tip = false;
+  int side = 0;      // side value of the tip test
+  int tip = 0;       // tip expected
+  double turn = 1;   // sign of a turn to the working side
+  int arc_dir = 0;   // arcs are cut at the extreme when (mode 1) differs from (direction == arc_dir)
+  int mode = 0;
+  bool forward = true;
+};
+
+double DotXY(const TPt3d& a, const TPt3d& b) { return a.x * b.x + a.y * b.y; }
+double CrossXY(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }
+
+// The element with its start moved onto p, a point on it: arcs keep their circle. An element
+// that p ends is left without a direction, to be passed over.
+CFeature FromPoint(const CFeature& e, const TPt3d& p) {
+  CFeature f = e;
+  if (IsCircleKind(e.type)) {
+    CFeature rest;
+    if (SplitArcAt(f, p, rest)) return rest;
+    if (LocateOnFeature(e, p, true) != kLocAtEnd) return f;
+    f.set_type(kFeatLine);
+  }
+  f.set_start(p);
+  if (IsCircleKind(e.type)) f.set_end(p);
+  return f;
+}
+
+// One pass over seq (the path elements in the order read). target is the path rays run over:
+// seq[k] is target's element k (forward) or the reverse of element n-1-k (backward).
+void RunStraightenPass(const std::vector<CFeature>& seq, CPath& target, const StraightenPass& s,
+                       CPath& result) {
+  const int32_t n = static_cast<int32_t>(seq.size());
+  auto tip_of = [&](const TPt3d& t) {
+    if (!s.has_tip) return s.tip;
+    const int f = TipSide(t, s.tip_normal, s.side);
+    return f < 0 ? s.tip : f;
+  };
+  auto is_aligned = [&](const TPt3d& t) {
+    return tip_of(t) == s.tip && DotXY(t, s.a1) < 5e-5 && DotXY(t, s.a2) > -5e-5;
+  };
+  // Runs a ray from p; the index of the element met in seq's numbering (n: none).
+  auto ray_from = [&](const TPt3d& p, int32_t k, TPt3d& end) {
+    int32_t i = s.forward ? k : n - 1 - k;
+    end = ExtendRayToPath(p, s.ray, i, s.forward, target, result);
+    if (s.forward) return i < 0 ? n : std::min(i, n);
+    return i < 0 ? n : n - 1 - i;
+  };
+  TPt3d t = s.ray;
+  bool ray_allowed = true;
+  bool replaced = false;
+  TPt3d start;
+  int32_t k = 0;
+  int guard = 0;
+  while (k < n && guard++ < 4 * n + 16) {
+    CFeature e = replaced ? FromPoint(seq[k], start) : seq[k];
+    replaced = false;
+    TPt3d t1;
+    if (!e.deriv_at(0.0, t1)) {
+      ++k;
+      continue;
+    }
+    bool aligned = is_aligned(t1);
+    if (ray_allowed && !aligned && tip_of(t1) == s.tip && s.turn * CrossXY(t, t1) > 5e-5) {
+      k = ray_from(e.start(), k, start);
+      t = s.ray;
+      ray_allowed = true;
+      replaced = true;
+      continue;
+    }
+    TPt3d last_t = t1;
+    if (IsCircleKind(e.type)) {
+      const TPt3d c = ArcCentre(e);
+      const double r = ArcRadius(e);
+      const TPt3d x{c.x - r * s.extreme.x, c.y - r * s.extreme.y, e.start().z};
+      const int at = LocateOnFeatureTol(e, x, 0.001 * xAccuracy, true);
+      const int dir = e.u.std_feat.feat_type.acircle.direction;
+      if ((at == kLocInside || at == kLocAtStart) && (s.mode == 1) != (dir == s.arc_dir)) {
+        CFeature rest;
+        TPt3d from = e.start();
+        if (at == kLocInside && SplitArcAt(e, x, rest)) {
+          AppendFeatureFixArc(e, result);
+          from = rest.start();
+        }
+        k = ray_from(from, k, start);
+        t = s.ray;
+        ray_allowed = true;
+        replaced = true;
+        continue;
+      }
+      TPt3d t2;
+      if (!e.deriv_at(1.0, t2)) t2 = t1;
+      if (is_aligned(t2)) {
+        aligned = true;
+      } else if (!aligned) {
+        CFeature rest;
+        if (at == kLocInside && SplitArcAt(e, x, rest)) {
+          AppendFeatureFixArc(e, result);
+          start = rest.start();
+          replaced = true;
+          ray_allowed = false;
+          t = t1;
+          continue;
+        }
+        aligned = false;
+      } else {
+        aligned = false;
+      }
+      last_t = t2;
+    }
+    AppendFeatureFixArc(e, result);
+    ++k;
+    ray_allowed = aligned;
+    t = last_t;
+  }
+  // A pass that stops making progress keeps the rest of the path as it is.
+  for (; k < n; ++k) AppendFeatureFixArc(seq[k], result);
+}
+
+}  // namespace
+
+void StraightenAgainstDirection(const TPt3d& v, const TPt3d& w, const TPt3d* tip, int mode,
+                                CPath& source, CPath& out) {
+  const double sign = mode == 0 ? -1 : 1;
+  const TPt3d nv = TipAxisNormal(v) * sign, nw = TipAxisNormal(w) * sign;
+  const bool has_tip = tip != nullptr;
+  const TPt3d nt = has_tip ? TipAxisNormal(*tip) * sign : TPt3d{1, 0, 0};
+  const TPt3d minus_w = TPt3d{0, 0, 0} - w;
+
+  StraightenPass f;
+  f.has_tip = has_tip;
+  f.side = mode;
+  f.mode = mode;
+  f.tip_normal = nt;
+  f.arc_dir = 0;
+  if (mode == 1) {
+    f.ray = v;
+    f.a1 = nv;
+    f.a2 = has_tip ? nt : nw;
+    f.extreme = nv;
+    f.tip = 0;
+    f.turn = 1;
+  } else {
+    f.ray = minus_w;
+    f.a1 = has_tip ? nt : nv;
+    f.a2 = nw;
+    f.extreme = TPt3d{0, 0, 0} - nw;
+    f.tip = 1;
+    f.turn = -1;
+  }
+  std::vector<CFeature> seq;
+  CFeature e;
+  // Every element keeps its index, so that a ray's element index reads straight into seq; those
+  // without a direction are passed over.
+  for (int32_t i = 0; i < source.count(); ++i) {
+    if (!source.get(i, e)) e = CFeature();
+    seq.push_back(e);
+  }
+  CPath a;
+  if (!a.open(2, -1)) return;
+  RunStraightenPass(seq, source, f, a);
+
+  StraightenPass b;
+  b.has_tip = has_tip;
+  b.side = mode;
+  b.mode = mode;
+  b.forward = false;
+  b.tip_normal = TPt3d{0, 0, 0} - nt;
+  b.arc_dir = 1;
+  b.turn = mode == 0 ? 1 : -1;
+  if (mode == 1) {
+    b.ray = minus_w;
+    b.a1 = nw;
+    b.a2 = has_tip ? b.tip_normal : nv;
+    b.extreme = nw;
+    b.tip = 1;
+  } else {
+    b.ray = v;
+    b.a1 = has_tip ? b.tip_normal : nw;
+    b.a2 = nv;
+    b.extreme = TPt3d{0, 0, 0} - nv;
+    b.tip = 0;
+  }
+  seq.clear();
+  for (int32_t i = a.count() - 1; i >= 0; --i) {
+    if (!a.get(i, e)) continue;
+    e.reverse();
+    seq.push_back(e);
+  }
+  CPath back;
+  if (!back.open(2, -1)) {
+    a.close();
+    return;
+  }
+  RunStraightenPass(seq, a, b, back);
+  a.close();
+  back.copy_reversed_to(out);
+  back.close();
+}

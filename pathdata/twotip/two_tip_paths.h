@@ -63,3 +63,11 @@ void SplitByTips(const TPt3d& tip, int main_tip, int side, bool flip, bool from_
 // becomes the count (forward) or -1. Meetings at the origin do not stop it. Returns its end.
 TPt3d ExtendRayToPath(const TPt3d& origin, const TPt3d& direction, int32_t& index, bool forward,
                       CPath& path, CPath& out);
+
+// Replaces the parts of source that turn against the working side by straight rays (see
+// ExtendRayToPath) to where the path is met again, first along the path, then back along the
+// result. v and w are the start and end directions, tip the optional tip vector (null: none);
+// mode 1 works on the left of the directions, other modes on the right (mode 0 also negates the
+// normals). Appends to out.
+void StraightenAgainstDirection(const TPt3d& v, const TPt3d& w, const TPt3d* tip, int mode,
+                                CPath& source, CPath& out);

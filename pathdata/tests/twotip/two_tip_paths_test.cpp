@@ -355,4 +355,57 @@ TEST_F(TwoTipPaths, ExtendRayToPathMeetsArcs) {
   EXPECT_EQ(index, 0);
 }
 
+// Mode 1 along +x: where the path turns left off a run along +x, a ray goes on along +x to where
+// the path is met again, first going forward, then going back over the result.
+TEST_F(TwoTipPaths, StraightenAgainstDirectionBridgesNotchesOnTheWorkingSide) {
+  struct Case {
+    const char* name;
+    double notch;  // height of the notch between x = 1 and x = 2
+    std::vector<Want> want;
+  } cases[] = {
+      {"notch to the left", 1, {{'L', 0, 0, 1, 0}, {'L', 1, 0, 2, 0}, {'L', 2, 0, 3, 0}}},
+      // Each wall of this notch turns to the left seen from its floor: rays carry the floor out
+      // to the projections of the path's ends.
+      {"notch to the right", -1, {{'L', 0, -1, 1, -1}, {'L', 1, -1, 2, -1}, {'L', 2, -1, 3, -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    path_.clear();
+    path_.append(Line({0, 0, 0}, {1, 0, 0}));
+    path_.append(Line({1, 0, 0}, {1, c.notch, 0}));
+    path_.append(Line({1, c.notch, 0}, {2, c.notch, 0}));
+    path_.append(Line({2, c.notch, 0}, {2, 0, 0}));
+    path_.append(Line({2, 0, 0}, {3, 0, 0}));
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    StraightenAgainstDirection({1, 0, 0}, {1, 0, 0}, nullptr, 1, path_, out);
+    const std::vector<CFeature> got = PathElements(out);
+    out.close();
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+      SCOPED_TRACE(k);
+      ExpectPt(got[k].start(), {c.want[k].sx, c.want[k].sy, 0}, 1e-9);
+      ExpectPt(got[k].end(), {c.want[k].ex, c.want[k].ey, 0}, 1e-9);
+    }
+  }
+}
+
+TEST_F(TwoTipPaths, StraightenAgainstDirectionBridgesAnArcToTheLeft) {
+  path_.append(Line({0, 0, 0}, {1, 0, 0}));
+  path_.append(ArcAbout({2, 0, 0}, 1, 180, 0, 0));  // clockwise over the top
+  path_.append(Line({3, 0, 0}, {4, 0, 0}));
+  CPath out;
+  ASSERT_TRUE(out.open(2, -1));
+  StraightenAgainstDirection({1, 0, 0}, {1, 0, 0}, nullptr, 1, path_, out);
+  const std::vector<CFeature> got = PathElements(out);
+  out.close();
+  ASSERT_EQ(got.size(), 3u);
+  for (size_t k = 0; k < got.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(+got[k].type, kFeatLine);
+    ExpectPt(got[k].start(), {k == 0 ? 0.0 : k == 1 ? 1.0 : 3.0, 0, 0}, 1e-9);
+    ExpectPt(got[k].end(), {k == 1 ? 3.0 : k == 0 ? 1.0 : 4.0, 0, 0}, 1e-9);
+  }
+}
+
 }  // namespace
