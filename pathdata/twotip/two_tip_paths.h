@@ -46,3 +46,28 @@ void AddTipSwitch(int new_tip, int main_tip, const TPt3d& d, const TPt3d& point,
 // LINE and element 1 starts on it between its ends, the path becomes elements 1 .. n-2 followed
 // by the last line ending at element 1's start.
 void FixLoopStart(CPath& path);
+
+// The path of the tool reference for a 2-D path written for the main tip (0 or 1): each element
+// is moved by -D when the other tip cuts it, and a tip-switch line goes wherever the cutting tip
+// changes, arcs being split there. D is tip, reversed when main_tip is 1 and again when flip is
+// false; side is the side value of TipSide. from_end decides the first tip from the path's end.
+// Back-and-forth moves along a switch line are merged into one move. Appends to out.
+void SplitByTips(const TPt3d& tip, int main_tip, int side, bool flip, bool from_end, CPath& source,
+                 CPath& out);
+
+// Appends (AppendFeatureFixArc) a ray from origin along direction's XY part, at most 10000 inches
+// (254000 in a metric part) long, that stops where it first meets path: over the elements from
+// index to the end (forward) or from index back to the start. index becomes the element met.
+// A ray that meets nothing ends at the projection on it of the path's end point (forward: the
+// last end, backward: the first start), clamped to the origin and to its full length; index then
+// becomes the count (forward) or -1. Meetings at the origin do not stop it. Returns its end.
+TPt3d ExtendRayToPath(const TPt3d& origin, const TPt3d& direction, int32_t& index, bool forward,
+                      CPath& path, CPath& out);
+
+// Replaces the parts of source that turn against the working side by straight rays (see
+// ExtendRayToPath) to where the path is met again, first along the path, then back along the
+// result. v and w are the start and end directions, tip the optional tip vector (null: none);
+// mode 1 works on the left of the directions, other modes on the right (mode 0 also negates the
+// normals). Appends to out.
+void StraightenAgainstDirection(const TPt3d& v, const TPt3d& w, const TPt3d* tip, int mode,
+                                CPath& source, CPath& out);
