@@ -1,4 +1,5 @@
 #include "machine/def/mach_queries.h"
+#include "machine/interop/interop_install.h"
 #include "machine/workpieces/tg_table.h"
 #include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
@@ -77,6 +78,7 @@ void WirePartDocument() {
 
   InstallToolTableServices();
   InstallMachineTableServices();
+  InstallInterOpMachineServices();
   StartPlaceholderHooks start = GetStartPlaceholderHooks();
   start.isLatheMachine = [] { return IsLatheMachine(the_machine_def); };
   SetStartPlaceholderHooks(start);
