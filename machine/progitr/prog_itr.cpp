@@ -1,5 +1,6 @@
 // The program iterator's records: construction, clearing, copies and queries.
 #include "machine/progitr/prog_itr.h"
+#include "machine/progitr/system_axes.h"
 
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
@@ -242,11 +243,8 @@ ProgItr* CloneProgItr(const ProgItr& src) {
   }
   if (s.OwnMachDef) d.OwnMachDef = std::make_unique<CMachDef>(*s.OwnMachDef);
   if (s.SystemAxes) {
-    d.SystemAxes = std::make_unique<std::array<MachTree::AxisNodePtr, 6>>();
-    for (size_t i = 0; i < 6; ++i) {
-      const auto& a = (*s.SystemAxes)[i];
-      if (a && d.Tree) (*d.SystemAxes)[i] = MachTree::AsAxis(MachTree::FindNodeByName(a->name(), d.Tree));
-    }
+    d.SystemAxes = std::make_unique<SystemAxes>(*s.SystemAxes);
+    RebindSystemAxes(*d.SystemAxes, d.Tree);
   }
   for (FlowInfo& f : d.Flows) {
     f.owner = copy;
