@@ -61,15 +61,6 @@ class HoleOpLoops : public HolePartTest {
       if (e.event == event) out.push_back(e.a);
     return out;
   }
-  static trOpInfo ThreadInfo() {
-    trOpInfo info = MillInfo(3);
-    info.set(OpInfoThread::kInternal, int32_t(1));
-    info.set(OpInfoThread::kStartZ, 0.0);
-    info.set(OpInfoThread::kEndZ, -0.5);
-    info.set(OpInfoThread::kDiameter, 0.75);
-    info.set(OpInfoThread::kPitch, 0.125);
-    return info;
-  }
   static trOpInfo CustomInfo(int32_t kind) {
     trOpInfo info = MillInfo(kind);
     info.setCustomName(kCustom);
@@ -270,15 +261,6 @@ class HoleOpsRun : public HolePartTest {
     ClearOpCreators();
     ResetOpTileModel();
     HolePartTest::TearDown();
-  }
-  static trOpInfo ThreadInfo() {
-    trOpInfo info = MillInfo(3);
-    info.set(OpInfoThread::kInternal, int32_t(1));
-    info.set(OpInfoThread::kStartZ, 0.0);
-    info.set(OpInfoThread::kEndZ, -0.5);
-    info.set(OpInfoThread::kDiameter, 0.75);
-    info.set(OpInfoThread::kPitch, 0.125);
-    return info;
   }
   static std::vector<int16_t> Existing() {
     std::vector<int16_t> ops;

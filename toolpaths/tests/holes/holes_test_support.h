@@ -143,6 +143,16 @@ class HolePartTest : public shapetest::ShapeGeoTest {
     info.set(OpInfoCommon::kClearance1, retract);
     return info;
   }
+  // An internal thread of 0.75 diameter and 0.125 pitch from Z 0 to -0.5.
+  static trOpInfo ThreadInfo() {
+    trOpInfo info = MillInfo(3);
+    info.set(OpInfoThread::kInternal, int32_t(1));
+    info.set(OpInfoThread::kStartZ, 0.0);
+    info.set(OpInfoThread::kEndZ, -0.5);
+    info.set(OpInfoThread::kDiameter, 0.75);
+    info.set(OpInfoThread::kPitch, 0.125);
+    return info;
+  }
 
   static void MakeProcess(int16_t n, const trOpInfo& info, int16_t tool = 3) {
     NewProcessSlot(n);
