@@ -68,7 +68,7 @@ HoleSettings ReadSettings(int16_t op, const trOpInfo& info, bool firstHolePassed
   s.topMode = info.get(OpInfoHole::kTopMode);
   s.tipComp = info.get(OpInfoHole::kTipCompensation) != 0;
   s.depthBelow = info.get(OpInfoHole::kDepthBelow);
-  s.endLevel2 = info.get(OpInfoHole::kEndLevel2);
+  s.endLevel2 = info.get(OpInfoCommon::kZValue);  // the stored level of end-level kind 2
   s.partZeroZ = pathops::GetOpPartZeroZ(op);
   return s;
 }
@@ -260,16 +260,20 @@ int32_t BuildHoleList(int16_t op, const GeoRef* firstHole, std::vector<HoleRecor
   return n;
 }
 
-bool WriteDrillPattern(int16_t op, const std::vector<HoleRecord>& holes) {
-  trOpInfo opInfo{};
-  GetOpInfo(&opInfo, op);
-  const bool positioning = opInfo.UsesSpecialCS(GetOpCS(op));
+bool OpenNewPatternSource(int16_t op, CPath& pattern) {
   const int16_t slot = GetOpDataIndex(op);
   if (slot < 0) return false;
   DeleteStoredPath(int16_t(kOpPathToolpath), slot);
   DeleteStoredPath(int16_t(kOpPathPatternSource), slot);
+  return pattern.open_ex(kOpPathPatternSource, slot, false, 1, 0);
+}
+
+bool WriteDrillPattern(int16_t op, const std::vector<HoleRecord>& holes) {
+  trOpInfo opInfo{};
+  GetOpInfo(&opInfo, op);
+  const bool positioning = opInfo.UsesSpecialCS(GetOpCS(op));
   CPath pattern;
-  if (!pattern.open_ex(kOpPathPatternSource, slot, false, 1, 0)) return false;
+  if (!OpenNewPatternSource(op, pattern)) return false;
   for (const HoleRecord& h : holes) {
     CFeature f;
     if (h.levelChange) {

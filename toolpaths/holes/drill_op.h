@@ -8,6 +8,8 @@
 
 #include "geometry/georef.h"
 
+class CPath;
+
 #pragma pack(push, 1)
 // One hole of a drilling operation, in hole order.
 struct HoleRecord {
@@ -31,6 +33,9 @@ int32_t BuildHoleList(int16_t op, const GeoRef* firstHole, std::vector<HoleRecor
 // Replaces the operation's pattern (and toolpath) by one POINT per hole, each after its level
 // marker when its levels change. False when the pattern could not be written.
 bool WriteDrillPattern(int16_t op, const std::vector<HoleRecord>& holes);
+// Empties the operation's toolpath and pattern source and opens a new pattern source in pattern;
+// false when the operation has no path slot or the path cannot be opened.
+bool OpenNewPatternSource(int16_t op, CPath& pattern);
 
 // The drilling operation of a process; 0 when none was made. An operation without holes stays
 // with status 1 and no toolpath.

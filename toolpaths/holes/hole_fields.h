@@ -5,7 +5,6 @@
 #include "document/op_info.h"
 
 namespace OpInfoHole {
-constexpr OpInfoField<double> kEndLevel2{41};          // end level of end-level kind 2
 constexpr OpInfoField<double> kClearanceOffset{517};   // clearance above the top
 constexpr OpInfoField<int32_t> kClearanceMode{529};    // 2 above the top, 4 above the hole
 constexpr OpInfoField<int32_t> kRetractMode{533};      // 2 follows the clearance

@@ -17,6 +17,7 @@
 #include "platform/toolbox_util.h"
 #include "toolpaths/holes/feature_loops.h"
 #include "toolpaths/holes/hole_fields.h"
+#include "toolpaths/holes/drill_op.h"
 
 namespace {
 
@@ -226,12 +227,8 @@ bool BuildPreDrillFromEntries(int16_t op, PreDrillEntries& entries) {
   if (op <= 0 || GetOpStatus(op) == 0) return false;
   trOpInfo info{};
   GetOpInfo(&info, op);
-  const int16_t slot = GetOpDataIndex(op);
-  if (slot < 0) return false;
-  DeleteStoredPath(int16_t(kOpPathToolpath), slot);
-  DeleteStoredPath(int16_t(kOpPathPatternSource), slot);
   CPath pattern;
-  if (!pattern.open_ex(kOpPathPatternSource, slot, false, 1, 0)) return false;
+  if (!OpenNewPatternSource(op, pattern)) return false;
 
   const std::vector<PreDrillEntryRef> all = FlattenEntries(entries);
   const bool useOpDepth = info.get(OpInfoPreDrill::kUseOpDepth) != 0;

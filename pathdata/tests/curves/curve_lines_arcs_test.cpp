@@ -13,6 +13,7 @@
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/curve_fixture.h"
 #include "pathdata/tests/readers_test_support.h"
+#include "pathdata/tests/readers_test_support.h"
 
 namespace {
 
@@ -62,15 +63,7 @@ Geom::Spline BezierSpline(const std::vector<Segment>& segs, std::vector<double> 
   return Make(3, knots, ctrl);
 }
 
-std::vector<CFeature> Elements(CPath& p) {
-  std::vector<CFeature> out;
-  for (int32_t i = 0; i < p.count(); ++i) {
-    CFeature f;
-    p.get(i, f);
-    out.push_back(f);
-  }
-  return out;
-}
+std::vector<CFeature> Elements(CPath& p) { return readtest::PathElements(p); }
 
 CFeature Circle(const trCircleGeo& c) {
   CFeature f;

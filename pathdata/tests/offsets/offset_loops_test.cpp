@@ -91,13 +91,7 @@ class OffsetLoops : public PathFixture {
     PathFixture::TearDown();
   }
   std::vector<CFeature> Out() {
-    std::vector<CFeature> got;
-    CFeature f;
-    for (int32_t i = 0; i < out_.count(); ++i) {
-      out_.get(i, f);
-      got.push_back(f);
-    }
-    return got;
+    return PathElements(out_);
   }
   XAccuracyScope tol_{1e-6};
   CPath out_;
