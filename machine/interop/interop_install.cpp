@@ -42,7 +42,7 @@ void InstallInterOpMachineServices() {
   s.GetMachFlowCount = MachDefQuery::FlowCount;
   s.MachHasRotHead = [] { return IsRotaryHeadMachine(); };
   s.LathePart = MachDefQuery::LathePart;
-  s.GetWPAxisDirSign = [](int32_t wp) { return GetWPAxisDirSignOf(wp) < 0 ? int32_t(-1) : int32_t(1); };
+  s.GetWPAxisDirSign = WPAxisDirSign;
   s.GetCurOpInst = CurOpInst;
   s.GetNextOpInst = NextOpInst;
   s.GetFlowCounters = Counters;

@@ -123,7 +123,6 @@ int32_t TGFlow(int32_t tg) {
 }
 double PartOffsetZ() { return GetWPPartOffsetCoord(1, 2); }
 
-int32_t WPAxisDirSign(int32_t wp) { return GetWPAxisDirSignOf(wp) < 0 ? -1 : 1; }
 
 bool StockBoxOfCS(int16_t cs, CBox3d* box) {
   CBox3d b;

@@ -1142,6 +1142,8 @@ bool GetWPFirstRotAxisDir(int32_t n, TPt3d& direction) {
   return true;
 }
 
+int32_t WPAxisDirSign(int32_t n) { return GetWPAxisDirSignOf(n) < 0 ? -1 : 1; }
+
 double GetWPAxisDirSignOf(int32_t n) {
   TPt3d d;
   if (!GetWPFirstRotAxisDir(n, d)) return 1;

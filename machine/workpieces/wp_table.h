@@ -208,6 +208,7 @@ bool GetWPRotAxisPos(int32_t n, int i, TPt3d& point);
 bool GetWPRotAxisZeroDir(int32_t n, int i, TPt3d* direction);
 bool GetWPFirstRotAxisDir(int32_t n, TPt3d& direction);
 double GetWPAxisDirSignOf(int32_t n);
+int32_t WPAxisDirSign(int32_t n);  // the same as -1 or 1, as the seams take it
 bool GetWPSpindleDir(int32_t n, TPt3d& direction);
 bool HasDisplayFrame(int32_t n);
 bool GetWPDisplayMatrix(int32_t n, trMatrix& matrix);

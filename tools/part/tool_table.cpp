@@ -63,10 +63,6 @@ int32_t ToolTurretGroup(int32_t tool) {
   const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
   return t ? t->GetTG() : 0;
 }
-double MillToolLength(int32_t tool) {
-  const QVTools::QV_MillTool* t = QVTools::GetMillTool(tool);
-  return t ? t->GetLen(true) : 0.0;
-}
 }  // namespace
 
 void InstallToolTableServices() {
@@ -77,13 +73,13 @@ void InstallToolTableServices() {
   StepperServices steps = GetStepperServices();
   steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
   steps.GetToolTG = &ToolTurretGroup;
-  steps.GetMTlLen = &MillToolLength;
+  steps.GetMTlLen = &::GetMTlLen;
   SetStepperServices(steps);
   // Toolpaths made into geometry draw their tool-axis lines with the current tool's length.
   PathGeometryHooks geo = GetPathGeometryHooks();
   geo.curTool = &GetCurrentToolNumber;
   geo.getToolStatus = &GetPartToolStatus;
-  geo.getMTlLen = &MillToolLength;
+  geo.getMTlLen = &::GetMTlLen;
   SetPathGeometryHooks(geo);
   InstallToolInfoServices();
 }
