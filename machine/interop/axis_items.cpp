@@ -118,7 +118,6 @@ bool ApplyAxisItem(const AxisMoveEntry& item, const MachTree::AxisNode& node, do
 // ---- Node positions ----
 
 void WriteNodePosRec(const NodePosition& p, uint8_t* rec) {
-  InitNodePosRec(rec);
   PutI32(rec + kNodePosValid, p.valid ? 1 : 0);
   PutF64(rec + kNodePosPoint, p.pos.x);
   PutF64(rec + kNodePosPoint + 8, p.pos.y);
@@ -300,6 +299,7 @@ void CollectNodePositions(std::vector<NodePosition>& list, CFeature& f) {
 bool WriteNodePosition(const NodePosition& rec, int32_t mode, CPath& path) {
   if (!rec.valid || !path.is_open()) return false;
   uint8_t block[kNodePosRecSize];
+  InitNodePosRec(block);
   NodePosition r = rec;
   r.mode = mode;
   WriteNodePosRec(r, block);
@@ -315,6 +315,79 @@ bool WriteNodeRelease(const NodePosition& rec, int32_t mode, CPath& path) {
   r.valid = true;
   r.id = rec.id;
   return WriteNodePosition(r, mode, path);
+}
+
+namespace {
+InterpMarkerSettings& MarkerSettings() {
+  static InterpMarkerSettings s;
+  return s;
+}
+}  // namespace
+
+void SetInterpMarkerSettings(const InterpMarkerSettings& s) { MarkerSettings() = s; }
+const InterpMarkerSettings& GetInterpMarkerSettings() { return MarkerSettings(); }
+
+bool PolarInterpEnabledAt(int16_t op, int32_t position) {
+  return position >= 0 && position < 5 && OpUsesPolarInterp(op) && MarkerSettings().polar[position];
+}
+bool CylInterpEnabledAt(int16_t op, int32_t position) {
+  return position >= 0 && position < 5 && OpUsesCylInterp(op) && MarkerSettings().cyl[position];
+}
+
+void NodePositionTable::apply(CFeature& f, const MachTree::NodePtr& tree) {
+  if (const uint8_t* rec = f.node_pos_block()) {
+    NodePosition p = ReadNodePosRec(rec);
+    p.id = NormaliseNodeID(p.id);
+    for (NodePosition& kept : positions_)
+      if (kept.id == p.id) {
+        kept = p;
+        return;
+      }
+    positions_.push_back(p);
+    return;
+  }
+  if (!IsAxisItemsKind(f.type) || !tree) return;
+  AxisMoveList items;
+  if (!f.unpack_custom(items)) return;
+  for (const AxisMoveEntry& e : items.entries) {
+    auto* axis = dynamic_cast<MachTree::AxisNode*>(MachTree::FindNodeByName(AxisItemName(e), tree).get());
+    if (!axis || axis->axis_type() != MachTree::AxisNode::Linear) continue;
+    for (NodePosition& kept : positions_) {
+      double v[6] = {kept.pos.x, kept.pos.y, kept.pos.z, 0, 0, 0};
+      if (!ApplyAxisItem(e, *axis, v)) continue;
+      kept.pos = {v[0], v[1], v[2]};
+    }
+  }
+}
+
+const NodePosition* NodePositionTable::find(const MachTree::NodeID& id) const {
+  const MachTree::NodeID n = NormaliseNodeID(id);
+  for (const NodePosition& p : positions_)
+    if (p.id == n) return &p;
+  return nullptr;
+}
+
+MachTree::NodePtr NormaliseFeatureNodes(CFeature& f, const MachTree::NodePtr& tree) {
+  uint8_t* rec = f.node_pos_block();
+  if (!rec) return nullptr;
+  NodePosition p = ReadNodePosRec(rec);
+  p.id = NormaliseNodeID(p.id);
+  p.mode = 2;
+  WriteNodePosRec(p, rec);
+  return tree ? MachTree::FindNodeByID(p.id, tree) : nullptr;
+}
+
+void TransformFeaturePoints(CFeature& f, const trMatrix& m) {
+  if (!IsPathMotionType(f.type)) return;
+  if (!f.abc_block()) {
+    f.transform(m);
+    return;
+  }
+  TPt3d s = f.start(), e = f.end();
+  TransformPos(s, m);
+  TransformPos(e, m);
+  f.set_start(s);
+  f.set_end(e);
 }
 
 void ReplayPathAxes(CPath& path, const MachTree::NodePtr& tree) {

@@ -49,6 +49,7 @@ struct NodePosition {
   int32_t mask = 0;
   int32_t mode = 0;
 };
+// Writes the fields above into a record (the other bytes kept; InitNodePosRec for a new one).
 void WriteNodePosRec(const NodePosition& p, uint8_t* rec);
 NodePosition ReadNodePosRec(const uint8_t* rec);
 // Stations and tool nodes stand for their turret group, parts for their work piece.
@@ -96,6 +97,37 @@ void CollectNodePositions(std::vector<NodePosition>& list, CFeature& f);
 bool WriteNodePosition(const NodePosition& rec, int32_t mode, CPath& path);
 // A node-position element carrying only the record's node id (an empty position).
 bool WriteNodeRelease(const NodePosition& rec, int32_t mode, CPath& path);
+// The interpolation-marker settings by position (0 to 4): polar and cylindrical. Until the move
+// buffers' settings hold them every position is on, as the link builders write the markers.
+struct InterpMarkerSettings {
+  bool polar[5] = {true, true, true, true, true};
+  bool cyl[5] = {true, true, true, true, true};
+};
+void SetInterpMarkerSettings(const InterpMarkerSettings& s);
+const InterpMarkerSettings& GetInterpMarkerSettings();
+bool PolarInterpEnabledAt(int16_t op, int32_t position);
+bool CylInterpEnabledAt(int16_t op, int32_t position);
+
+// Node positions kept per (normalised) node id while a path is walked.
+class NodePositionTable {
+ public:
+  // AXIS MOVE and axis-state elements move the kept positions of the axes they name (linear axes
+  // of the tree by their index); node-position elements store their record under the normalised
+  // id, replacing the one kept.
+  void apply(CFeature& f, const MachTree::NodePtr& tree);
+  const NodePosition* find(const MachTree::NodeID& id) const;
+  size_t size() const { return positions_.size(); }
+
+ private:
+  std::vector<NodePosition> positions_;
+};
+// Node-position elements: the id normalised and the mode set to 2; answers the node the id
+// names in the tree (null when none or for other elements).
+MachTree::NodePtr NormaliseFeatureNodes(CFeature& f, const MachTree::NodePtr& tree);
+// A motion element through the matrix; machine-axis moves move their points and keep their
+// rotary values.
+void TransformFeaturePoints(CFeature& f, const trMatrix& m);
+
 // Sets every axis named by the path's AXIS MOVE and axis-state elements (in path order) in the
 // tree; node positions are not replayed here.
 void ReplayPathAxes(CPath& path, const MachTree::NodePtr& tree);

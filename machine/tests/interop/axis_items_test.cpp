@@ -173,3 +173,50 @@ TEST(AxisItems, ReplayingAPathSetsTheNamedAxes) {
   ApplyPathItemsToPos(pos, path, set);
   EXPECT_NEAR(pos[3], -10.0, 1e-9);  // short way from the axis's value -10
 }
+
+TEST(AxisItems, NodePositionsAreKeptPerNormalisedNode) {
+  StepperServices svc;
+  svc.GetToolTG = [](int32_t tool) { return tool == 5 ? 2 : 0; };
+  SetStepperServices(svc);
+  auto root = std::make_shared<MachTree::DatumNode>("root", "root", MachTree::NodeID{});
+  auto x = std::make_shared<MachTree::LinearAxisNode>("X", "X", MachTree::NodeID{MachTree::NodeID::Axis, {1, 0}});
+  x->axis = 0;
+  MachTree::AddChild(root, x);
+  using ID = MachTree::NodeID;
+  auto nodePos = [](const ID& id, TPt3d p) {
+    uint8_t rec[kNodePosRecSize];
+    InitNodePosRec(rec);
+    NodePosition n;
+    n.valid = true;
+    n.id = id;
+    n.pos = p;
+    WriteNodePosRec(n, rec);
+    CFeature f;
+    f.set_node_pos(kFeatSetNodePos, rec);
+    return f;
+  };
+  NodePositionTable table;
+  CFeature a = nodePos(ID{ID::ToolPos, {2, 3}}, {1, 1, 1});
+  CFeature b = nodePos(ID{ID::Tool, {5, 0}}, {4, 0, 0});  // the same turret group: replaces a
+  table.apply(a, root);
+  table.apply(b, root);
+  ASSERT_EQ(table.size(), 1u);
+  AxisMoveList items;
+  AddAxisItem(items, MakeAxisItem("X", kAxisItemIncremental, 2.5));
+  CFeature move;
+  ASSERT_TRUE(move.set_axis_move_list(kFeatAxisMove, items));
+  table.apply(move, root);
+  const NodePosition* kept = table.find(ID{ID::TurretGroup, {2, 0}});
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->pos, (TPt3d{6.5, 0, 0}));
+  // Normalising an element: kind and mode 2, the related ids kept.
+  CFeature c = nodePos(ID{ID::Part, {1, 0}}, {0, 0, 0});
+  NormaliseFeatureNodes(c, root);
+  const NodePosition n = ReadNodePosRec(c.node_pos_block());
+  EXPECT_EQ(n.id, (ID{ID::WorkPiece, {1, 0}}));
+  EXPECT_EQ(n.mode, 2);
+  int32_t related;
+  std::memcpy(&related, c.node_pos_block() + kNodePosRelated, 4);
+  EXPECT_EQ(related, 10);
+  SetStepperServices(StepperServices{});
+}

@@ -1,5 +1,6 @@
 // Operation parameters of the link path and the control elements written at an operation's start.
 #include "machine/interop/link_params.h"
+#include "machine/interop/flow_positions.h"
 
 #include <cstring>
 
@@ -163,4 +164,28 @@ TEST(CSSToRPMTest, SpeedAtRadiusIsCappedByTheMaximum) {
   EXPECT_DOUBLE_EQ(CSSToRPM(100, 0, 1200), 1200.0);
   SetPartUnits(true);
   EXPECT_NEAR(CSSToRPM(100, 1, 0), 1200.0 / (2 * M_PI), 1e-9);
+}
+
+TEST_F(LinkParamsTest, OffPartOrientationWithoutAnyGivenKeepsTheAngles) {
+  const char* names[] = {"CSOrients", "OrientB"};
+  const int32_t types[] = {4, 8}, offsets[] = {0, 8}, lengths[] = {4, 8};
+  ASSERT_TRUE(CustomDataDescriptors::Set("Orients", 2, names, types, offsets, lengths));
+  const char* bare[] = {"CSOrients"};
+  const int32_t t4[] = {4}, o0[] = {0}, l4[] = {4};
+  ASSERT_TRUE(CustomDataDescriptors::Set("NoOrients", 1, bare, t4, o0, l4));
+  MakeOpWithPath(1, ZeroInfo(1, 4, "NoOrients"));
+  MakeOpWithPath(2, ZeroInfo(1, 4, "Orients"));
+  struct {
+    int32_t cs_orients;
+    int32_t pad;
+    double b;
+  } block{0, 0, 45.0};
+  SetOpCustomData(2, int32_t(sizeof block), &block);
+
+  MachRot rot;
+  rot.angles[0] = {1, 2, 3};
+  EXPECT_EQ(SetOffPartOrientation(rot, 1), 0);
+  EXPECT_EQ(rot.GetAngles(), (TPt3d{1, 2, 3}));
+  EXPECT_EQ(SetOffPartOrientation(rot, 2), 16);
+  EXPECT_EQ(rot.GetAngles(), (TPt3d{1, 45, 3}));
 }
