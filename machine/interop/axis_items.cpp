@@ -125,6 +125,12 @@ void WriteNodePosRec(const NodePosition& p, uint8_t* rec) {
   PutI32(rec + kNodePosID, int32_t(p.id.type));
   PutI32(rec + kNodePosID + 4, p.id.val.a);
   PutI32(rec + kNodePosID + 8, p.id.val.b);
+  for (int i = 0; i < 7; ++i) {
+    uint8_t* id = rec + kNodePosRelated + 12 * i;
+    PutI32(id, int32_t(p.related[i].type));
+    PutI32(id + 4, p.related[i].val.a);
+    PutI32(id + 8, p.related[i].val.b);
+  }
   PutI32(rec + kNodePosMask, p.mask & 63);
   PutI32(rec + kNodePosMode, p.mode);
 }
@@ -136,6 +142,12 @@ NodePosition ReadNodePosRec(const uint8_t* rec) {
   const int32_t t = GetI32(rec + kNodePosID);
   p.id.type = t >= 0 && t <= 10 ? MachTree::NodeID::Type(t) : MachTree::NodeID::Custom;
   p.id.val = {GetI32(rec + kNodePosID + 4), GetI32(rec + kNodePosID + 8)};
+  for (int i = 0; i < 7; ++i) {
+    const uint8_t* id = rec + kNodePosRelated + 12 * i;
+    const int32_t k = GetI32(id);
+    p.related[i].type = k >= 0 && k <= 10 ? MachTree::NodeID::Type(k) : MachTree::NodeID::Custom;
+    p.related[i].val = {GetI32(id + 4), GetI32(id + 8)};
+  }
   p.mask = GetI32(rec + kNodePosMask) & 63;
   p.mode = GetI32(rec + kNodePosMode);
   return p;

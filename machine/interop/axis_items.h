@@ -48,6 +48,9 @@ struct NodePosition {
   MachTree::NodeID id;
   int32_t mask = 0;
   int32_t mode = 0;
+  // The end nodes and axes of the interpolation set the position was written for.
+  MachTree::NodeID related[7] = {MachTree::kNoneID, MachTree::kNoneID, MachTree::kNoneID, MachTree::kNoneID,
+                                 MachTree::kNoneID, MachTree::kNoneID, MachTree::kNoneID};
 };
 // Writes the fields above into a record (the other bytes kept; InitNodePosRec for a new one).
 void WriteNodePosRec(const NodePosition& p, uint8_t* rec);

@@ -1,5 +1,6 @@
 #include "machine/interop/flow_positions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -116,6 +117,7 @@ InstanceRef ExitRef(const FlowInfo& f) {
   InstanceRef r;
   r.inst = &f.CurOp;
   r.repeat_index = -1;
+  r.repeat_count = std::max<int32_t>(f.ZPasses, 1);
   r.pattern_index = -1;
   r.wrap_index = -1;
   r.feature_index = -1;
@@ -253,6 +255,8 @@ std::vector<int16_t> ComputeExitState(ProgItr* itr, int32_t flow, MachRot& rot) 
   if (IsMillOp(cur.id.op)) {
     ScanData data;
     data.exit = true;
+    data.reference = InterOpSvc::GetFlowValue(itr, flow);
+    data.side = InterOpSvc::GetFlowStateFlag(itr, flow);
     TPt3d point;
     ScanOpInstance(ExitRef(*f), data, nullptr, list, &point, &rot);
     return list;
@@ -316,6 +320,10 @@ void WriteMovesToFlowPos(const FlowMachinePos& pos, int32_t rotMask, const FlowS
   rec.pos = pos.pos;
   rec.mask = 63;
   rec.mode = kMoveEnterOp;
+  if (state.interp) {
+    const InterpSetInfo ids = MakeInterpSetIDs(*state.interp);
+    for (int i = 0; i < 7; ++i) rec.related[i] = ids.ids[i];
+  }
   WriteNodePosition(rec, kMoveEnterOp, path);
   if (!state.interp) return;
   AxisMoveList items;

@@ -227,7 +227,7 @@ bool ScanOpInstance(const InstanceRef& ref, const ScanData& data, CPath* path, C
   // 4. Indices of the piece.
   const trOpInfo info = InfoOf(op);
   const double perRepeat = info.GetDepthPerCut();
-  const int32_t E = Resolve(ref.repeat_index, 1);  // the repeats are counted by the iterator
+  const int32_t E = std::max<int32_t>(Resolve(ref.repeat_index, ref.repeat_count), 0);
   const int32_t pattern = Resolve(ref.pattern_index, GetOpPatternCount(op));
   p.z -= E * perRepeat;
   // 5. The two lists; the point goes from the second list's first CS into the first's.
@@ -245,7 +245,7 @@ bool ScanOpInstance(const InstanceRef& ref, const ScanData& data, CPath* path, C
   if (IsMillDrillOp(op)) {
     const int32_t cycle = info.get(OpInfoDrill::kCycle);
     if (cycle != 12 && cycle != 13 && cycle != 15) p.z = ref.reversed ? GetOpStartZ(op) : GetOpPartZeroZ(op);
-  } else if (perRepeat != 0 && !ref.reversed && GetOpBaseCSList(op) == GetOpCSList(op) && E > 0) {
+  } else if (perRepeat != 0 && !ref.reversed && GetOpBaseCSList(op) == GetOpCSList(op)) {
     p.z = GetOpStartZ(op) - E * perRepeat;
   }
   // 8. A tool-axis element: a CS whose Z is its tool axis.

@@ -22,6 +22,7 @@ using CSList = std::vector<int16_t>;
 struct InstanceRef {
   const OpInst* inst = nullptr;
   int32_t repeat_index = 0;
+  int32_t repeat_count = 1;  // the depth-cut repeats the iterator runs (for a negative index)
   int32_t pattern_index = 0;
   int32_t wrap_index = 0;
   int32_t feature_index = 0;

@@ -184,7 +184,12 @@ TEST_F(MillFlowTest, EntryPathMovesTheAxesToTheNextStart) {
   SetEntryStart(entry, start);
   CFeature f;
   ASSERT_TRUE(entry.get(0, f));
-  EXPECT_EQ(ReadNodePosRec(f.node_pos_block()).pos, (TPt3d{1, 2, 3}));
+  const NodePosition np = ReadNodePosRec(f.node_pos_block());
+  EXPECT_EQ(np.pos, (TPt3d{1, 2, 3}));
+  // The record names the interpolation set it was written for: its ends and X, Y, Z.
+  const InterpSetInfo ids = MakeInterpSetIDs(itr_->flow_info(1)->NextInterp);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(np.related[i], ids.ids[i]) << i;
+  EXPECT_FALSE(np.related[0] == MachTree::kNoneID);
 
   // The exit state of the contour: its CS list, and its last point read back from a path.
   MachRot exitRot;

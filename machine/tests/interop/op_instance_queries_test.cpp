@@ -171,3 +171,28 @@ TEST_F(InstanceQueries, FlowPositionKeyByPositionKind) {
     EXPECT_TRUE(k == c.expected) << c.state << ": kind " << k.kind << " op " << k.op << " next " << k.next;
   }
 }
+
+TEST_F(InstanceQueries, DepthRepeatsLowerTheStartFromTheStartDepth) {
+  trOpInfo contour = ZeroInfo(0, 1);  // start depth (z value) 0.5
+  contour.set(OpInfoCut::kCutDepth, 1.0);
+  MakeOpWithPath(1, contour);
+  const OpInst inst = OpInstOf(1);
+  struct Case {
+    int32_t index;
+    bool reversed;
+    double z;
+  } cases[] = {{0, false, 0.5}, {2, false, -1.5}, {-1, false, -1.5}, {2, true, -2.0}};
+  for (const Case& c : cases) {
+    InstanceRef ref;
+    ref.inst = &inst;
+    ref.repeat_index = c.index;
+    ref.repeat_count = 3;
+    ref.reversed = c.reversed;
+    ref.feature_index = c.reversed ? -1 : 0;
+    CSList list;
+    TPt3d p;
+    ASSERT_TRUE(ScanOpInstance(ref, ScanData{}, nullptr, list, &p, nullptr));
+    // Reversed: the path's own end (z 0) lowered by two repeats.
+    EXPECT_NEAR(p.z, c.z, 1e-9) << c.index << " " << c.reversed;
+  }
+}
