@@ -231,7 +231,7 @@ TEST_F(MillFlowTest, EndsOfTheFlowWriteOnlyTheirOwnMarkers) {
   SetOps(0, 2);
   CPath first = MakeOpChangePath(itr_.get(), 1, nullptr, nullptr);
   EXPECT_EQ(Calls().slots, std::vector<int>{2});
-  EXPECT_FALSE(HasMarker(first, kMrkOpEnd));
+  for (const char* m : {kMrkOpEnd, kMrkRetractEnd, kMrkLastSynchPos}) EXPECT_FALSE(HasMarker(first, m)) << m;
   EXPECT_NEAR(Calls().entry.pos.x - FlowMachinePos::OfState(itr_.get(), 1, true).pos.x, 40.0, 1e-9);
 }
 
@@ -245,4 +245,24 @@ TEST_F(MillFlowTest, MillOperationEndingOffThePartIsStillRetracted) {
   SetOps(3, 0);
   MakeOpChangePath(itr_.get(), 1, nullptr, nullptr);
   EXPECT_EQ(Calls().slots, std::vector<int>{1});
+}
+
+TEST_F(MillFlowTest, UtilityOperationThatLeavesItsToolIsNeitherRetractedNorApproached) {
+  DescribeParams({"MovesTool"});
+  MakeOp(3, ZeroInfo(1, 4, "LinkTest"), 1);
+  WriteCut(3, {0, 0, 0}, {5, 0, 0});
+  SetParams(3, {0});
+  ASSERT_FALSE(OpHasToolpath(3));
+  // Utility operation, then the contour: only the contour is approached; the utility operation
+  // ends with its op-end marker.
+  SetOps(3, 1);
+  CPath out = MakeOpChangePath(itr_.get(), 1, nullptr, nullptr);
+  EXPECT_EQ(Calls().slots, std::vector<int>{2});
+  EXPECT_TRUE(HasMarker(out, kMrkOpEnd));
+  // The contour, then the utility operation: only the contour is retracted.
+  Calls() = Seen{};
+  SetOps(1, 3);
+  out = MakeOpChangePath(itr_.get(), 1, nullptr, nullptr);
+  EXPECT_EQ(Calls().slots, std::vector<int>{1});
+  EXPECT_TRUE(HasMarker(out, kMrkOpStart));
 }
