@@ -266,3 +266,19 @@ TEST_F(MillFlowTest, UtilityOperationThatLeavesItsToolIsNeitherRetractedNorAppro
   EXPECT_EQ(Calls().slots, std::vector<int>{1});
   EXPECT_TRUE(HasMarker(out, kMrkOpStart));
 }
+
+TEST_F(MillFlowTest, OperationPositionMovesOfTheCurrentOperation) {
+  SetOps(2, 0);
+  const std::vector<double> before = AxisValues();
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  CFeature stale;
+  stale.set_type(kFeatLine);
+  path.append(stale);  // cleared first
+  WriteOpPositionMoves(itr_.get(), 1, path);
+  ASSERT_EQ(path.count(), 2);
+  EXPECT_NEAR(AxisItemValue(path, "X"), 40.0, 1e-9);
+  EXPECT_NEAR(AxisItemValue(path, "Y"), 20.0, 1e-9);
+  EXPECT_NEAR(AxisItemValue(path, "Z"), 2.0, 1e-9);
+  EXPECT_EQ(AxisValues(), before);
+}
