@@ -1,5 +1,7 @@
 #include "post/interp/post_frames.h"
 
+#include <algorithm>
+
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 
@@ -77,4 +79,18 @@ void SetFrameRecord(PostProgFunction* frame, int64_t index) {
 int64_t GetFrameRecordOffset(const PostProgFunction* frame) {
   const ProgCommand* r = GetFrameRecord(frame);
   return r ? r->offset : -1;
+}
+
+int32_t qvi_GetPostCallstackDepth() { return static_cast<int32_t>(ProgCallstack().size()); }
+
+int32_t qvi_GetPostCallstackItem(int32_t index, char* buf, int32_t size) {
+  if (!buf || size <= 0) return -1;
+  buf[0] = 0;
+  const auto& names = ProgCallstack();
+  if (index < 0 || static_cast<size_t>(index) >= names.size()) return -1;
+  const std::string& name = names[static_cast<size_t>(index)];
+  const size_t n = std::min(name.size(), static_cast<size_t>(size) - 1);
+  name.copy(buf, n);
+  buf[n] = 0;
+  return 0;
 }

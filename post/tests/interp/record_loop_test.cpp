@@ -148,6 +148,21 @@ TEST_F(RecordLoop, FunctionsRunInTheirOwnFrameAndReturnToTheCaller) {
   EXPECT_EQ(ProgCallstack(), std::vector<std::string>{"Main"});
 }
 
+TEST_F(RecordLoop, TheCallStackNamesAreReadByIndexForPlugins) {
+  Load({{0, ProgSub{0, "Main", 0, {}, {Rec(kRecFunction, 7)}}},
+        {7, ProgSub{7, "HelperSegment", 0, {}, {Rec(kRecCommand, 1)}}}});
+  ProcessFile();
+  ASSERT_EQ(qvi_GetPostCallstackDepth(), 2);
+  char buf[7];
+  EXPECT_EQ(qvi_GetPostCallstackItem(0, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "Main");
+  EXPECT_EQ(qvi_GetPostCallstackItem(1, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "Helper");  // cut to the buffer
+  EXPECT_EQ(qvi_GetPostCallstackItem(2, buf, sizeof buf), -1);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(GetPostCallstack(), "\r\nPost Prog Call-stack:\r\nMain\r\nHelperSegment\r\n");
+}
+
 TEST_F(RecordLoop, ACallOfAMissingSegmentMakesItEmptyAndReturnsAtOnce) {
   Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecFunction, 42), Rec(kRecCommand, 2)}}}});
   EXPECT_EQ(SegmentName(42), "INVALID");
