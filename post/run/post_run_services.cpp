@@ -3,6 +3,7 @@
 #include <string>
 
 #include "machine/progitr/flow_itr.h"
+#include "post/definition/post_convert.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
 #include "post/run/posting_run.h"
@@ -23,6 +24,11 @@ std::shared_ptr<const PostProcessor>& DefinitionForRun() {
   return def;
 }
 
+std::shared_ptr<const Korvanex::Posting::PostProcessor>& ModelForRun() {
+  static std::shared_ptr<const Korvanex::Posting::PostProcessor> model;
+  return model;
+}
+
 bool g_localCP1 = false;
 bool g_expOpsInUse = false;
 
@@ -31,14 +37,30 @@ bool g_expOpsInUse = false;
 void SetPostIteratorHooks(const PostIteratorHooks& hooks) { Hooks() = hooks; }
 const PostIteratorHooks& GetPostIteratorHooks() { return Hooks(); }
 
-void SetPostDefinitionForRun(std::shared_ptr<const PostProcessor> def) { DefinitionForRun() = std::move(def); }
+void SetPostDefinitionForRun(std::shared_ptr<const PostProcessor> def) {
+  DefinitionForRun() = std::move(def);
+  ModelForRun().reset();
+}
+
+void SetPostModelForRun(std::shared_ptr<const Korvanex::Posting::PostProcessor> model) {
+  ModelForRun() = std::move(model);
+  DefinitionForRun().reset();
+}
 
 int32_t InitGlobalVars() {
   DeInitGlobalVars();
   post_file_name = PostSettings ? PostSettings->PostProcessorFile.Name : std::string();
-  if (!DefinitionForRun()) return 0;
-  // A copy: the run may add segments (a call of a missing one) to its definition.
-  PostFormPtr() = std::make_shared<PostProcessor>(*DefinitionForRun());
+  if (ModelForRun()) {
+    // The holder is replaced first, so a conversion that fails part-way leaves what it copied
+    // until the run's cleanup releases it.
+    PostFormPtr() = std::make_shared<PostProcessor>();
+    ConvertPostProcessor(*ModelForRun(), *PostFormPtr());
+  } else if (DefinitionForRun()) {
+    // A copy: the run may add segments (a call of a missing one) to its definition.
+    PostFormPtr() = std::make_shared<PostProcessor>(*DefinitionForRun());
+  } else {
+    return 0;
+  }
   StartRootSegment();
   return 1;
 }

@@ -11,6 +11,9 @@ class CErrList;
 namespace Korvanex::PostEngine {
 struct PostProcessor;
 }
+namespace Korvanex::Posting {
+struct PostProcessor;
+}
 
 // ---- Program iterator of the run ----
 // Filled by the iterator's layer. An empty hook answers 0, false or no errors.
@@ -26,7 +29,11 @@ const PostIteratorHooks& GetPostIteratorHooks();
 // ---- Definition ----
 // The definition the next InitGlobalVars installs (a copy of it), until the loader reads files.
 void SetPostDefinitionForRun(std::shared_ptr<const Korvanex::PostEngine::PostProcessor> def);
+// Or a definition model, converted into the native tables when the run loads it (a conversion
+// error is a post error of the load). Setting one form clears the other.
+void SetPostModelForRun(std::shared_ptr<const Korvanex::Posting::PostProcessor> model);
 // Installs the definition and starts its root segment: 1; 0 without a definition.
+// A post error of the conversion or the start leaves it.
 int32_t InitGlobalVars();
 void DeInitGlobalVars();
 void InitProg();  // nothing yet

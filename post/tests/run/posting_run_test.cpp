@@ -14,6 +14,7 @@
 #include "platform/os.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
+#include "post/definition/posting_model.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
@@ -221,6 +222,35 @@ TEST_F(PostingRun, AnOutputFileThatIsThePostFileIsRefusedBeforeAnythingIsOpenedO
   EXPECT_EQ(PostFormPtr(), nullptr);
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
   EXPECT_NE(OSKMessageBoxLog()[0].text.find("mill.post"), std::string::npos);
+}
+
+TEST_F(PostingRun, SettingsWithoutAMainOutputFileAreRefused) {
+  settings_->OutputFiles.clear();
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_TRUE(bPostDone);
+  EXPECT_FALSE(PostFiles().IsOpen());
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+}
+
+TEST_F(PostingRun, ADefinitionModelIsConvertedWhenTheRunLoadsIt) {
+  auto model = std::make_shared<Korvanex::Posting::PostProcessor>();
+  model->literals = {"G21"};
+  model->code[0] = Korvanex::Posting::ProgSub{0, "", 0, {}, {{1, 0, kRecLiteral, 0, 0.0}}};
+  model->code[4] = Korvanex::Posting::ProgSub{4, "", 0, {}, {{424, 0, kRecBoolean, 0, 0.0}}};
+  model->formInfo.uOps = true;
+  SetPostModelForRun(model);
+  ASSERT_TRUE(RunWhole());
+  EXPECT_TRUE(bSkipUOps);  // the program uses boolean 424
+  EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"G21"});
+
+  // A feed-rate type the model does not know fails the load: the error, then the load alert.
+  model->defaultFeedRateTypes.milling = 6;
+  OSKClearMessageBoxLog();
+  EXPECT_FALSE(InitPost(settings_, false));
+  ASSERT_EQ(OSKMessageBoxLog().size(), 2u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].caption, "Feed rate type is unknown");
+  PostCleanup();
+  EXPECT_EQ(PostFormPtr(), nullptr);
 }
 
 TEST_F(PostingRun, AnExistingOutputFileIsReplaced) {
