@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
+#include "services/usage_stats.h"
 
 namespace {
 
@@ -265,6 +267,47 @@ TEST_F(RecordLoop, AfterEveryRecordTheSingleStepIsCleared) {
   SetPostDebugStepOne();
   ProcessFile();
   EXPECT_FALSE(stepOne);
+}
+
+std::vector<std::string>& UsageRows() {
+  static std::vector<std::string> rows;
+  return rows;
+}
+void UsageRecorder(int16_t category, const char* name, const char* value) {
+  UsageRows().push_back(std::to_string(category) + "|" + name + "|" + value);
+}
+void UsageConsent(int32_t*) {}
+
+TEST_F(RecordLoop, TheBuiltinsARunCalledGoToTheUsageStatisticsAndAreForgotten) {
+  Load({{0, ProgSub{0, "", 0, {},
+                    {Rec(kRecCommand, 1), Rec(kRecCommand, 9), Rec(kRecCommand, 10), Rec(kRecCommand, 9),
+                     Rec(kRecNumber, 3)}}}});
+  RunToEnd();
+  // Without recording the sets are emptied all the same.
+  SendAnonCommandData();
+  EXPECT_TRUE(CalledIds().commands.empty());
+
+  ::setenv("QV_RECORD_DONT_SEND_AUS", "1", 1);
+  UsageStatsHooks hooks;
+  hooks.getNamedCallback = [](const char* name, void** proc) {
+    const std::string n = name;
+    if (n == "QVUserStats") *proc = reinterpret_cast<void*>(&UsageRecorder);
+    else if (n == "QVUserStatsUI") *proc = reinterpret_cast<void*>(&UsageConsent);
+    else return -1;
+    return 0;
+  };
+  SetUsageStatsHooks(hooks);
+  InitUsageStatistics();
+  UsageRows().clear();
+  CalledIds().commands = {1, 9, 10};
+  CalledIds().numbers = {3};
+  SendAnonCommandData();
+  EXPECT_EQ(UsageRows(), (std::vector<std::string>{"12|Commands Called|0206", "12|Booleans Called|None",
+                                                   "12|Numbers Called|08", "12|Strings Called|None"}));
+  EXPECT_TRUE(CalledIds().numbers.empty());
+  SetUsageStatsHooks({});
+  ResetUsageStatistics();
+  ::unsetenv("QV_RECORD_DONT_SEND_AUS");
 }
 
 TEST(IdSets, EncodeAsAHexBitMapAndDecodeBack) {
