@@ -15,7 +15,7 @@
 #include "platform/events.h"
 #include "platform/memory.h"
 #include "platform/os.h"
-#include "platform/toolbox_util.h"
+#include "services/ticks.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
@@ -238,7 +238,7 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
 void PostGuts(bool timeSliced) {
   Try([timeSliced] {
     PostReadyState ready;
-    const uint32_t start = timeSliced ? TickCount() : 0;
+    const uint32_t start = timeSliced ? CurrentTicks() : 0;
     const uint32_t sliceEnd = start + kSliceTicks;
     uint32_t nextCheck = start + kInputCheckTicks;
     int32_t count = 0;
@@ -248,7 +248,7 @@ void PostGuts(bool timeSliced) {
       ++count;
       if (bPostDone) break;
       if (timeSliced) {
-        const uint32_t now = TickCount();
+        const uint32_t now = CurrentTicks();
         if (now > sliceEnd) break;
         if (now > nextCheck) {
           EventRecord ev{};

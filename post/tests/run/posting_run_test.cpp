@@ -11,7 +11,9 @@
 
 #include "document/operations.h"
 #include "machine/progitr/prog_itr_errors.h"
+#include "platform/events.h"
 #include "platform/os.h"
+#include "platform/quickdraw.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/definition/posting_model.h"
@@ -24,6 +26,7 @@
 #include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
 #include "services/run_mode.h"
+#include "services/ticks.h"
 
 namespace {
 
@@ -138,6 +141,9 @@ class PostingRun : public ::testing::Test {
     qvi_SetSilent(0);
     SetScriptRunning(false);
     ResetPostingRunState();
+    SetTickSource(nullptr);
+    FlushEvents(everyEvent, 0);
+    QDShutdown();  // the input checks of time slices open the screen port
     fs::remove_all(dir_);
   }
   // The run as a headless caller makes it: start, run to the end, clean up.
@@ -189,6 +195,31 @@ TEST_F(PostingRun, ATimeSliceOfAShortProgramEndsTheRun) {
   EXPECT_TRUE(bPostDone);
   EXPECT_FALSE(PostProcess(true));  // a done run is not stepped again
   EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
+}
+
+uint32_t gClock = 0;
+uint32_t OneTickPerRead() { return ++gClock; }
+
+TEST_F(PostingRun, ATimeSliceEndsAfterItsTicksOrAtTheFirstInputCheckThatFindsAnEvent) {
+  // A program that never ends: command 5, then a jump back to it.
+  auto def = std::make_shared<PostProcessor>();
+  def->code[0] = ProgSub{0, "", 0, {}, {Cmd(5), {0, 0, kRecJump, 0, 0.0}}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  FlushEvents(everyEvent, 0);
+  SetTickSource(&OneTickPerRead);
+  // The clock moves one tick per read: the slice ends at the first read past 200 ticks.
+  EXPECT_TRUE(PostProcess(true));
+  EXPECT_EQ(Obs().records.size(), 201u);
+  // A waiting event ends the slice at the first input check, 10 ticks in.
+  Obs().records.clear();
+  PostEvent(keyDown, 'a');
+  EXPECT_TRUE(PostProcess(true));
+  EXPECT_EQ(Obs().records.size(), 11u);
+  SetTickSource(nullptr);
+  FlushEvents(everyEvent, 0);
+  KillPosting();
+  EXPECT_EQ(PostFormPtr(), nullptr);
 }
 
 TEST_F(PostingRun, TheDebugBreakHoldsTheRunAndTheSingleStepLetsOneRecordThrough) {
