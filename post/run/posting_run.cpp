@@ -29,6 +29,7 @@
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/usage_stats.h"
+#include "services/version.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -375,13 +376,15 @@ std::string ProgErrorInfo() {
 }
 
 void ShowException(const std::string& title, const std::string& detail) {
+  // The error window's fields, one labelled line each, under the title.
   std::string text = ProgErrorInfo() + "\r\n" + detail;
   if (const auto& def = PostFormPtr()) {
     const ContactInfo& c = def->formInfo.contact;
-    if (!c.CompanyName.empty()) text += "\r\n" + c.CompanyName;
-    if (!c.ContactAddress.empty()) text += "\r\n" + c.ContactAddress;
+    if (!c.CompanyName.empty()) text += "\r\nDeveloper: " + c.CompanyName;
+    if (!c.ContactAddress.empty()) text += "\r\nContact: " + c.ContactAddress;
   }
-  if (!post_file_name.empty()) text += "\r\n" + post_file_name;
+  if (!post_file_name.empty()) text += "\r\nPost: " + post_file_name;
+  text += std::string("\r\nVersion: ") + KvProductVersion();
   OSKMessageBox(nullptr, text.c_str(), title.c_str(), kMBOk);
 }
 

@@ -316,7 +316,8 @@ TEST_F(PostingRun, APostErrorIsCaughtOnceAndReportedWhereTheRunStood) {
   EXPECT_NE(box.text.find("Calling Command: Command:7\r\nOffset: 107"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("\r\nPost Prog Call-stack:\r\nRoot\r\nSub\r\n"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("CPostException: Axis X is not in the output mode"), std::string::npos);
-  EXPECT_NE(box.text.find("Post Makers"), std::string::npos);
+  EXPECT_NE(box.text.find("\r\nDeveloper: Post Makers"), std::string::npos);
+  EXPECT_NE(box.text.find("\r\nPost: mill.post"), std::string::npos);
   // The error ended the run: the end callbacks still go out, once.
   EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding, kPostEvFinished}));
 }
