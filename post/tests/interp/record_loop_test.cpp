@@ -150,6 +150,25 @@ TEST_F(RecordLoop, FunctionsRunInTheirOwnFrameAndReturnToTheCaller) {
   EXPECT_EQ(ProgCallstack(), std::vector<std::string>{"Main"});
 }
 
+TEST_F(RecordLoop, ACalledFrameSharesTheCallersNumericStacksUnlessThePostUsesPrefixLogic) {
+  for (bool prefix : {false, true}) {
+    Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecFunction, 7)}}}, {7, ProgSub{7, "F", 0, {}, {Rec(kRecCommand, 1)}}}});
+    PostFormPtr()->CompiledOptions.prefixLogicalOperators = prefix;
+    const PostProgFunctionPtr root = GetCurFrameRef();
+    ProcessFile();  // enters segment 7
+    ASSERT_EQ(GetCallDepth(), 2);
+    const PostProgFunctionPtr called = GetCurFrameRef();
+    EXPECT_EQ(called->mathStacks == root->mathStacks, !prefix) << prefix;
+    EXPECT_NE(called->logicStacks, root->logicStacks);
+    EXPECT_TRUE(root->pendingCalls.empty());
+    EXPECT_EQ(called->recordIndex, -1);
+    // The bottom frame is never left.
+    EXPECT_TRUE(LeaveFrame());
+    EXPECT_FALSE(LeaveFrame());
+    EXPECT_EQ(GetCallDepth(), 1);
+  }
+}
+
 TEST_F(RecordLoop, TheCallStackNamesAreReadByIndexForPlugins) {
   Load({{0, ProgSub{0, "Main", 0, {}, {Rec(kRecFunction, 7)}}},
         {7, ProgSub{7, "HelperSegment", 0, {}, {Rec(kRecCommand, 1)}}}});
