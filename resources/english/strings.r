@@ -234,7 +234,7 @@ resource 'STR#' (911, "Start-up alerts") {
 };
 
 resource 'STR#' (6, "File messages") {
-	{	/* array StringArray: 131 elements */
+	{	/* array StringArray: 143 elements */
 		/* [1] */
 		" was saved by an older version of Korvanex.",
 		/* [2] */
@@ -398,9 +398,9 @@ resource 'STR#' (6, "File messages") {
 		/* [81] */
 		"",
 		/* [82] */
-		"",
+		"The file",
 		/* [83] */
-		"",
+		"already exists. Do you want to replace it?",
 		/* [84] */
 		"",
 		/* [85] */
@@ -496,7 +496,31 @@ resource 'STR#' (6, "File messages") {
 		/* [130] */
 		"",
 		/* [131] */
-		"Part Files for part version 400"
+		"Part Files for part version 400",
+		/* [132] */
+		"",
+		/* [133] */
+		"",
+		/* [134] */
+		"",
+		/* [135] */
+		"",
+		/* [136] */
+		"",
+		/* [137] */
+		"",
+		/* [138] */
+		"",
+		/* [139] */
+		"",
+		/* [140] */
+		"",
+		/* [141] */
+		"",
+		/* [142] */
+		"",
+		/* [143] */
+		"cannot be the NC output file: it is the post processor file itself, or it cannot be replaced."
 	}
 };
 
