@@ -191,7 +191,7 @@ bool LoadToolHolderPath(CPath& path, int32_t tool) {
   }
   off = -off;
   trMatrix m;
-  GetToolFrameTransform(t, kFrameStdOrient, 4, 0, m);
+  ToolFrameTransform(t, 3, 0, 4, 0, m);
   TransformNorm(off, m);
   CPath stored;
   if (!stored.open_ex(kLatheToolShapePathKind, int16_t(cell), false, 0, 0)) return false;

@@ -13,6 +13,7 @@
 #include "geometry/plane_geom.h"
 #include "tools/frames/tool_frames.h"
 #include "tools/kinds/lathe_kinds.h"
+#include "tools/profiles/profile_pen.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "tools/tests/tool_test_support.h"
 
@@ -199,4 +200,30 @@ TEST_F(LathePlacement, AFrameThatTurnsTheToolOverChangesItsHand) {
   RotationMatrix(half, TPt3d{1, 0, 0}, 0.0, -1.0);
   TransformPos(p, half);
   ExpectPt(Points(turned).front(), p, 1e-9);
+}
+
+TEST_F(LathePlacement, HolderOutlineMovesForTheGaugeRadius) {
+  auto tool = std::make_shared<QV_80DiamondCLT>();
+  const int32_t n = Place(tool);
+  tool->SetHolderType(2);  // the tool's own holder data
+  ASSERT_TRUE(tool->SetHolderDataAllowToolBlock(true));  // a block whose gauge radius counts
+  CPath outline;
+  ASSERT_TRUE(outline.open(2, -1));
+  outline.append(QVTools::MakeProfileLine({0, 0, 0}, {1, 1, 0}));
+  ASSERT_EQ(StoreToolHolderPath(n, outline), 0);
+  outline.close();
+
+  CPath loaded;
+  ASSERT_TRUE(tool->SetHolderDataGageTipRad(tool->GetTipRad(false)));
+  ASSERT_TRUE(LoadToolHolderPath(loaded, n));
+  ExpectPt(Points(loaded)[0], {0, 0, 0});  // gauge radius equals the tip radius: unmoved
+
+  const double gauge = tool->GetTipRad(true) + 0.02;
+  ASSERT_TRUE(tool->SetHolderDataGageTipRad(gauge));
+  ASSERT_TRUE(LoadToolHolderPath(loaded, n));
+  const TPt3d moved = Points(loaded)[0];
+  // (tip - gauge) / sin(half the tip angle) along the edges' bisector, taken back.
+  EXPECT_NEAR(moved.length(), 0.02 / std::sin(40 * std::numbers::pi / 180), 1e-9);
+  DeleteToolHolderPath(n);
+  EXPECT_FALSE(LoadToolHolderPath(loaded, n));
 }
