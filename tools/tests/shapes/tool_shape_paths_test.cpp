@@ -298,3 +298,50 @@ TEST_F(ToolShapePaths, TaperedLollipopQueryCanBeSwitched) {
   EXPECT_TRUE(qvi_IsTaperedLollipopTool(3, nullptr, nullptr));
   EXPECT_FALSE(qvi_IsTaperedLollipopTool(4, nullptr, nullptr));
 }
+
+TEST_F(ToolShapePaths, ReferenceDirectionFromItsEdgeOrTheChordBetweenTheTipEdges) {
+  auto* groove = PlaceTool(3, std::make_shared<tooltest::Groove>(0.0));
+  auto* diamond = PlaceTool(4, std::make_shared<Diamond80>(45.0));
+  CPath p;
+  ASSERT_TRUE(p.open(2, -1));
+  p.append(QVTools::MakeProfileLine({5, 5, 0}, {1, 0, 0}, QVTools::kTrailingEdge));
+  p.append(QVTools::MakeProfileLine({1, 2, 0}, {6, 6, 0}, QVTools::kLeadingEdge));
+  TPt3d v;
+  // No reference edge: grooving tools take the chord from the trailing edge's end to the
+  // leading edge's start, when allowed; other tools have none.
+  EXPECT_FALSE(GetLTlReferenceDirection(p, groove, false, v));
+  ASSERT_TRUE(GetLTlReferenceDirection(p, groove, true, v));
+  ExpectPt(v, {0, 1, 0});
+  EXPECT_FALSE(GetLTlReferenceDirection(p, diamond, true, v));
+  // The reference edge wins, normalised in plan.
+  p.append(QVTools::MakeProfileLine({0, 0, 0}, {3, 4, 0}, QVTools::kTipFlatEdge));
+  ASSERT_TRUE(GetLTlReferenceDirection(p, diamond, false, v));
+  ExpectPt(v, {0.6, 0.8, 0});
+  p.close();
+}
+
+TEST_F(ToolShapePaths, MarkedRunsOfAReader) {
+  CPath p, out;
+  ASSERT_TRUE(p.open(2, -1));
+  ASSERT_TRUE(out.open(2, -1));
+  auto line = [](double x, bool marked) {
+    CFeature f = QVTools::MakeProfileLine({x, 0, 0}, {x + 1, 0, 0});
+    f.set_nibble(0, marked ? 1 : 0, true);
+    return f;
+  };
+  CFeature marker;
+  MakeMarkerFeature("m", marker);
+  for (const CFeature& f : {line(0, false), marker, line(1, true), line(2, true), line(3, false)}) {
+    p.append(f);
+  }
+  CPathReader r(&p);
+  r.reset();
+  EXPECT_EQ(FindFirstMarked(r), 1);  // the marker is not an unmarked move
+  CopyUntilUnmarked(r, out);
+  EXPECT_EQ(out.count(), 3);  // the marker and the two marked lines
+  EXPECT_EQ(r.index(), 4);
+  r.next();
+  EXPECT_EQ(FindFirstMarked(r), -1);
+  p.close();
+  out.close();
+}
