@@ -345,3 +345,32 @@ TEST_F(ToolShapePaths, MarkedRunsOfAReader) {
   p.close();
   out.close();
 }
+
+TEST_F(ToolShapePaths, PlacementMatrixTurnsByTheInsertAngleThenPlacesAndFlips) {
+  PlaceTool(2, std::make_shared<Diamond80>(45.0));
+  PlaceTool(3, std::make_shared<tooltest::LatheForm>(30.0));
+  ToolPlacementHooks h;
+  h.positionInCS = [](int32_t, int32_t, trMatrix& out) { TranslationMatrix(out, TPt3d{5, 0, 0}); };
+  SetToolPlacementHooks(h);
+  const double r = std::sqrt(0.5);
+  struct Case {
+    const char* name;
+    int32_t tool, cs;
+    bool flip;
+    TPt3d image;  // of (1, 0, 0)
+  };
+  const std::vector<Case> cases = {
+      {"parametric, own frame", 2, 0, false, {r, r, 0}},
+      {"parametric, turned over", 2, 0, true, {r, -r, 0}},
+      {"parametric, placed in a CS", 2, 1, false, {5 + r, r, 0}},
+      {"placed and turned over", 2, 1, true, {5 + r, -r, 0}},
+      {"form tool", 3, 0, false, {std::cos(kPi / 6), std::sin(kPi / 6), 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trMatrix m;
+    TPt3d p{1, 0, 0};
+    TransformPos(p, ToolShapePlacementMatrix(c.tool, c.cs, c.flip, m));
+    ExpectPt(p, c.image, 1e-12);
+  }
+}
