@@ -761,7 +761,7 @@ resource 'STR#' (10, "Template names") {
 };
 
 resource 'STR#' (146, "Thread milling alerts") {
-	{	/* array StringArray: 16 elements */
+	{	/* array StringArray: 33 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -793,6 +793,40 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [15] */
 		"",
 		/* [16] */
-		"The tool is too large for this thread: its centre would not clear the thread diameter."
+		"The tool is too large for this thread: its centre would not clear the thread diameter.",
+		/* [17] */
+		"",
+		/* [18] */
+		"",
+		/* [19] */
+		"",
+		/* [20] */
+		"",
+		/* [21] */
+		"",
+		/* [22] */
+		"",
+		/* [23] */
+		"",
+		/* [24] */
+		"",
+		/* [25] */
+		"",
+		/* [26] */
+		"",
+		/* [27] */
+		"",
+		/* [28] */
+		"",
+		/* [29] */
+		"",
+		/* [30] */
+		"",
+		/* [31] */
+		"",
+		/* [32] */
+		"",
+		/* [33] */
+		"The holder's maximum plunge angle is negative: the toolpath was made with a plunge angle of 0."
 	}
 };
