@@ -167,3 +167,7 @@ bool GetMOpRapidIn(int16_t op) {
   }
   return IsOpInfoRapidIn(InfoOf(op));
 }
+
+bool trOpInfo::IsLimitPairAscending() const {
+  return get(OpInfoCommon::kLimitPairFirst) < get(OpInfoCommon::kLimitPairSecond);
+}
