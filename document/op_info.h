@@ -10,6 +10,8 @@
 
 constexpr int32_t kOpInfoSize = 3827;
 
+class CPath;
+
 // A field of the record: its offset and, through T, its width and reading.
 template <class T>
 struct OpInfoField {
@@ -82,6 +84,9 @@ struct trOpInfo {
   // The first value of the record's first limit pair lies below the second. Entry moves are
   // then bracketed by the entry feed pair of control codes.
   bool IsLimitPairAscending() const;
+  // Prepares a boundary path for the record's tool: when the record calls for tool-geometry
+  // rewriting and direction is not 2, the path is rewritten through the tool-geometry reader.
+  void AdjustPathForTool(int32_t direction, CPath& path) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(trOpInfo) == kOpInfoSize);
