@@ -1,0 +1,48 @@
+#pragma once
+// The link, offset and level routines of the later pocketing stages that the shape starts, links
+// and retries call: the link end tests and the direct link, the link chain test, the normal link
+// into a region and the range offset of a shape set. Until each stage is built its routine
+// answers through the seam below; an empty seam gives the neutral answer noted.
+#include <cstdint>
+#include <functional>
+
+#include "platform/vecmat.h"
+
+class CFeature;
+class CPath;
+class trPockShapes;
+struct trLevShapes;
+struct trOpInfo;
+
+struct PocketLinkSeams {
+  std::function<bool(int32_t f, const TPt3d& point, bool routed, trPockShapes& set, const trOpInfo& info, int32_t a,
+                     int32_t b)>
+      linkEndsAllowed;
+  std::function<bool(int32_t a, int32_t b, int32_t shape, int32_t level, trPockShapes& set, const void* context,
+                     TPt3d& first, TPt3d& second)>
+      findDirectLink;
+  std::function<bool(int32_t f, int32_t shape, int32_t steps, trPockShapes& set, bool strict)> followLinkChain;
+  std::function<bool(const CFeature& f, double u, int32_t from, int32_t to, int32_t level, trPockShapes& set,
+                     double max_length, int32_t side, int32_t& feature, CFeature& link)>
+      normalLinkToRegion;
+  std::function<bool(trPockShapes& set, CPath& path, double distance, const trLevShapes& level, int32_t a,
+                     int32_t kind, int32_t source, int32_t target, bool first_try)>
+      offsetShapeRange;
+
+  static PocketLinkSeams& Get();
+};
+
+// The link ends at feature f and point are allowed (routed: the overlap applies). Empty: false.
+bool LinkEndsAllowed(int32_t f, const TPt3d& point, bool routed, trPockShapes& set, const trOpInfo& info, int32_t a,
+                     int32_t b);
+// A direct link from feature a to the boundary-side feature b of shape on level. Empty: false.
+bool FindDirectLink(int32_t a, int32_t b, int32_t shape, int32_t level, trPockShapes& set, const void* context,
+                    TPt3d& first, TPt3d& second);
+// The chain of links from feature f of shape holds over steps levels. Empty: false.
+bool FollowLinkChain(int32_t f, int32_t shape, int32_t steps, trPockShapes& set, bool strict);
+// The straight normal link from f at parameter u into region to. Empty: false (no link).
+bool NormalLinkToRegion(const CFeature& f, double u, int32_t from, int32_t to, int32_t level, trPockShapes& set,
+                        double max_length, int32_t side, int32_t& feature, CFeature& link);
+// The offset of the shapes of set by distance (the range offset). Empty: false (nothing made).
+bool OffsetShapeRange(trPockShapes& set, CPath& path, double distance, const trLevShapes& level, int32_t a,
+                      int32_t kind, int32_t source, int32_t target, bool first_try);
