@@ -33,3 +33,15 @@ bool OffsetShapeRange(trPockShapes& set, CPath& path, double distance, const trL
   const auto& s = PocketLinkSeams::Get().offsetShapeRange;
   return s ? s(set, path, distance, level, a, kind, source, target, first_try) : false;
 }
+
+bool OffsetLevelWithRetry(trPockShapes& set, const LevelHeights& heights, const LevelOffsetOptions& options,
+                          const CAttStamper& stamper) {
+  const auto& s = PocketLinkSeams::Get().offsetLevelWithRetry;
+  return s ? s(set, heights, options, stamper) : false;
+}
+
+void RebuildOpenRegions(trPockShapes& set, const trLevShapes& range, CPath* target, const std::vector<int32_t>* links,
+                        int32_t tool) {
+  const auto& s = PocketLinkSeams::Get().rebuildOpenRegions;
+  if (s) s(set, range, target, links, tool);
+}

@@ -1,6 +1,8 @@
 #include "toolpaths/pocket/shape_starts.h"
 
+#include "document/opcreate/creation_state.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/readers/readers_stamp.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
@@ -161,4 +163,42 @@ bool OffsetWithRetry(trPockShapes& set, CPath& path, double distance, const trLe
                      int32_t kind, int32_t source, int32_t target) {
   if (OffsetShapeRange(set, path, distance, level, a, kind, source, target, true)) return true;
   return OffsetShapeRange(set, path, distance + 2 * xAccuracy, level, a, kind, source, target, false);
+}
+
+namespace {
+
+trLevShapes Unlevelled(const trPockShapes& set) {
+  trLevShapes r;
+  r.first = set.levels.empty() ? 0 : set.levels.back().last + 1;
+  r.last = set.count() - 1;
+  return r;
+}
+
+}  // namespace
+
+bool RedoLevelAsOne(trPockShapes& set, trPockShapes& source, const LevelHeights& heights,
+                    const LevelOffsetOptions& options, const std::vector<int32_t>* links) {
+  if (&set == &source) return false;
+  trPockShapes scratch;
+  if (!CopyPocketShapes(0, set.count() - 1, set, scratch)) return false;
+  trPockShapes fresh;
+  if (!CopyPocketShapes(0, source.count() - 1, source, fresh)) return false;
+  fresh.levels.clear();
+  fresh.close_level();
+  for (int32_t i = fresh.levels[0].first; i <= fresh.levels[0].last; ++i) {
+    trShape& s = fresh.shape(i);
+    if (s.wall_class == 1 && s.region_method != 0) s.region_method = 0;
+  }
+  CIndexStamper stamper;
+  if (!OffsetLevelWithRetry(fresh, heights, options, stamper) || IsOpCreationAborted()) {
+    fresh.clear();
+    scratch.clear();
+    return false;  // set keeps what it held
+  }
+  RebuildOpenRegions(fresh, Unlevelled(fresh), nullptr, links, options.tool);
+  RebuildOpenRegions(scratch, Unlevelled(scratch), nullptr, links, options.tool);
+  set.clear();
+  set = fresh;
+  scratch.clear();
+  return true;
 }

@@ -3,6 +3,7 @@
 // shape, a link feature on a shape's loop, moving a shape's entry to a feature that allows it,
 // the walk down the source references to a link, and the offset with one retry.
 #include <cstdint>
+#include <vector>
 
 #include "platform/vecmat.h"
 
@@ -11,6 +12,8 @@ class CPath;
 class trPockShapes;
 struct trLevShapes;
 struct trOpInfo;
+struct LevelHeights;
+struct LevelOffsetOptions;
 
 // The start feature of shape x (-1 none) and its start point. A first feature not to be cut
 // gives -1 at once. With one level, use_marks and a shape not all on material the start follows
@@ -34,3 +37,10 @@ int32_t FindLinkAlongSources(int32_t f, int32_t i, int32_t level, trPockShapes& 
 // The offset of the shapes by distance; when it fails, once more with twice the tolerance added.
 bool OffsetWithRetry(trPockShapes& set, CPath& path, double distance, const trLevShapes& level, int32_t a,
                      int32_t kind, int32_t source, int32_t target);
+// The level offset again as one level from source: set takes a copy of source's shapes and path
+// as its level 0 (material shapes cut by Trim switch to Offset) and gets one offset level with
+// retry; then the open regions of the shapes after the last level of set and of its former
+// contents are rebuilt. False, with set holding its former contents, when the level could not be
+// made or the creation was stopped.
+bool RedoLevelAsOne(trPockShapes& set, trPockShapes& source, const LevelHeights& heights,
+                    const LevelOffsetOptions& options, const std::vector<int32_t>* links);

@@ -253,4 +253,52 @@ TEST_F(ShapeStarts, TheOffsetIsRetriedOnceWithTwiceTheToleranceAdded) {
   }
 }
 
+TEST_F(ShapeStarts, ALevelRedoneAsOneStartsFromTheSourceShapes) {
+  // The source: one material boundary cut by Trim and one plain boundary.
+  trPockShapes source;
+  ASSERT_TRUE(source.open_path());
+  for (int k = 0; k < 2; ++k) {
+    trShape& s = AppendDefaultRegion(source.shapes);
+    s.first = source.path.count();
+    source.path.append(Side({0, 0, 0}, {1.0 + k, 0, 0}, -1, 1));
+    source.path.append(Side({1.0 + k, 0, 0}, {0, 0, 0}, -1, 1));
+    s.last = source.path.count() - 1;
+    s.wall_class = k == 0 ? 1 : 2;
+    s.region_method = 1;
+  }
+  std::vector<trLevShapes> rebuilt;
+  int32_t levels_seen = -1;
+  std::vector<int32_t> methods;
+  PocketLinkSeams::Get().rebuildOpenRegions = [&](trPockShapes&, const trLevShapes& r, CPath*,
+                                                  const std::vector<int32_t>*, int32_t) { rebuilt.push_back(r); };
+  LevelHeights heights;
+  LevelOffsetOptions options;
+
+  // The level cannot be made: the set keeps what it held and nothing is rebuilt.
+  EXPECT_FALSE(RedoLevelAsOne(set_, source, heights, options, nullptr));
+  EXPECT_EQ(set_.count(), 2);
+  EXPECT_EQ(set_.path.count(), 8);
+  EXPECT_TRUE(rebuilt.empty());
+
+  PocketLinkSeams::Get().offsetLevelWithRetry = [&](trPockShapes& s, const LevelHeights&, const LevelOffsetOptions&,
+                                                    const CAttStamper&) {
+    levels_seen = int32_t(s.levels.size());
+    for (const trShapePtr& p : s.shapes) methods.push_back(p->region_method);
+    AppendRegionCopy(s.shapes, s.shape(0));  // one new offset shape, not yet in a level
+    return true;
+  };
+  ASSERT_TRUE(RedoLevelAsOne(set_, source, heights, options, nullptr));
+  EXPECT_EQ(levels_seen, 1);                               // the source became level 0
+  EXPECT_EQ(methods, (std::vector<int32_t>{0, 1}));        // material shapes cut by Offset
+  ASSERT_EQ(set_.count(), 3);
+  EXPECT_EQ(set_.path.count(), 4);
+  ASSERT_EQ(rebuilt.size(), 2u);
+  EXPECT_EQ(rebuilt[0].first, 2);                          // the new shape after level 0
+  EXPECT_EQ(rebuilt[0].last, 2);
+  EXPECT_EQ(rebuilt[1].first, 2);                          // the former set has none
+  EXPECT_EQ(rebuilt[1].last, 1);
+  EXPECT_EQ(source.shape(0).region_method, 1);             // the source is left as it was
+  source.clear();
+}
+
 }  // namespace
