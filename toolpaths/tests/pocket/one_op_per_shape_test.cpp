@@ -9,6 +9,7 @@
 #include "document/processes.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/shape_rebuild.h"
 
 namespace {
 
@@ -79,6 +80,23 @@ TEST_F(OneOpPerShape, WallsFromParametersAreNotVerticalAndProfileWallsNeedTheirS
     // A process that does not machine its selection as it lies keeps one operation per shape.
     EXPECT_TRUE(UseOneOpPerShape(1)) << c.mode;
   }
+}
+
+TEST_F(OneOpPerShape, TheDirectionSettingOfContourAndPocketProcesses) {
+  struct Case {
+    int32_t machine, kind, setting, want;
+  };
+  // No tool of these processes turns the other way.
+  const Case cases[] = {{0, 2, 1, 1}, {0, 2, 0, 0}, {0, 1, 2, 2}, {0, 0, 1, 2}, {1, 2, 1, 2}};
+  for (const Case& c : cases) {
+    trOpInfo info = Pocket(1.0);
+    info.setMachineType(c.machine);
+    info.setKind(c.kind);
+    info.set(OpInfoCut::kSetting, c.setting);
+    Store(1, info);
+    EXPECT_EQ(GetProcessInfoSetting(1), c.want) << c.machine << " " << c.kind << " " << c.setting;
+  }
+  EXPECT_EQ(GetProcessInfoSetting(40), 2);  // no such process
 }
 
 }  // namespace
