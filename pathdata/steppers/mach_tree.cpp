@@ -1197,12 +1197,12 @@ void MachRot::DropMatrices() {
 }
 
 void MachRot::SetFromCS(int16_t cs, const trRotHint& hint, bool flag) {
-  this->cs = cs;
   if (Services().MachRotSetFromCS) {
     Services().MachRotSetFromCS(*this, cs, hint, flag);
-  } else {
-    angles[0] = angles[1] = TPt3d{};
+    return;
   }
+  this->cs = cs;
+  angles[0] = angles[1] = TPt3d{};
   DropMatrices();
 }
 
