@@ -157,16 +157,6 @@ void InitForFlow(MachRot& r, ProgItr* itr, int32_t flow) {
   InitFromFlowState(r, st);
 }
 
-void GetOpMachRot(const OpInstID& op, MachRot& r) {
-  const int32_t t = StepSvc::GetOpTool(op.op);
-  const int32_t w = StepSvc::GetOpWorkpiece(op.op);
-  const int32_t g = t > 0 ? GetToolTG(t) : 0;
-  MachTree::NamedAxisVals vals;
-  InterpSetInfo ids;
-  if (StepSvc::FindSavedOpState(op, vals, ids) && w > 0 && t > 0) InitFromInfo(r, w, g, t, vals, ids, {});
-  else InitForTool(r, w, g, t);
-}
-
 void SetFromCS(MachRot& r, int16_t cs, const trRotHint& hint, bool flag) {
   const trMatrix* m = GetCSMatrix(cs);
   const TPt3d z = m ? TPt3d{m->m[0][2], m->m[1][2], m->m[2][2]} : TPt3d{0, 0, 1};
@@ -184,6 +174,16 @@ void OnFileEvent(const char*) { DropCachedMachTree(); }
 NodePtr GetMachTreeCopy() {
   if (!gCachedTree) gCachedTree = MakeMachTree(the_machine_def, false, false, false);
   return MachTree::CopyTree(gCachedTree);
+}
+
+void GetOpMachRot(const OpInstID& op, MachRot& r) {
+  const int32_t t = StepSvc::GetOpTool(op.op);
+  const int32_t w = StepSvc::GetOpWorkpiece(op.op);
+  const int32_t g = t > 0 ? GetToolTG(t) : 0;
+  MachTree::NamedAxisVals vals;
+  InterpSetInfo ids;
+  if (StepSvc::FindSavedOpState(op, vals, ids) && w > 0 && t > 0) InitFromInfo(r, w, g, t, vals, ids, {});
+  else InitForTool(r, w, g, t);
 }
 
 void DropCachedMachTree() { gCachedTree.reset(); }

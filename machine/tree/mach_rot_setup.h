@@ -20,6 +20,10 @@ bool HasCachedMachTree();
 MachTree::NodePtr MakeRotTree(int32_t tool, int32_t workpiece, bool systemAxes, MachTree::NodePtr& toolNode,
                               MachTree::NodePtr& partNode);
 
+// The rotation state of an operation: from its saved end state when there is one (and it has a
+// tool and a work piece), else for its tool and work piece alone.
+void GetOpMachRot(const OpInstID& op, MachRot& rot);
+
 // Solves the state's angles for direction d (part frame) or coordinate system c; mode 0
 // positioning, 1 continuous. The tree's axes are as before afterwards.
 void SolveMachRot(MachRot& rot, const TPt3d& d, int16_t c, int32_t mode, const trRotHint& hint, bool fromDirection);
