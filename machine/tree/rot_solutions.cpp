@@ -383,6 +383,18 @@ TPt3d ToolXForR2(InterpNodes& ctx, double r2) {
   return X;
 }
 
+trMatrix& RotaryFrameForCS(int16_t cs, InterpNodes& ctx, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (!ctx.workpiece || !ctx.set.rotary[0].node) return out;
+  const TPt3d Z = AxisDirInFrame(ctx.set.rotary[0], *ctx.workpiece) * -1.0;
+  const TPt3d X = ToolXForR2(ctx, Cur(ctx.set.rotary[1]));
+  const TPt3d origin = AxisCentreInFrame(ctx.set.rotary[0], *ctx.workpiece);
+  MatrixFromAxes(out, Z, &X, &origin);
+  InvertMatrix(out);
+  if (const trMatrix* m = GetCSMatrix(cs)) ConcatMatrices(out, *m);
+  return out;
+}
+
 // ---- Lathe tools ----
 
 void SolveLatheToolRotation(InterpNodes& ctx, int32_t mode, const TPt3d& T) {

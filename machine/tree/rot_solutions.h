@@ -68,6 +68,10 @@ void SolveToolRotation(InterpNodes& ctx, int32_t mode, const trRotHint& hint, co
 // tool's X direction about it (the identity when those are the part's own axes or there is no
 // tool node).
 trMatrix& GetToolOrientMatrix(InterpNodes& ctx, trMatrix& out);
+// The frame of a coordinate system about the first rotary axis: CS coordinates into a frame whose
+// Z is minus the axis direction, whose X is the tool X for the current second angle and whose
+// origin lies on the axis.
+trMatrix& RotaryFrameForCS(int16_t cs, InterpNodes& ctx, trMatrix& out);
 // The tool's X direction with the set's axes at 0 and its second rotary axis at r2 degrees.
 TPt3d ToolXForR2(InterpNodes& ctx, double r2);
 inline double RotaryPosTolerance() { return 2e-5; }

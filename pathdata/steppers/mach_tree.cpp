@@ -1119,25 +1119,30 @@ MachRot::MachRot(const MachRot& o)
 MachRot& MachRot::operator=(const MachRot& o) {
   if (this != &o) {
     MachRot copy(o);
-    std::swap(skip_same_test, copy.skip_same_test);
-    std::swap(tool, copy.tool);
-    std::swap(workpiece, copy.workpiece);
-    std::swap(turret_group, copy.turret_group);
-    std::swap(angles, copy.angles);
-    std::swap(matrices, copy.matrices);
-    std::swap(matrices_flag, copy.matrices_flag);
-    std::swap(axis_index, copy.axis_index);
-    std::swap(cs, copy.cs);
-    std::swap(tool_axis, copy.tool_axis);
-    std::swap(angle_offset, copy.angle_offset);
-    std::swap(interp_angles, copy.interp_angles);
-    std::swap(node, copy.node);
-    std::swap(nodes.tool, copy.nodes.tool);
-    std::swap(nodes.workpiece, copy.nodes.workpiece);
-    SwapInterpSet(nodes.set, copy.nodes.set);
-    std::swap(machine_axes, copy.machine_axes);
+    SwapMachRot(*this, copy);
   }
   return *this;
+}
+
+void SwapMachRot(MachRot& a, MachRot& b) {
+  if (&a == &b) return;
+  std::swap(a.skip_same_test, b.skip_same_test);
+  std::swap(a.tool, b.tool);
+  std::swap(a.workpiece, b.workpiece);
+  std::swap(a.turret_group, b.turret_group);
+  std::swap(a.angles, b.angles);
+  std::swap(a.matrices, b.matrices);
+  std::swap(a.matrices_flag, b.matrices_flag);
+  std::swap(a.axis_index, b.axis_index);
+  std::swap(a.cs, b.cs);
+  std::swap(a.tool_axis, b.tool_axis);
+  std::swap(a.angle_offset, b.angle_offset);
+  std::swap(a.interp_angles, b.interp_angles);
+  std::swap(a.node, b.node);
+  std::swap(a.nodes.tool, b.nodes.tool);
+  std::swap(a.nodes.workpiece, b.nodes.workpiece);
+  SwapInterpSet(a.nodes.set, b.nodes.set);
+  std::swap(a.machine_axes, b.machine_axes);
 }
 
 double MachRot::MachAxisAngle(int i) const {

@@ -885,6 +885,9 @@ class MachRot {
   MachAxis machine_axes[3];  // the first two are the axes the angles drive
 };
 
+// Exchanges every field of two states (their trees and sets go with them).
+void SwapMachRot(MachRot& a, MachRot& b);
+
 // Services of the operations, tools, program iterator, machine definition and geometry window
 // that the steppers and the wrap mapping call. Fill with SetStepperServices; an empty member
 // gives the neutral answer in its comment.

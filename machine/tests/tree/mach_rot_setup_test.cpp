@@ -362,3 +362,18 @@ TEST_F(MachRotSetup, AFlowStateUsesTheIteratorsTreeWithoutPosingIt) {
   EXPECT_EQ(untouched.workpiece, 9);
   EXPECT_FALSE(untouched.node);
 }
+
+TEST_F(MachRotSetup, TheSteppersAskTheRotationSetUp) {
+  NodePtr tool, part;
+  const NodePtr root = StepSvc::MakeOpMachTree(5, 1, false, tool, part);
+  ASSERT_TRUE(root && tool && part);
+  EXPECT_TRUE(MachTree::FindNodeByName("A", root));
+  MachRot r;
+  StepSvc::GetOpMachRot(OpInstID{3, 1}, r);
+  EXPECT_TRUE(r.node);
+  EXPECT_TRUE(r.nodes.workpiece);
+  // A stored machine state reaches the same set-up through the stepper's entry point.
+  MachRot s;
+  s.InitFromInfo(1, 1, 5, {{"C", 15}}, MakeInterpSetIDs(r.nodes.set));
+  EXPECT_NEAR(s.GetAxisAngles().z, 15, 1e-12);
+}

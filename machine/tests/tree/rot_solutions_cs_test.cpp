@@ -180,10 +180,17 @@ TEST_F(RotarySolutionsCS, RememberedPairsAreReusedWhileTheyStillFit) {
 
 TEST_F(RotarySolutionsCS, ATemporaryOrNoCSIsNeverRemembered) {
   the_machine_def.remember_angles = 1;
-  Head h;
-  InterpAngleMap memory;
-  SolveForCSRemembered(0, h.ctx, Hint(), memory);
-  EXPECT_TRUE(memory.empty());
+  TempCSRef temp;
+  MakeTempCSRef(temp, 1, cstest::Rot({1, 0, 0}, 30, {0, 0, 0}));
+  ASSERT_TRUE(IsTempMachineCS(temp.cs));
+  for (int16_t cs : {int16_t(0), temp.cs}) {
+    SCOPED_TRACE(cs);
+    Head h;
+    InterpAngleMap memory;
+    SolveForCSRemembered(cs, h.ctx, Hint(), memory);
+    EXPECT_TRUE(memory.empty());
+    EXPECT_NEAR(Dot(h.ToolAxis(2), Col(cs, 2)), 1, 1e-9);
+  }
 }
 
 TEST_F(RotarySolutionsCS, ALatheToolTiltsAboutTheSecondAxis) {
@@ -220,4 +227,21 @@ TEST_F(RotarySolutionsCS, ALatheToolTiltsAboutTheSecondAxis) {
   one.c->set_state(12);
   SolveLatheToolRotation(ctx, kSolvePositioning, T);
   EXPECT_EQ(one.c->state(), 12);
+}
+
+TEST_F(RotarySolutionsCS, RotaryFrameForCSLooksDownTheFirstAxis) {
+  const int16_t cs = MakeCS(30, 0);
+  Head h;
+  trMatrix m;
+  RotaryFrameForCS(cs, h.ctx, m);
+  // The head C points up, so the frame looks down it: CS X comes out mirrored in Y, CS Z down.
+  TPt3d x{1, 0, 0}, z{0, 0, 1};
+  TransformNorm(x, m);
+  TransformNorm(z, m);
+  EXPECT_NEAR(x.x, std::cos(30 * kPi / 180), 1e-12);
+  EXPECT_NEAR(x.y, -std::sin(30 * kPi / 180), 1e-12);
+  EXPECT_NEAR(z.z, -1, 1e-12);
+  InterpNodes none;
+  RotaryFrameForCS(cs, none, m);
+  EXPECT_TRUE(IsIdentity(m));
 }
