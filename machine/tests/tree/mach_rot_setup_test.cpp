@@ -361,6 +361,15 @@ TEST_F(MachRotSetup, AFlowStateUsesTheIteratorsTreeWithoutPosingIt) {
   InterOpSvc::InitMachRotForFlow(untouched, nullptr, 1);
   EXPECT_EQ(untouched.workpiece, 9);
   EXPECT_FALSE(untouched.node);
+
+  // An iterator that has no tree yet gives a state without one.
+  ProgItr fresh;
+  fresh.flow_info(1)->CurWP = 1;
+  MachRot bare;
+  InterOpSvc::InitMachRotForFlow(bare, &fresh, 1);
+  EXPECT_FALSE(bare.node);
+  EXPECT_EQ(bare.workpiece, 1);
+  EXPECT_EQ(bare.AnglesOutOfLimits(), 0);
 }
 
 TEST_F(MachRotSetup, TheSteppersAskTheRotationSetUp) {
