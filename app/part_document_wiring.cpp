@@ -1,5 +1,6 @@
 #include "machine/def/mach_queries.h"
 #include "machine/interop/interop_install.h"
+#include "machine/tree/mach_rot_setup.h"
 #include "machine/workpieces/tg_table.h"
 #include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
@@ -82,6 +83,7 @@ void WirePartDocument() {
   InstallToolTableServices();
   InstallMachineTableServices();
   InstallInterOpMachineServices();
+  InstallMachRotServices();
   StartPlaceholderHooks start = GetStartPlaceholderHooks();
   start.isLatheMachine = [] { return IsLatheMachine(the_machine_def); };
   SetStartPlaceholderHooks(start);

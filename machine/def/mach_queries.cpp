@@ -1,6 +1,7 @@
 #include "machine/def/mach_queries.h"
 
 #include "geometry/machine_def_seam.h"
+#include "machine/tree/mach_rot_setup.h"
 
 #include <cmath>
 
@@ -48,6 +49,7 @@ MachDefTableHooks& GetMachDefTableHooks() { return gTableHooks; }
 void SetCurrentMachineDef(const CMachDef& def) {
   if (&def != &the_machine_def) the_machine_def = def;
   ResetMachDefQueryCache();
+  DropCachedMachTree();
   // The work-piece table resets the cache again when it is rebuilt; answers cached while the
   // tables are built are already those of the new machine.
   BuildWPTable();

@@ -7,8 +7,12 @@
 #include "document/op_services.h"
 #include "geometry/clipping.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "geometry/machine_def_seam.h"
+#include "geometry/plane_geom.h"
 #include "machine/def/mach_queries.h"
 #include "pathdata/steppers/rotary_wrap.h"
+#include "tools/keys/tool_info.h"
 
 namespace {
 
@@ -116,10 +120,14 @@ std::vector<MachSoln> ListRotaryCandidates(InterpNodes& ctx, int32_t mode, const
   const TPt3d r2 = AxisDirInFrame(R2, *ctx.workpiece);
   const TPt3d t0 = ToolZ(ctx);
   if (Len2(Cross(r1, T)) <= 4e-10) {
-    rec.record(rec.ref1, R2.node ? SignedAngleAbout(r2, t0, T) : rec.ref2, 0);
-    // The candidate that lines the tool X up with the coordinate system's X needs the tool
-    // orientation matrix, which the tools in the part do not answer yet.
-    (void)cs;
+    const double c2 = R2.node ? SignedAngleAbout(r2, t0, T) : rec.ref2;
+    rec.record(rec.ref1, c2, 0);
+    if (cs != 0) {
+      // The R1 angle that lines the tool X up with the coordinate system's X axis.
+      const trMatrix* m = GetCSMatrix(cs);
+      const TPt3d csX = m ? TPt3d{m->m[0][0], m->m[1][0], m->m[2][0]} : TPt3d{1, 0, 0};
+      rec.record(SignedAngleAbout(r1, ToolXForR2(ctx, c2), csX), c2, 1);
+    }
   } else if (!R2.node) {
     rec.record(SignedAngleAbout(r1, t0, T), 0, 0);
   } else {
@@ -295,4 +303,180 @@ void InstallRotarySolutionServices() {
   StepperServices s = GetStepperServices();
   s.SolveForCS = [](int16_t cs, InterpNodes& nodes, const trRotHint& hint) { SolveForCS(cs, nodes, hint); };
   SetStepperServices(s);
+}
+
+// ---- Tool orientation ----
+
+namespace {
+
+TPt3d Unit(const TPt3d& v, bool& ok) {
+  const double l = std::sqrt(Len2(v));
+  ok = l > 1e-15;
+  return ok ? v * (1.0 / l) : v;
+}
+
+TPt3d Col(const trMatrix& m, int c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
+
+// The machine's side vector for the tool's position on this work piece, in the part node's frame.
+TPt3d SideVector(const InterpNodes& ctx, int32_t wp) {
+  TPt3d side = the_machine_def.get_pos_side_vec();
+  if (const MachTree::NodePtr pos = MachTree::FindNodeByType(MachTree::NodeID::ToolPos, ctx.tool, MachTree::Up)) {
+    const MachTree::NodeID& id = pos->id();
+    TPt3d o;
+    if (the_machine_def.get_pos_side_override(PosSideOverrideKey{id.val.a, id.val.b, wp, false}, o) ||
+        the_machine_def.get_pos_side_override(PosSideOverrideKey{id.val.a, 0, wp, true}, o))
+      side = o;
+  }
+  TransformNorm(side, ctx.workpiece->GetInverseMatrix());
+  return side;
+}
+
+bool IsLathePartNode(const MachTree::Node& n) {
+  const auto t = n.id().type;
+  return (t == MachTree::NodeID::WorkPiece || t == MachTree::NodeID::Part) && IsLatheWP(n.id().val.a);
+}
+
+}  // namespace
+
+trMatrix& GetToolOrientMatrix(InterpNodes& ctx, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (!ctx.tool || !ctx.workpiece) return out;
+  TPt3d Z = AxisDirInFrame(ctx.set.rotary[0], *ctx.workpiece);
+  if (Z.x < -0.99999974 || Z.y < -0.99999974 || Z.z < -0.99999974) Z = Z * -1.0;
+  trMatrix M;
+  MachTree::GetNodeTransform(*ctx.tool, *ctx.workpiece, M);
+  TPt3d X;
+  bool ok = false;
+  if (IsLathePartNode(*ctx.workpiece)) {
+    X = Unit(Cross(Col(M, 1), Z), ok);
+    if (!ok) X = Unit(TPt3d{1, 0, 0} - Z * Z.x, ok);
+    if (!ok) X = {0, 0, 1};
+    if (Dot(X, SideVector(ctx, ctx.workpiece->id().val.a)) < 0) X = X * -1.0;
+  } else {
+    const TPt3d c0 = Col(M, 0);
+    X = Unit(c0 - Z * Dot(c0, Z), ok);
+    if (!ok) {
+      const TPt3d c2 = Col(M, 2);
+      X = Unit(c2 - Z * Dot(c2, Z), ok);
+    }
+  }
+  if (Z.z >= 0.99999974 && X.x >= 0.99999974) return out;
+  return MatrixFromAxes(out, Z, &X, nullptr);
+}
+
+TPt3d ToolXForR2(InterpNodes& ctx, double r2) {
+  TempInterpSetZeroer zero(ctx.set, 2, 2);
+  if (ctx.set.rotary[1].node && std::fabs(r2) > kEps) ctx.set.rotary[1].node->set_state(r2);
+  trMatrix m;
+  GetToolOrientMatrix(ctx, m);
+  TPt3d X = Col(m, 0);
+  if (ctx.tool && ctx.workpiece && IsLathePartNode(*ctx.workpiece)) {
+    const int32_t tool = ctx.tool->id().val.a;
+    const MachTree::NodePtr pos = MachTree::FindNodeByID(
+        MachTree::NodeID{MachTree::NodeID::ToolPos, GetToolTG(tool), GetToolTGPos(tool)}, ctx.tool, MachTree::Up);
+    if (pos) {
+      trMatrix pm;
+      MachTree::GetNodeTransform(*pos, *ctx.workpiece, pm);
+      if (Dot(X, Col(pm, 3)) < -UnitTolerance()) X = X * -1.0;
+    }
+  }
+  return X;
+}
+
+trMatrix& RotaryFrameForCS(int16_t cs, InterpNodes& ctx, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (!ctx.workpiece || !ctx.set.rotary[0].node) return out;
+  const TPt3d Z = AxisDirInFrame(ctx.set.rotary[0], *ctx.workpiece) * -1.0;
+  const TPt3d X = ToolXForR2(ctx, Cur(ctx.set.rotary[1]));
+  const TPt3d origin = AxisCentreInFrame(ctx.set.rotary[0], *ctx.workpiece);
+  MatrixFromAxes(out, Z, &X, &origin);
+  InvertMatrix(out);
+  if (const trMatrix* m = GetCSMatrix(cs)) ConcatMatrices(out, *m);
+  return out;
+}
+
+// ---- Lathe tools ----
+
+void SolveLatheToolRotation(InterpNodes& ctx, int32_t mode, const TPt3d& T) {
+  const InterpSetAxis& R2 = ctx.set.rotary[1];
+  const auto* axis = dynamic_cast<const MachTree::RotaryAxisNode*>(R2.node.get());
+  if (!axis || !ctx.workpiece) return;
+  const int32_t k = axis->axis_index();
+  if (k < 0 || k > 2) return;
+  // The axis's own direction in the part-side frame, not turned round for a part-side slot.
+  TPt3d v = axis->direction;
+  trMatrix m;
+  MachTree::GetNodeTransform(*axis, *ctx.workpiece, m);
+  TransformNorm(v, m);
+  TPt3d cur = GetInterpSetRotVals(ctx.set);
+  cur.z = 0;
+  double* slot = k == 0 ? &cur.x : k == 1 ? &cur.y : &cur.z;
+  const int32_t tool = ctx.tool ? ctx.tool->id().val.a : 0;
+  const double b = GetToolBAngle(tool) + axis->zero;
+  const TPt3d zUnit{0, 0, 1};
+  double a;
+  if (mode == kSolvePositioning) {
+    a = NormalizeAngleToRef(*slot, SignedAngleAbout(v, zUnit, T) + b);
+    if (axis->limits.limited) FitAngleToRange(axis->limits.min, axis->limits.max, kEps, true, a);
+  } else {
+    TPt3d z = zUnit;
+    const double turn = *slot - b;
+    if (std::fabs(turn) > kEps) {
+      trMatrix r;
+      RotationMatrix(r, v, std::sin(turn * kPi / 180), std::cos(turn * kPi / 180));
+      TransformNorm(z, r);
+    }
+    a = SignedAngleAbout(v, z, T) + *slot;
+  }
+  *slot = a;
+  SetInterpSetRotVals(ctx.set, 0, cur);
+}
+
+void SolveToolRotation(InterpNodes& ctx, int32_t mode, const trRotHint& hint, const TPt3d& T, int16_t cs) {
+  const int32_t tool = ctx.tool ? ctx.tool->id().val.a : 0;
+  switch (tool > 0 ? GetToolType(tool) : 99) {
+    case 0:
+      ApplyRotarySolution(ctx, mode, hint, T, cs);
+      break;
+    case 1:
+      SolveLatheToolRotation(ctx, mode, T);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Remembered solutions ----
+
+void SolveForCSRemembered(int16_t cs, InterpNodes& ctx, const trRotHint& hintIn, InterpAngleMap& memory) {
+  const trMatrix* m = GetCSMatrix(cs);
+  const TPt3d T = m ? Col(*m, 2) : TPt3d{0, 0, 1};
+  MachTree::AxisNode* r1 = ctx.set.rotary[0].node.get();
+  MachTree::AxisNode* r2 = ctx.set.rotary[1].node.get();
+  const bool remember = the_machine_def.remember_angles && cs != 0 && !IsTempMachineCS(cs);
+  trRotHint hint = hintIn;
+  NormalizeRotHint(hint);
+  if (remember && ctx.workpiece) {
+    const double start1 = r1 ? r1->state() : 0.0, start2 = r2 ? r2->state() : 0.0;
+    auto fit = [&](double start, double a, const trRotLimits& range, const MachTree::AxisNode* ax) {
+      a = NormalizeAngleToRef(start, a);
+      if (range.present) FitAngleToRange(range.min, range.max, kEps, true, a);
+      if (ax && ax->limits.limited) FitAngleToRange(ax->limits.min, ax->limits.max, kEps, true, a);
+      return a;
+    };
+    const auto [lo, hi] = memory.equal_range(cs);
+    for (auto it = lo; it != hi; ++it) {
+      if (r1) r1->set_state(fit(start1, it->second.x, hint.r1, r1));
+      if (r2) r2->set_state(fit(start2, it->second.y, hint.r2, r2));
+      if (ToolAxisMatches(ctx, *ctx.workpiece, T)) return;
+    }
+    if (r1) r1->set_state(start1);
+    if (r2) r2->set_state(start2);
+  }
+  const RotSolution r = SolveRotaryAngles(ctx, kSolvePositioning, hint, T, cs);
+  if (r1) r1->set_state(r.a1);
+  if (r2) r2->set_state(r.a2);
+  if (remember && ctx.workpiece &&
+      (r.status == 1 || (r.status == 2 && ToolAxisMatches(ctx, *ctx.workpiece, T))))
+    memory.emplace(cs, TPt3d{r.a1, r.a2, 0});
 }

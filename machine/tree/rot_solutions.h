@@ -53,6 +53,27 @@ RotSolution SolveRotaryAngles(InterpNodes& ctx, int32_t mode, const trRotHint& h
 void ApplyRotarySolution(InterpNodes& ctx, int32_t mode, const trRotHint& hint, const TPt3d& T, int16_t cs);
 // Turns the rotary axes so the tool lies along the coordinate system's Z axis.
 void SolveForCS(int16_t cs, InterpNodes& ctx, const trRotHint& hint);
+// The same, asking first the remembered angle pairs of the coordinate system (when the machine
+// remembers angles and cs is a real, not a temporary machine, CS): the first pair that still
+// gives the CS's Z direction is taken; otherwise a fresh solution, which is remembered.
+void SolveForCSRemembered(int16_t cs, InterpNodes& ctx, const trRotHint& hint, InterpAngleMap& memory);
+// Tilts a lathe tool about the set's second rotary axis so its Z lies along T (plus the tool's B
+// angle and the axis's zero); nothing without a second rotary axis.
+void SolveLatheToolRotation(InterpNodes& ctx, int32_t mode, const TPt3d& T);
+// By the tool class of the context's tool: a mill tool is solved, a lathe tool tilted, anything
+// else left alone.
+void SolveToolRotation(InterpNodes& ctx, int32_t mode, const trRotHint& hint, const TPt3d& T, int16_t cs);
+
+// The tool's orientation in the part node's frame: Z along the set's first rotary axis, X the
+// tool's X direction about it (the identity when those are the part's own axes or there is no
+// tool node).
+trMatrix& GetToolOrientMatrix(InterpNodes& ctx, trMatrix& out);
+// The frame of a coordinate system about the first rotary axis: CS coordinates into a frame whose
+// Z is minus the axis direction, whose X is the tool X for the current second angle and whose
+// origin lies on the axis.
+trMatrix& RotaryFrameForCS(int16_t cs, InterpNodes& ctx, trMatrix& out);
+// The tool's X direction with the set's axes at 0 and its second rotary axis at r2 degrees.
+TPt3d ToolXForR2(InterpNodes& ctx, double r2);
 inline double RotaryPosTolerance() { return 2e-5; }
 
 // The stepper services this subsystem answers (SolveForCS).

@@ -5,6 +5,7 @@
 #include "geometry/machine_cs.h"
 #include "machine/def/mach_queries.h"
 #include "machine/tree/build_tree.h"
+#include "machine/tree/mach_rot_setup.h"
 #include "machine/tree/rot_solutions.h"
 #include "pathdata/steppers/rotary_wrap.h"
 #include "tools/classes/tool_store.h"
@@ -240,19 +241,11 @@ void TempLoadedTool::release() {
 }  // namespace MachTree
 
 void MakeToolOrientationCS(TempCSRef& out, int32_t w, int32_t n, const TPt3d& rot) {
-  // A tree of its own, posed for this call only, so no other holder's tree moves.
-  const NodePtr root = MakeMachTree(the_machine_def, false, false, false);
+  // A copy of the cached tree, posed for this call only, so no other holder's tree moves.
+  NodePtr tool, part;
+  const NodePtr root = MakeRotTree(n, w, false, tool, part);
   if (!root) return;
-  NodePtr part = root;
-  if (w > 0) {
-    const NodePtr wp = MachTree::FindNodeByID(NodeID{NodeID::WorkPiece, w, 0}, root, MachTree::Down);
-    part = wp ? AddPartDatum(wp) : nullptr;
-  }
-  NodePtr tool;
-  if (n > 0) {
-    const NodePtr g = MachTree::FindNodeByID(NodeID{NodeID::TurretGroup, GetToolTG(n), 0}, root, MachTree::Down);
-    if (g) tool = LoadToolOnTG(g, n, false);
-  }
+  if (w <= 0) part = root;
   if (!part || !tool) return;
   InterpSet set;
   BuildFlowInterpSet(tool, part, nullptr, set);

@@ -10,6 +10,7 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "machine/tree/mach_rot_setup.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
 #include "machine/workpieces/table_support.h"
@@ -283,6 +284,8 @@ bool CheckGenericWPChain() {
 bool ApplyWPRotAxes(const WPRotAxes* block) {
   if (!CheckGenericWPChain()) return false;
   if (block) RebuildWPRotAxes(*block);
+  // The cached rotation tree was built with the old axes.
+  DropCachedMachTree();
   RefreshFlowAxisSets();
   RefreshParkLocs();
   return true;

@@ -73,7 +73,7 @@ C3AxisFeatStepper::C3AxisFeatStepper(const Params& p) {
 
   MachRot rot;
   if (p.base.machine) {
-    rot.SetFromMachine(StepSvc::GetOpWorkpiece(op), StepSvc::GetOpToolTG(op), StepSvc::GetOpTool(op),
+    rot.InitFromInfo(StepSvc::GetOpWorkpiece(op), StepSvc::GetOpToolTG(op), StepSvc::GetOpTool(op),
                        *p.base.machine, p.base.interp);
   } else {
     StepSvc::GetOpMachRot(p.base.op, rot);

@@ -1019,24 +1019,38 @@ void PositionInterpLinearAxes(const NodePtr& a, const NodePtr& b, InterpSet& set
   holdB.reset();
 }
 
-TPt3d GetToolOffsetVec(const InterpNodes& nodes) {
-  const NodePtr group = nodes.tool ? nodes.tool->parent() : nullptr;
-  if (!group || !nodes.workpiece) return {};
-  trMatrix t, g;
-  MachTree::GetNodeTransform(*nodes.tool, *nodes.workpiece, t);
-  MachTree::GetNodeTransform(*group, *nodes.workpiece, g);
-  return TPt3d{t.m[0][3] - g.m[0][3], t.m[1][3] - g.m[1][3], t.m[2][3] - g.m[2][3]};
+TPt3d ToolToTurretOffset(InterpNodes& ctx) {
+  if (!ctx.tool || !ctx.workpiece) return {};
+  const NodePtr group = MachTree::FindNodeByID(
+      NodeID{NodeID::TurretGroup, StepSvc::GetToolTG(ctx.tool->id().val.a), 0}, ctx.tool, MachTree::Up);
+  if (!group) return {};
+  MachTree::TempZeroer above(ctx.workpiece, MachTree::Up, MachTree::RotAxes());
+  trMatrix m;
+  MachTree::GetNodeTransform(*ctx.tool, *ctx.workpiece, m);
+  const TPt3d pt{m.m[0][3], m.m[1][3], m.m[2][3]};
+  TempInterpSetZeroer rotary(ctx.set, 1, 2);
+  MachTree::GetNodeTransform(*group, *ctx.workpiece, m);
+  return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]} - pt;
 }
 
-static void ApplyToolOffset(ProgAxisPos& p, InterpNodes& nodes, double sign) {
-  const TPt3d saved = GetInterpSetRotVals(nodes.set);
-  SetInterpSetRotVals(nodes.set, 0, p.rot);
-  p.pos += GetToolOffsetVec(nodes) * sign;
-  SetInterpSetRotVals(nodes.set, 0, saved);
+static void ApplyTurretOffset(ProgAxisPos& p, InterpNodes& ctx, double sign) {
+  InterpSetSaver keep(ctx.set, 1, 2);
+  SetInterpSetRotVals(ctx.set, 0, p.rot);
+  p.pos += ToolToTurretOffset(ctx) * sign;
 }
 
-void AddToolOffset(ProgAxisPos& p, InterpNodes& nodes) { ApplyToolOffset(p, nodes, 1.0); }
-void RemoveToolOffset(ProgAxisPos& p, InterpNodes& nodes) { ApplyToolOffset(p, nodes, -1.0); }
+void ToolPosFromTurretPos(ProgAxisPos& p, InterpNodes& ctx) { ApplyTurretOffset(p, ctx, -1.0); }
+void TurretPosFromToolPos(ProgAxisPos& p, InterpNodes& ctx) { ApplyTurretOffset(p, ctx, 1.0); }
+
+static void ApplyTurretOffset(ProgAxisPos& p, MachRot& rot, double sign) {
+  rot.SetAxisAngles(p.rot);
+  InterpSetSaver keep(rot.nodes.set, 1, 2);
+  SetInterpSetRotVals(rot.nodes.set, 0, rot.GetAxisAngles());
+  p.pos += ToolToTurretOffset(rot.nodes) * sign;
+}
+
+void ToolPosFromTurretPos(ProgAxisPos& p, MachRot& rot) { ApplyTurretOffset(p, rot, -1.0); }
+void TurretPosFromToolPos(ProgAxisPos& p, MachRot& rot) { ApplyTurretOffset(p, rot, 1.0); }
 
 void GetMachAxisPositions(double out[6], const std::array<MachTree::AxisNodePtr, 6>& axes) {
   for (size_t i = 0; i < 6; ++i) out[i] = axes[i] ? axes[i]->state() : 0.0;
@@ -1105,25 +1119,30 @@ MachRot::MachRot(const MachRot& o)
 MachRot& MachRot::operator=(const MachRot& o) {
   if (this != &o) {
     MachRot copy(o);
-    std::swap(skip_same_test, copy.skip_same_test);
-    std::swap(tool, copy.tool);
-    std::swap(workpiece, copy.workpiece);
-    std::swap(turret_group, copy.turret_group);
-    std::swap(angles, copy.angles);
-    std::swap(matrices, copy.matrices);
-    std::swap(matrices_flag, copy.matrices_flag);
-    std::swap(axis_index, copy.axis_index);
-    std::swap(cs, copy.cs);
-    std::swap(tool_axis, copy.tool_axis);
-    std::swap(angle_offset, copy.angle_offset);
-    std::swap(interp_angles, copy.interp_angles);
-    std::swap(node, copy.node);
-    std::swap(nodes.tool, copy.nodes.tool);
-    std::swap(nodes.workpiece, copy.nodes.workpiece);
-    SwapInterpSet(nodes.set, copy.nodes.set);
-    std::swap(machine_axes, copy.machine_axes);
+    SwapMachRot(*this, copy);
   }
   return *this;
+}
+
+void SwapMachRot(MachRot& a, MachRot& b) {
+  if (&a == &b) return;
+  std::swap(a.skip_same_test, b.skip_same_test);
+  std::swap(a.tool, b.tool);
+  std::swap(a.workpiece, b.workpiece);
+  std::swap(a.turret_group, b.turret_group);
+  std::swap(a.angles, b.angles);
+  std::swap(a.matrices, b.matrices);
+  std::swap(a.matrices_flag, b.matrices_flag);
+  std::swap(a.axis_index, b.axis_index);
+  std::swap(a.cs, b.cs);
+  std::swap(a.tool_axis, b.tool_axis);
+  std::swap(a.angle_offset, b.angle_offset);
+  std::swap(a.interp_angles, b.interp_angles);
+  std::swap(a.node, b.node);
+  std::swap(a.nodes.tool, b.nodes.tool);
+  std::swap(a.nodes.workpiece, b.nodes.workpiece);
+  SwapInterpSet(a.nodes.set, b.nodes.set);
+  std::swap(a.machine_axes, b.machine_axes);
 }
 
 double MachRot::MachAxisAngle(int i) const {
@@ -1183,22 +1202,50 @@ void MachRot::DropMatrices() {
 }
 
 void MachRot::SetFromCS(int16_t cs, const trRotHint& hint, bool flag) {
-  this->cs = cs;
   if (Services().MachRotSetFromCS) {
     Services().MachRotSetFromCS(*this, cs, hint, flag);
-  } else {
-    angles[0] = angles[1] = TPt3d{};
+    return;
   }
+  this->cs = cs;
+  angles[0] = angles[1] = TPt3d{};
   DropMatrices();
 }
 
-void MachRot::SetFromMachine(int32_t wp, int32_t tg, int32_t t, const MachTree::NamedAxisVals& vals,
-                             const InterpSetInfo& ids) {
-  if (Services().MachRotSetFromMachine) Services().MachRotSetFromMachine(*this, wp, tg, t, vals, ids);
-  tool = int16_t(t);
-  workpiece = wp;
-  turret_group = tg;
-  DropMatrices();
+// Without the machine subsystem a set-up records what it was given and nothing else.
+static void RecordSetUp(MachRot& r, int32_t wp, int32_t tg, int32_t t, const InterpAngleMap* memory) {
+  r.tool = int16_t(t);
+  r.workpiece = wp;
+  r.turret_group = tg;
+  r.cs = 0;
+  if (memory) r.interp_angles = *memory;
+  else r.interp_angles.clear();
+  r.DropMatrices();
+}
+
+void MachRot::InitForTool(int32_t wp, int32_t tg, int32_t t) {
+  if (Services().MachRotInitForTool) Services().MachRotInitForTool(*this, wp, tg, t);
+  else RecordSetUp(*this, wp, tg, t, nullptr);
+}
+
+void MachRot::InitFromInfo(int32_t wp, int32_t tg, int32_t t, const MachTree::NamedAxisVals& vals,
+                           const InterpSetInfo& ids, const InterpAngleMap& memory) {
+  if (Services().MachRotInitFromInfo) Services().MachRotInitFromInfo(*this, wp, tg, t, vals, ids, memory);
+  else RecordSetUp(*this, wp, tg, t, &memory);
+}
+
+void MachRot::InitFromFlow(int32_t wp, int32_t tg, int32_t t, const MachTree::NodePtr& tree, const InterpSet& set,
+                           const InterpAngleMap& memory) {
+  if (Services().MachRotInitFromFlow) Services().MachRotInitFromFlow(*this, wp, tg, t, tree, set, memory);
+  else RecordSetUp(*this, wp, tg, t, &memory);
+}
+
+void MachRot::InitFromFlowState(const MachRotFlowState& st) {
+  if (Services().MachRotInitFromFlowState) Services().MachRotInitFromFlowState(*this, st);
+  else RecordSetUp(*this, st.workpiece, 0, st.tool, st.angles);
+}
+
+void MachRot::SetFromToolAxis(const TPt3d& dir, const trRotHint& hint) {
+  if (Services().MachRotSetFromToolAxis) Services().MachRotSetFromToolAxis(*this, dir, hint);
 }
 
 namespace {

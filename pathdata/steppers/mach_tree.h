@@ -765,12 +765,19 @@ trMatrix GetInterpLinearFrameInv(const InterpSet& set, const MachTree::Node& b);
 void PositionInterpLinearAxes(const MachTree::NodePtr& a, const MachTree::NodePtr& b, InterpSet& set, int32_t kinds,
                               int32_t skipMask, const TPt3d& p);
 
-// The offset between the tool node and its parent (the turret group) in the work-piece frame at
-// the current axis values; zero without nodes.
-TPt3d GetToolOffsetVec(const InterpNodes& nodes);
-// Set the rotary axes to p.rot, add / subtract the tool offset, restore the rotary values.
-void AddToolOffset(ProgAxisPos& p, InterpNodes& nodes);
-void RemoveToolOffset(ProgAxisPos& p, InterpNodes& nodes);
+// Turret-group positions and tool positions. The offset is P_g - P_t in the part node's frame:
+// P_t the tool node's position with the rotary axes above the part node held at 0, P_g that of
+// the tool's turret-group node ({TurretGroup, GetToolTG(tool), 0} above the tool node) with the
+// set's rotary axes held at 0 as well. Zero without a tool node, a part node or a turret group.
+TPt3d ToolToTurretOffset(InterpNodes& ctx);
+// The point posed at its own angles (p.rot on the set's rotary axes, put back afterwards):
+// the tool position is the turret position less the offset, and the other way round.
+void ToolPosFromTurretPos(ProgAxisPos& p, InterpNodes& ctx);
+void TurretPosFromToolPos(ProgAxisPos& p, InterpNodes& ctx);
+// The same through a rotation state: its angles become the point's (MachRot::SetAxisAngles),
+// and the offset is taken with the set's rotary axes at those angles.
+void ToolPosFromTurretPos(ProgAxisPos& p, MachRot& rot);
+void TurretPosFromToolPos(ProgAxisPos& p, MachRot& rot);
 // The six system axis values; zeros where the block has no node.
 void GetMachAxisPositions(double out[6], const std::array<MachTree::AxisNodePtr, 6>& axes);
 
@@ -802,6 +809,20 @@ trMatrix& MachAxisRotation(const MachAxis& axis, double angle, trMatrix& out);
 // The identity post-multiplied by the inverse rotation of each of the first n axes.
 trMatrix& InverseAxisRotations(int n, const MachAxis* axes, const double* angles, trMatrix& out);
 
+class ProgItr;
+
+// What sets a rotation state up from the current state of a flow: the flow's tool (0 none),
+// work piece (0 or less: the turret group's current one), flow number, interpolation set, the
+// iterator whose tree it uses, and the flow's remembered angles (none: an empty memory).
+struct MachRotFlowState {
+  int16_t tool = 0;
+  int32_t workpiece = 0;
+  int32_t flow = 0;
+  const InterpSet* set = nullptr;
+  ProgItr* itr = nullptr;
+  const InterpAngleMap* angles = nullptr;
+};
+
 // Rotation state of the machine for one operation. The angle solution and the cached matrices
 // belong to the machine subsystem (StepperServices); what the steppers read is GetAngles and
 // matrix 2 (element frame to machine).
@@ -812,10 +833,23 @@ class MachRot {
   MachRot& operator=(const MachRot& o);
 
   TPt3d GetAngles() const;
-  // Solves the angles for a coordinate system and drops the matrices.
+  // Set-up (the machine subsystem answers through StepperServices; without it each only records
+  // the numbers and the angle memory and drops the matrices).
+  // A private tree with the tool mounted and the part datum added, the set between them and
+  // the machine axes from it; the angles stay, the angle memory is emptied.
+  void InitForTool(int32_t workpiece, int32_t turretGroup, int32_t tool);
+  // The same posed by a stored machine state: the named axis values and the stored set, whose
+  // rotary values become the angles.
+  void InitFromInfo(int32_t workpiece, int32_t turretGroup, int32_t tool, const MachTree::NamedAxisVals& vals,
+                    const InterpSetInfo& ids, const InterpAngleMap& memory = InterpAngleMap{});
+  // From a flow's tree and set: the state takes a private copy of the tree.
+  void InitFromFlow(int32_t workpiece, int32_t turretGroup, int32_t tool, const MachTree::NodePtr& tree,
+                    const InterpSet& set, const InterpAngleMap& memory);
+  void InitFromFlowState(const MachRotFlowState& state);
+  // Solves the angles that turn the tool to a direction (part frame), positioning mode.
+  void SetFromToolAxis(const TPt3d& direction, const trRotHint& hint);
+  // Solves the angles for a coordinate system's Z axis and drops the matrices.
   void SetFromCS(int16_t cs, const trRotHint& hint, bool flag);
-  void SetFromMachine(int32_t workpiece, int32_t turretGroup, int32_t tool,
-                      const MachTree::NamedAxisVals& vals, const InterpSetInfo& ids);
   // Computes matrix index (0 to 7) when it is absent; returns it.
   const trMatrix& UpdateMatrix(int index);
   void DropMatrices();
@@ -840,16 +874,19 @@ class MachRot {
   int32_t turret_group = 0;
   TPt3d angles[2];
   std::array<std::unique_ptr<trMatrix>, 8> matrices;
-  uint8_t matrices_flag = 0;
+  uint8_t matrices_flag = 0;  // the tool axis lies along the set's first rotary axis (set when solved)
   int32_t axis_index[3] = {-1, -1, -1};  // rotary-axis descriptors: axis index 0..2 or -1
   int16_t cs = 0;           // the CS the angles were solved for (SetFromCS); 0 none
   int32_t tool_axis = -1;   // angles index (0..2) of the axis that turns the tool; -1 none
   double angle_offset = 0;  // degrees added to the tool's orientation angle on that axis
-  std::multimap<int16_t, TPt3d> interp_angles;
-  MachTree::NodePtr node;
-  InterpNodes nodes;
+  InterpAngleMap interp_angles;  // the angle memory: (R1, R2) in x and y by coordinate system
+  MachTree::NodePtr node;        // the state's private tree
+  InterpNodes nodes;             // tool node, part node and the set between them
   MachAxis machine_axes[3];  // the first two are the axes the angles drive
 };
+
+// Exchanges every field of two states (their trees and sets go with them).
+void SwapMachRot(MachRot& a, MachRot& b);
 
 // Services of the operations, tools, program iterator, machine definition and geometry window
 // that the steppers and the wrap mapping call. Fill with SetStepperServices; an empty member
@@ -874,9 +911,13 @@ struct StepperServices {
   // Rotation state (MachRot): angle solution for a CS, set-up from a machine state or an
   // operation, the cached matrices.
   void (*MachRotSetFromCS)(MachRot& r, int16_t cs, const trRotHint& hint, bool flag) = nullptr;  // angles 0
-  void (*MachRotSetFromMachine)(MachRot& r, int32_t wp, int32_t tg, int32_t tool,
-                                const MachTree::NamedAxisVals& vals,
-                                const InterpSetInfo& ids) = nullptr;  // records wp, tg, tool
+  void (*MachRotInitFromInfo)(MachRot& r, int32_t wp, int32_t tg, int32_t tool, const MachTree::NamedAxisVals& vals,
+                              const InterpSetInfo& ids, const InterpAngleMap& memory) = nullptr;  // records
+  void (*MachRotInitForTool)(MachRot& r, int32_t wp, int32_t tg, int32_t tool) = nullptr;        // records
+  void (*MachRotInitFromFlow)(MachRot& r, int32_t wp, int32_t tg, int32_t tool, const MachTree::NodePtr& tree,
+                              const InterpSet& set, const InterpAngleMap& memory) = nullptr;  // records
+  void (*MachRotInitFromFlowState)(MachRot& r, const MachRotFlowState& st) = nullptr;         // records
+  void (*MachRotSetFromToolAxis)(MachRot& r, const TPt3d& dir, const trRotHint& hint) = nullptr;  // nothing
   void (*GetOpMachRot)(const OpInstID& op, MachRot& r) = nullptr;  // tool, wp, tg of the op
   void (*MachRotUpdateMatrix)(MachRot& r, int index, trMatrix& out) = nullptr;  // identity
   // SolveForCS: sets the rotary axes so that the tool lies along the CS's third axis.

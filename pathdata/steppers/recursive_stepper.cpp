@@ -149,7 +149,7 @@ ProgAxisPos RecursiveFeatStepper::handed_out(const ProgAxisPos& cached) {
   } else {
     p.state.reset();
   }
-  if (!three_axis) RemoveToolOffset(p, nodes);
+  if (!three_axis) TurretPosFromToolPos(p, nodes);
   return p;
 }
 
@@ -159,7 +159,7 @@ ProgAxisPos RecursiveFeatStepper::end_point() { return handed_out(cached_end());
 TPt3d RecursiveFeatStepper::to_element(const ProgAxisPos& p) {
   SetInterpSetRotVals(nodes.set, 0, p.rot);
   TPt3d q = p.pos;
-  if (!three_axis) q -= GetToolOffsetVec(nodes);
+  if (!three_axis) q += ToolToTurretOffset(nodes);
   trMatrix rx;
   rx = NodeRotaryCorrection(nodes.workpiece);
   TransformPos(q, rx);
@@ -215,8 +215,8 @@ void ABCFeatStepper::init(const CFeature& e) {
   from = ProgAxisPos(e.start(), a0);
   to = ProgAxisPos(e.end(), a1);
   if (!three_axis) {
-    AddToolOffset(from, nodes);
-    AddToolOffset(to, nodes);
+    ToolPosFromTurretPos(from, nodes);
+    ToolPosFromTurretPos(to, nodes);
   }
   max_depth = 15;
   if (limits[3] > 0) {
@@ -355,7 +355,7 @@ ProgAxisPos WrapFeatStepper::eval(const Pos& p) {
   rx = NodeRotaryCorrection(nodes.workpiece);
   InvertMatrix(rx);
   TransformPos(out.pos, rx);
-  if (!three_axis) out.pos += GetToolOffsetVec(nodes);
+  if (!three_axis) out.pos -= ToolToTurretOffset(nodes);
   return out;
 }
 

@@ -394,6 +394,11 @@ bool LatheCutsXPlus(int32_t tool) {
   return l->GetCutXPlus();
 }
 
+double GetToolBAngle(int32_t tool) {
+  const QV_LatheTool* l = LatheOf(tool);
+  return l ? l->GetBAngle() : 0.0;
+}
+
 bool LatheZReversed(const QV_LatheTool* tool) {
   trMatrix m;
   GetToolFrameTransform(tool, kFrameToolDef, kFrameToolPos, 1, m);

@@ -98,6 +98,8 @@ int32_t GetLTlHolderType(int32_t tool);   // 2 without a lathe tool
 // 1 when turning on the negative side is not allowed or there is no lathe tool, else the tool's
 // own side.
 bool LatheCutsXPlus(int32_t tool);
+// The lathe tool's B angle in degrees; 0 without a lathe tool.
+double GetToolBAngle(int32_t tool);
 bool LatheZReversed(const QVTools::QV_LatheTool* tool);
 bool IsLatheToolFlipped(int32_t tool);
 // Sets the face-up flag so that IsLatheToolFlipped then answers `flipped`.

@@ -477,3 +477,29 @@ TEST(MachRotState, WithoutATreeEverySlotIsTheIdentity) {
   r.angles[0] = {0, 0, 90};
   for (int k = 0; k < 8; ++k) ExpectIdentity(r.UpdateMatrix(k));
 }
+
+TEST(MachRotState, SwapExchangesTreesSetsAndNumbers) {
+  Mill m;
+  TableHead h;
+  MachRot a, b;
+  BindTree(a, m.root, m.tool, m.part);
+  BindTree(b, h.root, h.tool, h.part);
+  a.tool = 3;
+  b.workpiece = 2;
+  b.interp_angles.insert({4, TPt3d{1, 2, 0}});
+  b.UpdateMatrix(3);
+  SwapMachRot(a, b);
+  EXPECT_EQ(a.node, h.root);
+  EXPECT_EQ(b.node, m.root);
+  EXPECT_EQ(a.workpiece, 2);
+  EXPECT_EQ(b.tool, 3);
+  EXPECT_EQ(a.interp_angles.size(), 1u);
+  EXPECT_TRUE(b.interp_angles.empty());
+  EXPECT_TRUE(a.matrices[3]);
+  EXPECT_FALSE(b.matrices[3]);
+  // Each set still names axes of its own tree.
+  EXPECT_EQ(a.nodes.set.rotary[0].node, MachTree::AsAxis(h.c));
+  EXPECT_EQ(b.nodes.set.rotary[0].node, MachTree::AsAxis(m.c));
+  SwapMachRot(a, a);
+  EXPECT_EQ(a.node, h.root);
+}
