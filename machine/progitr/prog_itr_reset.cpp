@@ -380,6 +380,12 @@ struct TGTimeline {
   double FirstStart = 3.4e38, LastEnd = -1.0, LastCutEnd = -1.0;
 };
 
+// Every operation moves its tool except a lathe utility operation whose utility data sets
+// neither "MovesTool" nor "AllowTool".
+bool OpMovesItsTool(int16_t op) {
+  return !IsLUtilityOp(op) || GetOpBoolParam(op, "MovesTool") || GetOpBoolParam(op, "AllowTool");
+}
+
 // The tool map of the look-ahead: tools by the id of their position node.
 using ToolMap = std::map<NodeID, int32_t>;
 
@@ -429,7 +435,7 @@ void ProgItr::SetStartState() {
     if (r.kind != 0 || r.op < 1) continue;
     const int32_t tool = GetOpTool(r.op);
     const int32_t g = GetToolTG(tool);
-    if (g < 1 || g > int32_t(line.size()) || !OpMovesTool(r.op)) continue;
+    if (g < 1 || g > int32_t(line.size()) || !OpMovesItsTool(r.op)) continue;
     TGTimeline& t = line[size_t(g - 1)];
     if (t.FirstStart > r.start) {
       t.FirstOp = r.op;

@@ -1,0 +1,169 @@
+// Replaying a part on the shipped machines: the reset's start state, the flows stepping through
+// link pieces and operation bodies (Z passes and origins included), and the tree posed where
+// the toolpath says after every step.
+#include <cmath>
+#include <set>
+
+#include "machine/progitr/position_machine.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "machine/tree/tree_tools.h"
+
+using namespace replaytest;
+
+namespace {
+
+CFeature Arc(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start(s);
+  f.set_end(e);
+  auto& a = f.u.std_feat.feat_type.acircle;
+  a.radius = std::hypot(s.x - c.x, s.y - c.y);
+  a.centre[0] = c.x;
+  a.centre[1] = c.y;
+  a.centre[2] = c.z;
+  a.direction = dir;
+  return f;
+}
+
+// The position of the flow's tool in the frame of its work piece's part datum.
+TPt3d ToolInPart(ProgItr& itr, int32_t flow) {
+  const FlowInfo* f = itr.flow_info(flow);
+  TGState* g = itr.tg_state(f->CurTG);
+  WPState* w = itr.wp_state(f->CurWP);
+  if (!g || !g->Tool || !w || !w->Node) return TPt3d{1e9, 1e9, 1e9};
+  trMatrix m;
+  MachTree::GetNodeTransform(*g->Tool, *FrameNodeFor(w->Node), m);
+  return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
+}
+
+bool Near(const TPt3d& a, const TPt3d& b, double tol = 1e-6) {
+  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
+}
+
+struct Step {
+  int32_t state;
+  int32_t type;
+  TPt3d end;
+  int32_t zpass, origin;
+};
+
+class Replay : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("mill_3axis.mtk");
+    MillTool(1, 1, 1);
+  }
+  // Steps to the end, checking after each motion step that the tree stands at its end point.
+  std::vector<Step> Run(ProgItr& itr, int32_t flow = 1, int limit = 10000) {
+    std::vector<Step> steps;
+    int n = 0;
+    while (itr.Next() && ++n < limit) {
+      const FlowInfo* f = itr.flow_info(flow);
+      if (!f->Active) continue;
+      CFeature feat;
+      if (!itr.GetFlowFeat(flow, feat)) continue;
+      steps.push_back(Step{f->FeatState, feat.type, feat.point_at(1.0), f->ZPassIndex, f->OriginIndex});
+      const bool motion = feat.type == kFeatLine || feat.type == kFeatRapid || feat.type == kFeatCircle;
+      if (motion) EXPECT_TRUE(Near(ToolInPart(itr, flow), feat.point_at(1.0))) << "step " << n;
+    }
+    EXPECT_LT(n, limit);
+    return steps;
+  }
+};
+
+}  // namespace
+
+TEST_F(Replay, ResetPlacesTheFlowOnItsFirstOperationWithTheLastToolMounted) {
+  OpWithPath(3, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+  MillTool(2, 1, 2);
+  OpWithPath(5, Contour(1, 0), 2, {Move(kFeatLine, {1, 0, 0}, {2, 0, 0})});
+  ProgItr itr;
+  EXPECT_TRUE(itr.IsDone());
+  ProgItrSettings s;
+  s.ReportErrors = 1;
+  for (int32_t mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    s.StartMode = mode;
+    itr.Reset(s);
+    EXPECT_FALSE(itr.IsDone());
+    EXPECT_EQ(itr.GetStepCount(), 0);
+    EXPECT_FALSE(itr.UsedSavedStart());  // no saved end state: every mode looks ahead
+    const FlowInfo* f = itr.flow_info(1);
+    EXPECT_EQ(f->NextOp.id.op, 3);
+    EXPECT_EQ(f->CurOp.id.op, 0);
+    EXPECT_EQ(f->FeatState, 1);
+    EXPECT_EQ(f->StartTG, 1);
+    EXPECT_EQ(f->StartWP, 1);
+    EXPECT_EQ(f->StartAxisSet, "XYZ");
+    EXPECT_NE(f->NextInterp.linear[0].node, nullptr);
+    // Without the first-tool option the group starts with the tool of its last operation.
+    EXPECT_EQ(itr.GetTGToolNum(1), 2);
+    EXPECT_EQ(itr.GetErrors().count(), 0);
+  }
+}
+
+TEST_F(Replay, MillOperationStepsThroughItsBodyAndPosesTheTree) {
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatRapid, {0, 0, 1}, {1, 1, 1}), Move(kFeatLine, {1, 1, 1}, {1, 1, -0.1}),
+              Move(kFeatLine, {1, 1, -0.1}, {3, 1, -0.1}), Arc({3, 1, -0.1}, {3, 3, -0.1}, {3, 2, -0.1}, 1),
+              Move(kFeatRapid, {3, 3, -0.1}, {3, 3, 1})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  const std::vector<Step> steps = Run(itr);
+  std::vector<Step> body;
+  for (const Step& st : steps)
+    if (st.state == 0) body.push_back(st);
+  ASSERT_EQ(body.size(), 5u);
+  EXPECT_EQ(body[0].type, kFeatRapid);
+  EXPECT_EQ(body[3].type, kFeatCircle);
+  EXPECT_TRUE(Near(body[3].end, {3, 3, -0.1}));
+  EXPECT_TRUE(Near(body[4].end, {3, 3, 1}));
+  EXPECT_TRUE(itr.IsDone());
+  EXPECT_FALSE(itr.Next());
+  const int32_t count = itr.GetStepCount();
+  EXPECT_FALSE(itr.Next());  // done: no step, the count stays
+  EXPECT_EQ(itr.GetStepCount(), count);
+  // The time of the cutting steps: 2 at feed 20, 1 + pi/... the rapids take none.
+  EXPECT_GT(itr.GetTime(), 0);
+}
+
+TEST_F(Replay, ZPassesAndOriginsRepeatTheBodyInOrder) {
+  OpRepeatServices rep;
+  rep.GetOpOriginCount = [](int16_t) { return 2; };
+  rep.GetOpOriginPos = [](int16_t, int32_t i, TPt3d& out) {
+    out = TPt3d{10.0 * i, 0, 0};
+    return true;
+  };
+  SetOpRepeatServices(rep);
+  OpWithPath(1, Contour(3, 0.1), 1, {Move(kFeatLine, {0, 0, -0.1}, {1, 0, -0.1})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  std::vector<Step> body;
+  std::vector<std::set<int32_t>> linkStates(1);  // the link states seen before each body
+  while (itr.Next()) {
+    const FlowInfo* f = itr.flow_info(1);
+    if (!f->Active) break;
+    if (f->FeatState != 0) {
+      linkStates.back().insert(f->FeatState);
+    } else {
+      body.push_back(Step{0, f->StepFeat.type, f->StepFeat.point_at(1.0), f->ZPassIndex, f->OriginIndex});
+      linkStates.emplace_back();
+    }
+  }
+  ASSERT_EQ(body.size(), 6u);
+  // Every instance after the first is entered through a link: Z-pass links (10 to 12) within
+  // an origin, an origin link (7 to 9) to the next origin.
+  const std::set<int32_t> zpass{10, 11, 12}, origin{7, 8, 9};
+  for (int i : {1, 2, 4, 5}) EXPECT_EQ(linkStates[size_t(i)], zpass) << i;
+  EXPECT_EQ(linkStates[3], origin);
+  const int32_t order[6][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(body[size_t(i)].zpass, order[i][0]);
+    EXPECT_EQ(body[size_t(i)].origin, order[i][1]);
+    // Z pass k lies k Z steps lower; origin j is moved by its position.
+    EXPECT_TRUE(Near(body[size_t(i)].end, {1.0 + 10.0 * order[i][1], 0, -0.1 - 0.1 * order[i][0]}));
+  }
+}
