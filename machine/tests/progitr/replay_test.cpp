@@ -167,3 +167,36 @@ TEST_F(Replay, ZPassesAndOriginsRepeatTheBodyInOrder) {
     EXPECT_TRUE(Near(body[size_t(i)].end, {1.0 + 10.0 * order[i][1], 0, -0.1 - 0.1 * order[i][0]}));
   }
 }
+
+TEST_F(Replay, DrillHolesReplayAsMovesAfterAMillingOperation) {
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Arc({2, 0, -0.1}, {2, 2, -0.1}, {2, 1, -0.1}, 1)});
+  OpWithPath(2, Drill(0, 0.1, 1.0), 1,
+             {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
+  ProgItr itr;
+  ProgItrSettings s;
+  s.ExpandDrillOps = 1;
+  s.Switch10 = 1;  // the links carry the operation markers
+  itr.Reset(s);
+  int holes = 0;
+  std::vector<TPt3d> drillEnds;
+  int n = 0;
+  while (itr.Next() && ++n < 10000) {
+    const FlowInfo* f = itr.flow_info(1);
+    if (!f->Active) break;
+    const CFeature& feat = f->StepFeat;
+    if (feat.is_marker("MRK.PI.StartMillDrillHole")) ++holes;
+    if (feat.type == kFeatLine || feat.type == kFeatRapid || feat.type == kFeatCircle) {
+      EXPECT_TRUE(Near(ToolInPart(itr, 1), feat.point_at(1.0))) << "step " << n;
+      if (f->FeatState == 0 && f->CurOp.id.op == 2) drillEnds.push_back(feat.point_at(1.0));
+    }
+  }
+  EXPECT_TRUE(itr.IsDone());
+  EXPECT_EQ(holes, 2);
+  // Hole 1: down to R, feed to the bottom, up to the retract height; then the traverse to hole 2.
+  ASSERT_GE(drillEnds.size(), 4u);
+  EXPECT_TRUE(Near(drillEnds[0], {1, 1, 0.1}));
+  EXPECT_TRUE(Near(drillEnds[1], {1, 1, -0.5}));
+  EXPECT_TRUE(Near(drillEnds[2], {1, 1, 1}));
+  EXPECT_TRUE(Near(drillEnds[3], {4, 1, 1}));
+}
