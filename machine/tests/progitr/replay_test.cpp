@@ -200,3 +200,76 @@ TEST_F(Replay, DrillHolesReplayAsMovesAfterAMillingOperation) {
   EXPECT_TRUE(Near(drillEnds[2], {1, 1, 1}));
   EXPECT_TRUE(Near(drillEnds[3], {4, 1, 1}));
 }
+
+class MillTurnReplay : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("millturn_2flow.mtk");
+    MillTool(1, 1, 1);
+    MillTool(2, 2, 1);
+  }
+};
+
+TEST_F(MillTurnReplay, TwoFlowsStepTogetherEachPosedOnItsOwnAxes) {
+  OpWithPath(1, Blank(1, 0), 1,
+             {Move(kFeatRapid, {2, 0, 1}, {1, 0, 0.5}), Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1}),
+              Move(kFeatLine, {1, 0, -1}, {1.5, 0, -1})});
+  OpWithPath(2, Blank(1, 0), 2,
+             {Move(kFeatRapid, {2, 0, 1}, {0.8, 0, 0.2}), Move(kFeatLine, {0.8, 0, 0.2}, {0.8, 0, -2})});
+  ProgItr itr;
+  EXPECT_EQ(itr.flow_count(), 2);
+  itr.Reset(ProgItrSettings{});
+  EXPECT_EQ(itr.flow_info(1)->NextOp.id.op, 1);
+  EXPECT_EQ(itr.flow_info(2)->NextOp.id.op, 2);
+  EXPECT_EQ(itr.flow_info(1)->StartAxisSet, "Upper XZC");
+  EXPECT_EQ(itr.flow_info(2)->StartAxisSet, "Lower XZ");
+  int together = 0, bodies[2] = {0, 0}, n = 0;
+  while (itr.Next() && ++n < 10000) {
+    int moving = 0;
+    for (int32_t fl : {1, 2}) {
+      const FlowInfo* f = itr.flow_info(fl);
+      if (!f->Active) continue;
+      ++moving;
+      const CFeature& feat = f->StepFeat;
+      if (f->FeatState == 0 && (feat.type == kFeatLine || feat.type == kFeatRapid)) {
+        ++bodies[fl - 1];
+        EXPECT_TRUE(Near(ToolInPart(itr, fl), feat.point_at(1.0))) << "flow " << fl << " step " << n;
+      }
+    }
+    if (moving == 2) ++together;
+  }
+  EXPECT_TRUE(itr.IsDone());
+  EXPECT_EQ(bodies[0], 3);
+  EXPECT_EQ(bodies[1], 2);
+  EXPECT_GT(together, 0);
+}
+
+TEST_F(MillTurnReplay, AFilteredFlowStaysInactive) {
+  OpWithPath(1, Blank(1, 0), 1, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1})});
+  OpWithPath(2, Blank(1, 0), 2, {Move(kFeatLine, {0.8, 0, 0.2}, {0.8, 0, -2})});
+  const std::vector<int32_t> only2{2};
+  ProgItrSettings s;
+  s.FlowFilter = &only2;
+  ProgItr itr;
+  itr.Reset(s);
+  const FlowInfo* f1 = itr.flow_info(1);
+  EXPECT_FALSE(f1->Active);
+  EXPECT_EQ(f1->Itr, nullptr);
+  EXPECT_EQ(f1->NextOp.id.op, 0);
+  EXPECT_EQ(f1->StartTG, 1);  // its start turret group and axis set all the same
+  EXPECT_EQ(f1->StartAxisSet, "Upper XZC");
+  EXPECT_TRUE(itr.flow_info(2)->Active);
+  while (itr.Next()) EXPECT_FALSE(itr.flow_info(1)->Active);
+  EXPECT_TRUE(itr.IsDone());
+}
+
+TEST_F(Replay, EveryFlowInactiveMakesNoStep) {
+  ProgItr itr;  // no operations: the flow finishes at once
+  itr.Reset(ProgItrSettings{});
+  EXPECT_FALSE(itr.Next());
+  EXPECT_TRUE(itr.IsDone());
+  const int32_t count = itr.GetStepCount();
+  EXPECT_FALSE(itr.Next());
+  EXPECT_EQ(itr.GetStepCount(), count);
+}
