@@ -273,3 +273,45 @@ TEST_F(Replay, EveryFlowInactiveMakesNoStep) {
   EXPECT_FALSE(itr.Next());
   EXPECT_EQ(itr.GetStepCount(), count);
 }
+
+namespace {
+bool TouchDefinition(ProgItr* itr) {
+  itr->GetMutableMachDef();
+  return true;
+}
+}  // namespace
+
+TEST_F(Replay, AResetCallbackThatTakesTheDefinitionMakesTheResetLookAhead) {
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+  ProgItr itr;
+  ProgItrSettings s;
+  s.StartMode = 0;
+  s.OnReset = TouchDefinition;
+  itr.Reset(s);
+  EXPECT_EQ(itr.get_impl().Settings.StartMode, 2);
+  EXPECT_EQ(itr.get_impl().InResetCallback, 0);
+  EXPECT_EQ(itr.flow_info(1)->NextOp.id.op, 1);
+  // The same definition asked for outside the callback leaves the mode alone.
+  s.OnReset = nullptr;
+  itr.Reset(s);
+  itr.GetMutableMachDef();
+  EXPECT_EQ(itr.get_impl().Settings.StartMode, 0);
+}
+
+TEST_F(Replay, FlowStillValidFollowsTheOperationsAndRepeats) {
+  OpWithPath(1, Contour(2, 0.1), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  FlowInfo& f = *itr.flow_info(1);
+  EXPECT_TRUE(f.StillValid());  // no current operation yet
+  while (itr.Next() && f.FeatState != 0) {
+  }
+  ASSERT_EQ(f.FeatState, 0);
+  EXPECT_EQ(f.ZPasses, 2);
+  EXPECT_TRUE(f.StillValid());
+  f.ZPasses = 3;  // the record no longer has that many depth cuts
+  EXPECT_FALSE(f.StillValid());
+  f.ZPasses = 2;
+  SetOpStatus(1, 1);
+  EXPECT_FALSE(f.StillValid());
+}
