@@ -10,6 +10,7 @@
 #include "machine/progitr/position_machine.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/prog_itr_handlers.h"
+#include "pathdata/elements/axis_records.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
 #include "machine/tests/progitr/replay_test_support.h"
@@ -296,4 +297,87 @@ TEST(ReplayHandlers, OnlyParallelAxesOfOneKindCoupleInMode0) {
   EXPECT_EQ(c.at(w->id()).ratio, 1.0);
   Uncouple(w, c);
   EXPECT_EQ(c.count(w->id()), 0u);
+}
+
+namespace {
+
+// An iterator of one flow over a tree of two linear axes X (along x) and U (along -x).
+struct TwoAxisItr {
+  ProgItr itr{1};
+  std::shared_ptr<MachTree::LinearAxisNode> x, u;
+  TwoAxisItr() {
+    ProgItr::impl& d = itr.get_impl();
+    d.Tree = std::make_shared<MachTree::Node>(std::string(MachTree::kRootNodeName), std::string(), NodeID{});
+    x = std::make_shared<MachTree::LinearAxisNode>("X", "X", NodeID{NodeID::Axis, 1, 0});
+    u = std::make_shared<MachTree::LinearAxisNode>("U", "U", NodeID{NodeID::Axis, 2, 0});
+    x->direction = {1, 0, 0};
+    u->direction = {-1, 0, 0};
+    MachTree::AddChild(d.Tree, x);
+    MachTree::AddChild(d.Tree, u);
+    d.AxisNodes["X"] = x;
+    d.AxisNodes["U"] = u;
+  }
+};
+
+}  // namespace
+
+TEST(ReplayPosing, ClaimsRecordTheFirstFlowAndAConflictingSecond) {
+  MachTree::LinearAxisNode x("X", "X", NodeID{NodeID::Axis, 1, 0});
+  struct Case {
+    double second;
+    int32_t conflict;
+  };
+  const Case cases[] = {{5.0, 0}, {5.0 + 0.5 * UnitTolerance(), 0}, {5.1, 2}};
+  for (const Case& c : cases) {
+    AxisClaim claim;
+    x.set_state(5.0);
+    TrackAxisChange(claim, x, 1);
+    x.set_state(c.second);
+    TrackAxisChange(claim, x, 2);
+    EXPECT_EQ(claim.positioned, 1);
+    EXPECT_EQ(claim.first_flow, 1);
+    EXPECT_EQ(claim.value, 5.0);
+    EXPECT_EQ(claim.second_flow, c.conflict) << c.second;
+  }
+  AxisClaim none;
+  TrackAxisChange(none, x, 0);  // flow 0 marks the axis positioned only
+  EXPECT_EQ(none.positioned, 1);
+  EXPECT_EQ(none.first_flow, 0);
+}
+
+TEST(ReplayPosing, AnAxisMoveStepMovesItsAxisByTheStepsShare) {
+  TwoAxisItr t;
+  FlowInfo& f = *t.itr.flow_info(1);
+  f.Active = 1;
+  AxisMoveList list;
+  AxisMoveEntry e;
+  e.name[0] = u'X';
+  e.value = 30;
+  list.entries.push_back(e);
+  f.StepFeat.set_axis_move_list(kFeatAxisMove, list);
+  f.StepStart = 0.5;
+  f.StepEnd = 0.75;
+  t.x->set_state(10);
+  AxisClaims claims;
+  PosMachine::PositionMachine(t.itr.get_impl(), claims);
+  EXPECT_DOUBLE_EQ(t.x->state(), 20);  // 10 + (30 - 10) * 0.25 / 0.5
+  EXPECT_EQ(claims[t.x->id()].first_flow, 1);
+}
+
+TEST(ReplayPosing, ACoupledAxisFollowsItsLeadersChange) {
+  TwoAxisItr t;
+  ProgItr::impl& d = t.itr.get_impl();
+  t.u->set_state(5);
+  ASSERT_TRUE(CoupleAxes(t.u, t.x, 0, d.Couplings));  // opposite senses: ratio -1
+  t.x->set_state(3);
+  AxisClaims claims;
+  PosMachine::PositionMachine(d, claims);
+  EXPECT_DOUBLE_EQ(t.u->state(), 2);
+  // The bases move on: the next step follows only the change since this one.
+  EXPECT_DOUBLE_EQ(d.Couplings.at(t.u->id()).leader_base, 3);
+  EXPECT_DOUBLE_EQ(d.Couplings.at(t.u->id()).follower_base, 2);
+  t.x->set_state(4);
+  claims.clear();
+  PosMachine::PositionMachine(d, claims);
+  EXPECT_DOUBLE_EQ(t.u->state(), 1);
 }
