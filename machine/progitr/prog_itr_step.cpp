@@ -185,8 +185,9 @@ bool ProgItr::LoadNextFeature(ProgItr& itr, int flow) {
         f.FeatIndex = -1;
       }
     } else if (f.PathIndex >= count) {
+      // The saved index already stands past the feature that brought the inserted path.
       f.OpPath = f.SavedPath;
-      f.PathIndex = f.SavedPathIndex + 1;
+      f.PathIndex = f.SavedPathIndex;
       f.SavedPath = CPath();
       count = f.OpPath.count();
       continue;
