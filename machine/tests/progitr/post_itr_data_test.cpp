@@ -115,3 +115,36 @@ TEST(FlowPositions, Order) {
     EXPECT_EQ(FlowPosBefore(c.b, c.a), c.ba);
   }
 }
+
+class PostItrDataTwoFlows : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    qvi_SetSilent(1);
+    UseMachine("millturn_2flow.mtk");
+    MillTool(1, 1, 1);
+    MillTool(2, 2, 1);
+    OpWithPath(1, Blank(1, 0), 1, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1})});
+    OpWithPath(2, Blank(1, 0), 2, {Move(kFeatLine, {0.8, 0, 0.2}, {0.8, 0, -2})});
+    CreateExpOps();
+  }
+  void TearDown() override {
+    ClearPostItrData();
+    KillExpOps();
+    qvi_SetSilent(0);
+    ReplayTest::TearDown();
+  }
+};
+
+TEST_F(PostItrDataTwoFlows, BothFlowsReplayToTheEnd) {
+  ASSERT_TRUE(InitPostItrData());
+  EXPECT_TRUE(GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr));
+  EXPECT_TRUE(GetPostOpTimes(OpInstID{2, 1}, nullptr, nullptr));
+  FlowEventMap events{{3, 3}};
+  GetPostFlowEvents(2, events);
+  EXPECT_TRUE(events.empty());
+  // No operation has sync points yet: nothing was numbered or registered.
+  std::vector<int32_t> flows{7};
+  EXPECT_FALSE(GetPostSyncFlows(1, 0, flows));
+  EXPECT_TRUE(flows.empty());
+}

@@ -381,3 +381,29 @@ TEST(ReplayPosing, ACoupledAxisFollowsItsLeadersChange) {
   PosMachine::PositionMachine(d, claims);
   EXPECT_DOUBLE_EQ(t.u->state(), 1);
 }
+
+TEST(ReplayEvents, AnEventInsideAFeatureEndsTheStepThereAndFiresNext) {
+  ProgItr itr(1);
+  FlowInfo& f = *itr.flow_info(1);
+  f.Active = 1;
+  f.FeatState = 0;
+  f.OpPath = PathOf("02");
+  CFeature body;
+  ctool::Make(5, 2, 0, 0, body);  // the rotation hint's first word becomes 2
+  f.PathEvents = {PathEvent{PathPos{0, 0.5, -1}, body}};
+  ProgItr::NextEvent(f);
+  f.RotHint.preference = 4;
+  ASSERT_TRUE(ProgItr::AdvanceFlow(itr, 0));
+  EXPECT_EQ(f.PathIndex, 0);
+  EXPECT_DOUBLE_EQ(f.StepEnd, 0.5);
+  EXPECT_NEAR(f.StepFeat.end().x, 0.5, 1e-12);
+  EXPECT_EQ(f.RotHint.preference, 4);  // not yet
+  ASSERT_TRUE(ProgItr::AdvanceFlow(itr, 0));
+  EXPECT_EQ(f.RotHint.preference, 2);
+  EXPECT_DOUBLE_EQ(f.StepStart, 0.5);
+  EXPECT_NEAR(f.StepFeat.start().x, 0.5, 1e-12);
+  EXPECT_NEAR(f.StepFeat.end().x, 1.0, 1e-12);
+  ASSERT_TRUE(ProgItr::AdvanceFlow(itr, 0));  // the next feature, whole
+  EXPECT_EQ(f.PathIndex, 1);
+  EXPECT_NEAR(f.StepFeat.start().x, 2.0, 1e-12);
+}
