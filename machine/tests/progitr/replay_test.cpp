@@ -315,3 +315,29 @@ TEST_F(Replay, FlowStillValidFollowsTheOperationsAndRepeats) {
   SetOpStatus(1, 1);
   EXPECT_FALSE(f.StillValid());
 }
+
+TEST_F(MillTurnReplay, PrepositionedRotariesAreRememberedPerCoordinateSystem) {
+  CMachDef d;
+  ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/millturn_2flow.mtk").c_str()));
+  d.preposition_rotaries = 1;
+  SetCurrentMachineDef(d);
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1})});
+  OpWithPath(2, Contour(1, 0), 1, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  EXPECT_EQ(itr.GetFlowAngleMemory(3), nullptr);
+  ASSERT_NE(itr.GetFlowAngleMemory(1), nullptr);
+  EXPECT_TRUE(itr.GetFlowAngleMemory(1)->empty());
+  const FlowInfo& f = *itr.flow_info(1);
+  while (itr.Next() && !(f.FeatState == 0 && f.CurOp.id.op == 1)) {
+  }
+  ASSERT_EQ(f.FeatState, 0);
+  ASSERT_NE(f.CurInterp.rotary[0].node, nullptr);  // the upper turret's set turns the C axis
+  ASSERT_EQ(itr.GetFlowAngleMemory(1)->size(), 1u);
+  const TPt3d remembered = itr.GetFlowAngleMemory(1)->begin()->second;
+  EXPECT_TRUE(Near(GetInterpSetRotVals(f.CurInterp), remembered, 1e-9));
+  // The second operation in the same coordinate system uses the remembered solution again.
+  while (itr.Next()) {
+  }
+  EXPECT_EQ(itr.GetFlowAngleMemory(1)->size(), 1u);
+}
