@@ -341,3 +341,32 @@ TEST_F(MillTurnReplay, PrepositionedRotariesAreRememberedPerCoordinateSystem) {
   }
   EXPECT_EQ(itr.GetFlowAngleMemory(1)->size(), 1u);
 }
+
+TEST_F(Replay, ToolEventsMountTheOperationsTool) {
+  MillTool(2, 1, 2);
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+  OpWithPath(2, Contour(1, 0), 2, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  ASSERT_EQ(itr.GetTGToolNum(1), 2);  // the look-ahead mounted the last operation's tool
+  FlowInfo& f = *itr.flow_info(1);
+  ASSERT_NE(itr.GetFlowEvents(1), nullptr);
+  EXPECT_EQ(itr.GetFlowEvents(2), nullptr);
+  // A tool event of kind 0 mounts the current operation's tool and records the kind.
+  f.CurOp = OpInstOf(1);
+  f.NextWP = 1;
+  CFeature ev;
+  MakeCToolFeature(7, TPt3d{0, 0, 0}, ev);
+  std::memset(reinterpret_cast<uint8_t*>(static_cast<trFeature*>(&ev)) + 42, 0, 8);
+  EXPECT_TRUE(ProgItr::OnToolEvent(ev, f, itr.get_impl()));
+  EXPECT_EQ(itr.GetTGToolNum(1), 1);
+  int32_t kind = -1;
+  EXPECT_TRUE(itr.GetLastEventKind(1, kind));
+  EXPECT_EQ(kind, 0);
+  // The turret lock loads the next operation's tool at its position.
+  f.NextOp = OpInstOf(2);
+  f.NextTG = 1;
+  EXPECT_FALSE(ProgItr::OnTCLock(ev, f, itr.get_impl()));
+  EXPECT_EQ(itr.GetTGToolNum(1), 2);
+  EXPECT_EQ(itr.tg_state(1)->ToolValid, 0);
+}
