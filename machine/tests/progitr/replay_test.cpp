@@ -370,3 +370,32 @@ TEST_F(Replay, ToolEventsMountTheOperationsTool) {
   EXPECT_EQ(itr.GetTGToolNum(1), 2);
   EXPECT_EQ(itr.tg_state(1)->ToolValid, 0);
 }
+
+TEST_F(Replay, ACopyTakenMidwayStepsOnWithoutTouchingItsSource) {
+  OpWithPath(1, Contour(2, 0.1), 1,
+             {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), Move(kFeatLine, {1, 0, 0}, {1, 1, 0}),
+              Move(kFeatLine, {1, 1, 0}, {0, 1, 0})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(itr.Next());
+  auto trace = [](ProgItr& it) {
+    std::vector<TPt3d> out;
+    while (it.Next()) {
+      CFeature f;
+      if (it.GetFlowFeat(1, f)) out.push_back(f.point_at(1.0));
+    }
+    return out;
+  };
+  std::unique_ptr<ProgItr> copy(CloneProgItr(itr));
+  const MachTree::NamedAxisVals before = itr.GetCurAxisVals();
+  const std::vector<TPt3d> fromCopy = trace(*copy);
+  EXPECT_TRUE(copy->IsDone());
+  // The source has not moved and replays the same remaining steps.
+  EXPECT_FALSE(itr.IsDone());
+  ASSERT_EQ(itr.GetCurAxisVals().size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(itr.GetCurAxisVals()[i].value, before[i].value);
+  const std::vector<TPt3d> fromSource = trace(itr);
+  ASSERT_EQ(fromSource.size(), fromCopy.size());
+  ASSERT_FALSE(fromSource.empty());
+  for (size_t i = 0; i < fromSource.size(); ++i) EXPECT_TRUE(Near(fromSource[i], fromCopy[i])) << i;
+}
