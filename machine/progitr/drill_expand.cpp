@@ -129,7 +129,8 @@ std::unique_ptr<DrillPlaneGetter> MakeDrillPlaneGetter(int16_t op) {
 }
 
 namespace {
-// The registered hole callback of a custom type, called through the expander form.
+// The registered hole callback of a custom type, called through the expander form. An expander
+// is a plain function, so the callback found last stands in for it until the next look-up.
 thread_local CustomOpEventProc gHoleProc = nullptr;
 int32_t CallCustomHoleProc(int16_t op, MDrillPos& pos) {
   return gHoleProc ? gHoleProc(op, reinterpret_cast<int64_t>(&pos)) : ExpandMillDrillPos(op, pos);
