@@ -21,8 +21,6 @@ CPath NewTemp(int32_t type) {
   return p;
 }
 
-bool SamePos(const PathPos& a, const PathPos& b) { return !(a < b) && !(b < a); }
-
 // Copies features [s, e] of source (the end features cut at the positions' parameters) into
 // dest, moving the events on each copied feature.
 void CopyPiece(CPath& source, const PathPos& s, const PathPos& e, CPath& dest, std::vector<PathEvent>& events,

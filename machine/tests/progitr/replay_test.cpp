@@ -66,7 +66,9 @@ class Replay : public ReplayTest {
       if (!itr.GetFlowFeat(flow, feat)) continue;
       steps.push_back(Step{f->FeatState, feat.type, feat.point_at(1.0), f->ZPassIndex, f->OriginIndex});
       const bool motion = feat.type == kFeatLine || feat.type == kFeatRapid || feat.type == kFeatCircle;
-      if (motion) EXPECT_TRUE(Near(ToolInPart(itr, flow), feat.point_at(1.0))) << "step " << n;
+      if (motion) {
+        EXPECT_TRUE(Near(ToolInPart(itr, flow), feat.point_at(1.0))) << "step " << n;
+      }
     }
     EXPECT_LT(n, limit);
     return steps;
