@@ -36,6 +36,25 @@ const InterpSet* NextInterp(ProgItr* itr, int32_t flow) {
   return f ? &f->NextInterp : nullptr;
 }
 
+// The flow's wrap radius, its rotary branch flag, the first rotary axis's angle saved at the
+// start of a wrapped operation's depth cuts, and whether the replay writes operation markers.
+double FlowValue(ProgItr* itr, int32_t flow) {
+  const FlowInfo* f = Flow(itr, flow);
+  return f ? f->WrapDepth : 0.0;
+}
+
+int32_t FlowStateFlag(ProgItr* itr, int32_t flow) {
+  const FlowInfo* f = Flow(itr, flow);
+  return f ? f->PosBranch : 0;
+}
+
+double FlowSavedAngle(ProgItr* itr, int32_t flow) {
+  const FlowInfo* f = Flow(itr, flow);
+  return f ? f->WrapStartAngle : 0.0;
+}
+
+bool ItrEventFlag(ProgItr* itr) { return itr && itr->get_impl().Settings.Switch10 != 0; }
+
 }  // namespace
 
 void InstallInterOpMachineServices() {
@@ -49,6 +68,10 @@ void InstallInterOpMachineServices() {
   s.GetFlowCounters = Counters;
   s.GetFlowInterpSet = CurInterp;
   s.GetFlowInterpSet2 = NextInterp;
+  s.GetFlowValue = FlowValue;
+  s.GetFlowStateFlag = FlowStateFlag;
+  s.GetFlowSavedAngle = FlowSavedAngle;
+  s.GetItrEventFlag = ItrEventFlag;
   SetInterOpServices(s);
   InstallFlowPositionServices();
 }

@@ -133,10 +133,9 @@ void WPState::Link(WPState& other) {
   owner->ResolveSpindleAxis(*this);
   owner->ResolveSpindleAxis(other);
   if (SpindleAxis && other.SpindleAxis)
-    CoupleBoth(owner->get_impl().Couplings, SpindleAxis->id(), other.SpindleAxis->id());
+    CoupleBoth(SpindleAxis, other.SpindleAxis, owner->get_impl().Couplings);
 }
 
-void CoupleBoth(std::multimap<NodeID, NodeID>&, const NodeID&, const NodeID&) {}
 
 // ---- Lifecycle ----
 
@@ -180,20 +179,13 @@ void ProgItr::Clear() {
   d.Incidental.clear();
   d.IncidentalBefore.clear();
   d.IncidentalAfter.clear();
+  d.IncidentalRules.clear();
   d.OwnMachDef.reset();
   d.SystemAxes.reset();
   d.UseSavedStart = d.InResetCallback = d.MachDefTouched = 0;
   d.StepCount = -1;
   ReleaseSimState(d.SimState);
 }
-
-void ProgItr::Reset(const ProgItrSettings& settings) {
-  impl_->Settings = settings;
-  impl_->Settings.Maker.reset();
-  Clear();
-}
-
-bool ProgItr::Next() { return false; }
 
 bool ProgItr::IsDone() const {
   for (const FlowInfo& f : impl_->Flows) {
@@ -233,6 +225,7 @@ ProgItr* CloneProgItr(const ProgItr& src) {
   d.Incidental = s.Incidental;
   d.IncidentalBefore = s.IncidentalBefore;
   d.IncidentalAfter = s.IncidentalAfter;
+  d.IncidentalRules = s.IncidentalRules;
   if (s.SimState) {
     d.SimState = s.SimState;
     if (QSX::CopyQSXStateData(&d.SimState, const_cast<void**>(&s.SimState)) < 0) d.SimState = nullptr;
@@ -356,6 +349,16 @@ const InterpSet* ProgItr::GetFlowInterpSet(int32_t flow) const {
 const InterpSet* ProgItr::GetFlowInterpSet2(int32_t flow) const {
   const FlowInfo* f = flow_info(flow);
   return f ? &f->NextInterp : nullptr;
+}
+
+const FlowEventMap* ProgItr::GetFlowEvents(int32_t flow) const {
+  const FlowInfo* f = flow_info(flow);
+  return f ? &f->Events : nullptr;
+}
+
+const InterpAngleMap* ProgItr::GetFlowAngleMemory(int32_t flow) const {
+  const FlowInfo* f = flow_info(flow);
+  return f ? &f->AngleMemory : nullptr;
 }
 
 bool ProgItr::GetLastEventKind(int32_t flow, int32_t& kind) const {

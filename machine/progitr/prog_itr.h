@@ -7,6 +7,7 @@
 // (construction, clearing, copy) and its queries; the reset and the stepping fill it.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,9 +19,36 @@
 #include "machine/progitr/sync_data.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
+#include "pathdata/store/stored_path.h"
 
 class CMachDef;
 class ProgItr;
+
+// A position on a flow's path: feature index, parameter from 0 to 1 and a sequence number that
+// orders events at one place. The start of a path is (0, 0, -1); 1000 lies past every record.
+struct PathPos {
+  int32_t index = 0;
+  double t = 0;
+  int32_t seq = -1;
+};
+bool operator<(const PathPos& a, const PathPos& b);
+
+// A state change that fires at a position of the path: the body is a tool-control element whose
+// code selects the handler.
+struct PathEvent {
+  PathPos pos;
+  CFeature body;
+};
+
+// A point of a tool-axis path where the rotary solution changes side.
+struct SingularPt {
+  int32_t index = -1;
+  double t = 0;
+};
+
+// The inter-operation events of a flow's current operation: event kind to its value. Posting
+// takes a copy of each flow's map at the end of its replay.
+using FlowEventMap = std::map<int32_t, int32_t>;
 
 // The settings a caller hands to a reset; the iterator keeps a copy.
 struct ProgItrSettings {
@@ -89,10 +117,56 @@ struct FlowInfo {
   int32_t LastEventKind = 18;  // 18: none
   std::vector<int32_t> EventKinds;
   uint8_t AtHome = 0;
+
+  // ---- Paths and events of the replay ----
+  CPath OpPath;      // the working path of the current segment
+  CPath SavedPath;   // the interrupted path while an inserted path is read
+  int32_t SavedPathIndex = -1;
+  CPath LinkPath;    // the link moves of the next transition
+  uint8_t LinkFlag = 0;
+  CPath PendingPath;  // the path a custom operation generated for NextOp
+  std::vector<PathEvent> PathEvents;
+  double NextEventParam = 0;  // with NextEventIndex, the path index of the next event
+  std::vector<SingularPt> SingularPts;
+  int32_t SingularIndex = -1;
+  SingularPt NextSingular;
+  int32_t LastMoveIndex = -1;
+  uint8_t HasReparent = 0, EdgePathFailed = 0;
+  FlowEventMap Events;
+  // Rotary solutions remembered per coordinate system (pre-positioned rotaries).
+  InterpAngleMap AngleMemory;
+  // The rotary axes of the tree outside CurInterp.
+  std::set<MachTree::NodeID> OtherRotAxes;
+
+  // ---- Stepping state ----
+  uint8_t HasStep = 0, CachedTarget = 0;
+  TPt3d CachedTargetPoint;
+  double StepFeed = 0, ProgFeed = 0;
+  uint8_t FeedPerRev = 0;
+  double ZOffset = 0;
+  TPt3d OriginOffset;
+  double WrapStartAngle = 0, WrapDepth = 0;
+  trRotHint RotHint;
+  uint8_t PosBranch = 0, SavedPosBranch = 0, LoadBranch = 0, SavedLoadBranch = 0;
+  int32_t CRCState = 0;
+  double DrillPlanes[2] = {0, 0};
+
   uint64_t PostBlock[2] = {0, 0};  // read and written by posting
 
   // Back to the state of a cleared iterator for flow number n.
   void clear(int32_t n, ProgItr* itr);
+
+  // Set-up of the start and of the next operation (reset and stepping).
+  void SetStartTGWP();
+  bool SetStartAxisSet();
+  void UpdateNextTGWP();
+  void UpdateNextAxisSet();
+  void UpdateNextInterp(bool force);
+  bool InterpFromAxisSet(int32_t tg, int32_t wp);
+  bool MustDeduceInterp(const MachTree::NodePtr& tg, const MachTree::NodePtr& wp);
+  void TakeNextInterp();
+  // The flow's operations still fit the state it stands in (statuses, repeat counts, events).
+  bool StillValid() const;
 };
 
 // The head of the turret-group, work-piece and accessory states.
@@ -102,6 +176,10 @@ struct CompState {
   MachTree::NodePtr Node;
   int32_t CompNum = 0;  // 0: bound to no component
   InterpSet Interp;
+  // The component's own axis moves: the point its set's end node reaches and the kinds of the
+  // positioning.
+  int32_t Kinds = 0;
+  TPt3d Target;
   int32_t MovingAxes = 0, NewlyMoving = 0, MovingFlow = 0;
 
   // Binds the state to number n of its kind and to the iterator's tree.
@@ -159,9 +237,30 @@ struct WPState : CompState {
   void Link(WPState& other);
 };
 
-// Couples two axes each to the other in couplings. Not built yet: adds nothing.
-void CoupleBoth(std::multimap<MachTree::NodeID, MachTree::NodeID>& couplings, const MachTree::NodeID& a,
-                const MachTree::NodeID& b);
+// One axis following another, keyed by the follower's ID: the leader, both values when the
+// coupling was made (or last updated) and the ratio (+1 or -1).
+struct CouplingRecord {
+  MachTree::NodeID leader;
+  double follower_base = 0;
+  double leader_base = 0;
+  double ratio = 1;
+};
+using CouplingMap = std::map<MachTree::NodeID, CouplingRecord>;
+
+// follower follows leader: mode 1 ratio +1, mode 0 from the axis directions (parallel axes of
+// one type only), other modes -1. False, and nothing stored, when they cannot be coupled.
+bool CoupleAxes(const MachTree::NodePtr& follower, const MachTree::NodePtr& leader, int32_t mode,
+                CouplingMap& couplings);
+// Couples each of the two to the other with mode 0; nothing when either is missing.
+void CoupleBoth(const MachTree::NodePtr& a, const MachTree::NodePtr& b, CouplingMap& couplings);
+void Uncouple(const MachTree::NodePtr& node, CouplingMap& couplings);
+
+// Who may cut what without it being a collision: kind 6, tool a may cut work piece part; kind 5,
+// tool position b of turret group a may cut work piece part.
+struct IncidentalRule {
+  int32_t kind = 0, a = 0, b = 0, part = 0;
+  auto operator<=>(const IncidentalRule&) const = default;
+};
 
 struct AccessoryState : CompState {
   AccessoryState() { ID = MachTree::NodeID{MachTree::NodeID::Component, -1, 0}; }
@@ -182,13 +281,14 @@ class ProgItr {
     MachTree::NodePtr Tree;
     MachTree::NamedAxisVals CurAxisVals, PrevAxisVals;
     std::map<std::string, MachTree::AxisNodePtr> AxisNodes;
-    std::multimap<MachTree::NodeID, MachTree::NodeID> Couplings;
+    CouplingMap Couplings;
     std::unique_ptr<SyncData> Sync = std::make_unique<SyncData>();
     std::vector<std::pair<int64_t, uint8_t>> ReleasedSyncs;
     CErrList Errors;
     uint8_t UseSavedStart = 0, InResetCallback = 0, MachDefTouched = 0;
     std::unique_ptr<std::array<MachTree::AxisNodePtr, 6>> SystemAxes;
     std::vector<int32_t> Incidental, IncidentalBefore, IncidentalAfter;
+    std::vector<IncidentalRule> IncidentalRules;  // sorted, without duplicates
     std::unique_ptr<CMachDef> OwnMachDef;
 
     impl();
@@ -210,10 +310,66 @@ class ProgItr {
   // Clearing: what construction and every reset start from.
   void Clear();
 
-  // Not built yet: the reset and the stepping.
+  // Restarts over all flows: tree built, flows on their first operations, start state posed.
   void Reset(const ProgItrSettings& settings);
+  // One step of every flow that can move; false when nothing moved.
   bool Next();
   bool IsDone() const;
+
+  // ---- Reset pieces ----
+  static bool OpTGWP(int16_t op, ProgItr& itr, int32_t& tg, int32_t& wp);
+  void SetStartState();
+  static void RunCustomOpPath(ProgItr& itr, int32_t flowIndex);
+
+  // ---- Stepping (0-based flow indices) ----
+  static int StepFlows(ProgItr& itr, int moved[32]);
+  static bool AdvanceFlow(ProgItr& itr, int flow);
+  static bool LoadNextFeature(ProgItr& itr, int flow);
+  static void FireDueEvents(FlowInfo& f);
+  static void FireAllEvents(FlowInfo& f);
+  static void NextEvent(FlowInfo& f);
+  static void FireEvent(FlowInfo& f);
+  static void TrimStepAt(FlowInfo& f, double t);
+  static void ScaleStep(FlowInfo& f, double factor);
+  static void ScaleStepTo(FlowInfo& f, double factor);
+  static void CompleteRotaryTargets(CFeature& feat, FlowInfo& f);
+  static void CarryRotaryEnds(ProgItr& itr);
+  static void ResolveAxisMove(CFeature& feat, int32_t flowNum, ProgItr& itr);
+  static bool ConsumeSpecialFeature(ProgItr& itr, const CFeature& feat, int32_t flowNum, CPath& inserted);
+
+  // ---- Operation sequence of a flow ----
+  static bool NextSegment(ProgItr& itr, int flow);
+  static bool CheckToolAtTG(ProgItr& itr, int32_t flowNum);
+  static bool ToolsDiffer(int32_t a, int32_t b);
+  static bool CheckParkLocPath(int16_t op, CPath& custom, CPath& buffer);
+  static double FeedFactor(int16_t op);
+  static void PrepositionRotaries(FlowInfo& f);
+
+  // ---- Pieces of later stepping subsystems, with the neutral behaviour until they land ----
+  // Sync point reached (consumed, nobody waits); held sync taken (never waits).
+  static bool ReachSync(const CFeature& body, FlowInfo& f, impl& d);
+  static bool TakeHeldSync(ProgItr& itr, FlowInfo& f);
+  // Step limits along a feature: none.
+  static void LimitStep(ProgItr& itr, FlowInfo& f);
+  // Step feed: the programmed feed. Rapids are never run as feeds.
+  static void SetStepFeed(ProgItr& itr, FlowInfo& f);
+  static bool UseRapidAsFeed(ProgItr& itr, FlowInfo& f);
+  // A cutting step's length over the programmed feed (minutes); 0 for every other step.
+  static double StepTime(ProgItr& itr, FlowInfo& f);
+  // Adds the largest step time of the moved flows.
+  static void BalanceSteps(ProgItr& itr, int k, const int moved[32]);
+  // Speeds of constant-surface-speed work pieces, bar stock, step checks: nothing yet.
+  static void UpdateCSSSpeeds(ProgItr& itr);
+  static void TrackBarStock(ProgItr& itr);
+  // The saved end state is not kept yet: nothing is recorded and there is none to use.
+  static void RecordEndState(ProgItr& itr);
+  static void RecordOpState(ProgItr& itr, FlowInfo& f, int32_t kind);
+  static bool HasSavedEndState(bool opInstances);
+
+  // ---- Handlers of the tool, state-change and turret-lock events ----
+  static bool OnToolEvent(const CFeature& body, FlowInfo& f, impl& d);
+  static bool OnStateChangeEvent(const CFeature& body, FlowInfo& f, impl& d);
+  static bool OnTCLock(const CFeature& body, FlowInfo& f, impl& d);
 
   int32_t flow_count() const { return int32_t(impl_->Flows.size()); }
   // The flow of number n (from 1); null outside 1 to flow_count().
@@ -258,6 +414,10 @@ class ProgItr {
   bool GetFlowInfo(int32_t flow, FlowPos& pos) const;
   const InterpSet* GetFlowInterpSet(int32_t flow) const;
   const InterpSet* GetFlowInterpSet2(int32_t flow) const;
+  // The flow's inter-operation events; null outside 1 to flow_count().
+  const FlowEventMap* GetFlowEvents(int32_t flow) const;
+  // The flow's remembered rotary solutions by coordinate system; null outside 1 to flow_count().
+  const InterpAngleMap* GetFlowAngleMemory(int32_t flow) const;
   bool GetLastEventKind(int32_t flow, int32_t& kind) const;
   FlowItr* CloneFlowItr(int32_t flow) const;
 

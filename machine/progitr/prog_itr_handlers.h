@@ -42,3 +42,12 @@ bool CallMarkerHandler(ProgItr& itr, const CFeature& element, int32_t flowNumber
 // Otherwise the handler's answer; false when the element is not a tool-control element or there
 // is no such flow (the iterator then treats it like any other element).
 bool CallCToolHandler(ProgItr& itr, const CFeature& element, int32_t flowNumber);
+
+// Axis-synch elements couple (or, mode 3, uncouple) two named axes; set-node-position elements
+// give a component state its node position. Both answer whether the flow goes on.
+bool HandleAxisSynch(ProgItr& itr, const CFeature& element, int32_t flowNumber);
+bool HandleSetNodePos(ProgItr& itr, const CFeature& element, int32_t flowNumber);
+
+// Incidental-cutting rules: a valid rule not yet present is added at its sorted place.
+bool AddIncidentalRule(ProgItr::impl& d, const IncidentalRule& rule);
+bool RemoveIncidentalRule(ProgItr::impl& d, const IncidentalRule& rule);

@@ -38,3 +38,5 @@ bool SyncData::ResetArrivals(const SyncID& id) {
   for (SyncParticipant& p : it->second.participants) p.arrived = 0;
   return true;
 }
+
+void SyncData::Build(ProgItr&, const std::vector<int32_t>&, FlowItrMaker&) { clear(); }

@@ -25,8 +25,15 @@ struct SyncEntry {
   std::vector<SyncParticipant> participants;
 };
 
+class FlowItrMaker;
+class ProgItr;
+
 class SyncData {
  public:
+  // Registers the sync points of every operation instance that the maker yields for the active
+  // flows (at least two). The sync points of operations are not built yet: the bookkeeping is
+  // only emptied.
+  void Build(ProgItr& itr, const std::vector<int32_t>& activeFlows, FlowItrMaker& maker);
   std::map<SyncID, SyncEntry> entries;
 
   void clear() { entries.clear(); }

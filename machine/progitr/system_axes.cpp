@@ -24,3 +24,5 @@ void RebindSystemAxes(SystemAxes& axes, const MachTree::NodePtr& tree) {
 }
 
 bool IsSystemAxisName(const MachTree::Node& node) { return node.name().rfind("SystemAxis:", 0) == 0; }
+
+bool BuildSystemAxes(CMachDef&, const MachTree::NodePtr&, FlowItrMaker&, SystemAxes&) { return false; }

@@ -17,3 +17,9 @@ std::unique_ptr<SystemAxisIDs> SystemAxisIDsOf(const SystemAxes& axes);
 void RebindSystemAxes(SystemAxes& axes, const MachTree::NodePtr& tree);
 // The node's name begins with "SystemAxis:".
 bool IsSystemAxisName(const MachTree::Node& node);
+
+class CMachDef;
+class FlowItrMaker;
+// The system axes the synchronisation code adds to the iterator's tree. Not built yet: false,
+// no axes added.
+bool BuildSystemAxes(CMachDef& def, const MachTree::NodePtr& tree, FlowItrMaker& maker, SystemAxes& out);

@@ -66,3 +66,23 @@ TEST_F(InterOpMachineServices, TheFlowsAnswerFromTheIterator) {
   }
   EXPECT_EQ(s.GetNextOpInst(nullptr, 1).op, 0);
 }
+
+TEST_F(InterOpMachineServices, TheReplayStateOfAFlow) {
+  ProgItr itr;
+  FlowInfo* f = itr.flow_info(1);
+  ASSERT_NE(f, nullptr);
+  f->WrapDepth = 12.5;
+  f->PosBranch = 1;
+  f->WrapStartAngle = 33;
+  const InterOpServices& s = GetInterOpServices();
+  EXPECT_EQ(s.GetFlowValue(&itr, 1), 12.5);
+  EXPECT_EQ(s.GetFlowStateFlag(&itr, 1), 1);
+  EXPECT_EQ(s.GetFlowSavedAngle(&itr, 1), 33);
+  // The operation markers of the links are written while the replay asks for them.
+  EXPECT_FALSE(s.GetItrEventFlag(&itr));
+  itr.get_impl().Settings.Switch10 = 1;
+  EXPECT_TRUE(s.GetItrEventFlag(&itr));
+  EXPECT_FALSE(s.GetItrEventFlag(nullptr));
+  EXPECT_EQ(s.GetFlowValue(&itr, 3), 0.0);
+  EXPECT_EQ(s.GetFlowStateFlag(nullptr, 1), 0);
+}

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> g_lines;
 void Capture(bool, const std::string& line) { g_lines.push_back(line); }
 
-// Captures the debug log, where the handlers not built yet report the elements they receive.
+// Captures the log, where a lookup for a flow that does not exist is reported.
 class ProgItrHandlers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,24 +69,25 @@ TEST_F(ProgItrHandlers, MarkerLookupIsExactAndReachesTheHandler) {
     bool reaches;
   };
   const Case cases[] = {
-      {"MRK.UTool.TlOffset", 1, true},
-      {"MRK.PI.InterOp AxisSet Change", 2, true},
+      {"MRK.PI.FeedPerRev", 1, true},
+      {"MRK.PI.FeedPerRev", 2, true},
       {"MRK.PI.InterOp Approach Start", 1, false},  // not in the table: an ordinary element
-      {"mrk.utool.tloffset", 1, false},             // case matters
-      {"MRK.UTool.TlOffset ", 1, false},            // whole text only
-      {"MRK.UTool", 1, false},
+      {"mrk.pi.feedperrev", 1, false},              // case matters
+      {"MRK.PI.FeedPerRev ", 1, false},             // whole text only
+      {"MRK.PI.Feed", 1, false},
       {"", 1, false},
-      {"MRK.PI.FeedPerMin", 0, false},  // flows count from 1
-      {"MRK.PI.FeedPerMin", 3, false},  // this iterator has two flows
+      {"MRK.PI.FeedPerRev", 0, false},  // flows count from 1
+      {"MRK.PI.FeedPerRev", 3, false},  // this iterator has two flows
   };
   for (const Case& c : cases) {
-    g_lines.clear();
+    for (FlowInfo& fl : itr.get_impl().Flows) fl.FeedPerRev = 0;
     CFeature f;
     MakeMarkerFeature(c.text, f);
-    // Every handler now answers "not handled", and so does a miss: the log tells them apart.
-    EXPECT_FALSE(CallMarkerHandler(itr, f, c.flow)) << c.text;
-    const std::string note = std::string("marker \"") + c.text + "\" on flow " + std::to_string(c.flow);
-    EXPECT_EQ(Logged(note), c.reaches) << c.text;
+    // The feed-per-revolution marker is consumed and sets its flow's flag; a miss is delivered
+    // as an ordinary element and changes nothing.
+    EXPECT_EQ(CallMarkerHandler(itr, f, c.flow), c.reaches) << c.text;
+    for (const FlowInfo& fl : itr.get_impl().Flows)
+      EXPECT_EQ(fl.FeedPerRev, c.reaches && fl.FlowNum == c.flow ? 1 : 0) << c.text << " flow " << fl.FlowNum;
   }
 }
 
@@ -115,22 +116,20 @@ TEST_F(ProgItrHandlers, ToolControlLookup) {
       {10, 1, true, false},   // no entry: needs nothing more, changes nothing
       {0, 1, true, false},
       {-1, 1, true, false},
-      {7, 1, false, true},    // reaches the handler, which is not built yet
-      {UserRPMCT, 2, false, true},
-      {RLevelCT, 1, false, true},
-      {59, 2, false, true},
-      {7, 0, false, false},   // no such flow: treated like any other element
-      {7, 3, false, false},
+      {FeedPctCT, 1, true, true},  // the feed factor from the double at byte 42
+      {FeedPctCT, 2, true, true},
+      {FeedPctCT, 0, false, false},  // no such flow: treated like any other element
+      {FeedPctCT, 3, false, false},
   };
   for (const Case& c : cases) {
-    g_lines.clear();
+    for (FlowInfo& fl : itr.get_impl().Flows) fl.FeedFactor = 1.0;
     CFeature f;
     MakeCToolFeature(c.code, {1, 2, 3}, f);
+    f.u.ctool.level[0] = 2.5;
     const CFeature before = f;
     EXPECT_EQ(CallCToolHandler(itr, f, c.flow), c.answer) << c.code << " flow " << c.flow;
-    const std::string note = "tool-control code " + std::to_string(c.code) + " on flow " +
-                             std::to_string(c.flow);
-    EXPECT_EQ(Logged(note), c.reaches) << c.code;
+    for (const FlowInfo& fl : itr.get_impl().Flows)
+      EXPECT_EQ(fl.FeedFactor, c.reaches && fl.FlowNum == c.flow ? 2.5 : 1.0) << c.code << " flow " << fl.FlowNum;
     EXPECT_EQ(std::memcmp(&before, &f, sizeof(trFeature)), 0);
   }
 

@@ -1,0 +1,340 @@
+#include "machine/progitr/position_machine.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "document/op_link_queries.h"
+#include "document/op_services.h"
+#include "document/operations.h"
+#include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
+#include "machine/interop/interop_buffer.h"
+#include "machine/progitr/path_pieces.h"
+#include "machine/tree/rot_solutions.h"
+#include "pathdata/elements/axis_records.h"
+#include "pathdata/steppers/rotary_wrap.h"
+
+using MachTree::AxisNode;
+using MachTree::Node;
+using MachTree::NodeID;
+using MachTree::NodePtr;
+
+namespace {
+
+double AngTol() { return 2.6e-7 * 180.0 / M_PI; }
+
+void Fresh(AxisClaim& c) { c = AxisClaim{}; }
+
+void WriteSource(AxisClaim& c, const int32_t src[5]) {
+  for (int i = 0; i < 5; ++i) c.source[i] = src[i];
+}
+
+// Writes src into the claims of the set's slot axes the mask does not leave to the machine.
+void ClaimSet(const InterpSet& set, int32_t mask, const int32_t src[5], AxisClaims& claims) {
+  for (int i = 0; i < 3 && set.linear[i].node; ++i) {
+    const int32_t idx = set.linear[i].node->axis_index();
+    if (idx >= 0 && (mask & (1 << idx))) continue;
+    WriteSource(claims[set.linear[i].node->id()], src);
+  }
+  for (int i = 0; i < 2 && set.rotary[i].node; ++i) {
+    const int32_t idx = set.rotary[i].node->axis_index();
+    if (idx >= 0 && (mask & (8 << idx))) continue;
+    WriteSource(claims[set.rotary[i].node->id()], src);
+  }
+}
+
+// Marks the set's slot axes positioned for flow (0: positioned only).
+void TrackSet(const InterpSet& set, int32_t mask, int32_t flow, AxisClaims& claims) {
+  for (int i = 0; i < 3 && set.linear[i].node; ++i) {
+    const int32_t idx = set.linear[i].node->axis_index();
+    if (idx >= 0 && (mask & (1 << idx))) continue;
+    TrackAxisChange(claims[set.linear[i].node->id()], *set.linear[i].node, flow);
+  }
+  for (int i = 0; i < 2 && set.rotary[i].node; ++i) {
+    const int32_t idx = set.rotary[i].node->axis_index();
+    if (idx >= 0 && (mask & (8 << idx))) continue;
+    TrackAxisChange(claims[set.rotary[i].node->id()], *set.rotary[i].node, flow);
+  }
+}
+
+std::string AxisMoveEntryName(const AxisMoveEntry& e) {
+  std::string out;
+  for (char16_t c : e.name) {
+    if (c == 0) break;
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+bool IsXYZABC(int32_t type) { return type == kFeatLineABC || type == kFeatRapidABC; }
+
+int32_t ABCEndMask(const CFeature& f) {
+  if (!IsXYZABC(f.type) || !f.has_custom() || f.custom_length() < kABCMaskEnd + 4) return 0;
+  int32_t m = 0;
+  std::memcpy(&m, f.custom() + kABCMaskEnd, 4);
+  return m;
+}
+
+}  // namespace
+
+// ---- Visitors ----
+
+void AxisAccumulator::visit(const std::shared_ptr<const Node>& node) {
+  if (node->node_type() != Node::AxisKind) return;
+  (*out_)[node->name()] = std::const_pointer_cast<AxisNode>(std::static_pointer_cast<const AxisNode>(node));
+}
+
+void ToolAdder::visit(const std::shared_ptr<const Node>& node) {
+  if (node->id().type == NodeID::Tool) out_->push_back(node->id().val.a);
+}
+
+void Normalizer::visit(const NodePtr& node) {
+  AxisNode* a = MachTree::AsAxis(node.get());
+  if (!a || a->axis_type() != AxisNode::Rotary) return;
+  double v = NormalizeAngleToRef(0.0, a->state());
+  if (a->limits.limited) FitAngleToRange(a->limits.min, a->limits.max, AngTol(), true, v);
+  a->set_state(v);
+}
+
+void NonInterpAxisSetter::visit(const NodePtr& node) {
+  if (node->node_type() != Node::AxisKind || IsInterpSetAxis(node.get(), *set_)) return;
+  PosMachine::ResolveAxisSource(node, *d_, *claims_);
+}
+
+// ---- Small queries ----
+
+double AxisTolerance(const AxisNode& axis) {
+  switch (axis.axis_type()) {
+    case AxisNode::Linear: return UnitTolerance();
+    case AxisNode::Rotary: return AngTol();
+    default: return 1e-7;
+  }
+}
+
+void TrackAxisChange(AxisClaim& claim, const AxisNode& axis, int32_t flow) {
+  claim.positioned = 1;
+  if (flow <= 0) return;
+  if (claim.first_flow == 0) {
+    claim.first_flow = flow;
+    claim.value = axis.state();
+  } else if (std::fabs(axis.state() - claim.value) > AxisTolerance(axis)) {
+    claim.second_flow = flow;
+  }
+}
+
+bool FlowInMove(const FlowInfo& f) {
+  return f.FlowNum > 0 && f.Active && int32_t(f.Blocked & 0xFFFFFFFF) == 0 && IsReplayMotion(f.StepFeat.type);
+}
+
+int32_t FlowAxisMask(const FlowInfo& f) { return FlowInMove(f) ? ABCEndMask(f.StepFeat) : 0; }
+
+int16_t FlowFeatureCS(const FlowInfo& f) { return f.CSList && !f.CSList->empty() ? f.CSList->front() : 0; }
+
+TPt3d FlowTarget(FlowInfo& f) {
+  if (!IsReplayMotion(f.StepFeat.type)) return f.CachedTargetPoint;
+  if (f.CachedTarget) return f.CachedTargetPoint;
+  TPt3d p = f.StepFeat.point_at(1.0);
+  if (!IsXYZABC(f.StepFeat.type)) {
+    const int16_t cs = FlowFeatureCS(f);
+    if (cs > 0) {
+      if (const trMatrix* m = GetCSMatrix(cs)) TransformPos(p, *m);
+    }
+  }
+  f.CachedTargetPoint = p;
+  f.CachedTarget = 1;
+  return p;
+}
+
+NodePtr FrameNodeFor(const NodePtr& node) {
+  if (!node || node->id().type != NodeID::WorkPiece) return node;
+  NodePtr part = MachTree::FindNodeByID(NodeID{NodeID::Part, node->id().val.a, 0}, node, MachTree::Down);
+  return part ? part : node;
+}
+
+InterpNodes MakeRotaryContext(ProgItr::impl& d, const FlowInfo& f) {
+  InterpNodes ctx;
+  if (f.CurTG >= 1 && f.CurTG <= int32_t(d.TGStates.size())) ctx.tool = d.TGStates[size_t(f.CurTG - 1)].Tool;
+  if (f.CurWP >= 1 && f.CurWP <= int32_t(d.WPStates.size()))
+    ctx.workpiece = FrameNodeFor(d.WPStates[size_t(f.CurWP - 1)].Node);
+  ctx.set = f.CurInterp;
+  return ctx;
+}
+
+void SetRotaryForFeatureInCS(InterpNodes&, uint8_t&, const CFeature&, double, int16_t, double) {}
+void SetWrapRotary(int32_t, InterpNodes&, const CFeature&, double, int16_t, double, double) {}
+
+// ---- Posing ----
+
+namespace PosMachine {
+
+CompState* FindCompState(int32_t type, int32_t number, ProgItr::impl& d) {
+  auto pick = [](auto& vec, int32_t n) -> CompState* {
+    return n >= 1 && n <= int32_t(vec.size()) ? &vec[size_t(n - 1)] : nullptr;
+  };
+  switch (type) {
+    case 2:
+    case 5: return pick(d.TGStates, number);
+    case 6:
+    case 8:
+    case 9: return pick(d.TGStates, GetToolTG(number));
+    case 3:
+    case 7: return pick(d.WPStates, number);
+    default: return pick(d.AccessoryStates, number);
+  }
+}
+
+NodePtr FindTreeNode(const NodeID& id, ProgItr::impl& d) {
+  if (!d.Tree) return nullptr;
+  if (id.type >= 2 && id.type <= 9) {
+    CompState* s = FindCompState(id.type, id.val.a, d);
+    if (s && s->Node) {
+      if (NodePtr n = MachTree::FindNodeByID(id, s->Node, MachTree::Down)) return n;
+      if (NodePtr n = MachTree::FindNodeByID(id, s->Node, MachTree::Up)) return n;
+    }
+  }
+  return MachTree::FindNodeByID(id, d.Tree, MachTree::Down);
+}
+
+void ResolveAxisSource(const NodePtr& node, ProgItr::impl& d, AxisClaims& claims) {
+  if (!node) return;
+  auto it = claims.find(node->id());
+  if (it == claims.end()) return;
+  PositionSource(it->second.source, it->first, d, claims);
+}
+
+void SetNonInterpAxes(const InterpSet& set, ProgItr::impl& d, AxisClaims& claims) {
+  for (const NodeID& end : set.ends) {
+    NodePtr n = FindTreeNode(end, d);
+    if (!n) continue;
+    NonInterpAxisSetter setter(set, d, claims);
+    MachTree::WalkTree(n, setter, MachTree::Up);
+  }
+}
+
+void PositionSource(const int32_t source[5], const NodeID& key, ProgItr::impl& d, AxisClaims& claims) {
+  AxisClaim& own = claims[key];
+  if (own.positioned) return;
+  own.positioned = 1;
+  const int32_t src[5] = {source[0], source[1], source[2], source[3], source[4]};
+  switch (src[0]) {
+    case 1: {
+      const int32_t n = src[1];
+      if (n < 1 || n > int32_t(d.Flows.size())) return;
+      FlowInfo& f = d.Flows[size_t(n - 1)];
+      SetNonInterpAxes(f.CurInterp, d, claims);
+      PositionFlow(d, n);
+      TrackSet(f.CurInterp, FlowAxisMask(f), n, claims);
+      break;
+    }
+    case 2: {
+      CompState* s = FindCompState(src[2], src[3], d);
+      if (!s) return;
+      SetNonInterpAxes(s->Interp, d, claims);
+      NodePtr a = FindTreeNode(s->Interp.ends[0], d);
+      NodePtr b = FindTreeNode(s->Interp.ends[1], d);
+      if (a && b) PositionInterpLinearAxes(a, b, s->Interp, s->Kinds, s->MovingAxes, s->Target);
+      TrackSet(s->Interp, s->MovingAxes, 0, claims);
+      break;
+    }
+    case 3: {
+      auto it = d.Couplings.find(key);
+      if (it == d.Couplings.end() || !d.Tree) return;
+      NodePtr leader = MachTree::FindNodeByID(it->second.leader, d.Tree, MachTree::Down);
+      ResolveAxisSource(leader, d, claims);
+      NodePtr follower = MachTree::FindNodeByID(key, d.Tree, MachTree::Down);
+      AxisNode* la = MachTree::AsAxis(leader.get());
+      AxisNode* fa = MachTree::AsAxis(follower.get());
+      if (la && fa) fa->set_state((la->state() - it->second.leader_base) * it->second.ratio + it->second.follower_base);
+      break;
+    }
+    default: break;
+  }
+}
+
+void PositionFlow(ProgItr::impl& d, int32_t n) {
+  FlowInfo& f = d.Flows[size_t(n - 1)];
+  const bool xyzabc = IsXYZABC(f.StepFeat.type);
+  WPState* wp = f.CurWP >= 1 && f.CurWP <= int32_t(d.WPStates.size()) ? &d.WPStates[size_t(f.CurWP - 1)] : nullptr;
+  const bool turns = wp && wp->RPMSet;
+  if (!d.Settings.Switch1 && f.FeatState == 0 && f.PathIndex < f.LastMoveIndex && !xyzabc && !f.FeatPolar &&
+      !f.FeatWrapped && !turns) {
+    return;  // the singular points are processed by their own subsystem when it lands
+  }
+  if (f.CurTG >= 1 && f.CurTG <= int32_t(d.TGStates.size())) {
+    TGState& g = d.TGStates[size_t(f.CurTG - 1)];
+    const int32_t tool = GetOpTool(f.CurOp.id.op);
+    if (tool > 0) g.SetTool(tool);
+    g.SetCurWP(f.CurWP);
+  }
+  if (!xyzabc && turns && f.CurInterp.rotary[0].node) f.CurInterp.rotary[0].node->set_state(0);
+  InterpNodes ctx = MakeRotaryContext(d, f);
+  const int32_t mask = FlowAxisMask(f);
+  const int16_t cs = FlowFeatureCS(f);
+  if (xyzabc) {
+    SetInterpSetRotVals(f.CurInterp, mask, f.StepFeat.abc_at(1.0));
+  } else if (IsToolAxisKind(f.StepFeat.type)) {
+    // The tool-axis solve of tool-axis features comes with the rotary solver's feature pass.
+  } else if (f.FeatPolar) {
+    SetRotaryForFeatureInCS(ctx, f.PosBranch, f.StepFeat, 1.0, cs, 0.0);
+  } else if (f.FeatWrapped) {
+    SetWrapRotary(f.CurWP, ctx, f.StepFeat, 1.0, cs, f.WrapDepth, 0.0);
+  }
+  int32_t kinds = 0;
+  if (xyzabc)
+    kinds = 2;
+  else if (f.FeatState == 0 && f.CurOp.id.op > 0 && GetOpMachineType(f.CurOp.id.op) == 1 &&
+           GetOpTool(f.CurOp.id.op) > 0 && OpHasToolpath(f.CurOp.id.op))
+    kinds = 1;
+  if (ctx.tool && ctx.workpiece) PositionInterpLinearAxes(ctx.tool, ctx.workpiece, f.CurInterp, kinds, mask, FlowTarget(f));
+}
+
+void PositionMachine(ProgItr::impl& d, AxisClaims& claims) {
+  for (const auto& [name, node] : d.AxisNodes) {
+    if (node) Fresh(claims[node->id()]);
+  }
+  const int32_t coupling[5] = {3, 0, 10, -1, 0};
+  for (const auto& [follower, rec] : d.Couplings) {
+    if (d.Tree && MachTree::FindNodeByID(follower, d.Tree, MachTree::Down)) WriteSource(claims[follower], coupling);
+  }
+  auto claimComp = [&](CompState& s) {
+    if (s.CompNum == 0) return;
+    const int32_t src[5] = {2, 0, s.ID.type, s.ID.val.a, s.ID.val.b};
+    ClaimSet(s.Interp, s.MovingAxes, src, claims);
+  };
+  for (TGState& s : d.TGStates) claimComp(s);
+  for (WPState& s : d.WPStates) claimComp(s);
+  for (AccessoryState& s : d.AccessoryStates) claimComp(s);
+  for (FlowInfo& f : d.Flows) {
+    if (!FlowInMove(f)) continue;
+    const int32_t src[5] = {1, f.FlowNum, 10, -1, 0};
+    ClaimSet(f.CurInterp, FlowAxisMask(f), src, claims);
+  }
+  for (FlowInfo& f : d.Flows) {
+    if (f.StepFeat.type != kFeatAxisMove || !f.Active || f.Blocked != 0 || f.FlowNum <= 0) continue;
+    AxisMoveList list;
+    if (!f.StepFeat.unpack_custom(list)) continue;
+    for (const AxisMoveEntry& target : list.entries) {
+      auto it = d.AxisNodes.find(AxisMoveEntryName(target));
+      if (it == d.AxisNodes.end() || !it->second) continue;
+      AxisNode& x = *it->second;
+      const double s = x.state();
+      const double span = 1.0 - f.StepStart;
+      const double frac = span == 0 ? 0.0 : (f.StepEnd - f.StepStart) / span;
+      x.set_state(s + (target.value - s) * frac);
+      TrackAxisChange(claims[x.id()], x, f.FlowNum);
+    }
+  }
+  for (auto& [id, claim] : claims) {
+    const int32_t src[5] = {claim.source[0], claim.source[1], claim.source[2], claim.source[3], claim.source[4]};
+    PositionSource(src, id, d, claims);
+  }
+  for (auto& [follower, rec] : d.Couplings) {
+    if (!d.Tree) break;
+    const AxisNode* fa = MachTree::AsAxis(MachTree::FindNodeByID(follower, d.Tree, MachTree::Down).get());
+    const AxisNode* la = MachTree::AsAxis(MachTree::FindNodeByID(rec.leader, d.Tree, MachTree::Down).get());
+    if (fa) rec.follower_base = fa->state();
+    if (la) rec.leader_base = la->state();
+  }
+}
+
+}  // namespace PosMachine

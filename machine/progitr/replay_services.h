@@ -1,0 +1,65 @@
+#pragma once
+// What the replay asks of neighbouring subsystems that are not built yet, and the small
+// operation queries it reads. Each neutral answer is listed in docs/pending.md.
+#include <cstdint>
+#include <vector>
+
+#include "pathdata/store/stored_path.h"
+#include "platform/vecmat.h"
+
+class ProgItr;
+struct FlowInfo;
+
+// A record of the operation timing: kind 0 an operation, 2 the link into it from prev.
+struct ScheduleRecord {
+  int32_t kind = 0;
+  int32_t flow = 0;
+  int16_t prev = 0;
+  int16_t op = 0;
+  double start = 0;
+  double end = 0;
+};
+// Times each flow's records in sequence: record k of a flow from time start + k to start + k + 1.
+void ScheduleFlowOps(std::vector<ScheduleRecord>& records, double start, double value, double factor);
+
+// What a custom operation's path callback (event 2) receives: the simulation state and an
+// empty path slot it may fill.
+struct CustomOpPathRecord {
+  void* sim_state = nullptr;
+  CPath path;
+};
+
+// Repeats of a milling operation: depth cuts from its record; origins and rotations from the
+// pattern services (one origin at no offset and one rotation until those land).
+int32_t OpZPassCount(int16_t op);
+double OpZStep(int16_t op);
+double OpCylValue(int16_t op);
+
+struct OpRepeatServices {
+  int32_t (*GetOpOriginCount)(int16_t op) = nullptr;                 // 1
+  bool (*GetOpOriginPos)(int16_t op, int32_t index, TPt3d& out) = nullptr;  // false: no position
+  int32_t (*GetOpRotationCount)(int16_t op) = nullptr;               // 1
+};
+void SetOpRepeatServices(const OpRepeatServices& s);
+const OpRepeatServices& GetOpRepeatServices();
+
+namespace ReplaySvc {
+int32_t GetOpOriginCount(int16_t op);
+bool GetOpOriginPos(int16_t op, int32_t index, TPt3d& out);
+int32_t GetOpRotationCount(int16_t op);
+// The guide-bushing heights of Swiss-type work pieces, from the work-piece table.
+void SetGuideBushHeights(ProgItr& itr);
+// Lathe clearances and the constant-surface-speed axis block: nothing yet.
+void RecalcLatheClearances();
+void RefreshCSSAxes(FlowInfo& f);
+}  // namespace ReplaySvc
+
+// Operation queries of the iterator's neighbours not built yet.
+bool OpUsesRotaryPositioning(int16_t op);  // false
+bool OpControlsWPSpindle(int16_t op);      // every mill operation; a lathe operation with RPM
+bool OpUsesCSS(int16_t op);
+bool OpUtilityAtHome(int16_t op);          // the utility tool moves home ("MovesTool" and "AtHome")
+
+// The saved end state and the operation end moves of the look-ahead: nothing is applied yet.
+void ApplySavedEndState(ProgItr& itr);
+void ApplyOpEndMoves(ProgItr& itr, FlowInfo& f);

@@ -1,0 +1,403 @@
+// Replaying a part on the shipped machines: the reset's start state, the flows stepping through
+// link pieces and operation bodies (Z passes and origins included), and the tree posed where
+// the toolpath says after every step.
+#include <cmath>
+#include <set>
+
+#include "machine/progitr/position_machine.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "machine/tree/tree_tools.h"
+
+using namespace replaytest;
+
+namespace {
+
+CFeature Arc(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start(s);
+  f.set_end(e);
+  auto& a = f.u.std_feat.feat_type.acircle;
+  a.radius = std::hypot(s.x - c.x, s.y - c.y);
+  a.centre[0] = c.x;
+  a.centre[1] = c.y;
+  a.centre[2] = c.z;
+  a.direction = dir;
+  return f;
+}
+
+// The position of the flow's tool in the frame of its work piece's part datum.
+TPt3d ToolInPart(ProgItr& itr, int32_t flow) {
+  const FlowInfo* f = itr.flow_info(flow);
+  TGState* g = itr.tg_state(f->CurTG);
+  WPState* w = itr.wp_state(f->CurWP);
+  if (!g || !g->Tool || !w || !w->Node) return TPt3d{1e9, 1e9, 1e9};
+  trMatrix m;
+  MachTree::GetNodeTransform(*g->Tool, *FrameNodeFor(w->Node), m);
+  return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
+}
+
+bool Near(const TPt3d& a, const TPt3d& b, double tol = 1e-6) {
+  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
+}
+
+struct Step {
+  int32_t state;
+  int32_t type;
+  TPt3d end;
+  int32_t zpass, origin;
+};
+
+class Replay : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("mill_3axis.mtk");
+    MillTool(1, 1, 1);
+  }
+  // Steps to the end, checking after each motion step that the tree stands at its end point.
+  std::vector<Step> Run(ProgItr& itr, int32_t flow = 1, int limit = 10000) {
+    std::vector<Step> steps;
+    int n = 0;
+    while (itr.Next() && ++n < limit) {
+      const FlowInfo* f = itr.flow_info(flow);
+      if (!f->Active) continue;
+      CFeature feat;
+      if (!itr.GetFlowFeat(flow, feat)) continue;
+      steps.push_back(Step{f->FeatState, feat.type, feat.point_at(1.0), f->ZPassIndex, f->OriginIndex});
+      const bool motion = feat.type == kFeatLine || feat.type == kFeatRapid || feat.type == kFeatCircle;
+      if (motion) {
+        EXPECT_TRUE(Near(ToolInPart(itr, flow), feat.point_at(1.0))) << "step " << n;
+      }
+    }
+    EXPECT_LT(n, limit);
+    return steps;
+  }
+};
+
+}  // namespace
+
+TEST_F(Replay, ResetPlacesTheFlowOnItsFirstOperationWithTheLastToolMounted) {
+  OpWithPath(3, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+  MillTool(2, 1, 2);
+  OpWithPath(5, Contour(1, 0), 2, {Move(kFeatLine, {1, 0, 0}, {2, 0, 0})});
+  ProgItr itr;
+  EXPECT_TRUE(itr.IsDone());
+  ProgItrSettings s;
+  s.ReportErrors = 1;
+  for (int32_t mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    s.StartMode = mode;
+    itr.Reset(s);
+    EXPECT_FALSE(itr.IsDone());
+    EXPECT_EQ(itr.GetStepCount(), 0);
+    EXPECT_FALSE(itr.UsedSavedStart());  // no saved end state: every mode looks ahead
+    const FlowInfo* f = itr.flow_info(1);
+    EXPECT_EQ(f->NextOp.id.op, 3);
+    EXPECT_EQ(f->CurOp.id.op, 0);
+    EXPECT_EQ(f->FeatState, 1);
+    EXPECT_EQ(f->StartTG, 1);
+    EXPECT_EQ(f->StartWP, 1);
+    EXPECT_EQ(f->StartAxisSet, "XYZ");
+    EXPECT_NE(f->NextInterp.linear[0].node, nullptr);
+    // Without the first-tool option the group starts with the tool of its last operation.
+    EXPECT_EQ(itr.GetTGToolNum(1), 2);
+    EXPECT_EQ(itr.GetErrors().count(), 0);
+  }
+}
+
+TEST_F(Replay, MillOperationStepsThroughItsBodyAndPosesTheTree) {
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatRapid, {0, 0, 1}, {1, 1, 1}), Move(kFeatLine, {1, 1, 1}, {1, 1, -0.1}),
+              Move(kFeatLine, {1, 1, -0.1}, {3, 1, -0.1}), Arc({3, 1, -0.1}, {3, 3, -0.1}, {3, 2, -0.1}, 1),
+              Move(kFeatRapid, {3, 3, -0.1}, {3, 3, 1})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  const std::vector<Step> steps = Run(itr);
+  std::vector<Step> body;
+  for (const Step& st : steps)
+    if (st.state == 0) body.push_back(st);
+  ASSERT_EQ(body.size(), 5u);
+  EXPECT_EQ(body[0].type, kFeatRapid);
+  EXPECT_EQ(body[3].type, kFeatCircle);
+  EXPECT_TRUE(Near(body[3].end, {3, 3, -0.1}));
+  EXPECT_TRUE(Near(body[4].end, {3, 3, 1}));
+  EXPECT_TRUE(itr.IsDone());
+  EXPECT_FALSE(itr.Next());
+  const int32_t count = itr.GetStepCount();
+  EXPECT_FALSE(itr.Next());  // done: no step, the count stays
+  EXPECT_EQ(itr.GetStepCount(), count);
+  // The time of the cutting steps: 2 at feed 20, 1 + pi/... the rapids take none.
+  EXPECT_GT(itr.GetTime(), 0);
+}
+
+TEST_F(Replay, ZPassesAndOriginsRepeatTheBodyInOrder) {
+  OpRepeatServices rep;
+  rep.GetOpOriginCount = [](int16_t) { return 2; };
+  rep.GetOpOriginPos = [](int16_t, int32_t i, TPt3d& out) {
+    out = TPt3d{10.0 * i, 0, 0};
+    return true;
+  };
+  SetOpRepeatServices(rep);
+  OpWithPath(1, Contour(3, 0.1), 1, {Move(kFeatLine, {0, 0, -0.1}, {1, 0, -0.1})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  std::vector<Step> body;
+  std::vector<std::set<int32_t>> linkStates(1);  // the link states seen before each body
+  while (itr.Next()) {
+    const FlowInfo* f = itr.flow_info(1);
+    if (!f->Active) break;
+    if (f->FeatState != 0) {
+      linkStates.back().insert(f->FeatState);
+    } else {
+      body.push_back(Step{0, f->StepFeat.type, f->StepFeat.point_at(1.0), f->ZPassIndex, f->OriginIndex});
+      linkStates.emplace_back();
+    }
+  }
+  ASSERT_EQ(body.size(), 6u);
+  // Every instance after the first is entered through a link: Z-pass links (10 to 12) within
+  // an origin, an origin link (7 to 9) to the next origin.
+  const std::set<int32_t> zpass{10, 11, 12}, origin{7, 8, 9};
+  for (int i : {1, 2, 4, 5}) EXPECT_EQ(linkStates[size_t(i)], zpass) << i;
+  EXPECT_EQ(linkStates[3], origin);
+  const int32_t order[6][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(body[size_t(i)].zpass, order[i][0]);
+    EXPECT_EQ(body[size_t(i)].origin, order[i][1]);
+    // Z pass k lies k Z steps lower; origin j is moved by its position.
+    EXPECT_TRUE(Near(body[size_t(i)].end, {1.0 + 10.0 * order[i][1], 0, -0.1 - 0.1 * order[i][0]}));
+  }
+}
+
+TEST_F(Replay, DrillHolesReplayAsMovesAfterAMillingOperation) {
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Arc({2, 0, -0.1}, {2, 2, -0.1}, {2, 1, -0.1}, 1)});
+  OpWithPath(2, Drill(0, 0.1, 1.0), 1,
+             {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
+  ProgItr itr;
+  ProgItrSettings s;
+  s.ExpandDrillOps = 1;
+  s.Switch10 = 1;  // the links carry the operation markers
+  itr.Reset(s);
+  int holes = 0;
+  std::vector<TPt3d> drillEnds;
+  int n = 0;
+  while (itr.Next() && ++n < 10000) {
+    const FlowInfo* f = itr.flow_info(1);
+    if (!f->Active) break;
+    const CFeature& feat = f->StepFeat;
+    if (feat.is_marker("MRK.PI.StartMillDrillHole")) ++holes;
+    if (feat.type == kFeatLine || feat.type == kFeatRapid || feat.type == kFeatCircle) {
+      EXPECT_TRUE(Near(ToolInPart(itr, 1), feat.point_at(1.0))) << "step " << n;
+      if (f->FeatState == 0 && f->CurOp.id.op == 2) drillEnds.push_back(feat.point_at(1.0));
+    }
+  }
+  EXPECT_TRUE(itr.IsDone());
+  EXPECT_EQ(holes, 2);
+  // Hole 1: down to R, feed to the bottom, up to the retract height; then the traverse to hole 2.
+  ASSERT_GE(drillEnds.size(), 4u);
+  EXPECT_TRUE(Near(drillEnds[0], {1, 1, 0.1}));
+  EXPECT_TRUE(Near(drillEnds[1], {1, 1, -0.5}));
+  EXPECT_TRUE(Near(drillEnds[2], {1, 1, 1}));
+  EXPECT_TRUE(Near(drillEnds[3], {4, 1, 1}));
+}
+
+class MillTurnReplay : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("millturn_2flow.mtk");
+    MillTool(1, 1, 1);
+    MillTool(2, 2, 1);
+  }
+};
+
+TEST_F(MillTurnReplay, TwoFlowsStepTogetherEachPosedOnItsOwnAxes) {
+  OpWithPath(1, Blank(1, 0), 1,
+             {Move(kFeatRapid, {2, 0, 1}, {1, 0, 0.5}), Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1}),
+              Move(kFeatLine, {1, 0, -1}, {1.5, 0, -1})});
+  OpWithPath(2, Blank(1, 0), 2,
+             {Move(kFeatRapid, {2, 0, 1}, {0.8, 0, 0.2}), Move(kFeatLine, {0.8, 0, 0.2}, {0.8, 0, -2})});
+  ProgItr itr;
+  EXPECT_EQ(itr.flow_count(), 2);
+  itr.Reset(ProgItrSettings{});
+  EXPECT_EQ(itr.flow_info(1)->NextOp.id.op, 1);
+  EXPECT_EQ(itr.flow_info(2)->NextOp.id.op, 2);
+  EXPECT_EQ(itr.flow_info(1)->StartAxisSet, "Upper XZC");
+  EXPECT_EQ(itr.flow_info(2)->StartAxisSet, "Lower XZ");
+  int together = 0, bodies[2] = {0, 0}, n = 0;
+  while (itr.Next() && ++n < 10000) {
+    int moving = 0;
+    for (int32_t fl : {1, 2}) {
+      const FlowInfo* f = itr.flow_info(fl);
+      if (!f->Active) continue;
+      ++moving;
+      const CFeature& feat = f->StepFeat;
+      if (f->FeatState == 0 && (feat.type == kFeatLine || feat.type == kFeatRapid)) {
+        ++bodies[fl - 1];
+        EXPECT_TRUE(Near(ToolInPart(itr, fl), feat.point_at(1.0))) << "flow " << fl << " step " << n;
+      }
+    }
+    if (moving == 2) ++together;
+  }
+  EXPECT_TRUE(itr.IsDone());
+  EXPECT_EQ(bodies[0], 3);
+  EXPECT_EQ(bodies[1], 2);
+  EXPECT_GT(together, 0);
+}
+
+TEST_F(MillTurnReplay, AFilteredFlowStaysInactive) {
+  OpWithPath(1, Blank(1, 0), 1, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1})});
+  OpWithPath(2, Blank(1, 0), 2, {Move(kFeatLine, {0.8, 0, 0.2}, {0.8, 0, -2})});
+  const std::vector<int32_t> only2{2};
+  ProgItrSettings s;
+  s.FlowFilter = &only2;
+  ProgItr itr;
+  itr.Reset(s);
+  const FlowInfo* f1 = itr.flow_info(1);
+  EXPECT_FALSE(f1->Active);
+  EXPECT_EQ(f1->Itr, nullptr);
+  EXPECT_EQ(f1->NextOp.id.op, 0);
+  EXPECT_EQ(f1->StartTG, 1);  // its start turret group and axis set all the same
+  EXPECT_EQ(f1->StartAxisSet, "Upper XZC");
+  EXPECT_TRUE(itr.flow_info(2)->Active);
+  while (itr.Next()) EXPECT_FALSE(itr.flow_info(1)->Active);
+  EXPECT_TRUE(itr.IsDone());
+}
+
+TEST_F(Replay, EveryFlowInactiveMakesNoStep) {
+  ProgItr itr;  // no operations: the flow finishes at once
+  itr.Reset(ProgItrSettings{});
+  EXPECT_FALSE(itr.Next());
+  EXPECT_TRUE(itr.IsDone());
+  const int32_t count = itr.GetStepCount();
+  EXPECT_FALSE(itr.Next());
+  EXPECT_EQ(itr.GetStepCount(), count);
+}
+
+namespace {
+bool TouchDefinition(ProgItr* itr) {
+  itr->GetMutableMachDef();
+  return true;
+}
+}  // namespace
+
+TEST_F(Replay, AResetCallbackThatTakesTheDefinitionMakesTheResetLookAhead) {
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+  ProgItr itr;
+  ProgItrSettings s;
+  s.StartMode = 0;
+  s.OnReset = TouchDefinition;
+  itr.Reset(s);
+  EXPECT_EQ(itr.get_impl().Settings.StartMode, 2);
+  EXPECT_EQ(itr.get_impl().InResetCallback, 0);
+  EXPECT_EQ(itr.flow_info(1)->NextOp.id.op, 1);
+  // The same definition asked for outside the callback leaves the mode alone.
+  s.OnReset = nullptr;
+  itr.Reset(s);
+  itr.GetMutableMachDef();
+  EXPECT_EQ(itr.get_impl().Settings.StartMode, 0);
+}
+
+TEST_F(Replay, FlowStillValidFollowsTheOperationsAndRepeats) {
+  OpWithPath(1, Contour(2, 0.1), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  FlowInfo& f = *itr.flow_info(1);
+  EXPECT_TRUE(f.StillValid());  // no current operation yet
+  while (itr.Next() && f.FeatState != 0) {
+  }
+  ASSERT_EQ(f.FeatState, 0);
+  EXPECT_EQ(f.ZPasses, 2);
+  EXPECT_TRUE(f.StillValid());
+  f.ZPasses = 3;  // the record no longer has that many depth cuts
+  EXPECT_FALSE(f.StillValid());
+  f.ZPasses = 2;
+  SetOpStatus(1, 1);
+  EXPECT_FALSE(f.StillValid());
+}
+
+TEST_F(MillTurnReplay, PrepositionedRotariesAreRememberedPerCoordinateSystem) {
+  CMachDef d;
+  ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/millturn_2flow.mtk").c_str()));
+  d.preposition_rotaries = 1;
+  SetCurrentMachineDef(d);
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1})});
+  OpWithPath(2, Contour(1, 0), 1, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  EXPECT_EQ(itr.GetFlowAngleMemory(3), nullptr);
+  ASSERT_NE(itr.GetFlowAngleMemory(1), nullptr);
+  EXPECT_TRUE(itr.GetFlowAngleMemory(1)->empty());
+  const FlowInfo& f = *itr.flow_info(1);
+  while (itr.Next() && !(f.FeatState == 0 && f.CurOp.id.op == 1)) {
+  }
+  ASSERT_EQ(f.FeatState, 0);
+  ASSERT_NE(f.CurInterp.rotary[0].node, nullptr);  // the upper turret's set turns the C axis
+  ASSERT_EQ(itr.GetFlowAngleMemory(1)->size(), 1u);
+  const TPt3d remembered = itr.GetFlowAngleMemory(1)->begin()->second;
+  EXPECT_TRUE(Near(GetInterpSetRotVals(f.CurInterp), remembered, 1e-9));
+  // The second operation in the same coordinate system uses the remembered solution again.
+  while (itr.Next()) {
+  }
+  EXPECT_EQ(itr.GetFlowAngleMemory(1)->size(), 1u);
+}
+
+TEST_F(Replay, ToolEventsMountTheOperationsTool) {
+  MillTool(2, 1, 2);
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+  OpWithPath(2, Contour(1, 0), 2, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  ASSERT_EQ(itr.GetTGToolNum(1), 2);  // the look-ahead mounted the last operation's tool
+  FlowInfo& f = *itr.flow_info(1);
+  ASSERT_NE(itr.GetFlowEvents(1), nullptr);
+  EXPECT_EQ(itr.GetFlowEvents(2), nullptr);
+  // A tool event of kind 0 mounts the current operation's tool and records the kind.
+  f.CurOp = OpInstOf(1);
+  f.NextWP = 1;
+  CFeature ev;
+  MakeCToolFeature(7, TPt3d{0, 0, 0}, ev);
+  std::memset(reinterpret_cast<uint8_t*>(static_cast<trFeature*>(&ev)) + 42, 0, 8);
+  EXPECT_TRUE(ProgItr::OnToolEvent(ev, f, itr.get_impl()));
+  EXPECT_EQ(itr.GetTGToolNum(1), 1);
+  int32_t kind = -1;
+  EXPECT_TRUE(itr.GetLastEventKind(1, kind));
+  EXPECT_EQ(kind, 0);
+  // The turret lock loads the next operation's tool at its position.
+  f.NextOp = OpInstOf(2);
+  f.NextTG = 1;
+  EXPECT_FALSE(ProgItr::OnTCLock(ev, f, itr.get_impl()));
+  EXPECT_EQ(itr.GetTGToolNum(1), 2);
+  EXPECT_EQ(itr.tg_state(1)->ToolValid, 0);
+}
+
+TEST_F(Replay, ACopyTakenMidwayStepsOnWithoutTouchingItsSource) {
+  OpWithPath(1, Contour(2, 0.1), 1,
+             {Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), Move(kFeatLine, {1, 0, 0}, {1, 1, 0}),
+              Move(kFeatLine, {1, 1, 0}, {0, 1, 0})});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(itr.Next());
+  auto trace = [](ProgItr& it) {
+    std::vector<TPt3d> out;
+    while (it.Next()) {
+      CFeature f;
+      if (it.GetFlowFeat(1, f)) out.push_back(f.point_at(1.0));
+    }
+    return out;
+  };
+  std::unique_ptr<ProgItr> copy(CloneProgItr(itr));
+  const MachTree::NamedAxisVals before = itr.GetCurAxisVals();
+  const std::vector<TPt3d> fromCopy = trace(*copy);
+  EXPECT_TRUE(copy->IsDone());
+  // The source has not moved and replays the same remaining steps.
+  EXPECT_FALSE(itr.IsDone());
+  ASSERT_EQ(itr.GetCurAxisVals().size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(itr.GetCurAxisVals()[i].value, before[i].value);
+  const std::vector<TPt3d> fromSource = trace(itr);
+  ASSERT_EQ(fromSource.size(), fromCopy.size());
+  ASSERT_FALSE(fromSource.empty());
+  for (size_t i = 0; i < fromSource.size(); ++i) EXPECT_TRUE(Near(fromSource[i], fromCopy[i])) << i;
+}
