@@ -24,7 +24,7 @@
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
-#include "tools/part/tool_shapes.h"
+#include "tools/shapes/tool_shape_paths.h"
 
 namespace {
 
@@ -339,7 +339,7 @@ bool ProgItr::CheckToolAtTG(ProgItr& itr, int32_t flowNum) {
 
 bool ProgItr::ToolsDiffer(int32_t a, int32_t b) {
   CPath pa, pb;
-  const bool ha = GetToolCellPath(pa, a, false), hb = GetToolCellPath(pb, b, false);
+  const bool ha = GetToolCellPath(pa, a, true, false), hb = GetToolCellPath(pb, b, true, false);
   if (!ha || !hb) return ha != hb || a != b;
   if (pa.count() != pb.count()) return true;
   const double tol = UnitTolerance();

@@ -11,6 +11,7 @@
 #include "document/op_setters.h"
 #include "document/operations.h"
 #include "geometry/machine_def_seam.h"
+#include "machine/interop/link_params.h"
 #include "machine/progitr/ctool_fields.h"
 #include "machine/progitr/drill_expand.h"
 #include "machine/progitr/position_machine.h"

@@ -67,12 +67,6 @@ bool OpControlsWPSpindle(int16_t op) {
   return info.get(OpInfoCommon::kUseRPM) != 0;
 }
 
-bool OpUsesCSS(int16_t op) {
-  trOpInfo info;
-  if (op < 1 || !GetOpInfo(&info, op) || info.machineType() != 1) return false;
-  return info.get(OpInfoLathe::kCSS) != 0;
-}
-
 bool OpUtilityAtHome(int16_t op) { return OpMovesToolHome(op); }
 
 void ApplySavedEndState(ProgItr&) {}

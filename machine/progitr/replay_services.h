@@ -57,7 +57,6 @@ void RefreshCSSAxes(FlowInfo& f);
 // Operation queries of the iterator's neighbours not built yet.
 bool OpUsesRotaryPositioning(int16_t op);  // false
 bool OpControlsWPSpindle(int16_t op);      // every mill operation; a lathe operation with RPM
-bool OpUsesCSS(int16_t op);
 bool OpUtilityAtHome(int16_t op);          // the utility tool moves home ("MovesTool" and "AtHome")
 
 // The saved end state and the operation end moves of the look-ahead: nothing is applied yet.

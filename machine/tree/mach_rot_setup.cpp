@@ -380,6 +380,11 @@ void InstallMachRotServices() {
   s.GetOpMachRot = GetOpMachRot;
   SetStepperServices(s);
 
+  // The flow's remembered angles are the solution map the iterator's operation sequence keeps.
+  SetFlowAngleMemoryAccessor([](ProgItr* itr, int32_t flow) -> const InterpAngleMap* {
+    return itr ? itr->GetFlowAngleMemory(flow) : nullptr;
+  });
+
   InterOpServices io = GetInterOpServices();
   io.InitMachRotForFlow = InitForFlow;
   SetInterOpServices(io);

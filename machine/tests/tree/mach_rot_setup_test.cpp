@@ -355,6 +355,15 @@ TEST_F(MachRotSetup, AFlowStateUsesTheIteratorsTreeWithoutPosingIt) {
   EXPECT_EQ(fromFlow.interp_angles.size(), 2u);
   EXPECT_TRUE(Near(fromFlow.angles[0], {0, 0, 30}));
 
+  // Installed, the accessor reads the solution map the flow's operation sequence keeps.
+  InstallMachRotServices();
+  f.AngleMemory = {{int16_t(4), TPt3d{5, 6, 0}}};
+  MachRot fromSequence;
+  InterOpSvc::InitMachRotForFlow(fromSequence, &itr, 1);
+  ASSERT_EQ(fromSequence.interp_angles.size(), 1u);
+  EXPECT_EQ(fromSequence.interp_angles.begin()->first, 4);
+  EXPECT_TRUE(Near(fromSequence.interp_angles.begin()->second, {5, 6, 0}));
+
   MachRot untouched;
   untouched.workpiece = 9;
   InterOpSvc::InitMachRotForFlow(untouched, &itr, 5);
