@@ -130,7 +130,9 @@ void G3StockTrimmer::trim(CPath& in, CPath& out) {
   }
   std::stable_sort(list.begin(), list.end(), PositionLess);
   const int32_t k0 = list[0].shape;
-  bool flag = (region.shapes()[size_t(k0)].outer != 0) != (start_flags[size_t(k0)] != 0);
+  // The start flag is set when the pass starts outside the shape: it starts in air when that
+  // holds of an outer shape, or when it starts inside an inner one.
+  bool flag = (region.shapes()[size_t(k0)].outer != 0) == (start_flags[size_t(k0)] != 0);
   CPathPos prev;
   for (const StockCrossing& c : list) {
     CPathPos pos;

@@ -20,6 +20,7 @@ inline CFeature Line(TPt3d a, TPt3d b) {
   CFeature f;
   f.set_type(kFeatLine);
   f.init_attributes();
+  f.set_nibble(0, 0, true);  // a cutting move
   f.set_start(a);
   f.set_end(b);
   return f;
@@ -31,6 +32,7 @@ inline CFeature Arc(TPt3d c, double r, double a0, double a1, int ccw) {
   CFeature f;
   f.set_type(kFeatCircle);
   f.init_attributes();
+  f.set_nibble(0, 0, true);
   f.set_start({c.x + r * std::cos(a0 * k), c.y + r * std::sin(a0 * k), c.z});
   f.set_end({c.x + r * std::cos(a1 * k), c.y + r * std::sin(a1 * k), c.z});
   FeatCircle& a = f.u.std_feat.feat_type.acircle;
