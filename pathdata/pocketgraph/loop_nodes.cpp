@@ -1,5 +1,6 @@
 // Crossing nodes of offset shapes: every point where a shape crosses or touches itself, with the
 // features that meet there snapped to the exact point.
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/plane_geom.h"
@@ -51,6 +52,75 @@ void SnapBranch(PocketLoopBuilder& b, const trLoopBranch& br, const TPt3d& p) {
   fout.set_end(p, false);
   b.source->put(br.out, fout);
 }
+
+// Feature boxes of one shape in a uniform grid, so that a probe finds the features that can meet
+// it without testing every pair: a probe whose box meets no feature beyond its next neighbour is
+// collected against that neighbour alone, which gives the same hits in the same order.
+class ShapeBoxGrid {
+ public:
+  ShapeBoxGrid(CPath& path, int32_t first, int32_t last, double grow) : first_(first) {
+    CFeature f;
+    boxes_.resize(size_t(last - first + 1));
+    CBox3d all;
+    for (int32_t i = first; i <= last; ++i) {
+      CBox3d& b = boxes_[size_t(i - first)];
+      if (!path.get(i, f) || !f.bbox(b) || b.IsEmpty()) {
+        b = CBox3d::FromPoint(f.start());
+        b.AddPoint(f.end());
+      }
+      b.max.x += grow;
+      b.max.y += grow;
+      b.min.x -= grow;
+      b.min.y -= grow;
+      all.Extend(b);
+    }
+    const double n = std::sqrt(double(boxes_.size()));
+    cells_ = std::max(1, std::min(1024, int(n)));
+    min_ = all.min;
+    step_x_ = std::max((all.max.x - all.min.x) / cells_, 1e-12);
+    step_y_ = std::max((all.max.y - all.min.y) / cells_, 1e-12);
+    grid_.resize(size_t(cells_) * size_t(cells_));
+    for (size_t k = 0; k < boxes_.size(); ++k) {
+      int x0, x1, y0, y1;
+      range(boxes_[k], x0, x1, y0, y1);
+      for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y) grid_[size_t(x) * size_t(cells_) + size_t(y)].push_back(int32_t(k));
+    }
+  }
+  // Some feature with index above `above` meets the box of feature t.
+  bool meets_beyond(int32_t t, int32_t above) const {
+    const CBox3d& b = boxes_[size_t(t - first_)];
+    int x0, x1, y0, y1;
+    range(b, x0, x1, y0, y1);
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y)
+        for (int32_t k : grid_[size_t(x) * size_t(cells_) + size_t(y)]) {
+          if (k + first_ <= above) continue;
+          const CBox3d& o = boxes_[size_t(k)];
+          if (b.max.x >= o.min.x && o.max.x >= b.min.x && b.max.y >= o.min.y && o.max.y >= b.min.y)
+            return true;
+        }
+    return false;
+  }
+
+ private:
+  void range(const CBox3d& b, int& x0, int& x1, int& y0, int& y1) const {
+    const auto cell = [&](double v, double m, double step) {
+      return std::clamp(int(std::floor((v - m) / step)), 0, cells_ - 1);
+    };
+    x0 = cell(b.min.x, min_.x, step_x_);
+    x1 = cell(b.max.x, min_.x, step_x_);
+    y0 = cell(b.min.y, min_.y, step_y_);
+    y1 = cell(b.max.y, min_.y, step_y_);
+  }
+
+  int32_t first_;
+  std::vector<CBox3d> boxes_;
+  std::vector<std::vector<int32_t>> grid_;
+  int cells_ = 1;
+  TPt3d min_;
+  double step_x_ = 1, step_y_ = 1;
+};
 
 }  // namespace
 
@@ -109,11 +179,12 @@ void BuildLoopNodes(PocketLoopBuilder& b, bool& stop) {
     const bool open = sh.continuous_cut == 0;
     pair.carried.valid = pair.carried.marker = 0;
     pair.saved_valid = 0;
+    const ShapeBoxGrid grid(*b.source, first, last, 2.0 * xAccuracy);
     for (int32_t t = first; t < last; ++t) {
       if (PollLoopGraphStop()) break;
       if (!b.source->get(t, pair.probe)) continue;
       const CFeature ft = pair.probe;
-      CPathReader rest(b.source, t + 1, last);
+      CPathReader rest(b.source, t + 1, grid.meets_beyond(t, t + 1) ? last : t + 1);
       CollectLoopIntersectionsTol(rest, nullptr, pair, nullptr, xAccuracy / 1000.0);
       std::vector<LoopHit> hits = pair.hits;
       if (hits.size() >= 2) {

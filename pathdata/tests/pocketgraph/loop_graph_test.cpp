@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pathdata/pocketgraph/pocket_loop_graph.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 
@@ -98,6 +100,45 @@ TEST_F(LoopNodes, CrossingAtAJointMovesTheBranchAndSnapsBothFeatures) {
     }
   }
   EXPECT_EQ(joints, 1);  // the same crossing seen from both sides of the joint is one branch
+}
+
+TEST_F(LoopNodes, HeptagramOfManyPiecesHasItsFourteenCrossings) {
+  // The star {7/3} with every side cut into 50 pieces: each side crosses four others.
+  std::vector<CFeature> f;
+  const auto vertex = [](int i) {
+    const double a = 2 * M_PI * 3 * i / 7.0 + 0.1;
+    return TPt3d{10 * std::cos(a), 10 * std::sin(a), 0};
+  };
+  for (int i = 0; i < 7; ++i) {
+    const TPt3d p = vertex(i), q = vertex(i + 1);
+    for (int k = 0; k < 50; ++k) {
+      const double s = k / 50.0, t = (k + 1) / 50.0;
+      f.push_back(Line({p.x + s * (q.x - p.x), p.y + s * (q.y - p.y), 0},
+                       {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0}));
+    }
+  }
+  OneShapeGraph g(f);
+  bool stop = false;
+  BuildLoopNodes(g.b, stop);
+  ASSERT_EQ(g.b.nodes.size(), 14u);
+  std::vector<double> radii;
+  for (const trLoopNode& n : g.b.nodes) {
+    ASSERT_EQ(n.count(), 2);
+    EXPECT_NE(n.branches[0].in / 50, n.branches[1].in / 50);  // two different sides
+    radii.push_back(std::hypot(n.x, n.y));
+  }
+  // Seven crossings on each of two rings.
+  std::sort(radii.begin(), radii.end());
+  EXPECT_NEAR(radii[0], radii[6], 1e-9);
+  EXPECT_NEAR(radii[7], radii[13], 1e-9);
+  EXPECT_GT(radii[7] - radii[6], 0.5);
+  ASSERT_TRUE(TraceLoops(g.b));
+  // Leaving every crossing on the other branch smooths it: three nested loops, every branch used
+  // once.
+  ASSERT_EQ(g.b.loops.size(), 3u);
+  size_t used = 0;
+  for (const trPocketLoop& l : g.b.loops) used += l.crossings.size();
+  EXPECT_EQ(used, 28u);
 }
 
 TEST_F(LoopNodes, BranchListGrowsPastThirtyTwo) {
