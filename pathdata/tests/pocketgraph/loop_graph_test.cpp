@@ -238,6 +238,34 @@ TEST_F(LoopTrace, FigureEightGivesTwoLobesOneOfThemWrong) {
   }
 }
 
+TEST_F(LoopTrace, BridgePiecesMarkTheirLoop) {
+  struct Case {
+    const char* name;
+    uint8_t generated;
+    int32_t corner;
+    int32_t state;
+    uint32_t flags;
+  };
+  const Case cases[] = {
+      {"plain", 0, 0, kFeatValid, 0},
+      {"generated at an inside corner", 1, 0, kFeatValid, LoopMarked},
+      {"generated at an outside corner", 1, 1, kFeatValid, 0},
+      {"inverted", 0, 1, kFeatInverted, LoopMarked},
+  };
+  for (const Case& c : cases) {
+    std::vector<CFeature> f = Rect(0, 0, 4, 3, true);
+    f[2].u.std_feat.generated = c.generated;
+    f[2].u.std_feat.corner = c.corner;
+    f[2].u.std_feat.state = c.state;
+    EXPECT_EQ(IsMarkedFeature(f[2]), c.flags != 0) << c.name;
+    OneShapeGraph g(f);
+    bool stop = false;
+    BuildLoopNodes(g.b, stop);
+    ASSERT_TRUE(TraceLoops(g.b)) << c.name;
+    EXPECT_EQ(g.b.loops[0].flags, c.flags) << c.name;
+  }
+}
+
 TEST_F(LoopTrace, NearestNodeAlongAFeatureWinsWhateverTheTableOrder) {
   // Two nodes on the long bottom side, the farther one entered first.
   OneShapeGraph g(Rect(0, 0, 10, 2, true));
