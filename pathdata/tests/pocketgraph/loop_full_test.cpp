@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "pathdata/offsets/path_offset.h"
 #include "pathdata/pocketgraph/pocket_loop_graph.h"
 #include "pathdata/pocketgraph/stock_trimmers.h"
 #include "pathdata/regions/path_region.h"
@@ -99,6 +102,45 @@ TEST_F(PocketLevel, TouchingIslandCirclesStaySeparate) {
   ASSERT_EQ(made.size(), 3u);
   EXPECT_NEAR(made[1].second, -M_PI, 0.01);
   EXPECT_NEAR(made[2].second, -M_PI, 0.01);
+}
+
+TEST_F(PocketLevel, RingShapedIslandKeepsItsInnerLoopAsABoundary) {
+  // A square ring with a narrow slot on its right: offset outwards by more than half the slot,
+  // the island's offset crosses itself in the slot and falls into an outer loop, an inner loop
+  // around the hole and a wrong lobe in the slot.
+  std::vector<TPt3d> c = {{3, 3, 0}, {7, 3, 0}, {7, 4.9, 0}, {6, 4.9, 0}, {6, 4, 0}, {4, 4, 0},
+                          {4, 6, 0}, {6, 6, 0}, {6, 5.1, 0}, {7, 5.1, 0}, {7, 7, 0}, {3, 7, 0}};
+  std::reverse(c.begin(), c.end());  // islands run clockwise
+  AddParent(Polygon(c), 1);
+  AddOffset(Rect(1, 1, 9, 9, true), 0);
+  CPathReader r(&output.path, parents[1]->first, parents[1]->last);
+  OffsetSettings o;
+  o.distance = 0.3;
+  o.closed = 1;
+  const int32_t before = source.path.count();
+  StampPathCopy(r, source.path, o, true);
+  shapes.push_back(ShapeOver({before, source.path.count() - 1}, 1, 1));
+
+  auto made = Build();
+  ASSERT_EQ(b.done, 1);
+  ASSERT_EQ(made.size(), 3u);
+  int32_t hole_shape = -1;
+  for (size_t i = 0; i < made.size(); ++i)
+    if (made[i].second > 0 && made[i].second < 10) hole_shape = first_new + int32_t(i);
+  std::sort(made.begin(), made.end(), [](auto& x, auto& y) { return x.second < y.second; });
+  EXPECT_EQ(made[0].first, 1);
+  // The rounded square, less a notch where the corner arcs of the slot's mouth meet.
+  EXPECT_NEAR(made[0].second, -(16 + 4 * 4 * 0.3 + M_PI * 0.09), 2e-3);
+  EXPECT_GT(made[0].second, -(16 + 4 * 4 * 0.3 + M_PI * 0.09));
+  // The inner loop acts as a boundary: written with island flag 0 and mark 0 around the hole
+  // shrunk by the offset (the rounded corners at the slot's mouth add a sliver).
+  EXPECT_EQ(made[1].first, 0);
+  EXPECT_GT(made[1].second, 1.4 * 1.4);
+  EXPECT_LT(made[1].second, 1.4 * 1.4 + 0.01);
+  ASSERT_GE(hole_shape, 0);
+  EXPECT_EQ(parents[size_t(hole_shape)]->fewest_offsets, 0);
+  EXPECT_EQ(made[2].first, 0);
+  EXPECT_NEAR(made[2].second, 64, 1e-9);
 }
 
 TEST_F(PocketLevel, AnyTrimmerButTheTwoSetOneLeavesLoopsUntrimmed) {
