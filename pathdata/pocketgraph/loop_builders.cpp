@@ -39,7 +39,7 @@ trShape& OneShape(PocketLoopBuilder& b, CPath& path, int32_t kind) {
 }
 
 double BoxArea(const CBox3d& box) {
-  if (box.IsEmpty()) return 0;
+  if (box.min.x > box.max.x || box.min.y > box.max.y) return 0;
   return (box.max.x - box.min.x) * (box.max.y - box.min.y);
 }
 

@@ -1,6 +1,7 @@
 // Crossings between loops of different shapes, added as two-branch nodes that remember the loop
 // each branch was cut from, and the second-stage tracer that walks along the existing loops
 // through those nodes.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -67,6 +68,34 @@ void CrossLoops(PocketLoopBuilder& b, bool& stop, CrossStep step) {
   using PairKey = std::pair<int32_t, int32_t>;
   std::map<PairKey, std::vector<trLoopNode>> candidates;
   std::map<PairKey, FeaturePair> memory;  // keyed by (other loop, piece)
+  // Boxes of the pieces, grown by xAccuracy: a probe feature is collected only against the pieces
+  // it can meet, so that a long loop costs about the pieces near the probe.
+  std::map<PairKey, CBox3d> piece_boxes;
+  const auto piece_box = [&](int32_t o, int32_t piece, int32_t first, int32_t last, const trShape& rs) {
+    auto it = piece_boxes.find({o, piece});
+    if (it != piece_boxes.end()) return it->second;
+    CBox3d box;
+    CFeature f;
+    const int32_t n = rs.last - rs.first + 1;
+    for (int32_t i = first, k = 0; k < n; ++k) {
+      CBox3d fb;
+      // Straight kinds leave z of their box unwritten: only x and y are looked at.
+      if (b.source->get(i, f) && f.bbox(fb) && fb.min.x <= fb.max.x && fb.min.y <= fb.max.y) {
+        box.max.x = std::max(box.max.x, fb.max.x);
+        box.max.y = std::max(box.max.y, fb.max.y);
+        box.min.x = std::min(box.min.x, fb.min.x);
+        box.min.y = std::min(box.min.y, fb.min.y);
+      }
+      if (i == last) break;
+      i = i + 1 > rs.last ? rs.first : i + 1;
+    }
+    box.max.x += xAccuracy;
+    box.max.y += xAccuracy;
+    box.min.x -= xAccuracy;
+    box.min.y -= xAccuracy;
+    piece_boxes[{o, piece}] = box;
+    return box;
+  };
   const int32_t n = int32_t(b.loops.size());
   const double fine = xAccuracy / 1000.0;
 
@@ -124,6 +153,12 @@ void CrossLoops(PocketLoopBuilder& b, bool& stop, CrossStep step) {
           if (read_shape < 0 || read_shape >= b.shape_count()) continue;
           const int32_t first = Branch(b, c0.node, c0.out_branch).out;
           const int32_t last = Branch(b, c1.node, c1.in_branch).in;
+          trShape& rs = b.shape(read_shape);
+          if (!BoxesOverlap(pbox, piece_box(o, piece, first, last, rs))) {
+            // Nothing of this piece lies near the probe: no hit, and none carried on.
+            memory.erase({o, piece});
+            continue;
+          }
 
           FeaturePair pair;
           auto mem = memory.find({o, piece});
@@ -136,7 +171,6 @@ void CrossLoops(PocketLoopBuilder& b, bool& stop, CrossStep step) {
             pair.clear_carried();
           }
           pair.probe = pf.feature;
-          trShape& rs = b.shape(read_shape);
           CPockShapeReader shape_reader(rs, *b.source);
           auto range = RangeReaderByIndex(shape_reader, first, last, true);
           CollectLoopIntersectionsTol(*range, nullptr, pair, nullptr, fine);

@@ -64,15 +64,16 @@ class ShapeBoxGrid {
     CBox3d all;
     for (int32_t i = first; i <= last; ++i) {
       CBox3d& b = boxes_[size_t(i - first)];
-      if (!path.get(i, f) || !f.bbox(b) || b.IsEmpty()) {
-        b = CBox3d::FromPoint(f.start());
-        b.AddPoint(f.end());
-      }
+      if (!path.get(i, f)) f.clear();
+      b = FeatureXYBox(f);
       b.max.x += grow;
       b.max.y += grow;
       b.min.x -= grow;
       b.min.y -= grow;
-      all.Extend(b);
+      all.max.x = std::max(all.max.x, b.max.x);
+      all.max.y = std::max(all.max.y, b.max.y);
+      all.min.x = std::min(all.min.x, b.min.x);
+      all.min.y = std::min(all.min.y, b.min.y);
     }
     const double n = std::sqrt(double(boxes_.size()));
     cells_ = std::max(1, std::min(1024, int(n)));

@@ -71,12 +71,18 @@ void FixTrimmedArc(CFeature& f, bool was_whole) {
   if (ArcRecalcCenter(g) >= 0) SetFeatureCentre(f, g.centre);
 }
 
-void GrowLoopBox(trPocketLoop& loop, const CFeature& f) {
+CBox3d FeatureXYBox(const CFeature& f) {
   CBox3d fb;
-  if (!f.bbox(fb) || fb.IsEmpty()) {
+  // Straight kinds leave z of their box unwritten: only x and y are looked at.
+  if (!f.bbox(fb) || fb.min.x > fb.max.x || fb.min.y > fb.max.y) {
     fb = CBox3d::FromPoint(f.start());
     fb.AddPoint(f.end());
   }
+  return fb;
+}
+
+void GrowLoopBox(trPocketLoop& loop, const CFeature& f) {
+  const CBox3d fb = FeatureXYBox(f);
   loop.box.max.x = std::max(loop.box.max.x, fb.max.x + xAccuracy);
   loop.box.max.y = std::max(loop.box.max.y, fb.max.y + xAccuracy);
   loop.box.min.x = std::min(loop.box.min.x, fb.min.x - xAccuracy);

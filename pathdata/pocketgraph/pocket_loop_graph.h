@@ -206,6 +206,8 @@ bool AnyLoopUndecided(const PocketLoopBuilder& b);
 bool FindNextNode(PocketLoopBuilder& b, int32_t feature, CFeature& f, bool was_whole,
                   int32_t start_node, int32_t& node, int32_t& branch);
 void GrowLoopBox(trPocketLoop& loop, const CFeature& f);
+// The XY box of a feature (its end points when it gives none).
+CBox3d FeatureXYBox(const CFeature& f);
 
 // ---- Selection and merging (loop_select.cpp) ----
 void LoopOrientation(PocketLoopBuilder& b, int32_t loop, int& value);

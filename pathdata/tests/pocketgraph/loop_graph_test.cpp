@@ -412,16 +412,24 @@ TEST_F(LoopBuilders, CleanPocketLoopsDropsTheWrongLobe) {
   EXPECT_NEAR(SignedArea(out.path, ranges[0].first, ranges[0].second), 1.0, 1e-9);
 }
 
-TEST_F(LoopBuilders, SingleKeepsTheLargestGoodLoop) {
-  // A bow tie with lobes of different size, both kept by the turns when merging is off:
-  // the single-shape builder writes only one loop.
-  TempPath tp(Polygon({{0, 0, 0}, {4, 4, 0}, {4, 0, 0}, {0, 4, 0}}));
-  PocketLoopBuilder b;
-  TempPath out;
-  PockLoopBuildSingle(b, tp.path, 0, 1, false, 1e-4, out.path);
-  ASSERT_EQ(b.done, 1);
-  EXPECT_GT(out.path.count(), 0);
-  EXPECT_NEAR(SignedArea(out.path), 4.0, 1e-9);
+TEST_F(LoopBuilders, SingleKeepsTheLargestGoodLoopOrTheMergedOne) {
+  // Two counter-clockwise diamonds that touch at (2, 1): areas 2 and 8. Both are good loops;
+  // without merging the one with the larger box is written, with merging both as one loop.
+  const std::vector<CFeature> g = Polygon({{2, 1, 0}, {1, 2, 0}, {0, 1, 0}, {1, 0, 0}, {2, 1, 0},
+                                           {4, -1, 0}, {6, 1, 0}, {4, 3, 0}});
+  struct Case {
+    bool merge;
+    double area;
+  };
+  for (const Case c : {Case{false, 8}, Case{true, 10}}) {
+    SCOPED_TRACE(c.merge);
+    TempPath tp(g), out;
+    PocketLoopBuilder b;
+    PockLoopBuildSingle(b, tp.path, 0, 1, c.merge, 1e-4, out.path);
+    ASSERT_EQ(b.done, 1);
+    EXPECT_EQ(b.loops.size(), 2u);
+    EXPECT_NEAR(SignedArea(out.path), c.area, 1e-9);
+  }
 }
 
 }  // namespace
