@@ -401,6 +401,23 @@ TEST_F(LoopBuilders, FromShapeWithoutCrossingsGivesTheInput) {
   EXPECT_NEAR(SignedArea(out.path), 12, 1e-9);
 }
 
+TEST_F(LoopBuilders, StopOnOverlapGivesUpWhereOffsetsRunTogether) {
+  // A spike out and back along the same line: the two sides overlap.
+  const std::vector<CFeature> f = Polygon({{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}, {2, 4, 0},
+                                           {2, 2.5, 0}, {0, 2, 0}});
+  for (const uint8_t stop : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(stop));
+    TempPath tp(f);
+    PocketLoopBuilder b;
+    trLoopOptions o;
+    o.direction = 1;
+    o.stop_on_overlap = stop;
+    PockLoopBuildFromShape(b, tp.path, 0, false, o);
+    EXPECT_EQ(b.done, stop ? 0 : 1);
+    EXPECT_EQ(b.loops.empty(), stop != 0);
+  }
+}
+
 TEST_F(LoopBuilders, CleanPocketLoopsDropsTheWrongLobe) {
   TempPath tp(BowTie());
   TempPath out;
