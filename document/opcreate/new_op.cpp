@@ -1,4 +1,5 @@
 #include "document/opcreate/creation_state.h"
+#include "pathdata/pocketgraph/pocket_loop_graph.h"
 
 #include "document/opcreate/creation_run.h"
 
@@ -118,6 +119,15 @@ bool MatchRecordsEqual(const ProcMatchRecord& a, const ProcMatchRecord& b) {
 
 bool IsOpCreationAborted() { return State().aborted; }
 void SetOpCreationAborted(bool on) { State().aborted = on; }
+
+namespace {
+// The pocket loop graph, a layer below, polls and sets this same flag.
+const bool kLoopGraphAbortFlag = [] {
+  LoopGraphHooks::Get().isAborted = IsOpCreationAborted;
+  LoopGraphHooks::Get().setAborted = SetOpCreationAborted;
+  return true;
+}();
+}  // namespace
 int16_t GetOpInsertionPoint() { return State().insertionPoint; }
 void SetOpInsertionPoint(int16_t op) { State().insertionPoint = op; }
 int32_t GetOpCreationRunMode() { return State().runMode; }

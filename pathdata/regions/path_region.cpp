@@ -9,6 +9,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/loops/loop_tests.h"
 #include "pathdata/regions/path_region_pending.h"
+#include "pathdata/pocketgraph/pocket_loop_graph.h"
 #include "pathdata/readers/readers_seg.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/togeometry/path_to_geometry.h"
@@ -470,8 +471,8 @@ void CPathRgn::clean_single_loop() {
 }
 
 void RebuildRgnLoops(CPathRgn& source, CPathRgn& target) {
-  target.reset(source.direction(), source.z());
-  if (RegionEngineHooks::Get().pocketLoopBuilder) RegionEngineHooks::Get().pocketLoopBuilder(source, target);
+  PocketLoopBuilder builder;
+  PockLoopBuildFromRgn(builder, source, target);
 }
 
 void CPathRgn::offset(double distance, int32_t option, CInterrupter* interrupter) {

@@ -16,9 +16,6 @@ struct RegionEngineHooks {
   std::function<void(CPathRgn& source, CPathRgn& target, double distance, int32_t option,
                      bool side, CInterrupter* interrupter)>
       offsetRegion;
-  // PocketLoopBuilder: the loops derived from source written into target (already reset).
-  // Empty: target stays empty.
-  std::function<void(CPathRgn& source, CPathRgn& target)> pocketLoopBuilder;
   // CleanLoopPath: the cleaned loops of from written into to. Empty: nothing written.
   std::function<void(CPath& from, CPath& to, int32_t direction)> cleanLoopPath;
 

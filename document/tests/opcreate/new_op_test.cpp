@@ -1,4 +1,5 @@
 #include "creation_fixture.h"
+#include "pathdata/pocketgraph/pocket_loop_graph.h"
 
 namespace {
 
@@ -248,3 +249,15 @@ TEST_F(CreationTest, UtilityProcessesDoNotTakeTheLatheRoad) {
 }
 
 }  // namespace
+
+// The pocket loop graph reads and sets the creation abort flag through its hooks.
+TEST(CreationAbortFlag, SharedWithThePocketLoopGraph) {
+  SetOpCreationAborted(false);
+  SetLoopGraphAborted(true);
+  EXPECT_TRUE(IsOpCreationAborted());
+  SetOpCreationAborted(false);
+  EXPECT_FALSE(LoopGraphAborted());
+  SetOpCreationAborted(true);
+  EXPECT_TRUE(LoopGraphAborted());
+  SetOpCreationAborted(false);
+}
