@@ -28,6 +28,7 @@ void WireUtilityTools() {
   });
   RegisterPartFlowStep("DeleteAllUTools", [] {
     DeleteAllUTools();
+    SetUToolText(nullptr);
     return true;
   });
 }

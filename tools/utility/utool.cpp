@@ -23,7 +23,18 @@
 
 namespace {
 
-std::array<UtilToolSet*, kMaxUToolOp + 1> gSets{};
+// The table of sets by operation number; sets still there at exit are released with it.
+struct SetTable {
+  std::array<UtilToolSet*, kMaxUToolOp + 1> sets{};
+  ~SetTable() {
+    for (UtilToolSet*& s : sets) {
+      delete s;
+      s = nullptr;
+    }
+  }
+};
+SetTable gTable;
+std::array<UtilToolSet*, kMaxUToolOp + 1>& gSets = gTable.sets;
 bool (*gWindowOpen)() = nullptr;
 std::vector<std::vector<UToolChangeProc>> gCallbacks;
 

@@ -9,7 +9,15 @@
 
 namespace {
 
-Handle gPool = nullptr;  // the run's text pool
+// The run's text pool; released at exit when a part is still open then.
+struct PoolHolder {
+  Handle h = nullptr;
+  ~PoolHolder() {
+    if (h && !IsResourceHandle(h)) DisposeHandle(h);
+  }
+};
+PoolHolder gPoolHolder;
+Handle& gPool = gPoolHolder.h;
 
 constexpr ResType kUTls = FourCC("UTls");
 constexpr ResType kUTxt = FourCC("UTxt");

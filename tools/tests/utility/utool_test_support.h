@@ -57,6 +57,21 @@ T At(const CFeature& f, int32_t offset) {
   return v;
 }
 
+// "L" line, "R" rapid, "C<code>" CTOOL, "D" dwell, "M" marker, "?" others.
+inline std::string FeatureKinds(const std::vector<CFeature>& fs) {
+  std::string s;
+  for (const CFeature& f : fs) {
+    if (!s.empty()) s += ' ';
+    if (f.type == kFeatLine) s += 'L';
+    else if (f.type == kFeatRapid) s += 'R';
+    else if (f.type == kFeatCTool) s += "C" + std::to_string(f.u.ctool.code);
+    else if (f.type == kFeatDwell) s += 'D';
+    else if (f.type == kFeatMarker) s += 'M';
+    else s += '?';
+  }
+  return s;
+}
+
 class UToolPartTest : public opstest::OpsTest {
  protected:
   void SetUp() override {
@@ -99,20 +114,7 @@ class UToolPartTest : public opstest::OpsTest {
       if (p.get(i, f)) out.push_back(f);
     return out;
   }
-  // "L" line, "R" rapid, "C<code>" CTOOL, "D" dwell, "M" marker, "?" others.
-  static std::string Kinds(const std::vector<CFeature>& fs) {
-    std::string s;
-    for (const CFeature& f : fs) {
-      if (!s.empty()) s += ' ';
-      if (f.type == kFeatLine) s += 'L';
-      else if (f.type == kFeatRapid) s += 'R';
-      else if (f.type == kFeatCTool) s += "C" + std::to_string(f.u.ctool.code);
-      else if (f.type == kFeatDwell) s += 'D';
-      else if (f.type == kFeatMarker) s += 'M';
-      else s += '?';
-    }
-    return s;
-  }
+  static std::string Kinds(const std::vector<CFeature>& fs) { return FeatureKinds(fs); }
 };
 
 }  // namespace utooltest
