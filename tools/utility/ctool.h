@@ -95,7 +95,7 @@ class CToolSet {
   virtual void Operation5() {}
   // Deletes tool index and moves the later ones down; the current index follows its tool. An
   // index outside 0 .. count - 1 alerts ("CToolSet::DeleteTool ", "Index out of range!") and
-  // changes nothing. False when refused.
+  // changes nothing.
   virtual void DeleteTool(int32_t index) { RemoveTool(index); }
 
  protected:

@@ -148,6 +148,16 @@ TEST_F(ControlCRC, TheEffectivePathCarriesTheControlsGeometry) {
   ExpectPt(f[2].end(), f[3].start());
   ExpectPt(f[5].start(), f[3].end());
   EXPECT_TRUE(UToolPathCached(2));
+  // A utility feature at the section's start stays in front of its lead-in.
+  AddOpUTool(2, kUText, 0, 1, 0.0, 0, 0, "start");
+  ForgetOpUToolPath(2);
+  CPath withText = GetOpPathWithUTools(2, true, true, &compensated);
+  EXPECT_TRUE(compensated);
+  EXPECT_EQ(Kinds(Elements(withText)), "R C11 M L L C13 L");
+  DeleteOpUTools(2);
+  AddOpUTool(2, kUCRC, 0, 1, 0.0, 0, 1, nullptr);
+  AddOpUTool(2, kUCRC, 0, 3, 0.0, 0, 0, nullptr);
+  ForgetOpUToolPath(2);
   // Without all kinds the commands are left out, only the geometry stays.
   CPath g = GetOpPathWithUTools(2, false, true, &compensated);
   EXPECT_TRUE(compensated);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_queries.h"
 #include "document/op_utools.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "document/undo/undo_manager.h"
@@ -24,9 +25,15 @@ namespace {
 using utooltest::Ctl;
 using utooltest::Dwell;
 using utooltest::Line;
+using utooltest::Rapid;
+
+bool gWithCompensation = true;
 
 // Five lines with a feed, a spindle speed, compensation on and off and a dwell between them.
 std::vector<CFeature> CreatorPath() {
+  if (!gWithCompensation)
+    return {Line({0, 0, 0}, {1, 0, 0}), Rapid({1, 0, 0}, {1, 0, 1}), Rapid({1, 0, 1}, {2, 0, 1}),
+            Line({2, 0, 1}, {2, 0, 0}), Line({2, 0, 0}, {3, 0, 0})};
   return {Ctl(37, 20.0),
           Line({0, 0, 0}, {1, 0, 0}),
           Ctl(4, 0, 1, 1500),
@@ -73,6 +80,7 @@ class UToolEndToEnd : public opcreatetest::CreationTest {
     InstallEffectivePathServices();
     DeleteAllUTools();
     SetDeleteUToolsWithOp(true);
+    gWithCompensation = true;
     for (int16_t c = 0; c <= 12; ++c) SetOpCreator(c, ControlCreator);
   }
   void TearDown() override {
@@ -194,6 +202,15 @@ TEST_F(UToolEndToEnd, RegeneratingAtANumberThatOpensAGapKeepsToolsWithTheirOpera
   EXPECT_EQ(Tools(2), kTools);
   CPath eff = GetOpPathWithUTools(2, true, false, nullptr);
   EXPECT_EQ(Kinds(eff), kEffective);
+}
+
+TEST_F(UToolEndToEnd, ANewOperationWithoutCompensationCommandsLosesItsCompensationFlag) {
+  gWithCompensation = false;
+  MakeCompProcess(1);
+  CreateOpsForProcessGroup();
+  ASSERT_EQ(ExistingOps(), (std::vector<int16_t>{1}));
+  EXPECT_FALSE(OpUsesCRC(1));
+  EXPECT_EQ(Tools(1), "");
 }
 
 }  // namespace

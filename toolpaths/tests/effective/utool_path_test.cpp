@@ -10,6 +10,8 @@
 #include "document/undo/undo_manager.h"
 #include "pathdata/tests/readers_test_support.h"
 #include "services/callback_lists.h"
+#include "services/plugin_registries.h"
+#include "tools/part/tool_events.h"
 #include "toolpaths/tests/effective/effective_test_support.h"
 
 using namespace effectivetest;
@@ -260,6 +262,18 @@ TEST_F(UToolFeatures, CacheListenersForgetCompensatedPaths) {
   }
   ASSERT_TRUE(fill());
   CallFileIOCallbacks(1, "part");
+  EXPECT_FALSE(UToolPathCached(2));
+  // An operation event names the operations it changed; tool events name a tool.
+  ASSERT_TRUE(fill());
+  CallEventCallbacks(1, 7, 2);
+  EXPECT_FALSE(UToolPathCached(2));
+  ASSERT_TRUE(fill());
+  CallToolCallBacks(6, 4, nullptr);
+  EXPECT_TRUE(UToolPathCached(2)) << "another tool";
+  CallToolCallBacks(7, 3, nullptr);
+  EXPECT_FALSE(UToolPathCached(2));
+  ASSERT_TRUE(fill());
+  CallToolCallBacks(6, 0, nullptr);
   EXPECT_FALSE(UToolPathCached(2));
   ClearUToolChangeCallBacks();
 }
