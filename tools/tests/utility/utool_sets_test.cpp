@@ -209,6 +209,37 @@ TEST_F(UToolSets, AngleMinimumInForceIsTheLastPlacedToolBefore) {
   EXPECT_EQ(GetUAngleMinAt(2, 9, 0.0), 60);
 }
 
+TEST_F(UToolSets, WhichOperationsTakeUtilityTools) {
+  struct Case {
+    const char* name;
+    int32_t machine, kind, status;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"mill contour", 0, 1, 2, true},
+      {"mill contour without a toolpath", 0, 1, 1, false},
+      {"standard mill drill", 0, 0, 2, false},
+      {"lathe contour", 1, 0, 2, true},
+      {"lathe rough", 1, 1, 2, true},
+      {"lathe thread", 1, 2, 2, false},
+      {"lathe drill", 1, 3, 2, false},
+      {"lathe utility", 1, 4, 2, false},
+      {"lathe, another kind", 1, 6, 2, true},
+  };
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trOpInfo info = Info(c.machine, c.kind);
+    info.set(OpInfoCommon::kSpecialDrill, uint8_t(0));
+    info.set(OpInfoField<int32_t>{3109}, int32_t(0));
+    MakeOp(op, info, 3, -1, 0, c.status);
+    EXPECT_EQ(OpAllowsUTools(op), c.allowed);
+    ++op;
+  }
+  EXPECT_FALSE(OpAllowsUTools(0));
+  EXPECT_FALSE(OpAllowsUTools(99));
+}
+
 TEST_F(UToolSets, PicturesByKind) {
   EXPECT_EQ(GetUToolPicture(0, true), 91);
   EXPECT_EQ(GetUToolPicture(12, true), 91);
