@@ -138,9 +138,9 @@ void UpdatePrompt(int16_t n) {
   if (gHooks.updatePrompt) gHooks.updatePrompt(n);
 }
 
-bool PostProcess(bool slice) { return gHooks.postProcess && gHooks.postProcess(slice); }
+bool IdlePostProcess(bool slice) { return gHooks.postProcess && gHooks.postProcess(slice); }
 
-void KillPosting() {
+void IdleKillPosting() {
   if (gHooks.killPosting) gHooks.killPosting();
 }
 

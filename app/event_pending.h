@@ -108,8 +108,10 @@ bool GetScriptEvent(EventRecord* event, bool* stop);  // false: no script runs
 void ShowBalloonHelp(int16_t on);
 void CloseTooltip();
 void UpdatePrompt(int16_t windowNumber);
-bool PostProcess(bool slice);  // false: no run goes on
-void KillPosting();
+// The idle loop's way to the posting run (filled by the wiring with the run's PostProcess and
+// KillPosting).
+bool IdlePostProcess(bool slice);  // false: no run goes on
+void IdleKillPosting();
 void RunIdleStep(const char* name);
 bool MenuTerm(const char* name);
 int32_t qv_OpenFilePackage(const char* path);

@@ -123,11 +123,11 @@ bool DoIdle() {
   if (gIdle.promptDetail) RunIdleStep("PromptTextIdle");
 
   if (IsPostProcessing() && !gIdle.postHold) {
-    const bool goesOn = PostProcess(true);
+    const bool goesOn = IdlePostProcess(true);
     SetPostProcessing(goesOn);
     sleepLong = !goesOn;
     if (!goesOn) {
-      KillPosting();
+      IdleKillPosting();
       if (!IsScript() && !qvi_GetSilent()) SysBeep(3);
       RunIdleStep("PostingEnded");
     }

@@ -22,6 +22,7 @@
 #include "geometry/geo_services.h"
 #include "pathdata/curves/curve_store.h"
 #include "services/paths.h"
+#include "post/run/posting_run.h"
 #include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/holes/hole_op_loops.h"
@@ -70,6 +71,8 @@ void WirePartDocument() {
   SetPartReadOnlyQuery(qvi_GetFrankenDevReadOnly);
   EventPendingHooks events = GetEventPendingHooks();
   events.isPartOpen = [] { return rPart.open != 0; };
+  events.postProcess = &PostProcess;
+  events.killPosting = &KillPosting;
   SetEventPendingHooks(events);
   GeoServiceHooks geo = GetGeoServiceHooks();
   geo.setPartChanged = [](bool changed) {

@@ -10,6 +10,8 @@
 
 constexpr int32_t kOpInfoSize = 3827;
 
+class CPath;
+
 // A field of the record: its offset and, through T, its width and reading.
 template <class T>
 struct OpInfoField {
@@ -79,6 +81,12 @@ struct trOpInfo {
   // The cut depth of mill contour and pocket records (+3177) and the Z step of special drill
   // records (+3205); 0 for every other record (document/op_link_queries.cpp).
   double GetDepthPerCut() const;
+  // The first value of the record's first limit pair lies below the second. Entry moves are
+  // then bracketed by the entry feed pair of control codes.
+  bool IsLimitPairAscending() const;
+  // Prepares a boundary path for the record's tool: when the record calls for tool-geometry
+  // rewriting and direction is not 2, the path is rewritten through the tool-geometry reader.
+  void AdjustPathForTool(int32_t direction, CPath& path) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(trOpInfo) == kOpInfoSize);
@@ -128,6 +136,9 @@ constexpr int32_t kCustomNameSize = 256;
 constexpr OpInfoField<int32_t> kRegistered{373};
 constexpr OpInfoField<uint8_t> kUseRPM{377};
 constexpr int32_t kSyncOffset = 378;  // six int32
+// The limit pair at index 0: two doubles in the bytes between the length offset and the Z value.
+constexpr OpInfoField<double> kLimitPairFirst{25};
+constexpr OpInfoField<double> kLimitPairSecond{33};
 }  // namespace OpInfoCommon
 
 // ---- Mill head fields (machine type 0); some move with the kind ------------------------------
@@ -212,6 +223,8 @@ constexpr OpInfoField<double> kCutDepth{3177};
 constexpr OpInfoField<double> kDepthStep{3185};        // requested step between depth cuts
 constexpr OpInfoField<uint16_t> kDepthCuts{3201};
 constexpr OpInfoField<uint8_t> kRapidIn{3207};
+constexpr OpInfoField<uint8_t> kUseSelectionAsIs{3203}; // machine the selection as it lies
+constexpr OpInfoField<uint8_t> kLevelChaining{3208};   // kind 2: chain the records of all levels
 constexpr OpInfoField<int32_t> kPocketType{3213};      // kind 2: 1 and 3 pocketing
 constexpr OpInfoField<double> kFaceStepOver{3230};
 // Face milling (kind 2 of the face-mill class).
@@ -224,7 +237,12 @@ constexpr OpInfoField<int32_t> kFacePattern{3218};     // 0 spiral, 1 zig-zag, 2
 constexpr OpInfoField<double> kFaceOverhang{3222};
 constexpr OpInfoField<double> kPocketStepOver{3326};
 constexpr OpInfoField<int32_t> kDepthBlockMode{3238};
+// Kind 2: the walls of the pocket (0 vertical, 1 from a profile shape, 2 from parameters); the
+// same bytes as kDepthBlockMode of contour records.
+constexpr OpInfoField<int32_t> kWallMode{3238};
 constexpr OpInfoField<uint8_t> kCompAllowed{3319};
+constexpr OpInfoField<uint8_t> kFirstWallFromProfile{3324};   // wall mode 1
+constexpr OpInfoField<uint8_t> kSecondWallFromProfile{3325};  // wall mode 1
 constexpr OpInfoField<int32_t> kSetting{3342};
 constexpr OpInfoField<double> kStepFraction{3366};
 constexpr OpInfoField<uint8_t> kSeveralDepths{3392};

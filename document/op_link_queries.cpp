@@ -181,3 +181,11 @@ bool GetMOpRapidIn(int16_t op) {
   }
   return IsOpInfoRapidIn(InfoOf(op));
 }
+
+bool trOpInfo::IsLimitPairAscending() const {
+  return get(OpInfoCommon::kLimitPairFirst) < get(OpInfoCommon::kLimitPairSecond);
+}
+
+// No record calls for tool-geometry rewriting until the tool-geometry reader is there: the path
+// is left as it is.
+void trOpInfo::AdjustPathForTool(int32_t /*direction*/, CPath& /*path*/) const {}

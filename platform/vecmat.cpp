@@ -1,4 +1,5 @@
 #include "platform/vecmat.h"
+#include "platform/vecmat_scale.h"
 
 #include <algorithm>
 #include <bit>
@@ -290,6 +291,24 @@ bool MatrixPlanar(const trMatrix& mat, bool* mirrored) {
                       std::fabs(det2) > tol * Column(mat, 0).length() * Column(mat, 1).length();
   if (mirrored) *mirrored = planar && det2 < 0;
   return planar;
+}
+
+bool MatrixScaleNonUniform2d(const trMatrix& mat) {
+  const TPt3d x = Column(mat, 0), y = Column(mat, 1);
+  const double lx = x.length(), ly = y.length();
+  const double tol = kMatrixTolerance * LinearMagnitude(mat);
+  // Lengths and the angle between the images, both relative to the larger image.
+  const double scale = std::max(std::max(lx, ly), tol);
+  return std::fabs(lx - ly) > tol || std::fabs(Dot(x, y)) > tol * scale;
+}
+
+trMatrix& ScalingMatrix(trMatrix& mat, const TPt3d& scales) {
+  SetIdentity(mat);
+  mat.m[0][0] = scales.x;
+  mat.m[1][1] = scales.y;
+  mat.m[2][2] = scales.z;
+  ClassifyMatrix(mat);
+  return mat;
 }
 
 int16_t ClassifyMatrix(trMatrix& mat) {

@@ -213,3 +213,20 @@ TEST_F(OpLinkQueries, RapidInOfAMissingOperationAlerts) {
 }
 
 }  // namespace
+
+TEST(OpInfoLimitPair, AscendsOnlyWhenTheFirstValueIsBelowTheSecond) {
+  struct Case {
+    double first, second;
+    bool ascending;
+  };
+  const Case cases[] = {{0, 0, false}, {1, 2, true}, {2, 1, false}, {-5, -4.5, true}, {3, 3, false}};
+  for (const Case& c : cases) {
+    trOpInfo info{};
+    info.set(OpInfoCommon::kLimitPairFirst, c.first);
+    info.set(OpInfoCommon::kLimitPairSecond, c.second);
+    EXPECT_EQ(info.IsLimitPairAscending(), c.ascending) << c.first << " " << c.second;
+    // The pair shares no byte with its neighbours.
+    EXPECT_EQ(info.get(OpInfoCommon::kToolLengthOffset), 0);
+    EXPECT_EQ(info.get(OpInfoCommon::kZValue), 0.0);
+  }
+}

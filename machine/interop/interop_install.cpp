@@ -1,6 +1,7 @@
 #include "machine/interop/interop_install.h"
 
 #include "machine/def/mach_queries.h"
+#include "machine/interop/flow_positions.h"
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/workpieces/wp_table.h"
@@ -49,4 +50,5 @@ void InstallInterOpMachineServices() {
   s.GetFlowInterpSet = CurInterp;
   s.GetFlowInterpSet2 = NextInterp;
   SetInterOpServices(s);
+  InstallFlowPositionServices();
 }

@@ -9,6 +9,7 @@
 #include "document/operations.h"
 #include "machine/interop/interop_buffer.h"
 #include "machine/interop/interop_writers.h"
+#include "machine/interop/link_params.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_writer.h"
 #include "pathdata/store/stored_path.h"
@@ -211,9 +212,6 @@ CPath MakePieceLinkPath(PieceKind kind, ProgItr* itr, int32_t flow, MachAxisStat
 }
 
 int16_t FirstCS(const std::vector<int16_t>& list) { return list.empty() ? 0 : list.front(); }
-
-bool IsMillOp(int16_t op) { return op >= 1 && GetOpMachineType(op) == 0; }
-bool IsLatheOpWithTool(int16_t op) { return op >= 1 && GetOpMachineType(op) == 1 && GetOpTool(op) > 0; }
 
 }  // namespace
 

@@ -29,6 +29,14 @@ struct FlowMachinePos {
   TPt3d rot;
   std::vector<double> extra;
   int32_t mask = 0;
+
+  // The flow's position in its current (next = false) or next state, read from the iterator's
+  // machine tree; the tree is left as it was.
+  static FlowMachinePos OfState(ProgItr* itr, int32_t flow, bool next);
+  // The position after the path's axis moves are applied to the tree (then undone).
+  static FlowMachinePos AfterPath(CPath& path, ProgItr* itr, int32_t flow, bool next);
+  // A copy whose mask leaves free the linear axes that the set does not move (several flows only).
+  static FlowMachinePos WithInterpSet(const FlowMachinePos& pos, const InterpSet* set);
 };
 
 // The flow's piece counters: depth cut, pattern instance and wrap repeat.

@@ -5,7 +5,9 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/reader_scans.h"
+#include "pathdata/pockets/wall_classes.h"
 #include "pathdata/regions/path_region.h"
+#include "pathdata/regions/region_booleans.h"
 
 namespace {
 
@@ -250,4 +252,68 @@ void ShapesToRegion(CPathRgn& region, int32_t first, int32_t last, trShapeList& 
 
 void AllShapesToRegion(CPathRgn& region, trShapeList& shapes, CPath& path) {
   ShapesToRegion(region, 0, int32_t(shapes.size()) - 1, shapes, path, 0, -1);
+}
+
+// ---- Booleans that keep plain walls ----
+
+bool CPathRgn::has_wall_class(int32_t wall_class) {
+  for (int32_t i = 0; i < shape_count(); ++i) {
+    CPathShapeReader r(*this, i);
+    if (WallClassOfPlainFraction(MeasureWallFractions(r).plain) == wall_class) return true;
+  }
+  return false;
+}
+
+void CPathRgn::outside_plain_walls(CPathRgn& out) {
+  CPathRgn walls(direction_, z_);
+  for (int32_t i = 0; i < shape_count(); ++i) {
+    const CPathShape s = shapes_[size_t(i)];
+    CPathShapeReader measure(*this, i);
+    if (!s.outer && WallClassOfPlainFraction(MeasureWallFractions(measure).plain) != 2) continue;
+    CPathShapeReader r(*this, i);
+    walls.add_shape(r, s.closed != 0, s.outer != 0);
+  }
+  out.reset(direction_, z_);
+  out.ShrinkAndMark(walls);
+  out.invert(nullptr, 0);
+}
+
+namespace {
+
+RgnBoolOptions PocketBoolOptions() {
+  RgnBoolOptions o;
+  o.filter = CutHitFilter;
+  o.tolerance = 0.001 * xAccuracy;
+  return o;
+}
+
+}  // namespace
+
+void UnionWithPlainWalls(CPathRgn& a, CPathRgn& b, CPathRgn& out) {
+  CPathRgn outside;
+  a.outside_plain_walls(outside);
+  RgnBoolStatus status;
+  RgnBoolOptions o = PocketBoolOptions();
+  o.filter = UnionHitFilter;
+  RgnUnion(status, b, outside, out, o);
+}
+
+bool IntersectRegionsKeepingWalls(CPathRgn& a, CPathRgn& b, CPathRgn& out) {
+  RgnBoolStatus s;
+  RgnIntersect(s, b, a, out, PocketBoolOptions());
+  if (!s.crossed || a.has_wall_class(3)) {
+    if (s.error == 0) return true;
+    // The boolean failed: a stays as it is.
+    out.release_path();
+    out.shapes().clear();
+    out.reset(a.direction(), a.z());
+    for (int32_t i = 0; i < a.shape_count(); ++i) out.append_shape(a, i, false);
+    return true;
+  }
+  if (!a.has_wall_class(2) || !out.has_wall_class(3)) return false;
+  CPathRgn t;
+  UnionWithPlainWalls(a, b, t);
+  RgnBoolStatus u;
+  RgnIntersect(u, t, a, out, PocketBoolOptions());
+  return !u.crossed;
 }

@@ -19,3 +19,13 @@ void AllShapesToRegion(CPathRgn& region, trShapeList& shapes, CPath& path);
 
 // Loop a lies inside loop b (the loop containment test; orientation worked out by the test).
 bool ShapeLoopInside(trShape& a, trShape& b, CPath& path);
+
+struct RgnBoolStatus;
+
+// out = the union of b and what lies outside a's plain walls.
+void UnionWithPlainWalls(CPathRgn& a, CPathRgn& b, CPathRgn& out);
+// out = the area of a inside b, keeping a's plain walls where the cut would only follow them. A
+// failed intersection (no crossing used, or a has mixed walls) keeps a itself when the boolean
+// reported an error. False when crossings were used and the walls cannot be kept (a has no
+// plain-wall shape or the cut left no mixed shape), or the second cut used a crossing.
+bool IntersectRegionsKeepingWalls(CPathRgn& a, CPathRgn& b, CPathRgn& out);

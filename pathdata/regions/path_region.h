@@ -167,6 +167,11 @@ class CPathRgn {
   bool HasNonCircleShape();
   // source shrunk by just over the tolerance into this region, every unmarked element marked.
   void ShrinkAndMark(CPathRgn& source);
+  // Some shape, measured along its loop, has the wall class.
+  bool has_wall_class(int32_t wall_class);
+  // out covers everything outside this region's plain-wall shapes (outer shapes and shapes of
+  // wall class 2) shrunk by just over the tolerance, with every feature marked.
+  void outside_plain_walls(CPathRgn& out);
   void rebuild_oriented(const std::vector<ShapeNestRec>& records);
   // ---- Booleans in place (pathdata/regions/region_booleans.cpp) ----
   // This region becomes its intersection with other (keeping its direction and z).

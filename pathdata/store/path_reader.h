@@ -42,6 +42,11 @@ class CLoopReader {
   // True when the two loops cross or touch.
   bool meets_loop(CLoopReader& other);
   bool meets_loop(CLoopReader& other, const CBox3d* box, const CBox3d* other_box);
+  // Closure (pathdata/xform/path_xform.cpp): the first move's start and the last move's end
+  // meet in X and Y within xAccuracy; false when the loop has no move. The smooth form also
+  // asks the end tangent to run on into the start tangent.
+  bool is_closed();
+  bool is_closed_smooth();
   // Hits of pair's probe with this loop, the loop's XY box as the pre-test.
   void collect_intersections(FeaturePair& pair, void (*callback)(LoopCursor&, FeaturePair&) = nullptr);
   // Crossings of this loop with other: IntersectLoops (pathdata/loops/loop_intersect.h) under the
@@ -87,6 +92,7 @@ class CPathReader : public CRandomReader {
 
   bool first_point(TPt3d* point, int32_t* index);
   bool last_point(TPt3d* point, int32_t* index);
+  using CLoopReader::is_closed;
   bool is_closed(double tolerance);
   bool has_splines();
   // The elements read as part geometry (MakeGeometryFromPath, pathdata/togeometry), with move

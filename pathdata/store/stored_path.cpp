@@ -4,6 +4,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/xform/path_xform.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
@@ -1376,7 +1377,11 @@ bool CPath::copy_reversed_to(CPath& dest, int32_t first, int32_t last) {
 
 bool CPath::copy_transformed_to(CPath& dest, const trMatrix& mat, int32_t first, int32_t last) {
   if (mat.cls == kMatIdentity) return copy_to(dest, first, last);
-  return CopyEdited(*this, dest, first, last, [&](CFeature& f) { f.transform(mat); });
+  // Arcs stay arcs where the matrix keeps the plane: mirrored they turn their sense, scaled
+  // their radius follows; elsewhere they become splines.
+  PathXform x;
+  InitPathXform(x, mat, true, false);
+  return CopyEdited(*this, dest, first, last, [&](CFeature& f) { PathXformFeature(x, f); });
 }
 
 bool CPath::copy_to_cs(CPath& dest, int16_t from_cs, int16_t to_cs, int32_t first, int32_t last) {

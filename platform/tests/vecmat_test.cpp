@@ -1,4 +1,5 @@
 #include "platform/vecmat.h"
+#include "platform/vecmat_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -442,4 +443,42 @@ TEST(VecMat, RecordCodecIsLittleEndian) {
   EXPECT_FALSE(DecodeMatrix(bytes, kMatrixRecordSize, untouched));
   EXPECT_TRUE(EqualMatrix(untouched, trMatrix{}));
   EXPECT_EQ(untouched.cls, kMatIdentity);
+}
+
+TEST(VecMat, MatrixScaleNonUniform2d) {
+  struct Case {
+    const char* name;
+    trMatrix m;
+    bool nonUniform;
+  };
+  trMatrix sheared;
+  sheared.m[0][1] = 0.5;  // y maps to (0.5, 1): the images are no longer square
+  ClassifyMatrix(sheared);
+  const std::vector<Case> cases = {
+      {"identity", trMatrix{}, false},
+      {"uniform scale and move", Product(Trans({1, 2, 3}), Scale(2, 2, 7)), false},
+      {"mirror in y", Scale(1, -1, 1), false},
+      {"rotation about z", Rot({0, 0, 1}, 37), false},
+      {"tilt keeps the scale", Rot({1, 1, 0}, 40), false},
+      {"x and y scaled apart", Scale(2, 3, 1), true},
+      {"slightly apart", Scale(1, 1 + 1e-9, 1), true},
+      {"shear", sheared, true},
+      {"tilt after a stretch", Product(Rot({1, 0, 0}, 30), Scale(1, 2, 1)), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MatrixScaleNonUniform2d(c.m), c.nonUniform);
+  }
+}
+
+TEST(VecMat, ScalingMatrixScalesAlongTheAxes) {
+  trMatrix m = Trans({9, 9, 9});  // replaced, not combined
+  ScalingMatrix(m, {2, -3, 0.5});
+  ExpectPt(Mapped({1, 1, 1}, m), {2, -3, 0.5});
+  EXPECT_EQ(m.cls & kMatTranslate, 0);
+  EXPECT_NE(m.cls & kMatScale, 0);
+  TPt3d s;
+  ExpectPt(MatrixScale(m, s), {2, 3, 0.5});
+  ScalingMatrix(m, {1, 1, 1});
+  EXPECT_EQ(m.cls, kMatIdentity);
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-using PostFilterProc = void (*)();
+// Posts for the run instead of the interpreter: given the post definition file and the main
+// output file (full paths); 0 when it finished normally.
+using PostFilterProc = int32_t (*)(const char* postPath, const char* outputPath);
 
 struct trCustomPostEntry {
   char name[256];        // zero-terminated, at most 255 characters kept

@@ -234,7 +234,7 @@ resource 'STR#' (911, "Start-up alerts") {
 };
 
 resource 'STR#' (6, "File messages") {
-	{	/* array StringArray: 131 elements */
+	{	/* array StringArray: 143 elements */
 		/* [1] */
 		" was saved by an older version of Korvanex.",
 		/* [2] */
@@ -398,9 +398,9 @@ resource 'STR#' (6, "File messages") {
 		/* [81] */
 		"",
 		/* [82] */
-		"",
+		"The file",
 		/* [83] */
-		"",
+		"already exists. Do you want to replace it?",
 		/* [84] */
 		"",
 		/* [85] */
@@ -496,7 +496,31 @@ resource 'STR#' (6, "File messages") {
 		/* [130] */
 		"",
 		/* [131] */
-		"Part Files for part version 400"
+		"Part Files for part version 400",
+		/* [132] */
+		"",
+		/* [133] */
+		"",
+		/* [134] */
+		"",
+		/* [135] */
+		"",
+		/* [136] */
+		"",
+		/* [137] */
+		"",
+		/* [138] */
+		"",
+		/* [139] */
+		"",
+		/* [140] */
+		"",
+		/* [141] */
+		"",
+		/* [142] */
+		"",
+		/* [143] */
+		"cannot be the NC output file: it is the post processor file itself, or it cannot be replaced."
 	}
 };
 
@@ -737,7 +761,7 @@ resource 'STR#' (10, "Template names") {
 };
 
 resource 'STR#' (146, "Thread milling alerts") {
-	{	/* array StringArray: 16 elements */
+	{	/* array StringArray: 33 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -769,6 +793,40 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [15] */
 		"",
 		/* [16] */
-		"The tool is too large for this thread: its centre would not clear the thread diameter."
+		"The tool is too large for this thread: its centre would not clear the thread diameter.",
+		/* [17] */
+		"",
+		/* [18] */
+		"",
+		/* [19] */
+		"",
+		/* [20] */
+		"",
+		/* [21] */
+		"",
+		/* [22] */
+		"",
+		/* [23] */
+		"",
+		/* [24] */
+		"",
+		/* [25] */
+		"",
+		/* [26] */
+		"",
+		/* [27] */
+		"",
+		/* [28] */
+		"",
+		/* [29] */
+		"",
+		/* [30] */
+		"",
+		/* [31] */
+		"",
+		/* [32] */
+		"",
+		/* [33] */
+		"The holder's maximum plunge angle is negative: the toolpath was made with a plunge angle of 0."
 	}
 };

@@ -6,6 +6,8 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "document/op_info.h"
+#include "document/process_selection.h"
+#include "document/processes.h"
 #include "pathdata/elements/feature_locate.h"
 #include "pathdata/loops/lead_moves.h"
 #include "pathdata/pockets/pock_shape_reader.h"
@@ -16,6 +18,7 @@
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/readers/readers_stamp.h"
 #include "toolpaths/links/path_draw.h"
+#include "toolpaths/pocket/engine_state.h"
 
 namespace {
 constexpr OpInfoField<double> kPockOverlapLength{3358};  // item 97: overlap of contour passes
@@ -185,4 +188,36 @@ void DrawLastLevel(trPockShapes& set) {
   const trLevShapes& l = set.levels.back();
   for (int32_t i = std::max(0, l.first); i <= l.last && i < set.count(); ++i)
     if (set.valid_shape(i)) DrawShape(set.shape(i), set.path);
+}
+
+namespace {
+
+// Depth cuts from the top down to the bottom less the bottom stock, each at most one depth step.
+int32_t DepthCutsNeeded(const trOpInfo& info) {
+  const double depth = info.get(OpInfoMill::kTopZ) - info.get(OpInfoMill::kBottomZ) -
+                       info.get(OpInfoCut::kZStock);
+  const double step = info.get(OpInfoCut::kDepthStep);
+  if (step <= xAccuracy || depth <= xAccuracy) return 1;
+  return std::max(1, int32_t(std::ceil((depth - xAccuracy) / step)));
+}
+
+}  // namespace
+
+bool PocketWallsFromProfile(const trOpInfo& info, int16_t process) {
+  const int32_t mode = info.get(OpInfoCut::kWallMode);
+  if (mode == 2) return true;
+  return mode == 1 && HasWallProfileShape(process) &&
+         (info.get(OpInfoCut::kFirstWallFromProfile) != 0 || info.get(OpInfoCut::kSecondWallFromProfile) != 0);
+}
+
+bool UseOneOpPerShape(int16_t process) {
+  if (GetProcessStatus(process) == 0) return true;
+  trOpInfo info;
+  GetProcessOpInfo(&info, process);
+  if (info.get(OpInfoCut::kLevelChaining) == 0 && DepthCutsNeeded(info) > 1) return false;
+  const bool millPocket = info.machineType() == 0 && info.kind() == 2;
+  if (millPocket && PocketWallsFromProfile(info, process) && GetCurrentProcessSolidFlag() == 0 &&
+      UsesSelectionAsIs(process))
+    return false;
+  return true;
 }

@@ -44,6 +44,14 @@ bool ShapeHasClassTwoFeature(trPockShapes& set, int32_t shape);
 bool OverlapApplies(const trOpInfo& info, trPockShapes& set, int32_t shape);
 // The record asks for spring passes (+3374 at least 1) and the shape has no feature in air.
 bool SpringPassesApply(const trOpInfo& info, trPockShapes& set, int32_t shape);
+// One operation per shape for process: false when the levels are not chained (+3208) and the
+// record needs more than one depth cut, and false for a mill pocket whose walls are not vertical
+// while the current process's solid flag is clear and the process machines its selection as it
+// lies; true otherwise.
+bool UseOneOpPerShape(int16_t process);
+// A mill pocket's walls are not vertical: wall mode 2, or 1 with the profile shape there and one
+// of its walls taken from it.
+bool PocketWallsFromProfile(const trOpInfo& info, int16_t process);
 // An entry (exit) lead can be built at feature f and point; with strict, it must also be clear.
 bool CanBuildEntryAt(int32_t f, const TPt3d& point, trPockShapes& set, const trOpInfo& info, int32_t direction,
                      bool strict);

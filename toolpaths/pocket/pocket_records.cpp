@@ -25,3 +25,16 @@ void ProgressLevelScope::Push(double fraction) {
   progress_->push(fraction, 1);
   ++pushed_;
 }
+
+ProgressLevel::ProgressLevel(CUtProgress* progress, double weight, const CUtString* title)
+    : progress_(progress) {
+  if (!progress_) return;
+  if (title) progress_->title(*title);
+  progress_->push(weight, 1);
+  ++count_;
+}
+
+ProgressLevel::~ProgressLevel() {
+  if (!progress_) return;
+  for (; count_ > 0; --count_) progress_->pop();
+}

@@ -9,6 +9,7 @@
 #include "platform/vecmat.h"
 
 class CUtProgress;
+class CUtString;
 
 // {block, count, capacity, growth quantum}. Elements are fixed-size records with a default value
 // (their default construction) and an element copy (their assignment).
@@ -69,4 +70,19 @@ class ProgressLevelScope {
  private:
   CUtProgress* progress_;
   int32_t pushed_ = 0;
+};
+
+// One progress level of a given weight, pushed when made (after the title is set, when one is
+// given) and popped when it ends, also on an exception.
+class ProgressLevel {
+ public:
+  ProgressLevel(CUtProgress* progress, double weight, const CUtString* title = nullptr);
+  ~ProgressLevel();
+  ProgressLevel(const ProgressLevel&) = delete;
+  ProgressLevel& operator=(const ProgressLevel&) = delete;
+  int32_t count() const { return count_; }
+
+ private:
+  CUtProgress* progress_;
+  int32_t count_ = 0;
 };

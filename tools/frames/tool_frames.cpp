@@ -34,3 +34,42 @@ trMatrix& GetCuttingPlaneToWPMatrix(int32_t, int32_t, trMatrix& out) {
 
 int32_t TransformMillOrientation(int32_t code, const trMatrix&) { return code; }
 int32_t TransformLatheOrientation(int32_t code, const trMatrix&) { return code; }
+
+namespace {
+ToolPlacementHooks& Placement() {
+  static ToolPlacementHooks hooks;
+  return hooks;
+}
+int32_t FoldFrameKind(int32_t kind) { return kind == 4 ? 2 : kind; }
+}  // namespace
+
+void SetToolPlacementHooks(const ToolPlacementHooks& hooks) { Placement() = hooks; }
+const ToolPlacementHooks& GetToolPlacementHooks() { return Placement(); }
+
+trMatrix& ToolFrameTransform(const QVTools::QV_MarskTool* tool, int32_t fromKind, int32_t fromSel,
+                             int32_t toKind, int32_t toSel, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (Placement().frame && tool) {
+    Placement().frame(tool, FoldFrameKind(fromKind), fromSel, FoldFrameKind(toKind), toSel, out);
+  }
+  return out;
+}
+
+trMatrix& GetToolPositionMatrix(int32_t tool, int32_t cs, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (Placement().positionInCS) Placement().positionInCS(tool, cs, out);
+  return out;
+}
+
+trMatrix& GetToolPosToWPMatrix(int32_t tool, int32_t wp, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (Placement().positionInWP) Placement().positionInWP(tool, wp, out);
+  return out;
+}
+
+bool GetHolderVectors(const QVTools::QV_LatheTool* tool, TPt3d& a, TPt3d& b) {
+  a = b = TPt3d{};
+  return tool && Placement().holderVectors && Placement().holderVectors(tool, a, b);
+}
+
+int32_t ToolCurOpWP() { return Placement().curOpWP ? Placement().curOpWP() : 0; }

@@ -45,3 +45,28 @@ trMatrix& GetCuttingPlaneToWPMatrix(int32_t tool, int32_t wp, trMatrix& out);
 // Orientation codes carried through a frame transform (mill 0 to 3, lathe 0 to 7).
 int32_t TransformMillOrientation(int32_t code, const trMatrix& m);
 int32_t TransformLatheOrientation(int32_t code, const trMatrix& m);
+
+// ---- Frames by kind and selector, and the tool's placement in a coordinate system or a work
+// piece. The machine's tool placement fills these through the hooks; until it does every one is
+// the identity, the holder vectors are unknown and there is no current work piece (see
+// docs/pending.md). Frame kind 4 counts as kind 2.
+struct ToolPlacementHooks {
+  void (*frame)(const QVTools::QV_MarskTool* tool, int32_t fromKind, int32_t fromSel,
+                int32_t toKind, int32_t toSel, trMatrix& out) = nullptr;
+  void (*positionInCS)(int32_t tool, int32_t cs, trMatrix& out) = nullptr;
+  void (*positionInWP)(int32_t tool, int32_t wp, trMatrix& out) = nullptr;
+  // The holder data's two direction vectors in frame (4, 0); false when not known.
+  bool (*holderVectors)(const QVTools::QV_LatheTool* tool, TPt3d& a, TPt3d& b) = nullptr;
+  // The work piece of the current operation's coordinate system; 0 for none.
+  int32_t (*curOpWP)() = nullptr;
+};
+void SetToolPlacementHooks(const ToolPlacementHooks& hooks);
+const ToolPlacementHooks& GetToolPlacementHooks();
+
+trMatrix& ToolFrameTransform(const QVTools::QV_MarskTool* tool, int32_t fromKind, int32_t fromSel,
+                             int32_t toKind, int32_t toSel, trMatrix& out);
+// The tool's position matrix in coordinate system cs, or in work piece wp.
+trMatrix& GetToolPositionMatrix(int32_t tool, int32_t cs, trMatrix& out);
+trMatrix& GetToolPosToWPMatrix(int32_t tool, int32_t wp, trMatrix& out);
+bool GetHolderVectors(const QVTools::QV_LatheTool* tool, TPt3d& a, TPt3d& b);
+int32_t ToolCurOpWP();

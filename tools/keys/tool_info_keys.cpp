@@ -19,6 +19,7 @@
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/kinds/milling_cutters.h"
 #include "tools/part/tool_events.h"
+#include "tools/shapes/tool_shape_paths.h"
 #include "tools/part/tool_table.h"
 
 using namespace QVTools;
@@ -134,8 +135,6 @@ bool PassesEdgeAngleTest(const Ctx& c) {
   if (kind == 210 || kind == 211) return c.lathe->GetHolderType() == 4;
   return kind > 213;
 }
-
-bool IsGrooveOrCutOff(const Ctx& c) { return LatheKind(c) == 210 || LatheKind(c) == 211; }
 
 // ---- Units of the real keys -------------------------------------------------------------------
 
@@ -503,10 +502,7 @@ int32_t GetReal(const Ctx& c, int32_t key, double* out) {
     }
     case 226: case 227: {
       if (!PassesEdgeAngleTest(c)) return -1;
-      const double ins = l->GetInsertAngle();
-      const double half = l->GetTipHalfAngle();
-      if (key == 226) return one(90 - ins - (IsGrooveOrCutOff(c) ? 2 * half : half));
-      return one(IsGrooveOrCutOff(c) ? ins : ins - half);
+      return one(key == 226 ? LTlInsertEdgeComplement(l) : LTlInsertEdgeAngle(l));
     }
     case 229: {
       if (!l) return -1;
@@ -707,10 +703,8 @@ int32_t SetReal(const Ctx& c, int32_t key, const double* in) {
     }
     case 226: case 227: {
       if (!PassesEdgeAngleTest(c)) return -1;
-      const double half = l->GetTipHalfAngle();
-      // The insert angle that gives the edge angle: SetLTlInsertEdgeAngle adds the tip half
-      // angle back for the tools other than grooving and cut-off ones.
-      SetLTlInsertEdgeAngle(l, key == 226 ? 90 - v - 2 * half : v);
+      if (key == 226) SetLTlInsertEdgeComplement(l, v);
+      else SetLTlInsertEdgeAngle(l, v);
       return 0;
     }
     case 232: if (!l) return -1; l->SetBAngle(v); return 0;

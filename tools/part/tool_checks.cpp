@@ -14,7 +14,7 @@
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
 #include "tools/classes/tool_types.h"
-#include "tools/part/tool_shapes.h"
+#include "tools/shapes/tool_shape_paths.h"
 #include "tools/part/tool_table.h"
 
 namespace {

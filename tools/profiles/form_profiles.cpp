@@ -137,25 +137,48 @@ void DropDegenerateElements(CPath& path) {
   Rewrite(path, kept);
 }
 
-void QV_Mill2DForm::CreateProfile(CPath& path) {
+bool MillFormOutlineFromSelection(CPath& shape) {
   const double tol = ProfileLinearTol();
   OpCSScope opCS;
-  CPath shape;
-  if (!shape.open(2, -1)) return;
-  if (!SelectedClosedShapeToPath(shape)) {
-    shape.close();
-    return;
-  }
+  shape.clear();
+  if (!SelectedClosedShapeToPath(shape)) return false;
   double maxX = 0, minX = 0;
   shape.max_coord(0, maxX);
   if (maxX <= tol) MirrorFrom(shape, 0, 1);  // the shape drawn left of the axis
   shape.min_coord(0, minX);
   if (minX < -tol) {
     // The shape crosses the axis: no half outline.
+    shape.clear();
+    return false;
+  }
+  FlattenZ(shape);
+  return true;
+}
+
+bool LatheFormOutlineFromSelection(CPath& shape) {
+  OpCSScope opCS;
+  shape.clear();
+  if (!SelectedClosedShapeToPath(shape)) return false;
+  CPathReader reader(&shape);
+  int direction = 0;
+  if (!reader.find_direction(direction)) {
+    shape.clear();
+    return false;
+  }
+  if (direction == 1) shape.reverse();
+  bool motion = false;
+  for (const CFeature& f : Read(shape)) motion |= IsMotion(f);
+  if (!motion) shape.clear();
+  return motion;
+}
+
+void QV_Mill2DForm::CreateProfile(CPath& path) {
+  CPath shape;
+  if (!shape.open(2, -1)) return;
+  if (!MillFormOutlineFromSelection(shape)) {
     shape.close();
     return;
   }
-  FlattenZ(shape);
   const int32_t first = path.count();
   NormalizeFormHalfProfile(shape, path);
   shape.close();
@@ -171,19 +194,11 @@ void QV_Mill2DForm::CreateProfile(CPath& path) {
 }
 
 void QV_2DFormLT::CreateProfile(CPath& path) {
-  OpCSScope opCS;
   CPath shape;
   if (!shape.open(2, -1)) return;
-  if (SelectedClosedShapeToPath(shape)) {
-    CPathReader reader(&shape);
-    int direction = 0;
-    if (reader.find_direction(direction) && direction == 1) shape.reverse();
-    bool motion = false;
-    for (const CFeature& f : Read(shape)) motion |= IsMotion(f);
-    if (motion) {
-      shape.copy_to(path);
-      SetToolStatus(GetCell(), 2);
-    }
+  if (LatheFormOutlineFromSelection(shape)) {
+    shape.copy_to(path);
+    SetToolStatus(GetCell(), 2);
   }
   shape.close();
 }

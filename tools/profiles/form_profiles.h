@@ -14,6 +14,12 @@ void NormalizeFormHalfProfile(CPath& source, CPath& output);
 // axis: the loop is rewritten to start after that element and to leave it out. Without such an
 // element the path is cleared.
 void OpenClosedFormShape(CPath& path);
+// The first selected shape, closed, in the current CS made the operation CS for the call:
+// the mill form's outline turned onto +X when drawn wholly left of the axis and put at Z 0
+// (false, shape empty, when it straddles the axis); the lathe form's outline made to run
+// clockwise (false, shape empty, when its direction cannot be found or it holds no move).
+bool MillFormOutlineFromSelection(CPath& shape);
+bool LatheFormOutlineFromSelection(CPath& shape);
 // Removes every element but an arc whose ends agree within the linear tolerance in X and Y.
 void DropDegenerateElements(CPath& path);
 

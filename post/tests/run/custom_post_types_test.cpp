@@ -6,7 +6,7 @@
 
 namespace {
 
-void PostA() {}
+int32_t PostA(const char*, const char*) { return 0; }
 
 TEST(CustomPostTypes, FindsTheFirstEntryHoldingTheExtensionIgnoringCase) {
   ClearCustomPostTypes();

@@ -7,7 +7,7 @@
 #include "services/callback_lists.h"
 #include "services/plugin_registries.h"
 #include "tools/part/tool_events.h"
-#include "tools/part/tool_shapes.h"
+#include "tools/shapes/tool_shape_paths.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
-#include "tools/part/tool_shapes.h"
+#include "tools/shapes/tool_shape_paths.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {

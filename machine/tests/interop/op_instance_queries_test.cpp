@@ -1,0 +1,198 @@
+// Operation queries of an instance: wrap and pattern counts, pattern points, CS lists, the
+// instance scan and where a flow stands.
+#include "machine/interop/op_instance_queries.h"
+
+#include "machine/progitr/flow_itr.h"
+#include "machine/tests/interop/interop_test_support.h"
+#include "pathdata/store/op_paths.h"
+
+using namespace interoptest;
+
+namespace {
+
+class InstanceQueries : public LinkTest {
+ protected:
+  // A pattern source of points for op.
+  void AddPattern(int16_t op, const std::vector<TPt3d>& points) {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kOpPathPatternSource, GetOpDataIndex(op), false, 1, 0));
+    for (const TPt3d& pt : points) {
+      CFeature f;
+      f.set_type(kFeatPoint);
+      f.set_start(pt);
+      f.set_end(pt);
+      p.append(f);
+    }
+    ASSERT_TRUE(p.close());
+  }
+  // A drilling operation of a cycle, its path one plunge at (4, 5) from z 0 to -3.
+  void MakeDrill(int16_t op, int32_t cycle) {
+    trOpInfo info = ZeroInfo(0, 0);
+    info.set(OpInfoDrill::kCycle, cycle);
+    MakeOp(op, info, 1);
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(op), false, 1, 0));
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.set_start({4, 5, 0});
+    f.set_end({4, 5, -3});
+    path.append(f);
+    ASSERT_TRUE(path.close());
+  }
+};
+
+}  // namespace
+
+TEST_F(InstanceQueries, LatheOperationsHaveOneWrapAndNoMarkers) {
+  MakeOpWithPath(1, ZeroInfo(1, 0));
+  MakeOpWithPath(2, ZeroInfo(0, 1));
+  Wrap().wrapped = {1, 2};
+  Wrap().polar = true;
+  EXPECT_EQ(GetOpWrapCount(1), 1);
+  EXPECT_FALSE(OpNeedsInterpMarkers(1));
+  EXPECT_TRUE(OpNeedsInterpMarkers(2));
+  EXPECT_EQ(GetOpWrapCount(0), 1);
+}
+
+TEST_F(InstanceQueries, PatternCountAndPoints) {
+  MakeOpWithPath(1, ZeroInfo(0, 1));
+  MakeOpWithPath(2, ZeroInfo(0, 1));
+  AddPattern(2, {{0, 0, 0}, {10, 0, 1}, {20, 5, 2}});
+  TPt3d p{9, 9, 9};
+  EXPECT_EQ(GetOpPatternCount(1), 1);
+  EXPECT_FALSE(GetOpPatternPoint(1, 0, p));
+  EXPECT_EQ(p, (TPt3d{0, 0, 0}));
+  EXPECT_EQ(GetOpPatternCount(2), 3);
+  EXPECT_TRUE(GetOpPatternPoint(2, 2, p));
+  EXPECT_EQ(p, (TPt3d{20, 5, 2}));
+  EXPECT_FALSE(GetOpPatternPoint(2, 3, p));
+  EXPECT_FALSE(GetOpPatternPoint(2, -1, p));
+}
+
+TEST_F(InstanceQueries, ScanGivesTheFirstPointWithPatternAndDrillHeights) {
+  trOpInfo contour = ZeroInfo(0, 1);
+  MakeOpWithPath(1, contour);
+  AddPattern(1, {{0, 0, 0}, {100, 50, 0.5}});
+  MakeDrill(2, 1);
+  MakeDrill(3, 12);
+  const OpInst i1 = OpInstOf(1), i2 = OpInstOf(2), i3 = OpInstOf(3);
+  struct Case {
+    const OpInst* inst;
+    int32_t pattern;
+    bool reversed;
+    TPt3d expected;
+  } cases[] = {
+      {&i1, 0, false, {0, 0, 0}},
+      {&i1, 1, false, {100, 50, 0.5}},   // the second pattern point added, z too
+      {&i1, -1, false, {100, 50, 0.5}},  // negative: the last pattern instance
+      {&i1, 0, true, {2, 0, 0}},         // walking backwards: the end of the cut
+      {&i2, 0, false, {4, 5, 2}},        // drilling: the part-zero Z (the record's 2)
+      {&i3, 0, false, {4, 5, 0}},        // cycle 12 keeps the Z of its path
+  };
+  for (const Case& c : cases) {
+    InstanceRef ref;
+    ref.inst = c.inst;
+    ref.pattern_index = c.pattern;
+    ref.reversed = c.reversed;
+    ref.feature_index = c.reversed ? -1 : 0;
+    CSList list;
+    TPt3d p{-1, -1, -1};
+    EXPECT_TRUE(ScanOpInstance(ref, ScanData{}, nullptr, list, &p, nullptr));
+    EXPECT_NEAR(p.x, c.expected.x, 1e-9) << c.inst->id.op << " " << c.pattern;
+    EXPECT_NEAR(p.y, c.expected.y, 1e-9) << c.inst->id.op << " " << c.pattern;
+    EXPECT_NEAR(p.z, c.expected.z, 1e-9) << c.inst->id.op << " " << c.pattern;
+    EXPECT_EQ(list.size(), 1u);
+  }
+  // No operation: nothing found, no list.
+  OpInst none = OpInstOf(0);
+  InstanceRef ref;
+  ref.inst = &none;
+  CSList list{7};
+  EXPECT_FALSE(ScanOpInstance(ref, ScanData{}, nullptr, list, nullptr, nullptr));
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(InstanceQueries, PolarInstanceOnTheReferenceAngleKeepsItsCS) {
+  MakeOpWithPath(1, ZeroInfo(0, 1));  // its cut starts at (0, 0, 0): on the reference angle
+  Wrap().wrapped = {1};
+  Wrap().polar = true;
+  const OpInst inst = OpInstOf(1);
+  InstanceRef ref;
+  ref.inst = &inst;
+  CSList list;
+  TPt3d p;
+  ASSERT_TRUE(ScanOpInstance(ref, ScanData{}, nullptr, list, &p, nullptr));
+  EXPECT_EQ(list, GetOpCSList(1));
+}
+
+TEST_F(InstanceQueries, InstancePlacementNeedsAMatrix) {
+  MakeOpWithPath(1, ZeroInfo(0, 1));
+  OpInst inst = OpInstOf(1);
+  CSList a{0}, b{0};
+  EXPECT_FALSE(ApplyInstanceCS(inst, a, b));
+  EXPECT_EQ(a, CSList{0});
+  OpWrapInfo wrap;
+  wrap.enabled = true;
+  wrap.count = 2;
+  wrap.angles = {0.0, 3e-5};
+  EXPECT_FALSE(ApplyWrapToCSLists(0, wrap, a, b));  // no angle
+  EXPECT_FALSE(ApplyWrapToCSLists(1, wrap, a, b));  // below 5e-5 degrees
+  EXPECT_FALSE(ApplyWrapToCSLists(2, wrap, a, b));  // no such instance
+  CSList l, s;
+  EXPECT_TRUE(GetOpInstCSLists(inst, 0, false, l, s));
+  EXPECT_EQ(l, GetOpBaseCSList(1));
+  EXPECT_EQ(s, GetOpCSList(1));
+  EXPECT_FALSE(GetOpInstCSLists(OpInstOf(0), 0, false, l, s));
+  EXPECT_TRUE(l.empty());
+}
+
+TEST_F(InstanceQueries, FlowPositionKeyByPositionKind) {
+  FlowInfo* f = itr_.flow_info(1);
+  ASSERT_NE(f, nullptr);
+  f->Active = 1;
+  f->CurOp.id = {4, 1};
+  f->NextOp.id = {6, 1};
+  f->ZPassIndex = 2;
+  f->OriginIndex = 3;
+  f->RotationIndex = 1;
+  struct Case {
+    int32_t state;
+    FlowPosKeyRec expected;
+  } cases[] = {
+      {1, {2, 4, 0, {0, 0, 0}}},
+      {2, {3, 4, 6, {0, 0, 0}}},
+      {3, {1, 4, 0, {0, 0, 0}}},
+      {0, {0, 4, 0, {2, 3, 1}}},
+      {7, {4, 4, 0, {2, 3, 1}}},
+  };
+  for (const Case& c : cases) {
+    f->FeatState = c.state;
+    const FlowPosKeyRec k = FlowPosKey(&itr_, 1);
+    EXPECT_TRUE(k == c.expected) << c.state << ": kind " << k.kind << " op " << k.op << " next " << k.next;
+  }
+}
+
+TEST_F(InstanceQueries, DepthRepeatsLowerTheStartFromTheStartDepth) {
+  trOpInfo contour = ZeroInfo(0, 1);  // start depth (z value) 0.5
+  contour.set(OpInfoCut::kCutDepth, 1.0);
+  MakeOpWithPath(1, contour);
+  const OpInst inst = OpInstOf(1);
+  struct Case {
+    int32_t index;
+    bool reversed;
+    double z;
+  } cases[] = {{0, false, 0.5}, {2, false, -1.5}, {-1, false, -1.5}, {2, true, -2.0}};
+  for (const Case& c : cases) {
+    InstanceRef ref;
+    ref.inst = &inst;
+    ref.repeat_index = c.index;
+    ref.repeat_count = 3;
+    ref.reversed = c.reversed;
+    ref.feature_index = c.reversed ? -1 : 0;
+    CSList list;
+    TPt3d p;
+    ASSERT_TRUE(ScanOpInstance(ref, ScanData{}, nullptr, list, &p, nullptr));
+    // Reversed: the path's own end (z 0) lowered by two repeats.
+    EXPECT_NEAR(p.z, c.z, 1e-9) << c.index << " " << c.reversed;
+  }
+}

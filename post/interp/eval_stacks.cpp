@@ -1,0 +1,3 @@
+#include "post/interp/eval_stacks.h"
+
+void ReduceStacks() {}

@@ -1,0 +1,96 @@
+#include "post/interp/post_frames.h"
+
+#include <algorithm>
+
+#include "post/run/post_exception.h"
+#include "post/run/post_run_objects.h"
+
+using namespace Korvanex::PostEngine;
+
+std::deque<PostProgFunctionPtr>& CallStack() {
+  static std::deque<PostProgFunctionPtr> stack;
+  return stack;
+}
+
+PostProgFunction* GetCurFrame() { return CallStack().back().get(); }
+
+PostProgFunctionPtr GetCurFrameRef() { return CallStack().empty() ? nullptr : CallStack().back(); }
+
+int32_t GetCallDepth() { return static_cast<int32_t>(CallStack().size()); }
+
+void ClearCallStack() {
+  auto& stack = CallStack();
+  while (!stack.empty()) stack.pop_back();
+  ProgCallstack().clear();
+}
+
+void StartRootSegment() {
+  ClearCallStack();
+  const auto& def = PostFormPtr();
+  if (!def || def->code.count(0) == 0) ThrowPostException("Prog does not contain root code segment");
+  const ProgSub& root = def->code.at(0);
+  auto frame = std::make_shared<PostProgFunction>();
+  frame->segment = &root;
+  frame->logicStacks = std::make_shared<PostLogicStacks>();
+  frame->mathStacks = std::make_shared<PostMathStacks>();
+  CallStack().push_back(frame);
+  ProgCallstack().push_back(root.name.empty() ? "Root" : root.name);
+}
+
+void EnterFrame(const PostProgFunctionPtr& frame) {
+  PostProgFunctionPtr caller = GetCurFrameRef();
+  CallStack().push_back(frame);
+  ProgCallstack().push_back(frame->segment ? frame->segment->name : std::string());
+  frame->logicStacks = std::make_shared<PostLogicStacks>();
+  const auto& def = PostFormPtr();
+  if ((def && def->CompiledOptions.prefixLogicalOperators) || !caller || !caller->mathStacks)
+    frame->mathStacks = std::make_shared<PostMathStacks>();
+  else
+    frame->mathStacks = caller->mathStacks;
+}
+
+bool LeaveFrame() {
+  if (CallStack().size() <= 1) return false;
+  CallStack().pop_back();
+  if (!ProgCallstack().empty()) ProgCallstack().pop_back();
+  return true;
+}
+
+static size_t RecordCount(const PostProgFunction* frame) {
+  return frame && frame->segment ? frame->segment->commands.size() : 0;
+}
+
+const ProgCommand* GetFrameRecord(const PostProgFunction* frame) {
+  if (!frame || frame->recordIndex < 0 || static_cast<size_t>(frame->recordIndex) >= RecordCount(frame))
+    return nullptr;
+  return &frame->segment->commands[static_cast<size_t>(frame->recordIndex)];
+}
+
+bool AdvanceFrame(PostProgFunction* frame) {
+  if (!frame) return false;
+  ++frame->recordIndex;
+  return static_cast<int64_t>(frame->recordIndex) <= static_cast<int64_t>(RecordCount(frame));
+}
+
+void SetFrameRecord(PostProgFunction* frame, int64_t index) {
+  if (frame && static_cast<uint64_t>(index) < RecordCount(frame)) frame->recordIndex = static_cast<int32_t>(index);
+}
+
+int64_t GetFrameRecordOffset(const PostProgFunction* frame) {
+  const ProgCommand* r = GetFrameRecord(frame);
+  return r ? r->offset : -1;
+}
+
+int32_t qvi_GetPostCallstackDepth() { return static_cast<int32_t>(ProgCallstack().size()); }
+
+int32_t qvi_GetPostCallstackItem(int32_t index, char* buf, int32_t size) {
+  if (!buf || size <= 0) return -1;
+  buf[0] = 0;
+  const auto& names = ProgCallstack();
+  if (index < 0 || static_cast<size_t>(index) >= names.size()) return -1;
+  const std::string& name = names[static_cast<size_t>(index)];
+  const size_t n = std::min(name.size(), static_cast<size_t>(size) - 1);
+  name.copy(buf, n);
+  buf[n] = 0;
+  return 0;
+}

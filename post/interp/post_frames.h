@@ -1,0 +1,71 @@
+#pragma once
+// Execution frames of the compiled post program: one frame per running code segment, the call
+// stack of frames (root first, running frame last) and, beside it, the stack of segment names
+// (ProgCallstack, post/run/post_run_objects.h). A called segment waits in its caller's pending
+// calls until its arguments are collected, then is entered on top of the call stack.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "post/definition/post_tables.h"
+
+class PostLogicStack;
+class PostMathStack;
+
+using PostLogicStacks = std::deque<std::shared_ptr<PostLogicStack>>;
+using PostMathStacks = std::deque<std::shared_ptr<PostMathStack>>;
+
+struct PostProgArgument {
+  const Korvanex::PostEngine::ProgSubArgument* argument = nullptr;
+  double value = 0.0;
+};
+
+struct PostProgFunction {
+  const Korvanex::PostEngine::ProgSub* segment = nullptr;  // owned by the loaded definition
+  int32_t recordIndex = -1;                                // -1 before the first record
+  std::map<std::string, PostProgArgument> arguments;       // by upper-case name
+  std::deque<std::shared_ptr<PostProgFunction>> pendingCalls;  // back: collecting now
+  std::map<std::string, double> localVariables;
+  std::map<std::string, bool> localFlags;
+  double returnValue = 0.0;
+  std::shared_ptr<PostLogicStacks> logicStacks;
+  std::shared_ptr<PostMathStacks> mathStacks;  // may be shared with the caller
+  // The record being executed; type kRecNone until the first one.
+  Korvanex::PostEngine::ProgCommand currentRecord{-1, 0, Korvanex::PostEngine::kRecNone, 0, 0.0};
+};
+using PostProgFunctionPtr = std::shared_ptr<PostProgFunction>;
+
+std::deque<PostProgFunctionPtr>& CallStack();
+// The running frame; the caller makes sure a run is set up.
+PostProgFunction* GetCurFrame();
+// The running frame, or empty when the call stack is empty.
+PostProgFunctionPtr GetCurFrameRef();
+int32_t GetCallDepth();
+
+// Empties the call stack and the name stack, then enters a frame for segment 0 of the loaded
+// definition (named "Root" when unnamed) with fresh stacks. Raises "Prog does not contain root
+// code segment" without a segment 0 (or without a definition).
+void StartRootSegment();
+void ClearCallStack();
+// Pushes the frame and its segment's name; fresh logic stacks; fresh math stacks when the post
+// was compiled with prefix logic, else those of the frame that ran before.
+void EnterFrame(const PostProgFunctionPtr& frame);
+// Pops the running frame and its name; false (nothing changed) for the bottom frame.
+bool LeaveFrame();
+
+// The record at the frame's index, or null outside the segment.
+const Korvanex::PostEngine::ProgCommand* GetFrameRecord(const PostProgFunction* frame);
+// Index + 1; whether the new index is at most the record count.
+bool AdvanceFrame(PostProgFunction* frame);
+// Sets the index only when it lies inside the segment (compared unsigned).
+void SetFrameRecord(PostProgFunction* frame, int64_t index);
+// The offset of the frame's current record, -1 without one.
+int64_t GetFrameRecordOffset(const PostProgFunction* frame);
+
+// The segment names of the call stack for the plug-in interface: the depth, and the name at an
+// index (root 0) copied into buf (size bytes, cut and zero-terminated); -1 and an empty text
+// for an index outside the stack.
+int32_t qvi_GetPostCallstackDepth();
+int32_t qvi_GetPostCallstackItem(int32_t index, char* buf, int32_t size);

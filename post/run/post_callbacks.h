@@ -1,0 +1,40 @@
+#pragma once
+// The posting registries of the plug-in host, in process: the post callbacks by event and the
+// custom post commands by name. Both are empty until plug-ins (or the program itself) register.
+// Events of a run: 0 start (a negative answer vetoes), 1 finished, 2 test text, 3 before and
+// 4 after every record, 5 run ending, 10 post error.
+#include <cstdint>
+#include <string>
+
+using PostCallBack = int32_t (*)(int32_t event, void* data);
+
+inline constexpr int32_t kPostEvStart = 0;
+inline constexpr int32_t kPostEvFinished = 1;
+inline constexpr int32_t kPostEvTestText = 2;
+inline constexpr int32_t kPostEvBeforeRecord = 3;
+inline constexpr int32_t kPostEvAfterRecord = 4;
+inline constexpr int32_t kPostEvEnding = 5;
+inline constexpr int32_t kPostEvError = 10;
+
+// Appends a callback for the event (a callback registered twice for one event is called
+// twice). False for a null callback.
+bool AddPostCallBack(int32_t event, PostCallBack cb);
+// Removes every registration of the callback for the event.
+void RemovePostCallBack(int32_t event, PostCallBack cb);
+void ClearPostCallBacks();
+// Calls the event's callbacks in registration order; with stopEarly the first negative result
+// ends the calls. Returns the last result, 0 when none is registered.
+int32_t CallPostCallBacks(int32_t event, void* data, bool stopEarly);
+bool HavePostCallBacks(int32_t event);
+
+// Custom post commands, names compared in upper case.
+using CustomPostCommand = int32_t (*)();
+bool AddCustomPostCommand(const std::string& name, CustomPostCommand cb);
+void RemoveCustomPostCommand(const std::string& name);
+CustomPostCommand FindCustomPostCommand(const std::string& name);  // null when not registered
+
+// The script error file: entries are appended, each followed by a line end. The file lives
+// beside the QA log as "ScriptErrors.txt" unless a path is set.
+void SetScriptErrFilePath(const std::string& path);  // empty: back to the default
+std::string ScriptErrFilePath();
+void WriteToScriptErrFile(const char* text);

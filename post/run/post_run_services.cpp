@@ -1,0 +1,103 @@
+#include "post/run/post_run_services.h"
+
+#include <string>
+
+#include "machine/progitr/flow_itr.h"
+#include "post/definition/post_convert.h"
+#include "post/definition/post_tables.h"
+#include "post/interp/post_frames.h"
+#include "post/run/posting_run.h"
+
+using namespace Korvanex::PostEngine;
+
+std::string post_file_name;
+
+namespace {
+
+PostIteratorHooks& Hooks() {
+  static PostIteratorHooks hooks;
+  return hooks;
+}
+
+std::shared_ptr<const PostProcessor>& DefinitionForRun() {
+  static std::shared_ptr<const PostProcessor> def;
+  return def;
+}
+
+std::shared_ptr<const Korvanex::Posting::PostProcessor>& ModelForRun() {
+  static std::shared_ptr<const Korvanex::Posting::PostProcessor> model;
+  return model;
+}
+
+bool g_localCP1 = false;
+bool g_expOpsInUse = false;
+
+}  // namespace
+
+void SetPostIteratorHooks(const PostIteratorHooks& hooks) { Hooks() = hooks; }
+const PostIteratorHooks& GetPostIteratorHooks() { return Hooks(); }
+
+void SetPostDefinitionForRun(std::shared_ptr<const PostProcessor> def) {
+  DefinitionForRun() = std::move(def);
+  ModelForRun().reset();
+}
+
+void SetPostModelForRun(std::shared_ptr<const Korvanex::Posting::PostProcessor> model) {
+  ModelForRun() = std::move(model);
+  DefinitionForRun().reset();
+}
+
+int32_t InitGlobalVars() {
+  DeInitGlobalVars();
+  post_file_name = PostSettings ? PostSettings->PostProcessorFile.Name : std::string();
+  if (ModelForRun()) {
+    // The holder is replaced first, so a conversion that fails part-way leaves what it copied
+    // until the run's cleanup releases it.
+    PostFormPtr() = std::make_shared<PostProcessor>();
+    ConvertPostProcessor(*ModelForRun(), *PostFormPtr());
+  } else if (DefinitionForRun()) {
+    // A copy: the run may add segments (a call of a missing one) to its definition.
+    PostFormPtr() = std::make_shared<PostProcessor>(*DefinitionForRun());
+  } else {
+    return 0;
+  }
+  StartRootSegment();
+  return 1;
+}
+
+void DeInitGlobalVars() {
+  ClearCallStack();
+  PostFormPtr().reset();
+}
+
+void InitProg() {}
+
+PostCommentPrefs LoadCommentPrefs() {
+  // Bytes 0 to 7 on, 8 off, 9 on, 10 to 17 on, 18 off: the record the user defaults start with.
+  PostCommentPrefs p{};
+  for (int i = 0; i < 18; ++i) p.flags[i] = 1;
+  p.flags[8] = 0;
+  p.flags[18] = 0;
+  return p;
+}
+
+bool ExitCPMillMultiPart() { return false; }
+void ForceMillMultiPartFullRetract() {}
+bool PreLoadClfile() { return true; }
+void PreProcessOpList() {}
+bool PostCompatibilityAccepts() { return true; }
+void SetUp5ASEmulation() {}
+void SetUpTMSEmulation() {}
+void BuildWFOs() {}
+void TriggerClearanceRecalc(int32_t) {}
+void AutoCalcClearances() {}
+
+bool GetHaasLocalCP1() { return g_localCP1; }
+void SetHaasLocalCP1Ex(bool value) { g_localCP1 = value; }
+
+void SwapExpOps(int32_t flag) {
+  if (ExpandedOps().empty()) return;
+  g_expOpsInUse = flag == 1;
+}
+
+bool ExpOpsInUse() { return g_expOpsInUse; }

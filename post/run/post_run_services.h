@@ -1,0 +1,68 @@
+#pragma once
+// What the posting run asks of other subsystems: the program iterator's replay (through hooks
+// its layer fills), the loading and set-up of the definition, the operation table's posting
+// state and the emulations. Several of these are not built yet; each such body gives the
+// neutral answer named beside it and is listed in docs/pending.md.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CErrList;
+namespace Korvanex::PostEngine {
+struct PostProcessor;
+}
+namespace Korvanex::Posting {
+struct PostProcessor;
+}
+
+// ---- Program iterator of the run ----
+// Filled by the iterator's layer. An empty hook answers 0, false or no errors.
+struct PostIteratorHooks {
+  int32_t (*InitPostItrData)() = nullptr;  // replays all flows; non-zero on success
+  void (*ClearPostItrData)() = nullptr;
+  bool (*DidPostPIHaveHeadRots)() = nullptr;
+  const CErrList* (*GetPostProgItrErrors)() = nullptr;
+};
+void SetPostIteratorHooks(const PostIteratorHooks& hooks);
+const PostIteratorHooks& GetPostIteratorHooks();
+
+// ---- Definition ----
+// The definition the next InitGlobalVars installs (a copy of it), until the loader reads files.
+void SetPostDefinitionForRun(std::shared_ptr<const Korvanex::PostEngine::PostProcessor> def);
+// Or a definition model, converted into the native tables when the run loads it (a conversion
+// error is a post error of the load). Setting one form clears the other.
+void SetPostModelForRun(std::shared_ptr<const Korvanex::Posting::PostProcessor> model);
+// Installs the definition and starts its root segment: 1; 0 without a definition.
+// A post error of the conversion or the start leaves it.
+int32_t InitGlobalVars();
+void DeInitGlobalVars();
+void InitProg();  // nothing yet
+// The name of the run's post definition file (set when the definition is loaded).
+extern std::string post_file_name;
+
+// ---- Run settings and comment preferences ----
+struct PostCommentPrefs {
+  uint8_t flags[19];
+};
+PostCommentPrefs LoadCommentPrefs();  // the user defaults' initial record
+bool ExitCPMillMultiPart();           // false
+void ForceMillMultiPartFullRetract(); // nothing
+
+// ---- Pre-load, compatibility, emulations, clearances, work offsets ----
+bool PreLoadClfile();           // true
+void PreProcessOpList();        // nothing
+bool PostCompatibilityAccepts();  // accepts
+void SetUp5ASEmulation();       // nothing
+void SetUpTMSEmulation();       // nothing
+void BuildWFOs();               // nothing
+void TriggerClearanceRecalc(int32_t flag);  // nothing
+void AutoCalcClearances();      // nothing
+
+// ---- Part options and the operation table ----
+// The local CP1 option of the part (a flag of the program until the part options hold it).
+bool GetHaasLocalCP1();
+void SetHaasLocalCP1Ex(bool value);
+// Switches the operation table to the expanded drill operations (1) or back (0); nothing
+// happens while no expanded table exists.
+void SwapExpOps(int32_t flag);
+bool ExpOpsInUse();

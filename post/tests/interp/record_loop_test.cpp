@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/interp/post_frames.h"
+#include "post/interp/record_loop.h"
+#include "post/output/post_output.h"
+#include "post/run/post_callbacks.h"
+#include "post/run/post_exception.h"
+#include "post/run/post_run_objects.h"
+#include "post/run/posting_run.h"
+#include "services/usage_stats.h"
+
+namespace {
+
+using namespace Korvanex::PostEngine;
+
+// What the record loop was executing at each step: call depth, the record, the segment names.
+struct Seen {
+  int32_t depth;
+  int32_t type;
+  int32_t command;
+  std::string segment;
+};
+std::vector<Seen>& Trace() {
+  static std::vector<Seen> t;
+  return t;
+}
+int32_t TraceRecord(int32_t, void*) {
+  const ProgCommand r = GetCallingCommandRecord();
+  Trace().push_back({GetCallDepth(), r.type, r.command, ProgCallstack().back()});
+  return 0;
+}
+
+ProgCommand Rec(int32_t type, int32_t command, int64_t jump = 0, double value = 0.0) {
+  return {command, 100 + command, type, jump, value};
+}
+
+class RecordLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPostingRunState();
+    ClearPostCallBacks();
+    CalledIds() = CalledIdSets{};
+    ResetBuiltinState();
+    PostFiles().Init("", "T.NC");
+    PostFiles().NewMain("T.NC");
+    Trace().clear();
+    AddPostCallBack(kPostEvBeforeRecord, &TraceRecord);
+  }
+  void TearDown() override {
+    ClearCallStack();
+    PostFormPtr().reset();
+    ClearPostCallBacks();
+    CalledIds() = CalledIdSets{};
+  }
+  // Installs a definition of these segments and enters its root.
+  void Load(std::map<int32_t, ProgSub> code, std::vector<std::string> literals = {}) {
+    auto def = std::make_shared<PostProcessor>();
+    def->code = std::move(code);
+    def->literals = std::move(literals);
+    PostFormPtr() = def;
+    StartRootSegment();
+  }
+  // Steps to the end (bounded, so a loop that never ends fails instead of hanging).
+  int32_t RunToEnd(int32_t limit = 200) {
+    int32_t steps = 0;
+    while (!bPostDone && steps < limit) {
+      ProcessFile();
+      ++steps;
+    }
+    return steps;
+  }
+};
+
+TEST_F(RecordLoop, ARootWithNoRecordsEndsTheRunAtTheFirstStep) {
+  Load({{0, ProgSub{}}});
+  EXPECT_EQ(ProgCallstack(), std::vector<std::string>{"Root"});
+  ProcessFile();
+  EXPECT_TRUE(bPostDone);
+  EXPECT_TRUE(Trace().empty());
+}
+
+TEST_F(RecordLoop, WithoutARootSegmentTheProgramCannotStart) {
+  auto def = std::make_shared<PostProcessor>();
+  def->code[1] = ProgSub{1, "Main", 0, {}, {Rec(kRecCommand, 5)}};
+  PostFormPtr() = def;
+  try {
+    StartRootSegment();
+    ADD_FAILURE() << "started without segment 0";
+  } catch (const CPostException& e) {
+    EXPECT_EQ(e.message, "Prog does not contain root code segment");
+  }
+  EXPECT_EQ(GetCallDepth(), 0);
+}
+
+TEST_F(RecordLoop, JumpsFollowTheirTargetInTheSameStep) {
+  ProgSub root;
+  root.commands = {
+      Rec(kRecJump, 0, 2),   // 0 -> 2: executes record 2 in this step
+      Rec(kRecCommand, 11),  // 1: never executed
+      Rec(kRecCommand, 12),  // 2
+      Rec(kRecJump, 0, 5),   // 3 -> 5, itself a jump: nothing this step
+      Rec(kRecCommand, 14),  // 4: never executed
+      Rec(kRecJump, 0, 7),   // 5: reached by the jump above, not followed
+      Rec(kRecCommand, 16),  // 6: next step continues here, after the second jump
+      Rec(kRecJump, 0, 99),  // 7: outside the segment: skipped
+      Rec(kRecCommand, 18),  // 8
+  };
+  Load({{0, root}});
+  const int32_t steps = RunToEnd();
+  std::vector<int32_t> executed;
+  for (const Seen& s : Trace())
+    if (s.type == kRecCommand) executed.push_back(s.command);
+  EXPECT_EQ(executed, (std::vector<int32_t>{12, 16, 18}));
+  EXPECT_EQ(CalledIds().commands, (std::set<int32_t>{12, 16, 18}));
+  // jump+12, jump onto jump, 16, skipped jump, 18, end.
+  EXPECT_EQ(steps, 6);
+}
+
+TEST_F(RecordLoop, FunctionsRunInTheirOwnFrameAndReturnToTheCaller) {
+  ProgSub root{0, "Main", 0, {}, {Rec(kRecCommand, 1), Rec(kRecFunction, 7), Rec(kRecCommand, 3)}};
+  ProgSub sub{7, "Helper", 1, {}, {Rec(kRecCommand, 70), Rec(kRecFunction, 8)}};
+  ProgSub leaf{8, "", 0, {}, {Rec(kRecCommand, 80)}};
+  Load({{0, root}, {7, sub}, {8, leaf}});
+  RunToEnd();
+  ASSERT_EQ(Trace().size(), 6u);
+  const struct {
+    int32_t depth, type, command;
+    const char* segment;
+  } want[] = {{1, kRecCommand, 1, "Main"},    {1, kRecFunction, 7, "Main"},
+              {2, kRecCommand, 70, "Helper"}, {2, kRecFunction, 8, "Helper"},
+              {3, kRecCommand, 80, ""},       {1, kRecCommand, 3, "Main"}};
+  for (size_t i = 0; i < Trace().size(); ++i) {
+    EXPECT_EQ(Trace()[i].depth, want[i].depth) << i;
+    EXPECT_EQ(Trace()[i].type, want[i].type) << i;
+    EXPECT_EQ(Trace()[i].command, want[i].command) << i;
+    EXPECT_EQ(Trace()[i].segment, want[i].segment) << i;
+  }
+  // The numeric return of segment 7 carried its segment as the number context.
+  EXPECT_TRUE(BuiltinState().numberContextSet);
+  EXPECT_EQ(BuiltinState().numberContextSegment, 7);
+  EXPECT_EQ(GetCallDepth(), 1);
+  EXPECT_EQ(ProgCallstack(), std::vector<std::string>{"Main"});
+}
+
+TEST_F(RecordLoop, ACalledFrameSharesTheCallersNumericStacksUnlessThePostUsesPrefixLogic) {
+  for (bool prefix : {false, true}) {
+    Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecFunction, 7)}}}, {7, ProgSub{7, "F", 0, {}, {Rec(kRecCommand, 1)}}}});
+    PostFormPtr()->CompiledOptions.prefixLogicalOperators = prefix;
+    const PostProgFunctionPtr root = GetCurFrameRef();
+    ProcessFile();  // enters segment 7
+    ASSERT_EQ(GetCallDepth(), 2);
+    const PostProgFunctionPtr called = GetCurFrameRef();
+    EXPECT_EQ(called->mathStacks == root->mathStacks, !prefix) << prefix;
+    EXPECT_NE(called->logicStacks, root->logicStacks);
+    EXPECT_TRUE(root->pendingCalls.empty());
+    EXPECT_EQ(called->recordIndex, -1);
+    // The bottom frame is never left.
+    EXPECT_TRUE(LeaveFrame());
+    EXPECT_FALSE(LeaveFrame());
+    EXPECT_EQ(GetCallDepth(), 1);
+  }
+}
+
+TEST_F(RecordLoop, TheCallStackNamesAreReadByIndexForPlugins) {
+  Load({{0, ProgSub{0, "Main", 0, {}, {Rec(kRecFunction, 7)}}},
+        {7, ProgSub{7, "HelperSegment", 0, {}, {Rec(kRecCommand, 1)}}}});
+  ProcessFile();
+  ASSERT_EQ(qvi_GetPostCallstackDepth(), 2);
+  char buf[7];
+  EXPECT_EQ(qvi_GetPostCallstackItem(0, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "Main");
+  EXPECT_EQ(qvi_GetPostCallstackItem(1, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "Helper");  // cut to the buffer
+  EXPECT_EQ(qvi_GetPostCallstackItem(2, buf, sizeof buf), -1);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(GetPostCallstack(), "\r\nPost Prog Call-stack:\r\nMain\r\nHelperSegment\r\n");
+}
+
+TEST_F(RecordLoop, ACallOfAMissingSegmentMakesItEmptyAndReturnsAtOnce) {
+  Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecFunction, 42), Rec(kRecCommand, 2)}}}});
+  EXPECT_EQ(SegmentName(42), "INVALID");
+  RunToEnd();
+  EXPECT_EQ(SegmentCount(), 2);
+  EXPECT_EQ(SegmentName(42), "");
+  EXPECT_EQ(CalledIds().commands, std::set<int32_t>{2});
+  EXPECT_FALSE(BuiltinState().numberContextSet);  // return type 0 delivers nothing
+}
+
+TEST_F(RecordLoop, LiteralsAreWrittenVerbatimAndOnesOutsideTheListWriteNothing) {
+  Load({{0, ProgSub{0, "", 0, {},
+                    {Rec(kRecLiteral, 1), Rec(kRecLiteral, 3), Rec(kRecLiteral, 0), Rec(kRecLiteral, 2)}}}},
+       {"%", "O1000"});
+  RunToEnd();
+  EXPECT_EQ(PostFiles().lineBuffer, "%O1000");
+}
+
+TEST_F(RecordLoop, IdsOutsideTheDispatchRangesRunNothingButAreRecorded) {
+  const struct {
+    int32_t type, id;
+    bool dispatched;
+  } cases[] = {
+      {kRecCommand, 1, true},       {kRecCommand, 1000, true},     {kRecCommand, 0, false},
+      {kRecCommand, -4, false},     {kRecCommand, 1001, false},    {kRecBoolean, 424, true},
+      {kRecBoolean, 65537, false},  {kRecBoolean, 0, false},       {kRecString, 65537, false},
+      {kRecString, 12, true},       {kRecNumber, 70000, true},     {kRecLiteral, 1, false},
+      {kRecFunction, 1, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DispatchesBuiltin(c.type, c.id), c.dispatched) << c.type << "/" << c.id;
+
+  Load({{0, ProgSub{0, "", 0, {},
+                    {Rec(kRecCommand, 0), Rec(kRecCommand, -4), Rec(kRecBoolean, 65537),
+                     Rec(kRecString, 3), Rec(kRecNumber, 9)}}}});
+  RunToEnd();
+  EXPECT_EQ(CalledIds().commands, (std::set<int32_t>{-4, 0}));
+  EXPECT_EQ(CalledIds().booleans, std::set<int32_t>{65537});
+  EXPECT_EQ(CalledIds().strings, std::set<int32_t>{3});
+  EXPECT_EQ(CalledIds().numbers, std::set<int32_t>{9});
+}
+
+TEST_F(RecordLoop, RecordAccessReadsAroundTheCurrentRecord) {
+  Load({{0, ProgSub{0, "", 0, {},
+                    {Rec(kRecCommand, 391), Rec(kRecLiteral, 1), Rec(kRecFormatIndex, 4)}}}},
+       {"TEXT"});
+  EXPECT_EQ(GetCurrentCommandRecord(), nullptr);
+  EXPECT_EQ(CurrentCallingCommandID(), -1);
+  EXPECT_STREQ(CurrentCallingCommandTypeName(), "Unknown");
+  EXPECT_TRUE(PeekNextIsCommand391());
+  EXPECT_EQ(GetCurFrame()->recordIndex, -1);  // a peek leaves the position
+  ProcessFile();
+  EXPECT_EQ(CurrentCommandId(), 391);
+  EXPECT_TRUE(PeekNextIsLiteral());
+  EXPECT_EQ(PeekNextCommandId(), 1);
+  EXPECT_EQ(CurrentCommandId(), 391);
+  EXPECT_EQ(GetRequiredLiteral(), "TEXT");
+  // Now positioned on the literal: the calling record is still command 391.
+  EXPECT_EQ(CurrentCallingCommandKey(), (CommandKey{391, false}));
+  EXPECT_STREQ(CurrentCommandTypeName(), "Literal");
+  EXPECT_STREQ(CurrentCallingCommandTypeName(), "Command");
+  try {
+    GetRequiredLiteral();
+    ADD_FAILURE() << "a format index was taken for a literal";
+  } catch (const CPostException& e) {
+    EXPECT_EQ(e.message, "Required literal not found");
+  }
+  EXPECT_EQ(NextCommandId(), -1);
+  JumpToRecord(-1);  // outside: unchanged
+  EXPECT_EQ(GetCurFrame()->recordIndex, 3);
+  JumpToRecord(0);
+  EXPECT_EQ(CurrentCommandId(), 391);
+}
+
+TEST_F(RecordLoop, AfterEachRecordTheEffectiveOperationFollowsUnlessTheRecordKeepsIt) {
+  Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecCommand, 5), Rec(kRecCommand, 218), Rec(kRecCommand, 195)}}}});
+  PostBuiltinState& s = BuiltinState();
+  s.iGlobalOp.first = {3, 1};
+  s.perRecordFlags[2] = 1;
+  ProcessFile();  // command 5
+  EXPECT_EQ(s.iWhichOp.first.op, 3);
+  EXPECT_EQ(s.perRecordFlags[2], 0);
+  s.iGlobalOp.first = {4, 1};
+  s.perRecordFlags[2] = 1;
+  s.axisSetChangePending = true;
+  ProcessFile();  // command 218 keeps the effective operation and the flags
+  EXPECT_EQ(s.iWhichOp.first.op, 3);
+  EXPECT_EQ(s.perRecordFlags[2], 1);
+  EXPECT_TRUE(s.axisSetChangePending);
+  // The re-selection request waits through command 195 itself.
+  s.reselectAxisSet = true;
+  ProcessFile();  // command 195
+  EXPECT_TRUE(s.reselectAxisSet);
+  EXPECT_EQ(s.axisSetChangesApplied, 1);
+  EXPECT_EQ(s.iWhichOp.first.op, 4);
+}
+
+TEST_F(RecordLoop, AfterEveryRecordTheSingleStepIsCleared) {
+  Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecNumericConstant, 0, 0, 2.5), Rec(kRecBooleanConstant, 0, 0, NAN)}}}});
+  SetPostDebugStepOne();
+  ProcessFile();
+  EXPECT_FALSE(stepOne);
+}
+
+std::vector<std::string>& UsageRows() {
+  static std::vector<std::string> rows;
+  return rows;
+}
+void UsageRecorder(int16_t category, const char* name, const char* value) {
+  UsageRows().push_back(std::to_string(category) + "|" + name + "|" + value);
+}
+void UsageConsent(int32_t*) {}
+
+TEST_F(RecordLoop, TheBuiltinsARunCalledGoToTheUsageStatisticsAndAreForgotten) {
+  Load({{0, ProgSub{0, "", 0, {},
+                    {Rec(kRecCommand, 1), Rec(kRecCommand, 9), Rec(kRecCommand, 10), Rec(kRecCommand, 9),
+                     Rec(kRecNumber, 3)}}}});
+  RunToEnd();
+  // Without recording the sets are emptied all the same.
+  SendAnonCommandData();
+  EXPECT_TRUE(CalledIds().commands.empty());
+
+  ::setenv("QV_RECORD_DONT_SEND_AUS", "1", 1);
+  UsageStatsHooks hooks;
+  hooks.getNamedCallback = [](const char* name, void** proc) {
+    const std::string n = name;
+    if (n == "QVUserStats") *proc = reinterpret_cast<void*>(&UsageRecorder);
+    else if (n == "QVUserStatsUI") *proc = reinterpret_cast<void*>(&UsageConsent);
+    else return -1;
+    return 0;
+  };
+  SetUsageStatsHooks(hooks);
+  InitUsageStatistics();
+  UsageRows().clear();
+  CalledIds().commands = {1, 9, 10};
+  CalledIds().numbers = {3};
+  SendAnonCommandData();
+  EXPECT_EQ(UsageRows(), (std::vector<std::string>{"12|Commands Called|0206", "12|Booleans Called|None",
+                                                   "12|Numbers Called|08", "12|Strings Called|None"}));
+  EXPECT_TRUE(CalledIds().numbers.empty());
+  SetUsageStatsHooks({});
+  ResetUsageStatistics();
+  ::unsetenv("QV_RECORD_DONT_SEND_AUS");
+}
+
+TEST(IdSets, EncodeAsAHexBitMapAndDecodeBack) {
+  const struct {
+    std::set<int32_t> ids;
+    const char* text;
+  } cases[] = {
+      {{1, 9, 10}, "0206"}, {{}, "None"},     {{0}, "01"},        {{7}, "80"},
+      {{8}, "0001"},        {{-3}, "None"},   {{-3, 2}, "04"},    {{15, 16}, "008001"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeIdSet(c.ids), c.text);
+    std::set<int32_t> kept;
+    for (int32_t id : c.ids)
+      if (id >= 0) kept.insert(id);
+    EXPECT_EQ(DecodeIdSet(c.text), kept) << c.text;
+    EXPECT_TRUE(IdSetMatchesText(kept, c.text)) << c.text;
+  }
+  EXPECT_EQ(DecodeIdSet("1"), std::set<int32_t>{0});  // a last single character alone
+  EXPECT_FALSE(IdSetMatchesText({1, 9}, "0206"));
+}
+
+TEST(RecordTypes, NamesByType) {
+  const struct {
+    int32_t type;
+    const char* name;
+  } cases[] = {{0, "Command"},           {1, "Boolean"},          {4, "Literal"},
+               {6, "Jump"},              {7, "Numeric Constant"}, {8, "Boolean Constant"},
+               {9, "Formated Number"},   {10, "Formated Function"}, {11, "Format Index"},
+               {12, "Other"},            {13, "Unknown"},         {-1, "Unknown"}};
+  for (const auto& c : cases) EXPECT_STREQ(RecordTypeName(c.type), c.name) << c.type;
+}
+
+}  // namespace

@@ -1,0 +1,519 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/operations.h"
+#include "machine/progitr/prog_itr_errors.h"
+#include "platform/events.h"
+#include "platform/os.h"
+#include "platform/quickdraw.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_tables.h"
+#include "post/definition/posting_model.h"
+#include "post/interp/post_frames.h"
+#include "post/interp/record_loop.h"
+#include "post/output/post_output.h"
+#include "post/run/custom_post_types.h"
+#include "post/run/post_callbacks.h"
+#include "post/run/post_exception.h"
+#include "post/run/post_run_objects.h"
+#include "post/run/posting_run.h"
+#include "services/run_mode.h"
+#include "services/ticks.h"
+
+namespace {
+
+using namespace Korvanex::PostEngine;
+namespace fs = std::filesystem;
+
+// ---- What the run did, seen from outside ----
+
+struct Observed {
+  std::vector<int32_t> events;        // 0, 1, 5 and 10 in order
+  std::vector<int32_t> records;       // command ids of the records executed
+  int32_t iteratorRuns = 0;
+  int32_t iteratorClears = 0;
+  int32_t iteratorFailFrom = 1000;    // runs from this one on fail
+  int32_t dirtyCallbacks = 0;
+  const CErrList* errors = nullptr;
+  // The record command at which the event-3 callback acts, and what it does there.
+  int32_t actAt = -1;
+  enum Act { kNone, kPostError, kStdError, kOther, kRepostWhileCP1Clear, kRepostAlways, kRepostCode1 } act = kNone;
+};
+Observed& Obs() {
+  static Observed o;
+  return o;
+}
+
+int32_t OnEvent(int32_t event, void*) {
+  Obs().events.push_back(event);
+  return 0;
+}
+
+void OnDirty(OpEventRecord*) { ++Obs().dirtyCallbacks; }
+
+int32_t OnRecord(int32_t, void*) {
+  const ProgCommand r = GetCallingCommandRecord();
+  if (r.type != kRecCommand) return 0;
+  Obs().records.push_back(r.command);
+  // Part-changed callbacks are held back while the run holds the operation table.
+  FireOpDirtyCallbacks(0, {});
+  if (r.command != Obs().actAt) return 0;
+  switch (Obs().act) {
+    case Observed::kPostError: ThrowPostException("Axis X is not in the output mode");
+    case Observed::kStdError: throw std::runtime_error("bad value");
+    case Observed::kOther: throw 42;
+    case Observed::kRepostWhileCP1Clear:
+      if (!GetHaasLocalCP1()) throw RepostException{0};
+      break;
+    case Observed::kRepostAlways: throw RepostException{0};
+    case Observed::kRepostCode1: throw RepostException{1};
+    default: break;
+  }
+  return 0;
+}
+
+int32_t ItrInit() { return ++Obs().iteratorRuns < Obs().iteratorFailFrom ? 1 : 0; }
+void ItrClear() { ++Obs().iteratorClears; }
+const CErrList* ItrErrors() { return Obs().errors; }
+
+ProgCommand Cmd(int32_t id) { return {id, 100 + id, kRecCommand, 0, 0.0}; }
+ProgCommand Lit(int32_t n) { return {n, 200 + n, kRecLiteral, 0, 0.0}; }
+
+// A small program: "%", command 5, a call of segment 3 ("(SUB)", command 7), command 9, "M30".
+std::shared_ptr<PostProcessor> SmallPost() {
+  auto def = std::make_shared<PostProcessor>();
+  def->literals = {"%", "(SUB)", "M30"};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(5), {3, 300, kRecFunction, 0, 0.0}, Cmd(9), Lit(3)}};
+  def->code[3] = ProgSub{3, "Sub", 0, {}, {Lit(2), Cmd(7)}};
+  def->formInfo.uOps = true;
+  def->formInfo.contact.CompanyName = "Post Makers";
+  return def;
+}
+
+class PostingRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kv_postrun_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ResetPostingRunState();
+    ClearPostCallBacks();
+    ClearCustomPostTypes();
+    ResetBuiltinState();
+    CalledIds() = CalledIdSets{};
+    SetHaasLocalCP1Ex(false);
+    qvi_SetSilent(0);
+    SetScriptRunning(false);
+    OSKClearMessageBoxLog();
+    Obs() = Observed{};
+    for (int32_t ev : {kPostEvStart, kPostEvFinished, kPostEvEnding}) AddPostCallBack(ev, &OnEvent);
+    AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
+    qv_SetDirtyOperationCallBack(0, &OnDirty);
+    PostIteratorHooks hooks;
+    hooks.InitPostItrData = &ItrInit;
+    hooks.ClearPostItrData = &ItrClear;
+    hooks.GetPostProgItrErrors = &ItrErrors;
+    SetPostIteratorHooks(hooks);
+    SetPostDefinitionForRun(SmallPost());
+    SetScriptErrFilePath((dir_ / "ScriptErrors.txt").string());
+    settings_ = std::make_shared<PostingSettings>();
+    settings_->PostProcessorFile = PostFileInfo::FromPath((dir_ / "mill.post").string());
+    settings_->OutputFiles[1] = PostFileInfo::FromPath((dir_ / "PART.NC").string());
+  }
+  void TearDown() override {
+    if (PostFormPtr()) PostCleanup();
+    qv_ClearDirtyOperationCallBack(0, &OnDirty);
+    ResetSuppressDirtyCallbacks();
+    ClearPostCallBacks();
+    ClearCustomPostTypes();
+    SetPostIteratorHooks({});
+    SetPostDefinitionForRun(nullptr);
+    SetScriptErrFilePath("");
+    qvi_SetSilent(0);
+    SetScriptRunning(false);
+    ResetPostingRunState();
+    SetTickSource(nullptr);
+    FlushEvents(everyEvent, 0);
+    QDShutdown();  // the input checks of time slices open the screen port
+    fs::remove_all(dir_);
+  }
+  // The run as a headless caller makes it: start, run to the end, clean up.
+  bool RunWhole() {
+    const bool started = InitPost(settings_, false);
+    if (started) {
+      EXPECT_FALSE(PostProcess(false));
+    }
+    PostCleanup();
+    return started;
+  }
+  std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+  std::shared_ptr<PostingSettings> settings_;
+};
+
+TEST_F(PostingRun, RunsItsProgramThroughStartStepsAndCleanupToTheEnd) {
+  ASSERT_TRUE(RunWhole());
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
+  EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(SUB)M30"});
+  EXPECT_EQ(PostFiles().MainName(), "PART.NC");
+  EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding, kPostEvFinished}));
+  EXPECT_EQ(Obs().iteratorRuns, 1);
+  EXPECT_EQ(Obs().iteratorClears, 1);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  // Everything the start took is released again.
+  EXPECT_EQ(PostFormPtr(), nullptr);
+  EXPECT_EQ(GetCallDepth(), 0);
+  EXPECT_EQ(PostSettings, nullptr);
+  EXPECT_FALSE(NcTapeIsOpen());
+  EXPECT_FALSE(ExpOpsInUse());
+  EXPECT_TRUE(CalledIds().commands.empty());
+  // No part-changed callback ran while the run held the operation table; now they run again.
+  EXPECT_EQ(Obs().dirtyCallbacks, 0);
+  FireOpDirtyCallbacks(0, {});
+  EXPECT_EQ(Obs().dirtyCallbacks, 1);
+  EXPECT_EQ(post_file_name, "mill.post");
+}
+
+TEST_F(PostingRun, ATimeSliceOfAShortProgramEndsTheRun) {
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(true));
+  EXPECT_TRUE(bPostDone);
+  EXPECT_FALSE(PostProcess(true));  // a done run is not stepped again
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
+}
+
+uint32_t gClock = 0;
+uint32_t OneTickPerRead() { return ++gClock; }
+
+TEST_F(PostingRun, ATimeSliceEndsAfterItsTicksOrAtTheFirstInputCheckThatFindsAnEvent) {
+  // A program that never ends: command 5, then a jump back to it.
+  auto def = std::make_shared<PostProcessor>();
+  def->code[0] = ProgSub{0, "", 0, {}, {Cmd(5), {0, 0, kRecJump, 0, 0.0}}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  FlushEvents(everyEvent, 0);
+  SetTickSource(&OneTickPerRead);
+  // The clock moves one tick per read: the slice ends at the first read past 200 ticks.
+  EXPECT_TRUE(PostProcess(true));
+  EXPECT_EQ(Obs().records.size(), 201u);
+  // A waiting event ends the slice at the first input check, 10 ticks in.
+  Obs().records.clear();
+  PostEvent(keyDown, 'a');
+  EXPECT_TRUE(PostProcess(true));
+  EXPECT_EQ(Obs().records.size(), 11u);
+  SetTickSource(nullptr);
+  FlushEvents(everyEvent, 0);
+  KillPosting();
+  EXPECT_EQ(PostFormPtr(), nullptr);
+}
+
+TEST_F(PostingRun, TheDebugBreakHoldsTheRunAndTheSingleStepLetsOneRecordThrough) {
+  ASSERT_TRUE(InitPost(settings_, false));
+  SetPostDebugBreak();
+  EXPECT_TRUE(PostProcess(true));
+  EXPECT_TRUE(PostProcess(true));
+  EXPECT_TRUE(Obs().records.empty());
+  // Literal 1, then command 5: one record per slice.
+  SetPostDebugStepOne();
+  EXPECT_TRUE(PostProcess(true));
+  EXPECT_TRUE(Obs().records.empty());
+  SetPostDebugStepOne();
+  EXPECT_TRUE(PostProcess(true));
+  EXPECT_EQ(Obs().records, std::vector<int32_t>{5});
+  EXPECT_TRUE(PostProcess(true));
+  EXPECT_EQ(Obs().records, std::vector<int32_t>{5});
+  ClearPostDebugBreak();
+  EXPECT_FALSE(PostProcess(true));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
+}
+
+TEST_F(PostingRun, AnOutputFileThatIsThePostFileIsRefusedBeforeAnythingIsOpenedOrDeleted) {
+  { std::ofstream(settings_->PostProcessorFile.FullName) << "post"; }
+  settings_->OutputFiles[1] = settings_->PostProcessorFile;
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_TRUE(bPostDone);
+  EXPECT_EQ(ReadFile(settings_->PostProcessorFile.FullName), "post");
+  EXPECT_FALSE(PostFiles().IsOpen());
+  EXPECT_FALSE(NcTapeIsOpen());
+  EXPECT_EQ(PostFormPtr(), nullptr);
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_NE(OSKMessageBoxLog()[0].text.find("mill.post"), std::string::npos);
+}
+
+TEST_F(PostingRun, SettingsWithoutAMainOutputFileAreRefused) {
+  settings_->OutputFiles.clear();
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_TRUE(bPostDone);
+  EXPECT_FALSE(PostFiles().IsOpen());
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+}
+
+TEST_F(PostingRun, ADefinitionModelIsConvertedWhenTheRunLoadsIt) {
+  auto model = std::make_shared<Korvanex::Posting::PostProcessor>();
+  model->literals = {"G21"};
+  model->code[0] = Korvanex::Posting::ProgSub{0, "", 0, {}, {{1, 0, kRecLiteral, 0, 0.0}}};
+  model->code[4] = Korvanex::Posting::ProgSub{4, "", 0, {}, {{424, 0, kRecBoolean, 0, 0.0}}};
+  model->formInfo.uOps = true;
+  SetPostModelForRun(model);
+  ASSERT_TRUE(RunWhole());
+  EXPECT_TRUE(bSkipUOps);  // the program uses boolean 424
+  EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"G21"});
+
+  // A feed-rate type the model does not know fails the load: the error, then the load alert.
+  model->defaultFeedRateTypes.milling = 6;
+  OSKClearMessageBoxLog();
+  EXPECT_FALSE(InitPost(settings_, false));
+  ASSERT_EQ(OSKMessageBoxLog().size(), 2u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].caption, "Feed rate type is unknown");
+  PostCleanup();
+  EXPECT_EQ(PostFormPtr(), nullptr);
+}
+
+TEST_F(PostingRun, AnExistingOutputFileIsReplaced) {
+  { std::ofstream(settings_->OutputFiles[1].FullName) << "old program"; }
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(fs::exists(settings_->OutputFiles[1].FullName));
+  EXPECT_TRUE(PostFiles().IsOpen());
+}
+
+TEST_F(PostingRun, AVetoAtTheStartOpensNothing) {
+  AddPostCallBack(kPostEvStart, +[](int32_t, void*) { return -1; });
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_FALSE(PostFiles().IsOpen());
+  EXPECT_EQ(PostFormPtr(), nullptr);
+  // Without callbacks nobody is asked.
+  EXPECT_TRUE(InitPost(settings_, true));
+}
+
+TEST_F(PostingRun, NoSettingsStartNothing) {
+  EXPECT_FALSE(InitPost(nullptr, false));
+  EXPECT_TRUE(Obs().events.empty());
+}
+
+TEST_F(PostingRun, APostErrorIsCaughtOnceAndReportedWhereTheRunStood) {
+  Obs().actAt = 7;
+  Obs().act = Observed::kPostError;
+  ASSERT_TRUE(RunWhole());
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7}));  // nothing ran after the error
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  const OSKMessageBoxRecord& box = OSKMessageBoxLog()[0];
+  EXPECT_EQ(box.caption, "Axis X is not in the output mode");
+  EXPECT_NE(box.text.find("Calling Command: Command:7\r\nOffset: 107"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("\r\nPost Prog Call-stack:\r\nRoot\r\nSub\r\n"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("CPostException: Axis X is not in the output mode"), std::string::npos);
+  EXPECT_NE(box.text.find("\r\nDeveloper: Post Makers"), std::string::npos);
+  EXPECT_NE(box.text.find("\r\nPost: mill.post"), std::string::npos);
+  // The error ended the run: the end callbacks still go out, once.
+  EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding, kPostEvFinished}));
+}
+
+TEST_F(PostingRun, ErrorsAreReportedToThePluginsOrTheScriptErrorFileInsteadOfAWindow) {
+  const struct {
+    Observed::Act act;
+    bool silent, pluginHandles;
+    const char* entry;  // the script error file's entry, when one is written
+  } cases[] = {
+      {Observed::kStdError, true, false, "Fatal post exception (std), with post 'mill.post'\nbad value\n"},
+      {Observed::kPostError, true, true,
+       "Fatal post exception (System), with post 'mill.post'\nCPostException: Axis X is not in the output mode\n"},
+      {Observed::kOther, true, false, "Fatal post exception (Unknown), with post 'mill.post'\nUnknown Exception\n"},
+      {Observed::kStdError, false, true, ""},
+  };
+  static int32_t errorEvents = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fs::remove(dir_ / "ScriptErrors.txt");
+    OSKClearMessageBoxLog();
+    errorEvents = 0;
+    ClearPostCallBacks();
+    AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
+    if (c.pluginHandles) AddPostCallBack(kPostEvError, +[](int32_t, void*) { return ++errorEvents, 0; });
+    qvi_SetSilent(c.silent ? 1 : 0);
+    Obs().actAt = 5;
+    Obs().act = c.act;
+    ASSERT_TRUE(RunWhole());
+    EXPECT_TRUE(OSKMessageBoxLog().empty());
+    EXPECT_EQ(ReadFile(dir_ / "ScriptErrors.txt"), c.entry);
+    // A silent run writes the file even when plug-ins listen; otherwise they are told once.
+    EXPECT_EQ(errorEvents, c.silent || !c.pluginHandles ? 0 : 1);
+  }
+}
+
+TEST_F(PostingRun, APostThatChangesTheLocalCP1OptionRunsOnceMoreWithItFlipped) {
+  Obs().actAt = 7;
+  Obs().act = Observed::kRepostWhileCP1Clear;
+  ASSERT_TRUE(RunWhole());
+  // First run up to command 7, then the whole program again with the option flipped.
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 5, 7, 9}));
+  EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding, kPostEvStart,
+                                                kPostEvEnding, kPostEvFinished}));
+  // The second run's output replaced the first's.
+  EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(SUB)M30"});
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  EXPECT_EQ(Obs().iteratorRuns, 2);
+  EXPECT_FALSE(GetHaasLocalCP1());  // flipped for the repeated run's life only
+  EXPECT_FALSE(bReposting);
+  EXPECT_FALSE(bChangeCP1Local);
+  EXPECT_EQ(PostSettings, nullptr);
+}
+
+TEST_F(PostingRun, ASecondRepeatRequestEndsTheRepeatedRunWithAnError) {
+  Obs().actAt = 7;
+  Obs().act = Observed::kRepostAlways;
+  ASSERT_TRUE(RunWhole());
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 5, 7}));
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].caption,
+            "Post calls SetCP1Local multiple times with different values, this is not supported");
+  EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding, kPostEvStart,
+                                                kPostEvEnding, kPostEvFinished}));
+  EXPECT_FALSE(bReposting);
+  EXPECT_FALSE(bTryReposting);
+}
+
+TEST_F(PostingRun, ARepeatRequestWithAnotherCodeJustEndsTheRun) {
+  Obs().actAt = 7;
+  Obs().act = Observed::kRepostCode1;
+  ASSERT_TRUE(RunWhole());
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7}));
+  EXPECT_EQ(Obs().iteratorRuns, 1);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+TEST_F(PostingRun, ARepeatedRunWhoseStartFailsEndsAsFailed) {
+  Obs().actAt = 7;
+  Obs().act = Observed::kRepostWhileCP1Clear;
+  Obs().iteratorFailFrom = 2;
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));  // over, not "going on" with nothing loaded
+  EXPECT_TRUE(bPostDone);
+  EXPECT_EQ(PostFormPtr(), nullptr);
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);  // the iterator's alert of the repeated start
+  PostCleanup();
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7}));
+}
+
+TEST_F(PostingRun, ADefinitionThatDoesNotLoadEndsTheStart) {
+  // Without a definition: the load alert.
+  SetPostDefinitionForRun(nullptr);
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_TRUE(bPostDone);
+  EXPECT_FALSE(NcTapeIsOpen());
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+  PostCleanup();
+
+  // Without a root segment: the post error first, then the load alert.
+  OSKClearMessageBoxLog();
+  auto noRoot = SmallPost();
+  noRoot->code.erase(0);
+  SetPostDefinitionForRun(noRoot);
+  EXPECT_FALSE(InitPost(settings_, false));
+  ASSERT_EQ(OSKMessageBoxLog().size(), 2u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].caption, "Prog does not contain root code segment");
+  EXPECT_NE(OSKMessageBoxLog()[0].text.find("Command State: Post Init"), std::string::npos);
+  EXPECT_EQ(Obs().iteratorRuns, 0);
+}
+
+TEST_F(PostingRun, AFailedReplayUnloadsTheDefinitionAndSendsTheEndingEventOnce) {
+  Obs().iteratorFailFrom = 1;
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_EQ(PostFormPtr(), nullptr);
+  EXPECT_FALSE(NcTapeIsOpen());
+  EXPECT_EQ(Obs().iteratorClears, 1);
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_FALSE(ExpOpsInUse());
+  KillPosting();
+  EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding}));
+}
+
+TEST_F(PostingRun, UtilityOperationsAreLeftOutByTheDefinitionsChoice) {
+  const struct {
+    bool isBUOpPost, uOps, skip;
+  } cases[] = {{true, true, true}, {false, false, true}, {false, true, false}};
+  for (const auto& c : cases) {
+    auto def = SmallPost();
+    def->isBUOpPost = c.isBUOpPost;
+    def->formInfo.uOps = c.uOps;
+    SetPostDefinitionForRun(def);
+    ASSERT_TRUE(InitPost(settings_, true));
+    EXPECT_EQ(bSkipUOps, c.skip) << c.isBUOpPost << c.uOps;
+    PostCleanup();
+  }
+}
+
+TEST_F(PostingRun, TheReplaysErrorsHeadTheProgramAsComments) {
+  CErrList errors;
+  ProgItrErr_LimitsExceeded limits;
+  FlowPos between;
+  between.CurOp = {3, 1};
+  between.NextOp = {3, 2};
+  between.FeatState = 2;
+  limits.add("X", between);
+  limits.add("Y", between);
+  limits.add("Z", between);
+  errors.add(limits);
+  errors.add(ProgItrErr_RPM(4));
+  Obs().errors = &errors;
+  ASSERT_TRUE(RunWhole());
+  const std::vector<std::string> want = {
+      "**** The axis \"X\" exceeds limits between Operation 3 and Operation 3",
+      "**** The axis \"Y\" exceeds limits between Operation 3 and Operation 3",
+      "**** The axis \"Z\" exceeds limits between Operation 3 and Operation 3",
+      "**** RPM not set for Op #4",
+      "%(SUB)M30",
+  };
+  EXPECT_EQ(PostFiles().Lines(), want);
+}
+
+int32_t gPluginResult = 0;
+std::string gPluginPaths;
+int32_t PluginPost(const char* post, const char* out) {
+  gPluginPaths = std::string(post) + "|" + out;
+  return gPluginResult;
+}
+
+TEST_F(PostingRun, APluginPostTypeFinishesTheRunInsideTheStart) {
+  qv_AddPostFilter("Plug-in mill", "kvp,xpost", &PluginPost);
+  settings_->PostProcessorFile = PostFileInfo::FromPath((dir_ / "cell.XPOST").string());
+  for (int32_t result : {0, 3}) {
+    Obs().events.clear();
+    gPluginResult = result;
+    ASSERT_TRUE(InitPost(settings_, false));
+    EXPECT_EQ(gPluginPaths, settings_->PostProcessorFile.FullName + "|" + settings_->OutputFiles[1].FullName);
+    EXPECT_FALSE(PostProcess(true));
+    EXPECT_TRUE(Obs().records.empty());
+    EXPECT_EQ(PostFormPtr(), nullptr);
+    PostCleanup();
+    // A normal finish sends the end events from the start; otherwise the cleanup does.
+    EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding, kPostEvFinished})) << result;
+  }
+}
+
+TEST(PostingRunTexts, RepeatRequestsAndPostExtensions) {
+  EXPECT_EQ(GetExceptionString(RepostException{0}),
+            "Post calls SetCP1Local multiple times with different values, this is not supported");
+  EXPECT_EQ(GetExceptionString(RepostException{2}), "Unknown Exception");
+  const struct {
+    const char* ext;
+    bool post;
+  } cases[] = {{".EPST", true}, {".EPOST", true}, {".POST", true}, {".PST", true},
+               {".post", false}, {"POST", false}, {".NC", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(extIsPost(c.ext), c.post) << c.ext;
+}
+
+}  // namespace

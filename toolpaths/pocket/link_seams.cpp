@@ -1,0 +1,47 @@
+#include "toolpaths/pocket/link_seams.h"
+
+PocketLinkSeams& PocketLinkSeams::Get() {
+  static PocketLinkSeams seams;
+  return seams;
+}
+
+bool LinkEndsAllowed(int32_t f, const TPt3d& point, bool routed, trPockShapes& set, const trOpInfo& info, int32_t a,
+                     int32_t b) {
+  const auto& s = PocketLinkSeams::Get().linkEndsAllowed;
+  return s ? s(f, point, routed, set, info, a, b) : false;
+}
+
+bool FindDirectLink(int32_t a, int32_t b, int32_t shape, int32_t level, trPockShapes& set, const void* context,
+                    TPt3d& first, TPt3d& second) {
+  const auto& s = PocketLinkSeams::Get().findDirectLink;
+  return s ? s(a, b, shape, level, set, context, first, second) : false;
+}
+
+bool FollowLinkChain(int32_t f, int32_t shape, int32_t steps, trPockShapes& set, bool strict) {
+  const auto& s = PocketLinkSeams::Get().followLinkChain;
+  return s ? s(f, shape, steps, set, strict) : false;
+}
+
+bool NormalLinkToRegion(const CFeature& f, double u, int32_t from, int32_t to, int32_t level, trPockShapes& set,
+                        double max_length, int32_t side, int32_t& feature, CFeature& link) {
+  const auto& s = PocketLinkSeams::Get().normalLinkToRegion;
+  return s ? s(f, u, from, to, level, set, max_length, side, feature, link) : false;
+}
+
+bool OffsetShapeRange(trPockShapes& set, CPath& path, double distance, const trLevShapes& level, int32_t a,
+                      int32_t kind, int32_t source, int32_t target, bool first_try) {
+  const auto& s = PocketLinkSeams::Get().offsetShapeRange;
+  return s ? s(set, path, distance, level, a, kind, source, target, first_try) : false;
+}
+
+bool OffsetLevelWithRetry(trPockShapes& set, const LevelHeights& heights, const LevelOffsetOptions& options,
+                          const CAttStamper& stamper) {
+  const auto& s = PocketLinkSeams::Get().offsetLevelWithRetry;
+  return s ? s(set, heights, options, stamper) : false;
+}
+
+void RebuildOpenRegions(trPockShapes& set, const trLevShapes& range, CPath* target, const std::vector<int32_t>* links,
+                        int32_t tool) {
+  const auto& s = PocketLinkSeams::Get().rebuildOpenRegions;
+  if (s) s(set, range, target, links, tool);
+}
