@@ -11,6 +11,7 @@
 #include "app/pending_calls.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
+#include "app/utool_wiring.h"
 #include "document/op_link_queries.h"
 #include "document/operations.h"
 #include "document/part_io.h"
@@ -81,6 +82,7 @@ void WirePartDocument() {
   SetGeoServiceHooks(geo);
 
   InstallToolTableServices();
+  WireUtilityTools();
   InstallMachineTableServices();
   InstallInterOpMachineServices();
   InstallMachRotServices();

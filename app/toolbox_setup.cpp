@@ -148,6 +148,7 @@ bool InitToolbox() {
     InitPostFolder();
     RunAppStep("RegisterMaterialCallbacks");
     RunAppStep("RegisterToolCallbacks");
+    RunAppStep("RegisterUToolPathCacheCallbacks");
     return true;
   }
   AlertItem(kLowDepthItem);

@@ -1,5 +1,7 @@
 #include "document/op_link_queries.h"
 
+#include <cstring>
+
 #include "document/custom_fields.h"
 #include "document/op_info.h"
 #include "document/op_queries.h"
@@ -147,6 +149,18 @@ void InstallOpLinkQueries() {
   StepperServices steps = GetStepperServices();
   steps.GetOpCSList = [](int16_t op) { return GetOpCSList(op); };
   steps.GetOpBaseCSList = [](int16_t op) { return GetOpBaseCSList(op); };
+  // The steppers ask about operations that may be gone: their neutral answers, no alert.
+  steps.GetOpTool = [](int16_t op) -> int16_t {
+    return GetOpStatus(op) == 0 ? int16_t(0) : int16_t(GetOpTool(op));
+  };
+  steps.GetOpToolTG = [](int16_t op) { return GetOpToolTG(op); };
+  steps.GetOpWorkpiece = [](int16_t op) { return GetOpStatus(op) == 0 ? 1 : GetOpWorkpiece(op); };
+  steps.GetOpRotHint = [](int16_t op, trRotHint& hint) {
+    if (GetOpStatus(op) == 0) return;
+    uint8_t bytes[sizeof(trRotHint)];
+    GetOpRotHint(op, bytes);
+    std::memcpy(&hint, bytes, sizeof hint);
+  };
   SetStepperServices(steps);
 }
 

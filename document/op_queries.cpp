@@ -1,11 +1,16 @@
 #include "document/op_queries.h"
 
+#include "document/custom_fields.h"
 #include "document/op_services.h"
+#include "document/op_setters.h"
 #include "document/operations.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/regions/part_mach_pref.h"
+#include "pathdata/store/op_access.h"
+#include "geometry/coord_systems.h"
+#include "services/alerts.h"
 
 #include <cmath>
 
@@ -490,7 +495,129 @@ bool trOpInfo::GetAltStockBlockSigned(double* value, bool* side) const {
   return Signed(*this, Alternate(*this), value, side);
 }
 
-bool IsTapOp(int16_t) { return false; }
+bool IsOpStdDrill(int16_t op) {
+  if (GetOpStatus(op) == 0) return false;
+  if (pathops::IsOpStdMillDrill(op)) return true;
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  return info.machineType() != 0 && info.kind() == 3;
+}
+
+bool IsTapOp(int16_t op) {
+  if (!IsOpStdDrill(op)) return false;
+  const int32_t cycle = GetOp5AxisCycleType(op);
+  return cycle == 2 || cycle == 3;
+}
+
+namespace {
+
+bool MissingOp(int16_t op, const char* name) {
+  if (GetOpStatus(op) != 0) return false;
+  std::string text = std::string(name) + ": Bad op status";
+  OK_Alert(text.c_str());
+  return true;
+}
+
+// A lathe utility operation's own 8-byte custom value.
+bool CustomDouble(int16_t op, const char* field, double* out) {
+  int32_t size = 0, offset = 0, flag = 0;
+  if (!GetOpCustomDataFieldSize(op, field, &size, &offset, &flag) || size != 8) return false;
+  return GetOpCustomDataField(op, field, out);
+}
+
+}  // namespace
+
+int32_t GetOpSpindleDir(int16_t op) {
+  if (MissingOp(op, "GetOpSpindleDir")) return 0;
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  if (IsLathe(info) && info.kind() < 2 && B(info, 537) != 0) return I(info, 538);
+  const int32_t wp = GetCSWorkpiece(GetOpCS(op));
+  const OpServiceHooks& hooks = GetOpServiceHooks();
+  if (!hooks.getToolSpindleDir) return 0;
+  return hooks.getToolSpindleDir(GetOpTool(op), wp, InfoTurnsNegSide(info));
+}
+
+int32_t GetOpWorkpiece(int16_t op) {
+  if (op <= 0) return 0;
+  if (MissingOp(op, "GetOpWorkpiece")) return 0;
+  return GetCSWorkpiece(GetOpCS(op));
+}
+
+uint8_t GetOpToolSide(int16_t op) {
+  if (MissingOp(op, "GetOpToolSide")) return 2;
+  trOpInfo info;
+  return GetOpInfo(&info, op)->get(OpInfoCommon::kToolSide);
+}
+
+int16_t GetOpEffectiveCS(int16_t op) {
+  if (GetOpStatus(op) == 0) return 0;
+  const int16_t alt = GetOpAltCS(op);
+  return alt != 0 ? alt : GetOpCS(op);
+}
+
+int32_t GetOpToolTG(int16_t op) {
+  const int32_t tool = GetOpStatus(op) == 0 ? 0 : GetOpTool(op);
+  return tool > 0 ? GetToolTG(tool) : 0;
+}
+
+double GetOpTapPitch(int16_t op) {
+  const int32_t tool = GetOpStatus(op) == 0 ? 0 : GetOpTool(op);
+  if (tool <= 0 || GetToolType(tool) != 0) return 0;
+  const int32_t kind = GetToolKind(tool);
+  if (kind != 10 && kind != 17) return 0;
+  const double x = GetMTlThreadPitch(tool);
+  if (!GetPartMachiningDefaults().inch) return x;
+  return x != 0 ? 1.0 / x : 0.0;
+}
+
+double GetOpFeedRate(int16_t op) {
+  if (GetOpStatus(op) == 0) return 0;
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  if (IsLUtilityInfo(info)) {
+    double v = 0;
+    return CustomDouble(op, "FeedRate", &v) ? v : 0.0;
+  }
+  if (IsTapOp(op)) return GetOpTapPitch(op);
+  return info.GetFeed(GetOpTool(op));
+}
+
+double GetOpEntryFeedRate(int16_t op) {
+  if (GetOpStatus(op) == 0) return 0;
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  if (IsLUtilityInfo(info)) {
+    double v = 0;
+    if (CustomDouble(op, "EntryFeedRate", &v) || CustomDouble(op, "FeedRate", &v)) return v;
+    return 0;
+  }
+  if (IsTapOp(op)) return GetOpTapPitch(op);
+  return info.GetEntryFeed(GetOpTool(op));
+}
+
+bool InfoUsesCompensation(const trOpInfo& info) {
+  if (info.get(OpInfoCommon::kCutterComp) == 0) return false;
+  const int32_t kind = info.kind();
+  if (IsLathe(info)) return kind == 0;
+  if (!IsMill(info)) return false;
+  switch (kind) {
+    case 0: {
+      const int32_t cycle = I(info, 3109);
+      return cycle == 12 || cycle == 13 || cycle == 15;
+    }
+    case 1: return I(info, 3238) == 0 || B(info, 3319) != 0;
+    case 2: return I(info, 3213) == 1;
+    case 3: return true;
+    default: return false;
+  }
+}
+
+bool OpUsesCompensation(int16_t op) {
+  if (MissingOp(op, "GetOpCRCOffset")) return false;
+  trOpInfo info;
+  return InfoUsesCompensation(*GetOpInfo(&info, op));
+}
 
 bool IsLUtilityOp(int16_t op) {
   if (GetOpStatus(op) == 0) return false;

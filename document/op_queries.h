@@ -54,9 +54,27 @@ bool IsContourPocketInfo(const trOpInfo& info);  // mill, kind 1 or 2
 bool IsSurfaceInfo(const trOpInfo& info);        // mill, kind 4
 bool IsDrillInfo(const trOpInfo& info);          // mill, kind 0
 
-// A five-axis drill custom operation with a tapping cycle (types 2 and 3). The custom drill
-// operations are not read here yet: false.
+// A standard drill (a mill drill without a special cycle, or a lathe drill) whose five-axis
+// cycle type is a tapping cycle (2 or 3).
 bool IsTapOp(int16_t op);
+bool IsOpStdDrill(int16_t op);
+
+// ---- Per-operation values read by the utility tools and the effective toolpath ----------------
+// Alerting accessors ("<name>: Bad op status") answer their neutral value for a missing operation.
+int32_t GetOpSpindleDir(int16_t op);   // 0
+int32_t GetOpWorkpiece(int16_t op);    // 0 (no alert for op <= 0)
+uint8_t GetOpToolSide(int16_t op);     // 2
+int16_t GetOpEffectiveCS(int16_t op);  // the alternate CS when set, else the CS; 0, no alert
+int32_t GetOpToolTG(int16_t op);       // turret group of the operation's tool, 0 without one
+// A tap's pitch in the part's feed form (threads per inch become inch per thread); 0 unless the
+// operation's tool is a mill tap.
+double GetOpTapPitch(int16_t op);
+double GetOpFeedRate(int16_t op);
+double GetOpEntryFeedRate(int16_t op);
+// Whether the record's compensation flag is on for a kind that can compensate.
+bool InfoUsesCompensation(const trOpInfo& info);
+bool OpUsesCompensation(int16_t op);  // "GetOpCRCOffset: Bad op status", false
+inline bool OpUsesCRC(int16_t op) { return OpUsesCompensation(op); }
 
 // A lathe utility operation (an existing lathe operation of kind 4).
 bool IsLUtilityOp(int16_t op);

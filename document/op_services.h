@@ -41,6 +41,9 @@ struct OpServiceHooks {
   int32_t (*getToolLenOffset)(int32_t tool) = nullptr;
   // Which side a lathe tool cuts from (X plus). Empty: false.
   bool (*getLTlCutXPlus)(int32_t tool) = nullptr;
+  // The spindle direction of a tool in work piece wp (a lathe tool's depends on the side the
+  // operation turns on). Empty: 0.
+  int32_t (*getToolSpindleDir)(int32_t tool, int32_t wp, bool negSide) = nullptr;
   // Machine: number of flows (empty: 1); turning on the negative X side allowed (empty: false).
   int32_t (*flowCount)() = nullptr;
   // The machine definition offers rotary positioning (a cached capability). Empty: false.

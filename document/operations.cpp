@@ -5,6 +5,7 @@
 #include "document/process_class.h"
 #include "geometry/cs_find.h"
 #include "document/op_tile_list_state.h"
+#include "document/op_setters.h"
 #include "document/op_utools.h"
 #include "document/op_services.h"
 #include "geometry/geo_services.h"
@@ -726,6 +727,7 @@ void InstallOpAccessHooks() {
     GetOpInfo(&info, op);
     return info.kind() == 0 && !IsOpInfoDrillSpecial(info);
   };
+  hooks.getOpCS = [](int16_t op) -> int16_t { return GetOpStatus(op) == 0 ? int16_t(0) : GetOpCS(op); };
   hooks.isMillThreadOp = [](int16_t op) {
     if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) return false;
     trOpInfo info;

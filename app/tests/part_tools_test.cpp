@@ -21,6 +21,9 @@ class PartTools : public PartFlowTest {
  protected:
   void SetUp() override {
     PartFlowTest::SetUp();
+    // Listeners a start-up in an earlier test registered (the compensated-path cache's) are not
+    // the part's.
+    ClearToolCallBacks();
     QVTools::RegisterToolKinds();
     WirePartDocument();
   }

@@ -303,7 +303,7 @@ void CreateOpsForProcessGroup() {
     trOpInfo info;
     GetOpInfo(&info, op);
     if (CompensationOnForKind(info) && info.get(OpInfoCommon::kToolSide) != 2 &&
-        OpPathAllowsCompensationOff(op))
+        CheckOpCRCUTools(op))
       SetOpCompFlag(op, false);
   }
   if (mark.depth == 0 && mark.pending) {

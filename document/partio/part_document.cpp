@@ -1077,6 +1077,7 @@ bool ClosePart(bool dontAsk, bool save) {
   Step("RemoveOpListMark");
   if (PathTablesLoaded()) DeleteTemporaryPaths();
   ResetPathTables();
+  Step("DeleteAllUTools");
   DisposeOpList();
   DisposeProcessList();
   Step("DisposeToolCellList");

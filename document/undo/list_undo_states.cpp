@@ -2,6 +2,7 @@
 
 #include "document/op_services.h"
 #include "document/op_tile_list_state.h"
+#include "document/op_utools.h"
 #include "document/operations.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -206,6 +207,8 @@ void DisposeUndoHandle(Handle& h) {
 OpListSnapshot::~OpListSnapshot() {
   DisposeUndoHandle(list_);
   DisposeUndoHandle(holes_);
+  DisposeUndoHandle(utoolRecords_);
+  DisposeUndoHandle(utoolPool_);
 }
 
 void OpListSnapshot::Capture() {
@@ -225,6 +228,7 @@ void OpListSnapshot::Capture() {
   std::swap(movedTo_, st.movedTo);
   std::swap(movedFrom_, st.movedFrom);
   holes_ = CopyPartHoles();
+  if (const auto build = GetUToolServiceHooks().buildSnapshot) build(&utoolRecords_, &utoolPool_);
 }
 
 void OpListSnapshot::Swap() {
@@ -289,7 +293,8 @@ void OpListSnapshot::RefreshAfterOpListSwap() {
 }
 
 void OpListSnapshot::RestoreOpListExtras() {
-  // The utility tool sets come with their owner: nothing is held for them yet.
+  // The utility tools go back with the list; the state keeps the ones it replaced.
+  if (const auto swap = GetUToolServiceHooks().swapSnapshot) swap(&utoolRecords_, &utoolPool_);
   Handle fresh = CopyPartHoles();
   RestoreProcHoles(holes_);
   DisposeUndoHandle(holes_);
@@ -318,7 +323,8 @@ void OpListSnapshot::DiscardExpired() {
 }
 
 int32_t OpListSnapshot::MemorySize() const {
-  return 16132 + HandleBytes(list_) + HandleBytes(holes_) + ListBytes(newSlots_) +
+  return 16132 + HandleBytes(list_) + HandleBytes(holes_) + HandleBytes(utoolRecords_) +
+         HandleBytes(utoolPool_) + ListBytes(newSlots_) +
          ListBytes(releaseSlots_) + ListBytes(movedTo_) + ListBytes(movedFrom_);
 }
 

@@ -36,6 +36,8 @@ class OpListSnapshot {
   int16_t dialog_ = 0;
   int16_t openedFrom_ = 0;
   Handle holes_ = nullptr;
+  Handle utoolRecords_ = nullptr;  // the utility tools' records and text pool
+  Handle utoolPool_ = nullptr;
   int16_t markMode_ = 0;
   int16_t markPosition_ = 0;
   std::vector<int16_t> newSlots_, releaseSlots_, movedTo_, movedFrom_;

@@ -75,7 +75,6 @@ void PutF64(CFeature& f, int32_t offset, double v) {
   std::memcpy(reinterpret_cast<uint8_t*>(static_cast<trFeature*>(&f)) + offset, &v, 8);
 }
 
-int32_t LatheKind(int16_t op) { return GetOpMachineType(op) == 1 ? InfoOf(op).get(OpInfoCommon::kKind) : -1; }
 
 }  // namespace
 
@@ -149,14 +148,6 @@ bool OpSetsSpindle(int16_t op) {
   if (IsMillOp(op)) return true;
   if (IsLUtilityInfo(InfoOf(op))) return GetOpBoolParam(op, "UseCSS");
   return GetOpUseSpindleRPM(op);
-}
-
-int32_t GetOpSpindleDir(int16_t op) {
-  if (!Complete(op)) return 0;
-  const int32_t kind = LatheKind(op);
-  if (kind != 0 && kind != 1) return 0;
-  const trOpInfo info = InfoOf(op);
-  return info.get(OpInfoLathe::kSpindleOverride) ? info.get(OpInfoLathe::kSpindleDirection) : 0;
 }
 
 double GetOpSpindleSpeed(int16_t op) {

@@ -33,8 +33,7 @@ bool OpSetsSpindle(int16_t op);
 // Constant surface speed: a lathe utility operation's "UseCSS", a lathe contour or rough
 // operation's CSS setting.
 bool OpUsesCSS(int16_t op);
-// The operation's spindle direction: the override of a lathe contour or rough record, else 0.
-int32_t GetOpSpindleDir(int16_t op);
+// The operation's spindle direction is GetOpSpindleDir (document/op_queries.h).
 double GetOpSpindleSpeed(int16_t op);
 // Spindle speed for a surface speed at a radius (feet per minute in inch parts, metres per minute
 // in metric parts), at most maxRPM when that is positive; 0 at radius 0.

@@ -1,5 +1,7 @@
 #include "tools/utility/ctool.h"
 
+#include "services/alerts.h"
+
 namespace {
 CToolDrawHooks gHooks;
 bool gEraseOnDelete = true;
@@ -51,4 +53,20 @@ void CToolSet::Step(int32_t delta) {
   }
   const int32_t n = Count();
   current_ = ((current_ < 0 ? 0 : current_ + delta) % n + n) % n;
+}
+
+bool CToolSet::RemoveTool(int32_t index) {
+  // A negative index is refused as well: it would reach before the first tool.
+  if (index < 0 || index >= Count()) {
+    OK_Alert("CToolSet::DeleteTool ", "Index out of range!");
+    return false;
+  }
+  CTool* t = tools_[size_t(index)];
+  if (gEraseOnDelete) t->Erase();
+  delete t;
+  tools_.erase(tools_.begin() + index);
+  if (tools_.empty()) return true;  // the current index stays as it was
+  if (index < current_) --current_;
+  else if (index == current_ && current_ >= Count()) current_ = Count() - 1;
+  return true;
 }

@@ -84,7 +84,7 @@ class CToolSet {
   CTool* GetTool(int32_t index) const;
 
   // The numbered operations: 0 drop check (a drop into the set's own window or into the palette
-  // is refused), 1 select, 2 step, 3 to 5 nothing; 6, deleting a tool, comes with the kinds.
+  // is refused), 1 select, 2 step, 3 to 5 nothing, 6 deleting a tool.
   virtual bool DropCheck(int16_t window, bool inPalette) const {
     return !inPalette && window != window_;
   }
@@ -93,9 +93,16 @@ class CToolSet {
   virtual void Operation3() {}
   virtual void Operation4() {}
   virtual void Operation5() {}
+  // Deletes tool index and moves the later ones down; the current index follows its tool. An
+  // index outside 0 .. count - 1 alerts ("CToolSet::DeleteTool ", "Index out of range!") and
+  // changes nothing.
+  virtual void DeleteTool(int32_t index) { RemoveTool(index); }
 
  protected:
   std::vector<CTool*>& tools() { return tools_; }
+  const std::vector<CTool*>& tools() const { return tools_; }
+  // The common part of slot 6: false (and the alert) when index is out of range.
+  bool RemoveTool(int32_t index);
 
  private:
   int16_t window_;
