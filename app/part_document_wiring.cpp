@@ -10,6 +10,7 @@
 #include "app/pending_calls.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
+#include "document/cs_service_wiring.h"
 #include "document/op_link_queries.h"
 #include "document/operations.h"
 #include "document/part_io.h"
@@ -50,6 +51,7 @@ void WirePartDocument() {
   InstallPartPreviewBlocks();
   InstallOpAccessHooks();
   InstallOpLinkQueries();
+  InstallDocumentCSHooks();
   InstallCurveStoreHooks();
   InstallPocketEngineHooks();
   InstallHoleOpCreators();
