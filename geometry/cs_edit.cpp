@@ -341,6 +341,8 @@ void FlipCurCS(bool copy) {
 
 bool AlignCSToView(int16_t n) {
   if (!IsValidCS(n) || n == 0) return false;
+  trMatrix view;
+  if (!gEditHooks.viewMatrix || !gEditHooks.viewMatrix(&view)) return false;  // no geometry window
   AlignCSZToVector(ViewVectorInCS(n, {0, 0, 1}), n);
   if (ViewVectorInCS(n, {0, 0, 1}).z < 0) FlipCS(n);
   return AlignCSAxisToVector(ViewVectorInCS(n, {1, 0, 0}), 0, n, false);

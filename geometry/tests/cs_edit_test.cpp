@@ -346,6 +346,9 @@ TEST_F(CSEdit, ChangeGoesToACopyWhenAnOperationUsesTheCS) {
 
 TEST_F(CSEdit, ViewAlignmentPutsZTowardsTheViewer) {
   const int16_t n = SkewCurrent();
+  const trMatrix before = *GetCSMatrix(n);
+  EXPECT_FALSE(AlignCSToView(n)) << "no geometry window";
+  EXPECT_TRUE(EqualMatrix(*GetCSMatrix(n), before));
   // A view whose X, Y and Z are the base CS's Y, Z and X.
   trMatrix viewToBase;
   const TPt3d cols[3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};

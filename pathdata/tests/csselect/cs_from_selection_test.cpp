@@ -118,6 +118,24 @@ class CSFromSelection : public constest::ConstructionTest {
     for (GeoRef& g : c.cref) g = kNoGeoRef;
     return MakeGeoRef(CreateCircle(wg_, c, false), kGeoCircle);
   }
+  // A counter-clockwise arc from a0 to a1 degrees, joined to points at its ends.
+  GeoRef JoinedArc(double cx, double cy, double r, double a0, double a1) {
+    const GeoRef circle = ArcCCW(cx, cy, r);
+    const TPt3d s{cx + r * std::cos(a0 * PI / 180), cy + r * std::sin(a0 * PI / 180), 0};
+    const TPt3d e{cx + r * std::cos(a1 * PI / 180), cy + r * std::sin(a1 * PI / 180), 0};
+    const GeoRef ps = Point(s.x, s.y), pe = Point(e.x, e.y);
+    trCircle rec;
+    EXPECT_TRUE(GetCircleRecord(circle.slot, false, rec));
+    rec.joined = 1;
+    rec.start[0] = s.x;
+    rec.start[1] = s.y;
+    rec.end[0] = e.x;
+    rec.end[1] = e.y;
+    rec.join1 = ps;
+    rec.join2 = pe;
+    EXPECT_TRUE(PutCircleRecord(circle.slot, false, rec));
+    return circle;
+  }
   // A CS of work piece 1 from its axes and origin, made current.
   int16_t CurrentCS(const TPt3d& z, const TPt3d& x, const TPt3d& o) {
     trMatrix m;
@@ -175,6 +193,15 @@ TEST_F(CSFromSelection, OriginComesFromPointsCirclesOrCrossings) {
     Near(Col(1, 3), c.origin);
     EXPECT_EQ(gPushes[kUndoCSChange], c.found ? 1 : 0);
   }
+}
+
+TEST_F(CSFromSelection, OfTwoCrossingsTheOneOnBothArcsIsTheOrigin) {
+  // The upper half of one circle and a whole circle cross the full circles at (1, +-sqrt 3);
+  // only the upper crossing lies on the arc.
+  Select(JoinedArc(0, 0, 2, 0, 180));
+  Select(Circle(2, 0, 2));
+  ASSERT_TRUE(SetCSOriginFromSelection(false));
+  Near(Col(1, 3), {1, std::sqrt(3.0), 0});
 }
 
 TEST_F(CSFromSelection, CopyRuleFollowsWhereTheEntitiesWereMade) {
