@@ -79,6 +79,16 @@ SolidPickHooks FakeSolids() {
     *normals = g.normals;
     return true;
   };
+  h.edgeParamNear = [](int32_t, int32_t, const TPt3d&, double* t) {
+    *t = 0.75;
+    return true;
+  };
+  h.faceNearest = [](int32_t e, int32_t f, const TPt3d& pos, TPt3d* on, TPt3d* normal) {
+    const FakeFace& g = gSolids[size_t(e)].faces[size_t(f)];
+    *on = {pos.x, pos.y, g.origin.z};  // a face level in its solid's Z
+    *normal = g.dir2;
+    return true;
+  };
   return h;
 }
 
@@ -328,6 +338,51 @@ TEST_F(SolidSelection, CircularEdgeGivesTheOriginAtItsCentre) {
   Entry().edges.push_back(e);
   ASSERT_TRUE(SetCSOriginFromSelection(false));
   Near(Col(1, 3), {10, 20, 30});
+}
+
+TEST_F(SolidSelection, EdgesAndFacesGiveAxesAndOrigins) {
+  // One edge along the solid's Y (part -X), from 10 mm to 30 mm along it.
+  FakeEdge edge;
+  edge.pos[0] = {0, 0.01, 0};
+  edge.pos[1] = {0, 0.03, 0};
+  edge.deriv[0] = edge.deriv[1] = {0, 0.02, 0};
+  Entry().edges.push_back(edge);
+  ASSERT_TRUE(SetCSAxisFromSelection(1, true, false));
+  Near(Col(1, 1), {-1, 0, 0});
+  // Through the edge's points, which lie on part y = 0: the origin moves onto that line.
+  EXPECT_NEAR(Col(1, 3).y, 0, 1e-9);
+
+  // A point and that edge: Z along the edge's tangent at the point's nearest position.
+  SetCSMatrix(1, trMatrix{}, false);
+  Select(Point(5, 5, 5));
+  ASSERT_TRUE(SetCSFromSelection(false, true, false, false));
+  EXPECT_NEAR(std::fabs(Col(1, 2).x), 1, 1e-9);
+
+  // A point and a face: Z along the face normal there.
+  gSolids.clear();
+  SetCSMatrix(1, trMatrix{}, false);
+  FakeFace face;
+  face.cls = kSurfTorus;
+  face.origin = {0, 0, 0.004};
+  face.dir2 = {1, 0, 0};  // solid X: part +Y
+  Entry().faces.push_back(face);
+  ASSERT_TRUE(SetCSFromSelection(false, true, false, false));
+  Near(Col(1, 2), {0, 1, 0});
+
+  // A cylinder face alone: its axis origin is the origin command's answer.
+  gSolids.clear();
+  GetGeoSelectList().Clear(false);
+  SetCSMatrix(1, trMatrix{}, false);
+  FakeFace cylinder;
+  cylinder.cls = kSurfCone;
+  cylinder.origin = {0.001, 0.002, 0.003};
+  Entry().faces.push_back(cylinder);
+  ASSERT_TRUE(SetCSOriginFromSelection(false));
+  Near(Col(1, 3), {98, 1, 3});
+  // A face of another class gives no origin.
+  gSolids.back().faces[0].cls = kSurfSphere;
+  SetCSMatrix(1, trMatrix{}, false);
+  EXPECT_FALSE(SetCSOriginFromSelection(false));
 }
 
 TEST_F(SolidSelection, FacesGiveTheirPlanesInPartUnits) {
