@@ -12,6 +12,7 @@
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "app/utool_wiring.h"
+#include "document/cs_service_wiring.h"
 #include "document/op_link_queries.h"
 #include "document/operations.h"
 #include "document/part_io.h"
@@ -53,6 +54,7 @@ void WirePartDocument() {
   InstallPartPreviewBlocks();
   InstallOpAccessHooks();
   InstallOpLinkQueries();
+  InstallDocumentCSHooks();
   InstallCurveStoreHooks();
   InstallPocketEngineHooks();
   InstallHoleOpCreators();

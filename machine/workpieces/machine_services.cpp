@@ -13,6 +13,7 @@
 #include "machine/workpieces/tg_table.h"
 #include "machine/tree/rot_solutions.h"
 #include "machine/workpieces/wp_table.h"
+#include "pathdata/extents/geo_extents.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/steppers/mach_tree.h"
 
@@ -194,6 +195,14 @@ void InstallMachineTableServices() {
   m.machineLinAxisMask = MachineLinMask;
   m.wpMaxID = [] { return GetWPMaxID(the_machine_def); };  // the definition's byte that makes every base offset 0
   SetMachineDefHooks(m);
+
+  // Shrink wrap stores its boxes in the work pieces' own frames (CS 0).
+  ShrinkWrapHooks wrap = GetShrinkWrapHooks();
+  wrap.setStockBox = [](int32_t wp, const CBox3d& box) { return SetWPStockBox(wp, 0, box); };
+  wrap.getStockBox = [](int32_t wp, CBox3d* box) { return GetWPStockBox(wp, 0, *box); };
+  wrap.hasInitialStock = WPHasInitialStock;
+  wrap.isShown = [](int32_t wp) { return IsWPShown(wp, true); };
+  SetShrinkWrapHooks(wrap);
 
   MachDefTableHooks& t = GetMachDefTableHooks();
   t.buildTGTable = BuildTGTable;
