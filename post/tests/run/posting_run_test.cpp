@@ -25,6 +25,7 @@
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
+#include "post/run/program_setup.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
 
@@ -409,12 +410,14 @@ TEST_F(PostingRun, ARepeatedRunWhoseStartFailsEndsAsFailed) {
 }
 
 TEST_F(PostingRun, ADefinitionThatDoesNotLoadEndsTheStart) {
-  // Without a definition: the load alert.
+  // Without a definition the settings' file is read; there is none: the post error of the
+  // loader, then the load alert.
   SetPostDefinitionForRun(nullptr);
   EXPECT_FALSE(InitPost(settings_, false));
   EXPECT_TRUE(bPostDone);
   EXPECT_FALSE(NcTapeIsOpen());
-  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+  ASSERT_EQ(OSKMessageBoxLog().size(), 2u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].caption, "Unable to read Post Processor File");
   PostCleanup();
 
   // Without a root segment: the post error first, then the load alert.
@@ -514,6 +517,23 @@ TEST(PostingRunTexts, RepeatRequestsAndPostExtensions) {
   } cases[] = {{".EPST", true}, {".EPOST", true}, {".POST", true}, {".PST", true},
                {".post", false}, {"POST", false}, {".NC", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(extIsPost(c.ext), c.post) << c.ext;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PostingRun, TheRunReadsTheSettingsPostDefinitionFile) {
+  SetPostDefinitionForRun(nullptr);
+  settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  ASSERT_TRUE(InitPost(settings_, false));
+  ASSERT_NE(PostFormPtr(), nullptr);
+  EXPECT_EQ(post_file_name, "linuxcnc-mill.post");
+  EXPECT_EQ(PostFormPtr()->outputModes.at(0).modeName, "OnPart");
+  EXPECT_EQ(PostRun().endOfBlock, "\n");
+  EXPECT_EQ(PostRun().maxSpindleSpeed, 24000);
+  PostCleanup();
+  EXPECT_EQ(PostFormPtr(), nullptr);
 }
 
 }  // namespace
