@@ -1,5 +1,7 @@
 #include "post/output/post_output.h"
 
+#include "post/interp/destinations.h"
+
 void PostOutputFileStack::Init(const std::string& folder, const std::string& mainName) {
   folder_ = folder;
   main_ = mainName;
@@ -40,7 +42,13 @@ void ClosePost(bool) {
 }
 
 void Add(const char* text, bool) {
-  if (text) PostFiles().lineBuffer += text;
+  if (!text) return;
+  // A pending string destination captures the text; none of it reaches the NC output.
+  if (IsStringDestinationPending()) {
+    DeliverString(text);
+    return;
+  }
+  PostFiles().lineBuffer += text;
 }
 
 void Add(const std::string& text, bool verbatim) { Add(text.c_str(), verbatim); }
