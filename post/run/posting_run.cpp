@@ -186,7 +186,10 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
   szPostDebugOutputLine.clear();
   bPostDone = false;
 
-  PostFiles().NewMain(ncf_file_name);
+  if (!Try([] { PostFiles().NewMain(ncf_file_name); })) {
+    bPostDone = true;
+    return false;
+  }
   OpenNcTape();
   Try([] {
     if (InitGlobalVars() == 0) bPostDone = true;
@@ -294,8 +297,11 @@ void PostCleanup() {
   ResetSuppressDirtyCallbacks();
   SendAnonCommandData();
   SwapExpOps(1);
-  ClosePost(bPostDone);
-  CloseNcTape();
+  // A write that fails while the last lines go out is reported as the run's error.
+  Try([] {
+    ClosePost(bPostDone);
+    CloseNcTape();
+  });
   DeInitGlobalVars();
   RunClearPostItrData();
   if (bPostDone && !bSkipCallBacks && !calledEndCallbacks) SendEndCallbacks(!bReposting);

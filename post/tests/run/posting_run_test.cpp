@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/definition/posting_model.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
@@ -106,6 +109,10 @@ class PostingRun : public ::testing::Test {
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    // A user defaults file without records: the run asks nothing before replacing its output.
+    const std::string prefs = (dir_ / "user_prefs.rsc").string();
+    createresfile(prefs.c_str());
+    refnums.userDefaultsRefNum = openresfile(prefs.c_str(), fsRdWrPerm);
     ResetPostingRunState();
     ClearPostCallBacks();
     ClearCustomPostTypes();
@@ -144,6 +151,8 @@ class PostingRun : public ::testing::Test {
     ResetPostingRunState();
     SetTickSource(nullptr);
     FlushEvents(everyEvent, 0);
+    if (refnums.userDefaultsRefNum > 0) CloseResFile(refnums.userDefaultsRefNum);
+    refnums.userDefaultsRefNum = -1;
     QDShutdown();  // the input checks of time slices open the screen port
     fs::remove_all(dir_);
   }
@@ -171,7 +180,9 @@ TEST_F(PostingRun, RunsItsProgramThroughStartStepsAndCleanupToTheEnd) {
   ASSERT_TRUE(RunWhole());
   EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(SUB)M30"});
-  EXPECT_EQ(PostFiles().MainName(), "PART.NC");
+  // The pending line is ended without the end-of-block text when the file closes.
+  std::ifstream nc(dir_ / "PART.NC", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(nc), {}), "%(SUB)M30");
   EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding, kPostEvFinished}));
   EXPECT_EQ(Obs().iteratorRuns, 1);
   EXPECT_EQ(Obs().iteratorClears, 1);
@@ -288,7 +299,9 @@ TEST_F(PostingRun, ADefinitionModelIsConvertedWhenTheRunLoadsIt) {
 TEST_F(PostingRun, AnExistingOutputFileIsReplaced) {
   { std::ofstream(settings_->OutputFiles[1].FullName) << "old program"; }
   ASSERT_TRUE(InitPost(settings_, false));
-  EXPECT_FALSE(fs::exists(settings_->OutputFiles[1].FullName));
+  // The old program is gone; the new main file is open, still empty.
+  EXPECT_TRUE(fs::exists(settings_->OutputFiles[1].FullName));
+  EXPECT_EQ(fs::file_size(settings_->OutputFiles[1].FullName), 0u);
   EXPECT_TRUE(PostFiles().IsOpen());
 }
 
