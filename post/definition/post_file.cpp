@@ -821,6 +821,16 @@ void ReadSegment(Parser& p, Posting::ProgSub& seg, const Line& head) {
     seg.arguments.push_back({TextValue(l, 1), static_cast<int32_t>(WholeValue(l, 2, INT32_MIN, INT32_MAX))});
   };
   handlers["arguments"] = std::move(arg);
+  // Arguments are stored by their upper-case names: two that differ only in case would share
+  // one entry and the call would never collect the rest.
+  auto checkArguments = [&seg](int32_t line) {
+    std::set<std::string> names;
+    for (const auto& a : seg.arguments) {
+      std::string key = a.name;
+      for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (!names.insert(key).second) Fail(line, "Argument '" + a.name + "' is declared twice");
+    }
+  };
   auto records = [&](const Line& l) -> bool {
     const Token& first = l.tokens[0];
     if (first.text) return false;
@@ -861,6 +871,7 @@ void ReadSegment(Parser& p, Posting::ProgSub& seg, const Line& head) {
     return true;
   };
   p.ReadFields(handlers, head, records);
+  checkArguments(head.number);
   for (const Pending& j : pending) {
     auto it = labels.find(j.label);
     if (it == labels.end()) Fail(j.line, "Label '" + j.label + "' is not defined in this segment");

@@ -9,6 +9,7 @@
 
 #include "platform/resources.h"
 #include "post/definition/post_convert.h"
+#include "post/engine/format_output.h"
 #include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
 #include "post/definition/posting_model.h"
@@ -56,6 +57,11 @@ TEST(PostFile, TheShippedMillPostLoadsIntoTheTablesItDescribes) {
   EXPECT_TRUE(x.showDecPt);
   EXPECT_FALSE(x.condDecPt);
   EXPECT_EQ(x.zero, "0.");
+  // What the coordinate and feed formats write.
+  const std::pair<double, const char*> coordinates[] = {{2.0, "2."}, {-0.05, "-.05"}, {0.5, ".5"}, {0.0, "0."}};
+  for (auto [value, text] : coordinates) EXPECT_EQ(FormatValue(x, value).str(), text) << value;
+  EXPECT_EQ(FormatValue(*def->formats.at("F").inch, 10.0).str(), "10.");
+  EXPECT_EQ(FormatValue(*def->formats.at("S").inch, 2500.0).str(), "2500");
   const Format& f = *def->formats.at("F").metric;
   EXPECT_EQ(f.digitsAfter, 1);
   EXPECT_EQ(f.trailingSup, 1);
@@ -217,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"NewerVersion", "KVPOST 2\n", 1, "version 2"},
         Broken{"Empty", "", 0, "empty"},
         Broken{"SegmentTwice", Minimal("code 0\nend\ncode 0\nend\n"), 7, "given twice"},
-        Broken{"StrayEnd", Minimal("end\n"), 5, "end without a block"}),
+        Broken{"StrayEnd", Minimal("end\n"), 5, "end without a block"},
+        Broken{"ArgumentTwice", Minimal("code 0\nend\ncode 2\n  arguments \"Feed\" 0\n  arguments \"FEED\" 0\nend\n"), 7,
+               "declared twice"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
 // ---- The loader ----
