@@ -1,5 +1,6 @@
 #include "post/interp/eval_stacks.h"
 
+#include "post/interp/destinations.h"
 #include "post/interp/post_frames.h"
 #include "post/run/post_exception.h"
 
@@ -155,6 +156,15 @@ void PushPassthroughItem() {
   PostMathStack* s = GetCurMathStack(GetCurFrameRef().get());
   if (!s) ThrowPostException("Number given outside of an expression");
   s->PushItem(std::make_shared<PassthroughOperator>());
+}
+
+void OpenNumberOutputStack() { OpenMathStack(NumberOutputDestination{}); }
+
+void BeginNumberOutput() {
+  PostProgFunction* frame = GetCurFrame();
+  if (frame->mathStacks && !frame->mathStacks->empty()) return;
+  OpenNumberOutputStack();
+  PushPassthroughItem();
 }
 
 bool ReduceMathStacks() {

@@ -107,6 +107,11 @@ void OpenLogicStack(PostLogicStack::Destination destination);
 bool IsNumberExprOpen();
 void PushMathOperand(const MathVal& value);
 void PushPassthroughItem();
+// Opens a stack that prints its number in the calling command's format.
+void OpenNumberOutputStack();
+// Without any math stack on the running frame (with or without items): a number output stack
+// with a pass-through item, so an operator outside an expression prints its result.
+void BeginNumberOutput();
 
 // Settles the running frame's math stacks, then its logic stacks.
 void ReduceStacks();

@@ -8,6 +8,7 @@
 #include "machine/def/mach_queries.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
+#include "post/output/post_output.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/post_run_services.h"
 #include "post/run/posting_run.h"
@@ -57,6 +58,8 @@ void SetUpAfterLoading() {
   run.endOfBlock = LineEndOf(def.formInfo.aiLineTerm);
   run.qadStop = def.formInfo.arcFormat.qadStop;
   StartRootSegment();
+  PostFiles().capture = false;
+  PostFiles().capturedLine.clear();
   run.lathePart = LathePart();
   run.maxSpindleSpeed = 0;
   PostStatus& s = run.status;

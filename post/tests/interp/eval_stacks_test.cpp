@@ -157,6 +157,22 @@ TEST_F(Stacks, APrefixExpressionSettlesIntoItsDestinationOnce) {
   EXPECT_EQ(deliveredAxis, axis);
 }
 
+TEST_F(Stacks, NumberOutputOpensOnlyWithoutAnyMathStack) {
+  At(2, 61, 0);
+  BeginNumberOutput();
+  ASSERT_EQ(GetCurFrame()->mathStacks->size(), 1u);
+  EXPECT_EQ(GetCurMathStack(GetCurFrame())->items.size(), 1u);
+  EXPECT_EQ(GetCurMathStack(GetCurFrame())->GetCallingCommand().id, 61);
+  PushMathOperand({5.0, nullptr});
+  ReduceStacks();  // printed (through the built-ins' number formats) and gone
+  EXPECT_TRUE(GetCurFrame()->mathStacks->empty());
+  OpenMathStack(NullOutputDestination{});
+  BeginNumberOutput();  // a stack without items still counts
+  EXPECT_EQ(GetCurFrame()->mathStacks->size(), 1u);
+  EXPECT_TRUE(GetCurMathStack(GetCurFrame())->items.empty());
+  GetCurFrame()->mathStacks->clear();
+}
+
 TEST_F(Stacks, SegmentArgumentsAreCollectedInTheCallerThenTheFrameIsEntered) {
   At(0, 3, 0);
   CallCodeSegment({3, 0, kRecFunction, 0, 0.0});
