@@ -47,6 +47,10 @@ struct PostBuiltinState {
   // What the axis output model was asked for (kept for it until it exists).
   int32_t axisSetReselections = 0;
   int32_t axisSetChangesApplied = 0;
+  // The output flow a command chose: set by number (outputFlowSet) or by its literal form.
+  int32_t outputFlow = 0;
+  bool outputFlowByLiteral = false;
+  bool outputFlowSet = false;
 };
 PostBuiltinState& BuiltinState();
 void ResetBuiltinState();

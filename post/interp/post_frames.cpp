@@ -1,7 +1,11 @@
 #include "post/interp/post_frames.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "post/interp/destinations.h"
+#include "post/interp/eval_stacks.h"
+#include "post/interp/record_loop.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 
@@ -54,6 +58,50 @@ bool LeaveFrame() {
   CallStack().pop_back();
   if (!ProgCallstack().empty()) ProgCallstack().pop_back();
   return true;
+}
+
+bool SegmentHasArguments(const PostProgFunction* frame) {
+  return frame && frame->segment && !frame->segment->arguments.empty();
+}
+
+bool AllArgumentsStored(const PostProgFunction* frame) {
+  return !SegmentHasArguments(frame) || frame->arguments.size() >= frame->segment->arguments.size();
+}
+
+bool ReturnsValue(const PostProgFunction* frame) { return frame && frame->segment && frame->segment->returnType != 0; }
+
+void CollectNextArgument() {
+  PostProgFunctionPtr running = GetCurFrameRef();
+  if (!running || running->pendingCalls.empty()) return;
+  PostProgFunctionPtr pending = running->pendingCalls.back();
+  if (AllArgumentsStored(pending.get())) {
+    EnterPendingFunction();
+    return;
+  }
+  const ProgSubArgument& arg = pending->segment->arguments[pending->arguments.size()];
+  if (arg.argType == kProgSubBoolean) {
+    OpenLogicStack(FunctionArgumentDestination{});
+    GetCurLogicStack(running.get())->PushItem(kLogicIdentity);
+  } else {
+    OpenMathStack(FunctionArgumentDestination{});
+    PushPassthroughItem();
+  }
+}
+
+void StoreFunctionArgument(double value) {
+  PostProgFunctionPtr running = GetCurFrameRef();
+  if (!running || running->pendingCalls.empty()) return;
+  PostProgFunctionPtr pending = running->pendingCalls.back();
+  if (!pending->segment || pending->arguments.size() >= pending->segment->arguments.size()) return;
+  const ProgSubArgument& arg = pending->segment->arguments[pending->arguments.size()];
+  std::string key = arg.name;
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // Two declared names that differ only in case map to one key: the count of stored arguments
+  // then stays behind the declaration, so the collection stops rather than loop.
+  if (!pending->arguments.emplace(key, PostProgArgument{&arg, value}).second) {
+    ThrowPostException("Argument " + key + " of segment " + pending->segment->name + " is declared twice");
+  }
+  CollectNextArgument();
 }
 
 static size_t RecordCount(const PostProgFunction* frame) {

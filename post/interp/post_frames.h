@@ -55,6 +55,20 @@ void EnterFrame(const PostProgFunctionPtr& frame);
 // Pops the running frame and its name; false (nothing changed) for the bottom frame.
 bool LeaveFrame();
 
+// ---- Segment calls ----
+bool SegmentHasArguments(const PostProgFunction* frame);
+// No declared argument, or as many stored as declared.
+bool AllArgumentsStored(const PostProgFunction* frame);
+bool ReturnsValue(const PostProgFunction* frame);
+// For the running frame's last pending call: enters it when its arguments are all stored,
+// otherwise opens the expression of its next argument (a math stack with a pass-through item,
+// or a logic stack with an identity item for a boolean argument).
+void CollectNextArgument();
+// Stores the value as the next argument of the last pending call (under the argument's
+// upper-case name; an entry already there stays), then collects on. Nothing without a
+// pending call.
+void StoreFunctionArgument(double value);
+
 // The record at the frame's index, or null outside the segment.
 const Korvanex::PostEngine::ProgCommand* GetFrameRecord(const PostProgFunction* frame);
 // Index + 1; whether the new index is at most the record count.

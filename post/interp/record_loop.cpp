@@ -124,9 +124,8 @@ void CallCodeSegment(const ProgCommand& record) {
   auto frame = std::make_shared<PostProgFunction>();
   frame->segment = &sub;
   caller->pendingCalls.push_back(frame);
-  // Arguments are collected by the evaluation subsystem; until it exists the segment is
-  // entered without them.
-  EnterPendingFunction();
+  // The records after this one evaluate the arguments; the last one stored enters the frame.
+  CollectNextArgument();
 }
 
 void EnterPendingFunction() {

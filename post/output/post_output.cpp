@@ -1,48 +1,397 @@
 #include "post/output/post_output.h"
 
-void PostOutputFileStack::Init(const std::string& folder, const std::string& mainName) {
-  folder_ = folder;
-  main_ = mainName;
-  open_ = false;
-  lines_.clear();
-  lineBuffer.clear();
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/interp/destinations.h"
+#include "post/run/post_exception.h"
+#include "post/run/posting_run.h"
+#include "post/run/program_setup.h"
+#include "services/alerts.h"
+#include "services/folders.h"
+
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+constexpr size_t kCopyBlock = 1024;
+constexpr size_t kMarker8Zeros = 120;
+
+// A delete that finds no file succeeds; any other failure is a post error.
+void DeleteIfThere(const std::string& path, const std::string& name) {
+  if (std::remove(path.c_str()) == 0 || errno == ENOENT) return;
+  ThrowPostException("Unable to delete output file " + name);
 }
 
-void PostOutputFileStack::NewMain(const std::string& name) {
-  main_ = name;
-  open_ = true;
-  lines_.clear();
-  lineBuffer.clear();
+std::string TempFolder() {
+  char buf[1024] = {};
+  if (qv_GetFolderPath(8, buf, sizeof buf) != 0) ThrowPostException("Unable to create output file in the temporary folder");
+  std::string folder = buf;
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
 }
 
-void PostOutputFileStack::Cleanup() { open_ = false; }
-
-PostOutputFileStack& PostFiles() {
-  static PostOutputFileStack files;
-  return files;
+void LogFailure(const std::string& name, const std::string& what) {
+  const std::string text = "Output file " + name + ": " + what;
+  OK_Alert(text.c_str());
 }
 
-static bool& TapeOpen() {
-  static bool open = false;
-  return open;
+}  // namespace
+
+// ---- One file ----
+
+PostOutputFile::PostOutputFile(std::string dir, std::string fileName) : directory(std::move(dir)), name(std::move(fileName)) {}
+
+PostOutputFile::~PostOutputFile() {
+  try {
+    Finalise();
+  } catch (const CPostException& e) {
+    LogFailure(name, e.message);
+  } catch (const std::exception& e) {
+    LogFailure(name, e.what());
+  } catch (...) {
+    LogFailure(name, "unknown error");
+  }
+  if (file) std::fclose(file);
 }
 
-void OpenNcTape() { TapeOpen() = true; }
-void CloseNcTape() { TapeOpen() = false; }
-bool NcTapeIsOpen() { return TapeOpen(); }
+void PostOutputFile::Finalise() {
+  Close();
+  if (discard) {
+    Remove();
+    return;
+  }
+  if (!hasMarkers) return;
+  // Markers become zeros: the new text goes to a temporary beside the file, which then
+  // replaces it with one rename.
+  const std::string path = Path();
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) ThrowPostException("Unable to read output file " + name);
+  const std::string work = path + ".kvtmp";
+  FILE* out = std::fopen(work.c_str(), "wb");
+  if (!out) {
+    std::fclose(in);
+    ThrowPostException("Unable to write output file " + name);
+  }
+  static const char zeros[kMarker8Zeros] = {};
+  bool ok = true;
+  int c;
+  while (ok && (c = std::fgetc(in)) != EOF) {
+    if (c == 8) ok = std::fwrite(zeros, 1, kMarker8Zeros, out) == kMarker8Zeros;
+    else if (c == 11) ok = std::fputc(0, out) != EOF;
+    else ok = std::fputc(c, out) != EOF;
+  }
+  ok = ok && !std::ferror(in);
+  std::fclose(in);
+  ok = (std::fclose(out) == 0) && ok;
+  if (!ok || std::rename(work.c_str(), path.c_str()) != 0) {
+    std::remove(work.c_str());
+    ThrowPostException("Unable to write output file " + name);
+  }
+  hasMarkers = false;
+}
 
-void ClosePost(bool) {
-  auto& files = PostFiles();
-  if (!files.lineBuffer.empty()) {
-    files.Emit(files.lineBuffer);
-    files.lineBuffer.clear();
+void PostOutputFile::Open() {
+  if (isOpen) return;
+  isOpen = true;
+  file = std::fopen(Path().c_str(), "a+b");
+  if (!file) ThrowPostException("Unable to create output file" + name);
+  created = true;
+}
+
+void PostOutputFile::Close() {
+  if (!isOpen) return;
+  if (!PostFiles().lineBuffer.empty()) C_EOL(false);
+  isOpen = false;
+  if (file) {
+    const bool failed = std::fclose(file) != 0;
+    file = nullptr;
+    if (failed) ThrowPostException("Unable to write output file " + name);
   }
 }
 
-void Add(const char* text, bool) {
-  if (text) PostFiles().lineBuffer += text;
+void PostOutputFile::Write(const std::string& text) {
+  Open();
+  if (!file) ThrowPostException("Unable to write output file " + name);
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size())
+    ThrowPostException("Unable to write output file " + name);
+  renumbered = false;
+  if (text.find('\x08') != std::string::npos || text.find('\x0B') != std::string::npos) hasMarkers = true;
+}
+
+void PostOutputFile::Append(PostOutputFile& source) {
+  Open();
+  source.Close();
+  FILE* in = std::fopen(source.Path().c_str(), "rb");
+  if (!in || !file) {
+    if (in) std::fclose(in);
+    ThrowPostException("Unable to copy output file " + source.name);
+  }
+  char block[kCopyBlock];
+  bool ok = true;
+  for (;;) {
+    const size_t n = std::fread(block, 1, kCopyBlock, in);
+    if (n > 0 && std::fwrite(block, 1, n, file) != n) ok = false;
+    if (n < kCopyBlock || !ok) break;
+  }
+  ok = ok && !std::ferror(in);
+  std::fclose(in);
+  if (!ok) ThrowPostException("Unable to copy output file " + source.name);
+  if (source.hasMarkers) hasMarkers = true;
+  renumbered = false;
+}
+
+void PostOutputFile::CopyTo(const std::string& path) {
+  Close();
+  std::error_code ec;
+  std::filesystem::copy_file(Path(), path, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) ThrowPostException("Unable to copy output file " + name);
+  discard = true;
+}
+
+void PostOutputFile::Remove() {
+  Close();
+  if (!name.empty()) DeleteIfThere(Path(), name);
+  created = false;
+}
+
+void PostOutputFile::Flush() {
+  if (isOpen && file && std::fflush(file) != 0) ThrowPostException("Unable to write output file " + name);
+}
+
+// ---- The stack ----
+
+void PostOutputFileStack::Init(const std::string& folder, const std::string& name) {
+  directory = folder;
+  mainName = name;
+  lines_.clear();
+  lineBuffer.clear();
+  capture = false;
+  capturedLine.clear();
+  outputLineCount = 0;
+  blockNumbers.clear();
+}
+
+void PostOutputFileStack::NewMain(const std::string& name) {
+  if (current) current->Close();
+  current.reset();
+  const std::string dir = directory + "/";
+  PostOutputFilePtr f = Find(dir + name, files);
+  if (!f) {
+    DeleteIfThere(dir + name, name);
+    f = std::make_shared<PostOutputFile>(dir, name);
+    files.push_back(f);
+  }
+  current = f;
+  base = f;
+  f->Open();
+  currentName = f->name;
+}
+
+void PostOutputFileStack::NewSub() {
+  const bool named = !capturedLine.empty();
+  std::string dir, name;
+  if (named) {
+    dir = directory + "/";
+    name = capturedLine;
+  } else {
+    dir = TempFolder();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "Tmp-%05d", static_cast<int>(tempSubs.size() + 1));
+    name = buf;
+  }
+  if (current) current->Close();
+  current.reset();
+  auto& list = named ? namedSubs : tempSubs;
+  PostOutputFilePtr f = Find(dir + name, list);
+  if (!f) {
+    // A temporary file left by an earlier run of the program would be appended to as well.
+    DeleteIfThere(dir + name, name);
+    f = std::make_shared<PostOutputFile>(dir, name);
+    list.push_back(f);
+  }
+  current = f;
+  f->discard = !named;
+  f->subIndex = static_cast<int32_t>(tempSubs.size());
+  subStack.push_back(f);
+  blockNumbers[subStack.size()] = PostRun().startingSequenceNumber;
+  f->Open();
+}
+
+void PostOutputFileStack::Pop() {
+  if (subStack.empty()) return;
+  if (current) current->Close();
+  current.reset();
+  subStack.pop_back();
+  current = subStack.empty() ? base : subStack.back();
+  if (current) current->Open();
+}
+
+void PostOutputFileStack::PopAll() {
+  while (!subStack.empty()) Pop();
+}
+
+void PostOutputFileStack::MergeSubs() {
+  PopAll();
+  if (current) {
+    const auto& def = PostFormPtr();
+    const bool subsFirst = def && def->formInfo.sub.subsFirst;
+    const size_t n = tempSubs.size();
+    if (subsFirst) {
+      for (size_t i = 1; i < n; ++i) current->Append(*tempSubs[i]);
+      if (n > 0) current->Append(*tempSubs[0]);
+    } else {
+      for (size_t i = 0; i < n; ++i) current->Append(*tempSubs[i]);
+    }
+  }
+  tempSubs.clear();
+  namedSubs.clear();
+}
+
+void PostOutputFileStack::Select(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= files.size()) return;
+  current = files[static_cast<size_t>(index)];
+  current->Open();
+  currentName = current->name;
+  base = current;
+}
+
+void PostOutputFileStack::SaveSubAsFile(const PostOutputFilePtr& file) {
+  if (!file) return;
+  file->CopyTo(directory + "/" + SiblingName("-" + std::to_string(file->subIndex)));
+}
+
+std::string PostOutputFileStack::SiblingName(const std::string& suffix) const {
+  const size_t dot = mainName.find_last_of('.');
+  if (dot == std::string::npos) return mainName + suffix;
+  return mainName.substr(0, dot) + suffix + mainName.substr(dot);
+}
+
+PostOutputFilePtr PostOutputFileStack::Find(const std::string& path, const std::vector<PostOutputFilePtr>& list) {
+  for (const auto& f : list)
+    if (f && f->Path() == path) return f;
+  return nullptr;
+}
+
+void PostOutputFileStack::CloseCurrent() {
+  if (current) current->Close();
+}
+
+void PostOutputFileStack::OpenCurrent() {
+  if (current) current->Open();
+}
+
+void PostOutputFileStack::CloseAll() {
+  for (const auto& f : files) f->Close();
+  PopAll();
+  namedSubs.clear();
+  tempSubs.clear();
+}
+
+void PostOutputFileStack::Cleanup() {
+  // The run's error guard has gone: a failure is reported, not raised.
+  try {
+    CloseAll();
+  } catch (const CPostException& e) {
+    OK_Alert(e.message.c_str());
+  }
+  subStack.clear();
+  namedSubs.clear();
+  tempSubs.clear();
+  current.reset();
+  base.reset();
+  files.clear();
+  mainName.clear();
+  currentName.clear();
+}
+
+PostOutputFileStack& PostFiles() {
+  static PostOutputFileStack stack;
+  return stack;
+}
+
+bool OpenNcTape() { return true; }
+void CloseNcTape() { PostFiles().CloseCurrent(); }
+bool NcTapeIsOpen() { return PostFiles().IsOpen(); }
+
+void ClosePost(bool keepRunning) {
+  PostFiles().CloseAll();
+  if (!keepRunning) bPostDone = true;
+}
+
+// ---- Line writer ----
+
+void Add(const char* text, bool verbatim) {
+  if (!text) return;
+  // A pending string destination captures the text; none of it reaches the NC output.
+  if (IsStringDestinationPending()) {
+    DeliverString(text);
+    return;
+  }
+  std::string& line = PostFiles().lineBuffer;
+  if (verbatim || !PostRun().controlFilter) {
+    line += text;
+    return;
+  }
+  for (const char* p = text; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    line.push_back(c == 9 || (c >= 32 && c <= 126) ? *p : ' ');
+  }
 }
 
 void Add(const std::string& text, bool verbatim) { Add(text.c_str(), verbatim); }
 
-void EmitLine(const std::string& line) { PostFiles().Emit(line); }
+void EmitLine() {
+  auto& files = PostFiles();
+  const std::string line = files.lineBuffer;
+  if (files.capture) {
+    files.capturedLine = line;
+  } else {
+    if (!files.current) ThrowPostException("No output file is open");
+    files.current->Write(line);
+    AddPostDialogOutputLine(line);
+    ++files.outputLineCount;
+    iPostDebugOutputLineNum = files.outputLineCount;
+    files.Emit(line);
+  }
+  szPostDebugOutputLine = line;
+  files.lineBuffer.clear();
+}
+
+void EmitLine(const std::string& line) {
+  PostFiles().lineBuffer = line;
+  EmitLine();
+}
+
+void AddTextLines(const std::string& text, bool verbatim) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t cr = text.find('\r', start);
+    if (cr == std::string::npos) {
+      Add(text.substr(start), verbatim);
+      return;
+    }
+    // Longer pieces are passed whole as well: cutting them would change the program.
+    if (cr > start) {
+      Add(text.substr(start, cr - start), verbatim);
+      C_EOL(true);
+    }
+    start = cr + 1;
+  }
+}
+
+void AddCommand(const Command& command) { AddCommand(command, command.number); }
+
+void AddCommand(const Command& command, int32_t number) {
+  if (command.letter.empty()) return;
+  Add(command.letter, true);
+  if (command.useNumber) Add(FormatInt(number, *FormatByName(command.letter)).c_str(), true);
+}
+
+void AddPostDialogOutputLine(const std::string&) {}

@@ -1,47 +1,128 @@
 #pragma once
-// The NC output of a posting run as the run driver and the record loop see it: the stack of
-// output files, opening and closing the NC output, and the line writer. This form writes no
-// file: the lines a run emits are kept in memory (newest main file only), which is what the
-// run's own checks read. The files on disk come with the output-file subsystem.
+// The NC output of a posting run: the output files (main files, sub-program files, temporary
+// sub-program files joined into the main file at the end) kept by one stack, and the line
+// writer that fills the pending NC line and emits finished lines into the current file.
+// A failed open, write or copy raises a post error naming the file, so a full disk never
+// gives a short program reported as posted.
 #include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace Korvanex::PostEngine {
+struct Command;
+}
+
+class PostOutputFile {
+ public:
+  PostOutputFile(std::string directory, std::string name);
+  // Release: closes; deletes a discarded file, or turns marker bytes 8 and 11 of a kept file
+  // into 120 zero bytes and one zero byte. A failure here goes to the alert log.
+  ~PostOutputFile();
+  PostOutputFile(const PostOutputFile&) = delete;
+  PostOutputFile& operator=(const PostOutputFile&) = delete;
+
+  // Opens for appending ("Unable to create output file<name>" when it cannot).
+  void Open();
+  // Ends a pending line first (without the end-of-block text).
+  void Close();
+  void Write(const std::string& text);
+  void Append(PostOutputFile& source);
+  void CopyTo(const std::string& path);
+  void Remove();
+  std::string Path() const { return directory + name; }
+  void Flush();
+
+  bool discard = false;
+  FILE* file = nullptr;
+  int32_t subIndex = 0;
+  bool isOpen = false;
+  bool renumbered = false;
+  bool hasMarkers = false;
+  bool created = false;
+  std::string directory;  // ends with '/'
+  std::string name;
+
+  void Finalise();  // the release's work; raises on failure
+};
+using PostOutputFilePtr = std::shared_ptr<PostOutputFile>;
+
 class PostOutputFileStack {
  public:
-  // Remembers the output folder and the main file's name; forgets earlier output.
+  // Output folder (without a trailing '/') and the main file's name; forgets earlier lines.
   void Init(const std::string& folder, const std::string& mainName);
-  // Starts a main file anew (an earlier text of it is dropped).
+  // Opens the main file of that name: a new one replaces any file on disk, one opened before
+  // in this run is appended to.
   void NewMain(const std::string& name);
+  // Opens a sub-program file and makes it current: a named one (the captured line) in the
+  // output folder, else a temporary "Tmp-%05d" file in the run's temporary folder.
+  void NewSub();
+  void Pop();
+  void PopAll();
+  // Appends the temporary sub-program files to the base main file (with subsFirst: the second
+  // to the last, then the first) and releases them.
+  void MergeSubs();
+  void Select(int32_t index);
+  void SaveSubAsFile(const PostOutputFilePtr& file);
+  // mainName with the suffix before its last "." (PART.NC, -Flow2: PART-Flow2.NC).
+  std::string SiblingName(const std::string& suffix) const;
+  static PostOutputFilePtr Find(const std::string& path, const std::vector<PostOutputFilePtr>& list);
+  void CloseCurrent();
+  void OpenCurrent();
+  PostOutputFilePtr GetCurrent() const { return current; }
+  void CloseAll();
+  // Releases every file; a failure goes to the alert log.
   void Cleanup();
 
-  const std::string& Folder() const { return folder_; }
-  const std::string& MainName() const { return main_; }
-  bool IsOpen() const { return open_; }
-  // The lines emitted into the main file, without line ends.
+  const std::string& Folder() const { return directory; }
+  const std::string& MainName() const { return mainName; }
+  bool IsOpen() const { return current && current->isOpen; }
+  // Every line emitted in this run, without line ends (for the run's own checks and tests).
   const std::vector<std::string>& Lines() const { return lines_; }
+
+  PostOutputFilePtr current;
+  PostOutputFilePtr base;
+  std::string directory;
+  std::string mainName;
+  std::string currentName;
+  std::deque<PostOutputFilePtr> subStack;
+  std::vector<PostOutputFilePtr> files;
+  std::vector<PostOutputFilePtr> tempSubs;
+  std::vector<PostOutputFilePtr> namedSubs;
 
   // Line writer state.
   std::string lineBuffer;
+  bool capture = false;
+  std::string capturedLine;
+  int32_t outputLineCount = 0;
+  std::map<size_t, uint64_t> blockNumbers;  // by sub-program depth
   void Emit(const std::string& line) { lines_.push_back(line); }
 
  private:
-  std::string folder_;
-  std::string main_;
-  bool open_ = false;
   std::vector<std::string> lines_;
 };
 
 PostOutputFileStack& PostFiles();
 
-void OpenNcTape();
+bool OpenNcTape();
 void CloseNcTape();
-// Ends the run's output; `done` tells whether the run reached its end.
-void ClosePost(bool done);
+// Closes every file; without keepRunning also ends the run.
+void ClosePost(bool keepRunning);
 bool NcTapeIsOpen();
 
-// Appends text to the pending NC line; verbatim text bypasses the output filter.
+// Appends text to the pending NC line: unless verbatim, a control filter that is on turns every
+// byte but tab and 32 to 126 into a blank. A pending string destination takes the text instead.
 void Add(const char* text, bool verbatim);
 void Add(const std::string& text, bool verbatim);
-// Writes a finished line to the current file.
-void EmitLine(const std::string& line);
+// Writes the finished line into the current file (or keeps it as the captured line).
+void EmitLine();
+void EmitLine(const std::string& line);  // the line buffer becomes this line first
+// Text of several lines separated by carriage returns; each piece ends with C_EOL(true).
+void AddTextLines(const std::string& text, bool verbatim);
+void AddCommand(const Korvanex::PostEngine::Command& command);
+void AddCommand(const Korvanex::PostEngine::Command& command, int32_t number);
+// The line the dialog shows (the posting dialog is not part of the run yet).
+void AddPostDialogOutputLine(const std::string& line);

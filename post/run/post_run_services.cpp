@@ -4,9 +4,11 @@
 
 #include "machine/progitr/flow_itr.h"
 #include "post/definition/post_convert.h"
+#include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
 #include "post/run/posting_run.h"
+#include "post/run/program_setup.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -51,26 +53,22 @@ int32_t InitGlobalVars() {
   DeInitGlobalVars();
   post_file_name = PostSettings ? PostSettings->PostProcessorFile.Name : std::string();
   if (ModelForRun()) {
-    // The holder is replaced first, so a conversion that fails part-way leaves what it copied
-    // until the run's cleanup releases it.
-    PostFormPtr() = std::make_shared<PostProcessor>();
-    ConvertPostProcessor(*ModelForRun(), *PostFormPtr());
+    CopyPostForm(*ModelForRun());
   } else if (DefinitionForRun()) {
     // A copy: the run may add segments (a call of a missing one) to its definition.
     PostFormPtr() = std::make_shared<PostProcessor>(*DefinitionForRun());
   } else {
-    return 0;
+    // Settings that are not valid give an empty path, which no reader opens.
+    LoadPostProcessor(PostSettings ? PostSettings->PostProcessorFile.FullName : std::string());
   }
-  StartRootSegment();
+  SetUpAfterLoading();
   return 1;
 }
 
 void DeInitGlobalVars() {
   ClearCallStack();
-  PostFormPtr().reset();
+  UnloadPostProcessor();
 }
-
-void InitProg() {}
 
 PostCommentPrefs LoadCommentPrefs() {
   // Bytes 0 to 7 on, 8 off, 9 on, 10 to 17 on, 18 off: the record the user defaults start with.

@@ -27,16 +27,20 @@ void SetPostIteratorHooks(const PostIteratorHooks& hooks);
 const PostIteratorHooks& GetPostIteratorHooks();
 
 // ---- Definition ----
-// The definition the next InitGlobalVars installs (a copy of it), until the loader reads files.
+// A definition the next InitGlobalVars installs (a copy of it) instead of reading the settings'
+// post definition file; for runs whose definition is built in the program (tests, plug-ins).
 void SetPostDefinitionForRun(std::shared_ptr<const Korvanex::PostEngine::PostProcessor> def);
 // Or a definition model, converted into the native tables when the run loads it (a conversion
 // error is a post error of the load). Setting one form clears the other.
 void SetPostModelForRun(std::shared_ptr<const Korvanex::Posting::PostProcessor> model);
-// Installs the definition and starts its root segment: 1; 0 without a definition.
-// A post error of the conversion or the start leaves it.
+// Loads the definition (the one set for the run, else the settings' file) and sets up the run
+// values after loading (post/run/program_setup.h): 1. A definition that cannot be read or
+// copied, or has no root segment, raises a post error.
 int32_t InitGlobalVars();
+// Releases the definition and the call stack; safe with nothing loaded.
 void DeInitGlobalVars();
-void InitProg();  // nothing yet
+// The run values of the program set-up (post/run/program_setup.h); needs a loaded definition.
+void InitProg();
 // The name of the run's post definition file (set when the definition is loaded).
 extern std::string post_file_name;
 

@@ -18,6 +18,7 @@
 #include "services/ticks.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
+#include "post/interp/destinations.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
@@ -136,6 +137,8 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
   bSkipCallBacks = true;
   calledEndCallbacks = false;
   PerformanceCounters().clear();
+  // A capture left pending by the run before would take this run's first text.
+  ClearStringDestinations();
   if (!settings) return false;
   PostSettings = settings;
   RecordData(kUsageCategoryPosting, "UsedPostFormat", settings->PostProcessorFile.Extension.c_str());
@@ -183,7 +186,10 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
   szPostDebugOutputLine.clear();
   bPostDone = false;
 
-  PostFiles().NewMain(ncf_file_name);
+  if (!Try([] { PostFiles().NewMain(ncf_file_name); })) {
+    bPostDone = true;
+    return false;
+  }
   OpenNcTape();
   Try([] {
     if (InitGlobalVars() == 0) bPostDone = true;
@@ -291,8 +297,11 @@ void PostCleanup() {
   ResetSuppressDirtyCallbacks();
   SendAnonCommandData();
   SwapExpOps(1);
-  ClosePost(bPostDone);
-  CloseNcTape();
+  // A write that fails while the last lines go out is reported as the run's error.
+  Try([] {
+    ClosePost(bPostDone);
+    CloseNcTape();
+  });
   DeInitGlobalVars();
   RunClearPostItrData();
   if (bPostDone && !bSkipCallBacks && !calledEndCallbacks) SendEndCallbacks(!bReposting);

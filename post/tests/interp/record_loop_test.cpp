@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <cmath>
 #include <cstdlib>
@@ -49,7 +52,9 @@ class RecordLoop : public ::testing::Test {
     ClearPostCallBacks();
     CalledIds() = CalledIdSets{};
     ResetBuiltinState();
-    PostFiles().Init("", "T.NC");
+    dir_ = std::filesystem::temp_directory_path() / ("kv_recloop_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    PostFiles().Init(dir_.string(), "T.NC");
     PostFiles().NewMain("T.NC");
     Trace().clear();
     AddPostCallBack(kPostEvBeforeRecord, &TraceRecord);
@@ -59,7 +64,11 @@ class RecordLoop : public ::testing::Test {
     PostFormPtr().reset();
     ClearPostCallBacks();
     CalledIds() = CalledIdSets{};
+    PostFiles().lineBuffer.clear();
+    PostFiles().Cleanup();
+    std::filesystem::remove_all(dir_);
   }
+  std::filesystem::path dir_;
   // Installs a definition of these segments and enters its root.
   void Load(std::map<int32_t, ProgSub> code, std::vector<std::string> literals = {}) {
     auto def = std::make_shared<PostProcessor>();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/definition/posting_model.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
@@ -25,6 +28,7 @@
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
+#include "post/run/program_setup.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
 
@@ -105,6 +109,10 @@ class PostingRun : public ::testing::Test {
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    // A user defaults file without records: the run asks nothing before replacing its output.
+    const std::string prefs = (dir_ / "user_prefs.rsc").string();
+    createresfile(prefs.c_str());
+    refnums.userDefaultsRefNum = openresfile(prefs.c_str(), fsRdWrPerm);
     ResetPostingRunState();
     ClearPostCallBacks();
     ClearCustomPostTypes();
@@ -143,6 +151,8 @@ class PostingRun : public ::testing::Test {
     ResetPostingRunState();
     SetTickSource(nullptr);
     FlushEvents(everyEvent, 0);
+    if (refnums.userDefaultsRefNum > 0) CloseResFile(refnums.userDefaultsRefNum);
+    refnums.userDefaultsRefNum = -1;
     QDShutdown();  // the input checks of time slices open the screen port
     fs::remove_all(dir_);
   }
@@ -170,7 +180,9 @@ TEST_F(PostingRun, RunsItsProgramThroughStartStepsAndCleanupToTheEnd) {
   ASSERT_TRUE(RunWhole());
   EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(SUB)M30"});
-  EXPECT_EQ(PostFiles().MainName(), "PART.NC");
+  // The pending line is ended without the end-of-block text when the file closes.
+  std::ifstream nc(dir_ / "PART.NC", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(nc), {}), "%(SUB)M30");
   EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding, kPostEvFinished}));
   EXPECT_EQ(Obs().iteratorRuns, 1);
   EXPECT_EQ(Obs().iteratorClears, 1);
@@ -287,7 +299,9 @@ TEST_F(PostingRun, ADefinitionModelIsConvertedWhenTheRunLoadsIt) {
 TEST_F(PostingRun, AnExistingOutputFileIsReplaced) {
   { std::ofstream(settings_->OutputFiles[1].FullName) << "old program"; }
   ASSERT_TRUE(InitPost(settings_, false));
-  EXPECT_FALSE(fs::exists(settings_->OutputFiles[1].FullName));
+  // The old program is gone; the new main file is open, still empty.
+  EXPECT_TRUE(fs::exists(settings_->OutputFiles[1].FullName));
+  EXPECT_EQ(fs::file_size(settings_->OutputFiles[1].FullName), 0u);
   EXPECT_TRUE(PostFiles().IsOpen());
 }
 
@@ -409,12 +423,14 @@ TEST_F(PostingRun, ARepeatedRunWhoseStartFailsEndsAsFailed) {
 }
 
 TEST_F(PostingRun, ADefinitionThatDoesNotLoadEndsTheStart) {
-  // Without a definition: the load alert.
+  // Without a definition the settings' file is read; there is none: the post error of the
+  // loader, then the load alert.
   SetPostDefinitionForRun(nullptr);
   EXPECT_FALSE(InitPost(settings_, false));
   EXPECT_TRUE(bPostDone);
   EXPECT_FALSE(NcTapeIsOpen());
-  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+  ASSERT_EQ(OSKMessageBoxLog().size(), 2u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].caption, "Unable to read Post Processor File");
   PostCleanup();
 
   // Without a root segment: the post error first, then the load alert.
@@ -514,6 +530,23 @@ TEST(PostingRunTexts, RepeatRequestsAndPostExtensions) {
   } cases[] = {{".EPST", true}, {".EPOST", true}, {".POST", true}, {".PST", true},
                {".post", false}, {"POST", false}, {".NC", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(extIsPost(c.ext), c.post) << c.ext;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PostingRun, TheRunReadsTheSettingsPostDefinitionFile) {
+  SetPostDefinitionForRun(nullptr);
+  settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  ASSERT_TRUE(InitPost(settings_, false));
+  ASSERT_NE(PostFormPtr(), nullptr);
+  EXPECT_EQ(post_file_name, "linuxcnc-mill.post");
+  EXPECT_EQ(PostFormPtr()->outputModes.at(0).modeName, "OnPart");
+  EXPECT_EQ(PostRun().endOfBlock, "\n");
+  EXPECT_EQ(PostRun().maxSpindleSpeed, 24000);
+  PostCleanup();
+  EXPECT_EQ(PostFormPtr(), nullptr);
 }
 
 }  // namespace

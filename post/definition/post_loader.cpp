@@ -1,0 +1,76 @@
+#include "post/definition/post_loader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/resources.h"
+#include "post/definition/post_convert.h"
+#include "post/definition/post_file.h"
+#include "post/definition/post_tables.h"
+#include "post/run/post_exception.h"
+
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool fileIsRes(const char* path) {
+  if (!path || !*path) return false;
+  const int16_t ref = openresfile(path, fsRdPerm);
+  if (ref < 0) return false;
+  CloseResFile(ref);
+  return true;
+}
+
+std::shared_ptr<Korvanex::Posting::PostProcessor> ReadManagedPost(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  if (fileIsRes(path.c_str())) return nullptr;
+  // Enciphered and legacy definitions are of formats this program does not read.
+  if (ext == ".epost" || ext == ".epst") return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return nullptr;
+  const std::string bytes = text.str();
+  try {
+    return ReadPostDefinition(bytes.data(), bytes.size());
+  } catch (const PostFileError& e) {
+    std::string where = FileNameOf(path);
+    if (e.line > 0) where += ", line " + std::to_string(e.line);
+    ThrowPostException(e.message + " (" + where + ")");
+  }
+}
+
+void CopyPostForm(const Korvanex::Posting::PostProcessor& model) {
+  PostFormPtr() = std::make_shared<PostProcessor>();
+  ConvertPostProcessor(model, *PostFormPtr());
+}
+
+bool LoadPostProcessor(const std::string& path) {
+  UnloadPostProcessor();
+  auto model = ReadManagedPost(path);
+  if (!model) ThrowPostException("Unable to read Post Processor File");
+  CopyPostForm(*model);
+  return true;
+}
+
+void UnloadPostProcessor() { PostFormPtr().reset(); }

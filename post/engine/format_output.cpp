@@ -1,0 +1,238 @@
+#include "post/engine/format_output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "post/output/post_output.h"
+#include "post/run/post_exception.h"
+#include "post/run/program_setup.h"
+
+namespace Korvanex::PostEngine {
+
+namespace {
+
+constexpr int kMaxDecimals = 60;
+
+[[noreturn]] void BadValue(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", value);
+  ThrowPostException(std::string("Number cannot be formatted: ") + buf);
+}
+
+// Appends within the fixed buffer.
+struct Out {
+  FormattedNumber& n;
+  void Put(char c) {
+    if (n.size < FormattedNumber::kCapacity) n.text[n.size++] = c;
+  }
+  void Put(std::string_view s) {
+    for (char c : s) Put(c);
+  }
+};
+
+}  // namespace
+
+double RoundToFormat(double value, const Format& format) {
+  const int decimals = std::clamp<int>(format.digitsAfter, -kMaxDecimals, kMaxDecimals);
+  const double increment = (format.roundVal == 0 ? 1 : format.roundVal) / std::pow(10.0, decimals);
+  const double fine = std::min(1e-10, increment * 0.001);
+  const double onFine = std::floor(value / fine + 0.5) * fine;
+  return std::floor(onFine / increment + 0.5) * increment;
+}
+
+FormattedNumber FormatNumber(const Format& format, double value, bool forceMinus, bool suppressMinus) {
+  if (!std::isfinite(value)) BadValue(value);
+  FormattedNumber result;
+  Out out{result};
+  const int decimals = std::clamp<int>(format.digitsAfter, 0, kMaxDecimals);
+  double m = std::fabs(value) * format.multiplier;
+  const double threshold = format.formatType == 1 ? 0.5 * std::pow(10.0, -decimals) : 0.0001;
+  const bool zero = m < threshold;
+  if (zero) m = 0.0;
+  if (zero && format.useZeroStr) {
+    if (forceMinus && !suppressMinus && (format.zero.empty() || format.zero[0] != '-')) out.Put('-');
+    out.Put(format.zero);
+    result.text[result.size] = 0;
+    return result;
+  }
+  // The digits, "C" style: a point, whatever the locale says.
+  char digits[FormattedNumber::kCapacity];
+  int len = 0;
+  if (format.formatType == 0) {
+    const double rounded = std::trunc(m + 0.5);
+    if (rounded > 2147483647.0) BadValue(value);
+    len = std::snprintf(digits, sizeof digits, "%d", static_cast<int32_t>(rounded));
+  } else {
+    if (m >= 1e300) BadValue(value);
+    len = std::snprintf(digits, sizeof digits, "%.*f", decimals, m);
+    if (len < 0 || len >= static_cast<int>(sizeof digits)) BadValue(value);
+    for (int i = 0; i < len; ++i)
+      if (digits[i] < '0' || digits[i] > '9') digits[i] = '.';
+  }
+  const char* d = digits;
+  if (format.formatType != 0 && len > 0 && d[0] == '0') {
+    ++d;
+    --len;
+  }
+  bool negative = value < 0 && !zero && !format.absolute;
+  if (!zero && format.negate) negative = !negative;
+  if (forceMinus) negative = true;
+  if (negative && !suppressMinus) out.Put('-');
+  else if (format.formatSign == 1) out.Put(' ');
+  else if (format.formatSign == 2) out.Put('+');
+  const size_t bodyStart = result.size;
+
+  // Body: padded digits, the point, the decimals up to their count.
+  char body[FormattedNumber::kCapacity];
+  size_t b = 0;
+  auto put = [&](char c) {
+    if (b < sizeof body) body[b++] = c;
+  };
+  int before = 0;
+  while (before < len && d[before] != '.') ++before;
+  for (int i = before; i < format.digitsBefore && b < sizeof body; ++i) put('0');
+  int after = 0;
+  bool point = false;
+  for (int i = 0; i < len; ++i) {
+    if (d[i] == '.') {
+      point = true;
+      if (format.showDecPt) put(PostRun().decimalComma ? ',' : '.');
+    } else {
+      put(d[i]);
+      if (point) ++after;
+    }
+  }
+  for (; after < format.digitsAfter && after < kMaxDecimals; ++after) put('0');
+
+  // Leading zeros: dropped, then blanked, then the rest as it is.
+  size_t i = 0;
+  int dropped = 0, blanked = 0;
+  while (i < b && body[i] == '0') {
+    if (dropped < format.leadingSup) {
+      ++dropped;
+    } else if (blanked < format.leadingBlanks) {
+      ++blanked;
+      out.Put(' ');
+    } else {
+      break;
+    }
+    ++i;
+  }
+  for (; i < b; ++i) out.Put(body[i]);
+
+  // Trailing zeros of the whole text: removed, then blanked.
+  int removed = 0, spaced = 0;
+  size_t end = result.size;
+  size_t k = end;
+  while (k > 0 && result.text[k - 1] == '0') {
+    if (removed < format.trailingSup) {
+      ++removed;
+      --end;
+    } else if (spaced < format.trailingBlanks) {
+      ++spaced;
+      result.text[k - 1] = ' ';
+    } else {
+      break;
+    }
+    --k;
+  }
+  result.size = end;
+  if (format.condDecPt && format.showDecPt && result.size > 0 &&
+      (result.text[result.size - 1] == '.' || result.text[result.size - 1] == ','))
+    --result.size;
+  (void)bodyStart;
+  result.text[result.size] = 0;
+  return result;
+}
+
+FormattedNumber FormatValue(const Format& format, double value) { return FormatNumber(format, value, false, false); }
+FormattedNumber FormatRounded(double value, const Format& format) {
+  return FormatValue(format, RoundToFormat(value, format));
+}
+FormattedNumber FormatScaled(double value, const Format& format) {
+  return FormatRounded(value * PostRun().unitFactor, format);
+}
+FormattedNumber FormatInt(int32_t value, const Format& format) { return FormatRounded(value, format); }
+
+double IntPow(int16_t base, int16_t exponent) {
+  double r = 1.0;
+  const int n = exponent < 0 ? -static_cast<int>(exponent) : exponent;
+  for (int i = 0; i < n; ++i) r *= base;
+  return exponent < 0 ? 1.0 / r : r;
+}
+
+FormatPtr FormatByName(const std::string&) { return Format::Empty(); }
+FormattedNumber FormatIntByName(int32_t value, const std::string& name) { return FormatInt(value, *FormatByName(name)); }
+FormattedNumber FormatScaledByName(double value, const std::string& name) {
+  return FormatScaled(value, *FormatByName(name));
+}
+FormattedNumber FormatRoundedByName(double value, const std::string& name) {
+  return FormatRounded(value, *FormatByName(name));
+}
+double RoundByFormatName(double value, const std::string& name) { return RoundToFormat(value, *FormatByName(name)); }
+
+FormatPtr CompileFormat(const std::string& spec) {
+  auto f = std::make_shared<Format>();
+  f->text = spec;
+  f->leadingSup = 0;
+  f->trailingSup = 0;
+  size_t i = 0;
+  if (i < spec.size() && spec[i] == '+') f->formatSign = 2, ++i;
+  else if (i < spec.size() && spec[i] == '_') f->formatSign = 1, ++i;
+  int16_t zeros = 0;
+  bool digitSeen = false;
+  for (; i < spec.size() && (spec[i] == '#' || spec[i] == '0'); ++i) {
+    if (spec[i] == '0') ++zeros;
+    else if (zeros > 0) ThrowPostException("Format \"" + spec + "\" does not compile");
+    digitSeen = true;
+  }
+  f->digitsBefore = zeros;
+  if (i < spec.size() && spec[i] == '.') {
+    ++i;
+    int16_t kept = 0, dropped = 0;
+    for (; i < spec.size() && (spec[i] == '0' || spec[i] == '#'); ++i) {
+      if (spec[i] == '0') {
+        if (dropped > 0) ThrowPostException("Format \"" + spec + "\" does not compile");
+        ++kept;
+      } else {
+        ++dropped;
+      }
+      digitSeen = true;
+    }
+    f->formatType = 1;
+    f->digitsAfter = static_cast<int16_t>(kept + dropped);
+    f->trailingSup = dropped;
+    f->showDecPt = true;
+    f->condDecPt = kept == 0;
+  } else {
+    f->formatType = 0;
+    f->digitsAfter = 0;
+    f->showDecPt = false;
+  }
+  if (i != spec.size() || !digitSeen || f->digitsAfter > kMaxDecimals)
+    ThrowPostException("Format \"" + spec + "\" does not compile");
+  return f;
+}
+
+void OutputTextScaled(const std::string& text, const Format& format, double value) {
+  if (text.empty()) return;
+  Add(text.c_str(), false);
+  Add(FormatScaled(value, format).c_str(), false);
+}
+
+void OutputTextInt(const std::string& text, const Format& format, int32_t value) {
+  if (text.empty()) return;
+  Add(text.c_str(), false);
+  Add(FormatInt(value, format).c_str(), false);
+}
+
+void OutputNamedInt(const std::string& name, int32_t value) { OutputTextInt(name, *FormatByName(name), value); }
+void OutputNamedScaled(const std::string& name, double value) { OutputTextScaled(name, *FormatByName(name), value); }
+void OutputNamedRounded(const std::string& name, double value) {
+  if (name.empty()) return;
+  Add(name.c_str(), false);
+  Add(FormatRoundedByName(value, name).c_str(), false);
+}
+
+}  // namespace Korvanex::PostEngine

@@ -1,0 +1,132 @@
+#include "post/interp/destinations.h"
+
+#include <cctype>
+#include <cmath>
+#include <deque>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/interp/eval_stacks.h"
+#include "post/interp/post_frames.h"
+#include "post/output/post_output.h"
+
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+std::deque<StringDestination>& StringDestinationStack() {
+  static std::deque<StringDestination> stack;
+  return stack;
+}
+
+}  // namespace
+
+void NumberOutputDestination::operator()(PostMathStack& s) const {
+  const CallingCommand calling = s.GetCallingCommand();
+  const MathVal v = s.PopResult();
+  PrintNumberForCommand(v.value, calling.id, calling.isFunction);
+}
+
+void NullOutputDestination::operator()(PostMathStack& s) const { s.PopResult(); }
+
+void BooleanComparisonDestination::operator()(PostMathStack& s) const {
+  const double x = s.PopResult().value;
+  ApplyBoolean(x != 0.0 || std::isnan(x));
+}
+
+void OutputFlowDestination::operator()(PostMathStack& s) const {
+  const double x = s.PopResult().value;
+  if (!std::isfinite(x) || std::fabs(x) >= 2147483648.0) return;
+  const auto flow = static_cast<int32_t>(std::trunc(x));
+  if (flow == 0) return;
+  PostBuiltinState& state = BuiltinState();
+  state.outputFlow = flow;
+  state.outputFlowByLiteral = false;
+  state.outputFlowSet = true;
+}
+
+void VariableSetDestination::operator()(PostMathStack& s) const {
+  const double x = s.PopResult().value;
+  if (local)
+    GetCurFrame()->localVariables[name] = x;
+  else
+    SetGlobalPostVariable(name, x);
+  if (passOn) PushNumericConstant(x);
+}
+
+void FormatedNumberDestination::operator()(PostMathStack& s) const {
+  // A named format of the definition (names compare in upper case), else the text itself is
+  // a format specification.
+  std::string upper = formatName;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const auto& def = PostFormPtr();
+  const bool named = def && (def->formats.count(upper) || def->formats.count(formatName));
+  const FormatPtr format = named ? FormatByName(formatName) : CompileFormat(formatName);
+  const double x = s.PopResult().value;
+  Add(FormatValue(*format, x).c_str(), false);
+}
+
+void RepeatInfoDestination::operator()(PostMathStack& s) const { SetRepeatValue(name, s.PopResult().value); }
+
+void AxisLabelDestination::operator()(PostMathStack& s) const {
+  // The axis output model that writes an axis value under its label is not part of the run yet.
+  s.PopResult();
+}
+
+void AxisOffsetDestination::operator()(PostMathStack& s) const {
+  if (!axis) return;
+  s.PopResult();
+}
+
+void FunctionArgumentDestination::operator()(PostMathStack& s) const { StoreFunctionArgument(s.PopResult().value); }
+void FunctionArgumentDestination::operator()(PostLogicStack& s) const { StoreFunctionArgument(s.PopResult() ? 1.0 : 0.0); }
+
+void FunctionReturnDestination::operator()(PostMathStack& s) const { GetCurFrame()->returnValue = s.PopResult().value; }
+void FunctionReturnDestination::operator()(PostLogicStack& s) const {
+  GetCurFrame()->returnValue = s.PopResult() ? 1.0 : 0.0;
+}
+
+void ConditionalJumpDestination::operator()(PostLogicStack& s) const {
+  if (s.PopResult()) return;
+  if (target > 0) SetFrameRecord(GetCurFrame(), static_cast<int64_t>(target) - 1);
+}
+
+void FlagSetDestination::operator()(PostLogicStack& s) const {
+  const bool b = s.PopResult();
+  if (local)
+    GetCurFrame()->localFlags[name] = b;
+  else
+    SetGlobalPostFlag(name, b);
+}
+
+void RotaryInterpolationOverrideDestination::operator()(PostLogicStack& s) const {
+  const bool b = s.PopResult();
+  auto& def = PostFormPtr();
+  if (!def) return;
+  if (polar)
+    def->formInfo.supportPolarMilling = b;
+  else
+    def->formInfo.supportCylindricalUnwrap = b;
+}
+
+void PushStringDestination(StringDestination destination) { StringDestinationStack().push_back(std::move(destination)); }
+
+bool IsStringDestinationPending() { return !StringDestinationStack().empty(); }
+
+void DeliverString(const std::string& text) {
+  auto& stack = StringDestinationStack();
+  if (stack.empty()) return;
+  StringDestination d = std::move(stack.back());
+  stack.pop_back();
+  if (d) d(text);
+}
+
+void ClearStringDestinations() { StringDestinationStack().clear(); }
+
+// Later subsystems: the number formats of the built-ins, the named post variables, the
+// repeats of the operation flow.
+void PrintNumberForCommand(double, int32_t, bool) {}
+void SetGlobalPostVariable(const std::string&, double) {}
+void SetGlobalPostFlag(const std::string&, bool) {}
+void SetRepeatValue(const std::string&, double) {}

@@ -1,0 +1,167 @@
+#include "post/engine/format_output.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include "post/run/post_exception.h"
+#include "post/run/program_setup.h"
+
+namespace {
+
+using namespace Korvanex::PostEngine;
+
+Format Decimal(int16_t after, int16_t trailing, bool cond) {
+  Format f;
+  f.formatType = 2;
+  f.digitsBefore = 0;
+  f.digitsAfter = after;
+  f.leadingSup = 0;
+  f.trailingSup = trailing;
+  f.showDecPt = true;
+  f.condDecPt = cond;
+  return f;
+}
+
+Format Integer(int16_t before, int16_t trailing) {
+  Format f;
+  f.formatType = 0;
+  f.digitsBefore = before;
+  f.digitsAfter = 0;
+  f.leadingSup = 0;
+  f.trailingSup = trailing;
+  f.showDecPt = false;
+  return f;
+}
+
+// The coordinate format of the shipped mill post.
+Format Coordinate() {
+  Format f = Decimal(4, 4, false);
+  f.formatType = 1;
+  f.useZeroStr = true;
+  f.zero = "0.";
+  return f;
+}
+
+struct Case {
+  Format format;
+  double value;
+  const char* text;
+};
+
+TEST(FormatOutput, FormatsValuesAsTheFormatSays) {
+  Format negate = Decimal(3, 3, true);
+  negate.negate = true;
+  Format plus = Integer(0, 0);
+  plus.formatSign = 2;
+  Format blanks = Integer(6, 0);
+  blanks.leadingSup = 2;
+  blanks.leadingBlanks = 2;
+  Format scaled = Integer(0, 0);
+  scaled.multiplier = 1000;
+  Format absolute = Decimal(2, 0, false);
+  absolute.absolute = true;
+  Format feed = Decimal(1, 1, false);
+  const Case cases[] = {
+      {Decimal(3, 3, true), 1.5, "1.5"},
+      {Decimal(3, 3, true), 2.0, "2"},
+      {Decimal(3, 3, true), -0.25, "-.25"},
+      {Decimal(3, 3, true), 0.00004, ""},
+      {Integer(4, 0), 12, "0012"},
+      {Integer(0, 2), 100, "1"},  // trailing suppression reaches before the point
+      {Coordinate(), 2.0, "2."},
+      {Coordinate(), -0.05, "-.05"},
+      {Coordinate(), 0.5, ".5"},
+      {Coordinate(), 0.0, "0."},
+      {Coordinate(), 12.3456, "12.3456"},
+      {feed, 10.0, "10."},
+      {negate, 1.5, "-1.5"},
+      {negate, 0.0, ""},  // zero never gets a minus from negate
+      {plus, 7, "+7"},
+      {blanks, 42, "  42"},
+      {scaled, 0.0125, "13"},
+      {absolute, -3.5, "3.50"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatValue(c.format, c.value).str(), c.text) << c.value;
+}
+
+TEST(FormatOutput, TheZeroTextTakesAForcedMinus) {
+  Format f = Coordinate();
+  EXPECT_EQ(FormatNumber(f, 0.0, true, false).str(), "-0.");
+  EXPECT_EQ(FormatNumber(f, 0.0, true, true).str(), "0.");
+  f.zero = "-0";
+  EXPECT_EQ(FormatNumber(f, 0.0, true, false).str(), "-0");
+}
+
+TEST(FormatOutput, RoundsToTheFormatsIncrement) {
+  Format f = Decimal(3, 0, false);
+  f.roundVal = 5;
+  EXPECT_NEAR(RoundToFormat(1.0024, f), 1.000, 1e-12);
+  EXPECT_NEAR(RoundToFormat(1.0026, f), 1.005, 1e-12);
+  Format whole = Integer(0, 0);
+  whole.roundVal = 0;  // counts as 1
+  EXPECT_EQ(RoundToFormat(2.5, whole), 3.0);  // halves go up
+  EXPECT_EQ(RoundToFormat(-2.5, whole), -2.0);
+  EXPECT_EQ(RoundToFormat(-2.6, whole), -3.0);
+}
+
+TEST(FormatOutput, NumbersUseAPointWhateverTheLocaleAndTheCommaOnlyWhenAsked) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be missing; the point must hold either way
+  EXPECT_EQ(FormatValue(Coordinate(), 1.25).str(), "1.25");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  PostRun().decimalComma = true;
+  EXPECT_EQ(FormatValue(Coordinate(), 1.25).str(), "1,25");
+  EXPECT_EQ(FormatValue(Coordinate(), 3.0).str(), "3,");
+  PostRun().decimalComma = false;
+}
+
+TEST(FormatOutput, ScaledValuesUseTheRunsUnitFactor) {
+  PostRun().unitFactor = 25.4;
+  EXPECT_EQ(FormatScaled(1.0, Coordinate()).str(), "25.4");
+  PostRun().unitFactor = 1.0;
+  EXPECT_EQ(FormatInt(3, Integer(2, 0)).str(), "03");
+  EXPECT_EQ(IntPow(10, 3), 1000.0);
+  EXPECT_EQ(IntPow(2, -2), 0.25);
+  EXPECT_EQ(IntPow(7, 0), 1.0);
+}
+
+TEST(FormatOutput, ValuesWithoutADefinedTextRaiseAPostError) {
+  const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(), 5e9};
+  for (double v : bad) {
+    try {
+      FormatValue(v == 5e9 ? Integer(0, 0) : Coordinate(), v);
+      ADD_FAILURE() << v;
+    } catch (const CPostException& e) {
+      EXPECT_NE(e.message.find("cannot be formatted"), std::string::npos);
+    }
+  }
+}
+
+TEST(FormatOutput, CompilesFormatTexts) {
+  const FormatPtr i = CompileFormat("########0");
+  EXPECT_EQ(i->formatType, 0);
+  EXPECT_EQ(i->digitsBefore, 1);
+  EXPECT_EQ(i->digitsAfter, 0);
+  EXPECT_EQ(i->leadingSup, 0);
+  EXPECT_EQ(i->trailingSup, 0);
+  EXPECT_FALSE(i->showDecPt);
+  EXPECT_EQ(i->text, "########0");
+  EXPECT_EQ(FormatValue(*i, 0.0).str(), "0");
+  EXPECT_EQ(FormatValue(*i, 1234.4).str(), "1234");
+  const struct {
+    const char* spec;
+    double value;
+    const char* text;
+  } cases[] = {{"#.0###", 2.0, "2.0"}, {"#.0###", 0.125, ".125"}, {"0.###", 2.0, "2"},
+               {"+#0.00", 1.5, "+1.50"}, {"_#0.0", 1.0, " 1.0"}, {"000", 7.0, "007"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatValue(*CompileFormat(c.spec), c.value).str(), c.text) << c.spec;
+  for (const char* bad : {"", "X", "0#", "#.#0", "1.0", "#.0x"}) {
+    EXPECT_THROW(CompileFormat(bad), CPostException) << bad;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "post/output/post_output.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_tables.h"
+#include "post/interp/destinations.h"
+#include "post/run/post_exception.h"
+#include "post/run/program_setup.h"
+#include "services/folders.h"
+
+namespace {
+
+using namespace Korvanex::PostEngine;
+namespace fs = std::filesystem;
+
+std::string Content(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string TempFolderPath() {
+  char buf[1024] = {};
+  qv_GetFolderPath(8, buf, sizeof buf);
+  return buf;
+}
+
+class Output : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kv_postout_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    PostFormPtr() = std::make_shared<PostProcessor>();
+    PostRun().controlFilter = true;
+    ClearStringDestinations();
+    PostFiles().Init(dir_.string(), "PART.NC");
+    PostFiles().NewMain("PART.NC");
+  }
+  void TearDown() override {
+    PostFiles().lineBuffer.clear();
+    PostFiles().capture = false;
+    PostFiles().Cleanup();
+    PostFormPtr().reset();
+    fs::remove_all(dir_);
+  }
+  static void Line(const std::string& text) {
+    Add(text, true);
+    C_EOL(true);
+  }
+  fs::path dir_;
+};
+
+TEST_F(Output, TheFilterBlanksControlCharactersUnlessTheTextIsVerbatim) {
+  const std::string text = std::string("A\tB") + '\x01' + "C\r\n\x7f";
+  struct Case {
+    bool filter, verbatim;
+    std::string want;
+  };
+  const Case cases[] = {
+      {true, false, "A\tB C   "},
+      {true, true, text},
+      {false, false, text},
+  };
+  for (const Case& c : cases) {
+    PostFiles().lineBuffer.clear();
+    PostRun().controlFilter = c.filter;
+    Add(text, c.verbatim);
+    EXPECT_EQ(PostFiles().lineBuffer, c.want) << c.filter << c.verbatim;
+  }
+  PostFiles().lineBuffer.clear();
+}
+
+TEST_F(Output, LinesGoIntoTheMainFileAndAPendingLineIsWrittenAtClose) {
+  Line("G0X1.\n");
+  Add("M30", true);
+  PostFiles().CloseAll();
+  EXPECT_EQ(Content(dir_ / "PART.NC"), "G0X1.\nM30");
+  EXPECT_EQ(PostFiles().outputLineCount, 2);
+}
+
+TEST_F(Output, ASecondNewMainOfTheSameNameAppends) {
+  Line("A\n");
+  PostFiles().NewMain("PART-Flow2.NC");
+  Line("B\n");
+  PostFiles().NewMain("PART.NC");
+  Line("C\n");
+  PostFiles().CloseAll();
+  EXPECT_EQ(Content(dir_ / "PART.NC"), "A\nC\n");
+  EXPECT_EQ(Content(dir_ / "PART-Flow2.NC"), "B\n");
+  EXPECT_EQ(PostFiles().files.size(), 2u);
+}
+
+TEST_F(Output, SiblingNamesGoBeforeTheExtension) {
+  EXPECT_EQ(PostFiles().SiblingName("-Flow2"), "PART-Flow2.NC");
+  PostFiles().mainName = "PROG";
+  EXPECT_EQ(PostFiles().SiblingName("-Flow2"), "PROG-Flow2");
+}
+
+TEST_F(Output, TemporarySubProgramsAreMergedAndLeaveNothingBehind) {
+  for (bool subsFirst : {true, false}) {
+    PostFormPtr()->formInfo.sub.subsFirst = subsFirst;
+    fs::remove(dir_ / "PART.NC");
+    PostFiles().Cleanup();
+    PostFiles().Init(dir_.string(), "PART.NC");
+    PostFiles().NewMain("PART.NC");
+    Line("MAIN\n");
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 3; ++i) {
+      PostFiles().NewSub();
+      paths.push_back(PostFiles().GetCurrent()->Path());
+      Line("SUB" + std::to_string(i) + "\n");
+      PostFiles().Pop();
+    }
+    EXPECT_EQ(fs::path(paths[0]).filename(), "Tmp-00001");
+    EXPECT_EQ(fs::path(paths[0]).parent_path(), fs::path(TempFolderPath()).parent_path());
+    PostFiles().MergeSubs();
+    for (const auto& p : paths) EXPECT_FALSE(fs::exists(p)) << p;
+    PostFiles().CloseAll();
+    EXPECT_EQ(Content(dir_ / "PART.NC"), subsFirst ? "MAIN\nSUB2\nSUB3\nSUB1\n" : "MAIN\nSUB1\nSUB2\nSUB3\n");
+  }
+}
+
+TEST_F(Output, NestedSubsReturnToTheMainFile) {
+  PostFiles().NewSub();
+  const auto first = PostFiles().GetCurrent();
+  PostFiles().NewSub();
+  EXPECT_NE(PostFiles().GetCurrent(), first);
+  EXPECT_EQ(PostFiles().subStack.size(), 2u);
+  PostFiles().Pop();
+  EXPECT_EQ(PostFiles().GetCurrent(), first);
+  PostFiles().Pop();
+  EXPECT_EQ(PostFiles().GetCurrent(), PostFiles().base);
+  PostFiles().Pop();  // nothing left to pop
+  EXPECT_EQ(PostFiles().GetCurrent()->name, "PART.NC");
+}
+
+TEST_F(Output, ACapturedLineNamesTheNextSubProgramFile) {
+  PostFiles().capture = true;
+  Add("O1234.NC", true);
+  C_EOL(false);
+  PostFiles().capture = false;
+  EXPECT_EQ(PostFiles().capturedLine, "O1234.NC");
+  EXPECT_EQ(PostFiles().outputLineCount, 0);
+  PostFiles().NewSub();
+  Line("G1\n");
+  PostFiles().PopAll();
+  PostFiles().MergeSubs();
+  PostFiles().CloseAll();
+  EXPECT_EQ(Content(dir_ / "O1234.NC"), "G1\n");  // named files stay
+  EXPECT_EQ(Content(dir_ / "PART.NC"), "");
+}
+
+TEST_F(Output, MarkerBytesOfAKeptFileBecomeZerosAtItsRelease) {
+  Line(std::string("A") + '\x08' + "B" + '\x0B' + "C");
+  PostFiles().Cleanup();
+  const std::string want = "A" + std::string(120, '\0') + "B" + std::string(1, '\0') + "C";
+  EXPECT_EQ(Content(dir_ / "PART.NC"), want);
+  for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "PART.NC");
+}
+
+TEST_F(Output, FilesThatCannotBeOpenedOrWrittenRaiseAPostError) {
+  PostFiles().directory = (dir_ / "missing").string();
+  try {
+    PostFiles().NewMain("X.NC");
+    ADD_FAILURE() << "opened";
+  } catch (const CPostException& e) {
+    EXPECT_EQ(e.message, "Unable to create output file" "X.NC");
+  }
+  // A device that is always full: the write fails, at the latest when the stream is closed.
+  if (fs::exists("/dev/full")) {
+    PostOutputFile full("/dev/", "full");
+    for (size_t size : {size_t{10}, size_t{100000}}) {
+      try {
+        full.Write(std::string(size, 'x'));
+        full.Close();
+        ADD_FAILURE() << "written " << size;
+      } catch (const CPostException& e) {
+        EXPECT_EQ(e.message, "Unable to write output file full");
+      }
+      full.isOpen = false;
+      if (full.file) std::fclose(full.file);
+      full.file = nullptr;
+    }
+  }
+}
+
+TEST_F(Output, TextOfSeveralLinesIsSplitAtCarriageReturns) {
+  const std::string longPiece(1500, 'L');
+  AddTextLines("A\rB\r\r" + longPiece + "\rC", true);
+  EXPECT_EQ(PostFiles().lineBuffer, "C");
+  ASSERT_EQ(PostFiles().Lines().size(), 3u);
+  EXPECT_EQ(PostFiles().Lines()[0], "A");
+  EXPECT_EQ(PostFiles().Lines()[1], "B");
+  EXPECT_EQ(PostFiles().Lines()[2], longPiece);  // passed whole
+  PostFiles().lineBuffer.clear();
+}
+
+TEST_F(Output, ACommandWritesItsLetterAndNumber) {
+  AddCommand(Command{"G", 90, true, 3, true});
+  AddCommand(Command{"M", 5, true, 0, false});
+  AddCommand(Command{"", 7, true, 0, true});
+  EXPECT_EQ(PostFiles().lineBuffer.substr(0, 1), "G");
+  EXPECT_NE(PostFiles().lineBuffer.find("M"), std::string::npos);
+  EXPECT_EQ(PostFiles().lineBuffer.back(), 'M');
+  PostFiles().lineBuffer.clear();
+}
+
+}  // namespace
