@@ -17,8 +17,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 using rottest::Head;
-  }
-};
 
 trRotHint Hint(int32_t preference = 0) {
   trRotHint h;
