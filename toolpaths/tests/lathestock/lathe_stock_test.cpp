@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "document/op_info.h"
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
@@ -190,6 +191,31 @@ TEST_F(LatheStockTest, OperationEndStoresCutAndStockUnderTheSlotsKeys) {
   // A slot whose stock key does not fit is refused.
   LatheStock().cut_rgn = cut;
   EXPECT_FALSE(EndLatheStockOp(10923, stock));
+}
+
+int32_t SeventhWorkpiece() { return 7; }
+
+TEST_F(LatheStockTest, CutInfoIsReadFromTheOperationRecord) {
+  trOpInfo rec{};
+  rec.setMachineType(1);
+  rec.setKind(0);
+  rec.set(OpInfoCommon::kToolSide, uint8_t(1));
+  rec.set(OpInfoCommon::kInsideOutside, int32_t(3));
+  rec.set(OpInfoCommon::kTolerance, 0.01);
+  rec.set(OpInfoLathe::kCutOff, uint8_t(1));
+  SetLatheStockHooks(LatheStockHooks{&SeventhWorkpiece});
+  LatheOpCutInfo info;
+  SetLatheOpCutInfo(0, rec, info);
+  SetLatheStockHooks(LatheStockHooks{});
+  EXPECT_EQ(info.tool, 0);
+  EXPECT_EQ(info.workpiece, 7);
+  EXPECT_EQ(info.side, 1);
+  EXPECT_EQ(info.idod, 3);
+  EXPECT_EQ(info.sweep_tolerance, 0.01);
+  EXPECT_EQ(info.keep_rightmost, 1);
+  EXPECT_EQ(info.tool_side_flag, 0);  // no tool: never agreed
+  SetLatheOpCutInfo(0, rec, info);
+  EXPECT_EQ(info.workpiece, 0);  // nobody to ask
 }
 
 }  // namespace
