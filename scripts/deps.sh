@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-serialization-dev libpng-dev
   libpolyclipping-dev  # the offset and boolean property tests compare against it
+  libcgal-dev libgmp-dev libmpfr-dev  # the lathe stock flow test's Minkowski-sum oracle
 )
 packages+=("$@")
 
