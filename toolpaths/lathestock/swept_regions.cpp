@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "document/op_info.h"
 #include "document/op_queries.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
@@ -420,4 +421,25 @@ void BuildToolRgnAt(CPath& toolShape, CPathRgn& out, const TPt3d& position, cons
   ScratchPath clean;
   RemovePathLoops(swept.p, clean.p, false, true, false);
   AddPathShape(out, clean.p, true);
+}
+
+namespace {
+// The tool placed at x0 and swept along the axis to x1. (The sweep carries the outline forward
+// along its vector, so the outline starts where the move does.)
+void BuildAxialToolRgn(int32_t tool, int32_t direction, double x0, double x1, CPathRgn& out) {
+  out.reset(direction, 0);
+  ScratchPath shape;
+  if (!GetToolShapePath(shape.p, tool, direction, false)) return;
+  BuildToolRgnAt(shape.p, out, TPt3d{x0, 0, 0}, TPt3d{x1 - x0, 0, 0});
+}
+}  // namespace
+
+void BuildLatheToolRgnAt(int32_t tool, int32_t direction, const trOpInfo& info, CPathRgn& out) {
+  BuildAxialToolRgn(tool, direction, info.get(OpInfoCommon::kClearance0),
+                    info.get(OpInfoCommon::kZValue), out);
+}
+
+void BuildToolRgnAtDepth(int32_t tool, int32_t direction, const trOpInfo& info, double x,
+                         CPathRgn& out) {
+  BuildAxialToolRgn(tool, direction, info.get(OpInfoCommon::kClearance0), x, out);
 }

@@ -61,6 +61,14 @@ void SweepRgnByTipDirection(CPathRgn& src, CPathRgn& out, int32_t tool, bool too
 bool GetLatheToolSweepShape(int32_t tool, int32_t cs, bool rotate, bool split, CPath& out);
 // The tool outline placed at position and swept along travel, as one closed shape of out.
 void BuildToolRgnAt(CPath& toolShape, CPathRgn& out, const TPt3d& position, const TPt3d& travel);
+// The outline of tool t (GetToolShapePath with direction d) moved along the spindle axis, as
+// the region out of direction d and z 0: from the operation's clearance position (first
+// clearance coordinate) to its end along the axis (the record's Z value). Out stays empty when
+// the tool has no shape.
+void BuildLatheToolRgnAt(int32_t tool, int32_t direction, const trOpInfo& info, CPathRgn& out);
+// The same move from the clearance position down to x instead of the record's end.
+void BuildToolRgnAtDepth(int32_t tool, int32_t direction, const trOpInfo& info, double x,
+                         CPathRgn& out);
 
 // The outline of the area a closed loop of direction `direction` (1 counter-clockwise) covers
 // when moved along the vector, appended to out; an open path is swept the same way.

@@ -1,0 +1,105 @@
+// The region a lathe tool covers while it moves along the spindle axis, from the operation's
+// clearance position to its end or to a given depth.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "document/op_info.h"
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/store/stored_path.h"
+#include "tools/kinds/lathe_kinds.h"
+#include "tools/shapes/tool_shape_paths.h"
+#include "tools/tests/tool_test_support.h"
+#include "toolpaths/lathestock/swept_regions.h"
+#include "toolpaths/tests/lathestock/lathe_test_support.h"
+
+namespace {
+
+class AxialToolRgn : public tooltest::ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    saved_ = xAccuracy;
+    xAccuracy = 0.0001;
+    savedPoll_ = gPollAbort;
+    gPollAbort = 0;
+  }
+  void TearDown() override {
+    gPollAbort = savedPoll_;
+    xAccuracy = saved_;
+    ToolPartTest::TearDown();
+  }
+  int32_t PlaceInsert() {
+    auto tool = std::make_shared<QVTools::QV_80DiamondCLT>();
+    tool->SetTipRad(0.4);
+    const int32_t n = 10;
+    SetToolStatus(n, 2);
+    AssignToolCellIndex(n);
+    QVTools::PutToolAtSlot(QVTools::FindFreeToolSlot(), tool);
+    return n;
+  }
+  double saved_ = 0;
+  int savedPoll_ = 0;
+};
+
+double Area(CPathRgn& r) {
+  double a = 0;
+  for (int32_t i = 0; i < r.shape_count(); ++i) a += lathetest::ShapeArea(r, i);
+  return std::fabs(a);
+}
+
+TEST_F(AxialToolRgn, TheToolCoversItsMoveFromTheClearancePosition) {
+  const int32_t t = PlaceInsert();
+  trOpInfo info;
+  info.setMachineType(1);
+  info.set(OpInfoCommon::kClearance0, 5.0);
+  info.set(OpInfoCommon::kZValue, -3.0);
+  // The move to the record's end gives the tool's reach on either side of its reference point.
+  CPathRgn toEnd(0, 2.5);
+  BuildLatheToolRgnAt(t, 1, info, toEnd);
+  ASSERT_EQ(toEnd.shape_count(), 1);
+  EXPECT_EQ(toEnd.direction(), 1);
+  EXPECT_EQ(toEnd.z(), 0.0);
+  const CBox3d whole = toEnd.bbox();
+  const double lo = whole.min.x - -3.0, hi = whole.max.x - 5.0;
+  EXPECT_LT(std::fabs(lo), 1.0);
+  EXPECT_LT(std::fabs(hi), 1.0);
+  const double perUnit = Area(toEnd) / 8.0;
+  ASSERT_GT(perUnit, 0.1);
+
+  struct Case {
+    double depth;
+  } cases[] = {{-1.0}, {7.0}, {2.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    CPathRgn out(0, 2.5);
+    BuildToolRgnAtDepth(t, 1, info, c.depth, out);
+    ASSERT_EQ(out.shape_count(), 1);
+    EXPECT_EQ(out.direction(), 1);
+    // From the clearance position to the depth, whichever side of it the depth lies.
+    const CBox3d b = out.bbox();
+    EXPECT_NEAR(b.min.x, std::min(5.0, c.depth) + lo, 1e-6);
+    EXPECT_NEAR(b.max.x, std::max(5.0, c.depth) + hi, 1e-6);
+    EXPECT_NEAR(b.min.y, whole.min.y, 1e-6);
+    EXPECT_NEAR(b.max.y, whole.max.y, 1e-6);
+    EXPECT_LT(Area(out), Area(toEnd));
+    EXPECT_GT(Area(out), 0.5 * perUnit * std::fabs(c.depth - 5.0));
+  }
+}
+
+TEST_F(AxialToolRgn, AToolWithoutAShapeLeavesTheRegionEmpty) {
+  trOpInfo info;
+  info.setMachineType(1);
+  info.set(OpInfoCommon::kClearance0, 5.0);
+  info.set(OpInfoCommon::kZValue, -3.0);
+  CPathRgn out(1, 2.5);
+  lathetest::AddRect(out, 0, 0, 1, 1);
+  BuildLatheToolRgnAt(42, 0, info, out);
+  EXPECT_EQ(out.shape_count(), 0);
+  EXPECT_EQ(out.direction(), 0);
+  EXPECT_EQ(out.z(), 0.0);
+}
+
+}  // namespace
