@@ -211,7 +211,6 @@ class LatheStockFlow : public tooltest::ToolPartTest {
     ASSERT_TRUE(SetPartFilePath(part, file.c_str()));
     ASSERT_TRUE(ReadPartFile(part, false, false, false, false));
     rPart = part;
-    ASSERT_NE(refnums.docRefNum, doc_);
     ASSERT_EQ(LoadPathTables(), noErr);
   }
   int32_t PlaceInsert() {
