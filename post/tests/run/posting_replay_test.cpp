@@ -225,10 +225,13 @@ TEST_F(PostingReplay, TheLinkBetweenTheOperationsIsBuiltFromTheirRealExitAndEntr
   bool sawMill = false;
   for (const Seen& st : steps) {
     if (st.marker.empty()) sawMill = true;
-    if (!sawMill) EXPECT_NE(st.marker, kMrkOpEnd);
+    if (!sawMill) {
+      EXPECT_NE(st.marker, kMrkOpEnd);
+    }
     if (st.marker == "MRK.PI.EndMillDrillHole") ++holesEnded;
-    if (holesEnded == 2)
+    if (holesEnded == 2) {
       for (const char* m : {kMrkFirstSynchPos, kMrkApproachStart, kMrkOpStart}) EXPECT_NE(st.marker, m);
+    }
   }
   EXPECT_EQ(holesEnded, 2);
 }
