@@ -550,3 +550,15 @@ TEST_F(PostingRun, TheRunReadsTheSettingsPostDefinitionFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PostingRun, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
+  SetPostDefinitionForRun(nullptr);
+  settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  ASSERT_TRUE(RunWhole());
+  EXPECT_EQ(ReadFile(dir_ / "PART.NC"), "%\nG17 G90 G94\nM30\n%\n");
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+}  // namespace
