@@ -42,6 +42,7 @@ TEST_F(Operators, ArithmeticByOpcode) {
       {0, 1.5, 2, 3.5},   {1, 1.5, 2, -0.5},  {2, 1.5, 2, 3.0},  {3, 7, 2, 3.5},
       {4, 7.5, 2, 1.5},   {4, -7, 3, -1},     {4, 7, -3, 1},     {100, -2.5, 0, 2.5},
       {101, -2.7, 0, -2}, {101, 2.7, 0, 2},   {102, 9, 0, 3},
+      {4, 1e10, 1, 1e10},  // a quotient beyond 32 bits has no integer part to take off
   };
   for (const Case& c : cases) {
     ArithmeticOperator op(c.op);
