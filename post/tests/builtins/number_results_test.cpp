@@ -47,9 +47,15 @@ TEST_F(NumberResults, AnAssignedFormatWinsForTheBuiltinOrFunctionItNames) {
   PostFiles().lineBuffer.clear();
   PushFunctionResult(7, 12.0);
   EXPECT_EQ(PostFiles().lineBuffer, "012");
-  // A metric variant counts only when the output is metric.
+  // A metric variant counts only when the post allows mixed units and the output is metric.
   EXPECT_EQ(GetFunctionNumberFormat(7)->text, "000");
   EXPECT_EQ(GetBuiltinIntegerFormat(8)->text, "########0");
+  PostSettings = std::make_shared<PostingSettings>();
+  PostSettings->OutputInMetric = true;
+  EXPECT_EQ(GetFunctionNumberFormat(7)->text, "000");
+  def_->formInfo.allowInchMetricCombo = true;
+  EXPECT_EQ(GetFunctionNumberFormat(7)->text, "#0.0000");
+  PostSettings.reset();
 }
 
 TEST_F(NumberResults, InsideAnExpressionTheValueIsPushedUnrounded) {
