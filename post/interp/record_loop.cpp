@@ -259,7 +259,10 @@ std::string GetRequiredLiteral() {
   const ProgCommand* r = AdvanceToNextRecord();
   if (!r || r->type != kRecLiteral) ThrowPostException("Required literal not found");
   const auto& def = PostFormPtr();
-  if (!def || r->command < 1 || static_cast<size_t>(r->command) > def->literals.size()) return {};
+  // A literal number outside the list has nothing to read: the program is as broken as one
+  // without the literal.
+  if (!def || r->command < 1 || static_cast<size_t>(r->command) > def->literals.size())
+    ThrowPostException("Required literal not found");
   return def->literals[static_cast<size_t>(r->command) - 1];
 }
 
