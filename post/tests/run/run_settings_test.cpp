@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "post/builtins/builtin_dispatch.h"
+#include "post/run/post_callbacks.h"
 #include "post/run/post_exception.h"
 #include "post/run/posting_run.h"
 
@@ -131,6 +133,20 @@ TEST(NextOpWithSC, ChoosesTheEarliestFoundOperationAmongSeveral) {
   EXPECT_EQ(op, 4);
   EXPECT_EQ(inst, 1);
   EXPECT_FALSE(ChooseNextOpWithSC({{1, false, 3, 1, 1.0}, {2, true, -1, 1, 1.0}}, op, inst));
+}
+
+TEST(NextOpWithSC, IsRegisteredForARunAndKeepsASingleOperation) {
+  InitStandardCallbacks();
+  CustomPostCommand cmd = FindCustomPostCommand("nextopwithsc");  // names compared in upper case
+  ASSERT_NE(cmd, nullptr);
+  BuiltinState().iWhichOp = PostOpPair{{4, 2}, {7, 1}};
+  cmd();  // no other synchronised operation: nothing changes
+  EXPECT_EQ(BuiltinState().iWhichOp.first.op, 4);
+  EXPECT_EQ(BuiltinState().iWhichOp.first.inst, 2);
+  EXPECT_EQ(BuiltinState().iWhichOp.second.op, 7);
+  ClearStandardCallbacks();
+  EXPECT_EQ(FindCustomPostCommand("NextOpWithSC"), nullptr);
+  ResetBuiltinState();
 }
 
 }  // namespace
