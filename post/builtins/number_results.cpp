@@ -10,6 +10,7 @@
 #include "post/engine/format_output.h"
 #include "post/interp/destinations.h"
 #include "post/interp/eval_stacks.h"
+#include "post/run/run_settings.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
 

@@ -276,31 +276,6 @@ std::string GetRequiredLiteralUpper() {
   return text;
 }
 
-int32_t StringToInt(const std::string& text) {
-  size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  bool ok = i < text.size();
-  int64_t value = 0;
-  for (size_t k = i; ok && k < text.size(); ++k) {
-    if (text[k] < '0' || text[k] > '9') ok = false;
-    else if ((value = value * 10 + (text[k] - '0')) > 2147483648LL) ok = false;
-  }
-  if (ok && text[0] == '-') value = -value;
-  if (!ok || value > INT32_MAX || value < INT32_MIN)
-    ThrowPostException("String not convertible to int: '" + text + "'");
-  return static_cast<int32_t>(value);
-}
-
-double StringToDouble(const std::string& text) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  double value = 0.0;
-  in >> std::noskipws >> value;
-  if (text.empty() || in.fail() || in.peek() != std::char_traits<char>::eof())
-    ThrowPostException("String not convertible to floating point value: '" + text + "'");
-  return value;
-}
-
 std::string SegmentName(int32_t id) {
   const auto& def = PostFormPtr();
   if (!def) return "INVALID";

@@ -49,11 +49,7 @@ Korvanex::PostEngine::ProgCommand GetCallingCommandRecord();
 std::string GetRequiredLiteral();
 // The same text with its letters upper-cased through the current locale.
 std::string GetRequiredLiteralUpper();
-// A literal's text as a number: a decimal int32 (optional sign and digits, nothing else), or a
-// decimal number in the C locale taking the whole text. "String not convertible to int: '...'"
-// and "String not convertible to floating point value: '...'" otherwise.
-int32_t StringToInt(const std::string& text);
-double StringToDouble(const std::string& text);
+// A literal's text as a number: StringToInt / StringToDouble (post/run/run_settings.h).
 
 std::string SegmentName(int32_t id);  // "INVALID" for a missing segment
 int32_t SegmentCount();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CErrList;
 namespace Korvanex::PostEngine {
@@ -51,8 +52,25 @@ struct PostCommentPrefs {
   uint8_t flags[19];
 };
 PostCommentPrefs LoadCommentPrefs();  // the user defaults' initial record
-bool ExitCPMillMultiPart();           // false
-void ForceMillMultiPartFullRetract(); // nothing
+// The multi-part emulation's switch to traversing fully up between parts.
+void ForceMPFullUp();  // nothing
+// The operations synchronised with an operation instance (synchronisation kind 8), each with
+// the next operation of its flow that uses a spindle speed: none until the operation flow's
+// search by operation condition exists.
+struct SyncedNextOp;
+std::vector<SyncedNextOp> SyncedOpsWithNextSpindleOp(int16_t op, int32_t inst);
+// The tool group and lathe spindle numbers of an operation's post operation record: 1 until
+// the records exist.
+int32_t PostOpToolGroup(int16_t op);
+int32_t PostOpLatheSpindle(int16_t op);
+// The axis output model's axis of that name: its label text, or false (no axis output model yet).
+bool AxisOutputLabelOf(const std::string& axis, std::string& label);
+// Whether a stepper state feeds per revolution: false until the operation flow keeps its states.
+bool StepperFeedsPerRevolution(int32_t stepperState);
+// Plug-in API answers: a five-axis drilling operation (false until the plug-in API answers it)
+// and the macro name of a custom drill cycle (false, no name, until then).
+bool qv_IsOp5AxisDrill(int16_t op);
+bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t op, std::string& name);
 
 // ---- Pre-load, compatibility, emulations, clearances, work offsets ----
 bool PreLoadClfile();           // true

@@ -27,6 +27,7 @@
 #include "post/run/post_callbacks.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
+#include "post/run/run_settings.h"
 #include "services/alerts.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
@@ -433,9 +434,7 @@ void ClearPostDebugStepOne() { stepOne = false; }
 
 // ---- Standard callbacks ----
 
-// The program's own custom command "NextOpWithSC" comes with the run-settings built-ins; until
-// then there is nothing to register.
-void InitStandardCallbacks() {}
+void InitStandardCallbacks() { AddCustomPostCommand("NextOpWithSC", &NextOpWithSC); }
 void ClearStandardCallbacks() { RemoveCustomPostCommand("NextOpWithSC"); }
 
 void SetTestingCallbacks() {

@@ -13,6 +13,8 @@
 #include "post/output/post_output.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/post_run_services.h"
+#include "post/run/definition_lookups.h"
+#include "post/run/modal_feed.h"
 #include "post/run/posting_run.h"
 
 using namespace Korvanex::PostEngine;
@@ -59,6 +61,7 @@ void SetUpAfterLoading() {
   run.lathePart = LathePart();
   run.endOfBlock = LineEndOf(def.formInfo.aiLineTerm);
   run.qadStop = def.formInfo.arcFormat.qadStop;
+  ClearFormattedRecordFormats();
   StartRootSegment();
   ResetLineEndState();
   // Lines written before the program is set up (the error comments) keep their letter case.
@@ -104,6 +107,9 @@ void InitProg() {
   run.commentClose = def.formInfo.comments.closeLab;
   run.sequenceLabel = def.formInfo.sequenceLabel;
   LineEnd().keepLetterCase = false;
+  ModalFeedClear(PostModalFeed());
+  SetOutputFeedRateType(0);
+  ClearDrillCycleSetName();
   // No stepping style is known yet, so the legacy mode follows the definition's switch alone.
   const bool legacyModes = def.formInfo.useLegacyModeCommands;
   run.modeCommandsFlag = !(run.lathePart && legacyModes);

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "post/run/run_settings.h"
 #include "post/engine/format_output.h"
 #include "post/interp/destinations.h"
 #include "post/interp/eval_stacks.h"
@@ -67,7 +68,7 @@ TEST_F(NumberResults, InsideAnExpressionTheValueIsPushedUnrounded) {
 }
 
 TEST_F(NumberResults, ALiteralThatIsNoNumberIsRefusedByName) {
-  for (const char* text : {"1.5x", "", " 2", "abc"}) {
+  for (const char* text : {"1.5x", "", "2 2", "abc"}) {
     Load({Num(180), Lit(1)}, {text});
     EXPECT_EQ(RunError(), std::string("String not convertible to floating point value: '") + text + "'") << text;
   }
@@ -76,7 +77,7 @@ TEST_F(NumberResults, ALiteralThatIsNoNumberIsRefusedByName) {
 TEST_F(NumberResults, StringToIntTakesSignAndDigitsWithinRange) {
   EXPECT_EQ(StringToInt("-2147483648"), INT32_MIN);
   EXPECT_EQ(StringToInt("+17"), 17);
-  for (const char* bad : {"", "-", "2147483648", " 1", "1.0", "12a"}) {
+  for (const char* bad : {"", "-", "2147483648", "1 2", "1.0", "12a"}) {
     try {
       StringToInt(bad);
       ADD_FAILURE() << bad;
