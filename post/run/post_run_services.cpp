@@ -51,6 +51,8 @@ void SetPostModelForRun(std::shared_ptr<const Korvanex::Posting::PostProcessor> 
 
 int32_t InitGlobalVars() {
   DeInitGlobalVars();
+  PostSkippedOps().clear();
+  SetPostSelectedOpsSource([] { return PostSettings && PostSettings->SelectedOps; });
   post_file_name = PostSettings ? PostSettings->PostProcessorFile.Name : std::string();
   if (ModelForRun()) {
     CopyPostForm(*ModelForRun());
@@ -81,8 +83,6 @@ PostCommentPrefs LoadCommentPrefs() {
 
 bool ExitCPMillMultiPart() { return false; }
 void ForceMillMultiPartFullRetract() {}
-bool PreLoadClfile() { return true; }
-void PreProcessOpList() {}
 bool PostCompatibilityAccepts() { return true; }
 void SetUp5ASEmulation() {}
 void SetUpTMSEmulation() {}

@@ -52,9 +52,7 @@ PostCommentPrefs LoadCommentPrefs();  // the user defaults' initial record
 bool ExitCPMillMultiPart();           // false
 void ForceMillMultiPartFullRetract(); // nothing
 
-// ---- Pre-load, compatibility, emulations, clearances, work offsets ----
-bool PreLoadClfile();           // true
-void PreProcessOpList();        // nothing
+// ---- Compatibility, emulations, clearances, work offsets ----
 bool PostCompatibilityAccepts();  // accepts
 void SetUp5ASEmulation();       // nothing
 void SetUpTMSEmulation();       // nothing
