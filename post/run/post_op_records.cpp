@@ -29,10 +29,12 @@ int32_t I32(const trOpInfo& i, int32_t at) { return ReadLE<int32_t>(i.bytes + at
 int16_t I16(const trOpInfo& i, int32_t at) { return ReadLE<int16_t>(i.bytes + at); }
 uint8_t U8(const trOpInfo& i, int32_t at) { return i.bytes[at]; }
 
+// The stored record as it is: the fill reads the rotary block even where the machine offers
+// no rotary positioning.
 trOpInfo InfoOf(int16_t op) {
-  trOpInfo info{};
-  if (op > 0 && GetOpStatus(op) != 0) GetOpInfo(&info, op);
-  return info;
+  OpRecord rec;
+  if (op <= 0 || !GetOpRecord(op, rec)) return trOpInfo{};
+  return rec.info;
 }
 
 // A spindle speed held as a double, truncated toward zero into an int32.
@@ -153,9 +155,9 @@ void FillMillOpInfo(trPostOperation& rec, const trOpInfo& info, int16_t op) {
   }
   rec.partZeroZ = D(info, 410);
   if (IsStandardDrillOp(op)) {
-    CPath path = OpenOpToolpath(op, false);
+    CPath path;
     TPt3d first{};
-    if (path.first_point(&first, nullptr)) rec.drillStartZ = first.z;
+    if (path.open(0, GetOpDataIndex(op)) && path.first_point(&first, nullptr)) rec.drillStartZ = first.z;
     if (GetOpDrillCycleType(op) == 3) AddPostTextKeyword(op, true, "OPTCYC1", "1");
     rec.cycleFlag = U8(info, 3161) != 0 ? 1 : 0;
   }

@@ -69,7 +69,7 @@ void ForEachPosted(F&& f) {
 void ReadDebugOptions() {
   DebugOptions().clear();
   char folder[1024];
-  if (qv_GetFolderPath(0, folder, int32_t(sizeof folder)) == 0) return;
+  if (qv_GetFolderPath(0, folder, int32_t(sizeof folder)) != 0) return;
   const std::string path = std::string(folder) + "PostDebug.opt";
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (!f) return;

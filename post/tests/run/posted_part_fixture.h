@@ -57,21 +57,23 @@ class PostedPart {
     info.setKind(kind);
     return info;
   }
-  // An operation of status 2; with points, a stored toolpath through them.
+  // An operation (status 2: with its toolpath); with two points or more, a stored toolpath of
+  // lines through them.
   static void AddOp(int16_t op, const trOpInfo& info, int16_t tool, const std::vector<TPt3d>& points = {},
-                    int16_t process = -1) {
+                    int16_t process = -1, int32_t status = 2) {
     ASSERT_TRUE(NewOp(op));
-    SetOpStatus(op, 2);
+    SetOpStatus(op, status);
     SetOpInfo(op, info);
     SetOpTool(op, tool);
     SetOpProcessID(op, process);
     if (points.empty()) return;
     CPath p;
     ASSERT_TRUE(p.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(op))), false, 1, 0));
-    for (const TPt3d& pt : points) {
+    for (size_t i = 1; i < points.size(); ++i) {
       CFeature f;
       f.set_type(kFeatLine);
-      f.set_end(pt);
+      f.set_start(points[i - 1]);
+      f.set_end(points[i]);
       p.append(f);
     }
     ASSERT_TRUE(p.close());
