@@ -163,6 +163,8 @@ bool LoadPostOpRecords() {
       if (marked[r.reason]) OK_Alert(r.list, r.index);
   }
 
+  // The range starts empty with every fill, so a repeated run does not keep the last one's.
+  ResetWFORange();
   PostOpRecords().clear();
   ForEachPosted([&](int32_t, const OpInstID& id) {
     auto rec = std::make_shared<trPostOpRecord>();

@@ -316,3 +316,38 @@ TEST_F(PreLoad, TheDebugOptionsFileIsReadFromTheProgramFolder) {
   EXPECT_TRUE(PostDebugOptions().empty());
   SetProgramFolder(nullptr);
 }
+
+TEST_F(PreLoad, TheWorkFixtureOffsetRangeOfTheFill) {
+  PostedPart::AddOp(1, PostedPart::Info(0, 1), 1, kPath);
+  PostedPart::AddOp(7, PostedPart::Info(0, 1), 1, kPath);
+  LowestWFO() = 5;  // left over from another run
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(LowestWFO(), 1);
+  EXPECT_EQ(HighestWFO(), 1);
+  // The multi-part scheme numbers the offsets by operation.
+  SetOpInstanceScheme(
+      [](int32_t flow, bool first, OpInst& out) {
+        static int n = 0;
+        if (first) n = 0;
+        if (flow != 1 || ++n > 2) return false;
+        out = OpInstOf(n == 1 ? 1 : 7);
+        return true;
+      },
+      "QV_MULTI_PART");
+  ASSERT_TRUE(Run());
+  SetOpInstanceScheme(nullptr, "");
+  EXPECT_EQ(LowestWFO(), 1);
+  EXPECT_EQ(HighestWFO(), 7);
+}
+
+TEST_F(PreLoad, ExpandedDrillsAreNeededWhenThePostLacksTheDrillingSupport) {
+  struct Case {
+    bool rLevel, uphill, forRLevel, forUphill;
+  };
+  for (const Case c : {Case{false, false, true, true}, Case{true, false, false, true}, Case{false, true, true, false}}) {
+    Form().supportRLevelChange = c.rLevel;
+    Form().supportUphill = c.uphill;
+    EXPECT_EQ(ExpandDrillsForRLevel(), c.forRLevel);
+    EXPECT_EQ(ExpandDrillsForUphill(), c.forUphill);
+  }
+}
