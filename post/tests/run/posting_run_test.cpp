@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "document/op_tile_list_state.h"
 #include "document/operations.h"
+#include "machine/progitr/flow_itr.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "platform/events.h"
 #include "platform/os.h"
@@ -559,3 +561,17 @@ TEST_F(PostingRun, TheRunReadsTheSettingsPostDefinitionFile) {
 }
 
 }  // namespace
+
+TEST_F(PostingRun, PostingOnlyTheSelectedOperationsWithNoneSelectedFindsNothingToPost) {
+  settings_->SelectedOps = true;
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);  // nothing with a toolpath is left to post
+  PostCleanup();
+  // Selected, the operation is posted; the excluded set of the last run is gone.
+  SetOpTileSelected(1, true);
+  PostSkippedOps().insert(1);
+  OSKClearMessageBoxLog();
+  EXPECT_TRUE(RunWhole());
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  SetOpTileSelected(1, false);
+}
