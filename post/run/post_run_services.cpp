@@ -52,6 +52,8 @@ void SetPostModelForRun(std::shared_ptr<const Korvanex::Posting::PostProcessor> 
 
 int32_t InitGlobalVars() {
   DeInitGlobalVars();
+  PostSkippedOps().clear();
+  SetPostSelectedOpsSource([] { return PostSettings && PostSettings->SelectedOps; });
   post_file_name = PostSettings ? PostSettings->PostProcessorFile.Name : std::string();
   if (ModelForRun()) {
     CopyPostForm(*ModelForRun());
@@ -88,8 +90,6 @@ bool AxisOutputLabelOf(const std::string&, std::string&) { return false; }
 bool qv_IsOp5AxisDrill(int16_t) { return false; }
 bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t, std::string&) { return false; }
 bool StepperFeedsPerRevolution(int32_t) { return false; }
-bool PreLoadClfile() { return true; }
-void PreProcessOpList() {}
 bool PostCompatibilityAccepts() { return true; }
 void SetUp5ASEmulation() {}
 void SetUpTMSEmulation() {}

@@ -72,9 +72,7 @@ bool StepperFeedsPerRevolution(int32_t stepperState);
 bool qv_IsOp5AxisDrill(int16_t op);
 bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t op, std::string& name);
 
-// ---- Pre-load, compatibility, emulations, clearances, work offsets ----
-bool PreLoadClfile();           // true
-void PreProcessOpList();        // nothing
+// ---- Compatibility, emulations, clearances, work offsets ----
 bool PostCompatibilityAccepts();  // accepts
 void SetUp5ASEmulation();       // nothing
 void SetUpTMSEmulation();       // nothing

@@ -28,6 +28,7 @@
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/run_settings.h"
+#include "post/run/pre_load.h"
 #include "services/alerts.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"

@@ -223,9 +223,9 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [111] */
 		"",
 		/* [112] */
-		"",
+		"The post processor cannot post turning operations whose toolpath tilts the tool axis. Those operations are left out.",
 		/* [113] */
-		"",
+		"The post processor does not support extended drilling cycles. The operations that use one are left out.",
 		/* [114] */
 		"",
 		/* [115] */

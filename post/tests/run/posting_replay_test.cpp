@@ -105,6 +105,7 @@ std::shared_ptr<PostProcessor> MillPost() {
   def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(1), {2, 300, kRecFunction, 0, 0.0}, Cmd(3), Lit(3)}};
   def->code[2] = ProgSub{2, "Ops", 0, {}, {Lit(2), Cmd(2)}};
   def->formInfo.uOps = true;
+  def->formInfo.millOps = true;  // the part holds milling and drilling operations
   return def;
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "document/op_tile_list_state.h"
 #include "document/operations.h"
+#include "machine/progitr/flow_itr.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "platform/events.h"
 #include "platform/os.h"
@@ -29,6 +31,7 @@
 #include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
+#include "post/tests/run/posted_part_fixture.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
 
@@ -98,6 +101,7 @@ std::shared_ptr<PostProcessor> SmallPost() {
   def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(120), {3, 300, kRecFunction, 0, 0.0}, Cmd(130), Lit(3)}};
   def->code[3] = ProgSub{3, "Sub", 0, {}, {Lit(2), Cmd(129)}};
   def->formInfo.uOps = true;
+  def->formInfo.millOps = true;
   def->formInfo.contact.CompanyName = "Post Makers";
   return def;
 }
@@ -122,6 +126,9 @@ class PostingRun : public ::testing::Test {
     qvi_SetSilent(0);
     SetScriptRunning(false);
     OSKClearMessageBoxLog();
+    // One milling operation with a toolpath: a part with nothing to post is refused.
+    part_.Open(dir_);
+    posttest::PostedPart::AddOp(1, posttest::PostedPart::Info(0, 1), 1, {{0, 0, 1}, {1, 0, 1}});
     Obs() = Observed{};
     for (int32_t ev : {kPostEvStart, kPostEvFinished, kPostEvEnding}) AddPostCallBack(ev, &OnEvent);
     AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
@@ -154,6 +161,7 @@ class PostingRun : public ::testing::Test {
     if (refnums.userDefaultsRefNum > 0) CloseResFile(refnums.userDefaultsRefNum);
     refnums.userDefaultsRefNum = -1;
     QDShutdown();  // the input checks of time slices open the screen port
+    part_.Close();
     fs::remove_all(dir_);
   }
   // The run as a headless caller makes it: start, run to the end, clean up.
@@ -173,6 +181,7 @@ class PostingRun : public ::testing::Test {
   }
 
   fs::path dir_;
+  posttest::PostedPart part_;
   std::shared_ptr<PostingSettings> settings_;
 };
 
@@ -216,6 +225,7 @@ TEST_F(PostingRun, ATimeSliceEndsAfterItsTicksOrAtTheFirstInputCheckThatFindsAnE
   // A program that never ends: command 5, then a jump back to it.
   auto def = std::make_shared<PostProcessor>();
   def->code[0] = ProgSub{0, "", 0, {}, {Cmd(120), {0, 0, kRecJump, 0, 0.0}}};
+  def->formInfo.millOps = true;
   SetPostDefinitionForRun(def);
   ASSERT_TRUE(InitPost(settings_, false));
   FlushEvents(everyEvent, 0);
@@ -281,6 +291,7 @@ TEST_F(PostingRun, ADefinitionModelIsConvertedWhenTheRunLoadsIt) {
   model->code[0] = Korvanex::Posting::ProgSub{0, "", 0, {}, {{1, 0, kRecLiteral, 0, 0.0}}};
   model->code[4] = Korvanex::Posting::ProgSub{4, "", 0, {}, {{424, 0, kRecBoolean, 0, 0.0}}};
   model->formInfo.uOps = true;
+  model->formInfo.millOps = true;
   SetPostModelForRun(model);
   ASSERT_TRUE(RunWhole());
   EXPECT_TRUE(bSkipUOps);  // the program uses boolean 424
@@ -562,3 +573,17 @@ TEST_F(PostingRun, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
 }
 
 }  // namespace
+
+TEST_F(PostingRun, PostingOnlyTheSelectedOperationsWithNoneSelectedFindsNothingToPost) {
+  settings_->SelectedOps = true;
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);  // nothing with a toolpath is left to post
+  PostCleanup();
+  // Selected, the operation is posted; the excluded set of the last run is gone.
+  SetOpTileSelected(1, true);
+  PostSkippedOps().insert(1);
+  OSKClearMessageBoxLog();
+  EXPECT_TRUE(RunWhole());
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  SetOpTileSelected(1, false);
+}
