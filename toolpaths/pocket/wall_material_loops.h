@@ -1,0 +1,36 @@
+#pragma once
+// The first offset loop of a pocket boundary made of part walls and material edges: the walls
+// keep the wall distance while the tool may pass beyond the material edges (features
+// FeatureIsMarked calls marked). The loops are written to the engine's output path and described
+// by loop records of kind 3.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CPath;
+struct trOpInfo;
+struct trShape;
+
+// A group of the engine's loop records: the first record is the group's boundary loop.
+struct trLoopGroup {
+  int32_t number = 0;          // the group's own number
+  int32_t tag = 0;             // the group's second value, carried into its loop records
+  std::vector<int32_t> loops;  // record indices
+};
+
+// A default loop record appended to the engine's records; the caller fills it.
+trShape& AppendLoopRecord(std::vector<std::shared_ptr<trShape>>& records);
+
+// Loop record fields as this engine keeps them in trShape: the kind in wall_class, the side flag
+// in nesting_parity, the empty flag (last < first) in flag, the group index in walk_group, the
+// group's number in selection_index and its tag in pass_record.
+void FillLoopRecord(trShape& record, int32_t kind, int32_t side, int32_t first, int32_t last, int32_t group,
+                    const trLoopGroup& g);
+
+// Builds the loops of group `group` (its boundary loop read from source) into out and appends
+// their records. The engine calls it with first_try set and, when it answers false, once more
+// with distance + 2 x tolerance and first_try clear. A call that fails leaves neither loops in
+// out nor records behind; a failing second try is logged.
+bool BuildWallMaterialLoops(int32_t group, const std::vector<trLoopGroup>& groups,
+                            std::vector<std::shared_ptr<trShape>>& records, CPath& source, CPath& out,
+                            const trOpInfo& info, int32_t tool, double distance, bool first_try);

@@ -1,0 +1,151 @@
+// The first loop of a pocket boundary made of part walls and material edges: the failing and
+// retried calls leave nothing behind, and a loop with nothing to offset is copied as it is.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/op_info.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
+#include "services/log.h"
+#include "toolpaths/pocket/wall_material_loops.h"
+
+using namespace graphfix;
+
+namespace {
+
+std::vector<std::string>& Logged() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+trOpInfo Record(double plain_allowance, double side_one_allowance) {
+  trOpInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.set(OpInfoField<double>{3119}, plain_allowance);
+  info.set(OpInfoField<double>{3334}, side_one_allowance);
+  return info;
+}
+
+class WallMaterialLoopsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Logged().clear();
+    KvSetLogSink([](bool, const std::string& line) { Logged().push_back(line); });
+  }
+  void TearDown() override { KvSetLogSink(nullptr); }
+
+  // The source: a leading feature, then the rectangle (0,0)-(4,3) at indices 1 to 4 with the
+  // given sides marked as material; one group whose boundary record (side flag `side`) covers it.
+  void MakeSource(const std::vector<int>& marked, int32_t side) {
+    source.append({Line({-1, 0, 0}, {0, 0, 0})});
+    std::vector<CFeature> r = Rect(0, 0, 4, 3, true);
+    for (int s : marked) r[size_t(s)].set_nibble(0, 1, true);
+    source.append(r);
+    records.push_back(ShapeOver({1, 4}, side));
+    group.number = 7;
+    group.tag = 11;
+    group.loops = {0};
+    // The output already holds the loops of earlier groups.
+    out.append({Line({20, 0, 0}, {21, 0, 0})});
+  }
+
+  TempPath source, out;
+  trShapeList records;
+  trLoopGroup group;
+};
+
+TEST_F(WallMaterialLoopsTest, BoundaryWithoutMaterialFailsBothTriesAndLeavesNothing) {
+  MakeSource({}, 0);
+  const trOpInfo info = Record(0.1, 0.2);
+  EXPECT_FALSE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.5, true));
+  EXPECT_TRUE(Logged().empty());
+  EXPECT_FALSE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.5, false));
+  EXPECT_EQ(records.size(), 1u);
+  EXPECT_EQ(out.path.count(), 1);
+}
+
+TEST_F(WallMaterialLoopsTest, NothingToOffsetCopiesTheLoopWithOneRecord) {
+  struct Case {
+    const char* name;
+    std::vector<int> marked;
+    int32_t side;
+    double distance, plain_allowance, side_one_allowance;
+  };
+  // The distance plus the allowance of the group's side stays below the tolerance, whatever the
+  // marks: the side flag picks the allowance at 3334, others the one at 3119.
+  const Case cases[] = {
+      {"plain walls", {}, 0, 0.0, 0.0, 1.0},
+      {"one material side", {1}, 0, 0.5, -0.5, 1.0},
+      {"side one uses its own allowance", {0, 2}, 1, 0.5, 1.0, -0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPath src, dst;
+    source.path.swap(src.path);
+    out.path.swap(dst.path);
+    records.clear();
+    MakeSource(c.marked, c.side);
+    const trOpInfo info = Record(c.plain_allowance, c.side_one_allowance);
+    ASSERT_TRUE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, c.distance, true));
+    ASSERT_EQ(out.path.count(), 5);
+    for (int32_t i = 1; i <= 4; ++i) {
+      CFeature copied, original;
+      ASSERT_TRUE(out.path.get(i, copied));
+      ASSERT_TRUE(source.path.get(i, original));
+      EXPECT_EQ(copied.u.std_feat.ref.slot, i);
+      EXPECT_EQ(copied.start().x, original.start().x);
+      EXPECT_EQ(copied.start().y, original.start().y);
+    }
+    ASSERT_EQ(records.size(), 2u);
+    const trShape& r = *records[1];
+    EXPECT_EQ(r.wall_class, 3);
+    EXPECT_EQ(r.first, 1);
+    EXPECT_EQ(r.last, 4);
+    EXPECT_EQ(r.flag, 0);
+    EXPECT_EQ(r.walk_group, 0);
+    EXPECT_EQ(r.selection_index, 7);
+    EXPECT_EQ(r.pass_record, 11);
+    EXPECT_TRUE(r.nesting_parity == 0 || r.nesting_parity == 1);
+    EXPECT_TRUE(r.centroid_valid);
+    EXPECT_NEAR(r.centroid.x, 2.0, 1e-9);
+    EXPECT_NEAR(r.centroid.y, 1.5, 1e-9);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, RecordSideFollowsTheWalkingDirection) {
+  // The rectangle runs counter-clockwise. With direction choice 0 and no spindle the walking
+  // direction is counter-clockwise too, so the record keeps the group's side flag; choice 1
+  // walks the other way and inverts it. A side-one group inverts the walking direction.
+  struct Case {
+    int32_t choice, side, expected;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{0, 1, 0}, Case{1, 1, 1}}) {
+    TempPath src, dst;
+    source.path.swap(src.path);
+    out.path.swap(dst.path);
+    records.clear();
+    MakeSource({}, c.side);
+    trOpInfo info = Record(0, 0);
+    info.set(OpInfoField<int32_t>{3342}, c.choice);
+    ASSERT_TRUE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.0, true));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]->nesting_parity, c.expected) << c.choice << " " << c.side;
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, BadGroupOrRecordFails) {
+  MakeSource({1}, 0);
+  const trOpInfo info = Record(0, 0);
+  trLoopGroup empty;
+  trLoopGroup dangling;
+  dangling.loops = {5};
+  EXPECT_FALSE(BuildWallMaterialLoops(1, {group}, records, source.path, out.path, info, 0, 0.0, true));
+  EXPECT_FALSE(BuildWallMaterialLoops(0, {empty}, records, source.path, out.path, info, 0, 0.0, true));
+  EXPECT_FALSE(BuildWallMaterialLoops(0, {dangling}, records, source.path, out.path, info, 0, 0.0, true));
+  EXPECT_EQ(records.size(), 1u);
+  EXPECT_EQ(out.path.count(), 1);
+}
+
+}  // namespace
