@@ -1,7 +1,9 @@
 #include "toolpaths/pocket/wall_material_loops.h"
 
 #include "document/op_info.h"
+#include "geometry/arc_measures.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/pocketgraph/pocket_loop_graph.h"
 #include "pathdata/offsets/path_offset.h"
 #include "pathdata/pocketgraph/wall_runs.h"
 #include "pathdata/pockets/pock_shape_reader.h"
@@ -52,6 +54,90 @@ void AddKind3LoopRecord(std::vector<std::shared_ptr<trShape>>& records, CPath& o
   r.update_centroid(out);
 }
 
+constexpr int32_t kCapMarker = -30;
+constexpr int32_t kSideLineMarker = -50;
+
+bool CarriesCustomData(int32_t type) {
+  return type == 16 || type == 18 || type == 19 || type == 28 || (type >= 34 && type <= 43);
+}
+
+void SetMarker(CFeature& f, int32_t marker) {
+  f.u.std_feat.ref.slot = marker;
+  f.u.std_feat.ref.type = 11;
+}
+
+// One element of a band loop holds state 1, or none holds 0, 2 or 3.
+bool LoopHasLiveElement(CPath& path, int32_t first, int32_t last) {
+  CFeature f;
+  bool dead = false;
+  for (int32_t i = first; i <= last; ++i) {
+    if (!path.get(i, f)) continue;
+    if (f.u.std_feat.state == 1) return true;
+    if (f.u.std_feat.state == 0 || f.u.std_feat.state == 2 || f.u.std_feat.state == 3) dead = true;
+  }
+  return !dead;
+}
+
+// An offset side holds elements, none vanished, and not only inverted ones.
+bool SideIsValid(CPath& side) {
+  if (side.count() == 0) return false;
+  CFeature f;
+  bool all_inverted = true;
+  for (int32_t i = 0; i < side.count(); ++i) {
+    if (!side.get(i, f) || f.u.std_feat.state == 0) return false;
+    if (f.u.std_feat.state != 2) all_inverted = false;
+  }
+  return !all_inverted;
+}
+
+CFeature MarkedLine(const TPt3d& a, const TPt3d& b, int32_t marker, int32_t state) {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_start(a);
+  f.set_end(b);
+  SetMarker(f, marker);
+  f.u.std_feat.state = state;
+  return f;
+}
+
+CFeature CapArc(const TPt3d& centre, const TPt3d& from, const TPt3d& to, double r, int32_t direction) {
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start(from);
+  f.set_end(to);
+  FeatCircle& a = f.u.std_feat.feat_type.acircle;
+  a.radius = r;
+  a.centre[0] = centre.x;
+  a.centre[1] = centre.y;
+  a.centre[2] = centre.z;
+  a.direction = direction;
+  SetMarker(f, kCapMarker);
+  f.u.std_feat.generated = 1;
+  f.u.std_feat.state = 3;
+  return f;
+}
+
+OffsetSettings BandSettings(double distance, int32_t side, bool sharp) {
+  OffsetSettings o;
+  o.distance = distance;
+  o.side = side;
+  o.sharpCorners = sharp ? 1 : 0;
+  o.closed = 0;
+  o.defaultCornerClass = 0;
+  o.filletRadius = 0;
+  o.cornerThreshold = 0;
+  o.smallFactor = 0.0002;
+  o.useSourceTangents = 0;
+  o.dropNonMotion = 1;
+  return o;
+}
+
+struct ScratchPath {
+  CPath path;
+  ScratchPath() { path.open(2, -1); }
+  ~ScratchPath() { path.close(); }
+};
+
 // The loops of the walls and material runs: bands around the wall runs, strips along the material
 // runs, merged and walked into closed loops. Not built yet: answers a give-up (false, nothing
 // written), so the group gets no first loop.
@@ -60,6 +146,82 @@ bool BuildBandsAndWalk(const std::vector<RangePair>& /*material*/, const std::ve
 }
 
 }  // namespace
+
+bool BuildWallBand(CPath& source, const RangePair& loop, const RangePair& run, double c, int32_t s, bool sharp,
+                   int32_t g, int32_t dir, CPath& bands, std::vector<RangePair>& ranges) {
+  const int32_t n = loop.last - loop.first + 1;
+  if (n <= 0 || run.first < loop.first || run.first > loop.last || run.last < loop.first || run.last > loop.last)
+    return false;
+  ScratchPath P, L, R, reversed, band, cleaned;
+  CFeature f;
+  for (int32_t k = run.first;; k = k == loop.last ? loop.first : k + 1) {
+    // Kinds with custom data are copied without it.
+    const bool raw = CarriesCustomData(source.type_at(k));
+    if (raw ? source.get_raw(k, f) : source.get(k, f)) P.path.append(f);
+    if (k == run.last || P.path.count() > n) break;
+  }
+  if (P.path.count() == 0) return false;
+  const OffsetSettings settings = BandSettings(c, s, sharp);
+  {
+    CPathReader reader(&P.path, 0, P.path.count() - 1);
+    StampPathCopy(reader, L.path, settings, false);
+  }
+  P.path.copy_reversed_to(reversed.path);
+  {
+    CPathReader reader(&reversed.path, 0, reversed.path.count() - 1);
+    StampPathCopy(reader, R.path, settings, false);
+  }
+  const bool left_valid = SideIsValid(L.path), right_valid = SideIsValid(R.path);
+  if (!left_valid && !right_valid) return false;
+
+  CFeature run_first, run_last, a, b;
+  P.path.get(0, run_first);
+  P.path.get(P.path.count() - 1, run_last);
+  const TPt3d run_start = run_first.start(), run_end = run_last.end();
+  TPt3d p, q;
+  if (!left_valid) {
+    R.path.get(R.path.count() - 1, a);
+    R.path.get(0, b);
+    PointBackFromEnd(p, a.end(), run_start, -c);
+    PointBackFromEnd(q, b.start(), run_end, -c);
+    L.path.clear();
+    L.path.append(MarkedLine(p, q, kSideLineMarker, 1));
+  }
+  if (!right_valid) {
+    L.path.get(L.path.count() - 1, a);
+    L.path.get(0, b);
+    PointBackFromEnd(p, a.end(), run_end, -c);
+    PointBackFromEnd(q, b.start(), run_start, -c);
+    R.path.clear();
+    R.path.append(MarkedLine(p, q, kSideLineMarker, 3));
+  }
+  const int32_t right_state = left_valid ? 3 : 1;
+  const int32_t cap_direction = g == 1 ? dir : (dir ? 0 : 1);
+
+  CFeature l_first, l_last, r_first, r_last;
+  L.path.get(0, l_first);
+  L.path.get(L.path.count() - 1, l_last);
+  R.path.get(0, r_first);
+  R.path.get(R.path.count() - 1, r_last);
+  L.path.copy_to(band.path);
+  band.path.append(CapArc(run_end, l_last.end(), r_first.start(), c, cap_direction));
+  for (int32_t i = 0; i < R.path.count(); ++i) {
+    R.path.get(i, f);
+    f.u.std_feat.state = right_state;
+    band.path.append(f);
+  }
+  band.path.append(CapArc(run_start, r_last.end(), l_first.start(), c, cap_direction));
+
+  std::vector<std::pair<int32_t, int32_t>> loops;
+  if (!CleanPocketLoops(band.path, g, uint32_t(dir), 0.0001, cleaned.path, loops)) return false;
+  for (const auto& [first, last] : loops) {
+    if (last < first || !LoopHasLiveElement(cleaned.path, first, last)) continue;
+    const int32_t at = bands.count();
+    cleaned.path.copy_to(bands, first, last);
+    ranges.push_back({at, bands.count() - 1});
+  }
+  return true;
+}
 
 trShape& AppendLoopRecord(std::vector<std::shared_ptr<trShape>>& records) { return AppendDefaultRegion(records); }
 

@@ -27,6 +27,16 @@ trShape& AppendLoopRecord(std::vector<std::shared_ptr<trShape>>& records);
 void FillLoopRecord(trShape& record, int32_t kind, int32_t side, int32_t first, int32_t last, int32_t group,
                     const trLoopGroup& g);
 
+struct RangePair;
+
+// The band of the wall distance c around the wall run `run` of the closed loop `loop` in source:
+// the run offset on both sides (side value s), closed by arc caps around its ends, cleaned into
+// loops; the loops that keep a live element are appended to bands with their ranges. g is the
+// group's side flag, dir the walking direction, sharp: offset corners stay sharp. False when
+// neither side of the run gives an offset.
+bool BuildWallBand(CPath& source, const RangePair& loop, const RangePair& run, double c, int32_t s, bool sharp,
+                   int32_t g, int32_t dir, CPath& bands, std::vector<RangePair>& ranges);
+
 // Builds the loops of group `group` (its boundary loop read from source) into out and appends
 // their records. The engine calls it with first_try set and, when it answers false, once more
 // with distance + 2 x tolerance and first_try clear. A call that fails leaves neither loops in

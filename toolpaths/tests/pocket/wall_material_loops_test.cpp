@@ -2,11 +2,13 @@
 // retried calls leave nothing behind, and a loop with nothing to offset is copied as it is.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/op_info.h"
+#include "pathdata/pocketgraph/wall_runs.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "services/log.h"
 #include "toolpaths/pocket/wall_material_loops.h"
@@ -146,6 +148,58 @@ TEST_F(WallMaterialLoopsTest, BadGroupOrRecordFails) {
   EXPECT_FALSE(BuildWallMaterialLoops(0, {dangling}, records, source.path, out.path, info, 0, 0.0, true));
   EXPECT_EQ(records.size(), 1u);
   EXPECT_EQ(out.path.count(), 1);
+}
+
+TEST_F(WallMaterialLoopsTest, BandsAroundWallRunsCoverTheWallDistance) {
+  // Wall runs of the rectangle (0,0)-(4,3) at indices 1 to 4, with a wall distance of 1: the band
+  // is the run swept by a disc of radius 1 (sharp corners), whichever side the offset starts on
+  // (for a group of side flag 0 the side value is the inverse of the walking direction).
+  struct Case {
+    const char* name;
+    RangePair run;
+    int32_t s;
+    double area;
+  };
+  const double pi = 3.14159265358979;
+  const Case cases[] = {
+      {"one side", {1, 1}, 0, 8 + pi},
+      {"one side, other side value", {1, 1}, 1, 8 + pi},
+      {"run wrapping over the range end", {4, 1}, 0, 14 + pi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPath src, bands;
+    source.path.swap(src.path);
+    MakeSource({}, 0);
+    std::vector<RangePair> ranges;
+    ASSERT_TRUE(BuildWallBand(source.path, {1, 4}, c.run, 1.0, c.s, true, 0, c.s ? 0 : 1, bands.path, ranges));
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].first, 0);
+    EXPECT_EQ(ranges[0].last, bands.path.count() - 1);
+    EXPECT_NEAR(std::fabs(SignedArea(bands.path, ranges[0].first, ranges[0].last)), c.area, 0.02);
+    // The caps are the generated arcs around the run's ends.
+    int caps = 0;
+    for (int32_t i = 0; i < bands.path.count(); ++i) {
+      CFeature f;
+      ASSERT_TRUE(bands.path.get(i, f));
+      if (f.u.std_feat.ref.slot == -30) {
+        ++caps;
+        EXPECT_EQ(int32_t(f.type), kFeatCircle);
+        EXPECT_EQ(f.u.std_feat.generated, 1);
+      }
+    }
+    EXPECT_EQ(caps, 2);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, BandOfARunOutsideItsLoopFails) {
+  MakeSource({}, 0);
+  TempPath bands;
+  std::vector<RangePair> ranges;
+  EXPECT_FALSE(BuildWallBand(source.path, {1, 4}, {0, 1}, 1.0, 0, true, 0, 1, bands.path, ranges));
+  EXPECT_FALSE(BuildWallBand(source.path, {1, 4}, {2, 5}, 1.0, 0, true, 0, 1, bands.path, ranges));
+  EXPECT_TRUE(ranges.empty());
+  EXPECT_EQ(bands.path.count(), 0);
 }
 
 }  // namespace
