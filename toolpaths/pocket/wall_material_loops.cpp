@@ -4,7 +4,9 @@
 #include "geometry/arc_measures.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/pocketgraph/pocket_loop_graph.h"
+#include "pathdata/loops/loop_collect.h"
 #include "pathdata/offsets/path_offset.h"
+#include "pathdata/readers/readers_algo.h"
 #include "pathdata/pocketgraph/wall_runs.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
@@ -221,6 +223,32 @@ bool BuildWallBand(CPath& source, const RangePair& loop, const RangePair& run, d
     ranges.push_back({at, bands.count() - 1});
   }
   return true;
+}
+
+void KeepMaterialLoops(CPath& loops, const std::vector<RangePair>& ranges, CPath& source, const RangePair& boundary,
+                       int32_t g, int32_t dir, int32_t group, const trLoopGroup& group_record,
+                       std::vector<std::shared_ptr<trShape>>& records, CPath& out) {
+  CFeature f;
+  for (const RangePair& range : ranges) {
+    if (range.first < 0 || range.last < range.first) continue;
+    CPathRangeReader loop(loops, range);
+    int orientation = 0;
+    const bool measured = loop.is_clockwise(orientation);
+    if (measured && (orientation != 0) != (dir != 0) &&
+        !(g == 1 && LoopHasLiveElement(loops, range.first, range.last)))
+      continue;
+    CPathRangeReader walls(source, boundary);
+    std::vector<LoopHit> hits;
+    uint8_t start_inside = 0;
+    walls.collect_crossings(loop, measured ? orientation : 2, nullptr, false, &start_inside, hits);
+    bool on_material = true;
+    for (const LoopHit& h : hits)
+      if (!source.get(h.probe_index, f) || !FeatureIsMarked(f, true)) on_material = false;
+    if (!on_material) continue;
+    const int32_t first = out.count();
+    loops.copy_to(out, range.first, range.last);
+    AddKind3LoopRecord(records, out, first, out.count() - 1, group, group_record, g, dir);
+  }
 }
 
 trShape& AppendLoopRecord(std::vector<std::shared_ptr<trShape>>& records) { return AppendDefaultRegion(records); }

@@ -37,6 +37,14 @@ struct RangePair;
 bool BuildWallBand(CPath& source, const RangePair& loop, const RangePair& run, double c, int32_t s, bool sharp,
                    int32_t g, int32_t dir, CPath& bands, std::vector<RangePair>& ranges);
 
+// Keeps the walked loops (ranges of loops) that belong to the group: a loop against the walking
+// direction dir only for a group of side flag 1 and with a live element, and only loops that meet
+// the group's boundary (range boundary of source) on material features alone, or not at all. The
+// kept loops are appended to out, each with a loop record of kind 3 for group index `group`.
+void KeepMaterialLoops(CPath& loops, const std::vector<RangePair>& ranges, CPath& source, const RangePair& boundary,
+                       int32_t g, int32_t dir, int32_t group, const trLoopGroup& group_record,
+                       std::vector<std::shared_ptr<trShape>>& records, CPath& out);
+
 // Builds the loops of group `group` (its boundary loop read from source) into out and appends
 // their records. The engine calls it with first_try set and, when it answers false, once more
 // with distance + 2 x tolerance and first_try clear. A call that fails leaves neither loops in

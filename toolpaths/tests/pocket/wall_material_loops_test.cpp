@@ -202,4 +202,46 @@ TEST_F(WallMaterialLoopsTest, BandOfARunOutsideItsLoopFails) {
   EXPECT_EQ(bands.path.count(), 0);
 }
 
+std::vector<CFeature> WithState(std::vector<CFeature> f, int32_t state) {
+  for (CFeature& e : f) e.u.std_feat.state = state;
+  return f;
+}
+
+TEST_F(WallMaterialLoopsTest, KeptLoopsMeetTheBoundaryOnlyOnMaterial) {
+  // The boundary (0,0)-(4,3) with its right side (index 2) material; walking counter-clockwise.
+  struct Case {
+    const char* name;
+    std::vector<CFeature> loop;
+    int32_t g;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"crosses the material side", Rect(1, 1, 5, 2, true), 0, true},
+      {"crosses a wall", Rect(-1, 1, 2, 2, true), 0, false},
+      {"crosses a wall and the material side", Rect(-1, 1, 5, 2, true), 0, false},
+      {"inside, no crossing", Rect(1, 1, 2, 2, true), 0, true},
+      {"against the walking direction", WithState(Rect(1, 1, 2, 2, false), 1), 0, false},
+      {"against it, side-one group, live element", WithState(Rect(1, 1, 2, 2, false), 1), 1, true},
+      {"against it, side-one group, only caps", WithState(Rect(1, 1, 2, 2, false), 3), 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPath src, dst, loops;
+    source.path.swap(src.path);
+    out.path.swap(dst.path);
+    records.clear();
+    MakeSource({1}, c.g);
+    const auto range = loops.append(c.loop);
+    KeepMaterialLoops(loops.path, {{range.first, range.second}}, source.path, {1, 4}, c.g, 1, 0, group, records,
+                      out.path);
+    ASSERT_EQ(records.size(), c.kept ? 2u : 1u);
+    EXPECT_EQ(out.path.count(), c.kept ? 5 : 1);
+    if (!c.kept) continue;
+    EXPECT_EQ(records[1]->wall_class, 3);
+    EXPECT_EQ(records[1]->first, 1);
+    EXPECT_EQ(records[1]->last, 4);
+    EXPECT_EQ(records[1]->selection_index, 7);
+  }
+}
+
 }  // namespace
