@@ -7,6 +7,8 @@
 #include "pathdata/loops/loop_collect.h"
 #include "pathdata/offsets/path_offset.h"
 #include "pathdata/readers/readers_algo.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/region_booleans.h"
 #include "pathdata/pocketgraph/wall_runs.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
@@ -223,6 +225,90 @@ bool BuildWallBand(CPath& source, const RangePair& loop, const RangePair& run, d
     ranges.push_back({at, bands.count() - 1});
   }
   return true;
+}
+
+namespace {
+
+// The loop's orientation (1 counter-clockwise, 0 clockwise), 2 when it cannot be measured.
+int LoopOrientation(CPath& path, const RangePair& range) {
+  CPathRangeReader reader(path, range);
+  int o = 2;
+  return reader.is_clockwise(o) ? o : 2;
+}
+
+// A region of one loop that runs with the region's direction.
+void LoopRegion(CPath& path, const RangePair& range, int orientation, CPathRgn& region) {
+  region.reset(orientation == 2 ? 1 : orientation, 0.0);
+  CPathRangeReader reader(path, range);
+  region.add_shape(reader, true, true);
+}
+
+}  // namespace
+
+void MergeLoops(CPath& path, std::vector<RangePair>& ranges, int32_t dir) {
+  ScratchPath scratch, work;
+  path.copy_to(scratch.path);
+  path.clear();
+  std::vector<RangePair> list = ranges;
+  ranges.clear();
+  RgnBoolOptions options;
+  options.filter = UnionHitFilter;
+  options.tolerance = xAccuracy;
+  options.keep_marks = 0;
+  // Every combination uses up a loop, so the comparisons end; the guard only bounds a result
+  // that keeps handing back further shapes.
+  size_t combinations = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].first < 0) continue;
+    work.path.clear();
+    scratch.path.copy_to(work.path, list[i].first, list[i].last);
+    list[i].first = -1;
+    for (size_t j = 0; j < list.size(); ++j) {
+      if (list[j].first < 0 || work.path.count() == 0) continue;
+      const RangePair whole{0, work.path.count() - 1};
+      const int other_o = LoopOrientation(scratch.path, list[j]);
+      const int work_o = LoopOrientation(work.path, whole);
+      std::vector<LoopHit> hits;
+      uint8_t start_inside = 0;
+      {
+        CPathRangeReader w(work.path, whole), other(scratch.path, list[j]);
+        w.collect_crossings(other, other_o, UnionHitFilter, false, &start_inside, hits);
+      }
+      if (hits.empty()) continue;
+      CPathRgn a, b, result;
+      LoopRegion(work.path, whole, work_o, a);
+      LoopRegion(scratch.path, list[j], other_o, b);
+      RgnBoolStatus status;
+      if (work_o == other_o) {
+        RgnUnion(status, a, b, result, options);
+        list[j].first = -1;
+      } else {
+        if (work_o == dir)
+          RgnSubtract(status, a, b, result, options);
+        else
+          RgnSubtract(status, b, a, result, options);
+        if (status.crossed) list[j].first = -1;
+      }
+      if (status.error != 0 || result.shape_count() == 0) continue;
+      CPath* rp = result.path();
+      work.path.clear();
+      const CPathShape& s0 = result.shapes()[0];
+      if (s0.last >= s0.first) rp->copy_to(work.path, s0.first, s0.last);
+      for (int32_t k = 1; k < result.shape_count(); ++k) {
+        const CPathShape& sk = result.shapes()[size_t(k)];
+        if (sk.last < sk.first) continue;
+        const int32_t at = scratch.path.count();
+        rp->copy_to(scratch.path, sk.first, sk.last);
+        list.push_back({at, scratch.path.count() - 1});
+      }
+      if (++combinations > 4 * list.size() + 64) break;
+      j = size_t(-1);  // compare again from the first loop
+    }
+    if (work.path.count() == 0) continue;
+    const int32_t at = path.count();
+    work.path.copy_to(path);
+    ranges.push_back({at, path.count() - 1});
+  }
 }
 
 void KeepMaterialLoops(CPath& loops, const std::vector<RangePair>& ranges, CPath& source, const RangePair& boundary,

@@ -37,6 +37,11 @@ struct RangePair;
 bool BuildWallBand(CPath& source, const RangePair& loop, const RangePair& run, double c, int32_t s, bool sharp,
                    int32_t g, int32_t dir, CPath& bands, std::vector<RangePair>& ranges);
 
+// Merges the loops of path (ranges into it) that cross: loops of the same orientation are united;
+// of a pair with different orientations, the one against the walking direction dir is cut out of
+// the other. The path and the ranges are rewritten with the merged loops.
+void MergeLoops(CPath& path, std::vector<RangePair>& ranges, int32_t dir);
+
 // Keeps the walked loops (ranges of loops) that belong to the group: a loop against the walking
 // direction dir only for a group of side flag 1 and with a live element, and only loops that meet
 // the group's boundary (range boundary of source) on material features alone, or not at all. The

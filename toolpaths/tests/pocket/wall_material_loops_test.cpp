@@ -244,4 +244,36 @@ TEST_F(WallMaterialLoopsTest, KeptLoopsMeetTheBoundaryOnlyOnMaterial) {
   }
 }
 
+TEST_F(WallMaterialLoopsTest, MergingCrossingLoops) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<CFeature>> loops;
+    size_t count;
+    double area;
+  };
+  const Case cases[] = {
+      {"apart", {Rect(0, 0, 2, 2, true), Rect(3, 0, 5, 2, true)}, 2, 8},
+      {"same orientation: united", {Rect(0, 0, 4, 2, true), Rect(2, 1, 6, 3, true)}, 1, 14},
+      {"three in a chain", {Rect(0, 0, 2, 2, true), Rect(4, 0, 6, 2, true), Rect(1, 1, 5, 1.5, true)}, 1, 9},
+      {"other orientation: cut out of the one along the walk",
+       {Rect(0, 0, 4, 2, true), Rect(2, -1, 3, 3, false)}, 2, 6},
+      {"other orientation first in the list", {Rect(2, -1, 3, 3, false), Rect(0, 0, 4, 2, true)}, 2, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPath loops;
+    std::vector<RangePair> ranges;
+    for (const auto& l : c.loops) {
+      const auto r = loops.append(l);
+      ranges.push_back({r.first, r.second});
+    }
+    MergeLoops(loops.path, ranges, 1);
+    ASSERT_EQ(ranges.size(), c.count);
+    double area = 0;
+    for (const RangePair& r : ranges) area += std::fabs(SignedArea(loops.path, r.first, r.last));
+    EXPECT_NEAR(area, c.area, 1e-6);
+    EXPECT_EQ(ranges.back().last, loops.path.count() - 1);
+  }
+}
+
 }  // namespace
