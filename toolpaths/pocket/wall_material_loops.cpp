@@ -21,6 +21,7 @@ namespace {
 constexpr OpInfoField<double> kPlainAllowance{3119};
 constexpr OpInfoField<double> kSideOneAllowance{3334};
 constexpr OpInfoField<int32_t> kDirectionChoice{3342};
+constexpr OpInfoField<uint8_t> kRoundingFlag{3109};
 
 // What one call has added, so that a give-up can take it back whole.
 struct CallMark {
@@ -142,10 +143,11 @@ struct ScratchPath {
   ~ScratchPath() { path.close(); }
 };
 
-// The loops of the walls and material runs: bands around the wall runs, strips along the material
-// runs, merged and walked into closed loops. Not built yet: answers a give-up (false, nothing
-// written), so the group gets no first loop.
-bool BuildBandsAndWalk(const std::vector<RangePair>& /*material*/, const std::vector<RangePair>& /*walls*/) {
+// The strips just outside the material runs, walked with the bands into closed loops (loops
+// into walked). Not built yet: answers a give-up (false, nothing written).
+bool WalkStripsAndBands(const std::vector<RangePair>& /*material*/, CPath& /*bands*/,
+                        const std::vector<RangePair>& /*band_ranges*/, CPath& /*walked*/,
+                        std::vector<RangePair>& /*walked_ranges*/) {
   return false;
 }
 
@@ -363,7 +365,6 @@ bool BuildWallMaterialLoops(int32_t group, const std::vector<trLoopGroup>& group
   const int32_t side = boundary.nesting_parity;
   int32_t dir = ((info.get(kDirectionChoice) == 0) != (GetMTlSpindleDir(tool) == 1)) ? 1 : 0;
   const int32_t s = dir ? 0 : 1;
-  (void)s;
   double c;
   if (side == 1) {
     dir = dir ? 0 : 1;
@@ -388,7 +389,18 @@ bool BuildWallMaterialLoops(int32_t group, const std::vector<trLoopGroup>& group
 
   std::vector<RangePair> material, walls;
   if (!SplitMarkedRuns(source, {boundary.first, boundary.last}, material, walls)) return false;
-  if (BuildBandsAndWalk(material, walls)) return true;
+  const RangePair loop{boundary.first, boundary.last};
+  const bool sharp = info.get(kRoundingFlag) == 0;
+  ScratchPath bands, walked;
+  std::vector<RangePair> band_ranges, walked_ranges;
+  for (const RangePair& run : walls)
+    if (!BuildWallBand(source, loop, run, c, s, sharp, side, dir, bands.path, band_ranges)) return false;
+  if (band_ranges.size() > 1) MergeLoops(bands.path, band_ranges, dir);
+  if (band_ranges.empty()) return false;
+  if (WalkStripsAndBands(material, bands.path, band_ranges, walked.path, walked_ranges)) {
+    KeepMaterialLoops(walked.path, walked_ranges, source, loop, side, dir, group, g, records, out);
+    return true;
+  }
 
   // A give-up: nothing this call made stays, so that the engine's retry with the larger distance
   // starts clean; after the retry the group is left without a first loop.
