@@ -1,6 +1,11 @@
 #include "toolpaths/pocket/wall_material_loops.h"
 
 #include "document/op_info.h"
+#include "document/op_services.h"
+#include "pathdata/loops/loop_intersect.h"
+#include <algorithm>
+#include <cmath>
+
 #include "geometry/arc_measures.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/pocketgraph/pocket_loop_graph.h"
@@ -22,6 +27,8 @@ constexpr OpInfoField<double> kPlainAllowance{3119};
 constexpr OpInfoField<double> kSideOneAllowance{3334};
 constexpr OpInfoField<int32_t> kDirectionChoice{3342};
 constexpr OpInfoField<uint8_t> kRoundingFlag{3109};
+constexpr OpInfoField<double> kDiameterFraction{3350};
+constexpr int32_t kConnectorMarker = -40;
 
 // What one call has added, so that a give-up can take it back whole.
 struct CallMark {
@@ -143,9 +150,8 @@ struct ScratchPath {
   ~ScratchPath() { path.close(); }
 };
 
-// The strips just outside the material runs, walked with the bands into closed loops (loops
-// into walked). Not built yet: answers a give-up (false, nothing written).
-bool WalkStripsAndBands(const std::vector<RangePair>& /*material*/, CPath& /*bands*/,
+// The strips walked with the bands into closed loops (loops into walked). Not built yet: answers a give-up (false, nothing written).
+bool WalkStripsAndBands(CPath& /*strips*/, const std::vector<RangePair>& /*strip_ranges*/, CPath& /*bands*/,
                         const std::vector<RangePair>& /*band_ranges*/, CPath& /*walked*/,
                         std::vector<RangePair>& /*walked_ranges*/) {
   return false;
@@ -313,6 +319,109 @@ void MergeLoops(CPath& path, std::vector<RangePair>& ranges, int32_t dir) {
   }
 }
 
+namespace {
+
+// The end of f moved by distance across its direction of travel: to the left when left is set.
+TPt3d OffsetPointAlongNormal(const CFeature& f, const TPt3d& at, double distance, bool left) {
+  TPt3d t{0, 0, 0};
+  if (!LoopTangentAtPoint(f, at, t)) return at;
+  const double len = std::hypot(t.x, t.y);
+  if (len <= 0) return at;
+  const double nx = -t.y / len, ny = t.x / len;
+  const double k = left ? distance : -distance;
+  return {at.x + k * nx, at.y + k * ny, at.z};
+}
+
+// The features of a run, in order, wrapping within the loop's range.
+void CopyRun(CPath& source, const RangePair& loop, const RangePair& run, CPath& out) {
+  const int32_t n = loop.last - loop.first + 1;
+  CFeature f;
+  int32_t copied = 0;
+  for (int32_t k = run.first; copied <= n; k = k == loop.last ? loop.first : k + 1) {
+    if (source.get(k, f)) out.append(f);
+    ++copied;
+    if (k == run.last) break;
+  }
+}
+
+}  // namespace
+
+void BuildMaterialStrips(CPath& source, const RangePair& loop, const std::vector<RangePair>& material,
+                         double distance, int32_t s, bool sharp, int32_t g, int32_t dir, const trOpInfo& info,
+                         int32_t tool, CPath& strips, std::vector<RangePair>& ranges) {
+  const double fraction = info.get(kDiameterFraction);
+  const double radius = GetMTlRad(tool);
+  double h = (GetToolType(tool) == 0 && radius > 0) ? 2.0 * radius * fraction : fraction;
+  h = std::max(xAccuracy, std::min(h, distance - xAccuracy));
+  const double small = PartUnitsInches() ? 0.005 : 0.127;
+  const bool left = s == 1;
+  CFeature f;
+  for (const RangePair& run : material) {
+    if (run.first < loop.first || run.first > loop.last || run.last < loop.first || run.last > loop.last) continue;
+    ScratchPath features, chain, marked, small_offset, reversed, strip, cleaned;
+    CopyRun(source, loop, run, features.path);
+    const int32_t n = features.path.count();
+    if (n == 0) continue;
+    // Moved positions of the run's vertices: the ends moved across, the midpoints inside.
+    std::vector<CFeature> elems(static_cast<size_t>(n), CFeature{});
+    for (int32_t k = 0; k < n; ++k) features.path.get(k, elems[size_t(k)]);
+    std::vector<TPt3d> moved(size_t(n) + 1);
+    moved[0] = OffsetPointAlongNormal(elems[0], elems[0].start(), distance, left);
+    moved[size_t(n)] = OffsetPointAlongNormal(elems[size_t(n - 1)], elems[size_t(n - 1)].end(), distance, left);
+    for (int32_t k = 1; k < n; ++k) {
+      const TPt3d a = OffsetPointAlongNormal(elems[size_t(k - 1)], elems[size_t(k - 1)].end(), distance, left);
+      const TPt3d b = OffsetPointAlongNormal(elems[size_t(k)], elems[size_t(k)].start(), distance, left);
+      MidPoint3d(moved[size_t(k)], a, b);
+    }
+    for (int32_t k = 0; k < n; ++k) {
+      CFeature e = elems[size_t(k)];
+      TPt3d a, b;
+      PointBackFromEnd(a, moved[size_t(k)], e.start(), h - distance);
+      PointBackFromEnd(b, moved[size_t(k) + 1], e.end(), h - distance);
+      e.set_start(a);
+      e.set_end(b);
+      if (e.type == kFeatCircle) {
+        trCircleGeo arc = FeatureCircleGeo(e);
+        arc.start = a;
+        arc.end = b;
+        arc.radius = std::hypot(a.x - arc.centre.x, a.y - arc.centre.y);
+        ArcRecalcCenter(arc);
+        FeatCircle& c = e.u.std_feat.feat_type.acircle;
+        c.radius = arc.radius;
+        c.centre[0] = arc.centre.x;
+        c.centre[1] = arc.centre.y;
+        c.centre[2] = arc.centre.z;
+      }
+      chain.path.append(e);
+      CFeature m = elems[size_t(k)];
+      SetMarker(m, kConnectorMarker);
+      marked.path.append(m);
+    }
+    {
+      CPathReader reader(&marked.path, 0, marked.path.count() - 1);
+      StampPathCopy(reader, small_offset.path, BandSettings(small, 1 - s, sharp), false);
+    }
+    if (small_offset.path.count() == 0) continue;
+    small_offset.path.copy_reversed_to(reversed.path);
+    CFeature chain_first, chain_last, rev_first, rev_last;
+    chain.path.get(0, chain_first);
+    chain.path.get(chain.path.count() - 1, chain_last);
+    reversed.path.get(0, rev_first);
+    reversed.path.get(reversed.path.count() - 1, rev_last);
+    chain.path.copy_to(strip.path);
+    strip.path.append(MarkedLine(chain_last.end(), rev_first.start(), kConnectorMarker, 3));
+    reversed.path.copy_to(strip.path);
+    strip.path.append(MarkedLine(rev_last.end(), chain_first.start(), kConnectorMarker, 3));
+    std::vector<std::pair<int32_t, int32_t>> loops;
+    if (!CleanPocketLoops(strip.path, g, uint32_t(dir), 0.0001, cleaned.path, loops)) continue;
+    const int32_t shift = strips.count();
+    if (cleaned.path.count() > 0) cleaned.path.copy_to(strips);
+    for (const auto& [first, last] : loops)
+      if (last >= first) ranges.push_back({first + shift, last + shift});
+  }
+  if (ranges.size() > 1) MergeLoops(strips, ranges, dir);
+}
+
 void KeepMaterialLoops(CPath& loops, const std::vector<RangePair>& ranges, CPath& source, const RangePair& boundary,
                        int32_t g, int32_t dir, int32_t group, const trLoopGroup& group_record,
                        std::vector<std::shared_ptr<trShape>>& records, CPath& out) {
@@ -391,13 +500,15 @@ bool BuildWallMaterialLoops(int32_t group, const std::vector<trLoopGroup>& group
   if (!SplitMarkedRuns(source, {boundary.first, boundary.last}, material, walls)) return false;
   const RangePair loop{boundary.first, boundary.last};
   const bool sharp = info.get(kRoundingFlag) == 0;
-  ScratchPath bands, walked;
-  std::vector<RangePair> band_ranges, walked_ranges;
+  ScratchPath bands, strips, walked;
+  std::vector<RangePair> band_ranges, strip_ranges, walked_ranges;
   for (const RangePair& run : walls)
     if (!BuildWallBand(source, loop, run, c, s, sharp, side, dir, bands.path, band_ranges)) return false;
   if (band_ranges.size() > 1) MergeLoops(bands.path, band_ranges, dir);
   if (band_ranges.empty()) return false;
-  if (WalkStripsAndBands(material, bands.path, band_ranges, walked.path, walked_ranges)) {
+  BuildMaterialStrips(source, loop, material, distance, s, sharp, side, dir, info, tool, strips.path, strip_ranges);
+  if (strip_ranges.empty()) return false;
+  if (WalkStripsAndBands(strips.path, strip_ranges, bands.path, band_ranges, walked.path, walked_ranges)) {
     KeepMaterialLoops(walked.path, walked_ranges, source, loop, side, dir, group, g, records, out);
     return true;
   }

@@ -42,6 +42,15 @@ bool BuildWallBand(CPath& source, const RangePair& loop, const RangePair& run, d
 // the other. The path and the ranges are rewritten with the merged loops.
 void MergeLoops(CPath& path, std::vector<RangePair>& ranges, int32_t dir);
 
+// The strips just outside the material runs of the closed loop `loop` in source: each run shifted
+// to lie distance - h off it on the side away from side value s, closed against a small offset of
+// the run on that side, cleaned into loops that are appended to strips with their ranges (merged
+// when there are several). h is the tool-diameter fraction of the record (or the value itself
+// without a mill tool), kept within [tolerance, distance - tolerance].
+void BuildMaterialStrips(CPath& source, const RangePair& loop, const std::vector<RangePair>& material,
+                         double distance, int32_t s, bool sharp, int32_t g, int32_t dir, const trOpInfo& info,
+                         int32_t tool, CPath& strips, std::vector<RangePair>& ranges);
+
 // Keeps the walked loops (ranges of loops) that belong to the group: a loop against the walking
 // direction dir only for a group of side flag 1 and with a live element, and only loops that meet
 // the group's boundary (range boundary of source) on material features alone, or not at all. The

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/pocketgraph/wall_runs.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "services/log.h"
@@ -273,6 +274,36 @@ TEST_F(WallMaterialLoopsTest, MergingCrossingLoops) {
     for (const RangePair& r : ranges) area += std::fabs(SignedArea(loops.path, r.first, r.last));
     EXPECT_NEAR(area, c.area, 1e-6);
     EXPECT_EQ(ranges.back().last, loops.path.count() - 1);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, StripLiesJustOutsideTheMaterialRun) {
+  // The right side of the rectangle (0,0)-(4,3), going up, is material; the moved positions lie
+  // inside (side value 1), so the strip reaches distance - h outside and a small offset inside.
+  // h is the record's fraction itself without a tool, kept within [tolerance, distance - tolerance].
+  struct Case {
+    double fraction, outer_x, within;
+  };
+  const double small = PartUnitsInches() ? 0.005 : 0.127;
+  for (const Case& c : {Case{0.25, 4.75, 1e-6}, Case{5.0, 4.0 + xAccuracy, 2e-4}, Case{0.0, 5.0 - xAccuracy, 1e-6}}) {
+    SCOPED_TRACE(c.fraction);
+    TempPath src, strips;
+    source.path.swap(src.path);
+    MakeSource({1}, 0);
+    trOpInfo info = Record(0, 0);
+    info.set(OpInfoField<double>{3350}, c.fraction);
+    std::vector<RangePair> ranges;
+    BuildMaterialStrips(source.path, {1, 4}, {{2, 2}}, 1.0, 1, true, 0, 0, info, 0, strips.path, ranges);
+    ASSERT_EQ(ranges.size(), 1u);
+    CBox3d box;
+    ASSERT_TRUE(strips.path.bbox_2d(box, ranges[0].first, ranges[0].last));
+    // (a strip thinner than the cleaner's tolerance may lose its outer sliver)
+    EXPECT_NEAR(box.max.x, c.outer_x, c.within);
+    EXPECT_NEAR(box.min.x, 4.0 - small, 1e-6);
+    EXPECT_NEAR(box.min.y, 0.0, 1e-6);
+    EXPECT_NEAR(box.max.y, 3.0, 1e-6);
+    EXPECT_NEAR(std::fabs(SignedArea(strips.path, ranges[0].first, ranges[0].last)), 3.0 * (c.outer_x - 4.0 + small),
+                3.0 * c.within);
   }
 }
 
