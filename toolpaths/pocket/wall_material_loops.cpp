@@ -422,6 +422,48 @@ void BuildMaterialStrips(CPath& source, const RangePair& loop, const std::vector
   if (ranges.size() > 1) MergeLoops(strips, ranges, dir);
 }
 
+void CollectStripBandHits(CPath& strips, const std::vector<RangePair>& strip_ranges, CPath& bands,
+                          const std::vector<RangePair>& band_ranges, std::vector<StripBandHit>& hits) {
+  hits.clear();
+  CFeature f;
+  FeaturePair pair;
+  for (size_t si = 0; si < strip_ranges.size(); ++si) {
+    const RangePair& strip = strip_ranges[si];
+    for (int32_t k = strip.first; k >= 0 && k <= strip.last; ++k) {
+      if (!strips.get(k, f)) continue;
+      if (f.u.std_feat.ref.slot == kConnectorMarker && f.u.std_feat.ref.type == 11) continue;
+      for (size_t bi = 0; bi < band_ranges.size(); ++bi) {
+        const RangePair& band = band_ranges[bi];
+        if (band.first < 0 || band.last < band.first) continue;
+        CPathRangeReader reader(bands, band);
+        pair.probe = f;
+        pair.clear_carried();
+        CollectLoopIntersectionsTol(reader, nullptr, pair, nullptr, 0.1 * xAccuracy);
+        for (const LoopHit& h : pair.hits) {
+          StripBandHit hit;
+          hit.point[0] = h.point[0];
+          hit.point[1] = h.point[1];
+          hit.point[2] = h.point[2];
+          hit.band = int16_t(bi);
+          hit.band_feature = h.index;
+          hit.strip = int16_t(si);
+          hit.strip_feature = k;
+          hits.push_back(hit);
+        }
+      }
+    }
+  }
+}
+
+bool HitsTouch(const std::vector<StripBandHit>& hits) {
+  for (size_t i = 0; i < hits.size(); ++i)
+    for (size_t j = i + 1; j < hits.size(); ++j)
+      if (std::fabs(hits[i].point[0] - hits[j].point[0]) <= xAccuracy &&
+          std::fabs(hits[i].point[1] - hits[j].point[1]) <= xAccuracy)
+        return true;
+  return false;
+}
+
 void KeepMaterialLoops(CPath& loops, const std::vector<RangePair>& ranges, CPath& source, const RangePair& boundary,
                        int32_t g, int32_t dir, int32_t group, const trLoopGroup& group_record,
                        std::vector<std::shared_ptr<trShape>>& records, CPath& out) {
@@ -508,6 +550,10 @@ bool BuildWallMaterialLoops(int32_t group, const std::vector<trLoopGroup>& group
   if (band_ranges.empty()) return false;
   BuildMaterialStrips(source, loop, material, distance, s, sharp, side, dir, info, tool, strips.path, strip_ranges);
   if (strip_ranges.empty()) return false;
+  std::vector<StripBandHit> hits;
+  CollectStripBandHits(strips.path, strip_ranges, bands.path, band_ranges, hits);
+  // Touching hits make the walk ambiguous; the retry moves the distance by twice the tolerance.
+  if (first_try && HitsTouch(hits)) return false;
   if (WalkStripsAndBands(strips.path, strip_ranges, bands.path, band_ranges, walked.path, walked_ranges)) {
     KeepMaterialLoops(walked.path, walked_ranges, source, loop, side, dir, group, g, records, out);
     return true;

@@ -51,6 +51,23 @@ void BuildMaterialStrips(CPath& source, const RangePair& loop, const std::vector
                          double distance, int32_t s, bool sharp, int32_t g, int32_t dir, const trOpInfo& info,
                          int32_t tool, CPath& strips, std::vector<RangePair>& ranges);
 
+// A crossing of a strip feature with a band loop.
+struct StripBandHit {
+  double point[3] = {0, 0, 0};
+  int16_t band = 0;           // index into the band ranges
+  int32_t band_feature = 0;   // in the band path
+  int16_t strip = 0;          // index into the strip ranges
+  int32_t strip_feature = 0;  // in the strip path
+  uint8_t open = 1;           // not yet used by the walk
+};
+
+// The crossings of every strip feature (the connecting lines excluded) with every band loop, in
+// strip order, all open; collected within a tenth of the tolerance.
+void CollectStripBandHits(CPath& strips, const std::vector<RangePair>& strip_ranges, CPath& bands,
+                          const std::vector<RangePair>& band_ranges, std::vector<StripBandHit>& hits);
+// Two hits lie within the tolerance of each other in x and y.
+bool HitsTouch(const std::vector<StripBandHit>& hits);
+
 // Keeps the walked loops (ranges of loops) that belong to the group: a loop against the walking
 // direction dir only for a group of side flag 1 and with a live element, and only loops that meet
 // the group's boundary (range boundary of source) on material features alone, or not at all. The

@@ -307,4 +307,40 @@ TEST_F(WallMaterialLoopsTest, StripLiesJustOutsideTheMaterialRun) {
   }
 }
 
+TEST_F(WallMaterialLoopsTest, StripFeaturesCrossBandsIntoOpenHits) {
+  // Band: the square (0,0)-(2,2). Strip: the rectangle (1,0.5)-(3,1.5) crossing its right side.
+  TempPath bands, strips;
+  const auto band = bands.append(Rect(0, 0, 2, 2, true));
+  std::vector<CFeature> strip = Rect(1, 0.5, 3, 1.5, true);
+  strips.append({Line({9, 9, 0}, {9, 8, 0})});
+  const auto range = strips.append(strip);
+  std::vector<StripBandHit> hits;
+  CollectStripBandHits(strips.path, {{range.first, range.second}}, bands.path, {{band.first, band.second}}, hits);
+  ASSERT_EQ(hits.size(), 2u);
+  const double expected[2][2] = {{2, 0.5}, {2, 1.5}};
+  const int32_t strip_features[2] = {1, 3};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(hits[i].point[0], expected[i][0], 1e-9);
+    EXPECT_NEAR(hits[i].point[1], expected[i][1], 1e-9);
+    EXPECT_EQ(hits[i].strip_feature, strip_features[i]);
+    EXPECT_EQ(hits[i].band_feature, 1);
+    EXPECT_EQ(hits[i].band, 0);
+    EXPECT_EQ(hits[i].strip, 0);
+    EXPECT_EQ(hits[i].open, 1);
+  }
+  EXPECT_FALSE(HitsTouch(hits));
+  hits[1].point[1] = 0.5 + 0.5 * xAccuracy;
+  EXPECT_TRUE(HitsTouch(hits));
+
+  // A connecting line of the strip takes no hit.
+  CFeature top;
+  ASSERT_TRUE(strips.path.get(3, top));
+  top.u.std_feat.ref.slot = -40;
+  top.u.std_feat.ref.type = 11;
+  strips.path.put(3, top);
+  CollectStripBandHits(strips.path, {{range.first, range.second}}, bands.path, {{band.first, band.second}}, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].strip_feature, 1);
+}
+
 }  // namespace
