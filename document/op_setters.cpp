@@ -404,6 +404,11 @@ bool InfoTurnsNegSide(const trOpInfo& info) {
          info.get(OpInfoLathe::kNegativeSide) != 0;
 }
 
+bool IsOpCutXPlusAgreed(const trOpInfo& info, int32_t tool) {
+  if (tool < 1 || info.machineType() != 1 || info.kind() == 3 || info.kind() == 4) return false;
+  return InfoTurnsNegSide(info) == GetLTlCutXPlus(tool);
+}
+
 bool OpTurnsNegSide(int16_t op) {
   const uint8_t* p = OpBytes(op);
   if (!p) return false;

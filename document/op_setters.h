@@ -83,6 +83,9 @@ double GetOpStrokeSyncValue(int16_t op);
 bool GetOpUseSpindleRPM(int16_t op);              // "GetOpUseSpindleRPM: Bad op status", false
 std::string GetOperationTypeName(int16_t op);
 bool InfoTurnsNegSide(const trOpInfo& info);
+// Whether the record's cut side (InfoTurnsNegSide) agrees with the lathe tool's cut X+ side:
+// false for tool numbers below 1, records other than lathe records and lathe kinds 3 and 4.
+bool IsOpCutXPlusAgreed(const trOpInfo& info, int32_t tool);
 bool OpTurnsNegSide(int16_t op);
 bool IsOpToolCutDirMatch(int16_t op);
 // The record form: false for a tool <= 0, a record that is not lathe and lathe kinds 3 and 4;

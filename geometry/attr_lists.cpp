@@ -1,5 +1,7 @@
 #include "geometry/attr_lists.h"
 
+#include "geometry/attr_def_table.h"
+
 #include "geometry/entity_access.h"
 #include "geometry/le_codec.h"
 #include "geometry/workgroups.h"
@@ -21,14 +23,9 @@ struct AttList {
 
 namespace {
 
-struct AttDef {
-  std::string name;
-  int32_t type = 0;
-};
-
 bool gActive = false;
-std::vector<AttDef> gPartDefs;
-std::vector<AttDef> gInstalledDefs;
+AttrDefTable gPartDefs;
+AttrDefTable gInstalledDefs;
 std::vector<std::unique_ptr<AttList>> gLists;
 AttrOwnerHooks gOwners;
 
@@ -36,12 +33,6 @@ std::string CutName(const char* name) {
   std::string s(name ? name : "");
   if (s.size() > size_t(kAttrNameSize - 1)) s.resize(size_t(kAttrNameSize - 1));
   return s;
-}
-
-int32_t FindIn(const std::vector<AttDef>& table, const std::string& name) {
-  for (size_t i = 0; i < table.size(); ++i)
-    if (table[i].name == name) return int32_t(i);
-  return -1;
 }
 
 // Fixed value sizes by type; -1 for the counted types, 0 for types without a value.
@@ -58,7 +49,7 @@ int32_t FixedSize(int32_t type) {
 }
 
 int32_t TypeOfDef(int32_t def) {
-  return def >= 0 && size_t(def) < gPartDefs.size() ? gPartDefs[size_t(def)].type : 0;
+  return def >= 0 && def < gPartDefs.count() ? gPartDefs[def].kind : 0;
 }
 
 std::unique_ptr<Attribute> EmptyAttribute(int32_t def) {
@@ -105,25 +96,10 @@ void FreeAttStore() {
 
 bool LoadAttributes(const uint8_t* atdf, size_t atdfSize, const uint8_t* atrb, size_t atrbSize) {
   ClearAttStore();
-  std::vector<AttDef> defs;
-  if (atdf) {
-    if (atdfSize < 4) return false;
-    const int32_t count = lecodec::GetI32(atdf);
-    if (count < 0 || size_t(count) > (atdfSize - 4) / 36) return false;
-    for (int32_t i = 0; i < count; ++i) {
-      const uint8_t* p = atdf + 4 + size_t(i) * 36;
-      const char* name = reinterpret_cast<const char*>(p);
-      defs.push_back({std::string(name, strnlen(name, kAttrNameSize - 1)),
-                      lecodec::GetI32(p + kAttrNameSize)});
-    }
-  }
+  AttrDefTable defs;
+  if (!defs.load(atdf, atdfSize)) return false;
   // The installed definitions join the part's only when no name disagrees on its type.
-  for (const AttDef& inst : gInstalledDefs) {
-    const int32_t at = FindIn(defs, inst.name);
-    if (at >= 0 && defs[size_t(at)].type != inst.type) return false;
-  }
-  for (const AttDef& inst : gInstalledDefs)
-    if (FindIn(defs, inst.name) < 0) defs.push_back(inst);
+  if (!defs.compatible(gInstalledDefs) || !defs.merge(gInstalledDefs, nullptr)) return false;
 
   std::vector<std::unique_ptr<AttList>> lists;
   if (atrb) {
@@ -142,10 +118,10 @@ bool LoadAttributes(const uint8_t* atdf, size_t atdfSize, const uint8_t* atrb, s
       if (!take32(&nAtts) || nAtts < 0 || size_t(nAtts) > (atrbSize - pos) / 4) return false;
       for (int32_t a = 0; a < nAtts; ++a) {
         int32_t def = 0;
-        if (!take32(&def) || def < 0 || size_t(def) >= defs.size()) return false;
+        if (!take32(&def) || def < 0 || def >= defs.count()) return false;
         auto att = std::make_unique<Attribute>();
         att->def = def;
-        int32_t size = FixedSize(defs[size_t(def)].type);
+        int32_t size = FixedSize(defs[def].kind);
         if (size < 0 && (!take32(&size) || size < 0)) return false;
         if (size_t(size) > atrbSize - pos) return false;
         att->bytes.assign(atrb + pos, atrb + pos + size);
@@ -165,13 +141,7 @@ bool SaveAttributes(std::vector<uint8_t>& atdf, std::vector<uint8_t>& atrb) {
   if (!gActive) return false;
   atdf.clear();
   atrb.clear();
-  PutI32(atdf, int32_t(gPartDefs.size()));
-  for (const AttDef& d : gPartDefs) {
-    uint8_t name[kAttrNameSize] = {};
-    std::memcpy(name, d.name.data(), std::min(d.name.size(), size_t(kAttrNameSize - 1)));
-    atdf.insert(atdf.end(), name, name + kAttrNameSize);
-    PutI32(atdf, d.type);
-  }
+  gPartDefs.save(atdf);
   PutI32(atrb, int32_t(gLists.size()));
   for (const auto& list : gLists) {
     PutI32(atrb, int32_t(list->atts.size()));
@@ -189,15 +159,8 @@ bool SaveAttributes(std::vector<uint8_t>& atdf, std::vector<uint8_t>& atrb) {
 bool InstallAttDef(const char* name, int32_t type) {
   const std::string n = CutName(name);
   if (n.empty()) return false;
-  if (gActive) {
-    const int32_t at = FindIn(gPartDefs, n);
-    if (at >= 0 && gPartDefs[size_t(at)].type != type) return false;
-    if (at < 0) gPartDefs.push_back({n, type});
-  }
-  const int32_t at = FindIn(gInstalledDefs, n);
-  if (at >= 0) return gInstalledDefs[size_t(at)].type == type;
-  gInstalledDefs.push_back({n, type});
-  return true;
+  if (gActive && gPartDefs.find_or_add(n.c_str(), type) < 0) return false;
+  return gInstalledDefs.find_or_add(n.c_str(), type) >= 0;
 }
 
 bool DefineAttr(const char* name, int32_t kind) { return InstallAttDef(name, kind); }
@@ -206,22 +169,21 @@ bool HasAttrDef(const char* name) { return FindAttrDefKey(name) >= 0; }
 
 int32_t FindAttrDefKey(const char* name) {
   if (!name) return -1;
-  return FindIn(gPartDefs, CutName(name));
+  return gPartDefs.find(name);
 }
 
-int32_t GetPartAttDefCount() { return int32_t(gPartDefs.size()); }
-int32_t GetInstalledAttDefCount() { return int32_t(gInstalledDefs.size()); }
+int32_t GetPartAttDefCount() { return gPartDefs.count(); }
+int32_t GetInstalledAttDefCount() { return gInstalledDefs.count(); }
 
 const char* GetPartAttDefName(int32_t n) {
-  return n >= 0 && size_t(n) < gPartDefs.size() ? gPartDefs[size_t(n)].name.c_str() : "";
+  return n >= 0 && n < gPartDefs.count() ? gPartDefs[n].name : "";
 }
 int32_t GetPartAttDefType(int32_t n) { return TypeOfDef(n); }
 const char* GetInstalledAttDefName(int32_t n) {
-  return n >= 0 && size_t(n) < gInstalledDefs.size() ? gInstalledDefs[size_t(n)].name.c_str()
-                                                      : "";
+  return n >= 0 && n < gInstalledDefs.count() ? gInstalledDefs[n].name : "";
 }
 int32_t GetInstalledAttDefType(int32_t n) {
-  return n >= 0 && size_t(n) < gInstalledDefs.size() ? gInstalledDefs[size_t(n)].type : 0;
+  return n >= 0 && n < gInstalledDefs.count() ? gInstalledDefs[n].kind : 0;
 }
 
 // ---- Lists ------------------------------------------------------------------------------------
@@ -323,7 +285,7 @@ Attribute* FindAttrDef(AttList* list, int32_t def) {
 }
 
 Attribute* AddAttribute(AttList* list, int32_t def) {
-  if (!list || def < 0 || size_t(def) >= gPartDefs.size()) return nullptr;
+  if (!list || def < 0 || def >= gPartDefs.count()) return nullptr;
   if (Attribute* have = FindAttrDef(list, def)) return have;
   list->atts.insert(list->atts.begin(), EmptyAttribute(def));
   return list->atts.front().get();

@@ -45,6 +45,11 @@ RasterSlots& GetRasterSlots() {
   return slots;
 }
 
+std::array<CSKey, kToolCacheSlots>& GetToolCacheKeys() {
+  static std::array<CSKey, kToolCacheSlots> keys{};
+  return keys;
+}
+
 CutPartRenderTables& GetCutPartRenderTables() {
   static CutPartRenderTables& tables = MakeCutPart();
   return tables;

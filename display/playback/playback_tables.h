@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "geometry/plane_geom.h"
+#include "pathdata/intervals/interval_lists.h"
 #include "platform/vecmat.h"
 
 inline constexpr int32_t kPlaybackFlows = 32;
@@ -47,6 +48,10 @@ struct RasterSlots {
   TArray<void*> large{64, nullptr, 64};
 };
 RasterSlots& GetRasterSlots();
+
+// What each slot of the playback's tool cache was drawn in: 32 new keys (CS 0, identity) at load.
+inline constexpr int32_t kToolCacheSlots = 32;
+std::array<CSKey, kToolCacheSlots>& GetToolCacheKeys();
 
 // Cut-part rendering: a byte table of 32, five pointer tables of 32 and two of 64 (grow steps
 // equal to the sizes), 32 boxes; all zero or null at load.

@@ -7,6 +7,7 @@
 #include "document/op_link_queries.h"
 #include "document/operations.h"
 #include "document/op_setters.h"
+#include "geometry/le_codec.h"
 #include "geometry/plane_geom.h"
 #include "machine/interop/interop_buffer.h"
 #include "machine/interop/link_params.h"
@@ -19,18 +20,10 @@ namespace {
 
 constexpr int32_t kItemKind = 10;
 
-int32_t GetI32(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void PutI32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
-double GetF64(const uint8_t* p) {
-  double v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-void PutF64(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
+using lecodec::GetF64;
+using lecodec::GetI32;
+using lecodec::PutF64;
+using lecodec::PutI32;
 
 // The index of an axis node among x, y, z, A, B, C; -1 for none.
 int32_t SlotIndex(const MachTree::AxisNode& node) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "geometry/coord_systems.h"
+#include "geometry/le_codec.h"
 #include "geometry/machine_cs.h"
 #include "machine/interop/interop_services.h"
 #include "pathdata/elements/feature.h"
@@ -17,18 +18,10 @@ bool IsPlainMotionKind(int32_t t) {
 }
 bool IsAxisMoveKind(int32_t t) { return t == kFeatLineABC || t == kFeatRapidABC; }
 
-int32_t GetI32(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void PutI32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
-double GetF64(const uint8_t* p) {
-  double v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-void PutF64(uint8_t* p, double v) { std::memcpy(p, &v, 8); }
+using lecodec::GetF64;
+using lecodec::GetI32;
+using lecodec::PutF64;
+using lecodec::PutI32;
 
 double Component(const TPt3d& p, int i) { return i == 0 ? p.x : (i == 1 ? p.y : p.z); }
 

@@ -13,6 +13,7 @@
 #include "pathdata/curves/curve_crossings.h"
 #include "pathdata/curves/curve_intersect.h"
 #include "pathdata/curves/curve_length.h"
+#include "pathdata/curves/neutral_bcurve.h"
 #include "pathdata/curves/curve_trim.h"
 #include "pathdata/curves/curve_nearest.h"
 
@@ -429,10 +430,15 @@ bool Spline::flatten(double tol, std::vector<ParamPoint>& out, bool adjust_ends)
   return FlattenSpline(*this, tol, out, adjust_ends);
 }
 
-bool Spline::segment(double, double, double, std::vector<TPt3d>& out) const {
+bool Spline::segment(double chord_tol, double angle_tol, double max_len,
+                     std::vector<TPt3d>& out) const {
   out.clear();
   if (!evaluable()) return false;
-  return false;  // not built yet
+  std::vector<ParamPoint> recs;
+  SegmentSplineUniversal(*this, chord_tol, angle_tol, max_len, recs);
+  out.reserve(recs.size());
+  for (const ParamPoint& r : recs) out.push_back(r.pt);
+  return !out.empty();
 }
 
 int Spline::intersect(const GeomBase& other, std::vector<CurveHit>& hits) const {

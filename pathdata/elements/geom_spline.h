@@ -189,7 +189,9 @@ class Spline : public GeomBase {
   bool remap_knots(double a, double b);
   // Polyline within tol as (normalised parameter, point) records; false (list empty) on failure.
   bool flatten(double tol, std::vector<ParamPoint>& out, bool adjust_ends = false) const;
-  // Points of the modeller's universal segmentation; false (list empty) on failure.
+  // Points of the modeller's universal segmentation (BiUniversalSegmentUiBCurve: chord
+  // tolerance, tangent turn in radians, largest step; 0 or less not applied), in parameter
+  // order; false (list empty) on failure.
   bool segment(double chord_tol, double angle_tol, double max_len, std::vector<TPt3d>& out) const;
   // Meeting points with another curve; -1 on failure, else the number of hits.
   int intersect(const GeomBase& other, std::vector<CurveHit>& hits) const;

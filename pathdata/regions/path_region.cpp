@@ -505,6 +505,15 @@ void CPathRgn::offset_to(CPathRgn& target, double distance, int32_t option,
                                         interrupter);
 }
 
+void CPathRgn::extract_group(int32_t i, CPathRgn& out) {
+  out.release_path();
+  out.attach(path_, direction_, z_);
+  if (i < 0 || i >= shape_count()) return;
+  out.shapes_.push_back(shapes_[size_t(i)]);
+  for (size_t k = size_t(i) + 1; k < shapes_.size() && !shapes_[k].outer; ++k)
+    out.shapes_.push_back(shapes_[k]);
+}
+
 CPathRgn CPathRgn::copy_at_z(double z) const {
   CPathRgn r(*this);
   r.set_z(z);

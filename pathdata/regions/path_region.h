@@ -142,6 +142,9 @@ class CPathRgn {
   CPathRgn reversed_copy(bool keep_order) const;
   CPathRgn transformed_copy(const trMatrix& mat) const;
   CPathRgn mirrored_copy(int axis, double value) const;
+  // Shape i and the islands that follow it into out, which shares this region's path (not
+  // owned) with the same direction and z; out is left empty when i is out of range.
+  void extract_group(int32_t i, CPathRgn& out);
   // out is reset to this region's direction and z and gets every loop rounded, in order; out.
   CPathRgn& fillet_corners(double radius, int32_t side, CPathRgn& out);
 

@@ -76,19 +76,33 @@ CPathRgn* CRgnContainer::insert(int32_t direction, double z, bool* created) {
 }
 
 std::vector<uint8_t> EncodeRegionTable(const CRgnContainer& c) {
+  std::vector<RgnTableRecord> records;
+  records.reserve(c.regions.size());
+  for (const auto& r : c.regions) {
+    RgnTableRecord rec{r->z(), r->direction(), {}};
+    for (const CPathShape& s : r->shapes())
+      rec.shapes.push_back({s.closed ? 1 : 0, s.outer ? 1 : 0, s.first, s.last});
+    records.push_back(std::move(rec));
+  }
+  return EncodeRegionTable(records);
+}
+
+std::vector<uint8_t> EncodeRegionTable(const std::vector<RgnTableRecord>& records) {
   size_t size = 0;
-  for (const auto& r : c.regions) size += kRgnHeaderSize + kRgnShapeRecSize * r->shapes().size();
+  for (const auto& r : records) size += kRgnHeaderSize + kRgnShapeRecSize * r.shapes.size();
+  // Bytes never written (16-17 and 20-23 of a header, 8-11 of a shape) stay 0, so the same
+  // regions always give the same bytes.
   std::vector<uint8_t> out(size, 0);
   uint8_t* p = out.data();
-  for (const auto& r : c.regions) {
-    PutF64(p, r->z());
-    PutI32(p + 8, r->direction());
-    PutI16(p + 18, int16_t(r->shapes().size()));
+  for (const auto& r : records) {
+    PutF64(p, r.z);
+    PutI32(p + 8, r.direction);
+    PutI16(p + 18, int16_t(r.shapes.size()));
     PutEmptyBox(p + 24);
     p += kRgnHeaderSize;
-    for (const CPathShape& s : r->shapes()) {
-      PutI32(p, s.closed ? 1 : 0);
-      PutI32(p + 4, s.outer ? 1 : 0);
+    for (const RgnTableShape& s : r.shapes) {
+      PutI32(p, s.closed);
+      PutI32(p + 4, s.outer);
       PutI32(p + 12, s.first);
       PutI32(p + 16, s.last);
       PutEmptyBox(p + 20);

@@ -44,6 +44,8 @@ struct RgnTableRecord {
   std::vector<RgnTableShape> shapes;
 };
 std::vector<uint8_t> EncodeRegionTable(const CRgnContainer& c);
+// The table of regions given as records (a region stored alone is one record).
+std::vector<uint8_t> EncodeRegionTable(const std::vector<RgnTableRecord>& records);
 // False (records emptied) when the block is cut short or a count is negative.
 bool DecodeRegionTable(const uint8_t* data, size_t len, std::vector<RgnTableRecord>& records);
 

@@ -1,8 +1,13 @@
 #include "post/interp/record_loop.h"
 
+#include <cctype>
+#include <climits>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/number_results.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
 #include "post/output/post_output.h"
@@ -150,7 +155,7 @@ void ReturnFromSegment() {
     } else {
       BuiltinState().numberContextSegment = segmentId;
       BuiltinState().numberContextSet = true;
-      PushNumericConstant(value);
+      PushFunctionResult(segmentId, value);
     }
   }
   ReduceStacks();
@@ -259,8 +264,41 @@ std::string GetRequiredLiteral() {
   const ProgCommand* r = AdvanceToNextRecord();
   if (!r || r->type != kRecLiteral) ThrowPostException("Required literal not found");
   const auto& def = PostFormPtr();
-  if (!def || r->command < 1 || static_cast<size_t>(r->command) > def->literals.size()) return {};
+  // A literal number the definition does not list is refused rather than read past the list.
+  if (!def || r->command < 1 || static_cast<size_t>(r->command) > def->literals.size())
+    ThrowPostException("Required literal not found");
   return def->literals[static_cast<size_t>(r->command) - 1];
+}
+
+std::string GetRequiredLiteralUpper() {
+  std::string text = GetRequiredLiteral();
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+int32_t StringToInt(const std::string& text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool ok = i < text.size();
+  int64_t value = 0;
+  for (size_t k = i; ok && k < text.size(); ++k) {
+    if (text[k] < '0' || text[k] > '9') ok = false;
+    else if ((value = value * 10 + (text[k] - '0')) > 2147483648LL) ok = false;
+  }
+  if (ok && text[0] == '-') value = -value;
+  if (!ok || value > INT32_MAX || value < INT32_MIN)
+    ThrowPostException("String not convertible to int: '" + text + "'");
+  return static_cast<int32_t>(value);
+}
+
+double StringToDouble(const std::string& text) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  double value = 0.0;
+  in >> std::noskipws >> value;
+  if (text.empty() || in.fail() || in.peek() != std::char_traits<char>::eof())
+    ThrowPostException("String not convertible to floating point value: '" + text + "'");
+  return value;
 }
 
 std::string SegmentName(int32_t id) {

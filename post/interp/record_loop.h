@@ -44,8 +44,16 @@ CommandKey CurrentCallingCommandKey();
 const char* CurrentCommandTypeName();
 const char* CurrentCallingCommandTypeName();
 Korvanex::PostEngine::ProgCommand GetCallingCommandRecord();
-// Advances to a literal record and returns its text; "Required literal not found" otherwise.
+// Advances to a literal record and returns its text; "Required literal not found" otherwise,
+// also for a literal number outside the definition's literal list.
 std::string GetRequiredLiteral();
+// The same text with its letters upper-cased through the current locale.
+std::string GetRequiredLiteralUpper();
+// A literal's text as a number: a decimal int32 (optional sign and digits, nothing else), or a
+// decimal number in the C locale taking the whole text. "String not convertible to int: '...'"
+// and "String not convertible to floating point value: '...'" otherwise.
+int32_t StringToInt(const std::string& text);
+double StringToDouble(const std::string& text);
 
 std::string SegmentName(int32_t id);  // "INVALID" for a missing segment
 int32_t SegmentCount();

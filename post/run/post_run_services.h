@@ -1,6 +1,6 @@
 #pragma once
-// What the posting run asks of other subsystems: the program iterator's replay (through hooks
-// its layer fills), the loading and set-up of the definition, the operation table's posting
+// What the posting run asks of other subsystems: the program iterator's replay (or a stand-in
+// for it), the loading and set-up of the definition, the operation table's posting
 // state and the emulations. Several of these are not built yet; each such body gives the
 // neutral answer named beside it and is listed in docs/pending.md.
 #include <cstdint>
@@ -16,7 +16,9 @@ struct PostProcessor;
 }
 
 // ---- Program iterator of the run ----
-// Filled by the iterator's layer. An empty hook answers 0, false or no errors.
+// The run replays the part through the program iterator (machine/progitr/post_itr_data.h).
+// A hook set here stands in for the matching call of the replay (tests that drive the run
+// without a part); an empty hook leaves the replay's own call.
 struct PostIteratorHooks {
   int32_t (*InitPostItrData)() = nullptr;  // replays all flows; non-zero on success
   void (*ClearPostItrData)() = nullptr;

@@ -6,6 +6,8 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "post/builtins/line_end.h"
+#include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
 #include "post/output/post_output.h"
@@ -58,6 +60,10 @@ void SetUpAfterLoading() {
   run.endOfBlock = LineEndOf(def.formInfo.aiLineTerm);
   run.qadStop = def.formInfo.arcFormat.qadStop;
   StartRootSegment();
+  ResetLineEndState();
+  // Lines written before the program is set up (the error comments) keep their letter case.
+  LineEnd().keepLetterCase = true;
+  ClearNumberFormats();
   PostFiles().capture = false;
   PostFiles().capturedLine.clear();
   run.lathePart = LathePart();
@@ -97,6 +103,7 @@ void InitProg() {
   run.commentOpen = def.formInfo.comments.openLab;
   run.commentClose = def.formInfo.comments.closeLab;
   run.sequenceLabel = def.formInfo.sequenceLabel;
+  LineEnd().keepLetterCase = false;
   // No stepping style is known yet, so the legacy mode follows the definition's switch alone.
   const bool legacyModes = def.formInfo.useLegacyModeCommands;
   run.modeCommandsFlag = !(run.lathePart && legacyModes);

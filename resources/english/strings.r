@@ -109,7 +109,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [54] */
 		"",
 		/* [55] */
-		"",
+		"This form tool's section climbs: part of the profile rises as it moves away from the tool axis or turns back toward it, and the tool cannot cut that shape.",
 		/* [56] */
 		"",
 		/* [57] */
@@ -525,7 +525,7 @@ resource 'STR#' (6, "File messages") {
 };
 
 resource 'STR#' (0, "Part defaults") {
-	{	/* array StringArray: 6 elements */
+	{	/* array StringArray: 8 elements */
 		/* [1] */
 		"Korvanex",
 		/* [2] */
@@ -537,7 +537,11 @@ resource 'STR#' (0, "Part defaults") {
 		/* [5] */
 		"Aluminum",
 		/* [6] */
-		"T6"
+		"T6",
+		/* [7] */
+		"",
+		/* [8] */
+		"No section drawn for this tool"
 	}
 };
 

@@ -81,3 +81,15 @@ TEST(TimingProfile, FiftyZeroSlotsInOneBlock) {
 }
 
 }  // namespace
+
+TEST(ToolCacheKeys, StartAsNewKeys) {
+  const auto& keys = GetToolCacheKeys();
+  ASSERT_EQ(keys.size(), 32u);
+  for (const CSKey& k : keys) {
+    EXPECT_EQ(k.by_matrix, 0);
+    EXPECT_EQ(k.cs, 0);
+    EXPECT_EQ(k.workpiece, 0);
+    EXPECT_TRUE(EqualMatrix(k.matrix, trMatrix{}));
+  }
+  EXPECT_TRUE(keys[0].equals(keys[31]));
+}

@@ -6,6 +6,7 @@
 
 #include "geometry/tests/cs_fixture.h"
 #include "machine/def/mach_queries.h"
+#include "machine/tests/tree/rot_head_fixture.h"
 #include "machine/tree/rot_solutions.h"
 
 using MachTree::NodeID;
@@ -15,41 +16,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A head C (about Z) carrying a head B (about Y) carrying the tool; the part hangs from the root.
-struct Head {
-  NodePtr root = std::make_shared<MachTree::Node>(MachTree::kRootNodeName, "", NodeID{});
-  std::shared_ptr<MachTree::RotaryAxisNode> c = Rot("C", 0, {0, 0, 1}, 2, root);
-  std::shared_ptr<MachTree::RotaryAxisNode> b = Rot("B", 1, {0, 1, 0}, 1, c);
-  NodePtr tool = Datum({NodeID::Tool, 5, 0}, b);
-  NodePtr part = Datum({NodeID::Part, 1, 0}, root);
-  InterpNodes ctx;
-
-  Head() {
-    ctx.tool = tool;
-    ctx.workpiece = part;
-    BuildFlowInterpSet(tool, part, nullptr, ctx.set);
-  }
-  static std::shared_ptr<MachTree::RotaryAxisNode> Rot(const char* name, int32_t def, const TPt3d& dir, int32_t axis,
-                                                       const NodePtr& parent) {
-    auto n = std::make_shared<MachTree::RotaryAxisNode>(name, "", NodeID{NodeID::Axis, def, 0});
-    n->direction = dir;
-    n->axis = axis;
-    MachTree::AddChild(parent, n);
-    return n;
-  }
-  static NodePtr Datum(const NodeID& id, const NodePtr& parent) {
-    trMatrix m;
-    GetIdentityMatrix(m);
-    auto n = std::make_shared<MachTree::DatumNode>("D", "", id, m);
-    MachTree::AddChild(parent, n);
-    return n;
-  }
-  TPt3d ToolAxis(int c) const {
-    trMatrix m;
-    MachTree::GetNodeTransform(*tool, *part, m);
-    return {m.m[0][c], m.m[1][c], m.m[2][c]};
-  }
-};
+using rottest::Head;
 
 trRotHint Hint(int32_t preference = 0) {
   trRotHint h;

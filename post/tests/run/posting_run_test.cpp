@@ -95,8 +95,8 @@ ProgCommand Lit(int32_t n) { return {n, 200 + n, kRecLiteral, 0, 0.0}; }
 std::shared_ptr<PostProcessor> SmallPost() {
   auto def = std::make_shared<PostProcessor>();
   def->literals = {"%", "(SUB)", "M30"};
-  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(5), {3, 300, kRecFunction, 0, 0.0}, Cmd(9), Lit(3)}};
-  def->code[3] = ProgSub{3, "Sub", 0, {}, {Lit(2), Cmd(7)}};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(120), {3, 300, kRecFunction, 0, 0.0}, Cmd(130), Lit(3)}};
+  def->code[3] = ProgSub{3, "Sub", 0, {}, {Lit(2), Cmd(129)}};
   def->formInfo.uOps = true;
   def->formInfo.contact.CompanyName = "Post Makers";
   return def;
@@ -178,7 +178,7 @@ class PostingRun : public ::testing::Test {
 
 TEST_F(PostingRun, RunsItsProgramThroughStartStepsAndCleanupToTheEnd) {
   ASSERT_TRUE(RunWhole());
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129, 130}));
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(SUB)M30"});
   // The pending line is ended without the end-of-block text when the file closes.
   std::ifstream nc(dir_ / "PART.NC", std::ios::binary);
@@ -206,7 +206,7 @@ TEST_F(PostingRun, ATimeSliceOfAShortProgramEndsTheRun) {
   EXPECT_FALSE(PostProcess(true));
   EXPECT_TRUE(bPostDone);
   EXPECT_FALSE(PostProcess(true));  // a done run is not stepped again
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129, 130}));
 }
 
 uint32_t gClock = 0;
@@ -215,7 +215,7 @@ uint32_t OneTickPerRead() { return ++gClock; }
 TEST_F(PostingRun, ATimeSliceEndsAfterItsTicksOrAtTheFirstInputCheckThatFindsAnEvent) {
   // A program that never ends: command 5, then a jump back to it.
   auto def = std::make_shared<PostProcessor>();
-  def->code[0] = ProgSub{0, "", 0, {}, {Cmd(5), {0, 0, kRecJump, 0, 0.0}}};
+  def->code[0] = ProgSub{0, "", 0, {}, {Cmd(120), {0, 0, kRecJump, 0, 0.0}}};
   SetPostDefinitionForRun(def);
   ASSERT_TRUE(InitPost(settings_, false));
   FlushEvents(everyEvent, 0);
@@ -246,12 +246,12 @@ TEST_F(PostingRun, TheDebugBreakHoldsTheRunAndTheSingleStepLetsOneRecordThrough)
   EXPECT_TRUE(Obs().records.empty());
   SetPostDebugStepOne();
   EXPECT_TRUE(PostProcess(true));
-  EXPECT_EQ(Obs().records, std::vector<int32_t>{5});
+  EXPECT_EQ(Obs().records, std::vector<int32_t>{120});
   EXPECT_TRUE(PostProcess(true));
-  EXPECT_EQ(Obs().records, std::vector<int32_t>{5});
+  EXPECT_EQ(Obs().records, std::vector<int32_t>{120});
   ClearPostDebugBreak();
   EXPECT_FALSE(PostProcess(true));
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129, 130}));
 }
 
 TEST_F(PostingRun, AnOutputFileThatIsThePostFileIsRefusedBeforeAnythingIsOpenedOrDeleted) {
@@ -320,14 +320,14 @@ TEST_F(PostingRun, NoSettingsStartNothing) {
 }
 
 TEST_F(PostingRun, APostErrorIsCaughtOnceAndReportedWhereTheRunStood) {
-  Obs().actAt = 7;
+  Obs().actAt = 129;
   Obs().act = Observed::kPostError;
   ASSERT_TRUE(RunWhole());
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7}));  // nothing ran after the error
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129}));  // nothing ran after the error
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
   const OSKMessageBoxRecord& box = OSKMessageBoxLog()[0];
   EXPECT_EQ(box.caption, "Axis X is not in the output mode");
-  EXPECT_NE(box.text.find("Calling Command: Command:7\r\nOffset: 107"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("Calling Command: Command:129\r\nOffset: 229"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("\r\nPost Prog Call-stack:\r\nRoot\r\nSub\r\n"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("CPostException: Axis X is not in the output mode"), std::string::npos);
   EXPECT_NE(box.text.find("\r\nDeveloper: Post Makers"), std::string::npos);
@@ -358,7 +358,7 @@ TEST_F(PostingRun, ErrorsAreReportedToThePluginsOrTheScriptErrorFileInsteadOfAWi
     AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
     if (c.pluginHandles) AddPostCallBack(kPostEvError, +[](int32_t, void*) { return ++errorEvents, 0; });
     qvi_SetSilent(c.silent ? 1 : 0);
-    Obs().actAt = 5;
+    Obs().actAt = 120;
     Obs().act = c.act;
     ASSERT_TRUE(RunWhole());
     EXPECT_TRUE(OSKMessageBoxLog().empty());
@@ -369,11 +369,11 @@ TEST_F(PostingRun, ErrorsAreReportedToThePluginsOrTheScriptErrorFileInsteadOfAWi
 }
 
 TEST_F(PostingRun, APostThatChangesTheLocalCP1OptionRunsOnceMoreWithItFlipped) {
-  Obs().actAt = 7;
+  Obs().actAt = 129;
   Obs().act = Observed::kRepostWhileCP1Clear;
   ASSERT_TRUE(RunWhole());
   // First run up to command 7, then the whole program again with the option flipped.
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 5, 7, 9}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129, 120, 129, 130}));
   EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding, kPostEvStart,
                                                 kPostEvEnding, kPostEvFinished}));
   // The second run's output replaced the first's.
@@ -387,10 +387,10 @@ TEST_F(PostingRun, APostThatChangesTheLocalCP1OptionRunsOnceMoreWithItFlipped) {
 }
 
 TEST_F(PostingRun, ASecondRepeatRequestEndsTheRepeatedRunWithAnError) {
-  Obs().actAt = 7;
+  Obs().actAt = 129;
   Obs().act = Observed::kRepostAlways;
   ASSERT_TRUE(RunWhole());
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 5, 7}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129, 120, 129}));
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
   EXPECT_EQ(OSKMessageBoxLog()[0].caption,
             "Post calls SetCP1Local multiple times with different values, this is not supported");
@@ -401,16 +401,16 @@ TEST_F(PostingRun, ASecondRepeatRequestEndsTheRepeatedRunWithAnError) {
 }
 
 TEST_F(PostingRun, ARepeatRequestWithAnotherCodeJustEndsTheRun) {
-  Obs().actAt = 7;
+  Obs().actAt = 129;
   Obs().act = Observed::kRepostCode1;
   ASSERT_TRUE(RunWhole());
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129}));
   EXPECT_EQ(Obs().iteratorRuns, 1);
   EXPECT_TRUE(OSKMessageBoxLog().empty());
 }
 
 TEST_F(PostingRun, ARepeatedRunWhoseStartFailsEndsAsFailed) {
-  Obs().actAt = 7;
+  Obs().actAt = 129;
   Obs().act = Observed::kRepostWhileCP1Clear;
   Obs().iteratorFailFrom = 2;
   ASSERT_TRUE(InitPost(settings_, false));
@@ -419,7 +419,7 @@ TEST_F(PostingRun, ARepeatedRunWhoseStartFailsEndsAsFailed) {
   EXPECT_EQ(PostFormPtr(), nullptr);
   EXPECT_EQ(OSKMessageBoxLog().size(), 1u);  // the iterator's alert of the repeated start
   PostCleanup();
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129}));
 }
 
 TEST_F(PostingRun, ADefinitionThatDoesNotLoadEndsTheStart) {
@@ -547,6 +547,18 @@ TEST_F(PostingRun, TheRunReadsTheSettingsPostDefinitionFile) {
   EXPECT_EQ(PostRun().maxSpindleSpeed, 24000);
   PostCleanup();
   EXPECT_EQ(PostFormPtr(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PostingRun, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
+  SetPostDefinitionForRun(nullptr);
+  settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  ASSERT_TRUE(RunWhole());
+  EXPECT_EQ(ReadFile(dir_ / "PART.NC"), "%\nG17 G90 G94\nM30\n%\n");
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
 }
 
 }  // namespace

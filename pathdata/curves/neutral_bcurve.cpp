@@ -1,0 +1,212 @@
+#include "pathdata/curves/neutral_bcurve.h"
+
+#include <cmath>
+#include <memory>
+
+#include "pathdata/curves/curve_bspline.h"
+#include "pathdata/curves/modeller_units.h"
+#include "pathdata/elements/geom_spline.h"
+#include "services/log.h"
+
+bool CUiBCurve::alloc_verts() {
+  if (vertex_count < 0 || dimension < 2 || dimension > 4) return false;
+  vertices.assign(static_cast<size_t>(vertex_count) * static_cast<size_t>(dimension), 0.0);
+  return true;
+}
+
+bool CUiBCurve::alloc_knots() {
+  if (knot_count < 0) return false;
+  knot_mults.assign(static_cast<size_t>(knot_count), 0);
+  knot_values.assign(static_cast<size_t>(knot_count), 0.0);
+  return true;
+}
+
+std::string CUiBCurve::fault() const {
+  if (degree < 1) return "degree below 1";
+  if (dimension < 2 || dimension > 4) return "vertex dimension outside 2 to 4";
+  if (vertex_count < degree + 1) return "fewer vertices than degree + 1";
+  if (knot_count < 2) return "fewer than two knots";
+  if (vertices.size() < static_cast<size_t>(vertex_count) * static_cast<size_t>(dimension))
+    return "vertex array shorter than its count";
+  if (knot_mults.size() < static_cast<size_t>(knot_count) ||
+      knot_values.size() < static_cast<size_t>(knot_count))
+    return "knot arrays shorter than their count";
+  int64_t sum = 0;
+  for (int32_t i = 0; i < knot_count; ++i) {
+    if (knot_mults[i] < 1 || knot_mults[i] > degree + 1) return "knot multiplicity out of range";
+    sum += knot_mults[i];
+    if (!std::isfinite(knot_values[i])) return "knot value not finite";
+    if (i > 0 && !(knot_values[i] > knot_values[i - 1])) return "knot values not rising";
+  }
+  if (sum != static_cast<int64_t>(vertex_count) + degree + 1)
+    return "multiplicities do not add up to vertices + degree + 1";
+  if (knot_mults[0] < 2 || knot_mults[knot_count - 1] < 2) return "end multiplicity below 2";
+  for (int32_t i = 0; i < vertex_count * dimension; ++i)
+    if (!std::isfinite(vertices[i])) return "vertex not finite";
+  return {};
+}
+
+CUiBCurve* SplineToUiBCurve(const Geom::Spline& s, bool toModeller) {
+  auto* c = new CUiBCurve;
+  const bool rational = s.rational();
+  c->degree = s.degree();
+  c->vertex_count = std::max(s.c_count(), 0);
+  c->rational = rational;
+  c->dimension = rational ? 4 : 3;
+  c->knot_count = std::max(s.k_count(), 0);
+  c->closed = s.closed();
+  c->periodic = s.periodic();
+  c->alloc_verts();
+  c->alloc_knots();
+  for (int32_t i = 0; i < c->vertex_count; ++i) {
+    const Ctrl& p = s.ctrl(i);
+    double* v = &c->vertices[static_cast<size_t>(i) * c->dimension];
+    v[0] = p.x;
+    v[1] = p.y;
+    v[2] = p.z;
+    if (toModeller) Pt3dToModeller(v);
+    if (rational) v[3] = p.w;
+  }
+  for (int32_t i = 0; i < c->knot_count; ++i) {
+    c->knot_values[i] = s.knot(i).value;
+    c->knot_mults[i] = static_cast<int32_t>(std::lround(s.knot(i).mult));
+  }
+  if (c->knot_count > 0) {
+    c->knot_mults[0] += 1;
+    c->knot_mults[c->knot_count - 1] += 1;
+  }
+  return c;
+}
+
+bool UiBCurveToSpline(const CUiBCurve& c, bool fromModeller, Geom::Spline& s) {
+  s.reset();
+  const std::string why = c.fault();
+  if (!why.empty()) {
+    KvLogInfo("UiBCurveToSpline: curve refused (%s)", why.c_str());
+    return false;
+  }
+  uint32_t flags = 0;
+  if (c.rational) flags |= Geom::kSplineRational;
+  if (c.closed) flags |= Geom::kSplineClosed;
+  if (c.periodic) flags |= Geom::kSplinePeriodic;
+  s.set_spline_flags(flags);
+  s.set_degree(c.degree);
+  s.resize_knots(c.knot_count);
+  s.resize_ctrl(c.vertex_count);
+  for (int32_t i = 0; i < c.knot_count; ++i) {
+    s.knot(i).value = c.knot_values[i];
+    s.knot(i).mult = c.knot_mults[i];
+  }
+  s.knot(0).mult -= 1;
+  s.knot(c.knot_count - 1).mult -= 1;
+  const int d = c.dimension;
+  for (int32_t i = 0; i < c.vertex_count; ++i) {
+    const double* v = &c.vertices[static_cast<size_t>(i) * d];
+    double p[3] = {v[0], v[1], d >= 3 ? v[2] : 0.0};
+    if (fromModeller) VectorFromModeller(p);
+    Ctrl& q = s.ctrl(i);
+    q.x = p[0];
+    q.y = p[1];
+    q.z = p[2];
+    q.w = d >= 4 ? v[3] : 1.0;
+  }
+  s.calc_bbox();
+  if (!BSpline_to_Bezier(s, false)) {
+    s.reset();
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+struct Segmenter {
+  const Geom::Spline& s;
+  double chord, angle, len;
+  std::vector<TPt3d>& pts;
+  std::vector<double>& ts;  // normalised
+
+  TPt3d at(double t) const {
+    TPt3d p;
+    s.try_eval(t, p);
+    return p;
+  }
+  static double dist(const TPt3d& a, const TPt3d& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                     (a.z - b.z) * (a.z - b.z));
+  }
+  static double off_chord(const TPt3d& p, const TPt3d& a, const TPt3d& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    const double l2 = dx * dx + dy * dy + dz * dz;
+    if (l2 <= 0) return dist(p, a);
+    double u = ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / l2;
+    u = std::clamp(u, 0.0, 1.0);
+    return dist(p, {a.x + u * dx, a.y + u * dy, a.z + u * dz});
+  }
+  bool too_coarse(double ta, double tb, const TPt3d& pa, const TPt3d& pb) const {
+    if (len > 0 && dist(pa, pb) > len) return true;
+    if (chord > 0)
+      for (double f : {0.25, 0.5, 0.75})
+        if (off_chord(at(ta + f * (tb - ta)), pa, pb) > chord) return true;
+    if (angle > 0) {
+      TPt3d u, v;
+      if (s.try_tangent(ta, u) && s.try_tangent(tb, v)) {
+        const double c = std::clamp(u.x * v.x + u.y * v.y + u.z * v.z, -1.0, 1.0);
+        if (std::acos(c) > angle) return true;
+      }
+    }
+    return false;
+  }
+  // Appends the points after ta up to and including tb.
+  void piece(double ta, double tb, const TPt3d& pa, const TPt3d& pb, int depth) {
+    if (depth < 24 && too_coarse(ta, tb, pa, pb)) {
+      const double tm = 0.5 * (ta + tb);
+      const TPt3d pm = at(tm);
+      piece(ta, tm, pa, pm, depth + 1);
+      piece(tm, tb, pm, pb, depth + 1);
+      return;
+    }
+    pts.push_back(pb);
+    ts.push_back(tb);
+  }
+};
+
+}  // namespace
+
+int32_t BiUniversalSegmentUiBCurve(const CUiBCurve& curve, double chord_tol, double angle_tol,
+                                   double max_len, std::vector<TPt3d>& points,
+                                   std::vector<double>& params) {
+  points.clear();
+  params.clear();
+  Geom::Spline s;
+  if (!UiBCurveToSpline(curve, false, s) || !s.evaluable()) return 0;
+  const int n = s.k_count();
+  const double k0 = s.knot(0).value, k1 = s.knot(n - 1).value;
+  std::vector<double> ts;
+  Segmenter seg{s, chord_tol, angle_tol, max_len, points, ts};
+  TPt3d prev = seg.at(0.0);
+  points.push_back(prev);
+  ts.push_back(0.0);
+  for (int i = 0; i + 1 < n; ++i) {
+    const double ta = (s.knot(i).value - k0) / (k1 - k0);
+    const double tb = i + 2 == n ? 1.0 : (s.knot(i + 1).value - k0) / (k1 - k0);
+    const TPt3d pb = seg.at(tb);
+    seg.piece(ta, tb, prev, pb, 0);
+    prev = pb;
+  }
+  params.reserve(ts.size());
+  for (double t : ts) params.push_back(k0 + t * (k1 - k0));
+  return static_cast<int32_t>(points.size());
+}
+
+void SegmentSplineUniversal(const Geom::Spline& s, double chord_tol, double angle_tol,
+                            double max_len, std::vector<ParamPoint>& out) {
+  out.clear();
+  std::unique_ptr<CUiBCurve> c(SplineToUiBCurve(s, false));
+  std::vector<TPt3d> pts;
+  std::vector<double> params;
+  const int32_t n = BiUniversalSegmentUiBCurve(*c, chord_tol, angle_tol, max_len, pts, params);
+  if (n <= 0) return;
+  out.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) out.push_back({params[i], pts[i]});
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The neutral B-spline curve that solids, their edges and the exchange writers speak
+// (`CUiBCurve`), its segmentation into points, and the bridge between it and a Geom::Spline.
+//
+// Knot convention: distinct knot values with 32-bit multiplicities that add up to
+// vertex count + degree + 1, so a clamped end knot has multiplicity degree + 1 (one more than
+// the Geom::Spline of the same curve, which leaves the two outermost knots out).
+// Vertices: `dimension` doubles each: x, y, z, then w for a rational curve (dimension 4).
+// A curve read from outside may also have dimension 2 (x, y only).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/vecmat.h"
+
+struct ParamPoint;
+namespace Geom {
+class Spline;
+}
+
+class CUiBCurve {
+ public:
+  CUiBCurve() = default;
+  virtual ~CUiBCurve() = default;  // an owner may derive and release its own way
+  CUiBCurve(const CUiBCurve&) = default;
+  CUiBCurve& operator=(const CUiBCurve&) = default;
+
+  // Sizes the vertex array to vertex_count x dimension doubles (zero); false for a negative
+  // count or a dimension outside 2 to 4.
+  bool alloc_verts();
+  // Sizes the multiplicity and value arrays to knot_count entries (zero); false when negative.
+  bool alloc_knots();
+
+  // Empty when the curve can be read without running past its arrays and has the knot
+  // structure above (degree >= 1, dimension 2 to 4, multiplicities >= 1 adding up to
+  // vertex count + degree + 1, end multiplicities of at least 2, finite rising knot values);
+  // otherwise the first fault in words.
+  std::string fault() const;
+
+  int32_t degree = 0;
+  int32_t vertex_count = 0;
+  int32_t dimension = 3;
+  bool rational = false;
+  int32_t knot_count = 0;
+  bool closed = false;
+  bool periodic = false;
+  std::vector<double> vertices;     // vertex_count x dimension
+  std::vector<int32_t> knot_mults;  // knot_count
+  std::vector<double> knot_values;  // knot_count, rising
+};
+
+// Points along the curve, in parameter order, each with its parameter (in the curve's own knot
+// range, not normalised). The three values:
+// - chord_tol: the largest distance between the curve and the chord of two neighbouring
+//   points (sampled at a quarter, half and three quarters of the piece);
+// - angle_tol: the largest turn, in radians, of the tangent between two neighbouring points;
+// - max_len: the largest distance between two neighbouring points.
+// A value of 0 or less is not applied; with none applied the points are the span ends. The
+// curve's knots are always points. Returns the number of points (0 for a curve that fails
+// `fault`, which is logged).
+int32_t BiUniversalSegmentUiBCurve(const CUiBCurve& curve, double chord_tol, double angle_tol,
+                                   double max_len, std::vector<TPt3d>& points,
+                                   std::vector<double>& params);
+
+// A new curve from the spline (the caller deletes it); toModeller converts x, y, z of every
+// vertex (never the weight) from part units to metres.
+CUiBCurve* SplineToUiBCurve(const Geom::Spline& s, bool toModeller);
+// The spline of the curve, in Bezier form; fromModeller converts x, y, z from metres to part
+// units. A curve that fails `fault` gives an empty spline (logged) and false.
+bool UiBCurveToSpline(const CUiBCurve& c, bool fromModeller, Geom::Spline& s);
+// The modeller's universal segmentation of a spline (see BiUniversalSegmentUiBCurve), as
+// records {parameter, point}; empty when nothing came back.
+void SegmentSplineUniversal(const Geom::Spline& s, double chord_tol, double angle_tol,
+                            double max_len, std::vector<ParamPoint>& out);
