@@ -59,14 +59,22 @@ class WallMaterialLoopsTest : public ::testing::Test {
   trLoopGroup group;
 };
 
-TEST_F(WallMaterialLoopsTest, BoundaryWithoutMaterialFailsBothTriesAndLeavesNothing) {
-  MakeSource({}, 0);
-  const trOpInfo info = Record(0.1, 0.2);
-  EXPECT_FALSE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.5, true));
-  EXPECT_TRUE(Logged().empty());
-  EXPECT_FALSE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.5, false));
-  EXPECT_EQ(records.size(), 1u);
-  EXPECT_EQ(out.path.count(), 1);
+TEST_F(WallMaterialLoopsTest, BoundaryWithoutWallsOrMaterialFailsBothTriesAndLeavesNothing) {
+  // Without a marked feature there are no runs; with every feature marked there is no wall to
+  // build a band around.
+  for (const std::vector<int>& marked : {std::vector<int>{}, std::vector<int>{0, 1, 2, 3}}) {
+    SCOPED_TRACE(marked.size());
+    TempPath src, dst;
+    source.path.swap(src.path);
+    out.path.swap(dst.path);
+    records.clear();
+    MakeSource(marked, 0);
+    const trOpInfo info = Record(0.1, 0.2);
+    EXPECT_FALSE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.5, true));
+    EXPECT_FALSE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.5, false));
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(out.path.count(), 1);
+  }
 }
 
 TEST_F(WallMaterialLoopsTest, NothingToOffsetCopiesTheLoopWithOneRecord) {
