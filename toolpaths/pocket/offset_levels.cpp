@@ -1,0 +1,377 @@
+#include "toolpaths/pocket/offset_levels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/op_info.h"
+#include "document/op_services.h"
+#include "document/opcreate/creation_state.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/offsets/path_offset.h"
+#include "pathdata/pocketgraph/pocket_loop_graph.h"
+#include "pathdata/pockets/pock_shape_reader.h"
+#include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/pockets/wall_classes.h"
+#include "pathdata/readers/readers_stamp.h"
+#include "platform/vecmat.h"
+#include "services/alerts.h"
+#include "services/run_mode.h"
+#include "services/user_abort.h"
+#include "tools/keys/tool_info.h"
+#include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/region_methods.h"
+#include "toolpaths/pocket/shape_starts.h"
+
+using namespace OpInfoPocket;
+
+namespace {
+
+// The advanced offset-trim switch of a mill pocket record.
+constexpr OpInfoField<uint8_t> kAdvancedOffsetTrim{3792};
+// The share of the tool diameter the corners of the passes keep.
+constexpr OpInfoField<double> kCornerShare{3512};
+
+int32_t g_abort_ticks = 0;
+constexpr size_t kMaxOffsetLevels = 100000;
+
+trLevShapes Unlevelled(const trPockShapes& set) {
+  trLevShapes r;
+  r.first = set.levels.empty() ? 0 : set.levels.back().last + 1;
+  r.last = set.count() - 1;
+  return r;
+}
+
+bool HasUnlevelled(const trPockShapes& set) { return Unlevelled(set).last >= Unlevelled(set).first; }
+
+// The angle value the loop graph carries for a level distance d.
+double AngleValue(double d) {
+  const double t = xAccuracy, ad = std::fabs(d);
+  if (ad <= std::sqrt(2.0) * t) return 1;
+  const double q = t / ad;
+  return 2 * q * std::sqrt(1 - q * q);
+}
+
+void PollUserStop() {
+  if (!gPollAbort || ++g_abort_ticks < 20) return;
+  g_abort_ticks = 0;
+  if (CheckUserAbort(0)) SetOpCreationAborted(true);
+}
+
+// The regions' source island of the newest level: an island whose parent shape is i.
+bool IslandComesFrom(trPockShapes& set, const trLevShapes& level, int32_t i) {
+  for (int32_t k = level.first; k <= level.last; ++k)
+    if (set.valid_shape(k) && set.shape(k).nesting_parity == 1 && set.shape(k).parent_shape == i) return true;
+  return false;
+}
+
+}  // namespace
+
+void ReportPocketError(int32_t code) {
+  if (code == 0 || IsScript() || qvi_GetSilent() != 0) return;
+  int16_t item = 0;
+  if (code == -1) item = 2;
+  else if (code == -3) item = 3;
+  else if (code == -4) item = 7;
+  if (item) OK_Alert(int16_t(12), item);
+}
+
+LevelHeights HeightsOfTable(const OffsetDistanceTable& t) {
+  LevelHeights h;
+  for (int k = 0; k < 5; ++k) {
+    h.height[k] = t[size_t(2 * k)];
+    h.second[k] = t[size_t(2 * k + 1)];
+  }
+  return h;
+}
+
+OffsetDistanceTable TableOfHeights(const LevelHeights& h) {
+  OffsetDistanceTable t{};
+  for (int k = 0; k < 5; ++k) {
+    t[size_t(2 * k)] = h.height[k];
+    t[size_t(2 * k + 1)] = h.second[k];
+  }
+  return t;
+}
+
+void LowerLevelHeights(LevelHeights& h) {
+  for (int k = 0; k < 5; ++k) {
+    h.height[k] -= xAccuracy;
+    h.second[k] -= xAccuracy / 2;
+  }
+}
+
+bool OffsetOneLevel(trPockShapes& set, const LevelHeights& heights, bool try_first, const OffsetLevelArgs& args,
+                    const CAttStamper& stamper) {
+  SetPocketStatus(0);
+  if (set.levels.empty() || !args.info) return false;
+  const trOpInfo& info = *args.info;
+  OffsetSettings params;
+  OffsetCopyParams(info, 1, params);
+  const OffsetDistanceTable table = TableOfHeights(heights);
+  const trLevShapes level = set.levels.back();
+  const int32_t level_count = int32_t(set.levels.size());
+
+  CPath scratch;
+  if (!scratch.open(2, -1)) return false;
+  trShapeList offsets;
+  double d = 0;
+  for (int32_t i = level.first; i <= level.last; ++i) {
+    if (!set.valid_shape(i)) continue;
+    trShape& s = set.shape(i);
+    if (!s.has_features()) continue;
+    const int32_t start = scratch.count();
+    double distance = 0;
+    if (level_count == 1 && args.tool != 0 && s.wall_class == 3) {
+      // Mixed walls are offset as one range, less the wall allowance, with its own retry.
+      distance = heights.height[0] - info.get(kFirstWallStock);
+      trLevShapes one{i, i};
+      OffsetWithRetry(set, scratch, distance, one, 0, 0, i, i);
+      d = std::max(d, heights.height[0]);
+    } else {
+      if (s.piece) continue;
+      OffsetSettings own = params;
+      if (s.negative_source && level_count > 2) {
+        own.distance = 0;
+      } else {
+        const bool first = level_count == 1 && args.bits && size_t(i) < args.bits->size() && (*args.bits)[size_t(i)];
+        distance = RegionOffsetDistance(s, first, args.trimming != 0, level_count, table);
+        own.distance = distance;
+        if (level_count == 1 && s.wall_class == 1 && IslandComesFrom(set, level, i)) own.closed = 0;
+      }
+      CPockShapeReader r(s, set.path);
+      StampPathCopyWith(r, scratch, own, stamper);
+    }
+    if (scratch.count() > start) AppendOffsetRegion(offsets, s, i, scratch, start, distance);
+    d = std::max(d, distance);
+    PollUserStop();
+  }
+
+  trLoopOptions o;
+  o.direction = args.setting == 0 ? 1 : 0;
+  o.value = AngleValue(d);
+  o.stop_on_overlap = try_first ? 1 : 0;
+  o.keep_overlaps = 0;
+  o.ignore_stock_flags = args.caller_flag ? 1 : 0;
+  o.reset_cut_states = args.final_level;
+  o.drop_loops_in_air = (args.trimming && level_count == 2) ? 1 : 0;
+  o.trim_mode = int16_t(level_count);
+  o.trimmer = args.trimmer;
+  PocketLoopBuilder b;
+  PockLoopBuildFull(b, scratch, offsets, set.path, set.shapes, o);
+  const bool done = b.done != 0;
+  scratch.close();
+  return done;
+}
+
+bool OffsetLevelWithRetry(trPockShapes& set, const LevelHeights& heights, const OffsetLevelArgs& args,
+                          const CAttStamper& stamper) {
+  // A failed try must not leave shapes behind for the next one.
+  const int32_t shapes = set.count(), features = set.path.count();
+  const auto undo = [&] {
+    if (set.count() > shapes) set.shapes.resize(size_t(shapes));
+    if (set.path.count() > features) {
+      CPath kept;
+      if (!kept.open(2, -1)) return;
+      if (features > 0) set.path.copy_to(kept, 0, features - 1);
+      set.path.close();
+      set.path = kept;
+    }
+  };
+  if (OffsetOneLevel(set, heights, true, args, stamper)) return true;
+  undo();
+  const auto clear_overlap = [] {
+    if (GetPocketStatus() == -1) {
+      SetPocketStatus(0);
+      SetPocketError(0, false);
+    }
+  };
+  clear_overlap();
+  LevelHeights lower = heights;
+  LowerLevelHeights(lower);
+  if (OffsetOneLevel(set, lower, false, args, stamper)) return true;
+  undo();
+  clear_overlap();
+  if (args.alternative) return false;
+  OffsetLevelArgs alt = args;
+  alt.alternative = 1;
+  if (OffsetOneLevel(set, lower, false, alt, stamper)) return true;
+  undo();
+  return false;
+}
+
+// ---- The series ----
+
+void MarkStockEdges(trPockShapes&) {}
+bool InsideRegionBox(trPockShapes&, double) { return false; }
+void AlignRingsToStock(trPockShapes&, const trOpInfo&, int32_t) {}
+void SplitShapesAtLinkRuns(trPockShapes&, const trLevShapes&) {}
+
+bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const trOpInfo& info, int32_t tool,
+                     int32_t setting, int32_t f1, bool stock, bool completeness, std::vector<uint8_t>& bits,
+                     const std::shared_ptr<CTrimmer>& trimmer, bool trimming, bool copy) {
+  (void)progress;
+  const double radius = GetMTlRad(tool);
+  const bool trim_option = info.get(kAdvancedOffsetTrim) != 0;
+  const bool trim = trimming && trim_option;
+  trOpInfo work = info;
+  if (!completeness && trim) {
+    const double t = work.get(kStepOver), m = 20 * xAccuracy;
+    if (radius > 0 && t < m) work.set(kStepOver, m / (2 * radius));
+    else if (radius > 0 && t > 2 * radius - m) work.set(kStepOver, 1 - m / (2 * radius));
+  }
+  OffsetDistanceTable table{};
+  ToolDistanceTable(a, b, work, tool, table);
+  if (copy) {
+    table[4] = table[2];
+    table[5] = table[3];
+  }
+  const LevelHeights heights = HeightsOfTable(table);
+
+  set.levels.clear();
+  set.close_level();
+  trPockShapes scratch;
+  if (trim) {
+    CopyPocketShapes(0, set.count() - 1, set, scratch);
+    scratch.levels.clear();
+    scratch.close_level();
+  }
+  OffsetLevelArgs args;
+  args.info = &work;
+  args.tool = tool;
+  args.setting = setting;
+  args.f1 = f1;
+  args.bits = &bits;
+  args.trimmer = trimmer;
+  args.trimming = trim ? 1 : 0;
+  args.final_level = 1;
+  OffsetLevelWithRetry(set, heights, args, CIndexStamper());
+  if (IsOpCreationAborted()) return true;
+  MarkStockEdges(set);
+  const double f = info.get(kCornerShare);
+  if (xAccuracy < radius * (1 - 2 * f)) AlignRingsToStock(set, info, tool);
+  SplitShapesAtLinkRuns(set, Unlevelled(set));
+  if (trim) {
+    LevelOffsetOptions o;
+    o.info = &work;
+    o.tool = tool;
+    o.a = setting;
+    o.b = f1;
+    o.trimming = 1;
+    o.final_level = 1;
+    RedoLevelAsOne(set, scratch, heights, o, nullptr);
+  }
+  while (HasUnlevelled(set)) {
+    set.close_level();
+    // Rings that never close in would run forever: end the series as the box check ends it.
+    if (set.levels.size() > kMaxOffsetLevels) {
+      SetPocketStatus(-1);
+      break;
+    }
+    if (progress && qvi_GetSilent() == 0) DrawLastLevel(set);
+    if (args.trimmer && trim && set.levels.size() == 2) {
+      for (int32_t i = set.levels[0].first; i <= set.levels[1].last; ++i)
+        if (set.valid_shape(i)) set.shape(i).region_method = 0;
+      args.trimmer.reset();
+    }
+    if (InsideRegionBox(set, 2 * radius)) {
+      SetPocketStatus(-1);
+      break;
+    }
+    OffsetLevelWithRetry(set, heights, args, CIndexStamper());
+    if (IsOpCreationAborted()) return true;
+    MarkStockEdges(set);
+    SplitShapesAtLinkRuns(set, Unlevelled(set));
+  }
+  FinishPocketShapes(set);
+  return true;
+}
+
+namespace {
+
+bool LastLevelHasClass(trPockShapes& set, int32_t cls) {
+  if (set.levels.empty()) return false;
+  const trLevShapes l = set.levels.back();
+  for (int32_t i = l.first; i <= l.last; ++i)
+    if (set.valid_shape(i) && set.shape(i).wall_class == cls) return true;
+  return false;
+}
+
+void GenerateWithTable(trPockShapes& set, const OffsetDistanceTable& t, bool display, int32_t level_option,
+                       const trOpInfo& info, int32_t tool, int32_t setting, int32_t f1, const CAttStamper& stamper) {
+  set.levels.clear();
+  set.close_level();
+  OffsetLevelArgs args;
+  args.info = &info;
+  args.tool = tool;
+  args.caller_flag = level_option;
+  args.setting = setting;
+  args.f1 = f1;
+  OffsetLevelWithRetry(set, HeightsOfTable(t), args, stamper);
+  if (IsOpCreationAborted() || !HasUnlevelled(set)) return;
+  set.close_level();
+  if (!display || qvi_GetSilent() != 0) return;
+  const bool contour = info.machineType() == 0 && info.kind() == 1 && tool != 0;
+  if (contour && LastLevelHasClass(set, 3)) return;
+  DrawLastLevel(set);
+}
+
+}  // namespace
+
+void GenerateOffsetLevels(trPockShapes& set, double a, double b, bool display, int32_t level_option,
+                          const trOpInfo& info, int32_t tool, int32_t setting, int32_t f1,
+                          const CAttStamper& stamper) {
+  OffsetDistanceTable t{};
+  BasicDistanceTable(a, b, info, t);
+  GenerateWithTable(set, t, display, level_option, info, tool, setting, f1, stamper);
+}
+
+void GenerateOffsetLevelsSigned(trPockShapes& set, double a, double b, bool display, int32_t level_option,
+                                const trOpInfo& info, int32_t tool, int32_t setting, int32_t f1,
+                                const CAttStamper& stamper) {
+  OffsetDistanceTable t{};
+  LeftoverDistanceTable(a, b, info, t);
+  GenerateWithTable(set, t, display, level_option, info, tool, setting, f1, stamper);
+}
+
+bool GenerateLevelsWithFallback(trPockShapes& set, double a, double b, int32_t f2, const trOpInfo& info,
+                                const std::shared_ptr<CTrimmer>& trimmer, int32_t tool, int32_t setting, int32_t f1,
+                                bool flag_p, bool h) {
+  (void)flag_p;
+  bool stock = false;
+  for (const trShapePtr& p : set.shapes) stock = stock || (p && IsMostlyMaterial(*p));
+  std::vector<uint8_t> bits;
+  trPockShapes kept;
+  if (stock) {
+    ForwardRegionBits(set.shapes, bits);
+    CopyPocketShapes(0, set.count() - 1, set, kept);
+  } else {
+    bits.assign(size_t(set.count()), 1);
+  }
+  const bool progress = f2 != 0;
+  if (RunOffsetLevels(set, a, b, progress, info, tool, setting, f1, stock, false, bits, trimmer, h, false))
+    return true;
+  if (stock) {
+    set.clear();
+    CopyPocketShapes(0, kept.count() - 1, kept, set);
+  }
+  set.levels.clear();
+  bool ok = RunOffsetLevels(set, a, b, progress, info, tool, setting, f1, false, false, bits, trimmer, h, false);
+  if (stock && set.levels.size() >= 2 && RangeLength(set.levels[1]) > 0) {
+    for (int32_t i = set.levels[1].first; i <= set.levels[1].last; ++i) {
+      if (!set.valid_shape(i)) continue;
+      const trShape& s = set.shape(i);
+      if (s.wall_class != 1 || s.nesting_parity != 0 || s.parents.size() != 1) continue;
+      const int32_t p = s.parents[0].shape;
+      if (!set.valid_shape(p) || set.shape(p).wall_class != 1 || set.shape(p).nesting_parity != 1) continue;
+      set.clear();
+      CopyPocketShapes(0, kept.count() - 1, kept, set);
+      set.levels.clear();
+      ok = RunOffsetLevels(set, a, b, progress, info, tool, setting, f1, false, false, bits, trimmer, h, true);
+      break;
+    }
+  }
+  kept.clear();
+  return ok;
+}

@@ -1,0 +1,207 @@
+// The offset level loop on small fixtures, its entries and the pocket status report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/op_services.h"
+#include "document/opcreate/creation_state.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/pockets/pocket_engine_hooks.h"
+#include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/readers/readers_stamp.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
+#include "platform/os.h"
+#include "services/run_mode.h"
+#include "toolpaths/pocket/level_regions.h"
+#include "toolpaths/pocket/offset_levels.h"
+#include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/pocket/pocket_lookups.h"
+
+namespace {
+
+using namespace graphfix;
+using namespace OpInfoPocket;
+
+class OffsetLevels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedTol_ = xAccuracy;
+    xAccuracy = 0.001;
+    savedOps_ = GetOpServiceHooks();
+    OpServiceHooks ops = savedOps_;
+    ops.getMTlRad = [](int32_t tool) { return tool ? 1.0 : 0.0; };
+    SetOpServiceHooks(ops);
+    std::memset(&info_, 0, sizeof info_);
+    info_.setMachineType(0);
+    info_.setKind(2);
+    info_.set(kStepOver, 1.5);
+    SetOpCreationAborted(false);
+    ResetPocketStatus();
+    savedPoll_ = gPollAbort;
+    gPollAbort = 0;
+    ASSERT_TRUE(set_.open_path());
+  }
+  void TearDown() override {
+    set_.clear();
+    gPollAbort = savedPoll_;
+    SetOpServiceHooks(savedOps_);
+    xAccuracy = savedTol_;
+    ResetPocketStatus();
+  }
+  // A boundary region set nested as the level driver nests it.
+  void AddLoops(const std::vector<std::vector<CFeature>>& loops) {
+    for (const auto& l : loops) {
+      trShape& s = AppendDefaultRegion(set_.shapes);
+      s.first = set_.path.count();
+      for (const CFeature& f : l) set_.path.append(f);
+      s.last = set_.path.count() - 1;
+    }
+    NestRegions(set_.shapes, set_.path, RegionDirections(set_.shapes, set_.path), true);
+  }
+  // Signed areas of the shapes of level k.
+  std::vector<double> Areas(size_t k) {
+    std::vector<double> out;
+    const trLevShapes l = set_.levels.at(k);
+    for (int32_t i = l.first; i <= l.last; ++i) {
+      const trShape& s = set_.shape(i);
+      if (!s.done || s.has_features()) out.push_back(SignedArea(set_.path, s.first, s.last));
+    }
+    return out;
+  }
+
+  trPockShapes set_;
+  trOpInfo info_;
+  OpServiceHooks savedOps_;
+  double savedTol_ = 0;
+  int savedPoll_ = 0;
+};
+
+TEST_F(OffsetLevels, OneLevelOfARectangleShrinksItByTheFirstDistance) {
+  AddLoops({Rect(0, 0, 10, 12, true)});
+  GenerateOffsetLevels(set_, 1.0, 0.5, false, 0, info_, 0, 0, 0, CIndexStamper());
+  ASSERT_EQ(set_.levels.size(), 2u);
+  const auto a = Areas(1);
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_NEAR(a[0], 8.0 * 10.0, 1e-6);
+}
+
+TEST_F(OffsetLevels, WallAllowanceAddsToTheFirstDistance) {
+  info_.set(kFirstWallStock, 0.5);
+  AddLoops({Rect(0, 0, 10, 12, true)});
+  GenerateOffsetLevels(set_, 1.0, 0.5, false, 0, info_, 0, 0, 0, CIndexStamper());
+  ASSERT_EQ(set_.levels.size(), 2u);
+  const auto a = Areas(1);
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_NEAR(a[0], 7.0 * 9.0, 1e-6);
+}
+
+TEST_F(OffsetLevels, SeriesRunsUntilNothingIsLeft) {
+  AddLoops({Rect(0, 0, 10, 12, true)});
+  std::vector<uint8_t> bits(1, 1);
+  ASSERT_TRUE(RunOffsetLevels(set_, 1.0, 0.0, false, info_, 1, 0, 0, false, false, bits, nullptr, false, false));
+  ASSERT_EQ(set_.levels.size(), 4u);
+  const double want[] = {10 * 12, 8 * 10, 5 * 7, 2 * 4};
+  for (size_t k = 0; k < 4; ++k) {
+    const auto a = Areas(k);
+    ASSERT_EQ(a.size(), 1u) << "level " << k;
+    EXPECT_NEAR(a[0], want[k], 1e-6) << "level " << k;
+  }
+  EXPECT_EQ(GetPocketStatus(), 0);
+}
+
+TEST_F(OffsetLevels, IslandGrowsWhileTheBoundaryShrinks) {
+  // The island 4 x 2 grown by 1: sharp corners unless the record offsets its regions, then
+  // round ones (6 x 4 less the four corner squares plus a unit disc).
+  struct Case {
+    uint8_t offset_regions;
+    double island;
+  } cases[] = {{0, -24.0}, {1, -(6.0 * 4.0 - 4.0 + M_PI)}};
+  for (const Case& c : cases) {
+    set_.clear();
+    ASSERT_TRUE(set_.open_path());
+    info_.set(kOffsetRegions, c.offset_regions);
+    AddLoops({Rect(0, 0, 20, 10, true), Rect(8, 4, 12, 6, false)});
+    GenerateOffsetLevels(set_, 1.0, 0.5, false, 0, info_, 0, 0, 0, CIndexStamper());
+    ASSERT_EQ(set_.levels.size(), 2u);
+    auto a = Areas(1);
+    ASSERT_EQ(a.size(), 2u);
+    std::sort(a.begin(), a.end());
+    EXPECT_NEAR(a[0], c.island, 1e-3) << int(c.offset_regions);
+    EXPECT_NEAR(a[1], 18.0 * 8.0, 1e-6);
+  }
+}
+
+TEST_F(OffsetLevels, NarrowSlotLeavesNoLevel) {
+  AddLoops({Rect(0, 0, 20, 1.5, true)});
+  GenerateOffsetLevels(set_, 1.0, 0.5, false, 0, info_, 0, 0, 0, CIndexStamper());
+  EXPECT_EQ(set_.levels.size(), 1u);  // no trailing level: the offset left nothing
+}
+
+TEST_F(OffsetLevels, AbortKeepsTheLevelsMade) {
+  AddLoops({Rect(0, 0, 10, 12, true)});
+  SetOpCreationAborted(true);
+  std::vector<uint8_t> bits(1, 1);
+  EXPECT_TRUE(RunOffsetLevels(set_, 1.0, 0.0, false, info_, 1, 0, 0, false, false, bits, nullptr, false, false));
+  EXPECT_EQ(set_.levels.size(), 1u);
+  SetOpCreationAborted(false);
+}
+
+TEST_F(OffsetLevels, EngineHooksReachTheGenerator) {
+  InstallPocketEngineHooks();
+  AddLoops({Rect(0, 0, 10, 12, true)});
+  PocketEngineHooks::Get().offsetLevels(set_, 1.0, 0.5, 0, &info_, CIndexStamper());
+  EXPECT_EQ(set_.levels.size(), 2u);
+}
+
+TEST_F(OffsetLevels, RetryLeavesRecordUnchangedWhenAllTriesFail) {
+  AddLoops({Rect(0, 0, 10, 12, true)});
+  set_.levels.clear();
+  set_.close_level();
+  trOpInfo before = info_;
+  OffsetLevelArgs args;  // no record: every try fails
+  LevelHeights h;
+  EXPECT_FALSE(OffsetLevelWithRetry(set_, h, args, CIndexStamper()));
+  EXPECT_EQ(set_.count(), 1);
+  EXPECT_EQ(std::memcmp(&before, &info_, sizeof info_), 0);
+}
+
+TEST(PocketStatus, ErrorIsKeptOrReplaced) {
+  ResetPocketStatus();
+  SetPocketStatus(-3);
+  SetPocketError(0, true);
+  EXPECT_EQ(GetPocketError(), -3);
+  SetPocketError(-4, true);
+  EXPECT_EQ(GetPocketError(), -4);
+  SetPocketError(0, false);
+  EXPECT_EQ(GetPocketError(), 0);
+  SetPocketStatus(0);
+  EXPECT_EQ(GetPocketError(), 0);
+  ResetPocketStatus();
+}
+
+TEST(PocketStatus, ReportShowsOnlyFailuresMeantForTheUser) {
+  struct Case {
+    int32_t code;
+    bool script, silent, shown;
+  } cases[] = {
+      {-1, false, false, true}, {-3, false, false, true}, {-4, false, false, true}, {0, false, false, false},
+      {-2, false, false, false}, {-5, false, false, false}, {-1, true, false, false}, {-4, false, true, false},
+  };
+  for (const Case& c : cases) {
+    OSKClearMessageBoxLog();
+    SetScriptRunning(c.script);
+    qvi_SetSilent(c.silent ? 1 : 0);
+    ReportPocketError(c.code);
+    EXPECT_EQ(OSKMessageBoxLog().size(), c.shown ? 1u : 0u) << c.code << " " << c.script << " " << c.silent;
+  }
+  SetScriptRunning(false);
+  qvi_SetSilent(0);
+  OSKClearMessageBoxLog();
+}
+
+}  // namespace
