@@ -375,3 +375,53 @@ bool GenerateLevelsWithFallback(trPockShapes& set, double a, double b, int32_t f
   kept.clear();
   return ok;
 }
+
+void RegenerateOffsetLevels(trPockShapes& set, double a, double b, const trOpInfo& info, int32_t tool, int32_t setting,
+                            int32_t f1) {
+  bool material = false;
+  for (const trShapePtr& p : set.shapes) material = material || (p && IsMostlyMaterial(*p));
+  std::vector<uint8_t> bits;
+  if (material) ForwardRegionBits(set.shapes, bits);
+  else bits.assign(size_t(set.count()), 1);
+  OffsetDistanceTable t{};
+  ToolDistanceTable(a, b, info, tool, t);
+  set.levels.clear();
+  set.close_level();
+  OffsetLevelArgs args;
+  args.info = &info;
+  args.tool = tool;
+  args.caller_flag = 1;
+  args.setting = setting;
+  args.f1 = f1;
+  args.bits = &bits;
+  args.final_level = 1;
+  if (OffsetLevelWithRetry(set, HeightsOfTable(t), args, CIndexStamper()) && HasUnlevelled(set)) set.close_level();
+}
+
+trLevShapes UnleveledRegionRange(const trPockShapes& set) { return Unlevelled(set); }
+
+trLevShapes AllRegionsRange(const trShapeList& regions) { return {0, int32_t(regions.size()) - 1}; }
+
+bool OnlyHereWallClass3(const trShapeList& a, const trShapeList& b) {
+  const auto has3 = [](const trShapeList& l) {
+    for (const trShapePtr& p : l)
+      if (p && p->wall_class == 3) return true;
+    return false;
+  };
+  return has3(a) && !has3(b);
+}
+
+int32_t ChildTransitionCount(int32_t region, const trShapeList& regions) {
+  if (region < 0 || region >= int32_t(regions.size()) || !regions[size_t(region)]) return 0;
+  return int32_t(regions[size_t(region)]->children.size());
+}
+
+int32_t ParentTransitionCount(int32_t region, const trShapeList& regions) {
+  if (region < 0 || region >= int32_t(regions.size()) || !regions[size_t(region)]) return 0;
+  return int32_t(regions[size_t(region)]->parents.size());
+}
+
+bool HasWallAllowance(const trOpInfo& info) {
+  return info.GetStockB() > xAccuracy || info.GetAltStockB() > xAccuracy || info.GetStockA() > xAccuracy ||
+         info.GetAltStockA() > xAccuracy;
+}

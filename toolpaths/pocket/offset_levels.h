@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "pathdata/pockets/pocket_shapes.h"
 #include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/offset_tables.h"
 
@@ -68,6 +69,22 @@ void GenerateOffsetLevelsSigned(trPockShapes& set, double a, double b, bool disp
 bool GenerateLevelsWithFallback(trPockShapes& set, double a, double b, int32_t f2, const trOpInfo& info,
                                 const std::shared_ptr<CTrimmer>& trimmer, int32_t tool, int32_t setting, int32_t f1,
                                 bool flag_p, bool h);
+
+// Re-runs one offset level of an existing set with the tool distance table; regions mostly on
+// material take the first-flag distance only where ForwardRegionBits says so.
+void RegenerateOffsetLevels(trPockShapes& set, double a, double b, const trOpInfo& info, int32_t tool, int32_t setting,
+                            int32_t f1);
+
+// ---- Small tests on regions and records ----
+// {one past the last level's last index (0 without levels); last region index}.
+trLevShapes UnleveledRegionRange(const trPockShapes& set);
+trLevShapes AllRegionsRange(const trShapeList& regions);
+// a holds a region of wall class 3 and b none.
+bool OnlyHereWallClass3(const trShapeList& a, const trShapeList& b);
+int32_t ChildTransitionCount(int32_t region, const trShapeList& regions);
+int32_t ParentTransitionCount(int32_t region, const trShapeList& regions);
+// One of the four wall allowances exceeds the tolerance.
+bool HasWallAllowance(const trOpInfo& info);
 
 // Placeholders of the later stages the series calls (see docs/pending.md).
 void MarkStockEdges(trPockShapes& set);

@@ -205,3 +205,46 @@ TEST(PocketStatus, ReportShowsOnlyFailuresMeantForTheUser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OffsetRegionTests, RangesCountsAndClasses) {
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  for (int k = 0; k < 3; ++k) AppendDefaultRegion(set.shapes);
+  AddTransitionPair(set.shapes, 0, 1);
+  AddTransitionPair(set.shapes, 0, 2);
+  EXPECT_EQ(UnleveledRegionRange(set).first, 0);
+  EXPECT_EQ(UnleveledRegionRange(set).last, 2);
+  set.levels.push_back({0, 1});
+  EXPECT_EQ(UnleveledRegionRange(set).first, 2);
+  EXPECT_EQ(AllRegionsRange(set.shapes).last, 2);
+  EXPECT_EQ(ChildTransitionCount(0, set.shapes), 2);
+  EXPECT_EQ(ParentTransitionCount(2, set.shapes), 1);
+  EXPECT_EQ(ParentTransitionCount(7, set.shapes), 0);
+  trShapeList other;
+  AppendDefaultRegion(other);
+  EXPECT_FALSE(OnlyHereWallClass3(set.shapes, other));
+  set.shape(1).wall_class = 3;
+  EXPECT_TRUE(OnlyHereWallClass3(set.shapes, other));
+  other[0]->wall_class = 3;
+  EXPECT_FALSE(OnlyHereWallClass3(set.shapes, other));
+  set.clear();
+}
+
+TEST(OffsetRegionTests, WallAllowanceBeyondTheTolerance) {
+  const double saved = xAccuracy;
+  xAccuracy = 0.001;
+  trOpInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.setMachineType(0);
+  info.setKind(2);
+  EXPECT_FALSE(HasWallAllowance(info));
+  info.set(OpInfoCut::kAllowancePair1, 0.0005);
+  EXPECT_FALSE(HasWallAllowance(info));
+  info.set(OpInfoCut::kAllowancePair1, 0.01);
+  EXPECT_TRUE(HasWallAllowance(info));
+  xAccuracy = saved;
+}
+
+}  // namespace
