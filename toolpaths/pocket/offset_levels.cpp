@@ -12,6 +12,7 @@
 #include "pathdata/pocketgraph/pocket_loop_graph.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/pockets/reader_scans.h"
 #include "pathdata/pockets/wall_classes.h"
 #include "pathdata/readers/readers_stamp.h"
 #include "platform/vecmat.h"
@@ -206,7 +207,6 @@ bool OffsetLevelWithRetry(trPockShapes& set, const LevelHeights& heights, const 
 void MarkStockEdges(trPockShapes&) {}
 bool InsideRegionBox(trPockShapes&, double) { return false; }
 void AlignRingsToStock(trPockShapes&, const trOpInfo&, int32_t) {}
-void SplitShapesAtLinkRuns(trPockShapes&, const trLevShapes&) {}
 
 bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const trOpInfo& info, int32_t tool,
                      int32_t setting, int32_t f1, bool stock, bool completeness, std::vector<uint8_t>& bits,
@@ -231,6 +231,7 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
 
   set.levels.clear();
   set.close_level();
+  LinkSplitMap splits;  // relinked to the pieces once that step is built
   trPockShapes scratch;
   if (trim) {
     CopyPocketShapes(0, set.count() - 1, set, scratch);
@@ -251,7 +252,7 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
   MarkStockEdges(set);
   const double f = info.get(kCornerShare);
   if (xAccuracy < radius * (1 - 2 * f)) AlignRingsToStock(set, info, tool);
-  SplitShapesAtLinkRuns(set, Unlevelled(set));
+  SplitShapesAtLinkRuns(set, Unlevelled(set), splits);
   if (trim) {
     LevelOffsetOptions o;
     o.info = &work;
@@ -282,7 +283,7 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
     OffsetLevelWithRetry(set, heights, args, CIndexStamper());
     if (IsOpCreationAborted()) return true;
     MarkStockEdges(set);
-    SplitShapesAtLinkRuns(set, Unlevelled(set));
+    SplitShapesAtLinkRuns(set, Unlevelled(set), splits);
   }
   FinishPocketShapes(set);
   return true;
@@ -424,4 +425,65 @@ int32_t ParentTransitionCount(int32_t region, const trShapeList& regions) {
 bool HasWallAllowance(const trOpInfo& info) {
   return info.GetStockB() > xAccuracy || info.GetAltStockB() > xAccuracy || info.GetStockA() > xAccuracy ||
          info.GetAltStockA() > xAccuracy;
+}
+
+namespace {
+
+bool IsLinkRunBreak(const CFeature& f) {
+  return (IsScanMotion(f) || f.type == kFeatAxisMove || f.type == kFeatSetNodePos) && f.nibble(1) == 2;
+}
+
+void AddPiece(trPockShapes& set, int32_t source, int32_t first, int32_t last, LinkSplitMap& splits) {
+  trShape& old = set.shape(source);
+  auto piece = std::make_shared<trShape>(old);
+  piece->runs.clear();
+  piece->stock_hits.clear();
+  piece->first = first;
+  piece->last = last;
+  piece->piece = 1;
+  piece->split_source = source;
+  piece->plain_fraction = 1;
+  piece->marked_fraction = 0;
+  piece->box_valid = 0;
+  piece->centroid_valid = 0;
+  const int32_t n = set.count();
+  set.shapes.push_back(piece);
+  old.runs.push_back(n);
+  const auto at_first = old.stock_hits.find(first);
+  if (at_first != old.stock_hits.end()) {
+    piece->stock_hits[first] = at_first->second;
+    splits.push_back({256, n, at_first->second});
+  }
+  const int32_t after = last >= old.last ? old.first : last + 1;
+  const auto at_after = old.stock_hits.find(after);
+  if (at_after != old.stock_hits.end()) {
+    piece->stock_hits[after] = at_after->second;
+    splits.push_back({0, n, at_after->second});
+  }
+}
+
+}  // namespace
+
+void SplitShapesAtLinkRuns(trPockShapes& set, const trLevShapes& range, LinkSplitMap& splits) {
+  const int32_t last_shape = std::min(range.last, set.count() - 1);
+  for (int32_t i = std::max(range.first, 0); i <= last_shape; ++i) {
+    if (!set.valid_shape(i) || !set.shape(i).has_features() || !ShapeHasClassTwoFeature(set, i)) continue;
+    const int32_t first = set.shape(i).first, last = set.shape(i).last;
+    bool open = false;
+    int32_t run_first = -1, run_last = -1;
+    CFeature f;
+    for (int32_t k = first; k <= last; ++k) {
+      if (!set.path.get(k, f)) continue;
+      if (IsLinkRunBreak(f)) {
+        if (open) AddPiece(set, i, run_first, run_last, splits);
+        open = false;
+        continue;
+      }
+      if (!open) run_first = k;
+      open = true;
+      run_last = k;
+    }
+    if (open) AddPiece(set, i, run_first, run_last, splits);
+    set.shape(i).done = 1;
+  }
 }

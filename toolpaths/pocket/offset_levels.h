@@ -86,8 +86,20 @@ int32_t ParentTransitionCount(int32_t region, const trShapeList& regions);
 // One of the four wall allowances exceeds the tolerance.
 bool HasWallAllowance(const trOpInfo& info);
 
+// A stock hit handed on to a piece cut at link runs: side 256 at the piece's first feature, 0
+// after its last.
+struct LinkSplit {
+  int32_t side = 0;
+  int32_t shape = -1;
+  trHitInfo hit;
+};
+using LinkSplitMap = std::vector<LinkSplit>;
+// Every shape of range holding a feature in air (move class 2) is cut into pieces at those
+// features: each run between them becomes a piece shape over the same features of the path, and
+// the shape is marked done.
+void SplitShapesAtLinkRuns(trPockShapes& set, const trLevShapes& range, LinkSplitMap& splits);
+
 // Placeholders of the later stages the series calls (see docs/pending.md).
 void MarkStockEdges(trPockShapes& set);
 bool InsideRegionBox(trPockShapes& set, double growth);
 void AlignRingsToStock(trPockShapes& set, const trOpInfo& info, int32_t tool);
-void SplitShapesAtLinkRuns(trPockShapes& set, const trLevShapes& range);

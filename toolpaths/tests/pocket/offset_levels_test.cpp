@@ -248,3 +248,56 @@ TEST(OffsetRegionTests, WallAllowanceBeyondTheTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinkRuns, ShapeWithFeaturesInAirIsCutIntoPieces) {
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  std::vector<CFeature> sq = Rect(0, 0, 10, 10, true);
+  sq[1].set_nibble(1, 2, true);  // the second side runs in air
+  trShape& s = AppendDefaultRegion(set.shapes);
+  s.first = 0;
+  for (const CFeature& f : sq) set.path.append(f);
+  s.last = 3;
+  s.plain_fraction = 0.5;
+  s.stock_hits[2].a = 7;
+  s.stock_hits[0].a = 9;
+  trShape& plain = AppendDefaultRegion(set.shapes);  // no feature in air: left alone
+  plain.first = 4;
+  for (const CFeature& f : Rect(20, 0, 30, 10, true)) set.path.append(f);
+  plain.last = 7;
+
+  LinkSplitMap splits;
+  SplitShapesAtLinkRuns(set, {0, 1}, splits);
+  ASSERT_EQ(set.count(), 4);
+  EXPECT_EQ(set.shape(0).done, 1);
+  EXPECT_EQ(set.shape(1).done, 0);
+  EXPECT_EQ(set.shape(0).runs, (std::vector<int32_t>{2, 3}));
+  const int32_t ranges[2][2] = {{0, 0}, {2, 3}};
+  for (int k = 0; k < 2; ++k) {
+    const trShape& p = set.shape(2 + k);
+    EXPECT_EQ(p.first, ranges[k][0]);
+    EXPECT_EQ(p.last, ranges[k][1]);
+    EXPECT_EQ(p.piece, 1);
+    EXPECT_EQ(p.split_source, 0);
+    EXPECT_EQ(p.plain_fraction, 1.0);
+    EXPECT_TRUE(p.runs.empty());
+  }
+  // Each piece takes the hit at its first feature (side 256) and the one after its last (side
+  // 0; after the boundary's last feature comes its first).
+  struct Want {
+    int32_t side, shape, a;
+  } want[] = {{256, 2, 9}, {256, 3, 7}, {0, 3, 9}};
+  ASSERT_EQ(splits.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(splits[k].side, want[k].side) << k;
+    EXPECT_EQ(splits[k].shape, want[k].shape) << k;
+    EXPECT_EQ(splits[k].hit.a, want[k].a) << k;
+  }
+  EXPECT_EQ(set.shape(2).stock_hits.size(), 1u);
+  EXPECT_EQ(set.shape(3).stock_hits.size(), 2u);
+  set.clear();
+}
+
+}  // namespace
