@@ -263,6 +263,10 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
     o.final_level = 1;
     RedoLevelAsOne(set, scratch, heights, o, nullptr);
   }
+  bool checked = false;
+  const bool gap = !trim_option && trimmer &&
+                   (GetMTlRadAtVal(tool, double(info.get(kNumCuts)) * info.get(kActualDepthStep)) - radius > xAccuracy ||
+                    stock);
   while (HasUnlevelled(set)) {
     set.close_level();
     // Rings that never close in would run forever: end the series as the box check ends it.
@@ -280,11 +284,16 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
       SetPocketStatus(-1);
       break;
     }
+    if (completeness && trim && !checked && set.levels.size() >= 3) {
+      if (!CheckLevelCompleteness(set, gap, heights, bits)) return false;
+      checked = true;
+    }
     OffsetLevelWithRetry(set, heights, args, CIndexStamper());
     if (IsOpCreationAborted()) return true;
     MarkStockEdges(set);
     SplitShapesAtLinkRuns(set, Unlevelled(set), splits);
   }
+  if (completeness && trim && !checked && !CheckLevelCompleteness(set, gap, heights, bits)) return false;
   FinishPocketShapes(set);
   return true;
 }
@@ -486,4 +495,51 @@ void SplitShapesAtLinkRuns(trPockShapes& set, const trLevShapes& range, LinkSpli
     if (open) AddPiece(set, i, run_first, run_last, splits);
     set.shape(i).done = 1;
   }
+}
+
+namespace {
+
+bool SetBit(std::vector<uint8_t>& bits, int32_t i) {
+  if (i < 0) return false;
+  if (bits.size() <= size_t(i)) bits.resize(size_t(i) + 1, 0);
+  if (bits[size_t(i)]) return false;
+  bits[size_t(i)] = 1;
+  return true;
+}
+
+// Mixed regions of level k whose enclosing region lies mostly on material mark that region
+// (up: or its own first enclosing region); true when a bit was set.
+bool MarkMaterialParents(trPockShapes& set, size_t k, bool up, std::vector<uint8_t>& bits) {
+  bool marked = false;
+  const trLevShapes l = set.levels[k];
+  for (int32_t i = l.first; i <= l.last; ++i) {
+    if (!set.valid_shape(i)) continue;
+    const trShape& s = set.shape(i);
+    if (s.wall_class != 3 || s.parents.empty()) continue;
+    const int32_t p = s.parents[0].shape;
+    if (!set.valid_shape(p) || !IsMostlyMaterial(set.shape(p))) continue;
+    int32_t target = p;
+    if (up) target = set.shape(p).parents.empty() ? -1 : set.shape(p).parents[0].shape;
+    if (target >= 0) marked = SetBit(bits, target) || marked || bits[size_t(target)];
+  }
+  return marked;
+}
+
+}  // namespace
+
+bool CheckLevelCompleteness(trPockShapes& set, bool gap, const LevelHeights& heights, std::vector<uint8_t>& bits) {
+  (void)heights;
+  bool complete = true;
+  if (set.levels.size() == 1) {
+    bool material = false;
+    for (const trShapePtr& p : set.shapes) material = material || (p && IsMostlyMaterial(*p));
+    if (material) {
+      bool changed = false;
+      for (int32_t i = 0; i < set.count(); ++i) changed = SetBit(bits, i) || changed;
+      if (changed) complete = false;
+    }
+  }
+  if (set.levels.size() >= 2 && !gap && MarkMaterialParents(set, 1, false, bits)) complete = false;
+  if (set.levels.size() >= 3 && MarkMaterialParents(set, 2, true, bits)) complete = false;
+  return complete;
 }

@@ -70,6 +70,10 @@ bool GenerateLevelsWithFallback(trPockShapes& set, double a, double b, int32_t f
                                 const std::shared_ptr<CTrimmer>& trimmer, int32_t tool, int32_t setting, int32_t f1,
                                 bool flag_p, bool h);
 
+// Marks in bits the regions that need another run of the series; false when some were marked.
+// gap: the check of material islands against the level heights (made by the pass building).
+bool CheckLevelCompleteness(trPockShapes& set, bool gap, const LevelHeights& heights, std::vector<uint8_t>& bits);
+
 // Re-runs one offset level of an existing set with the tool distance table; regions mostly on
 // material take the first-flag distance only where ForwardRegionBits says so.
 void RegenerateOffsetLevels(trPockShapes& set, double a, double b, const trOpInfo& info, int32_t tool, int32_t setting,

@@ -301,3 +301,51 @@ TEST(LinkRuns, ShapeWithFeaturesInAirIsCutIntoPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelCompleteness, MaterialRegionsAskForAnotherRunOnce) {
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  trShape& stock = AppendDefaultRegion(set.shapes);
+  stock.wall_class = 1;
+  stock.marked_fraction = 0.95;
+  AppendDefaultRegion(set.shapes);
+  set.close_level();
+  LevelHeights h;
+  std::vector<uint8_t> bits;
+  EXPECT_FALSE(CheckLevelCompleteness(set, false, h, bits));
+  EXPECT_EQ(bits, (std::vector<uint8_t>{1, 1}));
+  EXPECT_TRUE(CheckLevelCompleteness(set, false, h, bits));  // nothing changed the second time
+  set.shape(0).marked_fraction = 0.9;                          // not more than 0.9: not material
+  bits.clear();
+  EXPECT_TRUE(CheckLevelCompleteness(set, false, h, bits));
+  set.clear();
+}
+
+TEST(LevelCompleteness, MixedRingUnderAMaterialRegionMarksIt) {
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  trShape& stock = AppendDefaultRegion(set.shapes);  // 0: level 0, mostly material
+  stock.wall_class = 1;
+  stock.marked_fraction = 1.0;
+  AppendDefaultRegion(set.shapes);                    // 1: level 0, plain
+  set.close_level();
+  set.shape(1).wall_class = 2;
+  trShape& ring = AppendDefaultRegion(set.shapes);    // 2: level 1, mixed, inside 0
+  ring.wall_class = 3;
+  AddTransitionPair(set.shapes, 0, 2);
+  trShape& other = AppendDefaultRegion(set.shapes);   // 3: level 1, mixed, inside the plain one
+  other.wall_class = 3;
+  AddTransitionPair(set.shapes, 1, 3);
+  set.close_level();
+  LevelHeights h;
+  for (bool gap : {false, true}) {
+    std::vector<uint8_t> bits(4, 0);
+    EXPECT_EQ(CheckLevelCompleteness(set, gap, h, bits), gap) << gap;
+    EXPECT_EQ(bits, (std::vector<uint8_t>{uint8_t(gap ? 0 : 1), 0, 0, 0})) << gap;
+  }
+  set.clear();
+}
+
+}  // namespace
