@@ -6,6 +6,7 @@
 #include "document/op_info.h"
 #include "document/op_services.h"
 #include "document/opcreate/creation_state.h"
+#include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/loops/loop_interrupt.h"
 #include "pathdata/offsets/path_offset.h"
@@ -20,6 +21,7 @@
 #include "services/run_mode.h"
 #include "services/user_abort.h"
 #include "tools/keys/tool_info.h"
+#include "toolpaths/links/path_draw.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 #include "toolpaths/pocket/region_methods.h"
@@ -61,6 +63,15 @@ void PollUserStop() {
 }
 
 // The regions' source island of the newest level: an island whose parent shape is i.
+// The last level drawn in the geometry window, in the current operation's coordinate system.
+void DrawLevelInOpCS(trPockShapes& set) {
+  int16_t cs = 0;
+  int32_t flag = 0;
+  GetDisplayCS(cs, flag);
+  SetDisplayCS(int16_t(GetCurOpCS()), flag);
+  DrawLastLevel(set);
+}
+
 bool IslandComesFrom(trPockShapes& set, const trLevShapes& level, int32_t i) {
   for (int32_t k = level.first; k <= level.last; ++k)
     if (set.valid_shape(k) && set.shape(k).nesting_parity == 1 && set.shape(k).parent_shape == i) return true;
@@ -274,7 +285,7 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
       SetPocketStatus(-1);
       break;
     }
-    if (progress && qvi_GetSilent() == 0) DrawLastLevel(set);
+    if (progress && qvi_GetSilent() == 0) DrawLevelInOpCS(set);
     if (args.trimmer && trim && set.levels.size() == 2) {
       for (int32_t i = set.levels[0].first; i <= set.levels[1].last; ++i)
         if (set.valid_shape(i)) set.shape(i).region_method = 0;
@@ -324,7 +335,7 @@ void GenerateWithTable(trPockShapes& set, const OffsetDistanceTable& t, bool dis
   if (!display || qvi_GetSilent() != 0) return;
   const bool contour = info.machineType() == 0 && info.kind() == 1 && tool != 0;
   if (contour && LastLevelHasClass(set, 3)) return;
-  DrawLastLevel(set);
+  DrawLevelInOpCS(set);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "platform/os.h"
 #include "services/run_mode.h"
+#include "toolpaths/links/path_draw.h"
 #include "toolpaths/pocket/level_regions.h"
 #include "toolpaths/pocket/offset_levels.h"
 #include "toolpaths/pocket/pocket_fields.h"
@@ -346,6 +347,65 @@ TEST(LevelCompleteness, MixedRingUnderAMaterialRegionMarksIt) {
     EXPECT_EQ(bits, (std::vector<uint8_t>{uint8_t(gap ? 0 : 1), 0, 0, 0})) << gap;
   }
   set.clear();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int16_t> gDisplayCS;
+int gFeaturesDrawn = 0;
+
+TEST_F(OffsetLevels, LastLevelIsDrawnInTheOperationCSUnlessSilentOrAMixedContourLevel) {
+  PathDrawHooks hooks;
+  hooks.drawPathFeature = [](const CFeature&, int, int) { ++gFeaturesDrawn; };
+  hooks.getDisplayCS = [](int16_t& cs, int32_t& flag) {
+    cs = 5;
+    flag = 1;
+  };
+  hooks.setDisplayCS = [](int16_t cs, int32_t flag) {
+    if (flag == 1) gDisplayCS.push_back(cs);
+  };
+  SetPathDrawHooks(hooks);
+  struct Case {
+    const char* name;
+    bool display, silent;
+    int32_t kind, tool;
+    bool mixed, drawn;
+  } cases[] = {
+      {"pocket", true, false, 2, 0, false, true},
+      {"no display", false, false, 2, 0, false, false},
+      {"silent", true, true, 2, 0, false, false},
+      {"contour with a tool and a mixed level", true, false, 1, 1, true, false},
+      {"contour without a tool", true, false, 1, 0, true, true},
+      {"contour with a plain level", true, false, 1, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    set_.clear();
+    ASSERT_TRUE(set_.open_path());
+    gDisplayCS.clear();
+    gFeaturesDrawn = 0;
+    qvi_SetSilent(c.silent ? 1 : 0);
+    info_.setKind(c.kind);
+    // A mixed region with a tool is offset as a range: give the range offset a ring.
+    PocketLinkSeams::Get().offsetShapeRange = [](trPockShapes&, CPath& path, double, const trLevShapes&, int32_t,
+                                                 int32_t, int32_t, int32_t, bool) {
+      std::vector<CFeature> ring = Rect(1, 1, 9, 11, true);
+      ring[0].set_nibble(0, 1, true);
+      for (const CFeature& f : ring) path.append(f);
+      return true;
+    };
+    std::vector<CFeature> loop = Rect(0, 0, 10, 12, true);
+    if (c.mixed) loop[0].set_nibble(0, 1, true);  // one side on material
+    AddLoops({loop});
+    GenerateOffsetLevels(set_, 1.0, 0.5, c.display, 0, info_, c.tool, 0, 0, CIndexStamper());
+    ASSERT_EQ(set_.levels.size(), 2u) << c.name;
+    EXPECT_EQ(gFeaturesDrawn > 0, c.drawn) << c.name;
+    EXPECT_EQ(gDisplayCS.size(), c.drawn ? 1u : 0u) << c.name;
+  }
+  qvi_SetSilent(0);
+  SetPathDrawHooks(PathDrawHooks{});
+  PocketLinkSeams::Get().offsetShapeRange = nullptr;
 }
 
 }  // namespace
