@@ -6,6 +6,8 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/wall_classes.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
 
 std::vector<int32_t> RegionDirections(const trShapeList& regions, CPath& path) {
   std::vector<int32_t> out;
@@ -99,6 +101,23 @@ void NestRegions(trShapeList& regions, CPath& path, const std::vector<int32_t>& 
     }
   }
   for (const trShapePtr& p : regions) p->chosen_parent = -1;
+}
+
+void BuildLevelRegions(CRgnContainer* levels, double z, CPath& path, trShapeList& regions) {
+  regions.clear();
+  CPathRgn* level = levels ? levels->find_level(z) : nullptr;
+  if (!level) return;
+  ResetRegions(regions, level->shape_count(), true);
+  for (int32_t k = 0; k < level->shape_count(); ++k) {
+    trShape& s = *regions[size_t(k)];
+    s.first = path.count();
+    CPathShapeReader r(*level, k);
+    CFeature f;
+    for (r.reset(); !r.at_end(); r.next()) path.append(r.current(f));
+    s.last = path.count() - 1;
+  }
+  NestRegions(regions, path, RegionDirections(regions, path), true);
+  for (const trShapePtr& p : regions) p->done = 1;
 }
 
 bool NextZBand(trOpInfo& info, const std::vector<double>& heights) {

@@ -7,6 +7,8 @@
 #include "document/op_info.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/level_regions.h"
 
@@ -126,6 +128,40 @@ TEST_F(LevelRegions, WallClassComesFromTheMaterialMarks) {
   Nest(true);
   EXPECT_EQ(R(0).wall_class, 1);
   EXPECT_EQ(R(1).wall_class, 3);
+}
+
+TEST_F(LevelRegions, LevelRegionsComeFromTheCollectionLevelAtZ) {
+  CRgnContainer* levels = nullptr;
+  OpenRgnPath(&levels, 2, -1, 1, true);
+  ASSERT_NE(levels, nullptr);
+  CPathRgn top(1, 0.0);
+  bool outer = true;
+  for (const auto& loop : {Rect(0, 0, 10, 10, true), Rect(2, 2, 4, 4, false)}) {
+    top.begin_shape(true, outer);
+    for (const CFeature& f : loop) top.add(f);
+    ASSERT_TRUE(top.end_shape());
+    outer = false;
+  }
+  RgnContainerAdd(levels, top);
+  CPathRgn low(1, -1.0);
+  low.begin_shape(true, true);
+  for (const CFeature& f : Rect(0, 0, 5, 5, true)) low.add(f);
+  ASSERT_TRUE(low.end_shape());
+  RgnContainerAdd(levels, low);
+
+  BuildLevelRegions(levels, 0.0, path.path, regions);
+  ASSERT_EQ(regions.size(), 2u);
+  EXPECT_EQ(path.path.count(), 8);
+  EXPECT_EQ(R(0).first, 0);
+  EXPECT_EQ(R(0).last, 3);
+  EXPECT_EQ(R(1).selection_index, 1);
+  EXPECT_EQ(R(0).nesting_parity, 0);
+  EXPECT_EQ(R(1).nesting_parity, 1);
+  EXPECT_EQ(R(1).done, 1);
+
+  BuildLevelRegions(levels, -0.5, path.path, regions);  // no level there
+  EXPECT_TRUE(regions.empty());
+  CloseRgnPath(&levels);
 }
 
 TEST(ZBands, NextZBandSkipsTheFirstHeightAndStaysInsideTheBand) {
