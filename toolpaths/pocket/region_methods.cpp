@@ -1,6 +1,8 @@
 #include "toolpaths/pocket/region_methods.h"
 
 #include "document/op_info.h"
+#include "pathdata/pockets/wall_classes.h"
+#include "pathdata/store/path_reader.h"
 #include "toolpaths/pocket/pocket_fields.h"
 
 using namespace OpInfoPocket;
@@ -101,4 +103,9 @@ bool RegionSideBit(const trShape& g) { return (g.no_nibble4_mark != 0) != (g.nes
 double RegionOffsetDistance(const trShape& g, bool first, bool keep_trim, int32_t n, const OffsetDistanceTable& t) {
   const int32_t c = RegionDistanceCategory(g, first, keep_trim, n);
   return t[size_t(2 * c + (RegionSideBit(g) ? 1 : 0))];
+}
+
+bool ReaderWallClassIs(CLoopReader& r, int32_t cls) {
+  r.reset();
+  return WallClassOfPlainFraction(MeasureWallFractions(r).plain) == cls;
 }

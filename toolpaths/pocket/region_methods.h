@@ -9,6 +9,7 @@
 #include "pathdata/pockets/pocket_shapes.h"
 #include "toolpaths/pocket/offset_tables.h"
 
+class CLoopReader;
 struct trOpInfo;
 
 // "Offset", "Trim", "Fewest Offsets"; empty for any other value.
@@ -32,6 +33,9 @@ bool AllRegionsOffset(const trShapeList& regions, const trOpInfo& info);
 void ForwardRegionBits(const trShapeList& regions, std::vector<uint8_t>& out);
 // Class 1 with more than 0.9 of its length on marked features.
 bool IsMostlyMaterial(const trShape& s);
+
+// The wall class of the loop the reader reads (from its first element) is cls.
+bool ReaderWallClassIs(CLoopReader& r, int32_t cls);
 
 // The distance category 0..4 of a region at offset count n (first: the first flag; keep_trim:
 // trimmed regions keep their category).

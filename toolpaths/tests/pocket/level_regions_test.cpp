@@ -10,7 +10,9 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
+#include "pathdata/pockets/pock_shape_reader.h"
 #include "toolpaths/pocket/level_regions.h"
+#include "toolpaths/pocket/region_methods.h"
 
 namespace {
 
@@ -128,6 +130,11 @@ TEST_F(LevelRegions, WallClassComesFromTheMaterialMarks) {
   Nest(true);
   EXPECT_EQ(R(0).wall_class, 1);
   EXPECT_EQ(R(1).wall_class, 3);
+  for (int32_t cls : {1, 2, 3}) {
+    CPockShapeReader r0(R(0), path.path), r1(R(1), path.path);
+    EXPECT_EQ(ReaderWallClassIs(r0, cls), cls == 1);
+    EXPECT_EQ(ReaderWallClassIs(r1, cls), cls == 3);
+  }
 }
 
 TEST_F(LevelRegions, LevelRegionsComeFromTheCollectionLevelAtZ) {
