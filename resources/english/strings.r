@@ -834,3 +834,22 @@ resource 'STR#' (146, "Thread milling alerts") {
 		"The holder's maximum plunge angle is negative: the toolpath was made with a plunge angle of 0."
 	}
 };
+
+resource 'STR#' (12, "Pocket alerts") {
+	{	/* array StringArray: 7 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"The pocket toolpath could not be completed: the offset loops could not be ordered, or the pocket boundary lies outside the expected area.",
+		/* [3] */
+		"The pocket toolpath could not be completed: the pocket engine failed.",
+		/* [4] */
+		"",
+		/* [5] */
+		"",
+		/* [6] */
+		"",
+		/* [7] */
+		"The pocket toolpath could not be completed: the solid section gives mixed walls where the pocket level had none."
+	}
+};
