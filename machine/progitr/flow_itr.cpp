@@ -167,7 +167,22 @@ std::set<int16_t>& PostSkippedOps() {
   return ops;
 }
 
-bool PostSelectedOps() { return false; }
+namespace {
+bool (*g_selectedOpsSource)() = nullptr;
+}  // namespace
+
+bool PostSelectedOps() { return g_selectedOpsSource ? g_selectedOpsSource() : false; }
+void SetPostSelectedOpsSource(bool (*source)()) { g_selectedOpsSource = source; }
+
+static FlowItr* PostFlowInner(int32_t flow) {
+  if (OpInstanceSchemeInstalled()) {
+    if (FlowItr* i = OpInstanceItrMaker().make(nullptr, flow)) return i;
+  }
+  return new CDrillExpItr(flow);
+}
+
+PostOpItr::PostOpItr(int32_t flow) : inner_(PostFlowInner(flow)), selected_only_(PostSelectedOps()) {}
+PostOpItr::PostOpItr(FlowItr* inner) : inner_(inner), selected_only_(PostSelectedOps()) {}
 
 bool PostOpItr::skipped() const {
   if (inner_->done()) return false;
@@ -225,7 +240,7 @@ FlowItr* CDrillExpItrMaker::make(ProgItr* itr, int32_t flow) {
 FlowItr* CCallBackFlowItrMaker::make(ProgItr* itr, int32_t flow) { return new CCallBackFlowItr(cb_, itr, flow); }
 
 FlowItr* PostOpItrMaker::make(ProgItr* itr, int32_t flow) {
-  auto* i = new PostOpItr(new AllOpItr(flow), PostSelectedOps());
+  auto* i = new PostOpItr(flow);
   i->init(flow, itr);
   return i;
 }

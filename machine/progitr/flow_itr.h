@@ -166,18 +166,29 @@ class CDrillExpItr final : public FlowItr {
   bool done_ = true;
 };
 
-// The posting run's set of operations to leave out and its selected-only switch.
+// The posting run's excluded operations, by operation number: emptied when a run loads its
+// definition, replaced as a whole by the pre-load. Every PostOpItr consults it at each step.
 std::set<int16_t>& PostSkippedOps();
+// Posting only the selected operations: the posting layer installs the source of the setting;
+// without one the answer is false.
 bool PostSelectedOps();
+void SetPostSelectedOpsSource(bool (*source)());
 
+// The operations a posting run walks in a flow: those of the inner iterator that are neither
+// excluded nor, when only the selected operations are posted, unselected.
 class PostOpItr final : public FlowItr {
  public:
-  PostOpItr(FlowItr* inner, bool selectedOnly) : inner_(inner), selected_only_(selectedOnly) {}
+  // The inner iterator lists the installed operation-instance scheme's instances of the flow,
+  // else the flow's expanded drill operations. Call init before walking.
+  explicit PostOpItr(int32_t flow);
+  // Takes ownership of inner. Both forms read the selected-only setting when they are made.
+  explicit PostOpItr(FlowItr* inner);
   void init(int32_t flow, ProgItr* itr) override;
   bool done() const override { return inner_->done(); }
   void operator++() override;
   void get_op(OpInst& out) const override { inner_->get_op(out); }
-  FlowItr* clone() const override { return new PostOpItr(inner_->clone(), selected_only_); }
+  FlowItr* clone() const override { return new PostOpItr(inner_->clone()); }
+  bool selected_only() const { return selected_only_; }
 
  private:
   bool skipped() const;

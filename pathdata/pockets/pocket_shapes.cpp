@@ -609,3 +609,7 @@ void SetPocketStatus(int32_t value) {
 int32_t GetPocketStatus() { return g_pocket_status; }
 int32_t GetWorstPocketStatus() { return g_worst_pocket_status; }
 void ResetPocketStatus() { g_pocket_status = g_worst_pocket_status = 0; }
+void SetPocketError(int32_t value, bool keep) {
+  if (!keep || value < 0) g_worst_pocket_status = value;
+}
+int32_t GetPocketError() { return g_worst_pocket_status; }

@@ -229,3 +229,7 @@ void SetPocketStatus(int32_t value);
 int32_t GetPocketStatus();
 int32_t GetWorstPocketStatus();
 void ResetPocketStatus();
+// The failure code: value when keep is false or value is negative (an earlier failure stays
+// while keep is set).
+void SetPocketError(int32_t value, bool keep);
+int32_t GetPocketError();

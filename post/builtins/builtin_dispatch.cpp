@@ -1,22 +1,64 @@
 #include "post/builtins/builtin_dispatch.h"
 
+#include "post/builtins/builtin_table.h"
+#include "post/definition/post_tables.h"
+#include "post/interp/eval_stacks.h"
+#include "post/interp/post_frames.h"
 #include "post/output/post_output.h"
+#include "post/run/post_exception.h"
 
-void DispatchPostCommands1(uint16_t) {}
-void DispatchPostCommands2(uint16_t) {}
-void DispatchPostCommands3(uint16_t) {}
-void DispatchPostCommands4(uint16_t) {}
-void DispatchPostCommands5(uint16_t) {}
-void DispatchPostCommands6(uint16_t) {}
-void DispatchPostCommands7(uint16_t) {}
-void DispatchPostCommands8(uint16_t) {}
-void DispatchPostCommands9(uint16_t) {}
-void DispatchPostCommands10(uint16_t) {}
-void DispatchPostBoolean(uint16_t) {}
-void DispatchPostNumber(int32_t) {}
-void DispatchPostString(uint16_t) {}
-void PushNumericConstant(double) {}
-void ApplyBoolean(bool) {}
+using Korvanex::PostEngine::PostFormPtr;
+
+bool bLogicSense = false;
+
+namespace {
+
+// Every command dispatcher serves one block of a hundred numbers; a number outside its block
+// or without a row does nothing.
+void RunCommand(int32_t first, int32_t last, uint16_t id) {
+  const int32_t n = static_cast<int16_t>(id);
+  if (n < first || n > last) return;
+  if (BuiltinCommandFn fn = CommandBuiltin(n)) fn();
+}
+
+}  // namespace
+
+void DispatchPostCommands1(uint16_t id) { RunCommand(1, 100, id); }
+void DispatchPostCommands2(uint16_t id) { RunCommand(101, 200, id); }
+void DispatchPostCommands3(uint16_t id) { RunCommand(201, 300, id); }
+void DispatchPostCommands4(uint16_t id) { RunCommand(301, 399, id); }
+void DispatchPostCommands5(uint16_t id) { RunCommand(401, 500, id); }
+void DispatchPostCommands6(uint16_t id) { RunCommand(501, 600, id); }
+void DispatchPostCommands7(uint16_t id) { RunCommand(601, 700, id); }
+void DispatchPostCommands8(uint16_t id) { RunCommand(701, 800, id); }
+void DispatchPostCommands9(uint16_t id) { RunCommand(801, 900, id); }
+void DispatchPostCommands10(uint16_t id) { RunCommand(901, kLastCommandBuiltin, id); }
+
+bool PostUsesLogicalTests() {
+  const auto& def = PostFormPtr();
+  return def && def->CompiledOptions.prefixLogicalOperators;
+}
+
+bool FailingBooleanValue() { return PostUsesLogicalTests() ? false : !bLogicSense; }
+
+void DispatchPostBoolean(uint16_t id) {
+  const int32_t n = static_cast<int16_t>(id);
+  BuiltinBooleanFn fn = (n >= 1 && n <= kLastBooleanBuiltin) ? BooleanBuiltin(n) : nullptr;
+  ApplyBoolean(fn ? fn() : FailingBooleanValue());
+}
+
+void DispatchPostString(uint16_t id) {
+  const int32_t n = static_cast<int16_t>(id);
+  if (n < 1 || n > kLastStringBuiltin) return;
+  if (BuiltinStringFn fn = StringBuiltin(n)) Add(fn(), false);
+}
+
+void ApplyBoolean(bool value) {
+  if (!PostUsesLogicalTests()) return;  // block skipping of legacy tests: see docs/pending.md
+  PostLogicStack* test = GetCurLogicStack(GetCurFrameRef().get());
+  if (!test || test->items.empty()) ThrowPostException("Boolean called outside of logical test");
+  test->AddOperand(value);
+}
 
 PostBuiltinState& BuiltinState() {
   static PostBuiltinState state;
@@ -24,13 +66,6 @@ PostBuiltinState& BuiltinState() {
 }
 
 void ResetBuiltinState() { BuiltinState() = PostBuiltinState{}; }
-
-void C_EOL(bool) {
-  auto& files = PostFiles();
-  if (files.lineBuffer.empty()) return;
-  EmitLine(files.lineBuffer);
-  files.lineBuffer.clear();
-}
 
 void ReselectAxisSetOnNextOutput() { ++BuiltinState().axisSetReselections; }
 void ApplyPendingAxisSetChange() { ++BuiltinState().axisSetChangesApplied; }

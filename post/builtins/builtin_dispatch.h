@@ -1,7 +1,8 @@
 #pragma once
 // Entry points of the post built-in library that the record loop calls, and the library state
-// it keeps up after every record. The built-ins themselves come with the built-in library; until
-// then the dispatchers execute nothing and constants are delivered nowhere.
+// it keeps up after every record. Each dispatcher looks the number up in its kind's table
+// (post/builtins/builtin_table.h); a number without an entry does nothing, except a boolean,
+// which is applied as a failing condition.
 #include <cstdint>
 
 void DispatchPostCommands1(uint16_t id);   // 1 to 100
@@ -18,10 +19,20 @@ void DispatchPostBoolean(uint16_t id);
 void DispatchPostNumber(int32_t id);
 void DispatchPostString(uint16_t id);
 
-// Delivers a number to the open numeric expression, or prints it for the direct-output caller.
+// Delivers a number to the open numeric expression, or writes it into the NC line in the
+// format of the number being delivered (post/builtins/number_results.h).
 void PushNumericConstant(double value);
-// Delivers a boolean to the open logical test.
+// The common end of every boolean. Prefix logic: the value goes to the innermost open logical
+// test ("Boolean called outside of logical test" without one). Legacy logic: the value steers
+// the block test.
 void ApplyBoolean(bool value);
+// The post was compiled for prefix logical operators.
+bool PostUsesLogicalTests();
+// Legacy logic: the value the next boolean must have for the block test to hold. Lives for the
+// process; only the logic commands change it.
+extern bool bLogicSense;
+// The value a boolean without an implementation applies: one that fails its test.
+bool FailingBooleanValue();
 
 // An operation instance of the run: operation number and instance.
 struct PostOpInstance {
@@ -55,8 +66,8 @@ struct PostBuiltinState {
 PostBuiltinState& BuiltinState();
 void ResetBuiltinState();
 
-// Command 15: ends the pending NC line (nothing with an empty line buffer).
-void C_EOL(bool endOfBlock);
+// Command 15: ends the pending NC line (post/builtins/line_end.h).
+void C_EOL(bool appendEndOfRecord);
 
 // Requests to the axis output model; counted in the state until the model exists.
 void ReselectAxisSetOnNextOutput();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "post/definition/post_lookups.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
@@ -162,7 +163,11 @@ double IntPow(int16_t base, int16_t exponent) {
   return exponent < 0 ? 1.0 / r : r;
 }
 
-FormatPtr FormatByName(const std::string&) { return Format::Empty(); }
+FormatPtr FormatByName(const std::string& name) {
+  // A label entry without an inch format has nothing to give; formatting needs a format.
+  FormatPtr f = GetLabelFormat(name, PostOutputIsMetric());
+  return f ? f : Format::Empty();
+}
 FormattedNumber FormatIntByName(int32_t value, const std::string& name) { return FormatInt(value, *FormatByName(name)); }
 FormattedNumber FormatScaledByName(double value, const std::string& name) {
   return FormatScaled(value, *FormatByName(name));

@@ -124,9 +124,7 @@ void DeliverString(const std::string& text) {
 
 void ClearStringDestinations() { StringDestinationStack().clear(); }
 
-// Later subsystems: the number formats of the built-ins, the named post variables, the
-// repeats of the operation flow.
-void PrintNumberForCommand(double, int32_t, bool) {}
+// Later subsystems: the named post variables, the repeats of the operation flow.
 void SetGlobalPostVariable(const std::string&, double) {}
 void SetGlobalPostFlag(const std::string&, bool) {}
 void SetRepeatValue(const std::string&, double) {}

@@ -1,8 +1,13 @@
 #include "post/interp/record_loop.h"
 
+#include <cctype>
+#include <climits>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/number_results.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
 #include "post/output/post_output.h"
@@ -150,7 +155,7 @@ void ReturnFromSegment() {
     } else {
       BuiltinState().numberContextSegment = segmentId;
       BuiltinState().numberContextSet = true;
-      PushNumericConstant(value);
+      PushFunctionResult(segmentId, value);
     }
   }
   ReduceStacks();
@@ -259,8 +264,16 @@ std::string GetRequiredLiteral() {
   const ProgCommand* r = AdvanceToNextRecord();
   if (!r || r->type != kRecLiteral) ThrowPostException("Required literal not found");
   const auto& def = PostFormPtr();
-  if (!def || r->command < 1 || static_cast<size_t>(r->command) > def->literals.size()) return {};
+  // A literal number the definition does not list is refused rather than read past the list.
+  if (!def || r->command < 1 || static_cast<size_t>(r->command) > def->literals.size())
+    ThrowPostException("Required literal not found");
   return def->literals[static_cast<size_t>(r->command) - 1];
+}
+
+std::string GetRequiredLiteralUpper() {
+  std::string text = GetRequiredLiteral();
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 std::string SegmentName(int32_t id) {

@@ -44,8 +44,12 @@ CommandKey CurrentCallingCommandKey();
 const char* CurrentCommandTypeName();
 const char* CurrentCallingCommandTypeName();
 Korvanex::PostEngine::ProgCommand GetCallingCommandRecord();
-// Advances to a literal record and returns its text; "Required literal not found" otherwise.
+// Advances to a literal record and returns its text; "Required literal not found" otherwise,
+// also for a literal number outside the definition's literal list.
 std::string GetRequiredLiteral();
+// The same text with its letters upper-cased through the current locale.
+std::string GetRequiredLiteralUpper();
+// A literal's text as a number: StringToInt / StringToDouble (post/run/run_settings.h).
 
 std::string SegmentName(int32_t id);  // "INVALID" for a missing segment
 int32_t SegmentCount();

@@ -9,6 +9,7 @@
 #include "post/interp/post_frames.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
+#include "post/run/run_settings.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -51,6 +52,8 @@ void SetPostModelForRun(std::shared_ptr<const Korvanex::Posting::PostProcessor> 
 
 int32_t InitGlobalVars() {
   DeInitGlobalVars();
+  PostSkippedOps().clear();
+  SetPostSelectedOpsSource([] { return PostSettings && PostSettings->SelectedOps; });
   post_file_name = PostSettings ? PostSettings->PostProcessorFile.Name : std::string();
   if (ModelForRun()) {
     CopyPostForm(*ModelForRun());
@@ -79,10 +82,14 @@ PostCommentPrefs LoadCommentPrefs() {
   return p;
 }
 
-bool ExitCPMillMultiPart() { return false; }
-void ForceMillMultiPartFullRetract() {}
-bool PreLoadClfile() { return true; }
-void PreProcessOpList() {}
+void ForceMPFullUp() {}
+std::vector<SyncedNextOp> SyncedOpsWithNextSpindleOp(int16_t, int32_t) { return {}; }
+int32_t PostOpToolGroup(int16_t) { return 1; }
+int32_t PostOpLatheSpindle(int16_t) { return 1; }
+bool AxisOutputLabelOf(const std::string&, std::string&) { return false; }
+bool qv_IsOp5AxisDrill(int16_t) { return false; }
+bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t, std::string&) { return false; }
+bool StepperFeedsPerRevolution(int32_t) { return false; }
 bool PostCompatibilityAccepts() { return true; }
 void SetUp5ASEmulation() {}
 void SetUpTMSEmulation() {}

@@ -1,11 +1,12 @@
 #pragma once
-// What the posting run asks of other subsystems: the program iterator's replay (through hooks
-// its layer fills), the loading and set-up of the definition, the operation table's posting
+// What the posting run asks of other subsystems: the program iterator's replay (or a stand-in
+// for it), the loading and set-up of the definition, the operation table's posting
 // state and the emulations. Several of these are not built yet; each such body gives the
 // neutral answer named beside it and is listed in docs/pending.md.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CErrList;
 namespace Korvanex::PostEngine {
@@ -16,7 +17,9 @@ struct PostProcessor;
 }
 
 // ---- Program iterator of the run ----
-// Filled by the iterator's layer. An empty hook answers 0, false or no errors.
+// The run replays the part through the program iterator (machine/progitr/post_itr_data.h).
+// A hook set here stands in for the matching call of the replay (tests that drive the run
+// without a part); an empty hook leaves the replay's own call.
 struct PostIteratorHooks {
   int32_t (*InitPostItrData)() = nullptr;  // replays all flows; non-zero on success
   void (*ClearPostItrData)() = nullptr;
@@ -49,12 +52,27 @@ struct PostCommentPrefs {
   uint8_t flags[19];
 };
 PostCommentPrefs LoadCommentPrefs();  // the user defaults' initial record
-bool ExitCPMillMultiPart();           // false
-void ForceMillMultiPartFullRetract(); // nothing
+// The multi-part emulation's switch to traversing fully up between parts.
+void ForceMPFullUp();  // nothing
+// The operations synchronised with an operation instance (synchronisation kind 8), each with
+// the next operation of its flow that uses a spindle speed: none until the operation flow's
+// search by operation condition exists.
+struct SyncedNextOp;
+std::vector<SyncedNextOp> SyncedOpsWithNextSpindleOp(int16_t op, int32_t inst);
+// The tool group and lathe spindle numbers of an operation's post operation record: 1 until
+// the records exist.
+int32_t PostOpToolGroup(int16_t op);
+int32_t PostOpLatheSpindle(int16_t op);
+// The axis output model's axis of that name: its label text, or false (no axis output model yet).
+bool AxisOutputLabelOf(const std::string& axis, std::string& label);
+// Whether a stepper state feeds per revolution: false until the operation flow keeps its states.
+bool StepperFeedsPerRevolution(int32_t stepperState);
+// Plug-in API answers: a five-axis drilling operation (false until the plug-in API answers it)
+// and the macro name of a custom drill cycle (false, no name, until then).
+bool qv_IsOp5AxisDrill(int16_t op);
+bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t op, std::string& name);
 
-// ---- Pre-load, compatibility, emulations, clearances, work offsets ----
-bool PreLoadClfile();           // true
-void PreProcessOpList();        // nothing
+// ---- Compatibility, emulations, clearances, work offsets ----
 bool PostCompatibilityAccepts();  // accepts
 void SetUp5ASEmulation();       // nothing
 void SetUpTMSEmulation();       // nothing

@@ -11,6 +11,7 @@
 #include "document/operations.h"
 #include "geometry/machine_def_seam.h"
 #include "machine/progitr/flow_itr.h"
+#include "machine/progitr/post_itr_data.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "platform/events.h"
 #include "platform/memory.h"
@@ -26,6 +27,8 @@
 #include "post/run/post_callbacks.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
+#include "post/run/run_settings.h"
+#include "post/run/pre_load.h"
 #include "services/alerts.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
@@ -100,18 +103,22 @@ void SendEndCallbacks(bool withFinished) {
   if (withFinished) CallPostCallBacks(kPostEvFinished, nullptr, false);
 }
 
+// The program iterator's replay, unless the run was given a stand-in for it.
 int32_t RunInitPostItrData() {
-  auto fn = GetPostIteratorHooks().InitPostItrData;
-  return fn ? fn() : 0;
+  if (auto fn = GetPostIteratorHooks().InitPostItrData) return fn();
+  return InitPostItrData() ? 1 : 0;
 }
 
 void RunClearPostItrData() {
-  if (auto fn = GetPostIteratorHooks().ClearPostItrData) fn();
+  if (auto fn = GetPostIteratorHooks().ClearPostItrData)
+    fn();
+  else
+    ClearPostItrData();
 }
 
 bool RunDidPostPIHaveHeadRots() {
-  auto fn = GetPostIteratorHooks().DidPostPIHaveHeadRots;
-  return fn && fn();
+  if (auto fn = GetPostIteratorHooks().DidPostPIHaveHeadRots) return fn();
+  return DidPostPIHaveHeadRots();
 }
 
 }  // namespace
@@ -428,9 +435,7 @@ void ClearPostDebugStepOne() { stepOne = false; }
 
 // ---- Standard callbacks ----
 
-// The program's own custom command "NextOpWithSC" comes with the run-settings built-ins; until
-// then there is nothing to register.
-void InitStandardCallbacks() {}
+void InitStandardCallbacks() { AddCustomPostCommand("NextOpWithSC", &NextOpWithSC); }
 void ClearStandardCallbacks() { RemoveCustomPostCommand("NextOpWithSC"); }
 
 void SetTestingCallbacks() {
@@ -449,10 +454,14 @@ void AddErrorComment(const CErr& err) {
 }
 
 void AddErrorComments() {
-  auto fn = GetPostIteratorHooks().GetPostProgItrErrors;
-  const CErrList* errors = fn ? fn() : nullptr;
-  if (!errors) return;
-  for (int32_t i = 0; i < errors->count(); ++i) AddErrorComment((*errors)[i]);
+  if (auto fn = GetPostIteratorHooks().GetPostProgItrErrors) {
+    const CErrList* errors = fn();
+    if (!errors) return;
+    for (int32_t i = 0; i < errors->count(); ++i) AddErrorComment((*errors)[i]);
+    return;
+  }
+  for (const std::shared_ptr<CErr>& err : GetPostProgItrErrors())
+    if (err) AddErrorComment(*err);
 }
 
 // ---- Selected operations and plug-in post types ----

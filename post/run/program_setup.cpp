@@ -6,11 +6,15 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "post/builtins/line_end.h"
+#include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
 #include "post/output/post_output.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/post_run_services.h"
+#include "post/run/definition_lookups.h"
+#include "post/run/modal_feed.h"
 #include "post/run/posting_run.h"
 
 using namespace Korvanex::PostEngine;
@@ -57,7 +61,12 @@ void SetUpAfterLoading() {
   run.lathePart = LathePart();
   run.endOfBlock = LineEndOf(def.formInfo.aiLineTerm);
   run.qadStop = def.formInfo.arcFormat.qadStop;
+  ClearFormattedRecordFormats();
   StartRootSegment();
+  ResetLineEndState();
+  // Lines written before the program is set up (the error comments) keep their letter case.
+  LineEnd().keepLetterCase = true;
+  ClearNumberFormats();
   PostFiles().capture = false;
   PostFiles().capturedLine.clear();
   run.lathePart = LathePart();
@@ -97,6 +106,10 @@ void InitProg() {
   run.commentOpen = def.formInfo.comments.openLab;
   run.commentClose = def.formInfo.comments.closeLab;
   run.sequenceLabel = def.formInfo.sequenceLabel;
+  LineEnd().keepLetterCase = false;
+  ModalFeedClear(PostModalFeed());
+  SetOutputFeedRateType(0);
+  ClearDrillCycleSetName();
   // No stepping style is known yet, so the legacy mode follows the definition's switch alone.
   const bool legacyModes = def.formInfo.useLegacyModeCommands;
   run.modeCommandsFlag = !(run.lathePart && legacyModes);

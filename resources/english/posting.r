@@ -1,5 +1,5 @@
 resource 'STR#' (500, "Posting alerts") {
-	{	/* array StringArray: 69 elements */
+	{	/* array StringArray: 70 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -83,11 +83,11 @@ resource 'STR#' (500, "Posting alerts") {
 		/* [41] */
 		"",
 		/* [42] */
-		"",
+		"The post processor does not support utility operations. Those operations are left out.",
 		/* [43] */
-		"",
+		"The post processor does not support back side turning operations. Those operations are left out.",
 		/* [44] */
-		"",
+		"The post processor does not support turning operations on the negative side. Those operations are left out.",
 		/* [45] */
 		"",
 		/* [46] */
@@ -121,22 +121,24 @@ resource 'STR#' (500, "Posting alerts") {
 		/* [60] */
 		"",
 		/* [61] */
-		"",
+		"None of the operations to post has a toolpath, so nothing was posted.",
 		/* [62] */
-		"",
+		"The post processor does not support tilted tapping cycles. Those five-axis drilling operations are left out.",
 		/* [63] */
 		"",
 		/* [64] */
-		"",
+		"The operations hold sync points between operations, which the post processor does not support, so nothing was posted.",
 		/* [65] */
-		"",
+		"The operations hold duplicate sync points, which the post processor does not support, so nothing was posted.",
 		/* [66] */
-		"",
+		"The post processor does not support milling operations. Those operations are left out.",
 		/* [67] */
-		"",
+		"The post processor does not support turning operations. Those operations are left out.",
 		/* [68] */
 		"",
 		/* [69] */
-		"The machine rotates its head between parts: the parts are posted with a full retract between them instead of at the third clearance plane."
+		"The machine rotates its head between parts: the parts are posted with a full retract between them instead of at the third clearance plane.",
+		/* [70] */
+		"An operation uses the legacy variable geo-radius. Check its output carefully."
 	}
 };

@@ -223,9 +223,9 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [111] */
 		"",
 		/* [112] */
-		"",
+		"The post processor cannot post turning operations whose toolpath tilts the tool axis. Those operations are left out.",
 		/* [113] */
-		"",
+		"The post processor does not support extended drilling cycles. The operations that use one are left out.",
 		/* [114] */
 		"",
 		/* [115] */
@@ -832,5 +832,24 @@ resource 'STR#' (146, "Thread milling alerts") {
 		"",
 		/* [33] */
 		"The holder's maximum plunge angle is negative: the toolpath was made with a plunge angle of 0."
+	}
+};
+
+resource 'STR#' (12, "Pocket alerts") {
+	{	/* array StringArray: 7 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"The pocket toolpath could not be completed: the offset loops could not be ordered, or the pocket boundary lies outside the expected area.",
+		/* [3] */
+		"The pocket toolpath could not be completed: the pocket engine failed.",
+		/* [4] */
+		"",
+		/* [5] */
+		"",
+		/* [6] */
+		"",
+		/* [7] */
+		"The pocket toolpath could not be completed: the solid section gives mixed walls where the pocket level had none."
 	}
 };

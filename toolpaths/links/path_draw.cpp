@@ -12,3 +12,13 @@ void SetPathDrawHooks(const PathDrawHooks& hooks) { Hooks() = hooks; }
 void DrawPathFeature(const CFeature& f, int penMode, int colour) {
   if (Hooks().drawPathFeature) Hooks().drawPathFeature(f, penMode, colour);
 }
+
+void GetDisplayCS(int16_t& cs, int32_t& flag) {
+  cs = 0;
+  flag = 0;
+  if (Hooks().getDisplayCS) Hooks().getDisplayCS(cs, flag);
+}
+
+void SetDisplayCS(int16_t cs, int32_t flag) {
+  if (Hooks().setDisplayCS) Hooks().setDisplayCS(cs, flag);
+}

@@ -3,10 +3,20 @@
 // higher layer, which installs the drawing call at start-up; until then nothing is drawn.
 class CFeature;
 
+#include <cstdint>
+
 struct PathDrawHooks {
   void (*drawPathFeature)(const CFeature& f, int penMode, int colour) = nullptr;
+  // The coordinate system the geometry window draws in, with its flag.
+  void (*getDisplayCS)(int16_t& cs, int32_t& flag) = nullptr;
+  void (*setDisplayCS)(int16_t cs, int32_t flag) = nullptr;
 };
 void SetPathDrawHooks(const PathDrawHooks& hooks);
 
 // Pen mode 0 and colour 0: the pen of the path being written.
 void DrawPathFeature(const CFeature& f, int penMode = 0, int colour = 0);
+
+// The drawing coordinate system and its flag; CS 0 and flag 0 while no window is installed.
+void GetDisplayCS(int16_t& cs, int32_t& flag);
+// Sets it (the window recomputes its display matrix); nothing while no window is installed.
+void SetDisplayCS(int16_t cs, int32_t flag);

@@ -1,5 +1,7 @@
 #include "toolpaths/pocket/pocket_lookups.h"
 
+#include "toolpaths/pocket/offset_levels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +48,18 @@ void InstallPocketEngineHooks() {
   PocketEngineHooks& h = PocketEngineHooks::Get();
   h.offsetLevels = PocketOffsetA;
   h.entryClearance = GetEntryClearance;
+  PocketLinkSeams::Get().offsetLevelWithRetry = [](trPockShapes& set, const LevelHeights& heights,
+                                                   const LevelOffsetOptions& o, const CAttStamper& stamper) {
+    OffsetLevelArgs args;
+    args.info = o.info;
+    args.tool = o.tool;
+    args.caller_flag = o.caller_flag;
+    args.setting = o.a;
+    args.f1 = o.b;
+    args.trimming = o.trimming;
+    args.final_level = o.final_level;
+    return OffsetLevelWithRetry(set, heights, args, stamper);
+  };
 }
 
 double GetEntryClearance(const trOpInfo& info) {
@@ -60,10 +74,16 @@ bool IsMillPocketOpenMode1(const trOpInfo& info) {
   return info.machineType() == 0 && info.kind() == 2 && info.get(kPockBoundaryType) == 1;
 }
 
-// The offset level loop is built with the offset levels of the engine; until then a set keeps
-// the levels it has (no offset level is added).
-void PocketOffsetA(trPockShapes&, double, double, int32_t, const trOpInfo*, const CAttStamper&) {}
-void PocketOffsetB(trPockShapes&, double, double, int32_t, const trOpInfo*, const CAttStamper&) {}
+// One offset level of the set with the basic (A) or leftover (B) distance table; without a
+// record the set keeps the levels it has.
+void PocketOffsetA(trPockShapes& set, double first, double step, int32_t flags, const trOpInfo* info,
+                   const CAttStamper& stamper) {
+  if (info) GenerateOffsetLevels(set, first, step, false, flags, *info, 0, 0, 0, stamper);
+}
+void PocketOffsetB(trPockShapes& set, double first, double step, int32_t flags, const trOpInfo* info,
+                   const CAttStamper& stamper) {
+  if (info) GenerateOffsetLevelsSigned(set, first, step, false, flags, *info, 0, 0, 0, stamper);
+}
 
 double ParamOfPoint(const TPt3d& point, const CFeature& f) {
   if (f.type == kFeatLine || f.type == kFeatRapid) {

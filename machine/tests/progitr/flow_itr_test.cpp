@@ -88,6 +88,7 @@ TEST_F(FlowItrs, SelectedOnlyStartsAtTheFirstSelected) {
   std::unique_ptr<FlowItr> clone(sel->clone());  // starts again
   EXPECT_EQ(Walk(*clone), (std::vector<int16_t>{7, 9}));
   // Posting leaves out its skipped operations.
+  CreateExpOps();
   PostSkippedOps().insert(3);
   std::unique_ptr<FlowItr> post(PostOpItrMaker().make(nullptr, 1));
   EXPECT_EQ(Walk(*post), (std::vector<int16_t>{7, 9}));
@@ -134,6 +135,108 @@ TEST_F(FlowItrs, ExpandedOperationsOfAPostingRun) {
   CreateExpOps();
   std::unique_ptr<FlowItr> it(CDrillExpItrMaker().make(nullptr, 1));
   EXPECT_EQ(Walk(*it), (std::vector<int16_t>{2, 6}));
+}
+
+namespace {
+bool g_postSelected = false;
+bool PostSelectedSetting() { return g_postSelected; }
+}  // namespace
+
+class PostOpItrs : public FlowItrs {
+ protected:
+  void SetUp() override {
+    FlowItrs::SetUp();
+    g_postSelected = false;
+    SetPostSelectedOpsSource(&PostSelectedSetting);
+  }
+  void TearDown() override {
+    SetPostSelectedOpsSource(nullptr);
+    PostSkippedOps().clear();
+    FlowItrs::TearDown();
+  }
+};
+
+TEST_F(PostOpItrs, WalksTheExpandedOperationsLeavingOutTheExcludedSet) {
+  Op(2, 1);
+  Op(4, 1);
+  Op(5, 2);
+  Op(6, 1);
+  CreateExpOps();
+  PostOpItr it(1);
+  it.init(1, nullptr);
+  EXPECT_EQ(Walk(it), (std::vector<int16_t>{2, 4, 6}));
+  // A set installed after the iterator was made is read at its later steps.
+  it.init(1, nullptr);
+  PostSkippedOps() = {4, 6};
+  OpInst cur;
+  it.get_op(cur);
+  EXPECT_EQ(cur.id.op, 2);
+  ++it;
+  EXPECT_TRUE(it.done());
+  // Every operation of the flow excluded: done at init.
+  PostSkippedOps() = {2, 4, 6};
+  it.init(1, nullptr);
+  EXPECT_TRUE(it.done());
+  PostOpItr two(2);
+  two.init(2, nullptr);
+  EXPECT_EQ(Walk(two), (std::vector<int16_t>{5}));
+}
+
+TEST_F(PostOpItrs, SelectedOnlyIsReadWhenMadeAndWhenCloned) {
+  Op(2, 1);
+  Op(4, 1);
+  Op(6, 1);
+  CreateExpOps();
+  SetOpTileSelected(4, true);
+  PostOpItr all(1);  // made while the setting is off
+  g_postSelected = true;
+  PostOpItr sel(1);
+  EXPECT_FALSE(all.selected_only());
+  EXPECT_TRUE(sel.selected_only());
+  sel.init(1, nullptr);
+  EXPECT_EQ(Walk(sel), (std::vector<int16_t>{4}));
+  // A clone continues from the same operation and takes the setting at cloning time.
+  g_postSelected = false;
+  all.init(1, nullptr);
+  ++all;  // at 4
+  std::unique_ptr<FlowItr> clone(all.clone());
+  EXPECT_FALSE(static_cast<PostOpItr&>(*clone).selected_only());
+  PostSkippedOps() = {6};
+  EXPECT_EQ(Walk(*clone), (std::vector<int16_t>{4}));
+  // With nothing selected every flow is empty.
+  SetOpTileSelected(4, false);
+  g_postSelected = true;
+  PostOpItr none(1);
+  PostSkippedOps().clear();
+  none.init(1, nullptr);
+  EXPECT_TRUE(none.done());
+}
+
+TEST_F(PostOpItrs, AnInstalledInstanceSchemeGivesTheInstances) {
+  Op(3, 1);
+  Op(8, 1);
+  CreateExpOps();
+  SetOpInstanceScheme(
+      [](int32_t flow, bool first, OpInst& out) {
+        static int n = 0;
+        if (first) n = 0;
+        if (flow != 1 || ++n > 3) return false;
+        out = OpInstOf(n == 3 ? 8 : 3);
+        out.id.inst = n;
+        return true;
+      },
+      "three");
+  PostSkippedOps() = {8};
+  PostOpItr it(1);
+  it.init(1, nullptr);
+  std::vector<int32_t> inst;
+  OpInst cur;
+  for (; !it.done(); ++it) {
+    it.get_op(cur);
+    EXPECT_EQ(cur.id.op, 3);
+    inst.push_back(cur.id.inst);
+  }
+  EXPECT_EQ(inst, (std::vector<int32_t>{1, 2}));
 }
 
 TEST(ForRealsRotAxisFilter, LeavesOutToolChangeAxes) {

@@ -267,12 +267,26 @@ TEST_F(RecordLoop, RecordAccessReadsAroundTheCurrentRecord) {
   EXPECT_EQ(CurrentCommandId(), 391);
 }
 
+TEST_F(RecordLoop, ALiteralNumberOutsideTheListIsNotFound) {
+  for (int32_t number : {0, 2}) {
+    ClearCallStack();
+    Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecCommand, 391), Rec(kRecLiteral, number)}}}}, {"TEXT"});
+    ProcessFile();
+    try {
+      GetRequiredLiteral();
+      ADD_FAILURE() << "literal " << number << " was read";
+    } catch (const CPostException& e) {
+      EXPECT_EQ(e.message, "Required literal not found");
+    }
+  }
+}
+
 TEST_F(RecordLoop, AfterEachRecordTheEffectiveOperationFollowsUnlessTheRecordKeepsIt) {
-  Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecCommand, 5), Rec(kRecCommand, 218), Rec(kRecCommand, 195)}}}});
+  Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecCommand, 120), Rec(kRecCommand, 218), Rec(kRecCommand, 195)}}}});
   PostBuiltinState& s = BuiltinState();
   s.iGlobalOp.first = {3, 1};
   s.perRecordFlags[2] = 1;
-  ProcessFile();  // command 5
+  ProcessFile();  // command 120
   EXPECT_EQ(s.iWhichOp.first.op, 3);
   EXPECT_EQ(s.perRecordFlags[2], 0);
   s.iGlobalOp.first = {4, 1};

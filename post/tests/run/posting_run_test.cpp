@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "document/op_tile_list_state.h"
 #include "document/operations.h"
+#include "machine/progitr/flow_itr.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "platform/events.h"
 #include "platform/os.h"
@@ -29,6 +31,7 @@
 #include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
+#include "post/tests/run/posted_part_fixture.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
 
@@ -95,9 +98,10 @@ ProgCommand Lit(int32_t n) { return {n, 200 + n, kRecLiteral, 0, 0.0}; }
 std::shared_ptr<PostProcessor> SmallPost() {
   auto def = std::make_shared<PostProcessor>();
   def->literals = {"%", "(SUB)", "M30"};
-  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(5), {3, 300, kRecFunction, 0, 0.0}, Cmd(9), Lit(3)}};
-  def->code[3] = ProgSub{3, "Sub", 0, {}, {Lit(2), Cmd(7)}};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(120), {3, 300, kRecFunction, 0, 0.0}, Cmd(130), Lit(3)}};
+  def->code[3] = ProgSub{3, "Sub", 0, {}, {Lit(2), Cmd(129)}};
   def->formInfo.uOps = true;
+  def->formInfo.millOps = true;
   def->formInfo.contact.CompanyName = "Post Makers";
   return def;
 }
@@ -122,6 +126,9 @@ class PostingRun : public ::testing::Test {
     qvi_SetSilent(0);
     SetScriptRunning(false);
     OSKClearMessageBoxLog();
+    // One milling operation with a toolpath: a part with nothing to post is refused.
+    part_.Open(dir_);
+    posttest::PostedPart::AddOp(1, posttest::PostedPart::Info(0, 1), 1, {{0, 0, 1}, {1, 0, 1}});
     Obs() = Observed{};
     for (int32_t ev : {kPostEvStart, kPostEvFinished, kPostEvEnding}) AddPostCallBack(ev, &OnEvent);
     AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
@@ -154,6 +161,7 @@ class PostingRun : public ::testing::Test {
     if (refnums.userDefaultsRefNum > 0) CloseResFile(refnums.userDefaultsRefNum);
     refnums.userDefaultsRefNum = -1;
     QDShutdown();  // the input checks of time slices open the screen port
+    part_.Close();
     fs::remove_all(dir_);
   }
   // The run as a headless caller makes it: start, run to the end, clean up.
@@ -173,12 +181,13 @@ class PostingRun : public ::testing::Test {
   }
 
   fs::path dir_;
+  posttest::PostedPart part_;
   std::shared_ptr<PostingSettings> settings_;
 };
 
 TEST_F(PostingRun, RunsItsProgramThroughStartStepsAndCleanupToTheEnd) {
   ASSERT_TRUE(RunWhole());
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129, 130}));
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(SUB)M30"});
   // The pending line is ended without the end-of-block text when the file closes.
   std::ifstream nc(dir_ / "PART.NC", std::ios::binary);
@@ -206,7 +215,7 @@ TEST_F(PostingRun, ATimeSliceOfAShortProgramEndsTheRun) {
   EXPECT_FALSE(PostProcess(true));
   EXPECT_TRUE(bPostDone);
   EXPECT_FALSE(PostProcess(true));  // a done run is not stepped again
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129, 130}));
 }
 
 uint32_t gClock = 0;
@@ -215,7 +224,8 @@ uint32_t OneTickPerRead() { return ++gClock; }
 TEST_F(PostingRun, ATimeSliceEndsAfterItsTicksOrAtTheFirstInputCheckThatFindsAnEvent) {
   // A program that never ends: command 5, then a jump back to it.
   auto def = std::make_shared<PostProcessor>();
-  def->code[0] = ProgSub{0, "", 0, {}, {Cmd(5), {0, 0, kRecJump, 0, 0.0}}};
+  def->code[0] = ProgSub{0, "", 0, {}, {Cmd(120), {0, 0, kRecJump, 0, 0.0}}};
+  def->formInfo.millOps = true;
   SetPostDefinitionForRun(def);
   ASSERT_TRUE(InitPost(settings_, false));
   FlushEvents(everyEvent, 0);
@@ -246,12 +256,12 @@ TEST_F(PostingRun, TheDebugBreakHoldsTheRunAndTheSingleStepLetsOneRecordThrough)
   EXPECT_TRUE(Obs().records.empty());
   SetPostDebugStepOne();
   EXPECT_TRUE(PostProcess(true));
-  EXPECT_EQ(Obs().records, std::vector<int32_t>{5});
+  EXPECT_EQ(Obs().records, std::vector<int32_t>{120});
   EXPECT_TRUE(PostProcess(true));
-  EXPECT_EQ(Obs().records, std::vector<int32_t>{5});
+  EXPECT_EQ(Obs().records, std::vector<int32_t>{120});
   ClearPostDebugBreak();
   EXPECT_FALSE(PostProcess(true));
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 9}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129, 130}));
 }
 
 TEST_F(PostingRun, AnOutputFileThatIsThePostFileIsRefusedBeforeAnythingIsOpenedOrDeleted) {
@@ -281,6 +291,7 @@ TEST_F(PostingRun, ADefinitionModelIsConvertedWhenTheRunLoadsIt) {
   model->code[0] = Korvanex::Posting::ProgSub{0, "", 0, {}, {{1, 0, kRecLiteral, 0, 0.0}}};
   model->code[4] = Korvanex::Posting::ProgSub{4, "", 0, {}, {{424, 0, kRecBoolean, 0, 0.0}}};
   model->formInfo.uOps = true;
+  model->formInfo.millOps = true;
   SetPostModelForRun(model);
   ASSERT_TRUE(RunWhole());
   EXPECT_TRUE(bSkipUOps);  // the program uses boolean 424
@@ -320,14 +331,14 @@ TEST_F(PostingRun, NoSettingsStartNothing) {
 }
 
 TEST_F(PostingRun, APostErrorIsCaughtOnceAndReportedWhereTheRunStood) {
-  Obs().actAt = 7;
+  Obs().actAt = 129;
   Obs().act = Observed::kPostError;
   ASSERT_TRUE(RunWhole());
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7}));  // nothing ran after the error
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129}));  // nothing ran after the error
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
   const OSKMessageBoxRecord& box = OSKMessageBoxLog()[0];
   EXPECT_EQ(box.caption, "Axis X is not in the output mode");
-  EXPECT_NE(box.text.find("Calling Command: Command:7\r\nOffset: 107"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("Calling Command: Command:129\r\nOffset: 229"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("\r\nPost Prog Call-stack:\r\nRoot\r\nSub\r\n"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("CPostException: Axis X is not in the output mode"), std::string::npos);
   EXPECT_NE(box.text.find("\r\nDeveloper: Post Makers"), std::string::npos);
@@ -358,7 +369,7 @@ TEST_F(PostingRun, ErrorsAreReportedToThePluginsOrTheScriptErrorFileInsteadOfAWi
     AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
     if (c.pluginHandles) AddPostCallBack(kPostEvError, +[](int32_t, void*) { return ++errorEvents, 0; });
     qvi_SetSilent(c.silent ? 1 : 0);
-    Obs().actAt = 5;
+    Obs().actAt = 120;
     Obs().act = c.act;
     ASSERT_TRUE(RunWhole());
     EXPECT_TRUE(OSKMessageBoxLog().empty());
@@ -369,11 +380,11 @@ TEST_F(PostingRun, ErrorsAreReportedToThePluginsOrTheScriptErrorFileInsteadOfAWi
 }
 
 TEST_F(PostingRun, APostThatChangesTheLocalCP1OptionRunsOnceMoreWithItFlipped) {
-  Obs().actAt = 7;
+  Obs().actAt = 129;
   Obs().act = Observed::kRepostWhileCP1Clear;
   ASSERT_TRUE(RunWhole());
   // First run up to command 7, then the whole program again with the option flipped.
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 5, 7, 9}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129, 120, 129, 130}));
   EXPECT_EQ(Obs().events, (std::vector<int32_t>{kPostEvStart, kPostEvEnding, kPostEvStart,
                                                 kPostEvEnding, kPostEvFinished}));
   // The second run's output replaced the first's.
@@ -387,10 +398,10 @@ TEST_F(PostingRun, APostThatChangesTheLocalCP1OptionRunsOnceMoreWithItFlipped) {
 }
 
 TEST_F(PostingRun, ASecondRepeatRequestEndsTheRepeatedRunWithAnError) {
-  Obs().actAt = 7;
+  Obs().actAt = 129;
   Obs().act = Observed::kRepostAlways;
   ASSERT_TRUE(RunWhole());
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7, 5, 7}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129, 120, 129}));
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
   EXPECT_EQ(OSKMessageBoxLog()[0].caption,
             "Post calls SetCP1Local multiple times with different values, this is not supported");
@@ -401,16 +412,16 @@ TEST_F(PostingRun, ASecondRepeatRequestEndsTheRepeatedRunWithAnError) {
 }
 
 TEST_F(PostingRun, ARepeatRequestWithAnotherCodeJustEndsTheRun) {
-  Obs().actAt = 7;
+  Obs().actAt = 129;
   Obs().act = Observed::kRepostCode1;
   ASSERT_TRUE(RunWhole());
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129}));
   EXPECT_EQ(Obs().iteratorRuns, 1);
   EXPECT_TRUE(OSKMessageBoxLog().empty());
 }
 
 TEST_F(PostingRun, ARepeatedRunWhoseStartFailsEndsAsFailed) {
-  Obs().actAt = 7;
+  Obs().actAt = 129;
   Obs().act = Observed::kRepostWhileCP1Clear;
   Obs().iteratorFailFrom = 2;
   ASSERT_TRUE(InitPost(settings_, false));
@@ -419,7 +430,7 @@ TEST_F(PostingRun, ARepeatedRunWhoseStartFailsEndsAsFailed) {
   EXPECT_EQ(PostFormPtr(), nullptr);
   EXPECT_EQ(OSKMessageBoxLog().size(), 1u);  // the iterator's alert of the repeated start
   PostCleanup();
-  EXPECT_EQ(Obs().records, (std::vector<int32_t>{5, 7}));
+  EXPECT_EQ(Obs().records, (std::vector<int32_t>{120, 129}));
 }
 
 TEST_F(PostingRun, ADefinitionThatDoesNotLoadEndsTheStart) {
@@ -550,3 +561,29 @@ TEST_F(PostingRun, TheRunReadsTheSettingsPostDefinitionFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PostingRun, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
+  SetPostDefinitionForRun(nullptr);
+  settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  ASSERT_TRUE(RunWhole());
+  EXPECT_EQ(ReadFile(dir_ / "PART.NC"), "%\nG17 G90 G94\nM30\n%\n");
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+}  // namespace
+
+TEST_F(PostingRun, PostingOnlyTheSelectedOperationsWithNoneSelectedFindsNothingToPost) {
+  settings_->SelectedOps = true;
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);  // nothing with a toolpath is left to post
+  PostCleanup();
+  // Selected, the operation is posted; the excluded set of the last run is gone.
+  SetOpTileSelected(1, true);
+  PostSkippedOps().insert(1);
+  OSKClearMessageBoxLog();
+  EXPECT_TRUE(RunWhole());
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  SetOpTileSelected(1, false);
+}

@@ -5,6 +5,9 @@
 #include "geometry/plane_geom.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
+#include "post/engine/format_output.h"
+#include "post/run/definition_lookups.h"
+#include "post/run/modal_feed.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/post_run_services.h"
@@ -89,6 +92,20 @@ TEST_F(ProgramSetup, InitProgTakesTheSettingsAndTheDefinition) {
   Def().formInfo.useLegacyModeCommands = true;
   InitProg();
   EXPECT_EQ(PostRun().legacyOutputMode, 0);
+}
+
+TEST_F(ProgramSetup, ARunStartsWithoutTheFeedFormatsAndCycleSetOfTheRunBefore) {
+  ModalFeedStoreKind(PostModalFeed(), 3, 250.0);
+  SetOutputFeedRateType(2);
+  SetDrillCycleSetName("Special");
+  SetFormattedNumberFormat(7, "0.000", "");
+  SetUpAfterLoading();
+  InitProg();
+  EXPECT_FALSE(PostModalFeed().valid);
+  EXPECT_EQ(PostModalFeed().kind, 0);
+  EXPECT_EQ(GetOutputFeedRateType(), 0);
+  EXPECT_EQ(SelectedDrillCycleSetName(), "");
+  EXPECT_EQ(FormatValue(*FormattedNumberFormat(7), 3.0).str(), "3");  // back to "########0"
 }
 
 TEST_F(ProgramSetup, LonghandRepeatsFollowTheSettingsAndTheDefinition) {

@@ -215,7 +215,7 @@ TEST_F(LatheStockTest, CutInfoIsReadFromTheOperationRecord) {
   EXPECT_EQ(info.keep_rightmost, 1);
   EXPECT_EQ(info.tool_side_flag, 0);  // no tool: never agreed
   SetLatheOpCutInfo(0, rec, info);
-  EXPECT_EQ(info.workpiece, 0);  // nobody to ask
+  EXPECT_EQ(info.workpiece, 1);  // the work piece of the current operation CS
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// Operation queries the posting run reads from the operation table.
+#include <cstdint>
+
+// The 32-bit ID/OD code of an operation (4 is the back side); 0 for a missing operation.
+int32_t GetOpIDOD(int16_t op);
+// The drill cycle type: a five-axis drilling block's integer "CycleType", else the cycle of a
+// drilling record; 0 for other operations.
+int32_t GetOpDrillCycleType(int16_t op);
+// A drilling operation (mill kind 0, lathe kind 3) whose cycle type is not 12, 13 or 15.
+bool IsStandardDrillOp(int16_t op);
+// The operation carries the five-axis drilling block.
+bool IsFiveAxisDrillOp(int16_t op);
+// Not built yet (docs/pending.md): the custom parameter block, the cut-off and the lathe cycle
+// tests answer nothing, false and false.
+bool GetOpCustomParam(int16_t op, const char* name, int32_t* out);
+bool GetOpCustomParam(int16_t op, const char* name, double* out);
+bool IsCutOff(int16_t op);
+bool OpUsesLatheCycle(int16_t op);

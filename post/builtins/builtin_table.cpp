@@ -1,0 +1,100 @@
+#include "post/builtins/builtin_table.h"
+
+#include <array>
+#include <stdexcept>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "post/builtins/line_end.h"
+#include "post/builtins/number_results.h"
+#include "post/run/post_exception.h"
+
+namespace {
+
+struct Tables {
+  std::array<BuiltinCommandFn, kLastCommandBuiltin + 1> commands{};
+  std::array<BuiltinBooleanFn, kLastBooleanBuiltin + 1> booleans{};
+  std::array<BuiltinNumberFn, kLastNumberBuiltin + 1> numbers{};
+  std::array<BuiltinStringFn, kLastStringBuiltin + 1> strings{};
+};
+
+struct Retired {
+  int32_t id;
+  const char* name;
+};
+constexpr Retired kRetiredCommands[] = {
+    {4, "CalcCSP"},         {5, "CalcPSP"},          {6, "GEArcFeed"},       {11, "C_MillFeat"},
+    {13, "C_DrillFeat"},    {26, "PCCwArc"},         {27, "PCwArc"},         {30, "PFeed"},
+    {31, "PRapid"},         {102, "C_OpenMP"},       {103, "C_CloseMP"},     {186, "C_JpxFeed"},
+    {210, "C_SharnoaMill"}, {220, "PeckManual"},     {250, "SetAddTools"},   {292, "C_GEMill"},
+    {341, "C_HelicalHole"}, {375, "C_ArcKLC"},       {409, "C_CalcDeltaX"},  {445, "C_CinMoveZC"},
+    {446, "C_CinMoveZ"},    {510, "C_ArcKL"},
+};
+
+// One function per retired command, so that each row is a plain function pointer.
+template <int32_t Id>
+void RetiredCommand() {
+  DeprecatedBuiltin(DeprecatedCommandName(Id));
+}
+template <size_t... I>
+void SetRetiredRows(std::index_sequence<I...>) {
+  (SetCommandBuiltin(kRetiredCommands[I].id, &RetiredCommand<kRetiredCommands[I].id>), ...);
+}
+
+Tables& RawTables() {
+  static Tables t;
+  return t;
+}
+
+void FillTables() {
+  SetRetiredRows(std::make_index_sequence<std::size(kRetiredCommands)>{});
+  RegisterLineEndBuiltins();
+  RegisterNumberResultBuiltins();
+}
+
+Tables& FilledTables() {
+  static const bool filled = (FillTables(), true);
+  (void)filled;
+  return RawTables();
+}
+
+template <typename Fn, size_t N>
+void SetRow(std::array<Fn, N>& table, int32_t id, Fn fn, const char* kind) {
+  if (id < 1 || static_cast<size_t>(id) >= N)
+    throw std::logic_error(std::string("no ") + kind + " built-in number " + std::to_string(id));
+  table[static_cast<size_t>(id)] = fn;
+}
+
+template <typename Fn, size_t N>
+Fn GetRow(const std::array<Fn, N>& table, int32_t id) {
+  return id >= 1 && static_cast<size_t>(id) < N ? table[static_cast<size_t>(id)] : nullptr;
+}
+
+}  // namespace
+
+void SetCommandBuiltin(int32_t id, BuiltinCommandFn fn) {
+  // 400 lies in the block of 301 to 400 but beyond that dispatcher's table.
+  SetRow(RawTables().commands, id == 400 ? -1 : id, fn, "command");
+}
+void SetBooleanBuiltin(int32_t id, BuiltinBooleanFn fn) { SetRow(RawTables().booleans, id, fn, "boolean"); }
+void SetNumberBuiltin(int32_t id, BuiltinNumberFn fn) { SetRow(RawTables().numbers, id, fn, "number"); }
+void SetStringBuiltin(int32_t id, BuiltinStringFn fn) { SetRow(RawTables().strings, id, fn, "string"); }
+
+BuiltinCommandFn CommandBuiltin(int32_t id) { return GetRow(FilledTables().commands, id); }
+BuiltinBooleanFn BooleanBuiltin(int32_t id) { return GetRow(FilledTables().booleans, id); }
+BuiltinNumberFn NumberBuiltin(int32_t id) { return GetRow(FilledTables().numbers, id); }
+BuiltinStringFn StringBuiltin(int32_t id) { return GetRow(FilledTables().strings, id); }
+
+void DeprecatedBuiltin(const char* name) {
+  ThrowPostException(std::string(
+                         "Your post uses a deprecated command, please contact the post department for an "
+                         "upgrade; ") +
+                     (name ? name : ""));
+}
+
+const char* DeprecatedCommandName(int32_t id) {
+  for (const Retired& r : kRetiredCommands)
+    if (r.id == id) return r.name;
+  return nullptr;
+}

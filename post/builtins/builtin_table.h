@@ -1,0 +1,34 @@
+#pragma once
+// The tables the built-in dispatchers look numbers up in, one per kind. Each family of built-ins
+// adds its rows through the setters; a number without a row takes its dispatcher's default case.
+// Table ranges: commands 1 to 953 (400 has no row), booleans 1 to 567, numbers 1 to 506,
+// strings 1 to 42. A row outside its kind's range is a programming error (std::logic_error).
+#include <cstdint>
+#include <string>
+
+using BuiltinCommandFn = void (*)();
+using BuiltinBooleanFn = bool (*)();
+using BuiltinNumberFn = void (*)();  // delivers its value itself, through a pusher
+using BuiltinStringFn = std::string (*)();
+
+inline constexpr int32_t kLastCommandBuiltin = 953;
+inline constexpr int32_t kLastBooleanBuiltin = 567;
+inline constexpr int32_t kLastNumberBuiltin = 506;
+inline constexpr int32_t kLastStringBuiltin = 42;
+
+void SetCommandBuiltin(int32_t id, BuiltinCommandFn fn);
+void SetBooleanBuiltin(int32_t id, BuiltinBooleanFn fn);
+void SetNumberBuiltin(int32_t id, BuiltinNumberFn fn);
+void SetStringBuiltin(int32_t id, BuiltinStringFn fn);
+
+// The rows for a number, or null (outside the range too). The tables are filled on first use.
+BuiltinCommandFn CommandBuiltin(int32_t id);
+BuiltinBooleanFn BooleanBuiltin(int32_t id);
+BuiltinNumberFn NumberBuiltin(int32_t id);
+BuiltinStringFn StringBuiltin(int32_t id);
+
+// Raises "Your post uses a deprecated command, please contact the post department for an
+// upgrade; " followed by the name.
+[[noreturn]] void DeprecatedBuiltin(const char* name);
+// The name of a retired command, or null for a number that is not one.
+const char* DeprecatedCommandName(int32_t id);

@@ -1,0 +1,156 @@
+#include "post/builtins/line_end.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/output/post_output.h"
+#include "post/run/program_setup.h"
+
+using namespace Korvanex::PostEngine;
+
+LineEndState& LineEnd() {
+  static LineEndState state;
+  return state;
+}
+
+void ResetLineEndState() { LineEnd() = LineEndState{}; }
+
+int32_t SequenceLevel() {
+  const auto& def = PostFormPtr();
+  if (!def || !def->formInfo.sub.subprogram) return 0;
+  return static_cast<int32_t>(PostFiles().subStack.size());
+}
+
+uint64_t& SequenceCounter(int32_t level) {
+  if (level <= 0) return PostRun().sequenceNumber;
+  return PostFiles().blockNumbers[static_cast<size_t>(level)];
+}
+
+bool UseMetricFormats() { return PostOutputIsMetric(); }
+
+namespace {
+
+std::string SequenceLabelName() {
+  const auto& def = PostFormPtr();
+  return def ? def->formInfo.sequenceLabel : std::string();
+}
+
+// The number drawn for a line that stayed empty goes back to the counter.
+void TakeBackSequenceNumber() {
+  const PostRunValues& run = PostRun();
+  uint64_t& counter = SequenceCounter(SequenceLevel());
+  if (counter == run.startingSequenceNumber)
+    counter = static_cast<uint64_t>(kSequenceMaximum);
+  else
+    counter -= run.sequenceIncrement;
+}
+
+void TrimLeadingBlanks(std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!std::isspace(c) && !std::isblank(c)) break;
+    ++i;
+  }
+  text.erase(0, i);
+}
+
+void UpperCaseAsciiLetters(std::string& text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+void C_EOLCommand() { C_EOL(true); }
+
+void C_WriteEndOfRec() {
+  const auto& def = PostFormPtr();
+  if (def) Add(def->formInfo.EndOfRec, true);
+}
+
+void C_SequenceNumberUnlessMinimized() {
+  if (!PostRun().minimizeLineNumbers) NextSequenceNumber();
+}
+
+void C_WriteSequencePrefix() { Add(LineEnd().sequencePrefix, true); }
+
+void C_RememberSequenceNumber() {
+  LineEnd().rememberedSequenceNumber =
+      static_cast<int32_t>(SequenceCounter(static_cast<int32_t>(PostFiles().subStack.size())));
+}
+
+void C_WriteRememberedSequenceNumber() {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(LineEnd().rememberedSequenceNumber));
+  Add(text, false);
+}
+
+void C_WriteSubCallSequence() {
+  const auto& def = PostFormPtr();
+  if (!def) return;
+  const std::string text =
+      def->formInfo.sub.callLab + FormatIntByName(LineEnd().subCallSequence, SequenceLabelName()).str();
+  Add(text, false);
+}
+
+void C_SequencePrefixOnly() { LineEnd().sequenceText = LineEnd().sequencePrefix; }
+
+void C_SequencePrefixUnlessMinimized() {
+  if (!PostRun().minimizeLineNumbers) C_SequencePrefixOnly();
+}
+
+void C_WriteZeroCounter() { Add("0", false); }
+
+void C_KeepLetterCase() { LineEnd().keepLetterCase = true; }
+
+}  // namespace
+
+void NextSequenceNumber() {
+  const PostRunValues& run = PostRun();
+  uint64_t& counter = SequenceCounter(SequenceLevel());
+  const auto c = static_cast<int32_t>(counter);
+  LineEnd().sequenceText = LineEnd().sequencePrefix + FormatIntByName(c, SequenceLabelName()).str();
+  const auto limit = static_cast<uint32_t>(kSequenceMaximum - static_cast<int32_t>(run.sequenceIncrement));
+  if (static_cast<uint32_t>(c) > limit)
+    counter = run.startingSequenceNumber;
+  else
+    counter = static_cast<uint64_t>(static_cast<uint32_t>(c) + static_cast<uint32_t>(run.sequenceIncrement));
+}
+
+void C_EOL(bool appendEndOfRecord) {
+  LineEndState& s = LineEnd();
+  std::string& line = PostFiles().lineBuffer;
+  if (line.empty()) {
+    if (!s.sequenceText.empty()) TakeBackSequenceNumber();
+  } else if (s.divertLine) {
+    s.heldLine = line;
+  } else if (!s.suppressLines) {
+    if (appendEndOfRecord) Add(PostRun().endOfBlock, true);
+    std::string body = line;
+    const auto& def = PostFormPtr();
+    if (s.sequenceText.empty() && def && def->formInfo.trimLeadingWhitespace) TrimLeadingBlanks(body);
+    std::string out = s.linePrefix + s.sequenceText + body;
+    if (!s.keepLetterCase) UpperCaseAsciiLetters(out);
+    EmitLine(out);
+  }
+  PostFiles().lineBuffer.clear();
+  s.sequenceText.clear();
+}
+
+void RegisterLineEndBuiltins() {
+  SetCommandBuiltin(15, &C_EOLCommand);
+  SetCommandBuiltin(16, &C_WriteEndOfRec);
+  SetCommandBuiltin(38, &NextSequenceNumber);
+  SetCommandBuiltin(39, &C_SequenceNumberUnlessMinimized);
+  SetCommandBuiltin(97, &C_WriteSequencePrefix);
+  SetCommandBuiltin(156, &C_RememberSequenceNumber);
+  SetCommandBuiltin(157, &C_WriteRememberedSequenceNumber);
+  SetCommandBuiltin(164, &C_WriteSubCallSequence);
+  SetCommandBuiltin(166, &C_SequencePrefixOnly);
+  SetCommandBuiltin(167, &C_SequencePrefixUnlessMinimized);
+  SetCommandBuiltin(168, &C_WriteZeroCounter);
+  SetCommandBuiltin(192, &C_KeepLetterCase);
+}

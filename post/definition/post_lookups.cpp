@@ -1,0 +1,134 @@
+#include "post/definition/post_lookups.h"
+
+#include <algorithm>
+#include <cctype>
+#include <locale>
+
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/run/program_setup.h"
+
+namespace Korvanex::PostEngine {
+
+namespace {
+
+bool Lists(const FlowAxisSetOutputInfo& m, const std::string& axisSet) {
+  return std::find(m.flowAxisSets.begin(), m.flowAxisSets.end(), axisSet) != m.flowAxisSets.end();
+}
+
+std::string UpperCase(const std::string& text) {
+  const std::locale loc;
+  std::string s = text;
+  for (char& c : s) c = std::toupper(c, loc);
+  return s;
+}
+
+std::string TrimWhite(const std::string& s) {
+  auto white = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  size_t b = 0, e = s.size();
+  while (e > b && white(s[e - 1])) --e;
+  while (b < e && white(s[b])) ++b;
+  return s.substr(b, e - b);
+}
+
+FormatPtr ForUnits(const LabelFormat& entry, bool metric) {
+  if (metric && entry.metric) return entry.metric;
+  return entry.inch;
+}
+
+}  // namespace
+
+std::shared_ptr<FlowAxisSetOutputInfo> FindOutputMode(const std::string& mode, int32_t flow,
+                                                      const std::string& axisSet) {
+  const auto& def = PostFormPtr();
+  if (!def) return nullptr;
+  for (const std::string& name : {mode, std::string("OnPart")}) {
+    for (const FlowAxisSetOutputInfo& m : def->outputModes)
+      if (m.modeName == name && Lists(m, axisSet) && m.flow == flow)
+        return std::make_shared<FlowAxisSetOutputInfo>(m);
+  }
+  return nullptr;
+}
+
+bool HasOutputMode(const std::string& mode, const std::string& set, int32_t flow) {
+  const auto& def = PostFormPtr();
+  if (!def) return false;
+  return std::any_of(def->outputModes.begin(), def->outputModes.end(), [&](const FlowAxisSetOutputInfo& m) {
+    return m.modeName == mode && m.setName == set && m.flow == flow;
+  });
+}
+
+std::shared_ptr<ModeCommandData> FindModeCommands(const std::string& mode) {
+  const auto& def = PostFormPtr();
+  if (!def) return nullptr;
+  for (const ModeCommandData& m : def->modeMovementCommands)
+    if (m.modeName == mode) return std::make_shared<ModeCommandData>(m);
+  return nullptr;
+}
+
+int32_t GetRotaryAxisMode(const std::string& axis) {
+  const auto& def = PostFormPtr();
+  if (!def) return 0;
+  for (const RotaryAxisOutputInfo& r : def->rotaryAxisModes)
+    if (r.name == axis) return r.mode;
+  return 0;
+}
+
+bool HasLabelFormat(const std::string& label) {
+  const auto& def = PostFormPtr();
+  return def && def->formats.count(UpperCase(label)) != 0;
+}
+
+FormatPtr GetLabelFormat(const std::string& label, bool metric) {
+  const auto& def = PostFormPtr();
+  if (!def) return GetDefaultLabelFormat(metric);
+  const std::string key = TrimWhite(UpperCase(label));
+  if (key.empty()) return GetDefaultLabelFormat(metric);
+  auto it = def->formats.find(key);
+  if (it != def->formats.end()) return ForUnits(it->second, metric);
+  for (char c : key) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) continue;
+    it = def->formats.find(std::string(1, c));
+    return it != def->formats.end() ? ForUnits(it->second, metric) : GetDefaultLabelFormat(metric);
+  }
+  return GetDefaultLabelFormat(metric);
+}
+
+FormatPtr GetDefaultLabelFormat(bool metric) {
+  const auto& def = PostFormPtr();
+  if (!def) return Format::Empty();
+  const LabelFormat& d = def->formInfo.defaultFormat;
+  if (metric && d.metric) return d.metric;
+  if (d.inch) return d.inch;
+  return Format::Empty();
+}
+
+std::string GetWfoCode(const std::vector<WFORange>& ranges, int32_t index) {
+  if (index < 0) return {};  // no offset lies before a range's start
+  for (const WFORange& r : ranges) {
+    if (!(index < r.endNumber - r.startNumber)) continue;
+    if (r.code.letter.empty()) return {};
+    std::string code = r.code.letter;
+    if (r.code.useNumber) {
+      const FormatPtr f = GetLabelFormat(r.code.letter, PostOutputIsMetric());
+      code += FormatInt(r.startNumber + index, f ? *f : *Format::Empty()).str();
+    }
+    return code;
+  }
+  return {};
+}
+
+bool SetAxisOffset(const std::string& axis, double offset) {
+  const auto& def = PostFormPtr();
+  if (!def) return false;
+  bool changed = false;
+  for (FlowAxisSetOutputInfo& m : def->outputModes)
+    for (AxisOutputInfo& a : m.axes)
+      if (a.name == axis) {
+        a.offset = offset;
+        changed = true;
+      }
+  return changed;
+}
+
+}  // namespace Korvanex::PostEngine

@@ -1,0 +1,372 @@
+#include "post/run/post_op_records.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "document/op_info.h"
+#include "document/op_link_queries.h"
+#include "document/op_post_queries.h"
+#include "document/op_queries.h"
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "document/op_services.h"
+#include "geometry/machine_def_seam.h"
+
+#include "machine/progitr/flow_itr.h"
+#include "pathdata/store/op_paths.h"
+#include "pathdata/store/stored_path.h"
+#include "platform/types.h"
+#include "post/definition/post_tables.h"
+#include "post/run/post_exception.h"
+#include "post/run/pre_load.h"
+#include "post/run/run_settings.h"
+
+namespace {
+
+double D(const trOpInfo& i, int32_t at) { return ReadLE<double>(i.bytes + at); }
+int32_t I32(const trOpInfo& i, int32_t at) { return ReadLE<int32_t>(i.bytes + at); }
+int16_t I16(const trOpInfo& i, int32_t at) { return ReadLE<int16_t>(i.bytes + at); }
+uint8_t U8(const trOpInfo& i, int32_t at) { return i.bytes[at]; }
+
+// The stored record as it is: the fill reads the rotary block even where the machine offers
+// no rotary positioning.
+trOpInfo InfoOf(int16_t op) {
+  OpRecord rec;
+  if (op <= 0 || !GetOpRecord(op, rec)) return trOpInfo{};
+  return rec.info;
+}
+
+// A spindle speed held as a double, truncated toward zero into an int32.
+int32_t Trunc(double v) {
+  if (!std::isfinite(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+// The angle of a rotary index as the start text argument: shortest text that reads back.
+std::string AngleText(double v) {
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, "%.*g", 17, v);
+  if (n <= 0 || n >= int(sizeof buf)) return "Value not convertible to string";
+  return buf;
+}
+
+}  // namespace
+
+PostOpRecordMap& PostOpRecords() {
+  static PostOpRecordMap table;
+  return table;
+}
+
+double& LastRotaryIndexAngle() {
+  static double angle = 0;
+  return angle;
+}
+bool& LegacyGeoRadFound() {
+  static bool found = false;
+  return found;
+}
+int16_t& LowestWFO() {
+  static int16_t v = 32767;
+  return v;
+}
+int16_t& HighestWFO() {
+  static int16_t v = -32768;
+  return v;
+}
+void ResetWFORange() {
+  LowestWFO() = 32767;
+  HighestWFO() = -32768;
+}
+
+// ---- Fill ---------------------------------------------------------------------------------
+
+namespace {
+
+void FillLatheOpInfo(trPostOperation& rec, const trOpInfo& info, int16_t op) {
+  rec.partZeroZ = GetOpPartZeroZ(op);
+  rec.tlOffset = GetOpTLOffset(op);
+  rec.rotaryRepeats = 0;
+  const int32_t kind = info.kind();
+  if (op > 0 && info.machineType() == 1) {
+    switch (kind) {
+      case 0:
+      case 1:
+        rec.spindleDir = GetOpSpindleDir(op);
+        rec.infoZ = 0;
+        rec.rpm = Trunc(D(info, 496));
+        break;
+      case 2:
+        rec.spindleDir = GetOpSpindleDir(op);
+        rec.infoZ = 0;
+        rec.rpm = Trunc(D(info, 461));
+        break;
+      case 3:
+        rec.spindleDir = GetOpSpindleDir(op);
+        rec.infoZ = D(info, 497);
+        if (GetOpDrillCycleType(op) == 3) AddPostTextKeyword(op, true, "OPTCYC1", "");
+        rec.rpm = Trunc(D(info, 65));
+        rec.partZeroZ = D(info, 497);
+        break;
+      case 4: {
+        int32_t on = 0, fwd = 0;
+        double speed = 0;
+        const bool hasOn = GetOpCustomParam(op, "SpindleOn", &on);
+        if (!hasOn || on == -1) {
+          rec.spindleDir = 2;
+          rec.rpm = -1;
+        } else if (GetOpCustomParam(op, "Forward", &fwd) && on == 1) {
+          rec.spindleDir = fwd == 1 ? 0 : 1;
+          rec.rpm = GetOpCustomParam(op, "SpindleSpeed", &speed) ? Trunc(speed) : -1;
+        } else {
+          rec.spindleDir = 0;
+          rec.rpm = -1;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    if (kind >= 0 && kind <= 4) rec.spindleDir2 = rec.spindleDir;
+  }
+  rec.rpm2 = rec.rpm;
+}
+
+void FillMillOpInfo(trPostOperation& rec, const trOpInfo& info, int16_t op) {
+  rec.drillStartZ = 0;
+  rec.tlOffset = GetOpTLOffset(op);
+  rec.rpm = Trunc(D(info, 65));
+  rec.infoZ = D(info, 410);
+  rec.cycleFlag = 0;
+
+  const int32_t at = OpInfoMill::RotaryBlockOffset(info);
+  const bool flag = U8(info, at) != 0 && MachineHasRotaryAxis();
+  const double sign = StepSvc::GetWPAxisDirSign(GetOpWorkpiece(op)) < 0 ? -1.0 : 1.0;
+  rec.rotaryMill = flag ? 1 : 0;
+  const double a = flag ? 0.0 : D(info, at + 2);
+  rec.rotaryRepeats = I16(info, at + 12);
+  rec.rotaryStep = rec.rotaryRepeats >= 1 ? sign * D(info, at + 14) : 0.0;
+  rec.rotaryAngle = sign * a;
+  if (std::fabs(rec.rotaryAngle - LastRotaryIndexAngle()) > 0.00005) {
+    LastRotaryIndexAngle() = rec.rotaryRepeats * rec.rotaryStep + rec.rotaryAngle;
+    AddPostTextKeyword(op, true, "4ACW", AngleText(rec.rotaryAngle));
+  }
+  rec.partZeroZ = D(info, 410);
+  if (IsStandardDrillOp(op)) {
+    CPath path;
+    TPt3d first{};
+    if (path.open(0, GetOpDataIndex(op)) && path.first_point(&first, nullptr)) rec.drillStartZ = first.z;
+    if (GetOpDrillCycleType(op) == 3) AddPostTextKeyword(op, true, "OPTCYC1", "1");
+    rec.cycleFlag = U8(info, 3161) != 0 ? 1 : 0;
+  }
+  rec.spindleDir = rec.spindleDir2 = GetOpSpindleDir(op);
+  rec.rpm2 = rec.rpm;
+}
+
+}  // namespace
+
+void LinkDrillChain(trPostOperation& rec, int16_t op) {
+  if (UnsupportedReason(op) != 0) return;
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  if (def && def->formInfo.noDrillSubs) return;
+  if (PostLongHandMode() != 0) return;
+  // The partner search needs the flow's post operation list, which the operation flow keeps;
+  // until it exists no operation has an earlier partner.
+  rec.chainHead = -2;
+  rec.chainSub = -1;
+}
+
+void FillPostOperation(const OpInstID& inst, trPostOperation& rec) {
+  const int16_t op = inst.op;
+  const trOpInfo info = InfoOf(op);
+  rec = trPostOperation{};
+  if (op > 0) {
+    rec.tool = static_cast<int16_t>(GetOpTool(op));
+    rec.turretGroup = GetOpToolTG(op);
+    rec.workpiece = GetOpWorkpiece(op);
+    rec.flow = GetOpFlow(op);
+  }
+  rec.rotaryRepeats = 0;
+  rec.rotaryMill = 0;
+  rec.latheMode = 2;
+
+  // The multi-part scheme numbers its work fixture offsets by operation; otherwise the
+  // iterator's offset of the instance, 1 when it gave none.
+  const int32_t wfo = OpInstanceSchemeName() == "QV_MULTI_PART" ? op : 1;
+  if (wfo > HighestWFO()) HighestWFO() = static_cast<int16_t>(wfo);
+  if (wfo < LowestWFO()) LowestWFO() = static_cast<int16_t>(wfo);
+
+  if (op <= 0 || info.machineType() == 1) {
+    FillLatheOpInfo(rec, info, op);
+  } else {
+    FillMillOpInfo(rec, info, op);
+    if (IsStandardDrillOp(op) && GetOpProcessID(op) != -1) {
+      LinkDrillChain(rec, op);
+    } else if (rec.rotaryMill && !OpStateTest(op)) {
+      if (OpHasLegacyGeoRad(op)) LegacyGeoRadFound() = true;
+    }
+  }
+
+  if (op > 0) {
+    const DrillExpansion e = DrillExpansionOf(op);
+    const bool expanded = e.count != -1;
+    const bool other = e.source != op;
+    if (!(other && e.index != 1 && expanded)) StorePostText(op, true, OpPostText(e.source, true));
+    if (!(other && e.index != e.count && expanded)) StorePostText(op, false, OpPostText(e.source, false));
+  }
+  rec.postState = 0;
+}
+
+trPostOperation* FindPostOpRecord(const OpInstID& inst) {
+  auto it = PostOpRecords().find(inst);
+  if (it == PostOpRecords().end() || !it->second || !it->second->postOp) return nullptr;
+  return it->second->postOp.get();
+}
+
+trPostOperation& GetPostOpRecord(const OpInstID& inst) {
+  if (trPostOperation* r = FindPostOpRecord(inst)) return *r;
+  ThrowPostException("Post attempted to access an operation that is not posted: " + std::to_string(inst.op));
+}
+
+trLatheOperation& GetPostLatheOp(const OpInstID& inst) {
+  auto it = PostOpRecords().find(inst);
+  if (it == PostOpRecords().end() || !it->second || !it->second->latheOp)
+    ThrowPostException(
+        "Post attempted to access turning part station data for static part station, possible mill part with lathe "
+        "post");
+  return *it->second->latheOp;
+}
+
+// ---- Lathe cycle parameters ------------------------------------------------------------------
+
+namespace {
+
+int32_t SideCode(int32_t idod) {
+  switch (idod) {
+    case 0: return 1;
+    case 1: return 0;
+    case 2: return 0;
+    case 3: return 2;
+    case 4: return 3;
+    default: return 4;
+  }
+}
+
+void FillLatheOperation(trLatheOperation& l, const trPostOperation& rec, int16_t op) {
+  const trOpInfo info = InfoOf(op);
+  const int32_t kind = info.kind();
+  const bool lathe = info.machineType() == 1;
+  const bool latheKinds = lathe && kind >= 0 && kind <= 3;
+  const bool match = op > 0 && IsOpToolCutDirMatch(op);
+  const int32_t idod = op > 0 ? GetOpIDOD(op) : 0;
+  l = trLatheOperation{};
+  l.stationKind = SideCode(idod);
+  if (!lathe) return;
+  if (kind == 0 || kind == 1) {
+    l.roughPair[0] = D(info, 459);
+    l.roughPair[1] = D(info, 467);
+    l.spindleSpeed = l.spindleSpeedB = Trunc(D(info, 496));
+    l.roughCount = Trunc(D(info, 488));
+  }
+  if (kind == 1) l.roughFlag = U8(info, 536) != 0;
+  if (kind == 2) l.spindleSpeed = Trunc(D(info, 461));
+  if (kind == 3) l.spindleSpeed = Trunc(D(info, 65));
+  if (kind == 4) {
+    int32_t on = 0;
+    double speed = 0;
+    if (GetOpCustomParam(op, "SpindleSpeed", &speed) && GetOpCustomParam(op, "SpindleOn", &on) && on != 0)
+      l.spindleSpeed = Trunc(speed);
+  }
+  if (latheKinds || kind == 4) {
+    l.spindleSpeedCopy = l.spindleSpeed;
+    l.spindleSpeedBCopy = l.spindleSpeedB;
+    l.spindleDir = l.spindleDirB = rec.spindleDir2;
+  }
+  if (latheKinds) {
+    l.cycleCode = 4;
+    l.cutOff = IsCutOff(op) ? 1 : 0;
+    if (rec.tool > 0 && GetOpTool(op) > 0 && OpHasToolpath(op)) l.useCycle = OpUsesLatheCycle(op) ? 1 : 0;
+  }
+  if (kind == 1) {
+    const int32_t c = I32(info, 483);
+    l.cycleCode = c == 0 ? 1 : c == 1 ? 3 : c == 2 ? 2 : 4;
+  }
+  const double A = D(info, 469), B = D(info, 477), P = std::fabs(D(info, 565)), Q = std::fabs(D(info, 573));
+  if (kind == 2) {
+    l.value1 = D(info, 49);
+    l.value2 = B > A ? A - P : P + A;
+    l.value3 = l.stationKind == 1 ? D(info, 511) : D(info, 503);
+    l.value4 = B > A ? Q + B : B - Q;
+    l.threadAngle = std::atan(D(info, 529)) * 180.0 / M_PI;
+    trLatheThread& t = l.rThread;
+    const int32_t form = I32(info, 445);
+    t.flag[0] = std::fabs(D(info, 589)) > 0.00005;
+    t.flag[1] = form == 3;
+    t.flag[2] = U8(info, 450) == 0;
+    t.flag[3] = U8(info, 450) == 0 && U8(info, 451) != 0;
+    t.flag[4] = form == 1;
+    t.value1 = l.stationKind == 1 ? D(info, 503) : D(info, 511);
+    t.value2 = t.flag[4] ? t.value1 - l.value3 : D(info, 545);
+    t.value3to6[0] = std::fabs(D(info, 565));
+    t.value3to6[1] = std::fabs(D(info, 581));
+    t.value3to6[2] = std::fabs(D(info, 573));
+    t.value3to6[3] = std::fabs(D(info, 589));
+    t.value7 = U8(info, 450) == 0 ? D(info, 537) : 0.0;
+    t.count[0] = I16(info, 561);
+    t.count[1] = I16(info, 563);
+    t.value8 = U8(info, 452) != 0 ? D(info, 553) : 0.0;
+    t.value9 = A;
+    t.value10 = B;
+    t.value11 = D(info, 503);
+    const double d = std::fabs(A - B) * D(info, 529);
+    t.value12 = idod == 1 ? D(info, 503) - d : D(info, 503) + d;
+    t.value13 = D(info, 511);
+    if (match) {
+      t.value1 = -t.value1;
+      t.value2 = -t.value2;
+      t.value8 = -t.value8;
+      t.value11 = -t.value11;
+      t.value12 = -t.value12;
+      t.value13 = -t.value13;
+    }
+  } else if (kind == 1 && l.cycleCode == 2) {
+    l.value1 = D(info, 801);
+    l.value2 = D(info, 793);
+  } else if (kind == 3) {
+    l.value2 = D(info, 497);
+    l.value4 = D(info, 489);
+  }
+  if (latheKinds && match) {
+    l.value1 = -l.value1;
+    l.value3 = -l.value3;
+  }
+  if (kind == 0 || kind == 1) {
+    trLathePShift& s = l.rPShift;
+    const int32_t c = l.cycleCode;
+    if (kind == 1 && c == 2) s.count = I16(info, 809);
+    s.first = (kind == 1 && c == 2) ? D(info, 777) : c == 3 ? D(info, 782) : D(info, 767);
+    s.second = c == 2 ? D(info, 769) : c == 3 ? D(info, 782) : D(info, 767);
+    if (match) s.second = -s.second;
+  }
+}
+
+}  // namespace
+
+void PreloadLatheCycles() {
+  const int32_t flows = FlowCount();
+  for (int32_t f = 1; f <= flows; ++f) {
+    PostOpItr it(f);
+    for (it.init(f, nullptr); !it.done(); ++it) {
+      OpInst cur;
+      it.get_op(cur);
+      auto found = PostOpRecords().find(cur.id);
+      if (found == PostOpRecords().end() || !found->second || !found->second->postOp) continue;
+      auto l = std::make_shared<trLatheOperation>();
+      FillLatheOperation(*l, *found->second->postOp, cur.id.op);
+      found->second->latheOp = std::move(l);
+    }
+  }
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The post operation records: for every operation instance a posting run posts, the values
+// the built-ins and the operation flow read while the program runs (tool, turret group, work
+// piece, flow, spindle, tool-length offset, rotary indexing, drilling chain, order marks) and,
+// for lathe parts, the lathe cycle parameters. The pre-load fills them once per run.
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "pathdata/steppers/mach_tree.h"  // OpInstID
+
+#pragma pack(push, 1)
+struct trPostOperation {
+  int16_t tool = 0;
+  int32_t postState = 0;
+  int32_t turretGroup = 0;
+  int32_t workpiece = 0;
+  int32_t flow = 0;
+  uint8_t cycleFlag = 0;  // mill drilling with a standard cycle: the drilling option is set
+  int32_t tlOffset = 0;
+  int32_t spindleDir = 0;  // 0 forward, 1 reverse, 2 off
+  int32_t spindleDir2 = 0;
+  int32_t rpm = 0;  // -1 when none
+  int32_t rpm2 = 0;
+  double infoZ = 0;
+  uint8_t rotaryMill = 0;
+  int16_t rotaryRepeats = 0;
+  double rotaryStep = 0;
+  double rotaryAngle = 0;
+  int32_t latheMode = 0;  // tool-change kind against the previous operation; 2 undetermined
+  uint8_t toolChange = 0;
+  uint8_t firstOfFlow = 0;
+  uint8_t firstToolOfFlow = 0;
+  uint8_t lastToolOfFlow = 0;
+  uint8_t lastOfFlow = 0;
+  uint8_t indexChange = 0;
+  uint8_t coolantChange = 0;
+  uint8_t isChainHead = 0;
+  int32_t chainSub = -1;
+  int32_t chainHead = -1;  // first operation of the drilling chain; -2 without an earlier partner
+  double drillStartZ = 0;  // clearance value of standard mill drilling
+  double partZeroZ = 0;
+};
+
+struct trLatheThread {
+  uint8_t flag[5] = {0, 0, 0, 0, 0};
+  double value1 = 0, value2 = 0;
+  double value3to6[4] = {0, 0, 0, 0};
+  double value7 = 0;
+  int16_t count[2] = {0, 0};
+  double value8 = 0;
+  double value9 = 0, value10 = 0;
+  double value11 = 0, value12 = 0, value13 = 0;
+};
+
+struct trLathePShift {
+  int16_t count = 0;
+  double first = 0;
+  double second = 0;
+};
+
+struct trLatheOperation {
+  int32_t stationKind = 0;  // side code from the ID/OD code
+  double roughPair[2] = {0, 0};
+  uint8_t roughFlag = 0;
+  int32_t spindleSpeed = 0;
+  int32_t spindleSpeedB = 0;
+  int32_t spindleSpeedCopy = 0;
+  int32_t spindleSpeedBCopy = 0;
+  int32_t spindleDir = 0;
+  int32_t spindleDirB = 0;
+  int32_t roughCount = 0;
+  int32_t cycleCode = 0;
+  uint8_t useCycle = 0;
+  uint8_t cutOff = 0;
+  double value1 = 0, value2 = 0, value3 = 0, value4 = 0;
+  double threadAngle = 0;
+  trLatheThread rThread;
+  trLathePShift rPShift;
+};
+#pragma pack(pop)
+static_assert(sizeof(trPostOperation) == 102);
+static_assert(sizeof(trLatheThread) == 113);
+static_assert(sizeof(trLathePShift) == 18);
+static_assert(sizeof(trLatheOperation) == 226);
+
+struct trPostOpRecord {
+  std::shared_ptr<trPostOperation> postOp;
+  std::shared_ptr<trLatheOperation> latheOp;  // lathe parts only
+};
+
+struct OpInstIDLess {
+  bool operator()(const OpInstID& a, const OpInstID& b) const {
+    return a.op != b.op ? a.op < b.op : a.inst < b.inst;
+  }
+};
+using PostOpRecordMap = std::map<OpInstID, std::shared_ptr<trPostOpRecord>, OpInstIDLess>;
+
+// The table of the running program, emptied and refilled by every pre-load.
+PostOpRecordMap& PostOpRecords();
+
+// Fills a new record for a posted instance from the operation table.
+void FillPostOperation(const OpInstID& inst, trPostOperation& rec);
+// Gives every posted instance of every flow its lathe cycle parameters (lathe parts).
+void PreloadLatheCycles();
+// The record of an instance; a post error when the instance has none.
+trPostOperation& GetPostOpRecord(const OpInstID& inst);
+trPostOperation* FindPostOpRecord(const OpInstID& inst);
+// Its lathe record; an instance without one raises the post error about a mill part posted
+// with a lathe post.
+trLatheOperation& GetPostLatheOp(const OpInstID& inst);
+
+// Run state of the fill.
+double& LastRotaryIndexAngle();
+bool& LegacyGeoRadFound();
+// Lowest and highest work fixture offset numbers the operations use.
+int16_t& LowestWFO();
+int16_t& HighestWFO();
+void ResetWFORange();
+
+// The drilling chain link of a mill drilling operation made by a process.
+void LinkDrillChain(trPostOperation& rec, int16_t op);

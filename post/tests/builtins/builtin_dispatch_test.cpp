@@ -1,0 +1,122 @@
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "post/builtins/builtin_table.h"
+#include "post/interp/destinations.h"
+#include "post/interp/eval_stacks.h"
+#include "post/tests/builtins/builtin_program.h"
+
+using namespace builtin_test;
+using Korvanex::PostEngine::kRecBooleanConstant;
+
+namespace {
+
+using Dispatch = BuiltinProgram;
+
+TEST_F(Dispatch, CommandsOutsideTheTablesDoNothing) {
+  // 16 would write the end-of-record text: it shows that the program ran past the others.
+  def_->formInfo.EndOfRec = "*";
+  for (int32_t id : {0, -1, 400, 954, 1000, 1001, 120, 953}) {
+    PostFiles().lineBuffer.clear();
+    Load({Cmd(id), Cmd(16)});
+    EXPECT_EQ(RunError(), "") << id;
+    EXPECT_EQ(PostFiles().lineBuffer, "*") << id;
+  }
+}
+
+TEST_F(Dispatch, RetiredCommandsRaiseTheDeprecationErrorWithTheirName) {
+  struct Case {
+    int32_t id;
+    const char* name;
+  };
+  const Case cases[] = {{4, "CalcCSP"}, {102, "C_OpenMP"}, {375, "C_ArcKLC"}, {510, "C_ArcKL"}};
+  for (const Case& c : cases) {
+    Load({Cmd(c.id)});
+    EXPECT_EQ(RunError(),
+              std::string("Your post uses a deprecated command, please contact the post department for an "
+                          "upgrade; ") +
+                  c.name)
+        << c.id;
+  }
+}
+
+TEST_F(Dispatch, ABuiltinTakingALiteralRefusesAnyOtherRecordAndAnUnlistedLiteral) {
+  // Number 179 reads the literal after it.
+  Load({Num(179), Num(39)}, {"1.5"});
+  EXPECT_EQ(RunError(), "Required literal not found");
+  Load({Num(179), Lit(2)}, {"1.5"});
+  EXPECT_EQ(RunError(), "Required literal not found");
+  Load({Num(179)}, {"1.5"});
+  EXPECT_EQ(RunError(), "Required literal not found");
+}
+
+TEST_F(Dispatch, AnUnimplementedNumberInsideAnExpressionPushesNothing) {
+  Load({Num(112), Const(2.5)});
+  OpenMathStack(NullOutputDestination{});
+  PushPassthroughItem();
+  PostMathStack* s = GetCurMathStack(GetCurFrame());
+  ASSERT_NE(s, nullptr);
+  ProcessFile();  // 112: the pass-through item still waits for its operand
+  ASSERT_EQ(s->items.size(), 1u);
+  EXPECT_TRUE(s->items.front().operands.empty());
+  bool delivered = false;
+  GetCurFrame()->mathStacks->back()->destination = [&](PostMathStack& st) {
+    delivered = true;
+    EXPECT_EQ(st.PopResult().value, 2.5);
+  };
+  ProcessFile();
+  EXPECT_TRUE(delivered);
+}
+
+TEST_F(Dispatch, AnUnimplementedBooleanFailsItsTest) {
+  // Legacy logic: whichever sense the test expects, the value applied is the other one.
+  for (bool sense : {true, false}) {
+    bLogicSense = sense;
+    EXPECT_EQ(FailingBooleanValue(), !sense);
+  }
+  // Prefix logic: false goes to the open test; without one the boolean is an error.
+  def_->CompiledOptions.prefixLogicalOperators = true;
+  bLogicSense = false;
+  EXPECT_FALSE(FailingBooleanValue());
+  Load({Bool(144)});
+  EXPECT_EQ(RunError(), "Boolean called outside of logical test");
+
+  Load({Bool(144), Bool(145)});
+  bool result = true;
+  OpenLogicStack([&](PostLogicStack& st) { result = st.PopResult(); });
+  GetCurLogicStack(GetCurFrame())->PushItem(kLogicOr);
+  Run();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(GetCurLogicStack(GetCurFrame()), nullptr);
+}
+
+TEST_F(Dispatch, BooleanConstantsApplyTrueForAnythingButZero) {
+  def_->CompiledOptions.prefixLogicalOperators = true;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double value;
+    bool want;
+  };
+  for (const Case& c : {Case{0.0, false}, Case{-0.0, false}, Case{nan, true}, Case{0.25, true}}) {
+    Load({Rec(kRecBooleanConstant, 0, c.value)});
+    bool result = !c.want;
+    OpenLogicStack([&](PostLogicStack& st) { result = st.PopResult(); });
+    GetCurLogicStack(GetCurFrame())->PushItem(kLogicIdentity);
+    Run();
+    EXPECT_EQ(result, c.want) << c.value;
+  }
+}
+
+TEST_F(Dispatch, RowsOutsideTheirKindsRangeAreRefused) {
+  EXPECT_THROW(SetCommandBuiltin(400, nullptr), std::logic_error);
+  EXPECT_THROW(SetCommandBuiltin(954, nullptr), std::logic_error);
+  EXPECT_THROW(SetBooleanBuiltin(568, nullptr), std::logic_error);
+  EXPECT_THROW(SetNumberBuiltin(0, nullptr), std::logic_error);
+  EXPECT_THROW(SetStringBuiltin(43, nullptr), std::logic_error);
+  EXPECT_EQ(CommandBuiltin(954), nullptr);
+  EXPECT_NE(CommandBuiltin(15), nullptr);
+}
+
+}  // namespace

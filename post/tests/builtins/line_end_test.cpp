@@ -1,0 +1,169 @@
+#include <string>
+#include <vector>
+
+#include "post/engine/format_output.h"
+#include "post/tests/builtins/builtin_program.h"
+
+using namespace builtin_test;
+
+namespace {
+
+class LineEnd_ : public BuiltinProgram {
+ protected:
+  void SetUp() override {
+    BuiltinProgram::SetUp();
+    PostRun().startingSequenceNumber = 10;
+    PostRun().sequenceIncrement = 10;
+    PostRun().sequenceNumber = 10;
+    LineEnd().sequencePrefix = "N";
+    def_->formInfo.sequenceLabel = "N";
+  }
+  // The sequence text of a number: the prefix and the number in the post's sequence format.
+  static std::string N(int32_t n) { return "N" + Korvanex::PostEngine::FormatIntByName(n, "N").str(); }
+  static void Line(const std::string& text, bool numbered = true) {
+    if (numbered) NextSequenceNumber();
+    Add(text, true);
+    C_EOL(true);
+  }
+};
+
+TEST_F(LineEnd_, SequenceNumbersCountUpAndAnEmptyLineGivesItsNumberBack) {
+  // Literal 1 is a block; command 38 draws a number, command 15 ends the line.
+  Load({Cmd(38), Lit(1), Cmd(15), Cmd(38), Cmd(15), Cmd(38), Lit(2), Cmd(15), Cmd(38), Lit(1), Cmd(15)},
+       {"G0X1", "G1Y2"});
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{N(10) + "G0X1", N(20) + "G1Y2", N(30) + "G0X1"}));
+  EXPECT_EQ(PostRun().sequenceNumber, 40u);
+}
+
+TEST_F(LineEnd_, TheCounterWrapsToTheStartNumberPastTheMaximum) {
+  PostRun().sequenceNumber = 1999995;
+  Line("A");
+  Line("B");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{N(1999995) + "A", N(10) + "B"}));
+  // A number taken back right after the wrap leaves the counter at the maximum.
+  PostRun().sequenceNumber = 1999995;
+  NextSequenceNumber();
+  C_EOL(true);
+  EXPECT_EQ(PostRun().sequenceNumber, static_cast<uint64_t>(kSequenceMaximum));
+}
+
+TEST_F(LineEnd_, LettersAToZAreUpperCasedUnlessTheCaseIsKept) {
+  PostRun().endOfBlock = "\r\n";
+  const std::string text = "g1 x-1.5 (tool \xE9t\xE9) ;[]{}";
+  struct Case {
+    bool keep;
+    std::string want;
+  };
+  const Case cases[] = {
+      {false, "G1 X-1.5 (TOOL \xE9T\xE9) ;[]{}\r\n"},
+      {true, text + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    LineEnd().keepLetterCase = c.keep;
+    Line(text, false);
+    EXPECT_EQ(Lines().back(), c.want) << c.keep;
+  }
+}
+
+TEST_F(LineEnd_, TheEndOfRecordTextIsAddedOnlyWhenAsked) {
+  PostRun().endOfBlock = "\n";
+  Add("M30", true);
+  C_EOL(false);
+  Add("M2", true);
+  C_EOL(true);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"M30", "M2\n"}));
+}
+
+TEST_F(LineEnd_, PrefixGoesBeforeTheSequenceText) {
+  LineEnd().linePrefix = "/";
+  Line("G0");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"/" + N(10) + "G0"}));
+}
+
+TEST_F(LineEnd_, DivertedLinesAreHeldUnchangedAndSuppressedLinesDropped) {
+  PostRun().endOfBlock = "\n";
+  LineEnd().divertLine = true;
+  Line("g0 x1");
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(LineEnd().heldLine, "g0 x1");
+  EXPECT_TRUE(LineEnd().sequenceText.empty());
+  LineEnd().divertLine = false;
+  LineEnd().suppressLines = true;
+  Line("G1");
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(PostFiles().lineBuffer.empty());
+}
+
+TEST_F(LineEnd_, LeadingBlanksAreTrimmedOnlyFromALineWithoutSequenceText) {
+  def_->formInfo.trimLeadingWhitespace = true;
+  Line(" \t G0", false);
+  Line("  G1", true);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"G0", N(10) + "  G1"}));
+}
+
+TEST_F(LineEnd_, SubProgramFilesNumberFromTheirOwnCounterWhenThePostAsksForIt) {
+  for (bool own : {true, false}) {
+    def_->formInfo.sub.subprogram = own;
+    PostRun().sequenceNumber = 500;
+    PostRun().startingSequenceNumber = 10;
+    PostFiles().NewSub();
+    Line("SUB");
+    PostFiles().Pop();
+    Line("MAIN");
+    const auto& l = Lines();
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2], N(own ? 10 : 500) + "SUB") << own;
+    EXPECT_EQ(l.back(), N(own ? 500 : 510) + "MAIN") << own;
+  }
+}
+
+TEST_F(LineEnd_, SmallCommandsWriteTheirPiecesOfText) {
+  def_->formInfo.EndOfRec = "*";
+  PostRun().minimizeLineNumbers = false;
+  // 97 prefix, 16 end-of-record, 168 zero, 156 remember (counter 10), 38 draws 10, 157 writes
+  // the remembered number, 166 takes the prefix alone as the next line's sequence text.
+  Load({Cmd(97), Cmd(16), Cmd(168), Cmd(156), Cmd(38), Cmd(157), Cmd(15), Cmd(166), Lit(1), Cmd(15),
+        Cmd(192), Lit(2), Cmd(15)},
+       {"x", "x"});
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{N(10) + "N*010", "NX", "x"}));
+}
+
+TEST_F(LineEnd_, MinimizedLineNumbersSkipTheConditionalForms) {
+  PostRun().minimizeLineNumbers = true;
+  Load({Cmd(39), Lit(1), Cmd(15), Cmd(167), Lit(1), Cmd(15)}, {"G0"});
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"G0", "G0"}));
+  EXPECT_EQ(PostRun().sequenceNumber, 10u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped post's program frame, with sequence numbers drawn in front of its blocks.
+TEST_F(LineEnd_, TheShippedPostWritesItsFrameLineByLine) {
+  ASSERT_TRUE(LoadPostProcessor(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post"));
+  SetUpAfterLoading();
+  EXPECT_EQ(PostRun().endOfBlock, "\n");
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"%\n", "G17 G90 G94\n", "M30\n", "%\n"}));
+
+  // The same frame with a sequence number and a line prefix before the two blocks.
+  PostFiles().Cleanup();
+  PostFiles().Init(dir_.string(), "S.NC");
+  PostFiles().NewMain("S.NC");
+  auto& records = PostFormPtr()->code[0].commands;
+  records.insert(records.begin() + 4, Cmd(38));
+  records.insert(records.begin() + 2, Cmd(38));
+  StartRootSegment();
+  bPostDone = false;
+  PostRun().sequenceNumber = 10;
+  LineEnd().sequencePrefix = "N";
+  LineEnd().linePrefix = " ";
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{" %\n", " " + N(10) + "G17 G90 G94\n", " " + N(20) + "M30\n", " %\n"}));
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "post/definition/post_lookups.h"
+
+#include <gtest/gtest.h>
+
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+
+namespace {
+
+using namespace Korvanex::PostEngine;
+
+FormatPtr Digits(int16_t after) {
+  auto f = std::make_shared<Format>();
+  f->digitsAfter = after;
+  return f;
+}
+
+FlowAxisSetOutputInfo Mode(const std::string& name, const std::string& set, int32_t flow,
+                           std::vector<std::string> axisSets, std::vector<std::string> axes = {}) {
+  FlowAxisSetOutputInfo m;
+  m.modeName = name;
+  m.setName = set;
+  m.flow = flow;
+  m.flowAxisSets = std::move(axisSets);
+  for (const std::string& a : axes) {
+    m.axes.emplace_back();
+    m.axes.back().name = a;
+  }
+  return m;
+}
+
+class PostLookups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto def = std::make_shared<PostProcessor>();
+    x1_ = Digits(1);
+    x_ = Digits(2);
+    xm_ = Digits(3);
+    default_ = Digits(5);
+    def->formats["X1"] = {x1_, nullptr};
+    def->formats["X"] = {x_, xm_};
+    def->formats["y"] = {Digits(4), nullptr};
+    def->formInfo.defaultFormat = {default_, nullptr};
+    PostFormPtr() = def;
+  }
+  void TearDown() override { PostFormPtr().reset(); }
+  PostProcessor& Def() { return *PostFormPtr(); }
+  FormatPtr x1_, x_, xm_, default_;
+};
+
+TEST_F(PostLookups, OutputModesFallBackToOnPartOfTheSameFlowAndAxisSet) {
+  Def().outputModes = {Mode("Rotary", "S1", 1, {"Other"}), Mode("OnPart", "S1", 1, {"XYZ"}),
+                       Mode("Rotary", "S1", 2, {"XYZ"})};
+  auto found = FindOutputMode("Rotary", 1, "XYZ");  // the Rotary entry lacks the axis set
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->modeName, "OnPart");
+  found = FindOutputMode("Rotary", 2, "XYZ");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->modeName, "Rotary");
+  EXPECT_FALSE(FindOutputMode("Rotary", 3, "XYZ"));
+  found->modeName = "changed";  // a copy
+  EXPECT_EQ(Def().outputModes[2].modeName, "Rotary");
+
+  EXPECT_TRUE(HasOutputMode("Rotary", "S1", 2));
+  EXPECT_FALSE(HasOutputMode("Rotary", "S2", 2));
+}
+
+TEST_F(PostLookups, ModeCommandsAndRotaryModes) {
+  ModeCommandData m;
+  m.modeName = "Polar";
+  m.commands.Rapid.letter = "G";
+  Def().modeMovementCommands = {m};
+  Def().rotaryAxisModes = {{"A", 3}, {"B", 1}};
+  auto cmds = FindModeCommands("Polar");
+  ASSERT_TRUE(cmds);
+  EXPECT_EQ(cmds->commands.Rapid.letter, "G");
+  EXPECT_FALSE(FindModeCommands("polar"));
+  EXPECT_EQ(GetRotaryAxisMode("B"), 1);
+  EXPECT_EQ(GetRotaryAxisMode("C"), 0);
+}
+
+TEST_F(PostLookups, LabelFormatsNormaliseAndFallBack) {
+  const struct {
+    const char* label;
+    bool metric;
+    FormatPtr expected;
+  } cases[] = {
+      {" x1 ", false, x1_}, {"X9", false, x_},  {"X9", true, xm_}, {"9", false, default_},
+      {"", false, default_}, {"X1", true, x1_}, {"Q", false, default_}, {"y", false, default_},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetLabelFormat(c.label, c.metric), c.expected) << c.label;
+  EXPECT_TRUE(HasLabelFormat("x1"));
+  EXPECT_FALSE(HasLabelFormat("y"));  // stored in lower case: never found
+
+  // The metric default falls back to the inch one, then to the shared empty format.
+  EXPECT_EQ(GetDefaultLabelFormat(true), default_);
+  Def().formInfo.defaultFormat = {};
+  EXPECT_EQ(GetDefaultLabelFormat(false), Format::Empty());
+  // FormatByName never hands out an empty pointer, even for an entry without an inch format.
+  Def().formats["Z"] = {nullptr, nullptr};
+  EXPECT_FALSE(GetLabelFormat("Z", false));
+  EXPECT_EQ(FormatByName("Z"), Format::Empty());
+  EXPECT_EQ(FormatByName("X1"), x1_);
+}
+
+TEST_F(PostLookups, WorkFixtureOffsetCodesPerRange) {
+  Def().formats["G"] = {CompileFormat("########0"), nullptr};
+  WFORange first;
+  first.code.letter = "G";
+  first.startNumber = 54;
+  first.endNumber = 60;
+  WFORange second;
+  second.code.letter = "P";
+  second.code.useNumber = false;
+  second.startNumber = 1;
+  second.endNumber = 100;
+  const std::vector<WFORange> ranges = {first, second};
+  EXPECT_EQ(GetWfoCode(ranges, 0), "G54");
+  EXPECT_EQ(GetWfoCode(ranges, 5), "G59");
+  EXPECT_EQ(GetWfoCode(ranges, 6), "P");  // the index is not reduced by the first range
+  EXPECT_EQ(GetWfoCode({first}, 6), "");
+  EXPECT_EQ(GetWfoCode(ranges, -1), "");
+}
+
+TEST_F(PostLookups, SetAxisOffsetChangesTheAxisInEveryMode) {
+  Def().outputModes = {Mode("A", "S", 1, {}, {"X", "Y"}), Mode("B", "S", 1, {}, {"X"})};
+  EXPECT_TRUE(SetAxisOffset("X", 1.5));
+  EXPECT_EQ(Def().outputModes[0].axes[0].offset, 1.5);
+  EXPECT_EQ(Def().outputModes[1].axes[0].offset, 1.5);
+  EXPECT_EQ(Def().outputModes[0].axes[1].offset, 0.0);
+  EXPECT_FALSE(SetAxisOffset("W", 2.0));
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// A posting run over a replayed part: a milling operation and a drilling operation on the shipped
+// 3-axis mill, the link between them computed from the real exit and entry states, and a post
+// definition built in code run from its start to the end of its program.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/interop/interop_services.h"
+#include "machine/interop/interop_writers.h"
+#include "machine/progitr/flow_itr.h"
+#include "machine/progitr/post_itr_data.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "platform/events.h"
+#include "platform/quickdraw.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_tables.h"
+#include "post/interp/post_frames.h"
+#include "post/interp/record_loop.h"
+#include "post/output/post_output.h"
+#include "post/run/custom_post_types.h"
+#include "post/run/post_callbacks.h"
+#include "post/run/post_run_services.h"
+#include "post/run/posting_run.h"
+#include "post/run/posting_settings.h"
+#include "services/run_mode.h"
+#include "services/ticks.h"
+
+using namespace replaytest;
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+// One step of the replay as the posting replay sees it.
+struct Seen {
+  int16_t op = 0;
+  std::string marker;  // empty for a move
+  int32_t type = 0;
+  TPt3d s, e;
+};
+
+bool Near(const TPt3d& a, const TPt3d& b, double tol = 1e-6) {
+  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
+}
+
+// What the run saw, from its record callback.
+struct RunSeen {
+  std::vector<int32_t> records;
+  bool tablesDuringRun = true;  // every record saw both operations in the iteration data
+  double totalTime = -1;
+};
+RunSeen& Observed() {
+  static RunSeen r;
+  return r;
+}
+
+int32_t OnRecord(int32_t, void*) {
+  const ProgCommand r = GetCallingCommandRecord();
+  if (r.type != kRecCommand) return 0;
+  Observed().records.push_back(r.command);
+  if (!GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr) || !GetPostOpTimes(OpInstID{2, 1}, nullptr, nullptr))
+    Observed().tablesDuringRun = false;
+  Observed().totalTime = GetPostTotalTime();
+  return 0;
+}
+
+// A link calculator for the test: it keeps the exit and entry positions it is handed and links
+// them as a plain retract, traverse and plunge at Z 2.
+struct LinkCalls {
+  int calls = 0;
+  TPt3d exit, entry;
+};
+LinkCalls& Links() {
+  static LinkCalls l;
+  return l;
+}
+class ClearanceLink : public InterOpCalc {
+ public:
+  void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
+               CPath& result) override {
+    ++Links().calls;
+    Links().exit = exit.pos;
+    Links().entry = entry.pos;
+    const TPt3d up{exit.pos.x, exit.pos.y, 2}, over{entry.pos.x, entry.pos.y, 2};
+    for (auto [a, b] : {std::pair{exit.pos, up}, std::pair{up, over}, std::pair{over, entry.pos}}) {
+      CFeature f;
+      f.set_type(kFeatRapid);
+      f.set_start(a);
+      f.set_end(b);
+      result.append(f);
+    }
+  }
+};
+
+ProgCommand Cmd(int32_t id) { return {id, 100 + id, kRecCommand, 0, 0.0}; }
+ProgCommand Lit(int32_t n) { return {n, 200 + n, kRecLiteral, 0, 0.0}; }
+
+// "%", command 1, a call of segment 2 ("(OPS)", command 2), command 3, "M30".
+std::shared_ptr<PostProcessor> MillPost() {
+  auto def = std::make_shared<PostProcessor>();
+  def->literals = {"%", "(OPS)", "M30"};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(1), {2, 300, kRecFunction, 0, 0.0}, Cmd(3), Lit(3)}};
+  def->code[2] = ProgSub{2, "Ops", 0, {}, {Lit(2), Cmd(2)}};
+  def->formInfo.uOps = true;
+  def->formInfo.millOps = true;  // the part holds milling and drilling operations
+  return def;
+}
+
+class PostingReplay : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("mill_3axis.mtk");
+    MillTool(1, 1, 1);
+    // The contour ends at (2, 2, -0.1); the two holes start at (1, 1) and (4, 1).
+    OpWithPath(1, Contour(1, 0), 1,
+               {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1})});
+    OpWithPath(2, Drill(0, 0.1, 1.0), 1,
+               {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
+    ResetPostingRunState();
+    ClearPostCallBacks();
+    ClearCustomPostTypes();
+    ResetBuiltinState();
+    SetPostIteratorHooks({});
+    SetPostItrDataHooks(PostItrDataHooks{});
+    Observed() = RunSeen{};
+    Links() = LinkCalls{};
+    SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+      return std::make_unique<ClearanceLink>();
+    });
+    AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
+    SetPostDefinitionForRun(MillPost());
+    settings_ = std::make_shared<PostingSettings>();
+    settings_->PostProcessorFile = PostFileInfo::FromPath(dir_ + "mill.post");
+    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
+  }
+  void TearDown() override {
+    if (PostFormPtr()) PostCleanup();
+    ClearPostCallBacks();
+    ClearCustomPostTypes();
+    SetPostDefinitionForRun(nullptr);
+    SetInterOpCalcFactory(nullptr);
+    SetPostItrDataHooks(PostItrDataHooks{});
+    ClearPostItrData();
+    KillExpOps();
+    ResetPostingRunState();
+    SetTickSource(nullptr);
+    FlushEvents(everyEvent, 0);
+    QDShutdown();
+    ReplayTest::TearDown();
+  }
+
+  // Replays the part as the posting run does and returns every step of flow 1.
+  static std::vector<Seen> Replay() {
+    CreateExpOps();
+    ProgItr itr;
+    ProgItrSettings s;
+    s.Switch2 = 0;
+    s.ExpandDrillOps = 1;
+    s.ReportErrors = 1;
+    s.Switch10 = 1;
+    s.Switch12 = 1;
+    s.UseOpInstances = 1;
+    s.OnReset = PostResetCallback;
+    s.Maker = std::make_shared<CDrillExpItrMaker>();
+    itr.Reset(s);
+    std::vector<Seen> out;
+    int n = 0;
+    while (itr.Next() && ++n < 10000) {
+      const FlowInfo* f = itr.flow_info(1);
+      if (!f->Active) break;
+      const CFeature& feat = f->StepFeat;
+      Seen seen;
+      seen.op = f->CurOp.id.op;
+      seen.type = feat.type;
+      if (feat.type == kFeatMarker) {
+        seen.marker = feat.u.custom_feat.name;
+      } else if (feat.type == kFeatLine || feat.type == kFeatRapid || feat.type == kFeatCircle) {
+        seen.s = feat.point_at(0.0);
+        seen.e = feat.point_at(1.0);
+      } else {
+        continue;
+      }
+      out.push_back(seen);
+    }
+    EXPECT_TRUE(itr.IsDone());
+    KillExpOps();
+    return out;
+  }
+
+  std::shared_ptr<PostingSettings> settings_;
+};
+
+}  // namespace
+
+TEST_F(PostingReplay, TheLinkBetweenTheOperationsIsBuiltFromTheirRealExitAndEntryStates) {
+  const std::vector<Seen> steps = Replay();
+  // One link, between the two operations: the milling operation is retracted and the drilling
+  // operation approached, so the calculator's link is the whole link.
+  ASSERT_EQ(Links().calls, 1);
+  EXPECT_TRUE(Near(Links().exit, {2, 2, -0.1}));  // where the contour left the tool
+  EXPECT_TRUE(Near({Links().entry.x, Links().entry.y, 0}, {1, 1, 0}));  // above the first hole
+  EXPECT_GE(Links().entry.z, 1.0);
+
+  // The link's moves follow the contour's last move and lead to the first hole.
+  size_t last = steps.size();
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (steps[i].op == 1 && steps[i].marker.empty() && Near(steps[i].e, {2, 2, -0.1})) last = i;
+  ASSERT_LT(last + 4, steps.size());
+  const TPt3d entry = Links().entry;
+  const TPt3d want[][2] = {{{2, 2, -0.1}, {2, 2, 2}}, {{2, 2, 2}, {1, 1, 2}}, {{1, 1, 2}, entry}};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(steps[last + 1 + k].type, kFeatRapid);
+    EXPECT_TRUE(Near(steps[last + 1 + k].s, want[k][0]));
+    EXPECT_TRUE(Near(steps[last + 1 + k].e, want[k][1]));
+  }
+  EXPECT_EQ(steps[last + 4].op, 2);
+  EXPECT_EQ(steps[last + 4].marker, "MRK.PI.StartMillDrillHole");
+
+  // Nothing closes an operation before the first, nothing opens one after the last.
+  int holesEnded = 0;
+  bool sawMill = false;
+  for (const Seen& st : steps) {
+    if (st.marker.empty()) sawMill = true;
+    if (!sawMill) {
+      EXPECT_NE(st.marker, kMrkOpEnd);
+    }
+    if (st.marker == "MRK.PI.EndMillDrillHole") ++holesEnded;
+    if (holesEnded == 2) {
+      for (const char* m : {kMrkFirstSynchPos, kMrkApproachStart, kMrkOpStart}) EXPECT_NE(st.marker, m);
+    }
+  }
+  EXPECT_EQ(holesEnded, 2);
+}
+
+TEST_F(PostingReplay, ARunOverTheReplayedPartRunsItsProgramToTheEnd) {
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(bPostDone);
+  PostCleanup();
+  EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(OPS)M30"});
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  // The replay's tables were there for every record: both operations, and the time of the
+  // contour (4 length units at feed 20; rapids and the drill's feed 0 take none).
+  EXPECT_TRUE(Observed().tablesDuringRun);
+  EXPECT_NEAR(Observed().totalTime, 4.0 / 20.0, 1e-9);
+  EXPECT_EQ(Links().calls, 1);
+  // The clean-up releases them with the definition.
+  EXPECT_FALSE(GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr));
+  EXPECT_EQ(PostFormPtr(), nullptr);
+  EXPECT_FALSE(ExpOpsInUse());
+}
+
+TEST_F(PostingReplay, AReplayStoppedByTheUserEndsTheStartWithTheIteratorsAlert) {
+  PostItrDataHooks hooks;
+  hooks.userBreak = [] { return true; };
+  SetPostItrDataHooks(hooks);
+  EXPECT_FALSE(InitPost(settings_, false));
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_TRUE(Observed().records.empty());
+  EXPECT_EQ(PostFormPtr(), nullptr);
+  EXPECT_FALSE(GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr));
+  PostCleanup();
+}

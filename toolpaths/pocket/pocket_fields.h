@@ -1,0 +1,21 @@
+#pragma once
+// Fields of the mill pocket record that the offset engine reads (machine type 0, kind 2).
+#include "document/op_info.h"
+
+namespace OpInfoPocket {
+constexpr OpInfoField<uint8_t> kDirectionFlag{15};      // 1 when the direction setting is not 0
+constexpr OpInfoField<uint8_t> kOffsetRegions{3109};    // offset the regions before the run
+constexpr OpInfoField<double> kFirstWallStock{3119};    // first wall allowance
+constexpr OpInfoField<double> kActualDepthStep{3177};
+constexpr OpInfoField<uint16_t> kNumCuts{3201};
+constexpr OpInfoField<double> kStepOver{3326};          // a length once the driver has run
+constexpr OpInfoField<double> kSecondWallStock{3334};   // second wall allowance
+constexpr OpInfoField<double> kToolShare{3350};         // a fraction of the tool diameter
+// The method of each region kind: 0 Offset, 1 Trim, 2 Fewest Offsets.
+constexpr OpInfoField<int32_t> kPocketMethod{3768};
+constexpr OpInfoField<int32_t> kBossMethod{3772};
+constexpr OpInfoField<int32_t> kFillMethod{3776};
+constexpr OpInfoField<int32_t> kVoidMethod{3780};
+constexpr OpInfoField<int32_t> kOffsetTrimMode{3784};
+constexpr OpInfoField<int32_t> kTraverseOption{3788};
+}  // namespace OpInfoPocket

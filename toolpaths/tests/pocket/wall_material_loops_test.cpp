@@ -1,0 +1,354 @@
+// The first loop of a pocket boundary made of part walls and material edges: the failing and
+// retried calls leave nothing behind, and a loop with nothing to offset is copied as it is.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/op_info.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/pocketgraph/wall_runs.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
+#include "services/log.h"
+#include "toolpaths/pocket/wall_material_loops.h"
+
+using namespace graphfix;
+
+namespace {
+
+std::vector<std::string>& Logged() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+trOpInfo Record(double plain_allowance, double side_one_allowance) {
+  trOpInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.set(OpInfoField<double>{3119}, plain_allowance);
+  info.set(OpInfoField<double>{3334}, side_one_allowance);
+  return info;
+}
+
+class WallMaterialLoopsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Logged().clear();
+    KvSetLogSink([](bool, const std::string& line) { Logged().push_back(line); });
+  }
+  void TearDown() override { KvSetLogSink(nullptr); }
+
+  // The source: a leading feature, then the rectangle (0,0)-(4,3) at indices 1 to 4 with the
+  // given sides marked as material; one group whose boundary record (side flag `side`) covers it.
+  void MakeSource(const std::vector<int>& marked, int32_t side) {
+    source.append({Line({-1, 0, 0}, {0, 0, 0})});
+    std::vector<CFeature> r = Rect(0, 0, 4, 3, true);
+    for (int s : marked) r[size_t(s)].set_nibble(0, 1, true);
+    source.append(r);
+    records.push_back(ShapeOver({1, 4}, side));
+    group.number = 7;
+    group.tag = 11;
+    group.loops = {0};
+    // The output already holds the loops of earlier groups.
+    out.append({Line({20, 0, 0}, {21, 0, 0})});
+  }
+
+  TempPath source, out;
+  trShapeList records;
+  trLoopGroup group;
+};
+
+TEST_F(WallMaterialLoopsTest, BoundaryWithoutWallsOrMaterialFailsBothTriesAndLeavesNothing) {
+  // Without a marked feature there are no runs; with every feature marked there is no wall to
+  // build a band around.
+  for (const std::vector<int>& marked : {std::vector<int>{}, std::vector<int>{0, 1, 2, 3}}) {
+    SCOPED_TRACE(marked.size());
+    TempPath src, dst;
+    source.path.swap(src.path);
+    out.path.swap(dst.path);
+    records.clear();
+    MakeSource(marked, 0);
+    const trOpInfo info = Record(0.1, 0.2);
+    EXPECT_FALSE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.5, true));
+    EXPECT_FALSE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.5, false));
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(out.path.count(), 1);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, NothingToOffsetCopiesTheLoopWithOneRecord) {
+  struct Case {
+    const char* name;
+    std::vector<int> marked;
+    int32_t side;
+    double distance, plain_allowance, side_one_allowance;
+  };
+  // The distance plus the allowance of the group's side stays below the tolerance, whatever the
+  // marks: the side flag picks the allowance at 3334, others the one at 3119.
+  const Case cases[] = {
+      {"plain walls", {}, 0, 0.0, 0.0, 1.0},
+      {"one material side", {1}, 0, 0.5, -0.5, 1.0},
+      {"side one uses its own allowance", {0, 2}, 1, 0.5, 1.0, -0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPath src, dst;
+    source.path.swap(src.path);
+    out.path.swap(dst.path);
+    records.clear();
+    MakeSource(c.marked, c.side);
+    const trOpInfo info = Record(c.plain_allowance, c.side_one_allowance);
+    ASSERT_TRUE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, c.distance, true));
+    ASSERT_EQ(out.path.count(), 5);
+    for (int32_t i = 1; i <= 4; ++i) {
+      CFeature copied, original;
+      ASSERT_TRUE(out.path.get(i, copied));
+      ASSERT_TRUE(source.path.get(i, original));
+      EXPECT_EQ(copied.u.std_feat.ref.slot, i);
+      EXPECT_EQ(copied.start().x, original.start().x);
+      EXPECT_EQ(copied.start().y, original.start().y);
+    }
+    ASSERT_EQ(records.size(), 2u);
+    const trShape& r = *records[1];
+    EXPECT_EQ(r.wall_class, 3);
+    EXPECT_EQ(r.first, 1);
+    EXPECT_EQ(r.last, 4);
+    EXPECT_EQ(r.flag, 0);
+    EXPECT_EQ(r.walk_group, 0);
+    EXPECT_EQ(r.selection_index, 7);
+    EXPECT_EQ(r.pass_record, 11);
+    EXPECT_TRUE(r.nesting_parity == 0 || r.nesting_parity == 1);
+    EXPECT_TRUE(r.centroid_valid);
+    EXPECT_NEAR(r.centroid.x, 2.0, 1e-9);
+    EXPECT_NEAR(r.centroid.y, 1.5, 1e-9);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, RecordSideFollowsTheWalkingDirection) {
+  // The rectangle runs counter-clockwise. With direction choice 0 and no spindle the walking
+  // direction is counter-clockwise too, so the record keeps the group's side flag; choice 1
+  // walks the other way and inverts it. A side-one group inverts the walking direction.
+  struct Case {
+    int32_t choice, side, expected;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{0, 1, 0}, Case{1, 1, 1}}) {
+    TempPath src, dst;
+    source.path.swap(src.path);
+    out.path.swap(dst.path);
+    records.clear();
+    MakeSource({}, c.side);
+    trOpInfo info = Record(0, 0);
+    info.set(OpInfoField<int32_t>{3342}, c.choice);
+    ASSERT_TRUE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.0, true));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]->nesting_parity, c.expected) << c.choice << " " << c.side;
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, BadGroupOrRecordFails) {
+  MakeSource({1}, 0);
+  const trOpInfo info = Record(0, 0);
+  trLoopGroup empty;
+  trLoopGroup dangling;
+  dangling.loops = {5};
+  EXPECT_FALSE(BuildWallMaterialLoops(1, {group}, records, source.path, out.path, info, 0, 0.0, true));
+  EXPECT_FALSE(BuildWallMaterialLoops(0, {empty}, records, source.path, out.path, info, 0, 0.0, true));
+  EXPECT_FALSE(BuildWallMaterialLoops(0, {dangling}, records, source.path, out.path, info, 0, 0.0, true));
+  EXPECT_EQ(records.size(), 1u);
+  EXPECT_EQ(out.path.count(), 1);
+}
+
+TEST_F(WallMaterialLoopsTest, BandsAroundWallRunsCoverTheWallDistance) {
+  // Wall runs of the rectangle (0,0)-(4,3) at indices 1 to 4, with a wall distance of 1: the band
+  // is the run swept by a disc of radius 1 (sharp corners), whichever side the offset starts on
+  // (for a group of side flag 0 the side value is the inverse of the walking direction).
+  struct Case {
+    const char* name;
+    RangePair run;
+    int32_t s;
+    double area;
+  };
+  const double pi = 3.14159265358979;
+  const Case cases[] = {
+      {"one side", {1, 1}, 0, 8 + pi},
+      {"one side, other side value", {1, 1}, 1, 8 + pi},
+      {"run wrapping over the range end", {4, 1}, 0, 14 + pi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPath src, bands;
+    source.path.swap(src.path);
+    MakeSource({}, 0);
+    std::vector<RangePair> ranges;
+    ASSERT_TRUE(BuildWallBand(source.path, {1, 4}, c.run, 1.0, c.s, true, 0, c.s ? 0 : 1, bands.path, ranges));
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].first, 0);
+    EXPECT_EQ(ranges[0].last, bands.path.count() - 1);
+    EXPECT_NEAR(std::fabs(SignedArea(bands.path, ranges[0].first, ranges[0].last)), c.area, 0.02);
+    // The caps are the generated arcs around the run's ends.
+    int caps = 0;
+    for (int32_t i = 0; i < bands.path.count(); ++i) {
+      CFeature f;
+      ASSERT_TRUE(bands.path.get(i, f));
+      if (f.u.std_feat.ref.slot == -30) {
+        ++caps;
+        EXPECT_EQ(int32_t(f.type), kFeatCircle);
+        EXPECT_EQ(f.u.std_feat.generated, 1);
+      }
+    }
+    EXPECT_EQ(caps, 2);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, BandOfARunOutsideItsLoopFails) {
+  MakeSource({}, 0);
+  TempPath bands;
+  std::vector<RangePair> ranges;
+  EXPECT_FALSE(BuildWallBand(source.path, {1, 4}, {0, 1}, 1.0, 0, true, 0, 1, bands.path, ranges));
+  EXPECT_FALSE(BuildWallBand(source.path, {1, 4}, {2, 5}, 1.0, 0, true, 0, 1, bands.path, ranges));
+  EXPECT_TRUE(ranges.empty());
+  EXPECT_EQ(bands.path.count(), 0);
+}
+
+std::vector<CFeature> WithState(std::vector<CFeature> f, int32_t state) {
+  for (CFeature& e : f) e.u.std_feat.state = state;
+  return f;
+}
+
+TEST_F(WallMaterialLoopsTest, KeptLoopsMeetTheBoundaryOnlyOnMaterial) {
+  // The boundary (0,0)-(4,3) with its right side (index 2) material; walking counter-clockwise.
+  struct Case {
+    const char* name;
+    std::vector<CFeature> loop;
+    int32_t g;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"crosses the material side", Rect(1, 1, 5, 2, true), 0, true},
+      {"crosses a wall", Rect(-1, 1, 2, 2, true), 0, false},
+      {"crosses a wall and the material side", Rect(-1, 1, 5, 2, true), 0, false},
+      {"inside, no crossing", Rect(1, 1, 2, 2, true), 0, true},
+      {"against the walking direction", WithState(Rect(1, 1, 2, 2, false), 1), 0, false},
+      {"against it, side-one group, live element", WithState(Rect(1, 1, 2, 2, false), 1), 1, true},
+      {"against it, side-one group, only caps", WithState(Rect(1, 1, 2, 2, false), 3), 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPath src, dst, loops;
+    source.path.swap(src.path);
+    out.path.swap(dst.path);
+    records.clear();
+    MakeSource({1}, c.g);
+    const auto range = loops.append(c.loop);
+    KeepMaterialLoops(loops.path, {{range.first, range.second}}, source.path, {1, 4}, c.g, 1, 0, group, records,
+                      out.path);
+    ASSERT_EQ(records.size(), c.kept ? 2u : 1u);
+    EXPECT_EQ(out.path.count(), c.kept ? 5 : 1);
+    if (!c.kept) continue;
+    EXPECT_EQ(records[1]->wall_class, 3);
+    EXPECT_EQ(records[1]->first, 1);
+    EXPECT_EQ(records[1]->last, 4);
+    EXPECT_EQ(records[1]->selection_index, 7);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, MergingCrossingLoops) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<CFeature>> loops;
+    size_t count;
+    double area;
+  };
+  const Case cases[] = {
+      {"apart", {Rect(0, 0, 2, 2, true), Rect(3, 0, 5, 2, true)}, 2, 8},
+      {"same orientation: united", {Rect(0, 0, 4, 2, true), Rect(2, 1, 6, 3, true)}, 1, 14},
+      {"three in a chain", {Rect(0, 0, 2, 2, true), Rect(4, 0, 6, 2, true), Rect(1, 1, 5, 1.5, true)}, 1, 9},
+      {"other orientation: cut out of the one along the walk",
+       {Rect(0, 0, 4, 2, true), Rect(2, -1, 3, 3, false)}, 2, 6},
+      {"other orientation first in the list", {Rect(2, -1, 3, 3, false), Rect(0, 0, 4, 2, true)}, 2, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPath loops;
+    std::vector<RangePair> ranges;
+    for (const auto& l : c.loops) {
+      const auto r = loops.append(l);
+      ranges.push_back({r.first, r.second});
+    }
+    MergeLoops(loops.path, ranges, 1);
+    ASSERT_EQ(ranges.size(), c.count);
+    double area = 0;
+    for (const RangePair& r : ranges) area += std::fabs(SignedArea(loops.path, r.first, r.last));
+    EXPECT_NEAR(area, c.area, 1e-6);
+    EXPECT_EQ(ranges.back().last, loops.path.count() - 1);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, StripLiesJustOutsideTheMaterialRun) {
+  // The right side of the rectangle (0,0)-(4,3), going up, is material; the moved positions lie
+  // inside (side value 1), so the strip reaches distance - h outside and a small offset inside.
+  // h is the record's fraction itself without a tool, kept within [tolerance, distance - tolerance].
+  struct Case {
+    double fraction, outer_x, within;
+  };
+  const double small = PartUnitsInches() ? 0.005 : 0.127;
+  for (const Case& c : {Case{0.25, 4.75, 1e-6}, Case{5.0, 4.0 + xAccuracy, 2e-4}, Case{0.0, 5.0 - xAccuracy, 1e-6}}) {
+    SCOPED_TRACE(c.fraction);
+    TempPath src, strips;
+    source.path.swap(src.path);
+    MakeSource({1}, 0);
+    trOpInfo info = Record(0, 0);
+    info.set(OpInfoField<double>{3350}, c.fraction);
+    std::vector<RangePair> ranges;
+    BuildMaterialStrips(source.path, {1, 4}, {{2, 2}}, 1.0, 1, true, 0, 0, info, 0, strips.path, ranges);
+    ASSERT_EQ(ranges.size(), 1u);
+    CBox3d box;
+    ASSERT_TRUE(strips.path.bbox_2d(box, ranges[0].first, ranges[0].last));
+    // (a strip thinner than the cleaner's tolerance may lose its outer sliver)
+    EXPECT_NEAR(box.max.x, c.outer_x, c.within);
+    EXPECT_NEAR(box.min.x, 4.0 - small, 1e-6);
+    EXPECT_NEAR(box.min.y, 0.0, 1e-6);
+    EXPECT_NEAR(box.max.y, 3.0, 1e-6);
+    EXPECT_NEAR(std::fabs(SignedArea(strips.path, ranges[0].first, ranges[0].last)), 3.0 * (c.outer_x - 4.0 + small),
+                3.0 * c.within);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, StripFeaturesCrossBandsIntoOpenHits) {
+  // Band: the square (0,0)-(2,2). Strip: the rectangle (1,0.5)-(3,1.5) crossing its right side.
+  TempPath bands, strips;
+  const auto band = bands.append(Rect(0, 0, 2, 2, true));
+  std::vector<CFeature> strip = Rect(1, 0.5, 3, 1.5, true);
+  strips.append({Line({9, 9, 0}, {9, 8, 0})});
+  const auto range = strips.append(strip);
+  std::vector<StripBandHit> hits;
+  CollectStripBandHits(strips.path, {{range.first, range.second}}, bands.path, {{band.first, band.second}}, hits);
+  ASSERT_EQ(hits.size(), 2u);
+  const double expected[2][2] = {{2, 0.5}, {2, 1.5}};
+  const int32_t strip_features[2] = {1, 3};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(hits[i].point[0], expected[i][0], 1e-9);
+    EXPECT_NEAR(hits[i].point[1], expected[i][1], 1e-9);
+    EXPECT_EQ(hits[i].strip_feature, strip_features[i]);
+    EXPECT_EQ(hits[i].band_feature, 1);
+    EXPECT_EQ(hits[i].band, 0);
+    EXPECT_EQ(hits[i].strip, 0);
+    EXPECT_EQ(hits[i].open, 1);
+  }
+  EXPECT_FALSE(HitsTouch(hits));
+  hits[1].point[1] = 0.5 + 0.5 * xAccuracy;
+  EXPECT_TRUE(HitsTouch(hits));
+
+  // A connecting line of the strip takes no hit.
+  CFeature top;
+  ASSERT_TRUE(strips.path.get(3, top));
+  top.u.std_feat.ref.slot = -40;
+  top.u.std_feat.ref.type = 11;
+  strips.path.put(3, top);
+  CollectStripBandHits(strips.path, {{range.first, range.second}}, bands.path, {{band.first, band.second}}, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].strip_feature, 1);
+}
+
+}  // namespace
