@@ -31,14 +31,10 @@ class AxialToolRgn : public tooltest::ToolPartTest {
     xAccuracy = saved_;
     ToolPartTest::TearDown();
   }
+  // The test insert: an 80-degree diamond with a 0.4 nose radius, as tool 10.
   int32_t PlaceInsert() {
-    auto tool = std::make_shared<QVTools::QV_80DiamondCLT>();
-    tool->SetTipRad(0.4);
-    const int32_t n = 10;
-    SetToolStatus(n, 2);
-    AssignToolCellIndex(n);
-    QVTools::PutToolAtSlot(QVTools::FindFreeToolSlot(), tool);
-    return n;
+    tooltest::Place<QVTools::QV_80DiamondCLT>(10)->SetTipRad(0.4);
+    return 10;
   }
   double saved_ = 0;
   int savedPoll_ = 0;
