@@ -1,0 +1,136 @@
+// A lathe work piece from its stock box to its first cut: the bar's outline is made from the box
+// and stored as the work piece's initial stock, the lathe stock starts from that stored outline,
+// and one turning pass of an 80-degree insert with a 0.4 nose radius takes its swept area from it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "document/op_persist.h"
+#include "document/operations.h"
+#include "machine/stockoutline/wp_stock_outline.h"
+#include "machine/tests/workpieces/wp_test_support.h"
+#include "machine/workpieces/wp_table.h"
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/store/path_tables.h"
+#include "tools/kinds/lathe_kinds.h"
+#include "tools/shapes/tool_shape_paths.h"
+#include "tools/tests/tool_test_support.h"
+#include "toolpaths/lathestock/lathe_regions.h"
+#include "toolpaths/lathestock/lathe_stock.h"
+#include "toolpaths/tests/lathestock/lathe_test_support.h"
+
+namespace {
+
+using namespace wp_test;
+
+// A lathe: the spindle (work piece 1) and turret group 1.
+CMachDef Lathe() {
+  CMachDef d;
+  SetMachText(d.machine_name, "lathe");
+  d.add_component(WP(1, "", true));
+  d.add_axis(Axis("Z", "", CAxisDef::kLinear, 2, {0, 0, 1}));
+  d.add_component(TG(1, "Z"));
+  return d;
+}
+
+double Area(CPathRgn& r) {
+  double a = 0;
+  for (int32_t i = 0; i < r.shape_count(); ++i) a += lathetest::ShapeArea(r, i);
+  return a;
+}
+
+// The lathe installed, a part open with its path tables and operation list, and the tool
+// environment of the tool tests (an inch part).
+class LatheBarStock : public MachineTablesTest {
+ protected:
+  void SetUp() override {
+    tooltest::BeginToolEnv();
+    MachineTablesTest::SetUp();
+    savedAccuracy_ = xAccuracy;
+    xAccuracy = 0.0001;
+    savedPoll_ = gPollAbort;
+    gPollAbort = 0;
+    Use(Lathe());
+    OpenPart();
+    tooltest::SetPart(true, true);
+    ResetPathTables();
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ASSERT_TRUE(LoadOpList());
+  }
+  void TearDown() override {
+    DisposeOpList();
+    ResetPathTables();
+    gPollAbort = savedPoll_;
+    xAccuracy = savedAccuracy_;
+    tooltest::EndToolEnv();
+    MachineTablesTest::TearDown();
+  }
+  double savedAccuracy_ = 0;
+  int savedPoll_ = 0;
+};
+
+TEST_F(LatheBarStock, TheFirstCutStartsFromTheBarOfTheStockBox) {
+  // A bar of radius 1.25 from z -4 to z 0.5: 4.5 long in the lathe frame.
+  const double radius = 1.25, zMin = -4, zMax = 0.5, length = zMax - zMin;
+  ASSERT_TRUE(SetWPStockMax(1, 0, radius));
+  ASSERT_TRUE(SetWPStockMin(1, 2, zMin));
+  ASSERT_TRUE(SetWPStockMax(1, 2, zMax));
+  ASSERT_TRUE(EnsureWPStockOutline(1));
+
+  // The lathe stock starts from the stored outline.
+  CPathRgn stock(1, 0);
+  ASSERT_TRUE(LoadRegion(stock, 5, WPStockOutlineIndex(1), 1, nullptr));
+  ASSERT_EQ(stock.shape_count(), 1);
+  EXPECT_NEAR(Area(stock), length * radius, 1e-9);
+
+  const int32_t t = 10;
+  tooltest::Place<QVTools::QV_80DiamondCLT>(t)->SetTipRad(0.4);
+  TipEdge r1, r2;
+  ASSERT_TRUE(GetLTlTipEdgeRecords(t, false, false, false, r1, r2));
+
+  // One pass along the whole bar, from beyond its end to beyond its other end. The tool covers
+  // the nose disc plus both cutting edges: its lowest point is the nose's bottom lowered by
+  // whichever edge runs downward. The nose centre is put so that this point is 0.2 below the
+  // bar's top; every point of the bar above it goes, so the bar that is left is as long as
+  // before and 0.2 lower.
+  const double drop = 0.4 - std::min(0.0, r1.dir.y) - std::min(0.0, r2.dir.y);
+  const double bottom = radius - 0.2;
+  const double centre = bottom + drop;
+  const double overrun =
+      1 + 0.4 + std::hypot(r1.dir.x, r1.dir.y) + std::hypot(r2.dir.x, r2.dir.y);
+
+  LatheStockScope scope;
+  LatheOpCutInfo& info = LatheStock().op_info;
+  info = LatheOpCutInfo{};
+  info.tool = uint16_t(t);
+  info.side = 0;
+  info.keep_rightmost = 0;
+  ResetLatheCutRgn();
+  SetLatheStockToolRgn(t, 0, false, stock);
+  BeginStockCut();
+  AddStockCutFeature(lathetest::L({zMax + overrun, centre, 0}, {zMin - overrun, centre, 0}));
+  EndStockCut(false, false);
+  ASSERT_GT(GetLatheCutRgn().shape_count(), 0);
+
+  const int16_t slot = 1;
+  ASSERT_TRUE(EndLatheStockOp(slot, stock));
+  ASSERT_EQ(stock.shape_count(), 1);
+  EXPECT_NEAR(Area(stock), length * bottom, 2e-3);
+  const CBox3d left = stock.bbox();
+  EXPECT_NEAR(left.min.x, zMin, 1e-6);
+  EXPECT_NEAR(left.max.x, zMax, 1e-6);
+  EXPECT_NEAR(left.min.y, 0, 1e-6);
+  EXPECT_NEAR(left.max.y, bottom, 1e-3);
+
+  // The stock after the operation is stored in its slot; the initial outline stays the bar.
+  CPathRgn after(1, 0);
+  ASSERT_TRUE(LoadRegion(after, 5, OpSlotPathIndex(5, slot), 1, nullptr));
+  EXPECT_NEAR(Area(after), Area(stock), 1e-9);
+  CPathRgn initial(1, 0);
+  ASSERT_TRUE(LoadRegion(initial, 5, WPStockOutlineIndex(1), 1, nullptr));
+  EXPECT_NEAR(Area(initial), length * radius, 1e-9);
+}
+
+}  // namespace
