@@ -25,15 +25,6 @@ namespace {
 
 using namespace wp_test;
 
-// A lathe: the spindle (work piece 1) and turret group 1.
-CMachDef Lathe() {
-  CMachDef d;
-  SetMachText(d.machine_name, "lathe");
-  d.add_component(WP(1, "", true));
-  d.add_axis(Axis("Z", "", CAxisDef::kLinear, 2, {0, 0, 1}));
-  d.add_component(TG(1, "Z"));
-  return d;
-}
 
 double Area(CPathRgn& r) {
   double a = 0;
@@ -52,7 +43,7 @@ class LatheBarStock : public MachineTablesTest {
     xAccuracy = 0.0001;
     savedPoll_ = gPollAbort;
     gPollAbort = 0;
-    Use(Lathe());
+    Use(SpindleLathe());
     OpenPart();
     tooltest::SetPart(true, true);
     ResetPathTables();

@@ -57,7 +57,7 @@ void VariableSetDestination::operator()(PostMathStack& s) const {
 
 void FormatedNumberDestination::operator()(PostMathStack& s) const {
   // A named format of the definition (names compare in upper case), else the text itself is
-  // a format specification.
+  // compiled as a number format.
   std::string upper = formatName;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const auto& def = PostFormPtr();

@@ -14,21 +14,12 @@ namespace {
 
 using namespace wp_test;
 
-// A lathe: the spindle (work piece 1) and turret group 1.
-CMachDef Lathe() {
-  CMachDef d;
-  SetMachText(d.machine_name, "lathe");
-  d.add_component(WP(1, "", true));
-  d.add_axis(Axis("Z", "", CAxisDef::kLinear, 2, {0, 0, 1}));
-  d.add_component(TG(1, "Z"));
-  return d;
-}
 
 class WPStockOutline : public MachineTablesTest {
  protected:
   void SetUp() override {
     MachineTablesTest::SetUp();
-    Use(Lathe());
+    Use(SpindleLathe());
     OpenPart();
     ResetPathTables();
     ASSERT_EQ(LoadPathTables(), noErr);

@@ -147,4 +147,14 @@ class MachineToolsTest : public MachineTablesTest {
   PathGeometryHooks savedGeo_;
 };
 
+// A lathe: the spindle (work piece 1) and turret group 1.
+inline CMachDef SpindleLathe() {
+  CMachDef d;
+  SetMachText(d.machine_name, "lathe");
+  d.add_component(WP(1, "", true));
+  d.add_axis(Axis("Z", "", CAxisDef::kLinear, 2, {0, 0, 1}));
+  d.add_component(TG(1, "Z"));
+  return d;
+}
+
 }  // namespace wp_test
