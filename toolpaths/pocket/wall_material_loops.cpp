@@ -18,6 +18,9 @@
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/elements/feature_locate.h"
+#include "pathdata/readers/readers_trim.h"
+#include "platform/toolbox_util.h"
 #include "services/log.h"
 #include "tools/keys/tool_info.h"
 
@@ -149,13 +152,6 @@ struct ScratchPath {
   ScratchPath() { path.open(2, -1); }
   ~ScratchPath() { path.close(); }
 };
-
-// The strips walked with the bands into closed loops (loops into walked). Not built yet: answers a give-up (false, nothing written).
-bool WalkStripsAndBands(CPath& /*strips*/, const std::vector<RangePair>& /*strip_ranges*/, CPath& /*bands*/,
-                        const std::vector<RangePair>& /*band_ranges*/, CPath& /*walked*/,
-                        std::vector<RangePair>& /*walked_ranges*/) {
-  return false;
-}
 
 }  // namespace
 
@@ -464,6 +460,450 @@ bool HitsTouch(const std::vector<StripBandHit>& hits) {
   return false;
 }
 
+namespace {
+
+constexpr double kParamMargin = 1e-7;
+
+bool HasMarker(const CFeature& f, int32_t marker) {
+  return f.u.std_feat.ref.type == 11 && f.u.std_feat.ref.slot == marker;
+}
+
+// A band feature that is the offset of a part wall: not one of the caps, side lines or connectors
+// this build makes, and not carrying the material mark (offsets keep the mark of their source).
+bool FollowsPlainWall(const CFeature& f) {
+  return !HasMarker(f, kCapMarker) && !HasMarker(f, kConnectorMarker) && !HasMarker(f, kSideLineMarker) &&
+         !FeatureIsMarked(f, false);
+}
+
+int32_t NextIn(const RangePair& r, int32_t i) { return i >= r.last ? r.first : i + 1; }
+int32_t PrevIn(const RangePair& r, int32_t i) { return i <= r.first ? r.last : i - 1; }
+
+bool ExactEnds(const CFeature& f) { return f.type == kFeatLine || f.type == kFeatCircle; }
+
+// The piece [t0, t1] of f, its ends put on the given points where they are known exactly. False
+// when the piece is shorter than min_length or cannot be cut; a zero-length arc would otherwise
+// read as a full circle.
+bool PieceOf(CFeature f, double t0, double t1, const TPt3d* from, const TPt3d* to, double min_length,
+             CFeature& out) {
+  if (t1 < t0) return false;
+  const double length = (t1 - t0) * f.length();
+  if (length <= 0 || length < min_length) return false;
+  if ((t0 > 0 || t1 < 1) && !TrimFeatureTo(f, t0, t1)) return false;
+  if (ExactEnds(f)) {
+    if (from) f.set_start(*from);
+    if (to) f.set_end(*to);
+  }
+  out = f;
+  return true;
+}
+
+void SetFirstStart(CPath& path, const TPt3d& p) {
+  CFeature f;
+  if (path.count() == 0 || !path.get(0, f)) return;
+  f.set_start(p);
+  path.put(0, f);
+}
+
+void SetLastEnd(CPath& path, const TPt3d& p) {
+  CFeature f;
+  const int32_t last = path.count() - 1;
+  if (last < 0 || !path.get(last, f)) return;
+  f.set_end(p);
+  path.put(last, f);
+}
+
+double NearerFirst(const TPt3d& from, const TPt3d& a, const TPt3d& b, TPt3d& out) {
+  const double da = std::hypot(a.x - from.x, a.y - from.y), db = std::hypot(b.x - from.x, b.y - from.y);
+  out = da <= db ? a : b;
+  return std::min(da, db);
+}
+
+// The point where the offset feature `a` meets the strip feature `b`, chosen near a's end: the
+// single crossing, or of two the one that lies on the arc, then the one ahead along the line and
+// nearer its start; of two circle crossings the one reached first from a's start. False without
+// a crossing.
+bool IntersectFeaturesNearEnd(const CFeature& a, const CFeature& b, TPt3d& at) {
+  SolutionBlock block;
+  const bool a_line = a.type == kFeatLine, b_line = b.type == kFeatLine;
+  const bool a_arc = a.type == kFeatCircle, b_arc = b.type == kFeatCircle;
+  if (a_line && b_line) {
+    if (IntersectLineLine(FeatureLineGeo(a), FeatureLineGeo(b), 5e-5, block) < 1) return false;
+    at = SolutionPoint(block, 0);
+  } else if ((a_line && b_arc) || (a_arc && b_line)) {
+    const trLineGeo line = FeatureLineGeo(a_line ? a : b);
+    const trCircleGeo arc = FeatureCircleGeo(a_arc ? a : b);
+    const int n = IntersectLineArc(line, arc, block);
+    if (n < 1) return false;
+    if (n == 1) {
+      at = SolutionPoint(block, 0);
+    } else {
+      const TPt3d p[2] = {SolutionPoint(block, 0), SolutionPoint(block, 1)};
+      const bool on[2] = {LocateOnArc(arc, p[0], true) != kLocOutside, LocateOnArc(arc, p[1], true) != kLocOutside};
+      if (on[0] != on[1]) {
+        at = on[0] ? p[0] : p[1];
+      } else {
+        const double dx = line.end.x - line.start.x, dy = line.end.y - line.start.y;
+        const bool ahead[2] = {(p[0].x - line.start.x) * dx + (p[0].y - line.start.y) * dy > 0,
+                               (p[1].x - line.start.x) * dx + (p[1].y - line.start.y) * dy > 0};
+        if (ahead[0] != ahead[1])
+          at = ahead[0] ? p[0] : p[1];
+        else
+          NearerFirst(line.start, p[0], p[1], at);
+      }
+    }
+  } else if (a_arc && b_arc) {
+    const trCircleGeo first = FeatureCircleGeo(a);
+    const int n = IntersectArcArc(first, FeatureCircleGeo(b), block);
+    if (n < 1) return false;
+    at = SolutionPoint(block, 0);
+    if (n == 2) {
+      const TPt3d other = SolutionPoint(block, 1);
+      if (SweepAngle3Pt(first.start, first.centre, other, first.direction) <
+          SweepAngle3Pt(first.start, first.centre, at, first.direction))
+        at = other;
+    }
+  } else {
+    return false;
+  }
+  at.z = a.start().z;
+  return true;
+}
+
+// The walk over the strip and band loops: hits are taken in turn, the loop following a strip from
+// one hit to the next and then the band it arrives on up to its next hit, until it is back where it
+// began.
+class StripBandWalk {
+ public:
+  StripBandWalk(CPath& strips, const std::vector<RangePair>& strip_ranges, CPath& bands,
+                const std::vector<RangePair>& band_ranges, std::vector<StripBandHit>& hits, int32_t g, int32_t dir,
+                bool sharp, CPath& walked, std::vector<RangePair>& walked_ranges)
+      : strips_(strips), strip_ranges_(strip_ranges), bands_(bands), band_ranges_(band_ranges), hits_(hits), g_(g),
+        dir_(dir), sharp_(sharp), walked_(walked), walked_ranges_(walked_ranges) {
+    CFeature f;
+    for (const StripBandHit& h : hits_) {
+      const TPt3d p{h.point[0], h.point[1], h.point[2]};
+      strip_t_.push_back(strips_.get(h.strip_feature, f) ? std::clamp(f.param(p), 0.0, 1.0) : 0.0);
+      band_t_.push_back(bands_.get(h.band_feature, f) ? std::clamp(f.param(p), 0.0, 1.0) : 0.0);
+    }
+  }
+
+  bool Run();
+
+ private:
+  TPt3d Point(int h) const { return {hits_[size_t(h)].point[0], hits_[size_t(h)].point[1], hits_[size_t(h)].point[2]}; }
+  bool Touch(const TPt3d& a, const TPt3d& b) const {
+    return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy;
+  }
+  bool ValidRange(const RangePair& r) const { return r.first >= 0 && r.last >= r.first; }
+
+  int ChooseBandHit(int band);
+  bool HitIsFirstOnStrip(int candidate);
+  int NextAlong(int h, bool on_strip, int also) const;
+  double CopyAlong(CPath& path, const RangePair& range, int32_t from_feature, double from_t, const TPt3d& from,
+                   int32_t to_feature, double to_t, const TPt3d& to, double min_length, CPath& out) const;
+  bool FollowWallRun(int h, bool leaving, double remembered, CPath& out);
+  void AppendStripPiece(int from, int to);
+  bool GiveUp();
+
+  CPath& strips_;
+  const std::vector<RangePair>& strip_ranges_;
+  CPath& bands_;
+  const std::vector<RangePair>& band_ranges_;
+  std::vector<StripBandHit>& hits_;
+  int32_t g_, dir_;
+  bool sharp_;
+  CPath& walked_;
+  std::vector<RangePair>& walked_ranges_;
+  std::vector<double> strip_t_, band_t_;
+};
+
+// An open hit of the band: the only one, or the first in list order that is the first open hit
+// along its strip stretch (from the connector before it). When no candidate passes, the first
+// open one is taken, so that the walk always moves on.
+int StripBandWalk::ChooseBandHit(int band) {
+  std::vector<int> open;
+  for (size_t k = 0; k < hits_.size(); ++k)
+    if (hits_[k].band == band && hits_[k].open) open.push_back(int(k));
+  if (open.empty()) return -1;
+  if (open.size() == 1) return open[0];
+  for (int k : open)
+    if (HitIsFirstOnStrip(k)) return k;
+  return open[0];
+}
+
+bool StripBandWalk::HitIsFirstOnStrip(int candidate) {
+  const StripBandHit& c = hits_[size_t(candidate)];
+  if (c.strip < 0 || size_t(c.strip) >= strip_ranges_.size()) return false;
+  const RangePair& r = strip_ranges_[size_t(c.strip)];
+  if (!ValidRange(r)) return false;
+  const int32_t n = r.last - r.first + 1;
+  CFeature f;
+  // The stretch starts after the connector before the candidate's feature; a strip without one
+  // starts at the candidate's own feature.
+  int32_t start = c.strip_feature;
+  for (int32_t i = c.strip_feature, step = 0; step < n; ++step) {
+    i = PrevIn(r, i);
+    if (strips_.get(i, f) && HasMarker(f, kConnectorMarker)) {
+      start = NextIn(r, i);
+      break;
+    }
+  }
+  for (int32_t i = start, step = 0; step < n; ++step, i = NextIn(r, i)) {
+    if (strips_.get(i, f) && HasMarker(f, kConnectorMarker)) return false;
+    for (size_t k = 0; k < hits_.size(); ++k) {
+      const StripBandHit& h = hits_[k];
+      if (!h.open || h.strip != c.strip || h.strip_feature != i) continue;
+      return i == c.strip_feature && strip_t_[k] >= strip_t_[size_t(candidate)] - kParamMargin;
+    }
+  }
+  return false;
+}
+
+// The next hit after h along its strip (on_strip) or its band: on h's own feature the open hit
+// with the smallest parameter beyond h's, else the one nearest the start of the first feature
+// further on (wrapping within the loop) that holds one. `also` counts as open.
+int StripBandWalk::NextAlong(int h, bool on_strip, int also) const {
+  const StripBandHit& from = hits_[size_t(h)];
+  const int loop = on_strip ? from.strip : from.band;
+  const std::vector<RangePair>& ranges = on_strip ? strip_ranges_ : band_ranges_;
+  if (loop < 0 || size_t(loop) >= ranges.size() || !ValidRange(ranges[size_t(loop)])) return -1;
+  const RangePair& r = ranges[size_t(loop)];
+  const std::vector<double>& t = on_strip ? strip_t_ : band_t_;
+  auto feature_of = [&](size_t k) { return on_strip ? hits_[k].strip_feature : hits_[k].band_feature; };
+  auto usable = [&](size_t k) {
+    return int(k) != h && (hits_[k].open || int(k) == also) && (on_strip ? hits_[k].strip : hits_[k].band) == loop;
+  };
+  const int32_t own = feature_of(size_t(h));
+  const double t0 = t[size_t(h)];
+  int best = -1;
+  for (size_t k = 0; k < hits_.size(); ++k)
+    if (usable(k) && feature_of(k) == own && t[k] > t0 + kParamMargin && (best < 0 || t[k] < t[size_t(best)]))
+      best = int(k);
+  if (best >= 0) return best;
+  const int32_t n = r.last - r.first + 1;
+  for (int32_t i = own, step = 0; step < n; ++step) {
+    i = NextIn(r, i);
+    for (size_t k = 0; k < hits_.size(); ++k)
+      if (usable(k) && feature_of(k) == i && (i != own || t[k] <= t0 + kParamMargin) &&
+          (best < 0 || t[k] < t[size_t(best)]))
+        best = int(k);
+    if (best >= 0) return best;
+  }
+  return -1;
+}
+
+// The features of a loop from one point on it to another (forwards, wrapping within the range;
+// the same feature with the end not ahead of the start goes once round). Pieces shorter than
+// min_length are dropped. The length of the last feature copied is returned.
+double StripBandWalk::CopyAlong(CPath& path, const RangePair& range, int32_t from_feature, double from_t,
+                                const TPt3d& from, int32_t to_feature, double to_t, const TPt3d& to,
+                                double min_length, CPath& out) const {
+  CFeature f, piece;
+  double last_length = 0;
+  auto put = [&](const CFeature& e) {
+    out.append(e);
+    last_length = e.length();
+  };
+  if (!path.get(from_feature, f)) return 0;
+  if (from_feature == to_feature && to_t > from_t) {
+    if (PieceOf(f, from_t, to_t, &from, &to, min_length, piece)) put(piece);
+    return last_length;
+  }
+  if (PieceOf(f, from_t, 1, &from, nullptr, min_length, piece)) put(piece);
+  const int32_t n = range.last - range.first + 1;
+  int32_t i = NextIn(range, from_feature);
+  for (int32_t step = 0; i != to_feature && step < n; ++step, i = NextIn(range, i))
+    if (path.get(i, f) && f.length() >= min_length) put(f);
+  if (path.get(to_feature, f) && PieceOf(f, 0, to_t, nullptr, &to, min_length, piece)) put(piece);
+  return last_length;
+}
+
+// The stretch of part wall at one end of a strip piece: the band is followed from hit h (forwards
+// for the end the walk leaves the band at, backwards for the end it enters it at) while its
+// features are offsets of plain walls, and the stretch is closed by a thin return offset that ends
+// on the strip feature of the hit. out holds it running away from the hit and back; false when
+// the feature at the hit is no wall, when another hit lies on the stretch, or when the return
+// cannot be made.
+bool StripBandWalk::FollowWallRun(int h, bool leaving, double remembered, CPath& out) {
+  const StripBandHit& hit = hits_[size_t(h)];
+  if (hit.band < 0 || size_t(hit.band) >= band_ranges_.size()) return false;
+  const RangePair& r = band_ranges_[size_t(hit.band)];
+  CFeature f, piece;
+  if (!ValidRange(r) || !bands_.get(hit.band_feature, f) || !FollowsPlainWall(f)) return false;
+  const double t = band_t_[size_t(h)];
+  const TPt3d at = Point(h);
+  auto hit_on = [&](int32_t feature, bool beyond) {
+    for (size_t k = 0; k < hits_.size(); ++k) {
+      if (int(k) == h || hits_[k].band != hit.band || hits_[k].band_feature != feature) continue;
+      if (feature != hit.band_feature) return true;
+      if (leaving ? band_t_[k] > t + kParamMargin : band_t_[k] < t - kParamMargin) return true;
+      if (!beyond) return true;
+    }
+    return false;
+  };
+  ScratchPath followed, reversed, offset;
+  if (hit_on(hit.band_feature, true)) return false;
+  if (leaving ? PieceOf(f, t, 1, &at, nullptr, 0, piece) : PieceOf(f, 0, t, nullptr, &at, 0, piece)) {
+    if (!leaving) piece.reverse();
+    followed.path.append(piece);
+  }
+  const int32_t n = r.last - r.first + 1;
+  bool stopped = false;
+  for (int32_t i = hit.band_feature, step = 1; step < n; ++step) {
+    i = leaving ? NextIn(r, i) : PrevIn(r, i);
+    if (!bands_.get(i, f)) return false;
+    if (!FollowsPlainWall(f)) {
+      stopped = true;
+      break;
+    }
+    if (hit_on(i, false)) return false;
+    if (!leaving) f.reverse();
+    followed.path.append(f);
+  }
+  // A band made of wall offsets alone gives no end to stop at.
+  if (!stopped || followed.path.count() == 0) return false;
+
+  const double step = PartUnitsInches() ? 0.001 : 0.0254;
+  const double distance = remembered < step ? 0.5 * remembered : step;
+  if (distance <= 0) return false;
+  const int32_t k = (g_ == 1 && dir_ != 1) || (g_ != 1 && dir_ == 1) ? 1 : 0;
+  followed.path.copy_reversed_to(reversed.path);
+  {
+    CPathReader reader(&reversed.path, 0, reversed.path.count() - 1);
+    StampPathCopy(reader, offset.path, BandSettings(distance, leaving ? k : 1 - k, sharp_), false);
+  }
+  if (offset.path.count() == 0) return false;
+  CFeature first_offset, last_offset, last_followed, strip_feature;
+  offset.path.get(0, first_offset);
+  followed.path.get(followed.path.count() - 1, last_followed);
+  const int32_t last = offset.path.count() - 1;
+  offset.path.get(last, last_offset);
+  TPt3d end;
+  if (strips_.get(hit.strip_feature, strip_feature) && IntersectFeaturesNearEnd(last_offset, strip_feature, end)) {
+    last_offset.set_end(end);
+    offset.path.put(last, last_offset);
+  }
+  followed.path.copy_to(out);
+  CFeature join = MarkedLine(last_followed.end(), first_offset.start(), 0, 3);
+  join.u.std_feat.ref = last_followed.u.std_feat.ref;
+  out.append(join);
+  for (int32_t i = 0; i <= last; ++i) {
+    offset.path.get(i, f);
+    f.u.std_feat.state = 3;
+    out.append(f);
+  }
+  return true;
+}
+
+// The strip from hit `from` to hit `to`, with the wall stretches at its two ends, into the loop.
+void StripBandWalk::AppendStripPiece(int from, int to) {
+  const StripBandHit& a = hits_[size_t(from)];
+  const StripBandHit& b = hits_[size_t(to)];
+  ScratchPath piece, leave, enter, entering;
+  const double remembered =
+      CopyAlong(strips_, strip_ranges_[size_t(a.strip)], a.strip_feature, strip_t_[size_t(from)], Point(from),
+                b.strip_feature, strip_t_[size_t(to)], Point(to), 0, piece.path);
+  if (piece.path.count() > 0 && !Touch(Point(from), Point(to))) {
+    if (FollowWallRun(from, true, remembered, leave.path)) {
+      CFeature f;
+      leave.path.get(leave.path.count() - 1, f);
+      SetFirstStart(piece.path, f.end());
+    }
+    if (FollowWallRun(to, false, remembered, entering.path)) {
+      entering.path.copy_reversed_to(enter.path);
+      CFeature f;
+      enter.path.get(0, f);
+      SetLastEnd(piece.path, f.start());
+    }
+  }
+  if (leave.path.count() > 0) leave.path.copy_to(walked_);
+  if (piece.path.count() > 0) piece.path.copy_to(walked_);
+  if (enter.path.count() > 0) enter.path.copy_to(walked_);
+}
+
+bool StripBandWalk::GiveUp() {
+  walked_.clear();
+  walked_ranges_.clear();
+  SysBeep(8);
+  return false;
+}
+
+bool StripBandWalk::Run() {
+  std::vector<uint8_t> used(band_ranges_.size(), 0);
+  for (size_t b = 0; b < band_ranges_.size(); ++b)
+    if (!ValidRange(band_ranges_[b])) used[b] = 1;
+  for (;;) {
+    int band = -1;
+    for (size_t b = 0; b < band_ranges_.size() && band < 0; ++b) {
+      if (used[b]) continue;
+      bool any = false, open = false;
+      for (const StripBandHit& h : hits_)
+        if (h.band == int(b)) {
+          any = true;
+          open = open || h.open;
+        }
+      if (open || !any) band = int(b);
+    }
+    if (band < 0) break;
+    const int start = ChooseBandHit(band);
+    if (start < 0) {
+      // A band no strip crosses is a loop of its own.
+      const RangePair& r = band_ranges_[size_t(band)];
+      const int32_t at = walked_.count();
+      bands_.copy_to(walked_, r.first, r.last);
+      walked_ranges_.push_back({at, walked_.count() - 1});
+      used[size_t(band)] = 1;
+      continue;
+    }
+    hits_[size_t(start)].open = 0;
+    const TPt3d origin = Point(start);
+    const int32_t loop_first = walked_.count();
+    // Each turn closes at least one hit, so the turns are bounded by the hits.
+    int arrival = start;
+    for (size_t turn = 0;; ++turn) {
+      if (turn > hits_.size()) return GiveUp();
+      const int along_strip = NextAlong(arrival, true, -1);
+      if (along_strip < 0) return GiveUp();
+      hits_[size_t(along_strip)].open = 0;
+      AppendStripPiece(arrival, along_strip);
+      const int along_band = NextAlong(along_strip, false, start);
+      if (along_band < 0) return GiveUp();
+      hits_[size_t(along_band)].open = 0;
+      const StripBandHit& a = hits_[size_t(along_strip)];
+      const StripBandHit& b = hits_[size_t(along_band)];
+      CopyAlong(bands_, band_ranges_[size_t(a.band)], a.band_feature, band_t_[size_t(along_strip)],
+                Point(along_strip), b.band_feature, band_t_[size_t(along_band)], Point(along_band), xAccuracy,
+                walked_);
+      if (Touch(Point(along_band), origin)) break;
+      arrival = along_band;
+    }
+    if (walked_.count() > loop_first) walked_ranges_.push_back({loop_first, walked_.count() - 1});
+  }
+  // Strip loops the merge left without connectors are loops of their own.
+  CFeature f;
+  for (const RangePair& r : strip_ranges_) {
+    if (!ValidRange(r)) continue;
+    bool connector = false;
+    for (int32_t i = r.first; i <= r.last && !connector; ++i)
+      connector = strips_.get(i, f) && (HasMarker(f, kCapMarker) || HasMarker(f, kConnectorMarker));
+    if (connector) continue;
+    const int32_t at = walked_.count();
+    strips_.copy_to(walked_, r.first, r.last);
+    walked_ranges_.push_back({at, walked_.count() - 1});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WalkStripsAndBands(CPath& strips, const std::vector<RangePair>& strip_ranges, CPath& bands,
+                        const std::vector<RangePair>& band_ranges, std::vector<StripBandHit>& hits, int32_t g,
+                        int32_t dir, bool sharp, CPath& walked, std::vector<RangePair>& walked_ranges) {
+  walked_ranges.clear();
+  StripBandWalk walk(strips, strip_ranges, bands, band_ranges, hits, g, dir, sharp, walked, walked_ranges);
+  return walk.Run();
+}
+
 void KeepMaterialLoops(CPath& loops, const std::vector<RangePair>& ranges, CPath& source, const RangePair& boundary,
                        int32_t g, int32_t dir, int32_t group, const trLoopGroup& group_record,
                        std::vector<std::shared_ptr<trShape>>& records, CPath& out) {
@@ -554,7 +994,8 @@ bool BuildWallMaterialLoops(int32_t group, const std::vector<trLoopGroup>& group
   CollectStripBandHits(strips.path, strip_ranges, bands.path, band_ranges, hits);
   // Touching hits make the walk ambiguous; the retry moves the distance by twice the tolerance.
   if (first_try && HitsTouch(hits)) return false;
-  if (WalkStripsAndBands(strips.path, strip_ranges, bands.path, band_ranges, walked.path, walked_ranges)) {
+  if (WalkStripsAndBands(strips.path, strip_ranges, bands.path, band_ranges, hits, side, dir, sharp, walked.path,
+                         walked_ranges)) {
     KeepMaterialLoops(walked.path, walked_ranges, source, loop, side, dir, group, g, records, out);
     return true;
   }

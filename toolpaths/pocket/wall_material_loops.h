@@ -68,6 +68,17 @@ void CollectStripBandHits(CPath& strips, const std::vector<RangePair>& strip_ran
 // Two hits lie within the tolerance of each other in x and y.
 bool HitsTouch(const std::vector<StripBandHit>& hits);
 
+// Walks the strips and bands into closed loops (appended to walked, a range per loop). A loop
+// starts at an open hit on a band, follows the strip to its next hit, then the band that hit lies
+// on to its next hit, and so on until it is back at its start; where a strip piece ends on the
+// offset of a plain wall, the wall is followed up to its end and back by a thin return offset
+// (side from the group's side flag g and the walking direction dir). A band without hits and a
+// strip without connectors are loops of their own. Hits are closed as they are used. False (walked
+// and its ranges emptied, a beep) when a strip or band has no next hit to go on to.
+bool WalkStripsAndBands(CPath& strips, const std::vector<RangePair>& strip_ranges, CPath& bands,
+                        const std::vector<RangePair>& band_ranges, std::vector<StripBandHit>& hits, int32_t g,
+                        int32_t dir, bool sharp, CPath& walked, std::vector<RangePair>& walked_ranges);
+
 // Keeps the walked loops (ranges of loops) that belong to the group: a loop against the walking
 // direction dir only for a group of side flag 1 and with a live element, and only loops that meet
 // the group's boundary (range boundary of source) on material features alone, or not at all. The

@@ -2,6 +2,7 @@
 // retried calls leave nothing behind, and a loop with nothing to offset is copied as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/pocketgraph/wall_runs.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
+#include "platform/toolbox_util.h"
 #include "services/log.h"
 #include "toolpaths/pocket/wall_material_loops.h"
 
@@ -349,6 +351,208 @@ TEST_F(WallMaterialLoopsTest, StripFeaturesCrossBandsIntoOpenHits) {
   CollectStripBandHits(strips.path, {{range.first, range.second}}, bands.path, {{band.first, band.second}}, hits);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].strip_feature, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Features given the marker a build writes into the source reference (caps -30, connectors -40).
+std::vector<CFeature> WithMarker(std::vector<CFeature> f, const std::vector<int>& which, int32_t marker) {
+  for (int i : which) {
+    f[size_t(i)].u.std_feat.ref.slot = marker;
+    f[size_t(i)].u.std_feat.ref.type = 11;
+  }
+  return f;
+}
+
+TPt3d StartOf(CPath& p, int32_t i) {
+  CFeature f;
+  p.get(i, f);
+  return f.start();
+}
+
+// Each feature of the range starts where the one before it ends, the first where the last ends.
+void ExpectClosed(CPath& p, const RangePair& r) {
+  CFeature f, g;
+  for (int32_t i = r.first; i <= r.last; ++i) {
+    ASSERT_TRUE(p.get(i, f));
+    ASSERT_TRUE(p.get(i == r.last ? r.first : i + 1, g));
+    EXPECT_NEAR(f.end().x, g.start().x, 1e-9) << i;
+    EXPECT_NEAR(f.end().y, g.start().y, 1e-9) << i;
+  }
+}
+
+double DistanceToSegment(const TPt3d& p, const TPt3d& a, const TPt3d& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+struct Walked {
+  TempPath bands, strips, walked;
+  std::vector<RangePair> band_ranges, strip_ranges, walked_ranges;
+  std::vector<StripBandHit> hits;
+
+  void Band(const std::vector<CFeature>& f) {
+    const auto r = bands.append(f);
+    band_ranges.push_back({r.first, r.second});
+  }
+  void Strip(const std::vector<CFeature>& f) {
+    const auto r = strips.append(f);
+    strip_ranges.push_back({r.first, r.second});
+  }
+  bool Walk() {
+    CollectStripBandHits(strips.path, strip_ranges, bands.path, band_ranges, hits);
+    return WalkStripsAndBands(strips.path, strip_ranges, bands.path, band_ranges, hits, 0, 1, true, walked.path,
+                              walked_ranges);
+  }
+};
+
+TEST_F(WallMaterialLoopsTest, WalkGoesFromHitToHitAlongStripAndBand) {
+  // Band: the square (0,0)-(2,2). Strip: the rectangle (1,0.5)-(3,1.5) whose upright sides are
+  // connectors, crossing the band's right side twice. Walking each loop in its own direction, equal
+  // orientations trace the outline of both, opposite ones the part of the strip inside the band.
+  // A band of plain wall offsets gives the same loop: following the wall from one hit meets the
+  // other hit, so no wall stretch is added.
+  struct Case {
+    const char* name;
+    bool band_ccw, strip_ccw;
+    int32_t band_marker;
+    double area;
+  };
+  const Case cases[] = {
+      {"both counter-clockwise", true, true, -30, 5},     {"both clockwise", false, false, -30, -5},
+      {"band ccw, strip cw", true, false, -30, -1},       {"band cw, strip ccw", false, true, -30, 1},
+      {"plain band, both counter-clockwise", true, true, 0, 5}, {"plain band, band cw", false, true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Walked w;
+    w.Band(c.band_marker ? WithMarker(Rect(0, 0, 2, 2, c.band_ccw), {0, 1, 2, 3}, c.band_marker)
+                         : Rect(0, 0, 2, 2, c.band_ccw));
+    w.Strip(WithMarker(Rect(1, 0.5, 3, 1.5, c.strip_ccw), c.strip_ccw ? std::vector<int>{1, 3} : std::vector<int>{0, 2},
+                       -40));
+    ASSERT_TRUE(w.Walk());
+    ASSERT_EQ(w.walked_ranges.size(), 1u);
+    const RangePair r = w.walked_ranges[0];
+    ExpectClosed(w.walked.path, r);
+    EXPECT_NEAR(SignedArea(w.walked.path, r.first, r.last), c.area, 1e-9);
+    for (const StripBandHit& h : w.hits) EXPECT_EQ(h.open, 0);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, WalkStartsAtTheFirstHitAlongTheStrip) {
+  // The strip's chain runs from (1,3) down to (1,1) and on to (3,1), but its range begins with the
+  // second chain feature, so the hit on it, (2,1), comes first in the list. The walk starts at the
+  // first hit after the connector: (1,2).
+  Walked w;
+  w.Band(WithMarker(Rect(0, 0, 2, 2, true), {0, 1, 2, 3}, -30));
+  w.Strip(WithMarker({Line({1, 1, 0}, {3, 1, 0}), Line({3, 1, 0}, {3, 3, 0}), Line({3, 3, 0}, {1, 3, 0}),
+                      Line({1, 3, 0}, {1, 1, 0})},
+                     {1, 2}, -40));
+  ASSERT_TRUE(w.Walk());
+  ASSERT_EQ(w.hits.size(), 2u);
+  EXPECT_NEAR(w.hits[0].point[0], 2, 1e-9);
+  ASSERT_EQ(w.walked_ranges.size(), 1u);
+  const TPt3d start = StartOf(w.walked.path, w.walked_ranges[0].first);
+  EXPECT_NEAR(start.x, 1, 1e-9);
+  EXPECT_NEAR(start.y, 2, 1e-9);
+  ExpectClosed(w.walked.path, w.walked_ranges[0]);
+}
+
+TEST_F(WallMaterialLoopsTest, UncrossedBandsAndStripsWithoutConnectorsAreLoopsOfTheirOwn) {
+  // Nothing crosses: the band is a loop as it is; a strip is one only when the merge left it
+  // without connectors.
+  struct Case {
+    const char* name;
+    bool connectors;
+    std::vector<double> areas;
+  };
+  for (const Case& c : {Case{"strip with connectors", true, {4}}, Case{"strip without", false, {4, 2}}}) {
+    SCOPED_TRACE(c.name);
+    Walked w;
+    w.Band(WithMarker(Rect(0, 0, 2, 2, true), {0, 1, 2, 3}, -30));
+    std::vector<CFeature> strip = Rect(5, 0, 7, 1, true);
+    w.Strip(c.connectors ? WithMarker(strip, {1, 3}, -40) : strip);
+    ASSERT_TRUE(w.Walk());
+    ASSERT_EQ(w.walked_ranges.size(), c.areas.size());
+    for (size_t i = 0; i < c.areas.size(); ++i)
+      EXPECT_NEAR(SignedArea(w.walked.path, w.walked_ranges[i].first, w.walked_ranges[i].last), c.areas[i], 1e-9);
+  }
+}
+
+TEST_F(WallMaterialLoopsTest, WalkWithoutANextHitGivesUp) {
+  // The strip's top side is a connector, so it crosses the band only once: from that hit there is
+  // no next one along the strip.
+  Walked w;
+  w.Band(WithMarker(Rect(0, 0, 2, 2, true), {0, 1, 2, 3}, -30));
+  w.Band(WithMarker(Rect(10, 0, 12, 2, true), {0, 1, 2, 3}, -30));
+  w.Strip(WithMarker(Rect(1, 0.5, 3, 1.5, true), {1, 2, 3}, -40));
+  const int32_t beeps = GetSysBeepCount();
+  EXPECT_FALSE(w.Walk());
+  EXPECT_TRUE(w.walked_ranges.empty());
+  EXPECT_EQ(w.walked.path.count(), 0);
+  EXPECT_EQ(GetSysBeepCount(), beeps + 1);
+}
+
+TEST_F(WallMaterialLoopsTest, FirstLoopKeepsTheWallDistanceAndReachesIntoTheMaterial) {
+  // The rectangle (0,0)-(4,3), wall distance 1, h = 0.25 (the record's fraction without a tool):
+  // beside the walls the loop stays 1 away; across a material side it runs 0.75 inside it, and where
+  // it meets a wall it follows the wall's offset out to the material side and comes back on a
+  // return 0.001 beside it, inside the loop. The boundary runs in the walking direction.
+  struct Case {
+    const char* name;
+    bool ccw;
+    int32_t choice;
+    std::vector<int> marked;
+    double min_x, min_y, max_x, max_y, area;
+  };
+  const double corner = 3 - 0.75 * std::sqrt(0.5);  // the chain's vertex is pulled in diagonally
+  const Case cases[] = {
+      {"top side material", true, 0, {2}, 1, 1, 3, 3, 2.5 + 2 * 0.75 * 0.001},
+      {"top side material, walked clockwise", false, 1, {1}, 1, 1, 3, 3, -(2.5 + 2 * 0.75 * 0.001)},
+      {"bottom and top material", true, 0, {0, 2}, 1, 0, 3, 3, 3.0 + 4 * 0.75 * 0.001},
+      {"only the bottom a wall", true, 0, {1, 2, 3}, 0, 1, 4, corner, 4.1291},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPath src, dst;
+    source.path.swap(src.path);
+    out.path.swap(dst.path);
+    records.clear();
+    source.append({Line({-1, 0, 0}, {0, 0, 0})});
+    std::vector<CFeature> r = Rect(0, 0, 4, 3, c.ccw);
+    for (int s : c.marked) r[size_t(s)].set_nibble(0, 1, true);
+    source.append(r);
+    records.push_back(ShapeOver({1, 4}, 0));
+    group.loops = {0};
+    trOpInfo info = Record(0, 0);
+    info.set(OpInfoField<double>{3350}, 0.25);
+    info.set(OpInfoField<int32_t>{3342}, c.choice);
+    ASSERT_TRUE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 1.0, true));
+    ASSERT_EQ(records.size(), 2u);
+    const trShape& loop = *records[1];
+    EXPECT_EQ(loop.wall_class, 3);
+    EXPECT_EQ(loop.first, 0);
+    EXPECT_EQ(loop.last, out.path.count() - 1);
+    ExpectClosed(out.path, {loop.first, loop.last});
+    EXPECT_NEAR(SignedArea(out.path, loop.first, loop.last), c.area, 2e-3);
+    CBox3d box;
+    ASSERT_TRUE(out.path.bbox_2d(box, loop.first, loop.last));
+    EXPECT_NEAR(box.min.x, c.min_x, 1e-6);
+    EXPECT_NEAR(box.min.y, c.min_y, 1e-6);
+    EXPECT_NEAR(box.max.x, c.max_x, 1e-6);
+    EXPECT_NEAR(box.max.y, c.max_y, 1e-4);
+    // No point of the loop comes nearer a wall than the wall distance.
+    for (int32_t i = loop.first; i <= loop.last; ++i) {
+      const TPt3d p = StartOf(out.path, i);
+      for (size_t s = 0; s < r.size(); ++s) {
+        if (std::find(c.marked.begin(), c.marked.end(), int(s)) != c.marked.end()) continue;
+        EXPECT_GE(DistanceToSegment(p, r[s].start(), r[s].end()), 1 - 1e-9) << i << " side " << s;
+      }
+    }
+  }
 }
 
 }  // namespace
