@@ -555,4 +555,38 @@ TEST_F(WallMaterialLoopsTest, FirstLoopKeepsTheWallDistanceAndReachesIntoTheMate
   }
 }
 
+TEST_F(WallMaterialLoopsTest, ArcMaterialSideMeetsTheWallOffset) {
+  // A half disc of radius 2: the bottom line is a wall, the arc above it material. With distance
+  // 0.5 and h = 0.25 the loop is the part of the disc of radius 1.75 above the wall's offset
+  // y = 0.5; the wall stretches run out along y = 0.5 to the ends of the wall (x = +-2), and their
+  // returns end on the arc.
+  source.append({Line({-3, 0, 0}, {-2, 0, 0})});
+  CFeature arc = Arc({0, 0, 0}, 2, 0, 180, 1);
+  arc.set_nibble(0, 1, true);
+  source.append({Line({-2, 0, 0}, {2, 0, 0}), arc});
+  records.push_back(ShapeOver({1, 2}, 0));
+  group.loops = {0};
+  trOpInfo info = Record(0, 0);
+  info.set(OpInfoField<double>{3350}, 0.25);
+  ASSERT_TRUE(BuildWallMaterialLoops(0, {group}, records, source.path, out.path, info, 0, 0.5, true));
+  ASSERT_EQ(records.size(), 2u);
+  const RangePair r{records[1]->first, records[1]->last};
+  EXPECT_EQ(r.first, 0);
+  ExpectClosed(out.path, r);
+  const double R = 1.75, d = 0.5, half_chord = std::sqrt(R * R - d * d);
+  const double segment = R * R * std::acos(d / R) - d * half_chord;
+  EXPECT_NEAR(SignedArea(out.path, r.first, r.last), segment + 2 * (2 - half_chord) * 0.001, 2e-3);
+  CBox3d box;
+  ASSERT_TRUE(out.path.bbox_2d(box, r.first, r.last));
+  EXPECT_NEAR(box.min.x, -2, 1e-6);
+  EXPECT_NEAR(box.max.x, 2, 1e-6);
+  EXPECT_NEAR(box.min.y, 0.5, 1e-6);
+  EXPECT_NEAR(box.max.y, R, 1e-3);
+  for (int32_t i = r.first; i <= r.last; ++i) {
+    const TPt3d p = StartOf(out.path, i);
+    EXPECT_GE(p.y, 0.5 - 1e-9) << i;
+    if (p.y > 0.5 + 0.01) EXPECT_NEAR(std::hypot(p.x, p.y), R, 1e-6) << i;
+  }
+}
+
 }  // namespace
