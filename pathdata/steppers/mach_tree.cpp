@@ -1437,10 +1437,10 @@ bool FindSavedOpState(const OpInstID& op, MachTree::NamedAxisVals& vals, InterpS
 int16_t GetWPAxisCS(int32_t wp) {
   if (Services().GetWPAxisCS) return Services().GetWPAxisCS(wp);
   if (Services().GetWPAxisCSRef) {
-    // A bare number cannot keep a temporary CS: only a CS that outlives the reference is given.
+    // A bare number cannot keep a temporary CS: only a CS that no reference owns is given.
     std::shared_ptr<void> ref;
     const int16_t cs = Services().GetWPAxisCSRef(wp, ref);
-    return ref == nullptr || ref.use_count() > 1 ? cs : 0;
+    return ref.use_count() == 0 ? cs : 0;
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "machine/tree/build_tree.h"
 #include "machine/tree/rot_solutions.h"
 #include "machine/tree/tree_tools.h"
+#include "pathdata/steppers/rot_stepper.h"
 #include "services/callback_lists.h"
 
 using namespace wp_test;
@@ -394,4 +395,45 @@ TEST_F(MachRotSetup, TheSteppersAskTheRotationSetUp) {
   MachRot s;
   s.InitFromInfo(1, 1, 5, {{"C", 15}}, MakeInterpSetIDs(r.nodes.set));
   EXPECT_NEAR(s.GetAxisAngles().z, 15, 1e-12);
+}
+
+// A tool-axis move stepped on the trunnion with the machine's own angle solution: every step
+// point puts the tool along the element's tool axis, checked on a fresh tree posed at the angles.
+TEST_F(MachRotSetup, ToolAxisMovesAreSolvedByTheMachine) {
+  StepperServices s = GetStepperServices();
+  ASSERT_TRUE(s.SolveRotForToolAxis);
+  ASSERT_TRUE(s.GetPolarFrame);
+  s.GetOpTool = [](int16_t) -> int16_t { return 5; };
+  s.GetOpWorkpiece = [](int16_t) { return 1; };
+  SetStepperServices(s);
+  const auto dir = [](double polar, double azimuth) {
+    const double p = polar * 3.14159265358979323846 / 180, a = azimuth * 3.14159265358979323846 / 180;
+    return TPt3d{std::sin(p) * std::cos(a), std::sin(p) * std::sin(a), std::cos(p)};
+  };
+  CFeature f;
+  f.set_type(kFeatLineIJK);
+  f.set_start({0, 0, 0});
+  f.set_end({10, 4, -2});
+  f.set_start_ijk(dir(20, 30));
+  f.set_end_ijk(dir(50, 140));
+  FeatStepper::Params p;
+  p.op = {1, 1};
+  p.cs = 1;
+  FeatStepper::SegParams lim;
+  lim.max_angle = 5;
+  IJKFeatStepper st({p, &f, trRotHint{}}, lim);
+  ASSERT_TRUE(st.has_tree());
+  int steps = 0;
+  for (; !st.at_end(); st.next(), ++steps) {
+    const ProgAxisPos e = st.end_point();
+    NodePtr toolNode, wpNode;
+    const NodePtr tree = StepSvc::MakeOpMachTree(5, 1, false, toolNode, wpNode);
+    ASSERT_TRUE(tree && toolNode && wpNode);
+    MachTree::AsAxis(MachTree::FindNodeByName("A", tree))->set_state(e.rot.x);
+    MachTree::AsAxis(MachTree::FindNodeByName("C", tree))->set_state(e.rot.z);
+    trMatrix m;
+    MachTree::GetNodeTransform(*toolNode, *wpNode, m);
+    EXPECT_TRUE(Near({m.m[0][2], m.m[1][2], m.m[2][2]}, f.tool_axis_at(st.end_value()), 1e-9)) << st.end_value();
+  }
+  EXPECT_GE(steps, 8);
 }

@@ -44,7 +44,7 @@ TEST_F(WPAxisCSTest, PrincipalAxesGiveTheStandardCSs) {
     GetWPAxisCSRef(h, 1);
     EXPECT_EQ(h.cs, WPStdCS(1, c.position));
     EXPECT_NE(h.cs, 0);
-    EXPECT_EQ(h.ref, nullptr);
+    EXPECT_EQ(h.ref.use_count(), 0);  // a standard CS: nothing to hold
     // The steppers reach the same CS through their seam.
     std::shared_ptr<void> ref;
     EXPECT_EQ(StepSvc::GetWPAxisCSRef(1, ref), h.cs);
@@ -59,7 +59,7 @@ TEST_F(WPAxisCSTest, OtherDirectionsGetATemporaryCSWhileReferenced) {
   TempCSRef a, b;
   GetWPAxisCSRef(a, 1);
   GetWPAxisCSRef(b, 1);
-  ASSERT_NE(a.ref, nullptr);
+  ASSERT_GT(a.ref.use_count(), 0);
   EXPECT_TRUE(IsTempMachineCS(a.cs));
   EXPECT_NE(a.cs, b.cs);  // each call makes its own
   d.normalize();
