@@ -8,6 +8,7 @@
 #include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
+#include "document/processes.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/op_access.h"
 #include "pathdata/store/op_paths.h"
@@ -154,6 +155,8 @@ void InstallOpLinkQueries() {
     return GetOpStatus(op) == 0 ? int16_t(0) : int16_t(GetOpTool(op));
   };
   steps.GetOpToolTG = [](int16_t op) { return GetOpToolTG(op); };
+  steps.GetOpStatus = [](int16_t op) { return GetOpStatus(op); };
+  steps.GetProcessStatus = [](int16_t n) { return GetProcessStatus(n); };
   steps.GetOpWorkpiece = [](int16_t op) { return GetOpStatus(op) == 0 ? 1 : GetOpWorkpiece(op); };
   steps.GetOpRotHint = [](int16_t op, trRotHint& hint) {
     if (GetOpStatus(op) == 0) return;

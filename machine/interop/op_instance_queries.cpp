@@ -35,7 +35,8 @@ CPath OpToolpath(int16_t op) {
 
 // The matrix of the work piece's rotary axis frame (its Z is the axis) in part coordinates.
 trMatrix WrapAxisFrame(int16_t cs) {
-  const int16_t axisCS = StepSvc::GetWPAxisCS(GetCSWorkpiece(cs));
+  std::shared_ptr<void> ref;
+  const int16_t axisCS = StepSvc::GetWPAxisCSRef(GetCSWorkpiece(cs), ref);
   return *GetCSMatrix(axisCS);
 }
 

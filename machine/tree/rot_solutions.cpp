@@ -302,6 +302,10 @@ void SolveForCS(int16_t cs, InterpNodes& ctx, const trRotHint& hint) {
 void InstallRotarySolutionServices() {
   StepperServices s = GetStepperServices();
   s.SolveForCS = [](int16_t cs, InterpNodes& nodes, const trRotHint& hint) { SolveForCS(cs, nodes, hint); };
+  s.SolveRotForToolAxis = [](InterpNodes& nodes, int32_t mode, const trRotHint& hint, const TPt3d& dir, int16_t cs) {
+    SolveToolRotation(nodes, mode, hint, dir, cs);
+  };
+  s.GetPolarFrame = [](int16_t cs, InterpNodes& nodes, trMatrix& out) { RotaryFrameForCS(cs, nodes, out); };
   SetStepperServices(s);
 }
 

@@ -76,5 +76,5 @@ trMatrix& RotaryFrameForCS(int16_t cs, InterpNodes& ctx, trMatrix& out);
 TPt3d ToolXForR2(InterpNodes& ctx, double r2);
 inline double RotaryPosTolerance() { return 2e-5; }
 
-// The stepper services this subsystem answers (SolveForCS).
+// The stepper services this subsystem answers (SolveForCS, SolveRotForToolAxis, GetPolarFrame).
 void InstallRotarySolutionServices();

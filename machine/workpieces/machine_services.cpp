@@ -12,6 +12,7 @@
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/tree/rot_solutions.h"
+#include "machine/workpieces/wp_axis_cs.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/extents/geo_extents.h"
 #include "pathdata/regions/selected_shapes.h"
@@ -221,6 +222,7 @@ void InstallMachineTableServices() {
   steps.GetWPAxisDirSign = WPAxisDirSign;
   SetStepperServices(steps);
   InstallRotarySolutionServices();
+  InstallWPAxisCSService();
 
   StockFitHooks stock = GetStockFitHooks();
   stock.stockBoxOfCS = StockBoxOfCS;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "geometry/le_codec.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/elements/geom_codec.h"
+#include "pathdata/readers/seg_feat_reader.h"
 #include "geometry/plane_geom.h"
 
 namespace Geom {
@@ -14,8 +17,6 @@ namespace {
 constexpr double kEndParam = 1e-10;
 constexpr double kUnitTol = 1e-10;  // unit length and squareness of the spiral's own vectors
 constexpr double kTurnTol = 2.6e-7;
-// The segmented form behind the box never has more steps than this.
-constexpr int kMaxBoxSteps = 1 << 16;
 
 double Det3(const trMatrix& mat) {
   const auto& m = mat.m;
@@ -273,23 +274,25 @@ bool Spiral::trim(double t, const TPt3d* point, bool at_end) {
 // The box of the segmented form: chords that keep within 20 x xAccuracy of the curve.
 CBox3d& Spiral::bbox(CBox3d& box) const {
   if (!(flags & kBoxValid)) {
+    // The box of the spiral's segments within 20 x xAccuracy, as a segmenting reader cuts it.
     CBox3d b;
     b.AddPoint(sp());
     b.AddPoint(ep());
-    const double sweep = (d_.end_angle - d_.start_angle) * rad_con;
-    if (sweep > 0) {
-      const double tol = 20 * xAccuracy;
-      const auto side = [&](double a) { return d_.side_offset0 + a * d_.side_offset_per_turn / 360.0; };
-      const double rmax = std::max(std::hypot(radius_at(d_.start_angle), side(d_.start_angle)),
-                                   std::hypot(radius_at(d_.end_angle), side(d_.end_angle)));
-      int steps = kMaxBoxSteps;
-      if (tol >= rmax) {
-        steps = 1;
-      } else if (tol > 0) {
-        const double n = std::ceil(sweep / (2 * std::acos((rmax - tol) / rmax)));
-        if (n < kMaxBoxSteps) steps = std::max(1, int(n));
-      }
-      for (int i = 1; i < steps; ++i) b.AddPoint(point_at(angle_at(double(i) / steps)));
+    CFeature f;
+    f.set_geom(*this);
+    FeatStepper::SegParams s;
+    s.tol = 20 * xAccuracy;
+    std::unique_ptr<C3AxisSegFeatReader> r;
+    if (f.type == kFeatSpiralIJK) {
+      r = std::make_unique<C5AxisSegFeatReader>(f, s);
+    } else {
+      r = std::make_unique<C3AxisSegFeatReader>(f, s);
+    }
+    CFeature seg;
+    for (r->reset(); !r->at_end(); r->next()) {
+      r->current(seg);
+      b.AddPoint(seg.start());
+      b.AddPoint(seg.end());
     }
     box_ = b;
     flags |= kBoxValid;

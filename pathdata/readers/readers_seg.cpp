@@ -5,9 +5,7 @@
 bool StepFeature(const CFeature& f, double tolerance, std::vector<StepInfo>& out) {
   FeatStepper::SegParams s;
   s.tol = tolerance;
-  std::shared_ptr<FeatStepper> st = IsToolAxisKind(f.type)
-                                        ? Make3AxisFeatStepper(f, s, C3AxisFeatStepper::Params{})
-                                        : MakeFeatStepper(f, s);
+  std::shared_ptr<FeatStepper> st = MakeFeatStepper(f, s);
   if (!st) return false;
   st->reset();
   std::vector<StepInfo> pts;

@@ -18,7 +18,7 @@ struct StepInfo {
 
 // Appends the element's step points at the chordal tolerance, first and last included. False
 // (list unchanged) when no stepper exists for the element. Tool-axis kinds are stepped by their
-// positions only: the pieces made from them carry no tool axis.
+// tool-axis stepper (IJKFeatStepper); the pieces made from them carry no tool axis.
 bool StepFeature(const CFeature& f, double tolerance, std::vector<StepInfo>& out);
 
 // Whether the segment reader in this mode (0, 1 or 2) cuts elements of this type into pieces.

@@ -8,6 +8,7 @@
 #include "pathdata/curves/curve_length.h"
 #include "pathdata/steppers/stepper_cs.h"
 #include "pathdata/steppers/recursive_stepper.h"
+#include "pathdata/steppers/rot_stepper.h"
 
 namespace {
 
@@ -381,13 +382,17 @@ std::shared_ptr<FeatStepper> MakeFeatStepper(const CFeature& f, const FeatSteppe
   if (f.type == kFeatLineABC || f.type == kFeatRapidABC) {
     return std::make_shared<ABCFeatStepper>(ABCFeatStepper::Context{FeatStepper::Params{}, f}, s);
   }
-  if (IsToolAxisKind(f.type)) return nullptr;  // tool-axis steppers are not built yet
+  if (IsToolAxisKind(f.type)) {
+    // A damaged curve block gives no stepper rather than steps along nothing.
+    if (!f.make_geom()) return nullptr;
+    return std::make_shared<IJKFeatStepper>(IJKFeatStepper::Context{FeatStepper::Params{}, &f, trRotHint{}}, s);
+  }
   return Make3AxisFeatStepper(f, s, C3AxisFeatStepper::Params{});
 }
 
 std::shared_ptr<FeatStepper> MakeMachFeatStepper(const PIFeature& f, const FeatStepper::SegParams& s,
                                                  const MachTree::NamedAxisVals* vals,
-                                                 const InterpSetInfo* interp, const trRotHint&) {
+                                                 const InterpSetInfo* interp, const trRotHint& hint) {
   FeatStepper::Params p;
   p.op = f.op;
   p.cs = f.cs[0];
@@ -397,9 +402,15 @@ std::shared_ptr<FeatStepper> MakeMachFeatStepper(const PIFeature& f, const FeatS
   if (t == kFeatLineABC || t == kFeatRapidABC) {
     return std::make_shared<ABCFeatStepper>(ABCFeatStepper::Context{p, f.feat}, s);
   }
-  if (IsToolAxisKind(t)) return nullptr;  // tool-axis steppers are not built yet
+  if (IsToolAxisKind(t)) {
+    if (!f.feat.make_geom()) return nullptr;
+    return std::make_shared<IJKFeatStepper>(IJKFeatStepper::Context{p, &f.feat, hint}, s);
+  }
   if (IsWrappableFeature(f.feat)) {
-    if (f.polar) return nullptr;  // polar interpolation is not built yet
+    if (f.polar) {
+      return std::make_shared<PolarFeatStepper>(
+          PolarFeatStepper::Context{p, f.feat, f.cs[1], f.flip_before, f.flip_after}, s);
+    }
     if (f.wrapped) {
       return std::make_shared<WrapFeatStepper>(WrapFeatStepper::Context{p, f.feat, f.wrap_cs, f.wrap_radius}, s);
     }

@@ -243,6 +243,10 @@ struct PIFeature {
   OpInstID op;
   int16_t cs[2] = {0, 0};
   bool polar = false;
+  // In polar interpolation: the tool on the negative side of the axis before and after the
+  // point where the element passes through it.
+  uint8_t flip_before = 0;
+  uint8_t flip_after = 0;
   bool wrapped = false;
   int16_t wrap_cs = 0;
   double wrap_radius = 0;

@@ -1,6 +1,7 @@
 // The kinematic tree of the steppers, interpolation sets, machine points and the neutral
 // answers of the stepper services.
 #include "pathdata/steppers/mach_tree.h"
+#include "pathdata/steppers/stepper_cs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1059,10 +1060,16 @@ void GetMachAxisPositions(double out[6], const std::array<MachTree::AxisNodePtr,
 // ---- Rotation hints ----
 
 trRotHint& NormalizeRotHint(trRotHint& hint) {
-  if (hint.preference == 4) hint.preference = SettingsReadInt(kDefaultRotPreferenceKey, kDefaultRotPreferenceName, 1);
+  if (hint.preference == 4) {
+    // Only 0, 2 and 3 are kept; any other stored value means the usual preference 1.
+    const int32_t v = SettingsReadInt(kDefaultRotPreferenceKey, kDefaultRotPreferenceName, 1);
+    hint.preference = v == 0 || v == 2 || v == 3 ? v : 1;
+  }
   if (hint.direction == 3) hint.direction = 2;
   return hint;
 }
+
+trRotHint& trRotHint::resolve_defaults() { return NormalizeRotHint(*this); }
 
 // ---- Machine points ----
 
@@ -1427,7 +1434,34 @@ void SolveForCS(int16_t cs, InterpNodes& nodes, const trRotHint& hint) {
 bool FindSavedOpState(const OpInstID& op, MachTree::NamedAxisVals& vals, InterpSetInfo& ids) {
   return Services().FindSavedOpState && Services().FindSavedOpState(op, vals, ids);
 }
-int16_t GetWPAxisCS(int32_t wp) { return Services().GetWPAxisCS ? Services().GetWPAxisCS(wp) : 0; }
+int16_t GetWPAxisCS(int32_t wp) {
+  if (Services().GetWPAxisCS) return Services().GetWPAxisCS(wp);
+  if (Services().GetWPAxisCSRef) {
+    // A bare number cannot keep a temporary CS: only a CS that no reference owns is given.
+    std::shared_ptr<void> ref;
+    const int16_t cs = Services().GetWPAxisCSRef(wp, ref);
+    return ref.use_count() == 0 ? cs : 0;
+  }
+  return 0;
+}
+int16_t GetWPAxisCSRef(int32_t wp, std::shared_ptr<void>& ref) {
+  ref.reset();
+  if (Services().GetWPAxisCSRef) return Services().GetWPAxisCSRef(wp, ref);
+  return Services().GetWPAxisCS ? Services().GetWPAxisCS(wp) : 0;
+}
+void SolveRotForToolAxis(InterpNodes& nodes, int32_t mode, const trRotHint& hint, const TPt3d& dir, int16_t cs) {
+  if (Services().SolveRotForToolAxis) Services().SolveRotForToolAxis(nodes, mode, hint, dir, cs);
+}
+trMatrix& GetPolarFrame(int16_t cs, InterpNodes& nodes, trMatrix& out) {
+  if (Services().GetPolarFrame) {
+    Services().GetPolarFrame(cs, nodes, out);
+  } else {
+    out = StepCS::CSMatrix(cs);
+  }
+  return out;
+}
+int32_t GetOpStatus(int16_t op) { return Services().GetOpStatus ? Services().GetOpStatus(op) : 0; }
+int32_t GetProcessStatus(int16_t n) { return Services().GetProcessStatus ? Services().GetProcessStatus(n) : 0; }
 int32_t GetWPAxisDirSign(int32_t wp) {
   return Services().GetWPAxisDirSign ? Services().GetWPAxisDirSign(wp) : 1;
 }

@@ -605,6 +605,9 @@ struct trRotHint {
   uint32_t direction = 3;
   trRotLimits r1;
   trRotLimits r2;
+
+  // Replaces the default entries (NormalizeRotHint); returns the hint.
+  trRotHint& resolve_defaults();
 };
 #pragma pack(pop)
 static_assert(sizeof(trRotLimits) == 17);
@@ -922,11 +925,24 @@ struct StepperServices {
   void (*MachRotUpdateMatrix)(MachRot& r, int index, trMatrix& out) = nullptr;  // identity
   // SolveForCS: sets the rotary axes so that the tool lies along the CS's third axis.
   void (*SolveForCS)(int16_t cs, InterpNodes& nodes, const trRotHint& hint) = nullptr;  // nothing
+  // SolveRotForToolAxis: turns the rotary axes so that the tool points along dir (part frame);
+  // mode 0 positioning, 1 continuous (each solution starts from the current angles).
+  void (*SolveRotForToolAxis)(InterpNodes& nodes, int32_t mode, const trRotHint& hint, const TPt3d& dir,
+                              int16_t cs) = nullptr;  // nothing
+  // GetPolarFrame: element coordinates of cs into the frame of the set's first rotary axis (third
+  // axis along the axis, origin on it).
+  void (*GetPolarFrame)(int16_t cs, InterpNodes& nodes, trMatrix& out) = nullptr;  // cs to part
+  // Operation and process status (0 free, 2 in use).
+  int32_t (*GetOpStatus)(int16_t op) = nullptr;       // 0
+  int32_t (*GetProcessStatus)(int16_t n) = nullptr;  // 0
   // Program iterator: the saved end state of an operation instance.
   bool (*FindSavedOpState)(const OpInstID& op, MachTree::NamedAxisVals& vals,
                            InterpSetInfo& ids) = nullptr;  // false
   // Machine definition and workgroups (wrap mapping).
   int16_t (*GetWPAxisCS)(int32_t wp) = nullptr;     // 0: the rotary axis is the part's Z
+  // The same as a held reference: a temporary CS made for a general axis direction lives while
+  // a copy of ref does. Preferred over GetWPAxisCS when filled.
+  int16_t (*GetWPAxisCSRef)(int32_t wp, std::shared_ptr<void>& ref) = nullptr;  // GetWPAxisCS
   int32_t (*GetWPAxisDirSign)(int32_t wp) = nullptr;  // 1
   bool (*IsWPAxisInCSPlane)(int16_t cs) = nullptr;  // false
   bool (*UseMachineAxisOption)() = nullptr;         // false
@@ -957,6 +973,12 @@ void GetOpMachRot(const OpInstID& op, MachRot& r);
 void SolveForCS(int16_t cs, InterpNodes& nodes, const trRotHint& hint);
 bool FindSavedOpState(const OpInstID& op, MachTree::NamedAxisVals& vals, InterpSetInfo& ids);
 int16_t GetWPAxisCS(int32_t wp);
+// The CS of the work piece's rotary axis, kept alive by ref while the caller uses the number.
+int16_t GetWPAxisCSRef(int32_t wp, std::shared_ptr<void>& ref);
+void SolveRotForToolAxis(InterpNodes& nodes, int32_t mode, const trRotHint& hint, const TPt3d& dir, int16_t cs);
+trMatrix& GetPolarFrame(int16_t cs, InterpNodes& nodes, trMatrix& out);
+int32_t GetOpStatus(int16_t op);
+int32_t GetProcessStatus(int16_t n);
 int32_t GetWPAxisDirSign(int32_t wp);
 double ToViewLength(double length);
 double FromViewLength(double length);

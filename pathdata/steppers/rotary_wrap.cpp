@@ -2,6 +2,7 @@
 #include "pathdata/steppers/rotary_wrap.h"
 
 #include <cmath>
+#include <memory>
 
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
@@ -11,7 +12,13 @@ namespace {
 
 int32_t gWrapSuppressed = 0;
 
-int16_t AxisCS(int16_t a) { return StepSvc::GetWPAxisCS(GetCSWorkpiece(a)); }
+// The CS of the rotary axis of a's work piece, held for as long as the holder lives (a
+// temporary CS made for a general axis direction goes with the last reference).
+struct AxisCSHold {
+  std::shared_ptr<void> ref;
+  int16_t cs = 0;
+  explicit AxisCSHold(int16_t a) : cs(StepSvc::GetWPAxisCSRef(GetCSWorkpiece(a), ref)) {}
+};
 
 TPt3d RadialDir(int16_t a, int16_t b) {
   TPt3d v{0, 0, 1};
@@ -38,7 +45,8 @@ bool IsWrapActive(int16_t a) {
 }
 
 TPt3d& WrapPoint(TPt3d& p, int16_t a, const double* radius, TPt3d* normal) {
-  const int16_t b = AxisCS(a);
+  const AxisCSHold hold(a);
+  const int16_t b = hold.cs;
   TransformPosCS(p, a, b, true);
   const TPt3d v = RadialDir(a, b);
   const double l = p.x * v.x + p.y * v.y;
@@ -64,7 +72,8 @@ TPt3d& WrapPoint(TPt3d& p, int16_t a, const double* radius, TPt3d* normal) {
 }
 
 bool WrapAngle(const TPt3d& p, int16_t a, const double* radius, double& angle) {
-  const int16_t b = AxisCS(a);
+  const AxisCSHold hold(a);
+  const int16_t b = hold.cs;
   TPt3d q = p;
   TransformPosCS(q, a, b, true);
   TPt3d v = RadialDir(a, b);
@@ -89,7 +98,8 @@ bool WrapAngle(const TPt3d& p, int16_t a, const double* radius, double& angle) {
 }
 
 TPt3d& UnwrapPoint(TPt3d& p, int16_t a, const double* radius, const double* reference) {
-  const int16_t b = AxisCS(a);
+  const AxisCSHold hold(a);
+  const int16_t b = hold.cs;
   TransformPosCS(p, a, b, true);
   TPt3d v = RadialDir(a, b);
   const double f = std::hypot(p.x, p.y);
@@ -118,7 +128,8 @@ bool AcrossAxis(int16_t a, int16_t b, TPt3d& w) {
 }
 
 TPt3d& ConvertAcross(TPt3d& p, int16_t a, bool toDegrees) {
-  const int16_t b = AxisCS(a);
+  const AxisCSHold hold(a);
+  const int16_t b = hold.cs;
   TPt3d w;
   if (!AcrossAxis(a, b, w)) return p;
   TransformPosCS(p, a, b, true);
@@ -160,7 +171,8 @@ TPt3d& UnwrapDisplayPoint(TPt3d& p) {
 double WrapDepth(const TPt3d& p, int16_t a) {
   // The point is taken whole (its depth is its third coordinate in a), and the radial direction
   // is a's third axis turned into b.
-  const int16_t b = AxisCS(a);
+  const AxisCSHold hold(a);
+  const int16_t b = hold.cs;
   TPt3d q = p;
   TransformPosCS(q, a, b, true);
   const TPt3d v = RadialDir(a, b);

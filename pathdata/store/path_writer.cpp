@@ -8,7 +8,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/geom_base.h"
 #include "pathdata/elements/geom_spline.h"
-#include "pathdata/store/path_writer_pending.h"
+#include "pathdata/readers/seg_feat_reader.h"
 #include "pathdata/store/stored_path.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "machine/tree/build_tree.h"
 #include "machine/tree/rot_solutions.h"
 #include "machine/tree/tree_tools.h"
+#include "pathdata/steppers/rot_stepper.h"
 #include "services/callback_lists.h"
 
 using namespace wp_test;
@@ -394,4 +395,87 @@ TEST_F(MachRotSetup, TheSteppersAskTheRotationSetUp) {
   MachRot s;
   s.InitFromInfo(1, 1, 5, {{"C", 15}}, MakeInterpSetIDs(r.nodes.set));
   EXPECT_NEAR(s.GetAxisAngles().z, 15, 1e-12);
+}
+
+// A tool-axis move stepped on the trunnion with the machine's own angle solution: every step
+// point puts the tool along the element's tool axis, checked on a fresh tree posed at the angles.
+TEST_F(MachRotSetup, ToolAxisMovesAreSolvedByTheMachine) {
+  StepperServices s = GetStepperServices();
+  ASSERT_TRUE(s.SolveRotForToolAxis);
+  ASSERT_TRUE(s.GetPolarFrame);
+  s.GetOpTool = [](int16_t) -> int16_t { return 5; };
+  s.GetOpWorkpiece = [](int16_t) { return 1; };
+  SetStepperServices(s);
+  const auto dir = [](double polar, double azimuth) {
+    const double p = polar * 3.14159265358979323846 / 180, a = azimuth * 3.14159265358979323846 / 180;
+    return TPt3d{std::sin(p) * std::cos(a), std::sin(p) * std::sin(a), std::cos(p)};
+  };
+  CFeature f;
+  f.set_type(kFeatLineIJK);
+  f.set_start({0, 0, 0});
+  f.set_end({10, 4, -2});
+  f.set_start_ijk(dir(20, 30));
+  f.set_end_ijk(dir(50, 140));
+  FeatStepper::Params p;
+  p.op = {1, 1};
+  p.cs = 1;
+  FeatStepper::SegParams lim;
+  lim.max_angle = 5;
+  IJKFeatStepper st({p, &f, trRotHint{}}, lim);
+  ASSERT_TRUE(st.has_tree());
+  int steps = 0;
+  for (; !st.at_end(); st.next(), ++steps) {
+    const ProgAxisPos e = st.end_point();
+    NodePtr toolNode, wpNode;
+    const NodePtr tree = StepSvc::MakeOpMachTree(5, 1, false, toolNode, wpNode);
+    ASSERT_TRUE(tree && toolNode && wpNode);
+    MachTree::AsAxis(MachTree::FindNodeByName("A", tree))->set_state(e.rot.x);
+    MachTree::AsAxis(MachTree::FindNodeByName("C", tree))->set_state(e.rot.z);
+    trMatrix m;
+    MachTree::GetNodeTransform(*toolNode, *wpNode, m);
+    EXPECT_TRUE(Near({m.m[0][2], m.m[1][2], m.m[2][2]}, f.tool_axis_at(st.end_value()), 1e-9)) << st.end_value();
+  }
+  EXPECT_GE(steps, 8);
+}
+
+// Polar interpolation on a C table with the machine's polar frame: every stepped point comes
+// onto the tool's plane (machine Y 0, X positive) and, turned back by C, onto the element.
+TEST_F(MachRotSetup, PolarMovesComeOntoTheToolPlane) {
+  CMachDef d;
+  d.add_axis(wp_test::Axis("X", "", CAxisDef::kLinear, 0, {1, 0, 0}));
+  d.add_axis(wp_test::Axis("Y", "X", CAxisDef::kLinear, 1, {0, 1, 0}));
+  d.add_axis(wp_test::Axis("Z", "Y", CAxisDef::kLinear, 2, {0, 0, 1}));
+  d.add_component(TG(1, "Z", 2));
+  d.add_axis(wp_test::Axis("C", "", CAxisDef::kRotary, 2, {0, 0, 1}));
+  d.add_component(WP(1, "C"));
+  Use(d);
+  StepperServices s = GetStepperServices();
+  s.GetOpTool = [](int16_t) -> int16_t { return 5; };
+  s.GetOpWorkpiece = [](int16_t) { return 1; };
+  SetStepperServices(s);
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_start({-3, 2, 1});
+  f.set_end({4, 1, 1});
+  FeatStepper::Params p;
+  p.op = {1, 1};
+  p.cs = 1;
+  FeatStepper::SegParams lim;
+  lim.max_frac = 0.05;
+  PolarFeatStepper st({p, f, 1, 0, 0}, lim);
+  ASSERT_TRUE(st.has_tree());
+  int steps = 0;
+  double last = st.start_point().rot.z;
+  for (; !st.at_end(); st.next(), ++steps) {
+    const ProgAxisPos e = st.end_point();
+    EXPECT_NEAR(e.pos.y, 0, 1e-9) << st.end_value();
+    EXPECT_GT(e.pos.x, 0) << st.end_value();
+    const double r = -e.rot.z * 3.14159265358979323846 / 180;
+    const TPt3d back{e.pos.x * std::cos(r) - e.pos.y * std::sin(r), e.pos.x * std::sin(r) + e.pos.y * std::cos(r),
+                     e.pos.z};
+    EXPECT_TRUE(Near(back, f.point_at(st.end_value()), 1e-9)) << st.end_value();
+    EXPECT_LT(std::fabs(e.rot.z - last), 30);
+    last = e.rot.z;
+  }
+  EXPECT_EQ(steps, 32);
 }

@@ -1,4 +1,5 @@
 #include "pathdata/steppers/feat_stepper.h"
+#include "pathdata/steppers/rot_stepper.h"
 
 #include <gtest/gtest.h>
 
@@ -367,13 +368,22 @@ TEST_F(FeatStepperTest, FactoryChoosesTheStepperByType) {
   CFeature abc;
   abc.set_type(kFeatLineABC);
   EXPECT_NE(dynamic_cast<ABCFeatStepper*>(MakeFeatStepper(abc, s).get()), nullptr);
-  // Tool-axis moves and kinds without a curve: no stepper.
-  for (int32_t t : {kFeatLineIJK, kFeatRapidIJK, kFeatArcIJK, kFeatSplineIJK, kFeatSpiralIJK, kFeatCTool,
-                    kFeatDwell, kFeatNothing}) {
+  // Moves with tool axes get the tool-axis stepper; kinds without a curve get none.
+  for (int32_t t : {kFeatLineIJK, kFeatRapidIJK}) {
+    CFeature f = LineFeature({0, 0, 0}, {1, 0, 0}, t);
+    EXPECT_NE(dynamic_cast<IJKFeatStepper*>(MakeFeatStepper(f, s).get()), nullptr) << "type " << t;
+  }
+  CFeature arcIJK;
+  arcIJK.set_geom(Geom::ArcIJK());
+  EXPECT_NE(dynamic_cast<IJKFeatStepper*>(MakeFeatStepper(arcIJK, s).get()), nullptr);
+  for (int32_t t : {kFeatCTool, kFeatDwell, kFeatNothing}) {
     CFeature f;
     f.set_type(t);
     EXPECT_FALSE(MakeFeatStepper(f, s)) << "type " << t;
   }
+  // A damaged tool-axis curve block: no stepper either.
+  arcIJK.alloc_custom(20, nullptr);
+  EXPECT_FALSE(MakeFeatStepper(arcIJK, s));
   // A damaged arc block gives no stepper rather than garbage steps.
   arc.alloc_custom(20, nullptr);
   EXPECT_FALSE(MakeFeatStepper(arc, s));
@@ -408,11 +418,12 @@ TEST_F(FeatStepperTest, MachineFactoryChoosesByTypeAndMarks) {
   pi.wrapped = true;
   EXPECT_NE(dynamic_cast<WrapFeatStepper*>(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint).get()), nullptr);
   pi.polar = true;
-  EXPECT_FALSE(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint));  // polar interpolation: not yet
+  EXPECT_NE(dynamic_cast<PolarFeatStepper*>(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint).get()), nullptr);
   pi.feat.set_type(kFeatRapidABC);
   EXPECT_NE(dynamic_cast<ABCFeatStepper*>(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint).get()), nullptr);
-  pi.feat.set_type(kFeatLineIJK);
-  EXPECT_FALSE(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint));
+  // A tool-axis move gets the tool-axis stepper, marks or not.
+  pi.feat = LineFeature({0, 0, 0}, {1, 0, 0}, kFeatLineIJK);
+  EXPECT_NE(dynamic_cast<IJKFeatStepper*>(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint).get()), nullptr);
   // Marks do not apply to kinds that cannot be wrapped: a dwell has no curve, so no stepper.
   pi.feat.set_type(kFeatDwell);
   EXPECT_FALSE(MakeMachFeatStepper(pi, s, nullptr, nullptr, hint));

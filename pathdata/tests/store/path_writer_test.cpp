@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/plane_geom.h"
+#include "pathdata/elements/geom_arc.h"
 #include "pathdata/elements/geom_spline.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
@@ -479,7 +480,7 @@ TEST_F(PathWriterTest, TangentNeighboursOfASplineJoinIt) {
   }
 }
 
-// Until splines can be cut into segments, a spline asked to be segmented is written whole.
+// A spline whose curve block cannot be read cannot be cut into segments: it is written whole.
 TEST_F(PathWriterTest, SegmentingKeepsAnElementItCannotCut) {
   PathBuffer buf(&path_, PathBufParams(0, 1, 0, xAccuracy, 1e-5));
   CFeature s = Move(kFeatSpline, {0, 0, 0}, {1, 1, 0});
@@ -493,6 +494,52 @@ TEST_F(PathWriterTest, SegmentingKeepsAnElementItCannotCut) {
   EXPECT_EQ(int32_t(f.type), kFeatSpline);
   ASSERT_EQ(f.custom_length(), 16);
   EXPECT_EQ(f.custom()[15], 16);
+}
+
+// A buffer that takes no curves writes a spline, a 3-D arc and an ARC XYZIJK as straight moves
+// within its tolerance, joined end to start, the five-axis arc as lines with tool axes.
+TEST_F(PathWriterTest, CurvesAreWrittenAsLinesWhenSegmenting) {
+  const double tol = 0.01;
+  PathBuffer buf(&path_, PathBufParams(0, 1, 0, tol, 1e-5));
+  CFeature spline = Move(kFeatCubic, {0, 0, 0}, {4, 0, 0});
+  const Ctrl q[4] = {{0, 0, 0, 1}, {1, 2, 0, 1}, {3, 2, 1, 1}, {4, 0, 0, 1}};
+  spline.set_cubic(q);
+  ASSERT_TRUE(spline.to_spline_in_place());
+  Geom::Arc3D_POD a;
+  a.cp = {4, 3, 0};
+  a.rvec = {0, -3, 0};
+  a.axis = {0, 0, 1};
+  a.angle = 180;
+  a.dstep = 1;
+  CFeature arc;
+  arc.set_geom(Geom::Arc3D(a));
+  a.cp = {4, 9, 1};
+  TPt3d tilt{0.2, 0.1, 1};
+  tilt.normalize();
+  CFeature arcIJK;
+  arcIJK.set_geom(Geom::ArcIJK(Geom::Arc3D(a), {0, 0, 1}, tilt));
+  ASSERT_EQ(int32_t(spline.type), kFeatSpline);
+  ASSERT_EQ(int32_t(arc.type), kFeatArc3D);
+  ASSERT_EQ(int32_t(arcIJK.type), kFeatArcIJK);
+  for (const CFeature* f : {&spline, &arc, &arcIJK}) buf.add(*f);
+  buf.sync();
+  ASSERT_GT(path_.count(), 6);
+  bool sawAxisLine = false;
+  CFeature prev;
+  for (int32_t i = 0; i < path_.count(); ++i) {
+    CFeature f;
+    path_.get(i, f);
+    EXPECT_TRUE(f.type == kFeatLine || f.type == kFeatLineIJK) << f.type;
+    sawAxisLine = sawAxisLine || f.type == kFeatLineIJK;
+    if (i > 0) ExpectNear(f.start(), prev.end());
+    prev = f;
+  }
+  EXPECT_TRUE(sawAxisLine);
+  CFeature first, last;
+  path_.get(0, first);
+  path_.get(path_.count() - 1, last);
+  ExpectNear(first.start(), spline.start());
+  ExpectNear(last.end(), arcIJK.point_at(1));
 }
 
 // The zig-zag move i from p: lines up and down, every 16th move a half circle.
