@@ -146,7 +146,7 @@ void RouteAroundIslands(trPockShapes& set, CFeature& link, PathBuffer& buffer) {
   link.set_end(recs.back().point, false);
 }
 
-bool AppendLinkedPath(CPath& out, CPath& next, int32_t mode, bool flag) {
+bool AppendLinkMove(CPath& out, CPath& next, int32_t mode, bool flag) {
   TPt3d a, b;
   if (!out.last_point(&a, nullptr) || !next.first_point(&b, nullptr)) return false;
   out.append(CTool(mode != 1 && mode != 2 && flag ? NextShapeJmpStart : NextLevJmpStart));
@@ -157,6 +157,11 @@ bool AppendLinkedPath(CPath& out, CPath& next, int32_t mode, bool flag) {
   link.set_end(b);
   out.append(link);
   out.append(CTool(EndJump));
+  return true;
+}
+
+bool AppendLinkedPath(CPath& out, CPath& next, int32_t mode, bool flag) {
+  if (!AppendLinkMove(out, next, mode, flag)) return false;
   next.copy_to(out);
   return true;
 }
@@ -215,18 +220,7 @@ bool BuildSpringPasses(const TPt3d& P, int32_t a, trPockShapes* shapes, const Sp
   if (!copy.p.first_point(&p0, nullptr)) return false;
   bool wrote = false;
   for (int32_t k = 0; k < settings.count; ++k) {
-    if (k > 0 && !closed) {
-      TPt3d end;
-      if (!out.last_point(&end, nullptr)) break;
-      out.append(CTool(NextLevJmpStart));
-      CFeature link;
-      link.set_type(kFeatLine);
-      link.init_attributes();
-      link.set_start(end);
-      link.set_end(p0);
-      out.append(link);
-      out.append(CTool(EndJump));
-    }
+    if (k > 0 && !closed && !AppendLinkMove(out, copy.p, settings.link_mode)) break;
     out.append(CTool(SpringStartCT));
     copy.p.copy_to(out);
     out.append(CTool(SpringEndCT));

@@ -46,7 +46,9 @@ bool OffsetLoopFromPoint(const TPt3d& P, int32_t a, trPockShapes* shapes, double
 bool CanOffsetFromElement(double d, int32_t a, CPath& path, bool whole);
 
 // Appends code 25 (27 for a mode other than 1 and 2 with flag), a link line from out's last point
-// to the first point of next, code 24, then next's elements. Nothing when a point is missing.
+// to the first point of next and code 24 (AppendLinkMove), then next's elements
+// (AppendLinkedPath). Nothing when a point is missing.
+bool AppendLinkMove(CPath& out, CPath& next, int32_t mode, bool flag = false);
 bool AppendLinkedPath(CPath& out, CPath& next, int32_t mode, bool flag = false);
 
 // The same with the spring-pass settings of an operation record (PocketEngineHooks).

@@ -213,3 +213,30 @@ TEST_F(IslandLinks, ARunAlongTheLoopFromAPoint) {
   }
   out.close();
 }
+
+TEST_F(IslandLinks, LinkedPathsAreFramedByTheJumpCodes) {
+  struct Case {
+    int32_t mode;
+    bool flag;
+    int32_t code;
+  };
+  const Case cases[] = {{0, false, 25}, {0, true, 27}, {1, true, 25}, {2, true, 25}, {3, true, 27}};
+  CPath next;
+  ASSERT_TRUE(next.open(2, -1));
+  next.append(Line({5, 5, 0}, {6, 5, 0}));
+  for (const Case& c : cases) {
+    path_.clear();
+    path_.append(Line({0, 0, 0}, {1, 0, 0}));
+    ASSERT_TRUE(AppendLinkedPath(path_, next, c.mode, c.flag));
+    const std::vector<CFeature> fs = Elements(path_);
+    ASSERT_EQ(fs.size(), 5u);
+    EXPECT_EQ(int32_t(fs[1].u.ctool.code), c.code) << c.mode << " " << c.flag;
+    ExpectPt(fs[2].start(), {1, 0, 0});
+    ExpectPt(fs[2].end(), {5, 5, 0});
+    EXPECT_EQ(int32_t(fs[3].u.ctool.code), 24);
+  }
+  path_.clear();  // nothing to link from
+  EXPECT_FALSE(AppendLinkedPath(path_, next, 0, false));
+  EXPECT_EQ(path_.count(), 0);
+  next.close();
+}

@@ -229,3 +229,12 @@ TEST(LoopLeadChecks, NeighbourHitsAndPointsOnTheLoop) {
     EXPECT_EQ(usable, c.usable) << c.place << " " << c.index << " " << c.a;
   }
 }
+
+TEST_F(LoopLeads, AnEntryArcStartingOnAWallCountsAsCut) {
+  // The arc starts at (3, 2) on the lower side of an island and runs away from it.
+  const int32_t island = AddShape(walls_, Poly(Rect(2, 2, 3.5, 3, false)), true);
+  Build({Side(0, 2), LeadSideSettings{}}, {&walls_, island, island, nullptr, false});
+  EXPECT_EQ(clean_, 0);
+  EXPECT_EQ(usable_, 1);
+  ExpectPt(entry_lead().start(), {3, 2, 0}, 1e-9);
+}
