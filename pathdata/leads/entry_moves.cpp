@@ -10,6 +10,7 @@
 #include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/loops/loop_collect.h"
 #include "pathdata/pockets/pock_shape_reader.h"
+#include "pathdata/readers/reader_positions.h"
 #include "pathdata/store/stored_path.h"
 
 namespace {
@@ -248,6 +249,19 @@ void HelixEntryFixed(const EntrySettings& s, const TPt3d& P, CPath& path) {
 }
 
 }  // namespace
+
+bool OpenRampSecondPoint(trPockShapes& set, int32_t shape, const TPt3d& P, TPt3d& Q) {
+  if (!set.valid_shape(shape) || !set.shape(shape).has_features()) return false;
+  CPockShapeReader loop(set, shape);
+  int32_t index = 0;
+  double t = 0;
+  CFeature f;
+  if (!NearestReaderPos(loop, P, index, t) || !set.path.get(index, f)) return false;
+  const TPt3d at = f.point_at(t);
+  if (std::hypot(at.x - P.x, at.y - P.y) > xAccuracy) return false;
+  Q = f.end();
+  return true;
+}
 
 TPt3d RampDirection(const TPt3d& v, double slope) {
   TPt3d d{v.x, v.y, 0};

@@ -12,6 +12,7 @@
 
 class CFeature;
 class CPath;
+class trPockShapes;
 struct trShape;
 
 // The descent to P for the pass on shape. q: the second point of the first cut segment, which
@@ -38,6 +39,10 @@ int32_t BuildRampLegsClipped(const CFeature& line, const TPt3d& d, double h, con
 void FitHelixCentre(CFeature& arc, const trShape& shape, double step);
 // A free ramp direction at P for legs of height h, in ramp-direction form.
 void FindRampDirection(const EntrySettings& s, const TPt3d& P, const trShape& shape, double h, TPt3d& out);
+// The second point of the first cut that the open-pocket angle ramp runs along: the end of the
+// feature of shape's loop (in set) that holds P, its nearest position. False when P lies on no
+// feature of the loop (farther than xAccuracy from it).
+bool OpenRampSecondPoint(trPockShapes& set, int32_t shape, const TPt3d& P, TPt3d& Q);
 // v in ramp-direction form for slope s: z 1, XY length 1/s ((1/s, 0) for a null v).
 TPt3d RampDirection(const TPt3d& v, double slope);
 

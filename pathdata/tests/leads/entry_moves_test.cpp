@@ -246,3 +246,21 @@ TEST_F(EntryMoves, TheOpenPocketAngleRampRunsAlongTheFirstCut) {
   EntryMoveBuilder(s, {0, 0, 0}, mine_, path_, nullptr);  // no first cut: no ramp
   EXPECT_EQ(path_.count(), 0);
 }
+
+TEST_F(EntryMoves, TheOpenRampRunsToTheEndOfTheFeatureHoldingP) {
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  const int32_t s = AddShape(set, Poly(Rect(0, 0, 10, 6)));
+  struct Case {
+    TPt3d P;
+    bool found;
+    TPt3d Q;
+  };
+  const Case cases[] = {{{4, 0, 0}, true, {10, 0, 0}}, {{10, 2, 0}, true, {10, 6, 0}}, {{5, 3, 0}, false, {}}};
+  for (const Case& c : cases) {
+    TPt3d Q{-1, -1, -1};
+    EXPECT_EQ(OpenRampSecondPoint(set, s, c.P, Q), c.found) << c.P.x << " " << c.P.y;
+    if (c.found) ExpectPt(Q, c.Q);
+  }
+  set.clear();
+}
