@@ -359,9 +359,10 @@ void EntryMoveBuilder(const EntrySettings& s, const TPt3d& P, const trShape& sha
       else if (s.style == 3) RampEntryAngle(s, P, shape, q, path);
       return;
     case 3:
-      // The helix radius comes from the slope: without one no helix is sized.
-      if (s.style == 0 && s.slope > xAccuracy) HelixEntryAuto(s, P, shape, path);
-      else if (s.style == 1 && s.slope > xAccuracy) HelixEntryCentred(s, P, shape, path);
+      // The radius of these two comes from the slope: a turn that loses no height sizes none.
+      if (s.style <= 1 && std::fabs(2 * kPi * s.slope) < xAccuracy) return;
+      if (s.style == 0) HelixEntryAuto(s, P, shape, path);
+      else if (s.style == 1) HelixEntryCentred(s, P, shape, path);
       else if (s.style >= 2 && s.style <= 4) HelixEntryFixed(s, P, path);
       return;
     default:

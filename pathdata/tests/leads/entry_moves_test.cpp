@@ -264,3 +264,18 @@ TEST_F(EntryMoves, TheOpenRampRunsToTheEndOfTheFeatureHoldingP) {
   }
   set.clear();
 }
+
+TEST_F(EntryMoves, HelicesSizedFromTheSlopeNeedOne) {
+  SetClearanceLoops({Poly(Rect(-20, -20, 20, 20))}, {false});
+  for (int32_t style : {0, 1}) {
+    for (double slope : {0.0, 0.1 * xAccuracy}) {
+      EntrySettings s = Settings(3, style);
+      s.slope = slope;
+      path_.clear();
+      EntryMoveBuilder(s, {0, 0, 0}, mine_, path_);
+      EXPECT_EQ(path_.count(), 0) << style << " " << slope;
+      BuildPassEntry(0, Line({0, 0, 0}, {1, 0, 0}), s, path_);
+      EXPECT_EQ(path_.count(), 0) << style << " " << slope;
+    }
+  }
+}
