@@ -242,7 +242,7 @@ bool CanOffsetFromElement(double d, int32_t a, CPath& path, bool whole) {
 }
 
 bool OffsetLoopFromPoint(const TPt3d& P, int32_t a, trPockShapes* shapes, double d, CPath& path, CPath& out,
-                         TPt3d& start, int32_t& index) {
+                         TPt3d& start, int32_t& index, bool framed) {
   start = P;
   index = a;
   if (!CanOffsetFromElement(d, a, path, shapes == nullptr)) return false;
@@ -258,14 +258,14 @@ bool OffsetLoopFromPoint(const TPt3d& P, int32_t a, trPockShapes* shapes, double
   span->prev();
   index = span->index();
   start = end;
-  out.append(CTool(OverLapStartCT));
+  if (framed) out.append(CTool(OverLapStartCT));
   {
     PathBuffer buffer(&out, 0, xAccuracy, 2.6e-7 * 180 / kPi);
     CFeature f;
     for (int32_t i = 0; i < run.p.count(); ++i)
       if (run.p.get(i, f)) buffer.add(f);
   }
-  out.append(CTool(OverLapEndCT));
+  if (framed) out.append(CTool(OverLapEndCT));
   return true;
 }
 

@@ -38,9 +38,10 @@ bool BuildSpringPasses(const TPt3d& P, int32_t a, trPockShapes* shapes, const Sp
                        CPath& out);
 // The run of length d along the loop holding element a, from the point of a nearest P, written
 // into out between codes 39 and 40. start: where the run ends; index: the element it ends on.
-// Both stay P and a when nothing is written (false).
+// Both stay P and a when nothing is written (false). Unframed: without the two codes (the
+// overlap past a closed pass's own start).
 bool OffsetLoopFromPoint(const TPt3d& P, int32_t a, trPockShapes* shapes, double d, CPath& path, CPath& out,
-                         TPt3d& start, int32_t& index);
+                         TPt3d& start, int32_t& index, bool framed = true);
 // May a run start on element a: |d| above xAccuracy and the element (or the one its source
 // reference names, unless whole) a motion element off the part's own material boundary.
 bool CanOffsetFromElement(double d, int32_t a, CPath& path, bool whole);

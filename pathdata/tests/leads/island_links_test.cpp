@@ -195,6 +195,13 @@ TEST_F(IslandLinks, ARunAlongTheLoopFromAPoint) {
   ExpectPt(fs[1].start(), {5, 0, 0}, 1e-9);
   EXPECT_NEAR(Length(fs), 12, 1e-9);
 
+  // Unframed, from the loop's own start and past its end: the run wraps round to the start.
+  out.clear();
+  ASSERT_TRUE(OffsetLoopFromPoint({0, 0, 0}, 0, nullptr, 45, path_, out, start, index, false));
+  EXPECT_EQ(Codes(Elements(out)), "L L L L L");
+  ExpectPt(start, {5, 0, 0}, 1e-9);
+  EXPECT_EQ(index, 0);
+
   // Too short a run, or one starting on the part's own boundary: nothing, the outputs stay.
   CFeature marked;
   path_.get(2, marked);
