@@ -83,8 +83,7 @@ void BuildEntryShapes(const trOpInfo& info, int32_t i, const trShapeList& shapes
 }
 
 bool ShapesShareGroup(int32_t i, const trShape& shape) {
-  if (!rEntryShapes.valid_shape(i)) return false;
-  return OriginListsMeet(rEntryShapes.shape(i), shape);
+  return ShapeAppliesTo(rEntryShapes.shapes, i, shape);
 }
 
 double DistanceToFeature(const TPt3d& point, const CFeature& f) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "pathdata/leads/lead_settings.h"
+
 class CAttStamper;
 class CPathRgn;
 class trPockShapes;
@@ -22,6 +24,12 @@ struct PocketEngineHooks {
 
   // The entry clearance distance of a pocket record (ramp and helix entries). Empty: 0.
   std::function<double(const trOpInfo& info)> entryClearance;
+
+  // The settings of a record that the entry, lead and spring-pass builders read. Empty (or
+  // false): the neutral settings, under which no entry, lead or spring pass is built.
+  std::function<bool(const trOpInfo& info, int32_t tool, EntrySettings& out)> entrySettings;
+  std::function<bool(const trOpInfo& info, LeadSettings& out)> leadSettings;
+  std::function<bool(const trOpInfo& info, SpringSettings& out)> springSettings;
 
   static PocketEngineHooks& Get();
 };

@@ -218,7 +218,9 @@ int32_t FollowSourceSteps(int32_t f, int32_t n, trPockShapes& set);
 int32_t FindSourceOnLevelOne(int32_t f, int32_t steps, trPockShapes& set);
 // Some entry of a's origin list is in b's; false when a's is empty.
 bool OriginListsMeet(const trShape& a, const trShape& b);
-// Whether shape i of the set applies to a loop's shape: they belong to a common group.
+// Whether shape i of the set is a wall for a loop's shape: some group of one is a group of the
+// other (their origin lists meet). False for a shape without a group. The lead checks pass the
+// shape of the loop's region, so walls of other groups never cut its leads.
 bool ShapeAppliesTo(const trShapeList& shapes, int32_t i, const trShape& loop_shape);
 bool IsTrimMaterialShape(const trShape& shape);
 

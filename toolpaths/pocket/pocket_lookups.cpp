@@ -21,6 +21,7 @@
 #include "pathdata/readers/readers_stamp.h"
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/pocket/engine_state.h"
+#include "toolpaths/pocket/entry_settings.h"
 
 namespace {
 constexpr OpInfoField<double> kPockOverlapLength{3358};  // item 97: overlap of contour passes
@@ -48,6 +49,9 @@ void InstallPocketEngineHooks() {
   PocketEngineHooks& h = PocketEngineHooks::Get();
   h.offsetLevels = PocketOffsetA;
   h.entryClearance = GetEntryClearance;
+  h.entrySettings = ReadEntrySettings;
+  h.leadSettings = ReadLeadSettings;
+  h.springSettings = ReadSpringSettings;
   PocketLinkSeams::Get().offsetLevelWithRetry = [](trPockShapes& set, const LevelHeights& heights,
                                                    const LevelOffsetOptions& o, const CAttStamper& stamper) {
     OffsetLevelArgs args;
