@@ -14,6 +14,7 @@
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "pathdata/curves/curve_store.h"
+#include "pathdata/loops/loop_interrupt.h"
 #include "pathdata/elements/geom_spline.h"
 #include "pathdata/tests/wg_test_support.h"
 
@@ -34,8 +35,11 @@ class CurveToolTest : public wgtest::CurveDocTest {
     };
     SetGeoServiceHooks(hooks);
     GetGeoSelectList().Clear(false);
+    // No one is there to press stop: the loop code need not poll for it.
+    gPollAbort = 0;
   }
   void TearDown() override {
+    gPollAbort = 1;
     GetGeoSelectList().Clear(false);
     SetGeoServiceHooks({});
     SetPartUnits(true);
