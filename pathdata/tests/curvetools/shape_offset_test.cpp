@@ -10,6 +10,7 @@
 #include "geometry/joins.h"
 #include "pathdata/curves/curve_fit.h"
 #include "pathdata/curves/curve_store.h"
+#include "pathdata/curvetools/curve_tool_hooks.h"
 #include "pathdata/curvetools/segment_commands.h"
 #include "pathdata/curvetools/shape_offset.h"
 #include "pathdata/tests/curve_fixture.h"
@@ -227,7 +228,17 @@ TEST_F(ShapeOffset, ASegmentedClosedCurveIsOffsetToBothSides) {
   const size_t points0 = Live(kGeoPoint).size();
   ASSERT_GT(lines0 + arcs0, 3u);
   EXPECT_EQ(gEditUndoPushes, 1);
+  static int switchedOn = 0;
+  switchedOn = 0;
+  CurveToolHooks hooks;
+  hooks.displayBarItemOn = [](int) { return false; };
+  hooks.setDisplayBarItem = [](int item, bool on) {
+    if (on) switchedOn = item;
+  };
+  SetCurveToolHooks(hooks);
   ShapeOffsetDialogOK({0.25, 0.001, 0});
+  SetCurveToolHooks({});
+  EXPECT_EQ(switchedOn, 5);  // the points are shown
   EXPECT_EQ(gEditUndoPushes, 2);
   const std::vector<GeoRef> lines = Since(kGeoLine, lines0), arcs = Since(kGeoCircle, arcs0);
   std::vector<GeoRef> all(lines);
