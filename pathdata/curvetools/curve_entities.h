@@ -1,5 +1,5 @@
 #pragma once
-// New entities of the curve tools: point entities that join the pieces of a chain, and line and
+// New entities of the curve tools: point entities that join the segments of a chain, and line and
 // arc entities made from path elements. Every entity is created in the current workgroup with the
 // coordinate system it is given; none carries construction references.
 #include <cstdint>

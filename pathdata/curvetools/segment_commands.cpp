@@ -19,8 +19,8 @@
 
 namespace {
 
-// A piece of the chain: a line, or an arc when isArc.
-struct Piece {
+// A segment of the chain: a line, or an arc when isArc.
+struct ChainSegment {
   bool isArc = false;
   trCircleGeo arc;  // start and end are used for lines too
 };
@@ -36,7 +36,7 @@ bool Accepted(const GeoRef& ref, bool linesOnly) {
 
 // Lines and arcs of a planar curve; false (curve left as it is) for a curve that is not in a
 // plane parallel to XY.
-bool LinesArcsPieces(const Geom::Spline& s, double tol, std::vector<Piece>& out) {
+bool LinesArcsSegments(const Geom::Spline& s, double tol, std::vector<ChainSegment>& out) {
   TPt3d n;
   if (!s.is_planar(UnitTolerance(), &n)) return false;
   if (std::hypot(n.x, n.y) > 5e-5) return false;
@@ -54,7 +54,7 @@ bool LinesArcsPieces(const Geom::Spline& s, double tol, std::vector<Piece>& out)
   CFeature e;
   for (int32_t i = 0; i < temp.count(); ++i) {
     if (!temp.get(i, e)) continue;
-    Piece p;
+    ChainSegment p;
     p.arc.start = e.start();
     p.arc.end = e.end();
     if (e.type == kFeatCircle) {
@@ -72,7 +72,7 @@ bool LinesArcsPieces(const Geom::Spline& s, double tol, std::vector<Piece>& out)
   return true;
 }
 
-void PolylinePieces(const Geom::Spline& s, double tol, std::vector<Piece>& out) {
+void PolylineSegments(const Geom::Spline& s, double tol, std::vector<ChainSegment>& out) {
   std::vector<TPt3d> pts;
   std::vector<ParamPoint> flat;
   if (s.flatten(tol, flat) && !flat.empty()) {
@@ -81,29 +81,29 @@ void PolylinePieces(const Geom::Spline& s, double tol, std::vector<Piece>& out) 
     s.segment(tol, 0, 0, pts);
   }
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    Piece p;
+    ChainSegment p;
     p.arc.start = pts[i];
     p.arc.end = pts[i + 1];
     out.push_back(p);
   }
 }
 
-// Relinks an existing end point of the segmented entity onto the new piece. atStart: the point
+// Relinks an existing end point of the segmented entity onto the new segment. atStart: the point
 // starts the chain (the link kept for the neighbour goes first).
-void RelinkEndPoint(const GeoRef& point, const GeoRef& old, const GeoRef& piece, bool atStart) {
+void RelinkEndPoint(const GeoRef& point, const GeoRef& old, const GeoRef& segment, bool atStart) {
   const GeoRef a = GetGeoConnect(point, 1), b = GetGeoConnect(point, 2);
   const bool onlyOld = IsValidGeo(point) && GetPointJoinFlag(point.slot) != 0 && a == b;
   if (onlyOld) {
-    SetLink(point, 1, piece);
-    SetLink(point, 2, piece);
+    SetLink(point, 1, segment);
+    SetLink(point, 2, segment);
     return;
   }
   const GeoRef other = (a == old) ? b : a;
   if (atStart) {
     SetLink(point, 1, other);
-    SetLink(point, 2, piece);
+    SetLink(point, 2, segment);
   } else {
-    SetLink(point, 1, piece);
+    SetLink(point, 1, segment);
     SetLink(point, 2, other);
   }
 }
@@ -129,18 +129,18 @@ bool SegmentOne(const GeoRef& ref, double tol, bool linesOnly, CSelectList& sel,
     else if (endPt.type == kGeoNone && SameByAxis(p, last)) endPt = lr;
   }
 
-  std::vector<Piece> pieces;
+  std::vector<ChainSegment> segments;
   if (linesOnly) {
-    PolylinePieces(s, tol, pieces);
-  } else if (!LinesArcsPieces(s, tol, pieces)) {
+    PolylineSegments(s, tol, segments);
+  } else if (!LinesArcsSegments(s, tol, segments)) {
     return false;
   }
-  if (pieces.empty()) return false;
+  if (segments.empty()) return false;
 
   GeoRef prev = kNoGeoRef;
   GeoRef chainStart = kNoGeoRef;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const Piece& pc = pieces[i];
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const ChainSegment& pc = segments[i];
     const GeoRef made = pc.isArc ? NewArcEntity(pc.arc, cs)
                                  : NewLineEntity(pc.arc.start, pc.arc.end, cs);
     if (made.type == kGeoNone) break;
@@ -156,7 +156,7 @@ bool SegmentOne(const GeoRef& ref, double tol, bool linesOnly, CSelectList& sel,
       }
       SetLink(made, 1, chainStart);
     } else {
-      const GeoRef j = NewJoinPoint(pieces[i - 1].arc.end, cs, prev, made);
+      const GeoRef j = NewJoinPoint(segments[i - 1].arc.end, cs, prev, made);
       sel.Add(j, false);
       SetLink(prev, 2, j);
       SetLink(made, 1, j);
@@ -171,7 +171,7 @@ bool SegmentOne(const GeoRef& ref, double tol, bool linesOnly, CSelectList& sel,
     SetLink(prev, 2, chainStart);
     SetLink(chainStart, 2, prev);
   } else {
-    const GeoRef e = NewJoinPoint(pieces.back().arc.end, cs, prev, prev);
+    const GeoRef e = NewJoinPoint(segments.back().arc.end, cs, prev, prev);
     sel.Add(e, false);
     SetLink(prev, 2, e);
   }

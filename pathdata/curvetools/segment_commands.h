@@ -1,7 +1,7 @@
 #pragma once
 // The segmentation commands: selected curves of the current workgroup become joined chains of
 // lines and arcs within a tolerance, or selected curves and circles become polylines. Junctions
-// get point entities whose two links name the pieces meeting there; the segmented entity is
+// get point entities whose two links name the segments meeting there; the segmented entity is
 // deleted. One geometry-edit undo state covers a run.
 #include <cstdint>
 

@@ -100,7 +100,7 @@ TEST_F(OffsetFit, AVerticalTangentReusesTheLastX) {
   curvetest::ExpectPt(x, {1, 0, 0}, 1e-12);
 }
 
-// A polyline with one kink at 0.4: straight pieces fit exactly, the piece holding the kink never.
+// A polyline with one kink at 0.4: straight segments fit exactly, the segment holding the kink never.
 class KinkSource : public SampleSource {
  public:
   bool sample(double t, TPt3d& p, TPt3d& tan) override {

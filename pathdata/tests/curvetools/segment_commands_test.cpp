@@ -41,15 +41,15 @@ Geom::Spline OpenS() {
 
 class SegmentCommands : public CurveToolTest {
  protected:
-  std::vector<GeoRef> NewPieces() {
+  std::vector<GeoRef> NewSegments() {
     std::vector<GeoRef> out, arcs;
     out = Selected(kGeoLine);
     arcs = Selected(kGeoCircle);
     out.insert(out.end(), arcs.begin(), arcs.end());
     return out;
   }
-  // Every piece lies within tol of the spline.
-  static void ExpectOnSpline(const std::vector<GeoRef>& pieces, const Geom::Spline& s, double tol) {
+  // Every segment lies within tol of the spline.
+  static void ExpectOnSpline(const std::vector<GeoRef>& segments, const Geom::Spline& s, double tol) {
     std::vector<TPt3d> curve;
     for (int i = 0; i <= 100000; ++i) curve.push_back(s.eval(i / 100000.0));
     auto dist = [&](const TPt3d& p) {
@@ -57,7 +57,7 @@ class SegmentCommands : public CurveToolTest {
       for (const TPt3d& q : curve) best = std::min(best, (p - q).length());
       return best;
     };
-    for (const GeoRef& e : pieces) {
+    for (const GeoRef& e : segments) {
       EXPECT_LT(dist(Start(e)), tol * 1.01);
       EXPECT_LT(dist(End(e)), tol * 1.01);
       if (e.type == kGeoLine) EXPECT_LT(dist((Start(e) + End(e)) * 0.5), tol * 1.05);
@@ -72,13 +72,13 @@ TEST_F(SegmentCommands, AClosedCurveBecomesAClosedChainOfLinesAndArcs) {
   SegmentCurvesToLinesArcs(0.001);
   EXPECT_EQ(gEditUndoPushes, 1);
   EXPECT_FALSE(IsValidGeo(c));
-  const std::vector<GeoRef> pieces = NewPieces();
-  ASSERT_GE(pieces.size(), 4u);
-  ExpectJoinedThroughPoints(pieces);
-  ExpectOnSpline(pieces, s, 0.001);
+  const std::vector<GeoRef> segments = NewSegments();
+  ASSERT_GE(segments.size(), 4u);
+  ExpectJoinedThroughPoints(segments);
+  ExpectOnSpline(segments, s, 0.001);
   // One point per junction, the one made at the start closing the chain.
   const std::vector<GeoRef> points = Selected(kGeoPoint);
-  EXPECT_EQ(points.size(), pieces.size());
+  EXPECT_EQ(points.size(), segments.size());
   int closing = 0;
   for (const GeoRef& p : points) {
     const GeoRef a = GetGeoConnect(p, 1), b = GetGeoConnect(p, 2);
@@ -101,21 +101,21 @@ TEST_F(SegmentCommands, AnOpenCurveKeepsItsNeighboursOnTheSharedPoints) {
   Select(c);
   SegmentCurvesToLinesArcs(0.001);
   EXPECT_FALSE(IsValidGeo(c));
-  const std::vector<GeoRef> pieces = NewPieces();
-  ASSERT_GE(pieces.size(), 2u);
-  ExpectJoinedThroughPoints(pieces);
-  ExpectOnSpline(pieces, OpenS(), 0.001);
-  // The neighbour's link stays on the shared point; the other link moved to the first piece.
+  const std::vector<GeoRef> segments = NewSegments();
+  ASSERT_GE(segments.size(), 2u);
+  ExpectJoinedThroughPoints(segments);
+  ExpectOnSpline(segments, OpenS(), 0.001);
+  // The neighbour's link stays on the shared point; the other link moved to the first segment.
   EXPECT_TRUE(GetGeoConnect(p, 1) == line);
   const GeoRef first = GetGeoConnect(p, 2);
   EXPECT_TRUE(Near(Start(first), {0, 0, 0}));
   EXPECT_TRUE(GetGeoConnect(line, 2) == p);
-  // The end point ended only the curve: both links now name the last piece.
+  // The end point ended only the curve: both links now name the last segment.
   const GeoRef last = GetGeoConnect(q, 1);
   EXPECT_TRUE(GetGeoConnect(q, 2) == last);
   EXPECT_TRUE(Near(End(last), {6, 0, 0}));
   // Nothing names the deleted curve any more.
-  for (const GeoRef& e : pieces) {
+  for (const GeoRef& e : segments) {
     EXPECT_FALSE(GetGeoConnect(e, 1) == c);
     EXPECT_FALSE(GetGeoConnect(e, 2) == c);
   }
