@@ -135,7 +135,7 @@ TEST_F(ShapeOffset, AnOpenCurveGivesOneOffsetCurvePerSide) {
       const TPt3d p = s.eval(i / 100.0);
       double best = 1e300;
       for (const TPt3d& q : src) best = std::min(best, (p - q).length());
-      EXPECT_NEAR(best, 0.5, 0.0015) << i;
+      EXPECT_NEAR(best, 0.5, 0.00105) << i;
     }
   }
 }
