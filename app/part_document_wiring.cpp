@@ -23,6 +23,7 @@
 #include "document/undo_registry.h"
 #include "geometry/geo_services.h"
 #include "pathdata/curves/curve_store.h"
+#include "pathdata/curves/curve_sweep.h"
 #include "services/paths.h"
 #include "post/run/posting_run.h"
 #include "tools/part/tool_checks.h"
@@ -72,6 +73,7 @@ void WirePartDocument() {
   SetDefaultsStoreHooks(defaults);
 
   SetPartReadOnlyQuery(qvi_GetFrankenDevReadOnly);
+  SetSweepPartPathQuery([] { return rPart.open ? PartFilePath(rPart) : std::string(); });
   EventPendingHooks events = GetEventPendingHooks();
   events.isPartOpen = [] { return rPart.open != 0; };
   events.postProcess = &PostProcess;

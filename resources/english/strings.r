@@ -79,7 +79,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [39] */
 		"",
 		/* [40] */
-		"",
+		"Segment the curves of every workgroup of the part? This cannot be limited to the selection.",
 		/* [41] */
 		"",
 		/* [42] */
