@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "post/builtins/code_output.h"
 #include "post/builtins/line_end.h"
+#include "post/builtins/logical_tests.h"
 #include "post/builtins/number_results.h"
 #include "post/run/post_exception.h"
 
@@ -51,6 +53,8 @@ void FillTables() {
   SetRetiredRows(std::make_index_sequence<std::size(kRetiredCommands)>{});
   RegisterLineEndBuiltins();
   RegisterNumberResultBuiltins();
+  RegisterLogicalTestBuiltins();
+  RegisterCodeOutputBuiltins();
 }
 
 Tables& FilledTables() {

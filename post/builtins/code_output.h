@@ -1,0 +1,42 @@
+#pragma once
+// Code and label output: the words a post definition holds for motion, absolute and
+// incremental mode, compensation, coolant, spindle, planes, programs and subprograms, tool
+// offsets, tool numbers, turret and gear steps and work fixture offsets; the motion-code and
+// feed words that depend on the current move; and the small posting state that goes with them.
+#include <cstdint>
+
+struct PostCodeState {
+  int32_t MotionMode = -1;  // 0 feed, 1 rapid, 2 first arc code, 3 second; -1 none written yet
+  int32_t SavedMotionMode = -1;  // kept by axis tracking for command 147
+  bool AbsoluteMode = true;
+  bool InvertAbsInc = false;
+  bool AbsIncRequest = false;
+  int32_t CrcSide = 0;  // 0 off, 1 left, 2 right
+  bool CrcWritten = false;
+  bool CoolantOn = false;
+  int32_t RememberedProgramNumber = 0;
+  int32_t LastToolOffset = 0;
+  int32_t LastToolNumber = 0;
+  int16_t RepeatIndex = 1;
+  int32_t SpindleState = 0;  // 1 forward, 0 off, 2 reverse
+  uint8_t DefaultCoolantCode = 0;
+  int32_t MinSpindleSpeed = 0;
+  int32_t CurrentPlane = 0;  // 1 XY, 2 XZ, 3 YZ; 0 before the first plane code
+  int32_t WfoStartValue = 0;
+  int32_t PassMode = 0;  // 0 normal, 1 second feature pass
+};
+PostCodeState& CodeState();
+void ResetCodeOutputState();
+
+// The program numbers live in the posting status record (post/run/program_setup.h).
+int32_t& ProgramNumber();
+int32_t& NextProgramNumber();
+
+// Commands 12 and 9, and 18 and 36 (the motion-code commands of the feed group reuse them).
+void C_ArcCodeCW();
+void C_ArcCodeCCW();
+void C_FeedCode();
+void C_RapidCode();
+
+// Adds the rows of the code and label commands and of the motion-code and feed commands.
+void RegisterCodeOutputBuiltins();

@@ -1,0 +1,51 @@
+#include "post/flow/post_flow_services.h"
+
+#include "post/definition/post_tables.h"
+
+using Korvanex::PostEngine::LinearMovementCommands;
+using Korvanex::PostEngine::PostFormPtr;
+
+namespace {
+
+PostFlowHooks& Hooks() {
+  static PostFlowHooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void SetPostFlowHooks(const PostFlowHooks& hooks) { Hooks() = hooks; }
+const PostFlowHooks& GetPostFlowHooks() { return Hooks(); }
+
+int32_t GetOpStepCode(const PostOpInstance& op) { return Hooks().GetOpStepCode ? Hooks().GetOpStepCode(op) : 15; }
+void EnterStepState(int32_t state) {
+  if (Hooks().EnterStepState) Hooks().EnterStepState(state);
+}
+int32_t GetCurStepStateID(int32_t which) {
+  if (Hooks().GetCurStepStateID) return Hooks().GetCurStepStateID(which);
+  return which == 0 ? 17 : 16;
+}
+int32_t GetFeedStepCode(int32_t which) { return Hooks().GetFeedStepCode ? Hooks().GetFeedStepCode(which) : 17; }
+double ComputeFeed(int32_t state, int32_t feedType) {
+  return Hooks().ComputeFeed ? Hooks().ComputeFeed(state, feedType) : 0.0;
+}
+void OutputInterpAxis(int32_t slot, int32_t state, int32_t force) {
+  if (Hooks().OutputInterpAxis) Hooks().OutputInterpAxis(slot, state, force);
+}
+bool AxisTracking() { return Hooks().AxisTracking ? Hooks().AxisTracking() : true; }
+int32_t CrcSideWanted() { return Hooks().CrcSideWanted ? Hooks().CrcSideWanted() : 0; }
+int32_t OpPlane(const PostOpInstance& op) { return Hooks().OpPlane ? Hooks().OpPlane(op) : 1; }
+bool ArcPlaneMirrored() { return Hooks().ArcPlaneMirrored ? Hooks().ArcPlaneMirrored() : false; }
+const LinearMovementCommands& ActiveModeCommands() {
+  if (Hooks().ActiveModeCommands)
+    if (const LinearMovementCommands* c = Hooks().ActiveModeCommands()) return *c;
+  static const LinearMovementCommands kNone{};
+  const auto& def = PostFormPtr();
+  return def ? def->formInfo.linearCommands : kNone;
+}
+int32_t OpListStatus(const PostOpInstance& op) { return Hooks().OpListStatus ? Hooks().OpListStatus(op) : 0; }
+int32_t CurrentMoveFeatureType(const char** markerName) {
+  if (markerName) *markerName = nullptr;
+  return Hooks().CurrentMoveFeatureType ? Hooks().CurrentMoveFeatureType(markerName) : -1;
+}
+bool PostOptionSet(int32_t option) { return Hooks().PostOptionSet ? Hooks().PostOptionSet(option) : false; }

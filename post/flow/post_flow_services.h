@@ -1,0 +1,61 @@
+#pragma once
+// What the built-ins ask of the operation flow, the stepper states and the axis output model:
+// the stepper state of an operation and of the current move, entering a state, the feed of a
+// state, the axis words of the interpolation set, the compensation and plane an operation
+// wants. Those subsystems fill the hooks when they start; an empty hook gives the neutral
+// answer named beside it (docs/pending.md).
+#include <cstdint>
+
+struct PostOpInstance;
+namespace Korvanex::PostEngine {
+struct LinearMovementCommands;
+}
+
+struct PostFlowHooks {
+  // The stepper state of an operation instance (neutral: 15, outside an operation).
+  int32_t (*GetOpStepCode)(const PostOpInstance& op) = nullptr;
+  // Makes a stepper state the one the axis queries read (neutral: nothing).
+  void (*EnterStepState)(int32_t state) = nullptr;
+  // The end (which 0) or start (which 1) state of the current move (neutral: 17 / 16).
+  int32_t (*GetCurStepStateID)(int32_t which) = nullptr;
+  // The state the feed commands read (neutral: 17).
+  int32_t (*GetFeedStepCode)(int32_t which) = nullptr;
+  // The feed of a state for an output feed type, in output units (neutral: 0).
+  double (*ComputeFeed)(int32_t state, int32_t feedType) = nullptr;
+  // Writes the word of an interpolation-set slot at a state; force 0 only when its formatted
+  // value changed (neutral: nothing).
+  void (*OutputInterpAxis)(int32_t slot, int32_t state, int32_t force) = nullptr;
+  // Whether axis tracking is on (neutral: true, its value when a run starts).
+  bool (*AxisTracking)() = nullptr;
+  // The compensation side the current step wants: 0 none, 1 left, 2 right (neutral: 0).
+  int32_t (*CrcSideWanted)() = nullptr;
+  // The machining plane of an operation: 1 XY, 2 XZ, 3 YZ (neutral: 1).
+  int32_t (*OpPlane)(const PostOpInstance& op) = nullptr;
+  // The arc sense of the interpolation set differs from the current plane's (neutral: false).
+  bool (*ArcPlaneMirrored)() = nullptr;
+  // The linear movement codes of the active output mode (neutral: the definition's own).
+  const Korvanex::PostEngine::LinearMovementCommands* (*ActiveModeCommands)() = nullptr;
+  // The operation-list status test of an operation (neutral: 0).
+  int32_t (*OpListStatus)(const PostOpInstance& op) = nullptr;
+  // The feature type of the current move and, for a marker, its name (neutral: -1, none).
+  int32_t (*CurrentMoveFeatureType)(const char** markerName) = nullptr;
+  // An entry of the post's options list (neutral: false).
+  bool (*PostOptionSet)(int32_t option) = nullptr;
+};
+void SetPostFlowHooks(const PostFlowHooks& hooks);
+const PostFlowHooks& GetPostFlowHooks();
+
+int32_t GetOpStepCode(const PostOpInstance& op);
+void EnterStepState(int32_t state);
+int32_t GetCurStepStateID(int32_t which);
+int32_t GetFeedStepCode(int32_t which);
+double ComputeFeed(int32_t state, int32_t feedType);
+void OutputInterpAxis(int32_t slot, int32_t state, int32_t force);
+bool AxisTracking();
+int32_t CrcSideWanted();
+int32_t OpPlane(const PostOpInstance& op);
+bool ArcPlaneMirrored();
+const Korvanex::PostEngine::LinearMovementCommands& ActiveModeCommands();
+int32_t OpListStatus(const PostOpInstance& op);
+int32_t CurrentMoveFeatureType(const char** markerName);
+bool PostOptionSet(int32_t option);
