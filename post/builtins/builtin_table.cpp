@@ -8,6 +8,7 @@
 
 #include "post/builtins/code_output.h"
 #include "post/builtins/line_end.h"
+#include "post/builtins/loop_commands.h"
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/number_results.h"
 #include "post/run/post_exception.h"
@@ -55,6 +56,7 @@ void FillTables() {
   RegisterNumberResultBuiltins();
   RegisterLogicalTestBuiltins();
   RegisterCodeOutputBuiltins();
+  RegisterLoopCommandBuiltins();
 }
 
 Tables& FilledTables() {

@@ -5,6 +5,8 @@
 // feed words that depend on the current move; and the small posting state that goes with them.
 #include <cstdint>
 
+#include "post/builtins/builtin_dispatch.h"
+
 struct PostCodeState {
   int32_t MotionMode = -1;  // 0 feed, 1 rapid, 2 first arc code, 3 second; -1 none written yet
   int32_t SavedMotionMode = -1;  // kept by axis tracking for command 147
@@ -24,6 +26,16 @@ struct PostCodeState {
   int32_t CurrentPlane = 0;  // 1 XY, 2 XZ, 3 YZ; 0 before the first plane code
   int32_t WfoStartValue = 0;
   int32_t PassMode = 0;  // 0 normal, 1 second feature pass
+  // Loop state of the loop commands.
+  int16_t LoopStep = 0, LoopSteps = 0;  // counted tool-position loops
+  PostOpInstance SavedLoopOp{0, 1};
+  double MultiPartShift[3] = {0, 0, 0};
+  bool UserFlag139 = false, UserFlag140 = false;
+  double LiteralValue81 = 0;
+  bool LiteralValue81Set = false;
+  double ToleranceValue187 = 0;
+  bool Flag99 = false;
+  int32_t PostingSpindleSpeed = 0;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

@@ -1,5 +1,6 @@
 #include "post/flow/post_flow_services.h"
 
+#include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 
 using Korvanex::PostEngine::LinearMovementCommands;
@@ -49,3 +50,21 @@ int32_t CurrentMoveFeatureType(const char** markerName) {
   return Hooks().CurrentMoveFeatureType ? Hooks().CurrentMoveFeatureType(markerName) : -1;
 }
 bool PostOptionSet(int32_t option) { return Hooks().PostOptionSet ? Hooks().PostOptionSet(option) : false; }
+void RestartOpLoop() {
+  if (Hooks().RestartOpLoop) {
+    Hooks().RestartOpLoop();
+    return;
+  }
+  BuiltinState().iGlobalOp.first = PostOpInstance{0, 1};
+}
+bool AdvanceToNextOp(bool inLoop) { return Hooks().AdvanceToNextOp ? Hooks().AdvanceToNextOp(inLoop) : false; }
+void OpenRepeatLoop() {
+  if (Hooks().OpenRepeatLoop) Hooks().OpenRepeatLoop();
+}
+bool NextRepeatStep() { return Hooks().NextRepeatStep ? Hooks().NextRepeatStep() : false; }
+void BuildToolList(bool allTools) {
+  if (Hooks().BuildToolList) Hooks().BuildToolList(allTools);
+}
+bool NextToolInList() { return Hooks().NextToolInList ? Hooks().NextToolInList() : true; }
+int32_t ToolListCount() { return Hooks().ToolListCount ? Hooks().ToolListCount() : 0; }
+int32_t ToolListTool() { return Hooks().ToolListTool ? Hooks().ToolListTool() : 0; }

@@ -41,6 +41,21 @@ struct PostFlowHooks {
   int32_t (*CurrentMoveFeatureType)(const char** markerName) = nullptr;
   // An entry of the post's options list (neutral: false).
   bool (*PostOptionSet)(int32_t option) = nullptr;
+  // The operation walk: back to the first operation of the current flow, which becomes the
+  // current half of iGlobalOp (neutral: none found, {0, 1}); and on to the next one, false at
+  // the end (neutral: false).
+  void (*RestartOpLoop)() = nullptr;
+  bool (*AdvanceToNextOp)(bool inLoop) = nullptr;
+  // The repeat loop of the repeat state: open it, and its next step, false at the end
+  // (neutral: nothing / false).
+  void (*OpenRepeatLoop)() = nullptr;
+  bool (*NextRepeatStep)() = nullptr;
+  // The flow's tool list: build it (from the literal after the command unless allTools), step
+  // it (true when finished) and its size and current tool (neutral: empty, finished, 0, 0).
+  void (*BuildToolList)(bool allTools) = nullptr;
+  bool (*NextToolInList)() = nullptr;
+  int32_t (*ToolListCount)() = nullptr;
+  int32_t (*ToolListTool)() = nullptr;
 };
 void SetPostFlowHooks(const PostFlowHooks& hooks);
 const PostFlowHooks& GetPostFlowHooks();
@@ -59,3 +74,11 @@ const Korvanex::PostEngine::LinearMovementCommands& ActiveModeCommands();
 int32_t OpListStatus(const PostOpInstance& op);
 int32_t CurrentMoveFeatureType(const char** markerName);
 bool PostOptionSet(int32_t option);
+void RestartOpLoop();
+bool AdvanceToNextOp(bool inLoop);
+void OpenRepeatLoop();
+bool NextRepeatStep();
+void BuildToolList(bool allTools);
+bool NextToolInList();
+int32_t ToolListCount();
+int32_t ToolListTool();
