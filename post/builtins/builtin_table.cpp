@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "post/builtins/axis_output.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/loop_commands.h"
@@ -57,6 +58,7 @@ void FillTables() {
   RegisterLogicalTestBuiltins();
   RegisterCodeOutputBuiltins();
   RegisterLoopCommandBuiltins();
+  RegisterAxisOutputBuiltins();
 }
 
 Tables& FilledTables() {

@@ -36,6 +36,7 @@ struct PostCodeState {
   double ToleranceValue187 = 0;
   bool Flag99 = false;
   int32_t PostingSpindleSpeed = 0;
+  bool LinkFlag = false;  // link data of the operation found; cleared by the operation loop
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

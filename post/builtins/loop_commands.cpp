@@ -15,6 +15,7 @@
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
+#include "post/run/post_run_objects.h"
 #include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
 
@@ -53,8 +54,10 @@ void C_EachOp() {
   PushLoopStart();
   PostOpActive = true;
   PostOpDone = false;
+  S().LinkFlag = false;
 }
 void C_NextOp() {
+  S().LinkFlag = false;
   if (PostLoopEnded) {
     PopLoopStart();
     return;
@@ -73,7 +76,21 @@ void C_EachRep() {
   OpenRepeatLoop();
   PushLoopStart();
 }
-void C_NextRep() { CloseLoop(NextRepeatStep()); }
+bool NextRepStep() {
+  const bool more = NextRepeatStep();
+  const bool again = more && !PostLoopEnded;
+  CloseLoop(more);
+  return again;
+}
+void C_NextRep() { NextRepStep(); }
+// The end of a repeat step that, once the repeats are done, makes the operation's own position
+// the last written one of every linear axis, so the next move writes its words afresh.
+void C_EndRepResetLastXYZ() {
+  if (NextRepStep()) return;
+  const int32_t state = GetOpStepCode(CurGlobalOp());
+  for (int32_t slot = 0; slot < 3; ++slot)
+    if (PostInterpolationSet().CheckLinear(slot, state)) SetLastWrittenAxisValue(slot, AxisValueAt(slot, state));
+}
 void C_EachMultiPart() {
   if (PostMultiPartCount() > 1) PushLoopStart();
   S().RepeatIndex = 1;
@@ -223,7 +240,7 @@ void RegisterLoopCommandBuiltins() {
       {151, &C_DefaultCoolant1},  {181, &C_SetUserFlag139},    {182, &C_ClearUserFlag139},
       {183, &C_SetUserFlag140},   {173, &C_Command332Alias},   {74, &C_CloseOutputFile},
       {89, &C_NewSubprogramFile}, {96, &C_EndSubprogramFile},  {154, &C_MergeSubprogramFiles},
-      {65, &C_EndAndMergeSubprograms},
+      {65, &C_EndAndMergeSubprograms}, {460, &C_EndRepResetLastXYZ},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
 }

@@ -2,6 +2,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
+#include "post/run/post_run_objects.h"
 
 using Korvanex::PostEngine::LinearMovementCommands;
 using Korvanex::PostEngine::PostFormPtr;
@@ -31,6 +32,8 @@ double ComputeFeed(int32_t state, int32_t feedType) {
   return Hooks().ComputeFeed ? Hooks().ComputeFeed(state, feedType) : 0.0;
 }
 void OutputInterpAxis(int32_t slot, int32_t state, int32_t force) {
+  // An axis that is not linear in the state is silently skipped.
+  if (!PostInterpolationSet().CheckLinear(slot, state)) return;
   if (Hooks().OutputInterpAxis) Hooks().OutputInterpAxis(slot, state, force);
 }
 bool AxisTracking() { return Hooks().AxisTracking ? Hooks().AxisTracking() : true; }
@@ -68,3 +71,21 @@ void BuildToolList(bool allTools) {
 bool NextToolInList() { return Hooks().NextToolInList ? Hooks().NextToolInList() : true; }
 int32_t ToolListCount() { return Hooks().ToolListCount ? Hooks().ToolListCount() : 0; }
 int32_t ToolListTool() { return Hooks().ToolListTool ? Hooks().ToolListTool() : 0; }
+double AxisValueAt(int32_t slot, int32_t state) { return Hooks().AxisValueAt ? Hooks().AxisValueAt(slot, state) : 0.0; }
+void OutputAxisVal(int32_t slot, int32_t state, double value, int32_t force, int32_t update) {
+  if (Hooks().OutputAxisVal) Hooks().OutputAxisVal(slot, state, value, force, update);
+}
+void SetLastWrittenAxisValue(int32_t slot, double value) {
+  if (Hooks().SetLastWrittenAxisValue) Hooks().SetLastWrittenAxisValue(slot, value);
+}
+void MarkAxisForOutput(int32_t slot) {
+  if (Hooks().MarkAxisForOutput) Hooks().MarkAxisForOutput(slot);
+}
+void SetAxisSignReversed(int32_t slot, bool reversed) {
+  if (Hooks().SetAxisSignReversed) Hooks().SetAxisSignReversed(slot, reversed);
+}
+bool CurrentMove(PostMoveInfo& move) {
+  move = PostMoveInfo{};
+  return Hooks().CurrentMove ? Hooks().CurrentMove(move) : false;
+}
+int32_t OpPostKind(const PostOpInstance& op) { return Hooks().OpPostKind ? Hooks().OpPostKind(op) : 2; }

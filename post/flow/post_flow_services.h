@@ -23,7 +23,7 @@ struct PostFlowHooks {
   // The feed of a state for an output feed type, in output units (neutral: 0).
   double (*ComputeFeed)(int32_t state, int32_t feedType) = nullptr;
   // Writes the word of an interpolation-set slot at a state; force 0 only when its formatted
-  // value changed (neutral: nothing).
+  // value changed (neutral: nothing). Called only for a slot that is linear at the state.
   void (*OutputInterpAxis)(int32_t slot, int32_t state, int32_t force) = nullptr;
   // Whether axis tracking is on (neutral: true, its value when a run starts).
   bool (*AxisTracking)() = nullptr;
@@ -56,6 +56,31 @@ struct PostFlowHooks {
   bool (*NextToolInList)() = nullptr;
   int32_t (*ToolListCount)() = nullptr;
   int32_t (*ToolListTool)() = nullptr;
+  // Axis values of the interpolation set's slots: the value of a slot's axis at a state
+  // (neutral: 0); writing a value as the slot's word (force 0: only when its formatted value
+  // changed; update 1: it becomes the last written value) (neutral: nothing); making a value
+  // the last written one without writing it, marking an axis for its next output and reversing
+  // an axis's sign (neutral: nothing).
+  double (*AxisValueAt)(int32_t slot, int32_t state) = nullptr;
+  void (*OutputAxisVal)(int32_t slot, int32_t state, double value, int32_t force, int32_t update) = nullptr;
+  void (*SetLastWrittenAxisValue)(int32_t slot, double value) = nullptr;
+  void (*MarkAxisForOutput)(int32_t slot) = nullptr;
+  void (*SetAxisSignReversed)(int32_t slot, bool reversed) = nullptr;
+  // The depth axis of an operation, the slot its depth direction runs along (neutral: 2, Z).
+  int32_t (*OpPostKind)(const PostOpInstance& op) = nullptr;
+  // The current move: false when there is none (neutral: none).
+  bool (*CurrentMove)(struct PostMoveInfo& move) = nullptr;
+};
+
+// The geometry of the current move, in part units.
+struct PostMoveInfo {
+  double start[3] = {0, 0, 0};
+  double end[3] = {0, 0, 0};
+  bool isArc = false;
+  double radius = 0.0;
+  double sweepDeg = 0.0;         // the arc's sweep, degrees
+  double startAngleDeg = 0.0;    // direction at the start, 0 to 360
+  double endAngleDeg = 0.0;      // direction at the end, 0 to 360
 };
 void SetPostFlowHooks(const PostFlowHooks& hooks);
 const PostFlowHooks& GetPostFlowHooks();
@@ -82,3 +107,10 @@ void BuildToolList(bool allTools);
 bool NextToolInList();
 int32_t ToolListCount();
 int32_t ToolListTool();
+double AxisValueAt(int32_t slot, int32_t state);
+void OutputAxisVal(int32_t slot, int32_t state, double value, int32_t force, int32_t update);
+void SetLastWrittenAxisValue(int32_t slot, double value);
+void MarkAxisForOutput(int32_t slot);
+void SetAxisSignReversed(int32_t slot, bool reversed);
+bool CurrentMove(PostMoveInfo& move);
+int32_t OpPostKind(const PostOpInstance& op);
