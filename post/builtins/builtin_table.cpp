@@ -12,6 +12,7 @@
 #include "post/builtins/loop_commands.h"
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/setting_booleans.h"
 #include "post/run/post_exception.h"
 
 namespace {
@@ -59,6 +60,7 @@ void FillTables() {
   RegisterCodeOutputBuiltins();
   RegisterLoopCommandBuiltins();
   RegisterAxisOutputBuiltins();
+  RegisterSettingBooleanBuiltins();
 }
 
 Tables& FilledTables() {

@@ -15,6 +15,22 @@ struct PostingFlags {
   bool command453Ran = false;  // boolean 94
   bool pathIsPlanar = false;   // boolean 95: set by commands 454 and 552
   bool reservedFlag = false;   // boolean 196: nothing sets it
+  // Flags and modes written by the commands named (booleans 360 to 289 report them).
+  bool flag693 = true;         // 693/694; set again when a definition is loaded
+  bool flag548 = false;        // 548/549
+  bool flag530 = false;        // 530/531
+  bool flag745 = false;        // 745/746
+  bool flag618 = false;        // 618/619
+  bool flag683 = false;        // 683/684
+  bool flag329 = false;        // 329/330, 876
+  int32_t mode489 = 0;         // 489 (1), 490 (2)
+  int32_t mode737 = 0;         // 737, 738, 750-752, 764, 765
+  bool counterListExists = false;
+  int32_t counter = 0, counterLimit = 0;  // 538, 539, 541, 542
+  int32_t numberLimit455 = 0;             // 455
+  bool latheFlowFlag = false;   // a flow start sets it, 567 clears it
+  bool latheFlowFlag2 = false;  // 567 sets it, a flow start clears it
+  bool initOption = false, initOptionBefore = false;
 };
 PostingFlags& PostFlags();
 void ClearPostingFlags();

@@ -10,6 +10,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/logical_tests.h"
+#include "post/builtins/setting_booleans.h"
 #include "post/flow/post_flow_state.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
@@ -116,6 +117,7 @@ void InitProg() {
   LineEnd().keepLetterCase = false;
   ModalFeedClear(PostModalFeed());
   ClearPostingFlags();
+  ClearTextOpKeywords();
   ResetCodeOutputState();
   SetOutputFeedRateType(0);
   ClearDrillCycleSetName();
