@@ -12,6 +12,7 @@
 #include "post/builtins/loop_commands.h"
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/run/post_exception.h"
 
@@ -61,6 +62,7 @@ void FillTables() {
   RegisterLoopCommandBuiltins();
   RegisterAxisOutputBuiltins();
   RegisterSettingBooleanBuiltins();
+  RegisterOpBooleanBuiltins();
 }
 
 Tables& FilledTables() {

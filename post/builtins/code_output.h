@@ -36,7 +36,8 @@ struct PostCodeState {
   double ToleranceValue187 = 0;
   bool Flag99 = false;
   int32_t PostingSpindleSpeed = 0;
-  bool LinkFlag = false;  // link data of the operation found; cleared by the operation loop
+  bool LinkFlag = false;
+  int32_t GearRangeIndex = 0;  // stored by commands 144 and 755  // link data of the operation found; cleared by the operation loop
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

@@ -7,6 +7,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
@@ -58,6 +59,7 @@ void C_EachOp() {
 }
 void C_NextOp() {
   S().LinkFlag = false;
+  S().GearRangeIndex = GearRangeIndex(OpRecord(CurGlobalOp()) ? OpRecord(CurGlobalOp())->rpm : 0);
   if (PostLoopEnded) {
     PopLoopStart();
     return;
