@@ -11,6 +11,7 @@
 #include "post/builtins/line_end.h"
 #include "post/builtins/loop_commands.h"
 #include "post/builtins/logical_tests.h"
+#include "post/builtins/move_numbers.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
@@ -63,6 +64,7 @@ void FillTables() {
   RegisterAxisOutputBuiltins();
   RegisterSettingBooleanBuiltins();
   RegisterOpBooleanBuiltins();
+  RegisterMoveNumberBuiltins();
 }
 
 Tables& FilledTables() {

@@ -33,11 +33,16 @@ struct PostCodeState {
   bool UserFlag139 = false, UserFlag140 = false;
   double LiteralValue81 = 0;
   bool LiteralValue81Set = false;
-  double ToleranceValue187 = 0;
+  double ToleranceValue187 = 1e6;  // the posting tolerance value; command 187 sets it
   bool Flag99 = false;
   int32_t PostingSpindleSpeed = 0;
   bool LinkFlag = false;
-  int32_t GearRangeIndex = 0;  // stored by commands 144 and 755  // link data of the operation found; cleared by the operation loop
+  int32_t GearRangeIndex = 0;  // stored by commands 144 and 755
+  // Last written arc words: the two arc-centre values (and a third) and the radius; 999999
+  // makes the next word be written.
+  double LastArcCentre[3] = {999999.0, 999999.0, 999999.0};
+  double LastArcRadius = 999999.0;
+  double StepValue = 0.001;  // 0.025 for a metric part; command 440 sets it  // link data of the operation found; cleared by the operation loop
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

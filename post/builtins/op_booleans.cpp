@@ -14,11 +14,15 @@
 #include "post/run/post_run_services.h"
 #include "post/run/pre_load.h"
 #include "post/run/run_settings.h"
+#include "services/alerts.h"
 #include "tools/keys/tool_info.h"
 
 using namespace Korvanex::PostEngine;
 
 namespace {
+
+constexpr int16_t kRunAlertList = 500;     // 'STR#' of the run's alerts
+constexpr int16_t kMissingTableAlert = 71;
 
 int16_t WhichOp() { return CurWhichOp().op; }
 const trPostOperation* Record(const PostOpInstance& op) {
@@ -114,6 +118,7 @@ int32_t PostOpTool() {
   const trPostOperation* r = WhichRecord();
   return r ? r->tool : 0;
 }
+bool B_PostableLatheOp() { return IsPostableLatheOp(WhichOp()); }
 bool B_OpHasTool() { return PostOpTool() > 0; }
 bool B_ToolIsATC() { return PostOpTool() > 0 && IsToolATC(PostOpTool()); }
 
@@ -143,6 +148,35 @@ bool DrillCycleKeywordMatches(int16_t op, const std::string& word) {
   return false;
 }
 
+bool IsPostableLatheOp(int16_t op) {
+  trOpInfo info;
+  return InfoOf(op, info) && info.get(OpInfoCommon::kMachineType) == 1 && GetOpTool(op) > 0 && OpHasToolpath(op);
+}
+
+namespace {
+const Table* SpeedTable(int32_t table) {
+  const auto& def = PostFormPtr();
+  const auto it = def ? def->tables.find(table) : decltype(def->tables.end()){};
+  if (def && it != def->tables.end()) return &it->second;
+  char text[256];
+  getlocalresstr(text, kRunAlertList, kMissingTableAlert);
+  OK_Alert(text, "0x00");
+  return nullptr;
+}
+}  // namespace
+
+int32_t SpeedTableValue(int32_t table, int32_t index) {
+  const Table* t = SpeedTable(table);
+  if (!t || index < 0 || static_cast<size_t>(index) >= t->table.size()) return 0;
+  return t->table[static_cast<size_t>(index)].speed;
+}
+int32_t SpeedTableSize(int32_t table) {
+  const Table* t = SpeedTable(table);
+  return t ? static_cast<int32_t>(t->table.size()) : 0;
+}
+int32_t GearRangeSpeed(int32_t index) { return SpeedTableValue(5000, index); }
+int32_t GearRangeCount() { return SpeedTableSize(5000); }
+
 int32_t GearRangeIndex(int32_t speed) {
   const auto& def = PostFormPtr();
   if (!def) return 0;
@@ -171,6 +205,7 @@ void RegisterOpBooleanBuiltins() {
       {93, &B_SpindleDirIs0},   {398, &B_SpindleNotOpposite}, {399, &B_SpindleOnNotMode2}, {400, &B_SpindleOff},
       {401, &B_SpindleCW},      {402, &B_SpindleCCW},      {241, &B_ToolSide2},
       {350, &B_OpHasTool},      {340, &B_ToolIsATC},       {14, &B_GearRangeChanged},
+      {184, &B_PostableLatheOp},
   };
   for (const Row& r : kRows) SetBooleanBuiltin(r.id, r.fn);
 }

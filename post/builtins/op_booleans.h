@@ -13,4 +13,14 @@ bool DrillCycleKeywordMatches(int16_t op, const std::string& word);
 // it, else the table's size (0 without the table).
 int32_t GearRangeIndex(int32_t speed);
 
+// A lathe operation with a tool and a toolpath, which the post turns.
+bool IsPostableLatheOp(int16_t op);
+
+// Speeds of the definition's tables: item `index` of table `table`, and the table's size. A
+// table the definition lacks raises the missing-table alert and gives 0.
+int32_t SpeedTableValue(int32_t table, int32_t index);
+int32_t SpeedTableSize(int32_t table);
+int32_t GearRangeSpeed(int32_t index);  // of table 5000
+int32_t GearRangeCount();
+
 void RegisterOpBooleanBuiltins();

@@ -119,6 +119,7 @@ void InitProg() {
   ClearPostingFlags();
   ClearTextOpKeywords();
   ResetCodeOutputState();
+  CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);
   ClearDrillCycleSetName();
   // No stepping style is known yet, so the legacy mode follows the definition's switch alone.
