@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "post/builtins/builtin_dispatch.h"
@@ -177,6 +178,20 @@ void N_FeatFieldData() {
   GetRequiredLiteral();
   ThrowPostException("FeatFieldData not implemented");
 }
+double OpFieldValue() { return GetOpFieldValue(GetRequiredLiteral(), CurWhichOp()); }
+void N_OpFieldValue() { PushNumericConstant(OpFieldValue()); }
+void N_OpFieldLength() { PushNumericConstant(OpFieldValue() * Units()); }
+// The axis-value forms deliver the field's value as a plain number.
+void N_OpFieldAxis() { PushNumericConstant(OpFieldValue()); }
+// The current repeat is keyed by its index.
+void N_RepeatValue() {
+  const std::string name = GetRequiredLiteralUpper();
+  const std::string key = std::to_string(CodeState().RepeatIndex);
+  const std::map<std::string, double>* data = GetRepeatData(key);
+  if (!data) ThrowPostException("Data for repeat " + key + " not found");
+  const auto it = data->find(name);
+  PushNumericConstant(it == data->end() ? 0.0 : it->second);
+}
 template <int Index>
 void N_OpToolTiltZero() { PushNumericConstant(0.0); }
 
@@ -212,7 +227,10 @@ void RegisterMoveNumberBuiltins() {
       {136, &N_TextOpPalletIn},   {123, &N_TextOpNewWFO},      {221, &N_StepValue},
       {278, &N_ToleranceValue},   {228, &N_Zero},              {360, &N_CallbackValue},
       {300, &N_FeatFieldData},    {347, &N_FeatFieldData},     {348, &N_FeatFieldData},
-      {324, &N_OpToolTiltZero<0>}, {326, &N_OpToolTiltZero<2>},
+      {324, &N_OpToolTiltZero<0>}, {326, &N_OpToolTiltZero<2>}, {299, &N_OpFieldValue},
+      {353, &N_OpFieldValue},     {354, &N_OpFieldLength},     {382, &N_OpFieldLength},
+      {383, &N_OpFieldLength},    {342, &N_OpFieldAxis},       {343, &N_OpFieldAxis},
+      {474, &N_RepeatValue},
   };
   for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);
 

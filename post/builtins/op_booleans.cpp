@@ -8,6 +8,7 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/interp/record_loop.h"
 #include "post/run/post_op_records.h"
@@ -118,6 +119,8 @@ int32_t PostOpTool() {
   const trPostOperation* r = WhichRecord();
   return r ? r->tool : 0;
 }
+// The station's option that allows the cycle is not known yet: the own cycle decides.
+bool B_TurningCycleSupported() { return FindOwnDrillingCycle(); }
 bool B_PostableLatheOp() { return IsPostableLatheOp(WhichOp()); }
 bool B_OpHasTool() { return PostOpTool() > 0; }
 bool B_ToolIsATC() { return PostOpTool() > 0 && IsToolATC(PostOpTool()); }
@@ -205,7 +208,7 @@ void RegisterOpBooleanBuiltins() {
       {93, &B_SpindleDirIs0},   {398, &B_SpindleNotOpposite}, {399, &B_SpindleOnNotMode2}, {400, &B_SpindleOff},
       {401, &B_SpindleCW},      {402, &B_SpindleCCW},      {241, &B_ToolSide2},
       {350, &B_OpHasTool},      {340, &B_ToolIsATC},       {14, &B_GearRangeChanged},
-      {184, &B_PostableLatheOp},
+      {184, &B_PostableLatheOp}, {174, &B_TurningCycleSupported},
   };
   for (const Row& r : kRows) SetBooleanBuiltin(r.id, r.fn);
 }

@@ -5,6 +5,8 @@
 // wants. Those subsystems fill the hooks when they start; an empty hook gives the neutral
 // answer named beside it (docs/pending.md).
 #include <cstdint>
+#include <map>
+#include <string>
 
 struct PostOpInstance;
 namespace Korvanex::PostEngine {
@@ -114,3 +116,14 @@ void MarkAxisForOutput(int32_t slot);
 void SetAxisSignReversed(int32_t slot, bool reversed);
 bool CurrentMove(PostMoveInfo& move);
 int32_t OpPostKind(const PostOpInstance& op);
+
+// A data field of an operation by name ("field" or "group:field"): a numeric field's value, any
+// other field's text as a number. 0 until the operations' custom data descriptions exist.
+double GetOpFieldValue(const std::string& name, const PostOpInstance& op);
+// The named values of the current repeat, by upper-cased name; null when the repeat has none.
+// The repeat table is empty until the operation flow's repeats fill it.
+const std::map<std::string, double>* GetRepeatData(const std::string& key);
+std::map<std::string, std::map<std::string, double>>& RepeatTable();
+// The working operation defines a drilling cycle of its own. False until the drilling-cycle
+// commands exist.
+bool FindOwnDrillingCycle();

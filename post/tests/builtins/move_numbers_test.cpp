@@ -185,3 +185,17 @@ TEST_F(MoveNumbers, AMissingSpeedTableAlertsAndGivesZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MoveNumbers, RepeatValuesNeedTheCurrentRepeatsData) {
+  RepeatTable().clear();
+  Load({Num(474), Lit(1)}, {"depth"});
+  EXPECT_EQ(RunError(), "Data for repeat 1 not found");
+  RepeatTable()["1"] = {{"DEPTH", 2.5}};
+  EXPECT_DOUBLE_EQ(Value(474, {"depth"}), 2.5);
+  EXPECT_DOUBLE_EQ(Value(474, {"width"}), 0.0);
+  RepeatTable().clear();
+}
+
+}  // namespace
