@@ -262,6 +262,14 @@ void WriteToolNumber(int32_t tool) {
   OutputNamedInt(GetToolGroupData().toolLabel, tool);
 }
 void C_ToolNumber() { WriteToolNumber(OpTool(CurWhichOp())); }
+void C_FlowToolNumber() {
+  if (ToolListCount() > 0) WriteToolNumber(ToolListTool());
+}
+// In the operation loop the next operation's tool is the operation flow's to find; outside it
+// the flow list's current tool.
+void C_NextToolNumber() {
+  if (!PostOpActive) C_FlowToolNumber();
+}
 void C_ToolChange() { AddCommand(GetToolGroupData().toolChange); }
 
 // ---- Turret and gear steps ----
@@ -409,7 +417,7 @@ void RegisterCodeOutputBuiltins() {
       {106, &C_SubReturn},         {86, &C_RepeatLabel},       {126, &C_RepeatCountOne},
       {101, &C_RepeatCountMultiPart}, {107, &C_Write01},       {24, &C_OffsetEnable},
       {76, &C_OffsetNumber00},     {162, &C_OffsetPairNumber}, {23, &C_OffsetCancel},
-      {25, &C_ToolNumber},         {46, &C_ToolChange},        {159, &C_TurretIndex},
+      {25, &C_ToolNumber},         {70, &C_FlowToolNumber},    {69, &C_NextToolNumber},         {46, &C_ToolChange},        {159, &C_TurretIndex},
       {160, &C_SpindleRangeSteps}, {47, &C_WfoCode},           {72, &C_WfoCodeBefore},
       {114, &C_WfoCodeForRepeat},  {152, &C_WfoStartValue},
       // Motion-code and feed words of the 301-500 group.

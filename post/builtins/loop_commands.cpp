@@ -151,8 +151,14 @@ void C_NextListEntry() {
   CloseLoop(!NextToolInList());
 }
 void C_EachTool() {
-  BuildToolList(true);
   if (ToolListCount() > 0) PushLoopStart();
+}
+// The spindle axes of the working operation: a lathe part's through the position commands,
+// otherwise the axis commands of the spindle its work piece uses (neither is known yet).
+void C_SpindleAxesForOp() {
+  if (!PostRun().lathePart) return;
+  RunCommandRow(632);
+  RunCommandRow(634);
 }
 
 // ---- Passes ----
@@ -235,7 +241,7 @@ void RegisterLoopCommandBuiltins() {
       {110, &C_LoopStart},        {111, &C_NextMultiPartRepeat}, {123, &C_RepeatIndexReset},
       {124, &C_RepeatIndexNext},  {95, &C_RestartLoopOnce},    {100, &C_EachToolPosition},
       {125, &C_EachFlowToolPosition}, {122, &C_NextToolPosition}, {79, &C_EachListEntry},
-      {80, &C_NextListEntry},     {17, &C_EachTool},           {121, &C_ResetPass1},
+      {80, &C_NextListEntry},     {17, &C_EachTool},           {21, &C_SpindleAxesForOp},           {121, &C_ResetPass1},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
       {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99},
       {148, &C_DefaultCoolant2},  {149, &C_DefaultCoolant5},   {150, &C_DefaultCoolant3},

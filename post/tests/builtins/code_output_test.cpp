@@ -279,4 +279,28 @@ TEST_F(CodeOutput, ToolWordsNeedAToolGroup) {
   EXPECT_EQ(RunLine({Cmd(25)}), L{});
 }
 
+TEST_F(CodeOutput, FlowToolNumbersNeedACurrentListEntry) {
+  Korvanex::PostEngine::ToolChange tc;
+  tc.toolLabel = "T";
+  def_->toolChanges = {tc};
+  PostFlowHooks hooks = GetPostFlowHooks();
+  hooks.ToolListCount = [] { return 0; };
+  hooks.ToolListTool = [] { return 9; };
+  SetPostFlowHooks(hooks);
+  EXPECT_EQ(RunLine({Cmd(70), Cmd(69)}), L{});
+  Fresh();
+  def_->toolChanges = {tc};
+  hooks = GetPostFlowHooks();
+  hooks.ToolListCount = [] { return 2; };
+  hooks.ToolListTool = [] { return 9; };
+  SetPostFlowHooks(hooks);
+  EXPECT_EQ(RunLine({Cmd(70), Cmd(69)}), L{Word("T", 9) + Word("T", 9)});
+  // Inside the operation loop command 69 names the next operation's tool, which is not known.
+  Fresh();
+  def_->toolChanges = {tc};
+  SetPostFlowHooks(hooks);
+  PostOpActive = true;
+  EXPECT_EQ(RunLine({Cmd(69), Cmd(70)}), L{Word("T", 9)});
+}
+
 }  // namespace
