@@ -6,6 +6,7 @@
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
+#include "post/run/modal_feed.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/builtins/builtin_program.h"
 
@@ -301,6 +302,92 @@ TEST_F(CodeOutput, FlowToolNumbersNeedACurrentListEntry) {
   SetPostFlowHooks(hooks);
   PostOpActive = true;
   EXPECT_EQ(RunLine({Cmd(69), Cmd(70)}), L{Word("T", 9)});
+}
+
+// The scripted feed and current move of the feed tests.
+struct FeedScript {
+  double feed = 12.5;
+  int32_t featureType = 1;
+  bool option26 = false;
+  std::vector<int32_t> entered;
+};
+FeedScript g_feed;
+
+class FeedWords : public CodeOutput {
+ protected:
+  void SetUp() override {
+    CodeOutput::SetUp();
+    g_feed = FeedScript{};
+    PostFlowHooks hooks;
+    hooks.GetFeedStepCode = [](int32_t) { return 17; };
+    hooks.EnterStepState = [](int32_t s) { g_feed.entered.push_back(s); };
+    hooks.ComputeFeed = [](int32_t, int32_t) { return g_feed.feed; };
+    hooks.CurrentMoveFeatureType = [](const char**) { return g_feed.featureType; };
+    hooks.PostOptionSet = [](int32_t option) { return option == 26 && g_feed.option26; };
+    SetPostFlowHooks(hooks);
+    def_->formInfo.feedrateOptions.FLab = "F";
+    SetOutputFeedRateType(3);
+    PostRun().unitFactor = 1.0;
+    ModalFeedClear(PostModalFeed());
+  }
+  void TearDown() override {
+    SetOutputFeedRateType(0);
+    ModalFeedClear(PostModalFeed());
+    CodeOutput::TearDown();
+  }
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
+  static std::string F(double v) { return "F" + Korvanex::PostEngine::FormatRoundedByName(v, "F").str(); }
+};
+
+TEST_F(FeedWords, ModalFeedWordsAreLeftOutWhenTheFeedIsTheSame) {
+  EXPECT_EQ(RunLine({Cmd(384), Cmd(384), Cmd(416)}), L{F(12.5) + F(12.5)});
+  EXPECT_EQ(g_feed.entered, (std::vector<int32_t>{17, 17, 17}));
+  // A new feed type forgets the last value.
+  Fresh();
+  EXPECT_EQ(RunLine({Cmd(384)}), L{F(12.5)});
+  PostFiles().lineBuffer.clear();
+  SetOutputFeedRateType(2);
+  Load({Cmd(384), Cmd(15)});
+  Run();
+  EXPECT_EQ(Lines(), (L{F(12.5), F(12.5)}));
+}
+
+TEST_F(FeedWords, AnOutputFeedTypeOutsideOneToSixIsAPostError) {
+  for (int32_t type : {0, 7, -1}) {
+    Fresh();
+    SetOutputFeedRateType(type);
+    Load({Cmd(384)});
+    EXPECT_EQ(RunError(), "The output feed rate type is invalid") << type;
+  }
+  // The run's forced type takes precedence.
+  Fresh();
+  SetOutputFeedRateType(0);
+  PostRun().forcedFeedRateType = 2;
+  EXPECT_EQ(RunLine({Cmd(416)}), L{F(12.5)});
+  PostRun().forcedFeedRateType = 0;
+}
+
+TEST_F(FeedWords, CutFeedsAreWrittenForCuttingMovesOnly) {
+  struct Case {
+    int32_t featureType;
+    bool stepper, option26;
+    bool written;
+  };
+  const Case cases[] = {
+      {1, false, false, true},  {3, false, false, false}, {19, false, false, false}, {33, true, true, false},
+      {39, false, false, false}, {3, false, true, true},  {3, true, true, false},    {4, false, false, true},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    g_feed.featureType = c.featureType;
+    g_feed.option26 = c.option26;
+    def_->formInfo.useStepLoops = c.stepper;
+    EXPECT_EQ(RunLine({Cmd(332)}), c.written ? L{F(12.5)} : L{})
+        << c.featureType << " stepper " << c.stepper << " option " << c.option26;
+  }
 }
 
 }  // namespace
