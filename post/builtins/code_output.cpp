@@ -322,18 +322,27 @@ int32_t OutputFeedType() {
   if (type < 1 || type > 6) ThrowPostException("The output feed rate type is invalid");
   return type;
 }
-void WriteFeed(bool modal) {
-  const int32_t state = GetFeedStepCode(0);
+// The feed of a type at the feed state (of this move, or with `next` of the next position),
+// written with the feed label; in modal form left out when the same feed was last written under
+// the same kind.
+void WriteFeedOf(int32_t which, int32_t computeType, int32_t kind, bool modal) {
+  const int32_t state = GetFeedStepCode(which);
   EnterStepState(state);
-  const int32_t type = OutputFeedType();
-  const double feed = ComputeFeed(state, type) * PostRun().unitFactor;
+  const double feed = ComputeFeed(state, computeType) * PostRun().unitFactor;
   ModalFeed next;
-  ModalFeedStoreKind(next, type, feed);
+  ModalFeedStoreKind(next, kind, feed);
   ModalFeed& last = PostModalFeed();
   if (modal && ModalFeedSame(last, next)) return;
   last = next;
   OutputNamedRounded(Form().feedrateOptions.FLab, feed);
 }
+void WriteFeed(bool modal) {
+  const int32_t type = OutputFeedType();
+  WriteFeedOf(0, type, type, modal);
+}
+void C_OutputFeedKind2() { WriteFeedOf(0, 2, 2, true); }
+void C_OutputFeedType4() { WriteFeedOf(1, 4, 3, true); }
+void C_OutputFeedType6() { WriteFeedOf(1, 6, 3, true); }
 void C_OutputFeedModal() { WriteFeed(true); }
 void C_OutputFeed() { WriteFeed(false); }
 bool CurrentMoveIsCutting() {
@@ -423,7 +432,8 @@ void RegisterCodeOutputBuiltins() {
       // Motion-code and feed words of the 301-500 group.
       {314, &C_OutputLinearCode},  {385, &C_OutputArcCodeB},   {386, &C_OutputArcCodeA},
       {324, &C_OutputClampedF},    {332, &C_OutputCutFeed},    {337, &C_OutputCutFeed},
-      {384, &C_OutputFeedModal},   {416, &C_OutputFeed},
+      {384, &C_OutputFeedModal},   {416, &C_OutputFeed},       {336, &C_OutputFeedKind2},
+      {481, &C_OutputFeedType4},   {487, &C_OutputFeedType6},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
 }

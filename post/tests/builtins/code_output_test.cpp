@@ -355,6 +355,16 @@ TEST_F(FeedWords, ModalFeedWordsAreLeftOutWhenTheFeedIsTheSame) {
   EXPECT_EQ(Lines(), (L{F(12.5), F(12.5)}));
 }
 
+TEST_F(FeedWords, FeedsOfAFixedTypeAskTheirTypeAndState) {
+  PostFlowHooks hooks = GetPostFlowHooks();
+  hooks.GetFeedStepCode = [](int32_t which) { return which == 0 ? 17 : 30; };
+  hooks.ComputeFeed = [](int32_t state, int32_t type) { return state * 10.0 + type; };
+  SetPostFlowHooks(hooks);
+  // 336: type 2 at this move; 481 and 487: types 4 and 6 at the next position, both kept as
+  // kind 3, so the second is left out only when its value is the same.
+  EXPECT_EQ(RunLine({Cmd(336), Cmd(481), Cmd(487), Cmd(487)}), L{F(172.0) + F(304.0) + F(306.0)});
+}
+
 TEST_F(FeedWords, AnOutputFeedTypeOutsideOneToSixIsAPostError) {
   for (int32_t type : {0, 7, -1}) {
     Fresh();
