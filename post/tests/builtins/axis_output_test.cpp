@@ -136,6 +136,18 @@ TEST_F(AxisOutput, WordsComeFromTheStateEachCommandNamesAndSkipAxesThatAreNotLin
   }
 }
 
+TEST_F(AxisOutput, SlotTestsEnterTheirStateFirst) {
+  g_axes.states[27] = {{1, 0.0}, {4, 0.0}};  // Y and B
+  g_axes.states[28] = {{0, 0.0}};
+  CPostInterpolationSet& set = PostInterpolationSet();
+  EXPECT_TRUE(set.CheckLinear(1, 27));
+  EXPECT_TRUE(set.CheckRotary(1, 27));
+  EXPECT_FALSE(set.CheckLinear(0, 27));
+  EXPECT_FALSE(set.CheckRotary(1, 28));
+  EXPECT_TRUE(set.CheckLinear(0, 28));
+  EXPECT_EQ(g_axes.entered, (std::vector<int32_t>{27, 27, 27, 28, 28}));
+}
+
 TEST_F(AxisOutput, NextAxisWordsTakeState10UntilTheLoopMovesOn) {
   g_axes.states[10] = {{0, 1.0}};
   g_axes.states[30] = {{0, 4.0}};
