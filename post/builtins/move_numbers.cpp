@@ -24,7 +24,9 @@
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
+#include "services/alerts.h"
 #include "services/run_mode.h"
+#include "document/op_queries.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -32,6 +34,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kForgotten = 999999.0;  // a remembered word value that no real value equals
+constexpr int16_t kRunAlertList = 500;    // 'STR#' of the run's alerts
+constexpr int16_t kCornerLimitAlert = 23;
+constexpr int16_t kCornerLimitText = 24;
 
 const FormInfo& Form() {
   const auto& def = PostFormPtr();
@@ -96,6 +101,60 @@ void N_ArcCenterFirst() { PushNumericConstant(ArcCenterValue(0)); }
 void N_ArcCenterSecond() { PushNumericConstant(ArcCenterValue(1)); }
 void N_JStartQ() { DeprecatedBuiltin("N_JStartQ"); }
 void N_NumQuads() { DeprecatedBuiltin("N_NumQuads"); }
+
+// ---- Cutter-side vectors ----
+struct Vec2 {
+  double x = 0, y = 0;
+};
+// A direction turned a quarter turn to the left, to the right when the working operation's tool
+// runs on side 1; zero without a direction.
+Vec2 MoveNormal(const double dir[3]) {
+  if (dir[0] == 0.0 && dir[1] == 0.0) return {};
+  if (CurWhichOp().op > 0 && GetOpToolSide(CurWhichOp().op) == 1) return {dir[1], -dir[0]};
+  return {-dir[1], dir[0]};
+}
+double VecAngleDeg(const Vec2& v) {
+  double a = std::atan2(v.y, v.x) * 180.0 / kPi;
+  if (a < 0) a += 360.0;
+  return a;
+}
+Vec2 CornerVector() {
+  PostMoveInfo here, next;
+  CurrentMove(here);
+  const Vec2 p = MoveNormal(here.endDir);
+  Vec2 q;
+  if (NextMove(next)) q = MoveNormal(next.startDir);
+  if (std::fabs(p.x - q.x) <= 5e-5 && std::fabs(p.y - q.y) <= 5e-5) return p;
+  if (q.x == 0.0 && q.y == 0.0) return p;
+  double e = std::fabs(VecAngleDeg(p) - VecAngleDeg(q));
+  if (e >= 360.0) e -= 360.0;
+  const Vec2 sum{p.x + q.x, p.y + q.y};
+  const double t = std::hypot(sum.x, sum.y);
+  const double u = t > 5e-5 ? std::fabs(1.0 / std::cos(e / 2.0 * kPi / 180.0)) / t : 1.0;
+  return {sum.x * u, sum.y * u};
+}
+// A component beyond the coordinate limit is reported, marked in the output and given as 0.
+template <int Component>
+void N_CornerVector() {
+  const Vec2 v = CornerVector();
+  const double value = (Component == 0 ? v.x : v.y) * Units();
+  if (std::fabs(value) > PostRun().valueLimit) {
+    OK_Alert(kRunAlertList, kCornerLimitAlert);
+    char text[256];
+    getlocalresstr(text, kRunAlertList, kCornerLimitText);
+    Add(text, false);
+    PushNumericConstant(0.0);
+    return;
+  }
+  PushNumericConstant(value);
+}
+template <int Component>
+void N_MoveNormal() {
+  PostMoveInfo m;
+  CurrentMove(m);
+  const Vec2 n = MoveNormal(Component < 2 ? m.startDir : m.endDir);
+  PushNumericConstant((Component % 2 == 0 ? n.x : n.y) * Units());
+}
 
 // ---- Arc words ----
 void WriteCentreWord(int32_t index, bool modal) {
@@ -230,7 +289,9 @@ void RegisterMoveNumberBuiltins() {
       {324, &N_OpToolTiltZero<0>}, {326, &N_OpToolTiltZero<2>}, {299, &N_OpFieldValue},
       {353, &N_OpFieldValue},     {354, &N_OpFieldLength},     {382, &N_OpFieldLength},
       {383, &N_OpFieldLength},    {342, &N_OpFieldAxis},       {343, &N_OpFieldAxis},
-      {474, &N_RepeatValue},
+      {474, &N_RepeatValue},      {151, &N_CornerVector<0>},   {152, &N_CornerVector<1>},
+      {147, &N_MoveNormal<0>},    {148, &N_MoveNormal<1>},     {149, &N_MoveNormal<2>},
+      {150, &N_MoveNormal<3>},
   };
   for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);
 

@@ -84,6 +84,10 @@ void MarkAxisForOutput(int32_t slot) {
 void SetAxisSignReversed(int32_t slot, bool reversed) {
   if (Hooks().SetAxisSignReversed) Hooks().SetAxisSignReversed(slot, reversed);
 }
+bool NextMove(PostMoveInfo& move) {
+  move = PostMoveInfo{};
+  return Hooks().NextMove ? Hooks().NextMove(move) : false;
+}
 bool CurrentMove(PostMoveInfo& move) {
   move = PostMoveInfo{};
   return Hooks().CurrentMove ? Hooks().CurrentMove(move) : false;

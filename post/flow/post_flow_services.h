@@ -70,8 +70,9 @@ struct PostFlowHooks {
   void (*SetAxisSignReversed)(int32_t slot, bool reversed) = nullptr;
   // The depth axis of an operation, the slot its depth direction runs along (neutral: 2, Z).
   int32_t (*OpPostKind)(const PostOpInstance& op) = nullptr;
-  // The current move: false when there is none (neutral: none).
+  // The current move, and the move after it: false when there is none (neutral: none).
   bool (*CurrentMove)(struct PostMoveInfo& move) = nullptr;
+  bool (*NextMove)(struct PostMoveInfo& move) = nullptr;
 };
 
 // The geometry of the current move, in part units.
@@ -83,6 +84,10 @@ struct PostMoveInfo {
   double sweepDeg = 0.0;         // the arc's sweep, degrees
   double startAngleDeg = 0.0;    // direction at the start, 0 to 360
   double endAngleDeg = 0.0;      // direction at the end, 0 to 360
+  // Directions at the start and at the end (a line's end minus its start, an arc's unit
+  // tangent); zero when the move gives none.
+  double startDir[3] = {0, 0, 0};
+  double endDir[3] = {0, 0, 0};
 };
 void SetPostFlowHooks(const PostFlowHooks& hooks);
 const PostFlowHooks& GetPostFlowHooks();
@@ -115,6 +120,7 @@ void SetLastWrittenAxisValue(int32_t slot, double value);
 void MarkAxisForOutput(int32_t slot);
 void SetAxisSignReversed(int32_t slot, bool reversed);
 bool CurrentMove(PostMoveInfo& move);
+bool NextMove(PostMoveInfo& move);
 int32_t OpPostKind(const PostOpInstance& op);
 
 // A data field of an operation by name ("field" or "group:field"): a numeric field's value, any

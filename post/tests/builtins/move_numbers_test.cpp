@@ -199,3 +199,57 @@ TEST_F(MoveNumbers, RepeatValuesNeedTheCurrentRepeatsData) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Corner {
+  double endDir[2];
+  bool next;
+  double nextDir[2];
+};
+Corner g_corner;
+
+TEST_F(MoveNumbers, CornerVectorsBisectTheNormalsOfTwoMoves) {
+  PostFlowHooks hooks = GetPostFlowHooks();
+  hooks.CurrentMove = [](PostMoveInfo& m) {
+    m.endDir[0] = g_corner.endDir[0];
+    m.endDir[1] = g_corner.endDir[1];
+    m.startDir[0] = 1.0;
+    return true;
+  };
+  hooks.NextMove = [](PostMoveInfo& m) {
+    m.startDir[0] = g_corner.nextDir[0];
+    m.startDir[1] = g_corner.nextDir[1];
+    return g_corner.next;
+  };
+  SetPostFlowHooks(hooks);
+  PostRun().valueLimit = 9999.0;
+  struct Case {
+    Corner corner;
+    double x, y;
+  };
+  const Case cases[] = {
+      {{{1, 0}, true, {1, 0}}, 0.0, 1.0},    // straight on: the normal itself
+      {{{1, 0}, true, {0, 1}}, -1.0, 1.0},   // a left turn of 90 degrees
+      {{{1, 0}, false, {0, 0}}, 0.0, 1.0},   // no next move
+      {{{0, 0}, true, {0, 0}}, 0.0, 0.0},    // no direction at all
+  };
+  for (const Case& c : cases) {
+    g_corner = c.corner;
+    EXPECT_NEAR(Value(151), c.x, 1e-12) << c.corner.nextDir[0] << " " << c.corner.nextDir[1];
+    EXPECT_NEAR(Value(152), c.y, 1e-12) << c.corner.nextDir[0] << " " << c.corner.nextDir[1];
+  }
+  // The normals of the move itself: left of its directions.
+  g_corner = {{0, 1}, false, {0, 0}};
+  EXPECT_DOUBLE_EQ(Value(148), 1.0);
+  EXPECT_DOUBLE_EQ(Value(149), -1.0);
+  // Beyond the coordinate limit: an alert and 0.
+  g_corner = {{1, 0}, true, {0, 1}};
+  PostRun().unitFactor = 20000.0;
+  OSKClearMessageBoxLog();
+  EXPECT_DOUBLE_EQ(Value(151), 0.0);
+  EXPECT_FALSE(OSKMessageBoxLog().empty());
+  PostRun().unitFactor = 1.0;
+}
+
+}  // namespace
