@@ -230,7 +230,8 @@ TEST_F(LogicTests, PrefixTestsJumpOnFalseAndRefuseBooleansOutsideATest) {
         << c.op << c.a << c.b;
     EXPECT_EQ(g_probes[1].calls, c.callsB) << c.op << c.a << c.b;
   }
-  for (ProgCommand outside : {Bool(kA), Bool(144), BoolConst(1.0)}) {
+  // Booleans and logic operators alike need an open test.
+  for (ProgCommand outside : {Bool(kA), Bool(144), BoolConst(1.0), Cmd(kNot), Cmd(kAnd), Cmd(kOr)}) {
     Fresh();
     def_->CompiledOptions.prefixLogicalOperators = true;
     Load({outside});
