@@ -1,6 +1,7 @@
 #include "post/builtins/builtin_dispatch.h"
 
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/logical_tests.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
@@ -43,6 +44,7 @@ bool FailingBooleanValue() { return PostUsesLogicalTests() ? false : !bLogicSens
 
 void DispatchPostBoolean(uint16_t id) {
   const int32_t n = static_cast<int16_t>(id);
+  if (DispatchSpecialBoolean(n)) return;
   BuiltinBooleanFn fn = (n >= 1 && n <= kLastBooleanBuiltin) ? BooleanBuiltin(n) : nullptr;
   ApplyBoolean(fn ? fn() : FailingBooleanValue());
 }
@@ -51,13 +53,6 @@ void DispatchPostString(uint16_t id) {
   const int32_t n = static_cast<int16_t>(id);
   if (n < 1 || n > kLastStringBuiltin) return;
   if (BuiltinStringFn fn = StringBuiltin(n)) Add(fn(), false);
-}
-
-void ApplyBoolean(bool value) {
-  if (!PostUsesLogicalTests()) return;  // block skipping of legacy tests: see docs/pending.md
-  PostLogicStack* test = GetCurLogicStack(GetCurFrameRef().get());
-  if (!test || test->items.empty()) ThrowPostException("Boolean called outside of logical test");
-  test->AddOperand(value);
 }
 
 PostBuiltinState& BuiltinState() {

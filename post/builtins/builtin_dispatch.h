@@ -28,8 +28,9 @@ void PushNumericConstant(double value);
 void ApplyBoolean(bool value);
 // The post was compiled for prefix logical operators.
 bool PostUsesLogicalTests();
-// Legacy logic: the value the next boolean must have for the block test to hold. Lives for the
-// process; only the logic commands change it.
+// Legacy logic: the value the next boolean must have for the block test to hold. Only the logic
+// commands change it while a program runs; every run starts with it false, as the process does,
+// so a boolean met before the run's first test sees the same value in a repeated run.
 extern bool bLogicSense;
 // The value a boolean without an implementation applies: one that fails its test.
 bool FailingBooleanValue();

@@ -6,8 +6,15 @@
 #include <string>
 #include <utility>
 
+#include "post/builtins/axis_output.h"
+#include "post/builtins/code_output.h"
 #include "post/builtins/line_end.h"
+#include "post/builtins/loop_commands.h"
+#include "post/builtins/logical_tests.h"
+#include "post/builtins/move_numbers.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/op_booleans.h"
+#include "post/builtins/setting_booleans.h"
 #include "post/run/post_exception.h"
 
 namespace {
@@ -51,6 +58,13 @@ void FillTables() {
   SetRetiredRows(std::make_index_sequence<std::size(kRetiredCommands)>{});
   RegisterLineEndBuiltins();
   RegisterNumberResultBuiltins();
+  RegisterLogicalTestBuiltins();
+  RegisterCodeOutputBuiltins();
+  RegisterLoopCommandBuiltins();
+  RegisterAxisOutputBuiltins();
+  RegisterSettingBooleanBuiltins();
+  RegisterOpBooleanBuiltins();
+  RegisterMoveNumberBuiltins();
 }
 
 Tables& FilledTables() {

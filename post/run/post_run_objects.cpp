@@ -1,5 +1,7 @@
 #include "post/run/post_run_objects.h"
 
+#include "post/flow/post_flow_services.h"
+
 std::map<std::string, PerformceCounter>& PerformanceCounters() {
   static std::map<std::string, PerformceCounter> counters;
   return counters;
@@ -30,6 +32,16 @@ bool CPostInterpolationSet::HasLinear(int32_t slot) const {
 
 bool CPostInterpolationSet::HasRotary(int32_t slot) const {
   return slot >= 0 && slot <= 2 && slots_[static_cast<size_t>(slot) + 3] != nullptr;
+}
+
+bool CPostInterpolationSet::CheckLinear(int32_t slot, int32_t state) {
+  EnterStepState(state);
+  return HasLinear(slot);
+}
+
+bool CPostInterpolationSet::CheckRotary(int32_t slot, int32_t state) {
+  EnterStepState(state);
+  return HasRotary(slot);
 }
 
 int32_t CPostInterpolationSet::SlotOfName(const std::string& name, int32_t plane) {

@@ -32,6 +32,10 @@ class CPostInterpolationSet {
   std::shared_ptr<CPostAxisOutputInfo> GetSlot(int32_t slot) const;
   bool HasLinear(int32_t slot) const;  // slot 0 to 2 holds an axis
   bool HasRotary(int32_t slot) const;  // rotary slot 0 to 2 holds an axis
+  // The same at a stepper state: the state is entered first (the operation flow fills the
+  // slots for it), then the slot is asked.
+  bool CheckLinear(int32_t slot, int32_t state);
+  bool CheckRotary(int32_t slot, int32_t state);
   // The slot a name gives: "X" ... "C", and "PLANEH", "PLANEV", "PLANED" for the horizontal,
   // vertical and depth axis of plane (2 XZ, 3 YZ, anything else XY). -1 for any other name.
   static int32_t SlotOfName(const std::string& name, int32_t plane);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "document/op_info.h"
+#include "post/builtins/code_output.h"
 #include "document/op_link_queries.h"
 #include "document/op_post_queries.h"
 #include "document/op_setters.h"
@@ -286,6 +287,6 @@ std::string OpPostText(int16_t, bool) { return {}; }
 bool OpStateTest(int16_t) { return false; }
 bool OpHasLegacyGeoRad(int16_t) { return false; }
 bool SteppingDrillsInForce() { return false; }
-int32_t BuiltinCoolantCode() { return 0; }
+int32_t BuiltinCoolantCode() { return CodeState().DefaultCoolantCode; }
 DrillExpansion DrillExpansionOf(int16_t op) { return DrillExpansion{op, 1, -1}; }
 

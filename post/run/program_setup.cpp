@@ -6,7 +6,12 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/code_output.h"
 #include "post/builtins/line_end.h"
+#include "post/builtins/logical_tests.h"
+#include "post/builtins/setting_booleans.h"
+#include "post/flow/post_flow_state.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
@@ -63,6 +68,9 @@ void SetUpAfterLoading() {
   run.qadStop = def.formInfo.arcFormat.qadStop;
   ClearFormattedRecordFormats();
   StartRootSegment();
+  // Every run, the repeated one included, starts its legacy tests from the process's value.
+  bLogicSense = false;
+  ResetPostFlowState();
   ResetLineEndState();
   // Lines written before the program is set up (the error comments) keep their letter case.
   LineEnd().keepLetterCase = true;
@@ -108,6 +116,10 @@ void InitProg() {
   run.sequenceLabel = def.formInfo.sequenceLabel;
   LineEnd().keepLetterCase = false;
   ModalFeedClear(PostModalFeed());
+  ClearPostingFlags();
+  ClearTextOpKeywords();
+  ResetCodeOutputState();
+  CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);
   ClearDrillCycleSetName();
   // No stepping style is known yet, so the legacy mode follows the definition's switch alone.

@@ -1,5 +1,5 @@
 resource 'STR#' (500, "Posting alerts") {
-	{	/* array StringArray: 70 elements */
+	{	/* array StringArray: 71 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -45,9 +45,9 @@ resource 'STR#' (500, "Posting alerts") {
 		/* [22] */
 		"",
 		/* [23] */
-		"",
+		"A corner vector of the toolpath lies beyond the coordinate limit of the post; 0 was written in its place.",
 		/* [24] */
-		"",
+		"(CORNER VECTOR BEYOND THE COORDINATE LIMIT)",
 		/* [25] */
 		"",
 		/* [26] */
@@ -139,6 +139,8 @@ resource 'STR#' (500, "Posting alerts") {
 		/* [69] */
 		"The machine rotates its head between parts: the parts are posted with a full retract between them instead of at the third clearance plane.",
 		/* [70] */
-		"An operation uses the legacy variable geo-radius. Check its output carefully."
+		"An operation uses the legacy variable geo-radius. Check its output carefully.",
+		/* [71] */
+		"The post processor asks for a table it does not define; 0 is used instead."
 	}
 };

@@ -155,7 +155,8 @@ TEST_F(LineEnd_, TheShippedPostWritesItsFrameLineByLine) {
   PostFiles().Init(dir_.string(), "S.NC");
   PostFiles().NewMain("S.NC");
   auto& records = PostFormPtr()->code[0].commands;
-  records.insert(records.begin() + 4, Cmd(38));
+  // Before the first record of the second and of the third line.
+  records.insert(records.begin() + 7, Cmd(38));
   records.insert(records.begin() + 2, Cmd(38));
   StartRootSegment();
   bPostDone = false;

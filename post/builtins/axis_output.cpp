@@ -1,0 +1,169 @@
+#include "post/builtins/axis_output.h"
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/builtins/number_results.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/run/post_exception.h"
+#include "post/run/post_run_objects.h"
+
+namespace {
+
+constexpr int32_t kX = 0, kY = 1, kZ = 2;
+
+int32_t EndState() { return GetCurStepStateID(0); }
+int32_t StartState() { return GetCurStepStateID(1); }
+bool Same(const PostOpInstance& a, const PostOpInstance& b) { return a.op == b.op && a.inst == b.inst; }
+bool WhichIsPrevGlobal() { return Same(CurWhichOp(), PrevGlobalOp()); }
+int32_t GlobalDepthAxis() { return OpPostKind(CurGlobalOp()); }
+int32_t WhichDepthAxis() { return OpPostKind(CurWhichOp()); }
+
+// Delivers a position; `mark` sends it through the axis output when it carries an axis.
+void Deliver(const PostAxisPosition& p, bool mark) {
+  if (mark && p.hasAxis) bNumberIsAxisPosition = true;
+  PushNumericConstant(p.value);
+}
+
+// ---- Numbers ----
+template <int Slot>
+void N_AxisPosition() { Deliver(MakeAxisVal(Slot, PostOpDone ? 14 : 25), true); }
+template <int Slot>
+void N_AxisPositionAfterPrevOp() { Deliver(MakeAxisVal(Slot, PrevGlobalOp().op <= 0 ? 25 : 14), true); }
+template <int Slot>
+void N_AxisPositionOpLink() { Deliver(MakeAxisVal(Slot, WhichIsPrevGlobal() ? 13 : 33), true); }
+template <int Slot>
+void N_AxisPositionLinkOrStart() { Deliver(MakeAxisVal(Slot, CodeState().LinkFlag ? 31 : 26), true); }
+template <int Slot>
+void N_OpStartAxis() { Deliver(MakeAxisVal(Slot, 28), false); }
+template <int Slot>
+void N_StartPos() { Deliver(MakeAxisVal(Slot, 28), true); }
+template <int Slot>
+void N_MoveEndPos() { Deliver(MakeAxisVal(Slot, EndState()), true); }
+template <int Slot>
+void N_MoveStartPos() { Deliver(MakeAxisVal(Slot, PostLoopKind != 0 ? StartState() : 28), true); }
+// The interpolation set's error for a missing linear axis.
+void RequireLinear(int32_t slot, int32_t state) {
+  if (PostInterpolationSet().CheckLinear(slot, state)) return;
+  if (slot == kZ) ThrowPostException("Linear Depth Axis does not exist");
+  ThrowPostException("Linear H/V axis not found, post may not have a virtual axis for interpolation mode.");
+}
+template <int Slot>
+void N_OpStartShift() {
+  RequireLinear(Slot, 28);
+  const double start = AxisValueAt(Slot, 28);
+  RequireLinear(Slot, 6);
+  PushNumericConstant(start - AxisValueAt(Slot, 6));
+}
+void N_ClearanceLevel() { Deliver(MakeNextAxisVal(WhichDepthAxis()), true); }
+template <int Slot>
+void N_ClearanceLevelAxis() { Deliver(MakeNextAxisVal(Slot), true); }
+
+// Numbers 139, 140 and 255 also feed the axis word commands 456, 457 and 500.
+PostAxisPosition OpStartDepthAxis() {
+  if (!PostOpActive) return {};
+  return MakeAxisVal(GlobalDepthAxis(), 28);
+}
+PostAxisPosition RetractPosition() { return MakeAxisVal(GlobalDepthAxis(), 29); }
+PostAxisPosition OpLinkX() { return MakeAxisVal(kX, WhichIsPrevGlobal() ? 13 : 33); }
+void N_OpStartDepthAxis() { Deliver(OpStartDepthAxis(), true); }
+void N_RetractPosition() { Deliver(RetractPosition(), true); }
+
+// ---- Axis word commands ----
+template <int Slot, int Force>
+void AtEnd() { OutputInterpAxis(Slot, EndState(), Force); }
+template <int Slot, int Force>
+void AtStart() { OutputInterpAxis(Slot, StartState(), Force); }
+template <int Slot, int Force>
+void AtState28() { OutputInterpAxis(Slot, 28, Force); }
+template <int Force>
+void EndXY() {
+  for (int32_t s : {kX, kY}) OutputInterpAxis(s, EndState(), Force);
+}
+template <int Force>
+void EndXYZ() {
+  for (int32_t s : {kX, kY, kZ}) OutputInterpAxis(s, EndState(), Force);
+}
+void C_OutputStartXYZModal() {
+  for (int32_t s : {kX, kY, kZ}) OutputInterpAxis(s, StartState(), 0);
+}
+void C_OutputStartXYModal() {
+  for (int32_t s : {kX, kY}) OutputInterpAxis(s, StartState(), 0);
+}
+void WritePosition(const PostAxisPosition& p, int32_t force) {
+  if (p.hasAxis) OutputAxisVal(p.slot, p.state, p.value, force, 1);
+}
+template <int Slot, int Force>
+void NextAxis() { WritePosition(MakeNextAxisVal(Slot), Force); }
+void C_OutputNumber139Axis() { WritePosition(OpStartDepthAxis(), 1); }
+void C_OutputNumber140AxisModal() { WritePosition(RetractPosition(), 0); }
+void C_OutputNumber255Axis() { WritePosition(OpLinkX(), 1); }
+void C_ResetLastXYFromState() {
+  if (!AxisTracking()) return;
+  for (int32_t s : {kX, kY}) {
+    const PostAxisPosition base = MakeAxisVal(s, 28);
+    SetLastWrittenAxisValue(s, base.value + MakeAxisVal(s, 4).value - MakeAxisVal(s, 28).value);
+  }
+}
+void C_MarkAxesForOutput() {
+  if (!AxisTracking()) return;
+  for (int32_t s : {kX, kY, kZ})
+    if (PostInterpolationSet().CheckLinear(s, 27)) MarkAxisForOutput(s);
+}
+void C_ReverseZSignOn() { SetAxisSignReversed(kZ, true); }
+void C_ReverseZSignOff() { SetAxisSignReversed(kZ, false); }
+
+}  // namespace
+
+PostAxisPosition MakeAxisVal(int32_t slot, int32_t state) {
+  PostAxisPosition p;
+  p.slot = slot;
+  p.state = state;
+  if (!PostInterpolationSet().CheckLinear(slot, state)) return p;
+  p.hasAxis = true;
+  p.value = AxisValueAt(slot, state);
+  return p;
+}
+
+PostAxisPosition MakeNextAxisVal(int32_t slot) { return MakeAxisVal(slot, WhichIsPrevGlobal() ? 10 : 30); }
+
+void RegisterAxisOutputBuiltins() {
+  struct NumberRow {
+    int32_t id;
+    BuiltinNumberFn fn;
+  };
+  static const NumberRow kNumbers[] = {
+      {13, &N_AxisPosition<kX>},        {14, &N_AxisPosition<kY>},        {164, &N_AxisPosition<kZ>},
+      {165, &N_AxisPositionAfterPrevOp<kX>}, {166, &N_AxisPositionAfterPrevOp<kZ>},
+      {255, &N_AxisPositionOpLink<kX>}, {256, &N_AxisPositionOpLink<kZ>},
+      {257, &N_AxisPositionLinkOrStart<kX>}, {258, &N_AxisPositionLinkOrStart<kZ>},
+      {159, &N_OpStartAxis<kX>},        {30, &N_OpStartAxis<kZ>},
+      {65, &N_StartPos<kX>},            {66, &N_StartPos<kY>},            {337, &N_StartPos<kZ>},
+      {70, &N_MoveEndPos<kX>},          {71, &N_MoveEndPos<kY>},          {72, &N_MoveEndPos<kZ>},
+      {89, &N_MoveStartPos<kX>},        {90, &N_MoveStartPos<kY>},        {91, &N_MoveStartPos<kZ>},
+      {115, &N_OpStartShift<kX>},       {116, &N_OpStartShift<kY>},       {117, &N_OpStartShift<kZ>},
+      {8, &N_ClearanceLevel},           {262, &N_ClearanceLevelAxis<kX>}, {263, &N_ClearanceLevelAxis<kZ>},
+      {139, &N_OpStartDepthAxis},       {140, &N_RetractPosition},
+  };
+  for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);
+
+  struct CommandRow {
+    int32_t id;
+    BuiltinCommandFn fn;
+  };
+  static const CommandRow kCommands[] = {
+      {306, &C_ResetLastXYFromState},  {349, &NextAxis<kX, 1>},   {350, &NextAxis<kZ, 0>},
+      {351, &NextAxis<kZ, 1>},         {352, &NextAxis<kX, 0>},   {361, &AtEnd<kX, 1>},
+      {362, &AtEnd<kX, 0>},            {363, &AtEnd<kY, 1>},      {364, &AtEnd<kY, 0>},
+      {365, &AtEnd<kZ, 1>},            {366, &AtEnd<kZ, 0>},      {367, &EndXY<1>},
+      {368, &EndXY<0>},                {369, &EndXYZ<1>},         {370, &EndXYZ<0>},
+      {376, &C_OutputStartXYZModal},   {383, &C_OutputStartXYModal}, {387, &C_MarkAxesForOutput},
+      {412, &AtState28<kX, 0>},        {413, &AtState28<kZ, 0>},  {414, &AtState28<kX, 1>},
+      {415, &AtState28<kZ, 1>},        {424, &AtStart<kX, 1>},    {425, &AtStart<kX, 0>},
+      {426, &AtStart<kY, 1>},          {427, &AtStart<kY, 0>},    {465, &AtStart<kZ, 1>},
+      {466, &AtStart<kZ, 0>},          {452, &C_ReverseZSignOn},  {499, &C_ReverseZSignOff},
+      {456, &C_OutputNumber139Axis},   {457, &C_OutputNumber140AxisModal}, {500, &C_OutputNumber255Axis},
+  };
+  for (const CommandRow& r : kCommands) SetCommandBuiltin(r.id, r.fn);
+}

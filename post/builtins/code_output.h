@@ -1,0 +1,61 @@
+#pragma once
+// Code and label output: the words a post definition holds for motion, absolute and
+// incremental mode, compensation, coolant, spindle, planes, programs and subprograms, tool
+// offsets, tool numbers, turret and gear steps and work fixture offsets; the motion-code and
+// feed words that depend on the current move; and the small posting state that goes with them.
+#include <cstdint>
+
+#include "post/builtins/builtin_dispatch.h"
+
+struct PostCodeState {
+  int32_t MotionMode = -1;  // 0 feed, 1 rapid, 2 first arc code, 3 second; -1 none written yet
+  int32_t SavedMotionMode = -1;  // kept by axis tracking for command 147
+  bool AbsoluteMode = true;
+  bool InvertAbsInc = false;
+  bool AbsIncRequest = false;
+  int32_t CrcSide = 0;  // 0 off, 1 left, 2 right
+  bool CrcWritten = false;
+  bool CoolantOn = false;
+  int32_t RememberedProgramNumber = 0;
+  int32_t LastToolOffset = 0;
+  int32_t LastToolNumber = 0;
+  int16_t RepeatIndex = 1;
+  int32_t SpindleState = 0;  // 1 forward, 0 off, 2 reverse
+  uint8_t DefaultCoolantCode = 0;
+  int32_t MinSpindleSpeed = 0;
+  int32_t CurrentPlane = 0;  // 1 XY, 2 XZ, 3 YZ; 0 before the first plane code
+  int32_t WfoStartValue = 0;
+  int32_t PassMode = 0;  // 0 normal, 1 second feature pass
+  // Loop state of the loop commands.
+  int16_t LoopStep = 0, LoopSteps = 0;  // counted tool-position loops
+  PostOpInstance SavedLoopOp{0, 1};
+  double MultiPartShift[3] = {0, 0, 0};
+  bool UserFlag139 = false, UserFlag140 = false;
+  double LiteralValue81 = 0;
+  bool LiteralValue81Set = false;
+  double ToleranceValue187 = 1e6;  // the posting tolerance value; command 187 sets it
+  bool Flag99 = false;
+  int32_t PostingSpindleSpeed = 0;
+  bool LinkFlag = false;
+  int32_t GearRangeIndex = 0;  // stored by commands 144 and 755
+  // Last written arc words: the two arc-centre values (and a third) and the radius; 999999
+  // makes the next word be written.
+  double LastArcCentre[3] = {999999.0, 999999.0, 999999.0};
+  double LastArcRadius = 999999.0;
+  double StepValue = 0.001;  // 0.025 for a metric part; command 440 sets it  // link data of the operation found; cleared by the operation loop
+};
+PostCodeState& CodeState();
+void ResetCodeOutputState();
+
+// The program numbers live in the posting status record (post/run/program_setup.h).
+int32_t& ProgramNumber();
+int32_t& NextProgramNumber();
+
+// Commands 12 and 9, and 18 and 36 (the motion-code commands of the feed group reuse them).
+void C_ArcCodeCW();
+void C_ArcCodeCCW();
+void C_FeedCode();
+void C_RapidCode();
+
+// Adds the rows of the code and label commands and of the motion-code and feed commands.
+void RegisterCodeOutputBuiltins();

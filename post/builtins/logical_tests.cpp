@@ -1,0 +1,159 @@
+#include "post/builtins/logical_tests.h"
+
+#include <memory>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/math_operators.h"
+#include "post/interp/destinations.h"
+#include "post/interp/eval_stacks.h"
+#include "post/interp/post_frames.h"
+#include "post/interp/record_loop.h"
+#include "post/run/post_exception.h"
+
+using Korvanex::PostEngine::kRecBoolean;
+using Korvanex::PostEngine::kRecCommand;
+using Korvanex::PostEngine::ProgCommand;
+
+namespace {
+
+constexpr int32_t kIf = 388;
+constexpr int32_t kElse = 392;
+constexpr int32_t kEndIf = 348;
+
+bool IsCommand(const ProgCommand* r, int32_t id) { return r && r->type == kRecCommand && r->command == id; }
+
+void C_If() {
+  if (PostUsesLogicalTests()) {
+    const ProgCommand* r = GetCurrentCommandRecord();
+    OpenLogicStack(ConditionalJumpDestination{r ? static_cast<int32_t>(r->jumpLocation) : 0});
+    GetCurLogicStack(GetCurFrame())->PushItem(kLogicIdentity);
+  } else {
+    bLogicSense = true;
+  }
+}
+
+void PushLogicOperator(int32_t op) {
+  PostLogicStack* s = GetCurLogicStack(GetCurFrame());
+  if (!s) ThrowPostException("Boolean called outside of logical test");
+  s->PushItem(op);
+}
+
+void C_Not() {
+  if (PostUsesLogicalTests())
+    PushLogicOperator(kLogicNot);
+  else
+    bLogicSense = !bLogicSense;
+}
+
+void C_And() {
+  if (PostUsesLogicalTests())
+    PushLogicOperator(kLogicAnd);
+  else
+    bLogicSense = true;
+}
+
+void C_Or() {
+  if (PostUsesLogicalTests())
+    PushLogicOperator(kLogicOr);
+  else
+    bLogicSense = true;
+}
+
+void C_Else() {
+  if (!PostUsesLogicalTests()) SkipToElseOrEndIf();
+}
+
+void C_EndIf() {}
+
+void ApplyLegacyBoolean(bool value) {
+  if (value != bLogicSense) {
+    // This alternative failed: the next one may still hold the test.
+    if (PeekNextIsCommand391()) return;
+    SkipToElseOrEndIf();
+    return;
+  }
+  // The test holds: every remaining alternative of an or-chain is passed over unevaluated.
+  while (PeekNextIsCommand391()) {
+    for (;;) {
+      const ProgCommand* r = AdvanceToNextRecord();
+      if (!r) return;
+      for (int32_t n = BooleanTakesLiteral(r); n > 0; --n) AdvanceToNextRecord();
+      if (r->type == kRecBoolean) break;
+    }
+  }
+}
+
+}  // namespace
+
+PostingFlags& PostFlags() {
+  static PostingFlags flags;
+  return flags;
+}
+
+void ClearPostingFlags() { PostFlags() = PostingFlags{}; }
+
+int32_t BooleanTakesLiteral(const ProgCommand* record) {
+  if (!record || record->type != kRecBoolean) return 0;
+  switch (record->command) {
+    case 92: case 135: case 157: case 269: case 273: case 274: case 278: case 279:
+    case 280: case 281: case 282: case 371: case 440: case 447: case 467:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void SkipToElseOrEndIf() {
+  int16_t depth = 0;
+  for (;;) {
+    const ProgCommand* r = AdvanceToNextRecord();
+    if (!r) return;
+    if (r->type != kRecCommand) continue;
+    if (r->command == kIf) {
+      ++depth;
+    } else if (r->command == kEndIf) {
+      if (depth == 0) return;
+      --depth;
+    } else if (r->command == kElse && depth == 0) {
+      return;
+    }
+  }
+}
+
+void ApplyBoolean(bool value) {
+  if (!PostUsesLogicalTests()) {
+    ApplyLegacyBoolean(value);
+    return;
+  }
+  PostLogicStack* test = GetCurLogicStack(GetCurFrameRef().get());
+  if (!test || test->items.empty()) ThrowPostException("Boolean called outside of logical test");
+  test->AddOperand(value);
+}
+
+bool DispatchSpecialBoolean(int32_t id) {
+  switch (id) {
+    case 176: case 177: case 178: case 179: case 180: case 181: {
+      // Comparison kinds by id: 176 equal, 181 not equal, 177 greater, 179 greater or equal,
+      // 178 less, 180 less or equal.
+      static constexpr int32_t kKind[] = {0, 2, 4, 3, 5, 1};
+      OpenMathStack(BooleanComparisonDestination{});
+      GetCurMathStack(GetCurFrame())->PushItem(std::make_shared<ComparatorOperator>(kKind[id - 176]));
+      return true;
+    }
+    case 94: ApplyBoolean(PostFlags().command453Ran); return true;
+    case 95: ApplyBoolean(PostFlags().pathIsPlanar); return true;
+    case 196: ApplyBoolean(PostFlags().reservedFlag); return true;
+    default: return false;
+  }
+}
+
+void RegisterLogicalTestBuiltins() {
+  SetCommandBuiltin(kIf, &C_If);
+  SetCommandBuiltin(389, &C_Not);
+  SetCommandBuiltin(390, &C_And);
+  SetCommandBuiltin(391, &C_Or);
+  SetCommandBuiltin(kElse, &C_Else);
+  SetCommandBuiltin(kEndIf, &C_EndIf);
+}

@@ -1,0 +1,254 @@
+#include "post/builtins/loop_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/builtins/op_booleans.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/interp/record_loop.h"
+#include "post/output/post_output.h"
+#include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
+#include "post/run/post_run_objects.h"
+#include "post/run/program_setup.h"
+#include "post/run/run_settings.h"
+
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+PostCodeState& S() { return CodeState(); }
+
+void RunCommandRow(int32_t id) {
+  if (BuiltinCommandFn fn = CommandBuiltin(id)) fn();
+}
+
+// The closing command of a loop: a break pops at once; otherwise the loop goes round again
+// while `more` holds.
+void CloseLoop(bool more) {
+  if (!PostLoopEnded && more)
+    JumpToLoopStart();
+  else
+    PopLoopStart();
+}
+
+const trPostOperation* OpRecord(const PostOpInstance& op) {
+  return op.op > 0 ? FindPostOpRecord(OpInstID{op.op, op.inst}) : nullptr;
+}
+int32_t OpTool(const PostOpInstance& op) {
+  const trPostOperation* r = OpRecord(op);
+  return r ? r->tool : 0;
+}
+
+// ---- Operation loop ----
+void C_EachOp() {
+  RestartOpLoop();
+  if (CurGlobalOp().op <= 0)
+    ThrowPostException("Operation is not valid at EachOp, post may be missing EachFlow/NextFlow loop");
+  PushLoopStart();
+  PostOpActive = true;
+  PostOpDone = false;
+  S().LinkFlag = false;
+}
+void C_NextOp() {
+  S().LinkFlag = false;
+  S().GearRangeIndex = GearRangeIndex(OpRecord(CurGlobalOp()) ? OpRecord(CurGlobalOp())->rpm : 0);
+  if (PostLoopEnded) {
+    PopLoopStart();
+    return;
+  }
+  if (AdvanceToNextOp(true)) {
+    JumpToLoopStart();
+    return;
+  }
+  PopLoopStart();
+  CurGlobalOp() = PostOpInstance{0, 1};
+  PostOpDone = true;
+}
+
+// ---- Repeats ----
+void C_EachRep() {
+  OpenRepeatLoop();
+  PushLoopStart();
+}
+bool NextRepStep() {
+  const bool more = NextRepeatStep();
+  const bool again = more && !PostLoopEnded;
+  CloseLoop(more);
+  return again;
+}
+void C_NextRep() { NextRepStep(); }
+// The end of a repeat step that, once the repeats are done, makes the operation's own position
+// the last written one of every linear axis, so the next move writes its words afresh.
+void C_EndRepResetLastXYZ() {
+  if (NextRepStep()) return;
+  const int32_t state = GetOpStepCode(CurGlobalOp());
+  for (int32_t slot = 0; slot < 3; ++slot)
+    if (PostInterpolationSet().CheckLinear(slot, state)) SetLastWrittenAxisValue(slot, AxisValueAt(slot, state));
+}
+void C_EachMultiPart() {
+  if (PostMultiPartCount() > 1) PushLoopStart();
+  S().RepeatIndex = 1;
+  S().SavedLoopOp = CurGlobalOp();
+}
+void C_NextMultiPart() {
+  const int32_t count = PostMultiPartCount();
+  if (count < 2) return;
+  if (!PostLoopEnded && S().RepeatIndex < count) {
+    for (int32_t axis = 0; axis < 3; ++axis) S().MultiPartShift[axis] += PostRepeatOffset(axis);
+    ++S().RepeatIndex;
+    CurGlobalOp() = S().SavedLoopOp;
+    JumpToLoopStart();
+    return;
+  }
+  S().RepeatIndex = 1;
+  std::fill(std::begin(S().MultiPartShift), std::end(S().MultiPartShift), 0.0);
+  PopLoopStart();
+}
+void C_LoopStart() { PushLoopStart(); }
+void C_NextMultiPartRepeat() { CloseLoop(PostMultiPartCount() >= S().RepeatIndex); }
+void C_RepeatIndexReset() { S().RepeatIndex = 1; }
+void C_RepeatIndexNext() { ++S().RepeatIndex; }
+void C_RestartLoopOnce() {
+  JumpToLoopStart();
+  PopLoopStart();
+}
+
+// ---- Counted tool-position loops ----
+void StartToolPositions(int32_t b, int32_t c) {
+  const int32_t n = StringToInt(GetRequiredLiteral());
+  int32_t steps = b - c;
+  if (c >= b) steps += n;
+  S().LoopSteps = static_cast<int16_t>(steps);
+  S().LoopStep = 1;
+  PushLoopStart();
+}
+void C_EachToolPosition() { StartToolPositions(OpTool(CurWhichOp()), OpTool(PrevWhichOp())); }
+void C_EachFlowToolPosition() { StartToolPositions(ToolListTool(), OpTool(CurWhichOp())); }
+void C_NextToolPosition() {
+  const bool more = S().LoopStep < S().LoopSteps;
+  if (more && !PostLoopEnded) ++S().LoopStep;
+  CloseLoop(more);
+}
+
+// ---- Tool lists ----
+void C_EachListEntry() {
+  BuildToolList(false);
+  PushLoopStart();
+}
+void C_NextListEntry() {
+  if (PostLoopEnded) {
+    PopLoopStart();
+    return;
+  }
+  CloseLoop(!NextToolInList());
+}
+void C_EachTool() {
+  if (ToolListCount() > 0) PushLoopStart();
+}
+// The spindle axes of the working operation: a lathe part's through the position commands,
+// otherwise the axis commands of the spindle its work piece uses (neither is known yet).
+void C_SpindleAxesForOp() {
+  if (!PostRun().lathePart) return;
+  RunCommandRow(632);
+  RunCommandRow(634);
+}
+
+// ---- Passes ----
+void C_ResetPass1() {
+  if (PostLoopKind == 6 || PostLoopKind == 7) DeprecatedBuiltin("ResetPass1");
+  RunCommandRow(265);
+}
+
+// ---- Spindle ----
+const std::string& SpindleLabel() {
+  static const std::string kNone;
+  const auto& def = PostFormPtr();
+  return def && !def->millSpindles.empty() ? def->millSpindles.front().label : kNone;
+}
+int32_t LimitSpeed(int32_t s) {
+  if (PostRun().maxSpindleSpeed > 0) s = std::min(s, PostRun().maxSpindleSpeed);
+  return std::max(s, S().MinSpindleSpeed);
+}
+void C_SpindleSpeed() {
+  const trPostOperation* r = OpRecord(CurWhichOp());
+  if (!r || r->spindleDir == 2) return;
+  S().PostingSpindleSpeed = r->rpm;
+  OutputNamedInt(SpindleLabel(), r->rpm);
+}
+void C_SpindleSpeedPercent() {
+  const trPostOperation* r = OpRecord(CurWhichOp());
+  const int32_t max = PostRun().maxSpindleSpeed;
+  // Without a maximum there is no percentage to write.
+  if (!r || max <= 0) return;
+  const double s = LimitSpeed(r->rpm);
+  OutputNamedInt(SpindleLabel(), static_cast<int32_t>(std::floor(s / max * 100.0 + 0.5)));
+}
+void C_SetMaxSpindleSpeed() { PostRun().maxSpindleSpeed = StringToInt(GetRequiredLiteral()); }
+
+// ---- Posting values ----
+void C_SetToleranceValue() {
+  const double v = StringToDouble(GetRequiredLiteral());
+  if (std::fabs(v - S().ToleranceValue187) > PostRun().smallTolerance) S().ToleranceValue187 = v;
+}
+void C_SetLiteralValue81() {
+  S().LiteralValue81 = StringToDouble(GetRequiredLiteral());
+  S().LiteralValue81Set = true;
+}
+void C_ClearFlag99() {
+  GetRequiredLiteral();
+  S().Flag99 = false;
+}
+void C_DefaultCoolant2() { S().DefaultCoolantCode = 2; }
+void C_DefaultCoolant5() { S().DefaultCoolantCode = 5; }
+void C_DefaultCoolant3() { S().DefaultCoolantCode = 3; }
+void C_DefaultCoolant1() { S().DefaultCoolantCode = 1; }
+void C_SetUserFlag139() { S().UserFlag139 = true; }
+void C_ClearUserFlag139() { S().UserFlag139 = false; }
+void C_SetUserFlag140() { S().UserFlag140 = true; }
+void C_Command332Alias() { RunCommandRow(332); }
+
+// ---- Output stack ----
+void C_CloseOutputFile() {
+  PostFiles().CloseCurrent();
+  PostFiles().outputLineCount = 0;
+}
+void C_NewSubprogramFile() { PostFiles().NewSub(); }
+void C_EndSubprogramFile() { PostFiles().Pop(); }
+void C_MergeSubprogramFiles() { PostFiles().MergeSubs(); }
+void C_EndAndMergeSubprograms() {
+  C_EndSubprogramFile();
+  C_MergeSubprogramFiles();
+}
+
+}  // namespace
+
+void RegisterLoopCommandBuiltins() {
+  struct Row {
+    int32_t id;
+    BuiltinCommandFn fn;
+  };
+  static const Row kRows[] = {
+      {143, &C_EachOp},           {144, &C_NextOp},            {188, &C_EachRep},
+      {189, &C_NextRep},          {190, &C_EachMultiPart},     {191, &C_NextMultiPart},
+      {110, &C_LoopStart},        {111, &C_NextMultiPartRepeat}, {123, &C_RepeatIndexReset},
+      {124, &C_RepeatIndexNext},  {95, &C_RestartLoopOnce},    {100, &C_EachToolPosition},
+      {125, &C_EachFlowToolPosition}, {122, &C_NextToolPosition}, {79, &C_EachListEntry},
+      {80, &C_NextListEntry},     {17, &C_EachTool},           {21, &C_SpindleAxesForOp},           {121, &C_ResetPass1},
+      {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
+      {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99},
+      {148, &C_DefaultCoolant2},  {149, &C_DefaultCoolant5},   {150, &C_DefaultCoolant3},
+      {151, &C_DefaultCoolant1},  {181, &C_SetUserFlag139},    {182, &C_ClearUserFlag139},
+      {183, &C_SetUserFlag140},   {173, &C_Command332Alias},   {74, &C_CloseOutputFile},
+      {89, &C_NewSubprogramFile}, {96, &C_EndSubprogramFile},  {154, &C_MergeSubprogramFiles},
+      {65, &C_EndAndMergeSubprograms}, {460, &C_EndRepResetLastXYZ},
+  };
+  for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
+}

@@ -1,0 +1,214 @@
+#include "post/builtins/op_booleans.h"
+
+#include "document/op_info.h"
+#include "document/op_link_queries.h"
+#include "document/op_queries.h"
+#include "document/operations.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/interp/record_loop.h"
+#include "post/run/post_op_records.h"
+#include "post/run/post_run_services.h"
+#include "post/run/pre_load.h"
+#include "post/run/run_settings.h"
+#include "services/alerts.h"
+#include "tools/keys/tool_info.h"
+
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+constexpr int16_t kRunAlertList = 500;     // 'STR#' of the run's alerts
+constexpr int16_t kMissingTableAlert = 71;
+
+int16_t WhichOp() { return CurWhichOp().op; }
+const trPostOperation* Record(const PostOpInstance& op) {
+  return op.op > 0 ? FindPostOpRecord(OpInstID{op.op, op.inst}) : nullptr;
+}
+const trPostOperation* WhichRecord() { return Record(CurWhichOp()); }
+
+bool InfoOf(int16_t op, trOpInfo& info) {
+  if (op <= 0 || GetOpStatus(op) == 0) return false;
+  GetOpInfo(&info, op);
+  return true;
+}
+bool IsMillOp(int16_t op) {
+  trOpInfo info;
+  return InfoOf(op, info) && info.get(OpInfoCommon::kMachineType) == 0;
+}
+bool IsOpKind(int16_t op, int32_t machine, int32_t kind) {
+  trOpInfo info;
+  return InfoOf(op, info) && info.get(OpInfoCommon::kMachineType) == machine && info.get(OpInfoCommon::kKind) == kind;
+}
+// The cycle number and dwell of a drilling operation (mill drill or lathe drill).
+bool DrillData(int16_t op, int32_t& cycle, double& dwell) {
+  trOpInfo info;
+  if (!InfoOf(op, info)) return false;
+  const int32_t machine = info.get(OpInfoCommon::kMachineType);
+  const int32_t kind = info.get(OpInfoCommon::kKind);
+  if (machine == 0 && kind == 0) {
+    cycle = info.get(OpInfoDrill::kCycle);
+    dwell = info.get(OpInfoDrill::kDwell);
+    return true;
+  }
+  if (machine == 1 && kind == 3) {
+    cycle = info.get(OpInfoLathe::kDrillCycle);
+    dwell = info.get(OpInfoLathe::kDwell);
+    return true;
+  }
+  return false;
+}
+bool Cycle0WithDwell(int16_t op) {
+  int32_t cycle = -1;
+  double dwell = 0.0;
+  return DrillData(op, cycle, dwell) && cycle == 0 && dwell > 0.001;
+}
+
+template <int Kind>
+bool B_DrillCycle() { return OpInstHasKind(WhichOp(), Kind); }
+bool B_DrillCycle0Dwell() { return Cycle0WithDwell(WhichOp()); }
+bool B_DrillCycleTap() { return OpInstHasKind(WhichOp(), 2) || OpInstHasKind(WhichOp(), 3); }
+bool B_DrillCyclePeck() { return OpInstHasKind(WhichOp(), 4) || OpInstHasKind(WhichOp(), 5); }
+bool B_DrillCycleIs() { return DrillCycleKeywordMatches(WhichOp(), GetRequiredLiteralUpper()); }
+
+// ---- Operation kind ----
+bool B_LatheRoughOp() { return IsOpKind(WhichOp(), 1, 1); }
+bool B_LatheContourOp() { return IsOpKind(WhichOp(), 1, 0); }
+bool B_LatheThreadOp() { return IsOpKind(WhichOp(), 1, 2); }
+bool B_MillSurfaceOp() { return IsOpKind(WhichOp(), 0, 4); }
+
+// ---- Coolant ----
+int32_t CoolantCode() { return PostOpActive ? GetOpCoolantCode(WhichOp()) : CodeState().DefaultCoolantCode; }
+template <int Code>
+bool B_Coolant() { return CoolantCode() == Code; }
+bool B_CoolantOn() { return GetOpCoolantCode(WhichOp()) != 0; }
+bool B_CoolantIs() {
+  const int32_t n = StringToInt(GetRequiredLiteral());
+  return PostOpActive && n != 0 && CoolantCode() == n + 6;
+}
+bool B_CoolantChanged() {
+  if (!PostOpActive) return false;
+  if (PrevWhichOp().op <= 0) return CoolantCode() != 0;
+  const trPostOperation* r = WhichRecord();
+  return r && r->coolantChange != 0;
+}
+
+// ---- Spindle ----
+int32_t SpindleSpeed() {
+  const trPostOperation* r = WhichRecord();
+  return r ? r->rpm : 0;
+}
+int32_t SpindleDir() {
+  const trPostOperation* r = WhichRecord();
+  return r ? r->spindleDir : 0;
+}
+bool B_SpindleDirIs0() { return SpindleDir() == 0; }
+bool B_SpindleNotOpposite() { return IsMillOp(WhichOp()) || SpindleDir() != 2; }
+bool B_SpindleOnNotMode2() { return !IsMillOp(WhichOp()) && SpindleSpeed() > 0 && SpindleDir() != 2; }
+bool B_SpindleOff() { return IsMillOp(WhichOp()) || SpindleSpeed() <= 0; }
+bool B_SpindleCW() { return !IsMillOp(WhichOp()) && SpindleSpeed() > 0 && SpindleDir() == 0; }
+bool B_SpindleCCW() { return !IsMillOp(WhichOp()) && SpindleSpeed() > 0 && SpindleDir() == 1; }
+bool B_ToolSide2() { return WhichOp() > 0 && GetOpToolSide(WhichOp()) == 2; }
+
+// ---- Tool ----
+int32_t PostOpTool() {
+  const trPostOperation* r = WhichRecord();
+  return r ? r->tool : 0;
+}
+// The station's option that allows the cycle is not known yet: the own cycle decides.
+bool B_TurningCycleSupported() { return FindOwnDrillingCycle(); }
+bool B_PostableLatheOp() { return IsPostableLatheOp(WhichOp()); }
+bool B_OpHasTool() { return PostOpTool() > 0; }
+bool B_ToolIsATC() { return PostOpTool() > 0 && IsToolATC(PostOpTool()); }
+
+// ---- Gear range ----
+bool B_GearRangeChanged() { return GearRangeIndex(SpindleSpeed()) != CodeState().GearRangeIndex; }
+
+}  // namespace
+
+bool OpInstHasKind(int16_t op, int32_t kind) {
+  int32_t cycle = -1;
+  double dwell = 0.0;
+  return DrillData(op, cycle, dwell) && cycle == kind;
+}
+
+bool DrillCycleKeywordMatches(int16_t op, const std::string& word) {
+  auto has = [op](int32_t k) { return OpInstHasKind(op, k); };
+  if (word == "FIFO") return has(1);
+  if (word == "FIRO" || word == "FIDRO") return Cycle0WithDwell(op);
+  if (word == "TAP") return has(2) || has(3);
+  if (word == "RIGIDTAP") return has(3);
+  if (word == "PECK") return has(4) || has(5);
+  if (word == "PECKCHIPBREAKER" || word == "PECKCHIP") return has(5);
+  if (word == "FISTOPOFFWALLRO") return has(6);
+  if (word == "FISTOPRO") return has(7);
+  if (word == "BACKBORE") return has(8);
+  if (word == "RIRO") return has(11);
+  return false;
+}
+
+bool IsPostableLatheOp(int16_t op) {
+  trOpInfo info;
+  return InfoOf(op, info) && info.get(OpInfoCommon::kMachineType) == 1 && GetOpTool(op) > 0 && OpHasToolpath(op);
+}
+
+namespace {
+const Table* SpeedTable(int32_t table) {
+  const auto& def = PostFormPtr();
+  const auto it = def ? def->tables.find(table) : decltype(def->tables.end()){};
+  if (def && it != def->tables.end()) return &it->second;
+  char text[256];
+  getlocalresstr(text, kRunAlertList, kMissingTableAlert);
+  OK_Alert(text, "0x00");
+  return nullptr;
+}
+}  // namespace
+
+int32_t SpeedTableValue(int32_t table, int32_t index) {
+  const Table* t = SpeedTable(table);
+  if (!t || index < 0 || static_cast<size_t>(index) >= t->table.size()) return 0;
+  return t->table[static_cast<size_t>(index)].speed;
+}
+int32_t SpeedTableSize(int32_t table) {
+  const Table* t = SpeedTable(table);
+  return t ? static_cast<int32_t>(t->table.size()) : 0;
+}
+int32_t GearRangeSpeed(int32_t index) { return SpeedTableValue(5000, index); }
+int32_t GearRangeCount() { return SpeedTableSize(5000); }
+
+int32_t GearRangeIndex(int32_t speed) {
+  const auto& def = PostFormPtr();
+  if (!def) return 0;
+  const auto it = def->tables.find(5000);
+  if (it == def->tables.end()) return 0;
+  const auto& items = it->second.table;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].speed > speed) return static_cast<int32_t>(i);
+  return static_cast<int32_t>(items.size());
+}
+
+void RegisterOpBooleanBuiltins() {
+  struct Row {
+    int32_t id;
+    BuiltinBooleanFn fn;
+  };
+  static const Row kRows[] = {
+      {103, &B_DrillCycle<0>},  {16, &B_DrillCycle0Dwell}, {104, &B_DrillCycle<1>}, {15, &B_DrillCycleTap},
+      {232, &B_DrillCycle<3>},  {74, &B_DrillCycle<4>},    {75, &B_DrillCycle<5>},  {24, &B_DrillCyclePeck},
+      {233, &B_DrillCycle<6>},  {234, &B_DrillCycle<7>},   {235, &B_DrillCycle<8>}, {236, &B_DrillCycle<9>},
+      {237, &B_DrillCycle<10>}, {31, &B_DrillCycle<11>},   {467, &B_DrillCycleIs},
+      {37, &B_LatheRoughOp},    {36, &B_LatheContourOp},   {38, &B_LatheThreadOp},  {211, &B_MillSurfaceOp},
+      {116, &B_Coolant<0>},     {375, &B_CoolantOn},       {120, &B_Coolant<1>},    {117, &B_Coolant<2>},
+      {119, &B_Coolant<3>},     {238, &B_Coolant<4>},      {118, &B_Coolant<5>},    {239, &B_Coolant<6>},
+      {428, &B_CoolantIs},      {188, &B_CoolantChanged},
+      {93, &B_SpindleDirIs0},   {398, &B_SpindleNotOpposite}, {399, &B_SpindleOnNotMode2}, {400, &B_SpindleOff},
+      {401, &B_SpindleCW},      {402, &B_SpindleCCW},      {241, &B_ToolSide2},
+      {350, &B_OpHasTool},      {340, &B_ToolIsATC},       {14, &B_GearRangeChanged},
+      {184, &B_PostableLatheOp}, {174, &B_TurningCycleSupported},
+  };
+  for (const Row& r : kRows) SetBooleanBuiltin(r.id, r.fn);
+}

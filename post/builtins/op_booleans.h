@@ -1,0 +1,26 @@
+#pragma once
+// Booleans about the post operation (the working operation): its kind, drilling cycle,
+// coolant, spindle, tool and gear range.
+#include <cstdint>
+#include <string>
+
+// The post operation has drilling cycle kind k (the cycle number of its drilling data).
+bool OpInstHasKind(int16_t op, int32_t kind);
+// The drilling-cycle keyword test of boolean 467 ("FIFO", "FIRO", "TAP", ...); false for any
+// other word.
+bool DrillCycleKeywordMatches(int16_t op, const std::string& word);
+// The gear range of a speed: the index of the first entry of table 5000 whose speed is above
+// it, else the table's size (0 without the table).
+int32_t GearRangeIndex(int32_t speed);
+
+// A lathe operation with a tool and a toolpath, which the post turns.
+bool IsPostableLatheOp(int16_t op);
+
+// Speeds of the definition's tables: item `index` of table `table`, and the table's size. A
+// table the definition lacks raises the missing-table alert and gives 0.
+int32_t SpeedTableValue(int32_t table, int32_t index);
+int32_t SpeedTableSize(int32_t table);
+int32_t GearRangeSpeed(int32_t index);  // of table 5000
+int32_t GearRangeCount();
+
+void RegisterOpBooleanBuiltins();

@@ -1,0 +1,70 @@
+#include "post/flow/post_flow_state.h"
+
+#include <vector>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/interp/post_frames.h"
+#include "post/run/program_setup.h"
+
+bool PostOpActive = false;
+bool PostOpDone = false;
+bool PostLoopFinished = false;
+int32_t PostLoopKind = 0;
+bool PostLoopEnded = false;
+
+namespace {
+
+std::vector<int32_t>& LoopStack() {
+  static std::vector<int32_t> stack;
+  return stack;
+}
+
+}  // namespace
+
+int32_t& PostCurrentFlow() { return PostRun().currentFlow; }
+
+PostOpInstance& CurGlobalOp() { return BuiltinState().iGlobalOp.first; }
+PostOpInstance& PrevGlobalOp() { return BuiltinState().iGlobalOp.second; }
+PostOpInstance& CurWhichOp() { return BuiltinState().iWhichOp.first; }
+PostOpInstance& PrevWhichOp() { return BuiltinState().iWhichOp.second; }
+
+int32_t SyncNumberFor(int32_t index) {
+  if (index <= 0) return 0;
+  const PostRunValues& run = PostRun();
+  const int64_t start = run.syncStart;
+  const int64_t end = run.syncEnd;
+  int64_t d = static_cast<int64_t>(index - 1) * run.syncIncrement;
+  if (end > 0 && end > start) {
+    const int64_t span = end - start;
+    if (d > span) d = (d % span) - 1;
+  }
+  return static_cast<int32_t>(start + d);
+}
+
+void PushLoopStart() {
+  PostProgFunction* frame = CallStack().empty() ? nullptr : GetCurFrame();
+  if (!frame) return;
+  LoopStack().push_back(frame->recordIndex);
+  PostLoopEnded = false;
+}
+
+void JumpToLoopStart() {
+  if (LoopStack().empty() || CallStack().empty()) return;
+  SetFrameRecord(GetCurFrame(), LoopStack().back());
+}
+
+void PopLoopStart() {
+  if (!LoopStack().empty()) LoopStack().pop_back();
+  PostLoopEnded = false;
+}
+
+int32_t LoopStackDepth() { return static_cast<int32_t>(LoopStack().size()); }
+
+void ResetPostFlowState() {
+  PostOpActive = false;
+  PostOpDone = false;
+  PostLoopFinished = false;
+  PostLoopKind = 0;
+  PostLoopEnded = false;
+  LoopStack().clear();
+}

@@ -1,0 +1,220 @@
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "post/builtins/axis_output.h"
+#include "post/builtins/code_output.h"
+#include "post/engine/format_output.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/interp/destinations.h"
+#include "post/interp/eval_stacks.h"
+#include "post/run/post_run_objects.h"
+#include "post/tests/builtins/builtin_program.h"
+
+// The interpolation set only asks whether a slot holds an axis.
+struct CPostAxisOutputInfo {
+  int axis = 0;
+};
+
+using namespace builtin_test;
+
+namespace {
+
+// A scripted axis output: per stepper state the slots that are linear there and their values;
+// entering a state fills the interpolation set; a written word is the slot's letter and the
+// value, left out in modal form when it equals the last written value.
+struct AxisScript {
+  std::map<int32_t, std::map<int32_t, double>> states;  // state -> slot -> value
+  std::map<int32_t, double> lastWritten;
+  std::vector<int32_t> entered;
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> writes;  // slot, state, force
+  bool tracking = true;
+};
+AxisScript g_axes;
+
+void EnterState(int32_t state) {
+  g_axes.entered.push_back(state);
+  CPostInterpolationSet& set = PostInterpolationSet();
+  set.Reset();
+  for (const auto& [slot, value] : g_axes.states[state]) set.SetSlot(slot, std::make_shared<CPostAxisOutputInfo>());
+}
+double ValueAt(int32_t slot, int32_t state) { return g_axes.states[state][slot]; }
+void WriteWord(int32_t slot, double value, int32_t force) {
+  auto last = g_axes.lastWritten.find(slot);
+  if (force == 0 && last != g_axes.lastWritten.end() && last->second == value) return;
+  g_axes.lastWritten[slot] = value;
+  static const char* const kLetters[] = {"X", "Y", "Z"};
+  Add(kLetters[slot], false);
+  Add(Korvanex::PostEngine::FormatScaledByName(value, kLetters[slot]).c_str(), false);
+}
+
+class AxisOutput : public BuiltinProgram {
+ protected:
+  void SetUp() override {
+    BuiltinProgram::SetUp();
+    ResetCodeOutputState();
+    ResetPostFlowState();
+    g_axes = AxisScript{};
+    PostFlowHooks hooks;
+    hooks.EnterStepState = &EnterState;
+    hooks.AxisValueAt = &ValueAt;
+    hooks.GetCurStepStateID = [](int32_t which) { return which == 0 ? 17 : 16; };
+    hooks.AxisTracking = [] { return g_axes.tracking; };
+    hooks.OutputInterpAxis = [](int32_t slot, int32_t state, int32_t force) {
+      g_axes.writes.emplace_back(slot, state, force);
+      WriteWord(slot, ValueAt(slot, state), force);
+    };
+    hooks.OutputAxisVal = [](int32_t slot, int32_t state, double value, int32_t force, int32_t) {
+      g_axes.writes.emplace_back(slot, state, force);
+      WriteWord(slot, value, force);
+    };
+    hooks.SetLastWrittenAxisValue = [](int32_t slot, double value) { g_axes.lastWritten[slot] = value; };
+    SetPostFlowHooks(hooks);
+  }
+  void TearDown() override {
+    SetPostFlowHooks(PostFlowHooks{});
+    PostInterpolationSet().Reset();
+    ResetPostFlowState();
+    BuiltinProgram::TearDown();
+  }
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
+  static std::string W(const char* letter, double v) {
+    return letter + Korvanex::PostEngine::FormatScaledByName(v, letter).str();
+  }
+  std::vector<std::string> RunLine(std::vector<ProgCommand> records) {
+    records.push_back(Cmd(15));
+    Load(std::move(records));
+    Run();
+    return Lines();
+  }
+  using L = std::vector<std::string>;
+};
+
+TEST_F(AxisOutput, ModalWordsAreWrittenOnceForTheSamePositionForcedOnesEveryTime) {
+  g_axes.states[17] = {{0, 1.5}, {1, 2.0}, {2, -1.0}};
+  struct Case {
+    std::vector<ProgCommand> cmds;
+    L lines;
+  };
+  const Case cases[] = {
+      {{Cmd(362), Cmd(362)}, {W("X", 1.5)}},
+      {{Cmd(361), Cmd(361)}, {W("X", 1.5) + W("X", 1.5)}},
+      {{Cmd(370), Cmd(370)}, {W("X", 1.5) + W("Y", 2.0) + W("Z", -1.0)}},
+      {{Cmd(368), Cmd(369)}, {W("X", 1.5) + W("Y", 2.0) + W("X", 1.5) + W("Y", 2.0) + W("Z", -1.0)}},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    g_axes.states[17] = {{0, 1.5}, {1, 2.0}, {2, -1.0}};
+    EXPECT_EQ(RunLine(c.cmds), c.lines) << c.cmds.front().command << " " << c.cmds.back().command;
+  }
+}
+
+TEST_F(AxisOutput, WordsComeFromTheStateEachCommandNamesAndSkipAxesThatAreNotLinearThere) {
+  struct Case {
+    int32_t id;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> writes;
+  };
+  const Case cases[] = {
+      {361, {{0, 17, 1}}},           {366, {{2, 17, 0}}},          {425, {{0, 16, 0}}},
+      {465, {{2, 16, 1}}},           {376, {{0, 16, 0}, {2, 16, 0}}}, {383, {{0, 16, 0}}},
+      {412, {{0, 28, 0}}},           {415, {{2, 28, 1}}},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    // Y is linear in no state.
+    for (int32_t state : {16, 17, 28}) g_axes.states[state] = {{0, 1.0}, {2, 3.0}};
+    Load({Cmd(c.id)});
+    Run();
+    EXPECT_EQ(g_axes.writes, c.writes) << c.id;
+  }
+}
+
+TEST_F(AxisOutput, SlotTestsEnterTheirStateFirst) {
+  g_axes.states[27] = {{1, 0.0}, {4, 0.0}};  // Y and B
+  g_axes.states[28] = {{0, 0.0}};
+  CPostInterpolationSet& set = PostInterpolationSet();
+  EXPECT_TRUE(set.CheckLinear(1, 27));
+  EXPECT_TRUE(set.CheckRotary(1, 27));
+  EXPECT_FALSE(set.CheckLinear(0, 27));
+  EXPECT_FALSE(set.CheckRotary(1, 28));
+  EXPECT_TRUE(set.CheckLinear(0, 28));
+  EXPECT_EQ(g_axes.entered, (std::vector<int32_t>{27, 27, 27, 28, 28}));
+}
+
+TEST_F(AxisOutput, NextAxisWordsTakeState10UntilTheLoopMovesOn) {
+  g_axes.states[10] = {{0, 1.0}};
+  g_axes.states[30] = {{0, 4.0}};
+  PostOpPair pair;
+  pair.first = {3, 1};
+  pair.second = {2, 1};
+  BuiltinState().iGlobalOp = pair;
+  BuiltinState().iWhichOp = pair;
+  EXPECT_EQ(RunLine({Cmd(349)}), L{W("X", 4.0)});
+  // The working operation is the one the loop has just left.
+  Fresh();
+  g_axes.states[10] = {{0, 1.0}};
+  g_axes.states[30] = {{0, 4.0}};
+  PostOpPair moved;
+  moved.first = {3, 1};
+  moved.second = {2, 1};
+  BuiltinState().iGlobalOp = moved;
+  moved.first = {2, 1};
+  BuiltinState().iWhichOp = moved;
+  Load({Cmd(349)});
+  // The copy after the record would restore the working operation: run the command alone.
+  StartRootSegment();
+  ProcessFile();
+  EXPECT_EQ(PostFiles().lineBuffer, W("X", 1.0));
+}
+
+TEST_F(AxisOutput, ResettingTheLastXYNeedsAxisTracking) {
+  g_axes.states[28] = {{0, 5.0}, {1, 6.0}};
+  g_axes.states[4] = {{0, 1.0}, {1, 2.0}};
+  g_axes.tracking = false;
+  Load({Cmd(306)});
+  Run();
+  EXPECT_TRUE(g_axes.lastWritten.empty());
+  Fresh();
+  g_axes.states[28] = {{0, 5.0}, {1, 6.0}};
+  g_axes.states[4] = {{0, 1.0}, {1, 2.0}};
+  Load({Cmd(306)});
+  Run();
+  EXPECT_EQ(g_axes.lastWritten, (std::map<int32_t, double>{{0, 1.0}, {1, 2.0}}));
+}
+
+TEST_F(AxisOutput, PositionNumbersReadTheirStateAndMarkOnlyValuesWithAnAxis) {
+  struct Case {
+    int32_t id;
+    double value;
+    bool marked;
+  };
+  g_axes.states[17] = {{0, 1.25}};
+  g_axes.states[28] = {{2, -4.0}};
+  g_axes.states[6] = {{2, -1.0}};
+  const Case cases[] = {{70, 1.25, true}, {71, 0.0, false}, {337, -4.0, true}, {65, 0.0, false},
+                        {117, -3.0, false}, {30, -4.0, false}};
+  for (const Case& c : cases) {
+    Load({Num(c.id)});
+    OpenMathStack(VariableSetDestination{"V", true, false});
+    PushPassthroughItem();
+    ProcessFile();
+    EXPECT_DOUBLE_EQ(GetCurFrame()->localVariables["V"], c.value) << c.id;
+    EXPECT_EQ(bNumberIsAxisPosition, c.marked) << c.id;
+    ClearCallStack();
+  }
+  // The operation start shift needs a linear axis in both states.
+  Load({Num(116)});
+  EXPECT_EQ(RunError(), "Linear H/V axis not found, post may not have a virtual axis for interpolation mode.");
+  g_axes.states[28] = {};
+  Load({Num(117)});
+  EXPECT_EQ(RunError(), "Linear Depth Axis does not exist");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/run/post_op_records.h"
+#include "post/tests/builtins/builtin_program.h"
+
+using namespace builtin_test;
+
+namespace {
+
+// Command numbers without a row of their own, given scripted bodies by the tests.
+constexpr int32_t kRecord = 120, kBreak = 129;
+
+struct Seen {
+  int32_t repeatIndex;
+  double shift;
+  int16_t op;
+};
+std::vector<Seen> g_seen;
+int32_t g_breakAt = -1;  // the pass of the body that breaks out of the loop
+int16_t g_lastOp = 0;
+
+void RecordBody() { g_seen.push_back({CodeState().RepeatIndex, CodeState().MultiPartShift[0], CurGlobalOp().op}); }
+void BreakBody() {
+  if (static_cast<int32_t>(g_seen.size()) == g_breakAt) PostLoopEnded = true;
+}
+
+class LoopCommands : public BuiltinProgram {
+ protected:
+  void SetUp() override {
+    BuiltinProgram::SetUp();
+    ResetCodeOutputState();
+    ResetPostFlowState();
+    PostOpRecords().clear();
+    g_seen.clear();
+    g_breakAt = -1;
+    g_lastOp = 0;
+    SetCommandBuiltin(kRecord, &RecordBody);
+    SetCommandBuiltin(kBreak, &BreakBody);
+  }
+  void TearDown() override {
+    SetCommandBuiltin(kRecord, nullptr);
+    SetCommandBuiltin(kBreak, nullptr);
+    SetPostFlowHooks(PostFlowHooks{});
+    PostOpRecords().clear();
+    PostSettings.reset();
+    ResetPostFlowState();
+    BuiltinProgram::TearDown();
+  }
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
+  static void Op(int16_t op, int16_t tool) {
+    auto rec = std::make_shared<trPostOpRecord>();
+    rec->postOp = std::make_shared<trPostOperation>();
+    rec->postOp->tool = tool;
+    PostOpRecords()[OpInstID{op, 1}] = rec;
+  }
+  static void Working(int16_t current, int16_t previous) {
+    PostOpPair pair;
+    pair.first = {current, 1};
+    pair.second = {previous, 1};
+    BuiltinState().iGlobalOp = pair;
+    BuiltinState().iWhichOp = pair;
+  }
+};
+
+TEST_F(LoopCommands, ToolPositionLoopsRunOncePerIndexStep) {
+  // The step count is b - c, plus the number of positions when c is not below b.
+  struct Case {
+    int16_t from, to;
+    const char* positions;
+    size_t passes;
+  };
+  const Case cases[] = {{2, 5, "8", 3}, {5, 2, "8", 5}, {4, 4, "8", 8}, {1, 8, "8", 7}};
+  for (const Case& c : cases) {
+    Fresh();
+    Op(1, c.from);
+    Op(2, c.to);
+    Working(2, 1);
+    Load({Cmd(100), Lit(1), Cmd(kRecord), Cmd(122)}, {c.positions});
+    Run();
+    EXPECT_EQ(g_seen.size(), c.passes) << c.from << " to " << c.to;
+    EXPECT_EQ(LoopStackDepth(), 0);
+  }
+}
+
+TEST_F(LoopCommands, ABreakPopsTheLoopAtItsClosingCommand) {
+  Op(1, 2);
+  Op(2, 7);
+  Working(2, 1);
+  g_breakAt = 2;
+  Load({Cmd(100), Lit(1), Cmd(kRecord), Cmd(kBreak), Cmd(122), Cmd(kRecord)}, {"8"});
+  Run();
+  // Two passes of the body, then the line after the loop.
+  EXPECT_EQ(g_seen.size(), 3u);
+  EXPECT_EQ(LoopStackDepth(), 0);
+  EXPECT_FALSE(PostLoopEnded);
+}
+
+TEST_F(LoopCommands, MultiPartLoopShiftsEachPartAndResetsAfterwards) {
+  PostSettings = std::make_shared<PostingSettings>();
+  PostSettings->MillMultiPartCount = 3;
+  PostSettings->MillMultiPartOptions.RepeatOffset[0] = 10.0;
+  Working(4, 0);
+  Load({Cmd(190), Cmd(kRecord), Cmd(191)});
+  Run();
+  ASSERT_EQ(g_seen.size(), 3u);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(g_seen[i].repeatIndex, i + 1);
+    EXPECT_DOUBLE_EQ(g_seen[i].shift, 10.0 * i);
+    EXPECT_EQ(g_seen[i].op, 4);
+  }
+  EXPECT_EQ(CodeState().RepeatIndex, 1);
+  EXPECT_DOUBLE_EQ(CodeState().MultiPartShift[0], 0.0);
+  EXPECT_EQ(LoopStackDepth(), 0);
+  // One part: the block runs once and pushes nothing.
+  Fresh();
+  Load({Cmd(190), Cmd(kRecord), Cmd(191)});
+  Run();
+  EXPECT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(LoopStackDepth(), 0);
+}
+
+TEST_F(LoopCommands, OperationLoopWalksTheFlowsOperations) {
+  PostFlowHooks hooks;
+  hooks.RestartOpLoop = [] {
+    g_lastOp = 1;
+    CurGlobalOp() = {1, 1};
+  };
+  hooks.AdvanceToNextOp = [](bool) {
+    if (g_lastOp >= 3) return false;
+    PrevGlobalOp() = CurGlobalOp();
+    CurGlobalOp() = {++g_lastOp, 1};
+    return true;
+  };
+  SetPostFlowHooks(hooks);
+  Load({Cmd(143), Cmd(kRecord), Cmd(144)});
+  Run();
+  ASSERT_EQ(g_seen.size(), 3u);
+  for (int16_t i = 0; i < 3; ++i) EXPECT_EQ(g_seen[i].op, i + 1);
+  EXPECT_TRUE(PostOpDone);
+  EXPECT_EQ(CurGlobalOp().op, 0);
+  EXPECT_EQ(LoopStackDepth(), 0);
+}
+
+TEST_F(LoopCommands, OperationLoopOnAFlowWithoutOperationsIsAPostError) {
+  Load({Cmd(143), Cmd(kRecord), Cmd(144)});
+  EXPECT_EQ(RunError(), "Operation is not valid at EachOp, post may be missing EachFlow/NextFlow loop");
+  EXPECT_TRUE(g_seen.empty());
+}
+
+TEST_F(LoopCommands, AToolListLoopWithoutEntriesRunsItsBodyOnce) {
+  Load({Cmd(79), Cmd(kRecord), Cmd(80), Cmd(kRecord)});
+  Run();
+  EXPECT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(LoopStackDepth(), 0);
+}
+
+TEST_F(LoopCommands, LiteralSettersReadTheirNumberOrFail) {
+  Load({Cmd(153), Lit(1), Cmd(81), Lit(2), Cmd(151), Cmd(181)}, {"4000", "2.5"});
+  Run();
+  EXPECT_EQ(PostRun().maxSpindleSpeed, 4000);
+  EXPECT_DOUBLE_EQ(CodeState().LiteralValue81, 2.5);
+  EXPECT_TRUE(CodeState().LiteralValue81Set);
+  EXPECT_EQ(CodeState().DefaultCoolantCode, 1);
+  EXPECT_TRUE(CodeState().UserFlag139);
+  for (int32_t id : {153, 81, 100, 187}) {
+    Fresh();
+    Load({Cmd(id)});
+    EXPECT_EQ(RunError(), "Required literal not found") << id;
+  }
+  Fresh();
+  Load({Cmd(153), Lit(1)}, {"fast"});
+  EXPECT_NE(RunError(), "");
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/os.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/builtins/move_numbers.h"
+#include "post/builtins/op_booleans.h"
+#include "post/builtins/setting_booleans.h"
+#include "post/engine/format_output.h"
+#include "post/flow/post_flow_services.h"
+#include "post/interp/destinations.h"
+#include "post/interp/eval_stacks.h"
+#include "post/run/named_functions.h"
+#include "post/tests/builtins/builtin_program.h"
+#include "services/run_mode.h"
+
+using namespace builtin_test;
+using Korvanex::PostEngine::FormatScaledByName;
+
+namespace {
+
+// The scripted current move and the axis values of the arc-centre state (21) and of the move's
+// start state (16).
+struct MoveScript {
+  bool exists = true;
+  PostMoveInfo move;
+  std::map<int32_t, std::map<int32_t, double>> axes;  // state -> slot -> value
+};
+MoveScript g_move;
+
+class MoveNumbers : public BuiltinProgram {
+ protected:
+  void SetUp() override {
+    BuiltinProgram::SetUp();
+    ResetCodeOutputState();
+    ClearTextOpKeywords();
+    g_move = MoveScript{};
+    PostFlowHooks hooks;
+    hooks.CurrentMove = [](PostMoveInfo& m) {
+      m = g_move.move;
+      return g_move.exists;
+    };
+    hooks.AxisValueAt = [](int32_t slot, int32_t state) { return g_move.axes[state][slot]; };
+    hooks.GetCurStepStateID = [](int32_t which) { return which == 0 ? 17 : 16; };
+    SetPostFlowHooks(hooks);
+    PostRun().unitFactor = 1.0;
+    def_->formInfo.arcFormat.rFormatLab = "R";
+    PostRun().arcCentreLabels[0] = {"I", "J", "K"};
+  }
+  void TearDown() override {
+    SetPostFlowHooks(PostFlowHooks{});
+    ClearNamedPostFunctions();
+    ClearTextOpKeywords();
+    BuiltinProgram::TearDown();
+  }
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
+  // The value of number `id` delivered into an expression (literals for the ones that read one).
+  double Value(int32_t id, std::vector<std::string> literals = {}) {
+    std::vector<ProgCommand> records = {Num(id)};
+    if (!literals.empty()) records.push_back(Lit(1));
+    Load(records, literals);
+    OpenMathStack(VariableSetDestination{"V", true, false});
+    PushPassthroughItem();
+    ProcessFile();
+    const double v = GetCurFrame()->localVariables["V"];
+    ClearCallStack();
+    return v;
+  }
+  static std::string W(const char* label, double v) { return label + FormatScaledByName(v, label).str(); }
+};
+
+TEST_F(MoveNumbers, ArcRadiusIsNegativeOnlyBeyond180DegreesWhenTheDefinitionAsks) {
+  struct Case {
+    double sweep;
+    bool negFor180;
+    double radius;
+  };
+  const Case cases[] = {{270, true, -2.5}, {180, true, 2.5}, {180.0001, true, -2.5}, {270, false, 2.5}, {90, true, 2.5}};
+  for (const Case& c : cases) {
+    g_move.move.isArc = true;
+    g_move.move.radius = 2.5;
+    g_move.move.sweepDeg = c.sweep;
+    def_->formInfo.arcFormat.negFor180 = c.negFor180;
+    EXPECT_DOUBLE_EQ(Value(88), c.radius) << c.sweep << " " << c.negFor180;
+  }
+}
+
+TEST_F(MoveNumbers, HelixAndDirectionOfTheMove) {
+  g_move.move.start[2] = 1.0;
+  g_move.move.end[2] = 3.0;
+  g_move.move.sweepDeg = 360.0;
+  g_move.move.startAngleDeg = 45.0;
+  g_move.move.endAngleDeg = 135.0;
+  EXPECT_DOUBLE_EQ(Value(158), 2.0);
+  EXPECT_DOUBLE_EQ(Value(126), 2.0 / (2.0 * 3.14159265358979323846));
+  EXPECT_DOUBLE_EQ(Value(172), 2.0);
+  EXPECT_DOUBLE_EQ(Value(156), 45.0);
+  EXPECT_DOUBLE_EQ(Value(157), 135.0);
+  // A move of no length has no end direction; one without a sweep rises by no angle.
+  g_move.move.end[2] = 1.0;
+  g_move.move.sweepDeg = 0.0;
+  EXPECT_DOUBLE_EQ(Value(157), 0.0);
+  EXPECT_DOUBLE_EQ(Value(156), 45.0);
+  EXPECT_DOUBLE_EQ(Value(158), 0.0);
+}
+
+TEST_F(MoveNumbers, ModalIncrementalArcCentresLeaveOutZeroWords) {
+  // Centre (5, 2) from a start at (3, 2): I 2 and J 0 incremental.
+  g_move.axes[21] = {{0, 5.0}, {1, 2.0}};
+  g_move.axes[16] = {{0, 3.0}, {1, 2.0}};
+  CodeState().LastArcCentre[1] = 7.0;  // a different J was written before
+  Load({Cmd(418), Cmd(15), Cmd(373), Cmd(15)});
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{W("I", 2.0), W("I", 2.0) + W("J", 0.0)}));
+  // Absolute centres: the modal pair leaves out only what was written last.
+  Fresh();
+  def_->formInfo.arcFormat.absArcCenter = true;
+  g_move.axes[21] = {{0, 5.0}, {1, 0.0}};
+  Load({Cmd(418), Cmd(15), Cmd(418), Cmd(16), Cmd(15)});
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{W("I", 5.0) + W("J", 0.0)}));
+}
+
+TEST_F(MoveNumbers, ArcRadiusWordsAndTheCentresTheyForget) {
+  g_move.move.radius = 1.5;
+  g_move.move.sweepDeg = 90;
+  Load({Cmd(419), Cmd(419), Cmd(15), Cmd(374), Cmd(15)});
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{W("R", 1.5), W("R", 1.5)}));
+  EXPECT_EQ(CodeState().LastArcCentre[0], 999999.0);
+}
+
+TEST_F(MoveNumbers, CallbacksByNameAndPlaceholders) {
+  AddPostNumberCallBack("twice", [](const char* text) { return 2.0 * std::string(text).size(); });
+  EXPECT_DOUBLE_EQ(Value(360, {"Twice"}), 10.0);
+  EXPECT_DOUBLE_EQ(Value(360, {"unknown"}), 0.0);
+  EXPECT_TRUE(Lines().empty());
+  for (int32_t id : {300, 347, 348}) {
+    Load({Num(id), Lit(1)}, {"FIELD"});
+    EXPECT_EQ(RunError(), "FeatFieldData not implemented") << id;
+  }
+  Load({Num(95)});
+  EXPECT_EQ(RunError(), "Your post uses a deprecated command, please contact the post department for an upgrade; N_JStartQ");
+}
+
+TEST_F(MoveNumbers, SpringPassIsTheSmallerOfItsValueAndTheTolerance) {
+  CodeState().ToleranceValue187 = 0.5;
+  EXPECT_DOUBLE_EQ(Value(119), 0.0);
+  TextOps().springPass = true;
+  TextOps().springPassValue = 0.2;
+  EXPECT_DOUBLE_EQ(Value(119), 0.2);
+  TextOps().springPassValue = 0.9;
+  EXPECT_DOUBLE_EQ(Value(119), 0.5);
+  // Pallet-in and new offset values are read without their flags.
+  TextOps().palletInValue = 3.7;
+  EXPECT_DOUBLE_EQ(Value(136), 3.0);
+}
+
+TEST_F(MoveNumbers, OutputSizeOfTheCurrentFile) {
+  PostFiles().GetCurrent()->Write(std::string(1200, 'A'));
+  EXPECT_DOUBLE_EQ(Value(37), 10.0);
+  EXPECT_NEAR(Value(38), 1200.0 / 393.7, 1e-12);
+  SetScriptRunning(true);
+  EXPECT_DOUBLE_EQ(Value(37), 0.0);
+  SetScriptRunning(false);
+}
+
+TEST_F(MoveNumbers, AMissingSpeedTableAlertsAndGivesZero) {
+  OSKClearMessageBoxLog();
+  EXPECT_EQ(SpeedTableSize(4001), 0);
+  EXPECT_EQ(SpeedTableValue(4001, 0), 0);
+  EXPECT_EQ(OSKMessageBoxLog().size(), 2u);
+  Korvanex::PostEngine::Table t;
+  t.table = {{100, ""}, {200, ""}};
+  def_->tables[5000] = t;
+  EXPECT_EQ(GearRangeCount(), 2);
+  EXPECT_EQ(GearRangeSpeed(1), 200);
+  EXPECT_EQ(GearRangeSpeed(2), 0);
+  EXPECT_EQ(OSKMessageBoxLog().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MoveNumbers, RepeatValuesNeedTheCurrentRepeatsData) {
+  RepeatTable().clear();
+  Load({Num(474), Lit(1)}, {"depth"});
+  EXPECT_EQ(RunError(), "Data for repeat 1 not found");
+  RepeatTable()["1"] = {{"DEPTH", 2.5}};
+  EXPECT_DOUBLE_EQ(Value(474, {"depth"}), 2.5);
+  EXPECT_DOUBLE_EQ(Value(474, {"width"}), 0.0);
+  RepeatTable().clear();
+}
+
+}  // namespace
+
+namespace {
+
+struct Corner {
+  double endDir[2];
+  bool next;
+  double nextDir[2];
+};
+Corner g_corner;
+
+TEST_F(MoveNumbers, CornerVectorsBisectTheNormalsOfTwoMoves) {
+  PostFlowHooks hooks = GetPostFlowHooks();
+  hooks.CurrentMove = [](PostMoveInfo& m) {
+    m.endDir[0] = g_corner.endDir[0];
+    m.endDir[1] = g_corner.endDir[1];
+    m.startDir[0] = 1.0;
+    return true;
+  };
+  hooks.NextMove = [](PostMoveInfo& m) {
+    m.startDir[0] = g_corner.nextDir[0];
+    m.startDir[1] = g_corner.nextDir[1];
+    return g_corner.next;
+  };
+  SetPostFlowHooks(hooks);
+  PostRun().valueLimit = 9999.0;
+  struct Case {
+    Corner corner;
+    double x, y;
+  };
+  const Case cases[] = {
+      {{{1, 0}, true, {1, 0}}, 0.0, 1.0},    // straight on: the normal itself
+      {{{1, 0}, true, {0, 1}}, -1.0, 1.0},   // a left turn of 90 degrees
+      {{{1, 0}, false, {0, 0}}, 0.0, 1.0},   // no next move
+      {{{0, 0}, true, {0, 0}}, 0.0, 0.0},    // no direction at all
+  };
+  for (const Case& c : cases) {
+    g_corner = c.corner;
+    EXPECT_NEAR(Value(151), c.x, 1e-12) << c.corner.nextDir[0] << " " << c.corner.nextDir[1];
+    EXPECT_NEAR(Value(152), c.y, 1e-12) << c.corner.nextDir[0] << " " << c.corner.nextDir[1];
+  }
+  // The normals of the move itself: left of its directions.
+  g_corner = {{0, 1}, false, {0, 0}};
+  EXPECT_DOUBLE_EQ(Value(148), 1.0);
+  EXPECT_DOUBLE_EQ(Value(149), -1.0);
+  // Beyond the coordinate limit: an alert and 0.
+  g_corner = {{1, 0}, true, {0, 1}};
+  PostRun().unitFactor = 20000.0;
+  OSKClearMessageBoxLog();
+  EXPECT_DOUBLE_EQ(Value(151), 0.0);
+  EXPECT_FALSE(OSKMessageBoxLog().empty());
+  PostRun().unitFactor = 1.0;
+}
+
+}  // namespace
