@@ -1,8 +1,11 @@
 #include "document/op_queries.h"
 
 #include "document/custom_fields.h"
+#include "document/op_info_setters.h"
+#include "document/op_kinds.h"
 #include "document/op_services.h"
 #include "document/op_setters.h"
+#include "document/op_value_queries.h"
 #include "document/operations.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
@@ -52,8 +55,14 @@ int32_t SelectedAltBlock(const trOpInfo& info) {
 }  // namespace
 
 PartMachiningDefaults GetPartMachiningDefaults() {
-  if (gDefaultsQuery) return gDefaultsQuery();
   PartMachiningDefaults d;
+  if (gDefaultsQuery) {
+    d = gDefaultsQuery();
+    // The plug-in switch turns the alternate-allowance option on whatever the part says.
+    d.altAllowanceOption = d.altAllowanceOption || GetCheckSameAsEntry();
+    return d;
+  }
+  d.altAllowanceOption = GetCheckSameAsEntry();
   d.inch = PartUnitsInches();
   d.tolerance1 = d.tolerance2 = d.tolerance3 = GetPartMachiningTol();
   return d;
@@ -497,7 +506,7 @@ bool trOpInfo::GetAltStockBlockSigned(double* value, bool* side) const {
 
 bool IsOpStdDrill(int16_t op) {
   if (GetOpStatus(op) == 0) return false;
-  if (pathops::IsOpStdMillDrill(op)) return true;
+  if (IsOpStdMillDrill(op)) return true;
   trOpInfo info;
   GetOpInfo(&info, op);
   return info.machineType() != 0 && info.kind() == 3;
@@ -531,11 +540,7 @@ int32_t GetOpSpindleDir(int16_t op) {
   if (MissingOp(op, "GetOpSpindleDir")) return 0;
   trOpInfo info;
   GetOpInfo(&info, op);
-  if (IsLathe(info) && info.kind() < 2 && B(info, 537) != 0) return I(info, 538);
-  const int32_t wp = GetCSWorkpiece(GetOpCS(op));
-  const OpServiceHooks& hooks = GetOpServiceHooks();
-  if (!hooks.getToolSpindleDir) return 0;
-  return hooks.getToolSpindleDir(GetOpTool(op), wp, InfoTurnsNegSide(info));
+  return InfoSpindleDir(info, GetOpTool(op), GetCSWorkpiece(GetOpCS(op)));
 }
 
 int32_t GetOpWorkpiece(int16_t op) {
