@@ -60,6 +60,10 @@ struct trOpInfo {
   // and 1 the maximum speed under constant surface speed, else the speed; kind 2 the threading
   // speed; kind 3 the common speed; 0 for other kinds (document/op_value_queries.cpp).
   double GetSpindleSpeed() const;
+  // The record's kind can take cutter compensation: lathe contour; mill special drill cycles,
+  // single-depth or compensating contours, pocket style 1 and thread milling
+  // (document/op_kinds.cpp).
+  bool AllowsCutterComp() const;
   int32_t GetNumCuts(bool* fromRecord) const;
   int32_t GetStockMode() const;
   int32_t GetAltStockMode() const;

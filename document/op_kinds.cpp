@@ -317,6 +317,18 @@ bool DrillOpHasCutSibling(int16_t op) {
   return false;
 }
 
+bool trOpInfo::AllowsCutterComp() const {
+  if (IsLathe(*this)) return kind() == 0;
+  if (!IsMill(*this)) return false;
+  switch (kind()) {
+    case 0: return OpInfoDrill::IsSpecialCycle(Cycle(*this));
+    case 1: return get(OpInfoCut::kDepthBlockMode) == 0 || get(OpInfoCut::kCompAllowed) != 0;
+    case 2: return get(OpInfoCut::kPocketType) == 1;
+    case 3: return true;
+    default: return false;
+  }
+}
+
 bool IsOpThreadMill(int16_t op) {
   trOpInfo info;
   return RawInfo(op, info) && IsMill(info) && info.kind() == 3;

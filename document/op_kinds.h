@@ -25,6 +25,9 @@ struct OpKindHooks {
   int16_t (*syncChartOp)() = nullptr;
   // The operation whose tile in the operation tile window holds the point: -1.
   int16_t (*opAtTilePoint)(int32_t h, int32_t v) = nullptr;
+  // Redraws op's tile in the operation tile list after its utility-text marks changed (its
+  // tile when its row is visible, the edge tiles when it is just outside): nothing.
+  void (*invalOpTile)(int16_t op) = nullptr;
   // Tile rows and operation numbers of the operation tile list: the row is the number.
   int16_t (*tileRowToIndex)(int32_t row) = nullptr;
   // Menu item 2 of the operation tile menu allowed for op's tool: true.

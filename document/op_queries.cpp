@@ -521,7 +521,7 @@ bool IsTapOp(int16_t op) {
 namespace {
 
 bool MissingOp(int16_t op, const char* name) {
-  if (GetOpStatus(op) != 0) return false;
+  if (GetOpStoredStatus(op) != 0) return false;
   std::string text = std::string(name) + ": Bad op status";
   OK_Alert(text.c_str());
   return true;
@@ -602,20 +602,7 @@ double GetOpEntryFeedRate(int16_t op) {
 }
 
 bool InfoUsesCompensation(const trOpInfo& info) {
-  if (info.get(OpInfoCommon::kCutterComp) == 0) return false;
-  const int32_t kind = info.kind();
-  if (IsLathe(info)) return kind == 0;
-  if (!IsMill(info)) return false;
-  switch (kind) {
-    case 0: {
-      const int32_t cycle = I(info, 3109);
-      return cycle == 12 || cycle == 13 || cycle == 15;
-    }
-    case 1: return I(info, 3238) == 0 || B(info, 3319) != 0;
-    case 2: return I(info, 3213) == 1;
-    case 3: return true;
-    default: return false;
-  }
+  return info.get(OpInfoCommon::kCutterComp) != 0 && info.AllowsCutterComp();
 }
 
 bool OpUsesCompensation(int16_t op) {

@@ -87,7 +87,7 @@ void AnnounceChange(int16_t op) {
 }
 
 void RefreshTile(int16_t op) {
-  if (GetOpServiceHooks().refreshOpTile) GetOpServiceHooks().refreshOpTile(op);
+  if (GetOpKindHooks().invalOpTile) GetOpKindHooks().invalOpTile(op);
 }
 
 // Stores an 8-bit text (cut at kOpTextMaxUnits bytes, on a copy) and converts it.
