@@ -211,16 +211,19 @@ const InfoSetterHooks& GetInfoSetterHooks() { return gHooks; }
 
 int32_t GetOpInfoSetting(const trOpInfo& info, int32_t tool) {
   int32_t v = 2;
-  switch (info.kind()) {
-    case 0:
-      v = OpInfoDrill::IsSpecialCycle(info.get(OpInfoDrill::kCycle))
-              ? info.get(OpInfoField<int32_t>{3185})
-              : info.get(OpInfoCut::kSetting);
-      break;
-    case 1:
-    case 2: v = info.get(OpInfoCut::kSetting); break;
-    case 4: v = info.get(OpInfoSurface::kSetting) != 0 ? 1 : 0; break;
-    default: break;
+  // Drill, contour, pocket and surface records are mill records: a lathe record has no setting.
+  if (info.machineType() == 0) {
+    switch (info.kind()) {
+      case 0:
+        v = OpInfoDrill::IsSpecialCycle(info.get(OpInfoDrill::kCycle))
+                ? info.get(OpInfoField<int32_t>{3185})
+                : info.get(OpInfoCut::kSetting);
+        break;
+      case 1:
+      case 2: v = info.get(OpInfoCut::kSetting); break;
+      case 4: v = info.get(OpInfoSurface::kSetting) != 0 ? 1 : 0; break;
+      default: break;
+    }
   }
   // A mill tool turning the other way climbs where the other conventionally cuts.
   if (tool > 0 && GetToolType(tool) == 0 && GetToolSpindleDir(tool, 0, false) != 0) {

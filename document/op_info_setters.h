@@ -26,8 +26,9 @@ void SetInfoSetterHooks(const InfoSetterHooks& hooks);
 const InfoSetterHooks& GetInfoSetterHooks();
 
 // ---- Process-level rules ---------------------------------------------------------------------------
-// 0 or 1 by the record's setting (exchanged for a mill tool that turns the other way), 2 when
-// the kind has none.
+// The cut-direction setting of a mill record: 0 or 1 by the record's setting (exchanged for a
+// mill tool that turns the other way), 2 when the kind has none and for other machine types.
+// GetProcessInfoSetting gives it for a process's record and tool, 0 for a missing process.
 int32_t GetOpInfoSetting(const trOpInfo& info, int32_t tool);
 int32_t GetProcessInfoSetting(int16_t process);
 double GetProcessTolerance(int16_t process);

@@ -6,6 +6,7 @@
 #include "document/custom_fields.h"
 #include "document/op_kinds.h"
 #include "document/op_link_queries.h"
+#include "document/op_post_queries.h"
 #include "document/op_queries.h"
 #include "document/op_setters.h"
 #include "document/opcreate/creation_state.h"
@@ -93,6 +94,7 @@ TEST_F(OpValueQueries, ANumberWithoutAnOperationAnswersNeutrally) {
       {"GetOpUseSpindleRPM", [] { return GetOpUseSpindleRPM(9); }, 0,
        "GetOpUseSpindleRPM: Bad op status"},
       {"GetOpToolSide", [] { return GetOpToolSide(9); }, 2, "GetOpToolSide: Bad op status"},
+      {"GetOpIDOD", [] { return GetOpIDOD(9); }, 0, "GetOpIDOD: Bad op status"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
