@@ -20,14 +20,18 @@ const ResType kHist = FourCC("hist");
 
 bool (*gPartCustomDataQuery)(const char*, int32_t*) = nullptr;
 
-int16_t SlotOf(int16_t op) { return GetOpDataIndex(op); }
+// The data slot of op; -1 for a number without an operation, whose entry names no slot of its
+// own (writing there would give another operation's slot a text).
+int16_t SlotOf(int16_t op) { return GetOpStoredStatus(op) == 0 ? int16_t(-1) : GetOpDataIndex(op); }
 int16_t UtilId(int16_t op, bool atStart) {
   const int16_t s = SlotOf(op);
+  if (s < 0) return 0;
   return atStart ? int16_t(s + 1) : int16_t(~s);
 }
 
 Handle Res(ResType type, int16_t id) {
-  if (refnums.docRefNum < 1) return nullptr;
+  if (refnums.docRefNum < 1 || (type != kUtil && id < 0) || (type == kUtil && id == 0))
+    return nullptr;
   Handle h = Get1ResInFile(refnums.docRefNum, type, id, true);
   if (h && !*h) LoadResource(h);
   return h;
@@ -37,7 +41,8 @@ Handle Res(ResType type, int16_t id) {
 // be added to the part.
 Handle ResOrNew(ResType type, int16_t id, const char* name) {
   if (Handle h = Res(type, id)) return h;
-  if (refnums.docRefNum < 1) return nullptr;
+  if (refnums.docRefNum < 1 || (type != kUtil && id < 0) || (type == kUtil && id == 0))
+    return nullptr;
   Handle h = NewHandle(0);
   if (!h) return nullptr;
   AddDocResCk(h, type, id, name);
@@ -208,6 +213,7 @@ bool HasOpUtilEndText(int16_t op) { return HasText(Res(kUtil, UtilId(op, false))
 
 void SetOpStockHistory(int16_t op, const std::vector<int32_t>& values) {
   const int16_t slot = SlotOf(op);
+  if (slot < 0) return;
   if (refnums.docRefNum >= 1) DeleteResFromFile(refnums.docRefNum, kHist, slot, false);
   if (!values.empty()) {
     Handle h = NewHandle(Size(values.size() * 4));

@@ -22,6 +22,8 @@ void SetPartCustomDataQuery(bool (*query)(const char* name, int32_t* value));
 // The code page of the part's 8-bit texts: "QV_CODEPAGE", else 0.
 uint32_t GetPartCodePage();
 
+// A number without an operation has no texts and no history: setters do nothing for it.
+
 // ---- Setters ---------------------------------------------------------------------------------------
 // 8-bit text, zero-terminated, in the part code page; the caller's text is never changed. Both
 // mark the part changed and announce the change.

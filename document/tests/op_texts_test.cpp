@@ -91,6 +91,18 @@ TEST_F(OpTexts, EightBitAndWideCommentsAreStoredAsUtf16) {
   EXPECT_EQ(Read(1), u"abc");
   SetOpCommentW(nullptr, 1);
   EXPECT_EQ(Read(1), u"abc");
+  // A free number has no slot of its own: nothing is written anywhere.
+  UseResFile(partRef_);
+  const int32_t resources = Count1Resources(FourCC("opcm"));
+  SetOpComment("lost", 9);
+  SetOpCommentW(u"lost", 9);
+  SetOpUtilText("lost", true, 9);
+  SetOpStockHistory(9, {1});
+  EXPECT_EQ(Count1Resources(FourCC("opcm")), resources);
+  EXPECT_EQ(Read(1), u"abc");
+  EXPECT_FALSE(HasOpComment(9));
+  EXPECT_EQ(GetOpCommentLength(9), 0);
+  EXPECT_EQ(gChanges, 1);
 }
 
 TEST_F(OpTexts, LineBreaksAndLengths) {
