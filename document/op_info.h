@@ -56,6 +56,14 @@ struct trOpInfo {
   double GetKindParamD() const;
   double GetFeed(int32_t tool) const;
   double GetEntryFeed(int32_t tool) const;
+  // The spindle speed a lathe record turns at, by kind (the machine type is not tested): kinds 0
+  // and 1 the maximum speed under constant surface speed, else the speed; kind 2 the threading
+  // speed; kind 3 the common speed; 0 for other kinds (document/op_value_queries.cpp).
+  double GetSpindleSpeed() const;
+  // The record's kind can take cutter compensation: lathe contour; mill special drill cycles,
+  // single-depth or compensating contours, pocket style 1 and thread milling
+  // (document/op_kinds.cpp).
+  bool AllowsCutterComp() const;
   int32_t GetNumCuts(bool* fromRecord) const;
   int32_t GetStockMode() const;
   int32_t GetAltStockMode() const;
@@ -78,6 +86,18 @@ struct trOpInfo {
   bool GetAltStockBlockThirdMin(double* out) const;
   bool GetStockBlockSigned(double* value, bool* side) const;
   bool GetAltStockBlockSigned(double* value, bool* side) const;
+  // Allowance setters by the selectors above (document/op_info_setters.cpp). Each writes the
+  // value where the selector puts it (and, while the alternate follows the primary, the twin
+  // field too) and answers the selector code: 0, or the sub-mode less 1 in mode 2; in every case
+  // that writes nothing, the mode when it is not 2, else the sub-mode less 1.
+  int32_t SetStockA(double x);
+  int32_t SetStockB(double x);
+  int32_t SetAltStockA(double x);
+  int32_t SetAltStockB(double x);
+  int32_t SetStockBlockFirst(double x);
+  int32_t SetAltStockBlockFirst(double x);
+  // The stored number of depth cuts: 0 when written, -1 when n < 1 or the record keeps none.
+  int32_t SetNumCuts(int32_t n);
   // The cut depth of mill contour and pocket records (+3177) and the Z step of special drill
   // records (+3205); 0 for every other record (document/op_link_queries.cpp).
   double GetDepthPerCut() const;

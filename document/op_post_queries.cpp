@@ -4,6 +4,7 @@
 #include "document/op_info.h"
 #include "document/operations.h"
 #include "platform/types.h"
+#include "services/alerts.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ bool InfoOf(int16_t op, trOpInfo& info) {
 }  // namespace
 
 int32_t GetOpIDOD(int16_t op) {
+  if (GetOpStoredStatus(op) == 0) {
+    OK_Alert("GetOpIDOD: Bad op status");
+    return 0;
+  }
   trOpInfo info;
   if (!InfoOf(op, info)) return 0;
   return ReadLE<int32_t>(info.bytes + 113);

@@ -2,7 +2,8 @@
 // Operation queries the posting run reads from the operation table.
 #include <cstdint>
 
-// The 32-bit ID/OD code of an operation (4 is the back side); 0 for a missing operation.
+// The 32-bit ID/OD code of an operation (4 is the back side); "GetOpIDOD: Bad op status" and 0
+// for a missing operation.
 int32_t GetOpIDOD(int16_t op);
 // The drill cycle type: a five-axis drilling block's integer "CycleType", else the cycle of a
 // drilling record; 0 for other operations.

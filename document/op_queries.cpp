@@ -1,8 +1,11 @@
 #include "document/op_queries.h"
 
 #include "document/custom_fields.h"
+#include "document/op_info_setters.h"
+#include "document/op_kinds.h"
 #include "document/op_services.h"
 #include "document/op_setters.h"
+#include "document/op_value_queries.h"
 #include "document/operations.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
@@ -52,8 +55,14 @@ int32_t SelectedAltBlock(const trOpInfo& info) {
 }  // namespace
 
 PartMachiningDefaults GetPartMachiningDefaults() {
-  if (gDefaultsQuery) return gDefaultsQuery();
   PartMachiningDefaults d;
+  if (gDefaultsQuery) {
+    d = gDefaultsQuery();
+    // The plug-in switch turns the alternate-allowance option on whatever the part says.
+    d.altAllowanceOption = d.altAllowanceOption || GetCheckSameAsEntry();
+    return d;
+  }
+  d.altAllowanceOption = GetCheckSameAsEntry();
   d.inch = PartUnitsInches();
   d.tolerance1 = d.tolerance2 = d.tolerance3 = GetPartMachiningTol();
   return d;
@@ -497,7 +506,7 @@ bool trOpInfo::GetAltStockBlockSigned(double* value, bool* side) const {
 
 bool IsOpStdDrill(int16_t op) {
   if (GetOpStatus(op) == 0) return false;
-  if (pathops::IsOpStdMillDrill(op)) return true;
+  if (IsOpStdMillDrill(op)) return true;
   trOpInfo info;
   GetOpInfo(&info, op);
   return info.machineType() != 0 && info.kind() == 3;
@@ -512,7 +521,7 @@ bool IsTapOp(int16_t op) {
 namespace {
 
 bool MissingOp(int16_t op, const char* name) {
-  if (GetOpStatus(op) != 0) return false;
+  if (GetOpStoredStatus(op) != 0) return false;
   std::string text = std::string(name) + ": Bad op status";
   OK_Alert(text.c_str());
   return true;
@@ -531,11 +540,7 @@ int32_t GetOpSpindleDir(int16_t op) {
   if (MissingOp(op, "GetOpSpindleDir")) return 0;
   trOpInfo info;
   GetOpInfo(&info, op);
-  if (IsLathe(info) && info.kind() < 2 && B(info, 537) != 0) return I(info, 538);
-  const int32_t wp = GetCSWorkpiece(GetOpCS(op));
-  const OpServiceHooks& hooks = GetOpServiceHooks();
-  if (!hooks.getToolSpindleDir) return 0;
-  return hooks.getToolSpindleDir(GetOpTool(op), wp, InfoTurnsNegSide(info));
+  return InfoSpindleDir(info, GetOpTool(op), GetCSWorkpiece(GetOpCS(op)));
 }
 
 int32_t GetOpWorkpiece(int16_t op) {
@@ -597,20 +602,7 @@ double GetOpEntryFeedRate(int16_t op) {
 }
 
 bool InfoUsesCompensation(const trOpInfo& info) {
-  if (info.get(OpInfoCommon::kCutterComp) == 0) return false;
-  const int32_t kind = info.kind();
-  if (IsLathe(info)) return kind == 0;
-  if (!IsMill(info)) return false;
-  switch (kind) {
-    case 0: {
-      const int32_t cycle = I(info, 3109);
-      return cycle == 12 || cycle == 13 || cycle == 15;
-    }
-    case 1: return I(info, 3238) == 0 || B(info, 3319) != 0;
-    case 2: return I(info, 3213) == 1;
-    case 3: return true;
-    default: return false;
-  }
+  return info.get(OpInfoCommon::kCutterComp) != 0 && info.AllowsCutterComp();
 }
 
 bool OpUsesCompensation(int16_t op) {

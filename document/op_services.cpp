@@ -76,6 +76,9 @@ int32_t GetToolLenOffset(int32_t tool) {
   return gHooks.getToolLenOffset ? gHooks.getToolLenOffset(tool) : 0;
 }
 bool GetLTlCutXPlus(int32_t tool) { return gHooks.getLTlCutXPlus && gHooks.getLTlCutXPlus(tool); }
+int32_t GetToolSpindleDir(int32_t tool, int32_t wp, bool negSide) {
+  return gHooks.getToolSpindleDir ? gHooks.getToolSpindleDir(tool, wp, negSide) : 0;
+}
 int32_t FlowCount() { return gHooks.flowCount ? gHooks.flowCount() : 1; }
 bool qv_AllowNegSideTurn() { return gHooks.allowNegSideTurn && gHooks.allowNegSideTurn(); }
 int32_t GetLastUndoKind() {

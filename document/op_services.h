@@ -119,6 +119,7 @@ void GetLTlTipSize(int32_t tool, double* width, double* radius);
 int32_t GetToolCRCOffset(int32_t tool);
 int32_t GetToolLenOffset(int32_t tool);
 bool GetLTlCutXPlus(int32_t tool);
+int32_t GetToolSpindleDir(int32_t tool, int32_t wp, bool negSide);
 int32_t FlowCount();
 bool qv_AllowNegSideTurn();
 int32_t GetLastUndoKind();

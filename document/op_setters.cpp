@@ -182,14 +182,25 @@ void SetOpTLOffset(int16_t op, int32_t offset) {
   if (ContractWrite(op, I(21), offset)) TriggerClearanceRecalc();
 }
 
+// A tool number of 0 or less posts no offset; the absolute flag bits keep the stored number.
 int32_t GetOpCRCOffset(int16_t op) {
+  if (!OpBytes(op)) {
+    OK_Alert("GetOpCRCOffset: Bad op status");
+    return 0;
+  }
   const int32_t tool = ToolOf(op), stored = ReadAt<int32_t>(op, I(17));
-  return (GetOpFlags(op) & 0x800) || tool <= 0 ? stored : stored + GetToolCRCOffset(tool);
+  if (tool <= 0) return 0;
+  return (GetOpFlags(op) & 0x800) ? stored : stored + GetToolCRCOffset(tool);
 }
 
 int32_t GetOpTLOffset(int16_t op) {
+  if (!OpBytes(op)) {
+    OK_Alert("GetOpTLOffset: Bad op status");
+    return 0;
+  }
   const int32_t tool = ToolOf(op), stored = ReadAt<int32_t>(op, I(21));
-  return (GetOpFlags(op) & 0x10) || tool <= 0 ? stored : stored + GetToolLenOffset(tool);
+  if (tool <= 0) return 0;
+  return (GetOpFlags(op) & 0x10) ? stored : stored + GetToolLenOffset(tool);
 }
 
 void SetOpClearance(int16_t op, int32_t kind, double value) {

@@ -1,4 +1,6 @@
 #include "document/operations.h"
+
+#include "document/op_kinds.h"
 #include "document/op_queries.h"
 
 #include "document/op_persist.h"
@@ -260,7 +262,8 @@ uint16_t GetOpTool(int16_t op) {
   const bool latheUtility = IsLatheUtility(s);
   if (latheUtility) {
     const OpServiceHooks& hooks = GetOpServiceHooks();
-    if (!hooks.opMayMoveTool || !hooks.opMayMoveTool(op)) return 0;
+    // A test or a later owner may answer in its place; the custom values decide otherwise.
+    if (!(hooks.opMayMoveTool ? hooks.opMayMoveTool(op) : OpMayMoveTool(op))) return 0;
   }
   const int16_t t = SlotGet(s, OpHead::kTool);
   if (t > 0 && latheUtility) {
@@ -719,25 +722,13 @@ void InstallOpAccessHooks() {
     trOpInfo info;
     return GetOpInfo(&info, op)->kind();
   };
-  // Drill operations keep their hole points as the toolpath; thread mills repeat a cycle
-  // template at the points of their pattern.
-  hooks.isOpStdMillDrill = [](int16_t op) {
-    if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) return false;
-    trOpInfo info;
-    GetOpInfo(&info, op);
-    return info.kind() == 0 && !IsOpInfoDrillSpecial(info);
-  };
+  hooks.isOpStdMillDrill = [](int16_t op) { return IsOpStdMillDrill(op); };
   hooks.getOpCS = [](int16_t op) -> int16_t { return GetOpStatus(op) == 0 ? int16_t(0) : GetOpCS(op); };
-  hooks.isMillThreadOp = [](int16_t op) {
-    if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) return false;
-    trOpInfo info;
-    return GetOpInfo(&info, op)->kind() == 3;
-  };
-  hooks.opIsDrillOrThreadMill = [](int16_t op) {
-    if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) return false;
-    trOpInfo info;
-    const int32_t kind = GetOpInfo(&info, op)->kind();
-    return kind == 0 || kind == 3;
-  };
+  // Thread mills repeat a cycle template at the points of their pattern; drill and thread mill
+  // operations keep their hole points as the toolpath.
+  hooks.isMillThreadOp = [](int16_t op) { return IsOpThreadMill(op); };
+  hooks.opIsDrillOrThreadMill = [](int16_t op) { return IsOpMillHoleKind(op); };
+  hooks.opUsesPatternWG = [](int16_t op) { return OpHasPathWorkgroup(op); };
+  hooks.getOpPatternWG = [](int16_t op) { return GetOpPathWorkgroup(op); };
   SetOpAccessHooks(hooks);
 }

@@ -385,6 +385,11 @@ bool GetPendingSolidWarning(int16_t* code, int32_t* solid) {
   return gG.warnCode != 0;
 }
 
+void SetPendingSolidWarning(int16_t code, int32_t solid) {
+  gG.warnCode = code;
+  gG.warnSolid = solid;
+}
+
 void ResetPendingSolidWarning() {
   gG.warnCode = 0;
   gG.warnSolid = -1;

@@ -57,6 +57,8 @@ bool GroupHasGeoList(int16_t op, int32_t kind);
 void ShowPendingSolidWarning();
 bool GetPendingSolidWarning(int16_t* code, int32_t* solid);
 void ResetPendingSolidWarning();
+// Code 97 with the solid's number, 99 with -1.
+void SetPendingSolidWarning(int16_t code, int32_t solid);
 // Set by the solid-list restore when a referenced solid is pending (97 one, 99 several).
 void NotePendingSolid(int32_t solid);
 

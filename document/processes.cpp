@@ -463,6 +463,16 @@ void SetProcessLatheFlag(int16_t n, bool on) {
   PutInfoField(WritableSlot(n), OpInfoLathe::kAutoClearance, uint8_t(on ? 1 : 0));
 }
 
+void SetProcessRotaryFlag(int16_t n, uint8_t value) {
+  if (StatusBits(n) == 0 || !Rec(SlotOf(n))) return;
+  const int16_t s = SlotOf(n);
+  if (InfoField(s, OpInfoCommon::kMachineType) != 1) return;
+  if (InfoField(s, OpInfoLathe::kChained) == value) return;
+  PutInfoField(WritableSlot(n), OpInfoLathe::kChained, value);
+  const OpServiceHooks& hooks = GetOpServiceHooks();
+  if (hooks.refreshProcessTile) hooks.refreshProcessTile(n);
+}
+
 int32_t CopyProcess(int16_t src, int16_t dst) {
   if (GetProcessStatus(src) != 2) return -1;
   if (GetProcessStatus(dst) != 0) return -2;

@@ -61,6 +61,9 @@ void SetLProcessType(int16_t n, int32_t kind, bool force);
 void SetProcessItem(int16_t n, int16_t item);
 bool SetProcessOpInfo(int16_t n, const trOpInfo& info);
 void SetProcessLatheFlag(int16_t n, bool on);
+// The chain flag (+426) of a lathe process; the record is made private first and its tile
+// redrawn. Nothing for other processes or an unchanged value.
+void SetProcessRotaryFlag(int16_t n, uint8_t value);
 // 0 done, -1 source not complete, -2 target in use.
 int32_t CopyProcess(int16_t src, int16_t dst);
 void DeleteProcess(int16_t n);

@@ -10,6 +10,7 @@
 #include "document/op_tile_list_state.h"
 #include "document/op_utools.h"
 #include "document/operations.h"
+#include "document/op_texts.h"
 #include "document/process_class.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -326,6 +327,27 @@ struct FillArgs {
   bool lathe;             // the lathe road: no rotation hint
 };
 
+// The comment and the start and end utility texts of op, each only when it has a length.
+void SaveOpTexts(int16_t op, std::u16string (&texts)[3]) {
+  const int32_t lengths[3] = {GetOpCommentLength(op), GetOpUtilTextLength(op, true),
+                              GetOpUtilTextLength(op, false)};
+  for (int i = 0; i < 3; ++i) {
+    if (lengths[i] <= 0) continue;
+    std::u16string buffer(size_t(lengths[i]) + 1, u'\0');
+    if (i == 0)
+      GetOpCommentW(buffer.data(), op);
+    else
+      GetOpUtilTextW(buffer.data(), i == 1, op);
+    texts[i] = buffer.c_str();
+  }
+}
+
+void RestoreOpTexts(int16_t op, const std::u16string (&texts)[3]) {
+  if (!texts[0].empty()) SetOpCommentW(texts[0].c_str(), op);
+  if (!texts[1].empty()) SetOpUtilTextW(texts[1].c_str(), true, op);
+  if (!texts[2].empty()) SetOpUtilTextW(texts[2].c_str(), false, op);
+}
+
 bool FillOpRecord(int16_t p, int16_t n, trOpInfo info, const FillArgs& a) {
   const int16_t tool = GetProcessTool(p);
   const int32_t currentIndex = GetCurrentCreationIndex();
@@ -338,6 +360,7 @@ bool FillOpRecord(int16_t p, int16_t n, trOpInfo info, const FillArgs& a) {
   int32_t strokeA = 0, strokeB = 0, syncs[4] = {};
   double strokeValue = 0;
   std::vector<uint8_t> unnamed;
+  std::u16string texts[3];
   if (existed) {
     CopyLockedInfo(n, info, &lockFlags, &oldCS);
     attrSet = GetOpAttrSet(n);
@@ -351,6 +374,7 @@ bool FillOpRecord(int16_t p, int16_t n, trOpInfo info, const FillArgs& a) {
       strokeValue = GetOpStrokeSyncValue(n);
     }
     SaveOpSyncs(n, syncs);
+    SaveOpTexts(n, texts);
     unnamed = EmptyNamedStream(n);
     ResetOpUTools(n, (lockFlags & 0x20000000) != 0);
     const bool dispose = DeleteUToolsWithOp();
@@ -409,6 +433,7 @@ bool FillOpRecord(int16_t p, int16_t n, trOpInfo info, const FillArgs& a) {
       }
     }
     RestoreOpSyncs(n, syncs);
+    RestoreOpTexts(n, texts);
     if (!unnamed.empty())
       SetOpCustomDataEx(n, "", int32_t(unnamed.size()), unnamed.data());
   }

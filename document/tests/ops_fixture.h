@@ -9,7 +9,9 @@
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "geometry/machine_def_seam.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
 #include "platform/os.h"
 #include "platform/resources.h"
@@ -155,6 +157,15 @@ class OpsTest : public ::testing::Test {
     SetOpTool(op, tool);
     SetOpProcessID(op, group);
     SetOpProcessItem(op, item);
+  }
+
+  // Writes op's stored toolpath (kind 0 of its slot) as the given elements.
+  static void WriteOpPath(int16_t op, const std::vector<CFeature>& elements) {
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(op), false, 1, 0));
+    path.clear();
+    for (const CFeature& f : elements) path.append(f);
+    ASSERT_TRUE(path.close());
   }
 
   std::string dir_;

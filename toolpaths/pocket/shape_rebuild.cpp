@@ -35,16 +35,6 @@ struct SavedShapes {
 
 }  // namespace
 
-int32_t GetProcessInfoSetting(int16_t process) {
-  if (GetProcessStatus(process) == 0) return 2;
-  trOpInfo info;
-  GetProcessOpInfo(&info, process);
-  if (info.machineType() != 0 || (info.kind() != 1 && info.kind() != 2)) return 2;
-  int32_t setting = info.get(OpInfoCut::kSetting);
-  if ((setting == 0 || setting == 1) && GetMTlSpindleDir(GetProcessTool(process)) != 0) setting = 1 - setting;
-  return setting;
-}
-
 bool RebuildShapeSet(CPathRgn& region, double a, double b, CPath& path, trShapeList& shapes) {
   if (region.shape_count() == 0) {
     path.clear();

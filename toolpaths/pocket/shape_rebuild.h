@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/op_info_setters.h"  // GetProcessInfoSetting, the cut-direction setting
 #include "pathdata/pockets/pocket_shapes.h"
 
 class CPath;
 class CPathRgn;
 
-// The cut-direction setting of a contour or pocket process (+3342: 0, 1 or 2), 0 and 1 exchanged
-// for a tool whose spindle turns the other way; 2 for other processes.
-int32_t GetProcessInfoSetting(int16_t process);
 
 // The shapes (over path) cut to region: region is first offset in place by b and then replaced
 // by its cleaned offset by a (each only when at least the tolerance); the shapes become the

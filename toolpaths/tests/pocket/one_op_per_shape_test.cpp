@@ -87,7 +87,8 @@ TEST_F(OneOpPerShape, TheDirectionSettingOfContourAndPocketProcesses) {
     int32_t machine, kind, setting, want;
   };
   // No tool of these processes turns the other way.
-  const Case cases[] = {{0, 2, 1, 1}, {0, 2, 0, 0}, {0, 1, 2, 2}, {0, 0, 1, 2}, {1, 2, 1, 2}};
+  // Ordinary drill cycles keep the same setting; lathe records have none.
+  const Case cases[] = {{0, 2, 1, 1}, {0, 2, 0, 0}, {0, 1, 2, 2}, {0, 0, 1, 1}, {1, 2, 1, 2}};
   for (const Case& c : cases) {
     trOpInfo info = Pocket(1.0);
     info.setMachineType(c.machine);
@@ -96,7 +97,7 @@ TEST_F(OneOpPerShape, TheDirectionSettingOfContourAndPocketProcesses) {
     Store(1, info);
     EXPECT_EQ(GetProcessInfoSetting(1), c.want) << c.machine << " " << c.kind << " " << c.setting;
   }
-  EXPECT_EQ(GetProcessInfoSetting(40), 2);  // no such process
+  EXPECT_EQ(GetProcessInfoSetting(40), 0);  // no such process
 }
 
 }  // namespace

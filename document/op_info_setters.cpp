@@ -1,0 +1,307 @@
+#include "document/op_info_setters.h"
+
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "document/processes.h"
+#include "geometry/coord_systems.h"
+#include "geometry/cs_find.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+InfoSetterHooks gHooks;
+bool gCheckSameAsEntry = false;
+bool gClipboardWrite = false;
+
+bool IsLathe(const trOpInfo& info) { return info.machineType() == 1; }
+bool IsMill(const trOpInfo& info) { return info.machineType() == 0; }
+bool IsMillDrill(const trOpInfo& info) { return IsMill(info) && info.kind() == 0; }
+
+void PutD(trOpInfo& info, int32_t offset, double x) { info.set(OpInfoField<double>{offset}, x); }
+double GetD(const trOpInfo& info, int32_t offset) { return info.get(OpInfoField<double>{offset}); }
+
+// The alternate allowances read the primary ones: the option is on and the record says so.
+bool AltFollowsPrimary(const trOpInfo& info) {
+  return GetPartMachiningDefaults().altAllowanceOption &&
+         info.get(OpInfoField<uint8_t>{IsLathe(info) ? 558 : 3563}) != 0;
+}
+
+// Writes x at the place for the record's family (mill, lathe) and, when the alternate follows
+// the primary, at its twin too (0: no twin).
+void PutPair(trOpInfo& info, int32_t mill, int32_t millTwin, int32_t lathe, int32_t latheTwin,
+             double x) {
+  const bool isLathe = IsLathe(info);
+  PutD(info, isLathe ? lathe : mill, x);
+  const int32_t twin = isLathe ? latheTwin : millTwin;
+  if (twin && AltFollowsPrimary(info)) PutD(info, twin, x);
+}
+
+int32_t Unwritten(int32_t mode, int32_t sub) { return mode != 2 ? mode : sub - 1; }
+
+}  // namespace
+
+// ---- Allowances ---------------------------------------------------------------------------------
+
+int32_t trOpInfo::SetStockA(double x) {
+  if (!IsMill(*this) && !IsLathe(*this)) return 0;
+  const int32_t m = GetStockMode(), s = GetStockSubMode();
+  if (IsMillDrill(*this) && (m == 0 || m == 1)) {
+    const bool twin = get(OpInfoDrill::kAltAllowanceMode) == 3;
+    PutD(*this, m == 0 ? 3378 : 3394, x);
+    if (twin) PutD(*this, m == 0 ? 3407 : 3423, x);
+    return 0;
+  }
+  if (m == 0) return PutPair(*this, 3572, 3644, 567, 639, x), 0;
+  if (m == 1) return PutPair(*this, 3564, 3636, 559, 631, x), 0;
+  if (m == 2 && s <= 1) return PutPair(*this, 3593, 3665, 588, 660, x), s - 1;
+  return Unwritten(m, s);
+}
+
+int32_t trOpInfo::SetStockB(double x) {
+  if (!IsMill(*this) && !IsLathe(*this)) return 0;
+  const int32_t m = GetStockMode(), s = GetStockSubMode();
+  if (m == 0) return PutPair(*this, 3580, 0, 575, 0, x), 0;
+  if (m == 2 && s == 1) return PutPair(*this, 3610, 0, 605, 0, x), 0;
+  return Unwritten(m, s);
+}
+
+int32_t trOpInfo::SetAltStockA(double x) {
+  if (!IsMill(*this) && !IsLathe(*this)) return 0;
+  const int32_t m = GetAltStockMode(), s = GetAltStockSubMode();
+  if (m == 0) return PutPair(*this, 3644, 0, 639, 0, x), 0;
+  if (m == 1) return PutPair(*this, 3636, 0, 631, 0, x), 0;
+  if (m == 2 && s <= 1) return PutPair(*this, 3665, 0, 660, 0, x), s - 1;
+  return Unwritten(m, s);
+}
+
+int32_t trOpInfo::SetAltStockB(double x) {
+  if (!IsMill(*this) && !IsLathe(*this)) return 0;
+  const int32_t m = GetAltStockMode(), s = GetAltStockSubMode();
+  if (m == 0) return PutPair(*this, 3652, 3580, 647, 575, x), 0;
+  if (m == 2 && s == 1) return PutPair(*this, 3682, 3610, 677, 605, x), 0;
+  return Unwritten(m, s);
+}
+
+int32_t trOpInfo::SetStockBlockFirst(double x) {
+  if (!IsMill(*this) && !IsLathe(*this)) return 0;
+  const int32_t m = GetStockMode(), s = GetStockSubMode();
+  if (m == 2 && s <= 1) return PutPair(*this, 3602, 3674, 597, 669, x), s - 1;
+  return Unwritten(m, s);
+}
+
+int32_t trOpInfo::SetAltStockBlockFirst(double x) {
+  if (!IsMill(*this) && !IsLathe(*this)) return 0;
+  const int32_t m = GetAltStockMode(), s = GetAltStockSubMode();
+  // A lathe record keeps its alternate block first value at 669, the twin of 597.
+  if (m == 2 && s <= 1) return PutPair(*this, 3674, 0, 669, 0, x), s - 1;
+  return Unwritten(m, s);
+}
+
+int32_t trOpInfo::SetNumCuts(int32_t n) {
+  if (n < 1 || !IsMill(*this)) return -1;
+  const int32_t block = get(OpInfoCut::kDepthBlockMode);
+  const bool several = get(OpInfoCut::kSeveralDepths) != 0;
+  if (kind() == 0 && OpInfoDrill::IsSpecialCycle(get(OpInfoDrill::kCycle))) {
+    set(OpInfoField<int16_t>{3269}, int16_t(n));
+    return 0;
+  }
+  if ((kind() == 1 && block == 0 && several) ||
+      (kind() == 2 && (block == 0 || get(OpInfoCut::kPocketType) == 2) && several)) {
+    set(OpInfoField<int16_t>{3201}, int16_t(n));
+    return 0;
+  }
+  return -1;
+}
+
+// ---- Feeds, speed, depths -----------------------------------------------------------------------
+
+bool SetInfoEntryFeed(trOpInfo& info, double x) {
+  if (IsLathe(info)) {
+    if (info.kind() != 0 && info.kind() != 1) return false;
+    PutD(info, 504, x);
+    return true;
+  }
+  if (!IsMill(info)) return false;
+  switch (info.kind()) {
+    case 0: PutD(info, 3129, x); break;
+    case 3: PutD(info, 3162, x); break;
+    case 4: PutD(info, 429, x); break;
+    default: PutD(info, 3161, x); break;
+  }
+  return true;
+}
+
+bool SetInfoFeed(trOpInfo& info, double x) {
+  if (IsLathe(info)) {
+    switch (info.kind()) {
+      case 0:
+      case 1: PutD(info, 512, x); return true;
+      case 2: {
+        // The feed of a thread is its lead: the pitch times the number of starts.
+        const int16_t starts = info.get(OpInfoLathe::kThreadStarts);
+        PutD(info, 495, starts > 0 ? x / starts : x);
+        return true;
+      }
+      case 3: {
+        const int32_t cycle = info.get(OpInfoLathe::kDrillCycle);
+        if (cycle == 2 || cycle == 3) return false;  // a tap's feed is its tool's pitch
+        PutD(info, 481, x);
+        return true;
+      }
+      default: return false;
+    }
+  }
+  if (!IsMill(info)) return false;
+  switch (info.kind()) {
+    case 0: PutD(info, 3167, x); break;
+    case 3: PutD(info, 3162, x); break;
+    case 4: PutD(info, 437, x); break;
+    default: PutD(info, 3169, x); break;
+  }
+  return true;
+}
+
+void SetInfoSpindleSpeed(trOpInfo& info, double x) {
+  if (!IsLathe(info)) return;
+  switch (info.kind()) {
+    case 0:
+    case 1: PutD(info, info.get(OpInfoLathe::kCSS) != 0 ? 488 : 496, x); break;
+    case 2: PutD(info, 461, x); break;
+    case 3: PutD(info, 65, x); break;
+    default: break;
+  }
+}
+
+void SetInfoCutDepth(trOpInfo& info, double x) {
+  if (!IsMill(info)) return;
+  if (info.kind() == 1 || info.kind() == 2)
+    PutD(info, 3177, x);
+  else if (info.kind() == 0 && OpInfoDrill::IsSpecialCycle(info.get(OpInfoDrill::kCycle)))
+    PutD(info, 3205, x);
+}
+
+void SetInfoTopDepth(int32_t tool, trOpInfo& info, double x) {
+  // Lathe records keep other fields at +402 (flags, the clearance reference, stroke sync).
+  if (!IsMill(info)) return;
+  PutD(info, 402, x);
+  const int32_t kind = info.kind();
+  if (kind == 1 || kind == 2) {
+    if (info.get(OpInfoField<int16_t>{3201}) == 1) {
+      const double step = GetD(info, 410) - GetD(info, 402);
+      PutD(info, 3185, step);
+      PutD(info, 3177, step - GetD(info, 3504));
+      if (kind == 1 && gHooks.calcChamferOffset)
+        PutD(info, 3436, gHooks.calcChamferOffset(GetD(info, 3185), tool));
+    } else if (gHooks.calcNumCuts) {
+      gHooks.calcNumCuts(info);
+    }
+  } else if (kind == 4) {
+    const double depth = std::fabs(GetD(info, 410) - x);
+    const double s = GetD(info, 3244);
+    if (s < kSmallLength || int16_t(std::ceil(depth / s)) <= 1) PutD(info, 3244, depth);
+  }
+}
+
+void SetInfoSetterHooks(const InfoSetterHooks& hooks) { gHooks = hooks; }
+const InfoSetterHooks& GetInfoSetterHooks() { return gHooks; }
+
+// ---- Process-level rules ---------------------------------------------------------------------------
+
+int32_t GetOpInfoSetting(const trOpInfo& info, int32_t tool) {
+  int32_t v = 2;
+  // Drill, contour, pocket and surface records are mill records: a lathe record has no setting.
+  if (info.machineType() == 0) {
+    switch (info.kind()) {
+      case 0:
+        v = OpInfoDrill::IsSpecialCycle(info.get(OpInfoDrill::kCycle))
+                ? info.get(OpInfoField<int32_t>{3185})
+                : info.get(OpInfoCut::kSetting);
+        break;
+      case 1:
+      case 2: v = info.get(OpInfoCut::kSetting); break;
+      case 4: v = info.get(OpInfoSurface::kSetting) != 0 ? 1 : 0; break;
+      default: break;
+    }
+  }
+  // A mill tool turning the other way climbs where the other conventionally cuts.
+  if (tool > 0 && GetToolType(tool) == 0 && GetToolSpindleDir(tool, 0, false) != 0) {
+    if (v == 0)
+      v = 1;
+    else if (v == 1)
+      v = 0;
+  }
+  return v;
+}
+
+int32_t GetProcessInfoSetting(int16_t process) {
+  if (GetProcessStatus(process) == 0) return 0;
+  trOpInfo info;
+  GetProcessOpInfo(&info, process);
+  return GetOpInfoSetting(info, GetProcessTool(process));
+}
+
+double GetProcessTolerance(int16_t process) {
+  if (GetProcessStatus(process) == 0) return 0;
+  trOpInfo info;
+  GetProcessOpInfo(&info, process);
+  return GetOpInfoTolerance(info);
+}
+
+void CopyInfoParamBlock(uint8_t* out, const trOpInfo& info) {
+  if (!out) return;
+  const int32_t from = info.kind() == 4 ? 554 : 492;
+  std::memcpy(out, info.bytes + from, kInfoParamBlockSize);
+}
+
+void CopyBlockValuesFromProcess(int16_t skip, trOpInfo& info) {
+  uint8_t block[kInfoParamBlockSize];
+  int16_t source = 0;
+  for (int16_t n = 1; n <= 98 && source == 0; ++n) {
+    if (n == skip || GetProcessStatus(n) < 2) continue;
+    trOpInfo other;
+    GetProcessOpInfo(&other, n);
+    CopyInfoParamBlock(block, other);
+    if (block[16] != 0) source = n;
+  }
+  if (source == 0) return;
+  trOpInfo src;
+  GetProcessOpInfo(&src, source);
+  const int32_t sk = src.kind();
+  const bool depths = sk == 1 || sk == 2 || sk == 4;
+  const double a = depths ? GetD(src, 402) : 0.0, b = depths ? GetD(src, 410) : 0.0;
+  const int32_t kind = info.kind();
+  int32_t base = 0;
+  if (kind == 1 || kind == 2)
+    base = 492;
+  else if (kind == 4)
+    base = 554;
+  else
+    return;
+  info.bytes[base + 16] = 1;
+  std::memcpy(info.bytes + base + 17, block + 17, 8);
+  std::memcpy(info.bytes + base + 8, block + 8, 8);
+  PutD(info, 402, a);
+  PutD(info, 410, b);
+}
+
+void SelectTurningCS() {
+  const int32_t wp = GetCSWorkpiece(int16_t(GetCurOpCS()));
+  const int16_t cs = FindTurningCS(wp, false, nullptr);
+  if (cs <= 0) return;
+  SetCurOpCS(uint16_t(cs));
+  SetCurPathCS(uint16_t(cs));
+}
+
+bool NonLatheProcessWithCoreLoaded(int16_t process) {
+  if (GetProcessStatus(process) == 0 || GetProcessMachineType(process) == 1) return false;
+  return gHooks.toolpathCoreLoaded && gHooks.toolpathCoreLoaded();
+}
+
+// ---- Module flags --------------------------------------------------------------------------------
+
+void SetCheckSameAsEntry(bool on) { gCheckSameAsEntry = on; }
+bool GetCheckSameAsEntry() { return gCheckSameAsEntry; }
+void SetClipboardWriteFlag(bool on) { gClipboardWrite = on; }
+bool GetClipboardWriteFlag() { return gClipboardWrite; }

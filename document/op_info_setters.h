@@ -1,0 +1,50 @@
+#pragma once
+// Value setters on an information record, as the plug-in channels and the process dialogs mean
+// them for the record's machine type and kind (the caller stores the record back), and the
+// process-level rules and module flags that sit beside them.
+#include "document/op_info.h"
+
+#include <cstdint>
+
+// Channel 19 and 20 setters: false when the record's kind has no such feed.
+bool SetInfoEntryFeed(trOpInfo& info, double x);
+bool SetInfoFeed(trOpInfo& info, double x);
+void SetInfoSpindleSpeed(trOpInfo& info, double x);  // lathe records
+void SetInfoCutDepth(trOpInfo& info, double x);      // mill records
+// The top depth of a mill record and the values that follow from it.
+void SetInfoTopDepth(int32_t tool, trOpInfo& info, double x);
+
+// What the setters need of the dialog toolkit and the part document. Empty: the chamfer offset
+// is left as it is; the number of cuts is not recomputed.
+struct InfoSetterHooks {
+  double (*calcChamferOffset)(double depth, int32_t tool) = nullptr;
+  void (*calcNumCuts)(trOpInfo& info) = nullptr;
+  // The surfacing module is loaded. Empty: false.
+  bool (*toolpathCoreLoaded)() = nullptr;
+};
+void SetInfoSetterHooks(const InfoSetterHooks& hooks);
+const InfoSetterHooks& GetInfoSetterHooks();
+
+// ---- Process-level rules ---------------------------------------------------------------------------
+// The cut-direction setting of a mill record: 0 or 1 by the record's setting (exchanged for a
+// mill tool that turns the other way), 2 when the kind has none and for other machine types.
+// GetProcessInfoSetting gives it for a process's record and tool, 0 for a missing process.
+int32_t GetOpInfoSetting(const trOpInfo& info, int32_t tool);
+int32_t GetProcessInfoSetting(int16_t process);
+double GetProcessTolerance(int16_t process);
+constexpr int32_t kInfoParamBlockSize = 2617;
+void CopyInfoParamBlock(uint8_t* out2617, const trOpInfo& info);
+void CopyBlockValuesFromProcess(int16_t skip, trOpInfo& info);
+// Makes the turning CS of the current operation CS's work piece the current operation and path
+// CS, when there is one.
+void SelectTurningCS();
+bool NonLatheProcessWithCoreLoaded(int16_t process);
+
+// ---- Module flags --------------------------------------------------------------------------------
+// The alternate-allowance option: the alternate allowances follow the primary ones on records
+// whose use-alternate byte is set. Off at start.
+void SetCheckSameAsEntry(bool on);
+bool GetCheckSameAsEntry();
+// Raised while the process clipboard is written; the process file writer reads it.
+void SetClipboardWriteFlag(bool on);
+bool GetClipboardWriteFlag();
