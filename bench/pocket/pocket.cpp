@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
           "vertices; ours %8.3f s, clipper %8.3f s, ours/clipper %.2f\n",
           vertices, islands ? 25 : 0, ours.rings, clip.rings, ours.output, clip.output, ours.seconds, clip.seconds,
           ours.seconds / clip.seconds);
+      if (ours.rings == 0) std::printf("  ours made no ring: its times say nothing\n");
       if (vertices == 2000) {
         small[0] = ours;
         small[1] = clip;
