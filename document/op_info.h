@@ -287,6 +287,9 @@ constexpr OpInfoField<double> kDepthBlockStep{3302};
 // First byte of the pocket entry value 3752: when set, the toolpath is not repeated as depth
 // passes.
 constexpr OpInfoField<uint8_t> kNoDepthPasses{3752};
+// Kind 2: the regions of a level are offset and trimmed by the methods of their kinds (the
+// offset-trim settings), not all by plain Offset; the three bytes after it are unused.
+constexpr OpInfoField<uint8_t> kAdvancedOffsetTrim{3792};
 constexpr OpInfoField<uint8_t> kOuterSquare{3796};     // kind 2
 constexpr OpInfoField<uint8_t> kContourFlag{3816};     // kind 1
 }  // namespace OpInfoCut

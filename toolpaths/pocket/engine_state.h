@@ -11,3 +11,8 @@ uint8_t GetFootprintFlag();
 // process uses solids), read by the engine.
 void SetCurrentProcessSolidFlag(uint8_t value);
 uint8_t GetCurrentProcessSolidFlag();
+
+// One operation per shape: fixed by the toolpath driver for the process it runs (see
+// UseOneOpPerShape) and read by the generation entries of the pass steps.
+void SetOneOpPerShapeSwitch(bool value);
+bool GetOneOpPerShapeSwitch();

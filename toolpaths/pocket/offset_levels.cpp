@@ -31,8 +31,7 @@ using namespace OpInfoPocket;
 
 namespace {
 
-// The advanced offset-trim switch of a mill pocket record.
-constexpr OpInfoField<uint8_t> kAdvancedOffsetTrim{3792};
+using OpInfoCut::kAdvancedOffsetTrim;
 // The share of the tool diameter the corners of the passes keep.
 constexpr OpInfoField<double> kCornerShare{3512};
 
@@ -114,6 +113,26 @@ void LowerLevelHeights(LevelHeights& h) {
   }
 }
 
+namespace {
+
+// A step wider than the tool radius leaves material where the rings change shape: a ring whose
+// step offset vanishes keeps, further than the radius from it, whatever is narrower than the
+// step, and where rings split or meet the neck between them is swept by neither. True when a
+// region offset by such a step got no ring or more than one, or two regions ran into one ring.
+bool StepChangesShape(trPockShapes& set, const trLevShapes& level, int32_t made_from, double radius,
+                      const std::vector<double>& stepped, const std::vector<size_t>& children_before) {
+  for (int32_t i = level.first; i <= level.last; ++i) {
+    const size_t k = size_t(i - level.first);
+    if (!set.valid_shape(i) || stepped[k] <= radius + xAccuracy) continue;
+    if (set.shape(i).children.size() != children_before[k] + 1) return true;
+  }
+  for (int32_t i = made_from; i < set.count(); ++i)
+    if (set.valid_shape(i) && set.shape(i).parents.size() > 1) return true;
+  return false;
+}
+
+}  // namespace
+
 bool OffsetOneLevel(trPockShapes& set, const LevelHeights& heights, bool try_first, const OffsetLevelArgs& args,
                     const CAttStamper& stamper) {
   SetPocketStatus(0);
@@ -129,6 +148,9 @@ bool OffsetOneLevel(trPockShapes& set, const LevelHeights& heights, bool try_fir
   if (!scratch.open(2, -1)) return false;
   trShapeList offsets;
   double d = 0;
+  // Per region of the level: the distance it was offset by (0: not offset by a step).
+  std::vector<double> stepped(size_t(std::max(0, level.last - level.first + 1)), 0.0);
+  std::vector<size_t> children_before(stepped.size(), 0);
   for (int32_t i = level.first; i <= level.last; ++i) {
     if (!set.valid_shape(i)) continue;
     trShape& s = set.shape(i);
@@ -154,6 +176,8 @@ bool OffsetOneLevel(trPockShapes& set, const LevelHeights& heights, bool try_fir
       }
       CPockShapeReader r(s, set.path);
       StampPathCopyWith(r, scratch, own, stamper);
+      stepped[size_t(i - level.first)] = own.distance;
+      children_before[size_t(i - level.first)] = s.children.size();
     }
     if (scratch.count() > start) AppendOffsetRegion(offsets, s, i, scratch, start, distance);
     d = std::max(d, distance);
@@ -170,11 +194,44 @@ bool OffsetOneLevel(trPockShapes& set, const LevelHeights& heights, bool try_fir
   o.drop_loops_in_air = (args.trimming && level_count == 2) ? 1 : 0;
   o.trim_mode = int16_t(level_count);
   o.trimmer = args.trimmer;
+  // What the build adds, so that the level can be made again with a finer step.
+  const int32_t shapes_before = set.count(), features_before = set.path.count();
+  std::vector<std::vector<trTransition>> kids, parents;
+  for (int32_t i = level.first; i <= level.last; ++i) {
+    kids.push_back(set.valid_shape(i) ? set.shape(i).children : std::vector<trTransition>{});
+    parents.push_back(set.valid_shape(i) ? set.shape(i).parents : std::vector<trTransition>{});
+  }
   PocketLoopBuilder b;
   PockLoopBuildFull(b, scratch, offsets, set.path, set.shapes, o);
   const bool done = b.done != 0;
   scratch.close();
-  return done;
+  const double radius = GetMTlRad(args.tool);
+  if (!done || level_count < 2 || args.fine_step || radius <= xAccuracy ||
+      !StepChangesShape(set, level, shapes_before, radius, stepped, children_before))
+    return done;
+  // Made again with steps no wider than the tool radius: the tool on these rings sweeps what the
+  // wider step would have left.
+  if (set.count() > shapes_before) set.shapes.resize(size_t(shapes_before));
+  if (set.path.count() > features_before) {
+    CPath kept;
+    if (!kept.open(2, -1)) return done;
+    if (features_before > 0) set.path.copy_to(kept, 0, features_before - 1);
+    set.path.close();
+    set.path = kept;
+  }
+  for (int32_t i = level.first; i <= level.last; ++i) {
+    if (!set.valid_shape(i)) continue;
+    set.shape(i).children = kids[size_t(i - level.first)];
+    set.shape(i).parents = parents[size_t(i - level.first)];
+  }
+  LevelHeights fine = heights;
+  for (int c = 0; c < 5; ++c) {
+    fine.height[c] = std::min(fine.height[c], radius);
+    fine.second[c] = std::min(fine.second[c], radius);
+  }
+  OffsetLevelArgs again = args;
+  again.fine_step = 1;
+  return OffsetOneLevel(set, fine, try_first, again, stamper);
 }
 
 bool OffsetLevelWithRetry(trPockShapes& set, const LevelHeights& heights, const OffsetLevelArgs& args,

@@ -39,6 +39,7 @@ struct OffsetLevelArgs {
   uint8_t trimming = 0;
   uint8_t final_level = 0;
   uint8_t alternative = 0;  // the last try: the level is made with the alternative offset
+  uint8_t fine_step = 0;    // the level is made again with steps no wider than the tool radius
 };
 
 // One level from the regions of the newest level. try_first: the first try (the loop graph may

@@ -22,6 +22,7 @@
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/pocket/engine_state.h"
 #include "toolpaths/pocket/entry_settings.h"
+#include "toolpaths/pocket/region_offset.h"
 
 namespace {
 constexpr OpInfoField<double> kPockOverlapLength{3358};  // item 97: overlap of contour passes
@@ -46,6 +47,7 @@ bool CanBuildLeadAt(int32_t mode, int32_t f, const TPt3d& point, trPockShapes& s
 }  // namespace
 
 void InstallPocketEngineHooks() {
+  InstallRegionEngineHooks();
   PocketEngineHooks& h = PocketEngineHooks::Get();
   h.offsetLevels = PocketOffsetA;
   h.entryClearance = GetEntryClearance;

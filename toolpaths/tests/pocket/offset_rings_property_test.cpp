@@ -1,9 +1,11 @@
 // Properties of the rings of whole offset series, checked against Boost.Geometry: the tool stays
-// inside the boundary and keeps clear of the islands by its radius and the wall allowance.
+// inside the boundary and keeps clear of the islands by its radius and the wall allowance, and
+// it sweeps all the area it can reach.
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 #include <cmath>
@@ -28,6 +30,20 @@ using Pt = bg::model::d2::point_xy<double>;
 using Poly = bg::model::polygon<Pt>;  // clockwise outer ring, counter-clockwise holes
 using Line = bg::model::linestring<Pt>;
 using Ring = bg::model::ring<Pt>;
+using Area = bg::model::multi_polygon<Poly>;
+
+// Everything within d of g (d < 0: shrunk), with round joins and ends.
+template <typename G>
+Area Buffer(const G& g, double d) {
+  Area out;
+  bg::strategy::buffer::distance_symmetric<double> dist(d);
+  bg::strategy::buffer::join_round join(180);
+  bg::strategy::buffer::end_round end(180);
+  bg::strategy::buffer::point_circle circle(180);
+  bg::strategy::buffer::side_straight side;
+  bg::buffer(g, out, dist, side, join, end, circle);
+  return out;
+}
 
 using namespace graphfix;
 using namespace OpInfoPocket;
@@ -125,7 +141,7 @@ class OffsetRings : public ::testing::TestWithParam<double> {
   OpServiceHooks savedOps_;
 };
 
-TEST_P(OffsetRings, RingsStayInsideAndClearOfIslands) {
+TEST_P(OffsetRings, RingsStayInsideKeepClearOfIslandsAndSweepWhatTheToolReaches) {
   const double allowance = GetParam();
   for (const Pocket& p : Fixtures()) {
     SCOPED_TRACE(p.name);
@@ -172,6 +188,20 @@ TEST_P(OffsetRings, RingsStayInsideAndClearOfIslands) {
         for (const Line& w : walls) ASSERT_GE(bg::distance(q, w), clearance) << bg::wkt(q);
       }
     }
+
+    // What a tool of radius R can reach (the pocket shrunk by R + a and grown again by R) less
+    // what the rings sweep, shrunk by a twentieth of the stepover, is empty.
+    const Area reach = Buffer(Buffer(p.shape, -(kRadius + allowance)), kRadius);
+    Area swept;
+    for (const Line& l : rings) {
+      Area disc_run = Buffer(l, kRadius), merged;
+      bg::union_(swept, disc_run, merged);
+      swept = merged;
+    }
+    Area left;
+    bg::difference(reach, swept, left);
+    const Area missed = Buffer(left, -0.05 * kStep);
+    EXPECT_NEAR(bg::area(missed), 0.0, 1e-9) << bg::wkt(missed);
 
     set.clear();
   }

@@ -1,0 +1,187 @@
+// Concentric offset pocket of one Z level on a wavy boundary r(t) = 100 + 5 sin(16 t) mm, sampled
+// at 2,000 and 20,000 vertices, without islands and with 25 round islands (128 vertices, radius
+// 5 mm, on a 5 x 5 grid of 30 mm pitch); tool radius 3 mm, stepover 2.4 mm, no allowances.
+// Ours: the region set of the loops and its rings as the advanced pass step makes them, each level
+// offset from the one before, until nothing is left. Clipper1 on the same polygons in integer
+// micrometres with round joins: the first pass offset by -3 mm, each further pass by -2.4 mm
+// from the previous one, until empty. Prints per case the vertices, islands, rings of each side,
+// output features (ours) and vertices (Clipper), both times and their ratio, and for each side
+// the ratio of its 20,000-vertex time to its 2,000-vertex time.
+//   bench_pocket [folder]   (default: a new folder under /tmp)
+#include <polyclipping/clipper.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "document/op_info.h"
+#include "document/op_services.h"
+#include "document/opcreate/creation_state.h"
+#include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/store/path_tables.h"
+#include "toolpaths/pocket/level_regions.h"
+#include "toolpaths/pocket/offset_levels.h"
+#include "toolpaths/pocket/pocket_fields.h"
+
+namespace {
+
+using bench::Clock;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadius = 3.0, kStep = 2.4;
+
+struct Pt {
+  double x, y;
+};
+using Loop = std::vector<Pt>;
+
+Loop Wavy(int n) {
+  Loop out;
+  for (int k = 0; k < n; ++k) {
+    const double t = 2 * kPi * k / n, r = 100 + 5 * std::sin(16 * t);
+    out.push_back({r * std::cos(t), r * std::sin(t)});
+  }
+  return out;
+}
+
+Loop Disc(double cx, double cy, double r, int n) {  // clockwise: an island
+  Loop out;
+  for (int k = 0; k < n; ++k) {
+    const double t = -2 * kPi * k / n;
+    out.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+  }
+  return out;
+}
+
+std::vector<Loop> Pocket(int vertices, bool islands) {
+  std::vector<Loop> loops{Wavy(vertices)};
+  if (islands)
+    for (int i = -2; i <= 2; ++i)
+      for (int j = -2; j <= 2; ++j) loops.push_back(Disc(30.0 * i, 30.0 * j, 5, 128));
+  return loops;
+}
+
+CFeature Line(const Pt& a, const Pt& b) {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_start({a.x, a.y, 0});
+  f.set_end({b.x, b.y, 0});
+  return f;
+}
+
+double ToolRadius(int32_t) { return kRadius; }
+
+struct Result {
+  int rings = 0;
+  long output = 0;
+  double seconds = 0;
+};
+
+Result Ours(const std::vector<Loop>& loops) {
+  trPockShapes set;
+  if (!set.open_path()) bench::Fail("bench_pocket", "opening the region path");
+  for (const Loop& l : loops) {
+    trShape& s = AppendDefaultRegion(set.shapes);
+    s.first = set.path.count();
+    for (size_t k = 0; k < l.size(); ++k) set.path.append(Line(l[k], l[(k + 1) % l.size()]));
+    s.last = set.path.count() - 1;
+  }
+  trOpInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.setMachineType(0);
+  info.setKind(2);
+  info.set(OpInfoPocket::kStepOver, kStep);
+  info.set(OpInfoPocket::kOffsetRegions, uint8_t(1));  // round corners
+  const auto t0 = Clock::now();
+  NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
+  if (!GenerateLevelsWithFallback(set, kRadius, 0, 0, info, nullptr, 1, 0, 0, false, false))
+    bench::Fail("bench_pocket", "the offset levels");
+  Result r;
+  r.seconds = bench::Seconds(t0, Clock::now());
+  for (size_t k = 1; k < set.levels.size(); ++k)
+    for (int32_t i = set.levels[k].first; i <= set.levels[k].last; ++i)
+      if (set.valid_shape(i) && set.shape(i).has_features()) {
+        ++r.rings;
+        r.output += set.shape(i).last - set.shape(i).first + 1;
+      }
+  set.clear();
+  return r;
+}
+
+Result Clipper(const std::vector<Loop>& loops) {
+  using namespace ClipperLib;
+  Paths in;
+  for (const Loop& l : loops) {
+    Path p;
+    for (const Pt& q : l) p.push_back(IntPoint(cInt(std::llround(q.x * 1000)), cInt(std::llround(q.y * 1000))));
+    in.push_back(p);
+  }
+  Result r;
+  const auto t0 = Clock::now();
+  Paths current = in;
+  double d = -kRadius * 1000;
+  for (;;) {
+    ClipperOffset o;
+    o.ArcTolerance = 1;  // a micrometre, the tolerance ours works to
+    o.AddPaths(current, jtRound, etClosedPolygon);
+    Paths next;
+    o.Execute(next, d);
+    if (next.empty()) break;
+    r.rings += int(next.size());
+    for (const Path& p : next) r.output += long(p.size());
+    current.swap(next);
+    d = -kStep * 1000;
+  }
+  r.seconds = bench::Seconds(t0, Clock::now());
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool removeDir = false;
+  const std::string dir = bench::WorkFolder(argc, argv, "bench-pocket", &removeDir);
+  bench::OpenScratchPart(dir + "/part.kvx", "bench_pocket");
+  XAccuracyScope tol(0.001);
+  SetCurOpCS(0);
+  SetCurPathCS(0);
+  gPollAbort = 0;
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.getMTlRad = ToolRadius;
+  SetOpServiceHooks(ops);
+
+  for (bool islands : {false, true}) {
+    Result small[2];
+    for (int vertices : {2000, 20000}) {
+      const std::vector<Loop> loops = Pocket(vertices, islands);
+      SetOpCreationAborted(false);
+      const Result ours = Ours(loops);
+      const Result clip = Clipper(loops);
+      std::printf(
+          "%6d vertices, %2d islands: rings ours %4d clipper %4d; output ours %8ld features, clipper %8ld "
+          "vertices; ours %8.3f s, clipper %8.3f s, ours/clipper %.2f\n",
+          vertices, islands ? 25 : 0, ours.rings, clip.rings, ours.output, clip.output, ours.seconds, clip.seconds,
+          ours.seconds / clip.seconds);
+      if (ours.rings == 0) std::printf("  ours made no ring: its times say nothing\n");
+      if (vertices == 2000) {
+        small[0] = ours;
+        small[1] = clip;
+      } else {
+        std::printf("  20,000 / 2,000 vertices: ours %.2f, clipper %.2f\n", ours.seconds / small[0].seconds,
+                    clip.seconds / small[1].seconds);
+      }
+    }
+  }
+  ResetPathTables();
+  zmk_close_all_resfiles();
+  if (removeDir) std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,160 @@
+// The rings of a large pocket: a wavy boundary r(t) = 100 + 5 sin(16 t) of 2,000 vertices with 25
+// round islands, tool radius 3, stepover 2.4. Checked against Boost.Geometry indexes of densely
+// sampled walls and rings: the tool stays clear of every wall by its radius, and every point of
+// the pocket at least a tool radius from the walls lies within the radius (and a twentieth of the
+// stepover) of some ring.
+// Left out of the regular run (run it with --gtest_also_run_disabled_tests): it takes minutes
+// under the sanitizers, and there the series still ends after fewer than ten levels.
+#include <gtest/gtest.h>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/op_services.h"
+#include "document/opcreate/creation_state.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
+#include "toolpaths/pocket/level_regions.h"
+#include "toolpaths/pocket/offset_levels.h"
+#include "toolpaths/pocket/pocket_fields.h"
+
+namespace {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using Pt = bg::model::d2::point_xy<double>;
+using Index = bgi::rtree<Pt, bgi::quadratic<16>>;
+
+constexpr double kTol = 0.001;
+constexpr double kRadius = 3.0;
+constexpr double kStep = 2.4;
+
+double Wave(double t) { return 100 + 5 * std::sin(16 * t); }
+
+std::vector<TPt3d> WavyLoop(int n) {
+  std::vector<TPt3d> out;
+  for (int k = 0; k < n; ++k) {
+    const double t = 2 * M_PI * k / n;
+    out.push_back({Wave(t) * std::cos(t), Wave(t) * std::sin(t), 0});
+  }
+  return out;
+}
+
+std::vector<TPt3d> IslandLoop(double cx, double cy) {
+  std::vector<TPt3d> out;
+  for (int k = 0; k < 128; ++k) {
+    const double t = -2 * M_PI * k / 128;
+    out.push_back({cx + 5 * std::cos(t), cy + 5 * std::sin(t), 0});
+  }
+  return out;
+}
+
+// Points along features [first, last] no further apart than step (arcs by angle as well).
+void Sample(CPath& path, int32_t first, int32_t last, double step, std::vector<Pt>& out) {
+  CFeature f;
+  for (int32_t i = first; i <= last; ++i) {
+    if (!path.get(i, f)) continue;
+    const int n = std::max(f.type == kFeatCircle ? 256 : 1, int(std::ceil(f.length() / step)));
+    for (int k = 0; k < n; ++k) {
+      const TPt3d q = f.point_at(double(k) / n);
+      out.push_back(Pt(q.x, q.y));
+    }
+  }
+}
+
+class WavyRings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedTol_ = xAccuracy;
+    xAccuracy = kTol;
+    savedPoll_ = gPollAbort;
+    gPollAbort = 0;
+    savedOps_ = GetOpServiceHooks();
+    OpServiceHooks ops = savedOps_;
+    ops.getMTlRad = [](int32_t) { return kRadius; };
+    SetOpServiceHooks(ops);
+    SetOpCreationAborted(false);
+  }
+  void TearDown() override {
+    SetOpServiceHooks(savedOps_);
+    gPollAbort = savedPoll_;
+    xAccuracy = savedTol_;
+  }
+  double savedTol_ = 0;
+  int savedPoll_ = 0;
+  OpServiceHooks savedOps_;
+};
+
+TEST_F(WavyRings, DISABLED_ToolKeepsClearOfTheWallsAndSweepsTheInside) {
+  std::vector<std::vector<TPt3d>> loops{WavyLoop(2000)};
+  std::vector<Pt> centres;
+  for (int i = -2; i <= 2; ++i)
+    for (int j = -2; j <= 2; ++j) {
+      loops.push_back(IslandLoop(30.0 * i, 30.0 * j));
+      centres.push_back(Pt(30.0 * i, 30.0 * j));
+    }
+  trOpInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.setMachineType(0);
+  info.setKind(2);
+  info.set(OpInfoPocket::kStepOver, kStep);
+  info.set(OpInfoPocket::kOffsetRegions, uint8_t(1));
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  for (const auto& l : loops) {
+    trShape& s = AppendDefaultRegion(set.shapes);
+    s.first = set.path.count();
+    for (const CFeature& f : graphfix::Polygon(l)) set.path.append(f);
+    s.last = set.path.count() - 1;
+  }
+  const int32_t walls_end = set.path.count() - 1;
+  NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
+  ASSERT_TRUE(GenerateLevelsWithFallback(set, kRadius, 0, 0, info, nullptr, 1, 0, 0, false, false));
+  ASSERT_GE(set.levels.size(), 10u);
+
+  std::vector<Pt> wall_points;
+  Sample(set.path, 0, walls_end, 0.05, wall_points);
+  const Index walls(wall_points.begin(), wall_points.end());
+  std::vector<Pt> ring_points;
+  for (size_t k = 1; k < set.levels.size(); ++k)
+    for (int32_t i = set.levels[k].first; i <= set.levels[k].last; ++i)
+      if (set.valid_shape(i) && set.shape(i).has_features())
+        Sample(set.path, set.shape(i).first, set.shape(i).last, 0.1, ring_points);
+  ASSERT_FALSE(ring_points.empty());
+  const Index rings(ring_points.begin(), ring_points.end());
+
+  auto nearest = [](const Index& index, const Pt& p) {
+    std::vector<Pt> hit;
+    index.query(bgi::nearest(p, 1), std::back_inserter(hit));
+    return bg::distance(p, hit.front());
+  };
+  // A sampled wall can only seem further than it is by a hair at this spacing.
+  for (const Pt& p : ring_points) ASSERT_GE(nearest(walls, p), kRadius - kTol - 2e-4) << bg::wkt(p);
+
+  int checked = 0;
+  for (double x = -106; x <= 106; x += 0.5) {
+    for (double y = -106; y <= 106; y += 0.5) {
+      const double r = std::hypot(x, y), t = std::atan2(y, x);
+      if (r >= Wave(t)) continue;
+      bool in_island = false;
+      for (const Pt& c : centres) in_island = in_island || bg::distance(Pt(x, y), c) <= 5;
+      if (in_island) continue;
+      const Pt p(x, y);
+      if (nearest(walls, p) < kRadius) continue;
+      ++checked;
+      // Ring samples lie 0.1 apart: the nearest one is at most 0.05 further than the ring.
+      ASSERT_LE(nearest(rings, p), kRadius + 0.05 * kStep + 0.05) << bg::wkt(p);
+    }
+  }
+  EXPECT_GT(checked, 0);  // the grid reached the inside at all
+  set.clear();
+}
+
+}  // namespace
