@@ -22,12 +22,6 @@ bool FollowLinkChain(int32_t f, int32_t shape, int32_t steps, trPockShapes& set,
   return s ? s(f, shape, steps, set, strict) : false;
 }
 
-bool NormalLinkToRegion(const CFeature& f, double u, int32_t from, int32_t to, int32_t level, trPockShapes& set,
-                        double max_length, int32_t side, int32_t& feature, CFeature& link) {
-  const auto& s = PocketLinkSeams::Get().normalLinkToRegion;
-  return s ? s(f, u, from, to, level, set, max_length, side, feature, link) : false;
-}
-
 bool OffsetShapeRange(trPockShapes& set, CPath& path, double distance, const trLevShapes& level, int32_t a,
                       int32_t kind, int32_t source, int32_t target, bool first_try) {
   const auto& s = PocketLinkSeams::Get().offsetShapeRange;
