@@ -325,7 +325,7 @@ int32_t FindStockRegionAtPoint(const TPt3d& p, trPockShapes& set, int32_t group)
     if (x.wall_class != 1 || x.region_method != 0) continue;
     CPockShapeReader loop(set, r);
     bool on = false;
-    if (!PointInLoop(p, loop, on)) continue;
+    if (PointOutsideLoop(p, loop, on) || on) continue;
     if (x.parents.size() == 1 && set.valid_shape(x.parents.front().shape)) {
       const trShape& up = set.shape(x.parents.front().shape);
       if (up.wall_class == 1 && up.region_method == 0) return x.parents.front().shape;

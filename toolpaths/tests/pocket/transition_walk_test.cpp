@@ -221,3 +221,20 @@ TEST_F(TransitionWalk, GraphQueries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransitionWalk, TheStockRegionAtAPoint) {
+  for (int32_t r = 0; r < 3; ++r) set_.shape(r).origins = {0};
+  set_.shape(0).nesting_parity = 0;
+  set_.shape(1).wall_class = 1;  // material, offset
+  set_.shape(2).wall_class = 2;
+  EXPECT_EQ(FindStockRegionAtPoint({6, 6, 0}, set_, 0), -1);  // no trimmed plain region in the group
+  set_.shape(2).region_method = 1;
+  EXPECT_EQ(FindStockRegionAtPoint({6, 6, 0}, set_, 0), 1);
+  EXPECT_EQ(FindStockRegionAtPoint({20, 20, 0}, set_, 0), -1);
+  set_.shape(0).wall_class = 1;  // a material parent of one ring: the parent
+  EXPECT_EQ(FindStockRegionAtPoint({6, 6, 0}, set_, 0), 0);
+}
+
+}  // namespace
