@@ -68,7 +68,7 @@ struct Joint {
   TPt3d o_point, c_point;
 };
 
-bool FindJoint(trPockShapes& set, int32_t o, int32_t c, TransitionWalkRecord& rec, Joint& j) {
+bool FindJoint(trPockShapes& set, int32_t o, int32_t c, WalkRecord& rec, Joint& j) {
   const trShape& O = set.shape(o);
   const trShape& C = set.shape(c);
   rec.child = c;
@@ -131,11 +131,11 @@ bool FindJoint(trPockShapes& set, int32_t o, int32_t c, TransitionWalkRecord& re
   }
   if (rec.best_feature < 0) return false;
   rec.best = Read(set, rec.best_feature);
-  rec.parent_feature = Read(set, rec.best_source);
+  rec.parent_at_best = Read(set, rec.best_source);
   j.c_feature = rec.best_feature;
   j.c_point = best_start;
   j.o_feature = rec.best_source;
-  j.o_point = Foot(rec.best, rec.parent_feature, j.c_point);
+  j.o_point = Foot(rec.best, rec.parent_at_best, j.c_point);
   return true;
 }
 
@@ -146,7 +146,7 @@ void WalkTransitions(int32_t s, int32_t a, trPockShapes& set, TransitionWalkReco
   InsertRecords(records, records.count, 1);
   const int32_t r = records.count - 1;  // re-read after every nested walk: the array may move
   {
-    TransitionWalkRecord& rec = records[r];
+    WalkRecord& rec = records[r];
     const trShape& start = set.shape(s);
     rec.group = start.walk_group;
     rec.entry_feature = ChosenParentFeature(set.shapes, s);
@@ -224,7 +224,7 @@ void WalkTransitions(int32_t s, int32_t a, trPockShapes& set, TransitionWalkReco
     }
     P.walk_group = records[r].group;
     const int32_t q = HolderOfSource(set, SourceOfFeature(set.path, g), P.parents);
-    records[r].found = q;
+    records[r].found_region = q;
     if (set.valid_shape(q)) SetChosenParent(set, p, q, g, e);
     if (a == 1 && set.shape(p).wall_class == 1 && (o_piece || !set.shape(p).fewest_offsets)) return;
     if (set.valid_shape(q) && IsMostlyMaterial(set.shape(q))) {

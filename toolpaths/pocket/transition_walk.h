@@ -6,37 +6,15 @@
 #include <cstdint>
 #include <set>
 
-#include "pathdata/elements/feature.h"
 #include "platform/vecmat.h"
 #include "toolpaths/pocket/pocket_records.h"
+#include "toolpaths/pocket/work_records.h"
 
 class trPockShapes;
 struct trOpInfo;
 
-// One record per region the walk visits.
-struct TransitionWalkRecord {
-  uint8_t candidate_failed = 0;
-  uint8_t best_is_fallback = 0;
-  int32_t group = -1;          // walk group of the start region
-  int32_t child = -1;          // child region being placed
-  int32_t found = -1;          // region found for the feature of an upward step
-  int32_t entry_feature = -1;  // M: the feature of the region's chosen parent transition
-  int32_t first = -1;          // feature range of the current region
-  int32_t last = -1;
-  int32_t candidate_source = -1;
-  int32_t scan = -1;           // scan position in the child region
-  int32_t best_source = -1;
-  int32_t best_feature = -1;
-  int32_t child_first = -1;
-  int32_t child_last = -1;
-  TPt3d entry_point;
-  TPt3d work_point;
-  CFeature entry;  // its start replaced by the entry point
-  CFeature candidate;
-  CFeature best;
-  CFeature parent_feature;  // the parent's feature at the best source index
-};
-using TransitionWalkRecords = RecordArray<TransitionWalkRecord>;
+// One WalkRecord per region the walk visits.
+using TransitionWalkRecords = RecordArray<WalkRecord>;
 
 // Places the transitions below region s (and above it, up the chosen parents) at depth a.
 void WalkTransitions(int32_t s, int32_t a, trPockShapes& set, TransitionWalkRecords& records);

@@ -1,0 +1,3 @@
+#include "toolpaths/pocket/stock_edges.h"
+
+bool NeedsExitAtStart(int32_t, trPockShapes&) { return false; }
