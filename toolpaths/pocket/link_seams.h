@@ -60,9 +60,7 @@ struct PocketLinkSeams {
 // The link ends at feature f and point are allowed (routed: the overlap applies). Empty: false.
 bool LinkEndsAllowed(int32_t f, const TPt3d& point, bool routed, trPockShapes& set, const trOpInfo& info, int32_t a,
                      int32_t b);
-// A direct link from feature a to the boundary-side feature b of shape on level. Empty: false.
-bool FindDirectLink(int32_t a, int32_t b, int32_t shape, int32_t level, trPockShapes& set, const void* context,
-                    TPt3d& first, TPt3d& second);
+// FindDirectLink (direct_links.h) answers through findDirectLink when it is set.
 // The chain of links from feature f of shape holds over steps levels. Empty: false.
 bool FollowLinkChain(int32_t f, int32_t shape, int32_t steps, trPockShapes& set, bool strict);
 // NormalLinkToRegion (pocket_geometry.h) answers through normalLinkToRegion when it is set.
