@@ -347,7 +347,8 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
             return;
           }
         }
-        enter = true;
+        // A region already walked (done with its own walk begun) is not cut a second time.
+        enter = !(set.shape(T).done && set.shape(T).walk_state >= 1);
       };
       if (open && t_closed) {
         set.shape(T).walk_state = 2;
@@ -369,13 +370,27 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
         rule_g();
       }
       if (ended) break;
-      if (!enter) break;
+      const int32_t at_feature = frames[fr].current;
+      entered.insert({at_feature, T});  // never left for the same region twice from one feature
+      if (!enter) {
+        if (frames[fr].crossing_kind == kCrossAtEnd) break;
+        WalkFrame& x = frames[fr];
+        const TPt3d from = x.current_feature.end();
+        CFeature rest;
+        set.path.get(x.current, rest);
+        if (backwards) rest.reverse();
+        rest.set_type(x.saved_type);
+        rest.set_start(from);
+        rest.set_end(x.saved_end);
+        SettleFeature(rest, IsArcType(x.saved_type));
+        x.current_feature = rest;
+        continue;
+      }
 
       // 6h. Enter T and come back to the crossing point.
       const TPt3d crossing_point = frames[fr].current_feature.end();
       const int32_t crossing_kind = frames[fr].crossing_kind;
-      const int32_t at = frames[fr].current;
-      entered.insert({at, T});
+      const int32_t at = at_feature;
       if (first_level_links) {
         if (OverlapApplies(info, set, r)) {
           buffer.sync();
