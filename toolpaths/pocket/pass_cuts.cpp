@@ -5,6 +5,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature_locate.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "toolpaths/pocket/pocket_geometry.h"
 #include "toolpaths/pocket/shape_checkers.h"
 
 namespace {
@@ -36,6 +37,12 @@ void CutPassAtTransition(const std::vector<trTransition>& list, CShapeChecker& c
       b = NearXY(s, p, t) && std::fabs(s.z - p.z) <= t ? kCrossAtStart : kCrossNone;
     } else {
       b = LocateOnFeatureTol(f, p, t, false);
+      // The segment test looks along the line only: a point away from it is not on the feature.
+      TPt3d q;
+      if (b != kCrossNone && IsLineLikeFeature(f.type)) {
+        NearestPointOnFeature(f, f, p, q);
+        if (!NearXY(q, p, xAccuracy)) b = kCrossNone;
+      }
     }
     if (b == kCrossNone) continue;
     if (frame.crossing_kind == kCrossAtStart && b == kCrossInside) continue;
