@@ -47,6 +47,9 @@ void BuildRegionChain(int32_t s, int32_t level, trPockShapes& set, const trOpInf
                       CleanupRegionSet* cleanup, CPathRgn* cleared, CPath& out, uint8_t& pending,
                       std::set<int32_t>& visited, int32_t direction, bool force_late_entry, int32_t pass) {
   if (!set.valid_shape(s)) return;
+  // The repeat guard only has to hold within the walks of this chain; a pair left by another
+  // chain, level or pocket must not undo a transition here.
+  ResetWalkRepeatGuard();
   // 1. The anchor: the chain climbs no further than the first region already done above s.
   std::set<int32_t> anchors;
   MarkParentChain(s, set, anchors);
