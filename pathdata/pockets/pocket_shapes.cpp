@@ -281,9 +281,9 @@ void AddTransitionPair(trShapeList& shapes, int32_t parent, int32_t child) {
   trShape* p = ShapeAt(shapes, parent);
   trShape* c = ShapeAt(shapes, child);
   if (!p || !c) return;
-  if (FindTarget(p->children, child) < 0) p->children.push_back(trTransition{child, -1, 0, 0, 0, 0});
+  if (FindTarget(p->children, child) < 0) p->children.push_back(trTransition{child, -1, -1, 0, 0, 0});
   if (FindTarget(c->parents, parent) >= 0) return;
-  c->parents.push_back(trTransition{parent, -1, 0, 0, 0, 0});
+  c->parents.push_back(trTransition{parent, -1, -1, 0, 0, 0});
   // Copy first: parent and child may be one shape.
   const std::vector<int32_t> origins = p->origins;
   for (int32_t o : origins)

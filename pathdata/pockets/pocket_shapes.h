@@ -150,7 +150,8 @@ void MarkAllShapesDone(trShapeList& shapes);
 void SetShapesPassRecord(trPockShapes& set, const std::vector<int32_t>& indexes, int32_t record);
 
 // ---- Transitions ----
-// Links parent and child once each way; the child takes the parent's missing origins.
+// Links parent and child once each way (not taken, no feature placed yet: feature -1, since 0 is
+// a feature index); the child takes the parent's missing origins.
 void AddTransitionPair(trShapeList& shapes, int32_t parent, int32_t child);
 // Removes a's child transition to b and b's parent transition to a; b forgets a's origins.
 void RemoveTransitionPair(trShapeList& shapes, int32_t a, int32_t b);

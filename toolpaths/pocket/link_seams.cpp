@@ -11,21 +11,9 @@ bool LinkEndsAllowed(int32_t f, const TPt3d& point, bool routed, trPockShapes& s
   return s ? s(f, point, routed, set, info, a, b) : false;
 }
 
-bool FindDirectLink(int32_t a, int32_t b, int32_t shape, int32_t level, trPockShapes& set, const void* context,
-                    TPt3d& first, TPt3d& second) {
-  const auto& s = PocketLinkSeams::Get().findDirectLink;
-  return s ? s(a, b, shape, level, set, context, first, second) : false;
-}
-
 bool FollowLinkChain(int32_t f, int32_t shape, int32_t steps, trPockShapes& set, bool strict) {
   const auto& s = PocketLinkSeams::Get().followLinkChain;
   return s ? s(f, shape, steps, set, strict) : false;
-}
-
-bool NormalLinkToRegion(const CFeature& f, double u, int32_t from, int32_t to, int32_t level, trPockShapes& set,
-                        double max_length, int32_t side, int32_t& feature, CFeature& link) {
-  const auto& s = PocketLinkSeams::Get().normalLinkToRegion;
-  return s ? s(f, u, from, to, level, set, max_length, side, feature, link) : false;
 }
 
 bool OffsetShapeRange(trPockShapes& set, CPath& path, double distance, const trLevShapes& level, int32_t a,

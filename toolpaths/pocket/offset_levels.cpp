@@ -1,4 +1,5 @@
 #include "toolpaths/pocket/offset_levels.h"
+#include "toolpaths/pocket/region_relink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -299,7 +300,7 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
 
   set.levels.clear();
   set.close_level();
-  LinkSplitMap splits;  // relinked to the pieces once that step is built
+  LinkSplitMap splits;  // the rings below split ones are relinked to the pieces at the end
   trPockShapes scratch;
   if (trim) {
     CopyPocketShapes(0, set.count() - 1, set, scratch);
@@ -362,6 +363,7 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
     SplitShapesAtLinkRuns(set, Unlevelled(set), splits);
   }
   if (completeness && trim && !checked && !CheckLevelCompleteness(set, gap, heights, bits)) return false;
+  RelinkToSplitPieces(set, splits);
   FinishPocketShapes(set);
   return true;
 }

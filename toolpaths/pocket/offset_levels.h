@@ -97,6 +97,7 @@ struct LinkSplit {
   int32_t side = 0;
   int32_t shape = -1;
   trHitInfo hit;
+  uint8_t visited = 0;  // passed by the trimmer-order searches of the relinking
 };
 using LinkSplitMap = std::vector<LinkSplit>;
 // Every shape of range holding a feature in air (move class 2) is cut into pieces at those

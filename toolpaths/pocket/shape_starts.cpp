@@ -9,6 +9,8 @@
 #include "pathdata/pockets/reader_scans.h"
 #include "pathdata/readers/readers_algo.h"
 #include "toolpaths/pocket/link_seams.h"
+#include "toolpaths/pocket/direct_links.h"
+#include "toolpaths/pocket/pocket_geometry.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 
 namespace {

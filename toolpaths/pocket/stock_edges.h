@@ -1,0 +1,16 @@
+#pragma once
+// The stock-edge tests of the pass builders. They belong to the stock edge stage; until it lands
+// each gives its neutral answer (see docs/pending.md).
+#include <cstdint>
+
+class trPockShapes;
+
+// A closed first-ring pass needs its exit written at its start. Now: false.
+bool NeedsExitAtStart(int32_t region, trPockShapes& set);
+
+struct trOpInfo;
+
+// A closed region whose start must leave room for an exit over the wall allowance: mode a is 1
+// (the first ring), its chosen parent is not material only, the record has a wall allowance and,
+// with check_exit, the exit is not written at its start anyway.
+bool NeedsAllowanceExit(int32_t i, trPockShapes& set, int32_t a, const trOpInfo& info, bool check_exit);
