@@ -185,6 +185,8 @@ bool ShapeHasClassTwoFeature(trPockShapes& set, int32_t shape) {
   return FindFirstMarked2(r) >= 0;
 }
 
+double PocketOverlapDistance(const trOpInfo& info) { return info.get(kPockOverlapLength); }
+
 bool OverlapApplies(const trOpInfo& info, trPockShapes& set, int32_t shape) {
   return info.get(kPockOverlapLength) > xAccuracy && !ShapeHasClassTwoFeature(set, shape);
 }

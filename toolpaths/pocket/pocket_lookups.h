@@ -42,6 +42,8 @@ void StampRange(CLoopReader& r, CPath& path, int32_t value, CIndexIncStamper& st
 bool ShapeHasClassTwoFeature(trPockShapes& set, int32_t shape);
 // The record's overlap length (+3358) exceeds the tolerance and the shape has no feature in air.
 bool OverlapApplies(const trOpInfo& info, trPockShapes& set, int32_t shape);
+// The overlap of a closed pass past its own start (+3358).
+double PocketOverlapDistance(const trOpInfo& info);
 // The record asks for spring passes (+3374 at least 1) and the shape has no feature in air.
 bool SpringPassesApply(const trOpInfo& info, trPockShapes& set, int32_t shape);
 // One operation per shape for process: false when the levels are not chained (+3208) and the

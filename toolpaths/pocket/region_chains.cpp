@@ -76,7 +76,7 @@ void BuildRegionChain(int32_t s, int32_t level, trPockShapes& set, const trOpInf
     if (entry_mode != 0) {
       CPath entry;
       if (entry.open(2, -1)) {
-        BuildEntryMove(p, set.shape(s), tool, entry);
+        BuildEntryMove(info, p, set.shape(s), tool, entry);
         TPt3d first, last;
         if (entry.first_point(&first, nullptr) && entry.last_point(&last, nullptr)) {
           buffer.sync();
@@ -168,11 +168,11 @@ void BuildRegionChain(int32_t s, int32_t level, trPockShapes& set, const trOpInf
     if (out.first_point(&first, nullptr)) {
       CPath entry;
       if (entry.open(2, -1)) {
-        BuildEntryMove(first, set.shape(current), tool, entry);
+        BuildEntryMove(info, first, set.shape(current), tool, entry);
         TPt3d any;
         if (!entry.first_point(&any, nullptr)) {
           const TPt3d q = GetRegionEntryPoint(current, LevelOfShape(current, set.levels), set, direction == 0 ? 1 : 0);
-          BuildEntryMove(q, set.shape(current), tool, entry);
+          BuildEntryMove(info, q, set.shape(current), tool, entry);
           if (entry.first_point(&any, nullptr)) {
             CFeature line;
             line.set_type(kFeatLine);

@@ -396,7 +396,7 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
           buffer.sync();
           TPt3d last, end;
           int32_t end_feature = at;
-          if (buffer.last_point(&last)) AddOverlapMove(last, at, set, 0, *buffer.path(), end, end_feature);
+          if (buffer.last_point(&last)) AddOverlapMove(last, at, set, PocketOverlapDistance(info), *buffer.path(), end, end_feature);
         }
         AddPassExit(r, at, set, buffer, info, direction);
       }
@@ -459,7 +459,7 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
       if (OverlapApplies(info, set, r)) {
         TPt3d end;
         int32_t end_feature = w.start;
-        if (AddOverlapMove(w.start_point, w.start, set, 0, *buffer.path(), end, end_feature)) {
+        if (AddOverlapMove(w.start_point, w.start, set, PocketOverlapDistance(info), *buffer.path(), end, end_feature)) {
           w.start_point = end;
           w.start = end_feature;
         }
