@@ -176,7 +176,8 @@ bool ClipEars(Polygon f, std::vector<Polygon>& pieces) {
     }
   }
   pieces.push_back(f);
-  return true;
+  // A last triangle that turns clockwise is left by a polygon that crosses itself.
+  return f.size() < 3 || Orient(f[0], f[1], f[2]) >= -1e-12;
 }
 
 }  // namespace

@@ -148,6 +148,13 @@ TEST(ConvexSplit, RandomPolygonsSplitIntoConvexPiecesOfTheSameArea) {
   }
 }
 
+TEST(ConvexSplit, SelfCrossingPolygonIsReported) {
+  const Polygon bowtie = Poly({{0, 0}, {2, 0}, {0, 2}, {2, 2}});
+  std::vector<Polygon> out;
+  EXPECT_EQ(SplitPolygonConvex(bowtie, out), -1);
+  EXPECT_FALSE(out.empty());
+}
+
 TEST(ConvexSplit, FaceReaderPathAndSegmentHits) {
   XAccuracyScope acc(5e-5);
   const Polygon sq = Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
