@@ -1,9 +1,11 @@
 // Combining selected shapes: the results come back as geometry of the workgroup.
 #include "pathdata/shapeops/shape_combine.h"
 
+#include <clipper.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -214,6 +216,87 @@ TEST_F(CombineShapes, DeletingInputsGivesBackTheUsersSelection) {
   for (const GeoRef& r : b) EXPECT_FALSE(IsGeoNotDeleted(wg_, r));
   EXPECT_TRUE(GetGeoSelectList().Contains(other));
   EXPECT_EQ(GetGeoSelectList().Count(), 1);
+}
+
+}  // namespace
+
+// ---- Against Clipper ------------------------------------------------------------------------
+
+namespace {
+
+// Net area of a region of line loops (outer loops counter-clockwise, islands clockwise).
+double LoopArea(CPathRgn& r) {
+  double a = 0;
+  CFeature f;
+  for (const CPathShape& s : r.shapes()) {
+    if (!s.closed) continue;
+    for (int32_t i = s.first; i <= s.last; ++i) {
+      r.path()->get(i, f);
+      a += 0.5 * (f.start().x * f.end().y - f.end().x * f.start().y);
+    }
+  }
+  return a;
+}
+
+class CombineAgainstClipper : public CombineShapes {
+ protected:
+  trShapeRec ShapeOf(const GeoRef& e) {
+    ShapeTraceFlags f;
+    f.openWanted = true;
+    SetGeoSelected(e, true, false);
+    Handle h = nullptr;
+    BuildShapesFromRefs({e}, f, &h);
+    std::vector<trShapeRec> recs = ShapeListRecords(h);
+    if (h) DisposeHandle(h);
+    SetGeoSelected(e, false, false);
+    EXPECT_EQ(recs.size(), 1u);
+    return recs.empty() ? EmptyShapeRec() : recs[0];
+  }
+};
+
+// Random star polygons as part geometry: the union, difference and intersection the combiner
+// builds have the area Clipper finds for the same polygons.
+TEST_F(CombineAgainstClipper, RandomStarsHaveTheReferenceAreas) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> rad(1, 3), unit(0, 1);
+  for (int pair = 0; pair < 6; ++pair) {
+    std::vector<std::vector<TPt3d>> polys(2);
+    for (int k = 0; k < 2; ++k) {
+      const int n = 5 + int(unit(rng) * 8);
+      const double cx = 40 * pair + (k ? 1.5 * unit(rng) : 0), cy = k ? 1.5 * unit(rng) : 0;
+      const double turn = unit(rng);
+      for (int i = 0; i < n; ++i) {
+        const double a = 2 * 3.14159265358979323846 * (i + turn) / n;
+        const double r = rad(rng);
+        polys[k].push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0});
+      }
+    }
+    ClipperLib::Paths pa(1), pb(1);
+    for (const TPt3d& p : polys[0]) pa[0].push_back({ClipperLib::cInt(p.x * 1e7), ClipperLib::cInt(p.y * 1e7)});
+    for (const TPt3d& p : polys[1]) pb[0].push_back({ClipperLib::cInt(p.x * 1e7), ClipperLib::cInt(p.y * 1e7)});
+    const trShapeRec ra = ShapeOf(Polygon(polys[0])[0]);
+    const trShapeRec rb = ShapeOf(Polygon(polys[1])[0]);
+    const struct {
+      int32_t op;
+      ClipperLib::ClipType type;
+    } ops[] = {{kCombineUnion, ClipperLib::ctUnion},
+               {kCombineDifference, ClipperLib::ctDifference},
+               {kCombineIntersection, ClipperLib::ctIntersection}};
+    for (const auto& o : ops) {
+      SCOPED_TRACE(testing::Message() << "pair " << pair << " op " << o.op);
+      InputShape a(ra, 0), b(rb, a.cs());
+      ShapeCombiner comb(o.op, a);
+      comb.add(b);
+      ClipperLib::Clipper c;
+      c.AddPaths(pa, ClipperLib::ptSubject, true);
+      c.AddPaths(pb, ClipperLib::ptClip, true);
+      ClipperLib::Paths sol;
+      c.Execute(o.type, sol, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      double want = 0;
+      for (const auto& p : sol) want += ClipperLib::Area(p) / 1e14;
+      EXPECT_NEAR(LoopArea(comb.region()), want, 1e-5);
+    }
+  }
 }
 
 }  // namespace
