@@ -7,6 +7,9 @@
 #include "geometry/georef.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/loops/loop_collect.h"
+#include "pathdata/loops/loop_probe.h"
+#include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 
 namespace {
@@ -277,4 +280,33 @@ bool StepWallProfile(CPath& profile, double step, bool restart, bool backwards, 
   ++st.step;
   out = st.f.point_at(st.step == st.steps ? 1.0 : double(st.step) / st.steps);
   return true;
+}
+
+TPt3d ProfilePointAt(CPath& profile, double y) {
+  FeaturePair pair;
+  pair.set_line_probe({-99999, y, 0}, {99999, y, 0});
+  TPt3d first{}, last{};
+  int32_t idx;
+  const bool have = profile.first_point(&first, &idx) && profile.last_point(&last, &idx);
+  CPathReader r(&profile);
+  if (have) {
+    CollectLoopIntersections(r, nullptr, pair,
+                             last.x > first.x ? ProbeTransitionsLoose : ProbeTransitionsStrict);
+    if (!pair.hits.empty()) return pair.hits.back().pt();
+  }
+  CFeature f;
+  if (profile.count() > 0 && profile.get(0, f)) {
+    const TPt3d s = f.type == kFeatNothing ? f.end() : f.start();
+    if (std::fabs(s.y - y) <= xAccuracy) return s;
+  }
+  TPt3d found{0, 0, 0};
+  for (int32_t i = profile.count() - 1; i >= 0; --i) {
+    profile.get(i, f);
+    if (f.type == kFeatNothing) continue;
+    if (std::fabs(f.end().y - y) > xAccuracy) break;
+    found = f.end();
+    const int32_t state = f.u.std_feat.state;
+    if (state != 1 && state != 3) break;
+  }
+  return found;
 }

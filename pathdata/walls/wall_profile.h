@@ -24,3 +24,7 @@ void CrossLines(TPt3d& out, const TPt3d& p, const TPt3d& u, const TPt3d& q, cons
 // returned first unless its tangent there runs along an axis. False at the end.
 bool StepWallProfile(CPath& profile, double step, bool restart, bool backwards, TPt3d& out,
                      bool corner);
+// The point of the profile at height y: the last crossing of the level line with the profile;
+// without one, a first element starting at y, or the ends at y walked back from the last
+// element; (0, 0) when none.
+TPt3d ProfilePointAt(CPath& profile, double y);

@@ -191,3 +191,27 @@ TEST(WallProfile, PointTowardAndCrossLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WallProfile, PointAtHeight) {
+  XAccuracyScope acc(5e-5);
+  TempPath t;
+  // A 45-degree wall falling from (0, 0) to (-4, -4), between the two level lines.
+  ASSERT_TRUE(BuildTaperProfile(0, 45, 0, 0, -4, 0, 0, t.p));
+  struct Case {
+    double y;
+    TPt3d want;
+  } cases[] = {{-2, {-2, -2, 0}}, {-1, {-1, -1, 0}}, {-3.5, {-3.5, -3.5, 0}}};
+  for (const Case& c : cases) {
+    const TPt3d p = ProfilePointAt(t.p, c.y);
+    EXPECT_NEAR(p.x, c.want.x, 1e-9) << c.y;
+    EXPECT_NEAR(p.y, c.want.y, 1e-9) << c.y;
+  }
+  // Above the profile nothing is met and no element ends there: (0, 0).
+  const TPt3d none = ProfilePointAt(t.p, 7);
+  EXPECT_EQ(none.x, 0);
+  EXPECT_EQ(none.y, 0);
+}
+
+}  // namespace
