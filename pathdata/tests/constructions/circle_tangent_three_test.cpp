@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -189,6 +190,47 @@ TEST(LocateOnFeature, LinesArcsAndOthers) {
   EXPECT_EQ(LocateOnFeature(Pt(0, 0), {0, 0, 0}, true), kLocOutside);
   EXPECT_EQ(LocateOnFeatureTol(l, {4.01, 0, 0}, 0.02, false), kLocAtEnd);
   EXPECT_EQ(LocateOnFeature(l, {4.01, 0, 0}, false), kLocOutside);
+}
+
+}  // namespace
+
+namespace {
+
+// The sides of a 3-4-5 triangle: the inscribed circle (radius 1) and the three escribed ones
+// (radii 2, 3 and 6).
+TEST(CircleTangentThree, TriangleSidesGiveInscribedAndEscribedCircles) {
+  SolutionBlock b;
+  const CFeature a = Ln(0, 0, 4, 0), c = Ln(4, 0, 0, 3), d = Ln(0, 3, 0, 0);
+  ASSERT_EQ(CircleTangentThree(a, c, d, b), 4);
+  std::vector<double> radii;
+  for (const Found& f : Read(b)) {
+    radii.push_back(f.r);
+    for (const CFeature* e : {&a, &c, &d}) EXPECT_LT(Miss(f, *e), 1e-9);
+  }
+  std::sort(radii.begin(), radii.end());
+  const double want[] = {1, 2, 3, 6};
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(radii[i], want[i], 1e-9);
+}
+
+// Three equal circles of radius r at the corners of a triangle: the all-same-side solutions are
+// the circle through the centres, shrunk and grown by r.
+TEST(CircleTangentThree, ThreeEqualCirclesIncludeTheCentreCircleLessAndMoreR) {
+  SolutionBlock b;
+  const double r = 0.5;
+  const CFeature c1 = Arc(0, 0, r), c2 = Arc(6, 0, r), c3 = Arc(0, 8, r);
+  const int n = CircleTangentThree(c1, c2, c3, b);
+  ASSERT_GE(n, 2);
+  // The circle through (0, 0), (6, 0) and (0, 8): centre (3, 4), radius 5.
+  bool less = false, more = false;
+  for (const Found& f : Read(b)) {
+    for (const CFeature* e : {&c1, &c2, &c3}) EXPECT_LT(Miss(f, *e), 1e-8);
+    if (std::hypot(f.c.x - 3, f.c.y - 4) < 1e-9) {
+      less |= std::fabs(f.r - (5 - r)) < 1e-9;
+      more |= std::fabs(f.r - (5 + r)) < 1e-9;
+    }
+  }
+  EXPECT_TRUE(less);
+  EXPECT_TRUE(more);
 }
 
 }  // namespace
