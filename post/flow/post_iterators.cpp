@@ -5,6 +5,7 @@
 #include "machine/progitr/post_itr_data.h"
 #include "machine/progitr/prog_itr.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_order.h"
 #include "post/flow/post_prog_itr.h"
 
 bool PostOriginRotates = false;
@@ -26,6 +27,7 @@ struct SavedProgItrState::impl {
 void ReleasePostIterators() {
   gCheckpoint.reset();
   gMain.reset();
+  ClearFlowOpLists();
   gStartState.Reset();
 }
 

@@ -1,5 +1,5 @@
-// The posting iterator over a replayed part: a contour and a drilling operation on the shipped
-// 3-axis mill.
+// The posting iterator over a replayed part of two contours and a drilling operation on the shipped
+// 3-axis mill (see the fixture).
 #include "post/flow/post_prog_itr.h"
 
 #include <gtest/gtest.h>
@@ -9,39 +9,17 @@
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
-#include "machine/tests/progitr/replay_test_support.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/run/posting_run.h"
+#include "post/tests/flow/post_flow_fixture.h"
 
-using namespace replaytest;
 
 namespace {
 
-class PostProgItrTest : public ReplayTest {
+class PostProgItrTest : public PostFlowReplayTest {
  protected:
-  void SetUp() override {
-    ReplayTest::SetUp();
-    UseMachine("mill_3axis.mtk");
-    MillTool(1, 1, 1);
-    OpWithPath(1, Contour(1, 0), 1,
-               {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1})});
-    OpWithPath(2, Drill(0, 0.1, 1.0), 1, {Point({1, 1, -0.5}), Point({4, 1, -0.5})});
-    ResetPostingRunState();
-    ResetPostFlowState();
-    SetPostItrDataHooks(PostItrDataHooks{});
-    CreateExpOps();
-  }
-  void TearDown() override {
-    ReleasePostIterators();
-    SetStepperPostServices({});
-    KillExpOps();
-    ClearPostItrData();
-    ResetPostingRunState();
-    ReplayTest::TearDown();
-  }
-
   // Every step the post sees: the step's operation, element type and phase.
   struct Step {
     int16_t op;
