@@ -27,6 +27,7 @@ class PostFlowReplayTest : public replaytest::ReplayTest {
     OpWithPath(3, Contour(1, 0), 2, {Move(kFeatLine, {5, 0, -0.1}, {6, 0, -0.1})});
     ResetPostingRunState();
     ResetPostFlowState();
+    ClearFlowOpLists();
     SetPostItrDataHooks(PostItrDataHooks{});
     CreateExpOps();
   }
