@@ -33,7 +33,7 @@ int32_t UnionI32(const CFeature& f, size_t recordOffset) {
 }
 
 bool IsCTool(const AxisStateRecord& s, int32_t code) {
-  return s.feature.type == kFeatCTool && s.feature.u.ctool.code == code;
+  return s.feat.feature.type == kFeatCTool && s.feat.feature.u.ctool.code == code;
 }
 
 bool IsMarker(const AxisStateRecord& s, const char* text) {
@@ -47,9 +47,9 @@ bool IsHoleMotionType(int32_t t) {
 }
 
 int32_t SyncMode(const AxisStateRecord& s) {
-  if (s.feature.type != kFeatAxisSynch) return -1;
+  if (s.feat.feature.type != kFeatAxisSynch) return -1;
   AxisSynchRec rec;
-  if (!s.feature.axis_synch(rec)) return -1;
+  if (!s.feat.feature.axis_synch(rec)) return -1;
   return rec.kind;
 }
 
@@ -59,9 +59,9 @@ bool FinalHoleEnd(const AxisStateRecord& s) {
   if (!IsMarker(s, "MRK.PI.EndMillDrillHole")) return false;
   const AxisStateRecord* last = gServices.stepState ? gServices.stepState(kLastHoleState) : nullptr;
   int32_t hole = -1;
-  if (last && IsHoleMotionType(last->feature.type)) hole = UnionI32(last->feature, kRefIndexAt);
+  if (last && IsHoleMotionType(last->feat.feature.type)) hole = UnionI32(last->feat.feature, kRefIndexAt);
   CPath path;
-  OpenStoredPathIfAny(path, pathops::GetOpDataIndex(s.op), 0);
+  OpenStoredPathIfAny(path, pathops::GetOpDataIndex(s.op.op), 0);
   const int32_t count = path.count();
   if (path.is_open()) path.close();
   return hole == count - 1;
@@ -91,7 +91,7 @@ std::vector<NamedEvent> BuildEventTable() {
   }));
   t.push_back(Entry("AxisSyncOff", [](const AxisStateRecord& s) { return SyncMode(s) == kSyncModeOff; }));
   t.push_back(Entry("FlowStart", [](const AxisStateRecord& s) {
-    return s.flow.current.op <= 0 && s.flow.next.op > 0;
+    return s.position.CurOp.op <= 0 && s.position.NextOp.op > 0;
   }));
   t.push_back(Entry("OpChange", EventCustomFeat{"MRK.PI.InterOp Op Switch"}));
   t.push_back(Entry("ApproachStart", EventCustomFeat{"MRK.PI.InterOp Approach Start"}));
@@ -122,10 +122,10 @@ std::vector<NamedEvent> BuildEventTable() {
   t.push_back(Entry("CylindricalInterpOn", EventCustomFeat{"MRK.PI.CylInterpOn"}));
   t.push_back(Entry("CylindricalInterpOff", EventCustomFeat{"MRK.PI.CylInterpOff"}));
   t.push_back(Entry("PartSpindleApproach", [](const AxisStateRecord& s) {
-    return IsCTool(s, kCToolPartSpindle) && s.featureKind == kEntryFeat;
+    return IsCTool(s, kCToolPartSpindle) && s.position.FeatState == kEntryFeat;
   }));
   t.push_back(Entry("PartSpindleRetract", [](const AxisStateRecord& s) {
-    return IsCTool(s, kCToolPartSpindle) && s.featureKind == kExitFeat;
+    return IsCTool(s, kCToolPartSpindle) && s.position.FeatState == kExitFeat;
   }));
   for (int32_t e = OnPartParkEvent; e <= AfterWPJump; ++e)
     t.push_back(Entry(kAutoParkNames[e], AutoParkCTool{e}));
@@ -159,6 +159,7 @@ const AxisStateRecord* CurrentState() {
 }  // namespace
 
 void SetStepperPostServices(const StepperPostServices& services) { gServices = services; }
+const StepperPostServices& GetStepperPostServices() { return gServices; }
 
 namespace StepperPosts {
 
@@ -179,8 +180,8 @@ const char* AutoParkEventName(int32_t event) {
 }
 
 bool EventCustomFeat::operator()(const AxisStateRecord& s) const {
-  if (s.feature.type != kFeatMarker) return false;
-  const char* name = s.feature.u.custom_feat.name;
+  if (s.feat.feature.type != kFeatMarker) return false;
+  const char* name = s.feat.feature.u.custom_feat.name;
   const size_t len = strnlen(name, kMarkerNameSize);
   return len == text.size() && std::memcmp(name, text.data(), len) == 0;
 }
@@ -188,7 +189,7 @@ bool EventCustomFeat::operator()(const AxisStateRecord& s) const {
 bool EventCTool::operator()(const AxisStateRecord& s) const { return IsCTool(s, code); }
 
 bool AutoParkCTool::operator()(const AxisStateRecord& s) const {
-  return IsCTool(s, kCToolAutoPark) && UnionI32(s.feature, kAutoParkEventAt) == event;
+  return IsCTool(s, kCToolAutoPark) && UnionI32(s.feat.feature, kAutoParkEventAt) == event;
 }
 
 bool TargetTest::operator()(const AxisStateRecord& s) const { return s.targetEvent == event; }
@@ -213,4 +214,40 @@ bool GoingToInterOpEvent(const std::string& name, const AxisStateRecord* /*recor
   if (it == TargetMap.end()) return false;
   const AxisStateRecord* s = CurrentState();
   return s && it->second(*s);
+}
+
+void AxisStateRecord::Reset() {
+  feat = StepFeatureRecord{};
+  targetEvent = NoAutoParkEvent;
+  op = OpInstID{};
+  nextOp = OpInstID{};
+  turretGroup = 0;
+  station = 0;
+  partSpindle = 0;
+  axisValues.clear();
+  pathIndex = -1;
+  stepNumber = -1;
+  partSpindleSpeed = -1;
+  partSurfaceSpeed = -1;
+  position.FlowNum = 0;
+  eventPosition.FlowNum = 0;
+  wrapDepth = 0;
+  time = 0;
+  crcState = 0;
+  tcpState = 0;
+  partSpeedFixed = 1;
+  flagA = 0;
+  flagB = 0;
+  axisSetName.clear();
+  interp = InterpSetInfo{};
+  axisSetFlow = 0;
+  axisSetIdName.clear();
+  partDirChanged = toolDirChanged = partSpeedChanged = toolSpeedChanged = 0;
+}
+
+bool HasAxisValues(const AxisStateRecord& s) { return !s.axisValues.empty(); }
+
+bool SameOpContext(const AxisStateRecord& a, const AxisStateRecord& b) {
+  return a.op.op == b.op.op && a.op.inst == b.op.inst && a.turretGroup == b.turretGroup &&
+         a.station == b.station && a.partSpindle == b.partSpindle;
 }

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pathdata/elements/feature.h"
+#include "pathdata/steppers/flow_pos.h"
+#include "pathdata/steppers/mach_tree.h"
 
 // The auto-park event numbers shared by CTOOL code 8 elements and a state's target event.
 enum AutoParkEvent : int32_t {
@@ -34,23 +37,73 @@ enum AutoParkEvent : int32_t {
   NoAutoParkEvent = 18,  // a fresh state heads for nothing
 };
 
-// The fields of a post stepper state that the event tests read; the operation flow owns the
-// full record and keeps these current.
-struct FlowOpInstance {
-  int16_t op = 0;
-  int32_t instance = 0;
+// The element a step record stands on: the element converted for posting, the stepping
+// geometry it shares with the iterator (copies of a record share it, never duplicate it), the
+// element's operation instance, four flag bytes of the flow (the third marks polar
+// interpolation, the fourth a wrapped element) and the wrap radius.
+struct StepFeatureRecord {
+  CFeature feature;  // an empty element is NOTHING (type 11)
+  std::shared_ptr<const void> geometry;
+  std::shared_ptr<const void> geometry2;
+  OpInstID op;
+  uint8_t flags[4] = {0, 0, 0, 0};
+  double wrapRadius = 0;
 };
-struct FlowSummary {  // from the program iterator
-  FlowOpInstance current;
-  FlowOpInstance next;
-};
+
+// The snapshot of the posted flow at one step. Copying a record duplicates everything it holds
+// except the shared stepping geometry of its element.
 struct AxisStateRecord {
-  int16_t op = 0;
-  CFeature feature;
-  FlowSummary flow;
-  int32_t featureKind = 0;  // 0 eOpPathFeat, 1 eOpExitFeat, 2 eInterOpFeat, 3 eOpEntryFeat, ...
-  int32_t targetEvent = NoAutoParkEvent;
+  AxisStateRecord() { Reset(); }
+
+  // Back to an empty step. Feed rate, feed per revolution, tool spindle speed, both direction
+  // codes, the flow word and the flow value are carried over: they describe the machine, not
+  // the step.
+  void Reset();
+
+  // Operation context (compared by SameOpContext; the next operation is not part of it).
+  OpInstID op;        // {0, 1}: none
+  OpInstID nextOp;
+  int32_t turretGroup = 0;
+  int32_t station = 0;    // the turret group's current tool-position record; 0 none
+  int32_t partSpindle = 0;  // work piece whose spindle applies
+  MachTree::NamedAxisVals axisValues;
+  StepFeatureRecord feat;
+  double stepNumber = -1;  // marker steps differ by 0.01
+  FlowPos position;        // position.FeatState is the phase of the step
+  FlowPos eventPosition;   // last step at which the post had something to do
+  double wrapDepth = 0;
+  double feedRate = -1;
+  double partSpindleSpeed = -1;  // rpm
+  double toolSpindleSpeed = -1;  // rpm
+  double partSurfaceSpeed = -1;
+  uint8_t partDirChanged = 0;
+  uint8_t toolDirChanged = 0;
+  uint8_t partSpeedChanged = 0;
+  uint8_t toolSpeedChanged = 0;
+  uint8_t partSpeedFixed = 1;  // 0 under constant surface speed
+  uint8_t feedPerRev = 0;
+  int32_t partSpindleDir = 2;  // 0 or 1 the spindle's direction flag, 2 stopped
+  int32_t toolSpindleDir = 2;
+  int32_t flowWord = 0;
+  double flowValue = 0;
+  uint8_t tcpState = 0;
+  int32_t crcState = 0;  // 0 when the flow is finished
+  double time = 0;       // -1 before the iterator has started
+  int32_t targetEvent = NoAutoParkEvent;  // inter-operation event kind of the move
+  InterpSetInfo interp;  // the angle map is the record's own block
+  std::string axisSetName;
+  // The flow's axis set identifier (flow number and name of the machine's flow axis set), held
+  // as its two parts because the machine layer's identifier type sits above this one.
+  int32_t axisSetFlow = 0;
+  std::string axisSetIdName;
+  uint8_t flagA = 0;
+  uint8_t flagB = 0;
+  int32_t pathIndex = -1;  // index of the element in the operation's stored path
 };
+
+bool HasAxisValues(const AxisStateRecord& s);
+// Equal operation instances, turret groups, station values and part spindles.
+bool SameOpContext(const AxisStateRecord& a, const AxisStateRecord& b);
 
 // The posting run's services the tests use. Unset: no current state (every test false), no
 // part clearance, no toolpath iteration of the post's own, the flow not finished.
@@ -63,6 +116,7 @@ struct StepperPostServices {
   bool (*currentFlowDone)() = nullptr;                         // ProgItr::FlowIsDone of the post's flow
 };
 void SetStepperPostServices(const StepperPostServices& services);
+const StepperPostServices& GetStepperPostServices();
 
 namespace StepperPosts {
 

@@ -36,7 +36,12 @@ int32_t SyncNumberFor(int32_t index) {
   int64_t d = static_cast<int64_t>(index - 1) * run.syncIncrement;
   if (end > 0 && end > start) {
     const int64_t span = end - start;
-    if (d > span) d = (d % span) - 1;
+    if (d > span) {
+      // A remainder of 0 stands for a full span: d lands on the last number, not before the
+      // first.
+      const int64_t r = d % span;
+      d = (r == 0 ? span : r) - 1;
+    }
   }
   return static_cast<int32_t>(start + d);
 }

@@ -15,10 +15,12 @@
 #include "geometry/machine_def_seam.h"
 
 #include "machine/progitr/flow_itr.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/types.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_op_order.h"
 #include "post/run/post_exception.h"
 #include "post/run/pre_load.h"
 #include "post/run/run_settings.h"
@@ -168,14 +170,65 @@ void FillMillOpInfo(trPostOperation& rec, const trOpInfo& info, int16_t op) {
 
 }  // namespace
 
+namespace {
+
+// Two stored toolpaths of more than one element, element by element the same record.
+bool EqualToolpaths(int16_t a, int16_t b) {
+  CPath pa, pb;
+  if (!pa.open(0, GetOpDataIndex(a))) return false;
+  if (!pb.open(0, GetOpDataIndex(b))) {
+    pa.close();
+    return false;
+  }
+  bool same = pa.count() > 1 && pa.count() == pb.count();
+  for (int32_t i = 0; same && i < pa.count(); ++i) {
+    CFeature fa, fb;
+    same = pa.get(i, fa) && pb.get(i, fb) &&
+           std::memcmp(static_cast<const trFeature*>(&fa), static_cast<const trFeature*>(&fb), sizeof(trFeature)) == 0;
+  }
+  pa.close();
+  pb.close();
+  return same;
+}
+
+bool IsMillDrillOp(int16_t op) {
+  if (op <= 0) return false;
+  const trOpInfo info = InfoOf(op);
+  return info.machineType() == 0 && info.kind() == 0;
+}
+
+// The drilling partner of op: the nearest earlier posted operation of its flow that repeats it
+// (same process, coordinate system and flow, equal toolpaths); 0 when none.
+int16_t DrillChainPartner(int16_t op) {
+  const int32_t flow = GetOpFlow(op);
+  const std::vector<OpInstID>& posted = GetFlowOpList(flow);
+  for (int16_t n = int16_t(op - 1); n >= 1; --n) {
+    bool listed = false;
+    for (const OpInstID& id : posted) listed = listed || (id.op == n && id.inst == 1);
+    if (!listed || !IsMillDrillOp(n) || !IsMillDrillOp(op)) continue;
+    if (GetOpProcessID(n) != GetOpProcessID(op) || GetOpCS(n) != GetOpCS(op) || GetOpFlow(n) != flow) continue;
+    if (EqualToolpaths(n, op)) return n;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void LinkDrillChain(trPostOperation& rec, int16_t op) {
   if (UnsupportedReason(op) != 0) return;
   const auto& def = Korvanex::PostEngine::PostFormPtr();
   if (def && def->formInfo.noDrillSubs) return;
   if (PostLongHandMode() != 0) return;
-  // The partner search needs the flow's post operation list, which the operation flow keeps;
-  // until it exists no operation has an earlier partner.
   rec.chainHead = -2;
+  const int16_t n = DrillChainPartner(op);
+  trPostOperation* partner = n > 0 ? FindPostOpRecord(OpInstID{n, 1}) : nullptr;
+  if (partner) {
+    if (partner->chainHead == -2) {
+      partner->isChainHead = 1;
+      partner->chainHead = n;
+    }
+    rec.chainHead = partner->chainHead;
+  }
   rec.chainSub = -1;
 }
 

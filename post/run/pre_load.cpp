@@ -17,6 +17,7 @@
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_op_order.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
 #include "post/run/posting_run.h"
@@ -167,6 +168,7 @@ bool LoadPostOpRecords() {
   // The range starts empty with every fill, so a repeated run does not keep the last one's.
   ResetWFORange();
   PostOpRecords().clear();
+  ClearFlowOpLists();  // the drilling chains read the flows' posting order afresh
   ForEachPosted([&](int32_t, const OpInstID& id) {
     auto rec = std::make_shared<trPostOpRecord>();
     rec->postOp = std::make_shared<trPostOperation>();

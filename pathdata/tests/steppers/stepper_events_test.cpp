@@ -16,15 +16,15 @@ bool gIterActive = false;
 bool gIterAtEnd = false;
 
 void SetMarker(AxisStateRecord& s, const char* text) {
-  s.feature.set_type(kFeatMarker);
-  std::memset(s.feature.u.custom_feat.name, 0, kMarkerNameSize);
-  std::strncpy(s.feature.u.custom_feat.name, text, kMarkerNameSize - 1);
+  s.feat.feature.set_type(kFeatMarker);
+  std::memset(s.feat.feature.u.custom_feat.name, 0, kMarkerNameSize);
+  std::strncpy(s.feat.feature.u.custom_feat.name, text, kMarkerNameSize - 1);
 }
 
 void SetCTool(AxisStateRecord& s, int32_t code, int32_t event = 0) {
-  s.feature.set_type(kFeatCTool);
-  s.feature.u.ctool.code = code;
-  std::memcpy(s.feature.u.raw + (42 - 8), &event, 4);  // event number at byte 42
+  s.feat.feature.set_type(kFeatCTool);
+  s.feat.feature.u.ctool.code = code;
+  std::memcpy(s.feat.feature.u.raw + (42 - 8), &event, 4);  // event number at byte 42
 }
 
 class StepperEventsTest : public ::testing::Test {
@@ -94,7 +94,7 @@ TEST_F(StepperEventsTest, ControlElementEvents) {
     SCOPED_TRACE(c.name);
     gState = AxisStateRecord{};
     SetCTool(gState, c.code, c.event);
-    gState.featureKind = c.featureKind;
+    gState.position.FeatState = c.featureKind;
     EXPECT_EQ(IsStepperEvent(c.name), c.expected);
   }
 }
@@ -112,8 +112,8 @@ TEST_F(StepperEventsTest, FlowStartReadsTheFlowSummary) {
   const struct { int16_t cur, next; bool expected; } cases[] = {
       {0, 1, true}, {-1, 5, true}, {1, 2, false}, {0, 0, false}};
   for (const auto& c : cases) {
-    gState.flow.current.op = c.cur;
-    gState.flow.next.op = c.next;
+    gState.position.CurOp.op = c.cur;
+    gState.position.NextOp.op = c.next;
     EXPECT_EQ(IsStepperEvent("FlowStart"), c.expected) << c.cur << " " << c.next;
   }
 }
@@ -121,12 +121,12 @@ TEST_F(StepperEventsTest, FlowStartReadsTheFlowSummary) {
 TEST_F(StepperEventsTest, AxisSyncByMode) {
   AxisSynchRec rec;
   rec.kind = 3;
-  ASSERT_TRUE(gState.feature.set_axis_synch(rec));
+  ASSERT_TRUE(gState.feat.feature.set_axis_synch(rec));
   EXPECT_TRUE(IsStepperEvent("AxisSyncOff"));
   EXPECT_FALSE(IsStepperEvent("AxisSyncOn"));
   rec.kind = 1;
   std::strcpy(rec.name2, "Z2");
-  ASSERT_TRUE(gState.feature.set_axis_synch(rec));
+  ASSERT_TRUE(gState.feat.feature.set_axis_synch(rec));
   EXPECT_TRUE(IsStepperEvent("AxisSyncOn"));
   EXPECT_FALSE(IsStepperEvent("AxisSyncOff"));
   SetMarker(gState, "x");
@@ -153,16 +153,16 @@ TEST_F(StepperEventsTest, ClearanceAndToolpathEndUseThePostServices) {
 
 TEST_F(StepperEventsTest, FinalHoleEndComparesTheLastHoleWithAnEmptyToolpath) {
   // The operation has no stored toolpath: the count is 0, so only "no hole" (-1) is the last.
-  gState.op = 1;
+  gState.op.op = 1;
   SetMarker(gState, "MRK.PI.EndMillDrillHole");
-  gState16.feature.set_type(kFeatMarker);
+  gState16.feat.feature.set_type(kFeatMarker);
   EXPECT_TRUE(IsStepperEvent("FINALHOLEEND"));
-  gState16.feature.set_type(kFeatLine);
+  gState16.feat.feature.set_type(kFeatLine);
   int32_t index = 0;
-  std::memcpy(gState16.feature.u.raw + (96 - 8), &index, 4);
+  std::memcpy(gState16.feat.feature.u.raw + (96 - 8), &index, 4);
   EXPECT_FALSE(IsStepperEvent("FinalHoleEnd"));
   SetMarker(gState, "MRK.PI.StartMillDrillHole");
-  gState16.feature.set_type(kFeatMarker);
+  gState16.feat.feature.set_type(kFeatMarker);
   EXPECT_FALSE(IsStepperEvent("FinalHoleEnd"));
 }
 

@@ -1,5 +1,6 @@
 // The pre-load of a posting run: which operations are left out, when a run is refused, what
 // the post operation records hold after the fill and the marks of the posting order.
+#include "post/flow/post_op_order.h"
 #include "post/run/pre_load.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ class PreLoad : public ::testing::Test {
     PostFormPtr().reset();
     PostSkippedOps().clear();
     PostOpRecords().clear();
+    ClearFlowOpLists();
     KillExpOps();
     SetMachineDefHooks(MachineDefHooks{});
     qvi_SetSilent(0);
@@ -351,3 +353,29 @@ TEST_F(PreLoad, ExpandedDrillsAreNeededWhenThePostLacksTheDrillingSupport) {
     EXPECT_EQ(ExpandDrillsForUphill(), c.forUphill);
   }
 }
+
+namespace {
+
+TEST_F(PreLoad, EqualDrillingOperationsOfOneProcessFormAChainUnderTheFirst) {
+  trOpInfo drill = PostedPart::Info(0, 0);
+  drill.set(OpInfoDrill::kCycle, int32_t(2));
+  const std::vector<TPt3d> other = {{0, 0, 2.5}, {2, 0, 2.5}, {2, 2, 0}};
+  PostedPart::AddOp(1, drill, 1, kPath, 4);
+  PostedPart::AddOp(2, drill, 1, kPath, 4);
+  PostedPart::AddOp(3, drill, 1, other, 4);  // another toolpath: no partner
+  PostedPart::AddOp(4, drill, 1, kPath, 4);
+  PostedPart::AddOp(5, drill, 1, kPath, 7);  // another process: no partner
+  ASSERT_TRUE(Run());
+  struct Case {
+    int16_t op;
+    int32_t chainHead;
+    int isHead;
+  };
+  for (const Case& c : {Case{1, 1, 1}, Case{2, 1, 0}, Case{3, -2, 0}, Case{4, 1, 0}, Case{5, -2, 0}}) {
+    EXPECT_EQ(+Rec(c.op).chainHead, c.chainHead) << c.op;
+    EXPECT_EQ(+Rec(c.op).isChainHead, c.isHead) << c.op;
+    EXPECT_EQ(+Rec(c.op).chainSub, -1) << c.op;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "post/flow/post_iterators.h"
+
+#include "machine/def/mach_queries.h"
+#include "machine/progitr/flow_itr.h"
+#include "machine/progitr/post_itr_data.h"
+#include "machine/progitr/prog_itr.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_order.h"
+#include "post/flow/post_prog_itr.h"
+
+bool PostOriginRotates = false;
+
+namespace {
+
+std::unique_ptr<PostProgItr> gMain, gCheckpoint, gHoleCycle;
+AxisStateRecord gStartState;
+FlowPos gLimit, gOpChangePos;
+OpInstID gLeaving, gEntering;
+
+}  // namespace
+
+struct SavedProgItrState::impl {
+  std::unique_ptr<PostProgItr> main, checkpoint;
+  OpInstID leaving, entering;
+};
+
+void ReleasePostIterators() {
+  gCheckpoint.reset();
+  gMain.reset();
+  ClearFlowOpLists();
+  gStartState.Reset();
+}
+
+void ReleaseHoleCycleIterator() { gHoleCycle.reset(); }
+
+void InitPostIterators() {
+  PostOriginRotates = false;
+  StepperPostServices services = GetStepperPostServices();
+  services.currentFlowDone = &PostCurFlowDone;
+  SetStepperPostServices(services);
+  ReleasePostIterators();
+  gMain = std::make_unique<PostProgItr>();
+  gCheckpoint = std::make_unique<PostProgItr>(*gMain);
+  gStartState = gMain->CurState();
+}
+
+void MakePostCheckpoint() {
+  if (!gMain) return;
+  gCheckpoint = std::make_unique<PostProgItr>(*gMain);
+}
+
+void BuildPostItrOptions(ProgItrSettings& out) {
+  out.ExpandDrillOps = 1;
+  out.PreferEdgePath = 1;
+  out.MultiFlow = MachDefQuery::FlowCount() > 1;
+  out.UseOpInstances = 1;
+  out.ReportErrors = 1;
+  out.Switch2 = 0;
+  out.OnReset = PostResetCallback;
+  out.Maker = std::make_shared<CDrillExpItrMaker>();
+}
+
+PostProgItr* PostMainItr() { return gMain.get(); }
+PostProgItr* PostCheckpointItr() { return gCheckpoint.get(); }
+PostProgItr* PostHoleCycleItr() { return gHoleCycle.get(); }
+void SetPostHoleCycleItr(std::unique_ptr<PostProgItr> itr) { gHoleCycle = std::move(itr); }
+const AxisStateRecord& PostStartState() { return gStartState; }
+
+bool PostCurFlowDone() { return !gMain || gMain->Itr().FlowIsDone(PostCurrentFlow()); }
+
+void SetPostLimit(const FlowPos& pos) { gLimit = pos; }
+void SwapPostLimit(const FlowPos& pos, FlowPos& old) {
+  old = FlowPos{};
+  old = gLimit;
+  gLimit = pos;
+}
+void RestorePostLimit(const FlowPos& saved) { gLimit = saved; }
+const FlowPos& GetPostLimit() { return gLimit; }
+
+bool PostRangeOver(const PostProgItr& itr) {
+  if (PostUsesStepLoops()) return itr.Itr().IsDone();
+  return !FlowPosBefore(itr.CurPos(), gLimit);
+}
+
+void SetOpChangePos(const FlowPos& pos) { gOpChangePos = pos; }
+const FlowPos& GetOpChangePos() { return gOpChangePos; }
+
+OpInstID& PostLeavingOp() { return gLeaving; }
+OpInstID& PostEnteringOp() { return gEntering; }
+
+SavedProgItrState SaveProgItrState() {
+  SavedProgItrState s;
+  s.p = std::make_shared<SavedProgItrState::impl>();
+  if (gMain) s.p->main = std::make_unique<PostProgItr>(*gMain);
+  if (gCheckpoint) s.p->checkpoint = std::make_unique<PostProgItr>(*gCheckpoint);
+  s.p->leaving = gLeaving;
+  s.p->entering = gEntering;
+  return s;
+}
+
+void RestoreProgItrState(const SavedProgItrState& saved) {
+  if (!saved.p) return;
+  gMain = saved.p->main ? std::make_unique<PostProgItr>(*saved.p->main) : nullptr;
+  gCheckpoint = saved.p->checkpoint ? std::make_unique<PostProgItr>(*saved.p->checkpoint) : nullptr;
+  gLeaving = saved.p->leaving;
+  gEntering = saved.p->entering;
+}

@@ -1,0 +1,142 @@
+#include "post/flow/post_op_cursor.h"
+
+#include <cmath>
+
+#include "document/op_queries.h"
+#include "document/op_setters.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_order.h"
+#include "post/run/named_functions.h"
+#include "post/run/post_op_records.h"
+#include "post/run/posting_run.h"
+#include "post/run/pre_load.h"
+#include "post/run/program_setup.h"
+
+namespace {
+
+PrevOpMemory gPrev;
+OpInstID gLoopStart, gLastFound;
+
+OpInstID Id(const PostOpInstance& p) { return OpInstID{p.op, p.inst}; }
+PostOpInstance Inst(const OpInstID& id) { return PostOpInstance{id.op, id.inst}; }
+
+OpInstID Choose(const PostOpPair& pair) {
+  if (pair.second.op != 0 && (PostLoopKind == 1 || PostLoopKind == 5)) return Id(pair.second);
+  return Id(pair.first);
+}
+
+const FlowSummary* Summary(int32_t flow) {
+  if (flow == -1) flow = PostCurrentFlow();
+  const std::vector<FlowSummary>& all = FlowSummaries();
+  if (flow < 1 || size_t(flow) > all.size()) return nullptr;
+  return &all[size_t(flow - 1)];
+}
+
+// Accepts every operation, or, with the skip flag, every one that is not a lathe utility.
+class GoodOp final : public OpCondition {
+ public:
+  explicit GoodOp(bool skip) : skip_(skip) {}
+  bool test(const OpInstID& op) const override { return !skip_ || !IsLUtilityOp(op.op); }
+
+ private:
+  bool skip_;
+};
+
+}  // namespace
+
+OpInstID GetPostCurOp() {
+  if (!PostOpActive) return GetFlowFirstOp(-1);
+  return Choose(BuiltinState().iGlobalOp);
+}
+
+OpInstID GetPostAddressedOp() { return Choose(BuiltinState().iWhichOp); }
+
+OpInstID GetFlowFirstOp(int32_t flow) {
+  const FlowSummary* s = Summary(flow);
+  return s ? s->firstOp : OpInstID{};
+}
+OpInstID GetFlowFirstToolOp(int32_t flow) {
+  const FlowSummary* s = Summary(flow);
+  return s ? s->firstToolOp : OpInstID{};
+}
+OpInstID GetFlowLastOp(int32_t flow) {
+  const FlowSummary* s = Summary(flow);
+  return s ? s->lastOp : OpInstID{};
+}
+OpInstID GetFlowLastToolOp(int32_t flow) {
+  const FlowSummary* s = Summary(flow);
+  return s ? s->lastToolOp : OpInstID{};
+}
+int32_t GetFlowFirstTool(int32_t flow) {
+  const FlowSummary* s = Summary(flow);
+  return s ? s->firstTool : -1;
+}
+
+PrevOpMemory& PostPrevOpMemory() { return gPrev; }
+OpInstID& PostLoopStartOp() { return gLoopStart; }
+OpInstID& PostLastFoundOp() { return gLastFound; }
+
+OpInstID GetNextOpNum(const OpInstID& start, bool skipUtility) {
+  OpInstID out{};
+  if (!GetNextOpInFlow(start, out, GoodOp(skipUtility && bSkipUOps))) return OpInstID{};
+  return out;
+}
+
+bool AdvanceCursorToNextOp(bool skipUtility) {
+  const PostNumberCallBack callback = FindPostNumberCallBack("GetNextOp");
+  PostBuiltinState& st = BuiltinState();
+  const OpInstID leaving = Id(st.iGlobalOp.first);
+  st.iGlobalOp.second = st.iGlobalOp.first;
+  st.iWhichOp.second = st.iGlobalOp.first;
+  OpInstID next{};
+  if (callback) {
+    const double v = callback(nullptr);
+    next = OpInstID{int16_t(std::isfinite(v) && std::fabs(v) < 32768 ? std::trunc(v) : 0), 1};
+  } else {
+    next = GetNextOpNum(leaving, skipUtility);
+  }
+  if (next.op < 1) return false;
+  if (skipUtility) gLastFound = next;
+  if (leaving.op > 0) {
+    const trPostOperation* rec = FindPostOpRecord(leaving);
+    if (rec && rec->tool > 0) {
+      gPrev.tool = rec->tool;
+      gPrev.turretGroup = rec->turretGroup;
+      gPrev.tlOffset = rec->tlOffset;
+      gPrev.crcOffset = GetOpCRCOffset(leaving.op);
+    }
+  }
+  st.iGlobalOp.first = Inst(next);
+  st.iWhichOp.first = Inst(next);
+  BeginPostOp(true);
+  return true;
+}
+
+bool RestartCursorOpLoop() {
+  BuiltinState().iGlobalOp.first = PostOpInstance{0, 1};
+  gLoopStart = OpInstID{};
+  gLastFound = OpInstID{};
+  return AdvanceCursorToNextOp(true);
+}
+
+bool HasMoreOps() {
+  const OpInstID found = GetNextOpNum(gLoopStart, false);
+  if (PostOpDone) return found.op > 0;
+  return found.op != gLastFound.op || found.inst != gLastFound.inst;
+}
+
+void BeginPostOp(bool) {
+  trPostOperation* rec = FindPostOpRecord(Id(BuiltinState().iGlobalOp.first));
+  if (!rec) return;
+  rec->spindleDir = rec->spindleDir2;
+  rec->rpm = rec->rpm2;
+}
+
+void InstallPostOpCursorHooks() {
+  PostFlowHooks hooks = GetPostFlowHooks();
+  hooks.RestartOpLoop = [] { RestartCursorOpLoop(); };
+  hooks.AdvanceToNextOp = [](bool inLoop) { return AdvanceCursorToNextOp(inLoop); };
+  SetPostFlowHooks(hooks);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The post's operation cursor: which operation the post program talks about, and the
+// operation loop's advance through the current flow in posting order.
+#include <cstdint>
+
+#include "pathdata/steppers/mach_tree.h"
+
+// The operation the post works on: the current flow's first operation outside the operation
+// loop; inside it the previous operation for the loop kinds that talk about it (1 and 5), else
+// the current one.
+OpInstID GetPostCurOp();
+// The same choice on the pair the running command addresses, whether or not the loop runs.
+OpInstID GetPostAddressedOp();
+// The next operation of the flow after start ({0, 1}: none); with skipUtility and the run's
+// utility skip, lathe utility operations are passed over.
+OpInstID GetNextOpNum(const OpInstID& start, bool skipUtility);
+// Moves the loop to the next operation; false (current operation kept) at the end.
+bool AdvanceCursorToNextOp(bool skipUtility);
+// Before the first operation, then one advance.
+bool RestartCursorOpLoop();
+bool HasMoreOps();
+// The operation-start work: running spindle values back to the programmed ones.
+void BeginPostOp(bool advancing);
+
+// The flow summaries (-1: the current post flow; {0, 1} or -1 without one).
+OpInstID GetFlowFirstOp(int32_t flow);
+OpInstID GetFlowFirstToolOp(int32_t flow);
+OpInstID GetFlowLastOp(int32_t flow);
+OpInstID GetFlowLastToolOp(int32_t flow);
+int32_t GetFlowFirstTool(int32_t flow);
+
+// What the last advance left: tool, turret group, length offset and compensation offset.
+struct PrevOpMemory {
+  int32_t tool = 0, turretGroup = 0, tlOffset = 0, crcOffset = 0;
+};
+PrevOpMemory& PostPrevOpMemory();
+OpInstID& PostLoopStartOp();
+OpInstID& PostLastFoundOp();
+
+// Fills the operation loop's entries of the flow hooks (`RestartOpLoop`, `AdvanceToNextOp`)
+// with the two above.
+void InstallPostOpCursorHooks();

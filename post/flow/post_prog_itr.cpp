@@ -1,0 +1,295 @@
+#include "post/flow/post_prog_itr.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "machine/progitr/post_itr_data.h"
+#include "machine/progitr/prog_itr.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_markers.h"
+
+bool forceUseStepLoops = false;
+
+using Korvanex::PostEngine::FormInfoFields;
+using Korvanex::PostEngine::PostFormPtr;
+
+namespace {
+
+bool gFlow1HasStateWord = false;
+
+// Spindle speeds closer than this count as the same speed.
+constexpr double kSpeedTol = 0.00005;
+
+const FormInfoFields* Form() {
+  const auto& def = PostFormPtr();
+  return def ? &def->formInfo : nullptr;
+}
+
+bool MarkerStepsEnabled() {
+  const FormInfoFields* f = Form();
+  return (f && (f->allowCustomFeats || f->useStepperStyleRepeats)) || PostUsesStepLoops();
+}
+
+bool IsMarkerNamed(const CFeature& f, const char* name) {
+  return f.type == kFeatMarker && std::strncmp(f.u.custom_feat.name, name, kMarkerNameSize) == 0;
+}
+
+}  // namespace
+
+bool PostUsesStepLoops() {
+  const FormInfoFields* f = Form();
+  return forceUseStepLoops || (f && f->useStepLoops);
+}
+
+bool PostFlow1HasStateWord() { return gFlow1HasStateWord; }
+
+bool IsPostSyncPos(const FlowPos& pos, const CFeature& feat) {
+  if ((pos.FeatState == 0 || pos.FeatState == 1) && pos.FeatIndex == 0) return true;
+  return IsMarkerNamed(feat, "MRK.PI.InterOp First Synch Pos") || IsMarkerNamed(feat, "MRK.PI.InterOp Last Synch Pos");
+}
+
+PostProgItr::PostProgItr() : itr_(std::make_unique<ProgItr>()) { Start(); }
+
+PostProgItr::PostProgItr(const PostProgItr& o)
+    : itr_(CloneProgItr(*o.itr_)),
+      started_(o.started_),
+      eventSinceSync_(o.eventSinceSync_),
+      prev_(o.prev_),
+      cur_(o.cur_),
+      pending_(o.pending_),
+      toolSpindles_(o.toolSpindles_),
+      partSpindles_(o.partSpindles_) {}
+
+PostProgItr& PostProgItr::operator=(const PostProgItr& o) {
+  if (this == &o) return *this;
+  itr_.reset(CloneProgItr(*o.itr_));
+  started_ = o.started_;
+  eventSinceSync_ = o.eventSinceSync_;
+  prev_ = o.prev_;
+  cur_ = o.cur_;
+  pending_ = o.pending_;
+  toolSpindles_ = o.toolSpindles_;
+  partSpindles_ = o.partSpindles_;
+  return *this;
+}
+
+PostProgItr::~PostProgItr() = default;
+
+bool PostProgItr::FlowDone() const { return itr_->FlowIsDone(PostCurrentFlow()); }
+
+void PostProgItr::Start() {
+  ProgItrSettings settings;
+  BuildPostItrOptions(settings);
+  itr_->Reset(settings);
+  const FlowInfo* f1 = itr_->flow_info(1);
+  gFlow1HasStateWord = f1 && f1->TLOffset != 0;
+  started_ = 0;
+  eventSinceSync_ = 0;
+  pending_.clear();
+  toolSpindles_.assign(itr_->get_impl().TGStates.size(), PostSpindleRec{});
+  partSpindles_.assign(itr_->get_impl().WPStates.size(), PostSpindleRec{});
+  SaveSpindles();
+  Capture();
+  prev_ = cur_;
+}
+
+bool PostProgItr::IsEventPos(const PostFeatFilter& filter) const {
+  const CFeature& f = cur_.feat.feature;
+  if (!IsMoveElemKind(f.type) && !PostCountsAsEventFeature(f, eventSinceSync_ != 0)) return false;
+  if (cur_.position.FeatState != 0) return true;
+  return !filter || filter(f);
+}
+
+bool PostProgItr::Next(const PostFeatFilter& filter) {
+  if (!pending_.empty()) {
+    prev_ = cur_;
+    cur_ = pending_.back();
+    pending_.pop_back();
+    return true;
+  }
+  const int32_t flow = PostCurrentFlow();
+  if (FlowDone()) return false;
+  prev_ = cur_;
+  if (!eventSinceSync_ && started_ && IsEventPos(filter)) eventSinceSync_ = 1;
+  for (;;) {
+    SaveSpindles();
+    if (!itr_->Next() || itr_->FlowIsDone(flow)) return false;
+    const FlowInfo* f = itr_->flow_info(flow);
+    if (itr_->FlowHasPending(flow) || (f && f->StepEnd < 0.9999999)) continue;
+    break;
+  }
+  started_ = 1;
+  Capture();
+  if (MarkerStepsEnabled()) ApplyPostMarkerRules(*this);
+  if (IsPostSyncPos(cur_.position, cur_.feat.feature)) eventSinceSync_ = 0;
+  if (IsEventPos(filter)) cur_.eventPosition = cur_.position;
+  if (PostUsesStepLoops() && cur_.position.FeatState == 1 && prev_.position.FeatState == 0) MakePostCheckpoint();
+  return true;
+}
+
+void PostProgItr::Capture() {
+  const ProgItr& itr = *itr_;
+  const int32_t flow = PostCurrentFlow();
+  const FlowInfo* f = itr.flow_info(flow);
+  AxisStateRecord& s = cur_;
+  // Operation context.
+  OpInstID op = itr.GetCurOpInst(flow).id;
+  if (!(started_ && op.op > 0)) op = itr.GetNextOpInst(flow).id;
+  if (op.op > 0) s.op = op;
+  s.nextOp = itr.GetNextOpInst(flow).id;
+  s.turretGroup = itr.GetFlowTG(flow);
+  s.station = s.turretGroup > 0 ? itr.GetTGToolNum(s.turretGroup) : 0;
+  const int32_t tgWP = s.turretGroup > 0 ? itr.GetTGCurWP(s.turretGroup) : 0;
+  s.partSpindle = tgWP > 0 ? tgWP : itr.GetFlowWP(flow);
+  int32_t kind = NoAutoParkEvent;
+  s.targetEvent = itr.GetLastEventKind(flow, kind) ? kind : NoAutoParkEvent;
+  s.axisValues = itr.GetCurAxisVals();
+
+  // Element of the step, converted for posting.
+  s.feat = StepFeatureRecord{};
+  if (started_ && f) {
+    s.feat.feature = f->StepFeat;
+    s.feat.op = f->CurOp.id;
+    s.feat.flags[0] = f->FeatOriginOffset;
+    s.feat.flags[1] = f->FeatToEdge;
+    s.feat.flags[2] = f->FeatPolar;
+    s.feat.flags[3] = f->FeatWrapped;
+    s.feat.wrapRadius = f->WrapDepth;
+  }
+  ConvertPostFeature(s);
+
+  FlowPos pos;
+  itr.GetFlowInfo(flow, pos);
+  const FlowPos keepEvent = s.eventPosition;
+  s.position = pos;
+  s.eventPosition = keepEvent;
+  s.stepNumber = itr.GetStepCount();
+  s.pathIndex = f ? f->PathIndex : -1;
+  s.feedRate = f ? f->StepFeed : -1;
+  s.feedPerRev = f ? f->FeedPerRev : 0;
+
+  // Spindles.
+  const ProgItr::impl& d = itr.get_impl();
+  const WPState* wp = s.partSpindle >= 1 && size_t(s.partSpindle) <= d.WPStates.size()
+                          ? &d.WPStates[size_t(s.partSpindle - 1)]
+                          : nullptr;
+  if (wp) {
+    s.partSpindleSpeed = wp->RPM;
+    s.partSurfaceSpeed = wp->SUPM;
+    s.partSpeedFixed = wp->RPMFixed;
+    s.partSpindleDir = wp->RPM == 0 ? 2 : (wp->Dir ? 1 : 0);
+  } else {
+    s.partSpindleSpeed = 0;
+    s.partSurfaceSpeed = 0;
+    s.partSpeedFixed = 1;
+    s.partSpindleDir = 2;
+  }
+  const TGState* tg = s.turretGroup >= 1 && size_t(s.turretGroup) <= d.TGStates.size()
+                          ? &d.TGStates[size_t(s.turretGroup - 1)]
+                          : nullptr;
+  s.toolSpindleSpeed = tg ? tg->RPM : 0;
+  s.toolSpindleDir = (!tg || tg->RPM == 0) ? 2 : (tg->Dir ? 1 : 0);
+
+  s.wrapDepth = f ? f->WrapDepth : 0;
+  s.time = started_ ? itr.GetTime() : -1;
+  s.crcState = (f && !itr.FlowIsDone(flow)) ? f->CRCState : 0;
+  s.tcpState = tg ? tg->TCPState : 0;
+  s.flowWord = f ? f->TLOffset : 0;
+  s.flowValue = f ? f->ToolSubPos : 0;
+
+  if (f) {
+    s.interp = MakeInterpSetIDs(started_ ? f->CurInterp : f->NextInterp);
+    if (started_) {
+      s.axisSetName = f->CurAxisSet.empty() ? f->NextAxisSet : f->CurAxisSet;
+    } else {
+      s.axisSetName = f->NextAxisSet;
+    }
+    s.axisSetFlow = f->AxisSetKey.first;
+    s.axisSetIdName = s.axisSetName;
+  }
+
+  // Change flags against the spindles saved before the step.
+  s.toolSpeedChanged = s.toolDirChanged = 0;
+  if (s.turretGroup >= 1 && size_t(s.turretGroup) <= toolSpindles_.size()) {
+    const PostSpindleRec& was = toolSpindles_[size_t(s.turretGroup - 1)];
+    s.toolSpeedChanged = std::fabs(s.toolSpindleSpeed - was.rpm) > kSpeedTol;
+    s.toolDirChanged = s.toolSpindleDir != was.dir;
+  }
+  s.partSpeedChanged = s.partDirChanged = 0;
+  if (s.partSpindle >= 1 && size_t(s.partSpindle) <= partSpindles_.size()) {
+    const PostSpindleRec& was = partSpindles_[size_t(s.partSpindle - 1)];
+    s.partDirChanged = s.partSpindleDir != was.dir;
+    const double diff = s.partSpeedFixed ? s.partSpindleSpeed - was.rpm : s.partSurfaceSpeed - was.surface;
+    s.partSpeedChanged = std::fabs(diff) > kSpeedTol;
+  }
+  s.flagA = 0;
+  // A part spindle that another flow drives is that flow's to report.
+  if (wp && wp->MovingFlow > 0 && wp->MovingFlow != flow) {
+    s.partSpeedFixed = 1;
+    s.partSpeedChanged = 0;
+  }
+}
+
+void PostProgItr::SaveSpindles() {
+  const ProgItr::impl& d = itr_->get_impl();
+  for (size_t i = 0; i < toolSpindles_.size() && i < d.TGStates.size(); ++i) {
+    const TGState& tg = d.TGStates[i];
+    toolSpindles_[i].rpm = tg.RPM;
+    toolSpindles_[i].dir = tg.RPM == 0 ? 2 : (tg.Dir ? 1 : 0);
+  }
+  for (size_t j = 0; j < partSpindles_.size() && j < d.WPStates.size(); ++j) {
+    const WPState& wp = d.WPStates[j];
+    PostSpindleRec& r = partSpindles_[j];
+    r.fixed = wp.RPMFixed;
+    r.surface = wp.SUPM;
+    r.rpm = wp.RPM;
+    const double applies = wp.RPMFixed ? wp.RPM : wp.SUPM;
+    r.dir = applies > 0 ? (wp.Dir ? 1 : 0) : 2;
+  }
+}
+
+bool PostProgItr::SeekTo(const FlowPos& pos) {
+  if (FlowPosBefore(pos, prev_.position)) {
+    PostProgItr* checkpoint = PostCheckpointItr();
+    if (!checkpoint || FlowPosBefore(pos, checkpoint->prev_.position)) {
+      Start();
+      if (this == PostMainItr()) MakePostCheckpoint();
+    } else if (checkpoint != this) {
+      *this = *checkpoint;
+    }
+  }
+  return AdvanceTo(pos);
+}
+
+bool PostProgItr::AdvanceTo(const FlowPos& pos) {
+  while (FlowPosBefore(cur_.position, pos)) {
+    if (!Next()) return false;
+  }
+  return true;
+}
+
+bool PostProgItr::FindFirst(const PostItrTest& test, const FlowPos& limit) {
+  for (;;) {
+    if (!FlowPosBefore(cur_.position, limit)) return false;
+    if (!test || test(*this)) return true;
+    if (!Next()) return false;
+  }
+}
+
+bool PostProgItr::NextEvent(const PostFeatFilter& filter, const PostItrTest& test) {
+  for (;;) {
+    if (!Next(filter)) return false;
+    if (PostRangeOver(*this)) return false;
+    if (IsEventPos(filter) && (!test || test(*this))) return true;
+  }
+}
+
+bool PostProgItr::FindEvent(const PostFeatFilter& filter, const PostItrTest& test) {
+  for (;;) {
+    if (IsEventPos(filter) && (!test || test(*this))) return true;
+    if (!Next(filter)) return false;
+    if (PostRangeOver(*this)) return false;
+  }
+}

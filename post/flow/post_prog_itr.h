@@ -1,0 +1,82 @@
+#pragma once
+// The posting run's view of the program iterator: it steps the current post flow only at the
+// ends of that flow's segments, keeps a snapshot of the flow after each step (and of the step
+// before), derives the spindle change flags, and replays marker steps pushed between two real
+// steps before it advances the program again.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "pathdata/steppers/stepper_events.h"
+
+class ProgItr;
+
+// A filter on the element of a toolpath step; empty accepts every element.
+using PostFeatFilter = std::function<bool(const CFeature&)>;
+
+class PostProgItr;
+// A test on the iterator at a step; empty holds everywhere.
+using PostItrTest = std::function<bool(const PostProgItr&)>;
+
+// A spindle as the iterator saw it before a step.
+struct PostSpindleRec {
+  int32_t dir = 2;  // 0 or 1 the direction flag, 2 stopped
+  double rpm = 0;
+  double surface = 0;
+  uint8_t fixed = 0;
+};
+
+class PostProgItr {
+ public:
+  PostProgItr();
+  PostProgItr(const PostProgItr& o);
+  PostProgItr& operator=(const PostProgItr& o);
+  ~PostProgItr();
+
+  // Back before the first step of the program, with the posting run's iterator options.
+  void Start();
+  // One step of the current post flow; false when the flow is finished (nothing changes then).
+  bool Next(const PostFeatFilter& filter = {});
+  bool IsEventPos(const PostFeatFilter& filter = {}) const;
+  bool SeekTo(const FlowPos& pos);
+  bool AdvanceTo(const FlowPos& pos);
+  bool FindFirst(const PostItrTest& test, const FlowPos& limit);
+  bool NextEvent(const PostFeatFilter& filter, const PostItrTest& test);
+  bool FindEvent(const PostFeatFilter& filter, const PostItrTest& test);
+  void Capture();
+  void SaveSpindles();
+
+  const AxisStateRecord& PrevState() const { return prev_; }
+  const AxisStateRecord& CurState() const { return cur_; }
+  AxisStateRecord& CurState() { return cur_; }
+  const FlowPos& CurPos() const { return cur_.position; }
+  const CFeature& CurFeat() const { return cur_.feat.feature; }
+  // A marker step to be handed out before the program advances again (last pushed first).
+  void PushPendingStep(const AxisStateRecord& s) { pending_.push_back(s); }
+  bool Started() const { return started_ != 0; }
+
+  ProgItr& Itr() { return *itr_; }
+  const ProgItr& Itr() const { return *itr_; }
+
+ private:
+  bool FlowDone() const;
+  std::unique_ptr<ProgItr> itr_;
+  uint8_t started_ = 0;
+  uint8_t eventSinceSync_ = 0;
+  AxisStateRecord prev_;
+  AxisStateRecord cur_;
+  std::vector<AxisStateRecord> pending_;
+  std::vector<PostSpindleRec> toolSpindles_;  // by turret group, from 1
+  std::vector<PostSpindleRec> partSpindles_;  // by work piece, from 1
+};
+
+// Whether a position marks where the flows synchronise: the first step of a toolpath or of the
+// retract side, or one of the iterator's inter-operation sync markers.
+bool IsPostSyncPos(const FlowPos& pos, const CFeature& feat);
+// The run forces step loops on whatever the post says.
+extern bool forceUseStepLoops;
+// Step loops are in use: the post's own setting or the run's override.
+bool PostUsesStepLoops();
+// The run-wide flag of a posting iterator's start: flow 1 reported a non-zero state word.
+bool PostFlow1HasStateWord();

@@ -1,0 +1,43 @@
+#pragma once
+// A part for the posting flow tests: on the shipped 3-axis mill, a contour (operation 1, tool
+// 1), a drilling operation (2, tool 1) and a second contour (3, tool 2), replayed as a posting run
+// replays them.
+#include <gtest/gtest.h>
+
+#include "machine/interop/interop_services.h"
+#include "machine/progitr/flow_itr.h"
+#include "machine/progitr/post_itr_data.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "pathdata/steppers/stepper_events.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_op_order.h"
+#include "post/run/posting_run.h"
+
+class PostFlowReplayTest : public replaytest::ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("mill_3axis.mtk");
+    MillTool(1, 1, 1);
+    OpWithPath(1, Contour(1, 0), 1,
+               {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1})});
+    OpWithPath(2, Drill(0, 0.1, 1.0), 1, {Point({1, 1, -0.5}), Point({4, 1, -0.5})});
+    MillTool(2, 1, 2);
+    OpWithPath(3, Contour(1, 0), 2, {Move(kFeatLine, {5, 0, -0.1}, {6, 0, -0.1})});
+    ResetPostingRunState();
+    ResetPostFlowState();
+    ClearFlowOpLists();
+    SetPostItrDataHooks(PostItrDataHooks{});
+    CreateExpOps();
+  }
+  void TearDown() override {
+    ReleasePostIterators();
+    ClearFlowOpLists();
+    SetStepperPostServices({});
+    KillExpOps();
+    ClearPostItrData();
+    ResetPostingRunState();
+    ReplayTest::TearDown();
+  }
+};

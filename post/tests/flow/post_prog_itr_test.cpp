@@ -1,0 +1,178 @@
+// The posting iterator over a replayed part of two contours and a drilling operation on the shipped
+// 3-axis mill (see the fixture).
+#include "post/flow/post_prog_itr.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "machine/interop/interop_services.h"
+#include "machine/progitr/flow_itr.h"
+#include "machine/progitr/post_itr_data.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
+#include "post/run/posting_run.h"
+#include "post/tests/flow/post_flow_fixture.h"
+
+
+namespace {
+
+class PostProgItrTest : public PostFlowReplayTest {
+ protected:
+  // Every step the post sees: the step's operation, element type and phase.
+  struct Step {
+    int16_t op;
+    int32_t type;
+    int32_t phase;
+    bool operator==(const Step&) const = default;
+  };
+  static std::vector<Step> Walk(PostProgItr& it) {
+    std::vector<Step> out;
+    for (int guard = 0; guard < 5000 && it.Next(); ++guard) {
+      out.push_back({it.CurState().op.op, int32_t(it.CurFeat().type), it.CurPos().FeatState});
+    }
+    return out;
+  }
+};
+
+TEST_F(PostProgItrTest, StepsOnlyAtSegmentEndsOfThePostedFlowAndStopsAtItsEnd) {
+  PostProgItr it;
+  EXPECT_EQ(int32_t(it.CurFeat().type), kFeatNothing);  // before the first step
+  EXPECT_EQ(it.CurState().time, -1);
+  EXPECT_EQ(it.CurState().op.op, 1);  // the next operation before the start
+  const std::vector<Step> steps = Walk(it);
+  ASSERT_FALSE(steps.empty());
+  // The contour's two cutting lines are seen whole, once each, in toolpath phase of operation 1.
+  int lines = 0;
+  for (const Step& s : steps)
+    if (s.op == 1 && s.phase == 0 && s.type == kFeatLine) ++lines;
+  EXPECT_EQ(lines, 2);
+  // Operation 2 follows operation 1.
+  size_t last1 = 0, first2 = steps.size();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].op == 1) last1 = i;
+    if (steps[i].op == 2 && first2 == steps.size()) first2 = i;
+  }
+  EXPECT_LT(last1, first2);
+  EXPECT_NE(first2, steps.size());
+
+  // A finished flow: Next fails and touches neither state.
+  const AxisStateRecord cur = it.CurState(), prev = it.PrevState();
+  EXPECT_FALSE(it.Next());
+  EXPECT_EQ(it.CurState().stepNumber, cur.stepNumber);
+  EXPECT_EQ(it.PrevState().stepNumber, prev.stepNumber);
+  EXPECT_TRUE(SameOpContext(it.CurState(), cur));
+}
+
+TEST_F(PostProgItrTest, PendingMarkerStepsComeBackLastPushedFirstWithoutAdvancing) {
+  PostProgItr it;
+  ASSERT_TRUE(it.Next());
+  const int32_t count = it.Itr().GetStepCount();
+  const double real = it.CurState().stepNumber;
+  for (double n : {1.01, 1.02, 1.03}) {
+    AxisStateRecord s = it.CurState();
+    s.stepNumber = real + n;
+    it.PushPendingStep(s);
+  }
+  for (double n : {1.03, 1.02, 1.01}) {
+    const double before = it.CurState().stepNumber;
+    ASSERT_TRUE(it.Next());
+    EXPECT_DOUBLE_EQ(it.CurState().stepNumber, real + n);
+    EXPECT_DOUBLE_EQ(it.PrevState().stepNumber, before);
+  }
+  EXPECT_EQ(it.Itr().GetStepCount(), count);
+  ASSERT_TRUE(it.Next());
+  EXPECT_GT(it.Itr().GetStepCount(), count);
+}
+
+TEST_F(PostProgItrTest, ACopyWalksTheSameStepsAsItsSource) {
+  PostProgItr it;
+  ASSERT_TRUE(it.Next());
+  ASSERT_TRUE(it.Next());
+  PostProgItr copy(it);
+  EXPECT_EQ(Walk(copy), Walk(it));
+}
+
+TEST_F(PostProgItrTest, SeekToAnEarlierPositionRewindsAndFindsIt) {
+  InitPostIterators();
+  PostProgItr& it = *PostMainItr();
+  ASSERT_TRUE(it.Next());
+  ASSERT_TRUE(it.Next());
+  const FlowPos target = it.CurPos();
+  const double stepAtTarget = it.CurState().stepNumber;
+  Walk(it);
+  ASSERT_TRUE(it.SeekTo(target));
+  EXPECT_DOUBLE_EQ(it.CurState().stepNumber, stepAtTarget);
+  EXPECT_FALSE(FlowPosBefore(it.CurPos(), target));
+  EXPECT_FALSE(FlowPosBefore(target, it.CurPos()));
+}
+
+TEST_F(PostProgItrTest, FindFirstWithItsLimitReachedDoesNotAskTheTest) {
+  PostProgItr it;
+  ASSERT_TRUE(it.Next());
+  bool asked = false;
+  EXPECT_FALSE(it.FindFirst([&](const PostProgItr&) { return asked = true; }, it.CurPos()));
+  EXPECT_FALSE(asked);
+}
+
+TEST_F(PostProgItrTest, PartSpindleSpeedChangeNeedsMoreThanTheSpeedTolerance) {
+  struct Case {
+    double to;
+    bool changed;
+  };
+  for (const Case& c : {Case{1000.00004, false}, Case{1000.0001, true}, Case{999.9, true}}) {
+    PostProgItr it;
+    ASSERT_TRUE(it.Next());
+    const int32_t wp = it.CurState().partSpindle;
+    ASSERT_GE(wp, 1);
+    WPState& spindle = it.Itr().get_impl().WPStates[size_t(wp - 1)];
+    spindle.RPMFixed = 1;
+    spindle.RPM = 1000;
+    spindle.Dir = 1;
+    it.SaveSpindles();
+    spindle.RPM = c.to;
+    it.Capture();
+    EXPECT_EQ(it.CurState().partSpeedChanged != 0, c.changed) << c.to;
+    EXPECT_EQ(it.CurState().partDirChanged, 0) << c.to;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PostProgItrTest, InitStartsTheMainIteratorWithACheckpointAndTheStartState) {
+  InitPostIterators();
+  ASSERT_NE(PostMainItr(), nullptr);
+  ASSERT_NE(PostCheckpointItr(), nullptr);
+  EXPECT_NE(PostMainItr(), PostCheckpointItr());
+  EXPECT_TRUE(SameOpContext(PostStartState(), PostMainItr()->CurState()));
+  EXPECT_EQ(PostStartState().stepNumber, PostMainItr()->CurState().stepNumber);
+  ASSERT_NE(GetStepperPostServices().currentFlowDone, nullptr);
+  EXPECT_FALSE(GetStepperPostServices().currentFlowDone());
+  while (PostMainItr()->Next()) {
+  }
+  EXPECT_TRUE(GetStepperPostServices().currentFlowDone());
+  ReleasePostIterators();
+  EXPECT_EQ(PostMainItr(), nullptr);
+  EXPECT_TRUE(PostCurFlowDone());
+}
+
+TEST_F(PostProgItrTest, ASavedStateRestoresTheSameIteratorEachTime) {
+  InitPostIterators();
+  ASSERT_TRUE(PostMainItr()->Next());
+  PostLeavingOp() = {1, 1};
+  const double saved = PostMainItr()->CurState().stepNumber;
+  const SavedProgItrState state = SaveProgItrState();
+  for (int round = 0; round < 2; ++round) {
+    PostMainItr()->Next();
+    PostMainItr()->Next();
+    PostLeavingOp() = {0, 1};
+    RestoreProgItrState(state);
+    EXPECT_EQ(PostMainItr()->CurState().stepNumber, saved) << round;
+    EXPECT_EQ(PostLeavingOp().op, 1) << round;
+  }
+}
+
+}  // namespace
