@@ -20,6 +20,7 @@
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
+#include "toolpaths/tests/lathestock/test_insert.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(LatheBarStock, TheFirstCutStartsFromTheBarOfTheStockBox) {
   EXPECT_NEAR(Area(stock), length * radius, 1e-9);
 
   const int32_t t = 10;
-  tooltest::Place<QVTools::QV_80DiamondCLT>(t)->SetTipRad(0.4);
+  lathetest::PlaceTestInsert(t);
   TipEdge r1, r2;
   ASSERT_TRUE(GetLTlTipEdgeRecords(t, false, false, false, r1, r2));
 
