@@ -7,6 +7,7 @@
 
 #include "app/event_pending.h"
 #include "app/journal.h"
+#include "app/lathe_stock_wiring.h"
 #include "app/memory_setup.h"
 #include "app/pending_calls.h"
 #include "app/start_files.h"
@@ -87,6 +88,7 @@ void WirePartDocument() {
 
   InstallToolTableServices();
   WireUtilityTools();
+  WireLatheStock();
   InstallMachineTableServices();
   InstallInterOpMachineServices();
   InstallMachRotServices();

@@ -173,6 +173,11 @@ int32_t OpSlotPathIndex(int16_t kind, int16_t slot) {
   return index >= 0 && index <= INT16_MAX ? index : -1;
 }
 
+int32_t WPStockOutlineIndex(int32_t w) {
+  const int64_t index = 3 * int64_t(w) - 3;
+  return w >= 1 && index <= INT16_MAX ? int32_t(index) : -1;
+}
+
 // ---- Entries -----------------------------------------------------------------------------------
 
 uint16_t GetOpEntry(int16_t op) {

@@ -140,6 +140,9 @@ void DisposeOpList();
 constexpr int16_t kOpSlotPathKinds[11] = {0, 3, 6, 4, 5, 14, 7, 8, 10, 11, 12};
 // The path index of kind for slot s (kind 5 uses 3s+1); -1 when it does not fit an index.
 int32_t OpSlotPathIndex(int16_t kind, int16_t slot);
+// The kind-5 path index of work piece w's initial stock outline, 3w - 3; -1 when it does not
+// fit an index (the same rule as the operations' stock keys).
+int32_t WPStockOutlineIndex(int32_t w);
 
 // ---- Change reports ------------------------------------------------------------------------------
 struct OpEventRecord {

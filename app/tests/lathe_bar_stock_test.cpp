@@ -1,15 +1,17 @@
-// A lathe work piece from its stock box to its first cut: the bar's outline is made from the box
-// and stored as the work piece's initial stock, the lathe stock starts from that stored outline,
-// and one turning pass of an 80-degree insert with a 0.4 nose radius takes its swept area from it.
+// A lathe work piece from its stock box to its first cut: the lathe stock of the first operation
+// starts from the work piece's initial outline, which the machine builds from the stock box and
+// stores as it is first asked for, and one turning pass of an 80-degree insert with a 0.4 nose
+// radius takes its swept area from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "app/lathe_stock_wiring.h"
+#include "document/op_info.h"
 #include "document/op_persist.h"
 #include "document/operations.h"
-#include "machine/stockoutline/wp_stock_outline.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/loops/loop_interrupt.h"
@@ -20,6 +22,7 @@
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
+#include "toolpaths/tests/lathestock/test_insert.h"
 
 namespace {
 
@@ -49,8 +52,11 @@ class LatheBarStock : public MachineTablesTest {
     ResetPathTables();
     ASSERT_EQ(LoadPathTables(), noErr);
     ASSERT_TRUE(LoadOpList());
+    savedHooks_ = GetLatheStockHooks();
+    WireLatheStock();
   }
   void TearDown() override {
+    SetLatheStockHooks(savedHooks_);
     DisposeOpList();
     ResetPathTables();
     gPollAbort = savedPoll_;
@@ -60,6 +66,7 @@ class LatheBarStock : public MachineTablesTest {
   }
   double savedAccuracy_ = 0;
   int savedPoll_ = 0;
+  LatheStockHooks savedHooks_;
 };
 
 TEST_F(LatheBarStock, TheFirstCutStartsFromTheBarOfTheStockBox) {
@@ -68,16 +75,10 @@ TEST_F(LatheBarStock, TheFirstCutStartsFromTheBarOfTheStockBox) {
   ASSERT_TRUE(SetWPStockMax(1, 0, radius));
   ASSERT_TRUE(SetWPStockMin(1, 2, zMin));
   ASSERT_TRUE(SetWPStockMax(1, 2, zMax));
-  ASSERT_TRUE(EnsureWPStockOutline(1));
-
-  // The lathe stock starts from the stored outline.
-  CPathRgn stock(1, 0);
-  ASSERT_TRUE(LoadRegion(stock, 5, WPStockOutlineIndex(1), 1, nullptr));
-  ASSERT_EQ(stock.shape_count(), 1);
-  EXPECT_NEAR(Area(stock), length * radius, 1e-9);
+  ASSERT_FALSE(StoredPathExists(5, int16_t(WPStockOutlineIndex(1))));
 
   const int32_t t = 10;
-  tooltest::Place<QVTools::QV_80DiamondCLT>(t)->SetTipRad(0.4);
+  lathetest::PlaceTestInsert(t);
   TipEdge r1, r2;
   ASSERT_TRUE(GetLTlTipEdgeRecords(t, false, false, false, r1, r2));
 
@@ -92,14 +93,26 @@ TEST_F(LatheBarStock, TheFirstCutStartsFromTheBarOfTheStockBox) {
   const double overrun =
       1 + 0.4 + std::hypot(r1.dir.x, r1.dir.y) + std::hypot(r2.dir.x, r2.dir.y);
 
+  // The first operation on the work piece: nothing was cut before it, so its stock is the bar of
+  // the stock box, built and stored as the operation starts.
   LatheStockScope scope;
-  LatheOpCutInfo& info = LatheStock().op_info;
-  info = LatheOpCutInfo{};
-  info.tool = uint16_t(t);
-  info.side = 0;
-  info.keep_rightmost = 0;
-  ResetLatheCutRgn();
-  SetLatheStockToolRgn(t, 0, false, stock);
+  trOpInfo record{};
+  record.setMachineType(1);
+  record.setKind(0);
+  record.set(OpInfoCommon::kToolSide, uint8_t(0));
+  CPathRgn stock(1, 0);
+  ASSERT_TRUE(BeginLatheStockOp(t, record, stock));
+  EXPECT_EQ(LatheStock().op_info.workpiece, 1);
+  EXPECT_EQ(LatheStock().op_info.tool, t);
+  ASSERT_TRUE(StoredPathExists(5, int16_t(WPStockOutlineIndex(1))));
+  ASSERT_EQ(stock.shape_count(), 1);
+  EXPECT_NEAR(Area(stock), length * radius, 1e-9);
+  const CBox3d bar = stock.bbox();
+  EXPECT_NEAR(bar.min.x, zMin, 1e-9);
+  EXPECT_NEAR(bar.max.x, zMax, 1e-9);
+  EXPECT_NEAR(bar.max.y, radius, 1e-9);
+  EXPECT_GT(GetLatheStockToolRgn().shape_count(), 0);
+
   BeginStockCut();
   AddStockCutFeature(lathetest::L({zMax + overrun, centre, 0}, {zMin - overrun, centre, 0}));
   EndStockCut(false, false);

@@ -11,11 +11,6 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/path_tables.h"
 
-int32_t WPStockOutlineIndex(int32_t w) {
-  const int64_t index = 3 * int64_t(w) - 3;
-  return w >= 1 && index <= INT16_MAX ? int32_t(index) : -1;
-}
-
 bool EnsureWPStockOutline(int32_t w) {
   const int32_t index = WPStockOutlineIndex(w);
   if (index < 0 || !machtables::PartIsOpen() || !PathTablesLoaded()) return false;

@@ -3,9 +3,7 @@
 // region (X along the spindle axis, Y the radius) that the first lathe operation starts from.
 #include <cstdint>
 
-// The stored path index (kind 5) of work piece w's initial outline, 3w - 3; -1 when it does not
-// fit a stored path index (the same rule as the operations' stock keys).
-int32_t WPStockOutlineIndex(int32_t w);
+#include "document/operations.h"  // WPStockOutlineIndex: the outline's key
 
 // With a part open, a stock box for work piece w and no outline stored yet: the stored stock
 // after every operation on w is deleted (it was made from another start), and the bar from the

@@ -62,6 +62,7 @@ LatheStockScope::~LatheStockScope() { gCurrent = previous_; }
 LatheStockState& LatheStock() { return gCurrent ? *gCurrent : ModuleState(); }
 
 void SetLatheStockHooks(const LatheStockHooks& hooks) { gHooks = hooks; }
+const LatheStockHooks& GetLatheStockHooks() { return gHooks; }
 
 void SetLatheOpCutInfo(int32_t tool, const trOpInfo& record, LatheOpCutInfo& out) {
   out = LatheOpCutInfo{};
@@ -72,6 +73,28 @@ void SetLatheOpCutInfo(int32_t tool, const trOpInfo& record, LatheOpCutInfo& out
   out.sweep_tolerance = record.get(OpInfoCommon::kTolerance);
   out.keep_rightmost = record.get(OpInfoLathe::kCutOff) != 0 ? 1 : 0;
   out.tool_side_flag = IsOpCutXPlusAgreed(record, tool) ? 1 : 0;
+}
+
+bool LoadLatheInitialStock(int32_t w, CPathRgn& stock) {
+  const int32_t index = WPStockOutlineIndex(w);
+  stock.reset(1, 0);
+  if (index < 0) return false;
+  if (gHooks.ensureWPStockOutline) gHooks.ensureWPStockOutline(w);
+  if (!LoadRegion(stock, 5, index, 1, nullptr)) {
+    stock.reset(1, 0);
+    return false;
+  }
+  stock.set_z(0);
+  return stock.shape_count() > 0;
+}
+
+bool BeginLatheStockOp(int32_t tool, const trOpInfo& record, CPathRgn& stock) {
+  LatheStockState& s = LatheStock();
+  SetLatheOpCutInfo(tool, record, s.op_info);
+  ResetLatheCutRgn();
+  if (stock.shape_count() == 0) LoadLatheInitialStock(s.op_info.workpiece, stock);
+  SetLatheStockToolRgn(tool, s.op_info.side, false, stock);
+  return stock.shape_count() > 0;
 }
 
 // ---- Recording the cut ---------------------------------------------------------------------

@@ -54,14 +54,29 @@ class LatheStockScope {
 
 LatheStockState& LatheStock();
 
-// The work piece the stock records a cut in; empty: the work piece of the current operation
-// coordinate system.
+// Filled by the application. currentWorkpiece: the work piece the stock records a cut in;
+// empty: the work piece of the current operation coordinate system. ensureWPStockOutline: builds
+// and stores a work piece's initial outline (kind 5 at WPStockOutlineIndex) from its stock when
+// none is stored (EnsureWPStockOutline of the machine's work pieces); empty: only an outline
+// already stored is read.
 struct LatheStockHooks {
   int32_t (*currentWorkpiece)() = nullptr;
+  bool (*ensureWPStockOutline)(int32_t w) = nullptr;
 };
 void SetLatheStockHooks(const LatheStockHooks& hooks);
+const LatheStockHooks& GetLatheStockHooks();
 
 void SetLatheOpCutInfo(int32_t tool, const trOpInfo& record, LatheOpCutInfo& out);
+
+// The stock of work piece w before its first operation: its initial outline, built first when
+// none is stored, in the stock's direction (1) at z 0. False, with stock empty, when there is no
+// outline to read.
+bool LoadLatheInitialStock(int32_t w, CPathRgn& stock);
+// The start of one lathe operation: its cut info from the record, an empty cut region, and the
+// stock the tool must stay out of made from `stock`, the stock before the operation. A stock
+// without shapes is the operation's work piece before anything was cut: it is loaded with
+// LoadLatheInitialStock first. False when the stock is still empty.
+bool BeginLatheStockOp(int32_t tool, const trOpInfo& record, CPathRgn& stock);
 
 // ---- Recording the cut ---------------------------------------------------------------------
 void BeginStockCut();

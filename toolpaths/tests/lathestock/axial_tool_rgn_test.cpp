@@ -14,6 +14,7 @@
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/lathestock/swept_regions.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
+#include "toolpaths/tests/lathestock/test_insert.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ class AxialToolRgn : public tooltest::ToolPartTest {
     ToolPartTest::TearDown();
   }
   // The test insert: an 80-degree diamond with a 0.4 nose radius, as tool 10.
-  int32_t PlaceInsert() {
-    tooltest::Place<QVTools::QV_80DiamondCLT>(10)->SetTipRad(0.4);
-    return 10;
-  }
+  int32_t PlaceInsert() { return lathetest::PlaceTestInsert(10); }
   double saved_ = 0;
   int savedPoll_ = 0;
 };
@@ -96,6 +94,51 @@ TEST_F(AxialToolRgn, AToolWithoutAShapeLeavesTheRegionEmpty) {
   EXPECT_EQ(out.shape_count(), 0);
   EXPECT_EQ(out.direction(), 0);
   EXPECT_EQ(out.z(), 0.0);
+}
+
+// The outline as written by the tool, as one shape of a region (for its area and box).
+void OutlineRegion(CPath& shape, CPathRgn& out) {
+  out.begin_shape(true, true);
+  CFeature f;
+  for (int32_t i = 0; i < shape.count(); ++i)
+    if (shape.get(i, f)) out.add(f);
+  ASSERT_TRUE(out.end_shape());
+}
+
+TEST_F(AxialToolRgn, TheToolAtRestCoversItsOutlineAndATravelAddsItsWidth) {
+  const int32_t t = PlaceInsert();
+  CPath shape;
+  shape.open(2, -1);
+  ASSERT_TRUE(GetToolShapePath(shape, t, 1, false));
+  CPathRgn outline(1, 0);
+  OutlineRegion(shape, outline);
+  const double a = Area(outline);
+  const CBox3d ob = outline.bbox();
+  // The nose and both edges: more than the nose disc, less than the outline's box.
+  EXPECT_GT(a, 3.14159 * 0.4 * 0.4);
+  EXPECT_LT(a, (ob.max.x - ob.min.x) * (ob.max.y - ob.min.y));
+
+  // A convex outline moved along a vector covers its own area plus the vector's length times its
+  // width across the vector.
+  const TPt3d at{3, 1, 0};
+  struct Case {
+    TPt3d travel;
+  } cases[] = {{{0, 0, 0}}, {{2, 0, 0}}, {{-1.5, 0, 0}}, {{0, 0.75, 0}}, {{0, -0.5, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.travel.x << ", " << c.travel.y);
+    CPathRgn out(1, 0);
+    BuildToolRgnAt(shape, out, at, c.travel);
+    ASSERT_EQ(out.shape_count(), 1);
+    const double across = std::fabs(c.travel.x) * (ob.max.y - ob.min.y) +
+                          std::fabs(c.travel.y) * (ob.max.x - ob.min.x);
+    EXPECT_NEAR(Area(out), a + across, 1e-6);
+    const CBox3d b = out.bbox();
+    EXPECT_NEAR(b.min.x, ob.min.x + at.x + std::min(0.0, c.travel.x), 1e-6);
+    EXPECT_NEAR(b.max.x, ob.max.x + at.x + std::max(0.0, c.travel.x), 1e-6);
+    EXPECT_NEAR(b.min.y, ob.min.y + at.y + std::min(0.0, c.travel.y), 1e-6);
+    EXPECT_NEAR(b.max.y, ob.max.y + at.y + std::max(0.0, c.travel.y), 1e-6);
+  }
+  shape.close();
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
+#include "toolpaths/tests/lathestock/test_insert.h"
 
 namespace {
 
@@ -214,10 +215,7 @@ class LatheStockFlow : public tooltest::ToolPartTest {
     ASSERT_EQ(LoadPathTables(), noErr);
   }
   // The test insert: an 80-degree diamond with a 0.4 nose radius, as tool 10.
-  int32_t PlaceInsert() {
-    tooltest::Place<QVTools::QV_80DiamondCLT>(10)->SetTipRad(0.4);
-    return 10;
-  }
+  int32_t PlaceInsert() { return lathetest::PlaceTestInsert(10); }
   double saved_ = 0;
   int savedPoll_ = 0;
   bool hadRuntime_ = false;

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "document/op_info.h"
+#include "document/operations.h"
+#include "pathdata/store/path_tables.h"
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
@@ -216,6 +219,103 @@ TEST_F(LatheStockTest, CutInfoIsReadFromTheOperationRecord) {
   EXPECT_EQ(info.tool_side_flag, 0);  // no tool: never agreed
   SetLatheOpCutInfo(0, rec, info);
   EXPECT_EQ(info.workpiece, 1);  // the work piece of the current operation CS
+}
+
+// A stand-in for the machine's outline builder: work piece w's bar is a 4 x 1 rectangle from
+// x = -w, stored at the work piece's key when it is missing. It notes which work pieces it was
+// asked for.
+std::vector<int32_t> gOutlineAsked;
+bool StoreTestOutline(int32_t w) {
+  gOutlineAsked.push_back(w);
+  const int32_t index = WPStockOutlineIndex(w);
+  if (index < 0 || StoredPathExists(5, int16_t(index))) return index >= 0;
+  CPathRgn bar(1, 0);
+  AddRect(bar, -w, 0, 4 - w, 1);
+  return StoreRegion(bar, 5, index, 1);
+}
+
+class LatheStockStart : public LatheStockTest {
+ protected:
+  void SetUp() override {
+    LatheStockTest::SetUp();
+    saved_ = GetLatheStockHooks();
+    gOutlineAsked.clear();
+  }
+  void TearDown() override {
+    SetLatheStockHooks(saved_);
+    LatheStockTest::TearDown();
+  }
+  void Use(bool (*ensure)(int32_t)) {
+    LatheStockHooks h;
+    h.currentWorkpiece = &SeventhWorkpiece;
+    h.ensureWPStockOutline = ensure;
+    SetLatheStockHooks(h);
+  }
+  LatheStockHooks saved_;
+};
+
+TEST_F(LatheStockStart, AnEmptyStockStartsFromTheWorkPiecesOutline) {
+  Use(&StoreTestOutline);
+  trOpInfo rec{};
+  rec.setMachineType(1);
+  rec.setKind(0);
+  rec.set(OpInfoCommon::kToolSide, uint8_t(0));
+  CPathRgn stock(0, 3.0);
+  ASSERT_TRUE(BeginLatheStockOp(0, rec, stock));
+  EXPECT_EQ(gOutlineAsked, std::vector<int32_t>{7});
+  EXPECT_EQ(LatheStock().op_info.workpiece, 7);
+  ASSERT_EQ(stock.shape_count(), 1);
+  EXPECT_EQ(stock.direction(), 1);
+  EXPECT_EQ(stock.z(), 0.0);
+  EXPECT_NEAR(ShapeArea(stock, 0), 4.0, 1e-9);
+  const CBox3d b = stock.bbox();
+  EXPECT_NEAR(b.min.x, -7, 1e-9);
+  EXPECT_NEAR(b.max.x, -3, 1e-9);
+  // Without a tool the tool's stock is the stock itself; the cut region starts empty.
+  ASSERT_EQ(GetLatheStockToolRgn().shape_count(), 1);
+  EXPECT_NEAR(ShapeArea(GetLatheStockToolRgn(), 0), 4.0, 1e-9);
+  EXPECT_EQ(GetLatheCutRgn().shape_count(), 0);
+
+  // A stock handed over is the stock before the operation: the outline is not read.
+  CPathRgn given(1, 0);
+  AddRect(given, 0, 0, 2, 0.5);
+  ASSERT_TRUE(BeginLatheStockOp(0, rec, given));
+  EXPECT_EQ(gOutlineAsked.size(), 1u);
+  EXPECT_NEAR(ShapeArea(GetLatheStockToolRgn(), 0), 1.0, 1e-9);
+}
+
+TEST_F(LatheStockStart, WithoutAnOutlineTheStartHasNoStock) {
+  trOpInfo rec{};
+  rec.setMachineType(1);
+  struct Case {
+    bool (*ensure)(int32_t);
+    int32_t w;
+    bool asked;
+  } cases[] = {
+      {nullptr, 7, false},           // nothing builds it and none is stored
+      {&StoreTestOutline, 0, false},  // no such work piece
+      {&StoreTestOutline, 10924, false},  // its key does not fit a path index
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    gOutlineAsked.clear();
+    Use(c.ensure);
+    CPathRgn stock(1, 0);
+    EXPECT_FALSE(LoadLatheInitialStock(c.w, stock));
+    EXPECT_EQ(stock.shape_count(), 0);
+    EXPECT_EQ(!gOutlineAsked.empty(), c.asked);
+  }
+  Use(nullptr);
+  CPathRgn stock(1, 0);
+  EXPECT_FALSE(BeginLatheStockOp(0, rec, stock));
+  EXPECT_EQ(GetLatheStockToolRgn().shape_count(), 0);
+  // An outline stored before is read without a builder.
+  Use(&StoreTestOutline);
+  CPathRgn first(1, 0);
+  ASSERT_TRUE(LoadLatheInitialStock(7, first));
+  Use(nullptr);
+  ASSERT_TRUE(BeginLatheStockOp(0, rec, stock));
+  EXPECT_NEAR(ShapeArea(stock, 0), 4.0, 1e-9);
 }
 
 }  // namespace

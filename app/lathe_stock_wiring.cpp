@@ -1,0 +1,10 @@
+#include "app/lathe_stock_wiring.h"
+
+#include "machine/stockoutline/wp_stock_outline.h"
+#include "toolpaths/lathestock/lathe_stock.h"
+
+void WireLatheStock() {
+  LatheStockHooks hooks = GetLatheStockHooks();
+  hooks.ensureWPStockOutline = &EnsureWPStockOutline;
+  SetLatheStockHooks(hooks);
+}

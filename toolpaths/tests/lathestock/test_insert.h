@@ -1,0 +1,22 @@
+#pragma once
+// The lathe stock tests' insert: an 80-degree diamond with a 0.4 nose radius. Every corner of a
+// diamond is rounded with the nose radius, so the inscribed circle must be wider than twice the
+// radius; on a smaller insert the straight edges run backwards and the outline crosses itself.
+#include <cstdint>
+
+#include "tools/kinds/lathe_kinds.h"
+#include "tools/tests/tool_test_support.h"
+
+namespace lathetest {
+
+constexpr double kInsertNose = 0.4;
+constexpr double kInsertIC = 1.0;
+
+inline int32_t PlaceTestInsert(int32_t n) {
+  auto* insert = tooltest::Place<QVTools::QV_80DiamondCLT>(n);
+  insert->SetInscribedCircle(kInsertIC);
+  insert->SetTipRad(kInsertNose);
+  return n;
+}
+
+}  // namespace lathetest
