@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "document/op_info_settings.h"
 #include "document/op_services.h"
 #include "geometry/machine_def_seam.h"
 #include "services/alerts.h"
@@ -95,6 +96,7 @@ void InstallToolInfoServices() {
   ops.getToolLenOffset = &GetToolLenOffsetNum;
   ops.getLTlCutXPlus = &LatheCutsXPlus;
   SetOpServiceHooks(ops);
+  SetToolSpindleDirQuery([](int32_t tool) { return GetMTlSpindleDir(tool); });
 }
 
 // ---- Kinds --------------------------------------------------------------------------------------
