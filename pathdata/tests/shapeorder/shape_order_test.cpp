@@ -56,6 +56,12 @@ class ShapeOrder : public readtest::PathDocFixture {
     p.close();
     return w;
   }
+  CPath* OpenToolpath() {
+    open_.open(0, 1);
+    return &open_;
+  }
+  void CloseToolpath() { open_.close(); }
+  CPath open_;
   double saved_accuracy_ = 0.001;
 };
 
@@ -204,24 +210,34 @@ TEST_F(ShapeOrder, ByColumnWritesOpenShapesUnchangedInColumnsOfTheirOwn) {
   EXPECT_EQ(open_seen, 1);
 }
 
-// Three levels (A0; A1, B1; A2, B2), every island over both islands of the level below: every
-// shape is cut once.
+// A rectangle pass, counter-clockwise.
+std::vector<CFeature> Rect(double x0, double y0, double x1, double y1, double z) {
+  return {Line({x0, y0, z}, {x1, y0, z}), Line({x1, y0, z}, {x1, y1, z}), Line({x1, y1, z}, {x0, y1, z}),
+          Line({x0, y1, z}, {x0, y0, z})};
+}
+
+// Three levels (A0; A1, B1; A2, B2): A1 and B1 are the two halves inside A0, A2 and B2 two
+// strips across both halves. Walking down, B1 and B2 are both queued and B2 comes up again from
+// B1's walk: every shape is still cut once. For the other cut side the stack is upside down.
 TEST_F(ShapeOrder, ShapesQueuedTwiceAreStillCutOnce) {
   for (int32_t side : {0, 1}) {
     SCOPED_TRACE(side);
     InstallOpHooks(OpOptions{1, side});
-    StoreToolpath({Square(0, 0, 10, 0), Square(1, 1, 3, -1), Square(6, 1, 3, -1), Square(2.5, 1.5, 5, -2),
-                   Square(2.6, 1.6, 0.5, -2)});
+    auto z = [&](int level) { return side == 0 ? -double(level) : double(level) - 2; };
+    StoreToolpath({Rect(0, 0, 10, 10, z(0)), Rect(0.5, 0.5, 4.5, 9.5, z(1)), Rect(5.5, 0.5, 9.5, 9.5, z(1)),
+                   Rect(0.2, 0.2, 9.8, 4, z(2)), Rect(0.2, 6, 9.8, 9.8, z(2))});
     ASSERT_EQ(ReorderContourShapes(1), 0);
-    const WrittenPath w = ReadToolpath();
+    const WrittenPath w = ReadWritten(*OpenToolpath());
     EXPECT_TRUE(w.pairs_ok);
     std::map<std::pair<long, long>, int> seen;
     for (const WrittenShape& s : w.shapes) {
       const TPt3d c = s.centre();
-      ++seen[{std::lround(c.x * 100), std::lround(c.z * 100)}];
+      ++seen[{std::lround(c.x * 100) * 10000 + std::lround(c.y * 100), std::lround(c.z * 100)}];
     }
     EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(w.shapes.size(), 5u);
     for (const auto& [key, n] : seen) EXPECT_EQ(n, 1) << key.first << " " << key.second;
+    CloseToolpath();
   }
 }
 
