@@ -218,14 +218,18 @@ std::vector<CFeature> Rect(double x0, double y0, double x1, double y1, double z)
 
 // Three levels (A0; A1, B1; A2, B2): A1 and B1 are the two halves inside A0, A2 and B2 two
 // strips across both halves. Walking down, B1 and B2 are both queued and B2 comes up again from
-// B1's walk: every shape is still cut once. For the other cut side the stack is upside down.
+// B1's walk; also with strips that cross each other. Every shape is still cut once. For the
+// other cut side the stack is upside down.
 TEST_F(ShapeOrder, ShapesQueuedTwiceAreStillCutOnce) {
-  for (int32_t side : {0, 1}) {
-    SCOPED_TRACE(side);
+  for (int k = 0; k < 4; ++k) {
+    const int32_t side = k % 2;
+    const bool overlap = k >= 2;
+    SCOPED_TRACE(k);
     InstallOpHooks(OpOptions{1, side});
     auto z = [&](int level) { return side == 0 ? -double(level) : double(level) - 2; };
+    const double band = overlap ? 6 : 4;  // the strips cross each other
     StoreToolpath({Rect(0, 0, 10, 10, z(0)), Rect(0.5, 0.5, 4.5, 9.5, z(1)), Rect(5.5, 0.5, 9.5, 9.5, z(1)),
-                   Rect(0.2, 0.2, 9.8, 4, z(2)), Rect(0.2, 6, 9.8, 9.8, z(2))});
+                   Rect(0.2, 0.2, 9.8, band, z(2)), Rect(0.2, 10 - band, 9.8, 9.8, z(2))});
     ASSERT_EQ(ReorderContourShapes(1), 0);
     const WrittenPath w = ReadWritten(*OpenToolpath());
     EXPECT_TRUE(w.pairs_ok);
