@@ -2,6 +2,10 @@
 
 #include "document/op_kinds.h"
 #include "document/op_queries.h"
+#include "document/op_info_settings.h"
+#include "document/op_info_setters.h"
+#include "document/opcreate/creation_state.h"
+#include "document/processes.h"
 
 #include "document/op_persist.h"
 #include "document/process_class.h"
@@ -735,5 +739,27 @@ void InstallOpAccessHooks() {
   hooks.opIsDrillOrThreadMill = [](int16_t op) { return IsOpMillHoleKind(op); };
   hooks.opUsesPatternWG = [](int16_t op) { return OpHasPathWorkgroup(op); };
   hooks.getOpPatternWG = [](int16_t op) { return GetOpPathWorkgroup(op); };
+  // Records and creation for the contour shape ordering.
+  hooks.getOpInfo = [](int16_t op) -> std::shared_ptr<trOpInfo> {
+    if (GetOpStatus(op) == 0) return nullptr;
+    auto info = std::make_shared<trOpInfo>();
+    GetOpInfo(info.get(), op);
+    return info;
+  };
+  hooks.getOpTool = [](int16_t op) -> int32_t { return GetOpStatus(op) == 0 ? 0 : int32_t(GetOpTool(op)); };
+  hooks.getProcessOpInfo = [](int16_t process) -> std::shared_ptr<trOpInfo> {
+    if (GetProcessStatus(process) == 0) return nullptr;
+    auto info = std::make_shared<trOpInfo>();
+    GetProcessOpInfo(info.get(), process);
+    return info;
+  };
+  hooks.getProcessTool = [](int16_t process) -> int32_t {
+    return GetProcessStatus(process) == 0 ? 0 : int32_t(GetProcessTool(process));
+  };
+  hooks.newOpFromProcess = [](int16_t process) { return NewOpFromProcess(process, ProcessRef{}); };
+  hooks.addOpSlotToList = [](int16_t op, std::vector<int16_t>& slots) { AddOpSlotToList(op, slots); };
+  hooks.refreshOpDisplay = [](int16_t op) { RefreshOpDisplay(op); };
+  hooks.getOpInfoSetting = [](const trOpInfo& info, int32_t tool) { return GetOpInfoSetting(info, tool); };
+  hooks.getInfoOption = [](const trOpInfo& info, int32_t code) { return GetOpInfoOptionByte(info, code); };
   SetOpAccessHooks(hooks);
 }

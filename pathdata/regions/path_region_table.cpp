@@ -62,6 +62,13 @@ CPathRgn* CRgnContainer::find_level(double z) {
   return nullptr;
 }
 
+CPathRgn* CRgnContainer::level_below(double z) {
+  const double tol = 0.02 * xAccuracy;
+  for (auto& r : regions)
+    if (r->z() < z - tol) return r.get();
+  return nullptr;
+}
+
 CPathRgn* CRgnContainer::insert(int32_t direction, double z, bool* created) {
   if (created) *created = false;
   if (CPathRgn* r = find_level(z)) return r;

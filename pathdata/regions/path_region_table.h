@@ -30,6 +30,8 @@ struct CRgnContainer {
 
   // The region at z's level, or null.
   CPathRgn* find_level(double z);
+  // The first level strictly below z's level, or null.
+  CPathRgn* level_below(double z);
   // The region at the level of z, created (attached to the path) when new.
   CPathRgn* insert(int32_t direction, double z, bool* created);
 };

@@ -29,5 +29,24 @@ double GetOpRetractPlane(int16_t op) { return gHooks.getOpRetractPlane ? gHooks.
 int32_t GetOpInfoField(int16_t op, int32_t code) {
   return gHooks.getOpInfoField ? gHooks.getOpInfoField(op, code) : 0;
 }
+std::shared_ptr<trOpInfo> GetOpInfo(int16_t op) { return gHooks.getOpInfo ? gHooks.getOpInfo(op) : nullptr; }
+int32_t GetOpTool(int16_t op) { return gHooks.getOpTool ? gHooks.getOpTool(op) : 0; }
+std::shared_ptr<trOpInfo> GetProcessOpInfo(int16_t process) {
+  return gHooks.getProcessOpInfo ? gHooks.getProcessOpInfo(process) : nullptr;
+}
+int32_t GetProcessTool(int16_t process) { return gHooks.getProcessTool ? gHooks.getProcessTool(process) : 0; }
+int16_t NewOpFromProcess(int16_t process) { return gHooks.newOpFromProcess ? gHooks.newOpFromProcess(process) : 0; }
+void AddOpSlotToList(int16_t op, std::vector<int16_t>& slots) {
+  if (gHooks.addOpSlotToList) gHooks.addOpSlotToList(op, slots);
+}
+void RefreshOpDisplay(int16_t op) {
+  if (gHooks.refreshOpDisplay) gHooks.refreshOpDisplay(op);
+}
+int32_t GetOpInfoSetting(const trOpInfo& info, int32_t tool) {
+  return gHooks.getOpInfoSetting ? gHooks.getOpInfoSetting(info, tool) : 2;
+}
+int32_t GetInfoOption(const trOpInfo& info, int32_t code) {
+  return gHooks.getInfoOption ? gHooks.getInfoOption(info, code) : 0;
+}
 
 }  // namespace pathops

@@ -4,6 +4,10 @@
 // accessor gives the neutral answer of a missing operation: no slot, status 0, mill kind 5, no
 // pattern workgroup, CS 0, no alternate path, levels 0.
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+struct trOpInfo;
 
 struct OpAccessHooks {
   int16_t (*getOpDataIndex)(int16_t op) = nullptr;
@@ -22,6 +26,19 @@ struct OpAccessHooks {
   double (*getOpRetractPlane)(int16_t op) = nullptr;
   // An integer or byte field of the operation's info record by its plug-in field code.
   int32_t (*getOpInfoField)(int16_t op, int32_t code) = nullptr;
+
+  // Records and creation of operations, for the shape ordering of contours. Empty: no record,
+  // tool 0, no operation created, nothing listed or shown, setting 2 and option bytes 0.
+  std::shared_ptr<trOpInfo> (*getOpInfo)(int16_t op) = nullptr;
+  int32_t (*getOpTool)(int16_t op) = nullptr;
+  std::shared_ptr<trOpInfo> (*getProcessOpInfo)(int16_t process) = nullptr;
+  int32_t (*getProcessTool)(int16_t process) = nullptr;
+  int16_t (*newOpFromProcess)(int16_t process) = nullptr;  // 0: none created
+  void (*addOpSlotToList)(int16_t op, std::vector<int16_t>& slots) = nullptr;
+  void (*refreshOpDisplay)(int16_t op) = nullptr;
+  int32_t (*getOpInfoSetting)(const trOpInfo& info, int32_t tool) = nullptr;
+  // An option byte of a record by its plug-in parameter code.
+  int32_t (*getInfoOption)(const trOpInfo& info, int32_t code) = nullptr;
 };
 
 void SetOpAccessHooks(const OpAccessHooks& hooks);
@@ -47,4 +64,17 @@ bool OpAllowsAltPath(int16_t op);
 double GetOpPartZeroZ(int16_t op);
 double GetOpRetractPlane(int16_t op);  // also the minimum retract height of depth passes
 int32_t GetOpInfoField(int16_t op, int32_t code);
+std::shared_ptr<trOpInfo> GetOpInfo(int16_t op);
+int32_t GetOpTool(int16_t op);
+std::shared_ptr<trOpInfo> GetProcessOpInfo(int16_t process);
+int32_t GetProcessTool(int16_t process);
+int16_t NewOpFromProcess(int16_t process);
+void AddOpSlotToList(int16_t op, std::vector<int16_t>& slots);
+void RefreshOpDisplay(int16_t op);
+int32_t GetOpInfoSetting(const trOpInfo& info, int32_t tool);
+int32_t GetInfoOption(const trOpInfo& info, int32_t code);
+
+// Plug-in parameter codes of the contour ordering options.
+inline constexpr int32_t kInfoOptionStraightLink = 163;
+inline constexpr int32_t kInfoOptionByColumn = 184;
 }  // namespace pathops
