@@ -102,3 +102,88 @@ TEST_F(FinishJoinsTest, RetractLinkUpAcrossAndDown) {
 }
 
 }  // namespace
+
+namespace {
+
+class RapidFacetTest : public finishtest::FinishTest {
+ protected:
+  void SetUp() override {
+    FinishTest::SetUp();
+    if (HasFatalFailure()) return;
+    CPathRgn stock(1, 0);
+    lathetest::AddRect(stock, 0, 0, 20, 10);
+    SetLatheStockToolRgn(0, 2, false, stock);
+    ASSERT_TRUE(path_.open(2, -1));
+  }
+  std::vector<CFeature> Moves() {
+    std::vector<CFeature> out;
+    CFeature f;
+    for (int32_t i = 0; i < path_.count(); ++i)
+      if (path_.get(i, f) && (f.type == kFeatLine || f.type == kFeatRapid)) out.push_back(f);
+    return out;
+  }
+  CPath path_;
+};
+
+bool StrictlyInside(const TPt3d& p) { return p.x > 1e-3 && p.x < 20 - 1e-3 && p.y > 1e-3 && p.y < 10 - 1e-3; }
+
+TEST_F(RapidFacetTest, EmptyStockLeavesTheLinkToTheCaller) {
+  ClearLatheStockToolRgn();
+  ClearRemainingStock();
+  bool hit = true;
+  EXPECT_FALSE(TryRapidFacets(path_, {25, 12, 0}, {30, 15, 0}, 0, 0, false, 0, 0, false, 0, &hit));
+  EXPECT_EQ(path_.count(), 0);
+}
+
+TEST_F(RapidFacetTest, LinkClearOfTheStockIsTwoCornerRapids) {
+  bool hit = true;
+  ASSERT_TRUE(TryRapidFacets(path_, {25, 12, 0}, {30, 15, 0}, 0, 0, false, 0, 0, false, 0, &hit));
+  EXPECT_FALSE(hit);
+  ASSERT_EQ(Codes(path_), (std::vector<int32_t>{-kFeatRapid, -kFeatRapid}));
+  CFeature f;
+  ASSERT_TRUE(path_.get(0, f));
+  EXPECT_TRUE(Near(f.end(), {30, 12, 0}));
+}
+
+TEST_F(RapidFacetTest, CornerOnTheTargetGivesOneRapidBetweenFeedOutAndFeedIn) {
+  bool hit = true;
+  ASSERT_TRUE(TryRapidFacets(path_, {5, 10, 0}, {15, 10, 0}, 0, 0, false, 0, 0, false, 0, &hit));
+  EXPECT_FALSE(hit);
+  EXPECT_EQ(Codes(path_), (std::vector<int32_t>{FeedPctCT, -kFeatLine, FeedPctCT, -kFeatRapid,
+                                                StartEntryCT, -kFeatLine, EndEntryCT}));
+  for (const CFeature& f : Moves()) EXPECT_GT(f.length(), 1e-6);
+}
+
+TEST_F(RapidFacetTest, LinkThroughTheStockGoesRoundItOnTheApproachSide) {
+  struct Case {
+    int32_t q;
+    bool above;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.q);
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    bool hit = false;
+    ASSERT_TRUE(TryRapidFacets(out, {-5, 5, 0}, {25, 5, 0}, c.q, c.q, false, 0, 0, false, 0, &hit));
+    EXPECT_TRUE(hit);
+    std::vector<CFeature> moves;
+    CFeature f;
+    for (int32_t i = 0; i < out.count(); ++i)
+      if (out.get(i, f) && IsMoveElemKind(f.type)) moves.push_back(f);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_TRUE(Near(moves.front().start(), {-5, 5, 0}));
+    EXPECT_TRUE(Near(moves.back().end(), {25, 5, 0}));
+    bool passed = false;
+    for (size_t i = 0; i < moves.size(); ++i) {
+      if (i > 0) EXPECT_TRUE(Near(moves[i - 1].end(), moves[i].start()));
+      for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        const TPt3d p = moves[i].point_at(t);
+        EXPECT_FALSE(StrictlyInside(p)) << p.x << "," << p.y;
+        if (p.x > 5 && p.x < 15) passed = passed || (c.above ? p.y >= 10 - 1e-6 : p.y <= 1e-6);
+      }
+    }
+    EXPECT_TRUE(passed);
+  }
+}
+
+}  // namespace
