@@ -1,5 +1,7 @@
 #include "document/op_kinds.h"
 
+#include "document/op_value_queries.h"
+
 #include "document/custom_fields.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
@@ -22,18 +24,6 @@ OpKindHooks gHooks;
 std::vector<std::pair<int32_t, std::string>> gCustomCycles;
 int16_t gMenuTarget = -1;
 int16_t gModifiersItem = 0;
-
-uint8_t* RecordBytes(int16_t op) {
-  if (GetOpStoredStatus(op) == 0) return nullptr;
-  return OpSlotBytes(GetOpDataIndex(op));
-}
-
-bool RawInfo(int16_t op, trOpInfo& info) {
-  const uint8_t* p = RecordBytes(op);
-  if (!p) return false;
-  std::memcpy(&info, p + kOpHeadSize, sizeof info);
-  return true;
-}
 
 bool IsMill(const trOpInfo& info) { return info.machineType() == 0; }
 bool IsLathe(const trOpInfo& info) { return info.machineType() == 1; }
@@ -120,7 +110,7 @@ void CollectSiblingUtilityOps(int16_t op, std::vector<int16_t>& list) {
   for (int16_t o = 1; o <= kMaxOps; ++o) {
     if (o == op || GetOpStatus(o) != 2) continue;
     trOpInfo info;
-    if (!RawInfo(o, info) || !IsLathe(info) || info.kind() != 4) continue;
+    if (!ReadRawOpInfo(o, info) || !IsLathe(info) || info.kind() != 4) continue;
     if (GetOpProcessID(o) == id && GetOpProcessItem(o) == item) list.push_back(o);
   }
 }
@@ -178,7 +168,7 @@ bool IsOpSyncOutput(int16_t op, int32_t channel) {
 }
 
 bool OpPathHasAttr(int16_t op, int32_t bit) {
-  uint8_t* p = RecordBytes(op);
+  uint8_t* p = OpStoredRecordBytes(op);
   // Only the five single bits are cached; anything else would poison the mask.
   if (!p || !IsAttrBit(bit)) return false;
   if (ReadLE<int32_t>(p + OpHead::kPathAttrMask.offset) & bit)
@@ -194,7 +184,7 @@ bool OpPathHasAttr(int16_t op, int32_t bit) {
     }
   }
   // The cache lives in the record itself: no copy-on-write and no change report.
-  p = RecordBytes(op);
+  p = OpStoredRecordBytes(op);
   if (!p) return found;
   int32_t bits = ReadLE<int32_t>(p + OpHead::kPathAttrBits.offset);
   bits = found ? (bits | bit) : (bits & ~bit);
@@ -207,7 +197,7 @@ bool OpPathHasAttr(int16_t op, int32_t bit) {
 namespace {
 bool CopyOverrides(int16_t op, int32_t offset, uint8_t* out44) {
   if (out44) std::memset(out44, 0, 44);
-  const uint8_t* p = RecordBytes(op);
+  const uint8_t* p = OpStoredRecordBytes(op);
   if (!p) return false;
   if (out44) std::memcpy(out44, p + offset, 44);
   return true;
@@ -225,24 +215,24 @@ bool GetOpRotHeadIntraOpOverrides(int16_t op, uint8_t* out44) {
 
 bool IsOpSpecialDrill(int16_t op) {
   trOpInfo info;
-  return RawInfo(op, info) && IsMill(info) && info.kind() == 0 &&
+  return ReadRawOpInfo(op, info) && IsMill(info) && info.kind() == 0 &&
          OpInfoDrill::IsSpecialCycle(Cycle(info));
 }
 
 bool IsOpStdMillDrill(int16_t op) {
   trOpInfo info;
-  return RawInfo(op, info) && IsMill(info) && info.kind() == 0 &&
+  return ReadRawOpInfo(op, info) && IsMill(info) && info.kind() == 0 &&
          !OpInfoDrill::IsSpecialCycle(Cycle(info));
 }
 
 bool IsOpSpecialDrillOrMarked(int16_t op) {
   trOpInfo info;
-  return RawInfo(op, info) && IsOpInfoDrillSpecial(info);
+  return ReadRawOpInfo(op, info) && IsOpInfoDrillSpecial(info);
 }
 
 bool IsAutoClearanceOp(int16_t op) {
   trOpInfo info;
-  return RawInfo(op, info) && IsAutoClearanceInfo(info);
+  return ReadRawOpInfo(op, info) && IsAutoClearanceInfo(info);
 }
 
 bool InfoLFlagA(const trOpInfo& info) {
@@ -251,7 +241,7 @@ bool InfoLFlagA(const trOpInfo& info) {
 }
 bool OpLFlagA(int16_t op) {
   trOpInfo info;
-  return RawInfo(op, info) && InfoLFlagA(info);
+  return ReadRawOpInfo(op, info) && InfoLFlagA(info);
 }
 
 bool InfoLFlagB(const trOpInfo& info) {
@@ -271,18 +261,18 @@ bool InfoLFlagB(const trOpInfo& info) {
 }
 bool OpLFlagB(int16_t op) {
   trOpInfo info;
-  return RawInfo(op, info) && InfoLFlagB(info);
+  return ReadRawOpInfo(op, info) && InfoLFlagB(info);
 }
 
 bool OpHasPathWorkgroup(int16_t op) {
   trOpInfo info;
-  return RawInfo(op, info) && IsMill(info) && info.kind() != 5 &&
+  return ReadRawOpInfo(op, info) && IsMill(info) && info.kind() != 5 &&
          info.get(OpInfoMill::kRebuildFromWG) != 0;
 }
 
 int16_t GetOpPathWorkgroup(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info) || !IsMill(info) || info.kind() == 5 || info.kind() < 0 ||
+  if (!ReadRawOpInfo(op, info) || !IsMill(info) || info.kind() == 5 || info.kind() < 0 ||
       info.kind() > 4)
     return -1;
   return int16_t(info.get(OpInfoMill::WorkgroupField(info)));
@@ -290,26 +280,26 @@ int16_t GetOpPathWorkgroup(int16_t op) {
 
 bool OpFlagC(int16_t op) {
   trOpInfo info;
-  return RawInfo(op, info) && info.get(OpInfoField<uint8_t>{3205}) != 0;
+  return ReadRawOpInfo(op, info) && info.get(OpInfoField<uint8_t>{3205}) != 0;
 }
 
 bool OpInfoBitsClear(int16_t op) {
   trOpInfo info;
-  if (op < 1 || op > kMaxOps || !RawInfo(op, info) || IsLathe(info)) return false;
+  if (op < 1 || op > kMaxOps || !ReadRawOpInfo(op, info) || IsLathe(info)) return false;
   const uint8_t bits = info.get(OpInfoMill::ModBitsField(info));
   return !BitTst(&bits, 0) && !BitTst(&bits, 1) && !BitTst(&bits, 2);
 }
 
 bool DrillOpHasCutSibling(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info)) return false;
+  if (!ReadRawOpInfo(op, info)) return false;
   const bool millDrill = IsMill(info) && info.kind() == 0;
   const bool latheDrill = IsLathe(info) && info.kind() == 3;
   if (!millDrill && !latheDrill) return false;
   const int16_t id = GetOpProcessID(op);
   for (int16_t o = 1; o <= kMaxOps; ++o) {
     trOpInfo other;
-    if (o == op || !RawInfo(o, other) || GetOpProcessID(o) != id) continue;
+    if (o == op || !ReadRawOpInfo(o, other) || GetOpProcessID(o) != id) continue;
     const int32_t k = other.kind();
     if (IsLathe(other) && (k == 0 || k == 1)) return true;
     if (IsMill(other) && (k == 1 || k == 2 || k == 4)) return true;
@@ -331,7 +321,7 @@ bool trOpInfo::AllowsCutterComp() const {
 
 bool IsOpThreadMill(int16_t op) {
   trOpInfo info;
-  return RawInfo(op, info) && IsMill(info) && info.kind() == 3;
+  return ReadRawOpInfo(op, info) && IsMill(info) && info.kind() == 3;
 }
 
 bool IsOpMillHoleKind(int16_t op) {
@@ -351,7 +341,7 @@ bool OpToolUsable(int16_t op) {
 
 bool GetOpCutDirFlag(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info)) return false;
+  if (!ReadRawOpInfo(op, info)) return false;
   if (IsLathe(info) && info.kind() >= 0 && info.kind() <= 3) return IsOpToolCutDirMatch(op);
   return gHooks.toolCutsXMinus && gHooks.toolCutsXMinus(GetOpTool(op));
 }

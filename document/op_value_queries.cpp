@@ -21,20 +21,6 @@
 
 namespace {
 
-// The stored bytes of op's record (head first); null for a missing operation. Valid until the
-// next slot allocation.
-uint8_t* RecordBytes(int16_t op) {
-  if (GetOpStoredStatus(op) == 0) return nullptr;
-  return OpSlotBytes(GetOpDataIndex(op));
-}
-
-// A raw copy of op's information record (no normalising); false for a missing operation.
-bool RawInfo(int16_t op, trOpInfo& info) {
-  const uint8_t* p = RecordBytes(op);
-  if (!p) return false;
-  std::memcpy(&info, p + kOpHeadSize, sizeof info);
-  return true;
-}
 
 bool Alerted(int16_t op, const char* text) {
   if (GetOpStoredStatus(op) != 0) return false;
@@ -80,14 +66,14 @@ bool GetOpRecord(OpRecord* out, int16_t op) {
 
 int32_t GetMOpType(int16_t op) {
   trOpInfo info;
-  return RawInfo(op, info) ? info.kind() : 5;
+  return ReadRawOpInfo(op, info) ? info.kind() : 5;
 }
 int32_t GetLOpType(int16_t op) { return GetMOpType(op); }
 
 double GetOpClearance(int16_t op, int32_t type) {
   static const int32_t kOffsets[6] = {49, 57, 89, 81, 105, 97};
   trOpInfo info;
-  if (type < 0 || type > 5 || !RawInfo(op, info)) return 0.0;
+  if (type < 0 || type > 5 || !ReadRawOpInfo(op, info)) return 0.0;
   return info.get(OpInfoField<double>{kOffsets[type]});
 }
 double GetOpClearance0(int16_t op) { return GetOpClearance(op, 0); }
@@ -99,31 +85,31 @@ double GetOpClearance5(int16_t op) { return GetOpClearance(op, 5); }
 
 int16_t GetLOpClearanceRef(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info) || !IsLatheInfo(info)) return -1;
+  if (!ReadRawOpInfo(op, info) || !IsLatheInfo(info)) return -1;
   return info.get(OpInfoLathe::kClearanceSeq);
 }
 
 uint8_t GetLOpChainFlag(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info) || !IsLatheInfo(info)) return 0;
+  if (!ReadRawOpInfo(op, info) || !IsLatheInfo(info)) return 0;
   return info.get(OpInfoLathe::kChained);
 }
 
 int32_t GetOpNumCuts(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info)) return 1;
+  if (!ReadRawOpInfo(op, info)) return 1;
   return info.GetNumCuts(nullptr);
 }
 
 double GetOpRadiusLessStep(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info)) return -1;
+  if (!ReadRawOpInfo(op, info)) return -1;
   return GetRadiusLessStep(GetOpTool(op), info);
 }
 
 double GetOpDiameterStep(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info)) return -1;
+  if (!ReadRawOpInfo(op, info)) return -1;
   return GetDiameterStep(GetOpTool(op), info);
 }
 
@@ -131,7 +117,7 @@ bool GetOpCRCFlag(int16_t op) {
   // Like OpUsesCompensation and GetOpUseSpindleRPM: false, without reading a record.
   if (Alerted(op, "GetOpCRCOffset: Bad op status")) return false;
   trOpInfo info;
-  RawInfo(op, info);
+  ReadRawOpInfo(op, info);
   return info.get(OpInfoCommon::kCutterComp) != 0;
 }
 
@@ -145,7 +131,7 @@ int32_t InfoSpindleDir(const trOpInfo& info, int32_t tool, int32_t wp) {
 
 bool IsOpFeedPerRev(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info)) return false;
+  if (!ReadRawOpInfo(op, info)) return false;
   if (IsTapOp(op)) return true;
   if (!IsLatheInfo(info)) return false;
   if (IsLUtilityInfo(info)) return CustomFlag(op, "FeedPerRev");
@@ -154,7 +140,7 @@ bool IsOpFeedPerRev(int16_t op) {
 
 bool GetOpUseCSS(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info)) return false;
+  if (!ReadRawOpInfo(op, info)) return false;
   if (IsLUtilityInfo(info)) return CustomFlag(op, "UseCSS");
   if (IsLatheInfo(info) && info.kind() >= 0 && info.kind() < 2)
     return info.get(OpInfoLathe::kCSS) != 0;
@@ -174,14 +160,14 @@ double trOpInfo::GetSpindleSpeed() const {
 
 double GetOpMaxRPM(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info)) return 0.0;
+  if (!ReadRawOpInfo(op, info)) return 0.0;
   if (!IsLUtilityInfo(info)) return info.GetSpindleSpeed();
   return CustomFlag(op, "UseCSS") ? CustomDouble8(op, "MaxRPM") : 0.0;
 }
 
 double GetOpSUPM(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info)) return 0.0;
+  if (!ReadRawOpInfo(op, info)) return 0.0;
   if (IsLUtilityInfo(info)) return CustomFlag(op, "UseCSS") ? CustomDouble8(op, "SUPM") : 0.0;
   if (IsLatheInfo(info) && info.kind() >= 0 && info.kind() < 2)
     return info.get(OpInfoLathe::kSpeed);
@@ -192,13 +178,13 @@ double GetOpSUPM(int16_t op) {
 
 bool OpHasSpecialCSUse(int16_t op) {
   trOpInfo info;
-  if (!RawInfo(op, info)) return false;
+  if (!ReadRawOpInfo(op, info)) return false;
   return info.UsesSpecialCS(GetOpCS(op));
 }
 
 double GetOpCylInterpRadius(int16_t op) {
-  if (!RecordBytes(op) || !OpUsesCylInterp(op)) return 0.0;
-  double stored = ReadLE<double>(RecordBytes(op) + kOpHeadSize + OpInfoMill::kCylInterpValue.offset);
+  if (!OpStoredRecordBytes(op) || !OpUsesCylInterp(op)) return 0.0;
+  double stored = ReadLE<double>(OpStoredRecordBytes(op) + kOpHeadSize + OpInfoMill::kCylInterpValue.offset);
   if (std::fabs(stored) >= xAccuracy) return stored;
 
   double radius = 0.0;
@@ -217,14 +203,14 @@ double GetOpCylInterpRadius(int16_t op) {
   }
   if (std::fabs(radius) < xAccuracy) radius = 1.0;
   // A cache of the record, written in place: no copy-on-write and no change report.
-  if (uint8_t* w = RecordBytes(op))
+  if (uint8_t* w = OpStoredRecordBytes(op))
     WriteLE<double>(w + kOpHeadSize + OpInfoMill::kCylInterpValue.offset, radius);
   return radius;
 }
 
 double GetOpMachiningTol(int16_t op, int32_t featureType) {
   trOpInfo info;
-  if (featureType == 16 && op >= 1 && RawInfo(op, info) && info.machineType() == 0 &&
+  if (featureType == 16 && op >= 1 && ReadRawOpInfo(op, info) && info.machineType() == 0 &&
       info.kind() == 4)
     return info.get(OpInfoSurface::kSplineTolerance);
   return GetPartMachiningTol();
@@ -243,3 +229,15 @@ int16_t FirstFreeOpNumber() {
 }
 
 int32_t NewOpSyncID() { return ++GetOpListState().syncCounter; }
+
+uint8_t* OpStoredRecordBytes(int16_t op) {
+  if (GetOpStoredStatus(op) == 0) return nullptr;
+  return OpSlotBytes(GetOpDataIndex(op));
+}
+
+bool ReadRawOpInfo(int16_t op, trOpInfo& info) {
+  const uint8_t* p = OpStoredRecordBytes(op);
+  if (!p) return false;
+  std::memcpy(&info, p + kOpHeadSize, sizeof info);
+  return true;
+}

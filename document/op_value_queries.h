@@ -9,6 +9,12 @@
 
 struct OpRecord;
 
+// The stored bytes of op's record (head first); null for a missing operation. Valid until the
+// next slot allocation.
+uint8_t* OpStoredRecordBytes(int16_t op);
+// A raw copy of op's information record (no normalising); false for a missing operation.
+bool ReadRawOpInfo(int16_t op, trOpInfo& info);
+
 // ---- Record head --------------------------------------------------------------------------------
 bool OpHasFlags(int16_t op, int32_t mask);  // false for a missing operation
 // The record as other subsystems may see it: the attribute set -1, the known-attribute mask 0 and
