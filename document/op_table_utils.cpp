@@ -1,0 +1,151 @@
+#include "document/op_table_utils.h"
+
+#include "document/op_persist.h"
+#include "document/op_services.h"
+#include "document/op_texts.h"
+#include "document/op_tile_list_state.h"
+#include "document/op_utools.h"
+#include "document/operations.h"
+#include "geometry/geo_services.h"
+#include "platform/memory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool HoldsOp(int16_t op) { return GetOpStoredStatus(op) != 0; }
+
+void CopyText(int16_t from, int16_t to, int which) {
+  // which: 0 comment, 1 start text, 2 end text
+  const bool has = which == 0 ? HasOpComment(from)
+                   : which == 1 ? HasOpUtilStartText(from)
+                                : HasOpUtilEndText(from);
+  if (!has) return;
+  const int32_t length =
+      which == 0 ? GetOpCommentLength(from) : GetOpUtilTextLength(from, which == 1);
+  if (length <= 0) return;
+  std::vector<char16_t> text(static_cast<size_t>(length) + 1, u'\0');
+  if (which == 0) {
+    GetOpCommentW(text.data(), from);
+    SetOpCommentW(text.data(), to);
+  } else {
+    GetOpUtilTextW(text.data(), which == 1, from);
+    SetOpUtilTextW(text.data(), which == 1, to);
+  }
+}
+
+}  // namespace
+
+int16_t GetOpNumberOfSlot(int16_t slot) {
+  if (slot < 0) return 0;
+  for (int16_t op = 1; op <= kMaxOps; ++op) {
+    const uint16_t entry = GetOpEntry(op);
+    if ((entry >> kOpStatusShift) != 0 && (entry & kOpSlotMask) == uint16_t(slot)) return op;
+  }
+  return 0;
+}
+
+void CopyOp(int16_t from, int16_t to) {
+  if (from == to || from < 1 || to < 1 || from > kMaxOps || to > kMaxOps) return;
+  if (!HoldsOp(from) && !HoldsOp(to)) return;
+  OpRecord src;
+  const bool has = GetOpRecord(from, src);
+  KillOp(to);
+  CopyOpUTools(from, to);
+  // A number without an operation has nothing to give: a record here would hold a slot under
+  // status 0, lost to every operation.
+  if (!has) return;
+  if (!NewOp(to)) return;
+  const uint16_t slotBits = uint16_t(GetOpEntry(to) & kOpSlotMask);
+  SetOpEntry(to, uint16_t((GetOpEntry(from) & ~kOpSlotMask) | slotBits));
+  const int16_t fromSlot = GetOpDataIndex(from);
+  const int16_t toSlot = GetOpDataIndex(to);
+  uint8_t* p = OpSlotBytes(toSlot);
+  if (!p) return;
+  // Tool, process id and item; workgroup, coordinate systems and flags; the 12 bytes at 62.
+  std::memcpy(p + 0, src.head + 0, 6);
+  std::memcpy(p + 40, src.head + 40, 10);
+  std::memcpy(p + 62, src.head + 62, 12);
+  const int32_t attr = src.get(OpHead::kAttrSet);
+  const OpServiceHooks& hooks = GetOpServiceHooks();
+  WriteLE<int32_t>(p + OpHead::kAttrSet.offset,
+                   attr != -1 && hooks.dupAttrSet ? hooks.dupAttrSet(attr) : attr);
+  std::memcpy(p + kOpHeadSize, &src.info, sizeof src.info);
+
+  CopyOpSlotPaths(fromSlot, toSlot);
+  SetOpStockHistory(to, GetOpStockHistory(from));
+  for (int which = 0; which < 3; ++which) CopyText(from, to, which);
+  StoreOpCustomCopy(toSlot, GetSlotCustomHandle(fromSlot, false));
+  StoreOpCustomXCopy(toSlot, GetSlotCustomHandle(fromSlot, true));
+
+  OpListState& state = GetOpListState();
+  state.listChanged = 1;
+  state.dataChanged = 1;
+  GeoSetPartChanged();
+  FireOpDirtyCallbacks(4, {to, 0});
+  NotifyOpChanged(to);
+  if (hooks.refreshOpTile) hooks.refreshOpTile(to);
+  MarkTileStructureChanged();
+
+  const uint8_t fromFlags = GetOpTileFlags(from);
+  SetOpTileFlags(to, uint8_t((GetOpTileFlags(to) & ~(kOpTileSelected | kOpTileAnchor)) |
+                             (fromFlags & (kOpTileSelected | kOpTileAnchor))));
+  OpNotifySelectionListeners(kOpTileListCode, 0, to, (fromFlags & kOpTileSelected) ? 1 : 0);
+  if (hooks.triggerClearanceRecalc) hooks.triggerClearanceRecalc();
+  if (hooks.noteSimOpListChanged) hooks.noteSimOpListChanged();
+}
+
+void PurgeOrphanSlots() {
+  OpListState& state = GetOpListState();
+  const int16_t n = state.slotCount;
+  std::vector<int16_t> used;
+  for (int16_t s = 0; s < n; ++s) {
+    OpRecord r;
+    if (GetOpSlotRecord(s, r) && !r.isFree()) used.push_back(s);
+  }
+  for (int16_t op = 1; op <= kMaxOps && !used.empty(); ++op) {
+    if (!HoldsOp(op)) continue;
+    const int16_t s = GetOpDataIndex(op);
+    auto it = std::find(used.begin(), used.end(), s);
+    if (it != used.end()) used.erase(it);
+  }
+  if (used.empty()) return;
+  state.dataChanged = 1;
+  for (int16_t s : used) FreeOpSlot(s);
+}
+
+bool SlotListContains(int16_t slot, const std::vector<int16_t>& list) {
+  return std::find(list.begin(), list.end(), slot) != list.end();
+}
+
+namespace {
+uint8_t* EntryAt(Handle list, int32_t number) {
+  if (!list || !*list || number < 0) return nullptr;
+  if (int64_t(number) * 2 + 2 > int64_t(GetHandleSize(list))) return nullptr;
+  return reinterpret_cast<uint8_t*>(*list) + number * 2;
+}
+}  // namespace
+
+void SetEntrySlot(Handle list, int32_t number, int16_t value) {
+  uint8_t* p = EntryAt(list, number);
+  if (!p) return;
+  const uint16_t e = ReadLE<uint16_t>(p);
+  WriteLE<uint16_t>(p, uint16_t((e & ~kOpSlotMask) | (uint16_t(value) & kOpSlotMask)));
+}
+
+uint16_t SetEntryStatus(Handle list, int32_t number, int32_t value) {
+  uint8_t* p = EntryAt(list, number);
+  if (!p) return 0;
+  const uint16_t e = uint16_t((ReadLE<uint16_t>(p) & kOpSlotMask) |
+                              ((uint16_t(value) & 3u) << kOpStatusShift));
+  WriteLE<uint16_t>(p, e);
+  return e;
+}
+
+Handle SnapshotOpList() {
+  Handle h = GetOpListState().list;
+  if (!h) return nullptr;
+  if (HandToHand(&h) != noErr) return nullptr;
+  return h;
+}
