@@ -1,12 +1,16 @@
 #include "document/op_table_utils.h"
 
+#include "document/op_kinds.h"
 #include "document/op_persist.h"
 #include "document/op_services.h"
 #include "document/op_texts.h"
 #include "document/op_tile_list_state.h"
 #include "document/op_utools.h"
+#include "document/op_value_queries.h"
 #include "document/operations.h"
+#include "document/undo/undo_manager.h"
 #include "geometry/geo_services.h"
+#include "pathdata/store/path_tables.h"
 #include "platform/memory.h"
 
 #include <algorithm>
@@ -148,4 +152,47 @@ Handle SnapshotOpList() {
   if (!h) return nullptr;
   if (HandToHand(&h) != noErr) return nullptr;
   return h;
+}
+
+void CollectSelectedOpsWithSiblings(std::vector<int16_t>& list) {
+  for (int16_t op = 1; op <= kMaxOps; ++op) {
+    if (!HoldsOp(op) || !(GetOpTileFlags(op) & kOpTileSelected)) continue;
+    list.push_back(op);
+    std::vector<int16_t> siblings;
+    CollectSiblingUtilityOps(op, siblings);
+    for (int16_t s : siblings)
+      if (!SlotListContains(s, list)) list.push_back(s);
+  }
+}
+
+namespace {
+void SortUnique(std::vector<int16_t>& list) {
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+}  // namespace
+
+void CollectPathSlots(std::vector<int16_t>& list) {
+  list.clear();
+  for (int16_t kind : kOpSlotPathKinds)
+    if (kind != 5) ListStoredPathIndices(kind, list);
+  SortUnique(list);
+}
+
+void CollectLiveSlots(std::vector<int16_t>& list) {
+  list.clear();
+  CollectUsedOpSlots(GetOpListState().list, list);
+  CollectUndoOpSlots(list);
+  SortUnique(list);
+}
+
+int16_t FindSiblingLatheOp(int16_t op) {
+  if (!HoldsOp(op)) return -1;
+  const int16_t process = GetOpProcessID(op);
+  const int16_t item = GetOpProcessItem(op);
+  for (int16_t n = 1; n <= kMaxOps; ++n) {
+    if (GetOpStatus(n) != 2 || GetOpMachineType(n) != 1 || GetLOpChainFlag(n) != 0) continue;
+    if (GetOpProcessID(n) == process && GetOpProcessItem(n) == item) return n;
+  }
+  return -1;
 }

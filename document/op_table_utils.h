@@ -33,3 +33,14 @@ void SetEntrySlot(Handle list, int32_t number, int16_t value);
 uint16_t SetEntryStatus(Handle list, int32_t number, int32_t value);
 // A copy of the operation list handle; null when there is no list.
 Handle SnapshotOpList();
+
+// Appends every selected operation (tile flag 0x02) and then each of its sibling utility
+// operations not yet in the list.
+void CollectSelectedOpsWithSiblings(std::vector<int16_t>& list);
+// The indices of every stored path of the per-slot kinds other than 5, sorted, no duplicates.
+void CollectPathSlots(std::vector<int16_t>& list);
+// The slots of every operation and every slot an undo state holds, sorted, no duplicates.
+void CollectLiveSlots(std::vector<int16_t>& list);
+// The first operation with status 2, a lathe record, chain flag 0 and op's creating process id
+// and item; -1 when there is none.
+int16_t FindSiblingLatheOp(int16_t op);

@@ -3,6 +3,7 @@
 #include "document/op_setters.h"
 #include "document/op_texts.h"
 #include "document/op_tile_list_state.h"
+#include "document/undo/undo_manager.h"
 #include "ops_fixture.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,49 @@ TEST_F(OpTableUtils, SnapshotIsAnIndependentCopy) {
   DisposeHandle(copy);
   DisposeOpList();
   EXPECT_EQ(SnapshotOpList(), nullptr);
+}
+
+TEST_F(OpTableUtils, PathAndLiveSlotListsAreSortedAndSkipTheStockKind) {
+  ResetUndoManager();
+  for (int16_t n = 1; n <= 3; ++n) MakeOp(n, Info(0, 1), 4);
+  const int16_t a = GetOpDataIndex(1), c = GetOpDataIndex(3);
+  WriteOpPath(3, {CFeature{}});
+  {
+    CPath stock;  // the stock outline of the first slot, under its own key
+    ASSERT_TRUE(stock.open_ex(5, int16_t(OpSlotPathIndex(5, a)), false, 1, 0));
+    stock.append(CFeature{});
+    ASSERT_TRUE(stock.close());
+  }
+  std::vector<int16_t> list = {99};
+  CollectPathSlots(list);
+  EXPECT_EQ(list, (std::vector<int16_t>{c}));
+  KillOp(2);
+  CommitOpSlots();
+  CollectLiveSlots(list);
+  EXPECT_EQ(list, (std::vector<int16_t>{a, c}));
+}
+
+TEST_F(OpTableUtils, SiblingLatheOperationSharesTheCreatingProcess) {
+  MakeOp(1, Info(0, 1), 4, 6, 2);       // a mill operation
+  MakeOp(2, Info(1, 1), 4, 6, 3);       // another item
+  MakeOp(3, Info(1, 1), 4, 6, 2, 1);    // status 1
+  MakeOp(4, Info(1, 1), 4, 6, 2);
+  MakeOp(5, Info(1, 1), 4, 6, 2);
+  EXPECT_EQ(FindSiblingLatheOp(1), 4);
+  EXPECT_EQ(FindSiblingLatheOp(2), 2);  // itself
+  EXPECT_EQ(FindSiblingLatheOp(9), -1);
+  SetOpProcessItem(4, 7);
+  EXPECT_EQ(FindSiblingLatheOp(1), 5);
+}
+
+TEST_F(OpTableUtils, SelectedOperationsAreCollectedInNumberOrder) {
+  for (int16_t n = 1; n <= 4; ++n) MakeOp(n, Info(0, 1), 4);
+  SetOpTileFlags(4, kOpTileSelected);
+  SetOpTileFlags(2, kOpTileSelected | kOpTileAnchor);
+  SetOpTileFlags(3, kOpTileAnchor);
+  std::vector<int16_t> list = {2};
+  CollectSelectedOpsWithSiblings(list);
+  EXPECT_EQ(list, (std::vector<int16_t>{2, 2, 4}));  // appended as they are found
 }
 
 }  // namespace
