@@ -11,10 +11,12 @@
 #include "document/undo/undo_manager.h"
 #include "geometry/geo_services.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -195,4 +197,95 @@ int16_t FindSiblingLatheOp(int16_t op) {
     if (GetOpProcessID(n) == process && GetOpProcessItem(n) == item) return n;
   }
   return -1;
+}
+
+namespace {
+// The text of op (which: 0 comment, 1 start, 2 end), empty when there is none.
+std::u16string ReadText(int16_t op, int which) {
+  const int32_t length =
+      which == 0 ? GetOpCommentLength(op) : GetOpUtilTextLength(op, which == 1);
+  if (length <= 0) return {};
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  if (which == 0) GetOpCommentW(text.data(), op);
+  else GetOpUtilTextW(text.data(), which == 1, op);
+  return text.c_str();
+}
+
+Handle CopyOf(Handle h) {
+  if (!h) return nullptr;
+  Handle copy = h;
+  return HandToHand(&copy) == noErr ? copy : nullptr;
+}
+}  // namespace
+
+void DupOpWithNewSlot(int16_t op) {
+  if (op < 1 || op > kMaxOps || !HoldsOp(op)) return;
+  OpRecord saved;
+  if (!GetOpRecord(op, saved)) return;
+  const uint16_t statusBits = uint16_t(GetOpEntry(op) & ~kOpSlotMask);
+  const int16_t oldSlot = GetOpDataIndex(op);
+
+  // The stored paths are copied aside: under a copy-on-write undo the old record keeps its own.
+  int16_t temp[11];
+  for (int k = 0; k < 11; ++k) {
+    temp[k] = -1;
+    const int16_t kind = kOpSlotPathKinds[k];
+    const int32_t key = OpSlotPathIndex(kind, oldSlot);
+    if (!PathTablesLoaded() || key < 0 || !StoredPathExists(kind, int16_t(key))) continue;
+    CPath src;
+    if (!src.open_ex(kind, int16_t(key), false, 0, 0)) continue;
+    const int16_t index = ReserveFreePathIndex(2);
+    CPath dst;
+    bool copied = index >= 0 && dst.open_ex(2, index, false, 1, src.type());
+    if (copied) {
+      copied = src.copy_to(dst);
+      copied = dst.close() && copied;
+    }
+    src.close();
+    if (copied) temp[k] = index;
+    else if (index >= 0) DeleteStoredPath(2, index);
+  }
+  std::u16string texts[3];
+  for (int which = 0; which < 3; ++which) texts[which] = ReadText(op, which);
+  const std::vector<int32_t> history = GetOpStockHistory(op);
+  Handle cust = CopyOf(GetSlotCustomHandle(oldSlot, false));
+  Handle cusx = CopyOf(GetSlotCustomHandle(oldSlot, true));
+
+  const bool keepSets = DeleteUToolsWithOp();
+  SetDeleteUToolsWithOp(false);
+  KillOp(op);
+  SetDeleteUToolsWithOp(keepSets);
+  const bool made = NewOp(op);
+  const int16_t slot = made ? GetOpDataIndex(op) : int16_t(-1);
+  if (made) {
+    StoreOpCustomCopy(slot, cust);
+    StoreOpCustomXCopy(slot, cusx);
+    SetOpEntry(op, uint16_t(statusBits | uint16_t(slot)));
+    if (uint8_t* p = OpSlotBytes(slot)) {
+      // Tool, process link and reference, offset, match identifier, workgroup, coordinate
+      // systems and flags; a duplicate of the attribute set; the information record.
+      std::memcpy(p, saved.head, size_t(OpHead::kAttrSet.offset));
+      const int32_t attr = saved.get(OpHead::kAttrSet);
+      const OpServiceHooks& hooks = GetOpServiceHooks();
+      WriteLE<int32_t>(p + OpHead::kAttrSet.offset,
+                       attr != -1 && hooks.dupAttrSet ? hooks.dupAttrSet(attr) : attr);
+      std::memcpy(p + kOpHeadSize, &saved.info, sizeof saved.info);
+    }
+    SetOpTileSelected(op, true);
+  }
+  for (int k = 0; k < 11; ++k) {
+    if (temp[k] < 0) continue;
+    const int32_t key = made ? OpSlotPathIndex(kOpSlotPathKinds[k], slot) : -1;
+    if (key >= 0) MoveStoredPath(2, temp[k], kOpSlotPathKinds[k], int16_t(key));
+    else DeleteStoredPath(2, temp[k]);
+  }
+  if (made) {
+    if (!texts[0].empty()) SetOpCommentW(texts[0].c_str(), op);
+    if (!texts[1].empty()) SetOpUtilTextW(texts[1].c_str(), true, op);
+    if (!texts[2].empty()) SetOpUtilTextW(texts[2].c_str(), false, op);
+    if (!history.empty()) SetOpStockHistory(op, history);
+    ReportOpChanged(op);
+  }
+  if (cust) DisposeHandle(cust);
+  if (cusx) DisposeHandle(cusx);
 }

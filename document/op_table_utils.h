@@ -44,3 +44,6 @@ void CollectLiveSlots(std::vector<int16_t>& list);
 // The first operation with status 2, a lathe record, chain flag 0 and op's creating process id
 // and item; -1 when there is none.
 int16_t FindSiblingLatheOp(int16_t op);
+// Gives op a fresh data slot and keeps its number, status, head fields, information record,
+// stored paths, texts, stock history and custom data. Nothing for a number without an operation.
+void DupOpWithNewSlot(int16_t op);

@@ -200,4 +200,65 @@ TEST_F(OpTableUtils, SelectedOperationsAreCollectedInNumberOrder) {
   EXPECT_EQ(list, (std::vector<int16_t>{2, 2, 4}));  // appended as they are found
 }
 
+int32_t gDupUndoKind = 0;
+
+TEST_F(OpTableUtils, DupWithNewSlotKeepsEverythingButTheSlot) {
+  OpServiceHooks hooks;
+  hooks.lastUndoKind = [] { return gDupUndoKind; };
+  SetOpServiceHooks(hooks);
+  MakeOp(1, Info(0, 1), 4);
+  for (int32_t undoKind : {0, 5}) {  // without and with copy-on-write of records
+    SCOPED_TRACE(undoKind);
+    gDupUndoKind = 0;
+    const int16_t op = undoKind == 0 ? 3 : 13;
+    MakeOp(op, Info(0, 2, 7), 9, 12, 5, 1);
+    SetOpCS(op, 6);
+    SetOpAltCS(op, 2);
+    SetOpProcessMatchID(op, 4242);
+    SetOpCommentW(u"finish walls", op);
+    SetOpUtilTextW(u"M09", false, op);
+    SetOpCustomData(op, 3, "xyz");
+    SetOpStockHistory(op, {5, 6});
+    WriteOpPath(op, {CFeature{}, CFeature{}});
+    const int16_t old = GetOpDataIndex(op);
+    {
+      CPath stock;
+      ASSERT_TRUE(stock.open_ex(5, int16_t(OpSlotPathIndex(5, old)), false, 1, 0));
+      stock.append(CFeature{});
+      ASSERT_TRUE(stock.close());
+    }
+    CommitOpSlots();
+    OpRecord before;
+    ASSERT_TRUE(GetOpRecord(op, before));
+    gDupUndoKind = undoKind;
+    DupOpWithNewSlot(op);
+    const int16_t now = GetOpDataIndex(op);
+    if (undoKind == 5) EXPECT_NE(now, old);
+    EXPECT_EQ(GetOpStatus(op), 1);
+    EXPECT_EQ(GetOpTool(op), 9);
+    EXPECT_EQ(GetOpProcessID(op), 12);
+    EXPECT_EQ(GetOpProcessItem(op), 5);
+    EXPECT_EQ(GetOpCS(op), 6);
+    EXPECT_EQ(GetOpAltCS(op), 2);
+    EXPECT_EQ(GetOpProcessMatchID(op), 4242);
+    OpRecord after;
+    ASSERT_TRUE(GetOpRecord(op, after));
+    EXPECT_EQ(std::memcmp(&before.info, &after.info, sizeof before.info), 0);
+    EXPECT_EQ(Comment(op), u"finish walls");
+    EXPECT_EQ(UtilText(op, false), u"M09");
+    EXPECT_FALSE(HasOpUtilStartText(op));
+    char data[4] = {};
+    EXPECT_EQ(GetOpCustomData(op, data), 3);
+    EXPECT_EQ(std::string(data, 3), "xyz");
+    EXPECT_EQ(GetOpStockHistory(op), (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(PathCount(0, now), 2);
+    EXPECT_EQ(PathCount(5, OpSlotPathIndex(5, now)), 1);
+    EXPECT_TRUE(IsOpTileSelected(op));
+    EXPECT_EQ(GetOpStatus(1), 2);
+    if (undoKind == 5) EXPECT_EQ(PathCount(0, old), 2);  // the old record keeps its own for undo
+    gDupUndoKind = 0;
+    CommitOpSlots();
+  }
+}
+
 }  // namespace
