@@ -1,6 +1,7 @@
 #include "app/cam_palette.h"
 
 #include "document/op_queries.h"
+#include "document/op_reorder.h"
 #include "document/op_services.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
@@ -289,6 +290,7 @@ void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleW
     case 14:
       if (gHooks.trackDrawnButton) gHooks.trackDrawnButton(item);
       if (gHooks.sortOpsByFlow) gHooks.sortOpsByFlow();
+      else SortOps();
       break;
     default: break;
   }

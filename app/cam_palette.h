@@ -38,7 +38,7 @@ struct CAMPaletteHooks {
   bool (*isToolCenter)() = nullptr;
   // The elapsed-time item of window 121. Empty: not shown.
   void (*showElapsedTime)(const char* text) = nullptr;
-  // Operation list sorting by machine flow. Empty: nothing sorted.
+  // Operation list sorting by machine flow, for a test to record the press. Empty: SortOps.
   void (*sortOpsByFlow)() = nullptr;
 };
 void SetCAMPaletteHooks(const CAMPaletteHooks& hooks);

@@ -763,3 +763,5 @@ void InstallOpAccessHooks() {
   hooks.getInfoOption = [](const trOpInfo& info, int32_t code) { return GetOpInfoOptionByte(info, code); };
   SetOpAccessHooks(hooks);
 }
+
+void CopyOpSlotPaths(int16_t from, int16_t to) { CopySlotPaths(from, to); }

@@ -1,4 +1,5 @@
 #include "geometry/plane_geom.h"
+#include "geometry/tarray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,23 +357,9 @@ int ArcRecalcCenter3d(trCircleGeo& arc, const TPt3d& n) {
 // ---- Point array ----
 
 bool PointArrayInsert(TArray<TPt3d>& array, int32_t at, int32_t n, const TPt3d* src) {
-  if (n < 0 || at < 0 || at > array.count) return false;
-  if (n == 0) return true;
-  const int64_t needed = int64_t(array.count) + n;
-  if (needed > INT32_MAX) return false;
-  if (needed > array.capacity) {
-    if (array.growth <= 0) return false;  // would never reach the needed room
-    int64_t cap = array.growth;
-    while (cap < needed) cap *= 2;
-    if (cap > INT32_MAX) cap = needed;
-    TPt3d* grown = new TPt3d[size_t(cap)];
-    if (array.count > 0) std::copy(array.data, array.data + array.count, grown);
-    delete[] array.data;
-    array.data = grown;
-    array.capacity = int32_t(cap);
-  }
-  std::copy_backward(array.data + at, array.data + array.count, array.data + array.count + n);
-  if (src) std::copy(src, src + n, array.data + at);
-  array.count += n;
-  return true;
+  return TArrayInsert(array, at, n, src);
+}
+
+bool IntArrayInsert(TArray<int32_t>& array, int32_t at, int32_t n, const int32_t* src) {
+  return TArrayInsert(array, at, n, src);
 }
