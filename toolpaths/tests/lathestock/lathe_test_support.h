@@ -61,6 +61,13 @@ inline double ShapeArea(CPathRgn& r, int32_t i) {
   return a;
 }
 
+// Area of a region: the signed areas of its shapes summed.
+inline double RegionArea(CPathRgn& r) {
+  double a = 0;
+  for (int32_t i = 0; i < r.shape_count(); ++i) a += ShapeArea(r, i);
+  return a;
+}
+
 inline int32_t Orientation(CPathRgn& r, int32_t i) {
   CPathShapeReader rd(r, i);
   int dir = 2;
