@@ -91,3 +91,18 @@ using trPassList = std::vector<trEntryHole>;
 void InitContourSliceContext(trEntryHole& record);
 // Frees the record's subtree, sets, regions and path, leaving a fresh record.
 void FreeLoopTreeNode(trEntryHole& record);
+
+// Writes the record's regions into the stored region path of its operation.
+void StorePassRecordRegions(trEntryHole& record);
+
+// Every region of visited (ascending) on level 1 or 2 enters the record's level-region set.
+void CollectPassRecordRegions(trPockShapes& set, const std::set<int32_t>& visited, trEntryHole& record);
+
+// Appends the passes of record r, after those of its predecessors not yet done (depth first), to
+// the path of record target with link kind; r then shares target's path and operation slot, and
+// its children follow in their flat order.
+void AppendRecordTree(trPassList& list, int32_t target, int32_t r, int32_t kind);
+
+// Appends the paths of r's children to path in r's flat order. A child still waiting for another
+// predecessor that is not done hands it, and every child after it, to that predecessor instead.
+void AppendFlatChildren(CPath& path, trPassList& list, int32_t r, int32_t kind);

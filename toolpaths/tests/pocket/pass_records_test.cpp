@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "pathdata/elements/feature.h"
+#include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/pass_records.h"
@@ -113,6 +115,85 @@ TEST(PassRecords, EqualKeysKeepTheOrderInserted) {
   order.clear();
   for (const trFlatNode& n : f) order.push_back(n.index);
   EXPECT_EQ(order, (std::vector<int32_t>{1, 0, 2}));  // lowest first
+}
+
+// A record whose path is one LINE at x = tag, from y 0 to 1.
+trEntryHole Cut(int32_t tag) {
+  trEntryHole h;
+  h.region = tag;
+  EXPECT_TRUE(h.path.open(2, -1));
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.init_attributes();
+  f.set_start({double(tag), 0, 0});
+  f.set_end({double(tag), 1, 0});
+  h.path.append(f);
+  return h;
+}
+
+// The x of every cut of the path (a LINE from y 0), in order; links start elsewhere.
+std::vector<int32_t> Lines(CPath& path) {
+  std::vector<int32_t> out;
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i)
+    if (path.get(i, f) && f.type == kFeatLine && f.start().y == 0) out.push_back(int32_t(f.start().x));
+  return out;
+}
+
+class PassTrees : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetPathTables(); }
+  void TearDown() override {
+    list_.clear();
+    ResetPathTables();
+  }
+  trPassList list_;
+};
+
+TEST_F(PassTrees, PredecessorsNotDoneComeFirstDepthFirst) {
+  // 0 the target; 3 follows 1 (higher) and 2; 1 follows 4; 5 is done already.
+  for (int32_t k = 0; k < 6; ++k) list_.push_back(Cut(k));
+  list_[0].op_slot = 7;
+  list_[3].predecessors = {{1.0, 2}, {2.0, 1}, {3.0, 5}};
+  list_[1].predecessors = {{5.0, 4}};
+  list_[5].done = 1;
+  AppendRecordTree(list_, 0, 3, 4);
+  EXPECT_EQ(Lines(list_[0].path), (std::vector<int32_t>{0, 4, 1, 2, 3}));
+  for (const int32_t k : {1, 2, 3, 4}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(list_[size_t(k)].done, 1);
+    EXPECT_EQ(list_[size_t(k)].op_slot, 7);
+    EXPECT_EQ(list_[size_t(k)].path.count(), list_[0].path.count());  // one shared path
+  }
+  // A record already appended is not appended twice.
+  AppendRecordTree(list_, 0, 1, 4);
+  EXPECT_EQ(Lines(list_[0].path), (std::vector<int32_t>{0, 4, 1, 2, 3}));
+}
+
+TEST_F(PassTrees, ChildrenFollowInFlatOrderOrWaitForTheirOtherPredecessor) {
+  for (int32_t k = 0; k < 3; ++k) list_.push_back(Cut(k));
+  // Record 1's children: 10 (order 2), 11 (order 1) and 12 (order 3), which also follows record 2.
+  list_[1].children = {Cut(10), Cut(11), Cut(12)};
+  list_[1].flat = {{2.0, 0}, {1.0, 1}, {3.0, 2}};
+  list_[1].children[2].predecessors = {{4.0, 1}, {3.0, 2}};
+  AppendRecordTree(list_, 0, 1, 4);
+  EXPECT_EQ(Lines(list_[0].path), (std::vector<int32_t>{0, 1, 11, 10}));
+  EXPECT_EQ(list_[1].flat.size(), 2u);
+  ASSERT_EQ(list_[2].children.size(), 1u);
+  EXPECT_EQ(list_[2].children[0].region, 12);
+  // Once record 2 is appended, the child it was waiting for follows it.
+  AppendRecordTree(list_, 0, 2, 4);
+  EXPECT_EQ(Lines(list_[0].path), (std::vector<int32_t>{0, 1, 11, 10, 2, 12}));
+  EXPECT_EQ(list_[2].children[0].done, 1);
+}
+
+TEST(PassRecordRegions, OnlyRegionsOfLevelsOneAndTwoAreCollected) {
+  trPockShapes set;
+  for (int k = 0; k < 6; ++k) AppendDefaultRegion(set.shapes);
+  set.levels = {{0, 0}, {1, 2}, {3, 4}, {5, 5}};
+  trEntryHole h;
+  CollectPassRecordRegions(set, {0, 2, 3, 5}, h);
+  EXPECT_EQ(h.level_regions, (std::set<int32_t>{2, 3}));
 }
 
 }  // namespace
