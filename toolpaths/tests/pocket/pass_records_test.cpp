@@ -10,6 +10,7 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/pass_records.h"
+#include "toolpaths/pocket/stock_edges.h"
 
 namespace {
 
@@ -194,6 +195,40 @@ TEST(PassRecordRegions, OnlyRegionsOfLevelsOneAndTwoAreCollected) {
   trEntryHole h;
   CollectPassRecordRegions(set, {0, 2, 3, 5}, h);
   EXPECT_EQ(h.level_regions, (std::set<int32_t>{2, 3}));
+}
+
+TEST(PassRecordRegions, AForeignRecordIsADoneChildOfAnotherRecord) {
+  // Region 0 has children 1 and 2, region 3 has child 4.
+  struct Case {
+    const char* what;
+    int32_t records[5];
+    uint8_t done[5];
+    std::set<int32_t> regions;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"a done child of another record", {0, 0, 5, -1, -1}, {0, 1, 1, 0, 0}, {0}, 5},
+      {"children in order: the first one decides", {0, 6, 5, -1, -1}, {0, 1, 1, 0, 0}, {0}, 6},
+      {"a child not done does not count", {0, 6, 0, -1, -1}, {0, 0, 1, 0, 0}, {0}, -1},
+      {"a child without a record does not count", {0, -1, 0, -1, -1}, {0, 1, 1, 0, 0}, {0}, -1},
+      {"regions in order", {0, 0, 0, 2, 7}, {0, 1, 1, 0, 1}, {3, 0}, 7},
+      {"regions outside the set are not asked", {0, 0, 0, 2, 7}, {0, 1, 1, 0, 1}, {0, 9}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    trPockShapes set;
+    for (int k = 0; k < 5; ++k) {
+      trShape& s = AppendDefaultRegion(set.shapes);
+      s.pass_record = c.records[k];
+      s.done = c.done[k];
+    }
+    AddTransitionPair(set.shapes, 0, 1);
+    AddTransitionPair(set.shapes, 0, 2);
+    AddTransitionPair(set.shapes, 3, 4);
+    int32_t out = 99;
+    EXPECT_EQ(FindForeignPassRecord(set, c.regions, out), c.want >= 0);
+    EXPECT_EQ(out, c.want);
+  }
 }
 
 }  // namespace
