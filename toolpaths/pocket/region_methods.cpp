@@ -1,5 +1,7 @@
 #include "toolpaths/pocket/region_methods.h"
 
+#include <algorithm>
+
 #include "document/op_info.h"
 #include "pathdata/pockets/wall_classes.h"
 #include "pathdata/store/path_reader.h"
@@ -84,6 +86,19 @@ bool AllRegionsOffset(const trShapeList& regions, const trOpInfo& info) {
 }
 
 bool IsMostlyMaterial(const trShape& s) { return s.wall_class == 1 && s.marked_fraction > 0.9; }
+
+bool IsBossRegion(const trShape& s) { return s.wall_class == 2 && s.nesting_parity == 1; }
+bool IsPocketRegion(const trShape& s) { return s.wall_class == 2 && s.nesting_parity != 1; }
+
+void ResetReachStates(int32_t first, int32_t last, trPockShapes& set) {
+  for (int32_t i = std::max(first, int32_t(0)); i <= last && i < set.count(); ++i)
+    if (set.valid_shape(i) && set.shape(i).link_state[0] == 0) set.shape(i).link_state[0] = 2;
+}
+
+bool IsCategoryOneDistanceLarger(const trShape& g, const OffsetDistanceTable& t) {
+  const size_t side = RegionSideBit(g) ? 1 : 0;
+  return t[2 + side] > t[4 + side];
+}
 
 void ForwardRegionBits(const trShapeList& regions, std::vector<uint8_t>& out) {
   for (const trShapePtr& p : regions) out.push_back(p && IsMostlyMaterial(*p) ? 0 : 1);

@@ -33,6 +33,13 @@ bool AllRegionsOffset(const trShapeList& regions, const trOpInfo& info);
 void ForwardRegionBits(const trShapeList& regions, std::vector<uint8_t>& out);
 // Class 1 with more than 0.9 of its length on marked features.
 bool IsMostlyMaterial(const trShape& s);
+// The same test, as the pass drivers name a stock region read backwards.
+inline bool IsReversedStockRegion(const trShape& s) { return IsMostlyMaterial(s); }
+// Plain walls only, island (Boss) or outer (Pocket).
+bool IsBossRegion(const trShape& s);
+bool IsPocketRegion(const trShape& s);
+// For regions first..last, a reach state of 0 (reachable) becomes 2 (undecided).
+void ResetReachStates(int32_t first, int32_t last, trPockShapes& set);
 
 // The wall class of the loop the reader reads (from its first element) is cls.
 bool ReaderWallClassIs(CLoopReader& r, int32_t cls);
@@ -42,4 +49,7 @@ bool ReaderWallClassIs(CLoopReader& r, int32_t cls);
 int32_t RegionDistanceCategory(const trShape& g, bool first, bool keep_trim, int32_t n);
 // Exactly one of: the no-nibble-4 mark is set; the region is an island.
 bool RegionSideBit(const trShape& g);
+// The material-wall distance of the first offset exceeds the same with the first flag, on the
+// region's side of the table.
+bool IsCategoryOneDistanceLarger(const trShape& g, const OffsetDistanceTable& t);
 double RegionOffsetDistance(const trShape& g, bool first, bool keep_trim, int32_t n, const OffsetDistanceTable& t);

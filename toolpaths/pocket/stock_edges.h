@@ -2,6 +2,7 @@
 // The stock-edge tests of the pass builders. They belong to the stock edge stage; until it lands
 // each gives its neutral answer (see docs/pending.md).
 #include <cstdint>
+#include <set>
 
 class trPockShapes;
 
@@ -14,3 +15,8 @@ struct trOpInfo;
 // (the first ring), its chosen parent is not material only, the record has a wall allowance and,
 // with check_exit, the exit is not written at its start anyway.
 bool NeedsAllowanceExit(int32_t i, trPockShapes& set, int32_t a, const trOpInfo& info, bool check_exit);
+
+// For the regions in order and their child transitions in order: the first child that is done
+// and belongs to a pass record other than its region's gives that record. False (out -1) when
+// none does.
+bool FindForeignPassRecord(trPockShapes& set, const std::set<int32_t>& regions, int32_t& out);

@@ -149,4 +149,47 @@ TEST(RegionMethods, ForwardBitsClearOnlyForMostlyMaterialRegions) {
   EXPECT_EQ(bits, (std::vector<uint8_t>{7, 0, 1, 1}));
 }
 
+TEST(RegionPredicates, KindsOfRegionsAndTheirDistanceSide) {
+  struct Case {
+    int32_t wall_class, parity;
+    uint8_t mark;
+    double marked;
+    bool boss, pocket, reversed, larger;
+  };
+  // Table: category 1 is {5, 1}, category 2 is {4, 2}: the first side compares 5 > 4, the second
+  // 1 > 2.
+  const OffsetDistanceTable t = {0, 0, 5, 1, 4, 2, 0, 0, 0, 0};
+  const Case cases[] = {
+      {2, 1, 0, 0.0, true, false, false, false},   // island, mark clear: second side
+      {2, 0, 0, 0.0, false, true, false, true},    // outer, mark clear: first side
+      {2, 1, 1, 0.0, true, false, false, true},    // island with the mark: first side
+      {1, 0, 0, 0.95, false, false, true, true},   // almost all material
+      {1, 0, 0, 0.9, false, false, false, true},   // the share must exceed 0.9
+      {3, 0, 1, 0.95, false, false, false, false}, // mixed, outer with the mark: second side
+  };
+  for (const Case& c : cases) {
+    trShape g;
+    g.wall_class = c.wall_class;
+    g.nesting_parity = c.parity;
+    g.no_nibble4_mark = c.mark;
+    g.marked_fraction = c.marked;
+    SCOPED_TRACE(testing::Message() << c.wall_class << " " << c.parity << " " << int(c.mark));
+    EXPECT_EQ(IsBossRegion(g), c.boss);
+    EXPECT_EQ(IsPocketRegion(g), c.pocket);
+    EXPECT_EQ(IsReversedStockRegion(g), c.reversed);
+    EXPECT_EQ(IsCategoryOneDistanceLarger(g, t), c.larger);
+  }
+}
+
+TEST(RegionPredicates, OnlyReachableRegionsInTheRangeBecomeUndecided) {
+  trPockShapes set;
+  const int32_t states[] = {0, 0, 1, 3, 0, 0};
+  for (const int32_t s : states) AppendDefaultRegion(set.shapes).link_state[0] = s;
+  ResetReachStates(1, 4, set);
+  const int32_t want[] = {0, 2, 1, 3, 2, 0};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(set.shape(i).link_state[0], want[i]) << i;
+  ResetReachStates(4, 9, set);  // a range past the end stops at the last region
+  EXPECT_EQ(set.shape(5).link_state[0], 2);
+}
+
 }  // namespace
