@@ -9,11 +9,18 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/keys/tool_info.h"
+#include "document/op_queries.h"
+#include "pathdata/regions/path_region.h"
 #include "toolpaths/lathefinish/finish_buffer.h"
+#include "toolpaths/lathefinish/finish_joins.h"
+#include "toolpaths/lathefinish/finish_links.h"
+#include "toolpaths/lathestock/lathe_stock.h"
+#include <algorithm>
 
 namespace {
 constexpr OpInfoField<uint8_t> kAutoClearance{436};
 constexpr OpInfoField<double> kGrooveOffset{785};
+constexpr OpInfoField<uint8_t> kOwnAllowanceFlag{522};
 constexpr double kAngleTol = 5e-5;
 constexpr const char* kTlOffsetMarker = "MRK.UTool.TlOffset";
 constexpr const char* kCutDelimiter = "Cut delimiter";
@@ -204,4 +211,157 @@ void InsertGrooveOffsetSwitches(const trOpInfo& record, CPath& pass, int32_t) {
   }
   pass.clear();
   out.copy_to(pass);
+}
+
+namespace {
+bool SameXY(const TPt3d& a, const TPt3d& b) {
+  return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy;
+}
+bool HasMotion(CPath& p) {
+  CFeature f;
+  for (int32_t i = 0; i < p.count(); ++i)
+    if (p.get(i, f) && Motion(f)) return true;
+  return false;
+}
+}  // namespace
+
+void WriteGroovePlunges(int32_t tool, const trOpInfo& record, CPath& output,
+                        const TPt3d& contourFirst, const TPt3d& contourLast, double allowance,
+                        bool xPlus, int32_t direction) {
+  const bool inProcess = InfoUsesAutoClearance(record);
+  const bool own = record.get(kOwnAllowanceFlag) != 0;
+  const int32_t kind = record.get(OpInfoCommon::kKind);
+  const bool level = !(((kind == 0 || kind == 1) && own) || inProcess);
+  const int32_t q = Code();
+  bool first = true;
+  const std::vector<TPt3d> points = LatheFinish().plunges;
+  for (const TPt3d& P : points) {
+    if (first && !HasMotion(output)) {
+      if (!inProcess && (!own || SameXY(P, contourFirst) || SameXY(P, contourLast))) {
+        output.append(Line(PlungeRetractPoint(1, record, P), P));
+      } else {
+        CPathRgn& stock = GetRemainingStock(tool, xPlus, allowance);
+        if (!stock.shapes().empty()) {
+          BeginStockCut();
+          try {
+            FeedIn(P, 0, tool, xPlus, q, q, false, stock, 0, true, output);
+          } catch (...) {
+            EndStockCut(direction != 0, false);
+            throw;
+          }
+          EndStockCut(direction != 0, false);
+        }
+      }
+      first = false;
+    } else if (first) {
+      JoinPathTo(output, P, tool, record, true, false);
+    } else if (level) {
+      const TPt3d start = PlungeRetractPoint(1, record, P);
+      JoinPathTo(output, start, tool, record, true, false);
+      output.append(Line(start, P));
+    } else {
+      JoinPathTo(output, P, tool, record, true, false);
+    }
+    CFeature r;
+    r.set_type(kFeatRapid);
+    r.init_attributes();
+    r.set_start(P);
+    r.set_end(PlungeRetractPoint(0, record, P));
+    output.append(r);
+  }
+}
+
+void WriteGrooveFinishStrokes(int32_t tool, int32_t b, bool xPlus, const trOpInfo& record,
+                              const TPt3d& contourFirst, const TPt3d& contourLast, CPath& pass,
+                              CPath& contour, CPath& output, CPathRgn&, bool) {
+  const double a = FinishLinkAllowance(record);
+  const int32_t q = Code();
+
+  // The plunge corners, ordered along the cross axis the way the pass runs.
+  auto& list = LatheFinish().plunges;
+  list.clear();
+  CollectPlungePoints(tool, contour);
+  CollectPlungePoints(tool, pass);
+  bool against = true;
+  {
+    CFeature f;
+    for (int32_t i = 1; i < pass.count(); ++i) {
+      if (!pass.get(i, f) || !Motion(f)) continue;
+      against = AxisCoord(f.end(), Cross()) < AxisCoord(f.start(), Cross());
+      break;
+    }
+  }
+  const int32_t c = Cross();
+  std::stable_sort(list.begin(), list.end(), [&](const TPt3d& u, const TPt3d& v) {
+    return against ? AxisCoord(u, c) > AxisCoord(v, c) : AxisCoord(u, c) < AxisCoord(v, c);
+  });
+  WriteGroovePlunges(tool, record, output, contourFirst, contourLast, a, xPlus, b);
+
+  CPath switched;
+  if (!switched.open(2, -1)) return;
+  pass.copy_to(switched);
+  InsertGrooveOffsetSwitches(record, switched, tool);
+
+  bool h = b != 0;
+  bool written = false;
+  bool held = false;
+  CFeature heldMarker, prev, f;
+  {
+    CFinPathBuffer buffer(&output, true);
+    for (int32_t i = 0; i < switched.count(); ++i) {
+      if (!switched.get(i, f)) continue;
+      if (Motion(f)) {
+        if (!written) {
+          written = true;
+          buffer.sync();
+          JoinPathTo(output, f.start(), tool, record, true, false);
+          buffer.sync();
+          AddControl(buffer, StrokeStartCT);
+          BeginStockCut();
+        } else if (!SameXY(f.start(), prev.end())) {
+          buffer.sync();
+          AddControl(buffer, StrokeEndCT);
+          buffer.sync();
+          EndStockCut(h, false);
+          h = !h;
+          JoinPathTo(output, f.start(), tool, record, true, false);
+          buffer.sync();
+          AddControl(buffer, StrokeStartCT);
+          BeginStockCut();
+        }
+        if (held) {
+          buffer.add(heldMarker);
+          held = false;
+        }
+        buffer.add(f);
+        prev = f;
+      } else if (IsSecondOffsetMarker(f)) {
+        heldMarker = f;
+        held = true;
+      } else if (IsCutDelimiter(f)) {
+        buffer.sync();
+        EndStockCut(h, false);
+        BeginStockCut();
+      } else {
+        buffer.add(f);
+      }
+    }
+    buffer.sync();
+    if (written) {
+      EndStockCut(h, false);
+      AddControl(buffer, StrokeEndCT);
+      buffer.sync();
+    }
+  }
+
+  TPt3d last;
+  const bool own = record.get(kOwnAllowanceFlag) != 0;
+  if (HasMotion(output) && output.last_point(&last, nullptr) &&
+      (InfoUsesAutoClearance(record) ||
+       (own && !SameXY(last, contourFirst) && !SameXY(last, contourLast)))) {
+    CPathRgn& stock = GetRemainingStock(tool, xPlus, a);
+    if (!stock.shapes().empty()) MaxFeedOut(last, 0, tool, xPlus, q, q, stock, 0, true, output);
+  }
+  RecordPathAsCut(contour);
+  GetRemainingStock(tool, xPlus, 0);
 }

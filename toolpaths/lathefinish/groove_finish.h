@@ -32,3 +32,14 @@ void CollectPlungePoints(int32_t tool, CPath& path);
 TPt3d PlungeRetractPoint(int32_t which, const trOpInfo& record, const TPt3d& point);
 // The pass with every floor cut by the second offset.
 void InsertGrooveOffsetSwitches(const trOpInfo& record, CPath& pass, int32_t tool);
+
+class CPathRgn;
+// The plunges at the collected corners, written into output.
+void WriteGroovePlunges(int32_t tool, const trOpInfo& record, CPath& output,
+                        const TPt3d& contourFirst, const TPt3d& contourLast, double allowance,
+                        bool xPlus, int32_t direction);
+// The one-direction pass of a grooving tool: plunges first, then the strokes with the floors cut
+// by the second offset. leads: the pass already asks for leads (built into it beforehand).
+void WriteGrooveFinishStrokes(int32_t tool, int32_t b, bool xPlus, const trOpInfo& record,
+                              const TPt3d& contourFirst, const TPt3d& contourLast, CPath& pass,
+                              CPath& contour, CPath& output, CPathRgn& region, bool leads);

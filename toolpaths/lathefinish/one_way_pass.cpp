@@ -12,6 +12,7 @@
 #include "pathdata/xform/path_xform.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "toolpaths/lathefinish/finish_buffer.h"
+#include "toolpaths/lathefinish/groove_finish.h"
 #include "toolpaths/lathefinish/one_way_strokes.h"
 #include "toolpaths/lathestock/lathe_stock.h"
 
@@ -161,7 +162,10 @@ void BuildOneWayFinishPass(const trOpInfo& record, int32_t tool, CPath& contour,
     pass.append(g);
   }
   const int32_t b = s.cur ? 0 : 1;
-  (void)grooveLeads;
-  WriteFinishStrokes(tool, b, xPlus, record, first, last, pass, contour, output, region);
+  if (UseGrooveFinish(tool, record))
+    WriteGrooveFinishStrokes(tool, b, xPlus, record, first, last, pass, contour, output, region,
+                             grooveLeads);
+  else
+    WriteFinishStrokes(tool, b, xPlus, record, first, last, pass, contour, output, region);
   GetRemainingStock(tool, xPlus, 0);
 }

@@ -155,4 +155,49 @@ TEST_F(GrooveFinishTest, MarkersReadBack) {
   EXPECT_FALSE(IsSecondOffsetMarker(f));
 }
 
+TEST_F(GrooveFinishTest, GroovePassPlungesFirstThenCutsTheFloorWithTheSecondOffset) {
+  // A groove with inclined walls, as the one-direction writer hands it over.
+  Poly({{8, 20, 0}, {10, 10, 0}, {15, 10, 0}, {17, 20, 0}});
+  CPath contour, out;
+  ASSERT_TRUE(contour.open(2, -1) && out.open(2, -1));
+  pass_.copy_to(contour);
+  CPathRgn region(0, 0);
+  WriteGrooveFinishStrokes(0, 0, false, rec_, {8, 20, 0}, {17, 20, 0}, pass_, contour, out, region,
+                           false);
+  // The first plunge: a line down from the first clearance to the left corner, a rapid back to
+  // the second clearance.
+  CFeature f;
+  ASSERT_TRUE(out.get(0, f));
+  EXPECT_EQ(int32_t(f.type), int32_t(kFeatLine));
+  EXPECT_TRUE(SamePoint2d(f.start(), {10, 30, 0}));
+  EXPECT_TRUE(SamePoint2d(f.end(), {10, 10, 0}));
+  ASSERT_TRUE(out.get(1, f));
+  EXPECT_EQ(int32_t(f.type), int32_t(kFeatRapid));
+  EXPECT_TRUE(SamePoint2d(f.end(), {10, 40, 0}));
+  // Brackets match, no delimiter reaches the output, the switch follows the stroke's start.
+  int open = 0, strokeStart = -1, second = -1;
+  bool delimiter = false, plungedRight = false;
+  for (int32_t i = 0; i < out.count(); ++i) {
+    if (!out.get(i, f)) continue;
+    if (f.type == kFeatCTool) {
+      const int32_t code = f.u.ctool.code;
+      if (code == StrokeStartCT) {
+        ++open;
+        if (strokeStart < 0) strokeStart = i;
+      }
+      if (code == StrokeEndCT) --open;
+      EXPECT_GE(open, 0);
+    }
+    if (IsCutDelimiter(f)) delimiter = true;
+    if (IsSecondOffsetMarker(f) && second < 0) second = i;
+    if (f.type == kFeatLine && SamePoint2d(f.end(), {15, 10, 0}) && SamePoint2d(f.start(), {15, 30, 0}))
+      plungedRight = true;
+  }
+  EXPECT_EQ(open, 0);
+  EXPECT_FALSE(delimiter);
+  EXPECT_TRUE(plungedRight);
+  ASSERT_GE(strokeStart, 0);
+  EXPECT_GT(second, strokeStart);
+}
+
 }  // namespace
