@@ -39,7 +39,8 @@ void WriteGroovePlunges(int32_t tool, const trOpInfo& record, CPath& output,
                         const TPt3d& contourFirst, const TPt3d& contourLast, double allowance,
                         bool xPlus, int32_t direction);
 // The one-direction pass of a grooving tool: plunges first, then the strokes with the floors cut
-// by the second offset. leads: the pass already asks for leads (built into it beforehand).
+// by the second offset. leads: the pass should get its leads built in first; that step is not
+// built yet, so the pass is written as it comes.
 void WriteGrooveFinishStrokes(int32_t tool, int32_t b, bool xPlus, const trOpInfo& record,
                               const TPt3d& contourFirst, const TPt3d& contourLast, CPath& pass,
                               CPath& contour, CPath& output, CPathRgn& region, bool leads);
