@@ -15,6 +15,8 @@
 #include "toolpaths/lathefinish/finish_joins.h"
 #include "toolpaths/lathefinish/finish_links.h"
 #include "toolpaths/lathestock/lathe_stock.h"
+#include "toolpaths/lathefinish/one_way_strokes.h"
+#include "pathdata/store/path_writer.h"
 #include <algorithm>
 
 namespace {
@@ -273,8 +275,15 @@ void WriteGroovePlunges(int32_t tool, const trOpInfo& record, CPath& output,
 
 void WriteGrooveFinishStrokes(int32_t tool, int32_t b, bool xPlus, const trOpInfo& record,
                               const TPt3d& contourFirst, const TPt3d& contourLast, CPath& pass,
-                              CPath& contour, CPath& output, CPathRgn&, bool) {
+                              CPath& contour, CPath& output, CPathRgn& region, bool leads) {
   const double a = FinishLinkAllowance(record);
+  if (leads) {
+    CPath reversed;
+    if (reversed.open(2, -1)) {
+      contour.copy_reversed_to(reversed);
+      AddGrooveLeads(tool, record, pass, contour, reversed, region, xPlus, b);
+    }
+  }
   const int32_t q = Code();
 
   // The plunge corners, ordered along the cross axis the way the pass runs.
@@ -364,4 +373,54 @@ void WriteGrooveFinishStrokes(int32_t tool, int32_t b, bool xPlus, const trOpInf
   }
   RecordPathAsCut(contour);
   GetRemainingStock(tool, xPlus, 0);
+}
+
+void AddGrooveLeads(int32_t, const trOpInfo& record, CPath& pass, CPath& contour,
+                    CPath& reversed, CPathRgn& region, bool, int32_t b) {
+  const int32_t toolSide = record.get(OpInfoCommon::kToolSide);
+  const int32_t n = contour.count();
+  auto exists = [](const CFeature& f) { return f.type != kFeatNothing; };
+  auto leadPath = [&](int32_t dir) -> CPath& { return dir ? reversed : contour; };
+  CPath out;
+  if (!out.open(2, -1)) return;
+  {
+    PathBuffer buffer(&out, PathBufParams());
+    CFeature f, g;
+    bool any = false;
+    auto exitLeads = [&]() {
+      CFeature arc, ext, line;
+      BuildStrokeExitLeads(ContourIndexForStroke(b, g, n), g.end(), b ^ toolSide, record,
+                           leadPath(b), arc, ext, line, region);
+      WriteExitLeads(buffer, exists(arc) ? &arc : nullptr, exists(line) ? &line : nullptr,
+                     exists(ext) ? &ext : nullptr);
+    };
+    for (int32_t k = 0; k < pass.count(); ++k) {
+      if (!pass.get(k, f)) continue;
+      if (!Motion(f)) {
+        buffer.add(f);
+        continue;
+      }
+      if (any && SameXY(f.start(), g.end())) {
+        buffer.add(f);
+        g = f;
+        continue;
+      }
+      if (any) {
+        exitLeads();
+        b = !b;
+      }
+      CFeature arc, ext, line;
+      BuildStrokeEntryLeads(ContourIndexForStroke(b, f, n), f.start(), b ^ toolSide, record,
+                            leadPath(b), arc, ext, line);
+      AddControl(buffer, b ? 12 : CRCOnCT);
+      for (CFeature* e : {&ext, &line, &arc})
+        if (exists(*e)) buffer.add(*e);
+      buffer.add(f);
+      g = f;
+      any = true;
+    }
+    if (any) exitLeads();
+  }
+  pass.clear();
+  out.copy_to(pass);
 }

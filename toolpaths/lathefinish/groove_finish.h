@@ -39,8 +39,11 @@ void WriteGroovePlunges(int32_t tool, const trOpInfo& record, CPath& output,
                         const TPt3d& contourFirst, const TPt3d& contourLast, double allowance,
                         bool xPlus, int32_t direction);
 // The one-direction pass of a grooving tool: plunges first, then the strokes with the floors cut
-// by the second offset. leads: the pass should get its leads built in first; that step is not
-// built yet, so the pass is written as it comes.
+// by the second offset. leads: the per-stroke leads are built into the pass first.
 void WriteGrooveFinishStrokes(int32_t tool, int32_t b, bool xPlus, const trOpInfo& record,
                               const TPt3d& contourFirst, const TPt3d& contourLast, CPath& pass,
                               CPath& contour, CPath& output, CPathRgn& region, bool leads);
+// The pass rewritten stroke by stroke with compensation codes and leads (on contour, or on the
+// reversed contour for strokes against it), without stroke brackets, links or stock records.
+void AddGrooveLeads(int32_t tool, const trOpInfo& record, CPath& pass, CPath& contour,
+                    CPath& reversed, CPathRgn& region, bool xPlus, int32_t b);

@@ -200,4 +200,24 @@ TEST_F(GrooveFinishTest, GroovePassPlungesFirstThenCutsTheFloorWithTheSecondOffs
   EXPECT_GT(second, strokeStart);
 }
 
+TEST_F(GrooveFinishTest, LeadsGiveEachStrokeItsCompensationTheWayItRuns) {
+  rec_.set(OpInfoCommon::kToolSide, uint8_t(2));  // no lead elements: only the codes
+  CPath contour, reversed;
+  ASSERT_TRUE(contour.open(2, -1) && reversed.open(2, -1));
+  CFeature up = lathetest::L({0, 5, 0}, {10, 8, 0}), down = lathetest::L({10, 8, 0}, {20, 5, 0});
+  up.u.std_feat.ref.slot = 0;
+  down.u.std_feat.ref.slot = 1;
+  contour.append(up);
+  contour.append(down);
+  contour.copy_reversed_to(reversed);
+  CFeature back = down;
+  back.reverse();
+  pass_.append(up);
+  pass_.append(back);  // the second stroke runs against the contour
+  CPathRgn region(0, 0);
+  AddGrooveLeads(0, rec_, pass_, contour, reversed, region, false, 0);
+  EXPECT_EQ(finishtest::Codes(pass_), (std::vector<int32_t>{CRCOnCT, -kFeatLine, CRCOffCT, 12,
+                                                             -kFeatLine, CRCOffCT}));
+}
+
 }  // namespace
