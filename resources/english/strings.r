@@ -71,7 +71,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [35] */
 		"Creating operations for process ",
 		/* [36] */
-		"",
+		": the finish contour runs against the direction of its region, so its finish pass was left out.",
 		/* [37] */
 		"",
 		/* [38] */

@@ -347,6 +347,8 @@ bool BoolRetry(CPathRgn& a, CPathRgn& b, RgnBoolFn fn, bool forUnion) {
 bool RgnUnionRetry(CPathRgn& a, CPathRgn& b) { return BoolRetry(a, b, RgnUnion, true); }
 bool RgnSubtractRetry(CPathRgn& a, CPathRgn& b) { return BoolRetry(a, b, RgnSubtract, false); }
 
+bool RgnIntersectRetry(CPathRgn& a, CPathRgn& b) { return BoolRetry(a, b, &RgnIntersect, false); }
+
 // ---- Clean-up ------------------------------------------------------------------------------
 
 namespace {

@@ -36,6 +36,8 @@ bool LoadOpCutRgn(int16_t slot, const trMatrix* matrix, CPathRgn& region);
 // when that fails too, a is unchanged and the result is false.
 bool RgnUnionRetry(CPathRgn& a, CPathRgn& b);
 bool RgnSubtractRetry(CPathRgn& a, CPathRgn& b);
+// a := a n b, in b's direction, with the same retry.
+bool RgnIntersectRetry(CPathRgn& a, CPathRgn& b);
 
 // ---- Clean-up ------------------------------------------------------------------------------
 // The mirror-fold switch of FoldRgnToPositiveY: the part below y = 0 is mirrored and united
