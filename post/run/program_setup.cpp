@@ -13,6 +13,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
+#include "post/flow/post_step_states.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
@@ -75,6 +76,8 @@ void SetUpAfterLoading() {
   // The operation loop's built-ins walk the flows through the operation cursor.
   InstallPostOpCursorHooks();
   PostPrevOpMemory() = PrevOpMemory{};
+  InstallStepStateHooks();
+  ClearStepStates();
   ResetLineEndState();
   // Lines written before the program is set up (the error comments) keep their letter case.
   LineEnd().keepLetterCase = true;

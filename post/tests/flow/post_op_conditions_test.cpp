@@ -59,6 +59,8 @@ class LatheModeTest : public ::testing::Test {
     PostOpRecords().clear();
     ClearFlowOpLists();
     KillExpOps();
+    PostedPart::Flows() = 0;
+    PreProcessOpList();  // no flows: the flow summaries are left empty for the next test
     PostPrevOpMemory() = PrevOpMemory{};
     ResetPostFlowState();
     qvi_SetSilent(0);
