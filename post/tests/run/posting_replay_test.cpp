@@ -19,6 +19,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_step_states.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
@@ -265,9 +266,16 @@ TEST_F(PostingReplay, TheOperationLoopOfARunWalksTheFlowsOperationsInOrder) {
   auto def = MillPost();
   def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Lit(2), Cmd(144)}};
   SetPostDefinitionForRun(def);
+  AxisStateRecord stale;
+  stale.axisValues.push_back({"X", 1});
+  SetStepState(17, stale);  // left by an earlier run
   ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(IsStepStateFilled(17));
+  EXPECT_EQ(EnteredStepState(), kNoStepState);
   EXPECT_FALSE(PostProcess(false));
+  SetStepState(17, stale);
   PostCleanup();
+  EXPECT_FALSE(IsStepStateFilled(17));  // released with the run
   EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 143, 144, 144, 3}));
   EXPECT_EQ(Observed().opsAtLoopEnd, (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(OPS)(OPS)M30"});
