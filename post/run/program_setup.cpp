@@ -13,6 +13,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
+#include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
@@ -78,6 +79,8 @@ void SetUpAfterLoading() {
   PostPrevOpMemory() = PrevOpMemory{};
   InstallStepStateHooks();
   ClearStepStates();
+  InstallRepeatLoopHooks();
+  ClearPostLoopState();
   ResetLineEndState();
   // Lines written before the program is set up (the error comments) keep their letter case.
   LineEnd().keepLetterCase = true;
