@@ -27,16 +27,16 @@ const FormInfoFields* Form() {
   return def ? &def->formInfo : nullptr;
 }
 
-bool MarkerStepsEnabled() {
-  const FormInfoFields* f = Form();
-  return (f && (f->allowCustomFeats || f->useStepperStyleRepeats)) || PostUsesStepLoops();
-}
-
 bool IsMarkerNamed(const CFeature& f, const char* name) {
   return f.type == kFeatMarker && std::strncmp(f.u.custom_feat.name, name, kMarkerNameSize) == 0;
 }
 
 }  // namespace
+
+bool MarkerStepsEnabled() {
+  const FormInfoFields* f = Form();
+  return (f && (f->allowCustomFeats || f->useStepperStyleRepeats)) || PostUsesStepLoops();
+}
 
 bool PostUsesStepLoops() {
   const FormInfoFields* f = Form();

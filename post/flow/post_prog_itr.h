@@ -78,5 +78,7 @@ bool IsPostSyncPos(const FlowPos& pos, const CFeature& feat);
 extern bool forceUseStepLoops;
 // Step loops are in use: the post's own setting or the run's override.
 bool PostUsesStepLoops();
+// Marker steps are reported: custom features or stepper-style repeats allowed, or step loops.
+bool MarkerStepsEnabled();
 // The run-wide flag of a posting iterator's start: flow 1 reported a non-zero state word.
 bool PostFlow1HasStateWord();

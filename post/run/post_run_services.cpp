@@ -6,6 +6,7 @@
 #include "post/definition/post_convert.h"
 #include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_step_states.h"
 #include "post/interp/post_frames.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
@@ -70,6 +71,7 @@ int32_t InitGlobalVars() {
 
 void DeInitGlobalVars() {
   ClearCallStack();
+  ClearStepStates();
   UnloadPostProcessor();
 }
 

@@ -17,6 +17,9 @@
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_op_conditions.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_order.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
@@ -195,7 +198,13 @@ bool PreLoadClfile() {
 void PreProcessOpList() {
   Summaries().clear();
   const int32_t flows = FlowCount();
+  // The lathe mode in context searches the walked flow and compares with the tool the walk
+  // left; both are the operation loop's state, put back once the walk is over.
+  const int32_t savedFlow = PostCurrentFlow();
+  const PrevOpMemory savedPrev = PostPrevOpMemory();
   for (int32_t flow = 1; flow <= flows; ++flow) {
+    PostCurrentFlow() = flow;
+    PostPrevOpMemory() = PrevOpMemory{};
     FlowSummary sum;
     bool hasPrev = false, hasTool = false;
     OpInstID prev{0, 1};
@@ -236,6 +245,7 @@ void PreProcessOpList() {
         }
         g_currentTool = rec.tool;
         g_currentTG = rec.turretGroup;
+        PostPrevOpMemory().tool = rec.tool;
         sum.lastToolOp = id;
         sum.lastTool = rec.tool;
         lastToolRec = &rec;
@@ -251,6 +261,8 @@ void PreProcessOpList() {
       if (lastToolRec) lastToolRec->lastToolOfFlow = 1;
     }
   }
+  PostCurrentFlow() = savedFlow;
+  PostPrevOpMemory() = savedPrev;
   g_currentTool = 0;
   g_currentTG = 0;
   for (auto& list : TimeLists()) {
@@ -280,7 +292,7 @@ int32_t GetOpCoolantCode(int16_t op) {
   return info.get(OpInfoCommon::kCoolant);
 }
 
-int32_t GetToolChangeKind(const OpInstID&, const OpInstID&) { return 2; }
+int32_t GetToolChangeKind(const OpInstID& inst, const OpInstID& prev) { return OpLatheModeInContext(inst, prev); }
 
 // ---- Not built yet: neutral answers (docs/pending.md) ----
 void StorePostText(int16_t, bool, const std::string&) {}

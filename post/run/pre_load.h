@@ -47,7 +47,8 @@ int16_t PreLoadCurrentTool();
 // The coolant code an operation runs with: its custom "Coolant" value when present, else the
 // coolant of its information record; for operation 0 or below the code the built-ins keep.
 int32_t GetOpCoolantCode(int16_t op);
-// The tool-change kind of an instance against the previous one; 2 undetermined.
+// The tool-change kind of an instance against the previous one in its flow: its lathe mode in
+// that context (OpLatheModeInContext).
 int32_t GetToolChangeKind(const OpInstID& inst, const OpInstID& prev);
 
 // ---- Calls into subsystems not built yet (docs/pending.md) ----

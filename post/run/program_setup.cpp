@@ -12,6 +12,9 @@
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_step_states.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
@@ -71,6 +74,13 @@ void SetUpAfterLoading() {
   // Every run, the repeated one included, starts its legacy tests from the process's value.
   bLogicSense = false;
   ResetPostFlowState();
+  // The operation loop's built-ins walk the flows through the operation cursor.
+  InstallPostOpCursorHooks();
+  PostPrevOpMemory() = PrevOpMemory{};
+  InstallStepStateHooks();
+  ClearStepStates();
+  InstallRepeatLoopHooks();
+  ClearPostLoopState();
   ResetLineEndState();
   // Lines written before the program is set up (the error comments) keep their letter case.
   LineEnd().keepLetterCase = true;

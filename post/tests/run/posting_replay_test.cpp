@@ -18,6 +18,8 @@
 #include "platform/quickdraw.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_step_states.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
@@ -51,6 +53,7 @@ struct RunSeen {
   std::vector<int32_t> records;
   bool tablesDuringRun = true;  // every record saw both operations in the iteration data
   double totalTime = -1;
+  std::vector<int16_t> opsAtLoopEnd;  // the current operation at each operation loop end
 };
 RunSeen& Observed() {
   static RunSeen r;
@@ -61,6 +64,7 @@ int32_t OnRecord(int32_t, void*) {
   const ProgCommand r = GetCallingCommandRecord();
   if (r.type != kRecCommand) return 0;
   Observed().records.push_back(r.command);
+  if (r.command == 144) Observed().opsAtLoopEnd.push_back(BuiltinState().iGlobalOp.first.op);
   if (!GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr) || !GetPostOpTimes(OpInstID{2, 1}, nullptr, nullptr))
     Observed().tablesDuringRun = false;
   Observed().totalTime = GetPostTotalTime();
@@ -125,6 +129,7 @@ class PostingReplay : public ReplayTest {
     ClearCustomPostTypes();
     ResetBuiltinState();
     SetPostIteratorHooks({});
+    SetPostFlowHooks({});  // the run installs what it needs
     SetPostItrDataHooks(PostItrDataHooks{});
     Observed() = RunSeen{};
     Links() = LinkCalls{};
@@ -254,6 +259,27 @@ TEST_F(PostingReplay, ARunOverTheReplayedPartRunsItsProgramToTheEnd) {
   EXPECT_FALSE(GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr));
   EXPECT_EQ(PostFormPtr(), nullptr);
   EXPECT_FALSE(ExpOpsInUse());
+}
+
+TEST_F(PostingReplay, TheOperationLoopOfARunWalksTheFlowsOperationsInOrder) {
+  // Segment 2 becomes an operation loop: "(OPS)" once per operation.
+  auto def = MillPost();
+  def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Lit(2), Cmd(144)}};
+  SetPostDefinitionForRun(def);
+  AxisStateRecord stale;
+  stale.axisValues.push_back({"X", 1});
+  SetStepState(17, stale);  // left by an earlier run
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(IsStepStateFilled(17));
+  EXPECT_EQ(EnteredStepState(), kNoStepState);
+  EXPECT_FALSE(PostProcess(false));
+  SetStepState(17, stale);
+  PostCleanup();
+  EXPECT_FALSE(IsStepStateFilled(17));  // released with the run
+  EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 143, 144, 144, 3}));
+  EXPECT_EQ(Observed().opsAtLoopEnd, (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(OPS)(OPS)M30"});
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
 }
 
 TEST_F(PostingReplay, AReplayStoppedByTheUserEndsTheStartWithTheIteratorsAlert) {

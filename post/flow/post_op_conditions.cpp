@@ -1,0 +1,68 @@
+#include "post/flow/post_op_conditions.h"
+
+#include "document/custom_fields.h"
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "document/operations.h"
+#include "post/builtins/op_booleans.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/run/post_op_records.h"
+
+namespace {
+
+// The operation's integer custom value of that name (a 4-byte field of its custom data).
+bool CustomInt(int16_t op, const char* field, int32_t& out) {
+  int32_t size = 0, offset = 0, flag = 0;
+  if (!GetOpCustomDataFieldSize(op, field, &size, &offset, &flag) || size != 4) return false;
+  return GetOpCustomDataField(op, field, &out);
+}
+
+int32_t RecordTool(const OpInstID& op) {
+  const trPostOperation* rec = FindPostOpRecord(op);
+  return rec ? rec->tool : 0;
+}
+
+int32_t Settled(int32_t mode) { return mode == 2 ? 0 : mode; }
+
+bool Same(const OpInstID& a, const OpInstID& b) { return a.op == b.op && a.inst == b.inst; }
+
+}  // namespace
+
+bool HasDefinedMode::test(const OpInstID& op) const { return LatheMode(op) != 2; }
+
+int32_t LatheMode(const OpInstID& op) {
+  if (IsPostableLatheOp(op.op) && !IsLUtilityOp(op.op)) return 1;
+  if (op.op > 0 && GetOpMachineType(op.op) == 0) return 0;
+  int32_t value = 0;
+  if (op.op <= 0 || !CustomInt(op.op, "LatheMode", value)) return 2;
+  if (value == -1) return 2;
+  return value == 1 ? 1 : 0;
+}
+
+OpInstID GetNextOpWithToolModeInFlow(const OpInstID& op) {
+  const HasDefinedMode cond;
+  OpInstID found{};
+  if (GetNextOpInFlow(op, found, cond)) return found;
+  if (GetNextOpInFlow(OpInstID{0, 1}, found, cond)) return found;
+  return op;
+}
+
+int32_t OpLatheModeInContext(const OpInstID& op, const OpInstID& previous) {
+  const int32_t mode = LatheMode(op);
+  if (mode != 2) return mode;
+  const int32_t tool = RecordTool(op);
+  if (tool > 0) {
+    if (GetToolType(tool) == 1) return 1;
+    if (previous.op == 0 || tool != PostPrevOpMemory().tool) {
+      const OpInstID next = GetNextOpWithToolModeInFlow(op);
+      if (Same(next, op) || RecordTool(next) != tool) return 0;
+      return Settled(LatheMode(next));
+    }
+  } else if (previous.op == 0) {
+    const OpInstID next = GetNextOpWithToolModeInFlow(op);
+    if (Same(next, op)) return 0;
+    return Settled(LatheMode(next));
+  }
+  const trPostOperation* prev = FindPostOpRecord(previous);
+  return prev ? prev->latheMode : 0;
+}

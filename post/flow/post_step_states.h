@@ -1,0 +1,57 @@
+#pragma once
+// The stepper states: 35 numbered machine situations of the posting run (start of the program,
+// first cut of the operation, previous, current and next feature, ...), each an AxisStateRecord
+// filled on first request or written by the loops, and the state the axis output model was last
+// set to.
+#include <cstdint>
+#include <vector>
+
+#include "pathdata/steppers/stepper_events.h"
+
+constexpr int32_t kStepStateCount = 35;
+constexpr int32_t kNoStepState = 35;
+
+// The loop context the state choice reads (the built-ins set the one-shot flags for the rest
+// of a command; the offset stands one feature ahead of or behind the current one).
+extern bool StepHereOnce, StepBackOnce, StepAheadOnce, StepBeforeOnce;
+extern bool InPointLoop, InMillDrillLoop;
+extern int32_t StepLoopOffset;
+extern bool PostPass2;
+
+// The slot of a state, filled first when empty; a step-loop post asking for a state of 14 or
+// less raises "Stepper post called invalid state". State 0 outside an operation answers with
+// state 15.
+AxisStateRecord& GetStepState(int32_t state);
+bool IsStepStateFilled(int32_t state);
+void SetStepState(int32_t state, const AxisStateRecord& rec);
+void CopyStepState(int32_t from, int32_t to);
+void ResetStepState(int32_t state);
+void ResetAllStepStates();
+void ResetLoopStepStates();
+void ResetFeatureStepStates();
+bool SameStepState(int32_t a, int32_t b);
+bool MarkStepStateFlagA(int32_t state);
+bool MarkStepStateFlagB(int32_t state);
+// Exactly 20 records: copies of states 15 to 34; and back, from state 15 on.
+void SaveStepStates(std::vector<AxisStateRecord>& out);
+void RestoreStepStates(const std::vector<AxisStateRecord>& in);
+
+// The state the post is in: before asks for the start of the current move, withSubLoops lets
+// the point and mill-drill loops answer.
+int32_t GetCurStepStateID(bool before, bool withSubLoops);
+int32_t GetCurPathStepState();
+int32_t GetCurFeatureStepState();
+int32_t GetPrevStepState(int32_t state, bool withSubLoops);
+// The state that stands for an operation in the current context; "Can't get state for
+// requested op" for an operation that is neither the current nor the previous one.
+int32_t GetOpContextStep(const OpInstID& op);
+int32_t GetStepStateForOp(const OpInstID& op);
+
+// Sets the axis output model to a state; entering the entered state again does nothing.
+void EnterStepStateNow(int32_t state);
+int32_t EnteredStepState();
+
+// Empties every slot and forgets the entered state and context (a run's start and end).
+void ClearStepStates();
+// Fills the flow hooks' stepper-state entries and the stepper-event services' state lookups.
+void InstallStepStateHooks();

@@ -1,0 +1,203 @@
+// The stepper-state table: which state the post is in, the slots' fill, copy and reset rules,
+// entering a state and the saved states.
+#include "post/flow/post_step_states.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/run/post_exception.h"
+
+namespace {
+
+class StepStates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearStepStates();
+    ResetPostFlowState();
+    ResetBuiltinState();
+    forceUseStepLoops = false;
+  }
+  void TearDown() override {
+    ClearStepStates();
+    ResetPostFlowState();
+    ResetBuiltinState();
+    forceUseStepLoops = false;
+  }
+  // A filled record marked with a step number.
+  static AxisStateRecord Rec(double step, int16_t op = 1) {
+    AxisStateRecord r;
+    r.axisValues.push_back({"X", step});
+    r.stepNumber = step;
+    r.op = OpInstID{op, 1};
+    return r;
+  }
+  static std::string ErrorOf(void (*fn)()) {
+    try {
+      fn();
+    } catch (const CPostException& e) {
+      return e.message;
+    }
+    return {};
+  }
+};
+
+}  // namespace
+
+TEST_F(StepStates, AStepLoopPostMayAskOnlyForTheFeatureLevelStates) {
+  forceUseStepLoops = true;
+  SetStepState(15, Rec(15));
+  EXPECT_EQ(ErrorOf([] { GetStepState(14); }), "Stepper post called invalid state");
+  EXPECT_EQ(ErrorOf([] { GetStepState(0); }), "Stepper post called invalid state");
+  EXPECT_EQ(ErrorOf([] { GetStepState(15); }), "");
+  EXPECT_DOUBLE_EQ(GetStepState(15).stepNumber, 15);
+  forceUseStepLoops = false;
+  EXPECT_EQ(ErrorOf([] { GetStepState(14); }), "");
+  EXPECT_EQ(ErrorOf([] { GetStepState(35); }), "Stepper post called invalid state");
+}
+
+TEST_F(StepStates, InStepLoopsTheCurrentStateFollowsTheOffset) {
+  forceUseStepLoops = true;
+  struct Case {
+    int32_t offset, before, after;
+  };
+  for (const Case& c : {Case{-1, 16, 16}, Case{0, 16, 17}, Case{1, 17, 18}}) {
+    StepLoopOffset = c.offset;
+    EXPECT_EQ(GetCurStepStateID(true, true), c.before) << c.offset;
+    EXPECT_EQ(GetCurStepStateID(false, true), c.after) << c.offset;
+    EXPECT_EQ(GetCurPathStepState(), 17 + c.offset);
+  }
+  // The point and mill-drill loops answer first; the state before only once it is filled.
+  StepLoopOffset = 0;
+  InPointLoop = true;
+  EXPECT_EQ(GetCurStepStateID(true, true), 20);
+  SetStepState(19, Rec(19));
+  EXPECT_EQ(GetCurStepStateID(true, true), 19);
+  EXPECT_EQ(GetCurStepStateID(true, false), 16);
+}
+
+TEST_F(StepStates, OutsideStepLoopsTheLoopContextChoosesTheState) {
+  struct Case {
+    bool active, done, finished;
+    int32_t kind;
+    bool back, ahead, here;
+    int32_t before, after;
+  };
+  const Case cases[] = {
+      {false, false, false, 0, false, false, false, 15, 15},
+      {true, true, false, 0, false, false, false, 11, 11},
+      {true, false, true, 0, false, false, false, 4, 4},
+      {true, false, false, 0, false, false, false, 27, 27},  // operation 0 has no toolpath
+      {true, false, false, 6, false, false, false, 16, 17},
+      {true, false, false, 6, true, false, false, 12, 16},
+      {true, false, false, 6, false, true, false, 17, 18},
+      {true, false, false, 6, false, false, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PostOpActive = c.active;
+    PostOpDone = c.done;
+    PostLoopFinished = c.finished;
+    PostLoopKind = c.kind;
+    StepBackOnce = c.back;
+    StepAheadOnce = c.ahead;
+    StepHereOnce = c.here;
+    EXPECT_EQ(GetCurStepStateID(true, true), c.before) << (&c - cases);
+    EXPECT_EQ(GetCurStepStateID(false, true), c.after) << (&c - cases);
+  }
+  PostPass2 = true;
+  EXPECT_EQ(GetCurStepStateID(false, true), 28);
+}
+
+TEST_F(StepStates, StateZeroOutsideAnOperationIsTheProgramStart) {
+  SetStepState(15, Rec(15));
+  EXPECT_DOUBLE_EQ(GetStepState(0).stepNumber, 15);
+  EXPECT_FALSE(IsStepStateFilled(0));
+}
+
+TEST_F(StepStates, ACopiedStateKeepsItsContentWhenTheSourceIsReset) {
+  PostOpActive = PostOpDone = true;
+  SetStepState(14, Rec(14));
+  EXPECT_DOUBLE_EQ(GetStepState(25).stepNumber, 14);
+  ResetStepState(14);
+  EXPECT_FALSE(IsStepStateFilled(14));
+  EXPECT_TRUE(IsStepStateFilled(25));
+  CopyStepState(25, 30);
+  EXPECT_DOUBLE_EQ(GetStepState(30).stepNumber, 14);
+}
+
+TEST_F(StepStates, TheResetGroupsEmptyTheirStatesOnly) {
+  for (int32_t n = 0; n < kStepStateCount; ++n) SetStepState(n, Rec(n));
+  ResetLoopStepStates();
+  for (int32_t n : {28, 4, 5, 6, 7, 8, 29, 30, 1}) EXPECT_FALSE(IsStepStateFilled(n)) << n;
+  EXPECT_TRUE(IsStepStateFilled(17));
+  ResetFeatureStepStates();
+  for (int32_t n : {16, 17, 18, 19, 20, 21, 34}) EXPECT_FALSE(IsStepStateFilled(n)) << n;
+  EXPECT_TRUE(IsStepStateFilled(15));
+  EXPECT_TRUE(IsStepStateFilled(2));
+  ResetAllStepStates();
+  for (int32_t n = 0; n < kStepStateCount; ++n) EXPECT_FALSE(IsStepStateFilled(n)) << n;
+}
+
+TEST_F(StepStates, EnteringTheEnteredStateAgainDoesNothingUntilItIsRefilled) {
+  SetStepState(17, Rec(17, 2));
+  SetStepState(16, Rec(16, 3));
+  EnterStepStateNow(17);
+  EXPECT_EQ(EnteredStepState(), 17);
+  EnterStepStateNow(35);
+  EXPECT_EQ(EnteredStepState(), 17);  // "no state" is never entered
+  // Overwriting another slot leaves the entered one; overwriting or resetting it forgets it.
+  SetStepState(16, Rec(16, 3));
+  EXPECT_EQ(EnteredStepState(), 17);
+  SetStepState(17, Rec(17.5, 2));
+  EXPECT_EQ(EnteredStepState(), kNoStepState);
+  EnterStepStateNow(17);
+  EXPECT_EQ(EnteredStepState(), 17);
+  ResetStepState(17);
+  EXPECT_EQ(EnteredStepState(), kNoStepState);
+}
+
+TEST_F(StepStates, SavingGivesTwentyCopiesOfTheFeatureLevelStates) {
+  for (int32_t n = 0; n < kStepStateCount; ++n) SetStepState(n, Rec(n));
+  for (size_t start : {size_t(25), size_t(0)}) {
+    std::vector<AxisStateRecord> saved(start, Rec(-1));
+    SaveStepStates(saved);
+    ASSERT_EQ(saved.size(), 20u);
+    for (size_t i = 0; i < saved.size(); ++i) EXPECT_DOUBLE_EQ(saved[i].stepNumber, double(15 + i));
+  }
+  std::vector<AxisStateRecord> saved;
+  SaveStepStates(saved);
+  ResetAllStepStates();
+  SetStepState(3, Rec(3));
+  RestoreStepStates(saved);
+  for (int32_t n = 15; n < kStepStateCount; ++n) EXPECT_DOUBLE_EQ(GetStepState(n).stepNumber, n);
+  EXPECT_FALSE(IsStepStateFilled(14));
+  EXPECT_DOUBLE_EQ(GetStepState(3).stepNumber, 3);
+}
+
+TEST_F(StepStates, TheStateOfAnOperationAndTheComparisonOfStates) {
+  CurGlobalOp() = PostOpInstance{4, 1};
+  PrevGlobalOp() = PostOpInstance{3, 1};
+  EXPECT_EQ(GetOpContextStep(OpInstID{3, 1}), 11);
+  EXPECT_EQ(GetOpContextStep(OpInstID{4, 1}), 27);  // no toolpath
+  EXPECT_EQ(GetOpContextStep(OpInstID{0, 1}), 15);
+  EXPECT_EQ(ErrorOf([] { GetOpContextStep(OpInstID{5, 1}); }), "Can't get state for requested op");
+  EXPECT_EQ(GetStepStateForOp(OpInstID{5, 1}), 15);  // no active operation
+  PostOpDone = true;
+  EXPECT_EQ(GetStepStateForOp(OpInstID{5, 1}), 11);
+
+  EXPECT_TRUE(SameStepState(35, 35));
+  EXPECT_FALSE(SameStepState(35, 4));
+  EXPECT_FALSE(IsStepStateFilled(4));
+  SetStepState(5, Rec(5, 2));
+  SetStepState(6, Rec(6, 2));
+  EXPECT_TRUE(SameStepState(5, 6));
+  SetStepState(6, Rec(6, 7));
+  EXPECT_FALSE(SameStepState(5, 6));
+  EXPECT_TRUE(MarkStepStateFlagA(5));
+  EXPECT_EQ(GetStepState(5).flagA, 1);
+  EXPECT_FALSE(MarkStepStateFlagB(9));
+}
