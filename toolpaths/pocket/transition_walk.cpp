@@ -34,33 +34,6 @@ TPt3d Foot(const CFeature& r, const CFeature& f, const TPt3d& p, bool* on = null
   return q;
 }
 
-// The region (a piece of it when it was split, chosen among the transitions list) holding the
-// source of feature g.
-int32_t HolderOfSource(trPockShapes& set, int32_t source, const std::vector<trTransition>& list) {
-  int32_t q = RegionOfFeature(source, set.shapes);
-  if (!set.valid_shape(q)) return -1;
-  if (!set.shape(q).runs.empty()) q = FirstPieceTransitionTarget(set, q, list);
-  return q;
-}
-
-void SetChosenParent(trPockShapes& set, int32_t region, int32_t parent, int32_t feature, const TPt3d& point) {
-  const int32_t k = ParentTransitionTo(region, set.shapes, parent);
-  if (k < 0) return;
-  trShape& r = set.shape(region);
-  r.chosen_parent = k;
-  r.parents[size_t(k)].feature = feature;
-  r.parents[size_t(k)].set_point(point);
-}
-
-void SetChosenChild(trPockShapes& set, int32_t region, int32_t child, int32_t feature, const TPt3d& point) {
-  const int32_t k = ChildTransitionTo(region, set.shapes, child);
-  if (k < 0) return;
-  trShape& r = set.shape(region);
-  r.chosen_child = k;
-  r.children[size_t(k)].feature = feature;
-  r.children[size_t(k)].set_point(point);
-}
-
 // The place where child c joins region o: a feature and a point on each side. False when no
 // feature of c was offset from o.
 struct Joint {
@@ -140,6 +113,33 @@ bool FindJoint(trPockShapes& set, int32_t o, int32_t c, WalkRecord& rec, Joint& 
 }
 
 }  // namespace
+
+// The region (a piece of it when it was split, chosen among the transitions list) holding the
+// source of feature g.
+int32_t HolderOfSource(trPockShapes& set, int32_t source, const std::vector<trTransition>& list) {
+  int32_t q = RegionOfFeature(source, set.shapes);
+  if (!set.valid_shape(q)) return -1;
+  if (!set.shape(q).runs.empty()) q = FirstPieceTransitionTarget(set, q, list);
+  return set.valid_shape(q) ? q : -1;
+}
+
+void SetChosenParent(trPockShapes& set, int32_t region, int32_t parent, int32_t feature, const TPt3d& point) {
+  const int32_t k = ParentTransitionTo(region, set.shapes, parent);
+  if (k < 0) return;
+  trShape& r = set.shape(region);
+  r.chosen_parent = k;
+  r.parents[size_t(k)].feature = feature;
+  r.parents[size_t(k)].set_point(point);
+}
+
+void SetChosenChild(trPockShapes& set, int32_t region, int32_t child, int32_t feature, const TPt3d& point) {
+  const int32_t k = ChildTransitionTo(region, set.shapes, child);
+  if (k < 0) return;
+  trShape& r = set.shape(region);
+  r.chosen_child = k;
+  r.children[size_t(k)].feature = feature;
+  r.children[size_t(k)].set_point(point);
+}
 
 void WalkTransitions(int32_t s, int32_t a, trPockShapes& set, TransitionWalkRecords& records) {
   if (!set.valid_shape(s)) return;

@@ -5,12 +5,14 @@
 // and the small queries on the graph that the pass building, trim and grouping steps ask.
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "platform/vecmat.h"
 #include "toolpaths/pocket/pocket_records.h"
 #include "toolpaths/pocket/work_records.h"
 
 class trPockShapes;
+struct trTransition;
 struct trOpInfo;
 
 // One WalkRecord per region the walk visits.
@@ -23,6 +25,14 @@ void WalkTransitions(int32_t s, int32_t a, trPockShapes& set, TransitionWalkReco
 bool LinkRegions(int32_t u, int32_t v, int32_t a, trPockShapes& set, const trOpInfo& info);
 // Marks the chosen parent chain from region i done; the first region found done goes into out.
 void MarkParentChain(int32_t i, trPockShapes& set, std::set<int32_t>& out);
+
+// The region holding the source feature (the first piece of it, among list's transitions, when it
+// was split); -1 when there is none.
+int32_t HolderOfSource(trPockShapes& set, int32_t source, const std::vector<trTransition>& list);
+// Makes parent (child) the chosen transition of region and places its feature and point there;
+// nothing when region has no transition to it.
+void SetChosenParent(trPockShapes& set, int32_t region, int32_t parent, int32_t feature, const TPt3d& point);
+void SetChosenChild(trPockShapes& set, int32_t region, int32_t child, int32_t feature, const TPt3d& point);
 
 // ---- Queries ----
 bool FindTrimPartner(trPockShapes& set, int32_t i, int32_t& out);

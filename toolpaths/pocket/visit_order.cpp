@@ -32,32 +32,6 @@ CFeature Read(trPockShapes& set, int32_t i) {
   return f;
 }
 
-// The region holding feature source, a piece of it when it was split (chosen over list).
-int32_t Holder(trPockShapes& set, int32_t source, const std::vector<trTransition>& list) {
-  int32_t g = RegionOfFeature(source, set.shapes);
-  if (set.valid_shape(g) && !set.shape(g).runs.empty()) g = FirstPieceTransitionTarget(set, g, list);
-  return set.valid_shape(g) ? g : -1;
-}
-
-bool ChooseParent(trPockShapes& set, int32_t region, int32_t parent, int32_t feature, const TPt3d& point) {
-  const int32_t k = ParentTransitionTo(region, set.shapes, parent);
-  if (k < 0) return false;
-  trShape& r = set.shape(region);
-  r.chosen_parent = k;
-  r.parents[size_t(k)].feature = feature;
-  r.parents[size_t(k)].set_point(point);
-  return true;
-}
-
-void ChooseChild(trPockShapes& set, int32_t region, int32_t child, int32_t feature, const TPt3d& point) {
-  const int32_t k = ChildTransitionTo(region, set.shapes, child);
-  if (k < 0) return;
-  trShape& r = set.shape(region);
-  r.chosen_child = k;
-  r.children[size_t(k)].feature = feature;
-  r.children[size_t(k)].set_point(point);
-}
-
 TPt3d Nearest(const CFeature& asker, const CFeature& on, const TPt3d& p) {
   TPt3d q;
   NearestPointOnFeature(asker, on, p, q);
@@ -97,8 +71,8 @@ bool StartFromChild(trPockShapes& set, int32_t m, int32_t u, trTransition& t) {
     const trTransition mirror = U.children[size_t(k)];
     const int32_t G = mirror.feature;
     U.walk_group = FindSourceOnLevelOne(G, m_level, set);
-    const int32_t h = Holder(set, SourceOfFeature(set.path, G), U.parents);
-    if (h >= 0) ChooseParent(set, u, h, G, mirror.point());
+    const int32_t h = HolderOfSource(set, SourceOfFeature(set.path, G), U.parents);
+    if (h >= 0) SetChosenParent(set, u, h, G, mirror.point());
     return HasStart(U);
   }
   if (!IsOpen(M) && !IsOpen(U)) {
@@ -111,7 +85,7 @@ bool StartFromChild(trPockShapes& set, int32_t m, int32_t u, trTransition& t) {
   }
   if (IsOpen(U)) {
     U.walk_group = FindSourceOnLevelOne(U.first, m_level - 1, set);
-    const int32_t g = Holder(set, SourceOfFeature(set.path, U.first), U.parents);
+    const int32_t g = HolderOfSource(set, SourceOfFeature(set.path, U.first), U.parents);
     if (g < 0) return HasStart(U);
     int32_t f = U.first;
     TPt3d point = Read(set, f).start();
@@ -119,7 +93,7 @@ bool StartFromChild(trPockShapes& set, int32_t m, int32_t u, trTransition& t) {
       f = LastFeatureFrom(set, U, set.shape(g));
       point = Read(set, f).end();
     }
-    ChooseParent(set, u, g, f, point);
+    SetChosenParent(set, u, g, f, point);
     return HasStart(U);
   }
   // u closed: a feature of m offset from u whose link chain holds.
@@ -150,14 +124,14 @@ bool StartFromChild(trPockShapes& set, int32_t m, int32_t u, trTransition& t) {
   t.set_point(point);
   const int32_t G = SourceOfFeature(set.path, chosen);
   U.walk_group = FindSourceOnLevelOne(G, LevelOfShape(u, set.levels), set);
-  const int32_t h = Holder(set, SourceOfFeature(set.path, G), U.parents);
+  const int32_t h = HolderOfSource(set, SourceOfFeature(set.path, G), U.parents);
   const CFeature gf = Read(set, G);
   const TPt3d at = Nearest(Read(set, chosen), gf, point);
-  if (h >= 0) ChooseParent(set, u, h, G, at);
-  if (IsMostlyMaterial(U)) ChooseChild(set, u, m, G, at);
+  if (h >= 0) SetChosenParent(set, u, h, G, at);
+  if (IsMostlyMaterial(U)) SetChosenChild(set, u, m, G, at);
   if (h >= 0 && IsMostlyMaterial(set.shape(h))) {
     const int32_t hs = SourceOfFeature(set.path, G);
-    ChooseChild(set, h, u, hs, Nearest(gf, Read(set, hs), at));
+    SetChosenChild(set, h, u, hs, Nearest(gf, Read(set, hs), at));
   }
   return HasStart(U);
 }
@@ -169,16 +143,16 @@ int32_t ChooseTransition(int32_t i, trPockShapes& set, int32_t a, const TPt3d& p
   trShape& R = set.shape(i);
   R.walk_group = FindSourceOnLevelOne(a, b, set);
   const int32_t src = SourceOfFeature(set.path, a);
-  const int32_t g = Holder(set, src, R.parents);
+  const int32_t g = HolderOfSource(set, src, R.parents);
   if (g >= 0) {
     if (!IsOpen(R) || IsOpen(set.shape(g))) {
-      ChooseParent(set, i, g, a, p);
+      SetChosenParent(set, i, g, a, p);
     } else {
       const int32_t f = LastFeatureFrom(set, R, set.shape(g));
-      ChooseParent(set, i, g, f, Read(set, f).end());
+      SetChosenParent(set, i, g, f, Read(set, f).end());
     }
     if (IsMostlyMaterial(set.shape(g)) && src >= 0)
-      ChooseChild(set, g, i, src, Nearest(Read(set, a), Read(set, src), p));
+      SetChosenChild(set, g, i, src, Nearest(Read(set, a), Read(set, src), p));
   }
   WalkAndNumber(i, set);
   if (IsOpCreationAborted()) return 0;
