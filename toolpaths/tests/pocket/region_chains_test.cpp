@@ -14,6 +14,7 @@
 #include "toolpaths/pocket/region_chains.h"
 #include "toolpaths/pocket/region_walk.h"
 #include "toolpaths/pocket/visit_order.h"
+#include "toolpaths/tests/pocket/square_regions.h"
 
 namespace {
 
@@ -44,19 +45,7 @@ class RegionChains : public ::testing::Test {
     ResetPathTables();
   }
   void Square(double lo, double hi, int32_t source) {
-    trShape& s = AppendDefaultRegion(set_.shapes);
-    s.first = set_.path.count();
-    const TPt3d c[4] = {{lo, lo, 0}, {hi, lo, 0}, {hi, hi, 0}, {lo, hi, 0}};
-    for (int k = 0; k < 4; ++k) {
-      CFeature f;
-      f.set_type(kFeatLine);
-      f.init_attributes();
-      f.set_start(c[k]);
-      f.set_end(c[(k + 1) % 4]);
-      f.u.std_feat.ref.slot = source < 0 ? -1 : source + k;
-      set_.path.append(f);
-    }
-    s.last = set_.path.count() - 1;
+    pockettest::AppendSquareRegion(set_, lo, hi, source);
   }
   trPockShapes set_;
   CPath out_;

@@ -16,6 +16,7 @@
 #include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/pocket_buffer.h"
 #include "toolpaths/pocket/region_walk.h"
+#include "toolpaths/tests/pocket/square_regions.h"
 
 namespace {
 
@@ -48,19 +49,7 @@ class RegionWalk : public ::testing::Test {
     ResetPathTables();
   }
   void Square(double lo, double hi, int32_t source) {
-    trShape& s = AppendDefaultRegion(set_.shapes);
-    s.first = set_.path.count();
-    const TPt3d c[4] = {{lo, lo, 0}, {hi, lo, 0}, {hi, hi, 0}, {lo, hi, 0}};
-    for (int k = 0; k < 4; ++k) {
-      CFeature f;
-      f.set_type(kFeatLine);
-      f.init_attributes();
-      f.set_start(c[k]);
-      f.set_end(c[(k + 1) % 4]);
-      f.u.std_feat.ref.slot = source < 0 ? -1 : source + k;
-      set_.path.append(f);
-    }
-    s.last = set_.path.count() - 1;
+    pockettest::AppendSquareRegion(set_, lo, hi, source);
   }
   void Walk(int32_t r) {
     CPocketBuffer b(&out_);

@@ -9,6 +9,7 @@
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/visit_order.h"
+#include "toolpaths/tests/pocket/square_regions.h"
 
 namespace {
 
@@ -26,20 +27,7 @@ class VisitOrder : public ::testing::Test {
   }
   // A square region from lo to hi whose sides come from features source + 0..3 (-1: none).
   int32_t Square(double lo, double hi, int32_t source) {
-    trShape& s = AppendDefaultRegion(set_.shapes);
-    s.first = set_.path.count();
-    const TPt3d c[4] = {{lo, lo, 0}, {hi, lo, 0}, {hi, hi, 0}, {lo, hi, 0}};
-    for (int k = 0; k < 4; ++k) {
-      CFeature f;
-      f.set_type(kFeatLine);
-      f.init_attributes();
-      f.set_start(c[k]);
-      f.set_end(c[(k + 1) % 4]);
-      f.u.std_feat.ref.slot = source < 0 ? -1 : source + k;
-      set_.path.append(f);
-    }
-    s.last = set_.path.count() - 1;
-    return set_.count() - 1;
+    return pockettest::AppendSquareRegion(set_, lo, hi, source);
   }
   int32_t Bare() {
     AppendDefaultRegion(set_.shapes);
