@@ -4,6 +4,7 @@
 #include "document/op_services.h"
 #include "document/operations.h"
 #include "geometry/geo_services.h"
+#include "geometry/le_codec.h"
 #include "platform/codepage.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
@@ -220,7 +221,7 @@ void SetOpStockHistory(int16_t op, const std::vector<int32_t>& values) {
     if (h) {
       auto* b = reinterpret_cast<uint8_t*>(*h);
       for (size_t i = 0; i < values.size(); ++i)
-        for (int k = 0; k < 4; ++k) b[4 * i + size_t(k)] = uint8_t(uint32_t(values[i]) >> (8 * k));
+        lecodec::PutI32(b + 4 * i, values[i]);
       AddDocResCk(h, kHist, slot, "Stock History");
       if (!IsResourceHandle(h)) DisposeHandle(h);
     }
@@ -235,8 +236,7 @@ std::vector<int32_t> GetOpStockHistory(int16_t op) {
   const Size count = GetHandleSize(h) / 4;
   const auto* b = reinterpret_cast<const uint8_t*>(*h);
   for (Size i = 0; i < count; ++i)
-    out.push_back(int32_t(uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 |
-                          uint32_t(b[4 * i + 2]) << 16 | uint32_t(b[4 * i + 3]) << 24));
+    out.push_back(lecodec::GetI32(b + 4 * i));
   return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/le_codec.h"
 #include "geometry/plane_geom.h"
 #include "geometry/select_list.h"
 #include "geometry/undo_record.h"
@@ -33,19 +34,6 @@ namespace {
 
 constexpr double kParamJoin = 1e-7;
 constexpr int32_t kPointsItem = 5;  // display-bar item that shows the points
-
-double GetLE(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  double d;
-  std::memcpy(&d, &v, 8);
-  return d;
-}
-void PutLE(uint8_t* p, double d) {
-  uint64_t v;
-  std::memcpy(&v, &d, 8);
-  for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 ResType SettingsType() { return PartUnitsInches() ? FourCC("EngV") : FourCC("MetV"); }
 
@@ -219,15 +207,15 @@ ShapeOffsetSettings DefaultShapeOffsetSettings() {
 }
 
 void EncodeShapeOffsetSettings(const ShapeOffsetSettings& s, uint8_t* out) {
-  PutLE(out, s.distance);
-  PutLE(out + 8, s.tolerance);
+  lecodec::PutF64(out, s.distance);
+  lecodec::PutF64(out + 8, s.tolerance);
   out[16] = s.option;
 }
 
 bool DecodeShapeOffsetSettings(const uint8_t* in, size_t len, ShapeOffsetSettings& s) {
   if (in == nullptr || len != kShapeOffsetSettingsSize) return false;
-  s.distance = GetLE(in);
-  s.tolerance = GetLE(in + 8);
+  s.distance = lecodec::GetF64(in);
+  s.tolerance = lecodec::GetF64(in + 8);
   s.option = in[16];
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/le_codec.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/readers/readers_trim.h"
@@ -45,20 +46,6 @@ void CopyReaderToBuffer(CLoopReader& reader, PathBuffer& buffer) {
   for (; !reader.at_end(); reader.next()) buffer.add(reader.current(f));
 }
 
-int32_t ReadI32(const uint8_t* p) {
-  uint32_t v = 0;
-  for (int k = 3; k >= 0; --k) v = (v << 8) | p[k];
-  return int32_t(v);
-}
-int16_t ReadI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
-double ReadF64(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int k = 7; k >= 0; --k) v = (v << 8) | p[k];
-  double d;
-  std::memcpy(&d, &v, sizeof d);
-  return d;
-}
-
 // The table of a stored region, read leniently: the count is capped by the records the block
 // holds. False when the block cannot hold a header.
 bool ReadRegionTable(CPath& path, RgnTableRecord& rec) {
@@ -66,14 +53,14 @@ bool ReadRegionTable(CPath& path, RgnTableRecord& rec) {
   const int32_t size = path.block_size(kPathRegionBlockId);
   if (!h || !*h || size < kRgnHeaderSize) return false;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(*h);
-  rec.z = ReadF64(p);
-  rec.direction = ReadI32(p + 8);
-  const int32_t stated = std::max<int32_t>(0, ReadI16(p + 18));
+  rec.z = lecodec::GetF64(p);
+  rec.direction = lecodec::GetI32(p + 8);
+  const int32_t stated = std::max<int32_t>(0, lecodec::GetI16(p + 18));
   const int32_t fits = (size - kRgnHeaderSize) / kRgnShapeRecSize;
   rec.shapes.clear();
   for (int32_t k = 0; k < std::min(stated, fits); ++k) {
     const uint8_t* s = p + kRgnHeaderSize + size_t(k) * kRgnShapeRecSize;
-    rec.shapes.push_back({ReadI32(s), ReadI32(s + 4), ReadI32(s + 12), ReadI32(s + 16)});
+    rec.shapes.push_back({lecodec::GetI32(s), lecodec::GetI32(s + 4), lecodec::GetI32(s + 12), lecodec::GetI32(s + 16)});
   }
   return true;
 }
