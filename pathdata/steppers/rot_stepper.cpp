@@ -32,6 +32,21 @@ TPt3d PartToolAxis(const CFeature& e, double t, int16_t cs) {
   return v;
 }
 
+// The machine point of a frame once the rotary axes are posed: the frame's origin with the set's
+// rotary values (and the system axes), in the part, without the work piece's rotary correction.
+ProgAxisPos PosedMachinePoint(const trMatrix& frame, const InterpNodes& nodes, int16_t cs) {
+  ProgAxisPos out(FrameOrigin(frame), GetInterpSetRotVals(nodes.set));
+  if (nodes.set.system) {
+    out.state = std::make_unique<SystemAxisState>();
+    GetMachAxisPositions(out.state->v, *nodes.set.system);
+  }
+  if (cs != 0) TransformPos(out.pos, StepCS::CSMatrix(cs));
+  trMatrix rx = NodeRotaryCorrection(nodes.workpiece);
+  InvertMatrix(rx);
+  TransformPos(out.pos, rx);
+  return out;
+}
+
 }  // namespace
 
 // ---- RotFeatStepper ----
@@ -195,15 +210,7 @@ void IJKFeatStepper::set_angles(const Pos& p) {
 
 ProgAxisPos IJKFeatStepper::eval(const Pos& p) {
   set_angles(p);
-  ProgAxisPos out(FrameOrigin(p.frame), GetInterpSetRotVals(nodes.set));
-  if (nodes.set.system) {
-    out.state = std::make_unique<SystemAxisState>();
-    GetMachAxisPositions(out.state->v, *nodes.set.system);
-  }
-  if (cs != 0) TransformPos(out.pos, StepCS::CSMatrix(cs));
-  trMatrix rx = NodeRotaryCorrection(nodes.workpiece);
-  InvertMatrix(rx);
-  TransformPos(out.pos, rx);
+  ProgAxisPos out = PosedMachinePoint(p.frame, nodes, cs);
   // The inverse of to_element: the turret-side offset is taken off here and put back there.
   if (!three_axis) out.pos -= ToolToTurretOffset(nodes);
   return out;
@@ -295,14 +302,5 @@ void PolarFeatStepper::eval_frame(Pos& p) {
 
 ProgAxisPos PolarFeatStepper::eval(const Pos& p) {
   if (MachTree::AxisNode* first = nodes.set.rotary[0].node.get()) first->set_state(angle_at(p.value));
-  ProgAxisPos out(FrameOrigin(p.frame), GetInterpSetRotVals(nodes.set));
-  if (nodes.set.system) {
-    out.state = std::make_unique<SystemAxisState>();
-    GetMachAxisPositions(out.state->v, *nodes.set.system);
-  }
-  if (cs != 0) TransformPos(out.pos, StepCS::CSMatrix(cs));
-  trMatrix rx = NodeRotaryCorrection(nodes.workpiece);
-  InvertMatrix(rx);
-  TransformPos(out.pos, rx);
-  return out;
+  return PosedMachinePoint(p.frame, nodes, cs);
 }
