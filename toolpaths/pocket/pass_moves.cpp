@@ -96,6 +96,20 @@ void RetractLink(CPocketBuffer& buffer, const TPt3d& from, const TPt3d& to) {
   AddTraverseLink(kTraverseRetract, *buffer.path(), from, to, false);
 }
 
+// The lead features of one side (mode) at a feature of shape; every slot cleared when no lead
+// could be built.
+void BuildShapeLeads(int32_t feature, const TPt3d& point, trPockShapes& set, trShape& shape, int32_t side,
+                     const trOpInfo& info, int32_t mode, CFeature* leads) {
+  LeadMoveContext context;
+  context.shapes = &set;
+  context.set = &set;
+  context.shape = &shape;
+  bool clear = false, built = false;
+  BuildLeadMoves(feature, point, set, side, info, mode, context, clear, built, leads);
+  if (!built)
+    for (int k = 0; k < 6; ++k) leads[k].clear();
+}
+
 }  // namespace
 
 void AddLinkLine(const TPt3d& from, const TPt3d& to, CPocketBuffer& buffer) {
@@ -146,14 +160,7 @@ void AddPassEntry(int32_t i, int32_t first, const TPt3d& start, trPockShapes& se
         if (t.feature == fi) L.clear();
     }
   } else {
-    LeadMoveContext context;
-    context.shapes = &set;
-    context.set = &set;
-    context.shape = &shape;
-    bool clear = false, built = false;
-    BuildLeadMoves(fi, start, set, side, info, kLeadEntry, context, clear, built, leads);
-    if (!built)
-      for (CFeature& f : leads) f.clear();
+    BuildShapeLeads(fi, start, set, shape, side, info, kLeadEntry, leads);
   }
   auto first_lead = [&]() -> CFeature* {
     for (CFeature* f : {&L, &S2, &S3})
@@ -254,14 +261,7 @@ void AddPassExit(int32_t i, int32_t last, trPockShapes& set, CPocketBuffer& buff
     if (has_point && SideNormal(F, P, side, n) && w > tol)
       X3 = LineFeature(P, {P.x + w * n.x, P.y + w * n.y, P.z});
   } else {
-    LeadMoveContext context;
-    context.shapes = &set;
-    context.set = &set;
-    context.shape = &shape;
-    bool clear = false, built = false;
-    BuildLeadMoves(last, P, set, side, info, kLeadExit, context, clear, built, leads);
-    if (!built)
-      for (CFeature& f : leads) f.clear();
+    BuildShapeLeads(last, P, set, shape, side, info, kLeadExit, leads);
   }
   if (Empty(X1) && Empty(X2) && Empty(X3)) {
     WriteCode(buffer, CRCOffCT);
