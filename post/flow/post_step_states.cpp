@@ -10,6 +10,7 @@
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_prog_itr.h"
+#include "post/output/state_hooks.h"
 #include "post/run/post_exception.h"
 
 bool StepHereOnce = false, StepBackOnce = false, StepAheadOnce = false, StepBeforeOnce = false;
@@ -203,15 +204,19 @@ int32_t GetStepStateForOp(const OpInstID& op) {
 void EnterStepStateNow(int32_t n) {
   if (n == kNoStepState || n == gEntered) return;
   const AxisStateRecord& r = GetStepState(n);
-  if (!SameOpContext(r, gEnteredContext)) {
+  const bool newContext = !SameOpContext(r, gEnteredContext);
+  if (newContext) {
     gEnteredContext.op = r.op;
     gEnteredContext.nextOp = r.nextOp;
     gEnteredContext.turretGroup = r.turretGroup;
     gEnteredContext.station = r.station;
     gEnteredContext.partSpindle = r.partSpindle;
   }
+  EnterAxisModelState(r, newContext);
   gEntered = n;
 }
+
+void ForgetEnteredStepState() { gEntered = kNoStepState; }
 
 int32_t EnteredStepState() { return gEntered; }
 

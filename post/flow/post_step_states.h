@@ -50,6 +50,8 @@ int32_t GetStepStateForOp(const OpInstID& op);
 // Sets the axis output model to a state; entering the entered state again does nothing.
 void EnterStepStateNow(int32_t state);
 int32_t EnteredStepState();
+// The next state entered is processed in full, even the one entered last.
+void ForgetEnteredStepState();
 
 // Empties every slot and forgets the entered state and context (a run's start and end).
 void ClearStepStates();

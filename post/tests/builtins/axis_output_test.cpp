@@ -12,13 +12,10 @@
 #include "post/flow/post_flow_state.h"
 #include "post/interp/destinations.h"
 #include "post/interp/eval_stacks.h"
+#include "post/output/axis_output_info.h"
 #include "post/run/post_run_objects.h"
 #include "post/tests/builtins/builtin_program.h"
 
-// The interpolation set only asks whether a slot holds an axis.
-struct CPostAxisOutputInfo {
-  int axis = 0;
-};
 
 using namespace builtin_test;
 

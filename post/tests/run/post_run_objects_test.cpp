@@ -2,11 +2,9 @@
 
 #include <memory>
 
+#include "post/output/axis_output_info.h"
 #include "post/run/post_run_objects.h"
 
-struct CPostAxisOutputInfo {
-  int axis = 0;
-};
 
 namespace {
 

@@ -1,0 +1,43 @@
+#pragma once
+// The run-wide settings that decide how axis outputs are built: the legacy output flags, the
+// origin mode, the one-shot start-frame flag, the axis label overrides and the rotary direction
+// overrides. Each change of one of them makes the output mode rebuild (or reset) before the next
+// stepper state is used. The legacy output mode number lives with the run values (PostRun()).
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct OpInstID;
+
+struct PostOutputSettings {
+  bool legacyPolar = false;
+  bool workplaneOffset = false;
+  bool csOffset = false;
+  bool rotatedOutput = false;
+  bool rotatedOpDetection = false;
+  int32_t originMode = 0;  // 1 "MACHINEORIGIN", 2 "DYNAMIC", 3 "TOOLGROUP"
+  bool startFrame = false;  // the one-shot flag of built-in command 195
+  std::map<int32_t, std::string> labelOverrides;  // by linear component
+  // Rotary direction overrides by rotary axis number: whether one is active, and its value.
+  std::array<bool, 3> rotaryOverrideActive{};
+  std::array<bool, 3> rotaryOverrideValue{};
+  bool originRotated = false;  // the first plain linear output's origin turns with a rotary axis
+};
+PostOutputSettings& PostOutput();
+// Back to the start of a run.
+void ResetPostOutputSettings();
+
+// Setters that keep the output mode in step.
+void SetLegacyOutputMode(int32_t mode);
+void SetLegacyPolar(bool on);
+void SetOriginMode(int32_t mode);
+void SetStartFrameFlag(bool on);
+void SetAxisLabelOverride(int32_t component, const std::string& label);
+// all: every rotary axis; otherwise the axis the literal names ("B" 1, "C" 2, anything else 0).
+void SetRotaryDirectionOverride(bool all, const std::string& axis, bool active, bool value);
+
+// Output mode selection (legacy output modes and requested modes by name).
+bool LegacyModesApply(int16_t op);
+bool RotatedOpTest(const OpInstID& op);
+const std::string& GetRequestedOutputMode();

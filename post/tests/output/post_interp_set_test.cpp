@@ -1,0 +1,207 @@
+#include "post/output/post_interp_set.h"
+
+#include <gtest/gtest.h>
+
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "post/builtins/code_output.h"
+#include "post/output/state_hooks.h"
+#include "post/run/program_setup.h"
+#include "post/tests/output/output_fixture.h"
+
+using namespace output_test;
+
+namespace {
+
+CFlowAxisSet MillAxisSet() {
+  CFlowAxisSet s(FlowAxisSetID{MTKString("Mill"), 1});
+  for (const char* a : {"X", "Y", "Z", "A"}) s.add_axis(MTKString(a));
+  return s;
+}
+
+class InterpolationSet : public AxisModel {
+ protected:
+  void SetUp() override {
+    AxisModel::SetUp();
+    ResetCodeOutputState();
+  }
+  void TearDown() override {
+    ResetCodeOutputState();
+    AxisModel::TearDown();
+  }
+  CPostInterpolationSet& S() { return PostInterpolationSet(); }
+  void BuildMode() { PostOutputMode().Build(MillAxisSet(), MillState()); }
+  void Link(const InterpSetInfo& ids = MillSetIDs()) {
+    BuildMode();
+    S().Set(MakeInterpSet(ids, machine_), MillState());
+  }
+  PostAxisOutputPtr Out(const std::string& name) {
+    for (const auto& o : PostOutputMode().outputs)
+      if (o->name == name) return o;
+    return nullptr;
+  }
+};
+
+TEST_F(InterpolationSet, LinksEachAxisAtItsAxisNumber) {
+  InterpSetInfo ids = MillSetIDs();
+  std::swap(ids.ids[2], ids.ids[4]);  // Z stored first
+  Link(ids);
+  EXPECT_EQ(S().GetLinear(0), Out("X"));
+  EXPECT_EQ(S().GetLinear(1), Out("Y"));
+  EXPECT_EQ(S().GetLinear(2), Out("Z"));
+  EXPECT_EQ(S().GetRotary(0), Out("A"));
+  EXPECT_FALSE(S().HasRotary(1));
+  EXPECT_FALSE(S().HasRotary(3));
+  EXPECT_FALSE(S().HasLinear(-1));
+  for (const char* n : {"X", "Y", "Z", "A"}) EXPECT_TRUE(Out(n)->inCurrentSet) << n;
+  EXPECT_EQ(S().FirstRotaryNode(), Node("A"));
+  EXPECT_EQ(S().FirstPlainLinear(), Out("X"));
+  // The same set in identifier form.
+  EXPECT_TRUE(InterpSetIDsEqual(MakeInterpSetIDs(S().Axes()), MillSetIDs()));
+}
+
+TEST_F(InterpolationSet, EmptySlotsAndTheirErrors) {
+  Link(MillSetIDs(false));
+  const PostAxisOutputPtr z = S().GetLinear(2);
+  S().SetSlot(2, nullptr);
+  S().SetSlot(0, nullptr);
+  EXPECT_EQ(PostErrorOf([&] { S().GetLinear(2); }), "Linear Depth Axis does not exist");
+  EXPECT_EQ(PostErrorOf([&] { S().GetLinear(0); }),
+            "Linear H/V axis not found, post may not have a virtual axis for interpolation mode.");
+  EXPECT_EQ(PostErrorOf([&] { S().GetLinear(7); }),
+            "Linear H/V axis not found, post may not have a virtual axis for interpolation mode.");
+  EXPECT_EQ(PostErrorOf([&] { S().GetRotary(0); }), "Rotary Axis Does not Exist");
+  EXPECT_EQ(PostErrorOf([&] { S().FirstRotaryNode(); }), "Invalid Rotary Axis");
+  EXPECT_EQ(S().GetByName("1STROTARY"), nullptr);
+  EXPECT_NE(z, nullptr);
+}
+
+TEST_F(InterpolationSet, AnAxisWithoutOutputIsAnError) {
+  def_->outputModes.front().axes = {AxisDef("X", 0), AxisDef("Y", 1), AxisDef("A", 0, false)};
+  BuildMode();
+  EXPECT_EQ(PostErrorOf([&] { S().Set(MakeInterpSet(MillSetIDs(), machine_), MillState()); }),
+            "Unable to find suitable output information for linear axis Z");
+  def_->outputModes.front().axes = MillAxes();
+  def_->outputModes.front().axes.pop_back();
+  PostOutputMode().MarkDirty();
+  BuildMode();
+  EXPECT_EQ(PostErrorOf([&] { S().Set(MakeInterpSet(MillSetIDs(), machine_), MillState()); }),
+            "Unable to find suitable output information for rotary axis A");
+}
+
+TEST_F(InterpolationSet, GapsTakePlainOutputsOfTheMode) {
+  InterpSetInfo ids = MillSetIDs();
+  ids.ids[2] = ids.ids[3];  // Y, Z, A: no X in the set
+  ids.ids[3] = ids.ids[4];
+  ids.ids[4] = ids.ids[5];
+  ids.ids[5] = MachTree::kNoneID;
+  Link(ids);
+  EXPECT_EQ(S().GetLinear(0), Out("X"));
+  EXPECT_FALSE(Out("X")->inCurrentSet);
+  EXPECT_TRUE(Out("Y")->inCurrentSet);
+}
+
+TEST_F(InterpolationSet, NamesAndPlaneRoles) {
+  Link();
+  const struct {
+    int32_t plane;
+    const char* name;
+    const char* output;  // null: no output
+  } cases[] = {
+      {0, "PLANEH", "X"}, {0, "PLANEV", "Y"}, {0, "PLANED", "Z"}, {2, "PLANEV", "Z"},
+      {2, "PLANED", "Y"}, {3, "PLANEH", "Y"}, {3, "PLANED", "X"}, {0, "planeh", nullptr},
+      {0, "A", "A"},      {0, "B", nullptr},  {0, "1STROTARY", "A"}, {0, "2NDROTARY", nullptr},
+      {0, "Q", nullptr},
+  };
+  for (const auto& c : cases) {
+    CodeState().CurrentPlane = c.plane;
+    EXPECT_EQ(S().GetByName(c.name), c.output ? Out(c.output) : nullptr) << c.plane << " " << c.name;
+    EXPECT_EQ(S().HasOutputNamed(c.name), c.output != nullptr) << c.name;
+  }
+}
+
+TEST_F(InterpolationSet, ByMachineAxisName) {
+  Link();
+  EXPECT_EQ(S().GetByAxisName("A"), Out("A"));
+  EXPECT_EQ(S().GetByAxisName("PLANED"), Out("Z"));
+  // Rotary slot 2 is not searched by axis name.
+  auto spindle = std::make_shared<CPostAxisOutputInfo>();
+  spindle->axisNode = Rotary("Spindle", 12, 2, {0, 0, 1});
+  S().SetSlot(5, spindle);
+  EXPECT_EQ(S().GetByAxisName("Spindle"), nullptr);
+  EXPECT_EQ(S().GetByName("C"), spindle);
+}
+
+TEST_F(InterpolationSet, RotaryDirectionOverride) {
+  SetRotaryDirectionOverride(false, "X", true, true);  // any other text is axis 0
+  Link();
+  EXPECT_EQ(Out("A")->rotaryMode, 2);
+  SetRotaryDirectionOverride(true, "", true, false);
+  Link();
+  EXPECT_EQ(Out("A")->rotaryMode, 1);
+}
+
+TEST_F(InterpolationSet, OriginRotationFlag) {
+  Link();
+  EXPECT_FALSE(PostOutput().originRotated);
+  // An origin that turns with the table.
+  def_->outputModes.front().axes[0].origin = "PostEngine.ROTATED.PART";
+  PostOutputMode().MarkDirty();
+  Link();
+  EXPECT_TRUE(PostOutput().originRotated);
+}
+
+TEST_F(InterpolationSet, ResetReleasesEverything) {
+  Link();
+  const std::weak_ptr<CPostAxisOutputInfo> x = Out("X");
+  PostOutputMode().Reset();
+  EXPECT_FALSE(S().HasLinear(0));
+  EXPECT_EQ(S().Axes().linear[0].node, nullptr);
+  EXPECT_TRUE(x.expired());
+}
+
+class StateHooks : public InterpolationSet {
+ protected:
+  void SetUp() override {
+    InterpolationSet::SetUp();
+    CMachDef def;
+    def.add_axis_set(MillAxisSet());
+    def.add_axis_set(CFlowAxisSet(FlowAxisSetID{MTKString("Turn"), 2}));
+    SetCurrentMachineDef(def);
+    PostRun().currentFlow = 1;
+  }
+  void TearDown() override {
+    SetCurrentMachineDef(CMachDef{});
+    InterpolationSet::TearDown();
+  }
+};
+
+TEST_F(StateHooks, AxisSetsOfTheCurrentFlow) {
+  ASSERT_NE(FindFlowAxisSet("Mill"), nullptr);
+  EXPECT_EQ(FindFlowAxisSet("Mill")->id().name.str(), "Mill");
+  EXPECT_EQ(PostErrorOf([] { FindFlowAxisSet("Turn"); }), "Unable to locate axis set Turn");
+  PostRun().currentFlow = 2;
+  EXPECT_NE(FindFlowAxisSet("Turn"), nullptr);
+}
+
+TEST_F(StateHooks, WithoutAMainIteratorTheTableStays) {
+  ApplyStateAxisSet(MillState());
+  EXPECT_TRUE(PostOutputMode().outputs.empty());
+  EXPECT_TRUE(PostOutputMode().dirty);
+}
+
+TEST_F(StateHooks, EnteringAStateLinksItsInterpolationSet) {
+  BuildMode();
+  EnterAxisModelState(MillState(), false);
+  EXPECT_EQ(S().GetLinear(2), Out("Z"));
+  EXPECT_EQ(S().GetRotary(0), Out("A"));
+  // A state without a tool mounts nothing and still links.
+  AxisStateRecord r = MillState();
+  r.station = 0;
+  r.interp = MillSetIDs(false);
+  EnterAxisModelState(r, false);
+  EXPECT_FALSE(S().HasRotary(0));
+  EXPECT_TRUE(S().HasLinear(0));
+}
+
+}  // namespace
