@@ -6,6 +6,7 @@
 #include "post/builtins/number_results.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
+#include "post/output/axis_output_info.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 
@@ -21,8 +22,8 @@ int32_t GlobalDepthAxis() { return OpPostKind(CurGlobalOp()); }
 int32_t WhichDepthAxis() { return OpPostKind(CurWhichOp()); }
 
 // Delivers a position; `mark` sends it through the axis output when it carries an axis.
-void Deliver(const PostAxisPosition& p, bool mark) {
-  if (mark && p.hasAxis) bNumberIsAxisPosition = true;
+void Deliver(const AxisVal& p, bool mark) {
+  if (mark && p.info) bNumberIsAxisPosition = true;
   PushNumericConstant(p.value);
 }
 
@@ -61,12 +62,12 @@ template <int Slot>
 void N_ClearanceLevelAxis() { Deliver(MakeNextAxisVal(Slot), true); }
 
 // Numbers 139, 140 and 255 also feed the axis word commands 456, 457 and 500.
-PostAxisPosition OpStartDepthAxis() {
-  if (!PostOpActive) return {};
+AxisVal OpStartDepthAxis() {
+  if (!PostOpActive) return AxisVal(0.0, nullptr);
   return MakeAxisVal(GlobalDepthAxis(), 28);
 }
-PostAxisPosition RetractPosition() { return MakeAxisVal(GlobalDepthAxis(), 29); }
-PostAxisPosition OpLinkX() { return MakeAxisVal(kX, WhichIsPrevGlobal() ? 13 : 33); }
+AxisVal RetractPosition() { return MakeAxisVal(GlobalDepthAxis(), 29); }
+AxisVal OpLinkX() { return MakeAxisVal(kX, WhichIsPrevGlobal() ? 13 : 33); }
 void N_OpStartDepthAxis() { Deliver(OpStartDepthAxis(), true); }
 void N_RetractPosition() { Deliver(RetractPosition(), true); }
 
@@ -91,8 +92,14 @@ void C_OutputStartXYZModal() {
 void C_OutputStartXYModal() {
   for (int32_t s : {kX, kY}) OutputInterpAxis(s, StartState(), 0);
 }
-void WritePosition(const PostAxisPosition& p, int32_t force) {
-  if (p.hasAxis) OutputAxisVal(p.slot, p.state, p.value, force, 1);
+// The linear slot that holds the value's output.
+int32_t SlotOf(const AxisVal& v) {
+  for (int32_t s : {kX, kY, kZ})
+    if (PostInterpolationSet().GetSlot(s) == v.info) return s;
+  return v.info->component;
+}
+void WritePosition(const AxisVal& p, int32_t force) {
+  if (p.info) OutputAxisVal(SlotOf(p), p.provenance.stateID, p.value, force, 1);
 }
 template <int Slot, int Force>
 void NextAxis() { WritePosition(MakeNextAxisVal(Slot), Force); }
@@ -102,7 +109,7 @@ void C_OutputNumber255Axis() { WritePosition(OpLinkX(), 1); }
 void C_ResetLastXYFromState() {
   if (!AxisTracking()) return;
   for (int32_t s : {kX, kY}) {
-    const PostAxisPosition base = MakeAxisVal(s, 28);
+    const AxisVal base = MakeAxisVal(s, 28);
     SetLastWrittenAxisValue(s, base.value + MakeAxisVal(s, 4).value - MakeAxisVal(s, 28).value);
   }
 }
@@ -116,17 +123,15 @@ void C_ReverseZSignOff() { SetAxisSignReversed(kZ, false); }
 
 }  // namespace
 
-PostAxisPosition MakeAxisVal(int32_t slot, int32_t state) {
-  PostAxisPosition p;
-  p.slot = slot;
-  p.state = state;
-  if (!PostInterpolationSet().CheckLinear(slot, state)) return p;
-  p.hasAxis = true;
-  p.value = AxisValueAt(slot, state);
-  return p;
+AxisVal MakeAxisVal(int32_t slot, int32_t state) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (!set.CheckLinear(slot, state)) return AxisVal(0.0, nullptr);
+  AxisVal v(AxisValueAt(slot, state), set.GetLinear(slot));
+  v.provenance.stateID = state;
+  return v;
 }
 
-PostAxisPosition MakeNextAxisVal(int32_t slot) { return MakeAxisVal(slot, WhichIsPrevGlobal() ? 10 : 30); }
+AxisVal MakeNextAxisVal(int32_t slot) { return MakeAxisVal(slot, WhichIsPrevGlobal() ? 10 : 30); }
 
 void RegisterAxisOutputBuiltins() {
   struct NumberRow {

@@ -4,19 +4,14 @@
 // commands that write them as axis words, forced or modal.
 #include <cstdint>
 
-// An axis position: the slot and state it was taken at, and whether a linear axis is there
-// (an empty value is 0 and carries no axis).
-struct PostAxisPosition {
-  int32_t slot = -1;
-  int32_t state = 0;
-  double value = 0.0;
-  bool hasAxis = false;
-};
+#include "post/output/axis_val.h"
+
 // The position of a slot's linear axis at a state (the state is entered first).
-PostAxisPosition MakeAxisVal(int32_t slot, int32_t state);
+// Without a linear axis there the value is 0 and carries no axis.
+AxisVal MakeAxisVal(int32_t slot, int32_t state);
 // At state 10 when the working operation is the previous global one (the loop has moved on),
 // else at state 30.
-PostAxisPosition MakeNextAxisVal(int32_t slot);
+AxisVal MakeNextAxisVal(int32_t slot);
 
 // Adds the rows of the axis-position numbers and the axis word commands.
 void RegisterAxisOutputBuiltins();

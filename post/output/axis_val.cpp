@@ -1,0 +1,257 @@
+#include "post/output/axis_val.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "document/op_kinds.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_step_states.h"
+#include "post/output/axis_output_info.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/output_settings.h"
+#include "post/output/post_interp_set.h"
+#include "post/run/post_exception.h"
+#include "post/run/program_setup.h"
+
+namespace PE = Korvanex::PostEngine;
+
+bool AxisValFlags::Test(uint32_t word, int32_t bit) {
+  if (bit < 0 || bit > 4) throw std::out_of_range("invalid bitset<N> position");
+  return (word >> bit) & 1u;
+}
+
+void AxisValFlags::Assign(uint32_t& word, int32_t bit, bool on) {
+  if (bit < 0 || bit > 4) throw std::out_of_range("invalid bitset<N> position");
+  word = on ? (word | (1u << bit)) : (word & ~(1u << bit));
+}
+
+AxisVal::AxisVal(double v, std::shared_ptr<CPostAxisOutputInfo> i) : value(v), info(std::move(i)) {
+  provenance.stateID = EnteredStepState();
+  provenance.startFrame = PostOutput().startFrame;
+  provenance.subtractPassShift = PostOutput().startFrame;
+}
+
+AxisVal::AxisVal(double v, const AxisValInfo& p, std::shared_ptr<CPostAxisOutputInfo> i)
+    : value(v), info(std::move(i)), provenance(p) {}
+
+namespace {
+
+// The common frame of the conversions: nothing when the bit already stands as asked; the value
+// changes unless skipped or without output; the bit follows in every case.
+template <class F>
+AxisVal& Convert(AxisVal& v, int32_t bit, int32_t direction, F&& change) {
+  const bool toOutput = direction == 1;
+  if (v.Applied(bit) == toOutput) return v;
+  if (!v.Skipped(bit) && v.info) change(*v.info, toOutput);
+  AxisValFlags::Assign(v.provenance.flags.applied, bit, toOutput);
+  return v;
+}
+
+double NamedShift(const std::map<std::string, double>& table, const std::string& name) {
+  const auto it = table.find(name);
+  return it == table.end() ? 0.0 : it->second;
+}
+
+}  // namespace
+
+AxisVal& AxisVal::SetOffset(int32_t direction) {
+  return Convert(*this, kAxisOffset, direction, [this](const CPostAxisOutputInfo& I, bool toOutput) {
+    double c = 0.0;
+    if (!provenance.incremental) {
+      const double wfo = PostOutput().startFrame ? 0.0 : NamedShift(AxisWFOShifts(), I.name);
+      c = wfo + NamedShift(AxisPresetShifts(), I.name) + I.offset;
+      if (I.linear && I.inCurrentSet && I.component >= 0 && I.component <= 2) {
+        if (!provenance.startFrame) c += RepeatShift()[static_cast<size_t>(I.component)];
+        if (provenance.subtractPassShift) c -= PassShiftValue(I.component).ToInternal().value;
+      }
+    }
+    value = toOutput ? (value + c) * I.scale : value / I.scale - c;
+  });
+}
+
+AxisVal& AxisVal::SetUnits(int32_t direction) {
+  return Convert(*this, kAxisUnits, direction, [this](const CPostAxisOutputInfo& I, bool toOutput) {
+    if (!I.linear) return;
+    const double f = PostRun().unitFactor;
+    value = toOutput ? value * f : value / f;
+  });
+}
+
+AxisVal& AxisVal::SetScale(int32_t direction) {
+  return Convert(*this, kAxisScale, direction, [this](const CPostAxisOutputInfo& I, bool) {
+    if (I.component < 0 || I.component > 2) return;
+    const AxisMirrorFlags& m = AxisMirror();
+    const auto c = static_cast<size_t>(I.component);
+    if (I.linear ? m.linearMirror[c] : m.rotaryReverse[c]) value = -value;
+  });
+}
+
+AxisVal& AxisVal::SetDiameter(int32_t direction) {
+  return Convert(*this, kAxisDiameter, direction, [this](const CPostAxisOutputInfo& I, bool toOutput) {
+    const PostRunValues& run = PostRun();
+    // The radius output flag is the run's mode-commands flag: clear means diameter output.
+    if (!I.linear || !run.lathePart || run.modeCommandsFlag || I.component != 0) return;
+    value = toOutput ? value * 2.0 : value * 0.5;
+  });
+}
+
+AxisVal& AxisVal::ToInternal() { return SetDiameter(0).SetScale(0).SetUnits(0).SetOffset(0); }
+
+AxisVal& AxisVal::ToOutputTerms() { return SetOffset(1).SetUnits(1).SetScale(1).SetDiameter(1); }
+
+AxisVal& AxisVal::ToOutput(const PE::Format& format) {
+  ToOutputTerms();
+  if (!Applied(kAxisRounded) && !provenance.noRounding && info) value = PE::RoundToFormat(value, format);
+  AxisValFlags::Assign(provenance.flags.applied, kAxisRounded, true);
+  return *this;
+}
+
+AxisVal& AxisVal::ToOutput() {
+  const PE::FormatPtr f = info && info->labels.feedFormat ? info->labels.feedFormat : PE::Format::Empty();
+  return ToOutput(*f);
+}
+
+AxisVal& AxisVal::SetSkip(int32_t bit) {
+  AxisValFlags::Assign(provenance.flags.skip, bit, true);
+  return *this;
+}
+
+void AxisVal::MakeCompatible(AxisVal& b) {
+  AxisVal& a = *this;
+  if (a.info != b.info) ThrowPostException("Incompatible Axis Values");
+  const int32_t sa = a.provenance.stateID, sb = b.provenance.stateID;
+  if (sa != sb && !SameStepState(sa, sb)) a.provenance.stateID = b.provenance.stateID = 35;
+  uint32_t& aa = a.provenance.flags.applied;
+  uint32_t& ba = b.provenance.flags.applied;
+  if (aa == ba) return;
+  if (a.Applied(kAxisRounded) != b.Applied(kAxisRounded)) {
+    AxisValFlags::Assign(aa, kAxisRounded, false);
+    AxisValFlags::Assign(ba, kAxisRounded, false);
+  }
+  for (int32_t bit : {kAxisDiameter, kAxisScale}) {
+    if (a.Skipped(bit) || b.Skipped(bit)) {
+      AxisValFlags::Assign(b.provenance.flags.skip, bit, a.Skipped(bit));
+      AxisValFlags::Assign(ba, bit, a.Applied(bit));
+    }
+  }
+  if (a.Applied(kAxisUnits) != b.Applied(kAxisUnits)) {
+    if (a.Applied(kAxisUnits))
+      b.ToOutputTerms();
+    else
+      b.ToInternal();
+  }
+  if (aa != ba) ThrowPostException("Incompatible Axis Values");
+}
+
+AxisVal& AxisVal::operator-=(AxisVal b) {
+  MakeCompatible(b);
+  value -= b.value;
+  provenance.incremental = provenance.incremental || !b.provenance.incremental;
+  return *this;
+}
+
+AxisVal& AxisVal::operator+=(AxisVal b) {
+  MakeCompatible(b);
+  value += b.value;
+  provenance.incremental = provenance.incremental && b.provenance.incremental;
+  return *this;
+}
+
+AxisVal operator-(AxisVal a, AxisVal b) { return a -= std::move(b); }
+AxisVal operator+(AxisVal a, AxisVal b) { return a += std::move(b); }
+
+AxisVal operator*(AxisVal a, double x) {
+  a.value *= x;
+  AxisValFlags::Assign(a.provenance.flags.applied, kAxisRounded, false);
+  return a;
+}
+
+AxisVal operator/(AxisVal a, double x) {
+  if (std::fabs(x) < 1e-12) ThrowPostException("Divide by zero!");
+  a.value /= x;
+  AxisValFlags::Assign(a.provenance.flags.applied, kAxisRounded, false);
+  return a;
+}
+
+AxisVal MakeLinearAxisVal(int32_t i, double x, int32_t s) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (set.CheckLinear(i, s)) return AxisVal(x, set.GetLinear(i));
+  return AxisVal(x, nullptr);
+}
+
+AxisVal PassShiftValue(int32_t i) { return LinearValueAtIfPresent(i, 28) - LinearValueAtIfPresent(i, 6); }
+AxisVal DepthStepValue(int32_t i) { return LinearValueAtIfPresent(i, 7) - LinearValueAtIfPresent(i, 6); }
+
+AxisVal LinearValueAtPassEnd(int32_t i) {
+  const PostOpInstance& which = BuiltinState().iWhichOp.first;
+  const PostOpInstance& prev = BuiltinState().iGlobalOp.second;
+  const bool previous = prev.op == which.op && prev.inst == which.inst;
+  AxisVal v = LinearValueAtIfPresent(i, previous ? 10 : 30);
+  if (!previous && v.provenance.subtractPassShift && GetPostLoopState().inRepeatLoop) v.provenance.subtractPassShift = false;
+  return v;
+}
+
+AxisVal LinearValueAtPassStart(int32_t i) { return LinearValueAtIfPresent(i, 29); }
+
+std::map<std::string, double>& AxisWFOShifts() {
+  static std::map<std::string, double> table;
+  return table;
+}
+
+std::map<std::string, double>& AxisPresetShifts() {
+  static std::map<std::string, double> table;
+  return table;
+}
+
+std::array<double, 3>& RepeatShift() {
+  static std::array<double, 3> shift{};
+  return shift;
+}
+
+AxisMirrorFlags& AxisMirror() {
+  static AxisMirrorFlags flags;
+  return flags;
+}
+
+namespace {
+void SetMirrorFlag(std::array<bool, 3>& table, int32_t component, bool on) {
+  if (component < 0 || component > 2) return;
+  bool& flag = table[static_cast<size_t>(component)];
+  if (flag == on) return;
+  FlushPendingOutputs();
+  flag = on;
+}
+}  // namespace
+
+void SetLinearMirror(int32_t component, bool on) { SetMirrorFlag(AxisMirror().linearMirror, component, on); }
+void SetRotaryReverse(int32_t component, bool on) { SetMirrorFlag(AxisMirror().rotaryReverse, component, on); }
+void ResetAxisMirrorFlags() { AxisMirror() = AxisMirrorFlags{}; }
+
+double PresetShiftOf(const std::shared_ptr<CPostAxisOutputInfo>& info) {
+  if (!info || !info->axisNode) return 0.0;
+  return NamedShift(AxisPresetShifts(), info->axisNode->name());
+}
+
+void SetAxisPreset(AxisVal v) {
+  if (!v.info) return;
+  FlushPendingOutputs();
+  v.ToInternal();
+  v -= CurrentAxisValueLike(v);
+  if (!v.info->axisNode) return;
+  AxisPresetShifts()[v.info->axisNode->name()] = PresetShiftOf(v.info) + v.value;
+}
+
+double RotaryPresetShift(int32_t i) { return PresetShiftOf(PostInterpolationSet().GetRotary(i)); }
+
+void ErasePresetShift(const std::shared_ptr<CPostAxisOutputInfo>& info) {
+  if (info && info->axisNode) AxisPresetShifts().erase(info->axisNode->name());
+}
+
+void ClearPresetShifts() { AxisPresetShifts().clear(); }
+
+FormattedNumber FormatAxisValue(const PE::Format& format, AxisVal& v) {
+  v.ToOutput(format);
+  return PE::FormatNumber(format, v.value, v.provenance.negativeDirection, false);
+}

@@ -1,0 +1,257 @@
+#include "post/output/axis_val.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "post/engine/format_output.h"
+#include "post/output/axis_output_info.h"
+#include "post/run/post_run_services.h"
+#include "post/run/program_setup.h"
+#include "post/tests/output/output_fixture.h"
+
+using namespace output_test;
+
+namespace {
+
+std::shared_ptr<CPostAxisOutputInfo> Output(const std::string& name, int32_t component, bool linear = true,
+                                            double offset = 0, double scale = 1) {
+  auto o = std::make_shared<CPostAxisOutputInfo>();
+  o->name = name;
+  o->component = component;
+  o->linear = linear;
+  o->offset = offset;
+  o->scale = scale;
+  return o;
+}
+
+class AxisValues : public ::testing::Test {
+ protected:
+  void SetUp() override { Clean(); }
+  void TearDown() override { Clean(); }
+  static void Clean() {
+    ClearPresetShifts();
+    AxisWFOShifts().clear();
+    RepeatShift() = {0, 0, 0};
+    ResetAxisMirrorFlags();
+    ResetPostOutputSettings();
+    PostRun() = PostRunValues{};
+  }
+};
+
+TEST_F(AxisValues, OffsetIsAppliedOnceAndRemovedExactly) {
+  const auto x = Output("X", 0, true, 5, 2);
+  AxisPresetShifts()["X"] = 1;
+  AxisVal v(10, x);
+  v.SetOffset(1);
+  EXPECT_DOUBLE_EQ(v.value, 32);  // (10 + 5 + 1) * 2
+  EXPECT_TRUE(v.Applied(kAxisOffset));
+  v.SetOffset(1);
+  EXPECT_DOUBLE_EQ(v.value, 32);
+  v.SetOffset(0);
+  EXPECT_DOUBLE_EQ(v.value, 10);
+  EXPECT_FALSE(v.Applied(kAxisOffset));
+}
+
+TEST_F(AxisValues, OffsetParts) {
+  const struct {
+    const char* what;
+    bool incremental, inCurrentSet, startFrame;
+    double expected;
+  } cases[] = {
+      // value 10, offset 5, scale 2, work offset 3, preset 1, repeat shift 4
+      {"incremental: scale only", true, true, false, 20},
+      {"position in the set", false, true, false, 46},
+      {"position outside the set: no repeat shift", false, false, false, 38},
+      {"made under the start frame: no repeat shift", false, true, true, 38},
+  };
+  AxisWFOShifts()["X"] = 3;
+  AxisPresetShifts()["X"] = 1;
+  RepeatShift() = {4, 0, 0};
+  for (const auto& c : cases) {
+    const auto x = Output("X", 0, true, 5, 2);
+    x->inCurrentSet = c.inCurrentSet;
+    AxisVal v(10, x);
+    v.provenance.incremental = c.incremental;
+    v.provenance.startFrame = c.startFrame;
+    v.SetOffset(1);
+    EXPECT_DOUBLE_EQ(v.value, c.expected) << c.what;
+  }
+  // While the start-frame flag is up the work offset is left out.
+  SetStartFrameFlag(true);
+  AxisVal v(10, Output("X", 0, true, 5, 2));
+  EXPECT_TRUE(v.provenance.startFrame);
+  EXPECT_TRUE(v.provenance.subtractPassShift);
+  v.SetOffset(1);
+  EXPECT_DOUBLE_EQ(v.value, 32);
+}
+
+TEST_F(AxisValues, UnitsSignAndDiameter) {
+  PostRun().unitFactor = 25.4;
+  AxisVal lin(2, Output("X", 0));
+  lin.SetUnits(1);
+  EXPECT_DOUBLE_EQ(lin.value, 50.8);
+  AxisVal rot(30, Output("A", 0, false));
+  rot.SetUnits(1);
+  EXPECT_DOUBLE_EQ(rot.value, 30);  // angles keep their units
+
+  SetRotaryReverse(0, true);
+  rot.SetScale(1);
+  EXPECT_DOUBLE_EQ(rot.value, -30);
+  rot.SetScale(0);
+  EXPECT_DOUBLE_EQ(rot.value, 30);
+  AxisVal x(3, Output("X", 0));
+  x.SetScale(1);
+  EXPECT_DOUBLE_EQ(x.value, 3);  // the linear mirror of X is off
+
+  const struct {
+    bool lathe;
+    bool radiusOutput;
+    int32_t component;
+    bool linear;
+    double expected;
+  } diameter[] = {
+      {true, false, 0, true, 8},  {true, false, 1, true, 4}, {true, false, 2, true, 4},
+      {true, true, 0, true, 4},   {false, false, 0, true, 4}, {true, false, 0, false, 4},
+  };
+  for (const auto& c : diameter) {
+    PostRun().lathePart = c.lathe;
+    PostRun().modeCommandsFlag = c.radiusOutput;
+    AxisVal v(4, Output("X", c.component, c.linear));
+    v.SetDiameter(1);
+    EXPECT_DOUBLE_EQ(v.value, c.expected) << c.lathe << c.radiusOutput << c.component << c.linear;
+    v.SetDiameter(0);
+    EXPECT_DOUBLE_EQ(v.value, 4);
+  }
+}
+
+TEST_F(AxisValues, SkippedAndOutputlessValuesOnlyRecordTheBit) {
+  AxisVal none(7, nullptr);
+  none.ToOutputTerms();
+  EXPECT_DOUBLE_EQ(none.value, 7);
+  for (int32_t bit : {kAxisUnits, kAxisOffset, kAxisDiameter, kAxisScale}) EXPECT_TRUE(none.Applied(bit));
+  AxisVal skipped(7, Output("X", 0, true, 5));
+  skipped.SetSkip(kAxisOffset).SetOffset(1);
+  EXPECT_DOUBLE_EQ(skipped.value, 7);
+  EXPECT_TRUE(skipped.Applied(kAxisOffset));
+  EXPECT_THROW(skipped.SetSkip(5), std::out_of_range);
+  EXPECT_THROW(static_cast<void>(skipped.Applied(-1)), std::out_of_range);
+}
+
+TEST_F(AxisValues, ArithmeticKeepsTrackOfDistances) {
+  const auto x = Output("X", 0);
+  auto pos = [&](double v) { return AxisVal(v, x); };
+  auto dist = [&](double v) {
+    AxisVal d(v, x);
+    d.provenance.incremental = true;
+    return d;
+  };
+  const struct {
+    const char* what;
+    AxisVal result;
+    double value;
+    bool incremental;
+  } cases[] = {
+      {"position - position", pos(5) - pos(2), 3, true},
+      {"position - distance", pos(5) - dist(2), 3, false},
+      {"distance + position", dist(5) + pos(2), 7, false},
+      {"distance + distance", dist(5) + dist(2), 7, true},
+      {"distance - distance", dist(5) - dist(2), 3, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(c.result.value, c.value) << c.what;
+    EXPECT_EQ(c.result.provenance.incremental, c.incremental) << c.what;
+  }
+}
+
+TEST_F(AxisValues, CompatibilityBringsTheSecondValueToTheFirstsTerms) {
+  const auto x = Output("X", 0, true, 5, 2);
+  AxisVal internal(10, x);
+  AxisVal output(4, x);
+  output.ToOutputTerms();  // (4 + 5) * 2 = 18
+  EXPECT_DOUBLE_EQ(output.value, 18);
+  EXPECT_DOUBLE_EQ((internal - output).value, 6);
+  AxisVal out2(10, x);
+  out2.ToOutputTerms();  // 30
+  EXPECT_DOUBLE_EQ((out2 - AxisVal(4, x)).value, 12);
+
+  // Only one value skips the diameter: the other takes its state without a change of number.
+  PostRun().lathePart = true;
+  PostRun().modeCommandsFlag = false;
+  AxisVal a(10, x);
+  a.SetSkip(kAxisDiameter).SetDiameter(1);
+  AxisVal b(4, x);
+  const AxisVal d = a - b;
+  EXPECT_DOUBLE_EQ(d.value, 6);
+
+  // Different outputs never combine, in any terms.
+  EXPECT_EQ(PostErrorOf([&] { AxisVal(1, x) - AxisVal(1, Output("Y", 1)); }), "Incompatible Axis Values");
+  EXPECT_EQ(PostErrorOf([&] { AxisVal(1, x) + AxisVal(1, nullptr); }), "Incompatible Axis Values");
+  // Conversions that cannot be aligned: the same units, different offsets.
+  AxisVal partial(1, x);
+  partial.SetOffset(1);
+  EXPECT_EQ(PostErrorOf([&] { AxisVal(1, x) - partial; }), "Incompatible Axis Values");
+
+  // Rounded bits that differ are dropped on both.
+  AxisVal r1(1, x), r2(1, x);
+  AxisValFlags::Assign(r1.provenance.flags.applied, kAxisRounded, true);
+  r1.MakeCompatible(r2);
+  EXPECT_FALSE(r1.Applied(kAxisRounded));
+  // Values of different state numbers lose their state.
+  AxisVal s1(1, x), s2(1, x);
+  s1.provenance.stateID = 17;
+  s2.provenance.stateID = 35;
+  AxisValFlags::Assign(s1.provenance.flags.applied, kAxisRounded, true);
+  s1.MakeCompatible(s2);
+  EXPECT_EQ(s1.provenance.stateID, 35);
+}
+
+TEST_F(AxisValues, ScalingClearsOnlyTheRoundedBit) {
+  AxisVal v(3, Output("X", 0));
+  v.ToOutput(*Korvanex::PostEngine::CompileFormat("##0.0"));
+  ASSERT_TRUE(v.Applied(kAxisRounded));
+  const AxisVal twice = v * 2;
+  EXPECT_DOUBLE_EQ(twice.value, 6);
+  EXPECT_FALSE(twice.Applied(kAxisRounded));
+  EXPECT_TRUE(twice.Applied(kAxisOffset));
+  const AxisVal half = v / 4;
+  EXPECT_DOUBLE_EQ(half.value, 0.75);
+  EXPECT_FALSE(half.Applied(kAxisRounded));
+  EXPECT_EQ(PostErrorOf([&] { v / 1e-13; }), "Divide by zero!");
+  EXPECT_DOUBLE_EQ((v / -1e-11).value, -3e11);
+}
+
+TEST_F(AxisValues, PresetShiftsGoByTheAxisNode) {
+  const auto x = Output("Xout", 0);
+  SetAxisPreset(AxisVal(4, x));
+  EXPECT_TRUE(AxisPresetShifts().empty());  // no axis node: nothing stored
+  EXPECT_DOUBLE_EQ(PresetShiftOf(x), 0);
+  x->axisNode = Linear("X", 0, 0, {1, 0, 0});
+  SetAxisPreset(AxisVal(4, x));
+  EXPECT_DOUBLE_EQ(AxisPresetShifts().at("X"), 4);
+  EXPECT_DOUBLE_EQ(PresetShiftOf(x), 4);
+  ErasePresetShift(x);
+  EXPECT_DOUBLE_EQ(PresetShiftOf(x), 0);
+  SetAxisPreset(AxisVal(2, x));
+  ClearPresetShifts();
+  EXPECT_TRUE(AxisPresetShifts().empty());
+}
+
+TEST_F(AxisValues, FormattingRoundsOnce) {
+  const auto f = Korvanex::PostEngine::CompileFormat("##0.0");
+  AxisVal v(1.26, Output("X", 0, true, 0, 1));
+  EXPECT_EQ(FormatAxisValue(*f, v).str(), Korvanex::PostEngine::FormatNumber(*f, 1.3, false, false).str());
+  EXPECT_DOUBLE_EQ(v.value, 1.3);
+  EXPECT_TRUE(v.Applied(kAxisRounded));
+  // A value already rounded is not rounded again (by a coarser format here).
+  const auto coarse = Korvanex::PostEngine::CompileFormat("##0");
+  v.value = 1.3;
+  FormatAxisValue(*coarse, v);
+  EXPECT_DOUBLE_EQ(v.value, 1.3);
+  // A zero in the negative direction keeps its minus sign.
+  AxisVal zero(0, Output("A", 0, false));
+  zero.provenance.negativeDirection = true;
+  EXPECT_EQ(FormatAxisValue(*f, zero).str(), Korvanex::PostEngine::FormatNumber(*f, 0, true, false).str());
+}
+
+}  // namespace
