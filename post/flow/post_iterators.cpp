@@ -7,6 +7,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_prog_itr.h"
+#include "post/output/post_kinematic_tree.h"
 
 bool PostOriginRotates = false;
 
@@ -42,6 +43,8 @@ void InitPostIterators() {
   gMain = std::make_unique<PostProgItr>();
   gCheckpoint = std::make_unique<PostProgItr>(*gMain);
   gStartState = gMain->CurState();
+  // The post measures on its own copy of the iterator's machine tree.
+  TakePostKinematicTree(gMain->Itr().GetTree());
 }
 
 void MakePostCheckpoint() {

@@ -22,7 +22,6 @@ struct PostOutputSettings {
   // Rotary direction overrides by rotary axis number: whether one is active, and its value.
   std::array<bool, 3> rotaryOverrideActive{};
   std::array<bool, 3> rotaryOverrideValue{};
-  bool originRotated = false;  // the first plain linear output's origin turns with a rotary axis
 };
 PostOutputSettings& PostOutput();
 // Back to the start of a run.

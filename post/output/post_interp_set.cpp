@@ -2,6 +2,7 @@
 
 #include "post/builtins/code_output.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_iterators.h"
 #include "post/flow/post_step_states.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/output_mode.h"
@@ -82,7 +83,7 @@ void CPostInterpolationSet::Set(const InterpSet& set, const AxisStateRecord& sta
       rotated = axis && axis->axis_type() == MachTree::AxisNode::Rotary;
     }
   }
-  PostOutput().originRotated = rotated;
+  PostOriginRotates = rotated;
 }
 
 bool CPostInterpolationSet::HasLinear(int32_t axis) const {

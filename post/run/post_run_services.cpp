@@ -8,6 +8,9 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/post_frames.h"
+#include "post/output/axis_val.h"
+#include "post/output/post_kinematic_tree.h"
+#include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
@@ -70,6 +73,10 @@ int32_t InitGlobalVars() {
 }
 
 void DeInitGlobalVars() {
+  // The axis output model and the post's tree go before the definition they were built from.
+  ResetPostAxisOutputState();
+  PostKinematicTree().SetRoot(nullptr);
+  ClearPresetShifts();
   ClearCallStack();
   ClearStepStates();
   UnloadPostProcessor();

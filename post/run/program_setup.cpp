@@ -12,6 +12,7 @@
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
@@ -162,4 +163,6 @@ void InitProg() {
   run.angleLimit = 359.99951171875;
   s.secondProgramNumber = valid ? static_cast<int32_t>(PostSettings->StartingProgramNumber) : 0;
   run.decimalComma = false;
+  // A fresh posting iterator, and from it the post's kinematic tree (the output mode is reset).
+  InitPostIterators();
 }

@@ -255,3 +255,21 @@ TEST_F(AxisValues, FormattingRoundsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AxisModelRelease, TheRunsEndEmptiesPresetsTreeAndOutputs) {
+  auto x = std::make_shared<CPostAxisOutputInfo>();
+  x->axisNode = Linear("X", 0, 0, {1, 0, 0});
+  SetAxisPreset(AxisVal(4, x));
+  ASSERT_DOUBLE_EQ(PresetShiftOf(x), 4);
+  PostKinematicTree().SetRoot(MakeMachine());
+  PostOutputMode().outputs.push_back(x);
+  DeInitGlobalVars();
+  EXPECT_DOUBLE_EQ(PresetShiftOf(x), 0);
+  EXPECT_TRUE(AxisPresetShifts().empty());
+  EXPECT_EQ(PostKinematicTree().Root(), nullptr);
+  EXPECT_TRUE(PostOutputMode().outputs.empty());
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "post/builtins/code_output.h"
+#include "post/flow/post_iterators.h"
 #include "post/output/state_hooks.h"
 #include "post/run/program_setup.h"
 #include "post/tests/output/output_fixture.h"
@@ -143,12 +144,12 @@ TEST_F(InterpolationSet, RotaryDirectionOverride) {
 
 TEST_F(InterpolationSet, OriginRotationFlag) {
   Link();
-  EXPECT_FALSE(PostOutput().originRotated);
+  EXPECT_FALSE(PostOriginRotates);
   // An origin that turns with the table.
   def_->outputModes.front().axes[0].origin = "PostEngine.ROTATED.PART";
   PostOutputMode().MarkDirty();
   Link();
-  EXPECT_TRUE(PostOutput().originRotated);
+  EXPECT_TRUE(PostOriginRotates);
 }
 
 TEST_F(InterpolationSet, ResetReleasesEverything) {

@@ -22,6 +22,13 @@
 #include "post/flow/post_step_states.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_prog_itr.h"
+#include "machine/progitr/prog_itr.h"
+#include "post/output/axis_output_info.h"
+#include "post/output/output_mode.h"
+#include "post/output/post_interp_set.h"
+#include "post/output/post_kinematic_tree.h"
 #include "post/output/post_output.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
@@ -280,6 +287,44 @@ TEST_F(PostingReplay, TheOperationLoopOfARunWalksTheFlowsOperationsInOrder) {
   EXPECT_EQ(Observed().opsAtLoopEnd, (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(OPS)(OPS)M30"});
   EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+TEST_F(PostingReplay, ThePostMeasuresOnItsOwnCopyOfTheMachineTree) {
+  auto def = MillPost();
+  FlowAxisSetOutputInfo mode;
+  mode.modeName = "OnPart";
+  mode.flowAxisSets = {"XYZ"};
+  mode.flow = 1;
+  for (int32_t c = 0; c < 3; ++c) {
+    AxisOutputInfo axis;
+    axis.name = std::string(1, "XYZ"[c]);
+    axis.component = c;
+    axis.origin = "PostEngine.ROOT";
+    axis.reference = "PostEngine.ROTATED.TOOL.TIP";
+    mode.axes.push_back(axis);
+  }
+  def->outputModes.push_back(mode);
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  const MachTree::NodePtr root = PostKinematicTree().Root();
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(PostMainItr(), nullptr);
+  EXPECT_NE(root, PostMainItr()->Itr().GetTree());
+  // Entering a state of the flow builds the output table of its axis set and links X, Y and Z
+  // to the axes of the post's tree.
+  const AxisStateRecord& start = GetStepState(15);
+  ASSERT_EQ(start.axisSetName, "XYZ");
+  EnterStepStateNow(15);
+  EXPECT_EQ(PostOutputMode().axisSetName, "XYZ");
+  for (int32_t c = 0; c < 3; ++c) {
+    ASSERT_TRUE(PostInterpolationSet().HasLinear(c)) << c;
+    const auto out = PostInterpolationSet().GetLinear(c);
+    EXPECT_EQ(out->axisNode, MachTree::FindNodeByName(std::string(1, "XYZ"[c]), PostKinematicTree().Root())) << c;
+    EXPECT_TRUE(out->inCurrentSet) << c;
+  }
+  PostCleanup();
+  EXPECT_EQ(PostKinematicTree().Root(), nullptr);
+  EXPECT_TRUE(PostOutputMode().outputs.empty());
 }
 
 TEST_F(PostingReplay, AReplayStoppedByTheUserEndsTheStartWithTheIteratorsAlert) {
