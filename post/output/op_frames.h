@@ -1,9 +1,11 @@
 #pragma once
-// The frames of an operation on the post kinematic tree: the cutting coordinate system straight
-// and rotated, the operation's own frame, and the frames the operation starts in (its
-// coordinate system, the polar frame and the work plane).
+// The frames of an operation on the post kinematic tree: the operation's coordinate system
+// carried by the part, the cutting coordinate system straight and rotated, and the frames the
+// operation starts in (its coordinate system at the start, the polar start frame and the work
+// plane chosen by the post definition's work-plane settings).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pathdata/steppers/mach_tree.h"
 
@@ -20,8 +22,20 @@ enum class OpFrameKind : int32_t {
 };
 
 // Makes the frame of that kind for the state's operation under the concrete name; empty when
-// the operation gives none.
+// the tree lacks the part or work piece it hangs on.
 MachTree::NodePtr MakeOpFrame(OpFrameKind kind, const AxisStateContext& c, const std::string& name,
                               const CPostKinematicTree& tree);
-// Whether the work plane frame of the state's operation takes its origin from the operation.
-bool WorkplaneOriginFromOp(const AxisStateContext& c);
+// Whether the work plane takes its origin from the operation's coordinate system.
+bool WorkplaneOriginAtOp();
+// The CS-to-part matrix of the coordinate system the operation of c is programmed in (for the
+// rotation of the running repeat when the definition asks for it); "Invalid Op for CS node"
+// without an operation.
+trMatrix& PostOpCSMatrix(trMatrix& out, const AxisStateContext& c);
+// The coordinate systems the program iterator gives an operation instance (for the running
+// rotation when it is the post's current instance).
+std::vector<int16_t> GetOpInstanceCSList(const OpInstID& op);
+int16_t GetOpInstanceCS(const OpInstID& op);
+// The work plane of a machine rotation state: its frame matrix 6 followed by the tool plane.
+trMatrix& WorkplaneMatrix(MachRot& r, trMatrix& out);
+// Frame matrix 7 of the rotation state, squared for the post's conventions.
+trMatrix& ToolPlaneMatrix(MachRot& r, trMatrix& out);

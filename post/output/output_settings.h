@@ -22,6 +22,9 @@ struct PostOutputSettings {
   // Rotary direction overrides by rotary axis number: whether one is active, and its value.
   std::array<bool, 3> rotaryOverrideActive{};
   std::array<bool, 3> rotaryOverrideValue{};
+  // The state before the current move is asked for (set at the run's start; the toolpath
+  // iterators clear it).
+  bool stateBefore = true;
 };
 PostOutputSettings& PostOutput();
 // Back to the start of a run.

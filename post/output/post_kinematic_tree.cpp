@@ -102,7 +102,7 @@ std::string CuttingCSName(const std::string& frame, const AxisStateContext& c) {
   return WithOp(frame, c) + ":" + Num(c.workPiece) + ":" + Num(c.station);
 }
 std::string WorkplaneName(const std::string& frame, const AxisStateContext& c) {
-  return WithOp(frame, c) + ":" + (WorkplaneOriginFromOp(c) ? "1" : "2");
+  return WithOp(frame, c) + ":" + (WorkplaneOriginAtOp() ? "1" : "2");
 }
 std::string ToolCenterName(const std::string&, const AxisStateContext& c) { return ToolNodeName(c.station); }
 std::string ToolTipName(const std::string&, const AxisStateContext& c) { return TouchOffName(c.station); }
