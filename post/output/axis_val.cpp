@@ -12,6 +12,7 @@
 #include "post/output/axis_value_queries.h"
 #include "post/output/output_settings.h"
 #include "post/output/post_interp_set.h"
+#include "post/output/post_output.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
 
@@ -254,4 +255,16 @@ void ClearPresetShifts() { AxisPresetShifts().clear(); }
 FormattedNumber FormatAxisValue(const PE::Format& format, AxisVal& v) {
   v.ToOutput(format);
   return PE::FormatNumber(format, v.value, v.provenance.negativeDirection, false);
+}
+
+void OutputNamedAxisValue(const std::string& name, AxisVal& v) {
+  if (name.empty()) return;
+  Add(name, false);
+  Add(FormatAxisValue(*PE::FormatByName(name), v).str(), false);
+}
+
+void OutputTextAxisValue(const std::string& text, const PE::Format& format, AxisVal& v) {
+  if (text.empty()) return;
+  Add(text, false);
+  Add(FormatAxisValue(format, v).str(), false);
 }

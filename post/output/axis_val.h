@@ -118,3 +118,7 @@ void ClearPresetShifts();
 // before, marked not to round, or without output record), then written with its direction as
 // the forced minus sign.
 FormattedNumber FormatAxisValue(const Korvanex::PostEngine::Format& format, AxisVal& v);
+// The text (a name or any text) followed by the axis value in a format: the format of that
+// name, or the given one. Nothing is written for an empty text.
+void OutputNamedAxisValue(const std::string& name, AxisVal& v);
+void OutputTextAxisValue(const std::string& text, const Korvanex::PostEngine::Format& format, AxisVal& v);

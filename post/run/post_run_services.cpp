@@ -9,6 +9,7 @@
 #include "post/flow/post_step_states.h"
 #include "post/interp/post_frames.h"
 #include "post/output/axis_val.h"
+#include "post/output/output_mode.h"
 #include "post/output/post_kinematic_tree.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
@@ -95,7 +96,12 @@ void ForceMPFullUp() {}
 std::vector<SyncedNextOp> SyncedOpsWithNextSpindleOp(int16_t, int32_t) { return {}; }
 int32_t PostOpToolGroup(int16_t) { return 1; }
 int32_t PostOpLatheSpindle(int16_t) { return 1; }
-bool AxisOutputLabelOf(const std::string&, std::string&) { return false; }
+bool AxisOutputLabelOf(const std::string& axis, std::string& label) {
+  const PostAxisOutputPtr out = FindAxisOutputByName(axis);
+  if (!out) return false;
+  label = out->labels.feed;
+  return true;
+}
 bool qv_IsOp5AxisDrill(int16_t) { return false; }
 bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t, std::string&) { return false; }
 bool StepperFeedsPerRevolution(int32_t) { return false; }

@@ -63,7 +63,8 @@ std::vector<SyncedNextOp> SyncedOpsWithNextSpindleOp(int16_t op, int32_t inst);
 // the records exist.
 int32_t PostOpToolGroup(int16_t op);
 int32_t PostOpLatheSpindle(int16_t op);
-// The axis output model's axis of that name: its label text, or false (no axis output model yet).
+// The output of that axis name in the output mode in force (or the interpolation set's output the
+// name gives): its feed label, whose label format formats the axis; false when there is none.
 bool AxisOutputLabelOf(const std::string& axis, std::string& label);
 // Whether a stepper state feeds per revolution: false until the operation flow keeps its states.
 bool StepperFeedsPerRevolution(int32_t stepperState);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "post/engine/format_output.h"
+#include "post/output/post_output.h"
 #include "post/output/axis_output_info.h"
 #include "post/run/post_run_services.h"
 #include "post/run/program_setup.h"
@@ -270,6 +271,22 @@ TEST(AxisModelRelease, TheRunsEndEmptiesPresetsTreeAndOutputs) {
   EXPECT_TRUE(AxisPresetShifts().empty());
   EXPECT_EQ(PostKinematicTree().Root(), nullptr);
   EXPECT_TRUE(PostOutputMode().outputs.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AxisValueWords, TextThenTheFormattedValue) {
+  PostFiles().lineBuffer.clear();
+  const auto f = Korvanex::PostEngine::CompileFormat("##0.0");
+  AxisVal v(1.26, Output("X", 0));
+  OutputTextAxisValue("X", *f, v);
+  AxisVal w(2, Output("Y", 1));
+  OutputTextAxisValue("", *f, w);  // no text: nothing
+  EXPECT_EQ(PostFiles().lineBuffer, "X1.3");
+  EXPECT_FALSE(w.Applied(kAxisRounded));
+  PostFiles().lineBuffer.clear();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/def/mach_def.h"
+#include "post/run/post_run_services.h"
 #include "post/tests/output/output_fixture.h"
 
 using namespace output_test;
@@ -108,6 +109,11 @@ TEST_F(OutputModes, FindingTheOutputOfAMachineAxis) {
   ASSERT_NE(ByName("Slide"), nullptr);
   EXPECT_EQ(M().FindAxisOutputInfo(probe), ByName("Slide"));
   EXPECT_EQ(FindAxisOutputByName("X"), ByName("Slide"));
+  // The format of an axis name is that of its output's feed label.
+  std::string label;
+  ASSERT_TRUE(AxisOutputLabelOf("Slide", label));
+  EXPECT_EQ(label, "Slide");
+  EXPECT_FALSE(AxisOutputLabelOf("Q", label));
   // By kind and number: the single linear output of component 1 is renamed after the node.
   auto y2 = Linear("Y2", 8, 1, {0, 1, 0});
   const PostAxisOutputPtr found = M().FindAxisOutputInfo(*y2);
