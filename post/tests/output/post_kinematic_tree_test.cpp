@@ -173,3 +173,46 @@ TEST_F(PostFrames, NamedAxisValuesGoToThePostTreeOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A turret on a rotary indexing axis T: position 1 at 0 degrees, position 2 (tool 5, 10 out
+// along X) at 90 degrees.
+NodePtr MakeTurret() {
+  NodePtr root = std::make_shared<MachTree::Node>(MachTree::kRootNodeName, "", NodeID{});
+  auto t = Rotary("T", 4, 0, {0, 0, 1});
+  t->turret = true;
+  MachTree::AddChild(root, t);
+  auto tg = std::make_shared<MachTree::TGNode>("TG1", "", 1, trMatrix{}, 1, true, "T");
+  MachTree::AddChild(t, tg);
+  auto p1 = std::make_shared<MachTree::ToolPosNode>(1, 1, Shift(10, 0, 0));
+  auto p2 = std::make_shared<MachTree::ToolPosNode>(1, 2, Shift(0, 10, 0));
+  p2->tc_value = 90;
+  MachTree::AddChild(tg, p1);
+  MachTree::AddChild(tg, p2);
+  NodePtr holder = Datum("MARSK HOLDER ATTACH 5", NodeID{NodeID::HolderAttach, 5, 0}, trMatrix{});
+  MachTree::AddChild(p2, holder);
+  NodePtr tool = Datum("MARSK T5", NodeID{NodeID::Tool, 5, 0}, trMatrix{});
+  MachTree::AddChild(holder, tool);
+  MachTree::AddChild(tool, Datum("MARSK TOUCHOFF 5", NodeID{NodeID::TouchOff, 5, 0}, Shift(0, 0, -4)));
+  return root;
+}
+
+TEST(PostTurretFrames, AStraightToolFrameIndexesTheTurretToItsStation) {
+  const NodePtr root = MakeTurret();
+  PostKinematicTree().SetRoot(root);
+  MachTree::AxisNode* t = MachTree::AsAxis(MachTree::FindNodeByName("T", root).get());
+  t->set_state(0);  // indexed to position 1
+  AxisStateContext c;
+  c.turretGroup = 1;
+  c.station = 5;
+  const NodePtr tip = FindPostNode(PostKinematicTree(), "PostEngine.STRAIGHT.TOOL.TIP", c);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->parent(), root);  // the indexing axis is rotary: no slide anchors it
+  EXPECT_DOUBLE_EQ(t->state(), 90);  // left indexed for the tool
+  // Turned by the index, position 2's (0, 10) lies at (-10, 0).
+  ExpectNear(Origin(*tip), {-10, 0, -4});
+  PostKinematicTree().SetRoot(nullptr);
+}
+
+}  // namespace
