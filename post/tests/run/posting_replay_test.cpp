@@ -26,6 +26,7 @@
 #include "post/flow/post_prog_itr.h"
 #include "machine/progitr/prog_itr.h"
 #include "post/output/axis_output_info.h"
+#include "post/output/frame_queries.h"
 #include "post/output/output_mode.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_kinematic_tree.h"
@@ -299,7 +300,7 @@ TEST_F(PostingReplay, ThePostMeasuresOnItsOwnCopyOfTheMachineTree) {
     AxisOutputInfo axis;
     axis.name = std::string(1, "XYZ"[c]);
     axis.component = c;
-    axis.origin = "PostEngine.ROOT";
+    axis.origin = "PostEngine.ROTATED.OP";  // as the shipped post measures
     axis.reference = "PostEngine.ROTATED.TOOL.TIP";
     mode.axes.push_back(axis);
   }
@@ -322,9 +323,34 @@ TEST_F(PostingReplay, ThePostMeasuresOnItsOwnCopyOfTheMachineTree) {
     EXPECT_EQ(out->axisNode, MachTree::FindNodeByName(std::string(1, "XYZ"[c]), PostKinematicTree().Root())) << c;
     EXPECT_TRUE(out->inCurrentSet) << c;
   }
+  // The outputs are measured from the operation's frame on the part.
+  const MachTree::NodePtr origin = PostInterpolationSet().GetLinear(0)->OriginNode(start);
+  ASSERT_NE(origin, nullptr);
+  EXPECT_EQ(origin->name(), "PostEngine.ROTATED.OP:1:1");
   PostCleanup();
   EXPECT_EQ(PostKinematicTree().Root(), nullptr);
   EXPECT_TRUE(PostOutputMode().outputs.empty());
+}
+
+TEST_F(PostingReplay, TheToolTipInThePartFrameIsTheToolpathPointAtEveryMove) {
+  ASSERT_TRUE(InitPost(settings_, false));
+  ASSERT_NE(PostMainItr(), nullptr);
+  PostProgItr walk(*PostMainItr());
+  int32_t checked[3] = {0, 0, 0};
+  for (int32_t n = 0; walk.Next() && n < 10000; ++n) {
+    const CFeature& f = walk.CurFeat();
+    const int16_t op = walk.CurState().op.op;
+    if ((op != 1 && op != 2) || (f.type != kFeatLine && f.type != kFeatRapid)) continue;
+    SetStepState(17, walk.CurState());
+    const TPt3d tip = ToolTipInPart(17);
+    const TPt3d end = f.point_at(1.0);
+    EXPECT_TRUE(Near(tip, end)) << "op " << op << " step " << n << ": " << tip.x << " " << tip.y << " " << tip.z
+                                << " against " << end.x << " " << end.y << " " << end.z;
+    ++checked[op];
+  }
+  EXPECT_GE(checked[1], 2);
+  EXPECT_GE(checked[2], 1);
+  PostCleanup();
 }
 
 TEST_F(PostingReplay, AReplayStoppedByTheUserEndsTheStartWithTheIteratorsAlert) {
