@@ -29,6 +29,7 @@
 #include "post/run/posting_run.h"
 #include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
+#include "toolpaths/contour/contour_ops.h"
 #include "toolpaths/holes/hole_op_loops.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 
@@ -60,6 +61,7 @@ void WirePartDocument() {
   InstallCurveStoreHooks();
   InstallPocketEngineHooks();
   InstallHoleOpCreators();
+  InstallContourOpCreator();
 
   PartDocHooks doc = GetPartDocHooks();
   doc.journal = Journal;

@@ -14,3 +14,11 @@ int16_t PendingSurfaceWarning();
 void ReportSurfaceWarning();
 // The machining-error reporter of the operations; null removes it.
 void SetSurfaceWarningReporter(void (*report)(int16_t code));
+
+// The item of string list 146 that explains a machining error code; 0 for a code without a
+// message (a user stop, -5256, among them).
+int16_t SurfaceErrorMessageItem(int16_t code);
+// Shows the code's message in an OK alert. Nothing is shown in silent mode (the silent flag is
+// answered), while a script runs or for a code without a message (the script flag is answered);
+// otherwise 1. Callers do not rely on the answer.
+int32_t ReportSurfaceMachiningError(int16_t code);

@@ -6,6 +6,7 @@
 #include "document/op_tile_list_state.h"
 #include "document/op_utools.h"
 #include "document/opcreate/creation_state.h"
+#include "document/opcreate/debug_keywords.h"
 #include "document/operations.h"
 #include "document/process_class.h"
 #include "document/process_groups.h"
@@ -213,6 +214,7 @@ void ShowOpCreationResults() {
 }
 
 void CreateOpsForProcessGroup() {
+  LoadContourDebugKeywords();
   const int16_t g = GetCurrentGroupId();
   if (!AskOpEventVeto(102, g)) return;
   const int16_t listClass = GetProcessListClass();
@@ -250,6 +252,7 @@ void CreateOpsForProcessGroup() {
   ++mark.depth;
   ForgetLastMatchRecord();
   SetOpCreationAborted(false);
+  SetOpCreationStopRequested(false);
   ClearOpCreationResults();
   CheckCompensationAllowance();
 

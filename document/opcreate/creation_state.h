@@ -22,6 +22,12 @@ bool MatchRecordsEqual(const ProcMatchRecord& a, const ProcMatchRecord& b);
 // ---- Run state ---------------------------------------------------------------------------------
 bool IsOpCreationAborted();
 void SetOpCreationAborted(bool on);
+// A stop the user asked for during the run. The abort flag may be cleared again to let later
+// work go on after a failure; this one stays until the next run, so a user stop ends the rest.
+bool IsOpCreationStopRequested();
+void SetOpCreationStopRequested(bool on);
+// Polls for a user stop (CheckUserAbort kind 0); on a stop sets both flags and answers true.
+bool PollOpCreationStop();
 int16_t GetOpInsertionPoint();
 void SetOpInsertionPoint(int16_t op);
 int32_t GetOpCreationRunMode();  // 1 appending, 2 redoing (the first value)

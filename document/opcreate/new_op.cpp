@@ -1,4 +1,5 @@
 #include "document/opcreate/creation_state.h"
+#include "services/user_abort.h"
 #include "pathdata/pocketgraph/pocket_loop_graph.h"
 
 #include "document/opcreate/creation_run.h"
@@ -29,6 +30,7 @@ namespace {
 
 struct CreationState {
   bool aborted = false;
+  bool stopRequested = false;
   int16_t insertionPoint = 0;
   int32_t runMode = 2;
   int32_t creationIndex = -1;
@@ -120,6 +122,15 @@ bool MatchRecordsEqual(const ProcMatchRecord& a, const ProcMatchRecord& b) {
 
 bool IsOpCreationAborted() { return State().aborted; }
 void SetOpCreationAborted(bool on) { State().aborted = on; }
+bool IsOpCreationStopRequested() { return State().stopRequested; }
+void SetOpCreationStopRequested(bool on) { State().stopRequested = on; }
+
+bool PollOpCreationStop() {
+  if (!CheckUserAbort(0)) return false;
+  SetOpCreationAborted(true);
+  SetOpCreationStopRequested(true);
+  return true;
+}
 
 namespace {
 // The pocket loop graph, a layer below, polls and sets this same flag.

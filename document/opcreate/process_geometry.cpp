@@ -1,10 +1,15 @@
 #include "document/opcreate/process_geometry.h"
 
 #include "document/op_info.h"
+#include "document/opcreate/sel_shapes_proc_geo.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/stored_path.h"
 
-std::unique_ptr<CProcGeo> MakeProcessGeometry(int16_t /*p*/) { return nullptr; }
+std::shared_ptr<CProcGeo> MakeProcessGeometry(int16_t p) {
+  std::shared_ptr<CProcGeo> primary, secondary;
+  MakeProcessProcGeo(p, primary, secondary);
+  return primary;
+}
 
 void CProcGeo::LoadShapesAtZ(const trOpInfo& info, trPockShapes& set) {
   const bool flag = info.get(OpInfoCommon::kToolSide) != 0;

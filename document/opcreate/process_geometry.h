@@ -54,6 +54,5 @@ class CMultiZProcGeo : public CProcGeo {
   bool stock_solid_;
 };
 
-// The holder of process p's geometry. Not built yet: no holder (null), so a process that takes
-// its boundaries from its own geometry has none.
-std::unique_ptr<CProcGeo> MakeProcessGeometry(int16_t p);
+// The primary holder of process p's geometry (MakeProcessProcGeo); never null.
+std::shared_ptr<CProcGeo> MakeProcessGeometry(int16_t p);

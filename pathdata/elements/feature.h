@@ -74,7 +74,8 @@ enum : int32_t { kFeatVanished = 0, kFeatValid = 1, kFeatInverted = 2 };
 enum eCToolType : int32_t {
   UserRPMCT = 4,
   DummyFeature = 10,
-  CRCOnCT = 11,   // compensation on, the operation's side (12: the opposite side)
+  CRCOnCT = 11,   // compensation on, the operation's side
+  CRCRevCT = 12,  // compensation on, the opposite side (a pass cut against its direction)
   CRCOffCT = 13,
   StartEntryCT = 15,
   EndEntryCT = 16,

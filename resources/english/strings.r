@@ -77,7 +77,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [38] */
 		"",
 		/* [39] */
-		"",
+		": the operation's tool axis does not lie in the plane of its chain, and a tool with a radius at its tip cannot cut it tilted. The operation was left without a toolpath.",
 		/* [40] */
 		"Segment the curves of every workgroup of the part? This cannot be limited to the selection.",
 		/* [41] */
@@ -803,7 +803,7 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [18] */
 		"",
 		/* [19] */
-		"",
+		"A toolpath of the new operations failed the toolpath check; the operations were left without toolpaths.",
 		/* [20] */
 		"",
 		/* [21] */

@@ -46,3 +46,30 @@ TEST_F(SurfaceWarning, ClearDropsThePendingCode) {
   NoteSurfaceWarning(0);
   EXPECT_EQ(PendingSurfaceWarning(), -5100);
 }
+
+#include "platform/os.h"
+#include "services/run_mode.h"
+
+TEST(SurfaceMachiningError, CodesWithAMessageShowItsItemUnlessSilentOrScripted) {
+  EXPECT_EQ(SurfaceErrorMessageItem(-5269), 19);
+  EXPECT_EQ(SurfaceErrorMessageItem(-5262), 9);
+  EXPECT_EQ(SurfaceErrorMessageItem(-5263), 9);
+  EXPECT_EQ(SurfaceErrorMessageItem(-5256), 0);  // a user stop
+  EXPECT_EQ(SurfaceErrorMessageItem(-5261), 0);
+  const int32_t silent = qvi_GetSilent();
+  OSKClearMessageBoxLog();
+  qvi_SetSilent(1);
+  ReportSurfaceMachiningError(-5269);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  qvi_SetSilent(0);
+  ReportSurfaceMachiningError(-5256);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  SetScriptRunning(true);
+  ReportSurfaceMachiningError(-5269);
+  SetScriptRunning(false);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  ReportSurfaceMachiningError(-5269);
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+  qvi_SetSilent(silent);
+  OSKClearMessageBoxLog();
+}

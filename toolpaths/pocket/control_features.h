@@ -9,9 +9,6 @@
 class CPath;
 class PathBuffer;
 
-// Compensation on the side opposite the operation's (beside CRCOnCT and CRCOffCT).
-inline constexpr int32_t CRCRevCT = 12;
-
 // A control code waiting in a latch; only UserFeedCT carries a value (the feed).
 struct PendingControl {
   int32_t code = 0;

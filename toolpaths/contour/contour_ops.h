@@ -1,0 +1,66 @@
+#pragma once
+// Mill contour operation creation: the creator of the mill contour process list (class 1), its
+// run over one list of processes, and the contour generator for one process with its chain
+// route (selected 2-D chains) and solid route (one run per XY pass over the solids).
+#include <cstdint>
+#include <vector>
+
+#include "toolpaths/contour/start_nodes.h"
+
+class CUtProgress;
+struct PreDrillOpPair;
+
+// One operation made by a hole process: its slot, and the second operation of the same process
+// (the first again when there is none).
+using HolePairList = std::vector<PreDrillOpPair>;
+
+// The stored-selection runner: the processes that carry their own selection sets run once per
+// set. Without stored sets it has none.
+class StoredSelectionRunner {
+ public:
+  explicit StoredSelectionRunner(const std::vector<int16_t>& processes) : processes_(processes) {}
+  int32_t count() const { return 0; }
+  bool select(int32_t /*set*/) { return false; }
+  void activate(int32_t /*set*/) {}
+  void prepare(int16_t /*process*/, int32_t /*set*/) {}
+
+ private:
+  std::vector<int16_t> processes_;
+};
+
+// The creator of the mill contour list: fills newOps (emptied first) with the operations made.
+void CreateContourOps(std::vector<int16_t>& newOps);
+// Runs the processes of list one by one (the list is emptied on return).
+void CreateContourOpsForList(std::vector<int16_t>& list, HolePairList& pairs, OpStartNodeList& nodes,
+                             std::vector<int16_t>& slots, CUtProgress& progress,
+                             StoredSelectionRunner* runner, int32_t set);
+// The contour generator for process p. engineFlag selects engine mode 2; passFlag goes to the
+// engines unchanged. slots is emptied first; nodes (may be null) is current while it runs.
+void CreateContourOpsForProcess(int16_t p, bool engineFlag, bool passFlag, std::vector<int16_t>& slots,
+                                OpStartNodeList* nodes);
+// A node at the first motion point of op's toolpath, in the current operation CS.
+void AddOpStartNode(int16_t op, OpStartNodeList& nodes);
+// The hole route's finishing step on every operation of the list.
+void FinishContourOpsList(const std::vector<int16_t>& ops);
+
+// Registers CreateContourOps for list class 1.
+void InstallContourOpCreator();
+
+// The hole route's group mark: set by the contour group creator, cleared by the surfacing one.
+bool GetHoleRouteGroupMark();
+void SetHoleRouteGroupMark(bool on);
+
+// Services of subsystems that are not here yet. Each records what it was asked and makes
+// nothing (see the placeholders list).
+struct ContourServiceCalls {
+  std::vector<int16_t> solidRoute;       // CreateSolidContourOps: processes
+  std::vector<int16_t> comparisonRuns;   // RunContourEngineComparison: processes
+  std::vector<int16_t> regenerated;      // RegenerateContourOp: operations
+  std::vector<int16_t> pointMoves;       // CreatePointMoveOp: processes
+  std::vector<int32_t> solidEngineModes; // the engine mode of each solid or comparison run
+};
+ContourServiceCalls& GetContourServiceCalls();
+void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& slots);
+void RunContourEngineComparison(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& slots);
+void RegenerateContourOp(int16_t op, int32_t engineMode, bool passFlag);
+int16_t CreatePointMoveOp(int16_t p);
