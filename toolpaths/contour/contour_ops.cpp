@@ -121,16 +121,27 @@ ContourServiceCalls& GetContourServiceCalls() {
   return calls;
 }
 
+namespace {
+void NoteSolidRun(int16_t p, int32_t engineMode) {
+  ContourServiceCalls& calls = GetContourServiceCalls();
+  trOpInfo info;
+  GetProcessOpInfo(&info, p);
+  calls.solidEngineModes.push_back(engineMode);
+  calls.solidOffsets.push_back(info.get(OC::kXYOffset));
+  calls.solidSprings.push_back(info.get(OC::kSpringPasses));
+}
+}  // namespace
+
 void CreateSolidContourOps(int16_t p, int32_t engineMode, bool, std::vector<int16_t>& slots) {
   slots.clear();
   GetContourServiceCalls().solidRoute.push_back(p);
-  GetContourServiceCalls().solidEngineModes.push_back(engineMode);
+  NoteSolidRun(p, engineMode);
 }
 
 void RunContourEngineComparison(int16_t p, int32_t engineMode, bool, std::vector<int16_t>& slots) {
   slots.clear();
   GetContourServiceCalls().comparisonRuns.push_back(p);
-  GetContourServiceCalls().solidEngineModes.push_back(engineMode);
+  NoteSolidRun(p, engineMode);
 }
 
 void RegenerateContourOp(int16_t op, int32_t, bool) { GetContourServiceCalls().regenerated.push_back(op); }
@@ -231,19 +242,21 @@ void CreateContourOpsForList(std::vector<int16_t>& list, HolePairList& pairs, Op
                              std::vector<int16_t>& slots, CUtProgress& progress,
                              StoredSelectionRunner* runner, int32_t set) {
   bool startRecorded = false;
-  for (int16_t p : list) {
+  const size_t count = list.size();
+  for (size_t index = 0; index < count; ++index) {
+    const int16_t p = list[index];
     OpCallEventCallbacks(8, p, 0, nullptr);
     OpCustomTypeEvent("", 8, p, 0, nullptr);
     if (runner) runner->prepare(p, set);
     RefreshProcessStockLevels(p, 0);
 
-    int32_t count = 0;
-    const int32_t mode = AskCustomContour(p, count);
+    int32_t extra = 0;
+    const int32_t mode = AskCustomContour(p, extra);
     if (mode != 0) {
       const std::string name = GetProcessCustomName(p);
       RecordData(2, "CreateOps", name.c_str());
       if (mode == 1) {
-        for (int32_t i = 0; i <= count; ++i) {
+        for (int32_t i = 0; i <= extra; ++i) {
           const int16_t op = NewOpFromProcess(p, ProcessRef{});
           AddOpSlotToList(op, slots);
           if (op > 0) RefreshOpDisplay(op);
@@ -255,7 +268,7 @@ void CreateContourOpsForList(std::vector<int16_t>& list, HolePairList& pairs, Op
     }
 
     // Each process runs inside a progress level of its own, closed on every way out.
-    progress.push(1.0 / double(list.size()));
+    progress.push(1.0 / double(count - index));
     struct PopOnExit {
       CUtProgress& p;
       ~PopOnExit() { p.pop(); }

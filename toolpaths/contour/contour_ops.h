@@ -58,6 +58,9 @@ struct ContourServiceCalls {
   std::vector<int16_t> regenerated;      // RegenerateContourOp: operations
   std::vector<int16_t> pointMoves;       // CreatePointMoveOp: processes
   std::vector<int32_t> solidEngineModes; // the engine mode of each solid or comparison run
+  // The stored process record each solid or comparison run read: its XY offset and spring passes.
+  std::vector<double> solidOffsets;
+  std::vector<int16_t> solidSprings;
 };
 ContourServiceCalls& GetContourServiceCalls();
 void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& slots);

@@ -13,6 +13,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/readers/readers_algo.h"
+#include "pathdata/readers/readers_stamp.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/regions/selected_shapes.h"
@@ -141,6 +142,35 @@ void BuildOpZRegions(int16_t op) {
   close();
   path.close();
   CloseRgnPath(&table);
+}
+
+void RestampRegionSet(CRgnContainer*& set) {
+  if (!set) return;
+  CRgnContainer* out = nullptr;
+  OpenRgnPath(&out, 2, -1, 1, true);
+  for (auto& region : set->regions) {
+    CPathRgn copy(region->direction(), region->z());
+    for (int32_t i = 0; i < region->shape_count(); ++i) {
+      const CPathShape shape = region->shapes()[size_t(i)];
+      copy.begin_shape(shape.closed != 0, shape.outer != 0);
+      CIndexIncStamper stamp(shape.first);
+      CPathShapeReader reader(*region, i);
+      CFeature f;
+      for (; !reader.at_end(); reader.next()) {
+        reader.current(f);
+        stamp(f, -1, -1);
+        copy.add(f);
+      }
+      copy.end_shape();
+    }
+    RgnContainerAdd(out, copy);
+  }
+  std::swap(set, out);
+  CloseRgnPath(&out);
+}
+
+CPathShape* ShapeRecordAt(CPathRgn& region, int32_t i) {
+  return i >= 0 && i < region.shape_count() ? &region.shapes()[size_t(i)] : nullptr;
 }
 
 void LevelRecordList::Insert(int32_t position, int32_t count, const LevelRecord* source) {

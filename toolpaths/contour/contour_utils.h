@@ -35,6 +35,15 @@ void BuildOpZRegions(int16_t op);
 bool IsOpRotaryPositioned(int16_t op);
 bool IsProcessRotaryPositioned(const trOpInfo& info);
 
+// Every shape of every region of set rewritten so that each feature carries its position in the
+// old path as its stamped index; the new set replaces the old one.
+struct CRgnContainer;
+void RestampRegionSet(CRgnContainer*& set);
+// The region's shape record i; null outside.
+class CPathRgn;
+struct CPathShape;
+CPathShape* ShapeRecordAt(CPathRgn& region, int32_t i);
+
 // Levels the face-section engine returns: Z and flags.
 struct LevelRecord {
   double z = 0;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "document/opcreate/sel_shapes_proc_geo.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/path_reader.h"
 #include "toolpaths/contour/chain_contour.h"
 #include "toolpaths/contour/contour_passes.h"
@@ -203,6 +205,46 @@ TEST_F(ContourChains, SmallHelpers) {
   EXPECT_EQ(list[5].z, 0);
   EXPECT_EQ(list[5].flags, 0);
   EXPECT_EQ(list.capacity(), 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContourChains, RestampingGivesEveryFeatureItsPlaceInTheOldPath) {
+  CRgnContainer* set = nullptr;
+  OpenRgnPath(&set, 2, -1, 1, true);
+  CPathRgn region(0, -1.0);
+  region.begin_shape(false, true);  // a first shape of two features
+  region.add(LineF({0, 0, -1}, {1, 0, -1}, 40));
+  region.add(LineF({1, 0, -1}, {2, 0, -1}, 41));
+  region.end_shape();
+  region.begin_shape(true, false);  // then a closed one of three
+  region.add(LineF({5, 5, -1}, {6, 5, -1}, 50));
+  region.add(LineF({6, 5, -1}, {6, 6, -1}, 51));
+  region.add(LineF({6, 6, -1}, {5, 5, -1}, 52));
+  region.end_shape();
+  RgnContainerAdd(set, region);
+  CRgnContainer* before = set;
+  RestampRegionSet(set);
+  ASSERT_NE(set, nullptr);
+  EXPECT_NE(set, before);
+  ASSERT_EQ(set->regions.size(), 1u);
+  CPathRgn& r = *set->regions[0];
+  EXPECT_NEAR(r.z(), -1.0, 1e-12);
+  ASSERT_EQ(r.shape_count(), 2);
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i < 2; ++i) {
+    CPathShape* s = ShapeRecordAt(r, i);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->closed, i == 1 ? 1 : 0);
+    CFeature f;
+    for (int32_t k = s->first; k <= s->last; ++k)
+      if (r.path()->get(k, f)) ids.push_back(f.u.std_feat.ref.slot);
+  }
+  EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(ShapeRecordAt(r, 2), nullptr);
+  CloseRgnPath(&set);
 }
 
 }  // namespace

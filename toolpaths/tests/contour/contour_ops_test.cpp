@@ -10,7 +10,9 @@
 #include "services/custom_op_registries.h"
 #include "services/progress.h"
 #include "toolpaths/holes/predrill.h"
+#include "document/opcreate/debug_keywords.h"
 #include "toolpaths/contour/chain_contour.h"
+#include "toolpaths/facemill/face_sources.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
 
 using namespace contourtest;
@@ -303,6 +305,70 @@ TEST_F(ContourOps, TheRegionTableHoldsOneRegionAtTheLastDepthWhenTheDepthRepeatC
   ASSERT_EQ(table->regions.size(), 1u);
   EXPECT_NEAR(table->regions[0]->z(), -2.0, 1e-9);
   CloseRgnPath(&table);
+}
+
+}  // namespace
+
+namespace {
+
+bool SolidsSelected() { return true; }
+
+class ContourSolidRoute : public ContourPartTest {
+ protected:
+  void SetUp() override {
+    ContourPartTest::SetUp();
+    FaceSourceHooks hooks;
+    hooks.hasSolidSelection = SolidsSelected;
+    SetFaceSourceHooks(hooks);
+  }
+  void TearDown() override {
+    SetFaceSourceHooks(FaceSourceHooks{});
+    GetContourDebugKeywords().active = 0;
+    ContourPartTest::TearDown();
+  }
+};
+
+TEST_F(ContourSolidRoute, EachXYPassRunsOutermostFirstAndOnlyTheLastKeepsItsSpringPasses) {
+  struct C {
+    std::string name;
+    int16_t passes;
+    bool stopRequested;
+    bool debug;
+    std::vector<double> offsets;
+    std::vector<int16_t> springs;
+  };
+  const std::vector<C> cases = {
+      {"three passes", 2, false, false, {2.5, 1.5, 0.5}, {0, 0, 2}},
+      {"no pass", -1, false, false, {}, {}},
+      {"a user stop ends the passes", 2, true, false, {}, {}},
+      {"the debug switches send each pass to the comparison run", 1, false, true, {1.5, 0.5}, {0, 2}},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetContourServiceCalls() = ContourServiceCalls{};
+    GetContourDebugKeywords().active = c.debug ? 1 : 0;
+    SetOpCreationStopRequested(c.stopRequested);
+    trOpInfo info = ContourInfo();
+    info.set(OC::kXYPasses, c.passes);
+    info.set(OC::kSpringPasses, int16_t(2));
+    info.set(OC::kMode, int32_t(1));
+    MakeProcess(1, info);
+    trOpInfo before;
+    GetProcessOpInfo(&before, 1);
+    std::vector<int16_t> slots = {5};
+    CreateContourOpsForProcess(1, true, false, slots, nullptr);
+    SetOpCreationStopRequested(false);
+    EXPECT_TRUE(slots.empty());
+    const ContourServiceCalls& calls = GetContourServiceCalls();
+    EXPECT_EQ(calls.solidOffsets, c.offsets);
+    EXPECT_EQ(calls.solidSprings, c.springs);
+    EXPECT_EQ(calls.solidEngineModes, std::vector<int32_t>(c.offsets.size(), 2));
+    EXPECT_EQ(calls.comparisonRuns.size(), c.debug ? c.offsets.size() : 0u);
+    // The process gets its own record back in every case.
+    trOpInfo after;
+    GetProcessOpInfo(&after, 1);
+    EXPECT_EQ(0, std::memcmp(before.bytes, after.bytes, sizeof before.bytes));
+  }
 }
 
 }  // namespace
