@@ -2,6 +2,7 @@
 // the hole list, the pattern, the hole regions and the rebuilt toolpath — with holes per second.
 //   bench_holes [folder]   (default: a new folder under /tmp, removed at the end)
 #include "bench/bench_support.h"
+#include "bench/wireframe_part.h"
 #include "document/op_info.h"
 #include "document/op_persist.h"
 #include "document/operations.h"
@@ -31,19 +32,6 @@ using bench::Seconds;
 constexpr const char* kProgram = "bench_holes";
 constexpr int32_t kHoles = 20000;
 
-Handle StrList(const std::vector<std::string>& items) {
-  std::string data;
-  data += char(items.size() & 0xFF);
-  data += char((items.size() >> 8) & 0xFF);
-  for (const std::string& s : items) {
-    data += char(uint8_t(s.size()));
-    data += s;
-  }
-  Handle h = NewHandle(Size(data.size()));
-  std::memcpy(*h, data.data(), data.size());
-  return h;
-}
-
 void Report(const char* what, double s, int32_t holes) {
   std::printf("%-36s %9.3f ms   %12.0f holes/s\n", what, s * 1e3, s > 0 ? holes / s : 0.0);
 }
@@ -55,29 +43,7 @@ int main(int argc, char** argv) {
   bool removeDir = false;
   const std::string dir = bench::WorkFolder(argc, argv, "bench-holes", &removeDir);
 
-  SetGeoServiceHooks(GeoServiceHooks{});
-  const std::string lang = dir + "/strings.LOC";
-  createresfile(lang.c_str());
-  refnums.lumStrRefNum = openresfile(lang.c_str(), fsRdWrPerm);
-  if (refnums.lumStrRefNum <= 0) bench::Fail(kProgram, "opening the language file");
-  addresource(StrList({"Workgroup"}), FourCC("STR#"), 15, "");
-  std::vector<std::string> s14(32);
-  s14[0] = " Plane";
-  s14[1] = "New CS";
-  s14[31] = "CS ";
-  addresource(StrList(s14), FourCC("STR#"), 14, "");
-  gTextFileRefs = TextFileRefs{};
-  bench::OpenScratchPart(dir + "/bench.kvx", kProgram);
-  if (!LoadWorkgroupTable()) bench::Fail(kProgram, "loading the workgroups");
-  LoadCSList();
-  trMatrix identity;
-  const int16_t cs = NewCSFromMatrix(identity, 1, "Top");
-  if (cs <= 0) bench::Fail(kProgram, "making a coordinate system");
-  SetCurCS(cs, false);
-  SetCurOpCS(uint16_t(cs));
-  if (!LoadOpList()) bench::Fail(kProgram, "loading the operation table");
-  InitProcessList();
-  InstallOpAccessHooks();
+  bench::OpenWireframePart(dir, kProgram);
 
   // A grid of points at two levels, every one selected.
   const int16_t wg = GetCurWG();
