@@ -9,6 +9,7 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/path_reader.h"
+#include "platform/os.h"
 #include "toolpaths/contour/chain_contour.h"
 #include "toolpaths/contour/contour_passes.h"
 #include "toolpaths/contour/contour_utils.h"
@@ -245,6 +246,71 @@ TEST_F(ContourChains, RestampingGivesEveryFeatureItsPlaceInTheOldPath) {
   EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(ShapeRecordAt(r, 2), nullptr);
   CloseRgnPath(&set);
+}
+
+}  // namespace
+
+namespace {
+
+LeadSettings gChainLeads;
+
+TEST_F(ContourChains, OnTheChainTheOperationStartsWithEndEntryAndGetsItsDepthPassesOnly) {
+  gChainLeads = LeadSettings{};
+  gChainLeads.entry.radius = gChainLeads.exit.radius = 2;  // leads a side cut would get
+  PocketEngineHooks::Get().leadSettings = [](const trOpInfo&, LeadSettings& out) {
+    out = gChainLeads;
+    return true;
+  };
+  trOpInfo info = ContourInfo();
+  info.set(OC::kOneDirection, uint8_t(0));  // zig-zag levels in the path
+  MakeProcess(1, info);
+  Temp chain;
+  chain.p.append(LineF({0, 0, 0}, {10, 0, 0}, 1));
+  chain.p.append(LineF({10, 0, 0}, {10, 5, 0}, 2));
+  const int16_t op = BuildChainContourOp(1, chain.p, 2, false, false, false, nullptr);
+  ASSERT_GT(op, 0);
+  const std::vector<CFeature> path = OpPath(op);
+  const std::vector<int32_t> codes = Codes(path);
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), EndEntryCT);
+  for (int32_t c : codes) {
+    EXPECT_NE(c, StartEntryMark);
+    EXPECT_NE(c, StartExitMark);
+  }
+  // On the chain at -1, then back along it at -2; nothing is offset.
+  std::vector<double> zs;
+  for (const CFeature& f : path) {
+    if (f.type != kFeatLine || std::fabs(f.start().z - f.end().z) > 1e-9) continue;
+    EXPECT_NEAR(std::fmin(std::fabs(f.start().y), std::fabs(f.start().x - 10)), 0, 1e-9);
+    if (zs.empty() || std::fabs(zs.back() - f.start().z) > 1e-9) zs.push_back(f.start().z);
+  }
+  EXPECT_EQ(zs, (std::vector<double>{-1, -2}));
+  trOpInfo r;
+  GetOpInfo(&r, op);
+  EXPECT_EQ(r.get(OC::kSide), 2);
+  EXPECT_EQ(r.get(OC::kDepthCuts), 1);  // the levels are in the path
+}
+
+TEST_F(ContourChains, ATiltedToolAxisWithATipRadiusAlertsAndLeavesTheOperationEmpty) {
+  qvi_SetSilent(0);
+  OSKClearMessageBoxLog();
+  // An operation system turned 30 degrees about X: its tool axis leaves the chain's plane.
+  trMatrix turned;
+  RotationMatrix(turned, TPt3d{1, 0, 0}, 0.5, std::sqrt(3.0) / 2);
+  const int16_t tilted = NewCSFromMatrix(turned, 1, "Tilted");
+  ASSERT_GT(tilted, 0);
+  SetCurOpCS(uint16_t(tilted));
+  SetCurPathCS(uint16_t(cs_));
+  MakeProcess(1, ContourInfo());
+  Temp chain;
+  chain.p.append(LineF({0, 0, 0}, {10, 0, 0}, 1));
+  const int16_t op = BuildChainContourOp(1, chain.p, 0, false, false, false, nullptr);
+  ASSERT_GT(op, 0);
+  EXPECT_EQ(GetOpStoredStatus(op), 1);
+  EXPECT_TRUE(OpPath(op).empty());
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_NE(OSKMessageBoxLog()[0].text.find(std::to_string(op)), std::string::npos);
+  OSKClearMessageBoxLog();
 }
 
 }  // namespace
