@@ -66,7 +66,15 @@ class StartNodeEntries : public PreDrillEntries {
 // The hole route drills the holes of the hole processes' operations at the recorded starts.
 void HandOverHoles(HolePairList& pairs, OpStartNodeList& nodes) {
   StartNodeEntries entries(nodes);
-  BuildPreDrillOps(pairs, &entries);
+  // The pairs hold data slots; the hole route names operations by their keys.
+  auto keyOf = [](int16_t slot) {
+    std::vector<int16_t> ops;
+    OpSlotsToOpList({slot}, ops);
+    return ops.empty() ? int16_t(0) : ops.front();
+  };
+  std::vector<PreDrillOpPair> keyed;
+  for (const PreDrillOpPair& p : pairs) keyed.push_back(PreDrillOpPair{keyOf(p.fromEntries), keyOf(p.fromGeometry)});
+  BuildPreDrillOps(keyed, &entries);
   MoveEntriesToHoles(entries);
 }
 

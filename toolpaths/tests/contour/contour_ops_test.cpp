@@ -372,3 +372,30 @@ TEST_F(ContourSolidRoute, EachXYPassRunsOutermostFirstAndOnlyTheLastKeepsItsSpri
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContourOps, AHoleProcessWithBothFlagsMakesTwoOperationsAndRecordsThePair) {
+  trOpInfo hole{};
+  hole.setMachineType(0);
+  hole.setKind(0);
+  hole.set(OC::kHoleFlagA, uint8_t(1));
+  hole.set(OC::kHoleFlagB, uint8_t(1));
+  MakeProcess(1, hole);
+  trOpInfo single = hole;
+  single.set(OC::kHoleFlagB, uint8_t(0));
+  MakeProcess(2, single);
+  std::vector<int16_t> list = {1, 2}, slots;
+  HolePairList pairs;
+  OpStartNodeList nodes;
+  ProgressScope progress(CUtString(""), 1);
+  CreateContourOpsForList(list, pairs, nodes, slots, *progress, nullptr, -1);
+  ASSERT_EQ(slots.size(), 3u);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0].fromEntries, slots[0]);
+  EXPECT_EQ(pairs[0].fromGeometry, slots[1]);
+  EXPECT_EQ(pairs[1].fromEntries, slots[2]);
+  EXPECT_EQ(pairs[1].fromGeometry, slots[2]);  // the first again when there is no second
+}
+
+}  // namespace
