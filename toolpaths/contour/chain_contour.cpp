@@ -454,6 +454,17 @@ void PlaceRun(CPath& run, CPath& out, const trOpInfo& s, const TPt3d& shift, dou
   run.copy_translated_to(out, TPt3d{shift.x, shift.y, zShift});
 }
 
+// A new operation of process p, shown, with a new empty toolpath open as S. False when none was
+// made (op 0) or its path cannot be opened (op kept with status 1).
+bool NewOpWithToolpath(int16_t p, int16_t& op, CPath& S) {
+  op = NewOpFromProcess(p, ProcessRef{});
+  if (op == 0) return false;
+  RefreshOpDisplay(op);
+  if (OpenNewToolpath(op, S)) return true;
+  SetOpStatus(op, 1);
+  return false;
+}
+
 // The first piece of an operation's path follows EndEntryCT; later ones are jumped to.
 void AddPiece(CPath& S, CPath& piece) {
   if (S.count() == 0) {
@@ -480,12 +491,10 @@ void BuildMultiChainContourOps(int16_t p, bool solidBound, bool drawAtOnce,
 
   if (process.get(OC::kOpPerChain) != 0) {
     for (int32_t j = 0; j < chains; ++j) {
-      const int16_t op = NewOpFromProcess(p, ProcessRef{});
-      if (op == 0) return;
-      RefreshOpDisplay(op);
+      int16_t op = 0;
       CPath S;
-      if (!OpenNewToolpath(op, S)) {
-        SetOpStatus(op, 1);
+      if (!NewOpWithToolpath(p, op, S)) {
+        if (op == 0) return;
         out.push_back(op);
         continue;
       }
@@ -523,13 +532,10 @@ void BuildMultiChainContourOps(int16_t p, bool solidBound, bool drawAtOnce,
     return;
   }
 
-  const int16_t op = NewOpFromProcess(p, ProcessRef{});
-  if (op == 0) return;
-  RefreshOpDisplay(op);
+  int16_t op = 0;
   CPath S;
-  if (!OpenNewToolpath(op, S)) {
-    SetOpStatus(op, 1);
-    out.push_back(op);
+  if (!NewOpWithToolpath(p, op, S)) {
+    if (op != 0) out.push_back(op);
     return;
   }
   trOpInfo s;

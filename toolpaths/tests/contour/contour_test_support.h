@@ -25,6 +25,7 @@
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/shape_test_support.h"
+#include "toolpaths/tests/holes/holes_test_support.h"
 #include "services/run_mode.h"
 #include "toolpaths/contour/contour_fields.h"
 #include "toolpaths/contour/contour_ops.h"
@@ -38,10 +39,12 @@ inline double& ToolRadius() {
   return r;
 }
 
-class ContourPartTest : public shapetest::ShapeGeoTest {
+// The part of the hole tests (geometry, operation table, process list, selection), with paths
+// in the operation's coordinate system and a tool of radius ToolRadius().
+class ContourPartTest : public holetest::HolePartTest {
  protected:
   void SetUp() override {
-    ShapeGeoTest::SetUp();
+    HolePartTest::SetUp();
     SetCurPathCS(0);  // paths in the operation's CS: the two systems are the same
     qvi_SetSilent(1);
     ToolRadius() = 3.0;
@@ -50,27 +53,16 @@ class ContourPartTest : public shapetest::ShapeGeoTest {
     tools.getMTlRadAtZero = [](int32_t) { return ToolRadius(); };
     tools.getMTlCornerRad = [](int32_t) { return 0.0; };
     SetOpServiceHooks(tools);
-    ASSERT_TRUE(LoadOpList());
-    InitProcessList();
-    ResetOpCreationState();
     ClearOpCreators();
-    InstallOpAccessHooks();
-    GetGeoSelectList().Clear(false);
     GetContourServiceCalls() = ContourServiceCalls{};
     PocketEngineHooks::Get().leadSettings = nullptr;
   }
   void TearDown() override {
-    GetGeoSelectList().Clear(false);
     PocketEngineHooks::Get().leadSettings = nullptr;
     GetContourServiceCalls() = ContourServiceCalls{};
     ClearOpCreators();
-    ResetOpCreationState();
-    DisposeOpList();
-    DisposeProcessList();
-    DisposeProcessGroups();
-    SetOpAccessHooks(OpAccessHooks{});
     SetOpServiceHooks(OpServiceHooks{});
-    ShapeGeoTest::TearDown();
+    HolePartTest::TearDown();
   }
 
   // A plain contour record: top 0, bottom -2, cuts of 1 (two of them, repeated by the depth
@@ -95,15 +87,6 @@ class ContourPartTest : public shapetest::ShapeGeoTest {
     return info;
   }
 
-  static void MakeProcess(int16_t n, const trOpInfo& info, int16_t tool = 3) {
-    NewProcessSlot(n);
-    SetProcessStatus(n, 2);
-    SetProcessTool(n, tool);
-    SetProcessOpInfo(n, info);
-  }
-
-  static void Select(const GeoRef& ref) { GetGeoSelectList().Add(ref, false); }
-
   // The closed rectangle (x0, y0)-(x1, y1) of four lines, counter-clockwise from (x0, y0).
   std::vector<GeoRef> Rectangle(double x0, double y0, double x1, double y1, double z = 0) {
     const GeoRef a = Point({x0, y0, z}), b = Point({x1, y0, z}), c = Point({x1, y1, z}),
@@ -111,18 +94,8 @@ class ContourPartTest : public shapetest::ShapeGeoTest {
     return {Line(a, b), Line(b, c), Line(c, d), Line(d, a)};
   }
 
-  static std::vector<CFeature> OpPath(int16_t op, int32_t kind = 0) {
-    std::vector<CFeature> out;
-    const int16_t slot = GetOpDataIndex(op);
-    if (slot < 0 || !StoredPathExists(int16_t(kind), slot)) return out;
-    CPath p;
-    p.open(kind, slot);
-    CFeature f;
-    for (int32_t i = 0; i < p.count(); ++i)
-      if (p.get(i, f)) out.push_back(f);
-    p.close();
-    return out;
-  }
+  using HolePartTest::OpPath;
+  static std::vector<CFeature> OpPath(int16_t op) { return HolePartTest::OpPath(op, 0); }
   static std::vector<int16_t> ExistingOps() {
     std::vector<int16_t> ops;
     for (int16_t op = 1; op <= 60; ++op)
