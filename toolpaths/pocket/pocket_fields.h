@@ -10,6 +10,7 @@ constexpr OpInfoField<double> kActualDepthStep{3177};
 constexpr OpInfoField<uint16_t> kNumCuts{3201};
 constexpr OpInfoField<double> kStepOver{3326};          // a length once the driver has run
 constexpr OpInfoField<double> kSecondWallStock{3334};   // second wall allowance
+constexpr OpInfoField<int32_t> kEntryMode{3346};       // 0 plunge, 1 fixed point, 2 ramp, 3 helix
 constexpr OpInfoField<double> kToolShare{3350};         // a fraction of the tool diameter
 // The method of each region kind: 0 Offset, 1 Trim, 2 Fewest Offsets.
 constexpr OpInfoField<int32_t> kPocketMethod{3768};
