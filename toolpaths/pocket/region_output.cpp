@@ -137,6 +137,20 @@ void OutputLoop(CPathReader& loop, CPathRgn& region, bool closed) {
   OutputOpenedLoop(loop, region);
 }
 
+void CopyRegionShapesWithIds(CPathRgn& source, CPathRgn& target) {
+  CFeature f;
+  for (int32_t k = 0; k < source.shape_count(); ++k) {
+    CPathShapeReader shape(source, k);
+    target.begin_shape(false, true);
+    for (shape.reset(); !shape.at_end(); shape.next()) {
+      shape.current(f);
+      Stamp(f, target.z(), shape.index());
+      target.add(f);
+    }
+    target.end_shape();
+  }
+}
+
 bool OutputClosedShapeWithIds(int32_t i, trPockShapes& set, bool outer, CPathRgn& region) {
   if (!set.valid_shape(i) || !set.shape(i).has_features()) return false;
   CPockShapeReader loop(set, i);

@@ -33,6 +33,9 @@ void OutputOpenedLoop(CPathReader& loop, CPathRgn& region);
 void OutputLoopPieces(CPathReader& loop, CPathRgn& region);
 // As OutputLoopPieces, but with closed a closed loop without marks goes whole as a closed shape.
 void OutputLoop(CPathReader& loop, CPathRgn& region, bool closed);
+// Every shape of source into target as open shapes, at target's z, each feature taking its index
+// in source's path as its source reference.
+void CopyRegionShapesWithIds(CPathRgn& source, CPathRgn& target);
 // One region of the set as a closed shape (outer or island) with z and ids; what end_shape says.
 bool OutputClosedShapeWithIds(int32_t i, trPockShapes& set, bool outer, CPathRgn& region);
 
