@@ -1,4 +1,5 @@
 #include "toolpaths/pocket/region_offset.h"
+#include "toolpaths/pocket/loop_ordering.h"
 
 #include <cstring>
 #include <utility>
@@ -22,13 +23,6 @@
 using namespace OpInfoPocket;
 
 namespace {
-
-bool HasMotion(CPath& path) {
-  CFeature f;
-  for (int32_t i = 0; i < path.count(); ++i)
-    if (path.get(i, f) && IsMoveElemKind(f.type)) return true;
-  return false;
-}
 
 // Stops between the steps of a region offset: the caller's interrupter, else the creation stop.
 bool Stopped(CInterrupter* interrupter) {
@@ -138,20 +132,10 @@ void OffsetRegionByEngine(CPathRgn& source, CPathRgn& target, double distance, i
 
 CPath& CleanLoopPath(CPath& source, CPath& target, int32_t kind, int32_t direction, double tolerance,
                      bool stop_on_overlap) {
-  if (!HasMotion(source)) return target;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    PocketLoopBuilder b;
-    trLoopOptions o;
-    o.direction = uint32_t(direction == 1 ? 1 : 0);
-    o.value = tolerance;
-    o.stop_on_overlap = uint8_t((stop_on_overlap != (attempt == 1)) ? 1 : 0);
-    PockLoopBuildFromShape(b, source, kind, false, o);
-    if (!b.done) continue;
-    std::vector<std::pair<int32_t, int32_t>> ranges;
-    CollectPocketLoops(b, ranges, target);
-    return target;
-  }
-  return target;
+  // direction is the turn of boundary loops; the ordering takes the turn of loops of the kind.
+  const int32_t turn = kind != 0 ? (direction == 1 ? 0 : 1) : direction;
+  return OrderPathLoopsWithRetry(source, target, kind, turn, 0, tolerance,
+                                 LoopOrderOptions{1, uint8_t(stop_on_overlap ? 1 : 0)});
 }
 
 void InstallRegionEngineHooks() {
