@@ -1,12 +1,15 @@
 #include "post/flow/post_op_conditions.h"
 
 #include "document/custom_fields.h"
+#include "document/op_kinds.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
 #include "post/builtins/op_booleans.h"
+#include "post/definition/post_tables.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/run/post_op_records.h"
+#include "post/run/post_run_services.h"
 
 namespace {
 
@@ -65,4 +68,10 @@ int32_t OpLatheModeInContext(const OpInstID& op, const OpInstID& previous) {
   }
   const trPostOperation* prev = FindPostOpRecord(previous);
   return prev ? prev->latheMode : 0;
+}
+
+bool IsDrillForPost(int16_t op) {
+  if (IsOpStdMillDrill(op)) return true;
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  return def && def->drillingInfo.stepperStyleDrills && qv_IsOp5AxisDrill(op);
 }

@@ -23,3 +23,7 @@ OpInstID GetNextOpWithToolModeInFlow(const OpInstID& op);
 // next operation with a known mode that uses the same tool, or the previous operation's mode.
 // The previous tool compared with is the one the operation loop remembers (PostPrevOpMemory).
 int32_t OpLatheModeInContext(const OpInstID& op, const OpInstID& previous);
+
+// The post walks the operation as a drilling operation, hole by hole: a standard mill drill, or,
+// for a post with stepper-style drills, a five-axis drill operation of a plug-in.
+bool IsDrillForPost(int16_t op);
