@@ -483,4 +483,8 @@ void InstallStepStateHooks() {
   hooks.GetCurStepStateID = [](int32_t which) { return GetCurStepStateID(which == 1, true); };
   hooks.GetOpStepCode = [](const PostOpInstance& op) { return GetStepStateForOp(OpInstID{op.op, op.inst}); };
   SetPostFlowHooks(hooks);
+  StepperPostServices services = GetStepperPostServices();
+  services.currentState = []() -> const AxisStateRecord* { return &GetStepState(GetCurStepStateID(false, true)); };
+  services.stepState = [](int32_t id) -> const AxisStateRecord* { return &GetStepState(id); };
+  SetStepperPostServices(services);
 }

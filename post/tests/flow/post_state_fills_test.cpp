@@ -14,6 +14,7 @@
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_flow_services.h"
 #include "post/flow/post_op_positions.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
@@ -365,4 +366,18 @@ TEST_F(StateFillsTest, TheCannedPathPointNeedsAStoredCannedPath) {
   PostCannedPathMode = true;
   EXPECT_TRUE(HasAxisValues(GetStepState(3)));
   PostCannedPathMode = false;
+}
+
+TEST_F(StateFillsTest, TheStepperEventServicesReadTheStates) {
+  const PostFlowHooks saved = GetPostFlowHooks();
+  InstallStepStateHooks();
+  const StepperPostServices& services = GetStepperPostServices();
+  ASSERT_TRUE(services.currentState && services.stepState);
+  // Outside an operation the post is at the program's start.
+  PostOpActive = false;
+  EXPECT_EQ(services.currentState(), &GetStepState(15));
+  OnOp(2, 1);
+  EXPECT_EQ(services.stepState(2)->op.op, 2);
+  EXPECT_TRUE(IsCuttingStep(services.stepState(2)->feat.feature));
+  SetPostFlowHooks(saved);
 }
