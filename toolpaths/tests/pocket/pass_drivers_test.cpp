@@ -209,6 +209,41 @@ TEST_F(RingLevel, ATrimWalkStartsAtTheGivenPointWithTheCompensationCodeFirst) {
   EXPECT_NEAR(CutLength(r.path, "trim walk") - std::hypot(0.5, 0.5), 24 + 32 + 40, 1e-9);
 }
 
+TEST_F(RingLevel, ATrimRecordStartsWhereTheDirectLinkFromTheStockSideArrives) {
+  // Every ring runs along material; ring 1 lies almost all on it (a stock region read backwards),
+  // so the link search from ring 3 stops at ring 2, the last ring before it.
+  CFeature f;
+  for (int32_t i = 0; i < set_.path.count(); ++i) {
+    set_.path.get(i, f);
+    f.set_nibble(0, 1, true);
+    set_.path.put(i, f);
+  }
+  for (int32_t r = 0; r < 4; ++r) set_.shape(r).wall_class = 3;
+  set_.shape(1).wall_class = 1;
+  set_.shape(1).marked_fraction = 0.95;
+  std::vector<int32_t> asked;
+  PocketLinkSeams::Get().findDirectLink = [&](int32_t a, int32_t, int32_t, int32_t, trPockShapes&, const void*,
+                                              TPt3d& first, TPt3d& second) {
+    asked.push_back(a);
+    first = {4, 2, 0};
+    second = {1.5, 1.5, 0};
+    return true;
+  };
+  PocketStockTrimmerSet trimmers;
+  trimmers.context.set = &set_;
+  BuildTrimRegionPasses(set_, info_, 0, false, 1, trimmers, nullptr, passes_);
+  ASSERT_EQ(passes_.size(), 1u);
+  EXPECT_EQ(passes_[0].region, 2);
+  EXPECT_EQ(passes_[0].start.x, 1.5);
+  EXPECT_EQ(passes_[0].start.y, 1.5);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked[0], set_.shape(2).first);  // ring 2's feature the link was asked for
+  EXPECT_EQ(ChosenParentFeature(set_.shapes, 2), set_.shape(2).first);
+  // The lead from the link's end to ring 2's start, then ring 2 with the rings it reaches, each
+  // once; no other ring starts a record.
+  EXPECT_NEAR(CutLength(passes_[0].path, "trim") - std::hypot(2.5, 0.5), 24 + 32 + 40, 1e-9);
+}
+
 TEST_F(RingLevel, TheSurveyOfTheFirstRingSetsAsideWhatNoChainStartsFrom) {
   struct Case {
     const char* what;
