@@ -61,14 +61,6 @@ void KeepRange(CPath& path, int32_t first, int32_t last) {
   kept.close();
 }
 
-// Drops the link lines that end the path, keeping at least its first two features.
-void DropTrailingLinks(CPath& path) {
-  int32_t last = path.count() - 1;
-  CFeature f;
-  while (last >= 2 && path.get(last, f) && IsLinkFeature(f)) --last;
-  KeepRange(path, 0, last);
-}
-
 // Puts lead in front of everything path holds; path keeps its handle.
 void Prepend(CPath& lead, CPath& path) {
   path.copy_to(lead);
@@ -171,6 +163,13 @@ void AddOpenParentTargets(trPockShapes& set, int32_t r, bool not_done, std::vect
 
 }  // namespace
 
+void DropTrailingLinkLines(CPath& path) {
+  int32_t last = path.count() - 1;
+  CFeature f;
+  while (last >= 2 && path.get(last, f) && IsLinkFeature(f)) --last;
+  KeepRange(path, 0, last);
+}
+
 void AttachPassRecordRegions(trEntryHole& record, const trOpInfo& info, int32_t tool, int32_t pass, trPockShapes& set,
                              CPathRgn* cleanup_material) {
   if (!KeepsCutRegions(info, set)) return;
@@ -197,7 +196,7 @@ void BuildRegionPassRecord(int32_t s, int32_t level, trPockShapes& set, int32_t 
   uint8_t pending = 0;
   BuildRegionChain(s, level, set, info, tool, cleanup, &cleared, path, pending, visited, direction, force_late_entry,
                    pass);
-  DropTrailingLinks(path);
+  DropTrailingLinkLines(path);
 
   // The chain went on below a region another record already cut: its passes join that record.
   int32_t m = -1;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "document/op_info.h"
@@ -16,6 +17,7 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/pocket/control_features.h"
 #include "toolpaths/pocket/engine_state.h"
 #include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/pass_drivers.h"
@@ -337,6 +339,49 @@ TEST_F(RingLevel, AStopAfterARecordKeepsItAndEndsTheLoop) {
   BuildClosedRegionPasses(set_, info_, 0, true, false, 1, nullptr, passes_, false, false);
   EXPECT_EQ(passes_.size(), 1u);
   SetOpCreationAborted(false);
+}
+
+TEST(TrailingLinks, LinkLinesAtTheEndGoButTheFirstTwoFeaturesStay) {
+  struct Case {
+    const char* what;
+    const char* before;  // L a cut, K a link line, C a control code
+    const char* after;
+  };
+  const Case cases[] = {
+      {"links after the cut", "LLKK", "LL"},
+      {"a link inside stays", "LKLK", "LKL"},
+      {"two features stay whatever they are", "KK", "KK"},
+      {"the second feature stays", "CKK", "CK"},
+      {"nothing to drop", "LC", "LC"},
+  };
+  for (const Case& c : cases) {
+    ResetPathTables();
+    CPath path;
+    ASSERT_TRUE(path.open(2, -1));
+    for (const char* k = c.before; *k; ++k) {
+      CFeature f;
+      if (*k == 'C') {
+        MakeControlCodeFeature(CRCOffCT, f);
+      } else {
+        f.set_type(kFeatLine);
+        f.init_attributes();
+        f.set_start({0, 0, 0});
+        f.set_end({1, 0, 0});
+        if (*k == 'K') f.u.std_feat.ref.slot = f.u.std_feat.ref.type = 4;
+      }
+      path.append(f);
+    }
+    DropTrailingLinkLines(path);
+    std::string got;
+    CFeature f;
+    for (int32_t i = 0; i < path.count(); ++i) {
+      path.get(i, f);
+      got += f.type == kFeatCTool ? 'C' : IsLink(f) ? 'K' : 'L';
+    }
+    EXPECT_EQ(got, c.after) << c.what;
+    path.close();
+  }
+  ResetPathTables();
 }
 
 TEST(KeepsCutRegions, OnlyAMillPocketOrContourOfTwoLevelsWithoutSolids) {
