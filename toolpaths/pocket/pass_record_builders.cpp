@@ -109,24 +109,37 @@ void ClipStartToTrimPartner(trEntryHole& rec, int32_t s, trPockShapes& set, int3
   c.last = copy.path.count() - 1;
   c.box_valid = 0;
   c.centroid_valid = 0;
+  // A plain region of its own, offset as such (a Trim region gives no ring), not walked or set
+  // aside.
+  c.region_method = 0;
+  c.fewest_offsets = 0;
+  c.done = 0;
+  c.walk_state = 0;
+  c.chosen_parent = c.chosen_child = -1;
+  c.pass_record = -1;
   if (island) c.nesting_parity = 0;
   copy.close_level();
 
   // b. The distance: the wall offset, plus the tool's radius at the pocket depth unless only the
-  // entry offset is asked for. An island partner was turned outward, so its offset turns too.
+  // entry offset is asked for.
   const double wall = GetInfoWallOffset(tool, info);
-  double d = entry_offset_only ? wall : RadiusAtFullDepth(info, tool) + wall;
-  if (island) d = -d;
+  const double d = entry_offset_only ? wall : RadiusAtFullDepth(info, tool) + wall;
 
-  // c. The ring.
-  GenerateOffsetLevels(copy, -d, 0, false, 1, info, tool, direction, 0, CIndexStamper());
+  // c. The ring where the tool's centre follows the partner's wall, d from it on the pocket side:
+  // inside an outer partner, outside an island one (whose copy now runs as an outer loop, so its
+  // offset turns outward). The level's distance table adds the wall allowance, which d holds
+  // already, so it is taken off here.
+  const double ring_distance = island ? -d : d;
+  GenerateOffsetLevels(copy, ring_distance - info.get(OpInfoPocket::kFirstWallStock), 0, false, 1, info, tool,
+                       direction, 0, CIndexStamper());
   if (copy.levels.size() < 2 || set.shape(s).wall_class != 2) return;
   const int32_t ring = copy.levels[1].first;
   if (!copy.valid_shape(ring) || ring > copy.levels[1].last || !copy.shape(ring).has_features()) return;
   CPockShapeReader ring_loop(copy, ring);
   bool on = false;
-  const bool inside = PointInLoop(rec.start, ring_loop, on);
-  if (set.shape(s).nesting_parity == 1 ? (inside || on) : !inside) return;
+  const bool outside = PointOutsideLoop(rec.start, ring_loop, on);
+  const bool inside = !outside && !on;
+  if (set.shape(s).nesting_parity == 1 ? (!outside || on) : !inside) return;
 
   // d. The lead from the nearest point of the ring, unless it crosses s.
   int32_t k = -1;

@@ -22,6 +22,7 @@
 #include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/pass_drivers.h"
 #include "toolpaths/pocket/pass_records.h"
+#include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/region_chains.h"
 #include "toolpaths/pocket/region_methods.h"
 #include "toolpaths/pocket/region_output.h"
@@ -180,6 +181,66 @@ TEST_F(RingLevel, AChainBelowARegionOfAnotherRecordJoinsThatRecord) {
   for (int32_t k = 1; k < 4; ++k) EXPECT_EQ(set_.shape(k).pass_record, 0) << k;
   ASSERT_NE(passes_[0].regions[0], nullptr);  // the joined chain's region went to the owner
   EXPECT_EQ(passes_[0].regions[0]->shape_count(), 2);
+}
+
+TEST_F(RingLevel, ANewRecordIsJoinedFromTheRingInsideItsTrimPartner) {
+  struct Case {
+    const char* what;
+    double wall;  // the wall offset: how far inside the partner its ring lies
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"the start lies outside the ring", 2.5, true},
+      {"the ring still holds the start", 1.5, false},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    // Level 1 of a fresh set: a material region cut by Trim (1..19) and a plain island (3..5) in
+    // its group, whose trim partner it is.
+    set_.clear();
+    ASSERT_TRUE(set_.open_path());
+    pockettest::AppendSquareRegion(set_, 0, 20, -1);
+    const int32_t partner = pockettest::AppendSquareRegion(set_, 1, 19, 0);
+    const int32_t island = pockettest::AppendSquareRegion(set_, 3, 5, -1);
+    set_.levels = {{0, 0}, {1, 2}};
+    for (int32_t r = 0; r < 3; ++r) set_.shape(r).origins = {0};
+    set_.shape(0).nesting_parity = 0;
+    set_.shape(0).done = 1;
+    set_.shape(partner).nesting_parity = 0;
+    set_.shape(partner).wall_class = 1;
+    set_.shape(partner).region_method = 1;
+    set_.shape(partner).done = 1;
+    set_.shape(island).nesting_parity = 1;
+    AddTransitionPair(set_.shapes, 0, partner);
+    AddTransitionPair(set_.shapes, 0, island);
+    info_.set(OpInfoPocket::kFirstWallStock, c.wall);
+    info_.set(OpInfoPocket::kStepOver, 1.0);
+    // The island starts at its first corner, (3, 3).
+    StartAtFirstFeature(island);
+    BuildRegionPassRecord(island, 1, set_, 0, info_, passes_, nullptr, 0, false, true);
+    ASSERT_EQ(passes_.size(), 1u) << c.what;
+    trEntryHole& r = passes_[0];
+    EXPECT_EQ(r.start_clip, c.clipped ? 0 : 1) << c.what;
+    EXPECT_EQ(r.start.x, 3) << c.what;
+    EXPECT_EQ(r.start.y, 3) << c.what;
+    TPt3d first;
+    ASSERT_TRUE(r.path.first_point(&first, nullptr));
+    if (!c.clipped) {
+      EXPECT_NEAR(first.x, 3, 1e-6) << c.what;  // the chain's own start
+      EXPECT_NEAR(first.y, 3, 1e-6) << c.what;
+      continue;
+    }
+    // A LINE from the nearest point of the ring (its corner 2.5 inside the partner's corner) to
+    // the start leads the record.
+    EXPECT_NEAR(first.x, 3.5, 1e-6) << c.what;
+    EXPECT_NEAR(first.y, 3.5, 1e-6) << c.what;
+    CFeature f;
+    r.path.get(0, f);
+    EXPECT_EQ(int32_t(f.type), int32_t(kFeatLine)) << c.what;
+    EXPECT_NEAR(f.end().x, 3, 1e-9) << c.what;
+    EXPECT_NEAR(f.end().y, 3, 1e-9) << c.what;
+  }
 }
 
 TEST_F(RingLevel, ATrimWalkStartsAtTheGivenPointWithTheCompensationCodeFirst) {
