@@ -94,7 +94,7 @@ void BuildClosedRegionPasses(trPockShapes& set, const trOpInfo& info, int32_t to
 }
 
 void BuildAdvancedLevelPasses(trPockShapes& set, int16_t process, double tool_radius, double stock_distance,
-                              const trOpInfo& info, trPassList& passes, int32_t direction) {
+                              trOpInfo& info, trPassList& passes, int32_t direction) {
   const int32_t tool = GetProcessTool(process);
   if (set.levels.size() < 2) return;
 

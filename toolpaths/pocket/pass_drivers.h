@@ -32,9 +32,9 @@ void BuildStockTrimmerSet(PocketStockTrimmerSet& out, trPockShapes& set, double 
 
 // Builds every pass record of the level into passes. tool_radius is the distance the offsets add
 // to the wall allowances of part walls, stock_distance the offset distance of material walls;
-// direction is the process's direction setting.
+// direction is the process's direction setting; info is the pass step's working copy of the record.
 void BuildAdvancedLevelPasses(trPockShapes& set, int16_t process, double tool_radius, double stock_distance,
-                              const trOpInfo& info, trPassList& passes, int32_t direction);
+                              trOpInfo& info, trPassList& passes, int32_t direction);
 
 // The Trim regions, each started where a direct link from its stock side is found.
 void BuildTrimRegionPasses(trPockShapes& set, const trOpInfo& info, int32_t tool, bool include_islands,

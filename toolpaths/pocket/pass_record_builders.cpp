@@ -61,14 +61,6 @@ void KeepRange(CPath& path, int32_t first, int32_t last) {
   kept.close();
 }
 
-// Drops the link lines that end the path, keeping at least its first two features.
-void DropTrailingLinks(CPath& path) {
-  int32_t last = path.count() - 1;
-  CFeature f;
-  while (last >= 2 && path.get(last, f) && IsLinkFeature(f)) --last;
-  KeepRange(path, 0, last);
-}
-
 // Puts lead in front of everything path holds; path keeps its handle.
 void Prepend(CPath& lead, CPath& path) {
   path.copy_to(lead);
@@ -117,24 +109,37 @@ void ClipStartToTrimPartner(trEntryHole& rec, int32_t s, trPockShapes& set, int3
   c.last = copy.path.count() - 1;
   c.box_valid = 0;
   c.centroid_valid = 0;
+  // A plain region of its own, offset as such (a Trim region gives no ring), not walked or set
+  // aside.
+  c.region_method = 0;
+  c.fewest_offsets = 0;
+  c.done = 0;
+  c.walk_state = 0;
+  c.chosen_parent = c.chosen_child = -1;
+  c.pass_record = -1;
   if (island) c.nesting_parity = 0;
   copy.close_level();
 
   // b. The distance: the wall offset, plus the tool's radius at the pocket depth unless only the
-  // entry offset is asked for. An island partner was turned outward, so its offset turns too.
+  // entry offset is asked for.
   const double wall = GetInfoWallOffset(tool, info);
-  double d = entry_offset_only ? wall : RadiusAtFullDepth(info, tool) + wall;
-  if (island) d = -d;
+  const double d = entry_offset_only ? wall : RadiusAtFullDepth(info, tool) + wall;
 
-  // c. The ring.
-  GenerateOffsetLevels(copy, -d, 0, false, 1, info, tool, direction, 0, CIndexStamper());
+  // c. The ring where the tool's centre follows the partner's wall, d from it on the pocket side:
+  // inside an outer partner, outside an island one (whose copy now runs as an outer loop, so its
+  // offset turns outward). The level's distance table adds the wall allowance, which d holds
+  // already, so it is taken off here.
+  const double ring_distance = island ? -d : d;
+  GenerateOffsetLevels(copy, ring_distance - info.get(OpInfoPocket::kFirstWallStock), 0, false, 1, info, tool,
+                       direction, 0, CIndexStamper());
   if (copy.levels.size() < 2 || set.shape(s).wall_class != 2) return;
   const int32_t ring = copy.levels[1].first;
   if (!copy.valid_shape(ring) || ring > copy.levels[1].last || !copy.shape(ring).has_features()) return;
   CPockShapeReader ring_loop(copy, ring);
   bool on = false;
-  const bool inside = PointInLoop(rec.start, ring_loop, on);
-  if (set.shape(s).nesting_parity == 1 ? (inside || on) : !inside) return;
+  const bool outside = PointOutsideLoop(rec.start, ring_loop, on);
+  const bool inside = !outside && !on;
+  if (set.shape(s).nesting_parity == 1 ? (!outside || on) : !inside) return;
 
   // d. The lead from the nearest point of the ring, unless it crosses s.
   int32_t k = -1;
@@ -171,6 +176,13 @@ void AddOpenParentTargets(trPockShapes& set, int32_t r, bool not_done, std::vect
 
 }  // namespace
 
+void DropTrailingLinkLines(CPath& path) {
+  int32_t last = path.count() - 1;
+  CFeature f;
+  while (last >= 2 && path.get(last, f) && IsLinkFeature(f)) --last;
+  KeepRange(path, 0, last);
+}
+
 void AttachPassRecordRegions(trEntryHole& record, const trOpInfo& info, int32_t tool, int32_t pass, trPockShapes& set,
                              CPathRgn* cleanup_material) {
   if (!KeepsCutRegions(info, set)) return;
@@ -197,7 +209,7 @@ void BuildRegionPassRecord(int32_t s, int32_t level, trPockShapes& set, int32_t 
   uint8_t pending = 0;
   BuildRegionChain(s, level, set, info, tool, cleanup, &cleared, path, pending, visited, direction, force_late_entry,
                    pass);
-  DropTrailingLinks(path);
+  DropTrailingLinkLines(path);
 
   // The chain went on below a region another record already cut: its passes join that record.
   int32_t m = -1;

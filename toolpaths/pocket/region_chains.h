@@ -29,6 +29,8 @@ void BuildRegionChain(int32_t s, int32_t level, trPockShapes& set, const trOpInf
 struct trEntryHole;
 using trPassList = std::vector<trEntryHole>;
 
+// Drops the link lines that end path, keeping at least its first two features.
+void DropTrailingLinkLines(CPath& path);
 // The chain of region s on level into a new pass record of passes, or appended to the record a
 // region it walked already hangs below. A new record's start is joined to the ring of the
 // region's trim partner when it has one (entry_offset_only: offset by the wall offset alone).

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "document/op_info.h"
@@ -16,10 +17,12 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/pocket/control_features.h"
 #include "toolpaths/pocket/engine_state.h"
 #include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/pass_drivers.h"
 #include "toolpaths/pocket/pass_records.h"
+#include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/region_chains.h"
 #include "toolpaths/pocket/region_methods.h"
 #include "toolpaths/pocket/region_output.h"
@@ -180,6 +183,66 @@ TEST_F(RingLevel, AChainBelowARegionOfAnotherRecordJoinsThatRecord) {
   EXPECT_EQ(passes_[0].regions[0]->shape_count(), 2);
 }
 
+TEST_F(RingLevel, ANewRecordIsJoinedFromTheRingInsideItsTrimPartner) {
+  struct Case {
+    const char* what;
+    double wall;  // the wall offset: how far inside the partner its ring lies
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"the start lies outside the ring", 2.5, true},
+      {"the ring still holds the start", 1.5, false},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    // Level 1 of a fresh set: a material region cut by Trim (1..19) and a plain island (3..5) in
+    // its group, whose trim partner it is.
+    set_.clear();
+    ASSERT_TRUE(set_.open_path());
+    pockettest::AppendSquareRegion(set_, 0, 20, -1);
+    const int32_t partner = pockettest::AppendSquareRegion(set_, 1, 19, 0);
+    const int32_t island = pockettest::AppendSquareRegion(set_, 3, 5, -1);
+    set_.levels = {{0, 0}, {1, 2}};
+    for (int32_t r = 0; r < 3; ++r) set_.shape(r).origins = {0};
+    set_.shape(0).nesting_parity = 0;
+    set_.shape(0).done = 1;
+    set_.shape(partner).nesting_parity = 0;
+    set_.shape(partner).wall_class = 1;
+    set_.shape(partner).region_method = 1;
+    set_.shape(partner).done = 1;
+    set_.shape(island).nesting_parity = 1;
+    AddTransitionPair(set_.shapes, 0, partner);
+    AddTransitionPair(set_.shapes, 0, island);
+    info_.set(OpInfoPocket::kFirstWallStock, c.wall);
+    info_.set(OpInfoPocket::kStepOver, 1.0);
+    // The island starts at its first corner, (3, 3).
+    StartAtFirstFeature(island);
+    BuildRegionPassRecord(island, 1, set_, 0, info_, passes_, nullptr, 0, false, true);
+    ASSERT_EQ(passes_.size(), 1u) << c.what;
+    trEntryHole& r = passes_[0];
+    EXPECT_EQ(r.start_clip, c.clipped ? 0 : 1) << c.what;
+    EXPECT_EQ(r.start.x, 3) << c.what;
+    EXPECT_EQ(r.start.y, 3) << c.what;
+    TPt3d first;
+    ASSERT_TRUE(r.path.first_point(&first, nullptr));
+    if (!c.clipped) {
+      EXPECT_NEAR(first.x, 3, 1e-6) << c.what;  // the chain's own start
+      EXPECT_NEAR(first.y, 3, 1e-6) << c.what;
+      continue;
+    }
+    // A LINE from the nearest point of the ring (its corner 2.5 inside the partner's corner) to
+    // the start leads the record.
+    EXPECT_NEAR(first.x, 3.5, 1e-6) << c.what;
+    EXPECT_NEAR(first.y, 3.5, 1e-6) << c.what;
+    CFeature f;
+    r.path.get(0, f);
+    EXPECT_EQ(int32_t(f.type), int32_t(kFeatLine)) << c.what;
+    EXPECT_NEAR(f.end().x, 3, 1e-9) << c.what;
+    EXPECT_NEAR(f.end().y, 3, 1e-9) << c.what;
+  }
+}
+
 TEST_F(RingLevel, ATrimWalkStartsAtTheGivenPointWithTheCompensationCodeFirst) {
   StartAtFirstFeature(1);
   const TPt3d p{0.5, 0.5, 0};
@@ -207,6 +270,41 @@ TEST_F(RingLevel, ATrimWalkStartsAtTheGivenPointWithTheCompensationCodeFirst) {
   ASSERT_GE(crc, 0);
   EXPECT_LT(crc, first_motion);
   EXPECT_NEAR(CutLength(r.path, "trim walk") - std::hypot(0.5, 0.5), 24 + 32 + 40, 1e-9);
+}
+
+TEST_F(RingLevel, ATrimRecordStartsWhereTheDirectLinkFromTheStockSideArrives) {
+  // Every ring runs along material; ring 1 lies almost all on it (a stock region read backwards),
+  // so the link search from ring 3 stops at ring 2, the last ring before it.
+  CFeature f;
+  for (int32_t i = 0; i < set_.path.count(); ++i) {
+    set_.path.get(i, f);
+    f.set_nibble(0, 1, true);
+    set_.path.put(i, f);
+  }
+  for (int32_t r = 0; r < 4; ++r) set_.shape(r).wall_class = 3;
+  set_.shape(1).wall_class = 1;
+  set_.shape(1).marked_fraction = 0.95;
+  std::vector<int32_t> asked;
+  PocketLinkSeams::Get().findDirectLink = [&](int32_t a, int32_t, int32_t, int32_t, trPockShapes&, const void*,
+                                              TPt3d& first, TPt3d& second) {
+    asked.push_back(a);
+    first = {4, 2, 0};
+    second = {1.5, 1.5, 0};
+    return true;
+  };
+  PocketStockTrimmerSet trimmers;
+  trimmers.context.set = &set_;
+  BuildTrimRegionPasses(set_, info_, 0, false, 1, trimmers, nullptr, passes_);
+  ASSERT_EQ(passes_.size(), 1u);
+  EXPECT_EQ(passes_[0].region, 2);
+  EXPECT_EQ(passes_[0].start.x, 1.5);
+  EXPECT_EQ(passes_[0].start.y, 1.5);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked[0], set_.shape(2).first);  // ring 2's feature the link was asked for
+  EXPECT_EQ(ChosenParentFeature(set_.shapes, 2), set_.shape(2).first);
+  // The lead from the link's end to ring 2's start, then ring 2 with the rings it reaches, each
+  // once; no other ring starts a record.
+  EXPECT_NEAR(CutLength(passes_[0].path, "trim") - std::hypot(2.5, 0.5), 24 + 32 + 40, 1e-9);
 }
 
 TEST_F(RingLevel, TheSurveyOfTheFirstRingSetsAsideWhatNoChainStartsFrom) {
@@ -302,6 +400,49 @@ TEST_F(RingLevel, AStopAfterARecordKeepsItAndEndsTheLoop) {
   BuildClosedRegionPasses(set_, info_, 0, true, false, 1, nullptr, passes_, false, false);
   EXPECT_EQ(passes_.size(), 1u);
   SetOpCreationAborted(false);
+}
+
+TEST(TrailingLinks, LinkLinesAtTheEndGoButTheFirstTwoFeaturesStay) {
+  struct Case {
+    const char* what;
+    const char* before;  // L a cut, K a link line, C a control code
+    const char* after;
+  };
+  const Case cases[] = {
+      {"links after the cut", "LLKK", "LL"},
+      {"a link inside stays", "LKLK", "LKL"},
+      {"two features stay whatever they are", "KK", "KK"},
+      {"the second feature stays", "CKK", "CK"},
+      {"nothing to drop", "LC", "LC"},
+  };
+  for (const Case& c : cases) {
+    ResetPathTables();
+    CPath path;
+    ASSERT_TRUE(path.open(2, -1));
+    for (const char* k = c.before; *k; ++k) {
+      CFeature f;
+      if (*k == 'C') {
+        MakeControlCodeFeature(CRCOffCT, f);
+      } else {
+        f.set_type(kFeatLine);
+        f.init_attributes();
+        f.set_start({0, 0, 0});
+        f.set_end({1, 0, 0});
+        if (*k == 'K') f.u.std_feat.ref.slot = f.u.std_feat.ref.type = 4;
+      }
+      path.append(f);
+    }
+    DropTrailingLinkLines(path);
+    std::string got;
+    CFeature f;
+    for (int32_t i = 0; i < path.count(); ++i) {
+      path.get(i, f);
+      got += f.type == kFeatCTool ? 'C' : IsLink(f) ? 'K' : 'L';
+    }
+    EXPECT_EQ(got, c.after) << c.what;
+    path.close();
+  }
+  ResetPathTables();
 }
 
 TEST(KeepsCutRegions, OnlyAMillPocketOrContourOfTwoLevelsWithoutSolids) {
