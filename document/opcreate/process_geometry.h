@@ -1,6 +1,8 @@
 #pragma once
-// The process geometry holder: the boundary shapes a process takes from its own geometry, each
-// with the placement record of the operation made for it.
+// The process geometry holder: the geometry items a process machines (shapes, slices), each with
+// the placement record of the operation made for it. Holders come in pairs (the primary holds
+// what the process machines, the secondary wireframe shapes selected beside solid profiles) from
+// the builder the process geometry installs; a plain CProcGeo is an empty holder.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "document/op_setters.h"
 
 class CPath;
+class CPathRgn;
 class trPockShapes;
 struct trOpInfo;
 struct trShape;
@@ -15,12 +18,21 @@ struct trShape;
 class CProcGeo {
  public:
   virtual ~CProcGeo() = default;
-  virtual int32_t shape_count() const = 0;
+  // The number of items (0 for the empty holder).
+  virtual int32_t shape_count() const { return 0; }
   // Appends shape i's loop to out; false when there is no such shape.
-  virtual bool shape_path(int32_t i, CPath& out) = 0;
-  virtual ProcessRef shape_placement(int32_t i) const = 0;
+  virtual bool shape_path(int32_t /*i*/, CPath& /*out*/) { return false; }
+  virtual ProcessRef shape_placement(int32_t /*i*/) const { return {}; }
   // Non-zero when shape i runs against the direction the generators expect.
-  virtual int32_t orientation(int32_t i) = 0;
+  virtual int32_t orientation(int32_t /*i*/) { return 0; }
+  // The machining side of item i: 0 or 1 for the two sides of the chain, 2 for none.
+  virtual int32_t side(int32_t /*i*/) { return 2; }
+  // The start point of item i; false when the item has none.
+  virtual bool start_point(int32_t /*i*/, TPt3d& /*point*/) { return false; }
+
+  // Replaces the region's shapes with one shape per item, in item order, every Z set to the
+  // region's Z (an item without features gives no shape), then orients them by their nesting.
+  CPathRgn& FillRegion(CPathRgn& region);
 
   // Loads shape i of the geometry as shape i of the set (a default shape is added when the set
   // has fewer), appended to the set's path at the record's level height and marked done. The
@@ -54,6 +66,15 @@ class CMultiZProcGeo : public CProcGeo {
   bool stock_solid_;
 };
 
-// The holder of process p's geometry. Not built yet: no holder (null), so a process that takes
-// its boundaries from its own geometry has none.
-std::unique_ptr<CProcGeo> MakeProcessGeometry(int16_t p);
+// Builds the two holders of process p, or with p 0 those of the process list as a whole for the
+// current selection. Both are reset first; a builder may leave either empty.
+using ProcessGeometryBuilder = void (*)(int16_t p, std::shared_ptr<CProcGeo>& primary,
+                                        std::shared_ptr<CProcGeo>& secondary);
+// Installs the builder (null: none); returns the previous one.
+ProcessGeometryBuilder SetProcessGeometryBuilder(ProcessGeometryBuilder builder);
+// The two holders of process p (0: the process list); empty holders without a builder.
+void BuildProcessGeometry(int16_t p, std::shared_ptr<CProcGeo>& primary, std::shared_ptr<CProcGeo>& secondary);
+// The sum of the item counts of the process list's two holders.
+int32_t CountCurrentProcGeoItems();
+// The primary holder of process p; null when the builder leaves it empty or there is none.
+std::shared_ptr<CProcGeo> MakeProcessGeometry(int16_t p);

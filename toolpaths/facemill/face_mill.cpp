@@ -228,7 +228,7 @@ void CreateFaceMillOp(int16_t p, std::vector<int16_t>& slots) {
   const double bottomZ = info.get(OpInfoMill::kBottomZ);
   const bool fromHolder = info.get(OpInfoCut::kFaceFromProcGeo) != 0;
   std::vector<double> levels;
-  std::unique_ptr<CProcGeo> holder;
+  std::shared_ptr<CProcGeo> holder;
   int32_t opCount = 1;
   bool stopped = false;
   if (fromHolder) {
