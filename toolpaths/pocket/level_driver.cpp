@@ -53,7 +53,8 @@ bool HasWallClass(const trShapeList& shapes, int32_t wall_class) {
 
 double SplitToolShare(double share, double radius, double tolerance) {
   if (2.5 * tolerance > radius * (1 - 2 * share) && radius > 0)
-    return std::min(0.499, (radius - 2.5 * tolerance) / (2 * radius));
+    // A radius below 2.5 x tolerance would give a negative share of the diameter.
+    return std::max(0.0, std::min(0.499, (radius - 2.5 * tolerance) / (2 * radius)));
   return share;
 }
 

@@ -19,5 +19,6 @@ std::vector<int16_t>& GeneratePocketLevel(CPath& level_path, trPassList& list, c
                                           bool single_level, std::vector<int16_t>& slots);
 
 // The split share of the tool diameter after mixed shapes were split: when 2.5 x tolerance
-// exceeds radius x (1 - 2 share) it becomes min(0.499, (radius - 2.5 x tolerance) / (2 radius)).
+// exceeds radius x (1 - 2 share) it becomes min(0.499, (radius - 2.5 x tolerance) / (2 radius)),
+// and never less than 0.
 double SplitToolShare(double share, double radius, double tolerance);

@@ -4,6 +4,7 @@
 // asked.
 #include "toolpaths/pocket/pocket_creation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,7 +17,11 @@
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
 #include "services/custom_op_registries.h"
+#include "document/op_queries.h"
+#include "pathdata/regions/path_region_table.h"
+#include "toolpaths/pocket/engine_state.h"
 #include "toolpaths/pocket/level_contours.h"
+#include "toolpaths/pocket/level_driver.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_toolpath.h"
 #include "toolpaths/solidsupport/level_fill.h"
@@ -355,6 +360,155 @@ TEST_F(PocketCreation, UsageTextByStyleAndCleanup) {
     info.set(OpInfoPocket::kWithCleanup, c.cleanup);
     EXPECT_EQ(PocketUsageText(info), c.text);
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct LevelSeen {
+  double stepover = 0, tolerance = 0;
+  uint8_t footprint = 0;
+  int calls = 0;
+};
+LevelSeen gSeen;
+
+void SeeingFill(int32_t first, trShapeList& regions, trPockShapes& set, trOpInfo& info, trPassList& list,
+                int32_t tool) {
+  ++gSeen.calls;
+  gSeen.stepover = info.get(OpInfoPocket::kStepOver);
+  gSeen.tolerance = info.get(OpInfoCommon::kTolerance);
+  gSeen.footprint = GetFootprintFlag();
+  RecordingFill(first, regions, set, info, list, tool);
+}
+
+// A record whose pass is one line at x.
+trEntryHole LineRecord(int32_t index, double x) {
+  trEntryHole r;
+  InitContourSliceContext(r);
+  r.index = index;
+  r.path.open(2, -1);
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.init_attributes();
+  f.set_start({x, 0, 0});
+  f.set_end({x, 1, 0});
+  r.path.append(f);
+  return r;
+}
+
+void Link(trPassList& list, int32_t from, int32_t to) {
+  list[size_t(from)].successors.insert({0, to});
+  list[size_t(to)].predecessors.insert({0, from});
+}
+
+// The level driver: the stepover becomes a length, raised to 100 x tolerance for a level with a
+// material shape; the footprint flag is the single-level argument during the pass step and its
+// old value afterwards.
+TEST_F(PocketCreation, TheLevelDriverPreparesTheLevelRecord) {
+  SetLevelFillProc(SeeingFill);
+  struct Case {
+    int32_t wall_class;
+    double stepover;
+    bool single;
+    double seen;
+  } cases[] = {{2, 0.2, true, 0.2}, {2, 0.001, false, 0.001}, {1, 0.001, true, 100 * xAccuracy}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wall_class * 10 + int(c.single));
+    gSeen = LevelSeen{};
+    trOpInfo info = PocketInfo();
+    info.set(OpInfoPocket::kStepOver, c.stepover);
+    MakeProcess(1, info);
+    gGeometry->items.clear();
+    gGeometry->AddRect(4, 3, 0, false);
+    CRgnContainer* m = nullptr;
+    OpenRgnPath(&m, 2, -1, 1, true);
+    ASSERT_EQ(BuildPocketBoundaries(1, m), 0);
+    CPath path;
+    ASSERT_TRUE(path.open(2, -1));
+    trShapeList shapes;
+    ASSERT_TRUE(SliceRegionsAt(m, -0.5, 0, path, shapes));
+    for (const trShapePtr& s : shapes) s->wall_class = c.wall_class;
+    uint8_t before = 0;
+    SetFootprintFlag(before, 0);
+    trPassList list;
+    std::vector<int16_t> slots;
+    GeneratePocketLevel(path, list, shapes, nullptr, 1, false, c.single, slots);
+    EXPECT_EQ(gSeen.calls, 1);
+    EXPECT_NEAR(gSeen.stepover, c.seen, 1e-12);
+    EXPECT_DOUBLE_EQ(gSeen.tolerance, GetPartMachiningTol());
+    EXPECT_EQ(gSeen.footprint, c.single ? 1 : 0);
+    EXPECT_EQ(GetFootprintFlag(), 0);
+    EXPECT_TRUE(slots.empty());
+    path.close();
+    CloseRgnPath(&m);
+  }
+}
+
+TEST(SplitToolShare, RaisedOnlyWhenTheSplitLeavesTooLittleRoom) {
+  struct Case {
+    double share, radius, tolerance, expected;
+  } cases[] = {{0.25, 1.0, 0.001, 0.25},     // 0.0025 below 1 x 0.5: kept
+               {0.5, 1.0, 0.001, 0.49875},   // no room: (1 - 0.0025) / 2
+               {0.46, 0.0025, 0.0001, 0.45},  // (0.0025 - 0.00025) / 0.005
+               {0.4, 0.001, 0.001, 0.0}};    // a radius below 2.5 x tolerance: never negative
+  for (const Case& c : cases)
+    EXPECT_NEAR(SplitToolShare(c.share, c.radius, c.tolerance), c.expected, 1e-12) << c.share << " " << c.radius;
+}
+
+// Records 0 -> {1, 2} and 3 -> 4: with level chaining each connected chain is its own operation
+// and a record after a fork starts one of its own (4 operations); without it, one operation
+// holds all five passes in order.
+TEST_F(PocketCreation, OperationsFromPassRecordsFollowTheChains) {
+  for (uint8_t chaining : {uint8_t(1), uint8_t(0)}) {
+    SCOPED_TRACE(int(chaining));
+    for (int16_t op = 1; op <= 20; ++op)
+      if (GetOpStatus(op) != 0) KillOp(op);
+    trOpInfo info = PocketInfo();
+    info.set(OpInfoCut::kLevelChaining, chaining);
+    MakeProcess(1, info);
+    trPassList list;
+    for (int32_t i = 0; i < 5; ++i) list.push_back(LineRecord(i, i));
+    Link(list, 0, 1);
+    Link(list, 0, 2);
+    Link(list, 3, 4);
+    std::vector<int16_t> slots, ops;
+    CreateOpsFromPassRecords(list, 1, slots);
+    OpSlotsToOpList(slots, ops);
+    for (const trEntryHole& r : list) EXPECT_TRUE(r.done);
+    if (chaining) {
+      ASSERT_EQ(ops.size(), 4u);
+      const size_t sizes[4] = {1, 1, 1, 2};
+      for (size_t k = 0; k < 4; ++k) EXPECT_EQ(OpPath(ops[k], 0).size(), sizes[k]) << k;
+      EXPECT_EQ(list[4].op_slot, list[3].op_slot);
+    } else {
+      ASSERT_EQ(ops.size(), 1u);
+      const std::vector<CFeature> path = OpPath(ops[0], 0);
+      ASSERT_EQ(path.size(), 5u);
+      for (size_t k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(path[k].start().x, double(k));
+    }
+    for (trEntryHole& r : list) r.path.close();
+  }
+}
+
+// The holder loads into a region at the region's height, one shape per item with features.
+TEST_F(PocketCreation, FillRegionLoadsTheItemsAtTheRegionsHeight) {
+  gGeometry->AddRect(4, 3, 0, false);
+  gGeometry->items.push_back({});
+  gGeometry->AddRect(1, 1, 0, false);
+  CPathRgn region(0, -2.0);
+  gGeometry->FillRegion(region);
+  ASSERT_EQ(region.shape_count(), 2);
+  CPath* path = region.path();
+  CFeature f;
+  for (int32_t i = 0; i < path->count(); ++i) {
+    ASSERT_TRUE(path->get(i, f));
+    EXPECT_DOUBLE_EQ(f.start().z, -2.0);
+    EXPECT_DOUBLE_EQ(f.end().z, -2.0);
+  }
+  // The empty holder has no item and leaves the region empty.
+  CProcGeo empty;
+  EXPECT_EQ(empty.FillRegion(region).shape_count(), 0);
 }
 
 }  // namespace
