@@ -120,6 +120,22 @@ void AddHolderRegions(CProcGeo& holder, CRgnContainer* pocket) {
 
 }  // namespace
 
+namespace {
+
+// The operations of a run that made its records in one go: made, the records closed, join the
+// caller's list; the new operations' paths are rebuilt.
+std::vector<int16_t> OpsOfWholeRun(trPassList& made, int16_t process, trPassList& list, std::vector<int16_t>& slots) {
+  CreateOpsFromPassRecords(made, process, slots);
+  for (trEntryHole& r : made) r.path.close();
+  list.insert(list.end(), made.begin(), made.end());
+  std::vector<int16_t> ops;
+  OpSlotsToOpList(slots, ops);
+  for (int16_t op : ops) RebuildOpPath(op);
+  return ops;
+}
+
+}  // namespace
+
 std::string PocketUsageText(const trOpInfo& info) {
   std::string text = "Mill Pocketing -";
   const int32_t style = info.get(OpInfoCut::kPocketType);
@@ -268,12 +284,7 @@ void GeneratePocketToolpath(trPassList& list, int16_t process, std::vector<int16
     SetProcessOpInfo(process, one);
     trPassList made;
     GenerateSolidPocket(process, made);
-    CreateOpsFromPassRecords(made, process, slots);
-    for (trEntryHole& r : made) r.path.close();
-    list.insert(list.end(), made.begin(), made.end());
-    std::vector<int16_t> ops;
-    OpSlotsToOpList(slots, ops);
-    for (int16_t op : ops) RebuildOpPath(op);
+    const std::vector<int16_t> ops = OpsOfWholeRun(made, process, list, slots);
     SetProcessOpInfo(process, saved);
     if (slots.empty()) {
       SetPocketStatus(-2);
@@ -329,12 +340,7 @@ void GeneratePocketToolpath(trPassList& list, int16_t process, std::vector<int16
       SetProcessOpInfo(process, whole);
       trPassList made;
       GenerateRegionPasses(m, nullptr, process, made);
-      CreateOpsFromPassRecords(made, process, slots);
-      for (trEntryHole& r : made) r.path.close();
-      list.insert(list.end(), made.begin(), made.end());
-      std::vector<int16_t> ops;
-      OpSlotsToOpList(slots, ops);
-      for (int16_t op : ops) RebuildOpPath(op);
+      const std::vector<int16_t> ops = OpsOfWholeRun(made, process, list, slots);
       SetProcessOpInfo(process, working);
       for (int16_t op : ops) {
         trOpInfo o;
