@@ -30,6 +30,7 @@
 #include "tools/part/tool_checks.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/holes/hole_op_loops.h"
+#include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 
 #include <cstring>
@@ -60,6 +61,7 @@ void WirePartDocument() {
   InstallCurveStoreHooks();
   InstallPocketEngineHooks();
   InstallHoleOpCreators();
+  InstallPocketOpCreator();
 
   PartDocHooks doc = GetPartDocHooks();
   doc.journal = Journal;

@@ -449,13 +449,34 @@ void MakeProcessListProcGeo(ProcGeoPtr& primary, ProcGeoPtr& secondary) {
   }
 }
 
+namespace {
+ProcessGeometryBuilder gBuilder = nullptr;
+}  // namespace
+
+ProcessGeometryBuilder SetProcessGeometryBuilder(ProcessGeometryBuilder builder) {
+  const ProcessGeometryBuilder old = gBuilder;
+  gBuilder = builder;
+  return old;
+}
+
 void BuildProcessGeometry(int16_t p, ProcGeoPtr& primary, ProcGeoPtr& secondary) {
-  MakeProcessProcGeo(p, primary, secondary);
+  if (gBuilder) {
+    primary.reset();
+    secondary.reset();
+    gBuilder(p, primary, secondary);
+  } else {
+    MakeProcessProcGeo(p, primary, secondary);
+  }
+  if (!primary) primary = std::make_shared<CProcGeo>();
+  if (!secondary) secondary = std::make_shared<CProcGeo>();
 }
 
 ProcGeoPtr MakeProcessGeometry(int16_t p) {
   ProcGeoPtr primary, secondary;
-  MakeProcessProcGeo(p, primary, secondary);
+  if (gBuilder)
+    gBuilder(p, primary, secondary);
+  else
+    MakeProcessProcGeo(p, primary, secondary);
   return primary;
 }
 
@@ -467,7 +488,10 @@ int32_t Count(const ProcGeoPtr& a, const ProcGeoPtr& b) {
 
 int32_t CountCurrentProcGeoItems() {
   ProcGeoPtr a, b;
-  MakeProcessListProcGeo(a, b);
+  if (gBuilder)
+    gBuilder(0, a, b);
+  else
+    MakeProcessListProcGeo(a, b);
   return Count(a, b);
 }
 

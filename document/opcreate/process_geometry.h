@@ -124,7 +124,13 @@ void MakeLatheProcGeo(ProcGeoPtr& primary, ProcGeoPtr& secondary);
 // The marker holder when the profiler has markers, else every selected profile path raw.
 ProcGeoPtr MakeProfilerProcGeo();
 
-// The two holders of process p (MakeProcessProcGeo).
+// A builder that stands in for MakeProcessProcGeo (a test's holders, or a module's own source of
+// geometry); null restores the ordinary builders. Returns the previous one.
+using ProcessGeometryBuilder = void (*)(int16_t p, ProcGeoPtr& primary, ProcGeoPtr& secondary);
+ProcessGeometryBuilder SetProcessGeometryBuilder(ProcessGeometryBuilder builder);
+
+// The two holders of process p (MakeProcessProcGeo, or the installed builder; 0: the process
+// list as a whole). Neither comes back null.
 void BuildProcessGeometry(int16_t p, ProcGeoPtr& primary, ProcGeoPtr& secondary);
 // The primary holder of process p, as the face-mill creator takes it (null: none).
 ProcGeoPtr MakeProcessGeometry(int16_t p);
