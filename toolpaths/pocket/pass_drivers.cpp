@@ -59,6 +59,8 @@ void BuildTrimRegionPasses(trPockShapes& set, const trOpInfo& info, int32_t tool
     if (f < 0) return true;
     const int32_t g = RegionOfFeature(f, set.shapes);
     if (!set.valid_shape(g)) return true;
+    // The link may lead to a region an earlier record already walked: it is not cut twice.
+    if (set.shape(g).done && set.shape(g).walk_state >= 1) return true;
     ChooseTransition(g, set, f, p1, LevelOfShape(g, set.levels));
     BuildTrimmedRegionPassRecord(g, set, tool, p2, info, passes, cleanup, direction);
     return !IsOpCreationAborted();

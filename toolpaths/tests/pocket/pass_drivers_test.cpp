@@ -305,6 +305,13 @@ TEST_F(RingLevel, ATrimRecordStartsWhereTheDirectLinkFromTheStockSideArrives) {
   // The lead from the link's end to ring 2's start, then ring 2 with the rings it reaches, each
   // once; no other ring starts a record.
   EXPECT_NEAR(CutLength(passes_[0].path, "trim") - std::hypot(2.5, 0.5), 24 + 32 + 40, 1e-9);
+
+  // A link from a ring not cut yet that leads to a ring an earlier record walked makes no second
+  // record of that ring.
+  set_.shape(3).done = 0;
+  set_.shape(3).walk_state = 0;
+  BuildTrimRegionPasses(set_, info_, 0, false, 1, trimmers, nullptr, passes_);
+  EXPECT_EQ(passes_.size(), 1u);
 }
 
 TEST_F(RingLevel, TheSurveyOfTheFirstRingSetsAsideWhatNoChainStartsFrom) {
