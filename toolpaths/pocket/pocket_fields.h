@@ -11,6 +11,7 @@ constexpr OpInfoField<uint16_t> kNumCuts{3201};
 constexpr OpInfoField<double> kStepOver{3326};          // a length once the driver has run
 constexpr OpInfoField<double> kSecondWallStock{3334};   // second wall allowance
 constexpr OpInfoField<double> kToolShare{3350};         // a fraction of the tool diameter
+constexpr OpInfoField<int32_t> kWithCleanup{3384};      // offset style: cut the corners the rings leave
 // The method of each region kind: 0 Offset, 1 Trim, 2 Fewest Offsets.
 constexpr OpInfoField<int32_t> kPocketMethod{3768};
 constexpr OpInfoField<int32_t> kBossMethod{3772};

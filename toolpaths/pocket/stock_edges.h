@@ -20,3 +20,17 @@ bool NeedsAllowanceExit(int32_t i, trPockShapes& set, int32_t a, const trOpInfo&
 // and belongs to a pass record other than its region's gives that record. False (out -1) when
 // none does.
 bool FindForeignPassRecord(trPockShapes& set, const std::set<int32_t>& regions, int32_t& out);
+
+class CFeature;
+class CleanupRegionSet;
+struct CleanupRef;
+struct TPt3d;
+
+// The entry's leftover loop reaches F: the point of F nearest the loop's reference point (its
+// first point, or its second when the loop starts with no corner arc and runs away from F there)
+// lies within the cleanup distance and the tolerance of it; out is that point.
+bool CornerWithinReach(const CleanupRef& entry, CleanupRegionSet& set, const CFeature& F, TPt3d& out);
+// Something else happens on F (feature v of region i): a transition of i sits on it, or another
+// leftover loop under v (not skip's) reaches it.
+bool TouchesCorner(int32_t v, const CFeature& F, int32_t i, trPockShapes& set, CleanupRegionSet* cleanup,
+                   const CleanupRef* skip);
