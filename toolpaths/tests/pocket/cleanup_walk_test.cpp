@@ -19,7 +19,9 @@
 #include "document/opcreate/creation_state.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/loops/entry_shapes.h"
 #include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region_pending.h"
 #include "pathdata/store/path_tables.h"
@@ -29,6 +31,7 @@
 #include "toolpaths/pocket/level_regions.h"
 #include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/offset_levels.h"
+#include "toolpaths/pocket/pocket_lookups.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/region_chains.h"
 #include "toolpaths/pocket/region_offset.h"
@@ -100,6 +103,8 @@ class CleanupWalk : public ::testing::Test {
     SetOpCreationAborted(false);
     savedRegionHooks_ = RegionEngineHooks::Get();
     InstallRegionEngineHooks();
+    savedEngineHooks_ = PocketEngineHooks::Get();
+    InstallPocketEngineHooks();
     ResetPathTables();
     PocketLinkSeams::Get() = {};
     ResetWalkRepeatGuard();
@@ -113,6 +118,7 @@ class CleanupWalk : public ::testing::Test {
     ResetWalkRepeatGuard();
     ResetPathTables();
     RegionEngineHooks::Get() = savedRegionHooks_;
+    PocketEngineHooks::Get() = savedEngineHooks_;
     SetOpServiceHooks(savedOps_);
     gPollAbort = savedPoll_;
     xAccuracy = savedTol_;
@@ -132,6 +138,8 @@ class CleanupWalk : public ::testing::Test {
     EXPECT_TRUE(RunOffsetLevels(set, kRadius, 0, false, info_, 1, 0, 0, false, false, bits, nullptr, false, false));
     std::unique_ptr<CleanupRegionSet> cleanup;
     CleanupRegionSet::Create(cleanup, set, 1, info_, 0);
+    // The level's link routing: the boundary at the entry clearance beyond the tool's radius.
+    BuildEntryShapes(info_, set.levels[0].last + 1, set.shapes, set.path, kRadius, 0, 0);
     for (int32_t i = 0; i < set.count(); ++i) set.shape(i).done = LevelOfShape(i, set.levels) == 0;
     for (size_t L = 1; L < set.levels.size(); ++L) {
       for (int32_t r = set.levels[L].first; r <= set.levels[L].last; ++r) {
@@ -144,6 +152,7 @@ class CleanupWalk : public ::testing::Test {
         BuildRegionChain(r, int32_t(L), set, info_, 1, cleanup.get(), nullptr, out, pending, visited, 0, false, 0);
       }
     }
+    ClearEntryShapes();
     set.clear();
     return cleanup;
   }
@@ -173,6 +182,7 @@ class CleanupWalk : public ::testing::Test {
   int savedPoll_ = 0;
   OpServiceHooks savedOps_;
   RegionEngineHooks savedRegionHooks_;
+  PocketEngineHooks savedEngineHooks_;
 };
 
 }  // namespace
@@ -214,5 +224,69 @@ TEST_F(CleanupWalk, WithCleanupTheWalkLeavesNothingTheToolCouldReach) {
     EXPECT_GT(cleaned.count(), plain.count());
     plain.close();
     cleaned.close();
+  }
+}
+
+TEST_F(CleanupWalk, EveryEntryKindKeepsTheToolInsideAndTheCutComplete) {
+  // Entry fields of the record: kind, style (or the fixed point's x), height, fixed y, slope,
+  // pitch factor, clearance, ramp angle or helix diameter, helix start angle or centre x, centre y.
+  struct Case {
+    const char* what;
+    int32_t kind, style;
+    double fixed_x, fixed_y, angle_or_diameter, start_or_x, centre_y;
+  };
+  const Case cases[] = {
+      {"none", 0, 0, 0, 0, 0, 0, 0},
+      {"from a point inside", 1, 0, 10, 6, 0, 0, 0},
+      {"automatic ramp", 2, 0, 0, 0, 0, 0, 0},
+      {"ramp along x", 2, 1, 0, 0, 0, 0, 0},
+      {"ramp along y", 2, 2, 0, 0, 0, 0, 0},
+      {"ramp at an angle", 2, 3, 0, 0, 30, 0, 0},
+      {"automatic helix", 3, 0, 0, 0, 0, 0, 0},
+      {"centred helix", 3, 1, 0, 0, 0, 0, 0},
+      {"helix of a diameter that fits", 3, 2, 0, 0, 3.0, 45, 0},
+      {"helix about a point inside", 3, 4, 0, 0, 3.0, 10, 6},
+  };
+  constexpr double w = 20, h = 12, step = 1.6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    info_.set(kStepOver, step);
+    info_.set(kWithCleanup, 1);
+    info_.set(OpInfoField<int32_t>{3346}, c.kind);
+    info_.set(OpInfoField<int32_t>{3708}, c.style);
+    info_.set(OpInfoField<double>{3712}, 1.0);   // entry height
+    info_.set(OpInfoField<double>{3720}, 0.2);   // slope
+    info_.set(OpInfoField<double>{3728}, 0.5);   // pitch factor
+    info_.set(OpInfoField<double>{3736}, 0.1);   // clearance
+    info_.set(OpInfoField<double>{3744}, c.angle_or_diameter);
+    info_.set(OpInfoField<double>{3752}, c.start_or_x);
+    info_.set(OpInfoField<double>{3760}, c.centre_y);
+    // The fixed point's doubles lie over the style, the height and the slope, which it does not use.
+    if (c.kind == 1) {
+      info_.set(OpInfoField<double>{3708}, c.fixed_x);
+      info_.set(OpInfoField<double>{3716}, c.fixed_y);
+    }
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    std::unique_ptr<CleanupRegionSet> set = WalkRectangle(w, h, out);
+    ASSERT_TRUE(set);
+    // The tool's centre keeps its radius from the walls on every cutting move, entries included.
+    bool descends = false;
+    CFeature f;
+    for (int32_t i = 0; i < out.count(); ++i) {
+      if (!out.get(i, f) || (f.type != kFeatLine && f.type != kFeatCircle)) continue;
+      descends = descends || f.start().z > f.end().z + 1e-9;
+      for (int k = 0; k <= 16; ++k) {
+        const TPt3d q = f.type == kFeatLine ? (k == 0 ? f.start() : f.end()) : f.point_at(k / 16.0);
+        ASSERT_GE(q.x, kRadius - 2e-3) << i;
+        ASSERT_LE(q.x, w - kRadius + 2e-3) << i;
+        ASSERT_GE(q.y, kRadius - 2e-3) << i;
+        ASSERT_LE(q.y, h - kRadius + 2e-3) << i;
+        if (f.type == kFeatLine && k == 1) break;
+      }
+    }
+    EXPECT_EQ(descends, c.kind >= 2);
+    EXPECT_NEAR(Missed(w, h, step, out), 0.0, 1e-9);
+    out.close();
   }
 }
