@@ -234,3 +234,46 @@ TEST_F(Leftover, TheRingsOfARectangleLeaveCornerLoopsNamingTheirRingFeatures) {
   EXPECT_GE(corner_arcs, 4);
   set.clear();
 }
+
+TEST_F(Leftover, AMaterialIslandRingOfTheFirstLevelIsCutWithItsIslandAtTheStockDistance) {
+  struct Case {
+    const char* what;
+    int32_t ring_class;  // wall class of the ring round the island
+    double stock;        // stock distance
+    double notch_x;      // where the cut leaves the ring's leftover
+  };
+  const Case cases[] = {
+      {"material ring: the island itself", 1, 0, 17},
+      {"material ring: the island grown by the stock distance", 1, 0.5, 16.5},
+      {"plain-walled ring: the ring grown by the distance", 2, 0.5, 16 - 0.8},
+  };
+  for (const Case& c : cases) {
+    trPockShapes set;
+    ASSERT_TRUE(set.open_path());
+    const int32_t boundary = AddShape(set, Rect(0, 0, 20, 12, true), 0);
+    const int32_t island = AddShape(set, Rect(17, 4, 18.8, 8, false), 1);
+    AddTransitionPair(set.shapes, boundary, island);
+    set.close_level();
+    const int32_t ring = AddShape(set, Rect(1, 1, 19, 11, true), 0);
+    const int32_t around = AddShape(set, Rect(16, 3, 19.8, 9, false), 1);
+    AddTransitionPair(set.shapes, island, around);
+    AddTransitionPair(set.shapes, boundary, ring);
+    AddTransitionPair(set.shapes, ring, around);
+    set.shape(around).wall_class = c.ring_class;
+    for (int32_t i : {boundary, island, ring, around}) set.shape(i).origins = {boundary};
+    set.close_level();
+    CPathRgn out(1, 0);
+    LeftoverOfLevel(1, set, 0.8, c.stock, out);
+    ASSERT_EQ(out.shape_count(), 1) << c.what;
+    // The ring shrunk by the distance keeps its sides; the notch's side lies where the cutter's does.
+    const CBox3d& b = out.bbox();
+    EXPECT_NEAR(b.min.x, 1.8, 1e-6) << c.what;
+    EXPECT_NEAR(b.max.x, 18.2, 1e-6) << c.what;
+    bool notch = false;
+    for (const CFeature& f : Elements(*out.path())) {
+      if (f.type != kFeatLine || std::fabs(f.start().x - f.end().x) > 1e-9) continue;
+      notch = notch || std::fabs(f.start().x - c.notch_x) < 1e-6;
+    }
+    EXPECT_TRUE(notch) << c.what;
+  }
+}
