@@ -3,11 +3,6 @@
 // against what a tool of the radius can reach.
 #include <gtest/gtest.h>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/linestring.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -37,31 +32,17 @@
 #include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/pocket/region_walk.h"
 #include "toolpaths/pocket/visit_order.h"
+#include "toolpaths/tests/pocket/boost_areas.h"
+#include "toolpaths/tests/pocket/engine_env.h"
 
 namespace {
 
-namespace bg = boost::geometry;
-using Pt = bg::model::d2::point_xy<double>;
-using Poly = bg::model::polygon<Pt>;
-using Line = bg::model::linestring<Pt>;
-using Area = bg::model::multi_polygon<Poly>;
-
+using namespace pockettest;
+using pockettest::Line;  // not the fixtures' element maker
 using namespace graphfix;
 using namespace OpInfoPocket;
 
-constexpr double kRadius = 1.0;
-
-template <typename G>
-Area Buffer(const G& g, double d) {
-  Area out;
-  bg::strategy::buffer::distance_symmetric<double> dist(d);
-  bg::strategy::buffer::join_round join(180);
-  bg::strategy::buffer::end_round end(180);
-  bg::strategy::buffer::point_circle circle(180);
-  bg::strategy::buffer::side_straight side;
-  bg::buffer(g, out, dist, side, join, end, circle);
-  return out;
-}
+constexpr double kRadius = PocketEngineEnv::kToolRadius;
 
 // The cutting moves of the path as polylines (arcs flattened), broken at rapid moves.
 std::vector<Line> CutRuns(CPath& path) {
@@ -91,20 +72,7 @@ std::vector<Line> CutRuns(CPath& path) {
 class CleanupWalk : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedTol_ = xAccuracy;
-    xAccuracy = 0.001;
-    savedPoll_ = gPollAbort;
-    gPollAbort = 0;
-    savedOps_ = GetOpServiceHooks();
-    OpServiceHooks ops = savedOps_;
-    ops.getMTlRad = [](int32_t) { return kRadius; };
-    ops.getMTlRadAtZero = [](int32_t) { return 0.0; };
-    SetOpServiceHooks(ops);
-    SetOpCreationAborted(false);
-    savedRegionHooks_ = RegionEngineHooks::Get();
-    InstallRegionEngineHooks();
-    savedEngineHooks_ = PocketEngineHooks::Get();
-    InstallPocketEngineHooks();
+    env_ = std::make_unique<PocketEngineEnv>();
     ResetPathTables();
     PocketLinkSeams::Get() = {};
     ResetWalkRepeatGuard();
@@ -117,11 +85,7 @@ class CleanupWalk : public ::testing::Test {
     PocketLinkSeams::Get() = {};
     ResetWalkRepeatGuard();
     ResetPathTables();
-    RegionEngineHooks::Get() = savedRegionHooks_;
-    PocketEngineHooks::Get() = savedEngineHooks_;
-    SetOpServiceHooks(savedOps_);
-    gPollAbort = savedPoll_;
-    xAccuracy = savedTol_;
+    env_.reset();
   }
 
   // The rings of a w x h rectangle, every ring walked from its first feature (outermost first)
@@ -178,11 +142,7 @@ class CleanupWalk : public ::testing::Test {
   }
 
   trOpInfo info_{};
-  double savedTol_ = 0;
-  int savedPoll_ = 0;
-  OpServiceHooks savedOps_;
-  RegionEngineHooks savedRegionHooks_;
-  PocketEngineHooks savedEngineHooks_;
+  std::unique_ptr<PocketEngineEnv> env_;
 };
 
 }  // namespace

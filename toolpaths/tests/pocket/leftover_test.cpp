@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -23,13 +24,14 @@
 #include "toolpaths/pocket/offset_levels.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/region_offset.h"
+#include "toolpaths/tests/pocket/engine_env.h"
 
 namespace {
 
 using namespace graphfix;
 using namespace OpInfoPocket;
 
-constexpr double kRadius = 1.0;
+constexpr double kRadius = pockettest::PocketEngineEnv::kToolRadius;
 
 std::vector<CFeature> Elements(CPath& p, int32_t first = 0, int32_t last = -1) {
   std::vector<CFeature> out;
@@ -54,26 +56,8 @@ int32_t AddShape(trPockShapes& set, const std::vector<CFeature>& loop, int32_t p
 
 class Leftover : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedTol_ = xAccuracy;
-    xAccuracy = 0.001;
-    savedPoll_ = gPollAbort;
-    gPollAbort = 0;
-    savedOps_ = GetOpServiceHooks();
-    OpServiceHooks ops = savedOps_;
-    ops.getMTlRad = [](int32_t) { return kRadius; };
-    ops.getMTlRadAtZero = [](int32_t) { return 0.0; };
-    SetOpServiceHooks(ops);
-    SetOpCreationAborted(false);
-    savedRegionHooks_ = RegionEngineHooks::Get();
-    InstallRegionEngineHooks();
-  }
-  void TearDown() override {
-    RegionEngineHooks::Get() = savedRegionHooks_;
-    SetOpServiceHooks(savedOps_);
-    gPollAbort = savedPoll_;
-    xAccuracy = savedTol_;
-  }
+  void SetUp() override { env_ = std::make_unique<pockettest::PocketEngineEnv>(); }
+  void TearDown() override { env_.reset(); }
   // A 20 x 12 rectangular pocket with its rings at the stepover.
   void RectangleRings(trPockShapes& set, double stepover) {
     trOpInfo info;
@@ -90,10 +74,7 @@ class Leftover : public ::testing::Test {
     ASSERT_GE(set.levels.size(), 3u);
   }
 
-  double savedTol_ = 0;
-  int savedPoll_ = 0;
-  OpServiceHooks savedOps_;
-  RegionEngineHooks savedRegionHooks_;
+  std::unique_ptr<pockettest::PocketEngineEnv> env_;
 };
 
 }  // namespace
