@@ -28,6 +28,17 @@ trTransition At(int32_t shape, int32_t feature, TPt3d p) {
   return t;
 }
 
+// A walk on feature 3, the line from (0, 0) to (10, 0).
+WalkFrame FrameOnLine() {
+  WalkFrame frame;
+  frame.current = 3;
+  frame.current_feature.set_type(kFeatLine);
+  frame.current_feature.init_attributes();
+  frame.current_feature.set_start({0, 0, 0});
+  frame.current_feature.set_end({10, 0, 0});
+  return frame;
+}
+
 TEST(PassCuts, TheFeatureEndsAtTheNearestTransitionOnIt) {
   ResetPathTables();
   trPockShapes set;
@@ -51,12 +62,7 @@ TEST(PassCuts, TheFeatureEndsAtTheNearestTransitionOnIt) {
       {"off the feature", {At(5, 3, {4, 3, 0})}, kCrossNone, -1, 10, kFeatLine},
   };
   for (const Case& c : cases) {
-    WalkFrame frame;
-    frame.current = 3;
-    frame.current_feature.set_type(kFeatLine);
-    frame.current_feature.init_attributes();
-    frame.current_feature.set_start({0, 0, 0});
-    frame.current_feature.set_end({10, 0, 0});
+    WalkFrame frame = FrameOnLine();
     bool join = true, degenerate = false;
     CutPassAtTransition(c.list, any, frame, join, degenerate, 0.0002 * xAccuracy);
     EXPECT_EQ(frame.crossing_kind, c.kind) << c.what;
@@ -131,13 +137,8 @@ TEST(PassCuts, LeftoverLoopsCutTheFeatureWhereTheyStartAndAUsedLoopIsPassedOver)
     AddLoopAt(set.region, 5, 0.8, 9);  // another feature's loop
     set.BuildRefTable();
     if (c.used >= 0) set.region.shapes()[size_t(c.used)].set_tag(1);
-    WalkFrame frame;
-    frame.current = 3;
+    WalkFrame frame = FrameOnLine();
     frame.crossing_target = 8;
-    frame.current_feature.set_type(kFeatLine);
-    frame.current_feature.init_attributes();
-    frame.current_feature.set_start({0, 0, 0});
-    frame.current_feature.set_end({10, 0, 0});
     bool join = false, degenerate = false;
     CutPassAtCleanupRef(set, frame, join, degenerate, 0.0002 * xAccuracy);
     EXPECT_EQ(frame.crossing_kind, c.kind) << c.what;
@@ -156,12 +157,7 @@ TEST(PassCuts, LeftoverLoopsCutTheFeatureWhereTheyStartAndAUsedLoopIsPassedOver)
   trPockShapes shapes;
   WalkFlags flags;
   AnyChecker any(0, shapes, flags);
-  WalkFrame frame;
-  frame.current = 3;
-  frame.current_feature.set_type(kFeatLine);
-  frame.current_feature.init_attributes();
-  frame.current_feature.set_start({0, 0, 0});
-  frame.current_feature.set_end({10, 0, 0});
+  WalkFrame frame = FrameOnLine();
   bool join = false, degenerate = false;
   CutPassAtCleanupRef(set, frame, join, degenerate, 0.0002 * xAccuracy);
   CutPassAtTransition({At(5, 3, {2, 0, 0})}, any, frame, join, degenerate, 0.0002 * xAccuracy);
