@@ -83,3 +83,5 @@ void AppendRecordTree(trPassList& list, int32_t target, int32_t r, int32_t kind)
   }
   if (rec.regions[0]) StorePassRecordRegions(rec);
 }
+
+void AttachPassRecordRegions(trEntryHole&, const trOpInfo&, int32_t, int32_t, trPockShapes&, CPathRgn*) {}

@@ -92,6 +92,12 @@ void InitContourSliceContext(trEntryHole& record);
 // Frees the record's subtree, sets, regions and path, leaving a fresh record.
 void FreeLoopTreeNode(trEntryHole& record);
 
+// Fills the record's region slots (the area its pass cuts, the cleanup material cut on the way)
+// for the record, tool and pass number. Nothing is attached until the pass footprints are built:
+// the slots stay empty.
+void AttachPassRecordRegions(trEntryHole& record, const trOpInfo& info, int32_t tool, int32_t pass, trPockShapes& set,
+                             CPathRgn* cleanup);
+
 // Writes the record's regions into the stored region path of its operation.
 void StorePassRecordRegions(trEntryHole& record);
 
