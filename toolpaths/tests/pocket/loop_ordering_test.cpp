@@ -67,6 +67,18 @@ TEST_F(LoopOrdering, ASelfCrossingLoopKeepsItsOutline) {
   EXPECT_NEAR(box.max.y, 10, 1e-9);
 }
 
+TEST_F(LoopOrdering, ControlsInThePathBreakNoLoop) {
+  CFeature code;
+  code.set_type(kFeatCTool);
+  in_.append(code);
+  AppendLoop(in_, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  OrderPathLoopsWithRetry(in_, out_, 0, 1, 0, 0.001, LoopOrderOptions{1, 1});
+  int moves = 0;
+  CFeature f;
+  for (int32_t i = 0; i < out_.count(); ++i) moves += out_.get(i, f) && IsMoveElemKind(f.type) ? 1 : 0;
+  EXPECT_EQ(moves, 4);
+}
+
 TEST_F(LoopOrdering, OverlapsAreResolvedToTheDirectionAsked) {
   AppendLoop(in_, {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}});  // clockwise
   ASSERT_EQ(Direction(in_), 0);
