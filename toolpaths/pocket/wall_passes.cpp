@@ -154,6 +154,19 @@ void AppendDepth(const trOpInfo& info, int32_t tool, int32_t approach, int32_t k
   if (exit) WritePassExit(info, kind, k.p, g);
 }
 
+// The lead pieces tested against the walls from the one at the piece outwards: when a test cuts a
+// piece at a wall, the pieces beyond it are dropped.
+void ClipLeadsAtWalls(CFeature pieces[3], bool entry, int32_t source, trPockShapes& set) {
+  const int order[3] = {entry ? 2 : 0, 1, entry ? 0 : 2};
+  for (int k = 0; k < 3; ++k) {
+    CFeature& f = pieces[order[k]];
+    if (!Present(f)) continue;
+    if (!ClipLinkAtWalls(source, !entry, f, set)) continue;
+    for (int j = k + 1; j < 3; ++j) pieces[order[j]].clear();
+    return;
+  }
+}
+
 }  // namespace
 
 void WriteExitPieces(const CFeature pieces[3], CPath& out) {
@@ -341,15 +354,7 @@ void BuildSegmentWallPasses(int32_t region, trPockShapes& set, int32_t first, in
     S.get(piece.last, last_f);
     CFeature in[3], out[3];
     SideLeads(S, piece.first, first_f.start(), true, side, info, in);
-    // The lead nearest the piece decides first: when it clears the walls the outer ones go.
-    if (Present(in[2]) && ClipLinkAtWalls(piece.source_first, false, in[2], set)) {
-      in[0].clear();
-      in[1].clear();
-    } else if (Present(in[1]) && ClipLinkAtWalls(piece.source_first, false, in[1], set)) {
-      in[0].clear();
-    } else if (Present(in[0])) {
-      ClipLinkAtWalls(piece.source_first, false, in[0], set);
-    }
+    ClipLeadsAtWalls(in, true, piece.source_first, set);
     if (!Present(in[0]) && !Present(in[1]) && !Present(in[2])) {
       WriteCode(CRCOnCT, R);
     } else {
@@ -361,14 +366,7 @@ void BuildSegmentWallPasses(int32_t region, trPockShapes& set, int32_t first, in
     }
     S.copy_to(R, piece.first, piece.last);
     SideLeads(S, piece.last, last_f.end(), false, side, info, out);
-    if (Present(out[0]) && ClipLinkAtWalls(piece.source_last, true, out[0], set)) {
-      out[1].clear();
-      out[2].clear();
-    } else if (Present(out[1]) && ClipLinkAtWalls(piece.source_last, true, out[1], set)) {
-      out[2].clear();
-    } else if (Present(out[2])) {
-      ClipLinkAtWalls(piece.source_last, true, out[2], set);
-    }
+    ClipLeadsAtWalls(out, false, piece.source_last, set);
     WriteExitPieces(out, R);
     {
       Scratch springs;

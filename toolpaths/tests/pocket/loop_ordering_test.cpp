@@ -8,22 +8,16 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/loop_ordering.h"
 #include "toolpaths/pocket/path_overlaps.h"
 
 namespace {
 
-CFeature Line(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+using graphfix::Line;
 
 void AppendLoop(CPath& p, const std::vector<TPt3d>& pts) {
-  for (size_t k = 0; k < pts.size(); ++k) p.append(Line(pts[k], pts[(k + 1) % pts.size()]));
+  for (const CFeature& f : graphfix::Polygon(pts)) p.append(f);
 }
 
 class LoopOrdering : public ::testing::Test {

@@ -10,25 +10,15 @@
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/region_copies.h"
 
 namespace {
 
-CFeature Line(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+using graphfix::Line;
 
 std::vector<CFeature> Square(double x0, double y0, double x1, double y1, bool ccw = true) {
-  std::vector<TPt3d> c = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
-  if (!ccw) c = {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}};
-  std::vector<CFeature> out;
-  for (size_t k = 0; k < 4; ++k) out.push_back(Line(c[k], c[(k + 1) % 4]));
-  return out;
+  return graphfix::Rect(x0, y0, x1, y1, ccw);
 }
 
 class RegionCopies : public ::testing::Test {

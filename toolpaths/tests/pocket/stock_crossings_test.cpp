@@ -12,6 +12,7 @@
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/stock_crossings.h"
 #include "toolpaths/pocket/stock_runs.h"
 
@@ -23,11 +24,7 @@ struct Seg {
 };
 
 CFeature Line(const TPt3d& a, const TPt3d& b, int state) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
+  CFeature f = graphfix::Line(a, b);
   f.set_nibble(1, state, true);
   return f;
 }

@@ -10,16 +10,13 @@
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/wall_extensions.h"
 
 namespace {
 
 CFeature Line(const TPt3d& a, const TPt3d& b, int32_t source = -1, bool marked = false) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
+  CFeature f = graphfix::Line(a, b);
   f.u.std_feat.ref.slot = source;
   if (marked) f.set_nibble(0, 1, true);
   return f;

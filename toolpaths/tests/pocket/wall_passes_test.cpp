@@ -9,6 +9,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/pass_records.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/wall_passes.h"
@@ -17,14 +18,7 @@ using namespace OpInfoPocket;
 
 namespace {
 
-CFeature Line(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+using graphfix::Line;
 
 // "L" for a motion feature, the code number for a control feature.
 std::vector<std::string> Codes(CPath& p) {
