@@ -33,6 +33,9 @@ struct Tables {
   SyncData Sync;
   std::vector<std::shared_ptr<CErr>> Errors;
   std::vector<FlowEventMap> FlowEvents;
+  // Where each operation's approach starts (keyed by the operation it leads into) and where the
+  // retract from it ends.
+  std::map<OpInstID, FlowPos, InstLess> ApproachStart, RetractEnd;
   double TotalTime = 0;
   bool HeadRots = false;
 };
@@ -119,6 +122,8 @@ void ClearPostItrData() {
   T().Sync.clear();
   T().SyncOrder.clear();
   T().OpStates.clear();
+  T().ApproachStart.clear();
+  T().RetractEnd.clear();
 }
 
 bool PostResetCallback(ProgItr* itr) {
@@ -245,6 +250,13 @@ bool InitPostItrData() {
             }
           } else if (feat.is_marker(kMrkOpSwitch)) {
             itr.GetFlowInfo(fl, R.OpSwitchPos);
+          } else if (feat.is_marker(kMrkApproachStart) && (f.FeatState == 2 || f.FeatState == 3)) {
+            // In the link and the approach the next operation is the one being entered.
+            FlowPos pos;
+            if (f.NextOp.id.op > 0 && itr.GetFlowInfo(fl, pos)) T().ApproachStart.emplace(f.NextOp.id, pos);
+          } else if (feat.is_marker(kMrkRetractEnd) && (f.FeatState == 1 || f.FeatState == 2)) {
+            FlowPos pos;
+            if (itr.GetFlowInfo(fl, pos)) T().RetractEnd.emplace(id, pos);
           }
         } else if (feat.nibble(5) == 9) {
           R.AttrFeat = 1;
@@ -329,6 +341,19 @@ bool CopyPos(const OpInstID& inst, FlowPos PostOpState::*which, FlowPos& out) {
 bool GetPostFirstSyncPos(const OpInstID& inst, FlowPos& out) { return CopyPos(inst, &PostOpState::FirstSyncPos, out); }
 bool GetPostLastSyncPos(const OpInstID& inst, FlowPos& out) { return CopyPos(inst, &PostOpState::LastSyncPos, out); }
 bool GetPostOpSwitchPos(const OpInstID& inst, FlowPos& out) { return CopyPos(inst, &PostOpState::OpSwitchPos, out); }
+
+namespace {
+bool RecordedPos(const std::map<OpInstID, FlowPos, InstLess>& m, const OpInstID& inst, FlowPos& out) {
+  const auto it = m.find(inst);
+  if (it == m.end()) return false;
+  out = it->second;
+  return out.FlowNum > 0;
+}
+}  // namespace
+
+bool ProgItrOpApproachStart(const OpInstID& inst, FlowPos& out) { return RecordedPos(T().ApproachStart, inst, out); }
+bool ProgItrOpChangePos(const OpInstID& inst, FlowPos& out) { return GetPostOpSwitchPos(inst, out); }
+bool ProgItrOpRetractEnd(const OpInstID& inst, FlowPos& out) { return RecordedPos(T().RetractEnd, inst, out); }
 
 OpInst GetPostOpInst(const OpInstID& inst) {
   if (const PostOpState* r = Find(inst)) return r->Inst;

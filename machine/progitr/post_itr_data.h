@@ -45,6 +45,12 @@ bool GetPostOpTimes(const OpInstID& inst, double* start, double* end);
 bool GetPostFirstSyncPos(const OpInstID& inst, FlowPos& out);
 bool GetPostLastSyncPos(const OpInstID& inst, FlowPos& out);
 bool GetPostOpSwitchPos(const OpInstID& inst, FlowPos& out);
+// Where the flow stood at an operation's "Approach Start" marker (the approach leading into it),
+// at its operation switch, and at the "Retract End" marker of the retract from it; true when
+// recorded with a positive flow number.
+bool ProgItrOpApproachStart(const OpInstID& inst, FlowPos& out);
+bool ProgItrOpChangePos(const OpInstID& inst, FlowPos& out);
+bool ProgItrOpRetractEnd(const OpInstID& inst, FlowPos& out);
 OpInst GetPostOpInst(const OpInstID& inst);
 bool GetPostOpLeadInEvents(const OpInstID& inst, bool* tgEvent, bool* toolEvent);
 int32_t GetPostOpCS(const OpInstID& inst);

@@ -17,6 +17,8 @@ extern bool StepHereOnce, StepBackOnce, StepAheadOnce, StepBeforeOnce;
 extern bool InPointLoop, InMillDrillLoop;
 extern int32_t StepLoopOffset;
 extern bool PostPass2;
+// A turning canned path is walked instead of the toolpath (set by the toolpath iterators).
+extern bool PostCannedPathMode;
 
 // The slot of a state, filled first when empty; a step-loop post asking for a state of 14 or
 // less raises "Stepper post called invalid state". State 0 outside an operation answers with
@@ -52,6 +54,14 @@ void EnterStepStateNow(int32_t state);
 int32_t EnteredStepState();
 // The next state entered is processed in full, even the one entered last.
 void ForgetEnteredStepState();
+
+// The first or last motion point of an operation's stored canned path, its second coordinate
+// negated when the operation cuts in its tool's direction (the origin for a path without
+// motion); false when the operation has no stored canned path.
+bool StoredCannedPathPoint(int16_t op, bool last, struct TPt3d& out);
+
+// Places a feature state's machine at the centre of its arc (the state of the arc's centre).
+void FillCurFeatureState(AxisStateRecord& rec);
 
 // Empties every slot and forgets the entered state and context (a run's start and end).
 void ClearStepStates();

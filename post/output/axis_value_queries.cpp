@@ -8,3 +8,5 @@
 AxisVal LinearValueAtIfPresent(int32_t, int32_t) { return AxisVal(0.0, nullptr); }
 AxisVal CurrentAxisValueLike(const AxisVal& v) { return AxisVal(0.0, v.info); }
 void FlushPendingOutputs() {}
+
+void PlaceRecordAtPoint(AxisStateRecord&, const TPt3d&) {}

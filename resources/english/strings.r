@@ -846,9 +846,9 @@ resource 'STR#' (12, "Pocket alerts") {
 		/* [4] */
 		"",
 		/* [5] */
-		"",
+		"Computing the pocket offset levels",
 		/* [6] */
-		"",
+		"Building the pocket passes",
 		/* [7] */
 		"The pocket toolpath could not be completed: the solid section gives mixed walls where the pocket level had none."
 	}

@@ -98,7 +98,7 @@ void CreateHoleOpsForProcesses(const std::vector<int16_t>& processes, std::vecto
     const std::string name = GetProcessCustomName(p);
     const int32_t answer = AskCustomProcess(p, name, 0);
     if (answer != 0) {
-      if (answer == 1) AddNewOp(NewOpFromProcess(p, ProcessRef{}), slots);
+      if (answer == 1) AddNewOp(NewOpFromProcess(p, CProcGeoID{}), slots);
       progress->pop();
       continue;
     }
@@ -137,8 +137,8 @@ void CreateFaceMillOpsForProcesses(const std::vector<int16_t>& processes,
         AskCustomProcess(p, name, int64_t(reinterpret_cast<intptr_t>(&extra)));
     if (answer != 0) {
       if (answer == 1) {
-        AddNewOp(NewOpFromProcess(p, ProcessRef{}), slots);
-        for (int32_t k = 0; k < extra; ++k) AddNewOp(NewOpFromProcess(p, ProcessRef{}), slots);
+        AddNewOp(NewOpFromProcess(p, CProcGeoID{}), slots);
+        for (int32_t k = 0; k < extra; ++k) AddNewOp(NewOpFromProcess(p, CProcGeoID{}), slots);
       }
       CustomOpEventCallbacks::Invoke(name.c_str(), 37, p, 0, nullptr);
       progress.pop();

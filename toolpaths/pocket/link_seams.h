@@ -58,7 +58,10 @@ struct PocketLinkSeams {
   static PocketLinkSeams& Get();
 };
 
-// The link ends at feature f and point are allowed (routed: the overlap applies). Empty: false.
+// The link ends at feature f and point are allowed: an entry lead fits at the point and an exit
+// lead at the far end, which with routed (the overlap applies) is the point moved along the link
+// routing by the record's overlap length. a is the direction setting, b the strict flag (the
+// leads must also be clear). The seam, when set, answers instead.
 bool LinkEndsAllowed(int32_t f, const TPt3d& point, bool routed, trPockShapes& set, const trOpInfo& info, int32_t a,
                      int32_t b);
 // FindDirectLink (direct_links.h) answers through findDirectLink when it is set.

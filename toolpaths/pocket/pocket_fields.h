@@ -14,6 +14,7 @@ constexpr OpInfoField<uint8_t> kOneDirection{3319};      // every depth cut the 
 constexpr OpInfoField<double> kStepOver{3326};          // a length once the driver has run
 constexpr OpInfoField<double> kSecondWallStock{3334};   // second wall allowance
 constexpr OpInfoField<int32_t> kDirectionSetting{3342};  // 0, 1 or 2; the entry kind of wall passes
+constexpr OpInfoField<int32_t> kEntryMode{3346};       // 0 plunge, 1 fixed point, 2 ramp, 3 helix
 constexpr OpInfoField<double> kToolShare{3350};         // a fraction of the tool diameter
 constexpr OpInfoField<double> kOverlapLength{3358};     // closed wall passes run on past their start
 constexpr OpInfoField<int16_t> kSpringPasses{3374};

@@ -24,6 +24,7 @@
 #include "toolpaths/pocket/pocket_buffer.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/region_chains.h"
 
 using namespace OpInfoPocket;
 

@@ -16,6 +16,7 @@
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/pocket/entry_settings.h"
+#include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 
 namespace {
@@ -154,3 +155,49 @@ TEST_F(EntrySettingsTest, LeadTestsAnswerForTheAskedSide) {
   EXPECT_TRUE(CanBuildExitAt(0, {5, 0, 0}, set, info_, 0, true));
   set.clear();
 }
+
+namespace {
+
+TEST_F(EntrySettingsTest, LinkEndsNeedAnEntryAtThePointAndAnExitAtTheFarEnd) {
+  struct Case {
+    const char* what;
+    bool island;  // an island the entry arc of radius 3 runs into
+    bool routed;
+    int32_t strict;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"a plain square", false, false, 0, true},
+      {"a plain square, strict", false, false, 1, true},
+      {"routed along the loop", false, true, 1, true},
+      {"the entry cut back by an island", true, false, 0, true},
+      {"the entry cut back by an island, strict", true, false, 1, false},
+      {"routed, the entry cut back, strict", true, true, 1, false},
+  };
+  PocketLinkSeams::Get() = {};
+  for (const Case& c : cases) {
+    trPockShapes set;
+    ASSERT_TRUE(set.open_path());
+    trShape& s = AppendDefaultRegion(set.shapes);
+    s.first = 0;
+    const TPt3d sq[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    for (int k = 0; k < 4; ++k) set.path.append(Line(sq[k], sq[(k + 1) % 4]));
+    s.last = 3;
+    s.origins = {0};
+    set.close_level();
+    Put<double>(info_, 3580, c.island ? 3.0 : 0.0);
+    if (c.island) {
+      trShape& island = AppendDefaultRegion(set.shapes);
+      island.first = set.path.count();
+      const TPt3d d[] = {{1, 2, 0}, {1, 4, 0}, {3, 4, 0}, {3, 2, 0}};
+      for (int k = 0; k < 4; ++k) set.path.append(Line(d[k], d[(k + 1) % 4]));
+      island.last = set.path.count() - 1;
+      island.origins = {0};
+      set.levels.back().last = 1;
+    }
+    EXPECT_EQ(LinkEndsAllowed(0, {5, 0, 0}, c.routed, set, info_, 0, c.strict), c.allowed) << c.what;
+    set.clear();
+  }
+}
+
+}  // namespace
