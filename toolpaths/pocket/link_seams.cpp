@@ -3,6 +3,7 @@
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/pocket/link_routing.h"
 #include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/wall_extensions.h"
 
 PocketLinkSeams& PocketLinkSeams::Get() {
   static PocketLinkSeams seams;
@@ -46,5 +47,9 @@ bool OffsetLevelWithRetry(trPockShapes& set, const LevelHeights& heights, const 
 void RebuildOpenRegions(trPockShapes& set, const trLevShapes& range, CPath* target, const std::vector<int32_t>* links,
                         int32_t tool) {
   const auto& s = PocketLinkSeams::Get().rebuildOpenRegions;
-  if (s) s(set, range, target, links, tool);
+  if (s) {
+    s(set, range, target, links, tool);
+    return;
+  }
+  RebuildOpenRegionsWith(set, range, tool, 0, 0);
 }

@@ -1,8 +1,5 @@
 #include "toolpaths/pocket/loop_ordering.h"
 
-#include <utility>
-#include <vector>
-
 #include "pathdata/elements/feature.h"
 #include "pathdata/pocketgraph/pocket_loop_graph.h"
 #include "pathdata/store/stored_path.h"
@@ -13,19 +10,33 @@ namespace {
 constexpr double kOrderTolerance = 0.0001;
 }
 
-bool OrderPathLoops(CPath& path, CPath& out, int32_t kind, int32_t direction, int32_t flag,
-                    const LoopOrderOptions& options) {
+bool TraceCleanLoops(CPath& path, int32_t kind, bool boundary_ccw, bool stop, bool flag, double tolerance, CPath& out,
+                     std::vector<std::pair<int32_t, int32_t>>& ranges) {
+  CPath moves;
+  if (!moves.open(2, -1)) return false;
+  CFeature f;
+  for (int32_t k = 0; k < path.count(); ++k)
+    if (path.get(k, f) && IsMoveElemKind(f.type)) moves.append(f);
   PocketLoopBuilder b;
   trLoopOptions o;
+  o.direction = boundary_ccw ? 1 : 0;
+  o.value = tolerance;
+  o.stop_on_overlap = stop ? 1 : 0;
+  PockLoopBuildFromShape(b, moves, kind, flag, o);
+  const bool done = b.done != 0;
+  if (done) CollectPocketLoops(b, ranges, out);
+  moves.close();
+  return done;
+}
+
+bool OrderPathLoops(CPath& path, CPath& out, int32_t kind, int32_t direction, int32_t flag,
+                    const LoopOrderOptions& options) {
   // The builder is told the turn of boundary loops; island loops turn the other way.
   const bool ccw = direction == 1;
-  o.direction = uint32_t((kind != 0 ? !ccw : ccw) ? 1 : 0);
-  o.value = kOrderTolerance;
-  o.stop_on_overlap = options.variant != 0 ? 1 : 0;
-  PockLoopBuildFromShape(b, path, kind, flag != 0, o);
-  if (!b.done) return false;
   std::vector<std::pair<int32_t, int32_t>> ranges;
-  CollectPocketLoops(b, ranges, out);
+  if (!TraceCleanLoops(path, kind, kind != 0 ? !ccw : ccw, options.variant != 0, flag != 0, kOrderTolerance, out,
+                       ranges))
+    return false;
   return !out.has_no_moves(false);
 }
 

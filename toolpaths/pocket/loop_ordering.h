@@ -4,6 +4,8 @@
 // region cleaner (CleanLoopPath), the self-overlap resolver (ResolvePathOverlaps) and the stamped
 // loop offset of face milling (OffsetStampedLoops) are this ordering under their own names.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class CFeature;
 class CPath;
@@ -15,6 +17,13 @@ struct LoopOrderOptions {
   int32_t start_key = 0;
   uint8_t variant = 0;
 };
+
+// The clean loops the pocket loop builder traces through the moves of path (controls are left
+// out: they would break a loop in two), written into out with their ranges. kind 0 boundary, 1
+// island; boundary_ccw: boundary loops turn counter-clockwise; stop: the build stops at a
+// crossing it cannot decide. False when the build failed.
+bool TraceCleanLoops(CPath& path, int32_t kind, bool boundary_ccw, bool stop, bool flag, double tolerance, CPath& out,
+                     std::vector<std::pair<int32_t, int32_t>>& ranges);
 
 // One try: the loops of path as the builder traces them (kind 0 boundary, 1 island; direction 1:
 // the loops of that kind turn counter-clockwise), at tolerance 0.0001, written into out. flag is handed on to the

@@ -9,7 +9,13 @@
 #include "pathdata/pocketgraph/stock_trimmers.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/loops/loop_collect.h"
 #include "pathdata/readers/reader_positions.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/stored_path.h"
+#include "toolpaths/pocket/region_copies.h"
+#include "toolpaths/pocket/stock_edges.h"
 
 namespace {
 
@@ -165,4 +171,169 @@ void MarkStockRunForward(trPockShapes& set, int32_t shape, int32_t a, int32_t b,
 void MarkStockRunBackward(trPockShapes& set, int32_t shape, int32_t a, int32_t b, StockTrimSet& stock,
                           StockTrimSet& second) {
   MarkStockRun(set, shape, a, b, stock, second, false);
+}
+
+namespace {
+
+constexpr double kExtensionReach = 100000;
+constexpr double kShortestExtension = 0.005;
+constexpr double kEpsDeg = 2.6e-7 * 57.29577951308232;
+
+bool LastMotion(CPath& p, CFeature& f) {
+  TPt3d q;
+  int32_t i = 0;
+  return p.last_point(&q, &i) && p.get(i, f);
+}
+
+bool FirstMotion(CPath& p, CFeature& f) {
+  TPt3d q;
+  int32_t i = 0;
+  return p.first_point(&q, &i) && p.get(i, f);
+}
+
+TPt3d Unit(TPt3d v) {
+  const double l = std::hypot(v.x, v.y);
+  return l > 0 ? TPt3d{v.x / l, v.y / l, 0} : TPt3d{0, 0, 0};
+}
+
+// The first crossing of the line with path, nearest its start; false when there is none.
+bool FirstCrossing(const TPt3d& from, const TPt3d& to, CPath& path, TPt3d& hit) {
+  CPathReader reader(&path);
+  FeaturePair pair;
+  pair.set_line_probe(from, to);
+  pair.callback_flag = 0;
+  reader.collect_intersections(pair);
+  bool found = false;
+  double best = 0;
+  for (const LoopHit& h : pair.hits) {
+    if (h.distance <= xAccuracy) continue;
+    if (!found || h.distance < best) {
+      best = h.distance;
+      hit = h.pt();
+      found = true;
+    }
+  }
+  return found;
+}
+
+void MoveToStart(CFeature& f, const TPt3d& p) {
+  const TPt3d d{p.x - f.start().x, p.y - f.start().y, p.z - f.start().z};
+  f.set_start(p);
+  f.set_end({f.end().x + d.x, f.end().y + d.y, f.end().z + d.z});
+}
+
+}  // namespace
+
+CFeature RunEndExtension(CPath& a, CPath& b, CPathRgn& region, CPath& path, double radius, int32_t side,
+                         bool second_try) {
+  CFeature none;
+  none.clear();
+  CPath run;
+  if (!run.open(2, -1)) return none;
+  a.copy_to(run);
+  CFeature f;
+  if (region.shape_count() > 0 && LastMotion(a, f)) {
+    const int32_t source = f.u.std_feat.ref.slot;
+    CPath unmarked;
+    if (source >= 0 && unmarked.open(2, -1)) {
+      CopyUnmarkedRun(source, region, unmarked);
+      if (!unmarked.has_no_moves(false)) {
+        unmarked.set_coord(2, f.end().z);
+        run.clear();
+        unmarked.copy_to(run);
+      }
+      unmarked.close();
+    }
+  }
+  CFeature a_last, b_first;
+  const bool ok = LastMotion(run, a_last) && FirstMotion(b, b_first);
+  run.close();
+  if (!ok) return none;
+  TPt3d t1{0, 0, 0}, t0{0, 0, 0};
+  a_last.tangent_at(1.0, t1);
+  b_first.tangent_at(0.0, t0);
+  t1 = Unit(t1);
+  t0 = Unit(t0);
+  TPt3d u = t1, v = t0;
+  const double e = VecAngleBetweenDeg(u, v);
+  // Sideways from a's end: left of travel without side, right with it.
+  const TPt3d normal = side != 0 ? TPt3d{t1.y, -t1.x, 0} : TPt3d{-t1.y, t1.x, 0};
+  const TPt3d end = a_last.end();
+  const TPt3d start{end.x + radius * normal.x, end.y + radius * normal.y, end.z};
+  TPt3d direction;
+  const bool tangent = std::fabs(e) <= kEpsDeg || std::fabs(std::fabs(e) - 180) <= kEpsDeg;
+  if (b_first.type == kFeatCircle && tangent) {
+    direction = t1;
+  } else if ((side != 0 && e < 0) || (side == 0 && e > 0)) {
+    direction = second_try ? (side != 0 ? TPt3d{t0.y, -t0.x, 0} : TPt3d{-t0.y, t0.x, 0}) : t1;
+  } else {
+    return none;
+  }
+  const TPt3d far{start.x + kExtensionReach * direction.x, start.y + kExtensionReach * direction.y, start.z};
+  TPt3d hit;
+  if (!FirstCrossing(start, far, path, hit)) return none;
+  if (std::hypot(hit.x - start.x, hit.y - start.y) <= kShortestExtension) return none;
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.init_attributes();
+  line.set_start(start);
+  line.set_end(hit);
+  line.set_nibble(1, 4, true);
+  return line;
+}
+
+void ExtendRunEnds(CPath& a, CPath& b, CPath& c, CPathRgn& region, CPath& path, double radius, int32_t side) {
+  CPath rb, rc;
+  if (!rb.open(2, -1) || !rc.open(2, -1)) return;
+  b.copy_reversed_to(rb);
+  c.copy_reversed_to(rc);
+  CPathRgn reversed = region.reversed_copy(false);
+  const int32_t other = side != 0 ? 0 : 1;
+  CFeature e1 = RunEndExtension(a, b, region, path, radius, side, false);
+  CFeature e2 = RunEndExtension(rc, rb, reversed, path, radius, other, false);
+  if (e1.type != kFeatNothing && e2.type != kFeatNothing) {
+    TPt3d d1 = Unit({e1.end().x - e1.start().x, e1.end().y - e1.start().y, 0});
+    TPt3d d2 = Unit({e2.end().x - e2.start().x, e2.end().y - e2.start().y, 0});
+    bool again = std::fabs(VecAngleBetweenDeg(d1, d2)) < 1e-5;
+    TPt3d x;
+    const trLineGeo l1{e1.start(), e1.end()}, l2{e2.start(), e2.end()};
+    if (!again && LineLineIntersectPt(l1, l2, xAccuracy, x)) {
+      const bool on1 = LocateOnSegment(l1, x) != kLocOutside, on2 = LocateOnSegment(l2, x) != kLocOutside;
+      const double dx = e1.end().x - e2.end().x, dy = e1.end().y - e2.end().y;
+      again = on1 || on2 || dx * dx + dy * dy < xAccuracy;
+    }
+    if (again) {
+      e1 = RunEndExtension(a, b, region, path, radius, side, true);
+      e2 = RunEndExtension(rc, rb, reversed, path, radius, other, true);
+    }
+  }
+  TPt3d p;
+  int32_t i = 0;
+  if (e1.type != kFeatNothing && a.last_point(&p, &i)) {
+    MoveToStart(e1, p);
+    a.append(e1);
+  }
+  if (e2.type != kFeatNothing && rc.last_point(&p, &i)) {
+    MoveToStart(e2, p);
+    rc.append(e2);
+    c.clear();
+    rc.copy_reversed_to(c);
+  }
+  rb.close();
+  rc.close();
+}
+
+void ExtendRunList(std::vector<CPath>& runs, CPathRgn& region, CPath& level_path, double radius, int32_t side) {
+  const size_t n = runs.size();
+  if (n < 2 || n % 2 != 0) return;
+  for (size_t k = 0; k < n; ++k) {
+    CPath& a = runs[k];
+    CPath& b = runs[(k + 1) % n];
+    CPath& c = runs[(k + 2) % n];
+    CPath scratch;
+    if (!scratch.open(2, -1)) return;
+    PickPathBySource(b, {&level_path}, scratch);
+    if (!scratch.has_no_moves(false)) ExtendRunEnds(a, b, c, region, scratch, radius, side);
+    scratch.close();
+  }
 }

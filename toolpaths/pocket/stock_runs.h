@@ -3,6 +3,7 @@
 // run get the lead mark (attribute nibble 1 = 1) so that they are treated as material and not cut
 // as a wall.
 #include <cstdint>
+#include <vector>
 
 #include "platform/vecmat.h"
 
@@ -30,3 +31,21 @@ void MarkStockRunForward(trPockShapes& set, int32_t shape, int32_t a, int32_t b,
                          StockTrimSet& second);
 void MarkStockRunBackward(trPockShapes& set, int32_t shape, int32_t a, int32_t b, StockTrimSet& stock,
                           StockTrimSet& second);
+
+class CFeature;
+class CPath;
+class CPathRgn;
+
+// The extension line at the end of run a towards run b: from a's last point moved sideways by the
+// tool radius (left of travel without side, right with it), along a's end direction (with
+// second_try and a turn that way, along the normal of b's start), cut at its first crossing with
+// path. NOTHING when it does not turn that way or the cut line is not longer than 0.005; the line
+// is marked as an extension (nibble 1 = 4). With shapes in region, a is first replaced by its
+// unmarked run there.
+CFeature RunEndExtension(CPath& a, CPath& b, CPathRgn& region, CPath& path, double radius, int32_t side,
+                         bool second_try);
+// Extends the end of a and the start of c (through the reversed copies) where they meet b.
+void ExtendRunEnds(CPath& a, CPath& b, CPath& c, CPathRgn& region, CPath& path, double radius, int32_t side);
+// Every pair of consecutive runs (the last with the first) gets its ends extended over the level
+// path. A list of fewer than two runs, or of an odd number, is left as it is.
+void ExtendRunList(std::vector<CPath>& runs, CPathRgn& region, CPath& level_path, double radius, int32_t side);

@@ -8,22 +8,16 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/loop_ordering.h"
 #include "toolpaths/pocket/path_overlaps.h"
 
 namespace {
 
-CFeature Line(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+using graphfix::Line;
 
 void AppendLoop(CPath& p, const std::vector<TPt3d>& pts) {
-  for (size_t k = 0; k < pts.size(); ++k) p.append(Line(pts[k], pts[(k + 1) % pts.size()]));
+  for (const CFeature& f : graphfix::Polygon(pts)) p.append(f);
 }
 
 class LoopOrdering : public ::testing::Test {
@@ -65,6 +59,18 @@ TEST_F(LoopOrdering, ASelfCrossingLoopKeepsItsOutline) {
   EXPECT_NEAR(box.min.x, 0, 1e-9);
   EXPECT_NEAR(box.max.x, 10, 1e-9);
   EXPECT_NEAR(box.max.y, 10, 1e-9);
+}
+
+TEST_F(LoopOrdering, ControlsInThePathBreakNoLoop) {
+  CFeature code;
+  code.set_type(kFeatCTool);
+  in_.append(code);
+  AppendLoop(in_, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  OrderPathLoopsWithRetry(in_, out_, 0, 1, 0, 0.001, LoopOrderOptions{1, 1});
+  int moves = 0;
+  CFeature f;
+  for (int32_t i = 0; i < out_.count(); ++i) moves += out_.get(i, f) && IsMoveElemKind(f.type) ? 1 : 0;
+  EXPECT_EQ(moves, 4);
 }
 
 TEST_F(LoopOrdering, OverlapsAreResolvedToTheDirectionAsked) {

@@ -10,7 +10,9 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/pocketgraph/stock_trimmers.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/stock_crossings.h"
 #include "toolpaths/pocket/stock_runs.h"
 
@@ -22,11 +24,7 @@ struct Seg {
 };
 
 CFeature Line(const TPt3d& a, const TPt3d& b, int state) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
+  CFeature f = graphfix::Line(a, b);
   f.set_nibble(1, state, true);
   return f;
 }
@@ -203,6 +201,54 @@ TEST_F(StockCrossings, RunMarkersWrapRoundTheLoop) {
   EXPECT_EQ(States(r), (std::vector<int>{1, 1, 1, 2, 1, 1}));
   MarkRunBackward(set_, r, first + 3, first + 3, 0.0, false);  // nothing to walk
   EXPECT_EQ(States(r)[3], 2);
+}
+
+TEST(RunExtensions, TheExtensionRunsToTheFirstWallUnlessThatIsTooClose) {
+  ResetPathTables();
+  struct Case {
+    double wall_x;
+    int32_t side;
+    bool kept;
+  };
+  const Case cases[] = {{12, 0, true}, {10.003, 0, false}, {12, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wall_x);
+    CPath a, b, path;
+    for (CPath* p : {&a, &b, &path}) ASSERT_TRUE(p->open(2, -1));
+    a.append(Line({0, 0, 0}, {10, 0, 0}, 0));
+    b.append(Line({10, 0, 0}, {10, 10, 0}, 0));  // a left turn
+    path.append(Line({c.wall_x, -20, 0}, {c.wall_x, 20, 0}, 0));
+    CPathRgn region(1, 0);
+    const CFeature e = RunEndExtension(a, b, region, path, 0.5, c.side, false);
+    EXPECT_EQ(e.type != kFeatNothing, c.kept);
+    if (c.kept) {
+      EXPECT_TRUE(SamePoint3d(e.start(), {10, 0.5, 0}));
+      EXPECT_TRUE(SamePoint3d(e.end(), {c.wall_x, 0.5, 0}));
+      EXPECT_EQ(e.nibble(1), 4);
+    }
+    for (CPath* p : {&a, &b, &path}) p->close();
+  }
+  ResetPathTables();
+}
+
+TEST(RunExtensions, AnOddRunListIsLeftAsItIs) {
+  ResetPathTables();
+  std::vector<CPath> runs(3);
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(runs[size_t(k)].open(2, -1));
+    runs[size_t(k)].append(Line({double(k), 0, 0}, {double(k) + 1, 0, 0}, 0));
+  }
+  CPath level;
+  ASSERT_TRUE(level.open(2, -1));
+  level.append(Line({5, -5, 0}, {5, 5, 0}, 0));
+  CPathRgn region(1, 0);
+  ExtendRunList(runs, region, level, 0.5, 0);
+  for (CPath& r : runs) {
+    EXPECT_EQ(r.count(), 1);
+    r.close();
+  }
+  level.close();
+  ResetPathTables();
 }
 
 }  // namespace

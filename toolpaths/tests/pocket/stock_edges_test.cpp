@@ -11,33 +11,21 @@
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/stock_edges.h"
 
 namespace {
 
 CFeature Line(const TPt3d& a, const TPt3d& b, int mark1 = 0, int mark0 = 0) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
+  CFeature f = graphfix::Line(a, b);
   f.set_nibble(0, mark0, true);
   f.set_nibble(1, mark1, true);
   return f;
 }
 
-CFeature Arc(const TPt3d& c, const TPt3d& a, const TPt3d& b, bool flagged) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  FeatCircle& k = f.u.std_feat.feat_type.acircle;
-  k.radius = std::hypot(a.x - c.x, a.y - c.y);
-  k.centre[0] = c.x;
-  k.centre[1] = c.y;
-  k.centre[2] = c.z;
-  k.direction = 1;
+// A unit arc about c from angle 0 to a1 degrees, counter-clockwise.
+CFeature Arc(const TPt3d& c, double a1, bool flagged) {
+  CFeature f = graphfix::Arc(c, 1, 0, a1, 1);
   f.u.std_feat.generated = flagged ? 1 : 0;
   return f;
 }
@@ -98,10 +86,10 @@ TEST_F(StockEdges, RunsBetweenHitsOnTheStock) {
     set_.close_level();
     StockTrimSet inner;
     ASSERT_TRUE(inner.shapes.open_path());
-    inner.shapes.path.append(Arc({0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, true));
-    inner.shapes.path.append(Arc({0, 0, 0}, {1, 0, 0}, {1, 0, 0}, true));
-    inner.shapes.path.append(Arc({5, 0, 0}, {6, 0, 0}, {4, 0, 0}, true));
-    inner.shapes.path.append(Arc({0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, false));
+    inner.shapes.path.append(Arc({0, 0, 0}, 180, true));
+    inner.shapes.path.append(Arc({0, 0, 0}, 0, true));  // a full circle
+    inner.shapes.path.append(Arc({5, 0, 0}, 180, true));
+    inner.shapes.path.append(Arc({0, 0, 0}, 180, false));
     auto trimmer = std::make_shared<G2StockTrimmer>(std::move(inner), StockTrimSet{});
     trHitInfo h1, h2;
     h1.b = c.hit1;
