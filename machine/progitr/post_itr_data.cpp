@@ -78,6 +78,13 @@ void FillSpin(ProgItr& itr, int32_t w, WPSpinState& s) {
   s.SpinKind = wp ? wp->SpinKind : -1;
 }
 
+void RecordStart(const ProgItr& itr, const FlowInfo& f, PostOpState& r) {
+  r.Start.workpiece = StepSvc::GetOpWorkpiece(f.CurOp.id.op);
+  r.Start.axisValues = itr.GetCurAxisVals();
+  r.Start.interp = MakeInterpSetIDs(f.CurInterp);
+  r.HasStart = 1;
+}
+
 bool HasStrokeSync(int16_t op) {
   trOpInfo info;
   return op >= 1 && GetOpInfo(&info, op) && info.machineType() == 1 && info.get(OpInfoLathe::kStrokeSync) != 0 &&
@@ -212,7 +219,7 @@ bool InitPostItrData() {
         if (!(id == lastSeen[fi])) {
           FillSpin(itr, StepSvc::GetOpWorkpiece(id.op), tmpl.StartSpin);
           auto [it, added] = T().OpStates.emplace(id, tmpl);
-          (void)added;
+          if (added) RecordStart(itr, f, it->second);
           lastSeen[fi] = id;
           lastRec[fi] = &it->second;
           cutRecorded[fi] = 0;
@@ -223,6 +230,7 @@ bool InitPostItrData() {
         const int32_t wp = StepSvc::GetOpWorkpiece(id.op);
         if (feat.type == kFeatMarker) {
           if (feat.is_marker(kMrkOpStart)) {
+            RecordStart(itr, f, R);
             if (showProgress && gHooks.setProgress && total > 0) gHooks.setProgress(double(++count) / total);
             inLeadIn[fi] = 0;
             R.Inst = f.CurOp;
@@ -350,6 +358,13 @@ bool RecordedPos(const std::map<OpInstID, FlowPos, InstLess>& m, const OpInstID&
   return out.FlowNum > 0;
 }
 }  // namespace
+
+bool GetOpStartState(const OpInstID& inst, PostOpStartState& out) {
+  const PostOpState* r = Find(inst);
+  if (!r || !r->HasStart) return false;
+  out = r->Start;
+  return true;
+}
 
 bool ProgItrOpApproachStart(const OpInstID& inst, FlowPos& out) { return RecordedPos(T().ApproachStart, inst, out); }
 bool ProgItrOpChangePos(const OpInstID& inst, FlowPos& out) { return GetPostOpSwitchPos(inst, out); }

@@ -8,6 +8,7 @@
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_order.h"
+#include "post/output/frame_queries.h"
 #include "post/run/named_functions.h"
 #include "post/run/post_op_records.h"
 #include "post/run/posting_run.h"
@@ -128,6 +129,8 @@ bool HasMoreOps() {
 }
 
 void BeginPostOp(bool) {
+  // A rotation lookahead that a post error interrupted ends here.
+  PostRotationLookahead = false;
   trPostOperation* rec = FindPostOpRecord(Id(BuiltinState().iGlobalOp.first));
   if (!rec) return;
   rec->spindleDir = rec->spindleDir2;

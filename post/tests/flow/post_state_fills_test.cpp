@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "document/operations.h"
@@ -15,12 +16,15 @@
 #include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_positions.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_state_searches.h"
 #include "post/flow/post_step_states.h"
+#include "post/output/frame_queries.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
 #include "post/tests/flow/post_flow_fixture.h"
 
 namespace {
@@ -380,4 +384,51 @@ TEST_F(StateFillsTest, TheStepperEventServicesReadTheStates) {
   EXPECT_EQ(services.stepState(2)->op.op, 2);
   EXPECT_TRUE(IsCuttingStep(services.stepState(2)->feat.feature));
   SetPostFlowHooks(saved);
+}
+
+TEST_F(StateFillsTest, TheRotationLookaheadMeasuresOnTheRecordedStartOfTheOperation) {
+  for (int16_t op : {1, 2, 3}) {
+    auto rec = std::make_shared<trPostOpRecord>();
+    rec->postOp = std::make_shared<trPostOperation>();
+    rec->postOp->workpiece = op == 3 ? 2 : 1;
+    PostOpRecords()[OpInstID{op, 1}] = rec;
+  }
+  OnOp(1);
+  PostOpStartState start;
+  ASSERT_TRUE(GetOpStartState({2, 1}, start));
+  ASSERT_FALSE(start.axisValues.empty());
+  EXPECT_FALSE(GetOpStartState({9, 1}, start));
+  // Another part station: refused before any state is touched.
+  EXPECT_EQ(ErrorOf([] { OpStartRotaryValue(0, {3, 1}); }), "Op start rotation lookahead past a Part Station change");
+  EXPECT_FALSE(IsStepStateFilled(20));
+  EXPECT_FALSE(PostRotationLookahead);
+  // The scratch state takes the recorded machine; the 3-axis mill has no rotary output, and the
+  // interrupted lookahead keeps its flag until the next operation starts.
+  EXPECT_EQ(ErrorOf([] { OpStartRotaryValue(0, {2, 1}); }), "Rotary Axis Does not Exist");
+  const AxisStateRecord& scratch = GetStepState(20);
+  ASSERT_EQ(scratch.axisValues.size(), start.axisValues.size());
+  for (size_t i = 0; i < start.axisValues.size(); ++i) {
+    EXPECT_EQ(scratch.axisValues[i].name, start.axisValues[i].name);
+    EXPECT_EQ(scratch.axisValues[i].value, start.axisValues[i].value);
+  }
+  EXPECT_EQ(scratch.op.op, GetStepState(2).op.op);
+  EXPECT_TRUE(PostRotationLookahead);
+  BeginPostOp(false);
+  EXPECT_FALSE(PostRotationLookahead);
+  // Nothing recorded for the operation.
+  ClearPostItrData();
+  EXPECT_EQ(ErrorOf([] { OpStartRotaryValue(0, {2, 1}); }), "Unable to get requested op rotation information");
+  PostOpRecords().clear();
+}
+
+TEST_F(StateFillsTest, WithoutARotaryOutputTheSpindleRotaryNeitherMovesNorHasAValue) {
+  auto rec = std::make_shared<trPostOpRecord>();
+  rec->postOp = std::make_shared<trPostOperation>();
+  rec->postOp->workpiece = 1;
+  PostOpRecords()[OpInstID{1, 1}] = rec;
+  OnOp(1);
+  EXPECT_FALSE(SpindleRotaryMoves());
+  EXPECT_FALSE(HasSpindleRotary());
+  EXPECT_EQ(SpindleRotaryValue().info, nullptr);
+  PostOpRecords().clear();
 }
