@@ -28,8 +28,12 @@ class PostFlowReplayTest : public replaytest::ReplayTest {
     ResetPostingRunState();
     ResetPostFlowState();
     ClearFlowOpLists();
-    SetPostItrDataHooks(PostItrDataHooks{});
+    PostItrDataHooks hooks;
+    hooks.userBreak = [] { return false; };
+    SetPostItrDataHooks(hooks);
     CreateExpOps();
+    // What the posting run's replay records of each operation (approach, retract, start).
+    ASSERT_TRUE(InitPostItrData());
   }
   void TearDown() override {
     ReleasePostIterators();
@@ -37,6 +41,7 @@ class PostFlowReplayTest : public replaytest::ReplayTest {
     SetStepperPostServices({});
     KillExpOps();
     ClearPostItrData();
+    SetPostItrDataHooks(PostItrDataHooks{});
     ResetPostingRunState();
     ReplayTest::TearDown();
   }

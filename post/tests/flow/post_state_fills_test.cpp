@@ -38,16 +38,10 @@ std::string ErrorOf(const std::function<void()>& fn) {
   return {};
 }
 
-bool NoBreak() { return false; }
-
 class StateFillsTest : public PostFlowReplayTest {
  protected:
   void SetUp() override {
     PostFlowReplayTest::SetUp();
-    PostItrDataHooks hooks;
-    hooks.userBreak = &NoBreak;
-    SetPostItrDataHooks(hooks);
-    ASSERT_TRUE(InitPostItrData());
     ResetBuiltinState();
     ClearStepStates();
     ClearPostLoopState();
