@@ -93,6 +93,12 @@ bool ToolpathIteratorNext() {
 
 bool HasToolpathIterator() { return gCurrent != nullptr; }
 
+void ClearToolpathIteratorState() {
+  gCurrent.reset();
+  PostCannedPathMode = false;
+  PostPass2 = false;
+}
+
 bool SetCannedPathMode() {
   const bool changed = !PostCannedPathMode;
   PostCannedPathMode = true;

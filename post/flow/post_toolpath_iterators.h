@@ -45,6 +45,8 @@ void ReleaseToolpathIteratorOrFail();
 // The current iterator's next element; false without an iterator.
 bool ToolpathIteratorNext();
 bool HasToolpathIterator();
+// No iterator, no canned-path mode, no second pass (a run's start and end).
+void ClearToolpathIteratorState();
 
 bool SetCannedPathMode();
 bool ClearCannedPathMode();

@@ -9,12 +9,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/operations.h"
 #include "machine/progitr/post_itr_data.h"
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_positions.h"
@@ -22,6 +25,7 @@
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_state_searches.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/output/frame_queries.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
@@ -425,4 +429,47 @@ TEST_F(StateFillsTest, WithoutARotaryOutputTheSpindleRotaryNeitherMovesNorHasAVa
   EXPECT_FALSE(HasSpindleRotary());
   EXPECT_EQ(SpindleRotaryValue().info, nullptr);
   PostOpRecords().clear();
+}
+
+TEST_F(StateFillsTest, NextFeatureStepWithoutANextFeatureChangesNothing) {
+  AxisStateRecord a, b;
+  a.axisValues.push_back({"X", 1});
+  a.stepNumber = 1;
+  b = a;
+  b.stepNumber = 2;
+  SetStepState(16, a);
+  SetStepState(17, b);
+  EXPECT_FALSE(NextFeatureStep({}));
+  EXPECT_EQ(GetStepState(16).stepNumber, 1);
+  EXPECT_EQ(GetStepState(17).stepNumber, 2);
+  EXPECT_FALSE(IsStepStateFilled(12));
+}
+
+TEST_F(StateFillsTest, AStandardMillDrillIsWalkedHoleByHoleUnlessThePostUsesStepperStyleDrills) {
+  using Korvanex::PostEngine::PostFormPtr;
+  PostFormPtr() = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+  OnOp(2, 1);
+  GoToOpStart({1, 1}, {2, 1});
+  {
+    std::unique_ptr<CPostToolpathIterator> walk = MakeToolpathIterator();
+    ASSERT_NE(dynamic_cast<CDrillPointPath*>(walk.get()), nullptr);
+    std::vector<double> holes;
+    for (int guard = 0; guard < 10; ++guard) {
+      const AxisStateRecord& s = GetStepState(17);
+      EXPECT_EQ(int32_t(s.feat.feature.type), kFeatPoint);
+      EXPECT_EQ(GetStepState(16).stepNumber, s.stepNumber);  // nothing stands before a hole
+      holes.push_back(s.feat.feature.end().x);
+      if (!walk->Next()) break;
+    }
+    EXPECT_EQ(holes, (std::vector<double>{1, 4}));
+  }
+  // Stepper-style drills: every event step of the drilling, its rapids and feeds.
+  PostFormPtr()->drillingInfo.stepperStyleDrills = true;
+  GoToOpStart({1, 1}, {2, 1});
+  std::unique_ptr<CPostToolpathIterator> walk = MakeToolpathIterator();
+  ASSERT_NE(dynamic_cast<CStdTPIterator*>(walk.get()), nullptr);
+  int32_t steps = 1;
+  while (walk->Next() && steps < 100) ++steps;
+  EXPECT_GT(steps, 2);
+  PostFormPtr().reset();
 }

@@ -62,6 +62,14 @@ struct RunSeen {
   bool tablesDuringRun = true;  // every record saw both operations in the iteration data
   double totalTime = -1;
   std::vector<int16_t> opsAtLoopEnd;  // the current operation at each operation loop end
+  // At each feature loop end: the current feature's operation, type and end, and the tool tip
+  // in the part frame there.
+  struct Feature {
+    int16_t op;
+    int32_t type;
+    TPt3d end, tip;
+  };
+  std::vector<Feature> features;
 };
 RunSeen& Observed() {
   static RunSeen r;
@@ -73,6 +81,11 @@ int32_t OnRecord(int32_t, void*) {
   if (r.type != kRecCommand) return 0;
   Observed().records.push_back(r.command);
   if (r.command == 144) Observed().opsAtLoopEnd.push_back(BuiltinState().iGlobalOp.first.op);
+  if (r.command == 113) {
+    const AxisStateRecord& s = GetStepState(17);
+    Observed().features.push_back(
+        {s.op.op, int32_t(s.feat.feature.type), s.feat.feature.end(), ToolTipInPart(17)});
+  }
   if (!GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr) || !GetPostOpTimes(OpInstID{2, 1}, nullptr, nullptr))
     Observed().tablesDuringRun = false;
   Observed().totalTime = GetPostTotalTime();
@@ -288,6 +301,36 @@ TEST_F(PostingReplay, TheOperationLoopOfARunWalksTheFlowsOperationsInOrder) {
   EXPECT_EQ(Observed().opsAtLoopEnd, (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(OPS)(OPS)M30"});
   EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+TEST_F(PostingReplay, TheFeatureLoopWalksEveryStepOfTheContourAndEveryHoleOfTheDrilling) {
+  // Segment 2: an operation loop around a pass-1 feature loop.
+  auto def = MillPost();
+  def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Cmd(112), Cmd(113), Cmd(144)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  PostCleanup();
+  std::vector<TPt3d> contour, holes;
+  for (const RunSeen::Feature& f : Observed().features) {
+    // The tool tip in the part frame is the toolpath's point at every step.
+    EXPECT_TRUE(Near(f.tip, f.end)) << "op " << f.op << ": " << f.tip.x << " " << f.tip.y << " " << f.tip.z
+                                    << " against " << f.end.x << " " << f.end.y << " " << f.end.z;
+    if (f.op == 1 && f.type == kFeatLine) contour.push_back(f.end);
+    if (f.op == 2) {
+      EXPECT_EQ(f.type, kFeatPoint);
+      holes.push_back(f.end);
+    }
+  }
+  // Both contour lines, then one POINT at the bottom of each hole.
+  ASSERT_EQ(contour.size(), 2u);
+  EXPECT_TRUE(Near(contour[0], {2, 0, -0.1}));
+  EXPECT_TRUE(Near(contour[1], {2, 2, -0.1}));
+  ASSERT_EQ(holes.size(), 2u);
+  EXPECT_NEAR(holes[0].x, 1, 1e-9);
+  EXPECT_NEAR(holes[1].x, 4, 1e-9);
+  EXPECT_EQ(Observed().opsAtLoopEnd, (std::vector<int16_t>{1, 2}));
 }
 
 TEST_F(PostingReplay, ThePostMeasuresOnItsOwnCopyOfTheMachineTree) {
