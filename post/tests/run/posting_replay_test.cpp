@@ -333,6 +333,35 @@ TEST_F(PostingReplay, TheFeatureLoopWalksEveryStepOfTheContourAndEveryHoleOfTheD
   EXPECT_EQ(Observed().opsAtLoopEnd, (std::vector<int16_t>{1, 2}));
 }
 
+TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStartInOrder) {
+  // The contour turns at 1200, the drilling runs on a second tool at 800.
+  trOpInfo contourInfo = Contour(1, 0);
+  contourInfo.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+  OpWithPath(1, contourInfo, 1,
+             {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1})});
+  MillTool(2, 1, 2);
+  trOpInfo drillInfo = Drill(0, 0.1, 1.0);
+  drillInfo.set(OpInfoCommon::kSpindleSpeed, 800.0);
+  OpWithPath(2, drillInfo, 2, {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
+  SetPostDefinitionForRun(nullptr);
+  settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  PostCleanup();
+  EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "G17 G90 G94\n", "T1 M6\n", "S1200 M3\n", "T2 M6\n",
+                                                          "S800 M3\n", "M30\n", "%\n"}));
+  // The feature loop walked both operations: every step's tool tip on the toolpath.
+  int32_t contour = 0, holes = 0;
+  for (const RunSeen::Feature& f : Observed().features) {
+    EXPECT_TRUE(Near(f.tip, f.end)) << "op " << f.op;
+    contour += f.op == 1 && f.type == kFeatLine;
+    holes += f.op == 2 && f.type == kFeatPoint;
+  }
+  EXPECT_EQ(contour, 2);
+  EXPECT_EQ(holes, 2);
+}
+
 TEST_F(PostingReplay, ThePostMeasuresOnItsOwnCopyOfTheMachineTree) {
   auto def = MillPost();
   FlowAxisSetOutputInfo mode;
