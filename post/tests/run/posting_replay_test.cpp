@@ -34,6 +34,7 @@
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/post_run_services.h"
+#include "post/run/post_exception.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "services/run_mode.h"
@@ -70,6 +71,16 @@ struct RunSeen {
     TPt3d end, tip;
   };
   std::vector<Feature> features;
+  bool probeStates = false;
+  struct State {
+    int16_t op = 0;  // the operation the post stood on
+    int32_t state = 0;
+    int16_t recOp = 0;
+    int32_t phase = -1, type = -1;
+    TPt3d end;
+    std::string error;
+  };
+  std::vector<State> states;
 };
 RunSeen& Observed() {
   static RunSeen r;
@@ -81,6 +92,24 @@ int32_t OnRecord(int32_t, void*) {
   if (r.type != kRecCommand) return 0;
   Observed().records.push_back(r.command);
   if (r.command == 144) Observed().opsAtLoopEnd.push_back(BuiltinState().iGlobalOp.first.op);
+  if (r.command == 144 && Observed().probeStates) {
+    // What the states the post asks at the end of each operation stand for.
+    for (int32_t n : {2, 3, 10, 27, 32}) {
+      RunSeen::State st;
+      st.op = BuiltinState().iGlobalOp.first.op;
+      st.state = n;
+      try {
+        const AxisStateRecord& rec = GetStepState(n);
+        st.recOp = rec.op.op;
+        st.phase = rec.position.FeatState;
+        st.type = rec.feat.feature.type;
+        st.end = rec.feat.feature.end();
+      } catch (const CPostException& e) {
+        st.error = e.message;
+      }
+      Observed().states.push_back(st);
+    }
+  }
   if (r.command == 113) {
     const AxisStateRecord& s = GetStepState(17);
     Observed().features.push_back(
@@ -360,6 +389,37 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   }
   EXPECT_EQ(contour, 2);
   EXPECT_EQ(holes, 2);
+}
+
+TEST_F(PostingReplay, TheOperationLevelStatesAreFoundOnTheReplayedProgram) {
+  auto def = MillPost();
+  def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Cmd(144)}};
+  SetPostDefinitionForRun(def);
+  Observed().probeStates = true;
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  PostCleanup();
+  auto at = [](int16_t op, int32_t n) {
+    for (const RunSeen::State& s : Observed().states)
+      if (s.op == op && s.state == n) return s;
+    ADD_FAILURE() << "no state " << n << " at operation " << op;
+    return RunSeen::State{};
+  };
+  // The contour: it starts where its approach starts and its cutting ends on its last line,
+  // (2, 2, -0.1); the retract's first move leaves the part there.
+  EXPECT_EQ(at(1, 2).type, kFeatMarker);
+  EXPECT_TRUE(Near(at(1, 3).end, {2, 2, -0.1}));
+  EXPECT_EQ(at(1, 3).phase, 0);
+  EXPECT_EQ(at(1, 32).recOp, 1);
+  EXPECT_EQ(at(1, 32).phase, 1);
+  // The drilling: its first and last feeds, and the end of the contour's cutting before it.
+  EXPECT_EQ(at(2, 2).type, kFeatLine);
+  EXPECT_NEAR(at(2, 2).end.x, 1, 1e-9);
+  EXPECT_NEAR(at(2, 3).end.x, 4, 1e-9);
+  EXPECT_EQ(at(2, 10).recOp, 1);
+  EXPECT_EQ(at(2, 10).phase, 1);
+  // This program's links carry no operation-start marker.
+  EXPECT_EQ(at(2, 27).error, "Couldn't find required custom feature");
 }
 
 TEST_F(PostingReplay, ThePostMeasuresOnItsOwnCopyOfTheMachineTree) {
