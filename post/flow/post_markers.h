@@ -6,8 +6,9 @@
 class PostProgItr;
 struct AxisStateRecord;
 
-// Applies the toolpath marker rules to the step just captured (may push real steps back).
-// Not built yet: the step is left as captured.
+// Applies the toolpath marker rules to the step just captured: at a toolpath's start and end and
+// at each depth, origin or rotation repeat change the step waits on the pending steps behind the
+// named markers ("MRK.PI.Toolpath Start", "MRK.PI.Repeat Start" with the repeat's key, ...).
 void ApplyPostMarkerRules(PostProgItr& itr);
 // A postable non-motion element, or an operation boundary marker that counts (only the first of
 // an inter-operation move counts once eventSinceSync is set). Not built yet: false.
