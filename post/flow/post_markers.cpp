@@ -1,10 +1,13 @@
 #include "post/flow/post_markers.h"
 
 #include <cstring>
+#include <string>
 
 #include "document/op_info.h"
 #include "document/op_link_queries.h"
 #include "document/operations.h"
+#include "machine/progitr/ctool_fields.h"
+#include "pathdata/elements/axis_records.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
@@ -112,7 +115,63 @@ void ApplyPostMarkerRules(PostProgItr& it) {
   }
 }
 
-bool PostCountsAsEventFeature(const CFeature&, bool) { return false; }
+bool IsRunTurretAxisName(const std::string&) { return false; }
+
+bool IsToolChangeMarker(const CFeature& f) {
+  for (const char* m : {"MRK.PI.InterOp TC Unlock", "MRK.PI.InterOp TC Index", "MRK.PI.InterOp TC Lock",
+                        "MRK.PI.InterOp TC ID Change"})
+    if (f.is_marker(m)) return true;
+  return false;
+}
+
+bool IsUToolOrHoleMarker(const CFeature& f) {
+  const auto& def = PostFormPtr();
+  const bool stepperDrills = def && def->drillingInfo.stepperStyleDrills;
+  const bool stepLoops = PostUsesStepLoops();
+  if (!(def && def->formInfo.supportExtendedMarkers) && !stepLoops && !stepperDrills) return false;
+  if (stepLoops || stepperDrills) {
+    for (const char* m : {"MRK.PI.StartMillDrillHole", "MRK.PI.MillDrillHoleRLevel", "MRK.PI.EndMillDrillHole"})
+      if (f.is_marker(m)) return true;
+  }
+  for (const char* m : {"MRK.UTool.Text", "MRK.UTool.SubPos", "MRK.UTool.ProgStop"})
+    if (f.is_marker(m)) return true;
+  return false;
+}
+
+bool IsPostableFeature(const CFeature& f) {
+  const bool custom = MarkerStepsEnabled();
+  if (f.type == kFeatAxisMove) {
+    AxisMoveList list;
+    bool turret = false;
+    if (f.unpack_custom(list)) {
+      for (const AxisMoveEntry& e : list.entries) {
+        std::string name;
+        for (char16_t c : e.name) {
+          if (c == 0) break;
+          name.push_back(char(c));
+        }
+        turret = turret || IsRunTurretAxisName(name);
+      }
+    }
+    if (!turret) return true;
+  }
+  if (f.type == kFeatCTool && ctool::Code(f) == 9 && (custom || ctool::B(f) != 0)) return true;
+  if (f.type == kFeatCTool && custom) return true;
+  if (f.type == kFeatMarker && !IsToolChangeMarker(f) && (custom || IsUToolOrHoleMarker(f))) return true;
+  return custom && !IsToolChangeMarker(f);
+}
+
+bool IsOpBoundaryEvent(const AxisStateRecord& s, bool eventSinceSync) {
+  if (PostUsesStepLoops() || eventSinceSync) return false;
+  const CFeature& f = s.feat.feature;
+  if (f.is_marker("MRK.PI.InterOp Op End")) return OpEndsOffPart(s.op.op);
+  if (f.is_marker("MRK.PI.InterOp Op Start")) return OpStartsOffPart(s.op.op);
+  return false;
+}
+
+bool PostCountsAsEventFeature(const AxisStateRecord& s, bool eventSinceSync) {
+  return IsPostableFeature(s.feat.feature) || IsOpBoundaryEvent(s, eventSinceSync);
+}
 
 bool IsCollapsedFeature(const CFeature&) { return false; }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/progitr/ctool_fields.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/tests/flow/post_flow_fixture.h"
@@ -84,4 +85,45 @@ TEST_F(PostMarkers, DepthPassesAreFramedByRepeatMarkersWithTheirKey) {
   // A start marker keeps the step number of the real step after it, which gets 0.01 more.
   ASSERT_GE(records.size(), 3u);
   EXPECT_NEAR(records[2].stepNumber - records[1].stepNumber, 0.01, 1e-9);
+}
+
+TEST_F(PostMarkers, WhichNonMotionElementsAreEventsForThePost) {
+  auto marker = [](const char* text) {
+    CFeature f;
+    MakeMarkerFeature(text, f);
+    return f;
+  };
+  auto sync = [](int32_t b) {
+    CFeature f;
+    return ctool::Make(9, 0, b, 0, f);
+  };
+  CFeature nothing;
+  struct Case {
+    CFeature f;
+    bool custom, extended, event;
+    const char* what;
+  };
+  const Case cases[] = {
+      {sync(3), false, false, true, "a sync point with a value"},
+      {sync(0), false, false, false, "a sync point without one"},
+      {sync(0), true, false, true, "a sync point with custom features"},
+      {marker("MRK.UTool.Text"), false, true, true, "a utility-tool marker, extended markers"},
+      {marker("MRK.UTool.Text"), false, false, false, "a utility-tool marker"},
+      {marker("MRK.PI.InterOp TC Lock"), true, true, false, "a tool-change marker"},
+      {marker("MRK.PI.Toolpath Start"), true, false, true, "any other marker with custom features"},
+      {nothing, true, false, true, "any element with custom features"},
+      {nothing, false, false, false, "a plain element"},
+  };
+  for (const Case& c : cases) {
+    PostFormPtr()->formInfo.allowCustomFeats = c.custom;
+    PostFormPtr()->formInfo.supportExtendedMarkers = c.extended;
+    EXPECT_EQ(IsPostableFeature(c.f), c.event) << c.what;
+  }
+  // An operation boundary counts only for an operation starting or ending off the part, and
+  // only before the first event of an inter-operation move.
+  AxisStateRecord s;
+  s.feat.feature = marker("MRK.PI.InterOp Op End");
+  s.op = OpInstID{1, 1};
+  EXPECT_FALSE(IsOpBoundaryEvent(s, false));  // operation 1 ends on the part
+  EXPECT_FALSE(IsOpBoundaryEvent(s, true));
 }
