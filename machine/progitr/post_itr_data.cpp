@@ -419,6 +419,16 @@ bool GetPostSyncOps(int32_t w1, int32_t w2, std::vector<int32_t>& out) { return 
 
 // ---- Order of flow positions ----
 
+bool SameFlowPos(const FlowPos& a, const FlowPos& b) {
+  if (a.FlowNum != b.FlowNum) return false;
+  if (a.FlowNum <= 0) return true;
+  if (!(a.CurOp == b.CurOp) || a.FeatState != b.FeatState) return false;
+  const bool inLink = a.FeatState >= 1 && a.FeatState <= 3;
+  if (!inLink && (a.RotationIndex != b.RotationIndex || a.OriginIndex != b.OriginIndex || a.ZPassIndex != b.ZPassIndex))
+    return false;
+  return a.FeatIndex == b.FeatIndex && a.StepEnd == b.StepEnd;
+}
+
 bool FlowPosBefore(const FlowPos& a, const FlowPos& b) {
   if (a.FlowNum != b.FlowNum) return b.ElapsedTime > a.ElapsedTime;
   if (a.OpCounter != b.OpCounter) return a.OpCounter < b.OpCounter;

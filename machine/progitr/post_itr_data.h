@@ -88,3 +88,6 @@ void SetPostItrDataHooks(const PostItrDataHooks& hooks);
 
 // The order of two flow positions: true when a comes before b.
 bool FlowPosBefore(const FlowPos& a, const FlowPos& b);
+// The same place: the same flow and, for a flow above 0, the same operation instance, phase,
+// repeat indexes (not compared in phases 1 to 3), index within the phase and sequence value.
+bool SameFlowPos(const FlowPos& a, const FlowPos& b);

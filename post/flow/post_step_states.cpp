@@ -8,6 +8,7 @@
 #include "document/op_setters.h"
 #include "document/op_value_queries.h"
 #include "document/operations.h"
+#include "machine/progitr/post_itr_data.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
@@ -439,6 +440,22 @@ int32_t GetStepStateForOp(const OpInstID& op) {
   if (MarkerStepsEnabled() && IsStepStateFilled(17)) return 17;
   if (!PostOpActive) return 15;
   return GetOpContextStep(op);
+}
+
+bool AtFirstLoopStep() {
+  const PostLoopState& loop = GetPostLoopState();
+  if (PostLoopKind == 0) return !(loop.inPass2FeatLoop && loop.originIndex != 0);
+  if (PostLoopKind == 4) return false;
+  const FlowPos& here = GetStepState(GetCurStepStateID(true, false)).position;
+  return SameFlowPos(here, GetStepState(0).position);
+}
+
+bool AtLastLoopStep() {
+  const PostLoopState& loop = GetPostLoopState();
+  if (PostLoopKind == 0) return loop.inPass2FeatLoop && PostOpOriginCount() == loop.originIndex + 1;
+  if (PostCannedPathMode) return !IsStepStateFilled(18);
+  const FlowPos here = GetStepState(GetCurStepStateID(false, false)).position;
+  return SameFlowPos(here, GetStepState(1).eventPosition);
 }
 
 void EnterStepStateNow(int32_t n) {

@@ -49,6 +49,10 @@ int32_t GetPrevStepState(int32_t state, bool withSubLoops);
 int32_t GetOpContextStep(const OpInstID& op);
 int32_t GetStepStateForOp(const OpInstID& op);
 
+// Whether the post stands at the first or the last step of its current loop.
+bool AtFirstLoopStep();
+bool AtLastLoopStep();
+
 // Sets the axis output model to a state; entering the entered state again does nothing.
 void EnterStepStateNow(int32_t state);
 int32_t EnteredStepState();

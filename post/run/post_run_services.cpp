@@ -6,6 +6,7 @@
 #include "post/definition/post_convert.h"
 #include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
@@ -85,7 +86,7 @@ void DeInitGlobalVars() {
   ClearStepStates();
   // The run's iterators hold paths of the part: they go with the run.
   ClearToolpathIteratorState();
-  ReleaseHoleCycleIterator();
+  ClearHoleCycle();
   ReleasePostIterators();
   ClearPostToolList();
   UnloadPostProcessor();

@@ -10,6 +10,7 @@
 #include "machine/tests/progitr/replay_test_support.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_order.h"
 #include "post/run/posting_run.h"
@@ -36,6 +37,7 @@ class PostFlowReplayTest : public replaytest::ReplayTest {
     ASSERT_TRUE(InitPostItrData());
   }
   void TearDown() override {
+    ClearHoleCycle();
     ReleasePostIterators();
     ClearFlowOpLists();
     SetStepperPostServices({});

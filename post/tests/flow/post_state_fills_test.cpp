@@ -19,6 +19,7 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_positions.h"
 #include "post/flow/post_prog_itr.h"
@@ -472,4 +473,35 @@ TEST_F(StateFillsTest, AStandardMillDrillIsWalkedHoleByHoleUnlessThePostUsesStep
   while (walk->Next() && steps < 100) ++steps;
   EXPECT_GT(steps, 2);
   PostFormPtr().reset();
+}
+
+TEST_F(StateFillsTest, TheHoleCycleWalksTheMotionsOfOneHole) {
+  OnOp(2, 1);
+  GoToOpStart({1, 1}, {2, 1});
+  PostLoopKind = 7;  // the mill-drill feature loop
+  // Not at the loop's first step (state 0 elsewhere), not at its last (state 1's event
+  // elsewhere): the walk starts from the step before the current feature (state 12 in a
+  // drilling loop) and ends at the hole's end marker.
+  AxisStateRecord before = PostMainItr()->PrevState();
+  SetStepState(12, before);
+  AxisStateRecord other;
+  other.axisValues.push_back({"X", 0});
+  other.position.FlowNum = 1;
+  other.position.FeatIndex = 99;
+  other.eventPosition = other.position;
+  SetStepState(0, other);
+  SetStepState(1, other);
+  SetStepState(17, PostMainItr()->CurState());
+  ASSERT_TRUE(StartHoleCycle());
+  EXPECT_TRUE(GetStepState(23).feat.feature.is_marker("MRK.PI.StartMillDrillHole"));
+  std::vector<int32_t> types;
+  for (int guard = 0; guard < 20 && !HoleCycleDone(); ++guard) {
+    types.push_back(int32_t(GetHoleCycleState().feat.feature.type));
+    HoleCycleNext();
+  }
+  EXPECT_TRUE(HoleCycleDone());
+  // Down to the R level, the feed into the hole, back out; then the end marker.
+  EXPECT_EQ(types, (std::vector<int32_t>{kFeatRapid, kFeatLine, kFeatRapid}));
+  EXPECT_TRUE(GetHoleCycleState().feat.feature.is_marker("MRK.PI.EndMillDrillHole"));
+  PostLoopKind = 0;
 }

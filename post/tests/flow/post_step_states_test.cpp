@@ -10,6 +10,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_prog_itr.h"
+#include "post/flow/post_repeat_loops.h"
 #include "post/run/post_exception.h"
 
 namespace {
@@ -200,4 +201,38 @@ TEST_F(StepStates, TheStateOfAnOperationAndTheComparisonOfStates) {
   EXPECT_TRUE(MarkStepStateFlagA(5));
   EXPECT_EQ(GetStepState(5).flagA, 1);
   EXPECT_FALSE(MarkStepStateFlagB(9));
+}
+
+TEST_F(StepStates, FirstAndLastLoopStepOutsideTheFeatureLoops) {
+  PostLoopState& loop = GetPostLoopState();
+  loop = PostLoopState{};
+  PostLoopKind = 0;
+  EXPECT_TRUE(AtFirstLoopStep());
+  EXPECT_FALSE(AtLastLoopStep());
+  // In a pass-2 origin loop: first at origin 0, last at the operation's last origin (one here).
+  loop.inPass2FeatLoop = 1;
+  EXPECT_TRUE(AtFirstLoopStep());
+  EXPECT_TRUE(AtLastLoopStep());
+  loop.originIndex = 1;
+  EXPECT_FALSE(AtFirstLoopStep());
+  EXPECT_FALSE(AtLastLoopStep());
+  PostLoopKind = 4;
+  EXPECT_FALSE(AtFirstLoopStep());
+  // In a feature loop: the current feature's position against state 0's and state 1's event.
+  PostLoopKind = 6;
+  PostOpActive = true;  // state 0 is the program's start outside an operation
+  loop = PostLoopState{};
+  AxisStateRecord a = Rec(1), b = Rec(2);
+  a.position.FlowNum = b.position.FlowNum = 1;
+  b.position.FeatIndex = 5;
+  a.eventPosition = b.position;
+  SetStepState(16, a);
+  SetStepState(0, a);
+  SetStepState(17, b);
+  SetStepState(1, a);
+  EXPECT_TRUE(AtFirstLoopStep());  // the state before the move is where the loop began
+  EXPECT_TRUE(AtLastLoopStep());   // the current feature is the loop range's last event
+  SetStepState(0, b);
+  EXPECT_FALSE(AtFirstLoopStep());
+  ClearPostLoopState();
 }
