@@ -49,6 +49,10 @@ int32_t GetPrevStepState(int32_t state, bool withSubLoops);
 int32_t GetOpContextStep(const OpInstID& op);
 int32_t GetStepStateForOp(const OpInstID& op);
 
+// The cutter-compensation side at the current feature state: 0 none, 1 left, 2 right; post
+// error "State operation not equal to current op" when that state belongs to another operation.
+int32_t GetStepStateCRCSide();
+
 // Whether the post stands at the first or the last step of its current loop.
 bool AtFirstLoopStep();
 bool AtLastLoopStep();

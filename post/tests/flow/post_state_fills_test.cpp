@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_info.h"
 #include "document/operations.h"
 #include "machine/progitr/post_itr_data.h"
 #include "pathdata/elements/axis_records.h"
@@ -503,5 +504,43 @@ TEST_F(StateFillsTest, TheHoleCycleWalksTheMotionsOfOneHole) {
   // Down to the R level, the feed into the hole, back out; then the end marker.
   EXPECT_EQ(types, (std::vector<int32_t>{kFeatRapid, kFeatLine, kFeatRapid}));
   EXPECT_TRUE(GetHoleCycleState().feat.feature.is_marker("MRK.PI.EndMillDrillHole"));
+  PostLoopKind = 0;
+}
+
+TEST_F(StateFillsTest, TheCompensationSideFollowsTheToolSideTheStateAndTheReverseFlag) {
+  OnOp(1);
+  PostLoopKind = 6;
+  AxisStateRecord s = PostMainItr()->CurState();
+  s.op = OpInstID{1, 1};
+  auto side = [&](int32_t toolSide, int32_t crc, bool reverse) {
+    trOpInfo info;
+    GetOpInfo(&info, 1);
+    info.set(OpInfoCommon::kCutterComp, uint8_t(1));
+    info.set(OpInfoCommon::kToolSide, uint8_t(toolSide));
+    SetOpInfo(1, info);
+    s.crcState = crc;
+    SetStepState(17, s);
+    PostCRCReverse = reverse;
+    return GetStepStateCRCSide();
+  };
+  const int32_t base = side(0, 1, false);
+  ASSERT_TRUE(base == 1 || base == 2);
+  const int32_t other = 3 - base;
+  EXPECT_EQ(side(1, 1, false), other);  // the other tool side
+  EXPECT_EQ(side(0, 2, false), other);  // the other compensation state
+  EXPECT_EQ(side(0, 1, true), other);   // reversed
+  EXPECT_EQ(side(1, 2, true), other);
+  EXPECT_EQ(side(0, 0, false), 0);      // compensation off at the state
+  EXPECT_EQ(side(2, 1, false), 0);      // no tool side: no compensation for the post
+  // The state of another operation.
+  s.op = OpInstID{2, 1};
+  EXPECT_EQ(ErrorOf([&] { side(0, 1, false); }), "State operation not equal to current op");
+  // Without compensation in the operation's record.
+  trOpInfo info;
+  GetOpInfo(&info, 1);
+  info.set(OpInfoCommon::kCutterComp, uint8_t(0));
+  SetOpInfo(1, info);
+  EXPECT_EQ(GetStepStateCRCSide(), 0);
+  PostCRCReverse = false;
   PostLoopKind = 0;
 }
