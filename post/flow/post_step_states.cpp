@@ -444,6 +444,22 @@ int32_t GetStepStateForOp(const OpInstID& op) {
   return GetOpContextStep(op);
 }
 
+int32_t StepStateFeatureType(int32_t n) { return GetStepState(n).feat.feature.type; }
+int32_t StepStatePhase(int32_t n) { return GetStepState(n).position.FeatState; }
+const FlowPos& StepStatePosition(int32_t n) { return GetStepState(n).position; }
+double StepStateStepNumber(int32_t n) { return GetStepState(n).stepNumber; }
+
+double StepStateTimeDifference(int32_t a, int32_t b) {
+  const double ta = GetStepState(a).time;
+  return ta - GetStepState(b).time;
+}
+
+double StepStateLimitedPartSpindleSpeed(int32_t n) {
+  const double speed = GetStepState(n).partSpindleSpeed;
+  const int32_t max = PostRun().maxSpindleSpeed;
+  return max > 0 && speed > max ? double(max) : speed;
+}
+
 int32_t GetStepStateCRCSide() {
   if (!OpHasCRCForPost()) return 0;
   const AxisStateRecord* r = nullptr;

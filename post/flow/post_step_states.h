@@ -53,6 +53,16 @@ int32_t GetStepStateForOp(const OpInstID& op);
 // error "State operation not equal to current op" when that state belongs to another operation.
 int32_t GetStepStateCRCSide();
 
+// Readers of one field of a state (the state is filled first when empty).
+int32_t StepStateFeatureType(int32_t state);
+int32_t StepStatePhase(int32_t state);
+const FlowPos& StepStatePosition(int32_t state);
+double StepStateStepNumber(int32_t state);
+// The time of state a less that of state b.
+double StepStateTimeDifference(int32_t a, int32_t b);
+// The part spindle speed, at most the run's maximum spindle speed.
+double StepStateLimitedPartSpindleSpeed(int32_t state);
+
 // Whether the post stands at the first or the last step of its current loop.
 bool AtFirstLoopStep();
 bool AtLastLoopStep();

@@ -12,6 +12,7 @@
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/run/post_exception.h"
+#include "post/run/program_setup.h"
 
 namespace {
 
@@ -235,4 +236,24 @@ TEST_F(StepStates, FirstAndLastLoopStepOutsideTheFeatureLoops) {
   SetStepState(0, b);
   EXPECT_FALSE(AtFirstLoopStep());
   ClearPostLoopState();
+}
+
+TEST_F(StepStates, FieldReadersOfAState) {
+  AxisStateRecord a = Rec(3), b = Rec(4);
+  a.time = 10;
+  b.time = 2.5;
+  a.position.FeatState = 12;
+  a.partSpindleSpeed = 30000;
+  b.partSpindleSpeed = 500;
+  SetStepState(16, a);
+  SetStepState(17, b);
+  EXPECT_EQ(StepStateStepNumber(16), 3);
+  EXPECT_EQ(StepStatePhase(16), 12);
+  EXPECT_EQ(StepStatePosition(16).FeatState, 12);
+  EXPECT_DOUBLE_EQ(StepStateTimeDifference(16, 17), 7.5);
+  PostRun().maxSpindleSpeed = 24000;
+  EXPECT_EQ(StepStateLimitedPartSpindleSpeed(16), 24000);
+  EXPECT_EQ(StepStateLimitedPartSpindleSpeed(17), 500);
+  PostRun().maxSpindleSpeed = 0;
+  EXPECT_EQ(StepStateLimitedPartSpindleSpeed(16), 30000);
 }
