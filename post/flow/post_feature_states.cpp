@@ -6,18 +6,9 @@
 #include "post/flow/post_step_states.h"
 #include "post/output/axis_value_queries.h"
 
-namespace {
-
-PostProgItr& Main() {
-  if (!PostMainItr()) InitPostIterators();
-  return *PostMainItr();
-}
-
-}  // namespace
-
 void BeginFeatureStates() {
   ResetFeatureStepStates();
-  PostProgItr& main = Main();
+  PostProgItr& main = PostMainItrStarted();
   SetStepState(15, PostStartState());
   SetStepState(0, main.PrevState());
   CopyStepState(0, 16);
@@ -27,7 +18,7 @@ void BeginFeatureStates() {
 }
 
 void StartIteratorFeatureSteps(const PostFeatFilter& filter) {
-  PostProgItr& main = Main();
+  PostProgItr& main = PostMainItrStarted();
   const bool found = main.FindEvent(filter, {});
   BeginFeatureStates();
   if (found && main.NextEvent(filter, {})) {
@@ -38,7 +29,7 @@ void StartIteratorFeatureSteps(const PostFeatFilter& filter) {
 }
 
 void FindNextFeatureStep(const PostFeatFilter& filter) {
-  PostProgItr& main = Main();
+  PostProgItr& main = PostMainItrStarted();
   if (main.NextEvent(filter, {})) {
     SetStepState(18, main.CurState());
   } else {

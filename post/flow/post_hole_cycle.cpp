@@ -14,10 +14,7 @@ bool gDone = false;
 AxisStateRecord gPrev;
 
 PostProgItr& Hole() {
-  if (!PostHoleCycleItr()) {
-    if (!PostMainItr()) InitPostIterators();
-    SetPostHoleCycleItr(std::make_unique<PostProgItr>(*PostMainItr()));
-  }
+  if (!PostHoleCycleItr()) SetPostHoleCycleItr(std::make_unique<PostProgItr>(PostMainItrStarted()));
   return *PostHoleCycleItr();
 }
 
@@ -25,8 +22,7 @@ PostProgItr& Hole() {
 
 bool StartHoleCycle() {
   gDone = false;
-  if (!PostMainItr()) InitPostIterators();
-  SetPostHoleCycleItr(std::make_unique<PostProgItr>(*PostMainItr()));
+  SetPostHoleCycleItr(std::make_unique<PostProgItr>(PostMainItrStarted()));
   PostProgItr& hole = Hole();
   const int32_t from = AtFirstLoopStep() ? 29 : GetPrevStepState(17, false);
   hole.SeekTo(GetStepState(from).position);
