@@ -78,6 +78,13 @@ void FillSpin(ProgItr& itr, int32_t w, WPSpinState& s) {
   s.SpinKind = wp ? wp->SpinKind : -1;
 }
 
+void RecordStart(const ProgItr& itr, const FlowInfo& f, PostOpState& r) {
+  r.Start.workpiece = StepSvc::GetOpWorkpiece(f.CurOp.id.op);
+  r.Start.axisValues = itr.GetCurAxisVals();
+  r.Start.interp = MakeInterpSetIDs(f.CurInterp);
+  r.HasStart = 1;
+}
+
 bool HasStrokeSync(int16_t op) {
   trOpInfo info;
   return op >= 1 && GetOpInfo(&info, op) && info.machineType() == 1 && info.get(OpInfoLathe::kStrokeSync) != 0 &&
@@ -212,7 +219,7 @@ bool InitPostItrData() {
         if (!(id == lastSeen[fi])) {
           FillSpin(itr, StepSvc::GetOpWorkpiece(id.op), tmpl.StartSpin);
           auto [it, added] = T().OpStates.emplace(id, tmpl);
-          (void)added;
+          if (added) RecordStart(itr, f, it->second);
           lastSeen[fi] = id;
           lastRec[fi] = &it->second;
           cutRecorded[fi] = 0;
@@ -223,6 +230,7 @@ bool InitPostItrData() {
         const int32_t wp = StepSvc::GetOpWorkpiece(id.op);
         if (feat.type == kFeatMarker) {
           if (feat.is_marker(kMrkOpStart)) {
+            RecordStart(itr, f, R);
             if (showProgress && gHooks.setProgress && total > 0) gHooks.setProgress(double(++count) / total);
             inLeadIn[fi] = 0;
             R.Inst = f.CurOp;
@@ -351,6 +359,13 @@ bool RecordedPos(const std::map<OpInstID, FlowPos, InstLess>& m, const OpInstID&
 }
 }  // namespace
 
+bool GetOpStartState(const OpInstID& inst, PostOpStartState& out) {
+  const PostOpState* r = Find(inst);
+  if (!r || !r->HasStart) return false;
+  out = r->Start;
+  return true;
+}
+
 bool ProgItrOpApproachStart(const OpInstID& inst, FlowPos& out) { return RecordedPos(T().ApproachStart, inst, out); }
 bool ProgItrOpChangePos(const OpInstID& inst, FlowPos& out) { return GetPostOpSwitchPos(inst, out); }
 bool ProgItrOpRetractEnd(const OpInstID& inst, FlowPos& out) { return RecordedPos(T().RetractEnd, inst, out); }
@@ -403,6 +418,16 @@ bool GetPostSyncFlows(int32_t w1, int32_t w2, std::vector<int32_t>& out) { retur
 bool GetPostSyncOps(int32_t w1, int32_t w2, std::vector<int32_t>& out) { return SyncList(w1, w2, out, true); }
 
 // ---- Order of flow positions ----
+
+bool SameFlowPos(const FlowPos& a, const FlowPos& b) {
+  if (a.FlowNum != b.FlowNum) return false;
+  if (a.FlowNum <= 0) return true;
+  if (!(a.CurOp == b.CurOp) || a.FeatState != b.FeatState) return false;
+  const bool inLink = a.FeatState >= 1 && a.FeatState <= 3;
+  if (!inLink && (a.RotationIndex != b.RotationIndex || a.OriginIndex != b.OriginIndex || a.ZPassIndex != b.ZPassIndex))
+    return false;
+  return a.FeatIndex == b.FeatIndex && a.StepEnd == b.StepEnd;
+}
 
 bool FlowPosBefore(const FlowPos& a, const FlowPos& b) {
   if (a.FlowNum != b.FlowNum) return b.ElapsedTime > a.ElapsedTime;

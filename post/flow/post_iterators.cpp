@@ -71,6 +71,10 @@ void BuildPostItrOptions(ProgItrSettings& out) {
 }
 
 PostProgItr* PostMainItr() { return gMain.get(); }
+PostProgItr& PostMainItrStarted() {
+  if (!gMain) InitPostIterators();
+  return *gMain;
+}
 PostProgItr* PostCheckpointItr() { return gCheckpoint.get(); }
 PostProgItr* PostHoleCycleItr() { return gHoleCycle.get(); }
 void SetPostHoleCycleItr(std::unique_ptr<PostProgItr> itr) { gHoleCycle = std::move(itr); }

@@ -37,11 +37,6 @@ FlowPos Recorded(bool (*lookup)(const OpInstID&, FlowPos&), const OpInstID& op, 
   return p;
 }
 
-PostProgItr& MainItr() {
-  if (!PostMainItr()) InitPostIterators();
-  return *PostMainItr();
-}
-
 }  // namespace
 
 void SetPostOpPair(const OpInstID& leaving, const OpInstID& entering) {
@@ -119,7 +114,7 @@ int32_t PhaseFromOp(const FlowPos& pos) {
 
 void SkipToOpEnd(const OpInstID& op) {
   ++gSkipCounts.calls;
-  PostProgItr& main = MainItr();
+  PostProgItr& main = PostMainItrStarted();
   const FlowPos p = MakeOpPos(op, 0);
   if (FlowPosBefore(main.CurPos(), p)) main.SeekTo(p);
   // The program iterator has no raw run to a toolpath's end: the post steps through the rest
@@ -138,14 +133,14 @@ void SkipToOpEnd(const OpInstID& op) {
 void GoToOpStart(const OpInstID& leaving, const OpInstID& entering) {
   SetPostOpPair(leaving, entering);
   if (leaving.op != 0) SkipToOpEnd(leaving);
-  if (!MainItr().SeekTo(OpStartPos())) ThrowPostException("Couldn't find op start");
+  if (!PostMainItrStarted().SeekTo(OpStartPos())) ThrowPostException("Couldn't find op start");
   MakePostCheckpoint();
 }
 
 bool GoToPosEvent(const FlowPos& pos, const FlowPos& limit) {
   SetOpChangePos(pos);
   SetPostLimit(limit);
-  PostProgItr& main = MainItr();
+  PostProgItr& main = PostMainItrStarted();
   if (!main.SeekTo(pos)) return false;
   return main.FindEvent({}, {});
 }

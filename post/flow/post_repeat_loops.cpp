@@ -9,6 +9,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/run/post_exception.h"
 
 namespace {
@@ -92,11 +93,18 @@ bool NextRep() {
 
 void InstallRepeatLoopHooks() {
   PostFlowHooks hooks = GetPostFlowHooks();
-  hooks.OpenRepeatLoop = [] { EachRep(); };
-  // A new depth pass asks its loop-level stepper states afresh.
+  // Each depth pass asks its loop-level stepper states afresh and walks its own section.
+  hooks.OpenRepeatLoop = [] {
+    EachRep();
+    ResetLoopStepStates();
+    ResetToolpathIterator();
+  };
   hooks.NextRepeatStep = [] {
     const bool again = NextRep();
-    if (again) ResetLoopStepStates();
+    if (again) {
+      ResetLoopStepStates();
+      ResetToolpathIterator();
+    }
     return again;
   };
   SetPostFlowHooks(hooks);

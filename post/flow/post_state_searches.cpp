@@ -34,10 +34,7 @@ bool MarkedInPhase(const PostProgItr& it, std::initializer_list<int32_t> phases)
   return inPhase && IsMarkedElement(f);
 }
 
-PostProgItr CopyOfMain() {
-  if (!PostMainItr()) InitPostIterators();
-  return PostProgItr(*PostMainItr());
-}
+PostProgItr CopyOfMain() { return PostProgItr(PostMainItrStarted()); }
 
 }  // namespace
 
@@ -119,7 +116,7 @@ bool SearchFromPos(const FlowPos& start, const FlowPos& limit, const PostItrTest
 
 void SearchFromCheckpoint(const PostItrTest& test, const char* message, AxisStateRecord& out, ReportState which) {
   if (!PostCheckpointItr()) {
-    if (!PostMainItr()) InitPostIterators();
+    PostMainItrStarted();
     MakePostCheckpoint();
   }
   PostProgItr copy(*PostCheckpointItr());

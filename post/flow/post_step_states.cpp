@@ -8,11 +8,13 @@
 #include "document/op_setters.h"
 #include "document/op_value_queries.h"
 #include "document/operations.h"
+#include "machine/progitr/post_itr_data.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
@@ -23,6 +25,7 @@
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_state_searches.h"
 #include "post/output/axis_value_queries.h"
+#include "post/output/frame_queries.h"
 #include "post/output/output_mode.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/state_hooks.h"
@@ -439,6 +442,64 @@ int32_t GetStepStateForOp(const OpInstID& op) {
   if (MarkerStepsEnabled() && IsStepStateFilled(17)) return 17;
   if (!PostOpActive) return 15;
   return GetOpContextStep(op);
+}
+
+int32_t StepStateFeatureType(int32_t n) { return GetStepState(n).feat.feature.type; }
+int32_t StepStatePhase(int32_t n) { return GetStepState(n).position.FeatState; }
+const FlowPos& StepStatePosition(int32_t n) { return GetStepState(n).position; }
+double StepStateStepNumber(int32_t n) { return GetStepState(n).stepNumber; }
+
+double StepStateTimeDifference(int32_t a, int32_t b) {
+  const double ta = GetStepState(a).time;
+  return ta - GetStepState(b).time;
+}
+
+double StepStateLimitedPartSpindleSpeed(int32_t n) {
+  const double speed = GetStepState(n).partSpindleSpeed;
+  const int32_t max = PostRun().maxSpindleSpeed;
+  return max > 0 && speed > max ? double(max) : speed;
+}
+
+int32_t GetStepStateCRCSide() {
+  if (!OpHasCRCForPost()) return 0;
+  const AxisStateRecord* r = nullptr;
+  if (PostUsesStepLoops() || ((PostLoopKind == 6 || PostLoopKind == 7) && !PostPass2)) {
+    r = &GetStepState(17);
+  } else if (PostOpActive && !PostOpDone && !PostPass2) {
+    r = &GetStepState(5);
+    if (r->position.FeatState != 0) return 0;
+  } else {
+    return 0;
+  }
+  if (r->crcState == 0) return 0;
+  const PostOpInstance& cur = CurGlobalOp();
+  if (r->op.op != cur.op || r->op.inst != cur.inst) ThrowPostException("State operation not equal to current op");
+  bool reverse = PostCRCReverse;
+  if (IsOpToolCutDirMatch(cur.op)) reverse = !reverse;
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  if (!PostUsesStepLoops() && def && def->formInfo.oldStyleMillOpXZPlane) {
+    if (CRCSideReversed()) reverse = !reverse;
+  } else if (!IsMachiningPlanePositive()) {
+    reverse = !reverse;
+  }
+  const int32_t side = (GetOpToolSide(cur.op) == 0) == reverse ? 2 : 1;
+  return (side == 1) == (r->crcState == 2) ? 2 : 1;
+}
+
+bool AtFirstLoopStep() {
+  const PostLoopState& loop = GetPostLoopState();
+  if (PostLoopKind == 0) return !(loop.inPass2FeatLoop && loop.originIndex != 0);
+  if (PostLoopKind == 4) return false;
+  const FlowPos& here = GetStepState(GetCurStepStateID(true, false)).position;
+  return SameFlowPos(here, GetStepState(0).position);
+}
+
+bool AtLastLoopStep() {
+  const PostLoopState& loop = GetPostLoopState();
+  if (PostLoopKind == 0) return loop.inPass2FeatLoop && PostOpOriginCount() == loop.originIndex + 1;
+  if (PostCannedPathMode) return !IsStepStateFilled(18);
+  const FlowPos here = GetStepState(GetCurStepStateID(false, false)).position;
+  return SameFlowPos(here, GetStepState(1).eventPosition);
 }
 
 void EnterStepStateNow(int32_t n) {

@@ -49,6 +49,24 @@ int32_t GetPrevStepState(int32_t state, bool withSubLoops);
 int32_t GetOpContextStep(const OpInstID& op);
 int32_t GetStepStateForOp(const OpInstID& op);
 
+// The cutter-compensation side at the current feature state: 0 none, 1 left, 2 right; post
+// error "State operation not equal to current op" when that state belongs to another operation.
+int32_t GetStepStateCRCSide();
+
+// Readers of one field of a state (the state is filled first when empty).
+int32_t StepStateFeatureType(int32_t state);
+int32_t StepStatePhase(int32_t state);
+const FlowPos& StepStatePosition(int32_t state);
+double StepStateStepNumber(int32_t state);
+// The time of state a less that of state b.
+double StepStateTimeDifference(int32_t a, int32_t b);
+// The part spindle speed, at most the run's maximum spindle speed.
+double StepStateLimitedPartSpindleSpeed(int32_t state);
+
+// Whether the post stands at the first or the last step of its current loop.
+bool AtFirstLoopStep();
+bool AtLastLoopStep();
+
 // Sets the axis output model to a state; entering the entered state again does nothing.
 void EnterStepStateNow(int32_t state);
 int32_t EnteredStepState();

@@ -6,7 +6,11 @@
 #include "post/definition/post_convert.h"
 #include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_hole_cycle.h"
+#include "post/flow/post_iterators.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/post_tool_list.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/interp/post_frames.h"
 #include "post/output/axis_val.h"
 #include "post/output/output_mode.h"
@@ -80,6 +84,11 @@ void DeInitGlobalVars() {
   ClearPresetShifts();
   ClearCallStack();
   ClearStepStates();
+  // The run's iterators hold paths of the part: they go with the run.
+  ClearToolpathIteratorState();
+  ClearHoleCycle();
+  ReleasePostIterators();
+  ClearPostToolList();
   UnloadPostProcessor();
 }
 

@@ -18,6 +18,7 @@
 #include "post/flow/post_op_conditions.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
@@ -87,6 +88,7 @@ void SetUpAfterLoading() {
   InstallToolListHooks();
   ClearPostToolList();
   PostToolChangeGrouping().clear();
+  ClearToolpathIteratorState();
   ResetLineEndState();
   // Lines written before the program is set up (the error comments) keep their letter case.
   LineEnd().keepLetterCase = true;

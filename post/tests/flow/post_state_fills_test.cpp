@@ -7,20 +7,30 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "document/op_info.h"
 #include "document/operations.h"
 #include "machine/progitr/post_itr_data.h"
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_hole_cycle.h"
+#include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_positions.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_state_searches.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/post_toolpath_iterators.h"
+#include "post/output/frame_queries.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
 #include "post/tests/flow/post_flow_fixture.h"
 
 namespace {
@@ -34,16 +44,10 @@ std::string ErrorOf(const std::function<void()>& fn) {
   return {};
 }
 
-bool NoBreak() { return false; }
-
 class StateFillsTest : public PostFlowReplayTest {
  protected:
   void SetUp() override {
     PostFlowReplayTest::SetUp();
-    PostItrDataHooks hooks;
-    hooks.userBreak = &NoBreak;
-    SetPostItrDataHooks(hooks);
-    ASSERT_TRUE(InitPostItrData());
     ResetBuiltinState();
     ClearStepStates();
     ClearPostLoopState();
@@ -380,4 +384,163 @@ TEST_F(StateFillsTest, TheStepperEventServicesReadTheStates) {
   EXPECT_EQ(services.stepState(2)->op.op, 2);
   EXPECT_TRUE(IsCuttingStep(services.stepState(2)->feat.feature));
   SetPostFlowHooks(saved);
+}
+
+TEST_F(StateFillsTest, TheRotationLookaheadMeasuresOnTheRecordedStartOfTheOperation) {
+  for (int16_t op : {1, 2, 3}) {
+    auto rec = std::make_shared<trPostOpRecord>();
+    rec->postOp = std::make_shared<trPostOperation>();
+    rec->postOp->workpiece = op == 3 ? 2 : 1;
+    PostOpRecords()[OpInstID{op, 1}] = rec;
+  }
+  OnOp(1);
+  PostOpStartState start;
+  ASSERT_TRUE(GetOpStartState({2, 1}, start));
+  ASSERT_FALSE(start.axisValues.empty());
+  EXPECT_FALSE(GetOpStartState({9, 1}, start));
+  // Another part station: refused before any state is touched.
+  EXPECT_EQ(ErrorOf([] { OpStartRotaryValue(0, {3, 1}); }), "Op start rotation lookahead past a Part Station change");
+  EXPECT_FALSE(IsStepStateFilled(20));
+  EXPECT_FALSE(PostRotationLookahead);
+  // The scratch state takes the recorded machine; the 3-axis mill has no rotary output, and the
+  // interrupted lookahead keeps its flag until the next operation starts.
+  EXPECT_EQ(ErrorOf([] { OpStartRotaryValue(0, {2, 1}); }), "Rotary Axis Does not Exist");
+  const AxisStateRecord& scratch = GetStepState(20);
+  ASSERT_EQ(scratch.axisValues.size(), start.axisValues.size());
+  for (size_t i = 0; i < start.axisValues.size(); ++i) {
+    EXPECT_EQ(scratch.axisValues[i].name, start.axisValues[i].name);
+    EXPECT_EQ(scratch.axisValues[i].value, start.axisValues[i].value);
+  }
+  EXPECT_EQ(scratch.op.op, GetStepState(2).op.op);
+  EXPECT_TRUE(PostRotationLookahead);
+  BeginPostOp(false);
+  EXPECT_FALSE(PostRotationLookahead);
+  // Nothing recorded for the operation.
+  ClearPostItrData();
+  EXPECT_EQ(ErrorOf([] { OpStartRotaryValue(0, {2, 1}); }), "Unable to get requested op rotation information");
+  PostOpRecords().clear();
+}
+
+TEST_F(StateFillsTest, WithoutARotaryOutputTheSpindleRotaryNeitherMovesNorHasAValue) {
+  auto rec = std::make_shared<trPostOpRecord>();
+  rec->postOp = std::make_shared<trPostOperation>();
+  rec->postOp->workpiece = 1;
+  PostOpRecords()[OpInstID{1, 1}] = rec;
+  OnOp(1);
+  EXPECT_FALSE(SpindleRotaryMoves());
+  EXPECT_FALSE(HasSpindleRotary());
+  EXPECT_EQ(SpindleRotaryValue().info, nullptr);
+  PostOpRecords().clear();
+}
+
+TEST_F(StateFillsTest, NextFeatureStepWithoutANextFeatureChangesNothing) {
+  AxisStateRecord a, b;
+  a.axisValues.push_back({"X", 1});
+  a.stepNumber = 1;
+  b = a;
+  b.stepNumber = 2;
+  SetStepState(16, a);
+  SetStepState(17, b);
+  EXPECT_FALSE(NextFeatureStep({}));
+  EXPECT_EQ(GetStepState(16).stepNumber, 1);
+  EXPECT_EQ(GetStepState(17).stepNumber, 2);
+  EXPECT_FALSE(IsStepStateFilled(12));
+}
+
+TEST_F(StateFillsTest, AStandardMillDrillIsWalkedHoleByHoleUnlessThePostUsesStepperStyleDrills) {
+  using Korvanex::PostEngine::PostFormPtr;
+  PostFormPtr() = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+  OnOp(2, 1);
+  GoToOpStart({1, 1}, {2, 1});
+  {
+    std::unique_ptr<CPostToolpathIterator> walk = MakeToolpathIterator();
+    ASSERT_NE(dynamic_cast<CDrillPointPath*>(walk.get()), nullptr);
+    std::vector<double> holes;
+    for (int guard = 0; guard < 10; ++guard) {
+      const AxisStateRecord& s = GetStepState(17);
+      EXPECT_EQ(int32_t(s.feat.feature.type), kFeatPoint);
+      EXPECT_EQ(GetStepState(16).stepNumber, s.stepNumber);  // nothing stands before a hole
+      holes.push_back(s.feat.feature.end().x);
+      if (!walk->Next()) break;
+    }
+    EXPECT_EQ(holes, (std::vector<double>{1, 4}));
+  }
+  // Stepper-style drills: every event step of the drilling, its rapids and feeds.
+  PostFormPtr()->drillingInfo.stepperStyleDrills = true;
+  GoToOpStart({1, 1}, {2, 1});
+  std::unique_ptr<CPostToolpathIterator> walk = MakeToolpathIterator();
+  ASSERT_NE(dynamic_cast<CStdTPIterator*>(walk.get()), nullptr);
+  int32_t steps = 1;
+  while (walk->Next() && steps < 100) ++steps;
+  EXPECT_GT(steps, 2);
+  PostFormPtr().reset();
+}
+
+TEST_F(StateFillsTest, TheHoleCycleWalksTheMotionsOfOneHole) {
+  OnOp(2, 1);
+  GoToOpStart({1, 1}, {2, 1});
+  PostLoopKind = 7;  // the mill-drill feature loop
+  // Not at the loop's first step (state 0 elsewhere), not at its last (state 1's event
+  // elsewhere): the walk starts from the step before the current feature (state 12 in a
+  // drilling loop) and ends at the hole's end marker.
+  AxisStateRecord before = PostMainItr()->PrevState();
+  SetStepState(12, before);
+  AxisStateRecord other;
+  other.axisValues.push_back({"X", 0});
+  other.position.FlowNum = 1;
+  other.position.FeatIndex = 99;
+  other.eventPosition = other.position;
+  SetStepState(0, other);
+  SetStepState(1, other);
+  SetStepState(17, PostMainItr()->CurState());
+  ASSERT_TRUE(StartHoleCycle());
+  EXPECT_TRUE(GetStepState(23).feat.feature.is_marker("MRK.PI.StartMillDrillHole"));
+  std::vector<int32_t> types;
+  for (int guard = 0; guard < 20 && !HoleCycleDone(); ++guard) {
+    types.push_back(int32_t(GetHoleCycleState().feat.feature.type));
+    HoleCycleNext();
+  }
+  EXPECT_TRUE(HoleCycleDone());
+  // Down to the R level, the feed into the hole, back out; then the end marker.
+  EXPECT_EQ(types, (std::vector<int32_t>{kFeatRapid, kFeatLine, kFeatRapid}));
+  EXPECT_TRUE(GetHoleCycleState().feat.feature.is_marker("MRK.PI.EndMillDrillHole"));
+  PostLoopKind = 0;
+}
+
+TEST_F(StateFillsTest, TheCompensationSideFollowsTheToolSideTheStateAndTheReverseFlag) {
+  OnOp(1);
+  PostLoopKind = 6;
+  AxisStateRecord s = PostMainItr()->CurState();
+  s.op = OpInstID{1, 1};
+  auto side = [&](int32_t toolSide, int32_t crc, bool reverse) {
+    trOpInfo info;
+    GetOpInfo(&info, 1);
+    info.set(OpInfoCommon::kCutterComp, uint8_t(1));
+    info.set(OpInfoCommon::kToolSide, uint8_t(toolSide));
+    SetOpInfo(1, info);
+    s.crcState = crc;
+    SetStepState(17, s);
+    PostCRCReverse = reverse;
+    return GetStepStateCRCSide();
+  };
+  const int32_t base = side(0, 1, false);
+  ASSERT_TRUE(base == 1 || base == 2);
+  const int32_t other = 3 - base;
+  EXPECT_EQ(side(1, 1, false), other);  // the other tool side
+  EXPECT_EQ(side(0, 2, false), other);  // the other compensation state
+  EXPECT_EQ(side(0, 1, true), other);   // reversed
+  EXPECT_EQ(side(1, 2, true), other);
+  EXPECT_EQ(side(0, 0, false), 0);      // compensation off at the state
+  EXPECT_EQ(side(2, 1, false), 0);      // no tool side: no compensation for the post
+  // The state of another operation.
+  s.op = OpInstID{2, 1};
+  EXPECT_EQ(ErrorOf([&] { side(0, 1, false); }), "State operation not equal to current op");
+  // Without compensation in the operation's record.
+  trOpInfo info;
+  GetOpInfo(&info, 1);
+  info.set(OpInfoCommon::kCutterComp, uint8_t(0));
+  SetOpInfo(1, info);
+  EXPECT_EQ(GetStepStateCRCSide(), 0);
+  PostCRCReverse = false;
+  PostLoopKind = 0;
 }
