@@ -6,7 +6,11 @@
 #include "document/op_info.h"
 #include "document/op_kinds.h"
 #include "document/op_services.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "document/process_selection.h"
 #include "document/processes.h"
+#include "services/alerts.h"
+#include "services/run_mode.h"
 #include "geometry/machine_def_seam.h"
 #include "machine/progitr/tool_errors.h"
 
@@ -95,4 +99,61 @@ void CollectAllProcessErrors(CErrList& list) {
 bool IsProcessValid(int16_t n) {
   const int32_t code = GetProcessError(n);
   return code == kProcErrNone || code == kProcErrTypeGone;
+}
+
+namespace {
+
+constexpr double kSlack = 5e-5;
+constexpr OpInfoField<double> kCutAllowance{3444};
+constexpr OpInfoField<double> kSurfaceAllowance{445};
+
+}  // namespace
+
+int32_t CheckProcessBeforeCreation(int16_t n) {
+  trOpInfo info;
+  if (GetProcessStatus(n) == 0) return 0;
+  GetProcessOpInfo(&info, n);
+  if (!info.customName().empty()) return 0;
+  const int16_t tool = GetProcessTool(n);
+  if (tool < 1 || GetToolStatus(tool) != 2) return -6006;
+  CErrList tools;
+  ReportToolError(tool, tools);
+  if (tools.count() > 0) return -6006;
+  ApplyFeatureAttrDepths(info, -1);
+  if (info.machineType() != 0) return 0;
+  // The allowance tests need the corner radius of a mill tool; other tools skip them.
+  const bool mill = GetToolType(tool) == 0;
+  const double c = mill ? GetMTlCornerRad(tool) : 0.0;
+  auto tooNegative = [&](double v) { return mill && v < kSlack && v < -c - kSlack; };
+  const bool bottomAboveTop = info.get(OpInfoMill::kBottomZ) > info.get(OpInfoMill::kTopZ);
+  switch (info.kind()) {
+    case 1:
+    case 2:
+      if (HasSolidSelection() && tooNegative(info.get(kCutAllowance))) return -6001;
+      if (IsSolidPart() && tooNegative(info.GetKindParamA())) return -6002;
+      if (bottomAboveTop && info.get(OpInfoCut::kDepthBlockMode) != 1) return -6004;
+      if (info.get(OpInfoCut::kDepthBlockMode) != 0 && HasProcessGeoAtSeveralZ(n)) return -6005;
+      return 0;
+    case 4:
+      if (tooNegative(info.get(kSurfaceAllowance))) return -6001;
+      if (IsSolidPart() && tooNegative(info.GetKindParamA())) return -6002;
+      if (bottomAboveTop) return -6004;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void AlertProcessCheck(int32_t code) {
+  if (qvi_GetSilent()) return;
+  int16_t text = 0;
+  switch (code) {
+    case -6001: text = 1; break;
+    case -6002: text = 2; break;
+    case -6003: text = 3; break;
+    case -6004: text = 11; break;
+    case -6005: text = 12; break;
+    default: return;
+  }
+  OK_Alert(int16_t(120), text);
 }

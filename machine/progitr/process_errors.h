@@ -34,3 +34,11 @@ void CollectAllProcessErrors(CErrList& list);
 bool IsProcessValid(int16_t n);
 // False only when the process's drill cycle is a custom cycle that no plug-in provides.
 bool IsProcessDrillCycleAvailable(int16_t n);
+
+// The check every complete process passes just before its operations are made: 0, or -6001
+// (allowance below the corner radius with solid selection), -6002 (floor allowance on a solid
+// part), -6004 (bottom above top), -6005 (a depth mode over geometry at several heights), -6006
+// (no usable tool). Processes of a custom type pass; drilling is not checked.
+int32_t CheckProcessBeforeCreation(int16_t n);
+// The alert of a check's code (nothing in silent runs and for -6006).
+void AlertProcessCheck(int32_t code);

@@ -17,6 +17,7 @@
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/process_geometry.h"
 #include "document/process_groups.h"
+#include "document/process_selection.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -330,6 +331,37 @@ TEST_F(ProcessHolders, PocketBoundaryTestsLookAtCompletePocketsUpToNinetyNine) {
   MillProcess(4, 2, {{3796, 5}}, 1);        // another style with +3522 clear
   EXPECT_FALSE(PocketSlicesUseBoundary());
   EXPECT_EQ(GetPocketBoundaryFlag(), 5);    // the first style 1 or 3 decides
+}
+
+// ---- Process predicates ---------------------------------------------------------------------------
+
+TEST_F(ProcessHolders, APocketWithTheSelectionFlagUsesTheCurrentSelection) {
+  MillProcess(1, 2, {{3522, 1}}, 1);
+  MillProcess(2, 2, {}, 1);
+  AnyProcess(3, 1, 0, {{3522, 1}});  // a lathe process: no selection flag of this kind
+  EXPECT_TRUE(UsesCurrentSelection(1));
+  EXPECT_FALSE(UsesCurrentSelection(2));
+  EXPECT_FALSE(UsesCurrentSelection(3));
+  EXPECT_FALSE(UsesCurrentSelection(40));  // no such process
+}
+
+TEST_F(ProcessHolders, TheNextCompleteProcessTellsWhetherItContinuesThisOne) {
+  AnyProcess(97, 1, 0);
+  AnyProcess(98, 1, 1, {}, 0, 1);     // incomplete: passed over
+  AnyProcess(99, 1, 1, {{426, 1}});  // continues the lathe process before it
+  EXPECT_EQ(NextProcessContinues(97), 1);
+  EXPECT_EQ(NextProcessContinues(99), 0);
+}
+
+TEST_F(ProcessHolders, GeometryAtSeveralHeightsIsToldByTheItemStarts) {
+  MillProcess(1, 2);
+  Select(Rect(0, 0, 1, 1, 2.0));
+  Select(Rect(3, 0, 4, 1, 2.0));
+  EXPECT_FALSE(HasProcessGeoAtSeveralZ(1));
+  Select(Rect(6, 0, 7, 1, 2.5));
+  EXPECT_TRUE(HasProcessGeoAtSeveralZ(1));
+  GetGeoSelectList().Clear(false);
+  EXPECT_FALSE(HasProcessGeoAtSeveralZ(1));  // no item
 }
 
 // ---- Creation readiness ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 
 #include "document/op_info.h"
 #include "document/op_kinds.h"
+#include "document/op_services.h"
+#include "document/opcreate/proc_geo_sources.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "machine/tests/workpieces/wp_test_support.h"
@@ -101,6 +103,50 @@ TEST_F(ProcessErrors, TheListGetsOneRecordPerCodeAndProcess) {
   CErrList all;
   CollectAllProcessErrors(all);
   EXPECT_EQ(all.count(), 2);
+}
+
+bool gSolidSelection = false;
+
+TEST_F(ProcessErrors, ThePreCreationCheckByKind) {
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.getMTlCornerRad = [](int32_t) { return 0.5; };
+  SetOpServiceHooks(ops);
+  ProcGeoSourceHooks sources;
+  sources.hasSolidSelection = [] { return gSolidSelection; };
+  SetProcGeoSourceHooks(sources);
+
+  Process(1, 0, 2, 3);  // a pocket whose allowance is below the corner radius
+  trOpInfo info;
+  GetProcessOpInfo(&info, 1);
+  info.set(OpInfoField<double>{3444}, -0.6);
+  SetProcessOpInfo(1, info);
+  gSolidSelection = false;
+  EXPECT_EQ(CheckProcessBeforeCreation(1), 0);
+  gSolidSelection = true;
+  EXPECT_EQ(CheckProcessBeforeCreation(1), -6001);
+  gSolidSelection = false;
+
+  Process(2, 0, 1, 3);  // a contour whose bottom lies above its top
+  GetProcessOpInfo(&info, 2);
+  info.set(OpInfoMill::kBottomZ, 1.0);
+  info.set(OpInfoMill::kTopZ, 0.0);
+  info.set(OpInfoCut::kDepthBlockMode, 1);
+  SetProcessOpInfo(2, info);
+  EXPECT_EQ(CheckProcessBeforeCreation(2), 0);
+  info.set(OpInfoCut::kDepthBlockMode, 0);
+  SetProcessOpInfo(2, info);
+  EXPECT_EQ(CheckProcessBeforeCreation(2), -6004);
+
+  Process(3, 0, 1, 8);  // no usable tool
+  EXPECT_EQ(CheckProcessBeforeCreation(3), -6006);
+  Process(4, 0, 1, 8, "Mine");  // a custom type decides for itself
+  EXPECT_EQ(CheckProcessBeforeCreation(4), 0);
+  Process(5, 0, 0, 3);  // drilling is not checked, even with its Z values crossed
+  GetProcessOpInfo(&info, 5);
+  info.set(OpInfoMill::kBottomZ, 1.0);
+  SetProcessOpInfo(5, info);
+  EXPECT_EQ(CheckProcessBeforeCreation(5), 0);
+  SetProcGeoSourceHooks({});
 }
 
 }  // namespace
