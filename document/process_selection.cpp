@@ -3,6 +3,8 @@
 #include "document/op_info.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/process_geometry.h"
+#include "document/op_queries.h"
+#include "document/process_class.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
@@ -86,3 +88,25 @@ bool UsesSelectionAsIs(int16_t process) {
 }
 
 bool HasWallProfileShape(int16_t /*process*/) { return false; }
+
+bool IsLatheUtilityProcess(int16_t process) {
+  trOpInfo info;
+  return Info(process, info) && IsLUtilityInfo(info);
+}
+
+bool ProcessUsesDuz3Engine(int16_t process) {
+  trOpInfo info;
+  return Info(process, info) && UsesDuz3Engine(info);
+}
+
+bool IsProcessAutoClearance(int16_t process) {
+  trOpInfo info;
+  return Info(process, info) && IsAutoClearanceInfo(info);
+}
+
+bool ProcessUsesAutoClearance(int16_t process) {
+  if (GetProcessStatus(process) != 2) return false;
+  trOpInfo info;
+  GetProcessOpInfo(&info, process);
+  return InfoUsesAutoClearance(info);
+}

@@ -22,3 +22,10 @@ bool HasProcessGeoAtSeveralZ(int16_t process);
 bool UsesSelectionAsIs(int16_t process);
 // The profile shape of process's wall mode 1 is there to build walls from. Not built yet: false.
 bool HasWallProfileShape(int16_t process);
+
+// Small tests of one process's record (false for a missing process).
+bool IsLatheUtilityProcess(int16_t process);
+bool ProcessUsesDuz3Engine(int16_t process);
+bool IsProcessAutoClearance(int16_t process);
+// Only for a complete process.
+bool ProcessUsesAutoClearance(int16_t process);

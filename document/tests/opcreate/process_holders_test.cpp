@@ -345,6 +345,16 @@ TEST_F(ProcessHolders, APocketWithTheSelectionFlagUsesTheCurrentSelection) {
   EXPECT_FALSE(UsesCurrentSelection(40));  // no such process
 }
 
+TEST_F(ProcessHolders, RecordTestsOfOneProcessAnswerFalseForAMissingOne) {
+  AnyProcess(1, 1, 4);
+  AnyProcess(2, 1, 0);
+  EXPECT_TRUE(IsLatheUtilityProcess(1));
+  EXPECT_FALSE(IsLatheUtilityProcess(2));
+  for (bool v : {IsLatheUtilityProcess(50), ProcessUsesDuz3Engine(50), IsProcessAutoClearance(50),
+                 ProcessUsesAutoClearance(50)})
+    EXPECT_FALSE(v);
+}
+
 TEST_F(ProcessHolders, TheNextCompleteProcessTellsWhetherItContinuesThisOne) {
   AnyProcess(97, 1, 0);
   AnyProcess(98, 1, 1, {}, 0, 1);     // incomplete: passed over
