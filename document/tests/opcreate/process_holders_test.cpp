@@ -28,6 +28,7 @@
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/shape_test_support.h"
+#include "pathdata/tests/stepper_test_support.h"
 #include "platform/memory.h"
 
 namespace {
@@ -46,18 +47,10 @@ struct FakeProfiler {
 };
 FakeProfiler gProfiler;
 
-CFeature Line3(TPt3d a, TPt3d b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
-
 void AppendSquareLoop(CPath& out, double h, bool ccw, double z) {
   TPt3d c[4] = {{-h, -h, z}, {h, -h, z}, {h, h, z}, {-h, h, z}};
   if (!ccw) std::swap(c[1], c[3]);
-  for (int k = 0; k < 4; ++k) out.append(Line3(c[k], c[(k + 1) % 4]));
+  for (int k = 0; k < 4; ++k) out.append(steptest::LineFeature(c[k], c[(k + 1) % 4]));
 }
 
 void InstallProfiler() {
