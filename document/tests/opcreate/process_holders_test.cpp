@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "services/run_mode.h"
 #include "services/custom_op_registries.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
+#include "document/op_persist.h"
 #include "document/opcreate/creation_ready.h"
+#include "document/opcreate/creation_run.h"
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/process_geometry.h"
@@ -324,6 +327,67 @@ TEST_F(ProcessHolders, PocketBoundaryTestsLookAtCompletePocketsUpToNinetyNine) {
   MillProcess(4, 2, {{3796, 5}}, 1);        // another style with +3522 clear
   EXPECT_FALSE(PocketSlicesUseBoundary());
   EXPECT_EQ(GetPocketBoundaryFlag(), 5);    // the first style 1 or 3 decides
+}
+
+// ---- A creation run over the holder ---------------------------------------------------------------
+
+int32_t gRegionShapes = -1;
+
+// A pocket creator as the pocketing routine uses the holder: one operation per process,
+// referring to the first item, with the holder's loops as its toolpath.
+void HolderPocketCreator(std::vector<int16_t>& newOps) {
+  std::vector<int16_t> slots;
+  for (int16_t p = 1; p <= kMaxProcesses; ++p) {
+    if (GetProcessStatus(p) != 2) continue;
+    ProcGeoPtr primary, secondary;
+    MakeProcessProcGeo(p, primary, secondary);
+    CProcGeoID id;
+    primary->GetID(id, 0);
+    const int16_t op = NewOpFromProcess(p, id);
+    if (op == 0) break;
+    CPathRgn region(0, 0.5);
+    primary->FillRegion(region);
+    gRegionShapes = region.shape_count();
+    CPath path;
+    if (path.open_ex(0, GetOpDataIndex(op), false, 1, 0)) {
+      region.path()->copy_to(path);
+      path.commit();
+      path.close();
+    }
+    RefreshOpDisplay(op);
+    AddOpSlotToList(op, slots);
+  }
+  OpSlotsToOpList(slots, newOps);
+}
+
+TEST_F(ProcessHolders, APocketOverThreeRectanglesCreatesItsOperationFromTheHolderRegions) {
+  ASSERT_TRUE(LoadOpList());
+  ResetOpCreationState();
+  ClearOpCreators();
+  SetOpCreator(2, HolderPocketCreator);
+  qvi_SetSilent(1);
+  const GeoRef first = Rect(0, 0, 1, 1, 0);
+  Select(first);
+  Select(Rect(3, 0, 4, 1, 0));
+  Select(Rect(6, 0, 7, 1, 0));
+  MillProcess(1, 2, {}, 1);
+  gRegionShapes = -1;
+  CreateOpsForProcessGroup();
+  qvi_SetSilent(0);
+  ClearOpCreators();
+  EXPECT_EQ(gRegionShapes, 3);
+  ASSERT_EQ(GetOpStatus(1), 2);
+  const CProcGeoID ref = GetOpProcessRef(1);
+  EXPECT_EQ(ref.kind, 1);
+  EXPECT_EQ(ref.geo.type, kGeoLine);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(1), false, 1, 0));
+  EXPECT_GE(path.count(), 12);  // three loops of four sides
+  CFeature f;
+  ASSERT_TRUE(path.get(0, f));
+  EXPECT_DOUBLE_EQ(f.start().z, 0.5);  // at the region's height
+  path.close();
+  DisposeOpList();
 }
 
 // ---- Process predicates ---------------------------------------------------------------------------
