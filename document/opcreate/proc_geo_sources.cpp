@@ -35,3 +35,5 @@ std::shared_ptr<CProcGeo> MakeMarkerProcGeo(int32_t mode, double tolerance) {
 }
 
 Handle GetCurrentShapeList() { return gHooks.currentShapeList ? gHooks.currentShapeList() : nullptr; }
+
+bool IsSolidPart() { return gHooks.isSolidPart && gHooks.isSolidPart(); }

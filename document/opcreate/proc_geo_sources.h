@@ -25,6 +25,9 @@ struct ProcGeoSourceHooks {
   std::shared_ptr<CProcGeo> (*markerProcGeo)(int32_t mode, double tolerance) = nullptr;
   // The current shape list (not a copy; null when there is none).
   Handle (*currentShapeList)() = nullptr;
+  // A body of the solid selection holds only edges, or a shown solid of the current group
+  // belongs to the current path CS.
+  bool (*isSolidPart)() = nullptr;
 };
 void SetProcGeoSourceHooks(const ProcGeoSourceHooks& hooks);
 const ProcGeoSourceHooks& GetProcGeoSourceHooks();
@@ -40,3 +43,4 @@ bool GetProfilerPathRef(int32_t i, int32_t* value, int64_t* entity);
 // The marker holder (CSToolSetProcGeo); an empty holder while there are no markers.
 std::shared_ptr<CProcGeo> MakeMarkerProcGeo(int32_t mode, double tolerance);
 Handle GetCurrentShapeList();
+bool IsSolidPart();

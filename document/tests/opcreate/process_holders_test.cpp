@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "services/run_mode.h"
 #include "services/custom_op_registries.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
+#include "document/op_persist.h"
 #include "document/opcreate/creation_ready.h"
+#include "document/opcreate/creation_run.h"
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/process_geometry.h"
 #include "document/process_groups.h"
+#include "document/process_selection.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -27,6 +31,7 @@
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/shape_test_support.h"
+#include "pathdata/tests/stepper_test_support.h"
 #include "platform/memory.h"
 
 namespace {
@@ -45,18 +50,10 @@ struct FakeProfiler {
 };
 FakeProfiler gProfiler;
 
-CFeature Line3(TPt3d a, TPt3d b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
-
 void AppendSquareLoop(CPath& out, double h, bool ccw, double z) {
   TPt3d c[4] = {{-h, -h, z}, {h, -h, z}, {h, h, z}, {-h, h, z}};
   if (!ccw) std::swap(c[1], c[3]);
-  for (int k = 0; k < 4; ++k) out.append(Line3(c[k], c[(k + 1) % 4]));
+  for (int k = 0; k < 4; ++k) out.append(steptest::LineFeature(c[k], c[(k + 1) % 4]));
 }
 
 void InstallProfiler() {
@@ -330,6 +327,108 @@ TEST_F(ProcessHolders, PocketBoundaryTestsLookAtCompletePocketsUpToNinetyNine) {
   MillProcess(4, 2, {{3796, 5}}, 1);        // another style with +3522 clear
   EXPECT_FALSE(PocketSlicesUseBoundary());
   EXPECT_EQ(GetPocketBoundaryFlag(), 5);    // the first style 1 or 3 decides
+}
+
+// ---- A creation run over the holder ---------------------------------------------------------------
+
+int32_t gRegionShapes = -1;
+
+// A pocket creator as the pocketing routine uses the holder: one operation per process,
+// referring to the first item, with the holder's loops as its toolpath.
+void HolderPocketCreator(std::vector<int16_t>& newOps) {
+  std::vector<int16_t> slots;
+  for (int16_t p = 1; p <= kMaxProcesses; ++p) {
+    if (GetProcessStatus(p) != 2) continue;
+    ProcGeoPtr primary, secondary;
+    MakeProcessProcGeo(p, primary, secondary);
+    CProcGeoID id;
+    primary->GetID(id, 0);
+    const int16_t op = NewOpFromProcess(p, id);
+    if (op == 0) break;
+    CPathRgn region(0, 0.5);
+    primary->FillRegion(region);
+    gRegionShapes = region.shape_count();
+    CPath path;
+    if (path.open_ex(0, GetOpDataIndex(op), false, 1, 0)) {
+      region.path()->copy_to(path);
+      path.commit();
+      path.close();
+    }
+    RefreshOpDisplay(op);
+    AddOpSlotToList(op, slots);
+  }
+  OpSlotsToOpList(slots, newOps);
+}
+
+TEST_F(ProcessHolders, APocketOverThreeRectanglesCreatesItsOperationFromTheHolderRegions) {
+  ASSERT_TRUE(LoadOpList());
+  ResetOpCreationState();
+  ClearOpCreators();
+  SetOpCreator(2, HolderPocketCreator);
+  qvi_SetSilent(1);
+  const GeoRef first = Rect(0, 0, 1, 1, 0);
+  Select(first);
+  Select(Rect(3, 0, 4, 1, 0));
+  Select(Rect(6, 0, 7, 1, 0));
+  MillProcess(1, 2, {}, 1);
+  gRegionShapes = -1;
+  CreateOpsForProcessGroup();
+  qvi_SetSilent(0);
+  ClearOpCreators();
+  EXPECT_EQ(gRegionShapes, 3);
+  ASSERT_EQ(GetOpStatus(1), 2);
+  const CProcGeoID ref = GetOpProcessRef(1);
+  EXPECT_EQ(ref.kind, 1);
+  EXPECT_EQ(ref.geo.type, kGeoLine);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(1), false, 1, 0));
+  EXPECT_GE(path.count(), 12);  // three loops of four sides
+  CFeature f;
+  ASSERT_TRUE(path.get(0, f));
+  EXPECT_DOUBLE_EQ(f.start().z, 0.5);  // at the region's height
+  path.close();
+  DisposeOpList();
+}
+
+// ---- Process predicates ---------------------------------------------------------------------------
+
+TEST_F(ProcessHolders, APocketWithTheSelectionFlagUsesTheCurrentSelection) {
+  MillProcess(1, 2, {{3522, 1}}, 1);
+  MillProcess(2, 2, {}, 1);
+  AnyProcess(3, 1, 0, {{3522, 1}});  // a lathe process: no selection flag of this kind
+  EXPECT_TRUE(UsesCurrentSelection(1));
+  EXPECT_FALSE(UsesCurrentSelection(2));
+  EXPECT_FALSE(UsesCurrentSelection(3));
+  EXPECT_FALSE(UsesCurrentSelection(40));  // no such process
+}
+
+TEST_F(ProcessHolders, RecordTestsOfOneProcessAnswerFalseForAMissingOne) {
+  AnyProcess(1, 1, 4);
+  AnyProcess(2, 1, 0);
+  EXPECT_TRUE(IsLatheUtilityProcess(1));
+  EXPECT_FALSE(IsLatheUtilityProcess(2));
+  for (bool v : {IsLatheUtilityProcess(50), ProcessUsesDuz3Engine(50), IsProcessAutoClearance(50),
+                 ProcessUsesAutoClearance(50)})
+    EXPECT_FALSE(v);
+}
+
+TEST_F(ProcessHolders, TheNextCompleteProcessTellsWhetherItContinuesThisOne) {
+  AnyProcess(97, 1, 0);
+  AnyProcess(98, 1, 1, {}, 0, 1);     // incomplete: passed over
+  AnyProcess(99, 1, 1, {{426, 1}});  // continues the lathe process before it
+  EXPECT_EQ(NextProcessContinues(97), 1);
+  EXPECT_EQ(NextProcessContinues(99), 0);
+}
+
+TEST_F(ProcessHolders, GeometryAtSeveralHeightsIsToldByTheItemStarts) {
+  MillProcess(1, 2);
+  Select(Rect(0, 0, 1, 1, 2.0));
+  Select(Rect(3, 0, 4, 1, 2.0));
+  EXPECT_FALSE(HasProcessGeoAtSeveralZ(1));
+  Select(Rect(6, 0, 7, 1, 2.5));
+  EXPECT_TRUE(HasProcessGeoAtSeveralZ(1));
+  GetGeoSelectList().Clear(false);
+  EXPECT_FALSE(HasProcessGeoAtSeveralZ(1));  // no item
 }
 
 // ---- Creation readiness ---------------------------------------------------------------------------
