@@ -9,7 +9,6 @@
 #include "machine/interop/interop_paths.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/tests/interop/interop_test_support.h"
-#include "machine/tree/build_tree.h"
 #include "toolpaths/links/interop_calc.h"
 
 using namespace interoptest;
@@ -28,29 +27,20 @@ class ShippedMillLink : public LinkTest {
     InstallInterOpMachineServices();
     InstallLinkCalculators();
     itr_ = std::make_unique<ProgItr>();
-    ProgItr::impl& im = itr_->get_impl();
-    im.Tree = MakeMachTree(the_machine_def, true, false, false);
-    ASSERT_TRUE(im.Tree);
-    itr_->tg_state(1)->link(1, itr_.get(), im.Tree);
-    itr_->wp_state(1)->link(1, itr_.get(), im.Tree);
+    ActivateSingleFlow(*itr_);
+    ASSERT_FALSE(HasFatalFailure());
     FlowInfo* f = itr_->flow_info(1);
-    ASSERT_NE(f, nullptr);
-    f->Active = 1;
-    f->CurTG = f->NextTG = 1;
-    f->CurWP = f->NextWP = 1;
-    BuildFlowInterpSet(itr_->GetTGNode(1), itr_->GetWPNode(1), nullptr, f->CurInterp);
-    f->NextInterp = f->CurInterp;
     itr_->get_impl().Settings.Switch10 = 1;  // markers on
 
-    // The contour cuts from (0, 0, -1) to (30, 0, -1) with its clearance at 2; the drilling
+    // The contour cuts from (0, 0, -1) to (30, 0, -1) and retracts to 0.5; the drilling
     // operation starts at (40, 20, 0) and approaches from 5.
     trOpInfo contour = ZeroInfo(0, 1);
     MakeOp(1, contour, 1);
-    WriteCut(1, {0, 0, -1}, {30, 0, -1});
+    WriteStraightCut(1, {0, 0, -1}, {30, 0, -1});
     trOpInfo drill = ZeroInfo(0, 0);
     drill.set(OpInfoCommon::kClearance0, 5.0);
     MakeOp(2, drill, 1);
-    WriteCut(2, {40, 20, 0}, {40, 20, -5});
+    WriteStraightCut(2, {40, 20, 0}, {40, 20, -5});
     f->CurOp = OpInstOf(1);
     f->NextOp = OpInstOf(2);
   }
@@ -59,16 +49,6 @@ class ShippedMillLink : public LinkTest {
     SetInterOpCalcFactory(nullptr);
     SetCurrentMachineDef(CMachDef{});
     LinkTest::TearDown();
-  }
-  static void WriteCut(int16_t op, TPt3d a, TPt3d b) {
-    CPath path;
-    ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(op), false, 1, 0));
-    CFeature f;
-    f.set_type(kFeatLine);
-    f.set_start(a);
-    f.set_end(b);
-    path.append(f);
-    ASSERT_TRUE(path.close());
   }
   void UseCommonClearance(bool on) {
     mill_.common_clearance = on ? 1 : 0;

@@ -17,7 +17,9 @@
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_table.h"
+#include "tools/shapes/tool_shape_paths.h"
 #include "toolpaths/links/interop_calc.h"
+#include "toolpaths/links/rot_head_options.h"
 #include "toolpaths/links/rot_table_links.h"
 
 using namespace interoptest;
@@ -234,6 +236,72 @@ TEST_F(ATableLink, TheLocalCP1SwitchReadsThePartOffsetAsItStands) {
   EXPECT_EQ(RotTblClearLevel(r, 2), raw);
   SetHaasLocalCP1Ex(false);
   EXPECT_EQ(RotTblClearLevel(r, 2), WPClearLevel(r, false));
+}
+
+}  // namespace
+
+namespace {
+
+// The rotation states' matrices as the machine gives them, except that the tool axis (frame 5)
+// leans 30 degrees about X: a tilted tool.
+void (*gMachineMatrix)(MachRot&, int, trMatrix&) = nullptr;
+void TiltedMatrix(MachRot& r, int index, trMatrix& out) {
+  if (index == 5) {
+    out = trMatrix{};
+    const double a = 30 * kDeg;
+    out.m[1][1] = std::cos(a);
+    out.m[1][2] = -std::sin(a);
+    out.m[2][1] = std::sin(a);
+    out.m[2][2] = std::cos(a);
+    ClassifyMatrix(out);
+    return;
+  }
+  if (gMachineMatrix)
+    gMachineMatrix(r, index, out);
+  else
+    out = trMatrix{};
+}
+
+class TiltedToolLink : public ATableLink {
+ protected:
+  void TiltTool() {
+    StepperServices s = GetStepperServices();
+    gMachineMatrix = s.MachRotUpdateMatrix;
+    s.MachRotUpdateMatrix = TiltedMatrix;
+    SetStepperServices(s);
+  }
+};
+
+TEST_F(TiltedToolLink, ATiltedToolReachesAboveThePartOffsetByItsShape) {
+  Pose(0, 0);
+  EXPECT_EQ(TiltedToolLevel(from_), 40);  // vertical: the part offset alone
+  TiltTool();
+  Pose(0, 0);
+  const double tilted = TiltedToolLevel(from_);
+  EXPECT_GT(tilted, 40);
+  // The reach is along (-k, -sqrt(i^2 + j^2), 0) of the shape: the same whichever way the tool
+  // leans about Z.
+  CPath shape;
+  ASSERT_TRUE(GetToolShapePath(shape, 1, 2, false));
+  EXPECT_NEAR(tilted - 40, FarthestAlongPath(shape, {-std::cos(30 * kDeg), -std::sin(30 * kDeg), 0}), 1e-9);
+}
+
+TEST_F(TiltedToolLink, ATiltedToolClimbsByALinkMoveInsteadOfAZMove) {
+  TiltTool();
+  Pose(0, 0);
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  {
+    InterOpBuffer buf(&path, true, &from_, 0, 0);
+    RotTblRetract(1, MakeStepPoint({5, 0, -1}, from_), RotTblLinkLevel{}, false, true, buf);
+  }
+  const std::vector<Move> m = Moves(path);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].cls, kMoveRetract);
+  EXPECT_EQ(m[1].type, kFeatRapidABC);
+  EXPECT_EQ(m[1].cls, 9);
+  EXPECT_EQ(m[1].mark, 0);
+  EXPECT_NEAR(m[1].e.z, TiltedToolLevel(from_), 1e-9);
 }
 
 }  // namespace
