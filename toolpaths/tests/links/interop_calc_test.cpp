@@ -199,6 +199,10 @@ TEST_F(LinkCalc, MarkersOffKeepTheFiveLinkMarkersAndDropTheFourConditionalOnes) 
     EXPECT_LT(IndexOf(n, std::string("M:") + kMrkLastSynchPos), IndexOf(n, std::string("M:") + kMrkOpSwitch));
     EXPECT_LT(IndexOf(n, std::string("M:") + kMrkOpSwitch), IndexOf(n, std::string("M:") + kMrkFirstSynchPos));
     EXPECT_LT(IndexOf(n, std::string("M:") + kMrkFirstSynchPos), IndexOf(n, std::string("M:") + kMrkApproachStart));
+    // The link ends with the move down from its level and the move into the next operation.
+    ASSERT_GE(n.size(), 2u);
+    EXPECT_EQ(n[n.size() - 2], "move 10");
+    EXPECT_EQ(n.back(), "move 14");
     if (markers) {
       EXPECT_LT(IndexOf(n, std::string("M:") + kMrkOpEnd), re);
       EXPECT_GT(IndexOf(n, std::string("M:") + kMrkOpStart), IndexOf(n, std::string("M:") + kMrkApproachStart));
