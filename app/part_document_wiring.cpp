@@ -28,6 +28,7 @@
 #include "services/paths.h"
 #include "post/run/posting_run.h"
 #include "tools/part/tool_checks.h"
+#include "toolpaths/links/interop_calc.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/holes/hole_op_loops.h"
 #include "toolpaths/pocket/pocket_creation.h"
@@ -94,6 +95,7 @@ void WirePartDocument() {
   InstallMachineTableServices();
   InstallInterOpMachineServices();
   InstallMachRotServices();
+  InstallLinkCalculators();
   StartPlaceholderHooks start = GetStartPlaceholderHooks();
   start.isLatheMachine = [] { return IsLatheMachine(the_machine_def); };
   SetStartPlaceholderHooks(start);

@@ -41,7 +41,6 @@ std::shared_ptr<const Korvanex::Posting::PostProcessor>& ModelForRun() {
   return model;
 }
 
-bool g_localCP1 = false;
 bool g_expOpsInUse = false;
 
 }  // namespace
@@ -121,8 +120,6 @@ void BuildWFOs() {}
 void TriggerClearanceRecalc(int32_t) {}
 void AutoCalcClearances() {}
 
-bool GetHaasLocalCP1() { return g_localCP1; }
-void SetHaasLocalCP1Ex(bool value) { g_localCP1 = value; }
 
 void SwapExpOps(int32_t flag) {
   if (ExpandedOps().empty()) return;

@@ -194,7 +194,7 @@ TEST_F(RetractLinks, RapidDistanceNeedsRapidInAndADistance) {
 }
 
 TEST_F(RetractLinks, EntryFromAboveGoesBeforeTheFirstMove) {
-  Add({Control(UserRPMCT), Line({1, 0, 0}, {2, 0, 0}), Control(DummyFeature), Line({2, 0, 0}, {3, 0, 0})});
+  Add({Control(ToolRPMCT), Line({1, 0, 0}, {2, 0, 0}), Control(DummyFeature), Line({2, 0, 0}, {3, 0, 0})});
   CPath out;
   ASSERT_TRUE(out.open(2, -2));
   PrependEntryFromAbove(0.5, path_, out);
