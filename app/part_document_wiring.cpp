@@ -28,9 +28,11 @@
 #include "services/paths.h"
 #include "post/run/posting_run.h"
 #include "tools/part/tool_checks.h"
+#include "toolpaths/links/interop_calc.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/contour/contour_ops.h"
 #include "toolpaths/holes/hole_op_loops.h"
+#include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 
 #include <cstring>
@@ -62,6 +64,7 @@ void WirePartDocument() {
   InstallPocketEngineHooks();
   InstallHoleOpCreators();
   InstallContourOpCreator();
+  InstallPocketOpCreator();
 
   PartDocHooks doc = GetPartDocHooks();
   doc.journal = Journal;
@@ -94,6 +97,7 @@ void WirePartDocument() {
   InstallMachineTableServices();
   InstallInterOpMachineServices();
   InstallMachRotServices();
+  InstallLinkCalculators();
   StartPlaceholderHooks start = GetStartPlaceholderHooks();
   start.isLatheMachine = [] { return IsLatheMachine(the_machine_def); };
   SetStartPlaceholderHooks(start);

@@ -4,6 +4,8 @@
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
 #include "geometry/geo_services.h"
+#include "geometry/undo_record.h"
+#include "machine/workpieces/stock_undo_state.h"
 #include "services/progress.h"
 #include "tools/part/tool_undo_states.h"
 
@@ -29,6 +31,10 @@ void GuardRevert() {
 
 void InstallUndoHooks() {
   RegisterToolUndoStates();
+  RegisterStockUndoState();
+  // With a recorder, deleted geometry keeps its records until no undo step can bring it back.
+  static int recorder = 0;
+  SetUndoRecorder(&recorder);
   UndoRefreshHooks refresh = GetUndoRefreshHooks();
   refresh.updateMenuStates = &UpdateMenus;
   SetUndoRefreshHooks(refresh);

@@ -72,40 +72,40 @@ int32_t ToolOf(int16_t op) { return ReadAt<int16_t>(op, OpHead::kTool.offset); }
 
 // ---- Process reference -------------------------------------------------------------------------
 
-void EncodeProcessRef(const ProcessRef& r, uint8_t* out) {
+void EncodeProcessRef(const CProcGeoID& r, uint8_t* out) {
   WriteLE<int32_t>(out, r.kind);
-  WriteLE<int32_t>(out + 4, r.index);
-  WriteLE<int32_t>(out + 8, r.type);
-  WriteLE<int32_t>(out + 12, r.ident);
-  WriteLE<int32_t>(out + 16, r.carried);
-  WriteLE<int64_t>(out + 20, r.carried2);
+  WriteLE<int32_t>(out + 4, r.geo.slot);
+  WriteLE<int32_t>(out + 8, r.geo.type);
+  WriteLE<int32_t>(out + 12, r.profile_index);
+  WriteLE<int32_t>(out + 16, r.profile_value);
+  WriteLE<int64_t>(out + 20, r.entity);
 }
 
-ProcessRef DecodeProcessRef(const uint8_t* in) {
-  ProcessRef r;
+CProcGeoID DecodeProcessRef(const uint8_t* in) {
+  CProcGeoID r;
   r.kind = ReadLE<int32_t>(in);
-  r.index = ReadLE<int32_t>(in + 4);
-  r.type = ReadLE<int32_t>(in + 8);
-  r.ident = ReadLE<int32_t>(in + 12);
-  r.carried = ReadLE<int32_t>(in + 16);
-  r.carried2 = ReadLE<int64_t>(in + 20);
+  r.geo.slot = ReadLE<int32_t>(in + 4);
+  r.geo.type = ReadLE<int32_t>(in + 8);
+  r.profile_index = ReadLE<int32_t>(in + 12);
+  r.profile_value = ReadLE<int32_t>(in + 16);
+  r.entity = ReadLE<int64_t>(in + 20);
   return r;
 }
 
-bool ProcessRefsEqual(const ProcessRef& a, const ProcessRef& b) {
+bool ProcessRefsEqual(const CProcGeoID& a, const CProcGeoID& b) {
   if (a.kind != b.kind) return false;
   if (a.kind == 0) return true;
-  if (a.kind == 1) return a.index == b.index && a.type == b.type;
-  if (a.kind == 2) return a.ident == b.ident;
+  if (a.kind == 1) return a.geo == b.geo;
+  if (a.kind == 2) return a.profile_index == b.profile_index;
   return false;
 }
 
-ProcessRef GetOpProcessRef(int16_t op) {
+CProcGeoID GetOpProcessRef(int16_t op) {
   const uint8_t* p = OpBytes(op);
-  return p ? DecodeProcessRef(p + OpHead::kProcGeoIdOffset) : ProcessRef{};
+  return p ? DecodeProcessRef(p + OpHead::kProcGeoIdOffset) : CProcGeoID{};
 }
 
-void SetOpProcessRef(int16_t op, const ProcessRef& ref) {
+void SetOpProcessRef(int16_t op, const CProcGeoID& ref) {
   const uint8_t* p = OpBytes(op);
   if (!p || ProcessRefsEqual(DecodeProcessRef(p + OpHead::kProcGeoIdOffset), ref)) return;
   uint8_t* w = OpSlotBytes(PrepareOpForWrite(op));

@@ -6,30 +6,31 @@
 // copy-on-write undo kind, write the field and report the change (data changed, part changed,
 // dirty kind 4, event 5). Callers re-read the slot afterwards: it may have moved.
 #include "document/op_info.h"
+#include "geometry/georef.h"
 #include "pathdata/steppers/mach_tree.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The 28-byte process reference of the record head.
-struct ProcessRef {
-  int32_t kind = 0;  // 0 none, 1 geometry entity, 2 identifier
-  int32_t index = 0;
-  int32_t type = 0;  // 11: no entity
-  int32_t ident = 0;
-  int32_t carried = 0;
-  int64_t carried2 = 0;
-  bool operator==(const ProcessRef&) const = default;
+// The 28-byte reference of one process geometry item, kept in every operation record head (a
+// file format): kind 0 none, 1 wireframe shape, 2 solid profile.
+struct CProcGeoID {
+  int32_t kind = 0;
+  GeoRef geo{0, 0};           // kind 1: the shape's first entity
+  int32_t profile_index = 0;  // kind 2: the profile path's index in the profiler's list
+  int32_t profile_value = 0;  // kind 2: the value the profiler keeps with that path
+  int64_t entity = 0;         // kind 2: the solid entity the profile was cut from
+  bool operator==(const CProcGeoID&) const = default;
 };
-void EncodeProcessRef(const ProcessRef& r, uint8_t* out28);
-ProcessRef DecodeProcessRef(const uint8_t* in28);
-// Exactly equal as the setter compares: kinds equal and kind 1 index and type, kind 2 the
-// identifier, kind 0 nothing more; other kinds never.
-bool ProcessRefsEqual(const ProcessRef& a, const ProcessRef& b);
-ProcessRef GetOpProcessRef(int16_t op);
+void EncodeProcessRef(const CProcGeoID& r, uint8_t* out28);
+CProcGeoID DecodeProcessRef(const uint8_t* in28);
+// Exactly equal as the setter compares: kinds equal and kind 1 the entity reference, kind 2 the
+// profile index, kind 0 nothing more; other kinds never.
+bool ProcessRefsEqual(const CProcGeoID& a, const CProcGeoID& b);
+CProcGeoID GetOpProcessRef(int16_t op);
 
-void SetOpProcessRef(int16_t op, const ProcessRef& ref);
+void SetOpProcessRef(int16_t op, const CProcGeoID& ref);
 void SetOpProcessMatchID(int16_t op, int32_t id);
 int32_t GetOpProcessMatchID(int16_t op);
 void SetOpWorkgroup(int16_t op, int16_t wg);

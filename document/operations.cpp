@@ -756,7 +756,7 @@ void InstallOpAccessHooks() {
   hooks.getProcessTool = [](int16_t process) -> int32_t {
     return GetProcessStatus(process) == 0 ? 0 : int32_t(GetProcessTool(process));
   };
-  hooks.newOpFromProcess = [](int16_t process) { return NewOpFromProcess(process, ProcessRef{}); };
+  hooks.newOpFromProcess = [](int16_t process) { return NewOpFromProcess(process, CProcGeoID{}); };
   hooks.addOpSlotToList = [](int16_t op, std::vector<int16_t>& slots) { AddOpSlotToList(op, slots); };
   hooks.refreshOpDisplay = [](int16_t op) { RefreshOpDisplay(op); };
   hooks.getOpInfoSetting = [](const trOpInfo& info, int32_t tool) { return GetOpInfoSetting(info, tool); };

@@ -1,5 +1,6 @@
 #include "document/undo_registry.h"
 
+#include "document/undo/geo_undo_states.h"
 #include "document/undo/list_undo_states.h"
 #include "document/undo/undo_manager.h"
 
@@ -72,10 +73,11 @@ int32_t UndoState::AttributeEditBytes() const {
 }
 
 bool RegisterUndoStateFactories() {
-  // The kinds of workgroups, coordinate systems, geometry, selections, solids, stock,
-  // synchronisation and tool groups have no state yet: a push of them records nothing rather
-  // than an empty step that would look like a working Undo.
+  // The kinds of solids, synchronisation, tool groups, utility tools, annotation texts and
+  // profile drags have no state yet: a push of them records nothing rather than an empty step
+  // that would look like a working Undo. Stock is registered by the machine area.
   RegisterDocumentUndoStates();
+  RegisterGeometryUndoStates();
   return true;
 }
 

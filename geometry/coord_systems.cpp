@@ -830,6 +830,41 @@ void SaveCSList() {
   }
 }
 
+void CaptureCSListState(CSListState& out) {
+  DisposeCSListState(out);
+  out.table = gTable;
+  for (CSRec& r : out.table) {
+    Handle h = r.name;
+    r.name = nullptr;
+    if (!r.inUse || !h || !*h || HandToHand(&h) != noErr) continue;
+    r.name = h;
+    r.nameIsResource = 0;
+    r.nameChanged = 1;
+  }
+  out.list = gList;
+  out.curIndex = gCurCSListIndex;
+  out.opCS = gCurOpCS;
+  out.pathCS = gCurPathCS;
+}
+
+void SwapCSListState(CSListState& held) {
+  std::swap(gTable, held.table);
+  std::swap(gList, held.list);
+  std::swap(gCurCSListIndex, held.curIndex);
+  std::swap(gCurOpCS, held.opCS);
+  std::swap(gCurPathCS, held.pathCS);
+  ClearCSMatrixCache();
+}
+
+void DisposeCSListState(CSListState& s) {
+  for (CSRec& r : s.table) {
+    if (r.name && !IsResourceHandle(r.name)) DisposeHandle(r.name);
+    r.name = nullptr;
+  }
+  s.table.clear();
+  s.list.clear();
+}
+
 void ReleaseCSNames() {
   for (CSRec& r : gTable) {
     if (!r.name) continue;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <string>
 
 // ---- The stored record ----------------------------------------------------------------------
@@ -151,6 +152,21 @@ void InvalidateCS(int16_t n, bool notify);
 void DeselectCurCS();
 
 // Part life cycle: after a part is opened, before it is written, when it closes.
+// ---- Undo: the CS list and table, exchanged whole ---------------------------------------------
+struct CSListState {
+  std::vector<CSRec> table;  // name blocks are the state's own
+  std::vector<int16_t> list;
+  int16_t curIndex = -1;
+  uint16_t opCS = 1, pathCS = 1;
+};
+// A copy of the live list, table (each in-use record's name block duplicated), current list
+// index and the operation and path CSs.
+void CaptureCSListState(CSListState& out);
+// Exchanges all of it with the live ones (the CS caches are cleared).
+void SwapCSListState(CSListState& held);
+// Frees the name blocks a state holds.
+void DisposeCSListState(CSListState& s);
+
 void LoadCSList();
 void SaveCSList();
 void ReleaseCSNames();

@@ -631,6 +631,46 @@ void DeleteWorkgroupStorage(int16_t wg) {
   Notify(1);
 }
 
+namespace {
+int16_t gPendingWG = -1;
+}
+int16_t GetPendingWGNumber() { return gPendingWG; }
+void SetPendingWGNumber(int16_t wg) { gPendingWG = wg; }
+
+WGListState CaptureWGListState() {
+  return WGListState{gList, gCurListIndex, gTableCount};
+}
+
+void SwapWGListState(WGListState& held, bool withTableCount) {
+  std::swap(gList, held.numbers);
+  std::swap(gCurListIndex, held.curIndex);
+  if (!withTableCount) return;
+  const int16_t live = gTableCount;
+  if (held.tableCount > gTableCount && !GrowTable(held.tableCount)) return;
+  gTableCount = held.tableCount;
+  held.tableCount = live;
+}
+
+bool SwapWGRecord(int16_t wg, WGRec& held) {
+  WGRec* r = Rec(wg);
+  if (!r) return false;
+  std::swap(*r, held);
+  return true;
+}
+
+void DisposeWGRecCopy(WGRec& copy) {
+  for (int i = 0; i < kWGBlockCount; ++i) {
+    Handle b = WGBlock(copy, i);
+    SetWGBlock(copy, i, nullptr);
+    if (b) {
+      if (IsResourceHandle(b)) ReleaseResource(b);
+      else DisposeHandle(b);
+    }
+  }
+  delete copy.annotations;
+  copy.annotations = nullptr;
+}
+
 void DuplicateWGRec(const WGRec& source, WGRec& out) {
   out = source;
   for (int i = 0; i < kWGBlockCount; ++i) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class AnnotationList;
 
@@ -121,6 +122,25 @@ bool GetCurWGSetFlag();
 void SetCurWGSetFlag(bool value);
 int32_t GetWGUndoMark();
 void SetWGUndoMark(int32_t value);
+
+// ---- Undo: the list and a record, exchanged whole -----------------------------------------
+struct WGListState {
+  std::vector<int16_t> numbers;  // the workgroup list, ascending
+  int16_t curIndex = 0;
+  int16_t tableCount = 0;        // records in the table
+};
+WGListState CaptureWGListState();
+// Exchanges the list and the current index with the live ones; the table count too with
+// withTableCount (the table grows to it when needed).
+void SwapWGListState(WGListState& held, bool withTableCount);
+// Exchanges workgroup wg's 149-byte record with held; false (nothing done) outside the table.
+bool SwapWGRecord(int16_t wg, WGRec& held);
+// The workgroup a create or delete command is about to make or remove (-1 none); its undo
+// state reads it when it captures.
+int16_t GetPendingWGNumber();
+void SetPendingWGNumber(int16_t wg);
+// Frees what a record copy of DuplicateWGRec holds (its blocks and annotation list).
+void DisposeWGRecCopy(WGRec& copy);
 
 // ---- Creation and deletion ------------------------------------------------------------------
 int16_t NewWorkgroup(int16_t* outListIndex);

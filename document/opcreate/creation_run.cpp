@@ -1,4 +1,6 @@
 #include "document/opcreate/creation_run.h"
+#include "document/opcreate/debug_switches.h"
+#include "platform/toolbox_util.h"
 
 #include "document/op_queries.h"
 #include "document/op_services.h"
@@ -251,6 +253,8 @@ void CreateOpsForProcessGroup() {
   }
   ++mark.depth;
   ForgetLastMatchRecord();
+  ReadDebugSwitches(GetDebugSwitches());
+  SetOpCreationStartTick(TickCount());
   SetOpCreationAborted(false);
   SetOpCreationStopRequested(false);
   ClearOpCreationResults();

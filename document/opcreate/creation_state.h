@@ -11,12 +11,12 @@
 struct ProcMatchRecord {
   int16_t processId = -1;
   int16_t processItem = 0;
-  ProcessRef ref;
+  CProcGeoID ref;
   int32_t creationIndex = -1;
 };
 // Both kinds none (or kind 1 of type 11) on either side match anything; otherwise the kinds
 // must be equal with equal index and type (kind 1) or identifier (kind 2).
-bool ProcessRefsMatch(const ProcessRef& a, const ProcessRef& b);
+bool ProcessRefsMatch(const CProcGeoID& a, const CProcGeoID& b);
 bool MatchRecordsEqual(const ProcMatchRecord& a, const ProcMatchRecord& b);
 
 // ---- Run state ---------------------------------------------------------------------------------
@@ -57,10 +57,10 @@ double PercentOfToolDia(int32_t tool, double fraction);
 // ---- New operations --------------------------------------------------------------------------------
 // The operation record for one operation process p makes from geometry item ref; 0 when none
 // was made (tool refused, or no free number: then the abort flag is set).
-int16_t NewOpFromProcess(int16_t p, const ProcessRef& ref);
+int16_t NewOpFromProcess(int16_t p, const CProcGeoID& ref);
 int16_t FindOpNumberForProcess(const ProcMatchRecord& k, int16_t offset,
                                const std::vector<int32_t>* list);
-int16_t FindOpForSelection(int16_t p, const ProcessRef& ref);
+int16_t FindOpForSelection(int16_t p, const CProcGeoID& ref);
 // With an empty reference: the operation just made when the match record repeats the last one,
 // else the number a creation for p would use.
 int16_t FindOpForProcess(int16_t p);

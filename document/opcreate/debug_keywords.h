@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr int32_t kDebugKeywordCount = 155;
-constexpr int32_t kDebugNumberCount = 5;  // "TOOL", "STEP", "TOL", "TOLSLICE", "TOLFACET"
+#include "document/opcreate/debug_switches.h"  // the keyword table
 
-// Keyword n (0 to 154) of the table; the numeric keyword n (0 to 4).
-const char* DebugKeyword(int32_t n);
-const char* DebugNumberKeyword(int32_t n);
+constexpr int32_t kDebugNumberCount = kDebugValueCount;  // "TOOL", "STEP", "TOL", "TOLSLICE", "TOLFACET"
 
 #pragma pack(push, 1)
 struct ContourDebugKeywords {

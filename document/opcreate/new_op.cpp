@@ -107,8 +107,8 @@ double PercentOfToolDia(int32_t tool, double v) {
 
 // ---- Match records ---------------------------------------------------------------------------------
 
-bool ProcessRefsMatch(const ProcessRef& a, const ProcessRef& b) {
-  auto none = [](const ProcessRef& r) { return r.kind == 0 || (r.kind == 1 && r.type == 11); };
+bool ProcessRefsMatch(const CProcGeoID& a, const CProcGeoID& b) {
+  auto none = [](const CProcGeoID& r) { return r.kind == 0 || (r.kind == 1 && r.geo.type == kGeoNone); };
   if (none(a) || none(b)) return true;
   return ProcessRefsEqual(a, b);
 }
@@ -312,14 +312,14 @@ int16_t FindOpNumberForProcess(const ProcMatchRecord& k, int16_t q,
   return 0;
 }
 
-int16_t FindOpForSelection(int16_t p, const ProcessRef& ref) {
+int16_t FindOpForSelection(int16_t p, const CProcGeoID& ref) {
   ProcMatchRecord k{GetOpenedFromGroupId(), GetProcessItem(p), ref, GetCurrentCreationIndex()};
   return FindOpNumberForProcess(k, -1, nullptr);
 }
 
 int16_t FindOpForProcess(int16_t p) {
   const CreationState& st = State();
-  ProcMatchRecord k{GetOpenedFromGroupId(), GetProcessItem(p), ProcessRef{}, st.creationIndex};
+  ProcMatchRecord k{GetOpenedFromGroupId(), GetProcessItem(p), CProcGeoID{}, st.creationIndex};
   if (MatchRecordsEqual(k, st.lastMatch) && k.processId == st.lastMatch.processId)
     return st.insertionPoint;
   return FindOpNumberForProcess(k, -1, nullptr);
@@ -334,7 +334,7 @@ namespace {
 struct FillArgs {
   int16_t item;
   int16_t offset;
-  const ProcessRef* ref;  // null: the fresh record's reference stays
+  const CProcGeoID* ref;  // null: the fresh record's reference stays
   bool lathe;             // the lathe road: no rotation hint
 };
 
@@ -454,7 +454,7 @@ bool FillOpRecord(int16_t p, int16_t n, trOpInfo info, const FillArgs& a) {
 
 }  // namespace
 
-int16_t NewOpFromProcess(int16_t p, const ProcessRef& ref) {
+int16_t NewOpFromProcess(int16_t p, const CProcGeoID& ref) {
   CreationState& st = State();
   const int16_t tool = GetProcessTool(p);
   trOpInfo info;
@@ -560,7 +560,7 @@ int16_t CountChainedLatheProcesses(int16_t p, int16_t h) {
 }
 
 int16_t NextOperation(int16_t p) {
-  ProcMatchRecord k{GetOpenedFromGroupId(), 0, ProcessRef{}, -1};
+  ProcMatchRecord k{GetOpenedFromGroupId(), 0, CProcGeoID{}, -1};
   int16_t offset = 0;
   LatheItemAndOffset(p, &k.processItem, &offset);
   if (IsLatheUtilityProcess(p)) {

@@ -6,11 +6,12 @@
 
 TEST(UndoRegistry, OnlyKindsWithARealStateHaveAFactoryBeforeTheEntry) {
   EXPECT_TRUE(gUndoStateFactoriesRegistered);
-  // The tool kinds 3, 4 and 16 come from the tools area; the kinds whose states are not built
+  // The tool kinds 3, 4 and 16 come from the tools area and stock (14) from the machine area; the kinds whose states are not built
   // record nothing rather than an empty step.
   for (int32_t kind = 0; kind <= 32; ++kind) {
     const bool expected = kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 27 ||
-                          kind == 30;
+                          kind == 30 || kind == 9 || kind == 10 || kind == 11 || kind == 12 ||
+                          kind == 13 || kind == 15 || kind == 17 || kind == 23;
     EXPECT_EQ(UndoStateFactoryRegistry::HasFactory(kind), expected) << kind;
     auto state = UndoStateFactoryRegistry::Create(kind);
     ASSERT_EQ(state != nullptr, expected) << kind;
@@ -24,7 +25,10 @@ TEST(UndoRegistry, OnlyKindsWithARealStateHaveAFactoryBeforeTheEntry) {
 TEST(UndoRegistry, FactoriesMakeStatesOfTheirKindsClass) {
   const struct { int32_t kind; const char* name; } cases[] = {
       {5, "OpNewDelUndoState"}, {6, "OpMoveUndoState"}, {7, "ProcNewDelUndoState"},
-      {8, "ProcMoveUndoState"}, {27, "OpModCopyUndoState"}, {30, "CustomDataUndo"}};
+      {8, "ProcMoveUndoState"}, {27, "OpModCopyUndoState"}, {30, "CustomDataUndo"},
+      {9, "WGNewDelUndoState"}, {10, "WGModifyUndoState"}, {11, "CSNewDelUndoState"},
+      {12, "CSModUndoState"}, {13, "OriginModifyUndoState"}, {15, "GEUndoState"},
+      {17, "WGModCSNewUndoState"}, {23, "SelectionUndoState"}};
   for (const auto& c : cases) {
     auto state = UndoStateFactoryRegistry::Create(c.kind);
     ASSERT_NE(state, nullptr) << c.kind;

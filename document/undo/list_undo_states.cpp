@@ -76,27 +76,6 @@ void NoteSimOpListChanged() {
   if (GetOpServiceHooks().noteSimOpListChanged) GetOpServiceHooks().noteSimOpListChanged();
 }
 
-// ---- Selection snapshot ------------------------------------------------------------------------
-// The 2-D half only: the solid selection list comes with the solids subsystem.
-class SelectionSnapshot {
- public:
-  void Capture() {
-    list_ = std::make_unique<CSelectList>();
-    if (!UndoQuery("PaletteToolState", 34)) list_->Assign(GetGeoSelectList());
-  }
-  void Swap() {
-    if (list_) GetGeoSelectList().Swap(*list_);
-    GetPostSelList().UnhighlightAndReset(false);
-    if (UndoQuery("IsWindowOpen", kSolidSelectionWindow)) UndoRefresh("RefreshSolidSelWindow");
-    RefreshGeoWindow();
-  }
-  int32_t MemorySize() const { return list_ ? list_->MemorySize() : 0; }
-
- private:
-  static constexpr int32_t kSolidSelectionWindow = 226;
-  std::unique_ptr<CSelectList> list_;
-};
-
 // ---- Kinds --------------------------------------------------------------------------------------
 
 class OpNewDelUndoState : public UndoState {
@@ -424,6 +403,22 @@ void RefreshSyncAndCAMPalette() {
   UndoRefresh("UpdateSyncWindow");
   if (UndoQuery("CAMDialogOpen")) UndoRefresh("UpdateCAMPaletteItems");
 }
+
+// ---- Selection snapshot ------------------------------------------------------------------------
+
+void SelectionSnapshot::Capture() {
+  list_ = std::make_unique<CSelectList>();
+  if (!UndoQuery("PaletteToolState", 34)) list_->Assign(GetGeoSelectList());
+}
+
+void SelectionSnapshot::Swap() {
+  if (list_) GetGeoSelectList().Swap(*list_);
+  GetPostSelList().UnhighlightAndReset(false);
+  if (UndoQuery("IsWindowOpen", kSolidSelectionWindow)) UndoRefresh("RefreshSolidSelWindow");
+  if (GetOpServiceHooks().refreshGeoWindow) GetOpServiceHooks().refreshGeoWindow();
+}
+
+int32_t SelectionSnapshot::MemorySize() const { return list_ ? list_->MemorySize() : 0; }
 
 void RegisterDocumentUndoStates() {
   UndoStateFactoryRegistry::Register(5, &Make<OpNewDelUndoState>);

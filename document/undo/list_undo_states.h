@@ -5,9 +5,11 @@
 // is overwritten or freed during an action, so swapping the index handle back brings the old
 // records back without copying them. Discarding a state frees the slots no one can reach.
 #include "document/undo_registry.h"
+#include "geometry/select_list.h"
 #include "platform/types.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class OpListSnapshot {
@@ -65,6 +67,18 @@ class ProcListSnapshot {
   int16_t anchor_ = -1;
   int16_t workgroup_ = -1;
   std::vector<int16_t> newSlots_, freeSlots_;
+};
+
+// The geometry selection (the 2-D half: the solid selection list comes with the solids).
+class SelectionSnapshot {
+ public:
+  void Capture();
+  void Swap();
+  int32_t MemorySize() const;
+
+ private:
+  static constexpr int32_t kSolidSelectionWindow = 226;
+  std::unique_ptr<CSelectList> list_;
 };
 
 // Closes the process windows after a process swap; with palette, the CAM palette's items too.

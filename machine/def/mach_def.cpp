@@ -264,6 +264,13 @@ CMachDef& CMachDef::operator=(const CMachDef& o) {
   fixed_start_rotation = o.fixed_start_rotation;
   lathe_option1 = o.lathe_option1;
   lathe_option2 = o.lathe_option2;
+  rot_head_link = o.rot_head_link;
+  rot_table_order = o.rot_table_order;
+  rot_table_retract = o.rot_table_retract;
+  common_clearance = o.common_clearance;
+  rotary_link_mode = o.rotary_link_mode;
+  retract_z = o.retract_z;
+  retract_x = o.retract_x;
   return *this;
 }
 
@@ -321,7 +328,21 @@ bool CMachDef::operator==(const CMachDef& o) const {
          preposition_rotaries == o.preposition_rotaries && first_tool == o.first_tool &&
          turret_side == o.turret_side && remember_angles == o.remember_angles &&
          rotary_park == o.rotary_park && fixed_start_rotation == o.fixed_start_rotation &&
-         lathe_option1 == o.lathe_option1 && lathe_option2 == o.lathe_option2;
+         lathe_option1 == o.lathe_option1 && lathe_option2 == o.lathe_option2 &&
+         rot_head_link == o.rot_head_link && rot_table_order == o.rot_table_order &&
+         rot_table_retract == o.rot_table_retract && common_clearance == o.common_clearance &&
+         rotary_link_mode == o.rotary_link_mode && retract_z == o.retract_z && retract_x == o.retract_x;
+}
+
+bool RotHead_InterOp::trRotInfo::operator==(const trRotInfo& o) const {
+  auto same = [](const RotHeadLevel& a, const RotHeadLevel& b) { return a.kind == b.kind && a.distance == b.distance; };
+  return same(level1, o.level1) && same(level2, o.level2) && same(level3, o.level3) &&
+         tcpChangeIJK == o.tcpChangeIJK && tcpChange == o.tcpChange && orderShort == o.orderShort &&
+         orderLong == o.orderLong && progStopType == o.progStopType && progStopLevel3Kind == o.progStopLevel3Kind &&
+         progStopLevel3 == o.progStopLevel3 && offsetChangeOwnLevel == o.offsetChangeOwnLevel &&
+         offsetChangeOwnOrder == o.offsetChangeOwnOrder && offsetChangeOrder == o.offsetChangeOrder &&
+         offsetChangeLevel3Kind == o.offsetChangeLevel3Kind && offsetChangeLevel3 == o.offsetChangeLevel3 &&
+         shortLongLogic == o.shortLongLogic;
 }
 
 CNodeDef* CMachDef::node(int i) {

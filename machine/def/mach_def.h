@@ -504,6 +504,81 @@ struct PosSideOverride {
 // The definition
 
 inline constexpr int kMaxMachineFlows = 32;
+// The link settings of rotary-head machines, one record of the definition (natural alignment,
+// 112 bytes). Distances are metres; the links convert them to part units when they use them.
+namespace RotHead_InterOp {
+// Level rules of the stages; only the numbers are fixed (the links map them, 5 in level3: no
+// stage 3).
+enum teLevel : int32_t {
+  kLevelPartOffset = 0,
+  kLevelOpClearance = 1,
+  kLevelDistance = 2,
+  kLevelNone3 = 3,
+  kLevelNone4 = 4,
+  kLevelNoStage = 5,
+};
+// The stage (1 to 3) at which tool-centre-point mode changes; 0: at none.
+enum teTCPChange : int32_t { kTCPNever = 0, kTCPStage1 = 1, kTCPStage2 = 2, kTCPStage3 = 3 };
+// When the rotary axes turn: 0 to 2 in the cross move (before, with, after the XY move), 3 to 7
+// within each side (before stage 2, with it, after it, with stage 3, after it).
+enum teOrder : int32_t {
+  kOrderCrossBefore = 0,
+  kOrderCrossWith = 1,
+  kOrderCrossAfter = 2,
+  kOrderSideBefore2 = 3,
+  kOrderSideWith2 = 4,
+  kOrderSideAfter2 = 5,
+  kOrderSideWith3 = 6,
+  kOrderSideAfter3 = 7,
+};
+// 1: a link around a program stop is short; 2: its retract uses progStopLevel3 for stage 3.
+enum teProgStopType : int32_t { kProgStopPlain = 0, kProgStopShort = 1, kProgStopOwnLevel = 2 };
+// 1: short when the recorded rotary values agree; 2: always long; 3: always short; other: short
+// when the angles agree.
+enum teShortLongLogic : int32_t {
+  kShortByAngles = 0,
+  kShortByAxisValues = 1,
+  kAlwaysLong = 2,
+  kAlwaysShort = 3,
+};
+
+struct RotHeadLevel {
+  int32_t kind = 0;  // teLevel
+  double distance = 0;
+};
+
+struct trRotInfo {
+  RotHeadLevel level1;  // the second move of stage 1
+  RotHeadLevel level2;
+  RotHeadLevel level3;
+  int32_t tcpChangeIJK = 0;  // teTCPChange, for toolpaths with tool-axis vectors
+  int32_t tcpChange = 0;     // teTCPChange, for the others
+  int32_t orderShort = 0;    // teOrder of short links
+  int32_t orderLong = 0;     // teOrder of long links
+  int32_t progStopType = 0;  // teProgStopType
+  int32_t progStopLevel3Kind = 0;
+  double progStopLevel3 = 0;
+  bool offsetChangeOwnLevel = false;
+  bool offsetChangeOwnOrder = false;
+  int32_t offsetChangeOrder = 0;
+  int32_t offsetChangeLevel3Kind = 0;
+  double offsetChangeLevel3 = 0;
+  int32_t shortLongLogic = 0;  // teShortLongLogic
+
+  bool operator==(const trRotInfo& o) const;
+};
+static_assert(sizeof(trRotInfo) == 112, "the rotary-head link record is 112 bytes");
+}  // namespace RotHead_InterOp
+
+// The link settings of rotary-table machines.
+namespace RotTbl_InterOp {
+// 0: the table turns, then the tool moves; 1: the tool moves, then the table turns; other: one move.
+enum teOrder : int32_t { kTurnThenMove = 0, kMoveThenTurn = 1, kTurnWithMove = 2 };
+// Which level a link between different table angles climbs to: 0 the common level of both
+// operations, 1 each side its own clearance level, 2 the work piece's part-offset level.
+enum teRetract : int32_t { kRetractCommon = 0, kRetractOwnLevels = 1, kRetractPartOffset = 2 };
+}  // namespace RotTbl_InterOp
+
 inline constexpr size_t kMachTextMax = 256;  // the text members hold at most 255 characters
 
 class CMachDef {
@@ -615,6 +690,14 @@ class CMachDef {
   uint8_t fixed_start_rotation = 0;
   uint8_t lathe_option1 = 0;          // set by the posting set-up of lathe parts
   uint8_t lathe_option2 = 0;
+  // Links between operations.
+  RotHead_InterOp::trRotInfo rot_head_link;
+  int32_t rot_table_order = RotTbl_InterOp::kTurnWithMove;     // RotTbl_InterOp::teOrder
+  int32_t rot_table_retract = RotTbl_InterOp::kRetractCommon;  // RotTbl_InterOp::teRetract
+  uint8_t common_clearance = 0;  // links climb to the higher clearance of both operations
+  int32_t rotary_link_mode = 0;  // 1: lathe-part milling links with a turned third axis go the full way
+  uint8_t retract_z = 0;         // lathe clearance moves go along Z
+  uint8_t retract_x = 0;         // lathe clearance moves go along X
 
  private:
   std::vector<std::unique_ptr<CNodeDef>> nodes_;

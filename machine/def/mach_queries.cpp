@@ -270,3 +270,8 @@ int32_t qv_GetMachDef(CMachDef** out) {
 void ResetMachDefQueryCache() {
   for (auto& e : gCache) e = CacheEntry{};
 }
+
+bool GetParkAxisMode(int32_t, int32_t, int32_t, int32_t& mode) {
+  mode = 0;
+  return false;
+}

@@ -91,4 +91,7 @@ bool MachDefHasExtras();
 bool WPFirstRotAxisIsB(int32_t wp);
 int GetNodeParentIndex(const CNodeDef* node);  // -1 at the top or without a parent node
 int32_t qv_GetMachDef(CMachDef** out);        // 0; -1 without an out pointer
+// The park mode of one axis (0 X, 1 Y, 2 Z) of the automatic park location of a work piece and
+// turret group; false when there is none. Park locations are not resolved yet: always false.
+bool GetParkAxisMode(int32_t wp, int32_t tg, int32_t axis, int32_t& mode);
 void ResetMachDefQueryCache();

@@ -252,6 +252,42 @@ bool CMachDef::write_to_buffer(std::string& result) const {
   w.f_int(0, "fixed_start_rotation", fixed_start_rotation);
   w.f_int(0, "lathe_option1", lathe_option1);
   w.f_int(0, "lathe_option2", lathe_option2);
+  w.f_int(0, "common_clearance", common_clearance);
+  w.f_int(0, "rotary_link_mode", rotary_link_mode);
+  w.f_int(0, "retract_z", retract_z);
+  w.f_int(0, "retract_x", retract_x);
+  w.f_int(0, "rot_table_order", rot_table_order);
+  w.f_int(0, "rot_table_retract", rot_table_retract);
+  {
+    const RotHead_InterOp::trRotInfo& r = rot_head_link;
+    if (!Finite(r.level1.distance) || !Finite(r.level2.distance) || !Finite(r.level3.distance) ||
+        !Finite(r.progStopLevel3) || !Finite(r.offsetChangeLevel3))
+      return fail("a rotary-head link distance is not a finite number");
+    auto level = [&](const char* key, int32_t kind, double value) {
+      w.line(1, key);
+      w.num(kind);
+      w.num(value);
+      w.end_line();
+    };
+    w.line(0, "rot_head_link");
+    w.end_line();
+    level("level1", r.level1.kind, r.level1.distance);
+    level("level2", r.level2.kind, r.level2.distance);
+    level("level3", r.level3.kind, r.level3.distance);
+    w.f_int(1, "tcp_change_ijk", r.tcpChangeIJK);
+    w.f_int(1, "tcp_change", r.tcpChange);
+    w.f_int(1, "order_short", r.orderShort);
+    w.f_int(1, "order_long", r.orderLong);
+    w.f_int(1, "prog_stop_type", r.progStopType);
+    level("prog_stop_level3", r.progStopLevel3Kind, r.progStopLevel3);
+    w.f_int(1, "offset_change_own_level", r.offsetChangeOwnLevel ? 1 : 0);
+    w.f_int(1, "offset_change_own_order", r.offsetChangeOwnOrder ? 1 : 0);
+    w.f_int(1, "offset_change_order", r.offsetChangeOrder);
+    level("offset_change_level3", r.offsetChangeLevel3Kind, r.offsetChangeLevel3);
+    w.f_int(1, "short_long_logic", r.shortLongLogic);
+    w.line(0, "end");
+    w.end_line();
+  }
   if (!Finite(pos_side_vec_)) return fail("the position-side vector is not finite");
   w.f_pt(0, "pos_side_vec", pos_side_vec_);
   w.f_int(0, "flows", flows_);
@@ -721,6 +757,11 @@ class Reader {
       if (k == "axis") { readAxis(def, f); continue; }
       if (k == "workpiece" || k == "turret" || k == "component") { readComponent(def, f); continue; }
       if (k == "axis_set") { readAxisSet(def, f); continue; }
+      if (k == "rot_head_link") {
+        if (!seen.insert(k).second) f.fail("'" + k + "' is given twice");
+        readRotHeadLink(def, f);
+        continue;
+      }
       if (k == "park") { readPark(def, f); continue; }
       if (k == "auto_park") {
         f.expect(6);
@@ -829,7 +870,9 @@ class Reader {
           {"preposition_rotaries", &def.preposition_rotaries}, {"first_tool", &def.first_tool},
           {"turret_side", &def.turret_side}, {"remember_angles", &def.remember_angles},
           {"rotary_park", &def.rotary_park}, {"fixed_start_rotation", &def.fixed_start_rotation},
-          {"lathe_option1", &def.lathe_option1}, {"lathe_option2", &def.lathe_option2}};
+          {"lathe_option1", &def.lathe_option1}, {"lathe_option2", &def.lathe_option2},
+          {"common_clearance", &def.common_clearance}, {"retract_z", &def.retract_z},
+          {"retract_x", &def.retract_x}};
       for (const auto& b : bytes) {
         if (k != b.key) continue;
         f.expect(1);
@@ -846,6 +889,15 @@ class Reader {
       } else if (k == "extra1") {
         f.expect(1);
         def.extra1 = f.integer(0);
+      } else if (k == "rotary_link_mode") {
+        f.expect(1);
+        def.rotary_link_mode = f.integer(0);
+      } else if (k == "rot_table_order") {
+        f.expect(1);
+        def.rot_table_order = f.integer(0);
+      } else if (k == "rot_table_retract") {
+        f.expect(1);
+        def.rot_table_retract = f.integer(0);
       } else if (k == "max_feed") {
         f.expect(1);
         def.max_feed = f.number(0);
@@ -889,6 +941,41 @@ class Reader {
 
   static void once(std::set<std::string>& seen, const Fields& f) {
     if (!seen.insert(f.key()).second) f.fail("'" + f.key() + "' is given twice");
+  }
+
+  void readRotHeadLink(CMachDef& def, const Fields& head) {
+    head.expect(0);
+    RotHead_InterOp::trRotInfo r;
+    std::set<std::string> seen;
+    block(lines_[next_ - 1], "rot_head_link", [&](const Fields& f, const Line&) {
+      once(seen, f);
+      const std::string& k = f.key();
+      auto level = [&](int32_t& kind, double& value) {
+        f.expect(2);
+        kind = f.integer(0);
+        value = f.number(1);
+      };
+      auto whole = [&](int32_t& v) {
+        f.expect(1);
+        v = f.integer(0);
+      };
+      if (k == "level1") level(r.level1.kind, r.level1.distance);
+      else if (k == "level2") level(r.level2.kind, r.level2.distance);
+      else if (k == "level3") level(r.level3.kind, r.level3.distance);
+      else if (k == "tcp_change_ijk") whole(r.tcpChangeIJK);
+      else if (k == "tcp_change") whole(r.tcpChange);
+      else if (k == "order_short") whole(r.orderShort);
+      else if (k == "order_long") whole(r.orderLong);
+      else if (k == "prog_stop_type") whole(r.progStopType);
+      else if (k == "prog_stop_level3") level(r.progStopLevel3Kind, r.progStopLevel3);
+      else if (k == "offset_change_own_level") { f.expect(1); r.offsetChangeOwnLevel = f.flag(0); }
+      else if (k == "offset_change_own_order") { f.expect(1); r.offsetChangeOwnOrder = f.flag(0); }
+      else if (k == "offset_change_order") whole(r.offsetChangeOrder);
+      else if (k == "offset_change_level3") level(r.offsetChangeLevel3Kind, r.offsetChangeLevel3);
+      else if (k == "short_long_logic") whole(r.shortLongLogic);
+      else f.fail("unknown field '" + k + "'");
+    });
+    def.rot_head_link = r;
   }
 
   void readAxis(CMachDef& def, const Fields& head) {

@@ -136,6 +136,8 @@ bool GetPieceMachineState(const PieceStateRequest& req, CPath* toolpath, MachAxi
 // move that enters the next one from start. The base class writes nothing.
 class InterOpCalc {
  public:
+  InterOpCalc() = default;
+  InterOpCalc(ProgItr* itr, int32_t flow_, bool markers_) : iterator(itr), flow(flow_), markers(markers_) {}
   virtual ~InterOpCalc() = default;
   virtual void LinkOps(const FlowMachinePos& exit, int16_t exitCS, MachRot& exitRot, const FlowMachinePos& entry,
                        int16_t entryCS, MachRot& entryRot, CPath& result);
@@ -143,6 +145,10 @@ class InterOpCalc {
                              const FlowMachinePos* target, CPath& result);
   virtual void ApproachToOp(const FlowMachinePos& entry, int16_t entryCS, MachRot& entryRot,
                             const FlowMachinePos& start, CPath& result);
+
+  ProgItr* iterator = nullptr;  // whose flow is linked; not owned
+  int32_t flow = 0;
+  bool markers = false;  // the iterator's marker setting: Op End, Op Start, First and Last Clear
 };
 
 // The calculator of the part (lathe, rotary head or rotary table, chosen by whoever registers);

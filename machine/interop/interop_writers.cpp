@@ -87,16 +87,28 @@ CFeature& MakeSyncPointFeature(int32_t syncId, int32_t value, bool startSide, bo
   return out;
 }
 
-bool WriteOpSyncPoint(int16_t op, int32_t kind, CPath& path) {
+bool MakeOpSyncPoint(int16_t op, int32_t kind, CFeature& out) {
   if (op < 1 || kind < 0 || kind > 5) return false;
   const int32_t id = GetOpSync(op, kind);
   if (id == 0) return false;
   bool output = true;
   if (kind == 0) output = !GetOpBoolParam(op, "NoEndSyncOutput");
   if (kind == 5) output = !GetOpBoolParam(op, "NoStartSyncOutput");
+  MakeSyncPointFeature(id, 0, kind == 4 || kind == 5, output, out);
+  return true;
+}
+
+bool WriteOpSyncPoint(int16_t op, int32_t kind, CPath& path) {
   CFeature f;
-  MakeSyncPointFeature(id, 0, kind == 4 || kind == 5, output, f);
+  if (!MakeOpSyncPoint(op, kind, f)) return false;
   path.append(f);
+  return true;
+}
+
+bool WriteOpSyncPoint(int16_t op, int32_t kind, PathBuffer& buf) {
+  CFeature f;
+  if (!MakeOpSyncPoint(op, kind, f)) return false;
+  buf.add(f);
   return true;
 }
 

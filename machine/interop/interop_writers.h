@@ -59,6 +59,10 @@ CFeature& MakeSyncPointFeature(int32_t syncId, int32_t value, bool startSide, bo
 // Appends the operation's sync point of that kind (0 to 5) when it has one; true when written.
 // The output flag is cleared by "NoEndSyncOutput" (kind 0) and "NoStartSyncOutput" (kind 5).
 bool WriteOpSyncPoint(int16_t op, int32_t kind, CPath& path);
+// The same through a buffer, in order with what the buffer holds.
+bool WriteOpSyncPoint(int16_t op, int32_t kind, PathBuffer& buf);
+// The sync-point element of that kind of the operation; false (out untouched) when it has none.
+bool MakeOpSyncPoint(int16_t op, int32_t kind, CFeature& out);
 void WriteOpEndSyncs(int16_t op, CPath& path);    // kinds 0, 1
 void WriteOpStartSyncs(int16_t op, CPath& path);  // kinds 4, 5
 

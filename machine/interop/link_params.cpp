@@ -170,7 +170,7 @@ double CSSToRPM(double surfaceSpeed, double radius, double maxRPM) {
 }
 
 CFeature& MakeToolRPMFeature(int16_t op, bool withInfo, CFeature& out) {
-  MakeCToolFeature(kToolRPMCT, {0, 0, 0}, out);
+  MakeCToolFeature(ToolRPMCT, {0, 0, 0}, out);
   const int32_t tool = op >= 1 ? int32_t(GetOpTool(op)) : 0;
   PutI32(out, 42, tool > 0 ? GetToolTG(tool) : 0);
   PutI32(out, 46, tool > 0 && GetMTlSpindleDir(tool) == 1 ? 1 : 0);
@@ -179,7 +179,7 @@ CFeature& MakeToolRPMFeature(int16_t op, bool withInfo, CFeature& out) {
 }
 
 CFeature& MakeLatheRPMFeature(int16_t op, CFeature& out) {
-  MakeCToolFeature(kLatheRPMCT, {0, 0, 0}, out);
+  MakeCToolFeature(LatheRPMCT, {0, 0, 0}, out);
   PutI32(out, 42, op >= 1 ? StepSvc::GetOpWorkpiece(op) : 1);
   if (!(IsLatheOpWithTool(op) && OpHasToolpath(op))) {
     PutI32(out, 46, 1);
@@ -212,7 +212,7 @@ CFeature& MakeLatheRPMFeature(int16_t op, CFeature& out) {
 }
 
 CFeature& MakeSpindleModeFeature(int16_t op, CFeature& out) {
-  MakeCToolFeature(kSpindleModeCT, {0, 0, 0}, out);
+  MakeCToolFeature(SpindleModeCT, {0, 0, 0}, out);
   PutI32(out, 42, op >= 1 ? StepSvc::GetOpWorkpiece(op) : 1);
   PutI32(out, 46, IsLatheOpWithTool(op) && OpHasToolpath(op) ? 1 : 0);
   return out;
@@ -220,7 +220,7 @@ CFeature& MakeSpindleModeFeature(int16_t op, CFeature& out) {
 
 bool WriteTCPModeFeature(bool on, PathBuffer& buf) {
   CFeature f;
-  MakeCToolFeature(kTCPModeCT, {0, 0, 0}, f);
+  MakeCToolFeature(TCPModeCT, {0, 0, 0}, f);
   reinterpret_cast<uint8_t*>(static_cast<trFeature*>(&f))[42] = on ? 1 : 0;
   return buf.add(f);
 }

@@ -12,8 +12,8 @@
 class CFeature;
 class PathBuffer;
 
-// Control codes of the link path's CTOOL elements.
-enum : int32_t { kToolRPMCT = 4, kLatheRPMCT = 53, kSpindleModeCT = 54, kTCPModeCT = 56 };
+// The link path's CTOOL elements carry the codes ToolRPMCT, LatheRPMCT, SpindleModeCT and
+// TCPModeCT of eCToolType (pathdata/elements/feature.h).
 
 // The orientation mask of all three rotary axes (bits 3, 4, 5).
 inline constexpr int32_t kRotaryAxesMask = 56;

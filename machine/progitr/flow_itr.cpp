@@ -35,6 +35,8 @@ void OpInst::set(OpInst& out, const OpInstID& id, bool hasPlacement, const trMat
   out.cs = cs != 0 ? cs : (id.op > 0 ? pathops::GetOpCS(id.op) : 0);
   out.has_data = hasData ? 1 : 0;
   out.data = data;
+  out.has_link_level = 0;
+  out.link_level = 0;
 }
 
 OpInst OpInstOf(int16_t o) {

@@ -21,6 +21,9 @@ struct OpInst {
   int32_t cs = 0;
   uint8_t has_data = 0;
   void* data = nullptr;
+  // An explicit level for the link into this instance (in the frame of the side that uses it).
+  uint8_t has_link_level = 0;
+  double link_level = 0;
 
   // Fills the record; a coordinate system 0 takes the operation's own.
   static void set(OpInst& out, const OpInstID& id, bool hasPlacement, const trMatrix& placement, int32_t cs,

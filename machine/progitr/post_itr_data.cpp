@@ -33,6 +33,9 @@ struct Tables {
   SyncData Sync;
   std::vector<std::shared_ptr<CErr>> Errors;
   std::vector<FlowEventMap> FlowEvents;
+  // Where each operation's approach starts (keyed by the operation it leads into) and where the
+  // retract from it ends.
+  std::map<OpInstID, FlowPos, InstLess> ApproachStart, RetractEnd;
   double TotalTime = 0;
   bool HeadRots = false;
 };
@@ -73,6 +76,13 @@ void FillSpin(ProgItr& itr, int32_t w, WPSpinState& s) {
     s.RPM = 0;
   }
   s.SpinKind = wp ? wp->SpinKind : -1;
+}
+
+void RecordStart(const ProgItr& itr, const FlowInfo& f, PostOpState& r) {
+  r.Start.workpiece = StepSvc::GetOpWorkpiece(f.CurOp.id.op);
+  r.Start.axisValues = itr.GetCurAxisVals();
+  r.Start.interp = MakeInterpSetIDs(f.CurInterp);
+  r.HasStart = 1;
 }
 
 bool HasStrokeSync(int16_t op) {
@@ -119,6 +129,8 @@ void ClearPostItrData() {
   T().Sync.clear();
   T().SyncOrder.clear();
   T().OpStates.clear();
+  T().ApproachStart.clear();
+  T().RetractEnd.clear();
 }
 
 bool PostResetCallback(ProgItr* itr) {
@@ -207,7 +219,7 @@ bool InitPostItrData() {
         if (!(id == lastSeen[fi])) {
           FillSpin(itr, StepSvc::GetOpWorkpiece(id.op), tmpl.StartSpin);
           auto [it, added] = T().OpStates.emplace(id, tmpl);
-          (void)added;
+          if (added) RecordStart(itr, f, it->second);
           lastSeen[fi] = id;
           lastRec[fi] = &it->second;
           cutRecorded[fi] = 0;
@@ -218,6 +230,7 @@ bool InitPostItrData() {
         const int32_t wp = StepSvc::GetOpWorkpiece(id.op);
         if (feat.type == kFeatMarker) {
           if (feat.is_marker(kMrkOpStart)) {
+            RecordStart(itr, f, R);
             if (showProgress && gHooks.setProgress && total > 0) gHooks.setProgress(double(++count) / total);
             inLeadIn[fi] = 0;
             R.Inst = f.CurOp;
@@ -245,6 +258,13 @@ bool InitPostItrData() {
             }
           } else if (feat.is_marker(kMrkOpSwitch)) {
             itr.GetFlowInfo(fl, R.OpSwitchPos);
+          } else if (feat.is_marker(kMrkApproachStart) && (f.FeatState == 2 || f.FeatState == 3)) {
+            // In the link and the approach the next operation is the one being entered.
+            FlowPos pos;
+            if (f.NextOp.id.op > 0 && itr.GetFlowInfo(fl, pos)) T().ApproachStart.emplace(f.NextOp.id, pos);
+          } else if (feat.is_marker(kMrkRetractEnd) && (f.FeatState == 1 || f.FeatState == 2)) {
+            FlowPos pos;
+            if (itr.GetFlowInfo(fl, pos)) T().RetractEnd.emplace(id, pos);
           }
         } else if (feat.nibble(5) == 9) {
           R.AttrFeat = 1;
@@ -330,6 +350,26 @@ bool GetPostFirstSyncPos(const OpInstID& inst, FlowPos& out) { return CopyPos(in
 bool GetPostLastSyncPos(const OpInstID& inst, FlowPos& out) { return CopyPos(inst, &PostOpState::LastSyncPos, out); }
 bool GetPostOpSwitchPos(const OpInstID& inst, FlowPos& out) { return CopyPos(inst, &PostOpState::OpSwitchPos, out); }
 
+namespace {
+bool RecordedPos(const std::map<OpInstID, FlowPos, InstLess>& m, const OpInstID& inst, FlowPos& out) {
+  const auto it = m.find(inst);
+  if (it == m.end()) return false;
+  out = it->second;
+  return out.FlowNum > 0;
+}
+}  // namespace
+
+bool GetOpStartState(const OpInstID& inst, PostOpStartState& out) {
+  const PostOpState* r = Find(inst);
+  if (!r || !r->HasStart) return false;
+  out = r->Start;
+  return true;
+}
+
+bool ProgItrOpApproachStart(const OpInstID& inst, FlowPos& out) { return RecordedPos(T().ApproachStart, inst, out); }
+bool ProgItrOpChangePos(const OpInstID& inst, FlowPos& out) { return GetPostOpSwitchPos(inst, out); }
+bool ProgItrOpRetractEnd(const OpInstID& inst, FlowPos& out) { return RecordedPos(T().RetractEnd, inst, out); }
+
 OpInst GetPostOpInst(const OpInstID& inst) {
   if (const PostOpState* r = Find(inst)) return r->Inst;
   OpInst o = OpInstOf(0);
@@ -378,6 +418,16 @@ bool GetPostSyncFlows(int32_t w1, int32_t w2, std::vector<int32_t>& out) { retur
 bool GetPostSyncOps(int32_t w1, int32_t w2, std::vector<int32_t>& out) { return SyncList(w1, w2, out, true); }
 
 // ---- Order of flow positions ----
+
+bool SameFlowPos(const FlowPos& a, const FlowPos& b) {
+  if (a.FlowNum != b.FlowNum) return false;
+  if (a.FlowNum <= 0) return true;
+  if (!(a.CurOp == b.CurOp) || a.FeatState != b.FeatState) return false;
+  const bool inLink = a.FeatState >= 1 && a.FeatState <= 3;
+  if (!inLink && (a.RotationIndex != b.RotationIndex || a.OriginIndex != b.OriginIndex || a.ZPassIndex != b.ZPassIndex))
+    return false;
+  return a.FeatIndex == b.FeatIndex && a.StepEnd == b.StepEnd;
+}
 
 bool FlowPosBefore(const FlowPos& a, const FlowPos& b) {
   if (a.FlowNum != b.FlowNum) return b.ElapsedTime > a.ElapsedTime;

@@ -22,8 +22,17 @@ struct WPSpinState {
   int32_t SpinKind = -1;
 };
 
+// The machine as the replay found it at an operation's start.
+struct PostOpStartState {
+  int32_t workpiece = 1;
+  MachTree::NamedAxisVals axisValues;
+  InterpSetInfo interp;
+};
+
 struct PostOpState {
   WPSpinState StartSpin, CutSpin, EndSpin;
+  PostOpStartState Start;
+  uint8_t HasStart = 0;
   double StartTime = 0, EndTime = 0;
   FlowPos FirstSyncPos, LastSyncPos, OpSwitchPos;
   uint8_t LeadInTGEvent = 0, LeadInToolEvent = 0;
@@ -45,6 +54,14 @@ bool GetPostOpTimes(const OpInstID& inst, double* start, double* end);
 bool GetPostFirstSyncPos(const OpInstID& inst, FlowPos& out);
 bool GetPostLastSyncPos(const OpInstID& inst, FlowPos& out);
 bool GetPostOpSwitchPos(const OpInstID& inst, FlowPos& out);
+// Where the flow stood at an operation's "Approach Start" marker (the approach leading into it),
+// at its operation switch, and at the "Retract End" marker of the retract from it; true when
+// recorded with a positive flow number.
+// The machine at the operation's start: its "Op Start" marker, or its first step without one.
+bool GetOpStartState(const OpInstID& inst, PostOpStartState& out);
+bool ProgItrOpApproachStart(const OpInstID& inst, FlowPos& out);
+bool ProgItrOpChangePos(const OpInstID& inst, FlowPos& out);
+bool ProgItrOpRetractEnd(const OpInstID& inst, FlowPos& out);
 OpInst GetPostOpInst(const OpInstID& inst);
 bool GetPostOpLeadInEvents(const OpInstID& inst, bool* tgEvent, bool* toolEvent);
 int32_t GetPostOpCS(const OpInstID& inst);
@@ -71,3 +88,6 @@ void SetPostItrDataHooks(const PostItrDataHooks& hooks);
 
 // The order of two flow positions: true when a comes before b.
 bool FlowPosBefore(const FlowPos& a, const FlowPos& b);
+// The same place: the same flow and, for a flow above 0, the same operation instance, phase,
+// repeat indexes (not compared in phases 1 to 3), index within the phase and sequence value.
+bool SameFlowPos(const FlowPos& a, const FlowPos& b);

@@ -70,9 +70,9 @@ enum : int32_t { kCornerInside = 0, kCornerOutside = 1, kCornerTangent = 2, kCor
 // Element state (int32 at 113).
 enum : int32_t { kFeatVanished = 0, kFeatValid = 1, kFeatInverted = 2 };
 
-// Codes of the control record (CTOOL). Two codes carry the user spindle speed.
+// Codes of the control record (CTOOL).
 enum eCToolType : int32_t {
-  UserRPMCT = 4,
+  ToolRPMCT = 4,   // spindle speed of a tool: its turret group, direction and speed
   DummyFeature = 10,
   CRCOnCT = 11,   // compensation on, the operation's side
   CRCRevCT = 12,  // compensation on, the opposite side (a pass cut against its direction)
@@ -109,7 +109,7 @@ enum eCToolType : int32_t {
   StrokeEntryCT = 50,
   StrokeStartCT = 51,
   StrokeEndCT = 52,
-  UserRPMCT2 = 53,  // the second user spindle-speed code
+  LatheRPMCT = 53,  // spindle speed of a work piece (lathe spindle)
   SpindleModeCT = 54,
   RLevelCT = 55,  // retract level at offset 42, end level at offset 50
   TCPModeCT = 56,

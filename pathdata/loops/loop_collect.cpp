@@ -312,11 +312,15 @@ struct Prepared {
 void PrepareLoop(CLoopReader& loop, CFeature& scratch, Prepared& out) {
   out = Prepared{};
   TPt3d first_pt, last_pt;
+  uint32_t read = 0;
   for (loop.reset(); !loop.at_end(); loop.next()) {
-    const uint32_t now = TickCount();
-    if (now >= gNextSpinTick) {
-      gNextSpinTick = now + 20;
-      SpinCursor(-32);
+    // The clock is asked every 64 elements only: the spin needs no finer grain.
+    if ((read++ & 63) == 0) {
+      const uint32_t now = TickCount();
+      if (now >= gNextSpinTick) {
+        gNextSpinTick = now + 20;
+        SpinCursor(-32);
+      }
     }
     loop.current(scratch);
     if (!IsLoopMotionKind(scratch.type) || scratch.u.std_feat.state == 0) continue;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 
+#include "geometry/plane_geom.h"
 #include "pathdata/loops/loop_collect.h"
 #include "pathdata/pocketgraph/pocket_loop_graph.h"
 #include "pathdata/pockets/pock_shape_reader.h"
@@ -292,12 +293,16 @@ void DiscardOpenRegionIslands(PocketLoopBuilder& b) {
     PocketLoopReader r = LoopReaderOf(b, k);
     bool meets = false;
     CFeature f;
+    // Every element of the loop probes the same boundary: read it once, not once per element.
+    CBox3d box;
+    LoopPlanBox(shape_reader, box);
+    const CPreparedLoop boundary(shape_reader, xAccuracy);
     for (r.reset(); !r.at_end() && !meets; r.next()) {
       FeaturePair pair;
       pair.record_overlap_start = 1;
       pair.record_overlap_end = 1;
       pair.probe = r.current(f);
-      shape_reader.collect_intersections(pair);
+      boundary.collect(&box, pair);
       meets = !pair.hits.empty();
     }
     if (meets) continue;

@@ -475,17 +475,17 @@ void RebuildRgnLoops(CPathRgn& source, CPathRgn& target) {
   PockLoopBuildFromRgn(builder, source, target);
 }
 
-void CPathRgn::offset(double distance, int32_t option, CInterrupter* interrupter) {
+void CPathRgn::offset(double distance, int32_t option, CInterrupter* interrupter, const CAttStamper* stamper) {
   if (shapes_.empty() || std::fabs(distance) < 0.1 * xAccuracy) return;
   CPathRgn fresh;
-  offset_to(fresh, distance, option, interrupter);
+  offset_to(fresh, distance, option, interrupter, stamper);
   swap(fresh);
 }
 
 void CPathRgn::offset_to(CPathRgn& target, double distance, int32_t option,
-                         CInterrupter* interrupter) {
+                         CInterrupter* interrupter, const CAttStamper* stamper) {
   if (&target == this) {
-    offset(distance, option, interrupter);
+    offset(distance, option, interrupter, stamper);
     return;
   }
   if (shapes_.empty()) {
@@ -502,7 +502,7 @@ void CPathRgn::offset_to(CPathRgn& target, double distance, int32_t option,
   const bool side = !((distance > 0) != (direction_ == 1));
   target.reset(direction_, z_);
   if (RegionEngineHooks::Get().offsetRegion) RegionEngineHooks::Get().offsetRegion(*this, target, std::fabs(distance), option, side,
-                                        interrupter);
+                                        interrupter, stamper);
 }
 
 void CPathRgn::extract_group(int32_t i, CPathRgn& out) {

@@ -15,6 +15,7 @@
 #include "pathdata/store/path_writer.h"
 #include "platform/vecmat.h"
 
+class CAttStamper;
 class CFeature;
 class CPath;
 class CPathRgn;
@@ -136,8 +137,12 @@ class CPathRgn {
   bool segment_splines(double tolerance);
   void make_geometry();
   void clean_single_loop();
-  void offset(double distance, int32_t option, CInterrupter* interrupter);
-  void offset_to(CPathRgn& target, double distance, int32_t option, CInterrupter* interrupter);
+  // With a stamper, every offset element carries the reference pair (at 96) of the element it
+  // was offset from, and the stamper is run on it with the source indices as the offset gives
+  // them (a corner gets the elements before and after it); it may set any other attribute.
+  void offset(double distance, int32_t option, CInterrupter* interrupter, const CAttStamper* stamper = nullptr);
+  void offset_to(CPathRgn& target, double distance, int32_t option, CInterrupter* interrupter,
+                 const CAttStamper* stamper = nullptr);
   CPathRgn copy_at_z(double z) const;
   CPathRgn reversed_copy(bool keep_order) const;
   CPathRgn transformed_copy(const trMatrix& mat) const;

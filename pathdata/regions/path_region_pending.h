@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+class CAttStamper;
 class CLoopReader;
 class CPath;
 class CPathRgn;
@@ -12,9 +13,10 @@ class CInterrupter;
 struct RegionEngineHooks {
   // PrepareOffsetLoops, OffsetPocketLoops and RebuildRgnFromLoops in one step: writes the loops
   // of source offset by distance (> 0) into target, already reset to source's direction and z.
-  // side is the offsetter's side flag. Empty: target stays empty.
+  // side is the offsetter's side flag; stamper (may be null) as CPathRgn::offset describes it.
+  // Empty: target stays empty.
   std::function<void(CPathRgn& source, CPathRgn& target, double distance, int32_t option,
-                     bool side, CInterrupter* interrupter)>
+                     bool side, CInterrupter* interrupter, const CAttStamper* stamper)>
       offsetRegion;
   // CleanLoopPath: the cleaned loops of from written into to. Empty: nothing written.
   std::function<void(CPath& from, CPath& to, int32_t direction)> cleanLoopPath;

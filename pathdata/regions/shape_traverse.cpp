@@ -351,6 +351,17 @@ void ShapeToPath(CPath& path, trShapeRec& rec, int16_t cs) {
   });
 }
 
+void ReplaceTinyArcs(CPath& path) {
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    if (!IsCircleKind(path.type_at(i)) || !path.get(i, f)) continue;
+    if ((f.end() - f.start()).length() > xAccuracy && ArcHeight(FeatureCircleGeo(f)) < 2 * xAccuracy) {
+      f.set_type(kFeatLine);
+      path.put(i, f);
+    }
+  }
+}
+
 int16_t GetShapeCS(trShapeRec rec) {
   const int16_t cur = GetCurCS();
   int16_t found = cur;

@@ -22,6 +22,10 @@ bool NextShapeFeature(CFeature& f, trShapeRec& rec, int16_t cs);
 // than xAccuracy. With the flat-arcs preference an arc lower than 2 × xAccuracy becomes a line.
 void ShapeToPath(CPath& path, trShapeRec& rec, int16_t cs);
 
+// Every arc (types 2 and 44) whose ends lie more than xAccuracy apart and whose height above
+// its chord is below 2 x xAccuracy becomes a line.
+void ReplaceTinyArcs(CPath& path);
+
 // The CS of a shape: that of its first circle, else of its first entity, else the current CS.
 int16_t GetShapeCS(trShapeRec rec);
 

@@ -12,6 +12,8 @@
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_step_states.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
@@ -162,6 +164,35 @@ void C_SpindleAxesForOp() {
 }
 
 // ---- Passes ----
+// The pass-1 feature loop walks the current toolpath section feature by feature through the
+// run's toolpath iterator; in second-pass mode it is the pass-2 loop.
+void C_EachFeatPass1() {
+  if (S().PassMode == 1) {
+    RunCommandRow(827);
+    return;
+  }
+  S().PassMode = 0;
+  ResetFeatureStepStates();
+  PostLoopKind = 6;
+  PostLoopFinished = false;
+  PushLoopStart();
+  ResetToolpathIterator();
+}
+void C_NextFeatPass1() {
+  if (S().PassMode == 1) {
+    RunCommandRow(828);
+    return;
+  }
+  if (!PostLoopEnded && ToolpathIteratorNext()) {
+    JumpToLoopStart();
+    return;
+  }
+  PopLoopStart();
+  PostLoopFinished = true;
+  PostLoopKind = 0;
+  S().PassMode = 0;
+  ReleaseToolpathIteratorOrFail();
+}
 void C_ResetPass1() {
   if (PostLoopKind == 6 || PostLoopKind == 7) DeprecatedBuiltin("ResetPass1");
   RunCommandRow(265);
@@ -242,6 +273,7 @@ void RegisterLoopCommandBuiltins() {
       {124, &C_RepeatIndexNext},  {95, &C_RestartLoopOnce},    {100, &C_EachToolPosition},
       {125, &C_EachFlowToolPosition}, {122, &C_NextToolPosition}, {79, &C_EachListEntry},
       {80, &C_NextListEntry},     {17, &C_EachTool},           {21, &C_SpindleAxesForOp},           {121, &C_ResetPass1},
+      {112, &C_EachFeatPass1},    {113, &C_NextFeatPass1},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
       {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99},
       {148, &C_DefaultCoolant2},  {149, &C_DefaultCoolant5},   {150, &C_DefaultCoolant3},

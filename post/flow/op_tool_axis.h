@@ -10,3 +10,11 @@ bool IsToolAxisRadial(const OpInstID& op);
 bool IsToolAxisPlusZ(const OpInstID& op);
 // The index (0 X, 1 Y, 2 Z) of the machine axis along the tool.
 int32_t GetOpToolAxisIndex(const OpInstID& op);
+
+// The machining plane of the current operation is known, and positive (its normal along +Z, +Y
+// or +X of the machine).
+bool IsMachiningPlaneKnown();
+bool IsMachiningPlanePositive();
+// Cutter compensation applies to the post's current operation: its record switches it on, its
+// tool side is left or right and its machining plane is known.
+bool OpHasCRCForPost();

@@ -11,6 +11,7 @@ bool PostOpDone = false;
 bool PostLoopFinished = false;
 int32_t PostLoopKind = 0;
 bool PostLoopEnded = false;
+bool PostCRCReverse = false;
 
 namespace {
 
@@ -71,5 +72,6 @@ void ResetPostFlowState() {
   PostLoopFinished = false;
   PostLoopKind = 0;
   PostLoopEnded = false;
+  PostCRCReverse = false;
   LoopStack().clear();
 }

@@ -22,6 +22,8 @@ extern int32_t PostLoopKind;
 // The loop-break flag: set by a break inside a loop body, it makes the loop's closing command
 // pop instead of jumping back. Pushing and popping a loop start clear it.
 extern bool PostLoopEnded;
+// Reverses the cutter-compensation side; cleared when a run starts, set by a built-in.
+extern bool PostCRCReverse;
 // The current post flow (1-based); the run's value, set by the flow loops.
 int32_t& PostCurrentFlow();
 

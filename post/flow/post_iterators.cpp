@@ -4,9 +4,11 @@
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/progitr/prog_itr.h"
+#include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_prog_itr.h"
+#include "post/output/output_state_queries.h"
 #include "post/output/post_kinematic_tree.h"
 
 bool PostOriginRotates = false;
@@ -61,9 +63,18 @@ void BuildPostItrOptions(ProgItrSettings& out) {
   out.Switch2 = 0;
   out.OnReset = PostResetCallback;
   out.Maker = std::make_shared<CDrillExpItrMaker>();
+  out.SingularityLinkTol = AbcTolerance();
+  if (const auto& def = Korvanex::PostEngine::PostFormPtr()) {
+    out.MaxFeedMachAngle = def->formInfo.maxABCAngle;
+    out.MaxOnPartRapidMachAngle = def->formInfo.maxABCAngle;
+  }
 }
 
 PostProgItr* PostMainItr() { return gMain.get(); }
+PostProgItr& PostMainItrStarted() {
+  if (!gMain) InitPostIterators();
+  return *gMain;
+}
 PostProgItr* PostCheckpointItr() { return gCheckpoint.get(); }
 PostProgItr* PostHoleCycleItr() { return gHoleCycle.get(); }
 void SetPostHoleCycleItr(std::unique_ptr<PostProgItr> itr) { gHoleCycle = std::move(itr); }

@@ -17,6 +17,8 @@ void MakePostCheckpoint();
 void BuildPostItrOptions(ProgItrSettings& out);
 
 PostProgItr* PostMainItr();
+// The main iterator, the run's iterators started first when there are none yet.
+PostProgItr& PostMainItrStarted();
 PostProgItr* PostCheckpointItr();
 PostProgItr* PostHoleCycleItr();
 void SetPostHoleCycleItr(std::unique_ptr<PostProgItr> itr);

@@ -1,17 +1,29 @@
 #pragma once
 // Marker steps of the posting iterator: the rules that turn a step into a marker step, and the
 // non-motion elements at which the post has something to do.
+#include <string>
+
 #include "pathdata/elements/feature.h"
 
 class PostProgItr;
 struct AxisStateRecord;
 
-// Applies the toolpath marker rules to the step just captured (may push real steps back).
-// Not built yet: the step is left as captured.
+// Applies the toolpath marker rules to the step just captured: at a toolpath's start and end and
+// at each depth, origin or rotation repeat change the step waits on the pending steps behind the
+// named markers ("MRK.PI.Toolpath Start", "MRK.PI.Repeat Start" with the repeat's key, ...).
 void ApplyPostMarkerRules(PostProgItr& itr);
-// A postable non-motion element, or an operation boundary marker that counts (only the first of
-// an inter-operation move counts once eventSinceSync is set). Not built yet: false.
-bool PostCountsAsEventFeature(const CFeature& f, bool eventSinceSync);
+// Whether a step's non-motion element is an event for the post: a postable element, or an
+// operation boundary marker of an operation that starts or ends off the part (only the first
+// of an inter-operation move, and never in step loops).
+bool PostCountsAsEventFeature(const AxisStateRecord& s, bool eventSinceSync);
+bool IsPostableFeature(const CFeature& f);
+bool IsOpBoundaryEvent(const AxisStateRecord& s, bool eventSinceSync);
+// The four turret markers of a tool change.
+bool IsToolChangeMarker(const CFeature& f);
+// Utility-tool markers and, for step loops and stepper-style drills, the hole markers.
+bool IsUToolOrHoleMarker(const CFeature& f);
+// Whether an axis name is one of the run's turret axes (none are known yet).
+bool IsRunTurretAxisName(const std::string& name);
 // An arc or spline so short that the post writes it as a line. Not built yet: false.
 bool IsCollapsedFeature(const CFeature& f);
 // The element conversions of a captured step (turning arcs, collapsed arcs, splines the run does

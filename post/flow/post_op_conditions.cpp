@@ -1,12 +1,16 @@
 #include "post/flow/post_op_conditions.h"
 
 #include "document/custom_fields.h"
+#include "document/op_kinds.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
 #include "post/builtins/op_booleans.h"
+#include "post/definition/post_tables.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/run/post_op_records.h"
+#include "post/run/post_run_services.h"
+#include "tools/keys/tool_info.h"
 
 namespace {
 
@@ -65,4 +69,83 @@ int32_t OpLatheModeInContext(const OpInstID& op, const OpInstID& previous) {
   }
   const trPostOperation* prev = FindPostOpRecord(previous);
   return prev ? prev->latheMode : 0;
+}
+
+bool IsDrillForPost(int16_t op) {
+  if (IsOpStdMillDrill(op)) return true;
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  return def && def->drillingInfo.stepperStyleDrills && qv_IsOp5AxisDrill(op);
+}
+
+bool ToolCountsForChange(int32_t tool) { return tool > 0 && GetToolStatus(tool) == 2 && IsToolATC(tool); }
+
+bool DiffToolID::test(const OpInstID& op) const {
+  const int32_t tool = GetOpTool(op.op);
+  return ToolCountsForChange(tool) && GetToolID(tool) != key_;
+}
+
+DiffIDInPos::DiffIDInPos(int32_t key) : DiffToolID(key), position_(GetToolTGPos(key)) {}
+
+bool DiffIDInPos::test(const OpInstID& op) const {
+  return GetToolTGPos(GetOpTool(op.op)) == position_ && DiffToolID::test(op);
+}
+
+DiffIDInPosTG::DiffIDInPosTG(int32_t key) : DiffIDInPos(key), turretGroup_(GetToolTG(key)) {}
+
+bool DiffIDInPosTG::test(const OpInstID& op) const {
+  const int32_t tool = GetOpTool(op.op);
+  return GetToolTGPos(tool) == position_ && GetToolTG(tool) == turretGroup_ && DiffToolID::test(op);
+}
+
+bool NewToolOp::test(const OpInstID& op) const {
+  if (GetOpTool(op.op) <= 0) return false;
+  const trPostOperation* rec = FindPostOpRecord(op);
+  return rec && rec->toolChange;
+}
+
+std::string& PostToolChangeGrouping() {
+  static std::string grouping;
+  return grouping;
+}
+
+std::unique_ptr<OpCondition> MakeToolChangeCondition(int32_t key) {
+  const std::string& g = PostToolChangeGrouping();
+  if (g == "TOOLGROUP") return std::make_unique<DiffIDInPosTG>(key);
+  if (g == "POSITION") return std::make_unique<DiffIDInPos>(key);
+  return std::make_unique<DiffToolID>(key);
+}
+
+int32_t ToolChangeKey(int32_t tool) {
+  if (tool <= 0) return -1;
+  return IsToolATC(tool) ? GetToolID(tool) : tool;
+}
+
+OpInstID GetNextNewToolOp(const OpInstID& start) {
+  OpInstID found{0, 1};
+  if (!GetNextOpInFlow(start, found, NewToolOp())) return OpInstID{0, 1};
+  return found;
+}
+
+int16_t NextChangeTool(const OpInstID& op, int32_t key, OpInstID* out) {
+  const std::unique_ptr<OpCondition> c = MakeToolChangeCondition(key);
+  OpInstID found{0, 1};
+  if (!GetNextOpInFlow(op, found, *c) && !GetNextOpInFlow(OpInstID{0, 1}, found, *c)) found = op;
+  if (out) *out = found;
+  return GetPostOpRecord(found).tool;
+}
+
+bool FlowUsesSeveralToolIDs(int32_t flow) {
+  int32_t reference = 0;
+  for (const auto& [inst, rec] : PostOpRecords()) {
+    if (!rec || !rec->postOp || rec->postOp->flow != flow) continue;
+    const int32_t tool = rec->postOp->tool;
+    if (!ToolCountsForChange(tool)) continue;
+    const int32_t id = GetToolID(tool);
+    if (reference <= 0) {
+      reference = id;
+    } else if (id != reference) {
+      return true;
+    }
+  }
+  return false;
 }

@@ -5,9 +5,16 @@
 #include "document/op_queries.h"
 #include "document/op_setters.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_order.h"
+#include "post/flow/post_op_positions.h"
+#include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_step_states.h"
+#include "post/flow/post_toolpath_iterators.h"
+#include "post/output/frame_queries.h"
+#include "post/output/output_mode.h"
 #include "post/run/named_functions.h"
 #include "post/run/post_op_records.h"
 #include "post/run/posting_run.h"
@@ -127,11 +134,26 @@ bool HasMoreOps() {
   return found.op != gLastFound.op || found.inst != gLastFound.inst;
 }
 
-void BeginPostOp(bool) {
-  trPostOperation* rec = FindPostOpRecord(Id(BuiltinState().iGlobalOp.first));
-  if (!rec) return;
-  rec->spindleDir = rec->spindleDir2;
-  rec->rpm = rec->rpm2;
+void BeginPostOp(bool advancing) {
+  InPointLoop = false;
+  // A rotation lookahead that a post error interrupted ends here.
+  PostRotationLookahead = false;
+  ClearPostLoopState();
+  PostOutputMode().Reset();
+  if (trPostOperation* rec = FindPostOpRecord(Id(BuiltinState().iGlobalOp.first))) {
+    rec->spindleDir = rec->spindleDir2;
+    rec->rpm = rec->rpm2;
+  }
+  ReleaseToolpathIterator();
+  SetPostPass2(false);
+  const OpInstID leaving = Id(BuiltinState().iGlobalOp.second);
+  const OpInstID entering = Id(BuiltinState().iGlobalOp.first);
+  if (advancing) {
+    GoToOpStart(leaving, entering);
+  } else {
+    SetPostOpPair(leaving, entering);
+  }
+  OperationChangeSteps(false);
 }
 
 void InstallPostOpCursorHooks() {

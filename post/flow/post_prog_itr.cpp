@@ -97,7 +97,7 @@ void PostProgItr::Start() {
 
 bool PostProgItr::IsEventPos(const PostFeatFilter& filter) const {
   const CFeature& f = cur_.feat.feature;
-  if (!IsMoveElemKind(f.type) && !PostCountsAsEventFeature(f, eventSinceSync_ != 0)) return false;
+  if (!IsMoveElemKind(f.type) && !PostCountsAsEventFeature(cur_, eventSinceSync_ != 0)) return false;
   if (cur_.position.FeatState != 0) return true;
   return !filter || filter(f);
 }

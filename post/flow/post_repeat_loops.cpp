@@ -9,6 +9,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/run/post_exception.h"
 
 namespace {
@@ -21,18 +22,16 @@ bool InAnyPostLoop(const PostLoopState& s) { return s.inRotationLoop || s.inPass
 
 void ClearPostLoopState() { gState = PostLoopState{}; }
 
-int32_t PostOpRotationCount() {
-  const int16_t op = GetPostCurOp().op;
+int32_t OpRotationCount(int16_t op) {
   if (op <= 0 || GetOpMachineType(op) == 1) return 1;
   return std::max(1, GetOpWrapCount(op));
 }
+int32_t OpOriginCount(int16_t op) { return op <= 0 ? 1 : std::max(1, GetOpPatternCount(op)); }
+int32_t OpDepthRepeatCount(int16_t op) { return std::max(1, GetOpNumCuts(op)); }
 
-int32_t PostOpOriginCount() {
-  const int16_t op = GetPostCurOp().op;
-  return op <= 0 ? 1 : std::max(1, GetOpPatternCount(op));
-}
-
-int32_t PostOpDepthRepeatCount() { return std::max(1, GetOpNumCuts(GetPostCurOp().op)); }
+int32_t PostOpRotationCount() { return OpRotationCount(GetPostCurOp().op); }
+int32_t PostOpOriginCount() { return OpOriginCount(GetPostCurOp().op); }
+int32_t PostOpDepthRepeatCount() { return OpDepthRepeatCount(GetPostCurOp().op); }
 
 void EachRotation() {
   if (InAnyPostLoop(gState)) ThrowPostException("Invalid to call EachRotation within another loop");
@@ -94,11 +93,18 @@ bool NextRep() {
 
 void InstallRepeatLoopHooks() {
   PostFlowHooks hooks = GetPostFlowHooks();
-  hooks.OpenRepeatLoop = [] { EachRep(); };
-  // A new depth pass asks its loop-level stepper states afresh.
+  // Each depth pass asks its loop-level stepper states afresh and walks its own section.
+  hooks.OpenRepeatLoop = [] {
+    EachRep();
+    ResetLoopStepStates();
+    ResetToolpathIterator();
+  };
   hooks.NextRepeatStep = [] {
     const bool again = NextRep();
-    if (again) ResetLoopStepStates();
+    if (again) {
+      ResetLoopStepStates();
+      ResetToolpathIterator();
+    }
     return again;
   };
   SetPostFlowHooks(hooks);

@@ -17,7 +17,11 @@ PostLoopState& GetPostLoopState();
 bool InAnyPostLoop(const PostLoopState& s);
 void ClearPostLoopState();
 
-// The repeat counts of the operation the post works on (at least 1 each).
+// The repeat counts of an operation (at least 1 each; a lathe operation has one rotation).
+int32_t OpRotationCount(int16_t op);
+int32_t OpOriginCount(int16_t op);
+int32_t OpDepthRepeatCount(int16_t op);
+// The repeat counts of the operation the post works on.
 int32_t PostOpRotationCount();
 int32_t PostOpOriginCount();
 int32_t PostOpDepthRepeatCount();

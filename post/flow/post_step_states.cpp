@@ -2,21 +2,43 @@
 
 #include <array>
 
+#include "document/op_kinds.h"
 #include "document/op_link_queries.h"
+#include "document/op_queries.h"
+#include "document/op_setters.h"
+#include "document/op_value_queries.h"
+#include "document/operations.h"
+#include "machine/progitr/post_itr_data.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_op_conditions.h"
 #include "post/flow/post_op_cursor.h"
+#include "post/flow/post_op_positions.h"
 #include "post/flow/post_prog_itr.h"
+#include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_state_searches.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/frame_queries.h"
+#include "post/output/output_mode.h"
+#include "post/output/post_interp_set.h"
 #include "post/output/state_hooks.h"
 #include "post/run/post_exception.h"
+#include "post/run/program_setup.h"
 
 bool StepHereOnce = false, StepBackOnce = false, StepAheadOnce = false, StepBeforeOnce = false;
 bool InPointLoop = false, InMillDrillLoop = false;
 int32_t StepLoopOffset = 0;
 bool PostPass2 = false;
+bool PostCannedPathMode = false;
+
+void FillCurFeatureState(AxisStateRecord&) {}
 
 namespace {
 
@@ -45,30 +67,249 @@ OpInstID CurOp() { return {CurGlobalOp().op, CurGlobalOp().inst}; }
 
 void CopyInto(int32_t n, int32_t from) { Slots()[size_t(n)] = GetStepState(from); }
 
-// Fills an empty slot by its rule. The rules that search the program from the loop positions
-// and the checkpoint wait for those searches (docs/pending.md): such a slot stays empty.
+bool StartOffOrToolAxis(int16_t op) { return OpStartsOffPart(op) || OpPathHasIJK(op); }
+bool EndOffOrToolAxis(int16_t op) { return OpEndsOffPart(op) || OpPathHasIJK(op); }
+
+OpInstID Inst(const PostOpInstance& o) { return OpInstID{o.op, o.inst}; }
+
+// ---- The ways of filling a slot; every search runs on a copy of a run iterator ----
+
+// The last step before p.
+void Arrival(const FlowPos& p, AxisStateRecord& out) {
+  SearchFromPos(p, PhaseEndOf(p), AnyStepTest(), out, ReportState::Previous);
+}
+void FirstWhere(const FlowPos& p, const FlowPos& limit, const PostItrTest& test, AxisStateRecord& out) {
+  SearchFromPos(p, limit, test, out, ReportState::Current);
+}
+void BeforeFirstWhere(const FlowPos& p, const FlowPos& limit, const PostItrTest& test, AxisStateRecord& out) {
+  SearchFromPos(p, limit, test, out, ReportState::Previous);
+}
+
+// Moves a record to the first or last motion point of the current operation's stored canned
+// path; a record without such a path keeps the state it arrived at.
+void CannedPointCorrection(AxisStateRecord& out, bool last) {
+  if (!PostCannedPathMode) return;
+  TPt3d pt{0, 0, 0};
+  if (StoredCannedPathPoint(CurGlobalOp().op, last, pt)) PlaceRecordAtPoint(out, pt);
+}
+
+void FirstCuttingStep(const FlowPos& p, const FlowPos& limit, AxisStateRecord& out) {
+  if (IsOpStdMillDrill(CurGlobalOp().op)) {
+    FindEventBetween(p, limit, CaptureFirstCuttingStepTest(&out));
+    return;
+  }
+  Arrival(p, out);
+  CannedPointCorrection(out, false);
+}
+
+void LastCuttingStep(const FlowPos& p, const FlowPos& limit, AxisStateRecord& out) {
+  if (IsOpStdMillDrill(CurGlobalOp().op)) {
+    FindEventBetween(p, limit, CaptureLastCuttingStepTest(&out));
+    return;
+  }
+  Arrival(limit, out);
+  CannedPointCorrection(out, true);
+}
+
+// The section of the current loop position at another depth index, and its end.
+FlowPos LoopSectionAtDepth(int32_t depth) {
+  FlowPos p = CurLoopPos();
+  p.ZPassIndex = depth;
+  return p;
+}
+
+// A feature loop over a drilling operation the post walks hole by hole: the operation the
+// running command addresses drills for the post and is not turned (a lathe utility aside).
+bool DrillLoopOnAddressedOp() {
+  if (PostLoopKind != 6 && PostLoopKind != 7) return false;
+  const int16_t op = CurWhichOp().op;
+  if (!IsDrillForPost(op)) return false;
+  return !IsPostableLatheOp(op) || IsLUtilityOp(op);
+}
+
+bool AnyLoopIndex(const PostLoopState& s) { return s.rotationIndex != 0 || s.originIndex != 0 || s.depthIndex != 0; }
+
+// Fills an empty slot by its rule; a rule whose search finds nothing leaves the state where the
+// search stopped, and a rule that names no state leaves the slot empty.
 void Fill(int32_t n) {
+  AxisStateRecord& slot = Slots()[size_t(n)];
+  const OpInstID cur = Inst(CurGlobalOp());
+  const OpInstID prev = Inst(PrevGlobalOp());
+  const PostLoopState& loop = GetPostLoopState();
   switch (n) {
+    case 0: {
+      if (PostLoopKind == 6) {
+        CopyInto(n, 28);
+        break;
+      }
+      PostProgItr* main = PostMainItr();
+      if (!main) break;
+      switch (PhaseFromOp(main->CurPos())) {
+        case 1: Arrival(MakeOpPos(PostLeavingOp(), 1), slot); break;
+        case 2: Arrival(EnteringApproachStartPos(), slot); break;
+        default: Arrival(CurLoopPos(), slot); break;
+      }
+      break;
+    }
+    case 1:
+      if (PostLoopKind == 6 && IsDrillForPost(CurWhichOp().op)) {
+        LastCuttingStep(CurLoopPos(), PhaseEndOf(CurLoopPos()), slot);
+      } else {
+        Arrival(GetPostLimit(), slot);
+      }
+      break;
+    case 2: FirstCuttingStep(MakeOpPos(cur, 0), MakeOpPos(cur, 1), slot); break;
+    case 3: LastCuttingStep(MakeOpPos(cur, 0), MakeOpPos(cur, 1), slot); break;
+    case 4: LastCuttingStep(CurLoopPos(), PhaseEndOf(CurLoopPos()), slot); break;
+    case 5: FindEventBetween(CurLoopPos(), PhaseEndOf(CurLoopPos()), CaptureCurrentTest(&slot)); break;
+    case 6:
+      if (loop.depthIndex == 0) {
+        CopyInto(n, 28);
+      } else {
+        FirstCuttingStep(LoopSectionAtDepth(0), PhaseEndOf(LoopSectionAtDepth(0)), slot);
+      }
+      break;
+    case 7:
+      if (GetOpNumCuts(cur.op) < 2) {
+        CopyInto(n, 28);
+      } else {
+        FirstCuttingStep(LoopSectionAtDepth(1), PhaseEndOf(LoopSectionAtDepth(1)), slot);
+      }
+      break;
+    case 8:
+      if (loop.depthIndex > 0) {
+        const FlowPos p = LoopSectionAtDepth(loop.depthIndex - 1);
+        LastCuttingStep(p, PhaseEndOf(p), slot);
+      }
+      break;
+    case 10:
+      if (prev.op <= 0) break;
+      if (EndOffOrToolAxis(prev.op)) {
+        Arrival(MakeOpPos(prev, 1), slot);
+      } else {
+        FindCp3State(slot);
+      }
+      break;
+    case 11: FindCustomFeatState(slot, "MRK.PI.InterOp Op End"); break;
+    case 13:
+      if (!PostOpActive || !OpHasToolpath(prev.op) || OpEndsOffPart(prev.op)) break;
+      FirstWhere(MakeOpPos(PostLeavingOp(), 1), LeavingRetractEndPos(), AtCustomFeat("MRK.PI.InterOp Last Clear"),
+                 slot);
+      break;
+    case 14:
+      if (PostUsesStepLoops() || PostRun().lathePart) {
+        Arrival(LeavingRetractEndPos(), slot);
+      } else if (PostOpDone) {
+        const FlowPos p = LeavingRetractEndPos();
+        FlowPos limit = p;
+        limit.OpCounter = kLastInPhase;
+        BeforeFirstWhere(p, limit, FlowEndParkTest(PostFlow1HasStateWord()), slot);
+      } else if (!PostFlow1HasStateWord()) {
+        CopyInto(n, 25);
+      } else {
+        Arrival(EnteringApproachStartPos(), slot);
+      }
+      break;
     case 15:
       InitPostIterators();
       ResetFeatureStepStates();
-      Slots()[15] = PostStartState();
+      slot = PostStartState();
+      break;
+    case 21:
+      CopyInto(n, GetCurFeatureStepState());
+      FillCurFeatureState(slot);
       break;
     case 25:
-      if (PostOpDone) CopyInto(n, 14);
+      if (PostOpDone) {
+        CopyInto(n, 14);
+      } else if (!PostFlow1HasStateWord()) {
+        Arrival(EnteringApproachStartPos(), slot);
+      } else {
+        BeforeFirstWhere(EnteringApproachStartPos(), OpRangeEndPos(), PostableMoveTest(), slot);
+      }
+      break;
+    case 26:
+      if (PostOpDone || !OpHasToolpath(cur.op) || OpStartsOffPart(cur.op)) break;
+      FirstWhere(EnteringApproachStartPos(), EnteringApproachEndPos(), AtCustomFeat("MRK.PI.InterOp First Clear"),
+                 slot);
+      break;
+    case 27: FindCustomFeatState(slot, "MRK.PI.InterOp Op Start"); break;
+    case 28:
+      if (!PostUsesStepLoops() && !AnyLoopIndex(loop)) {
+        CopyInto(n, 2);
+      } else {
+        FirstCuttingStep(CurLoopPos(), PhaseEndOf(CurLoopPos()), slot);
+      }
+      break;
+    case 29:
+      if (StartOffOrToolAxis(cur.op)) {
+        CopyInto(n, 28);
+      } else if (InAnyPostLoop(loop) && AnyLoopIndex(loop)) {
+        BeforeFirstWhere(CurLoopPos(), CurLoopApproachPos(), &Cp2Test, slot);
+      } else {
+        CopyInto(n, 31);
+      }
+      break;
+    case 30:
+      if (!loop.inRepeatLoop) {
+        CopyInto(n, 32);
+      } else if (StartOffOrToolAxis(cur.op)) {
+        CopyInto(n, 4);
+      } else {
+        FlowPos next;
+        NextSectionPos(next);
+        FirstWhere(next, PhaseEndOf(next), &Cp3Test, slot);
+      }
+      break;
+    case 31:
+      if (StartOffOrToolAxis(cur.op)) {
+        CopyInto(n, 2);
+      } else {
+        FindCp2State(slot);
+      }
       break;
     case 32:
-      if (PostOpDone) CopyInto(n, 10);
+      if (PostOpDone) {
+        CopyInto(n, 10);
+      } else if (EndOffOrToolAxis(cur.op)) {
+        CopyInto(n, 3);
+      } else {
+        FirstWhere(MakeOpPos(cur, 1), MakeOpPosLast(cur, 1), &Cp3Test, slot);
+      }
       break;
     case 33:
-      if (PostOpDone) CopyInto(n, 13);
+      if (PostOpDone) {
+        CopyInto(n, 13);
+      } else if (PostOpActive && OpHasToolpath(cur.op) && !OpEndsOffPart(cur.op)) {
+        FirstWhere(MakeOpPos(cur, 1), MakeOpPosLast(cur, 1), AtCustomFeat("MRK.PI.InterOp Last Clear"), slot);
+      }
       break;
     default:
+      // 9, 12, 16 to 20, 22 to 24 and 34 are written by the loops, never filled by a request.
       break;
   }
 }
 
 }  // namespace
+
+bool StoredCannedPathPoint(int16_t op, bool last, TPt3d& out) {
+  const int16_t slot = op > 0 ? GetOpDataIndex(op) : int16_t(-1);
+  if (slot < 0 || !StoredPathExists(3, slot)) return false;
+  CPath path;
+  if (!path.open(3, slot)) return false;
+  TPt3d pt{0, 0, 0};
+  int32_t index = -1;
+  // A stored path without a motion point leaves the point at the origin.
+  if (last) {
+    path.last_point(&pt, &index);
+  } else {
+    path.first_point(&pt, &index);
+  }
+  path.close();
+  if (IsOpToolCutDirMatch(op)) pt.y = -pt.y;
+  out = pt;
+  return true;
+}
 
 AxisStateRecord& GetStepState(int32_t n) {
   if (PostUsesStepLoops() && n <= 14) ThrowPostException("Stepper post called invalid state");
@@ -158,6 +399,7 @@ int32_t GetCurStepStateID(bool before, bool withSubLoops) {
   if (StepHereOnce) return 0;
   if (StepBackOnce) return before || o == -1 ? 12 : 16;
   if (StepAheadOnce) return before || o == -1 ? 17 : 18;
+  if (DrillLoopOnAddressedOp()) return 17;
   return before || o == -1 ? 16 : 17;
 }
 
@@ -177,6 +419,7 @@ int32_t GetPrevStepState(int32_t n, bool withSubLoops) {
   switch (n) {
     case 16: return 12;
     case 17:
+      if (DrillLoopOnAddressedOp()) return 12;
       if (withSubLoops && InPointLoop) return 19;
       if (withSubLoops && InMillDrillLoop) return 23;
       return 16;
@@ -201,10 +444,75 @@ int32_t GetStepStateForOp(const OpInstID& op) {
   return GetOpContextStep(op);
 }
 
+int32_t StepStateFeatureType(int32_t n) { return GetStepState(n).feat.feature.type; }
+int32_t StepStatePhase(int32_t n) { return GetStepState(n).position.FeatState; }
+const FlowPos& StepStatePosition(int32_t n) { return GetStepState(n).position; }
+double StepStateStepNumber(int32_t n) { return GetStepState(n).stepNumber; }
+
+double StepStateTimeDifference(int32_t a, int32_t b) {
+  const double ta = GetStepState(a).time;
+  return ta - GetStepState(b).time;
+}
+
+double StepStateLimitedPartSpindleSpeed(int32_t n) {
+  const double speed = GetStepState(n).partSpindleSpeed;
+  const int32_t max = PostRun().maxSpindleSpeed;
+  return max > 0 && speed > max ? double(max) : speed;
+}
+
+int32_t GetStepStateCRCSide() {
+  if (!OpHasCRCForPost()) return 0;
+  const AxisStateRecord* r = nullptr;
+  if (PostUsesStepLoops() || ((PostLoopKind == 6 || PostLoopKind == 7) && !PostPass2)) {
+    r = &GetStepState(17);
+  } else if (PostOpActive && !PostOpDone && !PostPass2) {
+    r = &GetStepState(5);
+    if (r->position.FeatState != 0) return 0;
+  } else {
+    return 0;
+  }
+  if (r->crcState == 0) return 0;
+  const PostOpInstance& cur = CurGlobalOp();
+  if (r->op.op != cur.op || r->op.inst != cur.inst) ThrowPostException("State operation not equal to current op");
+  bool reverse = PostCRCReverse;
+  if (IsOpToolCutDirMatch(cur.op)) reverse = !reverse;
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  if (!PostUsesStepLoops() && def && def->formInfo.oldStyleMillOpXZPlane) {
+    if (CRCSideReversed()) reverse = !reverse;
+  } else if (!IsMachiningPlanePositive()) {
+    reverse = !reverse;
+  }
+  const int32_t side = (GetOpToolSide(cur.op) == 0) == reverse ? 2 : 1;
+  return (side == 1) == (r->crcState == 2) ? 2 : 1;
+}
+
+bool AtFirstLoopStep() {
+  const PostLoopState& loop = GetPostLoopState();
+  if (PostLoopKind == 0) return !(loop.inPass2FeatLoop && loop.originIndex != 0);
+  if (PostLoopKind == 4) return false;
+  const FlowPos& here = GetStepState(GetCurStepStateID(true, false)).position;
+  return SameFlowPos(here, GetStepState(0).position);
+}
+
+bool AtLastLoopStep() {
+  const PostLoopState& loop = GetPostLoopState();
+  if (PostLoopKind == 0) return loop.inPass2FeatLoop && PostOpOriginCount() == loop.originIndex + 1;
+  if (PostCannedPathMode) return !IsStepStateFilled(18);
+  const FlowPos here = GetStepState(GetCurStepStateID(false, false)).position;
+  return SameFlowPos(here, GetStepState(1).eventPosition);
+}
+
 void EnterStepStateNow(int32_t n) {
   if (n == kNoStepState || n == gEntered) return;
   const AxisStateRecord& r = GetStepState(n);
   const bool newContext = !SameOpContext(r, gEnteredContext);
+  const bool needsEntering = newContext || PostOutputMode().NeedsRebuild(r) ||
+                             !InterpSetIDsEqual(MakeInterpSetIDs(PostInterpolationSet().Axes()), r.interp);
+  if (!needsEntering) {
+    gEntered = n;
+    return;
+  }
+  FlushPendingOutputs();
   if (newContext) {
     gEnteredContext.op = r.op;
     gEnteredContext.nextOp = r.nextOp;
@@ -236,4 +544,8 @@ void InstallStepStateHooks() {
   hooks.GetCurStepStateID = [](int32_t which) { return GetCurStepStateID(which == 1, true); };
   hooks.GetOpStepCode = [](const PostOpInstance& op) { return GetStepStateForOp(OpInstID{op.op, op.inst}); };
   SetPostFlowHooks(hooks);
+  StepperPostServices services = GetStepperPostServices();
+  services.currentState = []() -> const AxisStateRecord* { return &GetStepState(GetCurStepStateID(false, true)); };
+  services.stepState = [](int32_t id) -> const AxisStateRecord* { return &GetStepState(id); };
+  SetStepperPostServices(services);
 }

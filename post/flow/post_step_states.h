@@ -17,6 +17,8 @@ extern bool StepHereOnce, StepBackOnce, StepAheadOnce, StepBeforeOnce;
 extern bool InPointLoop, InMillDrillLoop;
 extern int32_t StepLoopOffset;
 extern bool PostPass2;
+// A turning canned path is walked instead of the toolpath (set by the toolpath iterators).
+extern bool PostCannedPathMode;
 
 // The slot of a state, filled first when empty; a step-loop post asking for a state of 14 or
 // less raises "Stepper post called invalid state". State 0 outside an operation answers with
@@ -47,11 +49,37 @@ int32_t GetPrevStepState(int32_t state, bool withSubLoops);
 int32_t GetOpContextStep(const OpInstID& op);
 int32_t GetStepStateForOp(const OpInstID& op);
 
+// The cutter-compensation side at the current feature state: 0 none, 1 left, 2 right; post
+// error "State operation not equal to current op" when that state belongs to another operation.
+int32_t GetStepStateCRCSide();
+
+// Readers of one field of a state (the state is filled first when empty).
+int32_t StepStateFeatureType(int32_t state);
+int32_t StepStatePhase(int32_t state);
+const FlowPos& StepStatePosition(int32_t state);
+double StepStateStepNumber(int32_t state);
+// The time of state a less that of state b.
+double StepStateTimeDifference(int32_t a, int32_t b);
+// The part spindle speed, at most the run's maximum spindle speed.
+double StepStateLimitedPartSpindleSpeed(int32_t state);
+
+// Whether the post stands at the first or the last step of its current loop.
+bool AtFirstLoopStep();
+bool AtLastLoopStep();
+
 // Sets the axis output model to a state; entering the entered state again does nothing.
 void EnterStepStateNow(int32_t state);
 int32_t EnteredStepState();
 // The next state entered is processed in full, even the one entered last.
 void ForgetEnteredStepState();
+
+// The first or last motion point of an operation's stored canned path, its second coordinate
+// negated when the operation cuts in its tool's direction (the origin for a path without
+// motion); false when the operation has no stored canned path.
+bool StoredCannedPathPoint(int16_t op, bool last, struct TPt3d& out);
+
+// Places a feature state's machine at the centre of its arc (the state of the arc's centre).
+void FillCurFeatureState(AxisStateRecord& rec);
 
 // Empties every slot and forgets the entered state and context (a run's start and end).
 void ClearStepStates();

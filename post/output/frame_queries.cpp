@@ -1,11 +1,14 @@
 #include "post/output/frame_queries.h"
 
 #include "geometry/machine_def_seam.h"
+#include "machine/progitr/post_itr_data.h"
 #include "machine/tree/tree_tools.h"
 #include "pathdata/steppers/stepper_events.h"
+#include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/op_tool_axis.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
 #include "post/output/axis_output_info.h"
@@ -119,6 +122,35 @@ bool HasSpindleRotary() {
   const int32_t axis = OpSpindleAxis(GetPostCurOp());
   if (axis < 0) return false;
   return PostInterpolationSet().CheckRotary(axis, GetCurStepStateID(false, true));
+}
+
+AxisVal SpindleRotaryValue() {
+  return RotaryValueAtIfPresent(OpSpindleAxis(GetPostCurOp()), CurrentStepState());
+}
+
+bool SpindleRotaryMoves() {
+  const int32_t axis = OpSpindleAxis(GetPostCurOp());
+  if (axis < 0) return false;
+  const int32_t state = CurrentStepState();
+  if (!PostInterpolationSet().CheckRotary(axis, state)) return false;
+  return OutputMoves(PostInterpolationSet().GetRotary(axis), state, false);
+}
+
+bool PostRotationLookahead = false;
+
+AxisValuePair OpStartRotaryValue(int32_t a, const OpInstID& o) {
+  const PostOpInstance& cur = CurGlobalOp();
+  if (GetPostOpRecord(OpInstID{cur.op, cur.inst}).workpiece != GetPostOpRecord(o).workpiece)
+    ThrowPostException("Op start rotation lookahead past a Part Station change");
+  PostOpStartState start;
+  if (!GetOpStartState(o, start)) ThrowPostException("Unable to get requested op rotation information");
+  AxisStateRecord scratch = GetStepState(IsStepStateFilled(2) ? 2 : 28);
+  scratch.axisValues = start.axisValues;
+  SetStepState(20, scratch);
+  PostRotationLookahead = true;
+  AxisValuePair value = RotaryOutputValue(RotaryOutputAt(a, 20), 20, false);
+  PostRotationLookahead = false;
+  return value;
 }
 
 bool CRCSideReversed() {

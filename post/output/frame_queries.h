@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pathdata/steppers/mach_tree.h"
+#include "post/output/axis_value_queries.h"
 
 struct AxisStateRecord;
 
@@ -45,6 +46,18 @@ int32_t OpSpindleAxis(const OpInstID& op);
 // The state a stepper post stands in (28 for other posts).
 int32_t CurrentStepState();
 bool HasSpindleRotary();
+// The value of the work piece's rotary axis of the operation the post works on, at the current
+// state, and whether that output moves there (false when the work piece has no such axis).
+AxisVal SpindleRotaryValue();
+bool SpindleRotaryMoves();
+
+// What rotary output a would write at the start of operation o, measured on scratch stepper
+// state 20 set to the machine the replay recorded there; post errors "Op start rotation
+// lookahead past a Part Station change" (o on another part station than the current operation)
+// and "Unable to get requested op rotation information" (nothing recorded).
+AxisValuePair OpStartRotaryValue(int32_t a, const OpInstID& o);
+// Set only while a lookahead computes its value; the post's operation start clears it.
+extern bool PostRotationLookahead;
 
 // Whether cutter compensation reverses its side (posts with the old-style XZ plane only).
 bool CRCSideReversed();

@@ -5,6 +5,7 @@
 #include "geometry/coord_systems.h"
 #include "machine/interop/op_instance_queries.h"
 #include "machine/progitr/flow_itr.h"
+#include "machine/progitr/post_itr_data.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_repeat_loops.h"
@@ -69,8 +70,11 @@ NodePtr MakeOpStart(const AxisStateContext& c, const std::string& name, const No
   trMatrix cs;
   PostOpCSMatrix(cs, c);
   MachTree::AxisSaver keep(root, MachTree::Down, MachTree::AllAxes{});
-  // The operation's recorded start state would pose the tree here; without one the frame is
-  // made at the current axis values.
+  // The tree stands as the replay found it at the operation's start; without a recorded start
+  // the frame is made at the current axis values.
+  PostOpStartState start;
+  if (GetOpStartState(c.op, start))
+    MachTree::SetNamedAxisVals(root, MachTree::Down, MachTree::AllAxes{}, start.axisValues);
   const NodePtr a = FixedAncestor(wp);
   trMatrix t;
   MachTree::GetNodeTransform(*part, *a, t);
@@ -128,10 +132,18 @@ NodePtr MakeCuttingCS(bool straight, const AxisStateContext& c, const std::strin
 
 // The polar start frame: the straight part frame seen from the part at the operation's start.
 // Without a recorded start state of the operation the frame is the identity.
-NodePtr MakePolarStart(const AxisStateContext& c, const std::string& name, const NodePtr& root) {
+NodePtr MakePolarStart(const AxisStateContext& c, const std::string& name, const CPostKinematicTree& tree) {
+  const NodePtr root = tree.Root();
   const NodePtr part = FindByID(NodeID::Part, c.workPiece, root);
   if (!part) return nullptr;
-  return AddPostDatum(part, name, trMatrix{});
+  trMatrix m;
+  PostOpStartState start;
+  if (GetOpStartState(OpInstID{c.op.op, 1}, start)) {
+    MachTree::AxisSaver keep(root, MachTree::Down, MachTree::AllAxes{});
+    MachTree::SetNamedAxisVals(root, MachTree::Down, MachTree::AllAxes{}, start.axisValues);
+    if (const NodePtr s = FindPostNode(tree, "PostEngine.STRAIGHT.PART", c)) MachTree::GetNodeTransform(*s, *part, m);
+  }
+  return AddPostDatum(part, name, m);
 }
 
 }  // namespace
@@ -197,7 +209,7 @@ NodePtr MakeOpFrame(OpFrameKind kind, const AxisStateContext& c, const std::stri
     case OpFrameKind::RotatedCuttingCS: return MakeCuttingCS(false, c, name, root);
     case OpFrameKind::StraightCuttingCS: return MakeCuttingCS(true, c, name, root);
     case OpFrameKind::OpStartOp: return MakeOpStart(c, name, root);
-    case OpFrameKind::OpStartOpPolar: return MakePolarStart(c, name, root);
+    case OpFrameKind::OpStartOpPolar: return MakePolarStart(c, name, tree);
     case OpFrameKind::OpStartWorkplane: return MakeWorkplane(c, name, tree);
   }
   return nullptr;

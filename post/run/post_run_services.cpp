@@ -6,7 +6,11 @@
 #include "post/definition/post_convert.h"
 #include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_hole_cycle.h"
+#include "post/flow/post_iterators.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/post_tool_list.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/interp/post_frames.h"
 #include "post/output/axis_val.h"
 #include "post/output/output_mode.h"
@@ -37,7 +41,6 @@ std::shared_ptr<const Korvanex::Posting::PostProcessor>& ModelForRun() {
   return model;
 }
 
-bool g_localCP1 = false;
 bool g_expOpsInUse = false;
 
 }  // namespace
@@ -80,6 +83,11 @@ void DeInitGlobalVars() {
   ClearPresetShifts();
   ClearCallStack();
   ClearStepStates();
+  // The run's iterators hold paths of the part: they go with the run.
+  ClearToolpathIteratorState();
+  ClearHoleCycle();
+  ReleasePostIterators();
+  ClearPostToolList();
   UnloadPostProcessor();
 }
 
@@ -112,8 +120,6 @@ void BuildWFOs() {}
 void TriggerClearanceRecalc(int32_t) {}
 void AutoCalcClearances() {}
 
-bool GetHaasLocalCP1() { return g_localCP1; }
-void SetHaasLocalCP1Ex(bool value) { g_localCP1 = value; }
 
 void SwapExpOps(int32_t flag) {
   if (ExpandedOps().empty()) return;

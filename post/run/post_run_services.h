@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "document/part_options.h"
+
 class CErrList;
 namespace Korvanex::PostEngine {
 struct PostProcessor;
@@ -82,9 +84,6 @@ void TriggerClearanceRecalc(int32_t flag);  // nothing
 void AutoCalcClearances();      // nothing
 
 // ---- Part options and the operation table ----
-// The local CP1 option of the part (a flag of the program until the part options hold it).
-bool GetHaasLocalCP1();
-void SetHaasLocalCP1Ex(bool value);
 // Switches the operation table to the expanded drill operations (1) or back (0); nothing
 // happens while no expanded table exists.
 void SwapExpOps(int32_t flag);

@@ -15,7 +15,10 @@
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_op_conditions.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/post_tool_list.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
@@ -82,6 +85,10 @@ void SetUpAfterLoading() {
   ClearStepStates();
   InstallRepeatLoopHooks();
   ClearPostLoopState();
+  InstallToolListHooks();
+  ClearPostToolList();
+  PostToolChangeGrouping().clear();
+  ClearToolpathIteratorState();
   ResetLineEndState();
   // Lines written before the program is set up (the error comments) keep their letter case.
   LineEnd().keepLetterCase = true;

@@ -707,13 +707,31 @@ resource 'STR#' (4, "Part open refusals") {
 };
 
 resource 'STR#' (120, "Stock alerts") {
-	{	/* array StringArray: 3 elements */
+	{	/* array StringArray: 12 elements */
 		/* [1] */
-		"",
+		"The allowance is more negative than the tool's corner radius allows with solid selection; this process makes no operations.",
 		/* [2] */
-		"",
+		"The floor allowance is more negative than the tool's corner radius allows on a solid part; this process makes no operations.",
 		/* [3] */
-		"The stock has no size on one axis; define the stock before creating operations."
+		"The stock has no size on one axis; define the stock before creating operations.",
+		/* [4] */
+		"",
+		/* [5] */
+		"",
+		/* [6] */
+		"",
+		/* [7] */
+		"",
+		/* [8] */
+		"",
+		/* [9] */
+		"",
+		/* [10] */
+		"",
+		/* [11] */
+		"The bottom of the cut lies above its top; check the Z values of this process.",
+		/* [12] */
+		"The depth mode needs all of the selected geometry at one height; this process makes no operations."
 	}
 };
 
@@ -846,9 +864,9 @@ resource 'STR#' (12, "Pocket alerts") {
 		/* [4] */
 		"",
 		/* [5] */
-		"",
+		"Computing the pocket offset levels",
 		/* [6] */
-		"",
+		"Building the pocket passes",
 		/* [7] */
 		"The pocket toolpath could not be completed: the solid section gives mixed walls where the pocket level had none."
 	}

@@ -9,7 +9,8 @@
 #include "document/op_services.h"
 #include "document/operations.h"
 #include "document/opcreate/creation_state.h"
-#include "document/opcreate/sel_shapes_proc_geo.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "document/opcreate/process_geometry.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
@@ -24,6 +25,7 @@
 #include "pathdata/store/stored_path.h"
 #include "services/alerts.h"
 #include "services/surface_warning.h"
+#include "toolpaths/solidsupport/surface_services.h"
 #include "toolpaths/contour/contour_fields.h"
 #include "toolpaths/contour/contour_passes.h"
 #include "toolpaths/contour/contour_utils.h"
@@ -163,7 +165,6 @@ bool BuildDepthPasses(int16_t op, trOpInfo& s, int32_t tool, int32_t& side, CPat
 
 // ---- Neighbouring services -----------------------------------------------------------------------
 
-bool IsToolpathCoreLoaded() { return false; }
 int16_t CheckContourFaces(const trOpInfo&, int16_t, int32_t) { return 0; }
 int16_t CheckOpPaths(const std::vector<int16_t>&) { return 0; }
 void DrawPathImmediately(CPath&, int16_t) {}
@@ -295,11 +296,10 @@ int16_t BuildChainContourOp(int16_t p, CPath& chain, int32_t side, bool solidBou
   const int16_t opCS = int16_t(GetCurOpCS()), pathCS = int16_t(GetCurPathCS());
   const bool sameCS = opCS == pathCS;
   const int32_t tool = GetProcessTool(p);
-  ProcessRef ref;
+  CProcGeoID ref;
   if (selected) {
     ref.kind = 1;
-    ref.index = selected->firstGeo.slot;
-    ref.type = selected->firstGeo.type;
+    ref.geo = selected->firstGeo;
   }
   const int16_t op = NewOpFromProcess(p, ref);
   if (op == 0) return 0;
@@ -430,7 +430,7 @@ namespace {
 std::vector<std::unique_ptr<TempPath>> ChainRuns(CProcGeo& geo, int32_t chain) {
   std::vector<std::unique_ptr<TempPath>> out;
   TempPath whole, runs;
-  geo.shape_path(chain, whole.p);
+  geo.GetPath(chain, whole.p);
   ChainRunTable table;
   if (SplitChainAtMarks(whole.p, runs.p, table)) {
     for (const ChainRun& r : table) {
@@ -457,7 +457,7 @@ void PlaceRun(CPath& run, CPath& out, const trOpInfo& s, const TPt3d& shift, dou
 // A new operation of process p, shown, with a new empty toolpath open as S. False when none was
 // made (op 0) or its path cannot be opened (op kept with status 1).
 bool NewOpWithToolpath(int16_t p, int16_t& op, CPath& S) {
-  op = NewOpFromProcess(p, ProcessRef{});
+  op = NewOpFromProcess(p, CProcGeoID{});
   if (op == 0) return false;
   RefreshOpDisplay(op);
   if (OpenNewToolpath(op, S)) return true;
@@ -481,7 +481,7 @@ void BuildMultiChainContourOps(int16_t p, bool solidBound, bool drawAtOnce,
                                std::vector<int16_t>& out) {
   std::shared_ptr<CProcGeo> geo, secondary;
   MakeProcessProcGeo(p, geo, secondary);
-  const int32_t chains = geo->shape_count();
+  const int32_t chains = geo->GetCount();
   const int32_t tool = GetProcessTool(p);
   const bool sameCS = GetCurOpCS() == GetCurPathCS();
   const TPt3d shift = TranslationVector(tool);
@@ -583,7 +583,7 @@ void CreateChainContourOps(int16_t p, std::vector<int16_t>& slots) {
   B = W;
   std::shared_ptr<CProcGeo> geo, secondary;
   MakeProcessProcGeo(p, geo, secondary);
-  const int32_t shapes = geo->shape_count();
+  const int32_t shapes = geo->GetCount();
   const bool solidBound = W.get(OC::kCheckSolids) != 0 && HasSolidSelection() && shapes > 0;
   const bool sameCS = GetCurOpCS() == GetCurPathCS();
   // Every process takes its geometry from the current selection until stored selection sets
@@ -602,10 +602,11 @@ void CreateChainContourOps(int16_t p, std::vector<int16_t>& slots) {
     for (int16_t op : ops) AddOpSlotToList(op, slots);
   } else {
     auto* holder = dynamic_cast<CSelShapesProcGeo*>(geo.get());
-    const int32_t side = shapes > 0 && holder ? holder->side(0) : 2;
-    const trShapeRec* selected = shapes == 1 && holder ? holder->record(0) : nullptr;
+    const int32_t side = shapes > 0 && holder ? holder->GetSide(0) : 2;
+    trShapeRec selectedRec;
+    const trShapeRec* selected = shapes == 1 && holder && holder->record(0, selectedRec) ? &selectedRec : nullptr;
     TempPath chain, runPath;
-    if (shapes > 0) geo->shape_path(0, chain.p);
+    if (shapes > 0) geo->GetPath(0, chain.p);
     ChainRunTable table;
     const bool split = SplitChainAtMarks(chain.p, runPath.p, table) != 0;
     if (!split) table.assign(1, ChainRun{0, chain.p.count() - 1, 0, chain.p.count() - 1});

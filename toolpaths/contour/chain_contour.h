@@ -62,7 +62,6 @@ void BuildMultiChainContourOps(int16_t p, bool solidBound, bool drawAtOnce,
 void CreateChainContourOps(int16_t p, std::vector<int16_t>& slots);
 
 // Services of neighbouring subsystems the route calls (see the placeholders list).
-bool IsToolpathCoreLoaded();
 int16_t CheckContourFaces(const trOpInfo& info, int16_t op, int32_t tool);
 int16_t CheckOpPaths(const std::vector<int16_t>& ops);
 void DrawPathImmediately(CPath& path, int16_t cs);

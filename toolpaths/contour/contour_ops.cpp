@@ -11,7 +11,8 @@
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/debug_keywords.h"
-#include "document/opcreate/sel_shapes_proc_geo.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "document/opcreate/process_geometry.h"
 #include "document/custom_fields.h"
 #include "document/op_setters.h"
 #include "document/processes.h"
@@ -265,7 +266,7 @@ void CreateContourOpsForList(std::vector<int16_t>& list, HolePairList& pairs, Op
       RecordData(2, "CreateOps", name.c_str());
       if (mode == 1) {
         for (int32_t i = 0; i <= extra; ++i) {
-          const int16_t op = NewOpFromProcess(p, ProcessRef{});
+          const int16_t op = NewOpFromProcess(p, CProcGeoID{});
           AddOpSlotToList(op, slots);
           if (op > 0) RefreshOpDisplay(op);
         }
@@ -306,13 +307,13 @@ void CreateContourOpsForList(std::vector<int16_t>& list, HolePairList& pairs, Op
       }
       case 3: AddOpSlotToList(CreatePointMoveOp(p), slots); break;
       case 0: {
-        const int16_t op = NewOpFromProcess(p, ProcessRef{});
+        const int16_t op = NewOpFromProcess(p, CProcGeoID{});
         if (op == 0) break;
         AddOpSlotToList(op, slots);
         RefreshOpDisplay(op);
         int16_t second = op;
         if (HasTwoHoleFlags(info)) {
-          const int16_t again = NewOpFromProcess(p, ProcessRef{});
+          const int16_t again = NewOpFromProcess(p, CProcGeoID{});
           if (again != 0) {
             AddOpSlotToList(again, slots);
             RefreshOpDisplay(again);

@@ -168,7 +168,7 @@ void MakeUToolFeature(const UTool& tool, int16_t op, CFeature& f) {
       const auto& t = static_cast<const USpindleSpeed&>(tool);
       const int16_t own = tool.op();
       const bool lathe = GetOpStatus(own) != 0 && GetOpMachineType(own) == 1;
-      ctool(lathe ? UserRPMCT2 : UserRPMCT);
+      ctool(lathe ? LatheRPMCT : ToolRPMCT);
       PutAt<int32_t>(f, 42, lathe ? GetOpWorkpiece(own) : GetOpToolTG(own));
       PutAt<int32_t>(f, 46, ((GetOpSpindleDir(own) == 1) != (t.reverse != 0)) ? 1 : 0);
       PutAt<double>(f, 50, t.speed);

@@ -10,6 +10,7 @@
 #include "document/op_services.h"
 #include "document/operations.h"
 #include "document/opcreate/creation_state.h"
+#include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/process_geometry.h"
 #include "document/processes.h"
 #include "geometry/plane_geom.h"
@@ -151,8 +152,8 @@ void FaceMillHolderShape(FaceMoveWriter& writer, int32_t tool, const trOpInfo& i
                          CProcGeo& holder, int32_t g, CPath& opPath, bool draw) {
   CPath boundary;
   if (!OpenTemp(boundary)) return;
-  if (holder.shape_path(g, boundary)) {
-    if (holder.orientation(g) != 0) boundary.reverse();
+  if (holder.GetPath(g, boundary).count() > 0) {
+    if (holder.GetSide(g) != 0) boundary.reverse();
     FaceMillBoundary(writer, tool, info, z, boundary, opPath, draw);
   }
   boundary.close();
@@ -236,7 +237,7 @@ void CreateFaceMillOp(int16_t p, std::vector<int16_t>& slots) {
     SetProcessOpInfo(p, info);
     levels.push_back(bottomZ);
     holder = MakeProcessGeometry(p);
-    opCount = holder ? holder->shape_count() : 0;
+    opCount = holder ? holder->GetCount() : 0;
     SetProcessOpInfo(p, unchanged);
   } else {
     std::vector<int32_t> bodies;
@@ -264,7 +265,8 @@ void CreateFaceMillOp(int16_t p, std::vector<int16_t>& slots) {
 
   bool made = false, refused = false;
   for (int32_t g = 0; g < opCount; ++g) {
-    const ProcessRef ref = holder ? holder->shape_placement(g) : ProcessRef{};
+    CProcGeoID ref;
+    if (holder) holder->GetID(ref, g);
     const int16_t op = NewOpFromProcess(p, ref);
     if (op == 0) {
       refused = true;  // already alerted: not asked again below
@@ -319,7 +321,7 @@ void CreateFaceMillOp(int16_t p, std::vector<int16_t>& slots) {
   }
 
   if (!made && !stopped && !refused) {
-    const int16_t op = NewOpFromProcess(p, ProcessRef{});
+    const int16_t op = NewOpFromProcess(p, CProcGeoID{});
     if (op != 0) {
       AddOpSlotToList(op, slots);
       MarkFailed(op);

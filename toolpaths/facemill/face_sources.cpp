@@ -7,8 +7,6 @@ FaceSourceHooks gHooks;
 void SetFaceSourceHooks(const FaceSourceHooks& hooks) { gHooks = hooks; }
 const FaceSourceHooks& GetFaceSourceHooks() { return gHooks; }
 
-bool HasSolidSelection() { return gHooks.hasSolidSelection ? gHooks.hasSolidSelection() : false; }
-
 void GetProcessSolidList(int16_t process, std::vector<int32_t>& bodies) {
   bodies.clear();
   if (gHooks.getProcessSolidList) gHooks.getProcessSolidList(process, bodies);

@@ -1,7 +1,7 @@
 #pragma once
-// Where face-mill boundaries come from when they are taken from solids: the solid selection
-// mode, the process's selected bodies, whether its faces lie at one level and the face regions
-// built from them. The solids layer lies above the toolpaths and fills these calls at start-up;
+// Where face-mill boundaries come from when they are taken from solids: the process's selected
+// bodies, whether its faces lie at one level and the face regions built from them (the solid
+// selection mode is asked through document/opcreate/proc_geo_sources.h). The solids layer lies above the toolpaths and fills these calls at start-up;
 // until then each gives its neutral answer.
 #include <cstdint>
 #include <vector>
@@ -13,7 +13,6 @@ struct CRgnContainer;
 inline constexpr int16_t kFaceRegionsStopped = int16_t(60280);
 
 struct FaceSourceHooks {
-  bool (*hasSolidSelection)() = nullptr;
   void (*getProcessSolidList)(int16_t process, std::vector<int32_t>& bodies) = nullptr;
   bool (*isSingleFaceLevel)(int16_t process, int32_t firstBody) = nullptr;
   int32_t (*buildFaceRegions)(int32_t firstBody, int32_t tool, const trOpInfo& info, int32_t flag,
@@ -22,8 +21,6 @@ struct FaceSourceHooks {
 void SetFaceSourceHooks(const FaceSourceHooks& hooks);
 const FaceSourceHooks& GetFaceSourceHooks();
 
-// Solid selection is on in the current mode; false until the solids layer answers.
-bool HasSolidSelection();
 // The bodies the process selects (empty until the solids layer answers). First body: -1 none.
 void GetProcessSolidList(int16_t process, std::vector<int32_t>& bodies);
 // The process's face selection lies at one level; false until the solids layer answers.

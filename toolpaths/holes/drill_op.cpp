@@ -301,7 +301,7 @@ int16_t CreateDrillOp(int16_t process, const GeoRef* firstHole, double* clearanc
   if (info.machineType() == 0 && info.kind() == 0 && IsMilledCycle(info.get(OpInfoDrill::kCycle)))
     return CreateBoringOps(process, firstHole, clearance, retract);
 
-  const int16_t op = NewOpFromProcess(process, ProcessRef{});
+  const int16_t op = NewOpFromProcess(process, CProcGeoID{});
   if (op == 0) return 0;
 
   std::vector<HoleRecord> holes;

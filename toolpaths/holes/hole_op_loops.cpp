@@ -49,17 +49,6 @@ void AddNewOp(int16_t op, std::vector<int16_t>& slots) {
   if (op > 0) RefreshOpDisplay(op);
 }
 
-// The answer of the process's custom type to event 8: 1 the loop makes the operations, 2 the
-// plug-in made them itself; 0 when the process is not a custom one.
-int32_t AskCustomProcess(int16_t p, const std::string& name, int64_t value) {
-  if (!HasProcessCustomName(p)) return 0;
-  int32_t answer = 0;
-  if (!CustomOpEventCallbacks::Invoke(name.c_str(), 8, p, value, &answer)) return 0;
-  if (answer != 1 && answer != 2) return 0;
-  RecordData(2, "CreateOps", name.c_str());
-  return answer;
-}
-
 void AnnounceOps(const std::vector<int16_t>& ops) {
   for (int16_t op : ops)
     if (op > 0) AnnounceNewOp(op);
@@ -71,6 +60,15 @@ void StampWithGroup(const std::vector<int16_t>& ops, int16_t group) {
 }
 
 }  // namespace
+
+int32_t AskCustomProcess(int16_t p, const std::string& name, int64_t value) {
+  if (!HasProcessCustomName(p)) return 0;
+  int32_t answer = 0;
+  if (!CustomOpEventCallbacks::Invoke(name.c_str(), 8, p, value, &answer)) return 0;
+  if (answer != 1 && answer != 2) return 0;
+  RecordData(2, "CreateOps", name.c_str());
+  return answer;
+}
 
 bool FirstSelectedHoleFeature(GeoRef& out) {
   std::vector<GeoRef> refs;
@@ -98,7 +96,7 @@ void CreateHoleOpsForProcesses(const std::vector<int16_t>& processes, std::vecto
     const std::string name = GetProcessCustomName(p);
     const int32_t answer = AskCustomProcess(p, name, 0);
     if (answer != 0) {
-      if (answer == 1) AddNewOp(NewOpFromProcess(p, ProcessRef{}), slots);
+      if (answer == 1) AddNewOp(NewOpFromProcess(p, CProcGeoID{}), slots);
       progress->pop();
       continue;
     }
@@ -137,8 +135,8 @@ void CreateFaceMillOpsForProcesses(const std::vector<int16_t>& processes,
         AskCustomProcess(p, name, int64_t(reinterpret_cast<intptr_t>(&extra)));
     if (answer != 0) {
       if (answer == 1) {
-        AddNewOp(NewOpFromProcess(p, ProcessRef{}), slots);
-        for (int32_t k = 0; k < extra; ++k) AddNewOp(NewOpFromProcess(p, ProcessRef{}), slots);
+        AddNewOp(NewOpFromProcess(p, CProcGeoID{}), slots);
+        for (int32_t k = 0; k < extra; ++k) AddNewOp(NewOpFromProcess(p, CProcGeoID{}), slots);
       }
       CustomOpEventCallbacks::Invoke(name.c_str(), 37, p, 0, nullptr);
       progress.pop();

@@ -3,6 +3,7 @@
 // class, in turn, gets its operations from a plug-in's custom process or from the creator of its
 // operation kind (drilling, thread milling, face milling).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CUtProgress;
@@ -19,6 +20,11 @@ void CreateHoleOpsForProcesses(const std::vector<int16_t>& processes, std::vecto
                                const GeoRef& firstHole);
 void CreateFaceMillOpsForProcesses(const std::vector<int16_t>& processes,
                                    std::vector<int16_t>& slots, CUtProgress& progress);
+
+// The answer of the process's custom type (name) to event 8, value its second value (the
+// address of the further-operation count): 1 the loop makes the operations, 2 the plug-in made
+// them itself (a usage row is written for either); 0 when the process is not a custom one.
+int32_t AskCustomProcess(int16_t p, const std::string& name, int64_t value);
 
 // The first hole feature of the selection in selection order; {0, hole feature} and false when
 // none is selected.

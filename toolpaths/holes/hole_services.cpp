@@ -1,12 +1,17 @@
 #include "toolpaths/holes/hole_services.h"
 
 #include "document/processes.h"
+#include "pathdata/store/stored_path.h"
 
 #include <algorithm>
 
-int32_t ProfilerPathCount() { return 0; }
-
-bool ProfilerPathFirstFeature(int32_t, CFeature&) { return false; }
+bool ProfilerPathFirstFeature(int32_t i, CFeature& out) {
+  CPath path;
+  if (!path.open(2, -1)) return false;
+  const bool found = GetProfilerPath(i, path) && path.count() > 0 && path.get(0, out);
+  path.close();
+  return found;
+}
 
 bool HoleFeatureEndKind(int32_t) { return false; }
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/opcreate/proc_geo_sources.h"
+
 class CFeature;
 struct GeoRef;
 
-// The profile paths of the active profiler (solid profiles): none while no profiler runs.
-int32_t ProfilerPathCount();
 // The first element of profile path i; false when there is no such path.
 bool ProfilerPathFirstFeature(int32_t i, CFeature& out);
 

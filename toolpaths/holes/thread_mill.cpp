@@ -249,7 +249,7 @@ bool BuildThreadMillPath(CPath& tmpl, const trOpInfo& info, double R) {
 }
 
 int16_t CreateThreadMillOp(int16_t process) {
-  const int16_t op = NewOpFromProcess(process, ProcessRef{});
+  const int16_t op = NewOpFromProcess(process, CProcGeoID{});
   if (op == 0) return 0;
   RefreshOpDisplay(op);
   trOpInfo info{};

@@ -128,7 +128,13 @@ void ApproachMove(int kind, CPath& path, const TPt3d& from, const TPt3d& to, boo
 
 void JumpToPath(CPath& out, CPath& next, int kind, bool shapeFlag) {
   TPt3d last, first;
-  if (!out.last_point(&last, nullptr) || !next.first_point(&first, nullptr)) return;
+  if (!next.first_point(&first, nullptr)) return;
+  if (!out.last_point(&last, nullptr)) {
+    // Nothing to jump from: the moves go in as they are rather than being lost with the path
+    // that is joined on.
+    next.copy_to(out);
+    return;
+  }
   {
     const int32_t start = shapeFlag && kind != 1 && kind != 2 ? NextShapeJmpStart : NextLevJmpStart;
     CToolBracket bracket(out, start, EndJump);

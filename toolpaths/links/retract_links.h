@@ -34,7 +34,8 @@ void ApproachMove(int kind, CPath& path, const TPt3d& from, const TPt3d& to, boo
 
 // Joins next onto out: when both have motion, an approach from out's last point to next's first
 // inside a jump bracket (NextShapeJmpStart when shapeFlag is set and kind is neither 1 nor 2,
-// else NextLevJmpStart; EndJump), then every element of next.
+// else NextLevJmpStart; EndJump), then every element of next. When out has no motion yet, next
+// is copied without a jump; when next has none, nothing is added.
 void JumpToPath(CPath& out, CPath& next, int kind, bool shapeFlag);
 
 // The rapid-in distance of a record that rapids in and has one: true when it is not 0. False

@@ -73,6 +73,19 @@ double CleanupDistance(int32_t tool, double stepover);
 int32_t CountTrimIslandsOfBoundary(trPockShapes& shapes);
 // The leftover loops of every ring level into target; false when there are none.
 bool LeftoverOfAllLevels(trPockShapes& shapes, double distance, double stock_distance, CPathRgn& target);
+// The leftover of ring level L (L >= 1) into target (emptied first): each outer ring shrunk by
+// distance, less its children of the next level and the islands of its group grown by distance
+// (and the stock islands its trimmer hit); the island rings of level L + 1 likewise; then a
+// single Trim island of a plain-walled ring is cut away as it lies. Elements carry as source
+// index the index of the pocket feature they were derived from; a corner arc also the index of
+// the feature after its corner (attribute pair at 104).
+void LeftoverOfLevel(int32_t level, trPockShapes& shapes, double distance, double stock_distance, CPathRgn& target);
+// A closed shape (outer flag as given) in region of the reader's elements from its position to
+// its end; every motion element takes the reader's index as its source index.
+void CopyShapeWithSourceIds(CLoopReader& reader, bool outer, CPathRgn& region);
+// Appends source's shapes to target (reversed where the directions differ; target takes source
+// whole when it is empty); nothing when source has no shape or holds an island.
+void AppendHoleFreeRegion(CPathRgn& source, CPathRgn& target);
 
 // A inside B (or crossing it, which answers value); undecided answers value too.
 bool InsideOrCrossing(CLoopReader& a, CLoopReader& b, const CBox3d* a_box, const CBox3d* b_box, bool value);

@@ -50,6 +50,7 @@ struct PocketLinkSeams {
   std::function<bool(trPockShapes& set, const LevelHeights& heights, const LevelOffsetOptions& options,
                      const CAttStamper& stamper)>
       offsetLevelWithRetry;
+  // Answers in place of the rebuild when set (tests watch the ranges it is given).
   std::function<void(trPockShapes& set, const trLevShapes& range, CPath* target, const std::vector<int32_t>* links,
                      int32_t tool)>
       rebuildOpenRegions;
@@ -57,7 +58,10 @@ struct PocketLinkSeams {
   static PocketLinkSeams& Get();
 };
 
-// The link ends at feature f and point are allowed (routed: the overlap applies). Empty: false.
+// The link ends at feature f and point are allowed: an entry lead fits at the point and an exit
+// lead at the far end, which with routed (the overlap applies) is the point moved along the link
+// routing by the record's overlap length. a is the direction setting, b the strict flag (the
+// leads must also be clear). The seam, when set, answers instead.
 bool LinkEndsAllowed(int32_t f, const TPt3d& point, bool routed, trPockShapes& set, const trOpInfo& info, int32_t a,
                      int32_t b);
 // FindDirectLink (direct_links.h) answers through findDirectLink when it is set.
@@ -70,6 +74,8 @@ bool OffsetShapeRange(trPockShapes& set, CPath& path, double distance, const trL
 // One offset level of set's last level with one retry. Empty: false (no level made).
 bool OffsetLevelWithRetry(trPockShapes& set, const LevelHeights& heights, const LevelOffsetOptions& options,
                           const CAttStamper& stamper);
-// The open regions of range rebuilt with their wall extensions. Empty: nothing changes.
+// The open regions of range rebuilt with their wall extensions (wall_extensions.h), extended past
+// every turn (no turn check). The extensions search the set's own regions for open ones, so the
+// target path and the link list are not read.
 void RebuildOpenRegions(trPockShapes& set, const trLevShapes& range, CPath* target, const std::vector<int32_t>* links,
                         int32_t tool);

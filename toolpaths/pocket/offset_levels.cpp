@@ -25,8 +25,11 @@
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/region_copies.h"
 #include "toolpaths/pocket/region_methods.h"
 #include "toolpaths/pocket/shape_starts.h"
+#include "toolpaths/pocket/stock_crossings.h"
+#include "toolpaths/pocket/stock_edges.h"
 
 using namespace OpInfoPocket;
 
@@ -273,10 +276,6 @@ bool OffsetLevelWithRetry(trPockShapes& set, const LevelHeights& heights, const 
 
 // ---- The series ----
 
-void MarkStockEdges(trPockShapes&) {}
-bool InsideRegionBox(trPockShapes&, double) { return false; }
-void AlignRingsToStock(trPockShapes&, const trOpInfo&, int32_t) {}
-
 bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const trOpInfo& info, int32_t tool,
                      int32_t setting, int32_t f1, bool stock, bool completeness, std::vector<uint8_t>& bits,
                      const std::shared_ptr<CTrimmer>& trimmer, bool trimming, bool copy) {
@@ -316,11 +315,17 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
   args.trimmer = trimmer;
   args.trimming = trim ? 1 : 0;
   args.final_level = 1;
+  CBox3d outer;
+  OuterRegionsBox(set, outer);
+  if (!outer.IsEmpty()) {
+    outer.max.x += radius, outer.max.y += radius;
+    outer.min.x -= radius, outer.min.y -= radius;
+  }
   OffsetLevelWithRetry(set, heights, args, CIndexStamper());
   if (IsOpCreationAborted()) return true;
-  MarkStockEdges(set);
+  if (!args.alternative) MarkStockEdges(set, Unlevelled(set), trimmer);
   const double f = info.get(kCornerShare);
-  if (xAccuracy < radius * (1 - 2 * f)) AlignRingsToStock(set, info, tool);
+  if (xAccuracy < radius * (1 - 2 * f)) AlignRingsToStock(set, Unlevelled(set), trimmer);
   SplitShapesAtLinkRuns(set, Unlevelled(set), splits);
   if (trim) {
     LevelOffsetOptions o;
@@ -349,7 +354,7 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
         if (set.valid_shape(i)) set.shape(i).region_method = 0;
       args.trimmer.reset();
     }
-    if (InsideRegionBox(set, 2 * radius)) {
+    if (InsideRegionBox(set, outer, 2 * radius)) {
       SetPocketStatus(-1);
       break;
     }
@@ -359,7 +364,7 @@ bool RunOffsetLevels(trPockShapes& set, double a, double b, bool progress, const
     }
     OffsetLevelWithRetry(set, heights, args, CIndexStamper());
     if (IsOpCreationAborted()) return true;
-    MarkStockEdges(set);
+    if (!args.alternative) MarkStockEdges(set, Unlevelled(set), trimmer);
     SplitShapesAtLinkRuns(set, Unlevelled(set), splits);
   }
   if (completeness && trim && !checked && !CheckLevelCompleteness(set, gap, heights, bits)) return false;

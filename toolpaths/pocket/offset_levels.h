@@ -105,7 +105,3 @@ using LinkSplitMap = std::vector<LinkSplit>;
 // the shape is marked done.
 void SplitShapesAtLinkRuns(trPockShapes& set, const trLevShapes& range, LinkSplitMap& splits);
 
-// Placeholders of the later stages the series calls (see docs/pending.md).
-void MarkStockEdges(trPockShapes& set);
-bool InsideRegionBox(trPockShapes& set, double growth);
-void AlignRingsToStock(trPockShapes& set, const trOpInfo& info, int32_t tool);

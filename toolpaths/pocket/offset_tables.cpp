@@ -16,13 +16,18 @@ namespace {
 
 double StepOver(const trOpInfo& info) { return info.get(kStepOver); }
 
-// The tool radius at the height of all depth cuts together.
+}  // namespace
+
 double RadiusAtFullDepth(const trOpInfo& info, int32_t tool) {
   const double h = double(info.get(kNumCuts)) * info.get(kActualDepthStep);
   return GetMTlRadAtVal(tool, h);
 }
 
-}  // namespace
+double GetInfoWallOffset(int32_t tool, const trOpInfo& info) {
+  (void)tool;  // every mill tool offsets by the record's allowance
+  if (info.machineType() != 0 || (info.kind() != 1 && info.kind() != 2)) return 0;
+  return info.get(kFirstWallStock);
+}
 
 void BasicDistanceTable(double a, double b, const trOpInfo& info, OffsetDistanceTable& out) {
   const double s = StepOver(info);

@@ -22,6 +22,12 @@ void LeftoverDistanceTable(double a, double b, const trOpInfo& info, OffsetDista
 // height of all depth cuts; 4, 5 = R + b - ClampedToolShare; 6, 7 = 0; 8, 9 = s.
 void ToolDistanceTable(double a, double b, const trOpInfo& info, int32_t tool, OffsetDistanceTable& out);
 
+// The tool radius at the height of all depth cuts together (depth cuts x depth per cut).
+double RadiusAtFullDepth(const trOpInfo& info, int32_t tool);
+// The wall offset of a mill contour or pocket record for a tool: its first wall allowance; 0 for
+// other records.
+double GetInfoWallOffset(int32_t tool, const trOpInfo& info);
+
 // The record's tool share (+3350) as a length of the tool, within [0, 2R].
 double ClampedToolShare(const trOpInfo& info, int32_t tool);
 // R + x - ClampedToolShare.

@@ -18,6 +18,8 @@ inline int32_t UpdateCrossingKind(int32_t kind, int32_t b) {
 }
 
 class CShapeChecker;
+class CleanupRegionSet;
+struct CleanupRef;
 struct trTransition;
 
 // For every transition of list the checker accepts that lies on the frame's current feature, the
@@ -26,5 +28,13 @@ struct trTransition;
 // degenerate: the feature has no length left; t the coincidence tolerance.
 void CutPassAtTransition(const std::vector<trTransition>& list, CShapeChecker& checker, WalkFrame& frame, bool& join,
                          bool& degenerate, double t);
+// The same for the leftover loops met on the current feature (the set's entries under its index
+// whose loops are not used yet): the feature ends where the entry's feature is nearest, the frame
+// names the entry (cleanup_ref: its position in the table + 1) and no target region.
+void CutPassAtCleanupRef(CleanupRegionSet& set, WalkFrame& frame, bool& join, bool& degenerate, double t);
+// The point of f nearest the start of the entry's feature; false when the entry names none.
+bool CleanupRefPoint(const CleanupRef& ref, const CFeature& f, TPt3d& p);
+// The entry a frame's crossing names, or null.
+const CleanupRef* FrameCleanupRef(CleanupRegionSet* set, const WalkFrame& frame);
 // Moves a feature's end to p: arcs keep their radius side and get their centre recomputed.
 void MoveFeatureEnd(CFeature& f, const TPt3d& p);

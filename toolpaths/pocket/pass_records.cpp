@@ -11,10 +11,29 @@ void FreeLoopTreeNode(trEntryHole& record) {
 }
 
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/regions/path_region_table.h"
 #include "toolpaths/links/retract_links.h"
 #include "toolpaths/links/retract_settings.h"
+#include "toolpaths/pocket/region_output.h"
 
-void StorePassRecordRegions(trEntryHole&) {}
+void StorePassRecordRegions(trEntryHole& record) {
+  const std::shared_ptr<CPathRgn> cut = record.regions[0];
+  if (record.op_slot == 0xFFFF || !cut || cut->shape_count() == 0) return;
+  CRgnContainer* stored = nullptr;
+  OpenRgnPath(&stored, 4, int16_t(record.op_slot), 2, false);
+  if (!stored) return;
+  auto has_shapes = [](const std::shared_ptr<CPathRgn>& r) { return r && r->shape_count() > 0; };
+  if (has_shapes(record.regions[1]) || has_shapes(record.regions[2])) {
+    // The cleanup and further areas go with the cut area, as one region of the operation.
+    CPathRgn all(*cut);
+    for (int k = 1; k < 3; ++k)
+      if (has_shapes(record.regions[k])) CopyRegionShapesWithIds(*record.regions[k], all);
+    RgnContainerAdd(stored, all);
+  } else {
+    RgnContainerAdd(stored, *cut);
+  }
+  CloseRgnPath(&stored);
+}
 
 void CollectPassRecordRegions(trPockShapes& set, const std::set<int32_t>& visited, trEntryHole& record) {
   for (const int32_t i : visited) {

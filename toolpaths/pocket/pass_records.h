@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "document/op_setters.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
 
@@ -36,19 +37,6 @@ struct lower_flat {
   bool operator()(const trFlatNode& a, const trFlatNode& b) const { return a.value < b.value; }
 };
 
-struct trTopoId {
-  int32_t kind = 0;
-  int64_t id = 0;
-};
-
-// The process geometry an entity came from.
-struct CProcGeoID {
-  int32_t source = 0;
-  int64_t entity = 0;
-  int32_t element = 0;
-  trTopoId topo;
-};
-
 using trEntrySet = std::multiset<trEntryNode, higher_ancestor>;
 using trFlatSet = std::multiset<trFlatNode, lower_flat>;
 
@@ -64,7 +52,7 @@ struct trEntryHole {
   int32_t group = -1;        // region group of the start region
   uint16_t op_slot = 0xFFFF; // operation data slot, all ones: none
   int16_t slot2 = -1;
-  CProcGeoID geometry;
+  CProcGeoID geometry;       // the process geometry item the record came from
   int32_t depth_cuts = 0;
   trEntrySet predecessors;
   trEntrySet successors;

@@ -1,25 +1,27 @@
 #include "toolpaths/pocket/path_overlaps.h"
 
-#include "pathdata/loops/loop_removal.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/pocket/loop_ordering.h"
 
-// Until the pocket wall code lands, only the loops the path makes with itself are cut off (the
-// loop remover); the kept loop is then turned to the direction asked.
-bool ResolvePathOverlaps(CPath& source, CPath& target, int32_t /*mode*/, int32_t direction,
-                         double /*tolerance*/, const OverlapOptions& /*options*/) {
+// The outline the loop ordering traces through the path: mode is the loop kind it is read as (0
+// a set of boundary loops, 1 one closed loop read as an island), the options give the variant of
+// the first try.
+bool ResolvePathOverlaps(CPath& source, CPath& target, int32_t mode, int32_t direction, double tolerance,
+                         const OverlapOptions& options) {
   if (!source.is_open() || !target.is_open() || source.has_no_moves(false)) return false;
+  const int32_t before = target.count();
   CPath tmp;
   if (!tmp.open(2, -1)) return false;
-  RemovePathLoops(source, tmp, true, true, false);
-  if (tmp.has_no_moves(false)) {
-    tmp.close();
-    return false;
+  OrderPathLoopsWithRetry(source, tmp, mode, direction, 0, tolerance,
+                          LoopOrderOptions{options.merge, uint8_t(options.keep_outer != 0 ? 1 : 0)});
+  const bool made = !tmp.has_no_moves(false);
+  if (made && mode == 1) {
+    CPathReader reader(&tmp);
+    int dir = 2;
+    if (reader.find_direction(dir) && dir != 2 && dir != direction) tmp.reverse();
   }
-  CPathReader reader(&tmp);
-  int dir = 2;
-  if (reader.find_direction(dir) && dir != direction) tmp.reverse();
-  tmp.copy_to(target);
+  if (made) tmp.copy_to(target);
   tmp.close();
-  return true;
+  return made && target.count() > before;
 }

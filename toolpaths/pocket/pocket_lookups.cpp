@@ -22,11 +22,10 @@
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/pocket/engine_state.h"
 #include "toolpaths/pocket/entry_settings.h"
+#include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/region_offset.h"
 
 namespace {
-constexpr OpInfoField<double> kPockOverlapLength{3358};  // item 97: overlap of contour passes
-constexpr OpInfoField<int16_t> kPockSpringCount{3374};   // item 99: spring passes
 constexpr OpInfoField<int32_t> kPockBoundaryType{3213};  // 1 offset pocket, 3 open pocket
 constexpr OpInfoField<int32_t> kPockEntryKind{3346};     // 0 plunge, 1 fixed point, 2 ramp, 3 helix
 constexpr OpInfoField<int32_t> kPockEntryStyle{3708};    // kinds 2 and 3
@@ -185,14 +184,14 @@ bool ShapeHasClassTwoFeature(trPockShapes& set, int32_t shape) {
   return FindFirstMarked2(r) >= 0;
 }
 
-double PocketOverlapDistance(const trOpInfo& info) { return info.get(kPockOverlapLength); }
+double PocketOverlapDistance(const trOpInfo& info) { return info.get(OpInfoPocket::kOverlapLength); }
 
 bool OverlapApplies(const trOpInfo& info, trPockShapes& set, int32_t shape) {
-  return info.get(kPockOverlapLength) > xAccuracy && !ShapeHasClassTwoFeature(set, shape);
+  return info.get(OpInfoPocket::kOverlapLength) > xAccuracy && !ShapeHasClassTwoFeature(set, shape);
 }
 
 bool SpringPassesApply(const trOpInfo& info, trPockShapes& set, int32_t shape) {
-  return info.get(kPockSpringCount) >= 1 && !ShapeHasClassTwoFeature(set, shape);
+  return info.get(OpInfoPocket::kSpringPasses) >= 1 && !ShapeHasClassTwoFeature(set, shape);
 }
 
 bool CanBuildEntryAt(int32_t f, const TPt3d& point, trPockShapes& set, const trOpInfo& info, int32_t direction,

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr OpInfoField<int32_t> kEntryMode{3346};
-
 bool IsOpen(trPockShapes& set, int32_t r) { return set.shape(r).piece != 0; }
 
 bool MaterialOnFirstRing(trPockShapes& set, int32_t r) {
@@ -62,7 +60,7 @@ void BuildRegionChain(int32_t s, int32_t level, trPockShapes& set, const trOpInf
   }
 
   CPocketBuffer buffer(&out);
-  const int32_t entry_mode = info.get(kEntryMode);
+  const int32_t entry_mode = info.get(OpInfoPocket::kEntryMode);
   const bool late = level == 1 && (force_late_entry || StepoverExceedsTool(info, tool, false));
   auto entry_marks = [&]() -> std::unique_ptr<MarkMoves> {
     if (!info.IsLimitPairAscending()) return nullptr;

@@ -4,6 +4,9 @@
 // one pocket buffer into one path.
 #include <cstdint>
 #include <set>
+#include <vector>
+
+#include "platform/vecmat.h"
 
 class CPath;
 class CPathRgn;
@@ -22,3 +25,23 @@ bool StepoverExceedsTool(const trOpInfo& info, int32_t tool, bool percent_mode);
 void BuildRegionChain(int32_t s, int32_t level, trPockShapes& set, const trOpInfo& info, int32_t tool,
                       CleanupRegionSet* cleanup, CPathRgn* cleared, CPath& out, uint8_t& pending,
                       std::set<int32_t>& visited, int32_t direction, bool force_late_entry, int32_t pass);
+
+struct trEntryHole;
+using trPassList = std::vector<trEntryHole>;
+
+// Drops the link lines that end path, keeping at least its first two features.
+void DropTrailingLinkLines(CPath& path);
+// The chain of region s on level into a new pass record of passes, or appended to the record a
+// region it walked already hangs below. A new record's start is joined to the ring of the
+// region's trim partner when it has one (entry_offset_only: offset by the wall offset alone).
+void BuildRegionPassRecord(int32_t s, int32_t level, trPockShapes& set, int32_t tool, const trOpInfo& info,
+                           trPassList& passes, CleanupRegionSet* cleanup, int32_t direction, bool force_late_entry,
+                           bool entry_offset_only);
+// A Trim region walked from its start (set by the caller), then the nearest open regions below it,
+// into a new record that begins at start. No record when the walk wrote only link lines.
+void BuildTrimmedRegionPassRecord(int32_t s, trPockShapes& set, int32_t tool, const TPt3d& start, const trOpInfo& info,
+                                  trPassList& passes, CleanupRegionSet* cleanup, int32_t direction);
+// When the record keeps its cut regions: slot 0 the regions of pass number pass, slot 1 what the
+// cleanup material holds (moved out of it).
+void AttachPassRecordRegions(trEntryHole& record, const trOpInfo& info, int32_t tool, int32_t pass, trPockShapes& set,
+                             CPathRgn* cleanup_material);

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "document/op_info.h"
+#include "geometry/coord_systems.h"
 #include "pathdata/pockets/wall_classes.h"
 #include "pathdata/store/path_reader.h"
+#include "toolpaths/pocket/engine_state.h"
 #include "toolpaths/pocket/pocket_fields.h"
 
 using namespace OpInfoPocket;
@@ -123,4 +125,11 @@ double RegionOffsetDistance(const trShape& g, bool first, bool keep_trim, int32_
 bool ReaderWallClassIs(CLoopReader& r, int32_t cls) {
   r.reset();
   return WallClassOfPlainFraction(MeasureWallFractions(r).plain) == cls;
+}
+
+bool KeepsCutRegions(const trOpInfo& info, trPockShapes& set) {
+  if (GetCurrentProcessSolidFlag() != 0) return false;
+  if (set.count() < 1 || set.levels.size() < 2) return false;
+  if (info.machineType() != 0 || (info.kind() != 1 && info.kind() != 2)) return false;
+  return !info.UsesSpecialCS(GetCurCS());
 }

@@ -53,3 +53,8 @@ bool RegionSideBit(const trShape& g);
 // region's side of the table.
 bool IsCategoryOneDistanceLarger(const trShape& g, const OffsetDistanceTable& t);
 double RegionOffsetDistance(const trShape& g, bool first, bool keep_trim, int32_t n, const OffsetDistanceTable& t);
+
+// The pass records of the set keep their cut regions: the current process does not machine
+// solids, the set has a region and at least two levels, the record is a mill contour or pocket,
+// and its rotary positioning does not apply to the current coordinate system.
+bool KeepsCutRegions(const trOpInfo& info, trPockShapes& set);

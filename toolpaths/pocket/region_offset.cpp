@@ -1,6 +1,8 @@
 #include "toolpaths/pocket/region_offset.h"
+#include "toolpaths/pocket/loop_ordering.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,13 +24,6 @@
 using namespace OpInfoPocket;
 
 namespace {
-
-bool HasMotion(CPath& path) {
-  CFeature f;
-  for (int32_t i = 0; i < path.count(); ++i)
-    if (path.get(i, f) && IsMoveElemKind(f.type)) return true;
-  return false;
-}
 
 // Stops between the steps of a region offset: the caller's interrupter, else the creation stop.
 bool Stopped(CInterrupter* interrupter) {
@@ -61,6 +56,39 @@ void TurnBoundary(trPockShapes& loops, int32_t b) {
   s.box_valid = 0;
 }
 
+// The loop graph finds an element's region by its source index, so while the level is made every
+// offset element keeps the index of its source element in the set's path; the caller's stamper
+// runs first and may set the element's other attributes.
+class LevelIndexStamper : public CAttStamper {
+ public:
+  explicit LevelIndexStamper(const CAttStamper& own) : own_(own.clone()) {}
+  LevelIndexStamper(const LevelIndexStamper& other) : CAttStamper(other), own_(other.own_->clone()) {}
+  void init(const CLoopReader& source) override { own_->init(source); }
+  void operator()(CFeature& f, int32_t source, int32_t second) override {
+    (*own_)(f, source, second);
+    f.u.std_feat.ref.slot = source;
+  }
+  LevelIndexStamper* clone() const override { return new LevelIndexStamper(*this); }
+
+ private:
+  std::unique_ptr<CAttStamper> own_;
+};
+
+// Every element of target whose source index names an element of the set's path takes that
+// element's reference pair: the one the region's own element carried.
+void RestoreSourceRefs(CPathRgn& target, CPath& from) {
+  if (!target.has_path()) return;
+  CPath& path = *target.path();
+  CFeature f, s;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    if (!path.get(i, f) || !IsMoveElemKind(f.type)) continue;
+    const int32_t k = f.u.std_feat.ref.slot;
+    if (k < 0 || k >= from.count() || !from.get(k, s)) continue;
+    f.u.std_feat.ref = s.u.std_feat.ref;
+    path.put(i, f);
+  }
+}
+
 }  // namespace
 
 int32_t PrepareOffsetLoops(CPathRgn& rgn, trPockShapes& loops, bool outward) {
@@ -73,7 +101,7 @@ int32_t PrepareOffsetLoops(CPathRgn& rgn, trPockShapes& loops, bool outward) {
 }
 
 bool OffsetPocketLoops(trPockShapes& loops, double distance, bool side, int32_t direction,
-                       CInterrupter* interrupter) {
+                       CInterrupter* interrupter, const CAttStamper* stamper) {
   if (loops.count() == 0 || distance <= 0 || Stopped(interrupter)) return false;
   // A record that asks for nothing but the distance: no wall allowance, round corners (the
   // offset of a region is everything within the distance of it), the side as given.
@@ -84,7 +112,10 @@ bool OffsetPocketLoops(trPockShapes& loops, double distance, bool side, int32_t 
   info.set(kDirectionFlag, uint8_t(side ? 1 : 0));
   info.set(kOffsetRegions, uint8_t(1));
   const int32_t setting = direction == 1 ? 0 : 1;
-  GenerateOffsetLevelsSigned(loops, distance, distance, false, 0, info, 0, setting, 0, CIndexStamper());
+  if (stamper)
+    GenerateOffsetLevelsSigned(loops, distance, distance, false, 0, info, 0, setting, 0, LevelIndexStamper(*stamper));
+  else
+    GenerateOffsetLevelsSigned(loops, distance, distance, false, 0, info, 0, setting, 0, CIndexStamper());
   if (Stopped(interrupter)) return false;
   return loops.levels.size() >= 2;
 }
@@ -123,7 +154,7 @@ void RebuildRgnFromLoops(CPathRgn& target, trPockShapes& loops, int32_t boundary
 }
 
 void OffsetRegionByEngine(CPathRgn& source, CPathRgn& target, double distance, int32_t option, bool side,
-                          CInterrupter* interrupter) {
+                          CInterrupter* interrupter, const CAttStamper* stamper) {
   (void)option;  // the engine's callers have no second offset style
   // Outwards when the side given is the one that leaves the region's outer loops.
   const bool outward = side == (source.direction() == 1);
@@ -131,27 +162,19 @@ void OffsetRegionByEngine(CPathRgn& source, CPathRgn& target, double distance, i
   const int32_t n = PrepareOffsetLoops(source, loops, outward);
   // Outwards the enclosing square is the set's boundary and runs against the region's loops.
   const int32_t boundary_dir = outward ? 1 - (source.direction() == 1 ? 1 : 0) : source.direction();
-  if (n > 0 && OffsetPocketLoops(loops, distance, side, boundary_dir, interrupter))
+  if (n > 0 && OffsetPocketLoops(loops, distance, side, boundary_dir, interrupter, stamper)) {
     RebuildRgnFromLoops(target, loops, outward ? n : -1);
+    if (stamper) RestoreSourceRefs(target, loops.path);
+  }
   loops.clear();
 }
 
 CPath& CleanLoopPath(CPath& source, CPath& target, int32_t kind, int32_t direction, double tolerance,
                      bool stop_on_overlap) {
-  if (!HasMotion(source)) return target;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    PocketLoopBuilder b;
-    trLoopOptions o;
-    o.direction = uint32_t(direction == 1 ? 1 : 0);
-    o.value = tolerance;
-    o.stop_on_overlap = uint8_t((stop_on_overlap != (attempt == 1)) ? 1 : 0);
-    PockLoopBuildFromShape(b, source, kind, false, o);
-    if (!b.done) continue;
-    std::vector<std::pair<int32_t, int32_t>> ranges;
-    CollectPocketLoops(b, ranges, target);
-    return target;
-  }
-  return target;
+  // direction is the turn of boundary loops; the ordering takes the turn of loops of the kind.
+  const int32_t turn = kind != 0 ? (direction == 1 ? 0 : 1) : direction;
+  return OrderPathLoopsWithRetry(source, target, kind, turn, 0, tolerance,
+                                 LoopOrderOptions{1, uint8_t(stop_on_overlap ? 1 : 0)});
 }
 
 void InstallRegionEngineHooks() {

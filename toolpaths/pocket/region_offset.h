@@ -6,6 +6,7 @@
 // through a path that crosses itself.
 #include <cstdint>
 
+class CAttStamper;
 class CInterrupter;
 class CPath;
 class CPathRgn;
@@ -19,8 +20,9 @@ int32_t PrepareOffsetLoops(CPathRgn& rgn, trPockShapes& loops, bool outward);
 // One offset level of a prepared set at distance (> 0) into every region. side: the offsetter's
 // side for the region's loops as they lie (0 left of travel); direction: the direction of the
 // boundary loops (1 counter-clockwise). False when no level was made or the interrupter stopped.
+// stamper (may be null) runs on every offset element as the level generation writes it.
 bool OffsetPocketLoops(trPockShapes& loops, double distance, bool side, int32_t direction,
-                       CInterrupter* interrupter);
+                       CInterrupter* interrupter, const CAttStamper* stamper = nullptr);
 
 // target (already reset to the wanted direction and z) gets the loops of the newest level: the
 // loops turning as its outer loops do become outer loops, with the others inside them as their
@@ -28,8 +30,10 @@ bool OffsetPocketLoops(trPockShapes& loops, double distance, bool side, int32_t 
 void RebuildRgnFromLoops(CPathRgn& target, trPockShapes& loops, int32_t boundary);
 
 // The three steps as CPathRgn::offset_to runs them: distance > 0, side as the region computed it.
+// With a stamper the elements of target carry the reference pairs of the source elements they
+// were offset from, and the stamper's other attributes.
 void OffsetRegionByEngine(CPathRgn& source, CPathRgn& target, double distance, int32_t option, bool side,
-                          CInterrupter* interrupter);
+                          CInterrupter* interrupter, const CAttStamper* stamper = nullptr);
 
 // The loops the loop graph traces through source, written into target: a path that crosses
 // itself loses the loops turning the wrong way. kind: 0 boundary, 1 island; direction: the

@@ -19,6 +19,8 @@
 #include "document/opcreate/creation_state.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/pocket/cleanup_moves.h"
+#include "toolpaths/pocket/cleanup_regions.h"
 #include "toolpaths/pocket/control_features.h"
 #include "toolpaths/pocket/pass_cuts.h"
 #include "toolpaths/pocket/pass_moves.h"
@@ -98,6 +100,81 @@ void SettleFeature(CFeature& f, bool open_arc) {
 int32_t NextIndex(const trShape& r, int32_t i, bool backwards) {
   if (backwards) return i <= r.first ? r.last : i - 1;
   return i >= r.last ? r.first : i + 1;
+}
+
+void WriteMotion(CPath& path, CPocketBuffer& buffer) {
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i)
+    if (path.get(i, f) && IsMoveElemKind(f.type)) buffer.add(f);
+}
+
+bool HasMotion(CPath& path) {
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i)
+    if (path.get(i, f) && IsMoveElemKind(f.type)) return true;
+  return false;
+}
+
+// The corner between the current feature (cut at its end) and the next is cut off by an
+// excursion through the leftover loop that starts with the corner's arc: from a point of the
+// current feature to a point of the next, both where the corner offset by the cleanup distance
+// falls. The walk goes on with the rest of the next feature (frame.next_split). False when the
+// corner cannot be cut off so: something else happens on the next feature's first part, or the
+// excursion would meet the cut-off corner elsewhere than at its two ends.
+bool CornerDetour(int32_t r, trPockShapes& set, CleanupRegionSet& cleanup, const CleanupRef& ref, WalkFrame& w,
+                  bool backwards, CPocketBuffer& buffer) {
+  const int32_t ni = NextIndex(set.shape(r), w.current, backwards);
+  CFeature N;
+  if (!set.path.get(ni, N) || !IsMoveElemKind(N.type)) return false;
+  if (backwards) N.reverse();
+  double ra = 0.5, rb = 0.5;
+  SplitRatios(w.current_feature, N, cleanup.Distance(), ra, rb);
+  CFeature n_rest;
+  if (!N.split_at(rb, nullptr, n_rest)) return false;
+  if (TouchesCorner(ni, N, r, set, &cleanup, &ref)) return false;
+  CFeature c_first = w.current_feature, c_rest;
+  if (!c_first.split_at(ra, nullptr, c_rest)) return false;
+  std::shared_ptr<CRandomReader> loop = cleanup.ShapeReaderFrom(&ref);
+  if (!loop) return false;
+  CPath move;
+  if (!move.open(2, -1)) return false;
+  loop->reset();
+  BuildCleanupMove(move, *loop, cleanup.Distance(), c_first.end(), N.end());
+  const bool ok = HasMotion(move) && !CrossesOnlyAt(move, c_rest, N);
+  if (ok) {
+    buffer.add(c_first);
+    w.emitting = 0;
+    WriteMotion(move, buffer);
+    cleanup.MarkShapeUsed(&ref);
+    w.current_split[0] = c_first;
+    w.current_split[1] = c_rest;
+    w.next_split = n_rest;
+    w.current = ni;
+  }
+  move.close();
+  return ok;
+}
+
+bool FirstLoopIsCornerArc(CleanupRegionSet& cleanup, const CleanupRef& ref) {
+  std::shared_ptr<CRandomReader> loop = cleanup.ShapeReaderFrom(&ref);
+  if (!loop) return false;
+  loop->reset();
+  return FirstFeatureIsMarkedCircle(*loop);
+}
+
+// Out of p into the entry's leftover loop and back to p.
+void CleanupExcursion(CleanupRegionSet& cleanup, const CleanupRef& ref, const TPt3d& p, CPocketBuffer& buffer) {
+  std::shared_ptr<CRandomReader> loop = cleanup.ShapeReaderFrom(&ref);
+  if (loop) {
+    CPath move;
+    if (move.open(2, -1)) {
+      loop->reset();
+      BuildCleanupMove(move, *loop, cleanup.Distance(), p, p);
+      WriteMotion(move, buffer);
+      move.close();
+    }
+  }
+  cleanup.MarkShapeUsed(&ref);
 }
 
 // The child hands over to the region and the region to the child without end: the parents they
@@ -263,11 +340,17 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
   const int32_t n = set.shape(r).last - set.shape(r).first + 1;
   bool ended = false;
   std::set<std::pair<int32_t, int32_t>> entered;  // (feature, region) already left for here
+  bool after_detour = false;  // the rest of the feature after a corner detour comes next
   for (int32_t steps = 0; !ended && steps <= 2 * n + 2; ++steps) {
     WalkFrame* w = &frames[fr];
     CFeature f;
-    set.path.get(w->current, f);
-    if (backwards) f.reverse();
+    if (after_detour) {
+      f = w->next_split;
+    } else {
+      set.path.get(w->current, f);
+      if (backwards) f.reverse();
+    }
+    after_detour = false;
     const trShape& RS = set.shape(r);
     const bool last_feature = open ? w->current == RS.last : (!w->emitting && w->current == w->start);
     const bool open_arc = IsArcType(f.type) && !NearXY(f.start(), f.end(), tol);
@@ -295,6 +378,7 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
             if (!entered.count({w->current, t.shape})) out.push_back(t);
           return out;
         };
+        if (cleanup) CutPassAtCleanupRef(*cleanup, *w, join, degenerate, 0.0002 * tol);
         const WalkFlags flags{w->emitting != 0, w->parent_done != 0, w->child_done != 0};
         CNonStockParentChecker a(r, set, flags);
         CutPassAtTransition(fresh(parents), a, *w, join, degenerate, 0.0002 * tol);
@@ -302,6 +386,13 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
         CutPassAtTransition(fresh(children), b, *w, join, degenerate, 0.0002 * tol);
         CStockParentChecker c(r, set, flags);
         CutPassAtTransition(fresh(parents), c, *w, join, degenerate, 0.0002 * tol);
+      }
+      // 6e. A leftover loop met at a corner is cut off on the way round it.
+      const CleanupRef* cref = FrameCleanupRef(cleanup, *w);
+      if (cref && !last_feature && w->crossing_kind == kCrossAtEnd && !null_feature && FirstLoopIsCornerArc(*cleanup, *cref) &&
+          CornerDetour(r, set, *cleanup, *cref, *w, backwards, buffer)) {
+        after_detour = true;
+        break;
       }
       // 6f. Write the feature (or what is left of it before the crossing).
       if (w->crossing_kind != kCrossAtStart && !null_feature) {
@@ -313,6 +404,23 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
           buffer.add(out);
         }
         w->emitting = 0;
+      }
+      // 6e. Any other leftover loop: out of the crossing point and back, then the rest.
+      if (cref) {
+        const TPt3d at = w->current_feature.end();
+        CleanupExcursion(*cleanup, *cref, at, buffer);
+        w->emitting = 0;
+        if (w->crossing_kind != kCrossAtEnd) {
+          CFeature rest;
+          set.path.get(w->current, rest);
+          if (backwards) rest.reverse();
+          rest.set_type(w->saved_type);
+          rest.set_start(at);
+          rest.set_end(w->saved_end);
+          SettleFeature(rest, IsArcType(w->saved_type));
+          w->current_feature = rest;
+          continue;
+        }
       }
       // 6g. Decision.
       const int32_t T = w->crossing_target;
@@ -446,6 +554,7 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
     if (IsOpCreationAborted()) return done();
     WalkFrame& w2 = frames[fr];
     w2.emitting = 0;
+    if (after_detour) continue;  // the detour already stepped to the next feature
     w2.current = NextIndex(set.shape(r), w2.current, backwards);
     if (open && w2.current == set.shape(r).first) break;  // an open run ends at its last feature
   }

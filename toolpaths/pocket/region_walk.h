@@ -37,7 +37,8 @@ void AddTraverseLink(int32_t kind, CPath& path, const TPt3d& from, const TPt3d& 
 // meets a loop or a last feature that must not be cut; r goes into visited; every region walked
 // takes pass as its pass record; direction is the process's direction setting (the cutting side
 // of entries and exits); use_entry_marks brackets plain approach links with the entry feed pair.
-// cleanup and cleared carry the level's leftover material (none yet: no detours are made).
+// cleanup holds the level's leftover loops: where the walk meets one it cuts the corner off through
+// it, or goes out into it and back; each loop is entered once. cleared is not filled yet.
 void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupRegionSet* cleanup, CPathRgn* cleared,
                     CPocketBuffer& buffer, uint8_t& pending, std::set<int32_t>& visited, int32_t pass,
                     int32_t direction, bool use_entry_marks, WalkFrameStack& frames);

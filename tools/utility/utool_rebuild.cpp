@@ -63,8 +63,8 @@ void ScanUToolRun(CRandomReader& reader, UToolState& s) {
       case EndEntryCT: s.feed.Update({2, 0}); break;
       case UserFeedCT: s.feed.Update({0, CToolDouble(f, 42)}); break;
       case FeedPctCT: s.secondFeed.Update(CToolDouble(f, 42)); break;
-      case UserRPMCT:
-      case UserRPMCT2:
+      case ToolRPMCT:
+      case LatheRPMCT:
         s.spindle.Update({CToolDouble(f, 50), (CToolInt(f, 46) == 1) != s.opDirection});
         break;
       case CRCOffCT: s.compensation.Update(0); break;

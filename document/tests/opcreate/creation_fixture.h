@@ -42,7 +42,7 @@ inline void TestCreator(std::vector<int16_t>& newOps) {
     auto it = OpsPerProcess().find(p);
     const int count = it == OpsPerProcess().end() ? 1 : it->second;
     for (int i = 0; i < count; ++i) {
-      const int16_t op = NewOpFromProcess(p, ProcessRef{});
+      const int16_t op = NewOpFromProcess(p, CProcGeoID{});
       if (op == 0) break;
       WriteOpPath(op);
       RefreshOpDisplay(op);

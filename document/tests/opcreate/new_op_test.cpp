@@ -201,8 +201,8 @@ TEST_F(CreationTest, SlotListsFollowOperationsThatMove) {
 }
 
 TEST_F(CreationTest, ProcessReferencesMatchAsTheRecordsDo) {
-  const ProcessRef none{}, entity{1, 4, 2}, sameEntity{1, 4, 2, 0, 99, 7}, otherEntity{1, 5, 2},
-      noEntity{1, 0, 11}, ident{2, 0, 0, 6}, otherIdent{2, 0, 0, 8};
+  const CProcGeoID none{}, entity{1, {4, 2}}, sameEntity{1, {4, 2}, 0, 99, 7},
+      otherEntity{1, {5, 2}}, noEntity{1, {0, 11}}, ident{2, {0, 0}, 6}, otherIdent{2, {0, 0}, 8};
   EXPECT_TRUE(ProcessRefsMatch(none, entity));
   EXPECT_TRUE(ProcessRefsMatch(noEntity, ident));
   EXPECT_TRUE(ProcessRefsMatch(entity, sameEntity));  // carried fields are not compared

@@ -33,11 +33,10 @@ void AppendSquare(int32_t i, CPath& out) {
 class SquareGeo : public CMultiZProcGeo {
  public:
   explicit SquareGeo(int32_t n) : CMultiZProcGeo(1, -1.0, false), n_(n) {}
-  int32_t shape_count() const override { return n_; }
-  bool shape_path(int32_t i, CPath& out) override {
-    if (i < 0 || i >= n_) return false;
+  int32_t GetCount() const override { return n_; }
+  CPath& GetPath(int32_t i, CPath& out) override {
     AppendSquare(i, out);
-    return true;
+    return out;
   }
 
  private:

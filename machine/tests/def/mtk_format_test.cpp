@@ -69,6 +69,28 @@ CMachDef Rich() {
   d.fixed_start_rotation = 1;
   d.lathe_option1 = 1;
   d.lathe_option2 = 1;
+  d.common_clearance = 1;
+  d.rotary_link_mode = 1;
+  d.retract_z = 1;
+  d.retract_x = 1;
+  d.rot_table_order = 0;
+  d.rot_table_retract = 2;
+  d.rot_head_link.level1 = {2, 0.05};
+  d.rot_head_link.level2 = {3, -0.125};
+  d.rot_head_link.level3 = {5, 1e-7};
+  d.rot_head_link.tcpChangeIJK = 3;
+  d.rot_head_link.tcpChange = 1;
+  d.rot_head_link.orderShort = 4;
+  d.rot_head_link.orderLong = 7;
+  d.rot_head_link.progStopType = 2;
+  d.rot_head_link.progStopLevel3Kind = 1;
+  d.rot_head_link.progStopLevel3 = 0.25;
+  d.rot_head_link.offsetChangeOwnLevel = true;
+  d.rot_head_link.offsetChangeOwnOrder = true;
+  d.rot_head_link.offsetChangeOrder = 6;
+  d.rot_head_link.offsetChangeLevel3Kind = 2;
+  d.rot_head_link.offsetChangeLevel3 = 0.3;
+  d.rot_head_link.shortLongLogic = -1;
   d.set_pos_side_vec({0.1, -0.2, 1e-300});
   d.set_flows(2);
   d.set_default_axis_set(1, "Upper");
@@ -346,6 +368,13 @@ TEST(MtkFormat, CorruptDefinitionsAreRefusedWithTheirReason) {
       {"control character", WithBase("machine \"a\x01" "b\"\n"), "control character"},
       {"required CS kind", WithBase("workpiece 1\n  required_cs odd 1\nend\n"), "'std' or 'custom'"},
       {"matrix short", WithBase("workpiece 1\n  matrix 1 0 0 0 0 1 0 0 0 0 1\nend\n"), "takes 12 values"},
+      {"rotary-head link twice", WithBase("rot_head_link\nend\nrot_head_link\nend\n"), "given twice"},
+      {"rotary-head level short", WithBase("rot_head_link\n  level2 2\nend\n"), "takes 2 values"},
+      {"rotary-head field twice", WithBase("rot_head_link\n  order_long 1\n  order_long 2\nend\n"), "given twice"},
+      {"rotary-head unknown field", WithBase("rot_head_link\n  level4 0 0\nend\n"), "unknown field 'level4'"},
+      {"rotary-head without end", WithBase("rot_head_link\n  level1 0 0\n"), "no 'end'"},
+      {"rotary-head flag", WithBase("rot_head_link\n  offset_change_own_level 2\nend\n"), "offset_change_own_level"},
+      {"common clearance byte", WithBase("common_clearance 256\n"), "common_clearance"},
   };
   for (const Corrupt& c : cases) {
     CMachDef d = mach_test::Mill3();

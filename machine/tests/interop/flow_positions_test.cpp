@@ -64,45 +64,20 @@ class MillFlowTest : public LinkTest {
     });
     Calls() = Seen{};
     itr_ = std::make_unique<ProgItr>();
-    ProgItr::impl& im = itr_->get_impl();
-    im.Tree = MakeMachTree(the_machine_def, true, false, false);
-    ASSERT_TRUE(im.Tree);
-    ASSERT_NE(itr_->tg_state(1), nullptr);
-    ASSERT_NE(itr_->wp_state(1), nullptr);
-    itr_->tg_state(1)->link(1, itr_.get(), im.Tree);
-    itr_->wp_state(1)->link(1, itr_.get(), im.Tree);
-    ASSERT_TRUE(itr_->GetTGNode(1));
-    ASSERT_TRUE(itr_->GetWPNode(1));
-    FlowInfo* f = itr_->flow_info(1);
-    ASSERT_NE(f, nullptr);
-    f->Active = 1;
-    f->CurTG = f->NextTG = 1;
-    f->CurWP = f->NextWP = 1;
-    BuildFlowInterpSet(itr_->GetTGNode(1), itr_->GetWPNode(1), nullptr, f->CurInterp);
-    f->NextInterp = f->CurInterp;
-    ASSERT_TRUE(f->CurInterp.linear[0].node);
+    ActivateSingleFlow(*itr_);
+    ASSERT_FALSE(HasFatalFailure());
 
     // Operation 1: a contour cut from (0, 0, -1) to (30, 0, -1); operation 2: a drill at (40, 20).
     trOpInfo contour = ZeroInfo(0, 1);
     MakeOp(1, contour, 1);
-    WriteCut(1, {0, 0, -1}, {30, 0, -1});
+    WriteStraightCut(1, {0, 0, -1}, {30, 0, -1});
     MakeOp(2, ZeroInfo(0, 0), 1);
-    WriteCut(2, {40, 20, 0}, {40, 20, -5});
+    WriteStraightCut(2, {40, 20, 0}, {40, 20, -5});
   }
   void TearDown() override {
     itr_.reset();
     SetCurrentMachineDef(CMachDef{});
     LinkTest::TearDown();
-  }
-  static void WriteCut(int16_t op, TPt3d a, TPt3d b) {
-    CPath path;
-    ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(op), false, 1, 0));
-    CFeature f;
-    f.set_type(kFeatLine);
-    f.set_start(a);
-    f.set_end(b);
-    path.append(f);
-    ASSERT_TRUE(path.close());
   }
   void SetOps(int16_t cur, int16_t next) {
     FlowInfo* f = itr_->flow_info(1);
@@ -239,7 +214,7 @@ TEST_F(MillFlowTest, MillOperationEndingOffThePartIsStillRetracted) {
   DescribeParams({"EndOffPart", "MovesAxis"});
   trOpInfo info = ZeroInfo(0, 1, "LinkTest");
   MakeOp(3, info, 1);
-  WriteCut(3, {0, 0, 0}, {5, 0, 0});
+  WriteStraightCut(3, {0, 0, 0}, {5, 0, 0});
   SetParams(3, {1, 1});
   ASSERT_TRUE(OpEndsOffPart(3));
   SetOps(3, 0);
@@ -250,7 +225,7 @@ TEST_F(MillFlowTest, MillOperationEndingOffThePartIsStillRetracted) {
 TEST_F(MillFlowTest, UtilityOperationThatLeavesItsToolIsNeitherRetractedNorApproached) {
   DescribeParams({"MovesTool"});
   MakeOp(3, ZeroInfo(1, 4, "LinkTest"), 1);
-  WriteCut(3, {0, 0, 0}, {5, 0, 0});
+  WriteStraightCut(3, {0, 0, 0}, {5, 0, 0});
   SetParams(3, {0});
   ASSERT_FALSE(OpHasToolpath(3));
   // Utility operation, then the contour: only the contour is approached; the utility operation

@@ -13,11 +13,13 @@
 #include "document/op_persist.h"
 #include "document/operations.h"
 #include "document/tests/ops_fixture.h"
+#include "machine/def/mach_queries.h"
 #include "machine/interop/interop_buffer.h"
 #include "machine/interop/interop_paths.h"
 #include "machine/interop/interop_services.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/progitr/prog_itr.h"
+#include "machine/tree/build_tree.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/op_access.h"
@@ -174,6 +176,40 @@ struct WrapDouble {
 inline WrapDouble& Wrap() {
   static WrapDouble w;
   return w;
+}
+
+// The iterator's tree from the current definition, with flow 1 active on turret group 1 and work
+// piece 1 and the interpolation set between them.
+inline void ActivateSingleFlow(ProgItr& itr) {
+  ProgItr::impl& im = itr.get_impl();
+  im.Tree = MakeMachTree(the_machine_def, true, false, false);
+  ASSERT_TRUE(im.Tree);
+  ASSERT_NE(itr.tg_state(1), nullptr);
+  ASSERT_NE(itr.wp_state(1), nullptr);
+  itr.tg_state(1)->link(1, &itr, im.Tree);
+  itr.wp_state(1)->link(1, &itr, im.Tree);
+  ASSERT_TRUE(itr.GetTGNode(1));
+  ASSERT_TRUE(itr.GetWPNode(1));
+  FlowInfo* f = itr.flow_info(1);
+  ASSERT_NE(f, nullptr);
+  f->Active = 1;
+  f->CurTG = f->NextTG = 1;
+  f->CurWP = f->NextWP = 1;
+  BuildFlowInterpSet(itr.GetTGNode(1), itr.GetWPNode(1), nullptr, f->CurInterp);
+  f->NextInterp = f->CurInterp;
+  ASSERT_TRUE(f->CurInterp.linear[0].node);
+}
+
+// The operation's stored toolpath: one cut from a to b.
+inline void WriteStraightCut(int16_t op, TPt3d a, TPt3d b) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(op), false, 1, 0));
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_start(a);
+  f.set_end(b);
+  path.append(f);
+  ASSERT_TRUE(path.close());
 }
 
 class LinkTest : public opstest::OpsTest {

@@ -128,17 +128,17 @@ TEST_F(LinkParamsTest, ControlElementsCarryTheirFields) {
   // A LatheRPM element of a milling operation: 1 and speed 0.
   MakeLatheRPMFeature(1, f);
   EXPECT_EQ(int32_t(f.type), int32_t(kFeatCTool));
-  EXPECT_EQ(I32At(f, 8), kLatheRPMCT);
+  EXPECT_EQ(I32At(f, 8), LatheRPMCT);
   EXPECT_EQ(I32At(f, 46), 1);
   EXPECT_EQ(F64At(f, 50), 0.0);
   // The mill tool's speed is the record's only when asked for.
   MakeToolRPMFeature(1, true, f);
-  EXPECT_EQ(I32At(f, 8), kToolRPMCT);
+  EXPECT_EQ(I32At(f, 8), ToolRPMCT);
   EXPECT_DOUBLE_EQ(F64At(f, 50), 4200.0);
   MakeToolRPMFeature(1, false, f);
   EXPECT_EQ(F64At(f, 50), 0.0);
   MakeSpindleModeFeature(1, f);
-  EXPECT_EQ(I32At(f, 8), kSpindleModeCT);
+  EXPECT_EQ(I32At(f, 8), SpindleModeCT);
   EXPECT_EQ(I32At(f, 46), 0);
 
   CPath path;
@@ -150,10 +150,10 @@ TEST_F(LinkParamsTest, ControlElementsCarryTheirFields) {
   }
   ASSERT_EQ(path.count(), 2);
   path.get(0, f);
-  EXPECT_EQ(I32At(f, 8), kTCPModeCT);
+  EXPECT_EQ(I32At(f, 8), TCPModeCT);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(static_cast<const trFeature*>(&f))[42], 1);
   path.get(1, f);
-  EXPECT_EQ(I32At(f, 8), kToolRPMCT);
+  EXPECT_EQ(I32At(f, 8), ToolRPMCT);
 }
 
 TEST(CSSToRPMTest, SpeedAtRadiusIsCappedByTheMaximum) {

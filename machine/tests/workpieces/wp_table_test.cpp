@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "document/op_services.h"
+#include "document/undo_registry.h"
+#include "machine/workpieces/stock_undo_state.h"
 #include "geometry/entity_creation.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -319,6 +321,26 @@ TEST_F(WPTable, StockBoxesSwapForUndo) {
   SwapWPStockBoxes(saved);
   EXPECT_DOUBLE_EQ(GetWPStockMax(1, 0), 1);
   EXPECT_DOUBLE_EQ(saved[0].max.x, 9);
+}
+
+TEST_F(WPTable, AStockUndoAfterAWorkPieceWasAddedRestoresOnlyThePiecesKnownAtCapture) {
+  RegisterStockUndoState();
+  Use(TwoTables());
+  SetWPStockBox(1, 0, CBox3d{{1, 1, 1}, {0, 0, 0}});
+  auto state = UndoStateFactoryRegistry::Create(14);
+  ASSERT_NE(state, nullptr);
+  state->Capture();
+  SetWPStockBox(1, 0, CBox3d{{9, 9, 9}, {0, 0, 0}});
+  CMachDef three = TwoTables();
+  three.add_component(WP(5, "X"));
+  Use(three);
+  SetWPStockBox(1, 0, CBox3d{{9, 9, 9}, {0, 0, 0}});
+  SetWPStockBox(5, 0, CBox3d{{7, 7, 7}, {0, 0, 0}});
+  state->Swap();  // undo
+  EXPECT_DOUBLE_EQ(GetWPStockMax(1, 0), 1);
+  EXPECT_DOUBLE_EQ(GetWPStockMax(5, 0), 7);  // added after the capture: left alone
+  state->Swap();  // redo
+  EXPECT_DOUBLE_EQ(GetWPStockMax(1, 0), 9);
 }
 
 TEST_F(WPTable, TailstockHomeIsInWorkPieceCoordinates) {

@@ -396,7 +396,7 @@ TEST_F(PathRegionTest, OffsetBelowTheToleranceAndWithoutEngine) {
   bool side = true;
   double dist = 0;
   RegionEngineHooks::Get().offsetRegion = [&](CPathRgn&, CPathRgn&, double d, int32_t, bool s,
-                                              CInterrupter*) {
+                                              CInterrupter*, const CAttStamper*) {
     dist = d;
     side = s;
   };

@@ -145,6 +145,17 @@ namespace {
 // The shipped post's program frame, with sequence numbers drawn in front of its blocks.
 TEST_F(LineEnd_, TheShippedPostWritesItsFrameLineByLine) {
   ASSERT_TRUE(LoadPostProcessor(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post"));
+  // Its frame alone: the operation loop (commands 143 to 144) needs a replayed part.
+  auto& frame = PostFormPtr()->code[0].commands;
+  const auto isCmd = [](int32_t id) {
+    return [id](const Korvanex::PostEngine::ProgCommand& r) {
+      return r.type == Korvanex::PostEngine::kRecCommand && r.command == id;
+    };
+  };
+  const auto loopStart = std::find_if(frame.begin(), frame.end(), isCmd(143));
+  const auto loopEnd = std::find_if(loopStart, frame.end(), isCmd(144));
+  ASSERT_NE(loopEnd, frame.end());
+  frame.erase(loopStart, loopEnd + 1);
   SetUpAfterLoading();
   EXPECT_EQ(PostRun().endOfBlock, "\n");
   Run();

@@ -10,6 +10,7 @@
 #include "machine/tests/progitr/replay_test_support.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_order.h"
 #include "post/run/posting_run.h"
@@ -28,15 +29,21 @@ class PostFlowReplayTest : public replaytest::ReplayTest {
     ResetPostingRunState();
     ResetPostFlowState();
     ClearFlowOpLists();
-    SetPostItrDataHooks(PostItrDataHooks{});
+    PostItrDataHooks hooks;
+    hooks.userBreak = [] { return false; };
+    SetPostItrDataHooks(hooks);
     CreateExpOps();
+    // What the posting run's replay records of each operation (approach, retract, start).
+    ASSERT_TRUE(InitPostItrData());
   }
   void TearDown() override {
+    ClearHoleCycle();
     ReleasePostIterators();
     ClearFlowOpLists();
     SetStepperPostServices({});
     KillExpOps();
     ClearPostItrData();
+    SetPostItrDataHooks(PostItrDataHooks{});
     ResetPostingRunState();
     ReplayTest::TearDown();
   }

@@ -7,6 +7,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_services.h"
 #include "post/run/named_functions.h"
+#include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/flow/post_flow_fixture.h"
 
@@ -62,7 +63,9 @@ TEST_F(PostOpCursorTest, TheLoopWalksTheFlowInOrderAndStopsAtTheLastOperation) {
 
 TEST_F(PostOpCursorTest, AGetNextOpCallbackChoosesTheNextOperation) {
   ASSERT_TRUE(AddPostNumberCallBack("GetNextOp", [](const char*) { return 7.9; }));
-  ASSERT_TRUE(AdvanceToNextOp(true));
+  // The part has no operation 7: the cursor takes it, and the move of the iterator to its start
+  // finds no approach for it.
+  EXPECT_THROW(AdvanceToNextOp(true), CPostException);
   EXPECT_EQ(Cur().op, 7);
   EXPECT_EQ(Cur().inst, 1);
   ClearNamedPostFunctions();

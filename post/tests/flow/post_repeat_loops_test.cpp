@@ -7,6 +7,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_op_positions.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_flow_state.h"
 #include "post/run/post_exception.h"
@@ -97,16 +98,25 @@ TEST_F(RepeatLoops, LoopsThatNestTheWrongWayAreRefused) {
 }
 
 TEST_F(RepeatLoops, TheRepeatBuiltInsStepTheDepthLoopAndAskItsStatesAfresh) {
+  // Operation 3 of the replayed part, cut in three depth passes, the one the post stands on.
+  OpWithPath(3, Contour(3, 0.1), 2, {Move(kFeatLine, {5, 0, -0.1}, {6, 0, -0.1})});
+  ClearFlowOpLists();
+  ClearPostItrData();
+  ASSERT_TRUE(InitPostItrData());
+  CurGlobalOp() = PostOpInstance{3, 1};
+  GoToOpStart({2, 1}, {3, 1});
   const PostFlowHooks saved = GetPostFlowHooks();
   InstallRepeatLoopHooks();
   AxisStateRecord filled;
   filled.axisValues.push_back({"Z", -0.1});
   OpenRepeatLoop();
+  EXPECT_EQ(GetStepState(17).position.ZPassIndex, 0);  // the first pass's section is walked
   SetStepState(28, filled);
-  SetStepState(17, filled);
   EXPECT_TRUE(NextRepeatStep());
   EXPECT_FALSE(IsStepStateFilled(28));  // a loop-level state
-  EXPECT_TRUE(IsStepStateFilled(17));   // a feature-level state stays
+  // The walk stands in the second pass's section.
+  EXPECT_EQ(GetStepState(17).position.ZPassIndex, 1);
+  EXPECT_EQ(GetStepState(17).op.op, 3);
   EXPECT_TRUE(NextRepeatStep());
   SetStepState(28, filled);
   EXPECT_FALSE(NextRepeatStep());

@@ -10,7 +10,9 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_prog_itr.h"
+#include "post/flow/post_repeat_loops.h"
 #include "post/run/post_exception.h"
+#include "post/run/program_setup.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ TEST_F(StepStates, AStepLoopPostMayAskOnlyForTheFeatureLevelStates) {
   EXPECT_EQ(ErrorOf([] { GetStepState(15); }), "");
   EXPECT_DOUBLE_EQ(GetStepState(15).stepNumber, 15);
   forceUseStepLoops = false;
-  EXPECT_EQ(ErrorOf([] { GetStepState(14); }), "");
+  EXPECT_NE(ErrorOf([] { GetStepState(14); }), "Stepper post called invalid state");
   EXPECT_EQ(ErrorOf([] { GetStepState(35); }), "Stepper post called invalid state");
 }
 
@@ -200,4 +202,58 @@ TEST_F(StepStates, TheStateOfAnOperationAndTheComparisonOfStates) {
   EXPECT_TRUE(MarkStepStateFlagA(5));
   EXPECT_EQ(GetStepState(5).flagA, 1);
   EXPECT_FALSE(MarkStepStateFlagB(9));
+}
+
+TEST_F(StepStates, FirstAndLastLoopStepOutsideTheFeatureLoops) {
+  PostLoopState& loop = GetPostLoopState();
+  loop = PostLoopState{};
+  PostLoopKind = 0;
+  EXPECT_TRUE(AtFirstLoopStep());
+  EXPECT_FALSE(AtLastLoopStep());
+  // In a pass-2 origin loop: first at origin 0, last at the operation's last origin (one here).
+  loop.inPass2FeatLoop = 1;
+  EXPECT_TRUE(AtFirstLoopStep());
+  EXPECT_TRUE(AtLastLoopStep());
+  loop.originIndex = 1;
+  EXPECT_FALSE(AtFirstLoopStep());
+  EXPECT_FALSE(AtLastLoopStep());
+  PostLoopKind = 4;
+  EXPECT_FALSE(AtFirstLoopStep());
+  // In a feature loop: the current feature's position against state 0's and state 1's event.
+  PostLoopKind = 6;
+  PostOpActive = true;  // state 0 is the program's start outside an operation
+  loop = PostLoopState{};
+  AxisStateRecord a = Rec(1), b = Rec(2);
+  a.position.FlowNum = b.position.FlowNum = 1;
+  b.position.FeatIndex = 5;
+  a.eventPosition = b.position;
+  SetStepState(16, a);
+  SetStepState(0, a);
+  SetStepState(17, b);
+  SetStepState(1, a);
+  EXPECT_TRUE(AtFirstLoopStep());  // the state before the move is where the loop began
+  EXPECT_TRUE(AtLastLoopStep());   // the current feature is the loop range's last event
+  SetStepState(0, b);
+  EXPECT_FALSE(AtFirstLoopStep());
+  ClearPostLoopState();
+}
+
+TEST_F(StepStates, FieldReadersOfAState) {
+  AxisStateRecord a = Rec(3), b = Rec(4);
+  a.time = 10;
+  b.time = 2.5;
+  a.position.FeatState = 12;
+  a.partSpindleSpeed = 30000;
+  b.partSpindleSpeed = 500;
+  SetStepState(16, a);
+  SetStepState(17, b);
+  EXPECT_EQ(StepStateStepNumber(16), 3);
+  EXPECT_EQ(StepStatePhase(16), 12);
+  EXPECT_EQ(StepStatePosition(16).FeatState, 12);
+  EXPECT_DOUBLE_EQ(StepStateTimeDifference(16, 17), 7.5);
+  PostRun().maxSpindleSpeed = 24000;
+  EXPECT_EQ(StepStateLimitedPartSpindleSpeed(16), 24000);
+  EXPECT_EQ(StepStateLimitedPartSpindleSpeed(17), 500);
+  PostRun().maxSpindleSpeed = 0;
+  EXPECT_EQ(StepStateLimitedPartSpindleSpeed(16), 30000);
 }

@@ -206,7 +206,7 @@ TEST_F(Stacks, SegmentArgumentsAreCollectedInTheCallerThenTheFrameIsEntered) {
 }
 
 TEST_F(Stacks, AFalseConditionContinuesAtItsTarget) {
-  for (int32_t target : {12, 0}) {
+  for (int32_t target : {18, 0}) {
     StartRootSegment();
     At(5, 388, target);
     OpenLogicStack(ConditionalJumpDestination{target});

@@ -34,6 +34,7 @@
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/post_run_services.h"
+#include "post/run/post_exception.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "services/run_mode.h"
@@ -62,6 +63,24 @@ struct RunSeen {
   bool tablesDuringRun = true;  // every record saw both operations in the iteration data
   double totalTime = -1;
   std::vector<int16_t> opsAtLoopEnd;  // the current operation at each operation loop end
+  // At each feature loop end: the current feature's operation, type and end, and the tool tip
+  // in the part frame there.
+  struct Feature {
+    int16_t op;
+    int32_t type;
+    TPt3d end, tip;
+  };
+  std::vector<Feature> features;
+  bool probeStates = false;
+  struct State {
+    int16_t op = 0;  // the operation the post stood on
+    int32_t state = 0;
+    int16_t recOp = 0;
+    int32_t phase = -1, type = -1;
+    TPt3d end;
+    std::string error;
+  };
+  std::vector<State> states;
 };
 RunSeen& Observed() {
   static RunSeen r;
@@ -73,6 +92,29 @@ int32_t OnRecord(int32_t, void*) {
   if (r.type != kRecCommand) return 0;
   Observed().records.push_back(r.command);
   if (r.command == 144) Observed().opsAtLoopEnd.push_back(BuiltinState().iGlobalOp.first.op);
+  if (r.command == 144 && Observed().probeStates) {
+    // What the states the post asks at the end of each operation stand for.
+    for (int32_t n : {2, 3, 10, 27, 32}) {
+      RunSeen::State st;
+      st.op = BuiltinState().iGlobalOp.first.op;
+      st.state = n;
+      try {
+        const AxisStateRecord& rec = GetStepState(n);
+        st.recOp = rec.op.op;
+        st.phase = rec.position.FeatState;
+        st.type = rec.feat.feature.type;
+        st.end = rec.feat.feature.end();
+      } catch (const CPostException& e) {
+        st.error = e.message;
+      }
+      Observed().states.push_back(st);
+    }
+  }
+  if (r.command == 113) {
+    const AxisStateRecord& s = GetStepState(17);
+    Observed().features.push_back(
+        {s.op.op, int32_t(s.feat.feature.type), s.feat.feature.end(), ToolTipInPart(17)});
+  }
   if (!GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr) || !GetPostOpTimes(OpInstID{2, 1}, nullptr, nullptr))
     Observed().tablesDuringRun = false;
   Observed().totalTime = GetPostTotalTime();
@@ -288,6 +330,96 @@ TEST_F(PostingReplay, TheOperationLoopOfARunWalksTheFlowsOperationsInOrder) {
   EXPECT_EQ(Observed().opsAtLoopEnd, (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(OPS)(OPS)M30"});
   EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+TEST_F(PostingReplay, TheFeatureLoopWalksEveryStepOfTheContourAndEveryHoleOfTheDrilling) {
+  // Segment 2: an operation loop around a pass-1 feature loop.
+  auto def = MillPost();
+  def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Cmd(112), Cmd(113), Cmd(144)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  PostCleanup();
+  std::vector<TPt3d> contour, holes;
+  for (const RunSeen::Feature& f : Observed().features) {
+    // The tool tip in the part frame is the toolpath's point at every step.
+    EXPECT_TRUE(Near(f.tip, f.end)) << "op " << f.op << ": " << f.tip.x << " " << f.tip.y << " " << f.tip.z
+                                    << " against " << f.end.x << " " << f.end.y << " " << f.end.z;
+    if (f.op == 1 && f.type == kFeatLine) contour.push_back(f.end);
+    if (f.op == 2) {
+      EXPECT_EQ(f.type, kFeatPoint);
+      holes.push_back(f.end);
+    }
+  }
+  // Both contour lines, then one POINT at the bottom of each hole.
+  ASSERT_EQ(contour.size(), 2u);
+  EXPECT_TRUE(Near(contour[0], {2, 0, -0.1}));
+  EXPECT_TRUE(Near(contour[1], {2, 2, -0.1}));
+  ASSERT_EQ(holes.size(), 2u);
+  EXPECT_NEAR(holes[0].x, 1, 1e-9);
+  EXPECT_NEAR(holes[1].x, 4, 1e-9);
+  EXPECT_EQ(Observed().opsAtLoopEnd, (std::vector<int16_t>{1, 2}));
+}
+
+TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStartInOrder) {
+  // The contour turns at 1200, the drilling runs on a second tool at 800.
+  trOpInfo contourInfo = Contour(1, 0);
+  contourInfo.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+  OpWithPath(1, contourInfo, 1,
+             {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1})});
+  MillTool(2, 1, 2);
+  trOpInfo drillInfo = Drill(0, 0.1, 1.0);
+  drillInfo.set(OpInfoCommon::kSpindleSpeed, 800.0);
+  OpWithPath(2, drillInfo, 2, {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
+  SetPostDefinitionForRun(nullptr);
+  settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  PostCleanup();
+  EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "G17 G90 G94\n", "T1 M6\n", "S1200 M3\n", "T2 M6\n",
+                                                          "S800 M3\n", "M30\n", "%\n"}));
+  // The feature loop walked both operations: every step's tool tip on the toolpath.
+  int32_t contour = 0, holes = 0;
+  for (const RunSeen::Feature& f : Observed().features) {
+    EXPECT_TRUE(Near(f.tip, f.end)) << "op " << f.op;
+    contour += f.op == 1 && f.type == kFeatLine;
+    holes += f.op == 2 && f.type == kFeatPoint;
+  }
+  EXPECT_EQ(contour, 2);
+  EXPECT_EQ(holes, 2);
+}
+
+TEST_F(PostingReplay, TheOperationLevelStatesAreFoundOnTheReplayedProgram) {
+  auto def = MillPost();
+  def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Cmd(144)}};
+  SetPostDefinitionForRun(def);
+  Observed().probeStates = true;
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  PostCleanup();
+  auto at = [](int16_t op, int32_t n) {
+    for (const RunSeen::State& s : Observed().states)
+      if (s.op == op && s.state == n) return s;
+    ADD_FAILURE() << "no state " << n << " at operation " << op;
+    return RunSeen::State{};
+  };
+  // The contour: it starts where its approach starts and its cutting ends on its last line,
+  // (2, 2, -0.1); the retract's first move leaves the part there.
+  EXPECT_EQ(at(1, 2).type, kFeatMarker);
+  EXPECT_TRUE(Near(at(1, 3).end, {2, 2, -0.1}));
+  EXPECT_EQ(at(1, 3).phase, 0);
+  EXPECT_EQ(at(1, 32).recOp, 1);
+  EXPECT_EQ(at(1, 32).phase, 1);
+  // The drilling: its first and last feeds, and the end of the contour's cutting before it.
+  EXPECT_EQ(at(2, 2).type, kFeatLine);
+  EXPECT_NEAR(at(2, 2).end.x, 1, 1e-9);
+  EXPECT_NEAR(at(2, 3).end.x, 4, 1e-9);
+  EXPECT_EQ(at(2, 10).recOp, 1);
+  EXPECT_EQ(at(2, 10).phase, 1);
+  // This program's links carry no operation-start marker.
+  EXPECT_EQ(at(2, 27).error, "Couldn't find required custom feature");
 }
 
 TEST_F(PostingReplay, ThePostMeasuresOnItsOwnCopyOfTheMachineTree) {

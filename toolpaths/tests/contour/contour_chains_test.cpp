@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "document/opcreate/sel_shapes_proc_geo.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "document/opcreate/process_geometry.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/path_reader.h"
@@ -122,16 +123,16 @@ TEST_F(ContourChains, AClosedLoopSelectedInsideAnEntityHasEqualFirstAndLastRefer
   MakeProcess(1, ContourInfo());
   std::shared_ptr<CProcGeo> primary, secondary;
   MakeProcessProcGeo(1, primary, secondary);
-  ASSERT_EQ(primary->shape_count(), 1);
-  EXPECT_EQ(secondary->shape_count(), 0);
+  ASSERT_EQ(primary->GetCount(), 1);
+  EXPECT_EQ(secondary->GetCount(), 0);
   auto* holder = dynamic_cast<CSelShapesProcGeo*>(primary.get());
   ASSERT_NE(holder, nullptr);
-  const trShapeRec* r = holder->record(0);
-  ASSERT_NE(r, nullptr);
-  EXPECT_TRUE(r->firstGeo == r->lastGeo);
-  EXPECT_EQ(holder->side(0), 0);
+  trShapeRec r;
+  ASSERT_TRUE(holder->record(0, r));
+  EXPECT_TRUE(r.firstGeo == r.lastGeo);
+  EXPECT_EQ(holder->GetSide(0), 0);
   Temp path;
-  ASSERT_TRUE(holder->shape_path(0, path.p));
+  ASSERT_GT(holder->GetPath(0, path.p).count(), 0);
   EXPECT_TRUE(IsSmoothlyClosed(path.p));
 }
 

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "document/opcreate/sel_shapes_proc_geo.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "document/opcreate/process_geometry.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/regions/shape_traverse.h"
 #include "platform/memory.h"
@@ -110,10 +111,10 @@ TEST_F(ContourOffsetProperty, CuttingMovesLieAtTheirPassDistanceOnTheChosenSide)
       {
         std::shared_ptr<CProcGeo> g, g2;
         MakeProcessProcGeo(1, g, g2);
-        ASSERT_EQ(g->shape_count(), 1);
+        ASSERT_EQ(g->GetCount(), 1);
         CPath chain;
         chain.open(2, -1);
-        g->shape_path(0, chain);
+        g->GetPath(0, chain);
         Flatten(chain, boundary);
         chain.close();
       }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "document/opcreate/proc_geo_sources.h"
 #include "pathdata/regions/path_region_table.h"
 #include "services/custom_op_registries.h"
 #include "services/progress.h"
@@ -317,12 +318,12 @@ class ContourSolidRoute : public ContourPartTest {
  protected:
   void SetUp() override {
     ContourPartTest::SetUp();
-    FaceSourceHooks hooks;
+    ProcGeoSourceHooks hooks;
     hooks.hasSolidSelection = SolidsSelected;
-    SetFaceSourceHooks(hooks);
+    SetProcGeoSourceHooks(hooks);
   }
   void TearDown() override {
-    SetFaceSourceHooks(FaceSourceHooks{});
+    SetProcGeoSourceHooks(ProcGeoSourceHooks{});
     GetContourDebugKeywords().active = 0;
     ContourPartTest::TearDown();
   }

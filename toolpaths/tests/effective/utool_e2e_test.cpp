@@ -53,7 +53,7 @@ void ControlCreator(std::vector<int16_t>& newOps) {
     auto it = opcreatetest::OpsPerProcess().find(p);
     const int count = it == opcreatetest::OpsPerProcess().end() ? 1 : it->second;
     for (int i = 0; i < count; ++i) {
-      const int16_t op = NewOpFromProcess(p, ProcessRef{});
+      const int16_t op = NewOpFromProcess(p, CProcGeoID{});
       if (op == 0) break;
       CPath path;
       if (path.open_ex(0, GetOpDataIndex(op), false, 1, 0)) {

@@ -161,7 +161,7 @@ class FaceMillFinish : public FaceMillOp {
     info.set(OpInfoCut::kRapidIn, uint8_t(rapidIn ? 1 : 0));
     info.set(OpInfoField<double>{3547}, 0.2);  // the rapid-in distance
     SetProcessOpInfo(1, info);
-    const int16_t op = NewOpFromProcess(1, ProcessRef{});
+    const int16_t op = NewOpFromProcess(1, CProcGeoID{});
     EXPECT_GT(op, 0);
     EXPECT_TRUE(path.open_ex(0, GetOpDataIndex(op), false, 1, 0));
     CFeature f;

@@ -6,6 +6,7 @@
 
 #include "document/op_info.h"
 #include "pathdata/regions/path_region.h"
+#include "pathdata/store/path_reader.h"
 #include "pathdata/regions/path_region_table.h"
 #include "toolpaths/tests/facemill/face_test_support.h"
 
@@ -140,22 +141,28 @@ TEST_F(FaceMillLevelsTest, ANewLevelOfASpecialDrillRecordLinksAcross) {
   EXPECT_EQ(Calls()[2].linkStyle, 1);  // into the next level
 }
 
-TEST_F(FaceMillLevelsTest, ABoundaryThatCannotBeWidenedGetsNoPasses) {
-  // The widening goes through the pocket offset engine; without a widened loop nothing is
-  // written, however many passes the stepover asks for.
+TEST_F(FaceMillLevelsTest, TheBoundaryIsWidenedIntoOneLoopBeforeThePasses) {
   CPath boundary;
   ASSERT_TRUE(boundary.open(2, -1));
   AppendWidenedBox(Box(0, 0, 10, 4), 0.0, 0.0, boundary);
+  CPath widened;
+  ASSERT_TRUE(widened.open(2, -1));
+  ASSERT_TRUE(WidenFaceBoundary(boundary, 0.5, widened));
+  CBox3d box;
+  ASSERT_TRUE(widened.bbox_2d(box));
+  EXPECT_NEAR(box.min.x, -0.5, 1e-6);
+  EXPECT_NEAR(box.min.y, -0.5, 1e-6);
+  EXPECT_NEAR(box.max.x, 10.5, 1e-6);
+  EXPECT_NEAR(box.max.y, 4.5, 1e-6);
+  CPathReader reader(&widened);
+  EXPECT_TRUE(reader.is_closed(1e-6));
+  // The passes run over the widened loop.
   trOpInfo info = FaceInfo();
   info.set(OpInfoCut::kFaceStepOver, 1.0);
   info.set(OpInfoCut::kFacePattern, int32_t(1));
   FaceMoveWriter w;
   FaceMillBoundary(w, 0, info, 0.0, boundary, path_, false);
-  EXPECT_EQ(path_.count(), 0);
-  CPath widened;
-  ASSERT_TRUE(widened.open(2, -1));
-  EXPECT_FALSE(WidenFaceBoundary(boundary, 0.5, widened));
-  EXPECT_EQ(widened.count(), 0);
+  EXPECT_GT(path_.count(), 0);
   widened.close();
   boundary.close();
 }

@@ -94,13 +94,13 @@ class PreDrill : public HolePartTest {
     info.set(OpInfoPreDrill::kFromGeometry, uint8_t(fromGeometry));
     info.set(OpInfoPreDrill::kDepthOffset, -0.125);
     MakeProcess(process, info);
-    return NewOpFromProcess(process, ProcessRef{});
+    return NewOpFromProcess(process, CProcGeoID{});
   }
 
   // A pocket operation whose toolpath is the given moves.
   int16_t MillOp(int16_t process, const std::vector<CFeature>& moves) {
     MakeProcess(process, MillInfo(2));
-    const int16_t op = NewOpFromProcess(process, ProcessRef{});
+    const int16_t op = NewOpFromProcess(process, CProcGeoID{});
     if (op <= 0) return op;
     WritePath(op, kOpPathToolpath, moves);
     return op;

@@ -428,7 +428,7 @@ TEST_F(LatheRgnTest, FailedUnionIsRetriedWithTheShrunkRegion) {
   double askedDistance = 0;
   bool shrinkWrites = true;
   RegionEngineHooks::Get().offsetRegion = [&](CPathRgn&, CPathRgn& target, double d, int32_t,
-                                              bool, CInterrupter*) {
+                                              bool, CInterrupter*, const CAttStamper*) {
     askedDistance = d;
     if (shrinkWrites) AddRect(target, 11, 6, 14, 7);
   };

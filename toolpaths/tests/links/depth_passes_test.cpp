@@ -114,7 +114,7 @@ TEST_F(DepthPassTest, RecordWithoutCutsKeepsTheOnePass) {
 }
 
 TEST_F(DepthPassTest, PathWithoutMotionIsLeftAlone) {
-  Add({Control(UserRPMCT)});
+  Add({Control(ToolRPMCT)});
   DepthPasses(path_, ContourInfo(5.0, 1.0, 0.5, 3));
   EXPECT_EQ(Kinds(path_), "C4");
 }

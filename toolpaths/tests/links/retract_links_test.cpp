@@ -149,13 +149,18 @@ TEST_F(RetractLinks, JumpBracketsTheApproachAndAppendsTheNextPath) {
     EXPECT_EQ(+e[e.size() - 2].u.ctool.code, int32_t(EndJump));
     ExpectPt(e.back().start(), {4, 0, 0});
   }
-  // Nothing at all when one side has no motion.
+  // Nothing at all when the path joined on has no motion.
   CPath empty;
   ASSERT_TRUE(empty.open(2, -3));
   path_.clear();
   path_.append(Line({0, 0, 0}, {1, 0, 0}));
   JumpToPath(path_, empty, 5, false);
   EXPECT_EQ(path_.count(), 1);
+  // A path without motion yet takes the moves as they are, without a jump: they are not lost.
+  JumpToPath(empty, next, 5, true);
+  const auto joined = Elements(empty);
+  ASSERT_EQ(joined.size(), 1u);
+  ExpectPt(joined[0].start(), {4, 0, 0});
   next.close();
   empty.close();
 }
@@ -189,7 +194,7 @@ TEST_F(RetractLinks, RapidDistanceNeedsRapidInAndADistance) {
 }
 
 TEST_F(RetractLinks, EntryFromAboveGoesBeforeTheFirstMove) {
-  Add({Control(UserRPMCT), Line({1, 0, 0}, {2, 0, 0}), Control(DummyFeature), Line({2, 0, 0}, {3, 0, 0})});
+  Add({Control(ToolRPMCT), Line({1, 0, 0}, {2, 0, 0}), Control(DummyFeature), Line({2, 0, 0}, {3, 0, 0})});
   CPath out;
   ASSERT_TRUE(out.open(2, -2));
   PrependEntryFromAbove(0.5, path_, out);

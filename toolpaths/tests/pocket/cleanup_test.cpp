@@ -98,7 +98,7 @@ class Cleanup : public ::testing::Test {
   // the true one, enough to tell a loop that fits from one that does not.
   static void BoxOffsets() {
     RegionEngineHooks::Get().offsetRegion = [](CPathRgn& source, CPathRgn& target, double d, int32_t, bool,
-                                               CInterrupter*) {
+                                               CInterrupter*, const CAttStamper*) {
       CBox3d b = source.bbox();
       b.max = {b.max.x + d, b.max.y + d, b.max.z};
       b.min = {b.min.x - d, b.min.y - d, b.min.z};

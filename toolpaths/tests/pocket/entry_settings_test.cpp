@@ -16,6 +16,7 @@
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/pocket/entry_settings.h"
+#include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 
 namespace {
@@ -32,6 +33,28 @@ CFeature Line(const TPt3d& a, const TPt3d& b) {
   f.set_start(a);
   f.set_end(b);
   return f;
+}
+
+// The square 0..10 as the one region of level 0.
+void AddSquareLevel(trPockShapes& set) {
+  trShape& s = AppendDefaultRegion(set.shapes);
+  s.first = set.path.count();
+  const TPt3d c[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  for (int k = 0; k < 4; ++k) set.path.append(Line(c[k], c[(k + 1) % 4]));
+  s.last = set.path.count() - 1;
+  s.origins = {0};
+  set.close_level();
+}
+
+// An island 1..3 by 2..4 in the square's group, on its level.
+void AddIsland(trPockShapes& set) {
+  trShape& island = AppendDefaultRegion(set.shapes);
+  island.first = set.path.count();
+  const TPt3d d[] = {{1, 2, 0}, {1, 4, 0}, {3, 4, 0}, {3, 2, 0}};
+  for (int k = 0; k < 4; ++k) set.path.append(Line(d[k], d[(k + 1) % 4]));
+  island.last = set.path.count() - 1;
+  island.origins = {0};
+  set.levels.back().last = set.count() - 1;
 }
 
 class EntrySettingsTest : public ::testing::Test {
@@ -127,13 +150,7 @@ TEST_F(EntrySettingsTest, LeadTestsAnswerForTheAskedSide) {
   // A record without lead values: the start of a plain square is fit and clear on both sides.
   trPockShapes set;
   ASSERT_TRUE(set.open_path());
-  trShape& s = AppendDefaultRegion(set.shapes);
-  s.first = 0;
-  const TPt3d c[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
-  for (int k = 0; k < 4; ++k) set.path.append(Line(c[k], c[(k + 1) % 4]));
-  s.last = 3;
-  s.origins = {0};
-  set.close_level();
+  AddSquareLevel(set);
   for (bool strict : {false, true}) {
     EXPECT_TRUE(CanBuildEntryAt(0, {5, 0, 0}, set, info_, 0, strict));
     EXPECT_TRUE(CanBuildExitAt(0, {5, 0, 0}, set, info_, 0, strict));
@@ -142,15 +159,41 @@ TEST_F(EntrySettingsTest, LeadTestsAnswerForTheAskedSide) {
   // island of the same group: it is cut back, so it fits but is not clear. The exit side has no
   // lead and stays clear.
   Put<double>(info_, 3580, 3.0);
-  trShape& island = AppendDefaultRegion(set.shapes);
-  island.first = set.path.count();
-  const TPt3d d[] = {{1, 2, 0}, {1, 4, 0}, {3, 4, 0}, {3, 2, 0}};
-  for (int k = 0; k < 4; ++k) set.path.append(Line(d[k], d[(k + 1) % 4]));
-  island.last = set.path.count() - 1;
-  island.origins = {0};
-  set.levels.back().last = 1;
+  AddIsland(set);
   EXPECT_TRUE(CanBuildEntryAt(0, {5, 0, 0}, set, info_, 0, false));
   EXPECT_FALSE(CanBuildEntryAt(0, {5, 0, 0}, set, info_, 0, true));
   EXPECT_TRUE(CanBuildExitAt(0, {5, 0, 0}, set, info_, 0, true));
   set.clear();
 }
+
+namespace {
+
+TEST_F(EntrySettingsTest, LinkEndsNeedAnEntryAtThePointAndAnExitAtTheFarEnd) {
+  struct Case {
+    const char* what;
+    bool island;  // an island the entry arc of radius 3 runs into
+    bool routed;
+    int32_t strict;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"a plain square", false, false, 0, true},
+      {"a plain square, strict", false, false, 1, true},
+      {"routed along the loop", false, true, 1, true},
+      {"the entry cut back by an island", true, false, 0, true},
+      {"the entry cut back by an island, strict", true, false, 1, false},
+      {"routed, the entry cut back, strict", true, true, 1, false},
+  };
+  PocketLinkSeams::Get() = {};
+  for (const Case& c : cases) {
+    trPockShapes set;
+    ASSERT_TRUE(set.open_path());
+    AddSquareLevel(set);
+    Put<double>(info_, 3580, c.island ? 3.0 : 0.0);
+    if (c.island) AddIsland(set);
+    EXPECT_EQ(LinkEndsAllowed(0, {5, 0, 0}, c.routed, set, info_, 0, c.strict), c.allowed) << c.what;
+    set.clear();
+  }
+}
+
+}  // namespace

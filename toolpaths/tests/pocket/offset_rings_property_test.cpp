@@ -3,11 +3,6 @@
 // it sweeps all the area it can reach.
 #include <gtest/gtest.h>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/linestring.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -22,28 +17,12 @@
 #include "toolpaths/pocket/level_regions.h"
 #include "toolpaths/pocket/offset_levels.h"
 #include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/tests/pocket/boost_areas.h"
 
 namespace {
 
-namespace bg = boost::geometry;
-using Pt = bg::model::d2::point_xy<double>;
-using Poly = bg::model::polygon<Pt>;  // clockwise outer ring, counter-clockwise holes
-using Line = bg::model::linestring<Pt>;
-using Ring = bg::model::ring<Pt>;
-using Area = bg::model::multi_polygon<Poly>;
-
-// Everything within d of g (d < 0: shrunk), with round joins and ends.
-template <typename G>
-Area Buffer(const G& g, double d) {
-  Area out;
-  bg::strategy::buffer::distance_symmetric<double> dist(d);
-  bg::strategy::buffer::join_round join(180);
-  bg::strategy::buffer::end_round end(180);
-  bg::strategy::buffer::point_circle circle(180);
-  bg::strategy::buffer::side_straight side;
-  bg::buffer(g, out, dist, side, join, end, circle);
-  return out;
-}
+using namespace pockettest;
+using pockettest::Line;  // not the fixtures' element maker
 
 using namespace graphfix;
 using namespace OpInfoPocket;

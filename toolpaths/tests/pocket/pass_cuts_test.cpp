@@ -7,6 +7,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
+#include "toolpaths/pocket/cleanup_regions.h"
 #include "toolpaths/pocket/pass_cuts.h"
 #include "toolpaths/pocket/shape_checkers.h"
 
@@ -25,6 +26,17 @@ trTransition At(int32_t shape, int32_t feature, TPt3d p) {
   t.feature = feature;
   t.set_point(p);
   return t;
+}
+
+// A walk on feature 3, the line from (0, 0) to (10, 0).
+WalkFrame FrameOnLine() {
+  WalkFrame frame;
+  frame.current = 3;
+  frame.current_feature.set_type(kFeatLine);
+  frame.current_feature.init_attributes();
+  frame.current_feature.set_start({0, 0, 0});
+  frame.current_feature.set_end({10, 0, 0});
+  return frame;
 }
 
 TEST(PassCuts, TheFeatureEndsAtTheNearestTransitionOnIt) {
@@ -50,12 +62,7 @@ TEST(PassCuts, TheFeatureEndsAtTheNearestTransitionOnIt) {
       {"off the feature", {At(5, 3, {4, 3, 0})}, kCrossNone, -1, 10, kFeatLine},
   };
   for (const Case& c : cases) {
-    WalkFrame frame;
-    frame.current = 3;
-    frame.current_feature.set_type(kFeatLine);
-    frame.current_feature.init_attributes();
-    frame.current_feature.set_start({0, 0, 0});
-    frame.current_feature.set_end({10, 0, 0});
+    WalkFrame frame = FrameOnLine();
     bool join = true, degenerate = false;
     CutPassAtTransition(c.list, any, frame, join, degenerate, 0.0002 * xAccuracy);
     EXPECT_EQ(frame.crossing_kind, c.kind) << c.what;
@@ -87,6 +94,76 @@ TEST(PassCuts, AnArcCutAtItsOwnStartBecomesALine) {
   EXPECT_EQ(type, kFeatLine);
   EXPECT_FALSE(join);
   EXPECT_TRUE(degenerate);
+}
+
+// A small square leftover loop whose first side starts at (x, y) and names pocket feature id.
+void AddLoopAt(CPathRgn& r, double x, double y, int32_t id) {
+  const TPt3d c[4] = {{x, y, 0}, {x + 0.5, y, 0}, {x + 0.5, y + 0.5, 0}, {x, y + 0.5, 0}};
+  r.begin_shape(true, true);
+  for (int k = 0; k < 4; ++k) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.init_attributes();
+    f.set_start(c[k]);
+    f.set_end(c[(k + 1) % 4]);
+    f.u.std_feat.ref.slot = id;
+    r.add(f);
+  }
+  r.end_shape();
+}
+
+TEST(PassCuts, LeftoverLoopsCutTheFeatureWhereTheyStartAndAUsedLoopIsPassedOver) {
+  ResetPathTables();
+  struct Case {
+    const char* what;
+    std::vector<double> loops;  // x of each loop's start, all under feature 3
+    int used;                   // a loop already entered (-1 none)
+    int32_t kind;
+    double end_x;
+    int64_t ref;  // table position + 1 of the entry that won (each loop has four under feature 3)
+  };
+  const Case cases[] = {
+      {"inside", {6}, -1, kCrossInside, 6, 1},
+      {"the nearer of two wins", {7, 4}, -1, kCrossInside, 4, 5},
+      {"a farther one after a nearer one is off what is left", {4, 7}, -1, kCrossInside, 4, 1},
+      {"a used loop is passed over", {4, 7}, 0, kCrossInside, 7, 5},
+      {"at the feature's end", {10}, -1, kCrossAtEnd, 10, 1},
+      {"a loop beyond the feature's end is met at the end", {12}, -1, kCrossAtEnd, 10, 1},
+  };
+  for (const Case& c : cases) {
+    CleanupRegionSet set;
+    set.region.reset(1, 0);
+    for (double x : c.loops) AddLoopAt(set.region, x, 0.8, 3);
+    AddLoopAt(set.region, 5, 0.8, 9);  // another feature's loop
+    set.BuildRefTable();
+    if (c.used >= 0) set.region.shapes()[size_t(c.used)].set_tag(1);
+    WalkFrame frame = FrameOnLine();
+    frame.crossing_target = 8;
+    bool join = false, degenerate = false;
+    CutPassAtCleanupRef(set, frame, join, degenerate, 0.0002 * xAccuracy);
+    EXPECT_EQ(frame.crossing_kind, c.kind) << c.what;
+    EXPECT_EQ(frame.crossing_target, -1) << c.what;
+    EXPECT_NEAR(frame.current_feature.end().x, c.end_x, 1e-9) << c.what;
+    EXPECT_EQ(frame.cleanup_ref, c.ref) << c.what;
+    ASSERT_NE(FrameCleanupRef(&set, frame), nullptr) << c.what;
+    EXPECT_EQ(FrameCleanupRef(&set, frame)->shape, int32_t((c.ref - 1) / 4)) << c.what;
+    EXPECT_EQ(FrameCleanupRef(&set, frame)->feature, set.region.shapes()[size_t((c.ref - 1) / 4)].first) << c.what;
+  }
+  // A transition met after the loop, nearer the start, takes the crossing over.
+  CleanupRegionSet set;
+  set.region.reset(1, 0);
+  AddLoopAt(set.region, 6, 0.8, 3);
+  set.BuildRefTable();
+  trPockShapes shapes;
+  WalkFlags flags;
+  AnyChecker any(0, shapes, flags);
+  WalkFrame frame = FrameOnLine();
+  bool join = false, degenerate = false;
+  CutPassAtCleanupRef(set, frame, join, degenerate, 0.0002 * xAccuracy);
+  CutPassAtTransition({At(5, 3, {2, 0, 0})}, any, frame, join, degenerate, 0.0002 * xAccuracy);
+  EXPECT_EQ(frame.cleanup_ref, 0);
+  EXPECT_EQ(frame.crossing_target, 5);
+  EXPECT_EQ(FrameCleanupRef(&set, frame), nullptr);
 }
 
 TEST(PassCuts, UpdateCrossingKind) {

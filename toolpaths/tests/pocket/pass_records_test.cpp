@@ -8,6 +8,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/pass_records.h"
 #include "toolpaths/pocket/stock_edges.h"
@@ -171,6 +172,18 @@ TEST_F(PassTrees, PredecessorsNotDoneComeFirstDepthFirst) {
   EXPECT_EQ(Lines(list_[0].path), (std::vector<int32_t>{0, 4, 1, 2, 3}));
 }
 
+TEST_F(PassTrees, ARecordAppendedToATargetWithoutMovesKeepsItsPasses) {
+  list_.push_back(Cut(0));
+  list_.push_back(Cut(1));
+  list_.push_back(Cut(2));
+  list_[0].path.clear();  // the target has no moves yet
+  list_[2].predecessors = {{1.0, 1}};
+  AppendRecordTree(list_, 0, 2, 4);
+  EXPECT_EQ(Lines(list_[0].path), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(list_[1].done, 1);
+  EXPECT_EQ(list_[2].done, 1);
+}
+
 TEST_F(PassTrees, ChildrenFollowInFlatOrderOrWaitForTheirOtherPredecessor) {
   for (int32_t k = 0; k < 3; ++k) list_.push_back(Cut(k));
   // Record 1's children: 10 (order 2), 11 (order 1) and 12 (order 3), which also follows record 2.
@@ -229,6 +242,78 @@ TEST(PassRecordRegions, AForeignRecordIsADoneChildOfAnotherRecord) {
     EXPECT_EQ(FindForeignPassRecord(set, c.regions, out), c.want >= 0);
     EXPECT_EQ(out, c.want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A region at z 0 with one closed square outer shape of side s.
+std::shared_ptr<CPathRgn> SquareRegion(double s) {
+  auto r = std::make_shared<CPathRgn>(1, 0.0);
+  r->begin_shape(true, true);
+  const TPt3d c[4] = {{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}};
+  for (int k = 0; k < 4; ++k) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.init_attributes();
+    f.set_start(c[k]);
+    f.set_end(c[(k + 1) % 4]);
+    r->add(f);
+  }
+  r->end_shape();
+  return r;
+}
+
+// The region records written into the region table of a path (none when it has no table).
+std::vector<RgnTableRecord> StoredRegions(CPath& path) {
+  std::vector<RgnTableRecord> records;
+  Handle h = path.block(kPathRegionBlockId);
+  const int32_t size = path.block_size(kPathRegionBlockId);
+  if (h && *h && size > 0) DecodeRegionTable(reinterpret_cast<const uint8_t*>(*h), size_t(size), records);
+  return records;
+}
+
+TEST(PassRecordStore, TheCutRegionsGoWithTheOperationUnderItsSlot) {
+  struct Case {
+    const char* what;
+    uint16_t slot;
+    bool cleanup;    // slot 1 holds cleanup material
+    size_t shapes;   // written under operation slot 3; 0 nothing written
+  };
+  const Case cases[] = {
+      {"no operation slot: nothing stored", 0xFFFF, false, 0},
+      {"the cut area alone", 3, false, 1},
+      {"with the cleanup material cut on the way", 3, true, 2},
+  };
+  for (const Case& c : cases) {
+    ResetPathTables();
+    // A live share of the operation's stored region path: what is written shows in it.
+    CPath stored;
+    ASSERT_TRUE(stored.open_ex(4, 3, true, 1, 0));
+    trEntryHole h;
+    h.op_slot = c.slot;
+    h.regions[0] = SquareRegion(4);
+    if (c.cleanup) h.regions[1] = SquareRegion(1);
+    StorePassRecordRegions(h);
+    std::vector<RgnTableRecord> records = StoredRegions(stored);
+    if (c.shapes == 0) {
+      EXPECT_TRUE(records.empty()) << c.what;
+      EXPECT_EQ(stored.count(), 0) << c.what;
+      stored.close();
+      continue;
+    }
+    ASSERT_EQ(records.size(), 1u) << c.what;
+    EXPECT_EQ(records[0].shapes.size(), c.shapes) << c.what;
+    EXPECT_EQ(h.regions[0]->shape_count(), 1) << c.what;  // the record's own region is unchanged
+    // A second record of the same operation adds its area at the same height.
+    StorePassRecordRegions(h);
+    records = StoredRegions(stored);
+    ASSERT_EQ(records.size(), 1u) << c.what;
+    EXPECT_EQ(records[0].shapes.size(), 2 * c.shapes) << c.what;
+    stored.close();
+  }
+  ResetPathTables();
 }
 
 }  // namespace

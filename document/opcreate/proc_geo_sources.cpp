@@ -1,0 +1,44 @@
+#include "document/opcreate/proc_geo_sources.h"
+
+#include "document/opcreate/process_geometry.h"
+#include "geometry/coord_systems.h"
+
+namespace {
+ProcGeoSourceHooks gHooks;
+}
+
+void SetProcGeoSourceHooks(const ProcGeoSourceHooks& hooks) { gHooks = hooks; }
+const ProcGeoSourceHooks& GetProcGeoSourceHooks() { return gHooks; }
+
+bool HasSolidSelection() { return gHooks.hasSolidSelection && gHooks.hasSolidSelection(); }
+
+int32_t ProfilerPathCount() { return gHooks.profilerPathCount ? gHooks.profilerPathCount() : 0; }
+
+bool IsProfilerPathSelected(int32_t i) {
+  return gHooks.profilerPathSelected && gHooks.profilerPathSelected(i);
+}
+
+bool GetProfilerPath(int32_t i, CPath& out) {
+  return gHooks.profilerPath && gHooks.profilerPath(i, out);
+}
+
+int16_t GetProfilerCS() { return gHooks.profilerCS ? gHooks.profilerCS() : GetCurCS(); }
+
+bool GetProfilerPathRef(int32_t i, int32_t* value, int64_t* entity) {
+  return gHooks.profilerPathRef && gHooks.profilerPathRef(i, value, entity);
+}
+
+std::shared_ptr<CProcGeo> MakeMarkerProcGeo(int32_t mode, double tolerance) {
+  std::shared_ptr<CProcGeo> h;
+  if (gHooks.markerProcGeo) h = gHooks.markerProcGeo(mode, tolerance);
+  return h ? h : std::make_shared<CProcGeo>();
+}
+
+namespace {
+Handle gCurrentShapeList = nullptr;
+}  // namespace
+
+void SetCurrentShapeList(Handle list) { gCurrentShapeList = list; }
+Handle GetCurrentShapeList() { return gHooks.currentShapeList ? gHooks.currentShapeList() : gCurrentShapeList; }
+
+bool IsSolidPart() { return gHooks.isSolidPart && gHooks.isSolidPart(); }

@@ -1,0 +1,135 @@
+#include "post/flow/post_toolpath_iterators.h"
+
+#include "document/op_kinds.h"
+#include "document/op_link_queries.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_feature_states.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_op_positions.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_state_searches.h"
+#include "post/flow/post_step_states.h"
+#include "post/output/output_settings.h"
+#include "post/run/post_exception.h"
+
+namespace {
+
+std::unique_ptr<CPostToolpathIterator> gCurrent;
+
+const Korvanex::PostEngine::PostProcessor* Def() { return Korvanex::PostEngine::PostFormPtr().get(); }
+
+bool StepperStyleDrills() { return Def() && Def()->drillingInfo.stepperStyleDrills; }
+
+// The first two steps of every section walk: the main iterator at the section's first event,
+// the run's limit at the section's end.
+void EnterSection() {
+  GoToLoopSection();
+  FlowPos end;
+  SetPostLimit(ToolpathSectionEndPos(end));
+}
+
+// Each drilled hole is shown to the post as a POINT at the hole, with nothing before it.
+void PresentHoleAsPoint() {
+  if (!IsStepStateFilled(17)) return;
+  SetStepStateFeatureType(17, kFeatPoint);
+  CopyStepState(17, 16);
+}
+
+}  // namespace
+
+bool CPostToolpathIterator::Next() { return NextFeatureStep({}); }
+
+CStdTPIterator::CStdTPIterator() {
+  EnterSection();
+  StartIteratorFeatureSteps({});
+}
+
+bool IsDrillPoint(const CFeature& f) { return IsCuttingStep(f); }
+
+CDrillPointPath::CDrillPointPath() {
+  EnterSection();
+  StartIteratorFeatureSteps(&IsDrillPoint);
+  if (!IsStepStateFilled(17)) return;
+  SetStepStateFeatureType(17, kFeatPoint);
+  for (int32_t n : {16, 28, 0}) CopyStepState(17, n);
+}
+
+bool CDrillPointPath::Next() {
+  const bool more = NextFeatureStep(&IsDrillPoint);
+  PresentHoleAsPoint();
+  return more;
+}
+
+std::unique_ptr<CPostToolpathIterator> MakeToolpathIterator() {
+  const int16_t op = CurGlobalOp().op;
+  if (IsOpStdMillDrill(op) && !PostUsesStepLoops() && !StepperStyleDrills()) return std::make_unique<CDrillPointPath>();
+  return std::make_unique<CStdTPIterator>();
+}
+
+void ResetToolpathIterator() {
+  PostOutput().stateBefore = false;
+  InPointLoop = false;
+  gCurrent.reset();
+  gCurrent = MakeToolpathIterator();
+}
+
+void ReleaseToolpathIterator() {
+  if (PostLoopKind == 6 || PostLoopKind == 7) return;
+  gCurrent.reset();
+}
+
+void ReleaseToolpathIteratorOrFail() {
+  if (!gCurrent) ThrowPostException("Toolpath iterator is null");
+  gCurrent.reset();
+}
+
+bool ToolpathIteratorNext() {
+  PostOutput().stateBefore = false;
+  return gCurrent && gCurrent->Next();
+}
+
+bool HasToolpathIterator() { return gCurrent != nullptr; }
+
+void ClearToolpathIteratorState() {
+  gCurrent.reset();
+  PostCannedPathMode = false;
+  PostPass2 = false;
+}
+
+bool SetCannedPathMode() {
+  const bool changed = !PostCannedPathMode;
+  PostCannedPathMode = true;
+  return changed;
+}
+bool ClearCannedPathMode() {
+  const bool changed = PostCannedPathMode;
+  PostCannedPathMode = false;
+  return changed;
+}
+bool IsCannedPathMode() { return PostCannedPathMode; }
+void SetPostPass2(bool on) { PostPass2 = on; }
+bool IsPostPass2() { return PostPass2; }
+
+FlowPos& ToolpathSectionEndPos(FlowPos& out) {
+  const OpInstID op{CurGlobalOp().op, CurGlobalOp().inst};
+  const PostLoopState& loop = GetPostLoopState();
+  const auto* def = Def();
+  const bool drill = IsOpStdMillDrill(op.op);
+  const bool noRotations = def && def->formInfo.noRotaryRepeats && (!drill || StepperStyleDrills());
+  const bool noOrigins = noRotations || (def && def->formInfo.noPaternSubs);
+  const bool noDepths = noOrigins || (def && def->formInfo.noZRepSubs);
+  const bool markerLoops = PostUsesStepLoops() || (def && def->formInfo.useStepperStyleRepeats);
+  if (OpPathHasIJK(op.op) || noRotations || markerLoops) {
+    out = MakeOpPos(op, 1);
+  } else if (noOrigins) {
+    out = MakeOpPos(op, 4, loop.rotationIndex + 1, 0, 0);
+  } else if (!noDepths) {
+    out = MakeOpPos(op, 10, loop.rotationIndex, loop.originIndex, loop.depthIndex + 1);
+  } else {
+    out = MakeOpPos(op, 7, loop.rotationIndex, loop.originIndex + 1, 0);
+  }
+  return out;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The walk of the current toolpath section by the post's feature loop: hole by hole for a
+// standard mill drill (each hole a POINT), over every event step otherwise. One iterator is
+// current per run; the loop built-ins build a new one whenever the post enters a new operation,
+// section or pass.
+#include <memory>
+
+#include "pathdata/steppers/flow_pos.h"
+#include "pathdata/store/stored_path.h"
+
+class CPostToolpathIterator {
+ public:
+  virtual ~CPostToolpathIterator() = default;
+  // Whether the walk has another element (the feature states move on to it).
+  virtual bool Next();
+};
+
+// Every event step of the section.
+class CStdTPIterator : public CPostToolpathIterator {
+ public:
+  CStdTPIterator();
+};
+
+// One step per drilled hole, presented as a POINT.
+class CDrillPointPath : public CPostToolpathIterator {
+ public:
+  CDrillPointPath();
+  bool Next() override;
+
+ private:
+  CPath path_;
+};
+
+// The cutting-step test of the drilled holes.
+bool IsDrillPoint(const CFeature& f);
+
+// A new iterator of the class the current operation needs.
+std::unique_ptr<CPostToolpathIterator> MakeToolpathIterator();
+// Replaces the current iterator by a new one.
+void ResetToolpathIterator();
+// Drops the current iterator (kept while a pass-1 feature loop runs).
+void ReleaseToolpathIterator();
+// Post error "Toolpath iterator is null" without one; else drops it.
+void ReleaseToolpathIteratorOrFail();
+// The current iterator's next element; false without an iterator.
+bool ToolpathIteratorNext();
+bool HasToolpathIterator();
+// No iterator, no canned-path mode, no second pass (a run's start and end).
+void ClearToolpathIteratorState();
+
+bool SetCannedPathMode();
+bool ClearCannedPathMode();
+bool IsCannedPathMode();
+void SetPostPass2(bool on);
+bool IsPostPass2();
+
+// Where the section one toolpath iterator walks ends: the end of the operation, the next
+// rotation, the next depth pass or the next origin, by what the post posts as repeats.
+FlowPos& ToolpathSectionEndPos(FlowPos& out);

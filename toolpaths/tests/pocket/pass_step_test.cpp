@@ -1,0 +1,208 @@
+// The pass step of a pocket level: which fill runs, what the caller's regions keep, the silent
+// entries and the batch run of the records already in the list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "document/op_info.h"
+#include "document/op_services.h"
+#include "document/opcreate/creation_state.h"
+#include "document/processes.h"
+#include "document/tests/opcreate/creation_fixture.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
+#include "toolpaths/pocket/level_generation.h"
+#include "toolpaths/pocket/level_regions.h"
+#include "toolpaths/pocket/pass_step.h"
+#include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/solidsupport/level_fill.h"
+
+namespace {
+
+using namespace graphfix;
+
+struct FillCall {
+  int calls = 0;
+  int32_t first = -1, tool = -1, levels = 0;
+  int32_t silent = -1;
+};
+FillCall gFill;
+
+// Records what the level fill was asked and makes one pass record.
+void RecordingFill(int32_t first, trShapeList& /*regions*/, trPockShapes& set, trOpInfo& /*info*/, trPassList& list,
+                   int32_t tool) {
+  ++gFill.calls;
+  gFill.first = first;
+  gFill.tool = tool;
+  gFill.levels = int32_t(set.levels.size());
+  gFill.silent = GetBiProgressSilent();
+  trEntryHole record;
+  InitContourSliceContext(record);
+  record.index = int32_t(list.size());
+  record.region = first;
+  list.push_back(record);
+}
+
+class PassStep : public opcreatetest::CreationTest {
+ protected:
+  void SetUp() override {
+    CreationTest::SetUp();
+    savedTol_ = xAccuracy;
+    xAccuracy = 0.001;
+    savedPoll_ = gPollAbort;
+    gPollAbort = 0;
+    savedOps_ = GetOpServiceHooks();
+    OpServiceHooks ops = savedOps_;
+    ops.getMTlRad = [](int32_t tool) { return tool ? 1.0 : 0.0; };
+    SetOpServiceHooks(ops);
+    savedFill_ = SetLevelFillProc(RecordingFill);
+    gFill = FillCall{};
+    ASSERT_TRUE(path_.open(2, -1));
+  }
+  void TearDown() override {
+    path_.close();
+    SetLevelFillProc(savedFill_);
+    SetOpCreationAborted(false);
+    SetOpServiceHooks(savedOps_);
+    gPollAbort = savedPoll_;
+    xAccuracy = savedTol_;
+    CreationTest::TearDown();
+  }
+  static trOpInfo Pocket(uint8_t advanced) {
+    trOpInfo info;
+    std::fill(std::begin(info.bytes), std::end(info.bytes), uint8_t(0));
+    info.setMachineType(0);
+    info.setKind(2);
+    info.set(OpInfoPocket::kStepOver, 1.5);
+    info.set(OpInfoCut::kAdvancedOffsetTrim, advanced);
+    return info;
+  }
+  void Store(const trOpInfo& info) {
+    NewProcessSlot(1);
+    SetProcessStatus(1, 2);
+    SetProcessTool(1, 3);
+    SetProcessOpInfo(1, info);
+  }
+  // A w x h rectangle at the origin as the level's one region.
+  void Rectangle(double w, double h) {
+    trShape& s = AppendDefaultRegion(regions_);
+    s.first = path_.count();
+    for (const CFeature& f : Rect(0, 0, w, h, true)) path_.append(f);
+    s.last = path_.count() - 1;
+    NestRegions(regions_, path_, RegionDirections(regions_, path_), true);
+  }
+  CPath path_;
+  trShapeList regions_;
+  OpServiceHooks savedOps_;
+  LevelFillProc savedFill_ = nullptr;
+  double savedTol_ = 0;
+  int savedPoll_ = 0;
+};
+
+// A plain pocket: one offset level, and the level fill gets the first region of level 1 and the
+// process tool; the caller's regions and path keep what they held.
+TEST_F(PassStep, PlainPocketGoesToTheLevelFill) {
+  Rectangle(10, 12);
+  const trOpInfo info = Pocket(0);
+  Store(info);
+  const int32_t features = path_.count();
+  trPassList list;
+  EXPECT_TRUE(RunPocketPassStep(regions_, path_, 1.0, 0, 0, 1, info, 0, nullptr, 0, 0, list));
+  EXPECT_EQ(gFill.calls, 1);
+  EXPECT_EQ(gFill.first, 1);
+  EXPECT_EQ(gFill.tool, 3);
+  EXPECT_EQ(gFill.levels, 2);
+  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(regions_.size(), 1u);
+  EXPECT_GE(path_.count(), features);  // the level path is shared with the generation
+  EXPECT_EQ(regions_[0]->first, 0);
+  EXPECT_EQ(regions_[0]->last, features - 1);
+}
+
+// An advanced pocket never reaches the level fill; a level too small for the tool gives fewer
+// than two levels and the step answers false without filling; a stop before the step does too.
+TEST_F(PassStep, AdvancedPocketsAndEmptyLevelsSkipTheLevelFill) {
+  struct Case {
+    uint8_t advanced;
+    double w;
+    bool abort;
+    bool result;
+    int fills;
+  } cases[] = {{1, 10, false, true, 0}, {0, 1.5, false, false, 0}, {0, 10, true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.advanced) * 100 + int(c.w) * 10 + c.abort);
+    regions_.clear();
+    path_.clear();
+    gFill = FillCall{};
+    Rectangle(c.w, 12);
+    const trOpInfo info = Pocket(c.advanced);
+    Store(info);
+    SetOpCreationAborted(c.abort);
+    trPassList list;
+    EXPECT_EQ(RunPocketPassStep(regions_, path_, 1.0, 0, 0, 1, info, 0, nullptr, 0, 0, list), c.result);
+    EXPECT_EQ(gFill.calls, c.fills);
+    EXPECT_TRUE(list.empty());
+    SetOpCreationAborted(false);
+  }
+}
+
+// The silent entry switches the modeller's progress off around the step, whatever the result,
+// and leaves the earlier setting in place afterwards.
+TEST_F(PassStep, SilentEntryRestoresTheProgressSetting) {
+  Rectangle(10, 12);
+  const trOpInfo info = Pocket(0);
+  Store(info);
+  for (int32_t before : {0, 1}) {
+    BiProgressSilent(before);
+    trPassList list;
+    EXPECT_TRUE(RunPocketPassStepSilent(path_, regions_, 0, 0, list, 1, info, 0));
+    EXPECT_EQ(gFill.silent, 1);
+    EXPECT_EQ(GetBiProgressSilent(), before);
+  }
+  BiProgressSilent(0);
+}
+
+TEST_F(PassStep, LastBatchStartFindsTheTrailingRun) {
+  struct Case {
+    std::vector<int32_t> batches;
+    int32_t m;
+  } cases[] = {{{}, 0}, {{4}, 0}, {{1, 1, 1}, 0}, {{1, 2, 2}, 1}, {{2, 2, 1}, 2}};
+  for (const Case& c : cases) {
+    trPassList list(c.batches.size());
+    for (size_t i = 0; i < c.batches.size(); ++i) list[i].batch = c.batches[i];
+    EXPECT_EQ(LastBatchStart(list), c.m) << c.batches.size();
+  }
+}
+
+// Regions in a group that holds a piece: Offset regions of mixed or material walls become plain
+// walls above level 0; at level 1 a material region goes back to material and is marked done.
+TEST_F(PassStep, PieceGroupsAreReclassedAboveLevelZero) {
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  for (int i = 0; i < 5; ++i) {
+    trShape& s = AppendDefaultRegion(set.shapes);
+    s.origins = {0};
+    s.nesting_parity = 0;
+  }
+  set.levels = {{0, 0}, {1, 2}, {3, 4}};
+  set.shape(0).wall_class = 1;
+  set.shape(1).wall_class = 1;  // level 1, material: stays material, done
+  set.shape(2).wall_class = 3;  // level 1, mixed: plain
+  set.shape(3).wall_class = 1;  // level 2: plain
+  set.shape(4).wall_class = 3;
+  set.shape(4).region_method = 1;  // Trim: untouched
+  set.shape(2).piece = 1;
+  ReclassPieceGroups(set);
+  EXPECT_EQ(set.shape(0).wall_class, 1);
+  EXPECT_EQ(set.shape(1).wall_class, 1);
+  EXPECT_EQ(set.shape(1).done, 1);
+  EXPECT_EQ(set.shape(2).wall_class, 2);
+  EXPECT_EQ(set.shape(3).wall_class, 2);
+  EXPECT_EQ(set.shape(4).wall_class, 3);
+  set.clear();
+}
+
+}  // namespace
