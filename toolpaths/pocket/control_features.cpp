@@ -30,6 +30,15 @@ CFeature& MakeLinkLineFeature(const TPt3d& start, const TPt3d& end, CFeature& f)
   return f;
 }
 
+CFeature LineFeature(const TPt3d& start, const TPt3d& end) {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.init_attributes();
+  f.set_start(start);
+  f.set_end(end);
+  return f;
+}
+
 MarkMoves::MarkMoves(CPath& path, int32_t start_code, int32_t end_code) : path_(&path), end_code_(end_code) {
   write(start_code);
 }

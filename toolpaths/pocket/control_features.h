@@ -24,6 +24,8 @@ CFeature& MakeControlFeature(const PendingControl& record, CFeature& f);
 CFeature& MakeControlCodeFeature(int32_t code, CFeature& f);
 // A LINE from start to end with the link source reference {4, 4}.
 CFeature& MakeLinkLineFeature(const TPt3d& start, const TPt3d& end, CFeature& f);
+// A plain LINE from start to end with fresh attributes.
+CFeature LineFeature(const TPt3d& start, const TPt3d& end);
 
 // Writes a control feature with the start code when made and one with the end code when it
 // ends, into a path or through a buffer's add.

@@ -30,15 +30,6 @@ bool Near(const TPt3d& a, const TPt3d& b, double t) { return std::fabs(a.x - b.x
 
 bool Same3(const TPt3d& a, const TPt3d& b, double t) { return Near(a, b, t) && std::fabs(a.z - b.z) <= t; }
 
-CFeature LineFeature(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
-
 void WriteCode(CPocketBuffer& buffer, int32_t code) {
   CFeature f;
   buffer.add(MakeControlCodeFeature(code, f));

@@ -33,15 +33,6 @@
 
 namespace {
 
-CFeature LineFeature(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
-
 bool IsOpen(trPockShapes& set, int32_t r) { return set.shape(r).piece != 0; }
 
 // The entry feed pair around what is written while it lives, when the record's limit pair ascends.
