@@ -7,6 +7,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/cleanup_regions.h"
 #include "toolpaths/pocket/pass_cuts.h"
 #include "toolpaths/pocket/shape_checkers.h"
@@ -101,11 +102,7 @@ void AddLoopAt(CPathRgn& r, double x, double y, int32_t id) {
   const TPt3d c[4] = {{x, y, 0}, {x + 0.5, y, 0}, {x + 0.5, y + 0.5, 0}, {x, y + 0.5, 0}};
   r.begin_shape(true, true);
   for (int k = 0; k < 4; ++k) {
-    CFeature f;
-    f.set_type(kFeatLine);
-    f.init_attributes();
-    f.set_start(c[k]);
-    f.set_end(c[(k + 1) % 4]);
+    CFeature f = graphfix::Line(c[k], c[(k + 1) % 4]);
     f.u.std_feat.ref.slot = id;
     r.add(f);
   }
