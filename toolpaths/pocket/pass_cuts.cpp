@@ -70,12 +70,14 @@ void CutPassAtTransition(const std::vector<trTransition>& list, CShapeChecker& c
   }
 }
 
-bool CleanupRefPoint(const CleanupRef& ref, const CFeature& f, TPt3d& p) {
+bool CleanupRefPoint(const CleanupRef& ref, const CFeature& f, double reach, TPt3d& p) {
   if (!ref.region || ref.feature < 0 || ref.feature >= ref.region->path()->count()) return false;
   CFeature c;
   if (!ref.region->path()->get(ref.feature, c) || !IsMoveElemKind(c.type)) return false;
-  NearestPointOnFeature(c, f, c.start(), p);
-  return true;
+  const TPt3d from = c.start();
+  NearestPointOnFeature(c, f, from, p);
+  // A loop beside another part of the feature (one the walk does not pass here) is left for there.
+  return std::hypot(p.x - from.x, p.y - from.y) <= reach;
 }
 
 const CleanupRef* FrameCleanupRef(CleanupRegionSet* set, const WalkFrame& frame) {
@@ -93,7 +95,7 @@ void CutPassAtCleanupRef(CleanupRegionSet& set, WalkFrame& frame, bool& join, bo
     if (std::find(seen.begin(), seen.end(), loop) != seen.end()) continue;
     seen.push_back(loop);
     TPt3d p;
-    if (!CleanupRefPoint(*r, whole, p)) continue;
+    if (!CleanupRefPoint(*r, whole, set.Distance() + xAccuracy, p)) continue;
     if (!CutPassAtPoint(frame, p, join, degenerate, t)) continue;
     frame.crossing_target = -1;
     frame.cleanup_ref = int64_t(r - set.refs.data()) + 1;

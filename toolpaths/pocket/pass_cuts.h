@@ -29,11 +29,13 @@ struct trTransition;
 void CutPassAtTransition(const std::vector<trTransition>& list, CShapeChecker& checker, WalkFrame& frame, bool& join,
                          bool& degenerate, double t);
 // The same for the leftover loops met on the current feature (the set's entries under its index
-// whose loops are not used yet): the feature ends where the entry's feature is nearest, the frame
-// names the entry (cleanup_ref: its position in the table + 1) and no target region.
+// whose loops are not used yet, each loop by its first entry): the feature ends at its point
+// nearest the start of the entry's feature, when that lies within the cleanup distance of it; the
+// frame names the entry (cleanup_ref: its position in the table + 1) and no target region.
 void CutPassAtCleanupRef(CleanupRegionSet& set, WalkFrame& frame, bool& join, bool& degenerate, double t);
-// The point of f nearest the start of the entry's feature; false when the entry names none.
-bool CleanupRefPoint(const CleanupRef& ref, const CFeature& f, TPt3d& p);
+// p: the point of f nearest the start of the entry's feature; false when the entry names none or
+// p lies further than reach from that start.
+bool CleanupRefPoint(const CleanupRef& ref, const CFeature& f, double reach, TPt3d& p);
 // The entry a frame's crossing names, or null.
 const CleanupRef* FrameCleanupRef(CleanupRegionSet* set, const WalkFrame& frame);
 // Moves a feature's end to p: arcs keep their radius side and get their centre recomputed.

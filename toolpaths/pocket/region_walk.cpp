@@ -409,7 +409,6 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
       if (cref) {
         const TPt3d at = w->current_feature.end();
         CleanupExcursion(*cleanup, *cref, at, buffer);
-        w->emitting = 0;
         if (w->crossing_kind != kCrossAtEnd) {
           CFeature rest;
           set.path.get(w->current, rest);

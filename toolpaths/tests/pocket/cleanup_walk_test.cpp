@@ -110,7 +110,7 @@ class CleanupWalk : public ::testing::Test {
         if (!set.valid_shape(r) || set.shape(r).done || !set.shape(r).has_features()) continue;
         CFeature first;
         set.path.get(set.shape(r).first, first);
-        ChooseTransition(r, set, set.shape(r).first, first.start(), int32_t(L));
+        ChooseTransition(r, set, set.shape(r).first, start_mid_ ? first.point_at(0.5) : first.start(), int32_t(L));
         uint8_t pending = 0;
         std::set<int32_t> visited;
         BuildRegionChain(r, int32_t(L), set, info_, 1, cleanup.get(), nullptr, out, pending, visited, 0, false, 0);
@@ -143,6 +143,7 @@ class CleanupWalk : public ::testing::Test {
 
   trOpInfo info_{};
   std::unique_ptr<PocketEngineEnv> env_;
+  bool start_mid_ = false;  // each ring starts half way along its first side, not at its corner
 };
 
 }  // namespace
@@ -159,31 +160,34 @@ TEST_F(CleanupWalk, WithCleanupTheWalkLeavesNothingTheToolCouldReach) {
       {17, 11.3, 1.9, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " at " << c.step);
-    info_.set(kStepOver, c.step);
-    CPath plain, cleaned;
-    ASSERT_TRUE(plain.open(2, -1));
-    ASSERT_TRUE(cleaned.open(2, -1));
-    info_.set(kWithCleanup, 0);
-    std::unique_ptr<CleanupRegionSet> none = WalkRectangle(c.w, c.h, plain);
-    ASSERT_TRUE(none);
-    EXPECT_TRUE(none->refs.empty());
-    info_.set(kWithCleanup, 1);
-    std::unique_ptr<CleanupRegionSet> set = WalkRectangle(c.w, c.h, cleaned);
-    ASSERT_TRUE(set);
-    ASSERT_GT(set->region.shape_count(), 0);
-    // Every leftover loop was entered once.
-    for (const CPathShape& s : set->region.shapes()) EXPECT_EQ(s.tag, 1);
-    const double missed_plain = Missed(c.w, c.h, c.step, plain), missed = Missed(c.w, c.h, c.step, cleaned);
-    if (c.plain_misses)
-      EXPECT_GT(missed_plain, 1e-4);
-    else
-      EXPECT_NEAR(missed_plain, 0.0, 1e-9);
-    EXPECT_NEAR(missed, 0.0, 1e-9);
-    // The excursions add cutting moves.
-    EXPECT_GT(cleaned.count(), plain.count());
-    plain.close();
-    cleaned.close();
+    for (const bool mid : {false, true}) {
+      start_mid_ = mid;
+      SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " at " << c.step << (mid ? ", from mid-sides" : ""));
+      info_.set(kStepOver, c.step);
+      CPath plain, cleaned;
+      ASSERT_TRUE(plain.open(2, -1));
+      ASSERT_TRUE(cleaned.open(2, -1));
+      info_.set(kWithCleanup, 0);
+      std::unique_ptr<CleanupRegionSet> none = WalkRectangle(c.w, c.h, plain);
+      ASSERT_TRUE(none);
+      EXPECT_TRUE(none->refs.empty());
+      info_.set(kWithCleanup, 1);
+      std::unique_ptr<CleanupRegionSet> set = WalkRectangle(c.w, c.h, cleaned);
+      ASSERT_TRUE(set);
+      ASSERT_GT(set->region.shape_count(), 0);
+      // Every leftover loop was entered once.
+      for (const CPathShape& s : set->region.shapes()) EXPECT_EQ(s.tag, 1);
+      const double missed_plain = Missed(c.w, c.h, c.step, plain), missed = Missed(c.w, c.h, c.step, cleaned);
+      if (c.plain_misses)
+        EXPECT_GT(missed_plain, 1e-4);
+      else
+        EXPECT_NEAR(missed_plain, 0.0, 1e-9);
+      EXPECT_NEAR(missed, 0.0, 1e-9);
+      // The excursions add cutting moves.
+      EXPECT_GT(cleaned.count(), plain.count());
+      plain.close();
+      cleaned.close();
+    }
   }
 }
 
@@ -208,6 +212,8 @@ TEST_F(CleanupWalk, EveryEntryKindKeepsTheToolInsideAndTheCutComplete) {
       {"helix about a point inside", 3, 4, 0, 0, 3.0, 10, 6},
   };
   constexpr double w = 20, h = 12, step = 1.6;
+  // Entries start where the level's start choice would put them: along a side, clear of corners.
+  start_mid_ = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     info_.set(kStepOver, step);

@@ -7,6 +7,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/cleanup_regions.h"
 #include "toolpaths/pocket/pass_cuts.h"
 #include "toolpaths/pocket/shape_checkers.h"
@@ -101,11 +102,7 @@ void AddLoopAt(CPathRgn& r, double x, double y, int32_t id) {
   const TPt3d c[4] = {{x, y, 0}, {x + 0.5, y, 0}, {x + 0.5, y + 0.5, 0}, {x, y + 0.5, 0}};
   r.begin_shape(true, true);
   for (int k = 0; k < 4; ++k) {
-    CFeature f;
-    f.set_type(kFeatLine);
-    f.init_attributes();
-    f.set_start(c[k]);
-    f.set_end(c[(k + 1) % 4]);
+    CFeature f = graphfix::Line(c[k], c[(k + 1) % 4]);
     f.u.std_feat.ref.slot = id;
     r.add(f);
   }
@@ -128,11 +125,13 @@ TEST(PassCuts, LeftoverLoopsCutTheFeatureWhereTheyStartAndAUsedLoopIsPassedOver)
       {"a farther one after a nearer one is off what is left", {4, 7}, -1, kCrossInside, 4, 1},
       {"a used loop is passed over", {4, 7}, 0, kCrossInside, 7, 5},
       {"at the feature's end", {10}, -1, kCrossAtEnd, 10, 1},
-      {"a loop beyond the feature's end is met at the end", {12}, -1, kCrossAtEnd, 10, 1},
+      {"a loop just beyond the feature's end is met at the end", {10.5}, -1, kCrossAtEnd, 10, 1},
+      {"a loop beyond the cleanup distance is not met", {13}, -1, kCrossNone, 10, 0},
   };
   for (const Case& c : cases) {
     CleanupRegionSet set;
     set.region.reset(1, 0);
+    set.distance = 1.0;
     for (double x : c.loops) AddLoopAt(set.region, x, 0.8, 3);
     AddLoopAt(set.region, 5, 0.8, 9);  // another feature's loop
     set.BuildRefTable();
@@ -142,15 +141,20 @@ TEST(PassCuts, LeftoverLoopsCutTheFeatureWhereTheyStartAndAUsedLoopIsPassedOver)
     bool join = false, degenerate = false;
     CutPassAtCleanupRef(set, frame, join, degenerate, 0.0002 * xAccuracy);
     EXPECT_EQ(frame.crossing_kind, c.kind) << c.what;
-    EXPECT_EQ(frame.crossing_target, -1) << c.what;
+    EXPECT_EQ(frame.crossing_target, c.ref ? -1 : 8) << c.what;
     EXPECT_NEAR(frame.current_feature.end().x, c.end_x, 1e-9) << c.what;
     EXPECT_EQ(frame.cleanup_ref, c.ref) << c.what;
+    if (c.ref == 0) {
+      EXPECT_EQ(FrameCleanupRef(&set, frame), nullptr) << c.what;
+      continue;
+    }
     ASSERT_NE(FrameCleanupRef(&set, frame), nullptr) << c.what;
     EXPECT_EQ(FrameCleanupRef(&set, frame)->shape, int32_t((c.ref - 1) / 4)) << c.what;
     EXPECT_EQ(FrameCleanupRef(&set, frame)->feature, set.region.shapes()[size_t((c.ref - 1) / 4)].first) << c.what;
   }
   // A transition met after the loop, nearer the start, takes the crossing over.
   CleanupRegionSet set;
+  set.distance = 1.0;
   set.region.reset(1, 0);
   AddLoopAt(set.region, 6, 0.8, 3);
   set.BuildRefTable();
