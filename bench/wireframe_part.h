@@ -15,19 +15,14 @@
 #include "geometry/geo_services.h"
 #include "geometry/workgroups.h"
 #include "platform/memory.h"
+#include "platform/resource_records.h"
 #include "services/text_files.h"
 
 namespace bench {
 
 // A 'STR#' list of the texts.
 inline Handle StrList(const std::vector<std::string>& items) {
-  std::string data;
-  data += char(items.size() & 0xFF);
-  data += char((items.size() >> 8) & 0xFF);
-  for (const std::string& s : items) {
-    data += char(uint8_t(s.size()));
-    data += s;
-  }
+  const std::vector<uint8_t> data = EncodeStrList(items);
   Handle h = NewHandle(Size(data.size()));
   std::memcpy(*h, data.data(), data.size());
   return h;

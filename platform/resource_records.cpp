@@ -293,6 +293,18 @@ OSErr DecodeCntl(const void* bytes, size_t size, CntlRecord* out) {
 
 // ---- 'MENU' ----
 
+std::vector<uint8_t> EncodeStrList(const std::vector<std::string>& items) {
+  std::vector<uint8_t> out;
+  out.push_back(uint8_t(items.size() & 0xFF));
+  out.push_back(uint8_t((items.size() >> 8) & 0xFF));
+  for (const std::string& s : items) {
+    const size_t n = s.size() < 255 ? s.size() : 255;
+    out.push_back(uint8_t(n));
+    out.insert(out.end(), s.begin(), s.begin() + std::ptrdiff_t(n));
+  }
+  return out;
+}
+
 std::vector<uint8_t> EncodeMenu(const MenuRecord& r) {
   Writer w(kMenuRecordHeadSize + 1 + r.title.size() + 1);
   w.I16(r.menuID);

@@ -156,5 +156,8 @@ OSErr DecodeMenu(const void* bytes, size_t size, MenuRecord* out);
 std::vector<uint8_t> EncodeAlrt(const AlrtRecord& r);
 OSErr DecodeAlrt(const void* bytes, size_t size, AlrtRecord* out);
 
+// 'STR#': a 16-bit count, then each text as a counted string (at most its first 255 bytes).
+std::vector<uint8_t> EncodeStrList(const std::vector<std::string>& items);
+
 std::vector<uint8_t> EncodeCurs(const CursRecord& r);
 OSErr DecodeCurs(const void* bytes, size_t size, CursRecord* out);

@@ -25,6 +25,7 @@
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/process_geometry.h"
+#include "pathdata/store/stored_path.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"

@@ -1,10 +1,3 @@
 #!/bin/sh
-# Builds and runs the pocket benchmark in a Release tree of its own; the project's package script
-# installs Clipper1 when it is missing. Usage: bench/pocket/run.sh [build folder]
-set -e
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build/bench-pocket}
-"$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON -DKV_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j 2 --target bench_pocket
-"$build/bench/pocket/bench_pocket"
+# Builds and runs the pocket benchmark in a Release tree of its own. Usage: bench/pocket/run.sh [build folder]
+exec "$(dirname "$0")/../run_release.sh" pocket "$@"

@@ -349,3 +349,14 @@ TEST(ResourceRecords, CorruptCountsAreRefused) {
 }
 
 }  // namespace
+
+TEST(ResourceRecords, StringListsAreCountedAndKeepAtMost255BytesAText) {
+  const std::vector<uint8_t> b = EncodeStrList({"ab", "", std::string(300, 'x')});
+  ASSERT_EQ(b.size(), 2u + 3u + 1u + 256u);
+  EXPECT_EQ(I16At(b, 0), 3);
+  EXPECT_EQ(b[2], 2);
+  EXPECT_EQ(b[3], 'a');
+  EXPECT_EQ(b[5], 0);
+  EXPECT_EQ(b[6], 255);
+  EXPECT_EQ(EncodeStrList({}), (std::vector<uint8_t>{0, 0}));
+}

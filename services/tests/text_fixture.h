@@ -3,6 +3,7 @@
 // the resource layer, and the program-wide state put back to its start values.
 #include "platform/memory.h"
 #include "platform/os.h"
+#include "platform/resource_records.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
 #include "services/qa_log.h"
@@ -22,13 +23,7 @@ namespace kvtest {
 
 // 'STR#' data: a little-endian 16-bit count, then counted strings.
 inline Handle StrListHandle(const std::vector<std::string>& items) {
-  std::string data;
-  data += char(items.size() & 0xFF);
-  data += char((items.size() >> 8) & 0xFF);
-  for (const std::string& s : items) {
-    data += char(uint8_t(s.size()));
-    data += s;
-  }
+  const std::vector<uint8_t> data = EncodeStrList(items);
   Handle h = NewHandle(Size(data.size()));
   std::memcpy(*h, data.data(), data.size());
   return h;

@@ -14,6 +14,7 @@
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_order.h"
 #include "post/run/posting_run.h"
+#include "post/tests/post_error_of.h"
 
 class PostFlowReplayTest : public replaytest::ReplayTest {
  protected:

@@ -31,14 +31,7 @@ class RepeatLoops : public PostFlowReplayTest {
     ResetBuiltinState();
     PostFlowReplayTest::TearDown();
   }
-  static std::string ErrorOf(void (*fn)()) {
-    try {
-      fn();
-    } catch (const CPostException& e) {
-      return e.message;
-    }
-    return {};
-  }
+  static std::string ErrorOf(void (*fn)()) { return PostErrorOf(fn); }
 };
 
 }  // namespace

@@ -35,14 +35,7 @@
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const CPostException& e) {
-    return e.message;
-  }
-  return {};
-}
+std::string ErrorOf(const std::function<void()>& fn) { return PostErrorOf(fn); }
 
 class StateFillsTest : public PostFlowReplayTest {
  protected:

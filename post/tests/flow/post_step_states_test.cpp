@@ -13,6 +13,7 @@
 #include "post/flow/post_repeat_loops.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
+#include "post/tests/post_error_of.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ class StepStates : public ::testing::Test {
     r.op = OpInstID{op, 1};
     return r;
   }
-  static std::string ErrorOf(void (*fn)()) {
-    try {
-      fn();
-    } catch (const CPostException& e) {
-      return e.message;
-    }
-    return {};
-  }
+  static std::string ErrorOf(void (*fn)()) { return PostErrorOf(fn); }
 };
 
 }  // namespace

@@ -10,12 +10,6 @@ using namespace output_test;
 
 namespace {
 
-CFlowAxisSet MillAxisSet() {
-  CFlowAxisSet s(FlowAxisSetID{MTKString("Mill"), 1});
-  for (const char* a : {"X", "Y", "Z", "A"}) s.add_axis(MTKString(a));
-  return s;
-}
-
 class AxisOutputRecords : public AxisModel {
  protected:
   bool Fill(const PE::AxisOutputInfo& def, CPostAxisOutputInfo& out, bool wrap = false) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "machine/def/mach_def.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "post/definition/post_tables.h"
@@ -90,6 +91,13 @@ inline TPt3d Origin(const MachTree::Node& n) {
 }
 
 // The set from tool 5 to part 1 over the axes found by name in the tree.
+// The flow axis set "Mill" of flow 1: X, Y, Z and A.
+inline CFlowAxisSet MillAxisSet() {
+  CFlowAxisSet s(FlowAxisSetID{MTKString("Mill"), 1});
+  for (const char* a : {"X", "Y", "Z", "A"}) s.add_axis(MTKString(a));
+  return s;
+}
+
 inline InterpSetInfo MillSetIDs(bool withRotary = true) {
   InterpSetInfo ids;
   ids.ids[0] = NodeID{NodeID::Tool, 5, 0};

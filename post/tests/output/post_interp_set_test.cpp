@@ -14,12 +14,6 @@ using namespace output_test;
 
 namespace {
 
-CFlowAxisSet MillAxisSet() {
-  CFlowAxisSet s(FlowAxisSetID{MTKString("Mill"), 1});
-  for (const char* a : {"X", "Y", "Z", "A"}) s.add_axis(MTKString(a));
-  return s;
-}
-
 class InterpolationSet : public AxisModel {
  protected:
   void SetUp() override {
