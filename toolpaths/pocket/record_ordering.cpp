@@ -15,7 +15,6 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
-#include "pathdata/pockets/region_set.h"
 #include "pathdata/readers/readers_stamp.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/region_booleans.h"
@@ -155,7 +154,8 @@ void LinkOverlappingPassRecords(trPassList& list, int32_t first, int32_t start) 
       CPathRgn grown(b.island->direction(), b.island->z());
       b.island->offset_to(grown, 1.001 * UnitTolerance(), 1, nullptr, &stamper);
       CPathRgn common(a.island->direction(), a.island->z());
-      if (!IntersectRegionsKeepingWalls(grown, *a.island, common)) continue;
+      RgnBoolStatus status;
+      RgnIntersect(status, grown, *a.island, common, FootprintBoolOptions());
       if (common.shape_count() == 0 || !common.HasNonCircleShape()) continue;
       b.predecessors.insert({a.top, i});
       a.successors.insert({b.top, j});
