@@ -98,6 +98,20 @@ int16_t OpNumberOfSlot(uint16_t slot) {
   return 0;
 }
 
+void OrderRecordsByNearest(trPassList& list, int32_t first, int32_t corner) {
+  first = std::max(first, 0);
+  if (first >= int32_t(list.size())) return;
+  std::vector<trEntryHole*> order;
+  for (size_t i = size_t(first); i < list.size(); ++i) order.push_back(&list[i]);
+  RecordStarts view(order);
+  OrderEntries(0, view, corner, false);
+  trPassList ordered;
+  for (trEntryHole* r : order) ordered.push_back(std::move(*r));
+  list.resize(size_t(first));
+  for (trEntryHole& r : ordered) list.push_back(std::move(r));
+  for (int32_t i = first; i < int32_t(list.size()); ++i) list[size_t(i)].index = i;
+}
+
 CProcGeoID GetProcGeoID(const std::shared_ptr<CProcGeo>& holder, int32_t i, trPockShapes& set) {
   CProcGeoID id;
   const std::shared_ptr<CProcGeo> keep = holder;

@@ -22,6 +22,10 @@ struct trOpInfo;
 // The operation whose data slot is slot; 0 when none (or slot is all ones).
 int16_t OpNumberOfSlot(uint16_t slot);
 
+// The records from first on in nearest-start order, from the corner of their starts' box named by
+// corner (0 top-left, 1 bottom-right, other values the origin).
+void OrderRecordsByNearest(trPassList& list, int32_t first, int32_t corner);
+
 // The selection id of the process geometry for region i of set: empty unless the holder has
 // items, i is a region of set and that region comes from a selected shape.
 CProcGeoID GetProcGeoID(const std::shared_ptr<CProcGeo>& holder, int32_t i, trPockShapes& set);
