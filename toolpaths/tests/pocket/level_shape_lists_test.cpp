@@ -14,6 +14,7 @@
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/pocket/pocket_levels.h"
 #include "toolpaths/pocket/self_loops.h"
 
 namespace {
@@ -240,6 +241,48 @@ TEST_F(LevelShapes, SelfLoopsAreCutAtTheCrossing) {
   EXPECT_EQ(out.count(), 4);
   in.close();
   out.close();
+}
+
+// Shapes whose every move came from an extra region (move class bit 4) leave the list unless they
+// are islands or hold other shapes; the copy that resets the extra marks leaves other marks alone.
+TEST_F(LevelShapes, ExtraOnlyShapesAreDropped) {
+  struct Loop {
+    bool extra;
+    int32_t parity;
+    bool has_child;
+    bool kept;
+  } loops[] = {{true, 0, false, false}, {false, 0, false, true}, {true, 1, false, true}, {true, 0, true, true}};
+  trShapeList shapes;
+  for (const Loop& l : loops) {
+    trShape& s = AppendDefaultRegion(shapes);
+    s.first = path_.count();
+    for (CFeature f : Rect(0, 0, 2, 2, true)) {
+      f.set_nibble(0, l.extra ? 4 : 1, false);
+      path_.append(f);
+    }
+    s.last = path_.count() - 1;
+    s.nesting_parity = l.parity;
+    if (l.has_child) s.children.push_back(trTransition{});
+    s.in_use = 1;
+  }
+  shapes[1]->split_source = 1;  // to find the shapes again
+  shapes[2]->split_source = 2;
+  shapes[3]->split_source = 3;
+  DropExtraOnlyShapes(path_, shapes);
+  ASSERT_EQ(shapes.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(shapes[k]->split_source, int32_t(k) + 1);
+
+  CPath reset;
+  ASSERT_TRUE(reset.open(2, -1));
+  CPathReader all(&path_, 0, 7);
+  CopyResetExtraMark(all, reset);
+  ASSERT_EQ(reset.count(), 8);
+  CFeature f;
+  for (int32_t i = 0; i < 8; ++i) {
+    ASSERT_TRUE(reset.get(i, f));
+    EXPECT_EQ(f.nibble(0), i < 4 ? 0 : 1) << i;
+  }
+  reset.close();
 }
 
 // The menu item toggles the switch and is the only choice taken.

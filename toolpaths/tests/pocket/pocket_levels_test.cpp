@@ -309,6 +309,29 @@ TEST_F(PocketLevelsTest, FromStockLevelsAreCutToTheStock) {
   SetStockFitHooks(saved_box);
 }
 
+// An extra region that meets the level's pocket is merged into it (the extra marks are reset
+// before the pass step); one that does not meet it is left out.
+TEST_F(PocketLevelsTest, ExtraRegionsThatMeetThePocketAreMerged) {
+  struct Case {
+    std::array<double, 4> extra;
+    double max_x;
+  } cases[] = {{{8, 0, 14, 8}, 14}, {{20, 0, 24, 8}, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max_x);
+    RgnContainerClear(part_);
+    Level(10, {{0, 0, 10, 8}});
+    CRgnContainer* extra = nullptr;
+    OpenRgnPath(&extra, 2, -1, 1, true);
+    Level(10, {c.extra}, extra);
+    std::vector<int16_t> ops;
+    ASSERT_EQ(PocketLevels(1, part_, extra, 0, nullptr, {10}, {}, nodes_, ops, 0), 0);
+    ASSERT_EQ(gFilledShapes.size(), 1u);
+    EXPECT_NEAR(gFilledShapes[0].box.min.x, 0, 1e-6);
+    EXPECT_NEAR(gFilledShapes[0].box.max.x, c.max_x, 1e-6);
+    CloseRgnPath(&extra);
+  }
+}
+
 // A stop ends the level loop; what was made stays and the stop request is cleared.
 TEST_F(PocketLevelsTest, AStopKeepsTheLevelsDoneAndClearsTheRequest) {
   for (double z : {10.0, 8.0}) Level(z, {{0, 0, 10, 8}});
