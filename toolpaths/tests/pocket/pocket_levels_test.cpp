@@ -32,6 +32,7 @@ using graphfix::Rect;
 using holetest::HolePartTest;
 
 std::vector<double> gFilledZ;
+size_t gStopAfterFills = 0;  // the user stops after that many level fills (0: never)
 struct FilledShape {
   CBox3d box;
   int32_t parity;
@@ -75,6 +76,7 @@ void RecordingFill(int32_t /*first*/, trShapeList& /*regions*/, trPockShapes& se
     rec.path.append(line);
     list.push_back(rec);
   }
+  if (gStopAfterFills && gFilledZ.size() == gStopAfterFills) SetOpCreationAborted(true);
 }
 
 class PocketLevelsTest : public HolePartTest {
@@ -84,6 +86,7 @@ class PocketLevelsTest : public HolePartTest {
     env_ = std::make_unique<pockettest::PocketEngineEnv>();
     savedFill_ = SetLevelFillProc(RecordingFill);
     gFilledZ.clear();
+    gStopAfterFills = 0;
     OpenRgnPath(&part_, 2, -1, 1, true);
     trOpInfo info = MillInfo(2);
     info.set(OpInfoCut::kPocketType, int32_t(1));
@@ -332,13 +335,27 @@ TEST_F(PocketLevelsTest, ExtraRegionsThatMeetThePocketAreMerged) {
   }
 }
 
-// A stop ends the level loop; what was made stays and the stop request is cleared.
+// A stop ends the level loop, before the first level or between two; the levels done stay and
+// the stop request is cleared.
 TEST_F(PocketLevelsTest, AStopKeepsTheLevelsDoneAndClearsTheRequest) {
-  for (double z : {10.0, 8.0}) Level(z, {{0, 0, 10, 8}});
-  SetOpCreationAborted(true);
-  ASSERT_EQ(Run({10, 8}, {}), 0);
-  EXPECT_TRUE(gFilledZ.empty());
-  EXPECT_FALSE(IsOpCreationAborted());
+  for (double z : {10.0, 8.0, 6.0}) Level(z, {{0, 0, 10, 8}});
+  struct Case {
+    bool before;
+    size_t stop_after;
+    std::vector<double> filled;
+  } cases[] = {{true, 0, {}}, {false, 1, {10}}, {false, 2, {10, 8}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filled.size());
+    for (trEntryHole& n : nodes_) FreeLoopTreeNode(n);
+    nodes_.clear();
+    gFilledZ.clear();
+    gStopAfterFills = c.stop_after;
+    SetOpCreationAborted(c.before);
+    ASSERT_EQ(Run({10, 8, 6}, {}), 0);
+    EXPECT_EQ(gFilledZ, c.filled);
+    EXPECT_EQ(nodes_.size(), c.filled.size());
+    EXPECT_FALSE(IsOpCreationAborted());
+  }
 }
 
 // The stepover cap: a strip of width w is still cut when w > R(1 - 2s); the saved record is the

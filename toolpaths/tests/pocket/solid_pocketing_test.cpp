@@ -21,6 +21,11 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "services/run_mode.h"
+#include "document/opcreate/creation_state.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "document/opcreate/process_geometry.h"
+#include "document/operations.h"
+#include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/solidsupport/level_fill.h"
 #include "toolpaths/solidsupport/surface_services.h"
@@ -37,6 +42,7 @@ std::vector<double> gFilled;
 std::vector<bool> gBuiltBits;
 int32_t gPartResult = 0;
 double gRadius = 1.0;
+size_t gStopAfterFills = 0;  // the user stops after that many level fills (0: never)
 
 void AddRect(CRgnContainer* set, double z) {
   CPathRgn r(1, z);
@@ -70,7 +76,15 @@ void RecordingFill(int32_t, trShapeList&, trPockShapes& set, trOpInfo&, trPassLi
   InitContourSliceContext(rec);
   rec.index = int32_t(list.size());
   rec.top = z;
+  rec.path.open(2, -1);
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.init_attributes();
+  line.set_start({0, 0, z});
+  line.set_end({10, 0, z});
+  rec.path.append(line);
   list.push_back(rec);
+  if (gStopAfterFills && gFilled.size() == gStopAfterFills) SetOpCreationAborted(true);
 }
 
 SolidSectionHooks RecordingSections() {
@@ -126,6 +140,7 @@ class SolidPocketing : public HolePartTest {
     gBuiltBits.clear();
     gPartResult = 0;
     gRadius = 1.0;
+    gStopAfterFills = 0;
     ClearPhaseStatus();
   }
   void TearDown() override {
@@ -254,6 +269,52 @@ TEST_F(SolidPocketing, NothingRunsWithoutTheSurfacingModule) {
   PocketFromSolids(1, nodes, ops);
   EXPECT_EQ(gCalls, "");
   EXPECT_TRUE(nodes.empty());
+}
+
+// A process geometry of one item (the route from solids reads none of it).
+class OneItem : public CProcGeo {
+ public:
+  int32_t GetCount() const override { return 1; }
+  CPath& GetPath(int32_t, CPath& out) override {
+    for (const CFeature& f : Rect(0, 0, 10, 8, true)) out.append(f);
+    return out;
+  }
+};
+void OneItemBuilder(int16_t, ProcGeoPtr& primary, ProcGeoPtr&) { primary = std::make_shared<OneItem>(); }
+
+// Pocketing's solid route through the creation run: the level tree of the three sectioned levels
+// becomes one operation with every level's pass; a stop after the first level keeps that level's
+// operation and lets the creation carry on.
+TEST_F(SolidPocketing, TheSolidRouteMakesOperationsFromTheLevelTree) {
+  const ProcGeoSourceHooks saved_sources = GetProcGeoSourceHooks();
+  ProcGeoSourceHooks sources = saved_sources;
+  sources.hasSolidSelection = [] { return true; };
+  SetProcGeoSourceHooks(sources);
+  const ProcessGeometryBuilder saved_builder = SetProcessGeometryBuilder(OneItemBuilder);
+  struct Case {
+    size_t stop_after;
+    std::vector<double> passes;
+  } cases[] = {{0, {6, 4, 2}}, {1, {6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stop_after);
+    for (int16_t op = 1; op <= 20; ++op)
+      if (GetOpStatus(op) != 0) KillOp(op);
+    MakeProcess(1, Info(0));
+    gFilled.clear();
+    gStopAfterFills = c.stop_after;
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    EXPECT_FALSE(IsOpCreationAborted());
+    EXPECT_EQ(gFilled, c.passes);
+    ASSERT_EQ(ops.size(), 1u);
+    std::vector<double> zs;
+    for (const CFeature& f : OpPath(ops[0], 0))
+      if (f.type == kFeatLine && f.start().y == 0 && f.end().y == 0 && f.end().x == 10) zs.push_back(f.start().z);
+    EXPECT_EQ(zs, c.passes);
+    EXPECT_DOUBLE_EQ(Record(1).get(OpInfoPocket::kStepOver), 0.4);  // the record is given back
+  }
+  SetProcessGeometryBuilder(saved_builder);
+  SetProcGeoSourceHooks(saved_sources);
 }
 
 // The face module's tolerances come from the record tolerance.
