@@ -536,6 +536,8 @@ void ClearStepStates() {
   InPointLoop = InMillDrillLoop = false;
   StepLoopOffset = 0;
   PostPass2 = false;
+  // Written values belong to the machine of these states: nothing stays pending.
+  ResetAxisWordState();
 }
 
 void InstallStepStateHooks() {

@@ -16,6 +16,7 @@
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_op_conditions.h"
+#include "post/output/axis_value_queries.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
 #include "post/flow/post_toolpath_iterators.h"
@@ -87,6 +88,8 @@ void SetUpAfterLoading() {
   ClearPostLoopState();
   InstallToolListHooks();
   ClearPostToolList();
+  InstallAxisWordHooks();
+  ResetAxisWordState();
   PostToolChangeGrouping().clear();
   ClearToolpathIteratorState();
   ResetLineEndState();
