@@ -15,6 +15,7 @@
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/feed_output.h"
 #include "post/flow/post_op_conditions.h"
 #include "post/output/axis_value_queries.h"
 #include "post/flow/post_step_states.h"
@@ -90,6 +91,8 @@ void SetUpAfterLoading() {
   ClearPostToolList();
   InstallAxisWordHooks();
   ResetAxisWordState();
+  InstallFeedOutputHooks();
+  ResetFeedOutput();
   PostToolChangeGrouping().clear();
   ClearToolpathIteratorState();
   ResetLineEndState();
