@@ -15,6 +15,7 @@
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/arc_words.h"
 #include "post/flow/feed_output.h"
 #include "post/flow/post_op_conditions.h"
 #include "post/output/axis_value_queries.h"
@@ -93,6 +94,8 @@ void SetUpAfterLoading() {
   ResetAxisWordState();
   InstallFeedOutputHooks();
   ResetFeedOutput();
+  InstallArcWordHooks();
+  ResetArcMemory(-kArcWordForgotten);
   PostToolChangeGrouping().clear();
   ClearToolpathIteratorState();
   ResetLineEndState();
