@@ -140,5 +140,10 @@ void InstallArcWordHooks() {
   PostFlowHooks h = GetPostFlowHooks();
   h.CurrentMove = [](PostMoveInfo& m) { return MoveOfState(GetCurStepStateID(false, true), m); };
   h.NextMove = [](PostMoveInfo& m) { return MoveOfState(18, m); };
+  h.CurrentMoveFeatureType = [](const char** markerName) {
+    const CFeature& f = GetStepState(GetCurStepStateID(false, true)).feat.feature;
+    if (markerName && f.type == kFeatMarker) *markerName = f.u.custom_feat.name;
+    return int32_t(f.type);
+  };
   SetPostFlowHooks(h);
 }

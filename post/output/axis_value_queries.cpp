@@ -657,7 +657,9 @@ const PE::Format& AxisOutputFormat(const CPostAxisOutputInfo& output) {
     if (CodeState().AbsoluteMode) chosen = rapid ? &output.labels.rapidFormat : &output.labels.feedFormat;
     else chosen = rapid ? &output.labels.rapidIncFormat : &output.labels.feedIncFormat;
   }
-  if (chosen && *chosen) return **chosen;
+  if (chosen && *chosen && *chosen != PE::Format::Empty()) return **chosen;
+  // A label without a format of its own (" X" with a separating blank, say) takes the format its
+  // name finds, as every other word does.
   return *PE::FormatByName(AxisOutputLabel(output));
 }
 
