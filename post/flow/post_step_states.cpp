@@ -24,6 +24,7 @@
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_state_searches.h"
+#include "pathdata/elements/geom_arc.h"
 #include "post/output/axis_value_queries.h"
 #include "post/output/frame_queries.h"
 #include "post/output/output_mode.h"
@@ -38,7 +39,13 @@ int32_t StepLoopOffset = 0;
 bool PostPass2 = false;
 bool PostCannedPathMode = false;
 
-void FillCurFeatureState(AxisStateRecord&) {}
+void FillCurFeatureState(AxisStateRecord& rec) {
+  // The machine at the centre of the current feature's arc; an element without an arc keeps
+  // the state it was copied from. (Wrapped elements are placed as they stand.)
+  Geom::Arc3D arc;
+  if (!rec.feat.feature.get_arc(arc)) return;
+  PlaceRecordAtPoint(rec, arc.cp());
+}
 
 namespace {
 
@@ -536,6 +543,8 @@ void ClearStepStates() {
   InPointLoop = InMillDrillLoop = false;
   StepLoopOffset = 0;
   PostPass2 = false;
+  // Written values belong to the machine of these states: nothing stays pending.
+  ResetAxisWordState();
 }
 
 void InstallStepStateHooks() {
