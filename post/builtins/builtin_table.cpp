@@ -8,6 +8,7 @@
 
 #include "post/builtins/axis_output.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/loop_commands.h"
 #include "post/builtins/logical_tests.h"
@@ -65,6 +66,7 @@ void FillTables() {
   RegisterSettingBooleanBuiltins();
   RegisterOpBooleanBuiltins();
   RegisterMoveNumberBuiltins();
+  RegisterDrillCycleBuiltins();
 }
 
 Tables& FilledTables() {
