@@ -16,6 +16,7 @@
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/step_booleans.h"
 #include "post/run/post_exception.h"
 
 namespace {
@@ -67,6 +68,7 @@ void FillTables() {
   RegisterOpBooleanBuiltins();
   RegisterMoveNumberBuiltins();
   RegisterDrillCycleBuiltins();
+  RegisterStepBooleanBuiltins();
 }
 
 Tables& FilledTables() {
