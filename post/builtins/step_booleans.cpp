@@ -1,6 +1,8 @@
 #include "post/builtins/step_booleans.h"
 
 #include <cmath>
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
@@ -22,7 +24,9 @@
 #include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
+#include "post/interp/record_loop.h"
 #include "post/run/post_op_records.h"
+#include "post/run/run_settings.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
 
@@ -208,6 +212,14 @@ bool B_FeatureEndsAtNext() {
   return std::fabs(a.x - b.x) <= 1e-4 && std::fabs(a.y - b.y) <= 1e-4 && std::fabs(a.z - b.z) <= 1e-4;
 }
 
+// The type name of the current feature (a marker's own name) is the literal word.
+bool B_FeatureTypeIs() {
+  const std::string word = GetRequiredLiteral();
+  char name[kMarkerNameSize + 16];
+  FeatureTypeName(CurrentMoveFeature(), name, sizeof name);
+  return strcasecmp(name, word.c_str()) == 0;
+}
+
 bool B_InHoleLoopFeatFlag() {
   if (PostLoopKind != 7) return false;
   BuiltinBooleanFn planar = BooleanBuiltin(333);
@@ -276,6 +288,7 @@ void RegisterStepBooleanBuiltins() {
       {512, &B_State16FlagOnly},
       {513, &B_State17FlagOnly},
       {138, &B_FeatureEndsAtNext},
+      {280, &B_FeatureTypeIs},
   };
   for (const Row& r : kRows) SetBooleanBuiltin(r.id, r.fn);
 }

@@ -211,3 +211,52 @@ TEST_F(StepBooleans, ConstantsAndPartUnits) {
 }
 
 }  // namespace
+
+#include "post/tests/builtins/builtin_program.h"
+
+namespace {
+
+using namespace builtin_test;
+
+class FeatureTypeWord : public BuiltinProgram {};
+
+// Boolean 280 compares the current feature's type name (a marker's own name) with its literal,
+// in any letter case; the failing test skips its block.
+TEST_F(FeatureTypeWord, NamesTheCurrentFeaturesType) {
+  struct Case {
+    int32_t type;
+    const char* marker;
+    const char* word;
+    bool holds;
+  };
+  const Case cases[] = {
+      {kFeatLine, nullptr, "LINE", true},   {kFeatLine, nullptr, "line", true},
+      {kFeatRapid, nullptr, "LINE", false}, {kFeatRapid, nullptr, "RAPID", true},
+      {kFeatMarker, "MRK.PI.Toolpath End", "MRK.PI.TOOLPATH END", true},
+      {kFeatMarker, "MRK.PI.Toolpath End", "MARKER", false},
+  };
+  for (const Case& c : cases) {
+    CFeature f;
+    f.set_type(c.type);
+    if (c.marker) MakeMarkerFeature(c.marker, f);
+    AxisStateRecord rec;
+    rec.feat.feature = f;
+    ClearStepStates();
+    SetStepState(17, rec);
+    PostOpActive = true;
+    PostLoopKind = 6;
+    PostFiles().lineBuffer.clear();
+    Load({Cmd(388), Bool(280), Lit(1), Lit(2), Cmd(348), Cmd(15)}, {c.word, "yes"});
+    Run();
+    // The block's line is written only when the test holds.
+    EXPECT_EQ(Lines(), c.holds ? std::vector<std::string>{"YES"} : std::vector<std::string>{})
+        << c.type << " " << c.word;
+    PostFiles().Cleanup();
+    PostFiles().Init(dir_.string(), "T.NC");
+    PostFiles().NewMain("T.NC");
+  }
+  ResetPostFlowState();
+  ClearStepStates();
+}
+
+}  // namespace
