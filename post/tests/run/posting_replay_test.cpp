@@ -152,11 +152,11 @@ class ClearanceLink : public InterOpCalc {
 ProgCommand Cmd(int32_t id) { return {id, 100 + id, kRecCommand, 0, 0.0}; }
 ProgCommand Lit(int32_t n) { return {n, 200 + n, kRecLiteral, 0, 0.0}; }
 
-// "%", command 1, a call of segment 2 ("(OPS)", command 2), command 3, "M30".
+// "%", command 1, a call of segment 2 ("(OPS)", command 2), command 22 (codes the definition leaves empty), "M30".
 std::shared_ptr<PostProcessor> MillPost() {
   auto def = std::make_shared<PostProcessor>();
   def->literals = {"%", "(OPS)", "M30"};
-  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(1), {2, 300, kRecFunction, 0, 0.0}, Cmd(3), Lit(3)}};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(1), {2, 300, kRecFunction, 0, 0.0}, Cmd(22), Lit(3)}};
   def->code[2] = ProgSub{2, "Ops", 0, {}, {Lit(2), Cmd(2)}};
   def->formInfo.uOps = true;
   def->formInfo.millOps = true;  // the part holds milling and drilling operations
@@ -297,7 +297,7 @@ TEST_F(PostingReplay, ARunOverTheReplayedPartRunsItsProgramToTheEnd) {
   EXPECT_FALSE(PostProcess(false));
   EXPECT_TRUE(bPostDone);
   PostCleanup();
-  EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 2, 22}));
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(OPS)M30"});
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   // The replay's tables were there for every record: both operations, and the time of the
@@ -326,7 +326,7 @@ TEST_F(PostingReplay, TheOperationLoopOfARunWalksTheFlowsOperationsInOrder) {
   SetStepState(17, stale);
   PostCleanup();
   EXPECT_FALSE(IsStepStateFilled(17));  // released with the run
-  EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 143, 144, 144, 3}));
+  EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 143, 144, 144, 22}));
   EXPECT_EQ(Observed().opsAtLoopEnd, (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(OPS)(OPS)M30"});
   EXPECT_TRUE(OSKMessageBoxLog().empty());
