@@ -25,6 +25,7 @@
 #include "toolpaths/solidsupport/level_fill.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "toolpaths/tests/pocket/engine_env.h"
+#include "toolpaths/tests/pocket/square_regions.h"
 
 namespace {
 
@@ -107,18 +108,7 @@ class PocketLevelsTest : public HolePartTest {
   void Level(double z, const std::vector<std::array<double, 4>>& rects, CRgnContainer* set = nullptr,
              bool ccw = true) {
     CPathRgn r(1, z);
-    for (const auto& b : rects) {
-      r.begin_shape(true, true);
-      for (const CFeature& f : Rect(b[0], b[1], b[2], b[3], ccw)) {
-        CFeature g = f;
-        TPt3d s = g.start(), e = g.end();
-        s.z = e.z = z;
-        g.set_start(s);
-        g.set_end(e);
-        r.add(g);
-      }
-      r.end_shape();
-    }
+    for (const auto& b : rects) pockettest::AddRectLoopAtZ(r, b[0], b[1], b[2], b[3], z, ccw);
     RgnContainerAdd(set ? set : part_, r);
   }
   int32_t Run(const std::vector<double>& levels, const std::vector<bool>& bits) {

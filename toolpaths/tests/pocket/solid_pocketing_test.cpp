@@ -31,6 +31,7 @@
 #include "toolpaths/solidsupport/surface_services.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "toolpaths/tests/pocket/engine_env.h"
+#include "toolpaths/tests/pocket/square_regions.h"
 
 namespace {
 
@@ -46,16 +47,7 @@ size_t gStopAfterFills = 0;  // the user stops after that many level fills (0: n
 
 void AddRect(CRgnContainer* set, double z) {
   CPathRgn r(1, z);
-  r.begin_shape(true, true);
-  for (const CFeature& f : Rect(0, 0, 10, 8, true)) {
-    CFeature g = f;
-    TPt3d s = g.start(), e = g.end();
-    s.z = e.z = z;
-    g.set_start(s);
-    g.set_end(e);
-    r.add(g);
-  }
-  r.end_shape();
+  pockettest::AddRectLoopAtZ(r, 0, 0, 10, 8, z, true);
   RgnContainerAdd(set, r);
 }
 
