@@ -23,6 +23,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_op_cursor.h"
+#include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
 #include "post/run/post_op_records.h"
@@ -56,27 +57,11 @@ bool B_False() { return false; }
 bool B_True() { return true; }
 
 // ---- Loop context ----
-bool B_HoleOrPathDone() {
-  switch (PostLoopKind) {
-    case 7:
-      return HoleCycleDone();
-    case 0:
-      return false;  // no second-pass feature loop is open
-    default:
-      return !IsStepStateFilled(18);
-  }
-}
+bool B_HoleOrPathDone() { return PostLoopKind == 7 ? HoleCycleDone() : AtLastLoopStep(); }
 bool B_FirstLoopStep() {
-  switch (PostLoopKind) {
-    case 0:
-      return true;
-    case 4:
-      return false;
-    case 7:
-      return false;  // the hole loop of the legacy commands is not open
-    default:
-      return SameStepState(GetCurStepStateID(true, true), 0);
-  }
+  if (PassModeSet()) return GetPostLoopState().originIndex == 0;
+  if (PostLoopKind == 7) return false;  // the hole loop of the legacy commands is not open
+  return AtFirstLoopStep();
 }
 bool B_InHoleLoopFeatFlag();
 bool B_HasNextOp() { return GetNextOpNum(OpInstID{0, 1}, true).op > 0; }

@@ -25,8 +25,8 @@
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_state_searches.h"
 #include "post/output/axis_value_queries.h"
-#include "post/output/frame_queries.h"
 #include "post/output/output_mode.h"
+#include "post/output/frame_queries.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/state_hooks.h"
 #include "post/run/post_exception.h"
@@ -38,7 +38,14 @@ int32_t StepLoopOffset = 0;
 bool PostPass2 = false;
 bool PostCannedPathMode = false;
 
-void FillCurFeatureState(AxisStateRecord&) {}
+void FillCurFeatureState(AxisStateRecord& rec) {
+  // The machine at the centre of the feature's arc: a circle keeps its centre; the wrapped
+  // case and the centres of other arcs are not placed.
+  const CFeature& f = rec.feat.feature;
+  if (StateWrapFlag(rec) || (f.type != kFeatCircle && f.type != kFeatArcThread)) return;
+  const auto& c = f.u.std_feat.feat_type.acircle;
+  PlaceRecordAtPoint(rec, TPt3d{c.centre[0], c.centre[1], c.centre[2]});
+}
 
 namespace {
 
