@@ -515,6 +515,16 @@ void SetOpInfoBit(int16_t op, int32_t bit) {
   SetOpInfo(op, info);
 }
 
+void ClearOpInfoBit(int16_t op, int32_t bit) {
+  if (op < 1 || op > kMaxOps || !OpBytes(op) || IsLatheOp(op)) return;
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  const int32_t at = OpInfoMill::ModBitsField(info).offset + bit / 8;
+  if (at < 0 || at >= kOpInfoSize) return;
+  info.bytes[at] &= uint8_t(~(0x80u >> (bit % 8)));
+  SetOpInfo(op, info);
+}
+
 bool TestOpInfoBit(int16_t op, int32_t bit) {
   if (op < 1 || op > kMaxOps || !OpBytes(op) || IsLatheOp(op) || bit < 0 || bit > 7) return false;
   trOpInfo info;

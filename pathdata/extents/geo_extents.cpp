@@ -57,19 +57,6 @@ bool HasSlots(const WGRec& r) {
   return r.pointCount > 0 || r.lineCount > 0 || r.circleCount > 0 || r.curveCount > 0;
 }
 
-// A circle record in its own CS: the sweep of an arc with the z of its ends, or the full
-// circle's square at the centre's z.
-CBox3d CircleBox(const trCircle& c) {
-  CBox3d box;
-  if (c.joined) {
-    ArcExtentsWithZ(c, box);
-  } else {
-    box.AddPoint({c.centre[0] - c.radius, c.centre[1] - c.radius, c.centre[2]});
-    box.AddPoint({c.centre[0] + c.radius, c.centre[1] + c.radius, c.centre[2]});
-  }
-  return box;
-}
-
 // A box narrower than 3t on an axis grows by t on both sides of that axis.
 void GrowThinAxes(CBox3d& b) {
   const double t = xAccuracy;
@@ -231,6 +218,17 @@ void GetWGExtents(int16_t wg, CBox3d& box, int32_t wp) {
     box.Extend(cb);
   }
   RestoreTempWG(temp);
+}
+
+CBox3d CircleBox(const trCircle& c) {
+  CBox3d box;
+  if (c.joined) {
+    ArcExtentsWithZ(c, box);
+  } else {
+    box.AddPoint({c.centre[0] - c.radius, c.centre[1] - c.radius, c.centre[2]});
+    box.AddPoint({c.centre[0] + c.radius, c.centre[1] + c.radius, c.centre[2]});
+  }
+  return box;
 }
 
 bool AnyListedWGHasSlots() {

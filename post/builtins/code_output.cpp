@@ -11,6 +11,7 @@
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/engine/math_operators.h"
+#include "post/flow/feed_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/interp/record_loop.h"
@@ -328,13 +329,7 @@ int32_t OutputFeedType() {
 void WriteFeedOf(int32_t which, int32_t computeType, int32_t kind, bool modal) {
   const int32_t state = GetFeedStepCode(which);
   EnterStepState(state);
-  const double feed = ComputeFeed(state, computeType) * PostRun().unitFactor;
-  ModalFeed next;
-  ModalFeedStoreKind(next, kind, feed);
-  ModalFeed& last = PostModalFeed();
-  if (modal && ModalFeedSame(last, next)) return;
-  last = next;
-  OutputNamedRounded(Form().feedrateOptions.FLab, feed);
+  OutputFeedWord(ComputeFeed(state, computeType), modal, kind);
 }
 void WriteFeed(bool modal) {
   const int32_t type = OutputFeedType();

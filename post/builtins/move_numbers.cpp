@@ -15,6 +15,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
+#include "post/flow/arc_words.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/interp/eval_stacks.h"
@@ -33,7 +34,6 @@ using namespace Korvanex::PostEngine;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kForgotten = 999999.0;  // a remembered word value that no real value equals
 constexpr int16_t kRunAlertList = 500;    // 'STR#' of the run's alerts
 constexpr int16_t kCornerLimitAlert = 23;
 constexpr int16_t kCornerLimitText = 24;
@@ -158,20 +158,7 @@ void N_MoveNormal() {
 
 // ---- Arc words ----
 void WriteCentreWord(int32_t index, bool modal) {
-  const int32_t slot = ArcAxis(index);
-  const std::string& label = ArcCentreLabel(slot);
-  const double value = ArcCenterValue(index);
-  const double shown = RoundByFormatName(value, label);
-  double& last = CodeState().LastArcCentre[static_cast<size_t>(index)];
-  if (modal && !CentresAbsolute()) {
-    // Incremental centres: a 0 word says nothing, whatever was written before.
-    if (std::fabs(shown) < 1e-12) return;
-  } else if (modal && std::fabs(shown - last) <= 1e-12) {
-    return;
-  }
-  last = shown;
-  OutputNamedRounded(label, value);
-  CodeState().LastArcRadius = kForgotten;
+  WriteArcCentreWord(ArcCenterValue(index), index, ArcCentreLabel(ArcAxis(index)), modal);
 }
 void WriteCentrePair(bool modal) {
   const bool reversed = PostRun().lathePart;
@@ -184,17 +171,9 @@ void C_OutputArcCenterFirst() { WriteCentreWord(0, false); }
 void C_OutputArcCenterFirstModal() { WriteCentreWord(0, true); }
 void C_OutputArcCenterSecond() { WriteCentreWord(1, false); }
 void C_OutputArcCenterSecondModal() { WriteCentreWord(1, true); }
-void WriteRadiusWord(bool modal) {
-  const std::string& label = Form().arcFormat.rFormatLab;
-  const double r = ArcRadiusValue();
-  const double shown = RoundByFormatName(r, label);
-  if (modal && std::fabs(shown - CodeState().LastArcRadius) <= 1e-12) return;
-  OutputNamedRounded(label, r);
-  CodeState().LastArcRadius = shown;
-  for (double& c : CodeState().LastArcCentre) c = kForgotten;
-}
-void C_OutputArcRadius() { WriteRadiusWord(false); }
-void C_OutputArcRadiusModal() { WriteRadiusWord(true); }
+void WriteRadius(bool modal) { WriteRadiusWord(ArcRadiusValue(), Form().arcFormat.rFormatLab, modal); }
+void C_OutputArcRadius() { WriteRadius(false); }
+void C_OutputArcRadiusModal() { WriteRadius(true); }
 
 // ---- Posting values and keywords ----
 // The size on disk of the current output file; 0 silent, scripted or unreadable.

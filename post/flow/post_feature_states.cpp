@@ -1,5 +1,6 @@
 #include "post/flow/post_feature_states.h"
 
+#include "post/flow/arc_words.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
@@ -44,6 +45,9 @@ bool NextFeatureStep(const PostFeatFilter& filter) {
   CopyStepState(17, 16);
   CopyStepState(18, 17);
   if (GetStepState(17).feat.feature.type == kFeatPoint) CopyStepState(17, 16);
+  // Arc words are modal only from arc to arc.
+  const int32_t type = GetStepState(17).feat.feature.type;
+  if (type != kFeatCircle && type != kFeatArcThread) ResetArcMemory(kArcWordForgotten);
   ResetStepState(21);
   FindNextFeatureStep(filter);
   return true;

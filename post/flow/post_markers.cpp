@@ -8,6 +8,7 @@
 #include "document/operations.h"
 #include "machine/progitr/ctool_fields.h"
 #include "pathdata/elements/axis_records.h"
+#include "post/flow/arc_words.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
@@ -172,8 +173,6 @@ bool IsOpBoundaryEvent(const AxisStateRecord& s, bool eventSinceSync) {
 bool PostCountsAsEventFeature(const AxisStateRecord& s, bool eventSinceSync) {
   return IsPostableFeature(s.feat.feature) || IsOpBoundaryEvent(s, eventSinceSync);
 }
-
-bool IsCollapsedFeature(const CFeature&) { return false; }
 
 void ConvertPostFeature(AxisStateRecord& s) {
   CFeature& f = s.feat.feature;

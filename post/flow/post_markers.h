@@ -24,8 +24,6 @@ bool IsToolChangeMarker(const CFeature& f);
 bool IsUToolOrHoleMarker(const CFeature& f);
 // Whether an axis name is one of the run's turret axes (none are known yet).
 bool IsRunTurretAxisName(const std::string& name);
-// An arc or spline so short that the post writes it as a line. Not built yet: false.
-bool IsCollapsedFeature(const CFeature& f);
 // The element conversions of a captured step (turning arcs, collapsed arcs, splines the run does
 // not output, arc threads the post cannot write).
 void ConvertPostFeature(AxisStateRecord& s);

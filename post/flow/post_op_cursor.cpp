@@ -4,6 +4,7 @@
 
 #include "document/op_queries.h"
 #include "document/op_setters.h"
+#include "post/flow/arc_words.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_services.h"
@@ -145,6 +146,7 @@ void BeginPostOp(bool advancing) {
     rec->rpm = rec->rpm2;
   }
   ReleaseToolpathIterator();
+  ResetArcMemory(kArcWordForgotten);
   SetPostPass2(false);
   const OpInstID leaving = Id(BuiltinState().iGlobalOp.second);
   const OpInstID entering = Id(BuiltinState().iGlobalOp.first);

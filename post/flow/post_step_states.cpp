@@ -24,9 +24,10 @@
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_state_searches.h"
+#include "pathdata/elements/geom_arc.h"
 #include "post/output/axis_value_queries.h"
-#include "post/output/output_mode.h"
 #include "post/output/frame_queries.h"
+#include "post/output/output_mode.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/state_hooks.h"
 #include "post/run/post_exception.h"
@@ -39,12 +40,11 @@ bool PostPass2 = false;
 bool PostCannedPathMode = false;
 
 void FillCurFeatureState(AxisStateRecord& rec) {
-  // The machine at the centre of the feature's arc: a circle keeps its centre; the wrapped
-  // case and the centres of other arcs are not placed.
-  const CFeature& f = rec.feat.feature;
-  if (StateWrapFlag(rec) || (f.type != kFeatCircle && f.type != kFeatArcThread)) return;
-  const auto& c = f.u.std_feat.feat_type.acircle;
-  PlaceRecordAtPoint(rec, TPt3d{c.centre[0], c.centre[1], c.centre[2]});
+  // The machine at the centre of the current feature's arc; an element without an arc keeps
+  // the state it was copied from. (Wrapped elements are placed as they stand.)
+  Geom::Arc3D arc;
+  if (!rec.feat.feature.get_arc(arc)) return;
+  PlaceRecordAtPoint(rec, arc.cp());
 }
 
 namespace {
@@ -543,6 +543,8 @@ void ClearStepStates() {
   InPointLoop = InMillDrillLoop = false;
   StepLoopOffset = 0;
   PostPass2 = false;
+  // Written values belong to the machine of these states: nothing stays pending.
+  ResetAxisWordState();
 }
 
 void InstallStepStateHooks() {

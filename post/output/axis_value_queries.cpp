@@ -1,22 +1,827 @@
 #include "post/output/axis_value_queries.h"
 
-#include "post/output/axis_val.h"
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <set>
 
-// Until the values at stepper states are computed on the post kinematic tree, every state
-// answers a value 0 without output, the current position is 0 on the value's own axis and
-// nothing is queued.
-AxisVal LinearValueAtIfPresent(int32_t, int32_t) { return AxisVal(0.0, nullptr); }
-AxisVal CurrentAxisValueLike(const AxisVal& v) { return AxisVal(0.0, v.info); }
-void FlushPendingOutputs() {}
+#include "machine/workpieces/wp_table.h"
+#include "machine/tree/tree_tools.h"
+#include "pathdata/elements/axis_records.h"
+#include "pathdata/steppers/stepper_events.h"
+#include "post/builtins/code_output.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/flow/post_step_states.h"
+#include "post/interp/eval_stacks.h"
+#include "post/output/axis_output_info.h"
+#include "post/output/output_mode.h"
+#include "post/output/post_interp_set.h"
+#include "post/output/post_kinematic_tree.h"
+#include "post/output/post_output.h"
+#include "post/run/post_exception.h"
+#include "post/run/program_setup.h"
 
-void PlaceRecordAtPoint(AxisStateRecord&, const TPt3d&) {}
+namespace PE = Korvanex::PostEngine;
+using MachTree::NodePtr;
 
-AxisVal RotaryValueAtIfPresent(int32_t, int32_t) { return AxisVal(0.0, nullptr); }
+namespace {
 
-bool OutputMoves(const std::shared_ptr<CPostAxisOutputInfo>&, int32_t, bool) { return false; }
+constexpr double kValueTol = 1e-12;
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+const char* const kRotatedPart = "PostEngine.ROTATED.PART";
+const char* const kToolGroup = "PostEngine.STRAIGHT.TOOL.GROUP";
 
-AxisValuePair RotaryOutputValue(const std::shared_ptr<CPostAxisOutputInfo>& output, int32_t, bool) {
-  AxisValuePair p;
-  p.first = p.second = AxisVal(0.0, output);
+struct PendingOutput {
+  AxisVal value;
+  int32_t kind = 1;
+  int32_t component = 0;
+  double polarBase = 0.0;
+  uint8_t polarFlagA = 0;
+  uint8_t polarC = 0;
+};
+
+struct TrackingState {
+  MachTree::NamedAxisVals current;
+  std::set<std::string> tracked;
+  std::list<PendingOutput> pending;
+  int32_t direction = 2, previousDirection = 2;
+  bool trackingOn = true;
+  ForcedAxesList forced;
+  bool suppressZ = false;
+  bool rotaryDirectionComputed = false;
+  bool restartPending = false;  // the tracking restarts at the program's start on first use
+};
+TrackingState& TrackRaw() {
+  static TrackingState s;
+  return s;
+}
+void RestartIfPending();
+TrackingState& Track() {
+  RestartIfPending();
+  return TrackRaw();
+}
+
+bool StepLoopPost() {
+  const auto& def = PE::PostFormPtr();
+  return forceUseStepLoops || (def && def->formInfo.useStepLoops);
+}
+bool OldStyleXZ() {
+  const auto& def = PE::PostFormPtr();
+  return def && def->formInfo.oldStyleMillOpXZPlane;
+}
+
+// The record of the entered context: the state the axis model was last set to, or the state the
+// post stands in.
+const AxisStateRecord& EnteredRecord() {
+  const int32_t s = EnteredStepState();
+  return GetStepState(s != kNoStepState ? s : GetCurStepStateID(false, true));
+}
+
+TPt3d Translation(const trMatrix& m) { return {m.m[0][3], m.m[1][3], m.m[2][3]}; }
+double Coord(const TPt3d& p, int32_t i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
+void SetCoord(TPt3d& p, int32_t i, double v) { (i == 0 ? p.x : i == 1 ? p.y : p.z) = v; }
+
+// Mounts a record's tool on its turret group for the life of the scope.
+class StateToolMount {
+ public:
+  explicit StateToolMount(const AxisStateRecord& r) {
+    if (r.station <= 0) return;
+    const NodePtr g = MachTree::FindNodeByID(MachTree::NodeID{MachTree::NodeID::TurretGroup, r.turretGroup, 0},
+                                             PostKinematicTree().Root());
+    if (g) mount_.load(g, StationTool(r.station));
+  }
+
+ private:
+  MachTree::TempLoadedTool mount_;
+};
+
+// The position a plain output measures: its reference (or the tool group) in its origin frame,
+// less the rotated part's position for a dynamic cutting frame.
+TPt3d MeasuredPosition(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, bool withTool) {
+  CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
+  const NodePtr origin = out.OriginNode(rec);
+  const NodePtr ref = withTool ? FindPostNode(PostKinematicTree(), kToolGroup, StateContextOf(rec)) : out.ReferenceNode(rec);
+  if (!origin || !ref) ThrowPostException("Invalid nodes");
+  trMatrix m;
+  MachTree::GetNodeTransform(*ref, *origin, m);
+  TPt3d p = Translation(m);
+  if (o.dynamicCuttingFrame) {
+    if (const NodePtr part = FindPostNode(PostKinematicTree(), kRotatedPart, StateContextOf(rec))) {
+      MachTree::GetNodeTransform(*part, *origin, m);
+      const TPt3d q = Translation(m);
+      p = {p.x - q.x, p.y - q.y, p.z - q.z};
+    }
+  }
   return p;
+}
+
+MachTree::AxisNode* AxisOf(const CPostAxisOutputInfo& o) {
+  return dynamic_cast<MachTree::AxisNode*>(o.axisNode.get());
+}
+
+double WrapFactor(int32_t component, int32_t rotary, const AxisStateRecord& rec) {
+  return WrapSign(component, rotary, rec) * (kDegToRad * PostOutputMode().wrapRadius);
+}
+
+bool LinearSlotFree(const std::list<PendingOutput>& list, const PostAxisOutput& o) {
+  for (const PendingOutput& e : list)
+    if (e.value.info == o) return false;
+  return true;
+}
+
+// Moves the interpolation set's linear axes so that the reference frame of the output reaches p
+// in its origin frame (the rotary axes held). The measured position is affine in the linear
+// axis values, so one step of Newton's method on a least-squares system solves it.
+void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target) {
+  const InterpSet& set = PostInterpolationSet().Axes();
+  std::vector<MachTree::AxisNode*> axes;
+  for (const InterpSetAxis& a : set.linear)
+    if (a.node) axes.push_back(a.node.get());
+  if (axes.empty()) return;
+  for (int pass = 0; pass < 2; ++pass) {
+    const TPt3d p0 = MeasuredPosition(o, rec, false);
+    const double r[3] = {target.x - p0.x, target.y - p0.y, target.z - p0.z};
+    if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) <= 1e-13) return;
+    const size_t n = axes.size();
+    double J[3][3] = {};
+    for (size_t j = 0; j < n; ++j) {
+      const double v = axes[j]->state();
+      axes[j]->set_state(v + 1.0);
+      const TPt3d p1 = MeasuredPosition(o, rec, false);
+      axes[j]->set_state(v);
+      J[0][j] = p1.x - p0.x;
+      J[1][j] = p1.y - p0.y;
+      J[2][j] = p1.z - p0.z;
+    }
+    // Normal equations (JᵀJ) d = Jᵀr, solved by elimination with partial pivoting.
+    double A[3][4] = {};
+    for (size_t a = 0; a < n; ++a) {
+      for (size_t b = 0; b < n; ++b)
+        for (int k = 0; k < 3; ++k) A[a][b] += J[k][a] * J[k][b];
+      for (int k = 0; k < 3; ++k) A[a][3] += J[k][a] * r[k];
+    }
+    for (size_t c = 0; c < n; ++c) {
+      size_t piv = c;
+      for (size_t k = c + 1; k < n; ++k)
+        if (std::fabs(A[k][c]) > std::fabs(A[piv][c])) piv = k;
+      if (std::fabs(A[piv][c]) < 1e-15) continue;
+      for (int k = 0; k < 4; ++k) std::swap(A[c][k], A[piv][k]);
+      for (size_t k = 0; k < n; ++k) {
+        if (k == c) continue;
+        const double f = A[k][c] / A[c][c];
+        for (int m = 0; m < 4; ++m) A[k][m] -= f * A[c][m];
+      }
+    }
+    for (size_t j = 0; j < n; ++j)
+      if (std::fabs(A[j][j]) >= 1e-15) axes[j]->set_state(axes[j]->state() + A[j][3] / A[j][j]);
+  }
+}
+
+void ApplyOutputsTo(std::list<PendingOutput>& list, MachTree::NamedAxisVals& values) {
+  if (values.empty()) GetPostAxisVals(values);
+  SetAxisVals(values);
+  const AxisStateRecord& rec = EnteredRecord();
+  CPostInterpolationSet& set = PostInterpolationSet();
+  // Linear slots without an entry keep their present value.
+  for (int32_t i = 0; i < 3; ++i) {
+    if (!set.HasLinear(i)) continue;
+    const PostAxisOutput o = set.GetLinear(i);
+    if (!o || o->wrapped || !LinearSlotFree(list, o)) continue;
+    PendingOutput e;
+    e.value = OutputValueAtState(o, rec);
+    e.kind = 1;
+    e.component = o->component;
+    list.push_back(e);
+  }
+  // The first wrapped entry turns its rotary axis.
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    const PostAxisOutput& o = it->value.info;
+    if (!o || !o->wrapped) continue;
+    MachTree::AxisNode* axis = AxisOf(*o);
+    const int32_t r = axis ? axis->axis_index() : 0;
+    if (axis) axis->set_state(it->value.value / WrapFactor(o->component, r, rec) + WrapReferenceAngle(r));
+    list.erase(it);
+    break;
+  }
+  // Raw entries set their axis node directly.
+  for (auto it = list.begin(); it != list.end();) {
+    const PostAxisOutput& o = it->value.info;
+    if (o && o->rawValue) {
+      if (!it->polarC)
+        if (MachTree::AxisNode* axis = AxisOf(*o)) axis->set_state(it->value.value);
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Frame groups: entries measured between the same frames are solved together.
+  {
+    StateToolMount mount(rec);
+    while (!list.empty()) {
+      const PostAxisOutput first = list.front().value.info;
+      CPostAxisOutputInfo& f = *first;
+      TPt3d p = MeasuredPosition(f, rec, false);
+      for (auto it = list.begin(); it != list.end();) {
+        CPostAxisOutputInfo& o = *it->value.info;
+        if (o.OriginNode(rec) == f.OriginNode(rec) && o.ReferenceNode(rec) == f.ReferenceNode(rec) &&
+            o.dynamicCuttingFrame == f.dynamicCuttingFrame) {
+          SetCoord(p, o.component, it->value.value);
+          it = list.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      SolveLinearAxesTo(f, rec, p);
+    }
+  }
+  values.clear();
+  GetPostAxisVals(values);
+}
+
+void RestartIfPending() {
+  TrackingState& t = TrackRaw();
+  // The program's start state is taken once the run has filled it, never filled from here.
+  if (!t.restartPending || !PostKinematicTree().Root() || !IsStepStateFilled(15)) return;
+  t.restartPending = false;
+  try {
+    RestartTracking();
+  } catch (const CPostException&) {
+    // No program start state yet: the tracking starts from the tree as it stands.
+  }
+}
+
+}  // namespace
+
+// ---- Output values at states ----
+
+AxisVal OutputValueAtState(const PostAxisOutput& output, const AxisStateRecord& rec, bool withTool) {
+  if (!output) return AxisVal(0.0, nullptr);
+  double value = 0.0;
+  bool wrapped = false;
+  if (output->rawValue) {
+    if (MachTree::AxisNode* axis = AxisOf(*output)) value = axis->state();
+  } else if (output->wrapped) {
+    MachTree::AxisNode* axis = AxisOf(*output);
+    const int32_t r = axis ? axis->axis_index() : 0;
+    const double v = (axis ? axis->state() : 0.0) - WrapReferenceAngle(r);
+    value = v * WrapFactor(output->component, r, rec);
+    wrapped = true;
+  } else {
+    StateToolMount mount(rec);
+    value = Coord(MeasuredPosition(*output, rec, withTool), output->component);
+  }
+  AxisVal out(value, output);
+  out.provenance.stateID = EnteredStepState();
+  if (wrapped) AxisValFlags::Assign(out.provenance.flags.applied, kAxisRounded, false);
+  return out;
+}
+
+AxisVal OutputValueAtAxes(const PostAxisOutput& output, const AxisStateRecord& rec,
+                          const MachTree::NamedAxisVals& values, bool withTool) {
+  SetAxisVals(values);
+  return OutputValueAtState(output, rec, withTool);
+}
+
+AxisVal OutputValueAtStateAxes(const PostAxisOutput& output, const AxisStateRecord& rec) {
+  return OutputValueAtAxes(output, rec, rec.axisValues);
+}
+
+AxisVal OutputValueOfStateNumber(const PostAxisOutput& output, int32_t state) {
+  const AxisStateRecord& rec = GetStepState(state);
+  AxisVal v = OutputValueAtStateAxes(output, rec);
+  v.provenance.stateID = state;
+  return v;
+}
+
+double WrapSign(int32_t component, int32_t rotary, const AxisStateRecord& rec) {
+  double s = GetWPAxisDirSignOf(rec.partSpindle > 0 ? rec.partSpindle : 1) < 0 ? -1.0 : 1.0;
+  if (component > 1 || component == rotary) ThrowPostException("Invalid wrap axis");
+  if (rotary == 1 || (rotary == 2 && component == 1)) s = -s;
+  return s;
+}
+
+double WrapReferenceAngle(int32_t rotary) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (!set.CheckRotary(rotary, 28)) return 0.0;
+  MachTree::NamedAxisVals saved;
+  GetPostAxisVals(saved);
+  AxisVal a = OutputValueOfStateNumber(set.GetRotary(rotary), 28);
+  a.ToOutputTerms();
+  const auto& def = PE::PostFormPtr();
+  if (def && def->formInfo.oldStyleRotaryInterp && set.CheckRotary(rotary, 2)) {
+    AxisVal b = OutputValueOfStateNumber(set.GetRotary(rotary), 2);
+    b.ToOutputTerms();
+    const double m = 360.0 * std::round(b.value / 360.0);
+    a.value = a.value + m - b.value;
+  }
+  SetAxisVals(saved);
+  return a.value;
+}
+
+// ---- Pending outputs and tracking ----
+
+MachTree::NamedAxisVals& CurrentMachineAxisValues() { return Track().current; }
+bool& OutputTrackingOn() { return Track().trackingOn; }
+int32_t CurrentRotationDirection() { return Track().direction; }
+int32_t PreviousRotationDirection() { return Track().previousDirection; }
+
+bool OutputPending(const PostAxisOutput& output) {
+  if (!output) return false;
+  std::string name = output->name;
+  if (output->wrapped) {
+    name = !output->wrapPartner.empty() ? output->wrapPartner : output->axisNode ? output->axisNode->name() : name;
+  }
+  for (const PendingOutput& e : Track().pending)
+    if (e.value.info && e.value.info->name == name) return true;
+  return false;
+}
+
+void RecordPendingOutput(const AxisVal& value, bool inExpression) {
+  TrackingState& t = Track();
+  if (!t.trackingOn) return;
+  const PostAxisOutput& o = value.info;
+  if (!o) return;
+  if (o->wrapped && !StepLoopPost() && OldStyleXZ() && PostLoopKind == 0) return;
+  if (inExpression && IsNumberExprOpen()) return;
+  if (!o->axisNode) ThrowPostException("Bad axis info");
+  if (t.forced.on) t.forced.Remove(o->name);
+  if (OutputPending(o)) FlushPendingOutputs();
+  PendingOutput e;
+  e.value = value;
+  const auto kc = AxisKindOf(*o);
+  e.kind = kc.first;
+  e.component = kc.second;
+  if (PostOutputMode().AnyPolar()) e.polarC = (e.kind == 2 && e.component == 2) ? 1 : 0;
+  t.pending.push_back(e);
+}
+
+void FlushPendingOutputs() {
+  TrackingState& t = Track();
+  if (t.pending.empty()) return;
+  for (const PendingOutput& e : t.pending)
+    if (e.value.info) t.tracked.erase(e.value.info->name);
+  ApplyOutputsTo(t.pending, t.current);
+  t.pending.clear();
+}
+
+bool IsOutputTracked(const std::string& name) {
+  for (const PendingOutput& e : Track().pending)
+    if (e.value.info && e.value.info->name == name) {
+      FlushPendingOutputs();
+      break;
+    }
+  return Track().tracked.count(name) != 0;
+}
+
+void TrackOutput(const std::string& name) {
+  FlushPendingOutputs();
+  Track().tracked.insert(name);
+}
+
+void ResetTracking() {
+  TrackingState& t = Track();
+  t.tracked.clear();
+  if (StepLoopPost()) return;
+  const AxisStateRecord& start = GetStepState(15);
+  if (!PostKinematicTree().Root()) return;
+  const InterpSet set = MakeInterpSet(start.interp, PostKinematicTree().Root());
+  for (const InterpSetAxis& a : set.linear) {
+    if (!a.node) break;
+    t.tracked.insert(a.node->name());
+  }
+}
+
+void RestartTracking() {
+  ResetTracking();
+  TrackingState& t = Track();
+  t.current = GetStepState(15).axisValues;
+  t.direction = t.previousDirection = 2;
+}
+
+void PlaceStepStateAtPoint(const TPt3d& point, int32_t state) {
+  EnterStepStateNow(state);
+  AxisStateRecord& rec = GetStepState(state);
+  CPostInterpolationSet& set = PostInterpolationSet();
+  std::list<PendingOutput> list;
+  for (int32_t i = 0; i < 3; ++i) {
+    if (!set.CheckLinear(i, state)) continue;
+    const PostAxisOutput o = set.GetLinear(i);
+    PendingOutput e;
+    e.value = AxisVal(Coord(point, o->component), o);
+    e.component = o->component;
+    list.push_back(e);
+  }
+  MachTree::NamedAxisVals values = rec.axisValues;
+  ApplyOutputsTo(list, values);
+  rec.axisValues = values;
+}
+
+void PlaceRecordAtPoint(AxisStateRecord& rec, const TPt3d& point) {
+  if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
+  CPostInterpolationSet& set = PostInterpolationSet();
+  const PostAxisOutput o = set.FirstPlainLinear();
+  if (!o) return;
+  SetAxisVals(rec.axisValues);
+  StateToolMount mount(rec);
+  SolveLinearAxesTo(*o, rec, point);
+  rec.axisValues.clear();
+  GetPostAxisVals(rec.axisValues);
+}
+
+// ---- Forced axes ----
+
+void ForcedAxesList::Add(const std::string& name) {
+  if (!Contains(name)) names.push_back(name);
+  on = true;
+}
+void ForcedAxesList::Remove(const std::string& name) {
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+}
+void ForcedAxesList::Clear() {
+  names.clear();
+  on = false;
+}
+bool ForcedAxesList::Contains(const std::string& name) const {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+ForcedAxesList& ForcedAxes() { return Track().forced; }
+
+// ---- Values ----
+
+namespace {
+bool Tracked(const CPostAxisOutputInfo& o) {
+  const auto& set = Track().tracked;
+  if (set.count(o.name)) return true;
+  if (o.wrapped) {
+    if (o.axisNode && set.count(o.axisNode->name())) return true;
+    if (!o.wrapPartner.empty() && set.count(o.wrapPartner)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+AxisVal CurrentAxisValue(const PostAxisOutput& output) {
+  if (!output) return AxisVal(0.0, nullptr);
+  FlushPendingOutputs();
+  // Outside a run (no post kinematic tree) nothing has been written: the neutral 0.
+  if (Tracked(*output) || !PostKinematicTree().Root()) return AxisVal(0.0, output);
+  AxisVal v = OutputValueAtAxes(output, EnteredRecord(), Track().current);
+  AxisValFlags::Assign(v.provenance.flags.applied, kAxisRounded, false);
+  return v;
+}
+
+AxisVal CurrentAxisValueLike(const AxisVal& v) {
+  if (!v.info) return AxisVal(0.0, nullptr);
+  AxisVal c = CurrentAxisValue(v.info);
+  c.provenance.subtractPassShift = v.provenance.subtractPassShift;
+  c.provenance.startFrame = v.provenance.startFrame;
+  return c;
+}
+
+AxisVal LinearCurrentValue(int32_t i, int32_t s) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  return set.CheckLinear(i, s) ? CurrentAxisValue(set.GetLinear(i)) : AxisVal(0.0, nullptr);
+}
+AxisVal RotaryCurrentValue(int32_t i, int32_t s) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  return set.CheckRotary(i, s) ? CurrentAxisValue(set.GetRotary(i)) : AxisVal(0.0, nullptr);
+}
+
+AxisVal OutputValueAt(const PostAxisOutput& output, int32_t s) {
+  EnterStepStateNow(s);
+  return OutputValueOfStateNumber(output, s);
+}
+AxisVal LinearValueAt(int32_t i, int32_t s) { return OutputValueAt(LinearOutputAt(i, s), s); }
+AxisVal RotaryValueAt(int32_t i, int32_t s) { return OutputValueAt(RotaryOutputAt(i, s), s); }
+AxisVal LinearValueAtIfPresent(int32_t i, int32_t s) {
+  if (!PostInterpolationSet().CheckLinear(i, s)) return AxisVal(0.0, nullptr);
+  return LinearValueAt(i, s);
+}
+AxisVal RotaryValueAtIfPresent(int32_t i, int32_t s) {
+  if (i < 0 || i > 2 || !PostInterpolationSet().CheckRotary(i, s)) return AxisVal(0.0, nullptr);
+  return RotaryValueAt(i, s);
+}
+AxisVal LinearMove(int32_t i, int32_t s) {
+  const PostAxisOutput o = LinearOutputAt(i, s);
+  AxisVal at = OutputValueOfStateNumber(o, s);
+  return at - OutputValueAtAxes(o, GetStepState(s), Track().current);
+}
+AxisVal RotaryMove(int32_t i, int32_t s) {
+  const PostAxisOutput o = RotaryOutputAt(i, s);
+  AxisVal at = OutputValueOfStateNumber(o, s);
+  return at - OutputValueAtAxes(o, GetStepState(s), Track().current);
+}
+TPt3d RotaryValuesAt(int32_t s) {
+  TPt3d p{0, 0, 0};
+  for (int32_t i = 0; i < 3; ++i)
+    if (PostInterpolationSet().CheckRotary(i, s)) SetCoord(p, i, RotaryValueAt(i, s).value);
+  return p;
+}
+AxisVal RelativeValue(const AxisVal& v) {
+  if (CodeState().AbsoluteMode) return v;
+  AxisVal r = v;
+  r -= CurrentAxisValueLike(v);
+  return r;
+}
+
+// ---- Motion tests ----
+
+bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, const MachTree::NamedAxisVals& previous,
+                   bool check) {
+  const ForcedAxesList& forced = Track().forced;
+  if (forced.on) return output && forced.Contains(output->name);
+  if (!output) return false;
+  if (check && !AxisInvolved(rec, output)) return false;
+  AxisVal a = OutputValueAtAxes(output, rec, rec.axisValues);
+  AxisVal b = OutputValueAtAxes(output, rec, previous);
+  a.ToOutput(AxisOutputFormat(*output));
+  b.ToOutput(AxisOutputFormat(*output));
+  return std::fabs(a.value - b.value) > kValueTol;
+}
+
+bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check) {
+  const ForcedAxesList& forced = Track().forced;
+  if (forced.on) return output && forced.Contains(output->name);
+  if (!output) return false;
+  const AxisStateRecord& rec = GetStepState(state);
+  if (check && !AxisInvolved(rec, output)) return false;
+  FlushPendingOutputs();
+  if (Tracked(*output)) return true;
+  return OutputChanged(output, rec, Track().current, false);
+}
+
+bool ValueDiffersFromCurrent(const AxisVal& v) {
+  const ForcedAxesList& forced = Track().forced;
+  if (forced.on) return v.info && forced.Contains(v.info->name);
+  if (!v.info) return false;
+  FlushPendingOutputs();
+  if (Tracked(*v.info)) return true;
+  AxisVal c = CurrentAxisValueLike(v);
+  c.ToOutputTerms();
+  if (v.provenance.subtractPassShift && !v.provenance.incremental && v.info->linear && v.info->inCurrentSet)
+    c.ToOutput(AxisOutputFormat(*v.info));
+  AxisVal r = v;
+  r.ToOutput(AxisOutputFormat(*v.info));
+  return std::fabs(r.value - c.value) > kValueTol;
+}
+
+bool LinearAxisMoves(int32_t i, int32_t s, int32_t second) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (!set.CheckLinear(i, s)) return false;
+  const PostAxisOutput o = set.GetLinear(i);
+  if (second == kNoStepState) return OutputMoves(o, s, false);
+  const MachTree::NamedAxisVals previous = GetStepState(second).axisValues;
+  return OutputChanged(o, GetStepState(s), previous, true);
+}
+bool RotaryAxisMoves(int32_t i, int32_t s, int32_t second) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (!set.CheckRotary(i, s)) return false;
+  const PostAxisOutput o = set.GetRotary(i);
+  if (second == kNoStepState) return OutputMoves(o, s, false);
+  const MachTree::NamedAxisVals previous = GetStepState(second).axisValues;
+  return OutputChanged(o, GetStepState(s), previous, true);
+}
+bool AnyAxisMoves(int32_t s, int32_t second) {
+  for (int32_t i = 0; i < 3; ++i)
+    if (LinearAxisMoves(i, s, second) || RotaryAxisMoves(i, s, second)) return true;
+  return false;
+}
+
+bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output) {
+  if (!output) return false;
+  const int32_t type = int32_t(rec.feat.feature.type);
+  const bool stepLoops = StepLoopPost();
+  if (type == kFeatAxisMove) {
+    if (!stepLoops && OldStyleXZ()) return output->linear && output->component == 1;
+    AxisMoveList list;
+    rec.feat.feature.unpack_custom(list);
+    std::vector<std::string> names;
+    for (const AxisMoveEntry& e : list.entries) {
+      std::string n;
+      for (char16_t c : e.name) {
+        if (!c) break;
+        n.push_back(char(c));
+      }
+      names.push_back(n);
+    }
+    auto listed = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    if (output->linear && !output->rawValue && !output->wrapped) {
+      CPostInterpolationSet& set = PostInterpolationSet();
+      for (const std::string& name : names) {
+        const PostAxisOutput other = set.GetByAxisName(name);
+        if (!other && name == output->name) return true;
+        if (other && other->linear && other->axisNode) {
+          // A linear machine axis moves this output when its direction has a part along it.
+          const NodePtr origin = output->OriginNode(rec);
+          if (!origin) continue;
+          trMatrix m;
+          MachTree::GetNodeTransform(*other->axisNode, *origin, m);
+          const double d[3] = {m.m[0][0], m.m[1][0], m.m[2][0]};
+          if (std::fabs(d[output->component]) > kValueTol) return true;
+        }
+      }
+      return false;
+    }
+    if (output->wrapped) return listed(output->wrapPartner);
+    return listed(output->name);
+  }
+  if (!stepLoops) return true;
+  switch (type) {
+    case 0: case 1: case 2: case 3: case 5: case 12: case 16: case 17: case 18: case 19:
+    case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 44:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Axis words ----
+
+const std::string& AxisOutputLabel(const CPostAxisOutputInfo& output) {
+  const bool rapid = CodeState().MotionMode == 1;
+  if (CodeState().AbsoluteMode) return rapid ? output.labels.rapid : output.labels.feed;
+  return rapid ? output.labels.rapidInc : output.labels.feedInc;
+}
+
+const PE::Format& AxisOutputFormat(const CPostAxisOutputInfo& output) {
+  const PE::AxisLabelInfo& label = output.definition.label;
+  const PE::FormatPtr* chosen = nullptr;
+  if (label.useOptionalFormat) {
+    chosen = PostOutputIsMetric() ? &label.metricFormat : &label.inchFormat;
+  } else {
+    const bool rapid = CodeState().MotionMode == 1;
+    if (CodeState().AbsoluteMode) chosen = rapid ? &output.labels.rapidFormat : &output.labels.feedFormat;
+    else chosen = rapid ? &output.labels.rapidIncFormat : &output.labels.feedIncFormat;
+  }
+  if (chosen && *chosen && *chosen != PE::Format::Empty()) return **chosen;
+  // A label without a format of its own (" X" with a separating blank, say) takes the format its
+  // name finds, as every other word does.
+  return *PE::FormatByName(AxisOutputLabel(output));
+}
+
+bool& SuppressZ() { return Track().suppressZ; }
+bool IsSuppressedZ(const PostAxisOutput& output) {
+  return Track().suppressZ && output && output->linear && output->component == 2;
+}
+void SetAxisNegateFlag(int32_t index, bool on) {
+  if (index < 0 || index > 2) return;
+  AxisMirror().negate[size_t(index)] = on;
+}
+double AxisNegateSign(int32_t index) {
+  if (index < 0 || index > 2) return 1.0;
+  return AxisMirror().negate[size_t(index)] ? -1.0 : 1.0;
+}
+
+void RememberAxisOutput(const AxisVal& v) {
+  if (!v.info) return;
+  AxisVal internal = v;
+  internal.ToInternal();
+  // A pass-shifted or incremental value is remembered as the position it stands for.
+  if (internal.provenance.incremental) internal += CurrentAxisValueLike(v);
+  RecordPendingOutput(internal, false);
+  Track().forced.Remove(v.info->name);
+}
+
+namespace {
+void WriteWord(const AxisVal& v) {
+  AxisVal r = RelativeValue(v);
+  const PE::Format& f = AxisOutputFormat(*v.info);
+  Add(AxisOutputLabel(*v.info), false);
+  Add(FormatAxisValue(f, r).str(), false);
+}
+}  // namespace
+
+void OutputAxisWord(AxisVal v, int32_t mode, bool remember) {
+  if (!v.info || IsSuppressedZ(v.info)) return;
+  v.ToOutput(AxisOutputFormat(*v.info));
+  if (mode == 1 || ValueDiffersFromCurrent(v)) WriteWord(v);
+  if (remember) RememberAxisOutput(v);
+}
+
+void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
+  if (!output || IsSuppressedZ(output)) return;
+  if (mode != 1 && !OutputMoves(output, state, true)) return;
+  if (output->linear) {
+    AxisVal v = OutputValueAt(output, state);
+    v.ToOutput(AxisOutputFormat(*output));
+    WriteWord(v);
+    RememberAxisOutput(v);
+    return;
+  }
+  AxisValuePair p = RotaryOutputValue(output, state, false);
+  WriteAxisPair(p);
+}
+
+void OutputLinearAxis(int32_t i, int32_t state, int32_t mode) {
+  if (!PostInterpolationSet().CheckLinear(i, state)) return;
+  OutputAxis(LinearOutputAt(i, state), state, mode);
+}
+void OutputRotaryAxis(int32_t i, int32_t state, int32_t mode) {
+  if (!PostInterpolationSet().CheckRotary(i, state)) return;
+  OutputAxis(RotaryOutputAt(i, state), state, mode);
+}
+
+AxisValuePair RotaryOutputValue(const PostAxisOutput& output, int32_t state, bool) {
+  AxisValuePair p;
+  if (!output) return p;
+  AxisVal v = OutputValueAt(output, state);
+  v.ToOutput(AxisOutputFormat(*output));
+  if (CodeState().AbsoluteMode && output->rotaryMode != 0) {
+    const AxisVal c = CurrentAxisValue(output);
+    AxisVal w = RotaryDirection(v, c, true, false);
+    if (output->rotaryMode == 2) {
+      w.value = std::fabs(w.value);
+      w.provenance.negativeDirection = false;
+    }
+    p.kind = 1;
+    p.first = v;
+    p.second = w;
+    return p;
+  }
+  p.kind = 0;
+  p.first = p.second = v;
+  return p;
+}
+
+bool& RotaryDirectionComputed() { return Track().rotaryDirectionComputed; }
+
+AxisVal RotaryDirection(AxisVal t, AxisVal c, bool rv, bool n) {
+  t.ToOutputTerms();
+  c.ToOutputTerms();
+  Track().rotaryDirectionComputed = true;
+  AxisVal r = t;
+  double a = r.value;
+  if (a >= 360.0) {
+    do a -= 360.0;
+    while (a >= 360.0);
+  }
+  while (a < 0.0) a += 360.0;
+  r.value = a;
+  const double tol = 5e-5;
+  if (a > tol) {
+    double d;
+    if (std::fabs(t.value - c.value) <= tol && c.value != 0.0) d = c.value < 0 ? -1.0 : 1.0;
+    else d = t.value > c.value ? 1.0 : -1.0;
+    if (rv) d = -d;
+    r.value = d * (360.0 - a);
+    return r;
+  }
+  (void)n;  // the label negation of the C axis applies on lathe posts only (no such label yet)
+  if (std::fabs(t.value - c.value) > tol) r.provenance.negativeDirection = ((c.value > t.value) != rv);
+  else if (std::fabs(c.value) > tol) r.provenance.negativeDirection = ((c.value < 0) != rv);
+  return r;
+}
+
+void WriteAxisPair(AxisValuePair& pair) {
+  if (!pair.second.info) return;
+  Add(AxisOutputLabel(*pair.second.info), false);
+  Add(FormatAxisValue(AxisOutputFormat(*pair.second.info), pair.second).str(), false);
+  RememberAxisOutput(pair.first);
+}
+
+void FormatAxisPair(AxisValuePair& pair, std::string& out) {
+  if (!pair.second.info) return;
+  out += AxisOutputLabel(*pair.second.info);
+  out += FormatAxisValue(AxisOutputFormat(*pair.second.info), pair.second).str();
+  RememberAxisOutput(pair.first);
+}
+
+void ResetAxisWordState() {
+  TrackingState& t = TrackRaw();
+  t.pending.clear();
+  t.tracked.clear();
+  t.current.clear();
+  t.direction = t.previousDirection = 2;
+  t.trackingOn = true;
+  t.forced.Clear();
+  t.suppressZ = false;
+  t.rotaryDirectionComputed = false;
+  for (bool& b : AxisMirror().negate) b = false;
+  t.restartPending = true;
+}
+
+void InstallAxisWordHooks() {
+  PostFlowHooks h = GetPostFlowHooks();
+  h.AxisValueAt = [](int32_t slot, int32_t state) { return LinearValueAtIfPresent(slot, state).value; };
+  h.OutputInterpAxis = [](int32_t slot, int32_t state, int32_t force) { OutputLinearAxis(slot, state, force); };
+  h.OutputAxisVal = [](int32_t slot, int32_t state, double value, int32_t force, int32_t update) {
+    if (!PostInterpolationSet().CheckLinear(slot, state)) return;
+    AxisVal v(value, PostInterpolationSet().GetLinear(slot));
+    v.provenance.stateID = state;
+    OutputAxisWord(v, force, update != 0);
+  };
+  h.SetLastWrittenAxisValue = [](int32_t slot, double value) {
+    if (!PostInterpolationSet().HasLinear(slot)) return;
+    RememberAxisOutput(AxisVal(value, PostInterpolationSet().GetLinear(slot)));
+  };
+  h.MarkAxisForOutput = [](int32_t slot) {
+    if (PostInterpolationSet().HasLinear(slot)) TrackOutput(PostInterpolationSet().GetLinear(slot)->name);
+  };
+  h.SetAxisSignReversed = [](int32_t slot, bool reversed) { SetAxisNegateFlag(slot, reversed); };
+  h.AxisTracking = [] { return OutputTrackingOn(); };
+  SetPostFlowHooks(h);
 }

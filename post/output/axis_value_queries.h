@@ -1,31 +1,101 @@
 #pragma once
-// Axis values at stepper states and the tracking of the written machine position, as the axis
-// values and their conversions ask for them.
+// Axis values at stepper states and the tracking of the written machine position: the value of
+// an output at a state (measured on the post kinematic tree), the machine's current axis values
+// that follow what was written (pending outputs applied at a flush), the tracked outputs whose
+// position nothing has established yet, the forced-axes list, and the motion tests.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "pathdata/steppers/mach_tree.h"
 #include "post/output/axis_val.h"
 
 struct CPostAxisOutputInfo;
 struct AxisStateRecord;
 struct TPt3d;
+using PostAxisOutput = std::shared_ptr<CPostAxisOutputInfo>;
 
-// The value of linear slot i at stepper state s in internal form; a value 0 without output
-// when the state has no such output.
-AxisVal LinearValueAtIfPresent(int32_t i, int32_t s);
-// The axis's current (tracked) position, in the terms of v's axis.
-AxisVal CurrentAxisValueLike(const AxisVal& v);
+// ---- Output values at states ----
+// The value of an output with the tree as it stands: a raw output's axis node value, a wrapped
+// output's arc length round its rotary axis, otherwise coordinate `component` of the reference
+// frame measured in the origin frame (withTool: the tool group frame in place of the reference).
+AxisVal OutputValueAtState(const PostAxisOutput& output, const AxisStateRecord& rec, bool withTool = false);
+// The same after setting the tree to the given axis values (or the record's own).
+AxisVal OutputValueAtAxes(const PostAxisOutput& output, const AxisStateRecord& rec,
+                          const MachTree::NamedAxisVals& values, bool withTool = false);
+AxisVal OutputValueAtStateAxes(const PostAxisOutput& output, const AxisStateRecord& rec);
+AxisVal OutputValueOfStateNumber(const PostAxisOutput& output, int32_t state);
+// +1 or -1 for a wrapped linear component (0 or 1) round rotary axis r; "Invalid wrap axis".
+double WrapSign(int32_t component, int32_t rotary, const AxisStateRecord& rec);
+double WrapReferenceAngle(int32_t rotary);
+
+// ---- Pending outputs and tracking ----
+// The machine's axis values after the last output (run-wide).
+MachTree::NamedAxisVals& CurrentMachineAxisValues();
+// Queues a written value; applied to the current machine axis values at the next flush.
+void RecordPendingOutput(const AxisVal& value, bool inExpression);
 // Applies the queued axis outputs to the tracked machine position.
 void FlushPendingOutputs();
+bool OutputPending(const PostAxisOutput& output);
+bool IsOutputTracked(const std::string& name);
+void TrackOutput(const std::string& name);
+void ResetTracking();
+// Tracking reset, the machine at the program's start, no rotation direction.
+void RestartTracking();
+// Whether written values are tracked (two built-ins switch it).
+bool& OutputTrackingOn();
+// The rotation direction of the last polar move: 2 none yet, 1 increasing, 0 decreasing.
+int32_t CurrentRotationDirection();
+int32_t PreviousRotationDirection();
+// Places the machine of a stepper state so that the tool stands at a point of its operation.
+void PlaceStepStateAtPoint(const TPt3d& point, int32_t state);
 // Places the machine of a state record at a point of its operation (the point in the
 // operation's coordinate system).
 void PlaceRecordAtPoint(AxisStateRecord& rec, const TPt3d& point);
 
-// The value of rotary slot i at stepper state s; a value 0 without output when the slot is empty.
-AxisVal RotaryValueAtIfPresent(int32_t i, int32_t s);
-// Whether an output moves at a stepper state (with check: only an output the state involves).
-bool OutputMoves(const std::shared_ptr<CPostAxisOutputInfo>& output, int32_t state, bool check);
+// ---- Forced axes ----
+struct ForcedAxesList {
+  std::vector<std::string> names;
+  bool on = false;
+  void Add(const std::string& name);
+  void Remove(const std::string& name);
+  void Clear();
+  bool Contains(const std::string& name) const;
+};
+ForcedAxesList& ForcedAxes();
 
+// ---- Values ----
+AxisVal CurrentAxisValue(const PostAxisOutput& output);
+// The same, carrying v's pass-shift and start-frame flags (0 on v's axis when v has none).
+AxisVal CurrentAxisValueLike(const AxisVal& v);
+AxisVal LinearCurrentValue(int32_t i, int32_t s);
+AxisVal RotaryCurrentValue(int32_t i, int32_t s);
+// The output's value at a state's own axis values (entering the state).
+AxisVal OutputValueAt(const PostAxisOutput& output, int32_t s);
+AxisVal LinearValueAt(int32_t i, int32_t s);
+AxisVal RotaryValueAt(int32_t i, int32_t s);
+// The value of slot i at stepper state s; a value 0 without output when the slot is empty.
+AxisVal LinearValueAtIfPresent(int32_t i, int32_t s);
+AxisVal RotaryValueAtIfPresent(int32_t i, int32_t s);
+AxisVal LinearMove(int32_t i, int32_t s);
+AxisVal RotaryMove(int32_t i, int32_t s);
+TPt3d RotaryValuesAt(int32_t s);
+// In incremental mode the value less the current one; in absolute mode unchanged.
+AxisVal RelativeValue(const AxisVal& v);
+
+// ---- Motion tests ----
+bool OutputChanged(const PostAxisOutput& output, const AxisStateRecord& rec, const MachTree::NamedAxisVals& previous,
+                   bool check);
+// Whether an output moves at a stepper state (with check: only an output the state involves).
+bool OutputMoves(const PostAxisOutput& output, int32_t state, bool check);
+bool ValueDiffersFromCurrent(const AxisVal& v);
+bool LinearAxisMoves(int32_t i, int32_t s, int32_t second);
+bool RotaryAxisMoves(int32_t i, int32_t s, int32_t second);
+bool AnyAxisMoves(int32_t s, int32_t second);
+bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output);
+
+// ---- Axis words ----
 // A value to write for an output: kind 0 one value (held in both places), kind 1 two values;
 // for a rotary output the first is the absolute target and the second the value to write.
 struct AxisValuePair {
@@ -33,6 +103,31 @@ struct AxisValuePair {
   AxisVal first;
   AxisVal second;
 };
+// The label of an output for the motion mode (rapid or feed) and absolute/incremental mode.
+const std::string& AxisOutputLabel(const CPostAxisOutputInfo& output);
+const Korvanex::PostEngine::Format& AxisOutputFormat(const CPostAxisOutputInfo& output);
+// Suppress-Z: Z words are neither written nor remembered while set.
+bool& SuppressZ();
+bool IsSuppressedZ(const PostAxisOutput& output);
+void SetAxisNegateFlag(int32_t index, bool on);
+double AxisNegateSign(int32_t index);
+// Writes v as its output's word (mode 1 always, else only when it differs from the current
+// value) and remembers it as output when asked.
+void OutputAxisWord(AxisVal v, int32_t mode, bool remember);
+void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode);
+void OutputLinearAxis(int32_t i, int32_t state, int32_t mode);
+void OutputRotaryAxis(int32_t i, int32_t state, int32_t mode);
 // The value a rotary output writes at a stepper state.
-AxisValuePair RotaryOutputValue(const std::shared_ptr<CPostAxisOutputInfo>& output, int32_t state,
-                                bool useCommandFormat);
+AxisValuePair RotaryOutputValue(const PostAxisOutput& output, int32_t state, bool useCommandFormat);
+AxisVal RotaryDirection(AxisVal target, AxisVal current, bool reverse, bool negateCheck);
+// Whether a rotary direction has been computed in this run.
+bool& RotaryDirectionComputed();
+void WriteAxisPair(AxisValuePair& pair);
+void FormatAxisPair(AxisValuePair& pair, std::string& out);
+// Remembers v as output: the machine's current value for that axis becomes v.
+void RememberAxisOutput(const AxisVal& v);
+
+// Back to a run's start: nothing pending or forced, suppress-Z and the negate flags off.
+void ResetAxisWordState();
+// Fills the flow hooks' axis value and axis word entries.
+void InstallAxisWordHooks();

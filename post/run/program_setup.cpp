@@ -16,7 +16,10 @@
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/arc_words.h"
+#include "post/flow/feed_output.h"
 #include "post/flow/post_op_conditions.h"
+#include "post/output/axis_value_queries.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
 #include "post/flow/post_toolpath_iterators.h"
@@ -88,6 +91,12 @@ void SetUpAfterLoading() {
   ClearPostLoopState();
   InstallToolListHooks();
   ClearPostToolList();
+  InstallAxisWordHooks();
+  ResetAxisWordState();
+  InstallFeedOutputHooks();
+  ResetFeedOutput();
+  InstallArcWordHooks();
+  ResetArcMemory(-kArcWordForgotten);
   PostToolChangeGrouping().clear();
   ClearToolpathIteratorState();
   ResetLineEndState();

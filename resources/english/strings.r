@@ -1,5 +1,5 @@
 resource 'STR#' (911, "Start-up alerts") {
-	{	/* array StringArray: 115 elements */
+	{	/* array StringArray: 126 elements */
 		/* [1] */
 		"A point grid needs at least one row and one column.",
 		/* [2] */
@@ -207,7 +207,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [103] */
 		"",
 		/* [104] */
-		"",
+		"Reverse the toolpaths of the selected operations?",
 		/* [105] */
 		"",
 		/* [106] */
@@ -229,7 +229,29 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [114] */
 		"",
 		/* [115] */
-		"A form-tool contour needs tool-centre programming, which is off."
+		"A form-tool contour needs tool-centre programming, which is off.",
+		/* [116] */
+		"",
+		/* [117] */
+		"",
+		/* [118] */
+		"",
+		/* [119] */
+		"",
+		/* [120] */
+		"",
+		/* [121] */
+		"",
+		/* [122] */
+		"",
+		/* [123] */
+		"The tools of the process file could not be loaded.",
+		/* [124] */
+		"The processes of the process file could not be loaded.",
+		/* [125] */
+		"The processes of the process file could not be copied into the part.",
+		/* [126] */
+		"The process file could not be opened."
 	}
 };
 
@@ -264,7 +286,7 @@ resource 'STR#' (6, "File messages") {
 		/* [14] */
 		"",
 		/* [15] */
-		"",
+		"Process File",
 		/* [16] */
 		"",
 		/* [17] */
@@ -304,7 +326,7 @@ resource 'STR#' (6, "File messages") {
 		/* [34] */
 		"",
 		/* [35] */
-		"",
+		"Open Process File",
 		/* [36] */
 		"",
 		/* [37] */
@@ -328,7 +350,7 @@ resource 'STR#' (6, "File messages") {
 		/* [46] */
 		"",
 		/* [47] */
-		"",
+		"Save Process File",
 		/* [48] */
 		"",
 		/* [49] */

@@ -150,10 +150,10 @@ bool RunPocketPassStep(const trShapeList& regions, CPath& level_path, double r, 
     RegenerateTrimPasses(n, list, level_path, regions, boundary, r, s, info, process, setting, f1);
   }
 
-  StampPassRecords(n, list, process, info, geometry, level_path);
+  StampPassRecords(n, list, process, info, geometry, set);
   if (!list.empty()) {
-    OrderPassRecordsWithStockGroups(list, n, 0, level_path);
-    LinkOverlappingPassRecords(list, m, n - 1);
+    OrderPassRecordsWithStockGroups(list, n, 0, set);
+    LinkOverlappingPassRecords(list, m, n);
   }
   boundary.close();
   return true;

@@ -55,14 +55,6 @@ void RecalcCuts(trOpInfo& info) {
   if (GetInfoSetterHooks().calcNumCuts) GetInfoSetterHooks().calcNumCuts(info);
 }
 
-// The operation that holds data slot `slot`; 0 when none.
-int16_t OpOfSlot(uint16_t slot) {
-  if (slot == 0xFFFF) return 0;
-  for (int16_t op = 1; op <= kMaxOps; ++op)
-    if (GetOpStoredStatus(op) != 0 && GetOpDataIndex(op) == int16_t(slot)) return op;
-  return 0;
-}
-
 // Appends the passes of record r to the toolpath of the operation made for record target.
 void AppendToOpOf(trPassList& list, int32_t target, int32_t r) {
   trEntryHole& t = list[size_t(target)];

@@ -1,0 +1,138 @@
+// Arc words: modal centre and radius words, the collapsed-arc test and element end angles.
+#include <gtest/gtest.h>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/geom_arc.h"
+#include "pathdata/regions/part_mach_pref.h"
+#include "pathdata/tests/stepper_test_support.h"
+#include "post/builtins/code_output.h"
+#include "post/engine/format_output.h"
+#include "post/flow/arc_words.h"
+#include "post/tests/builtins/builtin_program.h"
+
+using namespace builtin_test;
+namespace PE = Korvanex::PostEngine;
+
+namespace {
+
+class ArcWords : public BuiltinProgram {
+ protected:
+  void SetUp() override {
+    BuiltinProgram::SetUp();
+    ResetCodeOutputState();
+    const auto three = PE::CompileFormat("###0.000");
+    for (const char* l : {"I", "J", "R", "X"}) def_->formats[l].inch = def_->formats[l].metric = three;
+    PostRun().unitFactor = 1.0;
+    ResetArcMemory(-kArcWordForgotten);
+  }
+  void TearDown() override {
+    SetPartMachiningPrefLoader(nullptr);
+    ResetCodeOutputState();
+    BuiltinProgram::TearDown();
+  }
+  std::string Line() {
+    const std::string s = PostFiles().lineBuffer;
+    PostFiles().lineBuffer.clear();
+    return s;
+  }
+};
+
+TEST_F(ArcWords, IncrementalCentresLeaveOutZeroWordsOnly) {
+  def_->formInfo.arcFormat.absArcCenter = false;
+  CodeState().LastArcRadius = 2.0;
+  WriteArcCentreWord(0.00001, 0, "I", true);  // rounds to 0: left out, radius memory kept
+  EXPECT_EQ(Line(), "");
+  EXPECT_DOUBLE_EQ(CodeState().LastArcRadius, 2.0);
+  WriteArcCentreWord(0.5, 1, "J", true);
+  WriteArcCentreWord(0.5, 1, "J", true);  // incremental: written whenever it is not 0
+  EXPECT_EQ(Line(), "J0.500J0.500");
+  EXPECT_DOUBLE_EQ(CodeState().LastArcRadius, kArcWordForgotten);
+  WriteArcCentreWord(0.0, 0, "I", false);  // not modal: always written
+  EXPECT_EQ(Line(), "I0.000");
+}
+
+TEST_F(ArcWords, AbsoluteCentresAreModalUntilARadiusIsWritten) {
+  def_->formInfo.arcFormat.absArcCenter = true;
+  CodeState().AbsoluteMode = true;
+  WriteArcCentreWord(1.25, 0, "I", true);
+  WriteArcCentreWord(1.25, 0, "I", true);
+  EXPECT_EQ(Line(), "I1.250");
+  WriteRadiusWord(3.0, "R", true);
+  WriteRadiusWord(3.0, "R", true);
+  EXPECT_EQ(Line(), "R3.000");
+  WriteArcCentreWord(1.25, 0, "I", true);
+  EXPECT_EQ(Line(), "I1.250");
+  // In incremental mode the same centres are incremental again.
+  CodeState().AbsoluteMode = false;
+  WriteArcCentreWord(0.0, 0, "I", true);
+  EXPECT_EQ(Line(), "");
+}
+
+TEST_F(ArcWords, CollapsedArcsBySweepEndsAndHeight) {
+  using steptest::Circle;
+  using steptest::CircleFeature;
+  XAccuracyScope tolerance(0.0001);
+  static bool shortArcs = true;
+  SetPartMachiningPrefLoader([](PartMachiningPref& p) {
+    p = DefaultPartMachiningPref();
+    p.flags[0] = shortArcs ? 1 : 0;
+  });
+  // A 170-degree arc whose ends lie 0.0004 apart (below half the last decimal of 0.001): its
+  // chord rounds to nothing in X and Y.
+  const double r170 = 0.0002 / std::sin(85.0 * steptest::kPi / 180.0);
+  struct Case {
+    double radius, from, to;
+    int dir;
+    bool flags, collapsed;
+  };
+  const Case cases[] = {
+      {r170, -85, 85, 1, false, true},   // counter-clockwise through 0: 170 degrees
+      {r170, -85, 85, 0, false, false},  // clockwise, the long way: 190 degrees
+      {r170, 175, 185, 1, false, false}, // 350 degrees: ends agree but the sweep is too long
+      {r170, 175, 185, 1, true, false},  // height 0.0004 is not below twice the tolerance
+      {0.00008, 175, 185, 1, true, true}, // ... height 0.00016 is: collapsed by the height test
+      {0.00008, 175, 185, 1, false, false},
+      {2.0, 175, 185, 1, true, false},
+      {2.0, 0, 170, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    shortArcs = c.flags;
+    const CFeature f = CircleFeature(Circle({1, 1, 0}, c.radius, c.from, c.to, c.dir));
+    EXPECT_EQ(IsCollapsedFeature(f), c.collapsed) << c.radius << " " << c.from << ".." << c.to << " dir " << c.dir;
+  }
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start({0, 0, 0});
+  line.set_end({0, 0, 0});
+  EXPECT_FALSE(IsCollapsedFeature(line));
+}
+
+TEST_F(ArcWords, ArcHeightIsTheSagittaOrItsComplement) {
+  using steptest::Circle;
+  using steptest::CircleFeature;
+  struct Case {
+    double from, to;
+    int dir;
+    double height;
+  };
+  for (const Case& c : {Case{0, 180, 1, 2.0}, Case{0, 90, 1, 2.0 - std::sqrt(2.0)},
+                        Case{0, 90, 0, 2.0 + std::sqrt(2.0)}}) {
+    Geom::Arc3D a;
+    ASSERT_TRUE(CircleFeature(Circle({0, 0, 0}, 2.0, c.from, c.to, c.dir)).get_arc(a));
+    EXPECT_NEAR(ArcHeight(a), c.height, 1e-9) << c.from << ".." << c.to << " dir " << c.dir;
+  }
+}
+
+TEST_F(ArcWords, EndAnglesAreTangentDirectionsInTheXYPlane) {
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start({0, 0, 0});
+  line.set_end({0, -1, 0});
+  EXPECT_NEAR(FeatureEndAngle(line), 270.0, 1e-9);
+  EXPECT_NEAR(FeatureStartAngle(line), 270.0, 1e-9);
+  const CFeature arc = steptest::CircleFeature(steptest::Circle({0, 0, 0}, 1.0, 0, 90, 1));
+  EXPECT_NEAR(FeatureStartAngle(arc), 90.0, 1e-9);
+  EXPECT_NEAR(FeatureEndAngle(arc), 180.0, 1e-9);
+}
+
+}  // namespace

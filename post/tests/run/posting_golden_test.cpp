@@ -1,0 +1,198 @@
+// NC lines of a posted toolpath checked byte for byte: the shipped post's formats and word
+// rules (axis words only when they change, arc centres without zero words, a modal feed) over a
+// replayed inch part, run through InitPost, PostProcess and PostCleanup.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machine/interop/interop_writers.h"
+#include "machine/progitr/post_itr_data.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "platform/events.h"
+#include "platform/os.h"
+#include "platform/quickdraw.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/definition/post_file.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_iterators.h"
+#include "post/output/post_output.h"
+#include "post/run/custom_post_types.h"
+#include "post/run/post_callbacks.h"
+#include "post/run/post_run_services.h"
+#include "post/run/posting_run.h"
+#include "post/run/posting_settings.h"
+#include "services/ticks.h"
+
+using namespace replaytest;
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+constexpr int32_t kMotionCodeCmd = 950;  // free command numbers the test fills
+constexpr int32_t kCentreWordsCmd = 951;
+
+// The motion code of the current move: G0 for a rapid, G2/G3 for an arc, else G1; each only
+// when it is not in force (what the shipped post's motion booleans choose).
+void TestMotionCode() {
+  PostMoveInfo m;
+  const int32_t type = CurrentMoveFeatureType(nullptr);
+  if (!CurrentMove(m)) return;
+  if (type == kFeatRapid) {
+    CommandBuiltin(128)();
+    return;
+  }
+  if (m.isArc) {
+    // The direction of the arc from its start tangent and the chord.
+    const double cross = m.startDir[0] * (m.end[1] - m.start[1]) - m.startDir[1] * (m.end[0] - m.start[0]);
+    CommandBuiltin(cross > 0 ? 386 : 385)();
+    return;
+  }
+  CommandBuiltin(314)();
+}
+void TestCentreWords() {
+  PostMoveInfo m;
+  if (CurrentMove(m) && m.isArc) CommandBuiltin(418)();
+}
+
+// The shipped post with a program that writes every move of the feature loop.
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// The shipped post with a program that writes every move of the feature loop; its words carry a
+// leading blank (trimmed at the start of a line) and the milling feed type is given.
+std::string GoldenPostText(int32_t millingFeedType) {
+  std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  text = text.substr(0, text.find("literals \"%\""));
+  for (const char* axis : {"X", "Y", "Z"})
+    for (const char* kind : {"rapid", "feed", "rapidInc", "feedInc"})
+      Replace(text, std::string(kind) + " \"" + axis + "\"\n", std::string(kind) + " \" " + axis + "\"\n");
+  for (const char* centre : {"I", "J", "K"}) Replace(text, std::string("Lab \"") + centre + "\"", std::string("Lab \" ") + centre + "\"");
+  Replace(text, "FLab \"F\"", "FLab \" F\"");
+  Replace(text, "formInfo\n", "formInfo\n  trimLeadingWhitespace 1\n");
+  Replace(text, "defaultFeedRateTypes\n  milling 2", "defaultFeedRateTypes\n  active 1\n  milling " + std::to_string(millingFeedType));
+  text +=
+      "literals \"%\"\n"
+      "code 0\n  name \"Root\"\n  literal 1\n  command 15\n  command 143\n  command 112\n"
+      "  command 950\n  command 370\n  command 951\n  command 332\n  command 15\n"
+      "  command 113\n  command 144\n  literal 1\n  command 15\nend\n";
+  return text;
+}
+
+CFeature Arc(TPt3d s, TPt3d e, TPt3d c, bool ccw) {
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start(s);
+  f.set_end(e);
+  FeatCircle& a = f.u.std_feat.feat_type.acircle;
+  a.radius = std::hypot(s.x - c.x, s.y - c.y);
+  a.centre[0] = c.x;
+  a.centre[1] = c.y;
+  a.centre[2] = c.z;
+  a.direction = ccw ? 1 : 0;
+  return f;
+}
+
+class PostingGolden : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("mill_3axis.mtk");
+    MillTool(1, 1, 1);
+    ResetPostingRunState();
+    ClearPostCallBacks();
+    ClearCustomPostTypes();
+    ResetBuiltinState();
+    SetPostIteratorHooks({});
+    SetPostFlowHooks({});
+    SetPostItrDataHooks(PostItrDataHooks{});
+    SetInterOpCalcFactory(nullptr);
+    savedMotion_ = CommandBuiltin(kMotionCodeCmd);
+    savedCentres_ = CommandBuiltin(kCentreWordsCmd);
+    SetCommandBuiltin(kMotionCodeCmd, &TestMotionCode);
+    SetCommandBuiltin(kCentreWordsCmd, &TestCentreWords);
+    dir_ = std::filesystem::temp_directory_path() / ("kv_golden_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    settings_ = std::make_shared<PostingSettings>();
+    settings_->PostProcessorFile = PostFileInfo::FromPath((dir_ / "golden.post").string());
+    settings_->OutputFiles[1] = PostFileInfo::FromPath((dir_ / "PART.NC").string());
+  }
+  void TearDown() override {
+    if (PostFormPtr()) PostCleanup();
+    SetCommandBuiltin(kMotionCodeCmd, savedMotion_);
+    SetCommandBuiltin(kCentreWordsCmd, savedCentres_);
+    ClearPostCallBacks();
+    ClearCustomPostTypes();
+    SetPostDefinitionForRun(nullptr);
+    SetPostItrDataHooks(PostItrDataHooks{});
+    ClearPostItrData();
+    ResetPostingRunState();
+    SetTickSource(nullptr);
+    FlushEvents(everyEvent, 0);
+    QDShutdown();
+    std::filesystem::remove_all(dir_);
+    ReplayTest::TearDown();
+  }
+
+  // The inch part: one contour operation, tool 1 at rpm and 10 in/min.
+  void MakePart(double rpm) {
+    trOpInfo info = Contour(1, 0);
+    info.set(OpInfoCommon::kSpindleSpeed, rpm);
+    info.set(OpInfoCut::kEntryFeed, 10.0);
+    info.set(OpInfoCut::kFeed, 10.0);
+    OpWithPath(1, info, 1,
+               {Move(kFeatRapid, {0, 0, 0.1}, {0, 0, 0.1}), Move(kFeatLine, {0, 0, 0.1}, {0, 0, -0.05}),
+                Move(kFeatLine, {0, 0, -0.05}, {2, 0, -0.05}), Arc({2, 0, -0.05}, {2, 1, -0.05}, {2, 0.5, -0.05}, true),
+                Move(kFeatLine, {2, 1, -0.05}, {0, 1, -0.05}), Move(kFeatLine, {0, 1, -0.05}, {0, 0, -0.05}),
+                Move(kFeatRapid, {0, 0, -0.05}, {0, 0, 0.1})});
+  }
+  // Runs the post; the lines written from the first feed move on, empty lines left out, and the
+  // run's error, if any.
+  std::vector<std::string> Post(int32_t millingFeedType, std::string* error = nullptr) {
+    const std::string text = GoldenPostText(millingFeedType);
+    SetPostModelForRun(ReadPostDefinition(text.data(), text.size()));
+    EXPECT_TRUE(InitPost(settings_, false));
+    PostProcess(false);
+    for (const OSKMessageBoxRecord& r : OSKMessageBoxLog())
+      if (error && !r.text.empty()) *error = r.text;
+    PostCleanup();
+    std::vector<std::string> out;
+    bool started = false;
+    for (const std::string& l : PostFiles().Lines()) {
+      if (l.rfind("G1", 0) == 0) started = true;
+      if (started && l != "\n") out.push_back(l);
+    }
+    return out;
+  }
+
+  std::filesystem::path dir_;
+  std::shared_ptr<PostingSettings> settings_;
+  BuiltinCommandFn savedMotion_ = nullptr, savedCentres_ = nullptr;
+};
+
+TEST_F(PostingGolden, TheFeedMovesOfTheContourPostExactly) {
+  MakePart(1200);
+  const std::vector<std::string> lines = Post(2);  // feed type 2 of the definition: per minute
+  EXPECT_EQ(lines, (std::vector<std::string>{"G1 Z-.05 F10.\n", "X2.\n", "G3 Y1. J.5\n", "G1 X0.\n", "Y0.\n",
+                                             "G0 Z.1\n", "%\n"}));
+}
+
+TEST_F(PostingGolden, AFeedPerRevolutionAtSpindleSpeedZeroEndsTheRunWithItsError) {
+  MakePart(0);
+  std::string error;
+  const std::vector<std::string> lines = Post(1, &error);  // per revolution
+  EXPECT_NE(error.find("Feed rate per revolution with spindle speed 0 in operation 1"), std::string::npos) << error;
+  for (const std::string& l : lines) EXPECT_EQ(l.find("inf"), std::string::npos) << l;
+}
+
+}  // namespace
