@@ -60,27 +60,21 @@ void TestCentreWords() {
   if (CurrentMove(m) && m.isArc) CommandBuiltin(418)();
 }
 
-// The shipped post with a program that writes every move of the feature loop.
+// Replaces every occurrence of a text.
 void Replace(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
 
-// The shipped post with a program that writes every move of the feature loop; its words carry a
-// leading blank (trimmed at the start of a line) and the milling feed type is given.
+// The shipped post (whose words carry a leading blank, trimmed at the start of a line) with a
+// program that writes every move of the feature loop and the given milling feed type.
 std::string GoldenPostText(int32_t millingFeedType) {
   std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
   text = text.substr(0, text.find("literals \"%\""));
-  for (const char* axis : {"X", "Y", "Z"})
-    for (const char* kind : {"rapid", "feed", "rapidInc", "feedInc"})
-      Replace(text, std::string(kind) + " \"" + axis + "\"\n", std::string(kind) + " \" " + axis + "\"\n");
-  for (const char* centre : {"I", "J", "K"}) Replace(text, std::string("Lab \"") + centre + "\"", std::string("Lab \" ") + centre + "\"");
-  Replace(text, "FLab \"F\"", "FLab \" F\"");
-  Replace(text, "formInfo\n", "formInfo\n  trimLeadingWhitespace 1\n");
-  Replace(text, "defaultFeedRateTypes\n  milling 2", "defaultFeedRateTypes\n  active 1\n  milling " + std::to_string(millingFeedType));
+  Replace(text, "defaultFeedRateTypes\n  milling 2", "defaultFeedRateTypes\n  milling " + std::to_string(millingFeedType));
   text +=
       "literals \"%\"\n"
       "code 0\n  name \"Root\"\n  literal 1\n  command 15\n  command 143\n  command 112\n"
