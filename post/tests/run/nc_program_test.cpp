@@ -20,6 +20,7 @@
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "post/tests/run/posting_replay_fixture.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "post/builtins/builtin_dispatch.h"
@@ -58,27 +59,14 @@ class NcProgram : public ReplayTest {
  public:
   using ReplayTest::Move;
   static CFeature Arc(TPt3d s, TPt3d e, TPt3d centre, int32_t direction) {
-    CFeature f = Move(kFeatCircle, s, e);
-    auto& c = f.u.std_feat.feat_type.acircle;
-    c.radius = std::hypot(s.x - centre.x, s.y - centre.y);
-    c.centre[0] = centre.x;
-    c.centre[1] = centre.y;
-    c.centre[2] = centre.z;
-    c.direction = direction;
-    return f;
+    return posttest::ArcFeature(s, e, centre, direction != 0);
   }
 
  protected:
   void SetUp() override {
     ReplayTest::SetUp();
     UseMachine("mill_3axis.mtk");
-    ResetPostingRunState();
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    ResetBuiltinState();
-    SetPostIteratorHooks({});
-    SetPostFlowHooks({});
-    SetPostItrDataHooks(PostItrDataHooks{});
+    posttest::StartPostingTest();
     SetInterOpCalcFactory(
         [](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> { return std::make_unique<ClimbLink>(); });
     settings_ = std::make_shared<PostingSettings>();
@@ -86,17 +74,7 @@ class NcProgram : public ReplayTest {
     settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
   }
   void TearDown() override {
-    if (PostFormPtr()) PostCleanup();
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    SetInterOpCalcFactory(nullptr);
-    SetPostItrDataHooks(PostItrDataHooks{});
-    ClearPostItrData();
-    KillExpOps();
-    ResetPostingRunState();
-    SetTickSource(nullptr);
-    FlushEvents(everyEvent, 0);
-    QDShutdown();
+    posttest::EndPostingTest();
     ReplayTest::TearDown();
   }
 

@@ -11,6 +11,7 @@
 #include "machine/interop/interop_writers.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "post/tests/run/posting_replay_fixture.h"
 #include "platform/events.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
@@ -83,19 +84,7 @@ std::string GoldenPostText(int32_t millingFeedType) {
   return text;
 }
 
-CFeature Arc(TPt3d s, TPt3d e, TPt3d c, bool ccw) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(s);
-  f.set_end(e);
-  FeatCircle& a = f.u.std_feat.feat_type.acircle;
-  a.radius = std::hypot(s.x - c.x, s.y - c.y);
-  a.centre[0] = c.x;
-  a.centre[1] = c.y;
-  a.centre[2] = c.z;
-  a.direction = ccw ? 1 : 0;
-  return f;
-}
+CFeature Arc(TPt3d s, TPt3d e, TPt3d c, bool ccw) { return posttest::ArcFeature(s, e, c, ccw); }
 
 class PostingGolden : public ReplayTest {
  protected:
@@ -103,13 +92,7 @@ class PostingGolden : public ReplayTest {
     ReplayTest::SetUp();
     UseMachine("mill_3axis.mtk");
     MillTool(1, 1, 1);
-    ResetPostingRunState();
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    ResetBuiltinState();
-    SetPostIteratorHooks({});
-    SetPostFlowHooks({});
-    SetPostItrDataHooks(PostItrDataHooks{});
+    posttest::StartPostingTest();
     SetInterOpCalcFactory(nullptr);
     savedMotion_ = CommandBuiltin(kMotionCodeCmd);
     savedCentres_ = CommandBuiltin(kCentreWordsCmd);
@@ -122,18 +105,9 @@ class PostingGolden : public ReplayTest {
     settings_->OutputFiles[1] = PostFileInfo::FromPath((dir_ / "PART.NC").string());
   }
   void TearDown() override {
-    if (PostFormPtr()) PostCleanup();
+    posttest::EndPostingTest();
     SetCommandBuiltin(kMotionCodeCmd, savedMotion_);
     SetCommandBuiltin(kCentreWordsCmd, savedCentres_);
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    SetPostDefinitionForRun(nullptr);
-    SetPostItrDataHooks(PostItrDataHooks{});
-    ClearPostItrData();
-    ResetPostingRunState();
-    SetTickSource(nullptr);
-    FlushEvents(everyEvent, 0);
-    QDShutdown();
     std::filesystem::remove_all(dir_);
     ReplayTest::TearDown();
   }

@@ -14,6 +14,7 @@
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "post/tests/run/posting_replay_fixture.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "post/builtins/builtin_dispatch.h"
@@ -174,13 +175,7 @@ class PostingReplay : public ReplayTest {
                {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1})});
     OpWithPath(2, Drill(0, 0.1, 1.0), 1,
                {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
-    ResetPostingRunState();
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    ResetBuiltinState();
-    SetPostIteratorHooks({});
-    SetPostFlowHooks({});  // the run installs what it needs
-    SetPostItrDataHooks(PostItrDataHooks{});
+    posttest::StartPostingTest();
     Observed() = RunSeen{};
     Links() = LinkCalls{};
     SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
@@ -193,18 +188,7 @@ class PostingReplay : public ReplayTest {
     settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
   }
   void TearDown() override {
-    if (PostFormPtr()) PostCleanup();
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    SetPostDefinitionForRun(nullptr);
-    SetInterOpCalcFactory(nullptr);
-    SetPostItrDataHooks(PostItrDataHooks{});
-    ClearPostItrData();
-    KillExpOps();
-    ResetPostingRunState();
-    SetTickSource(nullptr);
-    FlushEvents(everyEvent, 0);
-    QDShutdown();
+    posttest::EndPostingTest();
     ReplayTest::TearDown();
   }
 
