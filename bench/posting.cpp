@@ -13,6 +13,7 @@
 #include "machine/def/mach_queries.h"
 #include "machine/interop/interop_install.h"
 #include "machine/workpieces/tg_table.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_run.h"
