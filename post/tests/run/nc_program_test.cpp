@@ -39,22 +39,6 @@ using namespace Korvanex::PostEngine;
 
 namespace {
 
-// Links operations as a plain retract, traverse and plunge at Z 1.
-class ClimbLink : public InterOpCalc {
- public:
-  void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
-               CPath& result) override {
-    const TPt3d up{exit.pos.x, exit.pos.y, 1}, over{entry.pos.x, entry.pos.y, 1};
-    for (auto [a, b] : {std::pair{exit.pos, up}, std::pair{up, over}, std::pair{over, entry.pos}}) {
-      CFeature f;
-      f.set_type(kFeatRapid);
-      f.set_start(a);
-      f.set_end(b);
-      result.append(f);
-    }
-  }
-};
-
 class NcProgram : public ReplayTest {
  public:
   using ReplayTest::Move;
@@ -68,7 +52,7 @@ class NcProgram : public ReplayTest {
     UseMachine("mill_3axis.mtk");
     posttest::StartPostingTest();
     SetInterOpCalcFactory(
-        [](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> { return std::make_unique<ClimbLink>(); });
+        [](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> { return std::make_unique<posttest::LevelLink>(1); });
     settings_ = std::make_shared<PostingSettings>();
     settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
     settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");

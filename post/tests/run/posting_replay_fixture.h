@@ -2,6 +2,7 @@
 // Posting runs over a replayed part on a shipped machine: the posting state a test starts from
 // and leaves behind, and the arcs of hand-written toolpaths.
 #include <cmath>
+#include <utility>
 
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/flow_itr.h"
@@ -46,6 +47,30 @@ inline void EndPostingTest() {
   FlushEvents(everyEvent, 0);
   QDShutdown();
 }
+
+// Links operations as a plain retract to a level, a traverse there and a plunge; `seen`, when
+// given, is told the exit and entry positions of every link.
+class LevelLink : public InterOpCalc {
+ public:
+  explicit LevelLink(double level, void (*seen)(const TPt3d& exit, const TPt3d& entry) = nullptr)
+      : level_(level), seen_(seen) {}
+  void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
+               CPath& result) override {
+    if (seen_) seen_(exit.pos, entry.pos);
+    const TPt3d up{exit.pos.x, exit.pos.y, level_}, over{entry.pos.x, entry.pos.y, level_};
+    for (auto [a, b] : {std::pair{exit.pos, up}, std::pair{up, over}, std::pair{over, entry.pos}}) {
+      CFeature f;
+      f.set_type(kFeatRapid);
+      f.set_start(a);
+      f.set_end(b);
+      result.append(f);
+    }
+  }
+
+ private:
+  double level_;
+  void (*seen_)(const TPt3d&, const TPt3d&);
+};
 
 // A CIRCLE element from s to e about centre, counter-clockwise or clockwise.
 inline CFeature ArcFeature(TPt3d s, TPt3d e, TPt3d centre, bool ccw) {

@@ -122,8 +122,8 @@ int32_t OnRecord(int32_t, void*) {
   return 0;
 }
 
-// A link calculator for the test: it keeps the exit and entry positions it is handed and links
-// them as a plain retract, traverse and plunge at Z 2.
+// The links of the run (a plain retract, traverse and plunge at Z 2): how many, and the exit and
+// entry positions of the last one.
 struct LinkCalls {
   int calls = 0;
   TPt3d exit, entry;
@@ -132,23 +132,11 @@ LinkCalls& Links() {
   static LinkCalls l;
   return l;
 }
-class ClearanceLink : public InterOpCalc {
- public:
-  void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
-               CPath& result) override {
-    ++Links().calls;
-    Links().exit = exit.pos;
-    Links().entry = entry.pos;
-    const TPt3d up{exit.pos.x, exit.pos.y, 2}, over{entry.pos.x, entry.pos.y, 2};
-    for (auto [a, b] : {std::pair{exit.pos, up}, std::pair{up, over}, std::pair{over, entry.pos}}) {
-      CFeature f;
-      f.set_type(kFeatRapid);
-      f.set_start(a);
-      f.set_end(b);
-      result.append(f);
-    }
-  }
-};
+void SeenLink(const TPt3d& exit, const TPt3d& entry) {
+  ++Links().calls;
+  Links().exit = exit;
+  Links().entry = entry;
+}
 
 ProgCommand Cmd(int32_t id) { return {id, 100 + id, kRecCommand, 0, 0.0}; }
 ProgCommand Lit(int32_t n) { return {n, 200 + n, kRecLiteral, 0, 0.0}; }
@@ -179,7 +167,7 @@ class PostingReplay : public ReplayTest {
     Observed() = RunSeen{};
     Links() = LinkCalls{};
     SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
-      return std::make_unique<ClearanceLink>();
+      return std::make_unique<posttest::LevelLink>(2, &SeenLink);
     });
     AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
     SetPostDefinitionForRun(MillPost());
