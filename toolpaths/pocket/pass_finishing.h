@@ -14,6 +14,9 @@ class CProcGeo;
 class trPockShapes;
 struct trOpInfo;
 
+// Each record from n on whose end lies in a stock region of its group is turned round: a line from
+// the nearest point of that region's offset ring to the end (unless it crosses a wall of the group),
+// then the pass backwards with its retract blocks rebuilt; its start and region follow.
 void ReverseStockApproachPasses(trPockShapes& set, const trShapeList& regions, CPath& boundary, int32_t n,
                                 trPassList& list, double s, int16_t process, const trOpInfo& info, int32_t setting);
 void RegenerateTrimPasses(int32_t n, trPassList& list, CPath& level_path, const trShapeList& regions,
