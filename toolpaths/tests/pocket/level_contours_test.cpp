@@ -15,7 +15,9 @@
 #include "document/opcreate/process_geometry.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/boundary_contour_passes.h"
+#include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/solidsupport/level_fill.h"
@@ -200,6 +202,36 @@ TEST_F(LevelContours, APocketAndAContourInListOrder) {
   EXPECT_EQ(CountCode(OpPath(ops[0], 0), CRCOnCT), 0);  // the pocket's fill line
   EXPECT_EQ(CountCode(OpPath(ops[1], 0), CRCOnCT), 1);  // the contour
   EXPECT_LT(ops[0], ops[1]);
+}
+
+// An advanced pocket of three depth cuts: one operation without level chaining, and with it one
+// per connected chain of records (the rectangle's rings make one). Every operation keeps the
+// regions it cuts as its stored region path.
+TEST_F(LevelContours, APocketsOperationsKeepTheirCutRegions) {
+  gRects->Add(0, 0, 20, 12);
+  // Every start search finds its first candidate: the chain test of the offset level loop.
+  PocketLinkSeams::Get().followLinkChain = [](int32_t, int32_t, int32_t, trPockShapes&, bool) { return true; };
+  for (const uint8_t chaining : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(chaining));
+    trOpInfo info = PocketInfo();
+    info.set(OpInfoMill::kBottomZ, -1.5);
+    info.set(OpInfoPocket::kNumCuts, uint16_t(3));
+    info.set(OpInfoPocket::kStepOver, 1.5);
+    info.set(OpInfoCut::kAdvancedOffsetTrim, uint8_t(1));
+    info.set(OpInfoCut::kLevelChaining, chaining);
+    MakeProcess(1, info);
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    // The rectangle's rings form one chain of records.
+    ASSERT_EQ(ops.size(), 1u);
+    for (int16_t op : ops) {
+      const int16_t slot = GetOpDataIndex(op);
+      EXPECT_TRUE(StoredPathExists(4, slot)) << op;
+      EXPECT_FALSE(OpPath(op, 0).empty()) << op;
+    }
+    for (int16_t op : ops) KillOp(op);
+  }
+  PocketLinkSeams::Get() = {};
 }
 
 TEST(FeatureJoins, TangentInsideAndOutsideTurns) {
