@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -232,6 +233,29 @@ TEST_F(LevelContours, APocketsOperationsKeepTheirCutRegions) {
     for (int16_t op : ops) KillOp(op);
   }
   PocketLinkSeams::Get() = {};
+}
+
+// A drilling process whose both pair bytes are set, before a pocket in the list: its operation
+// built from entries drills where the pocket's pass starts.
+TEST_F(LevelContours, ADrillingPairDrillsThePocketsEntries) {
+  gRects->Add(0, 0, 4, 3);
+  trOpInfo drill = MillInfo(0);
+  drill.set(OpInfoField<uint8_t>{3279}, uint8_t(1));
+  drill.set(OpInfoField<uint8_t>{3280}, uint8_t(1));
+  MakeProcess(1, drill);
+  MakeProcess(2, PocketInfo());
+  std::vector<int16_t> ops;
+  Pocketing::CreatePocketOps(ops);
+  ASSERT_EQ(ops.size(), 3u);
+  const std::vector<CFeature> pocket = OpPath(ops[2], 0);
+  ASSERT_FALSE(pocket.empty());
+  const TPt3d entry = pocket.front().start();
+  bool drilled = false;
+  for (int16_t op : {ops[0], ops[1]})
+    for (const CFeature& f : OpPath(op, 0))
+      if (IsPathMotionType(f.type) && std::fabs(f.end().x - entry.x) < 1e-6 && std::fabs(f.end().y - entry.y) < 1e-6)
+        drilled = true;
+  EXPECT_TRUE(drilled);
 }
 
 TEST(FeatureJoins, TangentInsideAndOutsideTurns) {

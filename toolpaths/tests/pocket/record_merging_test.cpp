@@ -14,6 +14,7 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/links/retract_settings.h"
+#include "toolpaths/pocket/pass_finishing.h"
 
 namespace {
 
@@ -297,6 +298,29 @@ TEST_F(RecordMerging, LaterRecordsJoinEarlierOperationsOrAreHandedBack) {
       EXPECT_EQ(jumps, expected_jumps[t]) << c.merge << " " << t;
     }
   }
+}
+
+// Without a Trim region of plain walls on level 1 nothing is generated again: the records stay.
+TEST_F(RecordMerging, NoTrimRegionOfPlainWallsRegeneratesNothing) {
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  for (int k = 0; k < 3; ++k) AppendDefaultRegion(set.shapes);
+  set.levels = {{0, 0}, {1, 2}};
+  set.shape(1).region_method = 1;
+  set.shape(1).wall_class = 1;  // a Trim region, but on the stock
+  set.shape(2).wall_class = 2;  // plain walls, but offset
+  trPassList list;
+  list.push_back(Record(0, Pass(kSquare, 0)));
+  list.push_back(Record(1, Pass(kSquare, -1)));
+  CPath boundary;
+  ASSERT_TRUE(boundary.open(2, -1));
+  RegenerateTrimPasses(0, list, set, set.shapes, boundary, 1.0, 0.0, trOpInfo{}, 1, 0, 0);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(CountCode(list[0].path, NextShapeJmpStart), 0);
+  EXPECT_EQ(list[0].regions[0], nullptr);
+  EXPECT_EQ(boundary.count(), 0);
+  boundary.close();
+  set.clear();
 }
 
 }  // namespace
