@@ -15,6 +15,7 @@
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/process_geometry.h"
 #include "pathdata/elements/feature.h"
+#include "toolpaths/tests/pocket/feature_makers.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/boundary_contour_passes.h"
@@ -27,14 +28,7 @@
 
 namespace {
 
-CFeature Segment(TPt3d a, TPt3d b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+CFeature Segment(TPt3d a, TPt3d b) { return pockettest::LineSegment(a, b); }
 
 // Rectangles at height 0, counter-clockwise.
 class Rects : public CProcGeo {

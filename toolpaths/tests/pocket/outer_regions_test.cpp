@@ -8,6 +8,7 @@
 #include "document/op_info.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "toolpaths/tests/pocket/feature_makers.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
@@ -16,14 +17,8 @@
 
 namespace {
 
-CFeature Segment(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+using pockettest::LineSegment;
+CFeature Segment(const TPt3d& a, const TPt3d& b) { return LineSegment(a, b); }
 
 class OuterRegions : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 
 #include "document/op_info.h"
 #include "pathdata/elements/feature.h"
+#include "toolpaths/tests/pocket/feature_makers.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/links/retract_settings.h"
@@ -16,20 +17,11 @@
 
 namespace {
 
-CFeature Move(int32_t type, TPt3d a, TPt3d b) {
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+using pockettest::CodeFeature;
+using pockettest::MoveFeature;
 
-CFeature Code(int32_t code) {
-  CFeature f;
-  MakeCToolFeature(code, {0, 0, 0}, f);
-  return f;
-}
+CFeature Move(int32_t type, TPt3d a, TPt3d b) { return MoveFeature(type, a, b); }
+CFeature Code(int32_t code) { return CodeFeature(code); }
 
 class StockApproach : public ::testing::Test {
  protected:
