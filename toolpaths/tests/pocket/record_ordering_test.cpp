@@ -138,6 +138,34 @@ TEST(RecordOrder, PlainRecordsInNearestOrderFromTheCorner) {
   ResetPathTables();
 }
 
+// Footprints that meet only in full circles (a round island over a round island) do not link.
+TEST_F(Footprints, AnOverlapOfFullCirclesLinksNothing) {
+  const XAccuracyScope part_units(UnitTolerance());
+  auto circles = [](double r) {
+    auto region = std::make_shared<CPathRgn>(1, 0.0);
+    region->ensure_path();
+    for (int k = 0; k < 2; ++k) {
+      CFeature f;
+      f.set_type(kFeatCircle);
+      f.init_attributes();
+      f.set_start({r, 0, 0});
+      f.set_end({r, 0, 0});
+      f.u.std_feat.feat_type.acircle.radius = r;
+      f.u.std_feat.feat_type.acircle.direction = 1;
+      SetFeatureCentre(f, {0, 0, 0});
+      region->path()->append(f);
+    }
+    region->add_range(true, true, 0, 1);
+    return region;
+  };
+  trPassList list(2);
+  list[0].island = circles(2);
+  list[1].island = circles(2);
+  LinkOverlappingPassRecords(list, 0, 1);
+  EXPECT_TRUE(list[0].successors.empty());
+  EXPECT_TRUE(list[1].predecessors.empty());
+}
+
 TEST(CutDepths, SelectDepthsBetweenKeepsTheOpenUpperAndTheToleratedLower) {
   const double t = xAccuracy;
   const std::vector<CutDepth> depths = {{0.0, 1}, {-1.0, 1}, {-1.5, 0}, {-2.0 - t / 2, 1}, {-3.0, 1}};
