@@ -15,6 +15,7 @@
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/output/plane_state.h"
 #include "post/run/post_exception.h"
 
 namespace {
@@ -65,6 +66,7 @@ void FillTables() {
   RegisterSettingBooleanBuiltins();
   RegisterOpBooleanBuiltins();
   RegisterMoveNumberBuiltins();
+  RegisterPlaneStateBuiltins();
 }
 
 Tables& FilledTables() {

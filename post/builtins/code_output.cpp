@@ -13,6 +13,7 @@
 #include "post/engine/math_operators.h"
 #include "post/flow/feed_output.h"
 #include "post/flow/post_flow_services.h"
+#include "post/output/plane_state.h"
 #include "post/flow/post_flow_state.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
@@ -168,8 +169,9 @@ void C_SpindleOn() {
 void SelectPlane(int32_t plane) {
   const PlaneSet& p = Form().plane;
   const PlaneInfo& info = plane == 2 ? p.XZPlane : plane == 3 ? p.YZPlane : p.XYPlane;
+  // The plane changes first: a change it refuses writes no code.
+  SetPlane(plane);
   AddCommand(info.Code);
-  CodeState().CurrentPlane = plane;
 }
 void C_PlaneXY() { SelectPlane(1); }
 void C_PlaneXZ() { SelectPlane(2); }
