@@ -15,6 +15,7 @@
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/flow/tool_keywords.h"
 #include "post/output/plane_state.h"
 #include "post/run/post_exception.h"
 
@@ -67,6 +68,7 @@ void FillTables() {
   RegisterOpBooleanBuiltins();
   RegisterMoveNumberBuiltins();
   RegisterPlaneStateBuiltins();
+  RegisterToolKeywordBuiltins();
 }
 
 Tables& FilledTables() {
