@@ -30,9 +30,11 @@ void SetStartFrameFlag(bool on) {
   PostOutputMode().MarkDirty();
 }
 
-void SetAxisLabelOverride(int32_t component, const std::string& label) {
+bool SetAxisLabelOverride(int32_t component, const std::string& label) {
+  if (label.empty()) return false;
+  if (component >= 0 && component <= 5) PostOutputMode().MarkDirty();
   PostOutput().labelOverrides[component] = label;
-  PostOutputMode().MarkDirty();
+  return true;
 }
 
 void SetRotaryDirectionOverride(bool all, const std::string& axis, bool active, bool value) {

@@ -35,7 +35,9 @@ void SetLegacyOutputMode(int32_t mode);
 void SetLegacyPolar(bool on);
 void SetOriginMode(int32_t mode);
 void SetStartFrameFlag(bool on);
-void SetAxisLabelOverride(int32_t component, const std::string& label);
+// False for an empty label; otherwise stored for the component (an output component 0 to 5
+// rebuilds the output mode).
+bool SetAxisLabelOverride(int32_t component, const std::string& label);
 // all: every rotary axis; otherwise the axis the literal names ("B" 1, "C" 2, anything else 0).
 void SetRotaryDirectionOverride(bool all, const std::string& axis, bool active, bool value);
 
