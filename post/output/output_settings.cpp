@@ -27,8 +27,10 @@ void ResetPostOutputSettings() {
 }
 
 void SetLegacyOutputMode(int32_t mode) {
+  if (!PostUsesLegacyModeCommands()) ThrowPostException("Post that supposedly doesn't use legacy modes used one");
+  if (mode == PostRun().legacyOutputMode) return;
   PostRun().legacyOutputMode = mode;
-  PostOutputMode().MarkDirty();
+  ClearOutputModeForLegacy();
 }
 
 void SetLegacyPolar(bool on) {

@@ -80,11 +80,19 @@ TEST_F(OutputModeSelection, AMotionCommandWrittenAlikeIsWrittenAgain) {
 
 TEST_F(OutputModeSelection, LegacyAndNamedModesExcludeEachOther) {
   EXPECT_EQ(PostErrorOf([] { ClearOutputModeForLegacy(); }), "Supposedly 'better' post called legacy mode command!");
+  EXPECT_EQ(PostErrorOf([] { SetLegacyOutputMode(2); }), "Post that supposedly doesn't use legacy modes used one");
   def_->formInfo.useLegacyModeCommands = true;
   EXPECT_EQ(PostErrorOf([] { SetOutputMode("OnPart"); }), "Post that supposedly uses legacy modes called SetOutputMode");
   EXPECT_EQ(PostErrorOf([] { SetOutputMode(""); }), "");
   ClearOutputModeForLegacy();
   EXPECT_EQ(GetRequestedOutputMode(), "");
+  PostOutputMode().dirty = false;
+  PostRun().legacyOutputMode = 0;
+  SetLegacyOutputMode(0);  // unchanged: nothing
+  EXPECT_FALSE(PostOutputMode().dirty);
+  SetLegacyOutputMode(3);
+  EXPECT_TRUE(PostOutputMode().dirty);
+  EXPECT_EQ(PostRun().legacyOutputMode, 3);
   // With step loops the legacy commands do not count.
   def_->formInfo.useStepLoops = true;
   EXPECT_FALSE(PostUsesLegacyModeCommands());
