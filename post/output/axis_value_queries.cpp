@@ -367,7 +367,8 @@ void FlushPendingOutputs() {
   if (t.pending.empty()) return;
   for (const PendingOutput& e : t.pending)
     if (e.value.info) t.tracked.erase(e.value.info->name);
-  ApplyOutputsTo(t.pending, t.current);
+  // Outside a run there is no machine to place: the written values are only forgotten.
+  if (PostKinematicTree().Root()) ApplyOutputsTo(t.pending, t.current);
   t.pending.clear();
 }
 
