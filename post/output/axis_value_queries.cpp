@@ -9,9 +9,11 @@
 #include "machine/tree/tree_tools.h"
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/steppers/stepper_events.h"
+#include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
+#include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_prog_itr.h"
@@ -19,6 +21,7 @@
 #include "post/interp/eval_stacks.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/output_mode.h"
+#include "post/output/plane_state.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_kinematic_tree.h"
 #include "post/output/post_output.h"
@@ -364,7 +367,8 @@ void FlushPendingOutputs() {
   if (t.pending.empty()) return;
   for (const PendingOutput& e : t.pending)
     if (e.value.info) t.tracked.erase(e.value.info->name);
-  ApplyOutputsTo(t.pending, t.current);
+  // Outside a run there is no machine to place: the written values are only forgotten.
+  if (PostKinematicTree().Root()) ApplyOutputsTo(t.pending, t.current);
   t.pending.clear();
 }
 
@@ -770,7 +774,7 @@ AxisVal RotaryDirection(AxisVal t, AxisVal c, bool rv, bool n) {
     r.value = d * (360.0 - a);
     return r;
   }
-  (void)n;  // the label negation of the C axis applies on lathe posts only (no such label yet)
+  if (n && CAxisLabelNegates()) rv = !rv;
   if (std::fabs(t.value - c.value) > tol) r.provenance.negativeDirection = ((c.value > t.value) != rv);
   else if (std::fabs(c.value) > tol) r.provenance.negativeDirection = ((c.value < 0) != rv);
   return r;
@@ -823,5 +827,9 @@ void InstallAxisWordHooks() {
   };
   h.SetAxisSignReversed = [](int32_t slot, bool reversed) { SetAxisNegateFlag(slot, reversed); };
   h.AxisTracking = [] { return OutputTrackingOn(); };
+  h.ArcPlaneMirrored = [] { return ArcReversed(); };
+  h.OpPlane = [](const PostOpInstance& op) {
+    return op.op == CurGlobalOp().op && op.inst == CurGlobalOp().inst ? GetPlaneForPost() : 1;
+  };
   SetPostFlowHooks(h);
 }
