@@ -102,6 +102,7 @@ void WriteColumns(CRgnContainer* regions, double k, CPath& out) {
     previous = group;
     previousCount = count;
   }
+  int32_t last = -1;
   for (size_t start = 0; start < nodes.size(); ++start) {
     if (nodes[start].visited) continue;
     std::vector<int32_t> stack{int32_t(start)};
@@ -109,7 +110,16 @@ void WriteColumns(CRgnContainer* regions, double k, CPath& out) {
       const int32_t t = stack.back();
       stack.pop_back();
       if (nodes[size_t(t)].visited) continue;
+      // A node that does not go on below the one written last starts a new column: a shape jump
+      // in front of it lets the column be cut as an operation of its own.
+      bool below = false;
+      for (const auto& parent : nodes[size_t(t)].parents) below = below || parent.second == last;
+      if (last >= 0 && !below) {
+        AppendCToolMarker(out, NextShapeJmpStart);
+        AppendCToolMarker(out, EndJump);
+      }
       WriteLoopTreeToPath(nodes, t, out);
+      last = t;
       const auto& children = nodes[size_t(t)].children;
       for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (!nodes[size_t(it->second)].visited) stack.push_back(it->second);
@@ -175,6 +185,27 @@ void OrderContourShapes(int16_t op) {
   if (!p.open_ex(kOpPathToolpath, slot, false, 1, 0)) return;
   const double k = GetMTlRad(GetOpTool(op));
   const int32_t n = t.p.count();
+  // Shapes side by side at some level: the whole path becomes one loop tree, written column by
+  // column. The jumps between the shapes of a level say nothing about columns, so they are not
+  // kept.
+  {
+    CRgnContainer* regions = nullptr;
+    OpenRgnPath(&regions, 2, -1, 1, true);
+    PathToRegionSet(t.p, regions);
+    bool several = false;
+    for (auto& r : regions->regions) several = several || r->shape_count() > 1;
+    if (several) {
+      AppendCToolMarker(p, NextShapeJmpStart);
+      AppendCToolMarker(p, EndJump);
+      WriteColumns(regions, k, p);
+      AppendCToolMarker(p, NextShapeJmpStart);
+      AppendCToolMarker(p, EndJump);
+      CloseRgnPath(&regions);
+      p.close();
+      return;
+    }
+    CloseRgnPath(&regions);
+  }
   int32_t pos = 0;
   CFeature f;
   while (pos < n) {

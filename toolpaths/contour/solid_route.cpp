@@ -126,6 +126,12 @@ void ReportAndAbort(int16_t status) {
   SetOpCreationAborted(true);
 }
 
+bool OpAsksOnePerChain(int16_t op) {
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  return info.get(OC::kOpPerChain) != 0;
+}
+
 // Every operation's stored paths of kinds 0 and 6 deleted and its list status set to 1.
 void DiscardOpPaths(const std::vector<int16_t>& ops) {
   for (int16_t op : ops) {
@@ -234,7 +240,8 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
             OrderContourShapes(op);
             const int16_t s = FinishContourToolpath(op, false, sets);
             if (s != 0) ReportAndAbort(s);
-            if (!IsOpCreationAborted()) SplitOpAtShapeJumps(op, p, createdOps);
+            // Without one operation per chain the shapes stay in the one operation made.
+            if (!IsOpCreationAborted() && OpAsksOnePerChain(op)) SplitOpAtShapeJumps(op, p, createdOps);
           }
         }
       }
