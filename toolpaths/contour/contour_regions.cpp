@@ -1,6 +1,7 @@
 #include "toolpaths/contour/contour_regions.h"
 
 #include <cmath>
+#include <memory>
 
 #include "document/op_info.h"
 #include "document/op_info_setters.h"
@@ -44,6 +45,19 @@ bool Meets(const TPt3d& a, const TPt3d& b) {
 
 double StripWidth() { return PartUnitsInches() ? 0.001 : 0.0254; }
 
+// A region added to the set as a region of its own, after any region at its level: chains that
+// come back to a level start a new region there.
+void AppendRegionUnmerged(CRgnContainer* set, CPathRgn& region) {
+  if (!set || region.shapes().empty()) return;
+  if (!set->path.is_open()) set->path.open(2, -1);
+  auto r = std::make_unique<CPathRgn>();
+  r->attach(&set->path, region.direction(), region.z());
+  r->append_region(region);
+  size_t pos = 0;
+  while (pos < set->regions.size() && !RgnZGreater(*r, *set->regions[pos])) ++pos;
+  set->regions.insert(set->regions.begin() + long(pos), std::move(r));
+}
+
 // The chain closed into a shape of region (flushing the region into set at a change of level).
 void AddChainToRegion(CPath& chain, CPathRgn& region, CRgnContainer* set, int16_t op) {
   TPt3d first;
@@ -52,7 +66,7 @@ void AddChainToRegion(CPath& chain, CPathRgn& region, CRgnContainer* set, int16_
     return;
   }
   if (region.shape_count() > 0 && std::fabs(region.z() - first.z) > xAccuracy) {
-    RgnContainerAdd(set, region);
+    AppendRegionUnmerged(set, region);
     region.release_path();
     region.shapes().clear();
   }
@@ -159,7 +173,7 @@ void OpPathToRegionSet(int16_t op, CRgnContainer* set) {
     }
   }
   AddChainToRegion(chain.p, region, set, op);
-  if (region.shape_count() > 0) RgnContainerAdd(set, region);
+  if (region.shape_count() > 0) AppendRegionUnmerged(set, region);
   path.close();
 }
 
