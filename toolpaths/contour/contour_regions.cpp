@@ -226,11 +226,18 @@ std::vector<CFeature> ShapeMoves(CPathRgn& r, const CPathShape& s) {
     if (r.path()->get(i, f) && IsReaderMotion(f)) out.push_back(f);
   return out;
 }
+// The same moves, wherever each loop starts: every move of a has a move of b with the same type
+// and ends.
 bool SameMoves(const std::vector<CFeature>& a, const std::vector<CFeature>& b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].type != b[i].type || !Meets(a[i].start(), b[i].start()) || !Meets(a[i].end(), b[i].end()))
-      return false;
+  std::vector<bool> used(b.size(), false);
+  for (const CFeature& f : a) {
+    bool found = false;
+    for (size_t j = 0; j < b.size() && !found; ++j)
+      if (!used[j] && b[j].type == f.type && Meets(b[j].start(), f.start()) && Meets(b[j].end(), f.end()))
+        used[j] = found = true;
+    if (!found) return false;
+  }
   return true;
 }
 // The number of shapes of b that hold the same moves as shape s of a.

@@ -19,7 +19,6 @@
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/stored_path.h"
-#include "platform/toolbox_util.h"
 #include "services/surface_warning.h"
 #include "services/user_abort.h"
 #include "toolpaths/contour/contour_fields.h"
@@ -54,16 +53,8 @@ bool ApplyBoolean(CRgnContainer*& regions, CRgnContainer* second, int op) {
   return changed;
 }
 
-// The user-stop poll of the merge, at most once every 20 ticks.
-bool StopAsked() {
-  static uint32_t last = 0;
-  static bool polled = false;
-  const uint32_t now = TickCount();
-  if (polled && now - last < 20) return false;
-  polled = true;
-  last = now;
-  return CheckUserAbort(0);
-}
+// The merge polls for a user stop before and after it.
+bool StopAsked() { return CheckUserAbort(0); }
 
 }  // namespace
 
