@@ -1,3 +1,4 @@
+#include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/contour/contour_regions.h"
 
 #include <cmath>
@@ -32,17 +33,6 @@ namespace OC = OpInfoContour;
 
 namespace {
 
-struct TempPath {
-  CPath p;
-  TempPath() { p.open(2, -1); }
-  ~TempPath() { p.close(); }
-};
-
-bool Meets(const TPt3d& a, const TPt3d& b) {
-  return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy &&
-         std::fabs(a.z - b.z) <= xAccuracy;
-}
-
 double StripWidth() { return PartUnitsInches() ? 0.001 : 0.0254; }
 
 // A region added to the set as a region of its own, after any region at its level: chains that
@@ -75,7 +65,7 @@ void AddChainToRegion(CPath& chain, CPathRgn& region, CRgnContainer* set, int16_
   int direction = 1;
   reader.find_direction(direction);
   if (region.shape_count() == 0) region.reset(direction, first.z);
-  TempPath oriented;
+  ScratchPath oriented;
   if (direction != region.direction()) chain.copy_reversed_to(oriented.p);
   else chain.copy_to(oriented.p);
   region.begin_shape(true, true);
@@ -91,14 +81,14 @@ void AddChainToRegion(CPath& chain, CPathRgn& region, CRgnContainer* set, int16_
 bool CloseOpenChainAsStrip(CPath& chain, int16_t op) {
   TPt3d a, b;
   if (!chain.first_point(&a, nullptr) || !chain.last_point(&b, nullptr)) return false;
-  if (Meets(a, b)) return false;
+  if (PointsMeet(a, b)) return false;
   int32_t side = GetOpToolSide(op);
   if (side == 2) side = 0;
   OffsetSettings s;
   s.distance = StripWidth();
   s.side = side;
   s.defaultCornerClass = 0;
-  TempPath copy;
+  ScratchPath copy;
   CPathReader reader(&chain);
   StampPathCopy(reader, copy.p, s, true);
   TPt3d cs, ce;
@@ -114,7 +104,7 @@ bool CloseOpenChainAsStrip(CPath& chain, int16_t op) {
   line.set_start(b);
   line.set_end(ce);
   chain.append(marked(line));
-  TempPath reversed;
+  ScratchPath reversed;
   copy.p.copy_reversed_to(reversed.p);
   reversed.p.copy_to(chain);
   line.set_start(cs);
@@ -130,7 +120,7 @@ void OpPathToRegionSet(int16_t op, CRgnContainer* set) {
   if (slot < 0 || !StoredPathExists(kOpPathToolpath, slot)) return;
   CPath path;
   if (!path.open_ex(kOpPathToolpath, slot, false, 0, 0)) return;
-  TempPath chain;
+  ScratchPath chain;
   CPathRgn region(1, 0);
   bool collecting = false, retracting = false;
   int32_t skipUntil = -1;
@@ -234,7 +224,7 @@ bool SameMoves(const std::vector<CFeature>& a, const std::vector<CFeature>& b) {
   for (const CFeature& f : a) {
     bool found = false;
     for (size_t j = 0; j < b.size() && !found; ++j)
-      if (!used[j] && b[j].type == f.type && Meets(b[j].start(), f.start()) && Meets(b[j].end(), f.end()))
+      if (!used[j] && b[j].type == f.type && PointsMeet(b[j].start(), f.start()) && PointsMeet(b[j].end(), f.end()))
         used[j] = found = true;
     if (!found) return false;
   }

@@ -35,12 +35,6 @@ namespace OC = OpInfoContour;
 
 namespace {
 
-struct TempPath {
-  CPath p;
-  TempPath() { p.open(2, -1); }
-  ~TempPath() { p.close(); }
-};
-
 // The boolean into a new set swapped into regions; whether the result differs from the old one.
 bool ApplyBoolean(CRgnContainer*& regions, CRgnContainer* second, int op) {
   RgnContainerNumberShapes(regions);
@@ -132,7 +126,7 @@ int16_t ComputeContourOpRegions(int16_t op, int16_t process, bool& changed, Cont
   OpPathToRegionSet(op, opShapes);
   if (RgnSetEmpty(opShapes)) return 0;
   RestampRegionSet(opShapes);
-  TempPath reference;
+  ScratchPath reference;
   bool haveReference = false;
   {
     CFeature f;
@@ -143,20 +137,7 @@ int16_t ComputeContourOpRegions(int16_t op, int16_t process, bool& changed, Cont
   std::vector<double> levels;
   if (!(info.get(OC::kMode) == 0 && info.get(OC::kSeveralDepths) != 0)) ListRegionZs(levels, opShapes);
   const bool useGiven = !levels.empty();
-  int16_t status = 0;
-  if (ProcessUsesDuz3Engine(process) && HasSolidSelection()) {
-    std::vector<bool> flags;
-    status = RunDuz3ContourEngine(process, sets, levels, flags, useGiven);
-  } else {
-    LevelRecordList records;
-    for (double z : levels) {
-      LevelRecord r{z, 0};
-      records.Insert(records.count(), 1, &r);
-    }
-    status = ComputeFaceSectionLevels(process, records, engineMode, sets, passFlag, useGiven);
-    levels.clear();
-    for (int32_t i = 0; i < records.count(); ++i) levels.push_back(records[i].z);
-  }
+  const int16_t status = RunContourLevelEngine(process, sets, engineMode, passFlag, useGiven, levels, nullptr);
   if (status != 0) return status;
   if (RgnSetEmpty(sets[2]) && RgnSetEmpty(sets[1]) && RgnSetEmpty(sets[4])) return 0;
   if (!useGiven) ReplicateRegionAtLevels(levels, opShapes);

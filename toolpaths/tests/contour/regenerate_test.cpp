@@ -26,15 +26,6 @@ struct Stub {
 };
 Stub gStub;
 
-std::vector<CFeature> AtZ(const std::vector<CFeature>& shape, double z) {
-  std::vector<CFeature> out;
-  for (CFeature f : shape) {
-    f.set_coord(2, z);
-    out.push_back(f);
-  }
-  return out;
-}
-
 int16_t StubSections(int16_t, LevelRecordList& records, int32_t, ContourRegionSets& sets, bool, bool useGiven) {
   ++gStub.calls;
   std::vector<double> zs;

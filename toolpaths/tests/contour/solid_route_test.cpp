@@ -33,15 +33,6 @@ struct StubEngine {
 };
 StubEngine gStub;
 
-std::vector<CFeature> AtZ(const std::vector<CFeature>& shape, double z) {
-  std::vector<CFeature> out;
-  for (CFeature f : shape) {
-    f.set_coord(2, z);
-    out.push_back(f);
-  }
-  return out;
-}
-
 void FillSet(CRgnContainer* set, const std::vector<std::vector<CFeature>>& shapes, const std::vector<double>& zs) {
   if (!set || shapes.empty()) return;
   for (double z : zs) {
