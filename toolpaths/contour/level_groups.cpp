@@ -1,3 +1,4 @@
+#include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/contour/level_groups.h"
 
 #include <algorithm>
@@ -26,11 +27,6 @@
 namespace OC = OpInfoContour;
 
 namespace {
-
-bool Meets(const TPt3d& a, const TPt3d& b) {
-  return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy &&
-         std::fabs(a.z - b.z) <= xAccuracy;
-}
 
 void AddShape(CPathRgn& region, const std::vector<CFeature>& features, bool closed, bool outer) {
   region.begin_shape(closed, outer);
@@ -234,7 +230,7 @@ void BuildLevelLoopRecords(CPathRgn& levelRegion, const trOpInfo& info, int32_t 
       }
       k = j;
       LevelLoopRecord rec;
-      rec.closed = Meets(piece.front().start(), piece.back().end()) ? 1 : 0;
+      rec.closed = PointsMeet(piece.front().start(), piece.back().end()) ? 1 : 0;
       rec.regionA.reset(1, z);
       rec.regionB.reset(1, z);
       rec.regionC.reset(1, z);
