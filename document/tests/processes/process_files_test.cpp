@@ -1,5 +1,7 @@
 // Process files: the group block a writer adds, the loader's retries and alerts, the receiving
 // side of a transfer, the clipboard, and a whole write and read between two parts.
+#include "document/partio/file_dialogs.h"
+#include "document/partio/file_locations.h"
 #include "document/processes/process_files.h"
 #include "document/processes/process_transfer.h"
 #include "document/process_groups.h"
@@ -393,6 +395,36 @@ TEST_F(ProcessFiles, CopyAndPasteMoveAProcessBetweenParts) {
   CloseClipboard();
   PasteProcessesFromClipboard();
   EXPECT_EQ(GetProcessStatus(2), 0);
+}
+
+TEST_F(ProcessFiles, TheDialogsWriteAndReadThroughTheFileDialogModule) {
+  ASSERT_TRUE(NewPart("Bracket.old.ekvx"));
+  MakeProcess(1, 1, 1);
+  UnloadFileDialogModule();
+  SaveProcessFileDialog();
+  EXPECT_TRUE(AnyAlertContains("SYSTEM ERROR: PLEASE RE-INSTALL"));
+  EXPECT_TRUE(gSpawned.empty());
+
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_FILE_DIALOG_MODULE), 0);
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, (dir_ + "parts/").c_str(), "lib.eprc2");
+  SaveProcessFileDialog();
+  EXPECT_TRUE(std::filesystem::exists(PartPath("lib.eprc2")));
+  EXPECT_EQ(gSpawned.size(), 1u);
+  trFileLoc loc{};
+  ASSERT_EQ(GetFileLoc(user_, kProcessFileLocSlot, &loc), noErr);
+  EXPECT_EQ(parttest::CountedText(loc.name), "lib.eprc2");
+  ASSERT_TRUE(ClosePart(true, false));
+
+  FreshProcessList();
+  ASSERT_TRUE(NewPart("b.ekvx"));
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, (dir_ + "parts/").c_str(), "lib.eprc2");
+  OpenProcessFileDialog();
+  EXPECT_EQ(GetProcessStatus(1), 2);
+  EXPECT_EQ(GetProcessTool(1), 101);
+  QueueFileDialogModuleAnswer(kKvAnswerCancel, nullptr, nullptr);
+  OpenProcessFileDialog();
+  EXPECT_EQ(GetProcessStatus(2), 0);
+  UnloadFileDialogModule();
 }
 
 }  // namespace
