@@ -7,6 +7,7 @@
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "document/processes/process_files.h"
+#include "geometry/machine_def_seam.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "services/alerts.h"
@@ -235,7 +236,9 @@ void PasteProcessesFromClipboard() {
   const ProcessFileHooks& h = GetProcessFileHooks();
   if (before == 2) {
     const int32_t after = GetFirstProcessMachineType();
-    if (after == 0 && h.adoptProcessToolCS && CountCompleteProcesses() <= 1)
+    const MachineDefHooks& machine = GetMachineDefHooks();
+    const bool rotary = machine.machineHasRotaryAxis && machine.machineHasRotaryAxis();
+    if (after == 0 && rotary && h.adoptProcessToolCS && CountCompleteProcesses() <= 1)
       h.adoptProcessToolCS(GetFirstCompleteProcess());
     if (after == 1 && h.selectTurningCS) h.selectTurningCS();
   }

@@ -4,6 +4,7 @@
 #include "document/partio/file_locations.h"
 #include "document/processes/process_files.h"
 #include "document/processes/process_transfer.h"
+#include "geometry/machine_def_seam.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "document/tests/partio/partio_fixture.h"
@@ -394,7 +395,7 @@ TEST_F(ProcessFiles, CopyAndPasteMoveAProcessBetweenParts) {
   SetClipboardData(RegisterClipboardFormat(kAppVersionClipFormat), other.data(), other.size());
   CloseClipboard();
   PasteProcessesFromClipboard();
-  EXPECT_EQ(GetProcessStatus(2), 0);
+  EXPECT_EQ(GetProcessStatus(3), 0);
 }
 
 TEST_F(ProcessFiles, TheDialogsWriteAndReadThroughTheFileDialogModule) {
