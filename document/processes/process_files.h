@@ -56,6 +56,11 @@ struct ProcessFileHooks {
   // CSs stay.
   void (*adoptProcessToolCS)(int16_t process) = nullptr;
   void (*refreshListWindows)() = nullptr;
+  // Whether utility markers apply to the process list (asked before and after a transfer);
+  // when that changed: the markers made from the selection's shape list (now true) or hidden
+  // and their shape list dropped (now false).
+  bool (*utilityMarkersApply)() = nullptr;
+  void (*utilityMarkersChanged)(bool now) = nullptr;
   // Whether this instance is the compacting instance (it writes no process-group block).
   bool (*isCompactor)() = nullptr;
 };

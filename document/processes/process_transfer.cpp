@@ -91,6 +91,7 @@ std::vector<uint8_t> VersionBytes() {
 
 bool CopyProcessesToPart(const IncomingProcesses& in, int16_t start, int32_t opt1, int32_t opt2) {
   const ProcessFileHooks& h = GetProcessFileHooks();
+  const bool markersBefore = h.utilityMarkersApply && h.utilityMarkersApply();
   if (h.clearToolMarks) h.clearToolMarks();
   if (GetCurrentProcess() > 0) CloseProcessDialogs(GetCurrentProcess());
 
@@ -171,6 +172,8 @@ bool CopyProcessesToPart(const IncomingProcesses& in, int16_t start, int32_t opt
   if (h.refreshListWindows) h.refreshListWindows();
   SetOpenedFromGroupId(0);
   if (GetFirstProcessMachineType() == 1 && h.selectTurningCS) h.selectTurningCS();
+  const bool markersNow = h.utilityMarkersApply && h.utilityMarkersApply();
+  if (markersNow != markersBefore && h.utilityMarkersChanged) h.utilityMarkersChanged(markersNow);
 
   if (skipped > 0) {
     KvLogInfo("%d incoming processes found no number up to 99 and were not added", skipped);

@@ -287,6 +287,31 @@ TEST_F(ProcessFiles, IncomingProcessesShareTheirToolsAndKeepTheirCustomData) {
   EXPECT_EQ(GetProcessStatus(5), 0);
 }
 
+TEST_F(ProcessFiles, UtilityMarkersFollowTheListWhenTheTransferChangesWhetherTheyApply) {
+  static std::vector<int> changes;
+  changes.clear();
+  ProcessFileHooks hooks = GetProcessFileHooks();
+  // Markers apply while the list holds a lathe utility process.
+  hooks.utilityMarkersApply = [] {
+    for (int16_t n = 1; n <= 99; ++n)
+      if (GetProcessStatus(n) == 2 && GetProcessMachineType(n) == 1) return true;
+    return false;
+  };
+  hooks.utilityMarkersChanged = [](bool now) { changes.push_back(now ? 1 : 0); };
+  SetProcessFileHooks(hooks);
+  const std::vector<uint8_t> mill = RecordsOf({Record(0, 1)});
+  const std::vector<uint8_t> utility = RecordsOf({Record(0, 2, 1, 4)});
+  IncomingProcesses in;
+  in.records = &mill;
+  CopyProcessesToPart(in, 1, 1, 0);
+  EXPECT_TRUE(changes.empty());
+  in.records = &utility;
+  CopyProcessesToPart(in, 1, 1, 0);
+  EXPECT_EQ(changes, (std::vector<int>{1}));
+  CopyProcessesToPart(in, 1, 1, 0);
+  EXPECT_EQ(changes, (std::vector<int>{1}));  // applied before and after
+}
+
 TEST_F(ProcessFiles, NumbersInUseAreSkippedAndTheListEndsAt99) {
   MakeProcess(3, 0, 1);
   MakeProcess(98, 0, 2);
