@@ -516,3 +516,34 @@ void ReverseSelectedOps(int32_t variant) {
   }
   if (showing && firstReversed != 0) UtilityModule(0, firstReversed);
 }
+
+OpScaleRequest ScaleRequestFromValues(int32_t perAxis, const double* values) {
+  OpScaleRequest r;
+  if (!values) return r;
+  r.uniform = values[0];
+  if (perAxis != 0) {
+    r.mode = 2;
+    r.x = values[0];
+    r.y = values[1];
+    r.z = values[2];
+  } else {
+    r.mode = 1;
+    r.x = r.y = r.z = values[0];
+  }
+  return r;
+}
+
+int32_t qvi_DoOpReverseToolPath() {
+  ReverseSelectedOps(1);
+  return 0;
+}
+
+int32_t qvi_DoOpReverseToolPathHV() {
+  ReverseSelectedOps(2);
+  return 0;
+}
+
+int32_t qvi_DoOpScaleToolPath(int32_t perAxis, const double* values) {
+  if (values) ScaleSelectedOps(ScaleRequestFromValues(perAxis, values));
+  return 0;
+}

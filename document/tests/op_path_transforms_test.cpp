@@ -253,6 +253,26 @@ TEST_F(OpPathTransforms, AUniformScaleKeepsArcsAndClearanceHeightsInLinks) {
                            "CT24", "LINE (40,20,2)-(40,20,-4)"}));
 }
 
+TEST_F(OpPathTransforms, ThePlugInScaleBuildsItsRequestFromTheValues) {
+  const double v[3] = {10, 20, 30};
+  const OpScaleRequest one = ScaleRequestFromValues(0, v);
+  EXPECT_EQ(one.mode, 1);
+  EXPECT_EQ(one.uniform, 10);
+  const OpScaleRequest axes = ScaleRequestFromValues(1, v);
+  EXPECT_EQ(axes.mode, 2);
+  EXPECT_EQ(axes.uniform, 10);
+  EXPECT_EQ(axes.x, 10);
+  EXPECT_EQ(axes.y, 20);
+  EXPECT_EQ(axes.z, 30);
+
+  MakePathOp(1, {Line(P(1, 0, 1), P(2, 0, 1))});
+  SetOpTileFlags(1, 2);
+  const double half[3] = {-50, -50, 0};
+  EXPECT_EQ(qvi_DoOpScaleToolPath(1, half), 0);
+  EXPECT_EQ(OpPath(1), (std::vector<std::string>{"LINE (0.5,0,1)-(1,0,1)"}));
+  EXPECT_TRUE(TestOpInfoBit(1, OpInfoMill::kModScaled));
+}
+
 TEST_F(OpPathTransforms, ScaleRequestsThatChangeNothing) {
   const std::vector<CFeature> path = {Line(P(1, 1, 1), P(2, 2, 2))};
   struct Case {
