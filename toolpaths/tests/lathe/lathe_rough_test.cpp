@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "toolpaths/lathe/lathe_rough.h"
+#include "toolpaths/lathe/pinch_turn.h"
 #include "toolpaths/lathe/rough_run.h"
 #include "toolpaths/tests/lathe/rough_test_support.h"
 
