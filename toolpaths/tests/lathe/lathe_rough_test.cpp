@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "document/lathe_clearance_settings.h"
+#include "document/op_queries.h"
 #include "toolpaths/lathe/lathe_rough.h"
 #include "toolpaths/lathe/pinch_turn.h"
 #include "toolpaths/lathe/rough_run.h"
@@ -305,6 +307,44 @@ TEST_F(LatheRoughTest, ARoughingRunClearsThePinchTurnSwitch) {
   CalcLatheRough(shaft, shaft, int16_t(tool_), 0, &info_, out);
   EXPECT_FALSE(LRoughPinchTurnOn());
   Close(out);
+}
+
+PartMachiningDefaults AutoClearanceOn() {
+  PartMachiningDefaults d;
+  d.autoClearanceOption = true;
+  return d;
+}
+
+TEST_F(LatheRoughTest, WithAutomaticClearancesTheLastPassFeedsOutOfTheClearanceRegion) {
+  CPathRgn shaft(1, 0), bar(1, 0);
+  SteppedShaft(shaft);
+  lathetest::AddRect(bar, -3, 0, 0, 1);
+  SetLatheStockToolRgn(0, 2, false, bar);
+  const LatheClearanceSettings saved = GetLatheClearanceSettings();
+  SetLatheClearanceSettings({true, 0.05});
+  info_.set(OpInfoField<uint8_t>{436}, uint8_t(1));
+  for (bool on : {false, true}) {
+    SetPartMachiningDefaultsQuery(on ? &AutoClearanceOn : nullptr);
+    std::vector<CPath> out = Outputs(1);
+    CalcLatheRough(shaft, shaft, 0, 0, &info_, out);
+    const V d = Describe(out[0]);
+    ASSERT_GE(d.size(), 3u);
+    if (on) {
+      // From the last point, inside the bar, out through its boundary grown by 0.05.
+      EXPECT_EQ(d[d.size() - 3], "F1e+06");
+      EXPECT_EQ(d.back(), "F1");
+      CFeature f;
+      ASSERT_TRUE(out[0].get(out[0].count() - 2, f));
+      const TPt3d e = f.end();
+      EXPECT_TRUE(e.x > 0.05 - 1e-9 || e.y > 1.05 - 1e-9 || e.x < -3.05 + 1e-9)
+          << e.x << "," << e.y;
+    } else {
+      EXPECT_NE(d.back(), "F1");
+    }
+    Close(out);
+  }
+  SetPartMachiningDefaultsQuery(nullptr);
+  SetLatheClearanceSettings(saved);
 }
 
 }  // namespace
