@@ -11,6 +11,7 @@
 #include "pathdata/steppers/stepper_events.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/flow/op_tool_axis.h"
@@ -139,14 +140,15 @@ bool LinearSlotFree(const std::list<PendingOutput>& list, const PostAxisOutput& 
 // Moves the interpolation set's linear axes so that the reference frame of the output reaches p
 // in its origin frame (the rotary axes held). The measured position is affine in the linear
 // axis values, so one step of Newton's method on a least-squares system solves it.
-void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target) {
+template <typename Measure>
+void SolveLinearAxes(const Measure& measure, const TPt3d& target) {
   const InterpSet& set = PostInterpolationSet().Axes();
   std::vector<MachTree::AxisNode*> axes;
   for (const InterpSetAxis& a : set.linear)
     if (a.node) axes.push_back(a.node.get());
   if (axes.empty()) return;
   for (int pass = 0; pass < 2; ++pass) {
-    const TPt3d p0 = MeasuredPosition(o, rec, false);
+    const TPt3d p0 = measure();
     const double r[3] = {target.x - p0.x, target.y - p0.y, target.z - p0.z};
     if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) <= 1e-13) return;
     const size_t n = axes.size();
@@ -154,7 +156,7 @@ void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
     for (size_t j = 0; j < n; ++j) {
       const double v = axes[j]->state();
       axes[j]->set_state(v + 1.0);
-      const TPt3d p1 = MeasuredPosition(o, rec, false);
+      const TPt3d p1 = measure();
       axes[j]->set_state(v);
       J[0][j] = p1.x - p0.x;
       J[1][j] = p1.y - p0.y;
@@ -182,6 +184,10 @@ void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
     for (size_t j = 0; j < n; ++j)
       if (std::fabs(A[j][j]) >= 1e-15) axes[j]->set_state(axes[j]->state() + A[j][3] / A[j][j]);
   }
+}
+
+void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target) {
+  SolveLinearAxes([&] { return MeasuredPosition(o, rec, false); }, target);
 }
 
 void ApplyOutputsTo(std::list<PendingOutput>& list, MachTree::NamedAxisVals& values) {
@@ -525,6 +531,33 @@ TPt3d RotaryValuesAt(int32_t s) {
     if (PostInterpolationSet().CheckRotary(i, s)) SetCoord(p, i, RotaryValueAt(i, s).value);
   return p;
 }
+AxisVal ValueInFrames(double x, int32_t i, int32_t s, const std::string& first, const std::string& second) {
+  if (!PostInterpolationSet().CheckLinear(i, s)) return AxisVal(0.0, nullptr);
+  const PostAxisOutput o = LinearOutputAt(i, s);
+  const AxisStateRecord& rec = GetStepState(s);
+  const AxisStateContext c = StateContextOf(rec);
+  const NodePtr a = FindPostNode(PostKinematicTree(), first, c);
+  const NodePtr b = FindPostNode(PostKinematicTree(), second, c);
+  if (!a || !b) ThrowPostException("Invalid nodes");
+  SetAxisVals(rec.axisValues);
+  StateToolMount mount(rec);
+  auto measure = [&] {
+    trMatrix m;
+    MachTree::GetNodeTransform(*a, *b, m);
+    return Translation(m);
+  };
+  TPt3d p = measure();
+  SetCoord(p, o->component, x);
+  SolveLinearAxes(measure, p);
+  AxisVal v = OutputValueAtState(o, rec);
+  v.provenance.stateID = s;
+  return v;
+}
+
+AxisVal ToolTipValue(double x, int32_t i, int32_t s) {
+  return ValueInFrames(x, i, s, "PostEngine.ROTATED.TOOL.TIP", "PostEngine.ROTATED.CUTTINGCS");
+}
+
 AxisVal RelativeValue(const AxisVal& v) {
   if (CodeState().AbsoluteMode) return v;
   AxisVal r = v;
@@ -729,6 +762,12 @@ void OutputRotaryAxis(int32_t i, int32_t state, int32_t mode) {
   OutputAxis(RotaryOutputAt(i, state), state, mode);
 }
 
+int32_t DepthAxisIndex(const OpInstID& op) { return IsPostableLatheOp(op.op) ? 1 : GetOpToolAxisIndex(op); }
+
+void OutputDepthAxis(int32_t state, int32_t mode) {
+  OutputLinearAxis(DepthAxisIndex(OpInstID{CurWhichOp().op, CurWhichOp().inst}), state, mode);
+}
+
 AxisValuePair RotaryOutputValue(const PostAxisOutput& output, int32_t state, bool) {
   AxisValuePair p;
   if (!output) return p;
@@ -827,6 +866,7 @@ void InstallAxisWordHooks() {
   };
   h.SetAxisSignReversed = [](int32_t slot, bool reversed) { SetAxisNegateFlag(slot, reversed); };
   h.AxisTracking = [] { return OutputTrackingOn(); };
+  h.OpPostKind = [](const PostOpInstance& op) { return DepthAxisIndex(OpInstID{op.op, op.inst}); };
   h.ArcPlaneMirrored = [] { return ArcReversed(); };
   h.OpPlane = [](const PostOpInstance& op) {
     return op.op == CurGlobalOp().op && op.inst == CurGlobalOp().inst ? GetPlaneForPost() : 1;

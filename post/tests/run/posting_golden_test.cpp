@@ -12,6 +12,8 @@
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
+#include "pathdata/steppers/stepper_events.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/events.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
@@ -22,6 +24,9 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_step_states.h"
+#include "post/interp/record_loop.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/post_output.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
@@ -153,6 +158,44 @@ TEST_F(PostingGolden, TheFeedMovesOfTheContourPostExactly) {
   const std::vector<std::string> lines = Post(2);  // feed type 2 of the definition: per minute
   EXPECT_EQ(lines, (std::vector<std::string>{"G1 Z-.05 F10.\n", "X2.\n", "G3 Y1. J.5\n", "G1 X0.\n", "Y0.\n",
                                              "G0 Z.1\n", "%\n"}));
+}
+
+// At the end of each feature (command 113): the axis values of the feature state, the machine
+// position the written words left, and a tool-tip value solved through the frames.
+struct FeatureValues {
+  TPt3d end, value, current;
+  double tipX = 0;
+};
+std::vector<FeatureValues>& Seen() {
+  static std::vector<FeatureValues> seen;
+  return seen;
+}
+int32_t OnRecord(int32_t, void*) {
+  const ProgCommand r = GetCallingCommandRecord();
+  if (r.type != kRecCommand || r.command != 113) return 0;
+  const AxisStateRecord& s = GetStepState(17);
+  if (!IsPathMotionType(s.feat.feature.type)) return 0;
+  FeatureValues v;
+  v.end = s.feat.feature.end();
+  v.value = {LinearValueAt(0, 17).value, LinearValueAt(1, 17).value, LinearValueAt(2, 17).value};
+  v.current = {LinearCurrentValue(0, 17).value, LinearCurrentValue(1, 17).value, LinearCurrentValue(2, 17).value};
+  v.tipX = ToolTipValue(1.25, 0, 17).value;
+  Seen().push_back(v);
+  return 0;
+}
+
+TEST_F(PostingGolden, TheWrittenWordsMoveTheTrackedMachineToEachFeaturesEnd) {
+  MakePart(1200);
+  Seen().clear();
+  AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
+  Post(2);
+  ASSERT_GE(Seen().size(), 6u);
+  for (const FeatureValues& v : Seen()) {
+    for (double d : {v.value.x - v.end.x, v.value.y - v.end.y, v.value.z - v.end.z,
+                     v.current.x - v.end.x, v.current.y - v.end.y, v.current.z - v.end.z})
+      EXPECT_NEAR(d, 0.0, 1e-9) << v.end.x << " " << v.end.y << " " << v.end.z;
+    EXPECT_NEAR(v.tipX, 1.25, 1e-9);
+  }
 }
 
 TEST_F(PostingGolden, AFeedPerRevolutionAtSpindleSpeedZeroEndsTheRunWithItsError) {
