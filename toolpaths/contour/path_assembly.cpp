@@ -10,6 +10,7 @@
 #include "document/operations.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/readers/path_utils.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
@@ -98,8 +99,8 @@ void WriteDetour(CPath& d, const TPt3d& a, const TPt3d& b, double z, CPath& out)
   ScratchPath arc;
   ShapeArcBetween(d, a, b, arc.p);
   if (arc.p.count() == 0) return;
-  arc.p.set_coord(2, z);
-  arc.p.copy_to(out);
+  CPathReader reader(&arc.p);
+  WritePathWithCoord(reader, out, 2, z);
 }
 
 struct AssemblyInputs {
