@@ -172,8 +172,20 @@ void OrderLevelRecords(LevelRecords& records, int16_t process, std::vector<int16
   }
 }
 
-void BuildLevelLoopRecords(CPathRgn& levelRegion, const trOpInfo& info, int32_t tool, CRgnContainer* /*m*/,
-                           CRgnContainer* /*set1*/, LevelRecords& out) {
+namespace {
+// The detour of a net's end along the boundary, appended to the piece.
+void AppendNetDetour(CRgnContainer* m, CRgnContainer* set1, const CFeature& arc, const CFeature& runEnd,
+                     bool leading, std::vector<CFeature>& piece) {
+  ScratchPath detour;
+  if (!AppendBoundaryDetour(m, set1, arc, runEnd, leading, detour.p)) return;
+  CFeature f;
+  for (int32_t i = 0; i < detour.p.count(); ++i)
+    if (detour.p.get(i, f)) piece.push_back(f);
+}
+}  // namespace
+
+void BuildLevelLoopRecords(CPathRgn& levelRegion, const trOpInfo& info, int32_t tool, CRgnContainer* m,
+                           CRgnContainer* set1, LevelRecords& out) {
   const bool stock = HasStockValues(info);
   const int32_t corner = GetOpInfoSetting(info, tool) != 0 ? 1 : 0;
   const double z = levelRegion.z();
@@ -213,19 +225,27 @@ void BuildLevelLoopRecords(CPathRgn& levelRegion, const trOpInfo& info, int32_t 
       }
       std::vector<CFeature> piece;
       const CFeature& lead = loop[(i0 + n - 1) % n];
-      if (anyRun && IsCheckEdge(lead) && stock && TurnsToSide(lead, loop[i0], true, corner)) {
-        CFeature kept = lead;
-        kept.set_nibble(1, 1, true);
-        piece.push_back(kept);
+      if (anyRun && IsCheckEdge(lead)) {
+        if (stock && TurnsToSide(lead, loop[i0], true, corner)) {
+          CFeature kept = lead;
+          kept.set_nibble(1, 1, true);
+          piece.push_back(kept);
+        }
+      } else if (anyRun) {
+        AppendNetDetour(m, set1, lead, loop[i0], true, piece);
       }
       size_t j = k;
       while (j < n && IsContourRunFeature(loop[(begin + j) % n])) piece.push_back(loop[(begin + j++) % n]);
       if (anyRun) {
         const CFeature& trail = loop[(begin + j) % n];
-        if (IsCheckEdge(trail) && stock && TurnsToSide(piece.back(), trail, true, corner)) {
-          CFeature kept = trail;
-          kept.set_nibble(1, 1, true);
-          piece.push_back(kept);
+        if (IsCheckEdge(trail)) {
+          if (stock && TurnsToSide(piece.back(), trail, true, corner)) {
+            CFeature kept = trail;
+            kept.set_nibble(1, 1, true);
+            piece.push_back(kept);
+          }
+        } else {
+          AppendNetDetour(m, set1, trail, piece.back(), false, piece);
         }
       }
       k = j;

@@ -10,6 +10,7 @@
 #include "document/operations.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/readers/path_utils.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
@@ -98,8 +99,8 @@ void WriteDetour(CPath& d, const TPt3d& a, const TPt3d& b, double z, CPath& out)
   ScratchPath arc;
   ShapeArcBetween(d, a, b, arc.p);
   if (arc.p.count() == 0) return;
-  arc.p.set_coord(2, z);
-  arc.p.copy_to(out);
+  CPathReader reader(&arc.p);
+  WritePathWithCoord(reader, out, 2, z);
 }
 
 struct AssemblyInputs {
@@ -110,15 +111,6 @@ struct AssemblyInputs {
   int32_t side = 0;
 };
 
-// The F1 feature at a's stamped index, when it is an arc with its flag byte set.
-bool FlaggedArcAt(const AssemblyInputs& in, const CFeature& a, CFeature& v) {
-  const int32_t index = a.u.std_feat.ref.slot;
-  ScratchPath x;
-  if (!CopyShapeContaining(index, in.f1, x.p) || x.p.has_no_moves(false)) return false;
-  if (!in.f1->path.get(index, v)) return false;
-  return IsArc(v) && v.u.std_feat.generated != 0;
-}
-
 void LeadingNeighbour(const AssemblyInputs& in, const CFeature& p, const CFeature& first, CPath& o) {
   if (IsEdge(p)) {
     if (in.keepEdges && TurnsToSide(p, first, in.noR3, in.side)) {
@@ -128,13 +120,7 @@ void LeadingNeighbour(const AssemblyInputs& in, const CFeature& p, const CFeatur
     }
     return;
   }
-  if (!IsArc(p) || RgnSetEmpty(in.m) || RgnSetEmpty(in.f1)) return;
-  CFeature v;
-  if (!FlaggedArcAt(in, p, v)) return;
-  if (Dot2(EndTangent(p), StartTangent(first)) >= 0) return;
-  ScratchPath d;
-  if (!CopyShapeContaining(first.u.std_feat.ref.slot, in.m, d.p)) return;
-  WriteDetour(d.p, v.end(), first.start(), first.start().z, o);
+  AppendBoundaryDetour(in.m, in.f1, p, first, true, o);
 }
 
 void TrailingNeighbour(const AssemblyInputs& in, const CFeature& q, const CFeature& leading,
@@ -157,13 +143,7 @@ void TrailingNeighbour(const AssemblyInputs& in, const CFeature& q, const CFeatu
     }
     return;
   }
-  if (IsEdge(leading) || !IsArc(q) || RgnSetEmpty(in.m) || RgnSetEmpty(in.f1)) return;
-  CFeature v;
-  if (!FlaggedArcAt(in, q, v)) return;
-  if (Dot2(EndTangent(last), StartTangent(q)) >= 0) return;
-  ScratchPath d;
-  if (!CopyShapeContaining(last.u.std_feat.ref.slot, in.m, d.p)) return;
-  WriteDetour(d.p, last.end(), v.start(), last.end().z, o);
+  if (!IsEdge(leading)) AppendBoundaryDetour(in.m, in.f1, q, last, false, o);
 }
 
 void AssemblePathFromGroups(int16_t op, CPath& old, CPath* s1, const AssemblyInputs& in,
@@ -231,6 +211,26 @@ void AssemblePathFromGroups(int16_t op, CPath& old, CPath* s1, const AssemblyInp
 }
 
 }  // namespace
+
+bool AppendBoundaryDetour(CRgnContainer* m, CRgnContainer* f1, const CFeature& arc, const CFeature& runEnd,
+                          bool leading, CPath& out) {
+  if (!IsArc(arc) || RgnSetEmpty(m) || RgnSetEmpty(f1)) return false;
+  // The flagged level's feature at the arc's stamped index must be a flagged arc.
+  const int32_t index = arc.u.std_feat.ref.slot;
+  ScratchPath x;
+  if (!CopyShapeContaining(index, f1, x.p) || x.p.has_no_moves(false)) return false;
+  CFeature v;
+  if (!f1->path.get(index, v) || !IsArc(v) || v.u.std_feat.generated == 0) return false;
+  // Only where the path would turn back.
+  const double turn = leading ? Dot2(EndTangent(arc), StartTangent(runEnd)) : Dot2(EndTangent(runEnd), StartTangent(arc));
+  if (turn >= 0) return false;
+  ScratchPath d;
+  if (!CopyShapeContaining(runEnd.u.std_feat.ref.slot, m, d.p)) return false;
+  const int32_t before = out.count();
+  if (leading) WriteDetour(d.p, v.end(), runEnd.start(), runEnd.start().z, out);
+  else WriteDetour(d.p, runEnd.end(), v.start(), runEnd.end().z, out);
+  return out.count() > before;
+}
 
 bool IsContourRunFeature(const CFeature& f) {
   return IsReaderMotion(f) && !FeatureIsMarked(f) && !FeatureHasFlag4(f);

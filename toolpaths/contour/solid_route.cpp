@@ -23,6 +23,7 @@
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "services/plugin_registries.h"
+#include "services/progress.h"
 #include "services/surface_warning.h"
 #include "toolpaths/contour/contour_fields.h"
 #include "toolpaths/contour/contour_finish.h"
@@ -160,6 +161,9 @@ bool OpAsksOnePerChain(int16_t op) {
 void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& createdOps) {
   createdOps.clear();
   if (!PrepareContourProcess(p) || !IsToolpathCoreLoaded()) return;
+  ProgressScope progress(1);
+  progress->push(0.75, 1);
+  bool stepOpen = true;
   trOpInfo info;
   GetProcessOpInfo(&info, p);
   const int32_t tool = GetProcessTool(p);
@@ -189,11 +193,15 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
     if (!InfoUsesDuz3Engine(info)) {
       const uint8_t bits = info.get(OC::kEngineFlags);
       if (OC::EngineFlagBit(bits, 5) && OC::EngineFlagBit(bits, 0)) {
+        progress->push(0.5, 1);
         status = SolidDepthContourRegions(info, tool, sets, levels, levelFlags);
+        progress->pop();
         RecordOpCreationResult(status, 0);
         regionsReady = status == 0;
       } else if (OC::EngineFlagBit(bits, 5) && OC::EngineFlagBit(bits, 1)) {
+        progress->push(0.5, 1);
         status = SectionContourRegions(info, tool, sets, levels, levelFlags);
+        progress->pop();
         RecordOpCreationResult(status, 1);
         regionsReady = status == 0;
       }
@@ -220,6 +228,8 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
     RestampRegionSet(pr);
     RgnSetReplace(&m, RgnSetCopy(pr));
     if (!RgnSetEmpty(sets[2])) RgnSetReplace(&pr, RgnSetUnion(pr, sets[2]));
+    progress->pop();
+    stepOpen = false;
 
     if (!levelFlags.empty() && !IsOpCreationAborted()) {
       CreateLevelContourOps(p, pr, m, sets, levels, levelFlags, createdOps);
@@ -258,6 +268,7 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
       }
     }
   }
+  if (stepOpen) progress->pop();
   CloseRgnPath(&m);
   CloseRgnPath(&pr);
   std::vector<int16_t> ops;

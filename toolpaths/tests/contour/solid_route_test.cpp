@@ -323,6 +323,22 @@ TEST_F(SolidRoute, ToolpathsFollowTheReturnedRegionsInTheOrderAndSplitTheRecordA
   }
 }
 
+TEST_F(SolidRoute, WithoutRegionsTheOperationStaysWithoutToolpath) {
+  gStub.levels = {-1, -2};
+  const std::vector<int16_t> ops = Run(Record(false, false));
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_TRUE(OpPath(ops[0]).empty());
+  EXPECT_FALSE(IsOpCreationAborted());
+}
+
+TEST_F(SolidRoute, CheckRegionsAloneAreNeverCut) {
+  gStub.levels = {-1};
+  gStub.checks = {SquareFeatures(60, 0, 5, 0)};
+  const std::vector<int16_t> ops = Run(Record(false, false));
+  ASSERT_EQ(ops.size(), 1u);
+  for (const CFeature& f : OpPath(ops[0])) EXPECT_FALSE(IsReaderMotion(f));
+}
+
 TEST_F(SolidRoute, TheDuz3TestInitIsCalledWithItsNameWhenRegistered) {
   static std::string seen;
   seen.clear();
