@@ -75,7 +75,7 @@ void AppendCTool(CPath& path, int32_t code) {
 // A move from the output's current point; entry-marked when asked.
 void DeflectMove(RoughOutput& o, int32_t type, const TPt3d& to, bool entry = false) {
   if (entry) AddControl(*o.deflect, StartEntryCT);
-  o.deflect->add(RoughMove(type, o.current, to));
+  o.deflect->add(StraightMove(type, o.current, to));
   if (entry) AddControl(*o.deflect, EndEntryCT);
   o.current = to;
 }

@@ -202,8 +202,6 @@ void PatternShiftRough(RoughRun& run, CPathRgn& cut);
 void PatternShiftRoughRemaining(RoughRun& run, CPathRgn& cut);
 void OffsetRough(RoughRun& run, CPathRgn& material);
 
-// A straight move of the given type from a to b with default attributes.
-CFeature RoughMove(int32_t type, const TPt3d& a, const TPt3d& b);
 // The boundary element i of the run (false when it cannot be read).
 bool BoundaryElement(RoughRun& run, int32_t i, CFeature& f);
 // The part tolerance of the roughing tests (the unit tolerance of the part).

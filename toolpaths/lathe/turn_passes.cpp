@@ -34,7 +34,7 @@ bool Near(const TPt3d& a, const TPt3d& b) {
 
 void WriteMove(RoughRun& run, int32_t type, const TPt3d& to) {
   RoughOutput& o = Cur(run);
-  o.buffer.add(RoughMove(type, o.current, TPt3d{to.x, to.y, o.current.z}));
+  o.buffer.add(StraightMove(type, o.current, TPt3d{to.x, to.y, o.current.z}));
   o.current = TPt3d{to.x, to.y, o.current.z};
 }
 
