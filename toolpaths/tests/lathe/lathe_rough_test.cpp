@@ -376,4 +376,28 @@ TEST_F(LatheRoughTest, EachShapeOfTheCutRegionIsRoughedWithinItsOwnBox) {
   Close(out);
 }
 
+TEST_F(LatheRoughTest, TheRoughedMovesAreTakenFromTheStock) {
+  CPathRgn shaft(1, 0);
+  SteppedShaft(shaft);
+  struct Case {
+    bool switchB;  // without the collection of feed moves the shape's outline is taken instead
+  };
+  for (const Case& c : {Case{false}, Case{true}}) {
+    LatheStockScope scope;
+    info_.set(OpInfoField<uint8_t>{784}, uint8_t(c.switchB));
+    CPathRgn bar(1, 0);
+    lathetest::AddRect(bar, -3, 0, 0, 1);
+    ASSERT_TRUE(BeginLatheStockOp(tool_, info_, bar));
+    EXPECT_EQ(GetLatheCutRgn().shape_count(), 0);
+    std::vector<CPath> out = Outputs(1);
+    CalcLatheRough(shaft, shaft, int16_t(tool_), 0, &info_, out);
+    EXPECT_FALSE(out[0].has_no_moves(false));
+    // The cut covers at least the material between the levels' top and the profile.
+    ASSERT_GT(GetLatheCutRgn().shape_count(), 0) << c.switchB;
+    EXPECT_GT(lathetest::RegionArea(GetLatheCutRgn()), 0.9 * lathetest::RegionArea(shaft))
+        << c.switchB;
+    Close(out);
+  }
+}
+
 }  // namespace
