@@ -100,15 +100,6 @@ class ProgressLevel {
 
 int32_t SwapDirection(int32_t d) { return d == 0 ? 1 : d == 1 ? 0 : d; }
 
-CFeature Move(int32_t type, const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
-
 double Coord(const TPt3d& p, int32_t c) { return c == 0 ? p.x : p.y; }
 void SetCoord(TPt3d& p, int32_t c, double v) { (c == 0 ? p.x : p.y) = v; }
 
@@ -267,17 +258,23 @@ void RunContourOrRough(ItemContext& c, bool rough) {
   }
 }
 
-void RunThread(ItemContext& c) {
-  if (c.toolClass != 1) {
+// The start of a threading or drilling operation: the tool class checked (an alert and no
+// toolpath when it is not the one asked), the usage row, status 2 and the toolpath opened new.
+bool StartPassOp(ItemContext& c, int32_t toolClass, const char* usage, CPath& opPath) {
+  if (c.toolClass != toolClass) {
     RefreshOpDisplay(c.op);
     AlertToolNotForProcess(c.item.process);
-    return;
+    return false;
   }
-  UsageRow("Lathe Threading");
+  UsageRow(usage);
   SetOpStatus(c.op, 2);
   RefreshOpDisplay(c.op);
+  return OpenNewPath(kOpPathToolpath, c.slot, opPath);
+}
+
+void RunThread(ItemContext& c) {
   CPath opPath;
-  if (!OpenNewPath(kOpPathToolpath, c.slot, opPath)) return;
+  if (!StartPassOp(c, 1, "Lathe Threading", opPath)) return;
   const bool autoClearance = OpUsesAutoClearance(c.op);
   if (autoClearance) SetLatheStockToolRgn(c.tool, 1, false, c.stock);
   if (c.record.get(OL::kThreadNoDirection) == 1) {
@@ -293,16 +290,8 @@ void RunThread(ItemContext& c) {
 }
 
 void RunDrill(ItemContext& c) {
-  if (c.toolClass != 0) {
-    RefreshOpDisplay(c.op);
-    AlertToolNotForProcess(c.item.process);
-    return;
-  }
-  UsageRow("LatheDrill");
-  SetOpStatus(c.op, 2);
-  RefreshOpDisplay(c.op);
   CPath opPath;
-  if (!OpenNewPath(kOpPathToolpath, c.slot, opPath)) return;
+  if (!StartPassOp(c, 0, "LatheDrill", opPath)) return;
   trOpInfo& rec = c.record;
   if (OpUsesAutoClearance(c.op)) {
     const double d = PartClearanceDistance();
@@ -483,7 +472,7 @@ void AlignRoughStart(CPath& rough, CPath& finish, const trOpInfo& info) {
   SetCoord(from, c, Coord(last, c));
   CPath moved;
   if (!moved.open(2, -1)) return;
-  moved.append(Move(type, from, s));
+  moved.append(MakeLatheMove(type, from, s));
   rough.copy_to(moved);
   rough.clear();
   moved.copy_to(rough);
@@ -505,13 +494,13 @@ void AppendAutoFinishContour(CPath& rough, CPath& finish, const trOpInfo& info) 
     if (type == 0) {
       TPt3d a = e;
       SetCoord(a, c, Coord(last, c));
-      buffer.add(Move(kFeatRapid, e, a));
+      buffer.add(MakeLatheMove(kFeatRapid, e, a));
       TPt3d b = a;
       SetCoord(b, 1 - c, Coord(first, 1 - c));
-      buffer.add(Move(kFeatRapid, a, b));
+      buffer.add(MakeLatheMove(kFeatRapid, a, b));
       at = b;
     }
-    buffer.add(Move(info.get(OL::kRapidApproach) != 0 ? kFeatRapid : kFeatLine, at, first));
+    buffer.add(MakeLatheMove(info.get(OL::kRapidApproach) != 0 ? kFeatRapid : kFeatLine, at, first));
     buffer.flush();
     CFeature feed;
     MakeCToolFeature(UserFeedCT, TPt3d{0, 0, 0}, feed);
@@ -521,7 +510,7 @@ void AppendAutoFinishContour(CPath& rough, CPath& finish, const trOpInfo& info) 
     CFeature f;
     for (int32_t i = 0; i < finish.count(); ++i)
       if (finish.get(i, f)) buffer.add(f);
-    if (type == 2) buffer.add(Move(kFeatRapid, last, e));
+    if (type == 2) buffer.add(MakeLatheMove(kFeatRapid, last, e));
   }
   StockCutGuard cut;
   CFeature f;
