@@ -345,3 +345,72 @@ TEST_F(LatheOpPaths, AToolOfTheWrongClassAlertsWithTheProcessLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turn roughing marks its record for levels, plunge roughing clears the mark, the other types
+// leave it as the process had it.
+TEST_F(LatheOpPaths, RoughingTypesSetTheLevelByte) {
+  struct Case {
+    int32_t type;
+    uint8_t before, after;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 0}, Case{2, 1, 1}, Case{3, 0, 0}}) {
+    SCOPED_TRACE(c.type);
+    TearDown();
+    SetUp();
+    StoreBar();
+    trOpInfo info = LatheInfo(1);
+    info.set(OpInfoLathe::kRoughMethod, c.type);
+    info.set(OpInfoLathe::kTurnLevels, c.before);
+    WriteLE<double>(info.bytes + 475, 15.0);
+    MakeProcess(1, info, kInsert);
+    ASSERT_EQ(Run().size(), 1u);
+    ASSERT_EQ(Calls().rough.size(), 1u);
+    EXPECT_EQ(Calls().rough[0].turnLevels, c.after);
+  }
+}
+
+bool Interactive() { return true; }
+
+// A grooving tool that turns with clearance moves of its own and no automatic clearances is
+// warned about while the palette's Do-It runs; the operation is made all the same.
+TEST_F(LatheOpPaths, AGroovingToolTurningWithOwnClearancesIsWarnedAboutInDoIt) {
+  struct Case {
+    bool interactive;
+    int32_t kind;       // lathe tool kind
+    int32_t type;       // roughing type
+    bool own, fromStock;
+    size_t boxes;
+  };
+  const Case cases[] = {{true, 10, 0, true, false, 1},  {false, 10, 0, true, false, 0},
+                        {true, 0, 0, true, false, 0},   {true, 10, 1, true, false, 0},
+                        {true, 10, 0, false, false, 0}, {true, 10, 0, true, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.interactive << " " << c.kind << " " << c.type << " "
+                                    << c.own << " " << c.fromStock);
+    TearDown();
+    SetUp();
+    StoreBar();
+    LatheOpGenerators g = GetLatheOpGenerators();
+    if (c.interactive) g.interactiveDoIt = &Interactive;
+    SetLatheOpGenerators(g);
+    static int32_t kind;
+    kind = c.kind;
+    OpServiceHooks hooks = GetOpServiceHooks();
+    hooks.getLTlType = [](int32_t) { return kind; };
+    SetOpServiceHooks(hooks);
+    trOpInfo info = LatheInfo(1);
+    info.set(OpInfoLathe::kRoughMethod, c.type);
+    info.set(OpInfoLathe::kOwnClearanceMoves, uint8_t(c.own ? 1 : 0));
+    info.set(OpInfoLathe::kFromRemainingStock, uint8_t(c.fromStock ? 1 : 0));
+    WriteLE<double>(info.bytes + 475, 15.0);
+    MakeProcess(1, info, kInsert);
+    ASSERT_EQ(Run().size(), 1u);
+    EXPECT_EQ(OSKMessageBoxLog().size(), c.boxes);
+    EXPECT_EQ(Calls().rough.size(), 1u);
+    EXPECT_FALSE(IsOpCreationAborted());
+  }
+}
+
+}  // namespace
