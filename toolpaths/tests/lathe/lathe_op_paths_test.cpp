@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
+#include "toolpaths/tests/lathestock/part_round_trip.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
 using namespace lathetest;
@@ -78,6 +80,33 @@ TEST_F(LatheContourOnBar, StoresItsToolpathTheAreaItRemovedAndTheStockLeft) {
   EXPECT_GT(stock_.shape_count(), 0);
   EXPECT_NEAR(RegionArea(bar_), 65 * 15, 1e-9);
   EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+// The toolpath, the removed area and the stock left survive a save and a reopen of the part.
+TEST_F(LatheContourOnBar, ItsThreeStoredPathsSurviveSavingThePart) {
+  RunContour();
+  ASSERT_FALSE(HasFatalFailure());
+  const int16_t keys[3][2] = {{int16_t(kOpPathToolpath), slot_},
+                              {4, int16_t(OpSlotPathIndex(4, slot_))},
+                              {5, int16_t(OpSlotPathIndex(5, slot_))}};
+  size_t counts[3];
+  for (int k = 0; k < 3; ++k) {
+    counts[k] = Stored(keys[k][0], keys[k][1]).size();
+    ASSERT_GT(counts[k], 0u) << k;
+  }
+  const double stockArea = RegionArea(stock_);
+  std::string dir = ::testing::TempDir() + "/kvlatheopsXXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  {
+    PartRoundTrip files(dir);
+    ASSERT_NO_FATAL_FAILURE(files.SaveAndReopen("shaft.kvx"));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Stored(keys[k][0], keys[k][1]).size(), counts[k]) << k;
+    CPathRgn again(1, 0);
+    ASSERT_TRUE(LoadRegion(again, 5, OpSlotPathIndex(5, slot_), 1, nullptr));
+    EXPECT_NEAR(RegionArea(again), stockArea, 1e-9);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 // Open fault of the cut region of a tool whose centre runs on the profile: the stored removed
