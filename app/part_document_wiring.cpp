@@ -5,6 +5,7 @@
 #include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
 
+#include "app/cam_palette.h"
 #include "app/event_pending.h"
 #include "app/journal.h"
 #include "app/lathe_stock_wiring.h"
@@ -33,6 +34,7 @@
 #include "toolpaths/links/interop_calc.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/contour/contour_ops.h"
+#include "toolpaths/lathe/lathe_ops.h"
 #include "toolpaths/holes/hole_op_loops.h"
 #include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_lookups.h"
@@ -67,6 +69,10 @@ void WirePartDocument() {
   InstallHoleOpCreators();
   InstallContourOpCreator();
   InstallPocketOpCreator();
+  InstallLatheOpCreator();
+  LatheOpGenerators lathe = GetLatheOpGenerators();
+  lathe.interactiveDoIt = &IsDoItBusy;
+  SetLatheOpGenerators(lathe);
 
   PartDocHooks doc = GetPartDocHooks();
   doc.journal = Journal;

@@ -352,6 +352,17 @@ constexpr OpInfoField<double> kAllowanceSingle{559};
 constexpr OpInfoField<int16_t> kThreadStarts{563};
 constexpr OpInfoField<double> kAllowancePair1{567};
 constexpr OpInfoField<double> kAllowancePair2{575};
+// Read while lathe operations are made from their processes.
+constexpr OpInfoField<uint8_t> kOwnClearanceMoves{402};   // the operation's own clearance moves
+constexpr OpInfoField<uint8_t> kTurnLevels{437};          // kind 1: 1 turn, 0 plunge roughing
+constexpr OpInfoField<int32_t> kDirectionOption{439};     // kinds 0, 1: 1 and 2 reverse the geometry
+constexpr OpInfoField<double> kDrillPosition{497};        // kind 3: where the clearances start
+constexpr OpInfoField<uint8_t> kRapidApproach{520};       // kind 1: reach the finish contour at rapid
+constexpr OpInfoField<uint8_t> kAvoidStock{521};          // kind 0: the two-stage contour
+constexpr OpInfoField<uint8_t> kFromRemainingStock{522};  // kind 1: rough what earlier ops left
+constexpr OpInfoField<int32_t> kThreadNoDirection{597};   // kind 2: 1 runs on the geometry
+constexpr OpInfoField<double> kAutoFinishFeed{703};       // kind 1: feed of the finish contour
+constexpr OpInfoField<uint8_t> kToolVectors{720};         // B-axis tool vectors are collected
 // Kinds 0 and 1: outside corners rounded, and their radius. The record fixes no place for the
 // pair in lathe records: it sits past the roughing values, in bytes no lathe field uses.
 constexpr OpInfoField<uint8_t> kRoundCorners{818};

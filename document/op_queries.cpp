@@ -1,4 +1,5 @@
 #include "document/op_queries.h"
+#include "document/part_io.h"
 
 #include "document/custom_fields.h"
 #include "document/op_info_setters.h"
@@ -63,6 +64,7 @@ PartMachiningDefaults GetPartMachiningDefaults() {
     return d;
   }
   d.altAllowanceOption = GetCheckSameAsEntry();
+  d.autoClearanceOption = rPart.info.latheClearanceFlag != 0;
   d.inch = PartUnitsInches();
   d.tolerance1 = d.tolerance2 = d.tolerance3 = GetPartMachiningTol();
   return d;
@@ -114,6 +116,10 @@ bool IsAutoClearanceInfo(const trOpInfo& info) {
 bool InfoUsesAutoClearance(const trOpInfo& info) {
   return GetPartMachiningDefaults().autoClearanceOption && IsLathe(info) && info.kind() != 4 &&
          info.get(OpInfoLathe::kAutoClearance) != 0;
+}
+double PartClearanceDistance() { return rPart.info.latheClearance; }
+bool HasOwnClearanceMoves(const trOpInfo& info) {
+  return info.get(OpInfoLathe::kOwnClearanceMoves) != 0;
 }
 bool OpUsesAutoClearance(int16_t op) {
   if (GetOpStatus(op) != 2) return false;

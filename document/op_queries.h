@@ -18,7 +18,8 @@ struct PartMachiningDefaults {
   bool autoClearanceOption = false;
 };
 // Through the query the part document installs; until then the part's units with the part
-// machining tolerance for the three tolerances and both options off.
+// machining tolerance for the three tolerances, the alternate-allowance option off and the
+// automatic lathe clearance switch of the open part.
 PartMachiningDefaults GetPartMachiningDefaults();
 void SetPartMachiningDefaultsQuery(PartMachiningDefaults (*query)());
 
@@ -38,6 +39,10 @@ bool IsOpInfoDrillSpecial(const trOpInfo& info);
 bool IsAutoClearanceInfo(const trOpInfo& info);
 bool InfoUsesAutoClearance(const trOpInfo& info);
 bool OpUsesAutoClearance(int16_t op);
+// The part's lathe clearance distance (its automatic-clearance switch is autoClearanceOption).
+double PartClearanceDistance();
+// The record's byte that gives the operation clearance moves of its own.
+bool HasOwnClearanceMoves(const trOpInfo& info);
 double GetOpInfoTolerance(const trOpInfo& info);
 bool IsOpInfoRapidIn(const trOpInfo& info);
 // -1 / 0 when the record or the tool does not apply.

@@ -73,7 +73,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [36] */
 		": the finish contour runs against the direction of its region, so its finish pass was left out.",
 		/* [37] */
-		"",
+		": its tool cannot cut this kind of lathe operation (contour, roughing and threading need a lathe tool, lathe drilling a mill tool). The operation was left without a toolpath.",
 		/* [38] */
 		"",
 		/* [39] */
@@ -863,7 +863,7 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [28] */
 		"",
 		/* [29] */
-		"",
+		"The roughing uses a grooving tool with clearance moves of its own and no automatic clearances: check that its approach and retract moves clear the stock.",
 		/* [30] */
 		"",
 		/* [31] */

@@ -15,6 +15,7 @@
 #include "toolpaths/lathefinish/groove_finish.h"
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/links/path_draw.h"
+#include "toolpaths/lathestock/lathe_regions.h"
 
 // Writes into an output's own path; every cutting element is taken off the remaining stock as
 // soon as it is written.
@@ -75,7 +76,7 @@ void AppendCTool(CPath& path, int32_t code) {
 // A move from the output's current point; entry-marked when asked.
 void DeflectMove(RoughOutput& o, int32_t type, const TPt3d& to, bool entry = false) {
   if (entry) AddControl(*o.deflect, StartEntryCT);
-  o.deflect->add(StraightMove(type, o.current, to));
+  o.deflect->add(MakeLatheMove(type, o.current, to));
   if (entry) AddControl(*o.deflect, EndEntryCT);
   o.current = to;
 }

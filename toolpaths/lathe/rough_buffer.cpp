@@ -7,6 +7,7 @@
 #include "toolpaths/lathe/rough_run.h"
 #include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/links/path_draw.h"
+#include "toolpaths/lathestock/lathe_regions.h"
 
 namespace {
 constexpr double kAngTolDegrees = 2.6e-7 * 180.0 / 3.14159265358979323846;
@@ -61,10 +62,10 @@ bool CRoughBuf::add(const CFeature& feature) {
     }
     const TPt3d to{s.x, s.y, last.z};
     if (std::fabs(corner.x - last.x) > tol || std::fabs(corner.y - last.y) > tol) {
-      PathBuffer::add(StraightMove(kFeatRapid, last, corner));
+      PathBuffer::add(MakeLatheMove(kFeatRapid, last, corner));
     }
     if (std::fabs(corner.x - to.x) > tol || std::fabs(corner.y - to.y) > tol) {
-      PathBuffer::add(StraightMove(kFeatRapid, corner, to));
+      PathBuffer::add(MakeLatheMove(kFeatRapid, corner, to));
     }
   }
   if (run_ && run_->collection && !IsRapidType(copy.type)) run_->collection->append(copy);

@@ -13,6 +13,7 @@
 #include "toolpaths/lathe/rough_run.h"
 #include "toolpaths/lathe/stroke_guard.h"
 #include "toolpaths/lathefinish/finish_buffer.h"
+#include "toolpaths/lathestock/lathe_regions.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool Near(const TPt3d& a, const TPt3d& b) {
 
 void WriteMove(RoughRun& run, int32_t type, const TPt3d& to) {
   RoughOutput& o = Cur(run);
-  o.buffer.add(StraightMove(type, o.current, TPt3d{to.x, to.y, o.current.z}));
+  o.buffer.add(MakeLatheMove(type, o.current, TPt3d{to.x, to.y, o.current.z}));
   o.current = TPt3d{to.x, to.y, o.current.z};
 }
 

@@ -541,3 +541,12 @@ void MergeRgnLoops(CPathRgn& region) {
   out.close();
   region.swap(fresh);
 }
+
+CFeature MakeLatheMove(int32_t type, const TPt3d& a, const TPt3d& b) {
+  CFeature f;
+  f.set_type(type);
+  f.init_attributes();
+  f.set_start(a);
+  f.set_end(b);
+  return f;
+}

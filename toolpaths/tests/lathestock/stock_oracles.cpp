@@ -88,4 +88,11 @@ CutAreas BoostCutAreas(CPathRgn& stock, const std::vector<TPt3d>& cut, double no
   return CutAreas{std::fabs(bg::area(before)), std::fabs(bg::area(inside))};
 }
 
+double BoostStockMismatch(CPathRgn& initial, CPathRgn& removed, CPathRgn& stock) {
+  BMulti expected, mismatch;
+  bg::difference(ToBoost(initial), ToBoost(removed), expected);
+  bg::sym_difference(expected, ToBoost(stock), mismatch);
+  return bg::area(mismatch);
+}
+
 }  // namespace lathetest

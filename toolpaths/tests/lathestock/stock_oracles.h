@@ -32,4 +32,8 @@ CutAreas BoostCutAreas(CPathRgn& stock, const std::vector<TPt3d>& cut, double no
 CutAreas ExactCutAreas(CPathRgn& stock, const std::vector<TPt3d>& cut, double noseRadius,
                        const TPt3d& u1, const TPt3d& u2);
 
+// With Boost.Geometry: the area by which stock differs from initial minus removed (the area of
+// their symmetric difference).
+double BoostStockMismatch(CPathRgn& initial, CPathRgn& removed, CPathRgn& stock);
+
 }  // namespace lathetest
