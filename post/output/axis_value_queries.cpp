@@ -606,21 +606,22 @@ bool ValueDiffersFromCurrent(const AxisVal& v) {
   return std::fabs(r.value - c.value) > kValueTol;
 }
 
-bool LinearAxisMoves(int32_t i, int32_t s, int32_t second) {
-  CPostInterpolationSet& set = PostInterpolationSet();
-  if (!set.CheckLinear(i, s)) return false;
-  const PostAxisOutput o = set.GetLinear(i);
+namespace {
+// Whether a slot's output moves into state s: from the current machine, or from state second.
+bool SlotMoves(const PostAxisOutput& o, int32_t s, int32_t second) {
   if (second == kNoStepState) return OutputMoves(o, s, false);
   const MachTree::NamedAxisVals previous = GetStepState(second).axisValues;
   return OutputChanged(o, GetStepState(s), previous, true);
 }
+}  // namespace
+
+bool LinearAxisMoves(int32_t i, int32_t s, int32_t second) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  return set.CheckLinear(i, s) && SlotMoves(set.GetLinear(i), s, second);
+}
 bool RotaryAxisMoves(int32_t i, int32_t s, int32_t second) {
   CPostInterpolationSet& set = PostInterpolationSet();
-  if (!set.CheckRotary(i, s)) return false;
-  const PostAxisOutput o = set.GetRotary(i);
-  if (second == kNoStepState) return OutputMoves(o, s, false);
-  const MachTree::NamedAxisVals previous = GetStepState(second).axisValues;
-  return OutputChanged(o, GetStepState(s), previous, true);
+  return set.CheckRotary(i, s) && SlotMoves(set.GetRotary(i), s, second);
 }
 bool AnyAxisMoves(int32_t s, int32_t second) {
   for (int32_t i = 0; i < 3; ++i)
