@@ -430,6 +430,28 @@ void PlaceStepStateAtPoint(const TPt3d& point, int32_t state) {
   rec.axisValues = values;
 }
 
+void PlaceStepStateDirect(const TPt3d& point, int32_t state) {
+  AxisStateRecord& rec = GetStepState(state);
+  if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
+  SetAxisVals(rec.axisValues);
+  const AxisStateContext c = StateContextOf(rec);
+  const NodePtr centre = FindPostNode(PostKinematicTree(), "PostEngine.ROTATED.TOOL.CENTER", c);
+  const NodePtr part = FindPostNode(PostKinematicTree(), "PostEngine.STRAIGHT.PART", c);
+  if (!centre || !part) ThrowPostException("Invalid nodes");
+  {
+    StateToolMount mount(rec);
+    SolveLinearAxes(
+        [&] {
+          trMatrix m;
+          MachTree::GetNodeTransform(*centre, *part, m);
+          return Translation(m);
+        },
+        point);
+  }
+  rec.axisValues.clear();
+  GetPostAxisVals(rec.axisValues);
+}
+
 void PlaceRecordAtPoint(AxisStateRecord& rec, const TPt3d& point) {
   if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
   CPostInterpolationSet& set = PostInterpolationSet();
