@@ -20,12 +20,14 @@
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/eval_stacks.h"
+#include "post/interp/record_loop.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/output_mode.h"
 #include "post/output/plane_state.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_kinematic_tree.h"
 #include "post/output/post_output.h"
+#include "post/run/definition_lookups.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
 
@@ -791,11 +793,14 @@ void OutputDepthAxis(int32_t state, int32_t mode) {
   OutputLinearAxis(DepthAxisIndex(OpInstID{CurWhichOp().op, CurWhichOp().inst}), state, mode);
 }
 
-AxisValuePair RotaryOutputValue(const PostAxisOutput& output, int32_t state, bool) {
+AxisValuePair RotaryOutputValue(const PostAxisOutput& output, int32_t state, bool useCommandFormat) {
   AxisValuePair p;
   if (!output) return p;
   AxisVal v = OutputValueAt(output, state);
-  v.ToOutput(AxisOutputFormat(*output));
+  // The format of the executing command when asked for and the definition gives it one.
+  const int16_t command = static_cast<int16_t>(GetCallingCommandRecord().command);
+  if (useCommandFormat && PE::FormattedNumberFormatKnown(command)) v.ToOutput(*PE::FormattedNumberFormat(command));
+  else v.ToOutput(AxisOutputFormat(*output));
   if (CodeState().AbsoluteMode && output->rotaryMode != 0) {
     const AxisVal c = CurrentAxisValue(output);
     AxisVal w = RotaryDirection(v, c, true, false);
