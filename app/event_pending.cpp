@@ -1,6 +1,9 @@
 #include "app/event_pending.h"
 
+#include <cstring>
+
 #include "services/plugin_registries.h"
+#include "toolpaths/pocket/level_shape_lists.h"
 
 namespace {
 EventPendingHooks gHooks;
@@ -148,12 +151,17 @@ void RunIdleStep(const char* name) {
   if (gHooks.idleStep) gHooks.idleStep(name);
 }
 
-bool MenuTerm(const char* name) { return gHooks.menuTerm && gHooks.menuTerm(name); }
+bool MenuTerm(const char* name) {
+  // The loop repair switch of pocket levels answers its own check mark.
+  if (name && std::strcmp(name, "SolidRebuildFlag2") == 0) return IsLoopRepairOn();
+  return gHooks.menuTerm && gHooks.menuTerm(name);
+}
 
 int32_t qv_OpenFilePackage(const char* path) {
   return gHooks.openFilePackage ? gHooks.openFilePackage(path) : -1;
 }
 
 void RunPendingMenuCommand(const char* name, int32_t command) {
+  if (name && std::strcmp(name, "MenuItem") == 0 && ToggleLoopRepairFromMenu(command)) return;
   if (gHooks.menuCommand) gHooks.menuCommand(name, command);
 }

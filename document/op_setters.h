@@ -104,6 +104,7 @@ bool SetLOpFlagWord(int16_t op, int32_t value);
 void SetOpFlow(int16_t op, int32_t flow);
 void MarkOpPathChanged(int16_t op);
 void SetOpInfoBit(int16_t op, int32_t bit);
+void ClearOpInfoBit(int16_t op, int32_t bit);
 bool TestOpInfoBit(int16_t op, int32_t bit);
 void SetInfoBindingBlock(trOpInfo& info, const uint8_t* block2617);
 

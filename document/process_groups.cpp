@@ -58,7 +58,8 @@ std::string TypeName(const trOpInfo& info) {
   return GetStdOpTypeName(info);
 }
 
-// Event 13 before a record goes into the list; false when its custom type refuses it.
+}  // namespace
+
 bool AcceptStoredRecord(const trOpInfo& info) {
   OpCallEventCallbacks(13, 0, 0, nullptr);
   const std::string name = TypeName(info);
@@ -69,6 +70,8 @@ bool AcceptStoredRecord(const trOpInfo& info) {
   OpCustomTypeEvent("", 13, 0, 0, nullptr);
   return true;
 }
+
+namespace {
 
 bool InRange(int32_t offset, int32_t size, size_t total) {
   return offset >= 0 && size > 0 && uint64_t(offset) + uint64_t(size) <= total;

@@ -28,6 +28,9 @@ struct StoredProcess {
 };
 void EncodeStoredProcess(const StoredProcess& r, uint8_t* out);  // kStoredProcessSize bytes
 StoredProcess DecodeStoredProcess(const uint8_t* in);
+// Event 13 before a stored or incoming record goes into the list; false when its custom type
+// refuses it.
+bool AcceptStoredRecord(const trOpInfo& info);
 
 // ---- Group ids and state -----------------------------------------------------------------------
 int16_t AllocProcessGroupId();

@@ -27,3 +27,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# LinuxCNC's G-code interpreter for the NC program checks (scripts/rs274.sh): fetched and
+# unpacked into build/rs274, not installed, because the package pulls in a desktop.
+"$(dirname "${BASH_SOURCE[0]}")/rs274.sh" --install || echo "deps: LinuxCNC's rs274 could not be fetched; the NC checks will be skipped"

@@ -57,19 +57,6 @@ bool HasSlots(const WGRec& r) {
   return r.pointCount > 0 || r.lineCount > 0 || r.circleCount > 0 || r.curveCount > 0;
 }
 
-// A circle record in its own CS: the sweep of an arc with the z of its ends, or the full
-// circle's square at the centre's z.
-CBox3d CircleBox(const trCircle& c) {
-  CBox3d box;
-  if (c.joined) {
-    ArcExtentsWithZ(c, box);
-  } else {
-    box.AddPoint({c.centre[0] - c.radius, c.centre[1] - c.radius, c.centre[2]});
-    box.AddPoint({c.centre[0] + c.radius, c.centre[1] + c.radius, c.centre[2]});
-  }
-  return box;
-}
-
 // A box narrower than 3t on an axis grows by t on both sides of that axis.
 void GrowThinAxes(CBox3d& b) {
   const double t = xAccuracy;
@@ -205,16 +192,7 @@ void GetWGExtents(int16_t wg, CBox3d& box, int32_t wp) {
     spin.Step();
     trCircle rec;
     if (!GetCircleRecord(s, false, rec) || IsDeletedStatus(rec.status) || !BelongsTo(rec.cs, wp)) continue;
-    trCircle c;
-    CBox3d cb;
-    if (GetCircleInCS(s, dcs, c)) {
-      cb = CircleBox(c);
-    } else {
-      // Not parallel to the display CS: measured in its own CS and the box carried over.
-      cb = CircleBox(rec);
-      TransformBoxCS(cb, rec.cs, dcs);
-    }
-    box.Extend(cb);
+    box.Extend(CircleBoxInCS(s, rec, dcs));
   }
   for (int32_t s = 1, n = GetCurveCount(false); s <= n; ++s) {
     spin.Step();
@@ -231,6 +209,26 @@ void GetWGExtents(int16_t wg, CBox3d& box, int32_t wp) {
     box.Extend(cb);
   }
   RestoreTempWG(temp);
+}
+
+CBox3d CircleBox(const trCircle& c) {
+  CBox3d box;
+  if (c.joined) {
+    ArcExtentsWithZ(c, box);
+  } else {
+    box.AddPoint({c.centre[0] - c.radius, c.centre[1] - c.radius, c.centre[2]});
+    box.AddPoint({c.centre[0] + c.radius, c.centre[1] + c.radius, c.centre[2]});
+  }
+  return box;
+}
+
+CBox3d CircleBoxInCS(int32_t slot, const trCircle& rec, int16_t cs) {
+  trCircle c;
+  if (GetCircleInCS(slot, cs, c)) return CircleBox(c);
+  // Not parallel to cs: measured in its own CS and the box carried over.
+  CBox3d cb = CircleBox(rec);
+  TransformBoxCS(cb, rec.cs, cs);
+  return cb;
 }
 
 bool AnyListedWGHasSlots() {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct trCircle;
+
 // What shrink wrap asks of the work-piece store, the display and the solids. The machine fills
 // the work-piece entries; an empty entry gives the neutral answer: no box stored or read, no
 // initial stock, every work piece shown, the display CS the work piece's XY CS, display-bar
@@ -42,6 +44,11 @@ void ShrinkWrapVisible();
 // Merges into box the extents, in wp's display CS, of the live entities of wg that belong to wp.
 void GetWGExtents(int16_t wg, CBox3d& box, int32_t wp);
 bool AnyListedWGHasSlots();
+// A circle record's box in its own CS: the sweep of an arc with the z of its ends, or the full
+// circle's square at the centre's z.
+CBox3d CircleBox(const trCircle& c);
+// The box in cs of the circle at slot of the current workgroup (rec its record).
+CBox3d CircleBoxInCS(int32_t slot, const trCircle& rec, int16_t cs);
 bool BoxExceedsXY(const CBox3d& box, double limit);
 // Calls "cbMacroShrinkWrap" with 0 (everything) or 1 (visible only) when one is registered.
 void NotifyShrinkWrap(bool visibleOnly);

@@ -8,6 +8,7 @@
 
 #include "post/builtins/axis_output.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/loop_commands.h"
 #include "post/builtins/logical_tests.h"
@@ -15,6 +16,7 @@
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/step_booleans.h"
 #include "post/flow/tool_keywords.h"
 #include "post/output/plane_state.h"
 #include "post/run/post_exception.h"
@@ -67,6 +69,8 @@ void FillTables() {
   RegisterSettingBooleanBuiltins();
   RegisterOpBooleanBuiltins();
   RegisterMoveNumberBuiltins();
+  RegisterDrillCycleBuiltins();
+  RegisterStepBooleanBuiltins();
   RegisterPlaneStateBuiltins();
   RegisterToolKeywordBuiltins();
 }

@@ -7,6 +7,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
@@ -58,6 +59,7 @@ void C_EachOp() {
   PostOpActive = true;
   PostOpDone = false;
   S().LinkFlag = false;
+  DrillState().DrillFromClearancePlane1 = false;
 }
 void C_NextOp() {
   S().LinkFlag = false;
@@ -67,6 +69,7 @@ void C_NextOp() {
     return;
   }
   if (AdvanceToNextOp(true)) {
+    DrillState().DrillFromClearancePlane1 = false;
     JumpToLoopStart();
     return;
   }

@@ -7,6 +7,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
@@ -120,7 +121,7 @@ int32_t PostOpTool() {
   return r ? r->tool : 0;
 }
 // The station's option that allows the cycle is not known yet: the own cycle decides.
-bool B_TurningCycleSupported() { return FindOwnDrillingCycle(); }
+bool B_TurningCycleSupported() { return FindOwnDrillingCycle(CurWhichOp()) != nullptr; }
 bool B_PostableLatheOp() { return IsPostableLatheOp(WhichOp()); }
 bool B_OpHasTool() { return PostOpTool() > 0; }
 bool B_ToolIsATC() { return PostOpTool() > 0 && IsToolATC(PostOpTool()); }

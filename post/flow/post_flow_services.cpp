@@ -102,4 +102,3 @@ const std::map<std::string, double>* GetRepeatData(const std::string& key) {
   const auto it = RepeatTable().find(key);
   return it == RepeatTable().end() ? nullptr : &it->second;
 }
-bool FindOwnDrillingCycle() { return false; }

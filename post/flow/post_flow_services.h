@@ -130,6 +130,3 @@ double GetOpFieldValue(const std::string& name, const PostOpInstance& op);
 // The repeat table is empty until the operation flow's repeats fill it.
 const std::map<std::string, double>* GetRepeatData(const std::string& key);
 std::map<std::string, std::map<std::string, double>>& RepeatTable();
-// The working operation defines a drilling cycle of its own. False until the drilling-cycle
-// commands exist.
-bool FindOwnDrillingCycle();

@@ -201,17 +201,30 @@ void SetDrillCycleSetName(const std::string& name) {
 void ClearDrillCycleSetName() { SetDrillCycleSetName(std::string()); }
 const std::string& SelectedDrillCycleSetName() { return SelectedSetName(); }
 
-std::shared_ptr<DrillingCycle> FindDrillCycleFor(int32_t opDrillCycle, double dwell, bool postableLatheOp,
-                                                 const std::string& customName) {
+namespace {
+// The cycle `find` gives in the selected set, else the operation's default set; a cycle that
+// does not permit the operation is looked for once more in the default set when the selected
+// set gave it, else none.
+template <typename Find>
+std::shared_ptr<DrillingCycle> FindPermittedCycle(bool postableLatheOp, const Find& find) {
   const std::string defaultSet(DrillCycleSetName(postableLatheOp));
   const bool selected = !SelectedSetName().empty();
-  auto find = [&](const std::string& set) {
-    return opDrillCycle == 14 ? FindCycleByName(set, customName)
-                              : FindCycleByType(set, DrillCycleTypeOf(opDrillCycle, dwell));
-  };
   std::shared_ptr<DrillingCycle> c = find(selected ? SelectedSetName() : defaultSet);
   if (!c || Permits(*c, postableLatheOp)) return c;
   return selected ? find(defaultSet) : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<DrillingCycle> FindDrillCycleFor(int32_t opDrillCycle, double dwell, bool postableLatheOp,
+                                                 const std::string& customName) {
+  return FindPermittedCycle(postableLatheOp, [&](const std::string& set) {
+    return opDrillCycle == 14 ? FindCycleByName(set, customName)
+                              : FindCycleByType(set, DrillCycleTypeOf(opDrillCycle, dwell));
+  });
+}
+
+std::shared_ptr<DrillingCycle> FindDrillCycleOfType(int32_t type, bool postableLatheOp) {
+  return FindPermittedCycle(postableLatheOp, [&](const std::string& set) { return FindCycleByType(set, type); });
 }
 
 std::shared_ptr<DrillingCycle> GetOpDrillCycle(int16_t op) {

@@ -61,5 +61,7 @@ const std::string& SelectedDrillCycleSetName();
 std::shared_ptr<DrillingCycle> GetOpDrillCycle(int16_t op);
 std::shared_ptr<DrillingCycle> FindDrillCycleFor(int32_t opDrillCycle, double dwell, bool postableLatheOp,
                                                  const std::string& customName);
+// The same for a given cycle type of the post (0, -1, 2, 4, 5, 12, ...).
+std::shared_ptr<DrillingCycle> FindDrillCycleOfType(int32_t type, bool postableLatheOp);
 
 }  // namespace Korvanex::PostEngine

@@ -8,6 +8,7 @@
 #include "machine/def/mach_queries.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/setting_booleans.h"
@@ -148,6 +149,7 @@ void InitProg() {
   ClearPostingFlags();
   ClearTextOpKeywords();
   ResetCodeOutputState();
+  ResetDrillCycleState();
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);
   ClearDrillCycleSetName();

@@ -1,5 +1,5 @@
 resource 'STR#' (911, "Start-up alerts") {
-	{	/* array StringArray: 115 elements */
+	{	/* array StringArray: 126 elements */
 		/* [1] */
 		"A point grid needs at least one row and one column.",
 		/* [2] */
@@ -207,7 +207,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [103] */
 		"",
 		/* [104] */
-		"",
+		"Reverse the toolpaths of the selected operations?",
 		/* [105] */
 		"",
 		/* [106] */
@@ -229,7 +229,29 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [114] */
 		"",
 		/* [115] */
-		"A form-tool contour needs tool-centre programming, which is off."
+		"A form-tool contour needs tool-centre programming, which is off.",
+		/* [116] */
+		"",
+		/* [117] */
+		"",
+		/* [118] */
+		"",
+		/* [119] */
+		"",
+		/* [120] */
+		"",
+		/* [121] */
+		"",
+		/* [122] */
+		"",
+		/* [123] */
+		"The tools of the process file could not be loaded.",
+		/* [124] */
+		"The processes of the process file could not be loaded.",
+		/* [125] */
+		"The processes of the process file could not be copied into the part.",
+		/* [126] */
+		"The process file could not be opened."
 	}
 };
 
@@ -264,7 +286,7 @@ resource 'STR#' (6, "File messages") {
 		/* [14] */
 		"",
 		/* [15] */
-		"",
+		"Process File",
 		/* [16] */
 		"",
 		/* [17] */
@@ -304,7 +326,7 @@ resource 'STR#' (6, "File messages") {
 		/* [34] */
 		"",
 		/* [35] */
-		"",
+		"Open Process File",
 		/* [36] */
 		"",
 		/* [37] */
@@ -328,7 +350,7 @@ resource 'STR#' (6, "File messages") {
 		/* [46] */
 		"",
 		/* [47] */
-		"",
+		"Save Process File",
 		/* [48] */
 		"",
 		/* [49] */
@@ -785,23 +807,23 @@ resource 'STR#' (10, "Template names") {
 resource 'STR#' (146, "Thread milling alerts") {
 	{	/* array StringArray: 33 elements */
 		/* [1] */
-		"",
+		"The operation could not be made: no process was given.",
 		/* [2] */
 		"",
 		/* [3] */
-		"",
+		"The operation's tool is missing or is not a valid tool.",
 		/* [4] */
 		"",
 		/* [5] */
-		"",
+		"There are no faces to machine.",
 		/* [6] */
-		"",
+		"No shape is selected.",
 		/* [7] */
-		"",
+		"One shape is selected and no target point was given.",
 		/* [8] */
-		"",
+		"An odd number of shapes is selected.",
 		/* [9] */
-		"",
+		"There is not enough memory for the cut buffers.",
 		/* [10] */
 		"",
 		/* [11] */
@@ -813,7 +835,7 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [14] */
 		"",
 		/* [15] */
-		"",
+		"The operation number does not name a valid operation.",
 		/* [16] */
 		"The tool is too large for this thread: its centre would not clear the thread diameter.",
 		/* [17] */
@@ -823,7 +845,7 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [19] */
 		"A toolpath of the new operations failed the toolpath check; the operations were left without toolpaths.",
 		/* [20] */
-		"",
+		"The process's tool cannot cut it: it is not a mill tool, or its radius is smaller than the cut tolerance.",
 		/* [21] */
 		"",
 		/* [22] */
@@ -835,7 +857,7 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [25] */
 		"",
 		/* [26] */
-		"",
+		"The boundary chains cross each other.",
 		/* [27] */
 		"",
 		/* [28] */

@@ -37,3 +37,16 @@ constexpr OpInfoField<uint8_t> kRamp{3816};            // ramp down between dept
 constexpr OpInfoField<int16_t> kXYPasses{3817};        // additional XY passes
 constexpr OpInfoField<double> kXYPassStep{3819};
 }  // namespace OpInfoContour
+
+// Fields the solid route and the finishing pass read (mill contour records).
+namespace OpInfoContour {
+constexpr OpInfoField<double> kStepoverFraction{3512};
+constexpr OpInfoField<uint8_t> kLevelMode{3520};       // 2 turns the level flags on
+constexpr OpInfoField<uint8_t> kEngineFlags{3521};     // bits counted from the high bit
+constexpr OpInfoField<uint8_t> kFlaggedLevels{3522};
+constexpr OpInfoField<int32_t> kEntryStyle{3555};      // 1: the lead reference turned by half the corner
+constexpr OpInfoField<int32_t> kExitStyle{3559};
+constexpr OpInfoField<uint8_t> kLevelFlagOption{3800};
+// Engine flag bit n, counted from the byte's high bit.
+inline bool EngineFlagBit(uint8_t flags, int n) { return (flags >> (7 - n)) & 1; }
+}  // namespace OpInfoContour

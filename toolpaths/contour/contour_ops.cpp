@@ -141,19 +141,11 @@ void NoteSolidRun(int16_t p, int32_t engineMode) {
 }
 }  // namespace
 
-void CreateSolidContourOps(int16_t p, int32_t engineMode, bool, std::vector<int16_t>& slots) {
-  slots.clear();
-  GetContourServiceCalls().solidRoute.push_back(p);
-  NoteSolidRun(p, engineMode);
-}
-
 void RunContourEngineComparison(int16_t p, int32_t engineMode, bool, std::vector<int16_t>& slots) {
   slots.clear();
   GetContourServiceCalls().comparisonRuns.push_back(p);
   NoteSolidRun(p, engineMode);
 }
-
-void RegenerateContourOp(int16_t op, int32_t, bool) { GetContourServiceCalls().regenerated.push_back(op); }
 
 int16_t CreatePointMoveOp(int16_t p) {
   GetContourServiceCalls().pointMoves.push_back(p);
@@ -201,19 +193,10 @@ void CreateContourOpsForProcess(int16_t p, bool engineFlag, bool passFlag, std::
       for (int16_t op : ops) {
         // A stop the user asked for ends the regeneration even when a step cleared the abort flag.
         if (IsOpCreationAborted() || IsOpCreationStopRequested()) break;
-        RegenerateContourOp(op, engineMode, passFlag);
+        RegenerateContourOp(op, p, engineMode, passFlag);
       }
     }
-    if (IsOpCreationAborted()) {
-      for (int16_t op : ops) {
-        const int16_t slot = GetOpDataIndex(op);
-        if (slot >= 0) {
-          DeleteStoredPath(kOpPathToolpath, slot);
-          DeleteStoredPath(6, slot);
-        }
-        SetOpStatus(op, 1);
-      }
-    }
+    if (IsOpCreationAborted()) DiscardOpPaths(ops);
     ApplyFloorStock(ops);
     FinishContourOpsList(ops);
   } else if (solids) {
@@ -234,7 +217,10 @@ void CreateContourOpsForProcess(int16_t p, bool engineFlag, bool passFlag, std::
       SetProcessOpInfo(p, P);
       std::vector<int16_t> temp;
       if (GetContourDebugKeywords().active) RunContourEngineComparison(p, engineMode, passFlag, temp);
-      else CreateSolidContourOps(p, engineMode, passFlag, temp);
+      else {
+        NoteSolidRun(p, engineMode);
+        CreateSolidContourOps(p, engineMode, passFlag, temp);
+      }
       slots.insert(slots.end(), temp.begin(), temp.end());
       SetProcessOpInfo(p, W);
     }

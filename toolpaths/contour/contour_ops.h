@@ -50,12 +50,17 @@ void InstallContourOpCreator();
 bool GetHoleRouteGroupMark();
 void SetHoleRouteGroupMark(bool on);
 
+// The solid route for one XY pass of process p (data slots of the operations made into slots),
+// and the regeneration of chain contour op of process p against the solids; both report their
+// failures. The regeneration clears the abort flag again so that the next operation is tried; a
+// user stop is kept in the stop request.
+void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& slots);
+void RegenerateContourOp(int16_t op, int16_t p, int32_t engineMode, bool passFlag);
+
 // Services of subsystems that are not here yet. Each records what it was asked and makes
-// nothing (see the placeholders list).
+// nothing (see the placeholders list); the solid runs record the process record they read.
 struct ContourServiceCalls {
-  std::vector<int16_t> solidRoute;       // CreateSolidContourOps: processes
   std::vector<int16_t> comparisonRuns;   // RunContourEngineComparison: processes
-  std::vector<int16_t> regenerated;      // RegenerateContourOp: operations
   std::vector<int16_t> pointMoves;       // CreatePointMoveOp: processes
   std::vector<int32_t> solidEngineModes; // the engine mode of each solid or comparison run
   // The stored process record each solid or comparison run read: its XY offset and spring passes.
@@ -63,7 +68,5 @@ struct ContourServiceCalls {
   std::vector<int16_t> solidSprings;
 };
 ContourServiceCalls& GetContourServiceCalls();
-void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& slots);
 void RunContourEngineComparison(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& slots);
-void RegenerateContourOp(int16_t op, int32_t engineMode, bool passFlag);
 int16_t CreatePointMoveOp(int16_t p);

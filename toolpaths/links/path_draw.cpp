@@ -22,3 +22,11 @@ void GetDisplayCS(int16_t& cs, int32_t& flag) {
 void SetDisplayCS(int16_t cs, int32_t flag) {
   if (Hooks().setDisplayCS) Hooks().setDisplayCS(cs, flag);
 }
+
+void ResetPathPen() {
+  if (Hooks().resetPathPen) Hooks().resetPathPen();
+}
+
+void SetPortSlot(int16_t window) {
+  if (Hooks().setPortSlot) Hooks().setPortSlot(window);
+}

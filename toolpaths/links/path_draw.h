@@ -10,6 +10,10 @@ struct PathDrawHooks {
   // The coordinate system the geometry window draws in, with its flag.
   void (*getDisplayCS)(int16_t& cs, int32_t& flag) = nullptr;
   void (*setDisplayCS)(int16_t cs, int32_t flag) = nullptr;
+  // Resets the pen of toolpath drawing; makes the port of a window number current (9: the
+  // geometry window).
+  void (*resetPathPen)() = nullptr;
+  void (*setPortSlot)(int16_t window) = nullptr;
 };
 void SetPathDrawHooks(const PathDrawHooks& hooks);
 
@@ -20,3 +24,6 @@ void DrawPathFeature(const CFeature& f, int penMode = 0, int colour = 0);
 void GetDisplayCS(int16_t& cs, int32_t& flag);
 // Sets it (the window recomputes its display matrix); nothing while no window is installed.
 void SetDisplayCS(int16_t cs, int32_t flag);
+// Nothing while no window is installed.
+void ResetPathPen();
+void SetPortSlot(int16_t window);

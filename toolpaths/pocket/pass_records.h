@@ -69,6 +69,10 @@ struct trEntryHole {
   std::vector<trEntryHole> children;
   trFlatSet flat;
   int32_t batch = 0;         // the pass-building batch that made the record
+
+  // The island footprint from slot 0: its outer shapes with their islands grown by the tool's
+  // radius, united, and shrunk back by half the radius. Empty without a slot 0.
+  void ComputeFootprint(const trOpInfo& info, int32_t tool);
 };
 
 // The same record as the level tree of the solid pocket driver names it.

@@ -7,6 +7,7 @@ constexpr OpInfoField<uint8_t> kLinkOption{14};         // depth links of wall p
 constexpr OpInfoField<uint8_t> kDirectionFlag{15};      // 1 when the direction setting is not 0
 constexpr OpInfoField<uint8_t> kOffsetRegions{3109};    // offset the regions before the run
 constexpr OpInfoField<double> kRegionOffset{3111};      // by this distance
+constexpr OpInfoField<uint8_t> kFromStock{3522};       // pocket the stock at each level
 constexpr OpInfoField<uint8_t> kMultiZSolids{3523};     // machine the selected solids (sliced)
 constexpr OpInfoField<double> kFirstWallStock{3119};    // first wall allowance
 constexpr OpInfoField<double> kActualDepthStep{3177};
@@ -32,4 +33,9 @@ constexpr OpInfoField<int32_t> kVoidMethod{3780};
 constexpr OpInfoField<int32_t> kOffsetTrimMode{3784};
 constexpr OpInfoField<int32_t> kTraverseOption{3788};
 constexpr OpInfoField<uint8_t> kRampBetweenDepths{3816};  // wall pass depths joined by ramps
+constexpr OpInfoField<double> kExtraStockClearance{3444};  // added to the stock clip's clearance
+// The entry height of ramp and helix entries (modes 2 and 3) and of the periphery ramp (mode 4);
+// the two overlap, the record holds one or the other by entry mode.
+constexpr OpInfoField<double> kLevelRefEntry{3712};
+constexpr OpInfoField<double> kLevelRefMode4{3708};
 }  // namespace OpInfoPocket

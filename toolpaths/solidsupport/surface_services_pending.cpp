@@ -13,7 +13,6 @@ bool IsToolpathCoreLoaded() {
 
 int32_t SurfaceRecomputeOp(int16_t /*op*/) { return 0; }
 void GenerateRegionPasses(CRgnContainer*, CRgnContainer*, int16_t, trPassList&) {}
-void GenerateSolidPocket(int16_t, trPassList&) {}
 void GenerateSolidContour(int16_t, int32_t, std::vector<int16_t>&) {}
 int32_t BuildWallProfile(const trOpInfo&, int16_t, int32_t) { return 0; }
 bool SolidFacesFitCS(int16_t) { return true; }

@@ -134,7 +134,7 @@ TEST_F(RecordLoop, JumpsFollowTheirTargetInTheSameStep) {
 }
 
 TEST_F(RecordLoop, FunctionsRunInTheirOwnFrameAndReturnToTheCaller) {
-  ProgSub root{0, "Main", 0, {}, {Rec(kRecCommand, 1), Rec(kRecFunction, 7), Rec(kRecCommand, 3)}};
+  ProgSub root{0, "Main", 0, {}, {Rec(kRecCommand, 1), Rec(kRecFunction, 7), Rec(kRecCommand, 22)}};
   ProgSub sub{7, "Helper", 1, {}, {Rec(kRecCommand, 70), Rec(kRecFunction, 8)}};
   ProgSub leaf{8, "", 0, {}, {Rec(kRecCommand, 80)}};
   Load({{0, root}, {7, sub}, {8, leaf}});
@@ -145,7 +145,7 @@ TEST_F(RecordLoop, FunctionsRunInTheirOwnFrameAndReturnToTheCaller) {
     const char* segment;
   } want[] = {{1, kRecCommand, 1, "Main"},    {1, kRecFunction, 7, "Main"},
               {2, kRecCommand, 70, "Helper"}, {2, kRecFunction, 8, "Helper"},
-              {3, kRecCommand, 80, ""},       {1, kRecCommand, 3, "Main"}};
+              {3, kRecCommand, 80, ""},       {1, kRecCommand, 22, "Main"}};
   for (size_t i = 0; i < Trace().size(); ++i) {
     EXPECT_EQ(Trace()[i].depth, want[i].depth) << i;
     EXPECT_EQ(Trace()[i].type, want[i].type) << i;

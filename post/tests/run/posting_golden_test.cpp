@@ -11,6 +11,7 @@
 #include "machine/interop/interop_writers.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "post/tests/run/posting_replay_fixture.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/events.h"
@@ -66,27 +67,21 @@ void TestCentreWords() {
   if (CurrentMove(m) && m.isArc) CommandBuiltin(418)();
 }
 
-// The shipped post with a program that writes every move of the feature loop.
+// Replaces every occurrence of a text.
 void Replace(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
 
-// The shipped post with a program that writes every move of the feature loop; its words carry a
-// leading blank (trimmed at the start of a line) and the milling feed type is given.
+// The shipped post (whose words carry a leading blank, trimmed at the start of a line) with a
+// program that writes every move of the feature loop and the given milling feed type.
 std::string GoldenPostText(int32_t millingFeedType) {
   std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
   text = text.substr(0, text.find("literals \"%\""));
-  for (const char* axis : {"X", "Y", "Z"})
-    for (const char* kind : {"rapid", "feed", "rapidInc", "feedInc"})
-      Replace(text, std::string(kind) + " \"" + axis + "\"\n", std::string(kind) + " \" " + axis + "\"\n");
-  for (const char* centre : {"I", "J", "K"}) Replace(text, std::string("Lab \"") + centre + "\"", std::string("Lab \" ") + centre + "\"");
-  Replace(text, "FLab \"F\"", "FLab \" F\"");
-  Replace(text, "formInfo\n", "formInfo\n  trimLeadingWhitespace 1\n");
-  Replace(text, "defaultFeedRateTypes\n  milling 2", "defaultFeedRateTypes\n  active 1\n  milling " + std::to_string(millingFeedType));
+  Replace(text, "defaultFeedRateTypes\n  milling 2", "defaultFeedRateTypes\n  milling " + std::to_string(millingFeedType));
   text +=
       "literals \"%\"\n"
       "code 0\n  name \"Root\"\n  literal 1\n  command 15\n  command 143\n  command 112\n"
@@ -95,19 +90,7 @@ std::string GoldenPostText(int32_t millingFeedType) {
   return text;
 }
 
-CFeature Arc(TPt3d s, TPt3d e, TPt3d c, bool ccw) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(s);
-  f.set_end(e);
-  FeatCircle& a = f.u.std_feat.feat_type.acircle;
-  a.radius = std::hypot(s.x - c.x, s.y - c.y);
-  a.centre[0] = c.x;
-  a.centre[1] = c.y;
-  a.centre[2] = c.z;
-  a.direction = ccw ? 1 : 0;
-  return f;
-}
+CFeature Arc(TPt3d s, TPt3d e, TPt3d c, bool ccw) { return posttest::ArcFeature(s, e, c, ccw); }
 
 class PostingGolden : public ReplayTest {
  protected:
@@ -115,13 +98,7 @@ class PostingGolden : public ReplayTest {
     ReplayTest::SetUp();
     UseMachine("mill_3axis.mtk");
     MillTool(1, 1, 1);
-    ResetPostingRunState();
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    ResetBuiltinState();
-    SetPostIteratorHooks({});
-    SetPostFlowHooks({});
-    SetPostItrDataHooks(PostItrDataHooks{});
+    posttest::StartPostingTest();
     SetInterOpCalcFactory(nullptr);
     savedMotion_ = CommandBuiltin(kMotionCodeCmd);
     savedCentres_ = CommandBuiltin(kCentreWordsCmd);
@@ -134,18 +111,9 @@ class PostingGolden : public ReplayTest {
     settings_->OutputFiles[1] = PostFileInfo::FromPath((dir_ / "PART.NC").string());
   }
   void TearDown() override {
-    if (PostFormPtr()) PostCleanup();
+    posttest::EndPostingTest();
     SetCommandBuiltin(kMotionCodeCmd, savedMotion_);
     SetCommandBuiltin(kCentreWordsCmd, savedCentres_);
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    SetPostDefinitionForRun(nullptr);
-    SetPostItrDataHooks(PostItrDataHooks{});
-    ClearPostItrData();
-    ResetPostingRunState();
-    SetTickSource(nullptr);
-    FlushEvents(everyEvent, 0);
-    QDShutdown();
     std::filesystem::remove_all(dir_);
     ReplayTest::TearDown();
   }

@@ -1,0 +1,223 @@
+// Canned drilling cycles of the shipped post: cycle codes by the operation's cycle, the missing
+// cycle, parameters skipped at zero, the cancel, and the peck count.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "document/tests/ops_fixture.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/drill_cycles.h"
+#include "post/builtins/number_results.h"
+#include "post/definition/post_loader.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_flow_state.h"
+#include "post/output/post_output.h"
+#include "post/run/post_exception.h"
+#include "post/run/posting_run.h"
+#include "post/run/program_setup.h"
+#include "services/run_mode.h"
+
+namespace {
+
+using namespace Korvanex::PostEngine;
+
+class PostDrillCycles : public opstest::OpsTest {
+ protected:
+  void SetUp() override {
+    OpsTest::SetUp();
+    ResetPostingRunState();
+    ResetBuiltinState();
+    ResetPostFlowState();
+    ClearNumberFormats();
+    ResetDrillCycleState();
+    ASSERT_TRUE(LoadPostProcessor(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post"));
+    SetUpAfterLoading();
+    out_ = std::filesystem::path(dir_) / "nc";
+    std::filesystem::create_directories(out_);
+    PostFiles().Init(out_.string(), "T.NC");
+    PostFiles().NewMain("T.NC");
+  }
+  void TearDown() override {
+    SetScriptRunning(false);
+    PostFiles().lineBuffer.clear();
+    PostFiles().Cleanup();
+    PostFormPtr().reset();
+    ResetBuiltinState();
+    ResetPostFlowState();
+    OpsTest::TearDown();
+  }
+  static trOpInfo Drill(int32_t cycle, double dwell, double peck = 0.0) {
+    trOpInfo info = Info(0, 0);
+    info.set(OpInfoCommon::kSpecialDrill, uint8_t(0));
+    info.set(OpInfoDrill::kCycle, cycle);
+    info.set(OpInfoDrill::kDwell, dwell);
+    info.set(OpInfoDrill::kPeckDepth, peck);
+    info.set(OpInfoDrill::kPeckRetract, 0.0);
+    return info;
+  }
+  // Makes op the operation of the loop and the working operation.
+  static void Posting(int16_t op) {
+    PostOpPair pair;
+    pair.first = {op, 1};
+    BuiltinState().iWhichOp = pair;
+    BuiltinState().iGlobalOp = pair;
+  }
+  // Runs a command and answers the text it added to the pending line (which is then cleared).
+  // The shipped post's words carry the blank that parts them from the word before.
+  static std::string Run(int32_t command) {
+    PostFiles().lineBuffer.clear();
+    BuiltinCommandFn fn = CommandBuiltin(command);
+    EXPECT_NE(fn, nullptr) << command;
+    if (fn) fn();
+    std::string text = PostFiles().lineBuffer;
+    PostFiles().lineBuffer.clear();
+    return text;
+  }
+  static std::string ErrorOf(int32_t command) {
+    try {
+      Run(command);
+    } catch (const CPostException& e) {
+      return e.message;
+    }
+    return {};
+  }
+  std::filesystem::path out_;
+};
+
+TEST_F(PostDrillCycles, TheOwnCycleCodeFollowsTheOperationsCycle) {
+  struct Case {
+    int32_t cycle;
+    double dwell;
+    const char* code;
+  };
+  const Case cases[] = {
+      {0, 0.0, " G81"},  // FI-RO
+      {0, 1.5, " G82"},  // FI-RO with a dwell: type -1
+      {4, 0.0, " G83"},  // peck full out
+      {5, 0.0, " G73"},  // peck chip breaker
+  };
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    MakeOp(op, Drill(c.cycle, c.dwell), 3);
+    Posting(op);
+    DrillState().DrillCycleActive = false;
+    EXPECT_EQ(Run(59), c.code) << c.cycle << " " << c.dwell;
+    EXPECT_TRUE(DrillState().DrillCycleActive);
+    ++op;
+  }
+}
+
+TEST_F(PostDrillCycles, FixedTypeCommandsWriteThatTypesCode) {
+  MakeOp(1, Drill(4, 0.0), 3);
+  Posting(1);
+  EXPECT_EQ(Run(20), " G81");
+  EXPECT_EQ(Run(19), " G82");
+  EXPECT_EQ(Run(28), " G83");
+  EXPECT_EQ(Run(29), " G73");
+  // A contour drills nothing: no cycle of any type.
+  MakeOp(2, Info(0, 1), 3);
+  Posting(2);
+  EXPECT_EQ(ErrorOf(20), "Post processor does not support this drilling cycle");
+}
+
+TEST_F(PostDrillCycles, AMissingCycleIsAPostErrorOrAMarkedLineInAScript) {
+  MakeOp(1, Drill(0, 0.0), 3);
+  Posting(1);
+  EXPECT_EQ(ErrorOf(3), "Post processor does not support this drilling cycle");  // no type 12
+  MakeOp(2, Drill(1, 0.0), 3);  // feed in, feed out: the post has no cycle for it
+  Posting(2);
+  EXPECT_EQ(ErrorOf(59), "Post processor does not support this drilling cycle");
+  EXPECT_FALSE(DrillState().DrillCycleActive);
+
+  // In a script the message becomes a line of its own and the pending line goes on.
+  SetScriptRunning(true);
+  Posting(1);
+  PostFiles().lineBuffer = "X1.";
+  CommandBuiltin(3)();
+  EXPECT_EQ(PostFiles().lineBuffer, "X1.");
+  ASSERT_FALSE(PostFiles().Lines().empty());
+  EXPECT_EQ(PostFiles().Lines().back(), "*** Post processor does not support this drilling cycle ***\n");
+}
+
+TEST_F(PostDrillCycles, ACycleForMillingOnlyIsMissingForALatheDrilling) {
+  trOpInfo lathe = Info(1, 3);
+  lathe.set(OpInfoLathe::kDrillCycle, int32_t(0));
+  lathe.set(OpInfoLathe::kDwell, 0.0);
+  MakeOp(1, lathe, 3);
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start({0, 0, 0});
+  line.set_end({0, 0, -1});
+  WriteOpPath(1, {line});
+  Posting(1);
+  EXPECT_EQ(FindDrillingCycle(0, CurGlobalOp()), nullptr);
+  EXPECT_EQ(FindOwnDrillingCycle(CurGlobalOp()), nullptr);
+  MakeOp(2, Drill(0, 0.0), 3);
+  EXPECT_NE(FindDrillingCycle(0, PostOpInstance{2, 1}), nullptr);
+  // Boolean 174 asks the working operation's own cycle.
+  Posting(2);
+  EXPECT_TRUE(BooleanBuiltin(174)());
+  Posting(1);
+  EXPECT_FALSE(BooleanBuiltin(174)());
+}
+
+TEST_F(PostDrillCycles, DwellPeckAndRetractAreLeftOutAtZero) {
+  // G82 carries P (the dwell, as number 9 writes it); G83 carries Q.
+  MakeOp(1, Drill(0, 1.5), 3);
+  MakeOp(2, Drill(4, 0.0, 0.25), 3);
+  MakeOp(3, Drill(4, 0.0, 0.0), 3);
+  MakeOp(4, Drill(4, 0.0, 0.00004), 3);  // rounds to 0 in four decimals
+  Posting(1);
+  EXPECT_EQ(Run(62), " P1.5");
+  Posting(2);
+  EXPECT_EQ(Run(63), " Q.25");
+  EXPECT_EQ(Run(62), "");  // G83 has no dwell label
+  Posting(3);
+  EXPECT_EQ(Run(63), "");
+  Posting(4);
+  EXPECT_EQ(Run(63), "");
+  EXPECT_EQ(Run(64), "");  // no retract label
+
+  // Dwell 0 on a cycle that has a dwell label writes nothing.
+  auto g82 = FindDrillingCycle(-1, PostOpInstance{1, 1});
+  ASSERT_NE(g82, nullptr);
+  MakeOp(5, Drill(0, 0.0), 3);
+  FindDrillingCycle(0, PostOpInstance{5, 1})->parameters = g82->parameters;
+  Posting(5);
+  EXPECT_EQ(Run(62), "");
+}
+
+TEST_F(PostDrillCycles, TheCancelWritesG80AndForgetsTheRLevel) {
+  MakeOp(1, Drill(0, 0.0), 3);
+  Posting(1);
+  Run(59);
+  DrillState().LastRLevel = 0.1;
+  EXPECT_EQ(Run(14), " G80");
+  EXPECT_FALSE(DrillState().DrillCycleActive);
+  EXPECT_LT(DrillState().LastRLevel, -1e9);
+}
+
+TEST_F(PostDrillCycles, DwellSecondsOfAnOperation) {
+  MakeOp(1, Drill(0, 2.25), 3);
+  Posting(1);
+  PostFiles().lineBuffer.clear();
+  DispatchPostNumber(9);
+  EXPECT_EQ(PostFiles().lineBuffer, "2.25");
+  PostFiles().lineBuffer.clear();
+}
+
+TEST(DrillPeckCount, WholePecksOfTheDepth) {
+  struct Case {
+    double depth, peck;
+    int16_t count;
+  };
+  const Case cases[] = {
+      {10, 3, 3}, {10, -3, 3}, {-10, 3, 3}, {9, 3, 3}, {2.9, 3, 0}, {10, 0, 0}, {0, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PeckCount(c.depth, c.peck), c.count) << c.depth << " " << c.peck;
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// Island footprints and the links between overlapping records of consecutive batches, and the
+// renumbering of a run's operations by shape stack.
+#include "toolpaths/pocket/record_ordering.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/op_services.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/store/path_tables.h"
+#include "toolpaths/pocket/offset_tables.h"
+#include "toolpaths/pocket/pass_finishing.h"
+#include "toolpaths/tests/holes/holes_test_support.h"
+#include "toolpaths/tests/pocket/engine_env.h"
+
+namespace {
+
+constexpr double kRadius = pockettest::PocketEngineEnv::kToolRadius;
+
+// A square of half-size h around (cx, cy), as the closed outer shape of a new region at z 0.
+std::shared_ptr<CPathRgn> Square(double cx, double cy, double h) {
+  auto r = std::make_shared<CPathRgn>(1, 0.0);
+  CBox3d box;
+  box.max = {cx + h, cy + h, 0};
+  box.min = {cx - h, cy - h, 0};
+  r->add_box_shape(box, 0, true);
+  return r;
+}
+
+class Footprints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPathTables();
+    env_ = std::make_unique<pockettest::PocketEngineEnv>();
+  }
+  void TearDown() override {
+    env_.reset();
+    ResetPathTables();
+  }
+  std::unique_ptr<pockettest::PocketEngineEnv> env_;
+  static trEntryHole WithSlot(std::shared_ptr<CPathRgn> r) {
+    trEntryHole h;
+    h.regions[0] = std::move(r);
+    h.ComputeFootprint(trOpInfo{}, 1);
+    return h;
+  }
+};
+
+// The footprint of a square is the square grown by the radius and shrunk back by half of it.
+TEST_F(Footprints, AnOuterShapeGrowsByHalfTheRadius) {
+  trEntryHole h = WithSlot(Square(0, 0, 5));
+  ASSERT_TRUE(h.island);
+  ASSERT_GT(h.island->shape_count(), 0);
+  const CBox3d box = h.island->bbox();
+  EXPECT_NEAR(box.max.x, 5 + kRadius / 2, 1e-6);
+  EXPECT_NEAR(box.min.y, -5 - kRadius / 2, 1e-6);
+}
+
+// Without an outer shape in slot 0 (only an island) the footprint is empty, and the record takes
+// part in no overlap.
+TEST_F(Footprints, NoOuterShapeGivesAnEmptyFootprintThatLinksNothing) {
+  auto island = std::make_shared<CPathRgn>(1, 0.0);
+  CBox3d box;
+  box.max = {2, 2, 0};
+  box.min = {-2, -2, 0};
+  island->add_box_shape(box, 0, false);
+  trPassList list;
+  list.push_back(WithSlot(island));
+  list.push_back(WithSlot(Square(0, 0, 5)));
+  ASSERT_TRUE(list[0].island);
+  EXPECT_EQ(list[0].island->shape_count(), 0);
+  LinkOverlappingPassRecords(list, 0, 1);
+  EXPECT_TRUE(list[0].successors.empty());
+  EXPECT_TRUE(list[1].predecessors.empty());
+}
+
+// Records of the earlier batch link to those of the later one whose footprints meet: across an
+// overlap, across a touch within the tolerance, not across a gap.
+TEST_F(Footprints, OverlappingFootprintsLinkEarlierToLater) {
+  const XAccuracyScope part_units(UnitTolerance());  // as a part sets it
+  struct Case {
+    const char* what;
+    double dx;
+    bool linked;
+  };
+  const double reach = 2 * (5 + kRadius / 2);
+  const Case cases[] = {
+      {"overlap", 8, true},
+      {"touch", reach + 0.5 * UnitTolerance(), true},
+      {"gap", reach + 0.1, false},
+  };
+  for (const Case& c : cases) {
+    trPassList list;
+    list.push_back(WithSlot(Square(0, 0, 5)));
+    list.back().top = -1;
+    list.back().predecessors.insert({0.5, 7});
+    list.push_back(WithSlot(Square(c.dx, 0, 5)));
+    list.back().top = -2;
+    LinkOverlappingPassRecords(list, 0, 1);
+    EXPECT_DOUBLE_EQ(list[0].top, 0.5) << c.what;  // raised to its highest predecessor
+    EXPECT_EQ(list[0].successors.size(), c.linked ? 1u : 0u) << c.what;
+    ASSERT_EQ(list[1].predecessors.size(), c.linked ? 1u : 0u) << c.what;
+    if (c.linked) {
+      EXPECT_EQ(list[1].predecessors.begin()->index, 0);
+      EXPECT_DOUBLE_EQ(list[1].predecessors.begin()->height, 0.5);
+      EXPECT_EQ(list[0].successors.begin()->index, 1);
+    }
+  }
+}
+
+// Records that start on no stock shape go in nearest-start order from the top-left corner of their
+// starts' box; the records before the first index stay where they are.
+TEST(RecordOrder, PlainRecordsInNearestOrderFromTheCorner) {
+  ResetPathTables();
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  trPassList list;
+  const TPt3d starts[] = {{50, 50, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}, {12, 12, 0}};
+  for (const TPt3d& p : starts) {
+    trEntryHole r;
+    r.start = p;
+    list.push_back(r);
+  }
+  OrderPassRecordsWithStockGroups(list, 1, 0, set);
+  const double xs[] = {50, 0, 0, 10, 12}, ys[] = {50, 10, 0, 0, 12};
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_DOUBLE_EQ(list[i].start.x, xs[i]) << i;
+    EXPECT_DOUBLE_EQ(list[i].start.y, ys[i]) << i;
+  }
+  EXPECT_EQ(list[3].index, 3);
+  set.clear();
+  ResetPathTables();
+}
+
+// Footprints that meet only in full circles (a round island over a round island) do not link.
+TEST_F(Footprints, AnOverlapOfFullCirclesLinksNothing) {
+  const XAccuracyScope part_units(UnitTolerance());
+  auto circles = [](double r) {
+    auto region = std::make_shared<CPathRgn>(1, 0.0);
+    region->ensure_path();
+    for (int k = 0; k < 2; ++k) {
+      CFeature f;
+      f.set_type(kFeatCircle);
+      f.init_attributes();
+      f.set_start({r, 0, 0});
+      f.set_end({r, 0, 0});
+      f.u.std_feat.feat_type.acircle.radius = r;
+      f.u.std_feat.feat_type.acircle.direction = 1;
+      SetFeatureCentre(f, {0, 0, 0});
+      region->path()->append(f);
+    }
+    region->add_range(true, true, 0, 1);
+    return region;
+  };
+  trPassList list(2);
+  list[0].island = circles(2);
+  list[1].island = circles(2);
+  LinkOverlappingPassRecords(list, 0, 1);
+  EXPECT_TRUE(list[0].successors.empty());
+  EXPECT_TRUE(list[1].predecessors.empty());
+}
+
+TEST(CutDepths, SelectDepthsBetweenKeepsTheOpenUpperAndTheToleratedLower) {
+  const double t = xAccuracy;
+  const std::vector<CutDepth> depths = {{0.0, 1}, {-1.0, 1}, {-1.5, 0}, {-2.0 - t / 2, 1}, {-3.0, 1}};
+  std::vector<double> out;
+  SelectDepthsBetween(depths, out, 0.0, -2.0);
+  EXPECT_EQ(out, (std::vector<double>{-1.0, -2.0 - t / 2}));
+}
+
+std::vector<std::pair<int32_t, int32_t>> gMoves;
+
+class ShapeStacks : public holetest::HolePartTest {
+ protected:
+  void SetUp() override {
+    HolePartTest::SetUp();
+    OpServiceHooks hooks;
+    hooks.callEventCallbacks = [](int32_t event, int32_t a, int32_t b, int32_t*) {
+      if (event == 29) gMoves.push_back({a, b});
+      return false;
+    };
+    SetOpServiceHooks(hooks);
+    gMoves.clear();
+    MakeProcess(1, MillInfo(2));
+  }
+  // One operation per group key, numbered 1, 2, ... in order; their records.
+  trPassList Ops(const std::vector<int32_t>& groups) {
+    trPassList list;
+    for (int32_t g : groups) {
+      const int16_t op = NewOpFromProcess(1, CProcGeoID{});
+      EXPECT_GT(op, 0);
+      trEntryHole r;
+      r.group = g;
+      r.op_slot = uint16_t(GetOpDataIndex(op));
+      slots_.push_back(r.op_slot);
+      list.push_back(r);
+    }
+    return list;
+  }
+  // The operation numbers of the slots in their original order.
+  std::vector<int16_t> Numbers() const {
+    std::vector<int16_t> out;
+    for (uint16_t s : slots_) out.push_back(OpNumberOfSlot(s));
+    return out;
+  }
+  std::vector<uint16_t> slots_;
+};
+
+TEST_F(ShapeStacks, OperationsAlreadyInGroupOrderStay) {
+  trPassList list = Ops({1, 1, 2, 3});
+  SequenceOpsByShapeStack(list);
+  EXPECT_TRUE(gMoves.empty());
+  EXPECT_EQ(Numbers(), (std::vector<int16_t>{1, 2, 3, 4}));
+}
+
+// Two operations that swap move three times, through number 0.
+TEST_F(ShapeStacks, ATwoCycleMovesThreeTimesThroughZero) {
+  trPassList list = Ops({2, 1});
+  SequenceOpsByShapeStack(list);
+  EXPECT_EQ(gMoves, (std::vector<std::pair<int32_t, int32_t>>{{2, 0}, {1, 2}, {0, 1}}));
+  EXPECT_EQ(Numbers(), (std::vector<int16_t>{2, 1}));
+}
+
+// Groups 2, 1, 1 and a record without an operation: the group-1 operations come first in their
+// former order; the record without an operation takes no part.
+TEST_F(ShapeStacks, OperationsFollowTheirGroupKeys) {
+  trPassList list = Ops({2, 1, 1});
+  trEntryHole none;
+  none.group = 0;
+  list.push_back(none);
+  SequenceOpsByShapeStack(list);
+  EXPECT_EQ(Numbers(), (std::vector<int16_t>{3, 1, 2}));
+}
+
+}  // namespace

@@ -1,0 +1,356 @@
+// Pocketing from solids: the process check, the section builders that run by the record's
+// options, the level driver reached with what they built, and the process record left as the
+// check left it. The section builders and the surfacing module's presence are installed by the
+// tests; the level fill records the heights it was asked for.
+#include "toolpaths/pocket/solid_pocketing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/op_info_setters.h"
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "document/processes.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
+#include "platform/os.h"
+#include "services/run_mode.h"
+#include "document/opcreate/creation_state.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "document/opcreate/process_geometry.h"
+#include "document/operations.h"
+#include "toolpaths/pocket/pocket_creation.h"
+#include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/solidsupport/level_fill.h"
+#include "toolpaths/solidsupport/surface_services.h"
+#include "toolpaths/tests/holes/holes_test_support.h"
+#include "toolpaths/tests/pocket/engine_env.h"
+#include "toolpaths/tests/pocket/square_regions.h"
+
+namespace {
+
+using graphfix::Rect;
+using holetest::HolePartTest;
+
+std::string gCalls;
+std::vector<double> gFilled;
+std::vector<bool> gBuiltBits;
+int32_t gPartResult = 0;
+double gRadius = 1.0;
+size_t gStopAfterFills = 0;  // the user stops after that many level fills (0: never)
+
+void AddRect(CRgnContainer* set, double z) {
+  CPathRgn r(1, z);
+  pockettest::AddRectLoopAtZ(r, 0, 0, 10, 8, z, true);
+  RgnContainerAdd(set, r);
+}
+
+int32_t ThreeLevels(CRgnContainer* part, std::vector<double>& levels, std::vector<bool>& bits) {
+  for (double z : {6.0, 4.0, 2.0}) {
+    AddRect(part, z);
+    levels.push_back(z);
+  }
+  bits = gBuiltBits;
+  return 0;
+}
+
+void RecordingFill(int32_t, trShapeList&, trPockShapes& set, trOpInfo&, trPassList& list, int32_t) {
+  CFeature f;
+  const double z = set.path.get(0, f) ? f.start().z : 0;
+  gFilled.push_back(z);
+  trEntryHole rec;
+  InitContourSliceContext(rec);
+  rec.index = int32_t(list.size());
+  rec.top = z;
+  rec.path.open(2, -1);
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.init_attributes();
+  line.set_start({0, 0, z});
+  line.set_end({10, 0, z});
+  rec.path.append(line);
+  list.push_back(rec);
+  if (gStopAfterFills && gFilled.size() == gStopAfterFills) SetOpCreationAborted(true);
+}
+
+SolidSectionHooks RecordingSections() {
+  SolidSectionHooks h;
+  h.solidPartRgns = [](const trOpInfo&, int32_t, CRgnContainer* part, CRgnContainer*, std::vector<double>& levels,
+                       std::vector<bool>& bits) {
+    gCalls += "P";
+    return gPartResult == 0 ? ThreeLevels(part, levels, bits) : gPartResult;
+  };
+  h.solidStockRgns = [](const trOpInfo&, int32_t, CRgnContainer*, CRgnContainer*, std::vector<double>&,
+                        std::vector<bool>&, int32_t*) {
+    gCalls += "S";
+    return 60281;
+  };
+  h.sectionBody = [](int16_t, CRgnContainer*, std::vector<double>&, std::vector<bool>&) {
+    gCalls += "E";
+    return 60281;
+  };
+  h.sectionRgns = [](const trOpInfo&, int32_t, CRgnContainer* part, CRgnContainer*, std::vector<double>& levels,
+                     std::vector<bool>& bits) {
+    gCalls += "F";
+    return ThreeLevels(part, levels, bits);
+  };
+  h.stockRgnSet = [](int16_t, const std::vector<double>& levels, CRgnContainer* stock) {
+    gCalls += "K";
+    for (double z : levels) AddRect(stock, z);
+    return 0;
+  };
+  return h;
+}
+
+class SolidPocketing : public HolePartTest {
+ protected:
+  void SetUp() override {
+    HolePartTest::SetUp();
+    qvi_SetSilent(1);
+    env_ = std::make_unique<pockettest::PocketEngineEnv>();
+    OpServiceHooks ops = GetOpServiceHooks();
+    ops.getMTlRad = [](int32_t) { return gRadius; };
+    SetOpServiceHooks(ops);
+    savedSteps_ = GetStepperServices();
+    StepperServices steps = savedSteps_;
+    steps.GetToolType = [](int32_t tool) { return tool == 9 ? int32_t(1) : int32_t(0); };
+    SetStepperServices(steps);
+    savedInfo_ = GetInfoSetterHooks();
+    InfoSetterHooks loaded = savedInfo_;
+    loaded.toolpathCoreLoaded = [] { return true; };
+    SetInfoSetterHooks(loaded);
+    SetSolidSectionHooks(RecordingSections());
+    savedFill_ = SetLevelFillProc(RecordingFill);
+    gCalls.clear();
+    gFilled.clear();
+    gBuiltBits.clear();
+    gPartResult = 0;
+    gRadius = 1.0;
+    gStopAfterFills = 0;
+    ClearPhaseStatus();
+  }
+  void TearDown() override {
+    SetLevelFillProc(savedFill_);
+    SetSolidSectionHooks(SolidSectionHooks{});
+    SetInfoSetterHooks(savedInfo_);
+    SetStepperServices(savedSteps_);
+    env_.reset();
+    qvi_SetSilent(0);
+    HolePartTest::TearDown();
+  }
+  // A pocket record with its own cut tolerance 0.01 and the given option bits.
+  static trOpInfo Info(uint8_t option_bits) {
+    trOpInfo info = MillInfo(2);
+    info.set(OpInfoCut::kPocketType, int32_t(1));
+    info.set(OpInfoMill::kTopZ, 8.0);
+    info.set(OpInfoPocket::kStepOver, 0.4);
+    info.bytes[3524] = 1;
+    std::memcpy(&info.bytes[3472], &kCutTol, sizeof kCutTol);
+    info.set(OpInfoMill::ModBitsField(info), option_bits);
+    return info;
+  }
+  static constexpr double kCutTol = 0.01;
+  static trOpInfo Record(int16_t process) {
+    trOpInfo info;
+    GetProcessOpInfo(&info, process);
+    return info;
+  }
+
+  std::unique_ptr<pockettest::PocketEngineEnv> env_;
+  StepperServices savedSteps_;
+  InfoSetterHooks savedInfo_;
+  LevelFillProc savedFill_ = nullptr;
+};
+
+constexpr uint8_t kPart = 0x80 | 0x04;   // bits 0 and 5
+constexpr uint8_t kStock = 0x40 | 0x04;  // bits 1 and 5
+
+// The tool must reach the tolerance + xAccuracy (equal passes), be a mill tool of a valid process.
+TEST_F(SolidPocketing, PocketableNeedsAMillToolAtLeastTheTolerancePlusAccuracy) {
+  MakeProcess(1, Info(0), 3);
+  MakeProcess(2, Info(0), 9);  // a lathe tool
+  const double limit = GetOpInfoTolerance(Info(0)) + xAccuracy;
+  struct Case {
+    int16_t process;
+    double radius;
+    bool ok;
+  } cases[] = {{1, limit, true}, {1, limit + 1, true}, {1, limit - 1e-9, false}, {2, 1, false},
+               {3, 1, false},    {int16_t(0x8001), 1, false}};
+  for (const Case& c : cases) {
+    gRadius = c.radius;
+    EXPECT_EQ(IsSolidPocketable(c.process), c.ok) << c.process << " " << c.radius;
+  }
+}
+
+// A process that fails the check makes nothing and runs no builder; one whose own tolerance is
+// below the cut tolerance gets it raised, and keeps that record after the entry whatever the
+// working copy changed.
+TEST_F(SolidPocketing, TheProcessKeepsTheRecordTheCheckLeft) {
+  trOpInfo info = Info(0);
+  info.set(OpInfoCommon::kTolerance, 0.0001);
+  MakeProcess(1, info);
+  gRadius = 0.005;
+  trPassList nodes;
+  std::vector<int16_t> ops{7};
+  PocketFromSolids(1, nodes, ops);
+  EXPECT_TRUE(ops.empty());
+  EXPECT_TRUE(nodes.empty());
+  EXPECT_EQ(gCalls, "");
+  EXPECT_DOUBLE_EQ(Record(1).get(OpInfoCommon::kTolerance), 0.0001);  // no check passed
+
+  gRadius = 1;
+  ASSERT_TRUE(CheckSolidPocketProcess(1));
+  const trOpInfo checked = Record(1);
+  EXPECT_DOUBLE_EQ(checked.get(OpInfoCommon::kTolerance), kCutTol);
+  gBuiltBits = {false, true, false};  // merge bits make the working record pocket from stock
+  PocketFromSolids(1, nodes, ops);
+  EXPECT_EQ(gCalls, "FK");
+  const trOpInfo after = Record(1);
+  EXPECT_EQ(std::memcmp(after.bytes, checked.bytes, sizeof after.bytes), 0);
+  EXPECT_EQ(after.get(OpInfoPocket::kFromStock), 0);
+  EXPECT_FALSE(nodes.empty());
+}
+
+// Which builders run by the option bits and their results; the level driver then pockets the
+// three levels it was given.
+TEST_F(SolidPocketing, BuildersRunByTheRecordsOptions) {
+  struct Case {
+    uint8_t bits;
+    int32_t part_result;
+    const char* calls;
+    int32_t phase_calls;
+  } cases[] = {
+      {0, 0, "F", 0},            // only the face module's builder
+      {kPart, 0, "P", 1},        // the part builder succeeded
+      {kPart, 60281, "PF", 1},   // it failed: the face module's builder
+      {kPart | kStock, 60281, "PSF", 2},
+      {kStock, 0, "SF", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls);
+    MakeProcess(1, Info(c.bits));
+    gCalls.clear();
+    gFilled.clear();
+    gPartResult = c.part_result;
+    ClearPhaseStatus();
+    trPassList nodes;
+    std::vector<int16_t> ops;
+    PocketFromSolids(1, nodes, ops);
+    EXPECT_EQ(gCalls, c.calls);
+    EXPECT_EQ(PhaseStatusCalls(), c.phase_calls);
+    EXPECT_EQ(gFilled, (std::vector<double>{6, 4, 2}));
+    EXPECT_EQ(nodes.size(), 3u);
+    EXPECT_TRUE(ops.empty());
+  }
+}
+
+// What is reported: the failed check (60266), a level driver with nothing to pocket (60271), and
+// nothing when the levels were pocketed.
+TEST_F(SolidPocketing, ErrorsGoThroughTheMachiningErrorTable) {
+  struct Case {
+    double radius;
+    bool empty_sections;
+    size_t alerts;
+    size_t filled;
+  } cases[] = {{0.005, false, 1, 0}, {1, true, 1, 0}, {1, false, 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius * 10 + c.empty_sections);
+    MakeProcess(1, Info(0));
+    gRadius = c.radius;
+    gFilled.clear();
+    SolidSectionHooks h = RecordingSections();
+    if (c.empty_sections)
+      h.sectionRgns = [](const trOpInfo&, int32_t, CRgnContainer*, CRgnContainer*, std::vector<double>& levels,
+                         std::vector<bool>&) {
+        levels = {6, 4};  // levels without any region
+        return 0;
+      };
+    SetSolidSectionHooks(h);
+    qvi_SetSilent(0);
+    OSKClearMessageBoxLog();
+    trPassList nodes;
+    std::vector<int16_t> ops;
+    PocketFromSolids(1, nodes, ops);
+    EXPECT_EQ(OSKMessageBoxLog().size(), c.alerts);
+    EXPECT_EQ(gFilled.size(), c.filled);
+    qvi_SetSilent(1);
+    OSKClearMessageBoxLog();
+  }
+}
+
+// Without the surfacing module the entry returns after its check, without a builder.
+TEST_F(SolidPocketing, NothingRunsWithoutTheSurfacingModule) {
+  InfoSetterHooks none = savedInfo_;
+  none.toolpathCoreLoaded = nullptr;
+  SetInfoSetterHooks(none);
+  MakeProcess(1, Info(0));
+  trPassList nodes;
+  std::vector<int16_t> ops;
+  PocketFromSolids(1, nodes, ops);
+  EXPECT_EQ(gCalls, "");
+  EXPECT_TRUE(nodes.empty());
+}
+
+// A process geometry of one item (the route from solids reads none of it).
+class OneItem : public CProcGeo {
+ public:
+  int32_t GetCount() const override { return 1; }
+  CPath& GetPath(int32_t, CPath& out) override {
+    for (const CFeature& f : Rect(0, 0, 10, 8, true)) out.append(f);
+    return out;
+  }
+};
+void OneItemBuilder(int16_t, ProcGeoPtr& primary, ProcGeoPtr&) { primary = std::make_shared<OneItem>(); }
+
+// Pocketing's solid route through the creation run: the level tree of the three sectioned levels
+// becomes one operation with every level's pass; a stop after the first level keeps that level's
+// operation and lets the creation carry on.
+TEST_F(SolidPocketing, TheSolidRouteMakesOperationsFromTheLevelTree) {
+  const ProcGeoSourceHooks saved_sources = GetProcGeoSourceHooks();
+  ProcGeoSourceHooks sources = saved_sources;
+  sources.hasSolidSelection = [] { return true; };
+  SetProcGeoSourceHooks(sources);
+  const ProcessGeometryBuilder saved_builder = SetProcessGeometryBuilder(OneItemBuilder);
+  struct Case {
+    size_t stop_after;
+    std::vector<double> passes;
+  } cases[] = {{0, {6, 4, 2}}, {1, {6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stop_after);
+    for (int16_t op = 1; op <= 20; ++op)
+      if (GetOpStatus(op) != 0) KillOp(op);
+    MakeProcess(1, Info(0));
+    gFilled.clear();
+    gStopAfterFills = c.stop_after;
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    EXPECT_FALSE(IsOpCreationAborted());
+    EXPECT_EQ(gFilled, c.passes);
+    ASSERT_EQ(ops.size(), 1u);
+    std::vector<double> zs;
+    for (const CFeature& f : OpPath(ops[0], 0))
+      if (f.type == kFeatLine && f.start().y == 0 && f.end().y == 0 && f.end().x == 10) zs.push_back(f.start().z);
+    EXPECT_EQ(zs, c.passes);
+    EXPECT_DOUBLE_EQ(Record(1).get(OpInfoPocket::kStepOver), 0.4);  // the record is given back
+  }
+  SetProcessGeometryBuilder(saved_builder);
+  SetProcGeoSourceHooks(saved_sources);
+}
+
+// The face module's tolerances come from the record tolerance.
+TEST_F(SolidPocketing, FaceTolerancesFromTheRecordTolerance) {
+  SetFaceTolerances(0.02);
+  double a = 0, b = 0;
+  GetFaceTolerances(&a, &b);
+  EXPECT_DOUBLE_EQ(a, 0.002);
+  EXPECT_DOUBLE_EQ(b, 0.0002);
+}
+
+}  // namespace
