@@ -48,7 +48,12 @@ void RenewPathBuffers(ContourRegionSets& sets, bool a, bool b, bool c, bool d, b
   sets.extra.reset(e ? new CPathRgn() : nullptr);
 }
 
-bool RgnSetEmpty(const CRgnContainer* set) { return RgnContainerIsEmpty(set); }
+bool RgnSetEmpty(const CRgnContainer* set) {
+  if (!set) return true;
+  for (const auto& r : set->regions)
+    if (r->shape_count() > 0) return false;
+  return true;
+}
 
 CRgnContainer* RgnSetCopy(CRgnContainer* source) {
   CRgnContainer* out = nullptr;

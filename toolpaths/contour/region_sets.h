@@ -34,7 +34,7 @@ struct ContourRegionSets {
 // extra region (e); a slot whose flag is clear is released and stays absent.
 void RenewPathBuffers(ContourRegionSets& sets, bool a, bool b, bool c, bool d, bool e);
 
-// A set is absent or holds no region.
+// A set is absent or none of its regions holds a shape.
 bool RgnSetEmpty(const CRgnContainer* set);
 // A new temporary set holding a copy of every region of source (none when source is absent).
 CRgnContainer* RgnSetCopy(CRgnContainer* source);

@@ -6,6 +6,8 @@
 #include "pathdata/pocketgraph/stock_trimmers.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/pockets/reader_scans.h"
+#include "pathdata/regions/path_region.h"
 #include "toolpaths/links/retract_links.h"
 #include "toolpaths/pocket/pocket_geometry.h"
 
@@ -28,6 +30,7 @@
 #include "toolpaths/pocket/pocket_buffer.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/region_copies.h"
 #include "toolpaths/pocket/region_methods.h"
 #include "toolpaths/pocket/region_visits.h"
 #include "toolpaths/pocket/shape_checkers.h"
@@ -115,6 +118,22 @@ bool HasMotion(CPath& path) {
   return false;
 }
 
+// The area a cleanup move cleared joins the walk's cleared regions, when the move has motion and
+// the leftover loop, read on from the entry, comes from the rings of level 1 or the boundary.
+void AddClearedRegion(CPathRgn* cleared, CleanupRegionSet& cleanup, const CleanupRef& ref, trPockShapes& set,
+                      CPath& move) {
+  if (!cleared || !HasMotion(move) || set.levels.size() < 2) return;
+  const trLevShapes& level1 = set.levels[1];
+  if (!set.valid_shape(level1.last)) return;
+  std::shared_ptr<CRandomReader> loop = cleanup.ShapeReaderFrom(&ref);
+  if (!loop) return;
+  loop->reset();
+  if (FindFeatureUpToSourceId(*loop, set.shape(level1.last).last) < 0) return;
+  CPathRgn region(cleared->direction(), cleared->z());
+  RegionFromPathLoops(move, region);
+  if (region.shape_count() > 0) cleared->append_region(region);
+}
+
 // The corner between the current feature (cut at its end) and the next is cut off by an
 // excursion through the leftover loop that starts with the corner's arc: from a point of the
 // current feature to a point of the next, both where the corner offset by the cleanup distance
@@ -122,7 +141,7 @@ bool HasMotion(CPath& path) {
 // corner cannot be cut off so: something else happens on the next feature's first part, or the
 // excursion would meet the cut-off corner elsewhere than at its two ends.
 bool CornerDetour(int32_t r, trPockShapes& set, CleanupRegionSet& cleanup, const CleanupRef& ref, WalkFrame& w,
-                  bool backwards, CPocketBuffer& buffer) {
+                  bool backwards, CPocketBuffer& buffer, CPathRgn* cleared) {
   const int32_t ni = NextIndex(set.shape(r), w.current, backwards);
   CFeature N;
   if (!set.path.get(ni, N) || !IsMoveElemKind(N.type)) return false;
@@ -145,6 +164,7 @@ bool CornerDetour(int32_t r, trPockShapes& set, CleanupRegionSet& cleanup, const
     buffer.add(c_first);
     w.emitting = 0;
     WriteMotion(move, buffer);
+    AddClearedRegion(cleared, cleanup, ref, set, move);
     cleanup.MarkShapeUsed(&ref);
     w.current_split[0] = c_first;
     w.current_split[1] = c_rest;
@@ -163,7 +183,8 @@ bool FirstLoopIsCornerArc(CleanupRegionSet& cleanup, const CleanupRef& ref) {
 }
 
 // Out of p into the entry's leftover loop and back to p.
-void CleanupExcursion(CleanupRegionSet& cleanup, const CleanupRef& ref, const TPt3d& p, CPocketBuffer& buffer) {
+void CleanupExcursion(CleanupRegionSet& cleanup, const CleanupRef& ref, const TPt3d& p, CPocketBuffer& buffer,
+                      trPockShapes& set, CPathRgn* cleared) {
   std::shared_ptr<CRandomReader> loop = cleanup.ShapeReaderFrom(&ref);
   if (loop) {
     CPath move;
@@ -171,6 +192,7 @@ void CleanupExcursion(CleanupRegionSet& cleanup, const CleanupRef& ref, const TP
       loop->reset();
       BuildCleanupMove(move, *loop, cleanup.Distance(), p, p);
       WriteMotion(move, buffer);
+      AddClearedRegion(cleared, cleanup, ref, set, move);
       move.close();
     }
   }
@@ -390,7 +412,7 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
       // 6e. A leftover loop met at a corner is cut off on the way round it.
       const CleanupRef* cref = FrameCleanupRef(cleanup, *w);
       if (cref && !last_feature && w->crossing_kind == kCrossAtEnd && !null_feature && FirstLoopIsCornerArc(*cleanup, *cref) &&
-          CornerDetour(r, set, *cleanup, *cref, *w, backwards, buffer)) {
+          CornerDetour(r, set, *cleanup, *cref, *w, backwards, buffer, cleared)) {
         after_detour = true;
         break;
       }
@@ -408,7 +430,7 @@ void WalkRegionLoop(int32_t r, trPockShapes& set, const trOpInfo& info, CleanupR
       // 6e. Any other leftover loop: out of the crossing point and back, then the rest.
       if (cref) {
         const TPt3d at = w->current_feature.end();
-        CleanupExcursion(*cleanup, *cref, at, buffer);
+        CleanupExcursion(*cleanup, *cref, at, buffer, set, cleared);
         if (w->crossing_kind != kCrossAtEnd) {
           CFeature rest;
           set.path.get(w->current, rest);

@@ -57,6 +57,10 @@ class LevelLink : public InterOpCalc {
   void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
                CPath& result) override {
     if (seen_) seen_(exit.pos, entry.pos);
+    // Framed by the operation end and start markers, as the machine's own link calculators
+    // frame every link: the post finds an operation's start state by them.
+    CFeature marker;
+    result.append(MakeMarkerFeature("MRK.PI.InterOp Op End", marker));
     const TPt3d up{exit.pos.x, exit.pos.y, level_}, over{entry.pos.x, entry.pos.y, level_};
     for (auto [a, b] : {std::pair{exit.pos, up}, std::pair{up, over}, std::pair{over, entry.pos}}) {
       CFeature f;
@@ -65,6 +69,7 @@ class LevelLink : public InterOpCalc {
       f.set_end(b);
       result.append(f);
     }
+    result.append(MakeMarkerFeature("MRK.PI.InterOp Op Start", marker));
   }
 
  private:

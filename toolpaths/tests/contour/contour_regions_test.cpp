@@ -9,7 +9,6 @@
 #include "toolpaths/contour/contour_regions.h"
 #include "toolpaths/contour/level_groups.h"
 #include "toolpaths/pocket/region_offset.h"
-#include "pathdata/tests/readers_test_support.h"
 #include "toolpaths/tests/contour/solid_contour_support.h"
 
 using namespace solidtest;
@@ -251,28 +250,15 @@ TEST_F(LevelGroups, ALoopWithoutCheckEdgesIsOneClosedRecordPerShapeAndAnOpenPiec
 }
 
 TEST_F(LevelGroups, ANetThatWouldTurnBackAtAFlaggedArcFollowsTheBoundaryInstead) {
-  CRgnContainer* m = NewSet();
-  AddRegion(m, 0, {{LineF({-3, 0, 0}, {-3, 2, 0}), LineF({-3, 2, 0}, {5, 2, 0}), LineF({5, 2, 0}, {5, 0, 0}),
-                    LineF({5, 0, 0}, {-3, 0, 0})}}, 0);
-  CFeature v = readtest::Arc({-3, 1, 0}, 1, -90, 90, 1);
-  v.u.std_feat.generated = 1;
-  CRgnContainer* set1 = NewSet();
-  AddRegion(set1, 0, {{v}});
-  CFeature a = readtest::Arc({0, 1, 0}, 1, -90, 90, 1);
-  a.set_nibble(0, 1, false);
-  a.u.std_feat.ref.slot = 0;
-  CFeature b = LineF({0, 2, 0}, {5, 2, 0}), c = LineF({5, 2, 0}, {5, 0, 0}), d = LineF({5, 0, 0}, {0, 0, 0});
-  b.u.std_feat.ref.slot = 1;
-  c.u.std_feat.ref.slot = 2;
-  d.u.std_feat.ref.slot = 3;
+  DetourFixture fx;
   CPathRgn level(1, 0);
   level.begin_shape(true, true);
-  for (const CFeature& f : {a, b, c, d}) level.add(f);
+  for (const CFeature& f : fx.loop) level.add(f);
   level.end_shape();
   for (bool withSet1 : {true, false}) {
     SCOPED_TRACE(withSet1 ? "with the flagged levels" : "without them");
     LevelRecords out;
-    BuildLevelLoopRecords(level, SolidInfo(), 3, m, withSet1 ? set1 : nullptr, out);
+    BuildLevelLoopRecords(level, SolidInfo(), 3, fx.m, withSet1 ? fx.f1 : nullptr, out);
     ASSERT_EQ(out.size(), 1u);
     CPathRgn& net = out[0].regionC;
     const CPathShape& s = net.shapes()[0];
@@ -283,8 +269,6 @@ TEST_F(LevelGroups, ANetThatWouldTurnBackAtAFlaggedArcFollowsTheBoundaryInstead)
     EXPECT_NEAR(last.end().x, withSet1 ? -3 : 0, 1e-6);
     EXPECT_EQ(s.last - s.first + 1, withSet1 ? 5 : 3);
   }
-  CloseRgnPath(&m);
-  CloseRgnPath(&set1);
 }
 
 }  // namespace

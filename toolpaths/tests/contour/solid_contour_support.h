@@ -10,6 +10,7 @@
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
+#include "pathdata/tests/readers_test_support.h"
 #include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
@@ -87,6 +88,35 @@ inline std::vector<int32_t> JumpCodes(const std::vector<CFeature>& path) {
     if (c == EndJump || c == NextLevJmpStart || c == NextShapeJmpStart || c == ForceRetractCT) out.push_back(c);
   return out;
 }
+
+// A run that would turn back at a flagged arc: boundary m runs clockwise round [-3, 5] x [0, 2];
+// f1 holds the flagged arc from (-3, 0) to (-3, 2); the loop is a marked arc from (0, 0) to
+// (0, 2) turning back into a run of three lines, each stamped with its index in m's path.
+struct DetourFixture {
+  CRgnContainer* m = nullptr;
+  CRgnContainer* f1 = nullptr;
+  std::vector<CFeature> loop;
+  DetourFixture() {
+    m = NewSet();
+    AddRegion(m, 0, {{LineF({-3, 0, 0}, {-3, 2, 0}), LineF({-3, 2, 0}, {5, 2, 0}), LineF({5, 2, 0}, {5, 0, 0}),
+                      LineF({5, 0, 0}, {-3, 0, 0})}}, 0);
+    CFeature v = readtest::Arc({-3, 1, 0}, 1, -90, 90, 1);
+    v.u.std_feat.generated = 1;
+    f1 = NewSet();
+    AddRegion(f1, 0, {{v}});
+    CFeature a = readtest::Arc({0, 1, 0}, 1, -90, 90, 1);
+    a.set_nibble(0, 1, false);
+    a.u.std_feat.ref.slot = 0;
+    loop = {a, LineF({0, 2, 0}, {5, 2, 0}), LineF({5, 2, 0}, {5, 0, 0}), LineF({5, 0, 0}, {0, 0, 0})};
+    for (int32_t i = 1; i < 4; ++i) loop[size_t(i)].u.std_feat.ref.slot = i;
+  }
+  ~DetourFixture() {
+    CloseRgnPath(&m);
+    CloseRgnPath(&f1);
+  }
+  DetourFixture(const DetourFixture&) = delete;
+  DetourFixture& operator=(const DetourFixture&) = delete;
+};
 
 class SolidContourTest : public ContourPartTest {
  protected:

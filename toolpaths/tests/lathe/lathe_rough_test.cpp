@@ -347,4 +347,57 @@ TEST_F(LatheRoughTest, WithAutomaticClearancesTheLastPassFeedsOutOfTheClearanceR
   SetLatheClearanceSettings(saved);
 }
 
+TEST_F(LatheRoughTest, EachShapeOfTheCutRegionIsRoughedWithinItsOwnBox) {
+  // Two separate stretches of material: x -3..-2 down to 0.6 and x -1..0 down to 0.4.
+  CPathRgn r(1, 0);
+  AddBoundary(r, {-3, 0.6, 0}, {{{-2, 0.6, 0}, false}, {{-2, 1, 0}, true}, {{-3, 1, 0}, true},
+                                {{-3, 0.6, 0}, true}});
+  AddBoundary(r, {-1, 0.4, 0}, {{{0, 0.4, 0}, false}, {{0, 1, 0}, true}, {{-1, 1, 0}, true},
+                                {{-1, 0.4, 0}, true}});
+  std::vector<CPath> out = Outputs(1);
+  CalcLatheRough(r, r, int16_t(tool_), 0, &info_, out);
+  std::vector<double> left, right;
+  CFeature f;
+  for (int32_t i = 0; i < out[0].count(); ++i) {
+    if (!out[0].get(i, f) || f.type != kFeatLine) continue;
+    const TPt3d a = f.start(), b = f.end();
+    if (std::fabs(a.y - b.y) > 1e-9 || std::fabs(a.x - b.x) < 0.5) continue;
+    // No level runs across the gap between the two.
+    EXPECT_FALSE(std::min(a.x, b.x) < -1.5 && std::max(a.x, b.x) > -1.5) << i;
+    (a.x < -1.5 ? left : right).push_back(a.y);
+  }
+  // Levels 0.9 to 0.7 and the floor on the left; 0.9 to 0.5 and the floor on the right.
+  EXPECT_EQ(left.size(), 4u);
+  EXPECT_EQ(right.size(), 6u);
+  ASSERT_FALSE(left.empty());
+  ASSERT_FALSE(right.empty());
+  EXPECT_NEAR(*std::min_element(left.begin(), left.end()), 0.6, 1e-9);
+  EXPECT_NEAR(*std::min_element(right.begin(), right.end()), 0.4, 1e-9);
+  Close(out);
+}
+
+TEST_F(LatheRoughTest, TheRoughedMovesAreTakenFromTheStock) {
+  CPathRgn shaft(1, 0);
+  SteppedShaft(shaft);
+  struct Case {
+    bool switchB;  // without the collection of feed moves the shape's outline is taken instead
+  };
+  for (const Case& c : {Case{false}, Case{true}}) {
+    LatheStockScope scope;
+    info_.set(OpInfoField<uint8_t>{784}, uint8_t(c.switchB));
+    CPathRgn bar(1, 0);
+    lathetest::AddRect(bar, -3, 0, 0, 1);
+    ASSERT_TRUE(BeginLatheStockOp(tool_, info_, bar));
+    EXPECT_EQ(GetLatheCutRgn().shape_count(), 0);
+    std::vector<CPath> out = Outputs(1);
+    CalcLatheRough(shaft, shaft, int16_t(tool_), 0, &info_, out);
+    EXPECT_FALSE(out[0].has_no_moves(false));
+    // The cut covers at least the material between the levels' top and the profile.
+    ASSERT_GT(GetLatheCutRgn().shape_count(), 0) << c.switchB;
+    EXPECT_GT(lathetest::RegionArea(GetLatheCutRgn()), 0.9 * lathetest::RegionArea(shaft))
+        << c.switchB;
+    Close(out);
+  }
+}
+
 }  // namespace

@@ -90,7 +90,7 @@ class CleanupWalk : public ::testing::Test {
 
   // The rings of a w x h rectangle, every ring walked from its first feature (outermost first)
   // into out; the leftover set is built when the record asks for cleanup. Answers the set.
-  std::unique_ptr<CleanupRegionSet> WalkRectangle(double w, double h, CPath& out) {
+  std::unique_ptr<CleanupRegionSet> WalkRectangle(double w, double h, CPath& out, CPathRgn* cleared = nullptr) {
     trPockShapes set;
     EXPECT_TRUE(set.open_path());
     trShape& s = AppendDefaultRegion(set.shapes);
@@ -113,7 +113,7 @@ class CleanupWalk : public ::testing::Test {
         ChooseTransition(r, set, set.shape(r).first, start_mid_ ? first.point_at(0.5) : first.start(), int32_t(L));
         uint8_t pending = 0;
         std::set<int32_t> visited;
-        BuildRegionChain(r, int32_t(L), set, info_, 1, cleanup.get(), nullptr, out, pending, visited, 0, false, 0);
+        BuildRegionChain(r, int32_t(L), set, info_, 1, cleanup.get(), cleared, out, pending, visited, 0, false, 0);
       }
     }
     ClearEntryShapes();
@@ -168,11 +168,20 @@ TEST_F(CleanupWalk, WithCleanupTheWalkLeavesNothingTheToolCouldReach) {
       ASSERT_TRUE(plain.open(2, -1));
       ASSERT_TRUE(cleaned.open(2, -1));
       info_.set(kWithCleanup, 0);
-      std::unique_ptr<CleanupRegionSet> none = WalkRectangle(c.w, c.h, plain);
+      CPathRgn cleared_plain(1, 0.0), cleared(1, 0.0);
+      std::unique_ptr<CleanupRegionSet> none = WalkRectangle(c.w, c.h, plain, &cleared_plain);
       ASSERT_TRUE(none);
       EXPECT_TRUE(none->refs.empty());
+      EXPECT_EQ(cleared_plain.shape_count(), 0);
       info_.set(kWithCleanup, 1);
-      std::unique_ptr<CleanupRegionSet> set = WalkRectangle(c.w, c.h, cleaned);
+      std::unique_ptr<CleanupRegionSet> set = WalkRectangle(c.w, c.h, cleaned, &cleared);
+      // The cleanup moves' areas were collected, inside the rectangle.
+      ASSERT_GT(cleared.shape_count(), 0);
+      const CBox3d box = cleared.bbox();
+      EXPECT_GE(box.min.x, -1e-6);
+      EXPECT_GE(box.min.y, -1e-6);
+      EXPECT_LE(box.max.x, c.w + 1e-6);
+      EXPECT_LE(box.max.y, c.h + 1e-6);
       ASSERT_TRUE(set);
       ASSERT_GT(set->region.shape_count(), 0);
       // Every leftover loop was entered once.

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "document/op_setters.h"
 #include "document/opcreate/creation_state.h"
+#include "document/opcreate/process_geometry.h"
 #include "pathdata/elements/feature.h"
 #include "toolpaths/tests/pocket/feature_makers.h"
 #include "pathdata/pockets/pocket_shapes.h"
@@ -135,6 +137,47 @@ TEST_F(PassOps, StalePathsUnderAReusedSlotAreCleared) {
   for (const CFeature& f : path)
     if (f.type == kFeatLine && f.end().y == 1) xs.push_back(f.start().x);
   EXPECT_EQ(xs, (std::vector<double>{0, 4}));  // the old line at (9, 9) is gone
+}
+
+// A holder of three items whose selection ids name entity i + 1.
+class ThreeItems : public CProcGeo {
+ public:
+  int32_t GetCount() const override { return 3; }
+  CProcGeoID& GetID(CProcGeoID& id, int32_t i) override {
+    id.kind = 1;
+    id.geo = GeoRef{i + 1, 2};
+    return id;
+  }
+};
+
+// The per-shape policy asks the holder for the group key itself (after checking that the region
+// comes from a selected shape), the single operation for the region's selection index; a region
+// without one gets the empty selection and its operation is still made.
+TEST_F(PassOps, SelectionsByPolicy) {
+  auto holder = std::make_shared<ThreeItems>();
+  set_.shape(1).selection_index = 7;
+  set_.shape(2).selection_index = -1;
+  struct Case {
+    bool per_shape;
+    std::vector<int32_t> slots_named;  // per operation: the entity named, 0 for the empty selection
+  };
+  const Case cases[] = {{true, {2, 0}}, {false, {8}}};
+  for (const Case& c : cases) {
+    SetOneOpPerShapeSwitch(c.per_shape);
+    trPassList list;
+    list.push_back(Record(1, 0));
+    list.push_back(Record(2, 3));
+    std::vector<int16_t> slots;
+    CreatePocketPassOps(set_, holder, 1, 0, list, false, slots);
+    std::vector<int16_t> ops;
+    OpSlotsToOpList(slots, ops);
+    ASSERT_EQ(ops.size(), c.slots_named.size()) << c.per_shape;
+    for (size_t k = 0; k < ops.size(); ++k) {
+      const CProcGeoID ref = GetOpProcessRef(ops[k]);
+      EXPECT_EQ(ref.kind != 0 ? ref.geo.slot : 0, c.slots_named[k]) << c.per_shape << " " << k;
+    }
+    for (int16_t op : ops) KillOp(op);
+  }
 }
 
 }  // namespace

@@ -292,6 +292,43 @@ TEST_F(RecordMerging, LaterRecordsJoinEarlierOperationsOrAreHandedBack) {
   }
 }
 
+// A group with one region: the level's records of the group merge into the first, the records
+// built on the re-generated regions follow, and the survivor takes a copy of the group's region.
+// A group without records in the level's list is left out.
+TEST_F(RecordMerging, TrimRecordsJoinTheLevelsRecordsOfTheirGroup) {
+  trPockShapes trim;
+  ASSERT_TRUE(trim.open_path());
+  trPassList a, b;
+  a.push_back(Record(0, Pass({{0, 0}, {0, 1}}, 0)));
+  a.push_back(Record(1, Pass({{5, 0}, {5, 1}}, 0)));
+  a.push_back(Record(2, Pass({{1, 0}, {1, 1}}, 0)));
+  a[0].group = a[2].group = 5;
+  a[1].group = 6;
+  b.push_back(Record(0, Pass({{2, 0}, {2, 1}}, -1)));
+  b.push_back(Record(1, Pass({{9, 0}, {9, 1}}, -1)));
+  b[0].group = 5;
+  b[1].group = 8;
+  auto region = std::make_shared<CPathRgn>(1, -1.0);
+  const std::vector<std::shared_ptr<CPathRgn>> regions = {region, region};
+  RecordGroupMap groups = {{5, {0}}, {8, {1}}}, a_map, b_map;
+  GroupRecordsByKey(0, a, a_map);
+  GroupRecordsByKey(0, b, b_map);
+  CPath level_path;
+  MergeTrimPassRecords(0, a, b, level_path, trim, regions, groups, a_map, b_map, 1, trOpInfo{});
+  EXPECT_TRUE(groups.empty());
+  ASSERT_EQ(a.size(), 2u);
+  std::vector<double> xs;
+  for (const CFeature& f : Features(a[0].path))
+    if (f.type == kFeatLine && f.end().y == 1 && f.start().y == 0) xs.push_back(f.start().x);
+  EXPECT_EQ(xs, (std::vector<double>{0, 1, 2}));
+  ASSERT_TRUE(a[0].regions[0]);
+  EXPECT_NE(a[0].regions[0], region);  // a copy of the group's region
+  EXPECT_DOUBLE_EQ(a[0].regions[0]->z(), -1.0);
+  EXPECT_EQ(a[1].group, 6);
+  EXPECT_EQ(a[1].regions[0], nullptr);
+  trim.clear();
+}
+
 // Without a Trim region of plain walls on level 1 nothing is generated again: the records stay.
 TEST_F(RecordMerging, NoTrimRegionOfPlainWallsRegeneratesNothing) {
   trPockShapes set;
