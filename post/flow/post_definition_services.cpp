@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "document/op_queries.h"
@@ -10,10 +12,13 @@
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/line_end.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_queries.h"
 #include "post/output/post_output.h"
+#include "post/run/posting_run.h"
+#include "post/run/posting_settings.h"
 #include "post/run/post_op_records.h"
 
 namespace PE = Korvanex::PostEngine;
@@ -136,4 +141,36 @@ bool IsOpParkAxisType1(const OpInstID& op, int32_t axis) {
 int32_t GetCSOutputNumber(int16_t cs) {
   const CSRec* r = GetCSRec(cs);
   return r && r->wfo > 0 ? r->wfo : cs;
+}
+
+bool& InCustomOpPostHandler() {
+  static bool inside = false;
+  return inside;
+}
+
+int32_t qv_OutputPostLine(const char* text, bool numbered) {
+  if (!InCustomOpPostHandler() || !text) return -1;
+  if (numbered) NextSequenceNumber();
+  else LineEnd().sequenceText.clear();
+  PostFiles().lineBuffer = text;
+  C_EOL(true);
+  return 0;
+}
+
+int32_t qv_GetPostSeqNo() {
+  if (!InCustomOpPostHandler()) return -1;
+  return static_cast<int32_t>(SequenceCounter(SequenceLevel()));
+}
+
+char* qv_GetFlowFileName(int32_t index, char* buffer) {
+  if (!buffer) return buffer;
+  buffer[0] = 0;
+  if (!PostSettings || index < 0) return buffer;
+  const auto& files = PostSettings->OutputFiles;
+  if (static_cast<size_t>(index) >= files.size()) return buffer;
+  auto it = files.begin();
+  std::advance(it, index);
+  const std::string& name = it->second.FullName;
+  std::memcpy(buffer, name.c_str(), name.size() + 1);  // the caller's buffer holds the whole name
+  return buffer;
 }

@@ -30,3 +30,15 @@ bool IsParkAxisType1(int32_t workPiece, int32_t turretGroup, int32_t axis);
 bool IsOpParkAxisType1(const OpInstID& op, int32_t axis);
 // The CS record's work fixture number when positive, else the CS number.
 int32_t GetCSOutputNumber(int16_t cs);
+
+// ---- Plug-in entry points of a custom operation's post handler ----
+// Set by the built-ins that hand an operation to its plug-in handler for that call.
+bool& InCustomOpPostHandler();
+// Writes text as an NC line (numbered: with the next sequence number, else without one); -1
+// outside a custom operation's post handler, 0 otherwise.
+int32_t qv_OutputPostLine(const char* text, bool numbered);
+// The current sequence number; -1 outside a custom operation's post handler.
+int32_t qv_GetPostSeqNo();
+// The name of output file index (0-based) of the run, copied into buffer; empty for an index
+// beyond the files.
+char* qv_GetFlowFileName(int32_t index, char* buffer);

@@ -1,8 +1,20 @@
 #include "post/flow/post_op_queries.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "document/op_link_queries.h"
 #include "document/op_queries.h"
+#include "document/op_value_queries.h"
+#include "document/operations.h"
+#include "machine/progitr/replay_services.h"
+#include "pathdata/steppers/stepper_events.h"
+#include "pathdata/store/path_tables.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/op_tool_axis.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/flow/post_step_states.h"
+#include "post/output/axis_value_queries.h"
 #include "machine/interop/link_params.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "post/builtins/builtin_dispatch.h"
@@ -80,6 +92,46 @@ double GetOpTurnRPM(const OpInstID& op) {
 double GetOpTurnSurfaceSpeed(const OpInstID& op) {
   const trLatheOperation& l = GetPostLatheOp(op);
   return InFeatureLoop() ? l.spindleSpeedB : l.spindleSpeedBCopy;
+}
+
+bool OpUsesCylInterpForPost(const OpInstID& op) {
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  return def && def->formInfo.supportCylindricalUnwrap && OpUsesCylInterp(op.op);
+}
+
+bool OpUsesPolarInterpForPost(const OpInstID& op) {
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  return def && def->formInfo.supportPolarMilling && OpUsesPolarInterp(op.op);
+}
+
+bool HasDepthRepeatsToPost(const OpInstID& op) { return !PostRun().longhandZLevel && GetOpNumCuts(op.op) > 1; }
+
+bool HasRotaryRepeatsToPost(const OpInstID& op) {
+  const int16_t count = GetPostOpRecord(op).rotaryRepeats;
+  return count >= 1 && !PostRun().longhandRotary;
+}
+
+bool HasOriginRepeatsToPost(const OpInstID& op) {
+  const int16_t n = op.op;
+  if (n <= 0 || OpPathHasIJK(CurWhichOp().op) || !IsMillOp(n)) return false;
+  return StoredPathExists(14, GetOpDataIndex(n)) && ReplaySvc::GetOpOriginCount(n) > 1;
+}
+
+int32_t GetCurTLOffset() {
+  if (InFeatureLoop()) return GetStepState(GetCurStepStateID(false, true)).flowWord;
+  const int32_t offset = GetPostOpRecord(Id(CurWhichOp())).tlOffset;
+  return offset;
+}
+
+bool OnlyToolAxisMoves() {
+  const int32_t i = GetOpToolAxisIndex(Id(CurGlobalOp()));
+  const int32_t s = GetCurStepStateID(false, true);
+  auto value = [&](int32_t k) {
+    AxisVal v = LinearValueAtIfPresent(k, s);
+    v.ToOutputTerms();
+    return std::fabs(v.value) <= 0.00005 ? 0.0 : v.value;
+  };
+  return value(i) != 0.0 && value((i + 1) % 3) == 0.0 && value((i + 2) % 3) == 0.0;
 }
 
 int32_t GetOpSpindleSpeed(const OpInstID& op) {

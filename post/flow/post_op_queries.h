@@ -37,3 +37,18 @@ double GetOpTurnSurfaceSpeed(const OpInstID& op);
 // The speed the post writes: 0 for a stopped spindle, the surface speed (converted, not clamped)
 // for a lathe operation under constant surface speed, else the clamped rpm.
 int32_t GetOpSpindleSpeed(const OpInstID& op);
+
+// The post writes the operation's cylindrical (polar) interpolation: the post supports it and
+// the operation uses it.
+bool OpUsesCylInterpForPost(const OpInstID& op);
+bool OpUsesPolarInterpForPost(const OpInstID& op);
+// Repeats the post writes as repeats (not long-hand): depth cuts, rotary and origin repeats.
+bool HasDepthRepeatsToPost(const OpInstID& op);
+bool HasRotaryRepeatsToPost(const OpInstID& op);
+bool HasOriginRepeatsToPost(const OpInstID& op);
+// The tool length offset: of the current stepper state in the feature loops, else of the
+// addressed operation's record.
+int32_t GetCurTLOffset();
+// Only the tool axis moves at the current stepper state: its output is not 0 and the two
+// others are (within 0.00005, in output terms).
+bool OnlyToolAxisMoves();

@@ -20,12 +20,14 @@
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/eval_stacks.h"
+#include "post/interp/record_loop.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/output_mode.h"
 #include "post/output/plane_state.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_kinematic_tree.h"
 #include "post/output/post_output.h"
+#include "post/run/definition_lookups.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
 
@@ -430,6 +432,28 @@ void PlaceStepStateAtPoint(const TPt3d& point, int32_t state) {
   rec.axisValues = values;
 }
 
+void PlaceStepStateDirect(const TPt3d& point, int32_t state) {
+  AxisStateRecord& rec = GetStepState(state);
+  if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
+  SetAxisVals(rec.axisValues);
+  const AxisStateContext c = StateContextOf(rec);
+  const NodePtr centre = FindPostNode(PostKinematicTree(), "PostEngine.ROTATED.TOOL.CENTER", c);
+  const NodePtr part = FindPostNode(PostKinematicTree(), "PostEngine.STRAIGHT.PART", c);
+  if (!centre || !part) ThrowPostException("Invalid nodes");
+  {
+    StateToolMount mount(rec);
+    SolveLinearAxes(
+        [&] {
+          trMatrix m;
+          MachTree::GetNodeTransform(*centre, *part, m);
+          return Translation(m);
+        },
+        point);
+  }
+  rec.axisValues.clear();
+  GetPostAxisVals(rec.axisValues);
+}
+
 void PlaceRecordAtPoint(AxisStateRecord& rec, const TPt3d& point) {
   if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
   CPostInterpolationSet& set = PostInterpolationSet();
@@ -606,21 +630,22 @@ bool ValueDiffersFromCurrent(const AxisVal& v) {
   return std::fabs(r.value - c.value) > kValueTol;
 }
 
-bool LinearAxisMoves(int32_t i, int32_t s, int32_t second) {
-  CPostInterpolationSet& set = PostInterpolationSet();
-  if (!set.CheckLinear(i, s)) return false;
-  const PostAxisOutput o = set.GetLinear(i);
+namespace {
+// Whether a slot's output moves into state s: from the current machine, or from state second.
+bool SlotMoves(const PostAxisOutput& o, int32_t s, int32_t second) {
   if (second == kNoStepState) return OutputMoves(o, s, false);
   const MachTree::NamedAxisVals previous = GetStepState(second).axisValues;
   return OutputChanged(o, GetStepState(s), previous, true);
 }
+}  // namespace
+
+bool LinearAxisMoves(int32_t i, int32_t s, int32_t second) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  return set.CheckLinear(i, s) && SlotMoves(set.GetLinear(i), s, second);
+}
 bool RotaryAxisMoves(int32_t i, int32_t s, int32_t second) {
   CPostInterpolationSet& set = PostInterpolationSet();
-  if (!set.CheckRotary(i, s)) return false;
-  const PostAxisOutput o = set.GetRotary(i);
-  if (second == kNoStepState) return OutputMoves(o, s, false);
-  const MachTree::NamedAxisVals previous = GetStepState(second).axisValues;
-  return OutputChanged(o, GetStepState(s), previous, true);
+  return set.CheckRotary(i, s) && SlotMoves(set.GetRotary(i), s, second);
 }
 bool AnyAxisMoves(int32_t s, int32_t second) {
   for (int32_t i = 0; i < 3; ++i)
@@ -768,11 +793,14 @@ void OutputDepthAxis(int32_t state, int32_t mode) {
   OutputLinearAxis(DepthAxisIndex(OpInstID{CurWhichOp().op, CurWhichOp().inst}), state, mode);
 }
 
-AxisValuePair RotaryOutputValue(const PostAxisOutput& output, int32_t state, bool) {
+AxisValuePair RotaryOutputValue(const PostAxisOutput& output, int32_t state, bool useCommandFormat) {
   AxisValuePair p;
   if (!output) return p;
   AxisVal v = OutputValueAt(output, state);
-  v.ToOutput(AxisOutputFormat(*output));
+  // The format of the executing command when asked for and the definition gives it one.
+  const int16_t command = static_cast<int16_t>(GetCallingCommandRecord().command);
+  if (useCommandFormat && PE::FormattedNumberFormatKnown(command)) v.ToOutput(*PE::FormattedNumberFormat(command));
+  else v.ToOutput(AxisOutputFormat(*output));
   if (CodeState().AbsoluteMode && output->rotaryMode != 0) {
     const AxisVal c = CurrentAxisValue(output);
     AxisVal w = RotaryDirection(v, c, true, false);

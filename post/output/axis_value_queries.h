@@ -51,6 +51,9 @@ int32_t CurrentRotationDirection();
 int32_t PreviousRotationDirection();
 // Places the machine of a stepper state so that the tool stands at a point of its operation.
 void PlaceStepStateAtPoint(const TPt3d& point, int32_t state);
+// The same by the interpolation set alone: the tool centre reaches the point in the part frame,
+// the rotary axes held.
+void PlaceStepStateDirect(const TPt3d& point, int32_t state);
 // Places the machine of a state record at a point of its operation (the point in the
 // operation's coordinate system).
 void PlaceRecordAtPoint(AxisStateRecord& rec, const TPt3d& point);

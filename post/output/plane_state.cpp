@@ -50,7 +50,8 @@ void SetPlane(int32_t plane) {
   FlowPos none;  // the empty position: flow 0, no operations, every index 0
   none.OpCounter = 0;
   none.FeatState = 0;
-  if (FlowPosBefore(p, none)) {
+  // A position the post stands at (one after the empty position) is placed again.
+  if (FlowPosBefore(none, p)) {
     if (PostLoopKind == 6) ThrowPostException("Post Error: Changing plane in path feat loop not supported");
     if (PostLoopKind != 7) {
       ReleaseToolpathIterator();

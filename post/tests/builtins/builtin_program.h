@@ -84,6 +84,12 @@ class BuiltinProgram : public ::testing::Test {
     return {};
   }
   std::vector<std::string> Lines() const { return PostFiles().Lines(); }
+  // The line being built, which is then emptied.
+  static std::string TakeLine() {
+    const std::string s = PostFiles().lineBuffer;
+    PostFiles().lineBuffer.clear();
+    return s;
+  }
 
   std::filesystem::path dir_;
   std::shared_ptr<Korvanex::PostEngine::PostProcessor> def_;

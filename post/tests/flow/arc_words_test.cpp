@@ -30,25 +30,20 @@ class ArcWords : public BuiltinProgram {
     ResetCodeOutputState();
     BuiltinProgram::TearDown();
   }
-  std::string Line() {
-    const std::string s = PostFiles().lineBuffer;
-    PostFiles().lineBuffer.clear();
-    return s;
-  }
 };
 
 TEST_F(ArcWords, IncrementalCentresLeaveOutZeroWordsOnly) {
   def_->formInfo.arcFormat.absArcCenter = false;
   CodeState().LastArcRadius = 2.0;
   WriteArcCentreWord(0.00001, 0, "I", true);  // rounds to 0: left out, radius memory kept
-  EXPECT_EQ(Line(), "");
+  EXPECT_EQ(TakeLine(), "");
   EXPECT_DOUBLE_EQ(CodeState().LastArcRadius, 2.0);
   WriteArcCentreWord(0.5, 1, "J", true);
   WriteArcCentreWord(0.5, 1, "J", true);  // incremental: written whenever it is not 0
-  EXPECT_EQ(Line(), "J0.500J0.500");
+  EXPECT_EQ(TakeLine(), "J0.500J0.500");
   EXPECT_DOUBLE_EQ(CodeState().LastArcRadius, kArcWordForgotten);
   WriteArcCentreWord(0.0, 0, "I", false);  // not modal: always written
-  EXPECT_EQ(Line(), "I0.000");
+  EXPECT_EQ(TakeLine(), "I0.000");
 }
 
 TEST_F(ArcWords, AbsoluteCentresAreModalUntilARadiusIsWritten) {
@@ -56,16 +51,16 @@ TEST_F(ArcWords, AbsoluteCentresAreModalUntilARadiusIsWritten) {
   CodeState().AbsoluteMode = true;
   WriteArcCentreWord(1.25, 0, "I", true);
   WriteArcCentreWord(1.25, 0, "I", true);
-  EXPECT_EQ(Line(), "I1.250");
+  EXPECT_EQ(TakeLine(), "I1.250");
   WriteRadiusWord(3.0, "R", true);
   WriteRadiusWord(3.0, "R", true);
-  EXPECT_EQ(Line(), "R3.000");
+  EXPECT_EQ(TakeLine(), "R3.000");
   WriteArcCentreWord(1.25, 0, "I", true);
-  EXPECT_EQ(Line(), "I1.250");
+  EXPECT_EQ(TakeLine(), "I1.250");
   // In incremental mode the same centres are incremental again.
   CodeState().AbsoluteMode = false;
   WriteArcCentreWord(0.0, 0, "I", true);
-  EXPECT_EQ(Line(), "");
+  EXPECT_EQ(TakeLine(), "");
 }
 
 TEST_F(ArcWords, CollapsedArcsBySweepEndsAndHeight) {

@@ -43,11 +43,6 @@ class FeedOutput : public BuiltinProgram {
     r.time = time;
     SetStepState(n, r);
   }
-  std::string Line() {
-    const std::string s = PostFiles().lineBuffer;
-    PostFiles().lineBuffer.clear();
-    return s;
-  }
 };
 
 TEST_F(FeedOutput, PerMinuteAndPerRevolutionConvertThroughTheSpindleSpeed) {
@@ -93,16 +88,16 @@ TEST_F(FeedOutput, TheOverrideTypeWinsAndAnUnknownTypeIsAPostError) {
 
 TEST_F(FeedOutput, TheModalFeedWordIsWrittenOnceUntilItsValueOrTypeChanges) {
   OutputFeedWord(10.0, true, 3);
-  EXPECT_EQ(Line(), "F10.0");
+  EXPECT_EQ(TakeLine(), "F10.0");
   OutputFeedWord(10.02, true, 3);  // rounds to the same word
-  EXPECT_EQ(Line(), "");
+  EXPECT_EQ(TakeLine(), "");
   OutputFeedWord(10.0, false, 3);  // not modal: always written
-  EXPECT_EQ(Line(), "F10.0");
+  EXPECT_EQ(TakeLine(), "F10.0");
   OutputFeedWord(10.0, true, 2);  // another type
-  EXPECT_EQ(Line(), "F10.0");
+  EXPECT_EQ(TakeLine(), "F10.0");
   FeedSettings().maxFeed = 500;
   OutputFeedWord(800.0, true, 2);
-  EXPECT_EQ(Line(), "F500.0");
+  EXPECT_EQ(TakeLine(), "F500.0");
 }
 
 TEST_F(FeedOutput, AFeedPerRevolutionAtSpindleSpeedZeroIsRefusedInsteadOfWritten) {
@@ -111,7 +106,7 @@ TEST_F(FeedOutput, AFeedPerRevolutionAtSpindleSpeedZeroIsRefusedInsteadOfWritten
   EXPECT_FALSE(std::isfinite(f));
   EXPECT_EQ(PostErrorOf([&] { OutputFeedWord(f, true, 2); }),
             "Feed rate per revolution with spindle speed 0 in operation 0");
-  EXPECT_EQ(Line(), "");
+  EXPECT_EQ(TakeLine(), "");
   // The value a number reports is the computed one.
   EXPECT_FALSE(std::isfinite(ReportedFeed(f, 2)));
 }

@@ -9,6 +9,8 @@
 #include "post/output/output_mode.h"
 #include "post/output/output_settings.h"
 #include "post/run/post_op_records.h"
+#include "post/run/posting_run.h"
+#include "post/run/posting_settings.h"
 #include "post/tests/builtins/builtin_program.h"
 
 using namespace builtin_test;
@@ -98,6 +100,28 @@ TEST_F(DefinitionServices, AnEmptyAxisLabelOverrideIsRefused) {
   EXPECT_TRUE(SetAxisLabelOverride(1, "V"));
   EXPECT_TRUE(PostOutputMode().dirty);
   EXPECT_EQ(PostOutput().labelOverrides.at(1), "V");
+}
+
+TEST_F(DefinitionServices, PlugInLinesOnlyFromInsideACustomOperationsHandler) {
+  EXPECT_EQ(qv_OutputPostLine("G4 P1", false), -1);
+  EXPECT_EQ(qv_GetPostSeqNo(), -1);
+  EXPECT_TRUE(Lines().empty());
+  InCustomOpPostHandler() = true;
+  EXPECT_EQ(qv_OutputPostLine("G4 P1", false), 0);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"G4 P1"}));
+  EXPECT_GE(qv_GetPostSeqNo(), 0);
+  InCustomOpPostHandler() = false;
+}
+
+TEST_F(DefinitionServices, FlowFileNamesByIndex) {
+  auto settings = std::make_shared<PostingSettings>();
+  settings->OutputFiles[1] = PostFileInfo::FromPath("/tmp/out/PART.NC");
+  settings->OutputFiles[2] = PostFileInfo::FromPath("/tmp/out/PART2.NC");
+  PostSettings = settings;
+  char buffer[256] = "x";
+  EXPECT_EQ(std::string(qv_GetFlowFileName(1, buffer)), settings->OutputFiles[2].FullName);
+  EXPECT_EQ(std::string(qv_GetFlowFileName(2, buffer)), "");
+  PostSettings.reset();
 }
 
 }  // namespace

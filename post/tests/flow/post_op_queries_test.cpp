@@ -84,4 +84,23 @@ TEST_F(PostOpQueries, ContextDefaultsOutsideTheLoop) {
   EXPECT_EQ(GetPostOpWP(OpInstID{1, 1}), 3);
 }
 
+TEST_F(PostOpQueries, RepeatsArePostedAsRepeatsUnlessWrittenLongHand) {
+  Record(1, 100, 100, 0).rotaryRepeats = 2;
+  EXPECT_TRUE(HasRotaryRepeatsToPost(OpInstID{1, 1}));
+  PostRun().longhandRotary = true;
+  EXPECT_FALSE(HasRotaryRepeatsToPost(OpInstID{1, 1}));
+  Record(1, 100, 100, 0).rotaryRepeats = 0;
+  PostRun().longhandRotary = false;
+  EXPECT_FALSE(HasRotaryRepeatsToPost(OpInstID{1, 1}));
+  // A missing operation has one depth cut and no origin repeats.
+  EXPECT_FALSE(HasDepthRepeatsToPost(OpInstID{1, 1}));
+  EXPECT_FALSE(HasOriginRepeatsToPost(OpInstID{1, 1}));
+}
+
+TEST_F(PostOpQueries, TheToolLengthOffsetOutsideTheFeatureLoopIsTheRecords) {
+  Record(1, 100, 100, 0).tlOffset = 7;
+  CurWhichOp() = PostOpInstance{1, 1};
+  EXPECT_EQ(GetCurTLOffset(), 7);
+}
+
 }  // namespace

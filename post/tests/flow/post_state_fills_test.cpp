@@ -17,6 +17,7 @@
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/code_output.h"
 #include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_feature_states.h"
@@ -30,6 +31,7 @@
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_toolpath_iterators.h"
 #include "post/output/frame_queries.h"
+#include "post/output/plane_state.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/flow/post_flow_fixture.h"
@@ -544,3 +546,18 @@ TEST_F(StateFillsTest, TheCompensationSideFollowsTheToolSideTheStateAndTheRevers
   SetPostFlowHooks({});
   UnloadPostProcessor();
 }
+
+TEST_F(StateFillsTest, APlaneChangeInsideAPathFeatureLoopIsRefusedAndKeepsThePlane) {
+  OnOp(1);
+  CodeState().CurrentPlane = 1;
+  PostLoopKind = 6;
+  EXPECT_EQ(ErrorOf([] { SetPlane(2); }), "Post Error: Changing plane in path feat loop not supported");
+  EXPECT_EQ(CodeState().CurrentPlane, 1);
+  // In the hole loop of a mill drill operation the plane changes and the iterator stays.
+  PostLoopKind = 7;
+  SetPlane(3);
+  EXPECT_EQ(CodeState().CurrentPlane, 3);
+  PostLoopKind = 0;
+  ResetCodeOutputState();
+}
+

@@ -41,11 +41,6 @@ class AxisWords : public BuiltinProgram {
     ResetCodeOutputState();
     BuiltinProgram::TearDown();
   }
-  std::string Line() {
-    const std::string s = PostFiles().lineBuffer;
-    PostFiles().lineBuffer.clear();
-    return s;
-  }
 };
 
 TEST_F(AxisWords, LabelAndFormatFollowMotionAndAbsoluteMode) {
@@ -71,11 +66,11 @@ TEST_F(AxisWords, AWordIsWrittenWhenItDiffersFromTheCurrentValueOrIsForced) {
   CodeState().MotionMode = 0;
   // Outside a run the machine stands at 0: a value that rounds to 0 is not written.
   OutputAxisWord(AxisVal(0.0001, x), 0, false);
-  EXPECT_EQ(Line(), "");
+  EXPECT_EQ(TakeLine(), "");
   OutputAxisWord(AxisVal(0.0001, x), 1, false);
-  EXPECT_EQ(Line(), "X0.0");
+  EXPECT_EQ(TakeLine(), "X0.0");
   OutputAxisWord(AxisVal(2.5, x), 0, false);
-  EXPECT_EQ(Line(), "X2.5");
+  EXPECT_EQ(TakeLine(), "X2.5");
 }
 
 TEST_F(AxisWords, TrackedAndForcedAxesCountAsChanged) {
@@ -98,9 +93,9 @@ TEST_F(AxisWords, SuppressedZWordsAreNeitherWrittenNorRemembered) {
   const auto x = Linear("X", 0), z = Linear("Z", 2);
   SuppressZ() = true;
   OutputAxisWord(AxisVal(1.5, z), 1, true);  // would raise "Bad axis info" if remembered
-  EXPECT_EQ(Line(), "");
+  EXPECT_EQ(TakeLine(), "");
   OutputAxisWord(AxisVal(1.5, x), 1, false);
-  EXPECT_EQ(Line(), "X1.5");
+  EXPECT_EQ(TakeLine(), "X1.5");
   EXPECT_TRUE(IsSuppressedZ(z));
   EXPECT_FALSE(IsSuppressedZ(x));
 }

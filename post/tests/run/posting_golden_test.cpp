@@ -27,6 +27,7 @@
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
 #include "post/output/axis_value_queries.h"
+#include "post/output/frame_queries.h"
 #include "post/output/post_output.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
@@ -165,6 +166,7 @@ TEST_F(PostingGolden, TheFeedMovesOfTheContourPostExactly) {
 struct FeatureValues {
   TPt3d end, value, current;
   double tipX = 0;
+  TPt3d placedCentre, placedValue;  // scratch state 20 placed at (1.5, 0.25, -0.3)
 };
 std::vector<FeatureValues>& Seen() {
   static std::vector<FeatureValues> seen;
@@ -180,11 +182,18 @@ int32_t OnRecord(int32_t, void*) {
   v.value = {LinearValueAt(0, 17).value, LinearValueAt(1, 17).value, LinearValueAt(2, 17).value};
   v.current = {LinearCurrentValue(0, 17).value, LinearCurrentValue(1, 17).value, LinearCurrentValue(2, 17).value};
   v.tipX = ToolTipValue(1.25, 0, 17).value;
+  const TPt3d target{1.5, 0.25, -0.3};
+  CopyStepState(17, 20);
+  PlaceStepStateDirect(target, 20);
+  v.placedCentre = ToolCenterInPart(20);
+  CopyStepState(17, 20);
+  PlaceStepStateAtPoint(target, 20);
+  v.placedValue = {LinearValueAt(0, 20).value, LinearValueAt(1, 20).value, LinearValueAt(2, 20).value};
   Seen().push_back(v);
   return 0;
 }
 
-TEST_F(PostingGolden, TheWrittenWordsMoveTheTrackedMachineToEachFeaturesEnd) {
+TEST_F(PostingGolden, TheWrittenWordsMoveTheTrackedMachineToEachFeaturesEndAndStatesArePlacedAtPoints) {
   MakePart(1200);
   Seen().clear();
   AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
@@ -195,6 +204,9 @@ TEST_F(PostingGolden, TheWrittenWordsMoveTheTrackedMachineToEachFeaturesEnd) {
                      v.current.x - v.end.x, v.current.y - v.end.y, v.current.z - v.end.z})
       EXPECT_NEAR(d, 0.0, 1e-9) << v.end.x << " " << v.end.y << " " << v.end.z;
     EXPECT_NEAR(v.tipX, 1.25, 1e-9);
+    for (double d : {v.placedCentre.x - 1.5, v.placedCentre.y - 0.25, v.placedCentre.z + 0.3, v.placedValue.x - 1.5,
+                     v.placedValue.y - 0.25, v.placedValue.z + 0.3})
+      EXPECT_NEAR(d, 0.0, 1e-9);
   }
 }
 
