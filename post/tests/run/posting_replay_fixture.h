@@ -52,15 +52,16 @@ inline void EndPostingTest() {
 // given, is told the exit and entry positions of every link.
 class LevelLink : public InterOpCalc {
  public:
-  explicit LevelLink(double level, void (*seen)(const TPt3d& exit, const TPt3d& entry) = nullptr)
-      : level_(level), seen_(seen) {}
+  // framed: the link carries the operation end and start markers, as the machine's own link
+  // calculators write them (the post finds an operation's start state by them).
+  explicit LevelLink(double level, void (*seen)(const TPt3d& exit, const TPt3d& entry) = nullptr,
+                     bool framed = false)
+      : level_(level), seen_(seen), framed_(framed) {}
   void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
                CPath& result) override {
     if (seen_) seen_(exit.pos, entry.pos);
-    // Framed by the operation end and start markers, as the machine's own link calculators
-    // frame every link: the post finds an operation's start state by them.
     CFeature marker;
-    result.append(MakeMarkerFeature("MRK.PI.InterOp Op End", marker));
+    if (framed_) result.append(MakeMarkerFeature("MRK.PI.InterOp Op End", marker));
     const TPt3d up{exit.pos.x, exit.pos.y, level_}, over{entry.pos.x, entry.pos.y, level_};
     for (auto [a, b] : {std::pair{exit.pos, up}, std::pair{up, over}, std::pair{over, entry.pos}}) {
       CFeature f;
@@ -69,12 +70,13 @@ class LevelLink : public InterOpCalc {
       f.set_end(b);
       result.append(f);
     }
-    result.append(MakeMarkerFeature("MRK.PI.InterOp Op Start", marker));
+    if (framed_) result.append(MakeMarkerFeature("MRK.PI.InterOp Op Start", marker));
   }
 
  private:
   double level_;
   void (*seen_)(const TPt3d&, const TPt3d&);
+  bool framed_;
 };
 
 // A CIRCLE element from s to e about centre, counter-clockwise or clockwise.

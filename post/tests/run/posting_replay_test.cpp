@@ -335,6 +335,10 @@ TEST_F(PostingReplay, TheFeatureLoopWalksEveryStepOfTheContourAndEveryHoleOfTheD
 }
 
 TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStartInOrder) {
+  // The canned cycle asks the drilling's start state, which the link's markers frame.
+  SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+    return std::make_unique<posttest::LevelLink>(2, &SeenLink, true);
+  });
   // The contour turns at 1200, the drilling runs on a second tool at 800.
   trOpInfo contourInfo = Contour(1, 0);
   contourInfo.set(OpInfoCommon::kSpindleSpeed, 1200.0);
