@@ -314,6 +314,11 @@ PartMachiningDefaults AutoClearanceOn() {
   d.autoClearanceOption = true;
   return d;
 }
+PartMachiningDefaults AutoClearanceOff() {
+  PartMachiningDefaults d;
+  d.autoClearanceOption = false;
+  return d;
+}
 
 TEST_F(LatheRoughTest, WithAutomaticClearancesTheLastPassFeedsOutOfTheClearanceRegion) {
   CPathRgn shaft(1, 0), bar(1, 0);
@@ -324,7 +329,7 @@ TEST_F(LatheRoughTest, WithAutomaticClearancesTheLastPassFeedsOutOfTheClearanceR
   SetLatheClearanceSettings({true, 0.05});
   info_.set(OpInfoField<uint8_t>{436}, uint8_t(1));
   for (bool on : {false, true}) {
-    SetPartMachiningDefaultsQuery(on ? &AutoClearanceOn : nullptr);
+    SetPartMachiningDefaultsQuery(on ? &AutoClearanceOn : &AutoClearanceOff);
     std::vector<CPath> out = Outputs(1);
     CalcLatheRough(shaft, shaft, 0, 0, &info_, out);
     const V d = Describe(out[0]);
