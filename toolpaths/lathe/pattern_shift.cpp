@@ -1,0 +1,112 @@
+// Pattern shift roughing: the finished profile repeated pass by pass, each copy shifted by a
+// fixed step, the last pass on the profile itself. Worked in part coordinates on the cut
+// region's first shape.
+#include <cmath>
+#include <cstdint>
+
+#include "document/op_info.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/store/stored_path.h"
+#include "tools/frames/tool_frames.h"
+#include "toolpaths/lathe/rough_run.h"
+#include "toolpaths/lathe/stroke_guard.h"
+#include "toolpaths/lathefinish/finish_buffer.h"
+#include "toolpaths/lathestock/lathe_stock.h"
+
+namespace {
+constexpr OpInfoField<double> kShiftY{769};
+constexpr OpInfoField<double> kShiftX{777};
+constexpr OpInfoField<int16_t> kPasses{809};
+constexpr OpInfoField<double> kStartX{793};
+constexpr OpInfoField<double> kStartY{801};
+constexpr OpInfoField<uint8_t> kStartFixed{768};
+
+bool IsPatternProfile(const CFeature& f) {
+  const int n = f.nibble(0);
+  return n < 0 || (n & 9) == 0;
+}
+
+CFeature Move(int32_t type, const TPt3d& a, const TPt3d& b) {
+  CFeature f;
+  f.set_type(type);
+  f.init_attributes();
+  f.set_start(a);
+  f.set_end(b);
+  return f;
+}
+}  // namespace
+
+void PatternShiftRough(RoughRun& run, CPathRgn& cut) {
+  const trOpInfo& info = *run.info;
+  const int32_t n = info.get(kPasses);
+  if (n < 1 || cut.shape_count() == 0 || run.outs.empty()) return;
+  const int32_t connect = RoughRapidJoins(info) ? kFeatRapid : kFeatLine;
+  const int32_t mode = RoughDirectionMode(info);
+  const bool alternate = mode == 2 || mode == 3;
+  run.cur = run.outs.front().get();
+  RoughOutput& o = *run.cur;
+  o.buffer.keep_leading_rapids = true;
+  ReattachRoughBuf(o.buffer);
+
+  CPath& path = *cut.path();
+  const CPathShape& shape = cut.shapes()[0];
+  int32_t first = -1, last = -1;
+  CFeature f;
+  for (int32_t i = shape.first; i <= shape.last; ++i) {
+    if (path.get(i, f) && IsPatternProfile(f)) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  }
+  if (first < 0) return;
+  TPt3d a, z;
+  path.get(first, f);
+  a = f.start();
+  path.get(last, f);
+  z = f.end();
+
+  const TPt3d step{info.get(kShiftX), info.get(kShiftY), 0};
+  TPt3d s = step * double(1 - n);
+  const TPt3d ov = GetLatheToolOffsetVector(run.tool, 0);
+  const bool fixed = info.get(kStartFixed) != 0;
+  TPt3d h{info.get(kStartX) - ov.x, info.get(kStartY) - (run.match ? -ov.y : ov.y), -ov.z};
+  if (!fixed) h += s;
+  a += s;
+  z += s;
+
+  auto write = [&](const CFeature& g) {
+    o.buffer.add(g);
+    o.current = g.end();
+  };
+  bool reversed = false;
+  for (int32_t i = 0; i < n; ++i) {
+    if (i > 0) {
+      s += step;
+      if (!fixed) h += step;
+      a += step;
+      z += step;
+      write(Move(kFeatRapid, o.current, h));
+    }
+    const CFeature link = Move(connect, h, reversed ? z : a);
+    if (connect == kFeatLine) AddControl(o.buffer, StartEntryCT);
+    write(link);
+    if (connect == kFeatLine) AddControl(o.buffer, EndEntryCT);
+    {
+      StrokeMarkerGuard stroke(o.buffer);
+      BeginStockCut();
+      for (int32_t k = 0; k <= last - first; ++k) {
+        if (!path.get(reversed ? last - k : first + k, f)) continue;
+        if (reversed) f.reverse();
+        if (i < n - 1) f.translate(s);
+        AddStockCutFeature(f);
+        write(f);
+      }
+      EndStockCut(false, false);
+      stroke.end();
+    }
+    if (alternate) reversed = !reversed;
+  }
+  write(Move(kFeatRapid, o.current, h));
+  FlushRoughOutputs(run, false, nullptr);
+}
