@@ -3,4 +3,3 @@
 
 void PlungeRoughSingle(RoughRun&, RoughContext&) {}
 void PlungeRoughMulti(RoughRun&, RoughContext&, int32_t) {}
-void PatternShiftRoughRemaining(RoughRun&, CPathRgn&) {}
