@@ -8,6 +8,7 @@
 #include "app/pending_calls.h"
 #include "app/window_table.h"
 #include "document/partio/part_document.h"
+#include "document/processes/process_menu.h"
 #include "document/undo/undo_manager.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
@@ -193,7 +194,11 @@ void ViewCommand(int32_t command) {
 
 }  // namespace
 
-bool IsProcessMenuId(int16_t) { return false; }
+bool IsProcessMenuId(int16_t menuId) {
+  int16_t first = 0, last = 0;
+  ProcessSubmenuRange(&first, &last);
+  return menuId > first && menuId <= last;
+}
 bool IsPlugInMenuId(int16_t menuId) { return menuId == 139; }
 
 void CloseCurrentPart(bool noQuestion, bool save) {
@@ -213,7 +218,7 @@ bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool seconda
   const auto item = static_cast<int16_t>(menuChoice & 0xFFFF);
   if (menuId == 0) return false;
   if (IsProcessMenuId(menuId)) {
-    RunPendingMenuCommand("RunProcessMenuItem", menuChoice);
+    HandleProcessSubmenu(menuId, item);
     return false;
   }
   const int32_t command = MenuItemToCommand(menuId, item);
@@ -259,7 +264,9 @@ bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool seconda
     default:
       if (menuId == 5 || menuId == 16 || menuId == 51 || (menuId >= 200 && menuId <= 207))
         RunPendingMenuCommand("MenuCommand", command);
-      else if (menuId == 13 || menuId == 19 || menuId == 20 || menuId == 37 || menuId == 64 ||
+      else if (menuId == kProcessMenuID)
+        DoProcessMenu(item);
+      else if (menuId == 13 || menuId == 19 || menuId == 20 || menuId == 64 ||
                menuId == 128 || menuId == 138 || menuId == 208 || menuId == 301 || menuId == 320)
         RunPendingMenuCommand("MenuItem", menuChoice);
       break;

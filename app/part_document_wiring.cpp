@@ -12,6 +12,7 @@
 #include "app/pending_calls.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
+#include "app/process_files_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "document/cs_service_wiring.h"
@@ -95,6 +96,7 @@ void WirePartDocument() {
   InstallToolTableServices();
   WireUtilityTools();
   WireTaskManager();
+  WireProcessFiles();
   WireLatheStock();
   InstallMachineTableServices();
   InstallInterOpMachineServices();

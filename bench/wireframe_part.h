@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "document/op_info.h"
 #include "document/op_persist.h"
 #include "document/operations.h"
 #include "document/processes.h"
@@ -54,6 +55,16 @@ inline int16_t OpenWireframePart(const std::string& dir, const char* program) {
   InitProcessList();
   InstallOpAccessHooks();
   return cs;
+}
+
+// Process 1, valid, with tool 3 and the record, as the only process of the part.
+inline void MakeOnlyProcess(const trOpInfo& info) {
+  for (int16_t p = 1; p <= kMaxProcesses; ++p)
+    if (GetProcessStatus(p) != 0) DeleteProcess(p);
+  NewProcessSlot(1);
+  SetProcessStatus(1, 2);
+  SetProcessTool(1, 3);
+  SetProcessOpInfo(1, info);
 }
 
 }  // namespace bench

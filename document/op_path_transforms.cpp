@@ -185,24 +185,35 @@ void ExchangeToolSide(int16_t op) {
   SetOpInfo(op, info);
 }
 
-// A new stored path of kind 2 that survives its close, for replacing a stored path.
-bool OpenReplacement(CPath& out, int32_t type, int16_t* index) {
-  *index = ReserveFreePathIndex(2);
-  return *index >= 0 && out.open_ex(2, *index, false, 1, type);
-}
+// The operation's stored path (kind, slot of op) opened for reading beside a new stored path of
+// kind 2 that survives its close and will replace it. False (nothing open) when the operation
+// has no such path or no index is left.
+struct PathReplacement {
+  int16_t kind = 0;
+  int16_t key = -1;
+  int16_t index = -1;
+  CPath stored;
+  CPath out;
 
-void ReplaceStoredPath(int16_t kind, int16_t key, CPath& replacement, int16_t index) {
-  replacement.close();
-  DeleteStoredPath(kind, key);
-  MoveStoredPath(2, index, kind, key);
-}
-
-bool MainPathKey(int16_t op, int16_t kind, int16_t* key) {
-  const int32_t k = OpSlotPathIndex(kind, GetOpDataIndex(op));
-  if (k < 0 || !StoredPathExists(kind, int16_t(k))) return false;
-  *key = int16_t(k);
-  return true;
-}
+  bool Open(int16_t op, int16_t pathKind) {
+    kind = pathKind;
+    const int32_t k = OpSlotPathIndex(kind, GetOpDataIndex(op));
+    if (k < 0 || !StoredPathExists(kind, int16_t(k))) return false;
+    key = int16_t(k);
+    if (!stored.open_ex(kind, key, false, 0, 0)) return false;
+    index = ReserveFreePathIndex(2);
+    if (index >= 0 && out.open_ex(2, index, false, 1, stored.type())) return true;
+    stored.close();
+    return false;
+  }
+  // The new path takes the stored path's place.
+  void Commit() {
+    stored.close();
+    out.close();
+    DeleteStoredPath(kind, key);
+    MoveStoredPath(2, index, kind, key);
+  }
+};
 
 }  // namespace
 
@@ -230,19 +241,10 @@ void ReversePathInto(int16_t op, CPath& source, CPath& target, bool first) {
 }
 
 void ReverseStoredPath(int16_t op, int16_t kind) {
-  int16_t key = -1;
-  if (!MainPathKey(op, kind, &key)) return;
-  CPath stored;
-  if (!stored.open_ex(kind, key, false, 0, 0)) return;
-  CPath reversed;
-  int16_t index = -1;
-  if (!OpenReplacement(reversed, stored.type(), &index)) {
-    stored.close();
-    return;
-  }
-  ReversePathInto(op, stored, reversed, kind == kMainPathKind);
-  stored.close();
-  ReplaceStoredPath(kind, key, reversed, index);
+  PathReplacement r;
+  if (!r.Open(op, kind)) return;
+  ReversePathInto(op, r.stored, r.out, kind == kMainPathKind);
+  r.Commit();
 }
 
 void ReverseOpPath(int16_t op) {
@@ -262,16 +264,10 @@ void ReverseOpPathByLevel(int16_t op) {
   PushUndoState(kUndoOpPath);
   KeepOrDisposeOpToolSet(op);
   DupOpWithNewSlot(op);
-  int16_t key = -1;
-  if (!MainPathKey(op, kMainPathKind, &key)) return;
-  CPath stored;
-  if (!stored.open_ex(kMainPathKind, key, false, 0, 0)) return;
-  CPath output;
-  int16_t index = -1;
-  if (!OpenReplacement(output, stored.type(), &index)) {
-    stored.close();
-    return;
-  }
+  PathReplacement r;
+  if (!r.Open(op, kMainPathKind)) return;
+  CPath& stored = r.stored;
+  CPath& output = r.out;
   CPath level, link;
   level.open(2, -1);
   link.open(2, -1);
@@ -332,10 +328,9 @@ void ReverseOpPathByLevel(int16_t op) {
     (inLink ? link : level).append(f);
   }
   flush();
-  stored.close();
   level.close();
   link.close();
-  ReplaceStoredPath(kMainPathKind, key, output, index);
+  r.Commit();
   ExchangeToolSide(op);
 }
 
@@ -358,16 +353,10 @@ void ScaleOpPath(int16_t op, const OpScaleRequest& request) {
   DupOpWithNewSlot(op);
   if (gHooks.ensureToolSet) gHooks.ensureToolSet(op);
 
-  int16_t key = -1;
-  if (!MainPathKey(op, kMainPathKind, &key)) return;
-  CPath stored;
-  if (!stored.open_ex(kMainPathKind, key, false, 0, 0)) return;
-  CPath scaled;
-  int16_t index = -1;
-  if (!OpenReplacement(scaled, stored.type(), &index)) {
-    stored.close();
-    return;
-  }
+  PathReplacement r;
+  if (!r.Open(op, kMainPathKind)) return;
+  CPath& stored = r.stored;
+  CPath& scaled = r.out;
   trMatrix m;
   ScalingMatrix(m, TPt3d{fx, fy, fz});
   PathXform xf;
@@ -461,12 +450,11 @@ void ScaleOpPath(int16_t op, const OpScaleRequest& request) {
     auto it = remap.find(i);
     if (it != remap.end()) it->second = scaled.count() - 1;
   }
-  stored.close();
   if (gHooks.remapToolSet && !remap.empty()) {
     std::vector<std::pair<int32_t, int32_t>> pairs(remap.begin(), remap.end());
     gHooks.remapToolSet(op, pairs);
   }
-  ReplaceStoredPath(kMainPathKind, key, scaled, index);
+  r.Commit();
 }
 
 bool ReverseOpTileCommand(int16_t op) {
@@ -527,4 +515,35 @@ void ReverseSelectedOps(int32_t variant) {
     if (firstReversed == 0) firstReversed = op;
   }
   if (showing && firstReversed != 0) UtilityModule(0, firstReversed);
+}
+
+OpScaleRequest ScaleRequestFromValues(int32_t perAxis, const double* values) {
+  OpScaleRequest r;
+  if (!values) return r;
+  r.uniform = values[0];
+  if (perAxis != 0) {
+    r.mode = 2;
+    r.x = values[0];
+    r.y = values[1];
+    r.z = values[2];
+  } else {
+    r.mode = 1;
+    r.x = r.y = r.z = values[0];
+  }
+  return r;
+}
+
+int32_t qvi_DoOpReverseToolPath() {
+  ReverseSelectedOps(1);
+  return 0;
+}
+
+int32_t qvi_DoOpReverseToolPathHV() {
+  ReverseSelectedOps(2);
+  return 0;
+}
+
+int32_t qvi_DoOpScaleToolPath(int32_t perAxis, const double* values) {
+  if (values) ScaleSelectedOps(ScaleRequestFromValues(perAxis, values));
+  return 0;
 }

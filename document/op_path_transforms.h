@@ -69,3 +69,10 @@ bool ReverseOpByLevelTileCommand(int16_t op);
 void ScaleSelectedOps(const OpScaleRequest& request);
 // variant 1 reverse, 2 level-wise reverse; asks for confirmation unless silent or scripted.
 void ReverseSelectedOps(int32_t variant);
+
+// The plug-in entries. The scale request of values: per axis, values[0..2] are the X, Y and Z
+// percentages (values[0] also the uniform one); else values[0] is every percentage.
+OpScaleRequest ScaleRequestFromValues(int32_t perAxis, const double* values);
+int32_t qvi_DoOpReverseToolPath();
+int32_t qvi_DoOpReverseToolPathHV();
+int32_t qvi_DoOpScaleToolPath(int32_t perAxis, const double* values);

@@ -1,7 +1,6 @@
 #include "document/op_queries.h"
 
 #include "document/custom_fields.h"
-#include "document/lathe_clearance_settings.h"
 #include "document/op_info_setters.h"
 #include "document/op_kinds.h"
 #include "document/op_services.h"
@@ -64,7 +63,6 @@ PartMachiningDefaults GetPartMachiningDefaults() {
     return d;
   }
   d.altAllowanceOption = GetCheckSameAsEntry();
-  d.autoClearanceOption = GetLatheClearanceSettings().autoClearance;
   d.inch = PartUnitsInches();
   d.tolerance1 = d.tolerance2 = d.tolerance3 = GetPartMachiningTol();
   return d;

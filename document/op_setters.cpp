@@ -505,25 +505,22 @@ void MarkOpPathChanged(int16_t op) {
   ReportOpChanged(op);
 }
 
-void SetOpInfoBit(int16_t op, int32_t bit) {
+namespace {
+// Bits numbered as BitTst numbers them: bit 0 is the first byte's most significant bit.
+void ChangeOpInfoBit(int16_t op, int32_t bit, bool on) {
   if (op < 1 || op > kMaxOps || !OpBytes(op) || IsLatheOp(op)) return;
   trOpInfo info;
   GetOpInfo(&info, op);
   const int32_t at = OpInfoMill::ModBitsField(info).offset + bit / 8;
   if (at < 0 || at >= kOpInfoSize) return;
-  info.bytes[at] |= uint8_t(0x80u >> (bit % 8));
+  const uint8_t mask = uint8_t(0x80u >> (bit % 8));
+  info.bytes[at] = on ? uint8_t(info.bytes[at] | mask) : uint8_t(info.bytes[at] & ~mask);
   SetOpInfo(op, info);
 }
+}  // namespace
 
-void ClearOpInfoBit(int16_t op, int32_t bit) {
-  if (op < 1 || op > kMaxOps || !OpBytes(op) || IsLatheOp(op)) return;
-  trOpInfo info;
-  GetOpInfo(&info, op);
-  const int32_t at = OpInfoMill::ModBitsField(info).offset + bit / 8;
-  if (at < 0 || at >= kOpInfoSize) return;
-  info.bytes[at] &= uint8_t(~(0x80u >> (bit % 8)));
-  SetOpInfo(op, info);
-}
+void SetOpInfoBit(int16_t op, int32_t bit) { ChangeOpInfoBit(op, bit, true); }
+void ClearOpInfoBit(int16_t op, int32_t bit) { ChangeOpInfoBit(op, bit, false); }
 
 bool TestOpInfoBit(int16_t op, int32_t bit) {
   if (op < 1 || op > kMaxOps || !OpBytes(op) || IsLatheOp(op) || bit < 0 || bit > 7) return false;

@@ -69,13 +69,9 @@ bool HasProcessGeoAtSeveralZ(int16_t process) {
   MakeProcessProcGeo(process, primary, secondary);
   const int32_t n = primary ? primary->GetCount() : 0;
   if (n == 0) return false;
-  auto z = [&](int32_t i) {
-    TPt3d p;
-    return primary->GetStartPt(i, p) ? p.z : 0.0;
-  };
-  const double z0 = z(0);
+  const double z0 = GetProcGeoStartZ(*primary, 0);
   for (int32_t i = 1; i < n; ++i)
-    if (std::fabs(z(i) - z0) > xAccuracy) return true;
+    if (std::fabs(GetProcGeoStartZ(*primary, i) - z0) > xAccuracy) return true;
   return false;
 }
 
@@ -109,4 +105,16 @@ bool ProcessUsesAutoClearance(int16_t process) {
   trOpInfo info;
   GetProcessOpInfo(&info, process);
   return InfoUsesAutoClearance(info);
+}
+
+bool IsCurrentDrillNotMode6() {
+  trOpInfo info;
+  return Info(GetCurrentProcess(), info) && info.kind() == 0 &&
+         info.get(OpInfoField<int32_t>{3337}) != 6;
+}
+
+bool IsCurrentDrillWith3433() {
+  trOpInfo info;
+  return Info(GetCurrentProcess(), info) && info.kind() == 0 &&
+         info.get(OpInfoField<int32_t>{3433}) != 0;
 }

@@ -29,3 +29,7 @@ bool ProcessUsesDuz3Engine(int16_t process);
 bool IsProcessAutoClearance(int16_t process);
 // Only for a complete process.
 bool ProcessUsesAutoClearance(int16_t process);
+// The current process (the one whose dialog is open) is a drill process whose int32 at +3337
+// is not 6 / whose int32 at +3433 is not 0; false without a current process.
+bool IsCurrentDrillNotMode6();
+bool IsCurrentDrillWith3433();

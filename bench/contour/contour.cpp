@@ -147,12 +147,7 @@ Result Ours(int16_t wg, const std::vector<Pt>& pts) {
   info.set(OC::kXYPasses, int16_t(2));
   info.set(OC::kXYPassStep, kStep);
   info.set(OpInfoCommon::kTolerance, kTolerance);
-  for (int16_t p = 1; p <= kMaxProcesses; ++p)
-    if (GetProcessStatus(p) != 0) DeleteProcess(p);
-  NewProcessSlot(1);
-  SetProcessStatus(1, 2);
-  SetProcessTool(1, 3);
-  SetProcessOpInfo(1, info);
+  bench::MakeOnlyProcess(info);
 
   SetOpCreationAborted(false);
   std::vector<int16_t> ops;

@@ -6,7 +6,10 @@
 // micrometres with round joins: the first pass offset by -3 mm, each further pass by -2.4 mm
 // from the previous one, until empty. Prints per case the vertices, islands, rings of each side,
 // output features (ours) and vertices (Clipper), both times and their ratio, and for each side
-// the ratio of its 20,000-vertex time to its 2,000-vertex time.
+// the ratio of its 20,000-vertex time to its 2,000-vertex time. The whole-operation column runs
+// the advanced pocket's pass step on the same loops (levels, pass records, their finishing
+// steps) and makes the operations from the records; it prints the records, operations and
+// toolpath features made and the time.
 //   bench_pocket [folder]   (default: a new folder under /tmp)
 #include <polyclipping/clipper.hpp>
 
@@ -19,17 +22,26 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/wireframe_part.h"
 #include "document/op_info.h"
 #include "document/op_services.h"
 #include "document/opcreate/creation_state.h"
+#include "document/operations.h"
+#include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/loops/loop_interrupt.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
+#include "services/run_mode.h"
 #include "toolpaths/pocket/level_regions.h"
 #include "toolpaths/pocket/offset_levels.h"
+#include "toolpaths/pocket/pass_step.h"
+#include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/pocket_toolpath.h"
+#include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/pocket/pocket_fields.h"
 
 namespace {
@@ -85,8 +97,8 @@ struct Result {
   double seconds = 0;
 };
 
-Result Ours(const std::vector<Loop>& loops) {
-  trPockShapes set;
+// One region per loop, in a new path.
+void LoadLoops(const std::vector<Loop>& loops, trPockShapes& set) {
   if (!set.open_path()) bench::Fail("bench_pocket", "opening the region path");
   for (const Loop& l : loops) {
     trShape& s = AppendDefaultRegion(set.shapes);
@@ -94,6 +106,11 @@ Result Ours(const std::vector<Loop>& loops) {
     for (size_t k = 0; k < l.size(); ++k) set.path.append(Line(l[k], l[(k + 1) % l.size()]));
     s.last = set.path.count() - 1;
   }
+}
+
+Result Ours(const std::vector<Loop>& loops) {
+  trPockShapes set;
+  LoadLoops(loops, set);
   trOpInfo info;
   std::memset(&info, 0, sizeof info);
   info.setMachineType(0);
@@ -114,6 +131,51 @@ Result Ours(const std::vector<Loop>& loops) {
       }
   set.clear();
   return r;
+}
+
+struct Whole {
+  int records = 0;
+  int ops = 0;
+  long features = 0;
+  double seconds = 0;
+};
+
+// The whole operation of an advanced pocket on the loops: the pass step of the level and the
+// operations made from its records.
+Whole WholeOperation(const std::vector<Loop>& loops) {
+  trPockShapes set;
+  LoadLoops(loops, set);
+  NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
+  trOpInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.setMachineType(0);
+  info.setKind(2);
+  info.set(OpInfoCut::kPocketType, int32_t(1));
+  info.set(OpInfoCut::kAdvancedOffsetTrim, uint8_t(1));
+  info.set(OpInfoPocket::kStepOver, kStep);
+  info.set(OpInfoPocket::kNumCuts, uint16_t(1));
+  bench::MakeOnlyProcess(info);
+  trPassList list;
+  std::vector<int16_t> slots, ops;
+  const auto t0 = Clock::now();
+  RunPocketPassStep(set.shapes, set.path, kRadius, 0, 0, 1, info, 0, nullptr, 1, 0, list);
+  CreateOpsFromPassRecords(list, 1, slots);
+  Whole w;
+  w.seconds = bench::Seconds(t0, Clock::now());
+  w.records = int(list.size());
+  OpSlotsToOpList(slots, ops);
+  w.ops = int(ops.size());
+  for (int16_t op : ops) {
+    CPath p;
+    if (p.open(0, GetOpDataIndex(op))) {
+      w.features += p.count();
+      p.close();
+    }
+    KillOp(op);
+  }
+  for (trEntryHole& r : list) FreeLoopTreeNode(r);
+  set.clear();
+  return w;
 }
 
 Result Clipper(const std::vector<Loop>& loops) {
@@ -149,7 +211,10 @@ Result Clipper(const std::vector<Loop>& loops) {
 int main(int argc, char** argv) {
   bool removeDir = false;
   const std::string dir = bench::WorkFolder(argc, argv, "bench-pocket", &removeDir);
-  bench::OpenScratchPart(dir + "/part.kvx", "bench_pocket");
+  bench::OpenWireframePart(dir, "bench_pocket");
+  qvi_SetSilent(1);
+  InstallRegionEngineHooks();
+  InstallPocketEngineHooks();
   XAccuracyScope tol(0.001);
   SetCurOpCS(0);
   SetCurPathCS(0);
@@ -171,6 +236,10 @@ int main(int argc, char** argv) {
           vertices, islands ? 25 : 0, ours.rings, clip.rings, ours.output, clip.output, ours.seconds, clip.seconds,
           ours.seconds / clip.seconds);
       if (ours.rings == 0) std::printf("  ours made no ring: its times say nothing\n");
+      SetOpCreationAborted(false);
+      const Whole whole = WholeOperation(loops);
+      std::printf("  whole operation: %d pass records, %d operations, %ld toolpath features, %8.3f s\n",
+                  whole.records, whole.ops, whole.features, whole.seconds);
       if (vertices == 2000) {
         small[0] = ours;
         small[1] = clip;

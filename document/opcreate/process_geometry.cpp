@@ -51,6 +51,11 @@ TPt3d InCS(TPt3d pt, int16_t from, int16_t to) {
 
 }  // namespace
 
+double GetProcGeoStartZ(CProcGeo& holder, int32_t i) {
+  TPt3d p;
+  return holder.GetStartPt(i, p) ? p.z : 0.0;
+}
+
 void AppendOuterSquare(CPath& path, double z) {
   const TPt3d c[4] = {{-kSquareHalf, -kSquareHalf, z},
                       {-kSquareHalf, kSquareHalf, z},

@@ -50,6 +50,9 @@ class CProcGeo {
   // from its done flag): new outer shapes turn when the flag is clear, islands when it is set.
   void LoadShapesAtZ(const trOpInfo& info, trPockShapes& set);
 };
+// The Z of item i's start point; 0 when the holder gives none.
+double GetProcGeoStartZ(CProcGeo& holder, int32_t i);
+
 using ProcGeoPtr = std::shared_ptr<CProcGeo>;
 
 // Options of a shape holder, as one record.

@@ -410,7 +410,8 @@ void OpenProcessFileDialog() {
   if (wd <= 0) return;
   char folder[kZmkPathMax];
   if (zmk_getWDPath(wd, folder, sizeof folder) != noErr) return;
-  SaveFileLoc(-1, kProcessFileLocSlot, folder, CountedName(name).c_str());
+  SaveFileLoc(refnums.userDefaultsRefNum, kProcessFileLocSlot, folder,
+              CountedName(name).c_str());
   StoreProcessOpenOptions(ProcessOpenOptions{2, a, b}, kLoadPrefs);
   const std::string path = std::string(folder) + CountedName(name);
   LoadProcessFile(path.c_str(), 0, a == 0 ? 1 : 0, false, b, 1);
@@ -433,7 +434,8 @@ void SaveProcessFileDialog() {
   if (wd <= 0) return;
   char folder[kZmkPathMax];
   if (zmk_getWDPath(wd, folder, sizeof folder) != noErr) return;
-  SaveFileLoc(-1, kProcessFileLocSlot, folder, CountedName(name).c_str());
+  SaveFileLoc(refnums.userDefaultsRefNum, kProcessFileLocSlot, folder,
+              CountedName(name).c_str());
   if (!WriteProcessFile(name, wd, false, 1)) SysBeep(1);
   if (gMenuCheck) gMenuCheck();
   if (gMenuRebuild) gMenuRebuild();

@@ -51,10 +51,16 @@ struct ProcessFileHooks {
   // After processes came in: the turning CS of the current operation CS's work piece made
   // current when the first complete process is a lathe process; the lists redrawn.
   void (*selectTurningCS)() = nullptr;
-  // A mill process pasted into an empty list on a machine with a rotary axis: the current
-  // operation and path CS become the CS that suits the process's tool. Empty: the CSs stay.
+  // A mill process pasted into an empty list on a machine with a rotary axis (MachineDefHooks):
+  // the current operation and path CS become the CS that suits the process's tool. Empty: the
+  // CSs stay.
   void (*adoptProcessToolCS)(int16_t process) = nullptr;
   void (*refreshListWindows)() = nullptr;
+  // Whether utility markers apply to the process list (asked before and after a transfer);
+  // when that changed: the markers made from the selection's shape list (now true) or hidden
+  // and their shape list dropped (now false).
+  bool (*utilityMarkersApply)() = nullptr;
+  void (*utilityMarkersChanged)(bool now) = nullptr;
   // Whether this instance is the compacting instance (it writes no process-group block).
   bool (*isCompactor)() = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "document/processes/process_files.h"
+#include "geometry/machine_def_seam.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "services/alerts.h"
@@ -90,6 +91,7 @@ std::vector<uint8_t> VersionBytes() {
 
 bool CopyProcessesToPart(const IncomingProcesses& in, int16_t start, int32_t opt1, int32_t opt2) {
   const ProcessFileHooks& h = GetProcessFileHooks();
+  const bool markersBefore = h.utilityMarkersApply && h.utilityMarkersApply();
   if (h.clearToolMarks) h.clearToolMarks();
   if (GetCurrentProcess() > 0) CloseProcessDialogs(GetCurrentProcess());
 
@@ -170,6 +172,8 @@ bool CopyProcessesToPart(const IncomingProcesses& in, int16_t start, int32_t opt
   if (h.refreshListWindows) h.refreshListWindows();
   SetOpenedFromGroupId(0);
   if (GetFirstProcessMachineType() == 1 && h.selectTurningCS) h.selectTurningCS();
+  const bool markersNow = h.utilityMarkersApply && h.utilityMarkersApply();
+  if (markersNow != markersBefore && h.utilityMarkersChanged) h.utilityMarkersChanged(markersNow);
 
   if (skipped > 0) {
     KvLogInfo("%d incoming processes found no number up to 99 and were not added", skipped);
@@ -235,7 +239,9 @@ void PasteProcessesFromClipboard() {
   const ProcessFileHooks& h = GetProcessFileHooks();
   if (before == 2) {
     const int32_t after = GetFirstProcessMachineType();
-    if (after == 0 && h.adoptProcessToolCS && CountCompleteProcesses() <= 1)
+    const MachineDefHooks& machine = GetMachineDefHooks();
+    const bool rotary = machine.machineHasRotaryAxis && machine.machineHasRotaryAxis();
+    if (after == 0 && rotary && h.adoptProcessToolCS && CountCompleteProcesses() <= 1)
       h.adoptProcessToolCS(GetFirstCompleteProcess());
     if (after == 1 && h.selectTurningCS) h.selectTurningCS();
   }

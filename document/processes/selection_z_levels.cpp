@@ -35,17 +35,7 @@ void AddLine(CBox3d& box, int32_t slot, int16_t cs) {
 
 void AddCircle(CBox3d& box, int32_t slot, int16_t cs) {
   trCircle rec;
-  if (!GetCircleRecord(slot, false, rec)) return;
-  trCircle c;
-  CBox3d cb;
-  if (GetCircleInCS(slot, cs, c)) {
-    cb = CircleBox(c);
-  } else {
-    // Not parallel to cs: measured in its own CS and the box carried over.
-    cb = CircleBox(rec);
-    TransformBoxCS(cb, rec.cs, cs);
-  }
-  box.Extend(cb);
+  if (GetCircleRecord(slot, false, rec)) box.Extend(CircleBoxInCS(slot, rec, cs));
 }
 
 // The integers that tell a curve apart from the copies of it in other workgroups.

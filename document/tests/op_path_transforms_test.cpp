@@ -5,6 +5,7 @@
 #include "document/tests/undo/undo_fixture.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/tests/readers_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +16,11 @@
 
 namespace {
 
-CFeature Move(int32_t type, TPt3d a, TPt3d b) {
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
-CFeature Line(TPt3d a, TPt3d b) { return Move(kFeatLine, a, b); }
+using readtest::Arc;
+using readtest::Line;
+using readtest::Move;
 CFeature Rapid(TPt3d a, TPt3d b) { return Move(kFeatRapid, a, b); }
-CFeature CT(int32_t code) {
-  CFeature f;
-  MakeCToolFeature(code, TPt3d{0, 0, 0}, f);
-  return f;
-}
-CFeature Arc(TPt3d a, TPt3d b, TPt3d c, int32_t dir) {
-  CFeature f = Move(kFeatCircle, a, b);
-  f.u.std_feat.feat_type.acircle.radius = std::hypot(a.x - c.x, a.y - c.y);
-  f.u.std_feat.feat_type.acircle.centre[0] = c.x;
-  f.u.std_feat.feat_type.acircle.centre[1] = c.y;
-  f.u.std_feat.feat_type.acircle.centre[2] = c.z;
-  f.u.std_feat.feat_type.acircle.direction = dir;
-  return f;
-}
+CFeature CT(int32_t code) { return readtest::Control(code); }
 
 std::string Num(double v) {
   std::ostringstream s;
@@ -256,7 +238,7 @@ TEST_F(OpPathTransforms, ScaleFactorsFromPercentages) {
 }
 
 TEST_F(OpPathTransforms, AUniformScaleKeepsArcsAndClearanceHeightsInLinks) {
-  MakePathOp(1, {Rapid(P(10, 0, 5), P(10, 0, 0)), Arc(P(10, 0, 0), P(0, 10, 0), P(0, 0, 0), 1),
+  MakePathOp(1, {Rapid(P(10, 0, 5), P(10, 0, 0)), Arc(P(0, 0, 0), 10, 0, 90, 1),
                  CT(25), Rapid(P(0, 10, 0), P(0, 10, 1)), Rapid(P(0, 10, 1), P(20, 10, 1)),
                  CT(24), Line(P(20, 10, 1), P(20, 10, -2))});
   OpScaleRequest r;
@@ -269,6 +251,26 @@ TEST_F(OpPathTransforms, AUniformScaleKeepsArcsAndClearanceHeightsInLinks) {
                            "RAPID (20,0,10)-(20,0,0)", "ARC r=20 (20,0,0)-(0,20,0)", "CT25",
                            "RAPID (0,20,0)-(0,20,1)", "RAPID (0,20,1)-(40,20,1)",
                            "CT24", "LINE (40,20,2)-(40,20,-4)"}));
+}
+
+TEST_F(OpPathTransforms, ThePlugInScaleBuildsItsRequestFromTheValues) {
+  const double v[3] = {10, 20, 30};
+  const OpScaleRequest one = ScaleRequestFromValues(0, v);
+  EXPECT_EQ(one.mode, 1);
+  EXPECT_EQ(one.uniform, 10);
+  const OpScaleRequest axes = ScaleRequestFromValues(1, v);
+  EXPECT_EQ(axes.mode, 2);
+  EXPECT_EQ(axes.uniform, 10);
+  EXPECT_EQ(axes.x, 10);
+  EXPECT_EQ(axes.y, 20);
+  EXPECT_EQ(axes.z, 30);
+
+  MakePathOp(1, {Line(P(1, 0, 1), P(2, 0, 1))});
+  SetOpTileFlags(1, 2);
+  const double half[3] = {-50, -50, 0};
+  EXPECT_EQ(qvi_DoOpScaleToolPath(1, half), 0);
+  EXPECT_EQ(OpPath(1), (std::vector<std::string>{"LINE (0.5,0,1)-(1,0,1)"}));
+  EXPECT_TRUE(TestOpInfoBit(1, OpInfoMill::kModScaled));
 }
 
 TEST_F(OpPathTransforms, ScaleRequestsThatChangeNothing) {
@@ -291,12 +293,12 @@ TEST_F(OpPathTransforms, ScaleRequestsThatChangeNothing) {
 }
 
 TEST_F(OpPathTransforms, APerAxisScaleKeepsArcsInXYAndSegmentsTheRestWhenUneven) {
-  MakePathOp(1, {Arc(P(10, 0, 0), P(0, 10, 0), P(0, 0, 0), 1)});
+  MakePathOp(1, {Arc(P(0, 0, 0), 10, 0, 90, 1)});
   OpScaleRequest even{2, 0, 50, 50, 0};  // X and Y factor 2, Z 1
   ScaleOpPath(1, even);
   EXPECT_EQ(OpPath(1), (std::vector<std::string>{"ARC r=20 (20,0,0)-(0,20,0)"}));
 
-  MakePathOp(2, {Arc(P(10, 0, 0), P(0, 10, 0), P(0, 0, 0), 1)});
+  MakePathOp(2, {Arc(P(0, 0, 0), 10, 0, 90, 1)});
   OpScaleRequest uneven{2, 0, 50, 0, 0};  // X 2, Y 1: an ellipse of lines
   ScaleOpPath(2, uneven);
   const std::vector<std::string> t = OpPath(2);

@@ -167,6 +167,30 @@ class ProcMoveUndoState : public UndoState {
   ProcListSnapshot procs_;
 };
 
+// An edit of utility tools: the records and text pool of every set, exchanged with the live
+// sets on undo and on redo.
+class UTEditUndoState : public UndoState {
+ public:
+  UTEditUndoState() : UndoState(18, "UTEditUndoState") {}
+  ~UTEditUndoState() override {
+    DisposeUndoHandle(records_);
+    DisposeUndoHandle(pool_);
+  }
+  void Capture() override {
+    if (const auto build = GetUToolServiceHooks().buildSnapshot) build(&records_, &pool_);
+  }
+  void Swap() override {
+    if (const auto swap = GetUToolServiceHooks().swapSnapshot) swap(&records_, &pool_);
+  }
+  int32_t MemorySize() const override {
+    return HandleBytes(records_) + HandleBytes(pool_) + 32 + AttributeEditBytes();
+  }
+
+ private:
+  Handle records_ = nullptr;
+  Handle pool_ = nullptr;
+};
+
 template <class T>
 std::unique_ptr<UndoState> Make() {
   return std::make_unique<T>();
@@ -425,6 +449,7 @@ void RegisterDocumentUndoStates() {
   UndoStateFactoryRegistry::Register(6, &Make<OpMoveUndoState>);
   UndoStateFactoryRegistry::Register(7, &Make<ProcNewDelUndoState>);
   UndoStateFactoryRegistry::Register(8, &Make<ProcMoveUndoState>);
+  UndoStateFactoryRegistry::Register(18, &Make<UTEditUndoState>);
   UndoStateFactoryRegistry::Register(27, &Make<OpModCopyUndoState>);
   UndoStateFactoryRegistry::Register(30, &Make<CustomDataUndo>);
 }

@@ -101,6 +101,8 @@ bool IsProcessValid(int16_t n) {
   return code == kProcErrNone || code == kProcErrTypeGone;
 }
 
+bool qvi_ValidProcess(int16_t n) { return IsProcessValid(n); }
+
 namespace {
 
 constexpr double kSlack = 5e-5;

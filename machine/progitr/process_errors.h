@@ -32,6 +32,8 @@ void CollectProcessErrors(int16_t n, CErrList& list);
 void CollectAllProcessErrors(CErrList& list);
 // Valid: no code, or only code 8 (the plug-in type is gone but the mill process still works).
 bool IsProcessValid(int16_t n);
+// The plug-in form of IsProcessValid.
+bool qvi_ValidProcess(int16_t n);
 // False only when the process's drill cycle is a custom cycle that no plug-in provides.
 bool IsProcessDrillCycleAvailable(int16_t n);
 

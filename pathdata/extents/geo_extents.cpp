@@ -192,16 +192,7 @@ void GetWGExtents(int16_t wg, CBox3d& box, int32_t wp) {
     spin.Step();
     trCircle rec;
     if (!GetCircleRecord(s, false, rec) || IsDeletedStatus(rec.status) || !BelongsTo(rec.cs, wp)) continue;
-    trCircle c;
-    CBox3d cb;
-    if (GetCircleInCS(s, dcs, c)) {
-      cb = CircleBox(c);
-    } else {
-      // Not parallel to the display CS: measured in its own CS and the box carried over.
-      cb = CircleBox(rec);
-      TransformBoxCS(cb, rec.cs, dcs);
-    }
-    box.Extend(cb);
+    box.Extend(CircleBoxInCS(s, rec, dcs));
   }
   for (int32_t s = 1, n = GetCurveCount(false); s <= n; ++s) {
     spin.Step();
@@ -229,6 +220,15 @@ CBox3d CircleBox(const trCircle& c) {
     box.AddPoint({c.centre[0] + c.radius, c.centre[1] + c.radius, c.centre[2]});
   }
   return box;
+}
+
+CBox3d CircleBoxInCS(int32_t slot, const trCircle& rec, int16_t cs) {
+  trCircle c;
+  if (GetCircleInCS(slot, cs, c)) return CircleBox(c);
+  // Not parallel to cs: measured in its own CS and the box carried over.
+  CBox3d cb = CircleBox(rec);
+  TransformBoxCS(cb, rec.cs, cs);
+  return cb;
 }
 
 bool AnyListedWGHasSlots() {

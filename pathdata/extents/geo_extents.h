@@ -47,6 +47,8 @@ bool AnyListedWGHasSlots();
 // A circle record's box in its own CS: the sweep of an arc with the z of its ends, or the full
 // circle's square at the centre's z.
 CBox3d CircleBox(const trCircle& c);
+// The box in cs of the circle at slot of the current workgroup (rec its record).
+CBox3d CircleBoxInCS(int32_t slot, const trCircle& rec, int16_t cs);
 bool BoxExceedsXY(const CBox3d& box, double limit);
 // Calls "cbMacroShrinkWrap" with 0 (everything) or 1 (visible only) when one is registered.
 void NotifyShrinkWrap(bool visibleOnly);

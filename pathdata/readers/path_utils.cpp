@@ -100,6 +100,15 @@ int FindElementAtPoint(const TPt3d& p, CPath& path, int32_t& index, double& para
   return kLocOutside;
 }
 
+void WritePathWithCoord(CLoopReader& reader, CPath& out, int axis, double value) {
+  CFeature f;
+  for (reader.reset(); !reader.at_end(); reader.next()) {
+    reader.current(f);
+    f.set_coord(axis, value);
+    out.append(f);
+  }
+}
+
 bool FirstValidStart(const CFeature& a, const CFeature& b, const CFeature& c, TPt3d& out) {
   for (const CFeature* f : {&a, &b, &c})
     if (f->type != kFeatNothing) {

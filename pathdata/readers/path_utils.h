@@ -34,6 +34,9 @@ bool MotionPointNear(CPath& path, const CPathPos& position, TPt3d& out);
 // A reference whose entity's position in the current CS differs from point by more than the
 // tolerance in any coordinate becomes none. A reference that is none or names no entity is left.
 void DropConnectionIfApart(GeoRef& ref, const TPt3d& point, double tolerance);
+// Appends every element of the reader to out with coordinate axis (0 x, 1 y, 2 z) of both ends
+// set to value; elements without points are appended unchanged.
+void WritePathWithCoord(CLoopReader& reader, CPath& out, int axis, double value);
 // The start of the first of a, b, c that is not NOTHING.
 bool FirstValidStart(const CFeature& a, const CFeature& b, const CFeature& c, TPt3d& out);
 

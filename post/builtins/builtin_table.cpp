@@ -17,6 +17,8 @@
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/step_booleans.h"
+#include "post/flow/tool_keywords.h"
+#include "post/output/plane_state.h"
 #include "post/run/post_exception.h"
 
 namespace {
@@ -69,6 +71,8 @@ void FillTables() {
   RegisterMoveNumberBuiltins();
   RegisterDrillCycleBuiltins();
   RegisterStepBooleanBuiltins();
+  RegisterPlaneStateBuiltins();
+  RegisterToolKeywordBuiltins();
 }
 
 Tables& FilledTables() {

@@ -12,7 +12,9 @@
 #include "post/engine/format_output.h"
 #include "post/engine/math_operators.h"
 #include "post/flow/feed_output.h"
+#include "post/flow/post_op_queries.h"
 #include "post/flow/post_flow_services.h"
+#include "post/output/plane_state.h"
 #include "post/flow/post_flow_state.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
@@ -168,8 +170,9 @@ void C_SpindleOn() {
 void SelectPlane(int32_t plane) {
   const PlaneSet& p = Form().plane;
   const PlaneInfo& info = plane == 2 ? p.XZPlane : plane == 3 ? p.YZPlane : p.XYPlane;
+  // The plane changes first: a change it refuses writes no code.
+  SetPlane(plane);
   AddCommand(info.Code);
-  CodeState().CurrentPlane = plane;
 }
 void C_PlaneXY() { SelectPlane(1); }
 void C_PlaneXZ() { SelectPlane(2); }
@@ -357,11 +360,7 @@ void C_OutputCutFeed() {
   if ((!IsStepperPost() && PostOptionSet(26)) || CurrentMoveIsCutting()) C_OutputFeedModal();
 }
 void C_OutputClampedF() {
-  int32_t speed = OpRpm(CurWhichOp());
-  const int32_t max = PostRun().maxSpindleSpeed;
-  const int32_t min = CodeState().MinSpindleSpeed;
-  if (max > 0 && speed > max) speed = max;
-  if (speed < min) speed = min;
+  const int32_t speed = static_cast<int32_t>(ClampRPM(OpRpm(CurWhichOp())));
   Add("F", false);
   Add(FormatIntByName(speed, "F").c_str(), false);
 }

@@ -343,15 +343,11 @@ int16_t PeckCount(double depth, double peckDepth) {
 }
 
 double LevelAxisValue(double level) {
-  const PostOpInstance& op = CurGlobalOp();
-  const int32_t axis = DepthAxis();
-  const double p = MakeAxisVal(axis, 31).value;
-  const double q = MakeAxisVal(axis, 28).value;
-  const double z0 = GetOpPartZeroZ(op.op);
-  const trPostOperation* r = op.op > 0 ? FindPostOpRecord(OpInstID{op.op, op.inst}) : nullptr;
-  const double h = (r ? r->drillStartZ : 0.0) - z0;
-  const double t = std::fabs(h) > 0 ? (level - z0) / h : 0.0;
-  return p + (q - p) * t;
+  // Measured along the depth axis from the machine at the current move's end, whose tool tip
+  // stands at its feature's end in the operation's terms.
+  const int32_t state = EndState();
+  const double here = MakeAxisVal(DepthAxis(), state).value;
+  return here + (level - GetStepState(state).feat.feature.end().z);
 }
 
 void RegisterDrillCycleBuiltins() {

@@ -39,8 +39,7 @@ bool UsesStepperDrilling();
 
 // Number of pecks for a depth and a peck depth, as a 16-bit count (0 for a zero peck depth).
 int16_t PeckCount(double depth, double peckDepth);
-// A Z level of the loop operation mapped onto its depth axis, between the positions where its
-// cutting begins (the part-zero Z) and its first cut (the clearance value).
+// A Z level of the loop operation mapped onto its depth axis.
 double LevelAxisValue(double level);
 
 void RegisterDrillCycleBuiltins();

@@ -4,11 +4,13 @@
 #include <strings.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "document/op_info.h"
 #include "document/op_link_queries.h"
 #include "document/op_queries.h"
+#include "document/op_value_queries.h"
 #include "document/operations.h"
 #include "geometry/arc_measures.h"
 #include "geometry/plane_geom.h"
@@ -23,6 +25,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_op_cursor.h"
+#include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
 #include "post/run/post_op_records.h"
@@ -56,27 +59,11 @@ bool B_False() { return false; }
 bool B_True() { return true; }
 
 // ---- Loop context ----
-bool B_HoleOrPathDone() {
-  switch (PostLoopKind) {
-    case 7:
-      return HoleCycleDone();
-    case 0:
-      return false;  // no second-pass feature loop is open
-    default:
-      return !IsStepStateFilled(18);
-  }
-}
+bool B_HoleOrPathDone() { return PostLoopKind == 7 ? HoleCycleDone() : AtLastLoopStep(); }
 bool B_FirstLoopStep() {
-  switch (PostLoopKind) {
-    case 0:
-      return true;
-    case 4:
-      return false;
-    case 7:
-      return false;  // the hole loop of the legacy commands is not open
-    default:
-      return SameStepState(GetCurStepStateID(true, true), 0);
-  }
+  if (PassModeSet()) return GetPostLoopState().originIndex == 0;
+  if (PostLoopKind == 7) return false;  // the hole loop of the legacy commands is not open
+  return AtFirstLoopStep();
 }
 bool B_InHoleLoopFeatFlag();
 bool B_HasNextOp() { return GetNextOpNum(OpInstID{0, 1}, true).op > 0; }
@@ -131,6 +118,32 @@ bool B_NextStartsOffPart() {
   return next.op <= 0 || OpStartsOffPart(next.op);
 }
 
+// ---- Repeats of the working operation ----
+bool B_LastCut() { return GetPostLoopState().depthIndex == GetOpNumCuts(CurWhichOp().op) - 1; }
+bool B_DepthIndexZero() { return GetPostLoopState().depthIndex == 0; }
+bool B_FirstPass2Feature() {
+  const PostLoopState& loop = GetPostLoopState();
+  return loop.inPass2FeatLoop != 0 && loop.originIndex == 0;
+}
+bool B_RotaryIndexAtCount() {
+  const trPostOperation* r = Record(CurWhichOp());
+  return GetPostLoopState().rotationIndex >= (r ? r->rotaryRepeats : 0);
+}
+
+// ---- Events at the current step ----
+bool AtMarker(std::initializer_list<const char*> names) {
+  const CFeature& f = CurrentMoveFeature();
+  if (f.type != kFeatMarker) return false;
+  for (const char* n : names)
+    if (f.is_marker(n)) return true;
+  return false;
+}
+bool B_AtToolpathEndEvent() {
+  return AtMarker({"MRK.PI.Toolpath End", "MRK.PI.Repeat End", "MRK.PI.EndMillDrillHole"});
+}
+bool B_AtCannedPathEnd() { return AtMarker({"MRK.PI.EndCannedPath", "MRK.PI.Toolpath End"}); }
+bool B_AtCannedPathEndEvent() { return AtMarker({"CannedPathEnd", "MRK.PI.EndMillDrillHole"}); }
+
 // ---- Current step and feature ----
 bool B_ArcWithinLimits() {
   const PostProcessor* def = Def();
@@ -183,6 +196,12 @@ bool B_ArcCW() {
   return clockwise != ArcPlaneMirrored();
 }
 bool B_ArcCCW() { return !B_ArcCW(); }
+// A circle in the current plane whose ends agree in X and Y.
+bool B_LatheCircleFlat() {
+  if (!B_CircleInCurrentPlane()) return false;
+  const CFeature& f = CurrentMoveFeature();
+  return std::fabs(f.start().x - f.end().x) <= 1e-4 && std::fabs(f.start().y - f.end().y) <= 1e-4;
+}
 bool B_FeatureFlatInY() {
   const CFeature& f = CurrentMoveFeature();
   return std::fabs(f.start().y - f.end().y) < 1e-4;
@@ -289,6 +308,14 @@ void RegisterStepBooleanBuiltins() {
       {513, &B_State17FlagOnly},
       {138, &B_FeatureEndsAtNext},
       {280, &B_FeatureTypeIs},
+      {90, &B_LatheCircleFlat},
+      {268, &B_LastCut},
+      {109, &B_DepthIndexZero},
+      {524, &B_FirstPass2Feature},
+      {246, &B_RotaryIndexAtCount},
+      {470, &B_AtToolpathEndEvent},
+      {496, &B_AtCannedPathEnd},
+      {518, &B_AtCannedPathEndEvent},
   };
   for (const Row& r : kRows) SetBooleanBuiltin(r.id, r.fn);
 }

@@ -5,6 +5,8 @@
 #include "document/op_queries.h"
 #include "document/op_setters.h"
 #include "post/flow/arc_words.h"
+#include "post/flow/op_tool_axis.h"
+#include "post/output/plane_state.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_services.h"
@@ -147,6 +149,8 @@ void BeginPostOp(bool advancing) {
   }
   ReleaseToolpathIterator();
   ResetArcMemory(kArcWordForgotten);
+  ResetMachiningPlaneCache();
+  ClearSpindleCAxisMode();
   SetPostPass2(false);
   const OpInstID leaving = Id(BuiltinState().iGlobalOp.second);
   const OpInstID entering = Id(BuiltinState().iGlobalOp.first);

@@ -545,6 +545,7 @@ void ClearStepStates() {
   PostPass2 = false;
   // Written values belong to the machine of these states: nothing stays pending.
   ResetAxisWordState();
+  ResetMachiningPlaneCache();
 }
 
 void InstallStepStateHooks() {

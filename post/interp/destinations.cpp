@@ -8,7 +8,12 @@
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/interp/eval_stacks.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_step_states.h"
 #include "post/interp/post_frames.h"
+#include "post/output/axis_output_info.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/output_mode.h"
 #include "post/output/post_output.h"
 
 using namespace Korvanex::PostEngine;
@@ -69,9 +74,44 @@ void FormatedNumberDestination::operator()(PostMathStack& s) const {
 
 void RepeatInfoDestination::operator()(PostMathStack& s) const { SetRepeatValue(name, s.PopResult().value); }
 
+namespace {
+
+// The output of the current output mode that an axis name or a word label names.
+std::shared_ptr<CPostAxisOutputInfo> OutputNamed(const std::string& name, bool byLabel) {
+  for (const auto& o : PostOutputMode().outputs) {
+    if (!o) continue;
+    if (!byLabel && o->name == name) return o;
+    if (byLabel && (o->labels.feed == name || o->labels.rapid == name || o->labels.feedInc == name ||
+                    o->labels.rapidInc == name))
+      return o;
+  }
+  return nullptr;
+}
+
+// The axis value a computed number carries: its axis and conversion state, or a plain number.
+AxisVal AxisValOfMathVal(const MathVal& v) {
+  if (!v.axis) return AxisVal(v.value, nullptr);
+  AxisVal a(v.value, OutputNamed(v.axis->axisName, false));
+  a.provenance.stateID = v.axis->stepperState;
+  a.provenance.flags.applied = v.axis->flags;
+  return a;
+}
+
+}  // namespace
+
 void AxisLabelDestination::operator()(PostMathStack& s) const {
-  // The axis output model that writes an axis value under its label is not part of the run yet.
-  s.PopResult();
+  const MathVal x = s.PopResult();
+  AxisVal v = AxisValOfMathVal(x);
+  if (!v.info || AxisOutputLabel(*v.info) != label) {
+    EnterStepState(GetCurStepStateID(false, true));
+    const auto output = OutputNamed(label, true);
+    if (!output) return;  // a label of no axis: nothing is written
+    // The number stands in output form already: the four conversions count as applied.
+    v = AxisVal(x.value, output);
+    for (int32_t bit : {kAxisUnits, kAxisOffset, kAxisDiameter, kAxisScale})
+      AxisValFlags::Assign(v.provenance.flags.applied, bit, true);
+  }
+  OutputAxisWord(v, mode, true);
 }
 
 void AxisOffsetDestination::operator()(PostMathStack& s) const {

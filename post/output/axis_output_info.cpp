@@ -36,7 +36,12 @@ bool AssumeCylindricalInterp() {
 PE::FormatPtr LabelFormat(const std::string& label) {
   const auto& def = PE::PostFormPtr();
   if (def) {
-    const auto it = def->formats.find(label);
+    // A label may carry the blank that parts it from the word before; its format is named by
+    // the label's letters, as every other label format is found.
+    const size_t first = label.find_first_not_of(" \t");
+    const size_t last = label.find_last_not_of(" \t");
+    const std::string key = first == std::string::npos ? std::string() : label.substr(first, last - first + 1);
+    const auto it = def->formats.find(key);
     if (it != def->formats.end()) return PE::LabelFormatForUnits(it->second);
   }
   return PE::Format::Empty();

@@ -9,9 +9,12 @@
 #include "machine/tree/tree_tools.h"
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/steppers/stepper_events.h"
+#include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
+#include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_prog_itr.h"
@@ -19,6 +22,7 @@
 #include "post/interp/eval_stacks.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/output_mode.h"
+#include "post/output/plane_state.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_kinematic_tree.h"
 #include "post/output/post_output.h"
@@ -136,14 +140,15 @@ bool LinearSlotFree(const std::list<PendingOutput>& list, const PostAxisOutput& 
 // Moves the interpolation set's linear axes so that the reference frame of the output reaches p
 // in its origin frame (the rotary axes held). The measured position is affine in the linear
 // axis values, so one step of Newton's method on a least-squares system solves it.
-void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target) {
+template <typename Measure>
+void SolveLinearAxes(const Measure& measure, const TPt3d& target) {
   const InterpSet& set = PostInterpolationSet().Axes();
   std::vector<MachTree::AxisNode*> axes;
   for (const InterpSetAxis& a : set.linear)
     if (a.node) axes.push_back(a.node.get());
   if (axes.empty()) return;
   for (int pass = 0; pass < 2; ++pass) {
-    const TPt3d p0 = MeasuredPosition(o, rec, false);
+    const TPt3d p0 = measure();
     const double r[3] = {target.x - p0.x, target.y - p0.y, target.z - p0.z};
     if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) <= 1e-13) return;
     const size_t n = axes.size();
@@ -151,7 +156,7 @@ void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
     for (size_t j = 0; j < n; ++j) {
       const double v = axes[j]->state();
       axes[j]->set_state(v + 1.0);
-      const TPt3d p1 = MeasuredPosition(o, rec, false);
+      const TPt3d p1 = measure();
       axes[j]->set_state(v);
       J[0][j] = p1.x - p0.x;
       J[1][j] = p1.y - p0.y;
@@ -179,6 +184,10 @@ void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
     for (size_t j = 0; j < n; ++j)
       if (std::fabs(A[j][j]) >= 1e-15) axes[j]->set_state(axes[j]->state() + A[j][3] / A[j][j]);
   }
+}
+
+void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const TPt3d& target) {
+  SolveLinearAxes([&] { return MeasuredPosition(o, rec, false); }, target);
 }
 
 void ApplyOutputsTo(std::list<PendingOutput>& list, MachTree::NamedAxisVals& values) {
@@ -364,7 +373,8 @@ void FlushPendingOutputs() {
   if (t.pending.empty()) return;
   for (const PendingOutput& e : t.pending)
     if (e.value.info) t.tracked.erase(e.value.info->name);
-  ApplyOutputsTo(t.pending, t.current);
+  // Outside a run there is no machine to place: the written values are only forgotten.
+  if (PostKinematicTree().Root()) ApplyOutputsTo(t.pending, t.current);
   t.pending.clear();
 }
 
@@ -521,6 +531,33 @@ TPt3d RotaryValuesAt(int32_t s) {
     if (PostInterpolationSet().CheckRotary(i, s)) SetCoord(p, i, RotaryValueAt(i, s).value);
   return p;
 }
+AxisVal ValueInFrames(double x, int32_t i, int32_t s, const std::string& first, const std::string& second) {
+  if (!PostInterpolationSet().CheckLinear(i, s)) return AxisVal(0.0, nullptr);
+  const PostAxisOutput o = LinearOutputAt(i, s);
+  const AxisStateRecord& rec = GetStepState(s);
+  const AxisStateContext c = StateContextOf(rec);
+  const NodePtr a = FindPostNode(PostKinematicTree(), first, c);
+  const NodePtr b = FindPostNode(PostKinematicTree(), second, c);
+  if (!a || !b) ThrowPostException("Invalid nodes");
+  SetAxisVals(rec.axisValues);
+  StateToolMount mount(rec);
+  auto measure = [&] {
+    trMatrix m;
+    MachTree::GetNodeTransform(*a, *b, m);
+    return Translation(m);
+  };
+  TPt3d p = measure();
+  SetCoord(p, o->component, x);
+  SolveLinearAxes(measure, p);
+  AxisVal v = OutputValueAtState(o, rec);
+  v.provenance.stateID = s;
+  return v;
+}
+
+AxisVal ToolTipValue(double x, int32_t i, int32_t s) {
+  return ValueInFrames(x, i, s, "PostEngine.ROTATED.TOOL.TIP", "PostEngine.ROTATED.CUTTINGCS");
+}
+
 AxisVal RelativeValue(const AxisVal& v) {
   if (CodeState().AbsoluteMode) return v;
   AxisVal r = v;
@@ -725,6 +762,12 @@ void OutputRotaryAxis(int32_t i, int32_t state, int32_t mode) {
   OutputAxis(RotaryOutputAt(i, state), state, mode);
 }
 
+int32_t DepthAxisIndex(const OpInstID& op) { return IsPostableLatheOp(op.op) ? 1 : GetOpToolAxisIndex(op); }
+
+void OutputDepthAxis(int32_t state, int32_t mode) {
+  OutputLinearAxis(DepthAxisIndex(OpInstID{CurWhichOp().op, CurWhichOp().inst}), state, mode);
+}
+
 AxisValuePair RotaryOutputValue(const PostAxisOutput& output, int32_t state, bool) {
   AxisValuePair p;
   if (!output) return p;
@@ -770,7 +813,7 @@ AxisVal RotaryDirection(AxisVal t, AxisVal c, bool rv, bool n) {
     r.value = d * (360.0 - a);
     return r;
   }
-  (void)n;  // the label negation of the C axis applies on lathe posts only (no such label yet)
+  if (n && CAxisLabelNegates()) rv = !rv;
   if (std::fabs(t.value - c.value) > tol) r.provenance.negativeDirection = ((c.value > t.value) != rv);
   else if (std::fabs(c.value) > tol) r.provenance.negativeDirection = ((c.value < 0) != rv);
   return r;
@@ -823,5 +866,10 @@ void InstallAxisWordHooks() {
   };
   h.SetAxisSignReversed = [](int32_t slot, bool reversed) { SetAxisNegateFlag(slot, reversed); };
   h.AxisTracking = [] { return OutputTrackingOn(); };
+  h.OpPostKind = [](const PostOpInstance& op) { return DepthAxisIndex(OpInstID{op.op, op.inst}); };
+  h.ArcPlaneMirrored = [] { return ArcReversed(); };
+  h.OpPlane = [](const PostOpInstance& op) {
+    return op.op == CurGlobalOp().op && op.inst == CurGlobalOp().inst ? GetPlaneForPost() : 1;
+  };
   SetPostFlowHooks(h);
 }

@@ -13,6 +13,7 @@
 
 struct CPostAxisOutputInfo;
 struct AxisStateRecord;
+struct OpInstID;
 struct TPt3d;
 using PostAxisOutput = std::shared_ptr<CPostAxisOutputInfo>;
 
@@ -81,6 +82,11 @@ AxisVal RotaryValueAtIfPresent(int32_t i, int32_t s);
 AxisVal LinearMove(int32_t i, int32_t s);
 AxisVal RotaryMove(int32_t i, int32_t s);
 TPt3d RotaryValuesAt(int32_t s);
+// The output value of linear slot i at state s when the first frame stands at x along the
+// output's coordinate in the second frame (the interpolation set solved for it); a value 0
+// without output for an empty slot. ToolTipValue: the tool tip in the cutting frame.
+AxisVal ValueInFrames(double x, int32_t i, int32_t s, const std::string& first, const std::string& second);
+AxisVal ToolTipValue(double x, int32_t i, int32_t s);
 // In incremental mode the value less the current one; in absolute mode unchanged.
 AxisVal RelativeValue(const AxisVal& v);
 
@@ -117,6 +123,10 @@ void OutputAxisWord(AxisVal v, int32_t mode, bool remember);
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode);
 void OutputLinearAxis(int32_t i, int32_t state, int32_t mode);
 void OutputRotaryAxis(int32_t i, int32_t state, int32_t mode);
+// The linear axis an operation's depth runs along: Y (1) for a postable lathe operation, else
+// the axis along its tool; and its word for the addressed operation.
+int32_t DepthAxisIndex(const OpInstID& op);
+void OutputDepthAxis(int32_t state, int32_t mode);
 // The value a rotary output writes at a stepper state.
 AxisValuePair RotaryOutputValue(const PostAxisOutput& output, int32_t state, bool useCommandFormat);
 AxisVal RotaryDirection(AxisVal target, AxisVal current, bool reverse, bool negateCheck);

@@ -1,18 +1,36 @@
 #include "post/output/output_settings.h"
 
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "geometry/coord_systems.h"
+#include "machine/progitr/post_itr_data.h"
+#include "platform/vecmat.h"
+#include "post/builtins/code_output.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/op_tool_axis.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/output/axis_output_info.h"
 #include "post/output/output_mode.h"
+#include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
+
+namespace PE = Korvanex::PostEngine;
 
 PostOutputSettings& PostOutput() {
   static PostOutputSettings s;
   return s;
 }
 
-void ResetPostOutputSettings() { PostOutput() = PostOutputSettings{}; }
+void ResetPostOutputSettings() {
+  PostOutput() = PostOutputSettings{};
+  ResetRequestedOutputMode();
+}
 
 void SetLegacyOutputMode(int32_t mode) {
+  if (!PostUsesLegacyModeCommands()) ThrowPostException("Post that supposedly doesn't use legacy modes used one");
+  if (mode == PostRun().legacyOutputMode) return;
   PostRun().legacyOutputMode = mode;
-  PostOutputMode().MarkDirty();
+  ClearOutputModeForLegacy();
 }
 
 void SetLegacyPolar(bool on) {
@@ -30,9 +48,11 @@ void SetStartFrameFlag(bool on) {
   PostOutputMode().MarkDirty();
 }
 
-void SetAxisLabelOverride(int32_t component, const std::string& label) {
+bool SetAxisLabelOverride(int32_t component, const std::string& label) {
+  if (label.empty()) return false;
+  if (component >= 0 && component <= 5) PostOutputMode().MarkDirty();
   PostOutput().labelOverrides[component] = label;
-  PostOutputMode().MarkDirty();
+  return true;
 }
 
 void SetRotaryDirectionOverride(bool all, const std::string& axis, bool active, bool value) {
@@ -46,10 +66,70 @@ void SetRotaryDirectionOverride(bool all, const std::string& axis, bool active, 
   PostOutputMode().Reset();
 }
 
-bool LegacyModesApply(int16_t) { return false; }
-bool RotatedOpTest(const OpInstID&) { return false; }
+namespace {
+std::string& RequestedMode() {
+  static std::string name;
+  return name;
+}
+}  // namespace
 
-const std::string& GetRequestedOutputMode() {
-  static const std::string none;
-  return none;
+bool PostUsesLegacyModeCommands() {
+  const auto& def = PE::PostFormPtr();
+  return def && def->formInfo.useLegacyModeCommands && !def->formInfo.useStepLoops && !forceUseStepLoops;
+}
+
+bool SameMovementCommand(const PE::Command& a, const PE::Command& b) {
+  return a.letter == b.letter && a.number == b.number && a.useNumber == b.useNumber;
+}
+
+const std::string& GetRequestedOutputMode() { return RequestedMode(); }
+
+void SetOutputMode(const std::string& name) {
+  if (!name.empty() && PostUsesLegacyModeCommands())
+    ThrowPostException("Post that supposedly uses legacy modes called SetOutputMode");
+  if (name == RequestedMode()) return;
+  const auto& def = PE::PostFormPtr();
+  if (def) {
+    for (const PE::ModeCommandData& d : def->modeMovementCommands) {
+      if (d.modeName != name) continue;
+      // A motion command the new mode writes alike stays in force; otherwise the next motion
+      // writes its command again.
+      const PE::LinearMovementCommands& now = PostOutputMode().MovementCommands();
+      int32_t& motion = CodeState().MotionMode;
+      if ((motion == 1 && SameMovementCommand(d.commands.Rapid, now.Rapid)) ||
+          (motion == 0 && SameMovementCommand(d.commands.Feed, now.Feed)))
+        motion = -1;  // no motion command in force
+      break;
+    }
+  }
+  PostOutputMode().MarkDirty();
+  ResetMachiningPlaneCache();
+  RequestedMode() = name;
+}
+
+void ClearOutputModeForLegacy() {
+  if (!PostUsesLegacyModeCommands()) ThrowPostException("Supposedly 'better' post called legacy mode command!");
+  PostOutputMode().MarkDirty();
+  RequestedMode().clear();
+}
+
+void ResetRequestedOutputMode() { RequestedMode().clear(); }
+
+bool LegacyModesApply(int16_t op) {
+  if (!PostUsesLegacyModeCommands()) return false;
+  if (PostRun().legacyOutputMode != 6) return true;
+  if (op == 0) return false;
+  const OpInstID k{op, 1};
+  if (UsesRotatedFrame(k)) return true;
+  const PostOutputSettings& s = PostOutput();
+  if (s.csOffset || s.workplaneOffset) return true;
+  return s.rotatedOpDetection && RotatedOpTest(k);
+}
+
+bool RotatedOpTest(const OpInstID& op) {
+  PostOpStartState start;
+  if (!GetOpStartState(op, start) || !start.interp.angles) return false;
+  if (op.op <= 0 || GetOpMachineType(op.op) != 0) return false;
+  const trMatrix* m = GetCSMatrix(GetOpCS(op.op));
+  return m && !MatrixPlanar(*m);
 }

@@ -20,6 +20,7 @@
 #include "post/flow/feed_output.h"
 #include "post/flow/post_op_conditions.h"
 #include "post/output/axis_value_queries.h"
+#include "post/output/plane_state.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
 #include "post/flow/post_toolpath_iterators.h"
@@ -97,6 +98,7 @@ void SetUpAfterLoading() {
   ResetFeedOutput();
   InstallArcWordHooks();
   ResetArcMemory(-kArcWordForgotten);
+  ResetPlaneState();
   PostToolChangeGrouping().clear();
   ClearToolpathIteratorState();
   ResetLineEndState();

@@ -807,23 +807,23 @@ resource 'STR#' (10, "Template names") {
 resource 'STR#' (146, "Thread milling alerts") {
 	{	/* array StringArray: 33 elements */
 		/* [1] */
-		"",
+		"The operation could not be made: no process was given.",
 		/* [2] */
 		"",
 		/* [3] */
-		"",
+		"The operation's tool is missing or is not a valid tool.",
 		/* [4] */
 		"",
 		/* [5] */
-		"",
+		"There are no faces to machine.",
 		/* [6] */
-		"",
+		"No shape is selected.",
 		/* [7] */
-		"",
+		"One shape is selected and no target point was given.",
 		/* [8] */
-		"",
+		"An odd number of shapes is selected.",
 		/* [9] */
-		"",
+		"There is not enough memory for the cut buffers.",
 		/* [10] */
 		"",
 		/* [11] */
@@ -835,7 +835,7 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [14] */
 		"",
 		/* [15] */
-		"",
+		"The operation number does not name a valid operation.",
 		/* [16] */
 		"The tool is too large for this thread: its centre would not clear the thread diameter.",
 		/* [17] */
@@ -845,7 +845,7 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [19] */
 		"A toolpath of the new operations failed the toolpath check; the operations were left without toolpaths.",
 		/* [20] */
-		"",
+		"The process's tool cannot cut it: it is not a mill tool, or its radius is smaller than the cut tolerance.",
 		/* [21] */
 		"",
 		/* [22] */
@@ -857,7 +857,7 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [25] */
 		"",
 		/* [26] */
-		"",
+		"The boundary chains cross each other.",
 		/* [27] */
 		"",
 		/* [28] */

@@ -1,3 +1,4 @@
+#include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/contour/contour_finish.h"
 
 #include <algorithm>
@@ -25,12 +26,6 @@
 namespace OC = OpInfoContour;
 
 namespace {
-
-struct TempPath {
-  CPath p;
-  TempPath() { p.open(2, -1); }
-  ~TempPath() { p.close(); }
-};
 
 TPt3d Rotate(const TPt3d& p, const TPt3d& about, double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
@@ -138,7 +133,7 @@ int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& set
   const int32_t tool = GetOpTool(op);
   const int16_t slot = GetOpDataIndex(op);
   if (slot < 0 || !StoredPathExists(kOpPathToolpath, slot)) return 0;
-  TempPath src;
+  ScratchPath src;
   {
     CPath stored;
     if (!stored.open_ex(kOpPathToolpath, slot, false, 0, 0)) return 0;
@@ -149,7 +144,7 @@ int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& set
     stored.copy_to(src.p);
     stored.close();
   }
-  TempPath N, S, W;
+  ScratchPath N, S, W;
   const double f = std::max(GetOpInfoTolerance(info), xAccuracy);
   const double zTop = info.get(OC::kZTop), zBottom = info.get(OC::kZBottom);
   const double cut = info.get(OC::kCutDepth);
@@ -168,7 +163,7 @@ int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& set
   int32_t J = NextShapeJmpStart, K = NextShapeJmpStart;
   StopPoll poll;
   std::vector<std::shared_ptr<trShape>> shapes;
-  TempPath shapePath;
+  ScratchPath shapePath;
   const int32_t n = src.p.count();
   int32_t pos = 0;
 
@@ -203,7 +198,7 @@ int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& set
     int32_t endIndex = LastMotionIndex(S.p);
     if (stock && endIndex >= 0 && S.p.last_point(&end, nullptr)) sets.CollectRegionShapes(end.z, shapes, shapePath.p);
     ContourLinkDesc link{&shapes, 0, int32_t(shapes.size()) - 1, &shapePath.p, -1};
-    TempPath U, Q;
+    ScratchPath U, Q;
     StripSegmentEnds(S.p, U.p);
     WriteContourEntry(op, info, tool, side, S.p, Q.p, &link, reversed);
     U.p.copy_to(Q.p);

@@ -196,16 +196,7 @@ void CreateContourOpsForProcess(int16_t p, bool engineFlag, bool passFlag, std::
         RegenerateContourOp(op, p, engineMode, passFlag);
       }
     }
-    if (IsOpCreationAborted()) {
-      for (int16_t op : ops) {
-        const int16_t slot = GetOpDataIndex(op);
-        if (slot >= 0) {
-          DeleteStoredPath(kOpPathToolpath, slot);
-          DeleteStoredPath(6, slot);
-        }
-        SetOpStatus(op, 1);
-      }
-    }
+    if (IsOpCreationAborted()) DiscardOpPaths(ops);
     ApplyFloorStock(ops);
     FinishContourOpsList(ops);
   } else if (solids) {

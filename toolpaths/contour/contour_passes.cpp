@@ -20,12 +20,6 @@
 
 namespace {
 
-struct TempPath {
-  CPath p;
-  TempPath() { p.open(2, -1); }
-  ~TempPath() { p.close(); }
-};
-
 // A start/end marker pair around what is written while it lives; a null scope writes nothing.
 class MarkMoves {
  public:
@@ -102,7 +96,7 @@ void WriteContourEntry(int16_t op, const trOpInfo& info, int32_t tool, int32_t s
 
   if (!Filled(e1) && !Filled(e2) && !Filled(e3)) {
     AppendStartNodeAt(op, first);
-    TempPath approach;
+    ScratchPath approach;
     BuildPassEntry(side == 1 ? 1 : 0, firstFeature, info, tool, approach.p);
     if (!approach.p.has_no_moves(false)) {
       MarkMoves entry(O, StartEntryCT, EndEntryCT, feedPair);
@@ -133,9 +127,9 @@ void AppendSpringPasses(const trOpInfo& info, CPath& A, CPath& B) {
   SpringSettings s;
   s.count = count;
   s.link_mode = IsOpInfoDrillSpecial(info) ? 1 : 0;
-  TempPath t;
+  ScratchPath t;
   // The builder reads A while it writes: work from a copy so that A may be B.
-  TempPath source;
+  ScratchPath source;
   A.copy_to(source.p);
   if (!BuildSpringPasses(first, index, nullptr, s, source.p, t.p)) return;
   TPt3d last, start;
@@ -202,7 +196,7 @@ void ExtendByOverlap(CPath& pass, bool closed, double overlap) {
   TPt3d last;
   int32_t index = -1;
   if (!pass.last_point(&last, &index)) return;
-  TempPath run;
+  ScratchPath run;
   TPt3d end;
   int32_t endIndex = index;
   if (OffsetLoopFromPoint(last, index, nullptr, overlap, pass, run.p, end, endIndex, false))
@@ -212,7 +206,7 @@ void ExtendByOverlap(CPath& pass, bool closed, double overlap) {
 // Entry and moved pass written into a fresh path and joined onto Q.
 void EnterAndJoin(int16_t op, const trOpInfo& info, int32_t tool, int32_t side, CPath& moved,
                   bool reversed, CPath& Q, int mode) {
-  TempPath s;
+  ScratchPath s;
   WriteContourEntry(op, info, tool, side, moved, s.p, nullptr, reversed);
   moved.copy_to(s.p);
   JoinOrCopy(Q, s.p, mode);
@@ -226,7 +220,7 @@ bool BuildZigZagDepthPasses(int16_t op, const trOpInfo& info, int32_t tool, int3
   ExtendByOverlap(pass, closed, overlap);
   if (n <= 1) return false;
   const int32_t side0 = side;
-  TempPath r, q, moved;
+  ScratchPath r, q, moved;
   pass.copy_reversed_to(r.p);
   CPath* cur = &pass;
   CPath* other = &r.p;
@@ -240,7 +234,7 @@ bool BuildZigZagDepthPasses(int16_t op, const trOpInfo& info, int32_t tool, int3
     MoveDown(*cur, moved.p, i * d);
     EnterAndJoin(op, info, tool, side, moved.p, reversed, q.p, mode);
     if (i < n - 1) {
-      TempPath level;
+      ScratchPath level;
       moved.p.copy_to(level.p);
       WriteContourExit(info, side, level.p, q.p, nullptr);
     }
@@ -257,7 +251,7 @@ int32_t BuildRampedDepthPasses(int16_t op, trOpInfo& info, int32_t tool, int32_t
   info.set(OpInfoContour::kSpringPasses, int16_t(0));
   TPt3d first;
   pass.first_point(&first, nullptr);
-  TempPath r, ramp, q, moved;
+  ScratchPath r, ramp, q, moved;
   auto rampOf = [&](CPath& from, CPath& to) {
     to.clear();
     from.copy_to(to);
@@ -266,13 +260,13 @@ int32_t BuildRampedDepthPasses(int16_t op, trOpInfo& info, int32_t tool, int32_t
   };
   rampOf(pass, ramp.p);
   if (!oneDirection) {
-    TempPath rev;
+    ScratchPath rev;
     pass.copy_reversed_to(rev.p);
     rampOf(rev.p, r.p);
   }
   // The flat pass keeps the original direction for the final level; which direction is cut
   // last follows the exchanges below.
-  TempPath flatFwd, flatRev;
+  ScratchPath flatFwd, flatRev;
   pass.copy_to(flatFwd.p);
   pass.copy_reversed_to(flatRev.p);
   CPath* cur = &ramp.p;
@@ -285,7 +279,7 @@ int32_t BuildRampedDepthPasses(int16_t op, trOpInfo& info, int32_t tool, int32_t
     if (i == 0) {
       cur->copy_to(q.p);
       if (entered) {
-        TempPath level;
+        ScratchPath level;
         cur->copy_to(level.p);
         WriteContourExit(info, side, level.p, q.p, nullptr);
       }
@@ -300,7 +294,7 @@ int32_t BuildRampedDepthPasses(int16_t op, trOpInfo& info, int32_t tool, int32_t
     MoveDown(*cur, moved.p, i * d);
     if (entered) {
       EnterAndJoin(op, info, tool, side, moved.p, reversed, q.p, mode);
-      TempPath level;
+      ScratchPath level;
       moved.p.copy_to(level.p);
       WriteContourExit(info, side, level.p, q.p, nullptr);
     } else {
@@ -314,7 +308,7 @@ int32_t BuildRampedDepthPasses(int16_t op, trOpInfo& info, int32_t tool, int32_t
     side = SwapSide(side);
   }
   // The final flat pass at the full depth.
-  TempPath f;
+  ScratchPath f;
   TPt3d qFirst;
   const double fullZ = (q.p.first_point(&qFirst, nullptr) ? qFirst.z : first.z + d) - n * d;
   flat->copy_to(f.p);
@@ -322,7 +316,7 @@ int32_t BuildRampedDepthPasses(int16_t op, trOpInfo& info, int32_t tool, int32_t
   for (int16_t k = 0; k < springs; ++k) {
     MarkMoves spring(q.p, SpringStartCT, SpringEndCT);
     if (entered) {
-      TempPath copy;
+      ScratchPath copy;
       f.p.copy_to(copy.p);
       EnterAndJoin(op, info, tool, side, copy.p, reversed, q.p, mode);
       WriteContourExit(info, side, copy.p, q.p, nullptr);

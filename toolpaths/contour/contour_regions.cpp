@@ -1,6 +1,8 @@
+#include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/contour/contour_regions.h"
 
 #include <cmath>
+#include <memory>
 
 #include "document/op_info.h"
 #include "document/op_info_setters.h"
@@ -31,18 +33,20 @@ namespace OC = OpInfoContour;
 
 namespace {
 
-struct TempPath {
-  CPath p;
-  TempPath() { p.open(2, -1); }
-  ~TempPath() { p.close(); }
-};
-
-bool Meets(const TPt3d& a, const TPt3d& b) {
-  return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy &&
-         std::fabs(a.z - b.z) <= xAccuracy;
-}
-
 double StripWidth() { return PartUnitsInches() ? 0.001 : 0.0254; }
+
+// A region added to the set as a region of its own, after any region at its level: chains that
+// come back to a level start a new region there.
+void AppendRegionUnmerged(CRgnContainer* set, CPathRgn& region) {
+  if (!set || region.shapes().empty()) return;
+  if (!set->path.is_open()) set->path.open(2, -1);
+  auto r = std::make_unique<CPathRgn>();
+  r->attach(&set->path, region.direction(), region.z());
+  r->append_region(region);
+  size_t pos = 0;
+  while (pos < set->regions.size() && !RgnZGreater(*r, *set->regions[pos])) ++pos;
+  set->regions.insert(set->regions.begin() + long(pos), std::move(r));
+}
 
 // The chain closed into a shape of region (flushing the region into set at a change of level).
 void AddChainToRegion(CPath& chain, CPathRgn& region, CRgnContainer* set, int16_t op) {
@@ -52,7 +56,7 @@ void AddChainToRegion(CPath& chain, CPathRgn& region, CRgnContainer* set, int16_
     return;
   }
   if (region.shape_count() > 0 && std::fabs(region.z() - first.z) > xAccuracy) {
-    RgnContainerAdd(set, region);
+    AppendRegionUnmerged(set, region);
     region.release_path();
     region.shapes().clear();
   }
@@ -61,7 +65,7 @@ void AddChainToRegion(CPath& chain, CPathRgn& region, CRgnContainer* set, int16_
   int direction = 1;
   reader.find_direction(direction);
   if (region.shape_count() == 0) region.reset(direction, first.z);
-  TempPath oriented;
+  ScratchPath oriented;
   if (direction != region.direction()) chain.copy_reversed_to(oriented.p);
   else chain.copy_to(oriented.p);
   region.begin_shape(true, true);
@@ -77,14 +81,14 @@ void AddChainToRegion(CPath& chain, CPathRgn& region, CRgnContainer* set, int16_
 bool CloseOpenChainAsStrip(CPath& chain, int16_t op) {
   TPt3d a, b;
   if (!chain.first_point(&a, nullptr) || !chain.last_point(&b, nullptr)) return false;
-  if (Meets(a, b)) return false;
+  if (PointsMeet(a, b)) return false;
   int32_t side = GetOpToolSide(op);
   if (side == 2) side = 0;
   OffsetSettings s;
   s.distance = StripWidth();
   s.side = side;
   s.defaultCornerClass = 0;
-  TempPath copy;
+  ScratchPath copy;
   CPathReader reader(&chain);
   StampPathCopy(reader, copy.p, s, true);
   TPt3d cs, ce;
@@ -100,7 +104,7 @@ bool CloseOpenChainAsStrip(CPath& chain, int16_t op) {
   line.set_start(b);
   line.set_end(ce);
   chain.append(marked(line));
-  TempPath reversed;
+  ScratchPath reversed;
   copy.p.copy_reversed_to(reversed.p);
   reversed.p.copy_to(chain);
   line.set_start(cs);
@@ -116,7 +120,7 @@ void OpPathToRegionSet(int16_t op, CRgnContainer* set) {
   if (slot < 0 || !StoredPathExists(kOpPathToolpath, slot)) return;
   CPath path;
   if (!path.open_ex(kOpPathToolpath, slot, false, 0, 0)) return;
-  TempPath chain;
+  ScratchPath chain;
   CPathRgn region(1, 0);
   bool collecting = false, retracting = false;
   int32_t skipUntil = -1;
@@ -159,7 +163,7 @@ void OpPathToRegionSet(int16_t op, CRgnContainer* set) {
     }
   }
   AddChainToRegion(chain.p, region, set, op);
-  if (region.shape_count() > 0) RgnContainerAdd(set, region);
+  if (region.shape_count() > 0) AppendRegionUnmerged(set, region);
   path.close();
 }
 
@@ -212,11 +216,18 @@ std::vector<CFeature> ShapeMoves(CPathRgn& r, const CPathShape& s) {
     if (r.path()->get(i, f) && IsReaderMotion(f)) out.push_back(f);
   return out;
 }
+// The same moves, wherever each loop starts: every move of a has a move of b with the same type
+// and ends.
 bool SameMoves(const std::vector<CFeature>& a, const std::vector<CFeature>& b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].type != b[i].type || !Meets(a[i].start(), b[i].start()) || !Meets(a[i].end(), b[i].end()))
-      return false;
+  std::vector<bool> used(b.size(), false);
+  for (const CFeature& f : a) {
+    bool found = false;
+    for (size_t j = 0; j < b.size() && !found; ++j)
+      if (!used[j] && b[j].type == f.type && PointsMeet(b[j].start(), f.start()) && PointsMeet(b[j].end(), f.end()))
+        used[j] = found = true;
+    if (!found) return false;
+  }
   return true;
 }
 // The number of shapes of b that hold the same moves as shape s of a.

@@ -204,3 +204,22 @@ bool UseMultiChainContour(const trOpInfo* /*record*/) {
   // Without solid entity selections nothing overrides the chains: several chains are cut as such.
   return true;
 }
+
+void DiscardOpPaths(const std::vector<int16_t>& ops) {
+  for (int16_t op : ops) {
+    const int16_t slot = GetOpDataIndex(op);
+    if (slot >= 0) {
+      DeleteStoredPath(kOpPathToolpath, slot);
+      DeleteStoredPath(6, slot);
+    }
+    SetOpStatus(op, 1);
+  }
+}
+
+ScratchPath::ScratchPath() { p.open(2, -1); }
+ScratchPath::~ScratchPath() { p.close(); }
+
+bool PointsMeet(const TPt3d& a, const TPt3d& b) {
+  return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy &&
+         std::fabs(a.z - b.z) <= xAccuracy;
+}

@@ -1,3 +1,4 @@
+#include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/contour/level_groups.h"
 
 #include <algorithm>
@@ -26,11 +27,6 @@
 namespace OC = OpInfoContour;
 
 namespace {
-
-bool Meets(const TPt3d& a, const TPt3d& b) {
-  return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy &&
-         std::fabs(a.z - b.z) <= xAccuracy;
-}
 
 void AddShape(CPathRgn& region, const std::vector<CFeature>& features, bool closed, bool outer) {
   region.begin_shape(closed, outer);
@@ -176,8 +172,20 @@ void OrderLevelRecords(LevelRecords& records, int16_t process, std::vector<int16
   }
 }
 
-void BuildLevelLoopRecords(CPathRgn& levelRegion, const trOpInfo& info, int32_t tool, CRgnContainer* /*m*/,
-                           CRgnContainer* /*set1*/, LevelRecords& out) {
+namespace {
+// The detour of a net's end along the boundary, appended to the piece.
+void AppendNetDetour(CRgnContainer* m, CRgnContainer* set1, const CFeature& arc, const CFeature& runEnd,
+                     bool leading, std::vector<CFeature>& piece) {
+  ScratchPath detour;
+  if (!AppendBoundaryDetour(m, set1, arc, runEnd, leading, detour.p)) return;
+  CFeature f;
+  for (int32_t i = 0; i < detour.p.count(); ++i)
+    if (detour.p.get(i, f)) piece.push_back(f);
+}
+}  // namespace
+
+void BuildLevelLoopRecords(CPathRgn& levelRegion, const trOpInfo& info, int32_t tool, CRgnContainer* m,
+                           CRgnContainer* set1, LevelRecords& out) {
   const bool stock = HasStockValues(info);
   const int32_t corner = GetOpInfoSetting(info, tool) != 0 ? 1 : 0;
   const double z = levelRegion.z();
@@ -217,24 +225,32 @@ void BuildLevelLoopRecords(CPathRgn& levelRegion, const trOpInfo& info, int32_t 
       }
       std::vector<CFeature> piece;
       const CFeature& lead = loop[(i0 + n - 1) % n];
-      if (anyRun && IsCheckEdge(lead) && stock && TurnsToSide(lead, loop[i0], true, corner)) {
-        CFeature kept = lead;
-        kept.set_nibble(1, 1, true);
-        piece.push_back(kept);
+      if (anyRun && IsCheckEdge(lead)) {
+        if (stock && TurnsToSide(lead, loop[i0], true, corner)) {
+          CFeature kept = lead;
+          kept.set_nibble(1, 1, true);
+          piece.push_back(kept);
+        }
+      } else if (anyRun) {
+        AppendNetDetour(m, set1, lead, loop[i0], true, piece);
       }
       size_t j = k;
       while (j < n && IsContourRunFeature(loop[(begin + j) % n])) piece.push_back(loop[(begin + j++) % n]);
       if (anyRun) {
         const CFeature& trail = loop[(begin + j) % n];
-        if (IsCheckEdge(trail) && stock && TurnsToSide(piece.back(), trail, true, corner)) {
-          CFeature kept = trail;
-          kept.set_nibble(1, 1, true);
-          piece.push_back(kept);
+        if (IsCheckEdge(trail)) {
+          if (stock && TurnsToSide(piece.back(), trail, true, corner)) {
+            CFeature kept = trail;
+            kept.set_nibble(1, 1, true);
+            piece.push_back(kept);
+          }
+        } else {
+          AppendNetDetour(m, set1, trail, piece.back(), false, piece);
         }
       }
       k = j;
       LevelLoopRecord rec;
-      rec.closed = Meets(piece.front().start(), piece.back().end()) ? 1 : 0;
+      rec.closed = PointsMeet(piece.front().start(), piece.back().end()) ? 1 : 0;
       rec.regionA.reset(1, z);
       rec.regionB.reset(1, z);
       rec.regionC.reset(1, z);

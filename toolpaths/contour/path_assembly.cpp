@@ -1,3 +1,4 @@
+#include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/contour/path_assembly.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "document/operations.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/readers/path_utils.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
@@ -25,12 +27,6 @@ namespace {
 
 constexpr double kAngleTolDeg = 2.6e-7 * 180.0 / 3.14159265358979323846;
 
-struct TempPath {
-  CPath p;
-  TempPath() { p.open(2, -1); }
-  ~TempPath() { p.close(); }
-};
-
 bool IsEdge(const CFeature& f) { return IsReaderMotion(f) && FeatureHasFlag4(f); }
 bool IsArc(const CFeature& f) { return f.type == kFeatCircle; }
 
@@ -46,11 +42,6 @@ TPt3d StartTangent(const CFeature& f) {
 }
 double Dot2(const TPt3d& a, const TPt3d& b) { return a.x * b.x + a.y * b.y; }
 double Dist2(const TPt3d& a, const TPt3d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-bool SamePoint(const TPt3d& a, const TPt3d& b) {
-  return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy &&
-         std::fabs(a.z - b.z) <= xAccuracy;
-}
 
 std::vector<CFeature> Features(CPath& p) {
   std::vector<CFeature> out;
@@ -105,11 +96,11 @@ std::vector<CFeature> RotateLoop(const std::vector<CFeature>& loop, const LoopSt
 
 // Appends the part of shape d (a closed shape path) from a to b, every Z set to z.
 void WriteDetour(CPath& d, const TPt3d& a, const TPt3d& b, double z, CPath& out) {
-  TempPath arc;
+  ScratchPath arc;
   ShapeArcBetween(d, a, b, arc.p);
   if (arc.p.count() == 0) return;
-  arc.p.set_coord(2, z);
-  arc.p.copy_to(out);
+  CPathReader reader(&arc.p);
+  WritePathWithCoord(reader, out, 2, z);
 }
 
 struct AssemblyInputs {
@@ -120,15 +111,6 @@ struct AssemblyInputs {
   int32_t side = 0;
 };
 
-// The F1 feature at a's stamped index, when it is an arc with its flag byte set.
-bool FlaggedArcAt(const AssemblyInputs& in, const CFeature& a, CFeature& v) {
-  const int32_t index = a.u.std_feat.ref.slot;
-  TempPath x;
-  if (!CopyShapeContaining(index, in.f1, x.p) || x.p.has_no_moves(false)) return false;
-  if (!in.f1->path.get(index, v)) return false;
-  return IsArc(v) && v.u.std_feat.generated != 0;
-}
-
 void LeadingNeighbour(const AssemblyInputs& in, const CFeature& p, const CFeature& first, CPath& o) {
   if (IsEdge(p)) {
     if (in.keepEdges && TurnsToSide(p, first, in.noR3, in.side)) {
@@ -138,13 +120,7 @@ void LeadingNeighbour(const AssemblyInputs& in, const CFeature& p, const CFeatur
     }
     return;
   }
-  if (!IsArc(p) || RgnSetEmpty(in.m) || RgnSetEmpty(in.f1)) return;
-  CFeature v;
-  if (!FlaggedArcAt(in, p, v)) return;
-  if (Dot2(EndTangent(p), StartTangent(first)) >= 0) return;
-  TempPath d;
-  if (!CopyShapeContaining(first.u.std_feat.ref.slot, in.m, d.p)) return;
-  WriteDetour(d.p, v.end(), first.start(), first.start().z, o);
+  AppendBoundaryDetour(in.m, in.f1, p, first, true, o);
 }
 
 void TrailingNeighbour(const AssemblyInputs& in, const CFeature& q, const CFeature& leading,
@@ -167,13 +143,7 @@ void TrailingNeighbour(const AssemblyInputs& in, const CFeature& q, const CFeatu
     }
     return;
   }
-  if (IsEdge(leading) || !IsArc(q) || RgnSetEmpty(in.m) || RgnSetEmpty(in.f1)) return;
-  CFeature v;
-  if (!FlaggedArcAt(in, q, v)) return;
-  if (Dot2(EndTangent(last), StartTangent(q)) >= 0) return;
-  TempPath d;
-  if (!CopyShapeContaining(last.u.std_feat.ref.slot, in.m, d.p)) return;
-  WriteDetour(d.p, last.end(), v.start(), last.end().z, o);
+  if (!IsEdge(leading)) AppendBoundaryDetour(in.m, in.f1, q, last, false, o);
 }
 
 void AssemblePathFromGroups(int16_t op, CPath& old, CPath* s1, const AssemblyInputs& in,
@@ -184,7 +154,7 @@ void AssemblePathFromGroups(int16_t op, CPath& old, CPath* s1, const AssemblyInp
   if (!t.open_ex(kOpPathToolpath, slot, false, 1, 0)) return;
   CPathReader reader(&old);
   reader.reset();
-  TempPath group;
+  ScratchPath group;
   int32_t marker = DummyFeature;
   while (true) {
     group.p.clear();
@@ -194,7 +164,7 @@ void AssemblePathFromGroups(int16_t op, CPath& old, CPath* s1, const AssemblyInp
     TPt3d a, b;
     group.p.first_point(&a, nullptr);
     group.p.last_point(&b, nullptr);
-    const bool closed = SamePoint(a, b);
+    const bool closed = PointsMeet(a, b);
     const LoopStart ls = ChooseLoopStart(group.p, freeStart, start, s1);
     if (closed) loop = RotateLoop(loop, ls);
     else loop.erase(loop.begin(), loop.begin() + std::min<size_t>(size_t(std::max(0, ls.index)), loop.size()));
@@ -208,7 +178,7 @@ void AssemblePathFromGroups(int16_t op, CPath& old, CPath* s1, const AssemblyInp
       }
       size_t j = i;
       while (j + 1 < n && IsContourRunFeature(loop[j + 1])) ++j;
-      TempPath o;
+      ScratchPath o;
       AppendCToolMarker(o.p, l);
       AppendCToolMarker(o.p, EndJump);
       const bool hasLead = closed || i > 0;
@@ -241,6 +211,26 @@ void AssemblePathFromGroups(int16_t op, CPath& old, CPath* s1, const AssemblyInp
 }
 
 }  // namespace
+
+bool AppendBoundaryDetour(CRgnContainer* m, CRgnContainer* f1, const CFeature& arc, const CFeature& runEnd,
+                          bool leading, CPath& out) {
+  if (!IsArc(arc) || RgnSetEmpty(m) || RgnSetEmpty(f1)) return false;
+  // The flagged level's feature at the arc's stamped index must be a flagged arc.
+  const int32_t index = arc.u.std_feat.ref.slot;
+  ScratchPath x;
+  if (!CopyShapeContaining(index, f1, x.p) || x.p.has_no_moves(false)) return false;
+  CFeature v;
+  if (!f1->path.get(index, v) || !IsArc(v) || v.u.std_feat.generated == 0) return false;
+  // Only where the path would turn back.
+  const double turn = leading ? Dot2(EndTangent(arc), StartTangent(runEnd)) : Dot2(EndTangent(runEnd), StartTangent(arc));
+  if (turn >= 0) return false;
+  ScratchPath d;
+  if (!CopyShapeContaining(runEnd.u.std_feat.ref.slot, m, d.p)) return false;
+  const int32_t before = out.count();
+  if (leading) WriteDetour(d.p, v.end(), runEnd.start(), runEnd.start().z, out);
+  else WriteDetour(d.p, runEnd.end(), v.start(), runEnd.end().z, out);
+  return out.count() > before;
+}
 
 bool IsContourRunFeature(const CFeature& f) {
   return IsReaderMotion(f) && !FeatureIsMarked(f) && !FeatureHasFlag4(f);
@@ -277,7 +267,7 @@ void AssembleContourOpPath(int16_t op, CRgnContainer* r3, CRgnContainer* m, CRgn
   if (op < 1 || op > 16000) return;
   const int16_t slot = GetOpDataIndex(op);
   if (slot < 0 || !StoredPathExists(kOpPathToolpath, slot)) return;
-  TempPath old;
+  ScratchPath old;
   {
     CPath src;
     if (!src.open_ex(kOpPathToolpath, slot, false, 0, 0)) return;
@@ -286,7 +276,7 @@ void AssembleContourOpPath(int16_t op, CRgnContainer* r3, CRgnContainer* m, CRgn
   }
   trOpInfo info;
   GetOpInfo(&info, op);
-  TempPath s1;
+  ScratchPath s1;
   bool haveS1 = false;
   TPt3d start{0, 0, 0};
   if (!RgnSetEmpty(r3) && r3->regions.front()->shape_count() == 1) {

@@ -47,6 +47,13 @@ void ShapeArcBetween(CPath& shape, const TPt3d& a, const TPt3d& b, CPath& out);
 // 0 the end tangent of e1 is reversed first).
 bool TurnsToSide(const CFeature& e1, const CFeature& e2, bool g, int32_t d);
 
+// The detour along boundary m instead of arc (a neighbour of a run) where the cut would turn back
+// at an arc of a flagged level (f1's feature at the arc's stamped index, an arc with its flag
+// byte set): leading, the part of m's shape holding runEnd (the run's first feature) from that
+// arc's end to runEnd's start; trailing, from runEnd's (the run's last feature's) end to the
+// arc's start. Written at runEnd's Z into out; whether anything was written.
+bool AppendBoundaryDetour(CRgnContainer* m, CRgnContainer* f1, const CFeature& arc, const CFeature& runEnd,
+                          bool leading, CPath& out);
 // A motion feature that is neither marked nor a check-region edge.
 bool IsContourRunFeature(const CFeature& f);
 

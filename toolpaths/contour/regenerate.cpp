@@ -19,7 +19,6 @@
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/stored_path.h"
-#include "platform/toolbox_util.h"
 #include "services/surface_warning.h"
 #include "services/user_abort.h"
 #include "toolpaths/contour/contour_fields.h"
@@ -36,12 +35,6 @@ namespace OC = OpInfoContour;
 
 namespace {
 
-struct TempPath {
-  CPath p;
-  TempPath() { p.open(2, -1); }
-  ~TempPath() { p.close(); }
-};
-
 // The boolean into a new set swapped into regions; whether the result differs from the old one.
 bool ApplyBoolean(CRgnContainer*& regions, CRgnContainer* second, int op) {
   RgnContainerNumberShapes(regions);
@@ -54,16 +47,8 @@ bool ApplyBoolean(CRgnContainer*& regions, CRgnContainer* second, int op) {
   return changed;
 }
 
-// The user-stop poll of the merge, at most once every 20 ticks.
-bool StopAsked() {
-  static uint32_t last = 0;
-  static bool polled = false;
-  const uint32_t now = TickCount();
-  if (polled && now - last < 20) return false;
-  polled = true;
-  last = now;
-  return CheckUserAbort(0);
-}
+// The merge polls for a user stop before and after it.
+bool StopAsked() { return CheckUserAbort(0); }
 
 }  // namespace
 
@@ -141,7 +126,7 @@ int16_t ComputeContourOpRegions(int16_t op, int16_t process, bool& changed, Cont
   OpPathToRegionSet(op, opShapes);
   if (RgnSetEmpty(opShapes)) return 0;
   RestampRegionSet(opShapes);
-  TempPath reference;
+  ScratchPath reference;
   bool haveReference = false;
   {
     CFeature f;
@@ -152,20 +137,7 @@ int16_t ComputeContourOpRegions(int16_t op, int16_t process, bool& changed, Cont
   std::vector<double> levels;
   if (!(info.get(OC::kMode) == 0 && info.get(OC::kSeveralDepths) != 0)) ListRegionZs(levels, opShapes);
   const bool useGiven = !levels.empty();
-  int16_t status = 0;
-  if (ProcessUsesDuz3Engine(process) && HasSolidSelection()) {
-    std::vector<bool> flags;
-    status = RunDuz3ContourEngine(process, sets, levels, flags, useGiven);
-  } else {
-    LevelRecordList records;
-    for (double z : levels) {
-      LevelRecord r{z, 0};
-      records.Insert(records.count(), 1, &r);
-    }
-    status = ComputeFaceSectionLevels(process, records, engineMode, sets, passFlag, useGiven);
-    levels.clear();
-    for (int32_t i = 0; i < records.count(); ++i) levels.push_back(records[i].z);
-  }
+  const int16_t status = RunContourLevelEngine(process, sets, engineMode, passFlag, useGiven, levels, nullptr);
   if (status != 0) return status;
   if (RgnSetEmpty(sets[2]) && RgnSetEmpty(sets[1]) && RgnSetEmpty(sets[4])) return 0;
   if (!useGiven) ReplicateRegionAtLevels(levels, opShapes);

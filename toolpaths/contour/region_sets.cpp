@@ -145,9 +145,5 @@ int16_t SectionContourRegions(const trOpInfo& info, int32_t tool, ContourRegionS
 }
 
 void MergeFlaggedShapes(CPathRgn& target, CPathRgn& source, double radius) {
-  if (auto* h = GetContourEngineHooks().mergeFlaggedShapes) {
-    h(target, source, radius);
-    return;
-  }
-  for (int32_t i = 0; i < source.shape_count(); ++i) target.append_shape(source, i, false);
+  if (auto* h = GetContourEngineHooks().mergeFlaggedShapes) h(target, source, radius);
 }

@@ -71,8 +71,7 @@ struct ContourEngineHooks {
                                       std::vector<double>& levels, std::vector<bool>& levelFlags) = nullptr;
   int16_t (*sectionContourRegions)(const trOpInfo& info, int32_t tool, ContourRegionSets& sets,
                                    std::vector<double>& levels, std::vector<bool>& levelFlags) = nullptr;
-  // The region merge of flagged shapes with a radius. Empty: the source's flagged shapes are
-  // appended to the target unchanged.
+  // The region merge of flagged shapes with a radius. Empty: the target is left as it is.
   void (*mergeFlaggedShapes)(CPathRgn& target, CPathRgn& source, double radius) = nullptr;
 };
 ContourEngineHooks& GetContourEngineHooks();

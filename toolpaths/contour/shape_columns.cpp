@@ -1,3 +1,4 @@
+#include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/contour/shape_columns.h"
 
 #include <algorithm>
@@ -22,17 +23,6 @@
 namespace OC = OpInfoContour;
 
 namespace {
-
-struct TempPath {
-  CPath p;
-  TempPath() { p.open(2, -1); }
-  ~TempPath() { p.close(); }
-};
-
-bool Meets(const TPt3d& a, const TPt3d& b) {
-  return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy &&
-         std::fabs(a.z - b.z) <= xAccuracy;
-}
 
 bool HasMotion(CPath& p) { return !p.has_no_moves(false); }
 
@@ -65,7 +55,7 @@ void WriteColumns(CRgnContainer* regions, double k, CPath& out) {
       shape.copy_to(*region->path(), *node.path);
       NodeExtent e;
       TPt3d a, b;
-      const bool open = node.path->first_point(&a, nullptr) && node.path->last_point(&b, nullptr) && !Meets(a, b);
+      const bool open = node.path->first_point(&a, nullptr) && node.path->last_point(&b, nullptr) && !PointsMeet(a, b);
       if ((count > 1 && previousCount != 1) || open) {
         e.valid = node.path->bbox_2d(e.box);
         e.box.min.x -= k / 2;
@@ -102,6 +92,7 @@ void WriteColumns(CRgnContainer* regions, double k, CPath& out) {
     previous = group;
     previousCount = count;
   }
+  int32_t last = -1;
   for (size_t start = 0; start < nodes.size(); ++start) {
     if (nodes[start].visited) continue;
     std::vector<int32_t> stack{int32_t(start)};
@@ -109,7 +100,16 @@ void WriteColumns(CRgnContainer* regions, double k, CPath& out) {
       const int32_t t = stack.back();
       stack.pop_back();
       if (nodes[size_t(t)].visited) continue;
+      // A node that does not go on below the one written last starts a new column: a shape jump
+      // in front of it lets the column be cut as an operation of its own.
+      bool below = false;
+      for (const auto& parent : nodes[size_t(t)].parents) below = below || parent.second == last;
+      if (last >= 0 && !below) {
+        AppendCToolMarker(out, NextShapeJmpStart);
+        AppendCToolMarker(out, EndJump);
+      }
       WriteLoopTreeToPath(nodes, t, out);
+      last = t;
       const auto& children = nodes[size_t(t)].children;
       for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (!nodes[size_t(it->second)].visited) stack.push_back(it->second);
@@ -121,7 +121,7 @@ void WriteColumns(CRgnContainer* regions, double k, CPath& out) {
 
 void PathToRegionSet(CPath& path, CRgnContainer* set) {
   if (!set) return;
-  TempPath chain;
+  ScratchPath chain;
   auto flush = [&]() {
     TPt3d a, b;
     if (!chain.p.first_point(&a, nullptr) || !chain.p.last_point(&b, nullptr)) {
@@ -129,7 +129,7 @@ void PathToRegionSet(CPath& path, CRgnContainer* set) {
       return;
     }
     CPathRgn region(1, a.z);
-    region.begin_shape(Meets(a, b), true);
+    region.begin_shape(PointsMeet(a, b), true);
     CFeature f;
     for (int32_t i = 0; i < chain.p.count(); ++i)
       if (chain.p.get(i, f)) region.add(f);
@@ -147,7 +147,7 @@ void PathToRegionSet(CPath& path, CRgnContainer* set) {
       haveLast = false;
       continue;
     }
-    if (haveLast && (!Meets(last, f.start()) || std::fabs(f.start().z - f.end().z) > xAccuracy)) {
+    if (haveLast && (!PointsMeet(last, f.start()) || std::fabs(f.start().z - f.end().z) > xAccuracy)) {
       flush();
     }
     chain.p.append(f);
@@ -163,7 +163,7 @@ void OrderContourShapes(int16_t op) {
   if (info.get(OC::kOpPerChain) == 0) return;
   const int16_t slot = GetOpDataIndex(op);
   if (slot < 0 || !StoredPathExists(kOpPathToolpath, slot)) return;
-  TempPath t;
+  ScratchPath t;
   {
     CPath stored;
     if (!stored.open_ex(kOpPathToolpath, slot, false, 0, 0)) return;
@@ -175,10 +175,31 @@ void OrderContourShapes(int16_t op) {
   if (!p.open_ex(kOpPathToolpath, slot, false, 1, 0)) return;
   const double k = GetMTlRad(GetOpTool(op));
   const int32_t n = t.p.count();
+  // Shapes side by side at some level: the whole path becomes one loop tree, written column by
+  // column. The jumps between the shapes of a level say nothing about columns, so they are not
+  // kept.
+  {
+    CRgnContainer* regions = nullptr;
+    OpenRgnPath(&regions, 2, -1, 1, true);
+    PathToRegionSet(t.p, regions);
+    bool several = false;
+    for (auto& r : regions->regions) several = several || r->shape_count() > 1;
+    if (several) {
+      AppendCToolMarker(p, NextShapeJmpStart);
+      AppendCToolMarker(p, EndJump);
+      WriteColumns(regions, k, p);
+      AppendCToolMarker(p, NextShapeJmpStart);
+      AppendCToolMarker(p, EndJump);
+      CloseRgnPath(&regions);
+      p.close();
+      return;
+    }
+    CloseRgnPath(&regions);
+  }
   int32_t pos = 0;
   CFeature f;
   while (pos < n) {
-    TempPath piece;
+    ScratchPath piece;
     while (pos < n && t.p.get(pos, f) && ControlCode(f) != NextShapeJmpStart) {
       piece.p.append(f);
       ++pos;
@@ -215,7 +236,7 @@ void OrderContourShapes(int16_t op) {
 void SplitOpAtShapeJumps(int16_t op, int16_t process, std::vector<int16_t>& createdOps) {
   int16_t slot = GetOpDataIndex(op);
   if (slot < 0 || !StoredPathExists(kOpPathToolpath, slot)) return;
-  TempPath s;
+  ScratchPath s;
   {
     CPath stored;
     if (!stored.open_ex(kOpPathToolpath, slot, false, 0, 0)) return;

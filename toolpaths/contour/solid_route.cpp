@@ -23,6 +23,7 @@
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "services/plugin_registries.h"
+#include "services/progress.h"
 #include "services/surface_warning.h"
 #include "toolpaths/contour/contour_fields.h"
 #include "toolpaths/contour/contour_finish.h"
@@ -90,31 +91,54 @@ bool OpPathHasMoves(int16_t op) {
 
 int16_t RebuildOpPathFromShapes(int16_t) { return 0; }
 
+int16_t RunContourLevelEngine(int16_t process, ContourRegionSets& sets, int32_t engineMode, bool passFlag,
+                              bool useGiven, std::vector<double>& levels, std::vector<bool>* levelFlags) {
+  std::vector<bool> unused;
+  std::vector<bool>& flags = levelFlags ? *levelFlags : unused;
+  if (ProcessUsesDuz3Engine(process) && HasSolidSelection())
+    return RunDuz3ContourEngine(process, sets, levels, flags, useGiven);
+  LevelRecordList records;
+  if (useGiven)
+    for (double z : levels) {
+      LevelRecord r{z, 0};
+      records.Insert(records.count(), 1, &r);
+    }
+  const int16_t status = ComputeFaceSectionLevels(process, records, engineMode, sets, passFlag, useGiven);
+  levels.clear();
+  for (int32_t i = 0; i < records.count(); ++i) {
+    levels.push_back(records[i].z);
+    if (levelFlags) levelFlags->push_back((records[i].flags & 0xFF) != 0);
+  }
+  return status;
+}
+
+namespace {
+// After a successful engine run: the further level regions marked as check edges, and the part
+// regions offset and cleaned by a negative XY offset. False when the engine returned nothing.
+bool PrepareEngineSets(const trOpInfo& info, int32_t tool, ContourRegionSets& sets) {
+  if (RgnSetEmpty(sets[0]) && RgnSetEmpty(sets[2]) && RgnSetEmpty(sets[1]) && RgnSetEmpty(sets[3])) return false;
+  RgnSetMarkNibble0(sets[3], 4);
+  RgnSetMarkNibble0(sets[2], 4);
+  const double offset = info.get(OC::kXYOffset);
+  if (offset < -xAccuracy) OffsetAndCleanRegionSet(sets[0], offset, GetOpInfoSetting(info, tool) != 0);
+  return true;
+}
+}  // namespace
+
 int16_t ComputeSolidContourLevels(int16_t process, int32_t tool, ContourRegionSets& sets, int32_t engineMode,
                                   bool passFlag, std::vector<double>& levels, std::vector<bool>& levelFlags) {
   trOpInfo info;
   GetProcessOpInfo(&info, process);
   RenewPathBuffers(sets, true, false, true, true, false);
-  int16_t status = 0;
-  if (ProcessUsesDuz3Engine(process) && HasSolidSelection()) {
-    status = RunDuz3ContourEngine(process, sets, levels, levelFlags, false);
-  } else {
-    LevelRecordList records;
-    status = ComputeFaceSectionLevels(process, records, engineMode, sets, passFlag, false);
-    const bool flagsOn = info.get(OC::kLevelFlagOption) != 0;
-    for (int32_t i = 0; i < records.count(); ++i) {
-      levels.push_back(records[i].z);
-      if (flagsOn) levelFlags.push_back((records[i].flags & 0xFF) != 0);
-    }
-  }
+  // The face sections' level flags count only with the record's level-flag option.
+  const bool flagsOn = info.get(OC::kLevelFlagOption) != 0 ||
+                       (ProcessUsesDuz3Engine(process) && HasSolidSelection());
+  const int16_t status =
+      RunContourLevelEngine(process, sets, engineMode, passFlag, false, levels, flagsOn ? &levelFlags : nullptr);
   if (!levelFlags.empty() && std::none_of(levelFlags.begin(), levelFlags.end(), [](bool b) { return b; }))
     levelFlags.clear();
   if (status != 0) return status;
-  if (RgnSetEmpty(sets[0]) && RgnSetEmpty(sets[2]) && RgnSetEmpty(sets[1]) && RgnSetEmpty(sets[3])) return 0;
-  RgnSetMarkNibble0(sets[3], 4);
-  RgnSetMarkNibble0(sets[2], 4);
-  const double offset = info.get(OC::kXYOffset);
-  if (offset < -xAccuracy) OffsetAndCleanRegionSet(sets[0], offset, GetOpInfoSetting(info, tool) != 0);
+  PrepareEngineSets(info, tool, sets);
   return 0;
 }
 
@@ -126,16 +150,10 @@ void ReportAndAbort(int16_t status) {
   SetOpCreationAborted(true);
 }
 
-// Every operation's stored paths of kinds 0 and 6 deleted and its list status set to 1.
-void DiscardOpPaths(const std::vector<int16_t>& ops) {
-  for (int16_t op : ops) {
-    const int16_t slot = GetOpDataIndex(op);
-    if (slot >= 0) {
-      DeleteStoredPath(kOpPathToolpath, slot);
-      DeleteStoredPath(6, slot);
-    }
-    SetOpStatus(op, 1);
-  }
+bool OpAsksOnePerChain(int16_t op) {
+  trOpInfo info;
+  GetOpInfo(&info, op);
+  return info.get(OC::kOpPerChain) != 0;
 }
 
 }  // namespace
@@ -143,6 +161,9 @@ void DiscardOpPaths(const std::vector<int16_t>& ops) {
 void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& createdOps) {
   createdOps.clear();
   if (!PrepareContourProcess(p) || !IsToolpathCoreLoaded()) return;
+  ProgressScope progress(1);
+  progress->push(0.75, 1);
+  bool stepOpen = true;
   trOpInfo info;
   GetProcessOpInfo(&info, p);
   const int32_t tool = GetProcessTool(p);
@@ -172,11 +193,15 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
     if (!InfoUsesDuz3Engine(info)) {
       const uint8_t bits = info.get(OC::kEngineFlags);
       if (OC::EngineFlagBit(bits, 5) && OC::EngineFlagBit(bits, 0)) {
+        progress->push(0.5, 1);
         status = SolidDepthContourRegions(info, tool, sets, levels, levelFlags);
+        progress->pop();
         RecordOpCreationResult(status, 0);
         regionsReady = status == 0;
       } else if (OC::EngineFlagBit(bits, 5) && OC::EngineFlagBit(bits, 1)) {
+        progress->push(0.5, 1);
         status = SectionContourRegions(info, tool, sets, levels, levelFlags);
+        progress->pop();
         RecordOpCreationResult(status, 1);
         regionsReady = status == 0;
       }
@@ -203,6 +228,8 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
     RestampRegionSet(pr);
     RgnSetReplace(&m, RgnSetCopy(pr));
     if (!RgnSetEmpty(sets[2])) RgnSetReplace(&pr, RgnSetUnion(pr, sets[2]));
+    progress->pop();
+    stepOpen = false;
 
     if (!levelFlags.empty() && !IsOpCreationAborted()) {
       CreateLevelContourOps(p, pr, m, sets, levels, levelFlags, createdOps);
@@ -234,12 +261,14 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
             OrderContourShapes(op);
             const int16_t s = FinishContourToolpath(op, false, sets);
             if (s != 0) ReportAndAbort(s);
-            if (!IsOpCreationAborted()) SplitOpAtShapeJumps(op, p, createdOps);
+            // Without one operation per chain the shapes stay in the one operation made.
+            if (!IsOpCreationAborted() && OpAsksOnePerChain(op)) SplitOpAtShapeJumps(op, p, createdOps);
           }
         }
       }
     }
   }
+  if (stepOpen) progress->pop();
   CloseRgnPath(&m);
   CloseRgnPath(&pr);
   std::vector<int16_t> ops;
@@ -258,21 +287,9 @@ int16_t ComputeContourSlicesForOp(int16_t op, int16_t process, ContourRegionSets
   GetOpInfo(&info, op);
   const int32_t tool = GetOpTool(op);
   RenewPathBuffers(sets, true, UsesCurrentSelection(process), true, true, false);
-  int16_t status = 0;
-  if (ProcessUsesDuz3Engine(process) && HasSolidSelection()) {
-    std::vector<bool> flags;
-    status = RunDuz3ContourEngine(process, sets, levels, flags, false);
-  } else {
-    LevelRecordList records;
-    status = ComputeFaceSectionLevels(process, records, engineMode, sets, passFlag, false);
-    for (int32_t i = 0; i < records.count(); ++i) levels.push_back(records[i].z);
-  }
+  const int16_t status = RunContourLevelEngine(process, sets, engineMode, passFlag, false, levels, nullptr);
   if (status != 0) return status;
-  if (RgnSetEmpty(sets[0]) && RgnSetEmpty(sets[2]) && RgnSetEmpty(sets[1]) && RgnSetEmpty(sets[3])) return 0;
-  RgnSetMarkNibble0(sets[3], 4);
-  RgnSetMarkNibble0(sets[2], 4);
-  const double offset = info.get(OC::kXYOffset);
-  if (offset < -xAccuracy) OffsetAndCleanRegionSet(sets[0], offset, GetOpInfoSetting(info, tool) != 0);
+  if (!PrepareEngineSets(info, tool, sets)) return 0;
   CRgnContainer* p = RgnSetCopy(sets[0]);
   if (!RgnSetEmpty(sets[3])) RgnSetReplace(&p, RgnSetIntersect(p, sets[3]));
   RestampRegionSet(p);

@@ -20,6 +20,11 @@ bool PrepareContourProcess(int16_t process);
 // The Duz3 engine is chosen for the record: the record's own choice or a registered test init,
 // or the contour debug record with engine bits 5 and 0.
 bool InfoUsesDuz3Engine(const trOpInfo& info);
+// The Duz3 engine (chosen for the process, with a solid selection) or the face sections: the
+// sets filled and the levels (given ones passed in when useGiven) written back, with the level
+// flags when levelFlags is given.
+int16_t RunContourLevelEngine(int16_t process, ContourRegionSets& sets, int32_t engineMode, bool passFlag,
+                              bool useGiven, std::vector<double>& levels, std::vector<bool>* levelFlags);
 // The level regions of the process from the Duz3 engine or the face sections.
 int16_t ComputeSolidContourLevels(int16_t process, int32_t tool, ContourRegionSets& sets, int32_t engineMode,
                                   bool passFlag, std::vector<double>& levels, std::vector<bool>& levelFlags);

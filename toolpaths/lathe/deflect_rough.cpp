@@ -66,15 +66,6 @@ int32_t MaxSpanLevel(RoughRun& run) {
   return level;
 }
 
-CFeature Move(int32_t type, const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
-
 void AppendCTool(CPath& path, int32_t code) {
   CFeature f;
   MakeCToolFeature(code, TPt3d{0, 0, 0}, f);
@@ -84,7 +75,7 @@ void AppendCTool(CPath& path, int32_t code) {
 // A move from the output's current point; entry-marked when asked.
 void DeflectMove(RoughOutput& o, int32_t type, const TPt3d& to, bool entry = false) {
   if (entry) AddControl(*o.deflect, StartEntryCT);
-  o.deflect->add(Move(type, o.current, to));
+  o.deflect->add(StraightMove(type, o.current, to));
   if (entry) AddControl(*o.deflect, EndEntryCT);
   o.current = to;
 }

@@ -1,4 +1,5 @@
 #include "toolpaths/lathe/lathe_rough.h"
+#include "toolpaths/lathe/pinch_turn.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Lathe roughing: the toolpath of one roughing operation, from the material region (between the
-// stock and the finished profile) and the cut region (the boundary the passes are cut against).
+// Lathe roughing: the toolpath of one lathe roughing operation, cut from the material between the
+// stock and the finished profile.
 #include <cstdint>
 #include <vector>
 
@@ -8,18 +8,9 @@ class CPath;
 class CPathRgn;
 struct trOpInfo;
 
-// Writes the roughing passes of the operation into outputs (opened by the caller, one path per
-// output) in part coordinates. side 0: levels are cut towards +X, any other value towards -X.
-// Nothing is written when either region has no shapes or the record's frame is undefined.
+// material: the area between the stock and the finished profile (outer shapes with their
+// islands); cut: the boundary the passes are cut against; side: the geometry direction of the
+// operation (0 or 1 the side of the geometry the tool runs on, 2 the tool centre on it); info: a
+// copy of the operation's record; outputs: the operation's toolpaths, opened by the caller.
 void CalcLatheRough(CPathRgn& material, CPathRgn& cut, int16_t tool, int32_t side, trOpInfo* info,
                     std::vector<CPath>& outputs);
-
-// The pinch-turn switch: set by a plug-in before a roughing run it wants rewritten; every run
-// clears it at its end.
-void qvi_SetLRoughPinchTurnPlugin(int32_t on);
-bool LRoughPinchTurnOn();
-
-// Only while the pinch-turn switch is on: the path from its second-to-last StrokeEndCT on feeds
-// out of the clearance region first. Fewer than two StrokeEndCT leave the path unchanged.
-void PinchTurnAdjust(CPath& path, int32_t tool, bool match, const trOpInfo& info,
-                     CPathRgn& clearance);

@@ -5,6 +5,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "toolpaths/lathe/rough_run.h"
+#include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/links/path_draw.h"
 
 namespace {
@@ -16,17 +17,11 @@ bool IsRoughMotion(int32_t type) {
 }
 bool IsRapidType(int32_t type) { return type == kFeatRapid || type == kFeatRapidABC || type == kFeatRapidIJK; }
 
-CFeature Rapid(const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(kFeatRapid);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
 }  // namespace
 
 double RoughTol() { return UnitTolerance(); }
+
+
 
 PathBufParams RoughBufParams() { return PathBufParams(0, 0, 1, RoughTol(), kAngTolDegrees); }
 
@@ -66,10 +61,10 @@ bool CRoughBuf::add(const CFeature& feature) {
     }
     const TPt3d to{s.x, s.y, last.z};
     if (std::fabs(corner.x - last.x) > tol || std::fabs(corner.y - last.y) > tol) {
-      PathBuffer::add(Rapid(last, corner));
+      PathBuffer::add(StraightMove(kFeatRapid, last, corner));
     }
     if (std::fabs(corner.x - to.x) > tol || std::fabs(corner.y - to.y) > tol) {
-      PathBuffer::add(Rapid(corner, to));
+      PathBuffer::add(StraightMove(kFeatRapid, corner, to));
     }
   }
   if (run_ && run_->collection && !IsRapidType(copy.type)) run_->collection->append(copy);

@@ -61,6 +61,13 @@ bool SameX(const RoughHit& a, const RoughHit& b) {
 bool ReduceTopHits(RoughRun& run, double y, RoughHitList& hits) {
   const RoughBoundary& b = run.boundary;
   if (hits.size() == 1 && hits[0].kind == 2) {
+    // A touch at the end of an element is the start of the next one; the twin then lies at the
+    // end of the element before it, so that the walk round the boundary runs from the touch
+    // back to its twin.
+    CFeature f;
+    if (BoundaryElement(run, hits[0].element, f) && f.param(hits[0].point) > 1 - 1e-9) {
+      hits[0].element = hits[0].element >= b.last ? b.first : hits[0].element + 1;
+    }
     RoughHit twin = hits[0];
     twin.element = hits[0].element - 1 < b.first ? b.last : hits[0].element - 1;
     twin.kind = 3;
@@ -247,6 +254,29 @@ void ApplyShapeOutline(CPathRgn& region, int32_t shape) {
     if (region.path()->get(k, f)) AddStockCutFeature(f);
   }
   EndStockCut(false, false);
+}
+
+// The shapes of the cut region as the passes walk them: the span order and the profile walks
+// go along the boundary in the direction the levels are cut, counter-clockwise for levels cut
+// towards +X and clockwise for the other side. Each shape's element range in path.
+std::vector<std::pair<int32_t, int32_t>> OrientedBoundary(CPathRgn& cut, int32_t side,
+                                                          CPath& path) {
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  const int want = side == 0 ? 1 : 0;
+  for (int32_t j = 0; j < cut.shape_count(); ++j) {
+    const CPathShape& s = cut.shapes()[size_t(j)];
+    int dir = want;
+    CPathShapeReader rd(cut, j);
+    const bool known = rd.find_direction(dir);
+    const int32_t first = path.count();
+    if (known && dir != want) {
+      cut.path()->copy_reversed_to(path, s.first, s.last);
+    } else {
+      cut.path()->copy_to(path, s.first, s.last);
+    }
+    ranges.emplace_back(first, path.count() - 1);
+  }
+  return ranges;
 }
 
 bool UsesDeflection(int32_t tool, const trOpInfo& info) {
@@ -474,7 +504,8 @@ void TurnRough(RoughRun& run, RoughContext& ctx) {
   // part, and the frame turns into the way back.
   ctx.boundary_path.open(2, -1);
   ctx.material_path.open(2, -1);
-  ctx.cut_work.path()->copy_to(ctx.boundary_path);
+  const std::vector<std::pair<int32_t, int32_t>> ranges =
+      OrientedBoundary(ctx.cut_copy, run.side, ctx.boundary_path);
   ctx.material_work.path()->copy_to(ctx.material_path);
   run.boundary.path = &ctx.boundary_path;
   run.material_path = &ctx.material_path;
@@ -491,8 +522,8 @@ void TurnRough(RoughRun& run, RoughContext& ctx) {
     collection.open(2, -1);
     run.collection = RoughSwitchB(info) ? nullptr : &collection;
     const CBox3d box = LevelBox(ctx.material_copy, ctx.cut_copy, j);
-    const CPathShape& s = ctx.cut_copy.shapes()[size_t(j)];
-    run.boundary = RoughBoundary{&ctx.boundary_path, s.first, s.last, &ctx.cut_copy, j};
+    run.boundary = RoughBoundary{&ctx.boundary_path, ranges[size_t(j)].first,
+                                 ranges[size_t(j)].second, &ctx.cut_copy, j};
     MakeLevels(run, RoughDepth(info), box);
     MakeSpanTree(run);
     NotchRampSpans(run);

@@ -34,12 +34,7 @@ bool Near(const TPt3d& a, const TPt3d& b) {
 
 void WriteMove(RoughRun& run, int32_t type, const TPt3d& to) {
   RoughOutput& o = Cur(run);
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(o.current);
-  f.set_end(TPt3d{to.x, to.y, o.current.z});
-  o.buffer.add(f);
+  o.buffer.add(StraightMove(type, o.current, TPt3d{to.x, to.y, o.current.z}));
   o.current = TPt3d{to.x, to.y, o.current.z};
 }
 

@@ -113,3 +113,12 @@ void WriteExitLeads(PathBuffer& buffer, const CFeature* arc, const CFeature* lin
   }
   if (extension) buffer.add(*extension);
 }
+
+CFeature StraightMove(int32_t type, const TPt3d& a, const TPt3d& b) {
+  CFeature f;
+  f.set_type(type);
+  f.init_attributes();
+  f.set_start(a);
+  f.set_end(b);
+  return f;
+}

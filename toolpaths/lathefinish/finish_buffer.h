@@ -64,6 +64,9 @@ double FinishClearance();
 // bit 0 or 3 of its move-class nibble. No move class counts as not boundary.
 bool IsFinishBoundaryFeature(const CFeature& f);
 
+// A straight move of the given type (LINE, RAPID) from a to b with default attributes.
+CFeature StraightMove(int32_t type, const TPt3d& a, const TPt3d& b);
+
 // Appends a CTOOL control feature (position 0) through the buffer.
 void AddControl(PathBuffer& buffer, int32_t code);
 

@@ -29,14 +29,6 @@ constexpr OpInfoField<uint8_t> kAvoidStock{521};
 constexpr OpInfoField<uint8_t> kOwnAllowanceFlag{522};
 constexpr OpInfoField<double> kOwnAllowance{524};
 
-CFeature Move(int32_t type, const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
 
 bool FlatInPlan(const CFeature& f) {
   const TPt3d s = f.start(), e = f.end();
@@ -307,7 +299,7 @@ void PreFacet(CFeature& g, const LoopHit& h1, const LoopHit& h2, const FacetCtx&
   const TPt3d gs = g.start(), ge = g.end();
   const double gx = ge.x - gs.x, gy = ge.y - gs.y;
   const TPt3d v = (c.side == (c.u == 0 ? 1 : 0)) ? TPt3d{gy, -gx, 0} : TPt3d{-gy, gx, 0};
-  CFeature e = Move(kFeatRapid, c.a, TPt3d{c.a.x + v.x, c.a.y + v.y, c.a.z});
+  CFeature e = StraightMove(kFeatRapid, c.a, TPt3d{c.a.x + v.x, c.a.y + v.y, c.a.z});
   TPt3d m;
   if (LineLineIntersectPt(trLineGeo{e.start(), e.end()}, trLineGeo{gs, ge}, 5e-5, m)) {
     e.set_end(TPt3d{m.x, m.y, c.a.z});
@@ -330,7 +322,7 @@ void PostFacet(CFeature& g, LoopHit h1, LoopHit h2, const FacetCtx& c, PathBuffe
     TPt3d m;
     if (LineLineIntersectPt(trLineGeo{start, c.b}, trLineGeo{ps, pe}, 5e-5, m)) start = m;
     start.z = c.b.z;
-    g = Move(kFeatRapid, start, c.b);
+    g = StraightMove(kFeatRapid, start, c.b);
     LoopHit k1, k2;
     const bool more = FindFacetHits(&g, 1, &h1, &h2, c.loop, c.u, c.side, c.strict, k1, k2);
     if (more) {
@@ -366,7 +358,7 @@ bool TryRapidFacet(TPt3d a, TPt3d b, int32_t q1, int32_t q2, int32_t mode, int32
       }
     }
     const TPt3d corner = FacetCorner(a, b);
-    CFeature moves[2] = {Move(kFeatRapid, a, corner), Move(kFeatRapid, corner, b)};
+    CFeature moves[2] = {StraightMove(kFeatRapid, a, corner), StraightMove(kFeatRapid, corner, b)};
     // A corner shared with b leaves no second rapid: it has no length and no direction.
     const int32_t n = FlatInPlan(moves[1]) ? 1 : 2;
     const StockLoop loop{stock.path(), stock.shapes()[0].first, stock.shapes()[0].last};
@@ -464,9 +456,9 @@ void JoinPathTo(CPath& path, const TPt3d& target, int32_t tool, const trOpInfo& 
   SetAxisCoord(over, cross, AxisCoord(target, cross));
   PathBuffer buffer(&path, PathBufParams());
   AddControl(buffer, StartEntryCT);
-  buffer.add(Move(kFeatRapid, last, r));
-  buffer.add(Move(kFeatRapid, r, over));
+  buffer.add(StraightMove(kFeatRapid, last, r));
+  buffer.add(StraightMove(kFeatRapid, r, over));
   const bool rapidIn = fastApproach && !ownAllowance && record.get(kRapidLink);
-  buffer.add(Move(rapidIn ? kFeatRapid : kFeatLine, over, target));
+  buffer.add(StraightMove(rapidIn ? kFeatRapid : kFeatLine, over, target));
   AddControl(buffer, EndEntryCT);
 }

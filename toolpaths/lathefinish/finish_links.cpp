@@ -70,14 +70,6 @@ bool ProbeStockExit(CPathRgn& stock, const TPt3d& p, const TPt3d& dir, TPt3d& hi
   return true;
 }
 
-CFeature Move(int32_t type, const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
 }  // namespace
 
 int32_t LinkMoveType(const trOpInfo& record) {
@@ -125,8 +117,8 @@ bool CheckContourFeedToWall(int32_t tool, const CFeature& rapid, PathBuffer& buf
     if (d >= t && d2 >= t) continue;
     TPt3d mid = e;
     SetAxisCoord(mid, cross, e0 + (s0 <= e0 ? -1 : 1) * FinishClearance());
-    buffer.add(Move(kFeatRapid, s, mid));
-    buffer.add(Move(kFeatLine, mid, e));
+    buffer.add(StraightMove(kFeatRapid, s, mid));
+    buffer.add(StraightMove(kFeatLine, mid, e));
     return true;
   }
   return false;
@@ -144,10 +136,10 @@ void JoinChildPath(CPath& path, const TPt3d& target, int32_t tool, const trOpInf
   const int32_t cross = 1 - IdOdAxis(q);
   TPt3d across = last;
   SetAxisCoord(across, cross, AxisCoord(target, cross));
-  const CFeature rapid = Move(kFeatRapid, last, across);
+  const CFeature rapid = StraightMove(kFeatRapid, last, across);
   if (!CheckContourFeedToWall(tool, rapid, buffer, contour, q, wallTest)) buffer.add(rapid);
   const bool rapidIn = fastApproach && !record.get(kOwnAllowanceFlag) && record.get(kRapidLink);
-  buffer.add(Move(rapidIn ? kFeatRapid : kFeatLine, across, target));
+  buffer.add(StraightMove(rapidIn ? kFeatRapid : kFeatLine, across, target));
   AddControl(buffer, EndEntryCT);
 }
 
@@ -165,7 +157,7 @@ bool FeedIn(const TPt3d& target, int32_t mode, int32_t tool, bool xPlus, int32_t
   if (!ProbeStockExit(stock, target, d, hit)) return false;
   const double k = clearance > 0 ? clearance : 3 * xAccuracy;
   const CFeature line =
-      Move(kFeatLine, TPt3d{hit.x - k * d.x, hit.y - k * d.y, target.z}, target);
+      StraightMove(kFeatLine, TPt3d{hit.x - k * d.x, hit.y - k * d.y, target.z}, target);
   PathBuffer buffer(&output, PathBufParams());
   AddControl(buffer, StartEntryCT);
   buffer.add(line);
@@ -193,7 +185,7 @@ bool MaxFeedOut(const TPt3d& start, int32_t mode, int32_t tool, bool xPlus, int3
   MakeCToolFeature(FeedPctCT, TPt3d{0, 0, 0}, pct);
   pct.u.ctool.level[0] = 1000000;
   output.append(pct);
-  const CFeature move = Move(type, start, TPt3d{hit.x - k * d.x, hit.y - k * d.y, start.z});
+  const CFeature move = StraightMove(type, start, TPt3d{hit.x - k * d.x, hit.y - k * d.y, start.z});
   output.append(move);
   if (draw) DrawPathFeature(move, 0, 1);
   pct.u.ctool.level[0] = 1;

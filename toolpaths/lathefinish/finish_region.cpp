@@ -60,17 +60,9 @@ double PartDefaultAllowance() {
   return 0.0;
 }
 
-CFeature Move(int32_t type, const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
 
 CFeature Closing(int32_t type, const TPt3d& a, const TPt3d& b) {
-  CFeature f = Move(type, a, b);
+  CFeature f = StraightMove(type, a, b);
   f.set_nibble(0, 8, false);
   f.ref()->slot = 1;
   f.ref()->type = 28;
@@ -384,7 +376,7 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
       TPt3d s = first;
       const double a = record.get(kFaceAllowance);
       SetAxisCoord(s, c, AxisCoord(first, c) + (AxisCoord(first, c) >= AxisCoord(last, c) ? a : -a));
-      CFeature face = Move(kFeatLine, s, first);
+      CFeature face = StraightMove(kFeatLine, s, first);
       face.set_nibble(0, 0, false);
       const int32_t d = G.direction();
       G.reset(d, 0);
@@ -415,7 +407,7 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
       if (any && record.get(kLimitMode) == 0) {
         TPt3d to = lastPt;
         SetAxisCoord(to, IdOdAxis(q), IdOdSide(q) * GetLTlTipRad(tool) + record.get(kIdOdLimit));
-        leadPath->append(Move(kFeatLine, lastPt, to));
+        leadPath->append(StraightMove(kFeatLine, lastPt, to));
       }
     }
   }

@@ -12,6 +12,7 @@
 #include "pathdata/regions/region_booleans.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_writer.h"
+#include "pathdata/store/scratch_path.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/twotip/two_tip_paths.h"
 #include "pathdata/xform/motion_clean.h"
@@ -29,15 +30,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// A scratch path (kind 2, index -1), discarded when the scope ends.
-struct ScratchPath {
-  CPath p;
-  ScratchPath() { p.open(2, -1); }
-  ~ScratchPath() { p.close(); }
-  ScratchPath(const ScratchPath&) = delete;
-  ScratchPath& operator=(const ScratchPath&) = delete;
-};
 
 bool EndsMeetXY(CPath& path, double tol) {
   TPt3d a, b;

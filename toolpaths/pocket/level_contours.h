@@ -1,6 +1,7 @@
 #pragma once
-// The level passes of a 2-D contour process: its shapes, level by level, become contour
-// operations. The contour engine installs its routine; without one no operation is made.
+// The level passes of a 2-D contour process in a pocketing list: its shapes, offset into a shape
+// set at the cut's heights, become contour passes and the passes operations (one per shape or one
+// for all). A process that makes nothing still gets one operation, of status 1.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,6 +13,10 @@ class trPockShapes;
 // solid: the process machines a solid selection. Appends the slots of the operations made.
 using LevelContourProc = void (*)(int16_t process, const std::shared_ptr<CProcGeo>& geometry, trPockShapes& shapes,
                                   int32_t setting, bool solid, std::vector<int16_t>& slots);
+// The routine GenerateLevelContourOps runs: BuildLevelContourOps unless another was set (null puts
+// it back); the previous one is returned.
 LevelContourProc SetLevelContourProc(LevelContourProc proc);
+void BuildLevelContourOps(int16_t process, const std::shared_ptr<CProcGeo>& geometry, trPockShapes& shapes,
+                          int32_t setting, bool solid, std::vector<int16_t>& slots);
 void GenerateLevelContourOps(int16_t process, const std::shared_ptr<CProcGeo>& geometry, trPockShapes& shapes,
                              int32_t setting, bool solid, std::vector<int16_t>& slots);

@@ -13,9 +13,10 @@
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
+#include "pathdata/store/scratch_path.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/pocket/control_features.h"
 #include "toolpaths/pocket/pocket_fields.h"
-#include "toolpaths/pocket/self_loops.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ int32_t GrownCapacity(int32_t block, int32_t needed) {
 bool IsTinyKind(int32_t type) {
   return type == kFeatLine || type == kFeatRapid || type == kFeatLineIJK || type == kFeatRapidIJK;
 }
-
-// A temporary path that closes itself.
-struct ScratchPath {
-  CPath p;
-  ScratchPath() { p.open(2, -1); }
-  ~ScratchPath() { p.close(); }
-  ScratchPath(const ScratchPath&) = delete;
-  ScratchPath& operator=(const ScratchPath&) = delete;
-};
 
 }  // namespace
 
@@ -203,14 +195,7 @@ bool AddStockFrame(CPath& level_path, LevelShapeList& list, int32_t s, double z)
   if (direction == 0) std::swap(c[1], c[3]);
   LevelShape rec;
   rec.first = level_path.count();
-  for (int k = 0; k < 4; ++k) {
-    CFeature f;
-    f.set_type(kFeatLine);
-    f.init_attributes();
-    f.set_start(c[k]);
-    f.set_end(c[(k + 1) % 4]);
-    level_path.append(f);
-  }
+  for (int k = 0; k < 4; ++k) level_path.append(LineFeature(c[k], c[(k + 1) % 4]));
   rec.last = level_path.count() - 1;
   rec.valid = 1;
   rec.island = 0;
@@ -247,21 +232,6 @@ void DropTinyFeatures(CPath& path, double d) {
   }
   path.clear();
   out.p.copy_to(path);
-}
-
-bool RebuildLoop(CPath& path, int32_t first, int32_t last, CPath& out) {
-  const int32_t n = last - first + 1;
-  if (n <= 0) return false;
-  for (int32_t i = first; i <= last; ++i) {
-    ScratchPath rotated;
-    path.copy_to(rotated.p, i, last);
-    if (i > first) path.copy_to(rotated.p, first, i - 1);
-    XAccuracyScope fine(xAccuracy / 100);
-    out.clear();
-    RemovePathSelfLoops(rotated.p, out);
-    if (out.count() > n / 2) return true;
-  }
-  return false;
 }
 
 void BuildLevelShapes(const trOpInfo& info, int32_t s, double z, LevelShapeList& list, CPath& level_path,

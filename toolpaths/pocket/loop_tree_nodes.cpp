@@ -23,17 +23,6 @@ ElementLinkRecord::~ElementLinkRecord() {
   element.set_type(kFeatNothing);
 }
 
-ControlBlockGuard::ControlBlockGuard(CPath& path, int32_t code) : path_(&path) {
-  CFeature f;
-  path.append(MakeCToolFeature(code, TPt3d{0, 0, 0}, f));
-}
-
-ControlBlockGuard::~ControlBlockGuard() {
-  CFeature f;
-  path_->append(MakeCToolFeature(24, TPt3d{0, 0, 0}, f));
-  path_ = nullptr;
-}
-
 std::string MemoryStatsFileName(const std::string& part_path) {
   std::string base = part_path;
   static const char kExt[] = ".ekvx";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pathdata/elements/feature.h"
+#include "toolpaths/pocket/control_features.h"
 #include "toolpaths/solidsupport/nc_mem_tracker.h"
 
 class CPath;
@@ -89,17 +90,10 @@ struct BoundElementTest {
 };
 
 // Appends a control element with code to the path when made, and one with code 24 when it ends
-// (also when an exception passes); after that it no longer refers to the path.
-class ControlBlockGuard {
+// (also when an exception passes).
+class ControlBlockGuard : public MarkMoves {
  public:
-  ControlBlockGuard(CPath& path, int32_t code);
-  ~ControlBlockGuard();
-  ControlBlockGuard(const ControlBlockGuard&) = delete;
-  ControlBlockGuard& operator=(const ControlBlockGuard&) = delete;
-  CPath* path() const { return path_; }
-
- private:
-  CPath* path_;
+  ControlBlockGuard(CPath& path, int32_t code) : MarkMoves(path, code, 24) {}
 };
 
 // With on, the guard itself becomes the slicing kernel's memory tracker; otherwise the tracker is

@@ -14,11 +14,21 @@ class CProcGeo;
 class trPockShapes;
 struct trOpInfo;
 
+// Each record from n on whose end lies in a stock region of its group is turned round: a line from
+// the nearest point of that region's offset ring to the end (unless it crosses a wall of the group),
+// then the pass backwards with its retract blocks rebuilt; its start and region follow.
 void ReverseStockApproachPasses(trPockShapes& set, const trShapeList& regions, CPath& boundary, int32_t n,
                                 trPassList& list, double s, int16_t process, const trOpInfo& info, int32_t setting);
-void RegenerateTrimPasses(int32_t n, trPassList& list, CPath& level_path, const trShapeList& regions,
-                          CPath& boundary, double r, double s, const trOpInfo& info, int16_t process,
-                          int32_t setting, int32_t f1);
+// When level 1 of S holds a Trim region of plain walls: the level is generated again from the
+// untouched boundary and the caller's regions with the tool's distance table, its passes are built
+// as plain walls, and they join the records from n on group by group (each survivor taking its
+// group's outer region as its cut region).
+void RegenerateTrimPasses(int32_t n, trPassList& list, trPockShapes& S, const trShapeList& regions, CPath& boundary,
+                          double r, double s, const trOpInfo& info, int16_t process, int32_t setting, int32_t f1);
+// The passes of every level of set with mixed and material-only shapes taken as plain walls, the
+// cleanup set built for the level; the records' start-clip bytes are cleared.
+void BuildPassesAsPlainWalls(trPockShapes& set, double a, double b, int16_t process, const trOpInfo& info,
+                             int32_t setting, trPassList& passes);
 // Per record from n on: the island footprint (while the footprint switch is on), the current
 // retract and clearance heights, the process geometry id of its group and the depth-cut count.
 void StampPassRecords(int32_t n, trPassList& list, int16_t process, const trOpInfo& info,

@@ -144,10 +144,10 @@ bool RunPocketPassStep(const trShapeList& regions, CPath& level_path, double r, 
       for (size_t i = 0; i < regions.size() && i < set.shapes.size(); ++i)
         if (regions[i] && set.shapes[i]) set.shapes[i]->wall_class = regions[i]->wall_class;
       ReverseStockApproachPasses(set, regions, boundary, n, list, s, process, info, setting);
-      RegenerateTrimPasses(n, list, level_path, regions, boundary, r, s, info, process, setting, f1);
+      RegenerateTrimPasses(n, list, set, regions, boundary, r, s, info, process, setting, f1);
     }
   } else if (!IsMillPocket(info) && advanced && !h) {
-    RegenerateTrimPasses(n, list, level_path, regions, boundary, r, s, info, process, setting, f1);
+    RegenerateTrimPasses(n, list, set, regions, boundary, r, s, info, process, setting, f1);
   }
 
   StampPassRecords(n, list, process, info, geometry, set);

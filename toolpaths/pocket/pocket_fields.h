@@ -34,8 +34,8 @@ constexpr OpInfoField<int32_t> kOffsetTrimMode{3784};
 constexpr OpInfoField<int32_t> kTraverseOption{3788};
 constexpr OpInfoField<uint8_t> kRampBetweenDepths{3816};  // wall pass depths joined by ramps
 constexpr OpInfoField<double> kExtraStockClearance{3444};  // added to the stock clip's clearance
-// The level reference of the level driver, less the top: entry clearance for ramp and helix
-// entries (modes 2 and 3), the entry slope place for mode 4.
-constexpr OpInfoField<double> kLevelRefEntry{3736};
-constexpr OpInfoField<double> kLevelRefMode4{3720};
+// The entry height of ramp and helix entries (modes 2 and 3) and of the periphery ramp (mode 4);
+// the two overlap, the record holds one or the other by entry mode.
+constexpr OpInfoField<double> kLevelRefEntry{3712};
+constexpr OpInfoField<double> kLevelRefMode4{3708};
 }  // namespace OpInfoPocket

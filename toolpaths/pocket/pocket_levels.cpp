@@ -18,6 +18,7 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/regions/region_booleans.h"
+#include "pathdata/store/scratch_path.h"
 #include "pathdata/store/stored_path.h"
 #include "services/progress.h"
 #include "toolpaths/links/retract_settings.h"
@@ -27,24 +28,6 @@
 #include "toolpaths/pocket/pocket_fields.h"
 
 namespace {
-
-// A temporary path that closes itself.
-struct ScratchPath {
-  CPath p;
-  ScratchPath() { p.open(2, -1); }
-  ~ScratchPath() { p.close(); }
-  ScratchPath(const ScratchPath&) = delete;
-  ScratchPath& operator=(const ScratchPath&) = delete;
-};
-
-// A region set that closes itself.
-struct ScratchSet {
-  CRgnContainer* c = nullptr;
-  ScratchSet() { OpenRgnPath(&c, 2, -1, 1, true); }
-  ~ScratchSet() { CloseRgnPath(&c); }
-  ScratchSet(const ScratchSet&) = delete;
-  ScratchSet& operator=(const ScratchSet&) = delete;
-};
 
 RgnBoolOptions KeepSideOptions() {
   RgnBoolOptions o;
@@ -334,6 +317,9 @@ void LevelDriver::run_group_level(double z) {
 }  // namespace
 
 // ---- Small services ----
+
+ScratchSet::ScratchSet() { OpenRgnPath(&c, 2, -1, 1, true); }
+ScratchSet::~ScratchSet() { CloseRgnPath(&c); }
 
 CPathRgn* RgnSetLevelAt(CRgnContainer* set, double z) {
   if (!set) return nullptr;

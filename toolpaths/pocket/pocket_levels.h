@@ -54,6 +54,15 @@ void CapStepover(SavedProcessRecord& saved, trOpInfo& info, int16_t process, dou
 double GetLevelTopField(const trOpInfo& info);
 void SetLevelTopField(trOpInfo& info, double v);
 
+// A temporary region set (kind 2, index -1), closed when the scope ends.
+struct ScratchSet {
+  CRgnContainer* c = nullptr;
+  ScratchSet();
+  ~ScratchSet();
+  ScratchSet(const ScratchSet&) = delete;
+  ScratchSet& operator=(const ScratchSet&) = delete;
+};
+
 // The first level of the set whose z is not above z + 0.02 x tolerance, or null.
 CPathRgn* RgnSetLevelAt(CRgnContainer* set, double z);
 // Subtracts from region each outer shape of other with its islands, grown by distance, whose box

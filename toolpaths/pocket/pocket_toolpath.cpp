@@ -17,6 +17,7 @@
 #include "document/processes.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/op_access.h"
@@ -37,6 +38,7 @@
 #include "toolpaths/pocket/offset_tables.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/record_ordering.h"
 #include "toolpaths/solidsupport/face_levels.h"
 #include "toolpaths/solidsupport/surface_services.h"
 
@@ -108,6 +110,23 @@ void AddHolderRegions(CProcGeo& holder, CRgnContainer* pocket) {
     CPathRgn region(0, z);
     subset.FillRegion(region);
     RgnContainerAdd(pocket, region);
+  }
+}
+
+// With level chaining, every record of a level takes the level's number and, from the sliced
+// shape it was started from, a cut region of its own at the level's height.
+void KeepLevelRegions(trPassList& list, int32_t first, int32_t level, trShapeList& shapes, CPath& level_path,
+                      int32_t setting, double z) {
+  for (size_t i = size_t(std::max(first, 0)); i < list.size(); ++i) {
+    trEntryHole& r = list[i];
+    r.batch = level;
+    if (r.region < 0 || r.region >= int32_t(shapes.size()) || !shapes[size_t(r.region)] ||
+        !shapes[size_t(r.region)]->has_features())
+      continue;
+    auto region = std::make_shared<CPathRgn>(setting == 0 ? 1 : 0, z);
+    CPockShapeReader reader(*shapes[size_t(r.region)], level_path);
+    region->add_shape(reader, true, true);
+    r.regions[0] = region;
   }
 }
 
@@ -366,6 +385,9 @@ void GeneratePocketToolpath(trPassList& list, int16_t process, std::vector<int16
     for (double z : flat) depths.push_back({z, 1});
     std::vector<double> zs;
     CollectCutDepths(depths, working.get(OpInfoMill::kBottomZ), zs);
+    const bool chaining = working.get(OpInfoCut::kLevelChaining) != 0 && zs.size() > 1;
+    const size_t run_first = list.size();
+    int32_t level_number = 0;
     CProcInterrupter poll;
     for (double z : zs) {
       if (gPollAbort && poll.IsInterrupted()) SetOpCreationAborted(true);
@@ -387,6 +409,8 @@ void GeneratePocketToolpath(trPassList& list, int16_t process, std::vector<int16
       std::vector<int16_t> level_slots;
       GeneratePocketLevel(level_path, list, shapes, nullptr, process, solid_selection, false, level_slots);
       slots.insert(slots.end(), level_slots.begin(), level_slots.end());
+      if (chaining) KeepLevelRegions(list, first_record, level_number, shapes, level_path, setting, top - step);
+      ++level_number;
       std::vector<int16_t> made_slots;
       CreateOpsFromPassRecords(list, process, made_slots);
       for (size_t i = size_t(first_record); i < list.size(); ++i) list[i].path.close();
@@ -397,6 +421,11 @@ void GeneratePocketToolpath(trPassList& list, int16_t process, std::vector<int16
       slots.insert(slots.end(), made_slots.begin(), made_slots.end());
       level_path.close();
       u.set(OpInfoMill::kTopZ, z);
+    }
+    if (chaining) {
+      // The operations of one stack of regions follow each other.
+      trPassList run(list.begin() + std::ptrdiff_t(run_first), list.end());
+      SequenceOpsByShapeStack(run);
     }
   }
 

@@ -151,17 +151,73 @@ void CopyRegionShapesWithIds(CPathRgn& source, CPathRgn& target) {
   }
 }
 
-bool OutputClosedShapeWithIds(int32_t i, trPockShapes& set, bool outer, CPathRgn& region) {
+namespace {
+
+bool OutputClosed(int32_t i, trPockShapes& set, bool outer, CPathRgn& region, bool ids) {
   if (!set.valid_shape(i) || !set.shape(i).has_features()) return false;
   CPockShapeReader loop(set, i);
   region.begin_shape(true, outer);
   CFeature f;
   for (loop.reset(); !loop.at_end(); loop.next()) {
     loop.current(f);
-    Stamp(f, region.z(), loop.index());
+    Stamp(f, region.z(), ids ? loop.index() : -1);
     region.add(f);
   }
   return region.end_shape();
+}
+
+}  // namespace
+
+bool OutputClosedShapeWithIds(int32_t i, trPockShapes& set, bool outer, CPathRgn& region) {
+  return OutputClosed(i, set, outer, region, true);
+}
+
+bool OutputClosedShape(int32_t i, trPockShapes& set, bool outer, CPathRgn& region) {
+  return OutputClosed(i, set, outer, region, false);
+}
+
+void OutputShapeOpen(trPockShapes& set, int32_t i, CPathRgn& region) {
+  if (!set.valid_shape(i) || !set.shape(i).has_features()) return;
+  CPockShapeReader loop(set, i);
+  CFeature f;
+  region.begin_shape(false, true);
+  loop.reset();
+  if (set.shape(i).region_method == 1) {
+    // A Trim shape: up to its first feature in air.
+    for (; !loop.at_end(); loop.next()) {
+      loop.current(f);
+      if (IsScanMotion(f) && f.nibble(1) == 2) break;
+      Stamp(f, region.z(), -1);
+      region.add(f);
+    }
+  } else if (!loop.at_end()) {
+    loop.current(f);
+    f.TrimStartByTolerance();
+    Stamp(f, region.z(), loop.index());
+    region.add(f);
+    for (loop.next(); !loop.at_end(); loop.next()) {
+      loop.current(f);
+      Stamp(f, region.z(), -1);
+      region.add(f);
+    }
+  }
+  region.end_shape();
+}
+
+void BuildOuterShapeRegions(trPockShapes& set, const trOpInfo& info, int32_t tool,
+                            std::vector<std::shared_ptr<CPathRgn>>& regions) {
+  const int32_t direction = GetOpInfoSetting(info, tool) == 0 ? 1 : 0;
+  ContainmentMap map;
+  BuildContainmentMap(set, 1, 0x8000, direction, map);
+  for (auto& [d, list] : map) {
+    if (!set.valid_shape(d) || set.shape(d).nesting_parity == 1) continue;
+    auto region = std::make_shared<CPathRgn>(direction, PocketStartZ(info, set.path));
+    OutputClosedShape(d, set, true, *region);
+    std::vector<int32_t> islands = list;
+    KeepDirectIslands(islands, map);
+    for (int32_t e : islands) OutputClosedShape(e, set, false, *region);
+    regions.push_back(region);
+  }
 }
 
 void SelectLevelShapes(trPockShapes& set, int32_t level, int32_t selector, ContainmentMap& map) {

@@ -6,6 +6,7 @@
 // source reference their index in the set's path.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CPath;
@@ -38,6 +39,15 @@ void OutputLoop(CPathReader& loop, CPathRgn& region, bool closed);
 void CopyRegionShapesWithIds(CPathRgn& source, CPathRgn& target);
 // One region of the set as a closed shape (outer or island) with z and ids; what end_shape says.
 bool OutputClosedShapeWithIds(int32_t i, trPockShapes& set, bool outer, CPathRgn& region);
+// The same keeping the features' own source references.
+bool OutputClosedShape(int32_t i, trPockShapes& set, bool outer, CPathRgn& region);
+// Region i as one open shape: a Trim region up to its first feature in air; any other opened 60
+// tolerances (at most half its first feature) after its start, only that first feature with its id.
+void OutputShapeOpen(trPockShapes& set, int32_t i, CPathRgn& region);
+// One region per outer region of level 1 (at the pocket's first cut) holding it and its direct
+// islands, closed.
+void BuildOuterShapeRegions(trPockShapes& set, const trOpInfo& info, int32_t tool,
+                            std::vector<std::shared_ptr<CPathRgn>>& regions);
 
 // Containment of one level: every selected region a key; each outer key lists the islands inside
 // it and each island key the outer regions holding it.

@@ -26,15 +26,6 @@ bool OptionBit(const trOpInfo& info, int bit) {
   return (info.get(OpInfoMill::ModBitsField(info)) & (0x80u >> bit)) != 0;
 }
 
-// A region set that closes itself.
-struct ScratchSet {
-  CRgnContainer* c = nullptr;
-  ScratchSet() { OpenRgnPath(&c, 2, -1, 1, true); }
-  ~ScratchSet() { CloseRgnPath(&c); }
-  ScratchSet(const ScratchSet&) = delete;
-  ScratchSet& operator=(const ScratchSet&) = delete;
-};
-
 }  // namespace
 
 void SetSolidSectionHooks(const SolidSectionHooks& hooks) { gSections = hooks; }
@@ -166,6 +157,7 @@ void PocketFromSolids(int16_t process, trPassList& nodes, std::vector<int16_t>& 
   if (IsOpCreationAborted() || c != 0) {
     ReportSurfaceMachiningError(int16_t(c));
   } else {
+    progress->title(CUtString(GetSurfaceProgressTitle(1)));
     const int32_t result =
         PocketLevels(process, part.c, extra.c, level_tool, stock.c, levels, merge_bits, nodes, operations, 1);
     if (result != 0) ReportSurfaceMachiningError(int16_t(result));

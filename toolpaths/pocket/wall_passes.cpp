@@ -76,6 +76,8 @@ void SideLeads(CPath& path, int32_t a, const TPt3d& p, bool entry, int32_t side,
   }
 }
 
+}  // namespace
+
 // Writes the entry codes, the approach to the first piece present (or to first when none is),
 // and the pieces.
 void WriteEntryPieces(const trOpInfo& info, int32_t tool, int32_t approach_side, const CFeature& first,
@@ -105,6 +107,8 @@ void WriteEntryPieces(const trOpInfo& info, int32_t tool, int32_t approach_side,
   for (int k = 0; k < 3; ++k)
     if (Present(pieces[k])) out.append(pieces[k]);
 }
+
+namespace {
 
 int32_t Toggled(int32_t kind) { return kind == 0 ? 1 : kind == 1 ? 0 : kind; }
 

@@ -25,6 +25,11 @@ void WritePassEntry(const trOpInfo& info, int32_t tool, int32_t approach_side, i
 // switched off after the first (fewer than three pieces) or the second; CRCOffCT alone without
 // pieces. A pass without motion gets no exit.
 void WritePassExit(const trOpInfo& info, int32_t kind, CPath& pass, CPath& out);
+// The entry codes, the approach (BuildPassEntry with approach_side) to the first piece present,
+// or to first when none is, the compensation code and the pieces (cutting order, NOTHING:
+// absent). Without pieces the entry marks frame the approach alone and the code follows them.
+void WriteEntryPieces(const trOpInfo& info, int32_t tool, int32_t approach_side, const CFeature& first,
+                      const CFeature pieces[3], CPath& out, int32_t compensation);
 // The exit codes around up to three pieces in cutting order (NOTHING: absent).
 void WriteExitPieces(const CFeature pieces[3], CPath& out);
 

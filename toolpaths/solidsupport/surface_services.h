@@ -4,6 +4,7 @@
 // operation against the solids, the engine's error report, and the wall profiles of pockets whose
 // walls are not vertical.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "services/surface_warning.h"  // ReportSurfaceMachiningError
@@ -16,6 +17,9 @@ struct trOpInfo;
 void CreateSurfacingOps(std::vector<int16_t>& ops);
 // The surfacing engine is loaded.
 bool IsToolpathCoreLoaded();
+// The progress title of a machining phase (0 to 5: items 1 to 6 of string list 145); empty for
+// another phase.
+std::string GetSurfaceProgressTitle(int32_t phase);
 // Recomputes op's path against the solids; the engine's error code, 0 when none.
 int32_t SurfaceRecomputeOp(int16_t op);
 // One whole-depth run over the regions, kept inside bounding (null: none).

@@ -412,6 +412,39 @@ TEST_F(ProcessHolders, RecordTestsOfOneProcessAnswerFalseForAMissingOne) {
     EXPECT_FALSE(v);
 }
 
+TEST_F(ProcessHolders, TheCurrentDrillProcessTestsReadItsCycleFields) {
+  struct Case {
+    const char* what;
+    int32_t kind;
+    int32_t at3337, at3433;
+    bool notMode6, with3433;
+  } cases[] = {
+      {"drill, mode 2, field set", 0, 2, 1, true, true},
+      {"drill, mode 6, field clear", 0, 6, 0, false, false},
+      {"contour", 1, 2, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MillProcess(3, c.kind);
+    trOpInfo info;
+    GetProcessOpInfo(&info, 3);
+    info.set(OpInfoField<int32_t>{3337}, c.at3337);
+    info.set(OpInfoField<int32_t>{3433}, c.at3433);
+    SetProcessOpInfo(3, info);
+    SetCurrentProcess(3);
+    EXPECT_EQ(IsCurrentDrillNotMode6(), c.notMode6);
+    EXPECT_EQ(IsCurrentDrillWith3433(), c.with3433);
+  }
+  SetCurrentProcess(0);
+  EXPECT_FALSE(IsCurrentDrillNotMode6());
+  EXPECT_FALSE(IsCurrentDrillWith3433());
+}
+
+TEST_F(ProcessHolders, AnItemWithoutAStartPointStandsAtZeroHeight) {
+  CountedGeo holder(2);
+  EXPECT_EQ(GetProcGeoStartZ(holder, 0), 0.0);
+}
+
 TEST_F(ProcessHolders, TheNextCompleteProcessTellsWhetherItContinuesThisOne) {
   AnyProcess(97, 1, 0);
   AnyProcess(98, 1, 1, {}, 0, 1);     // incomplete: passed over

@@ -1,7 +1,10 @@
 // Process files: the group block a writer adds, the loader's retries and alerts, the receiving
 // side of a transfer, the clipboard, and a whole write and read between two parts.
+#include "document/partio/file_dialogs.h"
+#include "document/partio/file_locations.h"
 #include "document/processes/process_files.h"
 #include "document/processes/process_transfer.h"
+#include "geometry/machine_def_seam.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "document/tests/partio/partio_fixture.h"
@@ -284,6 +287,31 @@ TEST_F(ProcessFiles, IncomingProcessesShareTheirToolsAndKeepTheirCustomData) {
   EXPECT_EQ(GetProcessStatus(5), 0);
 }
 
+TEST_F(ProcessFiles, UtilityMarkersFollowTheListWhenTheTransferChangesWhetherTheyApply) {
+  static std::vector<int> changes;
+  changes.clear();
+  ProcessFileHooks hooks = GetProcessFileHooks();
+  // Markers apply while the list holds a lathe utility process.
+  hooks.utilityMarkersApply = [] {
+    for (int16_t n = 1; n <= 99; ++n)
+      if (GetProcessStatus(n) == 2 && GetProcessMachineType(n) == 1) return true;
+    return false;
+  };
+  hooks.utilityMarkersChanged = [](bool now) { changes.push_back(now ? 1 : 0); };
+  SetProcessFileHooks(hooks);
+  const std::vector<uint8_t> mill = RecordsOf({Record(0, 1)});
+  const std::vector<uint8_t> utility = RecordsOf({Record(0, 2, 1, 4)});
+  IncomingProcesses in;
+  in.records = &mill;
+  CopyProcessesToPart(in, 1, 1, 0);
+  EXPECT_TRUE(changes.empty());
+  in.records = &utility;
+  CopyProcessesToPart(in, 1, 1, 0);
+  EXPECT_EQ(changes, (std::vector<int>{1}));
+  CopyProcessesToPart(in, 1, 1, 0);
+  EXPECT_EQ(changes, (std::vector<int>{1}));  // applied before and after
+}
+
 TEST_F(ProcessFiles, NumbersInUseAreSkippedAndTheListEndsAt99) {
   MakeProcess(3, 0, 1);
   MakeProcess(98, 0, 2);
@@ -392,7 +420,37 @@ TEST_F(ProcessFiles, CopyAndPasteMoveAProcessBetweenParts) {
   SetClipboardData(RegisterClipboardFormat(kAppVersionClipFormat), other.data(), other.size());
   CloseClipboard();
   PasteProcessesFromClipboard();
+  EXPECT_EQ(GetProcessStatus(3), 0);
+}
+
+TEST_F(ProcessFiles, TheDialogsWriteAndReadThroughTheFileDialogModule) {
+  ASSERT_TRUE(NewPart("Bracket.old.ekvx"));
+  MakeProcess(1, 1, 1);
+  UnloadFileDialogModule();
+  SaveProcessFileDialog();
+  EXPECT_TRUE(AnyAlertContains("SYSTEM ERROR: PLEASE RE-INSTALL"));
+  EXPECT_TRUE(gSpawned.empty());
+
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_FILE_DIALOG_MODULE), 0);
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, (dir_ + "parts/").c_str(), "lib.eprc2");
+  SaveProcessFileDialog();
+  EXPECT_TRUE(std::filesystem::exists(PartPath("lib.eprc2")));
+  EXPECT_EQ(gSpawned.size(), 1u);
+  trFileLoc loc{};
+  ASSERT_EQ(GetFileLoc(user_, kProcessFileLocSlot, &loc), noErr);
+  EXPECT_EQ(parttest::CountedText(loc.name), "lib.eprc2");
+  ASSERT_TRUE(ClosePart(true, false));
+
+  FreshProcessList();
+  ASSERT_TRUE(NewPart("b.ekvx"));
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, (dir_ + "parts/").c_str(), "lib.eprc2");
+  OpenProcessFileDialog();
+  EXPECT_EQ(GetProcessStatus(1), 2);
+  EXPECT_EQ(GetProcessTool(1), 101);
+  QueueFileDialogModuleAnswer(kKvAnswerCancel, nullptr, nullptr);
+  OpenProcessFileDialog();
   EXPECT_EQ(GetProcessStatus(2), 0);
+  UnloadFileDialogModule();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "undo_fixture.h"
 #include "document/op_setters.h"
+#include "document/op_utools.h"
 #include "document/op_tile_list_state.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,43 @@ TEST_F(ListUndo, AProcessStepUndoneInAnotherWorkgroupReturnsToItsOwn) {
   EXPECT_EQ(GetCurWG(), 2);
   EXPECT_EQ(GetProcessStatus(1), 2);
   EXPECT_EQ(GetProcessStatus(4), 0);
+}
+
+// The utility tools as the tools area keeps them, reduced to one text per set.
+std::string gLiveUTools;
+
+Handle TextHandle(const std::string& t) {
+  Handle h = NewHandle(Size(t.size()));
+  if (!t.empty()) std::memcpy(*h, t.data(), t.size());
+  return h;
+}
+std::string HandleText(Handle h) { return h ? std::string(*h, size_t(GetHandleSize(h))) : ""; }
+
+TEST_F(ListUndo, AUtilityToolEditIsUndoneAndRedoneWithTheSnapshot) {
+  UToolServiceHooks hooks;
+  hooks.buildSnapshot = [](Handle* records, Handle* pool) {
+    *records = TextHandle(gLiveUTools);
+    *pool = TextHandle("pool");
+  };
+  hooks.swapSnapshot = [](Handle* records, Handle* pool) {
+    const std::string held = HandleText(*records);
+    DisposeHandle(*records);
+    *records = TextHandle(gLiveUTools);
+    gLiveUTools = held;
+    (void)pool;
+  };
+  SetUToolServiceHooks(hooks);
+  gLiveUTools = "feed at 3";
+  CommitUndoStates();
+  PushUndoState(18);
+  gLiveUTools = "feed at 3, dwell at 7";
+  UndoLastStep();
+  EXPECT_EQ(gLiveUTools, "feed at 3");
+  RedoNextStep();
+  EXPECT_EQ(gLiveUTools, "feed at 3, dwell at 7");
+  UndoLastStep();
+  EXPECT_EQ(gLiveUTools, "feed at 3");
+  SetUToolServiceHooks({});
 }
 
 }  // namespace

@@ -193,4 +193,26 @@ TEST_F(PathUtils, MotionPointNearLooksOnThenBack) {
   none.close();
 }
 
+TEST_F(PathUtils, WritePathWithCoordSetsOneCoordinateOfEveryElement) {
+  CPath src, out;
+  ASSERT_TRUE(src.open(2, -1));
+  ASSERT_TRUE(out.open(2, -1));
+  src.append(Line({0, 0, 1}, {1, 0, 2}));
+  src.append(Control(24));
+  src.append(Arc({1, 1, 3}, 1, -90, 0, 1));
+  CPathReader reader(&src);
+  WritePathWithCoord(reader, out, 2, -5);
+  ASSERT_EQ(out.count(), 3);
+  CFeature f;
+  out.get(0, f);
+  ExpectPt(f.start(), {0, 0, -5});
+  ExpectPt(f.end(), {1, 0, -5});
+  out.get(1, f);
+  EXPECT_EQ(int32_t(f.type), int32_t(kFeatCTool));
+  out.get(2, f);
+  ExpectPt(f.end(), {2, 1, -5});
+  src.close();
+  out.close();
+}
+
 }  // namespace

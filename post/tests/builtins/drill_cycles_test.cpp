@@ -66,6 +66,7 @@ class PostDrillCycles : public opstest::OpsTest {
     BuiltinState().iGlobalOp = pair;
   }
   // Runs a command and answers the text it added to the pending line (which is then cleared).
+  // The shipped post's words carry the blank that parts them from the word before.
   static std::string Run(int32_t command) {
     PostFiles().lineBuffer.clear();
     BuiltinCommandFn fn = CommandBuiltin(command);
@@ -93,10 +94,10 @@ TEST_F(PostDrillCycles, TheOwnCycleCodeFollowsTheOperationsCycle) {
     const char* code;
   };
   const Case cases[] = {
-      {0, 0.0, "G81"},  // FI-RO
-      {0, 1.5, "G82"},  // FI-RO with a dwell: type -1
-      {4, 0.0, "G83"},  // peck full out
-      {5, 0.0, "G73"},  // peck chip breaker
+      {0, 0.0, " G81"},  // FI-RO
+      {0, 1.5, " G82"},  // FI-RO with a dwell: type -1
+      {4, 0.0, " G83"},  // peck full out
+      {5, 0.0, " G73"},  // peck chip breaker
   };
   int16_t op = 1;
   for (const Case& c : cases) {
@@ -112,10 +113,10 @@ TEST_F(PostDrillCycles, TheOwnCycleCodeFollowsTheOperationsCycle) {
 TEST_F(PostDrillCycles, FixedTypeCommandsWriteThatTypesCode) {
   MakeOp(1, Drill(4, 0.0), 3);
   Posting(1);
-  EXPECT_EQ(Run(20), "G81");
-  EXPECT_EQ(Run(19), "G82");
-  EXPECT_EQ(Run(28), "G83");
-  EXPECT_EQ(Run(29), "G73");
+  EXPECT_EQ(Run(20), " G81");
+  EXPECT_EQ(Run(19), " G82");
+  EXPECT_EQ(Run(28), " G83");
+  EXPECT_EQ(Run(29), " G73");
   // A contour drills nothing: no cycle of any type.
   MakeOp(2, Info(0, 1), 3);
   Posting(2);
@@ -170,9 +171,9 @@ TEST_F(PostDrillCycles, DwellPeckAndRetractAreLeftOutAtZero) {
   MakeOp(3, Drill(4, 0.0, 0.0), 3);
   MakeOp(4, Drill(4, 0.0, 0.00004), 3);  // rounds to 0 in four decimals
   Posting(1);
-  EXPECT_EQ(Run(62), "P1.5");
+  EXPECT_EQ(Run(62), " P1.5");
   Posting(2);
-  EXPECT_EQ(Run(63), "Q.25");
+  EXPECT_EQ(Run(63), " Q.25");
   EXPECT_EQ(Run(62), "");  // G83 has no dwell label
   Posting(3);
   EXPECT_EQ(Run(63), "");
@@ -194,7 +195,7 @@ TEST_F(PostDrillCycles, TheCancelWritesG80AndForgetsTheRLevel) {
   Posting(1);
   Run(59);
   DrillState().LastRLevel = 0.1;
-  EXPECT_EQ(Run(14), "G80");
+  EXPECT_EQ(Run(14), " G80");
   EXPECT_FALSE(DrillState().DrillCycleActive);
   EXPECT_LT(DrillState().LastRLevel, -1e9);
 }

@@ -159,7 +159,7 @@ TEST_F(LineEnd_, TheShippedPostWritesItsFrameLineByLine) {
   SetUpAfterLoading();
   EXPECT_EQ(PostRun().endOfBlock, "\n");
   Run();
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"%\n", "G17 G90 G94\n", "M30\n", "%\n"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"%\n", "G20 G90 G17 G98\n", "M30\n", "%\n"}));
 
   // The same frame with a sequence number and a line prefix before the two blocks.
   PostFiles().Cleanup();
@@ -167,7 +167,7 @@ TEST_F(LineEnd_, TheShippedPostWritesItsFrameLineByLine) {
   PostFiles().NewMain("S.NC");
   auto& records = PostFormPtr()->code[0].commands;
   // Before the first record of the second and of the third line.
-  records.insert(records.begin() + 7, Cmd(38));
+  records.insert(records.begin() + 12, Cmd(38));
   records.insert(records.begin() + 2, Cmd(38));
   StartRootSegment();
   bPostDone = false;
@@ -175,7 +175,7 @@ TEST_F(LineEnd_, TheShippedPostWritesItsFrameLineByLine) {
   LineEnd().sequencePrefix = "N";
   LineEnd().linePrefix = " ";
   Run();
-  EXPECT_EQ(Lines(), (std::vector<std::string>{" %\n", " " + N(10) + "G17 G90 G94\n", " " + N(20) + "M30\n", " %\n"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{" %\n", " " + N(10) + " G20 G90 G17 G98\n", " " + N(20) + " M30\n", " %\n"}));
 }
 
 }  // namespace

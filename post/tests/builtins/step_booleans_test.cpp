@@ -11,7 +11,9 @@
 #include "post/builtins/step_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
+#include "document/op_value_queries.h"
 #include "post/run/post_op_records.h"
 #include "post/run/program_setup.h"
 
@@ -202,6 +204,44 @@ TEST_F(StepBooleans, FeatureShapes) {
   def_->formInfo.supportExtendedMarkers = true;
   EXPECT_TRUE(Ask(460));
   EXPECT_FALSE(Ask(458));
+}
+
+TEST_F(StepBooleans, EventMarkersAtTheCurrentStep) {
+  struct Case {
+    const char* marker;
+    bool toolpathEnd, cannedEnd, cannedEvent;
+  };
+  const Case cases[] = {
+      {"MRK.PI.Toolpath End", true, true, false},     {"MRK.PI.Repeat End", true, false, false},
+      {"MRK.PI.EndMillDrillHole", true, false, true}, {"MRK.PI.EndCannedPath", false, true, false},
+      {"CannedPathEnd", false, false, true},          {"MRK.PI.Op Start", false, false, false},
+  };
+  for (const Case& c : cases) {
+    CFeature m;
+    MakeMarkerFeature(c.marker, m);
+    AtMove(m);
+    EXPECT_EQ(Ask(470), c.toolpathEnd) << c.marker;
+    EXPECT_EQ(Ask(496), c.cannedEnd) << c.marker;
+    EXPECT_EQ(Ask(518), c.cannedEvent) << c.marker;
+  }
+  AtMove(Feature(kFeatLine));  // a move is no event
+  EXPECT_FALSE(Ask(470));
+}
+
+TEST_F(StepBooleans, DepthPassesOfTheWorkingOperation) {
+  trOpInfo info = Info(0, 1);
+  info.set(OpInfoField<int32_t>{3238}, int32_t(0));  // no compensation
+  info.set(OpInfoCut::kSeveralDepths, uint8_t(1));
+  info.set(OpInfoCut::kDepthCuts, uint16_t(3));
+  MakeOp(1, info, 1);
+  Working(1, 0);
+  ASSERT_EQ(GetOpNumCuts(1), 3);
+  for (int32_t index : {0, 1, 2}) {
+    GetPostLoopState().depthIndex = index;
+    EXPECT_EQ(Ask(109), index == 0) << index;
+    EXPECT_EQ(Ask(268), index == 2) << index;
+  }
+  ClearPostLoopState();
 }
 
 TEST_F(StepBooleans, ConstantsAndPartUnits) {

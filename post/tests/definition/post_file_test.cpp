@@ -85,7 +85,8 @@ TEST(PostFile, TheShippedMillPostLoadsIntoTheTablesItDescribes) {
   }
   EXPECT_FALSE(def->formInfo.useLegacyModeCommands);
   EXPECT_EQ(def->formInfo.aiLineTerm, (std::vector<int16_t>{10}));
-  EXPECT_EQ(def->formInfo.arcFormat.cwArc, (Command{"G", 2, true, 1, true}));
+  // Words carry the blank that parts them from the word before.
+  EXPECT_EQ(def->formInfo.arcFormat.cwArc, (Command{" G", 2, true, 1, true}));
   EXPECT_EQ(def->formInfo.plane.XZPlane.Code.number, 18);
   ASSERT_EQ(def->millSpindles.size(), 1u);
   EXPECT_EQ(def->millSpindles[0].forward.number, 3);
@@ -104,7 +105,7 @@ TEST(PostFile, TheShippedMillPostLoadsIntoTheTablesItDescribes) {
     EXPECT_EQ(set.cyclesByType.at(type)->command.number, g);
   }
   EXPECT_EQ(set.cyclesByType.at(-1)->parameters.back().fieldName, "DrillCycle.Field.Dwell");
-  EXPECT_EQ(set.cyclesByType.at(5)->parameters.back().label, "Q");
+  EXPECT_EQ(set.cyclesByType.at(5)->parameters.back().label, " Q");
 }
 
 TEST(PostFile, DumpAndReloadGiveTheSameTables) {

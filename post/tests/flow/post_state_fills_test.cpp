@@ -17,6 +17,7 @@
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_services.h"
@@ -501,6 +502,10 @@ TEST_F(StateFillsTest, TheHoleCycleWalksTheMotionsOfOneHole) {
 }
 
 TEST_F(StateFillsTest, TheCompensationSideFollowsTheToolSideTheStateAndTheReverseFlag) {
+  // The shipped post's outputs measure the operation's machining plane (XY, positive) on the
+  // states the run enters.
+  ASSERT_TRUE(LoadPostProcessor(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post"));
+  InstallStepStateHooks();
   OnOp(1);
   PostLoopKind = 6;
   AxisStateRecord s = PostMainItr()->CurState();
@@ -536,4 +541,6 @@ TEST_F(StateFillsTest, TheCompensationSideFollowsTheToolSideTheStateAndTheRevers
   EXPECT_EQ(GetStepStateCRCSide(), 0);
   PostCRCReverse = false;
   PostLoopKind = 0;
+  SetPostFlowHooks({});
+  UnloadPostProcessor();
 }

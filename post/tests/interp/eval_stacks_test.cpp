@@ -6,9 +6,15 @@
 #include "post/interp/destinations.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
+#include "post/output/axis_output_info.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/output_mode.h"
+#include "post/output/post_kinematic_tree.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
+#include "post/run/program_setup.h"
+#include "post/tests/output/output_fixture.h"
 
 namespace {
 
@@ -263,6 +269,36 @@ TEST_F(Stacks, StringDestinationsTakeTheNextTextsLastPushedFirst) {
   EXPECT_EQ(first, std::vector<std::string>{"X1."});
   EXPECT_EQ(PostFiles().lineBuffer, "Y2.");
   PostFiles().lineBuffer.clear();
+}
+
+TEST_F(Stacks, AxisLabelValuesAreWrittenInOutputFormUnderTheirLabel) {
+  PostFiles().lineBuffer.clear();
+  TakePostKinematicTree(nullptr);  // outside a run
+  ResetAxisWordState();
+  PostRun().unitFactor = 25.4;  // would scale a value in part units; this one is in output form
+  auto x = std::make_shared<CPostAxisOutputInfo>();
+  x->name = "X";
+  x->axisNode = output_test::Linear("X", 0, 0, {1, 0, 0});
+  x->labels.feed = x->labels.rapid = x->labels.feedInc = x->labels.rapidInc = "X";
+  x->labels.feedFormat = x->labels.rapidFormat = CompileFormat("###0.0##");
+  PostOutputMode().outputs = {x};
+  struct Case {
+    const char* label;
+    int32_t mode;
+    const char* written;
+  };
+  // Outside a run the machine stands at 0: mode 1 always writes, mode 0 only a moved axis.
+  for (const Case& c : {Case{"X", 1, "X1.5"}, Case{"Q", 1, ""}, Case{"X", 0, "X1.5"}}) {
+    OpenMathStack(AxisLabelDestination{c.label, c.mode});
+    PushPassthroughItem();
+    PushMathOperand({1.5, nullptr});
+    ReduceStacks();
+    EXPECT_EQ(PostFiles().lineBuffer, c.written) << c.label << " " << c.mode;
+    PostFiles().lineBuffer.clear();
+  }
+  ResetAxisWordState();
+  PostOutputMode().Reset();
+  PostRun() = PostRunValues{};
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "machine/interop/interop_writers.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "post/tests/run/posting_replay_fixture.h"
+#include "pathdata/steppers/stepper_events.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/events.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
@@ -21,6 +24,9 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_step_states.h"
+#include "post/interp/record_loop.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/post_output.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
@@ -60,27 +66,21 @@ void TestCentreWords() {
   if (CurrentMove(m) && m.isArc) CommandBuiltin(418)();
 }
 
-// The shipped post with a program that writes every move of the feature loop.
+// Replaces every occurrence of a text.
 void Replace(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
 
-// The shipped post with a program that writes every move of the feature loop; its words carry a
-// leading blank (trimmed at the start of a line) and the milling feed type is given.
+// The shipped post (whose words carry a leading blank, trimmed at the start of a line) with a
+// program that writes every move of the feature loop and the given milling feed type.
 std::string GoldenPostText(int32_t millingFeedType) {
   std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
   text = text.substr(0, text.find("literals \"%\""));
-  for (const char* axis : {"X", "Y", "Z"})
-    for (const char* kind : {"rapid", "feed", "rapidInc", "feedInc"})
-      Replace(text, std::string(kind) + " \"" + axis + "\"\n", std::string(kind) + " \" " + axis + "\"\n");
-  for (const char* centre : {"I", "J", "K"}) Replace(text, std::string("Lab \"") + centre + "\"", std::string("Lab \" ") + centre + "\"");
-  Replace(text, "FLab \"F\"", "FLab \" F\"");
-  Replace(text, "formInfo\n", "formInfo\n  trimLeadingWhitespace 1\n");
-  Replace(text, "defaultFeedRateTypes\n  milling 2", "defaultFeedRateTypes\n  active 1\n  milling " + std::to_string(millingFeedType));
+  Replace(text, "defaultFeedRateTypes\n  milling 2", "defaultFeedRateTypes\n  milling " + std::to_string(millingFeedType));
   text +=
       "literals \"%\"\n"
       "code 0\n  name \"Root\"\n  literal 1\n  command 15\n  command 143\n  command 112\n"
@@ -89,19 +89,7 @@ std::string GoldenPostText(int32_t millingFeedType) {
   return text;
 }
 
-CFeature Arc(TPt3d s, TPt3d e, TPt3d c, bool ccw) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(s);
-  f.set_end(e);
-  FeatCircle& a = f.u.std_feat.feat_type.acircle;
-  a.radius = std::hypot(s.x - c.x, s.y - c.y);
-  a.centre[0] = c.x;
-  a.centre[1] = c.y;
-  a.centre[2] = c.z;
-  a.direction = ccw ? 1 : 0;
-  return f;
-}
+CFeature Arc(TPt3d s, TPt3d e, TPt3d c, bool ccw) { return posttest::ArcFeature(s, e, c, ccw); }
 
 class PostingGolden : public ReplayTest {
  protected:
@@ -109,13 +97,7 @@ class PostingGolden : public ReplayTest {
     ReplayTest::SetUp();
     UseMachine("mill_3axis.mtk");
     MillTool(1, 1, 1);
-    ResetPostingRunState();
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    ResetBuiltinState();
-    SetPostIteratorHooks({});
-    SetPostFlowHooks({});
-    SetPostItrDataHooks(PostItrDataHooks{});
+    posttest::StartPostingTest();
     SetInterOpCalcFactory(nullptr);
     savedMotion_ = CommandBuiltin(kMotionCodeCmd);
     savedCentres_ = CommandBuiltin(kCentreWordsCmd);
@@ -128,18 +110,9 @@ class PostingGolden : public ReplayTest {
     settings_->OutputFiles[1] = PostFileInfo::FromPath((dir_ / "PART.NC").string());
   }
   void TearDown() override {
-    if (PostFormPtr()) PostCleanup();
+    posttest::EndPostingTest();
     SetCommandBuiltin(kMotionCodeCmd, savedMotion_);
     SetCommandBuiltin(kCentreWordsCmd, savedCentres_);
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    SetPostDefinitionForRun(nullptr);
-    SetPostItrDataHooks(PostItrDataHooks{});
-    ClearPostItrData();
-    ResetPostingRunState();
-    SetTickSource(nullptr);
-    FlushEvents(everyEvent, 0);
-    QDShutdown();
     std::filesystem::remove_all(dir_);
     ReplayTest::TearDown();
   }
@@ -185,6 +158,44 @@ TEST_F(PostingGolden, TheFeedMovesOfTheContourPostExactly) {
   const std::vector<std::string> lines = Post(2);  // feed type 2 of the definition: per minute
   EXPECT_EQ(lines, (std::vector<std::string>{"G1 Z-.05 F10.\n", "X2.\n", "G3 Y1. J.5\n", "G1 X0.\n", "Y0.\n",
                                              "G0 Z.1\n", "%\n"}));
+}
+
+// At the end of each feature (command 113): the axis values of the feature state, the machine
+// position the written words left, and a tool-tip value solved through the frames.
+struct FeatureValues {
+  TPt3d end, value, current;
+  double tipX = 0;
+};
+std::vector<FeatureValues>& Seen() {
+  static std::vector<FeatureValues> seen;
+  return seen;
+}
+int32_t OnRecord(int32_t, void*) {
+  const ProgCommand r = GetCallingCommandRecord();
+  if (r.type != kRecCommand || r.command != 113) return 0;
+  const AxisStateRecord& s = GetStepState(17);
+  if (!IsPathMotionType(s.feat.feature.type)) return 0;
+  FeatureValues v;
+  v.end = s.feat.feature.end();
+  v.value = {LinearValueAt(0, 17).value, LinearValueAt(1, 17).value, LinearValueAt(2, 17).value};
+  v.current = {LinearCurrentValue(0, 17).value, LinearCurrentValue(1, 17).value, LinearCurrentValue(2, 17).value};
+  v.tipX = ToolTipValue(1.25, 0, 17).value;
+  Seen().push_back(v);
+  return 0;
+}
+
+TEST_F(PostingGolden, TheWrittenWordsMoveTheTrackedMachineToEachFeaturesEnd) {
+  MakePart(1200);
+  Seen().clear();
+  AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
+  Post(2);
+  ASSERT_GE(Seen().size(), 6u);
+  for (const FeatureValues& v : Seen()) {
+    for (double d : {v.value.x - v.end.x, v.value.y - v.end.y, v.value.z - v.end.z,
+                     v.current.x - v.end.x, v.current.y - v.end.y, v.current.z - v.end.z})
+      EXPECT_NEAR(d, 0.0, 1e-9) << v.end.x << " " << v.end.y << " " << v.end.z;
+    EXPECT_NEAR(v.tipX, 1.25, 1e-9);
+  }
 }
 
 TEST_F(PostingGolden, AFeedPerRevolutionAtSpindleSpeedZeroEndsTheRunWithItsError) {

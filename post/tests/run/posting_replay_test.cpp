@@ -14,6 +14,7 @@
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "post/tests/run/posting_replay_fixture.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "post/builtins/builtin_dispatch.h"
@@ -121,8 +122,8 @@ int32_t OnRecord(int32_t, void*) {
   return 0;
 }
 
-// A link calculator for the test: it keeps the exit and entry positions it is handed and links
-// them as a plain retract, traverse and plunge at Z 2.
+// The links of the run (a plain retract, traverse and plunge at Z 2): how many, and the exit and
+// entry positions of the last one.
 struct LinkCalls {
   int calls = 0;
   TPt3d exit, entry;
@@ -131,23 +132,11 @@ LinkCalls& Links() {
   static LinkCalls l;
   return l;
 }
-class ClearanceLink : public InterOpCalc {
- public:
-  void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
-               CPath& result) override {
-    ++Links().calls;
-    Links().exit = exit.pos;
-    Links().entry = entry.pos;
-    const TPt3d up{exit.pos.x, exit.pos.y, 2}, over{entry.pos.x, entry.pos.y, 2};
-    for (auto [a, b] : {std::pair{exit.pos, up}, std::pair{up, over}, std::pair{over, entry.pos}}) {
-      CFeature f;
-      f.set_type(kFeatRapid);
-      f.set_start(a);
-      f.set_end(b);
-      result.append(f);
-    }
-  }
-};
+void SeenLink(const TPt3d& exit, const TPt3d& entry) {
+  ++Links().calls;
+  Links().exit = exit;
+  Links().entry = entry;
+}
 
 ProgCommand Cmd(int32_t id) { return {id, 100 + id, kRecCommand, 0, 0.0}; }
 ProgCommand Lit(int32_t n) { return {n, 200 + n, kRecLiteral, 0, 0.0}; }
@@ -174,17 +163,11 @@ class PostingReplay : public ReplayTest {
                {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1})});
     OpWithPath(2, Drill(0, 0.1, 1.0), 1,
                {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
-    ResetPostingRunState();
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    ResetBuiltinState();
-    SetPostIteratorHooks({});
-    SetPostFlowHooks({});  // the run installs what it needs
-    SetPostItrDataHooks(PostItrDataHooks{});
+    posttest::StartPostingTest();
     Observed() = RunSeen{};
     Links() = LinkCalls{};
     SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
-      return std::make_unique<ClearanceLink>();
+      return std::make_unique<posttest::LevelLink>(2, &SeenLink);
     });
     AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
     SetPostDefinitionForRun(MillPost());
@@ -193,18 +176,7 @@ class PostingReplay : public ReplayTest {
     settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
   }
   void TearDown() override {
-    if (PostFormPtr()) PostCleanup();
-    ClearPostCallBacks();
-    ClearCustomPostTypes();
-    SetPostDefinitionForRun(nullptr);
-    SetInterOpCalcFactory(nullptr);
-    SetPostItrDataHooks(PostItrDataHooks{});
-    ClearPostItrData();
-    KillExpOps();
-    ResetPostingRunState();
-    SetTickSource(nullptr);
-    FlushEvents(everyEvent, 0);
-    QDShutdown();
+    posttest::EndPostingTest();
     ReplayTest::TearDown();
   }
 
@@ -378,8 +350,12 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   EXPECT_FALSE(PostProcess(false));
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   PostCleanup();
-  EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "G17 G90 G94\n", "T1 M6\n", "S1200 M3\n", "T2 M6\n",
-                                                          "S800 M3\n", "M30\n", "%\n"}));
+  // Each operation's moves follow its tool change and spindle start; the drilling (which has
+  // no feed of its own) writes its two holes as one canned cycle.
+  EXPECT_EQ(PostFiles().Lines(),
+            (std::vector<std::string>{"%\n", "G20 G90 G17 G98\n", "T1 M6\n", "S1200 M3\n", "G1 X2. Y0. Z-.1 F20.\n",
+                                      "Y2.\n", "M5\n", "T2 M6\n", "S800 M3\n", "G81 X1. Y1. Z-.5 R.1 F0.\n", "X4. Y1.\n",
+                                      "G80\n", "M5\n", "M30\n", "%\n"}));
   // The feature loop walked both operations: every step's tool tip on the toolpath.
   int32_t contour = 0, holes = 0;
   for (const RunSeen::Feature& f : Observed().features) {

@@ -17,6 +17,7 @@
 #include "platform/events.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
+#include "geometry/plane_geom.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/definition/posting_model.h"
@@ -570,7 +571,7 @@ TEST_F(PostingRun, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
   // This part's replay records nothing (see the iterator hooks): the operation loop finds no
   // approach to the first operation, reports it, and the file keeps what was written before.
   RunWhole();
-  EXPECT_EQ(ReadFile(dir_ / "PART.NC"), "%\nG17 G90 G94\n");
+  EXPECT_EQ(ReadFile(dir_ / "PART.NC"), std::string("%\n") + (PartUnitsInches() ? "G20" : "G21") + " G90 G17 G98\n");
   ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
   EXPECT_NE(OSKMessageBoxLog().front().text.find("Approach start pos not found"), std::string::npos);
 }

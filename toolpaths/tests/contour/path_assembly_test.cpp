@@ -5,6 +5,7 @@
 
 #include "toolpaths/contour/contour_finish.h"
 #include "toolpaths/contour/path_assembly.h"
+#include "pathdata/tests/readers_test_support.h"
 #include "toolpaths/tests/contour/solid_contour_support.h"
 
 using namespace solidtest;
@@ -163,6 +164,44 @@ TEST_F(PathAssembly, ReadJumpGroupNotesTheFirstJumpMarker) {
   group.p.clear();
   EXPECT_FALSE(ReadJumpGroup(reader, group.p, marker));
   EXPECT_EQ(marker, DummyFeature);
+}
+
+// A run that would turn back at a flagged arc is led in and out along the boundary instead.
+TEST_F(PathAssembly, AReversingArcFromAFlaggedLevelIsReplacedByADetourAlongTheBoundary) {
+  // M: the boundary, clockwise round [-3, 5] x [0, 2].
+  CRgnContainer* m = NewSet();
+  AddRegion(m, 0, {{LineF({-3, 0, 0}, {-3, 2, 0}), LineF({-3, 2, 0}, {5, 2, 0}), LineF({5, 2, 0}, {5, 0, 0}),
+                    LineF({5, 0, 0}, {-3, 0, 0})}}, 0);
+  // F1: a flagged arc from (-3, 0) to (-3, 2).
+  CFeature v = readtest::Arc({-3, 1, 0}, 1, -90, 90, 1);
+  v.u.std_feat.generated = 1;
+  CRgnContainer* f1 = NewSet();
+  AddRegion(f1, 0, {{v}});
+  // The group: a marked arc turning back into a run of three lines, each stamped with its source.
+  CFeature a = readtest::Arc({0, 1, 0}, 1, -90, 90, 1);
+  a.set_nibble(0, 1, false);
+  a.u.std_feat.ref.slot = 0;
+  CFeature b = LineF({0, 2, 0}, {5, 2, 0}), c = LineF({5, 2, 0}, {5, 0, 0}), d = LineF({5, 0, 0}, {0, 0, 0});
+  b.u.std_feat.ref.slot = 1;
+  c.u.std_feat.ref.slot = 2;
+  d.u.std_feat.ref.slot = 3;
+  for (bool withF1 : {true, false}) {
+    SCOPED_TRACE(withF1 ? "with the flagged levels" : "without them");
+    const int16_t op = MakeOp(SolidInfo());
+    WriteOpPath(op, {Marker(NextLevJmpStart), Marker(EndJump), a, b, c, d, Marker(NextShapeJmpStart), Marker(EndJump)});
+    AssembleContourOpPath(op, nullptr, m, withF1 ? f1 : nullptr);
+    std::vector<CFeature> moves;
+    for (const CFeature& f : OpPath(op))
+      if (IsReaderMotion(f)) moves.push_back(f);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_NEAR(moves.front().start().x, withF1 ? -3 : 0, 1e-6);
+    EXPECT_NEAR(moves.front().start().y, 2, 1e-6);
+    EXPECT_NEAR(moves.back().end().x, withF1 ? -3 : 0, 1e-6);
+    EXPECT_NEAR(moves.back().end().y, 0, 1e-6);
+    for (const CFeature& f : moves) EXPECT_NE(int32_t(f.type), int32_t(kFeatCircle));  // the gap arc is never cut
+  }
+  CloseRgnPath(&m);
+  CloseRgnPath(&f1);
 }
 
 }  // namespace

@@ -80,9 +80,15 @@ TEST_F(ShapeColumns, TwoIslandsAtEveryLevelAreCutColumnByColumn) {
   const std::vector<CFeature> out = OpPath(op);
   EXPECT_EQ(ShapeOrder(out), (std::vector<std::pair<double, double>>{
                                  {0, 0}, {0, -1}, {0, -2}, {20, 0}, {20, -1}, {20, -2}}));
-  // Every node behind its own NextLevJmpStart / EndJump pair, inside the leading and closing pairs.
+  // Every node behind its own NextLevJmpStart / EndJump pair, inside the leading and closing
+  // pairs.
+  // A shape jump between the two columns, so that they can be cut as operations of their own.
   std::vector<int32_t> want = {NextShapeJmpStart, EndJump};
   for (int i = 0; i < 6; ++i) {
+    if (i == 3) {
+      want.push_back(NextShapeJmpStart);
+      want.push_back(EndJump);
+    }
     want.push_back(NextLevJmpStart);
     want.push_back(EndJump);
   }

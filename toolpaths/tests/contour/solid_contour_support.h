@@ -10,6 +10,7 @@
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
+#include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
 
@@ -17,11 +18,7 @@ namespace solidtest {
 
 using namespace contourtest;
 
-struct Temp {
-  CPath p;
-  Temp() { p.open(2, -1); }
-  ~Temp() { p.close(); }
-};
+using Temp = ScratchPath;
 
 inline CFeature LineF(TPt3d a, TPt3d b, int nibble0 = 0) {
   CFeature f;
@@ -43,6 +40,16 @@ inline CFeature Marker(int32_t code) {
 inline std::vector<CFeature> SquareFeatures(double x, double y, double s, double z) {
   return {LineF({x, y, z}, {x + s, y, z}), LineF({x + s, y, z}, {x + s, y + s, z}),
           LineF({x + s, y + s, z}, {x, y + s, z}), LineF({x, y + s, z}, {x, y, z})};
+}
+
+// The shape moved to level z.
+inline std::vector<CFeature> AtZ(const std::vector<CFeature>& shape, double z) {
+  std::vector<CFeature> out;
+  for (CFeature f : shape) {
+    f.set_coord(2, z);
+    out.push_back(f);
+  }
+  return out;
 }
 
 // A region at z holding one closed shape per feature list.

@@ -13,6 +13,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "platform/os.h"
+#include "services/run_mode.h"
 #include "toolpaths/lathe/rough_run.h"
 #include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/lathestock/lathe_stock.h"
@@ -90,9 +91,14 @@ class RoughTest : public lathetest::LatheRgnTest {
     info_.setMachineType(1);
     info_.setKind(1);
     info_.set(OpInfoField<double>{767}, 0.1);
+    // The alerts of the level computations are shown, whatever an earlier test left set.
+    wasSilent_ = qvi_GetSilent();
+    qvi_SetSilent(0);
+    SetScriptRunning(false);
     OSKClearMessageBoxLog();
   }
   void TearDown() override {
+    qvi_SetSilent(wasSilent_);
     ResetLatheFinishState();
     SetPartUnits(wasInch_);
     LatheRgnTest::TearDown();
@@ -120,6 +126,7 @@ class RoughTest : public lathetest::LatheRgnTest {
   trOpInfo info_;
   int32_t tool_ = 0;
   bool wasInch_ = true;
+  int32_t wasSilent_ = 0;
   RoughRun run_;
   std::vector<CPath> paths_;
 };

@@ -10,26 +10,19 @@
 #include "document/op_info.h"
 #include "geometry/entity_creation.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/loops/loop_removal.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_levels.h"
-#include "toolpaths/pocket/self_loops.h"
 
 namespace {
 
 using graphfix::Polygon;
 using graphfix::Rect;
 
-CFeature Line(double x0, double y0, double x1, double y1) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start({x0, y0, 0});
-  f.set_end({x1, y1, 0});
-  return f;
-}
+CFeature Line(double x0, double y0, double x1, double y1) { return graphfix::Line({x0, y0, 0}, {x1, y1, 0}); }
 
 class LevelShapes : public ::testing::Test {
  protected:
@@ -216,8 +209,8 @@ TEST_F(LevelShapes, StockFrameAndOuterIslands) {
   }
 }
 
-// Cutting self loops: a figure with one crossing keeps the part before the crossing and the part
-// after it; a clean loop goes through unchanged.
+// The loop cutter the repair relies on: a path with one crossing keeps the part before the
+// crossing and the part after it; a clean loop goes through unchanged.
 TEST_F(LevelShapes, SelfLoopsAreCutAtTheCrossing) {
   CPath in, out;
   ASSERT_TRUE(in.open(2, -1));
@@ -225,7 +218,7 @@ TEST_F(LevelShapes, SelfLoopsAreCutAtTheCrossing) {
   // An open path that runs back across its first line.
   for (const CFeature& f : {Line(0, 0, 4, 0), Line(4, 0, 4, 2), Line(4, 2, 2, 2), Line(2, 2, 2, -1), Line(2, -1, 3, -1)})
     in.append(f);
-  RemovePathSelfLoops(in, out);
+  RemovePathLoops(in, out, false, false, false);
   std::vector<TPt3d> points;
   CFeature f;
   for (int32_t i = 0; i < out.count(); ++i)
@@ -237,7 +230,7 @@ TEST_F(LevelShapes, SelfLoopsAreCutAtTheCrossing) {
   out.clear();
   in.clear();
   for (const CFeature& g : Rect(0, 0, 3, 2, true)) in.append(g);
-  RemovePathSelfLoops(in, out);
+  RemovePathLoops(in, out, true, false, false);
   EXPECT_EQ(out.count(), 4);
   in.close();
   out.close();

@@ -13,6 +13,7 @@
 
 #include "document/partio/part_document.h"
 #include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/pocket/pass_records.h"
 
@@ -108,6 +109,28 @@ TEST(LoopTreeNodes, ControlBlockGuardClosesWithCode24) {
     EXPECT_EQ(int32_t(f.u.ctool.code), expected[i]) << i;
   }
   path.close();
+}
+
+// The element link record drops its companion and leaves a NOTHING element without custom data;
+// the region table set closes every table it holds.
+TEST(LoopTreeNodes, WorkRecordsReleaseWhatTheyHold) {
+  auto companion = std::make_shared<int>(5);
+  {
+    ElementLinkRecord rec;
+    rec.link = companion;
+    rec.element.set_type(kFeatLine);
+    rec.element.alloc_custom(16, nullptr);
+    EXPECT_EQ(companion.use_count(), 2);
+  }
+  EXPECT_EQ(companion.use_count(), 1);
+  {
+    RegionTableSet set;
+    OpenRgnPath(&set.tables[0], 2, -1, 1, true);
+    OpenRgnPath(&set.tables[4], 2, -1, 1, true);
+    set.region = new CPathRgn(1, 0.0);
+    ASSERT_NE(set.tables[0], nullptr);
+  }
+  SUCCEED();  // the sanitizers report anything not released
 }
 
 TEST(LoopTreeNodes, MemoryStatisticsFileName) {

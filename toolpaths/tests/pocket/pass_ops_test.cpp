@@ -10,6 +10,7 @@
 
 #include "document/opcreate/creation_state.h"
 #include "pathdata/elements/feature.h"
+#include "toolpaths/tests/pocket/feature_makers.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/engine_state.h"
@@ -18,12 +19,7 @@
 namespace {
 
 CFeature PassLine(double x0, double y0, double x1, double y1) {
-  CFeature f;
-  f.set_type(kFeatLine);
-  f.init_attributes();
-  f.set_start({x0, y0, -1});
-  f.set_end({x1, y1, -1});
-  return f;
+  return pockettest::LineSegment({x0, y0, -1}, {x1, y1, -1});
 }
 
 class PassOps : public holetest::HolePartTest {

@@ -25,6 +25,7 @@
 #include "toolpaths/solidsupport/level_fill.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "toolpaths/tests/pocket/engine_env.h"
+#include "toolpaths/tests/pocket/square_regions.h"
 
 namespace {
 
@@ -107,18 +108,7 @@ class PocketLevelsTest : public HolePartTest {
   void Level(double z, const std::vector<std::array<double, 4>>& rects, CRgnContainer* set = nullptr,
              bool ccw = true) {
     CPathRgn r(1, z);
-    for (const auto& b : rects) {
-      r.begin_shape(true, true);
-      for (const CFeature& f : Rect(b[0], b[1], b[2], b[3], ccw)) {
-        CFeature g = f;
-        TPt3d s = g.start(), e = g.end();
-        s.z = e.z = z;
-        g.set_start(s);
-        g.set_end(e);
-        r.add(g);
-      }
-      r.end_shape();
-    }
+    for (const auto& b : rects) pockettest::AddRectLoopAtZ(r, b[0], b[1], b[2], b[3], z, ccw);
     RgnContainerAdd(set ? set : part_, r);
   }
   int32_t Run(const std::vector<double>& levels, const std::vector<bool>& bits) {
@@ -280,7 +270,9 @@ TEST_F(PocketLevelsTest, FromStockLevelsAreCutToTheStock) {
   GetProcessOpInfo(&info, 1);
   info.set(OpInfoPocket::kFromStock, uint8_t(1));
   SetProcessOpInfo(1, info);
-  const double w = 1.0 + 2.5 * GetOpInfoTolerance(info);
+  OpServiceHooks ops_hooks = GetOpServiceHooks();
+  ops_hooks.getMTlCornerRad = [](int32_t) { return 0.25; };
+  SetOpServiceHooks(ops_hooks);
   CRgnContainer* stock = nullptr;
   OpenRgnPath(&stock, 2, -1, 1, true);
   for (double z : {10.0, 8.0, 6.0}) {
@@ -288,17 +280,24 @@ TEST_F(PocketLevelsTest, FromStockLevelsAreCutToTheStock) {
     Level(z, {{0, 0, 10, 8}}, stock);
   }
   std::vector<int16_t> ops;
-  ASSERT_EQ(PocketLevels(1, part_, nullptr, 0, stock, {10}, {}, nodes_, ops, 0), 0);
-  ASSERT_EQ(gFilledShapes.size(), 2u);
-  const FilledShape& outer = gFilledShapes[0].parity == 0 ? gFilledShapes[0] : gFilledShapes[1];
-  const FilledShape& boss = gFilledShapes[0].parity == 0 ? gFilledShapes[1] : gFilledShapes[0];
-  EXPECT_NEAR(outer.box.min.x, -w, 1e-6);
-  EXPECT_NEAR(outer.box.max.x, 10 + w, 1e-6);
-  EXPECT_NEAR(outer.box.max.y, 8 + w, 1e-6);
-  EXPECT_EQ(outer.wall_class, 1);  // along the stock: material
-  EXPECT_NEAR(boss.box.min.x, 4, 1e-6);
-  EXPECT_NEAR(boss.box.max.y, 5, 1e-6);
-  EXPECT_EQ(boss.parity, 1);
+  // The clearance: R + 2.5 t, or with the level tool flag R - corner radius + 2.5 t.
+  for (int32_t level_tool : {0, 1}) {
+    SCOPED_TRACE(level_tool);
+    const double w = (level_tool ? 1.0 - 0.25 : 1.0) + 2.5 * GetOpInfoTolerance(info);
+    for (trEntryHole& n : nodes_) FreeLoopTreeNode(n);
+    nodes_.clear();
+    ASSERT_EQ(PocketLevels(1, part_, nullptr, level_tool, stock, {10}, {}, nodes_, ops, 0), 0);
+    ASSERT_EQ(gFilledShapes.size(), 2u);
+    const FilledShape& outer = gFilledShapes[0].parity == 0 ? gFilledShapes[0] : gFilledShapes[1];
+    const FilledShape& boss = gFilledShapes[0].parity == 0 ? gFilledShapes[1] : gFilledShapes[0];
+    EXPECT_NEAR(outer.box.min.x, -w, 1e-6);
+    EXPECT_NEAR(outer.box.max.x, 10 + w, 1e-6);
+    EXPECT_NEAR(outer.box.max.y, 8 + w, 1e-6);
+    EXPECT_EQ(outer.wall_class, 1);  // along the stock: material
+    EXPECT_NEAR(boss.box.min.x, 4, 1e-6);
+    EXPECT_NEAR(boss.box.max.y, 5, 1e-6);
+    EXPECT_EQ(boss.parity, 1);
+  }
 
   // Levels 8 and 6 in one group (6 first): level 8's stock lies within level 6's cut area grown
   // by the tool radius, so level 8 is skipped.

@@ -10,27 +10,20 @@
 
 #include "document/op_info.h"
 #include "pathdata/elements/feature.h"
+#include "toolpaths/tests/pocket/feature_makers.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/links/retract_settings.h"
+#include "toolpaths/pocket/pass_finishing.h"
 
 namespace {
 
-CFeature Move(int32_t type, TPt3d a, TPt3d b) {
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
+using pockettest::CodeFeature;
+using pockettest::MoveFeature;
 
-CFeature Code(int32_t code) {
-  CFeature f;
-  MakeCToolFeature(code, {0, 0, 0}, f);
-  return f;
-}
+CFeature Move(int32_t type, TPt3d a, TPt3d b) { return MoveFeature(type, a, b); }
+CFeature Code(int32_t code) { return CodeFeature(code); }
 
 // A pass of lines through the points, at height z.
 std::vector<CFeature> Pass(std::vector<std::pair<double, double>> pts, double z, int32_t type = kFeatLine) {
@@ -297,6 +290,29 @@ TEST_F(RecordMerging, LaterRecordsJoinEarlierOperationsOrAreHandedBack) {
       EXPECT_EQ(jumps, expected_jumps[t]) << c.merge << " " << t;
     }
   }
+}
+
+// Without a Trim region of plain walls on level 1 nothing is generated again: the records stay.
+TEST_F(RecordMerging, NoTrimRegionOfPlainWallsRegeneratesNothing) {
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  for (int k = 0; k < 3; ++k) AppendDefaultRegion(set.shapes);
+  set.levels = {{0, 0}, {1, 2}};
+  set.shape(1).region_method = 1;
+  set.shape(1).wall_class = 1;  // a Trim region, but on the stock
+  set.shape(2).wall_class = 2;  // plain walls, but offset
+  trPassList list;
+  list.push_back(Record(0, Pass(kSquare, 0)));
+  list.push_back(Record(1, Pass(kSquare, -1)));
+  CPath boundary;
+  ASSERT_TRUE(boundary.open(2, -1));
+  RegenerateTrimPasses(0, list, set, set.shapes, boundary, 1.0, 0.0, trOpInfo{}, 1, 0, 0);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(CountCode(list[0].path, NextShapeJmpStart), 0);
+  EXPECT_EQ(list[0].regions[0], nullptr);
+  EXPECT_EQ(boundary.count(), 0);
+  boundary.close();
+  set.clear();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "document/op_info.h"
 #include "document/op_services.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/offset_tables.h"
@@ -111,6 +112,58 @@ TEST_F(Footprints, OverlappingFootprintsLinkEarlierToLater) {
       EXPECT_EQ(list[0].successors.begin()->index, 1);
     }
   }
+}
+
+// Records that start on no stock shape go in nearest-start order from the top-left corner of their
+// starts' box; the records before the first index stay where they are.
+TEST(RecordOrder, PlainRecordsInNearestOrderFromTheCorner) {
+  ResetPathTables();
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  trPassList list;
+  const TPt3d starts[] = {{50, 50, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}, {12, 12, 0}};
+  for (const TPt3d& p : starts) {
+    trEntryHole r;
+    r.start = p;
+    list.push_back(r);
+  }
+  OrderPassRecordsWithStockGroups(list, 1, 0, set);
+  const double xs[] = {50, 0, 0, 10, 12}, ys[] = {50, 10, 0, 0, 12};
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_DOUBLE_EQ(list[i].start.x, xs[i]) << i;
+    EXPECT_DOUBLE_EQ(list[i].start.y, ys[i]) << i;
+  }
+  EXPECT_EQ(list[3].index, 3);
+  set.clear();
+  ResetPathTables();
+}
+
+// Footprints that meet only in full circles (a round island over a round island) do not link.
+TEST_F(Footprints, AnOverlapOfFullCirclesLinksNothing) {
+  const XAccuracyScope part_units(UnitTolerance());
+  auto circles = [](double r) {
+    auto region = std::make_shared<CPathRgn>(1, 0.0);
+    region->ensure_path();
+    for (int k = 0; k < 2; ++k) {
+      CFeature f;
+      f.set_type(kFeatCircle);
+      f.init_attributes();
+      f.set_start({r, 0, 0});
+      f.set_end({r, 0, 0});
+      f.u.std_feat.feat_type.acircle.radius = r;
+      f.u.std_feat.feat_type.acircle.direction = 1;
+      SetFeatureCentre(f, {0, 0, 0});
+      region->path()->append(f);
+    }
+    region->add_range(true, true, 0, 1);
+    return region;
+  };
+  trPassList list(2);
+  list[0].island = circles(2);
+  list[1].island = circles(2);
+  LinkOverlappingPassRecords(list, 0, 1);
+  EXPECT_TRUE(list[0].successors.empty());
+  EXPECT_TRUE(list[1].predecessors.empty());
 }
 
 TEST(CutDepths, SelectDepthsBetweenKeepsTheOpenUpperAndTheToleratedLower) {

@@ -20,6 +20,7 @@
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
+#include "platform/os.h"
 #include "services/run_mode.h"
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/proc_geo_sources.h"
@@ -31,6 +32,7 @@
 #include "toolpaths/solidsupport/surface_services.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "toolpaths/tests/pocket/engine_env.h"
+#include "toolpaths/tests/pocket/square_regions.h"
 
 namespace {
 
@@ -46,16 +48,7 @@ size_t gStopAfterFills = 0;  // the user stops after that many level fills (0: n
 
 void AddRect(CRgnContainer* set, double z) {
   CPathRgn r(1, z);
-  r.begin_shape(true, true);
-  for (const CFeature& f : Rect(0, 0, 10, 8, true)) {
-    CFeature g = f;
-    TPt3d s = g.start(), e = g.end();
-    s.z = e.z = z;
-    g.set_start(s);
-    g.set_end(e);
-    r.add(g);
-  }
-  r.end_shape();
+  pockettest::AddRectLoopAtZ(r, 0, 0, 10, 8, z, true);
   RgnContainerAdd(set, r);
 }
 
@@ -255,6 +248,40 @@ TEST_F(SolidPocketing, BuildersRunByTheRecordsOptions) {
     EXPECT_EQ(gFilled, (std::vector<double>{6, 4, 2}));
     EXPECT_EQ(nodes.size(), 3u);
     EXPECT_TRUE(ops.empty());
+  }
+}
+
+// What is reported: the failed check (60266), a level driver with nothing to pocket (60271), and
+// nothing when the levels were pocketed.
+TEST_F(SolidPocketing, ErrorsGoThroughTheMachiningErrorTable) {
+  struct Case {
+    double radius;
+    bool empty_sections;
+    size_t alerts;
+    size_t filled;
+  } cases[] = {{0.005, false, 1, 0}, {1, true, 1, 0}, {1, false, 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius * 10 + c.empty_sections);
+    MakeProcess(1, Info(0));
+    gRadius = c.radius;
+    gFilled.clear();
+    SolidSectionHooks h = RecordingSections();
+    if (c.empty_sections)
+      h.sectionRgns = [](const trOpInfo&, int32_t, CRgnContainer*, CRgnContainer*, std::vector<double>& levels,
+                         std::vector<bool>&) {
+        levels = {6, 4};  // levels without any region
+        return 0;
+      };
+    SetSolidSectionHooks(h);
+    qvi_SetSilent(0);
+    OSKClearMessageBoxLog();
+    trPassList nodes;
+    std::vector<int16_t> ops;
+    PocketFromSolids(1, nodes, ops);
+    EXPECT_EQ(OSKMessageBoxLog().size(), c.alerts);
+    EXPECT_EQ(gFilled.size(), c.filled);
+    qvi_SetSilent(1);
+    OSKClearMessageBoxLog();
   }
 }
 

@@ -1,0 +1,48 @@
+#include "app/process_files_wiring.h"
+
+#include "app/startup.h"
+#include "document/processes/process_files.h"
+#include "document/processes/process_menu.h"
+#include "geometry/machine_def_seam.h"
+#include "tools/part/tool_table.h"
+
+#include <vector>
+
+namespace {
+
+// The tool table as 'tcel' stores it: 16-bit little-endian entries by tool number.
+bool ToolListBytes(std::vector<uint8_t>& out) {
+  const std::vector<uint16_t> cells = CopyToolCellList();
+  if (cells.empty()) return false;
+  out.clear();
+  out.reserve(cells.size() * 2);
+  for (uint16_t c : cells) {
+    out.push_back(uint8_t(c & 0xFF));
+    out.push_back(uint8_t(c >> 8));
+  }
+  return true;
+}
+
+bool AnyPartStationSpins() {
+  const MachineDefHooks& m = GetMachineDefHooks();
+  if (!m.wpCount || !m.isLatheWP) return false;
+  for (int32_t wp = 1, n = m.wpCount(); wp <= n; ++wp)
+    if (m.isLatheWP(wp)) return true;
+  return false;
+}
+
+}  // namespace
+
+void WireProcessFiles() {
+  ProcessFileHooks hooks;
+  hooks.toolListBytes = ToolListBytes;
+  hooks.toolStatus = [](int16_t tool) { return GetPartToolStatus(tool); };
+  hooks.hasLiveTool = [] {
+    const MachineDefHooks& m = GetMachineDefHooks();
+    return m.hasLiveTooling && m.hasLiveTooling();
+  };
+  hooks.anyPartStationSpins = AnyPartStationSpins;
+  hooks.isCompactor = [] { return IsProcCompactorMode(); };
+  SetProcessFileHooks(hooks);
+  SetProcessMenuRebuilder([] { CheckProcessMenuSize(GetProcessBrowser()); }, RebuildProcessMenu);
+}

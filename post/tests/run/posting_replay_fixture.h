@@ -1,0 +1,90 @@
+#pragma once
+// Posting runs over a replayed part on a shipped machine: the posting state a test starts from
+// and leaves behind, and the arcs of hand-written toolpaths.
+#include <cmath>
+#include <utility>
+
+#include "machine/interop/interop_services.h"
+#include "machine/progitr/flow_itr.h"
+#include "machine/progitr/post_itr_data.h"
+#include "pathdata/elements/feature.h"
+#include "platform/events.h"
+#include "platform/quickdraw.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_flow_services.h"
+#include "post/run/custom_post_types.h"
+#include "post/run/post_callbacks.h"
+#include "post/run/post_run_services.h"
+#include "post/run/posting_run.h"
+#include "services/ticks.h"
+
+namespace posttest {
+
+// Before a test's run: no run state, callbacks, custom post types or hooks of an earlier one.
+inline void StartPostingTest() {
+  ResetPostingRunState();
+  ClearPostCallBacks();
+  ClearCustomPostTypes();
+  ResetBuiltinState();
+  SetPostIteratorHooks({});
+  SetPostFlowHooks({});  // the run installs what it needs
+  SetPostItrDataHooks(PostItrDataHooks{});
+}
+
+// After it: the run cleaned up and the posting services as the next test expects them.
+inline void EndPostingTest() {
+  if (Korvanex::PostEngine::PostFormPtr()) PostCleanup();
+  ClearPostCallBacks();
+  ClearCustomPostTypes();
+  SetPostDefinitionForRun(nullptr);
+  SetInterOpCalcFactory(nullptr);
+  SetPostItrDataHooks(PostItrDataHooks{});
+  ClearPostItrData();
+  KillExpOps();
+  ResetPostingRunState();
+  SetTickSource(nullptr);
+  FlushEvents(everyEvent, 0);
+  QDShutdown();
+}
+
+// Links operations as a plain retract to a level, a traverse there and a plunge; `seen`, when
+// given, is told the exit and entry positions of every link.
+class LevelLink : public InterOpCalc {
+ public:
+  explicit LevelLink(double level, void (*seen)(const TPt3d& exit, const TPt3d& entry) = nullptr)
+      : level_(level), seen_(seen) {}
+  void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
+               CPath& result) override {
+    if (seen_) seen_(exit.pos, entry.pos);
+    const TPt3d up{exit.pos.x, exit.pos.y, level_}, over{entry.pos.x, entry.pos.y, level_};
+    for (auto [a, b] : {std::pair{exit.pos, up}, std::pair{up, over}, std::pair{over, entry.pos}}) {
+      CFeature f;
+      f.set_type(kFeatRapid);
+      f.set_start(a);
+      f.set_end(b);
+      result.append(f);
+    }
+  }
+
+ private:
+  double level_;
+  void (*seen_)(const TPt3d&, const TPt3d&);
+};
+
+// A CIRCLE element from s to e about centre, counter-clockwise or clockwise.
+inline CFeature ArcFeature(TPt3d s, TPt3d e, TPt3d centre, bool ccw) {
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start(s);
+  f.set_end(e);
+  FeatCircle& a = f.u.std_feat.feat_type.acircle;
+  a.radius = std::hypot(s.x - centre.x, s.y - centre.y);
+  a.centre[0] = centre.x;
+  a.centre[1] = centre.y;
+  a.centre[2] = centre.z;
+  a.direction = ccw ? 1 : 0;
+  return f;
+}
+
+}  // namespace posttest

@@ -1,0 +1,364 @@
+// The solid route of the contour generator over a stub face-section engine that returns the level
+// regions, check regions and level flags a test gives it: the process checks, the engine choice,
+// one operation or one per level group, and what the toolpaths hold end to end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "document/op_info_setters.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "pathdata/regions/path_region_pending.h"
+#include "toolpaths/pocket/region_offset.h"
+#include "services/plugin_registries.h"
+#include "toolpaths/contour/level_groups.h"
+#include "toolpaths/contour/solid_route.h"
+#include "toolpaths/tests/contour/solid_contour_support.h"
+
+using namespace solidtest;
+
+namespace {
+
+// What the stub engine returns: levels from the top down with their flags, and per level the
+// islands of the part (set 0) and the check regions (set 2).
+struct StubEngine {
+  std::vector<double> levels;
+  std::vector<int16_t> flags;
+  std::vector<std::vector<CFeature>> islands;  // at z 0, moved to each level
+  std::vector<std::vector<CFeature>> checks;
+  std::vector<std::vector<CFeature>> flaggedIslands;  // set 1 at the flagged levels
+  int16_t status = 0;
+  int calls = 0;
+};
+StubEngine gStub;
+
+void FillSet(CRgnContainer* set, const std::vector<std::vector<CFeature>>& shapes, const std::vector<double>& zs) {
+  if (!set || shapes.empty()) return;
+  for (double z : zs) {
+    std::vector<std::vector<CFeature>> at;
+    for (const auto& s : shapes) at.push_back(AtZ(s, z));
+    AddRegion(set, z, at);
+  }
+}
+
+int16_t StubFaceSections(int16_t, LevelRecordList& records, int32_t, ContourRegionSets& sets, bool, bool) {
+  ++gStub.calls;
+  for (size_t i = 0; i < gStub.levels.size(); ++i) {
+    LevelRecord r{gStub.levels[i], i < gStub.flags.size() ? gStub.flags[i] : int16_t(0)};
+    records.Insert(records.count(), 1, &r);
+  }
+  FillSet(sets[0], gStub.islands, gStub.levels);
+  FillSet(sets[2], gStub.checks, gStub.levels);
+  return gStub.status;
+}
+
+int16_t StubFlaggedRegions(int16_t, const std::vector<double>& levels, CRgnContainer* set) {
+  std::vector<double> flagged;
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (i < gStub.flags.size() && gStub.flags[i]) flagged.push_back(levels[i]);
+  FillSet(set, gStub.flaggedIslands, flagged);
+  return 0;
+}
+
+bool Yes() { return true; }
+
+class SolidRoute : public SolidContourTest {
+ protected:
+  void SetUp() override {
+    SolidContourTest::SetUp();
+    gStub = StubEngine{};
+    ProcGeoSourceHooks sources;
+    sources.hasSolidSelection = Yes;
+    SetProcGeoSourceHooks(sources);
+    InfoSetterHooks setters;
+    setters.toolpathCoreLoaded = Yes;
+    SetInfoSetterHooks(setters);
+    GetContourEngineHooks().faceSectionLevels = StubFaceSections;
+    GetContourEngineHooks().flaggedLevelRegions = StubFlaggedRegions;
+    ToolRadius() = 1.0;
+    saved_ = GetStepperServices();
+    StepperServices steps = saved_;
+    steps.GetToolType = [](int32_t) { return int32_t(0); };
+    SetStepperServices(steps);
+    InstallRegionEngineHooks();
+  }
+  void TearDown() override {
+    SetStepperServices(saved_);
+    RegionEngineHooks::Get().offsetRegion = nullptr;
+    RegionEngineHooks::Get().cleanLoopPath = nullptr;
+    SetProcGeoSourceHooks(ProcGeoSourceHooks{});
+    SetInfoSetterHooks(InfoSetterHooks{});
+    SolidContourTest::TearDown();
+  }
+
+  // Four levels of two separate islands (squares at x 0 and x 30) plus a check region.
+  static void FourLevelsTwoIslands(std::vector<int16_t> flags = {}) {
+    gStub.levels = {-1, -2, -3, -4};
+    gStub.flags = std::move(flags);
+    gStub.islands = {SquareFeatures(0, 0, 10, 0), SquareFeatures(30, 0, 10, 0)};
+    gStub.checks = {SquareFeatures(60, 0, 5, 0)};
+  }
+
+  StepperServices saved_;
+
+  static trOpInfo Record(bool perChain, bool levelFlags) {
+    trOpInfo info = SolidInfo();
+    info.set(OC::kOpPerChain, uint8_t(perChain ? 1 : 0));
+    info.set(OC::kLevelMode, uint8_t(levelFlags ? 2 : 0));
+    return info;
+  }
+
+  // Runs the contour generator's solid route for process 1; the operations made.
+  std::vector<int16_t> Run(const trOpInfo& info) {
+    MakeProcess(1, info);
+    std::vector<int16_t> slots, ops;
+    CreateContourOpsForProcess(1, false, false, slots, nullptr);
+    OpSlotsToOpList(slots, ops);
+    return ops;
+  }
+
+  // The cutting moves of a toolpath: motion between a compensation marker and CRCOffCT, each
+  // segment separately.
+  static std::vector<std::vector<CFeature>> Segments(const std::vector<CFeature>& path) {
+    std::vector<std::vector<CFeature>> out;
+    bool cutting = false;
+    for (const CFeature& f : path) {
+      if (f.type == kFeatCTool) {
+        const int32_t c = f.u.ctool.code;
+        if (c == CRCOnCT || c == CRCRevCT) {
+          cutting = true;
+          out.emplace_back();
+        }
+        if (c == CRCOffCT) cutting = false;
+        continue;
+      }
+      if (cutting && IsReaderMotion(f)) out.back().push_back(f);
+    }
+    return out;
+  }
+  // Distance in XY from p to the nearest side of the square [x, x+s] x [y, y+s].
+  static double ToSquare(const TPt3d& p, double x, double y, double s) {
+    const TPt3d c[4] = {{x, y, 0}, {x + s, y, 0}, {x + s, y + s, 0}, {x, y + s, 0}};
+    double d = 1e300;
+    for (int i = 0; i < 4; ++i) d = std::min(d, SegmentDistance(p, c[i], c[(i + 1) % 4]));
+    return d;
+  }
+  // (island x, level z) of every segment, checking that each move follows that island's square.
+  static std::vector<std::pair<double, double>> SegmentIslands(const std::vector<CFeature>& path) {
+    std::vector<std::pair<double, double>> out;
+    for (const auto& seg : Segments(path)) {
+      EXPECT_FALSE(seg.empty());
+      if (seg.empty()) continue;
+      const double x = seg.front().start().x < 20 ? 0 : 30;
+      const double z = seg.front().start().z;
+      for (const CFeature& f : seg) {
+        EXPECT_LE(ToSquare(f.start(), x, 0, 10), 1e-6);
+        EXPECT_LE(ToSquare(f.end(), x, 0, 10), 1e-6);
+        EXPECT_NEAR(f.start().z, z, 1e-9);
+        EXPECT_NEAR(f.end().z, z, 1e-9);
+      }
+      out.push_back({x, z});
+    }
+    return out;
+  }
+  // The framing of a finished toolpath: the first segment opens with its entry; every later one
+  // follows a jump marker, its link and EndJump; no EndJump after the last segment.
+  static void ExpectFramed(const std::vector<CFeature>& path) {
+    const std::vector<int32_t> codes = Codes(path);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_TRUE(codes.front() == StartEntryCT || codes.front() == EndEntryCT || codes.front() == CRCOnCT)
+        << codes.front();
+    int32_t lastJump = -1, lastCrcOn = -1, lastCrcOff = -1;
+    for (size_t i = 0; i < codes.size(); ++i) {
+      const int32_t c = codes[i];
+      if (c == EndJump) lastJump = int32_t(i);
+      if (c == CRCOnCT || c == CRCRevCT) {
+        // Each segment after the first comes after a jump bracket closed since the last exit.
+        if (lastCrcOn >= 0) EXPECT_GT(lastJump, lastCrcOff);
+        lastCrcOn = int32_t(i);
+      }
+      if (c == CRCOffCT) lastCrcOff = int32_t(i);
+      if (c == NextShapeJmpStart || c == NextLevJmpStart) {
+        bool closed = false;
+        for (size_t k = i + 1; k < codes.size() && !closed; ++k) closed = codes[k] == EndJump;
+        EXPECT_TRUE(closed);
+      }
+    }
+    EXPECT_LT(lastJump, lastCrcOff);
+  }
+  static std::vector<std::pair<double, double>> AllIslands(const std::vector<int16_t>& ops) {
+    std::vector<std::pair<double, double>> all;
+    for (int16_t op : ops) {
+      const auto s = SegmentIslands(OpPath(op));
+      all.insert(all.end(), s.begin(), s.end());
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+  static std::vector<std::pair<double, double>> EveryIslandAtEveryLevel() {
+    std::vector<std::pair<double, double>> want;
+    for (double x : {0.0, 30.0})
+      for (double z : {-4.0, -3.0, -2.0, -1.0}) want.push_back({x, z});
+    return want;
+  }
+};
+
+TEST_F(SolidRoute, ADepthStepBelowTheCutToleranceIsRaisedBeforeAnythingIsComputed) {
+  trOpInfo info = Record(false, false);
+  info.set(OC::kDepthStep, 0.0001);
+  MakeProcess(1, info);
+  GetContourEngineHooks().faceSectionLevels = [](int16_t p, LevelRecordList&, int32_t, ContourRegionSets&,
+                                                 bool, bool) -> int16_t {
+    trOpInfo seen;
+    GetProcessOpInfo(&seen, p);
+    EXPECT_DOUBLE_EQ(seen.get(OC::kDepthStep), 0.001);
+    ++gStub.calls;
+    return 0;
+  };
+  std::vector<int16_t> slots;
+  CreateSolidContourOps(1, 1, false, slots);
+  EXPECT_EQ(gStub.calls, 1);
+  trOpInfo after;
+  GetProcessOpInfo(&after, 1);
+  EXPECT_DOUBLE_EQ(after.get(OC::kDepthStep), 0.001);
+}
+
+TEST_F(SolidRoute, AToolThatCannotCutReports5270AndMakesNothing) {
+  qvi_SetSilent(0);
+  OSKClearMessageBoxLog();
+  FourLevelsTwoIslands();
+  ToolRadius() = 0.0005;
+  MakeProcess(1, Record(false, false));
+  std::vector<int16_t> slots = {4};
+  CreateSolidContourOps(1, 1, false, slots);
+  EXPECT_TRUE(slots.empty());
+  EXPECT_EQ(gStub.calls, 0);
+  EXPECT_TRUE(ExistingOps().empty());
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  OSKClearMessageBoxLog();
+}
+
+TEST_F(SolidRoute, AnEngineFailureIsReportedOnceAndLeavesTheOperationWithoutPath) {
+  FourLevelsTwoIslands();
+  gStub.status = -5255;
+  MakeProcess(1, Record(false, false));
+  std::vector<int16_t> slots;
+  CreateSolidContourOps(1, 1, false, slots);
+  EXPECT_TRUE(IsOpCreationAborted());
+  std::vector<int16_t> ops;
+  OpSlotsToOpList(slots, ops);
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(GetOpStoredStatus(ops[0]), 1);
+  EXPECT_TRUE(OpPath(ops[0]).empty());
+  SetOpCreationAborted(false);
+}
+
+TEST_F(SolidRoute, LevelFlagsThatAreAllClearCountAsNone) {
+  FourLevelsTwoIslands({0, 0, 0, 0});
+  const std::vector<int16_t> ops = Run(Record(false, true));
+  ASSERT_EQ(ops.size(), 1u);
+  trOpInfo after;
+  GetProcessOpInfo(&after, 1);
+  EXPECT_EQ(after.get(OC::kFlaggedLevels), 0);
+  EXPECT_EQ(AllIslands(ops), EveryIslandAtEveryLevel());
+}
+
+TEST_F(SolidRoute, WithBitsFiveAndZeroTheContourTabRegionsReplaceTheEngines) {
+  FourLevelsTwoIslands();
+  GetContourEngineHooks().solidDepthContourRegions = [](const trOpInfo&, int32_t, ContourRegionSets& sets,
+                                                        std::vector<double>& levels, std::vector<bool>&) -> int16_t {
+    OpenRgnPath(&sets[0], 2, -1, 1, true);
+    FillSet(sets[0], {SquareFeatures(0, 0, 10, 0)}, {-1});
+    levels = {-1};
+    return 0;
+  };
+  trOpInfo info = Record(false, false);
+  info.set(OC::kEngineFlags, uint8_t(0x80 | 0x04));  // bits 0 and 5 from the high bit
+  const std::vector<int16_t> ops = Run(info);
+  EXPECT_EQ(gStub.calls, 0);
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(SegmentIslands(OpPath(ops[0])), (std::vector<std::pair<double, double>>{{0, -1}}));
+}
+
+// End to end: four levels of two islands and a check region, once without level flags and once
+// with the flags F, U, F, U, each with one operation for all and one per chain.
+TEST_F(SolidRoute, ToolpathsFollowTheReturnedRegionsInTheOrderAndSplitTheRecordAsksFor) {
+  struct C {
+    const char* name;
+    std::vector<int16_t> flags;
+    bool perChain;
+    size_t ops;
+  };
+  const std::vector<C> cases = {
+      {"no flags, one operation", {}, false, 1},
+      {"flags F U F U, one operation", {1, 0, 1, 0}, false, 1},
+      {"flags F U F U, one operation per chain", {1, 0, 1, 0}, true, 2},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    FourLevelsTwoIslands(c.flags);
+    gStub.flaggedIslands = gStub.islands;
+    const std::vector<int16_t> ops = Run(Record(c.perChain, !c.flags.empty()));
+    ASSERT_EQ(ops.size(), c.ops);
+    EXPECT_EQ(AllIslands(ops), EveryIslandAtEveryLevel());
+    for (int16_t op : ops) ExpectFramed(OpPath(op));
+    if (!c.perChain) {
+      // One operation: level by level from the top, the islands of a level in turn.
+      const auto order = SegmentIslands(OpPath(ops[0]));
+      for (size_t i = 1; i < order.size(); ++i) EXPECT_GE(order[i - 1].second, order[i].second);
+    } else {
+      // One operation per column: every segment of an operation on one island, top down.
+      for (int16_t op : ops) {
+        const auto order = SegmentIslands(OpPath(op));
+        ASSERT_EQ(order.size(), 4u);
+        for (size_t i = 1; i < order.size(); ++i) {
+          EXPECT_EQ(order[i].first, order[0].first);
+          EXPECT_GT(order[i - 1].second, order[i].second);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SolidRoute, WithoutRegionsTheOperationStaysWithoutToolpath) {
+  gStub.levels = {-1, -2};
+  const std::vector<int16_t> ops = Run(Record(false, false));
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_TRUE(OpPath(ops[0]).empty());
+  EXPECT_FALSE(IsOpCreationAborted());
+}
+
+TEST_F(SolidRoute, CheckRegionsAloneAreNeverCut) {
+  gStub.levels = {-1};
+  gStub.checks = {SquareFeatures(60, 0, 5, 0)};
+  const std::vector<int16_t> ops = Run(Record(false, false));
+  ASSERT_EQ(ops.size(), 1u);
+  for (const CFeature& f : OpPath(ops[0])) EXPECT_FALSE(IsReaderMotion(f));
+}
+
+TEST_F(SolidRoute, TheDuz3TestInitIsCalledWithItsNameWhenRegistered) {
+  static std::string seen;
+  seen.clear();
+  EXPECT_FALSE(CallDuz3TestInit());
+  auto cb = [](const char* name) { seen = name; };
+  void (*fn)(const char*) = cb;
+  ASSERT_EQ(qv_AddNamedCallback("MRK:Duz3 test init", reinterpret_cast<NamedCallbackProc>(fn)), 0);
+  EXPECT_TRUE(CallDuz3TestInit());
+  EXPECT_EQ(seen, "MRK:Duz3 test init");
+  qv_RemoveNamedCallback("MRK:Duz3 test init");
+}
+
+TEST_F(SolidRoute, OpPathHasMovesOnlyForAnOperationWithMotion) {
+  const int16_t op = MakeOp(SolidInfo());
+  EXPECT_FALSE(OpPathHasMoves(op));
+  WriteOpPath(op, {Marker(NextShapeJmpStart), Marker(EndJump)});
+  EXPECT_FALSE(OpPathHasMoves(op));
+  WriteOpPath(op, SquareFeatures(0, 0, 1, 0));
+  EXPECT_TRUE(OpPathHasMoves(op));
+  EXPECT_FALSE(OpPathHasMoves(0));
+}
+
+}  // namespace

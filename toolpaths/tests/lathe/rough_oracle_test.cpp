@@ -1,0 +1,93 @@
+// Turn roughing of a turned profile measured with Boost.Geometry: a round-nosed tool of radius r
+// is a disc on the path. The tool's centre may go where the part grown by the allowance and r
+// is not; roughing must keep the disc out of the part grown by the allowance, and leave exactly
+// the stock a disc can leave: the part grown by the allowance, with a fillet in each concave
+// corner.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "toolpaths/lathe/lathe_rough.h"
+#include "toolpaths/tests/lathe/rough_oracles.h"
+#include "toolpaths/tests/lathe/rough_test_support.h"
+
+namespace {
+using roughtest::Moves;
+using roughtest::Ring;
+
+constexpr double kNose = 0.06;      // r
+constexpr double kAllowance = 0.02; // a
+constexpr double kTol = 0.0005;     // t
+constexpr int kPerCircle = 360;
+
+class RoughOracleTest : public roughtest::RoughTest {};
+
+// Below the profile down to -1: a chamfer at the end (x 0), the diameter 0.4 up to x -1.5, a
+// step up to 0.7 whose outer corner is rounded with radius 0.1, and 0.7 up to the chuck (x -3).
+Ring Part() {
+  Ring p = {{-3, -1, 0}, {0, -1, 0}, {0, 0.3, 0}, {-0.1, 0.4, 0}, {-1.5, 0.4, 0}, {-1.5, 0.6, 0}};
+  const double pi = 3.14159265358979323846;
+  for (int k = 1; k < 90; ++k) {
+    const double t = k * pi / 180.0;
+    p.push_back(TPt3d{-1.6 + 0.1 * std::cos(t), 0.6 + 0.1 * std::sin(t), 0});
+  }
+  p.push_back(TPt3d{-1.6, 0.7, 0});
+  p.push_back(TPt3d{-3, 0.7, 0});
+  return p;
+}
+
+double ProfileLength() { return 0.3 + std::hypot(0.1, 0.1) + 1.4 + 0.2 + 0.1 * 3.14159265 / 2 + 1.4; }
+
+Moves MotionOf(CPath& path) {
+  Moves out;
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    if (path.get(i, f) && IsPathMotionType(f.type)) out.emplace_back(f.start(), f.end());
+  }
+  return out;
+}
+
+TEST_F(RoughOracleTest, TheRoughedStockIsThePartGrownByTheAllowance) {
+  const Ring part = Part();
+  // Where the tool's centre may rough: the bar grown by r, less the part grown by a + r.
+  CBox3d box;
+  box.min = TPt3d{-3 - kNose, -0.5, 0};
+  box.max = TPt3d{kNose, 1 + kNose, 0};
+  const std::vector<Ring> rings = roughtest::BoxMinusGrown(box, part, kAllowance + kNose, kPerCircle);
+  ASSERT_EQ(rings.size(), 1u);
+  CPathRgn region(1, 0);
+  region.begin_shape(true, true);
+  const Ring& ring = rings[0];
+  for (size_t k = 0; k < ring.size(); ++k) {
+    const TPt3d a = ring[k], b = ring[(k + 1) % ring.size()];
+    auto onBox = [&](const TPt3d& p) {
+      return std::fabs(p.x - box.min.x) < 1e-9 || std::fabs(p.x - box.max.x) < 1e-9 ||
+             std::fabs(p.y - box.max.y) < 1e-9;
+    };
+    CFeature f = lathetest::L(a, b);
+    f.set_nibble(0, onBox(a) && onBox(b) ? 1 : 0, true);
+    region.add(f);
+  }
+  ASSERT_TRUE(region.end_shape());
+
+  info_.set(OpInfoField<double>{767}, 0.1);
+  for (int32_t mode : {0, 2}) {
+    info_.set(OpInfoField<int32_t>{439}, mode);
+    std::vector<CPath> out(1);
+    ASSERT_TRUE(out[0].open(2, -1));
+    CalcLatheRough(region, region, int16_t(tool_), 0, &info_, out);
+    const Moves moves = MotionOf(out[0]);
+    ASSERT_GT(moves.size(), 10u);
+    // Never into the part, nor into its allowance.
+    EXPECT_LT(roughtest::SweptInside(moves, kNose, part, -kTol, kPerCircle), 1e-12) << mode;
+    EXPECT_LT(roughtest::SweptInside(moves, kNose, part, kAllowance - kTol, kPerCircle), 1e-9)
+        << mode;
+    // All the rest of the bar is gone.
+    const Ring bar = {{-3, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-3, 1, 0}};
+    const double err = roughtest::StockLeftError(bar, moves, kNose, part, kAllowance, kPerCircle);
+    EXPECT_LT(err, kTol * ProfileLength()) << mode;
+    out[0].close();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// An independent measure of a roughing run with Boost.Geometry: a round-nosed tool of radius r
+// modelled as a disc on the path, the part and the allowance as polygons. Only the oracle source
+// includes the library.
+#include <utility>
+#include <vector>
+
+#include "platform/vecmat.h"
+
+namespace roughtest {
+
+using Ring = std::vector<TPt3d>;  // a closed outline, counter-clockwise, the last point not repeated
+using Moves = std::vector<std::pair<TPt3d, TPt3d>>;
+
+// The outer rings of box minus (part grown by d), counter-clockwise; arcs of the growth are
+// flattened to perCircle points a circle.
+std::vector<Ring> BoxMinusGrown(const CBox3d& box, const Ring& part, double d, int perCircle);
+
+// The area the disc covers along the moves inside (part grown by d; d may be negative).
+double SweptInside(const Moves& moves, double r, const Ring& part, double d, int perCircle);
+
+// The stock left when the disc has swept the moves through bar, against the stock a disc of that
+// radius can leave at best: bar less everything outside (part grown by a + r) shrunk by r, which
+// is the part grown by the allowance with a fillet of radius r + a in each concave corner. The
+// area of their symmetric difference.
+double StockLeftError(const Ring& bar, const Moves& moves, double r, const Ring& part, double a,
+                      int perCircle);
+
+}  // namespace roughtest

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "toolpaths/lathe/lathe_rough.h"
+#include "toolpaths/lathe/rough_run.h"
+#include "toolpaths/tests/lathe/rough_test_support.h"
+
+namespace {
+using roughtest::AddBoundary;
+using roughtest::Describe;
+using V = std::vector<std::string>;
+
+class TurnPassesTest : public roughtest::RoughTest {};
+
+bool Contains(const V& all, const V& run) {
+  return std::search(all.begin(), all.end(), run.begin(), run.end()) != all.end();
+}
+
+TEST_F(TurnPassesTest, ALevelOfFourHitsIsFedRapidAndFedInOneStroke) {
+  // The bar's top has a notch (x -2 to -1, down to 0.85): the level at 0.9 meets the stock at
+  // four points and crosses the notch at rapid.
+  CPathRgn r(1, 0);
+  AddBoundary(r, {-3, 0.5, 0},
+              {{{0, 0.5, 0}, false}, {{0, 1, 0}, true}, {{-1, 1, 0}, true}, {{-1, 0.85, 0}, true},
+               {{-2, 0.85, 0}, true}, {{-2, 1, 0}, true}, {{-3, 1, 0}, true},
+               {{-3, 0.5, 0}, true}});
+  std::vector<CPath> out(1);
+  ASSERT_TRUE(out[0].open(2, -1));
+  CalcLatheRough(r, r, int16_t(tool_), 0, &info_, out);
+  EXPECT_TRUE(Contains(Describe(out[0]),
+                       {"S", "L -3,0.9>-2,0.9", "R -2,0.9>-1,0.9", "L -1,0.9>0,0.9", "E"}));
+  // Under the notch the levels are whole.
+  EXPECT_TRUE(Contains(Describe(out[0]), {"S", "L -3,0.8>0,0.8", "E"}));
+  out[0].close();
+}
+
+TEST_F(TurnPassesTest, AtTheSpanEndApproachingAndEnteringWriteNothing) {
+  CPathRgn r(1, 0);
+  AddBoundary(r, {-3, 0.8, 0}, {{{-1, 0.8, 0}, false}, {{-1, 0.5, 0}, false}, {{0, 0.5, 0}, false},
+                                {{0, 1, 0}, true}, {{-3, 1, 0}, true}, {{-3, 0.8, 0}, true}});
+  struct Case {
+    double dx;
+    double dy;
+    bool writes;
+  };
+  const double t = UnitTolerance();
+  for (const Case& c : {Case{0, 0, false}, Case{0.9 * t, -0.9 * t, false}, Case{0.002, 0, true},
+                        Case{0, 0.002, true}}) {
+    StartRun(r);
+    MakeLevels(run_, 0.1, r.bbox());
+    MakeSpanTree(run_);
+    ASSERT_GE(run_.nodes.size(), 3u);
+    // Node 2 lies under node 1; it is approached from node 1's first hit and entered at its own
+    // first hit.
+    run_.cur = run_.outs[0].get();
+    RoughOutput& o = *run_.cur;
+    const RoughHit a = run_.levels[1][size_t(run_.nodes[1].first_hit)];
+    o.current = TPt3d{a.point.x + c.dx, a.point.y + c.dy, 0};
+    o.current_element = -1;
+    ApproachSpan(run_, 1, 2, 2);
+    const RoughHit e = run_.levels[2][size_t(run_.nodes[2].first_hit)];
+    o.current = TPt3d{e.point.x + c.dx, e.point.y + c.dy, 0};
+    o.buffer.keep_leading_rapids = true;
+    EnterSpan(run_, 2, 0);
+    o.buffer.sync();
+    EXPECT_EQ(o.buffer.owned_path().count() > 0, c.writes) << c.dx << " " << c.dy;
+    if (!c.writes) EXPECT_EQ(o.current_element, e.element);
+    TearDownRun();
+  }
+}
+
+TEST_F(TurnPassesTest, APocketBesideALandIsCutAndLeftAlongTheProfile) {
+  CPathRgn r(1, 0);
+  AddBoundary(r, {-3, 0.2, 0},
+              {{{-2, 0.2, 0}, false}, {{-2, 0.6, 0}, false}, {{-1, 0.6, 0}, false},
+               {{-1, 0.2, 0}, false}, {{0, 0.2, 0}, false}, {{0, 1, 0}, true},
+               {{-3, 1, 0}, true}, {{-3, 0.2, 0}, true}});
+  info_.set(OpInfoField<double>{767}, 0.25);
+  for (int32_t mode : {0, 2}) {
+    info_.set(OpInfoField<int32_t>{439}, mode);
+    std::vector<CPath> out(1);
+    ASSERT_TRUE(out[0].open(2, -1));
+    CalcLatheRough(r, r, int16_t(tool_), 0, &info_, out);
+    const V d = Describe(out[0]);
+    // Both pockets are cut at 0.5 and 0.25 and their floors at 0.2 are followed; the land's top
+    // is followed once.
+    for (const char* cut : {"-3,0.5>-2,0.5", "-1,0.5>0,0.5", "-3,0.25>-2,0.25", "-1,0.25>0,0.25",
+                            "-3,0.2>-2,0.2", "-1,0.2>0,0.2", "-2,0.6>-1,0.6"}) {
+      std::string a = cut, rev = a.substr(a.find('>') + 1) + ">" + a.substr(0, a.find('>'));
+      const bool found = std::find(d.begin(), d.end(), "L " + a) != d.end() ||
+                         std::find(d.begin(), d.end(), "L " + rev) != d.end();
+      EXPECT_TRUE(found) << mode << " " << cut;
+    }
+    // No move runs through the land.
+    CFeature f;
+    for (int32_t i = 0; i < out[0].count(); ++i) {
+      if (!out[0].get(i, f) || !IsPathMotionType(f.type)) continue;
+      for (int k = 1; k < 10; ++k) {
+        const TPt3d p = f.point_at(k / 10.0);
+        EXPECT_FALSE(p.x > -2 + 1e-6 && p.x < -1 - 1e-6 && p.y < 0.6 - 1e-6) << mode << " " << i;
+      }
+    }
+    out[0].close();
+  }
+}
+
+}  // namespace

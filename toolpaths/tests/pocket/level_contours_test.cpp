@@ -1,0 +1,273 @@
+// The level passes of 2-D contour processes in a pocketing list: contour passes of the boundary
+// shapes (compensation on and off round the walk, material-only shapes skipped), the operations
+// made from them, an empty process marked done, and a pocket and a contour in one list.
+#include "toolpaths/pocket/level_contours.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/opcreate/creation_run.h"
+#include "document/opcreate/creation_state.h"
+#include "document/opcreate/process_geometry.h"
+#include "pathdata/elements/feature.h"
+#include "toolpaths/tests/pocket/feature_makers.h"
+#include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/store/path_tables.h"
+#include "toolpaths/pocket/boundary_contour_passes.h"
+#include "toolpaths/pocket/link_seams.h"
+#include "toolpaths/pocket/pocket_creation.h"
+#include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/solidsupport/level_fill.h"
+#include "toolpaths/tests/holes/holes_test_support.h"
+#include "toolpaths/tests/pocket/engine_env.h"
+
+namespace {
+
+CFeature Segment(TPt3d a, TPt3d b) { return pockettest::LineSegment(a, b); }
+
+// Rectangles at height 0, counter-clockwise.
+class Rects : public CProcGeo {
+ public:
+  std::vector<std::vector<CFeature>> items;
+  int32_t GetCount() const override { return int32_t(items.size()); }
+  CPath& GetPath(int32_t i, CPath& out) override {
+    for (const CFeature& f : items[size_t(i)]) out.append(f);
+    return out;
+  }
+  bool GetStartPt(int32_t i, TPt3d& p) override {
+    p = items[size_t(i)].front().start();
+    return true;
+  }
+  void Add(double x, double y, double w, double h) {
+    const TPt3d c[4] = {{x, y, 0}, {x + w, y, 0}, {x + w, y + h, 0}, {x, y + h, 0}};
+    std::vector<CFeature> item;
+    for (int k = 0; k < 4; ++k) item.push_back(Segment(c[k], c[(k + 1) % 4]));
+    items.push_back(item);
+  }
+};
+
+std::shared_ptr<Rects> gRects;
+
+void RectsBuilder(int16_t, std::shared_ptr<CProcGeo>& primary, std::shared_ptr<CProcGeo>&) { primary = gRects; }
+
+// The plain pocket's level fill: one record whose pass is the first line of level 1.
+void OneLineFill(int32_t first, trShapeList&, trPockShapes& set, trOpInfo&, trPassList& list, int32_t) {
+  trEntryHole record;
+  record.index = int32_t(list.size());
+  record.region = first;
+  record.path.open(2, -1);
+  CFeature f;
+  set.path.get(set.shape(first).first, f);
+  record.path.append(f);
+  record.start = f.start();
+  list.push_back(record);
+}
+
+int CountCode(const std::vector<CFeature>& path, int32_t code) {
+  return int(std::count_if(path.begin(), path.end(),
+                           [code](const CFeature& f) { return f.type == kFeatCTool && f.u.ctool.code == code; }));
+}
+
+class LevelContours : public holetest::HolePartTest {
+ protected:
+  void SetUp() override {
+    HolePartTest::SetUp();
+    qvi_SetSilent(1);
+    env_ = std::make_unique<pockettest::PocketEngineEnv>();
+    gRects = std::make_shared<Rects>();
+    savedBuilder_ = SetProcessGeometryBuilder(RectsBuilder);
+    savedFill_ = SetLevelFillProc(OneLineFill);
+    ClearOpCreators();
+    InstallPocketOpCreator();
+  }
+  void TearDown() override {
+    ClearOpCreators();
+    SetLevelFillProc(savedFill_);
+    SetProcessGeometryBuilder(savedBuilder_);
+    gRects.reset();
+    env_.reset();
+    HolePartTest::TearDown();
+  }
+  // A mill contour 0.5 deep in one cut with no leads, spring passes or overlap.
+  static trOpInfo ContourInfo() {
+    trOpInfo info = MillInfo(1);
+    info.set(OpInfoMill::kTopZ, 0.0);
+    info.set(OpInfoMill::kBottomZ, -0.5);
+    info.set(OpInfoPocket::kActualDepthStep, 0.5);
+    info.set(OpInfoPocket::kNumCuts, uint16_t(1));
+    info.set(OpInfoPocket::kOneDirection, uint8_t(1));
+    return info;
+  }
+  static trOpInfo PocketInfo() {
+    trOpInfo info = ContourInfo();
+    info.setKind(2);
+    info.set(OpInfoCut::kPocketType, int32_t(1));
+    info.set(OpInfoPocket::kStepOver, 0.2);
+    return info;
+  }
+  std::unique_ptr<pockettest::PocketEngineEnv> env_;
+  ProcessGeometryBuilder savedBuilder_ = nullptr;
+  LevelFillProc savedFill_ = nullptr;
+};
+
+// One rectangle: one operation whose toolpath switches compensation on before the walk round the
+// rectangle and off once after it, with no exit marks; the walk is closed and lies at the cut's Z.
+TEST_F(LevelContours, ARectangleGivesOneClosedCompensatedWalk) {
+  gRects->Add(0, 0, 4, 3);
+  MakeProcess(1, ContourInfo());
+  std::vector<int16_t> ops;
+  Pocketing::CreatePocketOps(ops);
+  ASSERT_EQ(ops.size(), 1u);
+  const std::vector<CFeature> path = OpPath(ops[0], 0);
+  EXPECT_EQ(CountCode(path, CRCOnCT), 1);
+  EXPECT_EQ(CountCode(path, CRCOffCT), 1);
+  EXPECT_EQ(CountCode(path, StartExitMark), 0);
+  EXPECT_EQ(CountCode(path, EndExitMark), 0);
+  size_t on = 0, off = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i].type != kFeatCTool) continue;
+    if (path[i].u.ctool.code == CRCOnCT) on = i;
+    if (path[i].u.ctool.code == CRCOffCT) off = i;
+  }
+  ASSERT_LT(on, off);
+  double length = 0;
+  TPt3d first{}, last{};
+  bool any = false;
+  for (size_t i = on; i < off; ++i) {
+    if (path[i].type != kFeatLine) continue;
+    if (!any) first = path[i].start();
+    any = true;
+    last = path[i].end();
+    length += path[i].length();
+    EXPECT_NEAR(path[i].start().z, -0.5, 1e-9);
+  }
+  EXPECT_NEAR(length, 14.0, 1e-6);  // once round the rectangle
+  EXPECT_NEAR(first.x, last.x, 1e-9);
+  EXPECT_NEAR(first.y, last.y, 1e-9);
+}
+
+// A process whose geometry holds no shape still gets one operation, of status 1.
+TEST_F(LevelContours, NoShapesGiveOneOperationOfStatusOne) {
+  MakeProcess(1, ContourInfo());
+  trPockShapes shapes;
+  ASSERT_TRUE(shapes.open_path());
+  std::vector<int16_t> slots;
+  GenerateLevelContourOps(1, gRects, shapes, 0, false, slots);
+  std::vector<int16_t> ops;
+  OpSlotsToOpList(slots, ops);
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(GetOpStatus(ops[0]), 1);
+  shapes.clear();
+}
+
+// Material-only shapes (wall class 1) make no pass record; the others one each, keyed by shape.
+TEST_F(LevelContours, MaterialOnlyShapesMakeNoRecord) {
+  gRects->Add(0, 0, 4, 3);
+  gRects->Add(10, 0, 4, 3);
+  gRects->Add(20, 0, 4, 3);
+  trOpInfo W = ContourInfo();
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  gRects->LoadShapesAtZ(W, set);
+  set.close_level();
+  set.shape(1).wall_class = 1;
+  trPassList passes;
+  BuildContourPasses(set, W, 1, passes, 0);
+  ASSERT_EQ(passes.size(), 2u);
+  EXPECT_EQ(passes[0].region, 0);
+  EXPECT_EQ(passes[1].region, 2);
+  EXPECT_EQ(set.shape(2).pass_record, 1);
+  for (trEntryHole& r : passes) FreeLoopTreeNode(r);
+  set.clear();
+}
+
+// A pocket and a contour in one list are created in list order.
+TEST_F(LevelContours, APocketAndAContourInListOrder) {
+  gRects->Add(0, 0, 4, 3);
+  MakeProcess(1, PocketInfo());
+  MakeProcess(2, ContourInfo());
+  std::vector<int16_t> ops;
+  Pocketing::CreatePocketOps(ops);
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(CountCode(OpPath(ops[0], 0), CRCOnCT), 0);  // the pocket's fill line
+  EXPECT_EQ(CountCode(OpPath(ops[1], 0), CRCOnCT), 1);  // the contour
+  EXPECT_LT(ops[0], ops[1]);
+}
+
+// An advanced pocket of three depth cuts: one operation without level chaining, and with it one
+// per connected chain of records (the rectangle's rings make one). Every operation keeps the
+// regions it cuts as its stored region path.
+TEST_F(LevelContours, APocketsOperationsKeepTheirCutRegions) {
+  gRects->Add(0, 0, 20, 12);
+  // Every start search finds its first candidate: the chain test of the offset level loop.
+  PocketLinkSeams::Get().followLinkChain = [](int32_t, int32_t, int32_t, trPockShapes&, bool) { return true; };
+  for (const uint8_t chaining : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(chaining));
+    trOpInfo info = PocketInfo();
+    info.set(OpInfoMill::kBottomZ, -1.5);
+    info.set(OpInfoPocket::kNumCuts, uint16_t(3));
+    info.set(OpInfoPocket::kStepOver, 1.5);
+    info.set(OpInfoCut::kAdvancedOffsetTrim, uint8_t(1));
+    info.set(OpInfoCut::kLevelChaining, chaining);
+    MakeProcess(1, info);
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    // The rectangle's rings form one chain of records.
+    ASSERT_EQ(ops.size(), 1u);
+    for (int16_t op : ops) {
+      const int16_t slot = GetOpDataIndex(op);
+      EXPECT_TRUE(StoredPathExists(4, slot)) << op;
+      EXPECT_FALSE(OpPath(op, 0).empty()) << op;
+    }
+    for (int16_t op : ops) KillOp(op);
+  }
+  PocketLinkSeams::Get() = {};
+}
+
+// A drilling process whose both pair bytes are set, before a pocket in the list: its operation
+// built from entries drills where the pocket's pass starts.
+TEST_F(LevelContours, ADrillingPairDrillsThePocketsEntries) {
+  gRects->Add(0, 0, 4, 3);
+  trOpInfo drill = MillInfo(0);
+  drill.set(OpInfoField<uint8_t>{3279}, uint8_t(1));
+  drill.set(OpInfoField<uint8_t>{3280}, uint8_t(1));
+  MakeProcess(1, drill);
+  MakeProcess(2, PocketInfo());
+  std::vector<int16_t> ops;
+  Pocketing::CreatePocketOps(ops);
+  ASSERT_EQ(ops.size(), 3u);
+  const std::vector<CFeature> pocket = OpPath(ops[2], 0);
+  ASSERT_FALSE(pocket.empty());
+  const TPt3d entry = pocket.front().start();
+  bool drilled = false;
+  for (int16_t op : {ops[0], ops[1]})
+    for (const CFeature& f : OpPath(op, 0))
+      if (IsPathMotionType(f.type) && std::fabs(f.end().x - entry.x) < 1e-6 && std::fabs(f.end().y - entry.y) < 1e-6)
+        drilled = true;
+  EXPECT_TRUE(drilled);
+}
+
+TEST(FeatureJoins, TangentInsideAndOutsideTurns) {
+  const CFeature east = Segment({0, 0, 0}, {1, 0, 0});
+  struct Case {
+    TPt3d to;
+    int32_t flag;
+    int32_t kind;
+  };
+  const Case cases[] = {
+      {{2, 0.01, 0}, 0, 2},  // within the sine limit
+      {{1, 1, 0}, 0, 0},     // a left turn, the cutting side for flag 0
+      {{1, -1, 0}, 0, 1},
+      {{1, 1, 0}, 1, 1},
+      {{1, -1, 0}, 1, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FeatureJoinKind(east, Segment({1, 0, 0}, c.to), c.flag, 0.052336), c.kind) << c.to.y << " " << c.flag;
+}
+
+}  // namespace
