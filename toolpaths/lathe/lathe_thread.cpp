@@ -18,6 +18,7 @@
 #include "tools/threads/thread_forms.h"
 #include "toolpaths/lathe/lathe_passes.h"
 #include "toolpaths/lathe/stroke_guard.h"
+#include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/lathefinish/finish_joins.h"
 #include "toolpaths/lathestock/swept_regions.h"
 
@@ -34,15 +35,6 @@ bool IsPathMotion(int32_t type) {
 double WithSignOf(double v, double s) { return (v < 0) != (s < 0) ? -v : v; }
 
 double NoseRadius(int32_t tool) { return IsNonCuttingTool(tool) ? 0.0 : GetLTlTipRad(tool); }
-
-CFeature Move(int32_t type, const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
 
 // The unit XY tangent at the end of the last motion element, in the path's forward direction.
 bool PathEndTangent(CPath& path, TPt3d& tangent) {
@@ -217,7 +209,7 @@ void BuildThreadProfile(int32_t tool, const trOpInfo& info, CPath& geometry, CPa
   const double r0 = GetThreadLineRadius(tool, info);
   const double rise = info.get(T::kTaper) * std::fabs(end - start);
   const double r1 = inside ? r0 - rise : r0 + rise;
-  profile.append(Move(kFeatThread, TPt3d{start, r0, 0}, TPt3d{end, r1, 0}));
+  profile.append(StraightMove(kFeatThread, TPt3d{start, r0, 0}, TPt3d{end, r1, 0}));
 }
 
 double GetThreadRetractLevel(int32_t tool, const trOpInfo& info, const TPt3d& a, const TPt3d& b) {
@@ -269,7 +261,7 @@ void CreateLatheThreadToolpath(int16_t tool, const trOpInfo& info, CPath& geomet
   const int32_t starts = info.get(T::kStarts);
   TPt3d at{s.x + first.x, level, 0};
   auto add = [&](int32_t type, const TPt3d& to) {
-    buffer.add(Move(type, at, to));
+    buffer.add(StraightMove(type, at, to));
     at = to;
   };
   for (int32_t i = 0; i < passes; ++i) {

@@ -98,19 +98,10 @@ void ExtendProfileRegion(CPathRgn& source, CPathRgn& target) {
   CPath& path = *source.path();
   const CPathShape& shape = source.shapes()[0];
   int32_t first = -1, last = -1;
-  CFeature f;
-  for (int32_t i = shape.first; i <= shape.last; ++i) {
-    if (path.get(i, f) && IsMotion(f.type) && IsProfileClass(f)) {
-      if (first < 0) first = i;
-      last = i;
-    }
-  }
-  if (first < 0) return;
   TPt3d a, z;
-  path.get(first, f);
-  a = f.start();
-  path.get(last, f);
-  z = f.end();
+  auto isProfile = [](const CFeature& g) { return IsMotion(g.type) && IsProfileClass(g); };
+  if (!FindProfileStretch(path, shape.first, shape.last, isProfile, first, last, a, z)) return;
+  CFeature f;
   const double d = a.x > z.x ? kFar : -kFar;
   const TPt3d a1{a.x + d, a.y, a.z}, z1{z.x - d, z.y, z.z};
   const double top = a1.y + kFar;

@@ -31,6 +31,26 @@ bool IsPatternProfile(const CFeature& f) {
   return n < 0 || (n & 9) == 0;
 }
 
+}  // namespace
+
+bool FindProfileStretch(CPath& path, int32_t from, int32_t to, bool (*isProfile)(const CFeature&),
+                        int32_t& first, int32_t& last, TPt3d& start, TPt3d& end) {
+  first = last = -1;
+  CFeature f;
+  for (int32_t i = from; i <= to; ++i) {
+    if (path.get(i, f) && isProfile(f)) {
+      if (first < 0) {
+        first = i;
+        start = f.start();
+      }
+      last = i;
+      end = f.end();
+    }
+  }
+  return first >= 0;
+}
+
+namespace {
 // Passes along one axis: the shift reaches from the stock's far side to the profile.
 int32_t AxisPasses(double shift, double profileMin, double profileMax, double stockMin,
                    double stockMax, double tol) {
@@ -41,14 +61,6 @@ int32_t AxisPasses(double shift, double profileMin, double profileMax, double st
   return d >= 32767 ? 32767 : int32_t(std::ceil(d));
 }
 
-CFeature Move(int32_t type, const TPt3d& a, const TPt3d& b) {
-  CFeature f;
-  f.set_type(type);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  return f;
-}
 }  // namespace
 
 void PatternShiftRough(RoughRun& run, CPathRgn& cut) {
@@ -66,19 +78,10 @@ void PatternShiftRough(RoughRun& run, CPathRgn& cut) {
   CPath& path = *cut.path();
   const CPathShape& shape = cut.shapes()[0];
   int32_t first = -1, last = -1;
-  CFeature f;
-  for (int32_t i = shape.first; i <= shape.last; ++i) {
-    if (path.get(i, f) && IsPatternProfile(f)) {
-      if (first < 0) first = i;
-      last = i;
-    }
-  }
-  if (first < 0) return;
   TPt3d a, z;
-  path.get(first, f);
-  a = f.start();
-  path.get(last, f);
-  z = f.end();
+  if (!FindProfileStretch(path, shape.first, shape.last, IsPatternProfile, first, last, a, z))
+    return;
+  CFeature f;
 
   const TPt3d step{info.get(kShiftX), info.get(kShiftY), 0};
   TPt3d s = step * double(1 - n);
@@ -100,9 +103,9 @@ void PatternShiftRough(RoughRun& run, CPathRgn& cut) {
       if (!fixed) h += step;
       a += step;
       z += step;
-      write(Move(kFeatRapid, o.current, h));
+      write(StraightMove(kFeatRapid, o.current, h));
     }
-    const CFeature link = Move(connect, h, reversed ? z : a);
+    const CFeature link = StraightMove(connect, h, reversed ? z : a);
     if (connect == kFeatLine) AddControl(o.buffer, StartEntryCT);
     write(link);
     if (connect == kFeatLine) AddControl(o.buffer, EndEntryCT);
@@ -121,7 +124,7 @@ void PatternShiftRough(RoughRun& run, CPathRgn& cut) {
     }
     if (alternate) reversed = !reversed;
   }
-  write(Move(kFeatRapid, o.current, h));
+  write(StraightMove(kFeatRapid, o.current, h));
   FlushRoughOutputs(run, false, nullptr);
 }
 
