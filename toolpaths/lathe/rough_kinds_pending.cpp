@@ -3,6 +3,3 @@
 
 void PlungeRoughSingle(RoughRun&, RoughContext&) {}
 void PlungeRoughMulti(RoughRun&, RoughContext&, int32_t) {}
-void PatternShiftRough(RoughRun&, CPathRgn&) {}
-void PatternShiftRoughRemaining(RoughRun&, CPathRgn&) {}
-void OffsetRough(RoughRun&, CPathRgn&) {}

@@ -202,6 +202,10 @@ void PatternShiftRough(RoughRun& run, CPathRgn& cut);
 void PatternShiftRoughRemaining(RoughRun& run, CPathRgn& cut);
 void OffsetRough(RoughRun& run, CPathRgn& material);
 
+// The first and the last element of path in from..to that isProfile accepts, the start of the
+// first and the end of the last; false when there is none.
+bool FindProfileStretch(CPath& path, int32_t from, int32_t to, bool (*isProfile)(const CFeature&),
+                        int32_t& first, int32_t& last, TPt3d& start, TPt3d& end);
 // The boundary element i of the run (false when it cannot be read).
 bool BoundaryElement(RoughRun& run, int32_t i, CFeature& f);
 // The part tolerance of the roughing tests (the unit tolerance of the part).

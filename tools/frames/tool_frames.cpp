@@ -73,3 +73,7 @@ bool GetHolderVectors(const QVTools::QV_LatheTool* tool, TPt3d& a, TPt3d& b) {
 }
 
 int32_t ToolCurOpWP() { return Placement().curOpWP ? Placement().curOpWP() : 0; }
+
+TPt3d GetLatheToolOffsetVector(int32_t tool, int32_t group) {
+  return Placement().latheOffsetVector ? Placement().latheOffsetVector(tool, group) : TPt3d{};
+}

@@ -59,6 +59,8 @@ struct ToolPlacementHooks {
   bool (*holderVectors)(const QVTools::QV_LatheTool* tool, TPt3d& a, TPt3d& b) = nullptr;
   // The work piece of the current operation's coordinate system; 0 for none.
   int32_t (*curOpWP)() = nullptr;
+  // A lathe tool's offset vector in turret group `group`.
+  TPt3d (*latheOffsetVector)(int32_t tool, int32_t group) = nullptr;
 };
 void SetToolPlacementHooks(const ToolPlacementHooks& hooks);
 const ToolPlacementHooks& GetToolPlacementHooks();
@@ -70,3 +72,6 @@ trMatrix& GetToolPositionMatrix(int32_t tool, int32_t cs, trMatrix& out);
 trMatrix& GetToolPosToWPMatrix(int32_t tool, int32_t wp, trMatrix& out);
 bool GetHolderVectors(const QVTools::QV_LatheTool* tool, TPt3d& a, TPt3d& b);
 int32_t ToolCurOpWP();
+// The offset vector of lathe tool n in turret group `group`: (0, 0, 0) until the placement gives
+// it.
+TPt3d GetLatheToolOffsetVector(int32_t tool, int32_t group);
