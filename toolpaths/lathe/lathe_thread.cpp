@@ -21,6 +21,7 @@
 #include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/lathefinish/finish_joins.h"
 #include "toolpaths/lathestock/swept_regions.h"
+#include "toolpaths/lathestock/lathe_regions.h"
 
 namespace {
 namespace T = OpInfoThread;
@@ -209,7 +210,7 @@ void BuildThreadProfile(int32_t tool, const trOpInfo& info, CPath& geometry, CPa
   const double r0 = GetThreadLineRadius(tool, info);
   const double rise = info.get(T::kTaper) * std::fabs(end - start);
   const double r1 = inside ? r0 - rise : r0 + rise;
-  profile.append(StraightMove(kFeatThread, TPt3d{start, r0, 0}, TPt3d{end, r1, 0}));
+  profile.append(MakeLatheMove(kFeatThread, TPt3d{start, r0, 0}, TPt3d{end, r1, 0}));
 }
 
 double GetThreadRetractLevel(int32_t tool, const trOpInfo& info, const TPt3d& a, const TPt3d& b) {
@@ -261,7 +262,7 @@ void CreateLatheThreadToolpath(int16_t tool, const trOpInfo& info, CPath& geomet
   const int32_t starts = info.get(T::kStarts);
   TPt3d at{s.x + first.x, level, 0};
   auto add = [&](int32_t type, const TPt3d& to) {
-    buffer.add(StraightMove(type, at, to));
+    buffer.add(MakeLatheMove(type, at, to));
     at = to;
   };
   for (int32_t i = 0; i < passes; ++i) {

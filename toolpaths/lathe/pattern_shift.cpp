@@ -17,6 +17,7 @@
 #include "toolpaths/lathe/stroke_guard.h"
 #include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/lathestock/lathe_stock.h"
+#include "toolpaths/lathestock/lathe_regions.h"
 
 namespace {
 constexpr OpInfoField<double> kShiftY{769};
@@ -103,9 +104,9 @@ void PatternShiftRough(RoughRun& run, CPathRgn& cut) {
       if (!fixed) h += step;
       a += step;
       z += step;
-      write(StraightMove(kFeatRapid, o.current, h));
+      write(MakeLatheMove(kFeatRapid, o.current, h));
     }
-    const CFeature link = StraightMove(connect, h, reversed ? z : a);
+    const CFeature link = MakeLatheMove(connect, h, reversed ? z : a);
     if (connect == kFeatLine) AddControl(o.buffer, StartEntryCT);
     write(link);
     if (connect == kFeatLine) AddControl(o.buffer, EndEntryCT);
@@ -124,7 +125,7 @@ void PatternShiftRough(RoughRun& run, CPathRgn& cut) {
     }
     if (alternate) reversed = !reversed;
   }
-  write(StraightMove(kFeatRapid, o.current, h));
+  write(MakeLatheMove(kFeatRapid, o.current, h));
   FlushRoughOutputs(run, false, nullptr);
 }
 
