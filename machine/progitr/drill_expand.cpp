@@ -41,6 +41,10 @@ class HoleWriter {
         z_(pos.StartZ) {}
 
   void Move(int32_t type, double z, int nibble) {
+    // Without attribute-aware merging the buffer would fold a collinear move into a pending one
+    // of the same kind and keep only the pending move's mark: a cutting bottom feed would turn
+    // into a plain feed and the hole would lose its cut. Moves of another mark stand apart.
+    if (buf_.has_pending() && buf_.pending().type == type && buf_.pending().nibble(5) != nibble) buf_.flush();
     CFeature f;
     f.set_type(type);
     f.set_start(TPt3d{pos_.X, pos_.Y, z_});
@@ -198,12 +202,18 @@ int32_t ExpandMillDrillPos(int16_t op, MDrillPos& pos) {
         r = -r;
         c = -c;
       }
+      // A chip breaker without a retract only stops at each peck depth: no back move is written,
+      // and each peck stays its own feed instead of running on into the next.
+      const bool noRetract = std::fabs(r) < 0.0002 * UnitTolerance();
       double h = pos.RLevel;
       for (int64_t i = 1; i < n; ++i) {
         h += d;
         w.Feed(h, 0);
         if (cycle == 5) {
-          w.Rapid(h - r);
+          if (noRetract)
+            w.Flush();
+          else
+            w.Rapid(h - r);
         } else {
           w.Rapid(pos.RLevel);
           w.Flush();

@@ -93,6 +93,12 @@ TEST_F(DrillExpansion, CycleMovesBetweenRLevelAndBottom) {
       {"chip breaker", 5, 0.25, 0.05,
        {"L 0,0,0.1>0,0,-0.15 n0", "R 0,0,-0.15>0,0,-0.1 n0", "L 0,0,-0.1>0,0,-0.4 n0", "R 0,0,-0.4>0,0,-0.35 n0",
         "L 0,0,-0.35>0,0,-0.65 n0", "R 0,0,-0.65>0,0,-0.6 n0", "L 0,0,-0.6>0,0,-0.9 n12"}},
+      // Without a retract the tool only stops at each peck depth: the pecks stay apart and the
+      // last one keeps its cutting mark.
+      {"chip breaker, no retract", 5, 0.25, 0,
+       {"L 0,0,0.1>0,0,-0.15 n0", "L 0,0,-0.15>0,0,-0.4 n0", "L 0,0,-0.4>0,0,-0.65 n0", "L 0,0,-0.65>0,0,-0.9 n12"}},
+      // The clearance and the rapid depth both at Z 0: the feed to the bottom still cuts.
+      {"feed, rapid stretch of no length, feed", 10, 0, 0, {"L 0,0,0.1>0,0,0 n0", "L 0,0,0>0,0,-0.9 n12"}},
       // A zero peck depth has no quotient: no pecks at all.
       {"chip breaker, no peck depth", 5, 0, 0.05, {"L 0,0,0.1>0,0,-0.9 n12"}},
       {"custom cycle without its callback", 14, 0, 0, {"L 0,0,0.1>0,0,-0.9 n12"}},

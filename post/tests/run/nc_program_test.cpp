@@ -204,8 +204,8 @@ class NcProgramRs274 : public NcProgram {
  protected:
   // An inch or millimetre part with a contour around a shape with arcs, a pocket around an
   // island, and six holes on a bolt circle drilled as FI-RO and as a chip-breaker peck cycle, on
-  // three tools.
-  void MakePart(bool inches) {
+  // three tools. The peck cycle backs off by peckRetract after each peck; 0 only stops there.
+  void MakePart(bool inches, double peckRetract = 0.02) {
     SetPartUnits(inches);
     for (int32_t t = 1; t <= 3; ++t) MillTool(t, 1, t);
     const double z = -0.1, up = 0.2;
@@ -242,7 +242,7 @@ class NcProgramRs274 : public NcProgram {
     trOpInfo peck = Drill(5, 0.1, 1.0);
     peck.set(OpInfoCommon::kSpindleSpeed, 900.0);
     peck.set(OpInfoDrill::kPeckDepth, 0.125);
-    peck.set(OpInfoDrill::kPeckRetract, 0.02);
+    peck.set(OpInfoDrill::kPeckRetract, peckRetract);
     peck.set(OpInfoDrill::kEntryFeed, 4.0);
     OpWithPath(4, peck, 3, holes);
   }
@@ -350,6 +350,15 @@ TEST_F(NcProgramRs274, TheSamePartInMillimetresPostsG21AndReadsTheSame) {
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   CheckProgram(lines, false);
+}
+
+// Pecks that do not back off still leave each hole its cutting feed to the bottom, so the
+// chip-breaker cycle posts a block for every hole.
+TEST_F(NcProgramRs274, AChipBreakerWithoutARetractStillPostsEveryHole) {
+  MakePart(true, 0.0);
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  CheckProgram(lines, true);
 }
 
 }  // namespace
