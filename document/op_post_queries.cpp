@@ -6,16 +6,12 @@
 #include "platform/types.h"
 #include "services/alerts.h"
 
-namespace {
-
-bool InfoOf(int16_t op, trOpInfo& info) {
+bool ActiveOpInfo(int16_t op, trOpInfo& info) {
   info = trOpInfo{};
   if (op <= 0 || GetOpStatus(op) == 0) return false;
   GetOpInfo(&info, op);
   return true;
 }
-
-}  // namespace
 
 int32_t GetOpIDOD(int16_t op) {
   if (GetOpStoredStatus(op) == 0) {
@@ -23,13 +19,13 @@ int32_t GetOpIDOD(int16_t op) {
     return 0;
   }
   trOpInfo info;
-  if (!InfoOf(op, info)) return 0;
+  if (!ActiveOpInfo(op, info)) return 0;
   return ReadLE<int32_t>(info.bytes + 113);
 }
 
 int32_t GetOpDrillCycleType(int16_t op) {
   trOpInfo info;
-  if (!InfoOf(op, info)) return 0;
+  if (!ActiveOpInfo(op, info)) return 0;
   if (info.machineType() == 0) {
     if (info.customName() == "ZA-5RORI-DRILL") {
       int32_t size = 0, offset = 0, flag = 0, v = 0;
@@ -46,7 +42,7 @@ int32_t GetOpDrillCycleType(int16_t op) {
 
 bool IsStandardDrillOp(int16_t op) {
   trOpInfo info;
-  if (!InfoOf(op, info)) return false;
+  if (!ActiveOpInfo(op, info)) return false;
   const bool drill = (info.machineType() == 0 && info.kind() == 0) || (info.machineType() == 1 && info.kind() == 3);
   if (!drill) return false;
   const int32_t c = GetOpDrillCycleType(op);
@@ -55,7 +51,7 @@ bool IsStandardDrillOp(int16_t op) {
 
 bool IsFiveAxisDrillOp(int16_t op) {
   trOpInfo info;
-  return InfoOf(op, info) && info.customName() == "ZA-5RORI-DRILL";
+  return ActiveOpInfo(op, info) && info.customName() == "ZA-5RORI-DRILL";
 }
 
 bool GetOpCustomParam(int16_t, const char*, int32_t*) { return false; }

@@ -2,6 +2,12 @@
 // Operation queries the posting run reads from the operation table.
 #include <cstdint>
 
+struct trOpInfo;
+
+// The info record of an operation in use; false, and a zeroed record, for an operation number
+// that names none.
+bool ActiveOpInfo(int16_t op, trOpInfo& info);
+
 // The 32-bit ID/OD code of an operation (4 is the back side); "GetOpIDOD: Bad op status" and 0
 // for a missing operation.
 int32_t GetOpIDOD(int16_t op);

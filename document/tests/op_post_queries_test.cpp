@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/op_info.h"
 #include "document/tests/ops_fixture.h"
 
 namespace {
@@ -48,4 +49,20 @@ TEST_F(OpPostQueries, TheIdOdCode) {
   MakeOp(3, info, 1);
   EXPECT_EQ(GetOpIDOD(3), 4);
   EXPECT_EQ(GetOpIDOD(4), 0);
+}
+
+TEST_F(OpPostQueries, ActiveOpInfoReadsOnlyOperationsInUse) {
+  trOpInfo stored = Info(1, 3);
+  stored.set(OpInfoLathe::kDwell, 0.25);
+  MakeOp(2, stored, 1);
+  trOpInfo info;
+  ASSERT_TRUE(ActiveOpInfo(2, info));
+  EXPECT_EQ(info.get(OpInfoCommon::kMachineType), 1);
+  EXPECT_DOUBLE_EQ(info.get(OpInfoLathe::kDwell), 0.25);
+  // A number that names no operation leaves no stale record behind.
+  for (int16_t op : {int16_t(0), int16_t(-1), int16_t(7)}) {
+    EXPECT_FALSE(ActiveOpInfo(op, info)) << op;
+    EXPECT_EQ(info.get(OpInfoCommon::kMachineType), 0) << op;
+    EXPECT_DOUBLE_EQ(info.get(OpInfoLathe::kDwell), 0.0) << op;
+  }
 }

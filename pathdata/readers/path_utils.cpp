@@ -177,6 +177,17 @@ void FlattenFlatArcs(CPathReader& reader) {
   }
 }
 
+std::vector<CFeature> ReadElements(CPath& path) {
+  std::vector<CFeature> out;
+  const int32_t n = path.count();
+  out.reserve(n > 0 ? size_t(n) : 0);
+  CFeature f;
+  for (int32_t i = 0; i < n; ++i) {
+    if (path.get(i, f)) out.push_back(f);
+  }
+  return out;
+}
+
 bool IsMonotonePath(CPath& path) {
   double sum[3] = {0, 0, 0};
   CFeature f;

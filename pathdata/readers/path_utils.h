@@ -4,6 +4,7 @@
 // reversals, continuity checks and repairs, flat-arc removal, a monotony test, rotated
 // directions and box outlines. Tolerance: xAccuracy unless said.
 #include <cstdint>
+#include <vector>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
@@ -53,6 +54,8 @@ void ReverseLoopKeepStart(CPath& path);
 // Arcs whose ends differ by more than xAccuracy and whose sagitta is below 2 xAccuracy become
 // LINEs, written back in place.
 void FlattenFlatArcs(CPathReader& reader);
+// Every element of the path, in order (none for a path that is not open).
+std::vector<CFeature> ReadElements(CPath& path);
 // The coordinates never turn back on an axis they have moved along (segments within 100 eps).
 bool IsMonotonePath(CPath& path);
 // A CIRCLE of radius up to 5e-5, or another element whose ends coincide in x, y and z.

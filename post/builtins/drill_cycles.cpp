@@ -6,6 +6,7 @@
 
 #include "document/op_info.h"
 #include "document/op_link_queries.h"
+#include "document/op_post_queries.h"
 #include "document/op_queries.h"
 #include "document/operations.h"
 #include "document/op_kinds.h"
@@ -49,44 +50,17 @@ constexpr int32_t kDwellNumber = 9;
 
 const PostProcessor* Def() { return PostFormPtr().get(); }
 
-bool InfoOf(int16_t op, trOpInfo& info) {
-  if (op <= 0 || GetOpStatus(op) == 0) return false;
-  GetOpInfo(&info, op);
-  return true;
-}
 bool IsMillOp(int16_t op) {
   trOpInfo info;
-  return InfoOf(op, info) && info.get(OpInfoCommon::kMachineType) == 0;
+  return ActiveOpInfo(op, info) && info.get(OpInfoCommon::kMachineType) == 0;
 }
 // A mill drilling, lathe drilling or five-axis drilling operation.
 bool IsDrillingOp(int16_t op) {
   trOpInfo info;
-  if (!InfoOf(op, info)) return false;
+  if (!ActiveOpInfo(op, info)) return false;
   const int32_t machine = info.get(OpInfoCommon::kMachineType);
   const int32_t kind = info.get(OpInfoCommon::kKind);
   return (machine == 0 && kind == 0) || (machine == 1 && kind == 3) || qv_IsOp5AxisDrill(op);
-}
-
-// The drilling values of an operation's own record (mill or lathe drilling).
-struct DrillValues {
-  int32_t cycle = 0;
-  double dwell = 0, peck = 0, retract = 0;
-};
-DrillValues OpDrillValues(int16_t op) {
-  DrillValues v;
-  trOpInfo info;
-  if (!InfoOf(op, info)) return v;
-  const int32_t machine = info.get(OpInfoCommon::kMachineType);
-  if (machine == 0 && info.get(OpInfoCommon::kKind) == 0) {
-    v.cycle = info.get(OpInfoDrill::kCycle);
-    v.dwell = info.get(OpInfoDrill::kDwell);
-    v.peck = info.get(OpInfoDrill::kPeckDepth);
-    v.retract = info.get(OpInfoDrill::kPeckRetract);
-  } else if (machine == 1 && info.get(OpInfoCommon::kKind) == 3) {
-    v.cycle = info.get(OpInfoLathe::kDrillCycle);
-    v.dwell = info.get(OpInfoLathe::kDwell);
-  }
-  return v;
 }
 
 int32_t EndState() { return GetCurStepStateID(0); }
@@ -138,7 +112,7 @@ void C_DrillFromClearancePlane() {
   if (!def) return;
   const int16_t op = CurWhichOp().op;
   trOpInfo info;
-  const bool fromCP1 = IsOpStdMillDrill(op) && OpHasToolpath(op) && InfoOf(op, info) &&
+  const bool fromCP1 = IsOpStdMillDrill(op) && OpHasToolpath(op) && ActiveOpInfo(op, info) &&
                        info.get(OpInfoDrill::kRetractPlane) != 0;
   if (fromCP1) {
     DrillState().DrillFromClearancePlane1 = true;
@@ -296,6 +270,25 @@ void N_DwellSeconds() {
 }
 
 }  // namespace
+
+DrillValues OpDrillValues(int16_t op) {
+  DrillValues v;
+  trOpInfo info;
+  if (!ActiveOpInfo(op, info)) return v;
+  const int32_t machine = info.get(OpInfoCommon::kMachineType);
+  if (machine == 0 && info.get(OpInfoCommon::kKind) == 0) {
+    v.drilling = true;
+    v.cycle = info.get(OpInfoDrill::kCycle);
+    v.dwell = info.get(OpInfoDrill::kDwell);
+    v.peck = info.get(OpInfoDrill::kPeckDepth);
+    v.retract = info.get(OpInfoDrill::kPeckRetract);
+  } else if (machine == 1 && info.get(OpInfoCommon::kKind) == 3) {
+    v.drilling = true;
+    v.cycle = info.get(OpInfoLathe::kDrillCycle);
+    v.dwell = info.get(OpInfoLathe::kDwell);
+  }
+  return v;
+}
 
 PostDrillState& DrillState() {
   static PostDrillState s;

@@ -22,6 +22,15 @@ struct PostDrillState {
 PostDrillState& DrillState();
 void ResetDrillCycleState();
 
+// The drilling values of an operation's own record: a mill drilling (peck depth and retract
+// too) or a lathe drilling; all zero, and `drilling` false, for any other operation.
+struct DrillValues {
+  bool drilling = false;
+  int32_t cycle = 0;
+  double dwell = 0, peck = 0, retract = 0;
+};
+DrillValues OpDrillValues(int16_t op);
+
 // The cycle of a post cycle type for an operation: none when the operation does not drill, or
 // when the cycle does not support the operation's kind (turning for a lathe operation with a
 // tool and a toolpath, milling otherwise).

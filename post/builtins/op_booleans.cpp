@@ -2,6 +2,7 @@
 
 #include "document/op_info.h"
 #include "document/op_link_queries.h"
+#include "document/op_post_queries.h"
 #include "document/op_queries.h"
 #include "document/operations.h"
 #include "post/builtins/builtin_dispatch.h"
@@ -32,41 +33,17 @@ const trPostOperation* Record(const PostOpInstance& op) {
 }
 const trPostOperation* WhichRecord() { return Record(CurWhichOp()); }
 
-bool InfoOf(int16_t op, trOpInfo& info) {
-  if (op <= 0 || GetOpStatus(op) == 0) return false;
-  GetOpInfo(&info, op);
-  return true;
-}
 bool IsMillOp(int16_t op) {
   trOpInfo info;
-  return InfoOf(op, info) && info.get(OpInfoCommon::kMachineType) == 0;
+  return ActiveOpInfo(op, info) && info.get(OpInfoCommon::kMachineType) == 0;
 }
 bool IsOpKind(int16_t op, int32_t machine, int32_t kind) {
   trOpInfo info;
-  return InfoOf(op, info) && info.get(OpInfoCommon::kMachineType) == machine && info.get(OpInfoCommon::kKind) == kind;
-}
-// The cycle number and dwell of a drilling operation (mill drill or lathe drill).
-bool DrillData(int16_t op, int32_t& cycle, double& dwell) {
-  trOpInfo info;
-  if (!InfoOf(op, info)) return false;
-  const int32_t machine = info.get(OpInfoCommon::kMachineType);
-  const int32_t kind = info.get(OpInfoCommon::kKind);
-  if (machine == 0 && kind == 0) {
-    cycle = info.get(OpInfoDrill::kCycle);
-    dwell = info.get(OpInfoDrill::kDwell);
-    return true;
-  }
-  if (machine == 1 && kind == 3) {
-    cycle = info.get(OpInfoLathe::kDrillCycle);
-    dwell = info.get(OpInfoLathe::kDwell);
-    return true;
-  }
-  return false;
+  return ActiveOpInfo(op, info) && info.get(OpInfoCommon::kMachineType) == machine && info.get(OpInfoCommon::kKind) == kind;
 }
 bool Cycle0WithDwell(int16_t op) {
-  int32_t cycle = -1;
-  double dwell = 0.0;
-  return DrillData(op, cycle, dwell) && cycle == 0 && dwell > 0.001;
+  const DrillValues v = OpDrillValues(op);
+  return v.drilling && v.cycle == 0 && v.dwell > 0.001;
 }
 
 template <int Kind>
@@ -132,9 +109,8 @@ bool B_GearRangeChanged() { return GearRangeIndex(SpindleSpeed()) != CodeState()
 }  // namespace
 
 bool OpInstHasKind(int16_t op, int32_t kind) {
-  int32_t cycle = -1;
-  double dwell = 0.0;
-  return DrillData(op, cycle, dwell) && cycle == kind;
+  const DrillValues v = OpDrillValues(op);
+  return v.drilling && v.cycle == kind;
 }
 
 bool DrillCycleKeywordMatches(int16_t op, const std::string& word) {
@@ -154,7 +130,7 @@ bool DrillCycleKeywordMatches(int16_t op, const std::string& word) {
 
 bool IsPostableLatheOp(int16_t op) {
   trOpInfo info;
-  return InfoOf(op, info) && info.get(OpInfoCommon::kMachineType) == 1 && GetOpTool(op) > 0 && OpHasToolpath(op);
+  return ActiveOpInfo(op, info) && info.get(OpInfoCommon::kMachineType) == 1 && GetOpTool(op) > 0 && OpHasToolpath(op);
 }
 
 namespace {

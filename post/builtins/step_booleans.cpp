@@ -18,6 +18,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/math_operators.h"
@@ -27,6 +28,7 @@
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
+#include "post/output/plane_state.h"
 #include "post/interp/record_loop.h"
 #include "post/run/post_op_records.h"
 #include "post/run/run_settings.h"
@@ -36,9 +38,6 @@
 using namespace Korvanex::PostEngine;
 
 namespace {
-
-constexpr const char* kMrkInterOpEnd = "MRK.PI.InterOp Op End";
-constexpr const char* kMrkInterOpStart = "MRK.PI.InterOp Op Start";
 
 const PostProcessor* Def() { return PostFormPtr().get(); }
 const FormInfo* Form() { return Def() ? &Def()->formInfo : nullptr; }
@@ -100,17 +99,7 @@ bool B_LastToolOpOfFlow() {
   return r && r->lastToolOfFlow != 0;
 }
 bool B_PartIsMetric() { return !PartUnitsInches(); }
-bool B_OpHasDwell() {
-  const int16_t op = CurWhichOp().op;
-  if (op <= 0 || GetOpStatus(op) == 0) return false;
-  trOpInfo info;
-  GetOpInfo(&info, op);
-  if (info.get(OpInfoCommon::kMachineType) == 0 && info.get(OpInfoCommon::kKind) == 0)
-    return info.get(OpInfoDrill::kDwell) > 0.001;
-  if (info.get(OpInfoCommon::kMachineType) == 1 && info.get(OpInfoCommon::kKind) == 3)
-    return info.get(OpInfoLathe::kDwell) > 0.001;
-  return false;
-}
+bool B_OpHasDwell() { return OpDrillValues(CurWhichOp().op).dwell > 0.001; }
 bool B_StartsAfterOffPartEnd() { return PrevWhichOp().op <= 0 || OpEndsOffPart(CurWhichOp().op); }
 bool B_NextStartsOffPart() {
   if (B_LastOpOfFlow()) return true;
@@ -172,23 +161,7 @@ bool B_Arc3DFeature() {
   return t >= kFeatArc3D && t <= 38;
 }
 bool B_PointFeature() { return EndType() == kFeatPoint; }
-bool B_RapidLikeStep() {
-  if (PassModeSet()) return false;
-  const CFeature& f = CurrentMoveFeature();
-  switch (f.type) {
-    case kFeatRapid:
-    case kFeatRapidABC:
-    case kFeatRapidIJK:
-    case kFeatAxisMove:
-      return true;
-    case kFeatMarker:
-      return f.is_marker(kMrkInterOpEnd) || f.is_marker(kMrkInterOpStart);
-    case kFeatCTool:
-      return PostAllowsCustomFeats();
-    default:
-      return false;
-  }
-}
+bool B_RapidLikeStep() { return !PassModeSet() && IsRapidFeature(GetCurStepStateID(false, true)); }
 bool B_CircleInCurrentPlane() { return !PassModeSet() && OpPlaneIsCurrent() && EndType() == kFeatCircle; }
 // A clockwise arc in the written plane: the arc's sense flips when the plane is seen mirrored.
 bool B_ArcCW() {

@@ -7,6 +7,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/step_booleans.h"
 #include "post/definition/post_lookups.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/op_tool_axis.h"
@@ -86,16 +87,14 @@ bool IsRapidFeature(int32_t state) {
   const CFeature& f = GetStepState(state).feat.feature;
   switch (f.type) {
     case kFeatRapid:
-    case 19:
-    case 33:
+    case kFeatRapidABC:
+    case kFeatRapidIJK:
     case kFeatAxisMove:
       return true;
     case kFeatMarker:
       return f.is_marker("MRK.PI.InterOp Op End") || f.is_marker("MRK.PI.InterOp Op Start");
-    case kFeatCTool: {
-      const auto& def = PE::PostFormPtr();
-      return def && def->formInfo.allowCustomFeats;
-    }
+    case kFeatCTool:
+      return PostAllowsCustomFeats();
     default:
       return false;
   }

@@ -43,16 +43,6 @@ TPt3d StartTangent(const CFeature& f) {
 double Dot2(const TPt3d& a, const TPt3d& b) { return a.x * b.x + a.y * b.y; }
 double Dist2(const TPt3d& a, const TPt3d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-std::vector<CFeature> Features(CPath& p) {
-  std::vector<CFeature> out;
-  CFeature f;
-  for (int32_t i = 0; i < p.count(); ++i) {
-    p.get(i, f);
-    out.push_back(f);
-  }
-  return out;
-}
-
 // The nearest point of the path to p: feature index and parameter; index -1 for no motion.
 LoopStart NearestOnPath(CPath& path, const TPt3d& p, double* distance) {
   LoopStart best{-1, 0};
@@ -159,7 +149,7 @@ void AssemblePathFromGroups(int16_t op, CPath& old, CPath* s1, const AssemblyInp
   while (true) {
     group.p.clear();
     if (!ReadJumpGroup(reader, group.p, marker)) break;
-    std::vector<CFeature> loop = Features(group.p);
+    std::vector<CFeature> loop = ReadElements(group.p);
     if (std::none_of(loop.begin(), loop.end(), IsContourRunFeature)) continue;
     TPt3d a, b;
     group.p.first_point(&a, nullptr);
@@ -316,7 +306,7 @@ bool ReadJumpGroup(CPathReader& reader, CPath& out, int32_t& marker) {
 }
 
 LoopStart ChooseLoopStart(CPath& group, bool freeStart, const TPt3d* start, CPath* s1) {
-  std::vector<CFeature> loop = Features(group);
+  std::vector<CFeature> loop = ReadElements(group);
   if (!freeStart && start) {
     double d = 0;
     LoopStart at = NearestOnPath(group, *start, &d);
@@ -384,7 +374,7 @@ void ShapeArcBetween(CPath& shape, const TPt3d& a, const TPt3d& b, CPath& out) {
   const LoopStart pa = NearestOnPath(shape, a, &da);
   const LoopStart pb = NearestOnPath(shape, b, &db);
   if (pa.index < 0 || pb.index < 0 || da > xAccuracy || db > xAccuracy) return;
-  std::vector<CFeature> loop = Features(shape);
+  std::vector<CFeature> loop = ReadElements(shape);
   const size_t n = loop.size();
   // Walk from a's feature round to b's feature, trimming the ends.
   size_t i = size_t(pa.index);

@@ -8,6 +8,7 @@
 
 #include "geometry/coord_systems.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/readers/path_utils.h"
 #include "pathdata/loops/loop_removal.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/regions/shape_traverse.h"
@@ -23,15 +24,6 @@ namespace QVTools {
 
 namespace {
 
-std::vector<CFeature> Read(CPath& path) {
-  std::vector<CFeature> out;
-  CFeature f;
-  for (int32_t i = 0; i < path.count(); ++i) {
-    if (path.get(i, f)) out.push_back(f);
-  }
-  return out;
-}
-
 void Rewrite(CPath& path, const std::vector<CFeature>& els) {
   path.clear();
   for (const CFeature& f : els) path.append(f);
@@ -40,7 +32,7 @@ void Rewrite(CPath& path, const std::vector<CFeature>& els) {
 bool IsMotion(const CFeature& f) { return f.type == kFeatLine || f.type == kFeatCircle; }
 
 void FlattenZ(CPath& path) {
-  std::vector<CFeature> els = Read(path);
+  std::vector<CFeature> els = ReadElements(path);
   for (CFeature& f : els) {
     TPt3d s = f.start(), e = f.end();
     s.z = e.z = 0;
@@ -85,7 +77,7 @@ bool SelectedClosedShapeToPath(CPath& path) {
 }  // namespace
 
 void OpenClosedFormShape(CPath& path) {
-  std::vector<CFeature> els = Read(path);
+  std::vector<CFeature> els = ReadElements(path);
   int best = -1;
   for (size_t i = 0; i < els.size(); ++i) {
     if (std::fabs(els[i].start().x - els[i].end().x) > kProfileTol) continue;
@@ -104,14 +96,14 @@ void NormalizeFormHalfProfile(CPath& source, CPath& output) {
   const double tol = ProfileLinearTol();
   if (source.count() == 0) return;
   {
-    const std::vector<CFeature> els = Read(source);
+    const std::vector<CFeature> els = ReadElements(source);
     if (IsDegenerate(els.front().start(), els.back().end(), tol)) OpenClosedFormShape(source);
   }
-  std::vector<CFeature> els = Read(source);
+  std::vector<CFeature> els = ReadElements(source);
   if (els.empty()) return;
   if (els.back().end().y > els.front().start().y) {
     source.reverse();
-    els = Read(source);
+    els = ReadElements(source);
   }
   TPt3d first = els.front().start(), last = els.back().end();
   if (std::fabs(first.x) <= tol && std::fabs(last.x) <= tol) {
@@ -130,7 +122,7 @@ void NormalizeFormHalfProfile(CPath& source, CPath& output) {
 void DropDegenerateElements(CPath& path) {
   const double tol = ProfileLinearTol();
   std::vector<CFeature> kept;
-  for (const CFeature& f : Read(path)) {
+  for (const CFeature& f : ReadElements(path)) {
     if (f.type != kFeatCircle && IsDegenerate(f.start(), f.end(), tol)) continue;
     kept.push_back(f);
   }
@@ -167,7 +159,7 @@ bool LatheFormOutlineFromSelection(CPath& shape) {
   }
   if (direction == 1) shape.reverse();
   bool motion = false;
-  for (const CFeature& f : Read(shape)) motion |= IsMotion(f);
+  for (const CFeature& f : ReadElements(shape)) motion |= IsMotion(f);
   if (!motion) shape.clear();
   return motion;
 }

@@ -156,6 +156,18 @@ TEST_F(PathUtils, MonotonePaths) {
   EXPECT_FALSE(IsMonotonePath(path_));
 }
 
+TEST_F(PathUtils, ReadElementsKeepsThePathOrder) {
+  Add({Control(5), Line({0, 0, 0}, {2, 0, 0}), Line({2, 0, 0}, {2, 3, 0})});
+  const std::vector<CFeature> got = ReadElements(path_);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(+got[0].type, kFeatCTool);
+  EXPECT_EQ(+got[1].type, kFeatLine);
+  ExpectPt(got[1].end(), {2, 0, 0});
+  ExpectPt(got[2].end(), {2, 3, 0});
+  CPath unopened;
+  EXPECT_TRUE(ReadElements(unopened).empty());
+}
+
 }  // namespace
 
 namespace {

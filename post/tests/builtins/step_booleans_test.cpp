@@ -244,6 +244,36 @@ TEST_F(StepBooleans, DepthPassesOfTheWorkingOperation) {
   ClearPostLoopState();
 }
 
+TEST_F(StepBooleans, DwellOfTheWorkingDrillingOperation) {
+  struct Case {
+    int32_t machine, kind;
+    double dwell;
+    bool hasDwell;
+  };
+  const Case cases[] = {
+      {0, 0, 0.5, true},    // mill drilling
+      {0, 0, 0.001, false}, // at the threshold
+      {1, 3, 0.5, true},    // lathe drilling
+      {1, 1, 0.5, false},   // a lathe rough has no drilling dwell
+      {0, 1, 0.5, false},   // nor a mill contour
+  };
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    trOpInfo info = Info(c.machine, c.kind);
+    if (c.machine == 0) {
+      info.set(OpInfoDrill::kDwell, c.dwell);
+    } else {
+      info.set(OpInfoLathe::kDwell, c.dwell);
+    }
+    MakeOp(op, info, 1);
+    Working(op, 0);
+    EXPECT_EQ(Ask(82), c.hasDwell) << c.machine << " " << c.kind << " " << c.dwell;
+    ++op;
+  }
+  Working(99, 0);  // no such operation
+  EXPECT_FALSE(Ask(82));
+}
+
 TEST_F(StepBooleans, ConstantsAndPartUnits) {
   for (int32_t id : {1, 2, 40, 51, 321}) EXPECT_FALSE(Ask(id)) << id;
   for (int32_t id : {322, 252}) EXPECT_TRUE(Ask(id)) << id;

@@ -83,6 +83,10 @@ TEST_F(PlaneStateTest, RapidTypeFeatures) {
   def_->formInfo.allowCustomFeats = true;
   StateWith(17, Typed(kFeatCTool));
   EXPECT_TRUE(IsRapidFeature(17));
+  // Stepper-style repeats bring control elements to the post as well.
+  def_->formInfo.allowCustomFeats = false;
+  def_->formInfo.useStepperStyleRepeats = true;
+  EXPECT_TRUE(IsRapidFeature(17));
 }
 
 TEST_F(PlaneStateTest, LegacyArcReversalByPlane) {

@@ -10,6 +10,7 @@
 
 #include "document/op_info.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/readers/path_utils.h"
 #include "toolpaths/tests/pocket/feature_makers.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
@@ -41,25 +42,15 @@ trEntryHole Record(int32_t index, const std::vector<CFeature>& features) {
   return r;
 }
 
-std::vector<CFeature> Features(CPath& p) {
-  std::vector<CFeature> out;
-  CFeature f;
-  for (int32_t i = 0; i < p.count(); ++i) {
-    p.get(i, f);
-    out.push_back(f);
-  }
-  return out;
-}
-
 int CountCode(CPath& p, int32_t code) {
   int n = 0;
-  for (const CFeature& f : Features(p)) n += f.type == kFeatCTool && f.u.ctool.code == code ? 1 : 0;
+  for (const CFeature& f : ReadElements(p)) n += f.type == kFeatCTool && f.u.ctool.code == code ? 1 : 0;
   return n;
 }
 
 int CountMotion(CPath& p) {
   int n = 0;
-  for (const CFeature& f : Features(p)) n += IsPathMotionType(f.type) ? 1 : 0;
+  for (const CFeature& f : ReadElements(p)) n += IsPathMotionType(f.type) ? 1 : 0;
   return n;
 }
 
@@ -166,7 +157,7 @@ TEST_F(RecordMerging, RecordsOfOneRegionOrOfPiecesOfOneRegionMerge) {
   EXPECT_EQ(CountCode(list[2].path, NextShapeJmpStart), 0);
   // The passes of records 2 and 5 follow record 0's own, in list order.
   std::vector<double> xs;
-  for (const CFeature& f : Features(list[0].path))
+  for (const CFeature& f : ReadElements(list[0].path))
     if (f.type == kFeatLine && f.start().y == 0 && f.end().y == 1) xs.push_back(f.start().x);
   EXPECT_EQ(xs, (std::vector<double>{0, 2, 5}));
   set.clear();
@@ -210,7 +201,7 @@ TEST_F(RecordMerging, AChainOfThreeFoldsIntoItsHeadAndRebuildsTheRetract) {
   // The region slots of head and tail are exchanged.
   EXPECT_EQ(list[0].regions[0], tail_region);
   EXPECT_DOUBLE_EQ(list[0].regions[1]->z(), -2.5);
-  const std::vector<CFeature> out = Features(list[0].path);
+  const std::vector<CFeature> out = ReadElements(list[0].path);
   double top = -1e9;
   bool old_rapid = false;
   for (const CFeature& f : out) {
@@ -318,7 +309,7 @@ TEST_F(RecordMerging, TrimRecordsJoinTheLevelsRecordsOfTheirGroup) {
   EXPECT_TRUE(groups.empty());
   ASSERT_EQ(a.size(), 2u);
   std::vector<double> xs;
-  for (const CFeature& f : Features(a[0].path))
+  for (const CFeature& f : ReadElements(a[0].path))
     if (f.type == kFeatLine && f.end().y == 1 && f.start().y == 0) xs.push_back(f.start().x);
   EXPECT_EQ(xs, (std::vector<double>{0, 1, 2}));
   ASSERT_TRUE(a[0].regions[0]);
