@@ -86,6 +86,29 @@ OffsetSettings MakeOffsetSettings(double distance, int32_t side, bool sharp, boo
   return s;
 }
 
+// Every shape of region as one loop in the region's direction. The sweep of a loop that starts
+// at a turning point leaves a gap at its joint; a line back to the start closes it before the
+// overlaps are resolved.
+void CloseAndResolveShapes(CPathRgn& region) {
+  CPathRgn resolved(region.direction(), region.z());
+  for (int32_t i = 0; i < region.shape_count(); ++i) {
+    ScratchPath s;
+    CopyShapeTo(region, i, s.p);
+    TPt3d a, b;
+    CFeature last;
+    if (!EndsMeetXY(s.p, xAccuracy) && s.p.first_point(&a, nullptr) &&
+        s.p.last_point(&b, nullptr) && s.p.get(s.p.count() - 1, last)) {
+      last.set_type(kFeatLine);
+      last.set_start(b);
+      last.set_end(a);
+      s.p.append(last);
+    }
+    ResolveInPlace(s.p, region.direction(), 0.0001);
+    AddPathShape(resolved, s.p, true);
+  }
+  region.swap(resolved);
+}
+
 bool ToolReferenceDirection(int32_t tool, bool toolSideFlag, TPt3d& dir) {
   const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
   if (!t || !HolderTipFlag(t)) return false;
@@ -147,13 +170,19 @@ void CloseCutPath(CPath& cut, int32_t side, CPathRgn& region) {
 
 void BuildCutRgnFromPath(CPath& cut, LatheOpCutInfo info, CPathRgn& out) {
   if (IsNonCuttingTool(info.tool) && info.side == 2) info.side = CutPathRunsForward(cut, info);
+  // A cutting tool whose reference point runs on the path covers the area its edges sweep on
+  // either side of it. The open path closed only by the chord between its ends encloses none of
+  // that (the chord may even cross the path, giving a loop of the wrong sense), so the path is
+  // doubled back like an offset cut and the sweep of that zero-width loop is the region.
+  const bool onPath = info.side == 2;
   CPathRgn closed(info.side == 0 ? 1 : 0, 0);
   closed.begin_shape(true, true);
   {
     EndShapeOnExit guard(closed);
-    CloseCutPath(cut, info.side, closed);
+    CloseCutPath(cut, onPath ? 1 : info.side, closed);
   }
   SweepCutRgn(closed, info, out);
+  if (onPath) CloseAndResolveShapes(out);
 }
 
 void SweepCutRgn(CPathRgn& region, const LatheOpCutInfo& info, CPathRgn& out) {

@@ -109,9 +109,9 @@ TEST_F(LatheContourOnBar, ItsThreeStoredPathsSurviveSavingThePart) {
   std::filesystem::remove_all(dir, ec);
 }
 
-// Open fault of the cut region of a tool whose centre runs on the profile: the stored removed
-// area comes out clockwise, and taking it off the bar leaves more stock than the bar had.
-TEST_F(LatheContourOnBar, DISABLED_TheStockLeftIsTheBarLessTheRemovedArea) {
+// The tool's centre runs on the profile: the removed area is what the insert's edges sweep, and
+// the stock left is exactly the bar less that area.
+TEST_F(LatheContourOnBar, TheStockLeftIsTheBarLessTheRemovedArea) {
   RunContour();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GT(RegionArea(removed_), 0);

@@ -18,6 +18,7 @@
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/lathe_stock.h"
+#include "toolpaths/lathestock/swept_regions.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
 #include "toolpaths/tests/lathestock/part_round_trip.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
@@ -59,6 +60,41 @@ TEST_F(LatheStockFlow, TheTestInsertHasANoseRadiusAndTwoEdges) {
 }
 
 double Area(CPathRgn& r) { return lathetest::RegionArea(r); }
+
+// On either side of the cut or with its reference point on it, the insert's cut region is made of
+// loops running in the region's own direction, and taking it off the bar leaves exactly the bar
+// less the area it covers.
+TEST_F(LatheStockFlow, EveryToolSideCutsALoopInTheRegionsDirection) {
+  const int32_t t = PlaceInsert();
+  // A pass just below the bar's top from outside its end, leaving straight up: every side's
+  // region clears the top, so that no sliver of stock is cut off and dropped.
+  const std::vector<TPt3d> pts = {{52, 9.9, 0}, {30, 9.9, 0}, {30, 12, 0}};
+  CPathRgn bar(1, 0);
+  lathetest::AddRect(bar, 0, 0, 50, 10);
+  for (const int32_t side : {0, 1, 2}) {
+    SCOPED_TRACE(side);
+    CPath cut;
+    ASSERT_TRUE(cut.open(2, -1));
+    for (size_t k = 0; k + 1 < pts.size(); ++k) cut.append(lathetest::L(pts[k], pts[k + 1]));
+    LatheOpCutInfo info{};
+    info.tool = uint16_t(t);
+    info.side = side;
+    CPathRgn region;
+    BuildCutRgnFromPath(cut, info, region);
+    cut.close();
+    EXPECT_EQ(region.direction(), side == 0 ? 1 : 0);
+    ASSERT_GT(region.shape_count(), 0);
+    for (int32_t i = 0; i < region.shape_count(); ++i)
+      EXPECT_EQ(lathetest::Orientation(region, i), region.direction()) << i;
+
+    CPathRgn ccw = region.direction() == 1 ? region : region.reversed_copy(false);
+    EXPECT_GT(Area(ccw), 1.0);
+    CPathRgn stock = bar;
+    SubtractRgnGroups(stock, region, 0);
+    EXPECT_LT(Area(stock), Area(bar) - 1.0);
+    EXPECT_LT(lathetest::BoostStockMismatch(bar, ccw, stock), 1e-3);
+  }
+}
 
 TEST_F(LatheStockFlow, ThreeCutsTakeTheirSweptAreaFromTheBarAndReloadFromThePart) {
   const int32_t t = PlaceInsert();
@@ -119,3 +155,4 @@ TEST_F(LatheStockFlow, ThreeCutsTakeTheirSweptAreaFromTheBarAndReloadFromThePart
 }
 
 }  // namespace
+
