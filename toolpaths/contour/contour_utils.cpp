@@ -216,9 +216,6 @@ void DiscardOpPaths(const std::vector<int16_t>& ops) {
   }
 }
 
-ScratchPath::ScratchPath() { p.open(2, -1); }
-ScratchPath::~ScratchPath() { p.close(); }
-
 bool PointsMeet(const TPt3d& a, const TPt3d& b) {
   return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy &&
          std::fabs(a.z - b.z) <= xAccuracy;

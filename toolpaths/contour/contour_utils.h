@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pathdata/store/scratch_path.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
 
@@ -74,14 +75,6 @@ inline bool IsKindOne(int32_t value) { return value == 1; }
 // Every operation's toolpath and its kind-6 path deleted, and its list status set to 1.
 void DiscardOpPaths(const std::vector<int16_t>& ops);
 
-// A scratch path (temporary, kind 2) for the length of a scope.
-struct ScratchPath {
-  CPath p;
-  ScratchPath();
-  ~ScratchPath();
-  ScratchPath(const ScratchPath&) = delete;
-  ScratchPath& operator=(const ScratchPath&) = delete;
-};
 // Two points agree within the geometric tolerance in x, y and z.
 bool PointsMeet(const TPt3d& a, const TPt3d& b);
 
