@@ -81,7 +81,7 @@ void AddChainToRegion(CPath& chain, CPathRgn& region, CRgnContainer* set, int16_
 bool CloseOpenChainAsStrip(CPath& chain, int16_t op) {
   TPt3d a, b;
   if (!chain.first_point(&a, nullptr) || !chain.last_point(&b, nullptr)) return false;
-  if (PointsMeet(a, b)) return false;
+  if (SamePoint3d(a, b)) return false;
   int32_t side = GetOpToolSide(op);
   if (side == 2) side = 0;
   OffsetSettings s;
@@ -224,7 +224,7 @@ bool SameMoves(const std::vector<CFeature>& a, const std::vector<CFeature>& b) {
   for (const CFeature& f : a) {
     bool found = false;
     for (size_t j = 0; j < b.size() && !found; ++j)
-      if (!used[j] && b[j].type == f.type && PointsMeet(b[j].start(), f.start()) && PointsMeet(b[j].end(), f.end()))
+      if (!used[j] && b[j].type == f.type && SamePoint3d(b[j].start(), f.start()) && SamePoint3d(b[j].end(), f.end()))
         used[j] = found = true;
     if (!found) return false;
   }

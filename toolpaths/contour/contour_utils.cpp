@@ -216,7 +216,3 @@ void DiscardOpPaths(const std::vector<int16_t>& ops) {
   }
 }
 
-bool PointsMeet(const TPt3d& a, const TPt3d& b) {
-  return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy &&
-         std::fabs(a.z - b.z) <= xAccuracy;
-}

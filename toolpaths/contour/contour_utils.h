@@ -75,8 +75,6 @@ inline bool IsKindOne(int32_t value) { return value == 1; }
 // Every operation's toolpath and its kind-6 path deleted, and its list status set to 1.
 void DiscardOpPaths(const std::vector<int16_t>& ops);
 
-// Two points agree within the geometric tolerance in x, y and z.
-bool PointsMeet(const TPt3d& a, const TPt3d& b);
 
 // The shapes selected in the current geometry selection, closed or open.
 int32_t CountSelectedShapes();

@@ -250,7 +250,7 @@ void BuildLevelLoopRecords(CPathRgn& levelRegion, const trOpInfo& info, int32_t 
       }
       k = j;
       LevelLoopRecord rec;
-      rec.closed = PointsMeet(piece.front().start(), piece.back().end()) ? 1 : 0;
+      rec.closed = SamePoint3d(piece.front().start(), piece.back().end()) ? 1 : 0;
       rec.regionA.reset(1, z);
       rec.regionB.reset(1, z);
       rec.regionC.reset(1, z);

@@ -154,7 +154,7 @@ void AssemblePathFromGroups(int16_t op, CPath& old, CPath* s1, const AssemblyInp
     TPt3d a, b;
     group.p.first_point(&a, nullptr);
     group.p.last_point(&b, nullptr);
-    const bool closed = PointsMeet(a, b);
+    const bool closed = SamePoint3d(a, b);
     const LoopStart ls = ChooseLoopStart(group.p, freeStart, start, s1);
     if (closed) loop = RotateLoop(loop, ls);
     else loop.erase(loop.begin(), loop.begin() + std::min<size_t>(size_t(std::max(0, ls.index)), loop.size()));

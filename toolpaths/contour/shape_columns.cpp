@@ -55,7 +55,7 @@ void WriteColumns(CRgnContainer* regions, double k, CPath& out) {
       shape.copy_to(*region->path(), *node.path);
       NodeExtent e;
       TPt3d a, b;
-      const bool open = node.path->first_point(&a, nullptr) && node.path->last_point(&b, nullptr) && !PointsMeet(a, b);
+      const bool open = node.path->first_point(&a, nullptr) && node.path->last_point(&b, nullptr) && !SamePoint3d(a, b);
       if ((count > 1 && previousCount != 1) || open) {
         e.valid = node.path->bbox_2d(e.box);
         e.box.min.x -= k / 2;
@@ -129,7 +129,7 @@ void PathToRegionSet(CPath& path, CRgnContainer* set) {
       return;
     }
     CPathRgn region(1, a.z);
-    region.begin_shape(PointsMeet(a, b), true);
+    region.begin_shape(SamePoint3d(a, b), true);
     CFeature f;
     for (int32_t i = 0; i < chain.p.count(); ++i)
       if (chain.p.get(i, f)) region.add(f);
@@ -147,7 +147,7 @@ void PathToRegionSet(CPath& path, CRgnContainer* set) {
       haveLast = false;
       continue;
     }
-    if (haveLast && (!PointsMeet(last, f.start()) || std::fabs(f.start().z - f.end().z) > xAccuracy)) {
+    if (haveLast && (!SamePoint3d(last, f.start()) || std::fabs(f.start().z - f.end().z) > xAccuracy)) {
       flush();
     }
     chain.p.append(f);
