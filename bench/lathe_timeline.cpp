@@ -4,25 +4,10 @@
 // operation order, the full run-time estimation with lengths, and prints the features per
 // second and the quick/full ratio.
 //   bench_lathe_timeline [folder]   (default: a new folder under /tmp, removed at the end)
-#include "bench/bench_support.h"
-#include "document/op_info.h"
-#include "document/op_link_queries.h"
-#include "document/op_persist.h"
-#include "document/operations.h"
-#include "geometry/plane_geom.h"
-#include "machine/def/mach_def.h"
-#include "machine/def/mach_queries.h"
-#include "machine/interop/interop_install.h"
+#include "bench/mill_bench_part.h"
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/prog_itr.h"
-#include "machine/workpieces/tg_table.h"
-#include "pathdata/elements/feature.h"
 #include "pathdata/store/op_access.h"
-#include "pathdata/store/stored_path.h"
-#include "tools/classes/marsk_tool.h"
-#include "tools/classes/tool_store.h"
-#include "tools/keys/tool_info.h"
-#include "tools/part/tool_table.h"
 #include "toolpaths/lathe/flow_timing.h"
 #include "toolpaths/lathe/lathe_timeline.h"
 #include "toolpaths/lathe/run_time.h"
@@ -83,19 +68,8 @@ class FramedLink : public InterOpCalc {
 };
 
 void SetUpPart() {
-  if (!LoadOpList()) bench::Fail(kProgram, "loading the operation table");
-  InstallOpAccessHooks();
-  InstallOpLinkQueries();
-  SetPartUnits(true);
-  InstallMachineTableServices();
-  QVTools::RegisterToolKinds();
-  InstallToolTableServices();
-  InstallInterOpMachineServices();
+  bench::SetUpReplayPart(kProgram, "millturn_2flow.mtk");
   InstallLatheTiming();
-  CMachDef def;
-  const std::string machine = std::string(KV_MACHINES_DIR) + "/millturn_2flow.mtk";
-  if (!def.read_from_file(machine.c_str())) bench::Fail(kProgram, "reading the mill-turn");
-  SetCurrentMachineDef(def);
   for (int32_t t = 1; t <= 2; ++t) {
     if (QVTools::CreateMarskTool(t, QVTools::ToolType(1), "", nullptr) != 0) bench::Fail(kProgram, "making a tool");
     QVTools::GetTool(t)->SetTG(t);
