@@ -32,7 +32,8 @@ ProgItr::FlowStateKey ProgItr::GetFlowStateKey(int32_t flow) const {
   key.op = f->CurOp.id.op;
   key.inst = f->CurOp.id.inst;
   // Each repeat (depth cut, origin, rotation) replays the toolpath again: a new state.
-  key.repeat = (f->RotationIndex * 1024 + f->OriginIndex) * 1024 + f->ZPassIndex;
+  key.repeat = int32_t((uint32_t(f->RotationIndex) * 1024u + uint32_t(f->OriginIndex)) * 1024u +
+                       uint32_t(f->ZPassIndex));
   key.code = f->LastEventKind;
   return key;
 }
