@@ -160,6 +160,12 @@ double FindSyncTime(int32_t id, const std::vector<SyncTime>& list);
 // start, 1 operation end, 2 last sync position, 3 first sync position).
 bool GetTimelineMarkerCode(const CFeature& feat, int32_t& code);
 
+// One operation's figures from a replay (on a part that is not a lathe part, of that operation
+// alone): the time of its Machining item in seconds, and the cut plus rapid length of that item.
+// False when the operation has no Machining item.
+bool OpRunTimeSeconds(int16_t op, double& seconds);
+bool OpRunPathLength(int16_t op, double& length);
+
 // The exported queries. No exception leaves them.
 int32_t qv_GetRunTimeInfo(RunTimeCalc** info);
 int32_t qv_GetRunTimeInfoEx(RunTimeCalc** info, uint8_t flagB);

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "document/op_services.h"
+#include "machine/def/mach_queries.h"
+#include "machine/progitr/flow_itr.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/tg_index_time.h"
 #include "toolpaths/lathe/run_time.h"
@@ -100,6 +102,52 @@ void SetRunTimeReplayFactory(RunTimeReplayFactory factory) { gFactory = factory;
 std::unique_ptr<RunTimeReplay> ReplayForRunTime(const RTCalcParams& params) {
   if (gFactory) return gFactory(params);
   return std::make_unique<ProgItrReplay>(SettingsFor(params));
+}
+
+namespace {
+
+// The Machining item of op from a replay of the program, or of op alone on a part that is not a
+// lathe part (a lathe part's operations depend on the other flows).
+bool OpMachiningItem(int16_t op, RTCalcParams p, RTBlockInfo& out) {
+  p.choice = 1;
+  if (!MachDefQuery::LathePart()) {
+    p.choice = 2;
+    p.maker = std::make_shared<OneOpItrMaker>(op);
+  }
+  RunTimeCalc info;
+  BuildRunTimeInfo(info, p);
+  RunTimeItemKey key;
+  key.phase = kRunMachining;
+  key.from = PackedOpInstID{op, 1};
+  key.to = PackedOpInstID{0, 1};
+  double start = 0, end = 0, cut = 0, rapid = 0;
+  if (!FindRunTimeItem(info, key, &start, &end, &cut, &rapid)) return false;
+  out.start = start;
+  out.end = end;
+  out.cut = cut;
+  out.rapid = rapid;
+  return true;
+}
+
+}  // namespace
+
+bool OpRunTimeSeconds(int16_t op, double& seconds) {
+  RTCalcParams p;
+  p.mode = 0;
+  RTBlockInfo item;
+  if (!OpMachiningItem(op, p, item)) return false;
+  seconds = (item.end - item.start) * 60.0;
+  return true;
+}
+
+bool OpRunPathLength(int16_t op, double& length) {
+  RTCalcParams p;
+  p.mode = 2;
+  p.lengths = 1;
+  RTBlockInfo item;
+  if (!OpMachiningItem(op, p, item)) return false;
+  length = item.cut + item.rapid;
+  return true;
 }
 
 int32_t qv_GetRunTimeInfo(RunTimeCalc** info) { return qv_GetRunTimeInfoEx(info, 0); }

@@ -137,3 +137,37 @@ TEST_F(RunTimeReplayTest, TheTimelineOrdersTheOperationsOfBothFlowsByTime) {
   EXPECT_EQ(starts[2], 1);
   EXPECT_EQ(PrevOpInFlow(1), 0);
 }
+
+TEST_F(RunTimeReplayTest, OneOperationsFiguresOnALathePart) {
+  double length = 0, seconds = 0;
+  ASSERT_TRUE(OpRunPathLength(2, length));
+  EXPECT_NEAR(length, 2.2, 1e-9);
+  ASSERT_TRUE(OpRunTimeSeconds(2, seconds));
+  EXPECT_GE(seconds, 60 * 2.2 / kFeed - 1e-9);  // the other flow steps along with it
+  EXPECT_FALSE(OpRunTimeSeconds(9, seconds));
+  EXPECT_FALSE(OpRunPathLength(9, length));
+}
+
+namespace {
+
+class MillRunTime : public RunTimeReplayTest {
+ protected:
+  void SetUp() override {
+    RunTimeReplayTest::SetUp();
+    UseMachine("mill_3axis.mtk");
+    std::vector<CFeature> path;
+    for (int i = 0; i < 5; ++i) path.push_back(Move(kFeatLine, {double(i), 0, -1}, {double(i + 1), 0, -1}));
+    OpWithPath(3, Contour(1, 0), 1, path);
+  }
+};
+
+}  // namespace
+
+TEST_F(MillRunTime, OneOperationsFiguresComeFromReplayingItAlone) {
+  ASSERT_FALSE(MachDefQuery::LathePart());
+  double length = 0, seconds = 0;
+  ASSERT_TRUE(OpRunPathLength(3, length));
+  EXPECT_NEAR(length, 5, 1e-9);
+  ASSERT_TRUE(OpRunTimeSeconds(3, seconds));
+  EXPECT_NEAR(seconds, 60 * 5 / kFeed, 1e-9);
+}
