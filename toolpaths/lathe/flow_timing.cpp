@@ -101,18 +101,39 @@ void GetItemSyncs(const std::vector<RTBlockInfo>& items, int32_t index, std::vec
   }
 }
 
-FlowCursor FindFlowItem(const std::vector<RTBlockInfo>& items, int32_t after, int32_t flow) {
+namespace {
+
+std::vector<int32_t> FlowsOf(const std::vector<RTBlockInfo>& items) {
+  std::vector<int32_t> flows;
+  flows.reserve(items.size());
+  for (const RTBlockInfo& item : items) flows.push_back(RunTimeItemFlow(item));
+  return flows;
+}
+
+FlowCursor FindIn(const std::vector<RTBlockInfo>& items, const std::vector<int32_t>& flowOf, int32_t after,
+                  int32_t flow) {
   for (int32_t i = std::max(after + 1, 0); i < int32_t(items.size()); ++i)
-    if (RunTimeItemFlow(items[size_t(i)]) == flow) return FlowCursor{i, FirstSyncOf(items, i)};
+    if (flowOf[size_t(i)] == flow) return FlowCursor{i, FirstSyncOf(items, i)};
   return FlowCursor{};
+}
+
+FlowCursor AdvanceIn(const std::vector<RTBlockInfo>& items, const std::vector<int32_t>& flowOf,
+                     const FlowCursor& cursor) {
+  if (cursor.item < 0) return cursor;
+  if (cursor.sync != 0) return FlowCursor{cursor.item, NextSyncAfter(items, cursor.item, cursor.sync)};
+  return FindIn(items, flowOf, cursor.item, flowOf[size_t(cursor.item)]);
+}
+
+}  // namespace
+
+FlowCursor FindFlowItem(const std::vector<RTBlockInfo>& items, int32_t after, int32_t flow) {
+  return FindIn(items, FlowsOf(items), after, flow);
 }
 
 FlowCursor FirstFlowItem(const std::vector<RTBlockInfo>& items, int32_t flow) { return FindFlowItem(items, -1, flow); }
 
 FlowCursor AdvanceFlowCursor(const std::vector<RTBlockInfo>& items, const FlowCursor& cursor) {
-  if (cursor.item < 0) return cursor;
-  if (cursor.sync != 0) return FlowCursor{cursor.item, NextSyncAfter(items, cursor.item, cursor.sync)};
-  return FindFlowItem(items, cursor.item, RunTimeItemFlow(items[size_t(cursor.item)]));
+  return AdvanceIn(items, FlowsOf(items), cursor);
 }
 
 void AddSyncTime(std::vector<SyncTime>& list, int32_t id, double time) {
@@ -123,11 +144,15 @@ void AddSyncTime(std::vector<SyncTime>& list, int32_t id, double time) {
   list.push_back(s);
 }
 
-void ScheduleFlowItems(const std::vector<RTBlockInfo>& items, std::vector<RTBlockInfo>& out,
-                       std::vector<SyncTime>* syncTimes, const FlowTimingDurations& durations) {
+namespace {
+
+// The schedule with each item's flow given: flowOf[i] is the flow of items[i].
+void ScheduleItems(const std::vector<RTBlockInfo>& items, const std::vector<int32_t>& flowOf,
+                   std::vector<RTBlockInfo>& out, std::vector<SyncTime>* syncTimes,
+                   const FlowTimingDurations& durations) {
   // Flows beyond the machine's count still get scheduled: no item is left untimed.
   int32_t n = std::max(0, FlowCount());
-  for (const RTBlockInfo& item : items) n = std::max(n, RunTimeItemFlow(item));
+  for (int32_t f : flowOf) n = std::max(n, f);
   std::map<int32_t, int32_t> counts;  // sync id to the arrivals still awaited; -1 released
   std::vector<int32_t> ids;
   for (int32_t i = 0; i < int32_t(items.size()); ++i) {
@@ -140,7 +165,7 @@ void ScheduleFlowItems(const std::vector<RTBlockInfo>& items, std::vector<RTBloc
   released.clear();
 
   std::vector<FlowCursor> cursors(size_t(n) + 1);
-  for (int32_t f = 1; f <= n; ++f) cursors[size_t(f)] = FirstFlowItem(items, f);
+  for (int32_t f = 1; f <= n; ++f) cursors[size_t(f)] = FindIn(items, flowOf, -1, f);
   double t = 0;
   EventHeap heap(LaterEvent{&items});
   for (;;) {
@@ -149,7 +174,7 @@ void ScheduleFlowItems(const std::vector<RTBlockInfo>& items, std::vector<RTBloc
       const TimingEvent ev = heap.top();
       heap.pop();
       t = ev.time;
-      const int32_t f = RunTimeItemFlow(items[size_t(ev.item)]);
+      const int32_t f = flowOf[size_t(ev.item)];
       if (f < 1 || f > n) continue;
       FlowCursor& cursor = cursors[size_t(f)];
       if (ev.kind == 0) {
@@ -157,7 +182,7 @@ void ScheduleFlowItems(const std::vector<RTBlockInfo>& items, std::vector<RTBloc
         heap.push(TimingEvent{1, ev.item, t + ItemDuration(items[size_t(ev.item)], durations)});
       } else if (ev.kind == 1) {
         out[size_t(ev.item)].end = t;
-        cursor = AdvanceFlowCursor(items, cursor);
+        cursor = AdvanceIn(items, flowOf, cursor);
         PushFlowCursor(cursor, heap, t);
       } else {
         const int32_t id = cursor.sync;
@@ -169,7 +194,7 @@ void ScheduleFlowItems(const std::vector<RTBlockInfo>& items, std::vector<RTBloc
           FlowCursor& other = cursors[size_t(g)];
           if (other.item < 0 || other.sync != id) continue;
           AddSyncTime(released, id, t);
-          other = AdvanceFlowCursor(items, other);
+          other = AdvanceIn(items, flowOf, other);
           PushFlowCursor(other, heap, t);
         }
       }
@@ -195,14 +220,23 @@ void ScheduleFlowItems(const std::vector<RTBlockInfo>& items, std::vector<RTBloc
   released.push_back(end);
 }
 
+}  // namespace
+
+void ScheduleFlowItems(const std::vector<RTBlockInfo>& items, std::vector<RTBlockInfo>& out,
+                       std::vector<SyncTime>* syncTimes, const FlowTimingDurations& durations) {
+  ScheduleItems(items, FlowsOf(items), out, syncTimes, durations);
+}
+
 namespace {
 
 // The iterator's operation records: kind 0 an operation, kind 2 the link into it from the flow's
 // previous one. Operations take value x factor minutes; links wait only at their sync points.
 void ScheduleIteratorRecords(std::vector<ScheduleRecord>& records, double start, double value, double factor) {
   std::vector<RTBlockInfo> items;
+  std::vector<int32_t> flows;
   items.reserve(records.size());
   for (const ScheduleRecord& r : records) {
+    flows.push_back(r.flow);
     RTBlockInfo item;
     if (r.kind == 0) {
       item.key = RunTimeItemKey{kRunMachining, PackedOpInstID{r.op, 1}, PackedOpInstID{0, 1}, kRunEventNone};
@@ -216,7 +250,7 @@ void ScheduleIteratorRecords(std::vector<ScheduleRecord>& records, double start,
   d.link = value * factor;
   d.retractApproach = 0;
   std::vector<RTBlockInfo> out;
-  ScheduleFlowItems(items, out, nullptr, d);
+  ScheduleItems(items, flows, out, nullptr, d);
   for (size_t i = 0; i < records.size(); ++i) {
     records[i].start = start + out[i].start;
     records[i].end = start + out[i].end;

@@ -175,3 +175,17 @@ TEST_F(FlowTiming, TheIteratorsOperationTimingHonoursSyncPoints) {
   EXPECT_DOUBLE_EQ(timed[5].start, 105);
   EXPECT_DOUBLE_EQ(timed[5].end, 205);
 }
+
+TEST_F(FlowTiming, TheIteratorsRecordsKeepTheirOwnFlows) {
+  // No operation of these numbers exists: their flows are known only from the records.
+  InstallLatheTiming();
+  std::vector<ScheduleRecord> timed = {{2, 1, 0, 40, 0, 0}, {0, 1, 40, 40, 0, 0}, {2, 1, 40, 41, 0, 0},
+                                       {0, 1, 41, 41, 0, 0}, {2, 2, 0, 42, 0, 0}, {0, 2, 42, 42, 0, 0}};
+  ScheduleFlowOps(timed, 0.0, 100.0, 1.0);
+  EXPECT_DOUBLE_EQ(timed[1].end, 100);
+  EXPECT_DOUBLE_EQ(timed[3].start, 100);
+  EXPECT_DOUBLE_EQ(timed[3].end, 200);
+  EXPECT_DOUBLE_EQ(timed[5].start, 0);
+  EXPECT_DOUBLE_EQ(timed[5].end, 100);
+  EXPECT_TRUE(Alerts().empty());
+}
