@@ -15,6 +15,7 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/path_writer.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/links/reposition_links.h"
 #include "toolpaths/links/rot_head_links.h"
 #include "toolpaths/links/rot_table_links.h"
 
@@ -219,7 +220,10 @@ std::unique_ptr<InterOpCalc> MakeLinkCalculator(ProgItr* itr, int32_t flow, bool
   return std::make_unique<RotTblInterOpCalc>(itr, flow, markers);
 }
 
-void InstallLinkCalculators() { SetInterOpCalcFactory(&MakeLinkCalculator); }
+void InstallLinkCalculators() {
+  SetInterOpCalcFactory(&MakeLinkCalculator);
+  SetMachineLinkBuilder(&BuildMachineRepositionLink);
+}
 
 void EventOnlyLinkCalc::LinkOps(const FlowMachinePos&, int16_t fromCS, MachRot& fromRot, const FlowMachinePos&,
                                 int16_t, MachRot& toRot, CPath& out) {

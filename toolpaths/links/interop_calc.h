@@ -114,7 +114,8 @@ int16_t LinkNextOp(ProgItr* itr, int32_t flow);
 // The calculator of the part: the lathe one on a lathe part, else the rotary-head one on a
 // rotary-head machine, else the rotary-table one.
 std::unique_ptr<InterOpCalc> MakeLinkCalculator(ProgItr* itr, int32_t flow, bool markers);
-// Registers MakeLinkCalculator as the machine layer's calculator factory.
+// Registers MakeLinkCalculator as the machine layer's calculator factory, and the reposition links
+// as its machine-link builder.
 void InstallLinkCalculators();
 
 // A calculator whose slots write the events of their part of a link, in their order, and no

@@ -23,8 +23,10 @@
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/links/interop_calc.h"
+#include "toolpaths/links/reposition_links.h"
 #include "toolpaths/links/rot_head_links.h"
 #include "toolpaths/links/rot_head_options.h"
+#include "toolpaths/tests/links/machine_link_fixture.h"
 
 using namespace interoptest;
 
@@ -94,39 +96,15 @@ bool Near(const TPt3d& a, const TPt3d& b, double tol = 1e-9) {
 
 constexpr int32_t kB = 8 << 1, kC = 8 << 2;  // rotary mask bits of the head's axes
 
-class RotHeadLink : public LinkTest {
+class RotHeadLink : public linktest::MachineLinkTest {
  protected:
   void SetUp() override {
-    LinkTest::SetUp();
-    savedSteps_ = GetStepperServices();
-    QVTools::RegisterToolKinds();
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    InstallToolTableServices();
-    InstallMachineTableServices();
-    ASSERT_EQ(QVTools::CreateMarskTool(1, QVTools::ToolType(1), "", nullptr), 0);
-    QVTools::GetTool(1)->SetTG(1);
-    QVTools::GetTool(1)->SetTGPos(1);
-    SetToolStatus(1, 2);
-    def_ = HeadMill();
-    SetCurrentMachineDef(def_);
-    InstallMachRotServices();
-    SetPartUnits(false);
-    // Two milling operations: the current one retracts to 0.5, the next approaches from 2.
-    MakeOpWithPath(1, ZeroInfo(0, 1));
-    MakeOpWithPath(2, ZeroInfo(0, 1));
-    Flow().cur = OpInstID{1, 1};
-    Flow().next = OpInstID{2, 1};
+    SetUpMachine(HeadMill());
+    MakeTwoOps();
   }
   void TearDown() override {
     SetOpProgStopQuery(nullptr);
-    SetCurrentMachineDef(CMachDef{});
-    DropCachedMachTree();
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    SetStepperServices(savedSteps_);
-    SetPartUnits(true);
-    LinkTest::TearDown();
+    MachineLinkTest::TearDown();
   }
   // Link settings: stage-1 kind 3 (no second move), stage 2 to `level2` mm, stage 3 by kind.
   void Settings(int32_t shortLongLogic, int32_t orderShort, int32_t orderLong, int32_t level3Kind = 5,
@@ -163,9 +141,7 @@ class RotHeadLink : public LinkTest {
     calc.LinkOps(Pos(p0, from_), 0, from_, Pos(p1, to_), 0, to_, out);
   }
 
-  CMachDef def_;
   MachRot from_, to_;
-  StepperServices savedSteps_;
 };
 
 TEST_F(RotHeadLink, TheHeadTurnsTheToolAboutItsPivot) {
@@ -434,6 +410,103 @@ TEST_F(RotHeadLink, TheOneSidedSlotsFrameTheirMoves) {
   EXPECT_EQ(Names(retract), (std::vector<std::string>{"13", "ct 4", "9", "ct 56", "Op End", "sync 10"}));
   // Reversed: down from stage 2 into the operation, after the start events.
   EXPECT_EQ(Names(approach), (std::vector<std::string>{"sync 24", "Op Start", "ct 56", "10", "14"}));
+}
+
+// ---- Reposition links ----
+
+class RotHeadReposition : public RotHeadLink {
+ protected:
+  void InstanceOverride(int16_t op, const RotHeadOpOverride& ov) {
+    uint8_t* rec = OpStoredRecordBytes(op);
+    ASSERT_NE(rec, nullptr);
+    std::memcpy(rec + OpHead::kIntraOverridesOffset, &ov, sizeof ov);
+  }
+  std::vector<std::string> Reposition(TPt3d p0, TPt3d p1) {
+    CPath out;
+    EXPECT_TRUE(out.open(2, -1));
+    BuildRotHeadRepositionLink(nullptr, OpInstID{1, 1}, p0, p1, from_, to_, nullptr, 0, out);
+    last_ = Moves(out);
+    return Names(out);
+  }
+  std::vector<HeadMove> last_;
+};
+
+TEST_F(RotHeadReposition, TheInstanceOverrideDecidesShortOrLongAndNoOperationEventIsWritten) {
+  Settings(0, 1, 1);
+  SetOpSync(1, 0, 10);
+  SetOpSync(1, 4, 14);
+  Pose({0, 0, 0}, {0, 0, 0});
+  struct Case {
+    int32_t type;
+    std::vector<std::string> names;
+  } cases[] = {
+      {1, {"13", "9", "Retract End", "7", "Approach Start", "14"}},
+      {2, {"13", "9", "Retract End", "7", "Approach Start", "10", "14"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    RotHeadOpOverride ov;
+    ov.type = c.type;
+    InstanceOverride(1, ov);
+    const std::vector<std::string> names = Reposition({5, 0, -1}, {40, 30, -3});
+    // Long: stage 2 on both sides; short: a corner move at most. Either way no Op End, Op
+    // Start, sync, spindle or tool event.
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+TEST_F(RotHeadReposition, AnInstanceTCPOverrideSwitchesBothSidesAtStageTwo) {
+  Settings(0, 1, 1);
+  Pose({0, 20, 10}, {0, -20, 10});
+  RotHeadOpOverride ov;
+  ov.type = 2;
+  ov.tcp = 3;
+  InstanceOverride(1, ov);
+  const std::vector<std::string> names = Reposition({5, 0, -1}, {40, 30, -3});
+  EXPECT_EQ(names, (std::vector<std::string>{"13", "9", "ct 56", "Retract End", "7", "Approach Start", "ct 56", "10",
+                                             "14"}));
+  // TCP is off by the cross move, so it is not marked.
+  for (const HeadMove& m : last_)
+    if (m.cls == 7) EXPECT_EQ(m.mark, 0);
+}
+
+TEST_F(RotHeadReposition, AShortRepositionFromHigherDescendsAfterTheApproachStart) {
+  Settings(0, 1, 1);
+  trOpInfo info = ZeroInfo(0, 1);
+  info.set(OpInfoCommon::kZValue, 5.0);  // the first state leaves at 5, the second enters from 2
+  MakeOpWithPath(1, info);
+  Pose({0, 0, 0}, {0, 0, 0});
+  RotHeadOpOverride ov;
+  ov.type = 1;
+  InstanceOverride(1, ov);
+  EXPECT_EQ(Reposition({5, 0, -1}, {40, 30, -3}),
+            (std::vector<std::string>{"13", "Retract End", "7", "Approach Start", "10", "14"}));
+}
+
+TEST_F(RotHeadReposition, TheMachineLayerReachesTheBuildersThroughItsSlot) {
+  Settings(0, 1, 1);
+  Pose({0, 20, 10}, {0, 20, 10});
+  InstallLinkCalculators();
+  MachineLinkRequest req;
+  req.kind = MachineLinkKind::RotaryHead;
+  req.inst = OpInstID{1, 1};
+  req.end = {5, 0, -1};
+  req.start = {40, 30, -3};
+  req.end_rot = &from_;
+  req.start_rot = &to_;
+  CPath out;
+  ASSERT_TRUE(MakeMachineLinkPath(req, out));
+  const std::vector<std::string> names = Names(out);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Retract End"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Approach Start"), names.end());
+  out.close();
+  // The lathe's builder is not in this slot; a request without states writes nothing.
+  req.kind = MachineLinkKind::Lathe;
+  CPath none;
+  EXPECT_FALSE(MakeMachineLinkPath(req, none));
+  req.kind = MachineLinkKind::RotaryHead;
+  req.start_rot = nullptr;
+  EXPECT_FALSE(MakeMachineLinkPath(req, none));
 }
 
 }  // namespace
