@@ -213,17 +213,19 @@ TEST_F(RotHeadLink, TheLongOrderPlacesTheTurn) {
   } cases[] = {
       {0, {kB | kC, 3}, false}, {1, {kB | kC | 3}, false}, {2, {3, kB | kC}, false},
       {3, {kB | kC | 3}, true}, {4, {kB | kC | 3}, true},  {5, {kB | kC | 3}, true},
+      {6, {kB | kC | 3}, true}, {7, {kB | kC | 3}, true},
   };
   const TPt3d a0{0, 20, 0}, a1{0, -30, 45};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
-    Settings(0, 1, c.order);
+    Settings(0, 1, c.order, 2, 0.5);  // three stages: stage 2 to 300 mm, stage 3 to 500 mm
     Pose(a0, a1);
     CPath out;
     Link(out, {5, 0, -1}, {40, 30, -3});
+    // The retract ends at an absolute level (stage 3 to a given value): the cross moves are class 3.
     std::vector<HeadMove> cross;
     for (const HeadMove& mv : Moves(out))
-      if (mv.cls == 7) cross.push_back(mv);
+      if (mv.cls == 3) cross.push_back(mv);
     ASSERT_EQ(cross.size(), c.crossMasks.size());
     for (size_t i = 0; i < cross.size(); ++i) EXPECT_EQ(cross[i].mask, c.crossMasks[i]) << i;
     if (c.unwound) {
@@ -240,9 +242,9 @@ TEST_F(RotHeadLink, TheLongOrderPlacesTheTurn) {
       EXPECT_TRUE(Near(cross[0].ea, a0));  // moved first, turned over the approach start
       EXPECT_TRUE(Near(cross[1].sa, a0));
     }
-    // The retract side ends at stage 2's 300 mm; unwound sides meet there too.
-    EXPECT_NEAR(cross.front().s.z, 300, 1e-6);
-    if (c.unwound) EXPECT_NEAR(cross.back().e.z, 300, 1e-6);
+    // The retract side ends at stage 3's 500 mm; unwound sides meet there too.
+    EXPECT_NEAR(cross.front().s.z, 500, 1e-6);
+    if (c.unwound) EXPECT_NEAR(cross.back().e.z, 500, 1e-6);
   }
 }
 
