@@ -298,6 +298,36 @@ TEST_F(ComparisonRun, TheMatrixFollowsItsKeywordsAndStartsAtATenthOfTheToolInBot
   }
 }
 
+TEST_F(ComparisonRun, APlainRunKeepsItsFinishedOperationAndASilentOneEndsAfterItsFirstPass) {
+  ScratchWorld world;
+  const fs::path reports = world.ReportFolder();
+  ThreeLevelsOneExtraLoop();
+  const std::vector<int16_t> slots = Run(world, "plain_TIME.ekvx");
+  EXPECT_EQ(gStubs.gen2Calls, 1);  // the record does not choose the Duz3 engine
+  ASSERT_EQ(slots.size(), 1u);
+  const std::vector<int16_t> ops = ExistingOps();
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_FALSE(OpPath(ops[0]).empty());
+  // Silent: the run ends at the question after its first pass, before any summary or timing.
+  const std::string result = Text(reports / "PLAIN_TIME_GEN2.txt");
+  EXPECT_EQ(CountOf(result, " PART NAME: PLAIN_TIME"), 1);
+  EXPECT_EQ(CountOf(result, "SUMMARY"), 0);
+  EXPECT_FALSE(fs::exists(world.dir() / "time_PLAIN_TIME.txt"));
+}
+
+TEST_F(ComparisonRun, TheTimingFileHoldsTheRunAndTheEngineTable) {
+  ScratchWorld world;
+  world.ReportFolder();
+  ThreeLevelsOneExtraLoop();
+  Run(world, "timed_COMPARE_TIME.ekvx");
+  const std::string timing = Text(world.dir() / "time_TIMED_COMPARE_TIME.txt");
+  EXPECT_EQ(timing.rfind("\n" + std::string(84, '*') + "\n\n\n PART NAME: TIMED_COMPARE_TIME    ", 0), 0u) << timing;
+  EXPECT_EQ(CountOf(timing, " ToolType   FLAT Diameter   2.00000 Corner Rad 0.00000 Z Top\t   0.00000"), 1) << timing;
+  EXPECT_EQ(CountOf(timing, " number loops    4\n number features 16\n"), 1) << timing;
+  EXPECT_EQ(CountOf(timing, "     DUZ3 TOTAL TIME   "), 1);
+  EXPECT_EQ(CountOf(timing, "     SafetyNet         "), 1);
+}
+
 TEST_F(ComparisonRun, CancellingTheNumberOfRunsEndsBeforeAnyRun) {
   ScratchWorld world;
   const fs::path reports = world.ReportFolder();
