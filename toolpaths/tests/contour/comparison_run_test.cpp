@@ -328,6 +328,47 @@ TEST_F(ComparisonRun, TheTimingFileHoldsTheRunAndTheEngineTable) {
   EXPECT_EQ(CountOf(timing, "     SafetyNet         "), 1);
 }
 
+TEST_F(ComparisonRun, WithDuz3OnlyTheDuz3RunIsComputedAndComparedWithTheMasterFile) {
+  ScratchWorld world;
+  const fs::path reports = world.ReportFolder();
+  ThreeLevelsOneExtraLoop();
+  {
+    std::ofstream master(world.dir() / "X_COMPARE_DUZ3_DUMP_MASTER.txt");
+    master << " DUZ3 RUN# 1 Z -1.00000 nloop 1 nfeat 4 len 40.00000  NO_NET    SAME  \n"
+           << " DUZ3 RUN# 1 Z -2.00000 nloop 2 nfeat 8 len 56.00000  NO_NET    SAME  \n"
+           << " DUZ3 RUN# 1 Z -3.00000 nloop 1 nfeat 4 len 40.00000  NET    SAME  \n";
+  }
+  Run(world, "x_COMPARE_DUZ3_DUMP.ekvx");
+  EXPECT_EQ(gStubs.duz3Calls, 1);
+  EXPECT_EQ(gStubs.gen2Calls, 0);
+  const std::string result = Text(reports / "X_COMPARE_DUZ3_DUMP_DUZ3.txt");
+  EXPECT_EQ(CountOf(result, "  SAME  \n"), 2) << result;
+  EXPECT_EQ(CountOf(result, " DUZ3 RUN# 1 Z -3.00000 nloop 1 nfeat 4 len 40.00000  NO_NET    **DIFFERENT**  \n"), 1)
+      << result;
+  EXPECT_EQ(CountOf(result, "  comparing DUZ3 to DUZ3 file "), 1);
+  EXPECT_EQ(CountOf(result, " TOTAL RUNS 1 DIFFERENT 1"), 1);
+}
+
+TEST_F(ComparisonRun, ADepthBelowHalfTheZStepStillGivesOneSlice) {
+  ScratchWorld world;
+  world.ReportFolder();
+  ThreeLevelsOneExtraLoop();
+  ASSERT_EQ(qv_AddNamedCallback("MRK:Duz3 test init", reinterpret_cast<NamedCallbackProc>(TestInit)), 0);
+  gReportPath = (world.dir() / "report.txt").string();
+  ASSERT_EQ(qv_AddNamedCallback("MRK:Duz3 test filename", reinterpret_cast<NamedCallbackProc>(TestFilename)), 0);
+  { std::ofstream(world.dir() / kContourDebugFile); }
+  world.OpenPart("shallow_ZRECALC_PARAM.ekvx");
+  LoadContourDebugKeywords();
+  trOpInfo info = SolidInfo();
+  info.set(OC::kZBottom, -0.4);  // the cut depth is 1
+  MakeProcess(1, info);
+  std::vector<int16_t> slots;
+  CreateContourOpsForProcess(1, false, false, slots, nullptr);
+  const std::vector<ParamLine> lines = ParamLines(world.dir() / "shallow_ZRECALC_PARAM.prm");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0].zstep, 0.4, 1e-9);
+}
+
 TEST_F(ComparisonRun, CancellingTheNumberOfRunsEndsBeforeAnyRun) {
   ScratchWorld world;
   const fs::path reports = world.ReportFolder();
