@@ -63,8 +63,6 @@ int16_t StubGen2(int16_t, LevelRecordList& records, int32_t, ContourRegionSets& 
   return 0;
 }
 
-bool Yes() { return true; }
-
 std::string Upper(std::string s) {
   for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
   return s;
@@ -82,27 +80,16 @@ void TestInit(const char* name) {
 std::string gReportPath;
 void TestFilename(const char*, char* buffer) { std::snprintf(buffer, kDuz3TestFilenameSize, "%s", gReportPath.c_str()); }
 
-class ComparisonRun : public SolidContourTest {
+class ComparisonRun : public SolidEngineTest {
  protected:
   void SetUp() override {
-    SolidContourTest::SetUp();
+    SolidEngineTest::SetUp();
     gStubs = Stubs{};
     gKind = 1;
     gCorner = 0;
     gInitCalls = 0;
-    ProcGeoSourceHooks sources;
-    sources.hasSolidSelection = Yes;
-    SetProcGeoSourceHooks(sources);
-    InfoSetterHooks setters;
-    setters.toolpathCoreLoaded = Yes;
-    SetInfoSetterHooks(setters);
     GetContourEngineHooks().runDuz3 = StubDuz3;
     GetContourEngineHooks().faceSectionLevels = StubGen2;
-    ToolRadius() = 1.0;
-    saved_ = GetStepperServices();
-    StepperServices steps = saved_;
-    steps.GetToolType = [](int32_t) { return int32_t(0); };
-    SetStepperServices(steps);
     OpServiceHooks tools = GetOpServiceHooks();
     tools.getToolKind = [](int32_t) { return gKind; };
     tools.getMTlCornerRad = [](int32_t) { return gCorner; };
@@ -110,7 +97,6 @@ class ComparisonRun : public SolidContourTest {
     tools.setMTlRad = [](int32_t, double r) { ToolRadius() = r; };
     tools.setMTlCornerRad = [](int32_t, double c) { gCorner = c; };
     SetOpServiceHooks(tools);
-    InstallRegionEngineHooks();
     OSKClearMessageBoxLog();
   }
   void TearDown() override {
@@ -118,12 +104,7 @@ class ComparisonRun : public SolidContourTest {
     qv_RemoveNamedCallback("MRK:Duz3 test init");
     qv_RemoveNamedCallback("MRK:Duz3 test filename");
     GetContourDebugKeywords() = ContourDebugKeywords{};
-    SetStepperServices(saved_);
-    RegionEngineHooks::Get().offsetRegion = nullptr;
-    RegionEngineHooks::Get().cleanLoopPath = nullptr;
-    SetProcGeoSourceHooks(ProcGeoSourceHooks{});
-    SetInfoSetterHooks(InfoSetterHooks{});
-    SolidContourTest::TearDown();
+    SolidEngineTest::TearDown();
   }
 
   // The part opened at name in a world with the debug marker, the keywords read from its path,
@@ -138,8 +119,6 @@ class ComparisonRun : public SolidContourTest {
     CreateContourOpsForProcess(1, false, false, slots, nullptr);
     return slots;
   }
-
-  StepperServices saved_;
 };
 
 // Three levels with one square each; the Duz3 driver finds a second loop at the middle one.
