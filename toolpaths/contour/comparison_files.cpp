@@ -46,15 +46,6 @@ std::string Upper(std::string s) {
 }
 bool Contains(const std::string& word, const char* what) { return Upper(word).find(what) != std::string::npos; }
 
-// Engine bits in the toolbox's order: bit 0 is the byte's high bit.
-constexpr uint8_t EngineBit(int n) { return uint8_t(0x80u >> n); }
-
-void ApplyRetractSettings(const trOpInfo& info) {
-  SetClearanceZ(info.get(OC::kClearanceHeight));
-  SetRetractHeights(info.get(OC::kRetractHeight), 0);
-  SetRetractMode(IsOpInfoRapidIn(info) ? 0 : 1);
-}
-
 }  // namespace
 
 void StripFileExtension(char* name, const char* extension) {
@@ -63,12 +54,16 @@ void StripFileExtension(char* name, const char* extension) {
   if (dot && strcasecmp(dot + 1, extension) == 0) *dot = '\0';
 }
 
-void WriteContourFileHeader(std::ostream& out, const std::string& part, std::time_t when) {
+std::string AsctimeText(std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);
   char date[64] = {};
-  asctime_r(&local, date);  // ends in a line break
-  out << '\n' << std::string(84, '*') << "\n\n\n" << " PART NAME: " << part << "    " << date << '\n';
+  asctime_r(&local, date);
+  return date;
+}
+
+void WriteContourFileHeader(std::ostream& out, const std::string& part, std::time_t when) {
+  out << '\n' << std::string(84, '*') << "\n\n\n" << " PART NAME: " << part << "    " << AsctimeText(when) << '\n';
 }
 
 void WriteContourRunBlock(std::ostream& out, const char* kind, double diameter, double corner, double zTop,
@@ -125,14 +120,7 @@ void RecheckDifferentRuns(int16_t process, int32_t engineMode, bool passFlag) {
   std::ofstream bad(part + "_BAD.txt", std::ios::out | std::ios::trunc);
   bad.setf(std::ios::fixed, std::ios::floatfield);
   bad.precision(5);
-  {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char date[64] = {};
-    asctime_r(&local, date);
-    bad << "\n\n" << " PART NAME " << part << "    " << date << "\n\n";
-  }
+  bad << "\n\n" << " PART NAME " << part << "    " << AsctimeText(std::time(nullptr)) << "\n\n";
 
   int16_t op = NewOpFromProcess(process, CProcGeoID{});
   std::string word;
@@ -162,37 +150,21 @@ void RecheckDifferentRuns(int16_t process, int32_t engineMode, bool passFlag) {
     info.set(OC::kCutDepth, zStep);
     info.set(OC::kDepthStep, zStep);
     SetContourRunTolerance(info, tolerance);
-    SetOpInfo(op, info);
-    SetProcessOpInfo(process, info);
-    ApplyRetractSettings(info);
+    StoreRunInfo(op, process, info);
+    ApplyRunRetractSettings(info);
 
     // First the Duz3 engine, whose loop groups are compared.
-    info.set(OC::kEngineFlags, uint8_t(info.get(OC::kEngineFlags) | EngineBit(5) | EngineBit(0)));
-    SetOpInfo(op, info);
-    SetProcessOpInfo(process, info);
+    SetRunEngineBits(info, true);
+    StoreRunInfo(op, process, info);
     Duz3LevelGroups groups;
-    int16_t status = 0;
-    {
-      ContourRegionSets sets;
-      CRgnContainer* out = nullptr;
-      OpenRgnPath(&out, 2, -1, 1, true);
-      std::vector<double> levels;
-      status = ComputeContourSlicesForOp(op, process, sets, out, engineMode, passFlag, levels, &groups);
-      CloseRgnPath(&out);
-    }
+    int16_t status = ComputeRunSlices(op, process, engineMode, passFlag, groups);
     if (status != 0) break;
     // Then the face sections, which leave the operation's toolpath behind.
-    info.set(OC::kEngineFlags, uint8_t(info.get(OC::kEngineFlags) & ~EngineBit(5)));
-    SetOpInfo(op, info);
-    SetProcessOpInfo(process, info);
+    SetRunEngineBits(info, false);
+    StoreRunInfo(op, process, info);
     {
-      ContourRegionSets sets;
-      CRgnContainer* out = nullptr;
-      OpenRgnPath(&out, 2, -1, 1, true);
-      std::vector<double> levels;
       Duz3LevelGroups discarded;
-      status = ComputeContourSlicesForOp(op, process, sets, out, engineMode, passFlag, levels, &discarded);
-      CloseRgnPath(&out);
+      status = ComputeRunSlices(op, process, engineMode, passFlag, discarded);
     }
     if (status == 0 && info.get(OC::kXYOffset) < -xAccuracy) status = OffsetOpPathShapes(op, info.get(OC::kXYOffset));
     if (IsOpCreationAborted() || status != 0) {

@@ -10,6 +10,8 @@
 // Cuts name at its last "." when the text after it equals extension without regard to case.
 void StripFileExtension(char* name, const char* extension);
 
+// The local date and time of when in asctime form, ending in a line break.
+std::string AsctimeText(std::time_t when);
 // An empty line, 84 "*", two empty lines, " PART NAME: " part, four blanks and the date in
 // asctime form, then a line break.
 void WriteContourFileHeader(std::ostream& out, const std::string& part, std::time_t when);

@@ -49,8 +49,6 @@ namespace K = ContourKeyword;
 
 namespace {
 
-constexpr uint8_t EngineBit(int n) { return uint8_t(0x80u >> n); }
-
 void Fixed(std::ostream& s, int decimals) {
   s.setf(std::ios::fixed, std::ios::floatfield);
   s.precision(decimals);
@@ -100,22 +98,6 @@ GroupCounts CountGroups(const Duz3LevelGroups& groups) {
     if (LGroupIsNet(*g)) ++c.nets;
   }
   return c;
-}
-
-// One slice computation of the run operation into a temporary region set.
-int16_t ComputeSlices(int16_t op, int16_t process, int32_t engineMode, bool passFlag, Duz3LevelGroups& groups) {
-  ContourRegionSets sets;
-  CRgnContainer* out = nullptr;
-  OpenRgnPath(&out, 2, -1, 1, true);
-  std::vector<double> levels;
-  const int16_t status = ComputeContourSlicesForOp(op, process, sets, out, engineMode, passFlag, levels, &groups);
-  CloseRgnPath(&out);
-  return status;
-}
-
-void StoreInfo(int16_t op, int16_t process, const trOpInfo& info) {
-  SetOpInfo(op, info);
-  SetProcessOpInfo(process, info);
 }
 
 // The question after one plain run: the average times so far.
@@ -309,20 +291,18 @@ void RunContourEngineComparison(int16_t p, int32_t engineMode, bool passFlag, st
               info.set(OC::kCutDepth, step);
               info.set(OC::kDepthStep, step);
             }
-            SetClearanceZ(info.get(OC::kClearanceHeight));
-            SetRetractHeights(info.get(OC::kRetractHeight), 0);
-            SetRetractMode(IsOpInfoRapidIn(info) ? 0 : 1);
+            ApplyRunRetractSettings(info);
 
             Duz3LevelGroups groups;
             int16_t status = 0;
             double firstSeconds = 0;
             if (doAllMode) {
-              info.set(OC::kEngineFlags, uint8_t(info.get(OC::kEngineFlags) | EngineBit(5) | EngineBit(0)));
-              StoreInfo(op, p, info);
+              SetRunEngineBits(info, true);
+              StoreRunInfo(op, p, info);
               ResetProfileCounter(kProfileSafetyNet);
               ResetProfileCounter(kProfileTotal);
               const std::clock_t c0 = std::clock();
-              status = ComputeSlices(op, p, engineMode, passFlag, groups);
+              status = ComputeRunSlices(op, p, engineMode, passFlag, groups);
               const double ms = ElapsedMs(c0);
               firstSeconds = ms / 1000;
               tot.duzMs += ms;
@@ -358,25 +338,25 @@ void RunContourEngineComparison(int16_t p, int32_t engineMode, bool passFlag, st
                 }
               }
             } else if (compareMode) {
-              info.set(OC::kEngineFlags, uint8_t(info.get(OC::kEngineFlags) | EngineBit(5) | EngineBit(0)));
-              StoreInfo(op, p, info);
+              SetRunEngineBits(info, true);
+              StoreRunInfo(op, p, info);
               std::clock_t c0 = std::clock();
-              status = ComputeSlices(op, p, engineMode, passFlag, groups);
+              status = ComputeRunSlices(op, p, engineMode, passFlag, groups);
               double ms = ElapsedMs(c0);
               firstSeconds = ms / 1000;
               tot.duzMs += ms;
-              info.set(OC::kEngineFlags, uint8_t(info.get(OC::kEngineFlags) & ~EngineBit(5)));
-              StoreInfo(op, p, info);
+              SetRunEngineBits(info, false);
+              StoreRunInfo(op, p, info);
               if (status == 0 && !duz3File) {
                 Duz3LevelGroups discarded;
                 c0 = std::clock();
-                status = ComputeSlices(op, p, engineMode, passFlag, discarded);
+                status = ComputeRunSlices(op, p, engineMode, passFlag, discarded);
                 tot.baseMs += ElapsedMs(c0);
               }
             } else {
-              StoreInfo(op, p, info);
+              StoreRunInfo(op, p, info);
               const std::clock_t c0 = std::clock();
-              status = ComputeSlices(op, p, engineMode, passFlag, groups);
+              status = ComputeRunSlices(op, p, engineMode, passFlag, groups);
               const double ms = ElapsedMs(c0);
               firstSeconds = ms / 1000;
               tot.duzMs += ms;
@@ -461,11 +441,7 @@ void RunContourEngineComparison(int16_t p, int32_t engineMode, bool passFlag, st
                     int(tot.runsWithNets), int(tot.slices), int(tot.nets));
       if (OK_Cancel_Alert(text)) RedrawGeoWindow();
     }
-    std::tm local{};
-    localtime_r(&started, &local);
-    char date[64] = {};
-    asctime_r(&local, date);
-    doAll << '\n' << " SUMMARY:    PART NAME: " << part << "    " << date << '\n';
+    doAll << '\n' << " SUMMARY:    PART NAME: " << part << "    " << AsctimeText(started) << '\n';
     if (tot.failure)
       doAll << '\n'
             << "  #### FAILURE FAILURE FAILURE FAILURE FAILURE FAILURE FAILURE FAILURE FAILURE ####" << "\n\n";

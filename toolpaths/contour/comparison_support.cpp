@@ -19,6 +19,7 @@
 #include "document/opcreate/debug_keywords.h"
 #include "document/operations.h"
 #include "document/partio/part_document.h"
+#include "document/processes.h"
 #include "geometry/joins.h"
 #include "geometry/plane_geom.h"
 #include "geometry/select_list.h"
@@ -38,6 +39,7 @@
 #include "toolpaths/contour/contour_regions.h"
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/contour/shape_columns.h"
+#include "toolpaths/links/retract_settings.h"
 #include "toolpaths/links/tool_bracket.h"
 
 namespace OC = OpInfoContour;
@@ -92,6 +94,34 @@ void ContourParamFileName(char* buffer, size_t size) { ContourPartFileName(buffe
 void SetContourRunTolerance(trOpInfo& info, double tolerance) {
   info.set(OpInfoCut::kOwnTolerance, tolerance);
   info.set(OpInfoCut::kHasOwnTolerances, uint8_t(1));
+}
+
+void SetRunEngineBits(trOpInfo& info, bool duz3) {
+  // Engine bits count from the byte's high bit.
+  constexpr uint8_t kBit0 = 0x80, kBit5 = 0x04;
+  const uint8_t bits = info.get(OC::kEngineFlags);
+  info.set(OC::kEngineFlags, uint8_t(duz3 ? (bits | kBit5 | kBit0) : (bits & ~kBit5)));
+}
+
+void StoreRunInfo(int16_t op, int16_t process, const trOpInfo& info) {
+  SetOpInfo(op, info);
+  SetProcessOpInfo(process, info);
+}
+
+void ApplyRunRetractSettings(const trOpInfo& info) {
+  SetClearanceZ(info.get(OC::kClearanceHeight));
+  SetRetractHeights(info.get(OC::kRetractHeight), 0);
+  SetRetractMode(IsOpInfoRapidIn(info) ? 0 : 1);
+}
+
+int16_t ComputeRunSlices(int16_t op, int16_t process, int32_t engineMode, bool passFlag, Duz3LevelGroups& groups) {
+  ContourRegionSets sets;
+  CRgnContainer* out = nullptr;
+  OpenRgnPath(&out, 2, -1, 1, true);
+  std::vector<double> levels;
+  const int16_t status = ComputeContourSlicesForOp(op, process, sets, out, engineMode, passFlag, levels, &groups);
+  CloseRgnPath(&out);
+  return status;
 }
 
 const char* ContourToolKindName(int32_t tool) {

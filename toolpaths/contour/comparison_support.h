@@ -49,6 +49,15 @@ void ContourParamFileName(char* buffer, size_t size);
 struct trOpInfo;
 void SetContourRunTolerance(trOpInfo& info, double tolerance);
 
+// One run's record: engine bits 5 and 0 (the Duz3 engine) set or bit 5 cleared (the face
+// sections), the record stored into the operation and the process, and the clearance and retract
+// rules taken from it.
+void SetRunEngineBits(trOpInfo& info, bool duz3);
+void StoreRunInfo(int16_t op, int16_t process, const trOpInfo& info);
+void ApplyRunRetractSettings(const trOpInfo& info);
+// One slice computation of op into a temporary region set; groups receives the Duz3 levels.
+int16_t ComputeRunSlices(int16_t op, int16_t process, int32_t engineMode, bool passFlag, Duz3LevelGroups& groups);
+
 // "BALL" for a ball tool (kind 2), "FLAT" for a corner radius below 1e-6, else "BULL".
 const char* ContourToolKindName(int32_t tool);
 

@@ -75,6 +75,24 @@ double MillThreadPitchOf(int32_t tool) {
   if (!m) return 0.0;
   return GetPartUnits() == kToolInch ? m->GetTPI() : m->GetPitch();
 }
+// A length in part units in the tool's own units.
+double InToolUnits(const QV_MarskTool& t, double x) {
+  const double f = ScaleToPartUnits(1.0, t.GetUnits(), true);
+  return f != 0 ? x / f : x;
+}
+// Only the flat end mill (1) and the ball (2) are chosen this way; the tool is made again of the
+// new kind at its number, keeping its data.
+void SetMillKindOf(int32_t tool, int32_t kind) {
+  QV_MillTool* m = MillOf(tool);
+  if (!m || (kind != 1 && kind != 2) || m->GetType() == kind) return;
+  CreateMarskTool(tool, static_cast<qv_teToolTypes>(kind), "", m);
+}
+void SetMillRadOf(int32_t tool, double r) {
+  if (QV_MillTool* m = MillOf(tool)) m->SetRad(InToolUnits(*m, r));
+}
+void SetMillCornerRadOf(int32_t tool, double r) {
+  if (QV_MillTool* m = MillOf(tool)) m->SetCornerRad(InToolUnits(*m, r));
+}
 void LatheTipSizeOf(int32_t tool, double* width, double* radius) {
   *width = GetLTlTipWidth(tool);
   *radius = GetLTlTipRad(tool);
@@ -90,6 +108,9 @@ void InstallToolInfoServices() {
   ops.getMTlRadAtZero = [](int32_t tool) { return GetMTlRadAtVal(tool, 0.0); };
   ops.getMTlCornerRad = &MillCornerRadOf;
   ops.getMTlThreadPitch = &MillThreadPitchOf;
+  ops.setMTlType = &SetMillKindOf;
+  ops.setMTlRad = &SetMillRadOf;
+  ops.setMTlCornerRad = &SetMillCornerRadOf;
   ops.getLTlTipSize = &LatheTipSizeOf;
   ops.getToolCRCOffset = &GetToolCRCNum;
   ops.getToolLenOffset = &GetToolLenOffsetNum;

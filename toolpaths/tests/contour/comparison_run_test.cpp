@@ -63,8 +63,6 @@ int16_t StubGen2(int16_t, LevelRecordList& records, int32_t, ContourRegionSets& 
   return 0;
 }
 
-bool Yes() { return true; }
-
 std::string Upper(std::string s) {
   for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
   return s;
@@ -82,27 +80,16 @@ void TestInit(const char* name) {
 std::string gReportPath;
 void TestFilename(const char*, char* buffer) { std::snprintf(buffer, kDuz3TestFilenameSize, "%s", gReportPath.c_str()); }
 
-class ComparisonRun : public SolidContourTest {
+class ComparisonRun : public SolidEngineTest {
  protected:
   void SetUp() override {
-    SolidContourTest::SetUp();
+    SolidEngineTest::SetUp();
     gStubs = Stubs{};
     gKind = 1;
     gCorner = 0;
     gInitCalls = 0;
-    ProcGeoSourceHooks sources;
-    sources.hasSolidSelection = Yes;
-    SetProcGeoSourceHooks(sources);
-    InfoSetterHooks setters;
-    setters.toolpathCoreLoaded = Yes;
-    SetInfoSetterHooks(setters);
     GetContourEngineHooks().runDuz3 = StubDuz3;
     GetContourEngineHooks().faceSectionLevels = StubGen2;
-    ToolRadius() = 1.0;
-    saved_ = GetStepperServices();
-    StepperServices steps = saved_;
-    steps.GetToolType = [](int32_t) { return int32_t(0); };
-    SetStepperServices(steps);
     OpServiceHooks tools = GetOpServiceHooks();
     tools.getToolKind = [](int32_t) { return gKind; };
     tools.getMTlCornerRad = [](int32_t) { return gCorner; };
@@ -110,7 +97,6 @@ class ComparisonRun : public SolidContourTest {
     tools.setMTlRad = [](int32_t, double r) { ToolRadius() = r; };
     tools.setMTlCornerRad = [](int32_t, double c) { gCorner = c; };
     SetOpServiceHooks(tools);
-    InstallRegionEngineHooks();
     OSKClearMessageBoxLog();
   }
   void TearDown() override {
@@ -118,12 +104,7 @@ class ComparisonRun : public SolidContourTest {
     qv_RemoveNamedCallback("MRK:Duz3 test init");
     qv_RemoveNamedCallback("MRK:Duz3 test filename");
     GetContourDebugKeywords() = ContourDebugKeywords{};
-    SetStepperServices(saved_);
-    RegionEngineHooks::Get().offsetRegion = nullptr;
-    RegionEngineHooks::Get().cleanLoopPath = nullptr;
-    SetProcGeoSourceHooks(ProcGeoSourceHooks{});
-    SetInfoSetterHooks(InfoSetterHooks{});
-    SolidContourTest::TearDown();
+    SolidEngineTest::TearDown();
   }
 
   // The part opened at name in a world with the debug marker, the keywords read from its path,
@@ -138,8 +119,6 @@ class ComparisonRun : public SolidContourTest {
     CreateContourOpsForProcess(1, false, false, slots, nullptr);
     return slots;
   }
-
-  StepperServices saved_;
 };
 
 // Three levels with one square each; the Duz3 driver finds a second loop at the middle one.
@@ -326,6 +305,47 @@ TEST_F(ComparisonRun, TheTimingFileHoldsTheRunAndTheEngineTable) {
   EXPECT_EQ(CountOf(timing, " number loops    4\n number features 16\n"), 1) << timing;
   EXPECT_EQ(CountOf(timing, "     DUZ3 TOTAL TIME   "), 1);
   EXPECT_EQ(CountOf(timing, "     SafetyNet         "), 1);
+}
+
+TEST_F(ComparisonRun, WithDuz3OnlyTheDuz3RunIsComputedAndComparedWithTheMasterFile) {
+  ScratchWorld world;
+  const fs::path reports = world.ReportFolder();
+  ThreeLevelsOneExtraLoop();
+  {
+    std::ofstream master(world.dir() / "X_COMPARE_DUZ3_DUMP_MASTER.txt");
+    master << " DUZ3 RUN# 1 Z -1.00000 nloop 1 nfeat 4 len 40.00000  NO_NET    SAME  \n"
+           << " DUZ3 RUN# 1 Z -2.00000 nloop 2 nfeat 8 len 56.00000  NO_NET    SAME  \n"
+           << " DUZ3 RUN# 1 Z -3.00000 nloop 1 nfeat 4 len 40.00000  NET    SAME  \n";
+  }
+  Run(world, "x_COMPARE_DUZ3_DUMP.ekvx");
+  EXPECT_EQ(gStubs.duz3Calls, 1);
+  EXPECT_EQ(gStubs.gen2Calls, 0);
+  const std::string result = Text(reports / "X_COMPARE_DUZ3_DUMP_DUZ3.txt");
+  EXPECT_EQ(CountOf(result, "  SAME  \n"), 2) << result;
+  EXPECT_EQ(CountOf(result, " DUZ3 RUN# 1 Z -3.00000 nloop 1 nfeat 4 len 40.00000  NO_NET    **DIFFERENT**  \n"), 1)
+      << result;
+  EXPECT_EQ(CountOf(result, "  comparing DUZ3 to DUZ3 file "), 1);
+  EXPECT_EQ(CountOf(result, " TOTAL RUNS 1 DIFFERENT 1"), 1);
+}
+
+TEST_F(ComparisonRun, ADepthBelowHalfTheZStepStillGivesOneSlice) {
+  ScratchWorld world;
+  world.ReportFolder();
+  ThreeLevelsOneExtraLoop();
+  ASSERT_EQ(qv_AddNamedCallback("MRK:Duz3 test init", reinterpret_cast<NamedCallbackProc>(TestInit)), 0);
+  gReportPath = (world.dir() / "report.txt").string();
+  ASSERT_EQ(qv_AddNamedCallback("MRK:Duz3 test filename", reinterpret_cast<NamedCallbackProc>(TestFilename)), 0);
+  { std::ofstream(world.dir() / kContourDebugFile); }
+  world.OpenPart("shallow_ZRECALC_PARAM.ekvx");
+  LoadContourDebugKeywords();
+  trOpInfo info = SolidInfo();
+  info.set(OC::kZBottom, -0.4);  // the cut depth is 1
+  MakeProcess(1, info);
+  std::vector<int16_t> slots;
+  CreateContourOpsForProcess(1, false, false, slots, nullptr);
+  const std::vector<ParamLine> lines = ParamLines(world.dir() / "shallow_ZRECALC_PARAM.prm");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0].zstep, 0.4, 1e-9);
 }
 
 TEST_F(ComparisonRun, CancellingTheNumberOfRunsEndsBeforeAnyRun) {

@@ -6,13 +6,18 @@
 #include <cmath>
 #include <vector>
 
+#include "document/op_info_setters.h"
+#include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/process_geometry.h"
+#include "pathdata/regions/path_region_pending.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/tests/readers_test_support.h"
 #include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/contour/region_sets.h"
+#include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
 
 namespace solidtest {
@@ -149,6 +154,38 @@ class SolidContourTest : public ContourPartTest {
     info.set(OC::kZBottom, -10.0);
     return info;
   }
+};
+
+// The solid route's surroundings: a solid selection, the surfacing module loaded, a mill tool of
+// radius 1 and the region engine.
+class SolidEngineTest : public SolidContourTest {
+ protected:
+  void SetUp() override {
+    SolidContourTest::SetUp();
+    ProcGeoSourceHooks sources;
+    sources.hasSolidSelection = [] { return true; };
+    SetProcGeoSourceHooks(sources);
+    InfoSetterHooks setters;
+    setters.toolpathCoreLoaded = [] { return true; };
+    SetInfoSetterHooks(setters);
+    ToolRadius() = 1.0;
+    savedSteps_ = GetStepperServices();
+    StepperServices steps = savedSteps_;
+    steps.GetToolType = [](int32_t) { return int32_t(0); };
+    SetStepperServices(steps);
+    InstallRegionEngineHooks();
+  }
+  void TearDown() override {
+    SetStepperServices(savedSteps_);
+    RegionEngineHooks::Get().offsetRegion = nullptr;
+    RegionEngineHooks::Get().cleanLoopPath = nullptr;
+    SetProcGeoSourceHooks(ProcGeoSourceHooks{});
+    SetInfoSetterHooks(InfoSetterHooks{});
+    SolidContourTest::TearDown();
+  }
+
+ private:
+  StepperServices savedSteps_;
 };
 
 }  // namespace solidtest

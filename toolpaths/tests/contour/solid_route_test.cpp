@@ -61,35 +61,13 @@ int16_t StubFlaggedRegions(int16_t, const std::vector<double>& levels, CRgnConta
   return 0;
 }
 
-bool Yes() { return true; }
-
-class SolidRoute : public SolidContourTest {
+class SolidRoute : public SolidEngineTest {
  protected:
   void SetUp() override {
-    SolidContourTest::SetUp();
+    SolidEngineTest::SetUp();
     gStub = StubEngine{};
-    ProcGeoSourceHooks sources;
-    sources.hasSolidSelection = Yes;
-    SetProcGeoSourceHooks(sources);
-    InfoSetterHooks setters;
-    setters.toolpathCoreLoaded = Yes;
-    SetInfoSetterHooks(setters);
     GetContourEngineHooks().faceSectionLevels = StubFaceSections;
     GetContourEngineHooks().flaggedLevelRegions = StubFlaggedRegions;
-    ToolRadius() = 1.0;
-    saved_ = GetStepperServices();
-    StepperServices steps = saved_;
-    steps.GetToolType = [](int32_t) { return int32_t(0); };
-    SetStepperServices(steps);
-    InstallRegionEngineHooks();
-  }
-  void TearDown() override {
-    SetStepperServices(saved_);
-    RegionEngineHooks::Get().offsetRegion = nullptr;
-    RegionEngineHooks::Get().cleanLoopPath = nullptr;
-    SetProcGeoSourceHooks(ProcGeoSourceHooks{});
-    SetInfoSetterHooks(InfoSetterHooks{});
-    SolidContourTest::TearDown();
   }
 
   // Four levels of two separate islands (squares at x 0 and x 30) plus a check region.
@@ -99,8 +77,6 @@ class SolidRoute : public SolidContourTest {
     gStub.islands = {SquareFeatures(0, 0, 10, 0), SquareFeatures(30, 0, 10, 0)};
     gStub.checks = {SquareFeatures(60, 0, 5, 0)};
   }
-
-  StepperServices saved_;
 
   static trOpInfo Record(bool perChain, bool levelFlags) {
     trOpInfo info = SolidInfo();

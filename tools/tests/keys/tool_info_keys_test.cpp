@@ -557,6 +557,33 @@ TEST_F(ToolKeysTest, DocumentHooksReadTheToolsOfThePart) {
   SetOpServiceHooks(OpServiceHooks{});
 }
 
+TEST_F(ToolKeysTest, DocumentHooksChangeMillToolsInPartUnits) {
+  InstallToolTableServices();
+  Make(3, 1);
+  GetMillTool(3)->SetRad(0.25);
+  Make(7, 217);
+  SetMTlRad(3, 0.5);
+  SetMTlCornerRad(3, 0.125);
+  SetMTlCornerRad(3, -1);  // ignored
+  EXPECT_DOUBLE_EQ(GetMTlRad(3), 0.5);
+  EXPECT_DOUBLE_EQ(GetMTlCornerRad(3), 0.125);
+  SetMTlType(3, 7);  // only flat and ball are chosen this way
+  EXPECT_EQ(GetToolKind(3), 1);
+  SetMTlType(3, 2);
+  EXPECT_EQ(GetToolKind(3), 2);
+  EXPECT_DOUBLE_EQ(GetMTlRad(3), 0.5);  // the new kind keeps the tool's size
+  SetMTlType(7, 2);                     // not a mill tool
+  SetMTlRad(7, 1);
+  EXPECT_EQ(GetToolKind(7), 217);
+  // A tool kept in millimetres takes a radius given in the inch part's units.
+  QV_MarskTool* mm = Make(5, 1);
+  mm->SetUnits(kToolMM);
+  SetMTlRad(5, 0.5);
+  EXPECT_NEAR(GetMillTool(5)->GetRad(false), 12.7, 1e-12);
+  EXPECT_NEAR(GetMTlRad(5), 0.5, 1e-12);
+  SetOpServiceHooks(OpServiceHooks{});
+}
+
 TEST_F(ToolKeysTest, OffsetAndIdKeysRecalculateClearances) {
   static int32_t recalcs = 0;
   recalcs = 0;
