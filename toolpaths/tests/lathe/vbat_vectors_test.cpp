@@ -52,6 +52,12 @@ std::vector<CFeature> Motions(CPath& p) {
   return out;
 }
 
+double PathLength(const std::vector<CFeature>& moves) {
+  double total = 0;
+  for (const CFeature& f : moves) total += f.length();
+  return total;
+}
+
 CFeature Src(TPt3d a, TPt3d b, int32_t source) {
   CFeature f = L(a, b);
   f.u.std_feat.ref.slot = source;
@@ -104,6 +110,13 @@ class VBATTest : public LatheOpsTest {
   static void Fill(CPath& p, const std::vector<CFeature>& fs) {
     ASSERT_TRUE(p.open(2, -1));
     for (const CFeature& f : fs) p.append(f);
+  }
+  // The motion features of the operation's toolpath.
+  static std::vector<CFeature> OpMoves(int16_t op) {
+    std::vector<CFeature> out;
+    for (const CFeature& f : OpPath(op, 0))
+      if (IsPathMotionType(f.type)) out.push_back(f);
+    return out;
   }
   void StampProfileSources() {
     for (size_t k = 0; k < Profile().size(); ++k) Profile()[k].u.std_feat.ref.slot = int32_t(k);
@@ -486,13 +499,9 @@ TEST_F(VBATTest, AContourOperationTurnsTheToolAlongThePickedLines) {
     const std::vector<int16_t> result = Run();
     ASSERT_EQ(result.size(), 1u);
     EXPECT_FALSE(IsVBATCollectorActive());
-    CPath path;
-    ASSERT_TRUE(path.open(0, GetOpDataIndex(result[0])));
-    const std::vector<CFeature> moves = Motions(path);
-    path.close();
+    const std::vector<CFeature> moves = OpMoves(result[0]);
     ASSERT_GE(moves.size(), 3u);
-    double total = 0;
-    for (const CFeature& f : moves) total += f.length();
+    const double total = PathLength(moves);
     double along = 0;
     for (size_t k = 0; k < moves.size(); ++k) {
       const CFeature& f = moves[k];
@@ -561,13 +570,9 @@ TEST_F(VBATTest, OnABAxisLatheTheToolTurnsWithinTheLimits) {
   SetCurrentMachineDef(CMachDef{});
   SetMachineDefHooks(savedHooks);
   ASSERT_EQ(result.size(), 1u);
-  CPath path;
-  ASSERT_TRUE(path.open(0, GetOpDataIndex(result[0])));
-  const std::vector<CFeature> moves = Motions(path);
-  path.close();
+  const std::vector<CFeature> moves = OpMoves(result[0]);
   ASSERT_GE(moves.size(), 3u);
-  double total = 0;
-  for (const CFeature& f : moves) total += f.length();
+  const double total = PathLength(moves);
   double along = 0;
   bool limited = false;
   for (size_t k = 0; k < moves.size(); ++k) {
@@ -592,10 +597,7 @@ TEST_F(VBATTest, AContourWithoutVectorsKeepsItsPlainMoves) {
   MakeProcess(1, LatheInfo(0), kInsert);
   const std::vector<int16_t> result = Run();
   ASSERT_EQ(result.size(), 1u);
-  CPath path;
-  ASSERT_TRUE(path.open(0, GetOpDataIndex(result[0])));
-  const std::vector<CFeature> moves = Motions(path);
-  path.close();
+  const std::vector<CFeature> moves = OpMoves(result[0]);
   ASSERT_FALSE(moves.empty());
   for (const CFeature& f : moves) EXPECT_EQ(+f.type, kFeatLine);
 }
