@@ -143,6 +143,29 @@ TEST_F(PlungeTest, ExactLevelsFromTheMiddleGoOutThenBack) {
   TearDownRun();
 }
 
+TEST_F(PlungeTest, ExactLevelsStepFromTheBoxSideAndAreCutAgainAgainstTheBoundary) {
+  info_.set(OP::kStep, 0.3);
+  CPathRgn r(1, 0);
+  Groove(r);
+  StartRun(r);
+  CBox3d box = r.bbox();
+  box.min.x = -0.95;
+  std::vector<RoughHitList> list;
+  ExactPlungeLevels(run_, r, 0, box, list);
+  run_.levels.clear();
+  FilterExactLevels(run_, list);
+  std::vector<double> xs;
+  for (const RoughHitList& l : run_.levels) {
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_DOUBLE_EQ(l[0].point.x, l[1].point.x);
+    EXPECT_NEAR(l[0].point.y - l[1].point.y, 1, 1e-9);
+    xs.push_back(l[0].point.x);
+  }
+  ExpectValues(xs, {-0.95, -0.65, -0.35, -0.05});
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  TearDownRun();
+}
+
 TEST_F(PlungeTest, EachPositionGetsTheLineFromTopToBottomHit) {
   CPathRgn r(1, 0);
   Groove(r);

@@ -323,6 +323,35 @@ TEST_F(VBATTest, MirroredGeometryNegatesTheYOfEveryVector) {
   }
 }
 
+// One entity per contour feature: the first runs from its far end to the contour, each later one
+// from the start of its feature towards the entity's start, and the last entity once more from
+// its far end to its end.
+TEST_F(VBATTest, OneEntityPerFeatureGivesAVectorAtEachFeatureAndTheEnd) {
+  const int16_t op = PlainOp();
+  CPath sel;
+  Fill(sel, {Src({0, 8, 0}, {-20, 8, 0}, 0), Src({-20, 8, 0}, {-20, 12, 0}, 1)});
+  SetRecord(op, ContourInfo(1));
+  Pick({-20, 8, 0}, {-25, 18, 0});
+  Pick({-15, 0, 0}, {-20, 8, 0});
+  CVBATCollector c(false);
+  ASSERT_TRUE(CollectOpVectors(c, op, sel));
+  ASSERT_EQ(VBATVectors().size(), 3u);
+  struct Want {
+    TPt3d point, to;
+  };
+  const Want want[] = {{{-25, 18, 0}, {-20, 8, 0}}, {{-20, 8, 0}, {-15, 0, 0}}, {{-15, 0, 0}, {-20, 8, 0}}};
+  for (size_t i = 0; i < 3; ++i) {
+    const VBATVector& v = VBATVectors()[i];
+    const TPt3d d = want[i].to - want[i].point;
+    const double n = std::hypot(d.x, d.y);
+    EXPECT_NEAR(v.point.x, want[i].point.x, 1e-12) << i;
+    EXPECT_NEAR(v.point.y, want[i].point.y, 1e-12) << i;
+    EXPECT_NEAR(v.dir.x, d.x / n, 1e-12) << i;
+    EXPECT_NEAR(v.dir.y, d.y / n, 1e-12) << i;
+  }
+  EXPECT_EQ(VBATSelection().size(), 2u);  // the extra entity is gone again
+}
+
 TEST_F(VBATTest, AVectorMissingTheContourIsAnchoredAtTheNearerEnd) {
   const int16_t op = PlainOp();
   CPath sel;
