@@ -254,6 +254,36 @@ TEST_F(PlungeTest, OnlyTheFirstSinglePlungeCarriesTheFeedPercentage) {
   TearDownRun();
 }
 
+// In a slab each plunge goes one slab depth below the slab's top, or to its bottom hit; the last
+// plunge retracts from where it ended unless an earlier line already ended at the same bottom.
+TEST_F(PlungeTest, TheLastSlabPlungeRetractsFromItsEndWhileTheBottomsDiffer) {
+  struct Case {
+    double secondBottom;
+    V last;
+  };
+  for (const Case& c : {Case{0.8, {"S", "L -0.5,1.05>-0.5,0.8", "E", "R -0.5,0.8>-0.5,0.85"}},
+                        Case{0.9, {"S", "L -0.5,1.05>-0.5,0.9", "E", "R -0.5,0.9>-0.5,1.05"}}}) {
+    SCOPED_TRACE(c.secondBottom);
+    info_.set(OP::kMoveMode, int32_t(1));
+    info_.set(OP::kPeckDepth, 0.3);
+    info_.set(OP::kRetract, 0.05);
+    CPathRgn r(1, 0);
+    Groove(r);
+    StartRun(r);
+    Lines({Line(-1, 1, 0.9), Line(-0.5, 1, c.secondBottom)});
+    RoughContext ctx;
+    PlungeRun p = Plunge(ctx);
+    p.first_plunge = false;
+    CBox3d box = r.bbox();
+    SlabPlunges(p, 1.0, 1, box, false, 1.0);
+    const V d = Written();
+    EXPECT_TRUE(Contains(d, {"S", "L -1,1.05>-1,0.9", "E", "R -1,0.9>-1,1.05"}));
+    EXPECT_TRUE(Contains(d, c.last));
+    EXPECT_FALSE(p.first_plunge);
+    TearDownRun();
+  }
+}
+
 TEST_F(PlungeTest, TheTurnIsTheLineOfTheSmallestXUnlessItIsAnEnd) {
   CPathRgn r(1, 0);
   Groove(r);
