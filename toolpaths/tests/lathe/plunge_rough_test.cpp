@@ -237,6 +237,35 @@ TEST_F(PlungeTest, AnApproachBesideADeeperPlungeIsFedForItsLastClearance) {
   }
 }
 
+// Lines at x 0, 1, 2, 3 with bottoms 0, 0.5, 0.9, 0.2; the approach height is 0.6.
+TEST_F(PlungeTest, AWallStandsBesideTheEndsAndBesideDeeperNeighbours) {
+  struct Case {
+    uint8_t middle;
+    int32_t i;
+    int32_t turn;
+    bool beside;
+    int32_t dir;  // after the call, from +1
+  };
+  // A neighbour whose plunge ends above the approach height leaves a wall beside the line.
+  for (const Case& c : {Case{0, 0, -1, true, -1},  // the first line: its far side, reversed
+                        Case{0, 3, -1, true, 1},   // the last line
+                        Case{0, 1, -1, true, 1},   // line 2 ends above 0.6
+                        Case{0, 2, -1, false, 1},  // lines 1 and 3 end below 0.6
+                        Case{1, 2, 2, true, 1},    // the turn, from the middle
+                        Case{1, 1, 2, true, 1}, Case{1, 0, 2, false, 1}}) {
+    SCOPED_TRACE(c.i);
+    info_.set(OP::kFromMiddle, c.middle);
+    CPathRgn r(1, 0);
+    Groove(r);
+    StartRun(r);
+    Lines({Line(0, 1, 0), Line(1, 1, 0.5), Line(2, 1, 0.9), Line(3, 1, 0.2)});
+    int32_t dir = 1;
+    EXPECT_EQ(WallBeside(run_, c.i, 3, c.turn, 0.6, dir), c.beside);
+    EXPECT_EQ(dir, c.dir);
+    TearDownRun();
+  }
+}
+
 TEST_F(PlungeTest, OnlyTheFirstSinglePlungeCarriesTheFeedPercentage) {
   info_.set(OP::kMoveMode, int32_t(2));
   info_.set(OP::kFeedPercent, 0.5);
