@@ -18,6 +18,8 @@ namespace {
 
 constexpr int32_t kVectorColour = 65280;
 constexpr int32_t kVectorWidth = 4;
+// Entities of this type are drawn as lines too, from their start to their end.
+constexpr int32_t kLineLikeGeoType = 3;
 
 int32_t gSavedMode = -1;
 VBATDrawHooks gDraw;
@@ -109,7 +111,7 @@ void DrawVBATVectors(uint8_t* flag) {
   bool first = true;
   for (const GeoRef& ref : picked) {
     TPt3d point, dir;
-    if (ref.type == kGeoLine) {
+    if (ref.type == kGeoLine || ref.type == kLineLikeGeoType) {
       TPt3d a, b;
       if (!Pt(GetGeoStartInCS, ref, cs, a) || !Pt(GetGeoEndInCS, ref, cs, b)) continue;
       if (gDraw.drawLine3d) gDraw.drawLine3d(cs, a, b, kVectorColour, kVectorWidth);
