@@ -20,6 +20,7 @@
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "toolpaths/lathe/vbat_vectors.h"
 
 #include <cstdio>
 #include <string>
@@ -62,21 +63,6 @@ void SendProcessEvent(int32_t event, int16_t process) {
     const std::string name = info.customName();
     if (!name.empty()) OpCustomTypeEvent(name.c_str(), event, process, 0, nullptr);
   }
-}
-
-// The form-tool check of lathe contour processes.
-bool FormToolsNeedToolCenter() {
-  for (int16_t n = 1; n <= kMaxProcesses; ++n) {
-    if (GetProcessStatus(n) != 2 || GetProcessMachineType(n) != 1 || GetLProcessType(n) != 0)
-      continue;
-    trOpInfo info;
-    GetProcessOpInfo(&info, n);
-    const int32_t kind = GetToolKind(GetProcessTool(n));
-    if (info.bytes[720] != 0 && (kind == 215 || kind == 216) &&
-        !(gHooks.isToolCenter && gHooks.isToolCenter()))
-      return true;
-  }
-  return false;
 }
 
 void DoIt(int16_t item, bool fromHoleWizard) {
@@ -188,10 +174,7 @@ bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
     if (!Silent()) OK_Alert(int16_t(120), int16_t(3));
     return false;
   }
-  if (FormToolsNeedToolCenter()) {
-    OK_Alert(int16_t(911), int16_t(115));
-    return false;
-  }
+  if (!CheckVBATTools()) return false;
   gStartTick = TickCount();
   UpdateTapFeeds();
   const bool marked = GetOpListInsertionMark().position != 0;

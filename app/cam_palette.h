@@ -34,8 +34,6 @@ struct CAMPaletteHooks {
   bool (*itemEnabled)(int16_t item) = nullptr;
   // Whether the machine declares any utility capability. Empty: false.
   bool (*machineHasUtility)() = nullptr;
-  // qv_IsToolCenter: tool-centre programming. Empty: false.
-  bool (*isToolCenter)() = nullptr;
   // The elapsed-time item of window 121. Empty: not shown.
   void (*showElapsedTime)(const char* text) = nullptr;
   // Operation list sorting by machine flow, for a test to record the press. Empty: SortOps.

@@ -39,6 +39,7 @@
 #include "toolpaths/holes/hole_op_loops.h"
 #include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/lathe/vbat_vectors.h"
 
 #include <cstring>
 
@@ -138,6 +139,10 @@ void WirePartDocument() {
   });
 
   RegisterAppStep("RegisterToolCallbacks", RegisterToolCallbacks);
+  RegisterAppStep("InstallVBATCallbacks", [] {
+    InstallVBATCallbacks();
+    return true;
+  });
   RegisterAppStep("CheckDefaultsVersion", [] {
     CheckDefaultsVersion();
     return true;

@@ -149,6 +149,7 @@ bool InitToolbox() {
     RunAppStep("RegisterMaterialCallbacks");
     RunAppStep("RegisterToolCallbacks");
     RunAppStep("RegisterUToolPathCacheCallbacks");
+    RunAppStep("InstallVBATCallbacks");
     return true;
   }
   AlertItem(kLowDepthItem);

@@ -1,6 +1,7 @@
 #include "app/cam_palette.h"
 
 #include "document/tests/opcreate/creation_fixture.h"
+#include "document/opcreate/profiler_queries.h"
 #include "document/undo_registry.h"
 #include "geometry/entity_creation.h"
 #include "services/plugin_registries.h"
@@ -152,10 +153,11 @@ TEST_F(CAMPalette, FormToolContoursNeedToolCentreProgramming) {
   const size_t before = Alerts().size();
   EXPECT_FALSE(CreateOpsForCurrentGroup(false, true));
   EXPECT_EQ(Alerts().size(), before + 1);
-  CAMPaletteHooks hooks;
-  hooks.isToolCenter = [] { return true; };
-  SetCAMPaletteHooks(hooks);
+  ProfilerQueryHooks profiler;
+  profiler.isToolCenter = [] { return true; };
+  SetProfilerQueryHooks(profiler);
   EXPECT_TRUE(CreateOpsForCurrentGroup(false, true));
+  SetProfilerQueryHooks(ProfilerQueryHooks{});
 }
 
 TEST_F(CAMPalette, TheElapsedTimeIsShownOnlyWhenNotSilent) {

@@ -211,15 +211,15 @@ resource 'STR#' (912, "Form tool messages") {
 		/* [1] */
 		"",
 		/* [2] */
-		"",
+		"A picked tool vector line has no usable ends: join both ends of the line, or give a construction line a start point.",
 		/* [3] */
-		"",
+		"Pick at least one tool vector before making the operation.",
 		/* [4] */
 		"",
 		/* [5] */
-		"",
+		"Pick exactly one tool vector entity for each element of the contour.",
 		/* [6] */
-		"",
+		"While a profiler path is selected, the tool vectors must be derived from the contour.",
 		/* [7] */
 		"",
 		/* [8] */

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "document/op_info.h"
@@ -36,6 +37,7 @@
 #include "toolpaths/lathe/lathe_passes.h"
 #include "toolpaths/lathe/lathe_rough.h"
 #include "toolpaths/lathe/lathe_timeline.h"
+#include "toolpaths/lathe/vbat_vectors.h"
 #include "toolpaths/lathefinish/finish_region.h"
 #include "toolpaths/lathefinish/one_way_pass.h"
 #include "toolpaths/lathefinish/region_finish.h"
@@ -153,12 +155,13 @@ struct ItemContext {
   trOpInfo record;
   CPath& selection;
   int32_t direction;
+  bool mirrored;
   CPathRgn& stock;
 };
 
 void RunContourOrRough(ItemContext& c, bool rough) {
-  // No tool vectors are collected for operations that ask for them: they cut with the plain
-  // stock trimming.
+  std::unique_ptr<CVBATCollector> vectors;
+  if (c.record.get(OL::kToolVectors) != 0) vectors = std::make_unique<CVBATCollector>(c.mirrored);
   if (c.selection.has_no_moves(false)) {
     SetOpStatus(c.op, 1);
     RefreshOpDisplay(c.op);
@@ -206,8 +209,13 @@ void RunContourOrRough(ItemContext& c, bool rough) {
   SetOpInfo(c.op, rec);
   SetLatheOpCutInfo(c.tool, rec, LatheStock().op_info);
 
-  ResetLatheCutRgn();
-  SetLatheStockToolRgn(c.tool, direction, reversed, c.stock);
+  // A collector that cannot build its vectors is dropped: the operation is cut with the plain
+  // stock trimming.
+  if (vectors && !CollectOpVectors(*vectors, c.op, working)) vectors.reset();
+  if (!vectors) {
+    ResetLatheCutRgn();
+    SetLatheStockToolRgn(c.tool, direction, reversed, c.stock);
+  }
 
   CPath opPath, finishPath;
   if (!OpenNewPath(kOpPathToolpath, c.slot, opPath)) {
@@ -238,7 +246,8 @@ void RunContourOrRough(ItemContext& c, bool rough) {
         CopyPathTo(finishPath, kOpPathSecond, c.slot);
       }
     } else if (IsNonCuttingTool(c.tool) || direction == 2 || rec.get(OL::kAvoidStock) == 0) {
-      WriteRegionFinishPasses(contour, c.tool, rec, true, opPath, false);
+      WriteRegionFinishPasses(contour, c.tool, rec, true, opPath, vectors != nullptr);
+      if (vectors) ApplyOpVectors(*vectors, c.op, working, opPath);
       DrawPathImmediately(opPath, int16_t(GetCurOpCS()));
     } else {
       CPath pass;
@@ -331,7 +340,7 @@ void RunUtility(ItemContext& c) {
 }
 
 void RunItem(const LatheOpWorkItem& item, bool utilityOnly, CPath& selection, int32_t direction,
-             std::vector<int16_t>& result) {
+             bool mirrored, std::vector<int16_t>& result) {
   const int16_t op = item.op;
   if (GetOpStatus(op) != 2 || !IsLUtilityOp(op)) UpdateRunTimeOpOrder();
   RegenerateLatheOp(item.process, op);
@@ -344,7 +353,8 @@ void RunItem(const LatheOpWorkItem& item, bool utilityOnly, CPath& selection, in
   StockAtStart(op, direction, stock);
   SetOpStatus(op, 1);
   const int32_t tool = GetOpTool(op);
-  ItemContext c{item, op, slot, tool, GetToolType(tool), trOpInfo{}, selection, direction, stock};
+  ItemContext c{item, op, slot, tool, GetToolType(tool), trOpInfo{}, selection, direction, mirrored,
+                stock};
   GetOpInfo(&c.record, op);
 
   int32_t kind = c.record.machineType() == 1 ? c.record.kind() : -1;
@@ -572,7 +582,7 @@ void CreateLatheOps(std::vector<int16_t>& result, bool utilityOnly) {
     const LatheOpWorkItem& item = work[done];
     ProgressLevel level(*progress, 1.0 / double(n - done), FormatProcessLabel(item.process));
     PollSwitchOff quiet;
-    RunItem(item, utilityOnly, selection, direction, result);
+    RunItem(item, utilityOnly, selection, direction, mirrored, result);
   }
   RefreshProcessListViews();
   if (!utilityOnly)

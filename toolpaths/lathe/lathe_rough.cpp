@@ -115,7 +115,8 @@ void FinishRoughOutput(RoughRun& run, CPath& path) {
   if (plungeMode) SetRapidFeedOut(was);
 }
 
-// Shape groups of the material that go with each shape group of the cut region.
+}  // namespace
+
 void PairRoughShapes(CPathRgn& material, CPathRgn& cut, std::vector<CPathRgn>& materialParts,
                      std::vector<CPathRgn>& cutParts) {
   materialParts.clear();
@@ -136,7 +137,6 @@ void PairRoughShapes(CPathRgn& material, CPathRgn& cut, std::vector<CPathRgn>& m
     cutParts.push_back(std::move(c));
   }
 }
-}  // namespace
 
 void qvi_SetLRoughPinchTurnPlugin(int32_t on) { gPinchTurn = on != 0; }
 bool LRoughPinchTurnOn() { return gPinchTurn; }

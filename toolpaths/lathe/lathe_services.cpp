@@ -1,9 +1,7 @@
 #include "toolpaths/lathe/lathe_services.h"
 
-// The clearance walker and the form-tool sweep belong to the lathe toolpath generators; until
-// they are built the walker never runs and the sweep writes nothing.
-
-bool IsClearanceWalkerActive() { return false; }
+// The form-tool sweep belongs to the lathe toolpath generators; until it is built it writes
+// nothing.
 
 CFormToolPathBuffer::CFormToolPathBuffer(CPath& shape, CPath& toolOutline, bool sameSide,
                                          int32_t side, int32_t code, double tolerance, bool flag)

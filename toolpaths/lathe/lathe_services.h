@@ -1,14 +1,14 @@
 #pragma once
-// What the lathe in-process stock asks of the lathe toolpath generators: whether the automatic
-// clearance walker is running, and the sweep of a form tool's outline along a path.
+// What the lathe in-process stock asks of the lathe toolpath generators: whether a B-axis tool
+// vector collector is at work, and the sweep of a form tool's outline along a path.
 #include <cstdint>
 
 class CPath;
 class CPathRgn;
 
-// True while the automatic clearance walker exists; tool-swept regions then skip the tip
-// direction.
-bool IsClearanceWalkerActive();
+// True while a B-axis tool vector collector exists (toolpaths/lathe/vbat_vectors.h); tool-swept
+// regions then skip the tip direction.
+bool IsVBATCollectorActive();
 
 // Sweeps a form tool's outline along a shape path and writes the swept area into a region.
 class CFormToolPathBuffer {

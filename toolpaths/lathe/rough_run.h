@@ -9,6 +9,7 @@
 // in place then, so that from there on it takes work coordinates back into the part.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "pathdata/regions/path_region.h"
@@ -166,6 +167,10 @@ void MakeRoughOutputs(RoughRun& run, int32_t count);
 void FlushRoughOutputs(RoughRun& run, bool joinMode, CPath* joinPath);
 void ResetRoughOutputs(RoughRun& run);
 
+// Shape groups of the material that go with each shape group of the cut region.
+void PairRoughShapes(CPathRgn& material, CPathRgn& cut, std::vector<CPathRgn>& materialParts,
+                     std::vector<CPathRgn>& cutParts);
+
 // Region pairs (turn and plunge roughing).
 bool MakeRoughContext(RoughRun& run, RoughContext& ctx, const CPathRgn& material,
                       const CPathRgn& cut);
@@ -178,6 +183,17 @@ void MakeLevels(RoughRun& run, double depth, const CBox3d& box);
 void MakeSpanTree(RoughRun& run);
 bool BoundaryBefore(RoughRun& run, const RoughHit& a, const RoughHit& b);
 void NotchRampSpans(RoughRun& run);
+
+// The boundary and material paths of the context's work regions, in the work frame (the cut
+// region's shapes oriented for the run's side); the work regions go back into the part and the
+// frame is inverted in place. The element range of each boundary shape.
+std::vector<std::pair<int32_t, int32_t>> PrepareRoughPaths(RoughRun& run, RoughContext& ctx);
+
+// A straight move of the current output from its current point, which then moves to `to`.
+void WriteRoughMove(RoughRun& run, int32_t type, const TPt3d& to);
+// The moves along the level of span node n (a LINE for each cut stretch, a RAPID across gaps),
+// inside one stroke.
+void CutLevelSpan(RoughRun& run, int32_t n, bool forward);
 
 // Turn passes of the current boundary shape (then flushed).
 void CutTurnSpans(RoughRun& run);
@@ -195,7 +211,7 @@ bool SpanWideEnough(RoughRun& run, int32_t node);
 bool ClampSpanEnd(RoughRun& run, int32_t node, int32_t side, TPt3d& out);
 void SetDeflectLimit(RoughRun& run, int32_t node, int32_t side, double x);
 
-// Kinds not built yet: they write nothing.
+// Plunge roughing of one region pair: in one depth, or slab by slab (toolpaths/lathe/plunge_rough.h).
 void PlungeRoughSingle(RoughRun& run, RoughContext& ctx);
 void PlungeRoughMulti(RoughRun& run, RoughContext& ctx, int32_t pair);
 void PatternShiftRough(RoughRun& run, CPathRgn& cut);

@@ -290,6 +290,27 @@ double NotchRamp(int32_t tool) {
 }
 }  // namespace
 
+std::vector<std::pair<int32_t, int32_t>> PrepareRoughPaths(RoughRun& run, RoughContext& ctx) {
+  // The boundary and material paths stay in the work frame; the work regions go back into the
+  // part, and the frame turns into the way back.
+  if (ctx.boundary_path.is_open()) ctx.boundary_path.close();
+  if (ctx.material_path.is_open()) ctx.material_path.close();
+  ctx.boundary_path.open(2, -1);
+  ctx.material_path.open(2, -1);
+  const std::vector<std::pair<int32_t, int32_t>> ranges =
+      OrientedBoundary(ctx.cut_work, run.side, ctx.boundary_path);
+  ctx.material_work.path()->copy_to(ctx.material_path);
+  run.boundary.path = &ctx.boundary_path;
+  run.material_path = &ctx.material_path;
+  TPt3d lead = LTlDirectionVector(run.tool, run.match);
+  TransformNorm(lead, run.frame);
+  run.lead = lead;
+  InvertMatrix(run.frame);
+  ctx.material_work.transform(run.frame);
+  ctx.cut_work.transform(run.frame);
+  return ranges;
+}
+
 bool MakeRoughContext(RoughRun& run, RoughContext& ctx, const CPathRgn& material,
                       const CPathRgn& cut) {
   ctx.material_copy = material;
@@ -499,22 +520,7 @@ void TurnRough(RoughRun& run, RoughContext& ctx) {
   run.alternate = mode == 2 || mode == 3;
   ctx.material_work = ctx.material_copy;
   ctx.cut_work = ctx.cut_copy;
-
-  // The boundary and material paths stay in the work frame; the work regions go back into the
-  // part, and the frame turns into the way back.
-  ctx.boundary_path.open(2, -1);
-  ctx.material_path.open(2, -1);
-  const std::vector<std::pair<int32_t, int32_t>> ranges =
-      OrientedBoundary(ctx.cut_copy, run.side, ctx.boundary_path);
-  ctx.material_work.path()->copy_to(ctx.material_path);
-  run.boundary.path = &ctx.boundary_path;
-  run.material_path = &ctx.material_path;
-  TPt3d lead = LTlDirectionVector(run.tool, run.match);
-  TransformNorm(lead, run.frame);
-  run.lead = lead;
-  InvertMatrix(run.frame);
-  ctx.material_work.transform(run.frame);
-  ctx.cut_work.transform(run.frame);
+  const std::vector<std::pair<int32_t, int32_t>> ranges = PrepareRoughPaths(run, ctx);
 
   const bool deflection = UsesDeflection(run.tool, info);
   for (int32_t j = 0; j < ctx.cut_copy.shape_count(); ++j) {

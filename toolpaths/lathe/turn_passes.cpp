@@ -33,11 +33,16 @@ bool Near(const TPt3d& a, const TPt3d& b) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
 }
 
-void WriteMove(RoughRun& run, int32_t type, const TPt3d& to) {
-  RoughOutput& o = Cur(run);
+}  // namespace
+
+void WriteRoughMove(RoughRun& run, int32_t type, const TPt3d& to) {
+  RoughOutput& o = *run.cur;
   o.buffer.add(MakeLatheMove(type, o.current, TPt3d{to.x, to.y, o.current.z}));
   o.current = TPt3d{to.x, to.y, o.current.z};
 }
+
+namespace {
+void WriteMove(RoughRun& run, int32_t type, const TPt3d& to) { WriteRoughMove(run, type, to); }
 
 bool ElementMarked(RoughRun& run, int32_t i) {
   CFeature f;
@@ -251,6 +256,8 @@ Target LeaveTarget(RoughRun& run, int32_t n, int32_t next) {
   return {node.parent, parent.reversed == node.reversed ? 1 : 0};
 }
 
+}  // namespace
+
 void CutLevelSpan(RoughRun& run, int32_t n, bool forward) {
   const SpanNode& node = Node(run, n);
   const RoughHitList& hits = run.levels[size_t(node.level)];
@@ -268,6 +275,8 @@ void CutLevelSpan(RoughRun& run, int32_t n, bool forward) {
   }
   stroke.end();
 }
+
+namespace {
 
 // Up to (cx, ty) along the lead direction; straight up when that move is refused.
 void RetractAlongLead(RoughRun& run, double cx, double cy, double ty) {

@@ -212,7 +212,7 @@ void OffsetRgnByTool(CPathRgn& src, CPathRgn& out, int32_t tool, bool toolSideFl
   TPt3d refDir{};
   bool tipDirection = false;
   bool flip = false;
-  if (tool != 0 && !IsClearanceWalkerActive() && ToolReferenceDirection(tool, toolSideFlag, refDir)) {
+  if (tool != 0 && !IsVBATCollectorActive() && ToolReferenceDirection(tool, toolSideFlag, refDir)) {
     tipDirection = true;
     flip = LTlFlipMatchesWP(tool, toolSideFlag);
   }

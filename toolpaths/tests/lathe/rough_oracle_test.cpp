@@ -56,19 +56,8 @@ TEST_F(RoughOracleTest, TheRoughedStockIsThePartGrownByTheAllowance) {
   const std::vector<Ring> rings = roughtest::BoxMinusGrown(box, part, kAllowance + kNose, kPerCircle);
   ASSERT_EQ(rings.size(), 1u);
   CPathRgn region(1, 0);
-  region.begin_shape(true, true);
-  const Ring& ring = rings[0];
-  for (size_t k = 0; k < ring.size(); ++k) {
-    const TPt3d a = ring[k], b = ring[(k + 1) % ring.size()];
-    auto onBox = [&](const TPt3d& p) {
-      return std::fabs(p.x - box.min.x) < 1e-9 || std::fabs(p.x - box.max.x) < 1e-9 ||
-             std::fabs(p.y - box.max.y) < 1e-9;
-    };
-    CFeature f = lathetest::L(a, b);
-    f.set_nibble(0, onBox(a) && onBox(b) ? 1 : 0, true);
-    region.add(f);
-  }
-  ASSERT_TRUE(region.end_shape());
+  roughtest::AddRingInBox(region, rings[0], box);
+  if (HasFatalFailure()) return;
 
   info_.set(OpInfoField<double>{767}, 0.1);
   for (int32_t mode : {0, 2}) {

@@ -41,6 +41,23 @@ inline void AddBoundary(CPathRgn& r, const TPt3d& start, const std::vector<Edge>
   ASSERT_TRUE(r.end_shape());
 }
 
+// A closed ring as one shape of r; the edges with both ends on the box's sides or top are stock
+// (move class 1), the others profile.
+inline void AddRingInBox(CPathRgn& r, const std::vector<TPt3d>& ring, const CBox3d& box) {
+  r.begin_shape(true, true);
+  for (size_t k = 0; k < ring.size(); ++k) {
+    const TPt3d a = ring[k], b = ring[(k + 1) % ring.size()];
+    auto onBox = [&](const TPt3d& p) {
+      return std::fabs(p.x - box.min.x) < 1e-9 || std::fabs(p.x - box.max.x) < 1e-9 ||
+             std::fabs(p.y - box.max.y) < 1e-9;
+    };
+    CFeature f = lathetest::L(a, b);
+    f.set_nibble(0, onBox(a) && onBox(b) ? 1 : 0, true);
+    r.add(f);
+  }
+  ASSERT_TRUE(r.end_shape());
+}
+
 // A path as text, one element per entry: "L x0,y0>x1,y1", "R ...", "C ..." (arc), or the CTOOL
 // code ("S" stroke start, "E" stroke end, "[" and "]" entry marks, "F<value>" feed percentage),
 // "M<payload>" for a named marker.

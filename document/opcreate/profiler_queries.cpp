@@ -1,0 +1,13 @@
+#include "document/opcreate/profiler_queries.h"
+
+namespace {
+ProfilerQueryHooks gHooks;
+}  // namespace
+
+void SetProfilerQueryHooks(const ProfilerQueryHooks& hooks) { gHooks = hooks; }
+
+bool qv_IsToolCenter() { return gHooks.isToolCenter && gHooks.isToolCenter(); }
+
+bool AnyProfilerPathSelected() {
+  return gHooks.anyProfilerPathSelected && gHooks.anyProfilerPathSelected();
+}
