@@ -79,6 +79,15 @@ void InvalidateLatheOpTimeline() {
   if (MachDefQuery::LathePart()) gValid = false;
 }
 
+int32_t qvi_ResetRunTimeOpOrder() {
+  try {
+    UpdateRunTimeOpOrder();
+  } catch (...) {
+    // The timeline stays out of date; the next caller that needs it builds it again.
+  }
+  return 0;
+}
+
 const std::vector<LatheOpEvent>& GetLatheOpEvents() { return gEvents; }
 const std::vector<CPartMove>& GetLathePartMoves() { return gMoves; }
 bool IsLatheOpTimelineBuilding() { return gBuilding; }

@@ -10,6 +10,9 @@ class CPathRgn;
 void UpdateRunTimeOpOrder();
 // Marks the timeline out of date.
 void InvalidateLatheOpTimeline();
+// The internal export: on a lathe part, builds the timeline when it is out of date; 0. No
+// exception leaves it.
+int32_t qvi_ResetRunTimeOpOrder();
 // The destination and source work pieces of a utility operation's part moves; 0 when none.
 int32_t GetUtilityOpToWP(int16_t op);
 int32_t GetUtilityOpFromWP(int16_t op);

@@ -223,4 +223,11 @@ TEST_F(Timeline, ItIsBuiltOnceUntilInvalidatedAndNeverReentered) {
   EXPECT_THROW(UpdateRunTimeOpOrder(), std::runtime_error);
   EXPECT_FALSE(IsLatheOpTimelineBuilding());
   EXPECT_FALSE(IsLatheOpTimelineValid());
+  // The internal export answers 0 and lets nothing through.
+  EXPECT_EQ(qvi_ResetRunTimeOpOrder(), 0);
+  EXPECT_FALSE(IsLatheOpTimelineValid());
+  SetRunTimeReplayFactory(&ScriptFactory);
+  EXPECT_EQ(qvi_ResetRunTimeOpOrder(), 0);
+  EXPECT_TRUE(IsLatheOpTimelineValid());
+  EXPECT_EQ(gBuilds, 3);
 }
