@@ -4,10 +4,3 @@
 // they are built the walker never runs and the sweep writes nothing.
 
 bool IsClearanceWalkerActive() { return false; }
-
-CFormToolPathBuffer::CFormToolPathBuffer(CPath& shape, CPath& toolOutline, bool sameSide,
-                                         int32_t side, int32_t code, double tolerance, bool flag)
-    : shape_(shape), tool_(toolOutline), same_side_(sameSide), side_(side), code_(code),
-      tolerance_(tolerance), flag_(flag) {}
-
-bool CFormToolPathBuffer::Build(CPathRgn& /*region*/) { return false; }
