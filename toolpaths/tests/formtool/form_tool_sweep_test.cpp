@@ -13,6 +13,7 @@
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/formtool/form_tool_segments.h"
 #include "toolpaths/formtool/form_tool_sweep.h"
+#include "toolpaths/lathestock/swept_regions.h"
 #include "toolpaths/tests/formtool/sweep_oracle.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
@@ -281,6 +282,83 @@ TEST_F(FormSweep, NothingToSweepEmptiesTheRegion) {
     EXPECT_FALSE(sweep.Build(out));
     EXPECT_EQ(out.shape_count(), 0);
   }
+}
+
+// Sweeping a region shape by shape: every shape is swept with the tool as it was handed in, though
+// each sweep mirrors its own copy for a profile.
+TEST_F(FormSweep, EveryShapeOfARegionIsSweptWithTheToolAsHandedIn) {
+  const std::vector<Elem> tool = {Ln({0, 0, 0}, {0.6, 0, 0}), Ln({0.6, 0, 0}, {0, 0.4, 0}), Ln({0, 0.4, 0}, {0, 0, 0})};
+  auto triangle = [](double dx) {
+    return std::vector<Elem>{Ln({dx, 0, 0}, {dx + 2, 0, 0}), Ln({dx + 2, 0, 0}, {dx, 1.5, 0}),
+                             Ln({dx, 1.5, 0}, {dx, 0, 0})};
+  };
+  // One shape alone, with or without the mirror.
+  auto alone = [&](double dx, bool mirror) {
+    ScratchPath shape, t;
+    Fill(shape.p, triangle(dx));
+    Fill(t.p, tool);
+    FormToolSweep sweep(shape.p, t.p, mirror, 1, 0, 0.002, false);
+    CPathRgn out(1, 0);
+    EXPECT_TRUE(sweep.Build(out));
+    return lathetest::RegionArea(out);
+  };
+  const double mirrored = alone(0, true) + alone(10, true);
+  ASSERT_GT(std::fabs(alone(0, true) - alone(0, false)), 0.1);  // the mirror shows in the area
+
+  CPathRgn src(1, 0);
+  for (double dx : {0.0, 10.0}) {
+    src.begin_shape(true, true);
+    for (const Elem& e : triangle(dx)) src.add(ToFeature(e));
+    ASSERT_TRUE(src.end_shape());
+  }
+  ScratchPath t;
+  Fill(t.p, tool);
+  FormSweepParams params;
+  params.same_side = 1;
+  params.side = 1;
+  params.tolerance = 0.002;
+  CPathRgn out(1, 0);
+  SweepRgnShapes(src, t.p, params, out);
+  ASSERT_EQ(out.shape_count(), 2);
+  EXPECT_NEAR(lathetest::RegionArea(out), mirrored, 1e-6);
+  // The caller's outline is left as it was.
+  ScratchPath before;
+  Fill(before.p, tool);
+  EXPECT_EQ(t.p.count(), before.p.count());
+}
+
+// A round insert whose reference point is its centre, around a square from outside: the outline
+// is the square offset by the radius (within the chords' depth), every corner point on the
+// insert's circle about the square's corner (chords of the insert's arc).
+TEST_F(FormSweep, ARoundInsertOffsetsAClosedContourByItsRadius) {
+  const double r = 0.25;
+  ScratchPath shape, tool;
+  Fill(shape.p, {Ln({0, 0, 0}, {2, 0, 0}), Ln({2, 0, 0}, {2, 2, 0}), Ln({2, 2, 0}, {0, 2, 0}), Ln({0, 2, 0}, {0, 0, 0})});
+  Fill(tool.p, {Ac({0, 0, 0}, r, 0, 360)});
+  FormToolSweep sweep(shape.p, tool.p, false, 1, 0, 0.002, false);
+  CPathRgn out(1, 0);
+  ASSERT_TRUE(sweep.Build(out));
+  ASSERT_EQ(out.shape_count(), 1);
+  CFeature f;
+  int corners = 0;
+  for (int32_t i = out.shapes()[0].first; i <= out.shapes()[0].last; ++i) {
+    ASSERT_TRUE(out.path()->get(i, f));
+    const TPt3d v = f.start();
+    // Distance from the square [0, 2] x [0, 2], seen from outside.
+    const double dx = std::max({0.0, -v.x, v.x - 2}), dy = std::max({0.0, -v.y, v.y - 2});
+    // Within the chords' depth inside the circle; the corner points on it.
+    const double d = std::hypot(dx, dy);
+    EXPECT_LE(d, r + 1e-9) << v.x << " " << v.y;
+    EXPECT_GE(d, r - sweep.tolerance()) << v.x << " " << v.y;
+    if (dx > 1e-9 && dy > 1e-9) {
+      EXPECT_NEAR(d, r, 1e-9) << v.x << " " << v.y;
+      ++corners;
+    }
+  }
+  EXPECT_GE(corners, 4);  // the corners are chords, not arcs or sharp points
+  const double exact = 4 + 4 * 2 * r + kPi * r * r;
+  EXPECT_LT(lathetest::RegionArea(out), exact);
+  EXPECT_GT(lathetest::RegionArea(out), exact - sweep.tolerance() * (8 + 2 * kPi * r));
 }
 
 }  // namespace
