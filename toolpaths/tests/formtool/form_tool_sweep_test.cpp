@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "geometry/plane_geom.h"
+#include "platform/events.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/loops/loop_removal.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/scratch_path.h"
 #include "pathdata/store/stored_path.h"
@@ -359,6 +362,23 @@ TEST_F(FormSweep, ARoundInsertOffsetsAClosedContourByItsRadius) {
   const double exact = 4 + 4 * 2 * r + kPi * r * r;
   EXPECT_LT(lathetest::RegionArea(out), exact);
   EXPECT_GT(lathetest::RegionArea(out), exact - sweep.tolerance() * (8 + 2 * kPi * r));
+}
+
+TEST_F(FormSweep, AUserStopEmptiesTheRegionAndPutsThePollingBack) {
+  ScratchPath shape, tool;
+  Fill(shape.p, ClosedProfile());
+  Fill(tool.p, RoundInsert());
+  CPathRgn out(1, 0);
+  lathetest::AddRect(out, 0, 0, 1, 1);
+  ASSERT_EQ(gPollAbort, 0);
+  const LoopSourceHooks hooks = GetLoopSourceHooks();
+  gNextAbortPollTick = 0;
+  ASSERT_EQ(PostEventRecord(EventRecord{keyDown, intptr_t('.') | (0x2F << 8), 1, ::Point{0, 0}, cmdKey}), noErr);
+  FormToolSweep sweep(shape.p, tool.p, false, 1, 0, 0.002, false);
+  EXPECT_FALSE(sweep.Build(out));
+  EXPECT_EQ(out.shape_count(), 0);
+  EXPECT_EQ(gPollAbort, 0);
+  EXPECT_EQ(GetLoopSourceHooks().locate, hooks.locate);
 }
 
 }  // namespace
