@@ -252,6 +252,7 @@ LoopSourceHooks DefaultLoopSourceHooks() {
   return LoopSourceHooks{ShapeLocate, ShapeLineParam, ShapeLineDirection};
 }
 void SetLoopSourceHooks(const LoopSourceHooks& hooks) { gSourceHooks = hooks; }
+const LoopSourceHooks& GetLoopSourceHooks() { return gSourceHooks; }
 
 bool CutPathLoops(CPath& source, CPath& output, bool closed, bool joint_check, bool index_stamp,
                   bool* noted) {

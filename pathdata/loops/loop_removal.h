@@ -52,6 +52,7 @@ struct LoopSourceHooks {
 };
 LoopSourceHooks DefaultLoopSourceHooks();
 void SetLoopSourceHooks(const LoopSourceHooks& hooks);
+const LoopSourceHooks& GetLoopSourceHooks();
 
 // Copies source into output without the loops where an element crosses a later element: the
 // elements between the two are dropped and the path goes on from the crossing point. closed: the

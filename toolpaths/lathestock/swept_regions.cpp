@@ -23,6 +23,7 @@
 #include "tools/classes/tool_types.h"
 #include "tools/keys/tool_info.h"
 #include "tools/shapes/tool_shape_paths.h"
+#include "toolpaths/formtool/form_tool_sweep.h"
 #include "toolpaths/lathe/lathe_services.h"
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/pocket/path_overlaps.h"
@@ -363,8 +364,12 @@ void SweepRgnShapes(CPathRgn& src, CPath& toolShape, const FormSweepParams& para
     if (params.split_quadrants) SplitPathAtQuadrants(p.p);
     const double tol = params.tolerance > 0 ? params.tolerance : GetPartMachiningTol();
     CPathRgn swept(out.direction(), out.z());
-    CFormToolPathBuffer sweep(p.p, toolShape, params.same_side != 0, params.side, params.code, tol,
-                              params.flag != 0);
+    // The sweep flattens, orients and (for a profile) mirrors the tool in place: each shape gets
+    // its own copy of the outline.
+    ScratchPath tool;
+    toolShape.copy_to(tool.p);
+    FormToolSweep sweep(p.p, tool.p, params.same_side != 0, uint32_t(params.side), params.code, tol,
+                        params.flag != 0);
     sweep.Build(swept);
     if (EndsMeetXY(p.p, xAccuracy)) swept.orient_shapes(0);
     if (out.shape_count() == 0) {

@@ -55,6 +55,37 @@ double SignedSweep(const trCircleGeo& arc) {
   return ArcCounterClockwise(arc) ? w : -w;
 }
 
+
+// A search over one piece: the piece used the amount up (found: the parameter lies at the
+// piece's fraction) or consumed what it used.
+bool TakeFromPiece(bool found, double fraction, double used, double t0, double t1, double& remaining, double& param) {
+  if (found) {
+    remaining = 0;
+    param = t0 + (t1 - t0) * fraction;
+    return true;
+  }
+  remaining -= used;
+  param = t1;
+  return false;
+}
+
+// A piece on either side of the axis searched by inner as if it lay above: its search result
+// mapped back onto [t0, t1].
+template <class Search>
+bool SearchMirrored(const CFeature& piece, bool above, double t0, double t1, double minRadius, Search& inner,
+                    double& remaining, double& param) {
+  CFeature p(piece);
+  if (!above) MirrorToPositive(p);
+  const bool found = SplitFeatureAtRadius(p, minRadius, inner);
+  remaining = inner.remaining;
+  if (found) {
+    remaining = 0;
+    param = t0 + (t1 - t0) * inner.param;
+    return true;
+  }
+  param = t1;
+  return false;
+}
 }  // namespace
 
 // ---- Spindle speeds ----
@@ -174,14 +205,7 @@ class SplitMinRad_TimeParamCalc : public SubFeatProcessor {
     double used = 0;
     bool found = false;
     const double f = PieceCutTimeParam(remaining, piece, !above, max_, feed_, speed_, used, found);
-    if (found) {
-      remaining = 0;
-      param = t0 + (t1 - t0) * f;
-      return true;
-    }
-    remaining -= used;
-    param = t1;
-    return false;
+    return TakeFromPiece(found, f, used, t0, t1, remaining, param);
   }
   double remaining;
   double param = 0;
@@ -195,18 +219,8 @@ class SplitZero_TimeParamCalc : public SubFeatProcessor {
   SplitZero_TimeParamCalc(double minRadius, double remaining, double maximum, double feed, double speed)
       : remaining(remaining), min_radius_(minRadius), max_(maximum), feed_(feed), speed_(speed) {}
   bool ProcessPiece(const CFeature& piece, bool above, double t0, double t1) override {
-    CFeature p(piece);
-    if (!above) MirrorToPositive(p);
     SplitMinRad_TimeParamCalc inner(remaining, max_, feed_, speed_);
-    const bool found = SplitFeatureAtRadius(p, min_radius_, inner);
-    remaining = inner.remaining;
-    if (found) {
-      remaining = 0;
-      param = t0 + (t1 - t0) * inner.param;
-      return true;
-    }
-    param = t1;
-    return false;
+    return SearchMirrored(piece, above, t0, t1, min_radius_, inner, remaining, param);
   }
   double remaining;
   double param = 0;
@@ -261,14 +275,7 @@ class SplitMinRad_RevParamCalc : public SubFeatProcessor {
     double used = 0;
     bool found = false;
     const double f = RapidPieceRevParam(remaining, piece, !above, rates_, max_, speed_, machine_, used, found);
-    if (found) {
-      remaining = 0;
-      param = t0 + (t1 - t0) * f;
-      return true;
-    }
-    remaining -= used;
-    param = t1;
-    return false;
+    return TakeFromPiece(found, f, used, t0, t1, remaining, param);
   }
   double remaining;
   double param = 0;
@@ -286,18 +293,8 @@ class SplitZero_RevParamCalc : public SubFeatProcessor {
       : remaining(remaining), min_radius_(minRadius), rates_(rates), max_(maximum), speed_(speed),
         machine_(machine) {}
   bool ProcessPiece(const CFeature& piece, bool above, double t0, double t1) override {
-    CFeature p(piece);
-    if (!above) MirrorToPositive(p);
     SplitMinRad_RevParamCalc inner(remaining, rates_, max_, speed_, machine_);
-    const bool found = SplitFeatureAtRadius(p, min_radius_, inner);
-    remaining = inner.remaining;
-    if (found) {
-      remaining = 0;
-      param = t0 + (t1 - t0) * inner.param;
-      return true;
-    }
-    param = t1;
-    return false;
+    return SearchMirrored(piece, above, t0, t1, min_radius_, inner, remaining, param);
   }
   double remaining;
   double param = 0;

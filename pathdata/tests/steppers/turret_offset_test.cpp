@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pathdata/steppers/mach_tree.h"
+#include "pathdata/tests/steppers/tree_builders.h"
 
 using MachTree::NodeID;
 using MachTree::NodePtr;
@@ -13,33 +14,18 @@ namespace {
 // table C carries the part datum.
 struct HeadMachine {
   NodePtr root = std::make_shared<MachTree::Node>(MachTree::kRootNodeName, "", NodeID{});
-  std::shared_ptr<MachTree::LinearAxisNode> z = Axis<MachTree::LinearAxisNode>(root, "Z", 0, {0, 0, 1}, 2);
-  NodePtr tg = Datum(z, {NodeID::TurretGroup, 1, 0}, {0, 0, 0});
-  std::shared_ptr<MachTree::RotaryAxisNode> b = Axis<MachTree::RotaryAxisNode>(tg, "B", 1, {0, 1, 0}, 1);
-  NodePtr tool = Datum(b, {NodeID::Tool, 5, 0}, {0, 0, -10});
-  std::shared_ptr<MachTree::RotaryAxisNode> c = Axis<MachTree::RotaryAxisNode>(root, "C", 2, {0, 0, 1}, 2);
-  NodePtr part = Datum(c, {NodeID::Part, 1, 0}, {0, 0, 0});
+  std::shared_ptr<MachTree::LinearAxisNode> z = treetest::AddAxis<MachTree::LinearAxisNode>(root, "Z", 0, {0, 0, 1}, 2);
+  NodePtr tg = treetest::AddDatum(z, {NodeID::TurretGroup, 1, 0}, {0, 0, 0});
+  std::shared_ptr<MachTree::RotaryAxisNode> b = treetest::AddAxis<MachTree::RotaryAxisNode>(tg, "B", 1, {0, 1, 0}, 1);
+  NodePtr tool = treetest::AddDatum(b, {NodeID::Tool, 5, 0}, {0, 0, -10});
+  std::shared_ptr<MachTree::RotaryAxisNode> c = treetest::AddAxis<MachTree::RotaryAxisNode>(root, "C", 2, {0, 0, 1}, 2);
+  NodePtr part = treetest::AddDatum(c, {NodeID::Part, 1, 0}, {0, 0, 0});
   InterpNodes ctx;
 
   HeadMachine() {
     ctx.tool = tool;
     ctx.workpiece = part;
     BuildFlowInterpSet(tool, part, nullptr, ctx.set);
-  }
-  template <class T>
-  static std::shared_ptr<T> Axis(const NodePtr& parent, const char* name, int32_t def, const TPt3d& dir, int32_t k) {
-    auto n = std::make_shared<T>(name, "", NodeID{NodeID::Axis, def, 0});
-    n->direction = dir;
-    n->axis = k;
-    MachTree::AddChild(parent, n);
-    return n;
-  }
-  static NodePtr Datum(const NodePtr& parent, const NodeID& id, const TPt3d& move) {
-    trMatrix m;
-    TranslationMatrix(m, move);
-    auto n = std::make_shared<MachTree::DatumNode>("D", "", id, m);
-    MachTree::AddChild(parent, n);
-    return n;
   }
 };
 

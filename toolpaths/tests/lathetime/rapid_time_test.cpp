@@ -11,6 +11,7 @@
 #include "geometry/machine_def_seam.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
+#include "pathdata/tests/steppers/tree_builders.h"
 #include "toolpaths/lathetime/rapid_time.h"
 
 namespace {
@@ -75,36 +76,19 @@ TEST(RapidTime, TheSlowestAxisSetsTheTime) {
 // A B head on Z carrying tool 5 ten below it; a C table under the part.
 struct HeadMachine {
   NodePtr root = std::make_shared<MachTree::Node>(MachTree::kRootNodeName, "", NodeID{});
-  std::shared_ptr<MachTree::LinearAxisNode> z = Axis<MachTree::LinearAxisNode>(root, "Z", 0, {0, 0, 1}, 2, 400);
-  NodePtr tg = Datum(z, {NodeID::TurretGroup, 1, 0}, {0, 0, 0});
-  std::shared_ptr<MachTree::RotaryAxisNode> b = Axis<MachTree::RotaryAxisNode>(tg, "B", 1, {0, 1, 0}, 1, 3600);
-  NodePtr tool = Datum(b, {NodeID::Tool, 5, 0}, {0, 0, -10});
-  std::shared_ptr<MachTree::LinearAxisNode> x = Axis<MachTree::LinearAxisNode>(root, "X", 2, {1, 0, 0}, 0, 500);
-  std::shared_ptr<MachTree::RotaryAxisNode> c = Axis<MachTree::RotaryAxisNode>(x, "C", 3, {0, 0, 1}, 2, 7200);
-  NodePtr part = Datum(c, {NodeID::Part, 1, 0}, {0, 0, 0});
+  std::shared_ptr<MachTree::LinearAxisNode> z = treetest::AddAxis<MachTree::LinearAxisNode>(root, "Z", 0, {0, 0, 1}, 2, 400);
+  NodePtr tg = treetest::AddDatum(z, {NodeID::TurretGroup, 1, 0}, {0, 0, 0});
+  std::shared_ptr<MachTree::RotaryAxisNode> b = treetest::AddAxis<MachTree::RotaryAxisNode>(tg, "B", 1, {0, 1, 0}, 1, 3600);
+  NodePtr tool = treetest::AddDatum(b, {NodeID::Tool, 5, 0}, {0, 0, -10});
+  std::shared_ptr<MachTree::LinearAxisNode> x = treetest::AddAxis<MachTree::LinearAxisNode>(root, "X", 2, {1, 0, 0}, 0, 500);
+  std::shared_ptr<MachTree::RotaryAxisNode> c = treetest::AddAxis<MachTree::RotaryAxisNode>(x, "C", 3, {0, 0, 1}, 2, 7200);
+  NodePtr part = treetest::AddDatum(c, {NodeID::Part, 1, 0}, {0, 0, 0});
   InterpNodes ctx;
 
   HeadMachine() {
     ctx.tool = tool;
     ctx.workpiece = part;
     BuildFlowInterpSet(tool, part, nullptr, ctx.set);
-  }
-  template <class T>
-  static std::shared_ptr<T> Axis(const NodePtr& parent, const char* name, int32_t def, const TPt3d& dir, int32_t k,
-                                 double rapid) {
-    auto n = std::make_shared<T>(name, "", NodeID{NodeID::Axis, def, 0});
-    n->direction = dir;
-    n->axis = k;
-    n->max_feed = rapid;
-    MachTree::AddChild(parent, n);
-    return n;
-  }
-  static NodePtr Datum(const NodePtr& parent, const NodeID& id, const TPt3d& move) {
-    trMatrix m;
-    TranslationMatrix(m, move);
-    auto n = std::make_shared<MachTree::DatumNode>("D", "", id, m);
-    MachTree::AddChild(parent, n);
-    return n;
   }
 };
 
