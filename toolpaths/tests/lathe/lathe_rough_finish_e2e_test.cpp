@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/op_queries.h"
+#include "document/op_services.h"
 #include "pathdata/store/op_paths.h"
 #include "tools/keys/tool_info.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
@@ -109,26 +110,40 @@ class LatheRoughThenFinish : public LatheOpsTest {
     ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
     lathetest::Profile() = TurnedProfile();
     ProfileSide() = 1;
-
+  }
+  // Turn roughing (process 1) and, unless roughOnly, a contour with the same insert (process 2).
+  // deflection: the insert counts as a grooving tool roughing with deflection compensation,
+  // switchB its finish pass after the roughing.
+  void MakeAndRun(bool roughOnly = false, bool deflection = false, bool switchB = false) {
+    if (deflection) {
+      OpServiceHooks hooks = GetOpServiceHooks();
+      hooks.getLTlType = [](int32_t) { return int32_t(10); };
+      SetOpServiceHooks(hooks);
+    }
     trOpInfo rough = LatheInfo(1);
     rough.set(OpInfoCommon::kTolerance, 0.0002);
     rough.set(OpInfoLathe::kRoughMethod, int32_t(0));
     rough.set(OpInfoField<double>{767}, 0.1);        // depth of cut
     rough.set(OpInfoField<double>{451}, kAllowance);  // tool allowance
     rough.set(OpInfoField<double>{475}, 1.0);         // rough down from the bar's radius
+    rough.set(OpInfoField<uint8_t>{793}, uint8_t(deflection ? 1 : 0));
+    rough.set(OpInfoField<uint8_t>{784}, uint8_t(switchB ? 1 : 0));
     MakeProcess(1, rough, kInsert);
-    trOpInfo contour = LatheInfo(0);
-    contour.set(OpInfoCommon::kTolerance, 0.0002);
-    MakeProcess(2, contour, kInsert);
+    if (!roughOnly) {
+      trOpInfo contour = LatheInfo(0);
+      contour.set(OpInfoCommon::kTolerance, 0.0002);
+      MakeProcess(2, contour, kInsert);
+    }
     const std::vector<int16_t> result = Run();
-    ASSERT_EQ(result.size(), 2u);
+    ASSERT_EQ(result.size(), roughOnly ? 1u : 2u);
     roughOp_ = result[0];
-    finishOp_ = result[1];
+    finishOp_ = roughOnly ? 0 : result[1];
   }
   int16_t roughOp_ = 0, finishOp_ = 0;
 };
 
 TEST_F(LatheRoughThenFinish, NeitherOperationEntersThePartNorRoughingTheAllowance) {
+  ASSERT_NO_FATAL_FAILURE(MakeAndRun());
   ASSERT_EQ(GetOpStatus(roughOp_), 2);
   ASSERT_EQ(GetOpStatus(finishOp_), 2);
   EXPECT_TRUE(OSKMessageBoxLog().empty());
@@ -149,6 +164,7 @@ TEST_F(LatheRoughThenFinish, NeitherOperationEntersThePartNorRoughingTheAllowanc
 }
 
 TEST_F(LatheRoughThenFinish, TheStockStoredAfterRoughingIsTheBarLessTheRemovedArea) {
+  ASSERT_NO_FATAL_FAILURE(MakeAndRun());
   ASSERT_EQ(GetOpStatus(roughOp_), 2);
   const int16_t slot = GetOpDataIndex(roughOp_);
   CPathRgn stock(1, 0), removed(1, 0), bar(1, 0);
@@ -157,6 +173,43 @@ TEST_F(LatheRoughThenFinish, TheStockStoredAfterRoughingIsTheBarLessTheRemovedAr
   ASSERT_TRUE(LoadRegion(bar, 5, WPStockOutlineIndex(1), 1, nullptr));
   EXPECT_LT(BoostStockMismatch(bar, removed, stock), 2 * kTol);
   EXPECT_GT(RegionArea(removed), 0);
+}
+
+// Deflection roughing with a grooving tool cuts sideways just above each level; with switch B a
+// finish pass along the roughed profile follows, still clear of the allowance.
+TEST_F(LatheRoughThenFinish, DeflectionRoughingWithSwitchBEndsWithAFinishPass) {
+  struct Result {
+    roughtest::Moves moves;
+    double alongDiameter = 0;  // feed length level with the diameter 0.4 at r + a
+  };
+  Result got[2];
+  for (int b = 0; b < 2; ++b) {
+    SCOPED_TRACE(b);
+    if (b) {
+      TearDown();
+      SetUp();
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeAndRun(true, true, b == 1));
+    ASSERT_EQ(GetOpStatus(roughOp_), 2);
+    CPath p;
+    ASSERT_TRUE(p.open(kOpPathToolpath, GetOpDataIndex(roughOp_)));
+    CFeature f;
+    const double level = 0.4 + kNose + kAllowance;
+    for (int32_t i = 0; i < p.count(); ++i)
+      if (p.get(i, f) && f.type == kFeatLine && std::fabs(f.start().y - level) < 1e-6 &&
+          std::fabs(f.end().y - level) < 1e-6)
+        got[b].alongDiameter += std::fabs(f.end().x - f.start().x);
+    p.close();
+    got[b].moves = MovesOf(GetOpDataIndex(roughOp_));
+    ASSERT_GT(got[b].moves.size(), 10u);
+    EXPECT_LT(roughtest::SweptInside(got[b].moves, kNose, Part(), kAllowance - kTol, kPerCircle),
+              1e-9);
+  }
+  // Deflection cuts sit 0.008 above their levels, so only the finish pass runs along the
+  // diameter at the allowance, over most of its 1.4 length.
+  EXPECT_LT(got[0].alongDiameter, 1e-9);
+  EXPECT_GT(got[1].alongDiameter, 1.0);
+  EXPECT_GT(got[1].moves.size(), got[0].moves.size());
 }
 
 }  // namespace
