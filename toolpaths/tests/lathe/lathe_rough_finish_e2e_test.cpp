@@ -2,7 +2,7 @@
 // roughing at a depth of cut of 0.1 leaving an allowance, then a contour operation with the same
 // insert. Measured with Boost.Geometry, the insert's nose a disc on every move: neither operation
 // enters the part, roughing stays out of the allowance, and the stock roughing stores is the bar
-// less the area it stores as removed.
+// less the area it stores as removed, and no more than its nose leaves.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +69,9 @@ roughtest::Ring Part() {
   return p;
 }
 
+const roughtest::Ring kBar = {{-3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-3, 1, 0}};
+double ProfileLength() { return 0.3 + std::hypot(0.1, 0.1) + 1.4 + 0.2 + 0.1 * kPi / 2 + 1.4; }
+
 roughtest::Moves MovesOf(int16_t slot) {
   roughtest::Moves out;
   CPath p;
@@ -96,6 +99,7 @@ class LatheRoughThenFinish : public LatheOpsTest {
   void SetUp() override {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
+    savedServices_ = GetOpServiceHooks();
     tooltest::SetPart(true, true);
     auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(kInsert));
     insert->SetInscribedCircle(0.25);
@@ -139,6 +143,12 @@ class LatheRoughThenFinish : public LatheOpsTest {
     roughOp_ = result[0];
     finishOp_ = roughOnly ? 0 : result[1];
   }
+  void TearDown() override {
+    // The grooving-tool answer must not outlive the test: later fixtures keep the hooks they find.
+    SetOpServiceHooks(savedServices_);
+    LatheOpsTest::TearDown();
+  }
+  OpServiceHooks savedServices_;
   int16_t roughOp_ = 0, finishOp_ = 0;
 };
 
@@ -172,7 +182,12 @@ TEST_F(LatheRoughThenFinish, TheStockStoredAfterRoughingIsTheBarLessTheRemovedAr
   ASSERT_TRUE(LoadRegion(removed, 4, OpSlotPathIndex(4, slot), 1, nullptr));
   ASSERT_TRUE(LoadRegion(bar, 5, WPStockOutlineIndex(1), 1, nullptr));
   EXPECT_LT(BoostStockMismatch(bar, removed, stock), 2 * kTol);
-  EXPECT_GT(RegionArea(removed), 0);
+  // The bar less the area the nose sweeps inside it, by the oracle.
+  const double swept =
+      roughtest::SweptInside(MovesOf(slot), GetLTlTipRad(kInsert), kBar, 0, kPerCircle);
+  // The insert takes at least what its nose sweeps; its edges reach further at the ends of the
+  // levels. Before each move was a cut of its own, the stock kept most of the bar.
+  EXPECT_LT(RegionArea(stock), 3.0 - swept + 2 * kTol * ProfileLength());
 }
 
 // Deflection roughing with a grooving tool cuts sideways just above each level; with switch B a

@@ -14,6 +14,7 @@
 #include "tools/shapes/tool_shape_paths.h"
 #include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/lathefinish/one_way_pass.h"
+#include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/lathefinish/region_finish.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 
@@ -209,6 +210,34 @@ TEST_F(FinishWithTool, LeadSizesAddLeadsAtTheContoursEnds) {
     EXPECT_NEAR(high, off ? 0.0 : 3.0, 1e-6);
   }
   hooks.leadSettings = saved;
+}
+
+// With its own allowance the region is cut to the tool's in-process stock, and the allowance
+// region is that region shrunk by the allowance: where it stops is never a contour to cut along.
+TEST_F(FinishWithTool, TheAllowanceRegionIsAllBoundary) {
+  CPathRgn bar(1, 0);
+  AddRect(bar, -60, 0, 5, 30);
+  SetLatheStockToolRgn(kInsert, 1, false, bar);
+  trOpInfo rec = Record(0);
+  rec.set(OpInfoField<uint8_t>{522}, uint8_t(1));
+  rec.set(OpInfoField<double>{524}, 0.5);
+  CPath contour;
+  ASSERT_TRUE(contour.open(2, -1));
+  for (const CFeature& f : SteppedProfile()) contour.append(f);
+  CPathRgn finish(1, 0), allowance(1, 0);
+  PrepareFinishRegion(contour, 1, kInsert, 1, rec, finish, &allowance, nullptr);
+  contour.close();
+  ASSERT_GT(finish.shape_count(), 0);
+  ASSERT_GT(allowance.shape_count(), 0);
+  int motion = 0;
+  for (int32_t s = 0; s < allowance.shape_count(); ++s)
+    for (const CFeature& f : ShapeOf(allowance, s)) {
+      if (!IsPathMotionType(f.type)) continue;
+      ++motion;
+      EXPECT_TRUE(IsFinishBoundaryFeature(f)) << f.start().x << "," << f.start().y;
+    }
+  EXPECT_GT(motion, 0);
+  ClearLatheStockToolRgn();
 }
 
 }  // namespace
