@@ -13,8 +13,20 @@ struct trOpInfo;
 // way.
 TPt3d RotateVectorXY(const TPt3d& v, double degrees, bool snap);
 
-// Writes input into output with its two ends extended along first and second (tool: the tool's
-// reference direction, or null); direction is the region's direction flag.
+// How far ExtendPathEnds runs an end out: far beyond any stock, so that a region closed through
+// the extended ends never closes across the material.
+inline constexpr double kPathEndExtension = 10000.0;
+
+// Writes input into output with its two ends run out by kPathEndExtension: the start along first
+// (the extension ends at the old start), the end along second. An end is extended only along a
+// vector that leads away from the path there (a positive component along the end's outward
+// tangent), so an extension never doubles back over the contour. Two vectors that are not
+// opposite (the two cutting edges of a tool, which know nothing of the contour's run) are
+// shared out by the ends instead: each end takes the one that leads away from it best. The
+// extensions are LINEs with move class 1, boundary features that close a region but are never
+// cut along. tool (the tool's reference direction, or null) and direction (the region's side)
+// are the caller's context; the vectors come already oriented for them. A path without motion
+// is copied unchanged.
 void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d* tool, int32_t direction,
                     CPath& input, CPath& output);
 

@@ -235,14 +235,17 @@ void ReverseNode(RoughRun& run, int32_t n, std::vector<bool>& visited) {
 }
 
 void ApplyCollectedCut(RoughRun& run, CPath& collection) {
-  StockCutGuard guard;
+  // Each move is a cut of its own. The collection runs back and forth over the levels, and as one
+  // cut path it would be closed by doubling it back through the loop remover, which takes every
+  // crossing of the levels and their links for a loop and leaves only a fraction of the area.
   CFeature f;
   for (int32_t k = 0; k < collection.count(); ++k) {
-    if (!collection.get(k, f)) continue;
+    if (!collection.get(k, f) || !IsPathMotionType(f.type)) continue;
     f.transform(run.frame);
+    StockCutGuard guard;
     AddStockCutFeature(f);
+    EndStockCut(false, false);
   }
-  EndStockCut(false, false);
 }
 
 void ApplyShapeOutline(CPathRgn& region, int32_t shape) {

@@ -11,7 +11,9 @@
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/leads/loop_leads.h"
 #include "pathdata/loops/loop_removal.h"
+#include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/shapeops/contour_ends.h"
 #include "pathdata/store/path_reader.h"
@@ -29,6 +31,7 @@
 
 namespace {
 constexpr OpInfoField<uint8_t> kAllowanceKeepSign{437};
+constexpr OpInfoField<uint8_t> kNoAllowanceLeads{438};
 constexpr OpInfoField<int32_t> kContourMode{439};
 constexpr OpInfoField<double> kToolAllowance{451};
 constexpr OpInfoField<double> kYShift{459};
@@ -122,8 +125,8 @@ std::vector<CFeature> ShapeFeatures(CPathRgn& region, int32_t shape) {
   return out;
 }
 
-void SetRegionShape(CPathRgn& region, CPath& path) {
-  region.begin_shape(true, true);
+void SetRegionShape(CPathRgn& region, CPath& path, bool closed = true) {
+  region.begin_shape(closed, true);
   CFeature f;
   for (int32_t i = 0; i < path.count(); ++i)
     if (path.get(i, f)) region.add(f);
@@ -135,6 +138,67 @@ bool HasMotion(CPath& p) {
   for (int32_t i = 0; i < p.count(); ++i)
     if (p.get(i, f) && IsPathMotionType(f.type)) return true;
   return false;
+}
+
+// Whether the path comes back to where it starts, so that a region may take it as a closed shape.
+bool EndsMeet(CPath& p) {
+  TPt3d a, b;
+  return p.first_point(&a, nullptr) && p.last_point(&b, nullptr) && SamePoint2d(a, b);
+}
+
+// Every feature of the region becomes a boundary feature (move class 1): what the offset of the
+// finish region made is where the allowance stops, never a contour to cut along.
+void MarkAllAsBoundary(CPathRgn& region) {
+  CPath* p = region.path();
+  if (!p) return;
+  CFeature f;
+  for (int32_t i = 0; i < p->count(); ++i)
+    if (p->get(i, f) && f.set_nibble(0, 1, false)) p->put(i, f);
+}
+
+// The operation's lead sizes: entry and exit extension lengths and arc radii.
+bool HasLeadSizes(const trOpInfo& record, LeadSettings& leads) {
+  const PocketEngineHooks& hooks = PocketEngineHooks::Get();
+  if (!hooks.leadSettings || !hooks.leadSettings(record, leads)) return false;
+  for (double v : {leads.entry.extension, leads.entry.radius, leads.exit.extension,
+                   leads.exit.radius})
+    if (std::fabs(v) > xAccuracy) return true;
+  return false;
+}
+
+// The first shape of the region rebuilt with the operation's entry lead before its first feature
+// and its exit lead after its last one: entry extension, entry arc, the shape, exit arc, exit
+// extension, as far as they exist.
+void AddLeadExtensions(CPathRgn& region, const trOpInfo& record) {
+  LeadSettings leads;
+  if (region.shapes().empty() || !HasLeadSizes(record, leads)) return;
+  const CPathShape shape = region.shapes().front();
+  CPath& path = *region.path();
+  CFeature last;
+  if (!path.get(shape.last, last)) return;
+  const int32_t side = region.direction() != 1 ? 1 : 0;
+  CFeature inArc, inExt, outArc, outExt, scratch[4];
+  for (CFeature* f : {&inArc, &inExt, &outArc, &outExt, &scratch[0], &scratch[1], &scratch[2],
+                      &scratch[3]})
+    f->set_type(kFeatNothing);
+  uint8_t clean = 1, usable = 1;
+  BuildLoopLeads(shape.first, nullptr, path, side, leads, false, LeadWalls{}, clean, usable,
+                 LoopLeadSlots{&inArc, nullptr, &inExt, nullptr, &scratch[0], nullptr});
+  const TPt3d end = last.end();
+  BuildLoopLeads(shape.last, &end, path, side, leads, false, LeadWalls{}, clean, usable,
+                 LoopLeadSlots{nullptr, &outArc, nullptr, &outExt, nullptr, &scratch[1]});
+  std::vector<CFeature> fs = ShapeFeatures(region, 0);
+  const auto exists = [](const CFeature& f) { return f.type != kFeatNothing; };
+  const int32_t d = region.direction();
+  const bool closed = shape.closed != 0;
+  region.reset(d, 0);
+  region.begin_shape(closed, true);
+  for (const CFeature* f : {&inExt, &inArc})
+    if (exists(*f)) region.add(*f);
+  for (const CFeature& f : fs) region.add(f);
+  for (const CFeature* f : {&outArc, &outExt})
+    if (exists(*f)) region.add(*f);
+  region.end_shape();
 }
 
 bool HasHolderTip(int32_t tool) {
@@ -180,7 +244,8 @@ void StockBoxRegion(CPathRgn& out, int32_t direction, const trOpInfo& record) {
   b.min.y -= kStockMargin;
   SetBoxIdOdLimit(q, f, b);
   out.reset(direction != 0 ? 1 : 0, 0);
-  out.add_box_shape(b, 0, true);
+  // The box stands for the stock: its sides are boundary features, never cut along.
+  out.add_box_shape(b, 1, true);
 }
 
 void CloseFinishShape(CPathRgn& region, CPathRgn& out, const trOpInfo& record, int32_t direction) {
@@ -345,7 +410,9 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
   CPathRgn G;
   G.reset(direction == 0 ? 1 : 0, 0);
   if (!HasMotion(L)) return;
-  SetRegionShape(G, L);
+  // An open contour stays an open shape: taken as closed, the offsetter would close it by the
+  // chord between its ends and offset that too. The region is closed through the stock later.
+  SetRegionShape(G, L, EndsMeet(L));
 
   const double allowance = record.get(kToolAllowance);
   {
@@ -420,6 +487,9 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
   if (std::fabs(ys) > xAccuracy) ShiftRgn(G, TPt3d{0, ys, 0}, shiftDir(ys), record);
   if (std::fabs(xs) > xAccuracy) ShiftRgn(G, TPt3d{-xs, 0, 0}, shiftDir(xs), record);
 
+  if (Kind(record) == 0 && !record.get(kNoAllowanceLeads) && direction != 2)
+    AddLeadExtensions(G, record);
+
   CloseFinishShape(G, out, record, direction);
   if (direction != 2 && !CheckFinishDirection(out, opNumber)) out.reset(out.direction(), 0);
 }
@@ -484,6 +554,7 @@ void PrepareFinishRegion(CPath& contour, int32_t opNumber, int32_t tool, int32_t
         CPathRgn off;
         OffsetRgn(Q, off, direction, -d);
         if (off.shapes().empty()) continue;
+        MarkAllAsBoundary(off);
         CPathRgn Fc;
         Fc = F;
         if (!RgnIntersectRetry(off, Fc)) continue;

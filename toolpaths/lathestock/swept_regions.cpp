@@ -250,6 +250,16 @@ void OffsetRgnByTool(CPathRgn& src, CPathRgn& out, int32_t tool, bool toolSideFl
 
   for (int32_t i = 0; i < src.shape_count(); ++i) {
     const bool k = src.shapes()[size_t(i)].closed != 0;
+    // A closed shape is an area the tool covers: its sweep grows it the way the tool's edges
+    // reach. An open shape with the tool on one side (a finish contour offset by the nose) is the
+    // edge of what the tool's reference point must keep out of: the tool reaches the material
+    // behind it wherever that edge faces against an edge of the tool, so such parts move back
+    // along the edge, away from the material.
+    const bool keepOut = !k && side != 2;
+    const auto sweep = [&](CPath& from, const TPt3d& v, CPath& to) {
+      if (keepOut) SweepPathAlongVector(from, -v, side == 1 ? 1 : 0, to);
+      else SweepPathAlongVector(from, v, dirFlag, to);
+    };
     ScratchPath s;
     if (offset) {
       CPathShapeReader reader(src, i);
@@ -264,14 +274,14 @@ void OffsetRgnByTool(CPathRgn& src, CPathRgn& out, int32_t tool, bool toolSideFl
 
     if (tipDirection) {
       ScratchPath swept;
-      SweepPathAlongVector(s.p, flip ? refDir : -refDir, dirFlag, swept.p);
+      sweep(s.p, flip ? refDir : -refDir, swept.p);
       s.p.swap(swept.p);
       if (k && !tipEdges) ResolveInPlace(s.p, out.direction(), 0.0001);
     }
     if (tipEdges) {
       for (const TPt3d& u : {u1, u2}) {
         ScratchPath swept;
-        SweepPathAlongVector(s.p, u, dirFlag, swept.p);
+        sweep(s.p, u, swept.p);
         s.p.swap(swept.p);
         if (side != 2 && k) ResolveInPlace(s.p, out.direction(), 0.0001);
       }

@@ -1,0 +1,243 @@
+// The finish region of a real turning insert and the passes written along it: the contour offset
+// by the nose stays clear of the part by the nose radius and the allowance, the contour's ends run
+// out as boundary features, and every stroke, compensation and stock cut that opens is closed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "pathdata/leads/lead_settings.h"
+#include "pathdata/pockets/pocket_engine_hooks.h"
+#include "pathdata/shapeops/contour_ends.h"
+#include "tools/keys/tool_info.h"
+#include "tools/shapes/tool_shape_paths.h"
+#include "toolpaths/lathefinish/finish_buffer.h"
+#include "toolpaths/lathefinish/one_way_pass.h"
+#include "toolpaths/lathestock/lathe_stock.h"
+#include "toolpaths/lathefinish/region_finish.h"
+#include "toolpaths/tests/lathe/lathe_ops_test_support.h"
+
+using namespace lathetest;
+
+namespace {
+
+std::vector<CFeature> ShapeOf(CPathRgn& r, int32_t s) {
+  std::vector<CFeature> out;
+  const CPathShape& sh = r.shapes()[size_t(s)];
+  CFeature f;
+  for (int32_t i = sh.first; i <= sh.last; ++i)
+    if (r.path()->get(i, f)) out.push_back(f);
+  return out;
+}
+
+std::vector<CFeature> All(CPath& p) {
+  std::vector<CFeature> out;
+  CFeature f;
+  for (int32_t i = 0; i < p.count(); ++i)
+    if (p.get(i, f)) out.push_back(f);
+  return out;
+}
+
+double SegDist(const TPt3d& p, const TPt3d& a, const TPt3d& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// The least distance from the moves to the profile, sampled along each move.
+double ClosestApproach(const std::vector<CFeature>& moves, const std::vector<CFeature>& profile) {
+  double best = 1e300;
+  for (const CFeature& m : moves)
+    for (int k = 0; k <= 64; ++k) {
+      const TPt3d p = m.point_at(k / 64.0);
+      for (const CFeature& e : profile) best = std::min(best, SegDist(p, e.start(), e.end()));
+    }
+  return best;
+}
+
+bool IsCut(const CFeature& f) { return f.type == kFeatLine || f.type == kFeatCircle; }
+
+// Each opening code is closed by its partner before the next one opens.
+void ExpectBalanced(CPath& p, std::vector<int32_t> open, std::vector<int32_t> close) {
+  int depth = 0, opened = 0;
+  for (const CFeature& f : All(p)) {
+    if (f.type != kFeatCTool) continue;
+    const int32_t c = f.u.ctool.code;
+    if (std::find(open.begin(), open.end(), c) != open.end()) {
+      EXPECT_EQ(depth, 0) << "code " << c << " opened twice";
+      ++depth;
+      ++opened;
+    } else if (std::find(close.begin(), close.end(), c) != close.end()) {
+      EXPECT_EQ(depth, 1) << "code " << c << " without its opening";
+      --depth;
+    }
+  }
+  EXPECT_EQ(depth, 0) << "code " << open.front() << " left open";
+  EXPECT_GT(opened, 0) << "code " << open.front() << " never written";
+}
+
+class FinishWithTool : public LatheOpsTest {
+ protected:
+  // The shaft of the operation tests turned towards the chuck, the tool above it on the right
+  // of travel.
+  trOpInfo Record(double allowance) {
+    trOpInfo rec = LatheInfo(0);
+    rec.set(OpInfoCommon::kToolSide, uint8_t(1));
+    rec.set(OpInfoField<double>{451}, allowance);
+    return rec;
+  }
+  void Prepare(const trOpInfo& rec, CPathRgn& finish) {
+    CPath contour;
+    ASSERT_TRUE(contour.open(2, -1));
+    for (const CFeature& f : SteppedProfile()) contour.append(f);
+    PrepareFinishRegion(contour, 1, kInsert, 1, rec, finish, nullptr, nullptr);
+    contour.close();
+  }
+};
+
+TEST_F(FinishWithTool, TheFinishContourKeepsTheNoseAndTheAllowanceOffThePart) {
+  const double r = GetLTlTipRad(kInsert);
+  ASSERT_GT(r, 0);
+  for (double a : {0.0, 0.5}) {
+    SCOPED_TRACE(a);
+    CPathRgn finish(1, 0);
+    Prepare(Record(a), finish);
+    ASSERT_EQ(finish.shape_count(), 1);
+    EXPECT_TRUE(OSKMessageBoxLog().empty());
+    std::vector<CFeature> contour;
+    for (const CFeature& f : ShapeOf(finish, 0))
+      if (IsPathMotionType(f.type) && !IsFinishBoundaryFeature(f)) contour.push_back(f);
+    ASSERT_FALSE(contour.empty());
+    const double gap = ClosestApproach(contour, SteppedProfile());
+    EXPECT_GT(gap, r + a - xAccuracy);
+    // Both diameters are followed at the nose radius plus the allowance.
+    for (double y : {8.0, 12.0}) {
+      bool found = false;
+      for (const CFeature& f : contour)
+        found |= f.type == kFeatLine && std::fabs(f.start().y - (y + r + a)) < 1e-6 &&
+                 std::fabs(f.end().y - (y + r + a)) < 1e-6;
+      EXPECT_TRUE(found) << "diameter " << y;
+    }
+  }
+}
+
+// Without the contour's ends run out, the open profile was taken as a closed shape: the region
+// then held the chord between its ends and lay across the part.
+TEST_F(FinishWithTool, TheRegionLiesOnTheToolSideOfTheProfile) {
+  CPathRgn finish(1, 0);
+  Prepare(Record(0), finish);
+  ASSERT_EQ(finish.shape_count(), 1);
+  const CBox3d box = finish.bbox();
+  const double r = GetLTlTipRad(kInsert);
+  EXPECT_NEAR(box.min.y, 8 + r, 1e-6);
+  // Cut to the grown stock box above, and far beyond the profile's ends along the axis.
+  EXPECT_GT(box.max.y, 15 + 500);
+  EXPECT_LT(box.min.x, -40 - 100);
+  EXPECT_GT(box.max.x, 0 + 100);
+  // The run-outs are boundary features: the only contour features lie over the profile.
+  for (const CFeature& f : ShapeOf(finish, 0)) {
+    if (!IsPathMotionType(f.type) || IsFinishBoundaryFeature(f)) continue;
+    EXPECT_GE(std::min(f.start().x, f.end().x), -40 - 1e-6);
+    EXPECT_LE(std::max(f.start().x, f.end().x), r + 1e-6);
+  }
+}
+
+TEST_F(FinishWithTool, BothWritersCloseEveryStrokeAndCompensationAndStayClear) {
+  const double r = GetLTlTipRad(kInsert);
+  for (bool oneWay : {false, true}) {
+    SCOPED_TRACE(oneWay ? "one direction" : "with leads");
+    CPathRgn finish(1, 0);
+    const trOpInfo rec = Record(0.25);
+    Prepare(rec, finish);
+    ASSERT_EQ(finish.shape_count(), 1);
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    if (!oneWay) {
+      WriteRegionFinishPasses(finish, kInsert, rec, true, out, false);
+    } else {
+      CPath pass;
+      ASSERT_TRUE(pass.open(2, -1));
+      WriteRegionFinishPasses(finish, kInsert, rec, false, pass, false);
+      BuildOneWayFinishPass(rec, kInsert, pass, out, finish, true);
+      pass.close();
+    }
+    ExpectBalanced(out, {StrokeStartCT}, {StrokeEndCT});
+    // Compensation on, or reversed for a stroke cut against the contour, then off.
+    ExpectBalanced(out, {CRCOnCT, 12}, {CRCOffCT});
+    std::vector<CFeature> cuts;
+    for (const CFeature& f : All(out))
+      if (IsCut(f)) cuts.push_back(f);
+    ASSERT_FALSE(cuts.empty());
+    EXPECT_GT(ClosestApproach(cuts, SteppedProfile()), r + 0.25 - xAccuracy);
+    out.close();
+  }
+}
+
+// Lead sizes on a contour record put the entry lead before the contour and the exit lead after
+// it; byte 438 keeps them off. The contour's ends are not run out here (holder switch set, every
+// extension switch off), so the leads meet the contour itself.
+TEST_F(FinishWithTool, LeadSizesAddLeadsAtTheContoursEnds) {
+  auto& hooks = PocketEngineHooks::Get();
+  const auto saved = hooks.leadSettings;
+  hooks.leadSettings = [](const trOpInfo&, LeadSettings& out) {
+    out = LeadSettings{};
+    out.entry.extension = 3;
+    out.exit.extension = 2;
+    return true;
+  };
+  for (uint8_t off : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(off));
+    trOpInfo rec = Record(0);
+    rec.set(OpInfoField<uint8_t>{438}, off);
+    rec.set(OpInfoField<uint8_t>{720}, uint8_t(1));
+    for (int k = 532; k <= 535; ++k) rec.set(OpInfoField<uint8_t>{k}, uint8_t(1));
+    CPathRgn finish(1, 0);
+    Prepare(rec, finish);
+    ASSERT_EQ(finish.shape_count(), 1);
+    // The contour lines at the nose radius, and what lies level with them beyond the profile.
+    double low = 1e300, high = -1e300;
+    for (const CFeature& f : ShapeOf(finish, 0)) {
+      if (!IsPathMotionType(f.type) || IsFinishBoundaryFeature(f)) continue;
+      for (const TPt3d& p : {f.start(), f.end()}) {
+        low = std::min(low, p.x);
+        high = std::max(high, p.x);
+      }
+    }
+    // The profile runs from x 0 to x -40; the leads run 3 before its start and 2 past its end.
+    EXPECT_NEAR(low, off ? -40.0 : -42.0, 1e-6);
+    EXPECT_NEAR(high, off ? 0.0 : 3.0, 1e-6);
+  }
+  hooks.leadSettings = saved;
+}
+
+// With its own allowance the region is cut to the tool's in-process stock, and the allowance
+// region is that region shrunk by the allowance: where it stops is never a contour to cut along.
+TEST_F(FinishWithTool, TheAllowanceRegionIsAllBoundary) {
+  CPathRgn bar(1, 0);
+  AddRect(bar, -60, 0, 5, 30);
+  SetLatheStockToolRgn(kInsert, 1, false, bar);
+  trOpInfo rec = Record(0);
+  rec.set(OpInfoField<uint8_t>{522}, uint8_t(1));
+  rec.set(OpInfoField<double>{524}, 0.5);
+  CPath contour;
+  ASSERT_TRUE(contour.open(2, -1));
+  for (const CFeature& f : SteppedProfile()) contour.append(f);
+  CPathRgn finish(1, 0), allowance(1, 0);
+  PrepareFinishRegion(contour, 1, kInsert, 1, rec, finish, &allowance, nullptr);
+  contour.close();
+  ASSERT_GT(finish.shape_count(), 0);
+  ASSERT_GT(allowance.shape_count(), 0);
+  int motion = 0;
+  for (int32_t s = 0; s < allowance.shape_count(); ++s)
+    for (const CFeature& f : ShapeOf(allowance, s)) {
+      if (!IsPathMotionType(f.type)) continue;
+      ++motion;
+      EXPECT_TRUE(IsFinishBoundaryFeature(f)) << f.start().x << "," << f.start().y;
+    }
+  EXPECT_GT(motion, 0);
+  ClearLatheStockToolRgn();
+}
+
+}  // namespace
