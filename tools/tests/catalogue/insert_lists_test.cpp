@@ -5,29 +5,12 @@
 
 #include "tools/catalogue/insert_catalogue.h"
 #include "tools/kinds/lathe_kinds.h"
+#include "tools/tests/catalogue/test_insert_source.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace tooltest {
 namespace {
 
-struct Entry {
-  int32_t type;
-  double id;
-  trInsertRecord rec;
-};
-std::vector<Entry>& Catalogue() {
-  static std::vector<Entry> entries;
-  return entries;
-}
-int32_t AddKindRecords(InsertRecordContainer& c, int32_t type) {
-  int32_t n = 0;
-  for (const Entry& e : Catalogue()) {
-    if (e.type != type) continue;
-    c.add_rec(e.rec, e.id);
-    ++n;
-  }
-  return n;
-}
 
 trInsertRecord Iso(double tipRad, double size, double thickness) {
   trInsertRecord r;
