@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,32 @@ bool DeleteRegistryTree(RegistryRoot root, const char* path) {
 }
 
 // ---- Window messages -----------------------------------------------------------------------
+
+namespace {
+
+struct RegisteredMessages {
+  std::map<std::string, uint32_t> numbers{{"LMNRM_GETREADYSTATUS", kMsgGetReadyStatus},
+                                          {"SCRIPT_WIND_RESIZE", kMsgScriptWindResize}};
+  uint32_t next = kMsgScriptWindResize + 1;
+};
+
+RegisteredMessages& Registered() {
+  static RegisteredMessages r;
+  return r;
+}
+
+}  // namespace
+
+uint32_t RegisterWindowMessageA(const char* name) {
+  if (!name || !*name) return 0;
+  RegisteredMessages& r = Registered();
+  auto it = r.numbers.find(name);
+  if (it != r.numbers.end()) return it->second;
+  if (r.next > 0xFFFF) return 0;
+  const uint32_t number = r.next++;
+  r.numbers.emplace(name, number);
+  return number;
+}
 
 int32_t AddWinEventHook(int32_t row, uint32_t message, WinEventHookProc proc) {
   if (!proc) return 0;

@@ -56,6 +56,11 @@ enum : uint32_t {
   kMsgScriptWindResize = 0xC001, // "SCRIPT_WIND_RESIZE"
 };
 
+// Registered messages: a name gives a number from 0xC000 up, the same number every time. The
+// main window's two fixed names hold 0xC000 and 0xC001; a new name takes the next free number.
+// 0 for a null or empty name, or when the range is used up.
+uint32_t RegisterWindowMessageA(const char* name);
+
 // Hook rows: 1 before anything else, 0 for messages that fall to the default handling, 2 after
 // the message was handled. A hook returning -1 ends the handling with result 0.
 using WinEventHookProc = int32_t (*)(void* window, uint32_t message, uintptr_t wparam,

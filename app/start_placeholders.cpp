@@ -1,5 +1,6 @@
 #include "app/start_placeholders.h"
 
+#include "app/lathedlg/lathe_dialog_services.h"
 #include "app/startup_hooks.h"
 #include "document/partio/file_locations.h"
 #include "platform/toolbox_util.h"
@@ -33,7 +34,7 @@ void UpdateWizardDefaults() { RunAppStep("UpdateWizardDefaults"); }
 void ConnectHolderDatabase() { RunAppStep("ConnectHolderDatabase"); }
 void LoadXsltModule() { RunAppStep("LoadXsltModule"); }
 void RegisterShadowBodyCallbacks() { RunAppStep("RegisterShadowBodyCallbacks"); }
-void RegisterToolHolderWinClose() { RunAppStep("RegisterToolHolderWinClose"); }
+void RegisterToolHolderWinClose() { RegisterToolHolderCloseMessage(); }
 void InitHolderDefaultDims() { RunAppStep("InitHolderDefaultDims"); }
 // The part-file subsystem reads the three values (6, 447, 447) itself when it registers.
 void ResetSaveVersionSettings(int16_t, int16_t, int16_t) { RunAppStep("ResetSaveVersionSettings"); }

@@ -22,6 +22,7 @@
 #include "services/port_utils.h"
 #include "services/res_access.h"
 #include "services/version.h"
+#include "toolpaths/lathe/display_utils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -117,6 +118,7 @@ bool InitToolbox() {
   InitDialogs(nullptr);
   InitCursor();
   InitCursorCtl(nullptr);
+  SysEnvirons(1, &gSysEnvRec);
   SetResLoad(true);
   RunAppStep("TKDefinitionProcs");
   ZMKXSetGlobalModalFilter(ModalFilter);
@@ -144,7 +146,7 @@ bool InitToolbox() {
   if (!machineListReady && !HasOption("-minimarsk") && !HasOption("-proc_compactor")) {
     AlertItem(kMachineListItem);
   }
-  if (OSKDeviceDepth(0) > 7) {
+  if (MainDeviceHas256Colors()) {
     InitPostFolder();
     RunAppStep("RegisterMaterialCallbacks");
     RunAppStep("RegisterToolCallbacks");

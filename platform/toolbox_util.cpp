@@ -264,3 +264,30 @@ int16_t CharacterByteType(const char* textBuf, int16_t textOffset, ScriptCode sc
   }
   return pairAt(i) ? smFirstByte : smSingleByte;
 }
+
+// --- Environment ----------------------------------------------------------------------------
+namespace {
+int16_t gReportedSystemVersion = 0x0710;
+}
+
+SysEnvRec gSysEnvRec{};
+
+void SetSysEnvironsVersion(int16_t version) { gReportedSystemVersion = version; }
+
+OSErr SysEnvirons(int16_t versionRequested, SysEnvRec* theWorld) {
+  if (!theWorld) return envNotPresent;
+  if (versionRequested <= 0) return envBadVers;
+  if (versionRequested > 2) return envVersTooBig;
+  SysEnvRec r{};
+  r.environsVersion = versionRequested;
+  r.machineType = 0;
+  r.systemVersion = gReportedSystemVersion;
+  r.processor = 0;
+  r.hasFPU = true;
+  r.hasColorQD = true;
+  r.keyBoardType = 0;
+  r.atDrvrVersNum = 0;
+  r.sysVRefNum = 0;
+  *theWorld = r;
+  return noErr;
+}

@@ -92,3 +92,26 @@ void SetFontScript(ScriptCode script);
 // byte of the script, so a lone lead byte before a terminator is a single byte; the text must
 // therefore hold one byte past a lead byte at textOffset (true of zero-terminated text).
 int16_t CharacterByteType(const char* textBuf, int16_t textOffset, ScriptCode script);
+
+// --- Environment ----------------------------------------------------------------------------
+// What SysEnvirons reports of the machine the program runs on. The system version decides
+// which of two bit-image conversions the program uses (0x0700 and above: the toolbox's own).
+struct SysEnvRec {
+  int16_t environsVersion;
+  int16_t machineType;
+  int16_t systemVersion;  // signed: 0x8000 and above read as negative
+  int16_t processor;
+  bool hasFPU;
+  bool hasColorQD;
+  int16_t keyBoardType;
+  int16_t atDrvrVersNum;
+  int16_t sysVRefNum;
+};
+enum : OSErr { envNotPresent = -5500, envBadVers = -5501, envVersTooBig = -5502 };
+// Fills the record for version 1 or 2 (envVersTooBig above, envBadVers at 0 or below, record
+// then untouched; a null record gives envNotPresent).
+OSErr SysEnvirons(int16_t versionRequested, SysEnvRec* theWorld);
+// The system version SysEnvirons reports: 0x0710 unless set (tests, start-up options).
+void SetSysEnvironsVersion(int16_t version);
+// The program's environment record, filled once at start-up and only read afterwards.
+extern SysEnvRec gSysEnvRec;

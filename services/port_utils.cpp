@@ -1,5 +1,9 @@
 #include "services/port_utils.h"
 
+#include "platform/memory.h"
+
+#include <algorithm>
+
 namespace {
 
 constexpr RGBColor kBlack{0, 0, 0};
@@ -122,4 +126,53 @@ void ColorSFPutFile(Point where, ConstStr255Param prompt, ConstStr255Param origN
 void ColorSFPutFileStd(Point where, ConstStr255Param prompt, ConstStr255Param origName,
                        DlgHookProcPtr dlgHook, SFReply* reply) {
   ColorSFPutFile(where, prompt, origName, dlgHook, reply, kStdPutDialogID, nullptr);
+}
+
+namespace {
+
+// Unites the gathered rectangles into rgn, in the order found.
+void UniteRunRects(RgnHandle rgn, const Rect* rects, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    RgnHandle r = NewRgn();
+    if (!r) return;
+    SetRectRgn(r, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+    UnionRgn(rgn, r, rgn);
+    DisposeRgn(r);
+  }
+}
+
+}  // namespace
+
+OSErr BitMapRunsToRegion(RgnHandle rgn, const BitMap* bm) {
+  SetEmptyRgn(rgn);
+  if (!bm || !bm->baseAddr) return noErr;
+  const int32_t rowBytes = bm->rowBytes;
+  const int32_t rows = bm->bounds.bottom;
+  const int32_t width = std::min<int32_t>(bm->bounds.right, rowBytes * 8);
+  if (rowBytes <= 0 || rows <= 0 || width <= 0) return noErr;
+  // The table holds one batch; it is emptied into the region whenever it fills, so no run is
+  // dropped and nothing is written past it.
+  Rect* table = reinterpret_cast<Rect*>(NewPtr(Size(kBitMapRunBatch) * Size(sizeof(Rect))));
+  if (!table) return noErr;
+  int32_t count = 0;
+  const auto* base = reinterpret_cast<const uint8_t*>(bm->baseAddr);
+  for (int32_t v = 0; v < rows; ++v) {
+    const uint8_t* row = base + size_t(v) * size_t(rowBytes);
+    int32_t runStart = -1;
+    for (int32_t h = 0; h <= width; ++h) {
+      const bool clear = h < width && (row[h >> 3] & (0x80 >> (h & 7))) == 0;
+      if (clear && runStart < 0) runStart = h;
+      if (!clear && runStart >= 0) {
+        if (count == kBitMapRunBatch) {
+          UniteRunRects(rgn, table, count);
+          count = 0;
+        }
+        table[count++] = Rect{int16_t(v), int16_t(runStart), int16_t(v + 1), int16_t(h)};
+        runStart = -1;
+      }
+    }
+  }
+  UniteRunRects(rgn, table, count);
+  DisposePtr(reinterpret_cast<Ptr>(table));
+  return noErr;
 }

@@ -45,3 +45,11 @@ constexpr int16_t kStdPutDialogID = -3999;
 // The put dialog of the standard layout (kStdPutDialogID), without a modal filter.
 void ColorSFPutFileStd(Point where, ConstStr255Param prompt, ConstStr255Param origName,
                        DlgHookProcPtr dlgHook, SFReply* reply);
+
+// The program's own conversion of a one-bit image into a region: every horizontal run of 0
+// pixels becomes a one-row rectangle, rows and pixels counted from 0 whatever the bounds' top
+// and left. Rows: the bounds' bottom; pixels a row: the bounds' right, never more than rowBytes
+// x 8. rowBytes, bottom or right at 0 or below leave the region empty. Runs are united in
+// batches of kBitMapRunBatch, so an image of any number of runs converts whole. Always 0.
+constexpr int32_t kBitMapRunBatch = 1000;
+OSErr BitMapRunsToRegion(RgnHandle rgn, const BitMap* bm);

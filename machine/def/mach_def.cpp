@@ -268,6 +268,9 @@ CMachDef& CMachDef::operator=(const CMachDef& o) {
   rot_table_order = o.rot_table_order;
   rot_table_retract = o.rot_table_retract;
   common_clearance = o.common_clearance;
+  cut_side_4 = o.cut_side_4;
+  hide_part_info_items = o.hide_part_info_items;
+  part_info_vec = o.part_info_vec;
   rotary_link_mode = o.rotary_link_mode;
   retract_z = o.retract_z;
   retract_x = o.retract_x;
@@ -331,7 +334,9 @@ bool CMachDef::operator==(const CMachDef& o) const {
          lathe_option1 == o.lathe_option1 && lathe_option2 == o.lathe_option2 &&
          rot_head_link == o.rot_head_link && rot_table_order == o.rot_table_order &&
          rot_table_retract == o.rot_table_retract && common_clearance == o.common_clearance &&
-         rotary_link_mode == o.rotary_link_mode && retract_z == o.retract_z && retract_x == o.retract_x;
+         rotary_link_mode == o.rotary_link_mode && retract_z == o.retract_z && retract_x == o.retract_x &&
+         cut_side_4 == o.cut_side_4 && hide_part_info_items == o.hide_part_info_items &&
+         part_info_vec == o.part_info_vec;
 }
 
 bool RotHead_InterOp::trRotInfo::operator==(const trRotInfo& o) const {

@@ -698,6 +698,10 @@ class CMachDef {
   int32_t rotary_link_mode = 0;  // 1: lathe-part milling links with a turned third axis go the full way
   uint8_t retract_z = 0;         // lathe clearance moves go along Z
   uint8_t retract_x = 0;         // lathe clearance moves go along X
+  // Lathe process dialogs.
+  uint8_t cut_side_4 = 0;            // lathe roughing may take the fourth cut side (4)
+  uint8_t hide_part_info_items = 0;  // the part-information window hides its machine items
+  TPt3d part_info_vec{0, 0, 0};      // read by part information 7; metres
 
  private:
   std::vector<std::unique_ptr<CNodeDef>> nodes_;

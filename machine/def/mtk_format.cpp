@@ -256,6 +256,10 @@ bool CMachDef::write_to_buffer(std::string& result) const {
   w.f_int(0, "rotary_link_mode", rotary_link_mode);
   w.f_int(0, "retract_z", retract_z);
   w.f_int(0, "retract_x", retract_x);
+  w.f_int(0, "cut_side_4", cut_side_4);
+  w.f_int(0, "hide_part_info_items", hide_part_info_items);
+  if (!Finite(part_info_vec)) return fail("the part-information vector is not finite");
+  w.f_pt(0, "part_info_vec", part_info_vec);
   w.f_int(0, "rot_table_order", rot_table_order);
   w.f_int(0, "rot_table_retract", rot_table_retract);
   {
@@ -872,7 +876,8 @@ class Reader {
           {"rotary_park", &def.rotary_park}, {"fixed_start_rotation", &def.fixed_start_rotation},
           {"lathe_option1", &def.lathe_option1}, {"lathe_option2", &def.lathe_option2},
           {"common_clearance", &def.common_clearance}, {"retract_z", &def.retract_z},
-          {"retract_x", &def.retract_x}};
+          {"retract_x", &def.retract_x}, {"cut_side_4", &def.cut_side_4},
+          {"hide_part_info_items", &def.hide_part_info_items}};
       for (const auto& b : bytes) {
         if (k != b.key) continue;
         f.expect(1);
@@ -905,6 +910,9 @@ class Reader {
       } else if (k == "pos_side_vec") {
         f.expect(3);
         def.set_pos_side_vec(f.pt(0));
+      } else if (k == "part_info_vec") {
+        f.expect(3);
+        def.part_info_vec = f.pt(0);
       } else if (k == "flows") {
         f.expect(1);
         const int32_t n = f.integer(0);

@@ -359,6 +359,9 @@ class CFeature : public trFeature {
   bool set_marker_data(int32_t length, const void* data);
   int32_t marker_data(const uint8_t** data) const;
   bool is_marker(const char* name) const;
+  // A CIRCLE that an offset or a rounding added at a corner (the byte at 112 set, whatever its
+  // value). Only the type and that byte count: arc threads, 3-D arcs and spirals never are.
+  bool is_corner_arc() const { return type == kFeatCircle && u.std_feat.generated != 0; }
 
   // ---- Conversions to and from the analytic element forms (feature_geom.cpp) ----
   // The record becomes g: type, ends and block by g's kind; attributes, corner, source reference

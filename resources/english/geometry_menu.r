@@ -3,7 +3,7 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [1] */
 		"",
 		/* [2] */
-		"",
+		"mm",
 		/* [3] */
 		"",
 		/* [4] */
@@ -25,7 +25,7 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [12] */
 		"",
 		/* [13] */
-		"",
+		"in",
 		/* [14] */
 		"",
 		/* [15] */

@@ -642,7 +642,7 @@ resource 'STR#' (25, "Solid questions") {
 		/* [2] */
 		"",
 		/* [3] */
-		"",
+		"Material",
 		/* [4] */
 		"",
 		/* [5] */

@@ -32,3 +32,7 @@ void SplitSelectedProcesses(std::vector<int16_t>& group, std::vector<int16_t>& p
 void RefreshProcessStockLevels(int16_t, int32_t) {}
 
 void RefreshProcessGroup() {}
+
+void GetHolderDescription(int32_t, char* out) {
+  if (out) out[0] = '\0';
+}

@@ -36,3 +36,7 @@ void RefreshProcessStockLevels(int16_t p, int32_t flag);
 
 // Refreshes the current process group's display after a feature-group entry: nothing yet.
 void RefreshProcessGroup();
+
+// The holder description of a lathe tool's holder (type, shank size, dimensions) into out
+// (256 bytes). No holder database text exists yet: an empty text.
+void GetHolderDescription(int32_t tool, char* out);

@@ -73,6 +73,9 @@ CMachDef Rich() {
   d.rotary_link_mode = 1;
   d.retract_z = 1;
   d.retract_x = 1;
+  d.cut_side_4 = 1;
+  d.hide_part_info_items = 1;
+  d.part_info_vec = {0.25, -1.5, 0.125};
   d.rot_table_order = 0;
   d.rot_table_retract = 2;
   d.rot_head_link.level1 = {2, 0.05};
@@ -284,6 +287,10 @@ TEST(MtkFormat, MinimalTextTakesDefaultsForWhatItLeavesOut) {
   EXPECT_FALSE(x->get_limited());
   EXPECT_EQ(d.flows(), 1);
   EXPECT_EQ(d.machine_key[0], 0);
+  // The lathe dialog fields: the fourth cut side refused, machine items shown, a zero vector.
+  EXPECT_EQ(d.cut_side_4, 0);
+  EXPECT_EQ(d.hide_part_info_items, 0);
+  EXPECT_EQ(d.part_info_vec, (TPt3d{0, 0, 0}));
   // Comments, blank lines and CR-LF ends are accepted.
   const std::string crlf = "# a machine\r\nMTK 1\r\n\r\nflows 2   # two flows\r\n";
   ASSERT_TRUE(d.read_from_buffer(crlf.data(), crlf.size())) << d.last_error();
@@ -375,6 +382,8 @@ TEST(MtkFormat, CorruptDefinitionsAreRefusedWithTheirReason) {
       {"rotary-head without end", WithBase("rot_head_link\n  level1 0 0\n"), "no 'end'"},
       {"rotary-head flag", WithBase("rot_head_link\n  offset_change_own_level 2\nend\n"), "offset_change_own_level"},
       {"common clearance byte", WithBase("common_clearance 256\n"), "common_clearance"},
+      {"fourth cut side byte", WithBase("cut_side_4 300\n"), "cut_side_4"},
+      {"part-information vector short", WithBase("part_info_vec 1 2\n"), "takes 3 values"},
   };
   for (const Corrupt& c : cases) {
     CMachDef d = mach_test::Mill3();

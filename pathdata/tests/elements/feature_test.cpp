@@ -514,3 +514,27 @@ TEST(FeatureKinds, Families) {
 }
 
 }  // namespace
+
+TEST(FeatureCornerArc, OnlyCirclesWithTheCornerByte) {
+  struct Case {
+    int32_t type;
+    uint8_t corner;
+    bool expected;
+  };
+  const Case cases[] = {
+      {kFeatCircle, 1, true},      {kFeatCircle, 255, true},    {kFeatCircle, 0, false},
+      {kFeatLine, 1, false},       {kFeatArcThread, 1, false},  {kFeatArc3D, 1, false},
+      {kFeatArcThread, 255, false}, {kFeatLine, 0, false},
+  };
+  for (const Case& c : cases) {
+    CFeature f;
+    f.type = c.type;
+    f.u.std_feat.generated = c.corner;
+    EXPECT_EQ(f.is_corner_arc(), c.expected) << "type " << c.type << " byte " << int(c.corner);
+  }
+  CFeature f;
+  f.type = kFeatCircle;
+  f.u.std_feat.generated = 1;
+  f.init_attributes();
+  EXPECT_FALSE(f.is_corner_arc());
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/kinds/lathe_kinds.h"
+#include "tools/tests/catalogue/test_insert_source.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace tooltest {
@@ -20,25 +21,6 @@ trInsertRecord Rec(double size, double thickness, double tipRad) {
   return r;
 }
 
-// The catalogue the tests' holder database hands over: records by lathe type and id.
-struct Entry {
-  int32_t type;
-  double id;
-  trInsertRecord rec;
-};
-std::vector<Entry>& Catalogue() {
-  static std::vector<Entry> entries;
-  return entries;
-}
-int32_t AddKindRecords(InsertRecordContainer& c, int32_t type) {
-  int32_t n = 0;
-  for (const Entry& e : Catalogue()) {
-    if (e.type != type) continue;
-    c.add_rec(e.rec, e.id);
-    ++n;
-  }
-  return n;
-}
 
 class InsertCatalogue : public ToolTest {
  protected:

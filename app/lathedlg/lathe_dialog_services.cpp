@@ -1,0 +1,142 @@
+#include "app/lathedlg/lathe_dialog_services.h"
+
+#include "app/lathedlg/dialog_items.h"
+#include "app/process_entry.h"
+#include "document/op_info.h"
+#include "document/op_services.h"
+#include "document/processes.h"
+#include "geometry/plane_geom.h"
+#include "geometry/workgroups.h"
+#include "app/window_table.h"
+#include "machine/def/mach_queries.h"
+#include "services/alerts.h"
+#include "tools/catalogue/insert_catalogue.h"
+#include "tools/keys/tool_info.h"
+#include "toolpaths/holes/hole_services.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+LatheDialogHooks gHooks;
+int16_t gDialogProcess = -1;
+uint32_t gHolderCloseMessage = 0;
+
+std::string ListText(int16_t list, int16_t index) {
+  char text[256] = {};
+  getlocalresstr(text, list, index);
+  return text;
+}
+
+}  // namespace
+
+void SetLatheDialogHooks(const LatheDialogHooks& hooks) { gHooks = hooks; }
+const LatheDialogHooks& GetLatheDialogHooks() { return gHooks; }
+
+int16_t LatheDialogProcess() { return gDialogProcess >= 0 ? gDialogProcess : GetCurrentProcess(); }
+void SetLatheDialogProcess(int16_t process) { gDialogProcess = process; }
+
+bool ReadLatheDialogRecord(trOpInfo& info) {
+  std::memset(&info, 0, sizeof info);
+  const int16_t n = LatheDialogProcess();
+  if (n < 0 || GetProcessStatus(n) == 0) return false;
+  GetProcessOpInfo(&info, n);
+  return true;
+}
+
+void StoreLatheDialogRecord(const trOpInfo& info) {
+  const int16_t n = LatheDialogProcess();
+  if (n >= 0 && GetProcessStatus(n) != 0) SetProcessOpInfo(n, info);
+}
+
+void SaveProcessDefaults(const trOpInfo& info, int16_t section) {
+  if (gHooks.saveProcessDefaults) gHooks.saveProcessDefaults(info, section);
+}
+
+void ShareLatheProcessDefaults(const trOpInfo& info, bool rough, bool second, bool thread,
+                               bool drill) {
+  if (gHooks.shareLatheProcessDefaults) gHooks.shareLatheProcessDefaults(info, rough, second, thread, drill);
+}
+
+bool CallDlogModule(int32_t module, int32_t action, int16_t process, int32_t flag) {
+  return gHooks.callDlogModule && gHooks.callDlogModule(module, action, process, flag);
+}
+
+bool AutoLatheClearancesOn() { return gHooks.autoClearancesOn && gHooks.autoClearancesOn(); }
+bool XSideChoiceAllowed() { return gHooks.xSideChoiceAllowed && gHooks.xSideChoiceAllowed(); }
+int32_t PartWorkpieceCount() { return gHooks.workpieceCount ? gHooks.workpieceCount() : 1; }
+
+int32_t CoolMenuToCode(int32_t entry) {
+  if (entry < 1 || entry > the_machine_def.coolant_count()) return 0;
+  return the_machine_def.coolant_begin()[entry - 1].code;
+}
+
+int32_t CoolCodeToMenu(int32_t code) {
+  for (int32_t i = 0; i < the_machine_def.coolant_count(); ++i) {
+    if (the_machine_def.coolant_begin()[i].code == code) return i + 1;
+  }
+  return 1;
+}
+
+int32_t FurtherDrillCycleCount() {
+  return static_cast<int32_t>(the_machine_def.drill_end() - the_machine_def.drill_begin());
+}
+
+int32_t DrillCycleKindFromMenu(int32_t entry) {
+  if (entry < 1 || entry > FurtherDrillCycleCount()) return 0;
+  return the_machine_def.drill_begin()[entry - 1].type;
+}
+
+std::string LengthUnitText() { return ListText(5, PartUnitsInches() ? 13 : 2); }
+
+void SetXSideTitle(int16_t window, int16_t checkItem, int16_t titleItem) {
+  const bool checked = TKGetItemValue(window, checkItem) != 0;
+  trOpInfo info;
+  const int32_t tool = ReadLatheDialogRecord(info) ? GetProcessTool(LatheDialogProcess()) : -1;
+  const bool xPlus = GetLTlCutXPlus(tool);
+  TKSetItemTitle(window, titleItem, ListText(18, 7) + (checked != xPlus ? "+" : "-"));
+}
+
+void RefreshXSideTitle() {
+  SetXSideTitle(kLatheRoughWindow, 2, 90);
+  SetXSideTitle(kLatheThreadWindow, 87, 88);
+}
+
+uint32_t RegisterToolHolderCloseMessage() {
+  gHolderCloseMessage = RegisterWindowMessageA("QV_TOOL_HOLDER_WINCLOSE");
+  if (gHolderCloseMessage != 0) AddWinEventHook(2, gHolderCloseMessage, ToolHolderWinCloseHandler);
+  return gHolderCloseMessage;
+}
+
+uint32_t ToolHolderCloseMessage() { return gHolderCloseMessage; }
+
+int32_t ToolHolderWinCloseHandler(void*, uint32_t, uintptr_t, intptr_t) {
+  if (gHooks.holderWindowClosed) gHooks.holderWindowClosed();
+  return 0;
+}
+
+void RefreshWorkpiecePopUp() {
+  constexpr int16_t kWorkgroupWindow = 58;
+  if (!GetWindowOfNumber(kWorkgroupWindow)) return;
+  const WGRec* wg = GetWGRec(GetCurWG());
+  if (!wg) return;
+  const int16_t workpiece = wg->workpiece;
+  if (gHooks.refreshWindow58Item) gHooks.refreshWindow58Item(wg->role == 0 ? 5 : 4);
+  if (PartWorkpieceCount() >= 2 && workpiece > 0) TKSetPopUpValue(kWorkgroupWindow, 13, workpiece);
+}
+
+int32_t GetToolDescriptionText(int32_t tool, std::string& out, int32_t position, int32_t count) {
+  const int32_t holder = GetLTlHolderType(tool);
+  if (holder != 2 && holder != 3 && holder != 4) {
+    char head[320];
+    std::snprintf(head, sizeof head, "%s %d/%d\r", ListText(154, 2).c_str(), int(position + 1),
+                  int(count));
+    out = head;
+    out += QVTools::InsertDesignationText(GetLTlType(tool), tool);
+  }
+  char holderText[256] = {};
+  GetHolderDescription(tool, holderText);
+  out += holderText;
+  return 1;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// What the lathe process dialogs share: the process being edited, the calls into the defaults
+// store, the dialog modules and the part settings (hooks the owning subsystems fill; an unset
+// hook gives the neutral answer), the coolant and drill-cycle pop-up mappings of the current
+// machine, the X-side title and the window services of the lathe dialogs.
+#include <cstdint>
+#include <string>
+
+struct trOpInfo;
+
+// Lathe process dialog windows.
+enum : int16_t {
+  kLatheRoughWindow = 69,
+  kLatheThreadWindow = 70,
+  kLatheDrillWindow = 71,
+  kRoughSubWindow = 77,
+  kPartInfoWindow = 81,
+};
+// Defaults sections of the lathe process kinds.
+enum : int16_t {
+  kRoughDefaults = 8,
+  kThreadDefaults = 9,
+  kDrillDefaults = 10,
+  kRoughSecondDefaults = 11,
+  kRoughSubDefaults = 13,
+  kLathePositionDefaults = 14,
+  kRoughMethodDefaults = 37,
+};
+
+struct LatheDialogHooks {
+  // Stores the record's values as the defaults of a section.
+  void (*saveProcessDefaults)(const trOpInfo& info, int16_t section) = nullptr;
+  // Copies the values the lathe kinds share into the defaults of the dialogs whose flag is set.
+  void (*shareLatheProcessDefaults)(const trOpInfo& info, bool rough, bool second, bool thread,
+                                    bool drill) = nullptr;
+  // The external dialog modules (2 = plunge roughing); false when none acted.
+  bool (*callDlogModule)(int32_t module, int32_t action, int16_t process, int32_t flag) = nullptr;
+  bool (*autoClearancesOn)() = nullptr;      // the part's automatic lathe clearances
+  bool (*xSideChoiceAllowed)() = nullptr;    // the part setting that offers the X-side choice
+  int32_t (*workpieceCount)() = nullptr;     // 1 when unset
+  bool (*customMaterialState)() = nullptr;   // callback 4 of the custom material database
+  // The holder window closed: the tool dialog refreshes the holder of the edited tool.
+  void (*holderWindowClosed)() = nullptr;
+  // Redraws item 4 or 5 of the workgroup window (58).
+  void (*refreshWindow58Item)(int16_t item) = nullptr;
+};
+void SetLatheDialogHooks(const LatheDialogHooks& hooks);
+const LatheDialogHooks& GetLatheDialogHooks();
+
+// The process the open lathe dialog edits.
+int16_t LatheDialogProcess();
+void SetLatheDialogProcess(int16_t process);
+// Copies the edited process's record; false (info zeroed) when there is no such process.
+bool ReadLatheDialogRecord(trOpInfo& info);
+void StoreLatheDialogRecord(const trOpInfo& info);
+
+void SaveProcessDefaults(const trOpInfo& info, int16_t section);
+void ShareLatheProcessDefaults(const trOpInfo& info, bool rough, bool second, bool thread,
+                               bool drill);
+bool CallDlogModule(int32_t module, int32_t action, int16_t process, int32_t flag);
+bool AutoLatheClearancesOn();
+bool XSideChoiceAllowed();
+int32_t PartWorkpieceCount();
+
+// Coolant pop-up entries (1-based) and the coolant codes of the current machine: an entry
+// outside the list gives code 0; a code not in the list gives entry 1.
+int32_t CoolMenuToCode(int32_t entry);
+int32_t CoolCodeToMenu(int32_t code);
+// The kind of the machine's further drill cycle at a 1-based entry, 0 outside the list.
+int32_t DrillCycleKindFromMenu(int32_t entry);
+int32_t FurtherDrillCycleCount();
+
+// The length unit text: text 13 of string list 5 in inch parts, 2 in metric parts.
+std::string LengthUnitText();
+// The X-side title: text 7 of string list 18 and "+" when the check item's state differs from
+// the tool's cut-X-plus answer, "-" otherwise.
+void SetXSideTitle(int16_t window, int16_t checkItem, int16_t titleItem);
+void RefreshXSideTitle();
+
+// ---- Window services -------------------------------------------------------------------------
+// Registers "QV_TOOL_HOLDER_WINCLOSE" and adds the holder-window close handler for its number
+// to the main window's row 2 (once however often it runs). The number registered.
+uint32_t RegisterToolHolderCloseMessage();
+uint32_t ToolHolderCloseMessage();  // 0 until registered
+int32_t ToolHolderWinCloseHandler(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+// Tool description of the tool dialog: for holder types other than 2, 3 and 4, text 2 of string
+// list 154, " position+1/count" and a carriage return, then the insert description; then the
+// holder description. Returns 1.
+// The workgroup window (58), when open: its item 5 redrawn for a part-geometry workgroup, item 4
+// for a stock workgroup; with two or more work pieces its pop-up 13 shows the current
+// workgroup's work piece.
+void RefreshWorkpiecePopUp();
+int32_t GetToolDescriptionText(int32_t tool, std::string& out, int32_t position, int32_t count);

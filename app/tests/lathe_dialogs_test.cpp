@@ -1,0 +1,587 @@
+#include "app/lathedlg/dialog_items.h"
+#include "app/lathedlg/lathe_dialog_services.h"
+#include "app/lathedlg/rough_dialog.h"
+#include "app/lathedlg/thread_drill_dialogs.h"
+#include "app/process_entry.h"
+#include "document/tests/opcreate/creation_fixture.h"
+#include "document/process_groups.h"
+#include "geometry/plane_geom.h"
+#include "machine/def/mach_queries.h"
+#include "tools/classes/tool_store.h"
+#include "tools/part/tool_table.h"
+#include "tools/kinds/lathe_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<int16_t> gSections;
+struct Share {
+  bool rough, second, thread, drill;
+};
+std::vector<Share> gShares;
+
+class LatheDialogs : public opcreatetest::CreationTest {
+ protected:
+  void SetUp() override {
+    // A group left open by an earlier test would keep the process list from being made anew.
+    SetCurrentGroupId(0);
+    CreationTest::SetUp();
+    gSections.clear();
+    gShares.clear();
+    LatheDialogHooks hooks;
+    hooks.saveProcessDefaults = [](const trOpInfo&, int16_t section) { gSections.push_back(section); };
+    hooks.shareLatheProcessDefaults = [](const trOpInfo&, bool r, bool s, bool t, bool d) {
+      gShares.push_back({r, s, t, d});
+    };
+    SetLatheDialogHooks(hooks);
+    savedMachine_ = the_machine_def;
+    SetPartUnits(true);
+  }
+  void TearDown() override {
+    SetLatheDialogHooks(LatheDialogHooks{});
+    SetLatheDialogProcess(-1);
+    for (int16_t w : {kLatheRoughWindow, kLatheThreadWindow, kLatheDrillWindow, kRoughSubWindow, kPartInfoWindow})
+      TKResetWindowItems(w);
+    the_machine_def = savedMachine_;
+    SetPartUnits(true);
+    CreationTest::TearDown();
+  }
+  // Lathe process 1 of a kind (1 rough, 2 thread, 3 drill), its record zeroed beyond the common
+  // block, edited by the dialogs.
+  static void MakeEdited(int32_t kind) {
+    MakeLatheProcess(1, kind, false);
+    trOpInfo info;
+    GetProcessOpInfo(&info, 1);
+    std::memset(info.bytes + 402, 0, kOpInfoSize - 402);
+    info.set(OpInfoField<int32_t>{113}, 0);
+    info.set(OpInfoField<int32_t>{9}, 0);
+    SetProcessOpInfo(1, info);
+    SetLatheDialogProcess(1);
+  }
+  static trOpInfo Record() {
+    trOpInfo info;
+    GetProcessOpInfo(&info, 1);
+    return info;
+  }
+  static void Edit(void (*change)(trOpInfo&)) {
+    trOpInfo info = Record();
+    change(info);
+    SetProcessOpInfo(1, info);
+  }
+  template <class T>
+  static T Field(int32_t offset) {
+    return Record().get(OpInfoField<T>{offset});
+  }
+  static void Enter(int16_t window, int16_t item, double value) {
+    SetItemRealValue(window, item, value);
+    OnLatheProcessItem(item);
+  }
+  static void Click(int16_t window, int16_t item, int32_t value = 1) {
+    TKSetItemValue(window, item, value);
+    OnLatheProcessItem(item);
+  }
+  CMachDef savedMachine_;
+};
+
+// ---- Threading -----------------------------------------------------------------------------
+
+TEST_F(LatheDialogs, ThreadDirectionOfTheOtherPairSwapsEndsAndLeads) {
+  MakeEdited(2);
+  Edit([](trOpInfo& i) {
+    i.set(OpInfoField<double>{469}, 1.0);
+    i.set(OpInfoField<double>{477}, 5.0);
+    i.set(OpInfoField<double>{565}, 0.1);
+    i.set(OpInfoField<double>{573}, 0.2);
+    i.set(OpInfoField<double>{581}, 0.3);
+    i.set(OpInfoField<double>{589}, 0.4);
+  });
+  SetUpLatheThreadDialog();
+  Click(kLatheThreadWindow, 2);
+  EXPECT_EQ(Field<int32_t>(441), 1);
+  EXPECT_EQ(Field<double>(469), 5.0);
+  EXPECT_EQ(Field<double>(477), 1.0);
+  EXPECT_EQ(Field<double>(565), 0.2);
+  EXPECT_EQ(Field<double>(573), 0.1);
+  EXPECT_EQ(Field<double>(581), 0.4);
+  EXPECT_EQ(Field<double>(589), 0.3);
+  EXPECT_EQ(gSections, (std::vector<int16_t>{kThreadDefaults}));
+  // Direction 2 to 0 stays in its pair: nothing moves.
+  Edit([](trOpInfo& i) { i.set(OpInfoField<int32_t>{441}, 2); });
+  Click(kLatheThreadWindow, 1);
+  EXPECT_EQ(Field<int32_t>(441), 0);
+  EXPECT_EQ(Field<double>(469), 5.0);
+  EXPECT_EQ(Field<double>(565), 0.2);
+}
+
+TEST_F(LatheDialogs, ThreadLeadAndPositionItemsFollowTheDirection) {
+  MakeEdited(2);
+  struct Case {
+    int32_t direction;
+    int16_t item;
+    int32_t field;
+  };
+  const Case cases[] = {{0, 14, 589}, {0, 16, 573}, {0, 22, 565}, {0, 24, 581}, {2, 14, 589},
+                        {1, 14, 581}, {1, 16, 565}, {1, 22, 573}, {3, 24, 589}, {0, 18, 477},
+                        {0, 20, 469}, {1, 18, 469}, {1, 20, 477}};
+  for (const Case& c : cases) {
+    MakeEdited(2);
+    Edit([](trOpInfo& i) { std::memset(i.bytes + 465, 0, 140); });
+    trOpInfo info = Record();
+    info.set(OpInfoField<int32_t>{441}, c.direction);
+    SetProcessOpInfo(1, info);
+    Enter(kLatheThreadWindow, c.item, 7.5);
+    EXPECT_EQ(Field<double>(c.field), 7.5) << c.direction << " " << c.item;
+    SetLatheDialogProcess(1);
+    RefreshLatheProcessItem(c.item);
+    EXPECT_EQ(GetItemReal(kLatheThreadWindow, c.item), 7.5);
+  }
+}
+
+TEST_F(LatheDialogs, PitchEntries) {
+  struct Case {
+    bool tpi, inch;
+    double entry, pitch;
+  };
+  const Case cases[] = {{true, true, 20, 0.05},   {true, false, 20, 1.27}, {false, true, 1.27, 0.05},
+                        {false, false, 1.5, 1.5}, {true, true, 0, 0},      {true, true, 0.00004, 0}};
+  for (const Case& c : cases) {
+    trOpInfo info{};
+    SetPitchFromEntry(c.tpi, c.inch, c.entry, info);
+    EXPECT_NEAR(info.get(OpInfoField<double>{495}), c.pitch, 1e-12) << c.entry;
+  }
+  trOpInfo info{};
+  info.set(OpInfoField<double>{495}, 1.27);
+  EXPECT_NEAR(PitchForDisplay(true, false, info), 20, 1e-9);
+  EXPECT_NEAR(PitchForDisplay(false, false, info), 1.27, 1e-12);
+  info.set(OpInfoField<double>{495}, 0.0);
+  EXPECT_EQ(PitchForDisplay(true, true, info), 0);
+}
+
+TEST_F(LatheDialogs, TwentyThreadsPerInchThroughTheDialog) {
+  for (bool inch : {true, false}) {
+    SetPartUnits(inch);
+    MakeEdited(2);
+    SetUpLatheThreadDialog();
+    Enter(kLatheThreadWindow, 38, 20);
+    EXPECT_NEAR(Field<double>(495), inch ? 0.05 : 1.27, 1e-12);
+    EXPECT_NEAR(GetItemReal(kLatheThreadWindow, 91), 1.27, 1e-9);
+    // The same value entered again is no change.
+    gSections.clear();
+    Enter(kLatheThreadWindow, 38, 20);
+    EXPECT_TRUE(gSections.empty());
+  }
+}
+
+TEST_F(LatheDialogs, ThreadDepthMovesTheMajorInsideAndTheMinorOutside) {
+  for (int32_t side : {0, 1}) {
+    MakeEdited(2);
+    Edit([](trOpInfo& i) {
+      i.set(OpInfoField<double>{503}, 0.5);
+      i.set(OpInfoField<double>{511}, 0.45);
+    });
+    trOpInfo info = Record();
+    info.set(OpInfoField<int32_t>{113}, side);
+    SetProcessOpInfo(1, info);
+    Enter(kLatheThreadWindow, 54, 0.1);
+    EXPECT_EQ(Field<double>(519), 0.1);
+    if (side == 1) {
+      EXPECT_DOUBLE_EQ(Field<double>(503), 0.55);
+      EXPECT_DOUBLE_EQ(Field<double>(511), 0.45);
+      EXPECT_DOUBLE_EQ(GetItemReal(kLatheThreadWindow, 48), 1.1);
+    } else {
+      EXPECT_DOUBLE_EQ(Field<double>(503), 0.5);
+      EXPECT_DOUBLE_EQ(Field<double>(511), 0.4);
+      EXPECT_DOUBLE_EQ(GetItemReal(kLatheThreadWindow, 51), 0.8);
+    }
+  }
+  // Diameters entered give radii and the depth between them.
+  Enter(kLatheThreadWindow, 48, 1.2);
+  Enter(kLatheThreadWindow, 51, 1.0);
+  EXPECT_DOUBLE_EQ(Field<double>(503), 0.6);
+  EXPECT_NEAR(Field<double>(519), 0.1, 1e-12);
+  EXPECT_NEAR(GetItemReal(kLatheThreadWindow, 54), 0.1, 1e-12);
+}
+
+TEST_F(LatheDialogs, ItemsOutsideTheTablesChangeNothing) {
+  for (int32_t kind : {1, 2, 3}) {
+    MakeEdited(kind);
+    const trOpInfo before = Record();
+    gSections.clear();
+    gShares.clear();
+    for (int16_t item : {9, 13, 99, 200}) Enter(kind == 1 ? 69 : kind == 2 ? 70 : 71, item, 4.0);
+    EXPECT_EQ(std::memcmp(Record().bytes, before.bytes, kOpInfoSize), 0) << kind;
+    EXPECT_TRUE(gSections.empty());
+    EXPECT_TRUE(gShares.empty());
+  }
+}
+
+// ---- Drilling ------------------------------------------------------------------------------
+
+TEST_F(LatheDialogs, DrillDepthsAtTheTipAndAtTheFullDiameter) {
+  DrillToolGeom drill;
+  drill.millType = 6;
+  drill.cuttingRad = 0.25;
+  drill.tipAngle = 118;
+  trOpInfo info{};
+  info.set(OpInfoField<double>{489}, -1.0);
+  info.set(OpInfoField<int32_t>{113}, 3);
+  const double tip = 0.25 / std::tan(59 * PI / 180);
+  EXPECT_NEAR(GetDrillTipLength(drill, info), tip, 1e-12);
+  EXPECT_NEAR(GetFullDiameterDepth(drill, info), -1.0 + tip, 1e-12);
+  SetDepthFromFullDiameter(drill, -0.5, info);
+  EXPECT_NEAR(info.get(OpInfoField<double>{489}), -0.5 - tip, 1e-12);
+  info.set(OpInfoField<int32_t>{113}, 4);
+  EXPECT_NEAR(GetDrillTipLength(drill, info), -tip, 1e-12);
+  // A flat tip or a radius as large as the drill's: no tip length.
+  DrillToolGeom flat = drill;
+  flat.tipAngle = 180;
+  EXPECT_EQ(GetDrillTipLength(flat, info), 0);
+  DrillToolGeom round = drill;
+  round.tipRad = 0.25;
+  EXPECT_EQ(GetDrillTipLength(round, info), 0);
+}
+
+TEST_F(LatheDialogs, DrillDiameterAtTheTop) {
+  DrillToolGeom drill;
+  drill.millType = 6;
+  drill.cuttingRad = 0.25;
+  drill.tipAngle = 118;
+  trOpInfo info{};
+  info.set(OpInfoField<int32_t>{113}, 3);
+  info.set(OpInfoField<double>{497}, 0.0);
+  struct Case {
+    double depth, diameter;
+  };
+  const double t = std::tan(59 * PI / 180);
+  for (const Case& c : {Case{-0.1, 0.2 * t}, Case{-1.0, 0.5}, Case{0.0, 0.0}}) {
+    info.set(OpInfoField<double>{489}, c.depth);
+    EXPECT_NEAR(GetTopDiameter(drill, info), c.diameter, 1e-12) << c.depth;
+  }
+  // The inverse: the depth at which the cone is 0.2 wide.
+  SetDepthFromTopDiameter(drill, 0.2, info);
+  EXPECT_NEAR(info.get(OpInfoField<double>{489}), -0.1 / t, 1e-12);
+  EXPECT_NEAR(GetItemReal(kLatheDrillWindow, 14), -0.1 / t, 1e-12);
+  // Wider than the drill: clamped to its diameter.
+  SetDepthFromTopDiameter(drill, 3.0, info);
+  EXPECT_NEAR(info.get(OpInfoField<double>{489}), -0.25 / t, 1e-12);
+  info.set(OpInfoField<int32_t>{113}, 4);
+  SetDepthFromTopDiameter(drill, 0.2, info);
+  EXPECT_NEAR(info.get(OpInfoField<double>{489}), 0.1 / t, 1e-12);
+  EXPECT_NEAR(GetItemReal(kLatheDrillWindow, 16), 0.1 / t, 1e-12);
+}
+
+TEST_F(LatheDialogs, DwellInSecondsAndRevolutions) {
+  MakeEdited(3);
+  Edit([](trOpInfo& i) { i.set(OpInfoField<double>{65}, 600.0); });
+  Enter(kLatheDrillWindow, 34, 2.0);
+  EXPECT_DOUBLE_EQ(Field<double>(441), 2.0);
+  EXPECT_DOUBLE_EQ(GetItemReal(kLatheDrillWindow, 48), 20.0);
+  Enter(kLatheDrillWindow, 48, 10.0);
+  EXPECT_DOUBLE_EQ(Field<double>(441), 1.0);
+  EXPECT_DOUBLE_EQ(GetItemReal(kLatheDrillWindow, 34), 1.0);
+  // A new speed keeps the revolutions and changes the seconds; no speed gives no dwell.
+  Enter(kLatheDrillWindow, 37, 300.0);
+  EXPECT_DOUBLE_EQ(Field<double>(441), 2.0);
+  Enter(kLatheDrillWindow, 37, 0.0);
+  EXPECT_EQ(Field<double>(441), 0.0);
+  EXPECT_EQ(gSections.back(), kDrillDefaults);
+  EXPECT_FALSE(gShares.back().drill);
+  EXPECT_TRUE(gShares.back().thread);
+}
+
+TEST_F(LatheDialogs, DrillItemsStoreTheirFields) {
+  MakeEdited(3);
+  struct Case {
+    int16_t item;
+    int32_t field;
+  };
+  for (const Case& c : {Case{10, 49}, Case{64, 49}, Case{12, 57}, Case{66, 57}, Case{18, 497},
+                        Case{70, 497}, Case{25, 457}, Case{28, 449}, Case{31, 465}, Case{40, 481},
+                        Case{43, 473}, Case{14, 489}}) {
+    Enter(kLatheDrillWindow, c.item, 0.625);
+    EXPECT_EQ(Field<double>(c.field), 0.625) << c.item;
+  }
+  Click(kLatheDrillWindow, 4);
+  EXPECT_EQ(Field<int32_t>(437), 3);
+  Click(kLatheDrillWindow, 61);
+  EXPECT_EQ(Field<int32_t>(113), 4);
+}
+
+// ---- Roughing ------------------------------------------------------------------------------
+
+TEST_F(LatheDialogs, RoughPositionItemsStoreByCutSide) {
+  struct Case {
+    int32_t side;
+    int16_t item;
+    int32_t field;  // 0: stores nothing
+  };
+  const Case cases[] = {{3, 12, 49}, {3, 8, 0},   {3, 10, 0},  {3, 14, 0},  {0, 8, 49},
+                        {0, 12, 57}, {0, 14, 475}, {0, 10, 0},  {1, 10, 49}, {1, 12, 475},
+                        {1, 14, 57}, {1, 8, 0},   {4, 8, 49},  {4, 12, 0},  {0, 16, 57},
+                        {3, 87, 57}, {1, 18, 475}};
+  for (const Case& c : cases) {
+    MakeEdited(1);
+    Edit([](trOpInfo& i) {
+      for (int32_t f : {49, 57, 475}) i.set(OpInfoField<double>{f}, -9.0);
+    });
+    trOpInfo info = Record();
+    info.set(OpInfoField<int32_t>{113}, c.side);
+    SetProcessOpInfo(1, info);
+    gSections.clear();
+    Enter(kLatheRoughWindow, c.item, 2.5);
+    for (int32_t f : {49, 57, 475})
+      EXPECT_EQ(Field<double>(f), f == c.field ? 2.5 : -9.0) << c.side << " " << c.item << " " << f;
+    // Section 8 only when a value was stored; section 14 after every position item.
+    const std::vector<int16_t> expected =
+        c.field ? std::vector<int16_t>{kRoughDefaults, kLathePositionDefaults}
+                : std::vector<int16_t>{kLathePositionDefaults};
+    EXPECT_EQ(gSections, expected) << c.side << " " << c.item;
+    EXPECT_EQ(gShares.back().rough, c.field != 0);
+  }
+}
+
+TEST_F(LatheDialogs, RoughItemsSaveTheirSections) {
+  struct Case {
+    int16_t item;
+    std::vector<int16_t> sections;
+    bool second;
+  };
+  const Case cases[] = {{36, {kRoughDefaults}, true},
+                        {27, {kRoughSecondDefaults}, false},
+                        {101, {kRoughSecondDefaults}, false},
+                        {100, {kRoughSecondDefaults}, false},
+                        {112, {kRoughMethodDefaults}, true},
+                        {25, {}, true},
+                        {49, {kRoughDefaults}, true}};
+  for (const Case& c : cases) {
+    MakeEdited(1);
+    gSections.clear();
+    gShares.clear();
+    SetItemRealValue(kLatheRoughWindow, c.item, 1.5);
+    Click(kLatheRoughWindow, c.item);
+    EXPECT_EQ(gSections, c.sections) << c.item;
+    ASSERT_EQ(gShares.size(), 1u);
+    EXPECT_EQ(gShares[0].second, c.second) << c.item;
+  }
+  MakeEdited(1);
+  Enter(kLatheRoughWindow, 36, 0.75);
+  EXPECT_EQ(Field<double>(443), 0.75);
+  Click(kLatheRoughWindow, 109);
+  EXPECT_EQ(Field<int32_t>(483), 3);
+  Click(kLatheRoughWindow, 84);
+  EXPECT_EQ(Field<uint8_t>(783), 1);
+}
+
+TEST_F(LatheDialogs, RoughSideCombination) {
+  struct Case {
+    bool item1, item4, item25;
+    int32_t sides;
+  };
+  for (const Case& c : {Case{true, false, false, 0}, Case{false, false, false, 1},
+                        Case{true, true, true, 0}, Case{true, true, false, 3},
+                        Case{false, true, false, 2}}) {
+    MakeEdited(1);
+    TKInitRadio(kLatheRoughWindow, {24, 25, 26, 109}, c.item25 ? 25 : 24);
+    TKSetItemValue(kLatheRoughWindow, 4, c.item4);
+    Click(kLatheRoughWindow, 1, c.item1);
+    EXPECT_EQ(Field<int32_t>(439), c.sides);
+  }
+}
+
+TEST_F(LatheDialogs, PickedPointsFillThePositionsTheCutSideUses) {
+  MakeEdited(1);
+  SetUpLatheRoughDialog(-1);
+  TKPick pick;
+  pick.pointGiven = true;
+  pick.x = 3.0;
+  pick.y = 1.25;
+  // Radio 5 (side 0): item 10 is left alone, item 8 takes Y.
+  SetItemRealValue(kLatheRoughWindow, 10, 0.5);
+  TKNotifyItemPicked(kLatheRoughWindow, 10, pick);
+  EXPECT_EQ(GetItemReal(kLatheRoughWindow, 10), 0.5);
+  TKNotifyItemPicked(kLatheRoughWindow, 8, pick);
+  EXPECT_EQ(GetItemReal(kLatheRoughWindow, 8), 1.25);
+  EXPECT_EQ(Field<double>(49), 1.25);
+  // Radio 7 (side 3): item 12 takes X.
+  TKSetItemValue(kLatheRoughWindow, 7, 1);
+  OnLatheRoughItem(7);
+  TKNotifyItemPicked(kLatheRoughWindow, 12, pick);
+  EXPECT_EQ(Field<double>(49), 3.0);
+  // A reference to something other than a point is ignored.
+  TKPick line;
+  line.refIndex = 1;
+  line.refType = 1;
+  TKNotifyItemPicked(kLatheRoughWindow, 12, line);
+  EXPECT_EQ(Field<double>(49), 3.0);
+}
+
+TEST_F(LatheDialogs, FourthCutSideNeedsTheMachine) {
+  MakeEdited(1);
+  Edit([](trOpInfo& i) { i.set(OpInfoField<int32_t>{113}, 4); });
+  the_machine_def.cut_side_4 = 1;
+  SetUpLatheRoughDialog(-1);
+  EXPECT_EQ(Field<int32_t>(113), 4);
+  EXPECT_TRUE(TKItem(kLatheRoughWindow, 89).visible);
+  the_machine_def.cut_side_4 = 0;
+  SetUpLatheRoughDialog(-1);
+  EXPECT_EQ(Field<int32_t>(113), 3);
+  EXPECT_FALSE(TKItem(kLatheRoughWindow, 89).visible);
+  EXPECT_EQ(TKGetRadioGroupChoice(kLatheRoughWindow, 5), 7);
+  EXPECT_EQ(TKItem(kLatheRoughWindow, 8).numericKind, 11);
+  // The sync list of the dialog is registered once per set-up.
+  EXPECT_EQ(GetSyncList(kLatheRoughWindow).size(), 22u);
+}
+
+TEST_F(LatheDialogs, PatternShiftSubDialog) {
+  MakeEdited(1);
+  SetUpRoughSubDialog();
+  EXPECT_EQ(Field<uint8_t>(767), 1);
+  struct Case {
+    int16_t item;
+    int32_t field;
+  };
+  for (const Case& c : {Case{1, 769}, Case{4, 777}, Case{8, 801}, Case{11, 793}}) {
+    SetItemRealValue(kRoughSubWindow, c.item, 0.375);
+    OnRoughSubItem(c.item);
+    EXPECT_EQ(Field<double>(c.field), 0.375) << c.item;
+  }
+  SetItemRealValue(kRoughSubWindow, 15, 3.7);
+  OnRoughSubItem(15);
+  EXPECT_EQ(Field<int16_t>(809), 3);
+  TKSetItemValue(kRoughSubWindow, 18, 0);
+  OnRoughSubItem(18);
+  EXPECT_EQ(Field<uint8_t>(437), 1);
+  TKSetItemValue(kRoughSubWindow, 18, 1);
+  OnRoughSubItem(18);
+  EXPECT_EQ(Field<uint8_t>(437), 0);
+  EXPECT_EQ(gSections.back(), kRoughSubDefaults);
+}
+
+TEST_F(LatheDialogs, PartInformationWindowShowsTheMachineVector) {
+  the_machine_def.part_info_vec = {0.0254, 1.0, 0.0508};
+  the_machine_def.hide_part_info_items = 0;
+  SetUpWindow81();
+  EXPECT_NEAR(GetItemReal(kPartInfoWindow, 12), 1.0, 1e-9);
+  EXPECT_NEAR(GetItemReal(kPartInfoWindow, 14), 2.0, 1e-9);
+  EXPECT_TRUE(TKItem(kPartInfoWindow, 12).visible);
+  the_machine_def.hide_part_info_items = 1;
+  SetUpWindow81();
+  for (int16_t item = 12; item <= 17; ++item) EXPECT_FALSE(TKItem(kPartInfoWindow, item).visible) << item;
+}
+
+// ---- Window services ---------------------------------------------------------------------
+
+int gHolderClosed = 0;
+
+TEST_F(LatheDialogs, RegisteredMessagesAndTheHolderCloseHandler) {
+  EXPECT_EQ(RegisterWindowMessageA("LMNRM_GETREADYSTATUS"), 0xC000u);
+  EXPECT_EQ(RegisterWindowMessageA("SCRIPT_WIND_RESIZE"), 0xC001u);
+  const uint32_t a = RegisterWindowMessageA("KV_TEST_MESSAGE_A");
+  const uint32_t b = RegisterWindowMessageA("KV_TEST_MESSAGE_B");
+  EXPECT_GE(a, 0xC002u);
+  EXPECT_EQ(b, a + 1);
+  EXPECT_EQ(RegisterWindowMessageA("KV_TEST_MESSAGE_A"), a);
+  EXPECT_EQ(RegisterWindowMessageA(""), 0u);
+  EXPECT_EQ(RegisterWindowMessageA(nullptr), 0u);
+
+  LatheDialogHooks hooks = GetLatheDialogHooks();
+  hooks.holderWindowClosed = [] { ++gHolderClosed; };
+  SetLatheDialogHooks(hooks);
+  gHolderClosed = 0;
+  const uint32_t m = RegisterToolHolderCloseMessage();
+  EXPECT_EQ(RegisterToolHolderCloseMessage(), m);
+  EXPECT_EQ(RegisterWindowMessageA("QV_TOOL_HOLDER_WINCLOSE"), m);
+  MainWindowProc(m, 0, 0);
+  EXPECT_EQ(gHolderClosed, 1);  // one handler, however often it was registered
+  EXPECT_EQ(RemoveWinEventHook(2, m, ToolHolderWinCloseHandler), 1);
+  EXPECT_EQ(RemoveWinEventHook(2, m, ToolHolderWinCloseHandler), 0);
+}
+
+TEST_F(LatheDialogs, ToolDescriptionStartsWithItsPositionUnlessTheHolderSaysOtherwise) {
+  QVTools::RegisterToolKind(QVTools::ToolType(203), "",
+                   [](const QVTools::QV_MarskTool*) -> QVTools::QV_MarskTool* { return new QVTools::QV_RoundRLT(); });
+  ASSERT_EQ(QVTools::CreateMarskTool(8, QVTools::ToolType(203), "", nullptr), 0);
+  SetToolStatus(8, 1);
+  QVTools::QV_LatheTool* tool = QVTools::GetLatheTool(8);
+  ASSERT_NE(tool, nullptr);
+  tool->SetHolderType(1);
+  std::string text = "kept ";
+  EXPECT_EQ(GetToolDescriptionText(8, text, 0, 3), 1);
+  EXPECT_EQ(text.rfind(" 1/3\r", 0), 0u) << text;  // the list text is empty without resources
+  for (int32_t holder : {2, 3, 4}) {
+    tool->SetHolderType(holder);
+    text = "kept ";
+    GetToolDescriptionText(8, text, 0, 3);
+    EXPECT_EQ(text, "kept ") << holder;
+  }
+  QVTools::RemoveToolAtSlot(tool->GetCellIndex());
+}
+
+TEST_F(LatheDialogs, ThreadTypeEighteenIsTakenFromTheTool) {
+  MakeEdited(2);
+  Edit([](trOpInfo& i) { i.set(OpInfoField<int32_t>{437}, 18); });
+  SetUpLatheThreadDialog();  // tool 6 does not exist: type 0
+  EXPECT_EQ(Field<int32_t>(437), 0);
+
+  QVTools::RegisterToolKind(QVTools::ToolType(212), "",
+                            [](const QVTools::QV_MarskTool*) -> QVTools::QV_MarskTool* { return new QVTools::QV_ThreadNLT(); });
+  ASSERT_EQ(QVTools::CreateMarskTool(6, QVTools::ToolType(212), "", nullptr), 0);
+  auto* tool = dynamic_cast<QVTools::QV_ThreadNLT*>(QVTools::GetLatheTool(6));
+  ASSERT_NE(tool, nullptr);
+  tool->SetThreadStyle(3);
+  tool->SetTPI(16);
+  Edit([](trOpInfo& i) { i.set(OpInfoField<int32_t>{437}, 18); });
+  SetUpLatheThreadDialog();
+  EXPECT_EQ(Field<int32_t>(437), 3);
+  EXPECT_NEAR(Field<double>(495), 1.0 / 16, 1e-12);
+  EXPECT_EQ(TKGetPopUpValue(kLatheThreadWindow, 33), 4);
+  EXPECT_NEAR(GetItemReal(kLatheThreadWindow, 38), 16, 1e-9);
+  QVTools::RemoveToolAtSlot(tool->GetCellIndex());
+}
+
+TEST_F(LatheDialogs, RoughItem54IsRestoredWhenTheDialogIsReopened) {
+  MakeEdited(1);
+  SetUpLatheRoughDialog(-1);
+  EXPECT_EQ(GetRememberedRoughItem54(), -1);
+  SetItemRealValue(kLatheRoughWindow, 54, 0.3);
+  RestoreRoughItem54(kLatheThreadWindow);  // another window: nothing
+  EXPECT_EQ(GetRememberedRoughItem54(), -1);
+  RestoreRoughItem54(kLatheRoughWindow);
+  EXPECT_EQ(GetRememberedRoughItem54(), 0.3);
+  EXPECT_TRUE(gSections.empty());
+  SetItemRealValue(kLatheRoughWindow, 54, 0.9);
+  RestoreRoughItem54(kLatheRoughWindow);
+  EXPECT_EQ(GetItemReal(kLatheRoughWindow, 54), 0.3);
+  EXPECT_EQ(Field<double>(496), 0.3);
+  EXPECT_EQ(GetRememberedRoughItem54(), 0.9);
+  SetUpLatheRoughDialog(-1);
+  EXPECT_EQ(GetRememberedRoughItem54(), -1);
+}
+
+TEST_F(LatheDialogs, DrillDepthItemsChangeOnlyBeyondTheDisplayStep) {
+  MakeEdited(3);
+  Edit([](trOpInfo& i) {
+    i.set(OpInfoField<int32_t>{113}, 3);
+    i.set(OpInfoField<double>{489}, -1.00002);
+  });
+  SetUpLatheDrillDialog(true);
+  SetItemRealValue(kLatheDrillWindow, 14, -1.0);  // the record's depth as four decimals show it
+  EXPECT_FALSE(IsDrillItemValueChanged(14));
+  SetItemRealValue(kLatheDrillWindow, 14, -1.0001);
+  EXPECT_TRUE(IsDrillItemValueChanged(14));
+  // Through the toolkit: an unchanged entry does not reach the handler.
+  gSections.clear();
+  SetItemRealValue(kLatheDrillWindow, 14, -1.0);
+  TKNotifyItemChanged(kLatheDrillWindow, 14);
+  EXPECT_TRUE(gSections.empty());
+  SetItemRealValue(kLatheDrillWindow, 14, -2.0);
+  TKNotifyItemChanged(kLatheDrillWindow, 14);
+  EXPECT_EQ(Field<double>(489), -2.0);
+}
+
+}  // namespace
