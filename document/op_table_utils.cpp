@@ -8,6 +8,7 @@
 #include "document/op_utools.h"
 #include "document/op_value_queries.h"
 #include "document/operations.h"
+#include "document/processes.h"
 #include "document/undo/undo_manager.h"
 #include "geometry/geo_services.h"
 #include "pathdata/store/path_tables.h"
@@ -289,3 +290,44 @@ void DupOpWithNewSlot(int16_t op) {
   if (cust) DisposeHandle(cust);
   if (cusx) DisposeHandle(cusx);
 }
+
+namespace {
+ProcessCreationCheckHooks gCheckHooks;
+}  // namespace
+
+void SetProcessCreationCheckHooks(const ProcessCreationCheckHooks& hooks) { gCheckHooks = hooks; }
+
+void SplitProcessesForCreation(std::vector<int16_t>& first, std::vector<int16_t>& second,
+                               bool tidy) {
+  // The entry-hole and geometry-hole flags of a drilling record.
+  constexpr OpInfoField<uint8_t> kHolesFromEntries{3279}, kHolesFromGeometry{3280};
+  for (int16_t p = 1; p <= kMaxProcesses; ++p) {
+    if (GetProcessStatus(p) != 2) continue;
+    if (gCheckHooks.check) {
+      if (const int32_t code = gCheckHooks.check(p)) {
+        if (gCheckHooks.alert) gCheckHooks.alert(code);
+        continue;
+      }
+    }
+    trOpInfo info;
+    GetProcessOpInfo(&info, p);
+    if (InfoUsesSolidGeometry(info)) {
+      const std::string name = info.customName();
+      int32_t answer = 0;
+      if (name.empty() || (OpCustomTypeEvent(name.c_str(), 40, p, 0, &answer) && answer != 0))
+        first.push_back(p);
+      else
+        second.push_back(p);
+      continue;
+    }
+    second.push_back(p);
+    if (info.machineType() == 0 && info.kind() == 0 &&
+        (info.get(kHolesFromEntries) != 0 || info.get(kHolesFromGeometry) != 0))
+      first.push_back(p);
+  }
+  if (tidy) {
+    SortUnique(first);
+    SortUnique(second);
+  }
+}
+

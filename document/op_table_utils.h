@@ -47,3 +47,20 @@ int16_t FindSiblingLatheOp(int16_t op);
 // Gives op a fresh data slot and keeps its number, status, head fields, information record,
 // stored paths, texts, stock history and custom data. Nothing for a number without an operation.
 void DupOpWithNewSlot(int16_t op);
+
+// The check each complete process passes before its operations are made, and the alert of its
+// code. The machine area fills them; empty, every process passes.
+struct ProcessCreationCheckHooks {
+  int32_t (*check)(int16_t process) = nullptr;  // 0 passes, else an error code
+  void (*alert)(int32_t code) = nullptr;
+};
+void SetProcessCreationCheckHooks(const ProcessCreationCheckHooks& hooks);
+
+// Splits the complete processes (status 2) for operation creation: first gets those that run
+// over the selection sets they take solid geometry from (a custom type decides by answering
+// event 40 with a non-zero value), second the rest; a drilling process that makes holes from
+// its entries or its geometry lies in both. A process that fails its check is alerted and left
+// out. With tidy both lists are sorted without duplicates. The lists are appended to.
+void SplitProcessesForCreation(std::vector<int16_t>& first, std::vector<int16_t>& second,
+                               bool tidy);
+

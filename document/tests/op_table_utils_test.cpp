@@ -2,12 +2,15 @@
 
 #include "document/op_setters.h"
 #include "document/op_texts.h"
+#include "document/processes.h"
 #include "document/op_tile_list_state.h"
 #include "document/undo/undo_manager.h"
 #include "ops_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -259,6 +262,137 @@ TEST_F(OpTableUtils, DupWithNewSlotKeepsEverythingButTheSlot) {
     gDupUndoKind = 0;
     CommitOpSlots();
   }
+}
+
+// The process split for operation creation. A process is described by the record it carries:
+// plain (no solid binding), solid (binding 1 takes solids), or drilling with its hole flags.
+std::vector<int32_t> gCheckCodes(100, 0);  // the check's answer per process
+std::vector<int32_t> gAlerted;
+std::map<std::string, int32_t> gEvent40;  // custom type -> its answer (absent: no callback)
+std::vector<std::pair<std::string, int32_t>> gAsked;
+
+class ProcessSplit : public OpTableUtils {
+ protected:
+  void SetUp() override {
+    OpTableUtils::SetUp();
+    std::fill(gCheckCodes.begin(), gCheckCodes.end(), 0);
+    gAlerted.clear();
+    gEvent40.clear();
+    gAsked.clear();
+    OpServiceHooks hooks;
+    hooks.customTypeEvent = [](const char* name, int32_t e, int32_t a, int32_t,
+                               int32_t* answer) {
+      if (e != 40) return false;  // the setters' change events are not of interest here
+      gAsked.push_back({name, a});
+      auto it = gEvent40.find(name);
+      if (it == gEvent40.end()) return false;
+      *answer = it->second;
+      return true;
+    };
+    SetOpServiceHooks(hooks);
+    ProcessCreationCheckHooks check;
+    check.check = [](int16_t p) { return gCheckCodes[size_t(p)]; };
+    check.alert = [](int32_t code) { gAlerted.push_back(code); };
+    SetProcessCreationCheckHooks(check);
+    InitProcessList();
+  }
+  void TearDown() override {
+    SetProcessCreationCheckHooks({});
+    OpTableUtils::TearDown();
+  }
+
+  enum Shape { kPlain, kSolid, kDrill, kDrillEntries, kDrillGeometry, kLatheKind0Flagged };
+  static void AddProcess(int16_t n, Shape shape, const char* customName = "",
+                         int32_t status = 2) {
+    trOpInfo info = Info(shape == kLatheKind0Flagged ? 1 : 0,
+                         shape == kPlain || shape == kSolid ? 1 : 0);
+    info.setCustomName(customName);
+    for (int b = 1; b <= 5; ++b) OpInfoMill::SetBindingSource(info, b, 0);
+    info.set(OpInfoCut::kDepthBlockMode, int32_t(0));
+    if (shape == kSolid) OpInfoMill::SetBindingSource(info, 1, 3);
+    info.set(OpInfoField<int32_t>{545}, int32_t(0));
+    info.set(OpInfoField<uint8_t>{3279}, uint8_t(shape == kDrillEntries || shape == kLatheKind0Flagged));
+    info.set(OpInfoField<uint8_t>{3280}, uint8_t(shape == kDrillGeometry));
+    NewProcessSlot(n);
+    SetProcessStatus(n, status);
+    SetProcessTool(n, 4);  // a process without a usable tool counts as incomplete
+    SetProcessOpInfo(n, info);
+  }
+};
+
+TEST_F(ProcessSplit, EachProcessGoesWhereItsRecordSays) {
+  struct Case {
+    const char* what;
+    Shape shape;
+    const char* name;
+    bool first, second;
+  };
+  gEvent40["Yes"] = 7;
+  gEvent40["No"] = 0;
+  const Case cases[] = {
+      {"plain process", kPlain, "", false, true},
+      {"solid process", kSolid, "", true, false},
+      {"solid custom type answering non-zero", kSolid, "Yes", true, false},
+      {"solid custom type answering zero", kSolid, "No", false, true},
+      {"solid custom type without a callback", kSolid, "Gone", false, true},
+      {"plain custom type is not asked", kPlain, "Yes", false, true},
+      {"drilling without hole flags", kDrill, "", false, true},
+      {"drilling from entries", kDrillEntries, "", true, true},
+      {"drilling from geometry", kDrillGeometry, "", true, true},
+      {"lathe record with the same byte set", kLatheKind0Flagged, "", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitProcessList();
+    AddProcess(3, c.shape, c.name);
+    std::vector<int16_t> first, second;
+    SplitProcessesForCreation(first, second, false);
+    EXPECT_EQ(first, c.first ? std::vector<int16_t>{3} : std::vector<int16_t>{});
+    EXPECT_EQ(second, c.second ? std::vector<int16_t>{3} : std::vector<int16_t>{});
+  }
+  // Only solid processes of a custom type are asked, with the process number.
+  EXPECT_EQ(gAsked, (std::vector<std::pair<std::string, int32_t>>{
+                        {"Yes", 3}, {"No", 3}, {"Gone", 3}}));
+}
+
+TEST_F(ProcessSplit, AFailedCheckIsAlertedAndLeavesTheProcessOut) {
+  AddProcess(1, kSolid);
+  AddProcess(2, kDrillEntries);
+  AddProcess(4, kPlain);
+  AddProcess(5, kPlain, "", 1);  // incomplete: not looked at
+  gCheckCodes[2] = -6006;
+  gCheckCodes[5] = -6004;
+  std::vector<int16_t> first, second;
+  SplitProcessesForCreation(first, second, false);
+  EXPECT_EQ(first, (std::vector<int16_t>{1}));
+  EXPECT_EQ(second, (std::vector<int16_t>{4}));
+  EXPECT_EQ(gAlerted, (std::vector<int32_t>{-6006}));
+}
+
+TEST_F(ProcessSplit, TidySortsAndDropsDuplicatesOfWhatTheListsHeld) {
+  AddProcess(2, kDrillGeometry);
+  AddProcess(6, kPlain);
+  for (bool tidy : {false, true}) {
+    SCOPED_TRACE(tidy);
+    std::vector<int16_t> first = {9, 2}, second = {6};
+    SplitProcessesForCreation(first, second, tidy);
+    if (tidy) {
+      EXPECT_EQ(first, (std::vector<int16_t>{2, 9}));
+      EXPECT_EQ(second, (std::vector<int16_t>{2, 6}));
+    } else {
+      EXPECT_EQ(first, (std::vector<int16_t>{9, 2, 2}));
+      EXPECT_EQ(second, (std::vector<int16_t>{6, 2, 6}));
+    }
+  }
+}
+
+TEST_F(ProcessSplit, WithoutACheckEveryCompleteProcessTakesPart) {
+  SetProcessCreationCheckHooks({});
+  AddProcess(7, kPlain);
+  std::vector<int16_t> first, second;
+  SplitProcessesForCreation(first, second, true);
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(second, (std::vector<int16_t>{7}));
 }
 
 }  // namespace
