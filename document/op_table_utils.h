@@ -3,6 +3,8 @@
 // the owner of a data slot, orphan records, and the entries of status/slot list handles.
 #include "platform/types.h"
 
+class CPath;
+
 #include <cstdint>
 #include <vector>
 
@@ -64,3 +66,15 @@ void SetProcessCreationCheckHooks(const ProcessCreationCheckHooks& hooks);
 void SplitProcessesForCreation(std::vector<int16_t>& first, std::vector<int16_t>& second,
                                bool tidy);
 
+// The move check of a new toolpath: a motion element whose end points are not finite numbers
+// cannot be run; with strict set, a plain line or rapid that goes nowhere fails as well.
+bool PathMovesPass(CPath& path, bool strict);
+// Appends to out every element of path but those that fail the move check.
+void WriteCorrectedMoves(CPath& path, bool strict, CPath& out);
+
+// Checks the toolpaths of operations just made by a process (mill contour, pocket and surface
+// operations without a custom type; others are skipped): a toolpath that fails the move check
+// is replaced by its corrected copy, and with the part's small-arc preference on its tiny arcs
+// become lines. Answers -5267 when a toolpath was repaired, else -5265 when no listed operation
+// had a toolpath (an empty list included), else 0.
+int16_t ValidateNewOpPaths(const std::vector<int16_t>& list, bool strict);

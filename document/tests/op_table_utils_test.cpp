@@ -6,10 +6,13 @@
 #include "document/op_tile_list_state.h"
 #include "document/undo/undo_manager.h"
 #include "ops_fixture.h"
+#include "pathdata/regions/part_mach_pref.h"
+#include "pathdata/store/op_access.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -393,6 +396,142 @@ TEST_F(ProcessSplit, WithoutACheckEveryCompleteProcessTakesPart) {
   SplitProcessesForCreation(first, second, true);
   EXPECT_TRUE(first.empty());
   EXPECT_EQ(second, (std::vector<int16_t>{7}));
+}
+
+// The path check of new operations. Paths are written as lines between points; a point with a
+// NaN coordinate makes a line no machine can run.
+class NewOpPaths : public OpTableUtils {
+ protected:
+  void SetUp() override {
+    OpTableUtils::SetUp();
+    InstallOpAccessHooks();  // the path layer finds the operations' slots and kinds through them
+  }
+  void TearDown() override {
+    SetOpAccessHooks(OpAccessHooks{});
+    SetPartMachiningPrefLoader(nullptr);
+    OpTableUtils::TearDown();
+  }
+  static CFeature Line(TPt3d a, TPt3d b, int32_t type = kFeatLine) {
+    CFeature f;
+    f.set_type(type);
+    f.set_start(a);
+    f.set_end(b);
+    return f;
+  }
+  // A sound path of three lines, the second of them replaced by what is given.
+  static std::vector<CFeature> PathWith(const CFeature& middle) {
+    return {Line({0, 0, 0}, {1, 0, 0}), middle, Line({1, 1, 0}, {0, 1, 0})};
+  }
+  static std::vector<TPt3d> Ends(int16_t op) {
+    std::vector<TPt3d> ends;
+    CPath path;
+    if (!path.open_ex(0, GetOpDataIndex(op), false, 0, 0)) return ends;
+    CFeature f;
+    for (int32_t i = 0; i < path.count(); ++i)
+      if (path.get(i, f)) ends.push_back(f.end());
+    path.close();
+    return ends;
+  }
+};
+
+TEST_F(NewOpPaths, BadMovesAreTakenOutAndReported) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const CFeature sound = Line({1, 0, 0}, {1, 1, 0});
+  const CFeature broken = Line({1, 0, 0}, {1, nan, 0});
+  const CFeature standing = Line({1, 0, 0}, {1, 0, 0});
+  const CFeature rapidNowhere = Line({1, 0, 0}, {1, 0, 0}, kFeatRapid);
+  CFeature infiniteArc = Line({1, 0, 0}, {1, 1, 0}, kFeatCircle);
+  infiniteArc.u.std_feat.start[0] = std::numeric_limits<double>::infinity();
+  const CFeature turning = Line({1, 0, 0}, {1, 0, 0}, kFeatLineABC);  // turns in place
+  struct Case {
+    const char* what;
+    CFeature middle;
+    bool strict;
+    int16_t code;
+  };
+  const Case cases[] = {
+      {"sound path", sound, true, 0},
+      {"line to a NaN point", broken, false, -5267},
+      {"arc from an infinite point", infiniteArc, false, -5267},
+      {"line that goes nowhere, lenient", standing, false, 0},
+      {"line that goes nowhere, strict", standing, true, -5267},
+      {"rapid that goes nowhere, strict", rapidNowhere, true, -5267},
+      {"rotary line without a move, strict", turning, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KillOp(1);
+    MakeOp(1, Info(0, 2), 3);
+    WriteOpPath(1, PathWith(c.middle));
+    EXPECT_EQ(ValidateNewOpPaths({1}, c.strict), c.code);
+    const std::vector<TPt3d> ends = Ends(1);
+    if (c.code == 0) {
+      EXPECT_EQ(ends.size(), 3u);  // untouched
+    } else {
+      // The failing line is gone, the others kept in their order under the same key.
+      ASSERT_EQ(ends.size(), 2u);
+      EXPECT_EQ(ends[0], (TPt3d{1, 0, 0}));
+      EXPECT_EQ(ends[1], (TPt3d{0, 1, 0}));
+    }
+  }
+}
+
+TEST_F(NewOpPaths, OnlyMillCutsWithoutACustomTypeAreLookedAt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<CFeature> broken = PathWith(Line({1, 0, 0}, {nan, 1, 0}));
+  trOpInfo custom = Info(0, 1);
+  custom.setCustomName("Theirs");
+  const struct {
+    const char* what;
+    trOpInfo info;
+  } cases[] = {{"drilling", Info(0, 0)}, {"mill kind 3", Info(0, 3)},
+               {"lathe", Info(1, 1)}, {"custom type", custom}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KillOp(2);
+    MakeOp(2, c.info, 3);
+    WriteOpPath(2, broken);
+    // Skipped operations do not count as operations without a toolpath.
+    EXPECT_EQ(ValidateNewOpPaths({2}, true), 0);
+    EXPECT_EQ(Ends(2).size(), 3u);
+  }
+}
+
+TEST_F(NewOpPaths, NoToolpathAnywhereIsItsOwnCode) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(ValidateNewOpPaths({}, false), -5265);
+  MakeOp(1, Info(0, 1), 3);  // no path written
+  MakeOp(2, Info(0, 4), 3);
+  EXPECT_EQ(ValidateNewOpPaths({1, 2}, false), -5265);
+  EXPECT_EQ(ValidateNewOpPaths({1, 0, 16001}, false), 0);  // numbers outside are not counted
+  WriteOpPath(2, PathWith(Line({1, 0, 0}, {1, 1, 0})));
+  EXPECT_EQ(ValidateNewOpPaths({1, 2}, false), 0);
+  MakeOp(3, Info(0, 1), 3);
+  WriteOpPath(3, PathWith(Line({1, 0, 0}, {1, 1, nan})));
+  EXPECT_EQ(ValidateNewOpPaths({1, 2, 3}, false), -5267);  // a repair outranks the rest
+}
+
+TEST_F(NewOpPaths, TinyArcsBecomeLinesWhenThePartAsks) {
+  // An arc of radius 100 over a chord of 0.01 bulges far less than the accuracy.
+  CFeature arc = Line({1, 0, 0}, {1.01, 0, 0}, kFeatCircle);
+  arc.u.std_feat.feat_type.acircle = FeatCircle{100, {1.005, -100, 0}, 0};  // clockwise: the minor arc
+  for (const uint8_t flag : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(flag));
+    static uint8_t gFlag;
+    gFlag = flag;
+    SetPartMachiningPrefLoader([](PartMachiningPref& p) {
+      p = DefaultPartMachiningPref();
+      p.flags[0] = gFlag;
+    });
+    KillOp(1);
+    MakeOp(1, Info(0, 1), 3);
+    WriteOpPath(1, {Line({0, 0, 0}, {1, 0, 0}), arc});
+    EXPECT_EQ(ValidateNewOpPaths({1}, false), 0);
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(1), false, 0, 0));
+    EXPECT_EQ(path.type_at(1), flag ? kFeatLine : kFeatCircle);
+    path.close();
+  }
 }
 
 }  // namespace
