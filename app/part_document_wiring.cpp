@@ -1,4 +1,5 @@
 #include "machine/def/mach_queries.h"
+#include "machine/progitr/process_errors.h"
 #include "machine/interop/interop_install.h"
 #include "machine/tree/mach_rot_setup.h"
 #include "machine/workpieces/tg_table.h"
@@ -70,6 +71,7 @@ void WirePartDocument() {
   InstallPocketEngineHooks();
   InstallHoleOpCreators();
   InstallContourOpCreator();
+  InstallProcessCreationCheck();
   InstallPocketOpCreator();
   InstallLatheOpCreator();
   LatheOpGenerators lathe = GetLatheOpGenerators();

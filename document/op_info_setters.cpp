@@ -5,7 +5,9 @@
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/cs_find.h"
+#include "geometry/plane_geom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -305,3 +307,24 @@ void SetCheckSameAsEntry(bool on) { gCheckSameAsEntry = on; }
 bool GetCheckSameAsEntry() { return gCheckSameAsEntry; }
 void SetClipboardWriteFlag(bool on) { gClipboardWrite = on; }
 bool GetClipboardWriteFlag() { return gClipboardWrite; }
+
+int16_t EqualizeBoreSteps(trOpInfo& info) {
+  using namespace OpInfoDrill;
+  const double step = info.get(kBoreZStep);
+  if (info.get(kCycle) == 15) {
+    info.set(kBoreEqualZStep, step);
+    info.set(kBoreZLevels, uint16_t(1));
+    return 1;
+  }
+  const double depth = info.get(OpInfoMill::kTopZ) - info.get(OpInfoMill::kBottomZ);
+  // A step at or below the accuracy (or not a number) would ask for endless levels.
+  double n = 1;
+  if (step > xAccuracy && depth > xAccuracy) {
+    n = std::ceil(depth / step - 1e-9);
+    // The count is answered in 16 signed bits: beyond that the levels grow deeper than the step.
+    n = std::clamp(n, 1.0, 32767.0);
+  }
+  info.set(kBoreZLevels, uint16_t(n));
+  info.set(kBoreEqualZStep, depth / n);
+  return int16_t(n);
+}

@@ -13,6 +13,11 @@ void SetInfoSpindleSpeed(trOpInfo& info, double x);  // lathe records
 void SetInfoCutDepth(trOpInfo& info, double x);      // mill records
 // The top depth of a mill record and the values that follow from it.
 void SetInfoTopDepth(int32_t tool, trOpInfo& info, double x);
+// The Z levels of a milled bore made equal: the helix cycle (15) keeps its pitch as its step and
+// one level; the other cycles divide the depth (top less bottom) into the fewest levels no deeper
+// than the Z step and step by depth / levels. A Z step or depth not above the accuracy gives one
+// level over the whole depth. Answers the number of levels.
+int16_t EqualizeBoreSteps(trOpInfo& info);
 
 // What the setters need of the dialog toolkit and the part document. Empty: the chamfer offset
 // is left as it is; the number of cuts is not recomputed.

@@ -134,6 +134,15 @@ int16_t AddOpModifiersMenuItem(MenuHandle menu) {
 }
 int16_t GetOpModifiersMenuItem() { return gModifiersItem; }
 
+bool HandleOpModifiersCommand(int16_t item, int32_t, int16_t op) {
+  if (gModifiersItem == 0 || item != gModifiersItem) return false;
+  if (op == -1) op = gHooks.opUnderMouse ? gHooks.opUnderMouse() : int16_t(-1);
+  // The manager's entry for "edit the modifiers of an operation".
+  constexpr int32_t kEditOpModifiers = 4097;
+  if (gHooks.opModifierManagerInfo) gHooks.opModifierManagerInfo(kEditOpModifiers, 1, op);
+  return true;
+}
+
 int32_t FindFirstFeatureOfType(CPath& path, int32_t from, int32_t type) {
   const int32_t n = path.count();
   for (int32_t i = from < 0 ? 0 : from; i < n; ++i)

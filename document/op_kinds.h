@@ -46,6 +46,10 @@ struct OpKindHooks {
   // and the value of a named attribute on a feature (false: none).
   void (*featureAttrList)(std::vector<int32_t>* features) = nullptr;
   bool (*findAttOnFeature)(const std::u16string& name, int32_t feature, double* value) = nullptr;
+  // The operation whose tile in the operation tile window lies under the mouse: -1.
+  int16_t (*opUnderMouse)() = nullptr;
+  // The operation-modifier manager's plug-in information entry: nothing is called.
+  int32_t (*opModifierManagerInfo)(int32_t selector, int32_t value, int32_t op) = nullptr;
 };
 void SetOpKindHooks(const OpKindHooks& hooks);
 const OpKindHooks& GetOpKindHooks();
@@ -70,6 +74,9 @@ void CollectChildOps(int16_t op, std::vector<int16_t>& list);
 // number, 0 when none was added.
 int16_t AddOpModifiersMenuItem(MenuHandle menu);
 int16_t GetOpModifiersMenuItem();
+// The tile menu's operation-modifiers item: hands op (-1: the operation whose tile lies under the
+// mouse) to the modifier manager and answers true; false for any other item.
+bool HandleOpModifiersCommand(int16_t item, int32_t ignored, int16_t op);
 
 // Path-attribute probes: from element `from` on, the index of the first element of a type
 // (-1 none) and of the first five-axis move (-1 none).

@@ -8,13 +8,19 @@
 #include "document/op_utools.h"
 #include "document/op_value_queries.h"
 #include "document/operations.h"
+#include "document/processes.h"
 #include "document/undo/undo_manager.h"
 #include "geometry/geo_services.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/part_mach_pref.h"
+#include "pathdata/regions/shape_traverse.h"
+#include "pathdata/store/op_paths.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -288,4 +294,121 @@ void DupOpWithNewSlot(int16_t op) {
   }
   if (cust) DisposeHandle(cust);
   if (cusx) DisposeHandle(cusx);
+}
+
+namespace {
+ProcessCreationCheckHooks gCheckHooks;
+}  // namespace
+
+void SetProcessCreationCheckHooks(const ProcessCreationCheckHooks& hooks) { gCheckHooks = hooks; }
+
+void SplitProcessesForCreation(std::vector<int16_t>& first, std::vector<int16_t>& second,
+                               bool tidy) {
+  // The entry-hole and geometry-hole flags of a drilling record.
+  constexpr OpInfoField<uint8_t> kHolesFromEntries{3279}, kHolesFromGeometry{3280};
+  for (int16_t p = 1; p <= kMaxProcesses; ++p) {
+    if (GetProcessStatus(p) != 2) continue;
+    if (gCheckHooks.check) {
+      if (const int32_t code = gCheckHooks.check(p)) {
+        if (gCheckHooks.alert) gCheckHooks.alert(code);
+        continue;
+      }
+    }
+    trOpInfo info;
+    GetProcessOpInfo(&info, p);
+    if (InfoUsesSolidGeometry(info)) {
+      const std::string name = info.customName();
+      int32_t answer = 0;
+      if (name.empty() || (OpCustomTypeEvent(name.c_str(), 40, p, 0, &answer) && answer != 0))
+        first.push_back(p);
+      else
+        second.push_back(p);
+      continue;
+    }
+    second.push_back(p);
+    if (info.machineType() == 0 && info.kind() == 0 &&
+        (info.get(kHolesFromEntries) != 0 || info.get(kHolesFromGeometry) != 0))
+      first.push_back(p);
+  }
+  if (tidy) {
+    SortUnique(first);
+    SortUnique(second);
+  }
+}
+
+namespace {
+
+bool IsMotionType(int32_t type) {
+  switch (type) {
+    case kFeatLine: case kFeatCircle: case kFeatRapid: case kFeatLineABC: case kFeatRapidABC:
+    case kFeatLineIJK: case kFeatRapidIJK: case kFeatArc3D: case kFeatArcIJK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Finite(const TPt3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+bool MoveFails(const CFeature& f, bool strict) {
+  if (!IsMotionType(f.type)) return false;
+  const TPt3d a = f.start(), b = f.end();
+  if (!Finite(a) || !Finite(b)) return true;
+  // Lines and rapids that carry rotary or tool-axis values may turn without moving.
+  return strict && (f.type == kFeatLine || f.type == kFeatRapid) && a.x == b.x && a.y == b.y &&
+         a.z == b.z;
+}
+
+}  // namespace
+
+bool PathMovesPass(CPath& path, bool strict) {
+  CFeature f;
+  for (int32_t i = 0, n = path.count(); i < n; ++i)
+    if (path.get(i, f) && MoveFails(f, strict)) return false;
+  return true;
+}
+
+void WriteCorrectedMoves(CPath& path, bool strict, CPath& out) {
+  CFeature f;
+  for (int32_t i = 0, n = path.count(); i < n; ++i)
+    if (path.get(i, f) && !MoveFails(f, strict)) out.append(f);
+}
+
+int16_t ValidateNewOpPaths(const std::vector<int16_t>& list, bool strict) {
+  size_t skipped = 0;
+  int16_t result = 0;
+  PartMachiningPref pref;
+  LoadPartMachiningPref(pref);
+  for (const int16_t op : list) {
+    if (op < 1 || op > kMaxOps || GetOpStoredStatus(op) != 2) continue;
+    trOpInfo info;
+    if (!ReadRawOpInfo(op, info) || !info.customName().empty() || info.machineType() != 0)
+      continue;
+    if (info.kind() != 1 && info.kind() != 2 && info.kind() != 4) continue;
+    CPath path = OpenOpToolpath(op, false);
+    if (!path.is_open()) {
+      ++skipped;
+      continue;
+    }
+    // The toolpath was opened for reading; changes go through it reopened writable under its
+    // own key.
+    const int32_t kind = path.kind(), type = path.type();
+    const int16_t index = path.index();
+    if (!PathMovesPass(path, strict)) {
+      // It takes the corrected copy's contents; the copy, a temporary path (kind 2), goes on
+      // closing.
+      CPath fixed;
+      if (fixed.open_ex(2, -1, true, 1, type)) {
+        WriteCorrectedMoves(path, strict, fixed);
+        if (path.open_ex(kind, index, false, 1, type)) path.swap(fixed);
+        fixed.close();
+      }
+      if (result == 0) result = -5267;
+    }
+    if (pref.flags[0] != 0 && (path.writable() || path.open_ex(kind, index, false, 1, type)))
+      ReplaceTinyArcs(path);
+    path.close();
+  }
+  if (result != 0) return result;
+  return skipped == list.size() ? -5265 : 0;
 }

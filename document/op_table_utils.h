@@ -3,6 +3,8 @@
 // the owner of a data slot, orphan records, and the entries of status/slot list handles.
 #include "platform/types.h"
 
+class CPath;
+
 #include <cstdint>
 #include <vector>
 
@@ -47,3 +49,32 @@ int16_t FindSiblingLatheOp(int16_t op);
 // Gives op a fresh data slot and keeps its number, status, head fields, information record,
 // stored paths, texts, stock history and custom data. Nothing for a number without an operation.
 void DupOpWithNewSlot(int16_t op);
+
+// The check each complete process passes before its operations are made, and the alert of its
+// code. The machine area fills them; empty, every process passes.
+struct ProcessCreationCheckHooks {
+  int32_t (*check)(int16_t process) = nullptr;  // 0 passes, else an error code
+  void (*alert)(int32_t code) = nullptr;
+};
+void SetProcessCreationCheckHooks(const ProcessCreationCheckHooks& hooks);
+
+// Splits the complete processes (status 2) for operation creation: first gets those that run
+// over the selection sets they take solid geometry from (a custom type decides by answering
+// event 40 with a non-zero value), second the rest; a drilling process that makes holes from
+// its entries or its geometry lies in both. A process that fails its check is alerted and left
+// out. With tidy both lists are sorted without duplicates. The lists are appended to.
+void SplitProcessesForCreation(std::vector<int16_t>& first, std::vector<int16_t>& second,
+                               bool tidy);
+
+// The move check of a new toolpath: a motion element whose end points are not finite numbers
+// cannot be run; with strict set, a plain line or rapid that goes nowhere fails as well.
+bool PathMovesPass(CPath& path, bool strict);
+// Appends to out every element of path but those that fail the move check.
+void WriteCorrectedMoves(CPath& path, bool strict, CPath& out);
+
+// Checks the toolpaths of operations just made by a process (mill contour, pocket and surface
+// operations without a custom type; others are skipped): a toolpath that fails the move check
+// is replaced by its corrected copy, and with the part's small-arc preference on its tiny arcs
+// become lines. Answers -5267 when a toolpath was repaired, else -5265 when no listed operation
+// had a toolpath (an empty list included), else 0.
+int16_t ValidateNewOpPaths(const std::vector<int16_t>& list, bool strict);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 using namespace opstest;
 
@@ -351,6 +352,38 @@ TEST_F(OpInfoSetters, ModuleFlags) {
   EXPECT_TRUE(GetClipboardWriteFlag());
   SetClipboardWriteFlag(false);
   EXPECT_FALSE(NonLatheProcessWithCoreLoaded(1));
+}
+
+TEST_F(OpInfoSetters, BoreStepsAreMadeEqual) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    int32_t cycle;
+    double top, bottom, step;
+    int16_t levels;
+    double equalStep;
+  };
+  const Case cases[] = {
+      {"depth 10 at step 3", 13, 2, -8, 3, 4, 2.5},
+      {"depth a whole number of steps", 12, 0, -9, 3, 3, 3},
+      {"step deeper than the hole", 13, 0, -2, 5, 1, 2},
+      {"zero step", 13, 0, -10, 0, 1, 10},
+      {"step below the accuracy", 12, 0, -10, 1e-7, 1, 10},
+      {"step not a number", 12, 0, -10, nan, 1, 10},
+      {"far too many levels", 13, 0, -10, 1e-4, 32767, 10.0 / 32767},
+      {"helix keeps its pitch", 15, 0, -10, 3, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    trOpInfo info = Info(0, 0);
+    info.set(OpInfoDrill::kCycle, c.cycle);
+    info.set(OpInfoMill::kTopZ, c.top);
+    info.set(OpInfoMill::kBottomZ, c.bottom);
+    info.set(OpInfoDrill::kBoreZStep, c.step);
+    EXPECT_EQ(EqualizeBoreSteps(info), c.levels);
+    EXPECT_EQ(info.get(OpInfoDrill::kBoreZLevels), c.levels);
+    EXPECT_NEAR(info.get(OpInfoDrill::kBoreEqualZStep), c.equalStep, 1e-12);
+  }
 }
 
 }  // namespace

@@ -553,4 +553,31 @@ TEST_F(OpKinds, PathProbesWalkFromAPosition) {
   EXPECT_FALSE(AnyListedOpExists({0, 7}));
 }
 
+TEST_F(OpKinds, TheModifiersItemHandsItsOperationToTheManager) {
+  static std::vector<std::vector<int32_t>> calls;
+  calls.clear();
+  OpKindHooks hooks;
+  hooks.opUnderMouse = [] { return int16_t(9); };
+  hooks.opModifierManagerInfo = [](int32_t selector, int32_t value, int32_t op) {
+    calls.push_back({selector, value, op});
+    return int32_t(0);
+  };
+  SetOpKindHooks(hooks);
+  MenuHandle menu = newmenu(400, "Op");
+  appendmenu(menu, "item 1");
+  // No modifiers item in the menu: every item, the one it would have had included, is not ours.
+  AddOpModifiersMenuItem(menu);
+  EXPECT_FALSE(HandleOpModifiersCommand(3, 0, 4));
+  EXPECT_FALSE(HandleOpModifiersCommand(0, 0, 4));
+  hooks.hasOpModifiers = [] { return true; };
+  SetOpKindHooks(hooks);
+  const int16_t item = AddOpModifiersMenuItem(menu);
+  ASSERT_EQ(item, 3);  // after the separator
+  EXPECT_FALSE(HandleOpModifiersCommand(1, 0, 4));
+  EXPECT_TRUE(HandleOpModifiersCommand(item, 0, 4));
+  EXPECT_TRUE(HandleOpModifiersCommand(item, 0, -1));  // the tile under the mouse
+  EXPECT_EQ(calls, (std::vector<std::vector<int32_t>>{{4097, 1, 4}, {4097, 1, 9}}));
+  DisposeMenu(menu);
+}
+
 }  // namespace

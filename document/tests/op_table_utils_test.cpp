@@ -2,12 +2,18 @@
 
 #include "document/op_setters.h"
 #include "document/op_texts.h"
+#include "document/processes.h"
 #include "document/op_tile_list_state.h"
 #include "document/undo/undo_manager.h"
 #include "ops_fixture.h"
+#include "pathdata/regions/part_mach_pref.h"
+#include "pathdata/store/op_access.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -258,6 +264,273 @@ TEST_F(OpTableUtils, DupWithNewSlotKeepsEverythingButTheSlot) {
     if (undoKind == 5) EXPECT_EQ(PathCount(0, old), 2);  // the old record keeps its own for undo
     gDupUndoKind = 0;
     CommitOpSlots();
+  }
+}
+
+// The process split for operation creation. A process is described by the record it carries:
+// plain (no solid binding), solid (binding 1 takes solids), or drilling with its hole flags.
+std::vector<int32_t> gCheckCodes(100, 0);  // the check's answer per process
+std::vector<int32_t> gAlerted;
+std::map<std::string, int32_t> gEvent40;  // custom type -> its answer (absent: no callback)
+std::vector<std::pair<std::string, int32_t>> gAsked;
+
+class ProcessSplit : public OpTableUtils {
+ protected:
+  void SetUp() override {
+    OpTableUtils::SetUp();
+    std::fill(gCheckCodes.begin(), gCheckCodes.end(), 0);
+    gAlerted.clear();
+    gEvent40.clear();
+    gAsked.clear();
+    OpServiceHooks hooks;
+    hooks.customTypeEvent = [](const char* name, int32_t e, int32_t a, int32_t,
+                               int32_t* answer) {
+      if (e != 40) return false;  // the setters' change events are not of interest here
+      gAsked.push_back({name, a});
+      auto it = gEvent40.find(name);
+      if (it == gEvent40.end()) return false;
+      *answer = it->second;
+      return true;
+    };
+    SetOpServiceHooks(hooks);
+    ProcessCreationCheckHooks check;
+    check.check = [](int16_t p) { return gCheckCodes[size_t(p)]; };
+    check.alert = [](int32_t code) { gAlerted.push_back(code); };
+    SetProcessCreationCheckHooks(check);
+    InitProcessList();
+  }
+  void TearDown() override {
+    SetProcessCreationCheckHooks({});
+    OpTableUtils::TearDown();
+  }
+
+  enum Shape { kPlain, kSolid, kDrill, kDrillEntries, kDrillGeometry, kLatheKind0Flagged };
+  static void AddProcess(int16_t n, Shape shape, const char* customName = "",
+                         int32_t status = 2) {
+    trOpInfo info = Info(shape == kLatheKind0Flagged ? 1 : 0,
+                         shape == kPlain || shape == kSolid ? 1 : 0);
+    info.setCustomName(customName);
+    for (int b = 1; b <= 5; ++b) OpInfoMill::SetBindingSource(info, b, 0);
+    info.set(OpInfoCut::kDepthBlockMode, int32_t(0));
+    if (shape == kSolid) OpInfoMill::SetBindingSource(info, 1, 3);
+    info.set(OpInfoField<int32_t>{545}, int32_t(0));
+    info.set(OpInfoField<uint8_t>{3279}, uint8_t(shape == kDrillEntries || shape == kLatheKind0Flagged));
+    info.set(OpInfoField<uint8_t>{3280}, uint8_t(shape == kDrillGeometry));
+    NewProcessSlot(n);
+    SetProcessStatus(n, status);
+    SetProcessTool(n, 4);  // a process without a usable tool counts as incomplete
+    SetProcessOpInfo(n, info);
+  }
+};
+
+TEST_F(ProcessSplit, EachProcessGoesWhereItsRecordSays) {
+  struct Case {
+    const char* what;
+    Shape shape;
+    const char* name;
+    bool first, second;
+  };
+  gEvent40["Yes"] = 7;
+  gEvent40["No"] = 0;
+  const Case cases[] = {
+      {"plain process", kPlain, "", false, true},
+      {"solid process", kSolid, "", true, false},
+      {"solid custom type answering non-zero", kSolid, "Yes", true, false},
+      {"solid custom type answering zero", kSolid, "No", false, true},
+      {"solid custom type without a callback", kSolid, "Gone", false, true},
+      {"plain custom type is not asked", kPlain, "Yes", false, true},
+      {"drilling without hole flags", kDrill, "", false, true},
+      {"drilling from entries", kDrillEntries, "", true, true},
+      {"drilling from geometry", kDrillGeometry, "", true, true},
+      {"lathe record with the same byte set", kLatheKind0Flagged, "", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitProcessList();
+    AddProcess(3, c.shape, c.name);
+    std::vector<int16_t> first, second;
+    SplitProcessesForCreation(first, second, false);
+    EXPECT_EQ(first, c.first ? std::vector<int16_t>{3} : std::vector<int16_t>{});
+    EXPECT_EQ(second, c.second ? std::vector<int16_t>{3} : std::vector<int16_t>{});
+  }
+  // Only solid processes of a custom type are asked, with the process number.
+  EXPECT_EQ(gAsked, (std::vector<std::pair<std::string, int32_t>>{
+                        {"Yes", 3}, {"No", 3}, {"Gone", 3}}));
+}
+
+TEST_F(ProcessSplit, AFailedCheckIsAlertedAndLeavesTheProcessOut) {
+  AddProcess(1, kSolid);
+  AddProcess(2, kDrillEntries);
+  AddProcess(4, kPlain);
+  AddProcess(5, kPlain, "", 1);  // incomplete: not looked at
+  gCheckCodes[2] = -6006;
+  gCheckCodes[5] = -6004;
+  std::vector<int16_t> first, second;
+  SplitProcessesForCreation(first, second, false);
+  EXPECT_EQ(first, (std::vector<int16_t>{1}));
+  EXPECT_EQ(second, (std::vector<int16_t>{4}));
+  EXPECT_EQ(gAlerted, (std::vector<int32_t>{-6006}));
+}
+
+TEST_F(ProcessSplit, TidySortsAndDropsDuplicatesOfWhatTheListsHeld) {
+  AddProcess(2, kDrillGeometry);
+  AddProcess(6, kPlain);
+  for (bool tidy : {false, true}) {
+    SCOPED_TRACE(tidy);
+    std::vector<int16_t> first = {9, 2}, second = {6};
+    SplitProcessesForCreation(first, second, tidy);
+    if (tidy) {
+      EXPECT_EQ(first, (std::vector<int16_t>{2, 9}));
+      EXPECT_EQ(second, (std::vector<int16_t>{2, 6}));
+    } else {
+      EXPECT_EQ(first, (std::vector<int16_t>{9, 2, 2}));
+      EXPECT_EQ(second, (std::vector<int16_t>{6, 2, 6}));
+    }
+  }
+}
+
+TEST_F(ProcessSplit, WithoutACheckEveryCompleteProcessTakesPart) {
+  SetProcessCreationCheckHooks({});
+  AddProcess(7, kPlain);
+  std::vector<int16_t> first, second;
+  SplitProcessesForCreation(first, second, true);
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(second, (std::vector<int16_t>{7}));
+}
+
+// The path check of new operations. Paths are written as lines between points; a point with a
+// NaN coordinate makes a line no machine can run.
+class NewOpPaths : public OpTableUtils {
+ protected:
+  void SetUp() override {
+    OpTableUtils::SetUp();
+    InstallOpAccessHooks();  // the path layer finds the operations' slots and kinds through them
+  }
+  void TearDown() override {
+    SetOpAccessHooks(OpAccessHooks{});
+    SetPartMachiningPrefLoader(nullptr);
+    OpTableUtils::TearDown();
+  }
+  static CFeature Line(TPt3d a, TPt3d b, int32_t type = kFeatLine) {
+    CFeature f;
+    f.set_type(type);
+    f.set_start(a);
+    f.set_end(b);
+    return f;
+  }
+  // A sound path of three lines, the second of them replaced by what is given.
+  static std::vector<CFeature> PathWith(const CFeature& middle) {
+    return {Line({0, 0, 0}, {1, 0, 0}), middle, Line({1, 1, 0}, {0, 1, 0})};
+  }
+  static std::vector<TPt3d> Ends(int16_t op) {
+    std::vector<TPt3d> ends;
+    CPath path;
+    if (!path.open_ex(0, GetOpDataIndex(op), false, 0, 0)) return ends;
+    CFeature f;
+    for (int32_t i = 0; i < path.count(); ++i)
+      if (path.get(i, f)) ends.push_back(f.end());
+    path.close();
+    return ends;
+  }
+};
+
+TEST_F(NewOpPaths, BadMovesAreTakenOutAndReported) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const CFeature sound = Line({1, 0, 0}, {1, 1, 0});
+  const CFeature broken = Line({1, 0, 0}, {1, nan, 0});
+  const CFeature standing = Line({1, 0, 0}, {1, 0, 0});
+  const CFeature rapidNowhere = Line({1, 0, 0}, {1, 0, 0}, kFeatRapid);
+  CFeature infiniteArc = Line({1, 0, 0}, {1, 1, 0}, kFeatCircle);
+  infiniteArc.u.std_feat.start[0] = std::numeric_limits<double>::infinity();
+  const CFeature turning = Line({1, 0, 0}, {1, 0, 0}, kFeatLineABC);  // turns in place
+  struct Case {
+    const char* what;
+    CFeature middle;
+    bool strict;
+    int16_t code;
+  };
+  const Case cases[] = {
+      {"sound path", sound, true, 0},
+      {"line to a NaN point", broken, false, -5267},
+      {"arc from an infinite point", infiniteArc, false, -5267},
+      {"line that goes nowhere, lenient", standing, false, 0},
+      {"line that goes nowhere, strict", standing, true, -5267},
+      {"rapid that goes nowhere, strict", rapidNowhere, true, -5267},
+      {"rotary line without a move, strict", turning, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KillOp(1);
+    MakeOp(1, Info(0, 2), 3);
+    WriteOpPath(1, PathWith(c.middle));
+    EXPECT_EQ(ValidateNewOpPaths({1}, c.strict), c.code);
+    const std::vector<TPt3d> ends = Ends(1);
+    if (c.code == 0) {
+      EXPECT_EQ(ends.size(), 3u);  // untouched
+    } else {
+      // The failing line is gone, the others kept in their order under the same key.
+      ASSERT_EQ(ends.size(), 2u);
+      EXPECT_EQ(ends[0], (TPt3d{1, 0, 0}));
+      EXPECT_EQ(ends[1], (TPt3d{0, 1, 0}));
+    }
+  }
+}
+
+TEST_F(NewOpPaths, OnlyMillCutsWithoutACustomTypeAreLookedAt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<CFeature> broken = PathWith(Line({1, 0, 0}, {nan, 1, 0}));
+  trOpInfo custom = Info(0, 1);
+  custom.setCustomName("Theirs");
+  const struct {
+    const char* what;
+    trOpInfo info;
+  } cases[] = {{"drilling", Info(0, 0)}, {"mill kind 3", Info(0, 3)},
+               {"lathe", Info(1, 1)}, {"custom type", custom}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KillOp(2);
+    MakeOp(2, c.info, 3);
+    WriteOpPath(2, broken);
+    // Skipped operations do not count as operations without a toolpath.
+    EXPECT_EQ(ValidateNewOpPaths({2}, true), 0);
+    EXPECT_EQ(Ends(2).size(), 3u);
+  }
+}
+
+TEST_F(NewOpPaths, NoToolpathAnywhereIsItsOwnCode) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(ValidateNewOpPaths({}, false), -5265);
+  MakeOp(1, Info(0, 1), 3);  // no path written
+  MakeOp(2, Info(0, 4), 3);
+  EXPECT_EQ(ValidateNewOpPaths({1, 2}, false), -5265);
+  EXPECT_EQ(ValidateNewOpPaths({1, 0, 16001}, false), 0);  // numbers outside are not counted
+  WriteOpPath(2, PathWith(Line({1, 0, 0}, {1, 1, 0})));
+  EXPECT_EQ(ValidateNewOpPaths({1, 2}, false), 0);
+  MakeOp(3, Info(0, 1), 3);
+  WriteOpPath(3, PathWith(Line({1, 0, 0}, {1, 1, nan})));
+  EXPECT_EQ(ValidateNewOpPaths({1, 2, 3}, false), -5267);  // a repair outranks the rest
+}
+
+TEST_F(NewOpPaths, TinyArcsBecomeLinesWhenThePartAsks) {
+  // An arc of radius 100 over a chord of 0.01 bulges far less than the accuracy.
+  CFeature arc = Line({1, 0, 0}, {1.01, 0, 0}, kFeatCircle);
+  arc.u.std_feat.feat_type.acircle = FeatCircle{100, {1.005, -100, 0}, 0};  // clockwise: the minor arc
+  for (const uint8_t flag : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(flag));
+    static uint8_t gFlag;
+    gFlag = flag;
+    SetPartMachiningPrefLoader([](PartMachiningPref& p) {
+      p = DefaultPartMachiningPref();
+      p.flags[0] = gFlag;
+    });
+    KillOp(1);
+    MakeOp(1, Info(0, 1), 3);
+    WriteOpPath(1, {Line({0, 0, 0}, {1, 0, 0}), arc});
+    EXPECT_EQ(ValidateNewOpPaths({1}, false), 0);
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(1), false, 0, 0));
+    EXPECT_EQ(path.type_at(1), flag ? kFeatLine : kFeatCircle);
+    path.close();
   }
 }
 

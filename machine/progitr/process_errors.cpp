@@ -6,6 +6,7 @@
 #include "document/op_info.h"
 #include "document/op_kinds.h"
 #include "document/op_services.h"
+#include "document/op_table_utils.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/process_selection.h"
 #include "document/processes.h"
@@ -158,4 +159,11 @@ void AlertProcessCheck(int32_t code) {
     default: return;
   }
   OK_Alert(int16_t(120), text);
+}
+
+void InstallProcessCreationCheck() {
+  ProcessCreationCheckHooks hooks;
+  hooks.check = &CheckProcessBeforeCreation;
+  hooks.alert = &AlertProcessCheck;
+  SetProcessCreationCheckHooks(hooks);
 }

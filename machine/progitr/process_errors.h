@@ -44,3 +44,5 @@ bool IsProcessDrillCycleAvailable(int16_t n);
 int32_t CheckProcessBeforeCreation(int16_t n);
 // The alert of a check's code (nothing in silent runs and for -6006).
 void AlertProcessCheck(int32_t code);
+// Makes the two above the check of the process split for operation creation.
+void InstallProcessCreationCheck();

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "document/op_info.h"
 #include "document/op_kinds.h"
 #include "document/op_services.h"
+#include "document/op_table_utils.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -147,6 +149,22 @@ TEST_F(ProcessErrors, ThePreCreationCheckByKind) {
   SetProcessOpInfo(5, info);
   EXPECT_EQ(CheckProcessBeforeCreation(5), 0);
   SetProcGeoSourceHooks({});
+}
+
+TEST_F(ProcessErrors, TheCreationSplitLeavesOutAProcessThatFailsItsCheck) {
+  Process(1, 0, 1, 3);  // a contour whose bottom lies above its top
+  trOpInfo info;
+  GetProcessOpInfo(&info, 1);
+  info.set(OpInfoMill::kBottomZ, 1.0);
+  info.set(OpInfoMill::kTopZ, 0.0);
+  SetProcessOpInfo(1, info);
+  Process(2, 0, 1, 3);  // a sound contour
+  InstallProcessCreationCheck();
+  std::vector<int16_t> first, second;
+  SplitProcessesForCreation(first, second, false);
+  SetProcessCreationCheckHooks({});
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(second, (std::vector<int16_t>{2}));
 }
 
 }  // namespace
