@@ -1,0 +1,163 @@
+// Links on a lathe part: which pairs of operations link directly, the common level of two milling
+// operations, and the middle of a link into a milling operation with and without start syncs.
+// Rotation states without a tree: their frames are the identity.
+#include <cstring>
+#include <string>
+
+#include "document/op_setters.h"
+#include "geometry/plane_geom.h"
+#include "machine/def/mach_def.h"
+#include "machine/interop/link_params.h"
+#include "machine/tests/interop/interop_test_support.h"
+#include "toolpaths/links/interop_calc.h"
+#include "toolpaths/links/lathe_links.h"
+
+using namespace interoptest;
+
+namespace {
+
+class LatheLink : public LinkTest {
+ protected:
+  // Turning operation op on the given ID/OD side (tool 1, a toolpath), or a milling one.
+  void Turning(int16_t op, int32_t idod) {
+    trOpInfo info = ZeroInfo(1, 1);
+    info.set(OpInfoCommon::kInsideOutside, idod);
+    MakeOpWithPath(op, info);
+  }
+  void Milling(int16_t op) { MakeOpWithPath(op, ZeroInfo(0, 1)); }
+
+  MachRot from_, to_;
+};
+
+TEST_F(LatheLink, DirectOrFull) {
+  struct Case {
+    const char* name;
+    char cur, next;  // 'T' turning, 'M' milling, '-' none
+    int32_t idodNext;
+    double dC;  // the next side's third angle; the current one is at 0
+    int32_t rotaryLinkMode;
+    bool full;
+  } cases[] = {
+      {"turning, same side", 'T', 'T', 0, 0, 0, false},
+      {"turning, other side", 'T', 'T', 3, 0, 0, true},
+      {"turning to milling", 'T', 'M', 0, 0, 0, true},
+      {"milling to turning", 'M', 'T', 0, 0, 0, true},
+      {"turning to none", 'T', '-', 0, 0, 0, true},
+      {"milling, 0.001 degree apart", 'M', 'M', 0, 0.001, 1, false},
+      {"milling, 0.002 degree apart", 'M', 'M', 0, 0.002, 1, true},
+      {"milling, 0.002 degree apart, mode 0", 'M', 'M', 0, 0.002, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.cur == 'T') Turning(1, 0);
+    else Milling(1);
+    if (c.next == 'T') Turning(2, c.idodNext);
+    else if (c.next == 'M') Milling(2);
+    CMachDef md;
+    md.rotary_link_mode = c.rotaryLinkMode;
+    from_.angles[0] = {0, 0, 0};
+    to_.angles[0] = {0, 0, c.dC};
+    EXPECT_EQ(LatheLinkIsFull(1, c.next == '-' ? 0 : 2, from_, to_, md), c.full);
+  }
+}
+
+TEST_F(LatheLink, TheMillingCommonLevelIsTheHigherApproach) {
+  Milling(1);  // retracts to 0.5
+  Milling(2);  // approaches from 2
+  double level = 0;
+  ASSERT_TRUE(MillCommonClearance(1, 2, MakeStepPoint({0, 0, 0}, from_), from_, MakeStepPoint({0, 0, 0}, to_), to_,
+                                  level));
+  EXPECT_EQ(level, 2);
+  // The other way round the next level is not above the current one: no common level.
+  trOpInfo low = ZeroInfo(0, 1);
+  low.set(OpInfoCommon::kClearance0, 0.5);
+  MakeOpWithPath(2, low);
+  level = -1;
+  EXPECT_FALSE(MillCommonClearance(1, 2, MakeStepPoint({0, 0, 0}, from_), from_, MakeStepPoint({0, 0, 0}, to_), to_,
+                                   level));
+  EXPECT_EQ(level, -1);
+}
+
+struct Rec {
+  std::string name;
+  TPt3d s, e, sa, ea;
+  int32_t fs = 0, fe = 0;  // start and end flags
+};
+std::vector<Rec> Records(CPath& path) {
+  std::vector<Rec> out;
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    if (!path.get(i, f)) continue;
+    Rec r;
+    if (f.type == kFeatMarker) {
+      r.name = f.u.custom_feat.name;
+      const std::string prefix = "MRK.PI.InterOp ";
+      if (r.name.rfind(prefix, 0) == 0) r.name = r.name.substr(prefix.size());
+    } else if (f.type == kFeatCTool) {
+      r.name = f.u.ctool.code == kSyncPointCT ? "sync " + std::to_string(ReadSync(f).id)
+                                              : "ct " + std::to_string(f.u.ctool.code);
+    } else {
+      r.name = std::to_string(f.nibble(5));
+      r.s = f.start();
+      r.e = f.end();
+      std::memcpy(&r.sa, f.custom(), 24);
+      std::memcpy(&r.ea, f.custom() + 24, 24);
+      std::memcpy(&r.fs, f.custom() + 48, 4);
+      std::memcpy(&r.fe, f.custom() + 52, 4);
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+std::vector<std::string> NamesOf(const std::vector<Rec>& recs) {
+  std::vector<std::string> out;
+  for (const Rec& r : recs) out.push_back(r.name);
+  return out;
+}
+
+TEST_F(LatheLink, AMillingApproachTurnsAfterItsStartSyncs) {
+  Turning(1, 0);
+  Milling(2);
+  Flow().flow_count = 2;  // a single-flow machine drops the flags of machine moves
+  from_.angles[0] = {0, 0, 0};
+  to_.angles[0] = {0, 0, 90};
+  StepPoint retractEnd = MakeStepPoint({50, 0, 30}, from_);
+  StepPoint approachStart = MakeStepPoint({10, 5, 20}, to_);
+  for (bool syncs : {false, true}) {
+    SCOPED_TRACE(syncs);
+    if (syncs) SetOpSync(2, 4, 24);
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    MillLinkMiddle(1, 2, retractEnd, approachStart, from_, to_, true, out);
+    const std::vector<Rec> r = Records(out);
+    std::vector<std::string> expect = {"Op End", "Retract End", "Last Synch Pos", "7", "Op Switch", "First Synch Pos",
+                                       "Approach Start"};
+    if (syncs) expect.push_back("sync 24");
+    for (const char* n : {"Op Start", "ct 4", "10"}) expect.push_back(n);
+    if (syncs) expect.push_back("10");
+    EXPECT_EQ(NamesOf(r), expect);
+    // The cross runs at the retract level over the approach start.
+    const Rec& cross = r[3];
+    EXPECT_NEAR(cross.e.x, 10, 1e-9);
+    EXPECT_NEAR(cross.e.y, 5, 1e-9);
+    EXPECT_NEAR(cross.e.z, 30, 1e-9);
+    // Without syncs the cross already turns; with them it keeps the old angle, and the turn
+    // comes after the syncs, on the spot, with the synced flag at its start.
+    EXPECT_NEAR(cross.ea.z, syncs ? 0 : 90, 1e-12);
+    if (syncs) {
+      const Rec& turn = r[r.size() - 2];
+      EXPECT_NEAR(turn.sa.z, 0, 1e-12);
+      EXPECT_NEAR(turn.ea.z, 90, 1e-12);
+      EXPECT_NEAR(turn.s.x, turn.e.x, 1e-9);
+      EXPECT_NEAR(turn.s.z, turn.e.z, 1e-9);
+      EXPECT_EQ(turn.fs & 0x20, 0x20);
+      EXPECT_EQ(turn.fe & 0x20, 0);
+      EXPECT_EQ(r.back().fs & 0x20, 0x20);
+    }
+    const Rec& down = r.back();
+    EXPECT_NEAR(down.e.z, 20, 1e-9);
+    EXPECT_NEAR(down.ea.z, 90, 1e-12);
+  }
+}
+
+}  // namespace
