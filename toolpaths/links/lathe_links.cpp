@@ -7,13 +7,19 @@
 #include "machine/interop/axis_items.h"
 #include "machine/interop/interop_writers.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/readers/readers_algo.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/links/axis_keepers.h"
 #include "toolpaths/links/interop_calc.h"
+#include "toolpaths/links/op_tool_frame.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 TPt3d Through(TPt3d p, const trMatrix& m) { return TransformPos(p, m); }
+double& At(TPt3d& p, int i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
 
 // Flag of a link position reached after the previous operation's end syncs or before the next
 // one's start syncs.
@@ -91,4 +97,106 @@ void MillLinkMiddle(int16_t cur, int16_t next, const StepPoint& retractEnd, cons
   }
   WriteLinkMove(Q, approachStart, kMoveApproachLong, true, false, buf);
   buf.flush();
+}
+
+// ---- Moves in a side's tool frame ----
+
+CFeature& MakeFrameMove(OpToolFrame& frame, const StepPoint& from, const StepPoint& to, int32_t moveClass,
+                        int32_t mask, bool rapid, bool sameOp, CFeature& out) {
+  MakeAxisMoveFeature(from, to, moveClass, mask, rapid, nullptr, out);
+  if (uint8_t* blk = out.abc_block()) {
+    const int32_t wp = frame.context().workpiece;
+    const int16_t tool = frame.context().tool;
+    std::memcpy(blk + kABCWorkpiece, &wp, 4);
+    std::memcpy(blk + kABCTool, &tool, 2);
+  }
+  SetMoveNibbles(out, mask);
+  if (sameOp) out.set_nibble(6, 1, true);
+  return out;
+}
+
+namespace {
+bool WriteFrameMove(OpToolFrame& frame, bool rapid, StepPoint& pos, const TPt3d& inFrame, int32_t moveClass,
+                    InterOpBuffer& buf) {
+  StepPoint to = pos;
+  to.pos = FromPartFrame(inFrame, frame);
+  CFeature f;
+  MakeFrameMove(frame, pos, to, moveClass, 63, rapid, false, f);
+  if (IsNullLinkMove(f)) return false;
+  buf.add(f);
+  pos.pos = to.pos;
+  return true;
+}
+}  // namespace
+
+bool MoveInToolFrame(OpToolFrame& frame, bool rapid, StepPoint& pos, int32_t axis, double value, int32_t moveClass,
+                     InterOpBuffer& buf) {
+  if (axis < 0 || axis > 2) return false;
+  TPt3d q = ToPartFrame(pos.pos, frame);
+  At(q, axis) = value;
+  return WriteFrameMove(frame, rapid, pos, q, moveClass, buf);
+}
+
+bool MoveInToolFrame2(OpToolFrame& frame, bool rapid, StepPoint& pos, double z, double x, int32_t moveClass,
+                      InterOpBuffer& buf) {
+  TPt3d q = ToPartFrame(pos.pos, frame);
+  q.z = z;
+  q.x = x;
+  return WriteFrameMove(frame, rapid, pos, q, moveClass, buf);
+}
+
+double RayToClearance(const TPt3d& start, const TPt3d& dir, const double clear[3]) {
+  auto toPlane = [](double level, double from, double d) {
+    if (std::fabs(d) < 1e-10) return 3.4e38;
+    const double t = (level - from) / d;
+    return t > LinkFarLimit() ? t : 3.4e38;
+  };
+  const double tx = toPlane(clear[1], start.x, dir.x);
+  const double tz = toPlane(clear[0], start.z, dir.z);
+  return tx < tz ? tx : tz;
+}
+
+void MoveMillToClearance(TPt3d& point, double clear[3], OpToolFrame& frame, int32_t side, InterOpBuffer& buf) {
+  const trMatrix& toCS = frame.InverseCSFrameMatrix();
+  TPt3d q = point;
+  TransformPos(q, toCS);
+  TPt3d dir{0, 0, 1};
+  TransformNorm(dir, toCS);
+  if (std::fabs(dir.y) > 2.6e-7) {
+    dir.x = std::hypot(dir.x, dir.y);
+    dir.y = 0;
+  }
+  TPt3d next = point;
+  if (frame.MountMatrix().m[2][2] < 0) {
+    // The tool points down the frame: out along the CS frame's X.
+    if (q.x > clear[1]) {
+      clear[1] = q.x;
+    } else {
+      q.x = clear[1];
+      next = FromCSFrame(q, frame);
+    }
+  } else {
+    const double t = RayToClearance(q, dir, clear);
+    if (t >= 0) {
+      next.z += t;  // along the operation's own Z, its tool axis
+    } else {
+      if (q.z > clear[0]) clear[0] = q.z;
+      if (q.x > clear[1]) clear[1] = q.x;
+    }
+  }
+  WriteMarkerMove(1, 8 + side, point, next, buf, false);
+  point = next;
+}
+
+bool PathEndLinkPos(CPath& path, MachRot& rot, const InterpSet* set, StepPoint& out) {
+  CFeature f;
+  for (int32_t i = path.count() - 1; i >= 0; --i) {
+    if (!path.get(i, f) || !IsMoveElemKind(f.type) || f.type == kFeatDwell) continue;
+    StepPoint p = MakeStepPoint(f.end(), rot);
+    if (f.type == kFeatLineABC || f.type == kFeatRapidABC) p.pos = f.end();
+    p.mask = InterpSetAxisMask(set);
+    out = std::move(p);
+    return true;
+  }
+  return false;
 }

@@ -9,9 +9,12 @@
 #include "machine/interop/interop_buffer.h"
 #include "platform/vecmat.h"
 
+class CFeature;
 class CMachDef;
 class CPath;
 class MachRot;
+class OpToolFrame;
+struct InterpSet;
 
 // A side is milling when its operation exists and is a milling operation; a missing one counts as
 // turning.
@@ -36,3 +39,30 @@ bool OpHasStartSync(int16_t op);
 // over the approach start.
 void MillLinkMiddle(int16_t cur, int16_t next, const StepPoint& retractEnd, const StepPoint& approachStart,
                     MachRot& fromRot, MachRot& toRot, bool markers, CPath& out);
+
+// ---- Moves in a side's tool frame ----
+// A link move between two positions carrying the frame's tool and work piece, the class, the axis
+// mask and, for sameOp, the same-operation mark (attribute field 6).
+CFeature& MakeFrameMove(OpToolFrame& frame, const StepPoint& from, const StepPoint& to, int32_t moveClass,
+                        int32_t mask, bool rapid, bool sameOp, CFeature& out);
+// pos taken into the frame, its coordinate on axis (0 X, 1 Y, 2 Z) set to value and taken back:
+// a link move there with pos's angles and flags at both ends. A class 4 to 7 move that goes
+// nowhere is not written and pos stays; otherwise pos moves to the new point. True when written.
+bool MoveInToolFrame(OpToolFrame& frame, bool rapid, StepPoint& pos, int32_t axis, double value, int32_t moveClass,
+                     InterOpBuffer& buf);
+// The same setting the frame's Z and X at once.
+bool MoveInToolFrame2(OpToolFrame& frame, bool rapid, StepPoint& pos, double z, double x, int32_t moveClass,
+                      InterOpBuffer& buf);
+// The ray parameter from start along dir to the nearer of the clearance's X level (clear[1]) and
+// Z level (clear[0]); a plane the ray runs along, or meets further back than LinkFarLimit, counts
+// as 3.4e38.
+double RayToClearance(const TPt3d& start, const TPt3d& dir, const double clear[3]);
+// The clearance move of a milling operation on a lathe (class 8 + side: 9 retract, 10 approach),
+// written as a plain rapid from point, which moves with it. A tool pointing down the frame goes
+// out along the CS frame's X to the X level; otherwise the tool rises along the operation's Z to
+// the nearer clearance level, or, already beyond it, stays and widens the clearance to itself.
+void MoveMillToClearance(TPt3d& point, double clear[3], OpToolFrame& frame, int32_t side, InterOpBuffer& buf);
+// The link position at the end of the path's last move: a machine move's end with rot's angles
+// and axis block, another move's end point made a link position with rot; the flags the
+// interpolation set leaves free. False (out untouched) for a path without moves.
+bool PathEndLinkPos(CPath& path, MachRot& rot, const InterpSet* set, StepPoint& out);

@@ -11,6 +11,7 @@
 #include "machine/tests/interop/interop_test_support.h"
 #include "toolpaths/links/interop_calc.h"
 #include "toolpaths/links/lathe_links.h"
+#include "toolpaths/links/op_tool_frame.h"
 
 using namespace interoptest;
 
@@ -158,6 +159,145 @@ TEST_F(LatheLink, AMillingApproachTurnsAfterItsStartSyncs) {
     EXPECT_NEAR(down.e.z, 20, 1e-9);
     EXPECT_NEAR(down.ea.z, 90, 1e-12);
   }
+}
+
+// ---- Moves in a tool frame ----
+// A frame without an iterator has no tree: its matrices are the identity, so frame coordinates
+// are part coordinates and its tool points up.
+
+class FrameMoves : public LatheLink {
+ protected:
+  FlowOpContext Ctx() {
+    FlowOpContext c;
+    c.tool = 3;
+    c.workpiece = 2;
+    return c;
+  }
+};
+
+TEST_F(FrameMoves, OneAxisIsSetAndOnlyClearanceBoxMovesThatStayAreDropped) {
+  OpToolFrame frame(Ctx(), 0);
+  struct Case {
+    const char* name;
+    int32_t axis;
+    double value;
+    int32_t cls;
+    bool written;
+    TPt3d end;
+  } cases[] = {
+      {"along X", 0, 40, 13, true, {40, 2, 3}},
+      {"along Z", 2, -7, 9, true, {1, 2, -7}},
+      {"box move that stays", 0, 1, 5, false, {1, 2, 3}},
+      {"first clearance move that stays", 0, 1, 13, true, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    StepPoint pos;
+    pos.pos = {1, 2, 3};
+    pos.rot = {0, 0, 30};
+    pos.mask = 0x21;
+    {
+      InterOpBuffer buf(&out, true, nullptr, 0, 0);
+      EXPECT_EQ(MoveInToolFrame(frame, true, pos, c.axis, c.value, c.cls, buf), c.written);
+      buf.flush();
+    }
+    EXPECT_NEAR(pos.pos.x, c.end.x, 1e-12);
+    EXPECT_NEAR(pos.pos.z, c.end.z, 1e-12);
+    ASSERT_EQ(out.count(), c.written ? 1 : 0);
+    if (!c.written) continue;
+    const std::vector<Rec> r = Records(out);
+    EXPECT_EQ(r[0].name, std::to_string(c.cls));
+    EXPECT_NEAR(r[0].e.x, c.end.x, 1e-12);
+    EXPECT_NEAR(r[0].sa.z, 30, 1e-12);  // the position's angles at both ends
+    EXPECT_NEAR(r[0].ea.z, 30, 1e-12);
+    CFeature f;
+    ASSERT_TRUE(out.get(0, f));
+    int32_t wp = 0;
+    int16_t tool = 0;
+    std::memcpy(&wp, f.custom() + 56, 4);
+    std::memcpy(&tool, f.custom() + 60, 2);
+    EXPECT_EQ(wp, 2);  // the frame's work piece and tool
+    EXPECT_EQ(tool, 3);
+  }
+  // Two axes at once.
+  CPath out;
+  ASSERT_TRUE(out.open(2, -1));
+  StepPoint pos;
+  pos.pos = {1, 2, 3};
+  InterOpBuffer buf(&out, true, nullptr, 0, 0);
+  EXPECT_TRUE(MoveInToolFrame2(frame, true, pos, 50, 60, 1, buf));
+  EXPECT_NEAR(pos.pos.x, 60, 1e-12);
+  EXPECT_NEAR(pos.pos.y, 2, 1e-12);
+  EXPECT_NEAR(pos.pos.z, 50, 1e-12);
+}
+
+TEST_F(FrameMoves, AMillingToolRisesToTheNearerLevelOrWidensTheClearance) {
+  OpToolFrame frame(Ctx(), 0);
+  struct Case {
+    const char* name;
+    TPt3d point;
+    TPt3d end;
+    double clearZ, clearX;  // after the move
+  } cases[] = {
+      {"below the Z level", {10, 0, 5}, {10, 0, 20}, 20, 30},
+      {"above the Z level", {10, 0, 25}, {10, 0, 25}, 25, 30},
+      {"beyond both", {35, 0, 25}, {35, 0, 25}, 25, 35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double clear[3] = {20, 30, -30};
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    TPt3d p = c.point;
+    {
+      InterOpBuffer buf(&out, true, nullptr, 0, 0);
+      MoveMillToClearance(p, clear, frame, 1, buf);
+      buf.flush();
+    }
+    EXPECT_NEAR(p.z, c.end.z, 1e-12);
+    EXPECT_NEAR(p.x, c.end.x, 1e-12);
+    EXPECT_EQ(clear[0], c.clearZ);
+    EXPECT_EQ(clear[1], c.clearX);
+    // The move is a plain rapid of class 9, written even where it stays.
+    CFeature f;
+    ASSERT_EQ(out.count(), 1);
+    ASSERT_TRUE(out.get(0, f));
+    EXPECT_EQ(int32_t(f.type), int32_t(kFeatRapid));
+    EXPECT_EQ(f.nibble(5), 9);
+  }
+  // A plane the ray runs along is never met; one behind the far limit neither.
+  const double clear[3] = {20, 30, -30};
+  EXPECT_EQ(RayToClearance({0, 0, 0}, {0, 0, 1}, clear), 20);
+  EXPECT_EQ(RayToClearance({0, 0, 0}, {1, 0, 0}, clear), 30);
+  EXPECT_EQ(RayToClearance({0, 0, 1e9}, {0, 0, 1}, clear), 3.4e38);
+}
+
+TEST_F(FrameMoves, ThePathEndPositionComesFromItsLastMove) {
+  from_.angles[0] = {0, 0, 45};
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  StepPoint none;
+  none.pos = {-1, -1, -1};
+  EXPECT_FALSE(PathEndLinkPos(path, from_, nullptr, none));
+  EXPECT_EQ(none.pos.x, -1);
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start({0, 0, 0});
+  line.set_end({4, 5, 6});
+  path.append(line);
+  {
+    InterOpBuffer buf(&path, true, nullptr, 0, 0);  // a marker after the move
+    WriteMarkerEvent(buf, kMrkRetractEnd);
+    buf.flush();
+  }
+  ASSERT_EQ(path.count(), 2);
+  StepPoint p;
+  ASSERT_TRUE(PathEndLinkPos(path, from_, nullptr, p));
+  EXPECT_NEAR(p.pos.x, 4, 1e-12);
+  EXPECT_NEAR(p.pos.z, 6, 1e-12);
+  EXPECT_NEAR(p.rot.z, 45, 1e-12);
 }
 
 }  // namespace
