@@ -1,6 +1,10 @@
 #include "toolpaths/links/lathe_links.h"
 
 #include "document/op_link_queries.h"
+#include "document/op_queries.h"
+#include "machine/interop/flow_positions.h"
+#include "machine/progitr/prog_itr.h"
+#include "machine/workpieces/wp_table.h"
 #include "document/operations.h"
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
@@ -199,4 +203,91 @@ bool PathEndLinkPos(CPath& path, MachRot& rot, const InterpSet* set, StepPoint& 
     return true;
   }
   return false;
+}
+
+void ClearancePoint(OpToolFrame& frame, double z, double x, bool flip, double out[3]) {
+  auto reach = [&](int axis, bool positive) {
+    const double r = ToolReach(frame, axis, positive);
+    return std::fabs(r) >= 3.4e38 ? 0.0 : r;
+  };
+  out[0] = reach(0, false) + z;
+  out[1] = reach(1, flip) + x;
+  out[2] = reach(1, !flip) - x;
+}
+
+void PoseTreeAtPos(const StepPoint& pos, int32_t mask, const FlowOpContext& ctx, ProgItr* itr) {
+  if (!itr || !ctx.set) return;
+  FlowState state;
+  state.tool = ctx.tool;
+  state.workpiece = ctx.workpiece;
+  state.interp = ctx.set;
+  state.itr = itr;
+  FlowMachinePos fp;
+  fp.pos = pos.pos;
+  fp.rot = pos.rot;
+  CPath scratch;
+  if (!scratch.open(2, -1)) return;
+  WriteMovesToFlowPos(fp, mask, state, scratch);
+  ReplayPathAxes(scratch, itr);
+  scratch.close();
+}
+
+namespace {
+// The clearance of a milling side: the work piece's part offsets, with the tool's reach.
+void MillClearance(OpToolFrame& frame, int32_t wp, double clear[3]) {
+  ClearancePoint(frame, GetWPPartOffsetCoord(wp, 2), GetWPPartOffsetCoord(wp, 0), false, clear);
+}
+
+// One side of a reposition: posed at the position (the tree comes back afterwards), out of the
+// operation to its level (retract) or from it (approach), then to the clearance.
+void MillRepositionPiece(ProgItr* itr, int16_t op, const StepPoint& pos, bool approach, InterOpBuffer& buf) {
+  if (!buf.mach_rot) return;
+  MachRot& rot = *buf.mach_rot;
+  const FlowOpContext ctx = GetFlowCurOpContext(itr, GetOpFlow(op));
+  std::unique_ptr<AxisValueKeeper> keep;
+  if (itr && itr->GetTree()) {
+    keep = std::make_unique<AxisValueKeeper>(itr->GetTree(), MachTree::Down, MachTree::AllAxes{});
+    PoseTreeAtPos(pos, 63, ctx, itr);
+  }
+  TPt3d p = Through(pos.pos, rot.UpdateMatrix(3));
+  if (approach) {
+    if (!OpPathHasIJK(op)) {
+      WriteMoveToZ(OpRapidIn(op), kMoveApproach, p, GetOpPartZeroZ(op), buf, false);
+      p = BufferLastPoint(buf, rot, p);
+    }
+    WriteInterpOn(op, buf);
+  } else {
+    WriteOpEnd(op, p, nullptr, buf);
+    p = BufferLastPoint(buf, rot, p);
+  }
+  OpToolFrame frame(ctx, rot.cs);
+  double clear[3];
+  MillClearance(frame, ctx.workpiece > 0 ? ctx.workpiece : rot.workpiece, clear);
+  MoveMillToClearance(p, clear, frame, approach ? 2 : 1, buf);
+}
+}  // namespace
+
+void BuildRepositionLink(ProgItr* itr, int16_t op, const StepPoint& posA, const StepPoint& posB, MachRot& rotA,
+                         MachRot& rotB, const InterpSet* set, bool markers, CPath& out) {
+  InterOpBuffer a(&out, markers, &rotA, 0, 1);
+  MillRepositionPiece(itr, op, posA, false, a);
+  a.flush();
+  CPath approach;
+  approach.open(2, -1);
+  {
+    InterOpBuffer b(&approach, markers, &rotB, 0, 1);
+    MillRepositionPiece(itr, op, posB, true, b);
+    b.flush();
+  }
+  StepPoint e = posA, d = posB;
+  PathEndLinkPos(out, rotA, set, e);
+  PathEndLinkPos(approach, rotB, set, d);
+  CFeature f;
+  MakeAxisMoveFeature(e, d, kMoveLink, 63, true, &rotA, f);
+  SetMoveNibbles(f, 63);
+  f.set_nibble(6, 1, true);  // within one operation
+  a.add(f);
+  a.flush();
+  approach.copy_reversed_to(out);
+  approach.close();
 }

@@ -14,6 +14,8 @@ class CMachDef;
 class CPath;
 class MachRot;
 class OpToolFrame;
+class ProgItr;
+struct FlowOpContext;
 struct InterpSet;
 
 // A side is milling when its operation exists and is a milling operation; a missing one counts as
@@ -66,3 +68,18 @@ void MoveMillToClearance(TPt3d& point, double clear[3], OpToolFrame& frame, int3
 // and axis block, another move's end point made a link position with rot; the flags the
 // interpolation set leaves free. False (out untouched) for a path without moves.
 bool PathEndLinkPos(CPath& path, MachRot& rot, const InterpSet* set, StepPoint& out);
+
+// The clearance point of a side in its tool frame: [0] the Z level, [1] the X level on the
+// operation's side, [2] the X level on the other side, each offset by the tool's reach so that
+// the tool's extreme stands at the level. A tool without a shape reaches nowhere (offset 0), so
+// its levels stay finite.
+void ClearancePoint(OpToolFrame& frame, double z, double x, bool flip, double out[3]);
+// Poses the iterator's tree at a link position for a side's context: its linear axes at the
+// position, the rotary axes of mask at its angles (through a scratch path of axis moves).
+void PoseTreeAtPos(const StepPoint& pos, int32_t mask, const FlowOpContext& ctx, ProgItr* itr);
+
+// The link between two machine states of one milling operation on a lathe part, appended to out:
+// the milling retract from posA to its clearance, a same-operation cross move, and the milling
+// approach from the clearance into posB, each side in its own state (machine moves).
+void BuildRepositionLink(ProgItr* itr, int16_t op, const StepPoint& posA, const StepPoint& posB, MachRot& rotA,
+                         MachRot& rotB, const InterpSet* set, bool markers, CPath& out);

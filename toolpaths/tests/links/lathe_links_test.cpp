@@ -300,4 +300,34 @@ TEST_F(FrameMoves, ThePathEndPositionComesFromItsLastMove) {
   EXPECT_NEAR(p.rot.z, 45, 1e-12);
 }
 
+// Two states of one milling operation: out to the clearance in the first, across at the
+// clearance level with the same-operation mark, down into the second; all machine moves.
+TEST_F(FrameMoves, ALatheRepositionGoesOutThroughTheClearance) {
+  trOpInfo info = ZeroInfo(0, 1);
+  info.set(OpInfoCommon::kZValue, -5.0);      // the retract level
+  info.set(OpInfoCommon::kClearance0, -4.0);  // the approach level
+  MakeOpWithPath(1, info);
+  CPath out;
+  ASSERT_TRUE(out.open(2, -1));
+  StepPoint a = MakeStepPoint({0, 0, -6}, from_), b = MakeStepPoint({20, 10, -7}, to_);
+  BuildRepositionLink(nullptr, 1, a, b, from_, to_, nullptr, true, out);
+  const std::vector<Rec> r = Records(out);
+  EXPECT_EQ(NamesOf(r), (std::vector<std::string>{"13", "9", "7", "10", "14"}));
+  ASSERT_EQ(r.size(), 5u);
+  CFeature f;
+  for (int32_t i = 0; i < out.count(); ++i) {
+    ASSERT_TRUE(out.get(i, f));
+    EXPECT_TRUE(f.type == kFeatRapidABC || f.type == kFeatLineABC) << i;
+    if (i == 2) EXPECT_EQ(f.nibble(6), 1);
+  }
+  // Without a tool shape the clearance is the work piece's part offset (0) as it stands.
+  EXPECT_NEAR(r[0].e.z, -5, 1e-9);
+  EXPECT_NEAR(r[1].e.z, 0, 1e-9);
+  EXPECT_NEAR(r[2].s.z, 0, 1e-9);
+  EXPECT_NEAR(r[2].e.x, 20, 1e-9);
+  EXPECT_NEAR(r[2].e.z, 0, 1e-9);
+  EXPECT_NEAR(r[3].e.z, -4, 1e-9);
+  EXPECT_NEAR(r[4].e.z, -7, 1e-9);
+}
+
 }  // namespace
