@@ -63,10 +63,7 @@ void MillLinkMiddle(int16_t cur, int16_t next, const StepPoint& retractEnd, cons
                     MachRot& fromRot, MachRot& toRot, bool markers, CPath& out) {
   InterOpBuffer buf(&out, markers, &fromRot, 0, 0);
   const bool endSync = OpHasEndSync(cur), startSync = OpHasStartSync(next);
-  WriteOpEndMarker(buf);
-  EmitOpEndSyncs(cur, buf);
-  WriteRetractEnd(buf);
-  EmitLastSynchPos(cur, buf);
+  EmitLinkEndEvents(cur, buf);
 
   // Over the approach start at the retract level, in the next operation's frame.
   const trMatrix& toFrame = toRot.UpdateMatrix(3);
@@ -83,12 +80,7 @@ void MillLinkMiddle(int16_t cur, int16_t next, const StepPoint& retractEnd, cons
   WriteLinkMove(P, Q, kMoveLink, true, false, buf);
 
   buf.mach_rot = &toRot;
-  EmitOpSwitch(buf);
-  EmitFirstSynchPos(next, buf);
-  WriteApproachStart(buf);
-  EmitOpStartSyncs(next, buf);
-  WriteOpStartMarker(buf);
-  EmitSpindleEvents(next, buf);
+  EmitLinkStartEvents(next, buf);
   if (IsMillLinkSide(next)) EmitMillToolSpeedEvent(next, buf);
 
   if (startSync) {
