@@ -1,6 +1,7 @@
 #include "toolpaths/links/lathe_links.h"
 
 #include "document/op_link_queries.h"
+#include "document/op_post_queries.h"
 #include "document/op_queries.h"
 #include "machine/interop/flow_positions.h"
 #include "machine/progitr/prog_itr.h"
@@ -282,4 +283,38 @@ void BuildRepositionLink(ProgItr* itr, int16_t op, const StepPoint& posA, const 
   a.flush();
   approach.copy_reversed_to(out);
   approach.close();
+}
+
+namespace {
+void LatheMiddle(bool direct, ProgItr* itr, int32_t flow, int16_t cur, int16_t next, const StepPoint& retractEnd,
+                 const StepPoint& approachStart, MachRot& fromRot, int16_t fromCS, bool markers, CPath& out) {
+  InterOpBuffer buf(&out, markers, &fromRot, fromCS, 0);
+  EmitLinkEndEvents(cur, buf);
+  OpToolFrame frame(GetFlowCurOpContext(itr, flow), fromCS);
+  int32_t axis;
+  if (direct) {
+    const int32_t code = GetOpIDOD(cur);
+    axis = code != 3 && code != 4 ? 2 : 0;
+  } else {
+    const int32_t code = GetOpIDOD(next);
+    axis = code != 0 && code != 4 ? 2 : 0;
+  }
+  const TPt3d target = ToPartFrame(approachStart.pos, frame);
+  StepPoint P = retractEnd;
+  MoveInToolFrame(frame, true, P, axis, axis == 0 ? target.x : target.z, kMoveLink, buf);
+  if (!direct) WriteLinkMove(P, approachStart, kMoveLink, true, false, buf);
+  EmitLinkStartEvents(next, buf);
+  if (direct) WriteLinkMove(P, approachStart, kMoveApproachLong, true, false, buf);
+  buf.flush();
+}
+}  // namespace
+
+void LatheFullMiddle(ProgItr* itr, int32_t flow, int16_t cur, int16_t next, const StepPoint& retractEnd,
+                     const StepPoint& approachStart, MachRot& fromRot, int16_t fromCS, bool markers, CPath& out) {
+  LatheMiddle(false, itr, flow, cur, next, retractEnd, approachStart, fromRot, fromCS, markers, out);
+}
+
+void LatheDirectMiddle(ProgItr* itr, int32_t flow, int16_t cur, int16_t next, const StepPoint& retractEnd,
+                       const StepPoint& approachStart, MachRot& fromRot, int16_t fromCS, bool markers, CPath& out) {
+  LatheMiddle(true, itr, flow, cur, next, retractEnd, approachStart, fromRot, fromCS, markers, out);
 }

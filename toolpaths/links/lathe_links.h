@@ -83,3 +83,15 @@ void PoseTreeAtPos(const StepPoint& pos, int32_t mask, const FlowOpContext& ctx,
 // approach from the clearance into posB, each side in its own state (machine moves).
 void BuildRepositionLink(ProgItr* itr, int16_t op, const StepPoint& posA, const StepPoint& posB, MachRot& rotA,
                          MachRot& rotB, const InterpSet* set, bool markers, CPath& out);
+
+// The middle of a link between turning operations, into out: the end events of cur, a single-axis
+// rapid in the current side's tool frame (built from the flow's current-operation context and
+// fromCS) that lines the retract end up with the approach start, and the start events of next.
+// A full link crosses from there to the approach start (class 7) before the start events, along
+// the frame's X when next is on ID/OD side 0 or 4, else along Z; a direct one lines up along X
+// for a facing cur (codes 3, 4), else along Z, and comes down to the approach start (class 10)
+// after the spindle events.
+void LatheFullMiddle(ProgItr* itr, int32_t flow, int16_t cur, int16_t next, const StepPoint& retractEnd,
+                     const StepPoint& approachStart, MachRot& fromRot, int16_t fromCS, bool markers, CPath& out);
+void LatheDirectMiddle(ProgItr* itr, int32_t flow, int16_t cur, int16_t next, const StepPoint& retractEnd,
+                       const StepPoint& approachStart, MachRot& fromRot, int16_t fromCS, bool markers, CPath& out);

@@ -330,4 +330,50 @@ TEST_F(FrameMoves, ALatheRepositionGoesOutThroughTheClearance) {
   EXPECT_NEAR(r[4].e.z, -7, 1e-9);
 }
 
+// The middles between turning operations: a full link lines up and crosses before the start
+// events; a direct one lines up, writes the events and comes down to the approach start last.
+TEST_F(FrameMoves, TurningMiddlesLineUpAlongOneAxis) {
+  struct Case {
+    const char* name;
+    bool direct;
+    int32_t idodCur, idodNext;
+    int32_t axis;  // of the lining-up move: 0 X, 2 Z
+  } cases[] = {
+      {"full into side 0", false, 0, 0, 0},
+      {"full into side 1", false, 0, 1, 2},
+      {"direct from side 0", true, 0, 0, 2},
+      {"direct from a face", true, 3, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Turning(1, c.idodCur);
+    Turning(2, c.idodNext);
+    SetOpSync(1, 2, 12);
+    SetOpSync(2, 3, 23);
+    StepPoint R = MakeStepPoint({50, 0, 30}, from_), A = MakeStepPoint({10, 0, 20}, from_);
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    if (c.direct)
+      LatheDirectMiddle(nullptr, 1, 1, 2, R, A, from_, 0, true, out);
+    else
+      LatheFullMiddle(nullptr, 1, 1, 2, R, A, from_, 0, true, out);
+    std::vector<Rec> r = Records(out);
+    std::vector<std::string> names;
+    for (const Rec& x : r)
+      if (x.name.rfind("ct", 0) != 0) names.push_back(x.name);  // the spindle events aside
+    std::vector<std::string> expect = {"Op End", "Retract End", "Last Synch Pos", "sync 12", "7"};
+    if (!c.direct) expect.push_back("7");
+    for (const char* n : {"Op Switch", "First Synch Pos", "sync 23", "Approach Start", "Op Start"}) expect.push_back(n);
+    if (c.direct) expect.push_back("10");
+    EXPECT_EQ(names, expect);
+    const Rec& lineUp = r[4];
+    EXPECT_NEAR(lineUp.e.x, c.axis == 0 ? 10 : 50, 1e-9);
+    EXPECT_NEAR(lineUp.e.z, c.axis == 2 ? 20 : 30, 1e-9);
+    // The last move ends at the approach start, after every event when direct.
+    const Rec& last = r[c.direct ? r.size() - 1 : 5];
+    EXPECT_NEAR(last.e.x, 10, 1e-9);
+    EXPECT_NEAR(last.e.z, 20, 1e-9);
+  }
+}
+
 }  // namespace
