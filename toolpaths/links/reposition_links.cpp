@@ -10,6 +10,7 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/links/interop_calc.h"
+#include "toolpaths/links/lathe_links.h"
 #include "toolpaths/links/rot_head_links.h"
 #include "toolpaths/links/rot_head_options.h"
 #include "toolpaths/links/rot_table_links.h"
@@ -99,6 +100,11 @@ bool BuildMachineRepositionLink(const MachineLinkRequest& req, CPath& out) {
       return true;
     case MachineLinkKind::RotaryTable:
       BuildRotTblRepositionLink(req.itr, req.inst, req.end, req.start, *req.end_rot, *req.start_rot, req.mode, out);
+      return true;
+    case MachineLinkKind::Lathe:
+      BuildRepositionLink(req.itr, req.inst.op, MakeStepPoint(req.end, *req.end_rot),
+                          MakeStepPoint(req.start, *req.start_rot), *req.end_rot, *req.start_rot, req.interp,
+                          InterOpSvc::GetItrEventFlag(req.itr), out);
       return true;
     default:
       return false;

@@ -25,7 +25,7 @@ void BuildRotHeadRepositionLink(ProgItr* itr, const OpInstID& inst, const TPt3d&
 // operation with itself.
 void BuildRotTblRepositionLink(ProgItr* itr, const OpInstID& inst, const TPt3d& pointA, const TPt3d& pointB,
                                MachRot& rotA, MachRot& rotB, int32_t mode, CPath& out);
-// The machine layer's link builder: the rotary-head or rotary-table link of the request into out
-// (opened by the caller). False, and nothing written, for a kind without a builder (the lathe's)
-// or a request without both rotation states.
+// The machine layer's link builder: the lathe, rotary-head or rotary-table link of the request
+// into out (opened by the caller). False, and nothing written, for a request without both
+// rotation states.
 bool BuildMachineRepositionLink(const MachineLinkRequest& req, CPath& out);

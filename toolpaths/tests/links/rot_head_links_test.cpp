@@ -502,11 +502,8 @@ TEST_F(RotHeadReposition, TheMachineLayerReachesTheBuildersThroughItsSlot) {
   EXPECT_NE(std::find(names.begin(), names.end(), "Retract End"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "Approach Start"), names.end());
   out.close();
-  // The lathe's builder is not in this slot; a request without states writes nothing.
-  req.kind = MachineLinkKind::Lathe;
+  // A request without both states writes nothing.
   CPath none;
-  EXPECT_FALSE(MakeMachineLinkPath(req, none));
-  req.kind = MachineLinkKind::RotaryHead;
   req.start_rot = nullptr;
   EXPECT_FALSE(MakeMachineLinkPath(req, none));
 }
