@@ -34,6 +34,7 @@
 #include "toolpaths/links/interop_calc.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/contour/contour_ops.h"
+#include "toolpaths/lathe/flow_timing.h"
 #include "toolpaths/lathe/lathe_ops.h"
 #include "toolpaths/holes/hole_op_loops.h"
 #include "toolpaths/pocket/pocket_creation.h"
@@ -108,6 +109,7 @@ void WirePartDocument() {
   InstallInterOpMachineServices();
   InstallMachRotServices();
   InstallLinkCalculators();
+  InstallLatheTiming();
   StartPlaceholderHooks start = GetStartPlaceholderHooks();
   start.isLatheMachine = [] { return IsLatheMachine(the_machine_def); };
   SetStartPlaceholderHooks(start);

@@ -23,9 +23,9 @@
 
 namespace bench {
 
-// The services, the machine, tool 1 and operation 1 (a mill contour record with this spindle
-// speed and feed, no toolpath yet) in the scratch part opened before.
-inline void SetUpMillPart(const char* program, double rpm, double feed) {
+// The operation table and the services a replay reads, then the shipped machine of that file
+// name, in the scratch part opened before.
+inline void SetUpReplayPart(const char* program, const char* machineFile) {
   if (!LoadOpList()) Fail(program, "loading the operation table");
   InstallOpAccessHooks();
   InstallOpLinkQueries();
@@ -36,9 +36,15 @@ inline void SetUpMillPart(const char* program, double rpm, double feed) {
   InstallInterOpMachineServices();
 
   CMachDef def;
-  const std::string machine = std::string(KV_MACHINES_DIR) + "/mill_3axis.mtk";
-  if (!def.read_from_file(machine.c_str())) Fail(program, "reading the 3-axis mill");
+  const std::string machine = std::string(KV_MACHINES_DIR) + "/" + machineFile;
+  if (!def.read_from_file(machine.c_str())) Fail(program, "reading the machine");
   SetCurrentMachineDef(def);
+}
+
+// The services, the machine, tool 1 and operation 1 (a mill contour record with this spindle
+// speed and feed, no toolpath yet) in the scratch part opened before.
+inline void SetUpMillPart(const char* program, double rpm, double feed) {
+  SetUpReplayPart(program, "mill_3axis.mtk");
   if (QVTools::CreateMarskTool(1, QVTools::ToolType(1), "", nullptr) != 0) Fail(program, "making the tool");
   QVTools::GetTool(1)->SetTG(1);
   QVTools::GetTool(1)->SetTGPos(1);

@@ -70,6 +70,15 @@ double GetMTlCornerRad(int32_t tool) {
 double GetMTlThreadPitch(int32_t tool) {
   return gHooks.getMTlThreadPitch ? gHooks.getMTlThreadPitch(tool) : 0.0;
 }
+void SetMTlType(int32_t tool, int32_t kind) {
+  if (gHooks.setMTlType) gHooks.setMTlType(tool, kind);
+}
+void SetMTlRad(int32_t tool, double radius) {
+  if (gHooks.setMTlRad && GetMTlRad(tool) != radius) gHooks.setMTlRad(tool, radius);
+}
+void SetMTlCornerRad(int32_t tool, double radius) {
+  if (gHooks.setMTlCornerRad && radius >= 0) gHooks.setMTlCornerRad(tool, radius);
+}
 void GetLTlTipSize(int32_t tool, double* width, double* radius) {
   double w = 0, r = 0;
   if (gHooks.getLTlTipSize) gHooks.getLTlTipSize(tool, &w, &r);

@@ -36,6 +36,11 @@ struct OpServiceHooks {
   double (*getMTlRadAtZero)(int32_t tool) = nullptr;     // radius at height 0
   double (*getMTlCornerRad)(int32_t tool) = nullptr;
   double (*getMTlThreadPitch)(int32_t tool) = nullptr;
+  // Mill tool changes (kind 1 flat end mill, 2 ball; radius; corner radius). Empty: nothing
+  // changes.
+  void (*setMTlType)(int32_t tool, int32_t kind) = nullptr;
+  void (*setMTlRad)(int32_t tool, double radius) = nullptr;
+  void (*setMTlCornerRad)(int32_t tool, double radius) = nullptr;
   void (*getLTlTipSize)(int32_t tool, double* width, double* radius) = nullptr;
   int32_t (*getToolCRCOffset)(int32_t tool) = nullptr;
   int32_t (*getToolLenOffset)(int32_t tool) = nullptr;
@@ -121,6 +126,11 @@ double GetMTlRad(int32_t tool);
 double GetMTlRadAtZero(int32_t tool);
 double GetMTlCornerRad(int32_t tool);
 double GetMTlThreadPitch(int32_t tool);
+void SetMTlType(int32_t tool, int32_t kind);
+// Set only when it differs.
+void SetMTlRad(int32_t tool, double radius);
+// A negative radius is ignored.
+void SetMTlCornerRad(int32_t tool, double radius);
 void GetLTlTipSize(int32_t tool, double* width, double* radius);
 int32_t GetToolCRCOffset(int32_t tool);
 int32_t GetToolLenOffset(int32_t tool);

@@ -367,6 +367,10 @@ int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
     case 0:
       path = ProgramFolder();
       break;
+    case 4:  // the plug-in data folder
+      path = ProgramFolder() + "Plugins/data/";
+      if (!MakeFolders(path, 0777)) return -1;
+      break;
     case 5:
     case 7:
     case 40:

@@ -267,6 +267,7 @@ CPath MakeInstanceLinkPath(ProgItr* itr, int32_t flow, CPath* toolpath, int32_t 
   link.interp = InterOpSvc::GetFlowInterpSet(itr, flow);
   link.itr = itr;
   link.flag = e.flag;
+  link.mode = link.kind == MachineLinkKind::RotaryHead ? 0 : 1;
   CPath out;
   MakeMachineLinkPath(link, out);
   return out;

@@ -170,6 +170,10 @@ struct MachineLinkRequest {
   const InterpSet* interp = nullptr;
   ProgItr* itr = nullptr;
   int32_t flag = 0;
+  // The link buffers' conversion mode: 0 keeps moves in part terms where they allow it (the step
+  // from one instance to the next on a rotary head), 1 writes machine moves (a change of machine
+  // state inside an operation).
+  int32_t mode = 1;
 };
 using MachineLinkBuilder = bool (*)(const MachineLinkRequest& req, CPath& out);
 void SetMachineLinkBuilder(MachineLinkBuilder f);

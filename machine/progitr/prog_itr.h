@@ -421,6 +421,36 @@ class ProgItr {
   bool GetLastEventKind(int32_t flow, int32_t& kind) const;
   FlowItr* CloneFlowItr(int32_t flow) const;
 
+  // ---- Queries of the run-time estimation (prog_itr_timing.cpp) ----
+  // The tool of the flow's current operation; 0 when none.
+  int32_t GetFlowTool(int32_t flow) const;
+  // The state-change event kinds the flow met (recorded with switch 9); null outside 1 to
+  // flow_count(). ClearFlowEvents empties them.
+  const std::vector<int32_t>* GetFlowEventKinds(int32_t flow) const;
+  void ClearFlowEvents(int32_t flow);
+  // The sync points released in the last step: id and flag.
+  const std::vector<std::pair<int64_t, uint8_t>>& GetReleasedSyncs() const { return impl_->ReleasedSyncs; }
+  // What the flow stands in: the kind of its position, its operation instance and the repeat it
+  // runs; equal keys mean the flow is still in the same toolpath.
+  struct FlowStateKey {
+    int32_t kind = 0;
+    int16_t op = 0;
+    int32_t inst = 0;
+    int32_t repeat = 0;
+    int32_t code = 0;
+    bool operator==(const FlowStateKey&) const = default;
+  };
+  FlowStateKey GetFlowStateKey(int32_t flow) const;
+  // Fast-forward (switch 3): when this flow is the only active one and stands on an ordinary
+  // toolpath before its last feature, moves it to that last feature, adds 1 to the clock and
+  // steps once. False when nothing was done.
+  bool SkipFlowToPathEnd(int32_t flow);
+  // Replaces the time a step takes (minutes) for every iterator; null restores the built-in
+  // time. For callers whose clock must follow a rule of their own.
+  using StepTimeHook = double (*)(ProgItr& itr, FlowInfo& f);
+  static void SetStepTimeHook(StepTimeHook hook);
+  static StepTimeHook GetStepTimeHook();
+
   // Component queries: a number the machine lacks answers the neutral value (null node, 0
   // tool, work piece 1, false).
   MachTree::NodePtr GetTGNode(int32_t tg) const;

@@ -387,7 +387,8 @@ void ProgItr::LimitStep(ProgItr&, FlowInfo&) {}
 void ProgItr::SetStepFeed(ProgItr&, FlowInfo& f) { f.StepFeed = f.ProgFeed; }
 bool ProgItr::UseRapidAsFeed(ProgItr&, FlowInfo&) { return false; }
 
-double ProgItr::StepTime(ProgItr&, FlowInfo& f) {
+double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
+  if (const StepTimeHook hook = GetStepTimeHook()) return hook(itr, f);
   const int32_t t = f.StepFeat.type;
   const bool cutting = IsReplayMotion(t) && t != kFeatRapid && t != kFeatRapidIJK && t != kFeatRapidABC &&
                        t != kFeatPoint;

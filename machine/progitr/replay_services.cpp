@@ -11,9 +11,16 @@
 
 namespace {
 OpRepeatServices gRepeat;
+ScheduleFlowOpsProc gScheduleProc = nullptr;
 }
 
-void ScheduleFlowOps(std::vector<ScheduleRecord>& records, double start, double, double) {
+void SetScheduleFlowOpsProc(ScheduleFlowOpsProc proc) { gScheduleProc = proc; }
+
+void ScheduleFlowOps(std::vector<ScheduleRecord>& records, double start, double value, double factor) {
+  if (gScheduleProc) {
+    gScheduleProc(records, start, value, factor);
+    return;
+  }
   std::map<int32_t, int32_t> next;
   for (ScheduleRecord& r : records) {
     const int32_t k = next[r.flow]++;

@@ -19,8 +19,13 @@ struct ScheduleRecord {
   double start = 0;
   double end = 0;
 };
-// Times each flow's records in sequence: record k of a flow from time start + k to start + k + 1.
+// Times the records of all flows against each other with the procedure installed at start-up
+// (the operations' sync points honoured); without one, record k of a flow runs from start + k to
+// start + k + 1.
 void ScheduleFlowOps(std::vector<ScheduleRecord>& records, double start, double value, double factor);
+using ScheduleFlowOpsProc = void (*)(std::vector<ScheduleRecord>& records, double start, double value,
+                                     double factor);
+void SetScheduleFlowOpsProc(ScheduleFlowOpsProc proc);
 
 // What a custom operation's path callback (event 2) receives: the simulation state and an
 // empty path slot it may fill.

@@ -1,4 +1,5 @@
 #include "pathdata/shapeorder/shape_align.h"
+#include "pathdata/store/scratch_path.h"
 
 #include <cmath>
 #include <memory>
@@ -30,14 +31,6 @@ PathBufParams DefaultWriterParams() {
 }
 
 // A scratch path for the length of one step.
-struct ScratchPath {
-  CPath path;
-  ScratchPath() { path.open(2, -1); }
-  ~ScratchPath() { path.close(); }
-  ScratchPath(const ScratchPath&) = delete;
-  ScratchPath& operator=(const ScratchPath&) = delete;
-};
-
 const CPathShape& ShapeOf(const ShapeID& id) { return id.region->shapes()[size_t(id.shape)]; }
 
 bool ElementAt(const ShapeStartPos& p, CFeature& f) {
@@ -97,14 +90,14 @@ uint16_t EmitAlignedShape(const ShapeID& shape, CShapeAligner& aligner, CPath* o
   {
     CShapeIDReader r(shape);
     CFeature f;
-    for (r.reset(); !r.at_end(); r.next()) q.path.append(r.current(f));
+    for (r.reset(); !r.at_end(); r.next()) q.p.append(r.current(f));
   }
   CProcInterrupter interrupter;
-  const int32_t code = aligner.Align(q.path, interrupter);
+  const int32_t code = aligner.Align(q.p, interrupter);
   if (out) {
     AppendCToolCode(*out, code);
     AppendCToolCode(*out, EndJump);
-    q.path.copy_to(*out);
+    q.p.copy_to(*out);
   }
   return interrupter.IsInterrupted() ? kShapeOrderStoppedUnsigned : 0;
 }
@@ -143,8 +136,8 @@ bool AlignToPreviousEnd(CPath& previous, CPath& loop) {
   const bool hit = ProjectOntoLoop(lr, pn, pos);
   if (!hit) pos = ShapeStartPos{ShapeID{}, 0, 0.5};
   ScratchPath fresh;
-  RewriteFrom(lr, pos.index, pos.param, fresh.path);
-  loop.swap(fresh.path);
+  RewriteFrom(lr, pos.index, pos.param, fresh.p);
+  loop.swap(fresh.p);
   return hit;
 }
 

@@ -1,4 +1,5 @@
 #include "pathdata/shapeorder/slice_ops.h"
+#include "pathdata/store/scratch_path.h"
 
 #include <memory>
 
@@ -11,14 +12,6 @@
 namespace {
 
 bool Closed(const ShapeID& id) { return id.region->shapes()[size_t(id.shape)].closed != 0; }
-
-struct ScratchPath {
-  CPath path;
-  ScratchPath() { path.open(2, -1); }
-  ~ScratchPath() { path.close(); }
-  ScratchPath(const ScratchPath&) = delete;
-  ScratchPath& operator=(const ScratchPath&) = delete;
-};
 
 }  // namespace
 
@@ -122,12 +115,12 @@ int16_t EmitColumnList(const std::vector<ColumnEntry>& list, int32_t a, const tr
       for (size_t k = i; k < list.size(); ++k)
         if (Closed(list[k].id)) column.push_back(list[k]);
       CFirstShapeAligner aligner(column, a, record);
-      status = EmitAlignedShape(e.id, aligner, &s->path);
+      status = EmitAlignedShape(e.id, aligner, &s->p);
     } else {
-      CNotFirstShapeAligner aligner(prev->path);
-      status = EmitAlignedShape(e.id, aligner, &s->path);
+      CNotFirstShapeAligner aligner(prev->p);
+      status = EmitAlignedShape(e.id, aligner, &s->p);
     }
-    s->path.copy_to(out);
+    s->p.copy_to(out);
     prev = std::move(s);
     if (status == 0) EmitInnerShapes(e.inner, a, record, out);
   }

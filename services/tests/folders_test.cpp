@@ -160,7 +160,7 @@ TEST_F(FoldersTest, FolderCodes) {
     int32_t code;
     std::string path;
   } cases[] = {
-      {0, prog_}, {5, user}, {7, user}, {40, user}, {26, user + "MTK/"},
+      {0, prog_}, {4, prog_ + "Plugins/data/"}, {5, user}, {7, user}, {40, user}, {26, user + "MTK/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

@@ -141,12 +141,6 @@ void NoteSolidRun(int16_t p, int32_t engineMode) {
 }
 }  // namespace
 
-void RunContourEngineComparison(int16_t p, int32_t engineMode, bool, std::vector<int16_t>& slots) {
-  slots.clear();
-  GetContourServiceCalls().comparisonRuns.push_back(p);
-  NoteSolidRun(p, engineMode);
-}
-
 int16_t CreatePointMoveOp(int16_t p) {
   GetContourServiceCalls().pointMoves.push_back(p);
   return -1;
@@ -216,9 +210,11 @@ void CreateContourOpsForProcess(int16_t p, bool engineFlag, bool passFlag, std::
       SetOpCreationAborted(false);
       SetProcessOpInfo(p, P);
       std::vector<int16_t> temp;
-      if (GetContourDebugKeywords().active) RunContourEngineComparison(p, engineMode, passFlag, temp);
-      else {
-        NoteSolidRun(p, engineMode);
+      NoteSolidRun(p, engineMode);
+      if (GetContourDebugKeywords().active) {
+        GetContourServiceCalls().comparisonRuns.push_back(p);
+        RunContourEngineComparison(p, engineMode, passFlag, temp);
+      } else {
         CreateSolidContourOps(p, engineMode, passFlag, temp);
       }
       slots.insert(slots.end(), temp.begin(), temp.end());

@@ -57,8 +57,9 @@ void SetHoleRouteGroupMark(bool on);
 void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& slots);
 void RegenerateContourOp(int16_t op, int16_t p, int32_t engineMode, bool passFlag);
 
-// Services of subsystems that are not here yet. Each records what it was asked and makes
-// nothing (see the placeholders list); the solid runs record the process record they read.
+// What the generator handed on: the processes sent to the comparison run, and services of
+// subsystems that are not here yet, which record what they were asked and make nothing (see the
+// placeholders list); the solid runs record the process record they read.
 struct ContourServiceCalls {
   std::vector<int16_t> comparisonRuns;   // RunContourEngineComparison: processes
   std::vector<int16_t> pointMoves;       // CreatePointMoveOp: processes
@@ -68,5 +69,7 @@ struct ContourServiceCalls {
   std::vector<int16_t> solidSprings;
 };
 ContourServiceCalls& GetContourServiceCalls();
+// The engine comparison run in place of the solid route while the contour debug record is active:
+// slots (emptied first) receives the run operation's data slot.
 void RunContourEngineComparison(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& slots);
 int16_t CreatePointMoveOp(int16_t p);

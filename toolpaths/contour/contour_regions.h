@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolpaths/nckernel/duz3_levels.h"
+
 class CPath;
 struct ContourRegionSets;
 struct CRgnContainer;
@@ -26,6 +28,8 @@ void OffsetAndCleanRegionSet(CRgnContainer*& set, double distance, bool cornerOp
 // shape of the first matched by a shape of the second with the same features.
 bool RegionSetsEqual(CRgnContainer* a, CRgnContainer* b);
 // The slice computation for an existing operation; its toolpath is rewritten from the regions.
-// 0, -5256 on a user stop, or the engine's status.
+// 0, -5256 on a user stop, or the engine's status. groups (when given) receives the Duz3
+// engine's loop groups, one per level.
 int16_t ComputeContourSlicesForOp(int16_t op, int16_t process, ContourRegionSets& sets, CRgnContainer*& out,
-                                  int32_t engineMode, bool passFlag, std::vector<double>& levels);
+                                  int32_t engineMode, bool passFlag, std::vector<double>& levels,
+                                  Duz3LevelGroups* groups = nullptr);

@@ -110,9 +110,9 @@ ContourEngineHooks& GetContourEngineHooks() {
 }
 
 int16_t RunDuz3ContourEngine(int16_t process, ContourRegionSets& sets, std::vector<double>& levels,
-                             std::vector<bool>& levelFlags, bool useGiven) {
+                             std::vector<bool>& levelFlags, Duz3LevelGroups& groups, bool useGiven) {
   auto* h = GetContourEngineHooks().runDuz3;
-  return h ? h(process, sets, levels, levelFlags, useGiven) : 0;
+  return h ? h(process, sets, levels, levelFlags, groups, useGiven) : 0;
 }
 
 int16_t ComputeFaceSectionLevels(int16_t process, LevelRecordList& records, int32_t engineMode,

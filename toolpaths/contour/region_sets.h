@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolpaths/contour/contour_utils.h"
+#include "toolpaths/nckernel/duz3_levels.h"
 
 struct CRgnContainer;
 class CPath;
@@ -52,9 +53,10 @@ int32_t FirstRegionOrientation(CRgnContainer* set);
 // The engines of the solid route. Each hook is filled by its subsystem when it is loaded; an
 // empty hook gives the neutral answer noted with it.
 struct ContourEngineHooks {
-  // The Duz3 kernel driver. Empty: status 0 and nothing computed.
+  // The Duz3 kernel driver: the sets, the levels with their flags and one loop group per level.
+  // Empty: status 0 and nothing computed.
   int16_t (*runDuz3)(int16_t process, ContourRegionSets& sets, std::vector<double>& levels,
-                     std::vector<bool>& levelFlags, bool useGiven) = nullptr;
+                     std::vector<bool>& levelFlags, Duz3LevelGroups& groups, bool useGiven) = nullptr;
   // The face sections: level records (Z and flags, the low byte the level flag) and the sets.
   // Empty: status 0 and nothing computed.
   int16_t (*faceSectionLevels)(int16_t process, LevelRecordList& records, int32_t engineMode,
@@ -77,7 +79,7 @@ struct ContourEngineHooks {
 ContourEngineHooks& GetContourEngineHooks();
 
 int16_t RunDuz3ContourEngine(int16_t process, ContourRegionSets& sets, std::vector<double>& levels,
-                             std::vector<bool>& levelFlags, bool useGiven);
+                             std::vector<bool>& levelFlags, Duz3LevelGroups& groups, bool useGiven);
 int16_t ComputeFaceSectionLevels(int16_t process, LevelRecordList& records, int32_t engineMode,
                                  ContourRegionSets& sets, bool passFlag, bool useGiven);
 int16_t FlaggedLevelRegions(int16_t process, const std::vector<double>& levels, CRgnContainer* set);

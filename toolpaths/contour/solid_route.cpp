@@ -91,12 +91,24 @@ bool OpPathHasMoves(int16_t op) {
 
 int16_t RebuildOpPathFromShapes(int16_t) { return 0; }
 
+namespace {
+// The process's record chooses the Duz3 engine, the developer keyword bits included.
+bool ProcessInfoUsesDuz3(int16_t process) {
+  trOpInfo info;
+  GetProcessOpInfo(&info, process);
+  return InfoUsesDuz3Engine(info);
+}
+}  // namespace
+
 int16_t RunContourLevelEngine(int16_t process, ContourRegionSets& sets, int32_t engineMode, bool passFlag,
-                              bool useGiven, std::vector<double>& levels, std::vector<bool>* levelFlags) {
+                              bool useGiven, std::vector<double>& levels, std::vector<bool>* levelFlags,
+                              Duz3LevelGroups* groups) {
   std::vector<bool> unused;
   std::vector<bool>& flags = levelFlags ? *levelFlags : unused;
-  if (ProcessUsesDuz3Engine(process) && HasSolidSelection())
-    return RunDuz3ContourEngine(process, sets, levels, flags, useGiven);
+  if (ProcessInfoUsesDuz3(process) && HasSolidSelection()) {
+    Duz3LevelGroups dropped;
+    return RunDuz3ContourEngine(process, sets, levels, flags, groups ? *groups : dropped, useGiven);
+  }
   LevelRecordList records;
   if (useGiven)
     for (double z : levels) {
@@ -132,7 +144,7 @@ int16_t ComputeSolidContourLevels(int16_t process, int32_t tool, ContourRegionSe
   RenewPathBuffers(sets, true, false, true, true, false);
   // The face sections' level flags count only with the record's level-flag option.
   const bool flagsOn = info.get(OC::kLevelFlagOption) != 0 ||
-                       (ProcessUsesDuz3Engine(process) && HasSolidSelection());
+                       (ProcessInfoUsesDuz3(process) && HasSolidSelection());
   const int16_t status =
       RunContourLevelEngine(process, sets, engineMode, passFlag, false, levels, flagsOn ? &levelFlags : nullptr);
   if (!levelFlags.empty() && std::none_of(levelFlags.begin(), levelFlags.end(), [](bool b) { return b; }))
@@ -282,12 +294,13 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
 }
 
 int16_t ComputeContourSlicesForOp(int16_t op, int16_t process, ContourRegionSets& sets, CRgnContainer*& out,
-                                  int32_t engineMode, bool passFlag, std::vector<double>& levels) {
+                                  int32_t engineMode, bool passFlag, std::vector<double>& levels,
+                                  Duz3LevelGroups* groups) {
   trOpInfo info;
   GetOpInfo(&info, op);
   const int32_t tool = GetOpTool(op);
   RenewPathBuffers(sets, true, UsesCurrentSelection(process), true, true, false);
-  const int16_t status = RunContourLevelEngine(process, sets, engineMode, passFlag, false, levels, nullptr);
+  const int16_t status = RunContourLevelEngine(process, sets, engineMode, passFlag, false, levels, nullptr, groups);
   if (status != 0) return status;
   if (!PrepareEngineSets(info, tool, sets)) return 0;
   CRgnContainer* p = RgnSetCopy(sets[0]);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolpaths/nckernel/duz3_levels.h"
+
 struct ContourRegionSets;
 struct CRgnContainer;
 struct trOpInfo;
@@ -22,9 +24,10 @@ bool PrepareContourProcess(int16_t process);
 bool InfoUsesDuz3Engine(const trOpInfo& info);
 // The Duz3 engine (chosen for the process, with a solid selection) or the face sections: the
 // sets filled and the levels (given ones passed in when useGiven) written back, with the level
-// flags when levelFlags is given.
+// flags when levelFlags is given, and the Duz3 engine's loop groups when groups is given.
 int16_t RunContourLevelEngine(int16_t process, ContourRegionSets& sets, int32_t engineMode, bool passFlag,
-                              bool useGiven, std::vector<double>& levels, std::vector<bool>* levelFlags);
+                              bool useGiven, std::vector<double>& levels, std::vector<bool>* levelFlags,
+                              Duz3LevelGroups* groups = nullptr);
 // The level regions of the process from the Duz3 engine or the face sections.
 int16_t ComputeSolidContourLevels(int16_t process, int32_t tool, ContourRegionSets& sets, int32_t engineMode,
                                   bool passFlag, std::vector<double>& levels, std::vector<bool>& levelFlags);

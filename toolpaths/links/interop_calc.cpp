@@ -15,6 +15,8 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/path_writer.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/links/reposition_links.h"
+#include "toolpaths/links/rot_head_links.h"
 #include "toolpaths/links/rot_table_links.h"
 
 // ---- Events ----
@@ -162,11 +164,16 @@ StepPoint LinkPosOf(const FlowMachinePos& p, MachRot& rot) {
 
 bool WriteLinkMove(const StepPoint& a, const StepPoint& b, int32_t moveClass, bool rapid, bool mark,
                    InterOpBuffer& buf) {
+  return WriteLinkMove(a, b, moveClass, 63, rapid, mark, false, buf);
+}
+
+bool WriteLinkMove(const StepPoint& a, const StepPoint& b, int32_t moveClass, int32_t mask, bool rapid, bool mark,
+                   bool keepNull, InterOpBuffer& buf) {
   CFeature f;
-  MakeAxisMoveFeature(a, b, moveClass, 63, rapid, buf.mach_rot, f);
-  SetMoveNibbles(f, 63);
+  MakeAxisMoveFeature(a, b, moveClass, mask, rapid, buf.mach_rot, f);
+  SetMoveNibbles(f, mask);
   if (mark) f.set_nibble(6, 1, true);
-  if (IsNullLinkMove(f)) return false;
+  if (!keepNull && IsNullLinkMove(f)) return false;
   buf.add(f);
   return true;
 }
@@ -213,7 +220,10 @@ std::unique_ptr<InterOpCalc> MakeLinkCalculator(ProgItr* itr, int32_t flow, bool
   return std::make_unique<RotTblInterOpCalc>(itr, flow, markers);
 }
 
-void InstallLinkCalculators() { SetInterOpCalcFactory(&MakeLinkCalculator); }
+void InstallLinkCalculators() {
+  SetInterOpCalcFactory(&MakeLinkCalculator);
+  SetMachineLinkBuilder(&BuildMachineRepositionLink);
+}
 
 void EventOnlyLinkCalc::LinkOps(const FlowMachinePos&, int16_t fromCS, MachRot& fromRot, const FlowMachinePos&,
                                 int16_t, MachRot& toRot, CPath& out) {

@@ -90,6 +90,10 @@ StepPoint LinkPosOf(const FlowMachinePos& p, MachRot& rot);
 // marked) through buf, unless it is a null link move; true when written.
 bool WriteLinkMove(const StepPoint& a, const StepPoint& b, int32_t moveClass, bool rapid, bool mark,
                    InterOpBuffer& buf);
+// The same with the axis mask given (attribute fields 0 and 1 and the move's axis flags); keepNull
+// writes a move that goes nowhere whatever its class.
+bool WriteLinkMove(const StepPoint& a, const StepPoint& b, int32_t moveClass, int32_t mask, bool rapid, bool mark,
+                   bool keepNull, InterOpBuffer& buf);
 // The end of the buffer's last move as a link position through rot (a machine move keeps its
 // point and takes rot's angles and axis block; a plain move's end goes through rot's frame-2
 // matrix), flags from mask; false when nothing was written.
@@ -110,11 +114,12 @@ int16_t LinkNextOp(ProgItr* itr, int32_t flow);
 // The calculator of the part: the lathe one on a lathe part, else the rotary-head one on a
 // rotary-head machine, else the rotary-table one.
 std::unique_ptr<InterOpCalc> MakeLinkCalculator(ProgItr* itr, int32_t flow, bool markers);
-// Registers MakeLinkCalculator as the machine layer's calculator factory.
+// Registers MakeLinkCalculator as the machine layer's calculator factory, and the reposition links
+// as its machine-link builder.
 void InstallLinkCalculators();
 
 // A calculator whose slots write the events of their part of a link, in their order, and no
-// move: the lathe and rotary-head calculators until their moves are built.
+// move: the lathe calculator until its moves are built.
 class EventOnlyLinkCalc : public InterOpCalc {
  public:
   using InterOpCalc::InterOpCalc;
@@ -131,7 +136,3 @@ class LatheInterOpCalc : public EventOnlyLinkCalc {
   using EventOnlyLinkCalc::EventOnlyLinkCalc;
 };
 
-class RotHeadInterOpCalc : public EventOnlyLinkCalc {
- public:
-  using EventOnlyLinkCalc::EventOnlyLinkCalc;
-};

@@ -28,17 +28,16 @@ bool SameWithin(const TPt3d& a, const TPt3d& b) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
 }
 
-// The machine's TCP stage for a side whose toolpath does (ijk) or does not carry tool axes.
-int32_t MachTCPChange(bool ijk, const CMachDef& def) {
-  const int32_t s = ijk ? def.rot_head_link.tcpChangeIJK : def.rot_head_link.tcpChange;
-  return s >= 1 && s <= 3 ? s : 0;
-}
-
 int32_t GetOpTCPOverride(int16_t op) {
   RotHeadOpOverride o;
   return GetOpRotHeadOverride(op, false, o) ? o.tcp : 0;
 }
 }  // namespace
+
+int32_t MachTCPChange(bool ijk, const CMachDef& def) {
+  const int32_t s = ijk ? def.rot_head_link.tcpChangeIJK : def.rot_head_link.tcpChange;
+  return s >= 1 && s <= 3 ? s : 0;
+}
 
 bool GetOpRotHeadOverride(int16_t op, bool instance, RotHeadOpOverride& out) {
   uint8_t raw[44] = {};
@@ -301,7 +300,8 @@ bool IsShortRotHeadLink(MachRot& fromRot, MachRot& toRot, bool offsetChange, boo
     case 1: return SameWithin(fromRot.GetAxisAngles(), toRot.GetAxisAngles());
     case 2: return false;
     case 3: return true;
-    default: return SameWithin(fromRot.GetAngles(), toRot.GetAngles());
+    // Every angle of the two states: the head's (tool side) as well as the table's.
+    default: return SameWithin(fromRot.angles[0], toRot.angles[0]) && SameWithin(fromRot.angles[1], toRot.angles[1]);
   }
 }
 

@@ -170,6 +170,9 @@ std::shared_ptr<CRotHeadPathOptions> MakeRotHeadApproachOptions(bool shortLink, 
 // Short or long link, asked with the current side's rotation and the next side's.
 bool IsShortRotHeadLink(MachRot& fromRot, MachRot& toRot, bool offsetChange, bool progStop,
                         const RotHeadOpOverride* override, const CMachDef& machDef);
+// The machine's TCP stage for a side whose toolpath does (ijk) or does not carry tool axes; 0 for
+// a setting outside 1 to 3.
+int32_t MachTCPChange(bool ijk, const CMachDef& def);
 // The stage of the TCP change of each side; both follow the next operation's override.
 int32_t RetractTCPStage(int16_t curOp, int16_t nextOp, const CMachDef& machDef);
 int32_t ApproachTCPStage(int16_t curOp, int16_t nextOp, const CMachDef& machDef);

@@ -1,4 +1,5 @@
 #include "toolpaths/pocket/wall_material_loops.h"
+#include "pathdata/store/scratch_path.h"
 
 #include "document/op_info.h"
 #include "document/op_services.h"
@@ -147,12 +148,6 @@ OffsetSettings BandSettings(double distance, int32_t side, bool sharp) {
   return o;
 }
 
-struct ScratchPath {
-  CPath path;
-  ScratchPath() { path.open(2, -1); }
-  ~ScratchPath() { path.close(); }
-};
-
 }  // namespace
 
 bool BuildWallBand(CPath& source, const RangePair& loop, const RangePair& run, double c, int32_t s, bool sharp,
@@ -165,67 +160,67 @@ bool BuildWallBand(CPath& source, const RangePair& loop, const RangePair& run, d
   for (int32_t k = run.first;; k = k == loop.last ? loop.first : k + 1) {
     // Kinds with custom data are copied without it.
     const bool raw = CarriesCustomData(source.type_at(k));
-    if (raw ? source.get_raw(k, f) : source.get(k, f)) P.path.append(f);
-    if (k == run.last || P.path.count() > n) break;
+    if (raw ? source.get_raw(k, f) : source.get(k, f)) P.p.append(f);
+    if (k == run.last || P.p.count() > n) break;
   }
-  if (P.path.count() == 0) return false;
+  if (P.p.count() == 0) return false;
   const OffsetSettings settings = BandSettings(c, s, sharp);
   {
-    CPathReader reader(&P.path, 0, P.path.count() - 1);
-    StampPathCopy(reader, L.path, settings, false);
+    CPathReader reader(&P.p, 0, P.p.count() - 1);
+    StampPathCopy(reader, L.p, settings, false);
   }
-  P.path.copy_reversed_to(reversed.path);
+  P.p.copy_reversed_to(reversed.p);
   {
-    CPathReader reader(&reversed.path, 0, reversed.path.count() - 1);
-    StampPathCopy(reader, R.path, settings, false);
+    CPathReader reader(&reversed.p, 0, reversed.p.count() - 1);
+    StampPathCopy(reader, R.p, settings, false);
   }
-  const bool left_valid = SideIsValid(L.path), right_valid = SideIsValid(R.path);
+  const bool left_valid = SideIsValid(L.p), right_valid = SideIsValid(R.p);
   if (!left_valid && !right_valid) return false;
 
   CFeature run_first, run_last, a, b;
-  P.path.get(0, run_first);
-  P.path.get(P.path.count() - 1, run_last);
+  P.p.get(0, run_first);
+  P.p.get(P.p.count() - 1, run_last);
   const TPt3d run_start = run_first.start(), run_end = run_last.end();
   TPt3d p, q;
   if (!left_valid) {
-    R.path.get(R.path.count() - 1, a);
-    R.path.get(0, b);
+    R.p.get(R.p.count() - 1, a);
+    R.p.get(0, b);
     PointBackFromEnd(p, a.end(), run_start, -c);
     PointBackFromEnd(q, b.start(), run_end, -c);
-    L.path.clear();
-    L.path.append(MarkedLine(p, q, kSideLineMarker, 1));
+    L.p.clear();
+    L.p.append(MarkedLine(p, q, kSideLineMarker, 1));
   }
   if (!right_valid) {
-    L.path.get(L.path.count() - 1, a);
-    L.path.get(0, b);
+    L.p.get(L.p.count() - 1, a);
+    L.p.get(0, b);
     PointBackFromEnd(p, a.end(), run_end, -c);
     PointBackFromEnd(q, b.start(), run_start, -c);
-    R.path.clear();
-    R.path.append(MarkedLine(p, q, kSideLineMarker, 3));
+    R.p.clear();
+    R.p.append(MarkedLine(p, q, kSideLineMarker, 3));
   }
   const int32_t right_state = left_valid ? 3 : 1;
   const int32_t cap_direction = g == 1 ? dir : (dir ? 0 : 1);
 
   CFeature l_first, l_last, r_first, r_last;
-  L.path.get(0, l_first);
-  L.path.get(L.path.count() - 1, l_last);
-  R.path.get(0, r_first);
-  R.path.get(R.path.count() - 1, r_last);
-  L.path.copy_to(band.path);
-  band.path.append(CapArc(run_end, l_last.end(), r_first.start(), c, cap_direction));
-  for (int32_t i = 0; i < R.path.count(); ++i) {
-    R.path.get(i, f);
+  L.p.get(0, l_first);
+  L.p.get(L.p.count() - 1, l_last);
+  R.p.get(0, r_first);
+  R.p.get(R.p.count() - 1, r_last);
+  L.p.copy_to(band.p);
+  band.p.append(CapArc(run_end, l_last.end(), r_first.start(), c, cap_direction));
+  for (int32_t i = 0; i < R.p.count(); ++i) {
+    R.p.get(i, f);
     f.u.std_feat.state = right_state;
-    band.path.append(f);
+    band.p.append(f);
   }
-  band.path.append(CapArc(run_start, r_last.end(), l_first.start(), c, cap_direction));
+  band.p.append(CapArc(run_start, r_last.end(), l_first.start(), c, cap_direction));
 
   std::vector<std::pair<int32_t, int32_t>> loops;
-  if (!CleanPocketLoops(band.path, g, uint32_t(dir), 0.0001, cleaned.path, loops)) return false;
+  if (!CleanPocketLoops(band.p, g, uint32_t(dir), 0.0001, cleaned.p, loops)) return false;
   for (const auto& [first, last] : loops) {
-    if (last < first || !LoopHasLiveElement(cleaned.path, first, last)) continue;
+    if (last < first || !LoopHasLiveElement(cleaned.p, first, last)) continue;
     const int32_t at = bands.count();
-    cleaned.path.copy_to(bands, first, last);
+    cleaned.p.copy_to(bands, first, last);
     ranges.push_back({at, bands.count() - 1});
   }
   return true;
@@ -251,7 +246,7 @@ void LoopRegion(CPath& path, const RangePair& range, int orientation, CPathRgn& 
 
 void MergeLoops(CPath& path, std::vector<RangePair>& ranges, int32_t dir) {
   ScratchPath scratch, work;
-  path.copy_to(scratch.path);
+  path.copy_to(scratch.p);
   path.clear();
   std::vector<RangePair> list = ranges;
   ranges.clear();
@@ -264,24 +259,24 @@ void MergeLoops(CPath& path, std::vector<RangePair>& ranges, int32_t dir) {
   size_t combinations = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].first < 0) continue;
-    work.path.clear();
-    scratch.path.copy_to(work.path, list[i].first, list[i].last);
+    work.p.clear();
+    scratch.p.copy_to(work.p, list[i].first, list[i].last);
     list[i].first = -1;
     for (size_t j = 0; j < list.size(); ++j) {
-      if (list[j].first < 0 || work.path.count() == 0) continue;
-      const RangePair whole{0, work.path.count() - 1};
-      const int other_o = LoopOrientation(scratch.path, list[j]);
-      const int work_o = LoopOrientation(work.path, whole);
+      if (list[j].first < 0 || work.p.count() == 0) continue;
+      const RangePair whole{0, work.p.count() - 1};
+      const int other_o = LoopOrientation(scratch.p, list[j]);
+      const int work_o = LoopOrientation(work.p, whole);
       std::vector<LoopHit> hits;
       uint8_t start_inside = 0;
       {
-        CPathRangeReader w(work.path, whole), other(scratch.path, list[j]);
+        CPathRangeReader w(work.p, whole), other(scratch.p, list[j]);
         w.collect_crossings(other, other_o, UnionHitFilter, false, &start_inside, hits);
       }
       if (hits.empty()) continue;
       CPathRgn a, b, result;
-      LoopRegion(work.path, whole, work_o, a);
-      LoopRegion(scratch.path, list[j], other_o, b);
+      LoopRegion(work.p, whole, work_o, a);
+      LoopRegion(scratch.p, list[j], other_o, b);
       RgnBoolStatus status;
       if (work_o == other_o) {
         RgnUnion(status, a, b, result, options);
@@ -295,22 +290,22 @@ void MergeLoops(CPath& path, std::vector<RangePair>& ranges, int32_t dir) {
       }
       if (status.error != 0 || result.shape_count() == 0) continue;
       CPath* rp = result.path();
-      work.path.clear();
+      work.p.clear();
       const CPathShape& s0 = result.shapes()[0];
-      if (s0.last >= s0.first) rp->copy_to(work.path, s0.first, s0.last);
+      if (s0.last >= s0.first) rp->copy_to(work.p, s0.first, s0.last);
       for (int32_t k = 1; k < result.shape_count(); ++k) {
         const CPathShape& sk = result.shapes()[size_t(k)];
         if (sk.last < sk.first) continue;
-        const int32_t at = scratch.path.count();
-        rp->copy_to(scratch.path, sk.first, sk.last);
-        list.push_back({at, scratch.path.count() - 1});
+        const int32_t at = scratch.p.count();
+        rp->copy_to(scratch.p, sk.first, sk.last);
+        list.push_back({at, scratch.p.count() - 1});
       }
       if (++combinations > 4 * list.size() + 64) break;
       j = size_t(-1);  // compare again from the first loop
     }
-    if (work.path.count() == 0) continue;
+    if (work.p.count() == 0) continue;
     const int32_t at = path.count();
-    work.path.copy_to(path);
+    work.p.copy_to(path);
     ranges.push_back({at, path.count() - 1});
   }
 }
@@ -355,12 +350,12 @@ void BuildMaterialStrips(CPath& source, const RangePair& loop, const std::vector
   for (const RangePair& run : material) {
     if (run.first < loop.first || run.first > loop.last || run.last < loop.first || run.last > loop.last) continue;
     ScratchPath features, chain, marked, small_offset, reversed, strip, cleaned;
-    CopyRun(source, loop, run, features.path);
-    const int32_t n = features.path.count();
+    CopyRun(source, loop, run, features.p);
+    const int32_t n = features.p.count();
     if (n == 0) continue;
     // Moved positions of the run's vertices: the ends moved across, the midpoints inside.
     std::vector<CFeature> elems(static_cast<size_t>(n), CFeature{});
-    for (int32_t k = 0; k < n; ++k) features.path.get(k, elems[size_t(k)]);
+    for (int32_t k = 0; k < n; ++k) features.p.get(k, elems[size_t(k)]);
     std::vector<TPt3d> moved(size_t(n) + 1);
     moved[0] = OffsetPointAlongNormal(elems[0], elems[0].start(), distance, left);
     moved[size_t(n)] = OffsetPointAlongNormal(elems[size_t(n - 1)], elems[size_t(n - 1)].end(), distance, left);
@@ -388,30 +383,30 @@ void BuildMaterialStrips(CPath& source, const RangePair& loop, const std::vector
         c.centre[1] = arc.centre.y;
         c.centre[2] = arc.centre.z;
       }
-      chain.path.append(e);
+      chain.p.append(e);
       CFeature m = elems[size_t(k)];
       SetMarker(m, kConnectorMarker);
-      marked.path.append(m);
+      marked.p.append(m);
     }
     {
-      CPathReader reader(&marked.path, 0, marked.path.count() - 1);
-      StampPathCopy(reader, small_offset.path, BandSettings(small, 1 - s, sharp), false);
+      CPathReader reader(&marked.p, 0, marked.p.count() - 1);
+      StampPathCopy(reader, small_offset.p, BandSettings(small, 1 - s, sharp), false);
     }
-    if (small_offset.path.count() == 0) continue;
-    small_offset.path.copy_reversed_to(reversed.path);
+    if (small_offset.p.count() == 0) continue;
+    small_offset.p.copy_reversed_to(reversed.p);
     CFeature chain_first, chain_last, rev_first, rev_last;
-    chain.path.get(0, chain_first);
-    chain.path.get(chain.path.count() - 1, chain_last);
-    reversed.path.get(0, rev_first);
-    reversed.path.get(reversed.path.count() - 1, rev_last);
-    chain.path.copy_to(strip.path);
-    strip.path.append(MarkedLine(chain_last.end(), rev_first.start(), kConnectorMarker, 3));
-    reversed.path.copy_to(strip.path);
-    strip.path.append(MarkedLine(rev_last.end(), chain_first.start(), kConnectorMarker, 3));
+    chain.p.get(0, chain_first);
+    chain.p.get(chain.p.count() - 1, chain_last);
+    reversed.p.get(0, rev_first);
+    reversed.p.get(reversed.p.count() - 1, rev_last);
+    chain.p.copy_to(strip.p);
+    strip.p.append(MarkedLine(chain_last.end(), rev_first.start(), kConnectorMarker, 3));
+    reversed.p.copy_to(strip.p);
+    strip.p.append(MarkedLine(rev_last.end(), chain_first.start(), kConnectorMarker, 3));
     std::vector<std::pair<int32_t, int32_t>> loops;
-    if (!CleanPocketLoops(strip.path, g, uint32_t(dir), 0.0001, cleaned.path, loops)) continue;
+    if (!CleanPocketLoops(strip.p, g, uint32_t(dir), 0.0001, cleaned.p, loops)) continue;
     const int32_t shift = strips.count();
-    if (cleaned.path.count() > 0) cleaned.path.copy_to(strips);
+    if (cleaned.p.count() > 0) cleaned.p.copy_to(strips);
     for (const auto& [first, last] : loops)
       if (last >= first) ranges.push_back({first + shift, last + shift});
   }
@@ -745,7 +740,7 @@ bool StripBandWalk::FollowWallRun(int h, bool leaving, double remembered, CPath&
   if (hit_on(hit.band_feature, true)) return false;
   if (leaving ? PieceOf(f, t, 1, &at, nullptr, 0, piece) : PieceOf(f, 0, t, nullptr, &at, 0, piece)) {
     if (!leaving) piece.reverse();
-    followed.path.append(piece);
+    followed.p.append(piece);
   }
   const int32_t n = r.last - r.first + 1;
   bool stopped = false;
@@ -758,37 +753,37 @@ bool StripBandWalk::FollowWallRun(int h, bool leaving, double remembered, CPath&
     }
     if (hit_on(i, false)) return false;
     if (!leaving) f.reverse();
-    followed.path.append(f);
+    followed.p.append(f);
   }
   // A band made of wall offsets alone gives no end to stop at.
-  if (!stopped || followed.path.count() == 0) return false;
+  if (!stopped || followed.p.count() == 0) return false;
 
   const double step = PartUnitsInches() ? 0.001 : 0.0254;
   const double distance = remembered < step ? 0.5 * remembered : step;
   if (distance <= 0) return false;
   const int32_t k = (g_ == 1 && dir_ != 1) || (g_ != 1 && dir_ == 1) ? 1 : 0;
-  followed.path.copy_reversed_to(reversed.path);
+  followed.p.copy_reversed_to(reversed.p);
   {
-    CPathReader reader(&reversed.path, 0, reversed.path.count() - 1);
-    StampPathCopy(reader, offset.path, BandSettings(distance, leaving ? k : 1 - k, sharp_), false);
+    CPathReader reader(&reversed.p, 0, reversed.p.count() - 1);
+    StampPathCopy(reader, offset.p, BandSettings(distance, leaving ? k : 1 - k, sharp_), false);
   }
-  if (offset.path.count() == 0) return false;
+  if (offset.p.count() == 0) return false;
   CFeature first_offset, last_offset, last_followed, strip_feature;
-  offset.path.get(0, first_offset);
-  followed.path.get(followed.path.count() - 1, last_followed);
-  const int32_t last = offset.path.count() - 1;
-  offset.path.get(last, last_offset);
+  offset.p.get(0, first_offset);
+  followed.p.get(followed.p.count() - 1, last_followed);
+  const int32_t last = offset.p.count() - 1;
+  offset.p.get(last, last_offset);
   TPt3d end;
   if (strips_.get(hit.strip_feature, strip_feature) && IntersectFeaturesNearEnd(last_offset, strip_feature, end)) {
     last_offset.set_end(end);
-    offset.path.put(last, last_offset);
+    offset.p.put(last, last_offset);
   }
-  followed.path.copy_to(out);
+  followed.p.copy_to(out);
   CFeature join = MarkedLine(last_followed.end(), first_offset.start(), 0, 3);
   join.u.std_feat.ref = last_followed.u.std_feat.ref;
   out.append(join);
   for (int32_t i = 0; i <= last; ++i) {
-    offset.path.get(i, f);
+    offset.p.get(i, f);
     f.u.std_feat.state = 3;
     out.append(f);
   }
@@ -802,23 +797,23 @@ void StripBandWalk::AppendStripPiece(int from, int to) {
   ScratchPath piece, leave, enter, entering;
   const double remembered =
       CopyAlong(strips_, strip_ranges_[size_t(a.strip)], a.strip_feature, strip_t_[size_t(from)], Point(from),
-                b.strip_feature, strip_t_[size_t(to)], Point(to), 0, piece.path);
-  if (piece.path.count() > 0 && !Touch(Point(from), Point(to))) {
-    if (FollowWallRun(from, true, remembered, leave.path)) {
+                b.strip_feature, strip_t_[size_t(to)], Point(to), 0, piece.p);
+  if (piece.p.count() > 0 && !Touch(Point(from), Point(to))) {
+    if (FollowWallRun(from, true, remembered, leave.p)) {
       CFeature f;
-      leave.path.get(leave.path.count() - 1, f);
-      SetFirstStart(piece.path, f.end());
+      leave.p.get(leave.p.count() - 1, f);
+      SetFirstStart(piece.p, f.end());
     }
-    if (FollowWallRun(to, false, remembered, entering.path)) {
-      entering.path.copy_reversed_to(enter.path);
+    if (FollowWallRun(to, false, remembered, entering.p)) {
+      entering.p.copy_reversed_to(enter.p);
       CFeature f;
-      enter.path.get(0, f);
-      SetLastEnd(piece.path, f.start());
+      enter.p.get(0, f);
+      SetLastEnd(piece.p, f.start());
     }
   }
-  if (leave.path.count() > 0) leave.path.copy_to(walked_);
-  if (piece.path.count() > 0) piece.path.copy_to(walked_);
-  if (enter.path.count() > 0) enter.path.copy_to(walked_);
+  if (leave.p.count() > 0) leave.p.copy_to(walked_);
+  if (piece.p.count() > 0) piece.p.copy_to(walked_);
+  if (enter.p.count() > 0) enter.p.copy_to(walked_);
 }
 
 bool StripBandWalk::GiveUp() {
@@ -985,18 +980,18 @@ bool BuildWallMaterialLoops(int32_t group, const std::vector<trLoopGroup>& group
   ScratchPath bands, strips, walked;
   std::vector<RangePair> band_ranges, strip_ranges, walked_ranges;
   for (const RangePair& run : walls)
-    if (!BuildWallBand(source, loop, run, c, s, sharp, side, dir, bands.path, band_ranges)) return false;
-  if (band_ranges.size() > 1) MergeLoops(bands.path, band_ranges, dir);
+    if (!BuildWallBand(source, loop, run, c, s, sharp, side, dir, bands.p, band_ranges)) return false;
+  if (band_ranges.size() > 1) MergeLoops(bands.p, band_ranges, dir);
   if (band_ranges.empty()) return false;
-  BuildMaterialStrips(source, loop, material, distance, s, sharp, side, dir, info, tool, strips.path, strip_ranges);
+  BuildMaterialStrips(source, loop, material, distance, s, sharp, side, dir, info, tool, strips.p, strip_ranges);
   if (strip_ranges.empty()) return false;
   std::vector<StripBandHit> hits;
-  CollectStripBandHits(strips.path, strip_ranges, bands.path, band_ranges, hits);
+  CollectStripBandHits(strips.p, strip_ranges, bands.p, band_ranges, hits);
   // Touching hits make the walk ambiguous; the retry moves the distance by twice the tolerance.
   if (first_try && HitsTouch(hits)) return false;
-  if (WalkStripsAndBands(strips.path, strip_ranges, bands.path, band_ranges, hits, side, dir, sharp, walked.path,
+  if (WalkStripsAndBands(strips.p, strip_ranges, bands.p, band_ranges, hits, side, dir, sharp, walked.p,
                          walked_ranges)) {
-    KeepMaterialLoops(walked.path, walked_ranges, source, loop, side, dir, group, g, records, out);
+    KeepMaterialLoops(walked.p, walked_ranges, source, loop, side, dir, group, g, records, out);
     return true;
   }
 

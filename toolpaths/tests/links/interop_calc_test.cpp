@@ -14,6 +14,7 @@
 #include "document/op_setters.h"
 #include "machine/tests/interop/interop_test_support.h"
 #include "machine/workpieces/wp_table.h"
+#include "toolpaths/links/rot_head_links.h"
 #include "toolpaths/links/rot_head_options.h"
 #include "toolpaths/links/rot_table_links.h"
 

@@ -19,6 +19,8 @@
 #include "tools/part/tool_table.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "toolpaths/links/interop_calc.h"
+#include "toolpaths/tests/links/machine_link_fixture.h"
+#include "toolpaths/links/reposition_links.h"
 #include "toolpaths/links/rot_head_options.h"
 #include "toolpaths/links/rot_table_links.h"
 
@@ -41,41 +43,17 @@ CMachDef ATableMill() {
   return d;
 }
 
-class ATableLink : public LinkTest {
+class ATableLink : public linktest::MachineLinkTest {
  protected:
   void SetUp() override {
-    LinkTest::SetUp();
-    savedSteps_ = GetStepperServices();
-    QVTools::RegisterToolKinds();
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    InstallToolTableServices();
-    InstallMachineTableServices();
-    ASSERT_EQ(QVTools::CreateMarskTool(1, QVTools::ToolType(1), "", nullptr), 0);
-    QVTools::GetTool(1)->SetTG(1);
-    QVTools::GetTool(1)->SetTGPos(1);
-    SetToolStatus(1, 2);
-    def_ = ATableMill();
-    SetCurrentMachineDef(def_);
-    InstallMachRotServices();
-    SetPartUnits(false);
+    SetUpMachine(ATableMill());
     SetHaasLocalCP1Ex(false);
     SetWPPartOffsetCoord(1, 2, 40);  // the part's top stands 40 above the table's axis
-    // Two milling operations: the current one retracts to 0.5, the next approaches from 2.
-    MakeOpWithPath(1, ZeroInfo(0, 1));
-    MakeOpWithPath(2, ZeroInfo(0, 1));
-    Flow().cur = OpInstID{1, 1};
-    Flow().next = OpInstID{2, 1};
+    MakeTwoOps();
   }
   void TearDown() override {
-    SetCurrentMachineDef(CMachDef{});
-    DropCachedMachTree();
-    ResetToolTable();
-    QVTools::ClearPartTools();
-    SetStepperServices(savedSteps_);
     SetHaasLocalCP1Ex(false);
-    SetPartUnits(true);
-    LinkTest::TearDown();
+    MachineLinkTest::TearDown();
   }
   // The two sides' rotation states at table angles a0 and a1.
   void Pose(double a0, double a1) {
@@ -123,9 +101,7 @@ class ATableLink : public LinkTest {
     return out;
   }
 
-  CMachDef def_;
   MachRot from_, to_;
-  StepperServices savedSteps_;
 };
 
 TEST_F(ATableLink, TheTableTurnsTheOperationFrame) {
@@ -211,6 +187,42 @@ TEST_F(ATableLink, TheApproachComesDownFromTheCarriedLevel) {
   EXPECT_NEAR(down.s.z, CarryZThroughRotations(GetOpStartZ(1), from_, to_), 1e-9);
   EXPECT_NEAR(in.e.z, -3, 1e-9);
   EXPECT_NEAR(in.e.x, 20, 1e-9);
+}
+
+// A change of machine state inside operation 1: the table turns between the two states, the link
+// climbs to the operation's own level (its common level with itself) and carries no operation
+// event.
+TEST_F(ATableLink, ARepositionClimbsToTheOperationsLevelWithoutEvents) {
+  Settings(2, 0, false);
+  SetOpSync(1, 0, 10);
+  SetOpSync(1, 4, 14);
+  Pose(0, 60);
+  CPath out;
+  ASSERT_TRUE(out.open(2, -1));
+  BuildRotTblRepositionLink(nullptr, OpInstID{1, 1}, {5, 0, -1}, {20, 10, -3}, from_, to_, 1, out);
+  std::vector<std::string> markers;
+  CFeature f;
+  for (int32_t i = 0; i < out.count(); ++i) {
+    ASSERT_TRUE(out.get(i, f));
+    EXPECT_NE(int32_t(f.type), int32_t(kFeatCTool));  // no sync, spindle or tool event
+    if (f.type == kFeatMarker) markers.push_back(f.u.custom_feat.name);
+  }
+  EXPECT_EQ(markers, (std::vector<std::string>{"MRK.PI.InterOp Retract End", "MRK.PI.InterOp Approach Start"}));
+  std::vector<Move> cross;
+  for (const Move& m : Moves(out))
+    if (m.cls == kMoveLink) cross.push_back(m);
+  ASSERT_EQ(cross.size(), 1u);
+  TPt3d start = cross[0].s;
+  TransformPos(start, from_.UpdateMatrix(3));
+  EXPECT_NEAR(start.z, GetOpStartZ(1), 1e-9);
+  EXPECT_NEAR(cross[0].sa.x, 0, 1e-12);
+  EXPECT_NEAR(cross[0].ea.x, 60, 1e-12);
+  // The link ends at the second state's start point.
+  const std::vector<Move> m = Moves(out);
+  TPt3d end = m.back().e;
+  if (m.back().type == kFeatLineABC || m.back().type == kFeatRapidABC) TransformPos(end, to_.UpdateMatrix(3));
+  EXPECT_NEAR(end.x, 20, 1e-9);
+  EXPECT_NEAR(end.z, -3, 1e-9);
 }
 
 TEST_F(ATableLink, AnExplicitLevelWinsWhateverTheAngles) {

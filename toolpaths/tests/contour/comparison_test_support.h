@@ -1,0 +1,90 @@
+#pragma once
+// A scratch world for the comparison tests: a temporary folder that is the program folder and
+// the current folder, an open part at a chosen path there, level groups built from feature
+// loops, and the lines of the files the run leaves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/part_io.h"
+#include "services/folders.h"
+#include "toolpaths/nckernel/duz3_levels.h"
+
+namespace comparisontest {
+
+namespace fs = std::filesystem;
+
+// A fresh folder made current and used as the program folder; the part is opened at name there.
+class ScratchWorld {
+ public:
+  ScratchWorld() {
+    static int serial = 0;
+    dir_ = fs::temp_directory_path() / ("kvq_cmp_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    fs::create_directories(dir_);
+    cwd_ = fs::current_path();
+    fs::current_path(dir_);
+    SetProgramFolder(dir_.string().c_str());
+    saved_ = rPart;
+  }
+  ~ScratchWorld() {
+    rPart = saved_;
+    SetProgramFolder(nullptr);
+    fs::current_path(cwd_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  ScratchWorld(const ScratchWorld&) = delete;
+  ScratchWorld& operator=(const ScratchWorld&) = delete;
+
+  const fs::path& dir() const { return dir_; }
+  // Opens the part at dir/name.
+  void OpenPart(const std::string& name) {
+    rPart.open = true;
+    ASSERT_TRUE(SetPartFilePath(rPart, (dir_ / name).string().c_str()));
+  }
+  // The report folder of the run, made.
+  fs::path ReportFolder() const {
+    fs::path f = dir_ / "Plugins" / "data" / "Duz3Tests" / "Parts";
+    fs::create_directories(f);
+    return f;
+  }
+
+ private:
+  fs::path dir_, cwd_;
+  trPart saved_;
+};
+
+inline std::vector<std::string> Lines(const fs::path& file) {
+  std::vector<std::string> out;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+inline std::string Text(const fs::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline int CountOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// A level group at z holding one loop per feature list.
+inline std::shared_ptr<Duz3LevelGroup> Group(double z, int32_t net, const std::vector<std::vector<CFeature>>& loops) {
+  auto g = std::make_shared<Duz3LevelGroup>();
+  g->z = z;
+  g->net = net;
+  for (const auto& l : loops) g->loops.push_back(Duz3Loop{l, 0});
+  return g;
+}
+
+}  // namespace comparisontest
