@@ -49,9 +49,7 @@ std::string LocalText(int16_t list, int16_t index) {
   return buf;
 }
 
-void TriggerClearanceRecalc() {
-  if (GetOpServiceHooks().triggerClearanceRecalc) GetOpServiceHooks().triggerClearanceRecalc();
-}
+void TriggerClearanceRecalc() { CallTriggerClearanceRecalc(0); }
 
 // The operation event, then the custom callbacks of the empty name and of the process's type.
 void SendProcessEvent(int32_t event, int16_t process) {

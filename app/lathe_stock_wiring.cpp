@@ -2,6 +2,7 @@
 
 #include "machine/stockoutline/wp_stock_outline.h"
 #include "machine/workpieces/wp_table.h"
+#include "toolpaths/lathe/auto_clearances.h"
 #include "toolpaths/lathefinish/finish_region.h"
 #include "toolpaths/lathestock/lathe_stock.h"
 
@@ -12,4 +13,7 @@ void WireLatheStock() {
   FinishRegionHooks finish;
   finish.wpStockBox = &GetWPStockBox;
   SetFinishRegionHooks(finish);
+  // Edits below the toolpaths ask for the automatic clearances, and the iterator, the path
+  // cache, playback and posting bring them up to date, through the operation services.
+  InstallAutoClearances();
 }

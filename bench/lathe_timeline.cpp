@@ -8,6 +8,9 @@
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/prog_itr.h"
 #include "pathdata/store/op_access.h"
+#include "document/lathe_clearance_settings.h"
+#include "document/op_setters.h"
+#include "toolpaths/lathe/auto_clearances.h"
 #include "toolpaths/lathe/flow_timing.h"
 #include "toolpaths/lathe/lathe_timeline.h"
 #include "toolpaths/lathe/run_time.h"
@@ -141,7 +144,17 @@ int main(int argc, char** argv) {
   std::printf("BuildRunTimeInfo (full) %12.3f s   %12.0f features/s   %zu items, cut %.1f, total %.2f min\n", whole,
               whole > 0 ? features / whole : 0.0, info.items.size(), cut, info.total);
   std::printf("quick / full            %12.3f\n", whole > 0 ? quick / whole : 0.0);
-  // One AutoCalcClearances after a full trigger joins here once the automatic clearances land.
+
+  // One run of the automatic clearances after a request for all of them: the timeline is built
+  // again and every operation of both flows is recomputed.
+  SetLatheClearanceSettings({true, 0.1});
+  for (int16_t op = 1; op <= kOps; ++op) SetLOpAutoClearance(op, true);
+  TriggerClearanceRecalc(1);
+  const Clock::time_point c0 = Clock::now();
+  AutoCalcClearances();
+  const Clock::time_point c1 = Clock::now();
+  const double clear = Seconds(c0, c1);
+  std::printf("AutoCalcClearances      %12.3f s   %12.0f features/s\n", clear, clear > 0 ? features / clear : 0.0);
 
   ProgItr::SetStepTimeHook(nullptr);
   SetInterOpCalcFactory(nullptr);

@@ -1,5 +1,9 @@
 #include "document/op_post_queries.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "document/custom_fields.h"
 #include "document/op_info.h"
 #include "document/operations.h"
@@ -56,5 +60,15 @@ bool IsFiveAxisDrillOp(int16_t op) {
 
 bool GetOpCustomParam(int16_t, const char*, int32_t*) { return false; }
 bool GetOpCustomParam(int16_t, const char*, double*) { return false; }
-bool IsCutOff(int16_t) { return false; }
+bool IsCutOff(int16_t op) {
+  trOpInfo info;
+  if (!ActiveOpInfo(op, info) || info.machineType() != 1) return false;
+  const bool flag = info.get(OpInfoLathe::kCutOff) != 0;
+  if (flag && info.kind() == 0) return true;
+  std::string name = info.customName();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (flag && name == "marsk_groove_7475") return true;
+  int32_t value = 0;
+  return GetOpCustomParam(op, "IsCutOff", &value) && value != 0;
+}
 bool OpUsesLatheCycle(int16_t) { return false; }

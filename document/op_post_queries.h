@@ -18,9 +18,11 @@ int32_t GetOpDrillCycleType(int16_t op);
 bool IsStandardDrillOp(int16_t op);
 // The operation carries the five-axis drilling block.
 bool IsFiveAxisDrillOp(int16_t op);
-// Not built yet (docs/pending.md): the custom parameter block, the cut-off and the lathe cycle
-// tests answer nothing, false and false.
+// Not built yet (docs/pending.md): the custom parameter block and the lathe cycle test answer
+// nothing and false.
 bool GetOpCustomParam(int16_t op, const char* name, int32_t* out);
 bool GetOpCustomParam(int16_t op, const char* name, double* out);
-bool IsCutOff(int16_t op);
 bool OpUsesLatheCycle(int16_t op);
+// A lathe operation that cuts the part off: a contour (kind 0) or the grooving custom type
+// "Marsk_Groove_7475" with its cut-off byte set, else the custom value "IsCutOff".
+bool IsCutOff(int16_t op);

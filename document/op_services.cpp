@@ -32,6 +32,13 @@ bool IsCustomOpTypeRegistered(const char* name) {
   return !CustomOpEventCallbacks::IsUnregistered(name);
 }
 
+void CallTriggerClearanceRecalc(int32_t full) {
+  if (gHooks.triggerClearanceRecalc) gHooks.triggerClearanceRecalc(full);
+}
+void CallAutoCalcClearances() {
+  if (gHooks.autoCalcClearances) gHooks.autoCalcClearances();
+}
+
 bool OpReadCustomField(const char* description, const char* field, const uint8_t* block,
                        int32_t size, int32_t* out) {
   if (gHooks.readCustomField) return gHooks.readCustomField(description, field, block, size, out);

@@ -81,7 +81,10 @@ struct OpServiceHooks {
   void (*noteSimOpListChanged)() = nullptr;
   void (*refreshSimOpStates)() = nullptr;
   void (*recalcMaxOpSync)() = nullptr;
-  void (*triggerClearanceRecalc)() = nullptr;
+  // The lathe clearance calculation (filled by the lathe toolpaths): a request, full or not,
+  // and the run that brings the values up to date.
+  void (*triggerClearanceRecalc)(int32_t full) = nullptr;
+  void (*autoCalcClearances)() = nullptr;
   void (*clearSavedProgItrState)() = nullptr;
 
   // Process groups. Empty: nothing restored; no list content; no process dialog; no stamp.
@@ -108,6 +111,9 @@ constexpr int32_t kOpTileListCode = 2;
 bool OpCallEventCallbacks(int32_t event, int32_t a, int32_t b, int32_t* answer);
 bool OpCustomTypeEvent(const char* name, int32_t event, int32_t a, int32_t b, int32_t* answer);
 bool IsCustomOpTypeRegistered(const char* name);
+// The lathe clearance calculation through its slots: nothing while they are empty.
+void CallTriggerClearanceRecalc(int32_t full);
+void CallAutoCalcClearances();
 bool OpReadCustomField(const char* description, const char* field, const uint8_t* block,
                        int32_t size, int32_t* out);
 int32_t GetToolStatus(int32_t tool);

@@ -53,9 +53,6 @@ constexpr int32_t I(int32_t infoOffset) { return kOpHeadSize + infoOffset; }
 void RefreshTile(int16_t op) {
   if (GetOpServiceHooks().refreshOpTile) GetOpServiceHooks().refreshOpTile(op);
 }
-void TriggerClearanceRecalc() {
-  if (GetOpServiceHooks().triggerClearanceRecalc) GetOpServiceHooks().triggerClearanceRecalc();
-}
 
 bool IsLatheOp(int16_t op) { return GetOpMachineType(op) == 1; }
 
@@ -162,7 +159,7 @@ void SetMOpType(int16_t op, int32_t kind) {
 void SetLOpType(int16_t op, int32_t kind) { SetMOpType(op, kind); }
 
 void SetOpInterOpFlag(int16_t op, uint8_t flag) {
-  if (ContractWrite(op, I(13), flag)) TriggerClearanceRecalc();
+  if (ContractWrite(op, I(13), flag)) CallTriggerClearanceRecalc(1);
 }
 void SetOpToolSide(int16_t op, uint8_t side) { ContractWrite(op, I(15), side); }
 void SetOpCompFlag(int16_t op, bool on) {
@@ -179,7 +176,7 @@ void SetOpCRCOffset(int16_t op, int32_t offset) {
 void SetOpTLOffset(int16_t op, int32_t offset) {
   const int32_t tool = ToolOf(op);
   if (!(GetOpFlags(op) & 0x10) && tool > 0) offset -= GetToolLenOffset(tool);
-  if (ContractWrite(op, I(21), offset)) TriggerClearanceRecalc();
+  if (ContractWrite(op, I(21), offset)) CallTriggerClearanceRecalc(1);
 }
 
 // A tool number of 0 or less posts no offset; the absolute flag bits keep the stored number.
@@ -208,6 +205,10 @@ void SetOpClearance(int16_t op, int32_t kind, double value) {
   if (kind < 0 || kind > 5) return;
   ContractWrite(op, I(kOffsets[kind]), value,
                 [](double a, double b) { return std::fabs(a - b) <= xAccuracy; });
+}
+
+void SetOpOrderPos(int16_t op, int16_t pos) {
+  if (IsLatheOp(op)) ContractWrite(op, I(OpInfoLathe::kClearanceSeq.offset), pos);
 }
 
 void SetOpUseSpindleRPM(int16_t op, bool on) { ContractWrite(op, I(377), uint8_t(on ? 1 : 0)); }
@@ -245,7 +246,7 @@ void SetLOpAutoClearance(int16_t op, bool on) {
   if (!w) return;
   if (IsLatheOp(op)) w[I(436)] = on ? 1 : 0;
   ReportOpChanged(op);
-  TriggerClearanceRecalc();
+  CallTriggerClearanceRecalc(1);
 }
 
 void SetOpSpindleDir(int16_t op, int32_t direction) {
@@ -360,7 +361,7 @@ void SetOpSync(int16_t op, int32_t channel, int32_t number) {
   WriteLE<int32_t>(w + I(OpInfoCommon::kSyncOffset + 4 * channel), number);
   OpListState& state = GetOpListState();
   state.syncCounter = std::max(state.syncCounter, number);
-  TriggerClearanceRecalc();
+  CallTriggerClearanceRecalc(0);
   if (GetOpServiceHooks().clearSavedProgItrState) GetOpServiceHooks().clearSavedProgItrState();
 }
 
@@ -561,7 +562,7 @@ void MoveOp(int16_t from, int16_t to) {
   OpCustomTypeEvent("", 29, from, to, nullptr);
   const std::string name = GetOperationTypeName(to);
   if (!name.empty()) OpCustomTypeEvent(name.c_str(), 29, from, to, nullptr);
-  TriggerClearanceRecalc();
+  CallTriggerClearanceRecalc(0);
   if (GetOpServiceHooks().noteSimOpListChanged) GetOpServiceHooks().noteSimOpListChanged();
   OpNotifySelectionListeners(kOpTileListCode, 8, from, to);
 }

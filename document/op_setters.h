@@ -58,6 +58,9 @@ void SetOpTLOffset(int16_t op, int32_t offset);
 int32_t GetOpCRCOffset(int16_t op);
 int32_t GetOpTLOffset(int16_t op);
 void SetOpClearance(int16_t op, int32_t kind, double value);  // kinds 0..5
+// The position of a lathe operation's start in the operation timeline, as the automatic
+// clearances last computed it (the views are told when it changes); nothing for other records.
+void SetOpOrderPos(int16_t op, int16_t pos);
 void SetOpUseSpindleRPM(int16_t op, bool on);
 void ClearOpSyncs(int16_t op);
 void SetLOpClearanceRef(int16_t op, int16_t ref);

@@ -104,7 +104,7 @@ void CopyOp(int16_t from, int16_t to) {
   SetOpTileFlags(to, uint8_t((GetOpTileFlags(to) & ~(kOpTileSelected | kOpTileAnchor)) |
                              (fromFlags & (kOpTileSelected | kOpTileAnchor))));
   OpNotifySelectionListeners(kOpTileListCode, 0, to, (fromFlags & kOpTileSelected) ? 1 : 0);
-  if (hooks.triggerClearanceRecalc) hooks.triggerClearanceRecalc();
+  if (hooks.triggerClearanceRecalc) hooks.triggerClearanceRecalc(0);
   if (hooks.noteSimOpListChanged) hooks.noteSimOpListChanged();
 }
 

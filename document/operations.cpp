@@ -710,7 +710,7 @@ void ClearOpSync(int16_t op, int32_t index) {
   // Written at the next save; no dirty report, as the synchronisation editor redraws itself.
   gState.dataChanged = 1;
   const OpServiceHooks& hooks = GetOpServiceHooks();
-  if (hooks.triggerClearanceRecalc) hooks.triggerClearanceRecalc();
+  if (hooks.triggerClearanceRecalc) hooks.triggerClearanceRecalc(0);
   if (hooks.clearSavedProgItrState) hooks.clearSavedProgItrState();
 }
 

@@ -1,6 +1,7 @@
 #include "document/op_setters.h"
 
 #include "document/op_tile_list_state.h"
+#include "document/op_value_queries.h"
 #include "geometry/plane_geom.h"
 #include "ops_fixture.h"
 
@@ -84,6 +85,52 @@ TEST_F(OpSetters, ToolLengthOffsetIsRelativeUntilLocked) {
   SetOpCRCOffset(1, 6);
   GetOpRecord(1, r);
   EXPECT_EQ(r.info.get(OpInfoCommon::kCutterCompOffset), 1);
+}
+
+// Edits that change what the lathe clearances depend on ask for them again; those that change
+// the clearance inputs themselves ask for a whole recalculation.
+TEST_F(OpSetters, ClearanceRequestsCarryTheirFullFlag) {
+  static std::vector<int32_t> requests;
+  requests.clear();
+  OpServiceHooks hooks = GetOpServiceHooks();
+  hooks.triggerClearanceRecalc = [](int32_t full) { requests.push_back(full); };
+  SetOpServiceHooks(hooks);
+  MakeOp(1, Info(1, 0), 4);  // lathe contour
+  MakeOp(2, Info(1, 0), 4);
+  struct Case {
+    const char* edit;
+    void (*run)();
+    int32_t full;
+  };
+  const Case cases[] = {
+      {"link flag", [] { SetOpInterOpFlag(1, 1); }, 1},
+      {"length offset", [] { SetOpTLOffset(1, 9); }, 1},
+      {"automatic clearance", [] { SetLOpAutoClearance(1, false); }, 1},  // the pattern has it on
+      {"sync point", [] { SetOpSync(1, 2, 7); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    requests.clear();
+    c.run();
+    ASSERT_FALSE(requests.empty());
+    for (int32_t full : requests) EXPECT_EQ(full, c.full);
+  }
+  // No slot filled: the requests go nowhere.
+  SetOpServiceHooks(OpServiceHooks{});
+  CallTriggerClearanceRecalc(1);
+  CallAutoCalcClearances();
+}
+
+TEST_F(OpSetters, OrderPositionOfLatheOperations) {
+  MakeOp(1, Info(1, 0), 4);  // lathe
+  MakeOp(2, Info(0, 1), 4);  // mill
+  SetOpOrderPos(1, 6);
+  EXPECT_EQ(GetLOpClearanceRef(1), 6);
+  const OpRecord before = [] { OpRecord r; GetOpRecord(2, r); return r; }();
+  SetOpOrderPos(2, 6);
+  OpRecord after;
+  GetOpRecord(2, after);
+  EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
 }
 
 TEST_F(OpSetters, GuardsOfLatheOnlySetters) {

@@ -5,6 +5,7 @@
 #include "document/op_info.h"
 #include "document/op_link_queries.h"
 #include "document/op_queries.h"
+#include "document/op_services.h"
 #include "document/operations.h"
 #include "machine/progitr/prog_itr.h"
 
@@ -60,7 +61,7 @@ int32_t GetOpRotationCount(int16_t op) {
   return gRepeat.GetOpRotationCount ? std::max(1, gRepeat.GetOpRotationCount(op)) : 1;
 }
 void SetGuideBushHeights(ProgItr&) {}
-void RecalcLatheClearances() {}
+void RecalcLatheClearances() { CallAutoCalcClearances(); }
 void RefreshCSSAxes(FlowInfo&) {}
 }  // namespace ReplaySvc
 

@@ -54,8 +54,9 @@ bool GetOpOriginPos(int16_t op, int32_t index, TPt3d& out);
 int32_t GetOpRotationCount(int16_t op);
 // The guide-bushing heights of Swiss-type work pieces, from the work-piece table.
 void SetGuideBushHeights(ProgItr& itr);
-// Lathe clearances and the constant-surface-speed axis block: nothing yet.
+// Brings the automatic lathe clearances up to date (through the operation services' slot).
 void RecalcLatheClearances();
+// The constant-surface-speed axis block: nothing yet.
 void RefreshCSSAxes(FlowInfo& f);
 }  // namespace ReplaySvc
 

@@ -713,7 +713,7 @@ void SetWPClearance(int32_t n, int i, double v) {
   WPRecord* r = Rec(n);
   if (!r || !machtables::ValidAxisIndex(i) || std::fabs(r->info.clearance[i] - v) <= xAccuracy) return;
   r->info.clearance[i] = v;
-  if (auto recalc = GetOpServiceHooks().triggerClearanceRecalc) recalc();
+  if (auto recalc = GetOpServiceHooks().triggerClearanceRecalc) recalc(1);
   NotifyChange();
 }
 

@@ -117,8 +117,6 @@ bool PostCompatibilityAccepts() { return true; }
 void SetUp5ASEmulation() {}
 void SetUpTMSEmulation() {}
 void BuildWFOs() {}
-void TriggerClearanceRecalc(int32_t) {}
-void AutoCalcClearances() {}
 
 
 void SwapExpOps(int32_t flag) {

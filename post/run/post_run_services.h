@@ -80,8 +80,6 @@ bool PostCompatibilityAccepts();  // accepts
 void SetUp5ASEmulation();       // nothing
 void SetUpTMSEmulation();       // nothing
 void BuildWFOs();               // nothing
-void TriggerClearanceRecalc(int32_t flag);  // nothing
-void AutoCalcClearances();      // nothing
 
 // ---- Part options and the operation table ----
 // Switches the operation table to the expanded drill operations (1) or back (0); nothing

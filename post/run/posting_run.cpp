@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "document/op_queries.h"
+#include "document/op_services.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "geometry/machine_def_seam.h"
@@ -209,8 +210,8 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
   const auto& def = PostFormPtr();
   bSkipUOps = def->isBUOpPost ? true : !def->formInfo.uOps;
 
-  if (IsScript()) TriggerClearanceRecalc(1);
-  AutoCalcClearances();
+  if (IsScript()) CallTriggerClearanceRecalc(1);
+  CallAutoCalcClearances();
 
   CreateExpOps();
   std::optional<PostReadyState> ready;

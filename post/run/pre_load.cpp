@@ -188,7 +188,7 @@ bool LoadPostOpRecords() {
 
 bool PreLoadClfile() {
   ReadDebugOptions();
-  if (LathePart()) AutoCalcClearances();
+  if (LathePart()) CallAutoCalcClearances();
   LastRotaryIndexAngle() = 0;
   if (!LoadPostOpRecords()) return false;
   if (LathePart()) PreloadLatheCycles();

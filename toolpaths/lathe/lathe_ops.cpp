@@ -134,7 +134,16 @@ void UsageRow(const char* text) { RecordData(2, "CreateOps", text); }
 // The stock of the operation's work piece when it starts, in the geometry's direction.
 void StockAtStart(int16_t op, int32_t direction, CPathRgn& stock) {
   stock.reset(1, 0);
-  if (!GetLatheStockAtOp(GetOpWorkpiece(op), op, true, stock)) return;
+  const int32_t w = GetOpWorkpiece(op);
+  if (!GetLatheStockAtOp(w, op, true, stock)) {
+    // The operation being made is not in the timeline yet: it starts from what the last
+    // operation the timeline holds has left, or from the initial outline when none has run.
+    bool found = false;
+    const std::vector<LatheOpEvent>& events = GetLatheOpEvents();
+    for (auto it = events.rbegin(); it != events.rend() && !found; ++it)
+      if (it->start == 0 && it->op != op) found = GetLatheStockAtOp(w, it->op, false, stock);
+    if (!found && !LoadLatheInitialStock(w, stock)) return;
+  }
   const int32_t side = direction != 0 ? 1 : 0;
   if (stock.direction() != side) stock = stock.reversed_copy(false);
 }

@@ -50,5 +50,5 @@ int16_t PrevOpInFlow(int16_t op);
 bool IsZeroMachiningItem(const RTBlockInfo& item);
 
 // The stock of work piece w at operation op (at its start when atStart is set, else after it).
-// False, with the region empty, when there is none.
+// False, with the region empty, when there is none (toolpaths/lathe/lathe_stock_at_op.h).
 bool GetLatheStockAtOp(int32_t w, int16_t op, bool atStart, CPathRgn& stock);

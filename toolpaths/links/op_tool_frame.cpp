@@ -10,7 +10,9 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/shapes/tool_shape_paths.h"
+#include "toolpaths/links/axis_keepers.h"
 #include "toolpaths/links/interop_calc.h"
+#include "machine/interop/interop_buffer.h"
 
 namespace {
 
@@ -221,8 +223,7 @@ trMatrix& ExpressInCS(trMatrix& m, int16_t cs) {
 trMatrix& WPRotationMatrix(const MachTree::NodePtr& ref, trMatrix& out) {
   GetIdentityMatrix(out);
   if (!ref) return out;
-  out = ref->world_unrotated();
-  InvertMatrix(out);
+  ZeroedRotaryFrame(ref, out);
   ConcatMatrices(out, ref->matrix());
   return out;
 }
@@ -232,6 +233,28 @@ MachTree::NodePtr WPRefNode(const MachTree::NodePtr& wpNode, ProgItr* itr) {
   const MachTree::NodeID part{MachTree::NodeID::Part, wpNode->id().val.a, 0};
   MachTree::NodePtr found = MachTree::FindNodeByID(part, itr->GetTree());
   return found ? found : wpNode;
+}
+
+namespace {
+// Readings in the machine's terms: the part side's rotary axes held at zero, the tool side's as
+// they stand.
+constexpr int32_t kPartRotariesZeroed = 2;
+}  // namespace
+
+TPt3d RepositionToAngles(const StepPoint& target, const TPt3d& angles, OpToolFrame& f) {
+  const FlowOpContext& c = f.context();
+  if (!c.set || !InterpSetRotaryDiffers(target.rot, angles, *c.set)) return target.pos;
+  const FrameNodes n = NodesOf(c);
+  if (!n.ref || !n.tg) return target.pos;
+  AxisValueKeeper keep(c.itr->GetTree(), MachTree::Down, MachTree::AllAxes{});
+  ToolMount mount(n.tg, c.tool);
+  if (!mount.tool_node()) return target.pos;
+  InterpSet set = *c.set;
+  // Posed at the target: its angles, and the linear axes that bring the tool to its point.
+  SetInterpSetRotVals(set, 0, target.rot);
+  PositionInterpLinearAxes(mount.tool_node(), n.ref, set, kPartRotariesZeroed, 0, target.pos);
+  SetInterpSetRotVals(set, 0, angles);
+  return GetNodePositionZeroed(mount.tool_node(), n.ref, kPartRotariesZeroed);
 }
 
 WPToolPair::WPToolPair(int16_t op) : workpiece(GetOpWorkpiece(op)), tool(int16_t(GetOpTool(op))) {}

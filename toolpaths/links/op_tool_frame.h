@@ -93,6 +93,13 @@ TPt3d FromCSFrame(const TPt3d& p, OpToolFrame& f);
 // or its reach along -axis. An empty shape gives +3.4e38 (positive) and -3.4e38.
 double ToolReach(OpToolFrame& f, int axis, bool positive);
 
+// Where the frame's tool point goes in the machine's terms (the part side's rotary axes at zero)
+// when the tree, posed at the target for the frame's context, turns the set's rotary axes to
+// `angles` with the linear axes left where the target put them. The target's own point, with
+// the tree not posed at all, when no rotary axis of the set would move. Every axis value comes
+// back afterwards.
+TPt3d RepositionToAngles(const StepPoint& target, const TPt3d& angles, OpToolFrame& frame);
+
 // M becomes CSinv(cs) . M . CS(cs); the identity is left alone.
 trMatrix& ExpressInCS(trMatrix& m, int16_t cs);
 

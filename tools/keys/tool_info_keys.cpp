@@ -61,7 +61,7 @@ void RedrawTile(int32_t n) {
 }
 
 void RecalcClearances() {
-  if (GetOpServiceHooks().triggerClearanceRecalc) GetOpServiceHooks().triggerClearanceRecalc();
+  CallTriggerClearanceRecalc(1);
 }
 
 // After the radius or corner radius of the program's current tool changed.

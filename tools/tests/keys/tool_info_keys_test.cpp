@@ -585,10 +585,14 @@ TEST_F(ToolKeysTest, DocumentHooksChangeMillToolsInPartUnits) {
 }
 
 TEST_F(ToolKeysTest, OffsetAndIdKeysRecalculateClearances) {
-  static int32_t recalcs = 0;
+  static int32_t recalcs = 0, full = 0;
   recalcs = 0;
+  full = 0;
   OpServiceHooks ops;
-  ops.triggerClearanceRecalc = [] { ++recalcs; };
+  ops.triggerClearanceRecalc = [](int32_t f) {
+    ++recalcs;
+    full += f;
+  };
   SetOpServiceHooks(ops);
   InstallTestMachine();
   QV_MarskTool* t = Make(3, 1);
@@ -609,6 +613,7 @@ TEST_F(ToolKeysTest, OffsetAndIdKeysRecalculateClearances) {
   ASSERT_EQ(GetToolInfoI(3, 5, &v), 0);
   EXPECT_EQ(v, 21);
   EXPECT_EQ(recalcs, 3);
+  EXPECT_EQ(full, 3);  // every one asks for the whole recalculation
   // A turret group that does not keep stored ids leaves the flag alone.
   Machine().storedIds = false;
   const int32_t off = 0;
