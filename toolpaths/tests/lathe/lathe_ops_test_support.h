@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_services.h"
 #include "document/op_info.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/process_geometry.h"
@@ -144,6 +145,9 @@ class LatheOpsTest : public holetest::HolePartTest {
   void SetUp() override {
     HolePartTest::SetUp();
     if (HasFatalFailure()) return;
+    // Tests swap tool answers (a grooving kind, say) in the operation services; later fixtures
+    // must find them as they were.
+    savedOpServices_ = GetOpServiceHooks();
     tooltest::BeginToolEnv();
     tooltest::SetPart(true, false);
     qvi_SetSilent(0);
@@ -199,6 +203,7 @@ class LatheOpsTest : public holetest::HolePartTest {
     xAccuracy = savedAccuracy_;
     OSKClearMessageBoxLog();
     tooltest::EndToolEnv();
+    SetOpServiceHooks(savedOpServices_);
     HolePartTest::TearDown();
   }
 
@@ -235,6 +240,7 @@ class LatheOpsTest : public holetest::HolePartTest {
   }
 
   StepperServices savedSteps_;
+  OpServiceHooks savedOpServices_;
   ProcessGeometryBuilder savedBuilder_ = nullptr;
   double savedAccuracy_ = 0;
   int savedPoll_ = 0;
