@@ -27,26 +27,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 0.01;  // the record's tolerance
 constexpr int kPerCircle = 720;
 
-CFeature Arc(const TPt3d& a, const TPt3d& b, const TPt3d& c, double r, int direction) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  FeatCircle& k = f.u.std_feat.feat_type.acircle;
-  k.centre[0] = c.x;
-  k.centre[1] = c.y;
-  k.centre[2] = 0;
-  k.radius = r;
-  k.direction = direction;
-  return f;
-}
-
 // Radius 8 from the face to x -20, a shoulder up to radius 10 whose top is rounded off with a
 // convex quarter circle of radius 2, and radius 12 on to x -40.
 std::vector<CFeature> ShoulderWithArc() {
   return {L({0, 8, 0}, {-20, 8, 0}), L({-20, 8, 0}, {-20, 10, 0}),
-          Arc({-20, 10, 0}, {-22, 12, 0}, {-22, 10, 0}, 2, 1), L({-22, 12, 0}, {-40, 12, 0})};
+          CircleArc({-20, 10, 0}, {-22, 12, 0}, {-22, 10, 0}, 2, 1), L({-22, 12, 0}, {-40, 12, 0})};
 }
 
 // The finished part down to the axis, counter-clockwise, the arc flattened finely.

@@ -33,27 +33,12 @@ bool BarBox(int32_t, int16_t, CBox3d& box) {
   return true;
 }
 
-CFeature Arc(const TPt3d& a, const TPt3d& b, const TPt3d& c, double r, int direction) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  FeatCircle& k = f.u.std_feat.feat_type.acircle;
-  k.centre[0] = c.x;
-  k.centre[1] = c.y;
-  k.centre[2] = 0;
-  k.radius = r;
-  k.direction = direction;
-  return f;
-}
-
 // From the face towards the chuck: a 45-degree chamfer, radius 0.4 to x -1.5, a step up to 0.6
 // whose top is rounded off with a convex arc of radius 0.1, and radius 0.7 on to x -3.
 std::vector<CFeature> TurnedProfile() {
   return {L({0, 0.3, 0}, {-0.1, 0.4, 0}), L({-0.1, 0.4, 0}, {-1.5, 0.4, 0}),
           L({-1.5, 0.4, 0}, {-1.5, 0.6, 0}),
-          Arc({-1.5, 0.6, 0}, {-1.6, 0.7, 0}, {-1.6, 0.6, 0}, 0.1, 1),
+          CircleArc({-1.5, 0.6, 0}, {-1.6, 0.7, 0}, {-1.6, 0.6, 0}, 0.1, 1),
           L({-1.6, 0.7, 0}, {-3, 0.7, 0})};
 }
 

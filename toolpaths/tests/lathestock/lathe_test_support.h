@@ -22,6 +22,22 @@ inline CFeature L(TPt3d a, TPt3d b) {
   return f;
 }
 
+// An arc from a to b about c of radius r; direction 1 counter-clockwise.
+inline CFeature CircleArc(const TPt3d& a, const TPt3d& b, const TPt3d& c, double r, int direction) {
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.init_attributes();
+  f.set_start(a);
+  f.set_end(b);
+  FeatCircle& k = f.u.std_feat.feat_type.acircle;
+  k.centre[0] = c.x;
+  k.centre[1] = c.y;
+  k.centre[2] = 0;
+  k.radius = r;
+  k.direction = direction;
+  return f;
+}
+
 // A closed polyline through the points as one shape of r.
 inline void AddPoly(CPathRgn& r, const std::vector<TPt3d>& pts, bool outer = true) {
   r.begin_shape(true, outer);
