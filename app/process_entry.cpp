@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
+#include "toolpaths/lathe/display_utils.h"
 #include "services/folders.h"
 #include "services/log.h"
 #include "services/machine_model_mgr.h"
@@ -183,7 +184,7 @@ bool InitApplication() {
 }
 
 bool CheckDisplayDepth() {
-  if (OSKDeviceDepth(0) >= 8) return true;
+  if (MainDeviceHas256Colors()) return true;
   char title[256];
   char text[256];
   GetAppString(kStrGeneralError, "General Error", title, sizeof title);

@@ -5,6 +5,7 @@
 #include "app_test_support.h"
 #include "document/part_file.h"
 #include "document/part_io.h"
+#include "platform/quickdraw.h"
 #include "platform/settings.h"
 #include "services/res_access.h"
 
@@ -339,6 +340,17 @@ TEST_F(ProcessEntryTest, SimulatorMessagesNeedTheTransferMode) {
   EventRecord e{};
   ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
   EXPECT_EQ(e.message, kDeskQuitRequest);
+}
+
+// Start-up and the toolbox set-up read the colour depth by one test: the main device's pixel map.
+TEST_F(ProcessEntryTest, DisplayDepthFollowsTheMainDevicePixelMap) {
+  PixMapHandle pm = (*GetMainDevice())->gdPMap;
+  const int16_t saved = (*pm)->pixelSize;
+  (*pm)->pixelSize = 4;
+  EXPECT_FALSE(CheckDisplayDepth());
+  (*pm)->pixelSize = 8;
+  EXPECT_TRUE(CheckDisplayDepth());
+  (*pm)->pixelSize = saved;
 }
 
 }  // namespace
