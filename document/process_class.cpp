@@ -3,6 +3,8 @@
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
+#include "document/opcreate/creation_ready.h"
+#include "document/opcreate/debug_keywords.h"
 #include "document/processes.h"
 #include "geometry/plane_geom.h"
 #include "services/plugin_registries.h"
@@ -118,7 +120,9 @@ bool UsesDuz3Engine(const trOpInfo& info) {
   if (!IsContourPocketInfo(info)) return false;
   if (info.get(OpInfoMill::GeneratorField(info)) == 2) return true;
   NamedCallbackProc proc = nullptr;
-  return qv_GetNamedCallback("MRK:Duz3 test init", &proc) == 0 && proc;
+  if (qv_GetNamedCallback("MRK:Duz3 test init", &proc) == 0 && proc) return true;
+  // The developer's debug record can switch the engine on for records with option bits 0 and 5.
+  return GetContourDebugKeywords().active && OpInfoOptionBit(info, 0) && OpInfoOptionBit(info, 5);
 }
 
 void SetInfoAllowanceMode(trOpInfo& info, int32_t v) {

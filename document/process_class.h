@@ -25,6 +25,8 @@ int32_t GetInfoBallSurfaceValue(const trOpInfo& info, int32_t tool);
 int32_t GetInfoKindSetting(const trOpInfo& info);
 // Whether some complete process of the current group is a 5-axis drilling process.
 bool ListHasFiveAxisDrilling();
+// The Duz3 engine is chosen for a mill contour or pocket record: its engine field, a registered
+// test init, or the developer debug record with option bits 0 and 5.
 bool UsesDuz3Engine(const trOpInfo& info);
 // Values 0..3; any other value changes nothing.
 void SetInfoAllowanceMode(trOpInfo& info, int32_t v);

@@ -63,13 +63,6 @@ bool PrepareContourProcess(int16_t process) {
   return true;
 }
 
-bool InfoUsesDuz3Engine(const trOpInfo& info) {
-  if (UsesDuz3Engine(info)) return true;
-  const uint8_t bits = info.get(OC::kEngineFlags);
-  return IsContourPocketInfo(info) && GetContourDebugKeywords().active && OC::EngineFlagBit(bits, 5) &&
-         OC::EngineFlagBit(bits, 0);
-}
-
 bool CallDuz3TestInit() {
   static const char kName[] = "MRK:Duz3 test init";
   NamedCallbackProc proc = nullptr;
@@ -96,7 +89,7 @@ namespace {
 bool ProcessInfoUsesDuz3(int16_t process) {
   trOpInfo info;
   GetProcessOpInfo(&info, process);
-  return InfoUsesDuz3Engine(info);
+  return UsesDuz3Engine(info);
 }
 }  // namespace
 
@@ -202,7 +195,7 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
     OpenRgnPath(&m, 2, -1, 1, true);
     int16_t status = -5272;
     bool regionsReady = false;
-    if (!InfoUsesDuz3Engine(info)) {
+    if (!UsesDuz3Engine(info)) {
       const uint8_t bits = info.get(OC::kEngineFlags);
       if (OC::EngineFlagBit(bits, 5) && OC::EngineFlagBit(bits, 0)) {
         progress->push(0.5, 1);

@@ -19,9 +19,6 @@ bool IsSurfaceToolUsable(int16_t process);
 // False (after reporting -5270) when the tool cannot cut; a depth step below the cut tolerance is
 // raised to it and stored back.
 bool PrepareContourProcess(int16_t process);
-// The Duz3 engine is chosen for the record: the record's own choice or a registered test init,
-// or the contour debug record with engine bits 5 and 0.
-bool InfoUsesDuz3Engine(const trOpInfo& info);
 // The Duz3 engine (chosen for the process, with a solid selection) or the face sections: the
 // sets filled and the levels (given ones passed in when useGiven) written back, with the level
 // flags when levelFlags is given, and the Duz3 engine's loop groups when groups is given.

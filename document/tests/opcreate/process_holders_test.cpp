@@ -17,8 +17,10 @@
 #include "document/opcreate/creation_ready.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/creation_state.h"
+#include "document/opcreate/debug_keywords.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/process_geometry.h"
+#include "document/process_class.h"
 #include "document/process_groups.h"
 #include "document/process_selection.h"
 #include "document/processes.h"
@@ -569,6 +571,24 @@ TEST(InfoAccessors, WorkgroupBindFlagCylValueAndOptionBitsByRecordKind) {
   EXPECT_EQ(OpInfoBits5And3(contour), 0);
   surface.bytes[3521] = 0xFF;
   EXPECT_EQ(OpInfoOptionBit(surface, 0), 0);  // only contour and pocket records carry them
+}
+
+// Contouring and pocketing choose the Duz3 engine by one rule: the record's engine field, a
+// registered test init, or the developer debug record together with option bits 0 and 5.
+TEST(InfoAccessors, Duz3EngineChoiceIncludesTheDebugRecordBits) {
+  const ContourDebugKeywords saved = GetContourDebugKeywords();
+  struct Case { int32_t kind; uint8_t bits; uint8_t active; bool duz3; };
+  for (const Case& c : {Case{2, 0x84, 1, true}, Case{1, 0x84, 1, true}, Case{2, 0x84, 0, false},
+                        Case{2, 0x80, 1, false}, Case{2, 0x04, 1, false}, Case{4, 0x84, 1, false}}) {
+    trOpInfo r;
+    std::memset(r.bytes, 0, sizeof r.bytes);
+    r.setMachineType(0);
+    r.setKind(c.kind);
+    r.bytes[3521] = c.bits;
+    GetContourDebugKeywords().active = c.active;
+    EXPECT_EQ(UsesDuz3Engine(r), c.duz3) << c.kind << " " << int(c.bits) << " " << int(c.active);
+  }
+  GetContourDebugKeywords() = saved;
 }
 
 TEST(ProcGeoIDCodec, FieldsSitAtTheirOffsetsInTheRecordHead) {
