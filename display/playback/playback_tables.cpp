@@ -55,7 +55,3 @@ CutPartRenderTables& GetCutPartRenderTables() {
   return tables;
 }
 
-int64_t* Duz3TimingProfile() {
-  static std::unique_ptr<int64_t[]> block(new int64_t[kTimingSlots]());
-  return block.get();
-}

@@ -1,5 +1,6 @@
 #pragma once
-// Fixed tables of the simulation playback, the cut-part rasteriser and the NC kernel's timers.
+// Fixed tables of the simulation playback and the cut-part rasteriser (the NC kernel's timers are
+// the kernel's own profiler table).
 // They exist from load on with the first state given beside each; playback resets all its
 // per-flow entries at the start of every run. A machine with more flows than kPlaybackFlows
 // does not fit these tables.
@@ -64,6 +65,3 @@ struct CutPartRenderTables {
 };
 CutPartRenderTables& GetCutPartRenderTables();
 
-// The NC kernel's timing profile: 50 slots in one allocated block, all zero at load.
-inline constexpr int32_t kTimingSlots = 50;
-int64_t* Duz3TimingProfile();

@@ -73,13 +73,6 @@ TEST(RasterAndCutPartTables, HaveTheirSizesStepsAndNullEntries) {
   EXPECT_FALSE(c.boxes[0].IsEmpty());  // zero box, not the empty box
 }
 
-TEST(TimingProfile, FiftyZeroSlotsInOneBlock) {
-  int64_t* slots = Duz3TimingProfile();
-  ASSERT_NE(slots, nullptr);
-  EXPECT_EQ(slots, Duz3TimingProfile());
-  for (int32_t i = 0; i < kTimingSlots; ++i) EXPECT_EQ(slots[i], 0) << i;
-}
-
 }  // namespace
 
 TEST(ToolCacheKeys, StartAsNewKeys) {
