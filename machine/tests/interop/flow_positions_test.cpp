@@ -10,6 +10,7 @@
 #include "machine/interop/interop_install.h"
 #include "machine/tests/interop/interop_test_support.h"
 #include "machine/tree/build_tree.h"
+#include "machine/tests/shipped_machine.h"
 
 using namespace interoptest;
 
@@ -54,9 +55,7 @@ class MillFlowTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    CMachDef d;
-    ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/mill_3axis.mtk").c_str())) << d.last_error();
-    SetCurrentMachineDef(d);
+    UseShippedMachine("mill_3axis.mtk");
     SetInterOpServices(InterOpServices{});
     InstallInterOpMachineServices();
     SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {

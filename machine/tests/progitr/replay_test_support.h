@@ -32,6 +32,7 @@
 #include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
 #include "tools/part/tool_table.h"
+#include "machine/tests/shipped_machine.h"
 
 namespace replaytest {
 
@@ -65,11 +66,7 @@ class ReplayTest : public opstest::OpsTest {
     OpsTest::TearDown();
   }
 
-  static void UseMachine(const char* file) {
-    CMachDef d;
-    ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/" + file).c_str())) << d.last_error();
-    SetCurrentMachineDef(d);
-  }
+  static void UseMachine(const char* file) { UseShippedMachine(file); }
 
   // A mill tool n at a turret group and position.
   static void MillTool(int32_t n, int32_t tg, int32_t pos) {

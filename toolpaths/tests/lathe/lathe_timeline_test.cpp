@@ -7,6 +7,7 @@
 #include "geometry/machine_def_seam.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "machine/tests/shipped_machine.h"
 #include "toolpaths/lathe/lathe_timeline.h"
 #include "toolpaths/tests/lathe/lathe_timing_support.h"
 
@@ -63,11 +64,7 @@ class Timeline : public TwoFlowOps {
     SetCurrentMachineDef(CMachDef{});
     TwoFlowOps::TearDown();
   }
-  static void UseMachine(const char* file) {
-    CMachDef d;
-    ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/" + file).c_str())) << d.last_error();
-    SetCurrentMachineDef(d);
-  }
+  static void UseMachine(const char* file) { UseShippedMachine(file); }
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/tests/lathe/lathe_timing_support.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
+#include "machine/tests/shipped_machine.h"
 
 namespace stocktest {
 
@@ -51,11 +52,7 @@ class StockTimelineTest : public timingtest::TwoFlowOps {
     SetCurrentMachineDef(CMachDef{});
     TwoFlowOps::TearDown();
   }
-  static void UseMachine(const char* file) {
-    CMachDef d;
-    ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/" + file).c_str())) << d.last_error();
-    SetCurrentMachineDef(d);
-  }
+  static void UseMachine(const char* file) { UseShippedMachine(file); }
   // The timeline of the script, built again.
   static void Replay(std::vector<std::vector<FlowEl>> script) {
     Script() = std::move(script);
