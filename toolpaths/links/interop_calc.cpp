@@ -224,28 +224,3 @@ void InstallLinkCalculators() {
   SetInterOpCalcFactory(&MakeLinkCalculator);
   SetMachineLinkBuilder(&BuildMachineRepositionLink);
 }
-
-void EventOnlyLinkCalc::LinkOps(const FlowMachinePos&, int16_t fromCS, MachRot& fromRot, const FlowMachinePos&,
-                                int16_t, MachRot& toRot, CPath& out) {
-  InterOpBuffer buf(&out, markers, &fromRot, fromCS, 0);
-  EmitLinkEndEvents(LinkCurOp(iterator, flow), buf);
-  buf.mach_rot = &toRot;
-  EmitLinkStartEvents(LinkNextOp(iterator, flow), buf);
-}
-
-void EventOnlyLinkCalc::RetractFromOp(const FlowMachinePos&, int16_t fromCS, MachRot& fromRot,
-                                      const FlowMachinePos*, CPath& out) {
-  InterOpBuffer buf(&out, markers, &fromRot, fromCS, 0);
-  const int16_t op = LinkCurOp(iterator, flow);
-  WriteOpEndMarker(buf);
-  EmitOpEndSyncs(op, buf);
-}
-
-void EventOnlyLinkCalc::ApproachToOp(const FlowMachinePos&, int16_t toCS, MachRot& toRot, const FlowMachinePos&,
-                                     CPath& out) {
-  InterOpBuffer buf(&out, markers, &toRot, toCS, 0);
-  const int16_t op = LinkNextOp(iterator, flow);
-  EmitOpStartSyncs(op, buf);
-  WriteOpStartMarker(buf);
-  EmitSpindleEvents(op, buf);
-}

@@ -118,9 +118,10 @@ std::unique_ptr<InterOpCalc> MakeLinkCalculator(ProgItr* itr, int32_t flow, bool
 // as its machine-link builder.
 void InstallLinkCalculators();
 
-// A calculator whose slots write the events of their part of a link, in their order, and no
-// move: the lathe calculator until its moves are built.
-class EventOnlyLinkCalc : public InterOpCalc {
+// The calculator of lathe parts: each side is built by the builder of its kind (turning or
+// milling with a driven tool); two compatible operations link directly, just off the part,
+// any other pair goes out to both clearance points and crosses between them.
+class LatheInterOpCalc : public InterOpCalc {
  public:
   using InterOpCalc::InterOpCalc;
   void LinkOps(const FlowMachinePos& fromPos, int16_t fromCS, MachRot& fromRot, const FlowMachinePos& toPos,
@@ -130,9 +131,3 @@ class EventOnlyLinkCalc : public InterOpCalc {
   void ApproachToOp(const FlowMachinePos& toPos, int16_t toCS, MachRot& toRot, const FlowMachinePos& startPos,
                     CPath& out) override;
 };
-
-class LatheInterOpCalc : public EventOnlyLinkCalc {
- public:
-  using EventOnlyLinkCalc::EventOnlyLinkCalc;
-};
-

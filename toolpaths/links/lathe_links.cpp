@@ -17,6 +17,7 @@
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/links/axis_keepers.h"
 #include "toolpaths/links/interop_calc.h"
+#include "toolpaths/links/lathe_link_sides.h"
 #include "toolpaths/links/op_tool_frame.h"
 
 #include <cmath>
@@ -199,13 +200,9 @@ bool PathEndLinkPos(CPath& path, MachRot& rot, const InterpSet* set, StepPoint& 
 }
 
 void ClearancePoint(OpToolFrame& frame, double z, double x, bool flip, double out[3]) {
-  auto reach = [&](int axis, bool positive) {
-    const double r = ToolReach(frame, axis, positive);
-    return std::fabs(r) >= 3.4e38 ? 0.0 : r;
-  };
-  out[0] = reach(0, false) + z;
-  out[1] = reach(1, flip) + x;
-  out[2] = reach(1, !flip) - x;
+  out[0] = FiniteToolReach(frame, 0, false) + z;
+  out[1] = FiniteToolReach(frame, 1, flip) + x;
+  out[2] = FiniteToolReach(frame, 1, !flip) - x;
 }
 
 void PoseTreeAtPos(const StepPoint& pos, int32_t mask, const FlowOpContext& ctx, ProgItr* itr) {
@@ -225,11 +222,11 @@ void PoseTreeAtPos(const StepPoint& pos, int32_t mask, const FlowOpContext& ctx,
   scratch.close();
 }
 
-namespace {
-// The clearance of a milling side: the work piece's part offsets, with the tool's reach.
-void MillClearance(OpToolFrame& frame, int32_t wp, double clear[3]) {
+void MillClearancePoint(OpToolFrame& frame, int32_t wp, double clear[3]) {
   ClearancePoint(frame, GetWPPartOffsetCoord(wp, 2), GetWPPartOffsetCoord(wp, 0), false, clear);
 }
+
+namespace {
 
 // One side of a reposition: posed at the position (the tree comes back afterwards), out of the
 // operation to its level (retract) or from it (approach), then to the clearance.
@@ -255,7 +252,7 @@ void MillRepositionPiece(ProgItr* itr, int16_t op, const StepPoint& pos, bool ap
   }
   OpToolFrame frame(ctx, rot.cs);
   double clear[3];
-  MillClearance(frame, ctx.workpiece > 0 ? ctx.workpiece : rot.workpiece, clear);
+  MillClearancePoint(frame, ctx.workpiece > 0 ? ctx.workpiece : rot.workpiece, clear);
   MoveMillToClearance(p, clear, frame, approach ? 2 : 1, buf);
 }
 }  // namespace

@@ -74,6 +74,9 @@ bool PathEndLinkPos(CPath& path, MachRot& rot, const InterpSet* set, StepPoint& 
 // the tool's extreme stands at the level. A tool without a shape reaches nowhere (offset 0), so
 // its levels stay finite.
 void ClearancePoint(OpToolFrame& frame, double z, double x, bool flip, double out[3]);
+// The clearance point of a milling side: the work piece's part offsets (Z, X), with the tool's
+// reach.
+void MillClearancePoint(OpToolFrame& frame, int32_t wp, double clear[3]);
 // Poses the iterator's tree at a link position for a side's context: its linear axes at the
 // position, the rotary axes of mask at its angles (through a scratch path of axis moves).
 void PoseTreeAtPos(const StepPoint& pos, int32_t mask, const FlowOpContext& ctx, ProgItr* itr);

@@ -433,7 +433,8 @@ TEST_F(LinkCalc, TheLocalCP1SwitchTakesThePartOffsetAsItStands) {
   EXPECT_EQ(RotTblClearLevel(to_, 2), WPClearLevel(to_, false));
 }
 
-TEST_F(LinkCalc, EventOnlyCalculatorsWriteTheEventsAndNoMove) {
+// With markers off a lathe link still frames its middle with the five markers and the syncs.
+TEST_F(LinkCalc, TheLatheCalculatorWithMarkersOffKeepsTheFiveMarkersAndTheSyncs) {
   SetOpSync(1, 2, 12);
   SetOpSync(2, 3, 23);
   gLathePart = true;
@@ -442,11 +443,15 @@ TEST_F(LinkCalc, EventOnlyCalculatorsWriteTheEventsAndNoMove) {
   CPath out;
   ASSERT_TRUE(out.open(2, -1));
   calc->LinkOps(Pos({}), 0, from_, Pos({}), 0, to_, out);
+  std::vector<std::string> events;
+  for (const std::string& n : Names(out))
+    if (n.rfind("move", 0) != 0 && n.rfind("ct", 0) != 0) events.push_back(n);
   const std::vector<std::string> expect = {std::string("M:") + kMrkRetractEnd, std::string("M:") + kMrkLastSynchPos,
                                            "sync 12", std::string("M:") + kMrkOpSwitch,
                                            std::string("M:") + kMrkFirstSynchPos, "sync 23",
                                            std::string("M:") + kMrkApproachStart};
-  EXPECT_EQ(Names(out), expect);
+  EXPECT_EQ(events, expect);
+  EXPECT_FALSE(Moves(out).empty());
 }
 
 // ---- Rotary-head options ----

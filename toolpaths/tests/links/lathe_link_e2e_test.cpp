@@ -1,0 +1,245 @@
+// Links between real lathe operations on the shipped 2-axis lathe: the turned part roughed, then
+// finished by a contour with the same insert, then faced. The program iterator replays the part;
+// the links come from the lathe calculator the factory makes. Roughing and contour share tool,
+// side and cut direction and link directly; the contour and the facing differ in side and link
+// fully.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "document/op_link_queries.h"
+#include "document/op_post_queries.h"
+#include "document/op_setters.h"
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/interop/interop_install.h"
+#include "machine/interop/interop_services.h"
+#include "machine/interop/interop_writers.h"
+#include "machine/interop/axis_items.h"
+#include "machine/progitr/prog_itr.h"
+#include "machine/progitr/replay_services.h"
+#include "pathdata/store/op_access.h"
+#include "tools/part/tool_table.h"
+#include "machine/workpieces/tg_table.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "tools/keys/tool_info.h"
+#include "toolpaths/links/interop_calc.h"
+#include "toolpaths/tests/lathe/lathe_ops_test_support.h"
+
+using namespace lathetest;
+
+namespace {
+
+constexpr double kNose = 0.06;
+
+// The bar: radius 1 from x -3 to the face at x 0.
+bool BarBox(int32_t, int16_t, CBox3d& box) {
+  box.min = TPt3d{-3, -1, -1};
+  box.max = TPt3d{0, 1, 1};
+  return true;
+}
+
+std::vector<CFeature> TurnedProfile() {
+  return {L({0, 0.3, 0}, {-0.1, 0.4, 0}), L({-0.1, 0.4, 0}, {-1.5, 0.4, 0}), L({-1.5, 0.4, 0}, {-1.5, 0.6, 0}),
+          CircleArc({-1.5, 0.6, 0}, {-1.6, 0.7, 0}, {-1.6, 0.6, 0}, 0.1, 1), L({-1.6, 0.7, 0}, {-3, 0.7, 0})};
+}
+
+struct Step {
+  int32_t state;
+  int16_t cur, next;
+  CFeature feat;
+};
+
+class LatheLinkE2E : public LatheOpsTest {
+ protected:
+  void SetUp() override {
+    LatheOpsTest::SetUp();
+    if (HasFatalFailure()) return;
+    savedInterOp_ = GetInterOpServices();
+    savedAccess_ = GetOpAccessHooks();
+    tooltest::SetPart(true, true);
+    auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(kInsert));
+    insert->SetInscribedCircle(0.25);
+    insert->SetTipRad(kNose);
+    insert->SetTG(1);
+    insert->SetTGPos(1);
+    SetLatheOpGenerators(DefaultLatheOpGenerators());
+    FinishRegionHooks finish;
+    finish.wpStockBox = &BarBox;
+    SetFinishRegionHooks(finish);
+    CPathRgn bar(1, 0);
+    AddRect(bar, -3, 0, 0, 1);
+    ASSERT_TRUE(StoreRegion(bar, 5, WPStockOutlineIndex(1), 1));
+    Profile() = TurnedProfile();
+    ProfileSide() = 1;
+
+    CMachDef lathe;
+    ASSERT_TRUE(lathe.read_from_file((std::string(KV_MACHINES_DIR) + "/lathe_2axis.mtk").c_str()))
+        << lathe.last_error();
+    SetCurrentMachineDef(lathe);
+    InstallMachineTableServices();
+    InstallOpAccessHooks();
+    InstallToolTableServices();
+    InstallOpLinkQueries();
+    SetOpRepeatServices(OpRepeatServices{});
+    SetInterOpServices(InterOpServices{});
+    InstallInterOpMachineServices();
+    InstallLinkCalculators();
+    ASSERT_TRUE(MachDefQuery::LathePart());
+  }
+  void TearDown() override {
+    SetInterOpCalcFactory(nullptr);
+    SetMachineLinkBuilder(nullptr);
+    SetInterOpServices(savedInterOp_);
+    SetOpAccessHooks(savedAccess_);
+    SetOpRepeatServices(OpRepeatServices{});
+    SetCurrentMachineDef(CMachDef{});
+    LatheOpsTest::TearDown();
+  }
+  // Roughing, the contour, then a facing contour (ID/OD code 3), all with the insert.
+  void MakeOps(bool facing = false) {
+    trOpInfo rough = LatheInfo(1);
+    rough.set(OpInfoCommon::kTolerance, 0.0002);
+    rough.set(OpInfoLathe::kRoughMethod, int32_t(0));
+    rough.set(OpInfoField<double>{767}, 0.1);
+    rough.set(OpInfoField<double>{451}, 0.02);
+    rough.set(OpInfoField<double>{475}, 1.0);
+    for (auto f : {OpInfoCommon::kClearance0, OpInfoCommon::kClearance1}) rough.set(f, 1.1);
+    MakeProcess(1, rough, kInsert);
+    trOpInfo contour = LatheInfo(0);
+    contour.set(OpInfoCommon::kTolerance, 0.0002);
+    for (auto f : {OpInfoCommon::kClearance0, OpInfoCommon::kClearance1}) contour.set(f, 1.1);
+    MakeProcess(2, contour, kInsert);
+    if (facing) {
+      trOpInfo face = contour;
+      face.set(OpInfoCommon::kInsideOutside, int32_t(3));
+      MakeProcess(3, face, kInsert);
+    }
+    const std::vector<int16_t> result = Run();
+    ASSERT_EQ(result.size(), facing ? 3u : 2u);
+    ops_ = result;
+  }
+
+  InterOpServices savedInterOp_;
+  OpAccessHooks savedAccess_;
+  std::vector<int16_t> ops_;
+};
+
+// What the replay shows of a link: its markers by name and its moves by class, with their ends.
+struct LinkStep {
+  std::string name;
+  TPt3d s, e;
+  int16_t op = 0;  // the flow's current operation at the step
+};
+
+// Replays the part and returns the link from op a to op b: every step from the end of a's body
+// to the start of b's.
+std::vector<LinkStep> ReplayedLink(int16_t a, int16_t b) {
+  ProgItr itr;
+  ProgItrSettings settings;
+  settings.Switch10 = 1;  // markers on
+  itr.Reset(settings);
+  std::vector<LinkStep> out;
+  bool inA = false, collecting = false;
+  int n = 0;
+  while (itr.Next() && ++n < 20000) {
+    const FlowInfo* f = itr.flow_info(1);
+    CFeature feat;
+    if (!f->Active || !itr.GetFlowFeat(1, feat)) continue;
+    if (f->FeatState == 0) {
+      if (collecting && f->CurOp.id.op == b) break;
+      inA = f->CurOp.id.op == a;
+      continue;
+    }
+    if (!inA && !collecting) continue;
+    collecting = true;
+    LinkStep st;
+    st.op = f->CurOp.id.op;
+    if (feat.type == kFeatMarker) {
+      st.name = feat.u.custom_feat.name;
+      const std::string prefix = "MRK.PI.InterOp ";
+      if (st.name.rfind(prefix, 0) == 0) st.name = st.name.substr(prefix.size());
+    } else if (feat.type == kFeatCTool) {
+      st.name = "ct " + std::to_string(feat.u.ctool.code);
+    } else {
+      st.name = std::to_string(feat.nibble(5));
+      st.s = feat.start();
+      st.e = feat.end();
+    }
+    out.push_back(st);
+  }
+  EXPECT_EQ(itr.GetErrors().count(), 0);
+  return out;
+}
+
+std::vector<std::string> Names(const std::vector<LinkStep>& steps) {
+  std::vector<std::string> out;
+  for (const LinkStep& s : steps) out.push_back(s.name);
+  return out;
+}
+
+bool Along(const LinkStep& m, int axes) {  // how many coordinates change
+  int n = 0;
+  n += std::fabs(m.s.x - m.e.x) > 1e-9;
+  n += std::fabs(m.s.y - m.e.y) > 1e-9;
+  n += std::fabs(m.s.z - m.e.z) > 1e-9;
+  return n == axes;
+}
+
+// The iterator takes the "Op Switch" marker as the change of operation: the steps before it run
+// in a, the rest in b.
+void ExpectSwitchBefore(const std::vector<LinkStep>& link, const std::string& first, int16_t a, int16_t b) {
+  bool switched = false;
+  for (const LinkStep& m : link) {
+    if (m.name == first) switched = true;
+    EXPECT_EQ(m.op, switched ? b : a) << m.name;
+  }
+  EXPECT_TRUE(switched);
+}
+
+// Roughing and the contour share insert, side and cut direction: lifted just off the part, one
+// single-axis rapid across before the events, and the rapid to the approach start after them.
+TEST_F(LatheLinkE2E, RoughingAndContourLinkDirectly) {
+  ASSERT_NO_FATAL_FAILURE(MakeOps());
+  ASSERT_TRUE(LatheOpsLinkable(ops_[0], ops_[1]));
+  const std::vector<LinkStep> link = ReplayedLink(ops_[0], ops_[1]);
+  const std::vector<std::string> expect = {"13", "First Clear", "Op End", "Retract End", "Last Synch Pos", "7",
+                                           "First Synch Pos", "Approach Start", "Op Start", "10", "Last Clear",
+                                           "14"};
+  EXPECT_EQ(Names(link), expect);
+  ASSERT_EQ(link.size(), expect.size());
+  ExpectSwitchBefore(link, "First Synch Pos", ops_[0], ops_[1]);
+  EXPECT_TRUE(Along(link[5], 1));  // the cross is a single-axis move
+  // The moves join up.
+  const LinkStep* prev = nullptr;
+  for (const LinkStep& m : link) {
+    if (m.name.empty() || !std::isdigit(static_cast<unsigned char>(m.name[0]))) continue;
+    if (prev) {
+      EXPECT_NEAR(prev->e.x, m.s.x, 1e-9) << m.name;
+      EXPECT_NEAR(prev->e.z, m.s.z, 1e-9) << m.name;
+    }
+    prev = &m;
+  }
+}
+
+// The contour and the facing operation differ in side: the full way out to both clearance points
+// with the events in the order posting reads them.
+TEST_F(LatheLinkE2E, ContourAndFacingLinkFully) {
+  ASSERT_NO_FATAL_FAILURE(MakeOps(true));
+  ASSERT_EQ(GetOpIDOD(ops_[2]), 3);
+  ASSERT_FALSE(LatheOpsLinkable(ops_[1], ops_[2]));
+  const std::vector<LinkStep> link = ReplayedLink(ops_[1], ops_[2]);
+  const std::vector<std::string> expect = {"13", "9", "First Clear", "Op End", "Retract End", "Last Synch Pos", "7",
+                                           "7", "First Synch Pos", "Approach Start", "Op Start", "Last Clear", "10",
+                                           "14"};
+  EXPECT_EQ(Names(link), expect);
+  ExpectSwitchBefore(link, "First Synch Pos", ops_[1], ops_[2]);
+
+}
+
+}  // namespace
