@@ -124,7 +124,3 @@ void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32
     scratch.copy_to(output);
   }
 }
-
-void ConditionContourPath(const trOpInfo&, int32_t, CPath&) {
-  // The record's contour reader is not built yet (docs/pending.md): the path is left as it is.
-}

@@ -1,12 +1,11 @@
 #pragma once
-// Small path operations of the contour writers: turning a direction in plan, extending an open
-// contour at its ends and conditioning a contour through its record's reader.
+// Small path operations of the contour writers: turning a direction in plan and extending an
+// open contour at its ends.
 #include <cstdint>
 
 #include "platform/vecmat.h"
 
 class CPath;
-struct trOpInfo;
 
 // v's XY part turned counter-clockwise by degrees (z kept). With snap, an axis-parallel vector
 // (|x| or |y| at most 5e-5) is returned unchanged and the result is snapped to the axes the same
@@ -29,7 +28,3 @@ inline constexpr double kPathEndExtension = 10000.0;
 // is copied unchanged.
 void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d* tool, int32_t direction,
                     CPath& input, CPath& output);
-
-// Rewrites path through the record's contour reader when the record asks for it, the direction
-// is not 2 and the path has motion elements; otherwise leaves it unchanged.
-void ConditionContourPath(const trOpInfo& record, int32_t direction, CPath& path);

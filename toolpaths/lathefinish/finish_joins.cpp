@@ -422,8 +422,7 @@ bool TryRapidFacets(CPath& path, const TPt3d& from, const TPt3d& to, int32_t q1,
 
 double FinishLinkAllowance(const trOpInfo& record) {
   if (record.get(kOwnAllowanceFlag)) return record.get(kOwnAllowance);
-  // The part's default lathe allowance is not reachable from here yet (see docs/pending.md).
-  return 0;
+  return InfoUsesAutoClearance(record) ? PartClearanceDistance() : 0;
 }
 
 void JoinPathTo(CPath& path, const TPt3d& target, int32_t tool, const trOpInfo& record,

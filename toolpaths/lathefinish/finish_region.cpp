@@ -28,6 +28,7 @@
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/lathestock/swept_regions.h"
 #include "toolpaths/pocket/path_overlaps.h"
+#include "toolpaths/rounding/op_rounding.h"
 
 namespace {
 constexpr OpInfoField<uint8_t> kAllowanceKeepSign{437};
@@ -56,11 +57,6 @@ int32_t IdOd(const trOpInfo& r) { return r.get(OpInfoCommon::kInsideOutside); }
 // The stock comes from the in-process stock of the tool (own allowance), not from the box.
 bool StockFromInProcess(const trOpInfo& r) {
   return r.get(kOwnAllowanceFlag) && !(Kind(r) == 1 && r.get(kLimitMode) == 2);
-}
-
-double PartDefaultAllowance() {
-  // The part's default allowance is not reachable from here yet (docs/pending.md): 0.
-  return 0.0;
 }
 
 CFeature Closing(int32_t type, const TPt3d& a, const TPt3d& b) {
@@ -235,7 +231,7 @@ void StockBoxRegion(CPathRgn& out, int32_t direction, const trOpInfo& record) {
   else if (mode != 1)
     f = record.get(kIdOdLimit);
   else if (InfoUsesAutoClearance(record))
-    f = IdOdSide(q) * PartDefaultAllowance() + record.get(kIdOdLimit);
+    f = IdOdSide(q) * PartClearanceDistance() + record.get(kIdOdLimit);
   else
     f = record.get(OpInfoCommon::kClearance0);
   b.max.x += kStockMargin;
@@ -363,7 +359,8 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
   CPath L;
   if (!L.open(2, -1)) return;
   contour.copy_to(L);
-  if (direction != 2 && HasMotion(L)) ConditionContourPath(record, direction, L);
+  // Outside corners of the contour rounded as the record asks (never with the tool on it).
+  if (direction != 2 && HasMotion(L)) RoundOpPathCorners(record, direction, L);
 
   // Tool directions: the contour's ends run out along the tip edges.
   TPt3d D{0, 0, 0};

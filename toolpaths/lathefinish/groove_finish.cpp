@@ -146,10 +146,7 @@ void CollectPlungePoints(int32_t tool, CPath& path) {
 }
 
 TPt3d PlungeRetractPoint(int32_t which, const trOpInfo& record, const TPt3d& point) {
-  if (record.get(kAutoClearance)) {
-    // The part's default allowance is not reachable yet (docs/pending.md): 0.
-    return Towards(point, 0.0);
-  }
+  if (record.get(kAutoClearance)) return Towards(point, PartClearanceDistance());
   return AtLevel(point, which == 1 ? record.get(OpInfoCommon::kClearance0)
                                    : record.get(OpInfoCommon::kClearance1));
 }

@@ -54,8 +54,7 @@ bool ContourRun(CPathRgn& region, int32_t shape, std::vector<int32_t>& run, int3
 
 double FinishStockAllowance(const trOpInfo& record) {
   if (!InfoUsesAutoClearance(record)) return 0;
-  // The part's default allowance is not reachable yet (docs/pending.md): 0.
-  return record.get(kOwnAllowanceFlag) ? record.get(kOwnAllowance) : 0;
+  return record.get(kOwnAllowanceFlag) ? record.get(kOwnAllowance) : PartClearanceDistance();
 }
 
 void WriteRegionFinishPasses(CPathRgn& region, int32_t tool, const trOpInfo& record,
