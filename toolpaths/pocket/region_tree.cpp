@@ -126,6 +126,232 @@ void CNegShapeCreator::build() {
   }
 }
 
+// ---- Splitting the part shapes where the difference leaves them ----
+
+namespace {
+
+// A position on a loop: its element (counted from the shape's first) and the parameter on it.
+struct LoopPos {
+  int32_t local = 0;
+  double t = 0;
+  TPt3d point;
+  int32_t cut = -1;   // the cut that starts or ends here
+  bool head = false;  // the cut's stretch starts here (else it ends here)
+};
+
+bool PosBefore(const LoopPos& a, const LoopPos& b) { return a.local < b.local || (a.local == b.local && a.t < b.t); }
+
+// A stretch of a difference shape between two visits of one part shape, from position `from` to
+// position `to` (indexes into the shape's position list).
+struct ShapeCut {
+  std::vector<CFeature> stretch;
+  int32_t from = -1, to = -1;
+};
+
+struct ShapeCuts {
+  std::vector<LoopPos> positions;
+  std::vector<ShapeCut> cuts;
+  bool broken = false;  // a position could not be placed: the shape is copied whole
+};
+
+// Where p lies on the shape's element with the element number: its position, or false.
+bool PlaceOnShape(CPath& path, const CPathShape& shape, const std::vector<int32_t>& numbers, int32_t number,
+                  const TPt3d& p, LoopPos& out) {
+  for (int32_t i = shape.first; i <= shape.last; ++i) {
+    if (numbers[size_t(i - shape.first)] != number) continue;
+    CFeature f;
+    if (!path.get(i, f)) return false;
+    out.local = i - shape.first;
+    out.t = std::clamp(f.param(p), 0.0, 1.0);
+    out.point = p;
+    return true;
+  }
+  return false;
+}
+
+// The element numbers of the shape's motion elements (-1 for the others).
+std::vector<int32_t> ElementNumbers(CPath& path, const CPathShape& shape) {
+  std::vector<int32_t> numbers;
+  CFeature f;
+  for (int32_t i = shape.first; i <= shape.last; ++i)
+    numbers.push_back(path.get(i, f) && IsRgnTreeMotion(f.type) ? RgnIdElement(ElementId(f)) : -1);
+  return numbers;
+}
+
+// The part shape an element of the difference runs along, or -1.
+int32_t PartShapeOf(const CFeature& f, int32_t part_shapes) {
+  const int32_t id = ElementId(f);
+  if (RgnIdKind(id) != 1) return -1;
+  const int32_t s = RgnIdShape(id);
+  return s < part_shapes ? s : -1;
+}
+
+// The cuts every difference shape makes of every part shape it runs along.
+std::vector<ShapeCuts> CollectCuts(CPathRgn& difference, CPathRgn& part,
+                                   const std::vector<std::vector<int32_t>>& numbers) {
+  std::vector<ShapeCuts> out(size_t(part.shape_count()));
+  CPath* dpath = difference.path();
+  CPath* ppath = part.path();
+  for (const CPathShape& ds : difference.shapes()) {
+    std::vector<CFeature> elems;
+    CFeature f;
+    for (int32_t i = ds.first; i <= ds.last; ++i)
+      if (dpath->get(i, f) && IsRgnTreeMotion(f.type)) elems.push_back(f);
+    const int32_t n = int32_t(elems.size());
+    if (n == 0) continue;
+    std::vector<int32_t> owner(static_cast<size_t>(n), -1);
+    for (int32_t i = 0; i < n; ++i) owner[size_t(i)] = PartShapeOf(elems[size_t(i)], part.shape_count());
+    std::set<int32_t> shapes(owner.begin(), owner.end());
+    for (const int32_t k : shapes) {
+      if (k < 0) continue;
+      // Every element on shape k: the shape is met, not cut.
+      if (std::all_of(owner.begin(), owner.end(), [k](int32_t o) { return o == k; })) continue;
+      ShapeCuts& sc = out[size_t(k)];
+      const CPathShape& shape = part.shapes()[size_t(k)];
+      // Start at an element of k whose predecessor is not on k.
+      int32_t start = 0;
+      while (!(owner[size_t(start)] == k && owner[size_t((start + n - 1) % n)] != k)) ++start;
+      int32_t i = 0;
+      while (i < n) {
+        while (i < n && owner[size_t((start + i) % n)] == k) ++i;  // along the part shape
+        const CFeature& last_on = elems[size_t((start + i - 1) % n)];
+        ShapeCut cut;
+        while (i < n && owner[size_t((start + i) % n)] != k) cut.stretch.push_back(elems[size_t((start + i++) % n)]);
+        const CFeature& next_on = elems[size_t((start + i) % n)];
+        LoopPos a, b;
+        if (!PlaceOnShape(*ppath, shape, numbers[size_t(k)], RgnIdElement(ElementId(last_on)), last_on.end(), a) ||
+            !PlaceOnShape(*ppath, shape, numbers[size_t(k)], RgnIdElement(ElementId(next_on)), next_on.start(), b)) {
+          sc.broken = true;
+          break;
+        }
+        const int32_t c = int32_t(sc.cuts.size());
+        a.cut = b.cut = c;
+        a.head = true;
+        sc.positions.push_back(a);
+        sc.positions.push_back(b);
+        sc.cuts.push_back(std::move(cut));
+      }
+    }
+  }
+  return out;
+}
+
+// The part shape's elements from position a to position b along the loop (across its seam when
+// wrap is set), each element cut to the positions it holds.
+void AppendPiece(CPath& path, const CPathShape& shape, const LoopPos& a, const LoopPos& b, bool wrap,
+                 std::vector<CFeature>& out) {
+  const int32_t n = shape.last - shape.first + 1;
+  auto add = [&](int32_t local, double t0, double t1, const TPt3d* p0, const TPt3d* p1) {
+    CFeature f;
+    if (!path.get(shape.first + local, f)) return;
+    if (IsRgnTreeMotion(f.type) && (t0 > 0 || t1 < 1)) {
+      if (t1 - t0 <= 0 || !f.trim_to(t0, t1, p0, p1) || f.length() < xAccuracy) return;
+    }
+    out.push_back(f);
+  };
+  if (!wrap && a.local == b.local) {
+    add(a.local, a.t, b.t, &a.point, &b.point);
+    return;
+  }
+  add(a.local, a.t, 1, &a.point, nullptr);
+  for (int32_t k = 1; k < n + 1; ++k) {
+    const int32_t local = (a.local + k) % n;
+    if (local == b.local) break;
+    add(local, 0, 1, nullptr, nullptr);
+  }
+  add(b.local, 0, b.t, nullptr, &b.point);
+}
+
+}  // namespace
+
+void SplitTouchingShapes(CPathRgn& difference, CPathRgn& part) {
+  if (part.shape_count() == 0 || difference.shape_count() == 0) return;
+  CPath* ppath = part.path();
+  std::vector<std::vector<int32_t>> numbers;
+  for (const CPathShape& s : part.shapes()) numbers.push_back(ElementNumbers(*ppath, s));
+  std::vector<ShapeCuts> cuts = CollectCuts(difference, part, numbers);
+
+  CPathRgn rewritten(part.direction(), part.z());
+  std::vector<std::vector<int32_t>> new_index(size_t(part.shape_count()));  // per piece, or one per shape
+  std::vector<std::vector<LoopPos>> sorted(size_t(part.shape_count()));
+  for (int32_t k = 0; k < part.shape_count(); ++k) {
+    const CPathShape& shape = part.shapes()[size_t(k)];
+    ShapeCuts& sc = cuts[size_t(k)];
+    if (sc.broken || sc.cuts.empty()) {
+      CPathShapeReader reader(part, k);
+      rewritten.add_shape(reader, shape.closed != 0, shape.outer != 0);
+      new_index[size_t(k)].push_back(rewritten.shape_count() - 1);
+      continue;
+    }
+    // Positions in loop order; each cut learns where its ends went.
+    std::vector<LoopPos>& pos = sorted[size_t(k)];
+    pos = sc.positions;
+    std::stable_sort(pos.begin(), pos.end(), PosBefore);
+    for (int32_t j = 0; j < int32_t(pos.size()); ++j)
+      (pos[size_t(j)].head ? sc.cuts[size_t(pos[size_t(j)].cut)].from : sc.cuts[size_t(pos[size_t(j)].cut)].to) = j;
+    // Piece j runs from position j to the next; at its end the cut met there leads on to the
+    // position where the next piece of the same closed shape begins.
+    const int32_t m = int32_t(pos.size());
+    std::vector<int32_t> face_of(size_t(m), -1);
+    for (int32_t j0 = 0; j0 < m; ++j0) {
+      if (face_of[size_t(j0)] >= 0) continue;
+      std::vector<CFeature> elems;
+      const int32_t face = rewritten.shape_count();
+      int32_t j = j0;
+      for (int32_t guard = 0; guard <= m && face_of[size_t(j)] < 0; ++guard) {
+        face_of[size_t(j)] = face;
+        const int32_t q = (j + 1) % m;
+        AppendPiece(*ppath, shape, pos[size_t(j)], pos[size_t(q)], q == 0, elems);
+        const ShapeCut& cut = sc.cuts[size_t(pos[size_t(q)].cut)];
+        if (pos[size_t(q)].head) {
+          elems.insert(elems.end(), cut.stretch.begin(), cut.stretch.end());
+          j = cut.to;
+        } else {
+          for (auto it = cut.stretch.rbegin(); it != cut.stretch.rend(); ++it) {
+            CFeature f = *it;
+            f.reverse();
+            elems.push_back(f);
+          }
+          j = cut.from;
+        }
+      }
+      rewritten.begin_shape(true, shape.outer != 0);
+      for (const CFeature& f : elems) rewritten.add(f);
+      rewritten.end_shape();
+    }
+    for (int32_t j = 0; j < m; ++j) new_index[size_t(k)].push_back(face_of[size_t(j)]);
+  }
+
+  // Every part id names the new shape holding the piece its element runs along: the piece
+  // whose stretch of the old shape holds the element's middle.
+  auto remap = [&](CPath& path, int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i) {
+      CFeature f;
+      if (!path.get(i, f) || !IsRgnTreeMotion(f.type)) continue;
+      const int32_t k = PartShapeOf(f, part.shape_count());
+      if (k < 0) continue;
+      const std::vector<int32_t>& index = new_index[size_t(k)];
+      int32_t to = index.front();
+      const std::vector<LoopPos>& pos = sorted[size_t(k)];
+      LoopPos mid;
+      if (index.size() > 1 && !pos.empty() &&
+          PlaceOnShape(*ppath, part.shapes()[size_t(k)], numbers[size_t(k)], RgnIdElement(ElementId(f)),
+                       f.point_at(0.5), mid)) {
+        // The piece starting at the last position not after the middle (the last piece wraps).
+        size_t j = pos.size() - 1;
+        for (size_t p = 0; p < pos.size(); ++p)
+          if (!PosBefore(mid, pos[p])) j = p;
+        to = index[j];
+      }
+      f.u.std_feat.ref.slot = MakeRgnElementId(1, to, RgnIdElement(ElementId(f)));
+      path.put(i, f);
+    }
+  };
+  for (const CPathShape& ds : difference.shapes()) remap(*difference.path(), ds.first, ds.last);
+  for (const CPathShape& rs : rewritten.shapes()) remap(*rewritten.path(), rs.first, rs.last);
+  part.swap(rewritten);
+}
+
 // ---- The tree ----
 
 std::shared_ptr<pock_tree::node> AddOrFindChild(pock_tree::node& node, const std::shared_ptr<CPockShapeCreator>& creator) {
@@ -247,6 +473,7 @@ void BuildPocketTree(CPathRgn& part, CPathRgn& clearing, trPockShapes& set) {
   RgnBoolStatus status;
   CPathRgn difference(clearing.direction(), clearing.z());
   RgnSubtract(status, clearing, part, difference, TreeBoolOptions());
+  SplitTouchingShapes(difference, part);
   pock_tree::node root;
   for (int32_t i = 0; i < difference.shape_count(); ++i) {
     if (!difference.shapes()[size_t(i)].outer) continue;

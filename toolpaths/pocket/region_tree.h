@@ -105,6 +105,17 @@ struct node {
 };
 }  // namespace pock_tree
 
+// Where the shapes of the difference run along part shapes and leave them, the part shapes are
+// cut: each stretch of a difference shape between two visits of one part shape is a cut joining
+// two positions of that part shape. A part shape without cuts is copied whole; one with cuts is
+// written as the closed pieces the cuts make of it: a stretch of the part shape from a position
+// to the next, then the cut met there (read backwards when the piece ran from its start to its
+// end), and so on until the piece closes. Every stretch of the part shape is written once; every
+// element keeps its stamped id. The part's shapes are renumbered, so part ids in both regions are
+// stamped again: the part's with their new shape index, the difference's with the index of the
+// piece its element lies along. The element numbers are kept.
+void SplitTouchingShapes(CPathRgn& difference, CPathRgn& part);
+
 // The tree of part region and clearing region, emitted into set. Both regions are stamped.
 void BuildPocketTree(CPathRgn& part, CPathRgn& clearing, trPockShapes& set);
 // Pocketing's form: a copy of the part region and an empty clearing region.

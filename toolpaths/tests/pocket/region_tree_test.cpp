@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "pathdata/regions/path_region.h"
+#include "pathdata/regions/region_booleans.h"
+#include "pathdata/loops/loop_intersect.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/tests/pocket/engine_env.h"
 
@@ -152,6 +156,139 @@ TEST_F(RegionTree, EmptyCreatorsPassTheirParentOn) {
   EmitPocketTree(root, -1, set);
   ASSERT_EQ(set.count(), 2);
   EXPECT_EQ(set.shape(1).parent_shape, 0);
+  set.clear();
+}
+
+// The signed area of a shape of straight elements.
+double ShapeArea(CPathRgn& r, int32_t k) {
+  const CPathShape& s = r.shapes()[size_t(k)];
+  double a = 0;
+  CFeature f;
+  for (int32_t i = s.first; i <= s.last; ++i)
+    if (r.path()->get(i, f)) a += f.start().x * f.end().y - f.end().x * f.start().y;
+  return a / 2;
+}
+
+// The shape's elements join end to start and the last meets the first.
+bool ShapeIsClosedChain(CPathRgn& r, int32_t k) {
+  const CPathShape& s = r.shapes()[size_t(k)];
+  if (s.last < s.first) return false;
+  CFeature f, g;
+  for (int32_t i = s.first; i <= s.last; ++i) {
+    r.path()->get(i, f);
+    r.path()->get(i == s.last ? s.first : i + 1, g);
+    if (std::hypot(f.end().x - g.start().x, f.end().y - g.start().y) > 1e-6) return false;
+  }
+  return true;
+}
+
+// The distance from p to the nearest element of the shape.
+double DistanceToShape(CPathRgn& r, int32_t k, const TPt3d& p) {
+  const CPathShape& s = r.shapes()[size_t(k)];
+  double best = 1e9;
+  CFeature f;
+  for (int32_t i = s.first; i <= s.last; ++i) {
+    r.path()->get(i, f);
+    const TPt3d q = f.point_at(std::clamp(f.param(p), 0.0, 1.0));
+    best = std::min(best, std::hypot(q.x - p.x, q.y - p.y));
+  }
+  return best;
+}
+
+// A clearing strip crossing an island of the part and the part's outer wall: the difference
+// runs along both, so each is cut into the closed pieces the strip makes of it; an island the
+// strip does not reach is copied whole under its new index. Every id stays true to its element.
+TEST_F(RegionTree, TouchedPartShapesAreCutIntoClosedPiecesWithTheirIds) {
+  CPathRgn part(1, 0), clearing(1, 0);
+  AddRect(part, 0, 0, 20, 20, true);
+  AddRect(part, 5, 5, 10, 10, false);    // crossed by the strip
+  AddRect(part, 12, 12, 16, 16, false);  // away from it
+  AddRect(clearing, 8, 6, 30, 8, true);
+  StampRegionIds(part, 1, false);
+  StampRegionIds(clearing, 0, false);
+  // The original elements, by element number, for the ids to be checked against.
+  std::vector<CFeature> original(size_t(part.path()->count()));
+  for (int32_t i = 0; i < part.path()->count(); ++i) part.path()->get(i, original[size_t(i)]);
+  RgnBoolStatus status;
+  CPathRgn difference(clearing.direction(), clearing.z());
+  RgnSubtract(status, clearing, part, difference, RgnBoolOptions{KeepSideHitFilter, xAccuracy, 0});
+  ASSERT_EQ(difference.shape_count(), 2);
+
+  SplitTouchingShapes(difference, part);
+
+  // The outer wall: the strip beyond it (2 x 10) and the wall grown by it; the island: the part
+  // inside the strip (2 x 2) and the rest; the far island as it was.
+  ASSERT_EQ(part.shape_count(), 5);
+  struct Want {
+    double area;
+    bool outer;
+  } want[] = {{20, true}, {420, true}, {-4, false}, {-21, false}, {-16, false}};
+  std::vector<double> areas;
+  for (int32_t k = 0; k < 5; ++k) areas.push_back(ShapeArea(part, k));
+  for (int32_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(ShapeIsClosedChain(part, k));
+  }
+  // Pieces of one source come in loop order; compare as sets per source.
+  auto near_any = [&](double a, int32_t lo, int32_t hi) {
+    for (int32_t k = lo; k <= hi; ++k)
+      if (std::fabs(std::fabs(areas[size_t(k)]) - std::fabs(a)) < 1e-6) return true;
+    return false;
+  };
+  EXPECT_TRUE(near_any(want[0].area, 0, 1) && near_any(want[1].area, 0, 1));
+  EXPECT_TRUE(near_any(want[2].area, 2, 3) && near_any(want[3].area, 2, 3));
+  EXPECT_NEAR(std::fabs(areas[4]), 16, 1e-9);
+  for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(part.shapes()[size_t(k)].outer != 0, want[k].outer) << k;
+
+  // Every part element names its own shape, and lies along the element its number names.
+  CFeature f;
+  for (int32_t k = 0; k < 5; ++k) {
+    const CPathShape& s = part.shapes()[size_t(k)];
+    for (int32_t i = s.first; i <= s.last; ++i) {
+      part.path()->get(i, f);
+      const int32_t id = f.u.std_feat.ref.slot;
+      if (RgnIdKind(id) != 1) continue;  // a stretch of the strip
+      EXPECT_EQ(RgnIdShape(id), k);
+      const CFeature& source = original[size_t(RgnIdElement(id))];
+      const TPt3d mid = f.point_at(0.5);
+      const TPt3d q = source.point_at(std::clamp(source.param(mid), 0.0, 1.0));
+      EXPECT_LT(std::hypot(q.x - mid.x, q.y - mid.y), 1e-9) << "shape " << k << " element " << i;
+    }
+  }
+  // The difference's part elements name the piece they run along.
+  int32_t part_elements = 0;
+  for (int32_t i = 0; i < difference.path()->count(); ++i) {
+    difference.path()->get(i, f);
+    const int32_t id = f.u.std_feat.ref.slot;
+    if (RgnIdKind(id) != 1) continue;
+    ++part_elements;
+    const int32_t k = RgnIdShape(id);
+    ASSERT_LT(k, part.shape_count());
+    EXPECT_LT(DistanceToShape(part, k, f.point_at(0.5)), 1e-9);
+    // Along the strip's own piece: the smaller of the two.
+    EXPECT_LT(std::fabs(areas[size_t(k)]), 20 + 1e-6);
+  }
+  EXPECT_GT(part_elements, 0);
+}
+
+// The tree of a part crossed by a clearing strip emits closed shapes only.
+TEST_F(RegionTree, ATreeOverCutPartShapesEmitsClosedShapes) {
+  CPathRgn part(1, 0), clearing(1, 0);
+  AddRect(part, 0, 0, 20, 20, true);
+  AddRect(part, 5, 5, 10, 10, false);
+  AddRect(clearing, 8, 6, 30, 8, true);
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  BuildPocketTree(part, clearing, set);
+  ASSERT_GT(set.count(), 0);
+  for (int32_t i = 0; i < set.count(); ++i) {
+    const trShape& s = set.shape(i);
+    ASSERT_LE(s.first, s.last);
+    CFeature a, b;
+    set.path.get(s.first, a);
+    set.path.get(s.last, b);
+    EXPECT_LT(std::hypot(a.start().x - b.end().x, a.start().y - b.end().y), 1e-6) << i;
+  }
   set.clear();
 }
 
