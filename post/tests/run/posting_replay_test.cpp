@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_link_queries.h"
 #include "machine/interop/interop_services.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/progitr/flow_itr.h"
@@ -516,4 +517,33 @@ TEST_F(PostingReplay, AProgramOfLiteralsNumberResultsAndLineEndsWritesItsLines) 
   // 150 mm above the table zero); the drilling at its first hole, where the link left the tool.
   EXPECT_EQ(PostFiles().Lines(),
             (std::vector<std::string>{"%\n", "(OP)3.1416X0.Z5.9055\n", "(OP)3.1416X1.Z-.5\n", "M30\n"}));
+}
+
+TEST_F(PostingReplay, TheRotationAndSecondPassLoopsRunOncePerRotationAndOrigin) {
+  // Per operation: a rotation loop writing "(R)", then a second-pass origin loop writing "(P)".
+  // Once the part is replayed, the contour is taken to turn three times; the drilling once.
+  auto def = MillPost();
+  def->literals = {"%", "(R)", "(P)", "M30"};
+  def->formInfo.aiLineTerm = {10};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(143), Cmd(513), Lit(2), Cmd(15), Cmd(514), Cmd(827),
+                                          Lit(3), Cmd(15), Cmd(828), Cmd(144), Lit(4), Cmd(15)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  const OpWrapQueryHooks saved = GetOpWrapQueryHooks();
+  OpWrapQueryHooks wrap = saved;
+  wrap.getOpWrapInfo = [](int16_t op, OpWrapInfo& out) {
+    out.enabled = op == 1;
+    out.count = op == 1 ? 3 : 1;
+    return op == 1;
+  };
+  SetOpWrapQueryHooks(wrap);
+  const MachTree::NodePtr treeBefore = PostKinematicTree().Root();
+  EXPECT_FALSE(PostProcess(false));
+  SetOpWrapQueryHooks(saved);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  // Each further rotation measures on a fresh copy of the iterator's tree.
+  EXPECT_NE(PostKinematicTree().Root(), treeBefore);
+  PostCleanup();
+  EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "(R)\n", "(R)\n", "(R)\n", "(P)\n", "(R)\n",
+                                                           "(P)\n", "M30\n"}));
 }
