@@ -21,10 +21,11 @@ bool WhichIsPrevGlobal() { return Same(CurWhichOp(), PrevGlobalOp()); }
 int32_t GlobalDepthAxis() { return OpPostKind(CurGlobalOp()); }
 int32_t WhichDepthAxis() { return OpPostKind(CurWhichOp()); }
 
-// Delivers a position; `mark` sends it through the axis output when it carries an axis.
-void Deliver(const AxisVal& p, bool mark) {
+// Delivers a position; `mark` makes it an axis position, written relative to the tracked one in
+// incremental mode and recorded as written, when it carries an axis.
+void Deliver(AxisVal p, bool mark) {
   if (mark && p.info) bNumberIsAxisPosition = true;
-  PushNumericConstant(p.value);
+  PushAxisValResult(p);
 }
 
 // ---- Numbers ----
@@ -103,6 +104,8 @@ void WritePosition(const AxisVal& p, int32_t force) {
 }
 template <int Slot, int Force>
 void NextAxis() { WritePosition(MakeNextAxisVal(Slot), Force); }
+// The working operation's depth axis (Y for a postable lathe operation) at the operation's start.
+void C_OutputState28DepthAxis() { OutputInterpAxis(WhichDepthAxis(), 28, 0); }
 void C_OutputNumber139Axis() { WritePosition(OpStartDepthAxis(), 1); }
 void C_OutputNumber140AxisModal() { WritePosition(RetractPosition(), 0); }
 void C_OutputNumber255Axis() { WritePosition(OpLinkX(), 1); }
@@ -169,6 +172,7 @@ void RegisterAxisOutputBuiltins() {
       {426, &AtStart<kY, 1>},          {427, &AtStart<kY, 0>},    {465, &AtStart<kZ, 1>},
       {466, &AtStart<kZ, 0>},          {452, &C_ReverseZSignOn},  {499, &C_ReverseZSignOff},
       {456, &C_OutputNumber139Axis},   {457, &C_OutputNumber140AxisModal}, {500, &C_OutputNumber255Axis},
+      {451, &C_OutputState28DepthAxis},
   };
   for (const CommandRow& r : kCommands) SetCommandBuiltin(r.id, r.fn);
 }

@@ -17,6 +17,7 @@
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/step_booleans.h"
+#include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
 #include "post/output/plane_state.h"
 #include "post/run/post_exception.h"
@@ -73,6 +74,7 @@ void FillTables() {
   RegisterStepBooleanBuiltins();
   RegisterPlaneStateBuiltins();
   RegisterToolKeywordBuiltins();
+  RegisterSavedStepBuiltins();
 }
 
 Tables& FilledTables() {

@@ -147,7 +147,7 @@ const SpindleControl* SpindleRecord() {
   const bool lathe = PreferLathe();
   const std::vector<SpindleControl>& list = lathe ? Def().latheSpindles : Def().millSpindles;
   if (list.empty()) return nullptr;
-  const int32_t n = lathe && PostOpActive ? PostOpLatheSpindle(CurWhichOp().op) : 1;
+  const int32_t n = lathe && PostOpActive ? PostOpLatheSpindle(CurWhichOp().op, CurWhichOp().inst) : 1;
   return n >= 1 && static_cast<size_t>(n) <= list.size() ? &list[static_cast<size_t>(n - 1)] : &list.front();
 }
 void WriteSpindle(int32_t state, const Command SpindleControl::*code) {

@@ -13,9 +13,14 @@
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
+#include "machine/progitr/prog_itr.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_toolpath_iterators.h"
 #include "post/interp/record_loop.h"
+#include "post/output/post_kinematic_tree.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
@@ -166,6 +171,45 @@ void C_SpindleAxesForOp() {
   RunCommandRow(634);
 }
 
+// The rotation and second-pass origin loops. Each pass asks its loop-level stepper states afresh;
+// a new pass measures on the machine as the iterator stands there, so the post's tree is taken
+// again (which starts the output mode and the interpolation set anew).
+void RetakePostTree() {
+  if (PostProgItr* main = PostMainItr()) TakePostKinematicTree(main->Itr().GetTree());
+}
+void C_EachRotation() {
+  EachRotation();
+  ResetLoopStepStates();
+  ResetToolpathIterator();
+  PushLoopStart();
+}
+void C_NextRotation() {
+  if (!NextRotation()) {
+    PopLoopStart();
+    return;
+  }
+  ResetLoopStepStates();
+  ResetToolpathIterator();
+  RetakePostTree();
+  JumpToLoopStart();
+}
+void C_EachFeatPass2() {
+  EachFeatPass2();
+  ResetLoopStepStates();
+  ReleaseToolpathIterator();
+  PushLoopStart();
+}
+void C_NextFeatPass2() {
+  if (!NextFeatPass2()) {
+    PopLoopStart();
+    return;
+  }
+  ResetLoopStepStates();
+  ReleaseToolpathIterator();
+  RetakePostTree();
+  JumpToLoopStart();
+}
+
 // ---- Passes ----
 // The pass-1 feature loop walks the current toolpath section feature by feature through the
 // run's toolpath iterator; in second-pass mode it is the pass-2 loop.
@@ -277,6 +321,8 @@ void RegisterLoopCommandBuiltins() {
       {125, &C_EachFlowToolPosition}, {122, &C_NextToolPosition}, {79, &C_EachListEntry},
       {80, &C_NextListEntry},     {17, &C_EachTool},           {21, &C_SpindleAxesForOp},           {121, &C_ResetPass1},
       {112, &C_EachFeatPass1},    {113, &C_NextFeatPass1},
+      {513, &C_EachRotation},     {514, &C_NextRotation},      {827, &C_EachFeatPass2},
+      {828, &C_NextFeatPass2},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
       {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99},
       {148, &C_DefaultCoolant2},  {149, &C_DefaultCoolant5},   {150, &C_DefaultCoolant3},

@@ -12,6 +12,9 @@
 #include "post/interp/eval_stacks.h"
 #include "post/run/run_settings.h"
 #include "post/interp/record_loop.h"
+#include "post/output/axis_math_values.h"
+#include "post/output/axis_val.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/post_output.h"
 
 using namespace Korvanex::PostEngine;
@@ -125,6 +128,18 @@ void PushNumericConstant(double value) {
   }
   const FormatPtr format = RealFormatOfCall();
   Add(FormatNumber(*format, RoundToFormat(value, *format), false, false).c_str(), false);
+}
+
+void PushAxisValResult(AxisVal& v) {
+  if (IsNumberExprOpen()) {
+    PushMathOperand(ToMathVal(v));
+    return;
+  }
+  const FormatPtr format = RealFormatOfCall();
+  v.ToOutput(*format);
+  AxisVal printed = bNumberIsAxisPosition && !bNumberConversionsDone ? RelativeValue(v) : v;
+  Add(FormatAxisValue(*format, printed).c_str(), false);
+  if (bNumberIsAxisPosition) RecordPendingOutput(v, true);
 }
 
 void PushFunctionResult(int32_t segment, double value) {

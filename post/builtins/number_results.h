@@ -9,6 +9,8 @@
 
 #include "post/engine/post_format.h"
 
+class AxisVal;
+
 // What is being delivered: a built-in number, or a function (code segment) result.
 struct NumberCall {
   int32_t number = 0;
@@ -22,6 +24,11 @@ extern bool bNumberConversionsDone;
 void PushIntegerResult(int32_t value);
 void PushUnsignedResult(uint32_t value);
 // PushNumericConstant (post/builtins/builtin_dispatch.h) delivers a real.
+// An axis value: inside an expression its output form as an operand that keeps its axis;
+// otherwise written in the number's real format after the output conversions and one rounding
+// (incremental from the tracked position when it is an axis position written in incremental
+// mode), and, as an axis position, recorded as the axis's written value. v is changed in place.
+void PushAxisValResult(AxisVal& v);
 // A function's result: delivered as a real in the format assigned to that function.
 void PushFunctionResult(int32_t segment, double value);
 

@@ -144,7 +144,12 @@ TextOpKeywords& TextOps() {
   static TextOpKeywords keywords;
   return keywords;
 }
-void ClearTextOpKeywords() { TextOps() = TextOpKeywords{}; }
+void ClearTextOpKeywords() {
+  const int32_t axis4Dir = TextOps().axis4Dir, axis5Dir = TextOps().axis5Dir;
+  TextOps() = TextOpKeywords{};
+  TextOps().axis4Dir = axis4Dir;
+  TextOps().axis5Dir = axis5Dir;
+}
 
 void RegisterSettingBooleanBuiltins() {
   struct Row {

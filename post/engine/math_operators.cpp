@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "post/definition/post_tables.h"
+#include "post/output/axis_math_values.h"
 #include "post/run/post_exception.h"
 
 using Korvanex::PostEngine::PostFormPtr;
@@ -17,10 +18,18 @@ MathVal Plain(double v) { return MathVal{v, nullptr}; }
 
 }  // namespace
 
-MathVal MathValAdd(const MathVal& a, const MathVal& b) { return Plain(a.value + b.value); }
-MathVal MathValSubtract(const MathVal& a, const MathVal& b) { return Plain(a.value - b.value); }
-MathVal MathValMultiply(const MathVal& a, const MathVal& b) { return Plain(a.value * b.value); }
+// Operands that carry an axis are computed in the axis's own terms.
+MathVal MathValAdd(const MathVal& a, const MathVal& b) {
+  return a.axis || b.axis ? AxisMathAdd(a, b) : Plain(a.value + b.value);
+}
+MathVal MathValSubtract(const MathVal& a, const MathVal& b) {
+  return a.axis || b.axis ? AxisMathSubtract(a, b) : Plain(a.value - b.value);
+}
+MathVal MathValMultiply(const MathVal& a, const MathVal& b) {
+  return a.axis || b.axis ? AxisMathMultiply(a, b) : Plain(a.value * b.value);
+}
 MathVal MathValDivide(const MathVal& a, const MathVal& b) {
+  if (a.axis || b.axis) return AxisMathDivide(a, b);
   if (std::fabs(b.value) < kZeroDivisor) ThrowPostException("Divide by zero!");
   return Plain(a.value / b.value);
 }

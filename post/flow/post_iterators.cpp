@@ -6,8 +6,11 @@
 #include "machine/progitr/prog_itr.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_markers.h"
+#include "post/flow/post_op_conditions.h"
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_prog_itr.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/output/output_state_queries.h"
 #include "post/output/post_kinematic_tree.h"
 
@@ -32,6 +35,7 @@ void ReleasePostIterators() {
   gMain.reset();
   ClearFlowOpLists();
   gStartState.Reset();
+  ClearTurretAxes();
 }
 
 void ReleaseHoleCycleIterator() { gHoleCycle.reset(); }
@@ -40,10 +44,15 @@ void InitPostIterators() {
   PostOriginRotates = false;
   StepperPostServices services = GetStepperPostServices();
   services.currentFlowDone = &PostCurFlowDone;
+  // While the post walks a toolpath with its own iterator, the toolpath ends where that walk does.
+  services.postTPIterActive = &HasToolpathIterator;
+  services.postTPIterAtEnd = &ToolpathIteratorAtEnd;
+  services.partClearanceApplies = [](const AxisStateRecord&) { return PartClearanceCondition(); };
   SetStepperPostServices(services);
   ReleasePostIterators();
   gMain = std::make_unique<PostProgItr>();
   gCheckpoint = std::make_unique<PostProgItr>(*gMain);
+  CollectTurretAxes();
   gStartState = gMain->CurState();
   // The post measures on its own copy of the iterator's machine tree.
   TakePostKinematicTree(gMain->Itr().GetTree());
@@ -62,7 +71,9 @@ void BuildPostItrOptions(ProgItrSettings& out) {
   out.ReportErrors = 1;
   out.Switch2 = 0;
   out.OnReset = PostResetCallback;
-  out.Maker = std::make_shared<CDrillExpItrMaker>();
+  // The flows are walked as the post sees them: selected operations only when the post asks for
+  // them, and never an operation the pre-load excluded.
+  out.Maker = std::make_shared<PostOpItrMaker>();
   out.SingularityLinkTol = AbcTolerance();
   if (const auto& def = Korvanex::PostEngine::PostFormPtr()) {
     out.MaxFeedMachAngle = def->formInfo.maxABCAngle;

@@ -2,14 +2,17 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/op_info.h"
 #include "document/op_link_queries.h"
 #include "document/operations.h"
 #include "machine/progitr/ctool_fields.h"
+#include "machine/progitr/prog_itr.h"
 #include "pathdata/elements/axis_records.h"
 #include "post/flow/arc_words.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_iterators.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
 
@@ -116,7 +119,35 @@ void ApplyPostMarkerRules(PostProgItr& it) {
   }
 }
 
-bool IsRunTurretAxisName(const std::string&) { return false; }
+namespace {
+std::vector<std::string>& TurretAxisNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+class TurretAxisGetter final : public MachTree::ConstNodeVisitor {
+ public:
+  void visit(const std::shared_ptr<const MachTree::Node>& node) override {
+    const auto* tg = dynamic_cast<const MachTree::TGNode*>(node.get());
+    if (tg && !tg->tc_axis.empty()) TurretAxisNames().push_back(tg->tc_axis);
+  }
+};
+}  // namespace
+
+void CollectTurretAxes() {
+  const PostProgItr* main = PostMainItr();
+  CollectTurretAxes(main ? main->Itr().GetTree() : MachTree::NodePtr());
+}
+void CollectTurretAxes(const MachTree::NodePtr& tree) {
+  ClearTurretAxes();
+  TurretAxisGetter getter;
+  MachTree::WalkTree(std::shared_ptr<const MachTree::Node>(tree), getter, MachTree::Down);
+}
+void ClearTurretAxes() { TurretAxisNames().clear(); }
+bool IsTurretAxisName(const std::string& name) {
+  for (const std::string& n : TurretAxisNames())
+    if (n == name) return true;
+  return false;
+}
 
 bool IsToolChangeMarker(const CFeature& f) {
   for (const char* m : {"MRK.PI.InterOp TC Unlock", "MRK.PI.InterOp TC Index", "MRK.PI.InterOp TC Lock",
@@ -151,7 +182,7 @@ bool IsPostableFeature(const CFeature& f) {
           if (c == 0) break;
           name.push_back(char(c));
         }
-        turret = turret || IsRunTurretAxisName(name);
+        turret = turret || IsTurretAxisName(name);
       }
     }
     if (!turret) return true;

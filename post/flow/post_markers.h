@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pathdata/elements/feature.h"
+#include "pathdata/steppers/mach_tree.h"
 
 class PostProgItr;
 struct AxisStateRecord;
@@ -22,8 +23,13 @@ bool IsOpBoundaryEvent(const AxisStateRecord& s, bool eventSinceSync);
 bool IsToolChangeMarker(const CFeature& f);
 // Utility-tool markers and, for step loops and stepper-style drills, the hole markers.
 bool IsUToolOrHoleMarker(const CFeature& f);
-// Whether an axis name is one of the run's turret axes (none are known yet).
-bool IsRunTurretAxisName(const std::string& name);
+// The run's turret axes: the tool-change axis names of the turret groups of the main posting
+// iterator's machine tree, collected when a flow of the run starts (a name may repeat) and
+// emptied with the iterators.
+void CollectTurretAxes();
+void CollectTurretAxes(const MachTree::NodePtr& tree);
+void ClearTurretAxes();
+bool IsTurretAxisName(const std::string& name);
 // The element conversions of a captured step (turning arcs, collapsed arcs, splines the run does
 // not output, arc threads the post cannot write).
 void ConvertPostFeature(AxisStateRecord& s);

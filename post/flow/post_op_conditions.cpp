@@ -4,9 +4,13 @@
 #include "document/op_kinds.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
+#include "document/op_link_queries.h"
 #include "document/operations.h"
+#include "machine/progitr/post_itr_data.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
@@ -148,4 +152,15 @@ bool FlowUsesSeveralToolIDs(int32_t flow) {
     }
   }
   return false;
+}
+
+bool PartClearanceCondition() {
+  const PostOpInstance prev = PrevWhichOp();
+  const PostOpInstance cur = CurWhichOp();
+  if (prev.op <= 0) return true;
+  if (OpStartsOffPart(cur.op) || OpEndsOffPart(prev.op)) return true;
+  const trPostOperation* rec = FindPostOpRecord(OpInstID{prev.op, prev.inst});
+  if (!rec || rec->tool <= 0) return true;
+  if (!PostOpDone) return HasPostEventPair(OpInstID{cur.op, cur.inst}, OpInstID{prev.op, prev.inst});
+  return true;
 }

@@ -30,6 +30,13 @@ int32_t OpLatheModeInContext(const OpInstID& op, const OpInstID& previous);
 // for a post with stepper-style drills, a five-axis drill operation of a plug-in.
 bool IsDrillForPost(int16_t op);
 
+// Whether a part-clearance move belongs between the working operation and the one before it:
+// always without a previous operation, when the working one starts off the part or the previous
+// one ends off it, or when the previous one's record has no tool; inside the operation's
+// approach (its steps not yet finished) when the program iterator recorded the pair as one with
+// a move between; otherwise true.
+bool PartClearanceCondition();
+
 // ---- Tool-change conditions and searches ----
 // A tool counts for the tool-change searches when it exists in the part's list (status 2) and
 // sits in an automatic-tool-change position.

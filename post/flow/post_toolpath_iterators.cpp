@@ -92,6 +92,7 @@ bool ToolpathIteratorNext() {
 }
 
 bool HasToolpathIterator() { return gCurrent != nullptr; }
+bool ToolpathIteratorAtEnd() { return gCurrent && !IsStepStateFilled(18); }
 
 void ClearToolpathIteratorState() {
   gCurrent.reset();

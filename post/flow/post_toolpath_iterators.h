@@ -45,6 +45,9 @@ void ReleaseToolpathIteratorOrFail();
 // The current iterator's next element; false without an iterator.
 bool ToolpathIteratorNext();
 bool HasToolpathIterator();
+// Whether the current iterator stands on the last element of its walk (no next element): the
+// toolpath end of the post's own walk; false without an iterator.
+bool ToolpathIteratorAtEnd();
 // No iterator, no canned-path mode, no second pass (a run's start and end).
 void ClearToolpathIteratorState();
 

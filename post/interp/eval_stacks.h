@@ -17,6 +17,10 @@ struct MathAxisInfo {
   std::string axisName;
   int32_t stepperState = -1;
   uint32_t flags = 0;  // the axis value's conversion flags
+  // The rest of the axis value's context: the conversions it is exempt from and its flags.
+  uint32_t skipFlags = 0;
+  bool incremental = false, subtractPassShift = false, startFrame = false, negativeDirection = false,
+       noRounding = false;
 };
 
 struct MathVal {

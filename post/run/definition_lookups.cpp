@@ -45,11 +45,11 @@ const std::string* NameFor(const std::map<int16_t, NamePair>& table, int16_t id)
 }
 
 int32_t ToolGroup() {
-  const int32_t g = PostOpToolGroup(BuiltinState().iWhichOp.first.op);
+  const int32_t g = PostOpToolGroup(BuiltinState().iWhichOp.first.op, BuiltinState().iWhichOp.first.inst);
   return g > 0 ? g : 1;
 }
 int32_t LatheSpindle() {
-  const int32_t s = PostOpLatheSpindle(BuiltinState().iWhichOp.first.op);
+  const int32_t s = PostOpLatheSpindle(BuiltinState().iWhichOp.first.op, BuiltinState().iWhichOp.first.inst);
   return s > 0 ? s : 1;
 }
 

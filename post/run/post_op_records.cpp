@@ -22,6 +22,7 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_op_order.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_texts.h"
 #include "post/run/pre_load.h"
 #include "post/run/run_settings.h"
 
@@ -109,7 +110,7 @@ void FillLatheOpInfo(trPostOperation& rec, const trOpInfo& info, int16_t op) {
       case 3:
         rec.spindleDir = GetOpSpindleDir(op);
         rec.infoZ = D(info, 497);
-        if (GetOpDrillCycleType(op) == 3) AddPostTextKeyword(op, true, "OPTCYC1", "");
+        if (GetOpDrillCycleType(op) == 3) AddPostTextKeyword(OpInstID{op, 1}, true, "OPTCYC1", "");
         rec.rpm = Trunc(D(info, 65));
         rec.partZeroZ = D(info, 497);
         break;
@@ -154,14 +155,14 @@ void FillMillOpInfo(trPostOperation& rec, const trOpInfo& info, int16_t op) {
   rec.rotaryAngle = sign * a;
   if (std::fabs(rec.rotaryAngle - LastRotaryIndexAngle()) > 0.00005) {
     LastRotaryIndexAngle() = rec.rotaryRepeats * rec.rotaryStep + rec.rotaryAngle;
-    AddPostTextKeyword(op, true, "4ACW", AngleText(rec.rotaryAngle));
+    AddPostTextKeyword(OpInstID{op, 1}, true, "4ACW", AngleText(rec.rotaryAngle));
   }
   rec.partZeroZ = D(info, 410);
   if (IsStandardDrillOp(op)) {
     CPath path;
     TPt3d first{};
     if (path.open(0, GetOpDataIndex(op)) && path.first_point(&first, nullptr)) rec.drillStartZ = first.z;
-    if (GetOpDrillCycleType(op) == 3) AddPostTextKeyword(op, true, "OPTCYC1", "1");
+    if (GetOpDrillCycleType(op) == 3) AddPostTextKeyword(OpInstID{op, 1}, true, "OPTCYC1", "1");
     rec.cycleFlag = U8(info, 3161) != 0 ? 1 : 0;
   }
   rec.spindleDir = rec.spindleDir2 = GetOpSpindleDir(op);
@@ -267,8 +268,8 @@ void FillPostOperation(const OpInstID& inst, trPostOperation& rec) {
     const DrillExpansion e = DrillExpansionOf(op);
     const bool expanded = e.count != -1;
     const bool other = e.source != op;
-    if (!(other && e.index != 1 && expanded)) StorePostText(op, true, OpPostText(e.source, true));
-    if (!(other && e.index != e.count && expanded)) StorePostText(op, false, OpPostText(e.source, false));
+    if (!(other && e.index != 1 && expanded)) StorePostText(true, OpPostText(e.source, true), inst);
+    if (!(other && e.index != e.count && expanded)) StorePostText(false, OpPostText(e.source, false), inst);
   }
   rec.postState = 0;
 }

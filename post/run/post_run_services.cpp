@@ -8,6 +8,7 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_saved_steps.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
 #include "post/flow/post_toolpath_iterators.h"
@@ -15,7 +16,9 @@
 #include "post/output/axis_val.h"
 #include "post/output/output_mode.h"
 #include "post/output/post_kinematic_tree.h"
+#include "post/run/post_op_records.h"
 #include "post/run/post_run_objects.h"
+#include "post/run/post_texts.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
@@ -86,7 +89,9 @@ void DeInitGlobalVars() {
   // The run's iterators hold paths of the part: they go with the run.
   ClearToolpathIteratorState();
   ClearHoleCycle();
+  ClearPostTexts();
   ReleasePostIterators();
+  ClearSavedSteps();
   ClearPostToolList();
   UnloadPostProcessor();
 }
@@ -102,8 +107,14 @@ PostCommentPrefs LoadCommentPrefs() {
 
 void ForceMPFullUp() {}
 std::vector<SyncedNextOp> SyncedOpsWithNextSpindleOp(int16_t, int32_t) { return {}; }
-int32_t PostOpToolGroup(int16_t) { return 1; }
-int32_t PostOpLatheSpindle(int16_t) { return 1; }
+int32_t PostOpToolGroup(int16_t op, int32_t inst) {
+  const trPostOperation* rec = FindPostOpRecord(OpInstID{op, inst});
+  return rec ? rec->turretGroup : 0;
+}
+int32_t PostOpLatheSpindle(int16_t op, int32_t inst) {
+  const trPostOperation* rec = FindPostOpRecord(OpInstID{op, inst});
+  return rec ? rec->workpiece : 0;
+}
 bool AxisOutputLabelOf(const std::string& axis, std::string& label) {
   const PostAxisOutputPtr out = FindAxisOutputByName(axis);
   if (!out) return false;

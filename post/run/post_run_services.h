@@ -61,10 +61,11 @@ void ForceMPFullUp();  // nothing
 // search by operation condition exists.
 struct SyncedNextOp;
 std::vector<SyncedNextOp> SyncedOpsWithNextSpindleOp(int16_t op, int32_t inst);
-// The tool group and lathe spindle numbers of an operation's post operation record: 1 until
-// the records exist.
-int32_t PostOpToolGroup(int16_t op);
-int32_t PostOpLatheSpindle(int16_t op);
+// The tool group (the turret group of the operation's tool) and the lathe spindle (the spindle
+// holding its work piece) of an instance's post operation record; 0 when the instance has no
+// record, which the look-ups take as 1 like any number that is not positive.
+int32_t PostOpToolGroup(int16_t op, int32_t inst);
+int32_t PostOpLatheSpindle(int16_t op, int32_t inst);
 // The output of that axis name in the output mode in force (or the interpolation set's output the
 // name gives): its feed label, whose label format formats the axis; false when there is none.
 bool AxisOutputLabelOf(const std::string& axis, std::string& label);

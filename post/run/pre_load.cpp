@@ -295,9 +295,6 @@ int32_t GetOpCoolantCode(int16_t op) {
 int32_t GetToolChangeKind(const OpInstID& inst, const OpInstID& prev) { return OpLatheModeInContext(inst, prev); }
 
 // ---- Not built yet: neutral answers (docs/pending.md) ----
-void StorePostText(int16_t, bool, const std::string&) {}
-void AddPostTextKeyword(int16_t, bool, const std::string&, const std::string&) {}
-std::string OpPostText(int16_t, bool) { return {}; }
 bool OpStateTest(int16_t) { return false; }
 bool OpHasLegacyGeoRad(int16_t) { return false; }
 bool SteppingDrillsInForce() { return false; }

@@ -52,10 +52,6 @@ int32_t GetOpCoolantCode(int16_t op);
 int32_t GetToolChangeKind(const OpInstID& inst, const OpInstID& prev);
 
 // ---- Calls into subsystems not built yet (docs/pending.md) ----
-// Operation post texts and their keyword requests.
-void StorePostText(int16_t op, bool start, const std::string& text);
-void AddPostTextKeyword(int16_t op, bool start, const std::string& keyword, const std::string& argument);
-std::string OpPostText(int16_t op, bool start);
 // The operation-state test of the operation flow and the legacy geo-radius test of the built-ins.
 bool OpStateTest(int16_t op);
 bool OpHasLegacyGeoRad(int16_t op);

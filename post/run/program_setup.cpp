@@ -14,6 +14,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_saved_steps.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/arc_words.h"
@@ -185,4 +186,5 @@ void InitProg() {
   run.decimalComma = false;
   // A fresh posting iterator, and from it the post's kinematic tree (the output mode is reset).
   InitPostIterators();
+  ClearSavedSteps();
 }

@@ -122,6 +122,8 @@ TEST_F(AxisOutput, WordsComeFromTheStateEachCommandNamesAndSkipAxesThatAreNotLin
       {361, {{0, 17, 1}}},           {366, {{2, 17, 0}}},          {425, {{0, 16, 0}}},
       {465, {{2, 16, 1}}},           {376, {{0, 16, 0}, {2, 16, 0}}}, {383, {{0, 16, 0}}},
       {412, {{0, 28, 0}}},           {415, {{2, 28, 1}}},
+      // The working operation's depth axis (Z unless the operation says otherwise), modal.
+      {451, {{2, 28, 0}}},
   };
   for (const Case& c : cases) {
     Fresh();
@@ -131,6 +133,15 @@ TEST_F(AxisOutput, WordsComeFromTheStateEachCommandNamesAndSkipAxesThatAreNotLin
     Run();
     EXPECT_EQ(g_axes.writes, c.writes) << c.id;
   }
+  // A postable lathe operation's depth runs along Y, which is not linear here: nothing written.
+  Fresh();
+  g_axes.states[28] = {{0, 1.0}, {2, 3.0}};
+  PostFlowHooks hooks = GetPostFlowHooks();
+  hooks.OpPostKind = [](const PostOpInstance&) { return 1; };
+  SetPostFlowHooks(hooks);
+  Load({Cmd(451)});
+  Run();
+  EXPECT_TRUE(g_axes.writes.empty());
 }
 
 TEST_F(AxisOutput, SlotTestsEnterTheirStateFirst) {

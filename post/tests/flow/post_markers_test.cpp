@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/progitr/ctool_fields.h"
+#include "pathdata/elements/axis_records.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/tests/flow/post_flow_fixture.h"
@@ -126,4 +127,44 @@ TEST_F(PostMarkers, WhichNonMotionElementsAreEventsForThePost) {
   s.op = OpInstID{1, 1};
   EXPECT_FALSE(IsOpBoundaryEvent(s, false));  // operation 1 ends on the part
   EXPECT_FALSE(IsOpBoundaryEvent(s, true));
+}
+
+// An axis move is an event for the post unless it moves a turret axis: the tool-change axes of
+// the machine's turret groups (a group without one adds nothing).
+TEST_F(PostMarkers, AnAxisMoveOfATurretAxisIsNoEventForThePost) {
+  auto root = std::make_shared<MachTree::Node>("Root", "", MachTree::NodeID{});
+  auto tg1 = std::make_shared<MachTree::TGNode>("TG1", "", 1, trMatrix{}, 1, true, "TURRET");
+  auto tg2 = std::make_shared<MachTree::TGNode>("TG2", "", 2, trMatrix{}, 1, true, "");
+  MachTree::AddChild(root, tg1);
+  MachTree::AddChild(tg1, tg2);
+  CollectTurretAxes(root);
+  auto move = [](std::initializer_list<const char*> names) {
+    AxisMoveList list;
+    for (const char* n : names) {
+      AxisMoveEntry e;
+      for (size_t i = 0; n[i] && i < 15; ++i) e.name[i] = char16_t(n[i]);
+      list.entries.push_back(e);
+    }
+    CFeature f;
+    EXPECT_TRUE(f.set_axis_move_list(39, list));
+    return f;
+  };
+  PostFormPtr()->formInfo.allowCustomFeats = false;
+  struct Case {
+    CFeature f;
+    bool event;
+    const char* what;
+  };
+  const Case cases[] = {
+      {move({"X"}), true, "a linear axis"},
+      {move({"TURRET"}), false, "the turret axis"},
+      {move({"X", "TURRET"}), false, "the turret axis among others"},
+      {move({"TURRE"}), true, "a name that only begins like it"},
+      {move({}), true, "no axis named"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPostableFeature(c.f), c.event) << c.what;
+  EXPECT_TRUE(IsTurretAxisName("TURRET"));
+  EXPECT_FALSE(IsTurretAxisName(""));
+  ClearTurretAxes();
+  EXPECT_TRUE(IsPostableFeature(move({"TURRET"})));
 }

@@ -11,6 +11,7 @@
 #include "document/op_persist.h"
 #include "machine/progitr/flow_itr.h"
 #include "pathdata/steppers/mach_tree.h"
+#include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
@@ -172,4 +173,53 @@ TEST_F(LatheModeTest, AFlowStartWithoutToolTakesTheNextKnownModeOrMills) {
     DisposeOpList();
     ASSERT_TRUE(LoadOpList());
   }
+}
+
+// The part-clearance condition between the working operation and the one before it: a table of
+// the previous operation, its record's tool, the off-part switches of a custom operation and the
+// finished flag; the pair lookup (no pair recorded here) decides inside an approach.
+TEST_F(LatheModeTest, APartClearanceBelongsBetweenOperationsUnlessTheIteratorLinksThemDirectly) {
+  // A custom operation that moves an axis and says whether it starts or ends off the part.
+  const char* names[] = {"StartOffPart", "EndOffPart", "MovesAxis"};
+  const int32_t types[] = {4, 4, 4}, offsets[] = {0, 1, 2}, lengths[] = {1, 1, 1};
+  ASSERT_TRUE(CustomDataDescriptors::Set("OffPart", 3, names, types, offsets, lengths));
+  struct Case {
+    const char* what;
+    int16_t prev;
+    int16_t prevTool;  // -1: the previous operation has no record
+    uint8_t startOff, endOff;
+    bool done;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"no previous operation", 0, 1, 0, 0, false, true},
+      {"previous without record", 1, -1, 0, 0, false, true},
+      {"previous without tool", 1, 0, 0, 0, false, true},
+      {"approach between tooled operations, no pair recorded", 1, 1, 0, 0, false, false},
+      {"the working operation's steps are done", 1, 1, 0, 0, true, true},
+      {"the working operation starts off the part", 1, 1, 1, 0, false, true},
+      {"the previous operation ends off the part", 1, 1, 0, 1, false, true},
+  };
+  trOpInfo info = PostedPart::Info(0, 1);
+  info.setCustomName("OffPart");
+  PostedPart::AddOp(1, info, 1, kPath);
+  PostedPart::AddOp(2, info, 1, kPath);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PostOpRecords().clear();
+    const uint8_t prevData[3] = {0, c.endOff, 1}, curData[3] = {c.startOff, 0, 1};
+    SetOpCustomData(1, 3, prevData);
+    SetOpCustomData(2, 3, curData);
+    if (c.prevTool >= 0) {
+      auto rec = std::make_shared<trPostOpRecord>();
+      rec->postOp = std::make_shared<trPostOperation>();
+      rec->postOp->tool = c.prevTool;
+      PostOpRecords()[OpInstID{1, 1}] = rec;
+    }
+    PrevWhichOp() = {c.prev, 1};
+    CurWhichOp() = {2, 1};
+    PostOpDone = c.done;
+    EXPECT_EQ(PartClearanceCondition(), c.expected);
+  }
+  PostOpDone = false;
 }

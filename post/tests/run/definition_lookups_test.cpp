@@ -6,7 +6,9 @@
 
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
+#include "post/builtins/builtin_dispatch.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
 #include "post/run/posting_run.h"
 
 namespace {
@@ -115,6 +117,53 @@ TEST_F(DefinitionLookups, ToolGroupDataMustExist) {
   EXPECT_EQ(SpindleFormat(7), t);
   EXPECT_EQ(SpindleFormat(6), Format::Empty());  // no mill spindle
   EXPECT_EQ(SpindleFormat(8), Format::Empty());
+}
+
+// The effective operation's record chooses the mill spindle control by its tool's turret group,
+// the lathe one by its work piece, and the tool-change record by the turret group; an instance
+// without a record, or a number that is not positive, takes the first.
+TEST_F(DefinitionLookups, TheEffectiveOperationsRecordChoosesSpindleAndToolGroup) {
+  SpindleControl m1, m2, l1, l2;
+  m1.coolants = {Cool(1, "M", 8)};
+  m2.coolants = {Cool(1, "M", 18)};
+  l1.coolants = {Cool(1, "M", 50)};
+  l2.coolants = {Cool(1, "M", 51)};
+  Def().millSpindles = {m1, m2};
+  Def().latheSpindles = {l1, l2};
+  ToolChange t1, t2;
+  t1.toolLabel = "T";
+  t2.toolLabel = "D";
+  Def().toolChanges = {t1, t2};
+  struct Case {
+    int32_t turretGroup, workpiece;
+    bool hasRecord;
+    int32_t mill, lathe;
+    const char* label;
+  };
+  const Case cases[] = {
+      {2, 2, true, 18, 51, "D"}, {2, 1, true, 18, 50, "D"}, {1, 2, true, 8, 51, "T"},
+      {0, -1, true, 8, 50, "T"}, {2, 2, false, 8, 50, "T"}, {3, 3, true, 8, 50, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.turretGroup * 10 + c.workpiece);
+    PostOpRecords().clear();
+    if (c.hasRecord) {
+      auto rec = std::make_shared<trPostOpRecord>();
+      rec->postOp = std::make_shared<trPostOperation>();
+      rec->postOp->turretGroup = c.turretGroup;
+      rec->postOp->workpiece = c.workpiece;
+      PostOpRecords()[OpInstID{4, 2}] = rec;
+    }
+    BuiltinState().iWhichOp.first = {4, 2};
+    EXPECT_EQ(GetCoolantCode(1, false).coolOn.number, c.mill);
+    EXPECT_EQ(GetCoolantCode(1, true).coolOn.number, c.lathe);
+    if (*c.label)
+      EXPECT_EQ(GetToolGroupData().toolLabel, c.label);
+    else
+      EXPECT_EQ(RaisedBy([] { GetToolGroupData(); }), "Post attempted to access tool group data that did not exist");
+  }
+  PostOpRecords().clear();
+  BuiltinState().iWhichOp.first = {};
 }
 
 class DrillCycles : public DefinitionLookups {

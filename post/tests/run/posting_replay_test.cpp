@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "document/op_link_queries.h"
 #include "machine/interop/interop_services.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/progitr/flow_itr.h"
@@ -18,6 +21,7 @@
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_file.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_step_states.h"
@@ -25,6 +29,8 @@
 #include "post/interp/record_loop.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_prog_itr.h"
+#include "post/flow/post_toolpath_iterators.h"
+#include "pathdata/steppers/stepper_events.h"
 #include "machine/progitr/prog_itr.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/frame_queries.h"
@@ -72,6 +78,8 @@ struct RunSeen {
     TPt3d end, tip;
   };
   std::vector<Feature> features;
+  // The "ToolpathEnd" event at each step of the feature loop's body.
+  std::vector<bool> toolpathEndInBody;
   bool probeStates = false;
   struct State {
     int16_t op = 0;  // the operation the post stood on
@@ -111,6 +119,7 @@ int32_t OnRecord(int32_t, void*) {
       Observed().states.push_back(st);
     }
   }
+  if (r.command == 113) Observed().toolpathEndInBody.push_back(IsStepperEvent("ToolpathEnd"));
   if (r.command == 113) {
     const AxisStateRecord& s = GetStepState(17);
     Observed().features.push_back(
@@ -332,6 +341,12 @@ TEST_F(PostingReplay, TheFeatureLoopWalksEveryStepOfTheContourAndEveryHoleOfTheD
   EXPECT_NEAR(holes[0].x, 1, 1e-9);
   EXPECT_NEAR(holes[1].x, 4, 1e-9);
   EXPECT_EQ(Observed().opsAtLoopEnd, (std::vector<int16_t>{1, 2}));
+  // While the post walks a toolpath itself, its toolpath ends where its own walk does: at the
+  // last step of each operation's walk and nowhere else.
+  std::vector<bool> lastOfOp;
+  const auto& feats = Observed().features;
+  for (size_t i = 0; i < feats.size(); ++i) lastOfOp.push_back(i + 1 == feats.size() || feats[i + 1].op != feats[i].op);
+  EXPECT_EQ(Observed().toolpathEndInBody, lastOfOp);
 }
 
 TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStartInOrder) {
@@ -475,4 +490,60 @@ TEST_F(PostingReplay, AReplayStoppedByTheUserEndsTheStartWithTheIteratorsAlert) 
   EXPECT_EQ(PostFormPtr(), nullptr);
   EXPECT_FALSE(GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr));
   PostCleanup();
+}
+
+TEST_F(PostingReplay, AProgramOfLiteralsNumberResultsAndLineEndsWritesItsLines) {
+  // The shipped post's definition with a program of its own: "%", then per operation "(OP)", pi,
+  // "X" and "Z" with the operation's start position, each line ended by C_EOL; "M30". Pi is a
+  // plain real in the default number format; the start positions are axis values, written after
+  // the output conversions in the same format.
+  std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  text = text.substr(0, text.find("literals \"%\""));
+  text +=
+      "literals \"%\"\nliterals \"(OP)\"\nliterals \"M30\"\nliterals \"X\"\nliterals \"Z\"\n"
+      "code 0\n  name \"Root\"\n  literal 1\n  command 15\n  command 143\n  literal 2\n  number 39\n"
+      "  literal 4\n  number 159\n  literal 5\n  number 30\n  command 15\n  command 144\n  literal 3\n"
+      "  command 15\nend\n";
+  SetPostDefinitionForRun(nullptr);
+  SetPostModelForRun(ReadPostDefinition(text.data(), text.size()));
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  PostCleanup();
+  // The contour starts where the machine stands before it, at home (every axis 0: the tool tip
+  // 150 mm above the table zero); the drilling at its first hole, where the link left the tool.
+  EXPECT_EQ(PostFiles().Lines(),
+            (std::vector<std::string>{"%\n", "(OP)3.1416X0.Z5.9055\n", "(OP)3.1416X1.Z-.5\n", "M30\n"}));
+}
+
+TEST_F(PostingReplay, TheRotationAndSecondPassLoopsRunOncePerRotationAndOrigin) {
+  // Per operation: a rotation loop writing "(R)", then a second-pass origin loop writing "(P)".
+  // Once the part is replayed, the contour is taken to turn three times; the drilling once.
+  auto def = MillPost();
+  def->literals = {"%", "(R)", "(P)", "M30"};
+  def->formInfo.aiLineTerm = {10};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(143), Cmd(513), Lit(2), Cmd(15), Cmd(514), Cmd(827),
+                                          Lit(3), Cmd(15), Cmd(828), Cmd(144), Lit(4), Cmd(15)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  const OpWrapQueryHooks saved = GetOpWrapQueryHooks();
+  OpWrapQueryHooks wrap = saved;
+  wrap.getOpWrapInfo = [](int16_t op, OpWrapInfo& out) {
+    out.enabled = op == 1;
+    out.count = op == 1 ? 3 : 1;
+    return op == 1;
+  };
+  SetOpWrapQueryHooks(wrap);
+  const MachTree::NodePtr treeBefore = PostKinematicTree().Root();
+  EXPECT_FALSE(PostProcess(false));
+  SetOpWrapQueryHooks(saved);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  // Each further rotation measures on a fresh copy of the iterator's tree.
+  EXPECT_NE(PostKinematicTree().Root(), treeBefore);
+  PostCleanup();
+  EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "(R)\n", "(R)\n", "(R)\n", "(P)\n", "(R)\n",
+                                                           "(P)\n", "M30\n"}));
 }

@@ -13,12 +13,14 @@
 
 #include "document/op_info.h"
 #include "document/op_setters.h"
+#include "document/op_texts.h"
 #include "geometry/machine_def_seam.h"
 #include "machine/progitr/flow_itr.h"
 #include "platform/os.h"
 #include "post/definition/post_tables.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
+#include "post/run/post_texts.h"
 #include "post/tests/run/posted_part_fixture.h"
 #include "services/folders.h"
 #include "services/run_mode.h"
@@ -379,3 +381,21 @@ TEST_F(PreLoad, EqualDrillingOperationsOfOneProcessFormAChainUnderTheFirst) {
 }
 
 }  // namespace
+
+TEST_F(PreLoad, TheFillStoresEachOperationsPostTexts) {
+  PostedPart::AddOp(1, PostedPart::Info(0, 1), 3, kPath);
+  PostedPart::AddOp(2, PostedPart::Info(0, 1), 3, kPath);
+  SetOpUtilText("@Tool(12) 'first line'", true, 1);
+  SetOpUtilText("@Depth(3)", false, 1);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(LookupPostTextValue(OpInstID{1, 1}, "PSSTART:TOOL"), "12");
+  EXPECT_EQ(LookupPostTextValue(OpInstID{1, 1}, "PSEND:DEPTH"), "3");
+  SelectPostText(OpInstID{1, 1}, true);
+  std::string out;
+  EXPECT_TRUE(RunPostTextEntry(out));
+  EXPECT_EQ(out, "first line");
+  // An operation without texts has none in the store.
+  SelectPostText(OpInstID{2, 1}, true);
+  EXPECT_FALSE(HasPostText());
+  ClearPostTexts();
+}
