@@ -20,6 +20,7 @@
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
@@ -35,6 +36,7 @@
 #include "services/ticks.h"
 
 using namespace replaytest;
+using namespace nccheck;
 using namespace Korvanex::PostEngine;
 
 namespace {
@@ -87,12 +89,6 @@ class NcProgram : public ReplayTest {
   std::shared_ptr<PostingSettings> settings_;
 };
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
-
 // The lines from the first one that starts with `first`.
 std::vector<std::string> From(const std::vector<std::string>& lines, const std::string& first) {
   auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(first, 0) == 0; });
@@ -135,70 +131,6 @@ TEST_F(NcProgram, ASecondOperationWithTheSameToolChangesNoTool) {
 }
 
 // ---- The part read by LinuxCNC's interpreter ----
-
-// The words of an NC line: letter and value.
-std::vector<std::pair<char, double>> Words(const std::string& line) {
-  std::vector<std::pair<char, double>> out;
-  for (size_t i = 0; i < line.size();) {
-    const char c = line[i];
-    if (c < 'A' || c > 'Z') {
-      ++i;
-      continue;
-    }
-    size_t end = i + 1;
-    while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == '.' ||
-                                 line[end] == '-' || line[end] == '+'))
-      ++end;
-    out.emplace_back(c, std::atof(line.substr(i + 1, end - i - 1).c_str()));
-    i = end;
-  }
-  return out;
-}
-bool HasCode(const std::vector<std::pair<char, double>>& words, char letter, double value) {
-  for (const auto& w : words)
-    if (w.first == letter && std::fabs(w.second - value) < 1e-9) return true;
-  return false;
-}
-bool HasLetter(const std::vector<std::pair<char, double>>& words, char letter) {
-  for (const auto& w : words)
-    if (w.first == letter) return true;
-  return false;
-}
-
-// The interpreter's run of a program: its exit status and canonical lines.
-struct Interpreted {
-  int status = -1;
-  std::vector<std::string> lines;
-};
-Interpreted RunRs274(const std::string& nc, const std::string& tools) {
-  Interpreted r;
-  const std::string cmd = "'" + std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + tools + "' '" + nc + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::string line;
-  while (fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (!line.empty() && line.back() == '\n') {
-      line.pop_back();
-      r.lines.push_back(line);
-      line.clear();
-    }
-  }
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-// The numbers inside the parentheses of a canonical call such as "ARC_FEED(1.0, 2.0, ...)".
-std::vector<double> CallArguments(const std::string& line, const std::string& call) {
-  std::vector<double> out;
-  const size_t at = line.find(call + "(");
-  if (at == std::string::npos) return out;
-  std::stringstream in(line.substr(at + call.size() + 1));
-  std::string item;
-  while (std::getline(in, item, ',')) out.push_back(std::atof(item.c_str()));
-  return out;
-}
 
 class NcProgramRs274 : public NcProgram {
  protected:
@@ -260,76 +192,26 @@ class NcProgramRs274 : public NcProgram {
     EXPECT_EQ(lines.back(), "%");
     EXPECT_EQ(lines[1].rfind(inches ? "G20" : "G21", 0), 0u) << lines[1];
     // Every arc carries a centre word and no K; its ends lie at one distance from its centre
-    // within the format's last decimal.
-    double x = 0, y = 0;
-    int motion = -1;
-    std::vector<std::pair<double, double>> arcEnds;
-    std::vector<std::string> cycleBlocks;
-    int openCycle = -1;
-    std::vector<int> holesPerCycle;
-    for (const std::string& line : lines) {
-      const auto words = Words(line);
-      for (int g : {0, 1, 2, 3})
-        if (HasCode(words, 'G', g)) motion = g;
-      if (HasCode(words, 'G', 81) || HasCode(words, 'G', 73)) {
-        openCycle = HasCode(words, 'G', 81) ? 81 : 73;
-        holesPerCycle.push_back(0);
-        motion = openCycle;
-      }
-      if (HasCode(words, 'G', 80)) {
-        openCycle = -1;
-        motion = -1;
-      }
-      double nx = x, ny = y, i = 0, j = 0;
-      bool moved = false;
-      for (const auto& w : words) {
-        if (w.first == 'X') nx = w.second, moved = true;
-        if (w.first == 'Y') ny = w.second, moved = true;
-        if (w.first == 'Z') moved = true;
-        if (w.first == 'I') i = w.second;
-        if (w.first == 'J') j = w.second;
-      }
-      if (openCycle > 0 && moved && !HasCode(words, 'G', 80)) ++holesPerCycle.back();
-      if ((motion == 2 || motion == 3) && moved) {
-        EXPECT_TRUE(HasLetter(words, 'I') || HasLetter(words, 'J')) << line;
-        EXPECT_FALSE(HasLetter(words, 'K')) << line;
-        const double cx = x + i, cy = y + j;
-        EXPECT_NEAR(std::hypot(x - cx, y - cy), std::hypot(nx - cx, ny - cy), 2e-4) << line;
-        arcEnds.emplace_back(nx, ny);
-      }
-      x = nx;
-      y = ny;
-    }
-    EXPECT_EQ(arcEnds.size(), 7u);
-    // One canned-cycle block per hole between the cycle code and G80.
-    EXPECT_EQ(holesPerCycle, (std::vector<int>{6, 6})) << Joined(lines);
+    // within the format's last decimal. One canned-cycle block per hole between the cycle code
+    // and G80.
+    const ProgramReading ours = ReadProgram(lines);
+    EXPECT_EQ(ours.arcEnds.size(), 7u);
+    EXPECT_EQ(ours.cycles, (std::vector<std::pair<int, int>>{{81, 6}, {73, 6}})) << Joined(lines);
 
     const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
     if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
     // The interpreter's arcs end where ours do.
-    std::vector<std::pair<double, double>> feeds;
-    size_t arc = 0;
-    const double unit = inches ? 1.0 : 1.0;
-    for (const std::string& l : run.lines) {
-      if (l.find("ARC_FEED(") != std::string::npos) {
-        const std::vector<double> a = CallArguments(l, "ARC_FEED");
-        ASSERT_GE(a.size(), 2u) << l;
-        ASSERT_LT(arc, arcEnds.size()) << l;
-        EXPECT_NEAR(a[0], arcEnds[arc].first * unit, 1e-4) << l;
-        EXPECT_NEAR(a[1], arcEnds[arc].second * unit, 1e-4) << l;
-        ++arc;
-      }
-      if (l.find("STRAIGHT_FEED(") != std::string::npos) {
-        const std::vector<double> a = CallArguments(l, "STRAIGHT_FEED");
-        if (a.size() >= 3 && std::fabs(a[2] - -0.5) < 1e-4) feeds.emplace_back(a[0], a[1]);
-      }
+    const InterpreterMoves moves = MovesOf(run);
+    ASSERT_EQ(moves.arcEnds.size(), ours.arcEnds.size());
+    for (size_t k = 0; k < moves.arcEnds.size(); ++k) {
+      EXPECT_NEAR(moves.arcEnds[k].first, ours.arcEnds[k].first, 1e-4) << k;
+      EXPECT_NEAR(moves.arcEnds[k].second, ours.arcEnds[k].second, 1e-4) << k;
     }
-    EXPECT_EQ(arc, arcEnds.size());
     // Every hole of the pattern is drilled to its depth at its X and Y, by both cycles.
     for (const TPt3d& h : holes_) {
-      const auto n = std::count_if(feeds.begin(), feeds.end(), [&](const std::pair<double, double>& f) {
-        return std::fabs(f.first - h.x) < 1e-4 && std::fabs(f.second - h.y) < 1e-4;
+      const auto n = std::count_if(moves.feeds.begin(), moves.feeds.end(), [&](const std::vector<double>& f) {
+        return std::fabs(f[0] - h.x) < 1e-4 && std::fabs(f[1] - h.y) < 1e-4 && std::fabs(f[2] - -0.5) < 1e-4;
       });
       EXPECT_EQ(n, 2) << h.x << " " << h.y;
     }

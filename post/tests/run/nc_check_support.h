@@ -1,0 +1,164 @@
+#pragma once
+// Reading posted NC programs in the tests: the words of a line, the program's arcs and canned
+// cycles as our own reading sees them, and LinuxCNC's interpreter run on the file through
+// scripts/rs274.sh with what its canonical output says.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nccheck {
+
+inline std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The words of an NC line: letter and value.
+using Words = std::vector<std::pair<char, double>>;
+inline Words WordsOf(const std::string& line) {
+  Words out;
+  for (size_t i = 0; i < line.size();) {
+    const char c = line[i];
+    if (c < 'A' || c > 'Z') {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == '.' ||
+                                 line[end] == '-' || line[end] == '+'))
+      ++end;
+    out.emplace_back(c, std::atof(line.substr(i + 1, end - i - 1).c_str()));
+    i = end;
+  }
+  return out;
+}
+inline bool HasCode(const Words& words, char letter, double value) {
+  for (const auto& w : words)
+    if (w.first == letter && std::fabs(w.second - value) < 1e-9) return true;
+  return false;
+}
+inline bool HasLetter(const Words& words, char letter) {
+  for (const auto& w : words)
+    if (w.first == letter) return true;
+  return false;
+}
+
+// Our own reading of a program in absolute XY with modal motion: every G2/G3 block must carry I
+// or J and no K, with its ends at one distance from its centre within `arcTolerance`; the arc end
+// points in order, and for every canned cycle (G81, G73, G83, G82) its code and the number of
+// blocks with axis words before its G80.
+struct ProgramReading {
+  std::vector<std::pair<double, double>> arcEnds;
+  std::vector<std::pair<int, int>> cycles;  // code, hole blocks
+};
+inline ProgramReading ReadProgram(const std::vector<std::string>& lines, double arcTolerance = 2e-4) {
+  ProgramReading r;
+  double x = 0, y = 0;
+  int motion = -1;
+  bool inCycle = false;
+  for (const std::string& line : lines) {
+    const Words words = WordsOf(line);
+    for (int g : {0, 1, 2, 3})
+      if (HasCode(words, 'G', g)) motion = g;
+    for (int g : {81, 82, 73, 83})
+      if (HasCode(words, 'G', g)) {
+        inCycle = true;
+        r.cycles.emplace_back(g, 0);
+        motion = g;
+      }
+    const bool cancel = HasCode(words, 'G', 80);
+    if (cancel) {
+      inCycle = false;
+      motion = -1;
+    }
+    double nx = x, ny = y, i = 0, j = 0;
+    bool moved = false;
+    for (const auto& w : words) {
+      if (w.first == 'X') nx = w.second, moved = true;
+      if (w.first == 'Y') ny = w.second, moved = true;
+      if (w.first == 'Z') moved = true;
+      if (w.first == 'I') i = w.second;
+      if (w.first == 'J') j = w.second;
+    }
+    if (inCycle && moved && !cancel) ++r.cycles.back().second;
+    if ((motion == 2 || motion == 3) && moved) {
+      EXPECT_TRUE(HasLetter(words, 'I') || HasLetter(words, 'J')) << line;
+      EXPECT_FALSE(HasLetter(words, 'K')) << line;
+      const double cx = x + i, cy = y + j;
+      EXPECT_NEAR(std::hypot(x - cx, y - cy), std::hypot(nx - cx, ny - cy), arcTolerance) << line;
+      r.arcEnds.emplace_back(nx, ny);
+    }
+    x = nx;
+    y = ny;
+  }
+  return r;
+}
+
+// The interpreter's run of a program: its exit status (77: it cannot be installed) and its
+// canonical lines.
+struct Interpreted {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+inline Interpreted RunRs274(const std::string& nc, const std::string& tools) {
+  Interpreted r;
+  const std::string cmd = "'" + std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + tools + "' '" + nc + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  std::string line;
+  while (fgets(buf, sizeof buf, p)) {
+    line += buf;
+    if (!line.empty() && line.back() == '\n') {
+      line.pop_back();
+      r.lines.push_back(line);
+      line.clear();
+    }
+  }
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// The numbers inside the parentheses of a canonical call such as "ARC_FEED(1.0, 2.0, ...)".
+inline std::vector<double> CallArguments(const std::string& line, const std::string& call) {
+  std::vector<double> out;
+  const size_t at = line.find(call + "(");
+  if (at == std::string::npos) return out;
+  std::stringstream in(line.substr(at + call.size() + 1));
+  std::string item;
+  while (std::getline(in, item, ',')) out.push_back(std::atof(item.c_str()));
+  return out;
+}
+
+// What the interpreter did: the end of every ARC_FEED and every STRAIGHT_FEED (x, y, z).
+struct InterpreterMoves {
+  std::vector<std::pair<double, double>> arcEnds;
+  std::vector<std::vector<double>> feeds;
+};
+inline InterpreterMoves MovesOf(const Interpreted& run) {
+  InterpreterMoves m;
+  for (const std::string& l : run.lines) {
+    if (l.find("ARC_FEED(") != std::string::npos) {
+      const std::vector<double> a = CallArguments(l, "ARC_FEED");
+      if (a.size() >= 2) m.arcEnds.emplace_back(a[0], a[1]);
+    }
+    if (l.find("STRAIGHT_FEED(") != std::string::npos) {
+      const std::vector<double> a = CallArguments(l, "STRAIGHT_FEED");
+      if (a.size() >= 3) m.feeds.push_back({a[0], a[1], a[2]});
+    }
+  }
+  return m;
+}
+
+}  // namespace nccheck
