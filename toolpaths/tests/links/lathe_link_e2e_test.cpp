@@ -2,7 +2,8 @@
 // finished by a contour with the same insert, then faced. The program iterator replays the part;
 // the links come from the lathe calculator the factory makes. Roughing and contour share tool,
 // side and cut direction and link directly; the contour and the facing differ in side and link
-// fully.
+// fully. On the shipped mill-turn a turning operation followed by a live-tool milling operation
+// links the full way and approaches along the tool axis.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -33,7 +34,9 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "tools/keys/tool_info.h"
 #include "toolpaths/links/interop_calc.h"
+#include "toolpaths/links/lathe_links.h"
 #include "toolpaths/links/lathe_link_sides.h"
+#include "machine/tests/progitr/replay_test_support.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 
@@ -367,6 +370,61 @@ TEST_F(LatheLinkE2E, LinkMovesStayOutOfTheStockOfTheirMoment) {
       EXPECT_LT(roughtest::SweptInside(cross, r, kBar, 0, 180), 1e-9);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped mill-turn: a turning operation and then a milling operation with a live tool of the
+// upper turret, on flow 1.
+class MillTurnLinkE2E : public replaytest::ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("millturn_2flow.mtk");
+    MillTool(1, 1, 1);
+    MillTool(2, 1, 2);
+    InstallLinkCalculators();
+    ASSERT_TRUE(MachDefQuery::LathePart());
+    // The turning operation cuts along the bar at radius 1 towards the chuck; the milling
+    // operation cuts across the face at z -0.1 below its part zero 0.5.
+    OpWithPath(1, Blank(1, 0), 1,
+               {Move(kFeatLine, {0.2, 1.2, 0}, {0, 1, 0}), Move(kFeatLine, {0, 1, 0}, {-2, 1, 0})});
+    trOpInfo mill = Contour(1, 0);
+    mill.set(OpInfoCommon::kClearance0, 0.5);
+    OpWithPath(2, mill, 2, {Move(kFeatLine, {-0.5, 0.2, -0.1}, {0.5, 0.2, -0.1})});
+  }
+  void TearDown() override {
+    SetInterOpCalcFactory(nullptr);
+    SetMachineLinkBuilder(nullptr);
+    ReplayTest::TearDown();
+  }
+};
+
+TEST_F(MillTurnLinkE2E, TurningIntoMillingGoesTheFullWayAndApproachesAlongTheToolAxis) {
+  ASSERT_TRUE(IsMillLinkSide(2));
+  ASSERT_FALSE(IsMillLinkSide(1));
+  const std::vector<LinkStep> link = ReplayedLink(1, 2);
+  std::vector<std::string> names;
+  for (const LinkStep& s : link)
+    if (s.name.rfind("ct", 0) != 0) names.push_back(s.name);
+  const std::vector<std::string> expect = {"13", "9", "First Clear", "Op End", "Retract End", "Last Synch Pos", "7",
+                                           "First Synch Pos", "Approach Start", "Op Start", "10", "Last Clear",
+                                           "10", "14"};
+  EXPECT_EQ(names, expect);
+  ExpectSwitchBefore(link, "First Synch Pos", 1, 2);
+  // The approach comes down the tool axis: the clearance move and the move into the operation keep
+  // X and Y, the last one from the operation's part-zero level.
+  ASSERT_GE(link.size(), 2u);
+  const LinkStep& down = link.back();
+  const LinkStep& clear = link[link.size() - 2];
+  for (const LinkStep* m : {&clear, &down}) {
+    EXPECT_NEAR(m->s.x, m->e.x, 1e-9) << m->name;
+    EXPECT_NEAR(m->s.y, m->e.y, 1e-9) << m->name;
+  }
+  EXPECT_NEAR(down.s.z, GetOpPartZeroZ(2), 1e-9);
+  EXPECT_EQ(down.name, "14");
 }
 
 }  // namespace
