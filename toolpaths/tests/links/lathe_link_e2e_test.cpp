@@ -2,7 +2,8 @@
 // finished by a contour with the same insert, then faced. The program iterator replays the part;
 // the links come from the lathe calculator the factory makes. Roughing and contour share tool,
 // side and cut direction and link directly; the contour and the facing differ in side and link
-// fully.
+// fully. On the shipped mill-turn a turning operation followed by a live-tool milling operation
+// links the full way and approaches along the tool axis.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -19,8 +20,12 @@
 #include "machine/def/mach_queries.h"
 #include "machine/interop/interop_install.h"
 #include "machine/interop/interop_services.h"
+#include "machine/interop/op_instance_queries.h"
+#include "pathdata/store/op_paths.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/interop/axis_items.h"
+#include "machine/interop/flow_positions.h"
+#include "geometry/coord_systems.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/replay_services.h"
 #include "pathdata/store/op_access.h"
@@ -29,7 +34,11 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "tools/keys/tool_info.h"
 #include "toolpaths/links/interop_calc.h"
+#include "toolpaths/links/lathe_links.h"
+#include "toolpaths/links/lathe_link_sides.h"
+#include "machine/tests/progitr/replay_test_support.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
+#include "toolpaths/tests/lathe/rough_oracles.h"
 
 using namespace lathetest;
 
@@ -123,11 +132,19 @@ class LatheLinkE2E : public LatheOpsTest {
     const std::vector<int16_t> result = Run();
     ASSERT_EQ(result.size(), facing ? 3u : 2u);
     ops_ = result;
+    // The operations' CS is the lathe plane: x along the spindle (the machine's Z), y the radius
+    // (its X).
+    cs_ = GetOpCS(ops_[0]);
+    trMatrix m;
+    const TPt3d z{0, 1, 0}, x{0, 0, 1};
+    MatrixFromAxes(m, z, &x, nullptr);
+    SetCSMatrix(cs_, m);
   }
 
   InterOpServices savedInterOp_;
   OpAccessHooks savedAccess_;
   std::vector<int16_t> ops_;
+  int16_t cs_ = 0;
 };
 
 // What the replay shows of a link: its markers by name and its moves by class, with their ends.
@@ -240,6 +257,174 @@ TEST_F(LatheLinkE2E, ContourAndFacingLinkFully) {
   EXPECT_EQ(Names(link), expect);
   ExpectSwitchBefore(link, "First Synch Pos", ops_[1], ops_[2]);
 
+}
+
+// The link from a to b computed where the replay leaves a: from the flow's state at a's last move
+// to b's start as the machine layer places a lathe operation's start, through the calculator the
+// factory makes. Its moves come back in the operations' CS, the lathe plane.
+roughtest::Moves ComputedLink(int16_t a, int16_t b, int16_t cs, std::vector<std::string>* classes = nullptr) {
+  ProgItr itr;
+  ProgItrSettings settings;
+  settings.Switch10 = 1;
+  itr.Reset(settings);
+  FlowMachinePos exit;
+  bool seen = false;
+  int n = 0;
+  while (itr.Next() && ++n < 20000) {
+    const FlowInfo* f = itr.flow_info(1);
+    CFeature feat;
+    if (!f->Active || !itr.GetFlowFeat(1, feat)) continue;
+    if (f->FeatState == 0 && f->CurOp.id.op == a) {
+      exit = FlowMachinePos::OfState(&itr, 1, false);
+      seen = true;
+    } else if (seen && f->FeatState != 0 && f->CurOp.id.op == a && f->NextOp.id.op == b) {
+      break;
+    }
+  }
+  const FlowInfo* f = itr.flow_info(1);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(f->NextOp.id.op, b);
+  MachRot fromRot, toRot;
+  SetLatheOpRotation(f->CurOp, fromRot);
+  const FlowMachinePos entry = LatheOpStartPos(f->NextOp, cs, toRot);
+  std::unique_ptr<InterOpCalc> calc = MakeInterOpCalc(&itr, 1, true);
+  CPath out;
+  EXPECT_TRUE(out.open(2, -1));
+  calc->LinkOps(exit, cs, fromRot, entry, cs, toRot, out);
+  roughtest::Moves moves;
+  CFeature feat;
+  for (int32_t i = 0; i < out.count(); ++i) {
+    if (!out.get(i, feat) || !IsPathMotionType(feat.type)) continue;
+    moves.push_back({feat.start(), feat.end()});  // in the operations' CS
+    if (classes) classes->push_back(std::to_string(feat.nibble(5)));
+  }
+  return moves;
+}
+
+// Where an operation's toolpath ends (or starts).
+TPt3d PathEnd(int16_t op, bool last) {
+  CPath p = OpenOpToolpath(op, false);
+  CFeature f;
+  for (int32_t k = 0; k < p.count(); ++k) {
+    const int32_t i = last ? p.count() - 1 - k : k;
+    if (p.get(i, f) && IsPathMotionType(f.type)) return last ? f.end() : f.start();
+  }
+  ADD_FAILURE() << "no move in operation " << op;
+  return {};
+}
+
+// The finished part and the bar in the lathe plane, arcs flattened.
+roughtest::Ring FinishedPart() {
+  roughtest::Ring ring = {{-3, 0, 0}, {0, 0, 0}};
+  for (const CFeature& f : TurnedProfile()) {
+    const int steps = f.type == kFeatCircle ? 90 : 1;
+    for (int k = 0; k < steps; ++k) ring.push_back(f.point_at(double(k) / steps));
+  }
+  ring.push_back({-3, 0.7, 0});
+  return ring;
+}
+const roughtest::Ring kBar = {{-3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-3, 1, 0}};
+
+// Measured with Boost.Geometry, the insert's nose (a disc) carried along every move of both links
+// stays out of the stock of that moment: the part grown by the allowance after roughing, the
+// part itself after the contour. The moves run from where one operation ends to where the next
+// one starts, and a full link crosses clear of the whole bar.
+TEST_F(LatheLinkE2E, LinkMovesStayOutOfTheStockOfTheirMoment) {
+  ASSERT_NO_FATAL_FAILURE(MakeOps(true));
+  constexpr double kAllowance = 0.02, kTol = 0.0005;
+  const double r = GetLTlTipRad(kInsert);
+  const roughtest::Ring part = FinishedPart();
+  struct Case {
+    int16_t a, b;
+    double grown;  // the stock: the part grown by this much
+    bool full;
+  } cases[] = {{ops_[0], ops_[1], kAllowance, false}, {ops_[1], ops_[2], 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.full);
+    std::vector<std::string> classes;
+    const roughtest::Moves moves = ComputedLink(c.a, c.b, cs_, &classes);
+    ASSERT_FALSE(moves.empty());
+    const TPt3d exit = PathEnd(c.a, true), entry = PathEnd(c.b, false);
+    EXPECT_NEAR(moves.front().first.x, exit.x, 1e-6);
+    EXPECT_NEAR(moves.front().first.y, exit.y, 1e-6);
+    EXPECT_NEAR(moves.back().second.x, entry.x, 1e-6);
+    EXPECT_NEAR(moves.back().second.y, entry.y, 1e-6);
+    for (size_t i = 0; i + 1 < moves.size(); ++i) {
+      EXPECT_NEAR(moves[i].second.x, moves[i + 1].first.x, 1e-9) << i;
+      EXPECT_NEAR(moves[i].second.y, moves[i + 1].first.y, 1e-9) << i;
+    }
+    // An operation that starts with a cut is entered at feed: its last move is the start of that
+    // cut, held against the part itself.
+    roughtest::Moves travel = moves, entering;
+    if (!OpEntryIsRapid(c.b)) {
+      entering.push_back(travel.back());
+      travel.pop_back();
+    }
+    EXPECT_LT(roughtest::SweptInside(travel, r, part, c.grown - kTol, 180), 1e-9);
+    EXPECT_LT(roughtest::SweptInside(entering, r, part, -kTol, 180), 1e-9);
+    if (c.full) {
+      roughtest::Moves cross;
+      for (size_t i = 0; i < moves.size(); ++i)
+        if (classes[i] == "7") cross.push_back(moves[i]);
+      ASSERT_FALSE(cross.empty());
+      EXPECT_LT(roughtest::SweptInside(cross, r, kBar, 0, 180), 1e-9);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped mill-turn: a turning operation and then a milling operation with a live tool of the
+// upper turret, on flow 1.
+class MillTurnLinkE2E : public replaytest::ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("millturn_2flow.mtk");
+    MillTool(1, 1, 1);
+    MillTool(2, 1, 2);
+    InstallLinkCalculators();
+    ASSERT_TRUE(MachDefQuery::LathePart());
+    // The turning operation cuts along the bar at radius 1 towards the chuck; the milling
+    // operation cuts across the face at z -0.1 below its part zero 0.5.
+    OpWithPath(1, Blank(1, 0), 1,
+               {Move(kFeatLine, {0.2, 1.2, 0}, {0, 1, 0}), Move(kFeatLine, {0, 1, 0}, {-2, 1, 0})});
+    trOpInfo mill = Contour(1, 0);
+    mill.set(OpInfoCommon::kClearance0, 0.5);
+    OpWithPath(2, mill, 2, {Move(kFeatLine, {-0.5, 0.2, -0.1}, {0.5, 0.2, -0.1})});
+  }
+  void TearDown() override {
+    SetInterOpCalcFactory(nullptr);
+    SetMachineLinkBuilder(nullptr);
+    ReplayTest::TearDown();
+  }
+};
+
+TEST_F(MillTurnLinkE2E, TurningIntoMillingGoesTheFullWayAndApproachesAlongTheToolAxis) {
+  ASSERT_TRUE(IsMillLinkSide(2));
+  ASSERT_FALSE(IsMillLinkSide(1));
+  const std::vector<LinkStep> link = ReplayedLink(1, 2);
+  std::vector<std::string> names;
+  for (const LinkStep& s : link)
+    if (s.name.rfind("ct", 0) != 0) names.push_back(s.name);
+  const std::vector<std::string> expect = {"13", "9", "First Clear", "Op End", "Retract End", "Last Synch Pos", "7",
+                                           "First Synch Pos", "Approach Start", "Op Start", "10", "Last Clear",
+                                           "10", "14"};
+  EXPECT_EQ(names, expect);
+  ExpectSwitchBefore(link, "First Synch Pos", 1, 2);
+  // The approach comes down the tool axis: the clearance move and the move into the operation keep
+  // X and Y, the last one from the operation's part-zero level.
+  ASSERT_GE(link.size(), 2u);
+  const LinkStep& down = link.back();
+  const LinkStep& clear = link[link.size() - 2];
+  for (const LinkStep* m : {&clear, &down}) {
+    EXPECT_NEAR(m->s.x, m->e.x, 1e-9) << m->name;
+    EXPECT_NEAR(m->s.y, m->e.y, 1e-9) << m->name;
+  }
+  EXPECT_NEAR(down.s.z, GetOpPartZeroZ(2), 1e-9);
+  EXPECT_EQ(down.name, "14");
 }
 
 }  // namespace
