@@ -6,10 +6,9 @@
 #include <memory>
 
 #include "document/op_setters.h"
-#include "machine/interop/interop_services.h"
-#include "machine/interop/interop_writers.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "toolpaths/tests/lathe/framed_link.h"
 #include "toolpaths/lathe/lathe_timeline.h"
 #include "toolpaths/lathe/run_time.h"
 
@@ -19,53 +18,6 @@ namespace {
 
 constexpr double kFeed = 10.0;
 double LengthAtFeed(ProgItr&, FlowInfo& f) { return f.StepFeat.length() / kFeed; }
-
-// A link that retracts to a level, travels and plunges, framed as the machine's own link
-// calculators frame it, with the sync points of the operations it leaves and enters: the leaving
-// operation's slot 2 after the last sync position, the entered one's slot 3 after the first.
-class SyncedLink : public InterOpCalc {
- public:
-  SyncedLink(ProgItr* itr, int32_t flow) : itr_(itr), flow_(flow) {}
-  void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
-               CPath& result) override {
-    Write(&exit.pos, &entry.pos, result);
-  }
-  void RetractFromOp(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos*, CPath& result) override {
-    Write(&exit.pos, nullptr, result);
-  }
-  void ApproachToOp(const FlowMachinePos& entry, int16_t, MachRot&, const FlowMachinePos&, CPath& result) override {
-    Write(nullptr, &entry.pos, result);
-  }
-
- private:
-  static void Rapid(const TPt3d& a, const TPt3d& b, CPath& out) {
-    CFeature f;
-    f.set_type(kFeatRapid);
-    f.set_start(a);
-    f.set_end(b);
-    out.append(f);
-  }
-  static void Mark(const char* name, CPath& out) {
-    CFeature m;
-    out.append(MakeMarkerFeature(name, m));
-  }
-  void Write(const TPt3d* exit, const TPt3d* entry, CPath& out) {
-    if (exit) {
-      Mark("MRK.PI.InterOp Op End", out);
-      Rapid(*exit, TPt3d{exit->x, exit->y, 2}, out);
-      Mark("MRK.PI.InterOp Last Synch Pos", out);
-      WriteOpSyncPoint(InterOpSvc::GetCurOpInst(itr_, flow_).op, 2, out);
-    }
-    if (entry) {
-      Mark("MRK.PI.InterOp First Synch Pos", out);
-      WriteOpSyncPoint(InterOpSvc::GetNextOpInst(itr_, flow_).op, 3, out);
-      Rapid(TPt3d{entry->x, entry->y, 2}, *entry, out);
-      Mark("MRK.PI.InterOp Op Start", out);
-    }
-  }
-  ProgItr* itr_;
-  int32_t flow_;
-};
 
 // Flow 1 runs operation 1 of one cut, then operation 3; flow 2 operation 2 of twenty cuts, then
 // operation 4. Each step moves every free flow by one element.
@@ -77,7 +29,7 @@ class SyncReplay : public ReplayTest {
     MillTool(1, 1, 1);
     MillTool(2, 2, 1);
     SetInterOpCalcFactory([](ProgItr* itr, int32_t flow, bool) -> std::unique_ptr<InterOpCalc> {
-      return std::make_unique<SyncedLink>(itr, flow);
+      return std::make_unique<FramedLink>(itr, flow);
     });
     ProgItr::SetStepTimeHook(&LengthAtFeed);
     OpWithPath(1, Blank(1, 0), 1, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -0.5})});
