@@ -345,10 +345,26 @@ class ProgItr {
   static double FeedFactor(int16_t op);
   static void PrepositionRotaries(FlowInfo& f);
 
-  // ---- Pieces of later stepping subsystems, with the neutral behaviour until they land ----
-  // Sync point reached (consumed, nobody waits); held sync taken (never waits).
+  // ---- Sync points ----
+  // A flow reached a sync point (a tool-control element of code 9): when it takes part, it waits
+  // there (or, with switch 12, holds the element until it loads its next feature: false).
   static bool ReachSync(const CFeature& body, FlowInfo& f, impl& d);
+  // Registers the held sync element; true when the flow now waits.
   static bool TakeHeldSync(ProgItr& itr, FlowInfo& f);
+  static void FillParticipant(const CFeature& body, SyncParticipant& p);
+  // Releases every sync point all of whose flows wait, again and again while releasing moves a
+  // flow onto a point that is complete too; the released flows are appended to moved.
+  static void ReleaseReadySyncs(ProgItr& itr, int& k, int moved[32]);
+  // True when the first flow's sync kind is not 0 or the kinds differ (reported once).
+  static bool CheckSyncKinds(const SyncEntry& e, impl& d);
+  static void ReportSyncConflict(const SyncEntry& e, impl& d);
+  // Couples the feeds of a released feed-coupled section so its flows take the same time.
+  static void SyncFeeds(impl& d, SyncEntry& e);
+  static void ReleaseSyncFlows(ProgItr& itr, SyncEntry& e, int& k, int moved[32]);
+  // Every waiting flow is let go and its arrival forgotten; false when no flow waited.
+  static bool RecoverDeadLock(ProgItr& itr);
+
+  // ---- Pieces of later stepping subsystems, with the neutral behaviour until they land ----
   // Step limits along a feature: none.
   static void LimitStep(ProgItr& itr, FlowInfo& f);
   // Step feed: the programmed feed. Rapids are never run as feeds.

@@ -115,17 +115,13 @@ int ProgItr::StepFlows(ProgItr& itr, int moved[32]) {
       if (!f.Active || f.Blocked != 0) continue;
       if (AdvanceFlow(itr, i)) moved[k++] = i;
     }
-    // Sync points release nobody yet: no flow waits at one.
+    ReleaseReadySyncs(itr, k, moved);
     if (k > 0) return k;
     bool anyActive = false;
     for (int i = 0; i < n; ++i) anyActive = anyActive || d.Flows[size_t(i)].Active;
     if (!anyActive) return 0;
-    bool anyFree = false;
-    for (int i = 0; i < n; ++i) anyFree = anyFree || (d.Flows[size_t(i)].Active && d.Flows[size_t(i)].Blocked == 0);
-    if (!anyFree) {
-      // Every active flow waits: let them all go so the replay can end.
-      for (int i = 0; i < n; ++i) d.Flows[size_t(i)].Blocked = 0;
-    }
+    // The flows wait for each other, or for a flow that never comes: let them all go.
+    RecoverDeadLock(itr);
   }
 }
 
@@ -378,11 +374,6 @@ bool ProgItr::ConsumeSpecialFeature(ProgItr& itr, const CFeature& feat, int32_t 
 
 // ---- Later stepping subsystems: neutral behaviour ----
 
-bool ProgItr::ReachSync(const CFeature&, FlowInfo&, impl&) { return true; }
-bool ProgItr::TakeHeldSync(ProgItr&, FlowInfo& f) {
-  f.HeldFeat.set_type(kFeatNothing);
-  return false;
-}
 void ProgItr::LimitStep(ProgItr&, FlowInfo&) {}
 void ProgItr::SetStepFeed(ProgItr&, FlowInfo& f) { f.StepFeed = f.ProgFeed; }
 bool ProgItr::UseRapidAsFeed(ProgItr&, FlowInfo&) { return false; }

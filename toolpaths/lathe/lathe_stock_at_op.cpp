@@ -13,7 +13,9 @@
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
 #include "machine/workpieces/wp_table.h"
+#include "pathdata/intervals/interval_lists.h"
 #include "pathdata/loops/loop_collect.h"
+#include "pathdata/readers/readers_seg.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/regions/path_region.h"
@@ -331,6 +333,83 @@ bool PathXRangeAtLevel(CPath& path, double level, double range[2]) {
     range[1] = std::max(range[1], x);
   }
   return range[0] <= range[1];
+}
+
+void RegionSpansAtLevel(CPathRgn& region, double level, std::vector<double>& spans) {
+  spans.clear();
+  CFeature f;
+  for (int32_t i = 0; i < region.shape_count(); ++i) {
+    CPathShapeReader shape(region, i);
+    CSegReader seg(shape, 10 * kOnAxisTol, 1);
+    for (seg.reset(); !seg.at_end(); seg.next()) {
+      seg.current(f);
+      if (!IsMoveElemKind(f.type)) continue;
+      const TPt3d a = f.start(), b = f.end();
+      if (a.y == b.y) continue;
+      // Both ends count, so a shape passing through a vertex on the level gives that value twice,
+      // once from each side, and keeps it once below.
+      if (level < std::min(a.y, b.y) || level > std::max(a.y, b.y)) continue;
+      const double t = (level - a.y) / (b.y - a.y);
+      spans.push_back(t >= 1 ? b.x : a.x + t * (b.x - a.x));
+    }
+  }
+  std::sort(spans.begin(), spans.end());
+  spans.erase(std::unique(spans.begin(), spans.end(), [](double x, double y) { return std::fabs(x - y) <= 1e-9; }),
+              spans.end());
+  if (spans.size() % 2 == 1) {
+    if (spans.size() == 1)
+      spans.clear();
+    else
+      spans = {spans.front(), spans.back()};
+  }
+}
+
+namespace {
+
+// The spans of one region placed by a (normalised) matrix and moved by the axial offset.
+void PlacedSpans(CPathRgn& region, double level, const trMatrix& m, double offset, std::vector<double>& out) {
+  RegionSpansAtLevel(region, level, out);
+  MapIntervalsX(out, m);
+  for (double& v : out) v += offset;
+}
+
+}  // namespace
+
+bool GetStockSpansAlongAxis(int32_t w, int16_t o, bool atStart, std::vector<double>& spans) {
+  const double z0 = GetWPStockMin(w, 2);
+  const double level = std::max(0.0, GetWPStockMin(w, 0) - kOnAxisTol);
+  const double offset = gHooks.axialOffset ? gHooks.axialOffset(w) : 0.0;
+  spans = {-3.4e38, z0};
+  int32_t start = w;
+  trMatrix matrix;
+  std::vector<StockCutRecord> records;
+  if (!BuildStockChain(w, o, atStart, false, start, matrix, &records)) return false;
+  if (GetLatheStockHooks().ensureWPStockOutline) GetLatheStockHooks().ensureWPStockOutline(start);
+  CPathRgn outline(1, 0);
+  const int32_t index = WPStockOutlineIndex(start);
+  if (index < 0 || !LoadRegion(outline, 5, index, 1, nullptr)) return false;
+  trMatrix placed = matrix;
+  NormaliseTransferMatrix(placed);
+  std::vector<double> found;
+  PlacedSpans(outline, level, placed, 0.0, found);
+  if (!found.empty()) found.front() = -3.4e38;
+  for (double& v : found) v += offset;
+  spans = std::move(found);
+  for (StockCutRecord& r : records) {
+    trMatrix m = r.matrix;
+    NormaliseTransferMatrix(m);
+    CPathRgn cut(1, 0);
+    TPt3d axisPoint;
+    if (GetOpMachineType(r.op) == 1) {
+      if (!LoadOpCutRgn(GetOpDataIndex(r.op), nullptr, cut)) continue;
+    } else if (!MillDrillOnAxis(r.op, axisPoint) || !AxisDrillRegion(r.op, axisPoint, 0, cut)) {
+      continue;
+    }
+    std::vector<double> gone;
+    PlacedSpans(cut, level, m, offset, gone);
+    if (!gone.empty()) SubtractIntervals(spans, gone, kIntervalSubtract);
+  }
+  return true;
 }
 
 bool GetCutOffZ(double& value) {

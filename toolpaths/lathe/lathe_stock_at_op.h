@@ -68,6 +68,15 @@ int32_t GetStockSourceWP(int32_t w, int16_t o, bool atStart);
 bool GetWPStockEnvelope(int32_t w, CBox3d& box);
 // The smallest and largest X at which the path crosses Y = level; false when it does not.
 bool PathXRangeAtLevel(CPath& path, double level, double range[2]);
+// The axial values (region x) at which the region's shapes cross the radius (region y) level,
+// arcs taken as chords within 10 x 5e-5: sorted, each once, as an interval list. A single
+// crossing gives nothing; another odd count keeps only the first and the last value.
+void RegionSpansAtLevel(CPathRgn& region, double level, std::vector<double>& spans);
+// Where w's stock lies at o along a line parallel to the spindle just inside its lowest radius
+// (the axis itself for a bar): an interval list in axial values, open towards the chuck side
+// (the first value -3.4e38) and shifted by w's axial offset. False, with {-3.4e38, lowest stock
+// Z}, when no chain is found or the initial outline does not load.
+bool GetStockSpansAlongAxis(int32_t w, int16_t o, bool atStart, std::vector<double>& spans);
 // The axial position of the first cut-off operation's cut on the axis; false (value untouched)
 // when no operation cuts the part off.
 bool GetCutOffZ(double& value);
@@ -76,5 +85,7 @@ bool GetCutOffZ(double& value);
 struct StockAtOpHooks {
   // The work piece's origin point and Z offset, taken off part-move matrices: (0,0,0) and 0.
   bool (*wpOrigin)(int32_t wp, TPt3d& origin, double& zOffset) = nullptr;
+  // The work piece's axial offset, added to the spans along its axis: 0.
+  double (*axialOffset)(int32_t wp) = nullptr;
 };
 void SetStockAtOpHooks(const StockAtOpHooks& hooks);

@@ -179,6 +179,62 @@ TEST_F(PlungeTest, EachPositionGetsTheLineFromTopToBottomHit) {
   TearDownRun();
 }
 
+// An open boundary: a single slanted profile line, which every vertical line crosses once.
+void OpenSlant(CPathRgn& r) {
+  r.begin_shape(false, true);
+  r.add(lathetest::L({-2, 1, 0}, {0, 0, 0}));
+  ASSERT_TRUE(r.end_shape());
+}
+
+TEST_F(PlungeTest, AnOddNumberOfHitsAlertsAndGivesNoLine) {
+  struct Case {
+    const char* alert;
+    bool exact;
+  };
+  for (const Case& c : {Case{"odd number of hits in 'CalculatePlungeLevels'", false},
+                        Case{"odd number of hits in 'ExactPlungeLevels'", true}}) {
+    SCOPED_TRACE(c.alert);
+    OSKClearMessageBoxLog();
+    info_.set(OP::kStep, 0.5);
+    CPathRgn r(1, 0);
+    OpenSlant(r);
+    StartRun(r);
+    run_.levels.clear();
+    if (c.exact) {
+      std::vector<RoughHitList> list;
+      ExactPlungeLevels(run_, r, 0, r.bbox(), list);
+      EXPECT_TRUE(list.empty());
+    } else {
+      CalculatePlungeLevels(run_, -1);
+      EXPECT_TRUE(run_.levels.empty());
+    }
+    ASSERT_FALSE(OSKMessageBoxLog().empty());
+    EXPECT_EQ(OSKMessageBoxLog()[0].text, c.alert);
+    TearDownRun();
+  }
+}
+
+TEST_F(PlungeTest, FromTheMiddleWithoutTwoHitsItAlertsAndStartsAtTheRunsMiddle) {
+  OSKClearMessageBoxLog();
+  info_.set(OP::kFromMiddle, uint8_t(1));
+  info_.set(OP::kStep, 0.5);
+  // A stock edge along the top, then the profile: the middle line meets only the profile.
+  CPathRgn r(1, 0);
+  r.begin_shape(false, true);
+  CFeature top = lathetest::L({-2.5, 1, 0}, {-2, 1, 0});
+  top.set_nibble(0, 1, true);
+  r.add(top);
+  r.add(lathetest::L({-2, 1, 0}, {0, 0, 0}));
+  ASSERT_TRUE(r.end_shape());
+  StartRun(r);
+  const std::vector<double> xs = PlungePositions(run_);
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].text, "bad number of hits in PlungeH");
+  // The walk still covers the line, from its middle out to each end.
+  ExpectValues(xs, {-1, -0.5, 0, -1.5, -2});
+  TearDownRun();
+}
+
 // ---- Moves ---------------------------------------------------------------------------------
 
 TEST_F(PlungeTest, PecksGoDownByThePeckDepthAndFeedTheRest) {

@@ -5,6 +5,7 @@
 
 #include "machine/interop/interop_services.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "toolpaths/tests/lathe/framed_link.h"
 #include "toolpaths/lathe/lathe_timeline.h"
 #include "toolpaths/lathe/run_time.h"
 
@@ -14,47 +15,6 @@ namespace {
 
 constexpr double kFeed = 10.0;
 double LengthAtFeed(ProgItr&, FlowInfo& f) { return f.StepFeat.length() / kFeed; }
-
-// A link that retracts to a level, travels and plunges, framed the way the machine's own link
-// calculators frame it: operation end, last sync position, first sync position, operation start.
-class FramedLink : public InterOpCalc {
- public:
-  void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
-               CPath& result) override {
-    Write(&exit.pos, &entry.pos, result);
-  }
-  void RetractFromOp(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos*, CPath& result) override {
-    Write(&exit.pos, nullptr, result);
-  }
-  void ApproachToOp(const FlowMachinePos& entry, int16_t, MachRot&, const FlowMachinePos&, CPath& result) override {
-    Write(nullptr, &entry.pos, result);
-  }
-
- private:
-  static void Rapid(const TPt3d& a, const TPt3d& b, CPath& out) {
-    CFeature f;
-    f.set_type(kFeatRapid);
-    f.set_start(a);
-    f.set_end(b);
-    out.append(f);
-  }
-  static void Mark(const char* name, CPath& out) {
-    CFeature m;
-    out.append(MakeMarkerFeature(name, m));
-  }
-  static void Write(const TPt3d* exit, const TPt3d* entry, CPath& out) {
-    if (exit) {
-      Mark("MRK.PI.InterOp Op End", out);
-      Rapid(*exit, TPt3d{exit->x, exit->y, 2}, out);
-      Mark("MRK.PI.InterOp Last Synch Pos", out);
-    }
-    if (entry) {
-      Mark("MRK.PI.InterOp First Synch Pos", out);
-      Rapid(TPt3d{entry->x, entry->y, 2}, *entry, out);
-      Mark("MRK.PI.InterOp Op Start", out);
-    }
-  }
-};
 
 class RunTimeReplayTest : public ReplayTest {
  protected:
