@@ -24,6 +24,8 @@
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathe/stock_timeline_fixture.h"
+#include "toolpaths/tests/lathe/stored_moves.h"
+#include "toolpaths/tests/lathe/turned_part.h"
 #include "toolpaths/tests/lathestock/part_round_trip.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
@@ -75,52 +77,7 @@ class ShippedLatheRoughAndFinish : public LatheOpsTest {
   LatheStockHooks savedStock_;
 };
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kPerCircle = 180;
-
-// From the face towards the chuck: a 45-degree chamfer, radius 0.4 to x -1.5, a step up to 0.6
-// whose top is rounded off with a convex arc of radius 0.1, and radius 0.7 on to x -3.
-std::vector<CFeature> TurnedProfile() {
-  return {L({0, 0.3, 0}, {-0.1, 0.4, 0}), L({-0.1, 0.4, 0}, {-1.5, 0.4, 0}),
-          L({-1.5, 0.4, 0}, {-1.5, 0.6, 0}),
-          CircleArc({-1.5, 0.6, 0}, {-1.6, 0.7, 0}, {-1.6, 0.6, 0}, 0.1, 1),
-          L({-1.6, 0.7, 0}, {-3, 0.7, 0})};
-}
-
-roughtest::Ring Part() {
-  roughtest::Ring p = {{-3, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, {-0.1, 0.4, 0}, {-1.5, 0.4, 0},
-                       {-1.5, 0.6, 0}};
-  for (int k = 1; k < 90; ++k) {
-    const double t = k * kPi / 180;
-    p.push_back({-1.6 + 0.1 * std::cos(t), 0.6 + 0.1 * std::sin(t), 0});
-  }
-  p.push_back({-1.6, 0.7, 0});
-  p.push_back({-3, 0.7, 0});
-  return p;
-}
-
-// Every move of a stored toolpath as straight pieces, arcs cut into short chords.
-roughtest::Moves MovesOf(int16_t slot) {
-  roughtest::Moves out;
-  CPath p;
-  if (!p.open(kOpPathToolpath, slot)) return out;
-  CFeature f;
-  for (int32_t i = 0; i < p.count(); ++i) {
-    if (!p.get(i, f)) continue;
-    if (f.type == kFeatLine || f.type == kFeatRapid) {
-      out.push_back({f.start(), f.end()});
-    } else if (f.type == kFeatCircle) {
-      TPt3d prev = f.start();
-      for (int k = 1; k <= 64; ++k) {
-        const TPt3d q = f.point_at(k / 64.0);
-        out.push_back({prev, q});
-        prev = q;
-      }
-    }
-  }
-  p.close();
-  return out;
-}
 
 // Turn roughing (operation 1, depth of cut 0.1, allowance a) and a contour with the same insert
 // (operation 2) on the bar of work piece 1's stock box: radius 1 from z -3 to the face at z 0.
@@ -181,14 +138,14 @@ TEST_F(ShippedLatheRoughAndFinish, TheContourCutsTheStockRoughingLeft) {
 
 TEST_F(ShippedLatheRoughAndFinish, NeitherOperationTakesTheNoseIntoWhatItMustLeave) {
   ASSERT_NO_FATAL_FAILURE(MakeAndRun());
-  const roughtest::Moves rough = MovesOf(GetOpDataIndex(1));
-  const roughtest::Moves finish = MovesOf(GetOpDataIndex(2));
+  const roughtest::Moves rough = roughtest::ToolpathMovesOf(GetOpDataIndex(1));
+  const roughtest::Moves finish = roughtest::ToolpathMovesOf(GetOpDataIndex(2));
   ASSERT_GT(rough.size(), 10u);
   ASSERT_FALSE(finish.empty());
-  EXPECT_LT(roughtest::SweptInside(rough, kNose, Part(), kAllowance - kTol, kPerCircle), 1e-9);
-  EXPECT_LT(roughtest::SweptInside(finish, kNose, Part(), -kTol, kPerCircle), 1e-9);
+  EXPECT_LT(roughtest::SweptInside(rough, kNose, TurnedPart(), kAllowance - kTol, kPerCircle), 1e-9);
+  EXPECT_LT(roughtest::SweptInside(finish, kNose, TurnedPart(), -kTol, kPerCircle), 1e-9);
   // The contour runs on the part: a little further in, the measure sees it cut.
-  EXPECT_GT(roughtest::SweptInside(finish, kNose, Part(), kTol, kPerCircle), 1e-6);
+  EXPECT_GT(roughtest::SweptInside(finish, kNose, TurnedPart(), kTol, kPerCircle), 1e-6);
 }
 
 TEST_F(ShippedLatheRoughAndFinish, BothOperationsStoredPathsSurviveSavingThePart) {
@@ -208,7 +165,7 @@ TEST_F(ShippedLatheRoughAndFinish, BothOperationsStoredPathsSurviveSavingThePart
       ASSERT_TRUE(LoadRegion(r, kind, index, 1, nullptr)) << op << "/" << kind;
       stored.push_back({kind, index, RegionArea(r), 0});
     }
-    stored.push_back({kOpPathToolpath, slot, 0, MovesOf(slot).size()});
+    stored.push_back({kOpPathToolpath, slot, 0, roughtest::ToolpathMovesOf(slot).size()});
   }
   // Roughing keeps its finish contour beside its toolpath.
   CPath contour;
@@ -225,7 +182,7 @@ TEST_F(ShippedLatheRoughAndFinish, BothOperationsStoredPathsSurviveSavingThePart
     for (const Stored& s : stored) {
       SCOPED_TRACE(std::to_string(s.kind) + "/" + std::to_string(s.index));
       if (s.kind == kOpPathToolpath) {
-        EXPECT_EQ(MovesOf(s.index).size(), s.moves);
+        EXPECT_EQ(roughtest::ToolpathMovesOf(s.index).size(), s.moves);
         continue;
       }
       CPathRgn r(1, 0);
