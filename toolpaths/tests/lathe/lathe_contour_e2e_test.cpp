@@ -16,6 +16,7 @@
 #include "tools/keys/tool_info.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
+#include "toolpaths/tests/lathe/stored_moves.h"
 #include "toolpaths/tests/lathestock/part_round_trip.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
@@ -44,26 +45,6 @@ roughtest::Ring Part() {
   p.push_back({-22, 12, 0});
   p.push_back({-40, 12, 0});
   return p;
-}
-
-// Every cutting and rapid move of the path as straight pieces, arcs cut into short chords.
-roughtest::Moves MovesOf(CPath& p) {
-  roughtest::Moves out;
-  CFeature f;
-  for (int32_t i = 0; i < p.count(); ++i) {
-    if (!p.get(i, f)) continue;
-    if (f.type == kFeatLine || f.type == kFeatRapid) {
-      out.push_back({f.start(), f.end()});
-    } else if (f.type == kFeatCircle) {
-      TPt3d prev = f.start();
-      for (int k = 1; k <= 64; ++k) {
-        const TPt3d q = f.point_at(k / 64.0);
-        out.push_back({prev, q});
-        prev = q;
-      }
-    }
-  }
-  return out;
 }
 
 class LatheContourEndToEnd : public LatheOpsTest {
@@ -98,7 +79,7 @@ class LatheContourEndToEnd : public LatheOpsTest {
 TEST_F(LatheContourEndToEnd, TheFinishPathKeepsTheNoseOutOfThePart) {
   EXPECT_EQ(GetOpStatus(op_), 2);
   EXPECT_TRUE(OSKMessageBoxLog().empty());
-  const roughtest::Moves moves = MovesOf(toolpath_);
+  const roughtest::Moves moves = roughtest::MovesOf(toolpath_);
   ASSERT_FALSE(moves.empty());
   const double r = GetLTlTipRad(kInsert);
   // The nose never enters the part shrunk by the tolerance...
@@ -117,7 +98,7 @@ TEST_F(LatheContourEndToEnd, TheStockLeftIsTheBarLessTheRemovedArea) {
 }
 
 TEST_F(LatheContourEndToEnd, ItsThreeStoredPathsSurviveSavingThePart) {
-  const size_t moves = MovesOf(toolpath_).size();
+  const size_t moves = roughtest::MovesOf(toolpath_).size();
   const double removedArea = RegionArea(removed_), stockArea = RegionArea(stock_);
   toolpath_.close();
   std::string dir = ::testing::TempDir() + "/kvlathecontourXXXXXX";
@@ -127,7 +108,7 @@ TEST_F(LatheContourEndToEnd, ItsThreeStoredPathsSurviveSavingThePart) {
     ASSERT_NO_FATAL_FAILURE(files.SaveAndReopen("shaft.kvx"));
     CPath again;
     ASSERT_TRUE(again.open(kOpPathToolpath, slot_));
-    EXPECT_EQ(MovesOf(again).size(), moves);
+    EXPECT_EQ(roughtest::MovesOf(again).size(), moves);
     again.close();
     CPathRgn removed(1, 0), stock(1, 0);
     ASSERT_TRUE(LoadRegion(removed, 4, OpSlotPathIndex(4, slot_), 1, nullptr));

@@ -14,6 +14,8 @@
 #include "tools/keys/tool_info.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
+#include "toolpaths/tests/lathe/stored_moves.h"
+#include "toolpaths/tests/lathe/turned_part.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
 using namespace lathetest;
@@ -33,51 +35,8 @@ bool BarBox(int32_t, int16_t, CBox3d& box) {
   return true;
 }
 
-// From the face towards the chuck: a 45-degree chamfer, radius 0.4 to x -1.5, a step up to 0.6
-// whose top is rounded off with a convex arc of radius 0.1, and radius 0.7 on to x -3.
-std::vector<CFeature> TurnedProfile() {
-  return {L({0, 0.3, 0}, {-0.1, 0.4, 0}), L({-0.1, 0.4, 0}, {-1.5, 0.4, 0}),
-          L({-1.5, 0.4, 0}, {-1.5, 0.6, 0}),
-          CircleArc({-1.5, 0.6, 0}, {-1.6, 0.7, 0}, {-1.6, 0.6, 0}, 0.1, 1),
-          L({-1.6, 0.7, 0}, {-3, 0.7, 0})};
-}
-
-roughtest::Ring Part() {
-  roughtest::Ring p = {{-3, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, {-0.1, 0.4, 0}, {-1.5, 0.4, 0},
-                       {-1.5, 0.6, 0}};
-  for (int k = 1; k < 90; ++k) {
-    const double t = k * kPi / 180;
-    p.push_back({-1.6 + 0.1 * std::cos(t), 0.6 + 0.1 * std::sin(t), 0});
-  }
-  p.push_back({-1.6, 0.7, 0});
-  p.push_back({-3, 0.7, 0});
-  return p;
-}
-
 const roughtest::Ring kBar = {{-3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-3, 1, 0}};
 double ProfileLength() { return 0.3 + std::hypot(0.1, 0.1) + 1.4 + 0.2 + 0.1 * kPi / 2 + 1.4; }
-
-roughtest::Moves MovesOf(int16_t slot) {
-  roughtest::Moves out;
-  CPath p;
-  if (!p.open(kOpPathToolpath, slot)) return out;
-  CFeature f;
-  for (int32_t i = 0; i < p.count(); ++i) {
-    if (!p.get(i, f)) continue;
-    if (f.type == kFeatLine || f.type == kFeatRapid) {
-      out.push_back({f.start(), f.end()});
-    } else if (f.type == kFeatCircle) {
-      TPt3d prev = f.start();
-      for (int k = 1; k <= 64; ++k) {
-        const TPt3d q = f.point_at(k / 64.0);
-        out.push_back({prev, q});
-        prev = q;
-      }
-    }
-  }
-  p.close();
-  return out;
-}
 
 class LatheRoughThenFinish : public LatheOpsTest {
  protected:
@@ -144,11 +103,11 @@ TEST_F(LatheRoughThenFinish, NeitherOperationEntersThePartNorRoughingTheAllowanc
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   const double r = GetLTlTipRad(kInsert);
   ASSERT_NEAR(r, kNose, 1e-12);
-  const roughtest::Moves rough = MovesOf(GetOpDataIndex(roughOp_));
-  const roughtest::Moves finish = MovesOf(GetOpDataIndex(finishOp_));
+  const roughtest::Moves rough = roughtest::ToolpathMovesOf(GetOpDataIndex(roughOp_));
+  const roughtest::Moves finish = roughtest::ToolpathMovesOf(GetOpDataIndex(finishOp_));
   ASSERT_GT(rough.size(), 10u);
   ASSERT_FALSE(finish.empty());
-  const roughtest::Ring part = Part();
+  const roughtest::Ring part = TurnedPart();
 
   // Roughing stays out of the part grown by the allowance; the contour out of the part.
   EXPECT_LT(roughtest::SweptInside(rough, r, part, kAllowance - kTol, kPerCircle), 1e-9);
@@ -169,7 +128,8 @@ TEST_F(LatheRoughThenFinish, TheStockStoredAfterRoughingIsTheBarLessTheRemovedAr
   EXPECT_LT(BoostStockMismatch(bar, removed, stock), 2 * kTol);
   // The bar less the area the nose sweeps inside it, by the oracle.
   const double swept =
-      roughtest::SweptInside(MovesOf(slot), GetLTlTipRad(kInsert), kBar, 0, kPerCircle);
+      roughtest::SweptInside(roughtest::ToolpathMovesOf(slot), GetLTlTipRad(kInsert), kBar, 0,
+                             kPerCircle);
   // The insert takes at least what its nose sweeps; its edges reach further at the ends of the
   // levels. Before each move was a cut of its own, the stock kept most of the bar.
   EXPECT_LT(RegionArea(stock), 3.0 - swept + 2 * kTol * ProfileLength());
@@ -200,9 +160,10 @@ TEST_F(LatheRoughThenFinish, DeflectionRoughingWithSwitchBEndsWithAFinishPass) {
           std::fabs(f.end().y - level) < 1e-6)
         got[b].alongDiameter += std::fabs(f.end().x - f.start().x);
     p.close();
-    got[b].moves = MovesOf(GetOpDataIndex(roughOp_));
+    got[b].moves = roughtest::ToolpathMovesOf(GetOpDataIndex(roughOp_));
     ASSERT_GT(got[b].moves.size(), 10u);
-    EXPECT_LT(roughtest::SweptInside(got[b].moves, kNose, Part(), kAllowance - kTol, kPerCircle),
+    EXPECT_LT(roughtest::SweptInside(got[b].moves, kNose, TurnedPart(), kAllowance - kTol,
+                                     kPerCircle),
               1e-9);
   }
   // Deflection cuts sit 0.008 above their levels, so only the finish pass runs along the

@@ -1,0 +1,39 @@
+#pragma once
+// The moves of a lathe toolpath as straight pieces for the Boost.Geometry measures: lines and
+// rapids as they are, arcs cut into 64 chords.
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/op_paths.h"
+#include "pathdata/store/stored_path.h"
+#include "toolpaths/tests/lathe/rough_oracles.h"
+
+namespace roughtest {
+
+inline Moves MovesOf(CPath& p) {
+  Moves out;
+  CFeature f;
+  for (int32_t i = 0; i < p.count(); ++i) {
+    if (!p.get(i, f)) continue;
+    if (f.type == kFeatLine || f.type == kFeatRapid) {
+      out.push_back({f.start(), f.end()});
+    } else if (f.type == kFeatCircle) {
+      TPt3d prev = f.start();
+      for (int k = 1; k <= 64; ++k) {
+        const TPt3d q = f.point_at(k / 64.0);
+        out.push_back({prev, q});
+        prev = q;
+      }
+    }
+  }
+  return out;
+}
+
+// The stored toolpath of an operation slot; none when it cannot be opened.
+inline Moves ToolpathMovesOf(int16_t slot) {
+  CPath p;
+  if (!p.open(kOpPathToolpath, slot)) return {};
+  Moves out = MovesOf(p);
+  p.close();
+  return out;
+}
+
+}  // namespace roughtest

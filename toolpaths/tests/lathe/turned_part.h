@@ -1,0 +1,35 @@
+#pragma once
+// The turned part of the roughing-then-finishing tests, in an inch part: from the face at x 0
+// towards the chuck at x -3, a 45-degree chamfer, radius 0.4 to x -1.5, a step up to 0.6 whose
+// top is rounded off with a convex arc of radius 0.1, and radius 0.7 on to x -3.
+#include <cmath>
+#include <vector>
+
+#include "toolpaths/tests/lathe/rough_oracles.h"
+#include "toolpaths/tests/lathestock/lathe_test_support.h"
+
+namespace lathetest {
+
+// The profile as the process selects it.
+inline std::vector<CFeature> TurnedProfile() {
+  return {L({0, 0.3, 0}, {-0.1, 0.4, 0}), L({-0.1, 0.4, 0}, {-1.5, 0.4, 0}),
+          L({-1.5, 0.4, 0}, {-1.5, 0.6, 0}),
+          CircleArc({-1.5, 0.6, 0}, {-1.6, 0.7, 0}, {-1.6, 0.6, 0}, 0.1, 1),
+          L({-1.6, 0.7, 0}, {-3, 0.7, 0})};
+}
+
+// The finished part down to the axis, counter-clockwise, the arc flattened to 1-degree chords.
+inline roughtest::Ring TurnedPart() {
+  constexpr double kPi = 3.14159265358979323846;
+  roughtest::Ring p = {{-3, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, {-0.1, 0.4, 0}, {-1.5, 0.4, 0},
+                       {-1.5, 0.6, 0}};
+  for (int k = 1; k < 90; ++k) {
+    const double t = k * kPi / 180;
+    p.push_back({-1.6 + 0.1 * std::cos(t), 0.6 + 0.1 * std::sin(t), 0});
+  }
+  p.push_back({-1.6, 0.7, 0});
+  p.push_back({-3, 0.7, 0});
+  return p;
+}
+
+}  // namespace lathetest
