@@ -1,6 +1,7 @@
 #include "toolpaths/pocket/link_seams.h"
 
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/pocket/link_chain.h"
 #include "toolpaths/pocket/link_routing.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 #include "toolpaths/pocket/wall_extensions.h"
@@ -29,7 +30,7 @@ bool LinkEndsAllowed(int32_t f, const TPt3d& point, bool routed, trPockShapes& s
 
 bool FollowLinkChain(int32_t f, int32_t shape, int32_t steps, trPockShapes& set, bool strict) {
   const auto& s = PocketLinkSeams::Get().followLinkChain;
-  return s ? s(f, shape, steps, set, strict) : false;
+  return s ? s(f, shape, steps, set, strict) : FollowLinkChainOf(f, shape, steps, set, strict);
 }
 
 bool OffsetShapeRange(trPockShapes& set, CPath& path, double distance, const trLevShapes& level, int32_t a,

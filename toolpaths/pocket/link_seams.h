@@ -65,7 +65,8 @@ struct PocketLinkSeams {
 bool LinkEndsAllowed(int32_t f, const TPt3d& point, bool routed, trPockShapes& set, const trOpInfo& info, int32_t a,
                      int32_t b);
 // FindDirectLink (direct_links.h) answers through findDirectLink when it is set.
-// The chain of links from feature f of shape holds over steps levels. Empty: false.
+// The chain of links from feature f of shape holds over steps levels (link_chain.h); the seam,
+// when set, answers instead.
 bool FollowLinkChain(int32_t f, int32_t shape, int32_t steps, trPockShapes& set, bool strict);
 // NormalLinkToRegion (pocket_geometry.h) answers through normalLinkToRegion when it is set.
 // The offset of the shapes of set by distance (the range offset). Empty: false (nothing made).

@@ -1,5 +1,6 @@
 #include "toolpaths/pocket/loop_ordering.h"
 
+#include "document/opcreate/creation_state.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/pocketgraph/pocket_loop_graph.h"
 #include "pathdata/store/stored_path.h"
@@ -27,6 +28,32 @@ bool TraceCleanLoops(CPath& path, int32_t kind, bool boundary_ccw, bool stop, bo
   if (done) CollectPocketLoops(b, ranges, out);
   moves.close();
   return done;
+}
+
+bool OrderLoopsWithPocketReader(CPath& a, CPath& b, bool island, int32_t direction, double distance,
+                                std::vector<std::pair<int32_t, int32_t>>& loops, bool flag, int32_t count) {
+  loops.clear();
+  if (!a.is_open() || !b.is_open()) return false;
+  CPath moves;
+  if (!moves.open(2, -1)) return false;
+  CFeature f;
+  for (int32_t k = 0; k < a.count(); ++k)
+    if (a.get(k, f) && IsMoveElemKind(f.type)) moves.append(f);
+  PocketLoopBuilder builder;
+  trLoopOptions o;
+  o.direction = island ? (direction != 1 ? 1u : 0u) : uint32_t(direction);
+  o.value = distance;
+  o.stop_on_overlap = 0;
+  o.keep_overlaps = 1;
+  o.trim_mode = int16_t(count);
+  PockLoopBuildFromShape(builder, moves, island ? 1 : 0, flag, o);
+  bool found = builder.done != 0 && !builder.loops.empty() && !IsOpCreationAborted();
+  if (found) {
+    CollectPocketLoops(builder, loops, b);
+    found = !loops.empty();
+  }
+  moves.close();
+  return found;
 }
 
 bool OrderPathLoops(CPath& path, CPath& out, int32_t kind, int32_t direction, int32_t flag,

@@ -35,6 +35,14 @@ bool OrderPathLoops(CPath& path, CPath& out, int32_t kind, int32_t direction, in
 CPath& OrderPathLoopsWithRetry(CPath& path, CPath& out, int32_t kind, int32_t direction, int32_t flag, double spare,
                                const LoopOrderOptions& options);
 
+// The loops of a's moves as the pocket loop builder traces them (island: the loops are islands;
+// direction: the turn asked of boundary loops, 1 counter-clockwise, taken the other way round for
+// islands; distance and count are carried for the builder; flag is handed on), written into b
+// with their ranges in loops. Overlaps are kept as crossings and the build does not stop at one.
+// False, with loops empty, when no loop was traced or the operation creation was stopped.
+bool OrderLoopsWithPocketReader(CPath& a, CPath& b, bool island, int32_t direction, double distance,
+                                std::vector<std::pair<int32_t, int32_t>>& loops, bool flag, int32_t count);
+
 // The process's one-operation-per-shape decision, stored in the engine's switch and returned.
 bool CacheOneOpPerShape(int16_t process);
 // Whether second continues first without turning back: a corner arc always does, as does a pair

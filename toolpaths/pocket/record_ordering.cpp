@@ -19,6 +19,7 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/region_booleans.h"
 #include "pathdata/store/op_access.h"
+#include "pathdata/store/stored_path.h"
 #include "toolpaths/holes/predrill.h"
 #include "toolpaths/links/retract_settings.h"
 #include "toolpaths/pocket/engine_state.h"
@@ -321,6 +322,20 @@ void SequenceOpsByShapeStack(trPassList& list) {
     MoveOp(0, freed);
     UpdateCurOpFromSel();
   }
+}
+
+uint8_t FeatureRepeatIndex(const CFeature& f) { return f.head[0]; }
+
+bool StampRepeatIndex(CPath& path, int32_t period) {
+  const int32_t n = path.count();
+  if (period <= 0 || n % period != 0) return false;
+  CFeature f;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!path.get(i, f)) continue;
+    f.head[0] = uint8_t(i % period);
+    path.put(i, f);
+  }
+  return true;
 }
 
 void SelectDepthsBetween(const std::vector<CutDepth>& depths, std::vector<double>& out, double upper, double lower) {

@@ -12,6 +12,7 @@
 #include "document/op_setters.h"
 #include "toolpaths/pocket/pass_records.h"
 
+class CFeature;
 class CPath;
 class CPathRgn;
 class CProcGeo;
@@ -42,6 +43,13 @@ void CollectPassOverlaps(CPath& path, int32_t first, trPassList& list, int32_t g
 // footprints overlap from batch to batch share a group key) follow each other; the set of
 // operation numbers stays the same.
 void SequenceOpsByShapeStack(trPassList& list);
+
+// The repeat index of a feature: the first byte of the record's head, which the path layer stores
+// with the record and never reads.
+uint8_t FeatureRepeatIndex(const CFeature& f);
+// Every feature i of path gets the repeat index i mod period and is written back. False, with
+// nothing changed, when the feature count is not a multiple of period (or period is not positive).
+bool StampRepeatIndex(CPath& path, int32_t period);
 
 // The used depths v with lower - tolerance < v < upper, in list order.
 void SelectDepthsBetween(const std::vector<CutDepth>& depths, std::vector<double>& out, double upper, double lower);

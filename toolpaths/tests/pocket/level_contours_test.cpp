@@ -204,8 +204,6 @@ TEST_F(LevelContours, APocketAndAContourInListOrder) {
 // regions it cuts as its stored region path.
 TEST_F(LevelContours, APocketsOperationsKeepTheirCutRegions) {
   gRects->Add(0, 0, 20, 12);
-  // Every start search finds its first candidate: the chain test of the offset level loop.
-  PocketLinkSeams::Get().followLinkChain = [](int32_t, int32_t, int32_t, trPockShapes&, bool) { return true; };
   for (const uint8_t chaining : {uint8_t(0), uint8_t(1)}) {
     SCOPED_TRACE(int(chaining));
     trOpInfo info = PocketInfo();

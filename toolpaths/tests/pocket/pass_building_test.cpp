@@ -118,8 +118,6 @@ TEST_F(PassBuilding, EveryRingIsCutOnceInsideTheBoundaryAndOffTheIslands) {
     TearDown();
     SetUp();
     Build(p.loops);
-    // Every start search finds its first candidate: the chain test of the offset level loop.
-    PocketLinkSeams::Get().followLinkChain = [](int32_t, int32_t, int32_t, trPockShapes&, bool) { return true; };
 
     double rings = 0;
     for (size_t level = 1; level < set_.levels.size(); ++level)

@@ -122,8 +122,9 @@ TEST_F(PassStep, PlainPocketGoesToTheLevelFill) {
   EXPECT_EQ(regions_[0]->last, features - 1);
 }
 
-// An advanced pocket never reaches the level fill; a level too small for the tool gives fewer
-// than two levels and the step answers false without filling; a stop before the step does too.
+// An advanced pocket never reaches the level fill: its own pass building makes its records; a
+// level too small for the tool gives fewer than two levels and the step answers false without
+// filling; a stop before the step does too.
 TEST_F(PassStep, AdvancedPocketsAndEmptyLevelsSkipTheLevelFill) {
   struct Case {
     uint8_t advanced;
@@ -131,7 +132,8 @@ TEST_F(PassStep, AdvancedPocketsAndEmptyLevelsSkipTheLevelFill) {
     bool abort;
     bool result;
     int fills;
-  } cases[] = {{1, 10, false, true, 0}, {0, 1.5, false, false, 0}, {0, 10, true, false, 0}};
+    bool records;
+  } cases[] = {{1, 10, false, true, 0, true}, {0, 1.5, false, false, 0, false}, {0, 10, true, false, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.advanced) * 100 + int(c.w) * 10 + c.abort);
     regions_.clear();
@@ -144,7 +146,8 @@ TEST_F(PassStep, AdvancedPocketsAndEmptyLevelsSkipTheLevelFill) {
     trPassList list;
     EXPECT_EQ(RunPocketPassStep(regions_, path_, 1.0, 0, 0, 1, info, 0, nullptr, 0, 0, list), c.result);
     EXPECT_EQ(gFill.calls, c.fills);
-    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(!list.empty(), c.records);
+    for (trEntryHole& r : list) FreeLoopTreeNode(r);
     SetOpCreationAborted(false);
   }
 }

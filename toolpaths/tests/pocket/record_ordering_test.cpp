@@ -11,9 +11,11 @@
 #include "document/op_info.h"
 #include "document/op_services.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
 #include "toolpaths/pocket/offset_tables.h"
 #include "toolpaths/pocket/pass_finishing.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
@@ -172,6 +174,40 @@ TEST(CutDepths, SelectDepthsBetweenKeepsTheOpenUpperAndTheToleratedLower) {
   std::vector<double> out;
   SelectDepthsBetween(depths, out, 0.0, -2.0);
   EXPECT_EQ(out, (std::vector<double>{-1.0, -2.0 - t / 2}));
+}
+
+// Repeat indices cycle through the period when the count is a multiple of it; otherwise the path
+// is left as it was.
+TEST(RepeatIndex, StampedOnlyWhenThePeriodDividesTheCount) {
+  ResetPathTables();
+  struct Case {
+    int32_t count, period;
+    bool stamped;
+  };
+  const Case cases[] = {{9, 3, true}, {10, 3, false}, {4, 1, true}, {4, 0, false}, {0, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count * 100 + c.period);
+    CPath path;
+    ASSERT_TRUE(path.open(2, -1));
+    for (int32_t i = 0; i < c.count; ++i) {
+      CFeature f;
+      f.set_type(kFeatLine);
+      f.init_attributes();
+      f.set_start({double(i), 0, 0});
+      f.set_end({double(i + 1), 0, 0});
+      f.head[0] = 7;
+      path.append(f);
+    }
+    EXPECT_EQ(StampRepeatIndex(path, c.period), c.stamped);
+    CFeature f;
+    for (int32_t i = 0; i < c.count; ++i) {
+      ASSERT_TRUE(path.get(i, f));
+      EXPECT_EQ(int(FeatureRepeatIndex(f)), c.stamped ? int(i % c.period) : 7) << i;
+      EXPECT_EQ(f.start().x, double(i)) << i;
+    }
+    path.close();
+  }
+  ResetPathTables();
 }
 
 std::vector<std::pair<int32_t, int32_t>> gMoves;

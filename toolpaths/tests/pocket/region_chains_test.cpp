@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "document/op_info.h"
 #include "geometry/plane_geom.h"
@@ -14,6 +15,8 @@
 #include "toolpaths/pocket/region_chains.h"
 #include "toolpaths/pocket/region_walk.h"
 #include "toolpaths/pocket/visit_order.h"
+#include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/tests/pocket/engine_env.h"
 #include "toolpaths/tests/pocket/square_regions.h"
 
 namespace {
@@ -94,6 +97,41 @@ TEST_F(RegionChains, TheInnermostRingClimbsToTheFirstRing) {
     EXPECT_NEAR(cut, c.cut, 1e-9) << c.what;
     for (int32_t r = 1; r < 4; ++r) EXPECT_TRUE(set_.shape(r).done) << c.what << " " << r;
   }
+}
+
+// A first-level region whose start asks for a late entry: the entry is built after the walk, to
+// the point where the walk begins, and goes in front of it; the walk itself is as without entry.
+TEST_F(RegionChains, ALateEntryGoesInFrontOfTheWalk) {
+  pockettest::PocketEngineEnv env;  // the entry settings are read through the engine hooks
+  info_.set(OpInfoPocket::kEntryMode, int32_t(1));  // from a fixed point
+  info_.set(OpInfoField<double>{3708}, 6.0);
+  info_.set(OpInfoField<double>{3716}, 5.0);
+  CFeature first;
+  set_.path.get(set_.shape(1).first + 1, first);
+  ChooseTransition(1, set_, set_.shape(1).first + 1, first.start(), 1);
+  uint8_t pending = 0;
+  std::set<int32_t> visited;
+  BuildRegionChain(1, 1, set_, info_, 0, nullptr, nullptr, out_, pending, visited, 1, true, 0);
+  std::vector<CFeature> moves;
+  for (int32_t i = 0; i < out_.count(); ++i) {
+    CFeature f;
+    out_.get(i, f);
+    const int32_t type = f.type;
+    if (type == kFeatLine || type == kFeatRapid) moves.push_back(f);
+  }
+  ASSERT_GE(moves.size(), 2u);
+  // The entry from the fixed point to where the walk of ring 1 begins.
+  EXPECT_NEAR(moves[0].start().x, 6, 1e-9);
+  EXPECT_NEAR(moves[0].start().y, 5, 1e-9);
+  EXPECT_NEAR(moves[0].end().x, first.start().x, 1e-9);
+  EXPECT_NEAR(moves[0].end().y, first.start().y, 1e-9);
+  double cut = 0;
+  for (size_t i = 1; i < moves.size(); ++i) {
+    EXPECT_NEAR(moves[i].start().x, moves[i - 1].end().x, xAccuracy) << i;
+    EXPECT_NEAR(moves[i].start().y, moves[i - 1].end().y, xAccuracy) << i;
+    if (!(moves[i].u.std_feat.ref.slot == 4 && moves[i].u.std_feat.ref.type == 4)) cut += moves[i].length();
+  }
+  EXPECT_NEAR(cut, 24 + 32 + 40, 1e-9);  // every ring once, as without an entry
 }
 
 }  // namespace

@@ -113,10 +113,13 @@ TEST_F(ShapeStarts, OnOneLevelWithMarksTheStartFollowsTheFirstMoveInAir) {
   EXPECT_EQ(mode, 1);
   EXPECT_DOUBLE_EQ(p.x, 9);
   EXPECT_DOUBLE_EQ(p.y, 9);
-  // A shape all on material takes the ordinary search.
+  // A shape all on material takes the ordinary search: the first feature whose link chain holds
+  // is the move in air, whose source lies on the boundary.
   set_.shape(1).wall_class = 1;
-  EXPECT_EQ(FindShapeStart(1, 1, set_, true, p, mode), -1);
+  EXPECT_EQ(FindShapeStart(1, 1, set_, true, p, mode), 5);
   EXPECT_EQ(mode, 0);
+  EXPECT_DOUBLE_EQ(p.x, 9);
+  EXPECT_DOUBLE_EQ(p.y, 1);
 }
 
 TEST_F(ShapeStarts, TheParentTransitionMovesToTheFirstFeatureThatAllowsTheLinkEnds) {

@@ -19,6 +19,8 @@
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/level_generation.h"
 #include "toolpaths/pocket/level_regions.h"
+#include "toolpaths/pocket/pass_drivers.h"
+#include "toolpaths/pocket/region_walk.h"
 #include "toolpaths/pocket/pocket_fields.h"
 
 namespace {
@@ -116,6 +118,61 @@ TEST_F(TrimmedRings, FirstRingsStartWhereARunInMaterialBegins) {
     ASSERT_TRUE(set_.path.get(prev, before));
     EXPECT_NE(f.nibble(1), before.nibble(1)) << k;
   }
+}
+
+// The same pocket made into passes with each traverse option: where a pass leaves the material
+// and comes back, the cut is broken and the two runs are joined as the option asks: retract and
+// rapid (0), a rapid at the cut's height (1), a feed move (2).
+TEST_F(TrimmedRings, StockBreaksFollowTheTraverseOption) {
+  struct Count {
+    int rapids = 0, retracts = 0;
+  };
+  Count counts[3];
+  for (const int32_t option : {0, 1, 2}) {
+    SCOPED_TRACE(option);
+    set_.clear();
+    ASSERT_TRUE(set_.open_path());
+    AddLoop(Rect(0, 0, 20, 10, true), true);
+    AddLoop(Polygon({{6, 5, 0}, {6, 8.5, 0}, {14, 8.5, 0}, {14, 1.5, 0}, {6, 1.5, 0}}), false);
+    NestRegions(set_.shapes, set_.path, RegionDirections(set_.shapes, set_.path), true);
+    set_.shape(0).wall_class = 1;
+    set_.shape(0).region_method = 1;
+    set_.shape(1).wall_class = 2;
+    trOpInfo info;
+    std::fill(std::begin(info.bytes), std::end(info.bytes), uint8_t(0));
+    info.setMachineType(0);
+    info.setKind(2);
+    info.set(OpInfoPocket::kStepOver, 1.5);
+    info.set(OpInfoCut::kAdvancedOffsetTrim, uint8_t(1));
+    info.set(OpInfoPocket::kOffsetTrimMode, int32_t(1));
+    info.set(OpInfoPocket::kTraverseOption, option);
+    std::shared_ptr<CTrimmer> trimmer;
+    GenerateWithStockTrimmer2D(set_, 1.0, 0.0, 0.0, 0, info, trimmer, 3, 0, 0, false, false);
+    trPassList passes;
+    BuildAdvancedLevelPasses(set_, 0, 1.0, 0.0, info, passes, 0);
+    ASSERT_FALSE(passes.empty());
+    Count& c = counts[option];
+    int in_material = 0;
+    for (trEntryHole& r : passes) {
+      CFeature f;
+      for (int32_t i = 0; i < r.path.count(); ++i) {
+        if (!r.path.get(i, f)) continue;
+        const int32_t type = f.type;
+        if (type == kFeatRapid) ++c.rapids;
+        if (type == kFeatCTool && f.u.ctool.code == RetractStartCT) ++c.retracts;
+        if (type == kFeatLine && f.nibble(1) == 1) ++in_material;
+      }
+    }
+    EXPECT_GT(in_material, 0);
+    for (trEntryHole& r : passes) FreeLoopTreeNode(r);
+  }
+  // Every break retracts with option 0; option 1 crosses the same breaks by rapids alone, and
+  // option 2 by feed moves.
+  EXPECT_GT(counts[0].retracts, 0);
+  EXPECT_EQ(counts[1].retracts, 0);
+  EXPECT_EQ(counts[1].rapids, counts[0].retracts);
+  EXPECT_EQ(counts[2].retracts, 0);
+  EXPECT_EQ(counts[2].rapids, 0);
 }
 
 }  // namespace
