@@ -226,6 +226,31 @@ struct Checker {
     }
   }
 
+  // A lead that meets the loop only where it joins it may still lie wholly on the wrong side of
+  // it: at a convex corner of the loop the lead arc swings round behind the corner. When the loop
+  // start lies on the wall shape and the lead's middle is outside the area the shape bounds, the
+  // lead and what lies beyond it on its side are dropped.
+  void lead_side_test(SlotKind k, CPockShapeReader& r, const trShape& shape) {
+    if (k != kEntryLead && k != kExitLead) return;
+    if (!IsPointOnLoop(S, r)) return;
+    const TPt3d mid = slot(k)->point_at(0.5);
+    bool on = false;
+    const bool outside = PointOutsideLoop(mid, r, on);
+    if (on) return;
+    const bool island = shape.nesting_parity == 1;
+    if (island ? outside : !outside) return;
+    if (k == kEntryLead) {
+      Empty(s.entry_lead);
+      Empty(s.entry_line);
+      Empty(s.entry_extension);
+    } else {
+      Empty(s.exit_lead);
+      Empty(s.exit_line);
+      Empty(s.exit_extension);
+    }
+    clean = 0;
+  }
+
   void check(SlotKind k) {
     if (!used(k) || !walls.set) return;
     trPockShapes& set = *walls.set;
@@ -243,6 +268,7 @@ struct Checker {
       CollectLoopIntersections(r, &box, pair);
       const int32_t first = r.first(), last = r.last();
       bool counted = false;
+      const CFeature before = *slot(k);
       const int32_t n = int32_t(pair.hits.size());
       for (int32_t j = 0; j < n; ++j) {
         const LoopHit& h = pair.hits[size_t(from_outside ? n - 1 - j : j)];
@@ -252,6 +278,8 @@ struct Checker {
       }
       if (pair.saved_valid && pair.saved.index != a) CheckNeighbourHit(pair.saved, a, first, last, usable);
       if (!counted && used(k)) no_hit_test(k, r, shape, pair);
+      if (used(k) && SamePoint2d(before.start(), slot(k)->start()) && SamePoint2d(before.end(), slot(k)->end()))
+        lead_side_test(k, r, shape);
     }
   }
 };

@@ -126,7 +126,7 @@ void ContourPassOfShape(trPockShapes& set, int32_t x, trOpInfo& W, int32_t tool,
   CFeature leads[6];
   const Candidate c = ChooseStart(set, x, W, tool, setting, leads);
   CPath& P = R.path;
-  const CFeature entry[3] = {leads[4], leads[2], leads[0]};
+  const CFeature entry[3] = {leads[2], leads[4], leads[0]};  // extension, lead line, lead
   WriteEntryPieces(W, tool, setting, c.start, entry, P, CRCOnCT);
   WriteContour(set, X, c, P);
 
@@ -147,7 +147,7 @@ void ContourPassOfShape(trPockShapes& set, int32_t x, trOpInfo& W, int32_t tool,
   bool clear = false, built = false;
   LeadMoveContext context{&set, tool, &set, &X};
   BuildLeadMoves(end_feature, end, set, setting, W, kLeadExit, context, clear, built, exits);
-  const CFeature pieces[3] = {exits[1], exits[3], exits[5]};
+  const CFeature pieces[3] = {exits[1], exits[5], exits[3]};  // lead, lead line, extension
   WriteExitPieces(pieces, P);
   AttachPassRecordRegions(R, W, tool, R.index, set, nullptr);
   passes.push_back(std::move(R));

@@ -153,8 +153,11 @@ void AddPassEntry(int32_t i, int32_t first, const TPt3d& start, trPockShapes& se
   } else {
     BuildShapeLeads(fi, start, set, shape, side, info, kLeadEntry, leads);
   }
+  // The entry features in the order the tool runs them: from the outermost (the extension,
+  // then the lead line) to the lead that meets the pass.
+  CFeature* const travel[3] = {&S2, &S3, &L};
   auto first_lead = [&]() -> CFeature* {
-    for (CFeature* f : {&L, &S2, &S3})
+    for (CFeature* f : travel)
       if (!Empty(*f)) return f;
     return nullptr;
   };
@@ -175,9 +178,9 @@ void AddPassEntry(int32_t i, int32_t first, const TPt3d& start, trPockShapes& se
     if (Near(P, d, tol)) {
       if (CFeature* f = first_lead()) {
         f->set_start(P);
-        if (f == &S3 && S3.type == kFeatCircle) {
-          trCircleGeo arc = FeatureCircleGeo(S3);
-          if (ArcRecalcCenter(arc) >= 0) SetFeatureCentre(S3, arc.centre);
+        if (f->type == kFeatCircle) {
+          trCircleGeo arc = FeatureCircleGeo(*f);
+          if (ArcRecalcCenter(arc) >= 0) SetFeatureCentre(*f, arc.centre);
         }
       }
     } else {
@@ -228,7 +231,7 @@ void AddPassEntry(int32_t i, int32_t first, const TPt3d& start, trPockShapes& se
   }
   if (!Empty(T)) buffer.add(T);
   WriteCode(buffer, CRCOnCT);
-  for (CFeature* f : {&L, &S2, &S3})
+  for (CFeature* f : travel)
     if (!Empty(*f)) buffer.add(*f);
   WriteCode(buffer, EndEntryMark);
 }
@@ -259,12 +262,13 @@ void AddPassExit(int32_t i, int32_t last, trPockShapes& set, CPocketBuffer& buff
     return;
   }
   MarkMoves marks(buffer, StartExitMark, EndExitMark);
+  // In the order the tool runs them: the lead from the pass, the lead line, the extension.
   if (!Empty(X1)) buffer.add(X1);
   const bool early = Empty(X2) || Empty(X3);
   if (early) WriteCode(buffer, CRCOffCT);
-  if (!Empty(X2)) buffer.add(X2);
-  if (!early) WriteCode(buffer, CRCOffCT);
   if (!Empty(X3)) buffer.add(X3);
+  if (!early) WriteCode(buffer, CRCOffCT);
+  if (!Empty(X2)) buffer.add(X2);
 }
 
 TPt3d GetRegionEntryPoint(int32_t i, int32_t level, trPockShapes& set, int32_t side) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 
 #include "document/op_info.h"
 #include "document/op_info_setters.h"
+#include "document/op_pass_queries.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
@@ -38,6 +40,7 @@
 #include "toolpaths/pocket/offset_tables.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/record_merging.h"
 #include "toolpaths/pocket/record_ordering.h"
 #include "toolpaths/solidsupport/face_levels.h"
 #include "toolpaths/solidsupport/surface_services.h"
@@ -268,6 +271,84 @@ void CreateOpsFromPassRecords(trPassList& list, int16_t process, std::vector<int
   }
 }
 
+namespace {
+
+// The flat levels of the solid, and the depth list: those levels, then the final bottom.
+void DepthList(const trOpInfo& working, std::vector<double>& flat, std::vector<double>& zs) {
+  CollectFaceZLevels(working, flat);
+  std::vector<CutDepth> depths;
+  for (double z : flat) depths.push_back({z, 1});
+  CollectCutDepths(depths, working.get(OpInfoMill::kBottomZ), zs);
+}
+
+// The flat levels of the list strictly below `above` and above `z` less the tolerance, in order.
+std::vector<double> LevelsBetween(const std::vector<double>& levels, double above, double z) {
+  std::vector<double> out;
+  for (double v : levels)
+    if (v < above && v > z - xAccuracy) out.push_back(v);
+  return out;
+}
+
+// The slab route: every flat level of the solid is cut in one depth cut, the levels grouped under
+// the depth list's values; the operations of each group are made when the group is done.
+void RunSlabLevels(CRgnContainer* m, int16_t process, int32_t setting, const trOpInfo& working, trOpInfo& u,
+                   trPassList& list, std::vector<int16_t>& slots) {
+  std::vector<double> flat, zs;
+  DepthList(working, flat, zs);
+  trOpInfo saved = working;
+  double above = std::numeric_limits<double>::max();
+  bool first_value = true;
+  double previous = 0;
+  CProcInterrupter poll;
+  for (double z : zs) {
+    const size_t first_record = list.size();
+    for (double v : LevelsBetween(flat, above, z)) {
+      if (gPollAbort && poll.IsInterrupted()) SetOpCreationAborted(true);
+      if (IsOpCreationAborted()) break;
+      u.set(OpInfoMill::kBottomZ, v);
+      u.set(OpInfoPocket::kNumCuts, uint16_t(1));
+      const double depth = u.get(OpInfoMill::kTopZ) - v - GetProcZStock(u);
+      u.set(OpInfoPocket::kActualDepthStep, depth);
+      // The entry's reference height follows the level down.
+      if (!first_value) {
+        const int32_t mode = u.get(OpInfoPocket::kEntryMode);
+        const double drop = previous - v;
+        if (mode == 2 || mode == 3) u.set(OpInfoPocket::kLevelRefEntry, u.get(OpInfoPocket::kLevelRefEntry) - drop);
+        else if (mode == 4) u.set(OpInfoPocket::kLevelRefMode4, u.get(OpInfoPocket::kLevelRefMode4) - drop);
+      }
+      first_value = false;
+      previous = v;
+      SetProcessOpInfo(process, u);
+      CPath level_path;
+      if (!level_path.open(2, -1)) break;
+      trShapeList shapes;
+      SliceRegionsAt(m, v, setting, level_path, shapes);
+      level_path.set_coord(2, u.get(OpInfoMill::kTopZ) - depth);
+      std::vector<int16_t> level_slots;
+      GeneratePocketLevel(level_path, list, shapes, nullptr, process, false, true, level_slots);
+      slots.insert(slots.end(), level_slots.begin(), level_slots.end());
+      level_path.close();
+    }
+    saved.set(OpInfoMill::kBottomZ, z);
+    RecalcCuts(saved);
+    SetProcessOpInfo(process, saved);
+    // The records made under this value are chained and become operations; earlier ones are done.
+    ChainLevelRecords(list);
+    std::vector<int16_t> made_slots;
+    CreateOpsFromPassRecords(list, process, made_slots);
+    for (size_t i = first_record; i < list.size(); ++i) list[i].path.close();
+    std::vector<int16_t> ops;
+    OpSlotsToOpList(made_slots, ops);
+    for (int16_t op : ops) RebuildOpPath(op);
+    slots.insert(slots.end(), made_slots.begin(), made_slots.end());
+    above = z;
+    u.set(OpInfoMill::kTopZ, z);
+    if (IsOpCreationAborted()) break;
+  }
+}
+
+}  // namespace
+
 void GeneratePocketToolpath(trPassList& list, int16_t process, std::vector<int16_t>& slots) {
   const int32_t items = CountCurrentProcGeoItems();
   trOpInfo info;
@@ -375,16 +456,11 @@ void GeneratePocketToolpath(trPassList& list, int16_t process, std::vector<int16
   const bool vertical = !PocketWallsFromProfile(working, process);
   const bool slab = style == 1 && (as_is || !fits_a || !fits_b) && vertical && !solid_selection && !uses_solids;
   if (slab) {
-    // The slab route walks the flat levels of the solid: without a solid model there are none,
-    // and nothing is made.
+    RunSlabLevels(m, process, setting, working, u, list, slots);
   } else if (!whole_depth) {
     // Level by level over the depth list.
-    std::vector<double> flat;
-    CollectFaceZLevels(working, flat);
-    std::vector<CutDepth> depths;
-    for (double z : flat) depths.push_back({z, 1});
-    std::vector<double> zs;
-    CollectCutDepths(depths, working.get(OpInfoMill::kBottomZ), zs);
+    std::vector<double> flat, zs;
+    DepthList(working, flat, zs);
     const bool chaining = working.get(OpInfoCut::kLevelChaining) != 0 && zs.size() > 1;
     const size_t run_first = list.size();
     int32_t level_number = 0;

@@ -65,14 +65,15 @@ void SideLeads(CPath& path, int32_t a, const TPt3d& p, bool entry, int32_t side,
   LoopLeadSlots s{&slots[0], &slots[1], &slots[2], &slots[3], &slots[4], &slots[5]};
   uint8_t clean = 1, usable = 1;
   BuildLoopLeads(a, &p, path, side != 0 ? 1 : 0, settings, false, LeadWalls{}, clean, usable, s);
+  // The extension lies beyond the lead line, which lies beyond the lead.
   if (entry) {
-    out[0] = slots[4];
-    out[1] = slots[2];
+    out[0] = slots[2];
+    out[1] = slots[4];
     out[2] = slots[0];
   } else {
     out[0] = slots[1];
-    out[1] = slots[3];
-    out[2] = slots[5];
+    out[1] = slots[5];
+    out[2] = slots[3];
   }
 }
 

@@ -1,3 +1,15 @@
 #include "toolpaths/solidsupport/face_levels.h"
 
-void CollectFaceZLevels(const trOpInfo& /*info*/, std::vector<double>& /*levels*/) {}
+namespace {
+FaceZLevelsProc gFaceZLevels = nullptr;
+}
+
+void CollectFaceZLevels(const trOpInfo& info, std::vector<double>& levels) {
+  if (gFaceZLevels) gFaceZLevels(info, levels);
+}
+
+FaceZLevelsProc SetFaceZLevelsProc(FaceZLevelsProc proc) {
+  const FaceZLevelsProc old = gFaceZLevels;
+  gFaceZLevels = proc;
+  return old;
+}

@@ -32,6 +32,11 @@ void GenerateSolidContour(int16_t process, int32_t kind, std::vector<int16_t>& s
 // The process's solid faces (bodies) lie flat in the current operation CS; true when it has none.
 bool SolidFacesFitCS(int16_t process);
 bool SolidBodiesFitCS(int16_t process);
+// Until the solids answer the two tests themselves, routines can be set in their place (tests
+// do); null restores the answer true. Each returns the routine it replaces.
+using SolidFitProc = bool (*)(int16_t process);
+SolidFitProc SetSolidFacesFitProc(SolidFitProc proc);
+SolidFitProc SetSolidBodiesFitProc(SolidFitProc proc);
 
 // The wall profiles of a pocket whose walls follow a profile: the number of profile levels of
 // the two walls (0: none) for tool.

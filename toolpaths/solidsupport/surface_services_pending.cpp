@@ -15,5 +15,20 @@ int32_t SurfaceRecomputeOp(int16_t /*op*/) { return 0; }
 void GenerateRegionPasses(CRgnContainer*, CRgnContainer*, int16_t, trPassList&) {}
 void GenerateSolidContour(int16_t, int32_t, std::vector<int16_t>&) {}
 int32_t BuildWallProfile(const trOpInfo&, int16_t, int32_t) { return 0; }
-bool SolidFacesFitCS(int16_t) { return true; }
-bool SolidBodiesFitCS(int16_t) { return true; }
+namespace {
+SolidFitProc gFacesFit = nullptr;
+SolidFitProc gBodiesFit = nullptr;
+}  // namespace
+
+bool SolidFacesFitCS(int16_t process) { return gFacesFit ? gFacesFit(process) : true; }
+bool SolidBodiesFitCS(int16_t process) { return gBodiesFit ? gBodiesFit(process) : true; }
+SolidFitProc SetSolidFacesFitProc(SolidFitProc proc) {
+  const SolidFitProc old = gFacesFit;
+  gFacesFit = proc;
+  return old;
+}
+SolidFitProc SetSolidBodiesFitProc(SolidFitProc proc) {
+  const SolidFitProc old = gBodiesFit;
+  gBodiesFit = proc;
+  return old;
+}

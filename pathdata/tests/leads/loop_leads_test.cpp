@@ -238,3 +238,29 @@ TEST_F(LoopLeads, AnEntryArcStartingOnAWallCountsAsCut) {
   EXPECT_EQ(usable_, 1);
   ExpectPt(entry_lead().start(), {3, 2, 0}, 1e-9);
 }
+
+// The loop is its own wall: a lead arc at a convex corner swings round behind the corner, outside
+// the loop, and is dropped with what lies beyond it; where it stays inside it is kept.
+TEST_F(LoopLeads, ALeadBehindACornerOfItsOwnLoopIsDropped) {
+  const int32_t own = AddShape(walls_, Poly(Rect(0, 0, 10, 10)));
+  struct Case {
+    const char* where;
+    TPt3d start;
+    bool entry_kept, exit_kept;
+  };
+  const Case cases[] = {
+      {"mid-side", {5, 0, 0}, true, true},
+      {"first corner", {0, 0, 0}, false, true},  // the entry arc comes from x = -2
+      {"second corner", {10, 0, 0}, true, false},  // the exit arc goes to x = 12
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Build({Side(0, 2, 1, 1), Side(0, 2, 1, 1)}, {&walls_, own, own, nullptr, false}, 0, &c.start);
+    EXPECT_EQ(clean_, c.entry_kept && c.exit_kept ? 1 : 0);
+    EXPECT_EQ(usable_, 1);
+    for (int k : {0, 2, 4}) EXPECT_EQ(slot_[k].type != kFeatNothing, c.entry_kept) << k;
+    for (int k : {1, 3, 5}) EXPECT_EQ(slot_[k].type != kFeatNothing, c.exit_kept) << k;
+    if (c.entry_kept) ExpectPt(entry_lead().end(), c.start);
+    if (c.exit_kept) ExpectPt(exit_lead().start(), c.start);
+  }
+}

@@ -141,6 +141,22 @@ class CleanupWalk : public ::testing::Test {
     return bg::area(Buffer(left, -0.05 * step));
   }
 
+  // Every cutting move keeps the tool's centre its radius from the walls of the w x h rectangle.
+  static void ExpectCentreInside(CPath& out, double w, double h) {
+    CFeature f;
+    for (int32_t i = 0; i < out.count(); ++i) {
+      if (!out.get(i, f) || (f.type != kFeatLine && f.type != kFeatCircle)) continue;
+      for (int k = 0; k <= 16; ++k) {
+        const TPt3d q = f.type == kFeatLine ? (k == 0 ? f.start() : f.end()) : f.point_at(k / 16.0);
+        ASSERT_GE(q.x, kRadius - 2e-3) << i;
+        ASSERT_LE(q.x, w - kRadius + 2e-3) << i;
+        ASSERT_GE(q.y, kRadius - 2e-3) << i;
+        ASSERT_LE(q.y, h - kRadius + 2e-3) << i;
+        if (f.type == kFeatLine && k == 1) break;
+      }
+    }
+  }
+
   trOpInfo info_{};
   std::unique_ptr<PocketEngineEnv> env_;
   bool start_mid_ = false;  // each ring starts half way along its first side, not at its corner
@@ -246,22 +262,62 @@ TEST_F(CleanupWalk, EveryEntryKindKeepsTheToolInsideAndTheCutComplete) {
     std::unique_ptr<CleanupRegionSet> set = WalkRectangle(w, h, out);
     ASSERT_TRUE(set);
     // The tool's centre keeps its radius from the walls on every cutting move, entries included.
+    ExpectCentreInside(out, w, h);
     bool descends = false;
     CFeature f;
-    for (int32_t i = 0; i < out.count(); ++i) {
-      if (!out.get(i, f) || (f.type != kFeatLine && f.type != kFeatCircle)) continue;
-      descends = descends || f.start().z > f.end().z + 1e-9;
-      for (int k = 0; k <= 16; ++k) {
-        const TPt3d q = f.type == kFeatLine ? (k == 0 ? f.start() : f.end()) : f.point_at(k / 16.0);
-        ASSERT_GE(q.x, kRadius - 2e-3) << i;
-        ASSERT_LE(q.x, w - kRadius + 2e-3) << i;
-        ASSERT_GE(q.y, kRadius - 2e-3) << i;
-        ASSERT_LE(q.y, h - kRadius + 2e-3) << i;
-        if (f.type == kFeatLine && k == 1) break;
-      }
-    }
+    for (int32_t i = 0; i < out.count(); ++i)
+      if (out.get(i, f) && (f.type == kFeatLine || f.type == kFeatCircle))
+        descends = descends || f.start().z > f.end().z + 1e-9;
     EXPECT_EQ(descends, c.kind >= 2);
     EXPECT_NEAR(Missed(w, h, step, out), 0.0, 1e-9);
+    out.close();
+  }
+}
+
+// Closed passes entered and left through lead arcs with extensions, from mid-sides and from
+// corners: the leads stay clear of the walls and the rings still clear everything.
+TEST_F(CleanupWalk, LeadsKeepTheToolInsideAndTheCutComplete) {
+  struct Case {
+    double step;
+    bool mid, cleanup;
+  };
+  const Case cases[] = {{1.6, true, true}, {1.6, false, true}, {1.6, true, false}, {1.6, false, false},
+                        {1.9, true, true}, {1.9, false, true}};
+  constexpr double w = 20, h = 12;
+  PocketEngineHooks::Get().leadSettings = [](const trOpInfo&, LeadSettings& out) {
+    out = LeadSettings{};
+    out.entry.extension = out.exit.extension = 0.3;
+    out.entry.radius = out.exit.radius = 0.5;
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "step " << c.step << (c.mid ? ", from mid-sides" : ", from corners")
+                                      << (c.cleanup ? ", with cleanup" : ""));
+    start_mid_ = c.mid;
+    info_.set(kStepOver, c.step);
+    info_.set(kWithCleanup, c.cleanup ? 1 : 0);
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    std::unique_ptr<CleanupRegionSet> set = WalkRectangle(w, h, out);
+    ASSERT_TRUE(set);
+    // Some lead arc was written.
+    bool arcs = false;
+    CFeature f;
+    for (int32_t i = 0; i < out.count(); ++i) arcs = arcs || (out.get(i, f) && f.type == kFeatCircle);
+    EXPECT_TRUE(arcs);
+    ExpectCentreInside(out, w, h);
+    // The moves run one after the other: each starts where the one before ended.
+    bool have = false;
+    TPt3d last{};
+    for (int32_t i = 0; i < out.count(); ++i) {
+      if (!out.get(i, f) || (f.type != kFeatLine && f.type != kFeatCircle && f.type != kFeatRapid)) continue;
+      if (have) EXPECT_LT(std::hypot(f.start().x - last.x, f.start().y - last.y), 1e-6) << i;
+      last = f.end();
+      have = true;
+    }
+    if (c.cleanup || c.step < 1.7) {
+      EXPECT_NEAR(Missed(w, h, c.step, out), 0.0, 1e-9);
+    }
     out.close();
   }
 }

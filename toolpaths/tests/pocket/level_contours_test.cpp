@@ -16,6 +16,7 @@
 #include "document/opcreate/process_geometry.h"
 #include "pathdata/elements/feature.h"
 #include "toolpaths/tests/pocket/feature_makers.h"
+#include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/boundary_contour_passes.h"
@@ -149,6 +150,37 @@ TEST_F(LevelContours, ARectangleGivesOneClosedCompensatedWalk) {
   EXPECT_NEAR(length, 14.0, 1e-6);  // once round the rectangle
   EXPECT_NEAR(first.x, last.x, 1e-9);
   EXPECT_NEAR(first.y, last.y, 1e-9);
+}
+
+// With lead arcs, lead lines and extensions on both sides, the walk is still one chain of moves:
+// the entry runs from its extension through its lead line and arc to the walk, the exit from its
+// arc through its lead line to its extension.
+TEST_F(LevelContours, LeadsJoinTheWalkInTheOrderTheToolRunsThem) {
+  PocketEngineHooks::Get().leadSettings = [](const trOpInfo&, LeadSettings& out) {
+    out = LeadSettings{};
+    out.entry.radius = out.exit.radius = 0.5;
+    out.entry.line = out.exit.line = 0.3;
+    out.entry.extension = out.exit.extension = 0.2;
+    return true;
+  };
+  gRects->Add(0, 0, 4, 3);
+  MakeProcess(1, ContourInfo());
+  std::vector<int16_t> ops;
+  Pocketing::CreatePocketOps(ops);
+  ASSERT_EQ(ops.size(), 1u);
+  const std::vector<CFeature> path = OpPath(ops[0], 0);
+  int arcs = 0;
+  bool have = false;
+  TPt3d last{};
+  for (size_t i = 0; i < path.size(); ++i) {
+    const CFeature& f = path[i];
+    if (f.type != kFeatLine && f.type != kFeatCircle && f.type != kFeatRapid) continue;
+    arcs += f.type == kFeatCircle ? 1 : 0;
+    if (have) EXPECT_LT(std::hypot(f.start().x - last.x, f.start().y - last.y), 1e-6) << i;
+    last = f.end();
+    have = true;
+  }
+  EXPECT_EQ(arcs, 2);  // the entry and the exit lead
 }
 
 // A process whose geometry holds no shape still gets one operation, of status 1.

@@ -24,7 +24,9 @@
 #include "toolpaths/pocket/level_driver.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_toolpath.h"
+#include "toolpaths/solidsupport/face_levels.h"
 #include "toolpaths/solidsupport/level_fill.h"
+#include "toolpaths/solidsupport/surface_services.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 
 namespace {
@@ -512,3 +514,45 @@ TEST_F(PocketCreation, FillRegionLoadsTheItemsAtTheRegionsHeight) {
 }
 
 }  // namespace
+
+// Solids that do not lie flat in the operation's CS send an offset pocket down the slab route:
+// every flat level is cut in one depth cut from the level above, the levels grouped under the
+// depth list; without flat levels nothing is cut.
+TEST_F(PocketCreation, SolidsOutOfTheOperationPlaneAreCutSlabBySlab) {
+  struct Case {
+    FaceZLevelsProc levels;
+    std::vector<double> bottoms;  // of the level fills, in order
+  };
+  const Case cases[] = {
+      {[](const trOpInfo&, std::vector<double>& out) { out = {-0.2, -0.4}; }, {-0.2, -0.4}},
+      {[](const trOpInfo&, std::vector<double>& out) { out = {-0.1, -0.15, -0.4}; }, {-0.1, -0.15, -0.4}},
+      {nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bottoms.size());
+    gFills.clear();
+    const FaceZLevelsProc saved = SetFaceZLevelsProc(c.levels);
+    const SolidFitProc saved_fit = SetSolidBodiesFitProc([](int16_t) { return false; });
+    gGeometry = std::make_shared<TestGeometry>();
+    gGeometry->AddRect(4, 3, 0, false);
+    MakeProcess(1, PocketInfo());
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    SetFaceZLevelsProc(saved);
+    SetSolidBodiesFitProc(saved_fit);
+    ASSERT_EQ(gFills.size(), c.bottoms.size());
+    for (size_t k = 0; k < c.bottoms.size(); ++k) EXPECT_DOUBLE_EQ(gFills[k].bottom, c.bottoms[k]) << k;
+    if (c.bottoms.empty()) {
+      EXPECT_TRUE(ops.empty());
+      EXPECT_EQ(GetPocketStatus(), -2);
+      continue;
+    }
+    EXPECT_FALSE(ops.empty());
+    // Each slab's pass lies at its own level: the deepest operation reaches the last level.
+    double lowest = 0;
+    for (int16_t op : ops)
+      for (const CFeature& f : OpPath(op, 0)) lowest = std::min(lowest, f.start().z);
+    EXPECT_NEAR(lowest, c.bottoms.back(), 1e-9);
+    for (int16_t op : ops) KillOp(op);
+  }
+}
