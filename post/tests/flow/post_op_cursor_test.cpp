@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/code_output.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
@@ -179,6 +181,22 @@ TEST_F(PostOpCursorTest, FeatureStepsStartWhereTheMainIteratorStands) {
   // The cursor stands on the operation of the run's start state, as its first instance.
   EXPECT_EQ(Cur().op, GetStepState(15).op.op);
   EXPECT_EQ(Cur().inst, 1);
+  ClearStepStates();
+}
+
+}  // namespace
+
+namespace {
+
+// A new toolpath walk starts from the operation's own length offset, which the length-offset
+// built-ins compare with.
+TEST_F(PostOpCursorTest, ANewToolpathWalkTakesTheOperationsLengthOffset) {
+  GetPostOpRecord(OpInstID{1, 1}).tlOffset = 7;
+  RestartOpLoop();
+  CodeState().LastToolOffset = 3;
+  ResetToolpathIterator();
+  EXPECT_EQ(CodeState().LastToolOffset, 7);
+  ClearToolpathIteratorState();
   ClearStepStates();
 }
 
