@@ -6,6 +6,7 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/move_numbers.h"
+#include "post/run/post_op_records.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/engine/format_output.h"
@@ -253,3 +254,13 @@ TEST_F(MoveNumbers, CornerVectorsBisectTheNormalsOfTwoMoves) {
 }
 
 }  // namespace
+
+TEST_F(MoveNumbers, TheCoordinateSystemRangeOfThePostedInstances) {
+  LowestCSNumber() = 3;
+  HighestCSNumber() = 12;
+  EXPECT_DOUBLE_EQ(Value(154), 3.0);
+  EXPECT_DOUBLE_EQ(Value(243), 12.0);
+  ResetWFORange();
+  EXPECT_DOUBLE_EQ(Value(154), 32000.0);
+  EXPECT_DOUBLE_EQ(Value(243), 0.0);
+}
