@@ -1,12 +1,17 @@
 #include "post/builtins/axis_output.h"
 
+#include "document/op_kinds.h"
+#include "document/op_link_queries.h"
+#include "machine/progitr/drill_expand.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/builtins/number_results.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/output/axis_output_info.h"
+#include "post/output/axis_val.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 
@@ -57,6 +62,55 @@ void N_OpStartShift() {
   const double start = AxisValueAt(Slot, 28);
   RequireLinear(Slot, 6);
   PushNumericConstant(start - AxisValueAt(Slot, 6));
+}
+// The radius at the operation's start along X: the diameter conversion removed and made exempt,
+// so output never doubles it; and twice that, a diameter output does not double again.
+AxisVal OpStartRadiusX() {
+  AxisVal v = MakeAxisVal(kX, 28);
+  v.SetDiameter(0);
+  v.SetSkip(kAxisDiameter);
+  return v;
+}
+void N_OpStartRadiusX() { Deliver(OpStartRadiusX(), false); }
+void N_OpStartDiameterX() { Deliver(OpStartRadiusX() * 2.0, false); }
+// The levels of the current feature: the reference level of a standard mill drilling operation
+// (its drilling planes' first), else 0; the surface level, the operation's part-zero Z.
+double FeatureRefLevel() {
+  const int16_t op = CurGlobalOp().op;
+  if (!IsOpStdMillDrill(op)) return 0.0;
+  double planes[2];
+  GetOpDrillPlanes(op, planes);
+  return planes[0];
+}
+double FeatureSurfaceLevel() { return CurGlobalOp().op > 0 ? GetOpPartZeroZ(CurGlobalOp().op) : 0.0; }
+// A Z level of the operation on its depth axis; an empty value without a depth axis.
+AxisVal LevelAxisVal(double level) {
+  AxisVal v = MakeAxisVal(GlobalDepthAxis(), EndState());
+  if (v.info) v.value = LevelAxisValue(level);
+  return v;
+}
+// Both values in internal form: a less b on a's axis.
+AxisVal Less(AxisVal a, const AxisVal& b) {
+  a.value -= b.value;
+  return a;
+}
+// Where the operation retracts to: the feature's reference level for a standard mill drilling
+// operation, else the slot at the retract state.
+AxisVal RetractLevelAxisVal(int32_t slot) {
+  if (IsOpStdMillDrill(CurGlobalOp().op)) return LevelAxisVal(FeatureRefLevel());
+  return MakeAxisVal(slot, 29);
+}
+void N_RetractLevel() { Deliver(RetractLevelAxisVal(GlobalDepthAxis()), true); }
+template <int Slot>
+void N_RetractLevelAxis() { Deliver(RetractLevelAxisVal(Slot), true); }
+void N_RetractAboveStart() {
+  const int32_t a = GlobalDepthAxis();
+  Deliver(Less(MakeAxisVal(a, 27), RetractLevelAxisVal(a)), false);
+}
+void N_FeatureRefLevel() { Deliver(LevelAxisVal(FeatureRefLevel()), false); }
+void N_FeatureSurfaceLevel() { Deliver(LevelAxisVal(FeatureSurfaceLevel()), false); }
+void N_RefLevelAboveMoveEnd() {
+  Deliver(Less(LevelAxisVal(FeatureRefLevel()), MakeAxisVal(GlobalDepthAxis(), EndState())), false);
 }
 void N_ClearanceLevel() { Deliver(MakeNextAxisVal(WhichDepthAxis()), true); }
 template <int Slot>
@@ -153,6 +207,10 @@ void RegisterAxisOutputBuiltins() {
       {115, &N_OpStartShift<kX>},       {116, &N_OpStartShift<kY>},       {117, &N_OpStartShift<kZ>},
       {8, &N_ClearanceLevel},           {262, &N_ClearanceLevelAxis<kX>}, {263, &N_ClearanceLevelAxis<kZ>},
       {139, &N_OpStartDepthAxis},       {140, &N_RetractPosition},
+      {29, &N_OpStartRadiusX},          {137, &N_OpStartDiameterX},       {7, &N_RetractLevel},
+      {169, &N_RetractLevelAxis<kX>},   {170, &N_RetractLevelAxis<kZ>},   {104, &N_RetractAboveStart},
+      {390, &N_FeatureRefLevel},        {391, &N_FeatureSurfaceLevel},    {415, &N_FeatureSurfaceLevel},
+      {435, &N_RefLevelAboveMoveEnd},
   };
   for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_value_queries.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/definition/post_tables.h"
@@ -231,6 +232,15 @@ void C_RepeatCountMultiPart() {
   Add(FormatIntByName(PostMultiPartCount(), Form().sub.repeatLab).c_str(), false);
 }
 void C_Write01() { Add("01", false); }
+// The working operation's number of cuts: in the repeat label's format, after the label in plain
+// decimal, or less one after " E" in the "G" format.
+int32_t WorkingOpCuts() { return GetOpNumCuts(CurWhichOp().op); }
+void C_RepeatCount() { Add(FormatIntByName(WorkingOpCuts(), Form().sub.repeatLab).c_str(), false); }
+void C_RepeatLabelCount() { Add(Form().sub.repeatLab + std::to_string(WorkingOpCuts()), false); }
+void C_WriteECutsIndex() {
+  Add(" E", false);
+  Add(FormatIntByName(WorkingOpCuts() - 1, "G").c_str(), false);
+}
 
 // ---- Tool offsets and tool numbers ----
 int32_t ToolOffsetNumber() {
@@ -417,7 +427,8 @@ void RegisterCodeOutputBuiltins() {
       {87, &C_WriteProgramNumber}, {83, &C_NextProgramNumber}, {127, &C_SetProgramNumber},
       {200, &C_RememberProgramNumber}, {85, &C_SubCallNumber}, {91, &C_SubCallNumber00},
       {161, &C_SubCallNumberOnly}, {108, &C_SubCallLabel},     {84, &C_SubCall},
-      {106, &C_SubReturn},         {86, &C_RepeatLabel},       {126, &C_RepeatCountOne},
+      {106, &C_SubReturn},         {92, &C_RepeatCount},      {165, &C_RepeatLabelCount},
+      {163, &C_WriteECutsIndex},         {86, &C_RepeatLabel},       {126, &C_RepeatCountOne},
       {101, &C_RepeatCountMultiPart}, {107, &C_Write01},       {24, &C_OffsetEnable},
       {76, &C_OffsetNumber00},     {162, &C_OffsetPairNumber}, {23, &C_OffsetCancel},
       {25, &C_ToolNumber},         {70, &C_FlowToolNumber},    {69, &C_NextToolNumber},         {46, &C_ToolChange},        {159, &C_TurretIndex},

@@ -183,32 +183,26 @@ void C_EachRotation() {
   ResetToolpathIterator();
   PushLoopStart();
 }
-void C_NextRotation() {
-  if (!NextRotation()) {
+// The end of a pass: the loop closes after the last one; otherwise the next pass starts afresh
+// (its walk renewed or dropped) and the loop goes back.
+void NextPassOrClose(bool more, void (*walk)()) {
+  if (!more) {
     PopLoopStart();
     return;
   }
   ResetLoopStepStates();
-  ResetToolpathIterator();
+  walk();
   RetakePostTree();
   JumpToLoopStart();
 }
+void C_NextRotation() { NextPassOrClose(NextRotation(), &ResetToolpathIterator); }
 void C_EachFeatPass2() {
   EachFeatPass2();
   ResetLoopStepStates();
   ReleaseToolpathIterator();
   PushLoopStart();
 }
-void C_NextFeatPass2() {
-  if (!NextFeatPass2()) {
-    PopLoopStart();
-    return;
-  }
-  ResetLoopStepStates();
-  ReleaseToolpathIterator();
-  RetakePostTree();
-  JumpToLoopStart();
-}
+void C_NextFeatPass2() { NextPassOrClose(NextFeatPass2(), &ReleaseToolpathIterator); }
 
 // ---- Passes ----
 // The pass-1 feature loop walks the current toolpath section feature by feature through the

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "geometry/plane_geom.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
@@ -21,6 +22,7 @@
 #include "post/interp/eval_stacks.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
+#include "post/run/post_op_records.h"
 #include "post/run/named_functions.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
@@ -186,6 +188,17 @@ double OutputBytes() {
   if (::stat(file->Path().c_str(), &st) != 0) return 0.0;
   return static_cast<double>(st.st_size);
 }
+// The time a move of the current move's straight length takes at the machine's acceleration
+// (0.148 in metric parts, 3.7592 in inch parts, per microsecond squared), from rest.
+void N_MoveTimeA() {
+  const PostMoveInfo m = Move();
+  const double dx = m.end[0] - m.start[0], dy = m.end[1] - m.start[1], dz = m.end[2] - m.start[2];
+  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const double a = PartUnitsInches() ? 3.7592 : 0.148;
+  PushNumericConstant(std::sqrt(length / (a * 1e-6)) * Units());
+}
+void N_MinCSNumber() { PushNumericConstant(LowestCSNumber()); }
+void N_MaxCSNumber() { PushIntegerResult(HighestCSNumber()); }
 void N_OutputBytes() { PushIntegerResult(static_cast<int32_t>(std::min(OutputBytes(), 2147483647.0))); }
 void N_OutputTapeFeet() { PushNumericConstant(OutputBytes() / 120.0); }
 void N_OutputTapeMetres() { PushNumericConstant(OutputBytes() / 393.7); }
@@ -260,6 +273,7 @@ void RegisterMoveNumberBuiltins() {
       {158, &N_HelixPitch},       {172, &N_MoveLength},        {156, &N_MoveStartAngle},
       {157, &N_MoveEndAngle},     {86, &N_ArcCenterFirst},     {87, &N_ArcCenterSecond},
       {95, &N_JStartQ},           {96, &N_NumQuads},           {36, &N_OutputBytes},
+      {154, &N_MinCSNumber},      {153, &N_MoveTimeA},      {243, &N_MaxCSNumber},
       {37, &N_OutputTapeFeet},    {38, &N_OutputTapeMetres},   {124, &N_TextOp4thAxisValue},
       {125, &N_TextOp5thAxisValue}, {110, &N_TextOpToolChangeZ}, {119, &N_TextOpSpringPass},
       {136, &N_TextOpPalletIn},   {123, &N_TextOpNewWFO},      {221, &N_StepValue},

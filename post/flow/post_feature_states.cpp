@@ -4,6 +4,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
 #include "post/output/axis_value_queries.h"
 
@@ -16,6 +17,17 @@ void BeginFeatureStates() {
   CopyStepState(16, 12);
   SetStepState(17, main.CurState());
   CopyStepState(17, 18);
+}
+
+void StartFeatureSteps(const PostFeatFilter& filter) {
+  PostProgItr& main = PostMainItrStarted();
+  SetStepState(15, PostStartState());
+  SetStepState(16, main.PrevState());
+  SetStepState(17, main.CurState());
+  CopyStepState(17, 18);
+  ResetStepState(21);
+  PlaceCursorOnOp(GetStepState(15));
+  FindNextFeatureStep(filter);
 }
 
 void StartIteratorFeatureSteps(const PostFeatFilter& filter) {

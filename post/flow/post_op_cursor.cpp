@@ -8,7 +8,9 @@
 #include "post/flow/op_tool_axis.h"
 #include "post/output/plane_state.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "machine/interop/link_params.h"
 #include "post/flow/post_feature_states.h"
+#include "post/flow/post_op_conditions.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_order.h"
@@ -30,6 +32,10 @@ PrevOpMemory gPrev;
 OpInstID gLoopStart, gLastFound;
 
 OpInstID Id(const PostOpInstance& p) { return OpInstID{p.op, p.inst}; }
+trLatheOperation* FindLatheRecord(const OpInstID& op) {
+  auto it = PostOpRecords().find(op);
+  return it == PostOpRecords().end() || !it->second ? nullptr : it->second->latheOp.get();
+}
 PostOpInstance Inst(const OpInstID& id) { return PostOpInstance{id.op, id.inst}; }
 
 OpInstID Choose(const PostOpPair& pair) {
@@ -147,11 +153,15 @@ void BeginPostOp(bool advancing) {
     rec->spindleDir = rec->spindleDir2;
     rec->rpm = rec->rpm2;
   }
-  ReleaseToolpathIterator();
+  // A turning part's operation also starts from its programmed speed and surface speed.
+  if (trLatheOperation* lathe = PostRun().lathePart ? FindLatheRecord(Id(BuiltinState().iGlobalOp.first)) : nullptr) {
+    lathe->spindleSpeed = lathe->spindleSpeedCopy;
+    lathe->spindleSpeedB = lathe->spindleSpeedBCopy;
+  }
+  ResetToolpathPass();
   ResetArcMemory(kArcWordForgotten);
   ResetMachiningPlaneCache();
   ClearSpindleCAxisMode();
-  SetPostPass2(false);
   const OpInstID leaving = Id(BuiltinState().iGlobalOp.second);
   const OpInstID entering = Id(BuiltinState().iGlobalOp.first);
   if (advancing) {
@@ -160,6 +170,49 @@ void BeginPostOp(bool advancing) {
     SetPostOpPair(leaving, entering);
   }
   OperationChangeSteps(false);
+}
+
+void ResetToolpathPass() {
+  ReleaseToolpathIterator();
+  SetPostPass2(false);
+}
+
+void PlaceCursorOnOp(const AxisStateRecord& rec) {
+  PostOpPair& global = BuiltinState().iGlobalOp;
+  PostOpPair& which = BuiltinState().iWhichOp;
+  global.second = global.first;
+  which.second = global.first;
+  PostOpActive = true;
+  // The feature loop meets every operation as its first instance.
+  global.first = PostOpInstance{rec.op.op, 1};
+  which.first = global.first;
+  BeginPostOp(false);
+}
+
+void FollowFeatureStateOp() {
+  const AxisStateRecord& feature = GetStepState(17);
+  const PostOpInstance& cur = BuiltinState().iGlobalOp.first;
+  if (feature.op.op != 0 && (feature.op.op != cur.op || feature.op.inst != cur.inst)) PlaceCursorOnOp(feature);
+}
+
+void TakeStateSpindle() {
+  const OpInstID op = Id(BuiltinState().iGlobalOp.first);
+  trPostOperation* rec = FindPostOpRecord(op);
+  if (!rec) return;
+  const AxisStateRecord& s = GetStepState(GetCurStepStateID(false, true));
+  auto whole = [](double v) { return std::isfinite(v) ? static_cast<int32_t>(std::trunc(v)) : 0; };
+  if (PostRun().lathePart && LatheMode(op) == 1) {
+    rec->spindleDir = s.partSpindleDir;
+    rec->rpm = whole(s.partSpindleSpeed);
+    if (trLatheOperation* lathe = FindLatheRecord(op)) {
+      lathe->spindleDir = s.partSpindleDir;
+      lathe->spindleSpeed = rec->rpm;
+      if (OpUsesCSS(op.op) && s.partSurfaceSpeed > 0) lathe->spindleSpeedB = whole(s.partSurfaceSpeed);
+    }
+    return;
+  }
+  rec->spindleDir = s.toolSpindleDir;
+  rec->rpm = whole(s.toolSpindleSpeed);
 }
 
 void InstallPostOpCursorHooks() {

@@ -5,6 +5,8 @@
 
 #include "pathdata/steppers/mach_tree.h"
 
+struct AxisStateRecord;
+
 // The operation the post works on: the current flow's first operation outside the operation
 // loop; inside it the previous operation for the loop kinds that talk about it (1 and 5), else
 // the current one.
@@ -21,6 +23,18 @@ bool RestartCursorOpLoop();
 bool HasMoreOps();
 // The operation-start work: running spindle values back to the programmed ones.
 void BeginPostOp(bool advancing);
+// Drops the toolpath iterator (kept inside a pass-1 feature loop) and leaves the second pass.
+void ResetToolpathPass();
+// Puts the cursor on the operation of a stepper state record, as its first instance, without a
+// search: the operation left becomes the previous one, and the operation starts.
+void PlaceCursorOnOp(const AxisStateRecord& rec);
+// The cursor follows the feature loop onto the operation of the current feature (state 17)
+// when that is another operation than the current one.
+void FollowFeatureStateOp();
+// The spindle of the current stepper state becomes the running spindle of the current
+// operation's record: on a turning part for an operation in lathe mode 1 the part spindle (and
+// its surface speed under constant surface speed), else the tool spindle.
+void TakeStateSpindle();
 
 // The flow summaries (-1: the current post flow; {0, 1} or -1 without one).
 OpInstID GetFlowFirstOp(int32_t flow);

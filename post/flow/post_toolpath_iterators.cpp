@@ -3,6 +3,8 @@
 #include "document/op_kinds.h"
 #include "document/op_link_queries.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/code_output.h"
+#include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_state.h"
@@ -14,6 +16,8 @@
 #include "post/flow/post_step_states.h"
 #include "post/output/output_settings.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
+#include "post/run/program_setup.h"
 
 namespace {
 
@@ -70,6 +74,15 @@ std::unique_ptr<CPostToolpathIterator> MakeToolpathIterator() {
 }
 
 void ResetToolpathIterator() {
+  // The walk starts from the operation's own length offset, and a turning operation from its
+  // programmed surface speed.
+  const OpInstID op{CurGlobalOp().op, CurGlobalOp().inst};
+  if (const trPostOperation* rec = FindPostOpRecord(op)) CodeState().LastToolOffset = rec->tlOffset;
+  if (PostRun().lathePart && IsPostableLatheOp(op.op)) {
+    auto it = PostOpRecords().find(op);
+    if (it != PostOpRecords().end() && it->second && it->second->latheOp)
+      it->second->latheOp->spindleSpeedB = it->second->latheOp->spindleSpeedBCopy;
+  }
   PostOutput().stateBefore = false;
   InPointLoop = false;
   gCurrent.reset();

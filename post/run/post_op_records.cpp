@@ -15,6 +15,7 @@
 #include "geometry/machine_def_seam.h"
 
 #include "machine/progitr/flow_itr.h"
+#include "machine/progitr/post_itr_data.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/stored_path.h"
@@ -80,9 +81,19 @@ int16_t& HighestWFO() {
   static int16_t v = -32768;
   return v;
 }
+int16_t& LowestCSNumber() {
+  static int16_t v = 32000;
+  return v;
+}
+int16_t& HighestCSNumber() {
+  static int16_t v = 0;
+  return v;
+}
 void ResetWFORange() {
   LowestWFO() = 32767;
   HighestWFO() = -32768;
+  LowestCSNumber() = 32000;
+  HighestCSNumber() = 0;
 }
 
 // ---- Fill ---------------------------------------------------------------------------------
@@ -252,6 +263,10 @@ void FillPostOperation(const OpInstID& inst, trPostOperation& rec) {
   const int32_t wfo = OpInstanceSchemeName() == "QV_MULTI_PART" ? op : 1;
   if (wfo > HighestWFO()) HighestWFO() = static_cast<int16_t>(wfo);
   if (wfo < LowestWFO()) LowestWFO() = static_cast<int16_t>(wfo);
+  // The coordinate system the program iterator recorded for the instance (1 without one).
+  const int32_t cs = GetPostOpCS(inst);
+  if (cs < LowestCSNumber()) LowestCSNumber() = static_cast<int16_t>(cs);
+  if (cs > HighestCSNumber()) HighestCSNumber() = static_cast<int16_t>(cs);
 
   if (op <= 0 || info.machineType() == 1) {
     FillLatheOpInfo(rec, info, op);

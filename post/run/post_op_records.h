@@ -116,6 +116,10 @@ bool& LegacyGeoRadFound();
 // Lowest and highest work fixture offset numbers the operations use.
 int16_t& LowestWFO();
 int16_t& HighestWFO();
+// Smallest and largest coordinate-system number of the posted instances (32000 and 0 before any).
+int16_t& LowestCSNumber();
+int16_t& HighestCSNumber();
+// Both ranges back to their start, before the fill.
 void ResetWFORange();
 
 // The drilling chain link of a mill drilling operation made by a process.

@@ -203,11 +203,21 @@ TEST_F(AxisOutput, PositionNumbersReadTheirStateAndMarkOnlyValuesWithAnAxis) {
     double value;
     bool marked;
   };
-  g_axes.states[17] = {{0, 1.25}};
-  g_axes.states[28] = {{2, -4.0}};
+  g_axes.states[17] = {{0, 1.25}, {2, -1.0}};
+  g_axes.states[28] = {{0, 2.5}, {2, -4.0}};
   g_axes.states[6] = {{2, -1.0}};
-  const Case cases[] = {{70, 1.25, true}, {71, 0.0, false}, {337, -4.0, true}, {65, 0.0, false},
-                        {117, -3.0, false}, {30, -4.0, false}};
+  g_axes.states[29] = {{2, 4.0}};
+  g_axes.states[27] = {{2, 10.0}};
+  const Case cases[] = {{70, 1.25, true}, {71, 0.0, false}, {337, -4.0, true}, {65, 2.5, true},
+                        {66, 0.0, false}, {117, -3.0, false}, {30, -4.0, false},
+                        // the radius at the start and twice it, neither an axis position
+                        {29, 2.5, false}, {137, 5.0, false},
+                        // the retract level (no drilling operation: the retract state), on the
+                        // depth axis or a slot, and the start above it
+                        {7, 4.0, true}, {170, 4.0, true}, {169, 0.0, false}, {104, 6.0, false},
+                        // the feature's levels (0 without a drilling operation or part zero)
+                        // on the depth axis at the move's end
+                        {390, -1.0, false}, {391, -1.0, false}, {415, -1.0, false}, {435, 0.0, false}};
   for (const Case& c : cases) {
     Load({Num(c.id)});
     OpenMathStack(VariableSetDestination{"V", true, false});
@@ -223,6 +233,22 @@ TEST_F(AxisOutput, PositionNumbersReadTheirStateAndMarkOnlyValuesWithAnAxis) {
   g_axes.states[28] = {};
   Load({Num(117)});
   EXPECT_EQ(RunError(), "Linear Depth Axis does not exist");
+}
+
+}  // namespace
+
+namespace {
+
+// On a lathe part with diameter output, the start position along X is written doubled, the
+// radius at the start as it is, and twice the radius once: the diameter conversion never applies
+// to either.
+TEST_F(AxisOutput, TheRadiusAtTheStartIsNeverDoubledByTheDiameterOutput) {
+  PostRun().lathePart = true;
+  PostRun().modeCommandsFlag = false;  // diameter output
+  def_->defaultNumberFormat = Korvanex::PostEngine::CompileFormat("#0.0");
+  g_axes.states[28] = {{0, 2.5}};
+  EXPECT_EQ(RunLine({Num(159), Num(29), Num(137)}), L{"5.0" "2.5" "5.0"});
+  PostRun() = PostRunValues{};
 }
 
 }  // namespace

@@ -401,3 +401,19 @@ TEST_F(FeedWords, CutFeedsAreWrittenForCuttingMovesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The working operation's number of cuts (1 for an operation the part lacks): in the repeat
+// label's format, after the label in decimal, and less one after " E".
+TEST_F(CodeOutput, RepeatCountsAreTheWorkingOperationsNumberOfCuts) {
+  def_->formInfo.sub.repeatLab = "L";
+  EXPECT_EQ(RunLine({Cmd(92)}), L{Korvanex::PostEngine::FormatIntByName(1, "L").str()});
+  Fresh();
+  def_->formInfo.sub.repeatLab = "L";
+  EXPECT_EQ(RunLine({Cmd(165)}), L{"L1"});
+  Fresh();
+  EXPECT_EQ(RunLine({Cmd(163)}), L{" E" + Korvanex::PostEngine::FormatIntByName(0, "G").str()});
+}
+
+}  // namespace

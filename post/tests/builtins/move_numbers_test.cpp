@@ -1,11 +1,14 @@
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "geometry/plane_geom.h"
 #include "platform/os.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/move_numbers.h"
+#include "post/run/post_op_records.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/engine/format_output.h"
@@ -253,3 +256,29 @@ TEST_F(MoveNumbers, CornerVectorsBisectTheNormalsOfTwoMoves) {
 }
 
 }  // namespace
+
+TEST_F(MoveNumbers, TheCoordinateSystemRangeOfThePostedInstances) {
+  LowestCSNumber() = 3;
+  HighestCSNumber() = 12;
+  EXPECT_DOUBLE_EQ(Value(154), 3.0);
+  EXPECT_DOUBLE_EQ(Value(243), 12.0);
+  ResetWFORange();
+  EXPECT_DOUBLE_EQ(Value(154), 32000.0);
+  EXPECT_DOUBLE_EQ(Value(243), 0.0);
+}
+
+// The time a move of the current length takes from rest at the machine's acceleration, which is
+// given per unit of the part.
+TEST_F(MoveNumbers, MoveTimeFromItsStraightLengthAndThePartsUnits) {
+  g_move.move.start[0] = 1;
+  g_move.move.end[0] = 4;
+  g_move.move.end[2] = 4;  // length 5
+  const bool inches = PartUnitsInches();
+  SetPartUnits(true);
+  EXPECT_NEAR(Value(153), std::sqrt(5 / (3.7592e-6)), 1e-9);
+  SetPartUnits(false);
+  EXPECT_NEAR(Value(153), std::sqrt(5 / (0.148e-6)), 1e-9);
+  PostRun().unitFactor = 25.4;
+  EXPECT_NEAR(Value(153), std::sqrt(5 / (0.148e-6)) * 25.4, 1e-6);
+  SetPartUnits(inches);
+}

@@ -5,7 +5,13 @@
 #include <memory>
 
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/code_output.h"
+#include "post/flow/post_toolpath_iterators.h"
+#include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_positions.h"
+#include "post/flow/post_step_states.h"
 #include "post/run/named_functions.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
@@ -99,6 +105,99 @@ TEST_F(PostOpCursorTest, MoreOperationsAfterTheLoopStart) {
   PostOpDone = true;
   EXPECT_TRUE(HasMoreOps());
   PostOpDone = false;
+}
+
+}  // namespace
+
+namespace {
+
+// The feature loop places the cursor itself: on the operation of a state record as its first
+// instance, the operation left becoming the previous one, and only when the current feature
+// stands on another operation.
+TEST_F(PostOpCursorTest, TheFeatureLoopPlacesTheCursorOnTheOperationOfItsState) {
+  RestartOpLoop();
+  AxisStateRecord rec;
+  rec.op = OpInstID{3, 3};
+  PlaceCursorOnOp(rec);
+  EXPECT_EQ(Cur().op, 3);
+  EXPECT_EQ(Cur().inst, 1);
+  EXPECT_EQ(Prev().op, 1);
+  EXPECT_EQ(BuiltinState().iWhichOp.first.op, 3);
+  EXPECT_EQ(BuiltinState().iWhichOp.second.op, 1);
+  EXPECT_TRUE(PostOpActive);
+  EXPECT_EQ(int32_t(GetPostOpRecord(OpInstID{3, 1}).rpm), 3000);  // the operation started
+  struct Case {
+    OpInstID feature;
+    int16_t current, previous;
+  };
+  const Case cases[] = {{{3, 1}, 3, 1}, {{0, 1}, 3, 1}, {{2, 1}, 2, 3}, {{2, 2}, 2, 2}};
+  for (const Case& c : cases) {
+    AxisStateRecord feature;
+    feature.op = c.feature;
+    SetStepState(17, feature);
+    FollowFeatureStateOp();
+    EXPECT_EQ(Cur().op, c.current) << c.feature.op << "/" << c.feature.inst;
+    EXPECT_EQ(Prev().op, c.previous) << c.feature.op << "/" << c.feature.inst;
+  }
+  ClearStepStates();
+}
+
+// The spindle of the current state becomes the running spindle of a milling operation's record;
+// the next operation start puts the programmed one back.
+TEST_F(PostOpCursorTest, TheStatesToolSpindleBecomesTheRunningSpindle) {
+  RestartOpLoop();
+  AxisStateRecord s;
+  s.toolSpindleSpeed = 2500.7;
+  s.toolSpindleDir = 0;
+  s.partSpindleSpeed = 99;
+  s.axisValues.push_back({"X", 0});
+  SetStepState(GetCurStepStateID(false, true), s);
+  TakeStateSpindle();
+  EXPECT_EQ(int32_t(GetPostOpRecord(OpInstID{1, 1}).rpm), 2500);
+  EXPECT_EQ(int32_t(GetPostOpRecord(OpInstID{1, 1}).spindleDir), 0);
+  AxisStateRecord again;
+  again.op = OpInstID{1, 1};
+  PlaceCursorOnOp(again);
+  EXPECT_EQ(int32_t(GetPostOpRecord(OpInstID{1, 1}).rpm), 1000);
+  EXPECT_EQ(int32_t(GetPostOpRecord(OpInstID{1, 1}).spindleDir), 1);
+  ClearStepStates();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PostOpCursorTest, FeatureStepsStartWhereTheMainIteratorStands) {
+  InitPostIterators();
+  PostProgItr& main = *PostMainItr();
+  ASSERT_TRUE(main.Next());
+  ASSERT_TRUE(main.Next());
+  const double here = main.CurState().stepNumber;
+  SetPostLimit(MakeOpPos(OpInstID{3, 1}, 1));  // the walk may run to the last operation's end
+  StartFeatureSteps({});
+  EXPECT_DOUBLE_EQ(GetStepState(17).stepNumber, here);
+  ASSERT_TRUE(IsStepStateFilled(18));  // the next event
+  EXPECT_GT(GetStepState(18).stepNumber, here);
+  // The cursor stands on the operation of the run's start state, as its first instance.
+  EXPECT_EQ(Cur().op, GetStepState(15).op.op);
+  EXPECT_EQ(Cur().inst, 1);
+  ClearStepStates();
+}
+
+}  // namespace
+
+namespace {
+
+// A new toolpath walk starts from the operation's own length offset, which the length-offset
+// built-ins compare with.
+TEST_F(PostOpCursorTest, ANewToolpathWalkTakesTheOperationsLengthOffset) {
+  GetPostOpRecord(OpInstID{1, 1}).tlOffset = 7;
+  RestartOpLoop();
+  CodeState().LastToolOffset = 3;
+  ResetToolpathIterator();
+  EXPECT_EQ(CodeState().LastToolOffset, 7);
+  ClearToolpathIteratorState();
+  ClearStepStates();
 }
 
 }  // namespace

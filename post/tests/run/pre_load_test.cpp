@@ -325,9 +325,14 @@ TEST_F(PreLoad, TheWorkFixtureOffsetRangeOfTheFill) {
   PostedPart::AddOp(1, PostedPart::Info(0, 1), 1, kPath);
   PostedPart::AddOp(7, PostedPart::Info(0, 1), 1, kPath);
   LowestWFO() = 5;  // left over from another run
+  LowestCSNumber() = 0;
+  HighestCSNumber() = 9;
   ASSERT_TRUE(Run());
   EXPECT_EQ(LowestWFO(), 1);
   EXPECT_EQ(HighestWFO(), 1);
+  // Without a replay every instance is in coordinate system 1.
+  EXPECT_EQ(LowestCSNumber(), 1);
+  EXPECT_EQ(HighestCSNumber(), 1);
   // The multi-part scheme numbers the offsets by operation.
   SetOpInstanceScheme(
       [](int32_t flow, bool first, OpInst& out) {
