@@ -116,6 +116,8 @@ NodePtr TurretGroupNode(int32_t group) {
   return n;
 }
 
+}  // namespace
+
 // Mounts a record's tool on its turret group for the life of the scope. Scopes nest: an inner
 // scope for the same tool on the same tree leaves the outer mount in place when that mount moved
 // no tool-change or sub-position axis; an inner scope for another tool (or none) takes the outer
@@ -170,6 +172,8 @@ class StateToolMount {
   MachTree::TempLoadedTool mount_;
   bool shareable_ = false;
 };
+
+namespace {
 
 // The position a plain output measures: its reference (or the tool group) in its origin frame,
 // less the rotated part's position for a dynamic cutting frame.
@@ -829,6 +833,9 @@ void OutputAxisWord(AxisVal v, int32_t mode, bool remember) {
   if (mode == 1 || ValueDiffersFromCurrent(v)) WriteWord(v);
   if (remember) RememberAxisOutput(v);
 }
+
+StateToolScope::StateToolScope(int32_t state) : mount_(std::make_unique<StateToolMount>(GetStepState(state))) {}
+StateToolScope::~StateToolScope() = default;
 
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (!output || IsSuppressedZ(output)) return;
