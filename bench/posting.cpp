@@ -2,12 +2,15 @@
 // features is posted headless with the shipped LinuxCNC post on the shipped 3-axis mill; prints
 // NC blocks per second and the peak memory. When LinuxCNC's interpreter can be had
 // (scripts/rs274.sh), also the time it takes to read the same NC file and the ratio of the two.
-//   bench_posting [folder]   (default: a new folder under /tmp, removed at the end)
+//   bench_posting [folder [features]]   (default: a new folder under /tmp, removed at the end;
+//   1,000,000 features; a smaller count suits a run under an instruction-counting profiler)
 #include "bench/mill_bench_part.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -43,7 +46,8 @@ int main(int argc, char** argv) {
   const std::string dir = bench::WorkFolder(argc, argv, "bench-posting", &removeDir);
   bench::OpenScratchPart(dir + "/bench.kvx", kProgram);
   bench::SetUpMillPart(kProgram, 1200.0, 100.0);
-  bench::WriteZigZagPath(kProgram, kFeatures, true);
+  const int32_t features = argc > 2 ? std::max(1, std::atoi(argv[2])) : kFeatures;
+  bench::WriteZigZagPath(kProgram, features, true);
 
   auto settings = std::make_shared<PostingSettings>();
   settings->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");

@@ -1,4 +1,5 @@
 #include "post/builtins/axis_output.h"
+#include "post/output/axis_value_queries.h"
 
 #include "document/op_kinds.h"
 #include "document/op_link_queries.h"
@@ -135,10 +136,12 @@ template <int Slot, int Force>
 void AtState28() { OutputInterpAxis(Slot, 28, Force); }
 template <int Force>
 void EndXY() {
+  StateToolScope mount(EndState());
   for (int32_t s : {kX, kY}) OutputInterpAxis(s, EndState(), Force);
 }
 template <int Force>
 void EndXYZ() {
+  StateToolScope mount(EndState());
   for (int32_t s : {kX, kY, kZ}) OutputInterpAxis(s, EndState(), Force);
 }
 void C_OutputStartXYZModal() {

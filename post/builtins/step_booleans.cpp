@@ -26,10 +26,12 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_op_cursor.h"
+#include "post/flow/post_op_order.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/output/plane_state.h"
 #include "post/interp/record_loop.h"
+#include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/run_settings.h"
 #include "post/run/posting_run.h"
@@ -92,6 +94,27 @@ bool B_LastOpOfFlow() {
   if (PostOpDone) return true;
   const trPostOperation* r = Record(CurWhichOp());
   return r && r->lastOfFlow != 0;
+}
+// Rotary milling: the operation cuts along the tool axis or its record carries the rotary flag.
+bool B_RotaryMill() {
+  if (!PostOpActive) ThrowPostException("RotaryMill? called outside op loop, unknown op context");
+  BuiltinBooleanFn toolAxisPath = BooleanBuiltin(445);
+  if (toolAxisPath && toolAxisPath()) return true;
+  const trPostOperation* r = Record(CurWhichOp());
+  return r && r->rotaryMill != 0;
+}
+bool B_NotFiveAxisNotRotary() {
+  BuiltinBooleanFn fiveAxis = BooleanBuiltin(290);
+  return fiveAxis && fiveAxis() && !B_RotaryMill();
+}
+bool B_DrillOptionFlag() {
+  const trPostOperation* r = Record(CurWhichOp());
+  return r && r->cycleFlag != 0;
+}
+bool B_NoNextDiffToolOp() {
+  const PostOpInstance& op = CurWhichOp();
+  OpInstID next;
+  return op.op <= 0 || !GetNextPostOpDiffTool(OpInstID{op.op, op.inst}, next);
 }
 bool B_LastToolOpOfFlow() {
   if (!PostOpActive) return false;
@@ -255,6 +278,10 @@ void RegisterStepBooleanBuiltins() {
       {20, &B_NoToolChange},
       {101, &B_LastOpOfFlow},
       {426, &B_LastToolOpOfFlow},
+      {186, &B_RotaryMill},
+      {537, &B_NotFiveAxisNotRotary},
+      {230, &B_DrillOptionFlag},
+      {99, &B_NoNextDiffToolOp},
       {106, &B_PartIsMetric},
       {82, &B_OpHasDwell},
       {510, &B_StartsAfterOffPartEnd},

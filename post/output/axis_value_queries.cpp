@@ -91,19 +91,89 @@ TPt3d Translation(const trMatrix& m) { return {m.m[0][3], m.m[1][3], m.m[2][3]};
 double Coord(const TPt3d& p, int32_t i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
 void SetCoord(TPt3d& p, int32_t i, double v) { (i == 0 ? p.x : i == 1 ? p.y : p.z) = v; }
 
-// Mounts a record's tool on its turret group for the life of the scope.
+// The turret group node of the post kinematic tree, found once per tree and group: the lookup
+// walks the whole tree and every measured position mounts a tool on it.
+NodePtr TurretGroupNode(int32_t group) {
+  struct Cached {
+    const MachTree::Node* root = nullptr;
+    int32_t group = 0;
+    std::weak_ptr<MachTree::Node> node;
+  };
+  static Cached cache;
+  const NodePtr& root = PostKinematicTree().Root();
+  if (!root) return nullptr;
+  const MachTree::NodeID id{MachTree::NodeID::TurretGroup, group, 0};
+  if (cache.root == root.get() && cache.group == group) {
+    // Still this group's node and still in the tree: its chain of parents reaches the root.
+    if (NodePtr n = cache.node.lock(); n && n->id() == id) {
+      NodePtr up = n;
+      while (up && up != root) up = up->parent();
+      if (up) return n;
+    }
+  }
+  NodePtr n = MachTree::FindNodeByID(id, root);
+  cache = Cached{root.get(), group, n};
+  return n;
+}
+
+}  // namespace
+
+// Mounts a record's tool on its turret group for the life of the scope. Scopes nest: an inner
+// scope for the same tool on the same tree leaves the outer mount in place when that mount moved
+// no tool-change or sub-position axis; an inner scope for another tool (or none) takes the outer
+// mount off for its own life, so every measurement sees the tools it saw without nesting.
 class StateToolMount {
  public:
-  explicit StateToolMount(const AxisStateRecord& r) {
-    if (r.station <= 0) return;
-    const NodePtr g = MachTree::FindNodeByID(MachTree::NodeID{MachTree::NodeID::TurretGroup, r.turretGroup, 0},
-                                             PostKinematicTree().Root());
-    if (g) mount_.load(g, StationTool(r.station));
+  explicit StateToolMount(const AxisStateRecord& r)
+      : root_(PostKinematicTree().Root().get()), group_(r.turretGroup), station_(r.station), outer_(Active()) {
+    StateToolMount* holder = outer_ ? outer_->owner_ : nullptr;
+    if (holder && holder->shareable_ && holder->SameTool(*this)) {
+      owner_ = holder;  // the outer mount serves this scope as it stands
+    } else {
+      if (holder && holder->Mounted()) {
+        holder->mount_.release();
+        suspended_ = holder;
+      }
+      Load();
+    }
+    Active() = this;
   }
+  ~StateToolMount() {
+    mount_.release();
+    if (suspended_) suspended_->Load();
+    Active() = outer_;
+  }
+  StateToolMount(const StateToolMount&) = delete;
+  StateToolMount& operator=(const StateToolMount&) = delete;
 
  private:
+  static StateToolMount*& Active() {
+    static StateToolMount* active = nullptr;
+    return active;
+  }
+  bool SameTool(const StateToolMount& o) const {
+    return root_ == o.root_ && group_ == o.group_ && station_ == o.station_;
+  }
+  bool Mounted() const { return mount_.tool != nullptr; }
+  void Load() {
+    owner_ = this;
+    shareable_ = true;  // without a station nothing is mounted, and an inner scope shares that
+    if (station_ <= 0) return;
+    if (const NodePtr g = TurretGroupNode(group_)) mount_.load(g, StationTool(station_));
+    shareable_ = !mount_.tc_axis && !mount_.subpos_axis;
+  }
+
+  const MachTree::Node* root_;
+  int32_t group_;
+  int32_t station_;
+  StateToolMount* outer_;
+  StateToolMount* owner_ = nullptr;      // the scope whose mount is in force for this one
+  StateToolMount* suspended_ = nullptr;  // the mount taken off for this scope's life
   MachTree::TempLoadedTool mount_;
+  bool shareable_ = false;
 };
+
+namespace {
 
 // The position a plain output measures: its reference (or the tool group) in its origin frame,
 // less the rotated part's position for a dynamic cutting frame.
@@ -764,8 +834,13 @@ void OutputAxisWord(AxisVal v, int32_t mode, bool remember) {
   if (remember) RememberAxisOutput(v);
 }
 
+StateToolScope::StateToolScope(int32_t state) : mount_(std::make_unique<StateToolMount>(GetStepState(state))) {}
+StateToolScope::~StateToolScope() = default;
+
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode) {
   if (!output || IsSuppressedZ(output)) return;
+  // One mount of the state's tool serves the motion test, the flush and the value below.
+  StateToolMount mount(GetStepState(state));
   if (mode != 1 && !OutputMoves(output, state, true)) return;
   if (output->linear) {
     AxisVal v = OutputValueAt(output, state);

@@ -123,6 +123,20 @@ double AxisNegateSign(int32_t index);
 // Writes v as its output's word (mode 1 always, else only when it differs from the current
 // value) and remembers it as output when asked.
 void OutputAxisWord(AxisVal v, int32_t mode, bool remember);
+// Keeps the tool of a stepper state mounted in the post kinematic tree for the life of the
+// scope, so that the axis words written inside it measure against one mount (mounting builds
+// tool nodes; the words of one block share the state's tool).
+class StateToolMount;
+class StateToolScope {
+ public:
+  explicit StateToolScope(int32_t state);
+  ~StateToolScope();
+  StateToolScope(const StateToolScope&) = delete;
+  StateToolScope& operator=(const StateToolScope&) = delete;
+
+ private:
+  std::unique_ptr<StateToolMount> mount_;
+};
 void OutputAxis(const PostAxisOutput& output, int32_t state, int32_t mode);
 void OutputLinearAxis(int32_t i, int32_t state, int32_t mode);
 void OutputRotaryAxis(int32_t i, int32_t state, int32_t mode);

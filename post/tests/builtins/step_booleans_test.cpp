@@ -16,6 +16,7 @@
 #include "document/op_value_queries.h"
 #include "post/run/post_op_records.h"
 #include "post/run/program_setup.h"
+#include "post/tests/post_error_of.h"
 
 namespace {
 
@@ -327,6 +328,60 @@ TEST_F(FeatureTypeWord, NamesTheCurrentFeaturesType) {
   }
   ResetPostFlowState();
   ClearStepStates();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Korvanex::PostEngine;
+
+bool gFiveAxis = false;
+bool gToolAxisPath = false;
+
+// Rotary milling reads the tool-axis path boolean (445) and the record's rotary flag; 537 adds
+// the five-axis boolean (290). Both are stood in for by test rows, put back afterwards.
+TEST_F(StepBooleans, RotaryMillingFromTheToolAxisPathOrTheRecordsFlag) {
+  const BuiltinBooleanFn saved445 = BooleanBuiltin(445), saved290 = BooleanBuiltin(290);
+  struct Restore {
+    BuiltinBooleanFn a, b;
+    ~Restore() {
+      SetBooleanBuiltin(445, a);
+      SetBooleanBuiltin(290, b);
+    }
+  } restore{saved445, saved290};
+  SetBooleanBuiltin(445, [] { return gToolAxisPath; });
+  SetBooleanBuiltin(290, [] { return gFiveAxis; });
+  struct Case {
+    bool toolAxisPath, rotaryFlag, fiveAxis;
+    bool rotary, fiveNotRotary;
+  };
+  const Case cases[] = {
+      {false, false, false, false, false}, {true, false, true, true, false},  {false, true, true, true, false},
+      {false, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    Record(1, 1).rotaryMill = c.rotaryFlag ? 1 : 0;
+    Working(1, 0);
+    PostOpActive = true;
+    gToolAxisPath = c.toolAxisPath;
+    gFiveAxis = c.fiveAxis;
+    EXPECT_EQ(Ask(186), c.rotary) << c.toolAxisPath << c.rotaryFlag;
+    EXPECT_EQ(Ask(537), c.fiveNotRotary) << c.toolAxisPath << c.rotaryFlag << c.fiveAxis;
+  }
+  PostOpActive = false;
+  EXPECT_EQ(PostErrorOf([] { (void)Ask(186); }), "RotaryMill? called outside op loop, unknown op context");
+}
+
+TEST_F(StepBooleans, TheDrillingOptionOfTheWorkingOperationsRecord) {
+  Record(1, 1).cycleFlag = 1;
+  Record(2, 1).cycleFlag = 0;
+  Working(1, 0);
+  EXPECT_TRUE(Ask(230));
+  Working(2, 1);
+  EXPECT_FALSE(Ask(230));
+  Working(5, 2);  // no record
+  EXPECT_FALSE(Ask(230));
 }
 
 }  // namespace

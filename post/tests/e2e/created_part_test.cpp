@@ -41,7 +41,7 @@ namespace {
 
 namespace OC = OpInfoContour;
 
-struct ToolSpec {
+struct PartTool {
   int32_t number;
   double diameter;
 };
@@ -101,7 +101,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
   TPt3d U(TPt3d p) const { return {U(p.x), U(p.y), U(p.z)}; }
 
   void MakeTools() {
-    for (const ToolSpec& t : tools_) {
+    for (const PartTool& t : tools_) {
       ASSERT_EQ(QVTools::CreateMarskTool(t.number, QVTools::ToolType(1), "", nullptr), 0);
       QVTools::GetTool(t.number)->SetTG(1);
       QVTools::GetTool(t.number)->SetTGPos(t.number);
@@ -112,7 +112,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
   std::string WriteToolTable() const {
     const std::string path = dir_ + "tools.tbl";
     std::ofstream out(path);
-    for (const ToolSpec& t : tools_) out << "T" << t.number << " P" << t.number << " D" << U(t.diameter) << " Z0\n";
+    for (const PartTool& t : tools_) out << "T" << t.number << " P" << t.number << " D" << U(t.diameter) << " Z0\n";
     return path;
   }
 
@@ -251,7 +251,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     EXPECT_EQ(lines.back(), "%");
     EXPECT_EQ(lines[1].rfind(inches_ ? "G20" : "G21", 0), 0u) << lines[1];
     // Three tools, each changed to once.
-    for (const ToolSpec& t : tools_) {
+    for (const PartTool& t : tools_) {
       if (holes_.empty() && t.number == 3) continue;
       const std::string change = "T" + std::to_string(t.number) + " M6";
       EXPECT_EQ(std::count(lines.begin(), lines.end(), change), 1) << change << "\n" << Joined(lines);
@@ -305,7 +305,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
   }
 
   bool inches_ = true;
-  std::vector<ToolSpec> tools_ = {{1, 0.25}, {2, 0.25}, {3, 0.25}};
+  std::vector<PartTool> tools_ = {{1, 0.25}, {2, 0.25}, {3, 0.25}};
   std::vector<TPt3d> holes_;
   std::shared_ptr<PostingSettings> settings_;
   StepperServices savedSteps_;

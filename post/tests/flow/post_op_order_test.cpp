@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/flow/post_flow_fixture.h"
@@ -104,6 +106,26 @@ TEST_F(PostOpOrderTest, AnInstanceOutsideTheCurrentFlowIsNotFound) {
     } catch (const CPostException& e) {
       EXPECT_EQ(e.message, "Op not found");
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Boolean 99 asks the different-tool search from the working operation: operations 1 and 2 share
+// tool 1, operation 3 has tool 2 and is the last.
+TEST_F(PostOpOrderTest, NoLaterOperationWithAnotherToolIsBoolean99) {
+  struct Restore {
+    ~Restore() { ResetBuiltinState(); }
+  } restore;
+  for (const auto& [op, none] : std::vector<std::pair<int16_t, bool>>{{1, false}, {2, false}, {3, true}}) {
+    PostOpPair pair;
+    pair.first = {op, 1};
+    BuiltinState().iWhichOp = pair;
+    BuiltinBooleanFn fn = BooleanBuiltin(99);
+    ASSERT_NE(fn, nullptr);
+    EXPECT_EQ(fn(), none) << op;
   }
 }
 
