@@ -232,16 +232,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
 
   std::vector<std::string> Post() {
     qvi_SetSilent(0);  // alerts are logged for the test to read
-    OSKClearMessageBoxLog();
-    EXPECT_TRUE(InitPost(settings_, false));
-    EXPECT_FALSE(PostProcess(false));
-    PostCleanup();
-    std::vector<std::string> lines;
-    for (std::string l : PostFiles().Lines()) {
-      while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
-      lines.push_back(l);
-    }
-    return lines;
+    return posttest::PostHeadless(settings_);
   }
 
   // The posted program and the interpreter's reading of it.

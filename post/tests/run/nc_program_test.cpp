@@ -73,18 +73,7 @@ class NcProgram : public ReplayTest {
     return info;
   }
   // Posts the part headless; the run's lines without their line ends, and its error report.
-  std::vector<std::string> Post() {
-    OSKClearMessageBoxLog();
-    EXPECT_TRUE(InitPost(settings_, false));
-    EXPECT_FALSE(PostProcess(false));
-    PostCleanup();
-    std::vector<std::string> lines;
-    for (std::string l : PostFiles().Lines()) {
-      while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
-      lines.push_back(l);
-    }
-    return lines;
-  }
+  std::vector<std::string> Post() { return posttest::PostHeadless(settings_); }
 
   std::shared_ptr<PostingSettings> settings_;
 };
