@@ -232,16 +232,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
 
   std::vector<std::string> Post() {
     qvi_SetSilent(0);  // alerts are logged for the test to read
-    OSKClearMessageBoxLog();
-    EXPECT_TRUE(InitPost(settings_, false));
-    EXPECT_FALSE(PostProcess(false));
-    PostCleanup();
-    std::vector<std::string> lines;
-    for (std::string l : PostFiles().Lines()) {
-      while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
-      lines.push_back(l);
-    }
-    return lines;
+    return posttest::PostHeadless(settings_);
   }
 
   // The posted program and the interpreter's reading of it.
@@ -269,19 +260,9 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
     if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+    // The interpreter's arcs end where ours do; every hole is fed to its depth once by each cycle.
+    ExpectInterpreterAgrees(run, ours, holes_, 2, tol);
     const InterpreterMoves moves = MovesOf(run);
-    ASSERT_EQ(moves.arcEnds.size(), ours.arcEnds.size());
-    for (size_t k = 0; k < moves.arcEnds.size(); ++k) {
-      EXPECT_NEAR(moves.arcEnds[k].first, ours.arcEnds[k].first, 1e-6) << k;
-      EXPECT_NEAR(moves.arcEnds[k].second, ours.arcEnds[k].second, 1e-6) << k;
-    }
-    // Every hole is fed to its depth at its X and Y, once by each cycle.
-    for (const TPt3d& h : holes_) {
-      const auto n = std::count_if(moves.feeds.begin(), moves.feeds.end(), [&](const std::vector<double>& f) {
-        return std::fabs(f[0] - h.x) < tol && std::fabs(f[1] - h.y) < tol && std::fabs(f[2] - h.z) < tol;
-      });
-      EXPECT_EQ(n, 2) << h.x << " " << h.y;
-    }
     // Only the drills go below the contours' depth of 0.1, and only at the holes.
     for (const std::vector<double>& f : moves.feeds) {
       if (f[2] >= U(-0.1) - tol) continue;

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vecmat.h"
+
 namespace nccheck {
 
 inline std::string Joined(const std::vector<std::string>& lines) {
@@ -159,6 +161,24 @@ inline InterpreterMoves MovesOf(const Interpreted& run) {
     }
   }
   return m;
+}
+
+// The interpreter's reading against ours: its arcs end where ours do, and every hole is fed to
+// its depth at its X and Y once by each of `cycles` drilling operations; both within tol.
+inline void ExpectInterpreterAgrees(const Interpreted& run, const ProgramReading& ours, const std::vector<TPt3d>& holes,
+                                    int cycles, double tol) {
+  const InterpreterMoves moves = MovesOf(run);
+  ASSERT_EQ(moves.arcEnds.size(), ours.arcEnds.size());
+  for (size_t k = 0; k < moves.arcEnds.size(); ++k) {
+    EXPECT_NEAR(moves.arcEnds[k].first, ours.arcEnds[k].first, tol) << k;
+    EXPECT_NEAR(moves.arcEnds[k].second, ours.arcEnds[k].second, tol) << k;
+  }
+  for (const TPt3d& h : holes) {
+    int n = 0;
+    for (const std::vector<double>& f : moves.feeds)
+      if (std::fabs(f[0] - h.x) < tol && std::fabs(f[1] - h.y) < tol && std::fabs(f[2] - h.z) < tol) ++n;
+    EXPECT_EQ(n, cycles) << h.x << " " << h.y;
+  }
 }
 
 }  // namespace nccheck

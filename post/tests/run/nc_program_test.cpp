@@ -73,18 +73,7 @@ class NcProgram : public ReplayTest {
     return info;
   }
   // Posts the part headless; the run's lines without their line ends, and its error report.
-  std::vector<std::string> Post() {
-    OSKClearMessageBoxLog();
-    EXPECT_TRUE(InitPost(settings_, false));
-    EXPECT_FALSE(PostProcess(false));
-    PostCleanup();
-    std::vector<std::string> lines;
-    for (std::string l : PostFiles().Lines()) {
-      while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
-      lines.push_back(l);
-    }
-    return lines;
-  }
+  std::vector<std::string> Post() { return posttest::PostHeadless(settings_); }
 
   std::shared_ptr<PostingSettings> settings_;
 };
@@ -201,20 +190,9 @@ class NcProgramRs274 : public NcProgram {
     const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
     if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
-    // The interpreter's arcs end where ours do.
-    const InterpreterMoves moves = MovesOf(run);
-    ASSERT_EQ(moves.arcEnds.size(), ours.arcEnds.size());
-    for (size_t k = 0; k < moves.arcEnds.size(); ++k) {
-      EXPECT_NEAR(moves.arcEnds[k].first, ours.arcEnds[k].first, 1e-4) << k;
-      EXPECT_NEAR(moves.arcEnds[k].second, ours.arcEnds[k].second, 1e-4) << k;
-    }
-    // Every hole of the pattern is drilled to its depth at its X and Y, by both cycles.
-    for (const TPt3d& h : holes_) {
-      const auto n = std::count_if(moves.feeds.begin(), moves.feeds.end(), [&](const std::vector<double>& f) {
-        return std::fabs(f[0] - h.x) < 1e-4 && std::fabs(f[1] - h.y) < 1e-4 && std::fabs(f[2] - -0.5) < 1e-4;
-      });
-      EXPECT_EQ(n, 2) << h.x << " " << h.y;
-    }
+    // The interpreter's arcs end where ours do, and every hole of the pattern is drilled to its
+    // depth at its X and Y by both cycles.
+    ExpectInterpreterAgrees(run, ours, holes_, 2, 1e-4);
   }
 
   std::vector<TPt3d> holes_;

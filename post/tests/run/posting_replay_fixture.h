@@ -1,14 +1,22 @@
 #pragma once
 // Posting runs over a replayed part on a shipped machine: the posting state a test starts from
 // and leaves behind, and the arcs of hand-written toolpaths.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
 #include "pathdata/elements/feature.h"
 #include "platform/events.h"
+#include "platform/os.h"
+#include "post/output/post_output.h"
+#include "post/run/posting_settings.h"
 #include "platform/quickdraw.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
@@ -46,6 +54,21 @@ inline void EndPostingTest() {
   SetTickSource(nullptr);
   FlushEvents(everyEvent, 0);
   QDShutdown();
+}
+
+// Posts the part headless with the settings: the run's lines without their line ends (the alert
+// log, emptied first, holds its error report).
+inline std::vector<std::string> PostHeadless(const std::shared_ptr<PostingSettings>& settings) {
+  OSKClearMessageBoxLog();
+  EXPECT_TRUE(InitPost(settings, false));
+  EXPECT_FALSE(PostProcess(false));
+  PostCleanup();
+  std::vector<std::string> lines;
+  for (std::string l : PostFiles().Lines()) {
+    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+    lines.push_back(l);
+  }
+  return lines;
 }
 
 // Links operations as a plain retract to a level, a traverse there and a plunge; `seen`, when
