@@ -533,6 +533,18 @@ void EnterStepStateNow(int32_t n) {
 
 void ForgetEnteredStepState() { gEntered = kNoStepState; }
 
+void SaveRestartState() {
+  FlushPendingOutputs();
+  CopyStepState(PostLoopKind == 6 || PostLoopKind == 7 ? 17 : 2, 9);
+  AxisStateRecord& restart = Slot(9);
+  restart.op = gEnteredContext.op;
+  restart.nextOp = gEnteredContext.nextOp;
+  restart.turretGroup = gEnteredContext.turretGroup;
+  restart.station = gEnteredContext.station;
+  restart.partSpindle = gEnteredContext.partSpindle;
+  restart.axisValues = CurrentMachineAxisValues();
+}
+
 int32_t EnteredStepState() { return gEntered; }
 
 void ClearStepStates() {

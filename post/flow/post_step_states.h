@@ -72,6 +72,10 @@ void EnterStepStateNow(int32_t state);
 int32_t EnteredStepState();
 // The next state entered is processed in full, even the one entered last.
 void ForgetEnteredStepState();
+// State 9, where the output last restarted: the current feature inside a path or mill-drill
+// loop, else state 2, in the operation context last entered and with the machine's axis values
+// as the output left them (pending outputs applied first).
+void SaveRestartState();
 
 // The first or last motion point of an operation's stored canned path, its second coordinate
 // negated when the operation cuts in its tool's direction (the origin for a path without

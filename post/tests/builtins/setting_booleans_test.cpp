@@ -137,3 +137,26 @@ TEST_F(SettingBooleans, TextOperationKeywords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run's set-up clears the text-operation requests and their values; the two rotation
+// directions stay as they were.
+TEST(TextOpRequests, TheSetUpClearsFlagsAndValuesButKeepsTheDirections) {
+  TextOps().axis4 = TextOps().axis5 = TextOps().palletIn = true;
+  TextOps().axis4Dir = 1;
+  TextOps().axis5Dir = 1;
+  TextOps().axis4Value = 30;
+  TextOps().setZSurfValue = 2;
+  ClearTextOpKeywords();
+  EXPECT_FALSE(TextOps().axis4);
+  EXPECT_FALSE(TextOps().axis5);
+  EXPECT_FALSE(TextOps().palletIn);
+  EXPECT_DOUBLE_EQ(TextOps().axis4Value, 0);
+  EXPECT_DOUBLE_EQ(TextOps().setZSurfValue, 0);
+  EXPECT_EQ(TextOps().axis4Dir, 1);
+  EXPECT_EQ(TextOps().axis5Dir, 1);
+  TextOps() = TextOpKeywords{};
+}
+
+}  // namespace

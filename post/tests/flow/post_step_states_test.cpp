@@ -11,6 +11,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/output/axis_value_queries.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
 #include "post/tests/post_error_of.h"
@@ -251,3 +252,31 @@ TEST_F(StepStates, FieldReadersOfAState) {
   PostRun().maxSpindleSpeed = 0;
   EXPECT_EQ(StepStateLimitedPartSpindleSpeed(16), 30000);
 }
+
+namespace {
+
+// The restart state takes the current feature inside a path loop and state 2 outside, always in
+// the operation context last entered and with the machine's axis values as the output left them.
+TEST_F(StepStates, TheRestartStateKeepsWhereTheOutputLastRestarted) {
+  SetStepState(17, Rec(17, 2));
+  EnterStepStateNow(17);
+  SetStepState(2, Rec(2, 5));
+  CurrentMachineAxisValues() = {{"X", 4.5}, {"Z", -1}};
+  struct Case {
+    int32_t loopKind;
+    double step;
+  };
+  for (const Case& c : {Case{6, 17}, Case{7, 17}, Case{0, 2}, Case{3, 2}}) {
+    PostLoopKind = c.loopKind;
+    SaveRestartState();
+    const AxisStateRecord& r = GetStepState(9);
+    EXPECT_DOUBLE_EQ(r.stepNumber, c.step) << c.loopKind;
+    EXPECT_EQ(r.op.op, 2) << c.loopKind;  // the entered context, not state 2's own
+    ASSERT_EQ(r.axisValues.size(), 2u);
+    EXPECT_EQ(r.axisValues[0].name, "X");
+    EXPECT_DOUBLE_EQ(r.axisValues[0].value, 4.5);
+  }
+  CurrentMachineAxisValues().clear();
+}
+
+}  // namespace
