@@ -246,4 +246,20 @@ class LatheOpsTest : public holetest::HolePartTest {
   int savedPoll_ = 0;
 };
 
+// The turned part of the roughing and link end-to-end tests (an inch part): the bar, radius 1
+// from x -3 to the face at x 0, as the work piece's stock box; and the profile from the face
+// towards the chuck: a 45-degree chamfer, radius 0.4 to x -1.5, a step up to 0.6 whose top is
+// rounded off with a convex arc of radius 0.1, and radius 0.7 on to x -3.
+inline bool TurnedBarBox(int32_t, int16_t, CBox3d& box) {
+  box.min = TPt3d{-3, -1, -1};
+  box.max = TPt3d{0, 1, 1};
+  return true;
+}
+inline std::vector<CFeature> TurnedProfile() {
+  return {L({0, 0.3, 0}, {-0.1, 0.4, 0}), L({-0.1, 0.4, 0}, {-1.5, 0.4, 0}),
+          L({-1.5, 0.4, 0}, {-1.5, 0.6, 0}),
+          CircleArc({-1.5, 0.6, 0}, {-1.6, 0.7, 0}, {-1.6, 0.6, 0}, 0.1, 1),
+          L({-1.6, 0.7, 0}, {-3, 0.7, 0})};
+}
+
 }  // namespace lathetest

@@ -26,22 +26,6 @@ constexpr double kAllowance = 0.02;  // a
 constexpr double kTol = 0.0005;      // t
 constexpr int kPerCircle = 180;
 
-// The bar: radius 1 from x -3 to the face at x 0.
-bool BarBox(int32_t, int16_t, CBox3d& box) {
-  box.min = TPt3d{-3, -1, -1};
-  box.max = TPt3d{0, 1, 1};
-  return true;
-}
-
-// From the face towards the chuck: a 45-degree chamfer, radius 0.4 to x -1.5, a step up to 0.6
-// whose top is rounded off with a convex arc of radius 0.1, and radius 0.7 on to x -3.
-std::vector<CFeature> TurnedProfile() {
-  return {L({0, 0.3, 0}, {-0.1, 0.4, 0}), L({-0.1, 0.4, 0}, {-1.5, 0.4, 0}),
-          L({-1.5, 0.4, 0}, {-1.5, 0.6, 0}),
-          CircleArc({-1.5, 0.6, 0}, {-1.6, 0.7, 0}, {-1.6, 0.6, 0}, 0.1, 1),
-          L({-1.6, 0.7, 0}, {-3, 0.7, 0})};
-}
-
 roughtest::Ring Part() {
   roughtest::Ring p = {{-3, 0, 0}, {0, 0, 0}, {0, 0.3, 0}, {-0.1, 0.4, 0}, {-1.5, 0.4, 0},
                        {-1.5, 0.6, 0}};
@@ -92,7 +76,7 @@ class LatheRoughThenFinish : public LatheOpsTest {
     LatheOpGenerators g = DefaultLatheOpGenerators();
     SetLatheOpGenerators(g);
     FinishRegionHooks finish;
-    finish.wpStockBox = &BarBox;
+    finish.wpStockBox = &TurnedBarBox;
     SetFinishRegionHooks(finish);
     CPathRgn bar(1, 0);
     AddRect(bar, -3, 0, 0, 1);
