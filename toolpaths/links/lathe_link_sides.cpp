@@ -70,6 +70,23 @@ void WriteTCPModeIfSupported(const MachRot& rot, bool on, InterOpBuffer& buf) {
   if (StepSvc::TGSupportsTCP(rot.turret_group)) WriteTCPModeFeature(on, buf);
 }
 
+// The end of a full retract with its events: the operation's end events, then (the syncs passed)
+// through the clearance box towards where the machine goes next, "Last Clear" and TCP mode off.
+void WriteRetractEndEvents(ProgItr* itr, int16_t op, StepPoint& pos, const StepPoint* endPos, OpToolFrame& frame,
+                           bool flip, const double clear[3], const MachRot& rot, InterOpBuffer& buf) {
+  WriteOpEndMarker(buf);
+  EmitOpEndSyncs(op, buf);
+  pos.mask |= kSyncedFlag;
+  StepPoint E;
+  if (endPos) {
+    E = *endPos;
+    E.mask |= kSyncedFlag;
+  }
+  MoveThroughClearanceBox(pos, endPos ? &E : nullptr, frame, flip, clear, GetLinkMachDef(itr), kRetractSide, buf);
+  WriteLastClearMarker(buf);
+  WriteTCPModeIfSupported(rot, false, buf);
+}
+
 bool MotionAt(CPath& path, bool last, bool isMill, int16_t cs, MachRot& rot, StepPoint& pos) {
   FlowMachinePos p;
   const bool found = last ? LastMotionPos(path, isMill, cs, rot, p) : FirstMotionPos(path, isMill, cs, rot, p);
@@ -199,19 +216,7 @@ void BuildLatheRetract(ProgItr* itr, int32_t flow, const StepPoint& fromPos, Mac
   ClearancePoint(frame, cp.z, cp.x, flip, clear);
   if (OpExists(op)) MoveToClearance(op, clear, frame, pos, kRetractSide, buf);
   WriteFirstClearMarker(buf);
-  if (events) {
-    WriteOpEndMarker(buf);
-    EmitOpEndSyncs(op, buf);
-    pos.mask |= kSyncedFlag;
-    StepPoint E;
-    if (endPos) {
-      E = *endPos;
-      E.mask |= kSyncedFlag;
-    }
-    MoveThroughClearanceBox(pos, endPos ? &E : nullptr, frame, flip, clear, GetLinkMachDef(itr), kRetractSide, buf);
-    WriteLastClearMarker(buf);
-    WriteTCPModeIfSupported(fromRot, false, buf);
-  }
+  if (events) WriteRetractEndEvents(itr, op, pos, endPos, frame, flip, clear, fromRot, buf);
   buf.flush();
 }
 
@@ -278,19 +283,9 @@ void BuildMillRetract(ProgItr* itr, int32_t flow, const StepPoint& fromPos, Mach
   MoveMillToClearance(p, clear, frame, kRetractSide, buf);
   WriteFirstClearMarker(buf);
   if (events) {
-    WriteOpEndMarker(buf);
-    EmitOpEndSyncs(op, buf);
     StepPoint P = fromPos;
     P.pos = MakeStepPoint(p, fromRot).pos;
-    P.mask |= kSyncedFlag;
-    StepPoint E;
-    if (endPos) {
-      E = *endPos;
-      E.mask |= kSyncedFlag;
-    }
-    MoveThroughClearanceBox(P, endPos ? &E : nullptr, frame, false, clear, GetLinkMachDef(itr), kRetractSide, buf);
-    WriteLastClearMarker(buf);
-    WriteTCPModeIfSupported(fromRot, false, buf);
+    WriteRetractEndEvents(itr, op, P, endPos, frame, false, clear, fromRot, buf);
   }
   buf.flush();
 }

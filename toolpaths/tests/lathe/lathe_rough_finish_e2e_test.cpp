@@ -28,13 +28,6 @@ constexpr double kAllowance = 0.02;  // a
 constexpr double kTol = 0.0005;      // t
 constexpr int kPerCircle = 180;
 
-// The bar: radius 1 from x -3 to the face at x 0.
-bool BarBox(int32_t, int16_t, CBox3d& box) {
-  box.min = TPt3d{-3, -1, -1};
-  box.max = TPt3d{0, 1, 1};
-  return true;
-}
-
 const roughtest::Ring kBar = {{-3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-3, 1, 0}};
 double ProfileLength() { return 0.3 + std::hypot(0.1, 0.1) + 1.4 + 0.2 + 0.1 * kPi / 2 + 1.4; }
 
@@ -51,7 +44,7 @@ class LatheRoughThenFinish : public LatheOpsTest {
     LatheOpGenerators g = DefaultLatheOpGenerators();
     SetLatheOpGenerators(g);
     FinishRegionHooks finish;
-    finish.wpStockBox = &BarBox;
+    finish.wpStockBox = &TurnedBarBox;
     SetFinishRegionHooks(finish);
     CPathRgn bar(1, 0);
     AddRect(bar, -3, 0, 0, 1);

@@ -1,5 +1,5 @@
 #pragma once
-// The turned part of the roughing-then-finishing tests, in an inch part: from the face at x 0
+// The turned part of the roughing-then-finishing and lathe link tests, in an inch part: from the face at x 0
 // towards the chuck at x -3, a 45-degree chamfer, radius 0.4 to x -1.5, a step up to 0.6 whose
 // top is rounded off with a convex arc of radius 0.1, and radius 0.7 on to x -3.
 #include <cmath>
@@ -9,6 +9,13 @@
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
 
 namespace lathetest {
+
+// The bar, radius 1 from x -3 to the face at x 0, as the work piece's stock box.
+inline bool TurnedBarBox(int32_t, int16_t, CBox3d& box) {
+  box.min = TPt3d{-3, -1, -1};
+  box.max = TPt3d{0, 1, 1};
+  return true;
+}
 
 // The profile as the process selects it.
 inline std::vector<CFeature> TurnedProfile() {

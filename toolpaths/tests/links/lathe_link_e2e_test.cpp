@@ -38,6 +38,7 @@
 #include "toolpaths/links/lathe_link_sides.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
+#include "toolpaths/tests/lathe/turned_part.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 
 using namespace lathetest;
@@ -45,18 +46,6 @@ using namespace lathetest;
 namespace {
 
 constexpr double kNose = 0.06;
-
-// The bar: radius 1 from x -3 to the face at x 0.
-bool BarBox(int32_t, int16_t, CBox3d& box) {
-  box.min = TPt3d{-3, -1, -1};
-  box.max = TPt3d{0, 1, 1};
-  return true;
-}
-
-std::vector<CFeature> TurnedProfile() {
-  return {L({0, 0.3, 0}, {-0.1, 0.4, 0}), L({-0.1, 0.4, 0}, {-1.5, 0.4, 0}), L({-1.5, 0.4, 0}, {-1.5, 0.6, 0}),
-          CircleArc({-1.5, 0.6, 0}, {-1.6, 0.7, 0}, {-1.6, 0.6, 0}, 0.1, 1), L({-1.6, 0.7, 0}, {-3, 0.7, 0})};
-}
 
 struct Step {
   int32_t state;
@@ -79,7 +68,7 @@ class LatheLinkE2E : public LatheOpsTest {
     insert->SetTGPos(1);
     SetLatheOpGenerators(DefaultLatheOpGenerators());
     FinishRegionHooks finish;
-    finish.wpStockBox = &BarBox;
+    finish.wpStockBox = &TurnedBarBox;
     SetFinishRegionHooks(finish);
     CPathRgn bar(1, 0);
     AddRect(bar, -3, 0, 0, 1);
