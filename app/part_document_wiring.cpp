@@ -1,4 +1,5 @@
 #include "machine/def/mach_queries.h"
+#include "machine/progitr/op_errors.h"
 #include "machine/progitr/process_errors.h"
 #include "machine/interop/interop_install.h"
 #include "machine/tree/mach_rot_setup.h"
@@ -72,6 +73,7 @@ void WirePartDocument() {
   InstallHoleOpCreators();
   InstallContourOpCreator();
   InstallProcessCreationCheck();
+  InstallOpCheck();
   InstallPocketOpCreator();
   InstallLatheOpCreator();
   LatheOpGenerators lathe = GetLatheOpGenerators();

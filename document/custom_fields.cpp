@@ -275,6 +275,17 @@ bool GetProcessCustomDataField(int16_t n, const char* field, void* dst) {
   return ReadFrom(GetProcessCustomName(n), field, ProcessBlock(n), dst);
 }
 
+int32_t GetProcessCustomInt(int16_t n, const char* field) {
+  CustomDataField f;
+  const Bytes block = ProcessBlock(n);
+  if (!CustomDataDescriptors::FindField(GetProcessCustomName(n).c_str(), field, &f) ||
+      f.type != 4 || f.length != 4 || !Inside(f, block.size()))
+    return 0;
+  int32_t v;
+  std::memcpy(&v, block.data() + f.offset, 4);
+  return v;
+}
+
 bool GetOpCustomBool(int16_t op, const char* field, bool deflt) {
   CustomDataField f;
   const Bytes block = OpBlock(op);

@@ -25,6 +25,9 @@ bool GetOpCustomDataFieldSize(int16_t op, const char* field, int32_t* size, int3
 bool GetProcessCustomDataFieldSize(int16_t n, const char* field, int32_t* size, int32_t* offset,
                                    int32_t* flag);
 bool GetProcessCustomDataField(int16_t n, const char* field, void* dst);
+// The named field of the process's custom data when its description makes it an integer field
+// (type 4, four bytes) lying inside the block; 0 otherwise.
+int32_t GetProcessCustomInt(int16_t n, const char* field);
 bool GetOpCustomBool(int16_t op, const char* field, bool deflt);
 // True with the description name and the block when the op has a custom name, its type has an
 // event-2 callback, the description exists and the block is not empty.

@@ -633,7 +633,17 @@ int32_t GetOpFlow(int16_t op) {
   return GetTGFlow(GetToolTG(GetOpTool(op)));
 }
 
-bool ValidOp(int16_t op) { return GetOpStatus(op) != 0; }
+namespace {
+int32_t (*gFirstOpError)(int16_t) = nullptr;
+}  // namespace
+
+void SetFirstOpErrorHook(int32_t (*firstError)(int16_t op)) { gFirstOpError = firstError; }
+
+bool ValidOp(int16_t op) {
+  if (!gFirstOpError) return GetOpStatus(op) != 0;
+  const int32_t code = gFirstOpError(op);
+  return code == 0 || code == 9;
+}
 
 int16_t GetOpNumberFromKey(int16_t key) {
   if (key <= 0 || key > 16000) return 0;

@@ -86,9 +86,11 @@ bool IsLUtilityOp(int16_t op);
 // The flow that runs an operation: a lathe utility operation's own flow when set, else the flow
 // of its tool's turret group.
 int32_t GetOpFlow(int16_t op);
-// The operation's first error code is 0 or 9. The error codes are not computed yet: every
+// The operation's first error code is 0 or 9 (its custom type is gone, but the operation still
+// runs). The codes are the machine's (InstallOpCheck sets the hook); without the hook every
 // existing operation counts as valid.
 bool ValidOp(int16_t op);
+void SetFirstOpErrorHook(int32_t (*firstError)(int16_t op));
 // The operation a key stands for; 0 for a key without operation. Operation keys are the
 // operation numbers until operations carry keys of their own.
 int16_t GetOpNumberFromKey(int16_t key);

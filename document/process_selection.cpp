@@ -9,6 +9,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -117,4 +118,55 @@ bool IsCurrentDrillWith3433() {
   trOpInfo info;
   return Info(GetCurrentProcess(), info) && info.kind() == 0 &&
          info.get(OpInfoField<int32_t>{3433}) != 0;
+}
+
+namespace {
+
+template <typename Fits>
+int16_t FindPrevProcessWhere(int16_t n, Fits fits) {
+  for (int16_t q = int16_t(std::min<int32_t>(n, kMaxProcesses + 1) - 1); q >= 1; --q)
+    if (GetProcessStatus(q) == 2 && fits(q)) return q;
+  return -1;
+}
+
+bool ContinuesPrevious(int16_t q) {
+  if (GetProcessMachineType(q) != 1) return false;
+  trOpInfo info;
+  GetProcessOpInfo(&info, q);
+  return info.get(OpInfoLathe::kChained) != 0;
+}
+
+}  // namespace
+
+int16_t FindPrevProcess(int16_t n) {
+  return FindPrevProcessWhere(n, [](int16_t) { return true; });
+}
+
+int16_t FindPrevLatheTurnProcess(int16_t n) {
+  return FindPrevProcessWhere(n, [](int16_t q) {
+    const int32_t kind = GetLProcessType(q);
+    return GetProcessMachineType(q) == 1 && kind >= 0 && kind <= 2;
+  });
+}
+
+int16_t FindPrevMillContourProcess(int16_t n) {
+  return FindPrevProcessWhere(n, [](int16_t q) {
+    const int32_t kind = GetMProcessType(q);
+    return GetProcessMachineType(q) == 0 && (kind == 1 || kind == 2);
+  });
+}
+
+int16_t FindPrevMillProcessOfKind(int16_t n, int32_t kind) {
+  return FindPrevProcessWhere(n, [kind](int16_t q) {
+    return GetProcessMachineType(q) == 0 && GetMProcessType(q) == kind;
+  });
+}
+
+int16_t FindLatheChainHead(int16_t n) {
+  for (int16_t q = int16_t(std::min<int32_t>(n, kMaxProcesses + 1) - 1); q >= 1; --q) {
+    if (GetProcessStatus(q) != 2) continue;
+    if (GetProcessMachineType(q) != 1) return -1;
+    if (!ContinuesPrevious(q)) return q;
+  }
+  return -1;
 }

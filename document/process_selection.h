@@ -23,6 +23,17 @@ bool UsesSelectionAsIs(int16_t process);
 // The profile shape of process's wall mode 1 is there to build walls from. Not built yet: false.
 bool HasWallProfileShape(int16_t process);
 
+// Searches down the process list from n − 1 over complete processes; −1 when none fits (and
+// without a process list). FindPrevProcess takes the first; the others the first whose lathe
+// kind is 0, 1 or 2, whose mill kind is 1 or 2, or whose mill kind equals kind.
+int16_t FindPrevProcess(int16_t n);
+int16_t FindPrevLatheTurnProcess(int16_t n);
+int16_t FindPrevMillContourProcess(int16_t n);
+int16_t FindPrevMillProcessOfKind(int16_t n, int32_t kind);
+// The lathe process that starts the chain n belongs to: the nearest complete lathe process
+// below n that does not continue its predecessor; −1 when a mill process comes first.
+int16_t FindLatheChainHead(int16_t n);
+
 // Small tests of one process's record (false for a missing process).
 bool IsLatheUtilityProcess(int16_t process);
 bool ProcessUsesDuz3Engine(int16_t process);

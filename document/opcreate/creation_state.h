@@ -68,6 +68,10 @@ int16_t FindOpForProcess(int16_t p);
 // record for it.
 int16_t NextOperation(int16_t p);
 void RegenerateLatheOp(int16_t p, int16_t n);
+// The operations of lathe utility process p, one per machine flow its custom data names, in
+// flow order, made afresh or in place of the earlier ones; two operations or more are tied by
+// fresh sync numbers in slots 5 and 0.
+void NewUtilityOps(int16_t p, std::vector<int16_t>& out);
 // Selected lathe processes after the chain head h up to and including p.
 int16_t CountChainedLatheProcesses(int16_t p, int16_t h);
 // True, with the text, when p's tool cannot be used by it.

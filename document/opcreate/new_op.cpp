@@ -5,6 +5,7 @@
 #include "document/opcreate/creation_run.h"
 
 #include "document/custom_data.h"
+#include "document/custom_fields.h"
 #include "document/op_persist.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
@@ -12,8 +13,10 @@
 #include "document/op_utools.h"
 #include "document/operations.h"
 #include "document/op_texts.h"
+#include "document/op_value_queries.h"
 #include "document/process_class.h"
 #include "document/process_groups.h"
+#include "document/process_selection.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_def_seam.h"
@@ -336,6 +339,7 @@ struct FillArgs {
   int16_t offset;
   const CProcGeoID* ref;  // null: the fresh record's reference stays
   bool lathe;             // the lathe road: no rotation hint
+  bool utility = false;   // a utility operation: no creation item, no stroke synchronisation
 };
 
 // The comment and the start and end utility texts of op, each only when it has a length.
@@ -359,7 +363,8 @@ void RestoreOpTexts(int16_t op, const std::u16string (&texts)[3]) {
   if (!texts[2].empty()) SetOpUtilTextW(texts[2].c_str(), false, op);
 }
 
-bool FillOpRecord(int16_t p, int16_t n, trOpInfo info, const FillArgs& a) {
+// info is the caller's copy: what an old operation's locked fields put into it stays there.
+bool FillOpRecord(int16_t p, int16_t n, trOpInfo& info, const FillArgs& a) {
   const int16_t tool = GetProcessTool(p);
   const int32_t currentIndex = GetCurrentCreationIndex();
   // What an operation being regenerated hands on to its successor.
@@ -412,9 +417,13 @@ bool FillOpRecord(int16_t p, int16_t n, trOpInfo info, const FillArgs& a) {
   SetOpFlags(n, lockFlags);
   SetOpInfo(n, info);
 
-  SetOpProcessMatchID(n, existed ? creationIndex : currentIndex);
+  SetOpProcessMatchID(n, a.utility ? -1 : existed ? creationIndex : currentIndex);
   if (lockFlags & 0x1 && oldCS >= 0) SetOpCS(n, oldCS);
-  if (GetCurPathCS() != GetCurOpCS() && info.kind() == 1) SetOpAltCS(n, int16_t(GetCurPathCS()));
+  if (a.utility) {
+    SetOpAltCS(n, int16_t(GetCurPathCS()));
+  } else if (GetCurPathCS() != GetCurOpCS() && info.kind() == 1) {
+    SetOpAltCS(n, int16_t(GetCurPathCS()));
+  }
 
   CopyProcessCustomData(p, n);
   if (!existed && GetOpCustomDataSizeEx(n, "") > 0) SetOpCustomDataEx(n, "", 0, nullptr);
@@ -435,7 +444,7 @@ bool FillOpRecord(int16_t p, int16_t n, trOpInfo info, const FillArgs& a) {
     SetOpAttrSet(n, dup && attrSet != -1 ? dup(attrSet) : attrSet);
     if (info.machineType() != 1 && !a.lathe) SetOpRotHint(n, rotHint);
     SetOpUseSpindleRPM(n, useRPM);
-    if (info.machineType() == 1) {
+    if (info.machineType() == 1 && !a.utility) {
       SetLOpStrokeSync(n, strokeSync);
       if (strokeSync) {
         SetOpStrokeSyncOptA(n, strokeA);
@@ -523,31 +532,16 @@ bool ContinuesPrevious(int16_t p) {
   return info.get(OpInfoLathe::kChained) != 0;
 }
 
-// The nearest earlier selected lathe process that continues no other; none (0) when a selected
-// mill process comes first.
-int16_t ChainHead(int16_t p) {
-  for (int16_t q = int16_t(p - 1); q >= 1; --q) {
-    if (GetProcessStatus(q) != 2) continue;
-    if (GetProcessMachineType(q) != 1) return 0;
-    if (!ContinuesPrevious(q)) return q;
-  }
-  return 0;
-}
-
 // The item and the process offset of a lathe process: its chain head's item and its place in
 // the chain, else its own item and 0.
 void LatheItemAndOffset(int16_t p, int16_t* item, int16_t* offset) {
   *item = GetProcessItem(p);
   *offset = 0;
   if (!ContinuesPrevious(p)) return;
-  if (const int16_t h = ChainHead(p)) {
+  if (const int16_t h = FindLatheChainHead(p); h > 0) {
     *item = GetProcessItem(h);
     *offset = CountChainedLatheProcesses(p, h);
   }
-}
-
-bool IsLatheUtilityProcess(int16_t p) {
-  return GetProcessMachineType(p) == 1 && GetLProcessType(p) == 4;
 }
 
 }  // namespace
@@ -598,4 +592,97 @@ void RegenerateLatheOp(int16_t p, int16_t n) {
   std::memset(info.bytes + 17, 0, 8);
   if (info.machineType() == 1) info.set(OpInfoLathe::kClearanceSeq, int16_t(-1));
   FillOpRecord(p, n, info, {item, offset, nullptr, true});
+}
+
+namespace {
+
+// The flow list of a utility process: {flow index, flow value} from "UserFlow" (index 0) and
+// "Flow1", "Flow2", ... until the first of those that reads 0. Values other than -1 and the
+// positive ones are skipped.
+std::vector<std::pair<int16_t, int32_t>> UtilityFlows(int16_t p) {
+  std::vector<std::pair<int16_t, int32_t>> flows;
+  for (int32_t i = 0; i <= 32767; ++i) {
+    const std::string name = i == 0 ? std::string("UserFlow") : "Flow" + std::to_string(i);
+    const int32_t v = GetProcessCustomInt(p, name.c_str());
+    if (v == 0) {
+      if (i == 0) continue;
+      break;
+    }
+    if (v > 0 || v == -1) flows.emplace_back(int16_t(i), v);
+  }
+  return flows;
+}
+
+bool IsLatheUtilityOp(int16_t op) {
+  return GetOpStoredStatus(op) == 2 && GetOpMachineType(op) == 1 && GetLOpType(op) == 4;
+}
+
+// The selected operations and the utility operations of the same process beside them, all of
+// them selected.
+std::vector<int32_t> SelectedWithUtilitySiblings() {
+  std::vector<int32_t> out;
+  std::vector<bool> taken(size_t(kMaxOps) + 1, false);
+  auto take = [&](int16_t op) {
+    if (taken[size_t(op)]) return;
+    taken[size_t(op)] = true;
+    out.push_back(op);
+  };
+  for (int16_t op = 1; op <= kMaxOps; ++op) {
+    if (GetOpStoredStatus(op) == 0 || !IsOpTileSelected(op)) continue;
+    take(op);
+    if (!IsLatheUtilityOp(op)) continue;
+    const int16_t id = GetOpProcessID(op), item = GetOpProcessItem(op);
+    for (int16_t o = 1; o <= kMaxOps; ++o)
+      if (IsLatheUtilityOp(o) && GetOpProcessID(o) == id && GetOpProcessItem(o) == item) take(o);
+  }
+  std::sort(out.begin(), out.end());
+  for (int32_t op : out) SetOpTileSelected(int16_t(op), true);
+  return out;
+}
+
+}  // namespace
+
+void NewUtilityOps(int16_t p, std::vector<int16_t>& out) {
+  out.clear();
+  const int16_t tool = GetProcessTool(p);
+  trOpInfo info;
+  GetProcessOpInfo(&info, p);
+  if (!(info.machineType() == 1 && info.kind() == 4)) {
+    OK_Alert("Programmer Error: ", "Tried to create Non-Utility Op with 'NewUtilityOps'");
+    return;
+  }
+  std::string refusal;
+  if (tool > 0 && CheckProcessTool(p, &refusal)) {
+    OK_Alert(refusal.c_str());
+    return;
+  }
+  const ProcMatchRecord k{GetOpenedFromGroupId(), GetProcessItem(p), CProcGeoID{}, -1};
+  std::memset(info.bytes + 17, 0, 8);
+  info.set(OpInfoLathe::kClearanceSeq, int16_t(-1));
+  info.set(OpInfoCommon::kTolerance, GetPartMachiningTol());
+
+  const auto flows = UtilityFlows(p);
+  const std::vector<int32_t> collected = SelectedWithUtilitySiblings();
+  for (size_t f = 0; f < flows.size(); ++f) {
+    const auto [index, value] = flows[f];
+    info.set(OpInfoLathe::kUtilityFlow, value);
+    info.set(OpInfoLathe::kChained, uint8_t(f == 0 ? 0 : 1));
+    const int16_t n = FindOpNumberForProcess(k, index, collected.empty() ? nullptr : &collected);
+    if (n == 0) {
+      OK_Alert(int16_t(911), int16_t(11));
+      SetOpCreationAborted(true);
+      break;
+    }
+    if (!FillOpRecord(p, n, info, {k.processItem, index, nullptr, true, true})) break;
+    out.push_back(n);
+    SetOpInsertionPoint(n);
+  }
+
+  // The operations of the flows run in step: two fresh sync numbers tie them together.
+  if (out.size() >= 2) {
+    for (int32_t channel : {5, 0}) {
+      const int32_t number = GetOpListState().syncCounter + 1;
+      for (int16_t op : out) SetOpSync(op, channel, number);
+    }
+  }
 }

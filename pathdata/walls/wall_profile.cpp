@@ -9,6 +9,8 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/loops/loop_collect.h"
 #include "pathdata/loops/loop_probe.h"
+#include "pathdata/loops/loop_removal.h"
+#include "pathdata/offsets/path_offset.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 
@@ -309,4 +311,18 @@ TPt3d ProfilePointAt(CPath& profile, double y) {
     if (state != 1 && state != 3) break;
   }
   return found;
+}
+
+void OffsetWallProfile(CPath& profile, double distance, CPath& out, int32_t side) {
+  OffsetSettings settings;
+  settings.distance = distance;
+  settings.side = side;
+  settings.closed = 0;
+  settings.smallFactor = 0.0002;
+  CPath offset;
+  if (!offset.open(2, -1)) return;
+  CPathReader reader(&profile);
+  StampPathCopy(reader, offset, settings, false);
+  RemovePathLoops(offset, out, false, false, false);
+  offset.close();
 }

@@ -13,6 +13,9 @@ class CPath;
 // zr: reference level; s: allowance. False, with nothing written, for a wall of no height.
 bool BuildTaperProfile(double r1, double a, double r2, double z0, double z1, double zr, double s,
                        CPath& out);
+// The profile offset by distance to one side (0 left of its direction of travel, other values
+// right), its self-crossing loops cut out, appended to out.
+void OffsetWallProfile(CPath& profile, double distance, CPath& out, int32_t side);
 // Height of the last motion point over the first; true when it is positive.
 bool ProfileRise(CPath& profile, double& rise);
 // The point at distance d from `to` towards `from`.

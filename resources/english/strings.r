@@ -849,7 +849,7 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [21] */
 		"",
 		/* [22] */
-		"",
+		"The hole has no depth to bore: its top and bottom are the same.",
 		/* [23] */
 		"",
 		/* [24] */
@@ -865,9 +865,9 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [29] */
 		"The roughing uses a grooving tool with clearance moves of its own and no automatic clearances: check that its approach and retract moves clear the stock.",
 		/* [30] */
-		"",
+		"The tool is too large for the hole: with the radial allowance it leaves no room to move in the hole.",
 		/* [31] */
-		"",
+		"The helix pitch cannot be used: it is smaller than the tolerance, or the hole would need more than 999 turns.",
 		/* [32] */
 		"",
 		/* [33] */

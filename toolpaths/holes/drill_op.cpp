@@ -22,6 +22,7 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/holes/boring.h"
 #include "toolpaths/holes/hole_fields.h"
 #include "toolpaths/holes/hole_levels.h"
 #include "toolpaths/holes/hole_module.h"

@@ -17,8 +17,6 @@ bool HoleFeatureEndKind(int32_t) { return false; }
 
 void SetOpPositioning(int16_t, double, double, double) {}
 
-int16_t CreateBoringOps(int16_t, const GeoRef*, double*, double*) { return 0; }
-
 void SplitSelectedProcesses(std::vector<int16_t>& group, std::vector<int16_t>& plain, bool prune) {
   group.clear();
   plain.clear();

@@ -20,11 +20,6 @@ bool HoleFeatureEndKind(int32_t holeIndex);
 // The process dialogs own it: nothing is changed yet.
 void SetOpPositioning(int16_t op, double x, double y, double z);
 
-// The boring creator of the processes subsystem (milled drill cycles 12, 13 and 15): makes no
-// operation yet and answers 0.
-int16_t CreateBoringOps(int16_t process, const GeoRef* firstHole, double* clearance,
-                        double* retract);
-
 // The selected processes (1 to 99, list status 2) split into the feature-group list and the
 // plain list. Feature groups are not built yet: every selected process joins the plain list.
 // With prune set, a list whose processes are all drilling processes (kind 0) is emptied.

@@ -15,6 +15,7 @@
 #include "pathdata/store/stored_path.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
+#include "toolpaths/holes/boring.h"
 #include "toolpaths/holes/feature_loops.h"
 #include "toolpaths/holes/hole_fields.h"
 #include "toolpaths/holes/drill_op.h"
@@ -223,17 +224,11 @@ void MarkPreDrillOpFailed(int16_t op) {
   DeleteStoredPath(int16_t(kOpPathPatternSource), slot);
 }
 
-bool BuildPreDrillFromEntries(int16_t op, PreDrillEntries& entries) {
-  if (op <= 0 || GetOpStatus(op) == 0) return false;
-  trOpInfo info{};
-  GetOpInfo(&info, op);
-  CPath pattern;
-  if (!OpenNewPatternSource(op, pattern)) return false;
-
+std::vector<TPt3d> UsedEntryHoles(const trOpInfo& info, PreDrillEntries& entries) {
+  std::vector<TPt3d> out;
   const std::vector<PreDrillEntryRef> all = FlattenEntries(entries);
   const bool useOpDepth = info.get(OpInfoPreDrill::kUseOpDepth) != 0;
   const double offset = info.get(OpInfoPreDrill::kDepthOffset);
-  int32_t written = 0;
   for (const PreDrillEntryRef& e : all) {
     if (!e.first->used(e.second)) continue;
     const int16_t h = GetOpNumberFromKey(EntryOpKey(all, e));
@@ -248,17 +243,25 @@ bool BuildPreDrillFromEntries(int16_t op, PreDrillEntries& entries) {
     } else if (IsDepthFromToolpath(h)) {
       z = ToolpathDepthAt(h, p.x, p.y);
     }
-    z += offset;
+    out.push_back({p.x, p.y, z + offset});
+  }
+  return out;
+}
+
+bool BuildPreDrillFromEntries(int16_t op, PreDrillEntries& entries) {
+  if (op <= 0 || GetOpStatus(op) == 0) return false;
+  trOpInfo info{};
+  GetOpInfo(&info, op);
+  const std::vector<TPt3d> holes = UsedEntryHoles(info, entries);
+  if (holes.empty()) return false;
+  CPath pattern;
+  if (!OpenNewPatternSource(op, pattern)) return false;
+  for (const TPt3d& p : holes) {
     CFeature f;
     f.set_type(kFeatPoint);
-    f.set_start({p.x, p.y, z});
-    f.set_end({p.x, p.y, z});
+    f.set_start(p);
+    f.set_end(p);
     pattern.append(f);
-    ++written;
-  }
-  if (written == 0) {
-    pattern.close();
-    return false;
   }
   if (IsBoringCycle(info.get(OpInfoDrill::kCycle))) {
     CPathReader reader(&pattern);
@@ -401,4 +404,27 @@ void CloseEntryPaths(PreDrillEntries& entries) {
 }
 
 bool ComputePreDrillPoints(int16_t) { return false; }
-bool CreateBoringOpFromEntries(int16_t, PreDrillEntries&) { return false; }
+bool CreateBoringOpFromEntries(int16_t op, PreDrillEntries& entries) {
+  if (op <= 0 || GetOpStatus(op) == 0) return false;
+  trOpInfo info{};
+  GetOpInfo(&info, op);
+  // Each used entry is a hole of the process's diameter from the record's top down to the
+  // entry's depth.
+  std::vector<HoleRecord> holes;
+  const double top = info.get(OpInfoMill::kTopZ);
+  for (const TPt3d& p : UsedEntryHoles(info, entries)) {
+    HoleRecord h{};
+    h.ref = kNoGeoRef;
+    h.x = p.x;
+    h.y = p.y;
+    h.z = top;
+    h.top = top;
+    h.bottom = p.z;
+    h.radius = info.get(OpInfoDrill::kBoreHoleDiameter) / 2.0;
+    h.rLevel = top;
+    h.endLevel = top;
+    holes.push_back(h);
+  }
+  if (holes.empty()) return false;
+  return BoreHoles(op, holes, true) == 0;
+}

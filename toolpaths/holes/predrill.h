@@ -80,6 +80,11 @@ void MoveEntriesToHoles(PreDrillEntries& entries);
 // Closes the path of every entry and child.
 void CloseEntryPaths(PreDrillEntries& entries);
 
-// Services of subsystems not built yet (docs/pending.md): each answers false.
-bool ComputePreDrillPoints(int16_t op);
+// The used entries as holes: their XY, and the depth the record asks for (its bottom, the
+// owning operation's bottom or its toolpath's depth there), plus the depth offset.
+std::vector<TPt3d> UsedEntryHoles(const trOpInfo& info, PreDrillEntries& entries);
+// Bores the used entries with operation op's boring cycle; false when nothing could be bored.
 bool CreateBoringOpFromEntries(int16_t op, PreDrillEntries& entries);
+
+// Services of subsystems not built yet (docs/pending.md): answers false.
+bool ComputePreDrillPoints(int16_t op);

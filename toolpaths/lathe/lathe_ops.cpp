@@ -56,7 +56,6 @@ constexpr double kSharpNose = 5e-5;
 constexpr int16_t kNoToolAlertItem = 37;
 constexpr int16_t kRoughHolderWarning = -5282;
 
-void NoUtilityOps(int16_t, std::vector<int16_t>& ops) { ops.clear(); }
 bool NotInteractive() { return false; }
 
 LatheOpGenerators& Generators() {
@@ -407,7 +406,7 @@ LatheOpGenerators DefaultLatheOpGenerators() {
   g.thread = &CreateLatheThreadToolpath;
   g.drill = &CreateLatheDrillToolpath;
   g.customDrill = &CreateCustomDrillToolpath;
-  g.makeUtilityOps = &NoUtilityOps;
+  g.makeUtilityOps = &NewUtilityOps;
   g.interactiveDoIt = &NotInteractive;
   return g;
 }
@@ -596,6 +595,13 @@ void CreateLatheOps(std::vector<int16_t>& result, bool utilityOnly) {
   RefreshProcessListViews();
   if (!utilityOnly)
     for (int16_t op : result) AnnounceNewOp(op);
+}
+
+bool CreateUtilityOpsForSelection(std::vector<int16_t>& ops) {
+  std::vector<int16_t> made;
+  Lathe::CreateLatheOps(made, true);
+  ops.insert(ops.end(), made.begin(), made.end());
+  return !made.empty();
 }
 
 }  // namespace Lathe

@@ -18,8 +18,8 @@ struct LatheOpWorkItem {
 };
 
 // The generators and services the loop calls. Each entry starts out as the system's own routine;
-// tests put recorders in their place; an entry left null takes the system's own. makeUtilityOps lists the utility operations of a lathe
-// utility process (one per machine flow it names); its default lists none.
+// tests put recorders in their place; an entry left null takes the system's own. makeUtilityOps
+// lists the utility operations of a lathe utility process (one per machine flow it names).
 struct LatheOpGenerators {
   void (*rough)(CPathRgn& material, CPathRgn& cut, int16_t tool, int32_t side, trOpInfo* info,
                 std::vector<CPath>& outputs) = nullptr;
@@ -38,6 +38,9 @@ namespace Lathe {
 // The creator of the lathe lists (and of the utility operations of mixed lists with utilityOnly
 // set): result is emptied, then receives every listed operation in work-list order.
 void CreateLatheOps(std::vector<int16_t>& result, bool utilityOnly);
+// The utility operations of the selected utility processes appended to ops; true when there were
+// any.
+bool CreateUtilityOpsForSelection(std::vector<int16_t>& ops);
 }  // namespace Lathe
 
 // The work list of the selected processes, sorted by operation number.

@@ -455,6 +455,35 @@ TEST_F(ProcessHolders, TheNextCompleteProcessTellsWhetherItContinuesThisOne) {
   EXPECT_EQ(NextProcessContinues(99), 0);
 }
 
+TEST_F(ProcessHolders, SearchesDownTheListByKindAndForTheLatheChainHead) {
+  AnyProcess(2, 0, 1);                 // mill contour
+  AnyProcess(3, 1, 0);                 // lathe rough: a chain head
+  AnyProcess(4, 0, 2, {}, 0, 1);       // incomplete mill pocket: passed over
+  AnyProcess(5, 1, 3, {{426, 1}});     // lathe drill continuing 3
+  AnyProcess(6, 1, 1, {{426, 1}});     // lathe finish continuing 5
+  AnyProcess(8, 0, 0);                 // mill drill
+  AnyProcess(9, 1, 4, {{426, 1}});     // continues, but a mill process comes first
+  struct Case {
+    const char* what;
+    int16_t (*find)(int16_t);
+    int16_t from, found;
+  };
+  const Case cases[] = {
+      {"previous", FindPrevProcess, 6, 5},
+      {"previous skips incomplete", FindPrevProcess, 5, 3},
+      {"none before the first", FindPrevProcess, 2, -1},
+      {"lathe turning", FindPrevLatheTurnProcess, 8, 6},
+      {"lathe turning past a drill", FindPrevLatheTurnProcess, 6, 3},
+      {"mill contour", FindPrevMillContourProcess, 9, 2},
+      {"chain head", FindLatheChainHead, 7, 3},
+      {"a mill process ends the chain", FindLatheChainHead, 9, -1},
+      {"beyond the list", FindPrevProcess, 150, 9},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.find(c.from), c.found) << c.what;
+  EXPECT_EQ(FindPrevMillProcessOfKind(9, 0), 8);
+  EXPECT_EQ(FindPrevMillProcessOfKind(8, 2), -1);  // the pocket is incomplete
+}
+
 TEST_F(ProcessHolders, GeometryAtSeveralHeightsIsToldByTheItemStarts) {
   MillProcess(1, 2);
   Select(Rect(0, 0, 1, 1, 2.0));

@@ -10,6 +10,7 @@
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/loops/loop_interrupt.h"
 #include "pathdata/store/stored_path.h"
 
 namespace {
@@ -212,6 +213,45 @@ TEST(WallProfile, PointAtHeight) {
   const TPt3d none = ProfilePointAt(t.p, 7);
   EXPECT_EQ(none.x, 0);
   EXPECT_EQ(none.y, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The offset of a vertical wall 10 high: the level line, the wall and the far level line move
+// by the distance; the inside corner at the foot is trimmed and the outside one at the top
+// rounded, so the result stays one chain.
+TEST(WallProfile, OffsetMovesTheWallAndKeepsOneChain) {
+  struct Case {
+    int32_t side;
+    double distance, wallX;
+  };
+  const Case cases[] = {{0, 0.5, -0.5}, {1, 0.25, 0.25}};
+  gPollAbort = 0;  // no user to ask for a stop
+  for (const Case& c : cases) {
+    TempPath profile, out;
+    ASSERT_TRUE(BuildTaperProfile(0, 0, 0, 0, 10, 0, 0, profile.p));
+    OffsetWallProfile(profile.p, c.distance, out.p, c.side);
+    const auto els = out.all();
+    ASSERT_FALSE(els.empty()) << c.side;
+    for (size_t i = 1; i < els.size(); ++i)
+      EXPECT_LT(Dist(els[i - 1].end(), els[i].start()), 1e-9) << c.side << " at " << i;
+    int walls = 0;
+    for (const CFeature& f : els)
+      if (f.type == kFeatLine && std::fabs(f.start().x - f.end().x) < 1e-9 &&
+          std::fabs(f.start().y - f.end().y) > 1) {
+        ++walls;
+        EXPECT_NEAR(f.start().x, c.wallX, 1e-9) << c.side;
+      }
+    EXPECT_EQ(walls, 1) << c.side;
+    // The far level lines lie the distance above or below their levels.
+    const double shift = c.side == 0 ? c.distance : -c.distance;
+    EXPECT_NEAR(els.front().start().y, shift, 1e-9) << c.side;
+    EXPECT_NEAR(els.back().end().y, 10 + shift, 1e-9) << c.side;
+  }
+  gPollAbort = 1;
+  gNextAbortPollTick = 0;
 }
 
 }  // namespace

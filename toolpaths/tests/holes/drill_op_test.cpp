@@ -200,7 +200,13 @@ TEST_F(DrillOp, MilledCyclesGoToTheBoringCreator) {
   Select(Point({0, 0, 0}));
   trOpInfo info = DrillInfo();
   info.set(OpInfoDrill::kCycle, int32_t(12));
-  EXPECT_EQ(Drill(info), 0);  // boring makes no operation yet
+  info.set(OpInfoDrill::kBoreHoleDiameter, 0.5);
+  const int16_t op = Drill(info);
+  ASSERT_GT(op, 0);
+  EXPECT_EQ(GetOpStatus(op), 2);
+  // The toolpath is the bore itself, not a drill pattern of points.
+  EXPECT_FALSE(OfType(OpPath(op, kOpPathToolpath), kFeatCircle).empty());
+  EXPECT_TRUE(OfType(OpPath(op, kOpPathToolpath), kFeatPoint).empty());
 }
 
 // ---- Hole features ---------------------------------------------------------------------------
@@ -386,15 +392,8 @@ TEST_F(DrillOp, PatternAndRegionsSurviveSaveAndReopen) {
   ASSERT_GT(op, 0);
   const auto before = OpPath(op, kOpPathPatternSource);
   ASSERT_EQ(before.size(), 3u);  // the second hole's level marker
-  GetGeoSelectList().Clear(false);
-  ASSERT_TRUE(SaveOpList());
-  SavePathTables();
-  DisposeOpList();
-  ResetPathTables();
-  ClosePartFile();
-  OpenPart();
-  ASSERT_EQ(LoadPathTables(), noErr);
-  ASSERT_TRUE(LoadOpList());
+  SaveAndReopen();
+  if (HasFatalFailure()) return;
   EXPECT_EQ(GetOpStatus(op), 2);
   const auto after = OpPath(op, kOpPathPatternSource);
   ASSERT_EQ(after.size(), 3u);

@@ -163,6 +163,19 @@ class HolePartTest : public shapetest::ShapeGeoTest {
 
   static void Select(const GeoRef& ref) { GetGeoSelectList().Add(ref, false); }
 
+  // Saves the operation list and the paths, closes the part and reads both back.
+  void SaveAndReopen() {
+    GetGeoSelectList().Clear(false);
+    ASSERT_TRUE(SaveOpList());
+    SavePathTables();
+    DisposeOpList();
+    ResetPathTables();
+    ClosePartFile();
+    OpenPart();
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ASSERT_TRUE(LoadOpList());
+  }
+
   // The elements of one stored path of the operation.
   static std::vector<CFeature> OpPath(int16_t op, int32_t kind) {
     std::vector<CFeature> out;

@@ -273,12 +273,44 @@ TEST_F(PreDrill, PairsAreBuiltOrMarkedFailed) {
   BuildPreDrillOps({{fromEntries, fromEntries}, {boring, boring}, {0, geometry}}, &e);
   EXPECT_EQ(GetOpStatus(fromEntries), 2);
   EXPECT_EQ(OpPath(fromEntries, kOpPathPatternSource).size(), 1u);
-  // Boring from entries and points from process geometry are not available yet: both fail.
+  // A boring operation without a hole diameter leaves the tool no room, and points from process
+  // geometry are not available yet: both fail.
   for (int16_t op : {boring, geometry}) {
     EXPECT_EQ(GetOpStatus(op), 1) << op;
     EXPECT_TRUE(OpPath(op, kOpPathPatternSource).empty()) << op;
     EXPECT_TRUE(OpPath(op, kOpPathToolpath).empty()) << op;
   }
+}
+
+TEST_F(PreDrill, BoringFromEntriesBoresEachUsedEntryToItsDepth) {
+  const int16_t op = DrillOp(1, true, false, 13);
+  trOpInfo info{};
+  GetOpInfo(&info, op);
+  info.set(OpInfoDrill::kBoreHoleDiameter, 0.5);
+  info.set(OpInfoDrill::kBoreZStep, 0.5);
+  info.set(OpInfoPreDrill::kUseOpDepth, uint8_t(1));  // each entry's own depth
+  SetOpInfo(op, info);
+  struct Case {
+    const char* what;
+    double z2;
+    size_t points;  // alike holes share one bore over their points; others are bored in turn
+    double lowest;  // the deepest entry and the depth offset
+  };
+  const Case cases[] = {{"alike", -0.2, 2, -0.325}, {"deeper", -0.6, 1, -0.725}};
+  for (const Case& c : cases) {
+    TestEntries e;
+    e.Add(1, 1, -0.2);
+    e.Add(3, 1, c.z2);
+    e.Add(5, 1, -0.9).used = false;
+    ASSERT_TRUE(CreateBoringOpFromEntries(op, e)) << c.what;
+    EXPECT_EQ(GetOpStatus(op), 2) << c.what;
+    EXPECT_EQ(OpPath(op, kOpPathPatternSource).size(), c.points) << c.what;
+    double lowest = 0;
+    for (const CFeature& f : OpPath(op, kOpPathToolpath)) lowest = std::min(lowest, f.end().z);
+    EXPECT_NEAR(lowest, c.lowest, 1e-12) << c.what;
+  }
+  TestEntries none;
+  EXPECT_FALSE(CreateBoringOpFromEntries(op, none));
 }
 
 TEST_F(PreDrill, WithoutEntriesAnOperationBuiltFromEntriesFails) {
