@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "geometry/plane_geom.h"
@@ -154,27 +155,27 @@ struct ShapeCuts {
   bool broken = false;  // a position could not be placed: the shape is copied whole
 };
 
+using ElementNumbers = std::unordered_map<int32_t, int32_t>;  // element number -> path index
+
 // Where p lies on the shape's element with the element number: its position, or false.
-bool PlaceOnShape(CPath& path, const CPathShape& shape, const std::vector<int32_t>& numbers, int32_t number,
+bool PlaceOnShape(CPath& path, const CPathShape& shape, const ElementNumbers& numbers, int32_t number,
                   const TPt3d& p, LoopPos& out) {
-  for (int32_t i = shape.first; i <= shape.last; ++i) {
-    if (numbers[size_t(i - shape.first)] != number) continue;
-    CFeature f;
-    if (!path.get(i, f)) return false;
-    out.local = i - shape.first;
-    out.t = std::clamp(f.param(p), 0.0, 1.0);
-    out.point = p;
-    return true;
-  }
-  return false;
+  const auto it = numbers.find(number);
+  if (it == numbers.end()) return false;
+  CFeature f;
+  if (!path.get(it->second, f)) return false;
+  out.local = it->second - shape.first;
+  out.t = std::clamp(f.param(p), 0.0, 1.0);
+  out.point = p;
+  return true;
 }
 
-// The element numbers of the shape's motion elements (-1 for the others).
-std::vector<int32_t> ElementNumbers(CPath& path, const CPathShape& shape) {
-  std::vector<int32_t> numbers;
+// Where each element number of the shape's motion elements lies in the path (the first one).
+ElementNumbers NumbersOf(CPath& path, const CPathShape& shape) {
+  ElementNumbers numbers;
   CFeature f;
   for (int32_t i = shape.first; i <= shape.last; ++i)
-    numbers.push_back(path.get(i, f) && IsRgnTreeMotion(f.type) ? RgnIdElement(ElementId(f)) : -1);
+    if (path.get(i, f) && IsRgnTreeMotion(f.type)) numbers.emplace(RgnIdElement(ElementId(f)), i);
   return numbers;
 }
 
@@ -188,7 +189,7 @@ int32_t PartShapeOf(const CFeature& f, int32_t part_shapes) {
 
 // The cuts every difference shape makes of every part shape it runs along.
 std::vector<ShapeCuts> CollectCuts(CPathRgn& difference, CPathRgn& part,
-                                   const std::vector<std::vector<int32_t>>& numbers) {
+                                   const std::vector<ElementNumbers>& numbers) {
   std::vector<ShapeCuts> out(size_t(part.shape_count()));
   CPath* dpath = difference.path();
   CPath* ppath = part.path();
@@ -267,8 +268,8 @@ void AppendPiece(CPath& path, const CPathShape& shape, const LoopPos& a, const L
 void SplitTouchingShapes(CPathRgn& difference, CPathRgn& part) {
   if (part.shape_count() == 0 || difference.shape_count() == 0) return;
   CPath* ppath = part.path();
-  std::vector<std::vector<int32_t>> numbers;
-  for (const CPathShape& s : part.shapes()) numbers.push_back(ElementNumbers(*ppath, s));
+  std::vector<ElementNumbers> numbers;
+  for (const CPathShape& s : part.shapes()) numbers.push_back(NumbersOf(*ppath, s));
   std::vector<ShapeCuts> cuts = CollectCuts(difference, part, numbers);
 
   CPathRgn rewritten(part.direction(), part.z());

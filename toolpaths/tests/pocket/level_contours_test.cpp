@@ -111,6 +111,16 @@ class LevelContours : public holetest::HolePartTest {
     info.set(OpInfoPocket::kStepOver, 0.2);
     return info;
   }
+  // The toolpath of the one operation a contour process makes of a 4 x 3 rectangle (empty when
+  // it makes another number of operations).
+  std::vector<CFeature> RectangleContourPath() {
+    gRects->Add(0, 0, 4, 3);
+    MakeProcess(1, ContourInfo());
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    EXPECT_EQ(ops.size(), 1u);
+    return ops.size() == 1 ? OpPath(ops[0], 0) : std::vector<CFeature>{};
+  }
   std::unique_ptr<pockettest::PocketEngineEnv> env_;
   ProcessGeometryBuilder savedBuilder_ = nullptr;
   LevelFillProc savedFill_ = nullptr;
@@ -119,12 +129,8 @@ class LevelContours : public holetest::HolePartTest {
 // One rectangle: one operation whose toolpath switches compensation on before the walk round the
 // rectangle and off once after it, with no exit marks; the walk is closed and lies at the cut's Z.
 TEST_F(LevelContours, ARectangleGivesOneClosedCompensatedWalk) {
-  gRects->Add(0, 0, 4, 3);
-  MakeProcess(1, ContourInfo());
-  std::vector<int16_t> ops;
-  Pocketing::CreatePocketOps(ops);
-  ASSERT_EQ(ops.size(), 1u);
-  const std::vector<CFeature> path = OpPath(ops[0], 0);
+  const std::vector<CFeature> path = RectangleContourPath();
+  ASSERT_FALSE(path.empty());
   EXPECT_EQ(CountCode(path, CRCOnCT), 1);
   EXPECT_EQ(CountCode(path, CRCOffCT), 1);
   EXPECT_EQ(CountCode(path, StartExitMark), 0);
@@ -163,12 +169,8 @@ TEST_F(LevelContours, LeadsJoinTheWalkInTheOrderTheToolRunsThem) {
     out.entry.extension = out.exit.extension = 0.2;
     return true;
   };
-  gRects->Add(0, 0, 4, 3);
-  MakeProcess(1, ContourInfo());
-  std::vector<int16_t> ops;
-  Pocketing::CreatePocketOps(ops);
-  ASSERT_EQ(ops.size(), 1u);
-  const std::vector<CFeature> path = OpPath(ops[0], 0);
+  const std::vector<CFeature> path = RectangleContourPath();
+  ASSERT_FALSE(path.empty());
   int arcs = 0;
   bool have = false;
   TPt3d last{};

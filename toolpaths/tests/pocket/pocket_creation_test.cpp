@@ -81,13 +81,15 @@ struct FillCall {
   int32_t first;
   int32_t regions;
   double bottom;
+  double entry_reference;  // of ramp and helix entries
 };
 std::vector<FillCall> gFills;
 
 // The level fill: one record whose pass is a line across the first region of level 1.
 void RecordingFill(int32_t first, trShapeList& regions, trPockShapes& set, trOpInfo& info, trPassList& list,
                    int32_t /*tool*/) {
-  gFills.push_back({first, int32_t(regions.size()), info.get(OpInfoMill::kBottomZ)});
+  gFills.push_back({first, int32_t(regions.size()), info.get(OpInfoMill::kBottomZ),
+                    info.get(OpInfoPocket::kLevelRefEntry)});
   trEntryHole record;
   InitContourSliceContext(record);
   record.index = int32_t(list.size());
@@ -553,6 +555,41 @@ TEST_F(PocketCreation, SolidsOutOfTheOperationPlaneAreCutSlabBySlab) {
     for (int16_t op : ops)
       for (const CFeature& f : OpPath(op, 0)) lowest = std::min(lowest, f.start().z);
     EXPECT_NEAR(lowest, c.bottoms.back(), 1e-9);
+    for (int16_t op : ops) KillOp(op);
+  }
+}
+
+// On the slab route a ramp or helix entry starts from a reference that follows the levels down;
+// a plunge keeps its record as it is.
+TEST_F(PocketCreation, SlabEntriesFollowTheLevelsDown) {
+  struct Case {
+    int32_t mode;
+    double second;  // the entry reference at the second level
+  };
+  const Case cases[] = {{2, 0.8}, {3, 0.8}, {0, 1.0}};
+  // Both routines are put back however the test ends.
+  struct Seams {
+    FaceZLevelsProc levels = SetFaceZLevelsProc([](const trOpInfo&, std::vector<double>& out) { out = {-0.2, -0.4}; });
+    SolidFitProc fit = SetSolidBodiesFitProc([](int16_t) { return false; });
+    ~Seams() {
+      SetSolidBodiesFitProc(fit);
+      SetFaceZLevelsProc(levels);
+    }
+  } seams;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    gFills.clear();
+    gGeometry = std::make_shared<TestGeometry>();
+    gGeometry->AddRect(4, 3, 0, false);
+    trOpInfo info = PocketInfo();
+    info.set(OpInfoPocket::kEntryMode, c.mode);
+    info.set(OpInfoPocket::kLevelRefEntry, 1.0);
+    MakeProcess(1, info);
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    ASSERT_EQ(gFills.size(), 2u);
+    EXPECT_DOUBLE_EQ(gFills[0].entry_reference, 1.0);
+    EXPECT_NEAR(gFills[1].entry_reference, c.second, 1e-12);
     for (int16_t op : ops) KillOp(op);
   }
 }
