@@ -125,8 +125,9 @@ void ExtendProfileRegion(CPathRgn& source, CPathRgn& target) {
   target.begin_shape(true, true);
   target.add(StockLine(TPt3d{a1.x, top, a.z}, a1));
   target.add(StockLine(a1, a));
-  for (int32_t i = first; i <= last; ++i) {
-    if (path.get(i, f)) target.add(f);
+  const int32_t length = StretchLength(shape.first, shape.last, first, last);
+  for (int32_t k = 0; k < length; ++k) {
+    if (path.get(StretchAt(shape.first, shape.last, first, k), f)) target.add(f);
   }
   target.add(StockLine(z, z1));
   target.add(StockLine(z1, TPt3d{z1.x, top, z.z}));
