@@ -14,6 +14,7 @@
 #include "pathdata/regions/region_booleans.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/lathe/rough_run.h"
+#include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/lathefinish/finish_joins.h"
 #include "toolpaths/lathefinish/finish_links.h"
 #include "toolpaths/lathefinish/region_finish.h"
@@ -75,6 +76,22 @@ bool RegionFirstPoint(CPathRgn& region, TPt3d& p) {
   return region.path()->first_point_from(s.first, &p, nullptr);
 }
 
+// The record the links between passes are written with: its clearance level moved out to the
+// material's far side when it lies inside, so a link never runs along the part. Without a stock
+// box the record's level is 0, which for an outside cut is the spindle axis.
+trOpInfo LinkRecord(const trOpInfo& info, CPathRgn& material) {
+  trOpInfo link = info;
+  if (material.shape_count() == 0) return link;
+  const int32_t q = info.get(OpInfoCommon::kInsideOutside);
+  const int32_t axis = IdOdAxis(q);
+  const double side = IdOdSide(q);
+  const CBox3d box = material.bbox();
+  const double far = side > 0 ? AxisCoord(box.max, axis) : AxisCoord(box.min, axis);
+  const double level = info.get(OpInfoCommon::kClearance0);
+  if ((side > 0 && level < far) || (side < 0 && level > far)) link.set(OpInfoCommon::kClearance0, far);
+  return link;
+}
+
 void ApplyPathToStock(CPath& path, int32_t first) {
   BeginStockCut();
   CFeature f;
@@ -108,8 +125,9 @@ void ExtendProfileRegion(CPathRgn& source, CPathRgn& target) {
   target.begin_shape(true, true);
   target.add(StockLine(TPt3d{a1.x, top, a.z}, a1));
   target.add(StockLine(a1, a));
-  for (int32_t i = first; i <= last; ++i) {
-    if (path.get(i, f)) target.add(f);
+  const int32_t length = StretchLength(shape.first, shape.last, first, last);
+  for (int32_t k = 0; k < length; ++k) {
+    if (path.get(StretchAt(shape.first, shape.last, first, k), f)) target.add(f);
   }
   target.add(StockLine(z, z1));
   target.add(StockLine(z1, TPt3d{z1.x, top, z.z}));
@@ -168,6 +186,7 @@ void OffsetRough(RoughRun& run, CPathRgn& material) {
 
   if (!run.outputs || run.outputs->empty()) return;
   CPath& output = run.outputs->front();
+  const trOpInfo linkInfo = LinkRecord(info, material);
   const int32_t q = RoughIdOd(info);
   const bool fromStock = RoughFromRemaining(info);
   bool reversed = false;
@@ -191,7 +210,7 @@ void OffsetRough(RoughRun& run, CPathRgn& material) {
     WriteRegionFinishPasses(region, run.tool, info, false, temp, true);
     TPt3d start;
     if (!temp.has_no_moves(false) && temp.first_point(&start, nullptr)) {
-      JoinPathTo(output, start, run.tool, info, true, RoughRapidJoins(info) && !fromStock);
+      JoinPathTo(output, start, run.tool, linkInfo, true, RoughRapidJoins(info) && !fromStock);
       ApplyPathToStock(temp, 0);
       temp.copy_to(output);
     }

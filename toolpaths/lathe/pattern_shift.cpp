@@ -38,17 +38,43 @@ bool FindProfileStretch(CPath& path, int32_t from, int32_t to, bool (*isProfile)
                         int32_t& first, int32_t& last, TPt3d& start, TPt3d& end) {
   first = last = -1;
   CFeature f;
+  int32_t firstStock = -1, lastStock = -1;
   for (int32_t i = from; i <= to; ++i) {
-    if (path.get(i, f) && isProfile(f)) {
+    if (!path.get(i, f)) continue;
+    if (isProfile(f)) {
       if (first < 0) {
         first = i;
         start = f.start();
       }
       last = i;
       end = f.end();
+    } else {
+      if (firstStock < 0) firstStock = i;
+      lastStock = i;
     }
   }
-  return first >= 0;
+  if (first < 0) return false;
+  // Profile at both ends of the shape with stock between: the profile runs through the shape's
+  // closing point, and taken in index order the stretch would hold the stock edges too.
+  if (first == from && last == to && firstStock > from && lastStock < to) {
+    first = lastStock + 1;
+    last = firstStock - 1;
+    if (path.get(first, f)) start = f.start();
+    if (path.get(last, f)) end = f.end();
+  }
+  return true;
+}
+
+int32_t StretchLength(int32_t from, int32_t to, int32_t first, int32_t last) {
+  const int32_t count = to - from + 1;
+  if (count <= 0 || first < from || last < from) return 0;
+  return ((last - first) % count + count) % count + 1;
+}
+
+int32_t StretchAt(int32_t from, int32_t to, int32_t first, int32_t k) {
+  const int32_t count = to - from + 1;
+  if (count <= 0) return from;
+  return from + ((first - from + k) % count + count) % count;
 }
 
 namespace {
@@ -113,8 +139,9 @@ void PatternShiftRough(RoughRun& run, CPathRgn& cut) {
     {
       StrokeMarkerGuard stroke(o.buffer);
       BeginStockCut();
-      for (int32_t k = 0; k <= last - first; ++k) {
-        if (!path.get(reversed ? last - k : first + k, f)) continue;
+      const int32_t length = StretchLength(shape.first, shape.last, first, last);
+      for (int32_t k = 0; k < length; ++k) {
+        if (!path.get(StretchAt(shape.first, shape.last, first, reversed ? length - 1 - k : k), f)) continue;
         if (reversed) f.reverse();
         if (i < n - 1) f.translate(s);
         AddStockCutFeature(f);

@@ -219,9 +219,15 @@ void PatternShiftRoughRemaining(RoughRun& run, CPathRgn& cut);
 void OffsetRough(RoughRun& run, CPathRgn& material);
 
 // The first and the last element of path in from..to that isProfile accepts, the start of the
-// first and the end of the last; false when there is none.
+// first and the end of the last; false when there is none. On a closed shape whose profile runs
+// through its end back to its start (both end elements profile, stock elements between), the
+// stretch starts after the last stock element and ends before the first: first > last.
 bool FindProfileStretch(CPath& path, int32_t from, int32_t to, bool (*isProfile)(const CFeature&),
                         int32_t& first, int32_t& last, TPt3d& start, TPt3d& end);
+// How many elements the stretch first..last of the shape from..to holds, and the element k
+// places after first along it (through the shape's end when first > last).
+int32_t StretchLength(int32_t from, int32_t to, int32_t first, int32_t last);
+int32_t StretchAt(int32_t from, int32_t to, int32_t first, int32_t k);
 // The boundary element i of the run (false when it cannot be read).
 bool BoundaryElement(RoughRun& run, int32_t i, CFeature& f);
 // The part tolerance of the roughing tests (the unit tolerance of the part).
