@@ -297,6 +297,7 @@ TEST_F(CreatedPartRs274, ContoursMadeByTheCreationRunAreReadByTheInterpreter) {
   MakePart(true, false);
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
+  CheckLinks(lines);
   Check(lines);
 }
 
@@ -304,6 +305,7 @@ TEST_F(CreatedPartRs274, TheSameContoursInMillimetresPostG21AndReadTheSame) {
   MakePart(false, false);
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
+  CheckLinks(lines);
   Check(lines);
 }
 
