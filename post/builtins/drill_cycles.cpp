@@ -106,6 +106,8 @@ void C_DrillCycleCancel() {
   if (const PostProcessor* def = Def()) AddCommand(def->drillingInfo.cancel);
   DrillState().DrillCycleActive = false;
   DrillState().LastRLevel = -9999999999.0;
+  // The cancel ends every modal motion: the next move writes its motion code again.
+  CodeState().MotionMode = 0;
 }
 void C_DrillFromClearancePlane() {
   const PostProcessor* def = Def();

@@ -17,6 +17,7 @@
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_step_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_toolpath_iterators.h"
 #include "post/interp/record_loop.h"
@@ -239,6 +240,39 @@ void C_ResetPass1() {
   RunCommandRow(265);
 }
 
+// ---- Step loops over the moves between operations ----
+OpInstID Inst(const PostOpInstance& p) { return OpInstID{p.op, p.inst}; }
+void StartStepLoop(StepWalkKind kind, int32_t loopKind) {
+  PostLoopKind = loopKind;
+  PostLoopFinished = false;
+  StartStepWalk(StepWalkRangeFor(kind, Inst(PrevGlobalOp()), Inst(CurGlobalOp())));
+  PushLoopStart();
+}
+// Goes round while the walk has another step; otherwise closes with the loop kind given.
+bool NextStepOrClose(int32_t endKind) {
+  if (!PostLoopEnded && NextStepWalk()) {
+    JumpToLoopStart();
+    return true;
+  }
+  PopLoopStart();
+  EndStepWalk();
+  PostLoopKind = endKind;
+  PostLoopFinished = true;
+  return false;
+}
+void C_EachStepFromPrevOp() { StartStepLoop(StepWalkKind::FromPrevOp, 1); }
+void C_NextStepFromPrevOp() { NextStepOrClose(2); }
+void C_EachStepToNextOp() { StartStepLoop(StepWalkKind::ToNextOp, 3); }
+void C_NextStepToNextOp() { NextStepOrClose(0); }
+void C_EachStepWithLink() { StartStepLoop(StepWalkKind::WithLink, 5); }
+// While the walk is still in the previous operation's moves the loop kind tells so (5), once
+// it reaches the operation's own (4).
+void C_NextStepWithLink() {
+  if (!NextStepOrClose(0)) return;
+  const OpInstID stepOp = StepStatePosition(17).CurOp;
+  PostLoopKind = PrevGlobalOp().op > 0 && stepOp == Inst(PrevGlobalOp()) ? 5 : 4;
+}
+
 // ---- Spindle ----
 const std::string& SpindleLabel() {
   static const std::string kNone;
@@ -315,6 +349,8 @@ void RegisterLoopCommandBuiltins() {
       {125, &C_EachFlowToolPosition}, {122, &C_NextToolPosition}, {79, &C_EachListEntry},
       {80, &C_NextListEntry},     {17, &C_EachTool},           {21, &C_SpindleAxesForOp},           {121, &C_ResetPass1},
       {112, &C_EachFeatPass1},    {113, &C_NextFeatPass1},
+      {612, &C_EachStepFromPrevOp}, {613, &C_NextStepFromPrevOp}, {614, &C_EachStepToNextOp},
+      {615, &C_NextStepToNextOp}, {616, &C_EachStepWithLink},  {617, &C_NextStepWithLink},
       {513, &C_EachRotation},     {514, &C_NextRotation},      {827, &C_EachFeatPass2},
       {828, &C_NextFeatPass2},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},

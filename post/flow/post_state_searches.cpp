@@ -137,6 +137,52 @@ void FindCustomFeatState(AxisStateRecord& out, const char* marker) {
   SearchFromCheckpoint(AtCustomFeat(marker), "Couldn't find required custom feature", out, ReportState::Current);
 }
 
+namespace {
+
+// The state at a marker of the links, searched from the checkpoint up to the range end; for
+// links that write no such marker, the step before the first one of `op` in `phase` (the
+// machine where that phase begins).
+void FindLinkMarkState(AxisStateRecord& out, const char* marker, const OpInstID& op, int32_t phase) {
+  if (!PostCheckpointItr()) {
+    PostMainItrStarted();
+    MakePostCheckpoint();
+  }
+  {
+    PostProgItr copy(*PostCheckpointItr());
+    if (copy.FindFirst(AtCustomFeat(marker), OpRangeEndPos())) {
+      out = copy.CurState();
+      return;
+    }
+  }
+  if (op.op > 0) {
+    PostProgItr copy(*PostCheckpointItr());
+    const FlowPos& at = copy.PrevState().position;
+    if (at.CurOp == op && at.FeatState == phase) {
+      // The checkpoint already stands inside the phase: it began one step before.
+      out = copy.PrevState();
+      return;
+    }
+    const bool found = copy.FindFirst(
+        [op, phase](const PostProgItr& it) {
+          const FlowPos& p = it.CurState().position;
+          return p.CurOp == op && p.FeatState == phase;
+        },
+        PhaseEndOf(MakeOpPos(op, phase)));
+    if (found) {
+      out = copy.PrevState();
+      return;
+    }
+  }
+  ThrowPostException("Couldn't find required custom feature");
+}
+
+}  // namespace
+
+void FindOpStartState(AxisStateRecord& out) {
+  FindLinkMarkState(out, "MRK.PI.InterOp Op Start", PostEnteringOp(), 0);
+}
+void FindOpEndState(AxisStateRecord& out) { FindLinkMarkState(out, "MRK.PI.InterOp Op End", PostLeavingOp(), 1); }
+
 bool FindEventBetween(const FlowPos& start, const FlowPos& end, const PostItrTest& test) {
   PostProgItr copy = CopyOfMain();
   copy.SeekTo(start);

@@ -49,6 +49,12 @@ void SearchFromCheckpoint(const PostItrTest& test, const char* message, AxisStat
 void FindCp2State(AxisStateRecord& out);
 void FindCp3State(AxisStateRecord& out);
 void FindCustomFeatState(AxisStateRecord& out, const char* marker);
+// The machine where the entering operation starts: at its start marker, or, for links that
+// write none, at the end of its approach; "Couldn't find required custom feature" otherwise.
+void FindOpStartState(AxisStateRecord& out);
+// The machine where the leaving operation ends: at its end marker, or at the end of its own
+// toolpath; the same error otherwise.
+void FindOpEndState(AxisStateRecord& out);
 // The first event step from start before end that test accepts, on a copy of the main iterator
 // with the run's limit set to end for the search.
 bool FindEventBetween(const FlowPos& start, const FlowPos& end, const PostItrTest& test);

@@ -197,7 +197,7 @@ void Fill(int32_t n) {
         FindCp3State(slot);
       }
       break;
-    case 11: FindCustomFeatState(slot, "MRK.PI.InterOp Op End"); break;
+    case 11: FindOpEndState(slot); break;
     case 13:
       if (!PostOpActive || !OpHasToolpath(prev.op) || OpEndsOffPart(prev.op)) break;
       FirstWhere(MakeOpPos(PostLeavingOp(), 1), LeavingRetractEndPos(), AtCustomFeat("MRK.PI.InterOp Last Clear"),
@@ -240,7 +240,7 @@ void Fill(int32_t n) {
       FirstWhere(EnteringApproachStartPos(), EnteringApproachEndPos(), AtCustomFeat("MRK.PI.InterOp First Clear"),
                  slot);
       break;
-    case 27: FindCustomFeatState(slot, "MRK.PI.InterOp Op Start"); break;
+    case 27: FindOpStartState(slot); break;
     case 28:
       if (!PostUsesStepLoops() && !AnyLoopIndex(loop)) {
         CopyInto(n, 2);

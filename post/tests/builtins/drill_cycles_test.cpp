@@ -9,6 +9,7 @@
 #include "document/tests/ops_fixture.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_loader.h"
@@ -198,6 +199,17 @@ TEST_F(PostDrillCycles, TheCancelWritesG80AndForgetsTheRLevel) {
   EXPECT_EQ(Run(14), " G80");
   EXPECT_FALSE(DrillState().DrillCycleActive);
   EXPECT_LT(DrillState().LastRLevel, -1e9);
+}
+
+// The cancel ends the modal motion too: no rapid stays in force, so a rapid after it writes its
+// code again.
+TEST_F(PostDrillCycles, TheCancelLeavesNoRapidInForce) {
+  MakeOp(1, Drill(0, 0.0), 3);
+  Posting(1);
+  CodeState().MotionMode = 1;
+  Run(59);
+  Run(14);
+  EXPECT_NE(CodeState().MotionMode, 1);
 }
 
 TEST_F(PostDrillCycles, DwellSecondsOfAnOperation) {

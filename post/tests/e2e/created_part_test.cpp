@@ -297,6 +297,7 @@ TEST_F(CreatedPartRs274, ContoursMadeByTheCreationRunAreReadByTheInterpreter) {
   MakePart(true, false);
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
+  CheckLinks(lines);
   Check(lines);
 }
 
@@ -304,13 +305,15 @@ TEST_F(CreatedPartRs274, TheSameContoursInMillimetresPostG21AndReadTheSame) {
   MakePart(false, false);
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
+  CheckLinks(lines);
   Check(lines);
 }
 
 // The whole part, holes included, through the machine's own link calculators: the shipped post
-// walks each operation's own toolpath only, so the moves between operations (the retract, the
-// traverse and the approach the link calculators make) are not posted yet, and the drilling cycle
-// does not find its operation's start state after those links.
+// writes the moves between operations (the retract, the traverse and the approach the link
+// calculators make) around each operation's own toolpath, and the drilling cycle finds its
+// operation's start state after those links. The second drilling on the same tool is not posted
+// right yet: its cycle starts at the last hole of the first one.
 TEST_F(CreatedPartRs274, DISABLED_AWholePartWithHolesIsPostedWithTheMovesBetweenItsOperations) {
   MakePart(true, true);
   const std::vector<std::string> lines = Post();

@@ -413,8 +413,10 @@ TEST_F(PostingReplay, TheOperationLevelStatesAreFoundOnTheReplayedProgram) {
   EXPECT_NEAR(at(2, 3).end.x, 4, 1e-9);
   EXPECT_EQ(at(2, 10).recOp, 1);
   EXPECT_EQ(at(2, 10).phase, 1);
-  // This program's links carry no operation-start marker.
-  EXPECT_EQ(at(2, 27).error, "Couldn't find required custom feature");
+  // This program's links carry no operation-start marker: the drilling starts where the link
+  // into it ends, the step before its own toolpath.
+  EXPECT_EQ(at(2, 27).error, "");
+  EXPECT_NE(at(2, 27).phase, 0);
 }
 
 TEST_F(PostingReplay, ThePostMeasuresOnItsOwnCopyOfTheMachineTree) {

@@ -1,0 +1,74 @@
+#include "post/flow/post_step_loops.h"
+
+#include "machine/progitr/post_itr_data.h"
+#include "pathdata/elements/feature.h"
+#include "post/flow/post_feature_states.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_op_positions.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/flow/post_step_states.h"
+
+namespace {
+
+FlowPos gSavedLimit;
+bool gWalkOpen = false;
+bool gWalkEmpty = true;
+
+bool Recorded(bool (*lookup)(const OpInstID&, FlowPos&), const OpInstID& op, FlowPos& out) {
+  return op.op > 0 && lookup(op, out) && out.FlowNum > 0;
+}
+
+// Where the moves into an operation start: the previous operation's retract end, else the
+// operation's own approach start.
+bool EntryStart(const OpInstID& prev, const OpInstID& cur, FlowPos& out) {
+  return Recorded(&ProgItrOpRetractEnd, prev, out) || Recorded(&ProgItrOpApproachStart, cur, out);
+}
+
+}  // namespace
+
+StepWalkRange StepWalkRangeFor(StepWalkKind kind, const OpInstID& prev, const OpInstID& cur) {
+  StepWalkRange r;
+  if (cur.op <= 0) return r;
+  switch (kind) {
+    case StepWalkKind::FromPrevOp:
+      r.to = MakeOpPos(cur, 0);
+      r.empty = !EntryStart(prev, cur, r.from);
+      break;
+    case StepWalkKind::ToNextOp:
+      r.from = MakeOpPos(cur, 1);
+      r.empty = !Recorded(&ProgItrOpRetractEnd, cur, r.to);
+      break;
+    case StepWalkKind::WithLink:
+      if (!EntryStart(prev, cur, r.from)) r.from = MakeOpPos(cur, 0);
+      if (!Recorded(&ProgItrOpRetractEnd, cur, r.to)) r.to = MakeOpPos(cur, 1);
+      r.empty = false;
+      break;
+  }
+  if (!r.empty && !FlowPosBefore(r.from, r.to)) r.empty = true;
+  return r;
+}
+
+bool StartStepWalk(const StepWalkRange& range) {
+  if (!gWalkOpen) gSavedLimit = GetPostLimit();
+  gWalkOpen = true;
+  gWalkEmpty = range.empty || !GoToPosEvent(range.from, range.to);
+  if (gWalkEmpty) {
+    // Nothing to walk: the single pass stands where the post already is, on a step that is no
+    // move, so it writes nothing.
+    BeginFeatureStates();
+    CopyStepState(16, 17);
+    SetStepStateFeatureType(17, kFeatMarker);
+    ResetStepState(18);
+    return false;
+  }
+  StartIteratorFeatureSteps({});
+  return true;
+}
+
+bool NextStepWalk() { return !gWalkEmpty && NextFeatureStep({}); }
+
+void EndStepWalk() {
+  if (gWalkOpen) RestorePostLimit(gSavedLimit);
+  gWalkOpen = false;
+  gWalkEmpty = true;
+}

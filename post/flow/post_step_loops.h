@@ -1,0 +1,32 @@
+#pragma once
+// The step loops that walk the moves joining one operation to the next: the retract that leaves
+// an operation, the traverse and approach that enter the next one, or both around an
+// operation's own steps. Each walk runs the main iterator's event steps over a range of the
+// current flow and shows them to the post as the feature loop does (previous, current and next
+// step in states 16, 17 and 18).
+#include <cstdint>
+
+#include "pathdata/steppers/flow_pos.h"
+
+enum class StepWalkKind {
+  FromPrevOp,  // the previous operation's retract end (or the approach start) to the toolpath
+  ToNextOp,    // the operation's end to its retract end
+  WithLink,    // the previous operation's retract end (or the approach start) to the retract end
+};
+
+struct StepWalkRange {
+  FlowPos from, to;
+  bool empty = true;  // nothing to walk: the positions the links record are missing
+};
+
+// The range of a walk around an operation; prev is the operation before it ({0, 1} for none).
+StepWalkRange StepWalkRangeFor(StepWalkKind kind, const OpInstID& prev, const OpInstID& cur);
+
+// Starts a walk: the main iterator at the first event of the range, the run's limit at its end
+// (the old limit kept for EndStepWalk). False when the range holds no event; the current step
+// is then the one before the walk, so the loop's single pass moves nowhere.
+bool StartStepWalk(const StepWalkRange& range);
+// One step on; false at the end of the range.
+bool NextStepWalk();
+// The run's limit back as it stood before the walk.
+void EndStepWalk();
