@@ -126,8 +126,12 @@ TEST_F(ContourOps, ATableOfContourProcessesMakesTheOperationsItShould) {
        [](trOpInfo& i) { i.set(OC::kOpPerChain, uint8_t(1)); }, 2, false, 2, {2, 2}, 0.0},
       {"two chains in one operation", [](trOpInfo& i) { i.set(OC::kOpPerChain, uint8_t(0)); }, 2,
        false, 1, {2}, -1},
-      {"tapered profile without a profile path", [](trOpInfo& i) { i.set(OC::kMode, int32_t(2)); }, 1,
-       false, 1, {1}, -1},
+      {"tapered profile of a wall without height",
+       [](trOpInfo& i) {
+         i.set(OC::kMode, int32_t(2));
+         i.set(OC::kZBottom, 0.0);
+       },
+       1, false, 1, {1}, -1},
       {"nothing selected goes to the surfacing creator", nullptr, 0, false, 0, {}, -1},
   };
   for (const Case& c : cases) {
