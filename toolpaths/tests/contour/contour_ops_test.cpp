@@ -38,22 +38,6 @@ int32_t PlugInEvent37(int32_t, int64_t) {
   return 0;
 }
 
-// The cutting moves of a toolpath: motion between the compensation marker and CRCOffCT.
-std::vector<CFeature> CuttingMoves(const std::vector<CFeature>& path) {
-  std::vector<CFeature> out;
-  bool cutting = false;
-  for (const CFeature& f : path) {
-    if (f.type == kFeatCTool) {
-      const int32_t c = f.u.ctool.code;
-      if (c == CRCOnCT || c == CRCRevCT) cutting = true;
-      if (c == CRCOffCT) cutting = false;
-      continue;
-    }
-    if (cutting && IsMove(f)) out.push_back(f);
-  }
-  return out;
-}
-
 struct Case {
   std::string name;
   std::function<void(trOpInfo&)> record;

@@ -28,17 +28,9 @@ double DistanceToRectangle(const TPt3d& p) {
 // The cutting lines of a toolpath by level Z.
 std::map<double, std::vector<CFeature>> CuttingLinesByLevel(const std::vector<CFeature>& path) {
   std::map<double, std::vector<CFeature>> out;
-  bool cutting = false;
-  for (const CFeature& f : path) {
-    if (f.type == kFeatCTool) {
-      const int32_t c = f.u.ctool.code;
-      if (c == CRCOnCT || c == CRCRevCT) cutting = true;
-      if (c == CRCOffCT) cutting = false;
-      continue;
-    }
-    if (cutting && f.type == kFeatLine && std::fabs(f.start().z - f.end().z) < 1e-9)
+  for (const CFeature& f : CuttingMoves(path))
+    if (f.type == kFeatLine && std::fabs(f.start().z - f.end().z) < 1e-9)
       out[std::round(f.start().z * 1e6) / 1e6].push_back(f);
-  }
   return out;
 }
 
