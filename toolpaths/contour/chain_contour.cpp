@@ -28,6 +28,7 @@
 #include "toolpaths/solidsupport/surface_services.h"
 #include "toolpaths/contour/contour_fields.h"
 #include "toolpaths/contour/contour_passes.h"
+#include "toolpaths/contour/contour_profile.h"
 #include "toolpaths/contour/contour_utils.h"
 #include "toolpaths/facemill/face_sources.h"
 #include "toolpaths/links/depth_passes.h"
@@ -289,6 +290,108 @@ void ReportTiltedToolError(int16_t op) {
   OK_Alert(first, number, last);
 }
 
+// ---- Profile levels ------------------------------------------------------------------------------
+
+namespace {
+
+// The levels of a profile-mode contour: the chain cut once per level, each level offset by the
+// profile's offset at its height, joined onto R. False when there is no profile to follow.
+bool BuildProfileLevels(int16_t op, trOpInfo& S, int32_t tool, CPath& chain, double chainZ,
+                        int32_t side, bool drawAtOnce, CPath& R) {
+  const int32_t mode = S.get(OC::kMode);
+  const bool sameCS = GetCurOpCS() == GetCurPathCS();
+  // The profile curve of mode 1 and levels taken from the profile itself need the profile
+  // marker and its level finder, which this system does not keep yet.
+  if (mode != 2 || S.get(OC::kLevelsFromProfile) != 0) return false;
+  TempPath Q;
+  if (!BuildTaperProfilePath(tool, S, S.get(OC::kZTop), true, Q.p) || Q.p.has_no_moves(false))
+    return false;
+
+  const bool topDown = S.get(OC::kTopDown) != 0;
+  const bool oneDirection = S.get(OC::kOneDirection) != 0;
+  S.set(OC::kXYOffset, 0.0);
+  SetClearanceZ(S.get(OC::kClearanceHeight));
+  double retract = S.get(OC::kRetractHeight);
+  if (!topDown) retract -= S.get(OC::kZTop) - S.get(OC::kZBottom);
+  SetRetractHeights(retract, 0);
+  SetRetractMode(IsOpInfoRapidIn(S) ? 1 : 0);
+
+  S.set(OC::kDepthStep, S.get(OC::kProfileStep));
+  const int32_t n = CalcContourNumCuts(S);
+  S.set(OC::kDepthCuts, uint16_t(1));
+  SetOpInfo(op, S);
+
+  const double d = S.get(OC::kCutDepth);
+  const double tipRadius = RadiusAtTip(tool);
+  const bool depthLink = S.get(OC::kDepthLink) != 0;
+  double prevShift = 0, prevE = 0;
+  int32_t levelSide = side;
+  for (int32_t i = 0; i < n; ++i) {
+    double t;
+    if (topDown) {
+      if (i == 0) S.set(OC::kZTop, S.get(OC::kZTop) - S.get(OC::kTopShift));
+      t = S.get(OC::kZTop) - d;
+      S.set(OC::kZBottom, t);
+    } else {
+      t = S.get(OC::kZBottom);
+      S.set(OC::kZTop, t + d);
+    }
+    const double E = ProfileValueAtZ(0, t, Q.p) + tipRadius;
+    const double zShift = t - chainZ;
+    const bool same = i > 0 && std::fabs(zShift - prevShift) <= 1e-8 && std::fabs(E - prevE) <= 1e-8;
+    if (!(same && oneDirection)) {
+      TempPath P;
+      chain.copy_translated_to(P.p, TPt3d{0, 0, zShift});
+      levelSide = side;
+      if (!oneDirection && (i % 2) == 1) {
+        P.p.reverse();
+        levelSide = SwapSide(side);
+      }
+      if (side != 2) {
+        const bool closed = IsSmoothlyClosed(P.p);
+        TempPath offset, level;
+        {
+          CPathReader reader(&P.p);
+          StampPathCopy(reader, offset.p, ChainOffsetSettings(E, levelSide, closed, S), true);
+        }
+        if (!closed) TrimUnmarkedEnds(offset.p);
+        WriteContourEntry(op, S, tool, levelSide, offset.p, level.p, nullptr, false);
+        TempPath rewritten;
+        RewriteThroughShapeWriter(offset.p, rewritten.p);
+        rewritten.p.copy_to(level.p);
+        WriteContourExit(S, levelSide, rewritten.p, level.p, nullptr);
+        P.p.clear();
+        level.p.copy_to(P.p);
+      }
+      if (drawAtOnce) DrawPathImmediately(P.p, GetOpCS(op));
+      if (i == 0) {
+        if (side == 2) AppendCToolMarker(R, EndEntryCT);
+        P.p.copy_to(R);
+      } else {
+        JumpToPath(R, P.p, ProfileLinkMode(depthLink, false, E - prevE, d), false);
+      }
+      prevShift = zShift;
+      prevE = E;
+    }
+    if (topDown) {
+      S.set(OC::kZTop, S.get(OC::kZBottom));
+      if (sameCS) {
+        retract -= d;
+        SetRetractHeights(retract, 0);
+      }
+    } else {
+      S.set(OC::kZBottom, S.get(OC::kZTop));
+      if (sameCS) {
+        retract += i == 0 ? 2 * d : d;
+        SetRetractHeights(retract, 0);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 // ---- One chain -----------------------------------------------------------------------------------
 
 int16_t BuildChainContourOp(int16_t p, CPath& chain, int32_t side, bool solidBound,
@@ -409,11 +512,14 @@ int16_t BuildChainContourOp(int16_t p, CPath& chain, int32_t side, bool solidBou
     }
     if (drawAtOnce) DrawPathImmediately(R, GetOpCS(op));
   } else {
-    // The profile modes take their wall from the profile builders of the neighbouring
-    // subsystems; without a profile path the operation gets no toolpath.
     if (!sameCS && side != 2 && RadiusAtTip(tool) > xAccuracy) {
       R.close();
       ReportTiltedToolError(op);
+      MarkEmpty(op);
+      return op;
+    }
+    if (!BuildProfileLevels(op, S, tool, chain, chainZ, side, drawAtOnce, R)) {
+      R.close();
       MarkEmpty(op);
       return op;
     }

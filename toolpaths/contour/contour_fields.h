@@ -25,6 +25,15 @@ constexpr OpInfoField<uint8_t> kHoleFlagB{3280};
 constexpr OpInfoField<uint8_t> kLevelsFromProfile{3290};
 constexpr OpInfoField<double> kProfileStep{3294};
 constexpr OpInfoField<double> kProfileLevelStep{3302};
+// The tapered wall: fillet radius, taper angle (degrees), fillet radius, for the top and the
+// bottom of the wall.
+constexpr OpInfoField<double> kTopTaperR1{3242};
+constexpr OpInfoField<double> kTopTaperAngle{3250};
+constexpr OpInfoField<double> kTopTaperR2{3258};
+constexpr OpInfoField<double> kBottomTaperR1{3266};
+constexpr OpInfoField<double> kBottomTaperAngle{3274};
+constexpr OpInfoField<double> kBottomTaperR2{3282};
+constexpr OpInfoField<double> kBottomOffset{3334};
 constexpr OpInfoField<uint8_t> kTopDown{3318};
 constexpr OpInfoField<uint8_t> kOneDirection{3319};
 constexpr OpInfoField<int32_t> kSideCode{3342};        // 0, 1; 2 on the chain

@@ -38,22 +38,6 @@ int32_t PlugInEvent37(int32_t, int64_t) {
   return 0;
 }
 
-// The cutting moves of a toolpath: motion between the compensation marker and CRCOffCT.
-std::vector<CFeature> CuttingMoves(const std::vector<CFeature>& path) {
-  std::vector<CFeature> out;
-  bool cutting = false;
-  for (const CFeature& f : path) {
-    if (f.type == kFeatCTool) {
-      const int32_t c = f.u.ctool.code;
-      if (c == CRCOnCT || c == CRCRevCT) cutting = true;
-      if (c == CRCOffCT) cutting = false;
-      continue;
-    }
-    if (cutting && IsMove(f)) out.push_back(f);
-  }
-  return out;
-}
-
 struct Case {
   std::string name;
   std::function<void(trOpInfo&)> record;
@@ -126,8 +110,12 @@ TEST_F(ContourOps, ATableOfContourProcessesMakesTheOperationsItShould) {
        [](trOpInfo& i) { i.set(OC::kOpPerChain, uint8_t(1)); }, 2, false, 2, {2, 2}, 0.0},
       {"two chains in one operation", [](trOpInfo& i) { i.set(OC::kOpPerChain, uint8_t(0)); }, 2,
        false, 1, {2}, -1},
-      {"tapered profile without a profile path", [](trOpInfo& i) { i.set(OC::kMode, int32_t(2)); }, 1,
-       false, 1, {1}, -1},
+      {"tapered profile of a wall without height",
+       [](trOpInfo& i) {
+         i.set(OC::kMode, int32_t(2));
+         i.set(OC::kZBottom, 0.0);
+       },
+       1, false, 1, {1}, -1},
       {"nothing selected goes to the surfacing creator", nullptr, 0, false, 0, {}, -1},
   };
   for (const Case& c : cases) {

@@ -113,6 +113,22 @@ inline std::vector<int32_t> Codes(const std::vector<CFeature>& path) {
 }
 inline bool IsMove(const CFeature& f) { return f.type == kFeatLine || f.type == kFeatCircle; }
 
+// The cutting moves of a toolpath: motion between the compensation marker and CRCOffCT.
+inline std::vector<CFeature> CuttingMoves(const std::vector<CFeature>& path) {
+  std::vector<CFeature> out;
+  bool cutting = false;
+  for (const CFeature& f : path) {
+    if (f.type == kFeatCTool) {
+      const int32_t c = f.u.ctool.code;
+      if (c == CRCOnCT || c == CRCRevCT) cutting = true;
+      if (c == CRCOffCT) cutting = false;
+      continue;
+    }
+    if (cutting && IsMove(f)) out.push_back(f);
+  }
+  return out;
+}
+
 // Distance from p to segment ab in XY.
 inline double SegmentDistance(const TPt3d& p, const TPt3d& a, const TPt3d& b) {
   const double dx = b.x - a.x, dy = b.y - a.y;
