@@ -241,6 +241,7 @@ constexpr OpInfoField<double> kFeed{3169};             // kinds 1, 2
 constexpr OpInfoField<uint8_t> kThreadRapidIn{3170};   // kind 3
 constexpr OpInfoField<double> kCutDepth{3177};
 constexpr OpInfoField<double> kDepthStep{3185};        // requested step between depth cuts
+constexpr OpInfoField<double> kStepPerRadius{3193};    // the requested step over the tool radius
 constexpr OpInfoField<uint16_t> kDepthCuts{3201};
 constexpr OpInfoField<uint8_t> kRapidIn{3207};
 constexpr OpInfoField<uint8_t> kUseSelectionAsIs{3203}; // machine the selection as it lies

@@ -1,5 +1,7 @@
 #include "document/op_info_setters.h"
 
+#include "document/op_pass_queries.h"
+
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/processes.h"
@@ -327,4 +329,30 @@ int16_t EqualizeBoreSteps(trOpInfo& info) {
   info.set(kBoreZLevels, uint16_t(n));
   info.set(kBoreEqualZStep, depth / n);
   return int16_t(n);
+}
+
+int32_t NumCutsForDepth(double depth, double step) {
+  if (!(step > 0)) return 1;
+  if (!(depth > 0)) depth = 0;
+  const double whole = std::floor(depth / step);
+  // The count is stored in 16 bits.
+  if (whole >= 32766) return 32767;
+  int32_t n = int32_t(whole);
+  if (depth - n * step > UnitTolerance()) ++n;
+  return std::max(n, 1);
+}
+
+int32_t CalcNumCuts(trOpInfo& info, double toolRadius) {
+  if (info.machineType() != 0) return 1;
+  if (!IsContourPocketInfo(info)) {
+    info.set(OpInfoCut::kDepthCuts, uint16_t(1));
+    return 1;
+  }
+  const double depth = info.get(OpInfoMill::kTopZ) - info.get(OpInfoMill::kBottomZ) - GetProcZStock(info);
+  const double step = info.get(OpInfoCut::kDepthStep);
+  const int32_t n = NumCutsForDepth(depth, step);
+  info.set(OpInfoCut::kDepthCuts, uint16_t(n));
+  info.set(OpInfoCut::kCutDepth, depth / n);
+  if (toolRadius > 0) info.set(OpInfoCut::kStepPerRadius, step / toolRadius);
+  return n;
 }

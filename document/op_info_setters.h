@@ -19,6 +19,16 @@ void SetInfoTopDepth(int32_t tool, trOpInfo& info, double x);
 // level over the whole depth. Answers the number of levels.
 int16_t EqualizeBoreSteps(trOpInfo& info);
 
+// The number of depth cuts of a depth at a step: 1 for a step not above 0; otherwise the whole
+// steps in the depth (a negative depth counting as 0), one more when what is left exceeds the
+// unit tolerance, at least 1.
+int32_t NumCutsForDepth(double depth, double step);
+// Recounts the depth cuts of a mill contour or pocket record: the depth is Z top less Z bottom
+// less the bottom stock allowance, the count is NumCutsForDepth at the requested step, the depth
+// of each cut the depth over the count, and with a tool radius above 0 the step over the radius
+// is stored too. Other mill kinds get 1 cut; lathe records are left alone. Answers the count.
+int32_t CalcNumCuts(trOpInfo& info, double toolRadius);
+
 // What the setters need of the dialog toolkit and the part document. Empty: the chamfer offset
 // is left as it is; the number of cuts is not recomputed.
 struct InfoSetterHooks {

@@ -4,6 +4,7 @@
 
 #include "document/op_queries.h"
 #include "document/processes.h"
+#include "geometry/plane_geom.h"
 #include "ops_fixture.h"
 #include "pathdata/steppers/mach_tree.h"
 
@@ -245,6 +246,40 @@ TEST_F(OpInfoSetters, DepthsAndCuts) {
       EXPECT_EQ(info.get(OpInfoField<int16_t>{c.at}), c.n);
     }
   }
+}
+
+TEST(DepthCutCount, WholeStepsAndARemainderAboveTheUnitTolerance) {
+  struct Case { double depth, step; int32_t n; };
+  const double tol = UnitTolerance();  // 0.00005 in inch parts, 0.00127 in millimetre parts
+  for (const Case& c : {Case{2, 0.5, 4}, Case{2 + 0.8 * tol, 0.5, 4}, Case{2 + 2 * tol, 0.5, 5}, Case{1.9, 0.5, 4},
+                        Case{2, 0, 1}, Case{2, -1, 1}, Case{-3, 0.5, 1}, Case{0.2, 5, 1}, Case{0, 0.5, 1}})
+    EXPECT_EQ(NumCutsForDepth(c.depth, c.step), c.n) << c.depth << " / " << c.step;
+  EXPECT_EQ(NumCutsForDepth(1e9, 1e-3), 32767);
+}
+
+TEST(DepthCutCount, ContourAndPocketRecordsCountTheirDepthLessTheBottomStock) {
+  struct Case { int32_t machine, kind; double radius; int32_t n; double cut, perRadius; };
+  for (const Case& c : {Case{0, 1, 0, 4, 0.475, 0}, Case{0, 2, 0.25, 4, 0.475, 2}, Case{0, 4, 0.25, 1, 0, 0},
+                        Case{0, 0, 0, 1, 0, 0}}) {
+    trOpInfo info;
+    std::memset(info.bytes, 0, sizeof info.bytes);
+    info.setMachineType(c.machine);
+    info.setKind(c.kind);
+    info.set(OpInfoMill::kTopZ, 0.0);
+    info.set(OpInfoMill::kBottomZ, -2.0);
+    info.set(OpInfoCut::kDepthStep, 0.5);
+    if (c.kind == 1 || c.kind == 2) info.set(OpInfoCut::kZStock, 0.1);
+    EXPECT_EQ(CalcNumCuts(info, c.radius), c.n) << c.kind;
+    EXPECT_EQ(info.get(OpInfoCut::kDepthCuts), c.n) << c.kind;
+    EXPECT_NEAR(info.get(OpInfoCut::kCutDepth), c.cut, 1e-12) << c.kind;
+    EXPECT_EQ(info.get(OpInfoCut::kStepPerRadius), c.perRadius) << c.kind;
+  }
+  trOpInfo lathe;
+  std::memset(lathe.bytes, 0, sizeof lathe.bytes);
+  lathe.setMachineType(1);
+  const trOpInfo before = lathe;
+  CalcNumCuts(lathe, 0.25);
+  EXPECT_EQ(std::memcmp(before.bytes, lathe.bytes, sizeof lathe.bytes), 0);
 }
 
 TEST_F(OpInfoSetters, InfoSettingAndProcessRules) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/op_info.h"
+#include "document/op_info_setters.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
@@ -317,7 +318,7 @@ bool BuildProfileLevels(int16_t op, trOpInfo& S, int32_t tool, CPath& chain, dou
   SetRetractMode(IsOpInfoRapidIn(S) ? 1 : 0);
 
   S.set(OC::kDepthStep, S.get(OC::kProfileStep));
-  const int32_t n = CalcContourNumCuts(S);
+  const int32_t n = CalcNumCuts(S, 0);
   S.set(OC::kDepthCuts, uint16_t(1));
   SetOpInfo(op, S);
 

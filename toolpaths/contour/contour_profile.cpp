@@ -65,21 +65,6 @@ bool BuildTaperProfilePath(int32_t tool, const trOpInfo& info, double zValue, bo
   return ok;
 }
 
-int32_t CalcContourNumCuts(trOpInfo& info) {
-  const double total = info.get(OC::kZTop) - info.get(OC::kZBottom);
-  const double step = info.get(OC::kDepthStep);
-  int32_t n = 1;
-  if (step > 5e-5 && total > 0) {
-    // A step that fits the depth a whole number of times (within rounding) makes no extra cut.
-    n = int32_t(std::ceil(total / step - 1e-9));
-    if (n < 1) n = 1;
-    if (n > 32000) n = 32000;
-  }
-  info.set(OC::kDepthCuts, uint16_t(n));
-  info.set(OC::kCutDepth, total > 0 ? total / n : 0.0);
-  return n;
-}
-
 int ProfileLinkMode(bool depthLink, bool levelsFromProfile, double offsetChange, double cutDepth) {
   if (!depthLink) return 0;
   const bool grew = offsetChange > -xAccuracy;

@@ -24,10 +24,6 @@ bool OffsetProfilePath(CPath& profile, double distance, CPath& out);
 // tool's corner radius into out. False when no profile was built.
 bool BuildTaperProfilePath(int32_t tool, const trOpInfo& info, double zValue, bool top, CPath& out);
 
-// The number of depth cuts of the record's total depth (Z top - Z bottom) at its depth step, at
-// least 1; the depth of each cut becomes the total depth over that number.
-int32_t CalcContourNumCuts(trOpInfo& info);
-
 // How a profile level is joined to the one before: 0 without depth links; with levels from the
 // profile 2 when exactly one of "the offset grew" (change > -tolerance) and "the depth of each
 // cut is positive" holds, else 1; otherwise 1 when the offset grew and 2 when it shrank.

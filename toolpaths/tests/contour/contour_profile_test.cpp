@@ -151,22 +151,4 @@ TEST(ContourProfileValues, LinkModeTable) {
         << c.link << c.fromProfile << " " << c.change << " " << c.depth;
 }
 
-TEST(ContourProfileValues, NumberOfCutsCoversTheDepth) {
-  struct Case {
-    double top, bottom, step;
-    int n;
-    double cut;
-  };
-  for (const Case& c : std::vector<Case>{{0, -2, 0.5, 4, 0.5}, {0, -2, 0.6, 4, 0.5}, {0, -2, 0, 1, 2},
-                                         {0, -2, 5, 1, 2}, {1, 1, 0.5, 1, 0}}) {
-    trOpInfo info{};
-    info.set(OpInfoContour::kZTop, c.top);
-    info.set(OpInfoContour::kZBottom, c.bottom);
-    info.set(OpInfoContour::kDepthStep, c.step);
-    EXPECT_EQ(CalcContourNumCuts(info), c.n);
-    EXPECT_EQ(info.get(OpInfoContour::kDepthCuts), c.n);
-    EXPECT_NEAR(info.get(OpInfoContour::kCutDepth), c.cut, 1e-12);
-  }
-}
-
 }  // namespace
