@@ -146,6 +146,7 @@ Whole WholeOperation(const std::vector<Loop>& loops) {
   trPockShapes set;
   LoadLoops(loops, set);
   NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
+  MarkAllShapesDone(set.shapes);  // the boundary regions of a level are never cut themselves
   trOpInfo info;
   std::memset(&info, 0, sizeof info);
   info.setMachineType(0);

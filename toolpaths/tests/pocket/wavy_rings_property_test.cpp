@@ -23,6 +23,7 @@
 #include "toolpaths/pocket/level_regions.h"
 #include "toolpaths/pocket/offset_levels.h"
 #include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/tests/pocket/wavy_pocket.h"
 
 namespace {
 
@@ -35,25 +36,9 @@ constexpr double kTol = 0.001;
 constexpr double kRadius = 3.0;
 constexpr double kStep = 2.4;
 
-double Wave(double t) { return 100 + 5 * std::sin(16 * t); }
-
-std::vector<TPt3d> WavyLoop(int n) {
-  std::vector<TPt3d> out;
-  for (int k = 0; k < n; ++k) {
-    const double t = 2 * M_PI * k / n;
-    out.push_back({Wave(t) * std::cos(t), Wave(t) * std::sin(t), 0});
-  }
-  return out;
-}
-
-std::vector<TPt3d> IslandLoop(double cx, double cy) {
-  std::vector<TPt3d> out;
-  for (int k = 0; k < 128; ++k) {
-    const double t = -2 * M_PI * k / 128;
-    out.push_back({cx + 5 * std::cos(t), cy + 5 * std::sin(t), 0});
-  }
-  return out;
-}
+using pockettest::IslandLoop;
+using pockettest::Wave;
+using pockettest::WavyLoop;
 
 // Points along features [first, last] no further apart than step (arcs by angle as well).
 void Sample(CPath& path, int32_t first, int32_t last, double step, std::vector<Pt>& out) {
