@@ -12,8 +12,10 @@
 #include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathe/rough_test_support.h"
+#include "toolpaths/tests/lathe/stored_moves.h"
 
 namespace {
+using roughtest::MotionOf;
 using roughtest::Moves;
 using roughtest::Ring;
 
@@ -41,15 +43,6 @@ class OffsetRoughOracle : public roughtest::RoughTest {
 // Below the profile down to -1: the diameter 0.4 from the end (x 0) to x -1.5, then 0.7 up to
 // the chuck (x -3).
 Ring Part() { return {{-3, -1, 0}, {0, -1, 0}, {0, 0.4, 0}, {-1.5, 0.4, 0}, {-1.5, 0.7, 0}, {-3, 0.7, 0}}; }
-
-Moves MotionOf(CPath& path) {
-  Moves out;
-  CFeature f;
-  for (int32_t i = 0; i < path.count(); ++i) {
-    if (path.get(i, f) && IsPathMotionType(f.type)) out.emplace_back(f.start(), f.end());
-  }
-  return out;
-}
 
 TEST_F(OffsetRoughOracle, PassesAndLinksKeepOutOfThePartAndItsAllowance) {
   const Ring part = Part();

@@ -10,8 +10,10 @@
 #include "toolpaths/lathe/lathe_rough.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathe/rough_test_support.h"
+#include "toolpaths/tests/lathe/stored_moves.h"
 
 namespace {
+using roughtest::MotionOf;
 using roughtest::Moves;
 using roughtest::Ring;
 
@@ -37,15 +39,6 @@ Ring Part() {
 }
 
 double ProfileLength() { return 0.3 + std::hypot(0.1, 0.1) + 1.4 + 0.2 + 0.1 * 3.14159265 / 2 + 1.4; }
-
-Moves MotionOf(CPath& path) {
-  Moves out;
-  CFeature f;
-  for (int32_t i = 0; i < path.count(); ++i) {
-    if (path.get(i, f) && IsPathMotionType(f.type)) out.emplace_back(f.start(), f.end());
-  }
-  return out;
-}
 
 TEST_F(RoughOracleTest, TheRoughedStockIsThePartGrownByTheAllowance) {
   const Ring part = Part();

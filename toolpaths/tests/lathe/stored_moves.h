@@ -1,6 +1,5 @@
 #pragma once
-// The moves of a lathe toolpath as straight pieces for the Boost.Geometry measures: lines and
-// rapids as they are, arcs cut into 64 chords.
+// The moves of a lathe toolpath as straight pieces for the Boost.Geometry measures.
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/stored_path.h"
@@ -8,6 +7,7 @@
 
 namespace roughtest {
 
+// Lines and rapids as they are, arcs cut into 64 chords.
 inline Moves MovesOf(CPath& p) {
   Moves out;
   CFeature f;
@@ -23,6 +23,17 @@ inline Moves MovesOf(CPath& p) {
         prev = q;
       }
     }
+  }
+  return out;
+}
+
+// Every motion element of a path as the straight piece from its start to its end (the roughing
+// paths these measure hold no arcs).
+inline Moves MotionOf(CPath& path) {
+  Moves out;
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    if (path.get(i, f) && IsPathMotionType(f.type)) out.emplace_back(f.start(), f.end());
   }
   return out;
 }
