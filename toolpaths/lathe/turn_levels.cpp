@@ -134,80 +134,125 @@ bool OnForwardArc(const BoundaryPos& from, const BoundaryPos& to, const Boundary
 
 BoundaryPos PosOf(RoughRun& run, const RoughHit& h) { return {h.element, ElementParam(run, h)}; }
 
-void AddSpanChildren(RoughRun& run, int32_t n) {
-  const int32_t L = run.nodes[size_t(n)].level + 1;
-  if (L < int32_t(run.levels.size())) {
-    const RoughHitList& up = run.levels[size_t(L - 1)];
-    const RoughHit a = up[size_t(run.nodes[size_t(n)].first_hit)];
-    const RoughHit b = up[size_t(run.nodes[size_t(n)].last_hit)];
-    const int32_t count = int32_t(run.levels[size_t(L)].size());
-    bool accepted = false;
-    int32_t k = 0;
-    while (k + 1 < count) {
-      const RoughHitList& hits = run.levels[size_t(L)];
-      int32_t j = -1;
-      for (int32_t c = k + 1; c < count; c += 2) {
-        CFeature f;
-        if (BoundaryElement(run, hits[size_t(c)].element, f) && !FeatureIsMarked(f)) {
-          j = c;
-          break;
-        }
-      }
-      if (j < 0) j = (count % 2 == 0) ? count - 1 : count - 2;
-      if (j <= k) break;
-      if (!accepted && BoundaryBefore(run, hits[size_t(k)], a)) {
-        k = j + 1;
-        continue;
-      }
-      if (!BoundaryBefore(run, hits[size_t(j)], b)) break;
-      accepted = true;
-      SpanNode node;
-      node.level = L;
-      node.first_hit = k;
-      node.last_hit = j;
-      node.parent = n;
-      node.prev = run.nodes[size_t(n)].last_child;
-      const int32_t id = int32_t(run.nodes.size());
-      run.nodes.push_back(node);
-      if (node.prev) {
-        run.nodes[size_t(node.prev)].next = id;
-      } else {
-        run.nodes[size_t(n)].first_child = id;
-      }
-      run.nodes[size_t(n)].last_child = id;
-      AddSpanChildren(run, id);
-      k = j + 1;
+// The tree is as deep as there are levels, so both walks keep their own stack: a tall bar at a
+// small depth of cut gives tens of thousands of levels.
+void AddSpanChildren(RoughRun& run, int32_t start) {
+  struct Frame {
+    int32_t n = 0, L = 0, count = 0, k = 0;
+    bool accepted = false, done = false;
+    RoughHit a, b;
+  };
+  std::vector<Frame> stack;
+  auto open = [&](int32_t n) {
+    Frame f;
+    f.n = n;
+    f.L = run.nodes[size_t(n)].level + 1;
+    if (f.L < int32_t(run.levels.size())) {
+      const RoughHitList& up = run.levels[size_t(f.L - 1)];
+      f.a = up[size_t(run.nodes[size_t(n)].first_hit)];
+      f.b = up[size_t(run.nodes[size_t(n)].last_hit)];
+      f.count = int32_t(run.levels[size_t(f.L)].size());
+    } else {
+      f.done = true;
     }
-  }
-  if (run.nodes[size_t(n)].first_child == 0) {
-    SpanNode bottom;
-    bottom.level = L;
-    bottom.first_hit = 0;
-    bottom.last_hit = -1;
-    bottom.parent = n;
-    const int32_t id = int32_t(run.nodes.size());
-    run.nodes.push_back(bottom);
-    run.nodes[size_t(n)].first_child = id;
-    run.nodes[size_t(n)].last_child = id;
+    stack.push_back(f);
+  };
+  open(start);
+  while (!stack.empty()) {
+    int32_t child = 0;
+    {
+      Frame& f = stack.back();
+      while (!f.done && f.k + 1 < f.count) {
+        const RoughHitList& hits = run.levels[size_t(f.L)];
+        int32_t j = -1;
+        for (int32_t c = f.k + 1; c < f.count; c += 2) {
+          CFeature feat;
+          if (BoundaryElement(run, hits[size_t(c)].element, feat) && !FeatureIsMarked(feat)) {
+            j = c;
+            break;
+          }
+        }
+        if (j < 0) j = (f.count % 2 == 0) ? f.count - 1 : f.count - 2;
+        if (j <= f.k) break;
+        if (!f.accepted && BoundaryBefore(run, hits[size_t(f.k)], f.a)) {
+          f.k = j + 1;
+          continue;
+        }
+        if (!BoundaryBefore(run, hits[size_t(j)], f.b)) break;
+        f.accepted = true;
+        SpanNode node;
+        node.level = f.L;
+        node.first_hit = f.k;
+        node.last_hit = j;
+        node.parent = f.n;
+        node.prev = run.nodes[size_t(f.n)].last_child;
+        const int32_t id = int32_t(run.nodes.size());
+        run.nodes.push_back(node);
+        if (node.prev) {
+          run.nodes[size_t(node.prev)].next = id;
+        } else {
+          run.nodes[size_t(f.n)].first_child = id;
+        }
+        run.nodes[size_t(f.n)].last_child = id;
+        f.k = j + 1;
+        child = id;
+        break;
+      }
+    }
+    if (child) {
+      open(child);  // the parent's walk goes on after the child's subtree
+      continue;
+    }
+    const int32_t n = stack.back().n;
+    const int32_t L = stack.back().L;
+    stack.pop_back();
+    if (run.nodes[size_t(n)].first_child == 0) {
+      SpanNode bottom;
+      bottom.level = L;
+      bottom.first_hit = 0;
+      bottom.last_hit = -1;
+      bottom.parent = n;
+      const int32_t id = int32_t(run.nodes.size());
+      run.nodes.push_back(bottom);
+      run.nodes[size_t(n)].first_child = id;
+      run.nodes[size_t(n)].last_child = id;
+    }
   }
 }
 
 void OrderFrom(RoughRun& run, int32_t n, bool reversed, size_t& out) {
   const size_t outs = run.outs.size();
-  while (n != 0) {
+  struct Frame {
+    int32_t n;
+    bool reversed;
+  };
+  std::vector<Frame> parents;
+  for (;;) {
     run.outs[out]->span_order.push_back(n);
     run.nodes[size_t(n)].reversed = reversed;
     const SpanNode node = run.nodes[size_t(n)];
     if (node.first_child) {
       out = (out + 1) % outs;
       const bool childReversed = (run.alternate && out == 0) ? !reversed : reversed;
-      OrderFrom(run, childReversed ? node.last_child : node.first_child, childReversed, out);
+      parents.push_back({n, reversed});
+      n = childReversed ? node.last_child : node.first_child;
+      reversed = childReversed;
+      continue;
     }
-    const int32_t next = reversed ? run.nodes[size_t(n)].prev : run.nodes[size_t(n)].next;
-    if (next == 0) return;
-    for (size_t o = out + 1; o < outs; ++o) run.outs[o]->span_order.push_back(-1);
-    out = 0;
-    n = next;
+    // On to the next sibling, climbing back up past the lists that are done.
+    for (;;) {
+      const int32_t next = reversed ? run.nodes[size_t(n)].prev : run.nodes[size_t(n)].next;
+      if (next != 0) {
+        for (size_t o = out + 1; o < outs; ++o) run.outs[o]->span_order.push_back(-1);
+        out = 0;
+        n = next;
+        break;
+      }
+      if (parents.empty()) return;
+      n = parents.back().n;
+      reversed = parents.back().reversed;
+      parents.pop_back();
+    }
   }
 }
 

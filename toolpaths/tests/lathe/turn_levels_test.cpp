@@ -253,3 +253,22 @@ TEST_F(TurnLevelsTest, TwoOutputsShareTheSpansLevelByLevel) {
 }
 
 }  // namespace
+
+namespace {
+// A bar far taller than the depth of cut: every level is one span under the one above, so the
+// span tree is as deep as there are levels.
+TEST_F(TurnLevelsTest, ATallBarOfManyLevelsBuildsItsSpanTreeWithoutDeepRecursion) {
+  CPathRgn r(1, 0);
+  AddBoundary(r, {-3, 0.5, 0}, {{{0, 0.5, 0}, false}, {{0, 2000, 0}, true}, {{-3, 2000, 0}, true},
+                                {{-3, 0.5, 0}, true}});
+  StartRun(r);
+  MakeLevels(run_, 0.02, r.bbox());
+  ASSERT_GT(run_.levels.size(), 90000u);
+  MakeSpanTree(run_);
+  // Root, one span per level and the bottom node under the last.
+  EXPECT_EQ(run_.nodes.size(), run_.levels.size() + 1);
+  ASSERT_FALSE(run_.outs[0]->span_order.empty());
+  EXPECT_EQ(run_.outs[0]->span_order.size(), run_.levels.size());
+  TearDownRun();
+}
+}  // namespace
