@@ -4,6 +4,7 @@
 #include "document/op_kinds.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
+#include "document/op_setters.h"
 #include "document/op_link_queries.h"
 #include "document/operations.h"
 #include "machine/progitr/post_itr_data.h"
@@ -128,6 +129,12 @@ OpInstID GetNextNewToolOp(const OpInstID& start) {
   OpInstID found{0, 1};
   if (!GetNextOpInFlow(start, found, NewToolOp())) return OpInstID{0, 1};
   return found;
+}
+
+bool HasSpinCtrl::test(const OpInstID& op) const { return op.op > 0 && GetOpUseSpindleRPM(op.op); }
+
+bool GetNextOpInFlowWithSpindleControl(const OpInstID& start, OpInstID& out) {
+  return GetNextOpInFlow(start, out, HasSpinCtrl());
 }
 
 int16_t NextChangeTool(const OpInstID& op, int32_t key, OpInstID* out) {

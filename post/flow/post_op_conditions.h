@@ -85,6 +85,14 @@ std::unique_ptr<OpCondition> MakeToolChangeCondition(int32_t key);
 int32_t ToolChangeKey(int32_t tool);
 // The first operation after start in its flow whose post record changes the tool; {0, 1} none.
 OpInstID GetNextNewToolOp(const OpInstID& start);
+// An operation that uses a spindle speed (its "use spindle RPM" switch; every operation of a
+// single-flow part).
+class HasSpinCtrl final : public OpCondition {
+ public:
+  bool test(const OpInstID& op) const override;
+};
+// The first operation after start in its flow that uses a spindle speed; false when none.
+bool GetNextOpInFlowWithSpindleControl(const OpInstID& start, OpInstID& out);
 // The tool of the next operation the tool-change condition accepts (from the flow's first
 // operation when none follows; op itself when none at all), that operation into out.
 int16_t NextChangeTool(const OpInstID& op, int32_t key, OpInstID* out = nullptr);

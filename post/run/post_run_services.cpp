@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "document/op_queries.h"
+#include "document/op_setters.h"
 #include "machine/progitr/flow_itr.h"
+#include "machine/progitr/post_itr_data.h"
 #include "post/definition/post_convert.h"
 #include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_op_conditions.h"
+#include "post/flow/post_op_order.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
@@ -106,7 +111,42 @@ PostCommentPrefs LoadCommentPrefs() {
 }
 
 void ForceMPFullUp() {}
-std::vector<SyncedNextOp> SyncedOpsWithNextSpindleOp(int16_t, int32_t) { return {}; }
+std::vector<SyncedNextOp> SyncedOpsWithNextSpindleOp(int16_t op, int32_t inst) {
+  std::vector<SyncedNextOp> out;
+  // The sync at the operation's end (slot 0, else 1); the replay kept who meets there.
+  const int32_t id = op > 0 ? GetOpSync(op, 8) : 0;
+  std::vector<int32_t> ops;
+  if (id <= 0 || !GetPostSyncOps(id, 0, ops)) return out;
+  for (int32_t syncedOp : ops) {
+    if (syncedOp <= 0) continue;  // a flow's end
+    const int16_t o = int16_t(syncedOp);
+    // The instance of that operation in its flow: the effective one for the operation itself,
+    // else the first the post meets.
+    OpInstID instance{o, 1};
+    const trPostOperation* rec = nullptr;
+    if (o == op) {
+      instance.inst = inst;
+    } else {
+      for (const OpInstID& i : GetFlowOpList(GetOpFlow(o)))
+        if (i.op == o) {
+          instance = i;
+          break;
+        }
+    }
+    rec = FindPostOpRecord(instance);
+    SyncedNextOp s;
+    s.flow = rec ? rec->flow : GetOpFlow(o);
+    OpInstID next{-1, 1};
+    s.found = GetNextOpInFlowWithSpindleControl(instance, next);
+    if (s.found) {
+      s.nextOp = next.op;
+      s.nextInst = next.inst;
+      GetPostOpTimes(next, &s.time, nullptr);
+    }
+    out.push_back(s);
+  }
+  return out;
+}
 int32_t PostOpToolGroup(int16_t op, int32_t inst) {
   const trPostOperation* rec = FindPostOpRecord(OpInstID{op, inst});
   return rec ? rec->turretGroup : 0;

@@ -57,8 +57,9 @@ PostCommentPrefs LoadCommentPrefs();  // the user defaults' initial record
 // The multi-part emulation's switch to traversing fully up between parts.
 void ForceMPFullUp();  // nothing
 // The operations synchronised with an operation instance (synchronisation kind 8), each with
-// the next operation of its flow that uses a spindle speed: none until the operation flow's
-// search by operation condition exists.
+// the next operation of its flow that uses a spindle speed and that one's start time in the
+// replay. The synchronised ones are those the replay found meeting at the operation's end sync
+// (slot 0, else 1); a flow end is none of them.
 struct SyncedNextOp;
 std::vector<SyncedNextOp> SyncedOpsWithNextSpindleOp(int16_t op, int32_t inst);
 // The tool group (the turret group of the operation's tool) and the lathe spindle (the spindle

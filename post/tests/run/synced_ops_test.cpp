@@ -1,0 +1,122 @@
+// The custom command "NextOpWithSC" on a two-flow mill-turn part: the operations meeting at the
+// effective operation's end sync, each with the next operation of its flow that uses a spindle
+// speed, as the replay of the part found them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "document/op_setters.h"
+#include "pathdata/elements/feature.h"
+#include "machine/progitr/post_itr_data.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_op_order.h"
+#include "post/run/post_callbacks.h"
+#include "post/run/post_run_services.h"
+#include "post/run/posting_run.h"
+#include "post/run/run_settings.h"
+#include "services/run_mode.h"
+
+using namespace replaytest;
+
+namespace {
+
+class SyncedOps : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    qvi_SetSilent(1);
+    UseMachine("millturn_2flow.mtk");
+    MillTool(1, 1, 1);  // flow 1
+    MillTool(2, 2, 1);  // flow 2
+    ResetBuiltinState();
+  }
+  void TearDown() override {
+    ResetBuiltinState();
+    ClearFlowOpLists();
+    ClearPostItrData();
+    KillExpOps();
+    qvi_SetSilent(0);
+    ReplayTest::TearDown();
+  }
+
+  // An operation of a tool (and so of its flow) with a plunge of the given length.
+  static void Op(int16_t op, int16_t tool, double length, bool usesRpm) {
+    trOpInfo info = Contour(1, 0);  // feed 20: the plunge takes time
+    info.set(OpInfoCommon::kUseRPM, uint8_t(usesRpm ? 1 : 0));
+    // The start and end markers are where the replay takes the operation's times.
+    CFeature start, end;
+    MakeMarkerFeature("MRK.PI.InterOp Op Start", start);
+    MakeMarkerFeature("MRK.PI.InterOp Op End", end);
+    OpWithPath(op, info, tool, {start, Move(kFeatLine, {1, 0, 0.5}, {1, 0, 0.5 - length}), end});
+  }
+
+  // Replays the part as a posting run does before its program starts.
+  static void Replay() {
+    CreateExpOps();
+    ClearFlowOpLists();
+    ASSERT_TRUE(InitPostItrData());
+  }
+
+  static double StartTime(int16_t op) {
+    double start = -1;
+    EXPECT_TRUE(GetPostOpTimes(OpInstID{op, 1}, &start, nullptr));
+    return start;
+  }
+};
+
+}  // namespace
+
+TEST_F(SyncedOps, EachSynchronisedOperationLeadsToTheNextSpindleOperationOfItsFlow) {
+  // Flow 1: 1, 3 (no spindle speed), 5; flow 2: 2, 4. Operations 1 and 2 end at sync 7.
+  Op(1, 1, 1, true);
+  Op(2, 2, 1, true);
+  Op(3, 1, 40, false);
+  Op(4, 2, 1, true);
+  Op(5, 1, 1, true);
+  SetOpSync(1, 0, 7);
+  SetOpSync(2, 1, 7);  // slot 1 counts when slot 0 is empty
+  Replay();
+
+  std::vector<SyncedNextOp> synced = SyncedOpsWithNextSpindleOp(2, 1);
+  ASSERT_EQ(synced.size(), 2u);
+  std::sort(synced.begin(), synced.end(), [](const auto& a, const auto& b) { return a.flow < b.flow; });
+  EXPECT_EQ(synced[0].flow, 1);
+  EXPECT_TRUE(synced[0].found);
+  EXPECT_EQ(synced[0].nextOp, 5);  // operation 3 uses no spindle speed
+  EXPECT_EQ(synced[1].flow, 2);
+  EXPECT_TRUE(synced[1].found);
+  EXPECT_EQ(synced[1].nextOp, 4);
+  EXPECT_DOUBLE_EQ(synced[0].time, StartTime(5));
+  EXPECT_DOUBLE_EQ(synced[1].time, StartTime(4));
+  ASSERT_LT(StartTime(4), StartTime(5));  // operation 3's long plunge delays 5
+
+  // The command makes the earliest of them effective and keeps the second half.
+  InitStandardCallbacks();
+  BuiltinState().iWhichOp = PostOpPair{{1, 1}, {9, 1}};
+  FindCustomPostCommand("NextOpWithSC")();
+  ClearStandardCallbacks();
+  EXPECT_EQ(BuiltinState().iWhichOp.first.op, 4);
+  EXPECT_EQ(BuiltinState().iWhichOp.first.inst, 1);
+  EXPECT_EQ(BuiltinState().iWhichOp.second.op, 9);
+}
+
+TEST_F(SyncedOps, AnOperationWithoutAnEndSyncOrWithoutPartnersChangesNothing) {
+  Op(1, 1, 1, true);
+  Op(2, 2, 1, true);
+  Op(3, 1, 1, true);
+  Op(4, 2, 1, true);
+  SetOpSync(1, 4, 7);  // a start sync of 1 and 4: not the end sync the command follows
+  SetOpSync(4, 5, 7);
+  SetOpSync(3, 0, 8);  // an end sync no other flow meets: the replay keeps no entry for it
+  Replay();
+  EXPECT_TRUE(SyncedOpsWithNextSpindleOp(1, 1).empty());
+  EXPECT_TRUE(SyncedOpsWithNextSpindleOp(3, 1).empty());
+  EXPECT_TRUE(SyncedOpsWithNextSpindleOp(0, 1).empty());
+  InitStandardCallbacks();
+  BuiltinState().iWhichOp = PostOpPair{{1, 1}, {2, 1}};
+  FindCustomPostCommand("NextOpWithSC")();
+  ClearStandardCallbacks();
+  EXPECT_EQ(BuiltinState().iWhichOp.first.op, 1);
+}
