@@ -14,6 +14,7 @@
 #include "post/output/axis_output_info.h"
 #include "post/output/axis_val.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
 #include "post/run/post_run_objects.h"
 
 namespace {
@@ -113,6 +114,28 @@ void N_FeatureSurfaceLevel() { Deliver(LevelAxisVal(FeatureSurfaceLevel()), fals
 void N_RefLevelAboveMoveEnd() {
   Deliver(Less(LevelAxisVal(FeatureRefLevel()), MakeAxisVal(GlobalDepthAxis(), EndState())), false);
 }
+template <int Slot>
+void N_MachineAxisPos() { Deliver(GetInterpAxisPosition(Slot, EndState()), false); }
+// The working operation's depth axis where it stands: at the previous operation's end (state 11)
+// while the loop has moved on, else at state 27; in a link the feature's surface level.
+void N_DepthAxisPos() {
+  if (CodeState().LinkFlag) {
+    Deliver(LevelAxisVal(FeatureSurfaceLevel()), true);
+    return;
+  }
+  Deliver(MakeAxisVal(WhichDepthAxis(), WhichIsPrevGlobal() ? 11 : 27), true);
+}
+// The global operation's clearance value (0 for operations other than standard mill drilling)
+// on its depth axis at its own stepper state.
+void N_OpClearanceAxis() {
+  const PostOpInstance g = CurGlobalOp();
+  const trPostOperation* rec = FindPostOpRecord(OpInstID{g.op, g.inst});
+  Deliver(MakeAxisValFromValue(GlobalDepthAxis(), rec ? rec->drillStartZ : 0.0, GetOpStepCode(g)), false);
+}
+// The arc centre along the first mill arc axis (Y in the YZ plane, else X) at the centre state.
+void N_ArcCenterFirstPosition() {
+  Deliver(GetInterpAxisPosition(CodeState().CurrentPlane == 3 ? kY : kX, 21), false);
+}
 void N_ClearanceLevel() { Deliver(MakeNextAxisVal(WhichDepthAxis()), true); }
 template <int Slot>
 void N_ClearanceLevelAxis() { Deliver(MakeNextAxisVal(Slot), true); }
@@ -191,6 +214,16 @@ AxisVal MakeAxisVal(int32_t slot, int32_t state) {
   return v;
 }
 
+AxisVal GetInterpAxisPosition(int32_t slot, int32_t state) { return MakeAxisVal(slot, state); }
+
+AxisVal MakeAxisValFromValue(int32_t slot, double value, int32_t state) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (!set.CheckLinear(slot, state)) return AxisVal(0.0, nullptr);
+  AxisVal v(value, set.GetLinear(slot));
+  v.provenance.stateID = state;
+  return v;
+}
+
 AxisVal MakeNextAxisVal(int32_t slot) { return MakeAxisVal(slot, WhichIsPrevGlobal() ? 10 : 30); }
 
 void RegisterAxisOutputBuiltins() {
@@ -214,6 +247,8 @@ void RegisterAxisOutputBuiltins() {
       {169, &N_RetractLevelAxis<kX>},   {170, &N_RetractLevelAxis<kZ>},   {104, &N_RetractAboveStart},
       {390, &N_FeatureRefLevel},        {391, &N_FeatureSurfaceLevel},    {415, &N_FeatureSurfaceLevel},
       {435, &N_RefLevelAboveMoveEnd},
+      {282, &N_MachineAxisPos<kX>},     {283, &N_MachineAxisPos<kY>},     {284, &N_MachineAxisPos<kZ>},
+      {6, &N_DepthAxisPos},             {439, &N_OpClearanceAxis},        {211, &N_ArcCenterFirstPosition},
   };
   for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);
 

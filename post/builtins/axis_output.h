@@ -9,6 +9,12 @@
 // The position of a slot's linear axis at a state (the state is entered first).
 // Without a linear axis there the value is 0 and carries no axis.
 AxisVal MakeAxisVal(int32_t slot, int32_t state);
+// The slot's axis position at a state as the machine state of that state gives it (the same
+// value MakeAxisVal reads); without a linear axis there, 0 carrying no axis.
+AxisVal GetInterpAxisPosition(int32_t slot, int32_t state);
+// A given value in the output terms of the slot's linear axis at a state; no axis when the slot
+// holds none there.
+AxisVal MakeAxisValFromValue(int32_t slot, double value, int32_t state);
 // At state 10 when the working operation is the previous global one (the loop has moved on),
 // else at state 30.
 AxisVal MakeNextAxisVal(int32_t slot);

@@ -33,6 +33,7 @@ struct PostCodeState {
   bool UserFlag139 = false, UserFlag140 = false;
   double LiteralValue81 = 0;
   bool LiteralValue81Set = false;
+  double Number292Value = 0;  // command 556 sets it, number 292 reads it
   double ToleranceValue187 = 1e6;  // the posting tolerance value; command 187 sets it
   bool Flag99 = false;
   int32_t PostingSpindleSpeed = 0;

@@ -308,6 +308,7 @@ void C_SetLiteralValue81() {
   S().LiteralValue81 = StringToDouble(GetRequiredLiteral());
   S().LiteralValue81Set = true;
 }
+void C_SetNumber292Value() { S().Number292Value = StringToDouble(GetRequiredLiteral()); }
 void C_ClearFlag99() {
   GetRequiredLiteral();
   S().Flag99 = false;
@@ -354,7 +355,7 @@ void RegisterLoopCommandBuiltins() {
       {513, &C_EachRotation},     {514, &C_NextRotation},      {827, &C_EachFeatPass2},
       {828, &C_NextFeatPass2},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
-      {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99},
+      {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99}, {556, &C_SetNumber292Value},
       {148, &C_DefaultCoolant2},  {149, &C_DefaultCoolant5},   {150, &C_DefaultCoolant3},
       {151, &C_DefaultCoolant1},  {181, &C_SetUserFlag139},    {182, &C_ClearUserFlag139},
       {183, &C_SetUserFlag140},   {173, &C_Command332Alias},   {74, &C_CloseOutputFile},

@@ -220,6 +220,7 @@ void N_TextOpNewWFO() { PushIntegerResult(CutToInt16(TextOps().newWfoValue)); }
 void N_StepValue() { PushNumericConstant(CodeState().StepValue * Units()); }
 void N_ToleranceValue() { PushNumericConstant(CodeState().ToleranceValue187); }
 void N_Zero() { PushNumericConstant(0.0); }
+void N_Command556Value() { PushNumericConstant(CodeState().Number292Value); }
 void N_CallbackValue() {
   const std::string text = GetRequiredLiteral();
   PostNumberCallBack cb = FindPostNumberCallBack(text);
@@ -284,7 +285,7 @@ void RegisterMoveNumberBuiltins() {
       {383, &N_OpFieldLength},    {342, &N_OpFieldAxis},       {343, &N_OpFieldAxis},
       {474, &N_RepeatValue},      {151, &N_CornerVector<0>},   {152, &N_CornerVector<1>},
       {147, &N_MoveNormal<0>},    {148, &N_MoveNormal<1>},     {149, &N_MoveNormal<2>},
-      {150, &N_MoveNormal<3>},
+      {150, &N_MoveNormal<3>},    {292, &N_Command556Value},
   };
   for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);
 

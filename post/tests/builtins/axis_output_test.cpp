@@ -13,6 +13,7 @@
 #include "post/interp/destinations.h"
 #include "post/interp/eval_stacks.h"
 #include "post/output/axis_output_info.h"
+#include "post/run/post_op_records.h"
 #include "post/run/post_run_objects.h"
 #include "post/tests/builtins/builtin_program.h"
 
@@ -217,7 +218,16 @@ TEST_F(AxisOutput, PositionNumbersReadTheirStateAndMarkOnlyValuesWithAnAxis) {
                         {7, 4.0, true}, {170, 4.0, true}, {169, 0.0, false}, {104, 6.0, false},
                         // the feature's levels (0 without a drilling operation or part zero)
                         // on the depth axis at the move's end
-                        {390, -1.0, false}, {391, -1.0, false}, {415, -1.0, false}, {435, 0.0, false}};
+                        {390, -1.0, false}, {391, -1.0, false}, {415, -1.0, false}, {435, 0.0, false},
+                        // the machine position at the move's end, never an axis position
+                        {282, 1.25, false}, {283, 0.0, false}, {284, -1.0, false},
+                        // the arc centre along X (no plane code yet) at the centre state
+                        {211, 3.5, false},
+                        // the depth axis at the previous operation's end: the working operation
+                        // is the previous global one (both none)
+                        {6, 7.0, true}};
+  g_axes.states[21] = {{0, 3.5}, {1, 9.0}};
+  g_axes.states[11] = {{2, 7.0}};
   for (const Case& c : cases) {
     Load({Num(c.id)});
     OpenMathStack(VariableSetDestination{"V", true, false});
@@ -238,6 +248,77 @@ TEST_F(AxisOutput, PositionNumbersReadTheirStateAndMarkOnlyValuesWithAnAxis) {
 }  // namespace
 
 namespace {
+
+// The depth axis of the working operation: at state 27 once the loop has moved on from the
+// previous global operation, at state 11 while it has not, and in a link the surface level (0
+// without part zero) rather than any state's position. The arc centre along Y in the YZ plane.
+TEST_F(AxisOutput, DepthAndArcCentrePositionsFollowTheLoopTheLinkAndThePlane) {
+  struct Case {
+    const char* name;
+    PostOpInstance which;
+    bool link;
+    int32_t plane;
+    int32_t id;
+    double value;
+  };
+  g_axes.states[11] = {{2, 7.0}};
+  g_axes.states[27] = {{2, 10.0}};
+  g_axes.states[21] = {{0, 3.5}, {1, 9.0}};
+  PrevGlobalOp() = {3, 1};
+  const Case cases[] = {
+      {"loop moved on", {5, 1}, false, 0, 6, 10.0},
+      {"at the previous operation", {3, 1}, false, 0, 6, 7.0},
+      {"in a link", {5, 1}, true, 0, 6, 0.0},
+      {"YZ plane", {0, 1}, false, 3, 211, 9.0},
+      {"XZ plane", {0, 1}, false, 2, 211, 3.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurWhichOp() = c.which;
+    CodeState().LinkFlag = c.link;
+    CodeState().CurrentPlane = c.plane;
+    Load({Num(c.id)});
+    OpenMathStack(VariableSetDestination{"V", true, false});
+    PushPassthroughItem();
+    ProcessFile();
+    EXPECT_DOUBLE_EQ(GetCurFrame()->localVariables["V"], c.value);
+    ClearCallStack();
+  }
+}
+
+// The clearance value of the global operation's post record on its depth axis, at the
+// operation's own stepper state: 0 without a record, nothing of an axis without a depth axis.
+TEST_F(AxisOutput, TheClearanceNumberCarriesTheRecordsValueOnTheDepthAxis) {
+  auto rec = std::make_shared<trPostOpRecord>();
+  rec->postOp = std::make_shared<trPostOperation>();
+  rec->postOp->drillStartZ = 0.35;
+  PostOpRecords()[OpInstID{4, 1}] = rec;
+  g_axes.states[15] = {{2, -8.0}};  // the operation's stepper state without a flow
+  const auto value = [&](PostOpInstance global) {
+    CurGlobalOp() = global;
+    Load({Num(439)});
+    OpenMathStack(VariableSetDestination{"V", true, false});
+    PushPassthroughItem();
+    ProcessFile();
+    const double v = GetCurFrame()->localVariables["V"];
+    ClearCallStack();
+    return v;
+  };
+  EXPECT_DOUBLE_EQ(value({4, 1}), 0.35);
+  EXPECT_DOUBLE_EQ(value({6, 1}), 0.0);
+  g_axes.states[15] = {};
+  EXPECT_DOUBLE_EQ(value({4, 1}), 0.0);
+  EXPECT_EQ(g_axes.entered.back(), 15);
+  PostOpRecords().clear();
+}
+
+// Command 556 keeps its literal for number 292; 0 before it.
+TEST_F(AxisOutput, Number292GivesTheValueCommand556Set) {
+  def_->defaultNumberFormat = Korvanex::PostEngine::CompileFormat("#0.00");
+  Load({Num(292), Cmd(15), Cmd(556), Lit(1), Num(292), Cmd(15)}, {"2.5"});
+  Run();
+  EXPECT_EQ(Lines(), (L{"0.00", "2.50"}));
+}
 
 // On a lathe part with diameter output, the start position along X is written doubled, the
 // radius at the start as it is, and twice the radius once: the diameter conversion never applies
