@@ -1,5 +1,8 @@
 #include "post/builtins/op_booleans.h"
 
+#include <cctype>
+#include <initializer_list>
+
 #include "document/op_info.h"
 #include "document/op_link_queries.h"
 #include "document/op_post_queries.h"
@@ -18,6 +21,9 @@
 #include "post/run/pre_load.h"
 #include "post/run/run_settings.h"
 #include "services/alerts.h"
+#include "document/op_services.h"
+#include "document/op_setters.h"
+#include "tools/sections/section_tool_values.h"
 #include "tools/keys/tool_info.h"
 
 using namespace Korvanex::PostEngine;
@@ -102,6 +108,12 @@ bool B_TurningCycleSupported() { return FindOwnDrillingCycle(CurWhichOp()) != nu
 bool B_PostableLatheOp() { return IsPostableLatheOp(WhichOp()); }
 bool B_OpHasTool() { return PostOpTool() > 0; }
 bool B_ToolIsATC() { return PostOpTool() > 0 && IsToolATC(PostOpTool()); }
+// A tool measured in inches.
+bool B_ToolIsInch() { return B_OpHasTool() && GetToolUnits(PostOpTool()) == 1; }
+bool B_MillTool() { return PostOpTool() > 0 && GetToolType(PostOpTool()) == 0; }
+bool B_ToolTypeIs0() { return GetToolType(PostOpTool()) == 0; }
+bool B_MillOpNot5AxisDrill() { return !qv_IsOp5AxisDrill(WhichOp()) && WhichOp() > 0 && IsMillOp(WhichOp()); }
+bool B_OpTypeIs() { return OpTypeWordMatches(WhichOp(), GetRequiredLiteral()); }
 
 // ---- Gear range ----
 bool B_GearRangeChanged() { return GearRangeIndex(SpindleSpeed()) != CodeState().GearRangeIndex; }
@@ -126,6 +138,54 @@ bool DrillCycleKeywordMatches(int16_t op, const std::string& word) {
   if (word == "BACKBORE") return has(8);
   if (word == "RIRO") return has(11);
   return false;
+}
+
+namespace {
+bool Upper(std::string& s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return true;
+}
+}  // namespace
+
+bool OpTypeWordMatches(int16_t op, std::string word) {
+  trOpInfo info;
+  if (!ActiveOpInfo(op, info)) return false;
+  Upper(word);
+  std::string name = GetOperationTypeName(op);
+  Upper(name);
+  if (word == name) return true;
+  if (word == "MOVESTOOL") return name == "SETNODEPOS" || name == "SETAXISPOS";
+  auto any = [&word](std::initializer_list<const char*> words) {
+    for (const char* w : words)
+      if (word == w) return true;
+    return false;
+  };
+  const int32_t machine = info.get(OpInfoCommon::kMachineType), kind = info.get(OpInfoCommon::kKind);
+  if (machine == 1) {
+    if (word == "LATHE") return true;
+    switch (kind) {
+      case 0: return any({"CONTOUR", "LCONTOUR"});
+      case 1: return any({"ROUGH", "LROUGH"});
+      case 2: return any({"THREAD", "LTHREAD"});
+      case 3: return any({"DRILL", "LDRILL"});
+      default: return false;
+    }
+  }
+  if (machine != 0) return false;
+  if (word == "MILL") return true;
+  switch (kind) {
+    case 0: {
+      if (any({"DRILL", "MDRILL"})) return true;
+      const DrillValues v = OpDrillValues(op);
+      return v.drilling && ((v.cycle == 12 && word == "ROUGHMILLBORE") || (v.cycle == 13 && word == "FINISHMILLBORE") ||
+                            (v.cycle == 15 && word == "HELIXBORE"));
+    }
+    case 1: return any({"CONTOUR", "MCONTOUR"});
+    case 2: return any({"POCKET", "MPOCKET", "FACEMILL", "MFACEMILL"});
+    case 3: return any({"THREADMILL", "MTHREADMILL"});
+    case 4: return any({"SURFACE", "MSURFACE"});
+    default: return false;
+  }
 }
 
 bool IsPostableLatheOp(int16_t op) {
@@ -186,6 +246,8 @@ void RegisterOpBooleanBuiltins() {
       {401, &B_SpindleCW},      {402, &B_SpindleCCW},      {241, &B_ToolSide2},
       {350, &B_OpHasTool},      {340, &B_ToolIsATC},       {14, &B_GearRangeChanged},
       {184, &B_PostableLatheOp}, {174, &B_TurningCycleSupported},
+      {545, &B_ToolIsInch},     {395, &B_MillTool},        {361, &B_ToolTypeIs0},   {290, &B_MillOpNot5AxisDrill},
+      {269, &B_OpTypeIs},
   };
   for (const Row& r : kRows) SetBooleanBuiltin(r.id, r.fn);
 }

@@ -9,6 +9,11 @@ bool OpInstHasKind(int16_t op, int32_t kind);
 // The drilling-cycle keyword test of boolean 467 ("FIFO", "FIRO", "TAP", ...); false for any
 // other word.
 bool DrillCycleKeywordMatches(int16_t op, const std::string& word);
+// The operation-type test of boolean 269: the word (any case) names the operation's type, its
+// machine ("MILL", "LATHE") or its kind ("CONTOUR", "LROUGH", "MPOCKET", ...); a mill drilling
+// operation also answers to the bore word of its cycle (12, 13, 15); "MOVESTOOL" names the
+// node and axis positioning operations.
+bool OpTypeWordMatches(int16_t op, std::string word);
 // The gear range of a speed: the index of the first entry of table 5000 whose speed is above
 // it, else the table's size (0 without the table).
 int32_t GearRangeIndex(int32_t speed);

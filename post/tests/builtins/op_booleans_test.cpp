@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "document/op_setters.h"
 #include "document/tests/ops_fixture.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
@@ -10,6 +11,8 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/run/post_op_records.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
 
 namespace {
 
@@ -156,6 +159,84 @@ TEST_F(OpBooleans, GearRangeIsTheFirstEntryFasterThanTheSpeed) {
   EXPECT_TRUE(Ask(14));
   PostFormPtr()->tables.clear();
   EXPECT_EQ(GearRangeIndex(100), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpBooleans, OperationTypeWordsNameTheMachineTheKindAndTheBoreCycle) {
+  struct Case {
+    trOpInfo info;
+    const char* word;
+    bool matches;
+  };
+  const Case cases[] = {
+      {Info(0, 1), "MILL", true},          {Info(0, 1), "contour", true},      {Info(0, 1), "MCONTOUR", true},
+      {Info(0, 1), "LATHE", false},        {Info(0, 1), "POCKET", false},      {Info(0, 2), "FACEMILL", true},
+      {Info(0, 2), "MPOCKET", true},       {Info(0, 3), "MTHREADMILL", true},  {Info(0, 4), "MSURFACE", true},
+      {Info(0, 0), "MDRILL", true},        {Info(0, 0), "LDRILL", false},      {Info(1, 0), "LATHE", true},
+      {Info(1, 0), "LCONTOUR", true},      {Info(1, 1), "ROUGH", true},        {Info(1, 2), "LTHREAD", true},
+      {Info(1, 3), "DRILL", true},         {Info(1, 3), "MILL", false},        {Info(1, 1), "MOVESTOOL", false},
+      {Drill(12, 0), "ROUGHMILLBORE", true}, {Drill(13, 0), "FINISHMILLBORE", true},
+      {Drill(15, 0), "HELIXBORE", true},   {Drill(12, 0), "HELIXBORE", false}, {Drill(1, 0), "ROUGHMILLBORE", false},
+  };
+  for (const Case& c : cases) {
+    MakeOp(1, c.info, 3);
+    EXPECT_EQ(OpTypeWordMatches(1, c.word), c.matches) << c.word << " " << c.info.get(OpInfoCommon::kMachineType)
+                                                       << "/" << c.info.get(OpInfoCommon::kKind);
+  }
+  // The operation's own type name matches too; no operation matches nothing.
+  MakeOp(1, Info(0, 1), 3);
+  EXPECT_TRUE(OpTypeWordMatches(1, GetOperationTypeName(1)));
+  EXPECT_FALSE(OpTypeWordMatches(9, "MILL"));
+}
+
+TEST_F(OpBooleans, MillOperationsOtherThanFiveAxisDrillingAndToolsWithoutATool) {
+  MakeOp(1, Info(0, 1), 3);
+  MakeOp(2, Info(1, 0), 3);
+  Working(1);
+  EXPECT_TRUE(Ask(290));
+  Working(2);
+  EXPECT_FALSE(Ask(290));  // a lathe operation
+  Working(0);
+  EXPECT_FALSE(Ask(290));  // no operation
+  // The record names no tool: no mill tool, no tool measured in inches, no tool type 0.
+  Working(1);
+  Record(1).tool = 0;
+  EXPECT_FALSE(Ask(395));
+  EXPECT_FALSE(Ask(545));
+  EXPECT_FALSE(Ask(361));
+}
+
+}  // namespace
+
+namespace {
+
+// A mill tool 3 measured in inches or millimetres, the tool classes answered from the tool store.
+TEST_F(OpBooleans, TheRecordsToolDecidesTypeAndUnits) {
+  const StepperServices saved = GetStepperServices();
+  StepperServices steps = saved;
+  steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
+  SetStepperServices(steps);
+  QVTools::RegisterToolKinds();
+  QVTools::ClearPartTools();
+  ASSERT_EQ(QVTools::CreateMarskTool(3, QVTools::ToolType(1), "", nullptr), 0);
+  MakeOp(1, Info(0, 1), 3);
+  Record(1).tool = 3;
+  Working(1);
+  struct Case {
+    QVTools::qv_teToolUnits units;
+    bool inch;
+  };
+  for (const Case& c : {Case{QVTools::kToolInch, true}, Case{QVTools::kToolMM, false}}) {
+    QVTools::GetTool(3)->SetUnits(c.units);
+    EXPECT_EQ(Ask(545), c.inch);
+    EXPECT_TRUE(Ask(395));
+    EXPECT_TRUE(Ask(361));
+  }
+  QVTools::ClearPartTools();
+  SetStepperServices(saved);
 }
 
 }  // namespace
