@@ -51,6 +51,11 @@ struct SingularPt {
 using FlowEventMap = std::map<int32_t, int32_t>;
 
 // The settings a caller hands to a reset; the iterator keeps a copy.
+struct StepLimitRecord {
+  double linear = 0;   // the largest distance of a step from the element
+  double angular = 0;  // the largest turn of the tool axis in one step
+};
+
 struct ProgItrSettings {
   // The sixteen switches; 0, 1 and 2 are on for a new iterator.
   uint8_t TrackTime = 1;
@@ -82,8 +87,11 @@ struct ProgItrSettings {
   std::shared_ptr<FlowItrMaker> Maker;               // null: the default maker
   void* DrillPathHook = nullptr;
   void* DrillHoleHook = nullptr;
-  void (*ClientCallback1)(ProgItr*, int32_t flow, void* result) = nullptr;
-  void (*ClientCallback2)(ProgItr*, int32_t flow, void* result) = nullptr;
+  // The client callbacks fill the step limits of a flow's current element (a linear and an
+  // angular tolerance) and answer whether it is to be divided by them; the second is asked when
+  // the first is missing or answers false.
+  bool (*ClientCallback1)(ProgItr*, int32_t flow, StepLimitRecord* result) = nullptr;
+  bool (*ClientCallback2)(ProgItr*, int32_t flow, StepLimitRecord* result) = nullptr;
   bool (*OnReset)(ProgItr*) = nullptr;
 };
 

@@ -1,12 +1,23 @@
 #include "post/flow/post_iterators.h"
 
+#include <cmath>
+
+#include "document/op_info.h"
+#include "document/op_link_queries.h"
+#include "document/op_queries.h"
+#include "document/operations.h"
+#include "geometry/plane_geom.h"
 #include "machine/def/mach_queries.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/progitr/prog_itr.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
+#include "post/builtins/op_booleans.h"
+#include "post/flow/op_tool_axis.h"
 #include "post/flow/post_markers.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/flow/post_step_states.h"
 #include "post/flow/post_op_conditions.h"
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_prog_itr.h"
@@ -63,6 +74,113 @@ void MakePostCheckpoint() {
   gCheckpoint = std::make_unique<PostProgItr>(*gMain);
 }
 
+PostItrFeedValues& PostItrFeeds() {
+  static PostItrFeedValues values;
+  return values;
+}
+double PostItrMaxFeed() {
+  const PostItrFeedValues& v = PostItrFeeds();
+  return v.unitFactor != 0 ? v.first / v.unitFactor : 0.0;
+}
+double PostItrFastFeed() {
+  const PostItrFeedValues& v = PostItrFeeds();
+  return v.secondSet && v.unitFactor != 0 ? v.second / v.unitFactor : 0.0;
+}
+
+void SyncPostItrFeeds() {
+  const double first = PostItrMaxFeed(), second = PostItrFastFeed();
+  bool changed = false;
+  for (PostProgItr* p : {gMain.get(), gCheckpoint.get()}) {
+    if (!p) continue;
+    ProgItrSettings& s = p->Itr().get_impl().Settings;
+    if (std::fabs(s.MaxFeedRate - first) > xAccuracy) {
+      s.MaxFeedRate = first;
+      changed = true;
+    }
+    if (std::fabs(s.FastFeedRate - second) > xAccuracy) {
+      s.FastFeedRate = second;
+      changed = true;
+    }
+  }
+  // These states were measured with the old feeds.
+  if (changed)
+    for (int32_t state : {0, 1, 2, 3, 4, 5, 6, 7, 8, 27, 28, 29, 30, 31, 32, 33}) ResetStepState(state);
+}
+
+namespace {
+bool gStepQueryRunning = false;
+
+// The operation's tolerance for stepping an element: its own for a spline of a mill surface
+// operation, the part's machining tolerance otherwise.
+double OpStepTolerance(int16_t op, int32_t type) {
+  trOpInfo info;
+  if (type == kFeatSpline && op > 0 && GetOpStatus(op) != 0 && GetOpInfo(&info, op) &&
+      info.get(OpInfoCommon::kMachineType) == 0 && info.get(OpInfoCommon::kKind) == 4)
+    return info.get(OpInfoCommon::kTolerance);
+  return GetPartMachiningTol();
+}
+// A tool-axis arc of a turning operation is rebuilt as a plain arc for the post.
+bool TurningAbcArc(const OpInstID& op) {
+  if (!IsPostableLatheOp(op.op)) return false;
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  const OpInstID cur = GetPostCurOp();
+  return (cur.op > 0 && !OpPathHasIJK(cur.op)) || (def && def->formInfo.supportTurningABCArcs);
+}
+}  // namespace
+
+bool PostFeatStepQuery(ProgItr* itr, int32_t flow, double* linearTol, double* angularTol) {
+  if (gStepQueryRunning || !itr || flow != PostCurrentFlow()) return false;
+  const FlowInfo* f = itr->flow_info(flow);
+  if (!f) return false;
+  struct Guard {
+    Guard() { gStepQueryRunning = true; }
+    ~Guard() { gStepQueryRunning = false; }
+  } guard;
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  const int32_t t = f->CurFeat.type;
+  const OpInstID op = f->CurOp.id.op > 0 ? f->CurOp.id : f->NextOp.id;
+  auto linear = [&](bool result) {
+    if (linearTol) *linearTol = OpStepTolerance(op.op, t);
+    return result;
+  };
+  switch (t) {
+    case kFeatCircle: {
+      linear(false);
+      if (def && !def->formInfo.supportWrappedArcs && f->FeatWrapped) return true;
+      const OpInstID& entering = PostEnteringOp();
+      return op.op == entering.op && op.inst == entering.inst && !IsOpInCurrentPlane();
+    }
+    case kFeatSpline:
+      // The run writes splines as they are.
+      return false;
+    case kFeatLineIJK:
+    case kFeatRapidIJK: {
+      const double abc = AbcTolerance();
+      if (angularTol) *angularTol = abc;
+      return abc > 0 && !PostOriginRotates;
+    }
+    case kFeatArc3D:
+    case kFeatSpiral:
+      return linear(true);
+    case kFeatArcIJK:
+      if (TurningAbcArc(op)) return false;
+      [[fallthrough]];
+    case kFeatSplineIJK:
+    case kFeatSpiralIJK: {
+      if (PostOriginRotates) return linear(true);
+      double abc = AbcTolerance();
+      if (abc <= 0) abc = OpStepTolerance(op.op, t);
+      if (angularTol) *angularTol = abc;
+      return true;
+    }
+    case kFeatArcThread:
+      if (def && def->formInfo.supportArcThreading) return false;
+      return linear(true);
+    default:
+      return false;
+  }
+}
+
 void BuildPostItrOptions(ProgItrSettings& out) {
   out.ExpandDrillOps = 1;
   out.PreferEdgePath = 1;
@@ -75,6 +193,11 @@ void BuildPostItrOptions(ProgItrSettings& out) {
   // them, and never an operation the pre-load excluded.
   out.Maker = std::make_shared<PostOpItrMaker>();
   out.SingularityLinkTol = AbcTolerance();
+  out.MaxFeedRate = PostItrMaxFeed();
+  out.FastFeedRate = PostItrFastFeed();
+  out.ClientCallback1 = [](ProgItr* itr, int32_t flow, StepLimitRecord* r) {
+    return PostFeatStepQuery(itr, flow, r ? &r->linear : nullptr, r ? &r->angular : nullptr);
+  };
   if (const auto& def = Korvanex::PostEngine::PostFormPtr()) {
     out.MaxFeedMachAngle = def->formInfo.maxABCAngle;
     out.MaxOnPartRapidMachAngle = def->formInfo.maxABCAngle;

@@ -7,6 +7,7 @@
 #include "pathdata/steppers/stepper_events.h"
 
 class PostProgItr;
+class ProgItr;
 struct ProgItrSettings;
 
 void InitPostIterators();
@@ -34,6 +35,25 @@ const FlowPos& GetPostLimit();
 bool PostRangeOver(const PostProgItr& itr);
 void SetOpChangePos(const FlowPos& pos);
 const FlowPos& GetOpChangePos();
+
+// The post's feed values for the iterator: a feed limit and a feed for moves marked fast, in
+// output units (divided by the unit factor for the iterator); the second only when set.
+struct PostItrFeedValues {
+  double first = 0;
+  double second = 0;
+  bool secondSet = false;
+  double unitFactor = 1.0;
+};
+PostItrFeedValues& PostItrFeeds();
+// The iterator's two feed values from the post's ones.
+double PostItrMaxFeed();
+double PostItrFastFeed();
+// Brings the main and checkpoint iterators to the post's feed values; when one changed (beyond
+// xAccuracy) the stepper states measured with the old feeds are reset.
+void SyncPostItrFeeds();
+// Whether the iterator is to divide the current element of the flow into linear steps, with the
+// tolerance to step by written: only for the current post flow, never re-entrant.
+bool PostFeatStepQuery(ProgItr* itr, int32_t flow, double* linearTol, double* angularTol);
 
 // Set when the plain linear outputs' origin frame turns with a rotary axis.
 extern bool PostOriginRotates;

@@ -1,0 +1,140 @@
+// What a posting run asks of its program iterator: the post's feed values and the answer to
+// whether an element of the posted flow is to be divided into linear steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "document/op_queries.h"
+#include "machine/progitr/prog_itr.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/flow/post_step_states.h"
+#include "post/tests/flow/post_flow_fixture.h"
+
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+class PostItrOptions : public PostFlowReplayTest {
+ protected:
+  void SetUp() override {
+    PostFlowReplayTest::SetUp();
+    PostFormPtr() = std::make_shared<PostProcessor>();
+    PostCurrentFlow() = 1;
+    PostItrFeeds() = PostItrFeedValues{};
+    PostOriginRotates = false;
+  }
+  void TearDown() override {
+    PostItrFeeds() = PostItrFeedValues{};
+    PostOriginRotates = false;
+    PostFormPtr().reset();
+    PostFlowReplayTest::TearDown();
+  }
+};
+
+constexpr double kUntouched = -7.0;
+
+TEST_F(PostItrOptions, TheElementsOfThePostedFlowAreSteppedByTheirKindAndThePostsSupport) {
+  struct Case {
+    const char* name;
+    int32_t type;
+    double abcTolMM;  // 0: no ABC toolpath support
+    bool originRotates, wrapped, wrappedArcs, arcThreading;
+    bool steps;
+    bool linearWritten, angularIsAbc, angularIsStepTol;
+  };
+  const Case cases[] = {
+      {"a line", kFeatLine, 0, false, false, false, false, false, false, false, false},
+      {"a spline is written as it is", kFeatSpline, 0, false, false, false, false, false, false, false, false},
+      {"a 3-D arc", kFeatArc3D, 0, false, false, false, false, true, true, false, false},
+      {"a spiral", kFeatSpiral, 0, false, false, false, false, true, true, false, false},
+      {"a tool-axis line without ABC tolerance", kFeatLineIJK, 0, false, false, false, false, false, false, false, false},
+      {"a tool-axis line", kFeatLineIJK, 1, false, false, false, false, true, false, true, false},
+      {"a tool-axis rapid while the origin turns", kFeatRapidIJK, 1, true, false, false, false, false, false, true, false},
+      {"a tool-axis spline by the ABC tolerance", kFeatSplineIJK, 1, false, false, false, false, true, false, true, false},
+      {"a tool-axis spline by the step tolerance", kFeatSplineIJK, 0, false, false, false, false, true, false, false, true},
+      {"a tool-axis spiral while the origin turns", kFeatSpiralIJK, 1, true, false, false, false, true, true, false, false},
+      {"a tool-axis arc of a mill operation", kFeatArcIJK, 1, false, false, false, false, true, false, true, false},
+      {"an arc thread the post writes", kFeatArcThread, 0, false, false, false, true, false, false, false, false},
+      {"an arc thread the post cannot write", kFeatArcThread, 0, false, false, false, false, true, true, false, false},
+      {"a wrapped circle the post cannot write", kFeatCircle, 0, false, true, false, false, true, true, false, false},
+      {"a wrapped circle the post writes", kFeatCircle, 0, false, true, true, false, false, true, false, false},
+  };
+  InitPostIterators();
+  ProgItr& itr = PostMainItr()->Itr();
+  FlowInfo* f = itr.flow_info(1);
+  ASSERT_NE(f, nullptr);
+  const double stepTol = GetPartMachiningTol();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormInfo& form = PostFormPtr()->formInfo;
+    form.supportsABCToolpath = c.abcTolMM > 0;
+    form.ABCTolerance = c.abcTolMM;
+    form.supportWrappedArcs = c.wrappedArcs;
+    form.supportArcThreading = c.arcThreading;
+    PostOriginRotates = c.originRotates;
+    f->CurFeat.set_type(c.type);
+    f->FeatWrapped = c.wrapped ? 1 : 0;
+    double linear = kUntouched, angular = kUntouched;
+    EXPECT_EQ(PostFeatStepQuery(&itr, 1, &linear, &angular), c.steps);
+    if (c.linearWritten)
+      EXPECT_DOUBLE_EQ(linear, stepTol);
+    else
+      EXPECT_EQ(linear, kUntouched);
+    if (c.angularIsAbc)
+      EXPECT_NEAR(angular, c.abcTolMM / 25.4, 1e-12);  // an inch part
+    else if (c.angularIsStepTol)
+      EXPECT_DOUBLE_EQ(angular, stepTol);
+    else if (c.type != kFeatLineIJK)
+      EXPECT_EQ(angular, kUntouched);
+  }
+  // Another flow than the posted one is never stepped, and nothing is written.
+  f->CurFeat.set_type(kFeatArc3D);
+  double linear = kUntouched;
+  EXPECT_FALSE(PostFeatStepQuery(&itr, 2, &linear, nullptr));
+  EXPECT_EQ(linear, kUntouched);
+  // The options hand the query to the iterator as its first client callback.
+  ProgItrSettings options;
+  BuildPostItrOptions(options);
+  ASSERT_NE(options.ClientCallback1, nullptr);
+  StepLimitRecord limits;
+  EXPECT_TRUE(options.ClientCallback1(&itr, 1, &limits));
+  EXPECT_DOUBLE_EQ(limits.linear, stepTol);
+}
+
+TEST_F(PostItrOptions, FeedValuesReachTheIteratorsInIteratorUnitsAndResetOnlyOnAChange) {
+  InitPostIterators();  // started without feed values
+  EXPECT_DOUBLE_EQ(PostMainItr()->Itr().get_impl().Settings.MaxFeedRate, 0.0);
+  // Without a second value the fast feed is 0.
+  PostItrFeeds() = PostItrFeedValues{500.0, 800.0, false, 25.4};
+  ProgItrSettings options;
+  BuildPostItrOptions(options);
+  EXPECT_DOUBLE_EQ(options.MaxFeedRate, 500.0 / 25.4);
+  EXPECT_DOUBLE_EQ(options.FastFeedRate, 0.0);
+  PostItrFeeds().secondSet = true;
+  BuildPostItrOptions(options);
+  EXPECT_DOUBLE_EQ(options.FastFeedRate, 800.0 / 25.4);
+
+  const auto settings = [](PostProgItr* p) -> const ProgItrSettings& { return p->Itr().get_impl().Settings; };
+  AxisStateRecord rec;
+  rec.axisValues = {{"X", 1.0}};
+  SetStepState(28, rec);
+  ASSERT_TRUE(IsStepStateFilled(28));
+  SyncPostItrFeeds();
+  for (PostProgItr* p : {PostMainItr(), PostCheckpointItr()}) {
+    EXPECT_DOUBLE_EQ(settings(p).MaxFeedRate, 500.0 / 25.4);
+    EXPECT_DOUBLE_EQ(settings(p).FastFeedRate, 800.0 / 25.4);
+  }
+  EXPECT_FALSE(IsStepStateFilled(28));  // measured with the old feeds
+  // The same values again, within the system tolerance: nothing is reset.
+  SetStepState(28, rec);
+  PostItrFeeds().first = 500.0 + 1e-7;
+  SyncPostItrFeeds();
+  EXPECT_TRUE(IsStepStateFilled(28));
+  EXPECT_DOUBLE_EQ(settings(PostMainItr()).MaxFeedRate, 500.0 / 25.4);
+}
+
+}  // namespace
