@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "document/opcreate/creation_run.h"
+#include "geometry/coord_systems.h"
+#include "pathdata/store/path_reader.h"
 #include "pathdata/walls/wall_profile.h"
 #include "toolpaths/contour/contour_profile.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
@@ -133,6 +135,142 @@ TEST(ContourProfileValues, ValueAtZIsMeasuredFromTheProfileShift) {
   }
   SetProfileZShift(0);
   p.close();
+}
+
+// The x of a taper wall through (0, 0) at angle a (degrees), its top corner rounded by a fillet
+// of radius r, at height y (0 down to the wall's foot): the edge of the union of the discs of
+// radius r that fit under the top level and left of the wall, found by sampling their centres.
+double RoundedTaperX(double a, double r, double y) {
+  const double ta = std::tan(a * kPi / 180), inset = r / std::cos(a * kPi / 180);
+  if (r <= 0) return y * ta;
+  const double hi = std::fmin(y + r, -r);
+  auto reach = [&](double cy) {
+    const double dy = y - cy;
+    return cy * ta - inset + std::sqrt(std::fmax(0.0, r * r - dy * dy));
+  };
+  double best = reach(hi);
+  for (double cy = y - r; cy < hi; cy += 1e-5) best = std::fmax(best, reach(cy));
+  return best;
+}
+
+// The distance from p to the motion features of a profile near the wall (the level lines are
+// clipped to |x| <= 50), by their own geometry: lines exactly, arcs finely sampled.
+double DistanceToProfile(CPath& profile, const TPt3d& p) {
+  double best = 1e300;
+  CFeature f;
+  for (int32_t i = 0; i < profile.count(); ++i) {
+    if (!profile.get(i, f) || f.type == kFeatNothing) continue;
+    if (f.type == kFeatLine) {
+      TPt3d a = f.start(), b = f.end();
+      a.x = std::fmax(-50.0, std::fmin(50.0, a.x));
+      b.x = std::fmax(-50.0, std::fmin(50.0, b.x));
+      best = std::fmin(best, SegmentDistance(p, a, b));
+    } else {
+      for (int k = 0; k <= 20000; ++k) {
+        const TPt3d q = f.point_at(k / 20000.0);
+        best = std::fmin(best, std::hypot(p.x - q.x, p.y - q.y));
+      }
+    }
+  }
+  return best;
+}
+
+class ProfileLevels : public ContourPartTest {
+ protected:
+  void TearDown() override {
+    SetProfileZShift(0);
+    ContourPartTest::TearDown();
+  }
+};
+
+// Stepping a taper profile with a fillet, offset like a corner radius: the levels lie on the
+// wall and the fillet only (the level lines out to the far ends give none), a step apart along
+// the profile, each at the offset of the profile at its height.
+TEST_F(ProfileLevels, LevelsComeFromTheWallAndItsFilletOnly) {
+  CPath raw, profile;
+  raw.open(2, -1);
+  profile.open(2, -1);
+  ASSERT_TRUE(BuildTaperProfile(1.0, 10, 0, 0, -4, 0, 0, raw));
+  ASSERT_TRUE(OffsetProfilePath(raw, 0.5, profile));
+  SetProfileZShift(10);
+  constexpr double kStep = 0.25;
+  for (bool topDown : {true, false}) {
+    SCOPED_TRACE(topDown);
+    trOpInfo info = ContourInfo();
+    info.set(OC::kMode, int32_t(2));
+    info.set(OC::kProfileLevelStep, kStep);
+    std::vector<TPt3d> levels;
+    double offset = 0;
+    while (levels.size() < 1000 &&
+           NextProfileLevel(3, profile, levels.empty(), topDown, info, offset))
+      levels.push_back({offset, info.get(OC::kZBottom) - 10, 0});
+    // The offset fillet and wall run about 4.9 long: some 20 steps of 0.25. Walking the level
+    // lines would give hundreds of thousands.
+    ASSERT_GE(levels.size(), 15u);
+    ASSERT_LT(levels.size(), 1000u);
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const TPt3d& p = levels[i];
+      // The offset level lines lie at 0.5 and -3.5: every level lies between them.
+      EXPECT_GE(p.y, -3.5 - 1e-9) << i;
+      EXPECT_LE(p.y, 0.5 + 1e-9) << i;
+      EXPECT_LT(std::fabs(p.x), 2.0) << i;
+      EXPECT_NEAR(DistanceToProfile(raw, p), 0.5, 1e-6) << i;
+      if (i > 0) {
+        const TPt3d& q = levels[i - 1];
+        // A piece is cut into whole steps; a remainder of up to a tenth of a step is spread
+        // over them.
+        EXPECT_LE(std::hypot(p.x - q.x, p.y - q.y), 1.1 * kStep + 1e-9) << i;
+        // Each level lies no higher (top down) or no lower (bottom up) than the one before.
+        EXPECT_LE((topDown ? 1 : -1) * (p.y - q.y), 1e-12) << i;
+      }
+    }
+    // The walk ends at the far end of the wall pieces.
+    EXPECT_NEAR(levels.back().y, topDown ? -3.5 : 0.5, 1e-9);
+  }
+  raw.close();
+  profile.close();
+}
+
+TEST_F(ProfileLevels, NoStepNoLevel) {
+  CPath profile;
+  profile.open(2, -1);
+  ASSERT_TRUE(BuildTaperProfile(0, 10, 0, 0, -4, 0, 0, profile));
+  trOpInfo info = ContourInfo();
+  info.set(OC::kProfileLevelStep, 0.0);
+  double offset = 7;
+  EXPECT_FALSE(NextProfileLevel(3, profile, true, true, info, offset));
+  EXPECT_EQ(offset, 7);
+  EXPECT_EQ(info.get(OC::kZBottom), -2.0);
+  profile.close();
+}
+
+// The tapered profile mode with its levels taken from the profile: levels only over the wall
+// and its fillet, each cut at the rounded taper's offset at its height plus the tool radius.
+TEST_F(ContourProfile, LevelsFromTheProfileFollowTheWallAndItsFillet) {
+  trOpInfo info = TaperInfo(10.0, true);
+  info.set(OC::kTopTaperR1, 0.5);
+  info.set(OC::kLevelsFromProfile, uint8_t(1));
+  info.set(OC::kProfileLevelStep, 0.3);
+  const auto levels = CuttingLinesByLevel(MakeOp(info));
+  ASSERT_GE(levels.size(), 7u);
+  double prev = 0;
+  bool firstLevel = true;
+  for (const auto& [z, lines] : levels) {
+    EXPECT_GE(z, -2 - 1e-9);
+    EXPECT_LT(z, 0);
+    const double wanted =
+        RoundedTaperX(10, 0.5, z) + 0.5 / std::cos(10 * kPi / 180) + ToolRadius();
+    for (const CFeature& f : lines) {
+      EXPECT_NEAR(DistanceToRectangle(f.start()), wanted, 1e-6) << z;
+      EXPECT_NEAR(DistanceToRectangle(f.end()), wanted, 1e-6) << z;
+    }
+    if (!firstLevel) {
+      EXPECT_LE(z - prev, 1.1 * 0.3 + 1e-9);
+    }
+    firstLevel = false;
+    prev = z;
+  }
+  EXPECT_NEAR(levels.begin()->first, -2, 1e-9);
 }
 
 TEST(ContourProfileValues, LinkModeTable) {
