@@ -10,6 +10,7 @@
 #include "geometry/coord_systems.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/walls/wall_profile.h"
+#include "toolpaths/contour/chain_contour.h"
 #include "toolpaths/contour/contour_profile.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
 
@@ -271,6 +272,127 @@ TEST_F(ContourProfile, LevelsFromTheProfileFollowTheWallAndItsFillet) {
     prev = z;
   }
   EXPECT_NEAR(levels.begin()->first, -2, 1e-9);
+}
+
+// The x of the edge at height y of everything within r of the polyline pts, right of it: the
+// offset of a wall profile whose material lies to the left, from discs along the polyline.
+double EnvelopeX(const std::vector<TPt3d>& pts, double r, double y) {
+  double best = -1e300;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const TPt3d a = pts[i], b = pts[i + 1];
+    for (int k = 0; k <= 40000; ++k) {
+      const double t = k / 40000.0;
+      const double px = a.x + t * (b.x - a.x), py = a.y + t * (b.y - a.y);
+      const double dy = y - py;
+      if (std::fabs(dy) <= r) best = std::fmax(best, px + std::sqrt(r * r - dy * dy));
+    }
+  }
+  return best;
+}
+
+// Contours whose wall follows a profile chain picked as the profile marker.
+class ContourProfileCurve : public ContourProfile {
+ protected:
+  void TearDown() override {
+    SetProfileMarkerGeo(kNoGeoRef);
+    ContourProfile::TearDown();
+  }
+  // A chain of lines through the points, placed at (60, 0); returns its lines.
+  std::vector<GeoRef> Chain(const std::vector<TPt3d>& pts) {
+    std::vector<GeoRef> points, lines;
+    for (const TPt3d& p : pts) points.push_back(Point({p.x + 60, p.y, p.z}));
+    for (size_t i = 0; i + 1 < points.size(); ++i) lines.push_back(Line(points[i], points[i + 1]));
+    return lines;
+  }
+};
+
+// The wall drawn as a chain either way round and leaning either way: the profile runs down from
+// the chain's start (raised by the rise when the chain was drawn upwards), its offset shrinks with
+// depth, and its shape below the top is the offset of the wall.
+TEST_F(ContourProfileCurve, TheProfileRunsDownAndShrinksHoweverItWasDrawn) {
+  struct Case {
+    const char* name;
+    std::vector<TPt3d> pts;
+    double top;  // height of the profile's top over the chain's start
+  };
+  const std::vector<Case> cases = {
+      {"drawn top down", {{0, 0, 0}, {0, -1, 0}, {-1, -3, 0}}, 0},
+      {"drawn bottom up", {{-1, -3, 0}, {0, -1, 0}, {0, 0, 0}}, 3},
+      {"leaning the other way", {{0, 0, 0}, {0, -1, 0}, {1, -3, 0}}, 0},
+      {"leaning the other way, drawn bottom up", {{1, -3, 0}, {0, -1, 0}, {0, 0, 0}}, 3},
+  };
+  const std::vector<TPt3d> wall = {{0, 0, 0}, {0, -1, 0}, {-1, -3, 0}};
+  const double bottomDrop = 0.5 / std::sqrt(5.0);  // the offset's end below the wall's foot
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    SetProfileMarkerGeo(Chain(c.pts)[0]);
+    trOpInfo info = ContourInfo();
+    CPath out;
+    out.open(2, -1);
+    ASSERT_TRUE(IsContourProfileDefined(info));
+    ASSERT_TRUE(BuildContourProfilePath(3, info, 10, out));
+    const double top = info.get(OC::kZTop);
+    EXPECT_NEAR(top, 10 + c.top, 1e-9);
+    EXPECT_NEAR(info.get(OC::kZBottom), top - 3 - bottomDrop, 1e-9);
+    const double x0 = ProfileValueAtZ(0, top, out);
+    for (double k : {0.5, 1.0, 1.1, 1.5, 2.5, 3.2}) {
+      EXPECT_NEAR(ProfileValueAtZ(0, top - k, out) - x0,
+                  EnvelopeX(wall, 0.5, -k) - EnvelopeX(wall, 0.5, 0), 1e-6)
+          << k;
+    }
+    out.close();
+  }
+}
+
+// Mode 1 with a profile marker: one level per step from the profile's top to its bottom, each
+// cut at the profile's offset at its height plus the tool radius.
+TEST_F(ContourProfileCurve, EachLevelIsCutAtTheProfilesOffset) {
+  const std::vector<TPt3d> wall = {{0, 0, 0}, {0, -1, 0}, {-1, -3, 0}};
+  SetProfileMarkerGeo(Chain(wall)[1]);
+  trOpInfo info = ContourInfo();
+  info.set(OC::kMode, int32_t(1));
+  info.set(OC::kProfileStep, 0.5);
+  info.set(OC::kTopDown, uint8_t(1));
+  const auto levels = CuttingLinesByLevel(MakeOp(info));
+  // The profile's top lies at the chain's height; its bottom where the offset ends. The depth is
+  // cut in steps of at most 0.5, and the top is a level of its own.
+  const double bottom = -3 - 0.5 / std::sqrt(5.0);
+  const int cuts = int(std::ceil(-bottom / 0.5));
+  ASSERT_EQ(int(levels.size()), cuts + 1);
+  int i = cuts;
+  for (const auto& [z, lines] : levels) {
+    EXPECT_NEAR(z, bottom * i / cuts, 1e-6) << i;
+    const double wanted = EnvelopeX(wall, 0.5, z) + ToolRadius();
+    for (const CFeature& f : lines) {
+      EXPECT_NEAR(DistanceToRectangle(f.start()), wanted, 1e-6) << z;
+      EXPECT_NEAR(DistanceToRectangle(f.end()), wanted, 1e-6) << z;
+    }
+    --i;
+  }
+}
+
+// Without a profile to follow, mode 1 cuts as the plain mode: every level at the allowance.
+TEST_F(ContourProfileCurve, WithoutAProfileTheProfileModeCutsPlain) {
+  for (const GeoRef& marker : {kNoGeoRef, GeoRef{4000, kGeoLine}}) {
+    SCOPED_TRACE(marker.slot);
+    TearDown();
+    SetUp();
+    SetProfileMarkerGeo(marker);
+    trOpInfo info = ContourInfo();
+    info.set(OC::kMode, int32_t(1));
+    info.set(OC::kProfileStep, 0.5);
+    EXPECT_FALSE(IsContourProfileDefined(info));
+    const auto path = MakeOp(info);
+    std::vector<double> zs;
+    for (const CFeature& f : CuttingMoves(path)) {
+      if (f.type != kFeatLine) continue;
+      EXPECT_NEAR(DistanceToRectangle(f.start()), 0.5 + ToolRadius(), 1e-6);
+      if (zs.empty() || std::fabs(zs.back() - f.start().z) > 1e-9) zs.push_back(f.start().z);
+    }
+    EXPECT_FALSE(zs.empty());
+  }
 }
 
 TEST(ContourProfileValues, LinkModeTable) {
