@@ -82,6 +82,12 @@ StepState gStep;
 
 bool IsMotion(const CFeature& f) { return f.type != kFeatNothing; }
 
+// A level line of a built profile: one of its ends lies out at a far end (an offset profile
+// keeps those ends' x).
+bool ReachesFarEnd(const CFeature& f) {
+  return std::fabs(f.start().x) >= kFar / 2 || std::fabs(f.end().x) >= kFar / 2;
+}
+
 }  // namespace
 
 bool BuildTaperProfile(double r1, double a, double r2, double z0, double z1, double zr, double s,
@@ -243,7 +249,7 @@ void CrossLines(TPt3d& out, const TPt3d& p, const TPt3d& u, const TPt3d& q, cons
 }
 
 bool StepWallProfile(CPath& profile, double step, bool restart, bool backwards, TPt3d& out,
-                     bool corner) {
+                     bool corner, bool wallOnly) {
   StepState& st = gStep;
   if (restart || !st.started) {
     st = StepState{};
@@ -253,6 +259,12 @@ bool StepWallProfile(CPath& profile, double step, bool restart, bool backwards, 
     CFeature f;
     while (st.first <= st.last && profile.get(st.first, f) && !IsMotion(f)) ++st.first;
     while (st.last >= st.first && profile.get(st.last, f) && !IsMotion(f)) --st.last;
+    if (wallOnly) {
+      while (st.first <= st.last && profile.get(st.first, f) && (!IsMotion(f) || ReachesFarEnd(f)))
+        ++st.first;
+      while (st.last >= st.first && profile.get(st.last, f) && (!IsMotion(f) || ReachesFarEnd(f)))
+        --st.last;
+    }
     st.index = backwards ? st.last + 1 : st.first - 1;
   }
   if (step <= 0) return false;

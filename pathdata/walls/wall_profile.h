@@ -24,9 +24,11 @@ void PointToward(const TPt3d& from, const TPt3d& to, double d, TPt3d& out);
 void CrossLines(TPt3d& out, const TPt3d& p, const TPt3d& u, const TPt3d& q, const TPt3d& r);
 // The next point along the profile, about step apart; the state is kept between calls (restart
 // begins again). With corner, the start of an element that differs from the one before is
-// returned first unless its tangent there runs along an axis. False at the end.
+// returned first unless its tangent there runs along an axis. False at the end. With wallOnly
+// the level lines that run out to the far ends are left out of the walk, so only the wall and
+// its fillets give points.
 bool StepWallProfile(CPath& profile, double step, bool restart, bool backwards, TPt3d& out,
-                     bool corner);
+                     bool corner, bool wallOnly = false);
 // The point of the profile at height y: the last crossing of the level line with the profile;
 // without one, a first element starting at y, or the ends at y walked back from the last
 // element; (0, 0) when none.

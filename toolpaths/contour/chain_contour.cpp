@@ -173,7 +173,10 @@ void DrawPathImmediately(CPath&, int16_t) {}
 void OrientByRecord(const trOpInfo&, int32_t, CPath&) {}
 void SideCutConvert(const TiltVectors&, bool, int32_t, CPath&) {}
 void ApplyRotaryStep(trOpInfo&, const TPt3d&) {}
-bool IsContourProfileDefined(const trOpInfo&) { return false; }
+bool IsContourProfileDefined(const trOpInfo&) {
+  GeoRef marker;
+  return GetProfileMarkerGeo(marker);
+}
 
 // ---- Runs of a chain -----------------------------------------------------------------------------
 
@@ -301,12 +304,15 @@ bool BuildProfileLevels(int16_t op, trOpInfo& S, int32_t tool, CPath& chain, dou
                         int32_t side, bool drawAtOnce, CPath& R) {
   const int32_t mode = S.get(OC::kMode);
   const bool sameCS = GetCurOpCS() == GetCurPathCS();
-  // The profile curve of mode 1 and levels taken from the profile itself need the profile
-  // marker and its level finder, which this system does not keep yet.
-  if (mode != 2 || S.get(OC::kLevelsFromProfile) != 0) return false;
+  const bool fromProfile = S.get(OC::kLevelsFromProfile) != 0;
   TempPath Q;
-  if (!BuildTaperProfilePath(tool, S, S.get(OC::kZTop), true, Q.p) || Q.p.has_no_moves(false))
+  if (mode == 1) {
+    // The profile curve is measured from the chain's own height; it sets Z top and Z bottom.
+    if (!BuildContourProfilePath(tool, S, chainZ, Q.p)) return false;
+  } else if (!BuildTaperProfilePath(tool, S, S.get(OC::kZTop), true, Q.p)) {
     return false;
+  }
+  if (Q.p.has_no_moves(false)) return false;
 
   const bool topDown = S.get(OC::kTopDown) != 0;
   const bool oneDirection = S.get(OC::kOneDirection) != 0;
@@ -317,27 +323,49 @@ bool BuildProfileLevels(int16_t op, trOpInfo& S, int32_t tool, CPath& chain, dou
   SetRetractHeights(retract, 0);
   SetRetractMode(IsOpInfoRapidIn(S) ? 1 : 0);
 
-  S.set(OC::kDepthStep, S.get(OC::kProfileStep));
-  const int32_t n = CalcNumCuts(S, 0);
+  // Levels taken from the profile end when it has none left; the count only bounds them.
+  int32_t n = 32000;
+  if (!fromProfile) {
+    S.set(OC::kDepthStep, S.get(OC::kProfileStep));
+    n = CalcNumCuts(S, 0);
+    if (mode == 1) {
+      // The profile curve's top is a level of its own.
+      S.set(OC::kZTop, S.get(OC::kZTop) + S.get(OC::kCutDepth));
+      ++n;
+    }
+  }
   S.set(OC::kDepthCuts, uint16_t(1));
   SetOpInfo(op, S);
 
-  const double d = S.get(OC::kCutDepth);
   const double tipRadius = RadiusAtTip(tool);
   const bool depthLink = S.get(OC::kDepthLink) != 0;
   double prevShift = 0, prevE = 0;
+  // The height the walk starts from: the distance to it is the first level's step.
+  double prevT = topDown ? S.get(OC::kZTop) : S.get(OC::kZBottom);
   int32_t levelSide = side;
   for (int32_t i = 0; i < n; ++i) {
-    double t;
-    if (topDown) {
-      if (i == 0) S.set(OC::kZTop, S.get(OC::kZTop) - S.get(OC::kTopShift));
-      t = S.get(OC::kZTop) - d;
-      S.set(OC::kZBottom, t);
-    } else {
+    double t, E, u;
+    if (fromProfile) {
+      if (!NextProfileLevel(tool, Q.p, i == 0, topDown, S, E)) break;
       t = S.get(OC::kZBottom);
-      S.set(OC::kZTop, t + d);
+      S.set(OC::kCutDepth, S.get(OC::kZTop) - t);
+      u = std::fabs(t - prevT);
+    } else {
+      const double d = S.get(OC::kCutDepth);
+      if (topDown) {
+        if (i == 0) S.set(OC::kZTop, S.get(OC::kZTop) - S.get(OC::kTopShift));
+        t = S.get(OC::kZTop) - d;
+        S.set(OC::kZBottom, t);
+      } else {
+        t = S.get(OC::kZBottom);
+        S.set(OC::kZTop, t + d);
+      }
+      E = ProfileValueAtZ(0, t, Q.p);
+      u = d;
     }
-    const double E = ProfileValueAtZ(0, t, Q.p) + tipRadius;
+    prevT = t;
+    E += tipRadius;
+    const double d = S.get(OC::kCutDepth);
     const double zShift = t - chainZ;
     const bool same = i > 0 && std::fabs(zShift - prevShift) <= 1e-8 && std::fabs(E - prevE) <= 1e-8;
     if (!(same && oneDirection)) {
@@ -369,7 +397,7 @@ bool BuildProfileLevels(int16_t op, trOpInfo& S, int32_t tool, CPath& chain, dou
         if (side == 2) AppendCToolMarker(R, EndEntryCT);
         P.p.copy_to(R);
       } else {
-        JumpToPath(R, P.p, ProfileLinkMode(depthLink, false, E - prevE, d), false);
+        JumpToPath(R, P.p, ProfileLinkMode(depthLink, fromProfile, E - prevE, d), false);
       }
       prevShift = zShift;
       prevE = E;
@@ -383,7 +411,7 @@ bool BuildProfileLevels(int16_t op, trOpInfo& S, int32_t tool, CPath& chain, dou
     } else {
       S.set(OC::kZBottom, S.get(OC::kZTop));
       if (sameCS) {
-        retract += i == 0 ? 2 * d : d;
+        retract += i == 0 ? 2 * u : u;
         SetRetractHeights(retract, 0);
       }
     }
