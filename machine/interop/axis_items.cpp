@@ -11,6 +11,7 @@
 #include "geometry/plane_geom.h"
 #include "machine/interop/interop_buffer.h"
 #include "machine/interop/link_params.h"
+#include "machine/progitr/position_machine.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/rotary_wrap.h"
 #include "pathdata/store/path_writer.h"
@@ -395,19 +396,92 @@ void TransformFeaturePoints(CFeature& f, const trMatrix& m) {
   f.set_end(e);
 }
 
+namespace {
+
+// A node position being replayed: the node, the interpolation set it was written for and the
+// point the node stands at in the frame of the set's part-side end (for a work piece, its part
+// datum).
+struct HeldNodePos {
+  MachTree::NodeID id;  // normalised
+  MachTree::NodePtr node, frame;
+  InterpSet set;
+  TPt3d pos;
+};
+
+bool IsHeldLinearAxis(const HeldNodePos& h, const MachTree::AxisNode* axis) {
+  for (const InterpSetAxis& slot : h.set.linear)
+    if (slot.node && slot.node.get() == axis) return true;
+  return false;
+}
+
+// Moves the set's linear axes until the node stands at the held point. One step is exact for
+// straight axes; a few more take up what a tilted chain leaves.
+void PoseHeldNode(HeldNodePos& h) {
+  for (int k = 0; k < 4; ++k) {
+    PositionInterpLinearAxes(h.node, h.frame, h.set, 0, 0, h.pos);
+    trMatrix m;
+    MachTree::GetNodeTransform(*h.node, *h.frame, m);
+    const TPt3d at{m.m[0][3], m.m[1][3], m.m[2][3]};
+    const TPt3d d = at - h.pos;
+    if (d.x * d.x + d.y * d.y + d.z * d.z <= 1e-20) return;
+  }
+}
+
+// A node-position element: a valid record for a node whose interpolation set resolves in the
+// tree holds that node at its point until another record for the same node replaces it; a
+// record without a set (a release) lets the node go.
+void TakeNodePosition(const uint8_t* rec, const MachTree::NodePtr& tree, std::vector<HeldNodePos>& held) {
+  const NodePosition p = ReadNodePosRec(rec);
+  const MachTree::NodeID id = NormaliseNodeID(p.id);
+  std::erase_if(held, [&](const HeldNodePos& h) { return h.id == id; });
+  if (!p.valid) return;
+  InterpSetInfo ids;
+  for (int i = 0; i < 7; ++i) ids.ids[i] = p.related[i];
+  HeldNodePos h;
+  h.id = id;
+  h.set = MakeInterpSet(ids, tree);
+  h.node = MachTree::FindNodeByID(p.id, tree, MachTree::Down);
+  if (!h.node) h.node = MachTree::FindNodeByID(ids.ids[0], tree, MachTree::Down);
+  // A work piece's points are read in its part datum's frame, as the replay poses toolpaths.
+  h.frame = FrameNodeFor(MachTree::FindNodeByID(ids.ids[1], tree, MachTree::Down));
+  if (!h.node || !h.frame || !h.set.linear[0].node) return;
+  h.pos = p.pos;
+  PoseHeldNode(h);
+  held.push_back(std::move(h));
+}
+
+}  // namespace
+
 void ReplayPathAxes(CPath& path, const MachTree::NodePtr& tree) {
   if (!tree || !path.is_open()) return;
+  std::vector<HeldNodePos> held;
   CFeature f;
   for (int32_t i = 0; i < path.count(); ++i) {
-    if (!path.get(i, f) || !IsAxisItemsKind(f.type)) continue;
+    if (!path.get(i, f)) continue;
+    if (IsNodePosKind(f.type)) {
+      if (const uint8_t* rec = f.node_pos_block()) TakeNodePosition(rec, tree, held);
+      continue;
+    }
+    if (!IsAxisItemsKind(f.type)) continue;
     AxisMoveList items;
     if (!f.unpack_custom(items)) continue;
+    std::vector<bool> moved(held.size(), false);
     for (const AxisMoveEntry& e : items.entries) {
       MachTree::NodePtr n = MachTree::FindNodeByName(AxisItemName(e), tree);
       auto* axis = dynamic_cast<MachTree::AxisNode*>(n.get());
       if (!axis) continue;
       double v[6] = {0, 0, 0, 0, 0, 0};
       const int32_t k = SlotIndex(*axis);
+      // A linear axis of a held node's set carries that node's coordinate, not a machine value.
+      bool taken = false;
+      for (size_t h = 0; h < held.size() && k >= 0 && k <= 2; ++h) {
+        if (!IsHeldLinearAxis(held[h], axis)) continue;
+        double p[6] = {held[h].pos.x, held[h].pos.y, held[h].pos.z, 0, 0, 0};
+        if (ApplyAxisItem(e, *axis, p)) held[h].pos = {p[0], p[1], p[2]};
+        moved[h] = true;
+        taken = true;
+      }
+      if (taken) continue;
       if (k >= 0) {
         v[k] = axis->state();
         ApplyAxisItem(e, *axis, v);
@@ -418,5 +492,8 @@ void ReplayPathAxes(CPath& path, const MachTree::NodePtr& tree) {
         axis->set_state(e.value);
       }
     }
+    // The rotary and other axes of the element first, then the held nodes to their points.
+    for (size_t h = 0; h < held.size(); ++h)
+      if (moved[h]) PoseHeldNode(held[h]);
   }
 }

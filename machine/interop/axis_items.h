@@ -131,6 +131,9 @@ MachTree::NodePtr NormaliseFeatureNodes(CFeature& f, const MachTree::NodePtr& tr
 // rotary values.
 void TransformFeaturePoints(CFeature& f, const trMatrix& m);
 
-// Sets every axis named by the path's AXIS MOVE and axis-state elements (in path order) in the
-// tree; node positions are not replayed here.
+// Replays the path's axis elements on the tree in path order. AXIS MOVE and axis-state elements
+// set the axes they name. A node-position element holds its node at its point in the frame of its
+// interpolation set's part-side end, moving the set's linear axes there; while it holds, the
+// items of those linear axes give the node's coordinates in that frame (the axis index picks x,
+// y or z), so the node is posed again after each element that names them.
 void ReplayPathAxes(CPath& path, const MachTree::NodePtr& tree);

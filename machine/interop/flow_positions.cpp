@@ -15,6 +15,7 @@
 #include "machine/interop/interop_writers.h"
 #include "machine/interop/link_params.h"
 #include "machine/interop/op_instance_queries.h"
+#include "machine/progitr/position_machine.h"
 #include "machine/progitr/prog_itr.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -53,11 +54,13 @@ FlowState MakeState(ProgItr* itr, int32_t flow, bool next) {
   return s;
 }
 
-// The position of the state's tool (without one, its turret group) in its work piece's frame.
+// The position of the state's tool (without one, its turret group) in its work piece's frame:
+// the part datum's, where the replay places toolpath points and the operations' reference
+// coordinate systems lie. The work-piece node itself stands off it by the part offset.
 FlowMachinePos StatePos(const FlowState& s) {
   FlowMachinePos p;
   if (!s.itr) return p;
-  MachTree::NodePtr wp = s.itr->GetWPNode(s.workpiece);
+  MachTree::NodePtr wp = FrameNodeFor(s.itr->GetWPNode(s.workpiece));
   MachTree::NodePtr tool;
   if (TGState* tg = s.itr->tg_state(s.turret_group)) tool = tg->ToolValid && tg->Tool ? tg->Tool : tg->Node;
   if (wp && tool) {
