@@ -13,6 +13,7 @@
 #include "post/engine/format_output.h"
 #include "post/engine/math_operators.h"
 #include "post/flow/feed_output.h"
+#include "post/flow/post_op_order.h"
 #include "post/flow/post_op_queries.h"
 #include "post/flow/post_flow_services.h"
 #include "post/output/plane_state.h"
@@ -279,10 +280,14 @@ void C_ToolNumber() { WriteToolNumber(OpTool(CurWhichOp())); }
 void C_FlowToolNumber() {
   if (ToolListCount() > 0) WriteToolNumber(ToolListTool());
 }
-// In the operation loop the next operation's tool is the operation flow's to find; outside it
-// the flow list's current tool.
+// In the operation loop the tool of the operation after the working one; outside it the flow
+// list's current tool.
 void C_NextToolNumber() {
-  if (!PostOpActive) C_FlowToolNumber();
+  if (!PostOpActive) {
+    C_FlowToolNumber();
+    return;
+  }
+  WriteToolNumber(NextOpTool());
 }
 void C_ToolChange() { AddCommand(GetToolGroupData().toolChange); }
 
@@ -376,6 +381,15 @@ void C_OutputClampedF() {
 }
 
 }  // namespace
+
+int32_t NextOpTool() {
+  const PostOpInstance& which = CurWhichOp();
+  if (which.op < 1) return 0;
+  OpInstID next{0, 1};
+  const OpTest any([](const OpInstID&) { return true; });
+  if (!GetNextOpInFlow(OpInstID{which.op, which.inst}, next, any)) return 0;
+  return OpTool(PostOpInstance{next.op, next.inst});
+}
 
 PostCodeState& CodeState() {
   static PostCodeState state;

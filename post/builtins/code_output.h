@@ -52,6 +52,10 @@ void ResetCodeOutputState();
 int32_t& ProgramNumber();
 int32_t& NextProgramNumber();
 
+// The tool of the post record of the operation after the working one in its flow; 0 when the
+// working operation is the flow's last (or none).
+int32_t NextOpTool();
+
 // Commands 12 and 9, and 18 and 36 (the motion-code commands of the feed group reuse them).
 void C_ArcCodeCW();
 void C_ArcCodeCCW();

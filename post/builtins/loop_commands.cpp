@@ -7,6 +7,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/line_end.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
@@ -330,6 +331,27 @@ void C_CloseOutputFile() {
 void C_NewSubprogramFile() { PostFiles().NewSub(); }
 void C_EndSubprogramFile() { PostFiles().Pop(); }
 void C_MergeSubprogramFiles() { PostFiles().MergeSubs(); }
+// The end-of-subprogram line goes into the last subprogram file, numbered like any line of it,
+// and the file that was current before is current again.
+void C_EndSubprogram() {
+  PostOutputFileStack& files = PostFiles();
+  if (files.subStack.size() < 2) return;
+  const PostOutputFilePtr before = files.current;
+  const PostOutputFilePtr last = files.subStack.back();
+  if (before != last) {
+    if (before) before->Close();
+    files.current = last;
+    last->Open();
+  }
+  RunCommandRow(LineEnd().sequencePrefix.size() == 2 ? 167 : 39);
+  if (const auto& def = PostFormPtr()) AddCommand(def->formInfo.sub.endOfSub);
+  C_EOL(true);
+  if (before != last) {
+    last->Close();
+    files.current = before;
+    if (before) before->Open();
+  }
+}
 void C_EndAndMergeSubprograms() {
   C_EndSubprogramFile();
   C_MergeSubprogramFiles();
@@ -359,7 +381,7 @@ void RegisterLoopCommandBuiltins() {
       {148, &C_DefaultCoolant2},  {149, &C_DefaultCoolant5},   {150, &C_DefaultCoolant3},
       {151, &C_DefaultCoolant1},  {181, &C_SetUserFlag139},    {182, &C_ClearUserFlag139},
       {183, &C_SetUserFlag140},   {173, &C_Command332Alias},   {74, &C_CloseOutputFile},
-      {89, &C_NewSubprogramFile}, {96, &C_EndSubprogramFile},  {154, &C_MergeSubprogramFiles},
+      {89, &C_NewSubprogramFile}, {96, &C_EndSubprogramFile},  {75, &C_EndSubprogram},  {154, &C_MergeSubprogramFiles},
       {65, &C_EndAndMergeSubprograms}, {460, &C_EndRepResetLastXYZ},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);

@@ -1,5 +1,7 @@
 #include "post/flow/post_feature_states.h"
 
+#include <utility>
+
 #include "post/flow/arc_words.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_state.h"
@@ -88,4 +90,46 @@ void SetStepStateFeatureType(int32_t state, int32_t type) {
   AxisStateRecord rec = GetStepState(state);
   rec.feat.feature.set_type(type);
   SetStepState(state, rec);
+}
+
+void SetStepStateAxisValues(int32_t state, MachTree::NamedAxisVals values) {
+  AxisStateRecord rec = GetStepState(state);
+  rec.axisValues = std::move(values);
+  SetStepState(state, rec);
+}
+
+namespace {
+void CopyOrStart(int32_t s, int32_t to) { CopyStepState(IsStepStateFilled(s) ? s : 28, to); }
+}  // namespace
+
+void SetSubStepStart(int32_t s) { CopyOrStart(s, 19); }
+void SetSubStepCurrent(int32_t s) { CopyOrStart(s, 20); }
+void SetSubStepCurrentAxes(int32_t s, MachTree::NamedAxisVals values) {
+  SetSubStepCurrent(s);
+  SetStepStateAxisValues(20, std::move(values));
+}
+
+void SetPointStep(const TPt3d& point) {
+  SetSubStepCurrent(17);
+  AxisStateRecord rec = GetStepState(20);
+  rec.feat.feature.set_start(point);
+  rec.feat.feature.set_end(point);
+  SetStepState(20, rec);
+  PlaceStepStateAtPoint(point, 20);
+}
+
+void SetPointStepFeature(const TPt3d& point, const StepFeatureRecord& feature, double time) {
+  SetSubStepCurrent(17);
+  AxisStateRecord rec = GetStepState(20);
+  rec.feat = feature;
+  rec.time = time;
+  SetStepState(20, rec);
+  PlaceStepStateDirect(point, 20);
+}
+
+void CopyFeatureToSubStep() {
+  CopyStepState(16, 19);
+  AxisStateRecord rec = GetStepState(19);
+  rec.feat = GetStepState(17).feat;
+  SetStepState(19, rec);
 }

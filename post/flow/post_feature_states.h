@@ -28,3 +28,19 @@ bool NextFeatureStep(const PostFeatFilter& filter);
 void OperationChangeSteps(bool keepLoopStates);
 // The element type of a state's feature.
 void SetStepStateFeatureType(int32_t state, int32_t type);
+
+// ---- The point loop (states 19 and 20) ----
+// 19 (the previous point), or 20 (the current one), := state s when it is filled, else 28.
+void SetSubStepStart(int32_t s);
+void SetSubStepCurrent(int32_t s);
+// SetSubStepCurrent, then state 20's axis values := values.
+void SetSubStepCurrentAxes(int32_t s, MachTree::NamedAxisVals values);
+// The current point of the point loop: state 20 from the current feature (17), its feature
+// collapsed to the point and its machine placed there through the tracked axes.
+void SetPointStep(const TPt3d& point);
+// The same with a feature and a time of its own, the machine placed without the tracked axes.
+void SetPointStepFeature(const TPt3d& point, const StepFeatureRecord& feature, double time);
+// 19 := the previous feature (16) carrying the current feature's element (17).
+void CopyFeatureToSubStep();
+// The state's axis values := values.
+void SetStepStateAxisValues(int32_t state, MachTree::NamedAxisVals values);

@@ -277,12 +277,7 @@ TEST_F(AxisOutput, DepthAndArcCentrePositionsFollowTheLoopTheLinkAndThePlane) {
     CurWhichOp() = c.which;
     CodeState().LinkFlag = c.link;
     CodeState().CurrentPlane = c.plane;
-    Load({Num(c.id)});
-    OpenMathStack(VariableSetDestination{"V", true, false});
-    PushPassthroughItem();
-    ProcessFile();
-    EXPECT_DOUBLE_EQ(GetCurFrame()->localVariables["V"], c.value);
-    ClearCallStack();
+    EXPECT_DOUBLE_EQ(NumberValue(c.id), c.value);
   }
 }
 
@@ -296,13 +291,7 @@ TEST_F(AxisOutput, TheClearanceNumberCarriesTheRecordsValueOnTheDepthAxis) {
   g_axes.states[15] = {{2, -8.0}};  // the operation's stepper state without a flow
   const auto value = [&](PostOpInstance global) {
     CurGlobalOp() = global;
-    Load({Num(439)});
-    OpenMathStack(VariableSetDestination{"V", true, false});
-    PushPassthroughItem();
-    ProcessFile();
-    const double v = GetCurFrame()->localVariables["V"];
-    ClearCallStack();
-    return v;
+    return NumberValue(439);
   };
   EXPECT_DOUBLE_EQ(value({4, 1}), 0.35);
   EXPECT_DOUBLE_EQ(value({6, 1}), 0.0);

@@ -13,6 +13,8 @@
 #include "post/builtins/line_end.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
+#include "post/interp/destinations.h"
+#include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
@@ -84,6 +86,18 @@ class BuiltinProgram : public ::testing::Test {
     return {};
   }
   std::vector<std::string> Lines() const { return PostFiles().Lines(); }
+  // The value of number `id` delivered into an expression (literals for the ones that read one).
+  double NumberValue(int32_t id, std::vector<std::string> literals = {}) {
+    std::vector<ProgCommand> records = {Num(id)};
+    if (!literals.empty()) records.push_back(Lit(1));
+    Load(records, literals);
+    OpenMathStack(VariableSetDestination{"V", true, false});
+    PushPassthroughItem();
+    ProcessFile();
+    const double v = GetCurFrame()->localVariables["V"];
+    ClearCallStack();
+    return v;
+  }
   // The line being built, which is then emptied.
   static std::string TakeLine() {
     const std::string s = PostFiles().lineBuffer;

@@ -296,7 +296,8 @@ TEST_F(CodeOutput, FlowToolNumbersNeedACurrentListEntry) {
   hooks.ToolListTool = [] { return 9; };
   SetPostFlowHooks(hooks);
   EXPECT_EQ(RunLine({Cmd(70), Cmd(69)}), L{Word("T", 9) + Word("T", 9)});
-  // Inside the operation loop command 69 names the next operation's tool, which is not known.
+  // Inside the operation loop command 69 names the next operation's tool: none here, where the
+  // flow holds no operation.
   Fresh();
   def_->toolChanges = {tc};
   SetPostFlowHooks(hooks);

@@ -1,11 +1,14 @@
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
+#include "post/output/post_output.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/builtins/builtin_program.h"
 
@@ -179,6 +182,34 @@ TEST_F(LoopCommands, LiteralSettersReadTheirNumberOrFail) {
   Fresh();
   Load({Cmd(153), Lit(1)}, {"fast"});
   EXPECT_NE(RunError(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The end-of-subprogram line needs two open subprogram files and goes into the innermost; the
+// file that was current stays current.
+TEST_F(LoopCommands, EndOfSubprogramGoesIntoTheLastOfTwoSubprogramFiles) {
+  Korvanex::PostEngine::Command end;
+  end.letter = "M";
+  end.number = 99;
+  def_->formInfo.sub.endOfSub = end;
+  const std::string word = "M" + Korvanex::PostEngine::FormatIntByName(99, "M").str();
+  Load({Cmd(89), Cmd(75), Cmd(89), Cmd(75)});
+  Run();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{word}));  // nothing while one file was open
+  PostOutputFileStack& files = PostFiles();
+  ASSERT_EQ(files.subStack.size(), 2u);
+  EXPECT_EQ(files.current, files.subStack.back());
+  files.current->Flush();
+  std::ifstream in(files.subStack.back()->Path());
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  EXPECT_EQ(line, word);
+  std::ifstream first(files.subStack.front()->Path());
+  EXPECT_FALSE(std::getline(first, line));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/plane_geom.h"
@@ -62,18 +63,7 @@ class MoveNumbers : public BuiltinProgram {
     TearDown();
     SetUp();
   }
-  // The value of number `id` delivered into an expression (literals for the ones that read one).
-  double Value(int32_t id, std::vector<std::string> literals = {}) {
-    std::vector<ProgCommand> records = {Num(id)};
-    if (!literals.empty()) records.push_back(Lit(1));
-    Load(records, literals);
-    OpenMathStack(VariableSetDestination{"V", true, false});
-    PushPassthroughItem();
-    ProcessFile();
-    const double v = GetCurFrame()->localVariables["V"];
-    ClearCallStack();
-    return v;
-  }
+  double Value(int32_t id, std::vector<std::string> literals = {}) { return NumberValue(id, std::move(literals)); }
   static std::string W(const char* label, double v) { return label + FormatScaledByName(v, label).str(); }
 };
 

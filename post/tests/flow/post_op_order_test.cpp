@@ -7,6 +7,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/flow/post_flow_fixture.h"
@@ -96,6 +97,21 @@ TEST_F(PostOpOrderTest, NextOperationWithAnotherToolSkipsTheSameTool) {
   ASSERT_TRUE(GetNextPostOpDiffTool(OpInstID{1, 1}, out));
   EXPECT_EQ(out.op, 3);
   EXPECT_FALSE(GetNextPostOpDiffTool(OpInstID{3, 1}, out));
+}
+
+// The tool command 69 names inside the operation loop: that of the next operation's record.
+TEST_F(PostOpOrderTest, TheNextToolIsTheNextOperationsRecordTool) {
+  const int32_t tools[] = {4, 6, 8};
+  for (int16_t op : {1, 2, 3}) PostOpRecords()[OpInstID{op, 1}]->postOp->tool = int16_t(tools[op - 1]);
+  struct Case {
+    int16_t working;
+    int32_t tool;
+  };
+  for (const Case& c : {Case{1, 6}, Case{2, 8}, Case{3, 0}, Case{0, 0}}) {
+    BuiltinState().iWhichOp.first = {c.working, 1};
+    EXPECT_EQ(NextOpTool(), c.tool) << c.working;
+  }
+  ResetBuiltinState();
 }
 
 TEST_F(PostOpOrderTest, AnInstanceOutsideTheCurrentFlowIsNotFound) {

@@ -561,3 +561,65 @@ TEST_F(StateFillsTest, APlaneChangeInsideAPathFeatureLoopIsRefusedAndKeepsThePla
   ResetCodeOutputState();
 }
 
+
+namespace {
+
+// The point loop: its previous and current points fall back to the operation's start (28)
+// where the named state is empty; a point of its own is placed where the tool tip stands on it.
+TEST_F(StateFillsTest, ThePointLoopTakesItsStatesAndPlacesTheCurrentPoint) {
+  ASSERT_TRUE(LoadPostProcessor(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post"));
+  InstallStepStateHooks();
+  OnOp(1);
+  GoToOpStart({0, 1}, {1, 1});
+  auto numbered = [](double n, double x) {
+    AxisStateRecord r;
+    r.axisValues.push_back({"X", x});
+    r.stepNumber = n;
+    return r;
+  };
+  SetStepState(28, numbered(28, 1));
+  ResetStepState(23);
+  SetSubStepStart(23);
+  EXPECT_EQ(GetStepState(19).stepNumber, 28);  // state 23 is empty
+  SetStepState(23, numbered(23, 2));
+  SetSubStepStart(23);
+  EXPECT_EQ(GetStepState(19).stepNumber, 23);
+  SetSubStepCurrentAxes(23, {{"X", 4}, {"Y", 5}});
+  EXPECT_EQ(GetStepState(20).stepNumber, 23);
+  ASSERT_EQ(GetStepState(20).axisValues.size(), 2u);
+  EXPECT_EQ(GetStepState(20).axisValues[1].value, 5);
+  EXPECT_EQ(GetStepState(23).axisValues.size(), 1u);  // the copy was changed, not the source
+
+  // The previous feature's machine with the current feature's element.
+  SetStepState(17, PostMainItr()->CurState());
+  SetStepState(16, numbered(16, 3));
+  CopyFeatureToSubStep();
+  EXPECT_EQ(GetStepState(19).stepNumber, 16);
+  EXPECT_EQ(int32_t(GetStepState(19).feat.feature.type), int32_t(GetStepState(17).feat.feature.type));
+
+  // A point: state 20 is the current feature collapsed to it, the tool tip standing there.
+  const TPt3d p{1.5, 0.25, -0.3};
+  SetPointStep(p);
+  const AxisStateRecord& s = GetStepState(20);
+  EXPECT_EQ(s.stepNumber, GetStepState(17).stepNumber);
+  for (const TPt3d& q : {s.feat.feature.start(), s.feat.feature.end(), ToolTipInPart(20)}) {
+    EXPECT_NEAR(q.x, p.x, 1e-9);
+    EXPECT_NEAR(q.y, p.y, 1e-9);
+    EXPECT_NEAR(q.z, p.z, 1e-9);
+  }
+  // With a feature and a time of its own, the machine placed directly (the tool centre there).
+  StepFeatureRecord f = GetStepState(17).feat;
+  f.feature.set_start(TPt3d{0, 0, 0});
+  f.feature.set_end(p);
+  SetPointStepFeature(p, f, 7.5);
+  EXPECT_EQ(GetStepState(20).time, 7.5);
+  EXPECT_NEAR(GetStepState(20).feat.feature.start().x, 0, 1e-12);
+  const TPt3d centre = ToolCenterInPart(20);
+  EXPECT_NEAR(centre.x, p.x, 1e-9);
+  EXPECT_NEAR(centre.y, p.y, 1e-9);
+  EXPECT_NEAR(centre.z, p.z, 1e-9);
+  SetPostFlowHooks({});
+  UnloadPostProcessor();
+}
+
+}  // namespace
