@@ -87,7 +87,11 @@ TEST_F(InstanceQueries, ScanGivesTheFirstPointWithPatternAndDrillHeights) {
   levels.set(OpInfoCut::kSeveralDepths, uint8_t(1));
   levels.set(OpInfoCut::kDepthCuts, uint16_t(3));
   MakeOpWithPath(5, levels);
-  const OpInst i1 = OpInstOf(1), i2 = OpInstOf(2), i3 = OpInstOf(3), i4 = OpInstOf(4), i5 = OpInstOf(5);
+  // A thread milling's path is its helix repeated at each hole of its list.
+  MakeOpWithPath(6, ZeroInfo(0, 3));
+  AddPattern(6, {{0, 0, 0}, {40, 0, 0}});
+  const OpInst i1 = OpInstOf(1), i2 = OpInstOf(2), i3 = OpInstOf(3), i4 = OpInstOf(4), i5 = OpInstOf(5),
+               i6 = OpInstOf(6);
   struct Case {
     const OpInst* inst;
     int32_t pattern;
@@ -103,6 +107,7 @@ TEST_F(InstanceQueries, ScanGivesTheFirstPointWithPatternAndDrillHeights) {
       {&i3, 0, false, {4, 5, 0}},        // cycle 12 keeps the Z of its path
       {&i4, 0, false, {0, 0, 0}},        // its own levels: where its first move starts
       {&i5, 0, false, {0, 0, 7}},        // repeated in depth: the start depth
+      {&i6, 1, false, {0, 0, 0}},        // a thread milling's holes are not origins either
   };
   for (const Case& c : cases) {
     InstanceRef ref;
