@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/op_info.h"
+#include "document/op_kinds.h"
 #include "document/op_link_queries.h"
 #include "document/op_queries.h"
 #include "document/op_setters.h"
@@ -11,6 +12,7 @@
 #include "geometry/machine_cs.h"
 #include "machine/interop/link_params.h"
 #include "machine/progitr/prog_itr.h"
+#include "machine/progitr/replay_services.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/op_paths.h"
@@ -235,9 +237,11 @@ bool ScanOpInstance(const InstanceRef& ref, const ScanData& data, CPath* path, C
   CSList second;
   GetOpInstCSLists(*ref.inst, wrapIndex, false, list, second);
   if (!list.empty() && !second.empty()) TransformPosCS(p, second.front(), list.front(), true);
-  // 6. The pattern point.
+  // 6. The pattern point. A hole operation's pattern is its list of holes, and its toolpath
+  // already stands at them (built hole by hole over that list): no origin is added.
   TPt3d pp;
-  if (GetOpPatternPoint(op, pattern, pp)) {
+  const bool holeList = IsMillDrillOp(op) || IsOpThreadMill(op);
+  if (!holeList && GetOpPatternPoint(op, pattern, pp)) {
     p.x += pp.x;
     p.y += pp.y;
     if (!polar && !cyl) p.z += pp.z;
@@ -246,7 +250,10 @@ bool ScanOpInstance(const InstanceRef& ref, const ScanData& data, CPath* path, C
   if (IsMillDrillOp(op)) {
     const int32_t cycle = info.get(OpInfoDrill::kCycle);
     if (cycle != 12 && cycle != 13 && cycle != 15) p.z = ref.reversed ? GetOpStartZ(op) : GetOpPartZeroZ(op);
-  } else if (perRepeat != 0 && !ref.reversed && GetOpBaseCSList(op) == GetOpCSList(op)) {
+  } else if (perRepeat != 0 && (ref.repeat_count > 1 || OpZPassCount(op) > 1) && !ref.reversed &&
+             GetOpBaseCSList(op) == GetOpCSList(op)) {
+    // Only a toolpath the replay repeats pass by pass starts at the start depth; one holding
+    // its own levels starts where its first move does.
     p.z = GetOpStartZ(op) - E * perRepeat;
   }
   // 8. A tool-axis element: a CS whose Z is its tool axis.

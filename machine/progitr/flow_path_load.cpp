@@ -155,7 +155,9 @@ void LoadFlowOpPath(ProgItr& itr, int flow) {
 
     if (haveInfo && info.machineType() == 0) {
       if (s.ExpandDrillOps && IsStdMillDrillInfo(info)) {
-        CPath holes = NewTemp(path.type());
+        // One record an element: a packed path keeps no attributes on its lines and rapids,
+        // and the cutting mark of each hole's feed is what finds the holes again.
+        CPath holes = NewTemp(0);
         ExpandFlowDrillOp(itr, op, path, holes);
         path = holes;
         events.clear();

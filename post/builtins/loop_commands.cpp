@@ -246,11 +246,17 @@ OpInstID Inst(const PostOpInstance& p) { return OpInstID{p.op, p.inst}; }
 void StartStepLoop(StepWalkKind kind, int32_t loopKind) {
   PostLoopKind = loopKind;
   PostLoopFinished = false;
-  StartStepWalk(StepWalkRangeFor(kind, Inst(PrevGlobalOp()), Inst(CurGlobalOp())));
+  EndLinkPass();
+  const OpInstID prev = Inst(PrevGlobalOp()), cur = Inst(CurGlobalOp());
+  StartStepWalk(StepWalkRangeFor(kind, prev, cur));
+  // A post that does not write the moves between operations itself gets them as one move when
+  // the iterator recorded none: the loop's first pass steps that piece.
+  if (StepWalkNeedsLinkPass(kind, prev, cur)) StartLinkPass(kind);
   PushLoopStart();
 }
 // Goes round while the walk has another step; otherwise closes with the loop kind given.
 bool NextStepOrClose(int32_t endKind) {
+  EndLinkPass();
   if (!PostLoopEnded && NextStepWalk()) {
     JumpToLoopStart();
     return true;
@@ -269,6 +275,12 @@ void C_EachStepWithLink() { StartStepLoop(StepWalkKind::WithLink, 5); }
 // While the walk is still in the previous operation's moves the loop kind tells so (5), once
 // it reaches the operation's own (4).
 void C_NextStepWithLink() {
+  // After the link pass the operation's own steps follow from the walk's first one.
+  if (EndLinkPass() && !PostLoopEnded) {
+    PostLoopKind = 4;
+    JumpToLoopStart();
+    return;
+  }
   if (!NextStepOrClose(0)) return;
   const OpInstID stepOp = StepStatePosition(17).CurOp;
   PostLoopKind = PrevGlobalOp().op > 0 && stepOp == Inst(PrevGlobalOp()) ? 5 : 4;

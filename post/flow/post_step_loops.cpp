@@ -1,6 +1,7 @@
 #include "post/flow/post_step_loops.h"
 
 #include "machine/progitr/post_itr_data.h"
+#include "post/definition/post_tables.h"
 #include "pathdata/elements/feature.h"
 #include "post/flow/post_feature_states.h"
 #include "post/flow/post_iterators.h"
@@ -71,4 +72,28 @@ void EndStepWalk() {
   if (gWalkOpen) RestorePostLimit(gSavedLimit);
   gWalkOpen = false;
   gWalkEmpty = true;
+}
+
+bool PostHandlesLinks() {
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  return !def || def->formInfo.allowCustomFeats || !def->formInfo.legacyLooperPost;
+}
+
+bool StepWalkNeedsLinkPass(StepWalkKind kind, const OpInstID& prev, const OpInstID& cur) {
+  if (cur.op <= 0 || PostHandlesLinks()) return false;
+  FlowPos at;
+  if (kind == StepWalkKind::ToNextOp) return !Recorded(&ProgItrOpRetractEnd, cur, at);
+  return !EntryStart(prev, cur, at);
+}
+
+void StartLinkPass(StepWalkKind kind) {
+  const int32_t end = kind == StepWalkKind::FromPrevOp ? 10 : kind == StepWalkKind::ToNextOp ? 27 : 16;
+  CopyStepState(IsStepStateFilled(end) ? end : 28, 20);
+  InPointLoop = true;
+}
+
+bool EndLinkPass() {
+  const bool was = InPointLoop;
+  InPointLoop = false;
+  return was;
 }

@@ -30,3 +30,17 @@ bool StartStepWalk(const StepWalkRange& range);
 bool NextStepWalk();
 // The run's limit back as it stood before the walk.
 void EndStepWalk();
+
+// Whether the post writes the moves between operations itself: its definition allows custom
+// features, or it is not a legacy looper post. Such a post never gets a link pass.
+bool PostHandlesLinks();
+// Whether a walk of this kind needs the single-move link pass: the iterator recorded no link
+// steps where the walk would start, and the post does not handle links itself.
+bool StepWalkNeedsLinkPass(StepWalkKind kind, const OpInstID& prev, const OpInstID& cur);
+// Starts the link pass: the piece the post steps ends at the state the walk kind names (the
+// next operation's position seen from the previous one into an operation, the next operation's
+// start out of it, the walk's first step around it; the operation's start state when that one is
+// not there), and the stepping flag is set so that the step states are the piece's (19, 20).
+void StartLinkPass(StepWalkKind kind);
+// Clears the stepping flag; whether it was set.
+bool EndLinkPass();

@@ -187,8 +187,11 @@ TEST_F(MillFlowTest, OperationChangeOnTheRealStates) {
   EXPECT_EQ(Calls().slots, std::vector<int>{0});
   EXPECT_EQ(Elements(link), (std::vector<El>{Move(kFeatRapid, -1, {0, 0, 900}, {1, 0, 900})}));
   EXPECT_NEAR(Calls().exit.pos.x, here.pos.x, 1e-9);
-  EXPECT_NEAR(std::fabs(Calls().entry.pos.x - here.pos.x), 40.0, 1e-9);
-  EXPECT_NEAR(std::fabs(Calls().entry.pos.y - here.pos.y), 20.0, 1e-9);
+  // The entry is where the drill starts, at its part-zero Z (the record's 2), whatever the
+  // machine's axes read there.
+  EXPECT_NEAR(Calls().entry.pos.x, 40.0, 1e-9);
+  EXPECT_NEAR(Calls().entry.pos.y, 20.0, 1e-9);
+  EXPECT_NEAR(Calls().entry.pos.z, 2.0, 1e-9);
   EXPECT_EQ(AxisValues(), before);
 }
 

@@ -75,7 +75,23 @@ TEST_F(InstanceQueries, ScanGivesTheFirstPointWithPatternAndDrillHeights) {
   AddPattern(1, {{0, 0, 0}, {100, 50, 0.5}});
   MakeDrill(2, 1);
   MakeDrill(3, 12);
-  const OpInst i1 = OpInstOf(1), i2 = OpInstOf(2), i3 = OpInstOf(3);
+  // A drilling's pattern is its list of holes, which its path already stands at.
+  AddPattern(2, {{4, 5, -3}, {9, 5, -3}});
+  AddPattern(3, {{4, 5, -3}});
+  // Contours 4 and 5 cut 0.5 deep from a start depth of 7: 4 holds its own level, 5 is one level
+  // the replay repeats three times.
+  trOpInfo levels = ZeroInfo(0, 1);
+  levels.set(OpInfoCut::kCutDepth, 0.5);
+  levels.set(OpInfoCommon::kZValue, 7.0);
+  MakeOpWithPath(4, levels);
+  levels.set(OpInfoCut::kSeveralDepths, uint8_t(1));
+  levels.set(OpInfoCut::kDepthCuts, uint16_t(3));
+  MakeOpWithPath(5, levels);
+  // A thread milling's path is its helix repeated at each hole of its list.
+  MakeOpWithPath(6, ZeroInfo(0, 3));
+  AddPattern(6, {{0, 0, 0}, {40, 0, 0}});
+  const OpInst i1 = OpInstOf(1), i2 = OpInstOf(2), i3 = OpInstOf(3), i4 = OpInstOf(4), i5 = OpInstOf(5),
+               i6 = OpInstOf(6);
   struct Case {
     const OpInst* inst;
     int32_t pattern;
@@ -87,7 +103,11 @@ TEST_F(InstanceQueries, ScanGivesTheFirstPointWithPatternAndDrillHeights) {
       {&i1, -1, false, {100, 50, 0.5}},  // negative: the last pattern instance
       {&i1, 0, true, {2, 0, 0}},         // walking backwards: the end of the cut
       {&i2, 0, false, {4, 5, 2}},        // drilling: the part-zero Z (the record's 2)
+      {&i2, 1, false, {4, 5, 2}},        // no hole of its list is added as an origin
       {&i3, 0, false, {4, 5, 0}},        // cycle 12 keeps the Z of its path
+      {&i4, 0, false, {0, 0, 0}},        // its own levels: where its first move starts
+      {&i5, 0, false, {0, 0, 7}},        // repeated in depth: the start depth
+      {&i6, 1, false, {0, 0, 0}},        // a thread milling's holes are not origins either
   };
   for (const Case& c : cases) {
     InstanceRef ref;

@@ -203,6 +203,43 @@ TEST_F(Replay, DrillHolesReplayAsMovesAfterAMillingOperation) {
   EXPECT_TRUE(Near(drillEnds[3], {4, 1, 1}));
 }
 
+TEST_F(Replay, PeckedHolesOfAPackedToolpathKeepTheCutToTheirBottom) {
+  // The drilling's stored toolpath is a packed one, as the creation run stores it.
+  trOpInfo info = Drill(5, 0.1, 1.0);
+  info.set(OpInfoDrill::kPeckDepth, 0.25);
+  info.set(OpInfoDrill::kPeckRetract, 0.05);
+  MakeOp(1, info, 1);
+  {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 1));
+    for (const CFeature& f : {Point({1, 1, -0.9}), Point({4, 1, -0.9}), Move(kFeatRapid, {4, 1, -0.9}, {4, 1, 1})})
+      p.append(f);
+    ASSERT_TRUE(p.close());
+  }
+  ProgItr itr;
+  ProgItrSettings s;
+  s.ExpandDrillOps = 1;
+  s.Switch10 = 1;
+  itr.Reset(s);
+  std::vector<TPt3d> cuts;
+  int pecks = 0, n = 0;
+  while (itr.Next() && ++n < 10000) {
+    const FlowInfo* f = itr.flow_info(1);
+    if (!f->Active) break;
+    const CFeature& feat = f->StepFeat;
+    if (f->FeatState != 0 || feat.type != kFeatLine) continue;
+    if (feat.nibble(5) == 12)
+      cuts.push_back(feat.point_at(1.0));
+    else
+      ++pecks;
+  }
+  // Each hole: three pecks, then the one cut to its bottom.
+  ASSERT_EQ(cuts.size(), 2u);
+  EXPECT_TRUE(Near(cuts[0], {1, 1, -0.9}));
+  EXPECT_TRUE(Near(cuts[1], {4, 1, -0.9}));
+  EXPECT_EQ(pecks, 6);
+}
+
 class MillTurnReplay : public ReplayTest {
  protected:
   void SetUp() override {

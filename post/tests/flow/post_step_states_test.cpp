@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "machine/progitr/post_itr_data.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_step_loops.h"
 #include "post/output/axis_value_queries.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
@@ -280,3 +283,48 @@ TEST_F(StepStates, TheRestartStateKeepsWhereTheOutputLastRestarted) {
 }
 
 }  // namespace
+
+// A post that leaves the moves between operations to the system gets them as one stepped piece
+// where the iterator recorded none: the piece ends at the state the loop names, or at the
+// operation's start state when that one is not there.
+TEST_F(StepStates, ALinkPassStepsOnePieceOnlyForAPostThatDoesNotWriteItsLinks) {
+  using Korvanex::PostEngine::PostFormPtr;
+  using Korvanex::PostEngine::PostProcessor;
+  struct Restore {
+    std::shared_ptr<PostProcessor> def = PostFormPtr();
+    ~Restore() { PostFormPtr() = def; }
+  } restore;
+  ClearPostItrData();  // no link steps recorded
+  auto def = std::make_shared<PostProcessor>();
+  PostFormPtr() = def;
+  const OpInstID prev{1, 1}, cur{2, 1};
+  const StepWalkKind kinds[] = {StepWalkKind::FromPrevOp, StepWalkKind::ToNextOp, StepWalkKind::WithLink};
+  for (StepWalkKind k : kinds) EXPECT_FALSE(StepWalkNeedsLinkPass(k, prev, cur)) << "not a legacy looper";
+  def->formInfo.legacyLooperPost = true;
+  for (StepWalkKind k : kinds) {
+    EXPECT_TRUE(StepWalkNeedsLinkPass(k, prev, cur));
+    EXPECT_FALSE(StepWalkNeedsLinkPass(k, prev, OpInstID{0, 1})) << "no operation";
+  }
+  def->formInfo.allowCustomFeats = true;
+  for (StepWalkKind k : kinds) EXPECT_FALSE(StepWalkNeedsLinkPass(k, prev, cur)) << "custom features allowed";
+
+  struct Case {
+    StepWalkKind kind;
+    int32_t filled;    // the state filled besides 28 (0: none)
+    double expected;  // the step number the piece ends at
+  } cases[] = {
+      {StepWalkKind::FromPrevOp, 10, 10}, {StepWalkKind::FromPrevOp, 0, 28}, {StepWalkKind::ToNextOp, 27, 27},
+      {StepWalkKind::ToNextOp, 0, 28},    {StepWalkKind::WithLink, 16, 16},  {StepWalkKind::WithLink, 0, 28},
+  };
+  for (const Case& c : cases) {
+    ClearStepStates();
+    SetStepState(28, Rec(28));
+    if (c.filled) SetStepState(c.filled, Rec(c.filled));
+    StartLinkPass(c.kind);
+    EXPECT_EQ(GetCurStepStateID(false, true), 20) << c.filled;
+    EXPECT_DOUBLE_EQ(GetStepState(20).stepNumber, c.expected) << c.filled;
+    EXPECT_TRUE(EndLinkPass());
+    EXPECT_FALSE(EndLinkPass());
+    EXPECT_NE(GetCurStepStateID(false, true), 20);
+  }
+}

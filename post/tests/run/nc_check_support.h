@@ -62,6 +62,8 @@ inline bool HasLetter(const Words& words, char letter) {
 struct ProgramReading {
   std::vector<std::pair<double, double>> arcEnds;
   std::vector<std::pair<int, int>> cycles;  // code, hole blocks
+  // The X and Y of each hole block, cycle by cycle.
+  std::vector<std::vector<std::pair<double, double>>> cycleHoles;
 };
 inline ProgramReading ReadProgram(const std::vector<std::string>& lines, double arcTolerance = 2e-4) {
   ProgramReading r;
@@ -76,6 +78,7 @@ inline ProgramReading ReadProgram(const std::vector<std::string>& lines, double 
       if (HasCode(words, 'G', g)) {
         inCycle = true;
         r.cycles.emplace_back(g, 0);
+        r.cycleHoles.emplace_back();
         motion = g;
       }
     const bool cancel = HasCode(words, 'G', 80);
@@ -92,7 +95,10 @@ inline ProgramReading ReadProgram(const std::vector<std::string>& lines, double 
       if (w.first == 'I') i = w.second;
       if (w.first == 'J') j = w.second;
     }
-    if (inCycle && moved && !cancel) ++r.cycles.back().second;
+    if (inCycle && moved && !cancel) {
+      ++r.cycles.back().second;
+      r.cycleHoles.back().emplace_back(nx, ny);
+    }
     if ((motion == 2 || motion == 3) && moved) {
       EXPECT_TRUE(HasLetter(words, 'I') || HasLetter(words, 'J')) << line;
       EXPECT_FALSE(HasLetter(words, 'K')) << line;
