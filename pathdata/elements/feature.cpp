@@ -3,6 +3,7 @@
 #include "pathdata/elements/axis_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -116,6 +117,9 @@ constexpr int32_t kRefNone = 11;
 void EncodeFeature(const trFeature& f, uint8_t* out) {
   const auto* mem = reinterpret_cast<const uint8_t*>(&f);
   std::memcpy(out, mem, kFeatureRecordSize);  // plain bytes; every number is rewritten below
+  // On a little-endian host every number already is in its stored form: paths are read and
+  // written record by record, so the field walk would cost more than the copy.
+  if constexpr (std::endian::native == std::endian::little) return;
   ForEachField(f.type, [&](Field fd) {
     StoreLE(out + fd.offset, LoadHost(mem + fd.offset, fd.kind), FieldSize(fd.kind));
   });
@@ -123,6 +127,10 @@ void EncodeFeature(const trFeature& f, uint8_t* out) {
 
 bool DecodeFeature(const uint8_t* in, size_t len, trFeature& f) {
   if (in == nullptr || len < kFeatureRecordSize) return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(reinterpret_cast<uint8_t*>(&f), in, kFeatureRecordSize);
+    return true;
+  }
   trFeature r;
   auto* mem = reinterpret_cast<uint8_t*>(&r);
   std::memcpy(mem, in, kFeatureRecordSize);

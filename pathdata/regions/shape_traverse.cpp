@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/arc_measures.h"
@@ -267,23 +268,21 @@ bool NextShapePiece(CFeature& f, trShapeRec& rec, int16_t cs, CurvePiece& piece)
 // leads to the shape's last entity: the walk stops there.
 class ChainGuard {
  public:
-  explicit ChainGuard(const trShapeRec& rec) : first_(rec.firstGeo) { seen_.push_back(rec.firstGeo); }
-  // After an advance: false when the new current entity was passed before.
+  explicit ChainGuard(const trShapeRec& rec) : first_(rec.firstGeo) { seen_.insert(GeoRefWord(rec.firstGeo)); }
+  // After an advance: false when the new current entity was passed before. The entities passed
+  // are kept in a hash set: chains of tens of thousands of entities are walked in linear time.
   bool next(const GeoRef& cur) {
     if (cur == first_ && !closed_) {
       closed_ = true;
       return true;
     }
-    for (const GeoRef& r : seen_)
-      if (r == cur) return false;
-    seen_.push_back(cur);
-    return true;
+    return seen_.insert(GeoRefWord(cur)).second;
   }
 
  private:
   GeoRef first_;
   bool closed_ = false;
-  std::vector<GeoRef> seen_;
+  std::unordered_set<uint64_t> seen_;
 };
 
 bool EndsCoincide(const CFeature& f) {

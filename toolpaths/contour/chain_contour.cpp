@@ -55,18 +55,22 @@ bool SamePoint(const TPt3d& a, const TPt3d& b, double tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
 }
 
-// The first and last motion features of a path; false when it has none.
+// The first and last motion features of a path; false when it has none. Read from both ends,
+// so that a long chain is not read whole.
 bool EndFeatures(CPath& path, CFeature& first, CFeature& last) {
-  bool found = false;
   CFeature f;
   const int32_t n = path.count();
-  for (int32_t i = 0; i < n; ++i) {
-    if (!path.get(i, f) || !IsReaderMotion(f)) continue;
-    if (!found) first = f;
-    last = f;
-    found = true;
-  }
-  return found;
+  int32_t i = 0;
+  for (; i < n; ++i)
+    if (path.get(i, f) && IsReaderMotion(f)) break;
+  if (i >= n) return false;
+  first = f;
+  for (int32_t k = n - 1; k >= i; --k)
+    if (path.get(k, f) && IsReaderMotion(f)) {
+      last = f;
+      return true;
+    }
+  return false;
 }
 
 // The cutter radius at height h: the tool's own shape when the part holds the tool object, else

@@ -11,6 +11,7 @@
 #include "document/process_class.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
+#include "geometry/select_list.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/readers/readers_algo.h"
 #include "pathdata/readers/readers_stamp.h"
@@ -200,7 +201,10 @@ int32_t CountSelectedShapes() {
 }
 
 bool UseMultiChainContour(const trOpInfo* /*record*/) {
-  if (GetProcessListClass() != 1 || CountSelectedShapes() < 2) return false;
+  // Each shape starts at a selected entry: fewer than two entries cannot give two shapes, and
+  // the chains need not be traced (the entry and exit builders ask this for every pass).
+  if (GetProcessListClass() != 1 || GetGeoSelectList().Count() < 2 || CountSelectedShapes() < 2)
+    return false;
   // Without solid entity selections nothing overrides the chains: several chains are cut as such.
   return true;
 }
