@@ -26,6 +26,8 @@
 #include "machine/interop/axis_items.h"
 #include "machine/interop/flow_positions.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "document/op_info_setters.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/replay_services.h"
 #include "pathdata/store/op_access.h"
@@ -79,8 +81,9 @@ class LatheLinkE2E : public LatheOpsTest {
     CMachDef lathe;
     ASSERT_TRUE(lathe.read_from_file((std::string(KV_MACHINES_DIR) + "/lathe_2axis.mtk").c_str()))
         << lathe.last_error();
-    SetCurrentMachineDef(lathe);
+    // The work-piece table is built as the machine is made current, through these services.
     InstallMachineTableServices();
+    SetCurrentMachineDef(lathe);
     InstallOpAccessHooks();
     InstallToolTableServices();
     InstallOpLinkQueries();
@@ -118,16 +121,21 @@ class LatheLinkE2E : public LatheOpsTest {
       face.set(OpInfoCommon::kInsideOutside, int32_t(3));
       MakeProcess(3, face, kInsert);
     }
+    // The part takes the CSs its machine requires, the turning CS among them, and a lathe
+    // process works in that one: the operations are made in the lathe plane, x along the spindle
+    // (the machine's Z), y the radius (its X).
+    ReconcileCSsWithMachine();
+    SelectTurningCS();
     const std::vector<int16_t> result = Run();
     ASSERT_EQ(result.size(), facing ? 3u : 2u);
     ops_ = result;
-    // The operations' CS is the lathe plane: x along the spindle (the machine's Z), y the radius
-    // (its X).
     cs_ = GetOpCS(ops_[0]);
-    trMatrix m;
-    const TPt3d z{0, 1, 0}, x{0, 0, 1};
-    MatrixFromAxes(m, z, &x, nullptr);
-    SetCSMatrix(cs_, m);
+    ASSERT_TRUE(IsLatheCS(cs_));
+    TPt3d x{1, 0, 0}, y{0, 1, 0};
+    TransformNorm(x, *GetCSMatrix(cs_));
+    TransformNorm(y, *GetCSMatrix(cs_));
+    ASSERT_NEAR(x.z, 1.0, 1e-12);
+    ASSERT_NEAR(y.x, 1.0, 1e-12);
   }
 
   InterOpServices savedInterOp_;
@@ -248,44 +256,14 @@ TEST_F(LatheLinkE2E, ContourAndFacingLinkFully) {
 
 }
 
-// The link from a to b computed where the replay leaves a: from the flow's state at a's last move
-// to b's start as the machine layer places a lathe operation's start, through the calculator the
-// factory makes. Its moves come back in the operations' CS, the lathe plane.
-roughtest::Moves ComputedLink(int16_t a, int16_t b, int16_t cs, std::vector<std::string>* classes = nullptr) {
-  ProgItr itr;
-  ProgItrSettings settings;
-  settings.Switch10 = 1;
-  itr.Reset(settings);
-  FlowMachinePos exit;
-  bool seen = false;
-  int n = 0;
-  while (itr.Next() && ++n < 20000) {
-    const FlowInfo* f = itr.flow_info(1);
-    CFeature feat;
-    if (!f->Active || !itr.GetFlowFeat(1, feat)) continue;
-    if (f->FeatState == 0 && f->CurOp.id.op == a) {
-      exit = FlowMachinePos::OfState(&itr, 1, false);
-      seen = true;
-    } else if (seen && f->FeatState != 0 && f->CurOp.id.op == a && f->NextOp.id.op == b) {
-      break;
-    }
-  }
-  const FlowInfo* f = itr.flow_info(1);
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(f->NextOp.id.op, b);
-  MachRot fromRot, toRot;
-  SetLatheOpRotation(f->CurOp, fromRot);
-  const FlowMachinePos entry = LatheOpStartPos(f->NextOp, cs, toRot);
-  std::unique_ptr<InterOpCalc> calc = MakeInterOpCalc(&itr, 1, true);
-  CPath out;
-  EXPECT_TRUE(out.open(2, -1));
-  calc->LinkOps(exit, cs, fromRot, entry, cs, toRot, out);
+// The moves of the link from a to b as the replay runs them, in the operations' CS (the lathe
+// plane), with their move classes.
+roughtest::Moves ReplayedMoves(int16_t a, int16_t b, std::vector<std::string>* classes = nullptr) {
   roughtest::Moves moves;
-  CFeature feat;
-  for (int32_t i = 0; i < out.count(); ++i) {
-    if (!out.get(i, feat) || !IsPathMotionType(feat.type)) continue;
-    moves.push_back({feat.start(), feat.end()});  // in the operations' CS
-    if (classes) classes->push_back(std::to_string(feat.nibble(5)));
+  for (const LinkStep& m : ReplayedLink(a, b)) {
+    if (m.name.empty() || !std::isdigit(static_cast<unsigned char>(m.name[0]))) continue;
+    moves.push_back({m.s, m.e});
+    if (classes) classes->push_back(m.name);
   }
   return moves;
 }
@@ -331,7 +309,7 @@ TEST_F(LatheLinkE2E, LinkMovesStayOutOfTheStockOfTheirMoment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.full);
     std::vector<std::string> classes;
-    const roughtest::Moves moves = ComputedLink(c.a, c.b, cs_, &classes);
+    const roughtest::Moves moves = ReplayedMoves(c.a, c.b, &classes);
     ASSERT_FALSE(moves.empty());
     const TPt3d exit = PathEnd(c.a, true), entry = PathEnd(c.b, false);
     EXPECT_NEAR(moves.front().first.x, exit.x, 1e-6);
