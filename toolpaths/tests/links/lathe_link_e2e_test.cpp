@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/lathe_clearance_settings.h"
 #include "document/op_link_queries.h"
 #include "document/op_post_queries.h"
 #include "document/op_setters.h"
@@ -33,8 +34,10 @@
 #include "pathdata/store/op_access.h"
 #include "tools/part/tool_table.h"
 #include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "tools/keys/tool_info.h"
+#include "toolpaths/lathe/auto_clearances.h"
 #include "toolpaths/links/interop_calc.h"
 #include "toolpaths/links/lathe_links.h"
 #include "toolpaths/links/lathe_link_sides.h"
@@ -48,6 +51,7 @@ using namespace lathetest;
 namespace {
 
 constexpr double kNose = 0.06;
+constexpr double kClearanceDistance = 0.1;
 
 struct Step {
   int32_t state;
@@ -94,6 +98,7 @@ class LatheLinkE2E : public LatheOpsTest {
     ASSERT_TRUE(MachDefQuery::LathePart());
   }
   void TearDown() override {
+    SetLatheClearanceSettings({false, 0});
     SetInterOpCalcFactory(nullptr);
     SetMachineLinkBuilder(nullptr);
     SetInterOpServices(savedInterOp_);
@@ -102,9 +107,20 @@ class LatheLinkE2E : public LatheOpsTest {
     SetCurrentMachineDef(CMachDef{});
     LatheOpsTest::TearDown();
   }
-  // Roughing, the contour, then a facing contour (ID/OD code 3), all with the insert.
-  void MakeOps(bool facing = false) {
+  // Roughing, the contour, then a facing contour (ID/OD code 3), all with the insert; with
+  // automatic clearances, every operation takes them and the part's switch is on.
+  void MakeOps(bool facing = false, bool autoClearance = false) {
+    if (autoClearance) {
+      SetLatheClearanceSettings({true, kClearanceDistance});
+      // The bar in the work piece's frame: radius 1, from z -3 to the face at z 0.
+      CBox3d box;
+      box.min = {-1, -1, -3};
+      box.max = {1, 1, 0};
+      ASSERT_TRUE(SetWPStockBox(1, 0, box));
+    }
+    const uint8_t autoByte = autoClearance ? 1 : 0;
     trOpInfo rough = LatheInfo(1);
+    rough.set(OpInfoLathe::kAutoClearance, autoByte);
     rough.set(OpInfoCommon::kTolerance, 0.0002);
     rough.set(OpInfoLathe::kRoughMethod, int32_t(0));
     rough.set(OpInfoField<double>{767}, 0.1);
@@ -113,6 +129,7 @@ class LatheLinkE2E : public LatheOpsTest {
     for (auto f : {OpInfoCommon::kClearance0, OpInfoCommon::kClearance1}) rough.set(f, 1.1);
     MakeProcess(1, rough, kInsert);
     trOpInfo contour = LatheInfo(0);
+    contour.set(OpInfoLathe::kAutoClearance, autoByte);
     contour.set(OpInfoCommon::kTolerance, 0.0002);
     for (auto f : {OpInfoCommon::kClearance0, OpInfoCommon::kClearance1}) contour.set(f, 1.1);
     MakeProcess(2, contour, kInsert);
@@ -293,19 +310,17 @@ roughtest::Ring FinishedPart() {
 const roughtest::Ring kBar = {{-3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-3, 1, 0}};
 
 // Measured with Boost.Geometry, the insert's nose (a disc) carried along every move of both links
-// stays out of the stock of that moment: the part grown by the allowance after roughing, the
-// part itself after the contour. The moves run from where one operation ends to where the next
-// one starts, and a full link crosses clear of the whole bar.
-TEST_F(LatheLinkE2E, LinkMovesStayOutOfTheStockOfTheirMoment) {
-  ASSERT_NO_FATAL_FAILURE(MakeOps(true));
+// the replay runs stays out of the stock of that moment: the part grown by the allowance after
+// roughing, the part itself after the contour. The moves run from where one operation ends to
+// where the next one starts, and a full link crosses clear of the whole bar.
+void ExpectLinksOutOfTheStock(const std::vector<int16_t>& ops, double r) {
   constexpr double kAllowance = 0.02, kTol = 0.0005;
-  const double r = GetLTlTipRad(kInsert);
   const roughtest::Ring part = FinishedPart();
   struct Case {
     int16_t a, b;
     double grown;  // the stock: the part grown by this much
     bool full;
-  } cases[] = {{ops_[0], ops_[1], kAllowance, false}, {ops_[1], ops_[2], 0, true}};
+  } cases[] = {{ops[0], ops[1], kAllowance, false}, {ops[1], ops[2], 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.full);
     std::vector<std::string> classes;
@@ -337,6 +352,29 @@ TEST_F(LatheLinkE2E, LinkMovesStayOutOfTheStockOfTheirMoment) {
       EXPECT_LT(roughtest::SweptInside(cross, r, kBar, 0, 180), 1e-9);
     }
   }
+}
+
+TEST_F(LatheLinkE2E, LinkMovesStayOutOfTheStockOfTheirMoment) {
+  ASSERT_NO_FATAL_FAILURE(MakeOps(true));
+  ExpectLinksOutOfTheStock(ops_, GetLTlTipRad(kInsert));
+}
+
+// With automatic clearances the part offset moves off the stock box by the clearance distance and
+// each operation's clearances come from the stock really left; the links the replay runs still
+// join the operations' own ends and keep out of the stock.
+TEST_F(LatheLinkE2E, WithAutomaticClearancesTheLinksStayOutOfTheStockOfTheirMoment) {
+  ASSERT_NO_FATAL_FAILURE(MakeOps(true, true));
+  TriggerClearanceRecalc(1);
+  AutoCalcClearances();
+  // The part offset: the clearance distance above the face of the bar (its top Z).
+  EXPECT_NEAR(GetWPPartOffsetCoord(1, 2), kClearanceDistance, 1e-9);
+  ASSERT_NO_FATAL_FAILURE(ExpectLinksOutOfTheStock(ops_, GetLTlTipRad(kInsert)));
+  // The direct link is still one single-axis rapid across.
+  const std::vector<LinkStep> link = ReplayedLink(ops_[0], ops_[1]);
+  std::vector<std::string> moves;
+  for (const LinkStep& m : link)
+    if (m.name == "7") moves.push_back(m.name);
+  EXPECT_EQ(moves.size(), 1u);
 }
 
 }  // namespace
