@@ -29,6 +29,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "document/op_info_setters.h"
+#include "machine/progitr/position_machine.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/replay_services.h"
 #include "pathdata/store/op_access.h"
@@ -41,6 +42,7 @@
 #include "toolpaths/links/interop_calc.h"
 #include "toolpaths/links/lathe_links.h"
 #include "toolpaths/links/lathe_link_sides.h"
+#include "toolpaths/links/op_tool_frame.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/turned_part.h"
@@ -406,6 +408,37 @@ class MillTurnLinkE2E : public replaytest::ReplayTest {
     ReplayTest::TearDown();
   }
 };
+
+// Posing the tree at a link position puts the flow's tool there, in the frame the replay poses
+// toolpaths in (the part datum's), whatever the part offset.
+TEST_F(MillTurnLinkE2E, PosingTheTreeAtAPositionPutsTheToolThere) {
+  for (const TPt3d offset : {TPt3d{0, 0, 0}, TPt3d{0, 0, 0.35}}) {
+    SetWPPartOffsetVec(1, offset);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    int n = 0;
+    while (itr.Next() && ++n < 1000 && !(itr.flow_info(1)->Active && itr.flow_info(1)->FeatState == 0)) {
+    }
+    ASSERT_EQ(itr.flow_info(1)->CurOp.id.op, 1);
+    const FlowOpContext ctx = GetFlowCurOpContext(&itr, 1);
+    for (const TPt3d target : {TPt3d{1.5, 0, 0.4}, TPt3d{0.3, 0, -2.5}}) {
+      StepPoint pos;
+      pos.pos = target;
+      PoseTreeAtPos(pos, 63, ctx, &itr);
+      const FlowMachinePos at = FlowMachinePos::OfState(&itr, 1, false);
+      EXPECT_NEAR(at.pos.x, target.x, 1e-9);
+      EXPECT_NEAR(at.pos.y, target.y, 1e-9);
+      EXPECT_NEAR(at.pos.z, target.z, 1e-9);
+      TGState* g = itr.tg_state(itr.flow_info(1)->CurTG);
+      ASSERT_TRUE(g && g->Tool);
+      trMatrix m;
+      MachTree::GetNodeTransform(*g->Tool, *FrameNodeFor(itr.GetWPNode(1)), m);
+      EXPECT_NEAR(m.m[0][3], target.x, 1e-9);
+      EXPECT_NEAR(m.m[2][3], target.z, 1e-9);
+    }
+  }
+  SetWPPartOffsetVec(1, TPt3d{0, 0, 0});
+}
 
 TEST_F(MillTurnLinkE2E, TurningIntoMillingGoesTheFullWayAndApproachesAlongTheToolAxis) {
   ASSERT_TRUE(IsMillLinkSide(2));
