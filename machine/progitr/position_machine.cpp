@@ -135,8 +135,9 @@ TPt3d FlowTarget(FlowInfo& f) {
   if (f.CachedTarget) return f.CachedTargetPoint;
   TPt3d p = f.StepFeat.point_at(1.0);
   if (!IsXYZABC(f.StepFeat.type)) {
+    // Machine-side and temporary CSs (negative numbers) carry their points as part CSs do.
     const int16_t cs = FlowFeatureCS(f);
-    if (cs > 0) {
+    if (cs != 0) {
       if (const trMatrix* m = GetCSMatrix(cs)) TransformPos(p, *m);
     }
   }

@@ -98,6 +98,31 @@ TEST(SampleMachines, MillTurnSpindleIsTheCAxis) {
   EXPECT_EQ(DefaultAxisSetAxes(d, 2), "X2Z2");
 }
 
+// A part on a machine takes the CSs its work pieces require. A work piece that spins the part
+// requires the turning CS (standard type 1, the ZX plane), which its lathe operations are made
+// in: without it their points, axial and radial in the lathe plane, would be read as the work
+// piece's X and Y. A table work piece needs none.
+TEST(SampleMachines, SpinningWorkPiecesRequireTheTurningCS) {
+  for (const Sample& s : kSamples) {
+    SCOPED_TRACE(s.file);
+    CMachDef d;
+    ASSERT_TRUE(d.read_from_file(MachinePath(s.file).c_str())) << d.last_error();
+    int spinning = 0;
+    for (int i = 0; i < d.node_count(); ++i) {
+      if (d.comp_type(i) != CComponentDef::kWorkPiece) continue;
+      const auto* wp = static_cast<const CWPDef*>(d.node(i));
+      bool turning = false;
+      for (int k = 0; k < wp->required_cs_set().cs_count(); ++k) {
+        const RequiredCSDef& cs = wp->required_cs_set()[k];
+        turning |= cs.isStd && cs.stdType == 1;
+      }
+      EXPECT_EQ(turning, wp->spins_part()) << wp->get_id();
+      spinning += wp->spins_part() ? 1 : 0;
+    }
+    EXPECT_EQ(spinning > 0, s.lathe);
+  }
+}
+
 TEST(SampleMachines, WriteAndReadBackAreEqualAndStable) {
   for (const Sample& s : kSamples) {
     SCOPED_TRACE(s.file);

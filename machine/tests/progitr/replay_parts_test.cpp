@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "machine/progitr/ctool_fields.h"
 #include "machine/progitr/flow_path_load.h"
 #include "machine/progitr/path_pieces.h"
@@ -406,4 +408,37 @@ TEST(ReplayEvents, AnEventInsideAFeatureEndsTheStepThereAndFiresNext) {
   ASSERT_TRUE(ProgItr::AdvanceFlow(itr, 0));  // the next feature, whole
   EXPECT_EQ(f.PathIndex, 1);
   EXPECT_NEAR(f.StepFeat.start().x, 2.0, 1e-12);
+}
+
+// A flow's target point is carried into part coordinates by its feature CS, a machine-side or
+// temporary one (negative numbers) as well as a part CS.
+TEST(FlowTargets, TheFeatureCSCarriesTheTargetIntoPartCoordinates) {
+  const int16_t turning = WPStdCS(1, kStdZX);
+  ASSERT_LT(turning, 0);
+  trMatrix turned;
+  GetIdentityMatrix(turned);
+  turned.m[0][0] = 0, turned.m[0][1] = -1, turned.m[1][0] = 1, turned.m[1][1] = 0;  // a quarter turn about Z
+  const int16_t temp = AddTempCS(turned, 1);
+  ASSERT_LT(temp, 0);
+  struct Case {
+    int16_t cs;
+    TPt3d want;
+  } cases[] = {
+      {0, {1, 2, 3}},
+      {turning, {2, 3, 1}},  // x along the spindle (part Z), y the radius (part X)
+      {temp, {-2, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cs);
+    FlowInfo f;
+    f.StepFeat.set_type(kFeatLine);
+    f.StepFeat.set_start({0, 0, 0});
+    f.StepFeat.set_end({1, 2, 3});
+    f.CSList = std::make_shared<std::vector<int16_t>>(std::vector<int16_t>{c.cs});
+    const TPt3d p = FlowTarget(f);
+    EXPECT_NEAR(p.x, c.want.x, 1e-12);
+    EXPECT_NEAR(p.y, c.want.y, 1e-12);
+    EXPECT_NEAR(p.z, c.want.z, 1e-12);
+  }
+  RemoveTempCS(temp);
 }

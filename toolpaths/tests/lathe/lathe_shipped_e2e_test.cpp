@@ -1,6 +1,7 @@
-// A turned part roughed and finished by "Do It" on the shipped 2-axis lathe, in an inch part: the
-// bar comes from work piece 1's stock box, turn roughing at a depth of cut of 0.1 leaves an
-// allowance, and a contour operation with the same insert starts from the stock roughing left.
+// A turned part roughed and finished by "Do It" on the shipped 2-axis lathe, in an inch part, on
+// the timeline the program iterator replays: the bar comes from work piece 1's stock box, turn
+// roughing at a depth of cut of 0.1 leaves an allowance, and a contour operation with the same
+// insert starts from the stock roughing left.
 // Measured with Boost.Geometry, the insert's nose a disc on every move: the stock each operation
 // stores is its start less what it stores as removed, and the save keeps all of it.
 #include <gtest/gtest.h>
@@ -11,8 +12,18 @@
 #include <vector>
 
 #include "document/op_queries.h"
+#include "document/op_info_setters.h"
+#include "document/op_link_queries.h"
 #include "document/op_services.h"
+#include "geometry/machine_cs.h"
+#include "machine/interop/interop_install.h"
+#include "machine/interop/interop_services.h"
+#include "document/operations.h"
+#include "machine/progitr/replay_services.h"
+#include "tools/part/tool_table.h"
+#include "toolpaths/links/interop_calc.h"
 #include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "machine/stockoutline/wp_stock_outline.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
@@ -23,7 +34,6 @@
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
-#include "toolpaths/tests/lathe/stock_timeline_fixture.h"
 #include "toolpaths/tests/lathe/stored_moves.h"
 #include "toolpaths/tests/lathe/turned_part.h"
 #include "toolpaths/tests/lathestock/part_round_trip.h"
@@ -59,22 +69,39 @@ class ShippedLatheRoughAndFinish : public LatheOpsTest {
     finish.wpStockBox = &GetWPStockBox;
     SetFinishRegionHooks(finish);
     SetLatheOpGenerators(DefaultLatheOpGenerators());
-    // The lathe's own link calculators do not frame operations yet, so the timeline comes from a
-    // replay that runs roughing (operation 1) and then the contour (2) on the one flow.
-    stocktest::Script() = {timingtest::TwoOps(1, 2, kInsert, kInsert).els};
-    SetRunTimeReplayFactory(&stocktest::ScriptFactory);
+    // The timeline comes from the program iterator replaying the part: the lathe's own link
+    // calculators frame each operation with the start and end markers the timeline reads. The
+    // part takes the CSs its machine requires and the lathe processes work in its turning CS.
+    savedInterOp_ = GetInterOpServices();
+    savedAccess_ = GetOpAccessHooks();
+    insert->SetTG(1);
+    insert->SetTGPos(1);
+    InstallOpAccessHooks();
+    InstallToolTableServices();
+    InstallOpLinkQueries();
+    SetOpRepeatServices(OpRepeatServices{});
+    SetInterOpServices(InterOpServices{});
+    InstallInterOpMachineServices();
+    InstallLinkCalculators();
+    ReconcileCSsWithMachine();
+    SelectTurningCS();
     InvalidateLatheOpTimeline();
   }
   void TearDown() override {
     InvalidateLatheOpTimeline();
-    SetRunTimeReplayFactory(nullptr);
-    stocktest::Script().clear();
+    SetInterOpCalcFactory(nullptr);
+    SetMachineLinkBuilder(nullptr);
+    SetInterOpServices(savedInterOp_);
+    SetOpAccessHooks(savedAccess_);
+    SetOpRepeatServices(OpRepeatServices{});
     SetLatheStockHooks(savedStock_);
     SetCurrentMachineDef(CMachDef{});
     LatheOpsTest::TearDown();
   }
   void MakeAndRun();
   LatheStockHooks savedStock_;
+  InterOpServices savedInterOp_;
+  OpAccessHooks savedAccess_;
 };
 
 constexpr int kPerCircle = 180;
@@ -119,6 +146,11 @@ TEST_F(ShippedLatheRoughAndFinish, TheContourCutsTheStockRoughingLeft) {
   ASSERT_TRUE(LoadRegion(stock2, 5, OpSlotPathIndex(5, s2), 1, nullptr));
   ASSERT_TRUE(LoadRegion(removed2, 4, OpSlotPathIndex(4, s2), 1, nullptr));
 
+  // The replay of the part puts roughing before the contour on the one flow.
+  UpdateRunTimeOpOrder();
+  std::vector<std::pair<int16_t, int>> order;
+  for (const LatheOpEvent& e : GetLatheOpEvents()) order.push_back({e.op, e.start});
+  EXPECT_EQ(order, (std::vector<std::pair<int16_t, int>>{{1, 1}, {1, 0}, {2, 1}, {2, 0}}));
   // Each operation starts from what the one before it on the timeline left.
   CPathRgn start1(1, 0), start2(1, 0);
   ASSERT_TRUE(GetLatheStockAtOp(1, 1, true, start1));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/lathe_clearance_settings.h"
 #include "document/op_link_queries.h"
 #include "document/op_post_queries.h"
 #include "document/op_setters.h"
@@ -26,16 +27,22 @@
 #include "machine/interop/axis_items.h"
 #include "machine/interop/flow_positions.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "document/op_info_setters.h"
+#include "machine/progitr/position_machine.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/replay_services.h"
 #include "pathdata/store/op_access.h"
 #include "tools/part/tool_table.h"
 #include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "tools/keys/tool_info.h"
+#include "toolpaths/lathe/auto_clearances.h"
 #include "toolpaths/links/interop_calc.h"
 #include "toolpaths/links/lathe_links.h"
 #include "toolpaths/links/lathe_link_sides.h"
+#include "toolpaths/links/op_tool_frame.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/turned_part.h"
@@ -46,6 +53,7 @@ using namespace lathetest;
 namespace {
 
 constexpr double kNose = 0.06;
+constexpr double kClearanceDistance = 0.1;
 
 struct Step {
   int32_t state;
@@ -79,8 +87,9 @@ class LatheLinkE2E : public LatheOpsTest {
     CMachDef lathe;
     ASSERT_TRUE(lathe.read_from_file((std::string(KV_MACHINES_DIR) + "/lathe_2axis.mtk").c_str()))
         << lathe.last_error();
-    SetCurrentMachineDef(lathe);
+    // The work-piece table is built as the machine is made current, through these services.
     InstallMachineTableServices();
+    SetCurrentMachineDef(lathe);
     InstallOpAccessHooks();
     InstallToolTableServices();
     InstallOpLinkQueries();
@@ -91,6 +100,7 @@ class LatheLinkE2E : public LatheOpsTest {
     ASSERT_TRUE(MachDefQuery::LathePart());
   }
   void TearDown() override {
+    SetLatheClearanceSettings({false, 0});
     SetInterOpCalcFactory(nullptr);
     SetMachineLinkBuilder(nullptr);
     SetInterOpServices(savedInterOp_);
@@ -99,9 +109,20 @@ class LatheLinkE2E : public LatheOpsTest {
     SetCurrentMachineDef(CMachDef{});
     LatheOpsTest::TearDown();
   }
-  // Roughing, the contour, then a facing contour (ID/OD code 3), all with the insert.
-  void MakeOps(bool facing = false) {
+  // Roughing, the contour, then a facing contour (ID/OD code 3), all with the insert; with
+  // automatic clearances, every operation takes them and the part's switch is on.
+  void MakeOps(bool facing = false, bool autoClearance = false) {
+    if (autoClearance) {
+      SetLatheClearanceSettings({true, kClearanceDistance});
+      // The bar in the work piece's frame: radius 1, from z -3 to the face at z 0.
+      CBox3d box;
+      box.min = {-1, -1, -3};
+      box.max = {1, 1, 0};
+      ASSERT_TRUE(SetWPStockBox(1, 0, box));
+    }
+    const uint8_t autoByte = autoClearance ? 1 : 0;
     trOpInfo rough = LatheInfo(1);
+    rough.set(OpInfoLathe::kAutoClearance, autoByte);
     rough.set(OpInfoCommon::kTolerance, 0.0002);
     rough.set(OpInfoLathe::kRoughMethod, int32_t(0));
     rough.set(OpInfoField<double>{767}, 0.1);
@@ -110,6 +131,7 @@ class LatheLinkE2E : public LatheOpsTest {
     for (auto f : {OpInfoCommon::kClearance0, OpInfoCommon::kClearance1}) rough.set(f, 1.1);
     MakeProcess(1, rough, kInsert);
     trOpInfo contour = LatheInfo(0);
+    contour.set(OpInfoLathe::kAutoClearance, autoByte);
     contour.set(OpInfoCommon::kTolerance, 0.0002);
     for (auto f : {OpInfoCommon::kClearance0, OpInfoCommon::kClearance1}) contour.set(f, 1.1);
     MakeProcess(2, contour, kInsert);
@@ -118,16 +140,21 @@ class LatheLinkE2E : public LatheOpsTest {
       face.set(OpInfoCommon::kInsideOutside, int32_t(3));
       MakeProcess(3, face, kInsert);
     }
+    // The part takes the CSs its machine requires, the turning CS among them, and a lathe
+    // process works in that one: the operations are made in the lathe plane, x along the spindle
+    // (the machine's Z), y the radius (its X).
+    ReconcileCSsWithMachine();
+    SelectTurningCS();
     const std::vector<int16_t> result = Run();
     ASSERT_EQ(result.size(), facing ? 3u : 2u);
     ops_ = result;
-    // The operations' CS is the lathe plane: x along the spindle (the machine's Z), y the radius
-    // (its X).
     cs_ = GetOpCS(ops_[0]);
-    trMatrix m;
-    const TPt3d z{0, 1, 0}, x{0, 0, 1};
-    MatrixFromAxes(m, z, &x, nullptr);
-    SetCSMatrix(cs_, m);
+    ASSERT_TRUE(IsLatheCS(cs_));
+    TPt3d x{1, 0, 0}, y{0, 1, 0};
+    TransformNorm(x, *GetCSMatrix(cs_));
+    TransformNorm(y, *GetCSMatrix(cs_));
+    ASSERT_NEAR(x.z, 1.0, 1e-12);
+    ASSERT_NEAR(y.x, 1.0, 1e-12);
   }
 
   InterOpServices savedInterOp_;
@@ -248,44 +275,14 @@ TEST_F(LatheLinkE2E, ContourAndFacingLinkFully) {
 
 }
 
-// The link from a to b computed where the replay leaves a: from the flow's state at a's last move
-// to b's start as the machine layer places a lathe operation's start, through the calculator the
-// factory makes. Its moves come back in the operations' CS, the lathe plane.
-roughtest::Moves ComputedLink(int16_t a, int16_t b, int16_t cs, std::vector<std::string>* classes = nullptr) {
-  ProgItr itr;
-  ProgItrSettings settings;
-  settings.Switch10 = 1;
-  itr.Reset(settings);
-  FlowMachinePos exit;
-  bool seen = false;
-  int n = 0;
-  while (itr.Next() && ++n < 20000) {
-    const FlowInfo* f = itr.flow_info(1);
-    CFeature feat;
-    if (!f->Active || !itr.GetFlowFeat(1, feat)) continue;
-    if (f->FeatState == 0 && f->CurOp.id.op == a) {
-      exit = FlowMachinePos::OfState(&itr, 1, false);
-      seen = true;
-    } else if (seen && f->FeatState != 0 && f->CurOp.id.op == a && f->NextOp.id.op == b) {
-      break;
-    }
-  }
-  const FlowInfo* f = itr.flow_info(1);
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(f->NextOp.id.op, b);
-  MachRot fromRot, toRot;
-  SetLatheOpRotation(f->CurOp, fromRot);
-  const FlowMachinePos entry = LatheOpStartPos(f->NextOp, cs, toRot);
-  std::unique_ptr<InterOpCalc> calc = MakeInterOpCalc(&itr, 1, true);
-  CPath out;
-  EXPECT_TRUE(out.open(2, -1));
-  calc->LinkOps(exit, cs, fromRot, entry, cs, toRot, out);
+// The moves of the link from a to b as the replay runs them, in the operations' CS (the lathe
+// plane), with their move classes.
+roughtest::Moves ReplayedMoves(int16_t a, int16_t b, std::vector<std::string>* classes = nullptr) {
   roughtest::Moves moves;
-  CFeature feat;
-  for (int32_t i = 0; i < out.count(); ++i) {
-    if (!out.get(i, feat) || !IsPathMotionType(feat.type)) continue;
-    moves.push_back({feat.start(), feat.end()});  // in the operations' CS
-    if (classes) classes->push_back(std::to_string(feat.nibble(5)));
+  for (const LinkStep& m : ReplayedLink(a, b)) {
+    if (m.name.empty() || !std::isdigit(static_cast<unsigned char>(m.name[0]))) continue;
+    moves.push_back({m.s, m.e});
+    if (classes) classes->push_back(m.name);
   }
   return moves;
 }
@@ -315,23 +312,21 @@ roughtest::Ring FinishedPart() {
 const roughtest::Ring kBar = {{-3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-3, 1, 0}};
 
 // Measured with Boost.Geometry, the insert's nose (a disc) carried along every move of both links
-// stays out of the stock of that moment: the part grown by the allowance after roughing, the
-// part itself after the contour. The moves run from where one operation ends to where the next
-// one starts, and a full link crosses clear of the whole bar.
-TEST_F(LatheLinkE2E, LinkMovesStayOutOfTheStockOfTheirMoment) {
-  ASSERT_NO_FATAL_FAILURE(MakeOps(true));
+// the replay runs stays out of the stock of that moment: the part grown by the allowance after
+// roughing, the part itself after the contour. The moves run from where one operation ends to
+// where the next one starts, and a full link crosses clear of the whole bar.
+void ExpectLinksOutOfTheStock(const std::vector<int16_t>& ops, double r) {
   constexpr double kAllowance = 0.02, kTol = 0.0005;
-  const double r = GetLTlTipRad(kInsert);
   const roughtest::Ring part = FinishedPart();
   struct Case {
     int16_t a, b;
     double grown;  // the stock: the part grown by this much
     bool full;
-  } cases[] = {{ops_[0], ops_[1], kAllowance, false}, {ops_[1], ops_[2], 0, true}};
+  } cases[] = {{ops[0], ops[1], kAllowance, false}, {ops[1], ops[2], 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.full);
     std::vector<std::string> classes;
-    const roughtest::Moves moves = ComputedLink(c.a, c.b, cs_, &classes);
+    const roughtest::Moves moves = ReplayedMoves(c.a, c.b, &classes);
     ASSERT_FALSE(moves.empty());
     const TPt3d exit = PathEnd(c.a, true), entry = PathEnd(c.b, false);
     EXPECT_NEAR(moves.front().first.x, exit.x, 1e-6);
@@ -359,6 +354,29 @@ TEST_F(LatheLinkE2E, LinkMovesStayOutOfTheStockOfTheirMoment) {
       EXPECT_LT(roughtest::SweptInside(cross, r, kBar, 0, 180), 1e-9);
     }
   }
+}
+
+TEST_F(LatheLinkE2E, LinkMovesStayOutOfTheStockOfTheirMoment) {
+  ASSERT_NO_FATAL_FAILURE(MakeOps(true));
+  ExpectLinksOutOfTheStock(ops_, GetLTlTipRad(kInsert));
+}
+
+// With automatic clearances the part offset moves off the stock box by the clearance distance and
+// each operation's clearances come from the stock really left; the links the replay runs still
+// join the operations' own ends and keep out of the stock.
+TEST_F(LatheLinkE2E, WithAutomaticClearancesTheLinksStayOutOfTheStockOfTheirMoment) {
+  ASSERT_NO_FATAL_FAILURE(MakeOps(true, true));
+  TriggerClearanceRecalc(1);
+  AutoCalcClearances();
+  // The part offset: the clearance distance above the face of the bar (its top Z).
+  EXPECT_NEAR(GetWPPartOffsetCoord(1, 2), kClearanceDistance, 1e-9);
+  ASSERT_NO_FATAL_FAILURE(ExpectLinksOutOfTheStock(ops_, GetLTlTipRad(kInsert)));
+  // The direct link is still one single-axis rapid across.
+  const std::vector<LinkStep> link = ReplayedLink(ops_[0], ops_[1]);
+  std::vector<std::string> moves;
+  for (const LinkStep& m : link)
+    if (m.name == "7") moves.push_back(m.name);
+  EXPECT_EQ(moves.size(), 1u);
 }
 
 }  // namespace
@@ -390,6 +408,37 @@ class MillTurnLinkE2E : public replaytest::ReplayTest {
     ReplayTest::TearDown();
   }
 };
+
+// Posing the tree at a link position puts the flow's tool there, in the frame the replay poses
+// toolpaths in (the part datum's), whatever the part offset.
+TEST_F(MillTurnLinkE2E, PosingTheTreeAtAPositionPutsTheToolThere) {
+  for (const TPt3d offset : {TPt3d{0, 0, 0}, TPt3d{0, 0, 0.35}}) {
+    SetWPPartOffsetVec(1, offset);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    int n = 0;
+    while (itr.Next() && ++n < 1000 && !(itr.flow_info(1)->Active && itr.flow_info(1)->FeatState == 0)) {
+    }
+    ASSERT_EQ(itr.flow_info(1)->CurOp.id.op, 1);
+    const FlowOpContext ctx = GetFlowCurOpContext(&itr, 1);
+    for (const TPt3d target : {TPt3d{1.5, 0, 0.4}, TPt3d{0.3, 0, -2.5}}) {
+      StepPoint pos;
+      pos.pos = target;
+      PoseTreeAtPos(pos, 63, ctx, &itr);
+      const FlowMachinePos at = FlowMachinePos::OfState(&itr, 1, false);
+      EXPECT_NEAR(at.pos.x, target.x, 1e-9);
+      EXPECT_NEAR(at.pos.y, target.y, 1e-9);
+      EXPECT_NEAR(at.pos.z, target.z, 1e-9);
+      TGState* g = itr.tg_state(itr.flow_info(1)->CurTG);
+      ASSERT_TRUE(g && g->Tool);
+      trMatrix m;
+      MachTree::GetNodeTransform(*g->Tool, *FrameNodeFor(itr.GetWPNode(1)), m);
+      EXPECT_NEAR(m.m[0][3], target.x, 1e-9);
+      EXPECT_NEAR(m.m[2][3], target.z, 1e-9);
+    }
+  }
+  SetWPPartOffsetVec(1, TPt3d{0, 0, 0});
+}
 
 TEST_F(MillTurnLinkE2E, TurningIntoMillingGoesTheFullWayAndApproachesAlongTheToolAxis) {
   ASSERT_TRUE(IsMillLinkSide(2));
