@@ -4,6 +4,7 @@
 #include "machine/interop/interop_install.h"
 #include "machine/tree/mach_rot_setup.h"
 #include "machine/workpieces/tg_table.h"
+#include "tools/shapes/tool_shape_paths.h"
 #include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
 
@@ -133,6 +134,10 @@ void WirePartDocument() {
   });
 
   // The low-memory handler may not write the part back while a part is being read.
+  RegisterPartFlowStep("RefreshToolProfiles", [] {
+    RefreshToolProfiles();
+    return true;
+  });
   RegisterPartFlowStep("WithholdGrowZoneSave", [] {
     SetGZSavePart(false);
     return true;

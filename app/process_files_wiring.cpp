@@ -4,6 +4,7 @@
 #include "document/processes/process_files.h"
 #include "document/processes/process_menu.h"
 #include "geometry/machine_def_seam.h"
+#include "tools/archive/tool_store_archives.h"
 #include "tools/part/tool_table.h"
 
 #include <vector>
@@ -37,6 +38,10 @@ void WireProcessFiles() {
   ProcessFileHooks hooks;
   hooks.toolListBytes = ToolListBytes;
   hooks.toolStatus = [](int16_t tool) { return GetPartToolStatus(tool); };
+  hooks.importTool = [](int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
+                        int32_t, int32_t, int32_t, bool* added) {
+    return QVTools::ImportToolFromPart(srcFile, srcTools, source, added);
+  };
   hooks.hasLiveTool = [] {
     const MachineDefHooks& m = GetMachineDefHooks();
     return m.hasLiveTooling && m.hasLiveTooling();

@@ -198,14 +198,19 @@ void SetInfoTopDepth(int32_t tool, trOpInfo& info, double x) {
       PutD(info, 3177, step - GetD(info, 3504));
       if (kind == 1 && gHooks.calcChamferOffset)
         PutD(info, 3436, gHooks.calcChamferOffset(GetD(info, 3185), tool));
-    } else if (gHooks.calcNumCuts) {
-      gHooks.calcNumCuts(info);
+    } else {
+      RecountDepthCuts(info, tool);
     }
   } else if (kind == 4) {
     const double depth = std::fabs(GetD(info, 410) - x);
     const double s = GetD(info, 3244);
     if (s < kSmallLength || int16_t(std::ceil(depth / s)) <= 1) PutD(info, 3244, depth);
   }
+}
+
+void RecountDepthCuts(trOpInfo& info, int32_t tool) {
+  if (gHooks.calcNumCuts) gHooks.calcNumCuts(info);
+  else CalcNumCuts(info, GetMTlRad(tool));
 }
 
 void SetInfoSetterHooks(const InfoSetterHooks& hooks) { gHooks = hooks; }

@@ -29,8 +29,12 @@ int32_t NumCutsForDepth(double depth, double step);
 // is stored too. Other mill kinds get 1 cut; lathe records are left alone. Answers the count.
 int32_t CalcNumCuts(trOpInfo& info, double toolRadius);
 
+// Recounts the depth cuts of a record with the radius of the part's tool (CalcNumCuts), or
+// through the hook below when one is installed.
+void RecountDepthCuts(trOpInfo& info, int32_t tool);
+
 // What the setters need of the dialog toolkit and the part document. Empty: the chamfer offset
-// is left as it is; the number of cuts is not recomputed.
+// is left as it is; the number of cuts is recounted with the part's tool (RecountDepthCuts).
 struct InfoSetterHooks {
   double (*calcChamferOffset)(double depth, int32_t tool) = nullptr;
   void (*calcNumCuts)(trOpInfo& info) = nullptr;

@@ -126,9 +126,10 @@ int16_t AddOpModifiersMenuItem(MenuHandle menu) {
   gModifiersItem = 0;
   if (!menu || !gHooks.hasOpModifiers || !gHooks.hasOpModifiers()) return 0;
   appendmenu(menu, "- ");
-  char text[256] = {};
-  getlocalresstr(text, 6, 33);
-  appendmenu(menu, text[0] ? text : "Op Modifiers...");
+  // String 33 of the program's string table; the short form when the table lacks it.
+  const std::vector<std::string> texts = LoadStringList(33, false);
+  const std::string text = texts.empty() || texts[0].empty() ? "Op Modifiers..." : texts[0];
+  appendmenu(menu, text.substr(0, 255).c_str());
   gModifiersItem = CountMItems(menu);
   return gModifiersItem;
 }

@@ -1,5 +1,7 @@
 #include "document/op_table_utils.h"
 
+#include "document/process_groups.h"
+
 #include "document/op_kinds.h"
 #include "document/op_persist.h"
 #include "document/op_services.h"
@@ -298,7 +300,16 @@ void DupOpWithNewSlot(int16_t op) {
 
 namespace {
 ProcessCreationCheckHooks gCheckHooks;
+uint8_t gGroupMarker = 0;
 }  // namespace
+
+void SetProcessGroupMarker(uint8_t marker) { gGroupMarker = marker; }
+uint8_t GetProcessGroupMarker() { return gGroupMarker; }
+
+void AnnounceNewOps(const std::vector<int16_t>& list, bool noSave) {
+  if (!noSave && gGroupMarker == 1) SaveProcessGroup();
+  for (int16_t op : list) AnnounceNewOp(op);
+}
 
 void SetProcessCreationCheckHooks(const ProcessCreationCheckHooks& hooks) { gCheckHooks = hooks; }
 

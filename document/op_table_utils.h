@@ -50,6 +50,14 @@ int16_t FindSiblingLatheOp(int16_t op);
 // stored paths, texts, stock history and custom data. Nothing for a number without an operation.
 void DupOpWithNewSlot(int16_t op);
 
+// The process list's group marker: at 1 the current process group is saved before new
+// operations are announced. 0 at start.
+void SetProcessGroupMarker(uint8_t marker);
+uint8_t GetProcessGroupMarker();
+// Announces each operation of list in order (AnnounceNewOp); unless noSave, with the marker at 1
+// the current process group is saved first.
+void AnnounceNewOps(const std::vector<int16_t>& list, bool noSave);
+
 // The check each complete process passes before its operations are made, and the alert of its
 // code. The machine area fills them; empty, every process passes.
 struct ProcessCreationCheckHooks {

@@ -12,7 +12,7 @@ int32_t AnnotationList::AddDimension(const uint8_t* rec) {
 }
 
 int32_t AnnotationList::AddText(const uint8_t* rec, std::string chars) {
-  Text t;
+  TextEntry t;
   std::memcpy(t.rec.data(), rec, t.rec.size());
   std::memset(t.rec.data() + kTextCharsFieldOffset, 0, kTextCharsFieldSize);
   t.chars = std::move(chars);
@@ -66,4 +66,11 @@ bool AnnotationList::ReplaceDimension(int32_t i, const uint8_t* rec) {
   std::memcpy(dims_[size_t(i)].data(), rec, kDimensionRecSize);
   changed_ = true;
   return true;
+}
+
+std::vector<AnnotationList::TextEntry> AnnotationList::CopyTexts() const { return texts_; }
+
+void AnnotationList::SwapTexts(std::vector<TextEntry>& held) {
+  texts_.swap(held);
+  changed_ = true;
 }

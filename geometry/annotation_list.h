@@ -36,6 +36,15 @@ class AnnotationList {
   // Dimension i takes the record in place: its slot, and every reference to it, stay valid.
   bool ReplaceDimension(int32_t i, const uint8_t* rec);
 
+  // The text annotations as a whole, for the text undo state: a copy, and an exchange of the
+  // list's texts with a held copy.
+  struct TextEntry {
+    TextRec rec;
+    std::string chars;
+  };
+  std::vector<TextEntry> CopyTexts() const;
+  void SwapTexts(std::vector<TextEntry>& held);
+
   // Whether the list differs from what the part holds: a new list does; a list just read
   // from the part or written to it does not.
   bool changed() const { return changed_; }
@@ -45,9 +54,5 @@ class AnnotationList {
  private:
   bool changed_ = true;
   std::vector<DimensionRec> dims_;
-  struct Text {
-    TextRec rec;
-    std::string chars;
-  };
-  std::vector<Text> texts_;
+  std::vector<TextEntry> texts_;
 };

@@ -524,8 +524,11 @@ class RezTextCompiler {
   bool DoCntl();
   bool DoDitl();
   bool DoMenu();
+  // One quoted text, continued lines joined and hex escapes applied.
+  bool ReadRezText(std::string& s);
   bool DoStr();
   bool DoStrList();
+  bool DoText();
   bool DoCurs();
   bool DoPatList();
   bool DoPltt();
@@ -563,6 +566,7 @@ const RezTextCompiler::TypeEntry RezTextCompiler::kTypes[] = {
     {"'SUMF'", &RezTextCompiler::DoSum, false},    {"'SUMP'", &RezTextCompiler::DoSum, false},
     {"'SUML'", &RezTextCompiler::DoSum, false},    {"'Clmn'", &RezTextCompiler::DoClmn, false},
     {"'GE 1'", &RezTextCompiler::DoGe1, false},
+    {"'TEXT'", &RezTextCompiler::DoText, true},
 };
 
 RezTextOutcome RezTextCompiler::Run() {
@@ -761,13 +765,30 @@ bool RezTextCompiler::DoMenu() {
   return Emit(EncodeMenu(menu));
 }
 
-bool RezTextCompiler::DoStr() {
+bool RezTextCompiler::ReadRezText(std::string& s) {
   if (!Need()) return false;
-  std::string s = ExtractRezString(L(), dbcs_);
+  s = ExtractRezString(L(), dbcs_);
   JoinRezContinuation(s);
   ApplyRezHexEscapes(s, dbcs_);
+  return true;
+}
+
+bool RezTextCompiler::DoStr() {
+  std::string s;
+  if (!ReadRezText(s)) return false;
   RezBytes b;
   b.Counted(Counted(s));
+  return Emit(b);
+}
+
+// A text of the program's string table: its bytes as they stand, without a length byte or a
+// terminator (the resource's size delimits it), so it is not limited to 255 characters. An
+// escaped 0 ends it.
+bool RezTextCompiler::DoText() {
+  std::string s;
+  if (!ReadRezText(s)) return false;
+  RezBytes b;
+  b.Raw(s.data(), s.size());
   return Emit(b);
 }
 

@@ -201,6 +201,8 @@ bool WriteProcessFile(ConstStr255Param name, int16_t wd, bool toolsOnly, int32_t
   // The part is written as a copy under the process file's name: the open part's record stays
   // as it is, and only the group block and the tool copies remain in its resources.
   RunPartFlowStep("WithholdGrowZoneSave");
+  // The preparation of every write: drawn tool profiles brought up to date for the copy.
+  RunPartFlowStep("RefreshToolProfiles");
   trPart target = rPart;
   std::memcpy(target.fileName, name, size_t(name[0]) + 1);
   target.volume = uint16_t(wd);

@@ -1,5 +1,7 @@
 #include "document/processes/selection_z_levels.h"
 
+#include "document/op_info_setters.h"
+
 #include "document/op_info.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
@@ -99,6 +101,13 @@ void GrowBoxBySelection(CBox3d& box, int16_t cs) {
   }
 }
 
+namespace {
+void Recount(trOpInfo& r, int16_t tool) {
+  if (gHooks.calcNumCuts) gHooks.calcNumCuts(r, tool);
+  else RecountDepthCuts(r, tool);
+}
+}  // namespace
+
 void ApplySelectionZLevels(int16_t n, bool keep) {
   using namespace ZLevelBlock;
   trOpInfo r;
@@ -117,7 +126,7 @@ void ApplySelectionZLevels(int16_t n, bool keep) {
   const bool recount = r.kind() != 4;
   if (topMode == kFromSelection && !keep && measured) {
     r.set(OpInfoMill::kTopZ, box.max.z);
-    if (recount && gHooks.calcNumCuts) gHooks.calcNumCuts(r, tool);
+    if (recount) Recount(r, tool);
     if (bottomMode != kFromSelection)
       BlockSet<double>(r, b, kDepth, BlockGet<double>(r, b, kBottomEntered) - box.max.z);
   }
@@ -125,7 +134,7 @@ void ApplySelectionZLevels(int16_t n, bool keep) {
     BlockSet<double>(r, b, kBottomEntered, box.min.z);
     BlockSet<double>(r, b, kDepth, box.min.z - r.get(OpInfoMill::kTopZ));
     r.set(OpInfoMill::kBottomZ, box.min.z + off);
-    if (recount && gHooks.calcNumCuts) gHooks.calcNumCuts(r, tool);
+    if (recount) Recount(r, tool);
   }
   if (BlockGet<int32_t>(r, b, kClearance0Mode) == kRelativeMode)
     r.set(OpInfoCommon::kClearance0,

@@ -25,7 +25,7 @@ constexpr int32_t kFromSelection = 3;
 struct trOpInfo;
 
 // What the Z levels need from subsystems that come later; empty entries give the neutral
-// answer (no solid face contributes, the depth-cut count is left as stored).
+// answer (no solid face contributes; the depth cuts are recounted with the process's tool).
 struct SelectionZLevelHooks {
   // Grows the box by every vertex of the facets of the selected solid faces, in CS cs.
   void (*growBySolidFaces)(CBox3d& box, int16_t cs) = nullptr;

@@ -177,6 +177,37 @@ TEST_F(OpInfoSetters, FeedsAndSpeedByKind) {
   }
 }
 
+TEST_F(OpInfoSetters, WithoutAHookTheDepthCutsAreRecountedWithThePartsTool) {
+  OpServiceHooks tools;
+  tools.getMTlRad = [](int32_t tool) { return tool == 7 ? 0.5 : 0.0; };
+  SetOpServiceHooks(tools);
+  struct Case {
+    int32_t kind;
+    int32_t tool;
+    double bottom, step;
+    uint16_t cuts;
+    double cutDepth, perRadius;
+  };
+  // Depth 4 with step 1.5: two whole steps and a remainder, three cuts of 4/3.
+  const Case cases[] = {
+      {1, 7, -4.0, 1.5, 3, 4.0 / 3, 3.0},
+      {2, 7, -3.0, 1.0, 3, 1.0, 2.0},
+      {1, 9, -4.0, 2.0, 2, 2.0, -1.0},  // no radius: the step over the radius is left
+  };
+  for (const Case& c : cases) {
+    trOpInfo info = Info(0, c.kind);
+    info.set(OpInfoCut::kDepthCuts, uint16_t(5));
+    info.set(OpInfoMill::kTopZ, 0.0);
+    info.set(OpInfoCut::kZStock, 0.0);
+    info.set(OpInfoCut::kDepthStep, c.step);
+    info.set(OpInfoCut::kStepPerRadius, -1.0);
+    SetInfoTopDepth(c.tool, info, c.bottom);
+    EXPECT_EQ(info.get(OpInfoCut::kDepthCuts), c.cuts) << c.kind << " " << c.bottom;
+    EXPECT_DOUBLE_EQ(info.get(OpInfoCut::kCutDepth), c.cutDepth);
+    EXPECT_DOUBLE_EQ(info.get(OpInfoCut::kStepPerRadius), c.perRadius);
+  }
+}
+
 TEST_F(OpInfoSetters, DepthsAndCuts) {
   trOpInfo contour = Info(0, 1);
   contour.set(OpInfoField<int16_t>{3201}, int16_t(1));

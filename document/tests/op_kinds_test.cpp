@@ -1,5 +1,6 @@
 // Kind predicates, synchronisation output, the toolpath attribute cache, the tile menu,
 // deleting with dependents and depths from feature attributes.
+#include "services/text_files.h"
 #include "document/op_kinds.h"
 
 #include "document/custom_data.h"
@@ -573,9 +574,34 @@ TEST_F(OpKinds, TheModifiersItemHandsItsOperationToTheManager) {
   SetOpKindHooks(hooks);
   const int16_t item = AddOpModifiersMenuItem(menu);
   ASSERT_EQ(item, 3);  // after the separator
+  char text[256] = {};
+  getmenuitemtext(menu, item, text);
+  EXPECT_STREQ(text, "Op Modifiers...") << "no string table: the short form";
+  {
+    // With the program's string table its string 33 is the item's text.
+    const std::string table = dir_ + "uitext.rsc";
+    createresfile(table.c_str());
+    const int16_t saved = CurResFile();
+    gTextFileRefs.uiText = openresfile(table.c_str(), fsRdWrPerm);
+    ASSERT_GT(gTextFileRefs.uiText, 0);
+    addresource(Bytes("Operation Modifiers..."), FourCC("TEXT"), 33, "");
+    UseResFile(saved);
+    MenuHandle other = newmenu(401, "Op");
+    const int16_t at = AddOpModifiersMenuItem(other);
+    getmenuitemtext(other, at, text);
+    EXPECT_STREQ(text, "Operation Modifiers...");
+    DisposeMenu(other);
+    CloseResFile(gTextFileRefs.uiText);
+    gTextFileRefs.uiText = -1;
+    UseResFile(saved);
+  }
+  hooks.hasOpModifiers = [] { return true; };
+  SetOpKindHooks(hooks);
+  ASSERT_EQ(AddOpModifiersMenuItem(menu), 5);
   EXPECT_FALSE(HandleOpModifiersCommand(1, 0, 4));
-  EXPECT_TRUE(HandleOpModifiersCommand(item, 0, 4));
-  EXPECT_TRUE(HandleOpModifiersCommand(item, 0, -1));  // the tile under the mouse
+  EXPECT_FALSE(HandleOpModifiersCommand(item, 0, 4)) << "the last menu built holds the item";
+  EXPECT_TRUE(HandleOpModifiersCommand(5, 0, 4));
+  EXPECT_TRUE(HandleOpModifiersCommand(5, 0, -1));  // the tile under the mouse
   EXPECT_EQ(calls, (std::vector<std::vector<int32_t>>{{4097, 1, 4}, {4097, 1, 9}}));
   DisposeMenu(menu);
 }

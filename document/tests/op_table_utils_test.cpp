@@ -535,3 +535,43 @@ TEST_F(NewOpPaths, TinyArcsBecomeLinesWhenThePartAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int32_t> gAnnounced;
+
+TEST_F(OpTableUtils, NewOperationsAreAnnouncedInOrderAfterTheGroupIsSavedWhenMarked) {
+  OpServiceHooks hooks;
+  hooks.callEventCallbacks = [](int32_t event, int32_t a, int32_t, int32_t*) {
+    if (event == 9) gAnnounced.push_back(a);
+    return false;
+  };
+  hooks.getToolStatus = [](int32_t) { return int32_t(2); };  // the process's tool exists
+  SetOpServiceHooks(hooks);
+  InitProcessList();
+  NewProcessSlot(1);
+  SetProcessStatus(1, 2);
+  SetProcessTool(1, 3);
+  SetProcessOpInfo(1, Info(0, 1));
+  const int16_t group = GetCurrentGroupId();
+  ASSERT_GT(group, 0);
+  MakeOp(4, Info(0, 1), 3);
+  MakeOp(2, Info(0, 1), 3);
+  struct Case {
+    uint8_t marker;
+    bool noSave;
+    bool saved;
+  };
+  for (Case c : {Case{0, false, false}, Case{1, true, false}, Case{1, false, true}}) {
+    gAnnounced.clear();
+    SetProcessGroupMarker(c.marker);
+    AnnounceNewOps({4, 2}, c.noSave);
+    EXPECT_EQ(gAnnounced, (std::vector<int32_t>{4, 2}));
+    EXPECT_EQ(PartHas("prcs", group), c.saved) << int(c.marker) << c.noSave;
+  }
+  SetProcessGroupMarker(0);
+  DisposeProcessList();
+  DisposeProcessGroups();
+}
+
+}  // namespace

@@ -11,7 +11,8 @@ TEST(UndoRegistry, OnlyKindsWithARealStateHaveAFactoryBeforeTheEntry) {
   for (int32_t kind = 0; kind <= 32; ++kind) {
     const bool expected = kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 27 ||
                           kind == 30 || kind == 9 || kind == 10 || kind == 11 || kind == 12 ||
-                          kind == 13 || kind == 15 || kind == 17 || kind == 18 || kind == 23;
+                          kind == 13 || kind == 15 || kind == 17 || kind == 18 || kind == 19 ||
+                          kind == 23;
     EXPECT_EQ(UndoStateFactoryRegistry::HasFactory(kind), expected) << kind;
     auto state = UndoStateFactoryRegistry::Create(kind);
     ASSERT_EQ(state != nullptr, expected) << kind;
@@ -28,6 +29,7 @@ TEST(UndoRegistry, FactoriesMakeStatesOfTheirKindsClass) {
       {8, "ProcMoveUndoState"}, {27, "OpModCopyUndoState"}, {30, "CustomDataUndo"},
       {9, "WGNewDelUndoState"}, {10, "WGModifyUndoState"}, {11, "CSNewDelUndoState"},
       {12, "CSModUndoState"}, {13, "OriginModifyUndoState"}, {15, "GEUndoState"},
+      {19, "AnnotTextUndoState"},
       {17, "WGModCSNewUndoState"}, {18, "UTEditUndoState"}, {23, "SelectionUndoState"}};
   for (const auto& c : cases) {
     auto state = UndoStateFactoryRegistry::Create(c.kind);

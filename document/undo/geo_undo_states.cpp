@@ -301,6 +301,36 @@ class SelectionUndoState : public UndoState {
   SelectionSnapshot selection_;
 };
 
+// The text annotations of one workgroup: the held copy and the workgroup's live texts change
+// places on every swap, with the workgroup made current first.
+class AnnotTextUndoState : public UndoState {
+ public:
+  AnnotTextUndoState() : UndoState(19, "AnnotTextUndoState") {}
+  void Capture() override {
+    wg_ = GetCurWG();
+    if (AnnotationList* list = LiveList()) texts_ = list->CopyTexts();
+  }
+  void Swap() override {
+    if (GetCurWG() != wg_ && !SetCurWG(wg_)) return;
+    if (AnnotationList* list = LiveList()) list->SwapTexts(texts_);
+  }
+  int32_t MemorySize() const override {
+    int32_t size = 46 + AttributeEditBytes();
+    for (const auto& t : texts_) size += kTextRecSize + int32_t(t.chars.size());
+    return size;
+  }
+
+ private:
+  AnnotationList* LiveList() const {
+    WGRec* r = GetWGRec(wg_);
+    if (!r || !r->inUse) return nullptr;
+    if (!r->annotations) LoadWGAnnotations(wg_);
+    return GetWGAnnotations(wg_);
+  }
+  int16_t wg_ = -1;
+  std::vector<AnnotationList::TextEntry> texts_;
+};
+
 TPt3d gPendingShift;
 int32_t gPendingTarget = 0;
 void (*gApplyShift)(const TPt3d&, int32_t) = nullptr;
@@ -354,5 +384,6 @@ void RegisterGeometryUndoStates() {
   UndoStateFactoryRegistry::Register(13, &Make<OriginModifyUndoState>);
   UndoStateFactoryRegistry::Register(15, &Make<GEUndoState>);
   UndoStateFactoryRegistry::Register(17, &Make<WGModCSNewUndoState>);
+  UndoStateFactoryRegistry::Register(19, &Make<AnnotTextUndoState>);
   UndoStateFactoryRegistry::Register(23, &Make<SelectionUndoState>);
 }

@@ -6,7 +6,7 @@
 
 #include "platform/vecmat.h"
 
-// Registers kinds 9, 10, 11, 12, 13, 15, 17 and 23.
+// Registers kinds 9, 10, 11, 12, 13, 15, 17, 19 and 23.
 void RegisterGeometryUndoStates();
 
 // Rewrites workgroup wg's annotation resources ('alst', 'dlst', 'tlst', 'tchr') from its live

@@ -1,6 +1,7 @@
 // Flow iterators and their makers.
 #include "machine/progitr/flow_itr.h"
 
+#include "document/op_expanded.h"
 #include "document/op_queries.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
@@ -121,7 +122,7 @@ std::vector<ExpOp>& ExpandedOps() {
   return list;
 }
 
-void CreateExpOps() {
+void BuildExpandedOpList() {
   auto& list = ExpandedOps();
   list.clear();
   for (int32_t n = 1; n <= kMaxOpNumber; ++n) {
@@ -129,9 +130,19 @@ void CreateExpOps() {
   }
 }
 
-void SwapExpOps(std::vector<ExpOp>&) {}
+void ClearExpandedOpList() { ExpandedOps().clear(); }
 
-void KillExpOps() { ExpandedOps().clear(); }
+namespace {
+// The document's expanded-operation set builds and clears this list; it is registered as soon
+// as the flow iterators are linked in, so every posting run finds it.
+const bool kExpandedListRegistered = [] {
+  ExpandedOpHooks hooks = GetExpandedOpHooks();
+  hooks.buildPostableList = &BuildExpandedOpList;
+  hooks.clearPostableList = &ClearExpandedOpList;
+  SetExpandedOpHooks(hooks);
+  return true;
+}();
+}  // namespace
 
 int16_t CDrillExpItr::next_entry(int16_t after) const {
   const auto& list = ExpandedOps();

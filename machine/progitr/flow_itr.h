@@ -3,6 +3,7 @@
 // makers that create them. The choice of maker decides what is replayed: every operation, the
 // selected ones, one operation, the instances of an installed scheme, the expanded operations
 // of a posting run, or a list a plug-in supplies through a callback.
+#include "document/op_expanded.h"
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -148,10 +149,10 @@ struct ExpOp {
   bool valid = true;
 };
 std::vector<ExpOp>& ExpandedOps();
-// Builds the expanded list for posting: every operation of the part for itself, valid.
-void CreateExpOps();
-void SwapExpOps(std::vector<ExpOp>& other);
-void KillExpOps();
+// The postable list: every operation of the part for itself, valid. The expanded-operation set
+// (document/op_expanded.h, CreateExpOps and KillExpOps) builds and clears it.
+void BuildExpandedOpList();
+void ClearExpandedOpList();
 
 class CDrillExpItr final : public FlowItr {
  public:

@@ -1,5 +1,7 @@
 #include "machine/progitr/process_errors.h"
 
+#include "document/processes/process_named_values.h"
+
 #include <string>
 #include <vector>
 
@@ -70,9 +72,7 @@ bool IsProcessDrillCycleAvailable(int16_t n) {
   GetProcessOpInfo(&info, n);
   const int32_t type = DrillCycleType(info);
   if (IsStdDrillCycle(type)) return true;
-  // Processes keep no macro name of their own yet: a type-14 cycle needs one registered
-  // under the empty name.
-  return FindCustomDrillCycle(type, std::string());
+  return FindCustomDrillCycle(type, GetProcessDrillMacroName(n));
 }
 
 int32_t GetProcessError(int16_t n) {

@@ -1,8 +1,10 @@
 #include "pathdata/constructions/circle_tangent_three.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "geometry/arc_measures.h"
+#include "geometry/plane_geom.h"
 #include "geometry/constructions/tangent_constructions.h"
 #include "pathdata/elements/feature_locate.h"
 
@@ -257,4 +259,34 @@ int CirclesTangentTo3(const trFeature& e1, const trFeature& e2, const trFeature&
 int CircleTangentThree(const trFeature& e1, const trFeature& e2, const trFeature& e3,
                        SolutionBlock& block) {
   return CirclesTangentTo3(e1, e2, e3, block, xAccuracy);
+}
+
+int32_t qvi_CalcBEMTipRad(double halfWidth, double angleDeg, double height, double* radius) {
+  const double t = height * std::tan(angleDeg * M_PI / 180.0);
+  auto line = [](const TPt3d& a, const TPt3d& b) {
+    trFeature f;
+    std::memset(&f, 0, sizeof f);
+    f.type = kFeatLine;
+    f.set_start(a);
+    f.set_end(b);
+    return f;
+  };
+  const trFeature left = line({-halfWidth, height, 0}, {t - halfWidth, 0, 0});
+  const trFeature right = line({halfWidth, height, 0}, {halfWidth - t, 0, 0});
+  trFeature tip;
+  std::memset(&tip, 0, sizeof tip);
+  tip.type = kFeatPoint;
+  SolutionBlock block;
+  if (CirclesTangentTo3(left, right, tip, block, xAccuracy) <= 0) return -1;
+  for (int i = 0; i < block.circleCount; ++i) {
+    TPt3d c;
+    double r = 0;
+    int32_t dir = 0;
+    SolutionCircle(block, i, c, r, dir);
+    if (c.y > 0 && c.y <= height) {
+      if (radius) *radius = r;
+      return 0;
+    }
+  }
+  return -2;
 }

@@ -22,6 +22,12 @@ int CirclesTangentTo3(const trFeature& e1, const trFeature& e2, const trFeature&
 int CircleTangentThree(const trFeature& e1, const trFeature& e2, const trFeature& e3,
                        SolutionBlock& block);
 
+// The tip radius of a tool drawn as two flanks: with t = h tan(angle), the flank lines run from
+// (-w, h) to (t - w, 0) and from (w, h) to (w - t, 0); the first circle (in the solver's order)
+// tangent to both and through the origin whose centre height lies in (0, h] gives the radius.
+// 0 done, -1 no circle at all, -2 none of them qualifies (radius untouched).
+int32_t qvi_CalcBEMTipRad(double halfWidth, double angleDeg, double height, double* radius);
+
 // a x^2 + b x + c = 0. False when there is no real root (or a and b both vanish).
 bool SolveQuadratic(double a, double b, double c, double& x1, double& x2);
 void DropDuplicateCandidates(std::vector<TangentCircle>& list, double tolerance);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 
@@ -146,6 +147,93 @@ bool ResolveFirstReflex(Polygon& f, size_t r, Polygon& g) {
   return false;
 }
 
+// The first crossing of the ray from position r of the face along d with an edge of the face,
+// hits at the start skipped: the edge's start position and the parameter along it. False when
+// the ray meets nothing before its end.
+bool FirstEdgeHit(const Polygon& f, size_t r, const TPt3d& d, size_t* edge, double* t) {
+  const PolyVertex& v = f[r];
+  double best = 2.0;
+  const double startTol = 1e-12;
+  for (size_t k = 0; k < f.size(); ++k) {
+    if (k == r || Next(f, k) == r) continue;  // the corner's own edges meet it at the start
+    const PolyVertex& a = f[k];
+    const PolyVertex& b = f[Next(f, k)];
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double den = d.x * ey - d.y * ex;
+    if (std::fabs(den) < 1e-30) continue;  // parallel: no single crossing
+    const double wx = a.x - v.x, wy = a.y - v.y;
+    const double s = (wx * ey - wy * ex) / den;  // along the ray
+    const double u = (wx * d.y - wy * d.x) / den;  // along the edge
+    if (s <= startTol || s >= 1.0 || u < 0.0 || u > 1.0) continue;
+    if (s < best) {
+      best = s;
+      *edge = k;
+      *t = u;
+    }
+  }
+  return best <= 1.0;
+}
+
+// Inserts a vertex at parameter t of the edge leaving position k of face f, after k. An edge
+// whose vectors vary along it gets the interpolated vector at the new vertex (end of the first
+// piece, start of the second). Answers the new vertex's position.
+size_t SplitEdgeAt(Polygon& f, size_t k, double t) {
+  const PolyVertex a = f[k], b = f[Next(f, k)];
+  PolyVertex x = a;
+  x.x = a.x + (b.x - a.x) * t;
+  x.y = a.y + (b.y - a.y) * t;
+  x.z = a.z + (b.z - a.z) * t;
+  if (a.kind != 1) {
+    const TPt3d m = Dir(a.a.x + (a.b.x - a.a.x) * t, a.a.y + (a.b.y - a.a.y) * t);
+    f[k].b = m;
+    x.a = m;
+  }
+  f.insert(f.begin() + std::ptrdiff_t(k + 1), x);
+  return k + 1;
+}
+
+// The same point put into the face that shares the edge (the cut's other side, running the
+// other way), so that the pieces still meet vertex to vertex.
+void SplitTwinEdge(std::vector<Polygon>& faces, size_t j, const PolyVertex& a, const PolyVertex& b,
+                   double t) {
+  for (size_t o = 0; o < faces.size(); ++o) {
+    if (o == j) continue;
+    Polygon& g = faces[o];
+    for (size_t k = 0; k < g.size(); ++k) {
+      const PolyVertex& s = g[k];
+      const PolyVertex& e = g[Next(g, k)];
+      if (s.x == b.x && s.y == b.y && e.x == a.x && e.y == a.y) {
+        SplitEdgeAt(g, k, 1.0 - t);
+        return;
+      }
+    }
+  }
+}
+
+// The reflex corner at position r of face j that no free diagonal resolves: a ray along the
+// corner's bisector finds the edge facing it, which is split where it is hit, and the diagonal
+// goes to the new vertex. False when the ray meets nothing.
+bool ResolveByBisector(std::vector<Polygon>& faces, size_t j, size_t r, Polygon& g) {
+  Polygon& f = faces[j];
+  const TPt3d in = Dir(f[Prev(f, r)], f[r]);
+  const TPt3d out = Dir(f[r], f[Next(f, r)]);
+  const double reach = 2e9 * xAccuracy;
+  TPt3d d{in.x - out.x, in.y - out.y, 0};
+  const double l = std::hypot(d.x, d.y);
+  d = l > 1e-15 ? TPt3d{d.x / l * reach, d.y / l * reach, 0} : TPt3d{reach, 0, 0};
+  size_t edge = 0;
+  double t = 0;
+  if (!FirstEdgeHit(f, r, d, &edge, &t)) return false;
+  const PolyVertex a = f[edge], b = f[Next(f, edge)];
+  const size_t c = SplitEdgeAt(f, edge, t);
+  if (c <= r) ++r;
+  SplitTwinEdge(faces, j, a, b, t);
+  Polygon& face = faces[j];  // the twin split may have grown the list
+  if (!FreeDiagonal(face, r, c)) return false;
+  CutFace(face, r, c, g);
+  return true;
+}
+
 bool InsideTriangle(const PolyVertex& a, const PolyVertex& b, const PolyVertex& c, const PolyVertex& p) {
   return Orient(a, b, p) >= 0 && Orient(b, c, p) >= 0 && Orient(c, a, p) >= 0;
 }
@@ -218,11 +306,12 @@ int32_t SplitPolygonConvex(const Polygon& poly, std::vector<Polygon>& out) {
           }
       if (r == f.size()) break;
       Polygon g;
-      if (ResolveFirstReflex(f, r, g)) {
+      if (ResolveFirstReflex(f, r, g) || ResolveByBisector(faces, j, r, g)) {
         faces.push_back(std::move(g));
         continue;
       }
-      // No free diagonal from this corner: the face is finished by ear clipping.
+      // Neither a free diagonal nor the bisector resolves this corner: the face is finished by
+      // ear clipping, so that every piece is convex.
       std::vector<Polygon> ears;
       if (!ClipEars(f, ears)) failed = true;
       faces[j] = ears.front();

@@ -2,8 +2,9 @@
 // Splitting a simple counter-clockwise polygon into convex pieces, for display meshes, section
 // fills and the plug-in interface. Each reflex corner is resolved by a diagonal to a vertex in the
 // sector that removes it (nearest first, preferring one that also resolves the other end's
-// corner); a face where no free diagonal exists is finished by ear clipping, so every piece that
-// comes back is convex.
+// corner); a corner whose sector holds no such vertex is cut along its bisector to the edge it
+// faces, that edge split where the cut meets it (in both faces that share it). A face where
+// neither works is finished by ear clipping, so every piece that comes back is convex.
 #include <cstdint>
 #include <vector>
 

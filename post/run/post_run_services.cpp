@@ -49,7 +49,6 @@ std::shared_ptr<const Korvanex::Posting::PostProcessor>& ModelForRun() {
   return model;
 }
 
-bool g_expOpsInUse = false;
 
 }  // namespace
 
@@ -170,9 +169,4 @@ void SetUpTMSEmulation() {}
 void BuildWFOs() {}
 
 
-void SwapExpOps(int32_t flag) {
-  if (ExpandedOps().empty()) return;
-  g_expOpsInUse = flag == 1;
-}
-
-bool ExpOpsInUse() { return g_expOpsInUse; }
+bool ExpOpsInUse() { return ExpOpsSwappedIn(); }

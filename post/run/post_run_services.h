@@ -3,6 +3,7 @@
 // for it), the loading and set-up of the definition, the operation table's posting
 // state and the emulations. Several of these are not built yet; each such body gives the
 // neutral answer named beside it and is listed in docs/pending.md.
+#include "document/op_expanded.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,7 +85,6 @@ void SetUpTMSEmulation();       // nothing
 void BuildWFOs();               // nothing
 
 // ---- Part options and the operation table ----
-// Switches the operation table to the expanded drill operations (1) or back (0); nothing
-// happens while no expanded table exists.
-void SwapExpOps(int32_t flag);
+// Whether the expanded-operation set (document/op_expanded.h: CreateExpOps, SwapExpOps,
+// KillExpOps) is swapped in for the document's operations.
 bool ExpOpsInUse();

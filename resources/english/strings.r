@@ -237,13 +237,13 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [118] */
 		"",
 		/* [119] */
-		"",
+		"The depth of this process goes deeper than its bottom and allowance allow.",
 		/* [120] */
-		"",
+		"Check the depth and the bottom Z of the process.",
 		/* [121] */
-		"",
+		"This contour process cuts to the bottom without an allowance below it.",
 		/* [122] */
-		"",
+		"Set an allowance below the bottom, or check the depth settings.",
 		/* [123] */
 		"The tools of the process file could not be loaded.",
 		/* [124] */
@@ -526,9 +526,9 @@ resource 'STR#' (6, "File messages") {
 		/* [134] */
 		"",
 		/* [135] */
-		"",
+		"Save Processes...",
 		/* [136] */
-		"",
+		"Open Processes...",
 		/* [137] */
 		"",
 		/* [138] */

@@ -461,6 +461,25 @@ TEST(RezCompile, StrEscapesAndContinuation) {
   }
 }
 
+TEST(RezCompile, TextIsItsBytesWithoutACountOrALimit) {
+  Compiled c = CompileFixture("text.r");
+  ASSERT_EQ(c.out.err, noErr);
+  EXPECT_EQ(c.out.count, 3);
+  struct Expect {
+    int16_t id;
+    std::string text;
+  } expected[] = {
+      {516, "Process Manager..."},
+      {517, std::string(200, 'a') + std::string(150, 'b')},  // joined, past 255
+      {518, "one|two"},                                     // an escaped 0 ends it
+  };
+  for (const Expect& e : expected) {
+    const Rec* r = c.Find("TEXT", e.id);
+    ASSERT_TRUE(r) << e.id;
+    EXPECT_EQ(std::string(r->data.begin(), r->data.end()), e.text) << e.id;
+  }
+}
+
 TEST(RezCompile, StrList) {
   Compiled c = CompileFixture("strlist.r");
   ASSERT_EQ(c.out.err, noErr);
@@ -719,6 +738,31 @@ TEST(RezCompile, DoubleByteTextKeepsBackslashTrailBytes) {
 TEST(RezCompile, EachHeaderTurnsTheCursor) {
   Compiled c = CompileFixture("icn.r");
   EXPECT_EQ(c.sink.headers, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own dialog texts compile, and the scan-forward dialog holds the items its model
+// uses: OK and Close buttons, two numeric fields and their labels.
+TEST(RezCompile, TheScanForwardDialogHasTheItemsItsModelUses) {
+  const std::string file = RezDir() + "../../../../resources/english/playback_dialogs.r";
+  std::ifstream f(file, std::ios::binary);
+  ASSERT_TRUE(f.good()) << file;
+  std::ostringstream s;
+  s << f.rdbuf();
+  Compiled c;
+  c.out = RezCompileText(s.str(), "playback_dialogs.r", false, c.sink);
+  ASSERT_EQ(c.out.err, noErr);
+  ASSERT_TRUE(c.Find("DLOG", 418));
+  const Rec* r = c.Find("DITL", 418);
+  ASSERT_TRUE(r);
+  int32_t countField = 0;
+  const std::vector<Item> items = Items(r->data, &countField);
+  ASSERT_EQ(items.size(), 6u);
+  const uint8_t kinds[] = {4, 4, 16, 8, 8, 16};  // button, button, edit, text, text, edit
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(items[i].kind & 0x7F, kinds[i]) << "item " << i + 1;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the archive's UTF-8 (one byte per character in the files for other programs).
 #include "tools/archive/tool_store_archives.h"
 
+#include "tools/part/tool_table.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -71,12 +73,14 @@ OSErr AddToolRes(int16_t file, int16_t id, const std::string& bytes) {
 
 }  // namespace
 
-bool LoadPartTools() {
-  const int16_t file = refnums.docRefNum;
+namespace {
+
+// Every 'tool' resource of a file read into tools by slot (a later resource naming the same slot
+// wins); the resources that cannot be read are kept byte for byte with their ids.
+bool ReadToolResources(int16_t file, std::map<int32_t, std::shared_ptr<QV_MarskTool>>& read,
+                       std::vector<std::string>& unreadable, std::vector<int32_t>& unreadableIds,
+                       const char* caller) {
   const int16_t n = CountResInFile(file, kToolRes);
-  std::map<int32_t, std::shared_ptr<QV_MarskTool>> read;
-  std::vector<std::string> unreadable;
-  std::vector<int32_t> unreadableIds;
   bool ok = true;
   for (int16_t i = 1; i <= n; ++i) {
     Handle h = nullptr;
@@ -89,16 +93,26 @@ bool LoadPartTools() {
     ToolListIn tools;
     std::string error;
     if (ReadToolArchiveBytes(bytes.data(), bytes.size(), tools, error) != 0) {
-      // Kept as it is for the next save, and the later resources still read.
-      DebugOut("LoadPartTools", error);
+      // Kept as it is, and the later resources still read.
+      DebugOut(caller, error);
       unreadable.push_back(bytes);
       unreadableIds.push_back(id);
       ok = false;
       continue;
     }
-    // A later resource naming the same slot wins.
     for (auto& [slot, tool] : tools) read[slot] = std::shared_ptr<QV_MarskTool>(std::move(tool));
   }
+  return ok;
+}
+
+}  // namespace
+
+bool LoadPartTools() {
+  const int16_t file = refnums.docRefNum;
+  std::map<int32_t, std::shared_ptr<QV_MarskTool>> read;
+  std::vector<std::string> unreadable;
+  std::vector<int32_t> unreadableIds;
+  const bool ok = ReadToolResources(file, read, unreadable, unreadableIds, "LoadPartTools");
   ClearPartTools();
   for (auto& [slot, tool] : read) PutToolAtSlot(slot, std::move(tool));
   if (!unreadable.empty()) {
@@ -334,6 +348,31 @@ bool ImportLoadedTools(Handle h) {
   for (auto& [slot, tool] : tools) loaded[slot] = std::shared_ptr<QV_MarskTool>(std::move(tool));
   SetLoadedTools(std::move(loaded));
   return true;
+}
+
+int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
+                           bool* added) {
+  if (added) *added = false;
+  const size_t at = size_t(source) * 2;
+  if (source <= 0 || at + 2 > srcTools.size()) return 0;
+  const uint16_t entry = uint16_t(srcTools[at] | (srcTools[at + 1] << 8));
+  if ((entry >> 14) == 0) return 0;
+  const int32_t cell = entry & 0x3FFF;
+  std::map<int32_t, std::shared_ptr<QV_MarskTool>> read;
+  std::vector<std::string> unreadable;
+  std::vector<int32_t> ids;
+  ReadToolResources(srcFile, read, unreadable, ids, "ImportToolFromPart");
+  const auto it = read.find(cell);
+  if (it == read.end() || !it->second) return 0;
+  // The copy takes the first free tool number, as a duplicated tool does.
+  for (int32_t n = 1; n < kToolTableEntries; ++n) {
+    if (GetToolTableStatus(n) != 0) continue;
+    if (CreateMarskTool(n, it->second->GetType(), "", it->second.get()) != 0) return 0;
+    SetToolStatus(n, 2);
+    if (added) *added = true;
+    return int16_t(n);
+  }
+  return 0;
 }
 
 void SaveToolsToXMLFiles(const char* folder) {

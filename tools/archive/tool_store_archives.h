@@ -3,6 +3,7 @@
 // default tools in the defaults file, a tool list resource file, the text for the secondary
 // instance and one XML file per tool for other programs. Main thread only.
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -35,5 +36,12 @@ bool ImportLoadedTools(Handle h);
 // "tool_output0.xml", "tool_output1.xml", ... in `folder`, one part tool each, one byte per
 // character (characters above 255 cannot be written there).
 void SaveToolsToXMLFiles(const char* folder);
+
+// Adds to the part a copy of tool `source` of another part: srcTools is that part's tool list
+// (16-bit little-endian entries by tool number, status in bits 15-14, cell in bits 13-0) and
+// srcFile its open resource file holding the tools. The new tool takes the first free number;
+// *added tells whether a tool was added. 0 when the source has no such tool.
+int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
+                           bool* added);
 
 }  // namespace QVTools

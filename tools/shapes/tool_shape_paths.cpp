@@ -119,6 +119,11 @@ void FlushToolProfileCells() {
   }
 }
 
+void RefreshToolProfiles() {
+  for (int32_t n = 1; n < kToolTableEntries; ++n)
+    if (GetToolTableStatus(n) == 2 && GetMTlType(n) == 18) RegenerateToolProfile(n);
+}
+
 bool BuildToolProfileCell(int32_t tool) {
   CPath tmp;
   if (!tmp.open(2, -1)) return false;

@@ -37,6 +37,9 @@ void FlushToolProfileCells();
 // profile cannot be made, the selected closed shape. True when a profile was stored.
 bool BuildToolProfileCell(int32_t tool);
 inline bool RegenerateToolProfile(int32_t tool) { return BuildToolProfileCell(tool); }
+// Before a copy of the part is written: the profile of every mill tool of type 18 (drawn from
+// its section) of status 2 is built again, so the copy carries it up to date.
+void RefreshToolProfiles();
 // Copies tool n's profile cell into path (opened as a temporary path). Built when missing and
 // mayBuild is set; rebuilt when rebuild is set and the tool is built from its parameters.
 bool GetToolCellPath(CPath& path, int32_t tool, bool mayBuild, bool rebuild);

@@ -374,7 +374,15 @@ TEST_F(ProcessFiles, AProcessFileCarriesProcessesAndToolsFromOnePartToAnother) {
   const uint16_t volumeBefore = rPart.volume;
   Str255 name;
   Counted(name, "lib.eprc2");
+  static int refreshed = 0;
+  refreshed = 0;
+  RegisterPartFlowStep("RefreshToolProfiles", [] {
+    ++refreshed;
+    return true;
+  });
   ASSERT_TRUE(WriteProcessFile(name, PartsFolder(), false, 1));
+  RegisterPartFlowStep("RefreshToolProfiles", nullptr);
+  EXPECT_EQ(refreshed, 1) << "the drawn tool profiles are brought up to date first";
   EXPECT_EQ(parttest::CountedText(rPart.fileName), nameBefore);
   EXPECT_EQ(rPart.volume, volumeBefore);
   EXPECT_FALSE(HasRes(refnums.docRefNum, FourCC(".epr"), 0));

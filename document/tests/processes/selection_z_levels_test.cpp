@@ -140,6 +140,29 @@ TEST_F(SelectionZLevels, TopFromTheSelectionKeepsATypedBottom) {
   EXPECT_DOUBLE_EQ(l.clr1, 10);
 }
 
+TEST_F(SelectionZLevels, ANewTopRecountsTheDepthCutsWithTheProcessTool) {
+  SetSelectionZLevelHooks({});
+  OpServiceHooks tools;
+  tools.getMTlRad = [](int32_t tool) { return tool == 4 ? 1.5 : 0.0; };
+  SetOpServiceHooks(tools);
+  MakeProcess(1, kFromSelection, 0);
+  SetProcessTool(1, 4);
+  trOpInfo info;
+  GetProcessOpInfo(&info, 1);
+  info.set(OpInfoCut::kDepthStep, 3.0);
+  info.set(OpInfoCut::kZStock, 0.0);
+  info.set(OpInfoCut::kDepthCuts, uint16_t(9));
+  SetProcessOpInfo(1, info);
+  Select(Line(0, 0, -3, 5, 0, 8), kGeoLine);
+  ApplySelectionZLevels(1, false);
+  GetProcessOpInfo(&info, 1);
+  // Top 8 over the typed bottom 0: two steps of 3 and a remainder, three cuts.
+  EXPECT_DOUBLE_EQ(info.get(OpInfoMill::kTopZ), 8);
+  EXPECT_EQ(info.get(OpInfoCut::kDepthCuts), 3);
+  EXPECT_DOUBLE_EQ(info.get(OpInfoCut::kCutDepth), 8.0 / 3);
+  EXPECT_DOUBLE_EQ(info.get(OpInfoCut::kStepPerRadius), 2.0);
+}
+
 TEST_F(SelectionZLevels, KeepAndEmptySelectionsOnlyRecomputeTheRelativeClearances) {
   struct Case {
     const char* what;

@@ -144,6 +144,40 @@ TEST_F(GeoUndo, AWorkgroupDeletionUndoneBringsBackItsRecordsAndAnnotationResourc
   EXPECT_FALSE(IsValidWG(w));
 }
 
+TEST_F(GeoUndo, TextAnnotationsOfAWorkgroupAreUndoneAndRedone) {
+  const int16_t first = GetCurWG();
+  int16_t index = 0;
+  const int16_t w = NewWorkgroup(&index);
+  ASSERT_TRUE(SetCurWG(w));
+  wg_ = w;
+  AnnotationList* list = GetWGAnnotations(w);
+  ASSERT_NE(list, nullptr);
+  std::vector<uint8_t> text(kTextRecSize, 0);
+  text[0] = 7;
+  list->AddText(text.data(), "before");
+
+  PushUndoState(19);
+  list->Remove(3, 0);
+  text[0] = 9;
+  list->AddText(text.data(), "after one");
+  list->AddText(text.data(), "after two");
+  // Undone while another workgroup is current: the edited one becomes current first.
+  ASSERT_TRUE(SetCurWG(first));
+  UndoLastStep();
+  EXPECT_EQ(GetCurWG(), w);
+  list = GetWGAnnotations(w);
+  ASSERT_EQ(list->Count(3), 1);
+  ASSERT_NE(list->TextChars(0), nullptr);
+  EXPECT_EQ(*list->TextChars(0), "before");
+  std::vector<uint8_t> rec(kTextRecSize);
+  ASSERT_TRUE(list->CopyText(0, rec.data()));
+  EXPECT_EQ(rec[0], 7);
+  RedoNextStep();
+  list = GetWGAnnotations(w);
+  ASSERT_EQ(list->Count(3), 2);
+  EXPECT_EQ(*list->TextChars(1), "after two");
+}
+
 TEST_F(GeoUndo, ACoordinateSystemChangeIsUndoneAndRedone) {
   trMatrix moved;
   moved.m[0][3] = 25;

@@ -233,4 +233,22 @@ TEST(CircleTangentThree, ThreeEqualCirclesIncludeTheCentreCircleLessAndMoreR) {
   EXPECT_TRUE(more);
 }
 
+TEST(CircleTangentThree, TipRadiusOfTwoFlanks) {
+  struct Case {
+    double w, angle, h;
+    int32_t result;
+    double radius;
+  };
+  const Case cases[] = {
+      {1, 0, 2, 0, 1.0},                     // straight flanks: the circle of the half width
+      {1, 30, 1, 0, std::sqrt(3.0) - 1.0},   // converging flanks, centre on the axis
+      {1, 0, 0.5, -2, -7.0},                 // the only circle above the origin lies above h
+  };
+  for (const Case& c : cases) {
+    double r = -7.0;
+    EXPECT_EQ(qvi_CalcBEMTipRad(c.w, c.angle, c.h, &r), c.result) << c.w << " " << c.angle;
+    EXPECT_NEAR(r, c.radius, 1e-9) << c.w << " " << c.angle << " " << c.h;
+  }
+}
+
 }  // namespace

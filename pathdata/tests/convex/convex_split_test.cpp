@@ -111,6 +111,30 @@ TEST(ConvexSplit, LShapeSplitsAlongTheDiagonalFromItsReflexCorner) {
 }
 
 // Star polygons with random radii, and combs: their pieces are convex and add up to the area.
+TEST(ConvexSplit, ACornerWithoutAVertexInItsSectorIsCutAlongItsBisector) {
+  // A narrow notch from the top: the corner at (5, 1) sees no vertex in the sector that would
+  // resolve it, so the bottom edge is split below it and the cut runs straight down.
+  const Polygon notch =
+      Poly({{0, 0}, {10, 0}, {10, 10}, {5.5, 10}, {5, 1}, {4.5, 10}, {0, 10}});
+  std::vector<Polygon> out;
+  ASSERT_EQ(SplitPolygonConvex(notch, out), 1);
+  ASSERT_EQ(out.size(), 2u) << "one cut, not an ear-clipped fan";
+  ExpectConvexCover(notch, out);
+  for (const Polygon& p : out) {
+    bool foot = false, corner = false;
+    for (const PolyVertex& v : p) {
+      foot |= std::fabs(v.x - 5) < 1e-12 && std::fabs(v.y) < 1e-12;
+      corner |= v.x == 5 && v.y == 1;
+    }
+    EXPECT_TRUE(foot && corner) << "both pieces hold the new vertex and the corner";
+  }
+  // The split bottom edge keeps its tag on both pieces.
+  int bottomTags = 0;
+  for (const Polygon& p : out)
+    for (const PolyVertex& v : p) bottomTags += v.tag == 100;
+  EXPECT_EQ(bottomTags, 2);
+}
+
 TEST(ConvexSplit, RandomPolygonsSplitIntoConvexPiecesOfTheSameArea) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> rad(0.2, 5);

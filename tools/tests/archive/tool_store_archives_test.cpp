@@ -18,6 +18,7 @@
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/kinds/milling_cutters.h"
+#include "tools/part/tool_table.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -245,6 +246,45 @@ TEST_F(ToolStoreArchives, ToolOutputFilesGoToTheFolder) {
   std::filesystem::remove(dir_ + "/tool_output1.xml");
   SaveToolsToXMLFiles(dir_.c_str());
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/tool_output1.xml"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolStoreArchives, AToolOfAnotherPartIsCopiedToTheFirstFreeNumber) {
+  // The other part: a drill in cell 4 under tool number 7.
+  const int16_t source = Open("source.rsc");
+  refnums.docRefNum = source;
+  Put<QV_Drill>(4)->SetComment(L"from the library");
+  SavePartTools();
+  ClearPartTools();
+  refnums.docRefNum = doc_;
+  std::vector<uint8_t> list(2 * 10, 0);
+  const uint16_t entry = uint16_t((2u << 14) | 4u);
+  list[14] = uint8_t(entry & 0xFF);
+  list[15] = uint8_t(entry >> 8);
+  // A dead entry, pointing at a cell the file does not hold.
+  list[16] = uint8_t(9);
+  list[17] = uint8_t(2u << 6);
+
+  bool added = true;
+  EXPECT_EQ(ImportToolFromPart(source, list, 3, &added), 0) << "no tool under number 3";
+  EXPECT_FALSE(added);
+  EXPECT_EQ(ImportToolFromPart(source, list, 8, &added), 0) << "its cell is not in the file";
+  EXPECT_EQ(ImportToolFromPart(source, list, 12, &added), 0) << "past the list";
+
+  const int16_t made = ImportToolFromPart(source, list, 7, &added);
+  ASSERT_GT(made, 0);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(GetToolTableStatus(made), 2);
+  const QV_MarskTool* copy = GetTool(made);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(dynamic_cast<const QV_Drill*>(copy), nullptr);
+  EXPECT_EQ(copy->GetComment(), L"from the library");
+  // A second import makes a second tool: matching tools of the part is not done here.
+  const int16_t again = ImportToolFromPart(source, list, 7, &added);
+  EXPECT_GT(again, made);
 }
 
 }  // namespace
