@@ -253,7 +253,7 @@ bool FindApproachLink(const StockCrossing& crossing, StockTrimSet& inner, StockT
       const bool g_flagged = g.type == kFeatCircle && g.u.std_feat.generated != 0;
       if (g_flagged != flagged_arc) continue;
       TPt3d a, b;
-      PocketLinkEnds(crossed, g, a, b);
+      PocketLinkEnds(g, crossing.hit.pt(), a, b);
       link.set_start(a);
       link.set_end(b);
       outer_index = k;

@@ -322,7 +322,7 @@ void FinishPocketShapes(trPockShapes& set) {
   if (set.levels.empty()) set.close_level();
 }
 
-void PocketLinkEnds(const CFeature& crossed, const CFeature& matched, TPt3d& start, TPt3d& end) {
-  start = crossed.end();
-  end = matched.point_at(std::clamp(matched.param(start), 0.0, 1.0));
+void PocketLinkEnds(const CFeature& matched, const TPt3d& crossing, TPt3d& start, TPt3d& end) {
+  start = matched.point_at(std::clamp(matched.param(crossing), 0.0, 1.0));
+  end = crossing;
 }

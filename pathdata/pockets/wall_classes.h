@@ -53,6 +53,7 @@ void UpdatePocketShape(trShape& shape, CPath& path);
 // Nesting of the shapes not nested yet (parity 3), origins of shapes without one, level 0 when
 // the set has no level, and every shape's in-use int set to 1.
 void FinishPocketShapes(trPockShapes& set);
-// The link between a crossed element and its matched element: from the crossed element's end to
-// the nearest point of the matched element.
-void PocketLinkEnds(const CFeature& crossed, const CFeature& matched, TPt3d& start, TPt3d& end);
+// The approach link between a crossing on an inner-set element and the matching outer-set
+// element: from the matched element's point nearest the crossing to the crossing itself, so that
+// the link runs from outside the material to where the cut enters it (reversed, out again).
+void PocketLinkEnds(const CFeature& matched, const TPt3d& crossing, TPt3d& start, TPt3d& end);

@@ -237,6 +237,27 @@ bool PocketWallsFromProfile(const trOpInfo& info, int16_t process) {
          (info.get(OpInfoCut::kFirstWallFromProfile) != 0 || info.get(OpInfoCut::kSecondWallFromProfile) != 0);
 }
 
+namespace {
+
+bool PlainWalls(const trOpInfo& info, int16_t process) {
+  const int32_t mode = info.get(OpInfoCut::kWallMode);
+  if (mode == 0) return true;
+  return mode == 1 && (!HasWallProfileShape(process) || (info.get(OpInfoCut::kFirstWallFromProfile) == 0 &&
+                                                          info.get(OpInfoCut::kSecondWallFromProfile) == 0));
+}
+
+}  // namespace
+
+// The profile shape is the part's own, not a process's: any process number asks for it.
+bool IsPlainPocketRecord(const trOpInfo& info) { return PlainWalls(info, 0); }
+
+bool IsPlainPocketProcess(int16_t process) {
+  if (GetProcessStatus(process) != 2) return false;
+  trOpInfo info;
+  GetProcessOpInfo(&info, process);
+  return PlainWalls(info, process);
+}
+
 bool UseOneOpPerShape(int16_t process) {
   if (GetProcessStatus(process) == 0) return true;
   trOpInfo info;

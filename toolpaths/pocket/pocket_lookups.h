@@ -54,6 +54,11 @@ bool UseOneOpPerShape(int16_t process);
 // A mill pocket's walls are not vertical: wall mode 2, or 1 with the profile shape there and one
 // of its walls taken from it.
 bool PocketWallsFromProfile(const trOpInfo& info, int16_t process);
+// A pocket record cut with plain (vertical) walls: wall mode 0, or mode 1 without the part's
+// profile shape or with neither wall taken from it. Other modes are not plain.
+bool IsPlainPocketRecord(const trOpInfo& info);
+// The same test on a valid process's record; false for a process that is not valid (status 2).
+bool IsPlainPocketProcess(int16_t process);
 // An entry (exit) lead can be built at feature f and point; with strict, it must also be clear.
 bool CanBuildEntryAt(int32_t f, const TPt3d& point, trPockShapes& set, const trOpInfo& info, int32_t direction,
                      bool strict);

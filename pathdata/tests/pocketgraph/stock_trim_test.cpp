@@ -179,3 +179,68 @@ TEST_F(G2Trim, PassOutsideTheGroupIsAllMaterial) {
 }
 
 }  // namespace
+
+namespace {
+
+// The approach link of a crossing: from the matching element of the outer set (same source,
+// same arc flag) at its point nearest the crossing, to the crossing itself, so that the re-entry
+// runs from outside into the material and, reversed, from the crossing out again.
+TEST(ApproachLink, RunsFromTheMatchingOuterElementToTheCrossing) {
+  struct Case {
+    const char* name;
+    int32_t outer_source;
+    bool outer_flagged;
+    double crossing_x;
+    bool found;
+    TPt3d start;
+  };
+  const Case cases[] = {
+      {"mid-edge", 7, false, 2.0, true, {2, -2, 0}},
+      {"near the edge's end", 7, false, 9.5, true, {9.5, -2, 0}},
+      {"other source", 8, false, 2.0, false, {}},
+      {"flagged arc against a line", 7, true, 2.0, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StockTrimSet inner, outer;
+    inner.shapes.open_path();
+    outer.shapes.open_path();
+    CFeature crossed = Line({0, 0, 0}, {10, 0, 0});
+    crossed.u.std_feat.ref.slot = 7;
+    inner.shapes.path.append(crossed);
+    inner.shapes.shapes.push_back(ShapeOver({0, 0}, 0));
+    inner.shapes.levels = {{0, 0}, {0, 0}};
+    CFeature matched = Line({-3, -2, 0}, {13, -2, 0});
+    if (c.outer_flagged) {
+      matched = Circle({5, 6, 0}, 8, 1, 270);
+      matched.u.std_feat.generated = 1;
+    }
+    matched.u.std_feat.ref.slot = c.outer_source;
+    outer.shapes.path.append(matched);
+    outer.shapes.shapes.push_back(ShapeOver({0, 0}, 0));
+    outer.shapes.shapes[0]->wall_class = 1;
+    outer.shapes.levels = {{0, 0}, {0, 0}};
+
+    StockCrossing crossing;
+    crossing.shape = 0;
+    crossing.hit.point[0] = c.crossing_x;
+    crossing.hit.point[1] = 0;
+    crossing.hit.point[2] = 0;
+    crossing.hit.index = 0;
+    CFeature link;
+    int32_t outer_index = -5;
+    EXPECT_EQ(FindApproachLink(crossing, inner, outer, link, outer_index), c.found);
+    if (!c.found) {
+      EXPECT_EQ(int32_t(link.type), kFeatNothing);
+      EXPECT_EQ(outer_index, -1);
+      continue;
+    }
+    EXPECT_EQ(outer_index, 0);
+    EXPECT_NEAR(link.start().x, c.start.x, 1e-9);
+    EXPECT_NEAR(link.start().y, c.start.y, 1e-9);
+    EXPECT_NEAR(link.end().x, c.crossing_x, 1e-9);
+    EXPECT_NEAR(link.end().y, 0, 1e-9);
+  }
+}
+
+}  // namespace

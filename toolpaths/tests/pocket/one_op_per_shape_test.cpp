@@ -82,6 +82,30 @@ TEST_F(OneOpPerShape, WallsFromParametersAreNotVerticalAndProfileWallsNeedTheirS
   }
 }
 
+// Plain walls: wall mode 0, or mode 1 while the part has no profile shape (none has one yet);
+// walls from parameters are never plain, nor is a mode the tab does not offer. A process answers
+// for its record only while it is valid.
+TEST_F(OneOpPerShape, PlainPocketRecordsAndProcesses) {
+  struct Case {
+    int32_t mode;
+    uint8_t first, second;
+    bool plain;
+  };
+  const Case cases[] = {{0, 1, 1, true}, {1, 1, 0, true}, {1, 0, 0, true}, {2, 0, 0, false}, {3, 0, 0, false}};
+  for (const Case& c : cases) {
+    trOpInfo info = Pocket(1.0);
+    info.set(OpInfoCut::kWallMode, c.mode);
+    info.set(OpInfoCut::kFirstWallFromProfile, c.first);
+    info.set(OpInfoCut::kSecondWallFromProfile, c.second);
+    EXPECT_EQ(IsPlainPocketRecord(info), c.plain) << c.mode;
+    Store(1, info);
+    EXPECT_EQ(IsPlainPocketProcess(1), c.plain) << c.mode;
+    SetProcessStatus(1, 1);
+    EXPECT_FALSE(IsPlainPocketProcess(1)) << c.mode;
+  }
+  EXPECT_FALSE(IsPlainPocketProcess(40));  // no such process
+}
+
 TEST_F(OneOpPerShape, TheDirectionSettingOfContourAndPocketProcesses) {
   struct Case {
     int32_t machine, kind, setting, want;

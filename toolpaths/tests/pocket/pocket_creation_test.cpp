@@ -12,13 +12,17 @@
 
 #include "document/op_info.h"
 #include "document/opcreate/creation_run.h"
+#include "document/opcreate/creation_state.h"
 #include "document/opcreate/process_geometry.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/loops/loop_interrupt.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/regions/path_region.h"
 #include "services/custom_op_registries.h"
 #include "document/op_queries.h"
 #include "pathdata/regions/path_region_table.h"
+#include "platform/events.h"
+#include "services/ticks.h"
 #include "toolpaths/pocket/engine_state.h"
 #include "toolpaths/pocket/level_contours.h"
 #include "toolpaths/pocket/level_driver.h"
@@ -590,6 +594,88 @@ TEST_F(PocketCreation, SlabEntriesFollowTheLevelsDown) {
     ASSERT_EQ(gFills.size(), 2u);
     EXPECT_DOUBLE_EQ(gFills[0].entry_reference, 1.0);
     EXPECT_NEAR(gFills[1].entry_reference, c.second, 1e-12);
+    for (int16_t op : ops) KillOp(op);
+  }
+}
+
+namespace {
+
+uint32_t gStopNow = 5000;
+uint32_t StopTicks() { return gStopNow; }
+size_t gStopAtFill = 0;  // the fill during which the user asks to stop (0: never)
+
+// The recording fill, and a stop key (command-period) pressed while the chosen level is filled;
+// the clock moves on so that the next poll asks.
+void FillThenStop(int32_t first, trShapeList& regions, trPockShapes& set, trOpInfo& info, trPassList& list,
+                  int32_t tool) {
+  RecordingFill(first, regions, set, info, list, tool);
+  if (gFills.size() != gStopAtFill) return;
+  PostEventRecord(EventRecord{keyDown, intptr_t('.') | (0x2F << 8), 1, Point{0, 0}, cmdKey});
+  gStopNow += 20;
+}
+
+}  // namespace
+
+// A stop asked while a level is cut ends the level loop before the next level; the operations of
+// the levels already finished are kept and the run says it was stopped.
+TEST_F(PocketCreation, AStopBetweenLevelsKeepsTheFinishedLevels) {
+  struct Case {
+    std::vector<double> face_levels;
+    size_t stop_at;              // fill number during which the stop comes (0: none)
+    std::vector<double> bottoms;  // of the levels filled, in order
+  };
+  const Case cases[] = {
+      {{-0.2}, 0, {-0.2, -0.5}},
+      {{-0.2}, 1, {-0.2}},
+      {{-0.1, -0.3}, 2, {-0.1, -0.3}},
+      {{-0.1, -0.3}, 3, {-0.1, -0.3, -0.5}},  // a stop after the last level changes nothing made
+  };
+  static std::vector<double> levels;
+  // Every seam and the poll state are put back however the test ends.
+  struct Restore {
+    FaceZLevelsProc face = SetFaceZLevelsProc([](const trOpInfo&, std::vector<double>& out) { out = levels; });
+    LevelFillProc fill = SetLevelFillProc(FillThenStop);
+    int poll = gPollAbort;
+    uint32_t next = gNextAbortPollTick;
+    Restore() { SetTickSource(StopTicks); }
+    ~Restore() {
+      SetTickSource(nullptr);
+      gPollAbort = poll;
+      gNextAbortPollTick = next;
+      FlushEvents(everyEvent, 0);
+      SetOpCreationAborted(false);
+      SetLevelFillProc(fill);
+      SetFaceZLevelsProc(face);
+    }
+  } restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stop_at);
+    levels = c.face_levels;
+    gStopAtFill = c.stop_at;
+    gFills.clear();
+    gPollAbort = 1;
+    gNextAbortPollTick = 0;
+    FlushEvents(everyEvent, 0);
+    SetOpCreationAborted(false);
+    gGeometry = std::make_shared<TestGeometry>();
+    gGeometry->AddRect(4, 3, 0, false);
+    MakeProcess(1, PocketInfo());
+    std::vector<int16_t> ops;
+    EXPECT_EQ(Run(ops), 0);
+    ASSERT_EQ(gFills.size(), c.bottoms.size());
+    for (size_t k = 0; k < c.bottoms.size(); ++k) EXPECT_DOUBLE_EQ(gFills[k].bottom, c.bottoms[k]) << k;
+    const bool stopped_early = c.stop_at != 0 && c.stop_at < c.face_levels.size() + 1;
+    EXPECT_EQ(IsOpCreationAborted(), stopped_early);
+    // One operation per finished level, each kept with its toolpath, each lower than the last.
+    ASSERT_EQ(ops.size(), c.bottoms.size());
+    double above = 1e9;
+    for (size_t k = 0; k < ops.size(); ++k) {
+      EXPECT_NE(GetOpStatus(ops[k]), 0);
+      const std::vector<CFeature> path = OpPath(ops[k], 0);
+      ASSERT_FALSE(path.empty());
+      EXPECT_LT(path[0].start().z, above) << k;
+      above = path[0].start().z;
+    }
     for (int16_t op : ops) KillOp(op);
   }
 }

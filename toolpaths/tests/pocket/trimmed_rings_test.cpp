@@ -9,6 +9,11 @@
 #include <iterator>
 #include <vector>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#include <boost/geometry/geometries/segment.hpp>
+
 #include "document/op_info.h"
 #include "document/op_services.h"
 #include "document/tests/opcreate/creation_fixture.h"
@@ -122,8 +127,19 @@ TEST_F(TrimmedRings, FirstRingsStartWhereARunInMaterialBegins) {
 
 // The same pocket made into passes with each traverse option: where a pass leaves the material
 // and comes back, the cut is broken and the two runs are joined as the option asks: retract and
-// rapid (0), a rapid at the cut's height (1), a feed move (2).
+// rapid (0), a rapid at the cut's height (1), a feed move (2). Whatever the option, the tool
+// moves on from where the previous run ended, and no move (cut, link or entry piece) brings the
+// tool nearer the boss than its radius.
 TEST_F(TrimmedRings, StockBreaksFollowTheTraverseOption) {
+  namespace bg = boost::geometry;
+  using Pt = bg::model::d2::point_xy<double>;
+  using Segment = bg::model::segment<Pt>;
+  using Poly = bg::model::polygon<Pt>;
+  Poly boss;
+  bg::read_wkt("POLYGON((6 1.5,6 8.5,14 8.5,14 1.5,6 1.5))", boss);
+  bg::correct(boss);
+  const double radius = 1.0;
+
   struct Count {
     int rapids = 0, retracts = 0;
   };
@@ -155,12 +171,25 @@ TEST_F(TrimmedRings, StockBreaksFollowTheTraverseOption) {
     int in_material = 0;
     for (trEntryHole& r : passes) {
       CFeature f;
+      bool any = false;
+      TPt3d last{};
       for (int32_t i = 0; i < r.path.count(); ++i) {
         if (!r.path.get(i, f)) continue;
         const int32_t type = f.type;
         if (type == kFeatRapid) ++c.rapids;
         if (type == kFeatCTool && f.u.ctool.code == RetractStartCT) ++c.retracts;
         if (type == kFeatLine && f.nibble(1) == 1) ++in_material;
+        if (!IsMoveElemKind(type)) continue;
+        // Each move starts where the one before it ended: no piece starts elsewhere.
+        if (any) {
+          EXPECT_NEAR(f.start().x, last.x, 1e-6) << i;
+          EXPECT_NEAR(f.start().y, last.y, 1e-6) << i;
+        }
+        any = true;
+        last = f.end();
+        const Segment move{Pt(f.start().x, f.start().y), Pt(f.end().x, f.end().y)};
+        EXPECT_GE(bg::distance(move, boss), radius - 1e-6)
+            << i << ": (" << f.start().x << ", " << f.start().y << ") -> (" << f.end().x << ", " << f.end().y << ")";
       }
     }
     EXPECT_GT(in_material, 0);
