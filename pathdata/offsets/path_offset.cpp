@@ -11,6 +11,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The sine below which two offset lines are taken for parallel when their corner is known to turn.
+constexpr double kCrossingSine = 1e-9;
 
 bool IsLineLike(int32_t t) { return t == 1 || t == 3 || t == 12 || t == 32 || t == 33; }
 bool IsArc(int32_t t) { return t == kFeatCircle || t == kFeatArcThread; }
@@ -277,7 +279,13 @@ bool CPathOffsetter::close_concave() {
     if (!Within2d(prevOffset_.end(), curOffset_.start(), 0.0002 * xAccuracy)) join_elements(prevOffset_, curOffset_);
     return true;
   }
-  return trim_to_intersection(false, s_.cornerThreshold);
+  if (trim_to_intersection(false, s_.cornerThreshold)) return true;
+  // The corner was classed on the source elements, but the offsets it meets here may have been
+  // moved by the corner before (a tangent corner joins them at a midpoint, turning them a
+  // little): a turn just above the threshold can then read just below it and the two offsets
+  // would be taken for parallel. They still cross within their ends, and a bridge in place of
+  // that crossing would run back along the element it leaves.
+  return trim_to_intersection(false, kCrossingSine);
 }
 
 bool CPathOffsetter::make_corner_from(const CFeature& e, const TPt3d& from, const TPt3d& to) {

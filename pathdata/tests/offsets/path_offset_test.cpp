@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -252,6 +253,49 @@ TEST_F(PathOffset, InwardOffsetWithInsideCornersPassesTheLoopTests) {
   EXPECT_EQ(dir, 1);
   EXPECT_TRUE(inner.is_inside(outer, 1));
   EXPECT_FALSE(inner.meets_loop(outer));
+}
+
+// A finely sampled wavy loop turns at some corners by just above the sine that separates tangent
+// corners from real ones, right after a tangent corner whose midpoint join has turned the offset
+// between them a little. Those inside corners must still be closed by trimming: a bridge there
+// would run straight back along the element before it. Every element of the inward offset runs
+// the way its source does and lies at the offset distance from the source loop.
+TEST_F(PathOffset, FineWavyLoopInwardsRunsForwardEverywhere) {
+  XAccuracyScope tol(0.001);
+  const int n = 20000;
+  std::vector<TPt3d> pts;
+  for (int k = 0; k < n; ++k) {
+    const double t = 2 * kPi * k / n, r = 100 + 5 * std::sin(16 * t);
+    pts.push_back({r * std::cos(t), r * std::sin(t), 0});
+  }
+  for (int k = 0; k < n; ++k) path_.append(Line(pts[size_t(k)], pts[size_t((k + 1) % n)]));
+  OffsetSettings s;
+  s.distance = 3;
+  s.side = 0;  // left of a counter-clockwise loop: inwards
+  s.closed = 1;
+  const auto got = Offset(s);
+  ASSERT_GT(got.size(), size_t(n / 2));
+  ExpectConnected(got, true);
+  int backwards = 0;
+  for (const CFeature& f : got) {
+    const int32_t k = f.u.std_feat.ref.slot;
+    ASSERT_GE(k, 0);
+    ASSERT_LT(k, n);
+    const TPt3d a = pts[size_t(k)], b = pts[size_t((k + 1) % n)];
+    const TPt3d d = f.end() - f.start();
+    if (std::hypot(d.x, d.y) > 1e-9 && d.x * (b.x - a.x) + d.y * (b.y - a.y) < 0) ++backwards;
+    // Distance of the element's midpoint from the source loop: near its own source element.
+    const TPt3d m = 0.5 * (f.start() + f.end());
+    double best = 1e9;
+    for (int j = k - 40; j <= k + 40; ++j) {
+      const TPt3d p = pts[size_t((j + n) % n)], q = pts[size_t((j + 1 + n) % n)];
+      const TPt3d e = q - p;
+      const double u = std::clamp(((m.x - p.x) * e.x + (m.y - p.y) * e.y) / (e.x * e.x + e.y * e.y), 0.0, 1.0);
+      best = std::min(best, std::hypot(m.x - p.x - u * e.x, m.y - p.y - u * e.y));
+    }
+    EXPECT_NEAR(best, 3, 0.001) << k;
+  }
+  EXPECT_EQ(backwards, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/segment.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <cmath>
 #include <cstring>
@@ -19,9 +20,11 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/loops/loop_interrupt.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/readers/readers_stamp.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/level_regions.h"
 #include "toolpaths/pocket/offset_levels.h"
+#include "toolpaths/pocket/offset_tables.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/tests/pocket/wavy_pocket.h"
 
@@ -145,6 +148,82 @@ TEST_F(WavyRings, ToolKeepsClearOfTheWallsAndSweepsTheInside) {
   }
   EXPECT_GT(checked, 0);  // the grid reached the inside at all
   set.clear();
+}
+
+// The first offset level of the same pocket with its wall sampled ten times finer (20,000
+// vertices): the tiny segments turn by about the sine that tells a tangent corner from a real
+// one, and the level must still come out whole. Measured against the wall's segments
+// (Boost.Geometry): every ring lies at the tool radius from the walls within the tolerance, and
+// every wall point has a ring at the tool radius, so no ring is missing.
+TEST_F(WavyRings, AFinelySampledWallGetsItsFirstLevelAtTheToolRadius) {
+  using Segment = bg::model::segment<Pt>;
+  using SegmentIndex = bgi::rtree<Segment, bgi::quadratic<16>>;
+  struct Case {
+    bool islands;
+    int rings;
+  };
+  for (const Case& c : {Case{false, 1}, Case{true, 26}}) {
+    SCOPED_TRACE(c.islands ? "with islands" : "without islands");
+    std::vector<std::vector<TPt3d>> loops{WavyLoop(20000)};
+    if (c.islands)
+      for (int i = -2; i <= 2; ++i)
+        for (int j = -2; j <= 2; ++j) loops.push_back(IslandLoop(30.0 * i, 30.0 * j));
+    trOpInfo info;
+    std::memset(&info, 0, sizeof info);
+    info.setMachineType(0);
+    info.setKind(2);
+    info.set(OpInfoPocket::kStepOver, kStep);
+    info.set(OpInfoPocket::kOffsetRegions, uint8_t(1));
+    trPockShapes set;
+    ASSERT_TRUE(set.open_path());
+    std::vector<Segment> wall_segments;
+    for (const auto& l : loops) {
+      trShape& s = AppendDefaultRegion(set.shapes);
+      s.first = set.path.count();
+      for (const CFeature& f : graphfix::Polygon(l)) set.path.append(f);
+      s.last = set.path.count() - 1;
+      for (size_t k = 0; k < l.size(); ++k) {
+        const TPt3d& a = l[k];
+        const TPt3d& b = l[(k + 1) % l.size()];
+        wall_segments.emplace_back(Pt(a.x, a.y), Pt(b.x, b.y));
+      }
+    }
+    NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
+    OffsetDistanceTable table{};
+    ToolDistanceTable(kRadius, 0, info, 1, table);
+    set.levels.clear();
+    set.close_level();
+    std::vector<uint8_t> bits(size_t(set.count()), 1);
+    OffsetLevelArgs args;
+    args.info = &info;
+    args.tool = 1;
+    args.bits = &bits;
+    args.final_level = 1;
+    ASSERT_TRUE(OffsetLevelWithRetry(set, HeightsOfTable(table), args, CIndexStamper()));
+    const trLevShapes made{set.levels.back().last + 1, set.count() - 1};
+    std::vector<Segment> ring_segments;
+    int rings = 0;
+    for (int32_t i = made.first; i <= made.last; ++i) {
+      if (!set.valid_shape(i) || !set.shape(i).has_features()) continue;
+      ++rings;
+      std::vector<Pt> pts;
+      Sample(set.path, set.shape(i).first, set.shape(i).last, 0.05, pts);
+      for (size_t k = 0; k < pts.size(); ++k) ring_segments.emplace_back(pts[k], pts[(k + 1) % pts.size()]);
+    }
+    EXPECT_EQ(rings, c.rings);
+    ASSERT_FALSE(ring_segments.empty());
+    const SegmentIndex walls(wall_segments.begin(), wall_segments.end());
+    const SegmentIndex ring_index(ring_segments.begin(), ring_segments.end());
+    auto distance = [](const SegmentIndex& index, const Pt& p) {
+      std::vector<Segment> hit;
+      index.query(bgi::nearest(p, 1), std::back_inserter(hit));
+      return bg::distance(p, hit.front());
+    };
+    for (const Segment& r : ring_segments) ASSERT_NEAR(distance(walls, r.first), kRadius, kTol) << bg::wkt(r.first);
+    // Ring samples 0.05 apart stand for arcs within a hair of their chords.
+    for (const Segment& w : wall_segments) ASSERT_NEAR(distance(ring_index, w.first), kRadius, kTol + 1e-4) << bg::wkt(w.first);
+    set.clear();
+  }
 }
 
 }  // namespace
