@@ -182,8 +182,15 @@ void BuildCutRgnFromPath(CPath& cut, LatheOpCutInfo info, CPathRgn& out) {
     EndShapeOnExit guard(closed);
     CloseCutPath(cut, onPath ? 1 : info.side, closed);
   }
+  if (onPath) {
+    // The doubled path has no width, so its sweeps along the edges have no inside to resolve
+    // against: it is swept as a loop a hair's width round the path, as a tool beside the cut is.
+    OffsetRgnByTool(closed, out, info.tool, info.tool_side_flag != 0, 1, false, true,
+                    2 * xAccuracy);
+    CloseAndResolveShapes(out);
+    return;
+  }
   SweepCutRgn(closed, info, out);
-  if (onPath) CloseAndResolveShapes(out);
 }
 
 void SweepCutRgn(CPathRgn& region, const LatheOpCutInfo& info, CPathRgn& out) {
@@ -279,7 +286,11 @@ void OffsetRgnByTool(CPathRgn& src, CPathRgn& out, int32_t tool, bool toolSideFl
       if (k && !tipEdges) ResolveInPlace(s.p, out.direction(), 0.0001);
     }
     if (tipEdges) {
-      for (const TPt3d& u : {u1, u2}) {
+      // The first edge runs into the nose and the second away from it, so the insert's body lies
+      // between -u1 and u2 from the nose: the area the tool covers along a closed shape is the
+      // shape summed with that wedge. Open shapes keep the edges as they come.
+      const TPt3d body1 = k ? -u1 : u1;
+      for (const TPt3d& u : {body1, u2}) {
         ScratchPath swept;
         sweep(s.p, u, swept.p);
         s.p.swap(swept.p);

@@ -65,9 +65,10 @@ TEST_F(InsertEdges, AnOdInsertsEdgesStraddleItsFeedLineBehindTheNose) {
   EXPECT_GT(r2.dir.y, 0);
 }
 
-// A turning pass along the bar takes the material down to the nose's lowest point and no
-// further: the edges sweep the area above the nose, never the finished surface below it.
-TEST_F(InsertEdges, ATurningPassReachesNoLowerThanTheNose) {
+// A turning pass along the bar takes the material the whole insert passes through: above the
+// nose the leading edge's climb, and below it the trailing edge, which an insert held square to
+// the feed drags under the nose.
+TEST_F(InsertEdges, ATurningPassReachesAsFarAsTheInsertsBody) {
   const int32_t t = lathetest::PlaceTestInsert(10);
   TipEdge r1, r2;
   ASSERT_TRUE(GetLTlTipEdgeRecords(t, false, false, false, r1, r2));
@@ -87,9 +88,9 @@ TEST_F(InsertEdges, ATurningPassReachesNoLowerThanTheNose) {
     cut.close();
     ASSERT_GT(swept.shape_count(), 0);
     const CBox3d b = swept.bbox();
-    EXPECT_NEAR(b.min.y, c.centre - lathetest::kInsertNose, 1e-6);
-    // Above, the nose and then both edges' climb.
-    EXPECT_NEAR(b.max.y, c.centre + lathetest::kInsertNose + r1.dir.y + r2.dir.y, 1e-6);
+    // The body lies along -r1 (down, behind the nose) and r2 (up) from the nose.
+    EXPECT_NEAR(b.min.y, c.centre - lathetest::kInsertNose - r1.dir.y, 1e-6);
+    EXPECT_NEAR(b.max.y, c.centre + lathetest::kInsertNose + r2.dir.y, 1e-6);
   }
 }
 

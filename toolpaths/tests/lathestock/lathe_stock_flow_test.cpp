@@ -126,10 +126,13 @@ TEST_F(LatheStockFlow, ThreeCutsTakeTheirSweptAreaFromTheBarAndReloadFromThePart
     EndStockCut(false, false);
     ASSERT_GT(GetLatheCutRgn().shape_count(), 0);
 
-    const lathetest::CutAreas approx = lathetest::BoostCutAreas(stock, pts, 0.4, r1.dir, r2.dir);
+    // The first edge runs into the nose, the second away from it: the insert's body lies
+    // along -r1 and r2 from the nose.
+    const TPt3d body1 = -r1.dir, body2 = r2.dir;
+    const lathetest::CutAreas approx = lathetest::BoostCutAreas(stock, pts, 0.4, body1, body2);
     const double expected = approx.Left();
     ASSERT_GT(approx.inside, 1.0);  // the cut takes material
-    const double exact = lathetest::ExactCutAreas(stock, pts, 0.4, r1.dir, r2.dir).Left();
+    const double exact = lathetest::ExactCutAreas(stock, pts, 0.4, body1, body2).Left();
     EXPECT_NEAR(exact, expected, 2e-3);
 
     ASSERT_TRUE(EndLatheStockOp(int16_t(i + 1), stock));

@@ -95,4 +95,18 @@ double BoostStockMismatch(CPathRgn& initial, CPathRgn& removed, CPathRgn& stock)
   return bg::area(mismatch);
 }
 
+double BoostStockPieceMismatch(CPathRgn& initial, CPathRgn& removed, CPathRgn& stock) {
+  BMulti expected;
+  bg::difference(ToBoost(initial), ToBoost(removed), expected);
+  const BMulti left = ToBoost(stock);
+  double best = -1;
+  for (const BPoly& piece : expected) {
+    BMulti mismatch;
+    bg::sym_difference(BMulti{piece}, left, mismatch);
+    const double a = bg::area(mismatch);
+    if (best < 0 || a < best) best = a;
+  }
+  return best < 0 ? bg::area(left) : best;
+}
+
 }  // namespace lathetest

@@ -35,5 +35,8 @@ CutAreas ExactCutAreas(CPathRgn& stock, const std::vector<TPt3d>& cut, double no
 // With Boost.Geometry: the area by which stock differs from initial minus removed (the area of
 // their symmetric difference).
 double BoostStockMismatch(CPathRgn& initial, CPathRgn& removed, CPathRgn& stock);
+// The same against the one piece of initial minus removed that stock is nearest to: a cut that
+// parts the material leaves the stock one of the pieces.
+double BoostStockPieceMismatch(CPathRgn& initial, CPathRgn& removed, CPathRgn& stock);
 
 }  // namespace lathetest

@@ -1,0 +1,129 @@
+// The region a turning insert sweeps along a cut is the cut's Minkowski sum with the insert's
+// outline as it is placed: the nose radius and the two edges meeting at the nose, with the body
+// between them, never the wedge the edges would span turned outwards.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pathdata/loops/loop_interrupt.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/store/stored_path.h"
+#include "tools/shapes/tool_shape_paths.h"
+#include "toolpaths/lathestock/swept_regions.h"
+#include "toolpaths/tests/lathestock/lathe_test_support.h"
+#include "toolpaths/tests/lathestock/outline_oracles.h"
+#include "toolpaths/tests/lathestock/stock_oracles.h"
+#include "toolpaths/tests/lathestock/test_insert.h"
+#include "tools/tests/tool_test_support.h"
+
+namespace {
+
+class InsertSweep : public tooltest::ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    saved_ = xAccuracy;
+    xAccuracy = 0.0001;
+    savedPoll_ = gPollAbort;
+    gPollAbort = 0;
+  }
+  void TearDown() override {
+    gPollAbort = savedPoll_;
+    xAccuracy = saved_;
+    ToolPartTest::TearDown();
+  }
+  double saved_ = 0;
+  int savedPoll_ = 0;
+};
+
+// The insert's outline as it is placed about its nose centre, arcs flattened finely.
+lathetest::OutlineRing PlacedOutline(int32_t tool) {
+  CPath shape;
+  if (!shape.open(2, -1)) return {};
+  if (!GetPositionedLatheToolPath(shape, tool, 0, false, 2)) return {};
+  CPathRgn r(1, 0);
+  r.begin_shape(true, true);
+  CFeature f;
+  for (int32_t i = 0; i < shape.count(); ++i)
+    if (shape.get(i, f) && IsPathMotionType(f.type)) r.add(f);
+  r.end_shape();
+  shape.close();
+  std::vector<lathetest::OutlineRing> rings = lathetest::RegionOutlines(r, 720);
+  return rings.empty() ? lathetest::OutlineRing{} : rings.front();
+}
+
+TEST_F(InsertSweep, ACutsRegionIsItsMovesSummedWithTheInsertOutline) {
+  const int32_t t = lathetest::PlaceTestInsert(10);
+  const lathetest::OutlineRing outline = PlacedOutline(t);
+  ASSERT_GT(outline.size(), 8u);
+  struct Case {
+    const char* name;
+    std::vector<TPt3d> pts;
+    int32_t side;
+  } cases[] = {
+      {"straight along the bar", {{4, 1.5, 0}, {-2, 1.5, 0}}, 0},
+      {"straight, other side", {{4, 1.5, 0}, {-2, 1.5, 0}}, 1},
+      {"step down", {{4, 2.5, 0}, {1, 2.5, 0}, {1, 1.5, 0}, {-2, 1.5, 0}}, 0},
+      {"step up", {{4, 1.5, 0}, {1, 1.5, 0}, {1, 2.5, 0}, {-2, 2.5, 0}}, 0},
+      {"facing down", {{1, 3, 0}, {1, 0.5, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPath cut;
+    ASSERT_TRUE(cut.open(2, -1));
+    lathetest::OutlineMoves moves;
+    for (size_t k = 0; k + 1 < c.pts.size(); ++k) {
+      cut.append(lathetest::L(c.pts[k], c.pts[k + 1]));
+      moves.emplace_back(c.pts[k], c.pts[k + 1]);
+    }
+    LatheOpCutInfo info;
+    info.tool = uint16_t(t);
+    info.side = c.side;
+    CPathRgn swept;
+    BuildCutRgnFromPath(cut, info, swept);
+    cut.close();
+    ASSERT_GT(swept.shape_count(), 0);
+    const lathetest::OutlineSweep m =
+        lathetest::CompareOutlineSweep(outline, moves, lathetest::RegionOutlines(swept, 720));
+    EXPECT_GT(m.oracle, 1.0);
+    EXPECT_LT(m.difference, 1e-3 * m.oracle) << m.oracle << " " << m.measured;
+  }
+}
+
+// With its reference point on the cut the tool is taken without its nose: the region is the cut
+// summed with the parallelogram the two edges span from the nose into the body.
+TEST_F(InsertSweep, OnTheCutTheRegionIsTheCutSummedWithTheEdges) {
+  const int32_t t = lathetest::PlaceTestInsert(10);
+  TipEdge r1, r2;
+  ASSERT_TRUE(GetLTlTipEdgeRecords(t, false, false, false, r1, r2));
+  const TPt3d b1 = -r1.dir, b2 = r2.dir;
+  const lathetest::OutlineRing wedge = {{0, 0, 0}, b1, b1 + b2, b2};
+  const std::vector<std::vector<TPt3d>> paths = {
+      {{4, 1.5, 0}, {-2, 1.5, 0}},
+      {{4, 1.5, 0}, {1, 1.5, 0}, {1, 2.5, 0}, {-2, 2.5, 0}},
+      {{4, 2.5, 0}, {1, 2.5, 0}, {1, 1.5, 0}, {-2, 1.5, 0}},
+  };
+  for (const auto& pts : paths) {
+    SCOPED_TRACE(pts.size());
+    CPath cut;
+    ASSERT_TRUE(cut.open(2, -1));
+    lathetest::OutlineMoves moves;
+    for (size_t k = 0; k + 1 < pts.size(); ++k) {
+      cut.append(lathetest::L(pts[k], pts[k + 1]));
+      moves.emplace_back(pts[k], pts[k + 1]);
+    }
+    LatheOpCutInfo info;
+    info.tool = uint16_t(t);
+    info.side = 2;
+    CPathRgn swept;
+    BuildCutRgnFromPath(cut, info, swept);
+    cut.close();
+    ASSERT_GT(swept.shape_count(), 0);
+    const lathetest::OutlineSweep m =
+        lathetest::CompareOutlineSweep(wedge, moves, lathetest::RegionOutlines(swept, 720));
+    // The doubled path is swept as a loop a hair's width round it.
+    EXPECT_LT(m.difference, 4e-3 * m.oracle) << m.oracle << " " << m.measured;
+  }
+}
+
+}  // namespace
