@@ -760,17 +760,17 @@ resource 'STR#' (120, "Stock alerts") {
 resource 'STR#' (145, "Status texts") {
 	{	/* array StringArray: 7 elements */
 		/* [1] */
-		"",
+		"Making toolpaths",
 		/* [2] */
-		"",
+		"Cutting passes",
 		/* [3] */
-		"",
+		"Slicing the part",
 		/* [4] */
-		"",
+		"Linking passes",
 		/* [5] */
-		"",
+		"Assembling contour passes",
 		/* [6] */
-		"",
+		"Preparing the solid faces",
 		/* [7] */
 		"Creation time "
 	}

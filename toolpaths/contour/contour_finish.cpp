@@ -8,6 +8,7 @@
 #include "document/op_info_setters.h"
 #include "document/op_queries.h"
 #include "document/operations.h"
+#include "document/opcreate/process_geometry.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pocket_shapes.h"
@@ -127,7 +128,7 @@ void StripSegmentEnds(CPath& path, CPath& out) {
   if (last >= first) path.copy_to(out, first, last);
 }
 
-int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& sets) {
+int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& sets, int16_t process) {
   trOpInfo info;
   GetOpInfo(&info, op);
   const int32_t tool = GetOpTool(op);
@@ -155,7 +156,11 @@ int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& set
   const int32_t levelCount = cut > 0 ? int32_t((zTop - zBottom) / cut) : 1;
   const bool stock = HasStockValues(info);
   int32_t baseSide = GetOpInfoSetting(info, tool) != 0 ? 1 : 0;
-  if (chainFlag && GetOpToolSide(op) <= 1) baseSide = GetOpToolSide(op);
+  if (chainFlag) {
+    ProcGeoPtr geo, secondary;
+    BuildProcessGeometry(process, geo, secondary);
+    if (geo->GetCount() > 0) baseSide = geo->GetSide(0);
+  }
 
   int32_t i = 0;
   bool waiting = false;
@@ -167,7 +172,7 @@ int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& set
   const int32_t n = src.p.count();
   int32_t pos = 0;
 
-  auto process = [&](bool finished) -> bool {
+  auto finishSegment = [&](bool finished) -> bool {
     if (poll.stopped()) return false;
     int32_t side = baseSide;
     if (mode != 0 && !oneDirection && i % 2 == 0) side = SwapSide(side);
@@ -218,7 +223,7 @@ int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& set
       S.p.clear();
       W.p.copy_to(S.p);
       W.p.clear();
-      if (!process(finished)) return -5256;
+      if (!finishSegment(finished)) return -5256;
       continue;
     }
     src.p.get(pos++, feature);
@@ -231,7 +236,7 @@ int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& set
     if (feature.type != kFeatCTool) continue;
     const int32_t code = feature.u.ctool.code;
     if (code == EndJump) {
-      if (S.p.count() > 0 && !process(false)) return -5256;
+      if (S.p.count() > 0 && !finishSegment(false)) return -5256;
     } else if (code == NextLevJmpStart) {
       J = NextLevJmpStart;
     } else if (code == NextShapeJmpStart || code == ForceRetractCT) {

@@ -24,9 +24,10 @@ struct ContourLinkDesc {
   int32_t extra = -1;
 };
 
-// Rebuilds op's toolpath from its segments. chainFlag: the operation came from chains. Returns
-// 0, or -5256 when the user stopped it (the old toolpath is kept).
-int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& sets);
+// Rebuilds op's toolpath from its segments. chainFlag: the operation came from chains of
+// process, and its segments are cut on the side of the process geometry's first shape (when it
+// has one). Returns 0, or -5256 when the user stopped it (the old toolpath is kept).
+int16_t FinishContourToolpath(int16_t op, bool chainFlag, ContourRegionSets& sets, int16_t process = 0);
 
 // Any of the four stock values lies outside the geometric tolerance.
 bool HasStockValues(const trOpInfo& info);

@@ -190,7 +190,7 @@ void RegenerateContourOp(int16_t op, int16_t process, int32_t engineMode, bool p
     if (!IsOpCreationAborted()) {
       AssembleContourOpPath(op, sets[3], opShapes, sets[1]);
       OrderContourShapes(op);
-      const int16_t finished = FinishContourToolpath(op, true, sets);
+      const int16_t finished = FinishContourToolpath(op, true, sets, process);
       if (finished != 0) {
         ReportSurfaceMachiningError(finished);
         SetOpCreationAborted(true);

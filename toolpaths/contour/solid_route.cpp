@@ -259,6 +259,7 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
           WriteRegionSetToOpPath(op, pr);
         }
         if (!IsOpCreationAborted() && OpPathHasMoves(op)) {
+          progress->title(CUtString(GetSurfaceProgressTitle(4)));
           const int16_t rebuilt = RebuildOpPathFromShapes(op);
           if (rebuilt != 0) ReportAndAbort(rebuilt);
           if (!IsOpCreationAborted()) {

@@ -2,8 +2,11 @@
 // in which direction, how they are joined, ramped and framed, and what a user stop leaves.
 #include <gtest/gtest.h>
 
+#include "document/opcreate/process_geometry.h"
+#include "pathdata/leads/lead_settings.h"
 #include "platform/events.h"
 #include "toolpaths/contour/contour_finish.h"
+#include "toolpaths/contour/region_sets.h"
 #include "toolpaths/tests/contour/solid_contour_support.h"
 
 using namespace solidtest;
@@ -149,6 +152,96 @@ TEST_F(FinishPass, LeadExtensionsBecomeDirectionReferencesAndAreLeftOutOfTheBody
   EXPECT_NEAR(SignedAngleBetween({1, 0, 0}, {0, 2, 0}), 3.14159265358979 / 2, 1e-9);
   EXPECT_NEAR(SignedAngleBetween({1, 0, 0}, {0, -2, 0}), -3.14159265358979 / 2, 1e-9);
   EXPECT_EQ(SignedAngleBetween({0, 0, 1}, {1, 0, 0}), 0);
+}
+
+// A process geometry of one shape on a chosen side, standing in for the selection.
+int32_t gShapeSide = 0;
+int32_t gShapeCount = 1;
+class OneShapeGeo : public CProcGeo {
+ public:
+  int32_t GetCount() const override { return gShapeCount; }
+  int32_t GetSide(int32_t) override { return gShapeSide; }
+};
+void OneShapeBuilder(int16_t, ProcGeoPtr& primary, ProcGeoPtr& secondary) {
+  primary = std::make_shared<OneShapeGeo>();
+  secondary = std::make_shared<CProcGeo>();
+}
+
+// The y of the centre of the first arc written: the entry lead, on the side the segment is cut.
+double FirstArcCentreY(const std::vector<CFeature>& path) {
+  for (const CFeature& f : path)
+    if (f.type == kFeatCircle) return f.u.std_feat.feat_type.acircle.centre[1];
+  ADD_FAILURE() << "no lead arc";
+  return 0;
+}
+
+// The segments of a contour made from chains are cut on the side of the process's first shape,
+// not on the record's side; without a shape, or without the chain flag, the record decides.
+TEST_F(FinishPass, ChainContoursAreCutOnTheSideOfTheirFirstShape) {
+  PocketEngineHooks::Get().leadSettings = [](const trOpInfo&, LeadSettings& out) {
+    out = LeadSettings{};
+    out.entry.radius = 2;
+    return true;
+  };
+  const ProcessGeometryBuilder before = SetProcessGeometryBuilder(OneShapeBuilder);
+  const std::vector<CFeature> path = Join({M(NextShapeJmpStart), Segment(0, 0), M(NextShapeJmpStart)});
+  auto centreY = [&](bool chainFlag) {
+    const int16_t op = MakeOp(SolidInfo());
+    WriteOpPath(op, path);
+    ContourRegionSets sets;
+    EXPECT_EQ(FinishContourToolpath(op, chainFlag, sets, 1), 0);
+    return FirstArcCentreY(OpPath(op));
+  };
+  gShapeCount = 1;
+  gShapeSide = 0;
+  const double recordSide = centreY(false);
+  ASSERT_GT(std::fabs(recordSide), 1);
+  struct C {
+    const char* name;
+    int32_t count, side;
+    bool chain, sameAsRecord;
+  };
+  // The record's cut-direction setting is 0: the record's side is shape side 0.
+  const std::vector<C> cases = {
+      {"without the chain flag the shape is not asked", 1, 1, false, true},
+      {"a shape on side 0", 1, 0, true, true},
+      {"a shape on side 1", 1, 1, true, false},
+      {"no shape", 0, 1, true, true},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.name);
+    gShapeCount = c.count;
+    gShapeSide = c.side;
+    const double y = centreY(c.chain);
+    EXPECT_EQ(y * recordSide > 0, c.sameAsRecord) << y << " " << recordSide;
+  }
+  SetProcessGeometryBuilder(before);
+  PocketEngineHooks::Get().leadSettings = nullptr;
+}
+
+TEST(FinishPassStock, AnyStockValueBeyondTheToleranceTurnsTheRegionLookupOn) {
+  struct C {
+    const char* name;
+    double a, altA, b, altB;
+    bool want;
+  };
+  const std::vector<C> cases = {
+      {"all zero", 0, 0, 0, 0, false},
+      {"within the tolerance", xAccuracy / 2, -xAccuracy / 2, 0, 0, false},
+      {"side allowance", 0.2, 0, 0, 0, true},
+      {"a negative second allowance", 0, 0, -0.1, 0, true},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.name);
+    trOpInfo info{};
+    info.setMachineType(0);
+    info.setKind(1);
+    info.SetStockA(c.a);
+    info.SetAltStockA(c.altA);
+    info.SetStockB(c.b);
+    info.SetAltStockB(c.altB);
+    EXPECT_EQ(HasStockValues(info), c.want);
+  }
 }
 
 }  // namespace

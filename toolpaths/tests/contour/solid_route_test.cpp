@@ -11,6 +11,7 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/regions/path_region_pending.h"
 #include "toolpaths/pocket/region_offset.h"
+#include "platform/util.h"
 #include "services/plugin_registries.h"
 #include "toolpaths/contour/level_groups.h"
 #include "toolpaths/contour/solid_route.h"
@@ -335,6 +336,37 @@ TEST_F(SolidRoute, OpPathHasMovesOnlyForAnOperationWithMotion) {
   WriteOpPath(op, SquareFeatures(0, 0, 1, 0));
   EXPECT_TRUE(OpPathHasMoves(op));
   EXPECT_FALSE(OpPathHasMoves(0));
+}
+
+std::vector<std::string> gTitles;
+
+// Once the engine's regions are written into the operation, the progress is titled with the
+// phase that assembles and finishes the contour passes; an operation left without moves skips
+// that phase.
+TEST_F(SolidRoute, AssemblingThePassesTitlesTheProgressWithItsPhase) {
+  const UtProgressTitleProc before = UtHookProgressTitle;
+  UtHookProgressTitle = [](const char* t) { gTitles.emplace_back(t); };
+  struct C {
+    const char* name;
+    bool regions;
+    bool titled;
+  };
+  for (const C& c : {C{"regions to cut", true, true}, C{"no regions", false, false}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    UseResFile(langRef_);
+    addresource(StrList({"phase 0", "phase 1", "phase 2", "phase 3", "phase 4", "phase 5", "time "}),
+                FourCC("STR#"), 145, "");
+    UseResFile(partRef_);
+    gTitles.clear();
+    if (c.regions) FourLevelsTwoIslands();
+    else gStub.levels = {-1, -2};
+    const std::vector<int16_t> ops = Run(Record(false, false));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(std::count(gTitles.begin(), gTitles.end(), std::string("phase 4")), c.titled ? 1 : 0);
+  }
+  UtHookProgressTitle = before;
 }
 
 }  // namespace
