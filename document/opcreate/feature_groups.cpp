@@ -303,6 +303,14 @@ int32_t FeatureGroupContext::FillGroupSelection(int32_t i, GroupSelection& out) 
   return 0;
 }
 
+void RestoreGeoSelection(const CSelectList& saved) {
+  CSelectList copy(saved);
+  CSelectList& current = GetGeoSelectList();
+  const uint8_t live = current.IsLive();
+  current.Swap(copy);
+  current.SetLive(live);
+}
+
 void FeatureGroupContext::MakeGroupSelectionCurrent(GroupSelection& gs) {
   CSelectList& current = GetGeoSelectList();
   // Nothing is redrawn: both lists are quiet while they change places, and the one that

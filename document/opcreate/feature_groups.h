@@ -83,6 +83,10 @@ struct GroupSelection {
   GroupSelection() { geometry.SetLive(0); }
 };
 
+// Puts a snapshot taken before the group runs back as the current geometry selection, quietly;
+// the current list keeps its liveness.
+void RestoreGeoSelection(const CSelectList& saved);
+
 class FeatureGroupContext {
  public:
   FeatureGroupContext(const std::vector<int16_t>& processes, const CSelectList& selection,

@@ -1,5 +1,9 @@
 #include "toolpaths/contour/contour_ops.h"
 
+#include "document/op_table_utils.h"
+#include "document/opcreate/feature_groups.h"
+#include "geometry/select_list.h"
+
 #include <cstdint>
 #include <string>
 
@@ -231,14 +235,14 @@ void CreateContourOpsForProcess(int16_t p, bool engineFlag, bool passFlag, std::
 
 void CreateContourOpsForList(std::vector<int16_t>& list, HolePairList& pairs, OpStartNodeList& nodes,
                              std::vector<int16_t>& slots, CUtProgress& progress,
-                             StoredSelectionRunner* runner, int32_t set) {
+                             FeatureGroupContext* groups, int32_t set) {
   bool startRecorded = false;
   const size_t count = list.size();
   for (size_t index = 0; index < count; ++index) {
     const int16_t p = list[index];
     OpCallEventCallbacks(8, p, 0, nullptr);
     OpCustomTypeEvent("", 8, p, 0, nullptr);
-    if (runner) runner->prepare(p, set);
+    if (groups) groups->ApplyGroupToProcess(set, p);
     RefreshProcessStockLevels(p, 0);
 
     int32_t extra = 0;
@@ -319,11 +323,9 @@ void CreateContourOps(std::vector<int16_t>& newOps) {
     return;
   }
   newOps.clear();
-  // Until processes carry their own selection sets every selected process runs with the
-  // current selection (list B).
+  // List A runs once per feature group with the group's selection, list B with the whole one.
   std::vector<int16_t> listA, listB;
-  for (int16_t p = 1; p <= kMaxProcesses; ++p)
-    if (GetProcessStatus(p) == 2) listB.push_back(p);
+  SplitProcessesForCreation(listA, listB, false);
   if (listA.empty() && listB.empty()) return;
 
   ProgressScope progress(CUtString(""), 1);
@@ -332,16 +334,21 @@ void CreateContourOps(std::vector<int16_t>& newOps) {
   OpStartNodeList store;
 
   if (!listA.empty()) {
-    StoredSelectionRunner runner(listA);
-    for (int32_t i = 0; i < runner.count(); ++i) {
-      if (!runner.select(i)) continue;
-      runner.activate(i);
-      std::vector<int16_t> list = listA, slots;
-      HolePairList pairs;
-      OpStartNodeList nodes;
-      CreateContourOpsForList(list, pairs, nodes, slots, *progress, &runner, i);
-      CollectRun(slots, pairs, nodes, store, true, newOps);
+    const CSelectList saved(GetGeoSelectList());
+    {
+      FeatureGroupContext groups(listA, GetGeoSelectList(), false);
+      for (int32_t i = 0, n = groups.GroupCount(); i < n; ++i) {
+        GroupSelection gs;
+        if (groups.FillGroupSelection(i, gs) != 0) continue;
+        groups.MakeGroupSelectionCurrent(gs);
+        std::vector<int16_t> list = listA, slots;
+        HolePairList pairs;
+        OpStartNodeList nodes;
+        CreateContourOpsForList(list, pairs, nodes, slots, *progress, &groups, i);
+        CollectRun(slots, pairs, nodes, store, true, newOps);
+      }
     }
+    RestoreGeoSelection(saved);
   }
   if (!listB.empty()) {
     std::vector<int16_t> slots;

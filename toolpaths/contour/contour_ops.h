@@ -8,32 +8,20 @@
 #include "toolpaths/contour/start_nodes.h"
 
 class CUtProgress;
+class FeatureGroupContext;
 struct PreDrillOpPair;
 
 // One operation made by a hole process: its slot, and the second operation of the same process
 // (the first again when there is none).
 using HolePairList = std::vector<PreDrillOpPair>;
 
-// The stored-selection runner: the processes that carry their own selection sets run once per
-// set. Without stored sets it has none.
-class StoredSelectionRunner {
- public:
-  explicit StoredSelectionRunner(const std::vector<int16_t>& processes) : processes_(processes) {}
-  int32_t count() const { return 0; }
-  bool select(int32_t /*set*/) { return false; }
-  void activate(int32_t /*set*/) {}
-  void prepare(int16_t /*process*/, int32_t /*set*/) {}
-
- private:
-  std::vector<int16_t> processes_;
-};
-
 // The creator of the mill contour list: fills newOps (emptied first) with the operations made.
 void CreateContourOps(std::vector<int16_t>& newOps);
-// Runs the processes of list one by one (the list is emptied on return).
+// Runs the processes of list one by one (the list is emptied on return); with feature groups,
+// group set's values are written into each process first.
 void CreateContourOpsForList(std::vector<int16_t>& list, HolePairList& pairs, OpStartNodeList& nodes,
                              std::vector<int16_t>& slots, CUtProgress& progress,
-                             StoredSelectionRunner* runner, int32_t set);
+                             FeatureGroupContext* groups, int32_t set);
 // The contour generator for process p. engineFlag selects engine mode 2; passFlag goes to the
 // engines unchanged. slots is emptied first; nodes (may be null) is current while it runs.
 void CreateContourOpsForProcess(int16_t p, bool engineFlag, bool passFlag, std::vector<int16_t>& slots,

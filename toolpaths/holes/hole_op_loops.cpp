@@ -5,6 +5,7 @@
 #include "document/op_setters.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/creation_state.h"
+#include "document/opcreate/feature_groups.h"
 #include "document/operations.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -19,6 +20,7 @@
 #include "toolpaths/facemill/face_mill.h"
 #include "toolpaths/holes/drill_op.h"
 #include "toolpaths/holes/hole_fields.h"
+#include "toolpaths/holes/hole_module.h"
 #include "toolpaths/holes/hole_services.h"
 #include "toolpaths/holes/thread_mill.h"
 
@@ -83,7 +85,8 @@ bool FirstSelectedHoleFeature(GeoRef& out) {
 }
 
 void CreateHoleOpsForProcesses(const std::vector<int16_t>& processes, std::vector<int16_t>& slots,
-                               const GeoRef& firstHole) {
+                               const GeoRef& firstHole, FeatureGroupContext* groups,
+                               int32_t group) {
   ProgressScope progress(CUtString(""), 1);
   const size_t n = processes.size();
   for (size_t i = 0; i < n; ++i) {
@@ -91,6 +94,7 @@ void CreateHoleOpsForProcesses(const std::vector<int16_t>& processes, std::vecto
     progress->push(1.0 / double(n - i));
     (*progress)(ProgressText(p).c_str());
     AnnounceProcess(p);
+    if (groups) groups->ApplyGroupToProcess(group, p);
     RefreshProcessStockLevels(p, 1);
 
     const std::string name = GetProcessCustomName(p);
@@ -124,9 +128,11 @@ void CreateHoleOpsForProcesses(const std::vector<int16_t>& processes, std::vecto
 }
 
 void CreateFaceMillOpsForProcesses(const std::vector<int16_t>& processes,
-                                   std::vector<int16_t>& slots, CUtProgress& progress) {
+                                   std::vector<int16_t>& slots, CUtProgress& progress,
+                                   FeatureGroupContext* groups, int32_t group) {
   for (const int16_t p : processes) {
     AnnounceProcess(p);
+    if (groups) groups->ApplyGroupToProcess(group, p);
     RefreshProcessStockLevels(p, 0);
 
     const std::string name = GetProcessCustomName(p);
@@ -164,9 +170,26 @@ void CreateHoleOps(std::vector<int16_t>& result) {
   std::vector<int16_t> group, plain;
   SplitSelectedProcesses(group, plain, false);
   if (group.empty() && plain.empty()) return;
+  const CSelectList saved(GetGeoSelectList());
   GeoRef firstHole{0, kGeoHole};
   FirstSelectedHoleFeature(firstHole);
-  // Feature groups are not built yet, so the group list is always empty here.
+  if (!group.empty()) {
+    std::vector<int16_t> slots;
+    {
+      FeatureGroupContext groups(group, GetGeoSelectList(), true);
+      for (int32_t i = 0, n = groups.GroupCount(); i < n; ++i) {
+        GroupSelection gs;
+        if (groups.FillGroupSelection(i, gs) != 0) continue;
+        groups.MakeGroupSelectionCurrent(gs);
+        CreateHoleOpsForProcesses(group, slots, firstHole, &groups, i);
+      }
+    }
+    std::vector<int16_t> ops;
+    OpSlotsToOpList(slots, ops);
+    AnnounceOps(ops);
+    result.insert(result.end(), ops.begin(), ops.end());
+  }
+  RestoreGeoSelection(saved);
   if (plain.empty()) return;
   std::vector<int16_t> slots, ops;
   CreateHoleOpsForProcesses(plain, slots, firstHole);
@@ -182,6 +205,23 @@ void CreateFaceMillOps(std::vector<int16_t>& result) {
   if (group.empty() && plain.empty()) return;
   ProgressScope progress(CUtString(""), 1);
   const int16_t startGroup = GetCurrentGroupId();
+  const CSelectList saved(GetGeoSelectList());
+  if (!group.empty()) {
+    FeatureGroupContext groups(group, GetGeoSelectList(), false);
+    for (int32_t i = 0, n = groups.GroupCount(); i < n; ++i) {
+      GroupSelection gs;
+      if (groups.FillGroupSelection(i, gs) != 0) continue;
+      groups.MakeGroupSelectionCurrent(gs);
+      std::vector<int16_t> slots, ops;
+      CreateFaceMillOpsForProcesses(group, slots, *progress, &groups, i);
+      RefreshProcessGroup();
+      OpSlotsToOpList(slots, ops);
+      AnnounceOps(ops);
+      result.insert(result.end(), ops.begin(), ops.end());
+      StampWithGroup(result, GetCurrentGroupId());
+    }
+  }
+  RestoreGeoSelection(saved);
   if (!plain.empty()) {
     std::vector<int16_t> slots, ops;
     CreateFaceMillOpsForProcesses(plain, slots, *progress);
@@ -195,6 +235,7 @@ void CreateFaceMillOps(std::vector<int16_t>& result) {
 }
 
 void InstallHoleOpCreators() {
+  SetFeatureGroupHoleHooks(LoadBoreFinder, qv_CreateHoleFeatureCS);
   SetOpCreator(0, CreateHoleOps);
   SetOpCreator(3, CreateFaceMillOps);
   SetOpCreator(4, CreateFaceMillOps);

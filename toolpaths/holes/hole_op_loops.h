@@ -7,6 +7,7 @@
 #include <vector>
 
 class CUtProgress;
+class FeatureGroupContext;
 struct GeoRef;
 
 // Class drivers, registered with the creation run: result is emptied first and holds the numbers
@@ -15,11 +16,14 @@ void CreateHoleOps(std::vector<int16_t>& result);
 void CreateFaceMillOps(std::vector<int16_t>& result);
 
 // The per-process loops. Each appends the data slot of every operation it makes to slots and
-// stops after the process during which the run was aborted.
+// stops after the process during which the run was aborted. With a feature group context, group
+// `group`'s values are written into each process before it is looked at.
 void CreateHoleOpsForProcesses(const std::vector<int16_t>& processes, std::vector<int16_t>& slots,
-                               const GeoRef& firstHole);
+                               const GeoRef& firstHole, FeatureGroupContext* groups = nullptr,
+                               int32_t group = -1);
 void CreateFaceMillOpsForProcesses(const std::vector<int16_t>& processes,
-                                   std::vector<int16_t>& slots, CUtProgress& progress);
+                                   std::vector<int16_t>& slots, CUtProgress& progress,
+                                   FeatureGroupContext* groups = nullptr, int32_t group = -1);
 
 // The answer of the process's custom type (name) to event 8, value its second value (the
 // address of the further-operation count): 1 the loop makes the operations, 2 the plug-in made

@@ -1,5 +1,6 @@
 #include "toolpaths/holes/hole_services.h"
 
+#include "document/op_table_utils.h"
 #include "document/processes.h"
 #include "pathdata/store/stored_path.h"
 
@@ -20,11 +21,13 @@ void SetOpPositioning(int16_t, double, double, double) {}
 void SplitSelectedProcesses(std::vector<int16_t>& group, std::vector<int16_t>& plain, bool prune) {
   group.clear();
   plain.clear();
-  for (int16_t n = 1; n <= kMaxProcesses; ++n)
-    if (GetProcessStatus(n) == 2) plain.push_back(n);
-  if (prune && std::all_of(plain.begin(), plain.end(),
-                           [](int16_t n) { return GetMProcessType(n) == 0; }))
-    plain.clear();
+  SplitProcessesForCreation(group, plain, false);
+  if (!prune) return;
+  auto allDrilling = [](const std::vector<int16_t>& list) {
+    return std::all_of(list.begin(), list.end(), [](int16_t n) { return GetMProcessType(n) == 0; });
+  };
+  if (allDrilling(group)) group.clear();
+  if (allDrilling(plain)) plain.clear();
 }
 
 void RefreshProcessStockLevels(int16_t, int32_t) {}

@@ -21,8 +21,8 @@ bool HoleFeatureEndKind(int32_t holeIndex);
 void SetOpPositioning(int16_t op, double x, double y, double z);
 
 // The selected processes (1 to 99, list status 2) split into the feature-group list and the
-// plain list. Feature groups are not built yet: every selected process joins the plain list.
-// With prune set, a list whose processes are all drilling processes (kind 0) is emptied.
+// plain list, each process checked before creation (SplitProcessesForCreation). With prune set,
+// a list whose processes are all drilling processes (kind 0) is emptied.
 void SplitSelectedProcesses(std::vector<int16_t>& group, std::vector<int16_t>& plain, bool prune);
 
 // Brings the stock-dependent levels of process p up to date (flag 1 for hole processes, 0 for

@@ -1,5 +1,8 @@
 #include "toolpaths/pocket/pocket_creation.h"
 
+#include "document/opcreate/feature_groups.h"
+#include "geometry/select_list.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -239,12 +242,13 @@ void CreateContourOpsByZBand(int16_t process, const std::vector<double>& heights
 
 void CreatePocketOpsForProcess(const std::vector<int16_t>& processes,
                                std::vector<std::pair<int16_t, int16_t>>& holes, trPassList& records,
-                               std::vector<int16_t>& slots, int32_t setting, CUtProgress& progress, void* /*group*/,
-                               int32_t /*index*/) {
+                               std::vector<int16_t>& slots, int32_t setting, CUtProgress& progress,
+                               FeatureGroupContext* group, int32_t index) {
   bool pocket_made = false;
   for (const int16_t f : processes) {
     OpCallEventCallbacks(8, f, 0, nullptr);
     OpCustomTypeEvent("", 8, f, 0, nullptr);
+    if (group) group->ApplyGroupToProcess(index, f);
     RefreshProcessStockLevels(f, 0);
 
     const std::string name = GetProcessCustomName(f);
@@ -335,10 +339,30 @@ int32_t CreatePocketOps(std::vector<int16_t>& ops) {
   SetPreDrillRadius(0);
   SetPreDrillEnabled(true);
 
-  // Selection groups are not built yet: the group list is always empty, so only the plain run
-  // takes place.
-  const int32_t setting = LastPocketSetting(plain);
+  // The direction setting: the last pocket process of the group list, unless it leaves the
+  // choice open (2); then the plain list's.
+  int32_t setting = group.empty() ? 2 : LastPocketSetting(group);
   trPassList run;
+  if (!group.empty()) {
+    const CSelectList saved(GetGeoSelectList());
+    {
+      FeatureGroupContext groups(group, GetGeoSelectList(), false);
+      for (int32_t i = 0, n = groups.GroupCount(); i < n; ++i) {
+        GroupSelection gs;
+        if (groups.FillGroupSelection(i, gs) != 0) continue;
+        groups.MakeGroupSelectionCurrent(gs);
+        std::vector<std::pair<int16_t, int16_t>> holes;
+        trPassList made;
+        std::vector<int16_t> slots, made_ops;
+        CreatePocketOpsForProcess(group, holes, made, slots, setting, *progress, &groups, i);
+        OpSlotsToOpList(slots, made_ops);
+        MakeEntryHoles(holes, made, run);
+        ops.insert(ops.end(), made_ops.begin(), made_ops.end());
+      }
+    }
+    RestoreGeoSelection(saved);
+  }
+  if (setting == 2) setting = LastPocketSetting(plain);
   if (!plain.empty()) {
     std::vector<std::pair<int16_t, int16_t>> holes;
     trPassList made;

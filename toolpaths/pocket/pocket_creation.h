@@ -11,6 +11,7 @@
 
 class CProcGeo;
 class CUtProgress;
+class FeatureGroupContext;
 class trPockShapes;
 struct trOpInfo;
 
@@ -26,10 +27,12 @@ bool IsPocketProcess(int16_t process);
 
 // Runs over processes in order; the data slots of every operation made go to slots, each
 // drilling process's pair of slots to holes, the pocket runs' pass records to records. group:
-// the selection-group splitter (none while groups are not built), index its group.
+// the feature groups of the run (null for the plain run), index the group whose values are
+// written into each process first.
 void CreatePocketOpsForProcess(const std::vector<int16_t>& processes,
                                std::vector<std::pair<int16_t, int16_t>>& holes, trPassList& records,
-                               std::vector<int16_t>& slots, int32_t setting, CUtProgress& progress, void* group,
+                               std::vector<int16_t>& slots, int32_t setting, CUtProgress& progress,
+                               FeatureGroupContext* group,
                                int32_t index);
 
 // The Z bands of a contour process whose shapes lie at several heights (ascending in heights):
