@@ -32,17 +32,6 @@ class RecordingCalc : public InterOpCalc {
   void ApproachToOp(const FlowMachinePos&, int16_t, MachRot&, const FlowMachinePos&, CPath&) override {}
 };
 
-// The tool of the flow in the frame of its work piece's part datum, as the replay poses it.
-TPt3d ToolInPart(ProgItr& itr, int32_t flow) {
-  const FlowInfo* f = itr.flow_info(flow);
-  TGState* g = itr.tg_state(f->CurTG);
-  WPState* w = itr.wp_state(f->CurWP);
-  if (!g || !g->Tool || !w || !w->Node) return TPt3d{1e9, 1e9, 1e9};
-  trMatrix m;
-  MachTree::GetNodeTransform(*g->Tool, *FrameNodeFor(w->Node), m);
-  return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
-}
-
 struct LinearAxes final : MachTree::AxisFilter {
   bool match(const MachTree::AxisNode& axis) const override {
     return axis.axis_type() == MachTree::AxisNode::Linear;

@@ -26,17 +26,6 @@ CFeature Arc(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
   return f;
 }
 
-// The position of the flow's tool in the frame of its work piece's part datum.
-TPt3d ToolInPart(ProgItr& itr, int32_t flow) {
-  const FlowInfo* f = itr.flow_info(flow);
-  TGState* g = itr.tg_state(f->CurTG);
-  WPState* w = itr.wp_state(f->CurWP);
-  if (!g || !g->Tool || !w || !w->Node) return TPt3d{1e9, 1e9, 1e9};
-  trMatrix m;
-  MachTree::GetNodeTransform(*g->Tool, *FrameNodeFor(w->Node), m);
-  return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
-}
-
 bool Near(const TPt3d& a, const TPt3d& b, double tol = 1e-6) {
   return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
 }

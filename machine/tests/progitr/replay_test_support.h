@@ -20,6 +20,7 @@
 #include "machine/def/mach_queries.h"
 #include "machine/interop/interop_install.h"
 #include "machine/interop/interop_services.h"
+#include "machine/progitr/position_machine.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/replay_services.h"
 #include "machine/workpieces/tg_table.h"
@@ -128,6 +129,18 @@ class ReplayTest : public opstest::OpsTest {
   InterOpServices savedInterOp_;
   OpAccessHooks savedAccess_;
 };
+
+// The position of the flow's tool in the frame of its work piece's part datum, where the replay
+// poses toolpaths; far away when the flow has no tool or work piece.
+inline TPt3d ToolInPart(ProgItr& itr, int32_t flow) {
+  const FlowInfo* f = itr.flow_info(flow);
+  TGState* g = itr.tg_state(f->CurTG);
+  WPState* w = itr.wp_state(f->CurWP);
+  if (!g || !g->Tool || !w || !w->Node) return TPt3d{1e9, 1e9, 1e9};
+  trMatrix m;
+  MachTree::GetNodeTransform(*g->Tool, *FrameNodeFor(w->Node), m);
+  return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
+}
 
 // The elements of a path as (type, start, end) with marker names.
 struct El {

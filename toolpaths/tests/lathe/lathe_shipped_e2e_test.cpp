@@ -12,16 +12,7 @@
 #include <vector>
 
 #include "document/op_queries.h"
-#include "document/op_info_setters.h"
-#include "document/op_link_queries.h"
 #include "document/op_services.h"
-#include "geometry/machine_cs.h"
-#include "machine/interop/interop_install.h"
-#include "machine/interop/interop_services.h"
-#include "document/operations.h"
-#include "machine/progitr/replay_services.h"
-#include "tools/part/tool_table.h"
-#include "toolpaths/links/interop_calc.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/stockoutline/wp_stock_outline.h"
@@ -36,6 +27,7 @@
 #include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathe/stored_moves.h"
 #include "toolpaths/tests/lathe/turned_part.h"
+#include "toolpaths/tests/links/shipped_link_replay.h"
 #include "toolpaths/tests/lathestock/part_round_trip.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
@@ -56,52 +48,21 @@ class ShippedLatheRoughAndFinish : public LatheOpsTest {
     auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(kInsert));
     insert->SetInscribedCircle(0.25);
     insert->SetTipRad(kNose);
-    InstallMachineTableServices();
-    CMachDef d;
-    ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/lathe_2axis.mtk").c_str()))
-        << d.last_error();
-    SetCurrentMachineDef(d);
-    savedStock_ = GetLatheStockHooks();
-    LatheStockHooks stock = savedStock_;
-    stock.ensureWPStockOutline = &EnsureWPStockOutline;
-    SetLatheStockHooks(stock);
-    FinishRegionHooks finish;
-    finish.wpStockBox = &GetWPStockBox;
-    SetFinishRegionHooks(finish);
-    SetLatheOpGenerators(DefaultLatheOpGenerators());
+    ASSERT_NO_FATAL_FAILURE(replay_.Install("lathe_2axis.mtk"));
+    replay_.UseStockBoxBar();
     // The timeline comes from the program iterator replaying the part: the lathe's own link
-    // calculators frame each operation with the start and end markers the timeline reads. The
-    // part takes the CSs its machine requires and the lathe processes work in its turning CS.
-    savedInterOp_ = GetInterOpServices();
-    savedAccess_ = GetOpAccessHooks();
+    // calculators frame each operation with the start and end markers the timeline reads.
     insert->SetTG(1);
     insert->SetTGPos(1);
-    InstallOpAccessHooks();
-    InstallToolTableServices();
-    InstallOpLinkQueries();
-    SetOpRepeatServices(OpRepeatServices{});
-    SetInterOpServices(InterOpServices{});
-    InstallInterOpMachineServices();
-    InstallLinkCalculators();
-    ReconcileCSsWithMachine();
-    SelectTurningCS();
     InvalidateLatheOpTimeline();
   }
   void TearDown() override {
     InvalidateLatheOpTimeline();
-    SetInterOpCalcFactory(nullptr);
-    SetMachineLinkBuilder(nullptr);
-    SetInterOpServices(savedInterOp_);
-    SetOpAccessHooks(savedAccess_);
-    SetOpRepeatServices(OpRepeatServices{});
-    SetLatheStockHooks(savedStock_);
-    SetCurrentMachineDef(CMachDef{});
+    replay_.Restore();
     LatheOpsTest::TearDown();
   }
   void MakeAndRun();
-  LatheStockHooks savedStock_;
-  InterOpServices savedInterOp_;
-  OpAccessHooks savedAccess_;
+  linktest::ShippedLinkReplay replay_;
 };
 
 constexpr int kPerCircle = 180;

@@ -12,33 +12,23 @@
 #include <vector>
 
 #include "document/lathe_clearance_settings.h"
-#include "document/op_info_setters.h"
-#include "document/op_link_queries.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/op_setters.h"
-#include "document/operations.h"
 #include "geometry/coord_systems.h"
-#include "geometry/machine_cs.h"
-#include "machine/def/mach_def.h"
-#include "machine/def/mach_queries.h"
-#include "machine/interop/interop_install.h"
-#include "machine/interop/interop_services.h"
 #include "machine/progitr/prog_itr.h"
-#include "machine/progitr/replay_services.h"
 #include "machine/stockoutline/wp_stock_outline.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
 #include "tools/keys/tool_info.h"
-#include "tools/part/tool_table.h"
 #include "toolpaths/lathe/auto_clearances.h"
 #include "toolpaths/lathe/lathe_stock_at_op.h"
 #include "toolpaths/lathe/lathe_timeline.h"
 #include "toolpaths/lathestock/lathe_stock.h"
-#include "toolpaths/links/interop_calc.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathe/turned_part.h"
+#include "toolpaths/tests/links/shipped_link_replay.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
@@ -60,9 +50,6 @@ class MillTurnSyncE2E : public LatheOpsTest {
   void SetUp() override {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
-    savedInterOp_ = GetInterOpServices();
-    savedAccess_ = GetOpAccessHooks();
-    savedStock_ = GetLatheStockHooks();
     tooltest::SetPart(true, true);
     for (int16_t n : {kInsert, kLowerInsert}) {
       PlaceTestInsert(n);
@@ -72,27 +59,8 @@ class MillTurnSyncE2E : public LatheOpsTest {
       insert->SetTG(n == kInsert ? 1 : 2);
       insert->SetTGPos(1);
     }
-    InstallMachineTableServices();
-    CMachDef d;
-    ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/millturn_2flow.mtk").c_str()))
-        << d.last_error();
-    SetCurrentMachineDef(d);
-    InstallOpAccessHooks();
-    InstallToolTableServices();
-    InstallOpLinkQueries();
-    SetOpRepeatServices(OpRepeatServices{});
-    SetInterOpServices(InterOpServices{});
-    InstallInterOpMachineServices();
-    InstallLinkCalculators();
-    LatheStockHooks stock = savedStock_;
-    stock.ensureWPStockOutline = &EnsureWPStockOutline;
-    SetLatheStockHooks(stock);
-    FinishRegionHooks finish;
-    finish.wpStockBox = &GetWPStockBox;
-    SetFinishRegionHooks(finish);
-    SetLatheOpGenerators(DefaultLatheOpGenerators());
-    ReconcileCSsWithMachine();
-    SelectTurningCS();
+    ASSERT_NO_FATAL_FAILURE(replay_.Install("millturn_2flow.mtk"));
+    replay_.UseStockBoxBar();
     SetLatheClearanceSettings({true, kDistance});
     ProgItr::SetStepTimeHook(&LengthAtFeed);
     InvalidateLatheOpTimeline();
@@ -101,13 +69,7 @@ class MillTurnSyncE2E : public LatheOpsTest {
     SetLatheClearanceSettings({false, 0});
     ProgItr::SetStepTimeHook(nullptr);
     InvalidateLatheOpTimeline();
-    SetInterOpCalcFactory(nullptr);
-    SetMachineLinkBuilder(nullptr);
-    SetInterOpServices(savedInterOp_);
-    SetOpAccessHooks(savedAccess_);
-    SetOpRepeatServices(OpRepeatServices{});
-    SetLatheStockHooks(savedStock_);
-    SetCurrentMachineDef(CMachDef{});
+    replay_.Restore();
     LatheOpsTest::TearDown();
   }
 
@@ -151,9 +113,7 @@ class MillTurnSyncE2E : public LatheOpsTest {
     return -1;
   }
 
-  InterOpServices savedInterOp_;
-  OpAccessHooks savedAccess_;
-  LatheStockHooks savedStock_;
+  linktest::ShippedLinkReplay replay_;
 };
 
 TEST_F(MillTurnSyncE2E, TheContourWaitsForRoughingAtTheirSync) {

@@ -29,7 +29,6 @@
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "document/op_info_setters.h"
-#include "machine/progitr/position_machine.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/replay_services.h"
 #include "pathdata/store/op_access.h"
@@ -47,6 +46,7 @@
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/turned_part.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
+#include "toolpaths/tests/links/shipped_link_replay.h"
 
 using namespace lathetest;
 
@@ -66,8 +66,6 @@ class LatheLinkE2E : public LatheOpsTest {
   void SetUp() override {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
-    savedInterOp_ = GetInterOpServices();
-    savedAccess_ = GetOpAccessHooks();
     tooltest::SetPart(true, true);
     auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(kInsert));
     insert->SetInscribedCircle(0.25);
@@ -84,29 +82,12 @@ class LatheLinkE2E : public LatheOpsTest {
     Profile() = TurnedProfile();
     ProfileSide() = 1;
 
-    CMachDef lathe;
-    ASSERT_TRUE(lathe.read_from_file((std::string(KV_MACHINES_DIR) + "/lathe_2axis.mtk").c_str()))
-        << lathe.last_error();
-    // The work-piece table is built as the machine is made current, through these services.
-    InstallMachineTableServices();
-    SetCurrentMachineDef(lathe);
-    InstallOpAccessHooks();
-    InstallToolTableServices();
-    InstallOpLinkQueries();
-    SetOpRepeatServices(OpRepeatServices{});
-    SetInterOpServices(InterOpServices{});
-    InstallInterOpMachineServices();
-    InstallLinkCalculators();
+    ASSERT_NO_FATAL_FAILURE(replay_.Install("lathe_2axis.mtk"));
     ASSERT_TRUE(MachDefQuery::LathePart());
   }
   void TearDown() override {
     SetLatheClearanceSettings({false, 0});
-    SetInterOpCalcFactory(nullptr);
-    SetMachineLinkBuilder(nullptr);
-    SetInterOpServices(savedInterOp_);
-    SetOpAccessHooks(savedAccess_);
-    SetOpRepeatServices(OpRepeatServices{});
-    SetCurrentMachineDef(CMachDef{});
+    replay_.Restore();
     LatheOpsTest::TearDown();
   }
   // Roughing, the contour, then a facing contour (ID/OD code 3), all with the insert; with
@@ -140,11 +121,9 @@ class LatheLinkE2E : public LatheOpsTest {
       face.set(OpInfoCommon::kInsideOutside, int32_t(3));
       MakeProcess(3, face, kInsert);
     }
-    // The part takes the CSs its machine requires, the turning CS among them, and a lathe
-    // process works in that one: the operations are made in the lathe plane, x along the spindle
-    // (the machine's Z), y the radius (its X).
-    ReconcileCSsWithMachine();
-    SelectTurningCS();
+    // The part took the CSs its machine requires, the turning CS among them, and a lathe process
+    // works in that one: the operations are made in the lathe plane, x along the spindle (the
+    // machine's Z), y the radius (its X).
     const std::vector<int16_t> result = Run();
     ASSERT_EQ(result.size(), facing ? 3u : 2u);
     ops_ = result;
@@ -157,8 +136,7 @@ class LatheLinkE2E : public LatheOpsTest {
     ASSERT_NEAR(y.x, 1.0, 1e-12);
   }
 
-  InterOpServices savedInterOp_;
-  OpAccessHooks savedAccess_;
+  linktest::ShippedLinkReplay replay_;
   std::vector<int16_t> ops_;
   int16_t cs_ = 0;
 };
@@ -429,12 +407,9 @@ TEST_F(MillTurnLinkE2E, PosingTheTreeAtAPositionPutsTheToolThere) {
       EXPECT_NEAR(at.pos.x, target.x, 1e-9);
       EXPECT_NEAR(at.pos.y, target.y, 1e-9);
       EXPECT_NEAR(at.pos.z, target.z, 1e-9);
-      TGState* g = itr.tg_state(itr.flow_info(1)->CurTG);
-      ASSERT_TRUE(g && g->Tool);
-      trMatrix m;
-      MachTree::GetNodeTransform(*g->Tool, *FrameNodeFor(itr.GetWPNode(1)), m);
-      EXPECT_NEAR(m.m[0][3], target.x, 1e-9);
-      EXPECT_NEAR(m.m[2][3], target.z, 1e-9);
+      const TPt3d tool = replaytest::ToolInPart(itr, 1);
+      EXPECT_NEAR(tool.x, target.x, 1e-9);
+      EXPECT_NEAR(tool.z, target.z, 1e-9);
     }
   }
   SetWPPartOffsetVec(1, TPt3d{0, 0, 0});
