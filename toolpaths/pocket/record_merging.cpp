@@ -216,7 +216,7 @@ void MergeRecordsPerRegion(trPockShapes& set, const trOpInfo& info, trPassList& 
   RemoveMergedRecords(list, 0);
 }
 
-void MergeTrimPassRecords(int32_t first, trPassList& a, trPassList& b, CPath& level_path, trPockShapes& trim,
+void MergeTrimPassRecords(int32_t first, trPassList& a, trPassList& b, trPockShapes& level, trPockShapes& trim,
                           const std::vector<std::shared_ptr<CPathRgn>>& regions, RecordGroupMap& groups,
                           const RecordGroupMap& a_map, const RecordGroupMap& b_map, int16_t process,
                           const trOpInfo& info) {
@@ -240,7 +240,7 @@ void MergeTrimPassRecords(int32_t first, trPassList& a, trPassList& b, CPath& le
     }
     RecordGroupMap b_split, a_split;
     CollectPassOverlaps(trim.path, 0, b, k, v, regions, process, trim, b_split);
-    CollectPassOverlaps(level_path, first, a, k, v, regions, process, trim, a_split);
+    CollectPassOverlaps(level.path, first, a, k, v, regions, process, level, a_split);
     for (const auto& [t, w] : a_split) {
       if (w.empty() || !InList(a, w[0])) continue;
       MergeRecordRun(a, w, kind);

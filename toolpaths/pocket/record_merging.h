@@ -45,8 +45,8 @@ void GroupRegionsByRegionGroup(const std::vector<std::shared_ptr<CPathRgn>>& reg
 void MergeRecordsPerRegion(trPockShapes& set, const trOpInfo& info, trPassList& list);
 // The records of list a from first on joined, group by group, with the records b built on the
 // re-generated trim regions; each survivor takes its group's region as its cut region. groups
-// is emptied.
-void MergeTrimPassRecords(int32_t first, trPassList& a, trPassList& b, CPath& level_path, trPockShapes& trim,
+// is emptied. The records of a walked the regions of level, those of b the regions of trim.
+void MergeTrimPassRecords(int32_t first, trPassList& a, trPassList& b, trPockShapes& level, trPockShapes& trim,
                           const std::vector<std::shared_ptr<CPathRgn>>& regions, RecordGroupMap& groups,
                           const RecordGroupMap& a_map, const RecordGroupMap& b_map, int16_t process,
                           const trOpInfo& info);

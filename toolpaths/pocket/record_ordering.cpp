@@ -15,6 +15,8 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/readers/readers_reverse.h"
+#include "pathdata/readers/readers_seg.h"
 #include "pathdata/readers/readers_stamp.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/region_booleans.h"
@@ -264,7 +266,13 @@ void CollectPassOverlaps(CPath& path, int32_t first, trPassList& list, int32_t g
       {
         trShape& shape = set.shape(s);
         CPockShapeReader reader(shape, path);
-        region.add_shape(reader, true, true);
+        // The loop goes in as an outer loop, so it must run the region's way: a loop turning the
+        // other way (an island's ring) is read backwards, or growing it would shrink it away.
+        CSegReader seg(reader, 10 * xAccuracy, 1);
+        int turn = 2;
+        const bool known = seg.is_clockwise(turn);
+        CReverseReader oriented(reader, known && turn != region.direction());
+        region.add_shape(oriented, true, true);
       }
       if (region.shape_count() == 0) continue;
       region.offset(R, 1, nullptr, &stamper);

@@ -67,6 +67,6 @@ void RegenerateTrimPasses(int32_t n, trPassList& list, trPockShapes& S, const tr
   MergeRecordsPerRegion(N, info, L);
   RecordGroupMap b_map;
   GroupRecordsByKey(0, L, b_map);
-  MergeTrimPassRecords(n, list, L, S.path, N, outer, groups, a_map, b_map, process, info);
+  MergeTrimPassRecords(n, list, L, S, N, outer, groups, a_map, b_map, process, info);
   for (trEntryHole& rec : L) FreeLoopTreeNode(rec);
 }

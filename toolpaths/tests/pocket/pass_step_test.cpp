@@ -19,6 +19,12 @@
 #include "toolpaths/pocket/pass_step.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/solidsupport/level_fill.h"
+#include "toolpaths/tests/pocket/engine_env.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#include <boost/geometry/geometries/segment.hpp>
 
 namespace {
 
@@ -206,6 +212,68 @@ TEST_F(PassStep, PieceGroupsAreReclassedAboveLevelZero) {
   EXPECT_EQ(set.shape(3).wall_class, 2);
   EXPECT_EQ(set.shape(4).wall_class, 3);
   set.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// An advanced pocket whose outer wall is a part wall cut by Trim, around a boss: the level is
+// generated once more on a copy of its regions and the passes built there join the level's
+// record after a shape jump. Those passes run along the walls of the re-generated regions: the
+// tool stays inside the pocket and off the boss, touching both walls. The record keeps its
+// group's region.
+TEST_F(PassStep, TrimRegionsAreGeneratedAgainAndTheirPassesJoinTheLevelsRecord) {
+  namespace bg = boost::geometry;
+  using Pt = bg::model::d2::point_xy<double>;
+  using Poly = bg::model::polygon<Pt>;
+  using Segment = bg::model::segment<Pt>;
+  pockettest::PocketEngineEnv env;
+  const double radius = pockettest::PocketEngineEnv::kToolRadius;
+  Poly boss, reach;  // the boss, and where the tool's centre may go inside the pocket wall
+  bg::read_wkt("POLYGON((6 1.5,6 8.5,14 8.5,14 1.5,6 1.5))", boss);
+  bg::read_wkt("POLYGON((1 1,1 9,19 9,19 1,1 1))", reach);
+  bg::correct(boss);
+  bg::correct(reach);
+
+  for (const CFeature& f : Rect(0, 0, 20, 10, true)) path_.append(f);
+  trShape& outer = AppendDefaultRegion(regions_);
+  outer.first = 0;
+  outer.last = path_.count() - 1;
+  trShape& island = AppendDefaultRegion(regions_);
+  island.first = path_.count();
+  for (const CFeature& f : Polygon({{6, 5, 0}, {6, 8.5, 0}, {14, 8.5, 0}, {14, 1.5, 0}, {6, 1.5, 0}})) path_.append(f);
+  island.last = path_.count() - 1;
+  NestRegions(regions_, path_, RegionDirections(regions_, path_), true);
+  trOpInfo info = Pocket(1);
+  info.set(OpInfoPocket::kOffsetTrimMode, int32_t(3));
+  info.set(OpInfoPocket::kPocketMethod, int32_t(1));
+  Store(info);
+  trPassList list;
+  ASSERT_TRUE(RunPocketPassStep(regions_, path_, 1.0, 0, 0, 1, info, 0, nullptr, 0, 0, list));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_NE(list[0].regions[0], nullptr);
+
+  CFeature f;
+  int jumps = 0, wall_moves = 0;
+  double nearest_boss = 1e9, nearest_wall = 1e9;
+  for (int32_t i = 0; i < list[0].path.count(); ++i) {
+    ASSERT_TRUE(list[0].path.get(i, f));
+    if (f.type == kFeatCTool && f.u.ctool.code == NextShapeJmpStart) ++jumps;
+    if (jumps == 0 || f.type != kFeatLine) continue;
+    ++wall_moves;
+    const Segment move{Pt(f.start().x, f.start().y), Pt(f.end().x, f.end().y)};
+    EXPECT_TRUE(bg::covered_by(move.first, reach) && bg::covered_by(move.second, reach)) << i;
+    const double to_boss = bg::distance(move, boss);
+    EXPECT_GE(to_boss, radius - 1e-6) << i;
+    nearest_boss = std::min(nearest_boss, to_boss);
+    nearest_wall = std::min(nearest_wall, bg::distance(move, reach.outer()));
+  }
+  EXPECT_GE(jumps, 1);
+  EXPECT_GT(wall_moves, 0);
+  EXPECT_NEAR(nearest_boss, radius, 1e-6);  // the passes follow the boss at the tool radius...
+  EXPECT_NEAR(nearest_wall, 0, 1e-6);       // ...and the pocket wall
+  for (trEntryHole& r : list) FreeLoopTreeNode(r);
 }
 
 }  // namespace

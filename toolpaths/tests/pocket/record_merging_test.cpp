@@ -304,8 +304,8 @@ TEST_F(RecordMerging, TrimRecordsJoinTheLevelsRecordsOfTheirGroup) {
   RecordGroupMap groups = {{5, {0}}, {8, {1}}}, a_map, b_map;
   GroupRecordsByKey(0, a, a_map);
   GroupRecordsByKey(0, b, b_map);
-  CPath level_path;
-  MergeTrimPassRecords(0, a, b, level_path, trim, regions, groups, a_map, b_map, 1, trOpInfo{});
+  trPockShapes level;
+  MergeTrimPassRecords(0, a, b, level, trim, regions, groups, a_map, b_map, 1, trOpInfo{});
   EXPECT_TRUE(groups.empty());
   ASSERT_EQ(a.size(), 2u);
   std::vector<double> xs;

@@ -16,8 +16,10 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "toolpaths/pocket/offset_tables.h"
 #include "toolpaths/pocket/pass_finishing.h"
+#include "toolpaths/pocket/record_merging.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "toolpaths/tests/pocket/engine_env.h"
 
@@ -272,6 +274,108 @@ TEST_F(ShapeStacks, OperationsFollowTheirGroupKeys) {
   list.push_back(none);
   SequenceOpsByShapeStack(list);
   EXPECT_EQ(Numbers(), (std::vector<int16_t>{3, 1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The walked regions of a group's records, grown by the tool radius, against candidate regions:
+// a candidate within the radius takes the record, one beyond it does not, records of another
+// group take part in nothing, and the loop's own turn does not matter (an island's ring turns
+// against the region's outer loops and must still grow).
+int CountNextShapeJumps(CPath& p) {
+  int n = 0;
+  CFeature f;
+  for (int32_t i = 0; i < p.count(); ++i)
+    if (p.get(i, f) && f.type == kFeatCTool && f.u.ctool.code == NextShapeJmpStart) ++n;
+  return n;
+}
+
+class PassOverlaps : public holetest::HolePartTest {
+ protected:
+  void SetUp() override {
+    HolePartTest::SetUp();
+    MakeProcess(1, MillInfo(2));
+    env_ = std::make_unique<pockettest::PocketEngineEnv>();
+  }
+  void TearDown() override {
+    env_.reset();
+    HolePartTest::TearDown();
+  }
+  std::unique_ptr<pockettest::PocketEngineEnv> env_;
+};
+
+TEST_F(PassOverlaps, GrownWalkedRegionsMeetTheCandidatesWithinTheRadius) {
+  for (const bool ccw : {true, false}) {
+    SCOPED_TRACE(ccw);
+    trPockShapes set;
+    ASSERT_TRUE(set.open_path());
+    trShape& s = AppendDefaultRegion(set.shapes);
+    s.first = 0;
+    for (const CFeature& f : graphfix::Rect(0, 0, 4, 4, ccw)) set.path.append(f);
+    s.last = set.path.count() - 1;
+    set.close_level();
+    trPassList list(2);
+    list[0].group = 7;
+    list[0].level_regions = {0};
+    list[1].group = 8;  // another group walking the same region
+    list[1].level_regions = {0};
+    // 0.5 right of the square (within the radius), 1.5 above it (beyond), and one around it.
+    const std::vector<std::shared_ptr<CPathRgn>> candidates = {Square(5.5, 2, 1), Square(2, 7.5, 2),
+                                                               Square(2, 2, 3)};
+    std::map<int32_t, std::vector<int32_t>> overlaps;
+    CollectPassOverlaps(set.path, 0, list, 7, {0, 1, 2}, candidates, 1, set, overlaps);
+    const std::map<int32_t, std::vector<int32_t>> want = {{0, {0}}, {2, {0}}};
+    EXPECT_EQ(overlaps, want);
+    set.clear();
+  }
+}
+
+// A group of two regions is split by where the records walked: the level's records by the
+// regions of the level, the re-generated records by those of the trim set, each read from its own
+// path. Here the two sets number their shapes differently; the level's record walked the square
+// at (10..14, 0..4) and takes the group region there as its cut region.
+TEST_F(PassOverlaps, TheLevelsRecordsAreSplitByTheLevelsOwnRegions) {
+  const auto square = [](trPockShapes& set, double x0) {
+    trShape& s = AppendDefaultRegion(set.shapes);
+    s.first = set.path.count();
+    for (const CFeature& f : graphfix::Rect(x0, 0, x0 + 4, 4, true)) set.path.append(f);
+    s.last = set.path.count() - 1;
+  };
+  trPockShapes level, trim;
+  ASSERT_TRUE(level.open_path());
+  ASSERT_TRUE(trim.open_path());
+  square(level, 20);  // shape 0, features 0..3
+  square(level, 10);  // shape 1, features 4..7
+  square(trim, 30);   // features 0..3
+  square(trim, 0);    // features 4..7
+  std::swap(trim.shapes[0], trim.shapes[1]);  // shape 0 is the square at 0, shape 1 the one at 30
+  level.close_level();
+  trim.close_level();
+  trPassList a(1), b(1);
+  a[0].group = b[0].group = 5;
+  a[0].level_regions = {1};
+  b[0].level_regions = {0};
+  for (trEntryHole* r : {&a[0], &b[0]}) {
+    ASSERT_TRUE(r->path.open(2, -1));
+    for (const CFeature& f : graphfix::Rect(0, 0, 1, 1, true)) r->path.append(f);
+  }
+  const std::vector<std::shared_ptr<CPathRgn>> regions = {Square(2, 2, 2), Square(12, 2, 2)};
+  RecordGroupMap groups = {{5, {0, 1}}}, a_map, b_map;
+  GroupRecordsByKey(0, a, a_map);
+  GroupRecordsByKey(0, b, b_map);
+  MergeTrimPassRecords(0, a, b, level, trim, regions, groups, a_map, b_map, 1, trOpInfo{});
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_NE(a[0].regions[0], nullptr);
+  const CBox3d& box = a[0].regions[0]->bbox();
+  EXPECT_NEAR(box.min.x, 10, 1e-6);
+  EXPECT_NEAR(box.max.x, 14, 1e-6);
+  // The trim record walked the other region: it is not joined to this one.
+  EXPECT_EQ(CountNextShapeJumps(a[0].path), 0);
+  for (trEntryHole* r : {&a[0], &b[0]}) FreeLoopTreeNode(*r);
+  level.clear();
+  trim.clear();
 }
 
 }  // namespace
