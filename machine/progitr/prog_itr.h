@@ -54,6 +54,8 @@ using FlowEventMap = std::map<int32_t, int32_t>;
 struct StepLimitRecord {
   double linear = 0;   // the largest distance of a step from the element
   double angular = 0;  // the largest turn of the tool axis in one step
+  // Room for what a client callback keeps beyond the two limits; zeroed before each call.
+  double extra[4] = {0, 0, 0, 0};
 };
 
 struct ProgItrSettings {
@@ -150,6 +152,10 @@ struct FlowInfo {
   uint8_t HasStep = 0, CachedTarget = 0;
   TPt3d CachedTargetPoint;
   double StepFeed = 0, ProgFeed = 0;
+  // Where the client callbacks' limits divide the current feature (sorted parameters), and
+  // whether they are still to be asked for it (set when a feature is loaded).
+  std::vector<double> CustomSplits;
+  uint8_t CustomLimitPending = 0;
   uint8_t FeedPerRev = 0;
   double ZOffset = 0;
   TPt3d OriginOffset;
@@ -373,12 +379,18 @@ class ProgItr {
   static bool RecoverDeadLock(ProgItr& itr);
 
   // ---- Pieces of later stepping subsystems, with the neutral behaviour until they land ----
-  // Step limits along a feature: none.
+  // Step limits along a feature: the client callbacks' divisions of the feature so far.
   static void LimitStep(ProgItr& itr, FlowInfo& f);
-  // Step feed: the programmed feed. Rapids are never run as feeds.
+  // Asks the client callbacks once per feature for their limits and, when they give any, fills
+  // the flow's custom split parameters by stepping the feature within them.
+  static void BuildCustomSplits(ProgItr& itr, FlowInfo& f);
+  // Step feed: the feed factor times the programmed feed (the machine's maximum feed for a rapid
+  // run as a feed), then, except for tapping, the settings' fast feed and feed limit.
   static void SetStepFeed(ProgItr& itr, FlowInfo& f);
+  // The spindle speed a feed per revolution of the flow turns with (0 when none is known).
+  static double FlowRPM(ProgItr& itr, FlowInfo& f);
   static bool UseRapidAsFeed(ProgItr& itr, FlowInfo& f);
-  // A cutting step's length over the programmed feed (minutes); 0 for every other step.
+  // A cutting step's length over the step feed (minutes); 0 for every other step.
   static double StepTime(ProgItr& itr, FlowInfo& f);
   // Adds the largest step time of the moved flows.
   static void BalanceSteps(ProgItr& itr, int k, const int moved[32]);

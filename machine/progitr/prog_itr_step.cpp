@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "document/op_info.h"
+#include "document/op_queries.h"
+#include "document/op_value_queries.h"
 #include "document/operations.h"
+#include "machine/def/mach_def.h"
+#include "machine/interop/link_params.h"
 #include "machine/progitr/ctool_fields.h"
 #include "machine/progitr/path_pieces.h"
 #include "machine/progitr/position_machine.h"
@@ -13,7 +17,10 @@
 #include "machine/progitr/prog_itr_handlers.h"
 #include "machine/tree/rot_solutions.h"
 #include "pathdata/elements/axis_records.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/steppers/feat_stepper.h"
 #include "pathdata/steppers/rotary_wrap.h"
+#include "tools/classes/tool_types.h"
 
 using MachTree::AxisNode;
 
@@ -216,6 +223,8 @@ bool ProgItr::LoadNextFeature(ProgItr& itr, int flow) {
     f.FeatWasRapid = 1;
   }
   f.StepFeat = f.CurFeat;
+  f.CustomSplits.clear();
+  f.CustomLimitPending = 1;
   return true;
 }
 
@@ -372,10 +381,90 @@ bool ProgItr::ConsumeSpecialFeature(ProgItr& itr, const CFeature& feat, int32_t 
   }
 }
 
+// ---- Step limits ----
+
+void ProgItr::LimitStep(ProgItr& itr, FlowInfo& f) {
+  BuildCustomSplits(itr, f);
+  // A split at the step start itself would leave an empty step and be met again.
+  const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
+  if (it != f.CustomSplits.end() && *it < f.StepEnd) TrimStepAt(f, *it);
+}
+
+void ProgItr::BuildCustomSplits(ProgItr& itr, FlowInfo& f) {
+  if (!f.CustomLimitPending) return;
+  f.CustomLimitPending = 0;
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  StepLimitRecord limits;
+  auto ask = [&](bool (*callback)(ProgItr*, int32_t, StepLimitRecord*)) {
+    if (!callback) return false;
+    limits = StepLimitRecord{};
+    return callback(&itr, f.FlowNum, &limits);
+  };
+  if (!ask(s.ClientCallback1) && !ask(s.ClientCallback2)) return;
+  const double least = 0.001 * UnitTolerance();
+  if (limits.linear < least && limits.angular < least) return;
+
+  PIFeature pi;
+  pi.feat = f.CurFeat;
+  pi.op = f.CurOp.id;
+  pi.cs[0] = FlowFeatureCS(f);
+  pi.polar = f.FeatPolar != 0;
+  pi.wrapped = f.FeatWrapped != 0;
+  pi.wrap_cs = pi.cs[0];
+  pi.wrap_radius = f.WrapDepth;
+  FeatStepper::SegParams seg;
+  seg.tol = limits.linear;
+  seg.max_angle = limits.angular;
+  const InterpSetInfo interp = MakeInterpSetIDs(f.CurInterp);
+  std::shared_ptr<FeatStepper> st =
+      MakeMachFeatStepper(pi, seg, &itr.get_impl().CurAxisVals, &interp, f.RotHint);
+  if (!st) return;
+  st->reset();
+  // Each sub-step end divides the feature; the last one is its end and divides nothing.
+  // A stepper takes at most 32,000 steps; the bound only guards against a faulty one.
+  for (int n = 0; !st->at_end() && n <= 40000; ++n) {
+    const double t = st->end_value();
+    if (t < kFeatEnd && (f.CustomSplits.empty() || t > f.CustomSplits.back())) f.CustomSplits.push_back(t);
+    st->next();
+  }
+}
+
+// ---- Step feed ----
+
+double ProgItr::FlowRPM(ProgItr& itr, FlowInfo& f) {
+  const TGState* g = itr.tg_state(f.CurTG);
+  const WPState* w = itr.wp_state(f.CurWP);
+  const double tgRPM = g && g->RPM > 0 ? g->RPM : 0.0;
+  const double wpRPM = w && w->RPMSet && w->RPM > 0 ? w->RPM : 0.0;
+  const int16_t op = f.CurOp.id.op;
+  if (op <= 0) return wpRPM > 0 ? wpRPM : tgRPM;
+  if (IsMillOp(op)) return tgRPM;
+  if (OpUsesCSS(op)) return GetOpMaxRPM(op);
+  return IsLUtilityOp(op) ? 0.0 : wpRPM;
+}
+
+void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
+  if (f.FeatWasRapid) {
+    const double perMetre = QVTools::GetPartUnits() == 1 ? 39.37007874 : 1000.0;
+    f.StepFeed = itr.GetMachDef().max_feed * perMetre;
+  } else {
+    f.StepFeed = f.FeedFactor * f.ProgFeed;
+  }
+  if (IsTapOp(f.CurOp.id.op)) return;
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  double maxFeed = s.MaxFeedRate, fastFeed = s.FastFeedRate;
+  if (f.FeedPerRev && (maxFeed > 0 || fastFeed > 0)) {
+    // Both are per minute: per revolution they compare with the feed at the flow's speed.
+    const double rpm = FlowRPM(itr, f);
+    maxFeed = rpm != 0 ? maxFeed / rpm : 0.0;
+    fastFeed = rpm != 0 ? fastFeed / rpm : 0.0;
+  }
+  if (fastFeed > 0 && !f.FeatWasRapid && f.FeedFactor >= 1000000 && fastFeed > f.ProgFeed) f.StepFeed = fastFeed;
+  if (maxFeed > 0) f.StepFeed = std::min(f.StepFeed, maxFeed);
+}
+
 // ---- Later stepping subsystems: neutral behaviour ----
 
-void ProgItr::LimitStep(ProgItr&, FlowInfo&) {}
-void ProgItr::SetStepFeed(ProgItr&, FlowInfo& f) { f.StepFeed = f.ProgFeed; }
 bool ProgItr::UseRapidAsFeed(ProgItr&, FlowInfo&) { return false; }
 
 double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
@@ -383,7 +472,7 @@ double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
   const int32_t t = f.StepFeat.type;
   const bool cutting = IsReplayMotion(t) && t != kFeatRapid && t != kFeatRapidIJK && t != kFeatRapidABC &&
                        t != kFeatPoint;
-  const double feed = f.StepFeed * f.FeedFactor;
+  const double feed = f.StepFeed;
   if (!cutting || feed < 5e-5) return 0.0;
   return f.StepFeat.length() / feed;
 }

@@ -8,7 +8,38 @@
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/post_markers.h"
+#include "post/flow/post_op_positions.h"
+#include "post/flow/post_state_searches.h"
 #include "post/output/axis_value_queries.h"
+
+namespace {
+
+// The feature loop's own reader over a path (the turning canned-path walk): the path and the
+// index of the next element to read.
+struct PathReader {
+  CPath path;
+  int32_t next = 0;
+  bool active = false;
+  bool has_next() { return active && path.is_open() && next < path.count(); }
+  bool read(CFeature& f) {
+    f = CFeature{};
+    f.set_type(kFeatNothing);
+    return has_next() && path.get(next++, f);
+  }
+};
+PathReader gReader;
+double gCannedStep = 0;
+
+void ReleasePathReader() { gReader = PathReader{}; }
+
+void ClearSpindleChanges(int32_t state) {
+  AxisStateRecord rec = GetStepState(state);
+  rec.partDirChanged = rec.toolDirChanged = rec.partSpeedChanged = rec.toolSpeedChanged = 0;
+  SetStepState(state, rec);
+}
+
+}  // namespace
 
 void BeginFeatureStates() {
   ResetFeatureStepStates();
@@ -19,6 +50,7 @@ void BeginFeatureStates() {
   CopyStepState(16, 12);
   SetStepState(17, main.CurState());
   CopyStepState(17, 18);
+  ReleasePathReader();
 }
 
 void StartFeatureSteps(const PostFeatFilter& filter) {
@@ -44,6 +76,20 @@ void StartIteratorFeatureSteps(const PostFeatFilter& filter) {
 }
 
 void FindNextFeatureStep(const PostFeatFilter& filter) {
+  if (gReader.active) {
+    CFeature f;
+    if (!gReader.read(f)) {
+      ResetStepState(18);
+      return;
+    }
+    BuildStepStateFromFeature(f, 18, false);
+    AxisStateRecord rec = GetStepState(18);
+    rec.stepNumber += gCannedStep;
+    rec.position.StepEnd += gCannedStep;
+    SetStepState(18, rec);
+    ClearSpindleChanges(18);
+    return;
+  }
   PostProgItr& main = PostMainItrStarted();
   if (main.NextEvent(filter, {})) {
     SetStepState(18, main.CurState());
@@ -68,6 +114,7 @@ bool NextFeatureStep(const PostFeatFilter& filter) {
 }
 
 void OperationChangeSteps(bool keepLoopStates) {
+  ReleasePathReader();
   const bool hasPrevious = PrevGlobalOp().op > 0;
   if (hasPrevious && IsStepStateFilled(32)) {
     CopyStepState(32, 10);
@@ -132,4 +179,55 @@ void CopyFeatureToSubStep() {
   AxisStateRecord rec = GetStepState(19);
   rec.feat = GetStepState(17).feat;
   SetStepState(19, rec);
+}
+
+void StartCannedPathSteps(const CPath& path) {
+  BeginFeatureStates();
+  CPath held = path;
+  const int32_t count = held.is_open() ? held.count() : 0;
+  gCannedStep = count > 0 ? 1.0 / count : 0.0;
+  const FlowPos start = EnteringOpStartPos();
+  GoToPosEvent(start, PhaseEndOf(start));
+  gReader = PathReader{};
+  gReader.path = held;
+  gReader.active = true;
+  // The walk starts at the first move the post writes.
+  CFeature f;
+  while (gReader.has_next() && gReader.path.get(gReader.next, f) && !IsPostableMove(f)) ++gReader.next;
+  for (int32_t n : {0, 1, 16, 17, 21, 22, 20, 19, 18}) ResetStepState(n);
+  PostProgItr& main = PostMainItrStarted();
+  CFeature first;
+  const bool hasFirst = gReader.read(first);
+  SetStepState(22, main.PrevState());
+  ClearSpindleChanges(22);
+  CopyStepState(22, 0);
+  if (hasFirst) BuildStepStateFromFeature(first, 22, true);
+  SetStepState(17, main.CurState());
+  ClearSpindleChanges(17);
+  if (hasFirst) BuildStepStateFromFeature(first, 17, false);
+  CopyStepState(17, 18);
+  for (int32_t n : {16, 21, 20, 19}) CopyStepState(22, n);
+  if (gReader.has_next()) {
+    CFeature next;
+    gReader.read(next);
+    BuildStepStateFromFeature(next, 18, false);
+  } else {
+    ResetStepState(18);
+  }
+  ClearSpindleChanges(18);
+}
+
+bool InCannedPathWalk() { return gReader.active; }
+void EndCannedPathWalk() { ReleasePathReader(); }
+
+void BuildStepStateFromFeature(const CFeature& feature, int32_t state, bool atStart) {
+  PlaceStepStateAtPoint(atStart ? feature.start() : feature.end(), state);
+  AxisStateRecord rec = GetStepState(state);
+  rec.feat = StepFeatureRecord{};
+  rec.feat.feature = feature;
+  rec.feat.op = OpInstID{rec.op.op, 1};
+  ConvertPostFeature(rec);
+  // Standing before the element: its end is where the machine stands.
+  if (atStart) rec.feat.feature.set_end(feature.start());
+  SetStepState(state, rec);
 }

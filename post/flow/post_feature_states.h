@@ -5,6 +5,7 @@
 // single-value writes of the loops.
 #include <cstdint>
 
+#include "pathdata/store/stored_path.h"
 #include "post/flow/post_prog_itr.h"
 
 // The first part of every feature-loop start: the feature states reset, 15 the run's start, 0,
@@ -44,3 +45,18 @@ void SetPointStepFeature(const TPt3d& point, const StepFeatureRecord& feature, d
 void CopyFeatureToSubStep();
 // The state's axis values := values.
 void SetStepStateAxisValues(int32_t state, MachTree::NamedAxisVals values);
+
+// ---- The turning canned-path walk ----
+// Starts the feature loop over a canned path instead of the main iterator's steps: the main
+// iterator at the entering operation's start, 22 and 0 standing at the path's first move, 17
+// at its end, 18 the next element; every next state read from the path advances the step
+// number by 1 / (elements of the path). The walk ends with the next start or an operation
+// change.
+void StartCannedPathSteps(const CPath& path);
+bool InCannedPathWalk();
+// Drops the walk's reader and its share of the path (a run's start and end).
+void EndCannedPathWalk();
+// The state's feature becomes the element (converted for posting, in the state's operation)
+// and its machine is placed at the element's end, or at its start (the feature then ending
+// there too) when atStart.
+void BuildStepStateFromFeature(const CFeature& feature, int32_t state, bool atStart);

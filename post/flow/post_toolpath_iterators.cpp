@@ -2,6 +2,10 @@
 
 #include "document/op_kinds.h"
 #include "document/op_link_queries.h"
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_tables.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/op_booleans.h"
@@ -67,7 +71,34 @@ bool CDrillPointPath::Next() {
   return more;
 }
 
+CTurningCannedPath::CTurningCannedPath() {
+  const FlowPos start = EnteringOpStartPos();
+  GoToPosEvent(start, PhaseEndOf(start));
+  const int16_t op = CurGlobalOp().op;
+  if (!path_.open(2, -1)) return;
+  const int16_t slot = op > 0 ? GetOpDataIndex(op) : int16_t(-1);
+  if (slot >= 0 && StoredPathExists(3, slot)) {
+    CPath canned;
+    if (canned.open(3, slot)) {
+      if (IsOpToolCutDirMatch(op)) {
+        canned.copy_mirrored_to(path_, 1, 0.0);
+      } else {
+        canned.copy_to(path_);
+      }
+      canned.close();
+    }
+  }
+  if (PostUsesStepLoops()) {
+    CFeature end;
+    path_.append(MakeMarkerFeature("MRK.PI.EndCannedPath", end));
+  }
+  StartCannedPathSteps(path_);
+}
+
+CTurningCannedPath::~CTurningCannedPath() { path_.close(); }
+
 std::unique_ptr<CPostToolpathIterator> MakeToolpathIterator() {
+  if (PostCannedPathMode) return std::make_unique<CTurningCannedPath>();
   const int16_t op = CurGlobalOp().op;
   if (IsOpStdMillDrill(op) && !PostUsesStepLoops() && !StepperStyleDrills()) return std::make_unique<CDrillPointPath>();
   return std::make_unique<CStdTPIterator>();
@@ -109,6 +140,7 @@ bool ToolpathIteratorAtEnd() { return gCurrent && !IsStepStateFilled(18); }
 
 void ClearToolpathIteratorState() {
   gCurrent.reset();
+  EndCannedPathWalk();
   PostCannedPathMode = false;
   PostPass2 = false;
 }

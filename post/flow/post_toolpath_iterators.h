@@ -31,6 +31,18 @@ class CDrillPointPath : public CPostToolpathIterator {
   CPath path_;
 };
 
+// A turning operation in canned-cycle mode: the walk over a copy of its stored canned-cycle
+// path (mirrored in Y when the operation cuts the way its tool does), the main iterator kept at
+// the operation's start.
+class CTurningCannedPath : public CPostToolpathIterator {
+ public:
+  CTurningCannedPath();
+  ~CTurningCannedPath() override;
+
+ private:
+  CPath path_;
+};
+
 // The cutting-step test of the drilled holes.
 bool IsDrillPoint(const CFeature& f);
 

@@ -9,6 +9,9 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/frame_queries.h"
 #include "post/output/output_settings.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_kinematic_tree.h"
@@ -139,14 +142,45 @@ NodePtr MakePolarStart(const AxisStateContext& c, const std::string& name, const
   trMatrix m;
   PostOpStartState start;
   if (GetOpStartState(OpInstID{c.op.op, 1}, start)) {
-    MachTree::AxisSaver keep(root, MachTree::Down, MachTree::AllAxes{});
-    MachTree::SetNamedAxisVals(root, MachTree::Down, MachTree::AllAxes{}, start.axisValues);
-    if (const NodePtr s = FindPostNode(tree, "PostEngine.STRAIGHT.PART", c)) MachTree::GetNodeTransform(*s, *part, m);
+    const auto* d = Def();
+    const int32_t spindle = d && d->formInfo.oldStyleRotaryInterp ? OpSpindleAxis(GetPostCurOp()) : -1;
+    PolarStartMatrixAt(start.axisValues, spindle, part, tree, c, m);
   }
   return AddPostDatum(part, name, m);
 }
 
 }  // namespace
+
+bool OldStylePolarTurn(int32_t spindleAxis, double& turn) {
+  const auto* d = Def();
+  if (!d || !d->formInfo.oldStyleRotaryInterp) return false;
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (!set.CheckRotary(spindleAxis, 2) || !set.CheckRotary(spindleAxis, 28)) return false;
+  MachTree::NamedAxisVals saved;
+  GetPostAxisVals(saved);
+  AxisVal first = OutputValueOfStateNumber(set.GetRotary(spindleAxis), 2);
+  AxisVal pass = OutputValueOfStateNumber(set.GetRotary(spindleAxis), 28);
+  SetAxisVals(saved);
+  turn = pass.ToInternal().value - first.ToInternal().value;
+  return true;
+}
+
+void PolarStartMatrixAt(const MachTree::NamedAxisVals& start, int32_t spindleAxis, const NodePtr& part,
+                        const CPostKinematicTree& tree, const AxisStateContext& c, trMatrix& out) {
+  out = trMatrix{};
+  const NodePtr root = tree.Root();
+  if (!root || !part) return;
+  MachTree::AxisSaver keep(root, MachTree::Down, MachTree::AllAxes{});
+  double turn = 0;
+  const bool turned = spindleAxis >= 0 && OldStylePolarTurn(spindleAxis, turn);
+  MachTree::SetNamedAxisVals(root, MachTree::Down, MachTree::AllAxes{}, start);
+  if (turned) {
+    // An old-style polar post starts the pass with the table turned by what it turned since
+    // the operation's first cut.
+    if (const MachTree::AxisNodePtr& r = PostInterpolationSet().Axes().rotary[0].node) r->set_state(turn);
+  }
+  if (const NodePtr s = FindPostNode(tree, "PostEngine.STRAIGHT.PART", c)) MachTree::GetNodeTransform(*s, *part, out);
+}
 
 bool WorkplaneOriginAtOp() {
   if (LegacyModeCommands()) return PostOutput().csOffset;

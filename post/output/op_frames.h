@@ -25,6 +25,16 @@ enum class OpFrameKind : int32_t {
 // the tree lacks the part or work piece it hangs on.
 MachTree::NodePtr MakeOpFrame(OpFrameKind kind, const AxisStateContext& c, const std::string& name,
                               const CPostKinematicTree& tree);
+// The polar start frame's matrix for an operation that starts with the machine at `start`: the
+// straight part frame seen from the part. With the post's old-style rotary interpolation the
+// first rotary axis of the post's set is turned by what rotary output spindleAxis (the work
+// piece's spindle; -1 none) turned from the operation's first cut to the pass's first cut. The
+// tree's axes are put back.
+void PolarStartMatrixAt(const MachTree::NamedAxisVals& start, int32_t spindleAxis, const MachTree::NodePtr& part,
+                        const CPostKinematicTree& tree, const AxisStateContext& c, trMatrix& out);
+// That turn (internal form) of rotary output spindleAxis; false when the post does not ask for
+// it or the output is missing in either state. The tree's axes are put back.
+bool OldStylePolarTurn(int32_t spindleAxis, double& turn);
 // Whether the work plane takes its origin from the operation's coordinate system.
 bool WorkplaneOriginAtOp();
 // The CS-to-part matrix of the coordinate system the operation of c is programmed in (for the

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
+#include "post/flow/post_step_states.h"
 #include "post/tests/output/output_fixture.h"
 
 using namespace output_test;
@@ -107,6 +111,59 @@ TEST_F(OpFrames, ToolPlaneTurnsAWorkPlaneThatLooksAlongMinusY) {
   def_->formInfo.useLegacyModeCommands = true;
   ToolPlaneMatrix(r, out);
   EXPECT_NEAR(out.m[1][1], -1, 1e-12);
+}
+
+// An old-style polar post on the rotary table: the operation's first cut stands at A 30 and the
+// pass's first cut at A 100.
+class OldStylePolarStart : public OpFrames {
+ protected:
+  void SetUp() override {
+    OpFrames::SetUp();
+    ClearStepStates();
+    for (const auto& [state, a] : {std::pair{2, 30.0}, std::pair{28, 100.0}}) {
+      AxisStateRecord r = MillState();
+      r.axisValues = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"A", a}};
+      SetStepState(state, r);
+    }
+    PostOutputMode().Build(MillAxisSet(), MillState());
+    PostInterpolationSet().Set(MakeInterpSet(MillSetIDs(), machine_), MillState());
+  }
+  void TearDown() override {
+    ClearStepStates();
+    OpFrames::TearDown();
+  }
+  trMatrix StartMatrix(double startA, int32_t spindle) {
+    trMatrix m;
+    PolarStartMatrixAt({{"X", 4}, {"A", startA}}, spindle, Node("MARSK PART 1"), PostKinematicTree(), OpCtx(), m);
+    return m;
+  }
+  static void ExpectSameMatrix(const trMatrix& a, const trMatrix& b) {
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], 1e-9) << r << "," << c;
+  }
+};
+
+TEST_F(OldStylePolarStart, TheTableTurnsByWhatTheSpindleTurnedSinceTheFirstCut) {
+  SetAxis("A", 5);
+  double turn = 0;
+  EXPECT_FALSE(OldStylePolarTurn(0, turn));  // the post does not ask for it
+  const trMatrix plain = StartMatrix(10, 0);
+  def_->formInfo.oldStyleRotaryInterp = true;
+  ASSERT_TRUE(OldStylePolarTurn(0, turn));
+  EXPECT_NEAR(turn, 70, 1e-9);
+  EXPECT_FALSE(OldStylePolarTurn(1, turn));  // no second rotary output
+  // The start state's own A (10) gives way to the turn (70); the slide stays where it starts.
+  const trMatrix turned = StartMatrix(10, 0);
+  def_->formInfo.oldStyleRotaryInterp = false;
+  ExpectSameMatrix(turned, StartMatrix(70, 0));
+  ExpectSameMatrix(plain, StartMatrix(10, -1));
+  EXPECT_GT(std::fabs(turned.m[1][1] - plain.m[1][1]), 0.1);
+  // Without a spindle rotary the start state stands as it is.
+  def_->formInfo.oldStyleRotaryInterp = true;
+  ExpectSameMatrix(StartMatrix(10, -1), plain);
+  // The tree's axes are put back.
+  EXPECT_DOUBLE_EQ(MachTree::AsAxis(Node("A"))->state(), 5);
+  EXPECT_DOUBLE_EQ(MachTree::AsAxis(Node("X"))->state(), 0);
 }
 
 }  // namespace
