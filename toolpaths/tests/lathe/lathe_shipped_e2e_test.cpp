@@ -23,6 +23,7 @@
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
+#include "toolpaths/tests/lathe/shipped_lathe_fixture.h"
 #include "toolpaths/tests/lathe/stock_timeline_fixture.h"
 #include "toolpaths/tests/lathe/stored_moves.h"
 #include "toolpaths/tests/lathe/turned_part.h"
@@ -33,48 +34,13 @@ using namespace lathetest;
 
 namespace {
 
-constexpr double kNose = 0.06;       // r
+constexpr double kNose = ShippedLatheTest::kNose;
 constexpr double kAllowance = 0.02;  // a
 constexpr double kTol = 0.0005;      // t
 
-class ShippedLatheRoughAndFinish : public LatheOpsTest {
+class ShippedLatheRoughAndFinish : public ShippedLatheTest {
  protected:
-  void SetUp() override {
-    LatheOpsTest::SetUp();
-    if (HasFatalFailure()) return;
-    tooltest::SetPart(true, true);
-    auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(kInsert));
-    insert->SetInscribedCircle(0.25);
-    insert->SetTipRad(kNose);
-    InstallMachineTableServices();
-    CMachDef d;
-    ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/lathe_2axis.mtk").c_str()))
-        << d.last_error();
-    SetCurrentMachineDef(d);
-    savedStock_ = GetLatheStockHooks();
-    LatheStockHooks stock = savedStock_;
-    stock.ensureWPStockOutline = &EnsureWPStockOutline;
-    SetLatheStockHooks(stock);
-    FinishRegionHooks finish;
-    finish.wpStockBox = &GetWPStockBox;
-    SetFinishRegionHooks(finish);
-    SetLatheOpGenerators(DefaultLatheOpGenerators());
-    // The lathe's own link calculators do not frame operations yet, so the timeline comes from a
-    // replay that runs roughing (operation 1) and then the contour (2) on the one flow.
-    stocktest::Script() = {timingtest::TwoOps(1, 2, kInsert, kInsert).els};
-    SetRunTimeReplayFactory(&stocktest::ScriptFactory);
-    InvalidateLatheOpTimeline();
-  }
-  void TearDown() override {
-    InvalidateLatheOpTimeline();
-    SetRunTimeReplayFactory(nullptr);
-    stocktest::Script().clear();
-    SetLatheStockHooks(savedStock_);
-    SetCurrentMachineDef(CMachDef{});
-    LatheOpsTest::TearDown();
-  }
   void MakeAndRun();
-  LatheStockHooks savedStock_;
 };
 
 constexpr int kPerCircle = 180;
@@ -82,11 +48,7 @@ constexpr int kPerCircle = 180;
 // Turn roughing (operation 1, depth of cut 0.1, allowance a) and a contour with the same insert
 // (operation 2) on the bar of work piece 1's stock box: radius 1 from z -3 to the face at z 0.
 void ShippedLatheRoughAndFinish::MakeAndRun() {
-  SetWPInitialStock(1, true);
-  CBox3d box;
-  box.min = {-1, -1, -3};
-  box.max = {1, 1, 0};
-  ASSERT_TRUE(SetWPStockBox(1, 0, box));
+  ASSERT_TRUE(SetBar(0));
   lathetest::Profile() = TurnedProfile();
   ProfileSide() = 1;
   trOpInfo rough = LatheInfo(1);
