@@ -25,6 +25,7 @@
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
+#include "toolpaths/tests/lathe/shipped_lathe_fixture.h"
 #include "toolpaths/tests/lathe/stored_moves.h"
 #include "toolpaths/tests/lathe/turned_part.h"
 #include "toolpaths/tests/links/shipped_link_replay.h"
@@ -35,7 +36,7 @@ using namespace lathetest;
 
 namespace {
 
-constexpr double kNose = 0.06;       // r
+constexpr double kNose = ShippedLatheTest::kNose;
 constexpr double kAllowance = 0.02;  // a
 constexpr double kTol = 0.0005;      // t
 
@@ -70,11 +71,7 @@ constexpr int kPerCircle = 180;
 // Turn roughing (operation 1, depth of cut 0.1, allowance a) and a contour with the same insert
 // (operation 2) on the bar of work piece 1's stock box: radius 1 from z -3 to the face at z 0.
 void ShippedLatheRoughAndFinish::MakeAndRun() {
-  SetWPInitialStock(1, true);
-  CBox3d box;
-  box.min = {-1, -1, -3};
-  box.max = {1, 1, 0};
-  ASSERT_TRUE(SetWPStockBox(1, 0, box));
+  ASSERT_TRUE(ShippedLatheTest::SetBar(0));
   lathetest::Profile() = TurnedProfile();
   ProfileSide() = 1;
   trOpInfo rough = LatheInfo(1);

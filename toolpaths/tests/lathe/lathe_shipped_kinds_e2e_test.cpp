@@ -1,0 +1,87 @@
+// Roughing kinds through "Do It" on the shipped 2-axis lathe, in an inch part: the turned
+// part's profile roughed from a bar whose face stands 0.2 proud of the part's, each kind measured
+// with Boost.Geometry, the insert's nose a disc on every move: nothing of the toolpath enters the
+// part grown by the allowance, the operation stores stock it really took from the bar, and what it
+// stores as removed is what the bar lost.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "pathdata/store/op_paths.h"
+#include "toolpaths/tests/lathe/rough_oracles.h"
+#include "toolpaths/tests/lathe/shipped_lathe_fixture.h"
+#include "toolpaths/tests/lathe/stored_moves.h"
+#include "toolpaths/tests/lathe/turned_part.h"
+#include "toolpaths/tests/lathestock/stock_oracles.h"
+
+using namespace lathetest;
+
+namespace {
+
+constexpr double kAllowance = 0.02;  // a
+constexpr double kTol = 0.0005;      // t
+constexpr int kPerCircle = 180;
+
+struct RoughKindCase {
+  const char* name;
+  std::function<void(trOpInfo&)> set;
+};
+
+void Turn(trOpInfo& r) {
+  r.set(OpInfoLathe::kRoughMethod, int32_t(0));
+  r.set(OpInfoField<double>{767}, 0.1);  // depth of cut
+  r.set(OpInfoField<double>{475}, 1.0);  // rough down from the bar's radius
+}
+
+const RoughKindCase kCases[] = {
+    {"Turn", &Turn},
+    {"Plunge",
+     [](trOpInfo& r) {
+       r.set(OpInfoLathe::kRoughMethod, int32_t(1));
+       r.set(OpInfoField<double>{767}, 0.0);     // the turn depth shares these bytes
+       r.set(OpInfoField<double>{774}, 270.0);   // plunge straight down
+       r.set(OpInfoField<uint8_t>{522}, uint8_t(1));  // from the remaining stock
+       r.set(OpInfoField<double>{782}, 0.1);     // plunge step
+     }},
+};
+
+class ShippedLatheRoughKinds : public ShippedLatheTest,
+                               public testing::WithParamInterface<RoughKindCase> {};
+
+TEST_P(ShippedLatheRoughKinds, KeepsOutOfThePartAndItsAllowanceAndStoresWhatItTook) {
+  ASSERT_TRUE(SetBar(0.2));
+  Profile() = TurnedProfile();
+  ProfileSide() = 1;
+  trOpInfo rough = LatheInfo(1);
+  rough.set(OpInfoCommon::kTolerance, 0.0002);
+  rough.set(OpInfoField<double>{451}, kAllowance);  // tool allowance
+  GetParam().set(rough);
+  MakeProcess(1, rough, kInsert);
+  const std::vector<int16_t> result = Run();
+  ASSERT_EQ(result, (std::vector<int16_t>{1}));
+  EXPECT_EQ(GetOpStatus(1), 2);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+
+  const roughtest::Moves moves = roughtest::ToolpathMovesOf(GetOpDataIndex(1));
+  ASSERT_GT(moves.size(), 4u);
+  EXPECT_LT(roughtest::SweptInside(moves, kNose, TurnedPart(), kAllowance - kTol, kPerCircle), 1e-9);
+
+  CPathRgn bar(1, 0), stock(1, 0), removed(1, 0);
+  const int16_t slot = GetOpDataIndex(1);
+  ASSERT_TRUE(LoadRegion(bar, 5, WPStockOutlineIndex(1), 1, nullptr));
+  ASSERT_TRUE(LoadRegion(stock, 5, OpSlotPathIndex(5, slot), 1, nullptr));
+  ASSERT_TRUE(LoadRegion(removed, 4, OpSlotPathIndex(4, slot), 1, nullptr));
+  EXPECT_NEAR(RegionArea(bar), 3.2, 1e-9);
+  EXPECT_LT(RegionArea(stock), RegionArea(bar) - 0.1);
+  EXPECT_LT(BoostStockMismatch(bar, removed, stock), 2 * kTol);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, ShippedLatheRoughKinds, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<RoughKindCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
+}  // namespace
