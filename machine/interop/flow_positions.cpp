@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #include "document/op_link_queries.h"
 #include "document/op_setters.h"
@@ -25,10 +24,6 @@
 namespace {
 
 const FlowInfo* Flow(ProgItr* itr, int32_t flow) { return itr ? itr->flow_info(flow) : nullptr; }
-
-// Link positions stand in the machine frame of the rotation: the part side's rotary axes are
-// held at zero while the linear axes are solved, as for a machine move (XYZABC).
-constexpr int32_t kMachineMoveKinds = 2;
 
 // Saves every axis value of the iterator's tree and puts them back when it goes.
 struct TreeSaver {
@@ -83,30 +78,6 @@ FlowMachinePos StatePos(const FlowState& s) {
     }
   }
   return FlowMachinePos::WithInterpSet(p, s.interp);
-}
-
-// The axis items of a path set the axes to the position's values as they stand, which puts the
-// tool there only when the machine's axes read in part terms. The tool's node-position record
-// says where the moves leave the tool: the set's linear axes are solved to bring it there, as a
-// machine move is stepped.
-void PoseToolAtNodePosition(CPath& path, const FlowState& s) {
-  if (!s.itr || !s.interp || !path.is_open()) return;
-  std::optional<NodePosition> target;
-  CFeature f;
-  for (int32_t i = 0; i < path.count(); ++i) {
-    if (!path.get(i, f) || f.type != kFeatSetNodePos) continue;
-    if (const uint8_t* rec = f.node_pos_block()) {
-      const NodePosition p = ReadNodePosRec(rec);
-      if (p.valid && p.id.type == MachTree::NodeID::Tool) target = p;
-    }
-  }
-  if (!target) return;
-  MachTree::NodePtr wp = s.itr->GetWPNode(s.workpiece);
-  MachTree::NodePtr tool;
-  if (TGState* tg = s.itr->tg_state(s.turret_group)) tool = tg->ToolValid && tg->Tool ? tg->Tool : tg->Node;
-  if (!wp || !tool) return;
-  InterpSet set = *s.interp;
-  PositionInterpLinearAxes(tool, wp, set, kMachineMoveKinds, 0, target->pos);
 }
 
 FlowMachinePos PosOfPoint(const TPt3d& point, int16_t cs, bool carry, MachRot& rot) {
@@ -197,9 +168,7 @@ FlowMachinePos FlowMachinePos::OfState(ProgItr* itr, int32_t flow, bool next) {
 FlowMachinePos FlowMachinePos::AfterPath(CPath& path, ProgItr* itr, int32_t flow, bool next) {
   TreeSaver keep(itr);
   ReplayPathAxes(path, itr);
-  const FlowState state = MakeState(itr, flow, next);
-  PoseToolAtNodePosition(path, state);
-  return StatePos(state);
+  return StatePos(MakeState(itr, flow, next));
 }
 
 FlowMachinePos FlowMachinePos::WithInterpSet(const FlowMachinePos& pos, const InterpSet* set) {
