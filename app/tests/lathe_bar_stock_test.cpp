@@ -84,11 +84,12 @@ TEST_F(LatheBarStock, TheFirstCutStartsFromTheBarOfTheStockBox) {
   ASSERT_TRUE(GetLTlTipEdgeRecords(t, false, false, false, r1, r2));
 
   // One pass along the whole bar, from beyond its end to beyond its other end. The tool covers
-  // the nose disc plus both cutting edges: its lowest point is the nose's bottom lowered by
-  // whichever edge runs downward. The nose centre is put so that this point is 0.2 below the
+  // the nose disc plus the insert's body, which lies along -r1 (the first edge runs into the
+  // nose) and r2 (the second leaves it): its lowest point is the nose's bottom lowered by
+  // whichever of the two runs downward. The nose centre is put so that this point is 0.2 below the
   // bar's top; every point of the bar above it goes, so the bar that is left is as long as
   // before and 0.2 lower.
-  const double drop = 0.4 - std::min(0.0, r1.dir.y) - std::min(0.0, r2.dir.y);
+  const double drop = 0.4 - std::min(0.0, -r1.dir.y) - std::min(0.0, r2.dir.y);
   const double bottom = radius - 0.2;
   const double centre = bottom + drop;
   const double overrun =
@@ -151,8 +152,10 @@ TEST_F(LatheBarStock, ThreeOperationsMatchTheOraclesAndReloadFromTheSavedPart) {
   TipEdge r1, r2;
   ASSERT_TRUE(GetLTlTipEdgeRecords(t, false, false, false, r1, r2));
   const double nose = lathetest::kInsertNose;
+  // The insert's body lies along -r1 and r2 from the nose.
+  const TPt3d body1 = -r1.dir, body2 = r2.dir;
   // How far the tool model reaches below its nose centre, and beyond it along the axis.
-  const double drop = nose - std::min(0.0, r1.dir.y) - std::min(0.0, r2.dir.y);
+  const double drop = nose - std::min(0.0, body1.y) - std::min(0.0, body2.y);
   const double reach = nose + std::hypot(r1.dir.x, r1.dir.y) + std::hypot(r2.dir.x, r2.dir.y);
 
   // Each operation passes along the bar from beyond its end, down to a depth below the bar's top
@@ -187,8 +190,8 @@ TEST_F(LatheBarStock, ThreeOperationsMatchTheOraclesAndReloadFromTheSavedPart) {
       ASSERT_TRUE(StoredPathExists(5, int16_t(WPStockOutlineIndex(1))));
       EXPECT_NEAR(Area(stock), (zMax - zMin) * radius, 1e-9);
     }
-    const lathetest::CutAreas approx = lathetest::BoostCutAreas(stock, pts, nose, r1.dir, r2.dir);
-    const lathetest::CutAreas exact = lathetest::ExactCutAreas(stock, pts, nose, r1.dir, r2.dir);
+    const lathetest::CutAreas approx = lathetest::BoostCutAreas(stock, pts, nose, body1, body2);
+    const lathetest::CutAreas exact = lathetest::ExactCutAreas(stock, pts, nose, body1, body2);
     ASSERT_GT(approx.inside, 0.1);  // the pass takes material
     EXPECT_NEAR(approx.stock, Area(stock), 1e-4);
     EXPECT_NEAR(exact.stock, Area(stock), 1e-4);
