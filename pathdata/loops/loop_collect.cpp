@@ -304,7 +304,8 @@ void IntersectPrims(const Prim& P, const Prim& L, std::vector<RawPt>& out, bool&
 
 struct Prepared {
   std::vector<Prim> prims;
-  std::vector<int32_t> elems;  // element indices in loop order
+  std::vector<int32_t> elems;      // element indices in loop order
+  std::vector<int32_t> elem_prim;  // per element: its first primitive
   bool closed = true;
   int32_t first = -1, last = -1;
 };
@@ -325,10 +326,12 @@ void PrepareLoop(CLoopReader& loop, CFeature& scratch, Prepared& out) {
     loop.current(scratch);
     if (!IsLoopMotionKind(scratch.type) || scratch.u.std_feat.state == 0) continue;
     const int32_t index = loop.index();
+    const size_t before = out.prims.size();
     if (!ElementPrims(scratch, index, static_cast<int>(out.elems.size()), out.prims)) continue;
     if (out.elems.empty()) first_pt = out.prims.front().a;
     last_pt = out.prims.back().b;
     out.elems.push_back(index);
+    out.elem_prim.push_back(int32_t(before));
   }
   if (loop.random()) {
     auto& r = static_cast<CRandomReader&>(loop);
@@ -336,6 +339,27 @@ void PrepareLoop(CLoopReader& loop, CFeature& scratch, Prepared& out) {
     out.last = r.last();
     out.closed = !out.elems.empty() && SamePoint2d(first_pt, last_pt);
   }
+}
+
+// A run of consecutive elements of a prepared loop taken as a loop of their own: primitives
+// [p0, p0 + np) and elements [e0, e0 + ne). Primitives keep their positions in the whole list.
+struct PrimView {
+  const Prepared* lp = nullptr;
+  int p0 = 0, np = 0;
+  int e0 = 0, ne = 0;
+  bool closed = true;
+
+  const Prim& prim(int j) const { return lp->prims[size_t(p0 + j)]; }
+  int32_t elem(int k) const { return lp->elems[size_t(e0 + k)]; }
+};
+
+PrimView WholeView(const Prepared& lp) {
+  PrimView v;
+  v.lp = &lp;
+  v.np = static_cast<int>(lp.prims.size());
+  v.ne = static_cast<int>(lp.elems.size());
+  v.closed = lp.closed;
+  return v;
 }
 
 struct Cand {
@@ -349,12 +373,12 @@ struct Cand {
 
 // True when j is a hit at a joint between two chords of one curve and o a hit on either of them
 // (neither from a stretch the probe shares with the loop).
-bool JointOf(const Cand& j, const Cand& o, const std::vector<Prim>& prims) {
-  const int np = static_cast<int>(prims.size());
+bool JointOf(const Cand& j, const Cand& o, const PrimView& v) {
+  const int np = v.np;
   if (!j.joint || j.loop_key < 0 || np == 0 || o.loop_prim < 0 || j.hit.overlap || o.hit.overlap)
     return false;
   const int k = j.loop_key % np, before = (k - 1 + np) % np;
-  return (o.loop_prim == k || o.loop_prim == before) && prims[o.loop_prim].index == prims[k].index;
+  return (o.loop_prim == k || o.loop_prim == before) && v.prim(o.loop_prim).index == v.prim(k).index;
 }
 
 }  // namespace
@@ -408,9 +432,21 @@ class PrimTree {
     nodes_.clear();
     if (!prims.empty()) make(prims, 0, static_cast<int>(prims.size()));
   }
-  void query(const std::vector<Prim>& prims, const CBox3d& q, double grow, std::vector<int>& out) const {
+  // Only primitives in [lo, hi) are listed.
+  void query(const std::vector<Prim>& prims, const CBox3d& q, double grow, int lo, int hi,
+             std::vector<int>& out) const {
     out.clear();
-    if (!nodes_.empty()) visit(prims, 0, q, grow, out);
+    if (!nodes_.empty() && lo < hi) visit(prims, 0, q, grow, lo, hi, out);
+  }
+  // Primitive i changed: the boxes above it take its new box in (they may stay larger).
+  void grow(const std::vector<Prim>& prims, int i) {
+    for (int id = nodes_.empty() ? -1 : 0; id >= 0;) {
+      Node& n = nodes_[size_t(id)];
+      n.box.Extend(prims[size_t(i)].box);
+      if (!Finite(prims[size_t(i)].box)) n.open = true;
+      if (n.left < 0) break;
+      id = i < nodes_[size_t(n.left)].hi ? n.left : n.right;
+    }
   }
 
  private:
@@ -444,17 +480,18 @@ class PrimTree {
     nodes_[id] = n;
     return id;
   }
-  void visit(const std::vector<Prim>& prims, int id, const CBox3d& q, double grow,
+  void visit(const std::vector<Prim>& prims, int id, const CBox3d& q, double grow, int lo, int hi,
              std::vector<int>& out) const {
     const Node& n = nodes_[id];
+    if (n.hi <= lo || n.lo >= hi) return;
     if (!n.open && !BoxesMeet2d(q, n.box, grow)) return;
     if (n.left < 0) {
-      for (int i = n.lo; i < n.hi; ++i)
+      for (int i = std::max(n.lo, lo); i < std::min(n.hi, hi); ++i)
         if (BoxesMeet2d(q, prims[i].box, grow)) out.push_back(i);
       return;
     }
-    visit(prims, n.left, q, grow, out);
-    visit(prims, n.right, q, grow, out);
+    visit(prims, n.left, q, grow, lo, hi, out);
+    visit(prims, n.right, q, grow, lo, hi, out);
   }
 };
 
@@ -496,7 +533,7 @@ bool StartCollection(const CBox3d* box, FeaturePair& pair, std::vector<Prim>& pr
 // Hits of the probe's primitives on the prepared loop. tree: the loop's primitives grouped by box,
 // so that only those near a probe primitive are tested; null tests them all. Either way the
 // primitives are met in loop order, so the hits and their order do not depend on it.
-void FinishCollection(const Prepared& lp, const PrimTree* tree, FeaturePair& pair,
+void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pair,
                       const std::vector<Prim>& probe, bool carried_at_start, CLoopReader* loop,
                       LoopHitCallback callback) {
   const double tol = xAccuracy;
@@ -504,17 +541,23 @@ void FinishCollection(const Prepared& lp, const PrimTree* tree, FeaturePair& pai
   for (size_t i = 0; i < probe.size(); ++i) cum[i + 1] = cum[i] + probe[i].len;
   const double total = cum.back();
 
-  const int np = static_cast<int>(lp.prims.size());
+  const int np = lp.np;
   std::vector<int> near;
+  // The view's primitives near a box, as positions in the view.
+  const auto near_box = [&](const CBox3d& q) {
+    tree->query(lp.lp->prims, q, 2 * tol, lp.p0, lp.p0 + np, near);
+    for (int& i : near) i -= lp.p0;
+    return int(near.size());
+  };
 
   // Probe start on the loop, also when the probe leaves the loop at a glancing angle. A primitive
   // within tol of a point has its box within tol of it.
   {
     CBox3d at;
     at.AddPoint(probe.front().a);
-    const int count = tree ? (tree->query(lp.prims, at, 2 * tol, near), int(near.size())) : np;
+    const int count = tree ? near_box(at) : np;
     for (int n = 0; n < count; ++n)
-      if (DistToPrim(lp.prims[tree ? near[n] : n], probe.front().a) <= tol) pair.start_on_loop = 1;
+      if (DistToPrim(lp.prim(tree ? near[n] : n), probe.front().a) <= tol) pair.start_on_loop = 1;
   }
 
   std::vector<Cand> cands;
@@ -522,10 +565,10 @@ void FinishCollection(const Prepared& lp, const PrimTree* tree, FeaturePair& pai
   std::vector<TPt3d> stretch_starts;  // overlaps not recorded: their vertex hits go
   for (int pi = 0; pi < static_cast<int>(probe.size()); ++pi) {
     const Prim& P = probe[pi];
-    const int count = tree ? (tree->query(lp.prims, P.box, 2 * tol, near), int(near.size())) : np;
+    const int count = tree ? near_box(P.box) : np;
     for (int n = 0; n < count; ++n) {
       const int li = tree ? near[n] : n;
-      const Prim& L = lp.prims[li];
+      const Prim& L = lp.prim(li);
       if (!BoxesMeet2d(P.box, L.box, 2 * tol)) continue;
       bool overlap = false;
       IntersectPrims(P, L, raw, overlap);
@@ -577,11 +620,11 @@ void FinishCollection(const Prepared& lp, const PrimTree* tree, FeaturePair& pai
           c.loop_key = (li + 1 < np) ? li + 1 : (lp.closed ? 0 : np);
           if (!L.end_vertex) {
             c.joint = true;
-          } else if (L.elem + 1 < static_cast<int>(lp.elems.size())) {
-            h.index = lp.elems[L.elem + 1];
+          } else if (L.elem - lp.e0 + 1 < lp.ne) {
+            h.index = lp.elem(L.elem - lp.e0 + 1);
             h.place = 2;
           } else if (lp.closed) {
-            h.index = lp.elems.front();
+            h.index = lp.elem(0);
             h.place = 2;
           } else if (pair.commit_last_vertex) {
             h.place = 3;
@@ -610,7 +653,7 @@ void FinishCollection(const Prepared& lp, const PrimTree* tree, FeaturePair& pai
           a.probe_key >= 0 && a.probe_key == b.probe_key && a.loop_prim == b.loop_prim;
       // A probe passing within tol of a joint between two chords of one curve meets the curve
       // there once, however far apart a shallow probe meets the two chords themselves.
-      const Cand* at_joint = JointOf(a, b, lp.prims) ? &a : JointOf(b, a, lp.prims) ? &b : nullptr;
+      const Cand* at_joint = JointOf(a, b, lp) ? &a : JointOf(b, a, lp) ? &b : nullptr;
       if (!same_loop_end && !same_probe_end && !at_joint) continue;
       if (!at_joint && Dist2(a.hit.pt(), b.hit.pt()) > tol) continue;
       if (at_joint == &b) {
@@ -625,8 +668,8 @@ void FinishCollection(const Prepared& lp, const PrimTree* tree, FeaturePair& pai
         // The curve crosses the probe there, or only touches it: the chords' far ends on the
         // same side of the probe make a touch, which is dropped.
         const int k = at_joint->loop_key;
-        const Prim& before = lp.prims[(k - 1 + np) % np];
-        const Prim& after = lp.prims[k % np];
+        const Prim& before = lp.prim((k - 1 + np) % np);
+        const Prim& after = lp.prim(k % np);
         const TPt3d q = at_joint->hit.pt();
         const Prim& P = probe[at_joint->probe_prim];
         double up = PrimParam(P, q);
@@ -672,8 +715,8 @@ void FinishCollection(const Prepared& lp, const PrimTree* tree, FeaturePair& pai
     LoopCursor cursor;
     cursor.loop = loop;
     cursor.closed = !loop->random() || lp.closed;
-    cursor.first = lp.first;
-    cursor.last = lp.last;
+    cursor.first = lp.lp->first;
+    cursor.last = lp.lp->last;
     callback(cursor, pair);
   }
 }
@@ -687,7 +730,7 @@ void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair&
   if (!StartCollection(box, pair, probe, carried_at_start)) return;
   Prepared lp;
   PrepareLoop(loop, pair.feature, lp);
-  FinishCollection(lp, nullptr, pair, probe, carried_at_start, &loop, callback);
+  FinishCollection(WholeView(lp), nullptr, pair, probe, carried_at_start, &loop, callback);
 }
 
 struct CPreparedLoop::Impl {
@@ -695,16 +738,29 @@ struct CPreparedLoop::Impl {
   PrimTree tree;
   CFeature last;  // the element the reader gave last: what a collection leaves in pair.feature
   bool read_any = false;
+  bool random = false;  // read by a random reader: closed when its ends meet
+
+  void prepare(CLoopReader& loop) {
+    last.set_type(kFeatNothing);
+    loop.reset();
+    read_any = !loop.at_end();
+    random = loop.random();
+    PrepareLoop(loop, last, lp);
+    tree.build(lp.prims);
+  }
 };
 
 CPreparedLoop::CPreparedLoop(CLoopReader& loop, double tolerance)
     : impl_(std::make_unique<Impl>()), tolerance_(tolerance) {
   XAccuracyScope scope(tolerance);
-  impl_->last.set_type(kFeatNothing);
-  loop.reset();
-  impl_->read_any = !loop.at_end();
-  PrepareLoop(loop, impl_->last, impl_->lp);
-  impl_->tree.build(impl_->lp.prims);
+  impl_->prepare(loop);
+}
+
+CPreparedLoop::CPreparedLoop(CPath& path, int32_t first, int32_t last, double tolerance)
+    : impl_(std::make_unique<Impl>()), tolerance_(tolerance) {
+  XAccuracyScope scope(tolerance);
+  CPathReader r(&path, first, last);
+  impl_->prepare(r);
 }
 
 CPreparedLoop::~CPreparedLoop() = default;
@@ -715,7 +771,71 @@ void CPreparedLoop::collect(const CBox3d* box, FeaturePair& pair) const {
   bool carried_at_start = false;
   if (!StartCollection(box, pair, probe, carried_at_start)) return;
   if (impl_->read_any) pair.feature = impl_->last;
-  FinishCollection(impl_->lp, &impl_->tree, pair, probe, carried_at_start, nullptr, nullptr);
+  FinishCollection(WholeView(impl_->lp), &impl_->tree, pair, probe, carried_at_start, nullptr, nullptr);
+}
+
+bool CPreparedLoop::plan_box(CBox3d& box) const {
+  box.SetEmpty();
+  for (const Prim& p : impl_->lp.prims) box.Extend(p.box);
+  return !impl_->lp.prims.empty();
+}
+
+void CPreparedLoop::collect_range(int32_t from, int32_t to, FeaturePair& pair) const {
+  XAccuracyScope scope(tolerance_);
+  const Prepared& lp = impl_->lp;
+  PrimView v;
+  v.lp = &lp;
+  v.e0 = int(std::lower_bound(lp.elems.begin(), lp.elems.end(), from) - lp.elems.begin());
+  const int e1 = int(std::upper_bound(lp.elems.begin(), lp.elems.end(), to) - lp.elems.begin());
+  v.ne = std::max(0, e1 - v.e0);
+  v.p0 = v.ne > 0 ? lp.elem_prim[size_t(v.e0)] : 0;
+  const int p1 = v.ne == 0 ? 0 : e1 < int(lp.elems.size()) ? lp.elem_prim[size_t(e1)] : int(lp.prims.size());
+  v.np = std::max(0, p1 - v.p0);
+  // A reader over the run finds it closed when its first and last points meet.
+  v.closed = v.np > 0 && SamePoint2d(v.prim(0).a, v.prim(v.np - 1).b);
+  std::vector<Prim> probe;
+  bool carried_at_start = false;
+  if (!StartCollection(nullptr, pair, probe, carried_at_start)) return;
+  FinishCollection(v, &impl_->tree, pair, probe, carried_at_start, nullptr, nullptr);
+}
+
+void CPreparedLoop::refresh(int32_t index, const CFeature& f) {
+  XAccuracyScope scope(tolerance_);
+  Impl& m = *impl_;
+  Prepared& lp = m.lp;
+  const auto at = std::lower_bound(lp.elems.begin(), lp.elems.end(), index);
+  const bool had = at != lp.elems.end() && *at == index;
+  const int e = int(at - lp.elems.begin());
+  std::vector<Prim> fresh;
+  const bool has = IsLoopMotionKind(f.type) && f.u.std_feat.state != 0 && ElementPrims(f, index, e, fresh);
+  if (!had && !has) return;
+  const int p0 = e < int(lp.elems.size()) ? lp.elem_prim[size_t(e)] : int(lp.prims.size());
+  const int p1 = !had ? p0 : e + 1 < int(lp.elems.size()) ? lp.elem_prim[size_t(e) + 1] : int(lp.prims.size());
+  if (had && p1 - p0 == int(fresh.size())) {
+    for (size_t k = 0; k < fresh.size(); ++k) {
+      lp.prims[size_t(p0) + k] = fresh[k];
+      m.tree.grow(lp.prims, p0 + int(k));
+    }
+  } else {
+    // The element gained or lost primitives: the lists are spliced and the tree made again.
+    const int shift = int(fresh.size()) - (p1 - p0);
+    const int elem_shift = (has ? 1 : 0) - (had ? 1 : 0);
+    lp.prims.erase(lp.prims.begin() + p0, lp.prims.begin() + p1);
+    lp.prims.insert(lp.prims.begin() + p0, fresh.begin(), fresh.end());
+    for (size_t k = size_t(p0) + fresh.size(); k < lp.prims.size(); ++k) lp.prims[k].elem += elem_shift;
+    if (had) {
+      lp.elems.erase(lp.elems.begin() + e);
+      lp.elem_prim.erase(lp.elem_prim.begin() + e);
+    }
+    if (has) {
+      lp.elems.insert(lp.elems.begin() + e, index);
+      lp.elem_prim.insert(lp.elem_prim.begin() + e, p0);
+    }
+    for (size_t k = size_t(e) + (has ? 1 : 0); k < lp.elem_prim.size(); ++k) lp.elem_prim[k] += shift;
+    m.tree.build(lp.prims);
+  }
+  if (m.random)
+    lp.closed = !lp.elems.empty() && SamePoint2d(lp.prims.front().a, lp.prims.back().b);
 }
 
 bool LoopPlanBox(CLoopReader& loop, CBox3d& box) {

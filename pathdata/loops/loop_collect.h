@@ -15,6 +15,7 @@
 #include "platform/vecmat.h"
 
 class CLoopReader;
+class CPath;
 
 #pragma pack(push, 1)
 struct LoopHit {
@@ -114,11 +115,22 @@ void CollectLoopIntersectionsTol(CLoopReader& loop, const CBox3d* box, FeaturePa
 class CPreparedLoop {
  public:
   CPreparedLoop(CLoopReader& loop, double tolerance);
+  // The features [first, last] of a path, read as a path reader over them reads them.
+  CPreparedLoop(CPath& path, int32_t first, int32_t last, double tolerance);
   ~CPreparedLoop();
   CPreparedLoop(const CPreparedLoop&) = delete;
   CPreparedLoop& operator=(const CPreparedLoop&) = delete;
 
   void collect(const CBox3d* box, FeaturePair& pair) const;
+  // The plan box LoopPlanBox gives for the loop as it was read; false when it has no element.
+  bool plan_box(CBox3d& box) const;
+  // The elements with reader indices from..to alone, taken as a loop of their own: exactly the
+  // hits CollectLoopIntersectionsTol(reader, nullptr, pair, nullptr, tolerance) gives on a path
+  // reader over that run (indices as a path reader gives them). pair.feature is left alone.
+  void collect_range(int32_t from, int32_t to, FeaturePair& pair) const;
+  // The element with that reader index now reads as f: its primitives are made again, so that
+  // later collections see it as it is.
+  void refresh(int32_t index, const CFeature& f);
 
  private:
   struct Impl;

@@ -42,9 +42,45 @@ void PrepareRay(FeaturePair& pair, bool commit_last) {
   pair.commit_last_vertex = commit_last ? 1 : 0;
 }
 
+// A ray test's loop read once: every ray of one test meets the same primitives without reading
+// the loop again.
+using Prepared = CPreparedLoop;
+
+// The point-in-loop test of PointOutsideLoop on a loop read once.
+bool PointOutsidePrepared(const TPt3d& point, const Prepared& loop, const CBox3d* box, bool& on_loop) {
+  const double tol = xAccuracy;
+  if (box && (point.x < box->min.x - tol || point.x > box->max.x + tol ||
+              point.y < box->min.y - tol || point.y > box->max.y + tol)) {
+    on_loop = false;
+    return true;
+  }
+  on_loop = true;
+  CBox3d sizing;
+  if (box) sizing = *box;
+  else loop.plan_box(sizing);
+  const double length = RayLength(sizing, point);
+  FeaturePair pair;
+  PrepareRay(pair, true);
+  double angle = kPointRayAngle;
+  for (int ray = 0; ray < kPointRays; ++ray, angle += 92.0) {
+    TPt3d end = PointOnCircleAt(point, NormAngle360(angle), length);
+    end.z = point.z;
+    pair.set_line_probe(point, end);
+    pair.clear_carried();
+    loop.collect(box, pair);
+    const size_t n = pair.hits.size();
+    if (pair.start_on_loop) return n % 2 == 0;  // on the loop: the raw count answers
+    if (!Ambiguous(pair.hits, 0)) {
+      on_loop = false;
+      return n % 2 == 0;
+    }
+  }
+  return false;
+}
+
 // A point just inside the loop beside element f at t: a ray into the side the direction names,
 // the midpoint of the first two crossings that are clearly apart. False when there is none.
-bool InsidePointBeside(const CFeature& f, double t, int direction, CLoopReader& clone,
+bool InsidePointBeside(const CFeature& f, double t, int direction, const Prepared& loop,
                        const CBox3d& box, TPt3d& out) {
   TPt3d p, tan;
   if (!LoopElementEval(f, t, &p, &tan)) return false;
@@ -54,7 +90,7 @@ bool InsidePointBeside(const CFeature& f, double t, int direction, CLoopReader& 
   PrepareRay(pair, false);
   pair.set_line_probe(p, {p.x + dir.x, p.y + dir.y, p.z});
   pair.clear_carried();
-  CollectLoopIntersections(clone, nullptr, pair);
+  loop.collect(nullptr, pair);
   const auto& h = pair.hits;
   for (size_t i = 0; i + 1 < h.size(); i += 2) {
     if (std::fabs(h[i + 1].distance - h[i].distance) <= xAccuracy) continue;
@@ -68,25 +104,25 @@ bool InsidePointBeside(const CFeature& f, double t, int direction, CLoopReader& 
 
 // Tests points of every element of a against b until one is not on b. 1 inside, 0 outside,
 // -1 when every point is on b.
-int FirstDecidingPoint(CLoopReader& a, CLoopReader& b, const CBox3d* b_box, bool sample_circles) {
+int FirstDecidingPoint(CLoopReader& a, const Prepared& b, const CBox3d* b_box, bool sample_circles) {
   CFeature f;
   for (a.reset(); !a.at_end(); a.next()) {
     a.current(f);
     if (!Usable(f)) continue;
     const TPt3d start = f.start();
     bool on = false;
-    bool outside = PointOutsideLoop(start, b, b_box, on);
+    bool outside = PointOutsidePrepared(start, b, b_box, on);
     if (!on) return outside ? 0 : 1;
     TPt3d mid;
     if (LoopElementEval(f, 0.5, &mid, nullptr)) {
-      outside = PointOutsideLoop(mid, b, b_box, on);
+      outside = PointOutsidePrepared(mid, b, b_box, on);
       if (!on) return outside ? 0 : 1;
     }
     if (sample_circles && IsCircleKind(f.type) && SamePoint2d(f.start(), f.end())) {
       for (int i = 1; i < 36; ++i) {
         TPt3d q;
         if (!LoopElementEval(f, i / 36.0, &q, nullptr)) break;
-        outside = PointOutsideLoop(q, b, b_box, on);
+        outside = PointOutsidePrepared(q, b, b_box, on);
         if (!on) return outside ? 0 : 1;
       }
     }
@@ -114,28 +150,9 @@ bool PointOutsideLoop(const TPt3d& point, CLoopReader& loop, const CBox3d* box, 
     on_loop = false;
     return true;
   }
-  on_loop = true;
-  CBox3d sizing;
-  if (box) sizing = *box;
-  else LoopPlanBox(loop, sizing);
-  const double length = RayLength(sizing, point);
-  FeaturePair pair;
-  PrepareRay(pair, true);
-  double angle = kPointRayAngle;
-  for (int ray = 0; ray < kPointRays; ++ray, angle += 92.0) {
-    TPt3d end = PointOnCircleAt(point, NormAngle360(angle), length);
-    end.z = point.z;
-    pair.set_line_probe(point, end);
-    pair.clear_carried();
-    CollectLoopIntersections(loop, box, pair);
-    const size_t n = pair.hits.size();
-    if (pair.start_on_loop) return n % 2 == 0;  // on the loop: the raw count answers
-    if (!Ambiguous(pair.hits, 0)) {
-      on_loop = false;
-      return n % 2 == 0;
-    }
-  }
-  return false;
+  // Read once for all the rays the test may cast.
+  const Prepared prepared(loop, xAccuracy);
+  return PointOutsidePrepared(point, prepared, box, on_loop);
 }
 
 void CLoopReader::collect_intersections(FeaturePair& pair, void (*callback)(LoopCursor&, FeaturePair&)) {
@@ -185,39 +202,59 @@ bool CLoopReader::find_direction(int& direction) {
 }
 
 bool CLoopReader::is_inside(CLoopReader& other, int direction, bool* undecided) {
+  // Both loops are read once here: their boxes come from the same primitives the rays meet.
+  std::unique_ptr<CLoopReader> mine_reader(clone()), other_reader(other.clone());
+  const Prepared mine(*mine_reader, xAccuracy), theirs(*other_reader, xAccuracy);
   CBox3d box, other_box;
-  const bool has = LoopPlanBox(*this, box);
-  const bool other_has = LoopPlanBox(other, other_box);
+  const bool has = mine.plan_box(box);
+  const bool other_has = theirs.plan_box(other_box);
   return is_inside(other, has ? &box : nullptr, other_has ? &other_box : nullptr, direction,
-                   undecided);
+                   undecided, &mine, &theirs);
 }
 
 bool CLoopReader::is_inside(CLoopReader& other, const CBox3d* box, const CBox3d* other_box,
                             int direction, bool* undecided) {
+  return is_inside(other, box, other_box, direction, undecided, nullptr, nullptr);
+}
+
+bool CLoopReader::is_inside(CLoopReader& other, const CBox3d* box, const CBox3d* other_box, int direction,
+                            bool* undecided, const CPreparedLoop* mine, const CPreparedLoop* theirs) {
   if (undecided) *undecided = false;
   if (box && other_box && BoxesApart(*box, *other_box, 0.0)) return false;
-  const int mine = FirstDecidingPoint(*this, other, other_box, true);
-  if (mine >= 0) return mine == 1;
-  const int theirs = FirstDecidingPoint(other, *this, box, false);
-  if (theirs == 1) return false;  // part of the other lies inside this one
-  if (theirs == 0) {
+  // Each loop is read at most once more, and only when a test needs it.
+  std::unique_ptr<CPreparedLoop> own_mine, own_theirs;
+  const auto prepared = [](CLoopReader& r, const CPreparedLoop* given, std::unique_ptr<CPreparedLoop>& own)
+      -> const CPreparedLoop& {
+    if (given) return *given;
+    if (!own) {
+      std::unique_ptr<CLoopReader> c(r.clone());
+      own = std::make_unique<CPreparedLoop>(*c, xAccuracy);
+    }
+    return *own;
+  };
+  const int first = FirstDecidingPoint(*this, prepared(other, theirs, own_theirs), other_box, true);
+  if (first >= 0) return first == 1;
+  const int second = FirstDecidingPoint(other, prepared(*this, mine, own_mine), box, false);
+  if (second == 1) return false;  // part of the other lies inside this one
+  if (second == 0) {
     if (direction != 0 && direction != 1) {
       if (undecided) *undecided = true;
       return false;
     }
-    std::unique_ptr<CLoopReader> clone_reader(clone());
+    const CPreparedLoop& self = prepared(*this, mine, own_mine);
+    const CPreparedLoop& outer = prepared(other, theirs, own_theirs);
     CBox3d sizing;
     if (box) sizing = *box;
-    else LoopPlanBox(*this, sizing);
+    else self.plan_box(sizing);
     CFeature f;
     for (reset(); !at_end(); next()) {
       current(f);
       if (!Usable(f)) continue;
       for (double t : {0.5, 0.75}) {
         TPt3d p;
-        if (!InsidePointBeside(f, t, direction, *clone_reader, sizing, p)) continue;
+        if (!InsidePointBeside(f, t, direction, self, sizing, p)) continue;
         bool on = false;
-        const bool outside = PointOutsideLoop(p, other, other_box, on);
+        const bool outside = PointOutsidePrepared(p, outer, other_box, on);
         if (!on) return !outside;
       }
     }

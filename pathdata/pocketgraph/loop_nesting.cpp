@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/loops/loop_collect.h"
@@ -76,7 +77,10 @@ bool LoopInLoop(PocketLoopBuilder& b, int32_t outer, int32_t inner, bool* undeci
   if (b.loops[size_t(outer)].crossings.empty() || b.loops[size_t(inner)].crossings.empty()) return false;
   PocketLoopReader a = LoopReaderOf(b, outer);
   PocketLoopReader c = LoopReaderOf(b, inner);
-  return c.is_inside(a, 2, undecided);
+  // The boxes the tracing grows (and merging joins) bound every loop: the loops need not be read
+  // once more for them, which on a loop of many features costs more than the test itself.
+  const CBox3d outer_box = b.loops[size_t(outer)].box, inner_box = b.loops[size_t(inner)].box;
+  return c.is_inside(a, &inner_box, &outer_box, 2, undecided);
 }
 
 bool LoopsShareGroup(PocketLoopBuilder& b, int32_t a, int32_t c) {
@@ -282,6 +286,13 @@ void DiscardInnerMerged(PocketLoopBuilder& b) {
 
 void DiscardOpenRegionIslands(PocketLoopBuilder& b) {
   if (!b.output) return;
+  // Every element of every loop of a group probes the same boundary: each boundary is read once,
+  // not once per loop or per element.
+  struct Boundary {
+    CBox3d box;
+    std::unique_ptr<CPreparedLoop> prepared;
+  };
+  std::map<int32_t, Boundary> boundaries;
   for (int32_t k = 0; k < LoopCount(b); ++k) {
     const trPocketLoop& l = b.loops[size_t(k)];
     if (l.flags != 0 || l.kind != 2 || l.crossings.empty()) continue;
@@ -290,24 +301,30 @@ void DiscardOpenRegionIslands(PocketLoopBuilder& b) {
     trShape& ps = Parent(b, root);
     if (!ps.has_features()) continue;
     CPockShapeReader shape_reader(ps, *b.output);
+    Boundary& boundary = boundaries[root];
+    if (!boundary.prepared) {
+      boundary.prepared = std::make_unique<CPreparedLoop>(shape_reader, xAccuracy);
+      boundary.prepared->plan_box(boundary.box);
+    }
     PocketLoopReader r = LoopReaderOf(b, k);
     bool meets = false;
     CFeature f;
-    // Every element of the loop probes the same boundary: read it once, not once per element.
-    CBox3d box;
-    LoopPlanBox(shape_reader, box);
-    const CPreparedLoop boundary(shape_reader, xAccuracy);
     for (r.reset(); !r.at_end() && !meets; r.next()) {
       FeaturePair pair;
       pair.record_overlap_start = 1;
       pair.record_overlap_end = 1;
       pair.probe = r.current(f);
-      boundary.collect(&box, pair);
+      boundary.prepared->collect(&boundary.box, pair);
       meets = !pair.hits.empty();
     }
     if (meets) continue;
     PocketLoopReader inner = LoopReaderOf(b, k);
-    if (!inner.is_inside(shape_reader, 2)) Discard(b, k);
+    CBox3d inner_box;
+    const bool has = LoopPlanBox(inner, inner_box);
+    const bool other_has = !boundary.box.IsEmpty();
+    if (!inner.is_inside(shape_reader, has ? &inner_box : nullptr, other_has ? &boundary.box : nullptr, 2, nullptr,
+                         nullptr, boundary.prepared.get()))
+      Discard(b, k);
   }
 }
 

@@ -42,8 +42,10 @@ bool RepeatsNode(PocketLoopBuilder& b, int32_t t, const CFeature& ft, const Loop
   return false;
 }
 
-// Moves the joint of a branch whose in and out differ onto p.
-void SnapBranch(PocketLoopBuilder& b, const trLoopBranch& br, const TPt3d& p) {
+// Moves the joint of a branch whose in and out differ onto p; the shape's prepared features
+// follow.
+void SnapBranch(PocketLoopBuilder& b, const trLoopBranch& br, const TPt3d& p, CPreparedLoop& prepared,
+                int32_t first, int32_t last) {
   if (br.in == br.out) return;
   CFeature fin, fout;
   if (!b.source->get(br.in, fin) || !b.source->get(br.out, fout)) return;
@@ -51,6 +53,8 @@ void SnapBranch(PocketLoopBuilder& b, const trLoopBranch& br, const TPt3d& p) {
   b.source->put(br.in, fin);
   fout.set_end(p, false);
   b.source->put(br.out, fout);
+  if (br.in >= first && br.in <= last) prepared.refresh(br.in, fin);
+  if (br.out >= first && br.out <= last) prepared.refresh(br.out, fout);
 }
 
 // Feature boxes of one shape in a uniform grid, so that a probe finds the features that can meet
@@ -181,12 +185,14 @@ void BuildLoopNodes(PocketLoopBuilder& b, bool& stop) {
     pair.carried.valid = pair.carried.marker = 0;
     pair.saved_valid = 0;
     const ShapeBoxGrid grid(*b.source, first, last, 2.0 * xAccuracy);
+    // The shape's features are made into primitives once: each probe meets the features after it
+    // as a reader over them would give them.
+    CPreparedLoop prepared(*b.source, first, last, xAccuracy / 1000.0);
     for (int32_t t = first; t < last; ++t) {
       if (PollLoopGraphStop()) break;
       if (!b.source->get(t, pair.probe)) continue;
       const CFeature ft = pair.probe;
-      CPathReader rest(b.source, t + 1, grid.meets_beyond(t, t + 1) ? last : t + 1);
-      CollectLoopIntersectionsTol(rest, nullptr, pair, nullptr, xAccuracy / 1000.0);
+      prepared.collect_range(t + 1, grid.meets_beyond(t, t + 1) ? last : t + 1, pair);
       std::vector<LoopHit> hits = pair.hits;
       if (hits.size() >= 2) {
         std::vector<LoopHit> runs;
@@ -229,8 +235,8 @@ void BuildLoopNodes(PocketLoopBuilder& b, bool& stop) {
         if (h.place == 3) b1.out = u + 1 > last ? first : u + 1;
         cand.branches = {b0, b1};
         AddLoopNode(b, cand);
-        SnapBranch(b, b0, h.pt());
-        SnapBranch(b, b1, h.pt());
+        SnapBranch(b, b0, h.pt(), prepared, first, last);
+        SnapBranch(b, b1, h.pt(), prepared, first, last);
       }
     }
   }

@@ -10,6 +10,7 @@
 
 class CFeature;
 class CPath;
+class CPreparedLoop;
 struct FeaturePair;
 struct LoopCursor;
 struct LoopHit;
@@ -39,6 +40,10 @@ class CLoopReader {
   bool is_inside(CLoopReader& other, int direction, bool* undecided = nullptr);
   bool is_inside(CLoopReader& other, const CBox3d* box, const CBox3d* other_box, int direction,
                  bool* undecided = nullptr);
+  // The same with either loop already read into primitives (null: read here when needed); the
+  // prepared loops must be what the readers give.
+  bool is_inside(CLoopReader& other, const CBox3d* box, const CBox3d* other_box, int direction,
+                 bool* undecided, const CPreparedLoop* mine, const CPreparedLoop* theirs);
   // True when the two loops cross or touch.
   bool meets_loop(CLoopReader& other);
   bool meets_loop(CLoopReader& other, const CBox3d* box, const CBox3d* other_box);

@@ -56,6 +56,29 @@ void Sample(CPath& path, int32_t first, int32_t last, double step, std::vector<P
   }
 }
 
+// The advanced pocket record of these tests: stepover kStep, round corners.
+trOpInfo RingInfo() {
+  trOpInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.setMachineType(0);
+  info.setKind(2);
+  info.set(OpInfoPocket::kStepOver, kStep);
+  info.set(OpInfoPocket::kOffsetRegions, uint8_t(1));
+  return info;
+}
+
+// One region per loop, in a new path of the set.
+bool LoadLoops(const std::vector<std::vector<TPt3d>>& loops, trPockShapes& set) {
+  if (!set.open_path()) return false;
+  for (const auto& l : loops) {
+    trShape& s = AppendDefaultRegion(set.shapes);
+    s.first = set.path.count();
+    for (const CFeature& f : graphfix::Polygon(l)) set.path.append(f);
+    s.last = set.path.count() - 1;
+  }
+  return true;
+}
+
 class WavyRings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,20 +110,9 @@ TEST_F(WavyRings, ToolKeepsClearOfTheWallsAndSweepsTheInside) {
       loops.push_back(IslandLoop(30.0 * i, 30.0 * j));
       centres.push_back(Pt(30.0 * i, 30.0 * j));
     }
-  trOpInfo info;
-  std::memset(&info, 0, sizeof info);
-  info.setMachineType(0);
-  info.setKind(2);
-  info.set(OpInfoPocket::kStepOver, kStep);
-  info.set(OpInfoPocket::kOffsetRegions, uint8_t(1));
+  const trOpInfo info = RingInfo();
   trPockShapes set;
-  ASSERT_TRUE(set.open_path());
-  for (const auto& l : loops) {
-    trShape& s = AppendDefaultRegion(set.shapes);
-    s.first = set.path.count();
-    for (const CFeature& f : graphfix::Polygon(l)) set.path.append(f);
-    s.last = set.path.count() - 1;
-  }
+  ASSERT_TRUE(LoadLoops(loops, set));
   const int32_t walls_end = set.path.count() - 1;
   NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
   ASSERT_TRUE(GenerateLevelsWithFallback(set, kRadius, 0, 0, info, nullptr, 1, 0, 0, false, false));
@@ -168,20 +180,11 @@ TEST_F(WavyRings, AFinelySampledWallGetsItsFirstLevelAtTheToolRadius) {
     if (c.islands)
       for (int i = -2; i <= 2; ++i)
         for (int j = -2; j <= 2; ++j) loops.push_back(IslandLoop(30.0 * i, 30.0 * j));
-    trOpInfo info;
-    std::memset(&info, 0, sizeof info);
-    info.setMachineType(0);
-    info.setKind(2);
-    info.set(OpInfoPocket::kStepOver, kStep);
-    info.set(OpInfoPocket::kOffsetRegions, uint8_t(1));
+    const trOpInfo info = RingInfo();
     trPockShapes set;
-    ASSERT_TRUE(set.open_path());
+    ASSERT_TRUE(LoadLoops(loops, set));
     std::vector<Segment> wall_segments;
     for (const auto& l : loops) {
-      trShape& s = AppendDefaultRegion(set.shapes);
-      s.first = set.path.count();
-      for (const CFeature& f : graphfix::Polygon(l)) set.path.append(f);
-      s.last = set.path.count() - 1;
       for (size_t k = 0; k < l.size(); ++k) {
         const TPt3d& a = l[k];
         const TPt3d& b = l[(k + 1) % l.size()];
