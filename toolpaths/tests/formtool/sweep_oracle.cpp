@@ -6,21 +6,17 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include "toolpaths/tests/bg_rings.h"
+
 namespace formtest {
 
 namespace {
 
 namespace bg = boost::geometry;
-using BPt = bg::model::d2::point_xy<double>;
-using BPoly = bg::model::polygon<BPt>;
-using BMulti = bg::model::multi_polygon<BPoly>;
-
-BPoly ToPoly(const Ring& r) {
-  BPoly p;
-  for (const TPt3d& q : r) p.outer().push_back(BPt(q.x, q.y));
-  bg::correct(p);
-  return p;
-}
+using bgtest::BMulti;
+using bgtest::BPoly;
+using bgtest::BPt;
+using bgtest::ToPoly;
 
 BMulti Unite(const BMulti& a, const BMulti& b) {
   BMulti out;

@@ -30,6 +30,7 @@
 #include "toolpaths/tests/lathe/turned_part.h"
 #include "toolpaths/tests/links/shipped_link_replay.h"
 #include "toolpaths/tests/lathestock/lathe_test_support.h"
+#include "toolpaths/tests/lathestock/outline_oracles.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
 using namespace lathetest;
@@ -156,6 +157,16 @@ double NoseInStock(CPathRgn& stock, const TPt3d& at) {
   return area;
 }
 
+// The insert's whole outline placed at a point: the area it covers there inside the stock shrunk
+// by t.
+double InsertInStock(CPathRgn& stock, const OutlineRing& outline, const TPt3d& at) {
+  double area = 0;
+  const OutlineMoves still = {{at, TPt3d{at.x + 1e-9, at.y, 0}}};
+  for (const std::vector<TPt3d>& ring : RegionOutlines(stock, 90))
+    area += OutlineSweptInside(outline, still, ring, -kTol, 180);
+  return area;
+}
+
 TEST_F(MillTurnSyncE2E, ApproachAndRetractPointsKeepTheNoseOutOfTheStockOfTheirMoment) {
   ASSERT_NO_FATAL_FAILURE(MakeOps());
   for (int16_t op : {int16_t(1), int16_t(2)}) {
@@ -168,6 +179,12 @@ TEST_F(MillTurnSyncE2E, ApproachAndRetractPointsKeepTheNoseOutOfTheStockOfTheirM
     const TPt3d retract{StoredOpClearance(op, kRetractZ), StoredOpClearance(op, kRetractX), 0};
     EXPECT_LT(NoseInStock(atStart, approach), 1e-9) << approach.x << ", " << approach.y;
     EXPECT_LT(NoseInStock(after, retract), 1e-9) << retract.x << ", " << retract.y;
+    // The whole insert, not only its nose, stays out of the stock there.
+    const OutlineRing outline = PlacedInsertOutline(GetOpTool(op));
+    ASSERT_GT(outline.size(), 8u);
+    EXPECT_LT(InsertInStock(atStart, outline, approach), 1e-9) << approach.x << ", " << approach.y;
+    EXPECT_LT(InsertInStock(after, outline, retract), 1e-9) << retract.x << ", " << retract.y;
+    EXPECT_GT(InsertInStock(atStart, outline, TPt3d{-0.01, 0.2, 0}), 1e-6);
     // The measure sees the stock: the nose at a point on the bar's face is in it.
     EXPECT_GT(NoseInStock(atStart, TPt3d{-0.01, 0.2, 0}), 1e-6);
   }

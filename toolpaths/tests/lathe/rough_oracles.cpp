@@ -5,21 +5,17 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include "toolpaths/tests/bg_rings.h"
+
 namespace roughtest {
 
 namespace {
 namespace bg = boost::geometry;
-using BPt = bg::model::d2::point_xy<double>;
-using BPoly = bg::model::polygon<BPt>;  // clockwise outer rings
-using BMulti = bg::model::multi_polygon<BPoly>;
+using bgtest::BMulti;
+using bgtest::BPoly;
+using bgtest::BPt;
+using bgtest::ToPoly;
 using BLine = bg::model::linestring<BPt>;
-
-BPoly ToPoly(const Ring& ring) {
-  BPoly p;
-  for (const TPt3d& q : ring) p.outer().push_back(BPt(q.x, q.y));
-  bg::correct(p);
-  return p;
-}
 
 BMulti Grow(const BMulti& m, double d, int perCircle) {
   if (d == 0) return m;

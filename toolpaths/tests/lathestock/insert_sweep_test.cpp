@@ -36,25 +36,9 @@ class InsertSweep : public tooltest::ToolPartTest {
   int savedPoll_ = 0;
 };
 
-// The insert's outline as it is placed about its nose centre, arcs flattened finely.
-lathetest::OutlineRing PlacedOutline(int32_t tool) {
-  CPath shape;
-  if (!shape.open(2, -1)) return {};
-  if (!GetPositionedLatheToolPath(shape, tool, 0, false, 2)) return {};
-  CPathRgn r(1, 0);
-  r.begin_shape(true, true);
-  CFeature f;
-  for (int32_t i = 0; i < shape.count(); ++i)
-    if (shape.get(i, f) && IsPathMotionType(f.type)) r.add(f);
-  r.end_shape();
-  shape.close();
-  std::vector<lathetest::OutlineRing> rings = lathetest::RegionOutlines(r, 720);
-  return rings.empty() ? lathetest::OutlineRing{} : rings.front();
-}
-
 TEST_F(InsertSweep, ACutsRegionIsItsMovesSummedWithTheInsertOutline) {
   const int32_t t = lathetest::PlaceTestInsert(10);
-  const lathetest::OutlineRing outline = PlacedOutline(t);
+  const lathetest::OutlineRing outline = lathetest::PlacedInsertOutline(t);
   ASSERT_GT(outline.size(), 8u);
   struct Case {
     const char* name;

@@ -6,21 +6,22 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include "toolpaths/tests/bg_rings.h"
+
+#include "pathdata/regions/path_region.h"
+#include "pathdata/store/stored_path.h"
+#include "tools/shapes/tool_shape_paths.h"
+#include "toolpaths/tests/lathestock/stock_oracles.h"
+
 namespace lathetest {
 
 namespace {
 
 namespace bg = boost::geometry;
-using BPt = bg::model::d2::point_xy<double>;
-using BPoly = bg::model::polygon<BPt>;  // clockwise outer rings
-using BMulti = bg::model::multi_polygon<BPoly>;
-
-BPoly ToPoly(const OutlineRing& ring) {
-  BPoly p;
-  for (const TPt3d& q : ring) p.outer().push_back(BPt(q.x, q.y));
-  bg::correct(p);
-  return p;
-}
+using bgtest::BMulti;
+using bgtest::BPoly;
+using bgtest::BPt;
+using bgtest::ToPoly;
 
 BMulti Swept(const OutlineRing& outline, const OutlineMoves& moves) {
   BMulti out;
@@ -67,6 +68,21 @@ double OutlineSweptInside(const OutlineRing& outline, const OutlineMoves& moves,
   BMulti hit;
   bg::intersection(Swept(outline, moves), grown, hit);
   return bg::area(hit);
+}
+
+OutlineRing PlacedInsertOutline(int32_t tool) {
+  CPath shape;
+  if (!shape.open(2, -1)) return {};
+  if (!GetPositionedLatheToolPath(shape, tool, 0, false, 2)) return {};
+  CPathRgn r(1, 0);
+  r.begin_shape(true, true);
+  CFeature f;
+  for (int32_t i = 0; i < shape.count(); ++i)
+    if (shape.get(i, f) && IsPathMotionType(f.type)) r.add(f);
+  r.end_shape();
+  shape.close();
+  std::vector<OutlineRing> rings = RegionOutlines(r, 720);
+  return rings.empty() ? OutlineRing{} : rings.front();
 }
 
 }  // namespace lathetest

@@ -3,6 +3,7 @@
 // each move the outline placed at the move's two ends spans a convex hull, and the moves' hulls
 // are united. This is the Minkowski sum of the moves with the outline, independent of the
 // edge-vector model the region code sweeps with. Only the oracle source includes the library.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -28,5 +29,9 @@ OutlineSweep CompareOutlineSweep(const OutlineRing& outline, const OutlineMoves&
 // negative); arcs of the growth flattened to perCircle points a circle.
 double OutlineSweptInside(const OutlineRing& outline, const OutlineMoves& moves,
                           const OutlineRing& zone, double d, int perCircle);
+
+// The lathe tool's outline as it is placed about its nose centre, arcs flattened finely; empty
+// when the tool has none.
+OutlineRing PlacedInsertOutline(int32_t tool);
 
 }  // namespace lathetest

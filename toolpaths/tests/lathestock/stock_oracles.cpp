@@ -6,6 +6,8 @@
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+
+#include "toolpaths/tests/bg_rings.h"
 #include <cmath>
 
 #include "pathdata/elements/feature.h"
@@ -17,9 +19,9 @@ namespace lathetest {
 namespace {
 
 namespace bg = boost::geometry;
-using BPt = bg::model::d2::point_xy<double>;
-using BPoly = bg::model::polygon<BPt>;  // clockwise outer rings
-using BMulti = bg::model::multi_polygon<BPoly>;
+using bgtest::BMulti;
+using bgtest::BPoly;
+using bgtest::BPt;
 
 constexpr double kPi = 3.14159265358979323846;
 
