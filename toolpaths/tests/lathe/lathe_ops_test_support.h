@@ -137,6 +137,15 @@ inline bool StockBox(int32_t, int16_t, CBox3d& box) {
   return true;
 }
 
+// The test diamond made the size the end-to-end parts are turned with: a 0.25 inscribed circle
+// and nose radius `nose`.
+inline QVTools::QV_80DiamondCLT* SmallInsert(int32_t tool, double nose) {
+  auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(tool));
+  insert->SetInscribedCircle(0.25);
+  insert->SetTipRad(nose);
+  return insert;
+}
+
 class LatheOpsTest : public holetest::HolePartTest {
  protected:
   static constexpr int16_t kInsert = 10;

@@ -38,9 +38,7 @@ class LatheRoughThenFinish : public LatheOpsTest {
     if (HasFatalFailure()) return;
     savedServices_ = GetOpServiceHooks();
     tooltest::SetPart(true, true);
-    auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(kInsert));
-    insert->SetInscribedCircle(0.25);
-    insert->SetTipRad(kNose);
+    SmallInsert(kInsert, kNose);
     LatheOpGenerators g = DefaultLatheOpGenerators();
     SetLatheOpGenerators(g);
     FinishRegionHooks finish;

@@ -46,9 +46,7 @@ class ShippedLatheRoughAndFinish : public LatheOpsTest {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
     tooltest::SetPart(true, true);
-    auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(kInsert));
-    insert->SetInscribedCircle(0.25);
-    insert->SetTipRad(kNose);
+    auto* insert = SmallInsert(kInsert, kNose);
     ASSERT_NO_FATAL_FAILURE(replay_.Install("lathe_2axis.mtk"));
     replay_.UseStockBoxBar();
     // The timeline comes from the program iterator replaying the part: the lathe's own link

@@ -54,9 +54,7 @@ class MillTurnSyncE2E : public LatheOpsTest {
     tooltest::SetPart(true, true);
     for (int16_t n : {kInsert, kLowerInsert}) {
       PlaceTestInsert(n);
-      auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(n));
-      insert->SetInscribedCircle(0.25);
-      insert->SetTipRad(kNose);
+      auto* insert = SmallInsert(n, kNose);
       insert->SetTG(n == kInsert ? 1 : 2);
       insert->SetTGPos(1);
     }

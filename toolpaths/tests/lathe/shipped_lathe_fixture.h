@@ -14,6 +14,7 @@
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/stock_timeline_fixture.h"
+#include "toolpaths/tests/links/shipped_link_replay.h"
 
 namespace lathetest {
 
@@ -26,22 +27,13 @@ class ShippedLatheTest : public LatheOpsTest {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
     tooltest::SetPart(true, true);
-    auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(kInsert));
-    insert->SetInscribedCircle(0.25);
-    insert->SetTipRad(kNose);
+    SmallInsert(kInsert, kNose);
     InstallMachineTableServices();
     CMachDef d;
     ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/lathe_2axis.mtk").c_str()))
         << d.last_error();
     SetCurrentMachineDef(d);
-    savedStock_ = GetLatheStockHooks();
-    LatheStockHooks stock = savedStock_;
-    stock.ensureWPStockOutline = &EnsureWPStockOutline;
-    SetLatheStockHooks(stock);
-    FinishRegionHooks finish;
-    finish.wpStockBox = &GetWPStockBox;
-    SetFinishRegionHooks(finish);
-    SetLatheOpGenerators(DefaultLatheOpGenerators());
+    savedStock_ = linktest::UseStockBoxBarHooks();
     // A scripted replay that runs operation 1 and then operation 2 on the one flow gives the
     // timeline without installing the lathe's link calculators.
     stocktest::Script() = {timingtest::TwoOps(1, 2, kInsert, kInsert).els};

@@ -18,24 +18,10 @@
 
 namespace {
 
-class AxialToolRgn : public tooltest::ToolPartTest {
+class AxialToolRgn : public lathetest::InsertToolTest {
  protected:
-  void SetUp() override {
-    ToolPartTest::SetUp();
-    saved_ = xAccuracy;
-    xAccuracy = 0.0001;
-    savedPoll_ = gPollAbort;
-    gPollAbort = 0;
-  }
-  void TearDown() override {
-    gPollAbort = savedPoll_;
-    xAccuracy = saved_;
-    ToolPartTest::TearDown();
-  }
   // The test insert: an 80-degree diamond with a 0.4 nose radius, as tool 10.
   int32_t PlaceInsert() { return lathetest::PlaceTestInsert(10); }
-  double saved_ = 0;
-  int savedPoll_ = 0;
 };
 
 double Area(CPathRgn& r) {

@@ -17,22 +17,8 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180;
 
-class InsertEdges : public tooltest::ToolPartTest {
+class InsertEdges : public lathetest::InsertToolTest {
  protected:
-  void SetUp() override {
-    ToolPartTest::SetUp();
-    saved_ = xAccuracy;
-    xAccuracy = 0.0001;
-    savedPoll_ = gPollAbort;
-    gPollAbort = 0;
-  }
-  void TearDown() override {
-    gPollAbort = savedPoll_;
-    xAccuracy = saved_;
-    ToolPartTest::TearDown();
-  }
-  double saved_ = 0;
-  int savedPoll_ = 0;
 };
 
 double CrossZ(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }

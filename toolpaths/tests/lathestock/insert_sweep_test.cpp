@@ -18,22 +18,8 @@
 
 namespace {
 
-class InsertSweep : public tooltest::ToolPartTest {
+class InsertSweep : public lathetest::InsertToolTest {
  protected:
-  void SetUp() override {
-    ToolPartTest::SetUp();
-    saved_ = xAccuracy;
-    xAccuracy = 0.0001;
-    savedPoll_ = gPollAbort;
-    gPollAbort = 0;
-  }
-  void TearDown() override {
-    gPollAbort = savedPoll_;
-    xAccuracy = saved_;
-    ToolPartTest::TearDown();
-  }
-  double saved_ = 0;
-  int savedPoll_ = 0;
 };
 
 TEST_F(InsertSweep, ACutsRegionIsItsMovesSummedWithTheInsertOutline) {

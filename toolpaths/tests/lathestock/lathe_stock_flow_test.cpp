@@ -26,27 +26,19 @@
 
 namespace {
 
-class LatheStockFlow : public tooltest::ToolPartTest {
+class LatheStockFlow : public lathetest::InsertToolTest {
  protected:
   void SetUp() override {
-    ToolPartTest::SetUp();
-    saved_ = xAccuracy;
-    xAccuracy = 0.0001;
-    savedPoll_ = gPollAbort;
-    gPollAbort = 0;
+    InsertToolTest::SetUp();
     files_ = std::make_unique<lathetest::PartRoundTrip>(dir_);
     rPart = trPart{};
   }
   void TearDown() override {
     files_.reset();
-    gPollAbort = savedPoll_;
-    xAccuracy = saved_;
-    ToolPartTest::TearDown();
+    InsertToolTest::TearDown();
   }
   // The test insert: an 80-degree diamond with a 0.4 nose radius, as tool 10.
   int32_t PlaceInsert() { return lathetest::PlaceTestInsert(10); }
-  double saved_ = 0;
-  int savedPoll_ = 0;
   std::unique_ptr<lathetest::PartRoundTrip> files_;
 };
 

@@ -2,8 +2,12 @@
 // The lathe stock tests' insert: an 80-degree diamond with a 0.4 nose radius. Every corner of a
 // diamond is rounded with the nose radius, so the inscribed circle must be wider than twice the
 // radius; on a smaller insert the straight edges run backwards and the outline crosses itself.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
+#include "geometry/plane_geom.h"
+#include "pathdata/loops/loop_interrupt.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/tests/tool_test_support.h"
 
@@ -18,5 +22,25 @@ inline int32_t PlaceTestInsert(int32_t n) {
   insert->SetTipRad(kInsertNose);
   return n;
 }
+
+// A part with the tool tests' environment, a fine accuracy and no stop polls (the loop remover
+// would otherwise open the event layer's port).
+class InsertToolTest : public tooltest::ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    saved_ = xAccuracy;
+    xAccuracy = 0.0001;
+    savedPoll_ = gPollAbort;
+    gPollAbort = 0;
+  }
+  void TearDown() override {
+    gPollAbort = savedPoll_;
+    xAccuracy = saved_;
+    ToolPartTest::TearDown();
+  }
+  double saved_ = 0;
+  int savedPoll_ = 0;
+};
 
 }  // namespace lathetest

@@ -67,9 +67,7 @@ class LatheLinkE2E : public LatheOpsTest {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
     tooltest::SetPart(true, true);
-    auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(kInsert));
-    insert->SetInscribedCircle(0.25);
-    insert->SetTipRad(kNose);
+    auto* insert = SmallInsert(kInsert, kNose);
     insert->SetTG(1);
     insert->SetTGPos(1);
     SetLatheOpGenerators(DefaultLatheOpGenerators());

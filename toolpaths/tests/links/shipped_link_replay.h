@@ -30,6 +30,20 @@
 
 namespace linktest {
 
+// The real lathe operation generators, with each work piece's bar built from its stock box; the
+// lathe stock hooks that were installed before are returned to be put back.
+inline LatheStockHooks UseStockBoxBarHooks() {
+  const LatheStockHooks saved = GetLatheStockHooks();
+  LatheStockHooks stock = saved;
+  stock.ensureWPStockOutline = &EnsureWPStockOutline;
+  SetLatheStockHooks(stock);
+  FinishRegionHooks finish;
+  finish.wpStockBox = &GetWPStockBox;
+  SetFinishRegionHooks(finish);
+  SetLatheOpGenerators(DefaultLatheOpGenerators());
+  return saved;
+}
+
 class ShippedLinkReplay {
  public:
   // Makes the shipped machine `file` current and installs the services; a fatal failure when it
@@ -55,15 +69,8 @@ class ShippedLinkReplay {
   }
   // The operations are generated for real, from the bar each work piece's stock box gives.
   void UseStockBoxBar() {
-    savedStock_ = GetLatheStockHooks();
+    savedStock_ = UseStockBoxBarHooks();
     stockSaved_ = true;
-    LatheStockHooks stock = savedStock_;
-    stock.ensureWPStockOutline = &EnsureWPStockOutline;
-    SetLatheStockHooks(stock);
-    FinishRegionHooks finish;
-    finish.wpStockBox = &GetWPStockBox;
-    SetFinishRegionHooks(finish);
-    SetLatheOpGenerators(DefaultLatheOpGenerators());
   }
   void Restore() {
     if (stockSaved_) SetLatheStockHooks(savedStock_);
