@@ -419,6 +419,12 @@ class CFeature : public trFeature {
 
 static_assert(sizeof(CFeature) == 133);
 
+// A plane arc (kind 2) from `from` to `to` about `centre`, whose three coordinates are kept as
+// given, with its radius and direction (1 counter-clockwise, 0 clockwise); the rest of the
+// feature as a new one has it.
+CFeature MakeArcFeature(const TPt3d& from, const TPt3d& to, const TPt3d& centre, double radius,
+                        int32_t direction);
+
 // Kind families.
 bool IsMoveElemKind(int32_t type);     // motion kinds, DWELL included
 bool IsCustomDataKind(int32_t type);   // 16, 18, 19, 28, 34 to 43

@@ -30,18 +30,7 @@ CFeature Line(const TPt3d& a, const TPt3d& b) {
 }
 
 CFeature Arc(const TPt3d& c, double r, const TPt3d& a, const TPt3d& b, int32_t dir) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.init_attributes();
-  f.set_start(a);
-  f.set_end(b);
-  FeatCircle& k = f.u.std_feat.feat_type.acircle;
-  k.radius = r;
-  k.centre[0] = c.x;
-  k.centre[1] = c.y;
-  k.centre[2] = b.z;
-  k.direction = dir;
-  return f;
+  return MakeArcFeature(a, b, {c.x, c.y, b.z}, r, dir);
 }
 
 void Write(const Moves& m, CPath& path) {

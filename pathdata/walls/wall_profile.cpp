@@ -56,16 +56,7 @@ CFeature Line(const TPt3d& a, const TPt3d& b, int32_t refType) {
 // the element after (tout): a left turn runs counter-clockwise.
 CFeature Arc(const TPt3d& a, const TPt3d& b, const TPt3d& c, double r, const TPt3d& tin,
              const TPt3d& tout) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(a);
-  f.set_end(b);
-  auto& ci = f.u.std_feat.feat_type.acircle;
-  ci.radius = r;
-  ci.centre[0] = c.x;
-  ci.centre[1] = c.y;
-  ci.centre[2] = 0;
-  ci.direction = Cross2(tin, tout) >= 0 ? 1 : 0;
+  CFeature f = MakeArcFeature(a, b, {c.x, c.y, 0}, r, Cross2(tin, tout) >= 0 ? 1 : 0);
   f.ref()->slot = -1;
   f.ref()->type = 2;
   return f;

@@ -109,16 +109,7 @@ class BoreWriter {
   // An arc (a full circle when to == at, a helix when the heights differ) in the cutting
   // direction unless reversed.
   void Arc(const TPt3d& to, const TPt3d& centre, double radius, bool reversed = false) {
-    CFeature f;
-    f.set_type(kFeatCircle);
-    f.set_start(at);
-    f.set_end(to);
-    FeatCircle& a = f.u.std_feat.feat_type.acircle;
-    a.radius = radius;
-    a.centre[0] = centre.x;
-    a.centre[1] = centre.y;
-    a.centre[2] = at.z;
-    a.direction = reversed ? 1 - dir_ : dir_;
+    CFeature f = MakeArcFeature(at, to, {centre.x, centre.y, at.z}, radius, reversed ? 1 - dir_ : dir_);
     path_.append(f);
     at = to;
   }

@@ -55,16 +55,7 @@ class CycleWriter {
   void Line(TPt3d from, TPt3d to) { Straight(kFeatLine, from, to); }
   void Rapid(TPt3d from, TPt3d to) { Straight(kFeatRapid, from, to); }
   void Arc(TPt3d from, TPt3d to, TPt3d centre, double radius, int32_t dir) {
-    CFeature f;
-    f.set_type(kFeatCircle);
-    f.set_start(from);
-    f.set_end(to);
-    FeatCircle& a = f.u.std_feat.feat_type.acircle;
-    a.radius = radius;
-    a.centre[0] = centre.x;
-    a.centre[1] = centre.y;
-    a.centre[2] = centre.z;
-    a.direction = dir;
+    CFeature f = MakeArcFeature(from, to, centre, radius, dir);
     path_.append(f);
     at = to;
   }

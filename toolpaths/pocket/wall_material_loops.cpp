@@ -117,16 +117,7 @@ CFeature MarkedLine(const TPt3d& a, const TPt3d& b, int32_t marker, int32_t stat
 }
 
 CFeature CapArc(const TPt3d& centre, const TPt3d& from, const TPt3d& to, double r, int32_t direction) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(from);
-  f.set_end(to);
-  FeatCircle& a = f.u.std_feat.feat_type.acircle;
-  a.radius = r;
-  a.centre[0] = centre.x;
-  a.centre[1] = centre.y;
-  a.centre[2] = centre.z;
-  a.direction = direction;
+  CFeature f = MakeArcFeature(from, to, centre, r, direction);
   SetMarker(f, kCapMarker);
   f.u.std_feat.generated = 1;
   f.u.std_feat.state = 3;
