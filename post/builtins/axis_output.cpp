@@ -1,17 +1,29 @@
 #include "post/builtins/axis_output.h"
+
+#include <cmath>
+
+#include "post/engine/post_engine_names.h"
 #include "post/output/axis_value_queries.h"
 
 #include "document/op_kinds.h"
+#include "document/op_info.h"
 #include "document/op_link_queries.h"
+#include "document/op_post_queries.h"
 #include "machine/progitr/drill_expand.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/op_booleans.h"
+#include "post/builtins/setting_booleans.h"
+#include "post/run/post_run_services.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_cursor.h"
 #include "post/output/axis_output_info.h"
+#include "post/output/frame_queries.h"
+#include "post/output/plane_state.h"
 #include "post/output/axis_val.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
@@ -136,9 +148,74 @@ void N_OpClearanceAxis() {
 void N_ArcCenterFirstPosition() {
   Deliver(GetInterpAxisPosition(CodeState().CurrentPlane == 3 ? kY : kX, 21), false);
 }
+// The interpolation set writes a polar output: an axis measured in the operation's polar frame.
+bool PolarOutput() {
+  const CPostInterpolationSet& set = PostInterpolationSet();
+  for (int32_t slot = 0; slot < CPostInterpolationSet::kSlots; ++slot)
+    if (const auto out = set.GetSlot(slot); out && out->reference == Korvanex::PostEngine::kFrameOpStartOpPolar) return true;
+  return false;
+}
+bool AskBoolean(int32_t id) {
+  const BuiltinBooleanFn fn = BooleanBuiltin(id);
+  return fn && fn();
+}
+// The arc centre along the second mill arc axis (Y in the XY plane, else Z) at the centre state.
+// A mill tool's arc about the turning axis of a turning part (its centre at X 0, Y 0) has no
+// second centre coordinate of its own there: X's 0 at the move's end stands for it, unless the
+// output is polar.
+void N_ArcCenterSecondPosition() {
+  PostMoveInfo m;
+  if (!PolarOutput() && AskBoolean(270) && AskBoolean(290) && CurrentMove(m) && m.isArc &&
+      std::fabs(m.centre[0]) <= 5e-5 && std::fabs(m.centre[1]) <= 5e-5) {
+    Deliver(MakeAxisValFromValue(kX, 0.0, EndState()), false);
+    return;
+  }
+  const int32_t plane = CodeState().CurrentPlane;
+  Deliver(GetInterpAxisPosition(plane == 0 || plane == 1 ? kY : kZ, 21), false);
+}
 void N_ClearanceLevel() { Deliver(MakeNextAxisVal(WhichDepthAxis()), true); }
 template <int Slot>
 void N_ClearanceLevelAxis() { Deliver(MakeNextAxisVal(Slot), true); }
+
+// ---- The operation's start level ----
+bool IsDrillingOp(int16_t op) {
+  if (IsOpStdMillDrill(op) || qv_IsOp5AxisDrill(op)) return true;
+  trOpInfo info;
+  return ActiveOpInfo(op, info) && info.get(OpInfoCommon::kMachineType) == 1 && info.get(OpInfoCommon::kKind) == 3;
+}
+// The start level of the loop's operation on its depth axis at its start: a drilling level maps
+// between the operation's levels; a wrapped operation takes the level as it is; any other
+// operation places the tool tip at the level in its own frame (a turned operation in the
+// straight cutting frame).
+AxisVal OpStartLevelAxisVal() {
+  const PostOpInstance g = CurGlobalOp();
+  const double level = GetOpStartLevel(g);
+  const int32_t axis = GlobalDepthAxis();
+  const bool turned = IsPostableLatheOp(g.op);
+  if (IsDrillingOp(g.op) && !turned) return LevelAxisVal(level);
+  if (g.op > 0 && OpUsesCylInterp(g.op)) return MakeAxisValFromValue(axis, level, 28);
+  return ValueInFrames(level, axis, 28, "PostEngine.ROTATED.TOOL.TIP",
+                       turned ? "PostEngine.STRAIGHT.CUTTINGCS" : "PostEngine.ROTATED.OP");
+}
+void N_OpStartLevel() { Deliver(OpStartLevelAxisVal(), false); }
+void N_RetractAboveOpStart() {
+  Deliver(Less(RetractLevelAxisVal(GlobalDepthAxis()), OpStartLevelAxisVal()), false);
+}
+// The depth of the operation's start below its start level; a turned operation measures from
+// its station's Z reference in the cutting frame.
+void N_OpStartDepth() {
+  const int32_t axis = GlobalDepthAxis();
+  const AxisVal p = IsPostableLatheOp(CurGlobalOp().op) ? ToolTipValue(StationZReference(), kZ, 28) : MakeAxisVal(axis, 28);
+  Deliver(Less(p, OpStartLevelAxisVal()), false);
+}
+template <int Slot>
+void N_StartLevelOrMoveStart() {
+  if (Slot == GlobalDepthAxis()) {
+    N_OpStartLevel();
+    return;
+  }
+  Deliver(MakeAxisVal(Slot, PostLoopKind != 0 ? StartState() : 28), false);
+}
 
 // Numbers 139, 140 and 255 also feed the axis word commands 456, 457 and 500.
 AxisVal OpStartDepthAxis() {
@@ -201,6 +278,47 @@ void C_MarkAxesForOutput() {
   for (int32_t s : {kX, kY, kZ})
     if (PostInterpolationSet().CheckLinear(s, 27)) MarkAxisForOutput(s);
 }
+// ---- Rotary words ----
+// A rotary slot at the current move's end, when the post's current operation has that slot
+// (outside the operation loop, state 15); `Modal` only when its output changes there.
+template <int Slot, int Modal>
+void RotaryAtCurrentState() {
+  const int32_t context = PostOpActive ? GetOpStepCode(CurGlobalOp()) : 15;
+  if (!PostInterpolationSet().CheckRotary(Slot, context)) return;
+  OutputInterpRotary(Slot, EndState(), Modal ? 0 : 1);
+}
+template <int Modal>
+void RotaryAxesAtCurrentState() {
+  RotaryAtCurrentState<0, Modal>();
+  RotaryAtCurrentState<1, Modal>();
+  RotaryAtCurrentState<2, Modal>();
+}
+// The work piece's rotary axis of the post's current operation, at the state the rotary output
+// reads (chosen by commands 473 and 474 in a stepper post, else the operation's start).
+template <int Modal>
+void WorkpieceRotary() {
+  const int32_t slot = OpSpindleAxis(GetPostCurOp());
+  if (slot < 0) return;
+  OutputInterpRotary(slot, CurrentStepState(), Modal ? 0 : 1);
+}
+// The third rotary slot, until commands 473 and 474 hand the rotary output to the work piece's
+// axis.
+template <int Modal>
+void C_OutputRotary() {
+  if (PlaneState().spindleCAxisMode)
+    WorkpieceRotary<Modal>();
+  else
+    RotaryAtCurrentState<2, Modal>();
+}
+template <int Modal>
+void C_OutputWorkpieceRotary() {
+  const int32_t slot = OpSpindleAxis(GetPostCurOp());
+  if (slot < 0) return;
+  const int32_t context = PostOpActive ? GetOpStepCode(CurGlobalOp()) : 15;
+  if (!PostInterpolationSet().CheckRotary(slot, context)) return;
+  OutputInterpRotary(slot, EndState(), Modal ? 0 : 1);
+}
+
 void C_ReverseZSignOn() { SetAxisSignReversed(kZ, true); }
 void C_ReverseZSignOff() { SetAxisSignReversed(kZ, false); }
 
@@ -226,6 +344,14 @@ AxisVal MakeAxisValFromValue(int32_t slot, double value, int32_t state) {
 
 AxisVal MakeNextAxisVal(int32_t slot) { return MakeAxisVal(slot, WhichIsPrevGlobal() ? 10 : 30); }
 
+double GetOpStartLevel(const PostOpInstance& op) {
+  if (op.op <= 0) return 0.0;
+  const double shift = TextOps().setZSurf ? TextOps().setZSurfValue : 0.0;
+  return GetOpStartZ(op.op) + shift;
+}
+
+double StationZReference() { return 0.0; }
+
 void RegisterAxisOutputBuiltins() {
   struct NumberRow {
     int32_t id;
@@ -249,6 +375,10 @@ void RegisterAxisOutputBuiltins() {
       {435, &N_RefLevelAboveMoveEnd},
       {282, &N_MachineAxisPos<kX>},     {283, &N_MachineAxisPos<kY>},     {284, &N_MachineAxisPos<kZ>},
       {6, &N_DepthAxisPos},             {439, &N_OpClearanceAxis},        {211, &N_ArcCenterFirstPosition},
+      {212, &N_ArcCenterSecondPosition},
+      {103, &N_OpStartLevel},           {392, &N_OpStartLevel},           {106, &N_RetractAboveOpStart},
+      {105, &N_OpStartDepth},           {424, &N_StartLevelOrMoveStart<kX>},
+      {425, &N_StartLevelOrMoveStart<kY>}, {426, &N_StartLevelOrMoveStart<kZ>},
   };
   for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);
 
@@ -269,6 +399,11 @@ void RegisterAxisOutputBuiltins() {
       {466, &AtStart<kZ, 0>},          {452, &C_ReverseZSignOn},  {499, &C_ReverseZSignOff},
       {456, &C_OutputNumber139Axis},   {457, &C_OutputNumber140AxisModal}, {500, &C_OutputNumber255Axis},
       {451, &C_OutputState28DepthAxis},
+      {471, &C_OutputRotary<0>},       {472, &C_OutputRotary<1>},
+      {770, &RotaryAtCurrentState<0, 0>}, {771, &RotaryAtCurrentState<1, 0>},
+      {772, &RotaryAtCurrentState<0, 1>}, {773, &RotaryAtCurrentState<1, 1>},
+      {774, &RotaryAxesAtCurrentState<0>}, {775, &RotaryAxesAtCurrentState<1>},
+      {790, &C_OutputWorkpieceRotary<0>}, {791, &C_OutputWorkpieceRotary<1>},
   };
   for (const CommandRow& r : kCommands) SetCommandBuiltin(r.id, r.fn);
 }

@@ -6,6 +6,8 @@
 
 #include "post/output/axis_val.h"
 
+struct PostOpInstance;
+
 // The position of a slot's linear axis at a state (the state is entered first).
 // Without a linear axis there the value is 0 and carries no axis.
 AxisVal MakeAxisVal(int32_t slot, int32_t state);
@@ -18,6 +20,13 @@ AxisVal MakeAxisValFromValue(int32_t slot, double value, int32_t state);
 // At state 10 when the working operation is the previous global one (the loop has moved on),
 // else at state 30.
 AxisVal MakeNextAxisVal(int32_t slot);
+
+// An operation's start level: the Z reference its record keeps (0 without a toolpath or when it
+// starts off the part), shifted by the "SETZSURF" value of its text.
+double GetOpStartLevel(const PostOpInstance& op);
+// The Z reference of the turning station of the working operation (0 until turning stations are
+// kept for the post).
+double StationZReference();
 
 // Adds the rows of the axis-position numbers and the axis word commands.
 void RegisterAxisOutputBuiltins();

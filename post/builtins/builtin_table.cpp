@@ -8,6 +8,7 @@
 
 #include "post/builtins/axis_output.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/loop_commands.h"
@@ -75,6 +76,7 @@ void FillTables() {
   RegisterPlaneStateBuiltins();
   RegisterToolKeywordBuiltins();
   RegisterSavedStepBuiltins();
+  RegisterCrcBuiltins();
 }
 
 Tables& FilledTables() {

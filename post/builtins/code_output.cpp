@@ -9,6 +9,7 @@
 #include "document/op_value_queries.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/engine/math_operators.h"
@@ -357,6 +358,14 @@ void C_OutputFeedKind2() { WriteFeedOf(0, 2, 2, true); }
 void C_OutputFeedType4() { WriteFeedOf(1, 4, 3, true); }
 void C_OutputFeedType6() { WriteFeedOf(1, 6, 3, true); }
 void C_OutputFeedModal() { WriteFeed(true); }
+// The feed of stepper state 2 in the post's output type: form 0 writes the word every time,
+// form 1 only when it differs from the feed last written.
+template <int Form>
+void C_FeedAtState2() {
+  const int32_t type = OutputFeedType();
+  EnterStepState(2);
+  OutputFeedWord(ComputeFeed(2, type), Form == 1, type);
+}
 void C_OutputFeed() { WriteFeed(false); }
 bool CurrentMoveIsCutting() {
   const char* marker = nullptr;
@@ -373,6 +382,30 @@ bool CurrentMoveIsCutting() {
 }
 void C_OutputCutFeed() {
   if ((!IsStepperPost() && PostOptionSet(26)) || CurrentMoveIsCutting()) C_OutputFeedModal();
+}
+// Q: the feed at stepper state 2, per revolution for a turned operation and per minute
+// otherwise (the run's forced feed type is set to that kind for the computation and put back),
+// divided by the working operation's speed: inside a feature loop its first speed value, else its
+// second. A speed of 0 has no quotient.
+void C_OutputQFeedPerSpeed() {
+  const PostOpInstance& which = CurWhichOp();
+  const trPostOperation* r = OpRecord(which);
+  const int32_t speed = r ? (PostLoopKind == 6 || PostLoopKind == 7 ? r->rpm : r->rpm2) : 0;
+  int32_t& forced = PostRun().forcedFeedRateType;
+  const int32_t saved = forced;
+  forced = IsPostableLatheOp(which.op) ? 2 : 3;
+  double feed = 0.0;
+  try {
+    EnterStepState(2);
+    feed = ClampFeed(ComputeFeed(2, forced));
+  } catch (...) {
+    forced = saved;
+    throw;
+  }
+  forced = saved;
+  if (speed == 0) ThrowPostException("Divide by zero!");
+  Add("Q", false);
+  Add(FormatRoundedByName(feed / speed, "Q").c_str(), false);
 }
 void C_OutputClampedF() {
   const int32_t speed = static_cast<int32_t>(ClampRPM(OpRpm(CurWhichOp())));
@@ -453,6 +486,10 @@ void RegisterCodeOutputBuiltins() {
       {324, &C_OutputClampedF},    {332, &C_OutputCutFeed},    {337, &C_OutputCutFeed},
       {384, &C_OutputFeedModal},   {416, &C_OutputFeed},       {336, &C_OutputFeedKind2},
       {481, &C_OutputFeedType4},   {487, &C_OutputFeedType6},
+      // Feed words of the 101-200 group: at state 2, and at the feed state as command 416.
+      {170, &C_FeedAtState2<0>},   {118, &C_FeedAtState2<0>},  {171, &C_FeedAtState2<1>},
+      {119, &C_OutputFeed},        {172, &C_OutputFeed},       {399, &C_OutputFeed},
+      {325, &C_OutputQFeedPerSpeed},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
 }

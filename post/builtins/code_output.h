@@ -3,6 +3,7 @@
 // incremental mode, compensation, coolant, spindle, planes, programs and subprograms, tool
 // offsets, tool numbers, turret and gear steps and work fixture offsets; the motion-code and
 // feed words that depend on the current move; and the small posting state that goes with them.
+#include <climits>
 #include <cstdint>
 
 #include "post/builtins/builtin_dispatch.h"
@@ -44,6 +45,14 @@ struct PostCodeState {
   double LastArcCentre[3] = {999999.0, 999999.0, 999999.0};
   double LastArcRadius = 999999.0;
   double StepValue = 0.001;  // 0.025 for a metric part; command 440 sets it  // link data of the operation found; cleared by the operation loop
+  // The compensation offset number last written by its modal word (none yet: INT32_MIN), and the
+  // switch that writes it again at every feature-loop step while compensation is on.
+  int32_t LastCrcOffset = INT32_MIN;
+  bool RepeatCrcOffsetWord = false;
+  // Arc-centre switches: centres written without sign; X arc centres of a turning operation
+  // doubled (the step-count flag).
+  bool ArcCenterSwitch = false;
+  bool StepCountFlag = false;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

@@ -240,6 +240,19 @@ void C_ResetPass1() {
   if (PostLoopKind == 6 || PostLoopKind == 7) DeprecatedBuiltin("ResetPass1");
   RunCommandRow(265);
 }
+// Switches to the second feature pass of an operation walked by features; while the pass-2
+// feature loop is open its walk starts again at the operation's start.
+void C_ResetPass2() {
+  if (!PatternRepeatOp()) DeprecatedBuiltin("ResetPass2");
+  if (PostLoopKind == 6 || PostLoopKind == 7)
+    ThrowPostException("Can't call ResetPass2 from within a Pass1 EachFeat/NextFeat loop");
+  if (GetPostLoopState().inRepeatLoop) ThrowPostException("Can't call ResetPass2 from an EachRep/NextRep loop");
+  S().PassMode = 1;
+  if (!GetPostLoopState().inPass2FeatLoop) return;
+  ResetLoopStepStates();
+  ResetToolpathIterator();
+  EnterStepState(28);
+}
 
 // ---- Step loops over the moves between operations ----
 OpInstID Inst(const PostOpInstance& p) { return OpInstID{p.op, p.inst}; }
@@ -383,7 +396,7 @@ void RegisterLoopCommandBuiltins() {
       {124, &C_RepeatIndexNext},  {95, &C_RestartLoopOnce},    {100, &C_EachToolPosition},
       {125, &C_EachFlowToolPosition}, {122, &C_NextToolPosition}, {79, &C_EachListEntry},
       {80, &C_NextListEntry},     {17, &C_EachTool},           {21, &C_SpindleAxesForOp},           {121, &C_ResetPass1},
-      {112, &C_EachFeatPass1},    {113, &C_NextFeatPass1},
+      {112, &C_EachFeatPass1},    {113, &C_NextFeatPass1},     {194, &C_ResetPass2},
       {612, &C_EachStepFromPrevOp}, {613, &C_NextStepFromPrevOp}, {614, &C_EachStepToNextOp},
       {615, &C_NextStepToNextOp}, {616, &C_EachStepWithLink},  {617, &C_NextStepWithLink},
       {513, &C_EachRotation},     {514, &C_NextRotation},      {827, &C_EachFeatPass2},

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "geometry/plane_geom.h"
+#include "post/builtins/axis_output.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
@@ -21,6 +22,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/record_loop.h"
+#include "post/output/post_interp_set.h"
 #include "post/output/post_output.h"
 #include "post/run/post_op_records.h"
 #include "post/run/named_functions.h"
@@ -100,7 +102,42 @@ void N_MoveEndAngle() {
   PushNumericConstant(MoveLength(m, true) <= 5e-5 ? 0.0 : m.endAngleDeg);
 }
 void N_ArcCenterFirst() { PushNumericConstant(ArcCenterValue(0)); }
+// The arc centre along one linear slot, 0 when the slot is not linear at the centre state.
+// Incremental centres are measured from the move's start as written (in output form, rounded);
+// work offsets shift only an absolute centre, since they cancel out of a difference.
+template <int Slot>
+void N_ArcCenterIJK() {
+  if (!PostInterpolationSet().CheckLinear(Slot, 21)) {
+    PushNumericConstant(0.0);
+    return;
+  }
+  const bool absolute = CentresAbsolute();
+  AxisVal c = MakeAxisVal(Slot, 21);
+  if (absolute) {
+    c.SetOffset(1);
+  } else {
+    AxisVal start = MakeAxisVal(Slot, GetCurStepStateID(1));
+    if (start.info) {
+      start.ToOutput();
+      c -= start;
+    }
+  }
+  if (absolute == (Slot != 0)) c.SetScale(1);
+  double v = c.value;
+  if (Slot == 0) {
+    const bool radiusMode = PostRun().modeCommandsFlag;
+    if (absolute && !radiusMode) v *= 2.0;
+    else if (WorkingIsPostableLathe() && CodeState().StepCountFlag) v *= 2.0;
+  }
+  if (CodeState().ArcCenterSwitch) v = std::fabs(v);
+  PushNumericConstant(v * Units());
+}
 void N_ArcCenterSecond() { PushNumericConstant(ArcCenterValue(1)); }
+void C_ArcCenterSwitchOn() { CodeState().ArcCenterSwitch = true; }
+void C_SetStepCountFlag() { CodeState().StepCountFlag = true; }
+// The radius switch of axis 0: off, X values of a turning part are written as diameters.
+void C_RadiusModeOn() { PostRun().modeCommandsFlag = true; }
+void C_RadiusModeOff() { PostRun().modeCommandsFlag = false; }
 void N_JStartQ() { DeprecatedBuiltin("N_JStartQ"); }
 void N_NumQuads() { DeprecatedBuiltin("N_NumQuads"); }
 
@@ -258,9 +295,12 @@ double ArcRadiusValue() {
 
 double ArcCenterValue(int32_t index) {
   const int32_t slot = ArcAxis(index);
-  const double c = AxisValueAt(slot, 21);
+  // A turning operation's second centre is written as a diameter while the step-count flag is
+  // set: both the centre and the start it is measured from are doubled.
+  const double twice = index == 1 && WorkingIsPostableLathe() && CodeState().StepCountFlag ? 2.0 : 1.0;
+  const double c = AxisValueAt(slot, 21) * twice;
   if (CentresAbsolute()) return c;
-  const double start = RoundByFormatName(AxisValueAt(slot, GetCurStepStateID(1)), AxisLetter(slot));
+  const double start = RoundByFormatName(AxisValueAt(slot, GetCurStepStateID(1)) * twice, AxisLetter(slot));
   return c - start;
 }
 
@@ -286,6 +326,7 @@ void RegisterMoveNumberBuiltins() {
       {474, &N_RepeatValue},      {151, &N_CornerVector<0>},   {152, &N_CornerVector<1>},
       {147, &N_MoveNormal<0>},    {148, &N_MoveNormal<1>},     {149, &N_MoveNormal<2>},
       {150, &N_MoveNormal<3>},    {292, &N_Command556Value},
+      {264, &N_ArcCenterIJK<0>},  {265, &N_ArcCenterIJK<1>},   {266, &N_ArcCenterIJK<2>},
   };
   for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);
 
@@ -297,6 +338,8 @@ void RegisterMoveNumberBuiltins() {
       {373, &C_OutputArcCenterPair},       {418, &C_OutputArcCenterPairModal}, {420, &C_OutputArcCenterFirst},
       {421, &C_OutputArcCenterFirstModal}, {422, &C_OutputArcCenterSecond},    {423, &C_OutputArcCenterSecondModal},
       {374, &C_OutputArcRadius},           {419, &C_OutputArcRadiusModal},
+      {302, &C_ArcCenterSwitchOn},         {131, &C_SetStepCountFlag},         {312, &C_RadiusModeOn},
+      {282, &C_RadiusModeOff},
   };
   for (const CommandRow& r : kCommands) SetCommandBuiltin(r.id, r.fn);
 }

@@ -1,8 +1,10 @@
 #include "post/builtins/op_booleans.h"
 
 #include <cctype>
+#include <cmath>
 #include <initializer_list>
 
+#include "document/custom_fields.h"
 #include "document/op_info.h"
 #include "document/op_link_queries.h"
 #include "document/op_post_queries.h"
@@ -13,12 +15,16 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/definition/post_tables.h"
+#include "pathdata/store/op_paths.h"
+#include "platform/vecmat.h"
+#include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/interp/record_loop.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
 #include "post/run/pre_load.h"
+#include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
 #include "services/alerts.h"
 #include "document/op_services.h"
@@ -114,6 +120,71 @@ bool B_MillTool() { return PostOpTool() > 0 && GetToolType(PostOpTool()) == 0; }
 bool B_ToolTypeIs0() { return GetToolType(PostOpTool()) == 0; }
 bool B_MillOpNot5AxisDrill() { return !qv_IsOp5AxisDrill(WhichOp()) && WhichOp() > 0 && IsMillOp(WhichOp()); }
 bool B_OpTypeIs() { return OpTypeWordMatches(WhichOp(), GetRequiredLiteral()); }
+
+// ---- Tool orientation ----
+// A lathe tool's quadrant (0 to 7) gives its class: 0 and 1 north (1), 2 and 3 south (3), 4 and
+// 7 east (2), 5 and 6 west (0); another tool's class is its orientation code. -1 without a tool.
+int32_t ToolOrientationClass() {
+  const int32_t t = PostOpTool();
+  if (t <= 0) return -1;
+  if (GetToolType(t) != 1) return GetMTlOrientCode(t);
+  static constexpr int32_t kClass[8] = {1, 1, 3, 3, 2, 0, 0, 2};
+  const int32_t q = GetLTlOrientCode(t);
+  return q >= 0 && q < 8 ? kClass[q] : -1;
+}
+template <int Class>
+bool B_ToolOrientation() { return ToolOrientationClass() == Class; }
+bool B_LatheToolOrient0or2() {
+  const int32_t c = ToolOrientationClass();
+  return PostRun().lathePart && (c == 0 || c == 2);
+}
+// The compass words name a class; "VQ1" to "VQ4" and "HQ1" to "HQ4" name a lathe tool's
+// quadrant 0 to 7.
+bool B_ToolQuadrantIs() {
+  const std::string word = GetRequiredLiteralUpper();
+  const int32_t t = PostOpTool();
+  if (t <= 0) return false;
+  static const char* const kCompass[4] = {"WEST", "NORTH", "EAST", "SOUTH"};  // by class
+  if (GetToolType(t) != 1) {
+    const int32_t c = GetMTlOrientCode(t);
+    return c >= 0 && c < 4 && word == kCompass[c];
+  }
+  const int32_t q = GetLTlOrientCode(t);
+  if (q < 0 || q > 7) return false;
+  static const char* const kQuadrant[8] = {"VQ1", "VQ2", "VQ3", "VQ4", "HQ1", "HQ2", "HQ3", "HQ4"};
+  if (word == kQuadrant[q]) return true;
+  const int32_t c = ToolOrientationClass();
+  return word == kCompass[c];
+}
+
+// ---- Mill operations walked by features, mill operations on a turning part ----
+bool B_PatternRepeatOp() { return PatternRepeatOp(); }
+// The working operation carries custom data: a custom operation whose data block is described.
+bool B_CustomDataOp() { return WhichOp() > 0 && GetOpCustomDataWithDesc(WhichOp(), nullptr, nullptr); }
+// A mill operation repeated along its path: a custom one whose path holds more than one element,
+// any other one walked by features.
+bool B_MultiPassDrill() {
+  const int16_t op = WhichOp();
+  if (op <= 0 || !IsMillOp(op)) return false;
+  if (!B_CustomDataOp()) return PatternRepeatOp();
+  return OpenOpToolpath(op, false).count() > 1;
+}
+// The gate of the turning-part mill queries: inside the operation loop, a post record with a
+// tool, a path without tool-axis vectors, not a turned operation.
+bool TurningPartMillGate() {
+  const int16_t op = WhichOp();
+  return PostOpActive && op > 0 && PostOpTool() > 0 && !OpPathHasIJK(op) && !IsPostableLatheOp(op);
+}
+TPt3d WorkingToolAxis() { return GetOpToolAxisInPart(OpInstID{CurWhichOp().op, CurWhichOp().inst}); }
+bool B_LatheFaceMillOp() {
+  if (!TurningPartMillGate() || !PostRun().lathePart) return false;
+  const TPt3d a = WorkingToolAxis();
+  return std::fabs(a.x) <= 2.6e-7 && a.z > 2.6e-7;
+}
+bool B_LatheRadialMillOp() {
+  if (!TurningPartMillGate() || !PostRun().lathePart) return false;
+  return std::fabs(WorkingToolAxis().z) <= 2.6e-7;
+}
 
 // ---- Gear range ----
 bool B_GearRangeChanged() { return GearRangeIndex(SpindleSpeed()) != CodeState().GearRangeIndex; }
@@ -214,6 +285,14 @@ int32_t SpeedTableSize(int32_t table) {
   const Table* t = SpeedTable(table);
   return t ? static_cast<int32_t>(t->table.size()) : 0;
 }
+bool PatternRepeatOp() {
+  const int16_t op = WhichOp();
+  if (op <= 0 || !IsMillOp(op) || OpPathHasIJK(op)) return false;
+  const PostRunValues& run = PostRun();
+  if (run.longhandPattern || run.longhandRotary) return false;
+  return OpenOpToolpath(op, false).count() > 1;
+}
+
 int32_t GearRangeSpeed(int32_t index) { return SpeedTableValue(5000, index); }
 int32_t GearRangeCount() { return SpeedTableSize(5000); }
 
@@ -248,6 +327,10 @@ void RegisterOpBooleanBuiltins() {
       {184, &B_PostableLatheOp}, {174, &B_TurningCycleSupported},
       {545, &B_ToolIsInch},     {395, &B_MillTool},        {361, &B_ToolTypeIs0},   {290, &B_MillOpNot5AxisDrill},
       {269, &B_OpTypeIs},
+      {128, &B_PatternRepeatOp}, {270, &B_LatheFaceMillOp}, {271, &B_LatheRadialMillOp},
+      {39, &B_CustomDataOp},     {162, &B_CustomDataOp},    {262, &B_MultiPassDrill},
+      {317, &B_ToolOrientation<1>}, {318, &B_ToolOrientation<3>}, {319, &B_ToolOrientation<2>},
+      {320, &B_ToolOrientation<0>}, {187, &B_LatheToolOrient0or2}, {440, &B_ToolQuadrantIs},
   };
   for (const Row& r : kRows) SetBooleanBuiltin(r.id, r.fn);
 }

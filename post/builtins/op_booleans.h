@@ -18,6 +18,10 @@ bool OpTypeWordMatches(int16_t op, std::string word);
 // it, else the table's size (0 without the table).
 int32_t GearRangeIndex(int32_t speed);
 
+// The working operation is a mill operation walked feature by feature: its path has no
+// tool-axis vectors and more than one feature, and pattern repeats are not written out in full.
+bool PatternRepeatOp();
+
 // A lathe operation with a tool and a toolpath, which the post turns.
 bool IsPostableLatheOp(int16_t op);
 

@@ -60,6 +60,8 @@ bool MoveOfState(int32_t state, PostMoveInfo& m) {
     m.isArc = true;
     m.radius = arc.radius();
     m.sweepDeg = std::fabs(arc.angle());
+    const TPt3d c = arc.cp();
+    m.centre[0] = c.x, m.centre[1] = c.y, m.centre[2] = c.z;
   }
   return true;
 }

@@ -36,6 +36,13 @@ void OutputInterpAxis(int32_t slot, int32_t state, int32_t force) {
   if (!PostInterpolationSet().CheckLinear(slot, state)) return;
   if (Hooks().OutputInterpAxis) Hooks().OutputInterpAxis(slot, state, force);
 }
+void OutputInterpRotary(int32_t slot, int32_t state, int32_t force) {
+  if (!PostInterpolationSet().CheckRotary(slot, state)) return;
+  if (Hooks().OutputInterpRotary) Hooks().OutputInterpRotary(slot, state, force);
+}
+void SetProbeStepPoint(double x, double y, double z) {
+  if (Hooks().SetProbeStepPoint) Hooks().SetProbeStepPoint(x, y, z);
+}
 bool AxisTracking() { return Hooks().AxisTracking ? Hooks().AxisTracking() : true; }
 int32_t CrcSideWanted() { return Hooks().CrcSideWanted ? Hooks().CrcSideWanted() : 0; }
 int32_t OpPlane(const PostOpInstance& op) { return Hooks().OpPlane ? Hooks().OpPlane(op) : 1; }

@@ -73,6 +73,12 @@ struct PostFlowHooks {
   // The current move, and the move after it: false when there is none (neutral: none).
   bool (*CurrentMove)(struct PostMoveInfo& move) = nullptr;
   bool (*NextMove)(struct PostMoveInfo& move) = nullptr;
+  // Writes the word of a rotary slot (0 to 2) at a state; force 0 only when its output changes
+  // there (neutral: nothing). Called only for a slot that is rotary at the state.
+  void (*OutputInterpRotary)(int32_t slot, int32_t state, int32_t force) = nullptr;
+  // Makes a point of the working operation the probe position: stepper state 20 is the current
+  // move's end placed so that the tool stands at the point (neutral: nothing).
+  void (*SetProbeStepPoint)(double x, double y, double z) = nullptr;
 };
 
 // The geometry of the current move, in part units.
@@ -82,6 +88,7 @@ struct PostMoveInfo {
   bool isArc = false;
   double radius = 0.0;
   double sweepDeg = 0.0;         // the arc's sweep, degrees
+  double centre[3] = {0, 0, 0};  // the arc's centre at its start's level
   double startAngleDeg = 0.0;    // direction at the start, 0 to 360
   double endAngleDeg = 0.0;      // direction at the end, 0 to 360
   // Directions at the start and at the end (a line's end minus its start, an arc's unit
@@ -98,6 +105,8 @@ int32_t GetCurStepStateID(int32_t which);
 int32_t GetFeedStepCode(int32_t which);
 double ComputeFeed(int32_t state, int32_t feedType);
 void OutputInterpAxis(int32_t slot, int32_t state, int32_t force);
+void OutputInterpRotary(int32_t slot, int32_t state, int32_t force);
+void SetProbeStepPoint(double x, double y, double z);
 bool AxisTracking();
 int32_t CrcSideWanted();
 int32_t OpPlane(const PostOpInstance& op);

@@ -16,6 +16,7 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_conditions.h"
@@ -565,6 +566,7 @@ void InstallStepStateHooks() {
   hooks.EnterStepState = [](int32_t state) { EnterStepStateNow(state); };
   hooks.GetCurStepStateID = [](int32_t which) { return GetCurStepStateID(which == 1, true); };
   hooks.GetOpStepCode = [](const PostOpInstance& op) { return GetStepStateForOp(OpInstID{op.op, op.inst}); };
+  hooks.SetProbeStepPoint = [](double x, double y, double z) { SetPointStep(TPt3d{x, y, z}); };
   SetPostFlowHooks(hooks);
   StepperPostServices services = GetStepperPostServices();
   services.currentState = []() -> const AxisStateRecord* { return &GetStepState(GetCurStepStateID(false, true)); };

@@ -954,6 +954,7 @@ void InstallAxisWordHooks() {
   PostFlowHooks h = GetPostFlowHooks();
   h.AxisValueAt = [](int32_t slot, int32_t state) { return LinearValueAtIfPresent(slot, state).value; };
   h.OutputInterpAxis = [](int32_t slot, int32_t state, int32_t force) { OutputLinearAxis(slot, state, force); };
+  h.OutputInterpRotary = [](int32_t slot, int32_t state, int32_t force) { OutputRotaryAxis(slot, state, force); };
   h.OutputAxisVal = [](int32_t slot, int32_t state, double value, int32_t force, int32_t update) {
     if (!PostInterpolationSet().CheckLinear(slot, state)) return;
     AxisVal v(value, PostInterpolationSet().GetLinear(slot));

@@ -322,3 +322,79 @@ TEST_F(AxisOutput, TheRadiusAtTheStartIsNeverDoubledByTheDiameterOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rotary words: 471 and 472 the third rotary slot, 770 to 775 the first two or all three, each at
+// the current move's end, forced or only when changed; only slots the post's current operation
+// has in its own state (15 outside the operation loop) are written.
+TEST_F(AxisOutput, RotaryWordsAreWrittenForTheSlotsOfTheOperationsState) {
+  using W3 = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
+  struct Case {
+    int32_t id;
+    bool inOperation;
+    W3 writes;
+  };
+  const Case cases[] = {
+      {471, true, {{2, 17, 1}}},     {472, true, {{2, 17, 0}}},
+      {770, true, {{0, 17, 1}}},     {771, true, {}},  // no second rotary slot
+      {772, true, {{0, 17, 0}}},     {773, true, {}},
+      {774, true, {{0, 17, 1}, {2, 17, 1}}}, {775, true, {{0, 17, 0}, {2, 17, 0}}},
+      // Outside the loop the slots of state 15 decide: only the first there.
+      {471, false, {}},              {774, false, {{0, 17, 1}}},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    g_axes.states[27] = {{3, 0.0}, {5, 0.0}};  // A and C
+    g_axes.states[15] = {{3, 0.0}};
+    g_axes.states[17] = {{3, 10.0}, {5, 90.0}};
+    PostFlowHooks hooks = GetPostFlowHooks();
+    hooks.GetOpStepCode = [](const PostOpInstance&) { return 27; };
+    hooks.OutputInterpRotary = [](int32_t slot, int32_t state, int32_t force) {
+      g_axes.writes.emplace_back(slot, state, force);
+    };
+    SetPostFlowHooks(hooks);
+    PostOpActive = c.inOperation;
+    Load({Cmd(c.id)});
+    Run();
+    EXPECT_EQ(g_axes.writes, c.writes) << c.id << " " << c.inOperation;
+  }
+  // A slot the operation has but the move's end lacks is skipped.
+  Fresh();
+  g_axes.states[27] = {{5, 0.0}};
+  PostFlowHooks hooks = GetPostFlowHooks();
+  hooks.GetOpStepCode = [](const PostOpInstance&) { return 27; };
+  hooks.OutputInterpRotary = [](int32_t slot, int32_t state, int32_t force) { g_axes.writes.emplace_back(slot, state, force); };
+  SetPostFlowHooks(hooks);
+  PostOpActive = true;
+  Load({Cmd(471)});
+  Run();
+  EXPECT_TRUE(g_axes.writes.empty());
+  PostOpActive = false;
+}
+
+// Numbers 424 and 425 on axes other than the depth axis: the move's start inside a loop, the
+// operation's start outside, never recorded as an axis position.
+TEST_F(AxisOutput, StartLevelNumbersOffTheDepthAxisAreTheMovesOrTheOperationsStart) {
+  g_axes.states[16] = {{0, 1.0}, {1, 2.0}};
+  g_axes.states[28] = {{0, 5.0}};
+  struct Case {
+    int32_t id;
+    int32_t loopKind;
+    double value;
+  };
+  const Case cases[] = {{424, 6, 1.0}, {425, 6, 2.0}, {424, 0, 5.0}, {425, 0, 0.0}};
+  for (const Case& c : cases) {
+    PostLoopKind = c.loopKind;
+    Load({Num(c.id)});
+    OpenMathStack(VariableSetDestination{"V", true, false});
+    PushPassthroughItem();
+    ProcessFile();
+    EXPECT_DOUBLE_EQ(GetCurFrame()->localVariables["V"], c.value) << c.id << " " << c.loopKind;
+    EXPECT_FALSE(bNumberIsAxisPosition) << c.id;
+    ClearCallStack();
+  }
+  PostLoopKind = 0;
+}
+
+}  // namespace

@@ -401,6 +401,82 @@ TEST_F(FeedWords, CutFeedsAreWrittenForCuttingMovesOnly) {
   }
 }
 
+// Q: the feed at state 2 in the per-minute kind (the run's forced type only for the computation)
+// over the working operation's second speed, or its first inside a feature loop.
+TEST_F(FeedWords, QIsTheFeedAtStateTwoPerUnitOfTheOperationsSpeed) {
+  struct Case {
+    int32_t loopKind;
+    int32_t rpm, rpm2;
+    std::string result;
+  };
+  const auto Q = [](double v) { return "Q" + Korvanex::PostEngine::FormatRoundedByName(v, "Q").str(); };
+  const Case cases[] = {
+      {0, 100, 50, Q(23.0 / 50)},
+      {6, 100, 50, Q(23.0 / 100)},
+      {0, 100, 0, "Divide by zero!"},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    PostFlowHooks hooks = GetPostFlowHooks();
+    hooks.ComputeFeed = [](int32_t state, int32_t type) {
+      return state * 10.0 + type + (PostRun().forcedFeedRateType == type ? 0.0 : 1000.0);
+    };
+    SetPostFlowHooks(hooks);
+    Op(1, 3, c.rpm);
+    PostOpRecords()[OpInstID{1, 1}]->postOp->rpm2 = c.rpm2;
+    Working(1, 0);
+    PostLoopKind = c.loopKind;
+    PostRun().forcedFeedRateType = 1;
+    if (c.result[0] == 'Q') {
+      EXPECT_EQ(RunLine({Cmd(325)}), L{c.result}) << c.loopKind << " " << c.rpm2;
+    } else {
+      Load({Cmd(325)});
+      EXPECT_EQ(RunError(), c.result);
+    }
+    EXPECT_EQ(g_feed.entered, std::vector<int32_t>{2});
+    EXPECT_EQ(PostRun().forcedFeedRateType, 1);
+    PostRun().forcedFeedRateType = 0;
+    PostLoopKind = 0;
+  }
+}
+
+// The feed words of the 101-200 group: 170 and 118 at state 2 every time, 171 at state 2 only
+// when the feed changed; 119, 172 and 399 at the feed state every time, as 416.
+TEST_F(FeedWords, FeedsAtStateTwoAndAtTheFeedStateAreForcedOrModalByTheirForm) {
+  struct Case {
+    int32_t id;
+    std::vector<int32_t> entered;
+    L lines;
+  };
+  const Case cases[] = {
+      {170, {2, 2}, {F(23.0) + F(23.0)}}, {118, {2, 2}, {F(23.0) + F(23.0)}}, {171, {2, 2}, {F(23.0)}},
+      {119, {17, 17}, {F(173.0) + F(173.0)}}, {172, {17, 17}, {F(173.0) + F(173.0)}},
+      {399, {17, 17}, {F(173.0) + F(173.0)}},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    PostFlowHooks hooks = GetPostFlowHooks();
+    hooks.ComputeFeed = [](int32_t state, int32_t type) { return state * 10.0 + type; };
+    SetPostFlowHooks(hooks);
+    EXPECT_EQ(RunLine({Cmd(c.id), Cmd(c.id)}), c.lines) << c.id;
+    EXPECT_EQ(g_feed.entered, c.entered) << c.id;
+  }
+  // Form 1 forgets the feed it compares with when the feed type changes.
+  Fresh();
+  EXPECT_EQ(RunLine({Cmd(171)}), L{F(12.5)});
+  PostFiles().lineBuffer.clear();
+  SetOutputFeedRateType(2);
+  Load({Cmd(171), Cmd(15)});
+  Run();
+  EXPECT_EQ(Lines(), (L{F(12.5), F(12.5)}));
+  // An invalid feed type is refused before the state is entered.
+  Fresh();
+  SetOutputFeedRateType(9);
+  Load({Cmd(170)});
+  EXPECT_EQ(RunError(), "The output feed rate type is invalid");
+  EXPECT_TRUE(g_feed.entered.empty());
+}
+
 }  // namespace
 
 namespace {

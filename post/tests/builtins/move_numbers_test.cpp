@@ -1,5 +1,6 @@
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "post/flow/post_flow_services.h"
 #include "post/interp/destinations.h"
 #include "post/interp/eval_stacks.h"
+#include "post/output/axis_output_info.h"
+#include "post/output/post_interp_set.h"
 #include "post/run/named_functions.h"
 #include "post/tests/builtins/builtin_program.h"
 #include "services/run_mode.h"
@@ -272,3 +275,99 @@ TEST_F(MoveNumbers, MoveTimeFromItsStraightLengthAndThePartsUnits) {
   EXPECT_NEAR(Value(153), std::sqrt(5 / (0.148e-6)) * 25.4, 1e-6);
   SetPartUnits(inches);
 }
+
+namespace {
+
+// The interpolation set of the scripted states: one output per linear slot, shared by every
+// state, present in a state that has a value for it.
+std::shared_ptr<CPostAxisOutputInfo> g_outputs[3];
+void EnterScriptedState(int32_t state) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  set.Reset();
+  for (const auto& [slot, value] : g_move.axes[state]) set.SetSlot(slot, g_outputs[slot]);
+}
+
+class ArcCentreAxes : public MoveNumbers {
+ protected:
+  void SetUp() override {
+    MoveNumbers::SetUp();
+    for (int32_t slot = 0; slot < 3; ++slot) {
+      g_outputs[slot] = std::make_shared<CPostAxisOutputInfo>();
+      g_outputs[slot]->component = slot;
+      g_outputs[slot]->labels.feedFormat = Korvanex::PostEngine::CompileFormat("###0.0###");
+    }
+    PostFlowHooks hooks = GetPostFlowHooks();
+    hooks.EnterStepState = &EnterScriptedState;
+    SetPostFlowHooks(hooks);
+    // Centre (3, 4, -1) of a move that starts at (1, 1.5, 0).
+    g_move.axes[21] = {{0, 3.0}, {1, 4.0}, {2, -1.0}};
+    g_move.axes[16] = {{0, 1.0}, {1, 1.5}, {2, 0.0}};
+  }
+  void TearDown() override {
+    PostInterpolationSet().Reset();
+    for (auto& o : g_outputs) o.reset();
+    MoveNumbers::TearDown();
+  }
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
+  void RunCommands(std::vector<ProgCommand> commands) {
+    Load(std::move(commands));
+    Run();
+  }
+};
+
+// Numbers 264 to 266: the centre along X, Y and Z, absolute or measured from the move's start,
+// X doubled as a diameter while the radius switch is off, without sign under the arc-centre
+// switch, and 0 for a slot the centre state has no linear axis in.
+TEST_F(ArcCentreAxes, CentresBySlotFollowTheCentreModeAndTheSwitches) {
+  struct Case {
+    bool absolute;
+    std::vector<ProgCommand> commands;
+    double x, y, z;
+  };
+  const Case cases[] = {
+      {true, {}, 3.0, 4.0, -1.0},
+      {false, {}, 2.0, 2.5, -1.0},
+      {true, {Cmd(282)}, 6.0, 4.0, -1.0},
+      {true, {Cmd(282), Cmd(312)}, 3.0, 4.0, -1.0},
+      {false, {Cmd(282)}, 2.0, 2.5, -1.0},
+      {false, {Cmd(302)}, 2.0, 2.5, 1.0},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    def_->formInfo.arcFormat.absArcCenter = c.absolute;
+    if (!c.commands.empty()) RunCommands(c.commands);
+    const std::string where = std::string(c.absolute ? "absolute" : "incremental") + " " +
+                              (c.commands.empty() ? "" : std::to_string(c.commands.back().command));
+    EXPECT_DOUBLE_EQ(Value(264), c.x) << where;
+    EXPECT_DOUBLE_EQ(Value(265), c.y) << where;
+    EXPECT_DOUBLE_EQ(Value(266), c.z) << where;
+  }
+  // A centre state without a Z axis gives 0 for Z.
+  Fresh();
+  g_move.axes[21].erase(2);
+  EXPECT_DOUBLE_EQ(Value(266), 0.0);
+  // The incremental start is the written one: rounded to the axis's format first.
+  Fresh();
+  g_outputs[0]->labels.feedFormat = Korvanex::PostEngine::CompileFormat("###0.0");
+  g_move.axes[16][0] = 1.04;
+  EXPECT_NEAR(Value(264), 2.0, 1e-12);
+}
+
+// Number 212: the second mill arc axis (Y in the XY plane, else Z) at the centre state.
+TEST_F(ArcCentreAxes, SecondCentrePositionFollowsThePlane) {
+  struct Case {
+    int32_t plane;
+    double value;
+  };
+  for (const Case& c : {Case{0, 4.0}, Case{1, 4.0}, Case{2, -1.0}, Case{3, -1.0}}) {
+    CodeState().CurrentPlane = c.plane;
+    EXPECT_DOUBLE_EQ(Value(212), c.value) << c.plane;
+  }
+  CodeState().CurrentPlane = 3;
+  EXPECT_DOUBLE_EQ(Value(211), 4.0);
+}
+
+}  // namespace

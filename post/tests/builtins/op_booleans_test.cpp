@@ -1,8 +1,12 @@
 // Booleans about the post operation, over operations of a part.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/op_setters.h"
+#include "document/operations.h"
+#include "pathdata/store/op_access.h"
 #include "document/tests/ops_fixture.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
@@ -10,6 +14,12 @@
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_repeat_loops.h"
+#include "post/interp/post_frames.h"
+#include "post/interp/record_loop.h"
+#include "tools/keys/tool_info.h"
+#include "post/run/post_exception.h"
+#include "post/run/program_setup.h"
 #include "post/run/post_op_records.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
@@ -28,6 +38,8 @@ class OpBooleans : public opstest::OpsTest {
  protected:
   void SetUp() override {
     OpsTest::SetUp();
+    savedAccess_ = GetOpAccessHooks();
+    InstallOpAccessHooks();  // the path layer finds the operations' toolpaths through them
     PostFormPtr() = std::make_shared<PostProcessor>();
     PostOpRecords().clear();
     ResetCodeOutputState();
@@ -38,8 +50,10 @@ class OpBooleans : public opstest::OpsTest {
     PostFormPtr().reset();
     ResetBuiltinState();
     ResetPostFlowState();
+    SetOpAccessHooks(savedAccess_);
     OpsTest::TearDown();
   }
+  OpAccessHooks savedAccess_;
   static trOpInfo Drill(int32_t cycle, double dwell) {
     trOpInfo info = Info(0, 0);
     info.set(OpInfoCommon::kSpecialDrill, uint8_t(0));
@@ -235,6 +249,171 @@ TEST_F(OpBooleans, TheRecordsToolDecidesTypeAndUnits) {
     EXPECT_TRUE(Ask(395));
     EXPECT_TRUE(Ask(361));
   }
+  QVTools::ClearPartTools();
+  SetStepperServices(saved);
+}
+
+}  // namespace
+
+namespace {
+
+CFeature Line(double x0, double x1, int32_t type = kFeatLine) {
+  CFeature f;
+  f.set_type(type);
+  f.set_start(TPt3d{x0, 0, 0});
+  f.set_end(TPt3d{x1, 0, 0});
+  return f;
+}
+
+// A mill operation is walked by features when its path holds more than one feature, none with a
+// tool axis, and the post writes pattern repeats as repeats.
+TEST_F(OpBooleans, PatternRepeatOperationsAreMillPathsOfSeveralFeatures) {
+  struct Case {
+    trOpInfo info;
+    std::vector<CFeature> path;
+    bool longhand;
+    bool holds;
+  };
+  const Case cases[] = {
+      {Info(0, 1), {Line(0, 1), Line(1, 2)}, false, true},
+      {Info(0, 1), {Line(0, 1)}, false, false},
+      {Info(0, 1), {Line(0, 1), Line(1, 2, kFeatLineIJK)}, false, false},
+      {Info(0, 1), {Line(0, 1), Line(1, 2)}, true, false},
+      {Info(1, 0), {Line(0, 1), Line(1, 2)}, false, false},
+  };
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    MakeOp(op, c.info, 3);
+    WriteOpPath(op, c.path);
+    Working(op);
+    PostRun().longhandPattern = c.longhand;
+    PostRun().longhandRotary = false;
+    EXPECT_EQ(Ask(128), c.holds) << op;
+    // Without custom data, a mill operation repeats along its path when it is walked by features.
+    EXPECT_FALSE(Ask(39)) << op;
+    EXPECT_EQ(Ask(262), c.holds) << op;
+    ++op;
+  }
+  PostRun().longhandPattern = false;
+  Working(0);
+  EXPECT_FALSE(Ask(128));
+}
+
+std::string CommandError(int32_t id) {
+  try {
+    if (BuiltinCommandFn fn = CommandBuiltin(id)) fn();
+  } catch (const CPostException& e) {
+    return e.message;
+  }
+  return {};
+}
+
+// The second feature pass is for operations walked by features only, and not from inside a pass-1
+// feature loop or a repeat loop.
+TEST_F(OpBooleans, ResetPass2SwitchesAFeatureWalkedOperationToTheSecondPass) {
+  MakeOp(1, Info(0, 1), 3);
+  WriteOpPath(1, {Line(0, 1), Line(1, 2)});
+  MakeOp(2, Info(0, 1), 3);
+  WriteOpPath(2, {Line(0, 1)});
+  Working(2);
+  EXPECT_EQ(CommandError(194),
+            "Your post uses a deprecated command, please contact the post department for an upgrade; ResetPass2");
+  Working(1);
+  PostRun().longhandPattern = PostRun().longhandRotary = false;
+  struct Case {
+    int32_t loopKind;
+    bool inRepeat;
+    const char* error;
+  };
+  const Case cases[] = {
+      {6, false, "Can't call ResetPass2 from within a Pass1 EachFeat/NextFeat loop"},
+      {7, true, "Can't call ResetPass2 from within a Pass1 EachFeat/NextFeat loop"},
+      {0, true, "Can't call ResetPass2 from an EachRep/NextRep loop"},
+      {0, false, ""},
+  };
+  for (const Case& c : cases) {
+    CodeState().PassMode = 0;
+    PostLoopKind = c.loopKind;
+    GetPostLoopState().inRepeatLoop = c.inRepeat ? 1 : 0;
+    EXPECT_EQ(CommandError(194), c.error) << c.loopKind << " " << c.inRepeat;
+    EXPECT_EQ(CodeState().PassMode, c.error[0] ? 0 : 1) << c.loopKind << " " << c.inRepeat;
+  }
+  PostLoopKind = 0;
+  ClearPostLoopState();
+}
+
+// The turning-part mill queries need the operation loop, a tool and a turning part.
+TEST_F(OpBooleans, TurningPartMillQueriesAreFalseOutsideTheirGate) {
+  MakeOp(1, Info(0, 1), 3);
+  Record(1).tool = 3;
+  Working(1);
+  PostOpActive = true;
+  PostRun().lathePart = false;
+  EXPECT_FALSE(Ask(270));
+  EXPECT_FALSE(Ask(271));
+  PostRun().lathePart = true;
+  PostOpActive = false;
+  EXPECT_FALSE(Ask(270));
+  EXPECT_FALSE(Ask(271));
+  PostRun().lathePart = false;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Korvanex::PostEngine;
+
+bool AskWord(int32_t id, const std::string& word) {
+  // The literal the boolean reads: a program whose only literal is the word.
+  auto def = PostFormPtr();
+  def->literals = {word};
+  def->code.clear();
+  def->code[0] = ProgSub{0, "Root", 0, {}, {ProgCommand{id, 0, kRecBoolean, 0, 0.0}, ProgCommand{1, 0, kRecLiteral, 0, 0.0}}};
+  StartRootSegment();
+  AdvanceToNextRecord();
+  const bool answer = Ask(id);
+  ClearCallStack();
+  return answer;
+}
+
+// The orientation class of the post record's tool: a lathe tool's quadrant class (a tool outside
+// its turret group's positions stands in quadrant 6, west); the compass and quadrant words of
+// boolean 440 name it, and no tool has none.
+TEST_F(OpBooleans, ToolOrientationClassesAndQuadrantWords) {
+  const StepperServices saved = GetStepperServices();
+  StepperServices steps = saved;
+  steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
+  SetStepperServices(steps);
+  QVTools::RegisterToolKinds();
+  QVTools::ClearPartTools();
+  ASSERT_EQ(QVTools::CreateMarskTool(4, QVTools::ToolType(200), "", nullptr), 0);
+  MakeOp(1, Info(0, 1), 3);
+  Working(1);
+  struct Case {
+    int32_t tool;
+    bool lathePart;
+    std::vector<int32_t> trueOf;  // of 317 (class 1), 318 (3), 319 (2), 320 (0), 187
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {4, true, {320, 187}, {"HQ3", "WEST"}},
+      {4, false, {320}, {"HQ3", "WEST"}},
+      {0, true, {}, {}},
+  };
+  for (const Case& c : cases) {
+    Record(1).tool = int16_t(c.tool);
+    PostRun().lathePart = c.lathePart;
+    for (int32_t id : {317, 318, 319, 320, 187}) {
+      const bool expected = std::find(c.trueOf.begin(), c.trueOf.end(), id) != c.trueOf.end();
+      EXPECT_EQ(Ask(id), expected) << "tool " << c.tool << " boolean " << id;
+    }
+    for (const char* w : {"NORTH", "SOUTH", "EAST", "WEST", "VQ1", "VQ4", "HQ1", "HQ3", "DOWN"}) {
+      const bool expected = std::find(c.words.begin(), c.words.end(), w) != c.words.end();
+      EXPECT_EQ(AskWord(440, w), expected) << "tool " << c.tool << " " << w;
+    }
+  }
+  PostRun().lathePart = false;
   QVTools::ClearPartTools();
   SetStepperServices(saved);
 }
