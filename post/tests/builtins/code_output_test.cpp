@@ -341,19 +341,23 @@ class FeedWords : public CodeOutput {
     SetUp();
   }
   static std::string F(double v) { return "F" + Korvanex::PostEngine::FormatRoundedByName(v, "F").str(); }
+  // The lines of a command run once, and again after the output feed type changed to 2.
+  L AcrossATypeChange(int32_t id) {
+    Fresh();
+    RunLine({Cmd(id)});
+    PostFiles().lineBuffer.clear();
+    SetOutputFeedRateType(2);
+    Load({Cmd(id), Cmd(15)});
+    Run();
+    return Lines();
+  }
 };
 
 TEST_F(FeedWords, ModalFeedWordsAreLeftOutWhenTheFeedIsTheSame) {
   EXPECT_EQ(RunLine({Cmd(384), Cmd(384), Cmd(416)}), L{F(12.5) + F(12.5)});
   EXPECT_EQ(g_feed.entered, (std::vector<int32_t>{17, 17, 17}));
   // A new feed type forgets the last value.
-  Fresh();
-  EXPECT_EQ(RunLine({Cmd(384)}), L{F(12.5)});
-  PostFiles().lineBuffer.clear();
-  SetOutputFeedRateType(2);
-  Load({Cmd(384), Cmd(15)});
-  Run();
-  EXPECT_EQ(Lines(), (L{F(12.5), F(12.5)}));
+  EXPECT_EQ(AcrossATypeChange(384), (L{F(12.5), F(12.5)}));
 }
 
 TEST_F(FeedWords, FeedsOfAFixedTypeAskTheirTypeAndState) {
@@ -462,13 +466,7 @@ TEST_F(FeedWords, FeedsAtStateTwoAndAtTheFeedStateAreForcedOrModalByTheirForm) {
     EXPECT_EQ(g_feed.entered, c.entered) << c.id;
   }
   // Form 1 forgets the feed it compares with when the feed type changes.
-  Fresh();
-  EXPECT_EQ(RunLine({Cmd(171)}), L{F(12.5)});
-  PostFiles().lineBuffer.clear();
-  SetOutputFeedRateType(2);
-  Load({Cmd(171), Cmd(15)});
-  Run();
-  EXPECT_EQ(Lines(), (L{F(12.5), F(12.5)}));
+  EXPECT_EQ(AcrossATypeChange(171), (L{F(12.5), F(12.5)}));
   // An invalid feed type is refused before the state is entered.
   Fresh();
   SetOutputFeedRateType(9);

@@ -51,9 +51,25 @@ class OpBooleans : public opstest::OpsTest {
     ResetBuiltinState();
     ResetPostFlowState();
     SetOpAccessHooks(savedAccess_);
+    if (toolStore_) {
+      QVTools::ClearPartTools();
+      SetStepperServices(savedSteps_);
+    }
     OpsTest::TearDown();
   }
+  // Tool classes answered from the part's tool store, which starts empty; put back at the end.
+  void UseToolStore() {
+    savedSteps_ = GetStepperServices();
+    StepperServices steps = savedSteps_;
+    steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
+    SetStepperServices(steps);
+    QVTools::RegisterToolKinds();
+    QVTools::ClearPartTools();
+    toolStore_ = true;
+  }
   OpAccessHooks savedAccess_;
+  StepperServices savedSteps_;
+  bool toolStore_ = false;
   static trOpInfo Drill(int32_t cycle, double dwell) {
     trOpInfo info = Info(0, 0);
     info.set(OpInfoCommon::kSpecialDrill, uint8_t(0));
@@ -229,12 +245,7 @@ namespace {
 
 // A mill tool 3 measured in inches or millimetres, the tool classes answered from the tool store.
 TEST_F(OpBooleans, TheRecordsToolDecidesTypeAndUnits) {
-  const StepperServices saved = GetStepperServices();
-  StepperServices steps = saved;
-  steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
-  SetStepperServices(steps);
-  QVTools::RegisterToolKinds();
-  QVTools::ClearPartTools();
+  UseToolStore();
   ASSERT_EQ(QVTools::CreateMarskTool(3, QVTools::ToolType(1), "", nullptr), 0);
   MakeOp(1, Info(0, 1), 3);
   Record(1).tool = 3;
@@ -249,8 +260,6 @@ TEST_F(OpBooleans, TheRecordsToolDecidesTypeAndUnits) {
     EXPECT_TRUE(Ask(395));
     EXPECT_TRUE(Ask(361));
   }
-  QVTools::ClearPartTools();
-  SetStepperServices(saved);
 }
 
 }  // namespace
@@ -381,12 +390,7 @@ bool AskWord(int32_t id, const std::string& word) {
 // its turret group's positions stands in quadrant 6, west); the compass and quadrant words of
 // boolean 440 name it, and no tool has none.
 TEST_F(OpBooleans, ToolOrientationClassesAndQuadrantWords) {
-  const StepperServices saved = GetStepperServices();
-  StepperServices steps = saved;
-  steps.GetToolType = [](int32_t tool) { return int32_t(QVTools::GetToolClass(tool)); };
-  SetStepperServices(steps);
-  QVTools::RegisterToolKinds();
-  QVTools::ClearPartTools();
+  UseToolStore();
   ASSERT_EQ(QVTools::CreateMarskTool(4, QVTools::ToolType(200), "", nullptr), 0);
   MakeOp(1, Info(0, 1), 3);
   Working(1);
@@ -414,8 +418,6 @@ TEST_F(OpBooleans, ToolOrientationClassesAndQuadrantWords) {
     }
   }
   PostRun().lathePart = false;
-  QVTools::ClearPartTools();
-  SetStepperServices(saved);
 }
 
 }  // namespace
