@@ -53,6 +53,11 @@ struct PostCodeState {
   // doubled (the step-count flag).
   bool ArcCenterSwitch = false;
   bool StepCountFlag = false;
+  // Level labels: the running label number, the current nesting level and the label stored for
+  // each of the levels 0 to 2.
+  int32_t LevelCounter = 0;
+  int16_t CounterLevel = 0;
+  int32_t LevelLabels[3] = {0, 0, 0};
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
@@ -26,6 +28,7 @@
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
+#include "post/run/post_texts.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
@@ -162,9 +165,45 @@ void C_NextListEntry() {
   }
   CloseLoop(!NextToolInList());
 }
-void C_EachTool() {
-  if (ToolListCount() > 0) PushLoopStart();
+// ---- The tool-text loop over an operation's post text ----
+// The loop stands on one text of one operation: command 17 on the working operation's end text,
+// command 215 on the loop operation's start text; it runs while the text has entries.
+void EachToolText(const PostOpInstance& op, bool start) {
+  SelectPostText(OpInstID{op.op, op.inst}, start);
+  if (HasPostText()) PushLoopStart();
 }
+void C_EachTool() { EachToolText(CurWhichOp(), false); }
+void C_EachToolStartText() { EachToolText(CurGlobalOp(), true); }
+// The entry the loop stands on: a comment is added to the line (filtered), a keyword raises its
+// text-operation request.
+void C_WriteToolLoopText() {
+  if (!HasPostText()) return;
+  std::string text;
+  if (RunPostTextEntry(text)) Add(text, false);
+}
+void C_NextToolText() {
+  if (!HasPostText()) return;
+  if (PostLoopEnded || NextPostTextEntry())
+    PopLoopStart();
+  else
+    JumpToLoopStart();
+}
+
+// ---- Level labels ----
+// A label number per nesting level 0 to 2; a level outside them keeps no label.
+bool LevelInRange() { return S().CounterLevel >= 0 && S().CounterLevel <= 2; }
+void C_ClearCounters() {
+  S().LevelCounter = 0;
+  S().CounterLevel = 0;
+  for (int32_t& l : S().LevelLabels) l = 0;
+}
+void C_NewLevelLabel() {
+  ++S().LevelCounter;
+  if (LevelInRange()) S().LevelLabels[S().CounterLevel] = S().LevelCounter;
+}
+void C_LevelUp() { ++S().CounterLevel; }
+void C_LevelDown() { --S().CounterLevel; }
+void N_LevelLabelNumber() { PushIntegerResult(LevelInRange() ? S().LevelLabels[S().CounterLevel] : 0); }
 // The spindle axes of the working operation: a lathe part's through the position commands,
 // otherwise the axis commands of the spindle its work piece uses (neither is known yet).
 void C_SpindleAxesForOp() {
@@ -397,6 +436,9 @@ void RegisterLoopCommandBuiltins() {
       {125, &C_EachFlowToolPosition}, {122, &C_NextToolPosition}, {79, &C_EachListEntry},
       {80, &C_NextListEntry},     {17, &C_EachTool},           {21, &C_SpindleAxesForOp},           {121, &C_ResetPass1},
       {112, &C_EachFeatPass1},    {113, &C_NextFeatPass1},     {194, &C_ResetPass2},
+      {215, &C_EachToolStartText}, {214, &C_NextToolText},     {71, &C_WriteToolLoopText},
+      {137, &C_WriteToolLoopText}, {138, &C_ClearCounters},     {297, &C_NewLevelLabel},
+      {298, &C_LevelUp},          {299, &C_LevelDown},
       {612, &C_EachStepFromPrevOp}, {613, &C_NextStepFromPrevOp}, {614, &C_EachStepToNextOp},
       {615, &C_NextStepToNextOp}, {616, &C_EachStepWithLink},  {617, &C_NextStepWithLink},
       {513, &C_EachRotation},     {514, &C_NextRotation},      {827, &C_EachFeatPass2},
@@ -410,4 +452,5 @@ void RegisterLoopCommandBuiltins() {
       {65, &C_EndAndMergeSubprograms}, {460, &C_EndRepResetLastXYZ},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
+  SetNumberBuiltin(34, &N_LevelLabelNumber);
 }

@@ -9,7 +9,9 @@
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/output/post_output.h"
+#include "post/builtins/setting_booleans.h"
 #include "post/run/post_op_records.h"
+#include "post/run/post_texts.h"
 #include "post/tests/builtins/builtin_program.h"
 
 using namespace builtin_test;
@@ -210,6 +212,79 @@ TEST_F(LoopCommands, EndOfSubprogramGoesIntoTheLastOfTwoSubprogramFiles) {
   EXPECT_EQ(line, word);
   std::ifstream first(files.subStack.front()->Path());
   EXPECT_FALSE(std::getline(first, line));
+}
+
+}  // namespace
+
+namespace {
+
+// The tool-text loop walks one post text of an operation: 17 the working operation's end text,
+// 215 the loop operation's start text; 71 (and 137) add a comment entry to the line and raise a
+// keyword's request, 214 moves on or closes the loop at the end or on a break.
+TEST_F(LoopCommands, TheToolTextLoopWalksAnOperationsText) {
+  struct Case {
+    int32_t open;
+    int32_t entry;
+    int32_t breakAt;  // the pass that breaks, -1 none
+    std::vector<std::string> lines;
+    size_t passes;
+  };
+  const Case cases[] = {
+      {17, 71, -1, {"AFTER", "DONE"}, 3},
+      {17, 137, 1, {"AFTER"}, 1},
+      {215, 71, -1, {"BEFORE"}, 1},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    ClearPostTexts();
+    ClearTextOpKeywords();
+    StorePostText(true, "'before'", OpInstID{1, 1});
+    StorePostText(false, "'after' PIN(2) 'done'", OpInstID{1, 1});
+    Working(1, 0);
+    g_breakAt = c.breakAt;
+    Load({Cmd(c.open), Cmd(kRecord), Cmd(c.entry), Cmd(15), Cmd(kBreak), Cmd(214)});
+    Run();
+    EXPECT_EQ(Lines(), c.lines) << c.open << " " << c.entry;
+    EXPECT_EQ(g_seen.size(), c.passes) << c.open << " " << c.entry;
+    EXPECT_EQ(LoopStackDepth(), 0);
+    // The keyword entry raised its request without writing anything.
+    EXPECT_EQ(TextOps().palletIn, c.passes == 3) << c.open;
+  }
+  // An operation without a text: the body runs once and writes nothing.
+  Fresh();
+  ClearPostTexts();
+  Working(2, 0);
+  Load({Cmd(17), Cmd(kRecord), Cmd(71), Cmd(214)});
+  Run();
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(g_seen.size(), 1u);
+  ClearPostTexts();
+  ClearTextOpKeywords();
+}
+
+// Level labels: 297 numbers a new label on the current level, 298 and 299 move between levels,
+// number 34 reads the current level's label, and 138 clears them all. A level beyond 0 to 2
+// keeps no label.
+TEST_F(LoopCommands, LevelLabelsAreNumberedPerLevelAndClearedTogether) {
+  struct Case {
+    std::vector<ProgCommand> commands;
+    double label;
+  };
+  const Case cases[] = {
+      {{Cmd(297)}, 1},
+      {{Cmd(297), Cmd(297)}, 2},
+      {{Cmd(297), Cmd(298), Cmd(297), Cmd(299)}, 1},
+      {{Cmd(297), Cmd(298), Cmd(297)}, 2},
+      {{Cmd(297), Cmd(298), Cmd(297), Cmd(138)}, 0},
+      {{Cmd(298), Cmd(298), Cmd(298), Cmd(297)}, 0},
+      {{Cmd(299), Cmd(297), Cmd(298), Cmd(297)}, 2},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    Load(c.commands);
+    Run();
+    EXPECT_DOUBLE_EQ(NumberValue(34), c.label) << c.commands.size() << " " << c.commands.back().command;
+  }
 }
 
 }  // namespace
