@@ -10,6 +10,7 @@
 #include "document/op_post_queries.h"
 #include "document/op_queries.h"
 #include "document/operations.h"
+#include "document/op_value_queries.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
@@ -103,6 +104,13 @@ bool B_SpindleOff() { return IsMillOp(WhichOp()) || SpindleSpeed() <= 0; }
 bool B_SpindleCW() { return !IsMillOp(WhichOp()) && SpindleSpeed() > 0 && SpindleDir() == 0; }
 bool B_SpindleCCW() { return !IsMillOp(WhichOp()) && SpindleSpeed() > 0 && SpindleDir() == 1; }
 bool B_ToolSide2() { return WhichOp() > 0 && GetOpToolSide(WhichOp()) == 2; }
+// Tool side 0 goes with a plane seen from its positive side, the other sides with a mirrored one.
+bool B_ToolSideMatchesCRC() {
+  const bool sideZero = WhichOp() > 0 && GetOpToolSide(WhichOp()) == 0;
+  return sideZero == (CurrentMachiningPlane().negative == 0);
+}
+bool B_OpUsesCSS() { return WhichOp() > 0 && GetOpUseCSS(WhichOp()); }
+bool B_LatheUtilityOpInLoop() { return PostOpActive && IsPostableLatheOp(WhichOp()) && IsLUtilityOp(WhichOp()); }
 
 // ---- Tool ----
 int32_t PostOpTool() {
@@ -329,6 +337,7 @@ void RegisterOpBooleanBuiltins() {
       {269, &B_OpTypeIs},
       {128, &B_PatternRepeatOp}, {270, &B_LatheFaceMillOp}, {271, &B_LatheRadialMillOp},
       {39, &B_CustomDataOp},     {162, &B_CustomDataOp},    {262, &B_MultiPassDrill},
+      {240, &B_ToolSideMatchesCRC}, {17, &B_OpUsesCSS},     {476, &B_LatheUtilityOpInLoop},
       {317, &B_ToolOrientation<1>}, {318, &B_ToolOrientation<3>}, {319, &B_ToolOrientation<2>},
       {320, &B_ToolOrientation<0>}, {187, &B_LatheToolOrient0or2}, {440, &B_ToolQuadrantIs},
   };

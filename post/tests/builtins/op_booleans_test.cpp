@@ -13,6 +13,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/interp/post_frames.h"
@@ -418,6 +419,54 @@ TEST_F(OpBooleans, ToolOrientationClassesAndQuadrantWords) {
     }
   }
   PostRun().lathePart = false;
+}
+
+}  // namespace
+
+namespace {
+
+// Constant surface speed is the lathe operation's own setting; boolean 476 asks for a turned
+// utility operation inside the operation loop, so turned contours and utility operations that
+// move no tool are not; tool side 0 goes with a plane that is not mirrored (outside the
+// loop the plane is XY seen from +Z).
+TEST_F(OpBooleans, SurfaceSpeedUtilityOperationsAndTheToolSidesPlane) {
+  struct Case {
+    trOpInfo info;
+    bool css;
+    bool utilityInLoop;
+  };
+  trOpInfo cssContour = Info(1, 0);
+  cssContour.set(OpInfoLathe::kCSS, uint8_t(1));
+  trOpInfo plainContour = Info(1, 0);
+  plainContour.set(OpInfoLathe::kCSS, uint8_t(0));
+  const Case cases[] = {
+      {cssContour, true, false},
+      {plainContour, false, false},
+      // A turning utility operation that moves no tool is not turned by the post.
+      {Info(1, 4), false, false},
+      {Info(0, 1), false, false},
+  };
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    MakeOp(op, c.info, 3);
+    WriteOpPath(op, {Line(0, 1)});
+    Working(op);
+    EXPECT_EQ(Ask(17), c.css) << op;
+    PostOpActive = true;
+    EXPECT_EQ(Ask(476), c.utilityInLoop) << op;
+    PostOpActive = false;
+    EXPECT_FALSE(Ask(476)) << op;
+    ++op;
+  }
+  ResetMachiningPlaneCache();
+  for (uint8_t side : {0, 1, 2}) {
+    trOpInfo info = Info(0, 1);
+    info.set(OpInfoCommon::kToolSide, side);
+    MakeOp(op, info, 3);
+    Working(op);
+    EXPECT_EQ(Ask(240), side == 0) << int(side);
+    ++op;
+  }
 }
 
 }  // namespace
