@@ -146,11 +146,15 @@ void C_OutputPastLastMove() {
   if (!CuttingMove(true, move)) return;
   const TPt3d p = PointAt(move.end(), FeatureEndAngle(move), 0.05);
   SetProbeStepPoint(p.x, p.y, p.z);
-  InPointLoop = true;
+  // The stepping flag makes the probe position the current move's end while the words are
+  // written; it is cleared afterwards, also when a word raises a post error.
+  struct SteppingScope {
+    SteppingScope() { InPointLoop = true; }
+    ~SteppingScope() { InPointLoop = false; }
+  } stepping;
   const int32_t end = GetCurStepStateID(0);
   OutputInterpAxis(0, end, 1);
   OutputInterpAxis(1, end, 1);
-  InPointLoop = false;
 }
 
 void C_RepeatCrcOffsetOn() { CodeState().RepeatCrcOffsetWord = true; }
