@@ -214,6 +214,15 @@ TEST_F(CrcWords, SidePointsStandBesideTheFirstAndLastCuttingMoves) {
     EXPECT_EQ(g_side.writes, (W{{0, c.state, 1}, {1, c.state, 1}})) << c.id;
     EXPECT_FALSE(InPointLoop);
   }
+  // The point lies a tool radius off in the path's own units, whatever the output units.
+  g_side = SidePointScript{};
+  PostRun().unitFactor = 25.4;
+  Posting(1, 0, 1);
+  EXPECT_TRUE(RunProgram({Cmd(429)}).empty());
+  ASSERT_EQ(g_side.points.size(), 1u);
+  EXPECT_NEAR(g_side.points[0].y, 0.25, 1e-9);
+  EXPECT_NEAR(NumberValue(3), 0.5 * 25.4, 1e-9);
+  PostRun().unitFactor = 1.0;
   // Without a cutting move nothing is placed or written.
   g_side = SidePointScript{};
   Contour(op, true, 0, 1);

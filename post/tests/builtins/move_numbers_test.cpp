@@ -299,11 +299,13 @@ class ArcCentreAxes : public MoveNumbers {
     PostFlowHooks hooks = GetPostFlowHooks();
     hooks.EnterStepState = &EnterScriptedState;
     SetPostFlowHooks(hooks);
+    PostRun().modeCommandsFlag = true;  // the radius switch on, as for a mill part
     // Centre (3, 4, -1) of a move that starts at (1, 1.5, 0).
     g_move.axes[21] = {{0, 3.0}, {1, 4.0}, {2, -1.0}};
     g_move.axes[16] = {{0, 1.0}, {1, 1.5}, {2, 0.0}};
   }
   void TearDown() override {
+    PostRun().modeCommandsFlag = true;
     PostInterpolationSet().Reset();
     for (auto& o : g_outputs) o.reset();
     MoveNumbers::TearDown();
@@ -344,6 +346,13 @@ TEST_F(ArcCentreAxes, CentresBySlotFollowTheCentreModeAndTheSwitches) {
     EXPECT_DOUBLE_EQ(Value(264), c.x) << where;
     EXPECT_DOUBLE_EQ(Value(265), c.y) << where;
     EXPECT_DOUBLE_EQ(Value(266), c.z) << where;
+  }
+  // The output's offset moves an absolute centre; from the move's start it cancels out.
+  for (const bool absolute : {true, false}) {
+    Fresh();
+    g_outputs[0]->offset = 0.5;
+    def_->formInfo.arcFormat.absArcCenter = absolute;
+    EXPECT_DOUBLE_EQ(Value(264), absolute ? 3.5 : 2.0) << absolute;
   }
   // A centre state without a Z axis gives 0 for Z.
   Fresh();
