@@ -4,6 +4,7 @@
 
 #include "document/op_info.h"
 #include "document/op_services.h"
+#include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/plane_geom.h"
@@ -147,6 +148,19 @@ bool BuildTaperProfilePath(int32_t tool, const trOpInfo& info, double zValue, bo
   raw.close();
   return ok;
 }
+
+bool BuildWallProfile(int16_t process, const trOpInfo& info, double baseZ, bool second, CPath& out) {
+  out.clear();
+  return BuildTaperProfilePath(GetProcessTool(process), info, baseZ, !second, out);
+}
+
+bool BuildShapeWallProfile(int32_t /*tool*/, const trOpInfo& /*info*/, double /*baseZ*/, CPath& out) {
+  // The part keeps no profile shape for wall mode 1 yet (see docs/pending.md).
+  out.clear();
+  return false;
+}
+
+double ProfileOffsetAt(CPath& profile, double z) { return ProfileValueAtZ(0, z, profile); }
 
 bool NextProfileLevel(int32_t tool, CPath& profile, bool first, bool topDown, trOpInfo& info,
                       double& offset) {

@@ -45,6 +45,20 @@ bool OffsetProfilePath(CPath& profile, double distance, CPath& out);
 // tool's corner radius into out. False when no profile was built.
 bool BuildTaperProfilePath(int32_t tool, const trOpInfo& info, double zValue, bool top, CPath& out);
 
+// The wall profile of a pocket or level contour from the record's parameters: the boundary walls
+// (second false: the first taper group with the first wall allowance) or the island walls
+// (second: the second group with the second allowance), for the process's tool; baseZ is the
+// reference level of the taper's sideways shift. Building the boundary profile also sets the
+// profile Z shift. False, out left empty, when the wall has no height.
+bool BuildWallProfile(int16_t process, const trOpInfo& info, double baseZ, bool second, CPath& out);
+
+// The wall profile of wall mode 1 from the profile shape the part keeps for it. False, out left
+// empty, when there is no such shape.
+bool BuildShapeWallProfile(int32_t tool, const trOpInfo& info, double baseZ, CPath& out);
+
+// The sideways offset of a wall profile at height z.
+double ProfileOffsetAt(CPath& profile, double z);
+
 // The next level of a profile that runs down from its top (the profile builders set the
 // profile Z shift): a point about the record's profile level step further along the wall and
 // its fillets (the level lines out to the far ends give none), walked downwards when topDown,

@@ -23,13 +23,15 @@
 #include "toolpaths/pocket/pass_ops.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_lookups.h"
-#include "toolpaths/solidsupport/surface_services.h"
+#include "toolpaths/pocket/record_merging.h"
+#include "toolpaths/pocket/wall_profile_levels.h"
 
 namespace {
 
 using namespace OpInfoPocket;
 
 LevelContourProc gProc = BuildLevelContourOps;
+LevelContourObserver gObserver = nullptr;
 
 // The contour's working record: no stepover, no multi-depth mark, the part's tolerance, the
 // direction setting, both wall allowances the first one, half the tool diameter as tool share.
@@ -46,6 +48,12 @@ trOpInfo WorkingRecord(const trOpInfo& info, int32_t setting) {
 }
 
 }  // namespace
+
+LevelContourObserver SetLevelContourObserver(LevelContourObserver observer) {
+  const LevelContourObserver old = gObserver;
+  gObserver = observer;
+  return old;
+}
 
 LevelContourProc SetLevelContourProc(LevelContourProc proc) {
   const LevelContourProc old = gProc;
@@ -75,9 +83,41 @@ void BuildLevelContourOps(int16_t process, const std::shared_ptr<CProcGeo>& geom
   bool level_clearance = false;
 
   if (PocketWallsFromProfile(W, process)) {
-    // Walls that follow a profile: the profile levels give the levels and their wall offsets; the
-    // levels are cut only when the profile builders give some.
-    BuildWallProfile(W, process, tool);
+    // Walls that follow a profile: every level gets the wall offsets of the profiles at its Z.
+    PocketWallProfiles profiles;
+    const int32_t n = profiles.Prepare(process, W, keep, tool);
+    const int32_t kind = IsOpInfoDrillSpecial(W) ? 1 : 0;
+    for (int32_t i = 0; i < n; ++i) {
+      double first = 0, second = 0;
+      if (!profiles.Level(i, W, tool, first, second)) break;
+      trPockShapes set;
+      if (!set.open_path()) break;
+      CopyShapeList(shapes.shapes, set.shapes);
+      if (keep) keep->LoadShapesAtZ(W, set);
+      W.set(kFirstWallStock, first);
+      W.set(kSecondWallStock, second);
+      GenerateOffsetLevels(set, GetMTlRadAtVal(tool, 0), 0, display, 1, W, tool, setting, 0, CIndexStamper());
+      if (gObserver) gObserver(set, W);
+      const bool aborted = IsOpCreationAborted();
+      if (aborted || set.count() == 0) {
+        set.clear();
+        break;
+      }
+      const int32_t before = int32_t(passes.size());
+      BuildContourPasses(set, W, tool, passes, setting);
+      if (i == 0) {
+        CreatePocketPassOps(set, keep, process, 0, passes, true, slots);
+      } else {
+        // A record no earlier operation takes gets an operation of its own.
+        std::vector<int32_t> unplaced;
+        AppendLevelRecordsToOps(false, kind, 0, before, passes, unplaced);
+        for (int32_t r : unplaced) CreateOpForRecord(set, keep, process, passes, r, slots);
+      }
+      set.clear();
+      W.set(kFirstWallStock, 0.0);
+      W.set(kSecondWallStock, 0.0);
+      profiles.Advance(W);
+    }
   } else {
     level_clearance = !(W.get(kNumCuts) < 2 || W.get(OpInfoCut::kSeveralDepths) != 0 || solid);
     if (level_clearance)
@@ -96,6 +136,7 @@ void BuildLevelContourOps(int16_t process, const std::shared_ptr<CProcGeo>& geom
         if (s && s->wall_class == 1) s->region_method = 1;
       const double radius = GetMTlRadAtVal(tool, W.get(kNumCuts) * W.get(kActualDepthStep));
       GenerateOffsetLevels(set, radius, 0, display, 1, W, tool, setting, 0, CIndexStamper());
+      if (gObserver) gObserver(set, W);
       if (!IsOpCreationAborted() && set.count() > 0) {
         trOpInfo saved;
         GetProcessOpInfo(&saved, process);

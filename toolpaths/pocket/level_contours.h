@@ -8,6 +8,7 @@
 
 class CProcGeo;
 class trPockShapes;
+struct trOpInfo;
 
 // process: the contour process, its record as stored; setting: the cut-direction setting;
 // solid: the process machines a solid selection. Appends the slots of the operations made.
@@ -20,3 +21,8 @@ void BuildLevelContourOps(int16_t process, const std::shared_ptr<CProcGeo>& geom
                           int32_t setting, bool solid, std::vector<int16_t>& slots);
 void GenerateLevelContourOps(int16_t process, const std::shared_ptr<CProcGeo>& geometry, trPockShapes& shapes,
                              int32_t setting, bool solid, std::vector<int16_t>& slots);
+
+// Called with each level's shape set once its offset levels are made, and the working record
+// of the level (its heights and wall allowances); for tests. Null: none. Returns the previous one.
+using LevelContourObserver = void (*)(trPockShapes& set, const trOpInfo& level);
+LevelContourObserver SetLevelContourObserver(LevelContourObserver observer);

@@ -103,14 +103,16 @@ void CreateOpsPerShape(trPockShapes& set, const std::shared_ptr<CProcGeo>& geome
     }
 }
 
-void CreateOpForAllPasses(trPockShapes& set, const std::shared_ptr<CProcGeo>& geometry, int16_t process,
-                          int32_t first, trPassList& passes, std::vector<int16_t>& slots) {
-  first = std::max(first, 0);
-  OrderRecordsByNearest(passes, first, 0);
+namespace {
+
+// One operation for the given records (an empty one when there are none): its selection is the
+// geometry entry of the first record's group, and the records' passes are joined in order.
+void OneOpForRecords(trPockShapes& set, const std::shared_ptr<CProcGeo>& geometry, int16_t process,
+                     trPassList& passes, const std::vector<int32_t>& records, std::vector<int16_t>& slots) {
   int32_t c = -1;
   CProcGeoID selection;
-  if (Holds(geometry) && set.count() > 0 && first < int32_t(passes.size())) {
-    const int32_t b = passes[size_t(first)].group;
+  if (Holds(geometry) && set.count() > 0 && !records.empty()) {
+    const int32_t b = passes[size_t(records.front())].group;
     if (set.valid_shape(b)) c = set.shape(b).selection_index;
     if (c >= 0) geometry->GetID(selection, c);
   }
@@ -130,11 +132,28 @@ void CreateOpForAllPasses(trPockShapes& set, const std::shared_ptr<CProcGeo>& ge
     SetOpInfo(op, info);
   }
   bool first_given = true;
-  for (size_t i = size_t(first); i < passes.size(); ++i) {
-    trEntryHole& rec = passes[i];
+  for (int32_t i : records) {
+    trEntryHole& rec = passes[size_t(i)];
     if (!rec.path.is_open()) continue;
     GiveRecord(rec, uint16_t(slot), out, first_given);
     first_given = false;
   }
   out.close();
+}
+
+}  // namespace
+
+void CreateOpForAllPasses(trPockShapes& set, const std::shared_ptr<CProcGeo>& geometry, int16_t process,
+                          int32_t first, trPassList& passes, std::vector<int16_t>& slots) {
+  first = std::max(first, 0);
+  OrderRecordsByNearest(passes, first, 0);
+  std::vector<int32_t> records;
+  for (int32_t i = first; i < int32_t(passes.size()); ++i) records.push_back(i);
+  OneOpForRecords(set, geometry, process, passes, records, slots);
+}
+
+void CreateOpForRecord(trPockShapes& set, const std::shared_ptr<CProcGeo>& geometry, int16_t process,
+                       trPassList& passes, int32_t r, std::vector<int16_t>& slots) {
+  if (r < 0 || r >= int32_t(passes.size()) || !passes[size_t(r)].path.is_open()) return;
+  OneOpForRecords(set, geometry, process, passes, {r}, slots);
 }

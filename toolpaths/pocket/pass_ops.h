@@ -23,3 +23,7 @@ void CreateOpsPerShape(trPockShapes& set, const std::shared_ptr<CProcGeo>& geome
 // One operation for every record from first on (an empty one when there is none).
 void CreateOpForAllPasses(trPockShapes& set, const std::shared_ptr<CProcGeo>& geometry, int16_t process,
                           int32_t first, trPassList& passes, std::vector<int16_t>& slots);
+// One operation for record r alone (nothing when it has no passes): a record of a later level
+// that no operation of an earlier level took.
+void CreateOpForRecord(trPockShapes& set, const std::shared_ptr<CProcGeo>& geometry, int16_t process,
+                       trPassList& passes, int32_t r, std::vector<int16_t>& slots);

@@ -272,7 +272,9 @@ void CollectPassOverlaps(CPath& path, int32_t first, trPassList& list, int32_t g
         int turn = 2;
         const bool known = seg.is_clockwise(turn);
         CReverseReader oriented(reader, known && turn != region.direction());
-        region.add_shape(oriented, true, true);
+        // A piece is a run of a ring, trimmed where it leaves the material: it goes in open, since
+        // closed across its ends it may enclose nothing (a single line) and grow into nothing.
+        region.add_shape(oriented, !shape.piece, true);
       }
       if (region.shape_count() == 0) continue;
       region.offset(R, 1, nullptr, &stamper);

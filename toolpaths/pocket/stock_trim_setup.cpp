@@ -135,7 +135,11 @@ void BuildStockTrimSets(G2StockTrimmer& trimmer, trPockShapes& pocket, double a,
   const double r0 = (std::fabs(b - R) <= xAccuracy && GetMTlCornerRad(tool) > xAccuracy) ? R : h;
   const double e = std::max(0.0, r0 - overlap);
   const double inner_distance = b - e + (overlap > xAccuracy ? 1.5 * c : 0.0);
-  PocketOffsetA(trimmer.inner.shapes, inner_distance, a, d, &copy, CIndexStamper());
+  // The first distance is the one a part wall's trim boundary gets (a Trim region of wall class
+  // 2; stock outlines take the second). Passes are trimmed at that boundary and marked in
+  // material inside it, so it is kept at least the tool radius a inside the wall: b - e alone
+  // would let the tool run e past the part wall.
+  PocketOffsetA(trimmer.inner.shapes, std::max(a, inner_distance), a, d, &copy, CIndexStamper());
   const double outer_distance = -((h - b) + GetDiameterStep(tool, info));
   PocketOffsetB(trimmer.outer.shapes, outer_distance, a, d, &copy, CIndexStamper());
 

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/process_geometry.h"
+#include "geometry/coord_systems.h"
 #include "pathdata/elements/feature.h"
 #include "toolpaths/tests/pocket/feature_makers.h"
 #include "pathdata/pockets/pocket_engine_hooks.h"
@@ -24,6 +30,7 @@
 #include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/solidsupport/level_fill.h"
+#include "tools/keys/tool_info.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "toolpaths/tests/pocket/engine_env.h"
 
@@ -36,7 +43,9 @@ class Rects : public CProcGeo {
  public:
   std::vector<std::vector<CFeature>> items;
   int32_t GetCount() const override { return int32_t(items.size()); }
+  int32_t hidden = -1;  // an item that gives no path while it is hidden
   CPath& GetPath(int32_t i, CPath& out) override {
+    if (i == hidden) return out;
     for (const CFeature& f : items[size_t(i)]) out.append(f);
     return out;
   }
@@ -109,6 +118,24 @@ class LevelContours : public holetest::HolePartTest {
     info.setKind(2);
     info.set(OpInfoCut::kPocketType, int32_t(1));
     info.set(OpInfoPocket::kStepOver, 0.2);
+    return info;
+  }
+  // Contour processes with tapered walls (wall mode 2): a straight taper of angle a from Z 0 down
+  // to Z -1 for the boundary and the island walls, no fillets, the wall allowance given.
+  static trOpInfo TaperedContourInfo(double angle, bool levelsFromProfile, double step, double allowance) {
+    trOpInfo info = MillInfo(1);
+    info.set(OpInfoPocket::kFirstWallStock, allowance);
+    info.set(OpInfoMill::kTopZ, 0.0);
+    info.set(OpInfoMill::kBottomZ, -1.0);
+    info.set(OpInfoPocket::kActualDepthStep, 1.0);
+    info.set(OpInfoPocket::kNumCuts, uint16_t(1));
+    info.set(OpInfoPocket::kOneDirection, uint8_t(1));
+    info.set(OpInfoCut::kWallMode, int32_t(2));
+    info.set(OpInfoField<double>{3250}, angle);  // boundary walls
+    info.set(OpInfoField<double>{3274}, angle);  // island walls
+    info.set(OpInfoField<uint8_t>{3290}, uint8_t(levelsFromProfile ? 1 : 0));
+    info.set(OpInfoField<double>{3294}, step);   // the depth step between levels
+    info.set(OpInfoField<double>{3302}, step);   // the step along the wall between profile levels
     return info;
   }
   // The toolpath of the one operation a contour process makes of a 4 x 3 rectangle (empty when
@@ -282,6 +309,144 @@ TEST_F(LevelContours, ADrillingPairDrillsThePocketsEntries) {
       if (IsPathMotionType(f.type) && std::fabs(f.end().x - entry.x) < 1e-6 && std::fabs(f.end().y - entry.y) < 1e-6)
         drilled = true;
   EXPECT_TRUE(drilled);
+}
+
+// The cutting lines of a toolpath by their Z (lines that stay at one height below the top).
+std::map<double, std::vector<CFeature>> LinesByLevel(const std::vector<CFeature>& path) {
+  std::map<double, std::vector<CFeature>> out;
+  for (const CFeature& f : path) {
+    if (f.type != kFeatLine) continue;
+    const double z = f.start().z;
+    if (std::fabs(f.end().z - z) > 1e-9 || z > -1e-9) continue;
+    out[std::round(z * 1e6) / 1e6].push_back(f);
+  }
+  return out;
+}
+
+// What the level contours made of each level: its bottom and the midpoints of the lines of its
+// offset rings.
+struct LevelRings {
+  double bottom;
+  std::vector<TPt3d> points;
+};
+std::vector<LevelRings> gLevelRings;
+
+void RecordLevelRings(trPockShapes& set, const trOpInfo& level) {
+  LevelRings rings{level.get(OpInfoMill::kBottomZ), {}};
+  CFeature f;
+  if (set.levels.size() >= 2)
+    for (int32_t k = set.levels[1].first; k <= set.levels[1].last; ++k)
+      for (int32_t i = set.shape(k).first; i <= set.shape(k).last; ++i)
+        if (set.path.get(i, f) && f.type == kFeatLine) {
+          const TPt3d a = f.start(), b = f.end();
+          rings.points.push_back(TPt3d{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+        }
+  gLevelRings.push_back(rings);
+  if (gRects) gRects->hidden = -1;  // a hidden item shows from the second level on
+}
+
+class TaperedLevelContours : public LevelContours {
+ protected:
+  void SetUp() override {
+    LevelContours::SetUp();
+    gLevelRings.clear();
+    savedObserver_ = SetLevelContourObserver(RecordLevelRings);
+  }
+  void TearDown() override {
+    SetLevelContourObserver(savedObserver_);
+    gLevelRings.clear();
+    LevelContours::TearDown();
+  }
+  LevelContourObserver savedObserver_ = nullptr;
+};
+
+// The levels of a tapered wall follow the profile: by depth steps, or by steps along the wall. Each level's offset ring runs round the rectangle (the contour's
+// side) at the tool radius plus the wall allowance (across the tapered wall) plus the taper's
+// sideways run at the level's Z, and the level's contour runs at that Z.
+TEST_F(TaperedLevelContours, LevelsTakeTheProfilesOffsetAtTheirHeight) {
+  namespace bg = boost::geometry;
+  using Pt = bg::model::d2::point_xy<double>;
+  using Poly = bg::model::polygon<Pt>;
+  Poly rect;
+  bg::read_wkt("POLYGON((0 0,0 12,20 12,20 0,0 0))", rect);
+  struct Case {
+    double angle;
+    bool fromProfile;
+    double step;
+    std::vector<double> levels;  // from the top down
+  };
+  const Case cases[] = {
+      {10, false, 0.25, {-0.25, -0.5, -0.75, -1}},
+      {-10, false, 0.5, {-0.5, -1}},
+      // A wall 1 / cos(10 degrees) long in steps of about 0.3: four pieces.
+      {10, true, 0.3, {-0.25, -0.5, -0.75, -1}},
+      // Steps of 0.5 leave a remainder under a tenth of a step: two pieces.
+      {-10, true, 0.5, {-0.5, -1}},
+  };
+  const double R = GetMTlRadAtVal(3, 0);
+  const double allowance = 0.5;
+  gRects->Add(0, 0, 20, 12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.angle << " " << c.fromProfile << " " << c.step);
+    gLevelRings.clear();
+    MakeProcess(1, TaperedContourInfo(c.angle, c.fromProfile, c.step, allowance));
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    ASSERT_EQ(ops.size(), 1u);
+    std::vector<double> zs;
+    for (const auto& [z, lines] : LinesByLevel(OpPath(ops[0], 0))) zs.insert(zs.begin(), z);
+    EXPECT_EQ(zs, c.levels);
+    // Walking the profile, the wall's top is a level of its own unless the operation and path
+    // coordinate systems agree (the tool only touches the top then).
+    std::vector<double> bottoms = c.levels;
+    if (c.fromProfile && GetCurOpCS() != GetCurPathCS()) bottoms.insert(bottoms.begin(), 0.0);
+    ASSERT_EQ(gLevelRings.size(), bottoms.size());
+    const double a = c.angle * M_PI / 180;
+    for (size_t k = 0; k < gLevelRings.size(); ++k) {
+      const LevelRings& level = gLevelRings[k];
+      EXPECT_NEAR(level.bottom, bottoms[k], 1e-9);
+      // The wall runs out by z x tan(a) at depth z; the allowance is measured across the wall.
+      const double expected = R + allowance / std::cos(a) + level.bottom * std::tan(a);
+      ASSERT_FALSE(level.points.empty()) << level.bottom;
+      for (const TPt3d& p : level.points) {
+        const Pt q(p.x, p.y);
+        EXPECT_FALSE(bg::covered_by(q, rect)) << level.bottom;
+        EXPECT_NEAR(bg::distance(q, rect.outer()), expected, 1e-6) << level.bottom << " " << p.x << " " << p.y;
+        EXPECT_NEAR(p.z, level.bottom, 1e-9);
+      }
+    }
+    for (int16_t op : ops) KillOp(op);
+  }
+}
+
+// A shape that the first level does not have gets its record only on a deeper level. No
+// operation of the first level takes that record: it gets an operation of its own, which the
+// deeper levels of the same shape join; the first shape's levels all stay in the first operation.
+// The level shapes are each their own group, as the nesting of the process geometry leaves them.
+TEST_F(TaperedLevelContours, ARecordNoEarlierLevelTakesGetsItsOwnOperation) {
+  gRects->Add(0, 0, 20, 12);
+  gRects->Add(30, 0, 4, 6);
+  const trOpInfo info = TaperedContourInfo(10, false, 0.25, 0.5);
+  MakeProcess(1, info);
+  trPockShapes shapes;
+  ASSERT_TRUE(shapes.open_path());
+  gRects->LoadShapesAtZ(info, shapes);
+  for (int32_t i = 0; i < shapes.count(); ++i) shapes.shape(i).origins = {i};
+  gRects->hidden = 1;
+  std::vector<int16_t> slots, ops;
+  GenerateLevelContourOps(1, gRects, shapes, 0, false, slots);
+  shapes.clear();
+  OpSlotsToOpList(slots, ops);
+  ASSERT_EQ(ops.size(), 2u);
+  std::vector<std::vector<double>> zs(2);
+  for (size_t k = 0; k < 2; ++k) {
+    for (const auto& [z, lines] : LinesByLevel(OpPath(ops[k], 0))) {
+      zs[k].insert(zs[k].begin(), z);
+      for (const CFeature& f : lines) EXPECT_EQ(f.start().x > 25, k == 1) << k << " " << z;
+    }
+  }
+  EXPECT_EQ(zs[0], (std::vector<double>{-0.25, -0.5, -0.75, -1}));
+  EXPECT_EQ(zs[1], (std::vector<double>{-0.5, -0.75, -1}));
 }
 
 TEST(FeatureJoins, TangentInsideAndOutsideTurns) {

@@ -501,14 +501,21 @@ class RegionOutput : public ::testing::Test {
     ResetPathTables();
   }
   // A square 0..10 whose sides carry the stock states given (nibble 1), with an optional
-  // degenerate feature before it.
-  int32_t Square(std::vector<int> states, bool degenerate_first) {
+  // degenerate feature before it; with short_first the first side begins with a piece that long.
+  int32_t Square(std::vector<int> states, bool degenerate_first, double short_first = 0) {
     trShape& s = AppendDefaultRegion(set_.shapes);
     s.first = set_.path.count();
     const TPt3d c[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
     if (degenerate_first) set_.path.append(Line(c[0], {0.0005, 0, 0}));
     for (int k = 0; k < 4; ++k) {
-      CFeature f = Line(k == 0 && degenerate_first ? TPt3d{0.0005, 0, 0} : c[k], c[(k + 1) % 4]);
+      TPt3d from = k == 0 && degenerate_first ? TPt3d{0.0005, 0, 0} : c[k];
+      if (k == 0 && short_first > 0) {
+        CFeature piece = Line(from, {from.x + short_first, 0, 0});
+        piece.set_nibble(1, states[0], true);
+        set_.path.append(piece);
+        from = piece.end();
+      }
+      CFeature f = Line(from, c[(k + 1) % 4]);
       f.set_nibble(1, states[size_t(k)], true);
       set_.path.append(f);
     }
@@ -535,9 +542,12 @@ TEST_F(RegionOutput, LoopsGoOpenedOrInPiecesBetweenTheStockMarks) {
     std::vector<int32_t> pieces;  // features per shape written
     double first_x;               // start of the first shape
     int32_t first_id;             // its source id, from the region's first feature
+    double short_first = 0;       // the length of a short first piece of the first side
   };
   const Case cases[] = {
       {"no marks: one open shape with a gap of 60 tolerances", {0, 0, 0, 0}, false, {4}, 0.06, 0},
+      {"a first feature under 120 tolerances is opened at its middle", {0, 0, 0, 0}, false, {5}, 0.05, 0, 0.1},
+      {"a first feature of 130 tolerances loses 60 of them", {0, 0, 0, 0}, false, {5}, 0.06, 0, 0.13},
       {"a degenerate first feature is dropped", {0, 0, 0, 0}, true, {4}, 0.0605, 1},
       {"one side in air: the three others in one piece", {1, 2, 1, 1}, false, {3}, 10, 2},
       {"two sides in air: two pieces", {1, 2, 1, 2}, false, {1, 1}, 10, 2},
@@ -546,7 +556,7 @@ TEST_F(RegionOutput, LoopsGoOpenedOrInPiecesBetweenTheStockMarks) {
   for (const Case& c : cases) {
     TearDown();
     SetUp();
-    const int32_t r = Square(c.states, c.degenerate);
+    const int32_t r = Square(c.states, c.degenerate, c.short_first);
     CPathRgn out(1, -2.0);
     CPockShapeReader loop(set_, r);
     OutputLoopPieces(loop, out);

@@ -218,11 +218,13 @@ TEST_F(PassStep, PieceGroupsAreReclassedAboveLevelZero) {
 
 namespace {
 
-// An advanced pocket whose outer wall is a part wall cut by Trim, around a boss: the level is
-// generated once more on a copy of its regions and the passes built there join the level's
-// record after a shape jump. Those passes run along the walls of the re-generated regions: the
-// tool stays inside the pocket and off the boss, touching both walls. The record keeps its
-// group's region.
+// An advanced pocket whose outer wall is a part wall cut by Trim, around a boss that reaches
+// within the tool's diameter of the wall: the level is generated once more on a copy of its
+// regions, which splits into the two sides of the boss, and the passes built there join the
+// level's record of each side after a shape jump. No cutting move of a record, the level's own
+// rings trimmed at the wall or the passes along it, crosses the part wall less the tool radius or
+// comes nearer the boss than the tool radius; the passes touch both. Each record keeps its side's
+// region.
 TEST_F(PassStep, TrimRegionsAreGeneratedAgainAndTheirPassesJoinTheLevelsRecord) {
   namespace bg = boost::geometry;
   using Pt = bg::model::d2::point_xy<double>;
@@ -251,26 +253,30 @@ TEST_F(PassStep, TrimRegionsAreGeneratedAgainAndTheirPassesJoinTheLevelsRecord) 
   Store(info);
   trPassList list;
   ASSERT_TRUE(RunPocketPassStep(regions_, path_, 1.0, 0, 0, 1, info, 0, nullptr, 0, 0, list));
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_NE(list[0].regions[0], nullptr);
+  ASSERT_EQ(list.size(), 2u);  // one record for each side of the boss
 
-  CFeature f;
-  int jumps = 0, wall_moves = 0;
   double nearest_boss = 1e9, nearest_wall = 1e9;
-  for (int32_t i = 0; i < list[0].path.count(); ++i) {
-    ASSERT_TRUE(list[0].path.get(i, f));
-    if (f.type == kFeatCTool && f.u.ctool.code == NextShapeJmpStart) ++jumps;
-    if (jumps == 0 || f.type != kFeatLine) continue;
-    ++wall_moves;
-    const Segment move{Pt(f.start().x, f.start().y), Pt(f.end().x, f.end().y)};
-    EXPECT_TRUE(bg::covered_by(move.first, reach) && bg::covered_by(move.second, reach)) << i;
-    const double to_boss = bg::distance(move, boss);
-    EXPECT_GE(to_boss, radius - 1e-6) << i;
-    nearest_boss = std::min(nearest_boss, to_boss);
-    nearest_wall = std::min(nearest_wall, bg::distance(move, reach.outer()));
+  for (trEntryHole& r : list) {
+    SCOPED_TRACE(r.index);
+    EXPECT_NE(r.regions[0], nullptr);
+    CFeature f;
+    int jumps = 0, ring_moves = 0, wall_moves = 0;
+    for (int32_t i = 0; i < r.path.count(); ++i) {
+      ASSERT_TRUE(r.path.get(i, f));
+      if (f.type == kFeatCTool && f.u.ctool.code == NextShapeJmpStart) ++jumps;
+      if (f.type != kFeatLine) continue;
+      ++(jumps == 0 ? ring_moves : wall_moves);
+      const Segment move{Pt(f.start().x, f.start().y), Pt(f.end().x, f.end().y)};
+      EXPECT_LE(std::max(bg::distance(move.first, reach), bg::distance(move.second, reach)), 1e-9) << i;
+      const double to_boss = bg::distance(move, boss);
+      EXPECT_GE(to_boss, radius - 1e-6) << i;
+      nearest_boss = std::min(nearest_boss, to_boss);
+      if (jumps > 0) nearest_wall = std::min(nearest_wall, bg::distance(move, reach.outer()));
+    }
+    EXPECT_GE(jumps, 1);
+    EXPECT_GT(ring_moves, 0);
+    EXPECT_GT(wall_moves, 0);
   }
-  EXPECT_GE(jumps, 1);
-  EXPECT_GT(wall_moves, 0);
   EXPECT_NEAR(nearest_boss, radius, 1e-6);  // the passes follow the boss at the tool radius...
   EXPECT_NEAR(nearest_wall, 0, 1e-6);       // ...and the pocket wall
   for (trEntryHole& r : list) FreeLoopTreeNode(r);
