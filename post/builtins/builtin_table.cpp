@@ -9,6 +9,7 @@
 #include "post/builtins/axis_output.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/itr_feed_commands.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/loop_commands.h"
 #include "post/builtins/logical_tests.h"
@@ -75,6 +76,7 @@ void FillTables() {
   RegisterPlaneStateBuiltins();
   RegisterToolKeywordBuiltins();
   RegisterSavedStepBuiltins();
+  RegisterItrFeedBuiltins();
 }
 
 Tables& FilledTables() {
