@@ -10,6 +10,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/itr_feed_commands.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/loop_commands.h"
 #include "post/builtins/logical_tests.h"
@@ -77,6 +78,7 @@ void FillTables() {
   RegisterToolKeywordBuiltins();
   RegisterSavedStepBuiltins();
   RegisterCrcBuiltins();
+  RegisterItrFeedBuiltins();
 }
 
 Tables& FilledTables() {

@@ -367,7 +367,10 @@ void C_SetMaxSpindleSpeed() { PostRun().maxSpindleSpeed = StringToInt(GetRequire
 // ---- Posting values ----
 void C_SetToleranceValue() {
   const double v = StringToDouble(GetRequiredLiteral());
-  if (std::fabs(v - S().ToleranceValue187) > PostRun().smallTolerance) S().ToleranceValue187 = v;
+  if (std::fabs(v - S().ToleranceValue187) <= PostRun().smallTolerance) return;
+  S().ToleranceValue187 = v;
+  // The value is the posting iterators' feed limit.
+  SyncPostItrFeeds();
 }
 void C_SetLiteralValue81() {
   S().LiteralValue81 = StringToDouble(GetRequiredLiteral());

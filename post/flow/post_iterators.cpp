@@ -13,6 +13,7 @@
 #include "machine/progitr/prog_itr.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
+#include "post/builtins/code_output.h"
 #include "post/builtins/op_booleans.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_markers.h"
@@ -24,6 +25,7 @@
 #include "post/flow/post_toolpath_iterators.h"
 #include "post/output/output_state_queries.h"
 #include "post/output/post_kinematic_tree.h"
+#include "post/run/program_setup.h"
 
 bool PostOriginRotates = false;
 
@@ -79,12 +81,13 @@ PostItrFeedValues& PostItrFeeds() {
   return values;
 }
 double PostItrMaxFeed() {
-  const PostItrFeedValues& v = PostItrFeeds();
-  return v.unitFactor != 0 ? v.first / v.unitFactor : 0.0;
+  const double unit = PostRun().unitFactor;
+  return unit != 0 ? CodeState().ToleranceValue187 / unit : 0.0;
 }
 double PostItrFastFeed() {
   const PostItrFeedValues& v = PostItrFeeds();
-  return v.secondSet && v.unitFactor != 0 ? v.second / v.unitFactor : 0.0;
+  const double unit = PostRun().unitFactor;
+  return v.secondSet && unit != 0 ? v.second / unit : 0.0;
 }
 
 void SyncPostItrFeeds() {

@@ -36,13 +36,13 @@ bool PostRangeOver(const PostProgItr& itr);
 void SetOpChangePos(const FlowPos& pos);
 const FlowPos& GetOpChangePos();
 
-// The post's feed values for the iterator: a feed limit and a feed for moves marked fast, in
-// output units (divided by the unit factor for the iterator); the second only when set.
+// The post's feed values for the iterator, in output units: the first, a feed limit, is the
+// built-ins' ToleranceValue187 (command 187); the second, the feed of moves marked fast, is set
+// by command 601 and reaches the iterator only while it is set. Both are divided by the run's
+// unit factor for the iterator.
 struct PostItrFeedValues {
-  double first = 0;
-  double second = 0;
+  double second = 1.0;
   bool secondSet = false;
-  double unitFactor = 1.0;
 };
 PostItrFeedValues& PostItrFeeds();
 // The iterator's two feed values from the post's ones.

@@ -503,6 +503,8 @@ void PlaceStepStateAtPoint(const TPt3d& point, int32_t state) {
 }
 
 void PlaceStepStateDirect(const TPt3d& point, int32_t state) {
+  // The linear axes are solved through the interpolation set of the state's axis set.
+  EnterStepStateNow(state);
   AxisStateRecord& rec = GetStepState(state);
   if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
   SetAxisVals(rec.axisValues);

@@ -184,6 +184,8 @@ void InitProg() {
   run.angleLimit = 359.99951171875;
   s.secondProgramNumber = valid ? static_cast<int32_t>(PostSettings->StartingProgramNumber) : 0;
   run.decimalComma = false;
+  // No fast feed until the post sets one; the feed limit is the built-ins' start value.
+  PostItrFeeds() = PostItrFeedValues{};
   // A fresh posting iterator, and from it the post's kinematic tree (the output mode is reset).
   InitPostIterators();
   ClearSavedSteps();

@@ -7,11 +7,13 @@
 
 #include "document/op_queries.h"
 #include "machine/progitr/prog_itr.h"
+#include "post/builtins/code_output.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_step_states.h"
+#include "post/run/program_setup.h"
 #include "post/tests/flow/post_flow_fixture.h"
 
 using namespace Korvanex::PostEngine;
@@ -25,10 +27,14 @@ class PostItrOptions : public PostFlowReplayTest {
     PostFormPtr() = std::make_shared<PostProcessor>();
     PostCurrentFlow() = 1;
     PostItrFeeds() = PostItrFeedValues{};
+    ResetCodeOutputState();
+    PostRun().unitFactor = 1.0;
     PostOriginRotates = false;
   }
   void TearDown() override {
     PostItrFeeds() = PostItrFeedValues{};
+    ResetCodeOutputState();
+    PostRun().unitFactor = 1.0;
     PostOriginRotates = false;
     PostFormPtr().reset();
     PostFlowReplayTest::TearDown();
@@ -106,10 +112,13 @@ TEST_F(PostItrOptions, TheElementsOfThePostedFlowAreSteppedByTheirKindAndThePost
 }
 
 TEST_F(PostItrOptions, FeedValuesReachTheIteratorsInIteratorUnitsAndResetOnlyOnAChange) {
-  InitPostIterators();  // started without feed values
-  EXPECT_DOUBLE_EQ(PostMainItr()->Itr().get_impl().Settings.MaxFeedRate, 0.0);
+  InitPostIterators();  // started with the built-ins' start values: no limit to speak of
+  EXPECT_DOUBLE_EQ(PostMainItr()->Itr().get_impl().Settings.MaxFeedRate, 1e6);
+  EXPECT_DOUBLE_EQ(PostMainItr()->Itr().get_impl().Settings.FastFeedRate, 0.0);
   // Without a second value the fast feed is 0.
-  PostItrFeeds() = PostItrFeedValues{500.0, 800.0, false, 25.4};
+  CodeState().ToleranceValue187 = 500.0;
+  PostItrFeeds() = PostItrFeedValues{800.0, false};
+  PostRun().unitFactor = 25.4;
   ProgItrSettings options;
   BuildPostItrOptions(options);
   EXPECT_DOUBLE_EQ(options.MaxFeedRate, 500.0 / 25.4);
@@ -131,7 +140,7 @@ TEST_F(PostItrOptions, FeedValuesReachTheIteratorsInIteratorUnitsAndResetOnlyOnA
   EXPECT_FALSE(IsStepStateFilled(28));  // measured with the old feeds
   // The same values again, within the system tolerance: nothing is reset.
   SetStepState(28, rec);
-  PostItrFeeds().first = 500.0 + 1e-7;
+  CodeState().ToleranceValue187 = 500.0 + 1e-7;
   SyncPostItrFeeds();
   EXPECT_TRUE(IsStepStateFilled(28));
   EXPECT_DOUBLE_EQ(settings(PostMainItr()).MaxFeedRate, 500.0 / 25.4);

@@ -1,0 +1,133 @@
+// The point loop driven by a feature stepper on the replayed part under the shipped post: the
+// sub-steps of the current feature become the loop's current point with their piece of the
+// element and a time between the previous and the current feature's.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pathdata/steppers/feat_stepper.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/definition/post_loader.h"
+#include "post/flow/feature_sub_steps.h"
+#include "post/flow/post_feature_states.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_positions.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_step_states.h"
+#include "post/output/frame_queries.h"
+#include "post/tests/flow/post_flow_fixture.h"
+
+namespace {
+
+class FeatureSubSteps : public PostFlowReplayTest {
+ protected:
+  void SetUp() override {
+    PostFlowReplayTest::SetUp();
+    ResetBuiltinState();
+    ClearStepStates();
+    ClearPostLoopState();
+    SetPostOpPair({0, 1}, {0, 1});
+    InitPostIterators();
+    ASSERT_TRUE(LoadPostProcessor(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post"));
+    InstallStepStateHooks();
+    PostOpActive = true;
+    CurGlobalOp() = PostOpInstance{1, 1};
+    PrevGlobalOp() = PostOpInstance{0, 0};
+    CurWhichOp() = CurGlobalOp();
+    SetPostOpPair({0, 1}, {1, 1});
+    GoToOpStart({0, 1}, {1, 1});
+    // The previous feature stands where the iterator is; the current one is a cut along X.
+    AxisStateRecord prev = PostMainItr()->CurState();
+    prev.time = 10;
+    SetStepState(16, prev);
+    AxisStateRecord cur = prev;
+    cur.feat.feature = Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1});
+    cur.feat.op = OpInstID{1, 1};
+    cur.time = 20;
+    SetStepState(17, cur);
+  }
+  void TearDown() override {
+    ReleaseSubStepper();
+    InPointLoop = false;
+    PostLoopEnded = false;
+    ClearStepStates();
+    ClearPostLoopState();
+    SetPostOpPair({0, 1}, {0, 1});
+    SetPostFlowHooks({});
+    UnloadPostProcessor();
+    ResetBuiltinState();
+    PostFlowReplayTest::TearDown();
+  }
+  static FeatStepper::SegParams Quarters() {
+    FeatStepper::SegParams s;
+    s.max_frac = 0.25;
+    return s;
+  }
+};
+
+TEST_F(FeatureSubSteps, EachSubStepIsTheCurrentPointWithItsPieceAndAnInterpolatedTime) {
+  InstallSubStepper(MakeFeatStepper(GetStepState(17).feat.feature, Quarters()));
+  EXPECT_TRUE(InPointLoop);
+  EXPECT_TRUE(HasSubStepper());
+  // The loop starts from the previous feature's machine carrying the current element.
+  EXPECT_EQ(GetStepState(19).time, 10);
+  EXPECT_EQ(GetStepState(19).feat.feature.end().x, 2.0);
+
+  const double times[] = {12.5, 15, 17.5};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) {
+      ASSERT_TRUE(NextFeatureSubStep());
+      EXPECT_EQ(GetStepState(19).time, times[i - 1]);  // the last point became the previous one
+    }
+    const AxisStateRecord& s = GetStepState(20);
+    EXPECT_DOUBLE_EQ(s.time, times[i]);
+    EXPECT_EQ(int32_t(s.feat.feature.type), int32_t(kFeatLine));
+    EXPECT_NEAR(s.feat.feature.start().x, 0.5 * i, 1e-12);
+    EXPECT_NEAR(s.feat.feature.end().x, 0.5 * (i + 1), 1e-12);
+    const TPt3d centre = ToolCenterInPart(20);
+    EXPECT_NEAR(centre.x, 0.5 * (i + 1), 1e-9);
+    EXPECT_NEAR(centre.y, 0, 1e-9);
+    EXPECT_NEAR(centre.z, -0.1, 1e-9);
+  }
+  // The last sub-step is the feature's end, which is state 17 itself: not written.
+  EXPECT_FALSE(NextFeatureSubStep());
+  EXPECT_FALSE(InPointLoop);
+  EXPECT_FALSE(HasSubStepper());
+  EXPECT_DOUBLE_EQ(GetStepState(20).time, 17.5);
+  EXPECT_FALSE(NextFeatureSubStep());  // nothing left to step
+}
+
+TEST_F(FeatureSubSteps, ABrokenLoopReleasesTheStepperWithoutWritingAPoint) {
+  InstallSubStepper(MakeFeatStepper(GetStepState(17).feat.feature, Quarters()));
+  PostLoopEnded = true;
+  EXPECT_FALSE(NextFeatureSubStep());
+  EXPECT_FALSE(InPointLoop);
+  EXPECT_FALSE(HasSubStepper());
+  EXPECT_DOUBLE_EQ(GetStepState(20).time, 12.5);
+  EXPECT_NEAR(ToolCenterInPart(20).x, 0.5, 1e-9);
+}
+
+TEST_F(FeatureSubSteps, TheFeatureStepperStartsFromThePreviousFeatureInMachineContext) {
+  // Limited by length: 2 long in steps of at most 0.6 gives four sub-steps of 0.5.
+  FeatStepper::SegParams options;
+  options.max_step = 0.6;
+  StartFeatureSubSteps(options);
+  std::vector<double> xs;
+  do {
+    xs.push_back(ToolCenterInPart(20).x);
+    EXPECT_NEAR(ToolCenterInPart(20).y, 0, 1e-9);
+  } while (NextFeatureSubStep());
+  ASSERT_EQ(xs.size(), 3u);
+  for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], 0.5 * double(i + 1), 1e-9);
+
+  // A record without an element gives no stepper: the loop has nothing to step.
+  StepFeatureRecord none;
+  EXPECT_EQ(MakeFeatureStepper(options, none, GetStepState(16).axisValues, GetStepState(16).interp), nullptr);
+}
+
+}  // namespace
