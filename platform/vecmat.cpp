@@ -312,11 +312,21 @@ trMatrix& ScalingMatrix(trMatrix& mat, const TPt3d& scales) {
 }
 
 int16_t ClassifyMatrix(trMatrix& mat) {
+  const auto& m = mat.m;
+  // The common case of a machine tree's frames, a pure translation: only the translation column
+  // can be judged (the general rule below gives the same class for an exact unit linear part).
+  if (m[0][0] == 1.0 && m[1][1] == 1.0 && m[2][2] == 1.0 && m[0][1] == 0.0 && m[0][2] == 0.0 && m[1][0] == 0.0 &&
+      m[1][2] == 0.0 && m[2][0] == 0.0 && m[2][1] == 0.0 && std::isfinite(m[0][3]) && std::isfinite(m[1][3]) &&
+      std::isfinite(m[2][3])) {
+    const bool moved = std::fabs(m[0][3]) > kMatrixTolerance || std::fabs(m[1][3]) > kMatrixTolerance ||
+                       std::fabs(m[2][3]) > kMatrixTolerance;
+    mat.cls = moved ? kMatTranslate : kMatIdentity;
+    return mat.cls;
+  }
   if (!AllFinite(mat)) {
     mat.cls = kMatTranslate | kMatScale | kMatSkew | kMatOrient;
     return mat.cls;
   }
-  const auto& m = mat.m;
   int16_t cls = kMatIdentity;
   const double tol = kMatrixTolerance * LinearMagnitude(mat);
   if (std::fabs(m[0][3]) > tol || std::fabs(m[1][3]) > tol || std::fabs(m[2][3]) > tol)

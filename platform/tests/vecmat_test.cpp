@@ -211,6 +211,8 @@ TEST(VecMat, Classification) {
   shear.m[0][1] = 1;
   trMatrix forced;
   ForceDepthMatrix(forced, 0);
+  trMatrix negZero;
+  negZero.m[0][1] = negZero.m[2][0] = negZero.m[1][3] = -0.0;
   const std::vector<Case> cases = {
       {"identity", trMatrix{}, kMatIdentity},
       {"rounding noise", noise, kMatIdentity},
@@ -227,6 +229,11 @@ TEST(VecMat, Classification) {
       {"shear", shear, kMatScale | kMatSkew | kMatOrient},
       {"forced depth 0", forced, kMatScale},
       {"full turn", Rot({1, 2, 3}, 360), kMatIdentity},
+      // Pure translations, judged by their column alone: the tolerance is absolute there.
+      {"translation at the tolerance", Trans({1e-12, -1e-12, 0}), kMatIdentity},
+      {"translation past the tolerance", Trans({0, 0, -1.5e-12}), kMatTranslate},
+      {"negative zeros", negZero, kMatIdentity},
+      {"large translation", Trans({-250, 1e6, 3}), kMatTranslate},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +245,9 @@ TEST(VecMat, Classification) {
   trMatrix bad;
   bad.m[0][3] = INFINITY;
   EXPECT_NE(ClassifyMatrix(bad), kMatIdentity);
+  trMatrix lost;
+  lost.m[1][3] = NAN;  // a translation that is not a number counts as every kind of change
+  EXPECT_EQ(ClassifyMatrix(lost), kMatTranslate | kMatScale | kMatSkew | kMatOrient);
 }
 
 TEST(VecMat, EqualMatrixTolerance) {

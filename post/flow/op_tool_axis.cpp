@@ -22,6 +22,7 @@
 #include "post/output/op_frames.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_kinematic_tree.h"
+#include "post/run/post_op_records.h"
 #include "post/run/program_setup.h"
 #include "geometry/coord_systems.h"
 #include "tools/classes/tool_store.h"
@@ -107,8 +108,13 @@ TPt3d GetOpToolAxisInPart(const OpInstID& op) {
   return ToolAxisInPart(s);
 }
 
+bool& RadialToolAxisTestOff() {
+  static bool off = false;
+  return off;
+}
+
 bool IsToolAxisRadial(const OpInstID& op) {
-  if (!PartTurns() || IsPostableLatheOp(op.op)) return false;
+  if (RadialToolAxisTestOff() || !PartTurns() || IsPostableLatheOp(op.op)) return false;
   return std::fabs(GetOpToolAxisInPart(op).z) <= kAxisTol;
 }
 
@@ -127,6 +133,41 @@ int32_t GetOpToolAxisIndex(const OpInstID& op) {
   if (std::fabs(v.z) <= kAxisTol && std::fabs(v.y) <= kAxisTol) return 0;
   if (std::fabs(v.z) <= kAxisTol && std::fabs(v.x) <= kAxisTol) return 1;
   return 2;
+}
+
+TPt3d GetOpMachToolAxis(const OpInstID& op) {
+  MachRot rot;
+  StepSvc::GetOpMachRot(op, rot);
+  LatheToolFrame frame(rot);
+  TPt3d axis{0, 0, 1};
+  return TransformNorm(axis, frame.ToolMatrix());
+}
+
+bool IsMachToolAxisRadial(const OpInstID& op) {
+  if (RadialToolAxisTestOff() || !PartTurns() || IsPostableLatheOp(op.op)) return false;
+  return std::fabs(GetOpMachToolAxis(op).z) <= kAxisTol;
+}
+
+bool IsMachToolAxisAlongZ(const OpInstID& op) {
+  if (!PartTurns() || IsPostableLatheOp(op.op)) return false;
+  const TPt3d t = GetOpMachToolAxis(op);
+  return std::fabs(t.x) <= kAxisTol && t.z > 0;
+}
+
+bool IsMachToolAxisAngled(const OpInstID& op) {
+  if (!PartTurns() || IsPostableLatheOp(op.op)) return false;
+  return !IsMachToolAxisAlongZ(op) && !IsMachToolAxisRadial(op);
+}
+
+double GetOpToolTiltAngle(const OpInstID& op, int32_t axis) {
+  if (axis != 1 || IsPostableLatheOp(op.op)) return 0.0;
+  if (GetPostOpRecord(op).tool > 0) {
+    const TPt3d t = GetOpToolAxisInPart(op);
+    return std::atan2(t.x, t.z) * 180.0 / M_PI;
+  }
+  MachRot rot;
+  StepSvc::GetOpMachRot(op, rot);
+  return rot.angles[1].y;
 }
 
 const MachiningPlane& CurrentMachiningPlane() {

@@ -19,6 +19,22 @@ bool IsToolAxisPlusZ(const OpInstID& op);
 // The index (0 X, 1 Y, 2 Z) of the machine axis along the tool.
 int32_t GetOpToolAxisIndex(const OpInstID& op);
 
+// The tool direction the operation's machine rotation sets (its lathe tool frame turns +Z).
+TPt3d GetOpMachToolAxis(const OpInstID& op);
+// On a turning part, for an operation that is no lathe operation: that direction is radial (no
+// Z), along the part's +Z (no X, Z above 0; Y not looked at), or neither. All false on a part
+// that does not turn.
+bool IsMachToolAxisRadial(const OpInstID& op);
+bool IsMachToolAxisAlongZ(const OpInstID& op);
+bool IsMachToolAxisAngled(const OpInstID& op);
+// The tool's tilt in degrees about axis 1 (0 about any other axis and for a lathe operation):
+// from the part-frame tool axis when the operation has a tool, else the middle tool-side angle
+// of its machine rotation.
+double GetOpToolTiltAngle(const OpInstID& op, int32_t axis);
+// The switch a built-in sets to take the radial test out (IsToolAxisRadial and
+// IsMachToolAxisRadial then answer false).
+bool& RadialToolAxisTestOff();
+
 // The machining-plane record of the current operation: plane code 1 XY (tool along Z), 2 ZX
 // (tool along Y), 3 YZ (tool along X); whether no axis direction was found; whether the tool
 // points the negative way.

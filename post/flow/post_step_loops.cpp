@@ -3,11 +3,13 @@
 #include "machine/progitr/post_itr_data.h"
 #include "post/definition/post_tables.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
 #include "post/flow/post_feature_states.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_positions.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_step_states.h"
+#include "post/output/axis_value_queries.h"
 
 namespace {
 
@@ -20,9 +22,36 @@ bool Recorded(bool (*lookup)(const OpInstID&, FlowPos&), const OpInstID& op, Flo
 }
 
 // Where the moves into an operation start: the previous operation's retract end, else the
-// operation's own approach start.
-bool EntryStart(const OpInstID& prev, const OpInstID& cur, FlowPos& out) {
-  return Recorded(&ProgItrOpRetractEnd, prev, out) || Recorded(&ProgItrOpApproachStart, cur, out);
+// operation's own approach start (ownApproach then set).
+bool EntryStart(const OpInstID& prev, const OpInstID& cur, FlowPos& out, bool* ownApproach = nullptr) {
+  if (Recorded(&ProgItrOpRetractEnd, prev, out)) return true;
+  const bool own = Recorded(&ProgItrOpApproachStart, cur, out);
+  if (ownApproach) *ownApproach = own;
+  return own;
+}
+
+// The walk's first pass made to stand at the start of its first move, as a rapid to that point.
+// When the walk's first step is that move itself, it follows as the second pass (kept here).
+bool gStandPass = false;
+AxisStateRecord gFirstMove;
+
+void StandAtFirstMoveStart() {
+  const bool firstIsMove = IsPathMotionType(GetStepState(17).feat.feature.type);
+  const int32_t moveState = firstIsMove ? 17 : 18;
+  if (!IsStepStateFilled(moveState)) return;
+  const CFeature first = GetStepState(moveState).feat.feature;
+  if (!IsPathMotionType(first.type)) return;
+  if (firstIsMove) {
+    gFirstMove = GetStepState(17);
+    gStandPass = true;
+  } else {
+    CopyStepState(18, 17);
+  }
+  CFeature to;
+  to.set_type(kFeatRapid);
+  to.set_start(first.start());
+  to.set_end(first.start());
+  BuildStepStateFromFeature(to, 17, false);
 }
 
 }  // namespace
@@ -33,14 +62,14 @@ StepWalkRange StepWalkRangeFor(StepWalkKind kind, const OpInstID& prev, const Op
   switch (kind) {
     case StepWalkKind::FromPrevOp:
       r.to = MakeOpPos(cur, 0);
-      r.empty = !EntryStart(prev, cur, r.from);
+      r.empty = !EntryStart(prev, cur, r.from, &r.fromOwnApproach);
       break;
     case StepWalkKind::ToNextOp:
       r.from = MakeOpPos(cur, 1);
       r.empty = !Recorded(&ProgItrOpRetractEnd, cur, r.to);
       break;
     case StepWalkKind::WithLink:
-      if (!EntryStart(prev, cur, r.from)) r.from = MakeOpPos(cur, 0);
+      if (!EntryStart(prev, cur, r.from, &r.fromOwnApproach)) r.from = MakeOpPos(cur, 0);
       if (!Recorded(&ProgItrOpRetractEnd, cur, r.to)) r.to = MakeOpPos(cur, 1);
       r.empty = false;
       break;
@@ -51,6 +80,7 @@ StepWalkRange StepWalkRangeFor(StepWalkKind kind, const OpInstID& prev, const Op
 
 bool StartStepWalk(const StepWalkRange& range) {
   if (!gWalkOpen) gSavedLimit = GetPostLimit();
+  gStandPass = false;
   gWalkOpen = true;
   gWalkEmpty = range.empty || !GoToPosEvent(range.from, range.to);
   if (gWalkEmpty) {
@@ -63,12 +93,24 @@ bool StartStepWalk(const StepWalkRange& range) {
     return false;
   }
   StartIteratorFeatureSteps({});
+  if (range.fromOwnApproach) StandAtFirstMoveStart();
   return true;
 }
 
-bool NextStepWalk() { return !gWalkEmpty && NextFeatureStep({}); }
+bool NextStepWalk() {
+  if (gStandPass) {
+    // From the start of the first move to the move itself; the iterator already stands after it.
+    gStandPass = false;
+    FlushPendingOutputs();
+    CopyStepState(17, 16);
+    SetStepState(17, gFirstMove);
+    return true;
+  }
+  return !gWalkEmpty && NextFeatureStep({});
+}
 
 void EndStepWalk() {
+  gStandPass = false;
   if (gWalkOpen) RestorePostLimit(gSavedLimit);
   gWalkOpen = false;
   gWalkEmpty = true;

@@ -17,6 +17,9 @@ enum class StepWalkKind {
 struct StepWalkRange {
   FlowPos from, to;
   bool empty = true;  // nothing to walk: the positions the links record are missing
+  // The walk enters the operation from its own approach start: no earlier operation's retract
+  // left the tool anywhere the program knows.
+  bool fromOwnApproach = false;
 };
 
 // The range of a walk around an operation; prev is the operation before it ({0, 1} for none).
@@ -24,7 +27,9 @@ StepWalkRange StepWalkRangeFor(StepWalkKind kind, const OpInstID& prev, const Op
 
 // Starts a walk: the main iterator at the first event of the range, the run's limit at its end
 // (the old limit kept for EndStepWalk). False when the range holds no event; the current step
-// is then the one before the walk, so the loop's single pass moves nowhere.
+// is then the one before the walk, so the loop's single pass moves nowhere. A walk from an
+// operation's own approach start first stands at the start of the approach's first move, as a
+// rapid to it: the approach starts from a point no written move reached.
 bool StartStepWalk(const StepWalkRange& range);
 // One step on; false at the end of the range.
 bool NextStepWalk();

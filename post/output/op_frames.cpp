@@ -55,9 +55,6 @@ void SetTranslation(trMatrix& m, const TPt3d& p) {
   m.cls |= kMatTranslate;
 }
 
-// The rotation that turns X into the tool's cutting direction in the work piece; the tool
-// frames give no cutting direction yet, so it is the identity.
-trMatrix ToolCuttingCSMatrix(int32_t, int32_t) { return trMatrix{}; }
 
 NodePtr MakeRotatedOp(const AxisStateContext& c, const std::string& name, const NodePtr& root) {
   const NodePtr part = FindByID(NodeID::Part, c.workPiece, root);
@@ -126,7 +123,7 @@ NodePtr MakeWorkplane(const AxisStateContext& c, const std::string& name, const 
 NodePtr MakeCuttingCS(bool straight, const AxisStateContext& c, const std::string& name, const NodePtr& root) {
   const NodePtr part = FindByID(NodeID::Part, c.workPiece, root);
   if (!part) return nullptr;
-  const trMatrix cutting = c.station > 0 ? ToolCuttingCSMatrix(StationTool(c.station), c.workPiece) : trMatrix{};
+  const trMatrix cutting = c.station > 0 ? GetToolCuttingCSMatrix(StationTool(c.station), c.workPiece) : trMatrix{};
   if (!straight) return AddPostDatum(part, name, cutting);
   const NodePtr wp = FindByID(NodeID::WorkPiece, c.workPiece, root);
   if (!wp) return nullptr;
@@ -247,4 +244,23 @@ NodePtr MakeOpFrame(OpFrameKind kind, const AxisStateContext& c, const std::stri
     case OpFrameKind::OpStartWorkplane: return MakeWorkplane(c, name, tree);
   }
   return nullptr;
+}
+
+// The tool frames give no cutting direction yet, so it is the identity.
+trMatrix GetToolCuttingCSMatrix(int32_t, int32_t) { return trMatrix{}; }
+
+LatheToolFrame::LatheToolFrame(const MachRot& rot) : rot_(std::make_unique<MachRot>(rot)) {}
+LatheToolFrame::~LatheToolFrame() = default;
+
+const trMatrix& LatheToolFrame::ToolMatrix() {
+  if (!tool_) {
+    MachRot& r = *rot_;
+    r.angles[0].x = 0;
+    r.angles[0].z = 0;
+    r.DropMatrices();
+    tool_ = std::make_unique<trMatrix>(GetToolCuttingCSMatrix(r.tool, r.workpiece));
+    InvertMatrix(*tool_);
+    ConcatMatrices(*tool_, r.UpdateMatrix(1));
+  }
+  return *tool_;
 }

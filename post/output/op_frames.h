@@ -4,6 +4,7 @@
 // operation starts in (its coordinate system at the start, the polar start frame and the work
 // plane chosen by the post definition's work-plane settings).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,3 +50,22 @@ int16_t GetOpInstanceCS(const OpInstID& op);
 trMatrix& WorkplaneMatrix(MachRot& r, trMatrix& out);
 // Frame matrix 7 of the rotation state, squared for the post's conventions.
 trMatrix& ToolPlaneMatrix(MachRot& r, trMatrix& out);
+
+// The rotation that turns X into the tool's cutting direction in the work piece.
+trMatrix GetToolCuttingCSMatrix(int32_t tool, int32_t workPiece);
+
+// The tool frame of a machine rotation state as a lathe tool sees it: the state turned only by
+// the middle angle of its part-side triple, brought into the tool's cutting coordinate system.
+// ToolMatrix is computed on first use and then kept.
+class LatheToolFrame {
+ public:
+  explicit LatheToolFrame(const MachRot& rot);
+  ~LatheToolFrame();
+  LatheToolFrame(const LatheToolFrame&) = delete;
+  LatheToolFrame& operator=(const LatheToolFrame&) = delete;
+  const trMatrix& ToolMatrix();
+
+ private:
+  std::unique_ptr<MachRot> rot_;
+  std::unique_ptr<trMatrix> tool_;
+};

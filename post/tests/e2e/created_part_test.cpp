@@ -410,10 +410,13 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
 
   // The moves between operations: every later tool change and the program's end find the tool at
   // the part's clearance plane, and every traverse after the first cut crosses at it (a canned
-  // cycle's hole blocks stay at their own initial level).
+  // cycle's hole blocks stay at their own initial level). No rapid moves across while it comes
+  // down below the clearance plane, the first one of the program included: it arrives above its
+  // point at the plane and then comes straight down.
   void CheckLinks(const std::vector<std::string>& lines) const {
     const double plane = U(kClearancePlane) - (inches_ ? 2e-4 : 2e-3);
     double x = 0, y = 0, z = 0;
+    bool zKnown = false;  // the program knows no height before its first Z word
     int motion = -1;
     bool cut = false;
     for (const std::string& line : lines) {
@@ -424,17 +427,22 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
         if (HasCode(words, 'G', g)) motion = g;
       if (HasCode(words, 'G', 80)) motion = -1;
       double nx = x, ny = y, nz = z;
+      bool hasZ = false;
       for (const auto& w : words) {
         if (w.first == 'X') nx = w.second;
         if (w.first == 'Y') ny = w.second;
-        if (w.first == 'Z' && motion < 73) nz = w.second;
+        if (w.first == 'Z' && motion < 73) nz = w.second, hasZ = true;
       }
       const bool across = nx != x || ny != y;
       if (motion == 0 && across && cut) {
         EXPECT_GE(z, plane) << line << "\n" << Joined(lines);
         EXPECT_GE(nz, plane) << line << "\n" << Joined(lines);
       }
+      if (motion == 0 && across && nz < plane && (!zKnown || nz < z))
+        ADD_FAILURE() << "a rapid moves across while it comes down below the clearance plane: " << line << "\n"
+                      << Joined(lines);
       if (motion != 0 && motion != -1) cut = true;
+      zKnown = zKnown || hasZ;
       x = nx, y = ny, z = nz;
     }
   }
