@@ -15,6 +15,7 @@
 #include "post/flow/post_op_cursor.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
+#include "post/flow/post_op_queries.h"
 #include "tools/keys/tool_info.h"
 
 namespace {
@@ -168,6 +169,5 @@ bool PartClearanceCondition() {
   if (OpStartsOffPart(cur.op) || OpEndsOffPart(prev.op)) return true;
   const trPostOperation* rec = FindPostOpRecord(OpInstID{prev.op, prev.inst});
   if (!rec || rec->tool <= 0) return true;
-  if (!PostOpDone) return HasPostEventPair(OpInstID{cur.op, cur.inst}, OpInstID{prev.op, prev.inst});
-  return true;
+  return IsOpPairRecorded(OpInstID{cur.op, cur.inst}, OpInstID{prev.op, prev.inst});
 }

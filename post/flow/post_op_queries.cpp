@@ -16,6 +16,12 @@
 #include "post/flow/post_step_states.h"
 #include "post/output/axis_value_queries.h"
 #include "machine/interop/link_params.h"
+#include "machine/progitr/post_itr_data.h"
+#include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
@@ -146,4 +152,52 @@ int32_t GetOpSpindleSpeed(const OpInstID& op) {
     return static_cast<int32_t>(ClampRPM(static_cast<int32_t>(GetOpTurnRPM(op))));
   }
   return static_cast<int32_t>(ClampRPM(static_cast<int32_t>(GetOpRPMNow(op))));
+}
+
+PostOpZSource& PostOpZValueSource() {
+  static PostOpZSource source;
+  return source;
+}
+
+double& PostSubPosition() {
+  static double value = 0.0;
+  return value;
+}
+
+void ResetPostOpQueries() {
+  PostOpZValueSource() = PostOpZSource{};
+  PostSubPosition() = 0.0;
+}
+
+double GetPostOpZValue(const OpInstID& op) {
+  const PostOpZSource& z = PostOpZValueSource();
+  if (z.recorded) return GetPostOpRecord(op).infoZ;
+  return GetOpPartZeroZ(op.op) + (z.shiftOn ? z.shift : 0.0);
+}
+
+bool IsOpPairRecorded(const OpInstID& op, const OpInstID& other) {
+  return other.op <= 0 || PostOpDone || HasPostEventPair(op, other);
+}
+
+double GetCurToolSubPos() {
+  const int32_t tool = GetPostOpTool(Id(CurWhichOp()));
+  if (tool <= 0 || !ToolUsesSubPos(tool)) return 0.0;
+  return InFeatureLoop() ? PostSubPosition() : GetToolSubPos(tool);
+}
+
+std::array<double, 3> GetCurToolTCShift() {
+  const int32_t tool = GetCurOpTool();
+  const QVTools::QV_MarskTool* t = tool > 0 ? QVTools::GetTool(tool) : nullptr;
+  if (!t) return {0, 0, 0};
+  double shift[3] = {0, 0, 0};
+  t->GetTCShift(shift, true);
+  TPt3d v{shift[0], shift[1], shift[2]};
+  TransformNorm(v, *GetWPToWorldMatrix(1));
+  TransformNorm(v, *GetTGToWorldMatrix(GetOpToolTG(CurWhichOp().op)));
+  return {v.x, v.y, v.z};
+}
+
+double GetCurToolTCShiftAt(int32_t i) {
+  const std::array<double, 3> v = GetCurToolTCShift();
+  return i >= 0 && i <= 2 ? v[size_t(i)] : 0.0;
 }

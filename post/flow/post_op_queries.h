@@ -2,6 +2,7 @@
 // Operation questions of the built-ins: the turret group and work piece of an operation with
 // their defaults, the tool of the addressed operation, and the spindle speed the post writes
 // (stopped, constant surface speed, clamped to the post's limits).
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -52,3 +53,29 @@ int32_t GetCurTLOffset();
 // Only the tool axis moves at the current stepper state: its output is not 0 and the two
 // others are (within 0.00005, in output terms).
 bool OnlyToolAxisMoves();
+
+// Where the operation's Z value comes from: the value recorded in its post record while
+// `recorded` is set (each run starts with it set; a built-in clears it), otherwise its part-zero
+// Z, shifted by `shift` while `shiftOn` is set.
+struct PostOpZSource {
+  bool recorded = true;
+  bool shiftOn = false;
+  double shift = 0.0;
+};
+PostOpZSource& PostOpZValueSource();
+// Back to the start of a run.
+void ResetPostOpQueries();
+double GetPostOpZValue(const OpInstID& op);
+// Whether the posting run's program iterator recorded the pair (op, other): always when other
+// is no operation or the operation's toolpath has been passed.
+bool IsOpPairRecorded(const OpInstID& op, const OpInstID& other);
+// The sub-position the post writes for the tool of the addressed operation, when that tool
+// uses one: the run's current value (`PostSubPosition`) in the feature loops, else the tool's
+// own; 0 otherwise.
+double& PostSubPosition();
+double GetCurToolSubPos();
+// The tool-change shift of the addressed operation's tool, turned into the machine by work piece
+// 1 and the turret group of the tool; (0, 0, 0) without a tool. Outside the operation loop the
+// tool query's post error.
+std::array<double, 3> GetCurToolTCShift();
+double GetCurToolTCShiftAt(int32_t i);

@@ -34,6 +34,7 @@
 #include "post/run/definition_lookups.h"
 #include "post/run/modal_feed.h"
 #include "post/run/posting_run.h"
+#include "post/flow/post_op_queries.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -87,6 +88,7 @@ void SetUpAfterLoading() {
   // The operation loop's built-ins walk the flows through the operation cursor.
   InstallPostOpCursorHooks();
   PostPrevOpMemory() = PrevOpMemory{};
+  ResetPostOpQueries();
   InstallStepStateHooks();
   ClearStepStates();
   InstallRepeatLoopHooks();

@@ -9,6 +9,7 @@
 #include "post/flow/post_op_queries.h"
 #include "post/run/post_op_records.h"
 #include "post/run/program_setup.h"
+#include "machine/progitr/post_itr_data.h"
 #include "post/tests/post_error_of.h"
 
 namespace {
@@ -24,7 +25,10 @@ class PostOpQueries : public ::testing::Test {
     PostRun() = PostRunValues{};
     SpindleDirectionReversal() = SpindleReversal{};
     PostOpActive = false;
+    PostOpDone = false;
     PostLoopKind = 0;
+    ResetPostOpQueries();
+    ClearPostItrData();
   }
   // A mill operation record: running and programmed rpm and direction.
   static trPostOperation& Record(int16_t op, int32_t rpm, int32_t programmed, int32_t dir) {
@@ -101,6 +105,41 @@ TEST_F(PostOpQueries, TheToolLengthOffsetOutsideTheFeatureLoopIsTheRecords) {
   Record(1, 100, 100, 0).tlOffset = 7;
   CurWhichOp() = PostOpInstance{1, 1};
   EXPECT_EQ(GetCurTLOffset(), 7);
+}
+
+TEST_F(PostOpQueries, TheZValueIsTheRecordedOneUntilSwitchedToThePartZero) {
+  Record(1, 100, 100, 0).infoZ = 2.5;
+  const OpInstID op{1, 1};
+  EXPECT_DOUBLE_EQ(GetPostOpZValue(op), 2.5);
+  // The part-zero Z of an operation the part does not hold is 0; the shift counts only when on.
+  PostOpZValueSource().recorded = false;
+  PostOpZValueSource().shift = 0.75;
+  EXPECT_DOUBLE_EQ(GetPostOpZValue(op), 0.0);
+  PostOpZValueSource().shiftOn = true;
+  EXPECT_DOUBLE_EQ(GetPostOpZValue(op), 0.75);
+  ResetPostOpQueries();  // each run starts from the recorded value
+  EXPECT_DOUBLE_EQ(GetPostOpZValue(op), 2.5);
+}
+
+TEST_F(PostOpQueries, APairCountsAsRecordedWithoutAPartnerOrOnceTheToolpathIsPassed) {
+  const OpInstID a{2, 1}, b{1, 1};
+  EXPECT_FALSE(IsOpPairRecorded(a, b));  // the iterator recorded nothing
+  EXPECT_TRUE(IsOpPairRecorded(a, OpInstID{0, 1}));
+  PostOpDone = true;
+  EXPECT_TRUE(IsOpPairRecorded(a, b));
+}
+
+TEST_F(PostOpQueries, NoToolNoSubPositionAndNoShift) {
+  Record(1, 100, 100, 0).tool = 0;
+  CurWhichOp() = PostOpInstance{1, 1};
+  EXPECT_EQ(GetCurToolSubPos(), 0.0);
+  PostSubPosition() = 3;
+  PostLoopKind = 6;
+  EXPECT_EQ(GetCurToolSubPos(), 0.0);
+  EXPECT_EQ(PostErrorOf([] { GetCurToolTCShift(); }), "Invalid use of a tool command before the operation loop.");
+  PostOpActive = true;
+  const std::array<double, 3> none = GetCurToolTCShift();
+  EXPECT_EQ(none, (std::array<double, 3>{0, 0, 0}));
 }
 
 }  // namespace

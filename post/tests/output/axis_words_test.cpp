@@ -7,6 +7,10 @@
 #include "post/output/axis_output_info.h"
 #include "post/output/axis_value_queries.h"
 #include "post/tests/builtins/builtin_program.h"
+#include "pathdata/steppers/stepper_events.h"
+#include "post/tests/post_error_of.h"
+
+#include <utility>
 
 using namespace builtin_test;
 namespace PE = Korvanex::PostEngine;
@@ -145,6 +149,25 @@ TEST_F(AxisWords, RotaryTargetsNormaliseAndTakeTheirDirection) {
     EXPECT_EQ(r.provenance.negativeDirection, c.negative) << c.target << " from " << c.current;
   }
   EXPECT_TRUE(RotaryDirectionComputed());
+}
+
+}  // namespace
+
+namespace {
+
+// The sign of a wrapped linear component about a rotary axis, for a work piece whose axes point
+// the positive way (no machine: the first work piece's axis is taken as positive).
+TEST(WrapSigns, ByComponentAndRotaryAxis) {
+  const AxisStateRecord rec;
+  const struct {
+    int32_t component, rotary;
+    double sign;
+  } cases[] = {{1, 2, -1}, {0, 2, 1}, {0, 1, -1}, {1, 0, 1}};
+  for (const auto& c : cases) EXPECT_EQ(WrapSign(c.component, c.rotary, rec), c.sign) << c.component << " " << c.rotary;
+  // A component above 1, or the rotary axis's own, cannot be wrapped.
+  for (const auto& bad : {std::pair<int32_t, int32_t>{2, 0}, {1, 1}, {0, 0}})
+    EXPECT_EQ(PostErrorOf([&] { WrapSign(bad.first, bad.second, rec); }), "Invalid wrap axis")
+        << bad.first << " " << bad.second;
 }
 
 }  // namespace
