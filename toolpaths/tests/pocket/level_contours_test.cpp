@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/op_info.h"
@@ -210,6 +211,19 @@ TEST_F(LevelContours, LeadsJoinTheWalkInTheOrderTheToolRunsThem) {
     have = true;
   }
   EXPECT_EQ(arcs, 2);  // the entry and the exit lead
+  // The exit's three features, with compensation switched off before the last one, all between
+  // the exit marks.
+  std::string exit;
+  bool inside = false;
+  for (const CFeature& f : path) {
+    if (f.type == kFeatCTool && f.u.ctool.code == StartExitMark) inside = true;
+    if (f.type == kFeatCTool && f.u.ctool.code == EndExitMark) inside = false;
+    if (!inside) continue;
+    if (f.type == kFeatCTool && f.u.ctool.code == CRCOffCT) exit += 'C';
+    if (f.type == kFeatLine || f.type == kFeatCircle) exit += 'M';
+  }
+  EXPECT_EQ(exit, "MMCM");
+  EXPECT_EQ(CountCode(path, CRCOffCT), 1);
 }
 
 // A process whose geometry holds no shape still gets one operation, of status 1.
