@@ -84,33 +84,35 @@ bool IsReflexAt(const CFaceModel& m, const FaceFin* f) {
 // the first other hit lies at the probe's end (it reaches its end without crossing) or there is
 // none; else the fin whose edge holds it, with the point.
 FaceFin* FindBoundaryHit(const CFaceModel& m, int32_t j, const TPt3d& p, const TPt3d& d, TPt3d* at) {
-  CFaceReader reader(m, j);
-  CFeature f;
+  // The face's edges in reader order (fin by fin from the first), without building an element
+  // per edge: this runs for every candidate diagonal.
+  FaceFin* first = m.face(j);
+  if (!first || first->next == first) return nullptr;
   constexpr double kEndTol = 1e-12;
   double best = 2;
-  int32_t bestIndex = -1;
+  FaceFin* bestFin = nullptr;
   bool bestAtEnd = false;
-  for (reader.reset(); !reader.at_end(); reader.next()) {
-    reader.current(f);
-    const TPt3d a = f.start(), b = f.end();
+  FaceFin* f = first;
+  do {
+    const FaceVertex& a = m.vertex(f->vertex);
+    const FaceVertex& b = m.vertex(f->next->vertex);
     const TPt3d e{b.x - a.x, b.y - a.y, 0};
     const double den = Cross2d(d, e);
-    if (std::fabs(den) <= 1e-30) continue;  // parallel: no single crossing
-    const TPt3d ap{a.x - p.x, a.y - p.y, 0};
-    const double t = Cross2d(ap, e) / den;  // along the probe
-    const double u = Cross2d(ap, d) / den;  // along the edge
-    if (t <= kEndTol || t > 1 + kEndTol || u < -kEndTol || u > 1 + kEndTol) continue;
-    if (t < best) {
-      best = t;
-      bestIndex = reader.index();
-      bestAtEnd = t >= 1 - kEndTol;
+    if (std::fabs(den) > 1e-30) {  // parallel: no single crossing
+      const TPt3d ap{a.x - p.x, a.y - p.y, 0};
+      const double t = Cross2d(ap, e) / den;  // along the probe
+      const double u = Cross2d(ap, d) / den;  // along the edge
+      if (t > kEndTol && t <= 1 + kEndTol && u >= -kEndTol && u <= 1 + kEndTol && t < best) {
+        best = t;
+        bestFin = f;
+        bestAtEnd = t >= 1 - kEndTol;
+      }
     }
-  }
-  if (bestIndex < 0 || bestAtEnd) return nullptr;
+    f = f->next;
+  } while (f != first);
+  if (!bestFin || bestAtEnd) return nullptr;
   if (at) *at = TPt3d{p.x + best * d.x, p.y + best * d.y, p.z + best * d.z};
-  FaceFin* fin = m.face(j);
-  for (int32_t k = 0; k < bestIndex; ++k) fin = fin->next;
-  return fin;
+  return bestFin;
 }
 
 // The face's loop contains the point (even-odd over its edges).
