@@ -2,6 +2,7 @@
 
 #include "document/undo/geo_undo_states.h"
 #include "document/undo/list_undo_states.h"
+#include "document/undo/solid_undo_states.h"
 #include "document/undo/undo_manager.h"
 
 #include <map>
@@ -73,11 +74,10 @@ int32_t UndoState::AttributeEditBytes() const {
 }
 
 bool RegisterUndoStateFactories() {
-  // The kinds of solids, synchronisation, tool groups, utility tools, annotation texts and
-  // profile drags have no state yet: a push of them records nothing rather than an empty step
-  // that would look like a working Undo. Stock is registered by the machine area.
+  // Stock is registered by the machine area, the tool groups by the tools area.
   RegisterDocumentUndoStates();
   RegisterGeometryUndoStates();
+  RegisterSolidUndoStates();
   return true;
 }
 

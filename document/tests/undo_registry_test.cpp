@@ -6,13 +6,14 @@
 
 TEST(UndoRegistry, OnlyKindsWithARealStateHaveAFactoryBeforeTheEntry) {
   EXPECT_TRUE(gUndoStateFactoriesRegistered);
-  // The tool kinds 3, 4 and 16 come from the tools area and stock (14) from the machine area; the kinds whose states are not built
-  // record nothing rather than an empty step.
+  // The tool kinds 3, 4, 16, 21 and 22 come from the tools area and stock (14) from the machine
+  // area; the kinds whose states are not built record nothing rather than an empty step.
   for (int32_t kind = 0; kind <= 32; ++kind) {
     const bool expected = kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 27 ||
                           kind == 30 || kind == 9 || kind == 10 || kind == 11 || kind == 12 ||
                           kind == 13 || kind == 15 || kind == 17 || kind == 18 || kind == 19 ||
-                          kind == 23;
+                          kind == 20 || kind == 23 || kind == 24 || kind == 25 || kind == 26 ||
+                          kind == 28;
     EXPECT_EQ(UndoStateFactoryRegistry::HasFactory(kind), expected) << kind;
     auto state = UndoStateFactoryRegistry::Create(kind);
     ASSERT_EQ(state != nullptr, expected) << kind;
@@ -30,7 +31,9 @@ TEST(UndoRegistry, FactoriesMakeStatesOfTheirKindsClass) {
       {9, "WGNewDelUndoState"}, {10, "WGModifyUndoState"}, {11, "CSNewDelUndoState"},
       {12, "CSModUndoState"}, {13, "OriginModifyUndoState"}, {15, "GEUndoState"},
       {19, "AnnotTextUndoState"},
-      {17, "WGModCSNewUndoState"}, {18, "UTEditUndoState"}, {23, "SelectionUndoState"}};
+      {17, "WGModCSNewUndoState"}, {18, "UTEditUndoState"}, {23, "SelectionUndoState"},
+      {20, "SyncUndoState"}, {24, "SolidSwapUndoState"}, {25, "SolidReplaceUndoState"},
+      {26, "ProfileDragUndoState"}, {28, "SwapSolidIdUndoState"}};
   for (const auto& c : cases) {
     auto state = UndoStateFactoryRegistry::Create(c.kind);
     ASSERT_NE(state, nullptr) << c.kind;

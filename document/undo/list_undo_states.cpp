@@ -444,12 +444,53 @@ void SelectionSnapshot::Swap() {
 
 int32_t SelectionSnapshot::MemorySize() const { return list_ ? list_->MemorySize() : 0; }
 
+namespace {
+SyncChartHooks gSyncChart;
+}  // namespace
+
+void SetSyncChartHooks(const SyncChartHooks& hooks) { gSyncChart = hooks; }
+const SyncChartHooks& GetSyncChartHooks() { return gSyncChart; }
+
+void SyncSnapshot::Capture() {
+  held_.reset();
+  if (!gSyncChart.chartExists || !gSyncChart.chartExists() || !gSyncChart.copyData) return;
+  held_ = std::make_unique<std::vector<uint8_t>>();
+  gSyncChart.copyData(*held_);
+}
+
+void SyncSnapshot::Swap() {
+  const bool open = gSyncChart.chartExists && gSyncChart.chartExists();
+  if (!open) {
+    if (!held_) return;
+    UndoRefresh("ToggleActionsItem", kSyncChartItem);  // opens the chart
+  }
+  // The actions palette's item (palette 2) is on while the chart stands open.
+  if (held_ && UndoQuery("TKIsItemEnabled", kSyncChartItem) && gSyncChart.swapData) gSyncChart.swapData(*held_);
+}
+
+int32_t SyncSnapshot::MemorySize() const { return (held_ ? int32_t(held_->size()) : 0) + 8; }
+
+namespace {
+// The sync chart's data.
+class SyncUndoState : public UndoState {
+ public:
+  SyncUndoState() : UndoState(20, "SyncUndoState") {}
+  void Capture() override { sync_.Capture(); }
+  void Swap() override { sync_.Swap(); }
+  int32_t MemorySize() const override { return sync_.MemorySize() + 32 + AttributeEditBytes(); }
+
+ private:
+  SyncSnapshot sync_;
+};
+}  // namespace
+
 void RegisterDocumentUndoStates() {
   UndoStateFactoryRegistry::Register(5, &Make<OpNewDelUndoState>);
   UndoStateFactoryRegistry::Register(6, &Make<OpMoveUndoState>);
   UndoStateFactoryRegistry::Register(7, &Make<ProcNewDelUndoState>);
   UndoStateFactoryRegistry::Register(8, &Make<ProcMoveUndoState>);
   UndoStateFactoryRegistry::Register(18, &Make<UTEditUndoState>);
+  UndoStateFactoryRegistry::Register(20, &Make<SyncUndoState>);
   UndoStateFactoryRegistry::Register(27, &Make<OpModCopyUndoState>);
   UndoStateFactoryRegistry::Register(30, &Make<CustomDataUndo>);
 }

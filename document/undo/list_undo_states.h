@@ -81,6 +81,32 @@ class SelectionSnapshot {
   std::unique_ptr<CSelectList> list_;
 };
 
+// The sync chart as far as undo reaches it: whether its window and chart object exist, a copy of
+// its synchronisation data, and the exchange of that data with a held copy. The chart's owner
+// fills the hooks; without them there is no chart, so nothing is copied or exchanged.
+struct SyncChartHooks {
+  bool (*chartExists)() = nullptr;
+  void (*copyData)(std::vector<uint8_t>& out) = nullptr;
+  void (*swapData)(std::vector<uint8_t>& held) = nullptr;
+};
+void SetSyncChartHooks(const SyncChartHooks& hooks);
+const SyncChartHooks& GetSyncChartHooks();
+
+// The sync chart's data, or none when the chart was not there at capture. A swap with something
+// held opens the chart first when it is closed (actions palette item 15), then exchanges the data
+// while that item is on; with nothing held it does nothing.
+class SyncSnapshot {
+ public:
+  void Capture();
+  void Swap();
+  int32_t MemorySize() const;  // the copy's size + 8; 8 when none is held
+  bool Holds() const { return held_ != nullptr; }
+
+ private:
+  static constexpr int32_t kSyncChartItem = 15;
+  std::unique_ptr<std::vector<uint8_t>> held_;
+};
+
 // Closes the process windows after a process swap; with palette, the CAM palette's items too.
 void CloseProcessWindowsForUndo(bool palette);
 
@@ -92,5 +118,5 @@ void RefreshSyncAndCAMPalette();
 // Frees a handle a state holds, taking it out of its resource file first when it is in one.
 void DisposeUndoHandle(Handle& h);
 
-// Registers the states of kinds 5, 6, 7, 8, 27 and 30.
+// Registers the states of kinds 5, 6, 7, 8, 18, 20, 27 and 30.
 void RegisterDocumentUndoStates();

@@ -1,9 +1,12 @@
 // The program iterator's records: construction, clearing, copies and queries.
 #include "machine/progitr/prog_itr.h"
+
+#include <algorithm>
 #include "machine/progitr/system_axes.h"
 
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "machine/interop/axis_items.h"
 #include "machine/simbridge/qsx_bridge.h"
 #include "machine/tree/tree_tools.h"
 #include "machine/workpieces/wp_rot_axes.h"
@@ -42,6 +45,21 @@ void CompState::link(int32_t n, ProgItr* itr, const NodePtr& tree) {
   Node = tree ? MachTree::FindNodeByID(ID, tree, MachTree::Down) : nullptr;
   if (CompNum != 0 && tree) RebindInterpSet(Interp, tree);
   NewlyMoving = 0;
+  if (NodePos.held) SetNodePos(NodePos.rec.data(), tree);
+}
+
+void CompState::SetNodePos(const uint8_t* rec, const NodePtr& tree) {
+  NodeSet set;
+  set.held = true;
+  std::copy(rec, rec + kNodePosRecSize, set.rec.begin());
+  const NodePosition p = ReadNodePosRec(rec);
+  auto find = [&](const NodeID& id) -> NodePtr {
+    if (!tree || id == MachTree::kNoneID) return nullptr;
+    return MachTree::FindNodeByID(id, tree, MachTree::Down);
+  };
+  set.node = find(p.id);
+  for (size_t i = 0; i < set.related.size(); ++i) set.related[i] = find(p.related[i]);
+  NodePos = std::move(set);
 }
 
 void TGState::clear(int32_t n, ProgItr* itr, const NodePtr& tree, const CMachDef& def) {

@@ -5,6 +5,7 @@
 // turret group, work piece and accessory, its own machine tree, the named axis values before
 // and after the last step and the errors met so far. This is the record with its lifecycle
 // (construction, clearing, copy) and its queries; the reset and the stepping fill it.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -195,9 +196,22 @@ struct CompState {
   int32_t Kinds = 0;
   TPt3d Target;
   int32_t MovingAxes = 0, NewlyMoving = 0, MovingFlow = 0;
+  // The node position set by the last set-node-position element of a path that this component
+  // owns: the 180-byte record as the element carried it, and the node it names and its related
+  // nodes (the interpolation set's end nodes and axes) found in the iterator's tree. Null nodes
+  // stand for ids the tree does not have.
+  struct NodeSet {
+    bool held = false;
+    std::array<uint8_t, kNodePosRecSize> rec{};
+    MachTree::NodePtr node;
+    std::array<MachTree::NodePtr, 7> related;
+  } NodePos;
 
-  // Binds the state to number n of its kind and to the iterator's tree.
+  // Binds the state to number n of its kind and to the iterator's tree; a held node set is found
+  // again in that tree.
   void link(int32_t n, ProgItr* itr, const MachTree::NodePtr& tree);
+  // Takes a node-position record and resolves its nodes against tree.
+  void SetNodePos(const uint8_t* rec, const MachTree::NodePtr& tree);
 };
 
 // The indexing data of a turret group.

@@ -11,6 +11,7 @@
 #include "document/op_setters.h"
 #include "document/operations.h"
 #include "geometry/machine_def_seam.h"
+#include "machine/interop/axis_items.h"
 #include "machine/interop/link_params.h"
 #include "machine/progitr/ctool_fields.h"
 #include "machine/progitr/drill_expand.h"
@@ -439,9 +440,31 @@ bool HandleAxisSynch(ProgItr& itr, const CFeature& element, int32_t) {
   return GoOn(d);
 }
 
-bool HandleSetNodePos(ProgItr&, const CFeature&, int32_t) {
-  // The node-position record of a component's own axis moves: the component states keep no
-  // position sets yet, so the element is consumed without effect.
+CompState* NodePosOwnerState(ProgItr& itr, const MachTree::NodeID& id) {
+  using T = MachTree::NodeID;
+  ProgItr::impl& d = itr.get_impl();
+  auto at = [](auto& states, int32_t n) -> CompState* {
+    return n >= 1 && n <= int32_t(states.size()) ? &states[size_t(n - 1)] : nullptr;
+  };
+  switch (id.type) {
+    case T::TurretGroup:
+    case T::ToolPos: return at(d.TGStates, id.val.a);
+    case T::WorkPiece:
+    case T::Part: return at(d.WPStates, id.val.a);
+    case T::Tool:
+    case T::TouchOff:
+    case T::HolderAttach: return at(d.TGStates, StepSvc::GetToolTG(id.val.a));
+    case T::Component: return at(d.AccessoryStates, id.val.a);
+    default: return nullptr;
+  }
+}
+
+bool HandleSetNodePos(ProgItr& itr, const CFeature& element, int32_t) {
+  CFeature f = element;
+  const uint8_t* rec = f.node_pos_block();
+  if (!rec) return true;
+  if (CompState* state = NodePosOwnerState(itr, ReadNodePosRec(rec).id))
+    state->SetNodePos(rec, itr.get_impl().Tree);
   return true;
 }
 

@@ -46,6 +46,11 @@ bool CallCToolHandler(ProgItr& itr, const CFeature& element, int32_t flowNumber)
 // Axis-synch elements couple (or, mode 3, uncouple) two named axes; set-node-position elements
 // give a component state its node position. Both answer whether the flow goes on.
 bool HandleAxisSynch(ProgItr& itr, const CFeature& element, int32_t flowNumber);
+// The component state that owns a node-position record's node: a turret group for its group,
+// station, tool, touch-off and holder nodes (a tool's by its group), a work piece for its own and
+// its part node, an accessory for a component node; null for other kinds or numbers out of range.
+CompState* NodePosOwnerState(ProgItr& itr, const MachTree::NodeID& id);
+// Copies the element's node-position record into the owner's node set; always consumed.
 bool HandleSetNodePos(ProgItr& itr, const CFeature& element, int32_t flowNumber);
 
 // Incidental-cutting rules: a valid rule not yet present is added at its sorted place.

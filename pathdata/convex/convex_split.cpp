@@ -27,56 +27,6 @@ double Orient(const PolyVertex& a, const PolyVertex& b, const PolyVertex& c) {
 size_t Next(const Polygon& f, size_t i) { return i + 1 == f.size() ? 0 : i + 1; }
 size_t Prev(const Polygon& f, size_t i) { return i == 0 ? f.size() - 1 : i - 1; }
 
-bool IsReflex(const Polygon& f, size_t i) {
-  const TPt3d in = Dir(f[Prev(f, i)], f[i]);
-  const TPt3d out = Dir(f[i], f[Next(f, i)]);
-  return Cross2d(in, out) < -kTurnTol;
-}
-
-// Segments ab and cd meet (touching counts).
-bool SegmentsMeet(const PolyVertex& a, const PolyVertex& b, const PolyVertex& c, const PolyVertex& d) {
-  const double d1 = Orient(c, d, a), d2 = Orient(c, d, b), d3 = Orient(a, b, c), d4 = Orient(a, b, d);
-  auto on = [](const PolyVertex& p, const PolyVertex& q, const PolyVertex& r) {
-    return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
-           r.y <= std::max(p.y, q.y);
-  };
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
-  if (d1 == 0 && on(c, d, a)) return true;
-  if (d2 == 0 && on(c, d, b)) return true;
-  if (d3 == 0 && on(a, b, c)) return true;
-  if (d4 == 0 && on(a, b, d)) return true;
-  return false;
-}
-
-bool PointInFace(const Polygon& f, double x, double y) {
-  bool in = false;
-  for (size_t i = 0, j = f.size() - 1; i < f.size(); j = i++) {
-    if ((f[i].y > y) != (f[j].y > y) &&
-        x < (f[j].x - f[i].x) * (y - f[i].y) / (f[j].y - f[i].y) + f[i].x)
-      in = !in;
-  }
-  return in;
-}
-
-// The diagonal between positions v and l of the face crosses or touches no other edge and runs
-// inside the face.
-bool FreeDiagonal(const Polygon& f, size_t v, size_t l) {
-  for (size_t k = 0; k < f.size(); ++k) {
-    const size_t k1 = Next(f, k);
-    if (k == v || k == l || k1 == v || k1 == l) continue;
-    if (SegmentsMeet(f[v], f[l], f[k], f[k1])) return false;
-  }
-  return PointInFace(f, (f[v].x + f[l].x) / 2, (f[v].y + f[l].y) / 2);
-}
-
-// The corner at position c of the face stays convex when its outgoing edge goes to w instead.
-bool ResolvesCorner(const Polygon& f, size_t c, const PolyVertex& w) {
-  const TPt3d in = Dir(f[Prev(f, c)], f[c]);
-  const TPt3d out = Dir(f[c], f[Next(f, c)]);
-  const TPt3d u = Dir(f[c], w);
-  return Cross2d(in, u) >= -kTurnTol && Cross2d(u, out) >= -kTurnTol;
-}
-
 // Cuts face f along the diagonal between positions r and c into f (r .. c) and g (c .. r).
 void CutFace(Polygon& f, size_t r, size_t c, Polygon& g) {
   const double dx = f[c].x - f[r].x, dy = f[c].y - f[r].y;
@@ -111,127 +61,251 @@ void CutFace(Polygon& f, size_t r, size_t c, Polygon& g) {
   g.swap(two);
 }
 
-// Tries to resolve the first reflex corner of the face by a diagonal; false when none is free.
-bool ResolveFirstReflex(Polygon& f, size_t r, Polygon& g) {
-  const size_t n = f.size();
-  const TPt3d in = Dir(f[Prev(f, r)], f[r]);
-  const TPt3d out = Dir(f[r], f[Next(f, r)]);
+// ---- The face model ----
+
+TPt3d P(const FaceVertex& v) { return {v.x, v.y, v.z}; }
+
+// Unit direction between two vertices of the model; fallback when too short.
+TPt3d Dir(const CFaceModel& m, int32_t from, int32_t to, const TPt3d& fallback) {
+  const FaceVertex& a = m.vertex(from);
+  const FaceVertex& b = m.vertex(to);
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double l = std::hypot(dx, dy);
+  return l > 1e-15 ? TPt3d{dx / l, dy / l, 0} : fallback;
+}
+
+bool IsReflexAt(const CFaceModel& m, const FaceFin* f) {
+  const TPt3d in = Dir(m, f->prev->vertex, f->vertex, TPt3d{0, -1, 0});
+  const TPt3d out = Dir(m, f->vertex, f->next->vertex, TPt3d{1, 0, 0});
+  return Cross2d(in, out) < -kTurnTol;
+}
+
+// The first crossing of the probe p -> p + d with the face's edges, hits at p skipped. None when
+// the first other hit lies at the probe's end (it reaches its end without crossing) or there is
+// none; else the fin whose edge holds it, with the point.
+FaceFin* FindBoundaryHit(const CFaceModel& m, int32_t j, const TPt3d& p, const TPt3d& d, TPt3d* at) {
+  // The face's edges in reader order (fin by fin from the first), without building an element
+  // per edge: this runs for every candidate diagonal.
+  FaceFin* first = m.face(j);
+  if (!first || first->next == first) return nullptr;
+  constexpr double kEndTol = 1e-12;
+  double best = 2;
+  FaceFin* bestFin = nullptr;
+  bool bestAtEnd = false;
+  FaceFin* f = first;
+  do {
+    const FaceVertex& a = m.vertex(f->vertex);
+    const FaceVertex& b = m.vertex(f->next->vertex);
+    const TPt3d e{b.x - a.x, b.y - a.y, 0};
+    const double den = Cross2d(d, e);
+    if (std::fabs(den) > 1e-30) {  // parallel: no single crossing
+      const TPt3d ap{a.x - p.x, a.y - p.y, 0};
+      const double t = Cross2d(ap, e) / den;  // along the probe
+      const double u = Cross2d(ap, d) / den;  // along the edge
+      if (t > kEndTol && t <= 1 + kEndTol && u >= -kEndTol && u <= 1 + kEndTol && t < best) {
+        best = t;
+        bestFin = f;
+        bestAtEnd = t >= 1 - kEndTol;
+      }
+    }
+    f = f->next;
+  } while (f != first);
+  if (!bestFin || bestAtEnd) return nullptr;
+  if (at) *at = TPt3d{p.x + best * d.x, p.y + best * d.y, p.z + best * d.z};
+  return bestFin;
+}
+
+// The face's loop contains the point (even-odd over its edges).
+bool FaceContains(const CFaceModel& m, int32_t j, double x, double y) {
+  bool in = false;
+  const FaceFin* first = m.face(j);
+  const FaceFin* f = first;
+  do {
+    const FaceVertex& a = m.vertex(f->vertex);
+    const FaceVertex& b = m.vertex(f->next->vertex);
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+    f = f->next;
+  } while (f != first);
+  return in;
+}
+
+// The diagonal from fin from's vertex to fin to's vertex meets no edge of face j before its end
+// and runs inside the face (a diagonal along an edge of the face is no diagonal).
+bool DiagonalIsFree(const CFaceModel& m, int32_t j, const FaceFin* from, const FaceFin* to) {
+  const TPt3d a = P(m.vertex(from->vertex)), b = P(m.vertex(to->vertex));
+  if (FindBoundaryHit(m, j, a, TPt3d{b.x - a.x, b.y - a.y, b.z - a.z}, nullptr)) return false;
+  return FaceContains(m, j, (a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+// Splits fin f's edge at point x: a new fin after f starts there (and after f's twin, the twins
+// crossed over), with the edge vectors interpolated where they vary along the edge.
+FaceFin* SplitFinAt(CFaceModel& m, FaceFin* f, const TPt3d& x) {
+  const int32_t v = m.add_vertex(x.x, x.y, x.z);
+  auto split = [&](FaceFin* g) {
+    FaceFin data = *g;
+    data.vertex = v;
+    data.twin = nullptr;
+    data.reflex = 0;
+    if (g->kind != 1) {
+      const FaceVertex& s = m.vertex(g->vertex);
+      const FaceVertex& e = m.vertex(g->next->vertex);
+      const double len2 = (e.x - s.x) * (e.x - s.x) + (e.y - s.y) * (e.y - s.y);
+      const double t = len2 > 0 ? ((x.x - s.x) * (e.x - s.x) + (x.y - s.y) * (e.y - s.y)) / len2 : 0;
+      const double ix = g->a.x + (g->b.x - g->a.x) * t, iy = g->a.y + (g->b.y - g->a.y) * t;
+      const double l = std::hypot(ix, iy);
+      const TPt3d mid = l > 1e-15 ? TPt3d{ix / l, iy / l, 0} : TPt3d{1, 0, 0};
+      g->b = mid;
+      data.a = mid;
+    }
+    return m.insert_after(g, data);
+  };
+  FaceFin* twin = f->twin;
+  FaceFin* n = split(f);
+  m.set_vertex_fin(v, n);
+  if (twin) {
+    FaceFin* mt = split(twin);
+    f->twin = mt;
+    mt->twin = f;
+    n->twin = twin;
+    twin->twin = n;
+  }
+  return n;
+}
+
+// Cuts the face of fins r and c along the diagonal between their vertices: r's side keeps the
+// face number, c's side becomes a new face. Edge data and reflex flags as the split needs them.
+void InsertDiagonal(CFaceModel& m, FaceFin* r, FaceFin* c, bool cWasReflex) {
+  const int32_t j = r->face;
+  const int32_t g = m.add_face();
+  const FaceVertex& rv = m.vertex(r->vertex);
+  const FaceVertex& cv = m.vertex(c->vertex);
+  const double dx = cv.x - rv.x, dy = cv.y - rv.y;
+  const double l = std::hypot(dx, dy);
+  const TPt3d n = l > 1e-15 ? TPt3d{dy / l, -dx / l, 0} : TPt3d{1, 0, 0};
+  const TPt3d nn{-n.x, -n.y, 0};
+  FaceFin* rPrev = r->prev;
+  FaceFin* cPrev = c->prev;
+  // c -> r closes r's side, r -> c closes c's side.
+  FaceFin dcr = *c, drc = *r;
+  dcr.kind = drc.kind = 2;
+  dcr.tag = drc.tag = -1;
+  dcr.b = nn;
+  drc.b = n;
+  dcr.reflex = drc.reflex = 0;
+  FaceFin* toR = m.insert_after(cPrev, dcr);  // after c's predecessor: ... cPrev, toR, c ...
+  FaceFin* toC = m.insert_after(rPrev, drc);  // ... rPrev, toC, r ...
+  // Relink into the two loops: r .. cPrev, toR (back to r) and c .. rPrev, toC (back to c).
+  toR->next = r;
+  r->prev = toR;
+  toC->next = c;
+  c->prev = toC;
+  cPrev->next = toR;
+  toR->prev = cPrev;
+  rPrev->next = toC;
+  toC->prev = rPrev;
+  toR->twin = toC;
+  toC->twin = toR;
+  auto follows = [](FaceFin* f, const TPt3d& a) {
+    if (f->kind == 1) f->b = f->a;
+    f->kind = 2;
+    f->a = a;
+  };
+  follows(r, nn);
+  follows(c, n);
+  m.set_face(j, r);
+  m.set_face(g, c);
+  for (FaceFin* f = c;; f = f->next) {
+    f->face = g;
+    if (f == toC) break;
+  }
+  for (FaceFin* f = r;; f = f->next) {
+    f->face = j;
+    if (f == toR) break;
+  }
+  r->reflex = 0;
+  toC->reflex = 0;
+  c->reflex = cWasReflex && IsReflexAt(m, c) ? 1 : 0;
+  toR->reflex = cWasReflex && IsReflexAt(m, toR) ? 1 : 0;
+}
+
+// Resolves the first reflex corner of face j; false when neither a free diagonal nor the
+// bisector probe could.
+bool ResolveReflex(CFaceModel& m, int32_t j, FaceFin* r) {
+  const TPt3d v = P(m.vertex(r->vertex));
+  const TPt3d out = Dir(m, r->vertex, r->next->vertex, TPt3d{1, 0, 0});
+  const TPt3d in = Dir(m, r->prev->vertex, r->vertex, TPt3d{1, 0, 0});
   struct Cand {
-    size_t pos;
+    FaceFin* fin;
     double d2;
   };
   std::vector<Cand> cands;
-  for (size_t k = 0; k < n; ++k) {
-    if (k == r || k == Next(f, r) || k == Prev(f, r)) continue;
-    const TPt3d w = Dir(f[k].x - f[r].x, f[k].y - f[r].y);
-    if (Cross2d(in, w) >= -kTurnTol && Cross2d(out, w) >= -kTurnTol) {
-      const double dx = f[k].x - f[r].x, dy = f[k].y - f[r].y;
-      cands.push_back({k, dx * dx + dy * dy});
+  for (FaceFin* c = m.face(j)->next;; c = c->next) {
+    if (c != r) {
+      const FaceVertex& l = m.vertex(c->vertex);
+      const double dx = l.x - v.x, dy = l.y - v.y;
+      const double len = std::hypot(dx, dy);
+      const TPt3d w = len > 1e-15 ? TPt3d{dx / len, dy / len, 0} : TPt3d{1, 0, 0};
+      if (Cross2d(in, w) >= -kTurnTol && Cross2d(out, w) >= -kTurnTol) cands.push_back({c, dx * dx + dy * dy});
     }
+    if (c == m.face(j)) break;
   }
   std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.d2 < b.d2; });
-  // Prefer a reflex vertex whose corner the same diagonal resolves: two corners for one cut.
+  // A reflex candidate whose corner the same diagonal resolves: two corners for one cut.
   for (const Cand& c : cands) {
-    if (!IsReflex(f, c.pos) || !ResolvesCorner(f, c.pos, f[r])) continue;
-    if (FreeDiagonal(f, r, c.pos)) {
-      CutFace(f, r, c.pos, g);
+    if (!c.fin->reflex || c.fin == r->next || c.fin == r->prev) continue;
+    const TPt3d ic = Dir(m, c.fin->prev->vertex, c.fin->vertex, TPt3d{1, 0, 0});
+    const TPt3d oc = Dir(m, c.fin->vertex, c.fin->next->vertex, TPt3d{1, 0, 0});
+    const TPt3d u = Dir(m, c.fin->vertex, r->vertex, TPt3d{1, 0, 0});
+    if (Cross2d(ic, u) < -kTurnTol || Cross2d(oc, u) < -kTurnTol) continue;
+    if (DiagonalIsFree(m, j, c.fin, r)) {
+      InsertDiagonal(m, r, c.fin, true);
       return true;
     }
   }
   for (const Cand& c : cands) {
-    if (FreeDiagonal(f, r, c.pos)) {
-      CutFace(f, r, c.pos, g);
+    if (c.fin == r->next || c.fin == r->prev) continue;  // an edge, not a diagonal
+    if (DiagonalIsFree(m, j, r, c.fin)) {
+      InsertDiagonal(m, r, c.fin, c.fin->reflex != 0);
       return true;
     }
   }
-  return false;
-}
-
-// The first crossing of the ray from position r of the face along d with an edge of the face,
-// hits at the start skipped: the edge's start position and the parameter along it. False when
-// the ray meets nothing before its end.
-bool FirstEdgeHit(const Polygon& f, size_t r, const TPt3d& d, size_t* edge, double* t) {
-  const PolyVertex& v = f[r];
-  double best = 2.0;
-  const double startTol = 1e-12;
-  for (size_t k = 0; k < f.size(); ++k) {
-    if (k == r || Next(f, k) == r) continue;  // the corner's own edges meet it at the start
-    const PolyVertex& a = f[k];
-    const PolyVertex& b = f[Next(f, k)];
-    const double ex = b.x - a.x, ey = b.y - a.y;
-    const double den = d.x * ey - d.y * ex;
-    if (std::fabs(den) < 1e-30) continue;  // parallel: no single crossing
-    const double wx = a.x - v.x, wy = a.y - v.y;
-    const double s = (wx * ey - wy * ex) / den;  // along the ray
-    const double u = (wx * d.y - wy * d.x) / den;  // along the edge
-    if (s <= startTol || s >= 1.0 || u < 0.0 || u > 1.0) continue;
-    if (s < best) {
-      best = s;
-      *edge = k;
-      *t = u;
-    }
-  }
-  return best <= 1.0;
-}
-
-// Inserts a vertex at parameter t of the edge leaving position k of face f, after k. An edge
-// whose vectors vary along it gets the interpolated vector at the new vertex (end of the first
-// piece, start of the second). Answers the new vertex's position.
-size_t SplitEdgeAt(Polygon& f, size_t k, double t) {
-  const PolyVertex a = f[k], b = f[Next(f, k)];
-  PolyVertex x = a;
-  x.x = a.x + (b.x - a.x) * t;
-  x.y = a.y + (b.y - a.y) * t;
-  x.z = a.z + (b.z - a.z) * t;
-  if (a.kind != 1) {
-    const TPt3d m = Dir(a.a.x + (a.b.x - a.a.x) * t, a.a.y + (a.b.y - a.a.y) * t);
-    f[k].b = m;
-    x.a = m;
-  }
-  f.insert(f.begin() + std::ptrdiff_t(k + 1), x);
-  return k + 1;
-}
-
-// The same point put into the face that shares the edge (the cut's other side, running the
-// other way), so that the pieces still meet vertex to vertex.
-void SplitTwinEdge(std::vector<Polygon>& faces, size_t j, const PolyVertex& a, const PolyVertex& b,
-                   double t) {
-  for (size_t o = 0; o < faces.size(); ++o) {
-    if (o == j) continue;
-    Polygon& g = faces[o];
-    for (size_t k = 0; k < g.size(); ++k) {
-      const PolyVertex& s = g[k];
-      const PolyVertex& e = g[Next(g, k)];
-      if (s.x == b.x && s.y == b.y && e.x == a.x && e.y == a.y) {
-        SplitEdgeAt(g, k, 1.0 - t);
-        return;
-      }
-    }
-  }
-}
-
-// The reflex corner at position r of face j that no free diagonal resolves: a ray along the
-// corner's bisector finds the edge facing it, which is split where it is hit, and the diagonal
-// goes to the new vertex. False when the ray meets nothing.
-bool ResolveByBisector(std::vector<Polygon>& faces, size_t j, size_t r, Polygon& g) {
-  Polygon& f = faces[j];
-  const TPt3d in = Dir(f[Prev(f, r)], f[r]);
-  const TPt3d out = Dir(f[r], f[Next(f, r)]);
+  // No vertex in the sector can be reached: the cut runs along the corner's bisector to the edge
+  // it faces, which is split there.
   const double reach = 2e9 * xAccuracy;
   TPt3d d{in.x - out.x, in.y - out.y, 0};
-  const double l = std::hypot(d.x, d.y);
-  d = l > 1e-15 ? TPt3d{d.x / l * reach, d.y / l * reach, 0} : TPt3d{reach, 0, 0};
-  size_t edge = 0;
-  double t = 0;
-  if (!FirstEdgeHit(f, r, d, &edge, &t)) return false;
-  const PolyVertex a = f[edge], b = f[Next(f, edge)];
-  const size_t c = SplitEdgeAt(f, edge, t);
-  if (c <= r) ++r;
-  SplitTwinEdge(faces, j, a, b, t);
-  Polygon& face = faces[j];  // the twin split may have grown the list
-  if (!FreeDiagonal(face, r, c)) return false;
-  CutFace(face, r, c, g);
+  const double dl = std::hypot(d.x, d.y);
+  d = dl > 1e-15 ? TPt3d{d.x / dl * reach, d.y / dl * reach, 0} : TPt3d{reach, 0, 0};
+  TPt3d hit;
+  FaceFin* edge = FindBoundaryHit(m, j, v, d, &hit);
+  if (!edge) return false;
+  FaceFin* c = SplitFinAt(m, edge, hit);
+  if (!DiagonalIsFree(m, j, r, c)) return false;
+  InsertDiagonal(m, r, c, false);
   return true;
+}
+
+// The face's first fin with the reflex flag; null when none.
+FaceFin* FirstReflex(const CFaceModel& m, int32_t j) {
+  FaceFin* first = m.face(j);
+  if (!first) return nullptr;
+  FaceFin* f = first;
+  do {
+    if (f->reflex) return f;
+    f = f->next;
+  } while (f != first);
+  return nullptr;
+}
+
+int32_t FinCount(const CFaceModel& m, int32_t j) {
+  const FaceFin* first = m.face(j);
+  if (!first) return 0;
+  int32_t n = 0;
+  const FaceFin* f = first;
+  do {
+    ++n;
+    f = f->next;
+  } while (f != first);
+  return n;
 }
 
 bool InsideTriangle(const PolyVertex& a, const PolyVertex& b, const PolyVertex& c, const PolyVertex& p) {
@@ -283,6 +357,90 @@ void FindReflexVertices(const Polygon& poly, std::vector<int32_t>& out) {
   }
 }
 
+CFaceModel::~CFaceModel() {
+  for (FaceFin* f : fins_) delete f;
+}
+
+int32_t CFaceModel::add_face() {
+  faces_.push_back(nullptr);
+  return int32_t(faces_.size()) - 1;
+}
+
+int32_t CFaceModel::add_vertex(double x, double y, double z) {
+  FaceVertex v;
+  v.x = x;
+  v.y = y;
+  v.z = z;
+  vertices_.push_back(v);
+  return int32_t(vertices_.size()) - 1;
+}
+
+FaceFin* CFaceModel::append_fin(int32_t j, const FaceFin& data) {
+  FaceFin*& first = faces_[size_t(j)];
+  if (!first) {
+    FaceFin* f = new FaceFin(data);
+    fins_.push_back(f);
+    f->face = j;
+    f->prev = f->next = f;
+    first = f;
+    return f;
+  }
+  FaceFin* f = insert_after(first->prev, data);
+  f->face = j;
+  return f;
+}
+
+FaceFin* CFaceModel::insert_after(FaceFin* at, const FaceFin& data) {
+  FaceFin* f = new FaceFin(data);
+  fins_.push_back(f);
+  f->face = at->face;
+  f->prev = at;
+  f->next = at->next;
+  at->next->prev = f;
+  at->next = f;
+  return f;
+}
+
+int32_t BuildFaceModel(const Polygon& poly, const std::vector<int32_t>& reflex, CFaceModel& model) {
+  const int32_t j = model.add_face();
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const PolyVertex& p = poly[i];
+    FaceFin data;
+    data.vertex = model.add_vertex(p.x, p.y, p.z);
+    data.face = j;
+    data.tag = p.tag;
+    data.reflex = std::find(reflex.begin(), reflex.end(), int32_t(i)) != reflex.end() ? 1 : 0;
+    data.kind = p.kind;
+    data.a = p.a;
+    data.b = p.b;
+    model.set_vertex_fin(data.vertex, model.append_fin(j, data));
+  }
+  return j;
+}
+
+void ExtractFaces(const CFaceModel& model, std::vector<Polygon>& out) {
+  out.assign(size_t(model.face_count()), Polygon{});
+  for (int32_t j = 0; j < model.face_count(); ++j) {
+    const FaceFin* first = model.face(j);
+    if (!first) continue;
+    Polygon& poly = out[size_t(j)];
+    const FaceFin* f = first;
+    do {
+      const FaceVertex& v = model.vertex(f->vertex);
+      PolyVertex pv;
+      pv.x = v.x;
+      pv.y = v.y;
+      pv.z = v.z;
+      pv.kind = f->kind;
+      pv.a = f->a;
+      pv.b = f->b;
+      pv.tag = f->tag;
+      poly.push_back(pv);
+      f = f->next;
+    } while (f != first);
+  }
+}
+
 int32_t SplitPolygonConvex(const Polygon& poly, std::vector<Polygon>& out) {
   out.clear();
   std::vector<int32_t> reflex;
@@ -291,36 +449,29 @@ int32_t SplitPolygonConvex(const Polygon& poly, std::vector<Polygon>& out) {
     out.push_back(poly);
     return 0;
   }
-  std::vector<Polygon> faces{poly};
-  std::vector<Polygon> done;
-  bool failed = false;
-  for (size_t j = 0; j < faces.size(); ++j) {
-    for (;;) {
-      Polygon& f = faces[j];
-      size_t r = f.size();
-      if (f.size() > 3)
-        for (size_t i = 0; i < f.size(); ++i)
-          if (IsReflex(f, i)) {
-            r = i;
-            break;
-          }
-      if (r == f.size()) break;
-      Polygon g;
-      if (ResolveFirstReflex(f, r, g) || ResolveByBisector(faces, j, r, g)) {
-        faces.push_back(std::move(g));
-        continue;
+  CFaceModel model;
+  BuildFaceModel(poly, reflex, model);
+  // Faces made on the way are processed when their turn comes. A face whose corner neither a
+  // free diagonal nor the bisector resolves is left to be finished by ear clipping; so is one
+  // that keeps asking for more cuts than it has corners (a self-crossing input).
+  std::vector<int32_t> unresolved;
+  for (int32_t j = 0; j < model.face_count(); ++j) {
+    int32_t budget = 2 * FinCount(model, j) + 8;
+    while (FaceFin* r = FirstReflex(model, j)) {
+      if (--budget < 0 || !ResolveReflex(model, j, r)) {
+        unresolved.push_back(j);
+        break;
       }
-      // Neither a free diagonal nor the bisector resolves this corner: the face is finished by
-      // ear clipping, so that every piece is convex.
-      std::vector<Polygon> ears;
-      if (!ClipEars(f, ears)) failed = true;
-      faces[j] = ears.front();
-      for (size_t k = 1; k < ears.size(); ++k) faces.push_back(std::move(ears[k]));
-      if (failed) break;
     }
-    if (failed) break;
   }
-  out = std::move(faces);
+  ExtractFaces(model, out);
+  bool failed = false;
+  for (int32_t j : unresolved) {
+    std::vector<Polygon> ears;
+    if (!ClipEars(out[size_t(j)], ears)) failed = true;
+    out[size_t(j)] = ears.front();
+    for (size_t k = 1; k < ears.size(); ++k) out.push_back(std::move(ears[k]));
+  }
   return failed ? -1 : 1;
 }
 
@@ -345,33 +496,15 @@ void CopyPolygon(const Polygon& poly, Polygon& out) {
 }
 
 bool SegmentHitsPolygon(const Polygon& poly, const TPt3d& p, const TPt3d& d, TPt3d& out) {
-  double best = 2;
-  bool any = false;
-  const size_t n = poly.size();
-  for (size_t i = 0; i < n && n >= 2; ++i) {
-    const PolyVertex& a = poly[i];
-    const PolyVertex& b = poly[Next(poly, i)];
-    const TPt3d e{b.x - a.x, b.y - a.y, 0};
-    const double den = Cross2d(d, e);
-    if (std::fabs(den) <= 1e-15) continue;
-    const TPt3d ap{a.x - p.x, a.y - p.y, 0};
-    const double t = Cross2d(ap, e) / den;  // along the segment
-    const double s = Cross2d(ap, d) / den;  // along the edge
-    if (t <= 1e-12 || t > 1 + 1e-12 || s < -1e-12 || s > 1 + 1e-12) continue;
-    if (t < best) {
-      best = t;
-      any = true;
-    }
-  }
-  if (!any || best >= 1 - 1e-12) return false;  // reaches its end without crossing
-  out = {p.x + best * d.x, p.y + best * d.y, p.z + best * d.z};
-  return true;
+  if (poly.size() < 2) return false;
+  CFaceModel model;
+  const int32_t j = BuildFaceModel(poly, {}, model);
+  return FindBoundaryHit(model, j, p, d, &out) != nullptr;
 }
 
 CFeature& CFaceReader::current(CFeature& f) {
-  const Polygon& face = *face_;
-  const PolyVertex& a = face[size_t(index_)];
-  const PolyVertex& b = face[size_t(index_) + 1 == face.size() ? 0 : size_t(index_) + 1];
+  const FaceVertex& a = model_->vertex(current_->vertex);
+  const FaceVertex& b = model_->vertex(following_->vertex);
   f = CFeature();
   f.set_type(kFeatLine);
   f.set_start(P(a));

@@ -15,6 +15,7 @@
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/links/interop_calc.h"
 #include "toolpaths/links/rot_head_options.h"
+#include "tools/utility/utool.h"
 
 namespace {
 double& At(TPt3d& p, int i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
@@ -39,8 +40,6 @@ void HeadMove(const StepPoint& a, const StepPoint& b, int32_t cls, int32_t mask,
 
 // A side's base class: 1 for a retract, 2 for an approach.
 int32_t BaseClass(const CRotHeadPathOptions& o) { return o.isRetract ? 1 : 2; }
-
-OpProgStopQuery gProgStop = nullptr;
 }  // namespace
 
 int32_t RotaryAxisMask(const MachRot& rot) {
@@ -268,8 +267,18 @@ bool IsToolOffsetChange(int16_t a, int16_t b) {
   return GetOpTLOffset(a) != GetOpTLOffset(b);
 }
 
-bool OpHasProgStop(int16_t op) { return op != 0 && gProgStop && gProgStop(op); }
-void SetOpProgStopQuery(OpProgStopQuery q) { gProgStop = q; }
+bool OpHasProgStop(int16_t op) {
+  if (op < 1 || GetOpStatus(op) == 0) return false;
+  // The stop is kept as a program-stop utility tool of the operation; only one whose flag is on
+  // stops the program (an unflagged one writes its marker with a 0 payload).
+  const UtilToolSet* set = GetToolSetByIndex(op);
+  if (!set) return false;
+  for (int32_t i = 0; i < set->Count(); ++i) {
+    const UTool* t = set->At(i);
+    if (t && t->kind() == kUProgramStop && static_cast<const UProgramStop*>(t)->flag != 0) return true;
+  }
+  return false;
+}
 
 // ---- The calculator ----
 

@@ -72,11 +72,9 @@ void FinishAtApproachStart(const StepPoint& from, const StepPoint& to, const CRo
 // ---- Operation queries ----
 // Both operations exist with a tool and their tool-length offset numbers differ.
 bool IsToolOffsetChange(int16_t a, int16_t b);
-// The operation asks for a program stop after it (false for operation 0). The flag's place in the
-// operation record is not laid out yet: the query hook answers, false without one.
+// The operation asks for a program stop (false for operation 0 or one that does not exist): its
+// utility tools hold a program stop whose flag is on.
 bool OpHasProgStop(int16_t op);
-using OpProgStopQuery = bool (*)(int16_t op);
-void SetOpProgStopQuery(OpProgStopQuery q);
 
 class RotHeadInterOpCalc : public InterOpCalc {
  public:

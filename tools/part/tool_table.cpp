@@ -65,6 +65,11 @@ int32_t ToolTurretGroup(int32_t tool) {
 }
 }  // namespace
 
+void SetToolTG(int32_t tool, int32_t tg) {
+  if (GetToolTableStatus(tool) == 0) return;
+  if (QVTools::QV_MarskTool* t = QVTools::GetTool(tool)) t->SetTG(tg);
+}
+
 void InstallToolTableServices() {
   OpServiceHooks ops = GetOpServiceHooks();
   ops.getToolStatus = &GetPartToolStatus;

@@ -20,6 +20,9 @@ int32_t GetPartToolStatus(int32_t tool);
 // Gives the operations (tool status, turret group) and the feature steppers (tool class, turret
 // group, mill tool length) the table's answers.
 void InstallToolTableServices();
+// Puts the tool in turret group tg (the turret group the services above report); nothing for a
+// number without a tool in use.
+void SetToolTG(int32_t tool, int32_t tg);
 // Stores a changed status and marks the table and the part changed. Out of range: nothing.
 void SetToolStatus(int32_t tool, int32_t status);
 // The entry's cell, -1 when its status is 0 or the number lies outside the table.

@@ -3,6 +3,8 @@
 #include "document/undo/list_undo_states.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
+#include "document/op_services.h"
+#include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
 
 #include <memory>
@@ -135,6 +137,47 @@ class ProcReadUndoState : public UndoState {
   ProcListSnapshot procs_;
 };
 
+// The turret group of the tool list's current tool, with the sync chart (kinds 21 for a mill
+// tool, 22 for a lathe tool). Each swap gives the current tool the held group and holds the one
+// it had, so the tool goes back and forth between the two groups; the chart's synchronisation
+// follows, since moving a tool between turrets moves its operations between flows.
+class TGUndoState : public UndoState {
+ public:
+  TGUndoState(int32_t kind, const char* name, int32_t extraBytes) : UndoState(kind, name), extra_(extraBytes) {}
+  void Capture() override {
+    sync_.Capture();
+    tool_ = AnchorToolNumber();
+    group_ = GetToolTG(tool_);
+  }
+  void Swap() override {
+    sync_.Swap();
+    const int32_t old = group_;
+    tool_ = AnchorToolNumber();
+    group_ = GetToolTG(tool_);
+    SetToolTG(tool_, old);  // nothing when there is no such tool
+    UndoRefresh("ToolDlgBridgeReload", 4101);
+    if (!UndoQuery("TKIsItemEnabled", kToolsItem)) UndoRefresh("ToggleActionsItem", kToolsItem);
+    UndoRefresh("OpenToolTile", tool_ + 2);
+  }
+  int32_t MemorySize() const override { return sync_.MemorySize() + extra_ + AttributeEditBytes(); }
+
+ private:
+  static constexpr int32_t kToolsItem = 3;  // the actions palette's tool list item
+  SyncSnapshot sync_;
+  int32_t tool_ = -1;
+  int32_t group_ = 0;
+  int32_t extra_;
+};
+
+class MillTGUndoState : public TGUndoState {
+ public:
+  MillTGUndoState() : TGUndoState(21, "MillTGUndoState", 4) {}
+};
+class LatheTGUndoState : public TGUndoState {
+ public:
+  LatheTGUndoState() : TGUndoState(22, "LatheTGUndoState", 44) {}
+};
+
 template <class T>
 std::unique_ptr<UndoState> Make() {
   return std::make_unique<T>();
@@ -146,5 +189,7 @@ void RegisterToolUndoStates() {
   UndoStateFactoryRegistry::Register(3, &Make<ToolNewDelUndoState>);
   UndoStateFactoryRegistry::Register(4, &Make<ToolMoveUndoState>);
   UndoStateFactoryRegistry::Register(16, &Make<ProcReadUndoState>);
+  UndoStateFactoryRegistry::Register(21, &Make<MillTGUndoState>);
+  UndoStateFactoryRegistry::Register(22, &Make<LatheTGUndoState>);
   SetCommitToolSlotsHook(&CommitCellReleases);
 }

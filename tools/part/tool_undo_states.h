@@ -1,7 +1,7 @@
 #pragma once
 // Undo states that hold the part's tool table: tool creation and deletion (kind 3), tool moves
-// (kind 4, with the process and operation lists) and reading processes with their tools
-// (kind 16).
+// (kind 4, with the process and operation lists), reading processes with their tools (kind 16)
+// and moving the current tool to another turret group (kinds 21 and 22, mill and lathe tools).
 #include <cstdint>
 #include <vector>
 
@@ -19,5 +19,5 @@ class ToolListSnapshot {
   bool nextIsUndo_ = true;
 };
 
-// Registers kinds 3, 4 and 16 and gives the undo manager the table's commit step.
+// Registers kinds 3, 4, 16, 21 and 22 and gives the undo manager the table's commit step.
 void RegisterToolUndoStates();

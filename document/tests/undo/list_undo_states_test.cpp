@@ -299,3 +299,41 @@ TEST_F(ListUndo, AUtilityToolEditIsUndoneAndRedoneWithTheSnapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> gChartData;
+
+// The sync chart's data (kind 20) goes back and forth with undo and redo; the size is the copy's
+// plus 8 plus 32. Without a chart nothing is held: 40 bytes, and the undo changes nothing.
+TEST_F(ListUndo, TheSyncChartsDataIsUndoneAndRedone) {
+  struct Restore {
+    ~Restore() { SetSyncChartHooks(SyncChartHooks{}); }
+  } restore;
+  for (bool chart : {true, false}) {
+    SCOPED_TRACE(chart);
+    ResetUndoManager();
+    SyncChartHooks hooks;
+    if (chart) {
+      hooks.chartExists = [] { return true; };
+      hooks.copyData = [](std::vector<uint8_t>& out) { out = gChartData; };
+      hooks.swapData = [](std::vector<uint8_t>& held) { gChartData.swap(held); };
+    }
+    SetSyncChartHooks(hooks);
+    UndoRefreshHooks refresh = GetUndoRefreshHooks();
+    refresh.query = [](const char* name, int32_t a) { return std::string(name) == "TKIsItemEnabled" && a == 15; };
+    SetUndoRefreshHooks(refresh);
+    gChartData = {4, 5, 6, 7};
+    PushUndoState(20);
+    ASSERT_TRUE(LatestUndoStep());
+    EXPECT_EQ(LatestUndoStep()->MemorySize(), (chart ? 4 : 0) + 8 + 32);
+    gChartData = {1};
+    UndoLastStep();
+    const std::vector<uint8_t> undone = chart ? std::vector<uint8_t>{4, 5, 6, 7} : std::vector<uint8_t>{1};
+    EXPECT_EQ(gChartData, undone);
+    RedoNextStep();
+    EXPECT_EQ(gChartData, (std::vector<uint8_t>{1}));
+  }
+}
+
+}  // namespace

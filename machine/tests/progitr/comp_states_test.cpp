@@ -2,6 +2,7 @@
 // turret following its tool-change axis, and linking two work pieces.
 #include <gtest/gtest.h>
 
+#include "machine/interop/axis_items.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/tree/build_tree.h"
@@ -151,4 +152,89 @@ TEST_F(CompStates, LinkedWorkPiecesRecordEachOther) {
     EXPECT_EQ(two->LinkDir, c.dir);
     EXPECT_TRUE(itr.get_impl().Couplings.empty());  // no spindle axes resolved yet
   }
+}
+
+namespace {
+CFeature NodePosElement(const MachTree::NodeID& id, const TPt3d& at, const MachTree::NodeID& related0) {
+  NodePosition p;
+  p.valid = true;
+  p.pos = at;
+  p.id = id;
+  p.related[0] = related0;
+  p.mask = 7;
+  uint8_t rec[kNodePosRecSize];
+  InitNodePosRec(rec);
+  WriteNodePosRec(p, rec);
+  CFeature f;
+  EXPECT_TRUE(f.set_node_pos(kFeatSetNodePos, rec));
+  return f;
+}
+}  // namespace
+
+TEST_F(CompStates, ASetNodePositionGoesToTheStateOfItsOwner) {
+  Use(TwinGroups());
+  MakeTool(5, 2, 1);
+  ProgItr itr;
+  GiveTree(itr);
+  itr.tg_state(2)->SetTool(5);  // the tool's node is in the tree from now on
+  const NodeID tg1{NodeID::TurretGroup, 1, 0}, wp1{NodeID::WorkPiece, 1, 0};
+  struct Case {
+    const char* what;
+    NodeID id;
+    int32_t tg, wp;  // the state that takes it (0: none)
+  };
+  const Case cases[] = {
+      {"turret group", tg1, 1, 0},
+      {"station of group 2", NodeID{NodeID::ToolPos, 2, 3}, 2, 0},
+      {"tool, by its group", NodeID{NodeID::Tool, 5, 0}, 2, 0},
+      {"touch-off of the tool", NodeID{NodeID::TouchOff, 5, 0}, 2, 0},
+      {"work piece", wp1, 0, 1},
+      {"part of the work piece", NodeID{NodeID::Part, 1, 0}, 0, 1},
+      {"accessory the machine lacks", NodeID{NodeID::Component, 1, 0}, 0, 0},
+      {"turret group out of range", NodeID{NodeID::TurretGroup, 7, 0}, 0, 0},
+      {"a tool without a tool", NodeID{NodeID::Tool, 9, 0}, 0, 0},
+      {"the root", NodeID{NodeID::Root, 0, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GiveTree(itr);
+    for (TGState& s : itr.get_impl().TGStates) s.NodePos = {};
+    for (WPState& s : itr.get_impl().WPStates) s.NodePos = {};
+    const CFeature f = NodePosElement(c.id, {1, 2, 3}, wp1);
+    CPath none;
+    EXPECT_TRUE(ProgItr::ConsumeSpecialFeature(itr, f, 1, none));  // always consumed
+    for (int32_t n = 1; n <= 2; ++n) EXPECT_EQ(itr.tg_state(n)->NodePos.held, n == c.tg);
+    EXPECT_EQ(itr.wp_state(1)->NodePos.held, c.wp == 1);
+    const CompState* s = c.tg ? static_cast<CompState*>(itr.tg_state(c.tg))
+                              : c.wp ? static_cast<CompState*>(itr.wp_state(c.wp)) : nullptr;
+    if (!s) continue;
+    const NodePosition back = ReadNodePosRec(s->NodePos.rec.data());
+    EXPECT_EQ(back.id, c.id);
+    EXPECT_EQ(back.pos.z, 3);
+    EXPECT_EQ(back.mask, 7);
+    // The nodes are those of the iterator's tree; an id it lacks and the unused slots stay null.
+    const NodePtr want = MachTree::FindNodeByID(c.id, itr.get_impl().Tree, MachTree::Down);
+    EXPECT_EQ(s->NodePos.node, want);
+    EXPECT_EQ(s->NodePos.related[0], itr.wp_state(1)->Node);
+    EXPECT_TRUE(s->NodePos.related[0]);
+    EXPECT_FALSE(s->NodePos.related[1]);
+  }
+}
+
+TEST_F(CompStates, AHeldNodeSetIsFoundAgainInANewTree) {
+  Use(TwinGroups());
+  ProgItr itr;
+  GiveTree(itr);
+  const NodeID tg1{NodeID::TurretGroup, 1, 0};
+  CPath none;
+  ASSERT_TRUE(ProgItr::ConsumeSpecialFeature(itr, NodePosElement(tg1, {4, 5, 6}, tg1), 1, none));
+  const NodePtr before = itr.tg_state(1)->NodePos.node;
+  ASSERT_TRUE(before);
+  GiveTree(itr);  // a tree of its own, as a copied iterator gets
+  const TGState& s = *itr.tg_state(1);
+  ASSERT_TRUE(s.NodePos.held);
+  EXPECT_NE(s.NodePos.node, before);
+  EXPECT_EQ(s.NodePos.node, s.Node);
+  EXPECT_EQ(s.NodePos.related[0], s.Node);
+  EXPECT_EQ(ReadNodePosRec(s.NodePos.rec.data()).pos.y, 5);
 }

@@ -182,7 +182,9 @@ TEST(ConvexSplit, SelfCrossingPolygonIsReported) {
 TEST(ConvexSplit, FaceReaderPathAndSegmentHits) {
   XAccuracyScope acc(5e-5);
   const Polygon sq = Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-  CFaceReader r(sq);
+  CFaceModel model;
+  const int32_t face = BuildFaceModel(sq, {}, model);
+  CFaceReader r(model, face);
   CFeature f;
   int i = 0;
   for (r.reset(); !r.at_end(); r.next(), ++i) {
@@ -194,8 +196,9 @@ TEST(ConvexSplit, FaceReaderPathAndSegmentHits) {
   }
   EXPECT_EQ(i, 4);
   const Polygon one = Poly({{1, 1}});
-  CFaceReader single(one);
-  EXPECT_TRUE(single.at_end());
+  CFaceModel oneModel;
+  CFaceReader single(oneModel, BuildFaceModel(one, {}, oneModel));
+  EXPECT_TRUE(single.at_end());  // a face of one fin reads as empty
 
   CPath p;
   p.open(2, -1);
@@ -214,6 +217,77 @@ TEST(ConvexSplit, FaceReaderPathAndSegmentHits) {
   CopyPolygon(sq, copy);
   EXPECT_EQ(copy.size(), 4u);
   EXPECT_EQ(copy[2].tag, sq[2].tag);
+}
+
+// The face model of the L-shape: one face whose loop of fins carries the polygon's vertices,
+// edge data and tags, with the reflex flag on the listed corner only; the reader delivers one
+// LINE per fin, the last back to the first vertex; extracting the faces gives the polygon back.
+TEST(ConvexSplit, TheFaceModelHoldsThePolygonAsOneLoopOfFins) {
+  Polygon l = Poly({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+  l[2].kind = 2;
+  l[2].a = {1, 0, 0};
+  l[2].b = {0, 1, 0};
+  std::vector<int32_t> reflex;
+  FindReflexVertices(l, reflex);
+  CFaceModel model;
+  const int32_t face = BuildFaceModel(l, reflex, model);
+  ASSERT_EQ(model.face_count(), 1);
+  ASSERT_EQ(model.vertex_count(), 6);
+  const FaceFin* first = model.face(face);
+  const FaceFin* fin = first;
+  for (int32_t i = 0; i < 6; ++i, fin = fin->next) {
+    EXPECT_EQ(fin->vertex, i);
+    EXPECT_EQ(fin->face, face);
+    EXPECT_EQ(fin->reflex, i == 3 ? 1 : 0);
+    EXPECT_EQ(fin->tag, 100 + i);
+    EXPECT_EQ(fin->twin, nullptr);  // the polygon's own boundary
+    EXPECT_EQ(fin->next->prev, fin);
+    EXPECT_EQ(model.vertex(i).fin, fin);
+  }
+  EXPECT_EQ(fin, first);  // the loop is circular
+  CFaceReader r(model, face);
+  CFeature f;
+  int32_t n = 0;
+  for (r.reset(); !r.at_end(); r.next(), ++n) {
+    r.current(f);
+    EXPECT_EQ(f.start().x, l[size_t(n)].x);
+    EXPECT_EQ(f.end().y, l[size_t(n + 1) % 6].y);
+  }
+  EXPECT_EQ(n, 6);
+  EXPECT_EQ(f.end().x, 0);  // the last LINE closes on the first vertex
+  std::vector<Polygon> back;
+  ExtractFaces(model, back);
+  ASSERT_EQ(back.size(), 1u);
+  ASSERT_EQ(back[0].size(), l.size());
+  for (size_t i = 0; i < l.size(); ++i) {
+    EXPECT_EQ(back[0][i].x, l[i].x);
+    EXPECT_EQ(back[0][i].kind, l[i].kind);
+    EXPECT_EQ(back[0][i].b.y, l[i].b.y);
+    EXPECT_EQ(back[0][i].tag, l[i].tag);
+  }
+}
+
+// A comb's teeth resolved one diagonal at a time: every piece convex, the areas add up, and each
+// diagonal shows up in exactly two pieces, once each way (the two fins of one edge).
+TEST(ConvexSplit, EveryDiagonalIsSharedByTwoPiecesRunningOppositeWays) {
+  const Polygon comb = Poly({{0, 0}, {9, 0}, {9, 3}, {8, 3}, {8, 1}, {6, 1}, {6, 3}, {5, 3}, {5, 1},
+                             {3, 1}, {3, 3}, {2, 3}, {2, 1}, {0, 1}});
+  std::vector<Polygon> out;
+  ASSERT_EQ(SplitPolygonConvex(comb, out), 1);
+  ExpectConvexCover(comb, out);
+  struct Edge {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Edge> diagonals;
+  for (const Polygon& p : out)
+    for (size_t i = 0; i < p.size(); ++i)
+      if (p[i].tag == -1) diagonals.push_back({p[i].x, p[i].y, p[(i + 1) % p.size()].x, p[(i + 1) % p.size()].y});
+  ASSERT_FALSE(diagonals.empty());
+  for (const Edge& e : diagonals) {
+    int reversed = 0;
+    for (const Edge& o : diagonals) reversed += o.x0 == e.x1 && o.y0 == e.y1 && o.x1 == e.x0 && o.y1 == e.y0;
+    EXPECT_EQ(reversed, 1) << e.x0 << "," << e.y0 << " -> " << e.x1 << "," << e.y1;
+  }
 }
 
 }  // namespace

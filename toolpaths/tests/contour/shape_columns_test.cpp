@@ -2,7 +2,10 @@
 // toolpath cut into operations at its shape jumps.
 #include <gtest/gtest.h>
 
+#include "document/op_services.h"
+#include "document/operations.h"
 #include "document/opcreate/creation_state.h"
+#include "geometry/machine_def_seam.h"
 #include "toolpaths/contour/shape_columns.h"
 #include "toolpaths/tests/contour/solid_contour_support.h"
 
@@ -126,6 +129,89 @@ TEST_F(ShapeColumns, SplittingMakesOneNewOperationPerShapeJump) {
       ASSERT_EQ(piece.size(), 4u);
       EXPECT_NEAR(piece.front().start().x, 10.0 * double(i), 1e-9);
     }
+  }
+}
+
+// The process's tool refused from the n-th new operation on: on a lathe work piece a utility
+// insert cannot cut a mill process, so NewOpFromProcess makes nothing. Every hook comes back when
+// the guard ends.
+class RefuseNewOpsAfter {
+ public:
+  explicit RefuseNewOpsAfter(int n) {
+    allowed_ = n;
+    asked_ = 0;
+    MachineDefHooks m = machine_;
+    m.isLatheWP = [](int32_t) { return true; };
+    SetMachineDefHooks(m);
+    StepperServices st = steps_;
+    st.GetToolType = [](int32_t) { return int32_t(1); };
+    SetStepperServices(st);
+    OpServiceHooks o = ops_;
+    o.getLTlType = [](int32_t) { return ++asked_ > allowed_ ? int32_t(16) : int32_t(0); };
+    SetOpServiceHooks(o);
+  }
+  ~RefuseNewOpsAfter() {
+    SetOpServiceHooks(ops_);
+    SetStepperServices(steps_);
+    SetMachineDefHooks(machine_);
+  }
+  RefuseNewOpsAfter(const RefuseNewOpsAfter&) = delete;
+  RefuseNewOpsAfter& operator=(const RefuseNewOpsAfter&) = delete;
+
+ private:
+  static inline int allowed_ = 0, asked_ = 0;
+  const MachineDefHooks machine_ = GetMachineDefHooks();
+  const StepperServices steps_ = GetStepperServices();
+  const OpServiceHooks ops_ = GetOpServiceHooks();
+};
+
+int CountOps() {
+  int n = 0;
+  for (int16_t o = 1; o <= 200; ++o) n += GetOpStatus(o) != 0;
+  return n;
+}
+
+// A path of three squares at x 0, 10 and 20 split where new operations can be made only up to a
+// point: the pieces copied so far stay, the rest of the path is dropped, and only the operations
+// really made are listed.
+TEST_F(ShapeColumns, WhenNoNewOperationCanBeMadeTheRestOfThePathIsDropped) {
+  struct C {
+    const char* name;
+    int made;  // new operations that can still be made
+  };
+  for (const C& c : {C{"none", 0}, C{"one of two", 1}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<CFeature> path = SquareFeatures(0, 0, 2, 0);
+    for (int j = 1; j <= 2; ++j) {
+      path.push_back(Marker(NextShapeJmpStart));
+      path.push_back(LineF({2.0 + 10 * (j - 1), 0, 0}, {10.0 * j, 0, 0}));
+      path.push_back(Marker(EndJump));
+      const std::vector<CFeature> sq = SquareFeatures(10.0 * j, 0, 2, 0);
+      path.insert(path.end(), sq.begin(), sq.end());
+    }
+    const int16_t op = MakeOp(SolidInfo());
+    WriteOpPath(op, path);
+    std::vector<int16_t> created;
+    const int before = CountOps();
+    {
+      RefuseNewOpsAfter refuse(c.made);
+      SplitOpAtShapeJumps(op, 1, created);
+    }
+    ASSERT_EQ(created.size(), size_t(c.made));
+    std::vector<int16_t> ops = {op};
+    std::vector<int16_t> more;
+    OpSlotsToOpList(created, more);
+    ops.insert(ops.end(), more.begin(), more.end());
+    ASSERT_EQ(ops.size(), size_t(c.made + 1));
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const std::vector<CFeature> piece = OpPath(ops[i]);
+      ASSERT_EQ(piece.size(), 4u) << i;
+      EXPECT_NEAR(piece.front().start().x, 10.0 * double(i), 1e-9);
+    }
+    // Nothing of the square at x 20 is left anywhere: no operation beyond those listed was made.
+    EXPECT_EQ(CountOps(), before + c.made);
+    for (int16_t o : ops)
+      for (const CFeature& f : OpPath(o)) EXPECT_LT(f.start().x, 10.0 * double(c.made) + 2 + 1e-9);
   }
 }
 

@@ -7,7 +7,10 @@
 #include <functional>
 
 #include "document/op_info_setters.h"
+#include "document/opcreate/creation_run.h"
 #include "document/opcreate/proc_geo_sources.h"
+#include "document/processes.h"
+#include "toolpaths/contour/contour_ops.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/regions/path_region_pending.h"
 #include "toolpaths/pocket/region_offset.h"
@@ -296,6 +299,63 @@ TEST_F(SolidRoute, ToolpathsFollowTheReturnedRegionsInTheOrderAndSplitTheRecordA
           EXPECT_GT(order[i - 1].second, order[i].second);
         }
       }
+    }
+  }
+}
+
+// "Do It" hands a contour group with nothing selected in 2-D to the surfacing group's creator.
+// That creator belongs to the surfacing tab, which hands a contour process to the contour
+// generator; this stand-in does just that for every process the run takes (status 2).
+void SurfacingTabStandIn(std::vector<int16_t>& newOps) {
+  newOps.clear();
+  std::vector<int16_t> slots;
+  for (int16_t p = 1; p <= 99; ++p) {
+    if (GetProcessStatus(p) != 2) continue;  // the processes the run takes
+    std::vector<int16_t> made;
+    CreateContourOpsForProcess(p, false, false, made, nullptr);
+    slots.insert(slots.end(), made.begin(), made.end());
+  }
+  OpSlotsToOpList(slots, newOps);
+}
+
+std::vector<int16_t> ExistingOps() {
+  std::vector<int16_t> ops;
+  for (int16_t op = 1; op <= 200; ++op)
+    if (GetOpStatus(op) != 0) ops.push_back(op);
+  return ops;
+}
+
+TEST_F(SolidRoute, DoItOnASolidOnlyContourRunsTheSolidRouteThroughTheSurfacingCreator) {
+  struct C {
+    const char* name;
+    std::vector<int16_t> flags;
+    bool perChain;
+    bool surfacing;  // the surfacing group's creator is there
+    size_t ops;
+  };
+  const std::vector<C> cases = {
+      {"no flags, one operation", {}, false, true, 1},
+      {"flags F U F U, one operation per chain", {1, 0, 1, 0}, true, true, 2},
+      {"without the surfacing creator", {}, false, false, 0},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();  // also takes the creators away
+    SetUp();
+    InstallContourOpCreator();
+    if (c.surfacing) SetOpCreator(10, SurfacingTabStandIn);
+    FourLevelsTwoIslands(c.flags);
+    gStub.flaggedIslands = gStub.islands;
+    MakeProcess(1, Record(c.perChain, !c.flags.empty()));
+    CreateOpsForProcessGroup();
+    const std::vector<int16_t> ops = ExistingOps();
+    ASSERT_EQ(ops.size(), c.ops);
+    EXPECT_EQ(gStub.calls > 0, c.surfacing);
+    if (ops.empty()) continue;
+    EXPECT_EQ(AllIslands(ops), EveryIslandAtEveryLevel());
+    for (int16_t op : ops) {
+      EXPECT_EQ(GetOpStatus(op), 2);
+      ExpectFramed(OpPath(op));
     }
   }
 }

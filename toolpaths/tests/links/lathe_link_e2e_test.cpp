@@ -17,6 +17,7 @@
 #include "document/op_setters.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
+#include "document/operations.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/interop/interop_install.h"
@@ -46,6 +47,7 @@
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 #include "toolpaths/tests/lathe/turned_part.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
+#include "toolpaths/tests/lathestock/outline_oracles.h"
 #include "toolpaths/tests/links/shipped_link_replay.h"
 
 using namespace lathetest;
@@ -287,10 +289,12 @@ roughtest::Ring FinishedPart() {
 }
 const roughtest::Ring kBar = {{-3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-3, 1, 0}};
 
-// Measured with Boost.Geometry, the insert's nose (a disc) carried along every move of both links
-// the replay runs stays out of the stock of that moment: the part grown by the allowance after
-// roughing, the part itself after the contour. The moves run from where one operation ends to
-// where the next one starts, and a full link crosses clear of the whole bar.
+// Measured with Boost.Geometry, the insert carried along every move of both links the replay runs
+// stays out of the stock of that moment: the part grown by the allowance after roughing, the part
+// itself after the contour. On the link's own moves both its nose (a disc) and its whole outline
+// as the holder places it are checked, since the body behind the nose is what a link most easily
+// drags through the stock. The moves run from where one operation ends to where the next one
+// starts, and a full link crosses clear of the whole bar.
 void ExpectLinksOutOfTheStock(const std::vector<int16_t>& ops, double r) {
   constexpr double kAllowance = 0.02, kTol = 0.0005;
   const roughtest::Ring part = FinishedPart();
@@ -322,13 +326,22 @@ void ExpectLinksOutOfTheStock(const std::vector<int16_t>& ops, double r) {
     }
     EXPECT_LT(roughtest::SweptInside(travel, r, part, c.grown - kTol, 180), 1e-9);
     EXPECT_LT(roughtest::SweptInside(entering, r, part, -kTol, 180), 1e-9);
+    const OutlineRing outline = PlacedInsertOutline(GetOpTool(c.b));
+    ASSERT_GT(outline.size(), 8u);
+    // The entering move is the next operation's first cut: only its nose is held to the part, as
+    // the cut's own keep-out holds it.
+    EXPECT_LT(OutlineSweptInside(outline, travel, part, c.grown - kTol, 180), 1e-9);
     if (c.full) {
       roughtest::Moves cross;
       for (size_t i = 0; i < moves.size(); ++i)
         if (classes[i] == "7") cross.push_back(moves[i]);
       ASSERT_FALSE(cross.empty());
       EXPECT_LT(roughtest::SweptInside(cross, r, kBar, 0, 180), 1e-9);
+      EXPECT_LT(OutlineSweptInside(outline, cross, kBar, 0, 180), 1e-9);
     }
+    // The measure sees the stock: the insert held at the part's face, on its axis side, is in it.
+    const roughtest::Moves atFace = {{TPt3d{-0.01, 0.2, 0}, TPt3d{-0.01 + 1e-9, 0.2, 0}}};
+    EXPECT_GT(OutlineSweptInside(outline, atFace, part, c.grown - kTol, 180), 1e-6);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_table.h"
+#include "tools/utility/utool.h"
 #include "toolpaths/links/interop_calc.h"
 #include "toolpaths/links/reposition_links.h"
 #include "toolpaths/links/rot_head_links.h"
@@ -103,7 +104,7 @@ class RotHeadLink : public linktest::MachineLinkTest {
     MakeTwoOps();
   }
   void TearDown() override {
-    SetOpProgStopQuery(nullptr);
+    DeleteAllUTools();
     MachineLinkTest::TearDown();
   }
   // Link settings: stage-1 kind 3 (no second move), stage 2 to `level2` mm, stage 3 by kind.
@@ -264,8 +265,33 @@ TEST_F(RotHeadLink, AToolOffsetChangeMakesTheLinkLong) {
   }
 }
 
+TEST_F(RotHeadLink, TheProgramStopIsAFlaggedProgramStopToolOfTheOperation) {
+  struct Case {
+    const char* what;
+    int32_t kind;
+    int32_t flag;
+    bool stop;
+  };
+  const Case cases[] = {
+      {"no utility tool", -1, 0, false},
+      {"a program stop with its flag on", kUProgramStop, 1, true},
+      {"a program stop with its flag off", kUProgramStop, 0, false},
+      {"a dwell, not a stop", kUDwell, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteAllUTools();
+    if (c.kind >= 0) ASSERT_GE(AddOpUTool(1, c.kind, 0, 0, 0.5, 1.0, c.flag, nullptr), 0);
+    EXPECT_EQ(OpHasProgStop(1), c.stop);
+    EXPECT_FALSE(OpHasProgStop(2));  // the other operation has no tools
+    EXPECT_FALSE(OpHasProgStop(0));
+  }
+  // An operation that does not exist never stops, whatever tools its number once had.
+  EXPECT_FALSE(OpHasProgStop(999));
+}
+
 TEST_F(RotHeadLink, AProgramStopFollowsItsShortLongSetting) {
-  SetOpProgStopQuery([](int16_t op) { return op == 1; });
+  ASSERT_GE(AddOpUTool(1, kUProgramStop, 0, 0, 1.0, 0, 1, nullptr), 0);
   for (int32_t type : {1, 2}) {
     SCOPED_TRACE(type);
     Settings(3, 1, 1);  // short whatever the angles, without the stop
