@@ -1,10 +1,12 @@
 #include "toolpaths/pocket/level_contours.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "document/op_info.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
+#include "document/op_setters.h"
 #include "document/operations.h"
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/process_geometry.h"
@@ -19,6 +21,7 @@
 #include "toolpaths/links/retract_settings.h"
 #include "toolpaths/pocket/boundary_contour_passes.h"
 #include "toolpaths/pocket/engine_state.h"
+#include "toolpaths/pocket/level_regions.h"
 #include "toolpaths/pocket/offset_levels.h"
 #include "toolpaths/pocket/pass_ops.h"
 #include "toolpaths/pocket/pocket_fields.h"
@@ -74,8 +77,10 @@ void BuildLevelContourOps(int16_t process, const std::shared_ptr<CProcGeo>& geom
   trOpInfo info;
   GetProcessOpInfo(&info, process);
   trOpInfo W = WorkingRecord(info, setting);
-  SetProcessOpInfo(process, W);
   const int32_t tool = GetProcessTool(process);
+  // Beside pockets, the contour's radius less stepover is the smallest of theirs (for a mill tool).
+  SetInfoRadiusLessStep(tool, W, std::max(0.0, MinPocketRadiusLessStep()));
+  SetProcessOpInfo(process, W);
   const bool display = !solid;
   const RetractSettingsSaver keep_retracts;
   const size_t first_slot = slots.size();

@@ -60,7 +60,8 @@ double SplitToolShare(double share, double radius, double tolerance) {
 
 std::vector<int16_t>& GeneratePocketLevel(CPath& level_path, trPassList& list, const trShapeList& shapes,
                                           CPathRgn* cleanup, int16_t process, bool solid_selection,
-                                          bool single_level, std::vector<int16_t>& slots) {
+                                          bool single_level, std::vector<int16_t>& slots,
+                                          trPockShapes* kept) {
   ProgressScope progress(1);
   slots.clear();
   trOpInfo d;
@@ -115,7 +116,7 @@ std::vector<int16_t>& GeneratePocketLevel(CPath& level_path, trPassList& list, c
     FootprintScope footprint(single_level);
     BuildEntryShapes(d, int32_t(level_shapes.size()), level_shapes, level_path, r, 0, setting);
     RunPocketPassStep(level_shapes, level_path, r, 0, 0, process, d, split ? 1 : 0, geometry,
-                      solid_selection ? 0 : 1, 0, list);
+                      solid_selection ? 0 : 1, 0, list, kept);
     ClearEntryShapes();
   }
   return slots;

@@ -13,10 +13,12 @@ class CPath;
 class CPathRgn;
 
 // single_level: the records' island footprints are computed for this level (the footprint flag
-// is set for the pass step and restored afterwards). Returns slots, emptied first.
+// is set for the pass step and restored afterwards). Returns slots, emptied first. With kept,
+// the region set of the pass step (which the new records' region indices name) is handed out.
 std::vector<int16_t>& GeneratePocketLevel(CPath& level_path, trPassList& list, const trShapeList& shapes,
                                           CPathRgn* cleanup, int16_t process, bool solid_selection,
-                                          bool single_level, std::vector<int16_t>& slots);
+                                          bool single_level, std::vector<int16_t>& slots,
+                                          trPockShapes* kept = nullptr);
 
 // The split share of the tool diameter after mixed shapes were split: when 2.5 x tolerance
 // exceeds radius x (1 - 2 share) it becomes min(0.499, (radius - 2.5 x tolerance) / (2 radius)),

@@ -1,6 +1,10 @@
 #include "toolpaths/pocket/level_generation.h"
 
 #include "document/op_info.h"
+#include "document/op_info_setters.h"
+#include "pathdata/pockets/region_set.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/store/stored_path.h"
 #include "document/processes.h"
 #include "pathdata/pocketgraph/stock_trimmers.h"
 #include "pathdata/pockets/pocket_shapes.h"
@@ -64,4 +68,15 @@ void GenerateWithStockTrimmer3D(PocketRegionSource& source, trPockShapes& set, c
   }
   GenerateLevelsWithFallback(set, 0, 0, 1, info, trimmer, tool, setting, 0, flag_p, false);
   trimmer.reset();
+}
+
+void OffsetRegionsAsOne(double distance, int16_t process, double z, trShapeList& regions, CPath& path,
+                        trShapeList& target, CPath& target_path) {
+  CPathRgn one(GetProcessInfoSetting(process) == 0 ? 1 : 0, z);
+  AllShapesToRegion(one, regions, path);
+  const CIndexStamper stamper;
+  one.offset(distance, 1, nullptr, &stamper);
+  target.clear();
+  target_path.clear();
+  one.BuildRegionSet(target, target_path);
 }

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "pathdata/pockets/pocket_shapes.h"
+
+class CPath;
 class CPathRgn;
 class CTrimmer;
 class trPockShapes;
@@ -44,3 +47,9 @@ void PrepareRegionSet3D(PocketRegionSource& source, trPockShapes& set, int16_t p
 // for the series only.
 void GenerateWithStockTrimmer3D(PocketRegionSource& source, trPockShapes& set, const trOpInfo& info, int32_t tool,
                                 int32_t setting, bool flag_p);
+
+// The regions (over path) as one region at height z, running against the process's
+// cut-direction setting, offset by distance (positive grows it) and built again as a region set
+// with its nesting into target over target_path (both emptied first).
+void OffsetRegionsAsOne(double distance, int16_t process, double z, trShapeList& regions, CPath& path,
+                        trShapeList& target, CPath& target_path);

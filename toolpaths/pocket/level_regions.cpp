@@ -1,8 +1,12 @@
 #include "toolpaths/pocket/level_regions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/op_info.h"
+#include "document/op_queries.h"
+#include "document/opcreate/process_geometry.h"
+#include "document/processes.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/wall_classes.h"
@@ -136,4 +140,55 @@ void AddDistinctHeight(double z, std::vector<double>& list) {
   for (double v : list)
     if (std::fabs(v - z) <= 0.00005) return;
   list.push_back(z);
+}
+
+void CollectProcGeoRegions(CProcGeo& geometry, trPockShapes& set) {
+  const int32_t n = geometry.GetCount();
+  ResetRegions(set.shapes, n, true);
+  for (int32_t i = 0; i < n; ++i) {
+    trShape& s = *set.shapes[size_t(i)];
+    CPath item;
+    if (!item.open(2, -1)) continue;
+    s.first = set.path.count();
+    geometry.GetPath(i, item);
+    if (item.count() > 0) item.copy_to(set.path);
+    s.last = set.path.count() - 1;
+    item.close();
+  }
+  const std::vector<int32_t> directions = RegionDirections(set.shapes, set.path);
+  NestRegions(set.shapes, set.path, directions, true);
+  for (size_t i = 0; i < set.shapes.size(); ++i) set.shapes[i]->done = directions[i] == 0 ? 1 : 0;
+}
+
+std::vector<int32_t> ProcGeoRegionParities(CProcGeo& geometry) {
+  trPockShapes set;
+  if (!set.open_path()) return {};
+  CollectProcGeoRegions(geometry, set);
+  std::vector<int32_t> parities = RegionParities(set.shapes);
+  set.clear();
+  return parities;
+}
+
+double TopOfOuterRegions(CProcGeo& geometry, const std::vector<int32_t>& parities) {
+  double top = -3.4e38;
+  const int32_t n = std::min(geometry.GetCount(), int32_t(parities.size()));
+  for (int32_t i = 0; i < n; ++i) {
+    if (parities[size_t(i)] != 0) continue;
+    TPt3d p;
+    top = std::max(top, geometry.GetStartPt(i, p) ? p.z : 0.0);
+  }
+  return top;
+}
+
+double MinPocketRadiusLessStep() {
+  double least = -1;
+  for (int16_t p = 1; p <= 99; ++p) {
+    if (GetProcessStatus(p) != 2) continue;
+    trOpInfo info;
+    GetProcessOpInfo(&info, p);
+    if (info.machineType() != 0 || info.kind() != 2) continue;
+    const double v = GetRadiusLessStep(GetProcessTool(p), info);
+    if (v >= 0 && (least < 0 || v < least)) least = v;
+  }
+  return least;
 }

@@ -7,6 +7,7 @@
 
 #include "pathdata/pockets/pocket_shapes.h"
 
+class CProcGeo;
 struct CRgnContainer;
 struct trOpInfo;
 
@@ -28,3 +29,17 @@ void BuildLevelRegions(CRgnContainer* levels, double z, CPath& path, trShapeList
 bool NextZBand(trOpInfo& info, const std::vector<double>& heights);
 // Appends z unless an entry lies within 0.00005 of it (an absolute distance).
 void AddDistinctHeight(double z, std::vector<double>& list);
+
+// The level-0 regions of a process geometry, one per item, their loops copied into set's path
+// (opened by the caller), nested with pruning; a region is marked done when its loop runs
+// clockwise, so that loading the shapes at a height turns every outer loop and every island its
+// own way.
+void CollectProcGeoRegions(CProcGeo& geometry, trPockShapes& set);
+// The nesting parity of every item of a process geometry, nested as CollectProcGeoRegions does.
+std::vector<int32_t> ProcGeoRegionParities(CProcGeo& geometry);
+// The largest Z among the items of parity 0 (the z of the item's start point, 0 when it has
+// none); -3.4e38 when there is none.
+double TopOfOuterRegions(CProcGeo& geometry, const std::vector<int32_t>& parities);
+// The smallest tool radius less stepover, not below 0, of the mill pocket processes 1 to 99 of
+// status 2; -1 when there is none.
+double MinPocketRadiusLessStep();

@@ -98,7 +98,7 @@ void FillLevelPasses(trPockShapes& set, double r, double s, int16_t process, con
 
 bool RunPocketPassStep(const trShapeList& regions, CPath& level_path, double r, double s, double v, int16_t process,
                        const trOpInfo& info, int32_t f1, const std::shared_ptr<CProcGeo>& geometry, int32_t f2,
-                       int32_t f3, trPassList& list) {
+                       int32_t f3, trPassList& list, trPockShapes* kept) {
   ProgressScope progress(1);
   CPath boundary;  // the untouched boundary the trim steps read
   boundary.open(2, -1);
@@ -155,6 +155,7 @@ bool RunPocketPassStep(const trShapeList& regions, CPath& level_path, double r, 
     OrderPassRecordsWithStockGroups(list, n, 0, set);
     LinkOverlappingPassRecords(list, m, n);
   }
+  if (kept) *kept = set;
   boundary.close();
   return true;
 }

@@ -20,10 +20,11 @@ struct trOpInfo;
 // material walls; v: the stock trimmer's value. f1 (the mixed shapes were split), f2 and f3 go
 // to the generation unchanged, f1 also to the trim re-generation. False when the creation was
 // stopped or the generation made fewer than two levels (nothing beyond the boundary): then no
-// pass is made.
+// pass is made. With kept, the region set the new records' region indices name is handed out
+// (shapes shared) when the records were made.
 bool RunPocketPassStep(const trShapeList& regions, CPath& level_path, double r, double s, double v, int16_t process,
                        const trOpInfo& info, int32_t f1, const std::shared_ptr<CProcGeo>& geometry, int32_t f2,
-                       int32_t f3, trPassList& list);
+                       int32_t f3, trPassList& list, trPockShapes* kept = nullptr);
 // The same with the modeller's progress silenced (restored on every path), r 0, f1 0, no
 // geometry and f2 1.
 bool RunPocketPassStepSilent(CPath& level_path, const trShapeList& regions, double s, double v, trPassList& list,

@@ -143,10 +143,12 @@ class BandItems : public CProcGeo {
   std::vector<int32_t> items_;
 };
 
-void LoadLevelShapes(CProcGeo& geometry, const trOpInfo& info, trPockShapes& shapes) {
+// The level shapes of a contour: the geometry's regions with their nesting, an island marked as
+// one, so that the contour engine turns every loop its own way when it loads them at its height.
+void CollectLevelShapes(CProcGeo& geometry, trPockShapes& shapes) {
   shapes.clear();
   shapes.open_path();
-  geometry.LoadShapesAtZ(info, shapes);
+  CollectProcGeoRegions(geometry, shapes);
 }
 
 void RunContour(int16_t f, int32_t setting, std::vector<int16_t>& slots, bool& worked) {
@@ -158,7 +160,7 @@ void RunContour(int16_t f, int32_t setting, std::vector<int16_t>& slots, bool& w
     std::shared_ptr<CProcGeo> geometry, secondary;
     BuildProcessGeometry(f, geometry, secondary);
     trPockShapes shapes;
-    LoadLevelShapes(*geometry, info, shapes);
+    CollectLevelShapes(*geometry, shapes);
     SetPocketStatus(0);
     SetPocketError(0, false);
     std::vector<double> heights;
@@ -188,15 +190,12 @@ bool CollectShapeLevels(CProcGeo& geometry, std::vector<double>& heights) {
   heights.clear();
   const int32_t n = geometry.GetCount();
   if (n == 0) return false;
-  // The top of the outer shapes: no height lies above it.
-  double top = -3.4e38;
-  std::vector<double> zs;
+  // The top of the outer shapes: no height lies above it, not even an island's.
+  const double top = TopOfOuterRegions(geometry, ProcGeoRegionParities(geometry));
   for (int32_t i = 0; i < n; ++i) {
     TPt3d p;
-    zs.push_back(geometry.GetStartPt(i, p) ? p.z : 0);
-    top = std::max(top, zs.back());
+    AddDistinctHeight(std::min(top, geometry.GetStartPt(i, p) ? p.z : 0), heights);
   }
-  for (double z : zs) AddDistinctHeight(std::min(top, z), heights);
   std::sort(heights.begin(), heights.end());
   return heights.size() >= 2;
 }
@@ -229,7 +228,7 @@ void CreateContourOpsByZBand(int16_t process, const std::vector<double>& heights
     auto items = std::make_shared<BandItems>(geometry, band.get(OpInfoMill::kBottomZ));
     if (items->GetCount() == 0) break;
     trPockShapes shapes;
-    LoadLevelShapes(*items, band, shapes);
+    CollectLevelShapes(*items, shapes);
     RunContourXYPasses(process, band, items, shapes, setting, solid, slots);
     shapes.clear();
     worked = true;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 
 #include "document/op_info.h"
@@ -273,11 +275,15 @@ void CreateOpsFromPassRecords(trPassList& list, int16_t process, std::vector<int
 
 namespace {
 
-// The flat levels of the solid, and the depth list: those levels, then the final bottom.
+// The flat levels of the solid, and the depth list: the used levels, then the final bottom.
 void DepthList(const trOpInfo& working, std::vector<double>& flat, std::vector<double>& zs) {
-  CollectFaceZLevels(working, flat);
+  std::vector<FaceZLevel> levels;
+  CollectFaceZLevelFlags(working, levels);
   std::vector<CutDepth> depths;
-  for (double z : flat) depths.push_back({z, 1});
+  for (const FaceZLevel& l : levels) {
+    flat.push_back(l.z);
+    depths.push_back({l.z, uint8_t(l.used ? 1 : 0)});
+  }
   CollectCutDepths(depths, working.get(OpInfoMill::kBottomZ), zs);
 }
 
@@ -289,10 +295,56 @@ std::vector<double> LevelsBetween(const std::vector<double>& levels, double abov
   return out;
 }
 
+// One slab level of a group: its records [first, last) of the group's list, and the region set
+// their region indices name.
+struct SlabLevel {
+  int32_t first = 0, last = 0;
+  trPockShapes set;
+};
+
+// The records of a slab group merged per region. Each level has a region set of its own, so the
+// sets are laid end to end into one and every record's region index (and every piece's split
+// source) moves by its level's offset: records of different levels never share a key. Indices
+// that name no shape of their level get a slot of their own, empty, so that they stay apart too.
+// The survivors get their own level's index back.
+void MergeSlabRecordsPerRegion(std::vector<SlabLevel>& levels, const trOpInfo& info, trPassList& group) {
+  trPockShapes all;
+  std::vector<int32_t> local;  // index in its level's set, by index in all
+  for (SlabLevel& level : levels) {
+    const int32_t offset = all.count();
+    const int32_t count = level.set.count();
+    std::map<int32_t, int32_t> unnamed;  // an index naming no shape of the level -> its empty slot
+    auto slot = [&](int32_t index) {
+      if (index >= 0 && index < count) return offset + index;
+      auto at = unnamed.find(index);
+      if (at == unnamed.end()) {
+        at = unnamed.emplace(index, int32_t(count + unnamed.size()) + offset).first;
+        local.push_back(index);
+      }
+      return at->second;
+    };
+    for (int32_t k = 0; k < count; ++k) local.push_back(k);
+    std::vector<trShapePtr> copies;
+    for (const trShapePtr& p : level.set.shapes) copies.push_back(p ? std::make_shared<trShape>(*p) : nullptr);
+    for (trShapePtr& p : copies)
+      if (p && p->piece) p->split_source = slot(p->split_source);
+    for (int32_t i = level.first; i < level.last && i < int32_t(group.size()); ++i) {
+      int32_t& r = group[size_t(i)].region;
+      r = level.set.valid_shape(r) ? offset + r : slot(r);
+    }
+    all.shapes.insert(all.shapes.end(), copies.begin(), copies.end());
+    all.shapes.resize(local.size());  // the empty slots
+  }
+  MergeRecordsPerRegion(all, info, group);
+  for (trEntryHole& r : group)
+    if (r.region >= 0 && r.region < int32_t(local.size())) r.region = local[size_t(r.region)];
+}
+
 // The slab route: every flat level of the solid is cut in one depth cut, the levels grouped under
-// the depth list's values; the operations of each group are made when the group is done.
+// the depth list's values; each group's records are made on a list of their own, merged and made
+// into operations when the group is done, then join the caller's list.
 void RunSlabLevels(CRgnContainer* m, int16_t process, int32_t setting, const trOpInfo& working, trOpInfo& u,
-                   trPassList& list, std::vector<int16_t>& slots) {
+                   bool level_clearance, trPassList& list, std::vector<int16_t>& slots) {
   std::vector<double> flat, zs;
   DepthList(working, flat, zs);
   trOpInfo saved = working;
@@ -301,7 +353,8 @@ void RunSlabLevels(CRgnContainer* m, int16_t process, int32_t setting, const trO
   double previous = 0;
   CProcInterrupter poll;
   for (double z : zs) {
-    const size_t first_record = list.size();
+    trPassList group;
+    std::vector<SlabLevel> levels;
     for (double v : LevelsBetween(flat, above, z)) {
       if (gPollAbort && poll.IsInterrupted()) SetOpCreationAborted(true);
       if (IsOpCreationAborted()) break;
@@ -324,23 +377,33 @@ void RunSlabLevels(CRgnContainer* m, int16_t process, int32_t setting, const trO
       trShapeList shapes;
       SliceRegionsAt(m, v, setting, level_path, shapes);
       level_path.set_coord(2, u.get(OpInfoMill::kTopZ) - depth);
+      SlabLevel level;
+      level.first = int32_t(group.size());
       std::vector<int16_t> level_slots;
-      GeneratePocketLevel(level_path, list, shapes, nullptr, process, false, true, level_slots);
+      GeneratePocketLevel(level_path, group, shapes, nullptr, process, false, true, level_slots, &level.set);
       slots.insert(slots.end(), level_slots.begin(), level_slots.end());
+      level.last = int32_t(group.size());
+      level.set.path.close();  // the merge reads the shapes alone
+      // The level's number: the next level's records are linked to this level's alone.
+      for (int32_t i = level.first; i < level.last; ++i) group[size_t(i)].batch = int32_t(levels.size());
+      levels.push_back(std::move(level));
       level_path.close();
     }
     saved.set(OpInfoMill::kBottomZ, z);
     RecalcCuts(saved);
     SetProcessOpInfo(process, saved);
-    // The records made under this value are chained and become operations; earlier ones are done.
-    ChainLevelRecords(list);
+    // The records made under this value are chained, merged per region and become operations.
+    ChainLevelRecords(group);
+    if (!level_clearance && SolidFacesFitCS(process) && SolidBodiesFitCS(process))
+      MergeSlabRecordsPerRegion(levels, working, group);
     std::vector<int16_t> made_slots;
-    CreateOpsFromPassRecords(list, process, made_slots);
-    for (size_t i = first_record; i < list.size(); ++i) list[i].path.close();
+    CreateOpsFromPassRecords(group, process, made_slots);
+    for (trEntryHole& r : group) r.path.close();
     std::vector<int16_t> ops;
     OpSlotsToOpList(made_slots, ops);
     for (int16_t op : ops) RebuildOpPath(op);
     slots.insert(slots.end(), made_slots.begin(), made_slots.end());
+    list.insert(list.end(), std::make_move_iterator(group.begin()), std::make_move_iterator(group.end()));
     above = z;
     u.set(OpInfoMill::kTopZ, z);
     if (IsOpCreationAborted()) break;
@@ -456,7 +519,7 @@ void GeneratePocketToolpath(trPassList& list, int16_t process, std::vector<int16
   const bool vertical = !PocketWallsFromProfile(working, process);
   const bool slab = style == 1 && (as_is || !fits_a || !fits_b) && vertical && !solid_selection && !uses_solids;
   if (slab) {
-    RunSlabLevels(m, process, setting, working, u, list, slots);
+    RunSlabLevels(m, process, setting, working, u, level_clearance, list, slots);
   } else if (!whole_depth) {
     // Level by level over the depth list.
     std::vector<double> flat, zs;

@@ -28,13 +28,48 @@ void JoinInto(trEntryHole& into, trEntryHole& from, int32_t kind) {
   if (from.path.is_open()) JumpToPath(into.path, from.path, kind, true);
 }
 
-// Merges the records w[1..] of list into w[0]: marked done and their passes appended.
+bool HasLinkTo(const trEntrySet& links, int32_t index) {
+  return std::any_of(links.begin(), links.end(), [index](const trEntryNode& e) { return e.index == index; });
+}
+
+// Every entry of links naming `from` names `into` instead, once.
+void RenameLink(trEntrySet& links, int32_t from, int32_t into) {
+  trEntrySet renamed;
+  for (trEntryNode e : links) {
+    if (e.index == from) e.index = into;
+    if (!HasLinkTo(renamed, e.index)) renamed.insert(e);
+  }
+  links.swap(renamed);
+}
+
+// The records linked to `from` (above or below it) are linked to `into` instead: the passes of
+// `from` now run in `into`, so the order between the levels must follow them there.
+void MoveRecordLinks(trPassList& list, int32_t from, int32_t into) {
+  trEntryHole& f = list[size_t(from)];
+  trEntryHole& t = list[size_t(into)];
+  for (const trEntryNode& e : f.successors) {
+    if (e.index == into || !InList(list, e.index)) continue;
+    if (!HasLinkTo(t.successors, e.index)) t.successors.insert(e);
+    RenameLink(list[size_t(e.index)].predecessors, from, into);
+  }
+  for (const trEntryNode& e : f.predecessors) {
+    if (e.index == into || !InList(list, e.index)) continue;
+    if (!HasLinkTo(t.predecessors, e.index)) t.predecessors.insert(e);
+    RenameLink(list[size_t(e.index)].successors, from, into);
+  }
+  f.successors.clear();
+  f.predecessors.clear();
+}
+
+// Merges the records w[1..] of list into w[0]: marked done, their passes appended and their
+// links to other levels taken over.
 void MergeRecordRun(trPassList& list, const std::vector<int32_t>& w, int32_t kind) {
   if (w.size() < 2 || !InList(list, w[0])) return;
   for (size_t k = 1; k < w.size(); ++k) {
-    if (!InList(list, w[k])) continue;
+    if (!InList(list, w[k]) || w[k] == w[0]) continue;
     list[size_t(w[k])].done = 1;
     JoinInto(list[size_t(w[0])], list[size_t(w[k])], kind);
+    MoveRecordLinks(list, w[k], w[0]);
   }
 }
 
@@ -193,16 +228,39 @@ void GroupRegionsByRegionGroup(const std::vector<std::shared_ptr<CPathRgn>>& reg
 void RemoveMergedRecords(trPassList& list, int32_t first) {
   first = std::max(first, 0);
   if (first >= int32_t(list.size())) return;
+  // Where each record goes (-1: removed), so that the links between records keep naming the
+  // same records after the compaction.
+  std::vector<int32_t> moved(list.size());
+  int32_t next = first;
+  for (int32_t i = 0; i < int32_t(list.size()); ++i)
+    moved[size_t(i)] = i < first ? i : (list[size_t(i)].done == 0 ? next++ : -1);
   auto begin = list.begin() + first;
   auto keep = std::stable_partition(begin, list.end(), [](const trEntryHole& r) { return r.done == 0; });
   for (auto it = keep; it != list.end(); ++it) FreeLoopTreeNode(*it);
   list.erase(keep, list.end());
+  auto renumber = [&moved](trEntrySet& links) {
+    trEntrySet kept;
+    for (trEntryNode e : links) {
+      if (e.index < 0 || e.index >= int32_t(moved.size()) || moved[size_t(e.index)] < 0) continue;
+      e.index = moved[size_t(e.index)];
+      kept.insert(e);
+    }
+    links.swap(kept);
+  };
+  for (int32_t i = 0; i < int32_t(list.size()); ++i) {
+    trEntryHole& r = list[size_t(i)];
+    renumber(r.successors);
+    renumber(r.predecessors);
+    if (i >= first) r.index = i;
+  }
 }
 
 void MergeRecordsPerRegion(trPockShapes& set, const trOpInfo& info, trPassList& list) {
   const int32_t kind = MergeLinkKind(info);
   RecordGroupMap keys;
   for (int32_t i = 0; i < int32_t(list.size()); ++i) {
+    // A record already merged or chained elsewhere takes no passes: they would go with it.
+    if (list[size_t(i)].done) continue;
     const int32_t r = list[size_t(i)].region;
     int32_t key = r;
     if (set.valid_shape(r) && set.shape(r).piece) key = set.shape(r).split_source;

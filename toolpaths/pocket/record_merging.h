@@ -41,7 +41,9 @@ void GroupRegionsByRegionGroup(const std::vector<std::shared_ptr<CPathRgn>>& reg
                                RecordGroupMap& map);
 
 // The records of one region (a piece counts as the region it was split from) merged into the
-// first of them, whose region index becomes that key; the merged records are removed.
+// first of them, whose region index becomes that key; the survivor takes over the merged
+// records' links to other levels, and every record marked done is removed. Records already
+// marked done take no part in the merge.
 void MergeRecordsPerRegion(trPockShapes& set, const trOpInfo& info, trPassList& list);
 // The records of list a from first on joined, group by group, with the records b built on the
 // re-generated trim regions; each survivor takes its group's region as its cut region. groups
@@ -54,5 +56,6 @@ void MergeTrimPassRecords(int32_t first, trPassList& a, trPassList& b, trPockSha
 // the chained ones are marked done (their moves now sit in the head) but stay in the list.
 void ChainLevelRecords(trPassList& list);
 
-// Removes the records from first on whose done mark is set, keeping the order of the others.
+// Removes the records from first on whose done mark is set, keeping the order of the others;
+// the links between records follow them to their new places, links to removed records go.
 void RemoveMergedRecords(trPassList& list, int32_t first);

@@ -25,6 +25,7 @@
 #include "toolpaths/tests/pocket/feature_makers.h"
 #include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/boundary_contour_passes.h"
 #include "toolpaths/pocket/link_seams.h"
@@ -272,6 +273,84 @@ TEST_F(LevelContours, APocketAndAContourInListOrder) {
   EXPECT_EQ(CountCode(OpPath(ops[0], 0), CRCOnCT), 0);  // the pocket's fill line
   EXPECT_EQ(CountCode(OpPath(ops[1], 0), CRCOnCT), 1);  // the contour
   EXPECT_LT(ops[0], ops[1]);
+}
+
+// The signed areas of the compensated walks of a toolpath (positive counter-clockwise).
+std::vector<double> WalkAreas(const std::vector<CFeature>& path) {
+  std::vector<double> out;
+  bool on = false;
+  double area = 0;
+  for (const CFeature& f : path) {
+    if (f.type == kFeatCTool && f.u.ctool.code == CRCOnCT) {
+      on = true;
+      area = 0;
+    } else if (f.type == kFeatCTool && f.u.ctool.code == CRCOffCT && on) {
+      on = false;
+      out.push_back(area / 2);
+    } else if (on && f.type == kFeatLine) {
+      area += f.start().x * f.end().y - f.end().x * f.start().y;
+    }
+  }
+  return out;
+}
+
+// An island inside the contour's outer loop, both drawn counter-clockwise: the island is walked
+// the other way round from the outer loop, so that the compensation keeps the tool on the
+// material side of each wall.
+TEST_F(LevelContours, AnIslandIsWalkedTheOtherWayRoundFromItsOuterLoop) {
+  gRects->Add(0, 0, 6, 5);
+  gRects->Add(2, 2, 1, 1);
+  MakeProcess(1, ContourInfo());
+  std::vector<int16_t> ops;
+  Pocketing::CreatePocketOps(ops);
+  std::vector<double> areas;
+  for (int16_t op : ops)
+    for (double a : WalkAreas(OpPath(op, 0))) areas.push_back(a);
+  ASSERT_EQ(areas.size(), 2u);
+  std::sort(areas.begin(), areas.end(), [](double a, double b) { return std::fabs(a) > std::fabs(b); });
+  EXPECT_NEAR(std::fabs(areas[0]), 30.0, 1e-6);
+  EXPECT_NEAR(std::fabs(areas[1]), 1.0, 1e-6);
+  EXPECT_LT(areas[0] * areas[1], 0);
+}
+
+// A contour in a list with pockets takes the smallest radius less stepover of the pockets as its
+// own (the tools have radius 1): pockets leaving 0.4 and 0.8 give the contour's operation the
+// diameter share 0.3; without pockets it leaves nothing, a share of one half.
+TEST_F(LevelContours, AContourTakesTheSmallestRadiusLessStepoverOfThePockets) {
+  StepperServices steps = GetStepperServices();
+  const StepperServices saved = steps;
+  steps.GetToolType = [](int32_t) { return int32_t(0); };  // mill tools
+  SetStepperServices(steps);
+  struct Restore {
+    StepperServices s;
+    ~Restore() { SetStepperServices(s); }
+  } restore{saved};
+  gRects->Add(0, 0, 4, 3);
+  struct Case {
+    std::vector<double> pockets;  // the pockets' diameter shares at +3512
+    double contour;               // the contour operation's share
+  };
+  const Case cases[] = {{{0.3, 0.1}, 0.3}, {{}, 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pockets.size());
+    int16_t n = 1;
+    for (double share : c.pockets) {
+      trOpInfo pocket = PocketInfo();
+      pocket.set(OpInfoField<double>{3512}, share);
+      MakeProcess(n++, pocket);
+    }
+    trOpInfo contour = ContourInfo();
+    contour.set(OpInfoField<double>{3512}, 0.05);
+    MakeProcess(n, contour);
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    ASSERT_FALSE(ops.empty());
+    trOpInfo info;
+    GetOpInfo(&info, ops.back());
+    EXPECT_NEAR(info.get(OpInfoField<double>{3512}), c.contour, 1e-12);
+    for (int16_t op : ops) KillOp(op);
+    for (int16_t p = 1; p <= n; ++p) SetProcessStatus(p, 0);
+  }
 }
 
 // An advanced pocket of three depth cuts: one operation without level chaining, and with it one

@@ -20,6 +20,7 @@
 #include "toolpaths/pocket/level_generation.h"
 #include "toolpaths/pocket/level_regions.h"
 #include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/tests/pocket/engine_env.h"
 
 namespace {
 
@@ -191,6 +192,54 @@ TEST_F(LevelGeneration, SliceEntryRunsOnlyForAdvancedPocketsAndTrimsMaterialRegi
     } else {
       EXPECT_EQ(set_.count(), 0);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The regions of a set as one: two 4 x 4 squares 1 apart, or a 10 x 10 square with a 2 x 2
+// island. Grown by 0.6 the squares close the gap and become one region; shrunk by 0.6 they stay
+// two; the square with its island shrunk by 1 keeps the grown island inside it as its island.
+TEST_F(LevelGeneration, RegionsOffsetAsOneAreBuiltAgainAsARegionSet) {
+  struct Case {
+    std::vector<std::vector<CFeature>> loops;
+    double distance;
+    std::vector<int32_t> parities;  // of the rebuilt regions, in order
+    double min_x, max_x;            // of all rebuilt features
+  };
+  const Case cases[] = {
+      {{Rect(0, 0, 4, 4, true), Rect(5, 0, 9, 4, true)}, 0.6, {0}, -0.6, 9.6},
+      {{Rect(0, 0, 4, 4, true), Rect(5, 0, 9, 4, true)}, -0.6, {0, 0}, 0.6, 8.4},
+      {{Rect(0, 0, 10, 10, true), Rect(4, 4, 6, 6, false)}, -1.0, {0, 1}, 1.0, 9.0},
+  };
+  pockettest::PocketEngineEnv engine;  // the region offsets
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    trPockShapes source;
+    ASSERT_TRUE(source.open_path());
+    for (const auto& loop : c.loops) {
+      trShape& s = AppendDefaultRegion(source.shapes);
+      s.first = source.path.count();
+      for (const CFeature& f : loop) source.path.append(f);
+      s.last = source.path.count() - 1;
+    }
+    NestRegions(source.shapes, source.path, RegionDirections(source.shapes, source.path), true);
+    trPockShapes target;
+    ASSERT_TRUE(target.open_path());
+    AppendDefaultRegion(target.shapes);  // emptied first
+    OffsetRegionsAsOne(c.distance, 0, 0.0, source.shapes, source.path, target.shapes, target.path);
+    std::vector<int32_t> parities = RegionParities(target.shapes);
+    std::sort(parities.begin(), parities.end());
+    EXPECT_EQ(parities, c.parities);
+    CBox3d box;
+    ASSERT_TRUE(target.path.bbox_2d(box));
+    EXPECT_NEAR(box.min.x, c.min_x, 1e-3);
+    EXPECT_NEAR(box.max.x, c.max_x, 1e-3);
+    for (const trShapePtr& s : target.shapes) EXPECT_TRUE(s && s->has_features());
+    target.clear();
+    source.clear();
   }
 }
 

@@ -12,6 +12,8 @@
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "toolpaths/pocket/level_regions.h"
+#include "toolpaths/pocket/pocket_creation.h"
+#include "document/opcreate/process_geometry.h"
 #include "toolpaths/pocket/region_methods.h"
 
 namespace {
@@ -169,6 +171,66 @@ TEST_F(LevelRegions, LevelRegionsComeFromTheCollectionLevelAtZ) {
   BuildLevelRegions(levels, -0.5, path.path, regions);  // no level there
   EXPECT_TRUE(regions.empty());
   CloseRgnPath(&levels);
+}
+
+// Loops at their own heights, each with its first point as its start point (an item without
+// features has none).
+class Loops : public CProcGeo {
+ public:
+  std::vector<std::vector<CFeature>> items;
+  int32_t GetCount() const override { return int32_t(items.size()); }
+  CPath& GetPath(int32_t i, CPath& out) override {
+    for (const CFeature& f : items[size_t(i)]) out.append(f);
+    return out;
+  }
+  bool GetStartPt(int32_t i, TPt3d& p) override {
+    if (items[size_t(i)].empty()) return false;
+    p = items[size_t(i)].front().start();
+    return true;
+  }
+  void Add(std::vector<CFeature> loop, double z) {
+    for (CFeature& f : loop) {
+      f.set_start({f.start().x, f.start().y, z});
+      f.set_end({f.end().x, f.end().y, z});
+    }
+    items.push_back(loop);
+  }
+};
+
+// A process geometry's items nest as a level's regions do: an outer loop drawn counter-clockwise,
+// an island inside it drawn the same way but higher, and a second outer loop drawn clockwise and
+// lower. Each island is marked by its parity and each clockwise loop by its done mark; the top of
+// the outer shapes ignores the island, so the distinct heights of the items stop at it.
+TEST_F(LevelRegions, ProcessGeometryItemsNestAndTheOuterTopIgnoresIslands) {
+  Loops loops;
+  loops.Add(Rect(0, 0, 10, 10, true), 0.0);
+  loops.Add(Rect(2, 2, 4, 4, true), 1.0);
+  loops.Add(Rect(20, 0, 30, 10, false), -1.0);
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  CollectProcGeoRegions(loops, set);
+  ASSERT_EQ(set.count(), 3);
+  EXPECT_EQ(RegionParities(set.shapes), (std::vector<int32_t>{0, 1, 0}));
+  EXPECT_EQ(set.shape(1).parent_shape, 0);
+  std::vector<int32_t> done;
+  for (const trShapePtr& s : set.shapes) done.push_back(s->done);
+  EXPECT_EQ(done, (std::vector<int32_t>{0, 0, 1}));
+  EXPECT_EQ(set.shape(2).first, 8);
+  EXPECT_EQ(set.shape(2).last, 11);
+  set.clear();
+
+  const std::vector<int32_t> parities = ProcGeoRegionParities(loops);
+  EXPECT_EQ(parities, (std::vector<int32_t>{0, 1, 0}));
+  EXPECT_DOUBLE_EQ(TopOfOuterRegions(loops, parities), 0.0);
+  EXPECT_EQ(TopOfOuterRegions(loops, {1, 1, 1}), -3.4e38);
+  std::vector<double> heights;
+  EXPECT_TRUE(CollectShapeLevels(loops, heights));
+  EXPECT_EQ(heights, (std::vector<double>{-1.0, 0.0}));
+  // An item without a start point counts at 0.
+  Loops open;
+  open.Add(Rect(0, 0, 10, 10, true), 2.0);
+  open.items.push_back({});
+  EXPECT_DOUBLE_EQ(TopOfOuterRegions(open, {1, 0}), 0.0);
 }
 
 TEST(ZBands, NextZBandSkipsTheFirstHeightAndStaysInsideTheBand) {

@@ -84,6 +84,23 @@ TEST_F(OffsetTables, ToolShareIsAFractionOfTheDiameterWithinIt) {
   EXPECT_DOUBLE_EQ(RadiusLessShare(info_, 3, 0.1), 1.0 + 0.1 - 0.5);
 }
 
+// The tool table: the allowances on the first offset, material walls offset by b less the tool's
+// radius at the full depth plus the stepover, later offsets by R + b less the tool share. The
+// test has no tool table, so the radius at a height is 0 while R (the hook) is 1.
+TEST_F(OffsetTables, ToolTableTakesTheRadiusAtDepthAndTheToolShare) {
+  info_.set(kFirstWallStock, 0.2);
+  info_.set(kSecondWallStock, 0.3);
+  info_.set(kStepOver, 0.6);
+  info_.set(kToolShare, 0.25);
+  info_.set(kNumCuts, uint16_t(2));
+  info_.set(kActualDepthStep, 0.5);
+  OffsetDistanceTable t{};
+  ToolDistanceTable(0.1, 0.5, info_, 3, t);
+  const OffsetDistanceTable want = {0.3, 0.4, 1.1, 1.1, 1.0, 1.0, 0, 0, 0.6, 0.6};
+  for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(t[i], want[i], 1e-12) << "entry " << i;
+  EXPECT_NEAR(DepthAdjustedDistance(info_, 3, -0.2), 0.4, 1e-12);
+}
+
 TEST_F(OffsetTables, ToolShareOfALatheToolIsTheValueItself) {
   StepperServices steps = GetStepperServices();
   steps.GetToolType = [](int32_t) { return int32_t(1); };

@@ -158,6 +158,58 @@ TEST_F(PassStep, AdvancedPocketsAndEmptyLevelsSkipTheLevelFill) {
   }
 }
 
+// A 10 x 12 rectangle as the slice's one region; counts what it is asked and whether the
+// modeller's progress was silent then.
+class SliceRect : public PocketRegionSource {
+ public:
+  void FillRegions(trPockShapes& set, int32_t tool) override {
+    ++fills;
+    asked_tool = tool;
+    silent = GetBiProgressSilent();
+    trShape& s = AppendDefaultRegion(set.shapes);
+    s.first = set.path.count();
+    for (const CFeature& f : Rect(0, 0, 10, 12, true)) set.path.append(f);
+    s.last = set.path.count() - 1;
+    NestRegions(set.shapes, set.path, RegionDirections(set.shapes, set.path), true);
+  }
+  CPathRgn* StockRegion() override { return nullptr; }
+  int fills = 0;
+  int32_t asked_tool = -1, silent = -1;
+};
+
+// The slice entry: only an advanced pocket takes the source's regions (for the process tool) and
+// builds its passes, silently, the setting put back afterwards; a plain pocket's slice makes
+// nothing and still succeeds; a stop makes the entry answer false.
+TEST_F(PassStep, SliceEntryBuildsThePassesOfAnAdvancedPocketsSourceRegions) {
+  struct Case {
+    uint8_t advanced;
+    bool abort;
+    bool result;
+    int fills;
+    bool records;
+  } cases[] = {{1, false, true, 1, true}, {0, false, true, 0, false}, {1, true, false, 1, false}};
+  BiProgressSilent(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.advanced) * 10 + c.abort);
+    const trOpInfo info = Pocket(c.advanced);
+    Store(info);
+    SetOpCreationAborted(c.abort);
+    SliceRect source;
+    trPassList list;
+    EXPECT_EQ(RunSlicePassStepSilent(source, list, 1, info, 0), c.result);
+    EXPECT_EQ(source.fills, c.fills);
+    if (c.fills) {
+      EXPECT_EQ(source.asked_tool, 3);
+      EXPECT_EQ(source.silent, 1);
+    }
+    EXPECT_EQ(!list.empty(), c.records);
+    EXPECT_EQ(gFill.calls, 0);
+    EXPECT_EQ(GetBiProgressSilent(), 0);
+    for (trEntryHole& r : list) FreeLoopTreeNode(r);
+    SetOpCreationAborted(false);
+  }
+}
+
 // The silent entry switches the modeller's progress off around the step, whatever the result,
 // and leaves the earlier setting in place afterwards.
 TEST_F(PassStep, SilentEntryRestoresTheProgressSetting) {

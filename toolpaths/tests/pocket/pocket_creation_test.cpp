@@ -5,6 +5,7 @@
 #include "toolpaths/pocket/pocket_creation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,9 +30,12 @@
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_toolpath.h"
 #include "toolpaths/solidsupport/face_levels.h"
+#include "toolpaths/solidsupport/process_sections.h"
+#include "pathdata/pockets/pock_shape_reader.h"
 #include "toolpaths/solidsupport/level_fill.h"
 #include "toolpaths/solidsupport/surface_services.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
+#include "toolpaths/tests/pocket/engine_env.h"
 
 namespace {
 
@@ -594,6 +598,141 @@ TEST_F(PocketCreation, SlabEntriesFollowTheLevelsDown) {
     ASSERT_EQ(gFills.size(), 2u);
     EXPECT_DOUBLE_EQ(gFills[0].entry_reference, 1.0);
     EXPECT_NEAR(gFills[1].entry_reference, c.second, 1e-12);
+    for (int16_t op : ops) KillOp(op);
+  }
+}
+
+namespace {
+
+// The level fill as the plain fill makes its records: per outer region of level 1, two records
+// that cut it (each with the region's index and a copy of the region, so each gets a footprint)
+// and one record of a further start point, marked as merged. Every pass is the same line across
+// the region's box, so the passes of one region repeat from level to level.
+void TwoRecordsPerRegionFill(int32_t first, trShapeList& regions, trPockShapes& set, trOpInfo& info,
+                             trPassList& list, int32_t /*tool*/) {
+  gFills.push_back({first, int32_t(regions.size()), info.get(OpInfoMill::kBottomZ), 0});
+  const int32_t last = set.levels.size() > 1 ? set.levels[1].last : -1;
+  for (int32_t s = first; s <= last; ++s) {
+    if (!set.valid_shape(s) || set.shape(s).nesting_parity != 0 || !set.shape(s).has_features()) continue;
+    CBox3d box;
+    set.path.bbox(box, set.shape(s).first, set.shape(s).last);
+    auto region = std::make_shared<CPathRgn>(1, box.min.z);
+    {
+      CPockShapeReader reader(set.shape(s), set.path);
+      region->add_shape(reader, true, true);
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+      trEntryHole record;
+      InitContourSliceContext(record);
+      record.region = s;
+      record.start = {box.min.x, box.min.y, box.min.z};
+      if (kind == 2) {
+        record.done = 1;  // a further start point of the fill
+      } else {
+        const double y = (box.min.y + box.max.y) / 2;
+        CFeature f;
+        f.set_type(kFeatLine);
+        f.init_attributes();
+        f.set_start({box.min.x, y, box.min.z});
+        f.set_end({box.max.x, y, box.min.z});
+        record.path.open(2, -1);
+        record.path.append(f);
+        record.start = f.start();
+        record.regions[0] = region;
+      }
+      record.index = int32_t(list.size());
+      list.push_back(record);
+    }
+  }
+}
+
+std::vector<FaceZLevel> gFaceLevels;
+
+}  // namespace
+
+// A pocket that machines its selection as it lies goes down the slab route. A used flat level ends
+// a group and the unused level above it is cut as a slab of that group. Two separate regions
+// with two records each on both levels: the first records chain down (their passes repeat), the
+// records of each region merge on each level's own shape set and the links between the levels
+// follow the merged records, so each region becomes one operation of two depth cuts, its passes
+// level after level. With the per-level clearance on nothing is merged, and the second record of
+// each region's upper level is left in an operation of its own.
+TEST_F(PocketCreation, SlabGroupsMergeTheRecordsOfEachRegionIntoOneOperation) {
+  struct Case {
+    bool level_clearance;
+    size_t ops;
+  };
+  const Case cases[] = {{false, 2}, {true, 4}};
+  // The footprints need the region offsets.
+  pockettest::PocketEngineEnv engine;
+  // Every seam is put back however the test ends.
+  struct Seams {
+    FaceZLevelFlagsProc levels = SetFaceZLevelFlagsProc([](const trOpInfo&, std::vector<FaceZLevel>& out) {
+      out = gFaceLevels;
+    });
+    LevelFillProc fill = SetLevelFillProc(TwoRecordsPerRegionFill);
+    ProcessSectionHooks sections = ProcessSectionHooks::Get();
+    ~Seams() {
+      ProcessSectionHooks::Get() = sections;
+      SetLevelFillProc(fill);
+      SetFaceZLevelFlagsProc(levels);
+    }
+  } seams;
+  // The solid's section at each level is the selection itself.
+  ProcessSectionHooks::Get().compute = [](int16_t, int16_t, int32_t, int32_t, const std::vector<double>& heights,
+                                          CPathRgn& regions) {
+    regions = CPathRgn(0, heights.empty() ? 0.0 : heights[0]);
+    gGeometry->FillRegion(regions);
+    return int32_t(0);
+  };
+  gFaceLevels = {{-0.2, false}, {-0.4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level_clearance);
+    gFills.clear();
+    gGeometry = std::make_shared<TestGeometry>();
+    gGeometry->AddRect(4, 3, 0, false);
+    gGeometry->items.push_back(gGeometry->items.back());  // the same rectangle 10 to the right
+    for (CFeature& f : gGeometry->items.back().features) {
+      f.set_start({f.start().x + 10, f.start().y, f.start().z});
+      f.set_end({f.end().x + 10, f.end().y, f.end().z});
+    }
+    trOpInfo info = PocketInfo();
+    info.set(OpInfoField<uint8_t>{3522}, uint8_t(1));  // the process takes the current selection
+    info.set(OpInfoCut::kUseSelectionAsIs, uint8_t(1));
+    info.set(OpInfoCut::kLevelChaining, uint8_t(1));
+    info.set(OpInfoCut::kSeveralDepths, uint8_t(c.level_clearance ? 0 : 1));
+    MakeProcess(1, info);
+    std::vector<int16_t> ops;
+    Pocketing::CreatePocketOps(ops);
+    ASSERT_EQ(gFills.size(), 2u);  // both slabs, in the group of the used level
+    EXPECT_DOUBLE_EQ(gFills[0].bottom, -0.2);
+    EXPECT_DOUBLE_EQ(gFills[1].bottom, -0.4);
+    ASSERT_EQ(ops.size(), c.ops);
+    int right_side = 0;
+    for (int16_t op : ops) {
+      std::vector<double> xs, zs;
+      for (const CFeature& f : OpPath(op, 0))
+        if (f.type == kFeatLine && std::fabs(f.start().z - f.end().z) < 1e-9 && std::fabs(f.start().x - f.end().x) > 1) {
+          xs.push_back(f.start().x);
+          zs.push_back(f.start().z);
+        }
+      ASSERT_FALSE(xs.empty());
+      // One region per operation: every pass lies over the same rectangle.
+      const bool right = xs[0] > 7;
+      right_side += right ? 1 : 0;
+      for (double x : xs) EXPECT_EQ(x > 7, right);
+      if (c.level_clearance) continue;
+      // The passes of the region's records on both slabs, the upper slab's first (the links between
+      // them are not counted); the chained record counts two depth cuts.
+      EXPECT_EQ(xs.size(), 3u);
+      EXPECT_NEAR(zs.front(), -0.2, 1e-9);
+      EXPECT_NEAR(zs.back(), -0.4, 1e-9);
+      EXPECT_TRUE(std::is_sorted(zs.rbegin(), zs.rend()));
+      trOpInfo made;
+      GetOpInfo(&made, op);
+      EXPECT_EQ(made.get(OpInfoPocket::kNumCuts), 2);
+    }
+    EXPECT_EQ(right_side, int(c.ops / 2));
     for (int16_t op : ops) KillOp(op);
   }
 }

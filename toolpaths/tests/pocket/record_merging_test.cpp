@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -160,6 +161,68 @@ TEST_F(RecordMerging, RecordsOfOneRegionOrOfPiecesOfOneRegionMerge) {
   for (const CFeature& f : ReadElements(list[0].path))
     if (f.type == kFeatLine && f.start().y == 0 && f.end().y == 1) xs.push_back(f.start().x);
   EXPECT_EQ(xs, (std::vector<double>{0, 2, 5}));
+  set.clear();
+}
+
+// Links between levels follow the merge: two records of region 5 over two of region 6 and one of
+// region 7, linked wherever they overlap. The survivors take over the merged records' links once
+// each, and after the compaction every link and every record's own index names the records at
+// their new places; a link to a removed record is gone.
+TEST_F(RecordMerging, LinksBetweenLevelsFollowTheMergedRecords) {
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  trPassList list;
+  const int32_t regions[] = {5, 5, 6, 6, 7, 8};
+  for (int32_t i = 0; i < 6; ++i) {
+    list.push_back(Record(i, Pass({{double(i), 0}, {double(i), 1}}, i < 2 ? 0 : -1)));
+    list.back().region = regions[i];
+  }
+  list[5].done = 1;  // handled before the merge
+  Link(list, 0, 2);
+  Link(list, 0, 3);
+  Link(list, 1, 2);
+  Link(list, 1, 3);
+  Link(list, 1, 4);
+  Link(list, 1, 5);
+  trOpInfo info{};
+  MergeRecordsPerRegion(set, info, list);
+  ASSERT_EQ(list.size(), 3u);
+  auto indices = [](const trEntrySet& links) {
+    std::vector<int32_t> out;
+    for (const trEntryNode& e : links) out.push_back(e.index);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(list[0].region, 5);
+  EXPECT_EQ(list[1].region, 6);
+  EXPECT_EQ(list[2].region, 7);
+  EXPECT_EQ(indices(list[0].successors), (std::vector<int32_t>{1, 2}));
+  EXPECT_TRUE(list[0].predecessors.empty());
+  EXPECT_EQ(indices(list[1].predecessors), (std::vector<int32_t>{0}));
+  EXPECT_EQ(indices(list[2].predecessors), (std::vector<int32_t>{0}));
+  EXPECT_TRUE(list[1].successors.empty());
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(list[size_t(i)].index, i);
+  set.clear();
+}
+
+// A record already chained or merged elsewhere (marked done) takes no passes: the first live
+// record of its region does, and the marked one is removed with nothing of the others in it.
+TEST_F(RecordMerging, AMarkedRecordTakesNoPassesOfItsRegion) {
+  trPockShapes set;
+  ASSERT_TRUE(set.open_path());
+  trPassList list;
+  for (int32_t i = 0; i < 3; ++i) {
+    list.push_back(Record(i, Pass({{double(i), 0}, {double(i), 1}}, 0)));
+    list.back().region = 5;
+  }
+  list[0].done = 1;
+  trOpInfo info{};
+  MergeRecordsPerRegion(set, info, list);
+  ASSERT_EQ(list.size(), 1u);
+  std::vector<double> xs;
+  for (const CFeature& f : ReadElements(list[0].path))
+    if (f.type == kFeatLine && f.start().y == 0 && f.end().y == 1) xs.push_back(f.start().x);
+  EXPECT_EQ(xs, (std::vector<double>{1, 2}));
   set.clear();
 }
 

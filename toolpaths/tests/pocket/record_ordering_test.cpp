@@ -10,6 +10,7 @@
 
 #include "document/op_info.h"
 #include "document/op_services.h"
+#include "document/opcreate/process_geometry.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pocket_shapes.h"
@@ -376,6 +377,46 @@ TEST_F(PassOverlaps, TheLevelsRecordsAreSplitByTheLevelsOwnRegions) {
   for (trEntryHole* r : {&a[0], &b[0]}) FreeLoopTreeNode(*r);
   level.clear();
   trim.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A holder of three entries whose ids name them (kind 2, profile index = entry number + 10).
+class NumberedGeometry : public CProcGeo {
+ public:
+  int32_t count = 3;
+  int32_t GetCount() const override { return count; }
+  CProcGeoID& GetID(CProcGeoID& id, int32_t i) override {
+    id.kind = 2;
+    id.profile_index = i + 10;
+    return id;
+  }
+};
+
+// A region's process geometry id comes from the holder's entry of the region's number, and only
+// when the holder has entries, the set has regions, the number is not negative and the region
+// came from the selection (its selection index is not negative).
+TEST(ProcGeoIDs, OnlyARegionFromTheSelectionAsksTheHolder) {
+  trPockShapes set;
+  ResetRegions(set.shapes, 3, true);
+  set.shape(2).selection_index = -1;
+  auto holder = std::make_shared<NumberedGeometry>();
+  struct Case {
+    int32_t region;
+    int32_t count;
+    bool has_id;
+  } cases[] = {{1, 3, true}, {0, 3, true}, {2, 3, false}, {-1, 3, false}, {5, 3, false}, {1, 0, false}};
+  for (const Case& c : cases) {
+    holder->count = c.count;
+    const CProcGeoID id = GetProcGeoID(holder, c.region, set);
+    EXPECT_EQ(id.kind, c.has_id ? 2 : 0) << c.region << " " << c.count;
+    if (c.has_id) EXPECT_EQ(id.profile_index, c.region + 10);
+  }
+  EXPECT_EQ(GetProcGeoID(nullptr, 1, set).kind, 0);
+  trPockShapes empty;
+  EXPECT_EQ(GetProcGeoID(holder, 1, empty).kind, 0);
 }
 
 }  // namespace
