@@ -143,12 +143,10 @@ class BandItems : public CProcGeo {
   std::vector<int32_t> items_;
 };
 
-// The level shapes of a contour: the geometry's regions with their nesting, an island marked as
-// one, so that the contour engine turns every loop its own way when it loads them at its height.
-void CollectLevelShapes(CProcGeo& geometry, trPockShapes& shapes) {
+void LoadLevelShapes(CProcGeo& geometry, const trOpInfo& info, trPockShapes& shapes) {
   shapes.clear();
   shapes.open_path();
-  CollectProcGeoRegions(geometry, shapes);
+  geometry.LoadShapesAtZ(info, shapes);
 }
 
 void RunContour(int16_t f, int32_t setting, std::vector<int16_t>& slots, bool& worked) {
@@ -160,7 +158,7 @@ void RunContour(int16_t f, int32_t setting, std::vector<int16_t>& slots, bool& w
     std::shared_ptr<CProcGeo> geometry, secondary;
     BuildProcessGeometry(f, geometry, secondary);
     trPockShapes shapes;
-    CollectLevelShapes(*geometry, shapes);
+    LoadLevelShapes(*geometry, info, shapes);
     SetPocketStatus(0);
     SetPocketError(0, false);
     std::vector<double> heights;
@@ -228,7 +226,7 @@ void CreateContourOpsByZBand(int16_t process, const std::vector<double>& heights
     auto items = std::make_shared<BandItems>(geometry, band.get(OpInfoMill::kBottomZ));
     if (items->GetCount() == 0) break;
     trPockShapes shapes;
-    CollectLevelShapes(*items, shapes);
+    LoadLevelShapes(*items, band, shapes);
     RunContourXYPasses(process, band, items, shapes, setting, solid, slots);
     shapes.clear();
     worked = true;

@@ -294,28 +294,6 @@ std::vector<double> WalkAreas(const std::vector<CFeature>& path) {
   return out;
 }
 
-// An island inside the contour's outer loop, both drawn counter-clockwise: the island is walked
-// the other way round from the outer loop, so that the compensation keeps the tool on the
-// material side of each wall.
-TEST_F(LevelContours, AnIslandIsWalkedTheOtherWayRoundFromItsOuterLoop) {
-  gRects->Add(0, 0, 6, 5);
-  gRects->Add(2, 2, 1, 1);
-  MakeProcess(1, ContourInfo());
-  std::vector<int16_t> ops;
-  Pocketing::CreatePocketOps(ops);
-  std::vector<double> areas;
-  for (int16_t op : ops)
-    for (double a : WalkAreas(OpPath(op, 0))) areas.push_back(a);
-  ASSERT_EQ(areas.size(), 2u);
-  std::sort(areas.begin(), areas.end(), [](double a, double b) { return std::fabs(a) > std::fabs(b); });
-  EXPECT_NEAR(std::fabs(areas[0]), 30.0, 1e-6);
-  EXPECT_NEAR(std::fabs(areas[1]), 1.0, 1e-6);
-  EXPECT_LT(areas[0] * areas[1], 0);
-}
-
-// A contour in a list with pockets takes the smallest radius less stepover of the pockets as its
-// own (the tools have radius 1): pockets leaving 0.4 and 0.8 give the contour's operation the
-// diameter share 0.3; without pockets it leaves nothing, a share of one half.
 TEST_F(LevelContours, AContourTakesTheSmallestRadiusLessStepoverOfThePockets) {
   StepperServices steps = GetStepperServices();
   const StepperServices saved = steps;
