@@ -12,32 +12,14 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/lathe/lathe_thread.h"
 #include "toolpaths/tests/lathe/shipped_lathe_fixture.h"
 #include "toolpaths/tests/lathe/turned_part.h"
 
 using namespace lathetest;
 
 namespace {
-// The thread fields of the record. The lathe thread header's names cannot be included beside the
-// hole fields the fixture brings, which use the same namespace for the mill thread.
-namespace T {
-constexpr OpInfoField<double> kRetract{49};
-constexpr OpInfoField<int32_t> kInside{113};
-constexpr OpInfoField<int32_t> kDepthMode{445};
-constexpr OpInfoField<double> kStart{469};
-constexpr OpInfoField<double> kEnd{477};
-constexpr OpInfoField<double> kPitch{495};
-constexpr OpInfoField<double> kMajor{503};
-constexpr OpInfoField<double> kMinor{511};
-constexpr OpInfoField<double> kDepth{519};
-constexpr OpInfoField<double> kInfeedAngle{537};
-constexpr OpInfoField<double> kDepthOfCut{545};
-constexpr OpInfoField<int16_t> kStarts{563};
-constexpr OpInfoField<double> kLeadIn{565};
-constexpr OpInfoField<double> kLeadOut{573};
-constexpr OpInfoField<double> kLeadInClear{581};
-constexpr OpInfoField<double> kLeadOutClear{589};
-}  // namespace T
+namespace T = OpInfoLatheThread;
 
 constexpr double kMinor = 0.65;
 constexpr double kDepth = 0.05;

@@ -12,7 +12,7 @@
 #include "toolpaths/tests/lathe/rough_test_support.h"
 
 namespace {
-namespace T = OpInfoThread;
+namespace T = OpInfoLatheThread;
 namespace D = OpInfoLatheDrill;
 using roughtest::Fmt;
 
