@@ -24,7 +24,7 @@
 #include "toolpaths/lathestock/lathe_regions.h"
 
 namespace {
-namespace T = OpInfoThread;
+namespace T = OpInfoLatheThread;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kAngTolDegrees = 2.6e-7 * 180.0 / kPi;
 

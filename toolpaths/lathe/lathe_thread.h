@@ -10,7 +10,7 @@
 class CPath;
 
 // Threading fields of a lathe record (kind 2).
-namespace OpInfoThread {
+namespace OpInfoLatheThread {
 constexpr OpInfoField<double> kRetract{49};         // radial retract level
 constexpr OpInfoField<int32_t> kInside{113};        // 0 outside thread, else inside
 constexpr OpInfoField<int32_t> kThreadType{437};    // thread form index
@@ -36,7 +36,7 @@ constexpr OpInfoField<double> kLeadInClear{581};
 constexpr OpInfoField<double> kLeadOutClear{589};
 constexpr OpInfoField<int32_t> kProfileSource{597};  // 1 follows the selected geometry
 constexpr OpInfoField<double> kGeometryOffset{601};
-}  // namespace OpInfoThread
+}  // namespace OpInfoLatheThread
 
 // Drilling fields of a lathe record (kind 3); the cycle kind is OpInfoLathe::kDrillCycle.
 namespace OpInfoLatheDrill {

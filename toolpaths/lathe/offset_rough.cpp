@@ -24,9 +24,13 @@ namespace {
 constexpr int32_t kMaxOffsets = 30000;
 constexpr double kFar = 10000;
 
+// A plain profile element: move class 0 or 2. An element without a move-class field has neither
+// the stock-side bit nor any other, so it is profile too: the contour regions of the lathe
+// creation leave the field unset on the lines and arcs of the finished profile, and read as stock
+// they cut the stretch short, extending the region from part way along the profile.
 bool IsProfileClass(const CFeature& f) {
   const int n = f.nibble(0);
-  return n == 0 || n == 2;
+  return n < 0 || n == 0 || n == 2;
 }
 
 bool IsMotion(int32_t type) {

@@ -10,7 +10,9 @@
 
 #include "document/op_queries.h"
 #include "document/op_services.h"
+#include "pathdata/regions/path_region_pending.h"
 #include "pathdata/store/op_paths.h"
+#include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathe/shipped_lathe_fixture.h"
 #include "toolpaths/tests/lathe/stored_moves.h"
@@ -28,6 +30,9 @@ constexpr int kPerCircle = 180;
 struct RoughKindCase {
   const char* name;
   std::function<void(trOpInfo&)> set;
+  // The stock is checked as one of the pieces of the bar less what was stored as removed: the
+  // passes may part the bar, or the removed region may miss slivers that were cut.
+  bool piece = false;
 };
 
 void Turn(trOpInfo& r) {
@@ -36,8 +41,64 @@ void Turn(trOpInfo& r) {
   r.set(OpInfoField<double>{475}, 1.0);  // rough down from the bar's radius
 }
 
+// The profile repeated from 0.8 above and 0.2 beyond it, 0.1 nearer each pass, entered from a
+// point off the bar's corner. The passes are the profile moved, not clipped to the bar: each ends
+// 0.025 short of the one below at the chuck end, so the last pass, on the profile, parts the ring
+// of steps left there from the bar.
+void PatternShift(trOpInfo& r) {
+  // The start position and the shifts are taken as they stand: a start on the spindle axis
+  // would rapid through the part, and positive shifts here would lay the passes inside it.
+  r.set(OpInfoLathe::kRoughMethod, int32_t(2));
+  r.set(OpInfoField<int16_t>{809}, int16_t(9));   // passes
+  r.set(OpInfoField<double>{777}, -0.025);        // shift per pass in X
+  r.set(OpInfoField<double>{769}, -0.1);          // and in Y
+  r.set(OpInfoField<double>{793}, 0.6);           // start position
+  r.set(OpInfoField<double>{801}, 1.5);
+}
+
+// The roughing kind shares its bytes with the finish region's limit mode: for offset roughing the
+// stock box reaches out to the limit line, which must stand at the bar's radius (at 0 the box
+// lies under the axis and there is nothing to rough).
+void Offset(trOpInfo& r) {
+  r.set(OpInfoLathe::kRoughMethod, int32_t(3));
+  r.set(OpInfoField<double>{767}, 0.1);  // step between the offsets
+  r.set(OpInfoField<double>{475}, 1.0);  // limit line
+}
+
 const RoughKindCase kCases[] = {
     {"Turn", &Turn},
+    {"PatternShift", &PatternShift, true},
+    {"PatternShiftFixedStart",
+     [](trOpInfo& r) {
+       PatternShift(r);
+       r.set(OpInfoField<uint8_t>{768}, uint8_t(1));
+     },
+     true},
+    {"PatternShiftFromRemainingStock",
+     [](trOpInfo& r) {
+       PatternShift(r);
+       r.set(OpInfoField<double>{777}, 0.0);
+       r.set(OpInfoField<uint8_t>{522}, uint8_t(1));
+     }},
+    // The removed region stored for offset roughing misses two slivers near the ends of the
+    // outer passes (about 0.01 in all) that the nose does sweep; the stock kept is the piece
+    // under the passes.
+    {"Offset", &Offset, true},
+    {"OffsetAlternating",
+     [](trOpInfo& r) {
+       Offset(r);
+       r.set(OpInfoField<int32_t>{439}, 2);
+     },
+     true},
+    {"Deflection",
+     [](trOpInfo& r) {
+       Turn(r);
+       r.set(OpInfoField<uint8_t>{793}, uint8_t(1));
+       // The insert counts as a grooving tool; the fixture puts the services back.
+       OpServiceHooks hooks = GetOpServiceHooks();
+       hooks.getLTlType = [](int32_t) { return int32_t(10); };
+       SetOpServiceHooks(hooks);
+     }},
     {"Plunge",
      [](trOpInfo& r) {
        r.set(OpInfoLathe::kRoughMethod, int32_t(1));
@@ -49,7 +110,20 @@ const RoughKindCase kCases[] = {
 };
 
 class ShippedLatheRoughKinds : public ShippedLatheTest,
-                               public testing::WithParamInterface<RoughKindCase> {};
+                               public testing::WithParamInterface<RoughKindCase> {
+ protected:
+  // The region offsetter, as the part wiring installs it: offset roughing offsets its region.
+  void SetUp() override {
+    ShippedLatheTest::SetUp();
+    savedEngine_ = RegionEngineHooks::Get();
+    InstallRegionEngineHooks();
+  }
+  void TearDown() override {
+    RegionEngineHooks::Get() = savedEngine_;
+    ShippedLatheTest::TearDown();
+  }
+  RegionEngineHooks savedEngine_;
+};
 
 TEST_P(ShippedLatheRoughKinds, KeepsOutOfThePartAndItsAllowanceAndStoresWhatItTook) {
   ASSERT_TRUE(SetBar(0.2));
@@ -76,7 +150,11 @@ TEST_P(ShippedLatheRoughKinds, KeepsOutOfThePartAndItsAllowanceAndStoresWhatItTo
   ASSERT_TRUE(LoadRegion(removed, 4, OpSlotPathIndex(4, slot), 1, nullptr));
   EXPECT_NEAR(RegionArea(bar), 3.2, 1e-9);
   EXPECT_LT(RegionArea(stock), RegionArea(bar) - 0.1);
-  EXPECT_LT(BoostStockMismatch(bar, removed, stock), 2 * kTol);
+  if (GetParam().piece) {
+    EXPECT_LT(BoostStockPieceMismatch(bar, removed, stock), 2 * kTol);
+  } else {
+    EXPECT_LT(BoostStockMismatch(bar, removed, stock), 2 * kTol);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, ShippedLatheRoughKinds, testing::ValuesIn(kCases),

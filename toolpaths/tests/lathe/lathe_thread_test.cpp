@@ -12,7 +12,7 @@
 #include "toolpaths/tests/lathe/rough_test_support.h"
 
 namespace {
-namespace T = OpInfoThread;
+namespace T = OpInfoLatheThread;
 namespace D = OpInfoLatheDrill;
 using roughtest::Fmt;
 
@@ -231,13 +231,11 @@ struct DrillCase {
   int32_t kind;
   double peck;
   std::vector<std::string> moves;
+  double start = 0.3, top = 0.0, final = -0.25;
 };
 
 TEST_F(LatheThreadTest, DrillCyclesFeedAndRetractAlongTheAxis) {
   info_.setKind(3);
-  info_.set(D::kStartX, 0.3);
-  info_.set(D::kPeckStartX, 0.0);
-  info_.set(D::kFinalX, -0.25);
   info_.set(D::kRetractX, 0.5);
   info_.set(D::kReapproach, 0.02);
   info_.set(D::kChipBreak, 0.01);
@@ -251,11 +249,19 @@ TEST_F(LatheThreadTest, DrillCyclesFeedAndRetractAlongTheAxis) {
        {"S", "L 0.3,0>-0.1,0", "R -0.1,0>0.3,0", "R 0.3,0>-0.08,0", "L -0.08,0>-0.2,0",
         "R -0.2,0>0.3,0", "R 0.3,0>-0.18,0", "L -0.18,0>-0.25,0", "E", "R -0.25,0>0.5,0"}},
       {"peck 0 drills in one feed", 5, 0, {"S", "L 0.3,0>-0.25,0", "E", "R -0.25,0>0.5,0"}},
+      // A hole whose top lies below its final depth is pecked towards +X, backing off towards -X.
+      {"chip break towards +X", 5, -0.1,
+       {"S", "L -0.5,0>-0.15,0", "R -0.15,0>-0.16,0", "L -0.16,0>-0.05,0", "R -0.05,0>-0.06,0",
+        "L -0.06,0>0,0", "E", "R 0,0>0.5,0"},
+       -0.5, -0.25, 0.0},
   };
   for (const DrillCase& c : cases) {
     SCOPED_TRACE(c.name);
     info_.set(OpInfoLathe::kDrillCycle, c.kind);
     info_.set(D::kPeck, c.peck);
+    info_.set(D::kStartX, c.start);
+    info_.set(D::kPeckStartX, c.top);
+    info_.set(D::kFinalX, c.final);
     path_.clear();
     CreateLatheDrillToolpath(info_, path_);
     EXPECT_EQ(Moves(path_), c.moves);

@@ -91,6 +91,53 @@ TEST_F(OffsetRoughTest, ExtensionLinesAreStockSide) {
   EXPECT_EQ(d, want);
 }
 
+// Profile elements without a move-class field, as the lathe creation's contour regions carry
+// them, belong to the stretch the region is extended from, wherever they lie along it.
+TEST_F(OffsetRoughTest, ProfileElementsWithoutAClassAreExtendedWithTheRest) {
+  struct Case {
+    const char* name;
+    int32_t first, second;  // classes of the two profile elements, -1 unset
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"unset then class 2", -1, 2,
+       {"1 -1e+04,1.2>-1,1.2", "-1 -1,1.2>-0.5,1", "2 -0.5,1>0,1", "1 0,1>1e+04,1"}},
+      {"class 2 then unset", 2, -1,
+       {"1 -1e+04,1.2>-1,1.2", "2 -1,1.2>-0.5,1", "-1 -0.5,1>0,1", "1 0,1>1e+04,1"}},
+      {"both unset", -1, -1,
+       {"1 -1e+04,1.2>-1,1.2", "-1 -1,1.2>-0.5,1", "-1 -0.5,1>0,1", "1 0,1>1e+04,1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Under the stock from (0, 1.5) back to (-1, 1.5), the profile falls from 1.2 to 1 and runs on.
+    CPathRgn material;
+    material.begin_shape(true, true);
+    const TPt3d pts[] = {{-1, 1.2, 0}, {-0.5, 1, 0}, {0, 1, 0}, {0, 1.5, 0}, {-1, 1.5, 0}};
+    for (int k = 0; k < 5; ++k) {
+      CFeature f = lathetest::L(pts[k], pts[(k + 1) % 5]);
+      const int32_t cls = k == 0 ? c.first : k == 1 ? c.second : 1;
+      if (cls >= 0) f.set_nibble(0, cls, true);
+      ASSERT_EQ(f.nibble(0), cls);
+      material.add(f);
+    }
+    ASSERT_TRUE(material.end_shape());
+    CPathRgn extended;
+    ExtendProfileRegion(material, extended);
+    ASSERT_EQ(extended.shape_count(), 1);
+    CPath& p = *extended.path();
+    std::vector<std::string> d;
+    CFeature f;
+    // The closing lines far above are left out: the table follows the profile and its extensions.
+    for (int32_t i = extended.shapes()[0].first + 1; i <= extended.shapes()[0].first + 4; ++i) {
+      ASSERT_TRUE(p.get(i, f));
+      d.push_back(std::to_string(f.nibble(0)) + " " + roughtest::Fmt(f.start().x) + "," +
+                  roughtest::Fmt(f.start().y) + ">" + roughtest::Fmt(f.end().x) + "," +
+                  roughtest::Fmt(f.end().y));
+    }
+    EXPECT_EQ(d, c.want);
+  }
+}
+
 TEST_F(OffsetRoughTest, CornerArcsTakeTheClassOfTheirSource) {
   CPath source;
   ASSERT_TRUE(source.open(2, -1));
