@@ -408,7 +408,8 @@ class ProgItr {
   static bool UseRapidAsFeed(ProgItr& itr, FlowInfo& f);
   // A cutting step's length over the step feed (minutes); 0 for every other step.
   static double StepTime(ProgItr& itr, FlowInfo& f);
-  // Adds the largest step time of the moved flows.
+  // Flows that moved together take one duration, the quickest one's: every other flow's step is
+  // shortened to it (lathe cuts on one work piece by revolutions); with time tracking it is added.
   static void BalanceSteps(ProgItr& itr, int k, const int moved[32]);
   // Speeds of constant-surface-speed work pieces, bar stock, step checks: nothing yet.
   static void UpdateCSSSpeeds(ProgItr& itr);

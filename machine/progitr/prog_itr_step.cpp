@@ -746,11 +746,53 @@ double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
   return f.StepFeat.length() / feed;
 }
 
+namespace {
+
+// A lathe operation's cutting step: not a rapid, marker, axis move or dwell (whose unit the
+// element does not say), of a lathe operation that is not a utility operation.
+bool LatheCutStep(const FlowInfo& f) {
+  const int16_t op = f.CurOp.id.op;
+  if (op <= 0 || GetOpMachineType(op) != 1 || IsLUtilityOp(op)) return false;
+  const int32_t t = f.StepFeat.type;
+  return !IsRapidType(t) && t != kFeatMarker && t != kFeatAxisMove && t != kFeatDwell;
+}
+
+// The length over the step feed: minutes, or revolutions for a feed per revolution.
+double LengthOverFeed(const FlowInfo& f) { return f.StepFeed < 5e-5 ? 0.0 : f.StepFeat.length() / f.StepFeed; }
+
+}  // namespace
+
 void ProgItr::BalanceSteps(ProgItr& itr, int k, const int moved[32]) {
   impl& d = itr.get_impl();
-  double longest = 0;
-  for (int i = 0; i < k; ++i) longest = std::max(longest, StepTime(itr, d.Flows[size_t(moved[i])]));
-  if (d.Settings.TrackTime) d.ElapsedTime += longest;
+  FlowInfo* flows[32];
+  for (int i = 0; i < k; ++i) flows[i] = &d.Flows[size_t(moved[i])];
+  // Lathe cuts on one work piece, without time tracking: the flows keep pace by revolutions.
+  bool sameWP = !d.Settings.TrackTime;
+  for (int i = 0; i < k && sameWP; ++i)
+    sameWP = LatheCutStep(*flows[i]) && flows[i]->CurWP == flows[0]->CurWP;
+  double t[32], n[32];
+  for (int i = 0; i < k; ++i) {
+    t[i] = sameWP ? LengthOverFeed(*flows[i]) : StepTime(itr, *flows[i]);
+    n[i] = LatheCutStep(*flows[i]) ? LengthOverFeed(*flows[i]) : 0.0;
+  }
+  // The quickest flow sets the step's duration; the earliest of equals is the reference.
+  int b = 0;
+  for (int i = 1; i < k; ++i)
+    if (t[i] < t[b]) b = i;
+  const double T = t[b];
+  for (int i = 0; i < k; ++i) {
+    if (i == b) continue;
+    double g;
+    // Revolutions are only known for steps with a feed; without one the times decide.
+    const bool byRevs = LatheCutStep(*flows[i]) && LatheCutStep(*flows[b]) && flows[i]->CurWP == flows[b]->CurWP &&
+                        flows[i]->StepFeed >= 5e-5 && flows[b]->StepFeed >= 5e-5;
+    if (!sameWP && byRevs)
+      g = n[i] < 1e-15 ? 1.0 : n[b] / n[i];
+    else
+      g = t[i] < 1e-15 ? 1.0 : T / t[i];
+    ScaleStepTo(*flows[i], g);
+  }
+  if (!sameWP && d.Settings.TrackTime) d.ElapsedTime += T;
 }
 
 void ProgItr::UpdateCSSSpeeds(ProgItr&) {}

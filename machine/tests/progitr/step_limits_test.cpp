@@ -407,6 +407,49 @@ TEST_F(StepLimits, ARapidRunsAsAFeedByTheMachinesTable) {
   }
 }
 
+// Flows that move in one step take the quickest one's time: the others are shortened to it.
+TEST_F(StepLimits, FlowsMovingTogetherTakeTheQuickestOnesTime) {
+  struct Case {
+    const char* name;
+    double length0, length1;  // at feed 5
+    bool track;
+    double end0, end1, elapsed;
+  };
+  const Case cases[] = {
+      {"0.2 and 0.5 minutes", 1.0, 2.5, true, 1.0, 0.4, 0.2},
+      {"the second is the quicker", 2.5, 1.0, true, 0.4, 1.0, 0.2},
+      {"equal times: the first is the reference, the second kept whole", 1.0, 1.0, true, 1.0, 1.0, 0.2},
+      {"a step of no time holds the other", 0.0, 1.0, true, 1.0, 0.0, 0.0},
+      {"without time tracking nothing is counted", 1.0, 2.5, false, 1.0, 0.4, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItr itr;
+    ProgItrSettings s;
+    s.TrackTime = c.track ? 1 : 0;
+    itr.Reset(s);
+    ProgItr::impl& d = itr.get_impl();
+    d.Flows.resize(2);
+    const double lengths[2] = {c.length0, c.length1};
+    for (int i = 0; i < 2; ++i) {
+      FlowInfo& f = d.Flows[size_t(i)];
+      f.FlowNum = i + 1;
+      f.StepFeat = Move(kFeatLine, {0, 0, 0}, {lengths[i], 0, 0});
+      f.StepStart = 0;
+      f.StepEnd = 1;
+      f.StepFeed = 5;
+    }
+    const double before = d.ElapsedTime;
+    const int moved[32] = {0, 1};
+    ProgItr::BalanceSteps(itr, 2, moved);
+    EXPECT_NEAR(d.Flows[0].StepEnd, c.end0, 1e-12);
+    EXPECT_NEAR(d.Flows[1].StepEnd, c.end1, 1e-12);
+    EXPECT_NEAR(d.ElapsedTime - before, c.elapsed, 1e-12);
+    // A shortened step's element ends where the step does.
+    if (c.end1 > 0) EXPECT_NEAR(d.Flows[1].StepFeat.end().x, c.length1 * c.end1, 1e-9);
+  }
+}
+
 // An axis move is cut so that no target axis travels more than its step maximum in one step:
 // the node's own maximum and the setting of its kind, the smaller of the two when both are set.
 TEST_F(StepLimits, AnAxisMoveStepsEachTargetByItsStepMaximum) {
