@@ -216,21 +216,6 @@ TEST_F(StepLimits, TheFeedLimitSlowsTheCuttingSteps) {
 
 namespace {
 
-// The steps of operation 1's body (its own path, no links) with the settings.
-std::vector<BodyStep> BodySteps(const ProgItrSettings& s) {
-  ProgItr itr;
-  itr.Reset(s);
-  std::vector<BodyStep> out;
-  int n = 0;
-  while (itr.Next() && ++n < 5000) {
-    const FlowInfo* f = itr.flow_info(1);
-    if (f->Active && f->FeatState == 0 && f->CurOp.id.op == 1)
-      out.push_back({f->StepFeat.type, f->StepStart, f->StepEnd});
-  }
-  EXPECT_LT(n, 5000);
-  return out;
-}
-
 // The step ends of the body's elements of one type, in order.
 std::vector<double> EndsOf(const std::vector<BodyStep>& body, int32_t type) {
   std::vector<double> ends;
@@ -270,7 +255,7 @@ TEST_F(StepLimits, LengthLimitsCutFeedsAndRapidsIntoEqualPieces) {
     s.MaxFeedLength = c.feedLength;
     s.MaxRapidLength = c.rapidLength;
     s.MaxOnPartRapidLength = c.onPartRapidLength;
-    const std::vector<BodyStep> body = BodySteps(s);
+    const std::vector<BodyStep> body = Body(s);
     ExpectEnds(EndsOf(body, kFeatRapid), c.rapid);
     ExpectEnds(EndsOf(body, kFeatLine), c.line);
     const std::vector<double> arc = EndsOf(body, kFeatCircle);
@@ -304,7 +289,7 @@ TEST_F(StepLimits, AThreadIsSteppedByWholeRevolutionsFromItsStart) {
     ProgItrSettings s;
     s.MaxThreadRevs = c.revs;
     s.MaxFeedLength = c.feedLength;
-    ExpectEnds(EndsOf(BodySteps(s), kFeatThread), c.ends);
+    ExpectEnds(EndsOf(Body(s), kFeatThread), c.ends);
   }
 }
 
