@@ -157,6 +157,10 @@ struct FlowInfo {
   // whether they are still to be asked for it (set when a feature is loaded).
   std::vector<double> CustomSplits;
   uint8_t CustomLimitPending = 0;
+  // The quantities of the settings' step limits along the current feature, as (parameter,
+  // accumulated value) pairs from (0, 0): length, part angle, and the machine angles of the
+  // interpolation set's first and second rotary axis. Emptied when a feature is loaded.
+  std::vector<std::pair<double, double>> SplitTables[4];
   uint8_t FeedPerRev = 0;
   double ZOffset = 0;
   TPt3d OriginOffset;
@@ -393,8 +397,20 @@ class ProgItr {
   static bool RecoverDeadLock(ProgItr& itr);
 
   // ---- Pieces of later stepping subsystems, with the neutral behaviour until they land ----
-  // Step limits along a feature: the client callbacks' divisions of the feature so far.
+  // Step limits along a feature, in order: thread revolutions, turret index frames, the client
+  // callbacks' divisions, the settings' length and angle limits, an axis move's step maxima.
   static void LimitStep(ProgItr& itr, FlowInfo& f);
+  // A thread's steps end at whole multiples of MaxThreadRevs revolutions from its start.
+  static void LimitThreadRevs(ProgItr& itr, FlowInfo& f);
+  // A turret index marker is shown in MinTCIndexFrames steps per index position.
+  static void LimitIndexFrames(ProgItr& itr, FlowInfo& f);
+  // Fills the current feature's split tables (length, part angle, the two machine angles) once
+  // per feature; false when the feature's kind has no limit set.
+  static bool BuildSplitTables(ProgItr& itr, FlowInfo& f);
+  // Cuts the step where the table's quantity has grown by limit since the step start.
+  static void LimitByTable(FlowInfo& f, const std::vector<std::pair<double, double>>& table, double limit);
+  // An axis move's step is cut so that no target axis travels more than its step maximum.
+  static void LimitAxisMove(ProgItr& itr, FlowInfo& f);
   // Asks the client callbacks once per feature for their limits and, when they give any, fills
   // the flow's custom split parameters by stepping the feature within them.
   static void BuildCustomSplits(ProgItr& itr, FlowInfo& f);
@@ -406,7 +422,8 @@ class ProgItr {
   static bool UseRapidAsFeed(ProgItr& itr, FlowInfo& f);
   // A cutting step's length over the step feed (minutes); 0 for every other step.
   static double StepTime(ProgItr& itr, FlowInfo& f);
-  // Adds the largest step time of the moved flows.
+  // Flows that moved together take one duration, the quickest one's: every other flow's step is
+  // shortened to it (lathe cuts on one work piece by revolutions); with time tracking it is added.
   static void BalanceSteps(ProgItr& itr, int k, const int moved[32]);
   // Speeds of constant-surface-speed work pieces, bar stock, step checks: nothing yet.
   static void UpdateCSSSpeeds(ProgItr& itr);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/op_info.h"
+#include "document/op_link_queries.h"
 #include "document/op_queries.h"
 #include "document/op_value_queries.h"
 #include "document/operations.h"
@@ -15,6 +16,9 @@
 #include "machine/progitr/position_machine.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/prog_itr_handlers.h"
+#include "machine/progitr/replay_services.h"
+#include "machine/progitr/system_axes.h"
+#include "machine/progitr/tg_index_time.h"
 #include "machine/tree/rot_solutions.h"
 #include "pathdata/elements/axis_records.h"
 #include "geometry/plane_geom.h"
@@ -32,6 +36,22 @@ constexpr double kEmptyStep = 1e-7;
 double AngTol() { return 2.6e-7 * 180.0 / M_PI; }
 
 bool IsXYZABC(int32_t type) { return type == kFeatLineABC || type == kFeatRapidABC; }
+
+bool IsRapidType(int32_t type) { return type == kFeatRapid || type == kFeatRapidABC || type == kFeatRapidIJK; }
+// The cutting moves: 1, 2, 5, 12, 16, 17, 18, 32, 34 to 38 and 44.
+bool IsFeedType(int32_t type) {
+  switch (type) {
+    case 1: case 2: case 5: case 12: case 16: case 17: case 18: case 32:
+    case 34: case 35: case 36: case 37: case 38: case 44:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsNamedMarker(const CFeature& f, const char* name) {
+  return f.type == kFeatMarker && std::strncmp(f.u.custom_feat.name, name, kMarkerNameSize) == 0;
+}
 
 // The rotary block of an XYZABC element: start and end values, start and end masks.
 struct ABCBlock {
@@ -225,6 +245,7 @@ bool ProgItr::LoadNextFeature(ProgItr& itr, int flow) {
   f.StepFeat = f.CurFeat;
   f.CustomSplits.clear();
   f.CustomLimitPending = 1;
+  for (auto& table : f.SplitTables) table.clear();
   return true;
 }
 
@@ -384,10 +405,235 @@ bool ProgItr::ConsumeSpecialFeature(ProgItr& itr, const CFeature& feat, int32_t 
 // ---- Step limits ----
 
 void ProgItr::LimitStep(ProgItr& itr, FlowInfo& f) {
+  LimitThreadRevs(itr, f);
+  LimitIndexFrames(itr, f);
   BuildCustomSplits(itr, f);
   // A split at the step start itself would leave an empty step and be met again.
   const auto it = std::upper_bound(f.CustomSplits.begin(), f.CustomSplits.end(), f.StepStart + kEmptyStep);
   if (it != f.CustomSplits.end() && *it < f.StepEnd) TrimStepAt(f, *it);
+  if (BuildSplitTables(itr, f)) {
+    const ProgItrSettings& s = itr.get_impl().Settings;
+    const bool rapid = IsRapidType(f.StepFeat.type);
+    const auto pick = [rapid](double onPart, double plain, double feed) {
+      return rapid ? (onPart > 0 ? onPart : plain) : feed;
+    };
+    LimitByTable(f, f.SplitTables[0], pick(s.MaxOnPartRapidLength, s.MaxRapidLength, s.MaxFeedLength));
+    LimitByTable(f, f.SplitTables[1], pick(s.MaxOnPartRapidPartAngle, s.MaxRapidPartAngle, s.MaxFeedPartAngle));
+    if (!f.SplitTables[2].empty() && !f.SplitTables[3].empty()) {
+      const double mach = pick(s.MaxOnPartRapidMachAngle, s.MaxRapidMachAngle, s.MaxFeedMachAngle);
+      LimitByTable(f, f.SplitTables[2], mach);
+      LimitByTable(f, f.SplitTables[3], mach);
+    }
+  }
+  LimitAxisMove(itr, f);
+}
+
+void ProgItr::LimitThreadRevs(ProgItr& itr, FlowInfo& f) {
+  const double revs = itr.get_impl().Settings.MaxThreadRevs;
+  if (revs <= 0 || (f.CurFeat.type != kFeatThread && f.CurFeat.type != kFeatArcThread)) return;
+  const double length = std::fabs(f.CurFeat.end().x - f.CurFeat.start().x);
+  // The feed of a thread is its pitch: the step takes the feed it is given at its end.
+  const double c = revs * f.FeedFactor * f.ProgFeed;
+  if (c <= 0 || c >= length) return;
+  const double u = c / length;
+  double cut = u * std::ceil(f.StepStart / u);
+  if ((cut - f.StepStart) * length < UnitTolerance()) cut += u;
+  if (f.StepEnd > cut) TrimStepAt(f, cut);
+}
+
+void ProgItr::LimitIndexFrames(ProgItr& itr, FlowInfo& f) {
+  const int32_t frames = itr.get_impl().Settings.MinTCIndexFrames;
+  if (frames < 1 || f.NextTG < 1 || !IsNamedMarker(f.StepFeat, "MRK.PI.InterOp TC Index")) return;
+  const TGState* g = itr.tg_state(f.NextTG);
+  if (!g) return;
+  const int32_t n = ToolIndexSteps(g->Index, g->tool_number(), GetOpTool(f.NextOp.id.op));
+  if (n <= 0) return;
+  const double x = f.StepStart + 1.0 / (double(n) * frames);
+  if (f.StepEnd > x) TrimStepAt(f, x);
+}
+
+namespace {
+
+double Component(const TPt3d& p, int32_t i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
+
+double AxisAngle(const TPt3d& a, const TPt3d& b) {
+  const double la = a.length(), lb = b.length();
+  if (la <= 0 || lb <= 0) return 0.0;
+  return std::acos(std::clamp(Dot(a, b) / (la * lb), -1.0, 1.0)) * 180.0 / M_PI;
+}
+
+bool SameAxis(const TPt3d& a, const TPt3d& b) {
+  return std::fabs(a.x - b.x) <= 2.6e-7 && std::fabs(a.y - b.y) <= 2.6e-7 && std::fabs(a.z - b.z) <= 2.6e-7;
+}
+
+// The table's value at parameter t, linear between its pairs.
+double TableAt(const std::vector<std::pair<double, double>>& t, double x) {
+  if (x <= t.front().first) return t.front().second;
+  for (size_t i = 1; i < t.size(); ++i) {
+    if (x <= t[i].first) {
+      const double span = t[i].first - t[i - 1].first;
+      const double w = span > 0 ? (x - t[i - 1].first) / span : 1.0;
+      return t[i - 1].second + w * (t[i].second - t[i - 1].second);
+    }
+  }
+  return t.back().second;
+}
+
+// The parameter at which the table's value reaches v.
+double TableParamOf(const std::vector<std::pair<double, double>>& t, double v) {
+  for (size_t i = 1; i < t.size(); ++i) {
+    if (v <= t[i].second) {
+      const double rise = t[i].second - t[i - 1].second;
+      const double w = rise > 0 ? (v - t[i - 1].second) / rise : 1.0;
+      return t[i - 1].first + w * (t[i].first - t[i - 1].first);
+    }
+  }
+  return t.back().first;
+}
+
+}  // namespace
+
+bool ProgItr::BuildSplitTables(ProgItr& itr, FlowInfo& f) {
+  auto& tables = f.SplitTables;
+  if (!tables[0].empty() || !tables[1].empty() || !tables[2].empty()) return true;
+  const ProgItrSettings& s = itr.get_impl().Settings;
+  const CFeature& feat = f.CurFeat;
+  const int32_t t = feat.type;
+  double limit[3];
+  if (IsRapidType(t)) {
+    limit[0] = s.MaxOnPartRapidLength > 0 ? s.MaxOnPartRapidLength : s.MaxRapidLength;
+    limit[1] = s.MaxOnPartRapidPartAngle > 0 ? s.MaxOnPartRapidPartAngle : s.MaxRapidPartAngle;
+    limit[2] = s.MaxOnPartRapidMachAngle > 0 ? s.MaxOnPartRapidMachAngle : s.MaxRapidMachAngle;
+  } else if (IsFeedType(t)) {
+    limit[0] = s.MaxFeedLength;
+    limit[1] = s.MaxFeedPartAngle;
+    limit[2] = s.MaxFeedMachAngle;
+  } else {
+    return false;
+  }
+  if (limit[0] <= 0 && limit[1] <= 0 && limit[2] <= 0) return false;
+  for (auto& table : tables) table.clear();
+  bool open[4] = {limit[0] > 0, limit[1] > 0, limit[2] > 0, limit[2] > 0};
+  for (int i = 0; i < 4; ++i)
+    if (open[i]) tables[i].push_back({0.0, 0.0});
+  auto settle = [&](int i, double total) {
+    tables[i].push_back({1.0, total});
+    open[i] = false;
+  };
+
+  const bool abc = IsXYZABC(t);
+  ABCBlock b;
+  const bool hasABC = abc && ReadABC(feat, b);
+  const bool abcStill = hasABC && std::fabs(b.start[0] - b.end[0]) <= AngTol() &&
+                        std::fabs(b.start[1] - b.end[1]) <= AngTol() && std::fabs(b.start[2] - b.end[2]) <= AngTol();
+  const bool ijkMove = t == kFeatLineIJK || t == kFeatRapidIJK;
+  const bool ijkCurve = t == kFeatArcIJK || t == kFeatSplineIJK || t == kFeatSpiralIJK;
+  const bool wrapped = f.FeatWrapped != 0;
+  if (open[0] && (abc ? abcStill : !wrapped)) settle(0, feat.length());
+  if (open[1]) {
+    if (abc ? abcStill : false) settle(1, 0.0);
+    else if (ijkMove) settle(1, AxisAngle(feat.start_ijk(), feat.end_ijk()));
+    else if (!abc && !wrapped && !ijkCurve) settle(1, 0.0);
+  }
+  for (int r = 0; r < 2; ++r) {
+    if (!open[2 + r]) continue;
+    const MachTree::AxisNodePtr& node = f.CurInterp.rotary[r].node;
+    if (!node) {
+      settle(2 + r, 0.0);
+      continue;
+    }
+    const int32_t k = node->axis_index();
+    if (abc) {
+      if (k < 0 || k > 2 || !hasABC || (b.end_mask & (8 << k))) settle(2 + r, 0.0);
+      else settle(2 + r, std::fabs(b.end[k] - b.start[k]));
+    } else if (ijkMove) {
+      if (SameAxis(feat.start_ijk(), feat.end_ijk())) settle(2 + r, 0.0);
+    } else if (!f.FeatPolar && !wrapped && !ijkCurve) {
+      settle(2 + r, 0.0);
+    }
+  }
+  if (!open[0] && !open[1] && !open[2] && !open[3]) return true;
+
+  // What no closed form settles is measured along the feature's sub-steps.
+  PIFeature pi;
+  pi.feat = feat;
+  pi.op = f.CurOp.id;
+  pi.cs[0] = FlowFeatureCS(f);
+  pi.polar = f.FeatPolar != 0;
+  pi.wrapped = wrapped;
+  pi.wrap_cs = pi.cs[0];
+  pi.wrap_radius = f.WrapDepth;
+  FeatStepper::SegParams seg;
+  seg.tol = 200 * UnitTolerance();
+  seg.max_step = open[0] ? limit[0] : 0;
+  seg.max_angle = open[1] ? limit[1] : 0;
+  seg.max_rot = open[2] || open[3] ? limit[2] : 0;
+  const InterpSetInfo interp = MakeInterpSetIDs(f.CurInterp);
+  std::shared_ptr<FeatStepper> st =
+      MakeMachFeatStepper(pi, seg, &itr.get_impl().CurAxisVals, &interp, f.RotHint);
+  if (!st) return true;
+  st->reset();
+  double sum[4] = {0, 0, 0, 0};
+  for (int n = 0; !st->at_end() && n <= 40000; ++n) {
+    const double te = st->end_value();
+    if (open[0]) sum[0] += (st->end_pos() - st->start_pos()).length();
+    if (open[1]) sum[1] += AxisAngle(st->start_axis(), st->end_axis());
+    if (open[2] || open[3]) {
+      const ProgAxisPos a = st->start_point(), e = st->end_point();
+      for (int r = 0; r < 2; ++r) {
+        const MachTree::AxisNodePtr& node = f.CurInterp.rotary[r].node;
+        if (!open[2 + r] || !node) continue;
+        const int32_t k = node->axis_index();
+        if (k >= 0 && k <= 2) sum[2 + r] += std::fabs(Component(e.rot, k) - Component(a.rot, k));
+      }
+    }
+    for (int i = 0; i < 4; ++i)
+      if (open[i]) tables[i].push_back({te, sum[i]});
+    st->next();
+  }
+  return true;
+}
+
+void ProgItr::LimitByTable(FlowInfo& f, const std::vector<std::pair<double, double>>& table, double limit) {
+  if (limit <= 0 || table.empty()) return;
+  const double a = TableAt(table, f.StepStart), b = TableAt(table, f.StepEnd);
+  if (b > a + limit) TrimStepAt(f, TableParamOf(table, a + limit));
+}
+
+void ProgItr::LimitAxisMove(ProgItr& itr, FlowInfo& f) {
+  if (f.CurFeat.type != kFeatAxisMove) return;
+  AxisMoveList list;
+  if (!f.CurFeat.unpack_custom(list)) return;
+  impl& d = itr.get_impl();
+  const ProgItrSettings& s = d.Settings;
+  for (const AxisMoveEntry& e : list.entries) {
+    std::string name;
+    for (char16_t c : e.name) {
+      if (c == 0) break;
+      name.push_back(static_cast<char>(c));
+    }
+    const auto it = d.AxisNodes.find(name);
+    if (it == d.AxisNodes.end() || !it->second) continue;
+    const AxisNode& node = *it->second;
+    if (IsSystemAxisName(node)) continue;
+    const double tau = AxisTolerance(node);
+    // Combining x with y: the smaller of two set limits, else the one that is set.
+    const auto combine = [tau](double x, double y) {
+      if (x > tau && y > tau) return std::min(x, y);
+      return x > tau ? x : y;
+    };
+    const bool custom = node.id().type == MachTree::NodeID::Custom;
+    double setting = 0;
+    if (node.axis_type() == AxisNode::Linear) setting = custom ? s.MaxCustomLength : s.MaxRapidLength;
+    else if (node.axis_type() == AxisNode::Rotary) setting = custom ? s.MaxCustomAngle : s.MaxRapidMachAngle;
+    // The entry carries no step maximum of its own: the node's and the setting's apply.
+    const double m = combine(node.max_step, setting);
+    if (m <= tau) continue;
+    const double st = f.StepStart;
+    if (st >= 1.0) continue;
+    const double travel = std::fabs((e.value - node.state()) * (f.StepEnd - st) / (1.0 - st));
+    if (m < travel) TrimStepAt(f, st + (f.StepEnd - st) * m / travel);
+  }
 }
 
 void ProgItr::BuildCustomSplits(ProgItr& itr, FlowInfo& f) {
@@ -465,7 +711,30 @@ void ProgItr::SetStepFeed(ProgItr& itr, FlowInfo& f) {
 
 // ---- Later stepping subsystems: neutral behaviour ----
 
-bool ProgItr::UseRapidAsFeed(ProgItr&, FlowInfo&) { return false; }
+bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
+  const CMachDef& def = itr.GetMachDef();
+  const int32_t t = f.CurFeat.type;
+  if (def.max_feed <= 0 || (t != kFeatRapid && t != kFeatRapidIJK)) return false;
+  // The middle piece of the link to the next operation has a switch of its own.
+  if (f.FeatState == 2) return def.approach_rapid_as_feed != 0;
+  const int16_t op = f.CurOp.id.op;
+  if (op <= 0 || IsLUtilityOp(op)) return false;
+  if (IsLatheOpWithTool(op) && OpHasToolpath(op)) return false;
+  const int row = OpUsesRotaryPositioning(op) ? 1 : OpUsesCylInterp(op) ? 2 : OpPathHasIJK(op) ? 3 : 0;
+  const int32_t state = f.FeatState;
+  // A positioning class on the move (bits of value 4 and 8 of attribute field 5).
+  const int attr = f.CurFeat.nibble(5);
+  const bool special = f.FeatPolar || f.FeatWrapped || (attr > 0 && (attr & 12) == 12);
+  int col = 1;
+  if (state == 0) col = 0;
+  else if (special && (state == 1 || state == 3 || state == 4 || state == 6 || state == 7 || state == 9 ||
+                       state == 10 || state == 12))
+    col = 0;
+  else if (state >= 4 && state <= 6) col = 4;
+  else if (state >= 7 && state <= 9) col = 3;
+  else if (state >= 10 && state <= 12) col = 2;
+  return def.rapid_as_feed[row][col] != 0;
+}
 
 double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
   if (const StepTimeHook hook = GetStepTimeHook()) return hook(itr, f);
@@ -477,11 +746,53 @@ double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
   return f.StepFeat.length() / feed;
 }
 
+namespace {
+
+// A lathe operation's cutting step: not a rapid, marker, axis move or dwell (whose unit the
+// element does not say), of a lathe operation that is not a utility operation.
+bool LatheCutStep(const FlowInfo& f) {
+  const int16_t op = f.CurOp.id.op;
+  if (op <= 0 || GetOpMachineType(op) != 1 || IsLUtilityOp(op)) return false;
+  const int32_t t = f.StepFeat.type;
+  return !IsRapidType(t) && t != kFeatMarker && t != kFeatAxisMove && t != kFeatDwell;
+}
+
+// The length over the step feed: minutes, or revolutions for a feed per revolution.
+double LengthOverFeed(const FlowInfo& f) { return f.StepFeed < 5e-5 ? 0.0 : f.StepFeat.length() / f.StepFeed; }
+
+}  // namespace
+
 void ProgItr::BalanceSteps(ProgItr& itr, int k, const int moved[32]) {
   impl& d = itr.get_impl();
-  double longest = 0;
-  for (int i = 0; i < k; ++i) longest = std::max(longest, StepTime(itr, d.Flows[size_t(moved[i])]));
-  if (d.Settings.TrackTime) d.ElapsedTime += longest;
+  FlowInfo* flows[32];
+  for (int i = 0; i < k; ++i) flows[i] = &d.Flows[size_t(moved[i])];
+  // Lathe cuts on one work piece, without time tracking: the flows keep pace by revolutions.
+  bool sameWP = !d.Settings.TrackTime;
+  for (int i = 0; i < k && sameWP; ++i)
+    sameWP = LatheCutStep(*flows[i]) && flows[i]->CurWP == flows[0]->CurWP;
+  double t[32], n[32];
+  for (int i = 0; i < k; ++i) {
+    t[i] = sameWP ? LengthOverFeed(*flows[i]) : StepTime(itr, *flows[i]);
+    n[i] = LatheCutStep(*flows[i]) ? LengthOverFeed(*flows[i]) : 0.0;
+  }
+  // The quickest flow sets the step's duration; the earliest of equals is the reference.
+  int b = 0;
+  for (int i = 1; i < k; ++i)
+    if (t[i] < t[b]) b = i;
+  const double T = t[b];
+  for (int i = 0; i < k; ++i) {
+    if (i == b) continue;
+    double g;
+    // Revolutions are only known for steps with a feed; without one the times decide.
+    const bool byRevs = LatheCutStep(*flows[i]) && LatheCutStep(*flows[b]) && flows[i]->CurWP == flows[b]->CurWP &&
+                        flows[i]->StepFeed >= 5e-5 && flows[b]->StepFeed >= 5e-5;
+    if (!sameWP && byRevs)
+      g = n[i] < 1e-15 ? 1.0 : n[b] / n[i];
+    else
+      g = t[i] < 1e-15 ? 1.0 : T / t[i];
+    ScaleStepTo(*flows[i], g);
+  }
+  if (!sameWP && d.Settings.TrackTime) d.ElapsedTime += T;
 }
 
 void ProgItr::UpdateCSSSpeeds(ProgItr&) {}

@@ -18,12 +18,16 @@ int32_t TGIndexSteps(const TurretIndexData& rec, int32_t fromPos, int32_t toPos)
   return d < 0 ? d + n : d;
 }
 
-double GetTGIndexTime(const TurretIndexData& rec, int32_t fromTool, int32_t toTool) {
-  if (fromTool == toTool || fromTool <= 0 || toTool <= 0) return 0.0;
-  if (GetToolTG(fromTool) != GetToolTG(toTool)) return 0.0;
+int32_t ToolIndexSteps(const TurretIndexData& rec, int32_t fromTool, int32_t toTool) {
+  if (fromTool == toTool || fromTool <= 0 || toTool <= 0) return 0;
+  if (GetToolTG(fromTool) != GetToolTG(toTool)) return 0;
   const int32_t a = GetToolTGPos(fromTool), b = GetToolTGPos(toTool);
-  if (a == b) return 0.0;
-  const int32_t steps = TGIndexSteps(rec, a, b);
+  if (a == b) return 0;
+  return TGIndexSteps(rec, a, b);
+}
+
+double GetTGIndexTime(const TurretIndexData& rec, int32_t fromTool, int32_t toTool) {
+  const int32_t steps = ToolIndexSteps(rec, fromTool, toTool);
   if (steps <= 0) return 0.0;
   return steps * rec.per_index + rec.unlock + rec.lock;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "machine/tests/progitr/replay_test_support.h"
+#include "pathdata/elements/axis_records.h"
 
 using namespace replaytest;
 
@@ -210,5 +211,274 @@ TEST_F(StepLimits, TheFeedLimitSlowsTheCuttingSteps) {
       if (f->FeatState == 0 && f->CurOp.id.op == 1 && f->StepFeat.type == kFeatLine) bodyTime += itr.GetTime() - before;
     }
     EXPECT_NEAR(bodyTime, minutes, 1e-9);
+  }
+}
+
+namespace {
+
+// The step ends of the body's elements of one type, in order.
+std::vector<double> EndsOf(const std::vector<BodyStep>& body, int32_t type) {
+  std::vector<double> ends;
+  for (const BodyStep& b : body)
+    if (b.type == type) ends.push_back(b.end);
+  return ends;
+}
+
+void ExpectEnds(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+}
+
+}  // namespace
+
+// The length limits of the settings: a feed by the feed length, a rapid by the on-part rapid
+// length when it is set and else by the rapid length; each piece as long as the limit allows.
+TEST_F(StepLimits, LengthLimitsCutFeedsAndRapidsIntoEqualPieces) {
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatRapid, {0, 0, 5}, {20, 0, 5}), Move(kFeatLine, {20, 0, 5}, {20, 0, -5}),
+              HalfCircle(kRadius)});
+  struct Case {
+    const char* name;
+    double feedLength, rapidLength, onPartRapidLength;
+    std::vector<double> rapid, line;
+    size_t arcPieces;
+  };
+  const double arcLength = M_PI * kRadius;
+  const Case cases[] = {
+      {"no limits", 0, 0, 0, {1}, {1}, 1},
+      {"the feed length", 3, 0, 0, {1}, {0.3, 0.6, 0.9, 1}, size_t(std::ceil(arcLength / 3))},
+      {"the rapid length", 0, 2, 0, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1}, {1}, 1},
+      {"the on-part rapid length first", 0, 2, 5, {0.25, 0.5, 0.75, 1}, {1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItrSettings s;
+    s.MaxFeedLength = c.feedLength;
+    s.MaxRapidLength = c.rapidLength;
+    s.MaxOnPartRapidLength = c.onPartRapidLength;
+    const std::vector<BodyStep> body = Body(s);
+    ExpectEnds(EndsOf(body, kFeatRapid), c.rapid);
+    ExpectEnds(EndsOf(body, kFeatLine), c.line);
+    const std::vector<double> arc = EndsOf(body, kFeatCircle);
+    ASSERT_EQ(arc.size(), c.arcPieces);
+    double start = 0;
+    for (double end : arc) {
+      if (c.feedLength > 0) EXPECT_LE((end - start) * arcLength, c.feedLength + 1e-9);
+      start = end;
+    }
+    EXPECT_NEAR(start, 1.0, 1e-9);
+  }
+}
+
+// A thread's steps end at whole multiples of the revolution limit (the pitch is its feed, 20);
+// a step that starts between two multiples goes to the next one.
+TEST_F(StepLimits, AThreadIsSteppedByWholeRevolutionsFromItsStart) {
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatThread, {0, 0, -1}, {10, 0, -1})});
+  struct Case {
+    const char* name;
+    double revs, feedLength;
+    std::vector<double> ends;
+  };
+  const Case cases[] = {
+      {"no limit", 0, 0, {1}},
+      {"two revolutions of pitch 1", 0.1, 0, {0.2, 0.4, 0.6, 0.8, 1}},
+      {"more revolutions than the thread has", 1, 0, {1}},
+      {"entered at 0.3 by the length limit", 0.4, 3, {0.3, 0.6, 0.8, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItrSettings s;
+    s.MaxThreadRevs = c.revs;
+    s.MaxFeedLength = c.feedLength;
+    ExpectEnds(EndsOf(Body(s), kFeatThread), c.ends);
+  }
+}
+
+// A turret index marker is shown in frames: 3 positions from the group's tool 1 to the next
+// operation's tool 2, at 4 frames each, gives steps of 1/12 over the marker.
+TEST_F(StepLimits, ATurretIndexIsShownInFramesPerPosition) {
+  MillTool(2, 1, 4);
+  OpWithPath(2, Contour(1, 0), 2, {Move(kFeatLine, {0, 0, -1}, {1, 0, -1})});
+  CFeature index;
+  MakeMarkerFeature("MRK.PI.InterOp TC Index", index);
+  struct Case {
+    const char* name;
+    int32_t frames;
+    int16_t nextOp;
+    const char* marker;
+    double firstEnd;
+  };
+  const Case cases[] = {
+      {"4 frames a position", 4, 2, "MRK.PI.InterOp TC Index", 1.0 / 12},
+      {"no frames", 0, 2, "MRK.PI.InterOp TC Index", 1},
+      {"the same tool next", 4, 1, "MRK.PI.InterOp TC Index", 1},
+      {"another marker", 4, 2, "MRK.PI.InterOp TC Lock", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItrSettings s;
+    s.MinTCIndexFrames = c.frames;
+    ProgItr itr;
+    itr.Reset(s);
+    TGState* g = itr.tg_state(1);
+    ASSERT_NE(g, nullptr);
+    g->SetTool(1);
+    FlowInfo f;
+    MakeMarkerFeature(c.marker, f.StepFeat);
+    f.NextTG = 1;
+    f.NextOp.id = OpInstID{c.nextOp, 1};
+    std::vector<double> ends;
+    f.StepEnd = 0;
+    while (f.StepEnd < 1 - 1e-9 && ends.size() < 20) {
+      f.StepStart = f.StepEnd;
+      f.StepEnd = 1;
+      ProgItr::LimitIndexFrames(itr, f);
+      ends.push_back(f.StepEnd);
+    }
+    EXPECT_NEAR(ends.front(), c.firstEnd, 1e-12);
+    if (c.firstEnd < 1) {
+      ASSERT_EQ(ends.size(), 12u);
+      for (size_t i = 0; i < ends.size(); ++i) EXPECT_NEAR(ends[i], double(i + 1) / 12, 1e-9);
+    } else {
+      EXPECT_EQ(ends.size(), 1u);
+    }
+  }
+}
+
+// Which rapids run as feeds: only with a machine maximum feed, for the rapids of an operation
+// (not a lathe utility) or the link's middle piece, by the row of the operation's kind and the
+// column of the flow's phase.
+TEST_F(StepLimits, ARapidRunsAsAFeedByTheMachinesTable) {
+  struct Case {
+    const char* name;
+    int32_t type, state;
+    int16_t op;
+    bool polar;
+    int column;  // -1: the answer never reads the table
+    bool approach;  // the middle piece of the link reads the machine's own switch
+  };
+  const Case cases[] = {
+      {"a rapid of the body", kFeatRapid, 0, 1, false, 0, false},
+      {"a rapid tool-axis move of the approach", kFeatRapidIJK, 1, 1, false, 1, false},
+      {"a polar approach reads the body's column", kFeatRapid, 1, 1, true, 0, false},
+      {"a rotation link", kFeatRapid, 5, 1, false, 4, false},
+      {"an origin link", kFeatRapid, 8, 1, false, 3, false},
+      {"a depth link", kFeatRapid, 11, 1, false, 2, false},
+      {"the retract", kFeatRapid, 13, 1, false, 1, false},
+      {"the middle of the link to the next operation", kFeatRapid, 2, 1, false, -1, true},
+      {"a feed move", kFeatLine, 0, 1, false, -1, false},
+      {"no operation", kFeatRapid, 0, 0, false, -1, false},
+  };
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  CMachDef& def = itr.GetMutableMachDef();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlowInfo f;
+    f.CurFeat.set_type(c.type);
+    f.FeatState = c.state;
+    f.CurOp.id = OpInstID{c.op, 1};
+    f.FeatPolar = c.polar ? 1 : 0;
+    for (bool on : {true, false}) {
+      // Only the expected cell (or the switch) answers `on`; every other one the opposite.
+      std::memset(def.rapid_as_feed, on ? 0 : 1, sizeof def.rapid_as_feed);
+      if (c.column >= 0) def.rapid_as_feed[0][c.column] = on ? 1 : 0;
+      def.approach_rapid_as_feed = c.approach == on ? 1 : 0;
+      def.max_feed = 10;
+      const bool expected = (c.column >= 0 || c.approach) && on;
+      EXPECT_EQ(ProgItr::UseRapidAsFeed(itr, f), expected) << on;
+      def.max_feed = 0;  // without a maximum feed a rapid never runs as a feed
+      EXPECT_FALSE(ProgItr::UseRapidAsFeed(itr, f));
+    }
+  }
+}
+
+// Flows that move in one step take the quickest one's time: the others are shortened to it.
+TEST_F(StepLimits, FlowsMovingTogetherTakeTheQuickestOnesTime) {
+  struct Case {
+    const char* name;
+    double length0, length1;  // at feed 5
+    bool track;
+    double end0, end1, elapsed;
+  };
+  const Case cases[] = {
+      {"0.2 and 0.5 minutes", 1.0, 2.5, true, 1.0, 0.4, 0.2},
+      {"the second is the quicker", 2.5, 1.0, true, 0.4, 1.0, 0.2},
+      {"equal times: the first is the reference, the second kept whole", 1.0, 1.0, true, 1.0, 1.0, 0.2},
+      {"a step of no time holds the other", 0.0, 1.0, true, 1.0, 0.0, 0.0},
+      {"without time tracking nothing is counted", 1.0, 2.5, false, 1.0, 0.4, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItr itr;
+    ProgItrSettings s;
+    s.TrackTime = c.track ? 1 : 0;
+    itr.Reset(s);
+    ProgItr::impl& d = itr.get_impl();
+    d.Flows.resize(2);
+    const double lengths[2] = {c.length0, c.length1};
+    for (int i = 0; i < 2; ++i) {
+      FlowInfo& f = d.Flows[size_t(i)];
+      f.FlowNum = i + 1;
+      f.StepFeat = Move(kFeatLine, {0, 0, 0}, {lengths[i], 0, 0});
+      f.StepStart = 0;
+      f.StepEnd = 1;
+      f.StepFeed = 5;
+    }
+    const double before = d.ElapsedTime;
+    const int moved[32] = {0, 1};
+    ProgItr::BalanceSteps(itr, 2, moved);
+    EXPECT_NEAR(d.Flows[0].StepEnd, c.end0, 1e-12);
+    EXPECT_NEAR(d.Flows[1].StepEnd, c.end1, 1e-12);
+    EXPECT_NEAR(d.ElapsedTime - before, c.elapsed, 1e-12);
+    // A shortened step's element ends where the step does.
+    if (c.end1 > 0) EXPECT_NEAR(d.Flows[1].StepFeat.end().x, c.length1 * c.end1, 1e-9);
+  }
+}
+
+// An axis move is cut so that no target axis travels more than its step maximum in one step:
+// the node's own maximum and the setting of its kind, the smaller of the two when both are set.
+TEST_F(StepLimits, AnAxisMoveStepsEachTargetByItsStepMaximum) {
+  struct Case {
+    const char* name;
+    double nodeMaxStep, rapidLength;
+    double firstEnd;
+  };
+  const Case cases[] = {
+      {"no maximum", 0, 0, 1},
+      {"the rapid length of a linear axis", 0, 2, 0.2},
+      {"the node's own maximum", 2.5, 0, 0.25},
+      {"the smaller of both", 1, 2, 0.1},
+      {"a maximum beyond the travel", 20, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItrSettings s;
+    s.MaxRapidLength = c.rapidLength;
+    ProgItr itr;
+    itr.Reset(s);
+    auto& nodes = itr.get_impl().AxisNodes;
+    ASSERT_TRUE(nodes.count("X"));
+    MachTree::AxisNode& x = *nodes["X"];
+    x.max_step = c.nodeMaxStep;
+    x.set_state(0);
+    AxisMoveList list;
+    AxisMoveEntry e;
+    e.name[0] = u'X';
+    e.value = 10;
+    list.entries.push_back(e);
+    FlowInfo f;
+    f.CurFeat.set_axis_move_list(kFeatAxisMove, list);
+    f.StepFeat = f.CurFeat;
+    f.StepStart = 0;
+    f.StepEnd = 1;
+    ProgItr::LimitAxisMove(itr, f);
+    EXPECT_NEAR(f.StepEnd, c.firstEnd, 1e-12);
+    if (c.firstEnd >= 1) continue;
+    // The next step measures from where the axis then stands: equal pieces to the end.
+    x.set_state(10 * c.firstEnd);
+    f.StepStart = f.StepEnd;
+    f.StepEnd = 1;
+    ProgItr::LimitAxisMove(itr, f);
+    EXPECT_NEAR(f.StepEnd, 2 * c.firstEnd, 1e-12);
   }
 }
