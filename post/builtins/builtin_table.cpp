@@ -11,6 +11,7 @@
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/line_end.h"
+#include "post/builtins/load_feature.h"
 #include "post/builtins/loop_commands.h"
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/move_numbers.h"
@@ -77,6 +78,7 @@ void FillTables() {
   RegisterToolKeywordBuiltins();
   RegisterSavedStepBuiltins();
   RegisterCrcBuiltins();
+  RegisterLoadFeatBuiltins();
 }
 
 Tables& FilledTables() {
