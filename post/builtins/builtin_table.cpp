@@ -18,6 +18,7 @@
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
@@ -79,6 +80,7 @@ void FillTables() {
   RegisterSavedStepBuiltins();
   RegisterCrcBuiltins();
   RegisterLoadFeatBuiltins();
+  RegisterStationBooleanBuiltins();
 }
 
 Tables& FilledTables() {

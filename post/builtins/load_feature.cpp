@@ -69,7 +69,8 @@ void LoadPosition(double x, double y, double z) {
   // The tree stands at the source state, and the interpolation set is the one of that state.
   const AxisStateRecord& from = GetStepState(source);
   SetAxisVals(from.axisValues);
-  if (!InterpSetIDsEqual(MakeInterpSetIDs(PostInterpolationSet().Axes()), from.interp)) ApplyStateInterpSet(from);
+  const InterpSetInfo ids = MakeInterpSetIDs(PostInterpolationSet().Axes());
+  if (!InterpSetIDsEqual(ids, from.interp)) ApplyStateInterpSet(from);
   const bool lathe = IsPostableLatheOp(GetPostCurOp().op);
   const trMatrix m = lathe ? RotatedOpToZOrigin(source) : OpStartToZOrigin(source);
   const TPt3d p = Rotate(m, x, y, z);

@@ -1,0 +1,76 @@
+#include "post/builtins/station_booleans.h"
+
+#include "document/op_post_queries.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/workpieces/tg_table.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/op_booleans.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_flow_state.h"
+#include "post/run/post_op_records.h"
+#include "tools/keys/tool_info.h"
+
+namespace {
+
+const trPostOperation* WorkingRecord() {
+  const PostOpInstance& w = CurWhichOp();
+  return w.op > 0 ? FindPostOpRecord(OpInstID{w.op, w.inst}) : nullptr;
+}
+
+int32_t WorkingTool() {
+  const trPostOperation* r = WorkingRecord();
+  return r ? r->tool : 0;
+}
+
+// The position record of the tool's place in its turret group: a default record (neither
+// spinning nor automatic) without a tool, a group or a position in the group's range.
+CToolPos WorkingToolPosition() {
+  CToolPos pos;
+  const int32_t tool = WorkingTool();
+  if (tool > 0) GetToolTGPosDef(tool, pos);
+  return pos;
+}
+
+bool B_LatheOpStationOption2() {
+  const PostOpInstance& w = CurWhichOp();
+  return IsPostableLatheOp(w.op) && GetPostLatheOp(OpInstID{w.op, w.inst}).useCycle != 0;
+}
+
+bool B_ToolOffsetChanged() {
+  const PostOpInstance& prev = PrevWhichOp();
+  if (prev.op <= 0 || !FindPostOpRecord(OpInstID{prev.op, prev.inst})) return true;
+  const PostOpInstance& w = CurWhichOp();
+  return PostOpToolOffsetNumber(prev.op, prev.inst) != PostOpToolOffsetNumber(w.op, w.inst);
+}
+
+bool B_MachineOption() { return MachDefToolPosOverride(); }
+
+bool B_ToolPositionSpins() {
+  const auto& def = Korvanex::PostEngine::PostFormPtr();
+  if (!def || !def->formInfo.useToolPostion || MachDefToolPosOverride()) return true;
+  return WorkingToolPosition().spins_tool();
+}
+
+bool B_ToolPositionSpinsTool() { return WorkingToolPosition().spins_tool(); }
+bool B_ToolPositionIsATC() { return WorkingToolPosition().atc(); }
+
+}  // namespace
+
+int32_t PostOpToolOffsetNumber(int16_t op, int32_t inst) {
+  const trPostOperation* r = op > 0 ? FindPostOpRecord(OpInstID{op, inst}) : nullptr;
+  if (!r) return 0;
+  int32_t tip = 1;
+  if (GetOpCustomParam(op, "ToolTip", &tip) && tip == 0) return -1;
+  return r->tlOffset;
+}
+
+void RegisterStationBooleanBuiltins() {
+  SetBooleanBuiltin(107, &B_LatheOpStationOption2);
+  SetBooleanBuiltin(22, &B_ToolOffsetChanged);
+  SetBooleanBuiltin(481, &B_MachineOption);
+  SetBooleanBuiltin(530, &B_ToolPositionSpins);
+  SetBooleanBuiltin(548, &B_ToolPositionSpinsTool);
+  SetBooleanBuiltin(547, &B_ToolPositionIsATC);
+}
