@@ -4,12 +4,17 @@
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
+#include "post/builtins/axis_output.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
+#include "post/output/axis_val.h"
 #include "post/run/post_op_records.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
 
 namespace {
@@ -56,6 +61,34 @@ bool B_ToolPositionSpins() {
 bool B_ToolPositionSpinsTool() { return WorkingToolPosition().spins_tool(); }
 bool B_ToolPositionIsATC() { return WorkingToolPosition().atc(); }
 
+// The tool-change position along X (slot 0) or Z (slot 2). While the state axis values hold for
+// this record it is the working tool's tool-change shift; when the machine overrides tool
+// positions and the axis parks other than by its own type 1, the park location decides and the
+// value is empty; else the machine axis at the operation's start.
+template <int Slot>
+void N_ToolChangeAxisPos() {
+  if (BuiltinState().reselectAxisSet) {
+    double shift[3] = {0, 0, 0};
+    if (const QVTools::QV_MarskTool* t = WorkingTool() > 0 ? QVTools::GetTool(WorkingTool()) : nullptr)
+      t->GetTCShift(shift, true);
+    AxisVal v = MakeAxisValFromValue(Slot, shift[Slot], 25);
+    PushAxisValResult(v);
+    return;
+  }
+  if (MachDefToolPosOverride()) {
+    const trPostOperation* r = WorkingRecord();
+    int32_t mode = 0;
+    GetParkAxisMode(r ? r->workpiece : 0, r ? r->turretGroup : 0, Slot, mode);
+    if (mode != 1) {
+      AxisVal empty;
+      PushAxisValResult(empty);
+      return;
+    }
+  }
+  AxisVal v = GetInterpAxisPosition(Slot, 25);
+  PushAxisValResult(v);
+}
+
 }  // namespace
 
 int32_t PostOpToolOffsetNumber(int16_t op, int32_t inst) {
@@ -73,4 +106,6 @@ void RegisterStationBooleanBuiltins() {
   SetBooleanBuiltin(530, &B_ToolPositionSpins);
   SetBooleanBuiltin(548, &B_ToolPositionSpinsTool);
   SetBooleanBuiltin(547, &B_ToolPositionIsATC);
+  SetNumberBuiltin(93, &N_ToolChangeAxisPos<0>);
+  SetNumberBuiltin(92, &N_ToolChangeAxisPos<2>);
 }

@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "post/builtins/axis_output.h"
 #include "post/builtins/code_output.h"
 #include "post/engine/format_output.h"
@@ -395,6 +397,42 @@ TEST_F(AxisOutput, StartLevelNumbersOffTheDepthAxisAreTheMovesOrTheOperationsSta
     ClearCallStack();
   }
   PostLoopKind = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The tool-change positions: the machine axis at the operation's start, an empty value when the
+// machine overrides tool positions (its park locations decide), and the working tool's shift on
+// the axis while the state axis values hold for the record.
+TEST_F(AxisOutput, ToolChangePositionsFollowTheMachinesToolPositionOverride) {
+  struct Restore {
+    ~Restore() {
+      the_machine_def.tool_pos_override = 0;
+      BuiltinState().reselectAxisSet = false;
+    }
+  } restore;
+  g_axes.states[25] = {{0, 4.0}, {2, -1.5}};
+  struct Case {
+    const char* name;
+    uint8_t override;
+    bool stateValues;
+    double x, z;
+  };
+  const Case cases[] = {
+      {"the operation's start", 0, false, 4.0, -1.5},
+      {"positions overridden", 1, false, 0.0, 0.0},
+      {"state axis values, no tool", 0, true, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    the_machine_def.tool_pos_override = c.override;
+    BuiltinState().reselectAxisSet = c.stateValues;
+    EXPECT_DOUBLE_EQ(NumberValue(93), c.x);
+    BuiltinState().reselectAxisSet = c.stateValues;
+    EXPECT_DOUBLE_EQ(NumberValue(92), c.z);
+  }
 }
 
 }  // namespace
