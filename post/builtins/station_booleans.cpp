@@ -11,7 +11,9 @@
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
+#include "post/output/axis_output_info.h"
 #include "post/output/axis_val.h"
+#include "post/output/post_interp_set.h"
 #include "post/run/post_op_records.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
@@ -89,6 +91,26 @@ void N_ToolChangeAxisPos() {
   PushAxisValResult(v);
 }
 
+// The home value of the machine axis a slot's output drives, as a freshly set-up machine stands
+// there: the definition's home, in the tree's units for a linear axis. An empty value when the
+// slot is not linear at the operation's start or its axis is not one of the definition's.
+template <int Slot>
+void N_InitialAxisPos() {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  AxisVal v;
+  if (set.CheckLinear(Slot, 28)) {
+    const auto output = set.GetLinear(Slot);
+    const int i = output && output->axisNode ? FindMachNode(the_machine_def, MTKString(output->axisNode->name())) : -1;
+    if (i >= 0 && the_machine_def.node_type(i) == CNodeDef::kAxisNode) {
+      const auto* axis = static_cast<const CAxisDef*>(the_machine_def.node(i));
+      const double k = axis->axis_type() == CAxisDef::kLinear ? MachTree::MachUnitFactor() : 1.0;
+      v = AxisVal(axis->get_home() * k, output);
+      v.provenance.stateID = 28;
+    }
+  }
+  PushAxisValResult(v);
+}
+
 }  // namespace
 
 int32_t PostOpToolOffsetNumber(int16_t op, int32_t inst) {
@@ -108,4 +130,6 @@ void RegisterStationBooleanBuiltins() {
   SetBooleanBuiltin(547, &B_ToolPositionIsATC);
   SetNumberBuiltin(93, &N_ToolChangeAxisPos<0>);
   SetNumberBuiltin(92, &N_ToolChangeAxisPos<2>);
+  SetNumberBuiltin(61, &N_InitialAxisPos<0>);
+  SetNumberBuiltin(62, &N_InitialAxisPos<2>);
 }

@@ -436,3 +436,40 @@ TEST_F(AxisOutput, ToolChangePositionsFollowTheMachinesToolPositionOverride) {
 }
 
 }  // namespace
+
+namespace {
+
+// Outputs of slots 0 and 2 bound to machine axes "X" and "Z" at every state.
+void EnterStateOnNamedAxes(int32_t) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  set.Reset();
+  for (const auto& [slot, name] : {std::pair<int32_t, const char*>{0, "X"}, {2, "Z"}}) {
+    auto out = std::make_shared<CPostAxisOutputInfo>();
+    out->axisNode = std::make_shared<MachTree::LinearAxisNode>(name, "", MachTree::NodeID{});
+    set.SetSlot(slot, out);
+  }
+}
+
+// The initial position is the home of the machine axis the slot drives, in the tree's units.
+TEST_F(AxisOutput, InitialPositionsAreTheHomesOfTheMachineAxes) {
+  struct Restore {
+    ~Restore() { SetCurrentMachineDef(CMachDef{}); }
+  } restore;
+  CMachDef d;
+  CAxisDef x("X", CAxisDef::kLinear, 0, {1, 0, 0});
+  x.set_home(0.25);
+  d.add_axis(x);
+  SetCurrentMachineDef(d);  // no Z axis in this machine
+  PostFlowHooks hooks = GetPostFlowHooks();
+  hooks.EnterStepState = &EnterStateOnNamedAxes;
+  SetPostFlowHooks(hooks);
+  EXPECT_DOUBLE_EQ(NumberValue(61), 0.25 * MachTree::MachUnitFactor());
+  EXPECT_DOUBLE_EQ(NumberValue(62), 0.0);  // empty: Z is none of the machine's axes
+  // A slot without a linear axis at the operation's start gives an empty value.
+  hooks.EnterStepState = &EnterState;
+  SetPostFlowHooks(hooks);
+  EXPECT_DOUBLE_EQ(NumberValue(61), 0.0);
+  EXPECT_EQ(g_axes.entered.back(), 28);
+}
+
+}  // namespace
