@@ -270,6 +270,7 @@ CMachDef& CMachDef::operator=(const CMachDef& o) {
   common_clearance = o.common_clearance;
   cut_side_4 = o.cut_side_4;
   hide_part_info_items = o.hide_part_info_items;
+  tool_pos_override = o.tool_pos_override;
   part_info_vec = o.part_info_vec;
   rotary_link_mode = o.rotary_link_mode;
   retract_z = o.retract_z;
@@ -336,6 +337,7 @@ bool CMachDef::operator==(const CMachDef& o) const {
          rot_table_retract == o.rot_table_retract && common_clearance == o.common_clearance &&
          rotary_link_mode == o.rotary_link_mode && retract_z == o.retract_z && retract_x == o.retract_x &&
          cut_side_4 == o.cut_side_4 && hide_part_info_items == o.hide_part_info_items &&
+         tool_pos_override == o.tool_pos_override &&
          part_info_vec == o.part_info_vec;
 }
 

@@ -701,6 +701,9 @@ class CMachDef {
   // Lathe process dialogs.
   uint8_t cut_side_4 = 0;            // lathe roughing may take the fourth cut side (4)
   uint8_t hide_part_info_items = 0;  // the part-information window hides its machine items
+  // Tool positions are overridden: posts number every tool position 1 and take tool-change
+  // positions from the park locations rather than the tool positions.
+  uint8_t tool_pos_override = 0;
   TPt3d part_info_vec{0, 0, 0};      // read by part information 7; metres
 
  private:

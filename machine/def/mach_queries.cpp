@@ -271,6 +271,8 @@ void ResetMachDefQueryCache() {
   for (auto& e : gCache) e = CacheEntry{};
 }
 
+bool MachDefToolPosOverride() { return the_machine_def.tool_pos_override != 0; }
+
 bool GetParkAxisMode(int32_t, int32_t, int32_t, int32_t& mode) {
   mode = 0;
   return false;

@@ -94,4 +94,6 @@ int32_t qv_GetMachDef(CMachDef** out);        // 0; -1 without an out pointer
 // The park mode of one axis (0 X, 1 Y, 2 Z) of the automatic park location of a work piece and
 // turret group; false when there is none. Park locations are not resolved yet: always false.
 bool GetParkAxisMode(int32_t wp, int32_t tg, int32_t axis, int32_t& mode);
+// The current machine definition's tool-position override option (read every time).
+bool MachDefToolPosOverride();
 void ResetMachDefQueryCache();

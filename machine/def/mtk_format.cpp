@@ -258,6 +258,7 @@ bool CMachDef::write_to_buffer(std::string& result) const {
   w.f_int(0, "retract_x", retract_x);
   w.f_int(0, "cut_side_4", cut_side_4);
   w.f_int(0, "hide_part_info_items", hide_part_info_items);
+  w.f_int(0, "tool_pos_override", tool_pos_override);
   if (!Finite(part_info_vec)) return fail("the part-information vector is not finite");
   w.f_pt(0, "part_info_vec", part_info_vec);
   w.f_int(0, "rot_table_order", rot_table_order);
@@ -877,7 +878,8 @@ class Reader {
           {"lathe_option1", &def.lathe_option1}, {"lathe_option2", &def.lathe_option2},
           {"common_clearance", &def.common_clearance}, {"retract_z", &def.retract_z},
           {"retract_x", &def.retract_x}, {"cut_side_4", &def.cut_side_4},
-          {"hide_part_info_items", &def.hide_part_info_items}};
+          {"hide_part_info_items", &def.hide_part_info_items},
+          {"tool_pos_override", &def.tool_pos_override}};
       for (const auto& b : bytes) {
         if (k != b.key) continue;
         f.expect(1);

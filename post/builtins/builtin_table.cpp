@@ -12,12 +12,14 @@
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/itr_feed_commands.h"
 #include "post/builtins/line_end.h"
+#include "post/builtins/load_feature.h"
 #include "post/builtins/loop_commands.h"
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/move_numbers.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
@@ -79,6 +81,8 @@ void FillTables() {
   RegisterSavedStepBuiltins();
   RegisterCrcBuiltins();
   RegisterItrFeedBuiltins();
+  RegisterLoadFeatBuiltins();
+  RegisterStationBooleanBuiltins();
 }
 
 Tables& FilledTables() {

@@ -117,8 +117,12 @@ int32_t PostOpTool() {
   const trPostOperation* r = WhichRecord();
   return r ? r->tool : 0;
 }
-// The station's option that allows the cycle is not known yet: the own cycle decides.
-bool B_TurningCycleSupported() { return FindOwnDrillingCycle(CurWhichOp()) != nullptr; }
+// A turned operation needs its station's cycle option; then the operation's own cycle decides.
+bool B_TurningCycleSupported() {
+  const PostOpInstance& w = CurWhichOp();
+  if (IsPostableLatheOp(w.op) && GetPostLatheOp(OpInstID{w.op, w.inst}).useCycle == 0) return false;
+  return FindOwnDrillingCycle(w) != nullptr;
+}
 bool B_PostableLatheOp() { return IsPostableLatheOp(WhichOp()); }
 bool B_OpHasTool() { return PostOpTool() > 0; }
 bool B_ToolIsATC() { return PostOpTool() > 0 && IsToolATC(PostOpTool()); }

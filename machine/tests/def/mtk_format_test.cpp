@@ -75,6 +75,7 @@ CMachDef Rich() {
   d.retract_x = 1;
   d.cut_side_4 = 1;
   d.hide_part_info_items = 1;
+  d.tool_pos_override = 1;
   d.part_info_vec = {0.25, -1.5, 0.125};
   d.rot_table_order = 0;
   d.rot_table_retract = 2;
@@ -290,6 +291,7 @@ TEST(MtkFormat, MinimalTextTakesDefaultsForWhatItLeavesOut) {
   // The lathe dialog fields: the fourth cut side refused, machine items shown, a zero vector.
   EXPECT_EQ(d.cut_side_4, 0);
   EXPECT_EQ(d.hide_part_info_items, 0);
+  EXPECT_EQ(d.tool_pos_override, 0);  // tool positions count as they are
   EXPECT_EQ(d.part_info_vec, (TPt3d{0, 0, 0}));
   // Comments, blank lines and CR-LF ends are accepted.
   const std::string crlf = "# a machine\r\nMTK 1\r\n\r\nflows 2   # two flows\r\n";

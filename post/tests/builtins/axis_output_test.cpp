@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "post/builtins/axis_output.h"
 #include "post/builtins/code_output.h"
 #include "post/engine/format_output.h"
@@ -395,6 +397,79 @@ TEST_F(AxisOutput, StartLevelNumbersOffTheDepthAxisAreTheMovesOrTheOperationsSta
     ClearCallStack();
   }
   PostLoopKind = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The tool-change positions: the machine axis at the operation's start, an empty value when the
+// machine overrides tool positions (its park locations decide), and the working tool's shift on
+// the axis while the state axis values hold for the record.
+TEST_F(AxisOutput, ToolChangePositionsFollowTheMachinesToolPositionOverride) {
+  struct Restore {
+    ~Restore() {
+      the_machine_def.tool_pos_override = 0;
+      BuiltinState().reselectAxisSet = false;
+    }
+  } restore;
+  g_axes.states[25] = {{0, 4.0}, {2, -1.5}};
+  struct Case {
+    const char* name;
+    uint8_t override;
+    bool stateValues;
+    double x, z;
+  };
+  const Case cases[] = {
+      {"the operation's start", 0, false, 4.0, -1.5},
+      {"positions overridden", 1, false, 0.0, 0.0},
+      {"state axis values, no tool", 0, true, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    the_machine_def.tool_pos_override = c.override;
+    BuiltinState().reselectAxisSet = c.stateValues;
+    EXPECT_DOUBLE_EQ(NumberValue(93), c.x);
+    BuiltinState().reselectAxisSet = c.stateValues;
+    EXPECT_DOUBLE_EQ(NumberValue(92), c.z);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Outputs of slots 0 and 2 bound to machine axes "X" and "Z" at every state.
+void EnterStateOnNamedAxes(int32_t) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  set.Reset();
+  for (const auto& [slot, name] : {std::pair<int32_t, const char*>{0, "X"}, {2, "Z"}}) {
+    auto out = std::make_shared<CPostAxisOutputInfo>();
+    out->axisNode = std::make_shared<MachTree::LinearAxisNode>(name, "", MachTree::NodeID{});
+    set.SetSlot(slot, out);
+  }
+}
+
+// The initial position is the home of the machine axis the slot drives, in the tree's units.
+TEST_F(AxisOutput, InitialPositionsAreTheHomesOfTheMachineAxes) {
+  struct Restore {
+    ~Restore() { SetCurrentMachineDef(CMachDef{}); }
+  } restore;
+  CMachDef d;
+  CAxisDef x("X", CAxisDef::kLinear, 0, {1, 0, 0});
+  x.set_home(0.25);
+  d.add_axis(x);
+  SetCurrentMachineDef(d);  // no Z axis in this machine
+  PostFlowHooks hooks = GetPostFlowHooks();
+  hooks.EnterStepState = &EnterStateOnNamedAxes;
+  SetPostFlowHooks(hooks);
+  EXPECT_DOUBLE_EQ(NumberValue(61), 0.25 * MachTree::MachUnitFactor());
+  EXPECT_DOUBLE_EQ(NumberValue(62), 0.0);  // empty: Z is none of the machine's axes
+  // A slot without a linear axis at the operation's start gives an empty value.
+  hooks.EnterStepState = &EnterState;
+  SetPostFlowHooks(hooks);
+  EXPECT_DOUBLE_EQ(NumberValue(61), 0.0);
+  EXPECT_EQ(g_axes.entered.back(), 28);
 }
 
 }  // namespace

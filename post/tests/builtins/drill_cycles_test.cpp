@@ -17,6 +17,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
 #include "services/run_mode.h"
@@ -161,8 +162,15 @@ TEST_F(PostDrillCycles, ACycleForMillingOnlyIsMissingForALatheDrilling) {
   // Boolean 174 asks the working operation's own cycle.
   Posting(2);
   EXPECT_TRUE(BooleanBuiltin(174)());
+  // A turned operation reaches the cycle lookup only with its station's cycle option set.
+  auto rec = std::make_shared<trPostOpRecord>();
+  rec->postOp = std::make_shared<trPostOperation>();
+  rec->latheOp = std::make_shared<trLatheOperation>();
+  rec->latheOp->useCycle = 1;
+  PostOpRecords()[OpInstID{1, 1}] = rec;
   Posting(1);
   EXPECT_FALSE(BooleanBuiltin(174)());
+  PostOpRecords().clear();
 }
 
 TEST_F(PostDrillCycles, DwellPeckAndRetractAreLeftOutAtZero) {
