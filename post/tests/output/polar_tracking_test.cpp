@@ -116,6 +116,7 @@ class PolarTracking : public ::testing::Test {
     SetMachineDefHooks(MachineDefHooks{});
     BuiltinState().iGlobalOp = PostOpPair{};
     PostOpActive = false;
+    PostLoopKind = 0;
     PostOpRecords().clear();
     ClearStepStates();
     PostKinematicTree().SetRoot(nullptr);
@@ -147,6 +148,27 @@ TEST_F(PolarTracking, TheSpindleTurnsThePointOntoThePolarAxis) {
     Write("Y", k.y);
     FlushPendingOutputs();
     EXPECT_NEAR(C(), k.c, 1e-9) << k.x << ", " << k.y;
+  }
+}
+
+TEST_F(PolarTracking, InTheFeatureLoopTheStepsSpindleAngleAndFlipFlagGuideTheSolve) {
+  // The step the feature loop stands on has the spindle at 170; its element may be flagged as
+  // lying across the axis, which adds half a turn.
+  struct Case {
+    uint8_t flip;
+    double c;
+  };
+  PostLoopKind = 6;
+  for (const Case& k : {Case{0, 180}, Case{1, 0}}) {
+    AxisStateRecord step = state_;
+    step.axisValues = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"C", 170}};
+    step.feat.flags[2] = k.flip;
+    for (int32_t s : {16, 17}) SetStepState(s, step);
+    CurrentMachineAxisValues() = state_.axisValues;  // the machine stands at C 0
+    Write("X", -10);
+    Write("Y", 0);
+    FlushPendingOutputs();
+    EXPECT_NEAR(C(), k.c, 1e-9) << int(k.flip);
   }
 }
 
