@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/op_info.h"
 #include "document/op_link_queries.h"
+#include "document/op_post_queries.h"
 #include "document/op_queries.h"
 #include "document/op_value_queries.h"
 #include "document/operations.h"
@@ -27,6 +29,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/op_booleans.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_conditions.h"
 #include "post/flow/post_tool_list.h"
 #include "post/interp/record_loop.h"
 #include "post/run/post_exception.h"
@@ -153,6 +156,27 @@ int32_t GetOpSpindleSpeed(const OpInstID& op) {
   }
   return static_cast<int32_t>(ClampRPM(static_cast<int32_t>(GetOpRPMNow(op))));
 }
+
+int32_t TurnCycleCode(int32_t latheKind, int32_t side, int32_t style) {
+  if (latheKind == 2) return 7;
+  if (latheKind != 1) return 0;
+  switch (style) {
+    case 1: return side == 0 || side == 1 ? 3 : side == 2 || side == 3 ? 4 : 0;
+    case 2: return 5;
+    case 3: return 6;
+    default: return 0;
+  }
+}
+
+int32_t GetOpTurnCycleCode(const OpInstID& op) {
+  if (!IsPostableLatheOp(op.op) || IsLUtilityOp(op.op) || IsDrillForPost(op.op)) return 0;
+  trOpInfo info;
+  if (!ActiveOpInfo(op.op, info)) return 0;
+  const trLatheOperation& l = GetPostLatheOp(op);
+  return TurnCycleCode(info.kind(), l.stationKind, l.cycleCode);
+}
+
+int32_t GetTurnCycleCode() { return GetOpTurnCycleCode(Id(CurWhichOp())); }
 
 PostOpZSource& PostOpZValueSource() {
   static PostOpZSource source;

@@ -39,6 +39,18 @@ double GetOpTurnSurfaceSpeed(const OpInstID& op);
 // for a lathe operation under constant surface speed, else the clamped rpm.
 int32_t GetOpSpindleSpeed(const OpInstID& op);
 
+// The turning cycle a lathe operation is posted with. Threading is 7; a roughing operation is
+// chosen by its cycle style (the lathe record's cycle code: 1 the contour roughing cycle, 2 the
+// pattern shift, 3 the third roughing style, 4 none) and, for the contour roughing cycle, by the
+// side it cuts from (the lathe record's side code: 0 and 1 turn, 2 and 3 face): 3 rough turn,
+// 4 rough face, 5 pattern shift, 6 the third style; everything else is 0.
+int32_t TurnCycleCode(int32_t latheKind, int32_t side, int32_t style);
+// That code for op: 0 unless op is a postable lathe operation that is neither a lathe utility
+// operation nor walked hole by hole as a drilling operation.
+int32_t GetOpTurnCycleCode(const OpInstID& op);
+// The same for the operation the running command addresses.
+int32_t GetTurnCycleCode();
+
 // The post writes the operation's cylindrical (polar) interpolation: the post supports it and
 // the operation uses it.
 bool OpUsesCylInterpForPost(const OpInstID& op);

@@ -5,9 +5,13 @@
 #include <list>
 #include <set>
 
+#include "geometry/coord_systems.h"
+#include "machine/interop/op_instance_queries.h"
 #include "machine/workpieces/wp_table.h"
 #include "machine/tree/tree_tools.h"
 #include "pathdata/elements/axis_records.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/steppers/polar_angles.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
@@ -17,11 +21,14 @@
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_cursor.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/record_loop.h"
 #include "post/output/axis_output_info.h"
+#include "post/output/frame_queries.h"
+#include "post/output/op_frames.h"
 #include "post/output/output_mode.h"
 #include "post/output/plane_state.h"
 #include "post/output/post_interp_set.h"
@@ -29,6 +36,7 @@
 #include "post/output/post_output.h"
 #include "post/run/definition_lookups.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
 #include "post/run/program_setup.h"
 
 namespace PE = Korvanex::PostEngine;
@@ -37,6 +45,8 @@ using MachTree::NodePtr;
 namespace {
 
 constexpr double kValueTol = 1e-12;
+// How far (degrees) the solved polar angle may lie from the written one.
+constexpr double kPolarAngleTol = 15.0;
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 const char* const kRotatedPart = "PostEngine.ROTATED.PART";
 const char* const kToolGroup = "PostEngine.STRAIGHT.TOOL.GROUP";
@@ -262,24 +272,113 @@ void SolveLinearAxesTo(const CPostAxisOutputInfo& o, const AxisStateRecord& rec,
   SolveLinearAxes([&] { return MeasuredPosition(o, rec, false); }, target);
 }
 
+const PendingOutput* FirstLinearEntry(const std::list<PendingOutput>& list, int32_t component) {
+  for (const PendingOutput& e : list)
+    if (e.kind == 1 && e.component == component) return &e;
+  return nullptr;
+}
+
+PostAxisOutput PlainLinearOfComponent(const CPostInterpolationSet& set, int32_t component) {
+  for (int32_t i = 0; i < 3; ++i) {
+    if (!set.HasLinear(i)) continue;
+    const PostAxisOutput o = set.GetLinear(i);
+    if (o && !o->wrapped && o->component == component) return o;
+  }
+  return nullptr;
+}
+
+// The rotary output of the axis that turns the work piece of the posted operation; none when
+// the operation is not posted, its work piece has no such axis or the set has no output for it.
+PostAxisOutput SpindleRotaryOutput() {
+  const OpInstID cur = GetPostCurOp();
+  if (!FindPostOpRecord(cur)) return nullptr;
+  const int32_t r = OpSpindleAxis(cur);
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (r < 0 || r > 2 || !set.HasRotary(r)) return nullptr;
+  return set.GetRotary(r);
+}
+
+MachTree::AxisNode* SpindleAxisNode() {
+  const PostAxisOutput o = SpindleRotaryOutput();
+  return o ? AxisOf(*o) : nullptr;
+}
+
+// Turns the spindle so that the written plane position (the first X and Y entries) lies on the
+// polar frame's X axis: the angle of the point about the spindle, within half a turn of the
+// angle the spindle had at the step the values were written in.
+void SolvePolarAngle(const std::list<PendingOutput>& list, const AxisStateRecord& rec) {
+  const PendingOutput* ex = FirstLinearEntry(list, 0);
+  const PendingOutput* ey = FirstLinearEntry(list, 1);
+  MachTree::AxisNode* spindle = SpindleAxisNode();
+  if (!ex || !ey || !ex->value.info || !spindle) return;
+  const CPostAxisOutputInfo& f = *ex->value.info;
+  TPt3d p;
+  {
+    StateToolMount mount(rec);
+    p = MeasuredPosition(f, rec, false);
+  }
+  p.x = ex->value.value;
+  p.y = ey->value.value;
+  const AxisStateContext c = StateContextOf(rec);
+  const NodePtr origin = const_cast<CPostAxisOutputInfo&>(f).OriginNode(rec);
+  const NodePtr part = FindPostNode(PostKinematicTree(), kRotatedPart, c);
+  if (origin && part && origin != part) {
+    trMatrix m;
+    MachTree::GetNodeTransform(*origin, *part, m);
+    p = {m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z, m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z,
+         m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z};
+  }
+  const std::vector<int16_t> css = GetOpInstanceCSList(rec.op);
+  const int16_t opCS = css.empty() ? 0 : css.front();
+  const int16_t wpCS = GetWPRefCS(rec.partSpindle > 0 ? rec.partSpindle : 1);
+  if (opCS > 0 && wpCS > 0 && opCS != wpCS) TransformVecCS(p, opCS, wpCS);
+  CFeature point;
+  point.set_type(kFeatPoint);
+  point.set_start(p);
+  point.set_end(p);
+  InterpNodes nodes;
+  nodes.set = PostInterpolationSet().Axes();
+  trMatrix polar;
+  StepSvc::GetPolarFrame(opCS, nodes, polar);
+  spindle->set_state(PolarAngleNear(point, 1.0, polar, true, ex->polarFlagA != 0, ex->polarBase));
+}
+
 void ApplyOutputsTo(std::list<PendingOutput>& list, MachTree::NamedAxisVals& values) {
   if (values.empty()) GetPostAxisVals(values);
   SetAxisVals(values);
   const AxisStateRecord& rec = EnteredRecord();
   CPostInterpolationSet& set = PostInterpolationSet();
-  // Linear slots without an entry keep their present value.
-  for (int32_t i = 0; i < 3; ++i) {
-    if (!set.HasLinear(i)) continue;
-    const PostAxisOutput o = set.GetLinear(i);
-    if (!o || o->wrapped || !LinearSlotFree(list, o)) continue;
-    PendingOutput e;
-    e.value = OutputValueAtState(o, rec);
-    e.kind = 1;
-    e.component = o->component;
-    list.push_back(e);
+  const bool anyPolar = PostOutputMode().AnyPolar();
+  const bool pairedXY = anyPolar && !StepLoopPost() && OldStyleXZ();
+  const PendingOutput* ex = FirstLinearEntry(list, 0);
+  const PendingOutput* ey = FirstLinearEntry(list, 1);
+  if (pairedXY && (ex != nullptr) != (ey != nullptr)) {
+    // A polar position needs both plane coordinates: the one not written keeps its value.
+    const int32_t missing = ex ? 1 : 0;
+    if (const PostAxisOutput o = PlainLinearOfComponent(set, missing)) {
+      PendingOutput e;
+      e.value = OutputValueAtState(o, rec);
+      e.kind = 1;
+      e.component = missing;
+      list.push_back(e);
+    }
+  } else {
+    // Linear slots without an entry keep their present value.
+    for (int32_t i = 0; i < 3; ++i) {
+      if (!set.HasLinear(i)) continue;
+      const PostAxisOutput o = set.GetLinear(i);
+      if (!o || o->wrapped || !LinearSlotFree(list, o)) continue;
+      PendingOutput e;
+      e.value = OutputValueAtState(o, rec);
+      e.kind = 1;
+      e.component = o->component;
+      list.push_back(e);
+    }
   }
-  // The first wrapped entry turns its rotary axis.
-  for (auto it = list.begin(); it != list.end(); ++it) {
+  // In polar output the spindle's angle follows the written plane position; otherwise the first
+  // wrapped entry turns its rotary axis.
+  if (anyPolar) SolvePolarAngle(list, rec);
+  for (auto it = list.begin(); !anyPolar && it != list.end(); ++it) {
     const PostAxisOutput& o = it->value.info;
     if (!o || !o->wrapped) continue;
     MachTree::AxisNode* axis = AxisOf(*o);
@@ -436,18 +535,56 @@ void RecordPendingOutput(const AxisVal& value, bool inExpression) {
   const auto kc = AxisKindOf(*o);
   e.kind = kc.first;
   e.component = kc.second;
-  if (PostOutputMode().AnyPolar()) e.polarC = (e.kind == 2 && e.component == 2) ? 1 : 0;
+  if (PostOutputMode().AnyPolar()) {
+    e.polarC = (e.kind == 2 && e.component == 2) ? 1 : 0;
+    if ((PostLoopKind == 6 || PostLoopKind == 7) && PostKinematicTree().Root()) {
+      // The spindle's angle at the step being written: the polar solve stays within half a
+      // turn of it.
+      const AxisStateRecord& step = GetStepState(GetCurStepStateID(false, true));
+      SetAxisVals(step.axisValues);
+      if (MachTree::AxisNode* spindle = SpindleAxisNode()) e.polarBase = spindle->state();
+      e.polarFlagA = step.feat.flags[2];
+    }
+  }
   t.pending.push_back(e);
 }
 
 void FlushPendingOutputs() {
   TrackingState& t = Track();
   if (t.pending.empty()) return;
+  const bool placed = PostKinematicTree().Root() != nullptr;
+  const bool legacyPlane = placed && !StepLoopPost() && OldStyleXZ();
+  const bool anyPolar = legacyPlane && PostOutputMode().AnyPolar();
+  // The spindle's angle before, for the rotation direction.
+  PostAxisOutput spindle = legacyPlane ? SpindleRotaryOutput() : nullptr;
+  double before = 0.0;
+  if (spindle && (anyPolar || OutputPending(spindle)))
+    before = OutputValueAtAxes(spindle, EnteredRecord(), t.current).value;
+  else
+    spindle = nullptr;
+  // The polar angle written with an X move alone, checked against the one the solve finds.
+  PostAxisOutput written;
+  double writtenAngle = 0.0;
+  if (anyPolar && t.rotaryDirectionComputed && FirstLinearEntry(t.pending, 0) && !FirstLinearEntry(t.pending, 1)) {
+    for (const PendingOutput& e : t.pending)
+      if (e.kind == 2 && e.component == 2 && e.value.info) {
+        written = e.value.info;
+        writtenAngle = e.value.value;
+        break;
+      }
+  }
   for (const PendingOutput& e : t.pending)
     if (e.value.info) t.tracked.erase(e.value.info->name);
   // Outside a run there is no machine to place: the written values are only forgotten.
-  if (PostKinematicTree().Root()) ApplyOutputsTo(t.pending, t.current);
+  if (placed) ApplyOutputsTo(t.pending, t.current);
   t.pending.clear();
+  if (written && std::fabs(OutputValueAtState(written, EnteredRecord()).value - writtenAngle) > kPolarAngleTol)
+    ThrowPostException("Discrepancy in calculated polar angle");
+  if (spindle) {
+    const double after = OutputValueAtState(spindle, EnteredRecord()).value;
+    t.previousDirection = t.direction;
+    if (std::fabs(before - after) > kValueTol) t.direction = before < after ? 1 : 0;
+  }
 }
 
 bool IsOutputTracked(const std::string& name) {

@@ -18,6 +18,7 @@
 #include "machine/progitr/flow_itr.h"
 #include "platform/os.h"
 #include "post/definition/post_tables.h"
+#include "post/flow/post_op_queries.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_texts.h"
@@ -306,6 +307,45 @@ TEST_F(PreLoad, LatheRecordsExistOnlyForLatheParts) {
     EXPECT_EQ(+l.cycleCode, 4);
     EXPECT_EQ(+Rec(op).rpm, 950);
     ++op;
+  }
+}
+
+TEST_F(PreLoad, TheTurningCycleComesFromTheRoughingStyleAndTheCuttingSide) {
+  struct Mapping {
+    int32_t kind, side, style, code;
+  };
+  for (const Mapping m : {Mapping{2, 4, 4, 7}, Mapping{1, 0, 1, 3}, Mapping{1, 1, 1, 3}, Mapping{1, 2, 1, 4},
+                          Mapping{1, 3, 1, 4}, Mapping{1, 4, 1, 0}, Mapping{1, 0, 2, 5}, Mapping{1, 3, 3, 6},
+                          Mapping{1, 0, 4, 0}, Mapping{0, 0, 1, 0}, Mapping{3, 0, 1, 0}, Mapping{4, 0, 1, 0}})
+    EXPECT_EQ(TurnCycleCode(m.kind, m.side, m.style), m.code) << m.kind << " " << m.side << " " << m.style;
+
+  // Filled by the pre-load: the roughing selector at info 483 gives the style (0 contour
+  // cycle, 1 the third style, 2 pattern shift), the ID/OD code at info 113 the side.
+  MachineDefHooks h;
+  h.isLathePart = [] { return true; };
+  SetMachineDefHooks(h);
+  struct Case {
+    int32_t machine, kind, idod, selector, code;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 0, 3}, {1, 1, 3, 0, 4}, {1, 1, 0, 2, 5}, {1, 1, 4, 1, 6}, {1, 1, 0, 7, 0},
+      {1, 2, 0, 0, 7}, {1, 0, 0, 0, 0}, {1, 4, 0, 0, 0},
+      {0, 1, 0, 0, 0},  // a mill operation on the lathe part
+  };
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    trOpInfo info = PostedPart::Info(c.machine, c.kind);
+    WriteLE<int32_t>(info.bytes + 113, c.idod);
+    WriteLE<int32_t>(info.bytes + 483, c.selector);
+    PostedPart::AddOp(op++, info, 1, kPath);
+  }
+  Form().backsideOps = true;
+  Form().negSideOps = true;
+  ASSERT_TRUE(Run());
+  op = 1;
+  for (const Case& c : cases) {
+    const OpInstID id{op++, 1};
+    EXPECT_EQ(GetOpTurnCycleCode(id), c.code) << "operation " << id.op;
   }
 }
 
