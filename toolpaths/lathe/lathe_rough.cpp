@@ -7,6 +7,7 @@
 #include "document/op_info.h"
 #include "document/op_queries.h"
 #include "document/op_setters.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
@@ -14,7 +15,11 @@
 #include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/lathefinish/finish_joins.h"
 #include "toolpaths/lathefinish/finish_links.h"
+#include "toolpaths/lathefinish/finish_region.h"
+#include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/lathe_stock.h"
+#include "toolpaths/lathestock/swept_regions.h"
+#include "tools/keys/tool_info.h"
 
 namespace {
 bool gPinchTurn = false;
@@ -116,6 +121,27 @@ void FinishRoughOutput(RoughRun& run, CPath& path) {
 }
 
 }  // namespace
+
+bool RoughStockLimits(int32_t tool, int32_t q, CBox3d& limits) {
+  CBox3d box = FinishStockBox();
+  if (box.max.x - box.min.x <= xAccuracy || box.max.y - box.min.y <= xAccuracy) return false;
+  const double m = (IsNonCuttingTool(tool) ? 0.0 : GetLTlTipRad(tool)) + FinishClearance();
+  box.min.x -= m;
+  box.max.x += m;
+  box.max.y += m;
+  // The box's minimum y is the spindle axis: nothing lies below it to be turned away.
+  SetBoxIdOdLimit(q, StockLimit(q), box);
+  limits = box;
+  return true;
+}
+
+void HoldRoughRegionToStock(CPathRgn& region, const CBox3d& limits) {
+  if (region.shape_count() == 0) return;
+  CPathRgn box(region.direction(), region.z());
+  // Its sides stand for the stock's edges: boundary features, never cut along.
+  box.add_box_shape(limits, 1, true);
+  RgnIntersectRetry(region, box);
+}
 
 void PairRoughShapes(CPathRgn& material, CPathRgn& cut, std::vector<CPathRgn>& materialParts,
                      std::vector<CPathRgn>& cutParts) {
@@ -268,8 +294,18 @@ void CalcLatheRough(CPathRgn& material, CPathRgn& cut, int16_t tool, int32_t sid
       if (SetRoughFrame(run, *info)) OffsetRough(run, material);
       break;
     case 0: {
+      // The regions run out along the tool's edges and close far beyond the stock; levels are
+      // only cut where the stock can be.
+      CPathRgn heldMaterial, heldCut;
+      heldMaterial = material;
+      heldCut = cut;
+      CBox3d limits;
+      if (RoughStockLimits(tool, RoughIdOd(*info), limits)) {
+        HoldRoughRegionToStock(heldMaterial, limits);
+        HoldRoughRegionToStock(heldCut, limits);
+      }
       RoughContext ctx;
-      if (MakeRoughContext(run, ctx, material, cut)) TurnRough(run, ctx);
+      if (MakeRoughContext(run, ctx, heldMaterial, heldCut)) TurnRough(run, ctx);
       FreeRoughContext(ctx);
       break;
     }

@@ -167,6 +167,14 @@ void MakeRoughOutputs(RoughRun& run, int32_t count);
 void FlushRoughOutputs(RoughRun& run, bool joinMode, CPath* joinPath);
 void ResetRoughOutputs(RoughRun& run);
 
+// Where turn roughing may cut, in part coordinates: the work piece's stock box (its minimum y on
+// the spindle axis) grown by the tool's nose radius and the finish clearance across the ID/OD
+// axis and away from the axis, open on the approach side, where the record's own limit holds.
+// False when the work piece has no stock box.
+bool RoughStockLimits(int32_t tool, int32_t q, CBox3d& limits);
+// region cut down to the limits; the box's sides join it as boundary features.
+void HoldRoughRegionToStock(CPathRgn& region, const CBox3d& limits);
+
 // Shape groups of the material that go with each shape group of the cut region.
 void PairRoughShapes(CPathRgn& material, CPathRgn& cut, std::vector<CPathRgn>& materialParts,
                      std::vector<CPathRgn>& cutParts);

@@ -22,14 +22,12 @@ using namespace lathetest;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kNose = 0.06;       // r
 constexpr double kAllowance = 0.02;  // a
 constexpr double kTol = 0.0005;      // t
 constexpr int kPerCircle = 180;
 
 const roughtest::Ring kBar = {{-3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-3, 1, 0}};
-double ProfileLength() { return 0.3 + std::hypot(0.1, 0.1) + 1.4 + 0.2 + 0.1 * kPi / 2 + 1.4; }
 
 class LatheRoughThenFinish : public LatheOpsTest {
  protected:
@@ -123,7 +121,7 @@ TEST_F(LatheRoughThenFinish, TheStockStoredAfterRoughingIsTheBarLessTheRemovedAr
                              kPerCircle);
   // The insert takes at least what its nose sweeps; its edges reach further at the ends of the
   // levels. Before each move was a cut of its own, the stock kept most of the bar.
-  EXPECT_LT(RegionArea(stock), 3.0 - swept + 2 * kTol * ProfileLength());
+  EXPECT_LT(RegionArea(stock), 3.0 - swept + 2 * kTol * TurnedProfileLength());
 }
 
 // Deflection roughing with a grooving tool cuts sideways just above each level; with switch B a

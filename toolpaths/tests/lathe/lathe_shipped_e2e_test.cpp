@@ -2,8 +2,9 @@
 // the timeline the program iterator replays: the bar comes from work piece 1's stock box, turn
 // roughing at a depth of cut of 0.1 leaves an allowance, and a contour operation with the same
 // insert starts from the stock roughing left.
-// Measured with Boost.Geometry, the insert's nose a disc on every move: the stock each operation
-// stores is its start less what it stores as removed, and the save keeps all of it.
+// Measured with Boost.Geometry, the insert's nose a disc and its whole outline on every move: the
+// stock each operation stores is its start less what it stores as removed, and the save keeps
+// all of it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "document/op_queries.h"
 #include "document/op_services.h"
+#include "document/op_setters.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/stockoutline/wp_stock_outline.h"
@@ -29,6 +31,7 @@
 #include "toolpaths/tests/lathe/stored_moves.h"
 #include "toolpaths/tests/lathe/turned_part.h"
 #include "toolpaths/tests/links/shipped_link_replay.h"
+#include "toolpaths/tests/lathestock/outline_oracles.h"
 #include "toolpaths/tests/lathestock/part_round_trip.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
@@ -134,6 +137,30 @@ TEST_F(ShippedLatheRoughAndFinish, NeitherOperationTakesTheNoseIntoWhatItMustLea
   EXPECT_LT(roughtest::SweptInside(finish, kNose, TurnedPart(), -kTol, kPerCircle), 1e-9);
   // The contour runs on the part: a little further in, the measure sees it cut.
   EXPECT_GT(roughtest::SweptInside(finish, kNose, TurnedPart(), kTol, kPerCircle), 1e-6);
+}
+
+// The insert's whole outline, as the tool places it and held as a turning holder holds it, swept
+// along every move: roughing keeps it out of the allowance and the contour out of the part.
+TEST_F(ShippedLatheRoughAndFinish, TheInsertsWholeOutlineKeepsOutOfThePartAndItsAllowance) {
+  {
+    trOpInfo above = LatheInfo(0);
+    above.set(OpInfoCommon::kToolSide, uint8_t(1));
+    HoldAsTurningHolder(kInsert, IsOpCutXPlusAgreed(above, kInsert));
+  }
+  ASSERT_NO_FATAL_FAILURE(MakeAndRun());
+  // The nose's arc in chords no more than a tenth of t off it.
+  const OutlineRing outline = PlacedInsertOutline(kInsert, 32);
+  ASSERT_GT(outline.size(), 8u);
+  const roughtest::Moves rough = roughtest::ToolpathMovesOf(GetOpDataIndex(1));
+  const roughtest::Moves finish = roughtest::ToolpathMovesOf(GetOpDataIndex(2));
+  ASSERT_GT(rough.size(), 10u);
+  ASSERT_FALSE(finish.empty());
+  const roughtest::Ring part = TurnedPart();
+  EXPECT_LT(OutlineSweptInside(outline, rough, part, kAllowance - kTol, kPerCircle), 1e-9);
+  EXPECT_LT(OutlineSweptInside(outline, finish, part, -kTol, kPerCircle), 1e-9);
+  // The measure sees both operations at work round the part.
+  EXPECT_GT(OutlineSweptInside(outline, rough, part, 0.1, kPerCircle), 1e-3);
+  EXPECT_GT(OutlineSweptInside(outline, finish, part, 0.1, kPerCircle), 1e-3);
 }
 
 TEST_F(ShippedLatheRoughAndFinish, BothOperationsStoredPathsSurviveSavingThePart) {

@@ -5,7 +5,10 @@
 // stores as removed is what the bar lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "document/op_queries.h"
@@ -13,6 +16,8 @@
 #include "pathdata/regions/path_region_pending.h"
 #include "pathdata/store/op_paths.h"
 #include "toolpaths/pocket/region_offset.h"
+#include "tools/classes/lathe_tool.h"
+#include "tools/classes/tool_store.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathe/shipped_lathe_fixture.h"
 #include "toolpaths/tests/lathe/stored_moves.h"
@@ -99,6 +104,13 @@ const RoughKindCase kCases[] = {
        hooks.getLTlType = [](int32_t) { return int32_t(10); };
        SetOpServiceHooks(hooks);
      }},
+    // Facing: levels across the axis, stepping in from the bar's face 0.2 proud of the part's.
+    {"Face",
+     [](trOpInfo& r) {
+       Turn(r);
+       r.set(OpInfoCommon::kInsideOutside, int32_t(3));
+       r.set(OpInfoField<double>{475}, 0.2);  // rough in from the bar's face
+     }},
     {"Plunge",
      [](trOpInfo& r) {
        r.set(OpInfoLathe::kRoughMethod, int32_t(1));
@@ -161,5 +173,40 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ShippedLatheRoughKinds, testing::ValuesIn(kCa
                          [](const testing::TestParamInfo<RoughKindCase>& i) {
                            return std::string(i.param.name);
                          });
+
+// An insert turned so far that both its edges run down from the nose: the contour's ends run out
+// along them far below the spindle axis. Roughing still cuts the bar's levels only, every one at
+// or above the axis, and nothing of the part or its allowance.
+class ShippedLatheRoughLimits : public ShippedLatheTest {};
+
+TEST_F(ShippedLatheRoughLimits, AnInsertWithItsEdgesBelowItsNoseRoughsTheBarsLevelsOnly) {
+  static_cast<QVTools::QV_LatheTool*>(QVTools::GetTool(kInsert))->SetInsertAngle(95);
+  ASSERT_TRUE(SetBar(0.2));
+  Profile() = TurnedProfile();
+  ProfileSide() = 1;
+  trOpInfo rough = LatheInfo(1);
+  rough.set(OpInfoCommon::kTolerance, 0.0002);
+  rough.set(OpInfoField<double>{451}, kAllowance);
+  Turn(rough);
+  MakeProcess(1, rough, kInsert);
+  ASSERT_EQ(Run(), (std::vector<int16_t>{1}));
+  EXPECT_EQ(GetOpStatus(1), 2);
+
+  const roughtest::Moves moves = roughtest::ToolpathMovesOf(GetOpDataIndex(1));
+  ASSERT_GT(moves.size(), 4u);
+  std::set<long> levels;
+  double lowest = 1e9;
+  for (const auto& m : moves) {
+    lowest = std::min({lowest, m.first.y, m.second.y});
+    if (std::fabs(m.first.y - m.second.y) < 1e-9 && std::fabs(m.first.x - m.second.x) > 1e-6)
+      levels.insert(std::lround(m.first.y * 1e4));
+  }
+  // The bar's radius 1 at a depth of cut of 0.1: ten levels down to the part, give or take the
+  // feed lines the passes add along the profile.
+  EXPECT_GE(levels.size(), 5u);
+  EXPECT_LE(levels.size(), 14u);
+  EXPECT_GT(lowest, -kTol);
+  EXPECT_LT(roughtest::SweptInside(moves, kNose, TurnedPart(), kAllowance - kTol, kPerCircle), 1e-9);
+}
 
 }  // namespace

@@ -25,6 +25,12 @@ inline std::vector<CFeature> TurnedProfile() {
           L({-1.6, 0.7, 0}, {-3, 0.7, 0})};
 }
 
+// The length of the part's outline off the axis: the face below the chamfer, the chamfer, the
+// diameter 0.4, the step, the convex arc and the diameter 0.7.
+inline double TurnedProfileLength() {
+  return 0.3 + std::hypot(0.1, 0.1) + 1.4 + 0.2 + 0.1 * 3.14159265358979323846 / 2 + 1.4;
+}
+
 // The finished part down to the axis, counter-clockwise, the arc flattened to 1-degree chords.
 inline roughtest::Ring TurnedPart() {
   constexpr double kPi = 3.14159265358979323846;

@@ -23,19 +23,42 @@ using bgtest::BPoly;
 using bgtest::BPt;
 using bgtest::ToPoly;
 
-BMulti Swept(const OutlineRing& outline, const OutlineMoves& moves) {
+// The union of parts [first, last), halves first, so that each union stays small.
+BMulti UniteRange(const std::vector<BMulti>& parts, size_t first, size_t last) {
+  if (last - first == 1) return parts[first];
+  const size_t mid = first + (last - first) / 2;
   BMulti out;
+  bg::union_(UniteRange(parts, first, mid), UniteRange(parts, mid, last), out);
+  return out;
+}
+
+BMulti Swept(const OutlineRing& outline, const OutlineMoves& moves) {
+  std::vector<BMulti> hulls;
   for (const auto& m : moves) {
     bg::model::multi_point<BPt> cloud;
     for (const TPt3d& at : {m.first, m.second})
       for (const TPt3d& q : outline) cloud.push_back(BPt(at.x + q.x, at.y + q.y));
     BPoly hull;
     bg::convex_hull(cloud, hull);
-    BMulti next;
-    bg::union_(out, BMulti{hull}, next);
-    out = std::move(next);
+    hulls.push_back(BMulti{hull});
   }
-  return out;
+  return hulls.empty() ? BMulti{} : UniteRange(hulls, 0, hulls.size());
+}
+
+BMulti Grow(BMulti shape, double d, int perCircle) {
+  if (d == 0) return shape;
+  BMulti g;
+  bg::buffer(shape, g, bg::strategy::buffer::distance_symmetric<double>(d),
+             bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(perCircle),
+             bg::strategy::buffer::end_round(perCircle),
+             bg::strategy::buffer::point_circle(perCircle));
+  return g;
+}
+
+BMulti Left(const OutlineRing& bar, const OutlineRing& outline, const OutlineMoves& moves) {
+  BMulti left;
+  bg::difference(BMulti{ToPoly(bar)}, Swept(outline, moves), left);
+  return left;
 }
 
 }  // namespace
@@ -56,21 +79,39 @@ OutlineSweep CompareOutlineSweep(const OutlineRing& outline, const OutlineMoves&
 
 double OutlineSweptInside(const OutlineRing& outline, const OutlineMoves& moves,
                           const OutlineRing& zone, double d, int perCircle) {
-  BMulti grown{ToPoly(zone)};
-  if (d != 0) {
-    BMulti g;
-    bg::buffer(grown, g, bg::strategy::buffer::distance_symmetric<double>(d),
-               bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(perCircle),
-               bg::strategy::buffer::end_round(perCircle),
-               bg::strategy::buffer::point_circle(perCircle));
-    grown = std::move(g);
-  }
+  const BMulti grown = Grow(BMulti{ToPoly(zone)}, d, perCircle);
   BMulti hit;
   bg::intersection(Swept(outline, moves), grown, hit);
   return bg::area(hit);
 }
 
-OutlineRing PlacedInsertOutline(int32_t tool) {
+StockLeft OutlineStockLeft(const OutlineRing& bar, const OutlineRing& outline,
+                           const OutlineMoves& moves, const OutlineRing& part, double r, double a,
+                           int perCircle) {
+  const BMulti left = Left(bar, outline, moves);
+  const BMulti reach = Grow(Grow(BMulti{ToPoly(part)}, a + r, perCircle), -r, perCircle);
+  BMulti best;
+  bg::intersection(BMulti{ToPoly(bar)}, reach, best);
+  BMulti extra, missing;
+  bg::difference(left, best, extra);
+  bg::difference(best, left, missing);
+  return {bg::area(left), bg::area(extra), bg::area(missing)};
+}
+
+double OutlineStockMismatch(const OutlineRing& bar, const OutlineRing& outline,
+                            const OutlineMoves& moves, CPathRgn& stock) {
+  BMulti measured;
+  for (const OutlineRing& r : RegionOutlines(stock, 720)) {
+    BMulti next;
+    bg::union_(measured, BMulti{ToPoly(r)}, next);
+    measured = std::move(next);
+  }
+  BMulti sym;
+  bg::sym_difference(Left(bar, outline, moves), measured, sym);
+  return bg::area(sym);
+}
+
+OutlineRing PlacedInsertOutline(int32_t tool, int perArc) {
   CPath shape;
   if (!shape.open(2, -1)) return {};
   if (!GetPositionedLatheToolPath(shape, tool, 0, false, 2)) return {};
@@ -81,7 +122,7 @@ OutlineRing PlacedInsertOutline(int32_t tool) {
     if (shape.get(i, f) && IsPathMotionType(f.type)) r.add(f);
   r.end_shape();
   shape.close();
-  std::vector<OutlineRing> rings = RegionOutlines(r, 720);
+  std::vector<OutlineRing> rings = RegionOutlines(r, perArc);
   return rings.empty() ? OutlineRing{} : rings.front();
 }
 

@@ -9,6 +9,8 @@
 
 #include "geometry/plane_geom.h"
 
+class CPathRgn;
+
 namespace lathetest {
 
 using OutlineRing = std::vector<TPt3d>;  // closed, last point not repeated, either turn
@@ -30,8 +32,24 @@ OutlineSweep CompareOutlineSweep(const OutlineRing& outline, const OutlineMoves&
 double OutlineSweptInside(const OutlineRing& outline, const OutlineMoves& moves,
                           const OutlineRing& zone, double d, int perCircle);
 
-// The lathe tool's outline as it is placed about its nose centre, arcs flattened finely; empty
-// when the tool has none.
-OutlineRing PlacedInsertOutline(int32_t tool);
+// What the outline leaves of bar along the moves, against the best a round nose of radius r can
+// leave with an allowance a: the part grown by a with a fillet of radius r + a in each concave
+// corner (the part grown by a + r, then shrunk by r), within the bar.
+struct StockLeft {
+  double area = 0;     // of the stock left
+  double extra = 0;    // left beyond the best: material the moves did not take
+  double missing = 0;  // of the best, taken: the moves cut into the allowance
+};
+StockLeft OutlineStockLeft(const OutlineRing& bar, const OutlineRing& outline,
+                           const OutlineMoves& moves, const OutlineRing& part, double r, double a,
+                           int perCircle);
+
+// The area by which the region stock differs from bar less the outline swept along the moves.
+double OutlineStockMismatch(const OutlineRing& bar, const OutlineRing& outline,
+                            const OutlineMoves& moves, CPathRgn& stock);
+
+// The lathe tool's outline as it is placed about its nose centre, each arc flattened to perArc
+// points; empty when the tool has none.
+OutlineRing PlacedInsertOutline(int32_t tool, int perArc = 720);
 
 }  // namespace lathetest

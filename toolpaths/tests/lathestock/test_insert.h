@@ -23,6 +23,16 @@ inline int32_t PlaceTestInsert(int32_t n) {
   return n;
 }
 
+// The test diamond as a 95-degree turning holder holds it for cuts towards the chuck with the tool
+// above the part: its nose at the lower left, one edge running back along the axis and the other
+// up the face, each 5 degrees clear of the surface it leaves, so that neither drags under the
+// nose. The diamond's own angle of 0 points its nose straight along the axis, its lower edge 40
+// degrees under the cut. xPlus is the operation's X+ agreement flag, which turns the tool over.
+inline void HoldAsTurningHolder(int32_t tool, bool xPlus) {
+  auto* insert = static_cast<QVTools::QV_LatheTool*>(QVTools::GetTool(tool));
+  insert->SetInsertAngle(xPlus ? -45.0 : 45.0);
+}
+
 // A part with the tool tests' environment, a fine accuracy and no stop polls (the loop remover
 // would otherwise open the event layer's port).
 class InsertToolTest : public tooltest::ToolPartTest {
