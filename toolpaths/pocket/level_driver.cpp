@@ -1,6 +1,7 @@
 #include "toolpaths/pocket/level_driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "document/op_info.h"
@@ -22,6 +23,7 @@
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 #include "toolpaths/pocket/shape_rebuild.h"
+#include "toolpaths/pocket/wall_profile_levels.h"
 #include "toolpaths/solidsupport/surface_services.h"
 
 namespace {
@@ -43,10 +45,88 @@ class FootprintScope {
   uint8_t saved_ = 0;
 };
 
+// One progress level, left however the block ends.
+class ProgressLevel {
+ public:
+  ProgressLevel(CUtProgress& progress, double weight) : progress_(progress) { progress_.push(weight); }
+  ~ProgressLevel() { progress_.pop(); }
+  ProgressLevel(const ProgressLevel&) = delete;
+  ProgressLevel& operator=(const ProgressLevel&) = delete;
+
+ private:
+  CUtProgress& progress_;
+};
+
 bool HasWallClass(const trShapeList& shapes, int32_t wall_class) {
   for (const trShapePtr& s : shapes)
     if (s && s->wall_class == wall_class) return true;
   return false;
+}
+
+// The levels of a pocket whose walls follow a wall profile: one pass step per profile level, with
+// the profiles' wall offsets at that level's bottom as the level's allowances.
+void WallProfileLevels(CPath& level_path, trPassList& list, const trShapeList& shapes, CPathRgn* cleanup,
+                       int16_t process, bool solid_selection, bool as_is, int16_t op,
+                       const std::shared_ptr<CProcGeo>& geometry, int32_t setting, trOpInfo& d, int32_t tool,
+                       CUtProgress& progress) {
+  PocketWallProfiles profiles;
+  const int32_t n = profiles.Prepare(process, d, geometry, tool);
+  const double r = GetMTlRadAtVal(tool, 0);
+  bool routing = false;
+  double widest = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    // Without profile stepping the first level starts below the bottom allowance.
+    if (i == 0 && !profiles.LevelsFromProfile())
+      d.set(OpInfoMill::kTopZ, d.get(OpInfoMill::kTopZ) - d.get(OpInfoCut::kZStock));
+    double first = 0, second = 0;
+    if (!profiles.Level(i, d, tool, first, second)) break;
+    const double top = d.get(OpInfoMill::kTopZ);
+    const double bottom = top - d.get(OpInfoPocket::kActualDepthStep);
+    // Two profile points at one height make no level of their own.
+    if (i > 0 && profiles.LevelsFromProfile() && std::abs(top - bottom) < xAccuracy) continue;
+
+    ProgressLevel level_progress(progress, 0.75);
+    trShapeList level_shapes;
+    CopyShapeList(shapes, level_shapes);
+    CPath path;
+    if (!path.open(2, -1)) break;
+    level_path.copy_set_coord(path, 2, bottom);
+    d.set(OpInfoPocket::kFirstWallStock, first);
+    d.set(OpInfoPocket::kSecondWallStock, second);
+
+    bool split = false;
+    if (as_is) {
+      ProgressLevel rebuild_progress(progress, 0.5);
+      trPockShapes split_set;
+      split_set.path = path;
+      split_set.shapes = level_shapes;
+      split = SplitMixedShapes(split_set, cleanup, tool, bottom, cleanup != nullptr);
+      trShapeList rebuilt;
+      CopyShapeList(split_set.shapes, rebuilt);
+      RebuildShapesAtHeight(op, process, d.get(OpInfoMill::kBottomZ), bottom, path, rebuilt);
+      if (OnlyHereWallClass3(rebuilt, split_set.shapes)) SetPocketStatus(-4);
+      level_shapes = rebuilt;
+    }
+
+    bool done = false;
+    if (!IsOpCreationAborted()) {
+      // The link routing follows the widest wall offset so far.
+      if (!routing || first > widest) {
+        if (routing) ClearEntryShapes();
+        BuildEntryShapes(d, int32_t(level_shapes.size()), level_shapes, path, r, 0, setting);
+        routing = true;
+        widest = first;
+      }
+      done = RunPocketPassStep(level_shapes, path, r, 0, 0, process, d, split ? 1 : 0, geometry,
+                               solid_selection ? 0 : 1, n > 1 ? 1 : 0, list);
+    }
+    path.close();
+    if (IsOpCreationAborted() || !(done || as_is)) break;
+    d.set(OpInfoPocket::kFirstWallStock, 0.0);
+    d.set(OpInfoPocket::kSecondWallStock, 0.0);
+    profiles.Advance(d);
+  }
+  if (routing) ClearEntryShapes();
 }
 
 }  // namespace
@@ -87,8 +167,8 @@ std::vector<int16_t>& GeneratePocketLevel(CPath& level_path, trPassList& list, c
       ReportSurfaceMachiningError(kNoProfileGeometry);
       return slots;
     }
-    // The profile levels come from the wall-profile builders; with no level nothing is run.
-    BuildWallProfile(d, process, tool);
+    WallProfileLevels(level_path, list, shapes, cleanup, process, solid_selection, as_is, op, geometry, setting, d,
+                      tool, *progress);
     return slots;
   }
 

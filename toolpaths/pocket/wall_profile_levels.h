@@ -35,6 +35,8 @@ class PocketWallProfiles {
   // by the level's depth.
   void Advance(trOpInfo& W);
 
+  // The levels are the profile's points (rather than depth steps).
+  bool LevelsFromProfile() const { return fromProfile_; }
   bool HasFirst() const { return hasFirst_; }
   bool HasSecond() const { return hasSecond_; }
   CPath& FirstProfile() { return first_; }

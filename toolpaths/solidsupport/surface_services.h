@@ -37,7 +37,3 @@ bool SolidBodiesFitCS(int16_t process);
 using SolidFitProc = bool (*)(int16_t process);
 SolidFitProc SetSolidFacesFitProc(SolidFitProc proc);
 SolidFitProc SetSolidBodiesFitProc(SolidFitProc proc);
-
-// The wall profiles of a pocket whose walls follow a profile: the number of profile levels of
-// the two walls (0: none) for tool.
-int32_t BuildWallProfile(const trOpInfo& info, int16_t process, int32_t tool);

@@ -1,5 +1,5 @@
 // Not built yet: the surfacing engine and the solid-model routes. Each answers the neutral
-// result: nothing created, no error, no profile level.
+// result: nothing created, no error.
 #include "toolpaths/solidsupport/surface_services.h"
 
 #include "document/op_info_setters.h"
@@ -14,7 +14,6 @@ bool IsToolpathCoreLoaded() {
 int32_t SurfaceRecomputeOp(int16_t /*op*/) { return 0; }
 void GenerateRegionPasses(CRgnContainer*, CRgnContainer*, int16_t, trPassList&) {}
 void GenerateSolidContour(int16_t, int32_t, std::vector<int16_t>&) {}
-int32_t BuildWallProfile(const trOpInfo&, int16_t, int32_t) { return 0; }
 namespace {
 SolidFitProc gFacesFit = nullptr;
 SolidFitProc gBodiesFit = nullptr;

@@ -1,6 +1,7 @@
 // The level passes of 2-D contour processes in a pocketing list: contour passes of the boundary
 // shapes (compensation on and off round the walk, material-only shapes skipped), the operations
-// made from them, an empty process marked done, and a pocket and a contour in one list.
+// made from them, an empty process marked done, and a pocket and a contour in one list; the
+// levels of a pocket whose walls follow a wall profile.
 #include "toolpaths/pocket/level_contours.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,17 @@
 #include "toolpaths/tests/pocket/feature_makers.h"
 #include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/pockets/pocket_shapes.h"
+#include "pathdata/regions/path_region_table.h"
+#include "platform/os.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/boundary_contour_passes.h"
+#include "toolpaths/pocket/level_driver.h"
 #include "toolpaths/pocket/link_seams.h"
+#include "toolpaths/pocket/pass_records.h"
 #include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_fields.h"
+#include "toolpaths/pocket/pocket_toolpath.h"
 #include "toolpaths/solidsupport/level_fill.h"
 #include "tools/keys/tool_info.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
@@ -402,7 +408,8 @@ struct LevelRings {
 };
 std::vector<LevelRings> gLevelRings;
 
-void RecordLevelRings(trPockShapes& set, const trOpInfo& level) {
+// The bottom of the level record and the midpoints of the lines of the set's first offset level.
+LevelRings FirstLevelRings(trPockShapes& set, const trOpInfo& level) {
   LevelRings rings{level.get(OpInfoMill::kBottomZ), {}};
   CFeature f;
   if (set.levels.size() >= 2)
@@ -412,7 +419,41 @@ void RecordLevelRings(trPockShapes& set, const trOpInfo& level) {
           const TPt3d a = f.start(), b = f.end();
           rings.points.push_back(TPt3d{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
         }
-  gLevelRings.push_back(rings);
+  return rings;
+}
+
+// The levels' rings round the 20 x 12 rectangle from the origin (inside it for a pocket, outside
+// for a contour) lie at the given bottoms, at the tool radius plus the wall allowance (across a
+// wall of the taper angle, in degrees) plus the taper's sideways run at the level's Z.
+void ExpectRingsFollowTheTaper(const std::vector<LevelRings>& levels, const std::vector<double>& bottoms,
+                               double angle, double allowance, bool inside) {
+  namespace bg = boost::geometry;
+  using Pt = bg::model::d2::point_xy<double>;
+  bg::model::polygon<Pt> rect;
+  bg::read_wkt("POLYGON((0 0,0 12,20 12,20 0,0 0))", rect);
+  // The walls as lines: the distance to an area is 0 inside it.
+  bg::model::linestring<Pt> walls;
+  bg::read_wkt("LINESTRING(0 0,0 12,20 12,20 0,0 0)", walls);
+  const double R = GetMTlRadAtVal(3, 0);
+  const double a = angle * M_PI / 180;
+  ASSERT_EQ(levels.size(), bottoms.size());
+  for (size_t k = 0; k < levels.size(); ++k) {
+    const LevelRings& level = levels[k];
+    EXPECT_NEAR(level.bottom, bottoms[k], 1e-9);
+    // The wall runs out by z x tan(a) at depth z; the allowance is measured across the wall.
+    const double expected = R + allowance / std::cos(a) + level.bottom * std::tan(a);
+    ASSERT_FALSE(level.points.empty()) << level.bottom;
+    for (const TPt3d& p : level.points) {
+      const Pt q(p.x, p.y);
+      EXPECT_EQ(bg::covered_by(q, rect), inside) << level.bottom;
+      EXPECT_NEAR(bg::distance(q, walls), expected, 1e-6) << level.bottom << " " << p.x << " " << p.y;
+      EXPECT_NEAR(p.z, level.bottom, 1e-9);
+    }
+  }
+}
+
+void RecordLevelRings(trPockShapes& set, const trOpInfo& level) {
+  gLevelRings.push_back(FirstLevelRings(set, level));
   if (gRects) gRects->hidden = -1;  // a hidden item shows from the second level on
 }
 
@@ -435,11 +476,6 @@ class TaperedLevelContours : public LevelContours {
 // side) at the tool radius plus the wall allowance (across the tapered wall) plus the taper's
 // sideways run at the level's Z, and the level's contour runs at that Z.
 TEST_F(TaperedLevelContours, LevelsTakeTheProfilesOffsetAtTheirHeight) {
-  namespace bg = boost::geometry;
-  using Pt = bg::model::d2::point_xy<double>;
-  using Poly = bg::model::polygon<Pt>;
-  Poly rect;
-  bg::read_wkt("POLYGON((0 0,0 12,20 12,20 0,0 0))", rect);
   struct Case {
     double angle;
     bool fromProfile;
@@ -454,7 +490,6 @@ TEST_F(TaperedLevelContours, LevelsTakeTheProfilesOffsetAtTheirHeight) {
       // Steps of 0.5 leave a remainder under a tenth of a step: two pieces.
       {-10, true, 0.5, {-0.5, -1}},
   };
-  const double R = GetMTlRadAtVal(3, 0);
   const double allowance = 0.5;
   gRects->Add(0, 0, 20, 12);
   for (const Case& c : cases) {
@@ -471,21 +506,7 @@ TEST_F(TaperedLevelContours, LevelsTakeTheProfilesOffsetAtTheirHeight) {
     // coordinate systems agree (the tool only touches the top then).
     std::vector<double> bottoms = c.levels;
     if (c.fromProfile && GetCurOpCS() != GetCurPathCS()) bottoms.insert(bottoms.begin(), 0.0);
-    ASSERT_EQ(gLevelRings.size(), bottoms.size());
-    const double a = c.angle * M_PI / 180;
-    for (size_t k = 0; k < gLevelRings.size(); ++k) {
-      const LevelRings& level = gLevelRings[k];
-      EXPECT_NEAR(level.bottom, bottoms[k], 1e-9);
-      // The wall runs out by z x tan(a) at depth z; the allowance is measured across the wall.
-      const double expected = R + allowance / std::cos(a) + level.bottom * std::tan(a);
-      ASSERT_FALSE(level.points.empty()) << level.bottom;
-      for (const TPt3d& p : level.points) {
-        const Pt q(p.x, p.y);
-        EXPECT_FALSE(bg::covered_by(q, rect)) << level.bottom;
-        EXPECT_NEAR(bg::distance(q, rect.outer()), expected, 1e-6) << level.bottom << " " << p.x << " " << p.y;
-        EXPECT_NEAR(p.z, level.bottom, 1e-9);
-      }
-    }
+    ExpectRingsFollowTheTaper(gLevelRings, bottoms, c.angle, allowance, false);
     for (int16_t op : ops) KillOp(op);
   }
 }
@@ -518,6 +539,111 @@ TEST_F(TaperedLevelContours, ARecordNoEarlierLevelTakesGetsItsOwnOperation) {
   }
   EXPECT_EQ(zs[0], (std::vector<double>{-0.25, -0.5, -0.75, -1}));
   EXPECT_EQ(zs[1], (std::vector<double>{-0.5, -0.75, -1}));
+}
+
+// What the pocket's level fill was handed on each level: the level's bottom and the midpoints of
+// the lines of its first offset ring.
+std::vector<LevelRings> gPocketLevels;
+
+void SeeingPocketFill(int32_t first, trShapeList& regions, trPockShapes& set, trOpInfo& info, trPassList& list,
+                      int32_t tool) {
+  gPocketLevels.push_back(FirstLevelRings(set, info));
+  OneLineFill(first, regions, set, info, list, tool);
+}
+
+class TaperedPocketLevels : public LevelContours {
+ protected:
+  void SetUp() override {
+    LevelContours::SetUp();
+    gPocketLevels.clear();
+    SetLevelFillProc(SeeingPocketFill);
+  }
+  void TearDown() override {
+    gPocketLevels.clear();
+    qvi_SetSilent(1);
+    OSKClearMessageBoxLog();
+    LevelContours::TearDown();
+  }
+  // A plain offset pocket (no advanced offset trim) with tapered walls.
+  static trOpInfo TaperedPocketInfo(double angle, bool levelsFromProfile, double step, double allowance) {
+    trOpInfo info = TaperedContourInfo(angle, levelsFromProfile, step, allowance);
+    info.setKind(2);
+    info.set(OpInfoCut::kPocketType, int32_t(1));
+    info.set(OpInfoPocket::kStepOver, 0.2);
+    return info;
+  }
+  // Runs the level driver on process 1's geometry sliced at the pocket's bottom.
+  static std::vector<int16_t> RunLevel(trPassList& list) {
+    CRgnContainer* m = nullptr;
+    OpenRgnPath(&m, 2, -1, 1, true);
+    EXPECT_EQ(BuildPocketBoundaries(1, m), 0);
+    CPath path;
+    EXPECT_TRUE(path.open(2, -1));
+    trShapeList shapes;
+    SliceRegionsAt(m, -1.0, 0, path, shapes);
+    std::vector<int16_t> slots;
+    GeneratePocketLevel(path, list, shapes, nullptr, 1, false, false, slots);
+    path.close();
+    CloseRgnPath(&m);
+    return slots;
+  }
+  static void FreeList(trPassList& list) {
+    for (trEntryHole& r : list) {
+      r.path.close();
+      FreeLoopTreeNode(r);
+    }
+    list.clear();
+  }
+};
+
+// A tapered-wall pocket is cut once per profile level, by depth steps or by steps along the wall;
+// each level's first ring lies inside the rectangle at the tool radius plus the wall allowance
+// (across the wall) plus the taper's run at the level's Z, and at that Z.
+TEST_F(TaperedPocketLevels, EachProfileLevelIsCutAtTheProfilesOffset) {
+  struct Case {
+    double angle;
+    bool fromProfile;
+    double step;
+    std::vector<double> levels;  // from the top down
+  };
+  const Case cases[] = {
+      {10, false, 0.25, {-0.25, -0.5, -0.75, -1}},
+      {-10, false, 0.5, {-0.5, -1}},
+      {10, true, 0.3, {-0.25, -0.5, -0.75, -1}},
+  };
+  const double allowance = 0.5;
+  gRects->Add(0, 0, 20, 12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.angle << " " << c.fromProfile << " " << c.step);
+    gPocketLevels.clear();
+    MakeProcess(1, TaperedPocketInfo(c.angle, c.fromProfile, c.step, allowance));
+    trPassList list;
+    RunLevel(list);
+    std::vector<double> bottoms = c.levels;
+    if (c.fromProfile && GetCurOpCS() != GetCurPathCS()) bottoms.insert(bottoms.begin(), 0.0);
+    EXPECT_EQ(list.size(), bottoms.size());  // the fill's one record per level
+    ExpectRingsFollowTheTaper(gPocketLevels, bottoms, c.angle, allowance, true);
+    FreeList(list);
+  }
+}
+
+TEST_F(TaperedPocketLevels, NoGeometryIsAlerted) {
+  for (bool geometry : {false, true}) {
+    SCOPED_TRACE(geometry);
+    gRects->items.clear();
+    if (geometry) gRects->Add(0, 0, 20, 12);
+    gPocketLevels.clear();
+    MakeProcess(1, TaperedPocketInfo(10, false, 0.5, 0.5));
+    qvi_SetSilent(0);
+    OSKClearMessageBoxLog();
+    trPassList list;
+    const std::vector<int16_t> slots = RunLevel(list);
+    qvi_SetSilent(1);
+    EXPECT_EQ(OSKMessageBoxLog().size(), geometry ? 0u : 1u);
+    EXPECT_EQ(gPocketLevels.size(), geometry ? 2u : 0u);
+    EXPECT_TRUE(slots.empty());
+    FreeList(list);
+  }
 }
 
 TEST(FeatureJoins, TangentInsideAndOutsideTurns) {
