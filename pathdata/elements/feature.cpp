@@ -152,18 +152,21 @@ bool IsCustomDataKind(int32_t t) { return t == 16 || t == 18 || t == 19 || t == 
 bool IsCircleKind(int32_t t) { return t == kFeatCircle || t == kFeatArcThread; }
 bool IsToolAxisKind(int32_t t) { return t == 32 || t == 33 || t == 35 || t == 36 || t == 38; }
 bool HasGeomKind(int32_t t) { return t == 1 || t == 2 || t == 3 || t == 12 || t == 16 || (t >= 32 && t <= 38) || t == 44; }
-CFeature MakeArcFeature(const TPt3d& from, const TPt3d& to, const TPt3d& centre, double radius,
-                        int32_t direction) {
-  CFeature f;
-  f.set_type(kFeatCircle);
-  f.set_start(from);
-  f.set_end(to);
+void SetArcGeometry(CFeature& f, const TPt3d& centre, double radius, int32_t direction) {
   FeatCircle& a = f.u.std_feat.feat_type.acircle;
   a.radius = radius;
   a.centre[0] = centre.x;
   a.centre[1] = centre.y;
   a.centre[2] = centre.z;
   a.direction = direction;
+}
+CFeature MakeArcFeature(const TPt3d& from, const TPt3d& to, const TPt3d& centre, double radius,
+                        int32_t direction) {
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start(from);
+  f.set_end(to);
+  SetArcGeometry(f, centre, radius, direction);
   return f;
 }
 

@@ -419,6 +419,9 @@ class CFeature : public trFeature {
 
 static_assert(sizeof(CFeature) == 133);
 
+// Gives an arc feature its centre, radius and direction, leaving its ends and attributes as they are.
+void SetArcGeometry(CFeature& f, const TPt3d& centre, double radius, int32_t direction);
+
 // A plane arc (kind 2) from `from` to `to` about `centre`, whose three coordinates are kept as
 // given, with its radius and direction (1 counter-clockwise, 0 clockwise); the rest of the
 // feature as a new one has it.

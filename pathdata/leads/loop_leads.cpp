@@ -48,12 +48,7 @@ void MakeArc(CFeature& f, const TPt3d& c, double r, const TPt3d& a, const TPt3d&
   f.u.std_feat.corner = kCornerTangent;
   f.set_start(a);
   f.set_end(b);
-  FeatCircle& k = f.u.std_feat.feat_type.acircle;
-  k.radius = r;
-  k.centre[0] = c.x;
-  k.centre[1] = c.y;
-  k.centre[2] = c.z;
-  k.direction = dir;
+  SetArcGeometry(f, c, r, dir);
 }
 
 void Empty(CFeature* f) {

@@ -53,12 +53,7 @@ inline CFeature Arc(TPt3d c, double r, double a0, double a1, int dir) {
   const double k = 3.14159265358979323846 / 180.0;
   CFeature f = Move(kFeatCircle, {c.x + r * std::cos(a0 * k), c.y + r * std::sin(a0 * k), c.z},
                     {c.x + r * std::cos(a1 * k), c.y + r * std::sin(a1 * k), c.z});
-  FeatCircle& a = f.u.std_feat.feat_type.acircle;
-  a.radius = r;
-  a.centre[0] = c.x;
-  a.centre[1] = c.y;
-  a.centre[2] = c.z;
-  a.direction = dir;
+  SetArcGeometry(f, c, r, dir);
   return f;
 }
 

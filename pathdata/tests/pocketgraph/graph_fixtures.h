@@ -35,12 +35,7 @@ inline CFeature Arc(TPt3d c, double r, double a0, double a1, int ccw) {
   f.set_nibble(0, 0, true);
   f.set_start({c.x + r * std::cos(a0 * k), c.y + r * std::sin(a0 * k), c.z});
   f.set_end({c.x + r * std::cos(a1 * k), c.y + r * std::sin(a1 * k), c.z});
-  FeatCircle& a = f.u.std_feat.feat_type.acircle;
-  a.radius = r;
-  a.centre[0] = c.x;
-  a.centre[1] = c.y;
-  a.centre[2] = c.z;
-  a.direction = ccw;
+  SetArcGeometry(f, c, r, ccw);
   return f;
 }
 

@@ -32,12 +32,7 @@ CFeature Rapid(TPt3d a, TPt3d b) { return Move(kFeatRapid, a, b); }
 
 CFeature Arc(TPt3d a, TPt3d b, TPt3d c, double r, int32_t dir) {
   CFeature f = Move(kFeatCircle, a, b);
-  FeatCircle& k = f.u.std_feat.feat_type.acircle;
-  k.radius = r;
-  k.centre[0] = c.x;
-  k.centre[1] = c.y;
-  k.centre[2] = c.z;
-  k.direction = dir;
+  SetArcGeometry(f, c, r, dir);
   return f;
 }
 // Point at deg degrees on the circle of radius r about the origin, at height z.
