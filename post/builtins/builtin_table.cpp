@@ -10,6 +10,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/feature_axis_booleans.h"
 #include "post/builtins/itr_feed_commands.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/load_feature.h"
@@ -83,6 +84,7 @@ void FillTables() {
   RegisterItrFeedBuiltins();
   RegisterLoadFeatBuiltins();
   RegisterStationBooleanBuiltins();
+  RegisterFeatureAxisBooleanBuiltins();
 }
 
 Tables& FilledTables() {

@@ -886,12 +886,17 @@ bool AxisInvolved(const AxisStateRecord& rec, const PostAxisOutput& output) {
         const PostAxisOutput other = set.GetByAxisName(name);
         if (!other && name == output->name) return true;
         if (other && other->linear && other->axisNode) {
-          // A linear machine axis moves this output when its direction has a part along it.
+          // A linear machine axis moves this output when its direction, carried into the
+          // output's origin frame, has a part along the output's coordinate.
+          const auto* axis = dynamic_cast<const MachTree::LinearAxisNode*>(other->axisNode.get());
           const NodePtr origin = output->OriginNode(rec);
-          if (!origin) continue;
+          if (!axis || !origin) continue;
           trMatrix m;
           MachTree::GetNodeTransform(*other->axisNode, *origin, m);
-          const double d[3] = {m.m[0][0], m.m[1][0], m.m[2][0]};
+          const TPt3d& v = axis->direction;
+          const double d[3] = {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
+                               m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
+                               m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
           if (std::fabs(d[output->component]) > kValueTol) return true;
         }
       }

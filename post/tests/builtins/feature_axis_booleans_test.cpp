@@ -1,0 +1,405 @@
+// Booleans about the move the post is about to write (the coordinates it changes, its arc
+// sense), about the machine axes of the interpolation set at the current state (named by an
+// AXIS MOVE, moving, at zero, present), and about the working operation's custom data, values
+// and variables, each asked by a post program.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/custom_data.h"
+#include "document/custom_fields.h"
+#include "document/part_options.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "pathdata/elements/axis_records.h"
+#include "pathdata/elements/feature.h"
+#include "post/builtins/feature_axis_booleans.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/plane_state.h"
+#include "post/output/state_hooks.h"
+#include "post/run/named_functions.h"
+#include "post/tests/builtins/builtin_program.h"
+#include "post/tests/builtins/op_program_fixture.h"
+#include "post/tests/output/output_fixture.h"
+#include "services/custom_op_registries.h"
+
+namespace {
+
+using namespace op_program_test;
+
+CFeature Move(int32_t type, const TPt3d& a, const TPt3d& b) {
+  CFeature f;
+  f.set_type(type);
+  f.set_start(a);
+  f.set_end(b);
+  return f;
+}
+
+// A half circle about (2, 0.5) from (2, 0) to (2, 1): its ends agree in X, yet it moves in X.
+CFeature HalfCircle(int32_t direction) {
+  CFeature f = Move(kFeatCircle, {2, 0, 0}, {2, 1, 0});
+  auto& c = f.u.std_feat.feat_type.acircle;
+  c.radius = 0.5;
+  c.centre[0] = 2;
+  c.centre[1] = 0.5;
+  c.centre[2] = 0;
+  c.direction = direction;
+  return f;
+}
+
+class FeatureBooleans : public OpProgram {
+ protected:
+  void TearDown() override {
+    PlaneState().legacyArcReversal[0] = false;
+    OpProgram::TearDown();
+  }
+  // The feature loop stands on the move.
+  static void At(const CFeature& f) {
+    PostOpActive = true;
+    PostLoopKind = 6;
+    AxisStateRecord rec;
+    rec.feat.feature = f;
+    SetStepState(17, rec);
+  }
+  // The answer of a boolean that reads literals.
+  std::string AnswerWith(int32_t id, std::vector<std::string> literals) {
+    std::vector<ProgCommand> records = {Cmd(kIf), Bool(id)};
+    for (size_t i = 0; i < literals.size(); ++i) records.push_back(Lit(int32_t(i + 1)));
+    records.push_back(Lit(int32_t(literals.size() + 1)));
+    records.push_back(Cmd(kEndIf));
+    records.push_back(Cmd(kEOL));
+    literals.push_back("yes");
+    const auto lines = RunProgram(records, literals);
+    if (lines.empty()) return "false";
+    return lines.front() == "YES" ? "true" : lines.front();
+  }
+};
+
+// 327 moves only in Z, 333 only in X or Y, 332 a cutting line, arc or spline in both; 434 to
+// 436 move along one coordinate alone.
+TEST_F(FeatureBooleans, TheCoordinatesAMoveChanges) {
+  struct Case {
+    const char* what;
+    CFeature f;
+    const char* zOnly;   // 327
+    const char* planar;  // 333
+    const char* xyz;     // 332
+    const char* onlyX;   // 434
+    const char* onlyY;   // 435
+    const char* onlyZ;   // 436
+  };
+  CFeature marker;
+  MakeMarkerFeature("MRK.PI.Toolpath End", marker);
+  const Case cases[] = {
+      {"line in X", Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), "false", "true", "false", "true", "false", "false"},
+      {"line in Y", Move(kFeatLine, {0, 0, 0}, {0, -2, 0}), "false", "true", "false", "false", "true", "false"},
+      {"plunge", Move(kFeatLine, {0, 0, 0}, {0, 0, -1}), "true", "false", "false", "false", "false", "true"},
+      {"ramp", Move(kFeatLine, {0, 0, 0}, {1, 1, -1}), "false", "false", "true", "false", "false", "false"},
+      // A rapid has a move class, but is no cutting move for 332.
+      {"rapid ramp", Move(kFeatRapid, {0, 0, 0}, {1, 1, -1}), "false", "false", "false", "false", "false", "false"},
+      {"rapid up", Move(kFeatRapid, {0, 0, 0}, {0, 0, 1}), "true", "false", "false", "false", "false", "true"},
+      {"half circle", HalfCircle(1), "false", "true", "false", "false", "false", "false"},
+      // Ends closer than the geometric tolerance: no move at all.
+      {"standing", Move(kFeatLine, {1, 1, 1}, {1.00001, 1, 1}), "false", "false", "false", "false", "false", "false"},
+      {"marker", marker, "false", "false", "false", "false", "false", "false"},
+  };
+  for (const Case& c : cases) {
+    At(c.f);
+    EXPECT_EQ(Answer(327), c.zOnly) << c.what;
+    EXPECT_EQ(Answer(333), c.planar) << c.what;
+    EXPECT_EQ(Answer(332), c.xyz) << c.what;
+    EXPECT_EQ(Answer(434), c.onlyX) << c.what;
+    EXPECT_EQ(Answer(435), c.onlyY) << c.what;
+    EXPECT_EQ(Answer(436), c.onlyZ) << c.what;
+  }
+}
+
+// 365 follows the arc's sense and flips with the plane's reversal switch; 366 is its negation.
+TEST_F(FeatureBooleans, ArcDirectionAgainstTheReversal) {
+  std::string answer[2][2];
+  for (int32_t dir = 0; dir < 2; ++dir)
+    for (int32_t reversed = 0; reversed < 2; ++reversed) {
+      PlaneState().legacyArcReversal[0] = reversed != 0;
+      At(HalfCircle(dir));
+      PostOpActive = false;  // the plane's own reversal alone
+      answer[dir][reversed] = Answer(365);
+      EXPECT_NE(Answer(366), answer[dir][reversed]) << dir << reversed;
+    }
+  EXPECT_NE(answer[0][0], answer[1][0]);
+  EXPECT_NE(answer[0][0], answer[0][1]);
+  EXPECT_EQ(answer[0][0], answer[1][1]);
+}
+
+TEST_F(FeatureBooleans, LiteralsThatReadAsNumbers) {
+  struct Case {
+    const char* text;
+    const char* number;  // 157
+    const char* below0;  // 273: the value 0 is above it
+  };
+  const Case cases[] = {{"12.5", "true", "false"}, {" -3 ", "true", "true"}, {"1e3", "true", "false"},
+                        {"-0.5x", "false", "false"}, {"", "false", "false"}, {"abc", "false", "false"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnswerWith(157, {c.text}), c.number) << c.text;
+    EXPECT_EQ(AnswerWith(273, {c.text}), c.below0) << c.text;
+  }
+  // 281 and 282 read their literal and are false.
+  EXPECT_EQ(AnswerWith(281, {"1"}), "false");
+  EXPECT_EQ(AnswerWith(282, {"anything"}), "false");
+}
+
+bool gPluginAsked = false;
+bool PluginAnswer(const char* name) {
+  gPluginAsked = true;
+  return std::strcmp(name, "PROBEOK") == 0;
+}
+
+// 371 calls the plug-in boolean registered under the upper-cased name with that name.
+TEST_F(FeatureBooleans, PlugInBooleans) {
+  struct Forget {
+    ~Forget() { ClearNamedPostFunctions(); }
+  } forget;
+  ASSERT_TRUE(AddPostBooleanFunction("ProbeOK", &PluginAnswer));
+  ASSERT_TRUE(AddPostBooleanFunction("PROBEBAD", &PluginAnswer));
+  EXPECT_EQ(AnswerWith(371, {"probeok"}), "true");
+  gPluginAsked = false;
+  EXPECT_EQ(AnswerWith(371, {"ProbeBad"}), "false");
+  EXPECT_TRUE(gPluginAsked);
+  EXPECT_EQ(AnswerWith(371, {"Nobody"}), "false");
+}
+
+// Custom names and custom data of the working operation.
+TEST_F(FeatureBooleans, CustomDataOfTheWorkingOperation) {
+  struct Forget {
+    ~Forget() { CustomDataDescriptors::ClearAll(); }
+  } forget;
+  const char* names[] = {"Depth", "Count", "Small", "Label"};
+  const int32_t types[] = {1, 2, 2, 3}, offsets[] = {0, 8, 12, 14}, lengths[] = {8, 4, 2, 6};
+  ASSERT_TRUE(CustomDataDescriptors::Set("Probe", 4, names, types, offsets, lengths));
+  Contour(1, false, 0, 0);
+  SetOpCustomName(1, "Probe");
+  uint8_t block[20] = {};
+  const double depth = 0.25;
+  const int32_t count = 7;
+  std::memcpy(block, &depth, 8);
+  std::memcpy(block + 8, &count, 4);
+  std::memcpy(block + 14, "Deep", 5);
+  SetOpCustomData(1, 20, block);
+  Contour(2, false, 0, 0);
+  SetOpCustomName(2, "marsk_groove_7475");
+  Posting(1, 0, 1);
+  struct Case {
+    int32_t id;
+    std::vector<std::string> literals;
+    const char* holds;
+  };
+  const Case cases[] = {
+      {279, {"Depth"}, "true"},         {279, {"Missing"}, "false"},
+      {278, {"Depth"}, "true"},         {278, {"Count"}, "true"},
+      {278, {"Small"}, "false"},        {278, {"Missing"}, "false"},
+      {423, {"Count", "7"}, "true"},    {423, {"Count", "8"}, "false"},
+      {423, {"Depth", "0.250000"}, "true"}, {423, {"Label", "DEEP"}, "true"},
+      {423, {"Missing", ""}, "false"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AnswerWith(c.id, c.literals), c.holds) << c.id << " " << c.literals[0];
+  // 182: the custom name of the groove operation, in any letter case.
+  EXPECT_EQ(Answer(182), "false");
+  Posting(2, 1, 2);
+  EXPECT_EQ(Answer(182), "true");
+  EXPECT_EQ(AnswerWith(279, {"Depth"}), "false");
+}
+
+// 431 compares the work pieces of the working operation and the one before it.
+TEST_F(FeatureBooleans, WorkPieceChanges) {
+  Contour(1, false, 0, 0);
+  Contour(2, false, 0, 0);
+  Contour(3, false, 0, 0);
+  FindPostOpRecord(OpInstID{1, 1})->workpiece = 1;
+  FindPostOpRecord(OpInstID{2, 1})->workpiece = 1;
+  FindPostOpRecord(OpInstID{3, 1})->workpiece = 2;
+  Posting(1, 0, 1);
+  EXPECT_EQ(Answer(431), "true");  // nothing before it
+  Posting(2, 1, 2);
+  EXPECT_EQ(Answer(431), "false");
+  Posting(3, 2, 3);
+  EXPECT_EQ(Answer(431), "true");
+}
+
+// 479 and 480: a flag or a number of the running segment, named in any letter case.
+TEST_F(FeatureBooleans, VariablesOfTheRunningSegment) {
+  struct Case {
+    int32_t id;
+    const char* name;
+    const char* holds;
+  };
+  const Case cases[] = {{479, "on", "true"},   {479, "off", "false"}, {479, "none", "false"},
+                        {480, "five", "true"}, {480, "zero", "false"}, {480, "none", "false"}};
+  for (const Case& c : cases) {
+    std::vector<ProgCommand> records = {Cmd(kIf), Bool(c.id), Lit(1), Lit(2), Cmd(kEndIf), Cmd(kEOL)};
+    Reopen();
+    def_->code.clear();
+    def_->code[0] = Korvanex::PostEngine::ProgSub{0, "Root", 0, {}, records};
+    def_->literals = {c.name, "yes"};
+    StartRootSegment();
+    GetCurFrame()->localFlags["ON"] = true;
+    GetCurFrame()->localFlags["OFF"] = false;
+    GetCurFrame()->localVariables["FIVE"] = 5;
+    GetCurFrame()->localVariables["ZERO"] = 0;
+    bPostDone = false;
+    for (int32_t steps = 0; !bPostDone && steps < 50; ++steps) ProcessFile();
+    const auto lines = PostFiles().Lines();
+    EXPECT_EQ(!lines.empty() && lines.front() == "YES" ? "true" : "false", std::string(c.holds)) << c.id << c.name;
+  }
+}
+
+TEST_F(FeatureBooleans, PartOptionAndToolAxis) {
+  SetHaasLocalCP1Ex(true);
+  EXPECT_EQ(Answer(357), "true");
+  SetHaasLocalCP1Ex(false);
+  EXPECT_EQ(Answer(357), "false");
+  // Outside the operation loop every operation's tool stands along +Z.
+  Contour(1, false, 0, 0);
+  Posting(1, 0, 1);
+  EXPECT_EQ(Answer(539), "true");
+}
+
+}  // namespace
+
+// ---- The machine axes at the current state ----
+namespace {
+
+using namespace output_test;
+
+class AxisBooleans : public builtin_test::BuiltinProgram {
+ protected:
+  void SetUp() override {
+    BuiltinProgram::SetUp();
+    ResetCodeOutputState();
+    ResetPostFlowState();
+    ClearStepStates();
+    def_->outputModes.push_back(Mode("OnPart", "Mill", 1, MillAxes()));
+    ResetPostAxisOutputState();
+    machine_ = MakeMachine();
+    PostKinematicTree().SetRoot(machine_);
+    CMachDef def;
+    def.add_axis_set(MillAxisSet());
+    SetCurrentMachineDef(def);
+    PostRun().currentFlow = 1;
+    PostOutputMode().Build(MillAxisSet(), MillState());
+    PostInterpolationSet().Set(MakeInterpSet(MillSetIDs(), machine_), MillState());
+    PostOpActive = true;
+    PostLoopKind = 6;
+    CurrentMachineAxisValues() = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"A", 0}};
+  }
+  void TearDown() override {
+    PostOpActive = false;
+    PostLoopKind = 0;
+    ClearStepStates();
+    PostKinematicTree().SetRoot(nullptr);
+    ResetPostAxisOutputState();
+    SetCurrentMachineDef(CMachDef{});
+    ResetPostFlowState();
+    ResetCodeOutputState();
+    BuiltinProgram::TearDown();
+  }
+  // The feature loop's current state: the move, and the machine's axes at its end.
+  static void At(const CFeature& f, double x, double y, double z, double a) {
+    AxisStateRecord r = MillState();
+    r.feat.feature = f;
+    r.axisValues = {{"X", x}, {"Y", y}, {"Z", z}, {"A", a}};
+    SetStepState(17, r);
+  }
+  static CFeature AxisMove(std::vector<const char*> axes) {
+    AxisMoveList list;
+    for (const char* a : axes) {
+      AxisMoveEntry e;
+      for (size_t i = 0; a[i] && i < 15; ++i) e.name[i] = char16_t(a[i]);
+      list.entries.push_back(e);
+    }
+    CFeature f;
+    EXPECT_TRUE(f.set_axis_move_list(kFeatAxisMove, list));
+    return f;
+  }
+  std::string Ask(int32_t id, std::vector<std::string> literals = {}) {
+    PostFiles().Cleanup();
+    PostFiles().Init(dir_.string(), "T.NC");
+    PostFiles().NewMain("T.NC");
+    std::vector<ProgCommand> records = {builtin_test::Cmd(388), builtin_test::Bool(id)};
+    for (size_t i = 0; i < literals.size(); ++i) records.push_back(builtin_test::Lit(int32_t(i + 1)));
+    records.push_back(builtin_test::Lit(int32_t(literals.size() + 1)));
+    records.push_back(builtin_test::Cmd(348));
+    records.push_back(builtin_test::Cmd(15));
+    literals.push_back("yes");
+    Load(records, literals);
+    const std::string error = RunError();
+    if (!error.empty()) return "error: " + error;
+    const auto lines = Lines();
+    return !lines.empty() && lines.front() == "YES" ? "true" : "false";
+  }
+  NodePtr machine_;
+};
+
+// 383 to 385: the AXIS MOVE names the slot's machine axis; 451 to 456: it also moves the slot's
+// output away from where the machine stands (at 0).
+TEST_F(AxisBooleans, AxisMovesNameAndMoveTheirAxes) {
+  struct Case {
+    const char* what;
+    CFeature f;
+    double y, a;
+    const char* names[3];  // 383-385
+    const char* moves[3];  // 451-453
+    const char* turns;     // 454
+  };
+  const Case cases[] = {
+      {"Y to 2", AxisMove({"Y"}), 2, 0, {"false", "true", "false"}, {"false", "true", "false"}, "false"},
+      // Named, but already there: no move.
+      {"Y to 0", AxisMove({"Y"}), 0, 0, {"false", "true", "false"}, {"false", "false", "false"}, "false"},
+      {"A to 30", AxisMove({"A"}), 0, 30, {"false", "false", "false"}, {"false", "false", "false"}, "true"},
+      // A plain move is no AXIS MOVE, however far it goes.
+      {"line", Move(kFeatLine, {0, 0, 0}, {0, 2, 0}), 2, 30, {"false", "false", "false"},
+       {"false", "false", "false"}, "false"},
+  };
+  for (const Case& c : cases) {
+    At(c.f, 0, c.y, 0, c.a);
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(Ask(383 + i), c.names[i]) << c.what << " " << i;
+      EXPECT_EQ(Ask(451 + i), c.moves[i]) << c.what << " " << i;
+    }
+    EXPECT_EQ(Ask(454), c.turns) << c.what;
+    EXPECT_EQ(Ask(455), "false") << c.what;  // no second rotary axis
+  }
+}
+
+// 408 to 410 (and 335 to 337, which name the axes 0, 2, 1): the slot's value at the state is 0.
+// On this machine the tool tip stands at X 0 whatever X does, at the Y slide's value, and 96
+// above the Z slide's value.
+TEST_F(AxisBooleans, AxisValuesAtZero) {
+  struct Case {
+    double y, z;
+    const char* zero[3];
+  };
+  const Case cases[] = {
+      {0, 0, {"true", "true", "false"}},
+      {2, 0, {"true", "false", "false"}},
+      {0.00001, -96, {"true", "true", "true"}},
+  };
+  for (const Case& c : cases) {
+    At(Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), 5, c.y, c.z, 0);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Ask(408 + i), c.zero[i]) << c.y << " " << c.z << " " << i;
+    EXPECT_EQ(Ask(335), c.zero[0]);
+    EXPECT_EQ(Ask(336), c.zero[2]);
+    EXPECT_EQ(Ask(337), c.zero[1]);
+    EXPECT_EQ(Ask(98), c.zero[2] == std::string("true") ? "false" : "true");
+  }
+}
+
+// 523 asks whether a named axis is in the interpolation set, and refuses unknown names.
+TEST_F(AxisBooleans, NamedAxesOfTheInterpolationSet) {
+  At(Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), 0, 0, 0, 0);
+  EXPECT_EQ(Ask(523, {"Y"}), "true");
+  EXPECT_EQ(Ask(523, {"A"}), "true");
+  EXPECT_EQ(Ask(523, {"W"}), "error: PartInterpAxis? was called for an axis that was not found (W).");
+}
+
+}  // namespace
