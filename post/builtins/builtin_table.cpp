@@ -10,6 +10,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/fast_tangent.h"
 #include "post/builtins/feature_axis_booleans.h"
 #include "post/builtins/itr_feed_commands.h"
 #include "post/builtins/line_end.h"
@@ -85,6 +86,7 @@ void FillTables() {
   RegisterLoadFeatBuiltins();
   RegisterStationBooleanBuiltins();
   RegisterFeatureAxisBooleanBuiltins();
+  RegisterFastTangentBuiltins();
 }
 
 Tables& FilledTables() {

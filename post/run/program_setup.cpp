@@ -9,6 +9,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/fast_tangent.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/setting_booleans.h"
@@ -151,6 +152,7 @@ void InitProg() {
   ModalFeedClear(PostModalFeed());
   ClearPostingFlags();
   ClearTextOpKeywords();
+  ResetFastTangentSettings();
   ResetCodeOutputState();
   ResetDrillCycleState();
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;

@@ -2,6 +2,7 @@
 // sense), about the machine axes of the interpolation set at the current state (named by an
 // AXIS MOVE, moving, at zero, present), and about the working operation's custom data, values
 // and variables, each asked by a post program.
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -262,6 +263,58 @@ TEST_F(FeatureBooleans, PartOptionAndToolAxis) {
   Contour(1, false, 0, 0);
   Posting(1, 0, 1);
   EXPECT_EQ(Answer(539), "true");
+}
+
+// 143: a line must be long enough to reach the feed at the control's acceleration and to
+// outlast its block time; a failing line writes why and the feed that would pass. The figures
+// come from commands 331 (acceleration), 253 and 309 (line block times without and with
+// compensation).
+TEST_F(FeatureBooleans, FastTangentLineCheck) {
+  def_->formInfo.feedrateOptions.FLab = "F";
+  def_->formats["F"].inch = Korvanex::PostEngine::CompileFormat("####0.0");
+  def_->formats["F"].metric = def_->formats["F"].inch;
+  Contour(1, false, 0, 0);
+  Contour(2, true, 0, 4);
+  struct Case {
+    int16_t op;  // 2 cuts with compensation
+    double length;
+    double feed;
+    std::vector<std::string> lines;
+  };
+  // Acceleration 5, block times 6 ms and, with compensation, 30 ms. At feed 100 a line must be
+  // at least 100 * 100 * 5e-6 = 0.05 long to start and 6 * 100 / 60000 = 0.01 (0.05 with
+  // compensation) to outlast the block.
+  const Case cases[] = {
+      {1, 1.0, 100, {"YES"}},
+      {1, 0.04, 100,
+       {"(** The next feature, # 8, is a line that is too short to start fast tangent milling.)",
+        "(** The Max Feed rate for this feature, to start fast tangent milling, is F89.4)"}},
+      {1, 0.06, 1000,
+       {"(** The next feature, # 8, is a line that is too short to start fast tangent milling.)",
+        "(** The Max Feed rate for this feature, to start fast tangent milling, is F109.5)"}},
+      {1, 0.0004, 1, {"YES"}},
+      {1, 0.0006, 10,
+       {"(** The next feature, # 8, is a line that will cut faster than the control can process.)",
+        "(** The Max Feed rate for this feature, to avoid Axis Stop, is F6.0)"}},
+      // The same line with compensation on: the longer block time fails it.
+      {2, 0.0004, 1,
+       {"(** The next feature, # 8, is a line that will cut faster than the control can process.)",
+        "(** The Max Feed rate for this feature, to avoid Axis Stop, is F0.8)"}},
+  };
+  for (const Case& c : cases) {
+    Posting(c.op, 0, c.op);
+    At(Move(kFeatLine, {0, 0, 0}, {0, c.length, 0}));
+    GetStepState(17).feedRate = c.feed;
+    GetStepState(17).pathIndex = 7;
+    const auto lines = RunProgram({Cmd(331), Lit(1), Cmd(253), Lit(2), Cmd(309), Lit(3), Cmd(kIf), Bool(143), Lit(4),
+                                   Cmd(kEndIf), Cmd(kEOL)},
+                                  {"5", "6", "30", "yes"});
+    // The NC output upper-cases what it writes.
+    std::vector<std::string> expected = c.lines;
+    for (std::string& line : expected)
+      for (char& ch : line) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(lines, expected) << c.op << " " << c.length << " " << c.feed;
+  }
 }
 
 }  // namespace
