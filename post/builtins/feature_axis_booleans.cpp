@@ -16,6 +16,7 @@
 #include "pathdata/elements/feature.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/step_booleans.h"
 #include "post/flow/op_tool_axis.h"
@@ -41,24 +42,8 @@ namespace {
 // Coordinates that agree within the program's geometric tolerance count as equal.
 constexpr double kGeomTol = 0.00005;
 
-bool IsMotionType(int32_t t) {
-  switch (t) {
-    case kFeatLine:
-    case kFeatCircle:
-    case kFeatRapid:
-    case kFeatThread:
-    case kFeatSpline:
-    case kFeatCubic:
-    case kFeatLineABC:
-    case kFeatRapidABC:
-    case kFeatLineIJK:
-    case kFeatRapidIJK:
-    case kFeatArcThread:
-      return true;
-    default:
-      return t >= kFeatArc3D && t <= kFeatSpiralIJK;
-  }
-}
+// Motion elements that move the tool (a DWELL stands still).
+bool IsMotionType(int32_t t) { return IsMoveElemKind(t) && t != kFeatDwell; }
 
 double Along(const TPt3d& p, int32_t i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
 
@@ -156,6 +141,24 @@ bool B_PartInterpAxis() {
   if (FindAxisOutputByNameAt(name, s))
     ThrowPostException("PartInterpAxis? was called for an axis that is not in the Interpolation Set (" + name + ").");
   ThrowPostException("PartInterpAxis? was called for an axis that was not found (" + name + ").");
+}
+
+// A dwell of the hole loop at the bottom of a hole: the loop operation dwells and the DWELL
+// element carries the cutting-step code (attribute field 5: bits 4 and 8 set, 1 and 2 clear).
+bool B_DwellInHoleLoop() {
+  if (PostLoopKind != 7 || OpDrillValues(CurGlobalOp().op).dwell <= 0) return false;
+  const CFeature& f = CurrentMoveFeature();
+  return f.type == kFeatDwell && f.nibble(5) == 12;
+}
+// The loop operation's pass shift (from state 6 to state 7) runs along its depth axis alone.
+bool B_PassShiftAlongDepth() {
+  const PostOpInstance& op = CurGlobalOp();
+  const int32_t depth = DepthAxisIndex(OpInstID{op.op, op.inst});
+  for (int32_t i = 0; i < 3; ++i) {
+    const double shift = LinearValueAtIfPresent(i, 7).value - LinearValueAtIfPresent(i, 6).value;
+    if ((std::fabs(shift) > kGeomTol) != (i == depth)) return false;
+  }
+  return true;
 }
 
 // ---- Machine ----
@@ -351,6 +354,8 @@ void RegisterFeatureAxisBooleanBuiltins() {
       {369, &B_FirstHomeAxisIsMachineHome<1>},
       {370, &B_FirstHomeAxisIsMachineHome<2>},
       {98, &B_AxisKind2NonZero},
+      {416, &B_DwellInHoleLoop},
+      {97, &B_PassShiftAlongDepth},
       {466, &B_AxisHasValue},
       {523, &B_PartInterpAxis},
       {443, &B_ManyToolGroups},

@@ -265,6 +265,39 @@ TEST_F(FeatureBooleans, PartOptionAndToolAxis) {
   EXPECT_EQ(Answer(539), "true");
 }
 
+// 416: a DWELL at the bottom of a hole of the hole loop, when the loop operation dwells.
+TEST_F(FeatureBooleans, DwellAtTheBottomOfAHole) {
+  trOpInfo drill = Info(0, 0);
+  drill.set(OpInfoCommon::kSpecialDrill, uint8_t(0));
+  drill.set(OpInfoDrill::kDwell, 0.5);
+  MakeOp(1, drill, 3);
+  drill.set(OpInfoDrill::kDwell, 0.0);
+  MakeOp(2, drill, 3);
+  struct Case {
+    int16_t op;
+    int32_t loop;
+    int32_t type;
+    int32_t field5;
+    const char* holds;
+  };
+  const Case cases[] = {
+      {1, 7, kFeatDwell, 12, "true"},
+      {1, 6, kFeatDwell, 12, "false"},   // the path loop
+      {2, 7, kFeatDwell, 12, "false"},   // the operation does not dwell
+      {1, 7, kFeatLine, 12, "false"},
+      {1, 7, kFeatDwell, 13, "false"},   // bit 1 set
+      {1, 7, kFeatDwell, 4, "false"},    // bit 8 clear
+  };
+  for (const Case& c : cases) {
+    Posting(c.op, 0, c.op);
+    CFeature f = Move(c.type, {0, 0, 0}, {0, 0, 0});
+    ASSERT_TRUE(f.set_nibble(5, c.field5, true));
+    At(f);
+    PostLoopKind = c.loop;
+    EXPECT_EQ(Direct(416), c.holds) << c.op << " " << c.loop << " " << c.type << " " << c.field5;
+  }
+}
+
 // 143: a line must be long enough to reach the feed at the control's acceleration and to
 // outlast its block time; a failing line writes why and the feed that would pass. The figures
 // come from commands 331 (acceleration), 253 and 309 (line block times without and with
@@ -339,8 +372,16 @@ class AxisBooleans : public builtin_test::BuiltinProgram {
     def.add_axis_set(MillAxisSet());
     SetCurrentMachineDef(def);
     PostRun().currentFlow = 1;
+    // The machine definition holds no output modes: the first entry takes the state's operation
+    // context and stops at the axis model, which is then built by hand and entered for good.
+    SetStepState(17, MillState());
+    try {
+      EnterStepStateNow(17);
+    } catch (const CPostException&) {
+    }
     PostOutputMode().Build(MillAxisSet(), MillState());
     PostInterpolationSet().Set(MakeInterpSet(MillSetIDs(), machine_), MillState());
+    EnterStepStateNow(17);
     PostOpActive = true;
     PostLoopKind = 6;
     CurrentMachineAxisValues() = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"A", 0}};
@@ -444,6 +485,31 @@ TEST_F(AxisBooleans, AxisValuesAtZero) {
     EXPECT_EQ(Ask(336), c.zero[2]);
     EXPECT_EQ(Ask(337), c.zero[1]);
     EXPECT_EQ(Ask(98), c.zero[2] == std::string("true") ? "false" : "true");
+  }
+}
+
+// 97: the loop operation's pass shift (state 6 to state 7) runs along its depth axis, Z here.
+TEST_F(AxisBooleans, PassShiftAlongTheDepthAxis) {
+  struct Case {
+    double dy, dz;
+    bool holds;
+  };
+  const Case cases[] = {{0, -0.5, true}, {0.25, -0.5, false}, {0.25, 0, false}, {0, 0, false}, {0, 0.00001, false}};
+  for (const Case& c : cases) {
+    AxisStateRecord six = MillState(), seven = MillState();
+    six.axisValues = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"A", 0}};
+    seven.axisValues = {{"X", 0}, {"Y", c.dy}, {"Z", c.dz}, {"A", 0}};
+    SetStepState(6, six);
+    SetStepState(7, seven);
+    BuiltinState().iGlobalOp.first = PostOpInstance{1, 1};
+    PostOpActive = false;  // outside the operation loop the tool stands along Z
+    const BuiltinBooleanFn fn = BooleanBuiltin(97);
+    ASSERT_NE(fn, nullptr);
+    try {
+      EXPECT_EQ(fn(), c.holds) << c.dy << " " << c.dz;
+    } catch (const CPostException& e) {
+      ADD_FAILURE() << e.message;
+    }
   }
 }
 
