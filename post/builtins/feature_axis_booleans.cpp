@@ -30,6 +30,7 @@
 #include "post/output/axis_value_queries.h"
 #include "post/output/output_mode.h"
 #include "post/output/plane_state.h"
+#include "post/output/post_output.h"
 #include "post/output/post_interp_set.h"
 #include "post/run/named_functions.h"
 #include "post/run/post_exception.h"
@@ -275,6 +276,26 @@ bool B_ToolTypeWordOfRecord() {
   const trPostOperation* r = RecordOf(CurWhichOp());
   return r && r->tool > 0 && CheckToolString(r->tool, word);
 }
+// The operation of a registered custom type whose name marks it as spinning-tool milling.
+bool B_SpinningMillOp() {
+  const int16_t op = WorkingOp();
+  return op > 0 && GetOpCustomName(op).find("spinning_mill") != std::string::npos;
+}
+// The working operation stands at home or starts or ends off the part (its custom flags).
+bool B_AtHomeOrOffPart() {
+  const int16_t op = WorkingOp();
+  if (op <= 0) return false;
+  for (const char* name : {"AtHome", "StartOffPart", "EndOffPart"})
+    if (GetOpBoolParam(op, name)) return true;
+  return false;
+}
+bool B_HasToolAtHomeOrOffPart() {
+  const BuiltinBooleanFn hasTool = BooleanBuiltin(350);
+  return hasTool && hasTool() && B_AtHomeOrOffPart();
+}
+// Nothing has been added to the NC line being built.
+bool B_NoPendingText() { return PostFiles().lineBuffer.empty(); }
+
 // The running frame's flag or numeric variable of that name.
 bool B_FrameVarFlag() {
   const std::string name = GetRequiredLiteralUpper();
@@ -375,6 +396,10 @@ void RegisterFeatureAxisBooleanBuiltins() {
       {431, &B_WorkpieceNumberChanged},
       {445, &B_OpPathHasIJK},
       {447, &B_ToolTypeWordOfRecord},
+      {464, &B_SpinningMillOp},
+      {531, &B_AtHomeOrOffPart},
+      {532, &B_HasToolAtHomeOrOffPart},
+      {102, &B_NoPendingText},
       {479, &B_FrameVarFlag},
       {480, &B_FrameVarNonZero},
       {539, &B_ToolAxisPlusZ},

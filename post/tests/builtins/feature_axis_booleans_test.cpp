@@ -211,6 +211,54 @@ TEST_F(FeatureBooleans, CustomDataOfTheWorkingOperation) {
   EXPECT_EQ(AnswerWith(279, {"Depth"}), "false");
 }
 
+// 531: the working operation's custom flags "AtHome", "StartOffPart" or "EndOffPart"; 532 also
+// asks for a tool. 464: a custom operation type named for spinning-tool milling.
+TEST_F(FeatureBooleans, CustomFlagsAndTypeNames) {
+  struct Forget {
+    ~Forget() { CustomDataDescriptors::ClearAll(); }
+  } forget;
+  const char* names[] = {"AtHome", "StartOffPart", "EndOffPart", "Depth"};
+  const int32_t types[] = {4, 4, 4, 1}, offsets[] = {0, 1, 2, 8}, lengths[] = {1, 1, 1, 8};
+  for (const char* type : {"Utility", "x_spinning_mill_y"})
+    ASSERT_TRUE(CustomDataDescriptors::Set(type, 4, names, types, offsets, lengths));
+  struct Case {
+    const char* type;
+    int32_t flag;  // the byte set: -1 none, 3 the real "Depth"
+    int16_t tool;
+    const char* offPart;  // 531
+    const char* withTool; // 532
+    const char* spinning; // 464
+  };
+  const Case cases[] = {
+      {"Utility", 0, 3, "true", "true", "false"},           {"Utility", 1, 3, "true", "true", "false"},
+      {"Utility", 2, 0, "true", "false", "false"},          {"Utility", -1, 3, "false", "false", "false"},
+      {"Utility", 3, 3, "false", "false", "false"},         {"x_spinning_mill_y", -1, 3, "false", "false", "true"},
+  };
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    Contour(op, false, 0, 0);
+    FindPostOpRecord(OpInstID{op, 1})->tool = c.tool;
+    SetOpCustomName(op, c.type);
+    uint8_t block[16] = {};
+    if (c.flag >= 0 && c.flag < 3) block[c.flag] = 1;
+    if (c.flag == 3) block[8] = 1;  // a real field, not a flag
+    SetOpCustomData(op, 16, block);
+    Posting(op, 0, op);
+    EXPECT_EQ(Answer(531), c.offPart) << c.type << " " << c.flag;
+    EXPECT_EQ(Answer(532), c.withTool) << c.type << " " << c.flag;
+    EXPECT_EQ(Answer(464), c.spinning) << c.type;
+    ++op;
+  }
+}
+
+// 102: nothing has been added to the line being built.
+TEST_F(FeatureBooleans, PendingLineText) {
+  EXPECT_EQ(RunProgram({Cmd(kIf), Bool(102), Lit(1), Cmd(kEndIf), Cmd(kEOL)}, {"yes"}),
+            std::vector<std::string>{"YES"});
+  EXPECT_EQ(RunProgram({Lit(2), Cmd(kIf), Bool(102), Lit(1), Cmd(kEndIf), Cmd(kEOL)}, {"yes", "G1"}),
+            std::vector<std::string>{"G1"});
+}
+
 // 431 compares the work pieces of the working operation and the one before it.
 TEST_F(FeatureBooleans, WorkPieceChanges) {
   Contour(1, false, 0, 0);
