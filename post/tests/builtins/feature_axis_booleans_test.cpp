@@ -12,6 +12,8 @@
 #include "document/custom_data.h"
 #include "document/custom_fields.h"
 #include "document/part_options.h"
+#include "geometry/machine_def_seam.h"
+#include "pathdata/store/stored_path.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "pathdata/elements/axis_records.h"
@@ -346,6 +348,45 @@ TEST_F(FeatureBooleans, DwellAtTheBottomOfAHole) {
   }
 }
 
+bool gTap = false, gRigid = false;
+
+// 293: a tapping cycle (boolean 15) that is not a rigid tap (232); both stood in for by rows of
+// the test, put back afterwards.
+TEST_F(FeatureBooleans, TappingThatIsNotRigid) {
+  const BuiltinBooleanFn saved15 = BooleanBuiltin(15), saved232 = BooleanBuiltin(232);
+  struct Restore {
+    BuiltinBooleanFn a, b;
+    ~Restore() {
+      SetBooleanBuiltin(15, a);
+      SetBooleanBuiltin(232, b);
+    }
+  } restore{saved15, saved232};
+  SetBooleanBuiltin(15, [] { return gTap; });
+  SetBooleanBuiltin(232, [] { return gRigid; });
+  const bool cases[][3] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
+  for (const auto& c : cases) {
+    gTap = c[0];
+    gRigid = c[1];
+    EXPECT_EQ(Answer(293), c[2] ? "true" : "false") << c[0] << c[1];
+  }
+}
+
+// 445: the post operation's toolpath carries tool-axis elements.
+TEST_F(FeatureBooleans, ToolAxisElementsInThePostOperationsPath) {
+  for (int16_t op : {1, 2}) {
+    Contour(op, false, 0, 0);
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(op), false, 1, 0));
+    path.append(Move(op == 1 ? kFeatLineIJK : kFeatLine, {0, 0, 0}, {1, 0, 0}));
+    ASSERT_TRUE(path.close());
+  }
+  Posting(1, 0, 1);
+  PostOpActive = true;
+  EXPECT_EQ(Answer(445), "true");
+  Posting(2, 1, 2);
+  EXPECT_EQ(Answer(445), "false");
+}
+
 // 143: a line must be long enough to reach the feed at the control's acceleration and to
 // outlast its block time; a failing line writes why and the feed that would pass. The figures
 // come from commands 331 (acceleration), 253 and 309 (line block times without and with
@@ -558,6 +599,58 @@ TEST_F(AxisBooleans, PassShiftAlongTheDepthAxis) {
     } catch (const CPostException& e) {
       ADD_FAILURE() << e.message;
     }
+  }
+}
+
+// 351 to 353 ask the same of state 25; 368 to 370 of the start state 15, which must belong to
+// an operation while a flow runs.
+TEST_F(AxisBooleans, AxisValuesAtZeroInOtherStates) {
+  AxisStateRecord r = MillState();
+  r.axisValues = {{"X", 0}, {"Y", 0}, {"Z", -96}, {"A", 0}};
+  SetStepState(25, r);
+  r.axisValues = {{"X", 0}, {"Y", 3}, {"Z", 0}, {"A", 0}};
+  SetStepState(15, r);
+  At(Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), 0, 2, 0, 0);  // the current state is neither
+  const char* in25[3] = {"true", "true", "true"};
+  const char* in15[3] = {"true", "false", "false"};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(Ask(351 + i), in25[i]) << i;
+    EXPECT_EQ(Ask(368 + i), in15[i]) << i;
+  }
+  GetStepState(15).op = OpInstID{0, 1};
+  EXPECT_EQ(Ask(368), "error: Invalid op state in B_FirstHomeAxisIsMachineHome");
+}
+
+// 466 asks the interpolation set of the operation's state for an axis by name.
+TEST_F(AxisBooleans, AxesOfTheOperationsState) {
+  At(Move(kFeatLine, {0, 0, 0}, {1, 0, 0}), 0, 0, 0, 0);
+  BuiltinState().iGlobalOp.first = PostOpInstance{1, 1};
+  BuiltinState().iWhichOp.first = PostOpInstance{1, 1};
+  PostOpActive = false;  // outside the loop the start state stands for the operation
+  AxisStateRecord start = MillState();
+  start.axisValues = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"A", 0}};
+  SetStepState(15, start);
+  EXPECT_EQ(Ask(466, {"z"}), "true");
+  EXPECT_EQ(Ask(466, {"A"}), "true");
+  EXPECT_EQ(Ask(466, {"B"}), "false");
+}
+
+// 443 and 444: more than one turret group, more than one work piece.
+TEST_F(AxisBooleans, ToolGroupsAndWorkPiecesOfTheMachine) {
+  struct Restore {
+    ~Restore() { SetMachineDefHooks(MachineDefHooks{}); }
+  } restore;
+  static int32_t groups = 0, pieces = 0;
+  MachineDefHooks h;
+  h.tgCount = [] { return groups; };
+  h.wpCount = [] { return pieces; };
+  SetMachineDefHooks(h);
+  const int32_t cases[][2] = {{1, 1}, {2, 1}, {1, 3}, {0, 0}};
+  for (const auto& c : cases) {
+    groups = c[0];
+    pieces = c[1];
+    EXPECT_EQ(Ask(443), groups > 1 ? "true" : "false") << groups;
+    EXPECT_EQ(Ask(444), pieces > 1 ? "true" : "false") << pieces;
   }
 }
 
