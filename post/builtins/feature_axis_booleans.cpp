@@ -132,7 +132,7 @@ bool InterpSetHasAxis(const std::string& name, int32_t s) {
   return set.GetByName(name) || set.GetByAxisName(name);
 }
 bool B_AxisHasValue() {
-  const std::string name = GetRequiredLiteralUpper();
+  const std::string name = GetRequiredLiteral();
   return InterpSetHasAxis(name, GetStepStateForOp(GetPostCurOp()));
 }
 bool B_PartInterpAxis() {

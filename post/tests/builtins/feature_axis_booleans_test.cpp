@@ -630,7 +630,7 @@ TEST_F(AxisBooleans, AxesOfTheOperationsState) {
   AxisStateRecord start = MillState();
   start.axisValues = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"A", 0}};
   SetStepState(15, start);
-  EXPECT_EQ(Ask(466, {"z"}), "true");
+  EXPECT_EQ(Ask(466, {"Z"}), "true");
   EXPECT_EQ(Ask(466, {"A"}), "true");
   EXPECT_EQ(Ask(466, {"B"}), "false");
 }
