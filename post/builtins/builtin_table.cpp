@@ -18,6 +18,7 @@
 #include "post/builtins/move_numbers.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
@@ -83,6 +84,7 @@ void FillTables() {
   RegisterItrFeedBuiltins();
   RegisterLoadFeatBuiltins();
   RegisterStationBooleanBuiltins();
+  RegisterSequenceBooleanBuiltins();
 }
 
 Tables& FilledTables() {

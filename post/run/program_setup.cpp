@@ -11,6 +11,7 @@
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/logical_tests.h"
+#include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
@@ -153,6 +154,7 @@ void InitProg() {
   ClearTextOpKeywords();
   ResetCodeOutputState();
   ResetDrillCycleState();
+  ResetSequenceBooleanState();
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);
   ClearDrillCycleSetName();
