@@ -12,6 +12,9 @@
 #include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/op_value_queries.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "machine/progitr/post_itr_data.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/stepper_events.h"
@@ -34,9 +37,11 @@
 #include "post/flow/post_tool_list.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_interp_set.h"
+#include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
 #include "post/run/program_setup.h"
+#include "post/run/run_settings.h"
 #include "tools/keys/tool_info.h"
 
 using namespace Korvanex::PostEngine;
@@ -309,6 +314,62 @@ bool B_FinalHoleEnd() { return IsStepperEvent("FinalHoleEnd"); }
 bool B_EventLiteral() { return IsStepperEvent(GetRequiredLiteral()); }
 bool B_GoingToEventLiteral() { return GoingToInterOpEvent(GetRequiredLiteralUpper()); }
 
+// ---- Sub-position, spindle speed and work pieces ----
+bool B_ToolSubPosChanged() {
+  if (PostLoopKind == 6) return PostSubPosition() != PostWrittenSubPosition();
+  const trPostOperation* r = Record(CurWhichOp());
+  return r && r->indexChange != 0;
+}
+// The speed the operation runs at now: in a feature loop the current step's spindle (the part
+// spindle of a turned operation), else the record's.
+int32_t RunningSpeed(const trPostOperation& r) {
+  if (PostLoopKind != 6 && PostLoopKind != 7) return r.rpm;
+  const AxisStateRecord& s = GetStepState(GetCurStepStateID(false, true));
+  const double rpm = LatheMode(Id(CurWhichOp())) == 1 ? s.partSpindleSpeed : s.toolSpindleSpeed;
+  return rpm > 0 ? static_cast<int32_t>(rpm + 0.5) : 0;
+}
+bool B_SpindleSpeedChanged() {
+  const trPostOperation* r = Record(CurWhichOp());
+  return r && r->spindleDir != 2 && RunningSpeed(*r) != CodeState().PostingSpindleSpeed;
+}
+bool B_WorkpieceSpins() {
+  const int32_t wp = StringToInt(GetRequiredLiteral());
+  return IsLatheWP(wp > 0 ? wp : 1);
+}
+bool B_WorkpieceSpinsPart() {
+  const OpInstID next = GetNextOpNum(FlowOp(), true);
+  return next.op > 0 && IsLatheWP(GetOpWorkpiece(next.op));
+}
+
+// ---- Event locations: the automatic park locations of the machine ----
+// The machine's automatic park location for an event of an axis set is the named location.
+bool IsAtEventLocation(int32_t event, int32_t flow, const std::string& axisSet, const std::string& name) {
+  const CAutoParkID id{event, FlowAxisSetID{axisSet, flow}};
+  const CAutoParkInfo* info = the_machine_def.auto_park_loc(id);
+  if (!info) return false;
+  CParkLoc loc;
+  if (the_machine_def.find_park_loc(ParkLocID{info->park_loc, id.fas}, &loc) < 0) return false;
+  return StepperPosts::UpperName(loc.id().name.str()) == name;
+}
+void RequireEventSupport(const char* message) {
+  const PostProcessor* def = Def();
+  if (!def || !def->formInfo.allowCustomFeats) ThrowPostException(message);
+}
+const AxisStateRecord& CurrentStep() { return GetStepState(GetCurStepStateID(false, true)); }
+bool B_AtEventLocation() {
+  RequireEventSupport("AtEventLocation require event support in the post");
+  const std::string name = GetRequiredLiteralUpper();
+  const AxisStateRecord& s = CurrentStep();
+  const int32_t event = AutoParkEventOf(s.feat.feature);
+  return event >= 0 && IsAtEventLocation(event, s.axisSetFlow, s.axisSetIdName, name);
+}
+bool B_GoingToEvent() {
+  RequireEventSupport("GoingToEvent require event support in the post");
+  const std::string name = GetRequiredLiteralUpper();
+  const AxisStateRecord& s = CurrentStep();
+  return IsAtEventLocation(s.targetEvent, s.axisSetFlow, s.axisSetIdName, name);
+}
+
 }  // namespace
 
 bool RotaryRepeatsExpanded() {
@@ -404,6 +465,12 @@ void RegisterSequenceBooleanBuiltins() {
       {526, &B_FinalHoleEnd},
       {484, &B_EventLiteral},
       {485, &B_GoingToEventLiteral},
+      {449, &B_ToolSubPosChanged},
+      {183, &B_SpindleSpeedChanged},
+      {189, &B_WorkpieceSpins},
+      {549, &B_WorkpieceSpinsPart},
+      {540, &B_AtEventLocation},
+      {505, &B_GoingToEvent},
   };
   for (const Row& r : kRows) SetBooleanBuiltin(r.id, r.fn);
   SetCommandBuiltin(807, &C_BlockChainBooleans);

@@ -7,7 +7,15 @@
 
 #include "document/op_info.h"
 #include "document/op_setters.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/progitr/ctool_fields.h"
+#include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/tests/shipped_machine.h"
 #include "pathdata/elements/feature.h"
+#include "post/flow/post_op_queries.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/tests/builtins/op_program_fixture.h"
@@ -46,11 +54,12 @@ class SequenceBooleans : public OpProgram {
     PostLoopKind = loopKind;
   }
   // The current step of a feature loop: state 17 holds the element.
-  static void AtElement(const CFeature& f) {
+  static AxisStateRecord& AtElement(const CFeature& f) {
     AxisStateRecord rec;
     rec.feat.feature = f;
     PostLoopKind = 6;
     SetStepState(17, rec);
+    return GetStepState(17);
   }
   static CFeature Marker(const char* name) {
     CFeature f;
@@ -320,6 +329,105 @@ TEST_F(SequenceBooleans, EventsNamedByALiteral) {
   const auto missing = RunProgram({Cmd(kIf), Bool(484), Cmd(kEndIf), Cmd(kEOL)});
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].rfind("error: ", 0), 0u);
+}
+
+// In the path loop the sub-position written last is compared with the current one; elsewhere the
+// record tells whether the replay met a sub-position change at the operation.
+TEST_F(SequenceBooleans, ToolSubPositionChange) {
+  Record(1, 3).indexChange = 1;
+  Record(2, 3).indexChange = 0;
+  Active(1, 0, 1);
+  EXPECT_EQ(Direct(449), "true");
+  Active(2, 0, 2);
+  EXPECT_EQ(Direct(449), "false");
+  PostLoopKind = 6;
+  PostSubPosition() = 2.5;
+  EXPECT_EQ(Direct(449), "true");
+  PostWrittenSubPosition() = 2.5;
+  EXPECT_EQ(Direct(449), "false");
+  PostSubPosition() = PostWrittenSubPosition() = 0;
+}
+
+// The speed last written against the operation's, or the current step's in a feature loop; a
+// stopped spindle has no speed to change.
+TEST_F(SequenceBooleans, SpindleSpeedChange) {
+  trPostOperation& r = Record(1, 3);
+  r.rpm = 1200;
+  r.spindleDir = 0;
+  Active(1, 0, 1);
+  EXPECT_EQ(Direct(183), "true");
+  CodeState().PostingSpindleSpeed = 1200;
+  EXPECT_EQ(Direct(183), "false");
+  AtElement(Line()).toolSpindleSpeed = 1500;
+  EXPECT_EQ(Direct(183), "true");
+  r.spindleDir = 2;
+  EXPECT_EQ(Direct(183), "false");
+}
+
+class SequenceBooleansMachine : public SequenceBooleans {
+ protected:
+  void SetUp() override {
+    SequenceBooleans::SetUp();
+    savedMachine_ = the_machine_def;
+    savedHooks_ = GetMachineDefHooks();
+    InstallMachineTableServices();  // the work pieces of the machine answer
+  }
+  void TearDown() override {
+    SetCurrentMachineDef(savedMachine_);
+    BuildWPTableNow();
+    SetMachineDefHooks(savedHooks_);
+    SequenceBooleans::TearDown();
+  }
+  static void Machine(const char* file) {
+    UseShippedMachine(file);
+    BuildWPTableNow();
+  }
+  CMachDef savedMachine_;
+  MachineDefHooks savedHooks_;
+};
+
+TEST_F(SequenceBooleansMachine, WorkpieceSpinsOnTheLatheOnly) {
+  const auto ask = [this](const char* wp) {
+    return RunProgram({Cmd(kIf), Bool(189), Lit(1), Lit(2), Cmd(kEndIf), Cmd(kEOL)}, {wp, "yes"});
+  };
+  Machine("lathe_2axis.mtk");
+  EXPECT_EQ(ask("1"), std::vector<std::string>{"YES"});
+  EXPECT_EQ(ask("0"), std::vector<std::string>{"YES"});  // 0 or below: work piece 1
+  Machine("mill_3axis.mtk");
+  EXPECT_TRUE(ask("1").empty());
+}
+
+// The current element parks at an event of its axis set; the machine names the location of that
+// event. Both tests need a post with event support.
+TEST_F(SequenceBooleansMachine, EventLocations) {
+  CMachDef d;
+  const FlowAxisSetID xz{"XZ", 1};
+  d.set_auto_park_loc(CAutoParkID{3, xz}, CAutoParkInfo{1, 2, "Home"});
+  d.add_park_loc(CParkLoc(ParkLocID{"Home", xz}));
+  SetCurrentMachineDef(d);
+  MakeOp(1, Info(0, 1), 3);
+  Active(1, 0, 1);
+  CFeature park;
+  ctool::Make(8, 3, 0, 0, park);
+  AxisStateRecord& s = AtElement(park);
+  s.axisSetFlow = 1;
+  s.axisSetIdName = "XZ";
+  const auto ask = [this](int32_t id, const char* name) {
+    return RunProgram({Cmd(kIf), Bool(id), Lit(1), Lit(2), Cmd(kEndIf), Cmd(kEOL)}, {name, "yes"});
+  };
+  EXPECT_EQ(ask(540, "Home"), std::vector<std::string>{"error: AtEventLocation require event support in the post"});
+  EXPECT_EQ(ask(505, "Home"), std::vector<std::string>{"error: GoingToEvent require event support in the post"});
+  def_->formInfo.allowCustomFeats = 1;
+  EXPECT_EQ(ask(540, "home"), std::vector<std::string>{"YES"});
+  EXPECT_TRUE(ask(540, "Away").empty());
+  EXPECT_TRUE(ask(505, "Home").empty());  // the step heads for no event
+  GetStepState(17).targetEvent = 3;
+  EXPECT_EQ(ask(505, "Home"), std::vector<std::string>{"YES"});
+  GetStepState(17).axisSetIdName = "XY";  // another axis set has no such location
+  EXPECT_TRUE(ask(505, "Home").empty());
+  // An element that is no automatic park is at no location.
+  AtElement(Line());
+  EXPECT_TRUE(ask(540, "Home").empty());
 }
 
 }  // namespace
