@@ -1,5 +1,6 @@
 #include "post/builtins/sequence_booleans.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
 #include "post/interp/record_loop.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/post_interp_set.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
@@ -370,6 +372,18 @@ bool B_GoingToEvent() {
   return IsAtEventLocation(s.targetEvent, s.axisSetFlow, s.axisSetIdName, name);
 }
 
+// Some axis of the interpolation set reads 0 at the current step, once the post stands there.
+bool B_ZeroAxisValue() {
+  const int32_t state = GetCurStepStateID(false, true);
+  EnterStepStateNow(state);
+  const CPostInterpolationSet& set = PostInterpolationSet();
+  for (int32_t i = 0; i < 3; ++i) {
+    if (set.HasLinear(i) && std::fabs(LinearValueAt(i, state).value) <= 5e-5) return true;
+    if (set.HasRotary(i) && std::fabs(RotaryValueAt(i, state).value) <= 5e-5) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool RotaryRepeatsExpanded() {
@@ -471,6 +485,7 @@ void RegisterSequenceBooleanBuiltins() {
       {549, &B_WorkpieceSpinsPart},
       {540, &B_AtEventLocation},
       {505, &B_GoingToEvent},
+      {514, &B_ZeroAxisValue},
   };
   for (const Row& r : kRows) SetBooleanBuiltin(r.id, r.fn);
   SetCommandBuiltin(807, &C_BlockChainBooleans);
