@@ -137,3 +137,4 @@ TEST_F(SequenceBooleansReplay, LinkToTheNextOperation) {
 }
 
 }  // namespace
+

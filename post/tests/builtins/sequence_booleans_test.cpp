@@ -211,6 +211,28 @@ TEST_F(SequenceBooleans, RotaryRepeatsThePostWritesItself) {
   EXPECT_EQ(Direct(244), "false");
 }
 
+// Depth cuts are repeats the post writes itself unless depth (or pattern, or rotary) repeats are
+// written out in full.
+TEST_F(SequenceBooleans, DepthRepeatsThePostWritesItself) {
+  trOpInfo threeCuts = Info(0, 1);
+  threeCuts.set(OpInfoCut::kDepthBlockMode, int32_t(0));  // one block, several depths
+  threeCuts.set(OpInfoCut::kSeveralDepths, uint8_t(1));
+  ASSERT_EQ(threeCuts.SetNumCuts(3), 0);
+  MakeOp(1, threeCuts, 3);
+  trOpInfo oneCut = threeCuts;
+  ASSERT_EQ(oneCut.SetNumCuts(1), 0);
+  MakeOp(2, oneCut, 3);
+  Active(1, 0, 1);
+  EXPECT_EQ(Answer(23), "true");
+  for (bool* longhand : {&PostRun().longhandZLevel, &PostRun().longhandPattern, &PostRun().longhandRotary}) {
+    *longhand = true;
+    EXPECT_EQ(Direct(23), "false");
+    *longhand = false;
+  }
+  Active(2, 0, 2);
+  EXPECT_EQ(Direct(23), "false");
+}
+
 // The link to the previous operation breaks without one, when it has no tool (341) or no
 // toolpath (508), and once the working operation's steps are finished.
 TEST_F(SequenceBooleans, LinksToThePreviousOperation) {
