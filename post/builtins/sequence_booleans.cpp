@@ -222,21 +222,21 @@ bool B_FlowOpStartsFresh() {
   if (!FlowOpIsNotWorkingOp()) return false;
   const int16_t prev = PrevWhichOp().op;
   if (prev <= 0) return true;
-  return HasCustomData(prev) && (RecordTool(Id(PrevWhichOp())) <= 0 || OpEndsOffPart(prev));
+  const bool custom = !GetOpCustomName(prev).empty();
+  return custom && (RecordTool(Id(PrevWhichOp())) <= 0 || OpEndsOffPart(prev));
 }
 bool B_WorkgroupChanged() {
   return FlowOpIsNotWorkingOp() && GetOpWorkgroup(PrevWhichOp().op) != GetOpWorkgroup(CurWhichOp().op);
 }
-// A move between the previous and the working operation is not one link.
-bool PrevLinkBreaks(bool pathTest) {
+// The link from the previous operation breaks (as for a part clearance between them, but with
+// operations without a toolpath in place of a previous one without a tool).
+bool B_PrevLinkBreaks2() {
   const PostOpInstance& prev = PrevWhichOp();
   const PostOpInstance& w = CurWhichOp();
   if (prev.op <= 0 || OpStartsOffPart(w.op) || OpEndsOffPart(prev.op)) return true;
-  if (pathTest ? (!OpHasToolpath(prev.op) || !OpHasToolpath(w.op)) : RecordTool(Id(prev)) <= 0) return true;
+  if (!OpHasToolpath(prev.op) || !OpHasToolpath(w.op)) return true;
   return LinkBreaks(w.op, w.inst, prev.op, prev.inst);
 }
-bool B_PrevLinkBreaks() { return PrevLinkBreaks(false); }
-bool B_PrevLinkBreaks2() { return PrevLinkBreaks(true); }
 bool B_NextLinkBreaks() {
   if (Ask(101)) return true;
   const PostOpInstance& w = CurWhichOp();
@@ -462,7 +462,7 @@ void RegisterSequenceBooleanBuiltins() {
       {283, &B_UseSpindleRPM},
       {326, &B_FlowOpStartsFresh},
       {325, &B_WorkgroupChanged},
-      {341, &B_PrevLinkBreaks},
+      {341, &PartClearanceCondition},
       {508, &B_PrevLinkBreaks2},
       {509, &B_NextLinkBreaks},
       {418, &B_SyncedWithOtherOp},

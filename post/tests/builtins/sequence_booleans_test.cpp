@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/op_info.h"
+#include "document/op_persist.h"
 #include "document/op_setters.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
@@ -16,6 +17,7 @@
 #include "machine/tests/shipped_machine.h"
 #include "pathdata/elements/feature.h"
 #include "post/flow/post_op_queries.h"
+#include "services/custom_op_registries.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/tests/builtins/op_program_fixture.h"
@@ -262,6 +264,51 @@ TEST_F(SequenceBooleans, LinksToThePreviousOperation) {
     EXPECT_EQ(Direct(508), c.linkBreaks508) << c.working << " after " << c.previous;
   }
   PostOpDone = false;
+}
+
+// Custom operations (moving an axis) that say whether they start or end off the part: a transition onto the part,
+// the link to the previous operation and a fresh start on the flow's entry follow the switches.
+TEST_F(SequenceBooleans, OffPartStartsAndEnds) {
+  const char* names[] = {"StartOffPart", "EndOffPart", "MovesAxis"};
+  const int32_t types[] = {4, 4, 4}, offsets[] = {0, 1, 2}, lengths[] = {1, 1, 1};
+  ASSERT_TRUE(CustomDataDescriptors::Set("OffPart", 3, names, types, offsets, lengths));
+  trOpInfo info = Info(0, 1);
+  info.setCustomName("OffPart");
+  MakeOp(1, info, 3);
+  MakeOp(2, info, 3);
+  MakeOp(3, Info(0, 1), 3);
+  Record(1, 3);
+  Record(2, 3);
+  Record(3, 3);
+  struct Case {
+    uint8_t prevEndsOff, curStartsOff;
+    const char* onPart1;  // 390 in loop state 1: the operation left (1)
+    const char* onPart3;  // 390 in loop state 3: the operation entered (2)
+    const char* prevLink;  // 508
+  };
+  const Case cases[] = {
+      {0, 0, "true", "true", "false"},
+      {1, 0, "false", "true", "true"},
+      {0, 1, "true", "false", "true"},
+  };
+  for (const Case& c : cases) {
+    const uint8_t prevData[3] = {0, c.prevEndsOff, 1}, curData[3] = {c.curStartsOff, 0, 1};
+    SetOpCustomData(1, 3, prevData);
+    SetOpCustomData(2, 3, curData);
+    Active(2, 1, 2, 1);
+    EXPECT_EQ(Direct(390), c.onPart1) << int(c.prevEndsOff) << int(c.curStartsOff);
+    Active(2, 1, 2, 3);
+    EXPECT_EQ(Direct(390), c.onPart3) << int(c.prevEndsOff) << int(c.curStartsOff);
+    EXPECT_EQ(Direct(508), c.prevLink) << int(c.prevEndsOff) << int(c.curStartsOff);
+  }
+  // A fresh start after a custom operation that ends off the part, not after one on the part.
+  const uint8_t endsOff[3] = {0, 1, 1}, onPart[3] = {0, 0, 1};
+  SetOpCustomData(1, 3, endsOff);
+  Active(3, 1, 2);
+  EXPECT_EQ(Direct(326), "true");
+  SetOpCustomData(1, 3, onPart);
+  EXPECT_EQ(Direct(326), "false");
+  CustomDataDescriptors::Clear("OffPart");
 }
 
 TEST_F(SequenceBooleans, WorkgroupChangeNeedsAFlowEntryOtherThanTheWorkingOperation) {
