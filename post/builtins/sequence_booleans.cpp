@@ -54,7 +54,6 @@ struct SequenceState {
   bool chainBlocked = false;  // commands 807 / 808
   // The start of the current hole (or toolpath) was reported, for this operation instance.
   bool holeStartSeen = false;
-  bool holeStartSeenBefore = false;
   OpInstID holeStartOp{0, 1};
 };
 SequenceState& S() {
@@ -295,7 +294,6 @@ bool B_FirstToolpathStart() {
   SequenceState& s = S();
   const OpInstID op = Id(CurGlobalOp());
   if (s.holeStartSeen && !(s.holeStartOp.op == op.op && s.holeStartOp.inst == op.inst)) s.holeStartSeen = false;
-  s.holeStartSeenBefore = s.holeStartSeen;
   if (PostedHoleByHole() && HoleMarkersReachPost()) {
     if (s.holeStartSeen) return false;
     s.holeStartSeen = true;
