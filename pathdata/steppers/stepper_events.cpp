@@ -196,6 +196,10 @@ bool TargetTest::operator()(const AxisStateRecord& s) const { return s.targetEve
 
 }  // namespace StepperPosts
 
+int32_t AutoParkEventOf(const CFeature& f) {
+  return f.type == kFeatCTool && f.u.ctool.code == kCToolAutoPark ? UnionI32(f, kAutoParkEventAt) : -1;
+}
+
 bool IsStepperEvent(const std::string& name) {
   using namespace StepperPosts;
   const AxisStateRecord* s = CurrentState();

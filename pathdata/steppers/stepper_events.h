@@ -159,5 +159,7 @@ const char* AutoParkEventName(int32_t event);  // null outside 0 to 17
 }  // namespace StepperPosts
 
 bool IsStepperEvent(const std::string& name);
+// The automatic park event an element carries: the event of a CTOOL code 8, else -1.
+int32_t AutoParkEventOf(const CFeature& f);
 // The record argument is not read: the current state is fetched again.
 bool GoingToInterOpEvent(const std::string& name, const AxisStateRecord* record = nullptr);

@@ -20,6 +20,7 @@
 #include "post/builtins/move_numbers.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
@@ -87,6 +88,7 @@ void FillTables() {
   RegisterStationBooleanBuiltins();
   RegisterFeatureAxisBooleanBuiltins();
   RegisterFastTangentBuiltins();
+  RegisterSequenceBooleanBuiltins();
 }
 
 Tables& FilledTables() {

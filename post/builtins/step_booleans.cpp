@@ -20,6 +20,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/sequence_booleans.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/math_operators.h"
 #include "post/flow/post_flow_services.h"
@@ -151,7 +152,9 @@ bool AtMarker(std::initializer_list<const char*> names) {
   return false;
 }
 bool B_AtToolpathEndEvent() {
-  return AtMarker({"MRK.PI.Toolpath End", "MRK.PI.Repeat End", "MRK.PI.EndMillDrillHole"});
+  const bool atEnd = AtMarker({"MRK.PI.Toolpath End", "MRK.PI.Repeat End", "MRK.PI.EndMillDrillHole"});
+  if (atEnd) ClearHoleStartSeen();
+  return atEnd;
 }
 bool B_AtCannedPathEnd() { return AtMarker({"MRK.PI.EndCannedPath", "MRK.PI.Toolpath End"}); }
 bool B_AtCannedPathEndEvent() { return AtMarker({"CannedPathEnd", "MRK.PI.EndMillDrillHole"}); }

@@ -188,9 +188,15 @@ double& PostSubPosition() {
   return value;
 }
 
+double& PostWrittenSubPosition() {
+  static double value = 0.0;
+  return value;
+}
+
 void ResetPostOpQueries() {
   PostOpZValueSource() = PostOpZSource{};
   PostSubPosition() = 0.0;
+  PostWrittenSubPosition() = 0.0;
 }
 
 double GetPostOpZValue(const OpInstID& op) {

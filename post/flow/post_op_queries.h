@@ -85,6 +85,8 @@ bool IsOpPairRecorded(const OpInstID& op, const OpInstID& other);
 // uses one: the run's current value (`PostSubPosition`) in the feature loops, else the tool's
 // own; 0 otherwise.
 double& PostSubPosition();
+// The sub-position last written into the NC text (0 at a run's start).
+double& PostWrittenSubPosition();
 double GetCurToolSubPos();
 // The tool-change shift of the addressed operation's tool, turned into the machine by work piece
 // 1 and the turret group of the tool; (0, 0, 0) without a tool. Outside the operation loop the

@@ -12,6 +12,7 @@
 #include "post/builtins/fast_tangent.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/logical_tests.h"
+#include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
@@ -155,6 +156,7 @@ void InitProg() {
   ResetFastTangentSettings();
   ResetCodeOutputState();
   ResetDrillCycleState();
+  ResetSequenceBooleanState();
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);
   ClearDrillCycleSetName();

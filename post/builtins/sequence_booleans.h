@@ -1,0 +1,34 @@
+#pragma once
+// Booleans about where the post stands in the run: the operation flow's entry and its mode
+// fields, the previous and the next operation (links, work groups, sync points), the repeats
+// the post writes itself, the part spindle the replay recorded at an operation's start, and
+// the walk events at the current step. Commands 807 and 808 block and unblock the two
+// booleans of the drilling subprogram chain.
+#include <cstdint>
+
+// Repeats written out in full instead of as repeats: rotary (the definition's refusal, and
+// for an operation with custom data the stepper-style drills too), pattern (also when rotary
+// ones are) and depth (also when pattern ones are).
+bool RotaryRepeatsExpanded();
+bool PatternRepeatsExpanded();
+bool DepthRepeatsExpanded();
+
+// The part spindle the replay recorded at the start of an operation instance (block 0), its
+// end (1) or where cutting began (2): turning, its direction (0 or 1) and its lathe mode value
+// (-1 unknown). False, with the outputs untouched, for an instance the replay did not record.
+bool GetOpInstData(int16_t op, int32_t inst, int32_t block, bool* turning, int32_t* dir, double* rpm,
+                   int32_t* latheMode);
+
+// The link between two operation instances breaks: the second is none, the steps of the
+// current operation are finished, or the replay recorded a move between the pair.
+bool LinkBreaks(int16_t aOp, int32_t aInst, int16_t bOp, int32_t bInst);
+
+// The output number of an operation's sync point of a kind (0 none).
+int32_t OpSyncPointNumber(int16_t op, int32_t kind);
+
+// Back to a run's start: the drilling subprogram chain unblocked, no hole start seen.
+void ResetSequenceBooleanState();
+// The end of the current hole was met: the next hole start counts as a first one again.
+void ClearHoleStartSeen();
+
+void RegisterSequenceBooleanBuiltins();

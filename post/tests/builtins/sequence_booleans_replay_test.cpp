@@ -1,0 +1,140 @@
+// Booleans that read what the posting run's replay recorded and the flow's order, over a
+// replayed part (see the fixture): a contour (1), a drilling operation (2) on tool 1 and a
+// contour (3) on tool 2, in one flow, on a mill whose work piece does not turn.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/sequence_booleans.h"
+#include "post/flow/post_flow_state.h"
+#include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
+#include "post/tests/flow/post_flow_fixture.h"
+
+namespace {
+
+class SequenceBooleansReplay : public PostFlowReplayTest {
+ protected:
+  void SetUp() override {
+    PostFlowReplayTest::SetUp();
+    ResetBuiltinState();
+    PostOpRecords().clear();
+  }
+  void TearDown() override {
+    PostOpRecords().clear();
+    ResetBuiltinState();
+    ResetPostFlowState();
+    PostFlowReplayTest::TearDown();
+  }
+  static trPostOperation& Record(int16_t op, int16_t tool, int32_t mode) {
+    auto rec = std::make_shared<trPostOpRecord>();
+    rec->postOp = std::make_shared<trPostOperation>();
+    rec->postOp->tool = tool;
+    rec->postOp->latheMode = mode;
+    PostOpRecords()[OpInstID{op, 1}] = rec;
+    return *rec->postOp;
+  }
+  static void Working(int16_t op, int32_t inst = 1) {
+    PostOpActive = true;
+    CurGlobalOp() = PostOpInstance{op, inst};
+    CurWhichOp() = CurGlobalOp();
+  }
+  static std::string Ask(int32_t id) {
+    try {
+      const BuiltinBooleanFn fn = BooleanBuiltin(id);
+      return fn && fn() ? "true" : "false";
+    } catch (const CPostException& e) {
+      return "error: " + e.message;
+    }
+  }
+};
+
+// The replay records the part spindle at each operation's start; on this mill it stands still
+// with no lathe mode. An instance the replay never met answers neither way.
+TEST_F(SequenceBooleansReplay, PartSpindleAtTheWorkingOperationsStart) {
+  bool turning = true;
+  int32_t dir = 7, mode = 7;
+  ASSERT_TRUE(GetOpInstData(1, 1, 0, &turning, &dir, nullptr, &mode));
+  EXPECT_FALSE(turning);
+  EXPECT_EQ(mode, -1);
+  turning = true;
+  mode = 7;
+  EXPECT_FALSE(GetOpInstData(1, 9, 0, &turning, &dir, nullptr, &mode));
+  EXPECT_TRUE(turning);  // untouched
+  EXPECT_EQ(mode, 7);
+
+  struct Case {
+    int32_t inst;
+    int32_t id;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, 354, "true"},  {1, 308, "false"}, {1, 364, "false"}, {1, 374, "false"},
+      {9, 354, "false"}, {9, 308, "false"}, {9, 364, "false"}, {9, 374, "false"},
+  };
+  for (const Case& c : cases) {
+    Working(1, c.inst);
+    EXPECT_EQ(Ask(c.id), c.expected) << "instance " << c.inst << " boolean " << c.id;
+  }
+  // A mill operation is milled: its lathe mode is 0 whatever the spindle did.
+  Working(1);
+  EXPECT_EQ(Ask(380), "true");
+  EXPECT_EQ(Ask(381), "false");
+}
+
+// The mode of the next operation: from the loop's operation inside the operation loop, from the
+// flow's first operation outside it.
+TEST_F(SequenceBooleansReplay, ModeOfTheNextOperation) {
+  Record(1, 1, 0);
+  Record(2, 1, 1);
+  Record(3, 2, 0);
+  Working(1);
+  EXPECT_EQ(Ask(472), "false");
+  EXPECT_EQ(Ask(473), "true");
+  Working(2);
+  EXPECT_EQ(Ask(472), "true");
+  EXPECT_EQ(Ask(473), "false");
+  Working(3);  // the last operation: no next one
+  EXPECT_EQ(Ask(472), "false");
+  EXPECT_EQ(Ask(473), "false");
+  PostOpActive = false;
+  EXPECT_EQ(Ask(472), "true");
+}
+
+// The operation the next tool change reaches (the working one itself when none) is milled in
+// both cases here; without a tool on the working record neither mode is asked.
+TEST_F(SequenceBooleansReplay, ModeOfTheNextToolChange) {
+  Record(1, 1, 0);
+  Record(2, 1, 1);
+  Record(3, 2, 0);
+  Working(1);
+  EXPECT_EQ(Ask(412), "true");
+  EXPECT_EQ(Ask(413), "false");
+  PostOpRecords()[OpInstID{1, 1}]->postOp->tool = 0;
+  EXPECT_EQ(Ask(412), "false");
+  EXPECT_EQ(Ask(413), "false");
+}
+
+// The link to the next operation: broken at the flow's last operation, after the working
+// operation's steps, and without a next operation; joined when the replay recorded no move
+// between the two.
+TEST_F(SequenceBooleansReplay, LinkToTheNextOperation) {
+  Record(1, 1, 0);
+  Record(2, 1, 0);
+  Record(3, 2, 0).lastOfFlow = 1;
+  Working(1);
+  EXPECT_EQ(Ask(509), "false");
+  PostOpDone = true;
+  EXPECT_EQ(Ask(509), "true");
+  PostOpDone = false;
+  Working(3);
+  EXPECT_EQ(Ask(509), "true");
+  PostOpRecords()[OpInstID{3, 1}]->postOp->lastOfFlow = 0;
+  EXPECT_EQ(Ask(509), "true");  // no operation follows
+}
+
+}  // namespace
+
