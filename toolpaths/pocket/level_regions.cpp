@@ -157,7 +157,7 @@ void CollectProcGeoRegions(CProcGeo& geometry, trPockShapes& set) {
   }
   const std::vector<int32_t> directions = RegionDirections(set.shapes, set.path);
   NestRegions(set.shapes, set.path, directions, true);
-  for (size_t i = 0; i < set.shapes.size(); ++i) set.shapes[i]->done = directions[i] == 0 ? 1 : 0;
+  for (size_t i = 0; i < set.shapes.size(); ++i) set.shapes[i]->done = directions[i] == 1 ? 1 : 0;
 }
 
 std::vector<int32_t> ProcGeoRegionParities(CProcGeo& geometry) {

@@ -32,8 +32,10 @@ void AddDistinctHeight(double z, std::vector<double>& list);
 
 // The level-0 regions of a process geometry, one per item, their loops copied into set's path
 // (opened by the caller), nested with pruning; a region is marked done when its loop runs
-// clockwise, so that loading the shapes at a height turns every outer loop and every island its
-// own way.
+// counter-clockwise (direction 1). Loading such shapes at a height (CProcGeo::LoadShapesAtZ)
+// then walks every outer loop one way and every island the other, whichever way each was drawn:
+// with the direction flag clear outer loops run counter-clockwise and islands clockwise, with it
+// set the reverse, as the offset engine's loop direction for that setting expects.
 void CollectProcGeoRegions(CProcGeo& geometry, trPockShapes& set);
 // The nesting parity of every item of a process geometry, nested as CollectProcGeoRegions does.
 std::vector<int32_t> ProcGeoRegionParities(CProcGeo& geometry);

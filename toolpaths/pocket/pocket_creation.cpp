@@ -143,10 +143,11 @@ class BandItems : public CProcGeo {
   std::vector<int32_t> items_;
 };
 
-void LoadLevelShapes(CProcGeo& geometry, const trOpInfo& info, trPockShapes& shapes) {
+// The level shapes of a contour: the geometry's nested regions with each loop's direction marked,
+// so that each level loads every island the other way round from its outer loop.
+void CollectLevelShapes(CProcGeo& geometry, trPockShapes& shapes) {
   shapes.clear();
-  shapes.open_path();
-  geometry.LoadShapesAtZ(info, shapes);
+  if (shapes.open_path()) CollectProcGeoRegions(geometry, shapes);
 }
 
 void RunContour(int16_t f, int32_t setting, std::vector<int16_t>& slots, bool& worked) {
@@ -158,7 +159,7 @@ void RunContour(int16_t f, int32_t setting, std::vector<int16_t>& slots, bool& w
     std::shared_ptr<CProcGeo> geometry, secondary;
     BuildProcessGeometry(f, geometry, secondary);
     trPockShapes shapes;
-    LoadLevelShapes(*geometry, info, shapes);
+    CollectLevelShapes(*geometry, shapes);
     SetPocketStatus(0);
     SetPocketError(0, false);
     std::vector<double> heights;
@@ -226,7 +227,7 @@ void CreateContourOpsByZBand(int16_t process, const std::vector<double>& heights
     auto items = std::make_shared<BandItems>(geometry, band.get(OpInfoMill::kBottomZ));
     if (items->GetCount() == 0) break;
     trPockShapes shapes;
-    LoadLevelShapes(*items, band, shapes);
+    CollectLevelShapes(*items, shapes);
     RunContourXYPasses(process, band, items, shapes, setting, solid, slots);
     shapes.clear();
     worked = true;

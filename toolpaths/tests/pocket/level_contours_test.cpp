@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/op_info.h"
@@ -32,6 +33,7 @@
 #include "pathdata/store/path_tables.h"
 #include "toolpaths/pocket/boundary_contour_passes.h"
 #include "toolpaths/pocket/level_driver.h"
+#include "toolpaths/pocket/level_regions.h"
 #include "toolpaths/pocket/link_seams.h"
 #include "toolpaths/pocket/pass_records.h"
 #include "toolpaths/pocket/pocket_creation.h"
@@ -39,6 +41,7 @@
 #include "toolpaths/pocket/pocket_toolpath.h"
 #include "toolpaths/solidsupport/level_fill.h"
 #include "tools/keys/tool_info.h"
+#include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
 #include "toolpaths/tests/pocket/engine_env.h"
 
@@ -61,10 +64,23 @@ class Rects : public CProcGeo {
     p = items[size_t(i)].front().start();
     return true;
   }
-  void Add(double x, double y, double w, double h) {
-    const TPt3d c[4] = {{x, y, 0}, {x + w, y, 0}, {x + w, y + h, 0}, {x, y + h, 0}};
+  // clockwise: the same corners the other way round.
+  void Add(double x, double y, double w, double h, bool clockwise = false) {
+    TPt3d c[4] = {{x, y, 0}, {x + w, y, 0}, {x + w, y + h, 0}, {x, y + h, 0}};
+    if (clockwise) std::swap(c[1], c[3]);
     std::vector<CFeature> item;
     for (int k = 0; k < 4; ++k) item.push_back(Segment(c[k], c[(k + 1) % 4]));
+    items.push_back(item);
+  }
+  // A circle about (x, y) as two half arcs from its right-most point.
+  void AddCircle(double x, double y, double r, bool clockwise) {
+    const TPt3d right{x + r, y, 0}, left{x - r, y, 0};
+    std::vector<CFeature> item;
+    for (const auto& [a, b] : {std::pair{right, left}, std::pair{left, right}}) {
+      CFeature f = pockettest::MoveFeature(kFeatCircle, a, b);
+      SetArcGeometry(f, {x, y, 0}, r, clockwise ? 0 : 1);
+      item.push_back(f);
+    }
     items.push_back(item);
   }
 };
@@ -293,8 +309,13 @@ std::vector<double> WalkAreas(const std::vector<CFeature>& path) {
     } else if (f.type == kFeatCTool && f.u.ctool.code == CRCOffCT && on) {
       on = false;
       out.push_back(area / 2);
-    } else if (on && f.type == kFeatLine) {
-      area += f.start().x * f.end().y - f.end().x * f.start().y;
+    } else if (on && (f.type == kFeatLine || f.type == kFeatCircle)) {
+      // Arcs by chords of a 64th of their sweep.
+      const int n = f.type == kFeatCircle ? 64 : 1;
+      for (int k = 0; k < n; ++k) {
+        const TPt3d a = f.point_at(double(k) / n), b = f.point_at(double(k + 1) / n);
+        area += a.x * b.y - b.x * a.y;
+      }
     }
   }
   return out;
@@ -422,11 +443,11 @@ LevelRings FirstLevelRings(trPockShapes& set, const trOpInfo& level) {
   return rings;
 }
 
-// The levels' rings round the 20 x 12 rectangle from the origin (inside it for a pocket, outside
-// for a contour) lie at the given bottoms, at the tool radius plus the wall allowance (across a
-// wall of the taper angle, in degrees) plus the taper's sideways run at the level's Z.
+// The levels' rings inside the 20 x 12 rectangle from the origin (a pocket's, and a contour's
+// along its boundary) lie at the given bottoms, at the tool radius plus the wall allowance (across
+// a wall of the taper angle, in degrees) plus the taper's sideways run at the level's Z.
 void ExpectRingsFollowTheTaper(const std::vector<LevelRings>& levels, const std::vector<double>& bottoms,
-                               double angle, double allowance, bool inside) {
+                               double angle, double allowance) {
   namespace bg = boost::geometry;
   using Pt = bg::model::d2::point_xy<double>;
   bg::model::polygon<Pt> rect;
@@ -445,7 +466,7 @@ void ExpectRingsFollowTheTaper(const std::vector<LevelRings>& levels, const std:
     ASSERT_FALSE(level.points.empty()) << level.bottom;
     for (const TPt3d& p : level.points) {
       const Pt q(p.x, p.y);
-      EXPECT_EQ(bg::covered_by(q, rect), inside) << level.bottom;
+      EXPECT_TRUE(bg::covered_by(q, rect)) << level.bottom;
       EXPECT_NEAR(bg::distance(q, walls), expected, 1e-6) << level.bottom << " " << p.x << " " << p.y;
       EXPECT_NEAR(p.z, level.bottom, 1e-9);
     }
@@ -472,9 +493,10 @@ class TaperedLevelContours : public LevelContours {
   LevelContourObserver savedObserver_ = nullptr;
 };
 
-// The levels of a tapered wall follow the profile: by depth steps, or by steps along the wall. Each level's offset ring runs round the rectangle (the contour's
-// side) at the tool radius plus the wall allowance (across the tapered wall) plus the taper's
-// sideways run at the level's Z, and the level's contour runs at that Z.
+// The levels of a tapered wall follow the profile: by depth steps, or by steps along the wall.
+// Each level's offset ring runs inside the rectangle, the boundary's cutting side, at the tool
+// radius plus the wall allowance (across the tapered wall) plus the taper's sideways run at the
+// level's Z, and the level's contour runs at that Z.
 TEST_F(TaperedLevelContours, LevelsTakeTheProfilesOffsetAtTheirHeight) {
   struct Case {
     double angle;
@@ -506,7 +528,7 @@ TEST_F(TaperedLevelContours, LevelsTakeTheProfilesOffsetAtTheirHeight) {
     // coordinate systems agree (the tool only touches the top then).
     std::vector<double> bottoms = c.levels;
     if (c.fromProfile && GetCurOpCS() != GetCurPathCS()) bottoms.insert(bottoms.begin(), 0.0);
-    ExpectRingsFollowTheTaper(gLevelRings, bottoms, c.angle, allowance, false);
+    ExpectRingsFollowTheTaper(gLevelRings, bottoms, c.angle, allowance);
     for (int16_t op : ops) KillOp(op);
   }
 }
@@ -622,7 +644,7 @@ TEST_F(TaperedPocketLevels, EachProfileLevelIsCutAtTheProfilesOffset) {
     std::vector<double> bottoms = c.levels;
     if (c.fromProfile && GetCurOpCS() != GetCurPathCS()) bottoms.insert(bottoms.begin(), 0.0);
     EXPECT_EQ(list.size(), bottoms.size());  // the fill's one record per level
-    ExpectRingsFollowTheTaper(gPocketLevels, bottoms, c.angle, allowance, true);
+    ExpectRingsFollowTheTaper(gPocketLevels, bottoms, c.angle, allowance);
     FreeList(list);
   }
 }
@@ -643,6 +665,115 @@ TEST_F(TaperedPocketLevels, NoGeometryIsAlerted) {
     EXPECT_EQ(gPocketLevels.size(), geometry ? 2u : 0u);
     EXPECT_TRUE(slots.empty());
     FreeList(list);
+  }
+}
+
+// The first offset level of each level's shape set, as points along its rings (arcs finely).
+std::vector<std::vector<TPt3d>> gRingPoints;
+
+void RecordRingPoints(trPockShapes& set, const trOpInfo&) {
+  CFeature f;
+  if (set.levels.size() < 2) return;
+  for (int32_t k = set.levels[1].first; k <= set.levels[1].last; ++k) {
+    std::vector<TPt3d> ring;
+    for (int32_t i = set.shape(k).first; i <= set.shape(k).last; ++i) {
+      if (!set.path.get(i, f) || (f.type != kFeatLine && f.type != kFeatCircle)) continue;
+      const int n = f.type == kFeatCircle ? 64 : 8;
+      for (int j = 0; j < n; ++j) ring.push_back(f.point_at(double(j) / n));
+    }
+    if (!ring.empty()) gRingPoints.push_back(ring);
+  }
+}
+
+class IslandContours : public LevelContours {
+ protected:
+  void SetUp() override {
+    LevelContours::SetUp();
+    tooltest::BeginToolEnv();
+    tooltest::SetPart(true, true);
+    qvi_SetSilent(1);
+    tooltest::Place<tooltest::FlatEndMill>(3)->SetRad(0.5);
+    gRingPoints.clear();
+    savedObserver_ = SetLevelContourObserver(RecordRingPoints);
+  }
+  void TearDown() override {
+    SetLevelContourObserver(savedObserver_);
+    gRingPoints.clear();
+    tooltest::EndToolEnv();
+    LevelContours::TearDown();
+  }
+  LevelContourObserver savedObserver_ = nullptr;
+};
+
+// A contour of a 20 x 12 rectangle with a round island of radius 2, each drawn either way round.
+// Whichever way a loop was drawn, the boundary is walked one way and the island the other:
+// counter-clockwise boundaries with the direction flag clear (setting 0), clockwise ones with it
+// set (setting 1, and the list's setting 2 when no pocket sets one). So the compensation keeps the
+// tool inside the boundary and outside the island: each loop's first offset ring, where the tool's
+// centre runs, lies inside the rectangle at R + a from its walls, and outside the island at R + a
+// from it.
+TEST_F(IslandContours, TheIslandIsWalkedTheOtherWayRoundAndCutFromOutside) {
+  namespace bg = boost::geometry;
+  using Pt = bg::model::d2::point_xy<double>;
+  bg::model::polygon<Pt> rect;
+  bg::read_wkt("POLYGON((0 0,0 12,20 12,20 0,0 0))", rect);
+  bg::model::linestring<Pt> walls;
+  bg::read_wkt("LINESTRING(0 0,0 12,20 12,20 0,0 0)", walls);
+  const Pt centre(10, 6);
+  const double r = 2, R = 0.5, a = 0.25;
+  ASSERT_NEAR(GetMTlRadAtVal(3, 0), R, 1e-12);
+  for (int32_t setting : {0, 1, 2}) {
+    for (bool outerCw : {false, true}) {
+      for (bool islandCw : {false, true}) {
+        SCOPED_TRACE(testing::Message() << setting << " " << outerCw << " " << islandCw);
+        gRects->items.clear();
+        gRects->Add(0, 0, 20, 12, outerCw);
+        gRects->AddCircle(10, 6, r, islandCw);
+        trOpInfo info = ContourInfo();
+        info.set(OpInfoPocket::kFirstWallStock, a);
+        MakeProcess(1, info);
+        gRingPoints.clear();
+        std::vector<int16_t> ops;
+        if (setting == 2) {
+          // Through the list: the contour's level shapes as the creation collects them.
+          Pocketing::CreatePocketOps(ops);
+        } else {
+          trPockShapes shapes;
+          ASSERT_TRUE(shapes.open_path());
+          CollectProcGeoRegions(*gRects, shapes);
+          std::vector<int16_t> slots;
+          GenerateLevelContourOps(1, gRects, shapes, setting, false, slots);
+          shapes.clear();
+          OpSlotsToOpList(slots, ops);
+        }
+        std::vector<double> areas;
+        for (int16_t op : ops)
+          for (double area : WalkAreas(OpPath(op, 0))) areas.push_back(area);
+        ASSERT_EQ(areas.size(), 2u);
+        std::sort(areas.begin(), areas.end(), [](double x, double y) { return std::fabs(x) > std::fabs(y); });
+        EXPECT_NEAR(std::fabs(areas[0]), 240, 1e-6);
+        EXPECT_NEAR(std::fabs(areas[1]), M_PI * r * r, 0.05);
+        EXPECT_EQ(areas[0] > 0, setting == 0);  // the boundary's way round
+        EXPECT_LT(areas[0] * areas[1], 0);      // the island's the other
+        ASSERT_EQ(gRingPoints.size(), 2u);
+        int islands = 0;
+        for (const std::vector<TPt3d>& ring : gRingPoints) {
+          const bool island = bg::distance(Pt(ring[0].x, ring[0].y), centre) < r + 2 * (R + a);
+          islands += island ? 1 : 0;
+          for (const TPt3d& p : ring) {
+            const Pt q(p.x, p.y);
+            if (island) {
+              EXPECT_NEAR(bg::distance(q, centre), r + R + a, 1e-3) << p.x << " " << p.y;
+            } else {
+              EXPECT_TRUE(bg::covered_by(q, rect)) << p.x << " " << p.y;
+              EXPECT_NEAR(bg::distance(q, walls), R + a, 1e-3) << p.x << " " << p.y;
+            }
+          }
+        }
+        EXPECT_EQ(islands, 1);
+        for (int16_t op : ops) KillOp(op);
+      }
+    }
   }
 }
 

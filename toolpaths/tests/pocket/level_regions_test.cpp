@@ -199,8 +199,8 @@ class Loops : public CProcGeo {
 
 // A process geometry's items nest as a level's regions do: an outer loop drawn counter-clockwise,
 // an island inside it drawn the same way but higher, and a second outer loop drawn clockwise and
-// lower. Each island is marked by its parity and each clockwise loop by its done mark; the top of
-// the outer shapes ignores the island, so the distinct heights of the items stop at it.
+// lower. Each island is marked by its parity and each counter-clockwise loop by its done mark; the
+// top of the outer shapes ignores the island, so the distinct heights of the items stop at it.
 TEST_F(LevelRegions, ProcessGeometryItemsNestAndTheOuterTopIgnoresIslands) {
   Loops loops;
   loops.Add(Rect(0, 0, 10, 10, true), 0.0);
@@ -214,7 +214,7 @@ TEST_F(LevelRegions, ProcessGeometryItemsNestAndTheOuterTopIgnoresIslands) {
   EXPECT_EQ(set.shape(1).parent_shape, 0);
   std::vector<int32_t> done;
   for (const trShapePtr& s : set.shapes) done.push_back(s->done);
-  EXPECT_EQ(done, (std::vector<int32_t>{0, 0, 1}));
+  EXPECT_EQ(done, (std::vector<int32_t>{1, 1, 0}));
   EXPECT_EQ(set.shape(2).first, 8);
   EXPECT_EQ(set.shape(2).last, 11);
   set.clear();
