@@ -84,11 +84,7 @@ class InterOpSteps : public PostFlowReplayTest {
   void SetUp() override {
     SetInterOpCalcFactory(&MakeTestLinks);
     PostFlowReplayTest::SetUp();
-    ResetBuiltinState();
-    ClearStepStates();
-    ClearPostLoopState();
-    SetPostOpPair({0, 1}, {0, 1});
-    InitPostIterators();
+    StartPostWalk();
     def_ = std::make_shared<Korvanex::PostEngine::PostProcessor>();
     Korvanex::PostEngine::PostFormPtr() = def_;
     // The operations' post records: their tools and work pieces.
@@ -221,7 +217,7 @@ TEST_F(InterOpSteps, TheRetractWalksTheMovesOutOfTheLeavingOperation) {
 }
 
 // The run's tool length offset follows the operation the walk belongs to: the entering one for
-// the approach, the leaving one for the retract.
+// the approach and at the operation change, the leaving one for the retract.
 TEST_F(InterOpSteps, EachWalkTakesTheLengthOffsetOfItsOperation) {
   PostOpRecords()[OpInstID{1, 1}]->postOp->tlOffset = 11;
   PostOpRecords()[OpInstID{2, 1}]->postOp->tlOffset = 12;
@@ -229,6 +225,10 @@ TEST_F(InterOpSteps, EachWalkTakesTheLengthOffsetOfItsOperation) {
   StartRetractSteps();
   EXPECT_EQ(CodeState().LastToolOffset, 11);
   StartApproachSteps();
+  EXPECT_EQ(CodeState().LastToolOffset, 12);
+  // So does the change to the next operation.
+  CodeState().LastToolOffset = 0;
+  OperationChangeSteps(false);
   EXPECT_EQ(CodeState().LastToolOffset, 12);
 }
 

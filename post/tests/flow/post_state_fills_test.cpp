@@ -44,11 +44,7 @@ class StateFillsTest : public PostFlowReplayTest {
  protected:
   void SetUp() override {
     PostFlowReplayTest::SetUp();
-    ResetBuiltinState();
-    ClearStepStates();
-    ClearPostLoopState();
-    SetPostOpPair({0, 1}, {0, 1});
-    InitPostIterators();
+    StartPostWalk();
   }
   void TearDown() override {
     ClearStepStates();
