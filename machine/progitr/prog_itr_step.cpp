@@ -817,6 +817,14 @@ double CSSParamOf(double time, const CFeature& e, const WPState& w, double feed)
 // the time the driver needs for the same revolutions.
 void StepTimesAndRevs(FlowStepTimes& s) {
   const LatheTimeServices& svc = GetLatheTimeServices();
+  if (ProgItr::GetStepTimeHook()) {
+    // A clock of the caller's own times every step; lathe cuts still count their revolutions.
+    for (int i = 0; i < s.k; ++i) {
+      s.t[i] = ProgItr::StepTime(s.itr, *s.flows[i]);
+      s.n[i] = LatheCutStep(*s.flows[i]) ? LengthOverFeed(*s.flows[i]) : 0.0;
+    }
+    return;
+  }
   for (int i = 0; i < s.k; ++i) {
     FlowInfo& v = *s.flows[i];
     double& t = s.t[i];
@@ -844,6 +852,13 @@ void StepTimesAndRevs(FlowStepTimes& s) {
     }
     const double F = v.StepFeed;
     const double length = v.StepFeat.length();
+    if (!v.FeedPerRev) {
+      // A feed per minute: the time is the length over the feed whatever the spindle does, and
+      // the revolutions are the spindle's in that time when its speed is known.
+      t = F < 5e-5 ? 0.0 : length / F;
+      n = w->RPMSet && w->RPM > 0 ? w->RPM * t : 0.0;
+      continue;
+    }
     n = F < 5e-5 ? 0.0 : length / F;
     double rpm;
     if (d == i && !w->RPMFixed) {
@@ -898,7 +913,7 @@ double StepShare(FlowStepTimes& s, int i, int b, double T) {
   }
   const WPState* w = s.Piece(i);
   const int d = s.Driver(i);
-  if (!w || w->RPMFixed || s.Waiting(d)) return byTime;
+  if (!w || w->RPMFixed || s.Waiting(d) || ProgItr::GetStepTimeHook()) return byTime;
   if (d != i) {
     // Where the driver's element reaches the step's time, in the revolutions of this step.
     FlowInfo& D = *s.flows[d];

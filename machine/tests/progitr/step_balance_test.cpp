@@ -65,6 +65,7 @@ struct FlowCut {
   int16_t op;
   int32_t wp;
   CFeature cut;
+  bool perRevolution = true;  // else fed per minute
 };
 
 // Face cut 10 -> 20 by the driver (flow 1), 100 revolutions; an outside-diameter cut at radius 20
@@ -95,6 +96,10 @@ TEST_F(StepBalance, AFlowOnADrivenWorkPieceKeepsPaceWithItsDriver) {
        faceTime},
       {"a quicker cut elsewhere: the face stops where its own time runs out",
        {{1, 1, face}, {3, 2, Move(kFeatLine, {0, 5, 0}, {fixedLength, 5, 0})}},
+       {radiusAfter(fixedTime) / 10 - 1, 1.0},
+       fixedTime},
+      {"a cut fed per minute lasts its length over its feed, whatever its spindle turns",
+       {{1, 1, face}, {3, 2, Move(kFeatLine, {0, 5, 0}, {fixedTime * kFeed, 5, 0}), false}},
        {radiusAfter(fixedTime) / 10 - 1, 1.0},
        fixedTime},
       {"and the follower turns as many revolutions as the face cut then has",
@@ -134,7 +139,7 @@ TEST_F(StepBalance, AFlowOnADrivenWorkPieceKeepsPaceWithItsDriver) {
       f.StepStart = 0;
       f.StepEnd = 1;
       f.StepFeed = kFeed;
-      f.FeedPerRev = 1;
+      f.FeedPerRev = c.flows[i].perRevolution ? 1 : 0;
       moved[i] = int(i);
     }
     const double before = d.ElapsedTime;
@@ -169,6 +174,7 @@ TEST_F(StepBalance, WithoutTheServicesACSSCutTakesNoTime) {
     f.CurFeat = f.StepFeat = cuts[i].cut;
     f.StepEnd = 1;
     f.StepFeed = kFeed;
+    f.FeedPerRev = 1;
   }
   ProgItr::BalanceSteps(itr, 2, moved);
   EXPECT_NEAR(d.Flows[0].StepEnd, 1.0, 1e-12);
