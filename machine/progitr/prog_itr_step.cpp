@@ -757,40 +757,205 @@ bool LatheCutStep(const FlowInfo& f) {
   return !IsRapidType(t) && t != kFeatMarker && t != kFeatAxisMove && t != kFeatDwell;
 }
 
+// A lathe operation's rapid step (a lathe utility operation's rapids are timed as any step).
+bool LatheRapidStep(const FlowInfo& f) {
+  const int16_t op = f.CurOp.id.op;
+  return op > 0 && GetOpMachineType(op) == 1 && !IsLUtilityOp(op) && IsRapidType(f.StepFeat.type);
+}
+
 // The length over the step feed: minutes, or revolutions for a feed per revolution.
 double LengthOverFeed(const FlowInfo& f) { return f.StepFeed < 5e-5 ? 0.0 : f.StepFeat.length() / f.StepFeed; }
+
+// An element as the turning-time services measure it: without its tool-axis part, moved by the
+// flow's origin offset.
+CFeature TurningElement(const FlowInfo& f, const CFeature& e) {
+  CFeature out;
+  CFeature::strip_ijk(e, out);
+  if (f.OriginOffset.x != 0 || f.OriginOffset.y != 0 || f.OriginOffset.z != 0) out.translate(f.OriginOffset);
+  return out;
+}
+
+// The flows of one step with their work pieces, their times and work-piece revolutions.
+struct FlowStepTimes {
+  ProgItr& itr;
+  int k = 0;
+  FlowInfo* flows[32] = {};
+  double t[32] = {}, n[32] = {};
+
+  WPState* Piece(int i) const { return itr.wp_state(flows[i]->CurWP); }
+  // The flow that drives flow i's work piece: the flow in its spin mode (i itself without one);
+  // -1 when that flow does not move in this step.
+  int Driver(int i) const {
+    const WPState* w = Piece(i);
+    const int32_t mode = w ? w->SpinMode : 0;
+    if (mode <= 0 || mode == flows[i]->FlowNum) return i;
+    for (int j = 0; j < k; ++j)
+      if (flows[j]->FlowNum == mode) return j;
+    return -1;
+  }
+  // A driver whose speed cannot change in this step: it waits at a sync point, or it does not
+  // move in this step at all.
+  bool Waiting(int d) const { return d < 0 || (flows[d]->Active && flows[d]->Blocked != 0); }
+};
+
+double CSSTimeOf(const CFeature& e, const WPState& w, double feed) {
+  const LatheTimeServices& svc = GetLatheTimeServices();
+  return svc.CSSTime ? svc.CSSTime(e, w.MaxSpeed, feed, w.SUPM) : 0.0;
+}
+
+// The fraction of e after which its time at constant surface speed reaches time (the whole
+// element when it does not, or without the service).
+double CSSParamOf(double time, const CFeature& e, const WPState& w, double feed) {
+  const LatheTimeServices& svc = GetLatheTimeServices();
+  double param = 1, used = 0;
+  if (!svc.CSSParamAtTime || !svc.CSSParamAtTime(time, param, used, e, w.MaxSpeed, feed, w.SUPM)) return 1.0;
+  return param;
+}
+
+// The time and the work-piece revolutions of each moved flow's step. A lathe step whose work
+// piece another moving flow turns at constant surface speed takes its time from that driver:
+// the time the driver needs for the same revolutions.
+void StepTimesAndRevs(FlowStepTimes& s) {
+  const LatheTimeServices& svc = GetLatheTimeServices();
+  if (ProgItr::GetStepTimeHook()) {
+    // A clock of the caller's own times every step; lathe cuts still count their revolutions.
+    for (int i = 0; i < s.k; ++i) {
+      s.t[i] = ProgItr::StepTime(s.itr, *s.flows[i]);
+      s.n[i] = LatheCutStep(*s.flows[i]) ? LengthOverFeed(*s.flows[i]) : 0.0;
+    }
+    return;
+  }
+  for (int i = 0; i < s.k; ++i) {
+    FlowInfo& v = *s.flows[i];
+    double& t = s.t[i];
+    double& n = s.n[i];
+    n = 0;
+    const bool cut = LatheCutStep(v), rapid = LatheRapidStep(v);
+    const WPState* w = s.Piece(i);
+    if ((!cut && !rapid) || !w) {
+      t = ProgItr::StepTime(s.itr, v);
+      continue;
+    }
+    const int d = s.Driver(i);
+    const bool waiting = d != i && s.Waiting(d);
+    if (rapid) {
+      t = svc.RapidTime ? svc.RapidTime(v.StepFeat, s.itr, v) : ProgItr::StepTime(s.itr, v);
+      if (t <= 0) continue;
+      if (w->RPMSet && (w->RPMFixed || waiting)) {
+        n = w->RPM * t;
+      } else if (d == i) {
+        if (!w->RPMFixed && svc.CSSRevs) n = svc.CSSRevs(TurningElement(v, v.StepFeat), s.itr, v, w->MaxSpeed, w->SUPM);
+      } else if (d >= 0) {
+        t = -1;
+      }
+      continue;
+    }
+    const double F = v.StepFeed;
+    const double length = v.StepFeat.length();
+    if (!v.FeedPerRev) {
+      // A feed per minute: the time is the length over the feed whatever the spindle does, and
+      // the revolutions are the spindle's in that time when its speed is known.
+      t = F < 5e-5 ? 0.0 : length / F;
+      n = w->RPMSet && w->RPM > 0 ? w->RPM * t : 0.0;
+      continue;
+    }
+    n = F < 5e-5 ? 0.0 : length / F;
+    double rpm;
+    if (d == i && !w->RPMFixed) {
+      t = CSSTimeOf(TurningElement(v, v.StepFeat), *w, F);
+      continue;
+    } else if (d == i) {
+      rpm = w->RPM;
+    } else if (w->RPMFixed || waiting) {
+      rpm = w->RPMSet ? w->RPM : GetOpMaxRPM(v.CurOp.id.op);
+    } else {
+      t = -1;
+      continue;
+    }
+    t = F * rpm < 5e-5 ? 0.0 : length / (F * rpm);
+  }
+  // The steps that wait on their driver: the driver's time for their revolutions.
+  for (int i = 0; i < s.k; ++i) {
+    if (s.t[i] >= 0) continue;
+    const int d = s.Driver(i);
+    FlowInfo& D = *s.flows[d];
+    const WPState& w = *s.Piece(i);
+    if (s.n[i] >= s.n[d]) {
+      s.t[i] = 3.4e38;  // it never limits the step
+      continue;
+    }
+    const double share = s.n[d] < 1e-15 ? 1.0 : s.n[i] / s.n[d];
+    const CFeature e = TurningElement(D, D.StepFeat);
+    if (e.type == kFeatDwell) {
+      s.t[i] = share * s.t[d];
+    } else if (IsRapidType(e.type)) {
+      double param = 1, used = 0;
+      if (svc.TimeForRevs) svc.TimeForRevs(s.n[i], param, used, e, s.itr, D, w.MaxSpeed, w.SUPM);
+      s.t[i] = param * s.t[d];
+    } else {
+      CFeature piece = e;
+      piece.trim_to(0, share, nullptr, nullptr);
+      s.t[i] = CSSTimeOf(piece, w, D.StepFeed);
+    }
+  }
+}
+
+// The part of flow i's step that keeps pace with the reference flow b taking time T.
+double StepShare(FlowStepTimes& s, int i, int b, double T) {
+  FlowInfo& v = *s.flows[i];
+  const double byTime = s.t[i] < 1e-15 ? 1.0 : T / s.t[i];
+  if (!LatheCutStep(v)) return byTime;
+  FlowInfo& ref = *s.flows[b];
+  if (LatheCutStep(ref) && v.CurWP == ref.CurWP) {
+    // Revolutions are only known for steps with a feed; without one the times decide.
+    if (v.StepFeed < 5e-5 || ref.StepFeed < 5e-5) return byTime;
+    return s.n[i] < 1e-15 ? 1.0 : s.n[b] / s.n[i];
+  }
+  const WPState* w = s.Piece(i);
+  const int d = s.Driver(i);
+  if (!w || w->RPMFixed || s.Waiting(d) || ProgItr::GetStepTimeHook()) return byTime;
+  if (d != i) {
+    // Where the driver's element reaches the step's time, in the revolutions of this step.
+    FlowInfo& D = *s.flows[d];
+    CFeature rest = D.CurFeat;
+    if (D.StepStart > 0) rest.trim_to(D.StepStart, 1, nullptr, nullptr);
+    rest = TurningElement(D, rest);
+    double g;
+    if (rest.type == kFeatRapid || rest.type == kFeatDwell || rest.type == kFeatRapidIJK)
+      g = s.t[d] < 1e-15 ? 1.0 : T / s.t[d];
+    else
+      g = CSSParamOf(T, rest, *w, D.StepFeed);
+    return g * (s.n[i] < 1e-15 ? 1.0 : s.n[d] / s.n[i]);
+  }
+  // Its own spindle at constant surface speed: where its own element reaches the time.
+  return CSSParamOf(T, TurningElement(v, v.StepFeat), *w, v.StepFeed);
+}
 
 }  // namespace
 
 void ProgItr::BalanceSteps(ProgItr& itr, int k, const int moved[32]) {
   impl& d = itr.get_impl();
-  FlowInfo* flows[32];
-  for (int i = 0; i < k; ++i) flows[i] = &d.Flows[size_t(moved[i])];
+  FlowStepTimes s{itr};
+  s.k = k;
+  for (int i = 0; i < k; ++i) s.flows[i] = &d.Flows[size_t(moved[i])];
   // Lathe cuts on one work piece, without time tracking: the flows keep pace by revolutions.
   bool sameWP = !d.Settings.TrackTime;
   for (int i = 0; i < k && sameWP; ++i)
-    sameWP = LatheCutStep(*flows[i]) && flows[i]->CurWP == flows[0]->CurWP;
-  double t[32], n[32];
-  for (int i = 0; i < k; ++i) {
-    t[i] = sameWP ? LengthOverFeed(*flows[i]) : StepTime(itr, *flows[i]);
-    n[i] = LatheCutStep(*flows[i]) ? LengthOverFeed(*flows[i]) : 0.0;
+    sameWP = LatheCutStep(*s.flows[i]) && s.flows[i]->CurWP == s.flows[0]->CurWP;
+  if (sameWP) {
+    for (int i = 0; i < k; ++i) s.t[i] = LengthOverFeed(*s.flows[i]);
+  } else {
+    StepTimesAndRevs(s);
   }
   // The quickest flow sets the step's duration; the earliest of equals is the reference.
   int b = 0;
   for (int i = 1; i < k; ++i)
-    if (t[i] < t[b]) b = i;
-  const double T = t[b];
+    if (s.t[i] < s.t[b]) b = i;
+  const double T = s.t[b];
   for (int i = 0; i < k; ++i) {
     if (i == b) continue;
-    double g;
-    // Revolutions are only known for steps with a feed; without one the times decide.
-    const bool byRevs = LatheCutStep(*flows[i]) && LatheCutStep(*flows[b]) && flows[i]->CurWP == flows[b]->CurWP &&
-                        flows[i]->StepFeed >= 5e-5 && flows[b]->StepFeed >= 5e-5;
-    if (!sameWP && byRevs)
-      g = n[i] < 1e-15 ? 1.0 : n[b] / n[i];
-    else
-      g = t[i] < 1e-15 ? 1.0 : T / t[i];
-    ScaleStepTo(*flows[i], g);
+    const double g = sameWP ? (s.t[i] < 1e-15 ? 1.0 : T / s.t[i]) : StepShare(s, i, b, T);
+    ScaleStepTo(*s.flows[i], std::clamp(g, 0.0, 1.0));
   }
   if (!sameWP && d.Settings.TrackTime) d.ElapsedTime += T;
 }

@@ -16,6 +16,12 @@ ScheduleFlowOpsProc gScheduleProc = nullptr;
 
 void SetScheduleFlowOpsProc(ScheduleFlowOpsProc proc) { gScheduleProc = proc; }
 
+namespace {
+LatheTimeServices gLatheTime;
+}
+void SetLatheTimeServices(const LatheTimeServices& s) { gLatheTime = s; }
+const LatheTimeServices& GetLatheTimeServices() { return gLatheTime; }
+
 void ScheduleFlowOps(std::vector<ScheduleRecord>& records, double start, double value, double factor) {
   if (gScheduleProc) {
     gScheduleProc(records, start, value, factor);

@@ -27,6 +27,27 @@ using ScheduleFlowOpsProc = void (*)(std::vector<ScheduleRecord>& records, doubl
                                      double factor);
 void SetScheduleFlowOpsProc(ScheduleFlowOpsProc proc);
 
+// Times and spindle revolutions of lathe moves, installed at start-up by the lathe toolpaths.
+// Moves lie in the turning plane (X axial, Y the radius); speeds are revolutions per minute,
+// surface speeds feet (inch part) or metres (metric part) per minute, feeds per revolution in
+// part units, times minutes. Without them: no time, no revolutions, no fraction found.
+struct LatheTimeServices {
+  // A cutting move at constant surface speed: its time.
+  double (*CSSTime)(const CFeature& move, double maxRPM, double feedPerRev, double surfaceSpeed) = nullptr;
+  // The fraction of the move after which its time reaches time (true when it does inside the
+  // move); used is the time the fraction takes.
+  bool (*CSSParamAtTime)(double time, double& param, double& used, const CFeature& move, double maxRPM,
+                         double feedPerRev, double surfaceSpeed) = nullptr;
+  // A rapid of flow f: its time through the flow's machine axes, the work piece's revolutions
+  // during it at constant surface speed, and the fraction after which it has turned revs.
+  double (*RapidTime)(const CFeature& move, ProgItr& itr, FlowInfo& f) = nullptr;
+  double (*CSSRevs)(const CFeature& move, ProgItr& itr, FlowInfo& f, double maxRPM, double surfaceSpeed) = nullptr;
+  bool (*TimeForRevs)(double revs, double& param, double& used, const CFeature& move, ProgItr& itr, FlowInfo& f,
+                      double maxRPM, double surfaceSpeed) = nullptr;
+};
+void SetLatheTimeServices(const LatheTimeServices& s);
+const LatheTimeServices& GetLatheTimeServices();
+
 // What a custom operation's path callback (event 2) receives: the simulation state and an
 // empty path slot it may fill.
 struct CustomOpPathRecord {

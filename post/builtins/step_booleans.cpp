@@ -258,6 +258,27 @@ bool PostAllowsCustomFeats() {
   return IsStepperPost() || (form && (form->allowCustomFeats || form->useStepperStyleRepeats));
 }
 
+bool IsToolChangeOp() {
+  if (!PostOpActive || CurWhichOp().op <= 0) return true;
+  return B_ToolChange();
+}
+
+bool IsFirstOpInFlow() {
+  if (HasMoreOps() && PrevWhichOp().op <= 0) return true;
+  const trPostOperation* r = Record(CurWhichOp());
+  return r && r->firstOfFlow != 0;
+}
+
+bool IsWorkpieceChangeOp() {
+  const PostOpInstance& op = CurWhichOp();
+  const OpInstID first = GetFlowFirstToolOp(-1);
+  if (first.op == op.op && first.inst == op.inst) return false;
+  const int32_t current = PostCurrentWorkpiece();
+  if (current == -1) return false;
+  const trPostOperation* r = Record(op);
+  return r && r->workpiece != current;
+}
+
 void RegisterStepBooleanBuiltins() {
   struct Row {
     int32_t id;

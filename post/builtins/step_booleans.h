@@ -15,4 +15,13 @@ bool OpPlaneIsCurrent();
 // repeats.
 bool PostAllowsCustomFeats();
 
+// Where the operation the running command addresses stands in the flow. At a tool change: also
+// when no operation is active or the post has none. First in its flow: the loop has a further
+// operation and none before it, or its post record says so. On another work piece: it is not
+// the flow's first operation with a tool, and its work piece differs from the one the run last
+// worked on (when the run worked on one).
+bool IsToolChangeOp();
+bool IsFirstOpInFlow();
+bool IsWorkpieceChangeOp();
+
 void RegisterStepBooleanBuiltins();

@@ -8,6 +8,7 @@
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/post_toolpath_iterators.h"
 #include "post/flow/post_markers.h"
 #include "post/flow/post_op_positions.h"
 #include "post/flow/post_state_searches.h"
@@ -129,8 +130,10 @@ void OperationChangeSteps(bool keepLoopStates) {
   }
   ResetStepState(14);
   ResetStepState(8);
-  if (keepLoopStates) return;
-  for (int32_t n : {2, 28, 4, 5, 6, 7, 1, 29, 30, 3, 25, 26, 27, 31, 32, 33, 34}) ResetStepState(n);
+  if (!keepLoopStates) {
+    for (int32_t n : {2, 28, 4, 5, 6, 7, 1, 29, 30, 3, 25, 26, 27, 31, 32, 33, 34}) ResetStepState(n);
+  }
+  PrepareToolpathIterator(OpInstID{CurGlobalOp().op, CurGlobalOp().inst});
 }
 
 void SetStepStateFeatureType(int32_t state, int32_t type) {

@@ -24,6 +24,11 @@ std::vector<int32_t>& LoopStack() {
 
 int32_t& PostCurrentFlow() { return PostRun().currentFlow; }
 
+int32_t& PostCurrentWorkpiece() {
+  static int32_t workpiece = -1;
+  return workpiece;
+}
+
 PostOpInstance& CurGlobalOp() { return BuiltinState().iGlobalOp.first; }
 PostOpInstance& PrevGlobalOp() { return BuiltinState().iGlobalOp.second; }
 PostOpInstance& CurWhichOp() { return BuiltinState().iWhichOp.first; }
@@ -73,5 +78,6 @@ void ResetPostFlowState() {
   PostLoopKind = 0;
   PostLoopEnded = false;
   PostCRCReverse = false;
+  PostCurrentWorkpiece() = -1;
   LoopStack().clear();
 }

@@ -26,6 +26,9 @@ extern bool PostLoopEnded;
 extern bool PostCRCReverse;
 // The current post flow (1-based); the run's value, set by the flow loops.
 int32_t& PostCurrentFlow();
+// The work piece the run last worked on: the leaving operation's when the operation loop moves
+// on; -1 before the loop left any operation.
+int32_t& PostCurrentWorkpiece();
 
 // The current and the previous half of the pairs.
 PostOpInstance& CurGlobalOp();

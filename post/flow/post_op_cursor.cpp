@@ -117,6 +117,8 @@ bool AdvanceCursorToNextOp(bool skipUtility) {
   if (skipUtility) gLastFound = next;
   if (leaving.op > 0) {
     const trPostOperation* rec = FindPostOpRecord(leaving);
+    // The machine holds the leaving operation's work piece until the next one is reached.
+    if (rec) PostCurrentWorkpiece() = rec->workpiece;
     if (rec && rec->tool > 0) {
       gPrev.tool = rec->tool;
       gPrev.turretGroup = rec->turretGroup;

@@ -1,10 +1,10 @@
 #include "post/flow/post_step_loops.h"
 
 #include "machine/progitr/post_itr_data.h"
-#include "post/definition/post_tables.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "post/flow/post_feature_states.h"
+#include "post/flow/post_inter_op_steps.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_positions.h"
 #include "post/flow/post_prog_itr.h"
@@ -106,7 +106,7 @@ bool NextStepWalk() {
     SetStepState(17, gFirstMove);
     return true;
   }
-  return !gWalkEmpty && NextFeatureStep({});
+  return !gWalkEmpty && NextInterOpStep();
 }
 
 void EndStepWalk() {
@@ -116,10 +116,7 @@ void EndStepWalk() {
   gWalkEmpty = true;
 }
 
-bool PostHandlesLinks() {
-  const auto& def = Korvanex::PostEngine::PostFormPtr();
-  return !def || def->formInfo.allowCustomFeats || !def->formInfo.legacyLooperPost;
-}
+bool PostHandlesLinks() { return NewStyleLoops(); }
 
 bool StepWalkNeedsLinkPass(StepWalkKind kind, const OpInstID& prev, const OpInstID& cur) {
   if (cur.op <= 0 || PostHandlesLinks()) return false;

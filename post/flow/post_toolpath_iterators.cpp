@@ -104,16 +104,19 @@ std::unique_ptr<CPostToolpathIterator> MakeToolpathIterator() {
   return std::make_unique<CStdTPIterator>();
 }
 
-void ResetToolpathIterator() {
+void PrepareToolpathIterator(const OpInstID& op) {
   // The walk starts from the operation's own length offset, and a turning operation from its
   // programmed surface speed.
-  const OpInstID op{CurGlobalOp().op, CurGlobalOp().inst};
   if (const trPostOperation* rec = FindPostOpRecord(op)) CodeState().LastToolOffset = rec->tlOffset;
   if (PostRun().lathePart && IsPostableLatheOp(op.op)) {
     auto it = PostOpRecords().find(op);
     if (it != PostOpRecords().end() && it->second && it->second->latheOp)
       it->second->latheOp->spindleSpeedB = it->second->latheOp->spindleSpeedBCopy;
   }
+}
+
+void ResetToolpathIterator() {
+  PrepareToolpathIterator(OpInstID{CurGlobalOp().op, CurGlobalOp().inst});
   PostOutput().stateBefore = false;
   InPointLoop = false;
   gCurrent.reset();

@@ -48,7 +48,10 @@ bool IsDrillPoint(const CFeature& f);
 
 // A new iterator of the class the current operation needs.
 std::unique_ptr<CPostToolpathIterator> MakeToolpathIterator();
-// Replaces the current iterator by a new one.
+// What every walk of an operation starts from: the run's tool length offset is the
+// operation's, and a turning operation's running surface speed its programmed one.
+void PrepareToolpathIterator(const OpInstID& op);
+// Replaces the current iterator by a new one (prepared for the current operation).
 void ResetToolpathIterator();
 // Drops the current iterator (kept while a pass-1 feature loop runs).
 void ReleaseToolpathIterator();

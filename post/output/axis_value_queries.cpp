@@ -663,6 +663,25 @@ void PlaceStepStateDirect(const TPt3d& point, int32_t state) {
   GetPostAxisVals(rec.axisValues);
 }
 
+void SetStepStateAxis(int32_t state, double value, const CPostAxisOutputInfo& axis) {
+  AxisStateRecord rec = GetStepState(state);
+  if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
+  SetAxisVals(rec.axisValues);
+  if (axis.rawValue) {
+    if (MachTree::AxisNode* node = AxisOf(axis)) node->set_state(value);
+  } else {
+    // The tool moves along the axis's frame direction alone: its other coordinates in that frame
+    // stay, whichever linear axes that takes.
+    StateToolMount mount(rec);
+    TPt3d p = MeasuredPosition(axis, rec, false);
+    SetCoord(p, axis.component, value);
+    SolveLinearAxesTo(axis, rec, p);
+  }
+  rec.axisValues.clear();
+  GetPostAxisVals(rec.axisValues);
+  SetStepState(state, rec);
+}
+
 void PlaceRecordAtPoint(AxisStateRecord& rec, const TPt3d& point) {
   if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
   CPostInterpolationSet& set = PostInterpolationSet();

@@ -54,6 +54,10 @@ void PlaceStepStateAtPoint(const TPt3d& point, int32_t state);
 // The same by the interpolation set alone: the tool centre reaches the point in the part frame,
 // the rotary axes held.
 void PlaceStepStateDirect(const TPt3d& point, int32_t state);
+// One output of a state takes a value: a raw output's axis node directly; any other output by
+// moving the tool along its frame coordinate through the interpolation set's linear axes. The
+// state's axis values are read back from the tree.
+void SetStepStateAxis(int32_t state, double value, const CPostAxisOutputInfo& axis);
 // Places the machine of a state record at a point of its operation (the point in the
 // operation's coordinate system).
 void PlaceRecordAtPoint(AxisStateRecord& rec, const TPt3d& point);

@@ -8,7 +8,11 @@
 #include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
+#include "geometry/machine_cs.h"
+#include "machine/progitr/prog_itr.h"
 #include "machine/progitr/replay_services.h"
+#include "toolpaths/lathetime/css_time.h"
+#include "toolpaths/lathetime/rapid_time.h"
 
 namespace {
 
@@ -257,6 +261,47 @@ void ScheduleIteratorRecords(std::vector<ScheduleRecord>& records, double start,
   }
 }
 
+// ---- The iterator's turning times ----
+
+// The flow's machine as the rapid times read it: its tool, its work piece and its axes with their
+// rapid rates.
+struct FlowMachine {
+  InterpNodes nodes;
+  RapidRates rates;
+  FlowMachine(ProgItr& itr, FlowInfo& f) {
+    if (const TGState* g = itr.tg_state(f.CurTG)) nodes.tool = g->Tool;
+    if (const WPState* w = itr.wp_state(f.CurWP)) nodes.workpiece = w->Node;
+    nodes.set = f.CurInterp;
+    FillRapidRates(f.CurInterp, rates);
+  }
+};
+
+double FlowRapidTime(const CFeature& move, ProgItr& itr, FlowInfo& f) {
+  FlowMachine m(itr, f);
+  // A turning move lies in the work piece's ZX plane.
+  return RapidMoveTime(move, WPStdCS(f.CurWP > 0 ? f.CurWP : 1, kStdZX), m.rates, &m.nodes);
+}
+
+double FlowRapidRevs(const CFeature& move, ProgItr& itr, FlowInfo& f, double maxRPM, double surfaceSpeed) {
+  FlowMachine m(itr, f);
+  return RapidRevolutions(move, m.rates, maxRPM, surfaceSpeed, &m.nodes);
+}
+
+bool FlowRapidRevParam(double revs, double& param, double& used, const CFeature& move, ProgItr& itr, FlowInfo& f,
+                       double maxRPM, double surfaceSpeed) {
+  FlowMachine m(itr, f);
+  return RapidRevolutionParam(revs, param, &used, move, m.rates, maxRPM, surfaceSpeed, &m.nodes);
+}
+
 }  // namespace
 
-void InstallLatheTiming() { SetScheduleFlowOpsProc(&ScheduleIteratorRecords); }
+void InstallLatheTiming() {
+  SetScheduleFlowOpsProc(&ScheduleIteratorRecords);
+  LatheTimeServices svc;
+  svc.CSSTime = &CSSCutTime;
+  svc.CSSParamAtTime = &CSSCutTimeParam;
+  svc.RapidTime = &FlowRapidTime;
+  svc.CSSRevs = &FlowRapidRevs;
+  svc.TimeForRevs = &FlowRapidRevParam;
+  SetLatheTimeServices(svc);
+}

@@ -39,5 +39,6 @@ FlowCursor AdvanceFlowCursor(const std::vector<RTBlockInfo>& items, const FlowCu
 // Nothing for id 0 or an id already listed.
 void AddSyncTime(std::vector<SyncTime>& list, int32_t id, double time);
 
-// Fills the program iterator's operation timing with this schedule.
+// Fills the program iterator's operation timing with this schedule, and its turning times (cuts
+// and rapids at constant surface speed, rapids through the flow's axes) with the lathe timing.
 void InstallLatheTiming();

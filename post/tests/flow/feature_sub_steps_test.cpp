@@ -27,11 +27,7 @@ class FeatureSubSteps : public PostFlowReplayTest {
  protected:
   void SetUp() override {
     PostFlowReplayTest::SetUp();
-    ResetBuiltinState();
-    ClearStepStates();
-    ClearPostLoopState();
-    SetPostOpPair({0, 1}, {0, 1});
-    InitPostIterators();
+    StartPostWalk();
     ASSERT_TRUE(LoadPostProcessor(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post"));
     InstallStepStateHooks();
     PostOpActive = true;

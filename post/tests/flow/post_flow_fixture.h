@@ -9,10 +9,14 @@
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "pathdata/steppers/stepper_events.h"
+#include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_hole_cycle.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_order.h"
+#include "post/flow/post_op_positions.h"
+#include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_step_states.h"
 #include "post/run/posting_run.h"
 #include "post/tests/post_error_of.h"
 
@@ -36,6 +40,15 @@ class PostFlowReplayTest : public replaytest::ReplayTest {
     CreateExpOps();
     // What the posting run's replay records of each operation (approach, retract, start).
     ASSERT_TRUE(InitPostItrData());
+  }
+  // The post's walk as a run starts it: no built-in state, no stepper states, no loop, no
+  // operation pair, the run's iterators at the program's start.
+  static void StartPostWalk() {
+    ResetBuiltinState();
+    ClearStepStates();
+    ClearPostLoopState();
+    SetPostOpPair({0, 1}, {0, 1});
+    InitPostIterators();
   }
   void TearDown() override {
     ClearHoleCycle();

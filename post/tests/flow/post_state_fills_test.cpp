@@ -30,8 +30,11 @@
 #include "post/flow/post_state_searches.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_toolpath_iterators.h"
+#include "post/output/axis_output_info.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/frame_queries.h"
 #include "post/output/plane_state.h"
+#include "post/output/post_interp_set.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/flow/post_flow_fixture.h"
@@ -44,11 +47,7 @@ class StateFillsTest : public PostFlowReplayTest {
  protected:
   void SetUp() override {
     PostFlowReplayTest::SetUp();
-    ResetBuiltinState();
-    ClearStepStates();
-    ClearPostLoopState();
-    SetPostOpPair({0, 1}, {0, 1});
-    InitPostIterators();
+    StartPostWalk();
   }
   void TearDown() override {
     ClearStepStates();
@@ -618,6 +617,48 @@ TEST_F(StateFillsTest, ThePointLoopTakesItsStatesAndPlacesTheCurrentPoint) {
   EXPECT_NEAR(centre.x, p.x, 1e-9);
   EXPECT_NEAR(centre.y, p.y, 1e-9);
   EXPECT_NEAR(centre.z, p.z, 1e-9);
+  SetPostFlowHooks({});
+  UnloadPostProcessor();
+}
+
+}  // namespace
+
+namespace {
+
+// One output of a state takes a value: the tool moves along that output's frame coordinate and
+// the other outputs keep theirs; a raw output sets its axis node.
+TEST_F(StateFillsTest, OneOutputOfAStateTakesAValue) {
+  ASSERT_TRUE(LoadPostProcessor(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post"));
+  InstallStepStateHooks();
+  OnOp(1);
+  GoToOpStart({0, 1}, {1, 1});
+  SetStepState(17, PostMainItr()->CurState());
+  EnterStepState(17);
+  for (int32_t slot : {0, 1, 2}) {
+    const PostAxisOutput axis = PostInterpolationSet().GetLinear(slot);
+    ASSERT_TRUE(axis);
+    ASSERT_FALSE(axis->rawValue);
+    double before[3];
+    for (int32_t i = 0; i < 3; ++i)
+      before[i] = OutputValueAtStateAxes(PostInterpolationSet().GetLinear(i), GetStepState(17)).value;
+    const double want = before[slot] + 0.75 + slot;
+    SetStepStateAxis(17, want, *axis);
+    for (int32_t i = 0; i < 3; ++i) {
+      const double now = OutputValueAtStateAxes(PostInterpolationSet().GetLinear(i), GetStepState(17)).value;
+      EXPECT_NEAR(now, i == slot ? want : before[i], 1e-9) << "slot " << slot << ", output " << i;
+    }
+  }
+  // A raw output: its node takes the value as it stands.
+  CPostAxisOutputInfo raw = *PostInterpolationSet().GetLinear(0);
+  raw.rawValue = true;
+  SetStepStateAxis(17, -3.5, raw);
+  bool found = false;
+  for (const auto& v : GetStepState(17).axisValues)
+    if (v.name == raw.axisNode->name()) {
+      found = true;
+      EXPECT_DOUBLE_EQ(v.value, -3.5);
+    }
+  EXPECT_TRUE(found);
   SetPostFlowHooks({});
   UnloadPostProcessor();
 }

@@ -1,6 +1,9 @@
 // Multi-flow timing: items of several flows laid out with their durations, flows held at shared
 // sync ids, stalls broken, links that wait for nothing, and the iterator's operation timing.
+#include <cmath>
+
 #include "machine/progitr/replay_services.h"
+#include "toolpaths/lathetime/css_time.h"
 #include "toolpaths/lathe/flow_timing.h"
 #include "toolpaths/tests/lathe/lathe_timing_support.h"
 
@@ -31,6 +34,7 @@ class FlowTiming : public TwoFlowOps {
  protected:
   void TearDown() override {
     SetScheduleFlowOpsProc(nullptr);
+    SetLatheTimeServices(LatheTimeServices{});
     TwoFlowOps::TearDown();
   }
 };
@@ -188,4 +192,52 @@ TEST_F(FlowTiming, TheIteratorsRecordsKeepTheirOwnFlows) {
   EXPECT_DOUBLE_EQ(timed[5].start, 0);
   EXPECT_DOUBLE_EQ(timed[5].end, 100);
   EXPECT_TRUE(Alerts().empty());
+}
+
+// The iterator times turning cuts at constant surface speed S: the spindle at radius r turns
+// k S / (2 pi r) (k the part's length units per surface-speed unit), at most at the maximum
+// speed. A face cut from r1 to r2 above the radius where the maximum takes over lasts
+// pi (r2^2 - r1^2) / (F k S); an axial cut of length L at radius r, L / (F rpm(r)).
+TEST_F(FlowTiming, TheIteratorsTurningTimesAreTheConstantSurfaceSpeedOnes) {
+  InstallLatheTiming();
+  const LatheTimeServices& svc = GetLatheTimeServices();
+  ASSERT_TRUE(svc.CSSTime && svc.CSSParamAtTime && svc.RapidTime && svc.CSSRevs && svc.TimeForRevs);
+  const double pi = 3.14159265358979323846, F = 0.2, S = 150, kS = SurfaceSpeedFactor() * S;
+  const double maximum = 2000, rMin = kS / (2 * pi * maximum);  // below rMin the spindle runs at the maximum
+  auto line = [](TPt3d a, TPt3d b) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.set_start(a);
+    f.set_end(b);
+    return f;
+  };
+  struct Case {
+    const char* name;
+    CFeature cut;
+    double time;
+  };
+  const double r1 = 2 * rMin, r2 = 5 * rMin, r = 3 * rMin, L = 4;
+  const Case cases[] = {
+      {"a face cut outwards", line({0, r1, 0}, {0, r2, 0}), pi * (r2 * r2 - r1 * r1) / (F * kS)},
+      {"a face cut inwards", line({1, r2, 0}, {1, r1, 0}), pi * (r2 * r2 - r1 * r1) / (F * kS)},
+      {"an axial cut", line({0, r, 0}, {L, r, 0}), L / (F * kS / (2 * pi * r))},
+      {"an axial cut at the maximum speed", line({0, rMin / 2, 0}, {L, rMin / 2, 0}), L / (F * maximum)},
+      {"a face cut from the centre", line({0, 0, 0}, {0, r2, 0}),
+       rMin / (F * maximum) + pi * (r2 * r2 - rMin * rMin) / (F * kS)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double t = svc.CSSTime(c.cut, maximum, F, S);
+    EXPECT_NEAR(t, c.time, 1e-9 * c.time);
+    // The parameter at a part of the time gives back that part of the time.
+    for (double part : {0.25, 0.5, 0.9}) {
+      double param = -1, used = -1;
+      ASSERT_TRUE(svc.CSSParamAtTime(part * t, param, used, c.cut, maximum, F, S));
+      CFeature piece = c.cut;
+      piece.trim_to(0, param, nullptr, nullptr);
+      EXPECT_NEAR(svc.CSSTime(piece, maximum, F, S), part * t, 1e-7 * t) << part;
+    }
+    double param = -1, used = -1;
+    EXPECT_FALSE(svc.CSSParamAtTime(2 * t, param, used, c.cut, maximum, F, S));
+  }
 }
