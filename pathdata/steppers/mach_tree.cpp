@@ -4,6 +4,9 @@
 #include "pathdata/steppers/stepper_cs.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -102,8 +105,18 @@ const trMatrix& Node::GetInverseMatrix() const {
 }
 
 void Node::InvalidateSubtree() {
-  // Iterative, so that a deep chain cannot exhaust the stack.
-  std::vector<Node*> stack{this};
+  // Iterative, so that a deep chain cannot exhaust the stack. An axis moves for every measured
+  // position, so the common case (the subtree already invalid) returns at once, and the stack
+  // lives in a local buffer unless the subtree is wide.
+  if (!matrix_valid_) {
+    inverse_valid_ = false;
+    return;
+  }
+  std::array<std::byte, 512> buffer;
+  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+  std::pmr::vector<Node*> stack(&arena);
+  stack.reserve(buffer.size() / sizeof(Node*) / 2);
+  stack.push_back(this);
   while (!stack.empty()) {
     Node* n = stack.back();
     stack.pop_back();
@@ -347,7 +360,11 @@ void WalkTree(const NodePtr& start, NodeVisitor& v, int32_t dir) {
   }
   // Pre-order, children in list order, with an explicit stack (deep trees, no recursion). The
   // visitor may change the tree: a node's children are read when its turn comes.
-  std::vector<NodePtr> stack{start};
+  std::array<std::byte, 1024> buffer;
+  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+  std::pmr::vector<NodePtr> stack(&arena);
+  stack.reserve(buffer.size() / sizeof(NodePtr) / 2);
+  stack.push_back(start);
   while (!stack.empty()) {
     NodePtr n = std::move(stack.back());
     stack.pop_back();
@@ -367,7 +384,11 @@ void WalkTree(const std::shared_ptr<const Node>& start, ConstNodeVisitor& v, int
     }
     return;
   }
-  std::vector<std::shared_ptr<const Node>> stack{start};
+  std::array<std::byte, 1024> buffer;
+  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+  std::pmr::vector<std::shared_ptr<const Node>> stack(&arena);
+  stack.reserve(buffer.size() / sizeof(NodePtr) / 2);
+  stack.push_back(start);
   while (!stack.empty()) {
     std::shared_ptr<const Node> n = std::move(stack.back());
     stack.pop_back();
@@ -510,10 +531,36 @@ std::vector<double>& SwapAxisVals(const NodePtr& start, int32_t dir, const AxisF
   WalkTree(start, v, dir);
   return values;
 }
+namespace {
+// Reads into the list's entries in place, so that a list read at every step keeps the storage
+// of its names.
+class NamedAxisReader final : public ConstNodeVisitor {
+ public:
+  NamedAxisReader(const AxisFilter& f, NamedAxisVals& o) : filter_(f), out_(o) {}
+  void visit(const std::shared_ptr<const Node>& node) override {
+    const AxisNode* a = Taking(*node, filter_);
+    if (!a) return;
+    if (count_ < out_.size()) {
+      out_[count_].name = a->name();
+      out_[count_].value = a->state();
+    } else {
+      out_.push_back({a->name(), a->state()});
+    }
+    ++count_;
+  }
+  size_t count() const { return count_; }
+
+ private:
+  const AxisFilter& filter_;
+  NamedAxisVals& out_;
+  size_t count_ = 0;
+};
+}  // namespace
+
 NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
-  out.clear();
-  NamedAxisGetter v(f, out);
+  NamedAxisReader v(f, out);
   WalkTree(std::shared_ptr<const Node>(start), v, dir);
+  out.resize(v.count());
   return out;
 }
 void SetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, const NamedAxisVals& values) {
