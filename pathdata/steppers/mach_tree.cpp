@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory_resource>
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <typeinfo>
 
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
@@ -63,8 +65,17 @@ double MachUnitFactor() { return PartUnitsInches() ? 39.37007874 : 1000.0; }
 
 // ---- Node ----
 
+namespace {
+// Counts the changes of any tree's shape: nodes made or gone, links made or broken. A list of a
+// tree's axes taken while the count stood still is still the tree's list.
+std::atomic<uint64_t> gShapeEdits{0};
+void ShapeEdited() { gShapeEdits.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
 Node::Node(std::string name, std::string user_name, const ID& id)
-    : name_(std::move(name)), user_name_(std::move(user_name)), id_(id) {}
+    : name_(std::move(name)), user_name_(std::move(user_name)), id_(id) {
+  ShapeEdited();
+}
 
 Node::Node(const Node& o)
     : name_(o.name_),
@@ -75,9 +86,11 @@ Node::Node(const Node& o)
       matrix_valid_(o.matrix_valid_),
       inverse_valid_(o.inverse_valid_),
       world_(o.world_),
-      inverse_(o.inverse_) {}
+      inverse_(o.inverse_) {
+  ShapeEdited();
+}
 
-Node::~Node() = default;
+Node::~Node() { ShapeEdited(); }
 
 NodePtr Node::clone() const { return std::make_shared<Node>(*this); }
 
@@ -279,6 +292,7 @@ bool AddChildChecked(const NodePtr& parent, const NodePtr& child) {
   for (NodePtr n = parent; n; n = n->parent()) {
     if (n == child) return false;
   }
+  ShapeEdited();
   child->parent_ = parent;
   parent->children_.push_back(child);
   if (old) RemoveChild(old->children_, child.get());
@@ -289,6 +303,7 @@ void AddChild(const NodePtr& parent, const NodePtr& child) { (void)AddChildCheck
 
 void DetachNode(const NodePtr& node) {
   if (!node) return;
+  ShapeEdited();
   NodePtr p = node->parent();
   node->parent_.reset();
   if (p) RemoveChild(p->children_, node.get());
@@ -298,6 +313,7 @@ void SpliceOutNode(const NodePtr& node) {
   if (!node) return;
   NodePtr p = node->parent();
   if (!p) return;
+  ShapeEdited();
   node->parent_.reset();
   RemoveChild(p->children_, node.get());
   for (const NodePtr& c : node->children_) {
@@ -325,6 +341,7 @@ NodePtr Node::copy_subtree(const NodePtr& src, const std::set<const Node*>* keep
       kids.push_back(std::move(k));
     }
     copy->children_ = std::move(kids);
+    ShapeEdited();
     for (const NodePtr& k : copy->children_) stack.push_back(k);
   }
   return top;
@@ -532,6 +549,42 @@ std::vector<double>& SwapAxisVals(const NodePtr& start, int32_t dir, const AxisF
   return values;
 }
 namespace {
+// The axes of the tree below start in walk order (every axis, downwards): the named reads and
+// writes of the whole tree run at every posted step, so the list is kept per thread for the
+// last tree asked and taken again only when some tree's shape has changed.
+class AllAxesLister final : public ConstNodeVisitor {
+ public:
+  explicit AllAxesLister(std::vector<AxisNode*>& o) : out_(o) {}
+  void visit(const std::shared_ptr<const Node>& node) override {
+    if (const AxisNode* a = Taking(*node, AllAxes{})) out_.push_back(const_cast<AxisNode*>(a));
+  }
+
+ private:
+  std::vector<AxisNode*>& out_;
+};
+
+const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
+  struct Listed {
+    const Node* start = nullptr;
+    uint64_t shape = 0;
+    std::vector<AxisNode*> axes;
+  };
+  thread_local Listed listed;
+  const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
+  if (listed.start != start.get() || listed.shape != shape || listed.axes.empty()) {
+    listed.axes.clear();
+    AllAxesLister v(listed.axes);
+    WalkTree(std::shared_ptr<const Node>(start), v, Down);
+    listed.start = start.get();
+    listed.shape = shape;
+  }
+  return listed.axes;
+}
+
+bool WholeTreeDown(const NodePtr& start, int32_t dir, const AxisFilter& f) {
+  return start && dir != Up && typeid(f) == typeid(AllAxes);
+}
+
 // Reads into the list's entries in place, so that a list read at every step keeps the storage
 // of its names.
 class NamedAxisReader final : public ConstNodeVisitor {
@@ -558,12 +611,34 @@ class NamedAxisReader final : public ConstNodeVisitor {
 }  // namespace
 
 NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
+  if (WholeTreeDown(start, dir, f)) {
+    const std::vector<AxisNode*>& axes = AllAxesDown(start);
+    out.resize(axes.size());
+    for (size_t i = 0; i < axes.size(); ++i) {
+      out[i].name = axes[i]->name();
+      out[i].value = axes[i]->state();
+    }
+    return out;
+  }
   NamedAxisReader v(f, out);
   WalkTree(std::shared_ptr<const Node>(start), v, dir);
   out.resize(v.count());
   return out;
 }
 void SetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, const NamedAxisVals& values) {
+  if (WholeTreeDown(start, dir, f)) {
+    // The walk below, over the listed axes.
+    int32_t remaining = int32_t(values.size());
+    size_t cursor = values.size();
+    for (AxisNode* a : AllAxesDown(start)) {
+      if (remaining <= 0) break;
+      if (const NamedAxisVal* r = FindNamed(values, cursor, a->name())) {
+        a->set_state(r->value);
+        --remaining;
+      }
+    }
+    return;
+  }
   NamedAxisSetter v(f, values);
   WalkTree(start, v, dir);
 }
