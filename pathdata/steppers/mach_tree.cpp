@@ -550,8 +550,9 @@ std::vector<double>& SwapAxisVals(const NodePtr& start, int32_t dir, const AxisF
 }
 namespace {
 // The axes of the tree below start in walk order (every axis, downwards): the named reads and
-// writes of the whole tree run at every posted step, so the list is kept per thread for the
-// last tree asked and taken again only when some tree's shape has changed.
+// writes of the whole tree run at every posted step, on the program iterator's tree and the
+// post's own copy in turn, so the lists of the last few trees asked are kept per thread and
+// taken again only when some tree's shape has changed.
 class AllAxesLister final : public ConstNodeVisitor {
  public:
   explicit AllAxesLister(std::vector<AxisNode*>& o) : out_(o) {}
@@ -569,16 +570,19 @@ const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
     uint64_t shape = 0;
     std::vector<AxisNode*> axes;
   };
-  thread_local Listed listed;
+  thread_local std::array<Listed, 4> kept;
+  thread_local size_t next = 0;
   const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
-  if (listed.start != start.get() || listed.shape != shape || listed.axes.empty()) {
-    listed.axes.clear();
-    AllAxesLister v(listed.axes);
-    WalkTree(std::shared_ptr<const Node>(start), v, Down);
-    listed.start = start.get();
-    listed.shape = shape;
-  }
-  return listed.axes;
+  for (Listed& l : kept)
+    if (l.start == start.get() && l.shape == shape) return l.axes;
+  Listed& l = kept[next];
+  next = (next + 1) % kept.size();
+  l.axes.clear();
+  AllAxesLister v(l.axes);
+  WalkTree(std::shared_ptr<const Node>(start), v, Down);
+  l.start = start.get();
+  l.shape = shape;
+  return l.axes;
 }
 
 bool WholeTreeDown(const NodePtr& start, int32_t dir, const AxisFilter& f) {
