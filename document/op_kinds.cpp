@@ -232,11 +232,8 @@ bool IsOpSpecialDrill(int16_t op) {
 bool IsOpStdMillDrill(int16_t op) {
   // Read in place: a posting run asks this at every step, and a copy of the whole record for
   // three fields was what the question cost.
-  static_assert(alignof(trOpInfo) == 1 && sizeof(trOpInfo) == kOpInfoSize);  // plain stored bytes
-  const uint8_t* p = OpStoredRecordBytes(op);
-  if (!p) return false;
-  const trOpInfo& info = *reinterpret_cast<const trOpInfo*>(p + kOpHeadSize);
-  return IsMill(info) && info.kind() == 0 && !OpInfoDrill::IsSpecialCycle(Cycle(info));
+  const trOpInfo* info = StoredOpInfo(op);
+  return info && IsMill(*info) && info->kind() == 0 && !OpInfoDrill::IsSpecialCycle(Cycle(*info));
 }
 
 bool IsOpSpecialDrillOrMarked(int16_t op) {

@@ -513,9 +513,9 @@ bool trOpInfo::GetAltStockBlockSigned(double* value, bool* side) const {
 bool IsOpStdDrill(int16_t op) {
   if (GetOpStatus(op) == 0) return false;
   if (IsOpStdMillDrill(op)) return true;
-  trOpInfo info;
-  GetOpInfo(&info, op);
-  return info.machineType() != 0 && info.kind() == 3;
+  // In place: normalising leaves a lathe record as stored, and this is asked at every step.
+  const trOpInfo* info = StoredOpInfo(op);
+  return info && info->machineType() != 0 && info->kind() == 3;
 }
 
 bool IsTapOp(int16_t op) {

@@ -235,6 +235,12 @@ uint8_t* OpStoredRecordBytes(int16_t op) {
   return OpSlotBytes(GetOpDataIndex(op));
 }
 
+const trOpInfo* StoredOpInfo(int16_t op) {
+  static_assert(alignof(trOpInfo) == 1 && sizeof(trOpInfo) == kOpInfoSize);  // plain stored bytes
+  const uint8_t* p = OpStoredRecordBytes(op);
+  return p ? reinterpret_cast<const trOpInfo*>(p + kOpHeadSize) : nullptr;
+}
+
 bool ReadRawOpInfo(int16_t op, trOpInfo& info) {
   const uint8_t* p = OpStoredRecordBytes(op);
   if (!p) return false;

@@ -14,6 +14,9 @@ struct OpRecord;
 uint8_t* OpStoredRecordBytes(int16_t op);
 // A raw copy of op's information record (no normalising); false for a missing operation.
 bool ReadRawOpInfo(int16_t op, trOpInfo& info);
+// op's information record as stored (no normalising), read in place for the questions asked at
+// every posted step; null for a missing operation. Valid until the next slot allocation.
+const trOpInfo* StoredOpInfo(int16_t op);
 
 // ---- Record head --------------------------------------------------------------------------------
 bool OpHasFlags(int16_t op, int32_t mask);  // false for a missing operation

@@ -4,9 +4,14 @@
 #include "pathdata/steppers/stepper_cs.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <memory_resource>
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <typeinfo>
 
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
@@ -60,8 +65,17 @@ double MachUnitFactor() { return PartUnitsInches() ? 39.37007874 : 1000.0; }
 
 // ---- Node ----
 
+namespace {
+// Counts the changes of any tree's shape: nodes made or gone, links made or broken. A list of a
+// tree's axes taken while the count stood still is still the tree's list.
+std::atomic<uint64_t> gShapeEdits{0};
+void ShapeEdited() { gShapeEdits.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
 Node::Node(std::string name, std::string user_name, const ID& id)
-    : name_(std::move(name)), user_name_(std::move(user_name)), id_(id) {}
+    : name_(std::move(name)), user_name_(std::move(user_name)), id_(id) {
+  ShapeEdited();
+}
 
 Node::Node(const Node& o)
     : name_(o.name_),
@@ -72,9 +86,11 @@ Node::Node(const Node& o)
       matrix_valid_(o.matrix_valid_),
       inverse_valid_(o.inverse_valid_),
       world_(o.world_),
-      inverse_(o.inverse_) {}
+      inverse_(o.inverse_) {
+  ShapeEdited();
+}
 
-Node::~Node() = default;
+Node::~Node() { ShapeEdited(); }
 
 NodePtr Node::clone() const { return std::make_shared<Node>(*this); }
 
@@ -102,8 +118,18 @@ const trMatrix& Node::GetInverseMatrix() const {
 }
 
 void Node::InvalidateSubtree() {
-  // Iterative, so that a deep chain cannot exhaust the stack.
-  std::vector<Node*> stack{this};
+  // Iterative, so that a deep chain cannot exhaust the stack. An axis moves for every measured
+  // position, so the common case (the subtree already invalid) returns at once, and the stack
+  // lives in a local buffer unless the subtree is wide.
+  if (!matrix_valid_) {
+    inverse_valid_ = false;
+    return;
+  }
+  std::array<std::byte, 512> buffer;
+  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+  std::pmr::vector<Node*> stack(&arena);
+  stack.reserve(buffer.size() / sizeof(Node*) / 2);
+  stack.push_back(this);
   while (!stack.empty()) {
     Node* n = stack.back();
     stack.pop_back();
@@ -266,6 +292,7 @@ bool AddChildChecked(const NodePtr& parent, const NodePtr& child) {
   for (NodePtr n = parent; n; n = n->parent()) {
     if (n == child) return false;
   }
+  ShapeEdited();
   child->parent_ = parent;
   parent->children_.push_back(child);
   if (old) RemoveChild(old->children_, child.get());
@@ -276,6 +303,7 @@ void AddChild(const NodePtr& parent, const NodePtr& child) { (void)AddChildCheck
 
 void DetachNode(const NodePtr& node) {
   if (!node) return;
+  ShapeEdited();
   NodePtr p = node->parent();
   node->parent_.reset();
   if (p) RemoveChild(p->children_, node.get());
@@ -285,6 +313,7 @@ void SpliceOutNode(const NodePtr& node) {
   if (!node) return;
   NodePtr p = node->parent();
   if (!p) return;
+  ShapeEdited();
   node->parent_.reset();
   RemoveChild(p->children_, node.get());
   for (const NodePtr& c : node->children_) {
@@ -312,6 +341,7 @@ NodePtr Node::copy_subtree(const NodePtr& src, const std::set<const Node*>* keep
       kids.push_back(std::move(k));
     }
     copy->children_ = std::move(kids);
+    ShapeEdited();
     for (const NodePtr& k : copy->children_) stack.push_back(k);
   }
   return top;
@@ -347,7 +377,11 @@ void WalkTree(const NodePtr& start, NodeVisitor& v, int32_t dir) {
   }
   // Pre-order, children in list order, with an explicit stack (deep trees, no recursion). The
   // visitor may change the tree: a node's children are read when its turn comes.
-  std::vector<NodePtr> stack{start};
+  std::array<std::byte, 1024> buffer;
+  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+  std::pmr::vector<NodePtr> stack(&arena);
+  stack.reserve(buffer.size() / sizeof(NodePtr) / 2);
+  stack.push_back(start);
   while (!stack.empty()) {
     NodePtr n = std::move(stack.back());
     stack.pop_back();
@@ -367,7 +401,11 @@ void WalkTree(const std::shared_ptr<const Node>& start, ConstNodeVisitor& v, int
     }
     return;
   }
-  std::vector<std::shared_ptr<const Node>> stack{start};
+  std::array<std::byte, 1024> buffer;
+  std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+  std::pmr::vector<std::shared_ptr<const Node>> stack(&arena);
+  stack.reserve(buffer.size() / sizeof(NodePtr) / 2);
+  stack.push_back(start);
   while (!stack.empty()) {
     std::shared_ptr<const Node> n = std::move(stack.back());
     stack.pop_back();
@@ -510,13 +548,101 @@ std::vector<double>& SwapAxisVals(const NodePtr& start, int32_t dir, const AxisF
   WalkTree(start, v, dir);
   return values;
 }
+namespace {
+// The axes of the tree below start in walk order (every axis, downwards): the named reads and
+// writes of the whole tree run at every posted step, on the program iterator's tree and the
+// post's own copy in turn, so the lists of the last few trees asked are kept per thread and
+// taken again only when some tree's shape has changed.
+class AllAxesLister final : public ConstNodeVisitor {
+ public:
+  explicit AllAxesLister(std::vector<AxisNode*>& o) : out_(o) {}
+  void visit(const std::shared_ptr<const Node>& node) override {
+    if (const AxisNode* a = Taking(*node, AllAxes{})) out_.push_back(const_cast<AxisNode*>(a));
+  }
+
+ private:
+  std::vector<AxisNode*>& out_;
+};
+
+const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
+  struct Listed {
+    const Node* start = nullptr;
+    uint64_t shape = 0;
+    std::vector<AxisNode*> axes;
+  };
+  thread_local std::array<Listed, 4> kept;
+  thread_local size_t next = 0;
+  const uint64_t shape = gShapeEdits.load(std::memory_order_relaxed);
+  for (Listed& l : kept)
+    if (l.start == start.get() && l.shape == shape) return l.axes;
+  Listed& l = kept[next];
+  next = (next + 1) % kept.size();
+  l.axes.clear();
+  AllAxesLister v(l.axes);
+  WalkTree(std::shared_ptr<const Node>(start), v, Down);
+  l.start = start.get();
+  l.shape = shape;
+  return l.axes;
+}
+
+bool WholeTreeDown(const NodePtr& start, int32_t dir, const AxisFilter& f) {
+  return start && dir != Up && typeid(f) == typeid(AllAxes);
+}
+
+// Reads into the list's entries in place, so that a list read at every step keeps the storage
+// of its names.
+class NamedAxisReader final : public ConstNodeVisitor {
+ public:
+  NamedAxisReader(const AxisFilter& f, NamedAxisVals& o) : filter_(f), out_(o) {}
+  void visit(const std::shared_ptr<const Node>& node) override {
+    const AxisNode* a = Taking(*node, filter_);
+    if (!a) return;
+    if (count_ < out_.size()) {
+      out_[count_].name = a->name();
+      out_[count_].value = a->state();
+    } else {
+      out_.push_back({a->name(), a->state()});
+    }
+    ++count_;
+  }
+  size_t count() const { return count_; }
+
+ private:
+  const AxisFilter& filter_;
+  NamedAxisVals& out_;
+  size_t count_ = 0;
+};
+}  // namespace
+
 NamedAxisVals& GetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, NamedAxisVals& out) {
-  out.clear();
-  NamedAxisGetter v(f, out);
+  if (WholeTreeDown(start, dir, f)) {
+    const std::vector<AxisNode*>& axes = AllAxesDown(start);
+    out.resize(axes.size());
+    for (size_t i = 0; i < axes.size(); ++i) {
+      out[i].name = axes[i]->name();
+      out[i].value = axes[i]->state();
+    }
+    return out;
+  }
+  NamedAxisReader v(f, out);
   WalkTree(std::shared_ptr<const Node>(start), v, dir);
+  out.resize(v.count());
   return out;
 }
 void SetNamedAxisVals(const NodePtr& start, int32_t dir, const AxisFilter& f, const NamedAxisVals& values) {
+  if (WholeTreeDown(start, dir, f)) {
+    // The walk below, over the listed axes.
+    int32_t remaining = int32_t(values.size());
+    size_t cursor = values.size();
+    for (AxisNode* a : AllAxesDown(start)) {
+      if (remaining <= 0) break;
+      if (const NamedAxisVal* r = FindNamed(values, cursor, a->name())) {
+        a->set_state(r->value);
+        --remaining;
+      }
+    }
+    return;
+  }
   NamedAxisSetter v(f, values);
   WalkTree(start, v, dir);
 }

@@ -272,8 +272,11 @@ bool OpTypeWordMatches(int16_t op, std::string word) {
 }
 
 bool IsPostableLatheOp(int16_t op) {
-  trOpInfo info;
-  return ActiveOpInfo(op, info) && info.get(OpInfoCommon::kMachineType) == 1 && GetOpTool(op) > 0 && OpHasToolpath(op);
+  // The machine type is read in place (normalising keeps it): the booleans ask this several
+  // times at every posted step.
+  if (op <= 0 || GetOpStatus(op) == 0) return false;
+  const trOpInfo* info = StoredOpInfo(op);
+  return info && info->get(OpInfoCommon::kMachineType) == 1 && GetOpTool(op) > 0 && OpHasToolpath(op);
 }
 
 namespace {

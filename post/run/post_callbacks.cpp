@@ -48,10 +48,13 @@ void ClearPostCallBacks() { CallBacks().clear(); }
 
 int32_t CallPostCallBacks(int32_t event, void* data, bool stopEarly) {
   int32_t result = 0;
-  // A copy: a callback may register or remove callbacks while it runs.
-  const auto list = CallBacks();
-  for (const auto& [ev, cb] : list) {
-    if (ev != event) continue;
+  // The callbacks of the event are copied first: a callback may register or remove callbacks
+  // while it runs. Most events have none, and this runs for every record, so an event without
+  // callbacks copies nothing.
+  std::vector<PostCallBack> list;
+  for (const auto& [ev, cb] : CallBacks())
+    if (ev == event) list.push_back(cb);
+  for (const PostCallBack cb : list) {
     result = cb(event, data);
     if (stopEarly && result < 0) break;
   }

@@ -83,6 +83,42 @@ TEST(AxisValues, NamedListsMapOntoWalkOrder) {
   EXPECT_EQ(named[0].value, 45);
 }
 
+// The whole-tree named reads and writes run at every posted step; they must follow the tree as
+// its shape changes between calls, and see another tree even at a freed tree's address.
+TEST(AxisValues, NamedReadsAndWritesFollowTheTreesShape) {
+  auto names = [](const NodePtr& root) {
+    MachTree::NamedAxisVals named{{"stale", 1}, {"stale", 2}, {"stale", 3}, {"stale", 4}, {"stale", 5}};
+    MachTree::GetNamedAxisVals(root, MachTree::Down, MachTree::AllAxes(), named);
+    std::string s;
+    for (const auto& v : named) s += v.name + "=" + std::to_string(int(v.value)) + " ";
+    return s;
+  };
+  Mill m;
+  MachTree::SetNamedAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {{"X", 1}, {"Z", 3}, {"C", 4}});
+  EXPECT_EQ(names(m.root), "X=1 Y=0 Z=3 C=4 ");
+  // A new axis under the table; then the Y axis (with Z below it) spliced out.
+  const NodePtr b = Rot(m.c, "B", 4, {0, 1, 0}, 1);
+  MachTree::SetNamedAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {{"B", 5}, {"Y", 2}});
+  EXPECT_EQ(names(m.root), "X=1 Y=2 Z=3 C=4 B=5 ");
+  MachTree::SpliceOutNode(m.y);
+  EXPECT_EQ(names(m.root), "X=1 Z=3 C=4 B=5 ");
+  MachTree::DetachNode(m.c);
+  MachTree::SetNamedAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {{"C", 9}, {"Z", 6}});
+  EXPECT_EQ(names(m.root), "X=1 Z=6 ");
+  EXPECT_EQ(Val(m.c), 4);  // the detached table is not the tree's any more
+  // The writes stop once the list is used up: of two axes of one name only the first is set.
+  Lin(m.z, "X", 6, {1, 0, 0}, 0);
+  MachTree::SetNamedAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {{"X", 5}});
+  EXPECT_EQ(names(m.root), "X=5 Z=6 X=0 ");
+  // Trees made and freed one after another, each read and written whole.
+  for (int i = 0; i < 3; ++i) {
+    auto tree = std::make_unique<Mill>();
+    if (i == 1) Lin(tree->z, "W", 5, {0, 0, 1}, 2);
+    MachTree::SetNamedAxisVals(tree->root, MachTree::Down, MachTree::AllAxes(), {{"W", 8}, {"C", i}});
+    EXPECT_EQ(names(tree->root), i == 1 ? "X=0 Y=0 Z=0 W=8 C=1 " : "X=0 Y=0 Z=0 C=" + std::to_string(i) + " ");
+  }
+}
+
 TEST(AxisValues, ShortListsSetTheFirstAxesOnly) {
   Mill m;
   MachTree::SetAxisVals(m.root, MachTree::Down, MachTree::AllAxes(), {1, 2, 3, 4});
