@@ -63,6 +63,20 @@ bool HasWallClass(const trShapeList& shapes, int32_t wall_class) {
   return false;
 }
 
+// Splits the level's mixed shapes (SplitMixedShapes) at height z. The pieces are laid out in the
+// split's own path, so the level's path takes that path's features in place: the shapes and the
+// path stay one, also for whoever shares the level's path. False when nothing was split.
+bool SplitLevelShapes(CPath& path, trShapeList& shapes, CPathRgn* cleanup, int32_t tool, double z) {
+  trPockShapes split_set;
+  split_set.path = path;
+  split_set.shapes = shapes;
+  if (!SplitMixedShapes(split_set, cleanup, tool, z, cleanup != nullptr)) return false;
+  shapes = split_set.shapes;
+  path.clear();
+  split_set.path.copy_to(path);
+  return true;
+}
+
 // The levels of a pocket whose walls follow a wall profile: one pass step per profile level, with
 // the profiles' wall offsets at that level's bottom as the level's allowances.
 void WallProfileLevels(CPath& level_path, trPassList& list, const trShapeList& shapes, CPathRgn* cleanup,
@@ -97,14 +111,11 @@ void WallProfileLevels(CPath& level_path, trPassList& list, const trShapeList& s
     bool split = false;
     if (as_is) {
       ProgressLevel rebuild_progress(progress, 0.5);
-      trPockShapes split_set;
-      split_set.path = path;
-      split_set.shapes = level_shapes;
-      split = SplitMixedShapes(split_set, cleanup, tool, bottom, cleanup != nullptr);
+      split = SplitLevelShapes(path, level_shapes, cleanup, tool, bottom);
       trShapeList rebuilt;
-      CopyShapeList(split_set.shapes, rebuilt);
+      CopyShapeList(level_shapes, rebuilt);
       RebuildShapesAtHeight(op, process, d.get(OpInfoMill::kBottomZ), bottom, path, rebuilt);
-      if (OnlyHereWallClass3(rebuilt, split_set.shapes)) SetPocketStatus(-4);
+      if (OnlyHereWallClass3(rebuilt, level_shapes)) SetPocketStatus(-4);
       level_shapes = rebuilt;
     }
 
@@ -185,11 +196,7 @@ std::vector<int16_t>& GeneratePocketLevel(CPath& level_path, trPassList& list, c
     level_shapes = rebuilt;
     progress->pop();
   }
-  trPockShapes split_set;
-  split_set.path = level_path;
-  split_set.shapes = level_shapes;
-  const bool split = SplitMixedShapes(split_set, cleanup, tool, top - depth, cleanup != nullptr);
-  level_shapes = split_set.shapes;
+  const bool split = SplitLevelShapes(level_path, level_shapes, cleanup, tool, top - depth);
   if (split) d.set(OpInfoPocket::kSplitShare, SplitToolShare(d.get(OpInfoPocket::kSplitShare), r, xAccuracy));
 
   if (!IsOpCreationAborted()) {

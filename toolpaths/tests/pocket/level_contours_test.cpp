@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,7 +40,10 @@
 #include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_toolpath.h"
+#include "toolpaths/pocket/wall_profile_levels.h"
 #include "toolpaths/solidsupport/level_fill.h"
+#include "toolpaths/solidsupport/process_sections.h"
+#include "document/process_selection.h"
 #include "tools/keys/tool_info.h"
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/tests/holes/holes_test_support.h"
@@ -48,6 +52,20 @@
 namespace {
 
 CFeature Segment(TPt3d a, TPt3d b) { return pockettest::LineSegment(a, b); }
+
+namespace bg = boost::geometry;
+using BPt = bg::model::d2::point_xy<double>;
+
+// The 20 x 12 rectangle from the origin that most of these tests cut: its area, and its walls as
+// lines (the distance to an area is 0 inside it).
+struct BigRect {
+  bg::model::polygon<BPt> area;
+  bg::model::linestring<BPt> walls;
+  BigRect() {
+    bg::read_wkt("POLYGON((0 0,0 12,20 12,20 0,0 0))", area);
+    bg::read_wkt("LINESTRING(0 0,0 12,20 12,20 0,0 0)", walls);
+  }
+};
 
 // Rectangles at height 0, counter-clockwise.
 class Rects : public CProcGeo {
@@ -229,7 +247,9 @@ TEST_F(LevelContours, LeadsJoinTheWalkInTheOrderTheToolRunsThem) {
     const CFeature& f = path[i];
     if (f.type != kFeatLine && f.type != kFeatCircle && f.type != kFeatRapid) continue;
     arcs += f.type == kFeatCircle ? 1 : 0;
-    if (have) EXPECT_LT(std::hypot(f.start().x - last.x, f.start().y - last.y), 1e-6) << i;
+    if (have) {
+      EXPECT_LT(std::hypot(f.start().x - last.x, f.start().y - last.y), 1e-6) << i;
+    }
     last = f.end();
     have = true;
   }
@@ -448,13 +468,7 @@ LevelRings FirstLevelRings(trPockShapes& set, const trOpInfo& level) {
 // a wall of the taper angle, in degrees) plus the taper's sideways run at the level's Z.
 void ExpectRingsFollowTheTaper(const std::vector<LevelRings>& levels, const std::vector<double>& bottoms,
                                double angle, double allowance) {
-  namespace bg = boost::geometry;
-  using Pt = bg::model::d2::point_xy<double>;
-  bg::model::polygon<Pt> rect;
-  bg::read_wkt("POLYGON((0 0,0 12,20 12,20 0,0 0))", rect);
-  // The walls as lines: the distance to an area is 0 inside it.
-  bg::model::linestring<Pt> walls;
-  bg::read_wkt("LINESTRING(0 0,0 12,20 12,20 0,0 0)", walls);
+  const BigRect rect;
   const double R = GetMTlRadAtVal(3, 0);
   const double a = angle * M_PI / 180;
   ASSERT_EQ(levels.size(), bottoms.size());
@@ -465,9 +479,9 @@ void ExpectRingsFollowTheTaper(const std::vector<LevelRings>& levels, const std:
     const double expected = R + allowance / std::cos(a) + level.bottom * std::tan(a);
     ASSERT_FALSE(level.points.empty()) << level.bottom;
     for (const TPt3d& p : level.points) {
-      const Pt q(p.x, p.y);
-      EXPECT_TRUE(bg::covered_by(q, rect)) << level.bottom;
-      EXPECT_NEAR(bg::distance(q, walls), expected, 1e-6) << level.bottom << " " << p.x << " " << p.y;
+      const BPt q(p.x, p.y);
+      EXPECT_TRUE(bg::covered_by(q, rect.area)) << level.bottom;
+      EXPECT_NEAR(bg::distance(q, rect.walls), expected, 1e-6) << level.bottom << " " << p.x << " " << p.y;
       EXPECT_NEAR(p.z, level.bottom, 1e-9);
     }
   }
@@ -649,6 +663,216 @@ TEST_F(TaperedPocketLevels, EachProfileLevelIsCutAtTheProfilesOffset) {
   }
 }
 
+// The first wall offset of each time the link routing was set up.
+std::vector<double> gRoutingOffsets;
+
+// The link routing is set up for the first level and again only for a level whose first wall
+// offset is wider than any before: walls that lean out of the pocket (a positive taper) narrow
+// the offset with depth and keep the first level's routing; walls that lean in widen it at every
+// level.
+TEST_F(TaperedPocketLevels, TheLinkRoutingIsSetUpAgainOnlyWhenTheWallOffsetWidens) {
+  PocketEngineHooks& hooks = PocketEngineHooks::Get();
+  static std::function<double(const trOpInfo&)> clearance;
+  clearance = hooks.entryClearance;
+  ASSERT_TRUE(clearance);
+  ASSERT_TRUE(hooks.offsetLevels);
+  hooks.entryClearance = [](const trOpInfo& info) {
+    gRoutingOffsets.push_back(info.get(OpInfoPocket::kFirstWallStock));
+    return clearance(info);
+  };
+  struct Case {
+    double angle;
+    double step;
+    std::vector<double> bottoms;  // of the levels that set the routing up
+  };
+  const Case cases[] = {
+      {10, 0.25, {-0.25}},
+      {-10, 0.25, {-0.25, -0.5, -0.75, -1}},
+  };
+  const double allowance = 0.5;
+  gRects->Add(0, 0, 20, 12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    gRoutingOffsets.clear();
+    MakeProcess(1, TaperedPocketInfo(c.angle, false, c.step, allowance));
+    trPassList list;
+    RunLevel(list);
+    FreeList(list);
+    // The profile's offset at the level's bottom, without the tool radius.
+    const double a = c.angle * M_PI / 180;
+    ASSERT_EQ(gRoutingOffsets.size(), c.bottoms.size());
+    for (size_t k = 0; k < c.bottoms.size(); ++k)
+      EXPECT_NEAR(gRoutingOffsets[k], allowance / std::cos(a) + c.bottoms[k] * std::tan(a), 1e-6) << k;
+  }
+  // The environment puts the engine hooks back.
+}
+
+// The bottoms of the levels the pocket's fill was handed.
+std::vector<double> FilledBottoms() {
+  std::vector<double> out;
+  for (const LevelRings& l : gPocketLevels) out.push_back(std::round(l.bottom * 1e9) / 1e9);
+  return out;
+}
+
+// Without profile stepping the first level's top comes down by the bottom stock allowance and the
+// depth less that allowance is cut in equal steps from there; the levels of the profile's points
+// take no notice of it.
+TEST_F(TaperedPocketLevels, TheFirstTopComesDownByTheBottomStockUnlessTheLevelsComeFromTheProfile) {
+  struct Case {
+    bool fromProfile;
+    double stock;
+    std::vector<double> bottoms;
+  };
+  const Case cases[] = {
+      {false, 0, {-0.25, -0.5, -0.75, -1}},
+      // 0.9 deep in four cuts of 0.225, from 0.1 down.
+      {false, 0.1, {-0.325, -0.55, -0.775, -1}},
+      {true, 0.1, {-0.25, -0.5, -0.75, -1}},
+  };
+  gRects->Add(0, 0, 20, 12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fromProfile << " " << c.stock);
+    gPocketLevels.clear();
+    trOpInfo info = TaperedPocketInfo(10, c.fromProfile, c.fromProfile ? 0.3 : 0.25, 0.5);
+    info.set(OpInfoCut::kZStock, c.stock);
+    MakeProcess(1, info);
+    trPassList list;
+    RunLevel(list);
+    FreeList(list);
+    std::vector<double> bottoms = c.bottoms;
+    if (c.fromProfile && GetCurOpCS() != GetCurPathCS()) bottoms.insert(bottoms.begin(), 0.0);
+    EXPECT_EQ(FilledBottoms(), bottoms);
+  }
+}
+
+// Walking the profile's points, a level whose top and bottom lie within the tolerance of each other
+// is no level of its own (the next one starts from the same top), unless it is the first. A
+// rounded top edge of radius 0.5 stepped along in 0.015 pieces starts nearly flat: its second
+// piece drops less than the tolerance and is skipped; every other piece is cut.
+TEST_F(TaperedPocketLevels, AFlatProfileLevelAfterTheFirstIsSkipped) {
+  gRects->Add(0, 0, 20, 12);
+  trOpInfo info = TaperedPocketInfo(0, true, 0.015, 0.5);
+  info.set(OpInfoMill::kBottomZ, -0.1);
+  info.set(OpInfoField<double>{3242}, 0.5);  // the boundary walls' top edge radius
+  info.set(OpInfoField<double>{3266}, 0.5);  // the island walls'
+  MakeProcess(1, info);
+  // The profile's own levels, walked as the driver walks them.
+  std::vector<double> all, flat;
+  {
+    trOpInfo W = info;
+    PocketWallProfiles profiles;
+    const int32_t n = profiles.Prepare(1, W, gRects, 3);
+    double first = 0, second = 0;
+    for (int32_t i = 0; i < n && profiles.Level(i, W, 3, first, second); ++i) {
+      const double top = W.get(OpInfoMill::kTopZ), bottom = W.get(OpInfoMill::kBottomZ);
+      all.push_back(std::round(bottom * 1e9) / 1e9);
+      if (i > 0 && std::fabs(top - bottom) < xAccuracy) flat.push_back(all.back());
+      profiles.Advance(W);
+    }
+  }
+  ASSERT_EQ(flat.size(), 1u);
+  ASSERT_GT(all.size(), 4u);
+  std::vector<double> cut;
+  for (double z : all)
+    if (z != flat[0]) cut.push_back(z);
+  trPassList list;
+  RunLevel(list);
+  FreeList(list);
+  EXPECT_EQ(FilledBottoms(), cut);
+}
+
+// A process that machines its selection as it lies re-derives each profile level's shapes from
+// the part's section at the level's bottom. A section loop that runs partly along material (one
+// of its sides marked) where the level's own shapes had no such loop sets the pocket failure code
+// to -4, alerted after the run; a section of plain walls leaves it alone. Either way every level
+// is tried, and the plain one is cut.
+TEST_F(TaperedPocketLevels, AMixedSectionLoopWhereTheLevelHadNoneSetsStatusMinusFour) {
+  static bool mixed = false;
+  static std::vector<double> sectioned;
+  ProcessSectionHooks& sections = ProcessSectionHooks::Get();
+  const ProcessSectionHooks saved = sections;
+  struct Restore {
+    ProcessSectionHooks hooks;
+    ~Restore() { ProcessSectionHooks::Get() = hooks; }
+  } restore{saved};
+  sections.compute = [](int16_t, int16_t, int32_t, int32_t, const std::vector<double>& heights, CPathRgn& out) {
+    const double z = heights.at(0);
+    sectioned.push_back(z);
+    out.reset(1, z);
+    out.begin_shape(true, true);
+    const TPt3d c[4] = {{1, 1, z}, {19, 1, z}, {19, 11, z}, {1, 11, z}};
+    for (int k = 0; k < 4; ++k) {
+      CFeature f = Segment(c[k], c[(k + 1) % 4]);
+      if (mixed && k == 0) f.set_nibble(0, 1, true);  // the bottom side runs along material
+      out.add(f);
+    }
+    out.end_shape();
+    return int32_t(0);
+  };
+  gRects->Add(0, 0, 20, 12);
+  for (bool m : {false, true}) {
+    SCOPED_TRACE(m);
+    mixed = m;
+    sectioned.clear();
+    gPocketLevels.clear();
+    trOpInfo info = TaperedPocketInfo(10, false, 0.5, 0.5);
+    info.set(OpInfoCut::kUseSelectionAsIs, uint8_t(1));
+    info.set(OpInfoField<uint8_t>{3522}, uint8_t(1));  // the process machines the current selection
+    MakeProcess(1, info);
+    ASSERT_TRUE(UsesSelectionAsIs(1));
+    SetPocketStatus(0);
+    SetPocketError(0, false);
+    trPassList list;
+    RunLevel(list);
+    FreeList(list);
+    // The failure code stays for the alert after the run; the status is the pass step's.
+    EXPECT_EQ(GetPocketError(), m ? -4 : 0);
+    EXPECT_EQ(sectioned, (std::vector<double>{-0.5, -1}));
+    if (!m) {
+      EXPECT_EQ(gPocketLevels.size(), 2u);
+    }
+  }
+}
+
+// Whether every level-0 shape of the set the fill was handed is made of features on the walls of
+// the 20 x 12 rectangle from the origin (each shape read from its own range of the set's path).
+std::vector<bool> gShapesOnTheWalls;
+
+void CheckingPocketFill(int32_t first, trShapeList& regions, trPockShapes& set, trOpInfo& info, trPassList& list,
+                        int32_t tool) {
+  const BigRect rect;
+  const int32_t last = set.levels.empty() ? set.count() - 1 : set.levels[0].last;
+  for (int32_t k = 0; k <= last; ++k) {
+    bool on = set.shape(k).last >= set.shape(k).first;
+    CFeature f;
+    for (int32_t i = set.shape(k).first; i <= set.shape(k).last; ++i) {
+      on = on && set.path.get(i, f);
+      for (const TPt3d& p : {f.start(), f.end()}) on = on && bg::distance(BPt(p.x, p.y), rect.walls) < 1e-6;
+    }
+    gShapesOnTheWalls.push_back(on);
+  }
+  OneLineFill(first, regions, set, info, list, tool);
+}
+
+// A level whose shape runs partly along material (its bottom side marked) is split into the
+// material loop and an open piece of its plain sides, both of which the pass step gets: the
+// piece's features are the plain sides themselves, not whatever the level's own path holds at
+// the piece's place.
+TEST_F(TaperedPocketLevels, ASplitLevelIsCutWithThePathOfItsPieces) {
+  gRects->Add(0, 0, 20, 12);
+  gRects->items[0][0].set_nibble(0, 1, true);
+  SetLevelFillProc(CheckingPocketFill);
+  gShapesOnTheWalls.clear();
+  trOpInfo info = TaperedPocketInfo(0, false, 0.5, 0.5);
+  info.set(OpInfoCut::kWallMode, int32_t(0));
+  MakeProcess(1, info);
+  trPassList list;
+  RunLevel(list);
+  FreeList(list);
+  // The material loop and the piece.
+  EXPECT_EQ(gShapesOnTheWalls, (std::vector<bool>{true, true}));
+}
+
 TEST_F(TaperedPocketLevels, NoGeometryIsAlerted) {
   for (bool geometry : {false, true}) {
     SCOPED_TRACE(geometry);
@@ -713,13 +937,8 @@ class IslandContours : public LevelContours {
 // centre runs, lies inside the rectangle at R + a from its walls, and outside the island at R + a
 // from it.
 TEST_F(IslandContours, TheIslandIsWalkedTheOtherWayRoundAndCutFromOutside) {
-  namespace bg = boost::geometry;
-  using Pt = bg::model::d2::point_xy<double>;
-  bg::model::polygon<Pt> rect;
-  bg::read_wkt("POLYGON((0 0,0 12,20 12,20 0,0 0))", rect);
-  bg::model::linestring<Pt> walls;
-  bg::read_wkt("LINESTRING(0 0,0 12,20 12,20 0,0 0)", walls);
-  const Pt centre(10, 6);
+  const BigRect rect;
+  const BPt centre(10, 6);
   const double r = 2, R = 0.5, a = 0.25;
   ASSERT_NEAR(GetMTlRadAtVal(3, 0), R, 1e-12);
   for (int32_t setting : {0, 1, 2}) {
@@ -758,15 +977,15 @@ TEST_F(IslandContours, TheIslandIsWalkedTheOtherWayRoundAndCutFromOutside) {
         ASSERT_EQ(gRingPoints.size(), 2u);
         int islands = 0;
         for (const std::vector<TPt3d>& ring : gRingPoints) {
-          const bool island = bg::distance(Pt(ring[0].x, ring[0].y), centre) < r + 2 * (R + a);
+          const bool island = bg::distance(BPt(ring[0].x, ring[0].y), centre) < r + 2 * (R + a);
           islands += island ? 1 : 0;
           for (const TPt3d& p : ring) {
-            const Pt q(p.x, p.y);
+            const BPt q(p.x, p.y);
             if (island) {
               EXPECT_NEAR(bg::distance(q, centre), r + R + a, 1e-3) << p.x << " " << p.y;
             } else {
-              EXPECT_TRUE(bg::covered_by(q, rect)) << p.x << " " << p.y;
-              EXPECT_NEAR(bg::distance(q, walls), R + a, 1e-3) << p.x << " " << p.y;
+              EXPECT_TRUE(bg::covered_by(q, rect.area)) << p.x << " " << p.y;
+              EXPECT_NEAR(bg::distance(q, rect.walls), R + a, 1e-3) << p.x << " " << p.y;
             }
           }
         }
