@@ -1,6 +1,7 @@
 // The kinematic tree of the steppers, interpolation sets, machine points and the neutral
 // answers of the stepper services.
 #include "pathdata/steppers/mach_tree.h"
+#include "pathdata/steppers/mach_tree_shape.h"
 #include "pathdata/steppers/stepper_cs.h"
 
 #include <algorithm>
@@ -66,8 +67,9 @@ double MachUnitFactor() { return PartUnitsInches() ? 39.37007874 : 1000.0; }
 // ---- Node ----
 
 namespace {
-// Counts the changes of any tree's shape: nodes made or gone, links made or broken. A list of a
-// tree's axes taken while the count stood still is still the tree's list.
+// Counts the changes of any tree's shape or fixed placements: nodes made or gone, links made or
+// broken, datums set, axes transformed. A list of a tree's axes, or a position measured at given
+// axis values, taken while the count stood still still holds.
 std::atomic<uint64_t> gShapeEdits{0};
 void ShapeEdited() { gShapeEdits.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
@@ -167,6 +169,7 @@ NodePtr DatumNode::clone() const { return std::make_shared<DatumNode>(*this); }
 
 void DatumNode::set_datum(const trMatrix& m) {
   datum_ = m;
+  ShapeEdited();
   InvalidateSubtree();
 }
 
@@ -247,6 +250,7 @@ trMatrix& LinearAxisNode::motion_mx(double v, trMatrix& out) const { return Tran
 
 void LinearAxisNode::transform(const trMatrix& m) {
   TransformNorm(direction, m);
+  ShapeEdited();
   InvalidateSubtree();
 }
 
@@ -268,6 +272,7 @@ trMatrix& RotaryAxisNode::motion_mx(double v, trMatrix& out) const {
 void RotaryAxisNode::transform(const trMatrix& m) {
   TransformNorm(direction, m);
   TransformPos(center, m);
+  ShapeEdited();
   InvalidateSubtree();
 }
 
@@ -584,6 +589,21 @@ const std::vector<AxisNode*>& AllAxesDown(const NodePtr& start) {
   l.shape = shape;
   return l.axes;
 }
+
+}  // namespace
+
+uint64_t ShapeEditCount() { return gShapeEdits.load(std::memory_order_relaxed); }
+
+bool NamesEveryAxis(const NodePtr& root, const NamedAxisVals& values) {
+  if (!root) return false;
+  const std::vector<AxisNode*>& axes = AllAxesDown(root);
+  if (axes.size() != values.size()) return false;
+  for (size_t i = 0; i < axes.size(); ++i)
+    if (axes[i]->name() != values[i].name) return false;
+  return true;
+}
+
+namespace {
 
 bool WholeTreeDown(const NodePtr& start, int32_t dir, const AxisFilter& f) {
   return start && dir != Up && typeid(f) == typeid(AllAxes);

@@ -1,6 +1,7 @@
 #include "post/output/axis_value_queries.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
 #include <set>
@@ -11,6 +12,7 @@
 #include "machine/tree/tree_tools.h"
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/steppers/mach_tree_shape.h"
 #include "pathdata/steppers/polar_angles.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "post/builtins/builtin_dispatch.h"
@@ -436,6 +438,90 @@ void RestartIfPending() {
 
 }  // namespace
 
+namespace {
+
+bool SameValues(const MachTree::NamedAxisVals& a, const MachTree::NamedAxisVals& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].value != b[i].value || a[i].name != b[i].name) return false;
+  return true;
+}
+
+// The positions plain outputs measure at whole poses. The X, Y and Z words of a block ask the
+// state's pose and the written machine's pose between the same frames one after another (is the
+// word moving, what is its value), so the last few are kept. One holds while its pose names every axis (the tree's pose is then the
+// list's, whatever it stood at before), for the same frames and the same tool, as long as no
+// tree's shape or fixed placement has changed.
+struct MeasuredPose {
+  const MachTree::Node* root = nullptr;
+  const MachTree::Node* origin = nullptr;
+  const MachTree::Node* ref = nullptr;
+  int32_t turretGroup = 0, station = 0;  // the tool a measurement mounts
+  uint64_t shape = 0;
+  MachTree::NamedAxisVals pose;
+  TPt3d position;
+};
+
+class PoseMeasurer {
+ public:
+  // False (and nothing done) when the output is not a plain one or the pose does not name every
+  // axis; the tree is then posed by the caller.
+  bool Init(const CPostAxisOutputInfo& o, const AxisStateRecord& rec, const MachTree::NamedAxisVals& pose) {
+    root_ = PostKinematicTree().Root();
+    if (!root_ || o.rawValue || o.wrapped || o.dynamicCuttingFrame) return false;
+    CPostAxisOutputInfo& out = const_cast<CPostAxisOutputInfo&>(o);
+    origin_ = out.OriginNode(rec);
+    ref_ = out.ReferenceNode(rec);
+    if (!origin_ || !ref_) return false;
+    shape_ = MachTree::ShapeEditCount();
+    o_ = &o;
+    rec_ = &rec;
+    return Kept(pose) || MachTree::NamesEveryAxis(root_, pose);
+  }
+  // The position at the pose; the tree is left at the pose, as a measurement leaves it.
+  TPt3d At(const MachTree::NamedAxisVals& pose) {
+    if (const MeasuredPose* m = Kept(pose)) {
+      SetAxisVals(pose);
+      return m->position;
+    }
+    // As a value at a pose is measured: the pose first, then the state's tool.
+    SetAxisVals(pose);
+    TPt3d p;
+    {
+      StateToolMount mount(*rec_);
+      p = MeasuredPosition(*o_, *rec_, false);
+    }
+    // A measurement that mounted a tool changed the tree on the way: nothing to keep.
+    if (MachTree::ShapeEditCount() == shape_) {
+      MeasuredPose& k = Memo()[next_];
+      next_ = (next_ + 1) % Memo().size();
+      k = MeasuredPose{root_.get(), origin_.get(), ref_.get(), rec_->turretGroup, rec_->station, shape_, pose, p};
+    }
+    return p;
+  }
+
+ private:
+  static std::array<MeasuredPose, 4>& Memo() {
+    static std::array<MeasuredPose, 4> memo;
+    return memo;
+  }
+  const MeasuredPose* Kept(const MachTree::NamedAxisVals& pose) const {
+    for (const MeasuredPose& m : Memo())
+      if (m.root == root_.get() && m.origin == origin_.get() && m.ref == ref_.get() && m.shape == shape_ &&
+          m.turretGroup == rec_->turretGroup && m.station == rec_->station && SameValues(m.pose, pose))
+        return &m;
+    return nullptr;
+  }
+
+  static inline size_t next_ = 0;
+  NodePtr root_, origin_, ref_;
+  uint64_t shape_ = 0;
+  const CPostAxisOutputInfo* o_ = nullptr;
+  const AxisStateRecord* rec_ = nullptr;
+};
+
+}  // namespace
+
 // ---- Output values at states ----
 
 AxisVal OutputValueAtState(const PostAxisOutput& output, const AxisStateRecord& rec, bool withTool) {
@@ -462,6 +548,12 @@ AxisVal OutputValueAtState(const PostAxisOutput& output, const AxisStateRecord& 
 
 AxisVal OutputValueAtAxes(const PostAxisOutput& output, const AxisStateRecord& rec,
                           const MachTree::NamedAxisVals& values, bool withTool) {
+  PoseMeasurer pose;
+  if (output && !withTool && pose.Init(*output, rec, values)) {
+    AxisVal out(Coord(pose.At(values), output->component), output);
+    out.provenance.stateID = EnteredStepState();
+    return out;
+  }
   SetAxisVals(values);
   return OutputValueAtState(output, rec, withTool);
 }

@@ -1,0 +1,130 @@
+// Whether an output's value differs between a state's pose and another pose. The three words of
+// a block ask it one after another, and the measurements behind it may be kept between the
+// questions: these tests change the machine between two questions with the same poses.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_step_states.h"
+#include "post/output/axis_output_info.h"
+#include "post/output/axis_value_queries.h"
+#include "post/run/post_op_records.h"
+#include "post/tests/output/output_fixture.h"
+
+using namespace output_test;
+
+namespace {
+
+constexpr const char* kPart = "PostEngine.ROTATED.PART";
+
+// The three linear words measure the tool tip in the part, which the X slide carries on the A
+// table. A pose in walk order names X, A, Z, Y.
+MachTree::NamedAxisVals Pose(double x, double a, double z, double y) {
+  return {{"X", x}, {"A", a}, {"Z", z}, {"Y", y}};
+}
+
+class OutputChangedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    def_ = std::make_shared<PE::PostProcessor>();
+    def_->outputModes.push_back(Mode("OnPart", "Mill", 1,
+                                     {AxisDef("X", 0, true, kPart), AxisDef("Y", 1, true, kPart),
+                                      AxisDef("Z", 2, true, kPart), AxisDef("A", 0, false)}));
+    PE::PostFormPtr() = def_;
+    ResetPostAxisOutputState();
+    machine_ = MakeMachine();
+    PostKinematicTree().SetRoot(machine_);
+    ClearStepStates();
+    state_ = MillState();
+    state_.axisValues = Pose(1, 0, 0, 0);
+    SetStepState(28, state_);
+    try {
+      EnterStepStateNow(28);
+    } catch (const CPostException&) {
+    }
+    try {
+      PostOutputMode().Build(MillAxisSet(), state_);
+      PostInterpolationSet().Set(MakeInterpSet(MillSetIDs(), machine_), state_);
+      EnterStepStateNow(28);
+    } catch (const CPostException& e) {
+      FAIL() << e.message;
+    }
+    auto rec = std::make_shared<trPostOpRecord>();
+    rec->postOp = std::make_shared<trPostOperation>();
+    rec->postOp->workpiece = 1;
+    PostOpRecords()[OpInstID{1, 1}] = rec;
+    PostOpActive = true;
+    BuiltinState().iGlobalOp.first = PostOpInstance{1, 1};
+  }
+  void TearDown() override {
+    BuiltinState().iGlobalOp = PostOpPair{};
+    PostOpActive = false;
+    PostOpRecords().clear();
+    ClearStepStates();
+    PostKinematicTree().SetRoot(nullptr);
+    ResetPostAxisOutputState();
+    PE::PostFormPtr().reset();
+  }
+  // Which of X, Y and Z change from the previous pose to the state's, asked in turn with the
+  // state's tool mounted once for all three, as a block's words are.
+  std::string Changed(const MachTree::NamedAxisVals& previous) {
+    StateToolScope scope(28);
+    std::string s;
+    for (const char* n : {"X", "Y", "Z"}) {
+      const auto o = PostInterpolationSet().GetByName(n);
+      if (!o) return "no output " + std::string(n);
+      if (OutputChanged(o, GetStepState(28), previous, false)) s += n;
+    }
+    return s;
+  }
+  MachTree::AxisNode& Axis(const std::string& name) {
+    return *MachTree::AsAxis(MachTree::FindNodeByName(name, machine_));
+  }
+
+  std::shared_ptr<PE::PostProcessor> def_;
+  NodePtr machine_;
+  AxisStateRecord state_;
+};
+
+TEST_F(OutputChangedTest, AMoveOfTheXSlideChangesXAlone) {
+  EXPECT_EQ(Changed(Pose(0, 0, 0, 0)), "X");
+  EXPECT_EQ(Changed(Pose(1, 0, 0, 0)), "");
+  EXPECT_EQ(Changed(Pose(0, 0, 0, 0)), "X");
+  // The measurement leaves the machine at the previous pose.
+  EXPECT_EQ(Axis("X").state(), 0);
+}
+
+TEST_F(OutputChangedTest, TheSamePosesOnAChangedMachineAreMeasuredAgain) {
+  ASSERT_EQ(Changed(Pose(0, 0, 0, 0)), "X");
+  // The X slide turned to run along Y: the same two poses now differ in Y.
+  trMatrix turn;
+  GetIdentityMatrix(turn);
+  turn.m[0][0] = 0, turn.m[0][1] = -1, turn.m[1][0] = 1, turn.m[1][1] = 0;
+  Axis("X").transform(turn);
+  EXPECT_EQ(Changed(Pose(0, 0, 0, 0)), "Y");
+  // The part's datum tilted a quarter turn about X: the move now shows in Z.
+  auto part = std::dynamic_pointer_cast<MachTree::DatumNode>(MachTree::FindNodeByName("MARSK PART 1", machine_));
+  ASSERT_TRUE(part);
+  trMatrix tilt = part->datum();
+  tilt.m[1][1] = 0, tilt.m[1][2] = -1, tilt.m[2][1] = 1, tilt.m[2][2] = 0;
+  part->set_datum(tilt);
+  EXPECT_EQ(Changed(Pose(0, 0, 0, 0)), "Z");
+}
+
+TEST_F(OutputChangedTest, PosesThatLeaveAnAxisOutAreMeasuredWithTheTreesValueOfIt) {
+  // Neither pose names A: the table keeps the angle the tree stands at. It turns about X, so a
+  // Z move of the tool shows in the part's Z at 0 and in its Y at a quarter turn.
+  const MachTree::NamedAxisVals previous{{"X", 0}, {"Z", 0}, {"Y", 0}};
+  state_.axisValues = {{"X", 0}, {"Z", 1}, {"Y", 0}};
+  SetStepState(28, state_);
+  Axis("A").set_state(0);
+  EXPECT_EQ(Changed(previous), "Z");
+  Axis("A").set_state(90);
+  EXPECT_EQ(Changed(previous), "Y");
+  Axis("A").set_state(0);
+  EXPECT_EQ(Changed(previous), "Z");
+}
+
+}  // namespace
