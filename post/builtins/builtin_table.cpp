@@ -24,6 +24,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
+#include "post/builtins/sync_numbers.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
 #include "post/output/plane_state.h"
@@ -89,6 +90,7 @@ void FillTables() {
   RegisterFeatureAxisBooleanBuiltins();
   RegisterFastTangentBuiltins();
   RegisterSequenceBooleanBuiltins();
+  RegisterSyncNumberBuiltins();
 }
 
 Tables& FilledTables() {

@@ -36,6 +36,7 @@
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
+#include "post/flow/repeat_data.h"
 #include "post/interp/record_loop.h"
 #include "post/output/axis_value_queries.h"
 #include "post/output/post_interp_set.h"
@@ -311,6 +312,12 @@ bool RepeatedMillOp() {
 bool B_RepeatStart() { return RepeatedMillOp() && IsStepperEvent("RepeatStart"); }
 bool B_RepeatEnd() { return RepeatedMillOp() && IsStepperEvent("RepeatEnd"); }
 bool B_FinalHoleEnd() { return IsStepperEvent("FinalHoleEnd"); }
+// The innermost open repeat entered for the first time (its record must exist).
+bool B_FirstRepeatPass() { return RepeatedMillOp() && IsFirstRepeatPass(); }
+bool B_OutermostRepeat() { return RepeatedMillOp() && IsOutermostRepeat(); }
+bool B_EventNameTest() { return IsStepperEvent(GetRequiredLiteralUpper()); }
+// The operation loop goes on after the current operation (the loop's own range test).
+bool B_LoopRangeContinues() { return HasMoreOps(); }
 bool B_EventLiteral() { return IsStepperEvent(GetRequiredLiteral()); }
 bool B_GoingToEventLiteral() { return GoingToInterOpEvent(GetRequiredLiteralUpper()); }
 
@@ -476,6 +483,10 @@ void RegisterSequenceBooleanBuiltins() {
       {498, &B_RepeatEnd},
       {526, &B_FinalHoleEnd},
       {484, &B_EventLiteral},
+      {500, &B_FirstRepeatPass},
+      {501, &B_OutermostRepeat},
+      {503, &B_EventNameTest},
+      {424, &B_LoopRangeContinues},
       {485, &B_GoingToEventLiteral},
       {449, &B_ToolSubPosChanged},
       {183, &B_SpindleSpeedChanged},

@@ -5,6 +5,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/interp/post_frames.h"
 #include "post/run/program_setup.h"
+#include "post/flow/repeat_data.h"
 
 bool PostOpActive = false;
 bool PostOpDone = false;
@@ -74,4 +75,5 @@ void ResetPostFlowState() {
   PostLoopEnded = false;
   PostCRCReverse = false;
   LoopStack().clear();
+  ClearRepeats();
 }

@@ -20,6 +20,9 @@
 #include "services/custom_op_registries.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/repeat_data.h"
+#include "pathdata/store/op_paths.h"
+#include "pathdata/store/stored_path.h"
 #include "post/tests/builtins/op_program_fixture.h"
 
 namespace {
@@ -497,6 +500,83 @@ TEST_F(SequenceBooleansMachine, EventLocations) {
   // An element that is no automatic park is at no location.
   AtElement(Line());
   EXPECT_TRUE(ask(540, "Home").empty());
+}
+
+}  // namespace
+
+namespace {
+
+class RepeatBooleans : public SequenceBooleans {
+ protected:
+  void SetUp() override {
+    SequenceBooleans::SetUp();
+    ClearRepeats();
+  }
+  void TearDown() override {
+    ClearRepeats();
+    SequenceBooleans::TearDown();
+  }
+  // The operation's toolpath is repeated at each of the points.
+  static void Pattern(int16_t op, int32_t points) {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kOpPathPatternSource, GetOpDataIndex(op), false, 1, 0));
+    for (int32_t i = 0; i < points; ++i) {
+      CFeature f;
+      f.set_type(kFeatPoint);
+      f.set_start({double(i), 0, 0});
+      f.set_end({double(i), 0, 0});
+      p.append(f);
+    }
+    ASSERT_TRUE(p.close());
+  }
+};
+
+// 500 asks whether the innermost open repeat is in its first pass, 501 whether no repeat of the
+// operation encloses it; both only for a mill operation the post repeats itself.
+TEST_F(RepeatBooleans, FirstPassAndOutermostRepeat) {
+  MakeOp(1, Info(0, 1), 3);  // a contour repeated at two origins
+  Pattern(1, 2);
+  MakeOp(2, Info(0, 1), 3);  // a contour at one origin
+  MakeOp(3, Drill(), 3);     // walked hole by hole: never repeated by the post
+  struct Case {
+    int16_t op;
+    std::vector<const char*> open;  // entered in this order (a name twice: its second pass)
+    const char* first;
+    const char* outermost;
+  };
+  const Case cases[] = {
+      {1, {}, "error: Data for repeat  not found", "true"},
+      {1, {"Korvanex.Repeat.Depth"}, "true", "false"},  // inside the origin repeat
+      {2, {"Korvanex.Repeat.Depth"}, "true", "true"},
+      {1, {"Korvanex.Repeat.Depth", "Korvanex.Repeat.Depth"}, "false", "false"},
+      {1, {"Korvanex.Repeat.Origin"}, "true", "true"},
+      {1, {"Korvanex.Repeat.Rotary"}, "true", "true"},
+      {1, {"Custom"}, "true", "false"},
+      {3, {}, "false", "false"},
+      {3, {"Korvanex.Repeat.Depth"}, "false", "false"},
+  };
+  for (const Case& c : cases) {
+    ClearRepeats();
+    for (const char* name : c.open) {
+      LeaveRepeat();
+      EnterRepeat(name);
+    }
+    Active(c.op, 0, c.op);
+    EXPECT_EQ(Answer(500), c.first) << c.op << " " << c.open.size();
+    EXPECT_EQ(Answer(501), c.outermost) << c.op << " " << c.open.size();
+  }
+}
+
+// 503 tests the current step against an event named by its literal.
+TEST_F(RepeatBooleans, EventNamedByAnUpperCasedLiteral) {
+  MakeOp(1, Info(0, 1), 3);
+  Active(1, 0, 1);
+  AtElement(Marker("MRK.PI.Repeat End"));
+  const auto ask = [this](const char* name) {
+    return RunProgram({Cmd(kIf), Bool(503), Lit(1), Lit(2), Cmd(kEndIf), Cmd(kEOL)}, {name, "yes"});
+  };
+  EXPECT_EQ(ask("repeatend"), std::vector<std::string>{"YES"});
+  EXPECT_TRUE(ask("RepeatStart").empty());
 }
 
 }  // namespace
