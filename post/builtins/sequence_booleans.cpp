@@ -34,6 +34,7 @@
 #include "post/flow/post_op_queries.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_step_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
 #include "post/flow/repeat_data.h"
@@ -312,6 +313,29 @@ bool RepeatedMillOp() {
 bool B_RepeatStart() { return RepeatedMillOp() && IsStepperEvent("RepeatStart"); }
 bool B_RepeatEnd() { return RepeatedMillOp() && IsStepperEvent("RepeatEnd"); }
 bool B_FinalHoleEnd() { return IsStepperEvent("FinalHoleEnd"); }
+// Moves between operations the iterator recorded: from the operation the loop left into the
+// current one, and from the current one's end on to its retract end. A post that writes its own
+// moves between operations always has them. Only asked: the walk stays where it is.
+bool AllowsCustomFeats() {
+  const PostProcessor* def = Def();
+  return def && def->formInfo.allowCustomFeats;
+}
+bool B_InterOpMoveFromLastOp() {
+  const PostOpInstance& prev = PrevGlobalOp();
+  if (prev.op <= 0) return false;
+  if (AllowsCustomFeats()) return true;
+  if (!OpHasToolpath(prev.op)) return false;
+  return !StepWalkRangeFor(StepWalkKind::FromPrevOp, Id(prev), Id(CurGlobalOp())).empty;
+}
+bool B_InterOpMoveIntoLoopOp() {
+  const PostOpInstance& cur = CurGlobalOp();
+  if (PostOpDone || cur.op <= 0) return false;
+  if (AllowsCustomFeats()) return true;
+  if (!OpHasToolpath(cur.op)) return false;
+  return !StepWalkRangeFor(StepWalkKind::ToNextOp, Id(PrevGlobalOp()), Id(cur)).empty;
+}
+bool B_InterOpMove() { return B_InterOpMoveFromLastOp() || B_InterOpMoveIntoLoopOp(); }
+
 // The innermost open repeat entered for the first time (its record must exist).
 bool B_FirstRepeatPass() { return RepeatedMillOp() && IsFirstRepeatPass(); }
 bool B_OutermostRepeat() { return RepeatedMillOp() && IsOutermostRepeat(); }
@@ -487,6 +511,9 @@ void RegisterSequenceBooleanBuiltins() {
       {501, &B_OutermostRepeat},
       {503, &B_EventNameTest},
       {424, &B_LoopRangeContinues},
+      {344, &B_InterOpMoveFromLastOp},
+      {345, &B_InterOpMoveIntoLoopOp},
+      {346, &B_InterOpMove},
       {485, &B_GoingToEventLiteral},
       {449, &B_ToolSubPosChanged},
       {183, &B_SpindleSpeedChanged},

@@ -9,6 +9,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/sequence_booleans.h"
+#include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
@@ -134,6 +135,54 @@ TEST_F(SequenceBooleansReplay, LinkToTheNextOperation) {
   EXPECT_EQ(Ask(509), "true");
   PostOpRecords()[OpInstID{3, 1}]->postOp->lastOfFlow = 0;
   EXPECT_EQ(Ask(509), "true");  // no operation follows
+}
+
+// 344: the iterator recorded the moves from the operation the loop left into the current one;
+// 345: those from the current one's end to its retract end; 346: either. A post that writes its
+// own moves between operations always has them.
+TEST_F(SequenceBooleansReplay, MovesBetweenOperationsTheIteratorRecorded) {
+  using Korvanex::PostEngine::PostFormPtr;
+  using Korvanex::PostEngine::PostProcessor;
+  struct Restore {
+    std::shared_ptr<PostProcessor> def = PostFormPtr();
+    ~Restore() { PostFormPtr() = def; }
+  } restore;
+  auto def = std::make_shared<PostProcessor>();
+  PostFormPtr() = def;
+  struct Case {
+    int16_t prev, cur;
+    bool done, custom;
+    const char *from, *into, *either;
+  };
+  // The replay recorded operation 1's approach and operation 3's retract; between the three
+  // operations it recorded links, no moves of their own.
+  const Case cases[] = {
+      {2, 1, false, false, "true", "false", "true"},
+      {1, 2, false, false, "false", "false", "false"},
+      {2, 3, false, false, "false", "true", "true"},
+      {0, 3, false, false, "false", "true", "true"},   // no operation left
+      {2, 3, true, false, "false", "false", "false"},  // the current one's steps are finished
+      {9, 1, false, false, "false", "false", "false"},  // the operation left has no toolpath
+      {1, 0, false, false, "false", "false", "false"},
+      {9, 9, false, true, "true", "true", "true"},     // custom features: always
+      {0, 0, true, true, "false", "false", "false"},
+  };
+  for (const Case& c : cases) {
+    def->formInfo.allowCustomFeats = c.custom;
+    Working(c.cur);
+    PrevGlobalOp() = PostOpInstance{c.prev, 1};
+    PostOpDone = c.done;
+    EXPECT_EQ(Ask(344), c.from) << c.prev << " to " << c.cur;
+    EXPECT_EQ(Ask(345), c.into) << c.prev << " to " << c.cur;
+    EXPECT_EQ(Ask(346), c.either) << c.prev << " to " << c.cur;
+  }
+  PostOpDone = false;
+  // Without the replay's records there is nothing to walk.
+  def->formInfo.allowCustomFeats = false;
+  ClearPostItrData();
+  Working(1);
+  PrevGlobalOp() = PostOpInstance{2, 1};
+  EXPECT_EQ(Ask(346), "false");
 }
 
 }  // namespace
