@@ -9,11 +9,11 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/sequence_booleans.h"
-#include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/flow/post_flow_fixture.h"
+#include "post/tests/scoped_post_definition.h"
 
 namespace {
 
@@ -141,14 +141,7 @@ TEST_F(SequenceBooleansReplay, LinkToTheNextOperation) {
 // 345: those from the current one's end to its retract end; 346: either. A post that writes its
 // own moves between operations always has them.
 TEST_F(SequenceBooleansReplay, MovesBetweenOperationsTheIteratorRecorded) {
-  using Korvanex::PostEngine::PostFormPtr;
-  using Korvanex::PostEngine::PostProcessor;
-  struct Restore {
-    std::shared_ptr<PostProcessor> def = PostFormPtr();
-    ~Restore() { PostFormPtr() = def; }
-  } restore;
-  auto def = std::make_shared<PostProcessor>();
-  PostFormPtr() = def;
+  const ScopedPostDefinition def;
   struct Case {
     int16_t prev, cur;
     bool done, custom;
