@@ -11,6 +11,7 @@
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/fast_tangent.h"
+#include "post/builtins/home_booleans.h"
 #include "post/builtins/feature_axis_booleans.h"
 #include "post/builtins/itr_feed_commands.h"
 #include "post/builtins/line_end.h"
@@ -91,6 +92,7 @@ void FillTables() {
   RegisterFastTangentBuiltins();
   RegisterSequenceBooleanBuiltins();
   RegisterSyncNumberBuiltins();
+  RegisterHomeBooleanBuiltins();
 }
 
 Tables& FilledTables() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/home_booleans.h"
 #include "post/interp/post_frames.h"
 #include "post/run/program_setup.h"
 #include "post/flow/repeat_data.h"
@@ -76,4 +77,5 @@ void ResetPostFlowState() {
   PostCRCReverse = false;
   LoopStack().clear();
   ClearRepeats();
+  ResetHomeBooleanState();
 }
