@@ -19,6 +19,7 @@
 #include "machine/progitr/post_itr_data.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/stepper_events.h"
+#include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
@@ -28,6 +29,7 @@
 #include "post/definition/post_tables.h"
 #include "post/engine/math_operators.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
 #include "post/flow/post_op_conditions.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_order.h"
@@ -336,6 +338,34 @@ bool B_InterOpMoveIntoLoopOp() {
 }
 bool B_InterOpMove() { return B_InterOpMoveFromLastOp() || B_InterOpMoveIntoLoopOp(); }
 
+// The walk of a step loop meets a move from the iterator's current step up to the walk's end.
+bool WalkFindsMoves() {
+  PostProgItr* main = PostMainItr();
+  if (!main) return false;
+  PostProgItr ahead(*main);
+  return ahead.FindFirst([](const PostProgItr& it) { return IsPathMotionType(it.CurFeat().type); }, GetPostLimit());
+}
+// The loop has moves to write: the hole loop always, a step loop when its walk meets one; the
+// path loop has no such question. No repeat jump exists yet that could be pending.
+bool B_AnyMoves() {
+  if (PostLoopKind == 0) return false;
+  if (PostLoopKind == 6) ThrowPostException("AnyMoves? can't be called in path loop");
+  if (PostLoopKind == 7) return true;
+  return WalkFindsMoves();
+}
+// The loop into the next operation starts without moves of its own on a linear axis: false
+// when there are moves and the axis writes another output at the next operation's start (27)
+// than at state 25's axis values.
+template <int32_t Slot>
+bool B_LoopStartWithoutMoves() {
+  if (PostLoopKind != 3) return false;
+  if (!B_AnyMoves()) return true;
+  CPostInterpolationSet& set = PostInterpolationSet();
+  const bool differs = set.CheckLinear(Slot, 27) &&
+                       OutputChanged(set.GetLinear(Slot), GetStepState(27), GetStepState(25).axisValues, false);
+  return !differs;
+}
+
 // The innermost open repeat entered for the first time (its record must exist).
 bool B_FirstRepeatPass() { return RepeatedMillOp() && IsFirstRepeatPass(); }
 bool B_OutermostRepeat() { return RepeatedMillOp() && IsOutermostRepeat(); }
@@ -511,6 +541,10 @@ void RegisterSequenceBooleanBuiltins() {
       {501, &B_OutermostRepeat},
       {503, &B_EventNameTest},
       {424, &B_LoopRangeContinues},
+      {389, &B_AnyMoves},
+      {386, &B_LoopStartWithoutMoves<0>},
+      {387, &B_LoopStartWithoutMoves<1>},
+      {388, &B_LoopStartWithoutMoves<2>},
       {344, &B_InterOpMoveFromLastOp},
       {345, &B_InterOpMoveIntoLoopOp},
       {346, &B_InterOpMove},

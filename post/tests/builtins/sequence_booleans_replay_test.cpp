@@ -10,6 +10,9 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_op_positions.h"
+#include "post/flow/post_prog_itr.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/flow/post_flow_fixture.h"
@@ -176,6 +179,37 @@ TEST_F(SequenceBooleansReplay, MovesBetweenOperationsTheIteratorRecorded) {
   Working(1);
   PrevGlobalOp() = PostOpInstance{2, 1};
   EXPECT_EQ(Ask(346), "false");
+}
+
+// 389: outside loops there are no moves, the hole loop always has some, the path loop may not
+// ask; a step loop asks its walk whether a move lies ahead before the walk's end.
+TEST_F(SequenceBooleansReplay, AnyMovesAsksTheLoopAndItsWalk) {
+  const ScopedPostDefinition def;
+  InitPostIterators();
+  const std::pair<int32_t, const char*> kinds[] = {
+      {0, "false"}, {6, "error: AnyMoves? can't be called in path loop"}, {7, "true"}};
+  for (const auto& [kind, expected] : kinds) {
+    PostLoopKind = kind;
+    EXPECT_EQ(Ask(389), expected) << kind;
+  }
+  // A step loop: the walk's moves lie ahead of the iterator until the walk's end.
+  PostProgItr& main = *PostMainItr();
+  ASSERT_TRUE(main.Next());
+  const FlowPos saved = GetPostLimit();
+  SetPostLimit(MakeOpPos(OpInstID{3, 1}, 1));
+  PostLoopKind = 5;
+  EXPECT_EQ(Ask(389), "true");
+  EXPECT_EQ(Ask(386), "false");  // 386 to 388 belong to the loop into the next operation
+  PostLoopKind = 3;
+  // With moves ahead, the slot decides; this run has no interpolation set, so no slot writes
+  // another output.
+  EXPECT_EQ(Ask(387), "true");
+  SetPostLimit(main.CurPos());  // the walk ends here
+  EXPECT_EQ(Ask(389), "false");
+  EXPECT_EQ(Ask(388), "true");
+  RestorePostLimit(saved);
+  ReleasePostIterators();
+  PostLoopKind = 0;
 }
 
 }  // namespace
