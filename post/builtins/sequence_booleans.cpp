@@ -366,6 +366,32 @@ bool B_LoopStartWithoutMoves() {
   return !differs;
 }
 
+// Some linear or rotary slot writes another output at state a than at b's axis values (only an
+// axis a's move involves); against the machine as it stands when b is no state.
+bool AnySlotDiffers(int32_t a, int32_t b) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  for (int32_t i = 0; i < 3; ++i) {
+    if (b == kNoStepState) {
+      if ((set.CheckLinear(i, a) && OutputMoves(set.GetLinear(i), a, true)) ||
+          (set.CheckRotary(i, a) && OutputMoves(set.GetRotary(i), a, true)))
+        return true;
+    } else if (LinearAxisMoves(i, a, b) || RotaryAxisMoves(i, a, b)) {
+      return true;
+    }
+  }
+  return false;
+}
+// The current move's end can be reached: it moves some axis from the state before it, and
+// either the loop is at its last step, the next move moves no axis from it, or no move follows
+// in the walk.
+bool B_StateReachable() {
+  const int32_t a = GetCurStepStateID(false, false);
+  if (!AnySlotDiffers(a, GetPrevStepState(a, false))) return false;
+  if (Ask(6)) return true;
+  if (AnySlotDiffers(18, 17)) return false;
+  return !WalkFindsMoves();
+}
+
 // The innermost open repeat entered for the first time (its record must exist).
 bool B_FirstRepeatPass() { return RepeatedMillOp() && IsFirstRepeatPass(); }
 bool B_OutermostRepeat() { return RepeatedMillOp() && IsOutermostRepeat(); }
@@ -542,6 +568,7 @@ void RegisterSequenceBooleanBuiltins() {
       {503, &B_EventNameTest},
       {424, &B_LoopRangeContinues},
       {389, &B_AnyMoves},
+      {339, &B_StateReachable},
       {386, &B_LoopStartWithoutMoves<0>},
       {387, &B_LoopStartWithoutMoves<1>},
       {388, &B_LoopStartWithoutMoves<2>},

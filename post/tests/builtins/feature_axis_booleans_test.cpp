@@ -732,4 +732,32 @@ TEST_F(AxisBooleans, RapidToTheRememberedHome) {
   PostLoopKind = 6;
 }
 
+// 339: the current move (state 17) moves an axis from the state before it (16); then, unless the
+// loop is at its last step, the next move (18) must move no axis from it and no move may follow
+// in the walk (this run has no walk).
+TEST_F(AxisBooleans, AStateIsReachableWhenNothingFollowsIt) {
+  struct Case {
+    double y16, y17, y18;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {2, 2, 2, "false"},  // the current move moves nothing
+      {0, 2, 2, "true"},   // it does, and the next one stays there
+      {0, 2, 3, "false"},  // the next one moves on
+  };
+  for (const Case& c : cases) {
+    AtStep(1, Move(kFeatLine, {0, c.y16, 0}, {0, c.y17, 0}), c.y17);
+    AxisStateRecord before = GetStepState(17);
+    before.axisValues = {{"X", 0}, {"Y", c.y16}, {"Z", 0}, {"A", 0}};
+    before.position.StepEnd = 0;
+    SetStepState(16, before);
+    AxisStateRecord next = GetStepState(17);
+    next.feat.feature = Move(kFeatLine, {0, c.y17, 0}, {0, c.y18, 0});
+    next.axisValues = {{"X", 0}, {"Y", c.y18}, {"Z", 0}, {"A", 0}};
+    next.position.StepEnd = 2;
+    SetStepState(18, next);
+    EXPECT_EQ(Ask(339), c.expected) << c.y16 << " " << c.y17 << " " << c.y18;
+  }
+}
+
 }  // namespace
