@@ -1,5 +1,10 @@
 #include "post/builtins/home_booleans.h"
 
+#include <string>
+#include <vector>
+
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "machine/progitr/post_itr_data.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/stepper_events.h"
@@ -16,6 +21,7 @@ struct HomeState {
   int32_t homeCounter = 0;     // how often a home record was taken since the loop started
   int16_t loopStepCounter = 0;  // boolean 471 answered true in this loop
   int32_t parkGroupIndex = -1;
+  std::vector<std::vector<std::string>> parkGroups;  // axis names by park group, from group 1
 };
 HomeState& H() {
   static HomeState h;
@@ -61,6 +67,59 @@ bool B_AxisMovesThisState() {
   return moves;
 }
 
+// ---- The park loop: one pass per park group of the flow's park location for event 14 ----
+// The next move drives the group's axes alone.
+void DriveParkGroup(size_t g) {
+  ForcedAxesList& drive = ForcedAxes();
+  drive.Clear();
+  for (const std::string& name : H().parkGroups[g]) drive.Add(name);
+  drive.on = true;
+}
+// Each pass writes a stepped piece from the machine as it stands (state 15) to itself.
+void StepFromCurrentState() {
+  CopyStepState(15, 19);
+  CopyStepState(15, 20);
+  InPointLoop = true;
+}
+void C_EachParkGroup() {
+  HomeState& h = H();
+  h.loopStepCounter = 0;
+  ForcedAxes().Clear();
+  h.parkGroups.clear();
+  const FlowAxisSetID fas{GetStepState(15).axisSetIdName, PostCurrentFlow()};
+  if (const CAutoParkInfo* info = the_machine_def.auto_park_loc(CAutoParkID{14, fas})) {
+    CParkLoc loc;
+    if (the_machine_def.find_park_loc(ParkLocID{info->park_loc, fas}, &loc) >= 0) {
+      for (int i = 0; i < loc.n_axes(); ++i) {
+        // Groups are numbered from 1; an axis outside any group takes no pass.
+        const int32_t g = loc.axis_info(i).order0;
+        if (g < 1) continue;
+        if (h.parkGroups.size() < size_t(g)) h.parkGroups.resize(size_t(g));
+        h.parkGroups[size_t(g - 1)].push_back(loc.axis_name(i).str());
+      }
+    }
+  }
+  StepFromCurrentState();
+  h.parkGroupIndex = 0;
+  if (!h.parkGroups.empty()) DriveParkGroup(0);
+  PushLoopStart();
+}
+void C_NextParkGroup() {
+  HomeState& h = H();
+  ++h.parkGroupIndex;
+  if (!PostLoopEnded && size_t(h.parkGroupIndex) < h.parkGroups.size()) {
+    StepFromCurrentState();
+    DriveParkGroup(size_t(h.parkGroupIndex));
+    JumpToLoopStart();
+    return;
+  }
+  PopLoopStart();
+  h.parkGroups.clear();
+  h.parkGroupIndex = -1;
+  InPointLoop = false;
+  ForcedAxes().Clear();
+}
+
 }  // namespace
 
 int32_t& PostParkGroupIndex() { return H().parkGroupIndex; }
@@ -75,4 +134,6 @@ void ResetHomeBooleanState() { H() = HomeState{}; }
 void RegisterHomeBooleanBuiltins() {
   SetBooleanBuiltin(338, &B_RapidToHomeNeeded);
   SetBooleanBuiltin(471, &B_AxisMovesThisState);
+  SetCommandBuiltin(933, &C_EachParkGroup);
+  SetCommandBuiltin(934, &C_NextParkGroup);
 }

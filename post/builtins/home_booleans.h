@@ -5,6 +5,8 @@
 // at all, once per loop). The counters start again with every step loop.
 #include <cstdint>
 
+// The park loop (commands 933 and 934) makes one pass per park group of the flow's park
+// location for the end of the flow, each driving that group's axes alone.
 // The park group the park loop stands on; -1 while no park loop is open.
 int32_t& PostParkGroupIndex();
 // A step loop starts: the loop's step counter and the home record's counter are cleared.

@@ -19,6 +19,8 @@
 #include "post/flow/post_op_queries.h"
 #include "services/custom_op_registries.h"
 #include "post/builtins/sequence_booleans.h"
+#include "post/builtins/home_booleans.h"
+#include "post/output/axis_value_queries.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/repeat_data.h"
 #include "pathdata/store/op_paths.h"
@@ -471,6 +473,54 @@ TEST_F(SequenceBooleansMachine, WorkpieceSpinsOnTheLatheOnly) {
 
 // The current element parks at an event of its axis set; the machine names the location of that
 // event. Both tests need a post with event support.
+// The park loop makes one pass per park group of the flow's park location for the end of the
+// flow, in group order; boolean 338 outside other loops holds on the first pass only.
+TEST_F(SequenceBooleansMachine, TheParkLoopPassesEachParkGroup) {
+  CMachDef d;
+  const FlowAxisSetID xyz{"XYZ", 1};
+  d.set_auto_park_loc(CAutoParkID{14, xyz}, CAutoParkInfo{1, 1, "End"});
+  CParkLoc end(ParkLocID{"End", xyz});
+  end.set_axis("X", CAxisParkInfo{1, 0, 2, 0});
+  end.set_axis("Z", CAxisParkInfo{1, 0, 1, 0});
+  end.set_axis("Y", CAxisParkInfo{1, 0, 2, 0});
+  end.set_axis("B", CAxisParkInfo{0, 0, 0, 0});  // in no group
+  d.add_park_loc(end);
+  SetCurrentMachineDef(d);
+  AxisStateRecord now;
+  now.axisSetIdName = "XYZ";
+  now.axisValues = {{"X", 1}, {"Y", 2}, {"Z", 3}};
+  SetStepState(15, now);
+  PostCurrentFlow() = 1;
+  // Each pass writes "P" and "FIRST" while 338 holds.
+  EXPECT_EQ(RunProgram({Cmd(933), Lit(1), Cmd(kIf), Bool(338), Lit(2), Cmd(kEndIf), Cmd(kEOL), Cmd(934)},
+                       {"p", "first"}),
+            (std::vector<std::string>{"PFIRST", "P"}));
+  EXPECT_EQ(PostParkGroupIndex(), -1);
+  EXPECT_FALSE(ForcedAxes().on);
+  // Pass by pass: group 1 drives Z, group 2 X and Y; each pass steps from the machine as it
+  // stands; the end leaves no axis driven and no stepped piece.
+  CommandBuiltin(933)();
+  EXPECT_EQ(PostParkGroupIndex(), 0);
+  EXPECT_EQ(ForcedAxes().names, std::vector<std::string>{"Z"});
+  EXPECT_TRUE(InPointLoop);
+  ASSERT_EQ(GetStepState(20).axisValues.size(), 3u);
+  EXPECT_DOUBLE_EQ(GetStepState(20).axisValues[2].value, 3);
+  CommandBuiltin(934)();
+  EXPECT_EQ(PostParkGroupIndex(), 1);
+  EXPECT_EQ(ForcedAxes().names, (std::vector<std::string>{"X", "Y"}));
+  CommandBuiltin(934)();
+  EXPECT_EQ(PostParkGroupIndex(), -1);
+  EXPECT_FALSE(ForcedAxes().on);
+  EXPECT_FALSE(InPointLoop);
+  // Without a park location for the end of the flow the loop makes one pass driving nothing.
+  SetCurrentMachineDef(CMachDef{});
+  CommandBuiltin(933)();
+  EXPECT_TRUE(ForcedAxes().on == false && ForcedAxes().names.empty());
+  CommandBuiltin(934)();
+  EXPECT_EQ(PostParkGroupIndex(), -1);
+  EXPECT_EQ(LoopStackDepth(), 0);
+}
+
 TEST_F(SequenceBooleansMachine, EventLocations) {
   CMachDef d;
   const FlowAxisSetID xz{"XZ", 1};
