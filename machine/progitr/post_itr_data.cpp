@@ -404,6 +404,8 @@ int32_t GetPostSyncOrder(int32_t w1, int32_t w2) {
   return it == T().SyncOrder.end() ? 0 : it->second;
 }
 
+void SetPostSyncOrder(int32_t w1, int32_t w2, int32_t order) { T().SyncOrder[{w1, w2}] = order; }
+
 namespace {
 bool SyncList(int32_t w1, int32_t w2, std::vector<int32_t>& out, bool ops) {
   out.clear();

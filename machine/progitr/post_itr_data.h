@@ -68,6 +68,9 @@ int32_t GetPostOpCS(const OpInstID& inst);
 bool GetPostOpAttrFeat(const OpInstID& inst);
 bool HasPostEventPair(const OpInstID& a, const OpInstID& b);
 int32_t GetPostSyncOrder(int32_t word1, int32_t word2);
+// Gives a sync point its order number as the run does when it releases it (tests set up runs
+// with it).
+void SetPostSyncOrder(int32_t word1, int32_t word2, int32_t order);
 bool GetPostSyncFlows(int32_t word1, int32_t word2, std::vector<int32_t>& out);
 bool GetPostSyncOps(int32_t word1, int32_t word2, std::vector<int32_t>& out);
 

@@ -11,6 +11,7 @@
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/fast_tangent.h"
+#include "post/builtins/home_booleans.h"
 #include "post/builtins/feature_axis_booleans.h"
 #include "post/builtins/itr_feed_commands.h"
 #include "post/builtins/line_end.h"
@@ -24,6 +25,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
+#include "post/builtins/sync_numbers.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
 #include "post/output/plane_state.h"
@@ -89,6 +91,8 @@ void FillTables() {
   RegisterFeatureAxisBooleanBuiltins();
   RegisterFastTangentBuiltins();
   RegisterSequenceBooleanBuiltins();
+  RegisterSyncNumberBuiltins();
+  RegisterHomeBooleanBuiltins();
 }
 
 Tables& FilledTables() {

@@ -7,6 +7,7 @@
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
+#include "post/builtins/home_booleans.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/drill_cycles.h"
@@ -296,6 +297,7 @@ void C_ResetPass2() {
 // ---- Step loops over the moves between operations ----
 OpInstID Inst(const PostOpInstance& p) { return OpInstID{p.op, p.inst}; }
 void StartStepLoop(StepWalkKind kind, int32_t loopKind) {
+  ResetStepLoopCounters();
   PostLoopKind = loopKind;
   PostLoopFinished = false;
   EndLinkPass();

@@ -20,6 +20,7 @@
 #include "post/flow/arc_words.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/repeat_data.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_interp_set.h"
@@ -272,15 +273,8 @@ void N_OpFieldValue() { PushNumericConstant(OpFieldValue()); }
 void N_OpFieldLength() { PushNumericConstant(OpFieldValue() * Units()); }
 // The axis-value forms deliver the field's value as a plain number.
 void N_OpFieldAxis() { PushNumericConstant(OpFieldValue()); }
-// The current repeat is keyed by its index.
-void N_RepeatValue() {
-  const std::string name = GetRequiredLiteralUpper();
-  const std::string key = std::to_string(CodeState().RepeatIndex);
-  const std::map<std::string, double>* data = GetRepeatData(key);
-  if (!data) ThrowPostException("Data for repeat " + key + " not found");
-  const auto it = data->find(name);
-  PushNumericConstant(it == data->end() ? 0.0 : it->second);
-}
+// A value the post stored in the innermost open repeat.
+void N_RepeatValue() { PushNumericConstant(GetRepeatValue(GetRequiredLiteralUpper())); }
 template <int Index>
 void N_OpToolTiltZero() { PushNumericConstant(0.0); }
 

@@ -19,6 +19,7 @@
 #include "machine/progitr/post_itr_data.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/stepper_events.h"
+#include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
@@ -28,14 +29,17 @@
 #include "post/definition/post_tables.h"
 #include "post/engine/math_operators.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
 #include "post/flow/post_op_conditions.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_op_queries.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/post_step_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_tool_list.h"
+#include "post/flow/repeat_data.h"
 #include "post/interp/record_loop.h"
 #include "post/output/axis_value_queries.h"
 #include "post/output/post_interp_set.h"
@@ -311,6 +315,89 @@ bool RepeatedMillOp() {
 bool B_RepeatStart() { return RepeatedMillOp() && IsStepperEvent("RepeatStart"); }
 bool B_RepeatEnd() { return RepeatedMillOp() && IsStepperEvent("RepeatEnd"); }
 bool B_FinalHoleEnd() { return IsStepperEvent("FinalHoleEnd"); }
+// Moves between operations the iterator recorded: from the operation the loop left into the
+// current one, and from the current one's end on to its retract end. A post that writes its own
+// moves between operations always has them. Only asked: the walk stays where it is.
+bool AllowsCustomFeats() {
+  const PostProcessor* def = Def();
+  return def && def->formInfo.allowCustomFeats;
+}
+bool B_InterOpMoveFromLastOp() {
+  const PostOpInstance& prev = PrevGlobalOp();
+  if (prev.op <= 0) return false;
+  if (AllowsCustomFeats()) return true;
+  if (!OpHasToolpath(prev.op)) return false;
+  return !StepWalkRangeFor(StepWalkKind::FromPrevOp, Id(prev), Id(CurGlobalOp())).empty;
+}
+bool B_InterOpMoveIntoLoopOp() {
+  const PostOpInstance& cur = CurGlobalOp();
+  if (PostOpDone || cur.op <= 0) return false;
+  if (AllowsCustomFeats()) return true;
+  if (!OpHasToolpath(cur.op)) return false;
+  return !StepWalkRangeFor(StepWalkKind::ToNextOp, Id(PrevGlobalOp()), Id(cur)).empty;
+}
+bool B_InterOpMove() { return B_InterOpMoveFromLastOp() || B_InterOpMoveIntoLoopOp(); }
+
+// The walk of a step loop meets a move from the iterator's current step up to the walk's end.
+bool WalkFindsMoves() {
+  PostProgItr* main = PostMainItr();
+  if (!main) return false;
+  PostProgItr ahead(*main);
+  return ahead.FindFirst([](const PostProgItr& it) { return IsPathMotionType(it.CurFeat().type); }, GetPostLimit());
+}
+// The loop has moves to write: the hole loop always, a step loop when its walk meets one; the
+// path loop has no such question. No repeat jump exists yet that could be pending.
+bool B_AnyMoves() {
+  if (PostLoopKind == 0) return false;
+  if (PostLoopKind == 6) ThrowPostException("AnyMoves? can't be called in path loop");
+  if (PostLoopKind == 7) return true;
+  return WalkFindsMoves();
+}
+// The loop into the next operation starts without moves of its own on a linear axis: false
+// when there are moves and the axis writes another output at the next operation's start (27)
+// than at state 25's axis values.
+template <int32_t Slot>
+bool B_LoopStartWithoutMoves() {
+  if (PostLoopKind != 3) return false;
+  if (!B_AnyMoves()) return true;
+  CPostInterpolationSet& set = PostInterpolationSet();
+  const bool differs = set.CheckLinear(Slot, 27) &&
+                       OutputChanged(set.GetLinear(Slot), GetStepState(27), GetStepState(25).axisValues, false);
+  return !differs;
+}
+
+// Some linear or rotary slot writes another output at state a than at b's axis values (only an
+// axis a's move involves); against the machine as it stands when b is no state.
+bool AnySlotDiffers(int32_t a, int32_t b) {
+  CPostInterpolationSet& set = PostInterpolationSet();
+  for (int32_t i = 0; i < 3; ++i) {
+    if (b == kNoStepState) {
+      if ((set.CheckLinear(i, a) && OutputMoves(set.GetLinear(i), a, true)) ||
+          (set.CheckRotary(i, a) && OutputMoves(set.GetRotary(i), a, true)))
+        return true;
+    } else if (LinearAxisMoves(i, a, b) || RotaryAxisMoves(i, a, b)) {
+      return true;
+    }
+  }
+  return false;
+}
+// The current move's end can be reached: it moves some axis from the state before it, and
+// either the loop is at its last step, the next move moves no axis from it, or no move follows
+// in the walk.
+bool B_StateReachable() {
+  const int32_t a = GetCurStepStateID(false, false);
+  if (!AnySlotDiffers(a, GetPrevStepState(a, false))) return false;
+  if (Ask(6)) return true;
+  if (AnySlotDiffers(18, 17)) return false;
+  return !WalkFindsMoves();
+}
+
+// The innermost open repeat entered for the first time (its record must exist).
+bool B_FirstRepeatPass() { return RepeatedMillOp() && IsFirstRepeatPass(); }
+bool B_OutermostRepeat() { return RepeatedMillOp() && IsOutermostRepeat(); }
+bool B_EventNameTest() { return IsStepperEvent(GetRequiredLiteralUpper()); }
+// The operation loop goes on after the current operation (the loop's own range test).
+bool B_LoopRangeContinues() { return HasMoreOps(); }
 bool B_EventLiteral() { return IsStepperEvent(GetRequiredLiteral()); }
 bool B_GoingToEventLiteral() { return GoingToInterOpEvent(GetRequiredLiteralUpper()); }
 
@@ -476,6 +563,18 @@ void RegisterSequenceBooleanBuiltins() {
       {498, &B_RepeatEnd},
       {526, &B_FinalHoleEnd},
       {484, &B_EventLiteral},
+      {500, &B_FirstRepeatPass},
+      {501, &B_OutermostRepeat},
+      {503, &B_EventNameTest},
+      {424, &B_LoopRangeContinues},
+      {389, &B_AnyMoves},
+      {339, &B_StateReachable},
+      {386, &B_LoopStartWithoutMoves<0>},
+      {387, &B_LoopStartWithoutMoves<1>},
+      {388, &B_LoopStartWithoutMoves<2>},
+      {344, &B_InterOpMoveFromLastOp},
+      {345, &B_InterOpMoveIntoLoopOp},
+      {346, &B_InterOpMove},
       {485, &B_GoingToEventLiteral},
       {449, &B_ToolSubPosChanged},
       {183, &B_SpindleSpeedChanged},

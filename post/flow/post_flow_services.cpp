@@ -101,11 +101,3 @@ bool CurrentMove(PostMoveInfo& move) {
 }
 int32_t OpPostKind(const PostOpInstance& op) { return Hooks().OpPostKind ? Hooks().OpPostKind(op) : 2; }
 double GetOpFieldValue(const std::string&, const PostOpInstance&) { return 0.0; }
-std::map<std::string, std::map<std::string, double>>& RepeatTable() {
-  static std::map<std::string, std::map<std::string, double>> table;
-  return table;
-}
-const std::map<std::string, double>* GetRepeatData(const std::string& key) {
-  const auto it = RepeatTable().find(key);
-  return it == RepeatTable().end() ? nullptr : &it->second;
-}

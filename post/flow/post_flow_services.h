@@ -135,7 +135,3 @@ int32_t OpPostKind(const PostOpInstance& op);
 // A data field of an operation by name ("field" or "group:field"): a numeric field's value, any
 // other field's text as a number. 0 until the operations' custom data descriptions exist.
 double GetOpFieldValue(const std::string& name, const PostOpInstance& op);
-// The named values of the current repeat, by upper-cased name; null when the repeat has none.
-// The repeat table is empty until the operation flow's repeats fill it.
-const std::map<std::string, double>* GetRepeatData(const std::string& key);
-std::map<std::string, std::map<std::string, double>>& RepeatTable();

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/home_booleans.h"
 #include "post/interp/post_frames.h"
 #include "post/run/program_setup.h"
+#include "post/flow/repeat_data.h"
 
 bool PostOpActive = false;
 bool PostOpDone = false;
@@ -80,4 +82,6 @@ void ResetPostFlowState() {
   PostCRCReverse = false;
   PostCurrentWorkpiece() = -1;
   LoopStack().clear();
+  ClearRepeats();
+  ResetHomeBooleanState();
 }

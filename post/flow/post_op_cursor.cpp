@@ -18,6 +18,7 @@
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_toolpath_iterators.h"
+#include "post/flow/repeat_data.h"
 #include "post/output/frame_queries.h"
 #include "post/output/output_mode.h"
 #include "post/run/named_functions.h"
@@ -150,6 +151,7 @@ void BeginPostOp(bool advancing) {
   // A rotation lookahead that a post error interrupted ends here.
   PostRotationLookahead = false;
   ClearPostLoopState();
+  ClearRepeats();
   PostOutputMode().Reset();
   if (trPostOperation* rec = FindPostOpRecord(Id(BuiltinState().iGlobalOp.first))) {
     rec->spindleDir = rec->spindleDir2;

@@ -11,6 +11,7 @@
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/repeat_data.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
 #include "post/output/output_settings.h"
@@ -26,7 +27,7 @@ struct SavedStep {
   std::vector<AxisStateRecord> states;  // stepper states 15 to 34
   std::string outputMode;
   PostLoopState loop;
-  std::map<std::string, std::map<std::string, double>> repeatData;
+  SavedRepeatInfo repeatData;
 };
 
 std::map<std::string, SavedStep>& SavedSteps() {
@@ -52,7 +53,7 @@ void Capture(SavedStep& e) {
   SaveStepStates(e.states);
   e.outputMode = GetRequestedOutputMode();
   e.loop = GetPostLoopState();
-  e.repeatData = RepeatTable();
+  e.repeatData = SaveRepeatInfo();
 }
 
 void Apply(const SavedStep& e) {
@@ -65,7 +66,7 @@ void Apply(const SavedStep& e) {
   RestoreStepStates(e.states);
   SetOutputMode(e.outputMode);
   GetPostLoopState() = e.loop;
-  RepeatTable() = e.repeatData;
+  RestoreRepeatInfo(e.repeatData);
 }
 
 void C_SaveStep() { SaveStep(GetRequiredLiteral()); }

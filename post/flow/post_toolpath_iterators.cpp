@@ -18,6 +18,7 @@
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_state_searches.h"
 #include "post/flow/post_step_states.h"
+#include "post/flow/repeat_data.h"
 #include "post/output/output_settings.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
@@ -135,7 +136,11 @@ void ReleaseToolpathIteratorOrFail() {
 
 bool ToolpathIteratorNext() {
   PostOutput().stateBefore = false;
-  return gCurrent && gCurrent->Next();
+  const bool repeats = StepperStyleRepeatsInUse();
+  if (repeats) LeaveEndedRepeat();
+  if (!gCurrent || !gCurrent->Next()) return false;
+  if (repeats) TakeRepeatMarker(GetStepState(17).feat.feature);
+  return true;
 }
 
 bool HasToolpathIterator() { return gCurrent != nullptr; }

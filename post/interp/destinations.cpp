@@ -164,7 +164,6 @@ void DeliverString(const std::string& text) {
 
 void ClearStringDestinations() { StringDestinationStack().clear(); }
 
-// Later subsystems: the named post variables, the repeats of the operation flow.
+// Later subsystems: the named post variables.
 void SetGlobalPostVariable(const std::string&, double) {}
 void SetGlobalPostFlag(const std::string&, bool) {}
-void SetRepeatValue(const std::string&, double) {}

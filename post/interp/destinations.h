@@ -88,4 +88,5 @@ void PrintNumberForCommand(double value, int32_t id, bool isFunction);
 // Global post variables and flags by name.
 void SetGlobalPostVariable(const std::string& name, double value);
 void SetGlobalPostFlag(const std::string& name, bool value);
+// Stores into the current repeat's values (post/flow/repeat_data.h).
 void SetRepeatValue(const std::string& name, double value);

@@ -19,6 +19,7 @@
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/elements/feature.h"
 #include "post/builtins/feature_axis_booleans.h"
+#include "post/builtins/home_booleans.h"
 #include "post/output/axis_value_queries.h"
 #include "post/output/plane_state.h"
 #include "post/output/state_hooks.h"
@@ -660,6 +661,103 @@ TEST_F(AxisBooleans, NamedAxesOfTheInterpolationSet) {
   EXPECT_EQ(Ask(523, {"Y"}), "true");
   EXPECT_EQ(Ask(523, {"A"}), "true");
   EXPECT_EQ(Ask(523, {"W"}), "error: PartInterpAxis? was called for an axis that was not found (W).");
+}
+
+}  // namespace
+
+namespace {
+
+// The loop's state at walk position n: the move and the machine's axes at its end.
+void AtStep(double n, const CFeature& f, double y) {
+  AxisStateRecord r = MillState();
+  r.feat.feature = f;
+  r.axisValues = {{"X", 0}, {"Y", y}, {"Z", 0}, {"A", 0}};
+  r.position.FlowNum = 1;
+  r.position.StepEnd = n;
+  SetStepState(17, r);
+}
+
+// 471: the current state moves an axis from where the machine stands, answered once per loop;
+// tool-control, nothing and marker steps move nothing.
+TEST_F(AxisBooleans, AnAxisMovesOncePerLoop) {
+  ResetHomeBooleanState();
+  AtStep(1, Move(kFeatLine, {0, 0, 0}, {0, 2, 0}), 2);
+  EXPECT_EQ(Ask(471), "true");
+  EXPECT_EQ(Ask(471), "false");  // the loop has counted its move
+  ResetStepLoopCounters();       // a new step loop
+  EXPECT_EQ(Ask(471), "true");
+  ResetStepLoopCounters();
+  AtStep(1, Move(kFeatLine, {0, 0, 0}, {0, 0, 0}), 0);  // already there
+  EXPECT_EQ(Ask(471), "false");
+  CFeature marker;
+  MakeMarkerFeature("MRK.PI.Toolpath End", marker);
+  marker.set_end({0, 2, 0});
+  AtStep(1, marker, 2);
+  EXPECT_EQ(Ask(471), "false");
+  AtStep(1, Move(kFeatLine, {0, 0, 0}, {0, 2, 0}), 2);
+  EXPECT_EQ(Ask(471), "true");  // the marker step counted nothing
+}
+
+// 338 in a loop: the first move that takes a linear axis away from state 0 is remembered as
+// home; the boolean holds while the current move ends there. Outside loops it asks whether the
+// park loop stands on its first group.
+TEST_F(AxisBooleans, RapidToTheRememberedHome) {
+  ResetHomeBooleanState();
+  AxisStateRecord start = MillState();
+  start.axisValues = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"A", 0}};
+  SetStepState(0, start);
+  struct Case {
+    double step, y;
+    const char* home;
+  };
+  const Case cases[] = {
+      {1, 0, "false"},  // still at the start: nothing remembered
+      {2, 2, "true"},   // leaves it: remembered
+      {3, 3, "false"},  // elsewhere; the first one stays remembered
+      {2, 2, "true"},
+  };
+  for (const Case& c : cases) {
+    AtStep(c.step, Move(kFeatLine, {0, 0, 0}, {0, c.y, 0}), c.y);
+    EXPECT_EQ(Ask(338), c.home) << c.step;
+  }
+  AtStep(4, Move(kFeatLine, {0, 0, 0}, {0, 5, 0}), 5);
+  EXPECT_EQ(Ask(471), "false");  // a loop that remembered its home moves no more axes
+  ResetStepLoopCounters();
+  EXPECT_EQ(Ask(338), "true");  // the new loop remembers again
+  PostLoopKind = 0;
+  EXPECT_EQ(Ask(338), "false");
+  PostParkGroupIndex() = 0;
+  EXPECT_EQ(Ask(338), "true");
+  ResetHomeBooleanState();
+  PostLoopKind = 6;
+}
+
+// 339: the current move (state 17) moves an axis from the state before it (16); then, unless the
+// loop is at its last step, the next move (18) must move no axis from it and no move may follow
+// in the walk (this run has no walk).
+TEST_F(AxisBooleans, AStateIsReachableWhenNothingFollowsIt) {
+  struct Case {
+    double y16, y17, y18;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {2, 2, 2, "false"},  // the current move moves nothing
+      {0, 2, 2, "true"},   // it does, and the next one stays there
+      {0, 2, 3, "false"},  // the next one moves on
+  };
+  for (const Case& c : cases) {
+    AtStep(1, Move(kFeatLine, {0, c.y16, 0}, {0, c.y17, 0}), c.y17);
+    AxisStateRecord before = GetStepState(17);
+    before.axisValues = {{"X", 0}, {"Y", c.y16}, {"Z", 0}, {"A", 0}};
+    before.position.StepEnd = 0;
+    SetStepState(16, before);
+    AxisStateRecord next = GetStepState(17);
+    next.feat.feature = Move(kFeatLine, {0, c.y17, 0}, {0, c.y18, 0});
+    next.axisValues = {{"X", 0}, {"Y", c.y18}, {"Z", 0}, {"A", 0}};
+    next.position.StepEnd = 2;
+    SetStepState(18, next);
+    EXPECT_EQ(Ask(339), c.expected) << c.y16 << " " << c.y17 << " " << c.y18;
+  }
 }
 
 }  // namespace

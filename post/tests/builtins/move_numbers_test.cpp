@@ -15,6 +15,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/repeat_data.h"
 #include "post/interp/destinations.h"
 #include "post/interp/eval_stacks.h"
 #include "post/output/axis_output_info.h"
@@ -185,13 +186,16 @@ TEST_F(MoveNumbers, AMissingSpeedTableAlertsAndGivesZero) {
 namespace {
 
 TEST_F(MoveNumbers, RepeatValuesNeedTheCurrentRepeatsData) {
-  RepeatTable().clear();
+  ClearRepeats();
   Load({Num(474), Lit(1)}, {"depth"});
-  EXPECT_EQ(RunError(), "Data for repeat 1 not found");
-  RepeatTable()["1"] = {{"DEPTH", 2.5}};
+  EXPECT_EQ(RunError(), "Data for repeat  not found");  // no repeat open: the empty name
+  EnterRepeat("Korvanex.Repeat.Depth");
+  EXPECT_DOUBLE_EQ(Value(474, {"depth"}), 0.0);
+  SetRepeatValue("DEPTH", 2.5);
   EXPECT_DOUBLE_EQ(Value(474, {"depth"}), 2.5);
   EXPECT_DOUBLE_EQ(Value(474, {"width"}), 0.0);
-  RepeatTable().clear();
+  EXPECT_FALSE(HasRepeatValue("WIDTH"));  // reading a missing value adds nothing
+  ClearRepeats();
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_op_positions.h"
+#include "post/flow/post_prog_itr.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/tests/flow/post_flow_fixture.h"
+#include "post/tests/scoped_post_definition.h"
 
 namespace {
 
@@ -134,6 +138,78 @@ TEST_F(SequenceBooleansReplay, LinkToTheNextOperation) {
   EXPECT_EQ(Ask(509), "true");
   PostOpRecords()[OpInstID{3, 1}]->postOp->lastOfFlow = 0;
   EXPECT_EQ(Ask(509), "true");  // no operation follows
+}
+
+// 344: the iterator recorded the moves from the operation the loop left into the current one;
+// 345: those from the current one's end to its retract end; 346: either. A post that writes its
+// own moves between operations always has them.
+TEST_F(SequenceBooleansReplay, MovesBetweenOperationsTheIteratorRecorded) {
+  const ScopedPostDefinition def;
+  struct Case {
+    int16_t prev, cur;
+    bool done, custom;
+    const char *from, *into, *either;
+  };
+  // The replay recorded operation 1's approach and operation 3's retract; between the three
+  // operations it recorded links, no moves of their own.
+  const Case cases[] = {
+      {2, 1, false, false, "true", "false", "true"},
+      {1, 2, false, false, "false", "false", "false"},
+      {2, 3, false, false, "false", "true", "true"},
+      {0, 3, false, false, "false", "true", "true"},   // no operation left
+      {2, 3, true, false, "false", "false", "false"},  // the current one's steps are finished
+      {9, 1, false, false, "false", "false", "false"},  // the operation left has no toolpath
+      {1, 0, false, false, "false", "false", "false"},
+      {9, 9, false, true, "true", "true", "true"},     // custom features: always
+      {0, 0, true, true, "false", "false", "false"},
+  };
+  for (const Case& c : cases) {
+    def->formInfo.allowCustomFeats = c.custom;
+    Working(c.cur);
+    PrevGlobalOp() = PostOpInstance{c.prev, 1};
+    PostOpDone = c.done;
+    EXPECT_EQ(Ask(344), c.from) << c.prev << " to " << c.cur;
+    EXPECT_EQ(Ask(345), c.into) << c.prev << " to " << c.cur;
+    EXPECT_EQ(Ask(346), c.either) << c.prev << " to " << c.cur;
+  }
+  PostOpDone = false;
+  // Without the replay's records there is nothing to walk.
+  def->formInfo.allowCustomFeats = false;
+  ClearPostItrData();
+  Working(1);
+  PrevGlobalOp() = PostOpInstance{2, 1};
+  EXPECT_EQ(Ask(346), "false");
+}
+
+// 389: outside loops there are no moves, the hole loop always has some, the path loop may not
+// ask; a step loop asks its walk whether a move lies ahead before the walk's end.
+TEST_F(SequenceBooleansReplay, AnyMovesAsksTheLoopAndItsWalk) {
+  const ScopedPostDefinition def;
+  InitPostIterators();
+  const std::pair<int32_t, const char*> kinds[] = {
+      {0, "false"}, {6, "error: AnyMoves? can't be called in path loop"}, {7, "true"}};
+  for (const auto& [kind, expected] : kinds) {
+    PostLoopKind = kind;
+    EXPECT_EQ(Ask(389), expected) << kind;
+  }
+  // A step loop: the walk's moves lie ahead of the iterator until the walk's end.
+  PostProgItr& main = *PostMainItr();
+  ASSERT_TRUE(main.Next());
+  const FlowPos saved = GetPostLimit();
+  SetPostLimit(MakeOpPos(OpInstID{3, 1}, 1));
+  PostLoopKind = 5;
+  EXPECT_EQ(Ask(389), "true");
+  EXPECT_EQ(Ask(386), "false");  // 386 to 388 belong to the loop into the next operation
+  PostLoopKind = 3;
+  // With moves ahead, the slot decides; this run has no interpolation set, so no slot writes
+  // another output.
+  EXPECT_EQ(Ask(387), "true");
+  SetPostLimit(main.CurPos());  // the walk ends here
+  EXPECT_EQ(Ask(389), "false");
+  EXPECT_EQ(Ask(388), "true");
+  RestorePostLimit(saved);
+  ReleasePostIterators();
+  PostLoopKind = 0;
 }
 
 }  // namespace

@@ -19,7 +19,12 @@
 #include "post/flow/post_op_queries.h"
 #include "services/custom_op_registries.h"
 #include "post/builtins/sequence_booleans.h"
+#include "post/builtins/home_booleans.h"
+#include "post/output/axis_value_queries.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/repeat_data.h"
+#include "pathdata/store/op_paths.h"
+#include "pathdata/store/stored_path.h"
 #include "post/tests/builtins/op_program_fixture.h"
 
 namespace {
@@ -468,6 +473,54 @@ TEST_F(SequenceBooleansMachine, WorkpieceSpinsOnTheLatheOnly) {
 
 // The current element parks at an event of its axis set; the machine names the location of that
 // event. Both tests need a post with event support.
+// The park loop makes one pass per park group of the flow's park location for the end of the
+// flow, in group order; boolean 338 outside other loops holds on the first pass only.
+TEST_F(SequenceBooleansMachine, TheParkLoopPassesEachParkGroup) {
+  CMachDef d;
+  const FlowAxisSetID xyz{"XYZ", 1};
+  d.set_auto_park_loc(CAutoParkID{14, xyz}, CAutoParkInfo{1, 1, "End"});
+  CParkLoc end(ParkLocID{"End", xyz});
+  end.set_axis("X", CAxisParkInfo{1, 0, 2, 0});
+  end.set_axis("Z", CAxisParkInfo{1, 0, 1, 0});
+  end.set_axis("Y", CAxisParkInfo{1, 0, 2, 0});
+  end.set_axis("B", CAxisParkInfo{0, 0, 0, 0});  // in no group
+  d.add_park_loc(end);
+  SetCurrentMachineDef(d);
+  AxisStateRecord now;
+  now.axisSetIdName = "XYZ";
+  now.axisValues = {{"X", 1}, {"Y", 2}, {"Z", 3}};
+  SetStepState(15, now);
+  PostCurrentFlow() = 1;
+  // Each pass writes "P" and "FIRST" while 338 holds.
+  EXPECT_EQ(RunProgram({Cmd(933), Lit(1), Cmd(kIf), Bool(338), Lit(2), Cmd(kEndIf), Cmd(kEOL), Cmd(934)},
+                       {"p", "first"}),
+            (std::vector<std::string>{"PFIRST", "P"}));
+  EXPECT_EQ(PostParkGroupIndex(), -1);
+  EXPECT_FALSE(ForcedAxes().on);
+  // Pass by pass: group 1 drives Z, group 2 X and Y; each pass steps from the machine as it
+  // stands; the end leaves no axis driven and no stepped piece.
+  CommandBuiltin(933)();
+  EXPECT_EQ(PostParkGroupIndex(), 0);
+  EXPECT_EQ(ForcedAxes().names, std::vector<std::string>{"Z"});
+  EXPECT_TRUE(InPointLoop);
+  ASSERT_EQ(GetStepState(20).axisValues.size(), 3u);
+  EXPECT_DOUBLE_EQ(GetStepState(20).axisValues[2].value, 3);
+  CommandBuiltin(934)();
+  EXPECT_EQ(PostParkGroupIndex(), 1);
+  EXPECT_EQ(ForcedAxes().names, (std::vector<std::string>{"X", "Y"}));
+  CommandBuiltin(934)();
+  EXPECT_EQ(PostParkGroupIndex(), -1);
+  EXPECT_FALSE(ForcedAxes().on);
+  EXPECT_FALSE(InPointLoop);
+  // Without a park location for the end of the flow the loop makes one pass driving nothing.
+  SetCurrentMachineDef(CMachDef{});
+  CommandBuiltin(933)();
+  EXPECT_TRUE(ForcedAxes().on == false && ForcedAxes().names.empty());
+  CommandBuiltin(934)();
+  EXPECT_EQ(PostParkGroupIndex(), -1);
+  EXPECT_EQ(LoopStackDepth(), 0);
+}
+
 TEST_F(SequenceBooleansMachine, EventLocations) {
   CMachDef d;
   const FlowAxisSetID xz{"XZ", 1};
@@ -497,6 +550,83 @@ TEST_F(SequenceBooleansMachine, EventLocations) {
   // An element that is no automatic park is at no location.
   AtElement(Line());
   EXPECT_TRUE(ask(540, "Home").empty());
+}
+
+}  // namespace
+
+namespace {
+
+class RepeatBooleans : public SequenceBooleans {
+ protected:
+  void SetUp() override {
+    SequenceBooleans::SetUp();
+    ClearRepeats();
+  }
+  void TearDown() override {
+    ClearRepeats();
+    SequenceBooleans::TearDown();
+  }
+  // The operation's toolpath is repeated at each of the points.
+  static void Pattern(int16_t op, int32_t points) {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kOpPathPatternSource, GetOpDataIndex(op), false, 1, 0));
+    for (int32_t i = 0; i < points; ++i) {
+      CFeature f;
+      f.set_type(kFeatPoint);
+      f.set_start({double(i), 0, 0});
+      f.set_end({double(i), 0, 0});
+      p.append(f);
+    }
+    ASSERT_TRUE(p.close());
+  }
+};
+
+// 500 asks whether the innermost open repeat is in its first pass, 501 whether no repeat of the
+// operation encloses it; both only for a mill operation the post repeats itself.
+TEST_F(RepeatBooleans, FirstPassAndOutermostRepeat) {
+  MakeOp(1, Info(0, 1), 3);  // a contour repeated at two origins
+  Pattern(1, 2);
+  MakeOp(2, Info(0, 1), 3);  // a contour at one origin
+  MakeOp(3, Drill(), 3);     // walked hole by hole: never repeated by the post
+  struct Case {
+    int16_t op;
+    std::vector<const char*> open;  // entered in this order (a name twice: its second pass)
+    const char* first;
+    const char* outermost;
+  };
+  const Case cases[] = {
+      {1, {}, "error: Data for repeat  not found", "true"},
+      {1, {"Korvanex.Repeat.Depth"}, "true", "false"},  // inside the origin repeat
+      {2, {"Korvanex.Repeat.Depth"}, "true", "true"},
+      {1, {"Korvanex.Repeat.Depth", "Korvanex.Repeat.Depth"}, "false", "false"},
+      {1, {"Korvanex.Repeat.Origin"}, "true", "true"},
+      {1, {"Korvanex.Repeat.Rotary"}, "true", "true"},
+      {1, {"Custom"}, "true", "false"},
+      {3, {}, "false", "false"},
+      {3, {"Korvanex.Repeat.Depth"}, "false", "false"},
+  };
+  for (const Case& c : cases) {
+    ClearRepeats();
+    for (const char* name : c.open) {
+      LeaveRepeat();
+      EnterRepeat(name);
+    }
+    Active(c.op, 0, c.op);
+    EXPECT_EQ(Answer(500), c.first) << c.op << " " << c.open.size();
+    EXPECT_EQ(Answer(501), c.outermost) << c.op << " " << c.open.size();
+  }
+}
+
+// 503 tests the current step against an event named by its literal.
+TEST_F(RepeatBooleans, EventNamedByAnUpperCasedLiteral) {
+  MakeOp(1, Info(0, 1), 3);
+  Active(1, 0, 1);
+  AtElement(Marker("MRK.PI.Repeat End"));
+  const auto ask = [this](const char* name) {
+    return RunProgram({Cmd(kIf), Bool(503), Lit(1), Lit(2), Cmd(kEndIf), Cmd(kEOL)}, {name, "yes"});
+  };
+  EXPECT_EQ(ask("repeatend"), std::vector<std::string>{"YES"});
+  EXPECT_TRUE(ask("RepeatStart").empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/flow/post_toolpath_iterators.h"
 #include "post/flow/post_feature_states.h"
@@ -96,6 +97,19 @@ TEST_F(PostOpCursorTest, TheOperationThePostWorksOnFollowsTheLoopKind) {
   }
   PostOpActive = false;
   PostLoopKind = 0;
+}
+
+// Boolean 424 asks the same of the post program.
+TEST_F(PostOpCursorTest, TheLoopRangeBooleanAsksForMoreOperations) {
+  const BuiltinBooleanFn more = BooleanBuiltin(424);
+  ASSERT_NE(more, nullptr);
+  RestartOpLoop();
+  EXPECT_FALSE(more());
+  PostOpDone = true;
+  EXPECT_TRUE(more());
+  PostLoopStartOp() = OpInstID{3, 1};  // the loop restarts after the last operation: none follows
+  EXPECT_FALSE(more());
+  PostOpDone = false;
 }
 
 TEST_F(PostOpCursorTest, MoreOperationsAfterTheLoopStart) {

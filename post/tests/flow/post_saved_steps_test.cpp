@@ -11,6 +11,7 @@
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
+#include "post/flow/repeat_data.h"
 #include "post/flow/post_step_states.h"
 #include "post/tests/flow/post_flow_fixture.h"
 
@@ -32,7 +33,7 @@ class SavedStepsTest : public PostFlowReplayTest {
     ClearSavedSteps();
     ClearStepStates();
     ClearPostLoopState();
-    RepeatTable().clear();
+    ClearRepeats();
     PostFormPtr().reset();
     PostFlowReplayTest::TearDown();
   }
@@ -52,7 +53,7 @@ class SavedStepsTest : public PostFlowReplayTest {
     PostOpDone = true;
     SetStepState(17, WithX(9));
     GetPostLoopState().depthIndex = 0;
-    RepeatTable().clear();
+    ClearRepeats();
   }
 };
 
@@ -67,7 +68,8 @@ TEST_F(SavedStepsTest, ARestoredStepPutsThePostBackWhereItWasSavedAsOftenAsAsked
   PostOpDone = false;
   SetStepState(17, WithX(1.5));
   GetPostLoopState().depthIndex = 2;
-  RepeatTable()["DEPTH"]["Z"] = -0.25;
+  EnterRepeat("DEPTH");
+  SetRepeatValue("Z", -0.25);
   SaveStep("here");
   for (const char* name : {"HERE", "Here"}) {
     SCOPED_TRACE(name);
@@ -83,7 +85,8 @@ TEST_F(SavedStepsTest, ARestoredStepPutsThePostBackWhereItWasSavedAsOftenAsAsked
     ASSERT_EQ(GetStepState(17).axisValues.size(), 1u);
     EXPECT_DOUBLE_EQ(GetStepState(17).axisValues[0].value, 1.5);
     EXPECT_EQ(GetPostLoopState().depthIndex, 2);
-    EXPECT_DOUBLE_EQ(RepeatTable()["DEPTH"]["Z"], -0.25);
+    EXPECT_EQ(CurrentRepeatName(), "DEPTH");  // the open repeats come back too
+    EXPECT_DOUBLE_EQ(GetRepeatValue("Z"), -0.25);
   }
   // Saving again under the name replaces the snapshot.
   WalkOn();

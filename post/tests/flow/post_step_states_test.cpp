@@ -17,6 +17,7 @@
 #include "post/output/axis_value_queries.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
+#include "post/tests/scoped_post_definition.h"
 #include "post/tests/post_error_of.h"
 
 namespace {
@@ -288,15 +289,8 @@ TEST_F(StepStates, TheRestartStateKeepsWhereTheOutputLastRestarted) {
 // where the iterator recorded none: the piece ends at the state the loop names, or at the
 // operation's start state when that one is not there.
 TEST_F(StepStates, ALinkPassStepsOnePieceOnlyForAPostThatDoesNotWriteItsLinks) {
-  using Korvanex::PostEngine::PostFormPtr;
-  using Korvanex::PostEngine::PostProcessor;
-  struct Restore {
-    std::shared_ptr<PostProcessor> def = PostFormPtr();
-    ~Restore() { PostFormPtr() = def; }
-  } restore;
   ClearPostItrData();  // no link steps recorded
-  auto def = std::make_shared<PostProcessor>();
-  PostFormPtr() = def;
+  const ScopedPostDefinition def;
   const OpInstID prev{1, 1}, cur{2, 1};
   const StepWalkKind kinds[] = {StepWalkKind::FromPrevOp, StepWalkKind::ToNextOp, StepWalkKind::WithLink};
   for (StepWalkKind k : kinds) EXPECT_FALSE(StepWalkNeedsLinkPass(k, prev, cur)) << "not a legacy looper";
