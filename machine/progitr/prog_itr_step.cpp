@@ -736,14 +736,42 @@ bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
   return def.rapid_as_feed[row][col] != 0;
 }
 
+namespace {
+CFeature TurningElement(const FlowInfo& f, const CFeature& e);
+double CSSTimeOf(const CFeature& e, const WPState& w, double feed);
+}  // namespace
+
 double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
   if (const StepTimeHook hook = GetStepTimeHook()) return hook(itr, f);
   const int32_t t = f.StepFeat.type;
-  const bool cutting = IsReplayMotion(t) && t != kFeatRapid && t != kFeatRapidIJK && t != kFeatRapidABC &&
-                       t != kFeatPoint;
+  if (IsRapidType(t)) {
+    const LatheTimeServices& svc = GetLatheTimeServices();
+    return svc.RapidTime ? svc.RapidTime(f.StepFeat, itr, f) : 0.0;
+  }
+  if (t == kFeatMarker) {
+    // A marker lasts what its own fields say: its parameter span times its unit length.
+    const CustomFeat& m = f.StepFeat.u.custom_feat;
+    const double own = (m.t1 - m.t0) * m.unit_length;
+    return std::isfinite(own) && own > 0 ? own : 0.0;
+  }
+  const bool cutting = IsReplayMotion(t) && t != kFeatPoint;
   const double feed = f.StepFeed;
   if (!cutting || feed < 5e-5) return 0.0;
-  return f.StepFeat.length() / feed;
+  const double length = f.StepFeat.length();
+  if (!f.FeedPerRev) return length / feed;
+  // A feed per revolution runs at the speed of the spindle that turns: the tool's for a milling
+  // operation, the work piece's otherwise.
+  const int16_t op = f.CurOp.id.op;
+  double v = 0;
+  if (op > 0 && IsMillOp(op)) {
+    const TGState* g = itr.tg_state(f.CurTG);
+    v = g ? g->RPM * feed : 0.0;
+  } else if (const WPState* w = itr.wp_state(f.CurWP)) {
+    if (w->SpinMode == f.FlowNum && !w->RPMFixed) return CSSTimeOf(TurningElement(f, f.StepFeat), *w, feed);
+    if (w->SpinMode == f.FlowNum) v = feed * w->RPM;
+    else v = feed * (w->RPMSet ? w->RPM : GetOpMaxRPM(op));
+  }
+  return v < 5e-5 ? 0.0 : length / v;
 }
 
 namespace {

@@ -278,8 +278,15 @@ struct FlowMachine {
 
 double FlowRapidTime(const CFeature& move, ProgItr& itr, FlowInfo& f) {
   FlowMachine m(itr, f);
-  // A turning move lies in the work piece's ZX plane.
-  return RapidMoveTime(move, WPStdCS(f.CurWP > 0 ? f.CurWP : 1, kStdZX), m.rates, &m.nodes);
+  // A turning move lies in the work piece's ZX plane; any other in its operation's coordinate
+  // system.
+  const int16_t op = f.CurOp.id.op;
+  int16_t cs = 0;
+  if (op > 0 && GetOpMachineType(op) == 1)
+    cs = WPStdCS(f.CurWP > 0 ? f.CurWP : 1, kStdZX);
+  else if (f.CSList && !f.CSList->empty())
+    cs = f.CSList->front();
+  return RapidMoveTime(move, cs, m.rates, &m.nodes);
 }
 
 double FlowRapidRevs(const CFeature& move, ProgItr& itr, FlowInfo& f, double maxRPM, double surfaceSpeed) {

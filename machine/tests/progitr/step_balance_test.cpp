@@ -40,6 +40,15 @@ bool LineParamAtTime(double time, double& param, double& used, const CFeature& e
   return true;
 }
 
+CFeature TimedMarker(double t0, double t1, double unit) {
+  CFeature f;
+  MakeMarkerFeature("MRK.Test", f);
+  f.u.custom_feat.t0 = t0;
+  f.u.custom_feat.t1 = t1;
+  f.u.custom_feat.unit_length = unit;
+  return f;
+}
+
 class StepBalance : public ReplayTest {
  protected:
   void SetUp() override {
@@ -48,10 +57,12 @@ class StepBalance : public ReplayTest {
     MillTool(1, 1, 1);
     // Two turning operations (facing, outside diameter) and one more on a second work piece.
     for (int16_t op = 1; op <= 3; ++op) OpWithPath(op, Blank(1, 1), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});
+    OpWithPath(4, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});  // a milling one
     saved_ = GetLatheTimeServices();
     LatheTimeServices svc;
     svc.CSSTime = &LineTime;
     svc.CSSParamAtTime = &LineParamAtTime;
+    svc.RapidTime = [](const CFeature& move, ProgItr&, FlowInfo&) { return move.length() / 200; };
     SetLatheTimeServices(svc);
   }
   void TearDown() override {
@@ -179,6 +190,62 @@ TEST_F(StepBalance, WithoutTheServicesACSSCutTakesNoTime) {
   ProgItr::BalanceSteps(itr, 2, moved);
   EXPECT_NEAR(d.Flows[0].StepEnd, 1.0, 1e-12);
   EXPECT_NEAR(d.Flows[1].StepEnd, 0.0, 1e-12);
+}
+
+// One flow's step lasts its length over the speed of its feed: a feed per minute as it stands, a
+// feed per revolution at the speed of the spindle that turns (the tool's for milling, the work
+// piece's for turning, at constant surface speed by the turning services); a rapid by the
+// machine's rapid time; a marker what its own fields say.
+TEST_F(StepBalance, AStepLastsItsLengthOverItsFeedAtTheSpindlesSpeed) {
+  struct Case {
+    const char* name;
+    int16_t op;
+    int32_t wp;
+    bool perRevolution;
+    CFeature step;
+    double time;
+  };
+  const CFeature axial = Move(kFeatLine, {0, 20, 0}, {3, 20, 0});
+  const Case cases[] = {
+      {"fed per minute", 1, 1, false, axial, 3 / kFeed},
+      {"milling fed per revolution: the tool turns 250", 4, 1, true, axial, 3 / (kFeed * 250)},
+      {"turning at constant surface speed", 1, 1, true, Move(kFeatLine, {0, 10, 0}, {0, 20, 0}),
+       kPi * (400 - 100) / (kFeed * kSurface)},
+      {"turning at a fixed speed", 3, 2, true, axial, 3 / (kFeed * 500)},
+      {"a work piece another flow turns at 800", 2, 3, true, axial, 3 / (kFeed * 800)},
+      {"a rapid", 1, 1, true, Move(kFeatRapid, {0, 0, 0}, {0, 0, 4}), 4.0 / 200},
+      {"a marker of 0.5 to 0.75 of 8 minutes", 1, 1, true, TimedMarker(0.5, 0.75, 8), 2},
+      {"a marker without a duration", 1, 1, true, TimedMarker(0, 1, -1), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    ProgItr::impl& d = itr.get_impl();
+    d.Flows.resize(1);
+    d.TGStates.resize(1);
+    d.TGStates[0].RPM = 250;
+    d.WPStates.resize(3);
+    d.WPStates[0].SpinMode = 1;
+    d.WPStates[0].RPMFixed = 0;
+    d.WPStates[0].SUPM = kSurface;
+    d.WPStates[0].MaxSpeed = 1e9;
+    d.WPStates[1].SpinMode = 1;
+    d.WPStates[1].RPMFixed = 1;
+    d.WPStates[1].RPM = 500;
+    d.WPStates[2].SpinMode = 2;  // driven by a flow that is not this one
+    d.WPStates[2].RPMSet = 1;
+    d.WPStates[2].RPM = 800;
+    FlowInfo& f = d.Flows[0];
+    f.FlowNum = 1;
+    f.CurOp.id = OpInstID{c.op, 1};
+    f.CurTG = 1;
+    f.CurWP = c.wp;
+    f.StepFeat = c.step;
+    f.StepFeed = kFeed;
+    f.FeedPerRev = c.perRevolution ? 1 : 0;
+    EXPECT_NEAR(ProgItr::StepTime(itr, f), c.time, 1e-12);
+  }
 }
 
 }  // namespace

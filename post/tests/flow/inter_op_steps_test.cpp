@@ -194,6 +194,14 @@ TEST_F(InterOpSteps, TheApproachWalksTheMovesIntoTheEnteringOperation) {
     // The walk ends where the entering operation's toolpath starts.
     EXPECT_EQ(w.ops.back(), c.cur) << what;
   }
+  // Into the drilling on another work piece than the one the run worked on: its own approach.
+  ClearStepStates();
+  OnOp(2, 1);
+  PostCurrentWorkpiece() = 1;
+  PostOpRecords()[OpInstID{2, 1}]->postOp->workpiece = 2;
+  StartApproachSteps();
+  ExpectEnds(WalkToEnd(), {{1, 1, 1.1}, {1, 1, 1}}, "onto another work piece");
+  PostCurrentWorkpiece() = -1;
 }
 
 // Out of the contour its rise to the clearance level, up to its retract end and not into the
