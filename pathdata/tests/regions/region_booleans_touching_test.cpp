@@ -139,20 +139,9 @@ const std::vector<Elem> kNextPass = {
      0.74892750410309572, 0.88314852619542228, 0.059999999999999998, 0},
 };
 
-class TouchingRegionBooleans : public readtest::PathDocFixture {
- protected:
-  void SetUp() override {
-    PathDocFixture::SetUp();
-    if (HasFatalFailure()) return;
-    saved_ = xAccuracy;
-    xAccuracy = 0.00005;
-  }
-  void TearDown() override {
-    xAccuracy = saved_;
-    PathDocFixture::TearDown();
-  }
-  double saved_ = 0;
-};
+// A part document for the paths, at the accuracy the cut regions were made with.
+class TouchingRegionBooleans : public readtest::PathDocFixture {};
+constexpr double kAccuracy = 0.00005;
 
 enum Op { kUnion, kIntersect, kSubtract, kSubtractOther };
 const struct {
@@ -202,6 +191,7 @@ void ExpectBooleansAgreeWithBoost(CPathRgn& a, CPathRgn& b) {
 }
 
 TEST_F(TouchingRegionBooleans, CutRegionsSharingAnArcAndALineAgreeWithBoost) {
+  XAccuracyScope accuracy(kAccuracy);
   CPathRgn a = ClockwiseRegion(kCutSoFar), b = ClockwiseRegion(kNextPass);
   ExpectBooleansAgreeWithBoost(a, b);
 }
@@ -230,6 +220,7 @@ std::vector<Elem> Disc(double cx, double cy, double r, double a0) {
 // where it parts from them: the centres a few billionths apart, or not at all, and the disc's
 // own joints at a touching point, inside the shared arc or elsewhere.
 TEST_F(TouchingRegionBooleans, ADiscInARoundedCornerAgreesWithBoost) {
+  XAccuracyScope accuracy(kAccuracy);
   const struct {
     const char* name;
     double dx, dy;  // the disc's centre off the corner's

@@ -23,6 +23,22 @@ class InsertSweep : public lathetest::InsertToolTest {
  protected:
 };
 
+// The region the tool sweeps along the polyline pts with the given side, and its moves.
+void SweepPolyline(const std::vector<TPt3d>& pts, int32_t tool, int32_t side, CPathRgn& swept,
+                   lathetest::OutlineMoves& moves) {
+  CPath cut;
+  ASSERT_TRUE(cut.open(2, -1));
+  for (size_t k = 0; k + 1 < pts.size(); ++k) {
+    cut.append(lathetest::L(pts[k], pts[k + 1]));
+    moves.emplace_back(pts[k], pts[k + 1]);
+  }
+  LatheOpCutInfo info;
+  info.tool = uint16_t(tool);
+  info.side = side;
+  BuildCutRgnFromPath(cut, info, swept);
+  cut.close();
+}
+
 TEST_F(InsertSweep, ACutsRegionIsItsMovesSummedWithTheInsertOutline) {
   const int32_t t = lathetest::PlaceTestInsert(10);
   const lathetest::OutlineRing outline = lathetest::PlacedInsertOutline(t);
@@ -40,19 +56,9 @@ TEST_F(InsertSweep, ACutsRegionIsItsMovesSummedWithTheInsertOutline) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CPath cut;
-    ASSERT_TRUE(cut.open(2, -1));
-    lathetest::OutlineMoves moves;
-    for (size_t k = 0; k + 1 < c.pts.size(); ++k) {
-      cut.append(lathetest::L(c.pts[k], c.pts[k + 1]));
-      moves.emplace_back(c.pts[k], c.pts[k + 1]);
-    }
-    LatheOpCutInfo info;
-    info.tool = uint16_t(t);
-    info.side = c.side;
     CPathRgn swept;
-    BuildCutRgnFromPath(cut, info, swept);
-    cut.close();
+    lathetest::OutlineMoves moves;
+    SweepPolyline(c.pts, t, c.side, swept, moves);
     ASSERT_GT(swept.shape_count(), 0);
     const lathetest::OutlineSweep m =
         lathetest::CompareOutlineSweep(outline, moves, lathetest::RegionOutlines(swept, 720));
@@ -76,19 +82,9 @@ TEST_F(InsertSweep, OnTheCutTheRegionIsTheCutSummedWithTheEdges) {
   };
   for (const auto& pts : paths) {
     SCOPED_TRACE(pts.size());
-    CPath cut;
-    ASSERT_TRUE(cut.open(2, -1));
-    lathetest::OutlineMoves moves;
-    for (size_t k = 0; k + 1 < pts.size(); ++k) {
-      cut.append(lathetest::L(pts[k], pts[k + 1]));
-      moves.emplace_back(pts[k], pts[k + 1]);
-    }
-    LatheOpCutInfo info;
-    info.tool = uint16_t(t);
-    info.side = 2;
     CPathRgn swept;
-    BuildCutRgnFromPath(cut, info, swept);
-    cut.close();
+    lathetest::OutlineMoves moves;
+    SweepPolyline(pts, t, 2, swept, moves);
     ASSERT_GT(swept.shape_count(), 0);
     const lathetest::OutlineSweep m =
         lathetest::CompareOutlineSweep(wedge, moves, lathetest::RegionOutlines(swept, 720));
@@ -140,20 +136,9 @@ TEST_F(InsertSweep, ACutOutAndBackAlongAnEdgeIsSweptAsOneLoop) {
     const TPt3d p0{1, 2, 0};
     const TPt3d p1 = p0 + c.first * 0.5;
     const TPt3d p2 = p1 + TPt3d{-3, 0, 0};
-    const std::vector<TPt3d> pts = {p0, p1, p2, p1, p0};
-    CPath cut;
-    ASSERT_TRUE(cut.open(2, -1));
-    lathetest::OutlineMoves moves;
-    for (size_t k = 0; k + 1 < pts.size(); ++k) {
-      cut.append(lathetest::L(pts[k], pts[k + 1]));
-      moves.emplace_back(pts[k], pts[k + 1]);
-    }
-    LatheOpCutInfo info;
-    info.tool = uint16_t(t);
-    info.side = c.side;
     CPathRgn swept;
-    BuildCutRgnFromPath(cut, info, swept);
-    cut.close();
+    lathetest::OutlineMoves moves;
+    SweepPolyline({p0, p1, p2, p1, p0}, t, c.side, swept, moves);
     ASSERT_EQ(swept.shape_count(), 1);
     ExpectShapesAreLoops(swept);
     const lathetest::OutlineSweep m =
