@@ -263,17 +263,20 @@ void IntersectPrims(const Prim& P, const Prim& L, std::vector<RawPt>& out, bool&
   }
   if (P.arc && L.arc) {
     const double d = Dist2(P.c, L.c);
-    if (d <= tight) {
-      if (std::fabs(P.r - L.r) <= tol) shared_stretch();
-      return;
-    }
+    // Two circles lie within d + |r1 - r2| of each other all round: within the tolerance they
+    // are one circle, as two lines within it of each other are one line. Crossing them would
+    // give two points where the rounding of their centres happens to put them.
+    if (d + std::fabs(P.r - L.r) <= tol) return shared_stretch();
+    if (d <= tight) return;
     const double r1 = P.r, r2 = L.r;
     if (d > r1 + r2 + tight || d < std::fabs(r1 - r2) - tight) return;
     const TPt3d u = {(L.c.x - P.c.x) / d, (L.c.y - P.c.y) / d, 0};
     const double x = (d * d + r1 * r1 - r2 * r2) / (2 * d);
     const double hh = r1 * r1 - x * x;
     const TPt3d base = {P.c.x + x * u.x, P.c.y + x * u.y, 0};
-    if (std::fabs(d - (r1 + r2)) <= tight || std::fabs(d - std::fabs(r1 - r2)) <= tight || hh <= 0) {
+    // Two crossings within the tolerance of their midpoint are one touch.
+    if (std::fabs(d - (r1 + r2)) <= tight || std::fabs(d - std::fabs(r1 - r2)) <= tight || hh <= 0 ||
+        hh <= tol * tol) {
       add(base, true);
       return;
     }
@@ -293,11 +296,14 @@ void IntersectPrims(const Prim& P, const Prim& L, std::vector<RawPt>& out, bool&
   const TPt3d foot = {ln.a.x + u0 * d.x, ln.a.y + u0 * d.y, 0};
   const double h = Dist2(foot, ar.c);
   if (h > ar.r + tight) return;
-  if (std::fabs(h - ar.r) <= tight) {
+  const double half = h < ar.r ? std::sqrt(ar.r * ar.r - h * h) : 0.0;
+  // A line nearer the circle than tight touches it; so does one whose two crossings would lie
+  // within the tolerance of their midpoint, the foot.
+  if (std::fabs(h - ar.r) <= tight || half <= tol) {
     add(foot, true);
     return;
   }
-  const double s = std::sqrt(ar.r * ar.r - h * h) / std::sqrt(dd);
+  const double s = half / std::sqrt(dd);
   add({foot.x - s * d.x, foot.y - s * d.y, 0}, false);
   add({foot.x + s * d.x, foot.y + s * d.y, 0}, false);
 }

@@ -162,7 +162,10 @@ bool LoopCursor::side_at(int32_t i, int& cls, const TPt3d* point, const CFeature
     } else if (near(probe.start())) {
       cls = SideOfVector(InwardNormal(probe, p), t2);
     } else {
-      cls = ArcFlag(probe) == 1 ? 0 : 1;
+      // The line lies on the side the probe turns away from. A class is the side the loop's
+      // direction turns to, which for a line running against the probe is the other one (a
+      // loop arc's class above follows its own direction and needs no such turn).
+      cls = (ArcFlag(probe) == 1 ? 0 : 1) ^ (Dot2(t1, t2) < 0 ? 1 : 0);
     }
   } else if (arc_p && arc_f) {
     const TPt3d n1 = InwardNormal(probe, p), n2 = InwardNormal(f, p);
@@ -172,6 +175,9 @@ bool LoopCursor::side_at(int32_t i, int& cls, const TPt3d* point, const CFeature
     } else if (std::fabs(Radius(probe) - Radius(f)) > tol) {
       cls = v ^ (Radius(probe) > Radius(f) ? 1 : 0);
     }
+    // So far the side the loop's arc lies on; run against the probe, its direction turns to
+    // the other one.
+    if (cls != 2 && Dot2(t1, t2) < 0) cls ^= 1;
   }
   return cls != 2;
 }

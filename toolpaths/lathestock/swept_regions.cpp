@@ -87,23 +87,29 @@ OffsetSettings MakeOffsetSettings(double distance, int32_t side, bool sharp, boo
   return s;
 }
 
-// Every shape of region as one loop in the region's direction. The sweep of a loop that starts
-// at a turning point leaves a gap at its joint; a line back to the start closes it before the
-// overlaps are resolved.
+// The sweep of a loop along a vector carries the elements facing the vector and joins them to the
+// rest by switch lines; when the loop starts at such a turning point, the switch line of its
+// joint is missing and the swept loop stays open by the vector there. A line back to the start is
+// that switch line; without it the overlap resolver would read the gap as a broken element.
+void CloseSweptLoop(CPath& p) {
+  TPt3d a, b;
+  CFeature last;
+  if (!EndsMeetXY(p, xAccuracy) && p.first_point(&a, nullptr) && p.last_point(&b, nullptr) &&
+      p.get(p.count() - 1, last)) {
+    last.set_type(kFeatLine);
+    last.set_start(b);
+    last.set_end(a);
+    p.append(last);
+  }
+}
+
+// Every shape of region as one loop in the region's direction, its joint closed as a swept loop's.
 void CloseAndResolveShapes(CPathRgn& region) {
   CPathRgn resolved(region.direction(), region.z());
   for (int32_t i = 0; i < region.shape_count(); ++i) {
     ScratchPath s;
     CopyShapeTo(region, i, s.p);
-    TPt3d a, b;
-    CFeature last;
-    if (!EndsMeetXY(s.p, xAccuracy) && s.p.first_point(&a, nullptr) &&
-        s.p.last_point(&b, nullptr) && s.p.get(s.p.count() - 1, last)) {
-      last.set_type(kFeatLine);
-      last.set_start(b);
-      last.set_end(a);
-      s.p.append(last);
-    }
+    CloseSweptLoop(s.p);
     ResolveInPlace(s.p, region.direction(), 0.0001);
     AddPathShape(resolved, s.p, true);
   }
@@ -266,6 +272,7 @@ void OffsetRgnByTool(CPathRgn& src, CPathRgn& out, int32_t tool, bool toolSideFl
     const auto sweep = [&](CPath& from, const TPt3d& v, CPath& to) {
       if (keepOut) SweepPathAlongVector(from, -v, side == 1 ? 1 : 0, to);
       else SweepPathAlongVector(from, v, dirFlag, to);
+      if (k) CloseSweptLoop(to);
     };
     ScratchPath s;
     if (offset) {

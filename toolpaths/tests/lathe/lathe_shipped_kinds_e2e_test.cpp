@@ -36,8 +36,11 @@ struct RoughKindCase {
   const char* name;
   std::function<void(trOpInfo&)> set;
   // The stock is checked as one of the pieces of the bar less what was stored as removed: the
-  // passes may part the bar, or the removed region may miss slivers that were cut.
+  // passes may part the bar.
   bool piece = false;
+  // Turn roughing stores as removed what its levels cut, without the strip beside the nose where it
+  // climbs back to the level above at the end of each level.
+  bool climbsLeftOut = false;
 };
 
 void Turn(trOpInfo& r) {
@@ -71,7 +74,7 @@ void Offset(trOpInfo& r) {
 }
 
 const RoughKindCase kCases[] = {
-    {"Turn", &Turn},
+    {"Turn", &Turn, false, true},
     {"PatternShift", &PatternShift, true},
     {"PatternShiftFixedStart",
      [](trOpInfo& r) {
@@ -85,16 +88,12 @@ const RoughKindCase kCases[] = {
        r.set(OpInfoField<double>{777}, 0.0);
        r.set(OpInfoField<uint8_t>{522}, uint8_t(1));
      }},
-    // The removed region stored for offset roughing misses two slivers near the ends of the
-    // outer passes (about 0.01 in all) that the nose does sweep; the stock kept is the piece
-    // under the passes.
-    {"Offset", &Offset, true},
+    {"Offset", &Offset},
     {"OffsetAlternating",
      [](trOpInfo& r) {
        Offset(r);
        r.set(OpInfoField<int32_t>{439}, 2);
-     },
-     true},
+     }},
     {"Deflection",
      [](trOpInfo& r) {
        Turn(r);
@@ -103,7 +102,8 @@ const RoughKindCase kCases[] = {
        OpServiceHooks hooks = GetOpServiceHooks();
        hooks.getLTlType = [](int32_t) { return int32_t(10); };
        SetOpServiceHooks(hooks);
-     }},
+     },
+     false, true},
     // Facing: levels across the axis, stepping in from the bar's face 0.2 proud of the part's.
     {"Face",
      [](trOpInfo& r) {
@@ -162,6 +162,13 @@ TEST_P(ShippedLatheRoughKinds, KeepsOutOfThePartAndItsAllowanceAndStoresWhatItTo
   ASSERT_TRUE(LoadRegion(removed, 4, OpSlotPathIndex(4, slot), 1, nullptr));
   EXPECT_NEAR(RegionArea(bar), 3.2, 1e-9);
   EXPECT_LT(RegionArea(stock), RegionArea(bar) - 0.1);
+  // Everything the nose swept of the bar is in the region stored as removed.
+  const std::vector<roughtest::Ring> bars = RegionOutlines(bar, 90);
+  ASSERT_EQ(bars.size(), 1u);
+  if (!GetParam().climbsLeftOut)
+    EXPECT_LT(roughtest::SweptOutsideRegion(moves, kNose, bars[0], RegionOutlines(removed, 90),
+                                            kTol, kPerCircle),
+              2 * kTol * kTol);
   if (GetParam().piece) {
     EXPECT_LT(BoostStockPieceMismatch(bar, removed, stock), 2 * kTol);
   } else {

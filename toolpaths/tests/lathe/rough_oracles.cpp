@@ -28,7 +28,7 @@ BMulti Grow(const BMulti& m, double d, int perCircle) {
 }
 
 BMulti Swept(const Moves& moves, double r, int perCircle) {
-  BMulti out;
+  std::vector<BMulti> pieces;
   for (const auto& m : moves) {
     BMulti piece;
     const bool point = bg::distance(BPt(m.first.x, m.first.y), BPt(m.second.x, m.second.y)) < 1e-12;
@@ -45,11 +45,20 @@ BMulti Swept(const Moves& moves, double r, int perCircle) {
                  bg::strategy::buffer::end_round(perCircle),
                  bg::strategy::buffer::point_circle(perCircle));
     }
-    BMulti next;
-    bg::union_(out, piece, next);
-    out = std::move(next);
+    pieces.push_back(std::move(piece));
   }
-  return out;
+  // United pairwise: each union then works on pieces of similar size.
+  while (pieces.size() > 1) {
+    std::vector<BMulti> next;
+    for (size_t k = 0; k + 1 < pieces.size(); k += 2) {
+      BMulti both;
+      bg::union_(pieces[k], pieces[k + 1], both);
+      next.push_back(std::move(both));
+    }
+    if (pieces.size() % 2 == 1) next.push_back(std::move(pieces.back()));
+    pieces.swap(next);
+  }
+  return pieces.empty() ? BMulti{} : std::move(pieces.front());
 }
 }  // namespace
 
@@ -75,6 +84,20 @@ double SweptInside(const Moves& moves, double r, const Ring& part, double d, int
   BMulti hit;
   bg::intersection(Swept(moves, r, perCircle), zone, hit);
   return bg::area(hit);
+}
+
+double SweptOutsideRegion(const Moves& moves, double r, const Ring& bar,
+                          const std::vector<Ring>& region, double d, int perCircle) {
+  BMulti held;
+  for (const Ring& ring : region) {
+    BMulti next;
+    bg::union_(held, BMulti{ToPoly(ring)}, next);
+    held = std::move(next);
+  }
+  BMulti cut, missed;
+  bg::intersection(Swept(moves, r, perCircle), BMulti{ToPoly(bar)}, cut);
+  bg::difference(cut, Grow(held, d, perCircle), missed);
+  return bg::area(missed);
 }
 
 double StockLeftError(const Ring& bar, const Moves& moves, double r, const Ring& part, double a,

@@ -19,6 +19,11 @@ std::vector<Ring> BoxMinusGrown(const CBox3d& box, const Ring& part, double d, i
 // The area the disc covers along the moves inside (part grown by d; d may be negative).
 double SweptInside(const Moves& moves, double r, const Ring& part, double d, int perCircle);
 
+// The area the disc covers along the moves inside bar that the rings of region, grown by d, leave
+// out: what a cut region stored for the moves misses of what they cut.
+double SweptOutsideRegion(const Moves& moves, double r, const Ring& bar,
+                          const std::vector<Ring>& region, double d, int perCircle);
+
 // The stock left when the disc has swept the moves through bar, against the stock a disc of that
 // radius can leave at best: bar less everything outside (part grown by a + r) shrunk by r, which
 // is the part grown by the allowance with a fillet of radius r + a in each concave corner. The

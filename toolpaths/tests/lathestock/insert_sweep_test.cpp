@@ -3,6 +3,7 @@
 // between them, never the wedge the edges would span turned outwards.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "pathdata/loops/loop_interrupt.h"
@@ -22,6 +23,22 @@ class InsertSweep : public lathetest::InsertToolTest {
  protected:
 };
 
+// The region the tool sweeps along the polyline pts with the given side, and its moves.
+void SweepPolyline(const std::vector<TPt3d>& pts, int32_t tool, int32_t side, CPathRgn& swept,
+                   lathetest::OutlineMoves& moves) {
+  CPath cut;
+  ASSERT_TRUE(cut.open(2, -1));
+  for (size_t k = 0; k + 1 < pts.size(); ++k) {
+    cut.append(lathetest::L(pts[k], pts[k + 1]));
+    moves.emplace_back(pts[k], pts[k + 1]);
+  }
+  LatheOpCutInfo info;
+  info.tool = uint16_t(tool);
+  info.side = side;
+  BuildCutRgnFromPath(cut, info, swept);
+  cut.close();
+}
+
 TEST_F(InsertSweep, ACutsRegionIsItsMovesSummedWithTheInsertOutline) {
   const int32_t t = lathetest::PlaceTestInsert(10);
   const lathetest::OutlineRing outline = lathetest::PlacedInsertOutline(t);
@@ -39,19 +56,9 @@ TEST_F(InsertSweep, ACutsRegionIsItsMovesSummedWithTheInsertOutline) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CPath cut;
-    ASSERT_TRUE(cut.open(2, -1));
-    lathetest::OutlineMoves moves;
-    for (size_t k = 0; k + 1 < c.pts.size(); ++k) {
-      cut.append(lathetest::L(c.pts[k], c.pts[k + 1]));
-      moves.emplace_back(c.pts[k], c.pts[k + 1]);
-    }
-    LatheOpCutInfo info;
-    info.tool = uint16_t(t);
-    info.side = c.side;
     CPathRgn swept;
-    BuildCutRgnFromPath(cut, info, swept);
-    cut.close();
+    lathetest::OutlineMoves moves;
+    SweepPolyline(c.pts, t, c.side, swept, moves);
     ASSERT_GT(swept.shape_count(), 0);
     const lathetest::OutlineSweep m =
         lathetest::CompareOutlineSweep(outline, moves, lathetest::RegionOutlines(swept, 720));
@@ -75,24 +82,69 @@ TEST_F(InsertSweep, OnTheCutTheRegionIsTheCutSummedWithTheEdges) {
   };
   for (const auto& pts : paths) {
     SCOPED_TRACE(pts.size());
-    CPath cut;
-    ASSERT_TRUE(cut.open(2, -1));
-    lathetest::OutlineMoves moves;
-    for (size_t k = 0; k + 1 < pts.size(); ++k) {
-      cut.append(lathetest::L(pts[k], pts[k + 1]));
-      moves.emplace_back(pts[k], pts[k + 1]);
-    }
-    LatheOpCutInfo info;
-    info.tool = uint16_t(t);
-    info.side = 2;
     CPathRgn swept;
-    BuildCutRgnFromPath(cut, info, swept);
-    cut.close();
+    lathetest::OutlineMoves moves;
+    SweepPolyline(pts, t, 2, swept, moves);
     ASSERT_GT(swept.shape_count(), 0);
     const lathetest::OutlineSweep m =
         lathetest::CompareOutlineSweep(wedge, moves, lathetest::RegionOutlines(swept, 720));
     // The doubled path is swept as a loop a hair's width round it.
     EXPECT_LT(m.difference, 4e-3 * m.oracle) << m.oracle << " " << m.measured;
+  }
+}
+
+// Each shape of a region is one loop: every element starts where the one before it ends.
+void ExpectShapesAreLoops(CPathRgn& r) {
+  for (int32_t i = 0; i < r.shape_count(); ++i) {
+    const CPathShape& s = r.shapes()[size_t(i)];
+    CFeature f, g;
+    for (int32_t k = s.first; k <= s.last; ++k) {
+      ASSERT_TRUE(r.path()->get(k, f));
+      ASSERT_TRUE(r.path()->get(k == s.last ? s.first : k + 1, g));
+      EXPECT_TRUE(SamePoint2d(f.end(), g.start())) << "shape " << i << " after element " << k;
+    }
+  }
+}
+
+// A pass that runs out and back along itself, its first move along one of the insert's edges:
+// the loop round it starts where the edge's sweep turns, and the swept region still is the one
+// loop of the cut summed with the insert, with nothing of the cut left out.
+TEST_F(InsertSweep, ACutOutAndBackAlongAnEdgeIsSweptAsOneLoop) {
+  const int32_t t = lathetest::PlaceTestInsert(10);
+  lathetest::HoldAsTurningHolder(t, false);
+  const lathetest::OutlineRing outline = lathetest::PlacedInsertOutline(t, 180);
+  TipEdge r1, r2;
+  ASSERT_TRUE(GetLTlTipEdgeRecords(t, false, false, false, r1, r2));
+  auto unit = [](const TPt3d& d) {
+    const double l = std::hypot(d.x, d.y);
+    return TPt3d{d.x / l, d.y / l, 0};
+  };
+  struct Case {
+    const char* name;
+    TPt3d first;  // direction of the first move
+    int32_t side;
+  } cases[] = {
+      {"along the edge into the nose", unit(r1.dir), 0},
+      {"along the edge into the nose, other side", unit(r1.dir), 1},
+      {"against the edge into the nose", unit(-r1.dir), 0},
+      {"along the edge away from the nose", unit(r2.dir), 0},
+      {"along the edge away from the nose, other side", unit(r2.dir), 1},
+      {"against the edge away from the nose", unit(-r2.dir), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TPt3d p0{1, 2, 0};
+    const TPt3d p1 = p0 + c.first * 0.5;
+    const TPt3d p2 = p1 + TPt3d{-3, 0, 0};
+    CPathRgn swept;
+    lathetest::OutlineMoves moves;
+    SweepPolyline({p0, p1, p2, p1, p0}, t, c.side, swept, moves);
+    ASSERT_EQ(swept.shape_count(), 1);
+    ExpectShapesAreLoops(swept);
+    const lathetest::OutlineSweep m =
+        lathetest::CompareOutlineSweep(outline, moves, lathetest::RegionOutlines(swept, 180));
+    EXPECT_GT(m.oracle, 1.0);
+    EXPECT_LT(m.difference, 1e-3 * m.oracle) << m.oracle << " " << m.measured;
   }
 }
 
