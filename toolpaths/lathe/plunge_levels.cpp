@@ -51,6 +51,20 @@ RoughHitList BoundaryHits(RoughRun& run, double x) {
   return VerticalHits(b.path, b.first, b.last, b.region, x, true);
 }
 
+// Whether a straight element of the current boundary shape runs down the vertical line at x.
+bool RunsAlongWall(RoughRun& run, double x) {
+  const RoughBoundary& b = run.boundary;
+  const double tol = RoughTol();
+  CFeature f;
+  for (int32_t k = b.first; b.path && k >= 0 && k <= b.last; ++k) {
+    if (!b.path->get(k, f) || !IsPathMotionType(f.type) || IsCircleKind(f.type)) continue;
+    if (std::fabs(f.start().x - x) <= tol && std::fabs(f.end().x - x) <= tol &&
+        std::fabs(f.start().y - f.end().y) > tol)
+      return true;
+  }
+  return false;
+}
+
 bool IsProfile(const CFeature& f) {
   const int n = f.nibble(0);
   return n < 0 || (n & 9) == 0;
@@ -153,15 +167,18 @@ CBox3d BoundaryBox(RoughRun& run) {
   return box;
 }
 
+// Each plunge line is a cut of its own: recorded as one path, the lines would be joined end to
+// start, and the tool swept along those joins, across the part between a plunge's bottom and the
+// next one's top.
 void StorePlungeCuts(RoughRun& run) {
-  StockCutGuard guard;
   for (const RoughHitList& line : run.levels) {
     if (line.size() < 2) continue;
+    StockCutGuard guard;
     CFeature f = MakeLatheMove(kFeatLine, line[0].point, line[1].point);
     f.transform(run.frame);
     AddStockCutFeature(f);
+    EndStockCut(false, false);
   }
-  EndStockCut(false, false);
 }
 
 void RunSlabPlunges(PlungeRun& p, bool join) {
@@ -257,13 +274,27 @@ std::vector<double> PlungePositions(RoughRun& run) {
 
 void CalculatePlungeLevels(RoughRun& run, double x) {
   const double tol = RoughTol();
+  const double at = x;
   RoughHitList hits =
-      PairedHits([&](double at) { return BoundaryHits(run, at); }, x, 2 * tol, 2);
+      PairedHits([&](double where) { return BoundaryHits(run, where); }, x, 2 * tol, 2);
   if (hits.size() % 2 != 0) {
     OK_Alert("odd number of hits in 'CalculatePlungeLevels'", "", "");
     hits.clear();
   }
   if (hits.size() > 2) hits.resize(2);
+  if (RunsAlongWall(run, at)) {
+    // A line down a wall meets the wall's whole length, and where it stops is a matter of which
+    // end the crossing test keeps: the plunge beside the wall goes as deep as the line just off
+    // the wall on either side, on the wall itself.
+    for (double side : {-1.0, 1.0}) {
+      RoughHitList h = BoundaryHits(run, at + side * 2 * tol);
+      if (h.size() < 2 || h.size() % 2 != 0) continue;
+      h.resize(2);
+      if (!hits.empty() && h[1].point.y >= hits[1].point.y - tol) continue;
+      h[0].point.x = h[1].point.x = at;
+      hits = h;
+    }
+  }
   if (!hits.empty()) run.levels.push_back(hits);
 }
 

@@ -287,16 +287,20 @@ void OffsetRgnByTool(CPathRgn& src, CPathRgn& out, int32_t tool, bool toolSideFl
     }
 
     if (tipDirection) {
+      // The reference direction runs from the cutting corner to the other corner of the tip:
+      // the tip covers the area that way, and keeps its reference point out of the other way.
       ScratchPath swept;
-      sweep(s.p, flip ? refDir : -refDir, swept.p);
+      sweep(s.p, flip ? -refDir : refDir, swept.p);
       s.p.swap(swept.p);
       if (k && !tipEdges) ResolveInPlace(s.p, out.direction(), 0.0001);
     }
     if (tipEdges) {
       // The first edge runs into the nose and the second away from it, so the insert's body lies
       // between -u1 and u2 from the nose: the area the tool covers along a closed shape is the
-      // shape summed with that wedge. Open shapes keep the edges as they come.
-      const TPt3d body1 = k ? -u1 : u1;
+      // shape summed with that wedge. Open shapes keep the edges as they come, except for a tool
+      // with a tip direction (a blade): its edges run up its shank from the nose and it is kept
+      // out along the shank only, on the side its body stands, as for the area it covers.
+      const TPt3d body1 = (k || tipDirection) ? -u1 : u1;
       for (const TPt3d& u : {body1, u2}) {
         ScratchPath swept;
         sweep(s.p, u, swept.p);

@@ -179,6 +179,39 @@ TEST_F(PlungeTest, EachPositionGetsTheLineFromTopToBottomHit) {
   TearDownRun();
 }
 
+// A position at a step of the profile puts the line down the wall between two floors: it runs to
+// the foot of the wall, on the wall, whichever side the lower floor lies.
+TEST_F(PlungeTest, ALineDownAWallReachesTheLowerFloor) {
+  struct Case {
+    const char* name;
+    std::vector<Edge> edges;  // from (-2, 1), counter-clockwise, the top last
+  };
+  const Case cases[] = {
+      {"LowerOnTheLeft",
+       {{{-2, 0, 0}, false}, {{-1, 0, 0}, false}, {{-1, 0.5, 0}, false}, {{0, 0.5, 0}, false},
+        {{0, 1, 0}, false}, {{-2, 1, 0}, true}}},
+      {"LowerOnTheRight",
+       {{{-2, 0.5, 0}, false}, {{-1, 0.5, 0}, false}, {{-1, 0, 0}, false}, {{0, 0, 0}, false},
+        {{0, 1, 0}, false}, {{-2, 1, 0}, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPathRgn r(1, 0);
+    AddBoundary(r, {-2, 1, 0}, c.edges);
+    StartRun(r);
+    CalculatePlungeLevels(run_, -1);
+    ASSERT_EQ(run_.levels.size(), 1u);
+    ASSERT_EQ(run_.levels[0].size(), 2u);
+    // On the wall, or the odd-hit retry's step beside it.
+    for (const RoughHit& h : run_.levels[0]) EXPECT_NEAR(h.point.x, -1, 2 * RoughTol() + 1e-12);
+    EXPECT_NEAR(run_.levels[0][0].point.y, 1, 1e-9);
+    EXPECT_NEAR(run_.levels[0][1].point.y, 0, 1e-9);
+    EXPECT_TRUE(OSKMessageBoxLog().empty());
+    TearDownRun();
+    run_.levels.clear();
+  }
+}
+
 // An open boundary: a single slanted profile line, which every vertical line crosses once.
 void OpenSlant(CPathRgn& r) {
   r.begin_shape(false, true);

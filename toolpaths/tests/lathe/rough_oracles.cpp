@@ -1,5 +1,9 @@
 #include "toolpaths/tests/lathe/rough_oracles.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
@@ -60,6 +64,101 @@ BMulti Swept(const Moves& moves, double r, int perCircle) {
   }
   return pieces.empty() ? BMulti{} : std::move(pieces.front());
 }
+
+// The union of parts [first, last), halves first, so that each union stays small.
+BMulti UniteRange(const std::vector<BMulti>& parts, size_t first, size_t last) {
+  if (last == first) return {};
+  if (last - first == 1) return parts[first];
+  const size_t mid = first + (last - first) / 2;
+  BMulti out;
+  bg::union_(UniteRange(parts, first, mid), UniteRange(parts, mid, last), out);
+  return out;
+}
+
+// The moves with collinear overlapping pieces merged into one; moves without length as points.
+Moves MergedMoves(const Moves& moves) {
+  struct Piece {
+    TPt3d u;
+    double offset;
+    std::vector<std::pair<double, double>> spans;
+  };
+  std::map<std::pair<long long, long long>, Piece> lines;
+  Moves out;
+  for (const auto& m : moves) {
+    const double dx = m.second.x - m.first.x, dy = m.second.y - m.first.y;
+    const double len = std::hypot(dx, dy);
+    if (len < 1e-12) {
+      out.push_back({m.first, m.first});
+      continue;
+    }
+    TPt3d u{dx / len, dy / len, 0};
+    if (u.x < -1e-15 || (std::fabs(u.x) <= 1e-15 && u.y < 0)) u = TPt3d{-u.x, -u.y, 0};
+    const double offset = u.x * m.first.y - u.y * m.first.x;
+    const auto key = std::make_pair(std::llround(std::atan2(u.y, u.x) * 1e9),
+                                    std::llround(offset * 1e8));
+    Piece& p = lines[key];
+    p.u = u;
+    p.offset = offset;
+    const double t0 = u.x * m.first.x + u.y * m.first.y, t1 = u.x * m.second.x + u.y * m.second.y;
+    p.spans.push_back({std::min(t0, t1), std::max(t0, t1)});
+  }
+  for (auto& [key, p] : lines) {
+    std::sort(p.spans.begin(), p.spans.end());
+    const auto at = [&](double t) {
+      return TPt3d{t * p.u.x - p.offset * p.u.y, t * p.u.y + p.offset * p.u.x, 0};
+    };
+    double lo = p.spans.front().first, hi = p.spans.front().second;
+    for (const auto& s : p.spans) {
+      if (s.first > hi + 1e-9) {
+        out.push_back({at(lo), at(hi)});
+        lo = s.first;
+      }
+      hi = std::max(hi, s.second);
+    }
+    out.push_back({at(lo), at(hi)});
+  }
+  return out;
+}
+
+BPoly Placed(const Ring& outline, const TPt3d& at) {
+  BPoly p;
+  for (const TPt3d& q : outline) p.outer().push_back(BPt(at.x + q.x, at.y + q.y));
+  bg::correct(p);
+  return p;
+}
+
+// The outline moved along one straight move: the outline at its two ends and each edge's
+// parallelogram.
+BMulti OutlineAlong(const Ring& outline, const TPt3d& a, const TPt3d& b) {
+  std::vector<BMulti> parts{BMulti{Placed(outline, a)}};
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  if (std::hypot(dx, dy) < 1e-12) return parts.front();
+  parts.push_back(BMulti{Placed(outline, b)});
+  for (size_t k = 0; k < outline.size(); ++k) {
+    const TPt3d& p = outline[k];
+    const TPt3d& q = outline[(k + 1) % outline.size()];
+    if (std::fabs((q.x - p.x) * dy - (q.y - p.y) * dx) < 1e-12) continue;
+    BPoly side;
+    for (const TPt3d& c : {TPt3d{p.x + a.x, p.y + a.y, 0}, TPt3d{q.x + a.x, q.y + a.y, 0},
+                           TPt3d{q.x + b.x, q.y + b.y, 0}, TPt3d{p.x + b.x, p.y + b.y, 0}})
+      side.outer().push_back(BPt(c.x, c.y));
+    bg::correct(side);
+    parts.push_back(BMulti{side});
+  }
+  return UniteRange(parts, 0, parts.size());
+}
+
+BMulti OutlineSwept(const Ring& outline, const Moves& moves) {
+  std::vector<BMulti> parts;
+  for (const auto& m : MergedMoves(moves)) parts.push_back(OutlineAlong(outline, m.first, m.second));
+  return UniteRange(parts, 0, parts.size());
+}
+
+BMulti OutlineLeft(const Ring& bar, const Ring& outline, const Moves& moves) {
+  BMulti left;
+  bg::difference(BMulti{ToPoly(bar)}, OutlineSwept(outline, moves), left);
+  return left;
+}
 }  // namespace
 
 std::vector<Ring> BoxMinusGrown(const CBox3d& box, const Ring& part, double d, int perCircle) {
@@ -110,6 +209,31 @@ double StockLeftError(const Ring& bar, const Moves& moves, double r, const Ring&
   bg::intersection(b, reach, best);
   BMulti sym;
   bg::sym_difference(left, best, sym);
+  return bg::area(sym);
+}
+
+double OutlineSweptInside(const Ring& outline, const Moves& moves, const Ring& part, double d,
+                          int perCircle) {
+  BMulti zone = Grow(BMulti{ToPoly(part)}, d, perCircle);
+  BMulti hit;
+  bg::intersection(OutlineSwept(outline, moves), zone, hit);
+  return bg::area(hit);
+}
+
+double OutlineLeftInBox(const Ring& bar, const Ring& outline, const Moves& moves, const CBox3d& box) {
+  const Ring rect = {{box.min.x, box.min.y, 0}, {box.max.x, box.min.y, 0},
+                     {box.max.x, box.max.y, 0}, {box.min.x, box.max.y, 0}};
+  BMulti in;
+  bg::intersection(OutlineLeft(bar, outline, moves), BMulti{ToPoly(rect)}, in);
+  return bg::area(in);
+}
+
+double OutlineLeftMismatch(const Ring& bar, const Ring& outline, const Moves& moves,
+                           const std::vector<Ring>& stock) {
+  std::vector<BMulti> rings;
+  for (const Ring& r : stock) rings.push_back(BMulti{ToPoly(r)});
+  BMulti sym;
+  bg::sym_difference(OutlineLeft(bar, outline, moves), UniteRange(rings, 0, rings.size()), sym);
   return bg::area(sym);
 }
 

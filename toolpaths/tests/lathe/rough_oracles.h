@@ -31,4 +31,18 @@ double SweptOutsideRegion(const Moves& moves, double r, const Ring& bar,
 double StockLeftError(const Ring& bar, const Moves& moves, double r, const Ring& part, double a,
                       int perCircle);
 
+// A tool outline that need not be convex (a grooving insert whose body steps out behind its
+// tip), given about the tool's reference point, swept along the moves: along each straight move
+// the outline at both ends and every edge carried along the move, which is their Minkowski sum.
+// Collinear moves that overlap are merged first; they sweep the same area.
+// The area of that sweep inside (part grown by d; d may be negative).
+double OutlineSweptInside(const Ring& outline, const Moves& moves, const Ring& part, double d,
+                          int perCircle);
+// The area of what the sweep leaves of bar inside the box.
+double OutlineLeftInBox(const Ring& bar, const Ring& outline, const Moves& moves, const CBox3d& box);
+// The area by which the rings of a stock differ from what the sweep leaves of bar (their
+// symmetric difference).
+double OutlineLeftMismatch(const Ring& bar, const Ring& outline, const Moves& moves,
+                           const std::vector<Ring>& stock);
+
 }  // namespace roughtest

@@ -45,4 +45,20 @@ inline roughtest::Ring TurnedPart() {
   return p;
 }
 
+// A grooved shaft, in an inch part: from the face at x 0 towards the chuck, radius 0.5 to x -1, a
+// step up to 0.7, on to x -1.5, a groove 0.4 deep down to radius 0.3 and 0.4 wide, and radius 0.7
+// on to x -3. Its floors are the three diameters and the groove's bottom.
+inline std::vector<CFeature> GroovedProfile() {
+  return {L({0, 0.5, 0}, {-1, 0.5, 0}),      L({-1, 0.5, 0}, {-1, 0.7, 0}),
+          L({-1, 0.7, 0}, {-1.5, 0.7, 0}),   L({-1.5, 0.7, 0}, {-1.5, 0.3, 0}),
+          L({-1.5, 0.3, 0}, {-1.9, 0.3, 0}), L({-1.9, 0.3, 0}, {-1.9, 0.7, 0}),
+          L({-1.9, 0.7, 0}, {-3, 0.7, 0})};
+}
+
+// The grooved part down to the axis, counter-clockwise.
+inline roughtest::Ring GroovedPart() {
+  return {{-3, 0, 0},     {0, 0, 0},      {0, 0.5, 0},    {-1, 0.5, 0},   {-1, 0.7, 0},
+          {-1.5, 0.7, 0}, {-1.5, 0.3, 0}, {-1.9, 0.3, 0}, {-1.9, 0.7, 0}, {-3, 0.7, 0}};
+}
+
 }  // namespace lathetest
