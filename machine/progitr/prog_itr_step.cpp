@@ -30,6 +30,16 @@ using MachTree::AxisNode;
 
 namespace {
 
+// The machine axis an axis-move entry names.
+std::string EntryAxisName(const AxisMoveEntry& e) {
+  std::string name;
+  for (char16_t c : e.name) {
+    if (c == 0) break;
+    name.push_back(static_cast<char>(c));
+  }
+  return name;
+}
+
 constexpr double kFeatEnd = 0.9999999;
 constexpr double kEmptyStep = 1e-7;
 
@@ -357,11 +367,7 @@ void ProgItr::ResolveAxisMove(CFeature& feat, int32_t, ProgItr& itr) {
   if (!feat.unpack_custom(list)) return;
   impl& d = itr.get_impl();
   auto nodeOf = [&](const AxisMoveEntry& e) -> AxisNode* {
-    std::string name;
-    for (char16_t c : e.name) {
-      if (c == 0) break;
-      name.push_back(static_cast<char>(c));
-    }
+    const std::string name = EntryAxisName(e);
     auto it = d.AxisNodes.find(name);
     return it == d.AxisNodes.end() ? nullptr : it->second.get();
   };
@@ -614,11 +620,7 @@ void ProgItr::LimitAxisMove(ProgItr& itr, FlowInfo& f) {
   impl& d = itr.get_impl();
   const ProgItrSettings& s = d.Settings;
   for (const AxisMoveEntry& e : list.entries) {
-    std::string name;
-    for (char16_t c : e.name) {
-      if (c == 0) break;
-      name.push_back(static_cast<char>(c));
-    }
+    const std::string name = EntryAxisName(e);
     const auto it = d.AxisNodes.find(name);
     if (it == d.AxisNodes.end() || !it->second) continue;
     const AxisNode& node = *it->second;
@@ -756,11 +758,7 @@ double AxisMoveTime(ProgItr& itr, const FlowInfo& f) {
   const auto& nodes = itr.get_impl().AxisNodes;
   double worst = 0;
   for (const AxisMoveEntry& e : list.entries) {
-    std::string name;
-    for (char16_t c : e.name) {
-      if (c == 0) break;
-      name.push_back(static_cast<char>(c));
-    }
+    const std::string name = EntryAxisName(e);
     const auto it = nodes.find(name);
     if (it == nodes.end() || !it->second) continue;
     const AxisNode& node = *it->second;
