@@ -30,6 +30,16 @@ using MachTree::AxisNode;
 
 namespace {
 
+// The machine axis an axis-move entry names.
+std::string EntryAxisName(const AxisMoveEntry& e) {
+  std::string name;
+  for (char16_t c : e.name) {
+    if (c == 0) break;
+    name.push_back(static_cast<char>(c));
+  }
+  return name;
+}
+
 constexpr double kFeatEnd = 0.9999999;
 constexpr double kEmptyStep = 1e-7;
 
@@ -357,11 +367,7 @@ void ProgItr::ResolveAxisMove(CFeature& feat, int32_t, ProgItr& itr) {
   if (!feat.unpack_custom(list)) return;
   impl& d = itr.get_impl();
   auto nodeOf = [&](const AxisMoveEntry& e) -> AxisNode* {
-    std::string name;
-    for (char16_t c : e.name) {
-      if (c == 0) break;
-      name.push_back(static_cast<char>(c));
-    }
+    const std::string name = EntryAxisName(e);
     auto it = d.AxisNodes.find(name);
     return it == d.AxisNodes.end() ? nullptr : it->second.get();
   };
@@ -455,6 +461,19 @@ void ProgItr::LimitIndexFrames(ProgItr& itr, FlowInfo& f) {
 namespace {
 
 double Component(const TPt3d& p, int32_t i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
+
+// An element of the flow with the flow's machine context, as the machine steppers take it.
+PIFeature FlowPIFeature(const FlowInfo& f, const CFeature& feat) {
+  PIFeature pi;
+  pi.feat = feat;
+  pi.op = f.CurOp.id;
+  pi.cs[0] = FlowFeatureCS(f);
+  pi.polar = f.FeatPolar != 0;
+  pi.wrapped = f.FeatWrapped != 0;
+  pi.wrap_cs = pi.cs[0];
+  pi.wrap_radius = f.WrapDepth;
+  return pi;
+}
 
 double AxisAngle(const TPt3d& a, const TPt3d& b) {
   const double la = a.length(), lb = b.length();
@@ -555,14 +574,8 @@ bool ProgItr::BuildSplitTables(ProgItr& itr, FlowInfo& f) {
   if (!open[0] && !open[1] && !open[2] && !open[3]) return true;
 
   // What no closed form settles is measured along the feature's sub-steps.
-  PIFeature pi;
-  pi.feat = feat;
-  pi.op = f.CurOp.id;
-  pi.cs[0] = FlowFeatureCS(f);
-  pi.polar = f.FeatPolar != 0;
+  PIFeature pi = FlowPIFeature(f, feat);
   pi.wrapped = wrapped;
-  pi.wrap_cs = pi.cs[0];
-  pi.wrap_radius = f.WrapDepth;
   FeatStepper::SegParams seg;
   seg.tol = 200 * UnitTolerance();
   seg.max_step = open[0] ? limit[0] : 0;
@@ -607,11 +620,7 @@ void ProgItr::LimitAxisMove(ProgItr& itr, FlowInfo& f) {
   impl& d = itr.get_impl();
   const ProgItrSettings& s = d.Settings;
   for (const AxisMoveEntry& e : list.entries) {
-    std::string name;
-    for (char16_t c : e.name) {
-      if (c == 0) break;
-      name.push_back(static_cast<char>(c));
-    }
+    const std::string name = EntryAxisName(e);
     const auto it = d.AxisNodes.find(name);
     if (it == d.AxisNodes.end() || !it->second) continue;
     const AxisNode& node = *it->second;
@@ -650,14 +659,7 @@ void ProgItr::BuildCustomSplits(ProgItr& itr, FlowInfo& f) {
   const double least = 0.001 * UnitTolerance();
   if (limits.linear < least && limits.angular < least) return;
 
-  PIFeature pi;
-  pi.feat = f.CurFeat;
-  pi.op = f.CurOp.id;
-  pi.cs[0] = FlowFeatureCS(f);
-  pi.polar = f.FeatPolar != 0;
-  pi.wrapped = f.FeatWrapped != 0;
-  pi.wrap_cs = pi.cs[0];
-  pi.wrap_radius = f.WrapDepth;
+  const PIFeature pi = FlowPIFeature(f, f.CurFeat);
   FeatStepper::SegParams seg;
   seg.tol = limits.linear;
   seg.max_angle = limits.angular;
@@ -739,6 +741,54 @@ bool ProgItr::UseRapidAsFeed(ProgItr& itr, FlowInfo& f) {
 namespace {
 CFeature TurningElement(const FlowInfo& f, const CFeature& e);
 double CSSTimeOf(const CFeature& e, const WPState& w, double feed);
+
+// An axis move's step: its own rate (the list's head value, minutes for the whole move) when it
+// carries one; otherwise the slowest of its targets, each travelling its share of the way left at
+// its axis feed. An entry carries no feed of its own, so the node's maximum feed is the axis feed.
+double AxisMoveTime(ProgItr& itr, const FlowInfo& f) {
+  AxisMoveList list;
+  if (!f.StepFeat.unpack_custom(list)) return 0.0;
+  const double span = f.StepEnd - f.StepStart;
+  double rate = 0;
+  static_assert(sizeof(rate) == sizeof(list.context));
+  std::memcpy(&rate, list.context, sizeof(rate));
+  if (std::isfinite(rate) && rate > 0) return span > 0 ? span * rate : 0.0;
+  const double st = f.StepStart;
+  if (st >= 1.0) return 0.0;
+  const auto& nodes = itr.get_impl().AxisNodes;
+  double worst = 0;
+  for (const AxisMoveEntry& e : list.entries) {
+    const std::string name = EntryAxisName(e);
+    const auto it = nodes.find(name);
+    if (it == nodes.end() || !it->second) continue;
+    const AxisNode& node = *it->second;
+    const double feed = node.max_feed > AxisTolerance(node) ? node.max_feed : 0.0;
+    if (feed <= 0) continue;
+    const double travel = std::fabs((e.value - node.state()) * span / (1.0 - st));
+    worst = std::max(worst, travel / feed);
+  }
+  return worst;
+}
+
+// The way the tool travels over the part along a step that turns rotary axes: the sum of the
+// chords of the element sampled through the machine's kinematics.
+double MachineLength(ProgItr& itr, const FlowInfo& f) {
+  const PIFeature pi = FlowPIFeature(f, f.StepFeat);
+  FeatStepper::SegParams seg;
+  seg.tol = 200 * UnitTolerance();
+  const InterpSetInfo interp = MakeInterpSetIDs(f.CurInterp);
+  std::shared_ptr<FeatStepper> st =
+      MakeMachFeatStepper(pi, seg, &itr.get_impl().CurAxisVals, &interp, f.RotHint);
+  if (!st) return f.StepFeat.length();
+  st->reset();
+  double sum = 0;
+  // A stepper takes at most 32,000 steps; the bound only guards against a faulty one.
+  for (int n = 0; !st->at_end() && n <= 40000; ++n) {
+    sum += (st->end_pos() - st->start_pos()).length();
+    st->next();
+  }
+  return sum;
+}
 }  // namespace
 
 double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
@@ -754,11 +804,12 @@ double ProgItr::StepTime(ProgItr& itr, FlowInfo& f) {
     const double own = (m.t1 - m.t0) * m.unit_length;
     return std::isfinite(own) && own > 0 ? own : 0.0;
   }
+  if (t == kFeatAxisMove) return AxisMoveTime(itr, f);
   const bool cutting = IsReplayMotion(t) && t != kFeatPoint;
   const double feed = f.StepFeed;
   if (!cutting || feed < 5e-5) return 0.0;
   const double length = f.StepFeat.length();
-  if (!f.FeedPerRev) return length / feed;
+  if (!f.FeedPerRev) return (t == kFeatLineABC ? MachineLength(itr, f) : length) / feed;
   // A feed per revolution runs at the speed of the spindle that turns: the tool's for a milling
   // operation, the work piece's otherwise.
   const int16_t op = f.CurOp.id.op;

@@ -40,11 +40,16 @@ int32_t StepLoopOffset = 0;
 bool PostPass2 = false;
 bool PostCannedPathMode = false;
 
-void FillCurFeatureState(AxisStateRecord& rec) {
+void FillCurFeatureState(AxisStateRecord& rec, int32_t from) {
   // The machine at the centre of the current feature's arc; an element without an arc keeps
-  // the state it was copied from. (Wrapped elements are placed as they stand.)
+  // the state it was copied from. A wrapped element's centre lies on its flat form: the rotary
+  // axis turns from the current feature's end by the angle the centre's distance stands for.
   Geom::Arc3D arc;
   if (!rec.feat.feature.get_arc(arc)) return;
+  if (StateWrapFlag(rec)) {
+    PlaceWrappedRecordAtPoint(rec, from, arc.cp(), GetStepState(17).feat.feature.end());
+    return;
+  }
   PlaceRecordAtPoint(rec, arc.cp());
 }
 
@@ -225,7 +230,7 @@ void Fill(int32_t n) {
       break;
     case 21:
       CopyInto(n, GetCurFeatureStepState());
-      FillCurFeatureState(slot);
+      FillCurFeatureState(slot, GetCurFeatureStepState());
       break;
     case 25:
       if (PostOpDone) {

@@ -82,8 +82,9 @@ void SaveRestartState();
 // motion); false when the operation has no stored canned path.
 bool StoredCannedPathPoint(int16_t op, bool last, struct TPt3d& out);
 
-// Places a feature state's machine at the centre of its arc (the state of the arc's centre).
-void FillCurFeatureState(AxisStateRecord& rec);
+// Places a feature state's machine at the centre of its arc (the state of the arc's centre);
+// `from` is the number of the state rec was copied from, entered for a wrapped element.
+void FillCurFeatureState(AxisStateRecord& rec, int32_t from);
 
 // Empties every slot and forgets the entered state and context (a run's start and end).
 void ClearStepStates();

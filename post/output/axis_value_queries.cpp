@@ -731,6 +731,29 @@ void PlaceStepStateAtPoint(const TPt3d& point, int32_t state) {
   rec.axisValues = values;
 }
 
+void PlaceWrappedRecordAtPoint(AxisStateRecord& rec, int32_t state, const TPt3d& point, const TPt3d& from) {
+  EnterStepStateNow(state);
+  if (!PostKinematicTree().Root() || rec.axisValues.empty()) return;
+  SetAxisVals(rec.axisValues);
+  CPostInterpolationSet& set = PostInterpolationSet();
+  std::list<PendingOutput> list;
+  for (int32_t i = 0; i < 3; ++i) {
+    if (!set.CheckLinear(i, state)) continue;
+    const PostAxisOutput o = set.GetLinear(i);
+    double x = Coord(point, o->component);
+    // The wrapped coordinate is a distance round the rotary axis: the axis turns on from where it
+    // stands by the angle the distance from `from` stands for.
+    if (o->wrapped) x = OutputValueAtState(o, rec).value + (x - Coord(from, o->component));
+    PendingOutput e;
+    e.value = AxisVal(x, o);
+    e.component = o->component;
+    list.push_back(e);
+  }
+  MachTree::NamedAxisVals values = rec.axisValues;
+  ApplyOutputsTo(list, values);
+  rec.axisValues = values;
+}
+
 void PlaceStepStateDirect(const TPt3d& point, int32_t state) {
   // The linear axes are solved through the interpolation set of the state's axis set.
   EnterStepStateNow(state);

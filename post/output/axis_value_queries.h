@@ -51,7 +51,11 @@ int32_t CurrentRotationDirection();
 int32_t PreviousRotationDirection();
 // Places the machine of a stepper state so that the tool stands at a point of its operation.
 void PlaceStepStateAtPoint(const TPt3d& point, int32_t state);
-// The same by the interpolation set alone: the tool centre reaches the point in the part frame,
+// Places a record of a wrapped element at a point of the flat element: the plain linear outputs
+// take the point's coordinates, the wrapped one turns its rotary axis by the angle the point's
+// distance from `from` (where the record's machine stands) stands for. `state` is entered first.
+void PlaceWrappedRecordAtPoint(AxisStateRecord& rec, int32_t state, const TPt3d& point, const TPt3d& from);
+// Places the machine of a stepper state by the interpolation set alone: the tool centre reaches the point in the part frame,
 // the rotary axes held.
 void PlaceStepStateDirect(const TPt3d& point, int32_t state);
 // One output of a state takes a value: a raw output's axis node directly; any other output by

@@ -1,9 +1,15 @@
 // The iterator's step limits from its client callbacks and the feed of a step: an element the
 // callbacks ask to divide is stepped in pieces within their tolerance, and the step feed takes
-// the feed factor, the fast feed and the feed limit of the settings.
+// the feed factor, the fast feed and the feed limit of the settings; an axis move and a LINE XYZABC
+// take the time their axes and the machine's kinematics need.
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "machine/tests/progitr/replay_test_support.h"
+#include "machine/tree/build_tree.h"
+#include "machine/tree/tree_tools.h"
 #include "pathdata/elements/axis_records.h"
 
 using namespace replaytest;
@@ -480,5 +486,127 @@ TEST_F(StepLimits, AnAxisMoveStepsEachTargetByItsStepMaximum) {
     f.StepEnd = 1;
     ProgItr::LimitAxisMove(itr, f);
     EXPECT_NEAR(f.StepEnd, 2 * c.firstEnd, 1e-12);
+  }
+}
+
+// An axis move's step lasts as long as its slowest target needs at the axis's maximum feed for
+// its share of the way left; a move that carries its own rate lasts its share of that rate.
+TEST_F(StepLimits, AnAxisMoveStepTakesItsSlowestTargetsTime) {
+  struct Target {
+    char16_t axis;
+    double from, to;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Target> targets;
+    double xFeed, yFeed, rate;
+    double start, end;
+    double time;
+  };
+  const Case cases[] = {
+      {"one axis, whole move", {{u'X', 0, 10}}, 100, 0, 0, 0, 1, 0.1},
+      {"one axis backwards", {{u'X', 10, 0}}, 100, 0, 0, 0, 1, 0.1},
+      // From parameter 0.5 on, the axis stands at 5; the step to 0.75 is half the way left.
+      {"a later piece", {{u'X', 5, 10}}, 100, 0, 0, 0.5, 0.75, 0.025},
+      {"two targets, the slower decides", {{u'X', 0, 10}, {u'Y', 0, 10}}, 100, 50, 0, 0, 1, 0.2},
+      {"two targets, the longer way decides", {{u'X', 0, 40}, {u'Y', 0, 10}}, 100, 50, 0, 0, 1, 0.4},
+      {"an axis without a feed counts nothing", {{u'X', 0, 10}, {u'Y', 0, 10}}, 0, 50, 0, 0, 1, 0.2},
+      {"an axis not on the machine", {{u'Q', 0, 10}}, 100, 50, 0, 0, 1, 0},
+      {"its own rate", {{u'X', 0, 10}}, 100, 0, 2, 0.25, 0.75, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    auto& nodes = itr.get_impl().AxisNodes;
+    ASSERT_TRUE(nodes.count("X") && nodes.count("Y"));
+    nodes["X"]->max_feed = c.xFeed;
+    nodes["Y"]->max_feed = c.yFeed;
+    AxisMoveList list;
+    if (c.rate > 0) std::memcpy(list.context, &c.rate, sizeof(c.rate));
+    for (const Target& t : c.targets) {
+      AxisMoveEntry e;
+      e.name[0] = t.axis;
+      e.value = t.to;
+      list.entries.push_back(e);
+      const std::string name(1, char(t.axis));
+      if (nodes.count(name)) nodes[name]->set_state(t.from);
+    }
+    FlowInfo f;
+    f.StepFeat.set_axis_move_list(kFeatAxisMove, list);
+    f.StepStart = c.start;
+    f.StepEnd = c.end;
+    EXPECT_NEAR(ProgItr::StepTime(itr, f), c.time, 1e-12);
+  }
+}
+
+// A LINE XYZABC fed per minute takes the way the tool travels over the part, through the
+// machine's kinematics: with the tool standing still at a radius while the part turns, the arc
+// it cuts, radius x angle, not the element's own length of zero.
+class LineABCTime : public ReplayTest {
+ protected:
+  static constexpr int16_t kTool = 5;
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("millturn_2flow.mtk");
+    StepperServices s = GetStepperServices();
+    s.GetToolTG = [](int32_t tool) { return tool == kTool ? 1 : 0; };
+    s.MakeOpMachTree = [](int32_t tool, int32_t wp, bool, MachTree::NodePtr& toolNode,
+                          MachTree::NodePtr& wpNode) {
+      using MachTree::NodeID;
+      MachTree::NodePtr root = MakeMachTree(the_machine_def, true, false, false);
+      MachTree::NodePtr g = MachTree::FindNodeByID(NodeID{NodeID::TurretGroup, 1, 0}, root);
+      toolNode = tool == kTool ? MountAtPos(FindToolPosNode(g, 1), tool) : nullptr;
+      wpNode = MachTree::FindNodeByID(NodeID{NodeID::Part, wp, 0}, root);
+      return root;
+    };
+    SetStepperServices(s);
+  }
+  // The tool at (radius, 0, 5) while C turns from 0 to the angle.
+  static CFeature Turn(double radius, double angle) {
+    CFeature f;
+    f.set_type(kFeatLineABC);
+    f.set_start({radius, 0, 5});
+    f.set_end({radius, 0, 5});
+    uint8_t* b = f.custom();
+    const double angles[6] = {0, 0, 0, 0, 0, angle};
+    std::memcpy(b, angles, sizeof angles);
+    const int32_t wp = 1;
+    std::memcpy(b + 56, &wp, 4);
+    std::memcpy(b + 60, &kTool, 2);
+    b[62] = 1;
+    return f;
+  }
+};
+
+TEST_F(LineABCTime, APureTurnTakesItsArcAtTheFeed) {
+  constexpr double kPi = 3.14159265358979323846;
+  struct Case {
+    double radius, angle, feed;
+    double time;  // 0: the feed is too small to time
+  };
+  const Case cases[] = {
+      {10, 90, 100, 10 * kPi / 2 / 100},
+      {5, 180, 20, 5 * kPi / 20},
+      {10, 90, 1e-5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.radius << " at " << c.angle << " deg, F " << c.feed);
+    ProgItr itr;
+    itr.Reset(ProgItrSettings{});
+    FlowInfo f;
+    f.CurFeat = Turn(c.radius, c.angle);
+    f.StepFeat = f.CurFeat;
+    f.StepStart = 0;
+    f.StepEnd = 1;
+    f.StepFeed = c.feed;
+    const double t = ProgItr::StepTime(itr, f);
+    if (c.time == 0) {
+      EXPECT_EQ(t, 0);
+      continue;
+    }
+    // The chords of the sampling fall a little short of the arc, never over it.
+    EXPECT_LE(t, c.time * (1 + 1e-12));
+    EXPECT_NEAR(t, c.time, c.time * 1e-3);
   }
 }
