@@ -227,6 +227,7 @@ void OffsetRgnByTool(CPathRgn& src, CPathRgn& out, int32_t tool, bool toolSideFl
 
   double x = distance;
   bool tipEdges = false;
+  bool folded = false;
   TPt3d u1{}, u2{};
   if (!keepSign) x = -x;
   if (tool != 0) {
@@ -242,6 +243,7 @@ void OffsetRgnByTool(CPathRgn& src, CPathRgn& out, int32_t tool, bool toolSideFl
         d.ScaleXYToLength(len, 1e-15);
         u1 = d;
         u2 = -d;
+        folded = true;
       }
     }
   }
@@ -288,8 +290,11 @@ void OffsetRgnByTool(CPathRgn& src, CPathRgn& out, int32_t tool, bool toolSideFl
     if (tipEdges) {
       // The first edge runs into the nose and the second away from it, so the insert's body lies
       // between -u1 and u2 from the nose: the area the tool covers along a closed shape is the
-      // shape summed with that wedge. Open shapes keep the edges as they come.
-      const TPt3d body1 = k ? -u1 : u1;
+      // shape summed with that wedge, and an open keep-out edge is moved back along both (the
+      // body turned round), so that the reference point stays where no part of the body reaches
+      // the material. Edges folded onto one line by the holder's direction span no body and are
+      // taken as they come.
+      const TPt3d body1 = (k || !folded) ? -u1 : u1;
       for (const TPt3d& u : {body1, u2}) {
         ScratchPath swept;
         sweep(s.p, u, swept.p);

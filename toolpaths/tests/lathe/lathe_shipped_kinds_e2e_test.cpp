@@ -38,6 +38,9 @@ struct RoughKindCase {
   // The stock is checked as one of the pieces of the bar less what was stored as removed: the
   // passes may part the bar, or the removed region may miss slivers that were cut.
   bool piece = false;
+  // The insert held as a turning holder holds it, its body clear behind the nose, so that the
+  // nose, which the measure models, is what comes nearest the part.
+  bool held = false;
 };
 
 void Turn(trOpInfo& r) {
@@ -88,7 +91,7 @@ const RoughKindCase kCases[] = {
     // The removed region stored for offset roughing misses two slivers near the ends of the
     // outer passes (about 0.01 in all) that the nose does sweep; the stock kept is the piece
     // under the passes.
-    {"Offset", &Offset, true},
+    {"Offset", &Offset, true, true},
     {"OffsetAlternating",
      [](trOpInfo& r) {
        Offset(r);
@@ -139,6 +142,7 @@ class ShippedLatheRoughKinds : public ShippedLatheTest,
 
 TEST_P(ShippedLatheRoughKinds, KeepsOutOfThePartAndItsAllowanceAndStoresWhatItTook) {
   ASSERT_TRUE(SetBar(0.2));
+  if (GetParam().held) HoldInsertForTurning();
   Profile() = TurnedProfile();
   ProfileSide() = 1;
   trOpInfo rough = LatheInfo(1);
