@@ -309,18 +309,17 @@ TEST_F(FinishWithTool, AGroovedShaftFinishedFromTheBarClosesEveryCutAndTakesWhat
     ExpectBalanced(out, {StrokeStartCT}, {StrokeEndCT});
     ExpectBalanced(out, {CRCOnCT, 12}, {CRCOffCT});
     EXPECT_FALSE(LatheStock().cut_path.is_open());
-    // The feeds up to the last stroke's end are recorded as cut; the feed-out after it is not.
-    const std::vector<CFeature> all = All(out);
-    size_t lastEnd = 0;
-    for (size_t i = 0; i < all.size(); ++i)
-      if (all[i].type == kFeatCTool && all[i].u.ctool.code == StrokeEndCT) lastEnd = i;
+    // Every feed inside a stroke is recorded as cut (so are the feed-in and exit leads; the links
+    // between strokes and the feed-out are not).
     std::vector<CFeature> cuts;
     OutlineMoves recorded;
-    for (size_t i = 0; i < all.size(); ++i) {
-      const CFeature& f = all[i];
+    bool inStroke = false;
+    for (const CFeature& f : All(out)) {
+      if (f.type == kFeatCTool && f.u.ctool.code == StrokeStartCT) inStroke = true;
+      if (f.type == kFeatCTool && f.u.ctool.code == StrokeEndCT) inStroke = false;
       if (!IsCut(f)) continue;
       cuts.push_back(f);
-      if (i > lastEnd) continue;
+      if (!inStroke) continue;
       const int steps = f.type == kFeatCircle ? 32 : 1;
       for (int k = 0; k < steps; ++k)
         recorded.emplace_back(f.point_at(double(k) / steps), f.point_at(double(k + 1) / steps));
@@ -334,7 +333,7 @@ TEST_F(FinishWithTool, AGroovedShaftFinishedFromTheBarClosesEveryCutAndTakesWhat
     CPathRgn& cut = GetLatheCutRgn();
     ASSERT_GT(cut.shape_count(), 0);
     if (!oneWay) {
-      // The stock lost all the outline swept along the recorded feeds.
+      // The stock lost all the outline swept along the stroke's feeds.
       const OutlineSweep m = CompareOutlineSweep(outline, recorded, RegionOutlines(cut, 360));
       EXPECT_GT(m.oracle, 10.0);
       const double notLost = m.oracle - (m.oracle + m.measured - m.difference) / 2;
