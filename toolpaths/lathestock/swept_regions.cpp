@@ -297,11 +297,11 @@ void OffsetRgnByTool(CPathRgn& src, CPathRgn& out, int32_t tool, bool toolSideFl
     if (tipEdges) {
       // The first edge runs into the nose and the second away from it, so the insert's body lies
       // between -u1 and u2 from the nose: the area the tool covers along a closed shape is the
-      // shape summed with that wedge. Open shapes keep the edges as they come, except for a tool
-      // with a tip direction (a blade): its edges run up its shank from the nose and it is kept
-      // out along the shank only, on the side its body stands, as for the area it covers.
-      const TPt3d body1 = (k || tipDirection) ? -u1 : u1;
-      for (const TPt3d& u : {body1, u2}) {
+      // shape summed with that wedge. An open keep-out edge is moved back along both (the body
+      // turned round), so that the reference point stays where no part of the body reaches the
+      // material; a blade's edges run up its shank from the nose, so it is kept out along the
+      // shank on the side its body stands, as for the area it covers.
+      for (const TPt3d& u : {-u1, u2}) {
         ScratchPath swept;
         sweep(s.p, u, swept.p);
         s.p.swap(swept.p);

@@ -53,6 +53,7 @@ class LatheContourEndToEnd : public LatheOpsTest {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
     StoreBar();
+    HoldInsertForTurning();
     lathetest::Profile() = ShoulderWithArc();
     ProfileSide() = 1;  // the tool above the profile, on the right of its run towards the chuck
     trOpInfo info = LatheInfo(0);

@@ -12,6 +12,7 @@
 
 #include "document/op_services.h"
 #include "document/op_info.h"
+#include "document/op_setters.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/process_geometry.h"
 #include "document/operations.h"
@@ -233,6 +234,15 @@ class LatheOpsTest : public holetest::HolePartTest {
     info.set(OpInfoCommon::kClearance1, 20.0);
     info.set(OpInfoCommon::kTolerance, 0.01);
     return info;
+  }
+
+  // The insert held as a 95-degree turning holder holds it for a turning record with the tool
+  // above the part: its body keeps clear behind the nose, which alone meets the profile. Call it
+  // once the machine is in place, since the machine decides which way the record cuts.
+  static void HoldInsertForTurning(int32_t tool = kInsert) {
+    trOpInfo above = LatheInfo(0);
+    above.set(OpInfoCommon::kToolSide, uint8_t(1));
+    HoldAsTurningHolder(tool, IsOpCutXPlusAgreed(above, tool));
   }
 
   // The bar (x -60 to 5, radius 15) stored as work piece 1's initial outline.

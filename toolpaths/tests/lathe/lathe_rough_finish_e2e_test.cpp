@@ -37,6 +37,7 @@ class LatheRoughThenFinish : public LatheOpsTest {
     savedServices_ = GetOpServiceHooks();
     tooltest::SetPart(true, true);
     SmallInsert(kInsert, kNose);
+    HoldInsertForTurning();
     LatheOpGenerators g = DefaultLatheOpGenerators();
     SetLatheOpGenerators(g);
     FinishRegionHooks finish;

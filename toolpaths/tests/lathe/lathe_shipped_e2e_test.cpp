@@ -163,6 +163,38 @@ TEST_F(ShippedLatheRoughAndFinish, TheInsertsWholeOutlineKeepsOutOfThePartAndIts
   EXPECT_GT(OutlineSweptInside(outline, finish, part, 0.1, kPerCircle), 1e-3);
 }
 
+// Measured with the insert's whole outline, held as a turning holder holds it: roughing leaves the
+// part grown by the allowance, with a fillet of radius r + a where the nose rounds a concave
+// corner, and the contour then leaves the part itself; the stock each stores is what the oracle
+// leaves.
+TEST_F(ShippedLatheRoughAndFinish, RoughingLeavesTheAllowanceAndTheContourThePart) {
+  HoldInsertForTurning();
+  ASSERT_NO_FATAL_FAILURE(MakeAndRun());
+  const OutlineRing outline = PlacedInsertOutline(kInsert, 32);
+  ASSERT_GT(outline.size(), 8u);
+  const roughtest::Moves rough = roughtest::ToolpathMovesOf(GetOpDataIndex(1));
+  roughtest::Moves both = rough;
+  for (const auto& m : roughtest::ToolpathMovesOf(GetOpDataIndex(2))) both.push_back(m);
+  const OutlineRing bar = {{-3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-3, 1, 0}};
+  const roughtest::Ring part = TurnedPart();
+  const double length = TurnedProfileLength();
+  // Within t of the best a round nose can leave, along the whole profile: neither material the
+  // moves did not take nor allowance they took amounts to more than a band t wide.
+  const StockLeft afterRough =
+      OutlineStockLeft(bar, outline, rough, part, kNose, kAllowance, kPerCircle);
+  EXPECT_LT(afterRough.extra, kTol * length);
+  EXPECT_LT(afterRough.missing, kTol * length);
+  // After the contour the stock left is the finished part, beyond the nose fillets.
+  const StockLeft afterContour = OutlineStockLeft(bar, outline, both, part, kNose, 0, kPerCircle);
+  EXPECT_LT(afterContour.extra + afterContour.missing, kTol * length);
+  // The stock each operation stores is the oracle's, within a band 2t wide along the profile.
+  CPathRgn stock1(1, 0), stock2(1, 0);
+  ASSERT_TRUE(LoadRegion(stock1, 5, OpSlotPathIndex(5, GetOpDataIndex(1)), 1, nullptr));
+  ASSERT_TRUE(LoadRegion(stock2, 5, OpSlotPathIndex(5, GetOpDataIndex(2)), 1, nullptr));
+  EXPECT_LT(OutlineStockMismatch(bar, outline, rough, stock1), 2 * kTol * length);
+  EXPECT_LT(OutlineStockMismatch(bar, outline, both, stock2), 2 * kTol * length);
+}
+
 TEST_F(ShippedLatheRoughAndFinish, BothOperationsStoredPathsSurviveSavingThePart) {
   ASSERT_NO_FATAL_FAILURE(MakeAndRun());
   struct Stored {

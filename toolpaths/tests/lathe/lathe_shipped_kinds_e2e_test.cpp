@@ -41,6 +41,9 @@ struct RoughKindCase {
   // Turn roughing stores as removed what its levels cut, without the strip beside the nose where it
   // climbs back to the level above at the end of each level.
   bool climbsLeftOut = false;
+  // The insert held as a turning holder holds it, its body clear behind the nose, so that the
+  // nose, which the measure models, is what comes nearest the part.
+  bool held = false;
 };
 
 void Turn(trOpInfo& r) {
@@ -88,7 +91,7 @@ const RoughKindCase kCases[] = {
        r.set(OpInfoField<double>{777}, 0.0);
        r.set(OpInfoField<uint8_t>{522}, uint8_t(1));
      }},
-    {"Offset", &Offset},
+    {"Offset", &Offset, false, false, true},
     {"OffsetAlternating",
      [](trOpInfo& r) {
        Offset(r);
@@ -139,6 +142,7 @@ class ShippedLatheRoughKinds : public ShippedLatheTest,
 
 TEST_P(ShippedLatheRoughKinds, KeepsOutOfThePartAndItsAllowanceAndStoresWhatItTook) {
   ASSERT_TRUE(SetBar(0.2));
+  if (GetParam().held) HoldInsertForTurning();
   Profile() = TurnedProfile();
   ProfileSide() = 1;
   trOpInfo rough = LatheInfo(1);

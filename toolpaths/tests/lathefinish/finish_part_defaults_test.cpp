@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_setters.h"
 #include "document/lathe_clearance_settings.h"
 #include "document/op_info.h"
 #include "document/op_queries.h"
@@ -132,6 +133,11 @@ TEST_F(FinishPartDefaults, TheContoursOutsideCornersAreRoundedWhenTheRecordAsks)
     SCOPED_TRACE(c.name);
     trOpInfo rec = LatheInfo(0);
     rec.set(OpInfoCommon::kToolSide, uint8_t(1));
+    // Held as a turning holder holds it, so that its body keeps clear behind the nose and only
+    // the nose meets the shoulder; the ends run out along the axes (byte 720), which the held
+    // body casts no shadow over.
+    HoldAsTurningHolder(kInsert, IsOpCutXPlusAgreed(rec, kInsert));
+    rec.set(OpInfoField<uint8_t>{720}, uint8_t(1));
     rec.set(OpInfoLathe::kRoundCorners, c.on);
     rec.set(OpInfoLathe::kCornerRadius, c.radius);
     CPath contour;
@@ -154,6 +160,14 @@ TEST_F(FinishPartDefaults, TheContoursOutsideCornersAreRoundedWhenTheRecordAsks)
         const TPt3d o = FeatureCentre(f);
         aboutFillet |= std::hypot(o.x + 22, o.y - 10) < 1e-6 &&
                        std::fabs(f.u.std_feat.feat_type.acircle.radius - (2 + r)) < 1e-6;
+      }
+      if (f.type == kFeatLine) {
+        // A line's nearest point to the corner, exactly: a long line sampled could miss it.
+        const TPt3d a = f.start(), b = f.end();
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((-20 - a.x) * dx + (12 - a.y) * dy) / l2, 0.0, 1.0) : 0;
+        nearest = std::min(nearest, std::hypot(a.x + t * dx + 20, a.y + t * dy - 12));
+        continue;
       }
       for (int k = 0; k <= 64; ++k) {
         const TPt3d p = f.point_at(k / 64.0);

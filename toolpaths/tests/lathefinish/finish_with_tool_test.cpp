@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "document/lathe_clearance_settings.h"
 #include "pathdata/leads/lead_settings.h"
 #include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/shapeops/contour_ends.h"
@@ -17,6 +18,8 @@
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/lathefinish/region_finish.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
+#include "toolpaths/tests/lathestock/outline_oracles.h"
+#include "toolpaths/tests/lathestock/stock_oracles.h"
 
 using namespace lathetest;
 
@@ -88,12 +91,22 @@ class FinishWithTool : public LatheOpsTest {
     rec.set(OpInfoField<double>{451}, allowance);
     return rec;
   }
-  void Prepare(const trOpInfo& rec, CPathRgn& finish) {
+  void Prepare(const trOpInfo& rec, CPathRgn& finish,
+               const std::vector<CFeature>& profile = SteppedProfile()) {
     CPath contour;
     ASSERT_TRUE(contour.open(2, -1));
-    for (const CFeature& f : SteppedProfile()) contour.append(f);
+    for (const CFeature& f : profile) contour.append(f);
     PrepareFinishRegion(contour, 1, kInsert, 1, rec, finish, nullptr, nullptr);
     contour.close();
+  }
+  // How far the insert reaches below its nose centre. The test diamond is held square, its nose
+  // along the axis, so its trailing lower corner hangs below the nose: that corner, not the nose,
+  // is what comes down onto a diameter.
+  static double Depth() {
+    const OutlineRing outline = PlacedInsertOutline(kInsert);
+    double low = 0;
+    for (const TPt3d& p : outline) low = std::min(low, p.y);
+    return -low;
   }
 };
 
@@ -112,12 +125,15 @@ TEST_F(FinishWithTool, TheFinishContourKeepsTheNoseAndTheAllowanceOffThePart) {
     ASSERT_FALSE(contour.empty());
     const double gap = ClosestApproach(contour, SteppedProfile());
     EXPECT_GT(gap, r + a - xAccuracy);
-    // Both diameters are followed at the nose radius plus the allowance.
+    // Both diameters are followed with the insert's lowest point at the allowance: the nose
+    // centre stands the insert's depth plus the allowance above them.
+    const double depth = Depth();
+    ASSERT_GT(depth, r + 1);
     for (double y : {8.0, 12.0}) {
       bool found = false;
       for (const CFeature& f : contour)
-        found |= f.type == kFeatLine && std::fabs(f.start().y - (y + r + a)) < 1e-6 &&
-                 std::fabs(f.end().y - (y + r + a)) < 1e-6;
+        found |= f.type == kFeatLine && std::fabs(f.start().y - (y + depth + a)) < 1e-3 &&
+                 std::fabs(f.end().y - (y + depth + a)) < 1e-3;
       EXPECT_TRUE(found) << "diameter " << y;
     }
   }
@@ -131,15 +147,17 @@ TEST_F(FinishWithTool, TheRegionLiesOnTheToolSideOfTheProfile) {
   ASSERT_EQ(finish.shape_count(), 1);
   const CBox3d box = finish.bbox();
   const double r = GetLTlTipRad(kInsert);
-  EXPECT_NEAR(box.min.y, 8 + r, 1e-6);
+  // The insert's lowest point rides on the smaller diameter.
+  EXPECT_NEAR(box.min.y, 8 + Depth(), 1e-3);
   // Cut to the grown stock box above, and far beyond the profile's ends along the axis.
   EXPECT_GT(box.max.y, 15 + 500);
   EXPECT_LT(box.min.x, -40 - 100);
   EXPECT_GT(box.max.x, 0 + 100);
-  // The run-outs are boundary features: the only contour features lie over the profile.
+  // The run-outs are boundary features: the only contour features lie over the profile, within
+  // the nose radius of its ends.
   for (const CFeature& f : ShapeOf(finish, 0)) {
     if (!IsPathMotionType(f.type) || IsFinishBoundaryFeature(f)) continue;
-    EXPECT_GE(std::min(f.start().x, f.end().x), -40 - 1e-6);
+    EXPECT_GE(std::min(f.start().x, f.end().x), -40 - r - 1e-6);
     EXPECT_LE(std::max(f.start().x, f.end().x), r + 1e-6);
   }
 }
@@ -187,6 +205,7 @@ TEST_F(FinishWithTool, LeadSizesAddLeadsAtTheContoursEnds) {
     out.exit.extension = 2;
     return true;
   };
+  double low[2], high[2];
   for (uint8_t off : {uint8_t(0), uint8_t(1)}) {
     SCOPED_TRACE(int(off));
     trOpInfo rec = Record(0);
@@ -196,20 +215,25 @@ TEST_F(FinishWithTool, LeadSizesAddLeadsAtTheContoursEnds) {
     CPathRgn finish(1, 0);
     Prepare(rec, finish);
     ASSERT_EQ(finish.shape_count(), 1);
-    // The contour lines at the nose radius, and what lies level with them beyond the profile.
-    double low = 1e300, high = -1e300;
+    // The contour lines where the insert keeps off the profile, and what lies level with them
+    // beyond it.
+    low[off] = 1e300;
+    high[off] = -1e300;
     for (const CFeature& f : ShapeOf(finish, 0)) {
       if (!IsPathMotionType(f.type) || IsFinishBoundaryFeature(f)) continue;
       for (const TPt3d& p : {f.start(), f.end()}) {
-        low = std::min(low, p.x);
-        high = std::max(high, p.x);
+        low[off] = std::min(low[off], p.x);
+        high[off] = std::max(high[off], p.x);
       }
     }
-    // The profile runs from x 0 to x -40; the leads run 3 before its start and 2 past its end.
-    EXPECT_NEAR(low, off ? -40.0 : -42.0, 1e-6);
-    EXPECT_NEAR(high, off ? 0.0 : 3.0, 1e-6);
   }
   hooks.leadSettings = saved;
+  // Without leads the contour spans the profile's 40 along the axis (where the insert's body, not
+  // its nose, sets the ends, shifted together); the leads run 3 before its start and 2 past its
+  // end.
+  EXPECT_NEAR(high[1] - low[1], 40.0, 1e-6);
+  EXPECT_NEAR(high[0] - high[1], 3.0, 1e-6);
+  EXPECT_NEAR(low[1] - low[0], 2.0, 1e-6);
 }
 
 // With its own allowance the region is cut to the tool's in-process stock, and the allowance
@@ -238,6 +262,88 @@ TEST_F(FinishWithTool, TheAllowanceRegionIsAllBoundary) {
     }
   EXPECT_GT(motion, 0);
   ClearLatheStockToolRgn();
+}
+
+// The shaft with a groove 12 wide and 2 deep in its smaller diameter, finished from the bar through
+// the in-process stock by both writers with an insert that reaches the groove's floor (its body,
+// trailing along the axis, must clear the groove's near wall, so the floor is wider than it):
+// every stroke, compensation and stock cut that opens is closed, no cut comes nearer the profile
+// than the nose and the allowance, and the stock loses what the insert swept along the recorded
+// cuts, measured with the insert's whole outline.
+TEST_F(FinishWithTool, AGroovedShaftFinishedFromTheBarClosesEveryCutAndTakesWhatItCut) {
+  SmallInsert(kInsert, 1.0 / 25.4);  // the tool's sizes are in inches: a 1 mm nose
+  HoldInsertForTurning();
+  SetLatheClearanceSettings({true, 0.3});
+  const std::vector<CFeature> grooved = {
+      L({0, 8, 0}, {-6, 8, 0}),    L({-6, 8, 0}, {-6, 6, 0}),    L({-6, 6, 0}, {-18, 6, 0}),
+      L({-18, 6, 0}, {-18, 8, 0}), L({-18, 8, 0}, {-24, 8, 0}),  L({-24, 8, 0}, {-24, 12, 0}),
+      L({-24, 12, 0}, {-40, 12, 0})};
+  const double r = GetLTlTipRad(kInsert), a = 0.25;
+  // The outline as the operation turns the tool over: mirrored across the axis when the record
+  // cuts on the tool's X+ side.
+  OutlineRing outline = PlacedInsertOutline(kInsert, 64);
+  ASSERT_GT(outline.size(), 8u);
+  if (IsOpCutXPlusAgreed(Record(a), kInsert))
+    for (TPt3d& p : outline) p.y = -p.y;
+  for (bool oneWay : {false, true}) {
+    SCOPED_TRACE(oneWay ? "one direction" : "with leads");
+    trOpInfo rec = Record(a);
+    rec.set(OpInfoLathe::kAutoClearance, uint8_t(1));
+    CPathRgn bar(1, 0);
+    AddRect(bar, -60, 0, 5, 15);
+    ASSERT_TRUE(BeginLatheStockOp(kInsert, rec, bar));
+    CPathRgn finish(1, 0);
+    Prepare(rec, finish, grooved);
+    ASSERT_EQ(finish.shape_count(), 1);
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    if (!oneWay) {
+      WriteRegionFinishPasses(finish, kInsert, rec, true, out, false);
+    } else {
+      CPath pass;
+      ASSERT_TRUE(pass.open(2, -1));
+      WriteRegionFinishPasses(finish, kInsert, rec, false, pass, false);
+      BuildOneWayFinishPass(rec, kInsert, pass, out, finish, false);
+      pass.close();
+    }
+    ExpectBalanced(out, {StrokeStartCT}, {StrokeEndCT});
+    ExpectBalanced(out, {CRCOnCT, 12}, {CRCOffCT});
+    EXPECT_FALSE(LatheStock().cut_path.is_open());
+    // Every feed inside a stroke is recorded as cut (so are the feed-in and exit leads; the links
+    // between strokes and the feed-out are not).
+    std::vector<CFeature> cuts;
+    OutlineMoves recorded;
+    bool inStroke = false;
+    for (const CFeature& f : All(out)) {
+      if (f.type == kFeatCTool && f.u.ctool.code == StrokeStartCT) inStroke = true;
+      if (f.type == kFeatCTool && f.u.ctool.code == StrokeEndCT) inStroke = false;
+      if (!IsCut(f)) continue;
+      cuts.push_back(f);
+      if (!inStroke) continue;
+      const int steps = f.type == kFeatCircle ? 32 : 1;
+      for (int k = 0; k < steps; ++k)
+        recorded.emplace_back(f.point_at(double(k) / steps), f.point_at(double(k + 1) / steps));
+    }
+    ASSERT_FALSE(cuts.empty());
+    EXPECT_GT(ClosestApproach(cuts, grooved), r + a - xAccuracy);
+    // The groove's floor is cut: the nose comes down to it.
+    double lowest = 1e300;
+    for (const CFeature& f : cuts) lowest = std::min({lowest, f.start().y, f.end().y});
+    EXPECT_NEAR(lowest, 6 + r + a, 1e-3);
+    CPathRgn& cut = GetLatheCutRgn();
+    ASSERT_GT(cut.shape_count(), 0);
+    if (!oneWay) {
+      // The stock lost all the outline swept along the stroke's feeds.
+      const OutlineSweep m = CompareOutlineSweep(outline, recorded, RegionOutlines(cut, 360));
+      EXPECT_GT(m.oracle, 10.0);
+      const double notLost = m.oracle - (m.oracle + m.measured - m.difference) / 2;
+      EXPECT_LT(notLost, 1e-3 * m.oracle) << m.oracle << " " << m.measured;
+    }
+    out.close();
+    ClearLatheCutRgn();
+    ClearLatheStockToolRgn();
+  }
+  SetLatheClearanceSettings({false, 0});
 }
 
 }  // namespace

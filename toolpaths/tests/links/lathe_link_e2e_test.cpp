@@ -48,6 +48,8 @@
 #include "toolpaths/tests/lathe/turned_part.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathestock/outline_oracles.h"
+#include "toolpaths/tests/lathestock/stock_oracles.h"
+#include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/tests/links/shipped_link_replay.h"
 
 using namespace lathetest;
@@ -294,8 +296,10 @@ const roughtest::Ring kBar = {{-3, 0, 0}, {0, 0, 0}, {0, 1, 0}, {-3, 1, 0}};
 // itself after the contour. On the link's own moves both its nose (a disc) and its whole outline
 // as the holder places it are checked, since the body behind the nose is what a link most easily
 // drags through the stock. The moves run from where one operation ends to where the next one
-// starts, and a full link crosses clear of the whole bar.
-void ExpectLinksOutOfTheStock(const std::vector<int16_t>& ops, double r) {
+// starts. A full link between clearances the records give crosses clear of the whole bar; with
+// automatic clearances, which route round the stock really left grown by the clearance distance,
+// it keeps the whole insert that far from the stock the operation before it stored.
+void ExpectLinksOutOfTheStock(const std::vector<int16_t>& ops, double r, bool autoClearance = false) {
   constexpr double kAllowance = 0.02, kTol = 0.0005;
   const roughtest::Ring part = FinishedPart();
   struct Case {
@@ -336,8 +340,19 @@ void ExpectLinksOutOfTheStock(const std::vector<int16_t>& ops, double r) {
       for (size_t i = 0; i < moves.size(); ++i)
         if (classes[i] == "7") cross.push_back(moves[i]);
       ASSERT_FALSE(cross.empty());
-      EXPECT_LT(roughtest::SweptInside(cross, r, kBar, 0, 180), 1e-9);
-      EXPECT_LT(OutlineSweptInside(outline, cross, kBar, 0, 180), 1e-9);
+      if (!autoClearance) {
+        EXPECT_LT(roughtest::SweptInside(cross, r, kBar, 0, 180), 1e-9);
+        EXPECT_LT(OutlineSweptInside(outline, cross, kBar, 0, 180), 1e-9);
+      } else {
+        CPathRgn left(1, 0);
+        ASSERT_TRUE(LoadRegion(left, 5, OpSlotPathIndex(5, GetOpDataIndex(c.a)), 1, nullptr));
+        const std::vector<OutlineRing> rings = RegionOutlines(left, 180);
+        ASSERT_FALSE(rings.empty());
+        for (const OutlineRing& ring : rings) {
+          EXPECT_LT(roughtest::SweptInside(cross, r, ring, kClearanceDistance - kTol, 180), 1e-9);
+          EXPECT_LT(OutlineSweptInside(outline, cross, ring, kClearanceDistance - kTol, 180), 1e-9);
+        }
+      }
     }
     // The measure sees the stock: the insert held at the part's face, on its axis side, is in it.
     const roughtest::Moves atFace = {{TPt3d{-0.01, 0.2, 0}, TPt3d{-0.01 + 1e-9, 0.2, 0}}};
@@ -359,7 +374,7 @@ TEST_F(LatheLinkE2E, WithAutomaticClearancesTheLinksStayOutOfTheStockOfTheirMome
   AutoCalcClearances();
   // The part offset: the clearance distance above the face of the bar (its top Z).
   EXPECT_NEAR(GetWPPartOffsetCoord(1, 2), kClearanceDistance, 1e-9);
-  ASSERT_NO_FATAL_FAILURE(ExpectLinksOutOfTheStock(ops_, GetLTlTipRad(kInsert)));
+  ASSERT_NO_FATAL_FAILURE(ExpectLinksOutOfTheStock(ops_, GetLTlTipRad(kInsert), true));
   // The direct link is still one single-axis rapid across.
   const std::vector<LinkStep> link = ReplayedLink(ops_[0], ops_[1]);
   std::vector<std::string> moves;
