@@ -24,6 +24,8 @@
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/tests/tool_test_support.h"
 #include "toolpaths/lathe/plunge_rough.h"
+#include "toolpaths/lathestock/lathe_stock.h"
+#include "toolpaths/lathestock/swept_regions.h"
 #include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathe/rough_test_support.h"
@@ -45,6 +47,7 @@ constexpr double kCorner = 0.015;  // r, of both tip corners
 constexpr double kAllowance = 0.02;
 constexpr double kTol = 0.0005;
 constexpr int kPerCircle = 36;
+constexpr double kPi = 3.14159265358979323846;
 
 // One stroke of the toolpath: a feed move and whether it lies between stroke marks.
 struct Feed {
@@ -129,8 +132,7 @@ const GrooveCase kCases[] = {
 // The grooving insert as a neutral blade holds it on the shipped lathe's turret: its cutting
 // corner pointing down at the part, the tip reaching w back towards the chuck, the blade standing
 // up from it and stepping out behind a tip long enough for the groove.
-class ShippedLatheGroovePlunge : public ShippedLatheTest,
-                                 public testing::WithParamInterface<GrooveCase> {
+class ShippedLatheGrooveTool : public ShippedLatheTest {
  protected:
   void SetUp() override {
     ShippedLatheTest::SetUp();
@@ -147,6 +149,48 @@ class ShippedLatheGroovePlunge : public ShippedLatheTest,
     stocktest::Script() = {timingtest::TwoOps(1, 2, kGroove, kGroove).els};
   }
 };
+
+class ShippedLatheGroovePlunge : public ShippedLatheGrooveTool,
+                                 public testing::WithParamInterface<GrooveCase> {};
+
+// The stock model's region of one plunge is the tip's width swept down the plunge line and up the
+// blade, whether the line starts above the bar or deep in the groove: nothing bulges out beside
+// the blade, which from a deep slab would reach into the part beside the groove.
+TEST_F(ShippedLatheGrooveTool, APlungeLinesCutRegionIsTheTipsWidthDownTheLineAndUpTheBlade) {
+  trOpInfo rough = LatheInfo(1);
+  Plunge(rough);
+  LatheOpCutInfo info;
+  SetLatheOpCutInfo(kGroove, rough, info);
+  const struct {
+    double x, top, bottom;
+  } lines[] = {{-0.5, 1.2, 0.535}, {-1.37, 0.72, 0.335}, {-1.6, 0.57, 0.335}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.x);
+    SCOPED_TRACE(l.top);
+    const TPt3d a{l.x, l.top, 0}, b{l.x, l.bottom, 0};
+    CPath cut;
+    ASSERT_TRUE(cut.open(2, -1));
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.init_attributes();
+    f.set_start(a);
+    f.set_end(b);
+    cut.append(f);
+    CPathRgn swept;
+    BuildCutRgnFromPath(cut, info, swept);
+    cut.close();
+    ASSERT_GT(swept.shape_count(), 0);
+    // The tip's width across, from the tip's bottom up the blade, its four corners rounded by
+    // the corner radius and nothing bulging out of its sides.
+    const CBox3d box = swept.bbox();
+    EXPECT_NEAR(box.min.x, l.x + kCorner - kWidth, 1e-6);
+    EXPECT_NEAR(box.max.x, l.x + kCorner, 1e-6);
+    EXPECT_NEAR(box.min.y, l.bottom - kCorner, 1e-6);
+    EXPECT_GT(box.max.y, l.top + 0.5);
+    const double rect = (box.max.x - box.min.x) * (box.max.y - box.min.y);
+    EXPECT_NEAR(std::fabs(RegionArea(swept)), rect - (4 - kPi) * kCorner * kCorner, 1e-6);
+  }
+}
 
 TEST_P(ShippedLatheGroovePlunge, CutsVerticalStrokesOutOfTheAllowanceAndLeavesItOnTheFloors) {
   ASSERT_EQ(GetLTlType(kGroove), 10);
@@ -221,14 +265,8 @@ TEST_P(ShippedLatheGroovePlunge, CutsVerticalStrokesOutOfTheAllowanceAndLeavesIt
   ASSERT_TRUE(LoadRegion(removed, 4, OpSlotPathIndex(4, slot), 1, nullptr));
   EXPECT_NEAR(RegionArea(barRgn), 3.2, 1e-9);
   EXPECT_LT(BoostStockMismatch(barRgn, removed, stock), 2 * kTol);
-  // Slab runs store a removed region whose corner beside the groove's right wall comes out as a
-  // wide arc through the part; that is left to the region work, and only the plunges of one
-  // depth are held to the outline here.
-  if (!GetParam().slabs) {
-    EXPECT_LT(roughtest::OutlineLeftMismatch(bar, outline, w.moves, RegionOutlines(stock, 90)),
-              2e-3);
-  }
-
+  EXPECT_LT(roughtest::OutlineLeftMismatch(bar, outline, w.moves, RegionOutlines(stock, 90)),
+            2e-3);
   // Slab by slab, each stroke is no deeper than a slab and its retract, and the groove below the
   // diameters beside it is plunged in more than two slabs.
   if (GetParam().slabs) {

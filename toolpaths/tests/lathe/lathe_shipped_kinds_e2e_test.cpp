@@ -44,6 +44,9 @@ struct RoughKindCase {
   // The insert held as a turning holder holds it, its body clear behind the nose, so that the
   // nose, which the measure models, is what comes nearest the part.
   bool held = false;
+  // The last pass runs along the profile offset by the nose and the allowance, so along the
+  // diameters, where the insert reaches, it leaves the allowance and no more.
+  bool leavesAllowance = false;
 };
 
 void Turn(trOpInfo& r) {
@@ -78,25 +81,27 @@ void Offset(trOpInfo& r) {
 
 const RoughKindCase kCases[] = {
     {"Turn", &Turn, false, true},
-    {"PatternShift", &PatternShift, true},
+    {"PatternShift", &PatternShift, true, false, false, true},
     {"PatternShiftFixedStart",
      [](trOpInfo& r) {
        PatternShift(r);
        r.set(OpInfoField<uint8_t>{768}, uint8_t(1));
      },
-     true},
+     true, false, false, true},
     {"PatternShiftFromRemainingStock",
      [](trOpInfo& r) {
        PatternShift(r);
        r.set(OpInfoField<double>{777}, 0.0);
        r.set(OpInfoField<uint8_t>{522}, uint8_t(1));
-     }},
-    {"Offset", &Offset, false, false, true},
+     },
+     false, false, false, true},
+    {"Offset", &Offset, false, false, true, true},
     {"OffsetAlternating",
      [](trOpInfo& r) {
        Offset(r);
        r.set(OpInfoField<int32_t>{439}, 2);
-     }},
+     },
+     false, false, false, true},
     {"Deflection",
      [](trOpInfo& r) {
        Turn(r);
@@ -173,6 +178,20 @@ TEST_P(ShippedLatheRoughKinds, KeepsOutOfThePartAndItsAllowanceAndStoresWhatItTo
     EXPECT_LT(roughtest::SweptOutsideRegion(moves, kNose, bars[0], RegionOutlines(removed, 90),
                                             kTol, kPerCircle),
               2 * kTol * kTol);
+  // Along the two diameters the stock left is the part grown by the allowance. The insert's edge
+  // behind the nose rises at 40 degrees: it cannot climb the chamfer's 45 degrees or the step
+  // before the arc, and leaves a wedge there that only a tool reaching steeper would take.
+  if (GetParam().leavesAllowance) {
+    const roughtest::Ring barRing = {{-3, 0, 0}, {0.2, 0, 0}, {0.2, 1, 0}, {-3, 1, 0}};
+    // Each box as its max corner, then its min corner.
+    for (const CBox3d& along : {CBox3d{{-0.12, 1, 0}, {-1.28, 0.3, 0}},
+                                CBox3d{{-1.62, 1, 0}, {-2.9, 0.6, 0}}}) {
+      SCOPED_TRACE(along.min.x);
+      EXPECT_LT(roughtest::StockLeftErrorInBox(barRing, moves, kNose, TurnedPart(), kAllowance,
+                                               along, kPerCircle),
+                (along.max.x - along.min.x) * kTol);
+    }
+  }
   if (GetParam().piece) {
     EXPECT_LT(BoostStockPieceMismatch(bar, removed, stock), 2 * kTol);
   } else {

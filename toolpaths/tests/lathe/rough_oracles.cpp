@@ -199,8 +199,11 @@ double SweptOutsideRegion(const Moves& moves, double r, const Ring& bar,
   return bg::area(missed);
 }
 
-double StockLeftError(const Ring& bar, const Moves& moves, double r, const Ring& part, double a,
-                      int perCircle) {
+namespace {
+
+// The symmetric difference of what the disc leaves of bar and the best it can leave.
+BMulti StockLeftDifference(const Ring& bar, const Moves& moves, double r, const Ring& part,
+                           double a, int perCircle) {
   const BMulti b{ToPoly(bar)};
   BMulti left;
   bg::difference(b, Swept(moves, r, perCircle), left);
@@ -209,7 +212,24 @@ double StockLeftError(const Ring& bar, const Moves& moves, double r, const Ring&
   bg::intersection(b, reach, best);
   BMulti sym;
   bg::sym_difference(left, best, sym);
-  return bg::area(sym);
+  return sym;
+}
+
+}  // namespace
+
+double StockLeftError(const Ring& bar, const Moves& moves, double r, const Ring& part, double a,
+                      int perCircle) {
+  return bg::area(StockLeftDifference(bar, moves, r, part, a, perCircle));
+}
+
+double StockLeftErrorInBox(const Ring& bar, const Moves& moves, double r, const Ring& part,
+                           double a, const CBox3d& box, int perCircle) {
+  const Ring rect = {{box.min.x, box.min.y, 0}, {box.max.x, box.min.y, 0},
+                     {box.max.x, box.max.y, 0}, {box.min.x, box.max.y, 0}};
+  BMulti in;
+  bg::intersection(StockLeftDifference(bar, moves, r, part, a, perCircle), BMulti{ToPoly(rect)},
+                   in);
+  return bg::area(in);
 }
 
 double OutlineSweptInside(const Ring& outline, const Moves& moves, const Ring& part, double d,

@@ -30,6 +30,9 @@ double SweptOutsideRegion(const Moves& moves, double r, const Ring& bar,
 // area of their symmetric difference.
 double StockLeftError(const Ring& bar, const Moves& moves, double r, const Ring& part, double a,
                       int perCircle);
+// The same within box only: where the moves are meant to reach.
+double StockLeftErrorInBox(const Ring& bar, const Moves& moves, double r, const Ring& part,
+                           double a, const CBox3d& box, int perCircle);
 
 // A tool outline that need not be convex (a grooving insert whose body steps out behind its
 // tip), given about the tool's reference point, swept along the moves: along each straight move
