@@ -81,27 +81,27 @@ void Offset(trOpInfo& r) {
 
 const RoughKindCase kCases[] = {
     {"Turn", &Turn, false, true},
-    {"PatternShift", &PatternShift, true, false, false, true},
+    {"PatternShift", &PatternShift, true, false, true, true},
     {"PatternShiftFixedStart",
      [](trOpInfo& r) {
        PatternShift(r);
        r.set(OpInfoField<uint8_t>{768}, uint8_t(1));
      },
-     true, false, false, true},
+     true, false, true, true},
     {"PatternShiftFromRemainingStock",
      [](trOpInfo& r) {
        PatternShift(r);
        r.set(OpInfoField<double>{777}, 0.0);
        r.set(OpInfoField<uint8_t>{522}, uint8_t(1));
      },
-     false, false, false, true},
+     false, false, true, true},
     {"Offset", &Offset, false, false, true, true},
     {"OffsetAlternating",
      [](trOpInfo& r) {
        Offset(r);
        r.set(OpInfoField<int32_t>{439}, 2);
      },
-     false, false, false, true},
+     false, false, true, true},
     {"Deflection",
      [](trOpInfo& r) {
        Turn(r);
