@@ -39,24 +39,7 @@ class OutputChangedTest : public ::testing::Test {
     ClearStepStates();
     state_ = MillState();
     state_.axisValues = Pose(1, 0, 0, 0);
-    SetStepState(28, state_);
-    try {
-      EnterStepStateNow(28);
-    } catch (const CPostException&) {
-    }
-    try {
-      PostOutputMode().Build(MillAxisSet(), state_);
-      PostInterpolationSet().Set(MakeInterpSet(MillSetIDs(), machine_), state_);
-      EnterStepStateNow(28);
-    } catch (const CPostException& e) {
-      FAIL() << e.message;
-    }
-    auto rec = std::make_shared<trPostOpRecord>();
-    rec->postOp = std::make_shared<trPostOperation>();
-    rec->postOp->workpiece = 1;
-    PostOpRecords()[OpInstID{1, 1}] = rec;
-    PostOpActive = true;
-    BuiltinState().iGlobalOp.first = PostOpInstance{1, 1};
+    ASSERT_NO_FATAL_FAILURE(EnterHandBuiltState28(state_, MillAxisSet(), MillSetIDs(), machine_));
   }
   void TearDown() override {
     BuiltinState().iGlobalOp = PostOpPair{};

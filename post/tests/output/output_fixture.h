@@ -13,11 +13,15 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "post/definition/post_tables.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_step_states.h"
 #include "post/output/output_mode.h"
 #include "post/output/output_settings.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_kinematic_tree.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
 #include "post/run/post_run_objects.h"
 
 namespace output_test {
@@ -177,5 +181,31 @@ class AxisModel : public ::testing::Test {
   std::shared_ptr<PE::PostProcessor> def_;
   NodePtr machine_;
 };
+
+// Enters stepper state 28 with an axis model built by hand. The machine definition holds no axis
+// sets here: the first entry takes the state's operation context and stops at the axis model,
+// which is then built from the given set and interpolation ids before the state is entered for
+// good. Operation instance (1, 1) on work piece 1 becomes the posted operation.
+inline void EnterHandBuiltState28(const AxisStateRecord& state, const CFlowAxisSet& set,
+                                  const InterpSetInfo& ids, const NodePtr& machine) {
+  SetStepState(28, state);
+  try {
+    EnterStepStateNow(28);
+  } catch (const CPostException&) {
+  }
+  try {
+    PostOutputMode().Build(set, state);
+    PostInterpolationSet().Set(MakeInterpSet(ids, machine), state);
+    EnterStepStateNow(28);
+  } catch (const CPostException& e) {
+    FAIL() << e.message;
+  }
+  auto rec = std::make_shared<trPostOpRecord>();
+  rec->postOp = std::make_shared<trPostOperation>();
+  rec->postOp->workpiece = 1;
+  PostOpRecords()[OpInstID{1, 1}] = rec;
+  PostOpActive = true;
+  BuiltinState().iGlobalOp.first = PostOpInstance{1, 1};
+}
 
 }  // namespace output_test

@@ -82,27 +82,7 @@ class PolarTracking : public ::testing::Test {
     state_.interp = PolarSetIDs();
     state_.axisSetName = "Mill";
     state_.axisValues = {{"X", 0}, {"Y", 0}, {"Z", 0}, {"C", 0}};
-    SetStepState(28, state_);
-    // The machine definition holds no axis sets here: the first entry takes the state's
-    // operation context and stops at the axis model, which is built by hand before the state
-    // is entered for good.
-    try {
-      EnterStepStateNow(28);
-    } catch (const CPostException&) {
-    }
-    try {
-      PostOutputMode().Build(PolarAxisSet(), state_);
-      PostInterpolationSet().Set(MakeInterpSet(PolarSetIDs(), machine_), state_);
-      EnterStepStateNow(28);
-    } catch (const CPostException& e) {
-      FAIL() << e.message;
-    }
-    auto rec = std::make_shared<trPostOpRecord>();
-    rec->postOp = std::make_shared<trPostOperation>();
-    rec->postOp->workpiece = 1;
-    PostOpRecords()[OpInstID{1, 1}] = rec;
-    PostOpActive = true;
-    BuiltinState().iGlobalOp.first = PostOpInstance{1, 1};
+    ASSERT_NO_FATAL_FAILURE(EnterHandBuiltState28(state_, PolarAxisSet(), PolarSetIDs(), machine_));
     MachineDefHooks h;
     h.wpFirstLinAxis = [](int32_t) { return 2; };  // the work piece turns about C
     SetMachineDefHooks(h);
