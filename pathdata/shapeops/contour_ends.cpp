@@ -1,5 +1,6 @@
 #include "pathdata/shapeops/contour_ends.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,20 +38,95 @@ bool UnitXY(const TPt3d& v, TPt3d& u) {
 
 double Away(const TPt3d& u, const TPt3d& outward) { return u.x * outward.x + u.y * outward.y; }
 
+// The unit normal on the material side of a path running along the unit tangent t: the left of
+// the run when the tool is on its right (direction 1), the right when it is on its left (0); none
+// for a tool on the path.
+bool MaterialSide(const TPt3d& t, int32_t direction, TPt3d& m) {
+  if (direction != 0 && direction != 1) return false;
+  m = direction == 1 ? TPt3d{-t.y, t.x, 0} : TPt3d{t.y, -t.x, 0};
+  return true;
+}
+
+// Where run-outs may go: with stopAtAxis they stop on the spindle axis (y 0), and one stopped
+// there must end clear of the contour along the axis, or the region closed through it would cut
+// across the part.
+struct RunOutLimits {
+  bool stopAtAxis = false;
+  double xmin = 0, xmax = 0;  // the contour's extent along the axis
+};
+
+// How far a run-out from `from` along the unit u may go: the full extension, or up to the spindle
+// axis when it heads down across it from on or above it.
+double RunOutLength(const TPt3d& from, const TPt3d& u, const RunOutLimits& lim) {
+  double d = kPathEndExtension;
+  if (lim.stopAtAxis && from.y >= 0 && u.y < 0) d = std::min(d, from.y / -u.y);
+  return d;
+}
+
+// A run-out shorter than this is none: its end lies on the axis and it would run down across it.
+constexpr double kShortestRunOut = 1e-6;
+
+bool RunOutFits(const TPt3d& from, const TPt3d& u, const RunOutLimits& lim) {
+  const double d = RunOutLength(from, u, lim);
+  if (d < kShortestRunOut) return false;
+  if (d >= kPathEndExtension) return true;
+  const double x = from.x + d * u.x;
+  return x < lim.xmin - kShortestRunOut || x > lim.xmax + kShortestRunOut;
+}
+
 // The extension for an end with the outward unit tangent `outward`: the candidate that leads away
-// best, when any does.
-bool PickExtension(const TPt3d* cands, int n, const TPt3d& outward, TPt3d& chosen) {
+// best, when any does; candidates that would stop on the axis at once, or under the contour, are
+// passed over.
+bool PickExtension(const TPt3d* cands, int n, const TPt3d& from, const TPt3d& outward,
+                   const RunOutLimits& lim, TPt3d& chosen) {
   double best = kAwayTol;
   bool found = false;
   for (int k = 0; k < n; ++k) {
     const double a = Away(cands[k], outward);
-    if (a > best) {
-      best = a;
-      chosen = cands[k];
-      found = true;
-    }
+    if (a <= best || !RunOutFits(from, cands[k], lim)) continue;
+    best = a;
+    chosen = cands[k];
+    found = true;
   }
   return found;
+}
+
+bool OnSide(const TPt3d& v, const TPt3d& m) { return Away(v, m) > kAwayTol; }
+
+// The run-out of one end along a tool's edges. The edges run into the nose (e1) and away from it
+// (e2), so the insert's body lies between -e1 and e2. An edge will do when it leads away from the
+// end and, with the nose at the end, no part of the body lies on the material side of the run-out:
+// otherwise the material the run-out stands for is where the body must pass, and the tool is held
+// off the contour's last stretch. Where the nose itself rides on that stretch (the body clear of
+// it), the run-out must not turn towards the tool either, or it holds the nose off the end. With
+// neither edge, the end runs straight on along its tangent, which never stands in the way.
+// `travel` is the contour's direction of run at the end, `start` tells the ends apart.
+bool PickEdgeRunOut(const TPt3d& e1, const TPt3d& e2, const TPt3d& from, const TPt3d& outward,
+                    const TPt3d& travel, bool start, int32_t direction,
+                    const RunOutLimits& lim, TPt3d& chosen) {
+  TPt3d m{};
+  if (!MaterialSide(travel, direction, m)) {
+    const TPt3d edges[2] = {e1, e2};
+    return PickExtension(edges, 2, from, outward, lim, chosen);
+  }
+  const TPt3d body[2] = {-e1, e2};
+  const bool noseRides = !OnSide(body[0], m) && !OnSide(body[1], m);
+  double best = kAwayTol;
+  bool found = false;
+  // A line along either edge, run out whichever way leads away.
+  for (const TPt3d& e : {e1, e2, -e1, -e2}) {
+    const double a = Away(e, outward);
+    if (a <= best || !RunOutFits(from, e, lim)) continue;
+    // The run-out line runs along -e into the start, along e out of the end.
+    TPt3d mRun{};
+    MaterialSide(start ? -e : e, direction, mRun);
+    if (OnSide(body[0], mRun) || OnSide(body[1], mRun)) continue;
+    if (noseRides && OnSide(-e, m)) continue;
+    best = a;
+    chosen = e;
+    found = true;
+  }
+  return found || PickExtension(&outward, 1, from, outward, lim, chosen);
 }
 
 CFeature ExtensionLine(const TPt3d& from, const TPt3d& to) {
@@ -64,8 +140,8 @@ CFeature ExtensionLine(const TPt3d& from, const TPt3d& to) {
 }
 }  // namespace
 
-void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32_t, CPath& input,
-                    CPath& output) {
+void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32_t direction,
+                    CPath& input, CPath& output, bool stopAtAxis) {
   std::vector<CFeature> fs;
   {
     CFeature f;
@@ -93,15 +169,26 @@ void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32
   const bool have1 = UnitXY(first, u1), have2 = UnitXY(second, u2);
   const bool opposite = have1 && have2 && std::fabs(u1.x * u2.y - u1.y * u2.x) <= kAwayTol &&
                         Away(u1, u2) < 0;
+  RunOutLimits lim;
+  lim.stopAtAxis = stopAtAxis;
+  lim.xmin = lim.xmax = start.x;
+  for (int32_t i = a; i <= b; ++i) {
+    if (!IsPathMotionType(fs[size_t(i)].type)) continue;
+    for (const TPt3d& p : {fs[size_t(i)].start(), fs[size_t(i)].end()}) {
+      lim.xmin = std::min(lim.xmin, p.x);
+      lim.xmax = std::max(lim.xmax, p.x);
+    }
+  }
   TPt3d startDir{}, endDir{};
   bool extendStart = false, extendEnd = false;
   if (have1 && have2 && !opposite) {
-    const TPt3d wedge[2] = {u1, u2};
-    extendStart = haveStart && PickExtension(wedge, 2, outStart, startDir);
-    extendEnd = haveEnd && PickExtension(wedge, 2, outEnd, endDir);
+    extendStart = haveStart && PickEdgeRunOut(u1, u2, start, outStart, -outStart, true, direction,
+                                              lim, startDir);
+    extendEnd =
+        haveEnd && PickEdgeRunOut(u1, u2, end, outEnd, outEnd, false, direction, lim, endDir);
   } else {
-    extendStart = have1 && haveStart && PickExtension(&u1, 1, outStart, startDir);
-    extendEnd = have2 && haveEnd && PickExtension(&u2, 1, outEnd, endDir);
+    extendStart = have1 && haveStart && PickExtension(&u1, 1, start, outStart, lim, startDir);
+    extendEnd = have2 && haveEnd && PickExtension(&u2, 1, end, outEnd, lim, endDir);
   }
 
   CPath scratch;
@@ -110,14 +197,20 @@ void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32
     if (!scratch.open(2, -1)) return;
     out = &scratch;
   }
-  const double d = kPathEndExtension;
-  if (extendStart)
-    out->append(ExtensionLine(TPt3d{start.x + d * startDir.x, start.y + d * startDir.y, start.z},
-                              start));
+  if (extendStart) {
+    const double d = RunOutLength(start, startDir, lim);
+    TPt3d from{start.x + d * startDir.x, start.y + d * startDir.y, start.z};
+    if (d < kPathEndExtension) from.y = 0;  // exactly on the axis
+    out->append(ExtensionLine(from, start));
+  }
   for (size_t i = 0; i < fs.size(); ++i) {
     out->append(fs[i]);
-    if (extendEnd && int32_t(i) == b)
-      out->append(ExtensionLine(end, TPt3d{end.x + d * endDir.x, end.y + d * endDir.y, end.z}));
+    if (extendEnd && int32_t(i) == b) {
+      const double d = RunOutLength(end, endDir, lim);
+      TPt3d to{end.x + d * endDir.x, end.y + d * endDir.y, end.z};
+      if (d < kPathEndExtension) to.y = 0;
+      out->append(ExtensionLine(end, to));
+    }
   }
   if (out == &scratch) {
     output.clear();

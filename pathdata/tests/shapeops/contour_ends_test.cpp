@@ -54,37 +54,58 @@ bool Near(const TPt3d& a, const TPt3d& b) {
 }
 
 TEST(ExtendPathEnds, EachEndRunsOutOnlyAlongAVectorLeadingAwayFromIt) {
-  const double c = std::cos(40 * 3.14159265358979323846 / 180), s = std::sin(40 * 3.14159265358979323846 / 180);
-  const TPt3d upLeft{-c, s, 0}, upRight{c, s, 0};
+  constexpr double kPi = 3.14159265358979323846;
+  const double c = std::cos(40 * kPi / 180), s = std::sin(40 * kPi / 180);
+  const double c5 = std::cos(5 * kPi / 180), s5 = std::sin(5 * kPi / 180);
+  const TPt3d upLeft{-c, s, 0}, upRight{c, s, 0}, downRight{c, -s, 0};
+  // An 80-degree diamond's edges, the first running into its nose and the second away from it,
+  // for the shaft turned towards the chuck with the tool above it (direction 1). Held square, its
+  // nose along the axis: the lower edge rises into the nose, so its trailing corner hangs below
+  // the nose. Held as a 95-degree turning holder holds it: the lower edge 5 degrees clear of the
+  // axis, the other 5 degrees clear of the face.
+  const TPt3d squareIn = upLeft, squareOut = upRight;
+  const TPt3d heldIn{-c5, -s5, 0}, heldOut{s5, c5, 0};
   struct Case {
     const char* name;
     bool reversed;       // the shaft run from the chuck towards the face
     TPt3d first, second;
+    int32_t direction;
     bool start, end;     // which ends get a line
     TPt3d startDir, endDir;
   };
   const Case cases[] = {
       // Opposite vectors are meant for their ends: first for the start, second for the end.
-      {"along the run", false, {1, 0, 0}, {-1, 0, 0}, true, true, {1, 0, 0}, {-1, 0, 0}},
-      {"back over the run", false, {-1, 0, 0}, {1, 0, 0}, false, false, {}, {}},
-      {"across the ends", false, {0, 1, 0}, {0, -1, 0}, false, false, {}, {}},
-      {"reversed run", true, {-1, 0, 0}, {1, 0, 0}, true, true, {-1, 0, 0}, {1, 0, 0}},
+      {"along the run", false, {1, 0, 0}, {-1, 0, 0}, 1, true, true, {1, 0, 0}, {-1, 0, 0}},
+      {"back over the run", false, {-1, 0, 0}, {1, 0, 0}, 1, false, false, {}, {}},
+      {"across the ends", false, {0, 1, 0}, {0, -1, 0}, 1, false, false, {}, {}},
+      {"reversed run", true, {-1, 0, 0}, {1, 0, 0}, 1, true, true, {-1, 0, 0}, {1, 0, 0}},
       // Long vectors count by their direction only.
-      {"scaled", false, {5, 0, 0}, {-0.5, 0, 0}, true, true, {1, 0, 0}, {-1, 0, 0}},
-      // Two tool edges are shared out: each end takes the one that leads away from it best,
-      // whatever their order.
-      {"edges", false, upLeft, upRight, true, true, upRight, upLeft},
-      {"edges swapped", false, upRight, upLeft, true, true, upRight, upLeft},
-      {"edges, reversed run", true, upLeft, upRight, true, true, upLeft, upRight},
+      {"scaled", false, {5, 0, 0}, {-0.5, 0, 0}, 1, true, true, {1, 0, 0}, {-1, 0, 0}},
+      // A tool's edges are shared out, each end taking the line along either edge, either way,
+      // that leads away from it best and keeps out of the tool's way. Square-held: at the face
+      // the line along the upper edge would lie across the trailing corner, so the start runs out
+      // down along the lower edge; at the chuck end the lower edge leads up and away behind the
+      // body.
+      {"square-held edges", false, squareIn, squareOut, 1, true, true, downRight, upLeft},
+      // Held as a turning holder the nose rides the diameters: up the face edge at the start the
+      // run-out would lie across the body, along the axis edge it would turn towards the tool and
+      // hold the nose off the diameter's end, so the start runs straight on. The chuck end runs
+      // out along the axis edge, turned down and away.
+      {"turning-held edges", false, heldIn, heldOut, 1, true, true, {1, 0, 0}, heldIn},
+      // With the tool on the path there is no side to keep clear: the edge that leads away best.
+      {"edges, tool on the path", false, upLeft, upRight, 2, true, true, upRight, upLeft},
+      {"edges swapped, tool on the path", false, upRight, upLeft, 2, true, true, upRight, upLeft},
+      {"edges, reversed run, tool on the path", true, upLeft, upRight, 2, true, true, upLeft,
+       upRight},
       // A zero vector extends nothing.
-      {"zero", false, {0, 0, 0}, {-1, 0, 0}, false, true, {}, {-1, 0, 0}},
+      {"zero", false, {0, 0, 0}, {-1, 0, 0}, 1, false, true, {}, {-1, 0, 0}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     TempPath in, out;
     Shaft(in.p, k.reversed);
     const std::vector<CFeature> src = in.features();
-    ExtendPathEnds(k.first, k.second, nullptr, 1, in.p, out.p);
+    ExtendPathEnds(k.first, k.second, nullptr, k.direction, in.p, out.p);
     const std::vector<CFeature> got = out.features();
     ASSERT_EQ(got.size(), src.size() + (k.start ? 1 : 0) + (k.end ? 1 : 0));
     const size_t off = k.start ? 1 : 0;
@@ -108,6 +129,59 @@ TEST(ExtendPathEnds, EachEndRunsOutOnlyAlongAVectorLeadingAwayFromIt) {
       EXPECT_EQ(e.nibble(0), 1);
       EXPECT_TRUE(Near(e.start(), e0));
       EXPECT_TRUE(Near(e.end(), TPt3d{e0.x + kD * k.endDir.x, e0.y + kD * k.endDir.y, 0}));
+    }
+  }
+}
+
+// Told to, the run-outs stop on the spindle axis: one heading down across it ends on it, one from
+// an end on the axis heading down is left out, and so is one that would stop on the axis under
+// the contour, where a region closed through it would cut across the part.
+TEST(ExtendPathEnds, RunOutsStopOnTheSpindleAxis) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double c5 = std::cos(5 * kPi / 180), s5 = std::sin(5 * kPi / 180);
+  const double h = std::sqrt(0.5);
+  struct Case {
+    const char* name;
+    std::vector<TPt3d> profile;
+    TPt3d first, second;
+    bool start, end;
+    TPt3d startFrom, endTo;  // the far ends of the lines
+  };
+  const Case cases[] = {
+      // A chamfer from radius 6 run out along itself to the axis; the other end up and away.
+      {"chamfer down to the axis", {{0, 6, 0}, {-2, 8, 0}, {-20, 8, 0}}, {h, -h, 0}, {-h, h, 0},
+       true, true, {6, 0, 0}, {-20 - kD * h, 8 + kD * h, 0}},
+      // A face from the axis: the start would run straight down across it.
+      {"face from the axis", {{0, 0, 0}, {0, 8, 0}, {-20, 8, 0}}, {0, -1, 0}, {0, 1, 0}, false,
+       false, {}, {}},
+      // Nearly straight down from the chamfer's start, leaning back under it.
+      {"stopping under the contour", {{0, 6, 0}, {-2, 8, 0}, {-20, 8, 0}}, {-s5, -c5, 0},
+       {s5, c5, 0}, false, false, {}, {}},
+      // The turning-held insert's axis edge at the chuck end, turned down and away: it meets the
+      // axis far beyond the shaft.
+      {"edge down to the axis", {{0, 8, 0}, {-20, 8, 0}, {-20, 12, 0}, {-40, 12, 0}},
+       {-c5, -s5, 0}, {s5, c5, 0}, true, true, {kD, 8, 0}, {-40 - 12 * c5 / s5, 0, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempPath in, out;
+    for (size_t i = 0; i + 1 < k.profile.size(); ++i)
+      in.p.append(LineF(k.profile[i], k.profile[i + 1]));
+    const std::vector<CFeature> src = in.features();
+    ExtendPathEnds(k.first, k.second, nullptr, 1, in.p, out.p, true);
+    const std::vector<CFeature> got = out.features();
+    ASSERT_EQ(got.size(), src.size() + (k.start ? 1 : 0) + (k.end ? 1 : 0));
+    if (k.start) {
+      EXPECT_TRUE(Near(got.front().start(), k.startFrom));
+      if (k.startFrom.y == 0) EXPECT_EQ(got.front().start().y, 0.0);
+      EXPECT_TRUE(Near(got.front().end(), src.front().start()));
+    }
+    if (k.end) {
+      EXPECT_TRUE(Near(got.back().start(), src.back().end()));
+      const TPt3d e = got.back().end();
+      EXPECT_NEAR(e.x, k.endTo.x, 1e-6);
+      EXPECT_NEAR(e.y, k.endTo.y, 1e-6);
+      if (k.endTo.y == 0) EXPECT_EQ(e.y, 0.0);  // on the axis exactly
     }
   }
 }

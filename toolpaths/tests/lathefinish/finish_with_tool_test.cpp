@@ -171,8 +171,10 @@ TEST_F(FinishWithTool, TheRegionLiesOnTheToolSideOfTheProfile) {
   ASSERT_EQ(finish.shape_count(), 1);
   const CBox3d box = finish.bbox();
   const double r = GetLTlTipRad(kInsert);
-  // The insert's lowest point rides on the smaller diameter.
-  EXPECT_NEAR(box.min.y, 8 + Depth(), 1e-3);
+  // Beyond the face the contour runs out down the insert's lower edge, turned away from the tool,
+  // as far as the spindle axis: the region reaches down to where the insert's lowest point rides
+  // on the axis, and no lower.
+  EXPECT_NEAR(box.min.y, Depth(), 1e-3);
   // Cut to the grown stock box above, and far beyond the profile's ends along the axis.
   EXPECT_GT(box.max.y, 15 + 500);
   EXPECT_LT(box.min.x, -40 - 100);
