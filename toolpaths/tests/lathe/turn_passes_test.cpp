@@ -6,7 +6,6 @@
 #include "toolpaths/lathe/lathe_rough.h"
 #include "toolpaths/lathe/rough_run.h"
 #include "toolpaths/lathestock/lathe_stock.h"
-#include "tools/classes/lathe_tool.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/classes/tool_store.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
