@@ -116,7 +116,8 @@ TEST_F(TurnPassesTest, APocketBesideALandIsCutAndLeftAlongTheProfile) {
 TEST_F(TurnPassesTest, TheClimbOutOfALevelBesideUncutMaterialIsFedAndTakenFromTheStock) {
   // The bar runs from x -3 to 0 at radius 1. The boundary of the nose's centre (radius r) is the
   // bar grown by r at the face and the top, the profile at 0.6 underneath, and a stock-side edge
-  // where the nose may reach no further, with bar beyond it. The levels run towards that edge.
+  // where the nose may reach no further, with bar beyond it. The levels run towards that edge; the
+  // insert is turned so that its body trails the cut and only the nose sweeps beyond the edge.
   const double r = 0.06;
   auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(tool_));
   insert->SetInscribedCircle(0.25);
