@@ -136,6 +136,25 @@ RoughOutput& DeflectOutput(RoughRun& run, RoughOutput& o) {
   return o;
 }
 
+// A move from the current point to `to` that no profile asks to be fed: a rapid through air,
+// a feed where it would take stock (the stock is in the part, the moves in the work frame).
+int32_t DeflectLinkType(RoughRun& run, const RoughOutput& o, const TPt3d& to) {
+  TPt3d a = o.current, b = to;
+  TransformPos(a, run.frame);
+  TransformPos(b, run.frame);
+  return RoughLinkType(a, b);
+}
+
+// The plunge to a span's start: fed and marked as an entry onto the profile; off it, where the
+// span starts at the stock's edge, at rapid unless there is bar beyond that edge.
+void DeflectPlunge(RoughRun& run, RoughOutput& o, const TPt3d& s, bool offProfile) {
+  if (offProfile) {
+    DeflectMove(o, DeflectLinkType(run, o, s), s);
+  } else {
+    DeflectMove(o, kFeatLine, s, true);
+  }
+}
+
 void CutDeflectSpan(RoughRun& run, RoughOutput& o, int32_t e, int& d) {
   const double c = FinishClearance();
   const double depth = RoughDepth(*run.info);
@@ -145,7 +164,7 @@ void CutDeflectSpan(RoughRun& run, RoughOutput& o, int32_t e, int& d) {
     SetDeflectLimit(run, e, 1, s.x);
     const double top = run.levels[0][0].point.y;
     o.current = TPt3d{s.x, top, 0};
-    DeflectMove(o, offProfile ? kFeatRapid : kFeatLine, s, !offProfile);
+    DeflectPlunge(run, o, s, offProfile);
     d = 1;
   } else if (d == 2) {
     o.deflect->flush();
@@ -155,11 +174,12 @@ void CutDeflectSpan(RoughRun& run, RoughOutput& o, int32_t e, int& d) {
   } else {
     const bool clamped = ClampSpanEnd(run, e, 1, s);
     if (!clamped) {
-      DeflectMove(o, kFeatRapid, TPt3d{s.x, o.current.y, 0});
+      const TPt3d across{s.x, o.current.y, 0};
+      DeflectMove(o, DeflectLinkType(run, o, across), across);
       o.deflect->flush();
     }
     SetDeflectLimit(run, e, 1, s.x);
-    DeflectMove(o, offProfile ? kFeatRapid : kFeatLine, s, !offProfile);
+    DeflectPlunge(run, o, s, offProfile);
     o.deflect->flush();
   }
   o.deflect->flush();

@@ -8,6 +8,7 @@
 #include "toolpaths/lathefinish/finish_buffer.h"
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/lathestock/lathe_regions.h"
+#include "toolpaths/lathestock/lathe_stock.h"
 
 namespace {
 constexpr double kAngTolDegrees = 2.6e-7 * 180.0 / 3.14159265358979323846;
@@ -23,6 +24,16 @@ bool IsRapidType(int32_t type) { return type == kFeatRapid || type == kFeatRapid
 double RoughTol() { return UnitTolerance(); }
 
 
+
+bool MoveTakesStock(const TPt3d& a, const TPt3d& b) {
+  // A graze along what is left, within a few part tolerances, takes nothing worth a feed.
+  const double t = 10 * RoughTol();
+  return StockTakenByMove(a, b) > 2 * t * t;
+}
+
+int32_t RoughLinkType(const TPt3d& a, const TPt3d& b) {
+  return MoveTakesStock(a, b) ? kFeatLine : kFeatRapid;
+}
 
 PathBufParams RoughBufParams() { return PathBufParams(0, 0, 1, RoughTol(), kAngTolDegrees); }
 

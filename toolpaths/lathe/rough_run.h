@@ -240,3 +240,9 @@ int32_t StretchAt(int32_t from, int32_t to, int32_t first, int32_t k);
 bool BoundaryElement(RoughRun& run, int32_t i, CFeature& f);
 // The part tolerance of the roughing tests (the unit tolerance of the part).
 double RoughTol();
+
+// Whether the tool moving straight from a to b (part coordinates) takes stock that the operation
+// has not cut yet: a link that does is a cut, not a rapid through air.
+bool MoveTakesStock(const TPt3d& a, const TPt3d& b);
+// RAPID for a link from a to b through air, LINE for one that takes stock.
+int32_t RoughLinkType(const TPt3d& a, const TPt3d& b);

@@ -1,5 +1,6 @@
 #include "toolpaths/lathestock/lathe_stock.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/op_info.h"
@@ -171,6 +172,7 @@ void SetLatheStockToolRgn(int32_t tool, int32_t side, bool reverse, CPathRgn& st
     reversed = stock.reversed_copy(false);
     src = &reversed;
   }
+  s.start_stock = *src;
   if (tool <= 0 || QVTools::GetToolClass(tool) == QVTools::kMillClass || side == 2) {
     s.stock_tool_rgn = *src;
   } else if (IsNonCuttingTool(tool)) {
@@ -272,6 +274,54 @@ void AddToLatheCutRgn(CPathRgn& region) {
   DropRgnIslandsIfAny(s.cut_rgn);
 }
 
+namespace {
+// The area a region's loops enclose: outer loops less islands, arcs taken as 32 chords.
+double EnclosedArea(CPathRgn& region) {
+  CPath* path = region.path();
+  if (!path) return 0;
+  double total = 0;
+  CFeature f;
+  for (const CPathShape& shape : region.shapes()) {
+    double twice = 0;
+    for (int32_t i = shape.first; i <= shape.last; ++i) {
+      if (!path->get(i, f) || !IsPathMotionType(f.type)) continue;
+      const int steps = f.type == kFeatCircle ? 32 : 1;
+      TPt3d p = f.start();
+      for (int k = 1; k <= steps; ++k) {
+        const TPt3d q = k == steps ? f.end() : f.point_at(double(k) / steps);
+        twice += p.x * q.y - q.x * p.y;
+        p = q;
+      }
+    }
+    total += (shape.outer ? 1 : -1) * std::fabs(twice) / 2;
+  }
+  return total;
+}
+}  // namespace
+
+double StockTakenByMove(const TPt3d& a, const TPt3d& b) {
+  LatheStockState& s = LatheStock();
+  if (s.start_stock.shape_count() == 0) return 0;
+  CPath move;
+  if (!move.open(2, -1)) return 0;
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_start(a);
+  f.set_end(b);
+  move.append(f);
+  CPathRgn swept;
+  BuildCutRgnFromPath(move, s.op_info, swept);
+  move.close();
+  if (swept.shape_count() == 0) return 0;
+  CPathRgn stock = s.start_stock;
+  if (!RgnIntersectRetry(stock, swept) || stock.shape_count() == 0) return 0;
+  if (s.cut_rgn.shape_count() > 0) {
+    CPathRgn cut = s.cut_rgn;
+    if (!RgnSubtractRetry(stock, cut)) return 0;
+  }
+  return std::max(0.0, EnclosedArea(stock));
+}
+
 void RemoveCutFromStockToolRgn(CPathRgn& region) {
   LatheStockState& s = LatheStock();
   const int32_t tool = s.op_info.tool;
@@ -344,5 +394,6 @@ bool EndLatheStockOp(int16_t slot, CPathRgn& stock) {
   ClearLatheCutRgn();
   ClearLatheStockToolRgn();
   ClearRemainingStock();
+  ReleaseRegion(LatheStock().start_stock);
   return cutStored && stockStored;
 }

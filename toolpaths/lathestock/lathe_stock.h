@@ -22,6 +22,7 @@ struct LatheStockState {
   CPath cut_path;              // the operation's cutting moves; open only while recording
   CPathRgn cut_rgn;            // area cut by the operation so far
   CPathRgn stock_tool_rgn;     // stock grown by the tool: where its reference point may not go
+  CPathRgn start_stock;        // the stock the operation started from
   std::unique_ptr<CPathRgn> tip_stock_rgn;  // stock_tool_rgn swept along the tip direction
   struct Remaining {
     CPathRgn rgn;
@@ -112,6 +113,10 @@ CPathRgn& GetRemainingStock(int32_t tool, bool flip, double distance);
 void ClearRemainingStock();
 bool SameLatheTipGeometry(int32_t a, bool flipA, int32_t b, bool flipB);
 void AddToLatheCutRgn(CPathRgn& region);
+// The area of stock the operation's tool takes moving straight from a to b (part coordinates):
+// what it sweeps of the stock the operation started from, less what the operation has cut so far.
+// 0 without a stock operation.
+double StockTakenByMove(const TPt3d& a, const TPt3d& b);
 void RemoveCutFromStockToolRgn(CPathRgn& region);
 // stock -= cut, one group (an outer shape and its islands) at a time, keeping one shape.
 void SubtractRgnGroups(CPathRgn& stock, CPathRgn& cut, int32_t keepMode);

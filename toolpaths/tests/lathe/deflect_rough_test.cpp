@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "toolpaths/lathe/rough_run.h"
+#include "toolpaths/lathestock/lathe_stock.h"
+#include "tools/classes/lathe_tool.h"
+#include "tools/classes/tool_store.h"
+#include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathe/rough_test_support.h"
+#include "toolpaths/tests/lathe/stored_moves.h"
+#include "toolpaths/tests/lathestock/stock_oracles.h"
 
 namespace {
 using roughtest::AddBoundary;
@@ -91,6 +99,62 @@ TEST_F(DeflectRoughTest, EachSpanIsPlungedThenCutAboveItsLevelBetweenOffsetMarke
   }
   EXPECT_EQ(open, 0);
   TearDownRun();
+}
+
+TEST_F(DeflectRoughTest, APlungeBesideAReachLimitWithBarBeyondIsFedAndOneThroughAirIsRapid) {
+  // The bar runs from x -3 to 0 at radius 1 (the top of the boundary, where the plunges start,
+  // is the bar's top grown by r). Each span starts on a stock-side edge: at x -2, where the nose
+  // may reach no further and bar lies beyond, the plunge runs down through bar nothing has cut;
+  // at x -3 - r, beyond the bar's end, it runs through air.
+  const double r = 0.06;
+  auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(tool_));
+  insert->SetInscribedCircle(0.25);
+  insert->SetTipRad(r);
+  insert->SetInsertAngle(180);
+  struct Case {
+    double start;  // the stock-side edge the spans start at
+    double end;    // and the one they end at
+    bool fed;
+  };
+  for (const Case& c : {Case{-2, -1, true}, Case{-3 - r, -2, false}}) {
+    SCOPED_TRACE(c.start);
+    LatheStockScope scope;
+    CPathRgn bar(1, 0);
+    lathetest::AddRect(bar, -3, 0, 0, 1);
+    ASSERT_TRUE(BeginLatheStockOp(tool_, info_, bar));
+    CPathRgn r0(1, 0);
+    AddBoundary(r0, {c.start, 0.6, 0},
+                {{{c.end, 0.6, 0}, false}, {{c.end, 1 + r, 0}, true}, {{c.start, 1 + r, 0}, true},
+                 {{c.start, 0.6, 0}, true}});
+    Spans(r0, 0.1);
+    run_.cur = run_.outs[0].get();
+    DeflectTurnSpans(run_);
+    // The first plunge: from the top straight down to the first level.
+    CFeature f;
+    bool found = false;
+    for (int32_t i = 0; i < paths_[0].count() && !found; ++i) {
+      if (!paths_[0].get(i, f) || !IsPathMotionType(f.type)) continue;
+      const TPt3d a = f.start(), b = f.end();
+      if (std::fabs(a.x - c.start) > 1e-9 || std::fabs(b.x - c.start) > 1e-9) continue;
+      found = true;
+      EXPECT_NEAR(a.y, 1 + r, 1e-9);
+      EXPECT_NEAR(b.y, 1 + r - 0.1, 1e-9);
+      EXPECT_EQ(int32_t(f.type), c.fed ? int32_t(kFeatLine) : int32_t(kFeatRapid));
+    }
+    EXPECT_TRUE(found);
+    // No rapid of the run meets bar that its feeds have not cut.
+    const std::vector<roughtest::Ring> bars = lathetest::RegionOutlines(bar, 90);
+    ASSERT_EQ(bars.size(), 1u);
+    for (const roughtest::RapidCut& k : roughtest::RapidsIntoMaterial(
+             roughtest::OrderedMovesOf(paths_[0]), r, bars[0], 0.0005, 5e-7, 180)) {
+      ADD_FAILURE() << "rapid " << k.index << " (" << k.from.x << ", " << k.from.y << ") > ("
+                    << k.to.x << ", " << k.to.y << ") meets " << k.area << " of uncut bar";
+    }
+    if (HasFailure()) {
+      for (const std::string& e : Describe(paths_[0])) ADD_FAILURE() << e;
+    }
+    TearDownRun();
+  }
 }
 
 }  // namespace

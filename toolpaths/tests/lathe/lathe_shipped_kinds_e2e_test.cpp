@@ -1,8 +1,8 @@
 // Roughing kinds through "Do It" on the shipped 2-axis lathe, in an inch part: the turned
 // part's profile roughed from a bar whose face stands 0.2 proud of the part's, each kind measured
 // with Boost.Geometry, the insert's nose a disc on every move: nothing of the toolpath enters the
-// part grown by the allowance, the operation stores stock it really took from the bar, and what it
-// stores as removed is what the bar lost.
+// part grown by the allowance, no rapid runs into bar that the feeds before it left, the operation
+// stores stock it really took from the bar, and what it stores as removed is what the bar lost.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "toolpaths/tests/lathe/shipped_lathe_fixture.h"
 #include "toolpaths/tests/lathe/stored_moves.h"
 #include "toolpaths/tests/lathe/turned_part.h"
+#include "toolpaths/tests/lathestock/outline_oracles.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
 using namespace lathetest;
@@ -167,9 +168,21 @@ TEST_P(ShippedLatheRoughKinds, KeepsOutOfThePartAndItsAllowanceAndStoresWhatItTo
   ASSERT_TRUE(LoadRegion(removed, 4, OpSlotPathIndex(4, slot), 1, nullptr));
   EXPECT_NEAR(RegionArea(bar), 3.2, 1e-9);
   EXPECT_LT(RegionArea(stock), RegionArea(bar) - 0.1);
-  // Everything the nose swept of the bar is in the region stored as removed.
   const std::vector<roughtest::Ring> bars = RegionOutlines(bar, 90);
   ASSERT_EQ(bars.size(), 1u);
+  // Taken in their order, no rapid meets bar that the feeds before it have not cut away: a rapid
+  // into material is a crash on the machine. The feeds cut with the insert's edges as well as
+  // with its nose; the rapids are measured by the nose.
+  const OutlineRing insert = PlacedInsertOutline(kInsert, 32);
+  ASSERT_FALSE(insert.empty());
+  const std::vector<roughtest::RapidCut> crashes =
+      roughtest::RapidsIntoMaterial(roughtest::ToolpathOrderedMovesOf(slot), kNose, bars[0], kTol,
+                                    2 * kTol * kTol, kPerCircle, &insert);
+  for (const roughtest::RapidCut& c : crashes) {
+    ADD_FAILURE() << "rapid " << c.index << " from (" << c.from.x << ", " << c.from.y << ") to ("
+                  << c.to.x << ", " << c.to.y << ") meets " << c.area << " of uncut bar";
+  }
+  // Everything the nose swept of the bar is in the region stored as removed.
   EXPECT_LT(roughtest::SweptOutsideRegion(moves, kNose, bars[0], RegionOutlines(removed, 90), kTol,
                                           kPerCircle),
             2 * kTol * kTol);

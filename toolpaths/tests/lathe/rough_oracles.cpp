@@ -31,27 +31,27 @@ BMulti Grow(const BMulti& m, double d, int perCircle) {
   return out;
 }
 
-BMulti Swept(const Moves& moves, double r, int perCircle) {
-  std::vector<BMulti> pieces;
-  for (const auto& m : moves) {
-    BMulti piece;
-    const bool point = bg::distance(BPt(m.first.x, m.first.y), BPt(m.second.x, m.second.y)) < 1e-12;
-    if (point) {
-      bg::buffer(BPt(m.first.x, m.first.y), piece,
-                 bg::strategy::buffer::distance_symmetric<double>(r),
-                 bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(perCircle),
-                 bg::strategy::buffer::end_round(perCircle),
-                 bg::strategy::buffer::point_circle(perCircle));
-    } else {
-      BLine line{BPt(m.first.x, m.first.y), BPt(m.second.x, m.second.y)};
-      bg::buffer(line, piece, bg::strategy::buffer::distance_symmetric<double>(r),
-                 bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(perCircle),
-                 bg::strategy::buffer::end_round(perCircle),
-                 bg::strategy::buffer::point_circle(perCircle));
-    }
-    pieces.push_back(std::move(piece));
+// The disc of radius r swept along one straight move.
+BMulti DiscAlong(const TPt3d& a, const TPt3d& b, double r, int perCircle) {
+  BMulti piece;
+  const bool point = bg::distance(BPt(a.x, a.y), BPt(b.x, b.y)) < 1e-12;
+  if (point) {
+    bg::buffer(BPt(a.x, a.y), piece, bg::strategy::buffer::distance_symmetric<double>(r),
+               bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(perCircle),
+               bg::strategy::buffer::end_round(perCircle),
+               bg::strategy::buffer::point_circle(perCircle));
+  } else {
+    BLine line{BPt(a.x, a.y), BPt(b.x, b.y)};
+    bg::buffer(line, piece, bg::strategy::buffer::distance_symmetric<double>(r),
+               bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(perCircle),
+               bg::strategy::buffer::end_round(perCircle),
+               bg::strategy::buffer::point_circle(perCircle));
   }
-  // United pairwise: each union then works on pieces of similar size.
+  return piece;
+}
+
+// United pairwise: each union then works on pieces of similar size.
+BMulti UnitePairwise(std::vector<BMulti> pieces) {
   while (pieces.size() > 1) {
     std::vector<BMulti> next;
     for (size_t k = 0; k + 1 < pieces.size(); k += 2) {
@@ -63,6 +63,12 @@ BMulti Swept(const Moves& moves, double r, int perCircle) {
     pieces.swap(next);
   }
   return pieces.empty() ? BMulti{} : std::move(pieces.front());
+}
+
+BMulti Swept(const Moves& moves, double r, int perCircle) {
+  std::vector<BMulti> pieces;
+  for (const auto& m : moves) pieces.push_back(DiscAlong(m.first, m.second, r, perCircle));
+  return UnitePairwise(std::move(pieces));
 }
 
 // The union of parts [first, last), halves first, so that each union stays small.
@@ -183,6 +189,62 @@ double SweptInside(const Moves& moves, double r, const Ring& part, double d, int
   BMulti hit;
   bg::intersection(Swept(moves, r, perCircle), zone, hit);
   return bg::area(hit);
+}
+
+std::vector<RapidCut> RapidsIntoMaterial(const PathMoves& moves, double r, const Ring& bar,
+                                         double d, double minArea, int perCircle,
+                                         const Ring* feedOutline) {
+  const BMulti b{ToPoly(bar)};
+  const bool outline = feedOutline && !feedOutline->empty();
+  // How far a feed's sweep reaches from its move, for a first test by boxes.
+  double reachLo[2] = {-r, -r}, reachHi[2] = {r, r};
+  if (outline) {
+    for (const TPt3d& q : *feedOutline) {
+      reachLo[0] = std::min(reachLo[0], q.x);
+      reachLo[1] = std::min(reachLo[1], q.y);
+      reachHi[0] = std::max(reachHi[0], q.x);
+      reachHi[1] = std::max(reachHi[1], q.y);
+    }
+  }
+  struct Feed {
+    size_t index;
+    bg::model::box<BPt> box;
+    bool made = false;
+    BMulti swept;
+  };
+  std::vector<Feed> feeds;
+  std::vector<RapidCut> out;
+  for (size_t k = 0; k < moves.size(); ++k) {
+    const PathMove& m = moves[k];
+    if (!m.rapid) {
+      const BPt lo(std::min(m.from.x, m.to.x) + reachLo[0], std::min(m.from.y, m.to.y) + reachLo[1]);
+      const BPt hi(std::max(m.from.x, m.to.x) + reachHi[0], std::max(m.from.y, m.to.y) + reachHi[1]);
+      feeds.push_back(Feed{k, bg::model::box<BPt>(lo, hi)});
+      continue;
+    }
+    BMulti uncut;
+    bg::intersection(DiscAlong(m.from, m.to, r - d, perCircle), b, uncut);
+    if (bg::area(uncut) <= minArea) continue;
+    // Take away each earlier feed's sweep that can reach it, until nothing worth a cut is left.
+    bg::model::box<BPt> near;
+    bg::envelope(uncut, near);
+    for (Feed& f : feeds) {
+      if (bg::disjoint(f.box, near)) continue;
+      if (!f.made) {
+        const PathMove& g = moves[f.index];
+        f.swept = outline ? OutlineAlong(*feedOutline, g.from, g.to)
+                          : DiscAlong(g.from, g.to, r, perCircle);
+        f.made = true;
+      }
+      BMulti less;
+      bg::difference(uncut, f.swept, less);
+      uncut = std::move(less);
+      if (bg::area(uncut) <= minArea) break;
+    }
+    const double area = bg::area(uncut);
+    if (area > minArea) out.push_back(RapidCut{k, m.from, m.to, area});
+  }
+  return out;
 }
 
 double SweptOutsideRegion(const Moves& moves, double r, const Ring& bar,

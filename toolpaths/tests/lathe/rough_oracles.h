@@ -12,6 +12,22 @@ namespace roughtest {
 using Ring = std::vector<TPt3d>;  // a closed outline, counter-clockwise, the last point not repeated
 using Moves = std::vector<std::pair<TPt3d, TPt3d>>;
 
+// A straight piece of a toolpath in its order, and whether it is a rapid.
+struct PathMove {
+  TPt3d from;
+  TPt3d to;
+  bool rapid = false;
+};
+using PathMoves = std::vector<PathMove>;
+
+// A rapid that cuts: its place among the moves, its ends and the area of material it meets.
+struct RapidCut {
+  size_t index = 0;
+  TPt3d from;
+  TPt3d to;
+  double area = 0;
+};
+
 // The outer rings of box minus (part grown by d), counter-clockwise; arcs of the growth are
 // flattened to perCircle points a circle.
 std::vector<Ring> BoxMinusGrown(const CBox3d& box, const Ring& part, double d, int perCircle);
@@ -33,6 +49,15 @@ double StockLeftError(const Ring& bar, const Moves& moves, double r, const Ring&
 // The same within box only: where the moves are meant to reach.
 double StockLeftErrorInBox(const Ring& bar, const Moves& moves, double r, const Ring& part,
                            double a, const CBox3d& box, int perCircle);
+
+// Walking the moves in order, the rapids that meet material: for each rapid, what the disc of
+// radius r - d swept along it takes of bar less everything the feeds before it swept (rapids
+// remove nothing). A feed sweeps the disc of radius r, or, given the insert's outline about its
+// reference point, that outline: the insert's edges cut beside the nose. Those whose area
+// exceeds minArea, in order.
+std::vector<RapidCut> RapidsIntoMaterial(const PathMoves& moves, double r, const Ring& bar,
+                                         double d, double minArea, int perCircle,
+                                         const Ring* feedOutline = nullptr);
 
 // A tool outline that need not be convex (a grooving insert whose body steps out behind its
 // tip), given about the tool's reference point, swept along the moves: along each straight move

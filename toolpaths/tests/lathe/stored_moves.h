@@ -38,6 +38,34 @@ inline Moves MotionOf(CPath& path) {
   return out;
 }
 
+// The lines, rapids and arcs (in 64 chords) of a path in their order, each marked rapid or not.
+inline PathMoves OrderedMovesOf(CPath& p) {
+  PathMoves out;
+  CFeature f;
+  for (int32_t i = 0; i < p.count(); ++i) {
+    if (!p.get(i, f)) continue;
+    if (f.type == kFeatLine || f.type == kFeatRapid) {
+      out.push_back({f.start(), f.end(), f.type == kFeatRapid});
+    } else if (f.type == kFeatCircle) {
+      TPt3d prev = f.start();
+      for (int k = 1; k <= 64; ++k) {
+        const TPt3d q = f.point_at(k / 64.0);
+        out.push_back({prev, q, false});
+        prev = q;
+      }
+    }
+  }
+  return out;
+}
+
+inline PathMoves ToolpathOrderedMovesOf(int16_t slot) {
+  CPath p;
+  if (!p.open(kOpPathToolpath, slot)) return {};
+  PathMoves out = OrderedMovesOf(p);
+  p.close();
+  return out;
+}
+
 // The stored toolpath of an operation slot; none when it cannot be opened.
 inline Moves ToolpathMovesOf(int16_t slot) {
   CPath p;

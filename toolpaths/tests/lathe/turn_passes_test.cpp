@@ -170,4 +170,61 @@ TEST_F(TurnPassesTest, TheClimbOutOfALevelBesideUncutMaterialIsFedAndTakenFromTh
   }
 }
 
+TEST_F(TurnPassesTest, ALevelStartingAtAReachLimitWithBarBeyondIsEnteredWithoutARapidIntoTheBar) {
+  // The bar runs from x -3 to 0 at radius 1. The boundary of the nose's centre lies between two
+  // stock-side edges at x -2 and -1 where the nose may reach no further, with bar beyond both, the
+  // top grown by r and the profile at 0.6 underneath: every level starts on a reach limit, and
+  // the way down to it from the level above runs through bar that nothing has cut yet.
+  const double r = 0.06;
+  auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(tool_));
+  insert->SetInscribedCircle(0.25);
+  insert->SetTipRad(r);
+  struct Case {
+    int32_t side;  // 0: levels towards +X, 1: towards -X
+    double angle;  // of the insert
+  };
+  for (const Case& c : {Case{0, 180}, Case{1, 0}}) {
+    SCOPED_TRACE(c.side);
+    insert->SetInsertAngle(c.angle);
+    LatheStockScope scope;
+    CPathRgn bar(1, 0);
+    lathetest::AddRect(bar, -3, 0, 0, 1);
+    CPathRgn region(1, 0);
+    AddBoundary(region, {-2, 0.6, 0},
+                {{{-1, 0.6, 0}, false}, {{-1, 1 + r, 0}, true}, {{-2, 1 + r, 0}, true},
+                 {{-2, 0.6, 0}, true}});
+    info_.set(OpInfoCommon::kToolSide, uint8_t(c.side));
+    ASSERT_TRUE(BeginLatheStockOp(tool_, info_, bar));
+    std::vector<CPath> out(1);
+    ASSERT_TRUE(out[0].open(2, -1));
+    CalcLatheRough(region, region, int16_t(tool_), c.side, &info_, out);
+
+    const std::vector<roughtest::Ring> bars = lathetest::RegionOutlines(bar, 90);
+    ASSERT_EQ(bars.size(), 1u);
+    const roughtest::PathMoves moves = roughtest::OrderedMovesOf(out[0]);
+    // The levels are cut: from 0.9 down to 0.7 and the floor.
+    int levels = 0;
+    for (const roughtest::PathMove& m : moves) {
+      if (!m.rapid && std::fabs(m.from.y - m.to.y) < 1e-9 && std::fabs(m.from.x - m.to.x) > 0.9)
+        ++levels;
+    }
+    EXPECT_GE(levels, 3);
+    for (const roughtest::RapidCut& k : roughtest::RapidsIntoMaterial(moves, r, bars[0], 0.0005,
+                                                                      5e-7, 180)) {
+      ADD_FAILURE() << "rapid " << k.index << " (" << k.from.x << ", " << k.from.y << ") > ("
+                    << k.to.x << ", " << k.to.y << ") meets " << k.area << " of uncut bar";
+    }
+    // What the feeds into the levels swept of the bar is in the cut region.
+    ASSERT_GT(GetLatheCutRgn().shape_count(), 0);
+    EXPECT_LT(roughtest::SweptOutsideRegion(roughtest::MovesOf(out[0]), r, bars[0],
+                                            lathetest::RegionOutlines(GetLatheCutRgn(), 90),
+                                            0.0005, 180),
+              5e-7);
+    if (HasFailure()) {
+      for (const std::string& e : Describe(out[0])) ADD_FAILURE() << e;
+    }
+    out[0].close();
+  }
+}
+
 }  // namespace
