@@ -53,6 +53,51 @@ bool PickExtension(const TPt3d* cands, int n, const TPt3d& outward, TPt3d& chose
   return found;
 }
 
+double CrossXY(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }
+
+// What the region closing needs of an end's run-out: the end's outward unit tangent, the unit
+// normal towards the tool's side there, and the unit direction of the closing line.
+struct EndFrame {
+  TPt3d outward;
+  TPt3d toolSide;
+  const TPt3d* closing;  // null: no closing to keep clear of
+};
+
+// Whether the closing line, drawn from the far end of a run-out along v towards the approach
+// side, comes back past the end on the material side: it crosses the path's end line behind the
+// end, or runs back alongside the path without crossing it, on the material side.
+bool ClosesRoundTheMaterial(const TPt3d& v, const EndFrame& e) {
+  if (!e.closing) return false;
+  const TPt3d& a = *e.closing;
+  const TPt3d& t = e.outward;
+  const double ta = CrossXY(t, a);
+  if (std::fabs(ta) > kAwayTol) {
+    // The far end is v (times the length); the closing v + la meets the end line st.
+    const double s = CrossXY(v, a) / ta, l = CrossXY(v, t) / ta;
+    if (l > 0) return s < 0;
+  }
+  return Away(v, e.toolSide) < 0 && Away(a, t) < 0;
+}
+
+// The extension for an end: the candidate that leads away best and does not close the region
+// round the material. When one that leads away would, the end runs out straight off the path
+// towards the tool's side instead: the closing then passes over the tool's side, and the run-out
+// spreads away from the other end's (two run-outs along one edge would leave a channel only as
+// wide as the path between them).
+bool PickClearExtension(const TPt3d* cands, int n, const EndFrame& e, TPt3d& chosen) {
+  TPt3d usable[2];
+  int m = 0;
+  bool rejected = false;
+  for (int k = 0; k < n && m < 2; ++k) {
+    if (Away(cands[k], e.outward) > kAwayTol && ClosesRoundTheMaterial(cands[k], e)) rejected = true;
+    else usable[m++] = cands[k];
+  }
+  if (PickExtension(usable, m, e.outward, chosen)) return true;
+  if (!rejected || ClosesRoundTheMaterial(e.toolSide, e)) return false;
+  chosen = e.toolSide;
+  return true;
+}
+
 CFeature ExtensionLine(const TPt3d& from, const TPt3d& to) {
   CFeature f;
   f.set_type(kFeatLine);
@@ -64,8 +109,8 @@ CFeature ExtensionLine(const TPt3d& from, const TPt3d& to) {
 }
 }  // namespace
 
-void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32_t, CPath& input,
-                    CPath& output) {
+void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32_t direction,
+                    CPath& input, CPath& output, const TPt3d* closing) {
   std::vector<CFeature> fs;
   {
     CFeature f;
@@ -93,15 +138,25 @@ void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32
   const bool have1 = UnitXY(first, u1), have2 = UnitXY(second, u2);
   const bool opposite = have1 && have2 && std::fabs(u1.x * u2.y - u1.y * u2.x) <= kAwayTol &&
                         Away(u1, u2) < 0;
+  // The tool's side at each end: the travel direction turned a quarter towards it.
+  TPt3d closingDir{};
+  const bool sided = direction == 0 || direction == 1;
+  const bool closes = sided && closing && UnitXY(*closing, closingDir);
+  const auto toolSide = [&](const TPt3d& travel) {
+    return direction == 1 ? TPt3d{travel.y, -travel.x, 0} : TPt3d{-travel.y, travel.x, 0};
+  };
+  const EndFrame startFrame{outStart, toolSide(TPt3d{-outStart.x, -outStart.y, 0}),
+                            closes ? &closingDir : nullptr};
+  const EndFrame endFrame{outEnd, toolSide(outEnd), closes ? &closingDir : nullptr};
   TPt3d startDir{}, endDir{};
   bool extendStart = false, extendEnd = false;
   if (have1 && have2 && !opposite) {
     const TPt3d wedge[2] = {u1, u2};
-    extendStart = haveStart && PickExtension(wedge, 2, outStart, startDir);
-    extendEnd = haveEnd && PickExtension(wedge, 2, outEnd, endDir);
+    extendStart = haveStart && PickClearExtension(wedge, 2, startFrame, startDir);
+    extendEnd = haveEnd && PickClearExtension(wedge, 2, endFrame, endDir);
   } else {
-    extendStart = have1 && haveStart && PickExtension(&u1, 1, outStart, startDir);
-    extendEnd = have2 && haveEnd && PickExtension(&u2, 1, outEnd, endDir);
+    extendStart = have1 && haveStart && PickClearExtension(&u1, 1, startFrame, startDir);
+    extendEnd = have2 && haveEnd && PickClearExtension(&u2, 1, endFrame, endDir);
   }
 
   CPath scratch;

@@ -23,8 +23,16 @@ inline constexpr double kPathEndExtension = 10000.0;
 // opposite (the two cutting edges of a tool, which know nothing of the contour's run) are
 // shared out by the ends instead: each end takes the one that leads away from it best. The
 // extensions are LINEs with move class 1, boundary features that close a region but are never
-// cut along. tool (the tool's reference direction, or null) and direction (the region's side)
-// are the caller's context; the vectors come already oriented for them. A path without motion
-// is copied unchanged.
+// cut along. tool (the tool's reference direction, or null) is the caller's context; the vectors
+// come already oriented for it. direction is the tool's side of the path (0 its left, 1 its
+// right, 2 on it). A path without motion is copied unchanged.
+//
+// closing, when given (and the tool is on a side), is the direction in which the caller closes a
+// region from the extended ends: a line from each run-out's far end towards the approach side.
+// An end is then never run out along a vector from whose far end that line would come back past
+// the end on the material side of the path (a run-out nearly along the closing axis, leaning the
+// slightest bit under the path, would close the region round the material instead of the tool's
+// side). Such an end takes instead the candidate that turns towards the tool's side, even when it
+// leans back over the path, or keeps its end when none does.
 void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d* tool, int32_t direction,
-                    CPath& input, CPath& output);
+                    CPath& input, CPath& output, const TPt3d* closing = nullptr);

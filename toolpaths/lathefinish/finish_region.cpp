@@ -362,6 +362,11 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
   // Outside corners of the contour rounded as the record asks (never with the tool on it).
   if (direction != 2 && HasMotion(L)) RoundOpPathCorners(record, direction, L);
 
+  // The region is closed from the run-out ends along the ID/OD axis towards the approach side
+  // (CloseFinishShape): the run-outs must leave the closing on the tool's side of the contour.
+  TPt3d closing{0, 0, 0};
+  SetAxisCoord(closing, IdOdAxis(q), IdOdSide(q));
+
   // Tool directions: the contour's ends run out along the tip edges.
   TPt3d D{0, 0, 0};
   bool haveD = false;
@@ -385,7 +390,7 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
       if (!holderOff) {
         CPath ext;
         if (ext.open(2, -1)) {
-          ExtendPathEnds(t1.dir, t2.dir, haveD ? &D : nullptr, direction, L, ext);
+          ExtendPathEnds(t1.dir, t2.dir, haveD ? &D : nullptr, direction, L, ext, &closing);
           L = ext;
         }
       }
@@ -400,7 +405,7 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
     const TPt3d n = direction != 1 ? TPt3d{-v.y, v.x, 0} : TPt3d{v.y, -v.x, 0};
     CPath ext;
     if (!ext.open(2, -1)) break;
-    ExtendPathEnds(n, TPt3d{-n.x, -n.y, 0}, nullptr, direction, L, ext);
+    ExtendPathEnds(n, TPt3d{-n.x, -n.y, 0}, nullptr, direction, L, ext, &closing);
     L = ext;
   }
 

@@ -112,6 +112,63 @@ TEST(ExtendPathEnds, EachEndRunsOutOnlyAlongAVectorLeadingAwayFromIt) {
   }
 }
 
+// The region is closed from the far ends of the run-outs along a closing direction (towards the
+// side the tool approaches from). An insert held as a 95-degree turning holder holds it has one
+// edge 5 degrees under the axis: at the shaft's chuck end, run out along it, a closing back along
+// the axis would pass under the shaft and close the region round the part. Such an end runs out
+// straight off the path to the tool's side instead; every other end keeps its edge.
+TEST(ExtendPathEnds, AClosingDirectionNeverComesBackUnderThePath) {
+  const double c = std::cos(5 * 3.14159265358979323846 / 180), s = std::sin(5 * 3.14159265358979323846 / 180);
+  const double c40 = std::cos(40 * 3.14159265358979323846 / 180), s40 = std::sin(40 * 3.14159265358979323846 / 180);
+  const TPt3d intoNose{-c, -s, 0}, upFace{s, c, 0};  // the held insert's edges, tool above
+  const TPt3d upLeft{-c40, s40, 0}, upRight{c40, s40, 0};  // the insert held square
+  const TPt3d alongX{1, 0, 0}, alongY{0, 1, 0};
+  struct Case {
+    const char* name;
+    bool face;            // the face at x 0 from radius 12 down to the axis, else the shaft
+    int32_t direction;    // the tool's side
+    TPt3d first, second;
+    const TPt3d* closing;
+    bool start, end;
+    TPt3d startDir, endDir;
+  };
+  const Case cases[] = {
+      {"held, faced", false, 1, intoNose, upFace, &alongX, true, true, upFace, {0, 1, 0}},
+      {"held, turned", false, 1, intoNose, upFace, &alongY, true, true, upFace, intoNose},
+      {"held, no closing", false, 1, intoNose, upFace, nullptr, true, true, upFace, intoNose},
+      {"held, tool on the path", false, 2, intoNose, upFace, &alongX, true, true, upFace, intoNose},
+      {"square, faced", false, 1, upLeft, upRight, &alongX, true, true, upRight, upLeft},
+      // Down the face: the end's run-out dips under the axis, and the closing along the axis from
+      // its far end passes beyond the face's end, not under it.
+      {"held, down the face", true, 0, intoNose, upFace, &alongX, true, true, upFace, intoNose},
+      // The tool below the shaft: the closing along the axis would come back under it from the
+      // square insert's upward run-out at the chuck end; that end runs straight down instead.
+      {"square, tool below, faced", false, 0, upLeft, upRight, &alongX, true, true, upRight, {0, -1, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempPath in, out;
+    if (k.face)
+      in.p.append(LineF({0, 12, 0}, {0, 0, 0}));
+    else
+      Shaft(in.p);
+    const std::vector<CFeature> src = in.features();
+    ExtendPathEnds(k.first, k.second, nullptr, k.direction, in.p, out.p, k.closing);
+    const std::vector<CFeature> got = out.features();
+    ASSERT_EQ(got.size(), src.size() + (k.start ? 1 : 0) + (k.end ? 1 : 0));
+    if (k.start) {
+      const TPt3d s0 = src.front().start();
+      EXPECT_TRUE(Near(got.front().start(), TPt3d{s0.x + kD * k.startDir.x, s0.y + kD * k.startDir.y, 0}))
+          << got.front().start().x << "," << got.front().start().y;
+    }
+    if (k.end) {
+      const TPt3d e0 = src.back().end();
+      EXPECT_TRUE(Near(got.back().end(), TPt3d{e0.x + kD * k.endDir.x, e0.y + kD * k.endDir.y, 0}))
+          << got.back().end().x << "," << got.back().end().y;
+    }
+  }
+}
+
 // The end of an arc leaves along the arc's tangent there; markers keep their places and the
 // extensions go round the motion, not the markers.
 TEST(ExtendPathEnds, ArcEndsAndMarkersKeepTheirPlaces) {
