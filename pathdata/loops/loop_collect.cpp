@@ -13,6 +13,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/geom_base.h"
 #include "pathdata/elements/geom_spline.h"
+#include "pathdata/loops/loop_intersect.h"
 #include "pathdata/store/path_reader.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -298,8 +299,14 @@ void IntersectPrims(const Prim& P, const Prim& L, std::vector<RawPt>& out, bool&
   if (h > ar.r + tight) return;
   const double half = h < ar.r ? std::sqrt(ar.r * ar.r - h * h) : 0.0;
   // A line nearer the circle than tight touches it; so does one whose two crossings would lie
-  // within the tolerance of their midpoint, the foot.
-  if (std::fabs(h - ar.r) <= tight || half <= tol) {
+  // within the tolerance of their midpoint, the foot. So does a line that runs within the
+  // tolerance of the circle all the way between its two crossings and meets it there at an angle
+  // the side tests take for tangent: the crossings lie further apart along the two than the
+  // tolerance, but where they fall is only where rounding puts the line, and on a loop that
+  // leaves the circle along that line one of them may fall off the line's end, leaving the other
+  // to count as a crossing of its own.
+  if (std::fabs(h - ar.r) <= tight || half <= tol ||
+      (ar.r - h <= tol && half <= kTangentCross * ar.r)) {
     add(foot, true);
     return;
   }

@@ -52,8 +52,8 @@ double PlanLength(const CFeature& f) {
 
 int SideOfVector(const TPt3d& a, const TPt3d& b) {
   const double c = a.y * b.x - b.y * a.x;
-  if (c > 0.001) return 0;
-  if (c < -0.001) return 1;
+  if (c > kTangentCross) return 0;
+  if (c < -kTangentCross) return 1;
   return 2;
 }
 

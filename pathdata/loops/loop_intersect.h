@@ -12,8 +12,11 @@ struct LoopLoopException : std::exception {
   const char* what() const noexcept override { return "loop walk cycles"; }
 };
 
-// Side of b against a by c = a.y b.x - b.y a.x: 0 for c > 0.001 (b turns clockwise from a), 1 for
-// c < -0.001, 2 (parallel) otherwise.
+// The cross product of two unit tangents up to which they count as parallel.
+constexpr double kTangentCross = 0.001;
+
+// Side of b against a by c = a.y b.x - b.y a.x: 0 for c > kTangentCross (b turns clockwise from
+// a), 1 for c < -kTangentCross, 2 (parallel) otherwise.
 int SideOfVector(const TPt3d& a, const TPt3d& b);
 
 // Unit XY tangent of a line or arc element at a point on it (any other kind: at its nearer end).

@@ -10,6 +10,7 @@
 #include "pathdata/loops/loop_collect.h"
 #include "pathdata/loops/loop_probe.h"
 #include "pathdata/loops/loop_tests.h"
+#include "pathdata/readers/reader_positions.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_writer.h"
@@ -27,25 +28,14 @@ constexpr OpInfoField<uint8_t> kRapidLink{520};
 constexpr OpInfoField<uint8_t> kOwnAllowanceFlag{522};
 constexpr double kProbeLength = 10000;
 
-// The point of the shape's motion features nearest p, with the feature's XY derivative there.
-bool NearestPathPosition(CPathRgn& region, int32_t shape, const TPt3d& p, TPt3d& deriv) {
-  const CPathShape& s = region.shapes()[size_t(shape)];
-  double best = xMaxSingle;
-  bool found = false;
+// The XY derivative of the shape's motion feature at its point nearest p.
+bool NearestShapeDerivative(CPathRgn& region, int32_t shape, const TPt3d& p, TPt3d& deriv) {
+  CPathShapeReader rd(region, shape);
+  int32_t index = 0;
+  double t = 0;
+  if (!NearestReaderPos(rd, p, index, t)) return false;
   CFeature f;
-  for (int32_t k = s.first; k <= s.last; ++k) {
-    if (!region.path()->get(k, f) || !IsMoveElemKind(f.type) || f.type == kFeatDwell) continue;
-    const double t = std::clamp(f.param(p), 0.0, 1.0);
-    const TPt3d q = f.point_at(t);
-    const double d = std::hypot(q.x - p.x, q.y - p.y);
-    TPt3d dv;
-    if (d < best && f.deriv_at(t, dv)) {
-      best = d;
-      deriv = dv;
-      found = true;
-    }
-  }
-  return found;
+  return rd.seek(index) && rd.current(f).deriv_at(t, deriv);
 }
 
 TPt3d AlongIdOd(int32_t c) {
@@ -81,7 +71,7 @@ TPt3d FeedDirection(const TPt3d& point, CPathRgn& stock, int32_t mode, int32_t t
                     int32_t c, int32_t c2) {
   if (mode == 2 && !stock.shapes().empty()) {
     TPt3d d;
-    if (NearestPathPosition(stock, 0, point, d)) {
+    if (NearestShapeDerivative(stock, 0, point, d)) {
       return stock.direction() ? TPt3d{-d.y, d.x, 0} : TPt3d{d.y, -d.x, 0};
     }
   } else if (mode == 0 && tool > 0) {

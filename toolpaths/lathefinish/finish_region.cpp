@@ -367,7 +367,8 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
   TPt3d closing{0, 0, 0};
   SetAxisCoord(closing, IdOdAxis(q), IdOdSide(q));
 
-  // Tool directions: the contour's ends run out along the tip edges.
+  // Tool directions: the contour's ends run out along the tip edges. No run-out crosses the
+  // spindle axis: the stock, and roughing, which shares the region, end there.
   TPt3d D{0, 0, 0};
   bool haveD = false;
   if (direction != 2 && !holderOff && HasHolderTip(tool))
@@ -390,7 +391,7 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
       if (!holderOff) {
         CPath ext;
         if (ext.open(2, -1)) {
-          ExtendPathEnds(t1.dir, t2.dir, haveD ? &D : nullptr, direction, L, ext, &closing);
+          ExtendPathEnds(t1.dir, t2.dir, haveD ? &D : nullptr, direction, L, ext, true, &closing);
           L = ext;
         }
       }
@@ -405,7 +406,7 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
     const TPt3d n = direction != 1 ? TPt3d{-v.y, v.x, 0} : TPt3d{v.y, -v.x, 0};
     CPath ext;
     if (!ext.open(2, -1)) break;
-    ExtendPathEnds(n, TPt3d{-n.x, -n.y, 0}, nullptr, direction, L, ext, &closing);
+    ExtendPathEnds(n, TPt3d{-n.x, -n.y, 0}, nullptr, direction, L, ext, true, &closing);
     L = ext;
   }
 

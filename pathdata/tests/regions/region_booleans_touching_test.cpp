@@ -217,8 +217,9 @@ std::vector<Elem> Disc(double cx, double cy, double r, double a0) {
 }
 
 // The disc lies in the bar's corner, along its rounded corner and touching its two straight sides
-// where it parts from them: the centres a few billionths apart, or not at all, and the disc's
-// own joints at a touching point, inside the shared arc or elsewhere.
+// where it parts from them: the centres a few billionths apart, a few hundred-millionths apart
+// (the disc then meets a side twice, further apart along it than the tolerance), or not at all,
+// and the disc's own joints at a touching point, inside the shared arc or elsewhere.
 TEST_F(TouchingRegionBooleans, ADiscInARoundedCornerAgreesWithBoost) {
   XAccuracyScope accuracy(kAccuracy);
   const struct {
@@ -232,6 +233,9 @@ TEST_F(TouchingRegionBooleans, ADiscInARoundedCornerAgreesWithBoost) {
       {"centre a hair inwards", -2.6e-9, -2.6e-9, 30},
       {"centre a hair along, joints at the touching points", 2.6e-9, -2.6e-9, 90},
       {"centre a hair along, joints elsewhere", -2.6e-9, 2.6e-9, 200},
+      {"centre a few hundred-millionths inwards", -2e-8, -2e-8, 30},
+      {"centre a few hundred-millionths outwards", 2e-8, 2e-8, 30},
+      {"centre a few hundred-millionths inwards, joints at the touching points", -2e-8, -2e-8, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

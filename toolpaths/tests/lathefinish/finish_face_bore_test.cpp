@@ -52,19 +52,20 @@ std::vector<FaceBoreCase> Cases() {
   return {
       // The part's face at x 0, from radius 12 down to the axis, faced from the bar's face 5
       // proud of it with the tool on the left of its travel, towards the axis.
-      {"Face", 3, 0, false, {L({0, 12, 0}, {0, 0, 0})}, {-60, 0, 5, 15}, {{0, 0, 1, 0, 11.5}}},
+      {"Face", 3, 0, false, {L({0, 12, 0}, {0, 0, 0})}, {-60, 0, 5, 15}, {{0, 0, 1, 0, 11.999}}},
       // The face from the axis up to radius 12 and round the corner onto the diameter, on to
       // x -10, with the tool on the right of its travel. The insert's edge along the axis dips 5
       // degrees under it: run out along that edge, the diameter's end would bring the closing
       // through the face's stock limit back under the part, and the direction check would refuse
-      // the region.
+      // the region. Run out straight up instead, it would hold the nose r + a short of the
+      // diameter's end: the nose follows the diameter to x -10.
       {"FaceAndDiameter",
        3,
        1,
        false,
        {L({0, 0, 0}, {0, 12, 0}), L({0, 12, 0}, {-10, 12, 0})},
        {-60, 0, 5, 15},
-       {{0, 0, 1, 0, 11.5}, {1, 12, 1, -8.5, 0}}},
+       {{0, 0, 1, 0, 11.5}, {1, 12, 1, -9.999, 0}}},
       // A stepped bore: radius 8 from the face at x 0 to x -15, a step down to radius 6 and on to
       // x -30, bored from a hole of radius 4 with the tool below the profile, on the left of its
       // travel towards the chuck.

@@ -182,4 +182,34 @@ TEST_F(FinishLinksTest, RecordPathAsCutOneCutPerConnectedRun) {
   EXPECT_FALSE(LatheStock().cut_path.is_open());  // every run's cut was closed
 }
 
+// Mode 2 feeds in normal to the stock's nearest edge, turned by the region's direction flag: into
+// a counter-clockwise stock when the flag is set, out of it when clear. Without a shape, or in any
+// other mode without a tool, the feed runs along the ID/OD axis away from the approach side.
+TEST_F(FinishLinksTest, FeedDirectionIsNormalToTheNearestStockEdge) {
+  struct Case {
+    int32_t direction;  // the stock region's direction flag
+    TPt3d point;
+    TPt3d expected;
+  };
+  const Case cases[] = {
+      {1, {5, 10.5, 0}, {0, -1, 0}},   // above the top edge
+      {1, {20.5, 5, 0}, {-1, 0, 0}},   // beside the right edge
+      {1, {12, -0.2, 0}, {0, 1, 0}},   // below the bottom edge
+      {1, {19, 9.5, 0}, {0, -1, 0}},   // inside, nearest the top
+      {0, {5, 10.5, 0}, {0, 1, 0}},
+      {0, {20.5, 5, 0}, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.direction << " " << c.point.x << "," << c.point.y);
+    CPathRgn stock(c.direction, 0);
+    AddRect(stock, 0, 0, 20, 10);
+    EXPECT_TRUE(Near(FeedDirection(c.point, stock, 2, 0, false, 0, 0), c.expected));
+  }
+  CPathRgn empty(1, 0);
+  EXPECT_TRUE(Near(FeedDirection({5, 12, 0}, empty, 2, 0, false, 0, 0), {0, -1, 0}));
+  CPathRgn stock(1, 0);
+  AddRect(stock, 0, 0, 20, 10);
+  EXPECT_TRUE(Near(FeedDirection({5, 12, 0}, stock, 1, 0, false, 3, 0), {-1, 0, 0}));
+}
+
 }  // namespace

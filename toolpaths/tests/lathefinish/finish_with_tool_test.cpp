@@ -27,6 +27,30 @@ using namespace lathetest;
 
 namespace {
 
+// The feeds inside the strokes (between their start and end codes), arcs in 32 steps: what the
+// stock recorder must have taken as cut.
+OutlineMoves StrokeFeeds(CPath& p) {
+  OutlineMoves moves;
+  bool inStroke = false;
+  for (const CFeature& f : All(p)) {
+    if (f.type == kFeatCTool && f.u.ctool.code == StrokeStartCT) inStroke = true;
+    if (f.type == kFeatCTool && f.u.ctool.code == StrokeEndCT) inStroke = false;
+    if (!inStroke || !IsCut(f)) continue;
+    const int steps = f.type == kFeatCircle ? 32 : 1;
+    for (int k = 0; k < steps; ++k)
+      moves.emplace_back(f.point_at(double(k) / steps), f.point_at(double(k + 1) / steps));
+  }
+  return moves;
+}
+
+// The area the outline sweeps along the moves that the cut region does not hold.
+double SweptNotCut(const OutlineRing& outline, const OutlineMoves& moves, CPathRgn& cut,
+                   double& swept) {
+  const OutlineSweep m = CompareOutlineSweep(outline, moves, RegionOutlines(cut, 360));
+  swept = m.oracle;
+  return m.oracle - (m.oracle + m.measured - m.difference) / 2;
+}
+
 class FinishWithTool : public LatheOpsTest {
  protected:
   // The shaft of the operation tests turned towards the chuck, the tool above it on the right
@@ -93,8 +117,10 @@ TEST_F(FinishWithTool, TheRegionLiesOnTheToolSideOfTheProfile) {
   ASSERT_EQ(finish.shape_count(), 1);
   const CBox3d box = finish.bbox();
   const double r = GetLTlTipRad(kInsert);
-  // The insert's lowest point rides on the smaller diameter.
-  EXPECT_NEAR(box.min.y, 8 + Depth(), 1e-3);
+  // Beyond the face the contour runs out down the insert's lower edge, turned away from the tool,
+  // as far as the spindle axis: the region reaches down to where the insert's lowest point rides
+  // on the axis, and no lower.
+  EXPECT_NEAR(box.min.y, Depth(), 1e-3);
   // Cut to the grown stock box above, and far beyond the profile's ends along the axis.
   EXPECT_GT(box.max.y, 15 + 500);
   EXPECT_LT(box.min.x, -40 - 100);
@@ -258,18 +284,9 @@ TEST_F(FinishWithTool, AGroovedShaftFinishedFromTheBarClosesEveryCutAndTakesWhat
     // Every feed inside a stroke is recorded as cut (so are the feed-in and exit leads; the links
     // between strokes and the feed-out are not).
     std::vector<CFeature> cuts;
-    OutlineMoves recorded;
-    bool inStroke = false;
-    for (const CFeature& f : All(out)) {
-      if (f.type == kFeatCTool && f.u.ctool.code == StrokeStartCT) inStroke = true;
-      if (f.type == kFeatCTool && f.u.ctool.code == StrokeEndCT) inStroke = false;
-      if (!IsCut(f)) continue;
-      cuts.push_back(f);
-      if (!inStroke) continue;
-      const int steps = f.type == kFeatCircle ? 32 : 1;
-      for (int k = 0; k < steps; ++k)
-        recorded.emplace_back(f.point_at(double(k) / steps), f.point_at(double(k + 1) / steps));
-    }
+    for (const CFeature& f : All(out))
+      if (IsCut(f)) cuts.push_back(f);
+    const OutlineMoves recorded = StrokeFeeds(out);
     ASSERT_FALSE(cuts.empty());
     EXPECT_GT(ClosestApproach(cuts, grooved), r + a - xAccuracy);
     // The groove's floor is cut: the nose comes down to it.
@@ -278,17 +295,62 @@ TEST_F(FinishWithTool, AGroovedShaftFinishedFromTheBarClosesEveryCutAndTakesWhat
     EXPECT_NEAR(lowest, 6 + r + a, 1e-3);
     CPathRgn& cut = GetLatheCutRgn();
     ASSERT_GT(cut.shape_count(), 0);
-    if (!oneWay) {
-      // The stock lost all the outline swept along the stroke's feeds.
-      const OutlineSweep m = CompareOutlineSweep(outline, recorded, RegionOutlines(cut, 360));
-      EXPECT_GT(m.oracle, 10.0);
-      const double notLost = m.oracle - (m.oracle + m.measured - m.difference) / 2;
-      EXPECT_LT(notLost, 1e-3 * m.oracle) << m.oracle << " " << m.measured;
-    }
+    // The stock lost all the outline swept along the strokes' feeds, by either writer.
+    double swept = 0;
+    const double notLost = SweptNotCut(outline, recorded, cut, swept);
+    EXPECT_GT(swept, 10.0);
+    EXPECT_LT(notLost, 1e-3 * swept) << "of " << swept;
     out.close();
     ClearLatheCutRgn();
     ClearLatheStockToolRgn();
   }
+  SetLatheClearanceSettings({false, 0});
+}
+
+// A groove finished in one direction: the stroke down its near wall is cut with the contour, the
+// stroke along its floor and up its far wall against it. Where the second stroke's sweep meets
+// the first's, their nose arcs share a stretch of one circle round the groove's corner and a flank
+// leaves that circle along its tangent, a hair inside it: the union counted only one of the two
+// near-tangent crossings, failed, and the cut region kept only the stroke before.
+TEST_F(FinishWithTool, AStrokeCutAgainstTheContourOutOfAGrooveIsAllTakenFromTheStock) {
+  SmallInsert(kInsert, 1.0 / 25.4);
+  HoldInsertForTurning();
+  SetLatheClearanceSettings({true, 0.3});
+  const std::vector<CFeature> groove = {L({0, 8, 0}, {-6, 8, 0}), L({-6, 8, 0}, {-6, 6, 0}),
+                                        L({-6, 6, 0}, {-18, 6, 0}), L({-18, 6, 0}, {-18, 8, 0}),
+                                        L({-18, 8, 0}, {-24, 8, 0})};
+  OutlineRing outline = PlacedInsertOutline(kInsert, 64);
+  trOpInfo rec = Record(0.25);
+  if (IsOpCutXPlusAgreed(rec, kInsert))
+    for (TPt3d& p : outline) p.y = -p.y;
+  rec.set(OpInfoLathe::kAutoClearance, uint8_t(1));
+  CPathRgn bar(1, 0);
+  AddRect(bar, -40, 0, 5, 11);
+  ASSERT_TRUE(BeginLatheStockOp(kInsert, rec, bar));
+  CPathRgn finish(1, 0);
+  Prepare(rec, finish, groove);
+  ASSERT_EQ(finish.shape_count(), 1);
+  CPath pass, out;
+  ASSERT_TRUE(pass.open(2, -1));
+  ASSERT_TRUE(out.open(2, -1));
+  WriteRegionFinishPasses(finish, kInsert, rec, false, pass, false);
+  BuildOneWayFinishPass(rec, kInsert, pass, out, finish, false);
+  pass.close();
+  int strokes = 0, reversed = 0;
+  for (const CFeature& f : All(out)) {
+    if (f.type != kFeatCTool) continue;
+    strokes += f.u.ctool.code == StrokeStartCT;
+    reversed += f.u.ctool.code == 12;
+  }
+  EXPECT_GE(strokes, 2);
+  EXPECT_GE(reversed, 1);
+  double swept = 0;
+  const double notLost = SweptNotCut(outline, StrokeFeeds(out), GetLatheCutRgn(), swept);
+  EXPECT_GT(swept, 10.0);
+  EXPECT_LT(notLost, 1e-3 * swept) << "of " << swept;
+  out.close();
+  ClearLatheCutRgn();
+  ClearLatheStockToolRgn();
   SetLatheClearanceSettings({false, 0});
 }
 

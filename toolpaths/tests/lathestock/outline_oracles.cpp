@@ -111,6 +111,47 @@ double OutlineStockMismatch(const OutlineRing& bar, const OutlineRing& outline,
   return bg::area(sym);
 }
 
+double OutlineClearDistance(const OutlineRing& outline, const OutlineRing& zone, double d,
+                            const TPt3d& p, const TPt3d& n, double hmax, int perCircle) {
+  const BMulti grown = Grow(BMulti{ToPoly(zone)}, d, perCircle);
+  const auto clear = [&](double h) {
+    OutlineRing placed;
+    for (const TPt3d& q : outline)
+      placed.push_back(TPt3d{p.x + h * n.x + q.x, p.y + h * n.y + q.y, 0});
+    BMulti hit;
+    bg::intersection(BMulti{ToPoly(placed)}, grown, hit);
+    return bg::area(hit) <= 1e-12;
+  };
+  if (!clear(hmax)) return hmax;
+  double lo = 0, hi = hmax;
+  if (clear(lo)) return 0;
+  while (hi - lo > 1e-6) {
+    const double mid = (lo + hi) / 2;
+    (clear(mid) ? hi : lo) = mid;
+  }
+  return hi;
+}
+
+double RayEntry(const std::vector<OutlineRing>& rings, const TPt3d& p, const TPt3d& n, double len) {
+  BMulti area;
+  for (const OutlineRing& r : rings) {
+    BMulti next;
+    bg::union_(area, BMulti{ToPoly(r)}, next);
+    area = std::move(next);
+  }
+  using BLine = bg::model::linestring<BPt>;
+  BLine ray{BPt(p.x, p.y), BPt(p.x + len * n.x, p.y + len * n.y)};
+  std::vector<BLine> inside;
+  bg::intersection(ray, area, inside);
+  double best = -1;
+  for (const BLine& l : inside)
+    for (const BPt& q : l) {
+      const double t = (q.x() - p.x) * n.x + (q.y() - p.y) * n.y;
+      if (best < 0 || t < best) best = t;
+    }
+  return best;
+}
+
 OutlineRing PlacedInsertOutline(int32_t tool, int perArc) {
   CPath shape;
   if (!shape.open(2, -1)) return {};

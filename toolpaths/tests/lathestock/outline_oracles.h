@@ -48,6 +48,16 @@ StockLeft OutlineStockLeft(const OutlineRing& bar, const OutlineRing& outline,
 double OutlineStockMismatch(const OutlineRing& bar, const OutlineRing& outline,
                             const OutlineMoves& moves, CPathRgn& stock);
 
+// How far along the unit normal n from p the outline's reference point must stand for the outline
+// to keep out of the zone grown by d: the least such distance in [0, hmax], found to within 1e-6;
+// hmax when even that is not clear.
+double OutlineClearDistance(const OutlineRing& outline, const OutlineRing& zone, double d,
+                            const TPt3d& p, const TPt3d& n, double hmax, int perCircle);
+
+// Where the ray from p along the unit direction n first enters the area of the rings (a region's
+// outlines), as a distance along it; -1 when it does not within len.
+double RayEntry(const std::vector<OutlineRing>& rings, const TPt3d& p, const TPt3d& n, double len);
+
 // The lathe tool's outline as it is placed about its nose centre, each arc flattened to perArc
 // points; empty when the tool has none.
 OutlineRing PlacedInsertOutline(int32_t tool, int perArc = 720);
