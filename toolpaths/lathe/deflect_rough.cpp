@@ -177,7 +177,10 @@ void CutDeflectSpan(RoughRun& run, RoughOutput& o, int32_t e, int& d) {
   const TPt3d back{t.x + dir * c, t.y + 2 * c, 0};
   DeflectMove(o, kFeatLine, back);
   SetDeflectLimit(run, e, 0, back.x);
-  if (!run.alternate) DeflectMove(o, kFeatRapid, TPt3d{back.x, back.y + depth, 0});
+  // The lift runs up beside the wall the span ended at, by a whole depth of cut: the back-off
+  // clears the wall by the clearance only, so the insert's side still takes what the nose left
+  // standing there up to the level above, and the lift is a cut.
+  if (!run.alternate) DeflectMove(o, kFeatLine, TPt3d{back.x, back.y + depth, 0});
   o.deflect->flush();
 }
 }  // namespace

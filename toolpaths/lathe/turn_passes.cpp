@@ -85,15 +85,16 @@ RoughHit CurrentPosition(RoughRun& run) {
   return RoughHit{Cur(run).current, Cur(run).current_element, 0};
 }
 
-// Two rapids from p to s: across then down when s lies below p, else up or down then across.
-void Bridge(RoughRun& run, const TPt3d& p, const TPt3d& s) {
+// Two moves of the given type from p to s: across then down when s lies below p, else up or down
+// then across.
+void Bridge(RoughRun& run, const TPt3d& p, const TPt3d& s, int32_t type) {
   Cur(run).current = p;
   if (s.y < p.y) {
-    WriteMove(run, kFeatRapid, TPt3d{s.x, p.y, 0});
+    WriteMove(run, type, TPt3d{s.x, p.y, 0});
   } else {
-    WriteMove(run, kFeatRapid, TPt3d{p.x, s.y, 0});
+    WriteMove(run, type, TPt3d{p.x, s.y, 0});
   }
-  WriteMove(run, kFeatRapid, s);
+  WriteMove(run, type, s);
 }
 
 int32_t StepElement(RoughRun& run, int32_t i, bool reverse) {
@@ -103,9 +104,12 @@ int32_t StepElement(RoughRun& run, int32_t i, bool reverse) {
 }
 
 // Walks the boundary from the current element to the target hit's element, writing the profile
-// elements on the way; marked (stock side) elements are bridged by rapids.
+// elements on the way; marked (stock side) elements are bridged by two moves of bridgeType.
+// A marked element is not always air beside the stock: where the insert cannot reach further, the
+// boundary is marked with material beyond it, and a tool that climbs along it out of a level cuts.
+// Walks out of the material therefore bridge at feed; walks towards a span through air at rapid.
 void FollowProfile(RoughRun& run, const RoughHit& target, bool reverse, bool finish, bool strokes,
-                   bool entry) {
+                   bool entry, int32_t bridgeType) {
   RoughOutput& o = Cur(run);
   const RoughBoundary& b = run.boundary;
   int32_t i = o.current_element >= 0 ? o.current_element : target.element;
@@ -132,7 +136,7 @@ void FollowProfile(RoughRun& run, const RoughHit& target, bool reverse, bool fin
       }
     } else {
       if (inMarked) {
-        Bridge(run, bridgeFrom, f.start());
+        Bridge(run, bridgeFrom, f.start(), bridgeType);
         inMarked = false;
       }
       if (strokes) {
@@ -156,7 +160,7 @@ void FollowProfile(RoughRun& run, const RoughHit& target, bool reverse, bool fin
   }
   if (stroke) stroke->end();
   if (finish && inMarked) {
-    Bridge(run, bridgeFrom, target.point);
+    Bridge(run, bridgeFrom, target.point, bridgeType);
     o.current = target.point;
     o.current_element = target.element;
   }
@@ -188,9 +192,10 @@ int32_t NextSpanInOrder(RoughOutput& o, size_t position) {
   return -1;
 }
 
-void FollowProfileToSpanEnd(RoughRun& run, int32_t n, int32_t s, bool flag, bool entry) {
+void FollowProfileToSpanEnd(RoughRun& run, int32_t n, int32_t s, bool flag, bool entry,
+                            int32_t bridgeType) {
   const bool reverse = run.alternate && s == 0 && Node(run, n).reversed == flag;
-  FollowProfile(run, SpanEnd(run, n, s), reverse, true, true, entry);
+  FollowProfile(run, SpanEnd(run, n, s), reverse, true, true, entry, bridgeType);
 }
 
 bool MoveAroundPart(RoughRun& run, const TPt3d& target, int32_t type, bool check, bool final) {
@@ -203,7 +208,7 @@ bool MoveAroundPart(RoughRun& run, const TPt3d& target, int32_t type, bool check
       WriteMove(run, type, hits[k].point);
       Cur(run).current_element = hits[k].element;
       const bool reverse = !BoundaryBefore(run, CurrentPosition(run), hits[k + 1]);
-      FollowProfile(run, hits[k + 1], reverse, true, false, false);
+      FollowProfile(run, hits[k + 1], reverse, true, false, false, type);
     }
   }
   if (final) {
@@ -224,7 +229,7 @@ void FeedToSpanEnd(RoughRun& run, int32_t n, int32_t s, bool check) {
       Cur(run).current_element = hits[k].element;
       const RoughHit& to = k + 1 < hits.size() ? hits[k + 1] : end;
       const bool reverse = !BoundaryBefore(run, CurrentPosition(run), to);
-      FollowProfile(run, to, reverse, true, false, false);
+      FollowProfile(run, to, reverse, true, false, false, kFeatLine);
       ended = k + 1 >= hits.size();
     }
   }
@@ -293,7 +298,7 @@ void CutSpanAndLeave(RoughRun& run, int32_t n, int32_t m, bool first) {
   const trOpInfo& info = *run.info;
   const bool switchA = RoughSwitchA(info), switchB = RoughSwitchB(info);
   if (!Node(run, n).has_hits()) {
-    FollowProfileToSpanEnd(run, t.node, t.side, false, true);
+    FollowProfileToSpanEnd(run, t.node, t.side, false, true, kFeatLine);
     if (switchA && !switchB && std::fabs(run.lead.y) > 1e-12) {
       const TPt3d c = Cur(run).current;
       WriteMove(run, kFeatLine,
@@ -301,25 +306,25 @@ void CutSpanAndLeave(RoughRun& run, int32_t n, int32_t m, bool first) {
     }
     return;
   }
-  FollowProfileToSpanEnd(run, n, 0, true, true);
+  FollowProfileToSpanEnd(run, n, 0, true, true, kFeatLine);
   CutLevelSpan(run, n, true);
   const double cx = Cur(run).current.x, cy = Cur(run).current.y;
   const double ty = SpanEnd(run, t.node, t.side).point.y;
   if (m < 1) {
-    FollowProfileToSpanEnd(run, t.node, t.side, false, false);
+    FollowProfileToSpanEnd(run, t.node, t.side, false, false, kFeatLine);
     return;
   }
   const bool hasNext = Node(run, n).next != 0;
   if (!IsSpanAncestor(run, n, m)) {
     if ((switchA && first) || !hasNext) {
-      FollowProfileToSpanEnd(run, t.node, t.side, false, false);
+      FollowProfileToSpanEnd(run, t.node, t.side, false, false, kFeatLine);
       return;
     }
     t = ApproachTarget(run, n, m, first);
     if (t.node == n) return;
   } else if (!switchA) {
     if (!hasNext) {
-      FollowProfileToSpanEnd(run, t.node, t.side, false, false);
+      FollowProfileToSpanEnd(run, t.node, t.side, false, false, kFeatLine);
       return;
     }
     if (!run.alternate) {
@@ -347,7 +352,7 @@ void ApproachSpan(RoughRun& run, int32_t a, int32_t b, int32_t c) {
   if (AtSpanEnd(run, t.node, t.side)) return;
   if (!IsSpanAncestor(run, a, b)) {
     if (RoughSwitchA(*run.info) && b == c && !RoughLimitOn(*run.info)) {
-      FollowProfileToSpanEnd(run, t.node, t.side, true, true);
+      FollowProfileToSpanEnd(run, t.node, t.side, true, true, kFeatRapid);
       return;
     }
     const int32_t parent = Node(run, b).parent;

@@ -79,7 +79,7 @@ TEST_F(DeflectRoughTest, EachSpanIsPlungedThenCutAboveItsLevelBetweenOffsetMarke
   const V first = {"[",   "L 0,1>0,0.9",         "]",  "M-15001",
                    "L 0,0.9>0,0.908",           "S",  "L 0,0.908>0.5,0.908",
                    "E",   "M-15000",             "L 0.5,0.908>0.492,0.916",
-                   "R 0.492,0.916>0.492,1.016"};
+                   "L 0.492,0.916>0.492,1.016"};
   EXPECT_EQ(V(d.begin(), d.begin() + long(first.size())), first);
   // Every sideways cut sits between the two markers.
   int open = 0;

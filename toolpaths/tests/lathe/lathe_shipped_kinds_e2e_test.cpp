@@ -38,9 +38,6 @@ struct RoughKindCase {
   // The stock is checked as one of the pieces of the bar less what was stored as removed: the
   // passes may part the bar.
   bool piece = false;
-  // Turn roughing stores as removed what its levels cut, without the strip beside the nose where it
-  // climbs back to the level above at the end of each level.
-  bool climbsLeftOut = false;
   // The insert held as a turning holder holds it, its body clear behind the nose, so that the
   // nose, which the measure models, is what comes nearest the part.
   bool held = false;
@@ -80,28 +77,28 @@ void Offset(trOpInfo& r) {
 }
 
 const RoughKindCase kCases[] = {
-    {"Turn", &Turn, false, true},
-    {"PatternShift", &PatternShift, true, false, true, true},
+    {"Turn", &Turn},
+    {"PatternShift", &PatternShift, true, true, true},
     {"PatternShiftFixedStart",
      [](trOpInfo& r) {
        PatternShift(r);
        r.set(OpInfoField<uint8_t>{768}, uint8_t(1));
      },
-     true, false, true, true},
+     true, true, true},
     {"PatternShiftFromRemainingStock",
      [](trOpInfo& r) {
        PatternShift(r);
        r.set(OpInfoField<double>{777}, 0.0);
        r.set(OpInfoField<uint8_t>{522}, uint8_t(1));
      },
-     false, false, true, true},
-    {"Offset", &Offset, false, false, true, true},
+     false, true, true},
+    {"Offset", &Offset, false, true, true},
     {"OffsetAlternating",
      [](trOpInfo& r) {
        Offset(r);
        r.set(OpInfoField<int32_t>{439}, 2);
      },
-     false, false, true, true},
+     false, true, true},
     {"Deflection",
      [](trOpInfo& r) {
        Turn(r);
@@ -110,8 +107,7 @@ const RoughKindCase kCases[] = {
        OpServiceHooks hooks = GetOpServiceHooks();
        hooks.getLTlType = [](int32_t) { return int32_t(10); };
        SetOpServiceHooks(hooks);
-     },
-     false, true},
+     }},
     // Facing: levels across the axis, stepping in from the bar's face 0.2 proud of the part's.
     {"Face",
      [](trOpInfo& r) {
@@ -174,10 +170,9 @@ TEST_P(ShippedLatheRoughKinds, KeepsOutOfThePartAndItsAllowanceAndStoresWhatItTo
   // Everything the nose swept of the bar is in the region stored as removed.
   const std::vector<roughtest::Ring> bars = RegionOutlines(bar, 90);
   ASSERT_EQ(bars.size(), 1u);
-  if (!GetParam().climbsLeftOut)
-    EXPECT_LT(roughtest::SweptOutsideRegion(moves, kNose, bars[0], RegionOutlines(removed, 90),
-                                            kTol, kPerCircle),
-              2 * kTol * kTol);
+  EXPECT_LT(roughtest::SweptOutsideRegion(moves, kNose, bars[0], RegionOutlines(removed, 90), kTol,
+                                          kPerCircle),
+            2 * kTol * kTol);
   // Along the two diameters the stock left is the part grown by the allowance. The insert's edge
   // behind the nose rises at 40 degrees: it cannot climb the chamfer's 45 degrees or the step
   // before the arc, and leaves a wedge there that only a tool reaching steeper would take.

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolpaths/lathe/lathe_rough.h"
 #include "toolpaths/lathe/rough_run.h"
+#include "toolpaths/lathestock/lathe_stock.h"
+#include "tools/kinds/lathe_kinds.h"
+#include "tools/classes/tool_store.h"
+#include "toolpaths/tests/lathe/rough_oracles.h"
 #include "toolpaths/tests/lathe/rough_test_support.h"
+#include "toolpaths/tests/lathe/stored_moves.h"
+#include "toolpaths/tests/lathestock/stock_oracles.h"
+#include "toolpaths/tests/lathestock/test_insert.h"
 
 namespace {
 using roughtest::AddBoundary;
@@ -101,6 +109,63 @@ TEST_F(TurnPassesTest, APocketBesideALandIsCutAndLeftAlongTheProfile) {
         EXPECT_FALSE(p.x > -2 + 1e-6 && p.x < -1 - 1e-6 && p.y < 0.6 - 1e-6) << mode << " " << i;
       }
     }
+    out[0].close();
+  }
+}
+
+TEST_F(TurnPassesTest, TheClimbOutOfALevelBesideUncutMaterialIsFedAndTakenFromTheStock) {
+  // The bar runs from x -3 to 0 at radius 1. The boundary of the nose's centre (radius r) is the
+  // bar grown by r at the face and the top, the profile at 0.6 underneath, and a stock-side edge
+  // where the nose may reach no further, with bar beyond it. The levels run towards that edge; the
+  // insert is turned so that its body trails the cut and only the nose sweeps beyond the edge.
+  const double r = 0.06;
+  auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(tool_));
+  insert->SetInscribedCircle(0.25);
+  insert->SetTipRad(r);
+  struct Case {
+    int32_t side;  // 0: levels towards +X, 1: towards -X
+    double limit;  // the edge the levels end at
+    double face;   // the bar's face grown by r, where the levels start
+    double angle;  // of the insert
+  };
+  for (const Case& c : {Case{0, -1, -3 - r, 180}, Case{1, -2, r, 0}}) {
+    SCOPED_TRACE(c.side);
+    insert->SetInsertAngle(c.angle);
+    LatheStockScope scope;
+    const double lo = std::min(c.limit, c.face), hi = std::max(c.limit, c.face);
+    CPathRgn bar(1, 0);
+    lathetest::AddRect(bar, -3, 0, 0, 1);
+    CPathRgn region(1, 0);
+    AddBoundary(region, {lo, 0.6, 0},
+                {{{hi, 0.6, 0}, false}, {{hi, 1 + r, 0}, true}, {{lo, 1 + r, 0}, true},
+                 {{lo, 0.6, 0}, true}});
+    info_.set(OpInfoCommon::kToolSide, uint8_t(c.side));
+    ASSERT_TRUE(BeginLatheStockOp(tool_, info_, bar));
+    std::vector<CPath> out(1);
+    ASSERT_TRUE(out[0].open(2, -1));
+    CalcLatheRough(region, region, int16_t(tool_), c.side, &info_, out);
+
+    // Each level ends at the edge and climbs it to the level above, at feed.
+    int climbs = 0;
+    CFeature f;
+    for (int32_t i = 0; i < out[0].count(); ++i) {
+      if (!out[0].get(i, f) || !IsPathMotionType(f.type)) continue;
+      const TPt3d a = f.start(), b = f.end();
+      if (std::fabs(a.x - c.limit) > 1e-9 || std::fabs(b.x - c.limit) > 1e-9 || b.y < a.y + 0.05)
+        continue;
+      ++climbs;
+      EXPECT_EQ(int32_t(f.type), int32_t(kFeatLine)) << a.y << ">" << b.y;
+    }
+    EXPECT_GE(climbs, 3);
+    // Beside the climb the nose takes the bar left between its ends at this level and the next
+    // one up; the cut region holds everything the nose swept of the bar.
+    ASSERT_GT(GetLatheCutRgn().shape_count(), 0);
+    const std::vector<roughtest::Ring> bars = lathetest::RegionOutlines(bar, 90);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_LT(roughtest::SweptOutsideRegion(roughtest::MovesOf(out[0]), r, bars[0],
+                                            lathetest::RegionOutlines(GetLatheCutRgn(), 90),
+                                            0.0005, 180),
+              5e-7);
     out[0].close();
   }
 }
