@@ -74,59 +74,124 @@ bool RunOutFits(const TPt3d& from, const TPt3d& u, const RunOutLimits& lim) {
   return x < lim.xmin - kShortestRunOut || x > lim.xmax + kShortestRunOut;
 }
 
-// The extension for an end with the outward unit tangent `outward`: the candidate that leads away
-// best, when any does; candidates that would stop on the axis at once, or under the contour, are
-// passed over.
-bool PickExtension(const TPt3d* cands, int n, const TPt3d& from, const TPt3d& outward,
-                   const RunOutLimits& lim, TPt3d& chosen) {
+bool OnSide(const TPt3d& v, const TPt3d& m) { return Away(v, m) > kAwayTol; }
+
+double CrossXY(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }
+
+// One end of the path as its run-out sees it.
+struct PathEnd {
+  TPt3d at;        // the end point
+  TPt3d outward;   // the unit tangent leading away from the path there
+  TPt3d travel;    // the path's direction of run there
+  bool start;      // the path's start, else its end
+  int32_t direction;
+  const RunOutLimits* lim;
+  const TPt3d* closing;  // the unit direction of the region's closing line, or null
+};
+
+// Whether the closing line, drawn from the far end of a run-out along v towards the approach
+// side, comes back past the end on the material side of the path (m: the unit normal on that
+// side): it crosses the path's end line behind the end, or runs back alongside the path without
+// crossing it, on the material side or over the run-out and the path themselves. The run-out's
+// length does not matter: the crossing moves out along the end line with the far end.
+bool ClosesRoundTheMaterial(const TPt3d& v, const PathEnd& e, const TPt3d& m) {
+  if (!e.closing) return false;
+  const TPt3d& a = *e.closing;
+  const TPt3d& t = e.outward;
+  const double ta = CrossXY(t, a);
+  if (std::fabs(ta) > kAwayTol) {
+    // The far end is v (times the length); the closing v + la meets the end line st.
+    const double s = CrossXY(v, a) / ta, l = CrossXY(v, t) / ta;
+    if (l > 0) return s < 0;
+    return OnSide(v, m) && Away(a, t) < 0;
+  }
+  // Along the path's end: back over the run-out and the path when v runs straight on.
+  return !OnSide(v, -m) && Away(a, t) < 0;
+}
+
+// The run-out of one end. `given` are the caller's vectors for it: a tool's two edges (`edges`),
+// running into its nose (given[0]) and away from it (given[1]), so that the insert's body lies
+// between -given[0] and given[1]; otherwise the one vector meant for this end.
+//
+// Along a tool's edges, with the tool on a side of the path, an end takes the line along either
+// edge, either way, that leads away from it best and passes two tests. It must keep out of the
+// tool's way: with the nose at the end, no part of the body may lie on the material side of the
+// run-out (the material it stands for is where the body must pass, and the tool would be held off
+// the contour's last stretch), and where the nose itself rides on that stretch (the body clear of
+// it) it may not turn towards the tool, or it holds the nose off the end. And the region's closing
+// drawn from its far end must not come back round the material. When no edge line passes, the end
+// runs straight on along its tangent, which never stands in the tool's way. Every run-out must
+// also fit the limits (stop on the spindle axis clear of the contour).
+//
+// When a run-out that leads away and fits is refused only because the region would close round
+// the material, and nothing else will do, the end runs off to the tool's side: along a tool's
+// edges straight on first and then turned off to the tool's side (`then`), far beyond any stock,
+// so that the nose still follows the last stretch to its end; otherwise, or when that does not
+// fit, straight off the path to the tool's side. The closing then passes over the tool's side,
+// and the run-out spreads away from the other end's (two run-outs along one edge would leave a
+// channel only as wide as the path between them).
+bool PickRunOut(const TPt3d* given, int n, bool edges, const PathEnd& e, TPt3d& chosen,
+                TPt3d& then) {
+  then = TPt3d{0, 0, 0};
+  TPt3d m{};
+  const bool sided = MaterialSide(e.travel, e.direction, m);
+  const bool alongEdges = edges && sided;
+  TPt3d cands[4];
+  int count = 0;
+  if (alongEdges) {
+    for (const TPt3d& c : {given[0], given[1], -given[0], -given[1]}) cands[count++] = c;
+  } else {
+    for (int k = 0; k < n && k < 4; ++k) cands[count++] = given[k];
+  }
+  TPt3d body[2]{};
+  if (alongEdges) body[0] = -given[0], body[1] = given[1];
+  const bool noseRides = alongEdges && !OnSide(body[0], m) && !OnSide(body[1], m);
+  const auto inToolsWay = [&](const TPt3d& c) {
+    if (!alongEdges) return false;
+    // The run-out line runs along -c into the start, along c out of the end.
+    TPt3d mRun{};
+    MaterialSide(e.start ? -c : c, e.direction, mRun);
+    return OnSide(body[0], mRun) || OnSide(body[1], mRun) || (noseRides && OnSide(-c, m));
+  };
+  bool refused = false;
+  const auto clear = [&](const TPt3d& c) {
+    if (!RunOutFits(e.at, c, *e.lim)) return false;
+    if (sided && ClosesRoundTheMaterial(c, e, m)) {
+      refused = true;
+      return false;
+    }
+    return true;
+  };
+
   double best = kAwayTol;
   bool found = false;
-  for (int k = 0; k < n; ++k) {
-    const double a = Away(cands[k], outward);
-    if (a <= best || !RunOutFits(from, cands[k], lim)) continue;
+  for (int k = 0; k < count; ++k) {
+    const double a = Away(cands[k], e.outward);
+    if (a <= best || inToolsWay(cands[k]) || !clear(cands[k])) continue;
     best = a;
     chosen = cands[k];
     found = true;
   }
-  return found;
-}
-
-bool OnSide(const TPt3d& v, const TPt3d& m) { return Away(v, m) > kAwayTol; }
-
-// The run-out of one end along a tool's edges. The edges run into the nose (e1) and away from it
-// (e2), so the insert's body lies between -e1 and e2. An edge will do when it leads away from the
-// end and, with the nose at the end, no part of the body lies on the material side of the run-out:
-// otherwise the material the run-out stands for is where the body must pass, and the tool is held
-// off the contour's last stretch. Where the nose itself rides on that stretch (the body clear of
-// it), the run-out must not turn towards the tool either, or it holds the nose off the end. With
-// neither edge, the end runs straight on along its tangent, which never stands in the way.
-// `travel` is the contour's direction of run at the end, `start` tells the ends apart.
-bool PickEdgeRunOut(const TPt3d& e1, const TPt3d& e2, const TPt3d& from, const TPt3d& outward,
-                    const TPt3d& travel, bool start, int32_t direction,
-                    const RunOutLimits& lim, TPt3d& chosen) {
-  TPt3d m{};
-  if (!MaterialSide(travel, direction, m)) {
-    const TPt3d edges[2] = {e1, e2};
-    return PickExtension(edges, 2, from, outward, lim, chosen);
-  }
-  const TPt3d body[2] = {-e1, e2};
-  const bool noseRides = !OnSide(body[0], m) && !OnSide(body[1], m);
-  double best = kAwayTol;
-  bool found = false;
-  // A line along either edge, run out whichever way leads away.
-  for (const TPt3d& e : {e1, e2, -e1, -e2}) {
-    const double a = Away(e, outward);
-    if (a <= best || !RunOutFits(from, e, lim)) continue;
-    // The run-out line runs along -e into the start, along e out of the end.
-    TPt3d mRun{};
-    MaterialSide(start ? -e : e, direction, mRun);
-    if (OnSide(body[0], mRun) || OnSide(body[1], mRun)) continue;
-    if (noseRides && OnSide(-e, m)) continue;
-    best = a;
-    chosen = e;
+  if (!found && alongEdges && clear(e.outward)) {
+    chosen = e.outward;
     found = true;
   }
-  return found || PickExtension(&outward, 1, from, outward, lim, chosen);
+  if (found || !refused || !sided) return found;
+  const TPt3d toolSide = -m;
+  if (alongEdges && RunOutLength(e.at, e.outward, *e.lim) >= kPathEndExtension) {
+    // The closing is drawn from the second line's far end, off the tangent on the tool's side.
+    const TPt3d knee{e.at.x + kPathEndExtension * e.outward.x,
+                     e.at.y + kPathEndExtension * e.outward.y, e.at.z};
+    const TPt3d both{e.outward.x + toolSide.x, e.outward.y + toolSide.y, 0};
+    if (RunOutFits(knee, toolSide, *e.lim) && !ClosesRoundTheMaterial(both, e, m)) {
+      chosen = e.outward;
+      then = toolSide;
+      return true;
+    }
+  }
+  if (!clear(toolSide)) return false;
+  chosen = toolSide;
+  return true;
 }
 
 CFeature ExtensionLine(const TPt3d& from, const TPt3d& to) {
@@ -141,7 +206,7 @@ CFeature ExtensionLine(const TPt3d& from, const TPt3d& to) {
 }  // namespace
 
 void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32_t direction,
-                    CPath& input, CPath& output, bool stopAtAxis) {
+                    CPath& input, CPath& output, bool stopAtAxis, const TPt3d* closing) {
   std::vector<CFeature> fs;
   {
     CFeature f;
@@ -179,16 +244,19 @@ void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32
       lim.xmax = std::max(lim.xmax, p.x);
     }
   }
-  TPt3d startDir{}, endDir{};
+  TPt3d closingDir{};
+  const TPt3d* closes = closing && UnitXY(*closing, closingDir) ? &closingDir : nullptr;
+  const PathEnd startEnd{start, outStart, -outStart, true, direction, &lim, closes};
+  const PathEnd endEnd{end, outEnd, outEnd, false, direction, &lim, closes};
+  TPt3d startDir{}, endDir{}, startThen{}, endThen{};
   bool extendStart = false, extendEnd = false;
   if (have1 && have2 && !opposite) {
-    extendStart = haveStart && PickEdgeRunOut(u1, u2, start, outStart, -outStart, true, direction,
-                                              lim, startDir);
-    extendEnd =
-        haveEnd && PickEdgeRunOut(u1, u2, end, outEnd, outEnd, false, direction, lim, endDir);
+    const TPt3d edges[2] = {u1, u2};
+    extendStart = haveStart && PickRunOut(edges, 2, true, startEnd, startDir, startThen);
+    extendEnd = haveEnd && PickRunOut(edges, 2, true, endEnd, endDir, endThen);
   } else {
-    extendStart = have1 && haveStart && PickExtension(&u1, 1, start, outStart, lim, startDir);
-    extendEnd = have2 && haveEnd && PickExtension(&u2, 1, end, outEnd, lim, endDir);
+    extendStart = have1 && haveStart && PickRunOut(&u1, 1, false, startEnd, startDir, startThen);
+    extendEnd = have2 && haveEnd && PickRunOut(&u2, 1, false, endEnd, endDir, endThen);
   }
 
   CPath scratch;
@@ -197,19 +265,25 @@ void ExtendPathEnds(const TPt3d& first, const TPt3d& second, const TPt3d*, int32
     if (!scratch.open(2, -1)) return;
     out = &scratch;
   }
+  // The far end of a run-out from p along the unit u, stopped on the axis where the limits say.
+  const auto farEnd = [&](const TPt3d& p, const TPt3d& u) {
+    const double d = RunOutLength(p, u, lim);
+    TPt3d q{p.x + d * u.x, p.y + d * u.y, p.z};
+    if (d < kPathEndExtension) q.y = 0;  // exactly on the axis
+    return q;
+  };
+  const auto turns = [](const TPt3d& v) { return v.x != 0 || v.y != 0; };
   if (extendStart) {
-    const double d = RunOutLength(start, startDir, lim);
-    TPt3d from{start.x + d * startDir.x, start.y + d * startDir.y, start.z};
-    if (d < kPathEndExtension) from.y = 0;  // exactly on the axis
-    out->append(ExtensionLine(from, start));
+    const TPt3d knee = farEnd(start, startDir);
+    if (turns(startThen)) out->append(ExtensionLine(farEnd(knee, startThen), knee));
+    out->append(ExtensionLine(knee, start));
   }
   for (size_t i = 0; i < fs.size(); ++i) {
     out->append(fs[i]);
     if (extendEnd && int32_t(i) == b) {
-      const double d = RunOutLength(end, endDir, lim);
-      TPt3d to{end.x + d * endDir.x, end.y + d * endDir.y, end.z};
-      if (d < kPathEndExtension) to.y = 0;
-      out->append(ExtensionLine(end, to));
+      const TPt3d knee = farEnd(end, endDir);
+      out->append(ExtensionLine(end, knee));
+      if (turns(endThen)) out->append(ExtensionLine(knee, farEnd(knee, endThen)));
     }
   }
   if (out == &scratch) {

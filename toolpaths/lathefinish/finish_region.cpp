@@ -362,6 +362,11 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
   // Outside corners of the contour rounded as the record asks (never with the tool on it).
   if (direction != 2 && HasMotion(L)) RoundOpPathCorners(record, direction, L);
 
+  // The region is closed from the run-out ends along the ID/OD axis towards the approach side
+  // (CloseFinishShape): the run-outs must leave the closing on the tool's side of the contour.
+  TPt3d closing{0, 0, 0};
+  SetAxisCoord(closing, IdOdAxis(q), IdOdSide(q));
+
   // Tool directions: the contour's ends run out along the tip edges. No run-out crosses the
   // spindle axis: the stock, and roughing, which shares the region, end there.
   TPt3d D{0, 0, 0};
@@ -386,7 +391,7 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
       if (!holderOff) {
         CPath ext;
         if (ext.open(2, -1)) {
-          ExtendPathEnds(t1.dir, t2.dir, haveD ? &D : nullptr, direction, L, ext, true);
+          ExtendPathEnds(t1.dir, t2.dir, haveD ? &D : nullptr, direction, L, ext, true, &closing);
           L = ext;
         }
       }
@@ -401,7 +406,7 @@ void BuildFinishRegion(CPathRgn& out, CPath& contour, CPath* leadPath, int32_t o
     const TPt3d n = direction != 1 ? TPt3d{-v.y, v.x, 0} : TPt3d{v.y, -v.x, 0};
     CPath ext;
     if (!ext.open(2, -1)) break;
-    ExtendPathEnds(n, TPt3d{-n.x, -n.y, 0}, nullptr, direction, L, ext, true);
+    ExtendPathEnds(n, TPt3d{-n.x, -n.y, 0}, nullptr, direction, L, ext, true, &closing);
     L = ext;
   }
 

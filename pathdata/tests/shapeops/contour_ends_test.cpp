@@ -173,7 +173,9 @@ TEST(ExtendPathEnds, RunOutsStopOnTheSpindleAxis) {
     ASSERT_EQ(got.size(), src.size() + (k.start ? 1 : 0) + (k.end ? 1 : 0));
     if (k.start) {
       EXPECT_TRUE(Near(got.front().start(), k.startFrom));
-      if (k.startFrom.y == 0) EXPECT_EQ(got.front().start().y, 0.0);
+      if (k.startFrom.y == 0) {
+        EXPECT_EQ(got.front().start().y, 0.0);
+      }
       EXPECT_TRUE(Near(got.front().end(), src.front().start()));
     }
     if (k.end) {
@@ -181,10 +183,96 @@ TEST(ExtendPathEnds, RunOutsStopOnTheSpindleAxis) {
       const TPt3d e = got.back().end();
       EXPECT_NEAR(e.x, k.endTo.x, 1e-6);
       EXPECT_NEAR(e.y, k.endTo.y, 1e-6);
-      if (k.endTo.y == 0) EXPECT_EQ(e.y, 0.0);  // on the axis exactly
+      if (k.endTo.y == 0) {
+        EXPECT_EQ(e.y, 0.0);  // on the axis exactly
+      }
     }
   }
 }
+
+// The region is closed from the far ends of the run-outs along a closing direction (towards the
+// side the tool approaches from). An insert held as a 95-degree turning holder holds it has one
+// edge 5 degrees under the axis: at the shaft's chuck end, run out along it (stopped on the axis
+// or not), a closing back along the axis would pass under the shaft and close the region round the
+// part, and straight on alone, the closing would come back over the shaft itself. That end runs
+// straight on and then turns off to the tool's side, so that the nose still follows the last
+// diameter to its end; every other end keeps the run-out the tool's edges give it.
+TEST(ExtendPathEnds, AClosingDirectionNeverComesBackUnderThePath) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double c = std::cos(5 * kPi / 180), s = std::sin(5 * kPi / 180);
+  const double c40 = std::cos(40 * kPi / 180), s40 = std::sin(40 * kPi / 180);
+  const TPt3d intoNose{-c, -s, 0}, upFace{s, c, 0};  // the held insert's edges, tool above
+  const TPt3d upLeft{-c40, s40, 0}, upRight{c40, s40, 0};  // the insert held square
+  const TPt3d alongX{1, 0, 0}, alongY{0, 1, 0};
+  struct Case {
+    const char* name;
+    bool face;            // the face at x 0 from radius 12 down to the axis, else the shaft
+    int32_t direction;    // the tool's side
+    TPt3d first, second;
+    const TPt3d* closing;
+    bool stopAtAxis;
+    bool start, end;
+    TPt3d startDir, endDir;
+    TPt3d endThen{};  // the end's second line, when it turns
+  };
+  const Case cases[] = {
+      // The face end runs straight on (the edges would stand in the insert's way); the closing
+      // along the axis from there runs on away from the shaft.
+      {"held, faced", false, 1, intoNose, upFace, &alongX, false, true, true, {1, 0, 0}, {-1, 0, 0},
+       {0, 1, 0}},
+      {"held, faced, stopping on the axis", false, 1, intoNose, upFace, &alongX, true, true, true,
+       {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}},
+      // Closed across the axis, or not at all, the chuck end keeps the edge under the axis.
+      {"held, turned", false, 1, intoNose, upFace, &alongY, false, true, true, {1, 0, 0}, intoNose},
+      {"held, no closing", false, 1, intoNose, upFace, nullptr, false, true, true, {1, 0, 0},
+       intoNose},
+      // With the tool on the path there is no material side to close round.
+      {"held, tool on the path", false, 2, intoNose, upFace, &alongX, false, true, true, upFace,
+       intoNose},
+      {"square, faced", false, 1, upLeft, upRight, &alongX, false, true, true, {c40, -s40, 0},
+       upLeft},
+      // Down the face: the end's run-out dips under the axis, and the closing along the axis from
+      // its far end passes beyond the face's end, not under it.
+      {"held, down the face", true, 0, intoNose, upFace, &alongX, false, true, true, {0, 1, 0},
+       {-s, -c, 0}},
+      // The tool below the shaft: the chuck end runs out down and away, to the tool's side, and
+      // the closing along the axis from there passes under the tool, not the shaft.
+      {"square, tool below, faced", false, 0, upLeft, upRight, &alongX, false, true, true, upRight,
+       {-c40, -s40, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempPath in, out;
+    if (k.face)
+      in.p.append(LineF({0, 12, 0}, {0, 0, 0}));
+    else
+      Shaft(in.p);
+    const std::vector<CFeature> src = in.features();
+    ExtendPathEnds(k.first, k.second, nullptr, k.direction, in.p, out.p, k.stopAtAxis, k.closing);
+    const std::vector<CFeature> got = out.features();
+    const bool turns = k.endThen.x != 0 || k.endThen.y != 0;
+    ASSERT_EQ(got.size(), src.size() + (k.start ? 1 : 0) + (k.end ? 1 : 0) + (turns ? 1 : 0));
+    if (k.start) {
+      const TPt3d s0 = src.front().start();
+      EXPECT_TRUE(Near(got.front().start(), TPt3d{s0.x + kD * k.startDir.x, s0.y + kD * k.startDir.y, 0}))
+          << got.front().start().x << "," << got.front().start().y;
+    }
+    if (k.end) {
+      const TPt3d e0 = src.back().end();
+      const TPt3d knee{e0.x + kD * k.endDir.x, e0.y + kD * k.endDir.y, 0};
+      const CFeature& run = got[src.size() + (k.start ? 1 : 0)];
+      EXPECT_TRUE(Near(run.start(), e0));
+      EXPECT_TRUE(Near(run.end(), knee)) << run.end().x << "," << run.end().y;
+      if (turns) {
+        EXPECT_TRUE(Near(got.back().start(), knee));
+        EXPECT_TRUE(Near(got.back().end(), TPt3d{knee.x + kD * k.endThen.x, knee.y + kD * k.endThen.y, 0}))
+            << got.back().end().x << "," << got.back().end().y;
+        EXPECT_EQ(got.back().nibble(0), 1) << "a boundary feature, never cut along";
+      }
+    }
+  }
+}
+
 
 // The end of an arc leaves along the arc's tangent there; markers keep their places and the
 // extensions go round the motion, not the markers.

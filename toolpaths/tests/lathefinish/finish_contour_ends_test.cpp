@@ -31,6 +31,7 @@ std::vector<CFeature> Polyline(const std::vector<TPt3d>& p) {
 struct EndsCase {
   const char* name;
   std::vector<TPt3d> profile;  // turned towards the chuck, the tool above it
+  int32_t idOd = 0;            // the ID/OD code: 3 faces, closing the region along the axis
 };
 
 // Small profiles whose ends the insert reaches: the stepped shaft of the operation tests (a
@@ -41,6 +42,9 @@ const EndsCase kEndsCases[] = {
     {"FaceFromTheAxis", {{0, 0, 0}, {0, 8, 0}, {-20, 8, 0}, {-20, 12, 0}, {-40, 12, 0}}},
     {"ShoulderAtTheEnd", {{0, 8, 0}, {-20, 8, 0}, {-20, 12, 0}, {-40, 12, 0}, {-40, 14, 0}}},
     {"ChamferAtTheStart", {{0, 6, 0}, {-2, 8, 0}, {-20, 8, 0}, {-25, 12, 0}, {-40, 12, 0}}},
+    // Faced from the axis and on along the diameter: the region is closed along the axis, so the
+    // diameter's end may not run out along an edge under it, nor straight on alone.
+    {"FacedOntoTheDiameter", {{0, 0, 0}, {0, 12, 0}, {-40, 12, 0}}, 3},
 };
 
 enum class Hold { Turning, Square };
@@ -54,6 +58,7 @@ TEST_P(FinishContourEnds, TheRegionFollowsEachEndStretchWhereverTheInsertReaches
   if (std::get<1>(GetParam()) == Hold::Turning) HoldInsertForTurning();
   const double a = 0.25;
   trOpInfo rec = LatheInfo(0);
+  rec.set(OpInfoCommon::kInsideOutside, c.idOd);
   rec.set(OpInfoCommon::kToolSide, uint8_t(1));
   rec.set(OpInfoField<double>{451}, a);
   // The outline as the operation turns the tool over.
@@ -110,6 +115,7 @@ TEST_P(FinishContourEnds, TheRegionFollowsEachEndStretchWhereverTheInsertReaches
   }
   EXPECT_GT(reached, 0);
 }
+
 
 INSTANTIATE_TEST_SUITE_P(
     ProfilesAndHolds, FinishContourEnds,

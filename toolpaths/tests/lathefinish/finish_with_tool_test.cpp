@@ -18,68 +18,14 @@
 #include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/lathefinish/region_finish.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
+#include "toolpaths/tests/lathefinish/finish_pass_checks.h"
 #include "toolpaths/tests/lathestock/outline_oracles.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
+using namespace finishtest;
 using namespace lathetest;
 
 namespace {
-
-std::vector<CFeature> ShapeOf(CPathRgn& r, int32_t s) {
-  std::vector<CFeature> out;
-  const CPathShape& sh = r.shapes()[size_t(s)];
-  CFeature f;
-  for (int32_t i = sh.first; i <= sh.last; ++i)
-    if (r.path()->get(i, f)) out.push_back(f);
-  return out;
-}
-
-std::vector<CFeature> All(CPath& p) {
-  std::vector<CFeature> out;
-  CFeature f;
-  for (int32_t i = 0; i < p.count(); ++i)
-    if (p.get(i, f)) out.push_back(f);
-  return out;
-}
-
-double SegDist(const TPt3d& p, const TPt3d& a, const TPt3d& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-  double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// The least distance from the moves to the profile, sampled along each move.
-double ClosestApproach(const std::vector<CFeature>& moves, const std::vector<CFeature>& profile) {
-  double best = 1e300;
-  for (const CFeature& m : moves)
-    for (int k = 0; k <= 64; ++k) {
-      const TPt3d p = m.point_at(k / 64.0);
-      for (const CFeature& e : profile) best = std::min(best, SegDist(p, e.start(), e.end()));
-    }
-  return best;
-}
-
-bool IsCut(const CFeature& f) { return f.type == kFeatLine || f.type == kFeatCircle; }
-
-// Each opening code is closed by its partner before the next one opens.
-void ExpectBalanced(CPath& p, std::vector<int32_t> open, std::vector<int32_t> close) {
-  int depth = 0, opened = 0;
-  for (const CFeature& f : All(p)) {
-    if (f.type != kFeatCTool) continue;
-    const int32_t c = f.u.ctool.code;
-    if (std::find(open.begin(), open.end(), c) != open.end()) {
-      EXPECT_EQ(depth, 0) << "code " << c << " opened twice";
-      ++depth;
-      ++opened;
-    } else if (std::find(close.begin(), close.end(), c) != close.end()) {
-      EXPECT_EQ(depth, 1) << "code " << c << " without its opening";
-      --depth;
-    }
-  }
-  EXPECT_EQ(depth, 0) << "code " << open.front() << " left open";
-  EXPECT_GT(opened, 0) << "code " << open.front() << " never written";
-}
 
 // The feeds inside the strokes (between their start and end codes), arcs in 32 steps: what the
 // stock recorder must have taken as cut.

@@ -86,6 +86,9 @@ class LatheLinkE2E : public LatheOpsTest {
 
     ASSERT_NO_FATAL_FAILURE(replay_.Install("lathe_2axis.mtk"));
     ASSERT_TRUE(MachDefQuery::LathePart());
+    // The insert as a turning holder holds it, for the facing contour as for the others: its
+    // body keeps clear behind the nose, which alone meets the part.
+    HoldInsertForTurning();
   }
   void TearDown() override {
     SetLatheClearanceSettings({false, 0});
