@@ -33,6 +33,10 @@ class ShippedLatheTest : public LatheOpsTest {
     ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/lathe_2axis.mtk").c_str()))
         << d.last_error();
     SetCurrentMachineDef(d);
+    // The operations turn in the lathe's own frame, the spindle axis along x, as the part's
+    // turning coordinate system gives it: the bar's stock box is read in it.
+    ReconcileCSsWithMachine();
+    SelectTurningCS();
     savedStock_ = linktest::UseStockBoxBarHooks();
     // A scripted replay that runs operation 1 and then operation 2 on the one flow gives the
     // timeline without installing the lathe's link calculators.
