@@ -156,15 +156,7 @@ TEST_P(FinishFaceBore, PreparedWrittenBothWaysStayingClearFollowingTheProfileAnd
     ASSERT_EQ(finish.shape_count(), 1);
     CPath out;
     ASSERT_TRUE(out.open(2, -1));
-    if (!oneWay) {
-      WriteRegionFinishPasses(finish, kInsert, rec, true, out, false);
-    } else {
-      CPath pass;
-      ASSERT_TRUE(pass.open(2, -1));
-      WriteRegionFinishPasses(finish, kInsert, rec, false, pass, false);
-      BuildOneWayFinishPass(rec, kInsert, pass, out, finish, false);
-      pass.close();
-    }
+    ASSERT_TRUE(WriteFinish(finish, kInsert, rec, oneWay, false, out));
     ExpectBalanced(out, {StrokeStartCT}, {StrokeEndCT});
     ExpectBalanced(out, {CRCOnCT, CRCRevCT}, {CRCOffCT});
     EXPECT_FALSE(LatheStock().cut_path.is_open()) << "a stock cut left open";

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <vector>
 
+#include "document/op_info.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
+#include "toolpaths/lathefinish/one_way_pass.h"
+#include "toolpaths/lathefinish/region_finish.h"
 
 namespace finishtest {
 
@@ -46,6 +49,22 @@ inline double ClosestApproach(const std::vector<CFeature>& moves, const std::vec
       for (const CFeature& e : profile) best = std::min(best, SegDist(p, e.start(), e.end()));
     }
   return best;
+}
+
+// The region's finish passes as the operation writes them: with leads, or one direction at a time
+// from the contour features the plain writer collects. False when a path cannot be opened.
+inline bool WriteFinish(CPathRgn& finish, int32_t tool, const trOpInfo& rec, bool oneWay,
+                        bool grooveLeads, CPath& out) {
+  if (!oneWay) {
+    WriteRegionFinishPasses(finish, tool, rec, true, out, false);
+    return true;
+  }
+  CPath pass;
+  if (!pass.open(2, -1)) return false;
+  WriteRegionFinishPasses(finish, tool, rec, false, pass, false);
+  BuildOneWayFinishPass(rec, tool, pass, out, finish, grooveLeads);
+  pass.close();
+  return true;
 }
 
 inline bool IsCut(const CFeature& f) { return f.type == kFeatLine || f.type == kFeatCircle; }

@@ -144,15 +144,7 @@ TEST_F(FinishWithTool, BothWritersCloseEveryStrokeAndCompensationAndStayClear) {
     ASSERT_EQ(finish.shape_count(), 1);
     CPath out;
     ASSERT_TRUE(out.open(2, -1));
-    if (!oneWay) {
-      WriteRegionFinishPasses(finish, kInsert, rec, true, out, false);
-    } else {
-      CPath pass;
-      ASSERT_TRUE(pass.open(2, -1));
-      WriteRegionFinishPasses(finish, kInsert, rec, false, pass, false);
-      BuildOneWayFinishPass(rec, kInsert, pass, out, finish, true);
-      pass.close();
-    }
+    ASSERT_TRUE(WriteFinish(finish, kInsert, rec, oneWay, true, out));
     ExpectBalanced(out, {StrokeStartCT}, {StrokeEndCT});
     // Compensation on, or reversed for a stroke cut against the contour, then off.
     ExpectBalanced(out, {CRCOnCT, 12}, {CRCOffCT});
@@ -269,15 +261,7 @@ TEST_F(FinishWithTool, AGroovedShaftFinishedFromTheBarClosesEveryCutAndTakesWhat
     ASSERT_EQ(finish.shape_count(), 1);
     CPath out;
     ASSERT_TRUE(out.open(2, -1));
-    if (!oneWay) {
-      WriteRegionFinishPasses(finish, kInsert, rec, true, out, false);
-    } else {
-      CPath pass;
-      ASSERT_TRUE(pass.open(2, -1));
-      WriteRegionFinishPasses(finish, kInsert, rec, false, pass, false);
-      BuildOneWayFinishPass(rec, kInsert, pass, out, finish, false);
-      pass.close();
-    }
+    ASSERT_TRUE(WriteFinish(finish, kInsert, rec, oneWay, false, out));
     ExpectBalanced(out, {StrokeStartCT}, {StrokeEndCT});
     ExpectBalanced(out, {CRCOnCT, 12}, {CRCOffCT});
     EXPECT_FALSE(LatheStock().cut_path.is_open());
