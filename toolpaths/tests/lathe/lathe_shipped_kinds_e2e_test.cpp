@@ -115,7 +115,8 @@ const RoughKindCase kCases[] = {
        Turn(r);
        r.set(OpInfoCommon::kInsideOutside, int32_t(3));
        r.set(OpInfoField<double>{475}, 0.2);  // rough in from the bar's face
-     }},
+     },
+     false, true},
     {"Plunge",
      [](trOpInfo& r) {
        r.set(OpInfoLathe::kRoughMethod, int32_t(1));
