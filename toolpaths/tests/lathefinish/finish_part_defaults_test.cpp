@@ -18,6 +18,7 @@
 #include "toolpaths/lathefinish/finish_region.h"
 #include "toolpaths/lathefinish/groove_finish.h"
 #include "toolpaths/lathefinish/region_finish.h"
+#include "toolpaths/lathestock/lathe_stock.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
 
 using namespace lathetest;
@@ -118,6 +119,47 @@ TEST_F(FinishPartDefaults, AGroovePlungeOnTheStockStartsThePartsDefaultAboveItsP
 
 // The shaft of the operation tests, radius 8 then a shoulder up to 12, the tool above it: the
 // shoulder's top is an outside corner, its foot an inside one.
+// A retract link without stock to go round rises to the first clearance coordinate, offset by the
+// nose towards the approach side. With the in-process stock on and the approach from below (a
+// bore), a level above the target would lie in the wall: it comes down to the target less the
+// part's allowance. Approached from above, a level already above the target is kept.
+TEST_F(FinishPartDefaults, ARetractLinkInABoreStaysTheAllowanceInsideTheTarget) {
+  ClearLatheStockToolRgn();
+  ClearRemainingStock();
+  struct Case {
+    int32_t q;
+    bool inProcess;
+    double level;  // the link's level along y
+  };
+  const double r = GetLTlTipRad(0);
+  const Case cases[] = {
+      {1, true, 1.5 - 0.3}, {1, false, 2.0 - r}, {2, true, 1.5 - 0.3}, {0, true, 2.0 + r}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "q " << c.q << (c.inProcess ? " in-process" : ""));
+    SetLatheClearanceSettings({c.inProcess, 0.3});
+    trOpInfo rec = LatheInfo(0);
+    rec.set(OpInfoLathe::kAutoClearance, uint8_t(1));
+    rec.set(OpInfoCommon::kInsideOutside, c.q);
+    rec.set(OpInfoCommon::kClearance0, 2.0);
+    ASSERT_EQ(InfoUsesAutoClearance(rec), c.inProcess);
+    CPath path;
+    ASSERT_TRUE(path.open(2, -1));
+    path.append(L({12, 1, 0}, {10, 1, 0}));
+    JoinPathTo(path, {5, 1.5, 0}, 0, rec, true, false);
+    std::vector<TPt3d> ends;
+    CFeature f;
+    for (int32_t i = 1; i < path.count(); ++i)
+      if (path.get(i, f) && IsPathMotionType(f.type)) ends.push_back(f.end());
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_NEAR(ends[0].x, 10, 1e-9);
+    EXPECT_NEAR(ends[0].y, c.level, 1e-9);
+    EXPECT_NEAR(ends[1].x, 5, 1e-9);
+    EXPECT_NEAR(ends[1].y, c.level, 1e-9);
+    EXPECT_NEAR(ends[2].y, 1.5, 1e-9);
+    path.close();
+  }
+}
+
 TEST_F(FinishPartDefaults, TheContoursOutsideCornersAreRoundedWhenTheRecordAsks) {
   const double r = GetLTlTipRad(kInsert);
   ASSERT_GT(r, 0);
