@@ -6,6 +6,7 @@
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
+#include "platform/vecmat.h"
 
 namespace {
 constexpr double kAxisSnap = 5e-5;
@@ -76,8 +77,6 @@ bool RunOutFits(const TPt3d& from, const TPt3d& u, const RunOutLimits& lim) {
 
 bool OnSide(const TPt3d& v, const TPt3d& m) { return Away(v, m) > kAwayTol; }
 
-double CrossXY(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }
-
 // One end of the path as its run-out sees it.
 struct PathEnd {
   TPt3d at;        // the end point
@@ -98,10 +97,10 @@ bool ClosesRoundTheMaterial(const TPt3d& v, const PathEnd& e, const TPt3d& m) {
   if (!e.closing) return false;
   const TPt3d& a = *e.closing;
   const TPt3d& t = e.outward;
-  const double ta = CrossXY(t, a);
+  const double ta = Cross(t, a).z;
   if (std::fabs(ta) > kAwayTol) {
     // The far end is v (times the length); the closing v + la meets the end line st.
-    const double s = CrossXY(v, a) / ta, l = CrossXY(v, t) / ta;
+    const double s = Cross(v, a).z / ta, l = Cross(v, t).z / ta;
     if (l > 0) return s < 0;
     return OnSide(v, m) && Away(a, t) < 0;
   }

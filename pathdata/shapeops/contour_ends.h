@@ -36,11 +36,12 @@ inline constexpr double kPathEndExtension = 10000.0;
 // An end is then never run out along a vector from whose far end that line would come back past
 // the end on the material side of the path (a run-out nearly along the closing axis, leaning the
 // slightest bit under the path, would close the region round the material instead of the tool's
-// side), nor straight on where that line would come back over the run-out and the path. When that refuses a run-out that would otherwise do and no other
-// does, the end runs off to the tool's side instead: along a tool's edges by two lines, straight
-// on by kPathEndExtension and from there as far again off the path to the tool's side, so that a
-// tool riding the last stretch still reaches its end; otherwise, or when those do not fit, by one
-// line straight off the path to the tool's side. An end keeps its end when that is refused too.
+// side), nor straight on where that line would come back over the run-out and the path. When
+// that refuses a run-out that would otherwise do and no other does, the end runs off to the
+// tool's side instead: along a tool's edges by two lines, straight on by kPathEndExtension and
+// from there as far again off the path to the tool's side, so that a tool riding the last stretch
+// still reaches its end; otherwise, or when those do not fit, by one line straight off the path
+// to the tool's side. An end keeps its end when that is refused too.
 //
 // The extensions are LINEs with move class 1, boundary features that close a region but are never
 // cut along. tool (the tool's reference direction, or null) is the caller's context. A path

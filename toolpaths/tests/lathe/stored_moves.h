@@ -1,31 +1,13 @@
 #pragma once
 // The moves of a lathe toolpath as straight pieces for the Boost.Geometry measures.
+#include <utility>
+
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
 
 namespace roughtest {
-
-// Lines and rapids as they are, arcs cut into 64 chords.
-inline Moves MovesOf(CPath& p) {
-  Moves out;
-  CFeature f;
-  for (int32_t i = 0; i < p.count(); ++i) {
-    if (!p.get(i, f)) continue;
-    if (f.type == kFeatLine || f.type == kFeatRapid) {
-      out.push_back({f.start(), f.end()});
-    } else if (f.type == kFeatCircle) {
-      TPt3d prev = f.start();
-      for (int k = 1; k <= 64; ++k) {
-        const TPt3d q = f.point_at(k / 64.0);
-        out.push_back({prev, q});
-        prev = q;
-      }
-    }
-  }
-  return out;
-}
 
 // Every motion element of a path as the straight piece from its start to its end (the roughing
 // paths these measure hold no arcs).
@@ -58,21 +40,25 @@ inline PathMoves OrderedMovesOf(CPath& p) {
   return out;
 }
 
-inline PathMoves ToolpathOrderedMovesOf(int16_t slot) {
+// Lines and rapids as they are, arcs cut into 64 chords.
+inline Moves MovesOf(CPath& p) {
+  Moves out;
+  for (const PathMove& m : OrderedMovesOf(p)) out.emplace_back(m.from, m.to);
+  return out;
+}
+
+// What `read` makes of the stored toolpath of an operation slot; nothing when it cannot be opened.
+template <class Read>
+inline auto ReadToolpath(int16_t slot, Read read) -> decltype(read(std::declval<CPath&>())) {
   CPath p;
   if (!p.open(kOpPathToolpath, slot)) return {};
-  PathMoves out = OrderedMovesOf(p);
+  auto out = read(p);
   p.close();
   return out;
 }
 
-// The stored toolpath of an operation slot; none when it cannot be opened.
-inline Moves ToolpathMovesOf(int16_t slot) {
-  CPath p;
-  if (!p.open(kOpPathToolpath, slot)) return {};
-  Moves out = MovesOf(p);
-  p.close();
-  return out;
-}
+// The stored toolpath of an operation slot as its moves, with or without their rapid marks.
+inline PathMoves ToolpathOrderedMovesOf(int16_t slot) { return ReadToolpath(slot, &OrderedMovesOf); }
+inline Moves ToolpathMovesOf(int16_t slot) { return ReadToolpath(slot, &MovesOf); }
 
 }  // namespace roughtest

@@ -19,7 +19,30 @@ using roughtest::AddBoundary;
 using roughtest::Describe;
 using V = std::vector<std::string>;
 
-class TurnPassesTest : public roughtest::RoughTest {};
+class TurnPassesTest : public roughtest::RoughTest {
+ protected:
+  // The test insert made small, a nose of radius r on a 0.25 diamond.
+  QVTools::QV_80DiamondCLT* SmallInsert(double r) {
+    auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(tool_));
+    insert->SetInscribedCircle(0.25);
+    insert->SetTipRad(r);
+    return insert;
+  }
+  // Roughs the region out of the bar on the tool's side, the in-process stock recording the cuts.
+  void RoughFromBar(CPathRgn& region, CPathRgn& bar, int32_t side, std::vector<CPath>& out) {
+    info_.set(OpInfoCommon::kToolSide, uint8_t(side));
+    ASSERT_TRUE(BeginLatheStockOp(tool_, info_, bar));
+    out = std::vector<CPath>(1);
+    ASSERT_TRUE(out[0].open(2, -1));
+    CalcLatheRough(region, region, int16_t(tool_), side, &info_, out);
+  }
+  // What the nose of radius r swept of the bar along the path that the cut region does not hold.
+  static double SweptOutsideTheCut(CPath& path, double r, const roughtest::Ring& bar) {
+    return roughtest::SweptOutsideRegion(roughtest::MovesOf(path), r, bar,
+                                         lathetest::RegionOutlines(GetLatheCutRgn(), 90), 0.0005,
+                                         180);
+  }
+};
 
 bool Contains(const V& all, const V& run) {
   return std::search(all.begin(), all.end(), run.begin(), run.end()) != all.end();
@@ -119,9 +142,7 @@ TEST_F(TurnPassesTest, TheClimbOutOfALevelBesideUncutMaterialIsFedAndTakenFromTh
   // where the nose may reach no further, with bar beyond it. The levels run towards that edge; the
   // insert is turned so that its body trails the cut and only the nose sweeps beyond the edge.
   const double r = 0.06;
-  auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(tool_));
-  insert->SetInscribedCircle(0.25);
-  insert->SetTipRad(r);
+  auto* insert = SmallInsert(r);
   struct Case {
     int32_t side;  // 0: levels towards +X, 1: towards -X
     double limit;  // the edge the levels end at
@@ -139,11 +160,8 @@ TEST_F(TurnPassesTest, TheClimbOutOfALevelBesideUncutMaterialIsFedAndTakenFromTh
     AddBoundary(region, {lo, 0.6, 0},
                 {{{hi, 0.6, 0}, false}, {{hi, 1 + r, 0}, true}, {{lo, 1 + r, 0}, true},
                  {{lo, 0.6, 0}, true}});
-    info_.set(OpInfoCommon::kToolSide, uint8_t(c.side));
-    ASSERT_TRUE(BeginLatheStockOp(tool_, info_, bar));
-    std::vector<CPath> out(1);
-    ASSERT_TRUE(out[0].open(2, -1));
-    CalcLatheRough(region, region, int16_t(tool_), c.side, &info_, out);
+    std::vector<CPath> out;
+    ASSERT_NO_FATAL_FAILURE(RoughFromBar(region, bar, c.side, out));
 
     // Each level ends at the edge and climbs it to the level above, at feed.
     int climbs = 0;
@@ -162,10 +180,7 @@ TEST_F(TurnPassesTest, TheClimbOutOfALevelBesideUncutMaterialIsFedAndTakenFromTh
     ASSERT_GT(GetLatheCutRgn().shape_count(), 0);
     const std::vector<roughtest::Ring> bars = lathetest::RegionOutlines(bar, 90);
     ASSERT_EQ(bars.size(), 1u);
-    EXPECT_LT(roughtest::SweptOutsideRegion(roughtest::MovesOf(out[0]), r, bars[0],
-                                            lathetest::RegionOutlines(GetLatheCutRgn(), 90),
-                                            0.0005, 180),
-              5e-7);
+    EXPECT_LT(SweptOutsideTheCut(out[0], r, bars[0]), 5e-7);
     out[0].close();
   }
 }
@@ -176,9 +191,7 @@ TEST_F(TurnPassesTest, ALevelStartingAtAReachLimitWithBarBeyondIsEnteredWithoutA
   // top grown by r and the profile at 0.6 underneath: every level starts on a reach limit, and
   // the way down to it from the level above runs through bar that nothing has cut yet.
   const double r = 0.06;
-  auto* insert = static_cast<QVTools::QV_80DiamondCLT*>(QVTools::GetTool(tool_));
-  insert->SetInscribedCircle(0.25);
-  insert->SetTipRad(r);
+  auto* insert = SmallInsert(r);
   struct Case {
     int32_t side;  // 0: levels towards +X, 1: towards -X
     double angle;  // of the insert
@@ -193,11 +206,8 @@ TEST_F(TurnPassesTest, ALevelStartingAtAReachLimitWithBarBeyondIsEnteredWithoutA
     AddBoundary(region, {-2, 0.6, 0},
                 {{{-1, 0.6, 0}, false}, {{-1, 1 + r, 0}, true}, {{-2, 1 + r, 0}, true},
                  {{-2, 0.6, 0}, true}});
-    info_.set(OpInfoCommon::kToolSide, uint8_t(c.side));
-    ASSERT_TRUE(BeginLatheStockOp(tool_, info_, bar));
-    std::vector<CPath> out(1);
-    ASSERT_TRUE(out[0].open(2, -1));
-    CalcLatheRough(region, region, int16_t(tool_), c.side, &info_, out);
+    std::vector<CPath> out;
+    ASSERT_NO_FATAL_FAILURE(RoughFromBar(region, bar, c.side, out));
 
     const std::vector<roughtest::Ring> bars = lathetest::RegionOutlines(bar, 90);
     ASSERT_EQ(bars.size(), 1u);
@@ -216,10 +226,7 @@ TEST_F(TurnPassesTest, ALevelStartingAtAReachLimitWithBarBeyondIsEnteredWithoutA
     }
     // What the feeds into the levels swept of the bar is in the cut region.
     ASSERT_GT(GetLatheCutRgn().shape_count(), 0);
-    EXPECT_LT(roughtest::SweptOutsideRegion(roughtest::MovesOf(out[0]), r, bars[0],
-                                            lathetest::RegionOutlines(GetLatheCutRgn(), 90),
-                                            0.0005, 180),
-              5e-7);
+    EXPECT_LT(SweptOutsideTheCut(out[0], r, bars[0]), 5e-7);
     if (HasFailure()) {
       for (const std::string& e : Describe(out[0])) ADD_FAILURE() << e;
     }

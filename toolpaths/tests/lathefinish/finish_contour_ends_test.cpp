@@ -15,10 +15,12 @@
 #include "tools/keys/tool_info.h"
 #include "toolpaths/lathefinish/finish_region.h"
 #include "toolpaths/tests/lathe/lathe_ops_test_support.h"
+#include "toolpaths/tests/lathefinish/finish_pass_checks.h"
 #include "toolpaths/tests/lathestock/outline_oracles.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
 using namespace lathetest;
+using finishtest::OperationOutline;
 
 namespace {
 
@@ -61,11 +63,8 @@ TEST_P(FinishContourEnds, TheRegionFollowsEachEndStretchWhereverTheInsertReaches
   rec.set(OpInfoCommon::kInsideOutside, c.idOd);
   rec.set(OpInfoCommon::kToolSide, uint8_t(1));
   rec.set(OpInfoField<double>{451}, a);
-  // The outline as the operation turns the tool over.
-  OutlineRing outline = PlacedInsertOutline(kInsert, 90);
+  const OutlineRing outline = OperationOutline(kInsert, rec, 90);
   ASSERT_GT(outline.size(), 8u);
-  if (IsOpCutXPlusAgreed(rec, kInsert))
-    for (TPt3d& p : outline) p.y = -p.y;
 
   const std::vector<CFeature> profile = Polyline(c.profile);
   CPath contour;

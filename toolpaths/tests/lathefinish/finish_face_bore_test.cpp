@@ -125,13 +125,8 @@ TEST_P(FinishFaceBore, PreparedWrittenBothWaysStayingClearFollowingTheProfileAnd
   const FaceBoreCase& c = GetParam();
   const double r = GetLTlTipRad(kInsert), a = 0.25;
   ASSERT_NEAR(r, 1.0, 1e-9);
-  // The outline as the operation turns the tool over: mirrored across the axis when the record
-  // cuts on the tool's X+ side.
-  OutlineRing outline = PlacedInsertOutline(kInsert, 64);
+  const OutlineRing outline = OperationOutline(kInsert, Record(a), 64);
   ASSERT_GT(outline.size(), 8u);
-  const bool xPlus = IsOpCutXPlusAgreed(Record(a), kInsert);
-  if (xPlus)
-    for (TPt3d& p : outline) p.y = -p.y;
   // The boring bar's insert stands under its nose, the turning holder's over it.
   double low = 0, high = 0;
   for (const TPt3d& p : outline) {

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "document/op_setters.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
 #include "toolpaths/lathefinish/one_way_pass.h"
 #include "toolpaths/lathefinish/region_finish.h"
+#include "toolpaths/tests/lathestock/outline_oracles.h"
 
 namespace finishtest {
 
@@ -49,6 +51,15 @@ inline double ClosestApproach(const std::vector<CFeature>& moves, const std::vec
       for (const CFeature& e : profile) best = std::min(best, SegDist(p, e.start(), e.end()));
     }
   return best;
+}
+
+// The insert's outline about its reference point as the operation turns the tool over: mirrored
+// across the axis when the record cuts on the tool's X+ side.
+inline lathetest::OutlineRing OperationOutline(int32_t tool, const trOpInfo& rec, int perArc) {
+  lathetest::OutlineRing outline = lathetest::PlacedInsertOutline(tool, perArc);
+  if (IsOpCutXPlusAgreed(rec, tool))
+    for (TPt3d& p : outline) p.y = -p.y;
+  return outline;
 }
 
 // The region's finish passes as the operation writes them: with leads, or one direction at a time

@@ -8,9 +8,12 @@
 #include "pathdata/shapeops/contour_ends.h"
 #include "platform/os.h"
 #include "toolpaths/lathefinish/finish_region.h"
+#include "toolpaths/tests/lathefinish/finish_pass_checks.h"
 #include "toolpaths/tests/lathefinish/finish_test_support.h"
 
 namespace {
+
+using finishtest::ShapeOf;
 
 // The work piece's stock: x 0 to 100, y -10 to 30 (the region code sets its minimum y to 0).
 bool TestStockBox(int32_t, int16_t, CBox3d& box) {
@@ -38,15 +41,6 @@ class FinishRegionTest : public finishtest::FinishTest {
   }
   trOpInfo rec_{};
 };
-
-std::vector<CFeature> Features(CPathRgn& r, int32_t shape) {
-  std::vector<CFeature> out;
-  const CPathShape& s = r.shapes()[size_t(shape)];
-  CFeature f;
-  for (int32_t i = s.first; i <= s.last; ++i)
-    if (r.path()->get(i, f)) out.push_back(f);
-  return out;
-}
 
 CBox3d Extent(const std::vector<CFeature>& fs) {
   CBox3d b;
@@ -109,7 +103,7 @@ TEST_F(FinishRegionTest, StockBoxRegionIsTheGrownBoxWithItsApproachEdgeAtTheLimi
     StockBoxRegion(r, 1, rec);
     ASSERT_EQ(r.shapes().size(), 1u);
     EXPECT_EQ(r.direction(), 1);
-    const CBox3d b = Extent(Features(r, 0));
+    const CBox3d b = Extent(ShapeOf(r, 0));
     EXPECT_NEAR(b.max.x, c.expect.max.x, 1e-9) << c.kind << "/" << c.limitMode << "/" << c.q;
     EXPECT_NEAR(b.max.y, c.expect.max.y, 1e-9) << c.kind << "/" << c.limitMode << "/" << c.q;
     EXPECT_NEAR(b.min.x, c.expect.min.x, 1e-9) << c.kind << "/" << c.limitMode << "/" << c.q;
@@ -125,7 +119,7 @@ TEST_F(FinishRegionTest, ClosingTheShaftStartsAtTheStockLimitAndKeepsTheContour)
   CPathRgn out(0, 0);
   CloseFinishShape(g, out, rec_, 2);
   ASSERT_EQ(out.shapes().size(), 1u);
-  const std::vector<CFeature> fs = Features(out, 0);
+  const std::vector<CFeature> fs = ShapeOf(out, 0);
   ASSERT_FALSE(fs.empty());
   // The approach starts at the stock limit above the contour's first point.
   EXPECT_TRUE(IsClosingFeature(fs.front()));
@@ -181,7 +175,7 @@ TEST_F(FinishRegionTest, OnTheContourTheFinishRegionIsTheBuiltRegionNotCutToTheS
   CPathRgn finish(0, 0), allowance(0, 0);
   PrepareFinishRegion(contour, 5, 0, 2, rec_, finish, &allowance, nullptr);
   ASSERT_EQ(finish.shapes().size(), 1u);
-  const std::vector<CFeature> fs = Features(finish, 0);
+  const std::vector<CFeature> fs = ShapeOf(finish, 0);
   // Reaches the stock limit (far beyond the stock box) and keeps the contour where it is.
   EXPECT_NEAR(Extent(fs).max.y, 50030, 1e-6);
   bool found = false;

@@ -243,12 +243,8 @@ TEST_F(FinishWithTool, AGroovedShaftFinishedFromTheBarClosesEveryCutAndTakesWhat
       L({-18, 6, 0}, {-18, 8, 0}), L({-18, 8, 0}, {-24, 8, 0}),  L({-24, 8, 0}, {-24, 12, 0}),
       L({-24, 12, 0}, {-40, 12, 0})};
   const double r = GetLTlTipRad(kInsert), a = 0.25;
-  // The outline as the operation turns the tool over: mirrored across the axis when the record
-  // cuts on the tool's X+ side.
-  OutlineRing outline = PlacedInsertOutline(kInsert, 64);
+  const OutlineRing outline = OperationOutline(kInsert, Record(a), 64);
   ASSERT_GT(outline.size(), 8u);
-  if (IsOpCutXPlusAgreed(Record(a), kInsert))
-    for (TPt3d& p : outline) p.y = -p.y;
   for (bool oneWay : {false, true}) {
     SCOPED_TRACE(oneWay ? "one direction" : "with leads");
     trOpInfo rec = Record(a);
@@ -303,10 +299,8 @@ TEST_F(FinishWithTool, AStrokeCutAgainstTheContourOutOfAGrooveIsAllTakenFromTheS
   const std::vector<CFeature> groove = {L({0, 8, 0}, {-6, 8, 0}), L({-6, 8, 0}, {-6, 6, 0}),
                                         L({-6, 6, 0}, {-18, 6, 0}), L({-18, 6, 0}, {-18, 8, 0}),
                                         L({-18, 8, 0}, {-24, 8, 0})};
-  OutlineRing outline = PlacedInsertOutline(kInsert, 64);
   trOpInfo rec = Record(0.25);
-  if (IsOpCutXPlusAgreed(rec, kInsert))
-    for (TPt3d& p : outline) p.y = -p.y;
+  const OutlineRing outline = OperationOutline(kInsert, rec, 64);
   rec.set(OpInfoLathe::kAutoClearance, uint8_t(1));
   CPathRgn bar(1, 0);
   AddRect(bar, -40, 0, 5, 11);
@@ -314,12 +308,9 @@ TEST_F(FinishWithTool, AStrokeCutAgainstTheContourOutOfAGrooveIsAllTakenFromTheS
   CPathRgn finish(1, 0);
   Prepare(rec, finish, groove);
   ASSERT_EQ(finish.shape_count(), 1);
-  CPath pass, out;
-  ASSERT_TRUE(pass.open(2, -1));
+  CPath out;
   ASSERT_TRUE(out.open(2, -1));
-  WriteRegionFinishPasses(finish, kInsert, rec, false, pass, false);
-  BuildOneWayFinishPass(rec, kInsert, pass, out, finish, false);
-  pass.close();
+  ASSERT_TRUE(WriteFinish(finish, kInsert, rec, true, false, out));
   int strokes = 0, reversed = 0;
   for (const CFeature& f : All(out)) {
     if (f.type != kFeatCTool) continue;
