@@ -7,6 +7,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
+#include "post/engine/post_variables.h"
 #include "post/interp/eval_stacks.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_step_states.h"
@@ -164,6 +165,5 @@ void DeliverString(const std::string& text) {
 
 void ClearStringDestinations() { StringDestinationStack().clear(); }
 
-// Later subsystems: the named post variables.
-void SetGlobalPostVariable(const std::string&, double) {}
-void SetGlobalPostFlag(const std::string&, bool) {}
+void SetGlobalPostVariable(const std::string& name, double value) { SetGlobalVariable(name, value); }
+void SetGlobalPostFlag(const std::string& name, bool value) { SetPostSwitch(name, value); }

@@ -29,6 +29,7 @@
 #include "post/flow/post_toolpath_iterators.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/post_variables.h"
 #include "post/interp/post_frames.h"
 #include "post/output/post_output.h"
 #include "post/run/post_run_objects.h"
@@ -152,6 +153,9 @@ void InitProg() {
   LineEnd().keepLetterCase = false;
   ModalFeedClear(PostModalFeed());
   ClearPostingFlags();
+  // The post program's flags, numbers and maps start empty, and splines become lines until
+  // the program asks for them.
+  ClearPostVariables();
   ClearTextOpKeywords();
   ResetFastTangentSettings();
   ResetCodeOutputState();
