@@ -116,8 +116,15 @@ void AxisLabelDestination::operator()(PostMathStack& s) const {
 }
 
 void AxisOffsetDestination::operator()(PostMathStack& s) const {
+  const double x = s.PopResult().value;
   if (!axis) return;
-  s.PopResult();
+  // The number stands in output terms: diameter, sign, units and offsets are taken off, in that
+  // order, before it joins the axis's preset shift (the table the offset conversion reads).
+  AxisVal v(x, axis);
+  for (int32_t bit : {kAxisUnits, kAxisOffset, kAxisDiameter, kAxisScale})
+    AxisValFlags::Assign(v.provenance.flags.applied, bit, true);
+  v.SetDiameter(0).SetScale(0).SetUnits(0).SetOffset(0);
+  AxisPresetShifts()[axis->name] += v.value;
 }
 
 void FunctionArgumentDestination::operator()(PostMathStack& s) const { StoreFunctionArgument(s.PopResult().value); }

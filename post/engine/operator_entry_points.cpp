@@ -1,0 +1,38 @@
+#include "post/engine/operator_entry_points.h"
+
+#include <utility>
+
+#include "post/engine/math_operators.h"
+#include "post/interp/destinations.h"
+#include "post/interp/eval_stacks.h"
+#include "post/interp/post_frames.h"
+#include "post/output/axis_val.h"
+
+namespace {
+
+void PushOntoTop(PostMathOperatorPtr op) { GetCurMathStack(GetCurFrame())->PushItem(std::move(op)); }
+
+template <typename Op, typename... Args>
+void PushOperator(Args&&... args) {
+  BeginNumberOutput();
+  PushOntoTop(std::make_shared<Op>(std::forward<Args>(args)...));
+}
+
+}  // namespace
+
+void PushArithmeticOperator(int32_t opcode) { PushOperator<ArithmeticOperator>(opcode); }
+void PushTrigonometricOperator(int32_t opcode) { PushOperator<TrigonometricOperator>(opcode); }
+
+void BeginAxisOffsetExpression(std::shared_ptr<CPostAxisOutputInfo> axis) {
+  OpenMathStack(AxisOffsetDestination{std::move(axis)});
+}
+void BeginNullOutputExpression() { OpenMathStack(NullOutputDestination{}); }
+void BeginVariableSetExpression(const std::string& name, bool local, bool passOn) {
+  OpenMathStack(VariableSetDestination{name, local, passOn});
+}
+
+AxisVal InterpolateAxisVal(const AxisVal& a, const AxisVal& b, double t) {
+  const AxisVal d = b - a;
+  const AxisVal s = d * t;
+  return a + s;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What the numeric built-ins build expressions with: one entry point per operator class, which
+// makes the operator and pushes it onto the running frame's innermost math stack, and the
+// entry points that open a math stack whose result goes to a destination. Most push entry
+// points first open a number-output stack when the frame has no math stack at all, so that an
+// operator used outside an expression prints its result; the two that store (a numbered
+// variable, a map entry) never do: their built-ins open a null-output stack right before.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class AxisVal;
+struct CPostAxisOutputInfo;
+
+void PushArithmeticOperator(int32_t opcode);
+void PushTrigonometricOperator(int32_t opcode);
+
+// Destinations of the next expression; the built-in then pushes what the expression starts with.
+void BeginAxisOffsetExpression(std::shared_ptr<CPostAxisOutputInfo> axis);
+void BeginNullOutputExpression();
+void BeginVariableSetExpression(const std::string& name, bool local, bool passOn);
+
+// a + (b - a) x t in the arithmetic of axis values.
+AxisVal InterpolateAxisVal(const AxisVal& a, const AxisVal& b, double t);
