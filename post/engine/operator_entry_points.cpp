@@ -3,14 +3,20 @@
 #include <utility>
 
 #include "post/engine/math_operators.h"
+#include "post/engine/variable_operators.h"
 #include "post/interp/destinations.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
 #include "post/output/axis_val.h"
+#include "post/run/post_exception.h"
 
 namespace {
 
-void PushOntoTop(PostMathOperatorPtr op) { GetCurMathStack(GetCurFrame())->PushItem(std::move(op)); }
+void PushOntoTop(PostMathOperatorPtr op) {
+  PostMathStack* s = GetCurMathStack(GetCurFrame());
+  if (!s) ThrowPostException("Number given outside of an expression");
+  s->PushItem(std::move(op));
+}
 
 template <typename Op, typename... Args>
 void PushOperator(Args&&... args) {
@@ -22,6 +28,10 @@ void PushOperator(Args&&... args) {
 
 void PushArithmeticOperator(int32_t opcode) { PushOperator<ArithmeticOperator>(opcode); }
 void PushTrigonometricOperator(int32_t opcode) { PushOperator<TrigonometricOperator>(opcode); }
+void PushRecallVarOperator() { PushOperator<RecallVarOperator>(); }
+void PushGetMapOperator(std::string mapName) { PushOperator<GetMapOperator>(std::move(mapName)); }
+void PushSaveVarOperator() { PushOntoTop(std::make_shared<SaveVarOperator>()); }
+void PushSetMapOperator(std::string mapName) { PushOntoTop(std::make_shared<SetMapOperator>(std::move(mapName))); }
 
 void BeginAxisOffsetExpression(std::shared_ptr<CPostAxisOutputInfo> axis) {
   OpenMathStack(AxisOffsetDestination{std::move(axis)});

@@ -14,6 +14,11 @@ struct CPostAxisOutputInfo;
 
 void PushArithmeticOperator(int32_t opcode);
 void PushTrigonometricOperator(int32_t opcode);
+void PushRecallVarOperator();
+void PushGetMapOperator(std::string mapName);
+// Onto the stack opened last, which must exist.
+void PushSaveVarOperator();
+void PushSetMapOperator(std::string mapName);
 
 // Destinations of the next expression; the built-in then pushes what the expression starts with.
 void BeginAxisOffsetExpression(std::shared_ptr<CPostAxisOutputInfo> axis);
