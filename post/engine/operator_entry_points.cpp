@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "post/engine/context_operators.h"
 #include "post/engine/math_operators.h"
 #include "post/engine/variable_operators.h"
 #include "post/interp/destinations.h"
@@ -28,6 +29,15 @@ void PushOperator(Args&&... args) {
 
 void PushArithmeticOperator(int32_t opcode) { PushOperator<ArithmeticOperator>(opcode); }
 void PushTrigonometricOperator(int32_t opcode) { PushOperator<TrigonometricOperator>(opcode); }
+void PushRoundOperator(const std::string& formatName) { PushOperator<RoundOperator>(formatName); }
+void PushScaleOperator(int32_t kind) { PushOperator<ScaleOperator>(kind); }
+void PushTableOperator(bool index, int32_t table) { PushOperator<TableOperator>(index, table); }
+void PushGearRangeOperator(bool index, int32_t table) { PushOperator<GearRangeOperator>(index, table); }
+void PushTrackingOperator(int32_t kind, int32_t slot) { PushOperator<TrackingOperator>(kind, slot); }
+void PushSyncIndexOperator() { PushOperator<SyncIndexOperator>(); }
+void PushNodeVectorOperator(const std::string& first, const std::string& second, int32_t component) {
+  PushOperator<NodeVectorOperator>(first, second, component);
+}
 void PushRecallVarOperator() { PushOperator<RecallVarOperator>(); }
 void PushGetMapOperator(std::string mapName) { PushOperator<GetMapOperator>(std::move(mapName)); }
 void PushSaveVarOperator() { PushOntoTop(std::make_shared<SaveVarOperator>()); }

@@ -14,6 +14,15 @@ struct CPostAxisOutputInfo;
 
 void PushArithmeticOperator(int32_t opcode);
 void PushTrigonometricOperator(int32_t opcode);
+void PushRoundOperator(const std::string& formatName);
+void PushScaleOperator(int32_t kind);
+// index: the item's number rather than its code.
+void PushTableOperator(bool index, int32_t table);
+void PushGearRangeOperator(bool index, int32_t table);
+// kind 1 a linear slot, kind 2 a rotary slot of the interpolation set.
+void PushTrackingOperator(int32_t kind, int32_t slot);
+void PushSyncIndexOperator();
+void PushNodeVectorOperator(const std::string& first, const std::string& second, int32_t component);
 void PushRecallVarOperator();
 void PushGetMapOperator(std::string mapName);
 // Onto the stack opened last, which must exist.

@@ -29,6 +29,7 @@
 #include "post/flow/post_toolpath_iterators.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/context_operators.h"
 #include "post/engine/post_variables.h"
 #include "post/interp/post_frames.h"
 #include "post/output/post_output.h"
@@ -156,6 +157,7 @@ void InitProg() {
   // The post program's flags, numbers and maps start empty, and splines become lines until
   // the program asks for them.
   ClearPostVariables();
+  ClearContextOperatorNotices();
   ClearTextOpKeywords();
   ResetFastTangentSettings();
   ResetCodeOutputState();
