@@ -10,6 +10,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/expression_numbers.h"
 #include "post/builtins/fast_tangent.h"
 #include "post/builtins/home_booleans.h"
 #include "post/builtins/feature_axis_booleans.h"
@@ -93,6 +94,7 @@ void FillTables() {
   RegisterSequenceBooleanBuiltins();
   RegisterSyncNumberBuiltins();
   RegisterHomeBooleanBuiltins();
+  RegisterExpressionNumberBuiltins();
 }
 
 Tables& FilledTables() {
