@@ -26,6 +26,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
+#include "post/builtins/switch_commands.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
@@ -95,6 +96,7 @@ void FillTables() {
   RegisterSyncNumberBuiltins();
   RegisterHomeBooleanBuiltins();
   RegisterExpressionNumberBuiltins();
+  RegisterSwitchCommandBuiltins();
 }
 
 Tables& FilledTables() {

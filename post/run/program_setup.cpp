@@ -14,6 +14,7 @@
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/switch_commands.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_saved_steps.h"
@@ -158,6 +159,7 @@ void InitProg() {
   // the program asks for them.
   ClearPostVariables();
   ClearContextOperatorNotices();
+  ResetSwitchCommandState();
   ClearTextOpKeywords();
   ResetFastTangentSettings();
   ResetCodeOutputState();
