@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "document/part_options.h"
+#include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/logical_tests.h"
 #include "post/engine/post_variables.h"
@@ -83,13 +84,15 @@ TEST_F(SwitchCommands, TheRotaryRangeLimitIsAtLeastHalfATurn) {
 TEST_F(SwitchCommands, SwitchesAndTextsAreStoredForTheirReaders) {
   struct Flag {
     int32_t on, off;
-    bool PostingFlags::*flag;
+    int32_t boolean;  // the boolean that reports the switch
   };
-  for (const Flag& f : {Flag{618, 619, &PostingFlags::flag618}, Flag{745, 746, &PostingFlags::flag745}}) {
+  for (const Flag& f : {Flag{618, 619, 347}, Flag{745, 746, 427}}) {
+    const BuiltinBooleanFn reported = BooleanBuiltin(f.boolean);
+    ASSERT_NE(reported, nullptr) << f.boolean;
     Command(f.on);
-    EXPECT_TRUE(PostFlags().*f.flag) << f.on;
+    EXPECT_TRUE(reported()) << f.on;
     Command(f.off);
-    EXPECT_FALSE(PostFlags().*f.flag) << f.off;
+    EXPECT_FALSE(reported()) << f.off;
   }
   Command(735);
   EXPECT_TRUE(PostRun().controlFilter);
