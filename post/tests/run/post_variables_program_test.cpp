@@ -17,6 +17,8 @@
 #include "platform/os.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/number_results.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/context_operators.h"
 #include "post/definition/post_file.h"
 #include "post/engine/post_variables.h"
 #include "post/flow/post_flow_state.h"
@@ -26,6 +28,8 @@
 #include "post/run/posting_settings.h"
 #include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
 
 using namespace replaytest;
 using namespace nccheck;
@@ -184,6 +188,38 @@ TEST_F(PostVariablesProgram, CountsOperationsKeepsSpeedsByToolAndWritesTheseLine
   }
   EXPECT_TRUE(comment) << Joined(run.lines);
   EXPECT_TRUE(fast && slow) << Joined(run.lines);
+}
+
+// Scaling to tool units follows the units of the working operation's tool, in a part whose
+// operations have toolpaths.
+TEST_F(PostVariablesProgram, ScalingToToolUnitsFollowsTheWorkingOperationsTool) {
+  MakePart();
+  QVTools::GetTool(1)->SetUnits(QVTools::kToolMM);
+  QVTools::GetTool(2)->SetUnits(QVTools::kToolInch);
+  auto def = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+  def->formInfo.allowInchMetricCombo = true;
+  Korvanex::PostEngine::PostFormPtr() = def;
+  PostSettings = settings_;
+  for (int16_t op : {1, 2}) {
+    auto rec = std::make_shared<trPostOpRecord>();
+    rec->postOp = std::make_shared<trPostOperation>();
+    rec->postOp->tool = op;
+    PostOpRecords()[OpInstID{op, 1}] = rec;
+  }
+  struct Case {
+    int16_t op;
+    bool metricOutput;
+    double in, out;
+  };
+  for (const Case& c : {Case{1, false, 1.0, 25.4}, Case{1, true, 2.5, 2.5}, Case{2, false, 2.5, 2.5},
+                        Case{2, true, 25.4, 1.0}}) {
+    BuiltinState().iGlobalOp.first = BuiltinState().iWhichOp.first = PostOpInstance{c.op, 1};
+    settings_->OutputInMetric = c.metricOutput;
+    EXPECT_NEAR(ScaleOperator(1).Evaluate({MathVal{c.in, nullptr}}).value, c.out, 1e-12) << c.op << c.metricOutput;
+  }
+  PostOpRecords().clear();
+  PostSettings.reset();
+  Korvanex::PostEngine::PostFormPtr().reset();
 }
 
 }  // namespace
