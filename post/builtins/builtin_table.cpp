@@ -10,6 +10,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/expression_numbers.h"
 #include "post/builtins/fast_tangent.h"
 #include "post/builtins/home_booleans.h"
 #include "post/builtins/feature_axis_booleans.h"
@@ -25,6 +26,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
+#include "post/builtins/switch_commands.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
@@ -93,6 +95,8 @@ void FillTables() {
   RegisterSequenceBooleanBuiltins();
   RegisterSyncNumberBuiltins();
   RegisterHomeBooleanBuiltins();
+  RegisterExpressionNumberBuiltins();
+  RegisterSwitchCommandBuiltins();
 }
 
 Tables& FilledTables() {
