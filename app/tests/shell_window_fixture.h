@@ -4,6 +4,8 @@
 // window is closed again afterwards.
 #include "app/lathedlg/dialog_items.h"
 #include "app/tests/app_test_support.h"
+#include "app/tile_lists.h"
+#include "app/update_brackets.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "platform/native_windows.h"
@@ -34,7 +36,11 @@ class ShellWindowTest : public apptest::AppTest {
   static void Reset() {
     SetWindowTableHooks({});
     SetWindowHelperHooks({});
+    SetTileListHooks({});
+    SetUpdateBracketHooks({});
     ResetCollapseTable();
+    ResetTileListRecords();
+    ClearSelectionListeners();
     DisposeItemPicture();
     ZMKXSetNativeModeForTests(false);
     while (ClipStackDepth() > 0) SetClipNested(false, nullptr);

@@ -1,0 +1,40 @@
+#include "app/shell_windows_wiring.h"
+
+#include "app/pending_calls.h"
+#include "app/startup_hooks.h"
+#include "app/tile_lists.h"
+#include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "document/op_kinds.h"
+#include "document/op_services.h"
+
+void WireShellWindows() {
+  WindowTableHooks table = GetWindowTableHooks();
+  table.frameTileListPalette = [] { FrameActiveListWindow(false); };
+  table.collapsedFullRect = [](int16_t n, Rect* local) {
+    if (!GetWindowOfNumber(n) || !IsWindowCollapsed(n)) return false;
+    *local = GetWindowFullRect(n, false);
+    return true;
+  };
+  SetWindowTableHooks(table);
+
+  PendingCallHooks pending = GetPendingCallHooks();
+  pending.getFrontWorkWindow = [] { return FindFrontWorkWindow(); };
+  SetPendingCallHooks(pending);
+
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.notifySelectionListeners = [](int32_t list, int32_t change, int32_t item, int32_t value) {
+    NotifySelectionListeners(list, change, item, value, nullptr);
+  };
+  SetOpServiceHooks(ops);
+
+  OpKindHooks kinds = GetOpKindHooks();
+  kinds.tileRowToIndex = [](int32_t row) { return TileRowToIndex(GetTileList(3), int16_t(row), true); };
+  SetOpKindHooks(kinds);
+
+  InstallCurOpRefresh();
+  RegisterAppStep("DeselectAllTiles", [] {
+    DeselectAllTileLists(false);
+    return true;
+  });
+}
