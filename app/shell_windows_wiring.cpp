@@ -1,8 +1,10 @@
 #include "app/shell_windows_wiring.h"
 
+#include "app/event_pending.h"
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
 #include "app/tile_lists.h"
+#include "app/update_brackets.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "document/op_kinds.h"
@@ -31,6 +33,10 @@ void WireShellWindows() {
   OpKindHooks kinds = GetOpKindHooks();
   kinds.tileRowToIndex = [](int32_t row) { return TileRowToIndex(GetTileList(3), int16_t(row), true); };
   SetOpKindHooks(kinds);
+
+  EventPendingHooks events = GetEventPendingHooks();
+  events.doUpdate = ShellDoUpdate;
+  SetEventPendingHooks(events);
 
   InstallCurOpRefresh();
   RegisterAppStep("DeselectAllTiles", [] {
