@@ -1,6 +1,8 @@
 #include "app/shell_windows_wiring.h"
 
+#include "app/actions_palette.h"
 #include "app/event_pending.h"
+#include "app/lathedlg/dialog_items.h"
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
 #include "app/tile_lists.h"
@@ -13,6 +15,11 @@
 void WireShellWindows() {
   WindowTableHooks table = GetWindowTableHooks();
   table.frameTileListPalette = [] { FrameActiveListWindow(false); };
+  table.toggleActionsItem = ToggleActionsItem;
+  table.itemOn = [](int16_t w, int16_t item) { return TKGetItemValue(w, item) != 0; };
+  table.toggleItem = [](int16_t w, int16_t item, bool) {
+    TKSetItemValue(w, item, TKGetItemValue(w, item) != 0 ? 0 : 1);
+  };
   table.collapsedFullRect = [](int16_t n, Rect* local) {
     if (!GetWindowOfNumber(n) || !IsWindowCollapsed(n)) return false;
     *local = GetWindowFullRect(n, false);
