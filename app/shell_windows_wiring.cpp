@@ -3,10 +3,12 @@
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
 #include "app/lathedlg/dialog_items.h"
+#include "app/op_tile_commands.h"
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
 #include "app/tile_lists.h"
 #include "app/update_brackets.h"
+#include "app/utility_windows.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "document/op_kinds.h"
@@ -44,6 +46,10 @@ void WireShellWindows() {
   EventPendingHooks events = GetEventPendingHooks();
   events.doUpdate = ShellDoUpdate;
   SetEventPendingHooks(events);
+
+  OpTileCommandHooks tiles = GetOpTileCommandHooks();
+  tiles.openOpProcessGroup = LoadOpProcessGroup;
+  SetOpTileCommandHooks(tiles);
 
   InstallCurOpRefresh();
   RegisterAppStep("DeselectAllTiles", [] {

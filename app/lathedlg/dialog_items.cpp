@@ -130,6 +130,7 @@ void TKSetItemVisible(int16_t window, int16_t item, bool visible) {
 }
 void TKEnableItem(int16_t window, int16_t item, bool enabled) { At(window, item).enabled = enabled; }
 void TKSetItemRect(int16_t window, int16_t item, const Rect& r) { At(window, item).rect = r; }
+void TKSetItemPicture(int16_t window, int16_t item, int16_t pictId) { At(window, item).pictId = pictId; }
 void TKSetPopUpEntries(int16_t window, int16_t item, const std::vector<std::string>& entries) {
   At(window, item).entries = entries;
 }

@@ -46,6 +46,7 @@ struct TKItemState {
   std::string title;
   Rect rect{};                       // local to the window; empty until the set-up gives one
   std::vector<std::string> entries;  // pop-ups: the menu's entry texts, entry 1 first
+  int16_t pictId = -1;               // picture buttons: the picture shown
   TKItemHandler handler = nullptr;
   TKPickCallback pick = nullptr;
   TKChangeCheck changeCheck = nullptr;
@@ -82,6 +83,7 @@ void TKSetItemTitle(int16_t window, int16_t item, const std::string& title);
 void TKSetItemVisible(int16_t window, int16_t item, bool visible);
 void TKEnableItem(int16_t window, int16_t item, bool enabled);
 void TKSetItemRect(int16_t window, int16_t item, const Rect& r);
+void TKSetItemPicture(int16_t window, int16_t item, int16_t pictId);
 // The pop-up's entry texts (entry 1 first) and the text of its current entry ("" when none).
 void TKSetPopUpEntries(int16_t window, int16_t item, const std::vector<std::string>& entries);
 std::string TKGetPopUpText(int16_t window, int16_t item);
