@@ -3,6 +3,7 @@
 #include "app/current_context.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/utility_windows.h"
+#include "platform/menus.h"
 #include "platform/os.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
@@ -325,6 +326,37 @@ TEST_F(UtilityWindows, TheWorkgroupMenuAndTheWholeWorkgroupCommands) {
   HandleWGListMenu(6);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"collect 3 kinds", "enter 3 selected", "duplicate 3>3",
                                               "enter 5 selected", "duplicate 5>5", "restore"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The texts and the menu the handlers read, as the build compiles them into the language file.
+TEST(UtilityWindowResources, TheLanguageFileHoldsTheTextsAndTheWorkgroupMenu) {
+  const std::string path = std::string(KV_PROGRAM_DIR) + "/../Res/english.LOC";
+  const int16_t ref = openresfile(path.c_str(), fsRdPerm);
+  ASSERT_GT(ref, 0) << path;
+  refnums.lumStrRefNum = ref;
+  auto text = [](int16_t list, int16_t index) {
+    char buf[256] = {};
+    getlocalresstr(buf, list, index);
+    return std::string(buf);
+  };
+  EXPECT_EQ(text(0, 13), "Stop");
+  EXPECT_EQ(text(0, 14), "Send");
+  EXPECT_EQ(text(0, 15), "Receive");
+  EXPECT_EQ(text(0, 8), "No section drawn for this tool");  // the earlier texts stay
+  EXPECT_EQ(text(5, 22), "Select");
+  EXPECT_EQ(text(5, 23), "Deselect");
+  EXPECT_FALSE(text(911, 40).empty());
+  UseResFile(ref);
+  MenuHandle menu = GetMenu(303);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(CountMItems(menu), 17);
+  DisposeMenu(menu);
+  refnums.lumStrRefNum = -1;
+  CloseResFile(ref);
 }
 
 }  // namespace
