@@ -3,6 +3,7 @@
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
 #include "app/tests/shell_window_fixture.h"
+#include "platform/menus.h"
 #include "platform/toolbox_util.h"
 #include "services/plugin_registries.h"
 
@@ -232,6 +233,119 @@ TEST_F(ActionsPalette, TheCloseBoxRoutesPalettesThroughTheirItems) {
   SetMouseState(closeBox(list), false);
   DoCloseBox(list, 52, closeBox(list));
   EXPECT_FALSE(On(8));  // the workgroup list's close releases its item
+}
+
+}  // namespace
+
+namespace {
+
+class ActionsItems : public ActionsPalette {
+ protected:
+  void SetUp() override {
+    ActionsPalette::SetUp();
+    ActionsPaletteHooks h = GetActionsPaletteHooks();
+    h.fillPalette = [](int16_t w) { Note("fill " + std::to_string(w)); };
+    h.redrawViewPicture = [] { Note("view picture"); };
+    h.stashModuleMessage = [](int32_t m, bool on) { Note("stash " + std::to_string(m) + (on ? " on" : " off")); };
+    h.stashModuleOwnsList = [] { return gStash; };
+    h.setSimulationMode = [](int32_t m) { Note("mode " + std::to_string(m)); };
+    h.storedSimulationMode = [] { return int32_t(2); };
+    h.tellPlugin = [](int32_t m) { Note("plug-in " + std::to_string(m)); };
+    h.nativeFrame = [](int16_t w, bool show) { Note("frame " + std::to_string(w) + (show ? " shown" : " hidden")); };
+    SetActionsPaletteHooks(h);
+    WindowTableHooks t = GetWindowTableHooks();
+    t.openDialogWindow = [](int16_t dlog, int16_t w) {
+      Note("open " + std::to_string(dlog) + " into " + std::to_string(w));
+      return true;
+    };
+    SetWindowTableHooks(t);
+    gStash = false;
+  }
+  static inline bool gStash = false;
+};
+
+TEST_F(ActionsItems, EachItemInBothDirections) {
+  struct Case {
+    int16_t item;
+    std::vector<int16_t> open;  // windows open before the hit
+    bool wasOn;
+    std::vector<std::string> calls;
+    std::vector<int16_t> closed;  // windows closed by the hit
+    bool stash = false;
+  };
+  const std::vector<Case> cases = {
+      {5, {12}, false, {"view picture"}, {}},
+      {5, {12}, true, {}, {}},
+      {9, {}, false, {"show 57"}, {}},
+      {9, {57, 59}, true, {}, {57, 59}},
+      {10, {}, false, {"open 71 into 122", "fill 122"}, {}},
+      {10, {122, 157}, true, {}, {122, 157}},
+      {11, {}, false, {"open 15011 into 116", "fill 116"}, {}},
+      {11, {116, 18}, true, {}, {116, 18}},
+      {12, {}, false, {"open 15000 into 105", "fill 105"}, {}},
+      {12, {105, 106}, true, {}, {105, 106}},
+      {13, {}, false, {"open 15010 into 115", "fill 115"}, {}},
+      {13, {115}, true, {}, {115}},
+      {13, {}, false, {"stash 4102 on"}, {}, true},
+      {13, {}, true, {"stash 4102 off"}, {}, true},
+      {14, {}, false, {"show 172"}, {}},
+      {14, {172}, false, {}, {172}},
+      {14, {172}, true, {}, {172}},
+      {15, {201}, false, {"show 201"}, {201}},
+      {15, {201}, true, {}, {201}},
+      {16, {}, true, {"show 211"}, {}},
+      {16, {211}, true, {}, {211}},
+      {6, {}, false, {"mode 2", "play", "plug-in 4103"}, {}},
+      {6, {}, true, {"stop", "mode 2", "plug-in 4103", "mode -1"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("item " + std::to_string(c.item) + (c.wasOn ? " off" : " on"));
+    for (int16_t n : c.open) Open(n);
+    TKSetItemValue(kActionsWindow, c.item, c.wasOn ? 1 : 0);
+    gStash = c.stash;
+    gCalls.clear();
+    ToggleActionsItem(c.item);
+    EXPECT_EQ(On(c.item), !c.wasOn);
+    EXPECT_EQ(gCalls, c.calls);
+    for (int16_t n : c.closed) EXPECT_FALSE(IsOpen(n)) << n;
+    for (int16_t n = 3; n < kNoWindow; ++n)
+      if (gWindowTable[n].window) {
+        DisposeWindow(gWindowTable[n].window);
+        gWindowTable[n].window = nullptr;
+      }
+  }
+}
+
+TEST_F(ActionsItems, TheViewPaletteAndTheToolList) {
+  WindowPtr view = Open(12, Rect{100, 100, 200, 200}, documentProc, false);
+  ToggleActionsItem(5);
+  EXPECT_TRUE(view->visible);
+  EXPECT_EQ(FrontWindow(), view);
+  SetWindowCollapsed(12, true);
+  Open(178);
+  ToggleActionsItem(5);  // collapsed: its collapse is reset and the view bar closed
+  EXPECT_FALSE(IsWindowCollapsed(12));
+  EXPECT_FALSE(IsOpen(178));
+  EXPECT_TRUE(view->visible);
+
+  WindowPtr tools = Open(4, Rect{300, 300, 500, 400}, documentProc, false);
+  WindowPtr work = Open(40);
+  ToggleActionsItem(3);
+  EXPECT_TRUE(tools->visible);
+  const Rect g = (*tools->contRgn)->rgnBBox;
+  EXPECT_EQ(g.top, kMenuBarHeight + 3);
+  EXPECT_EQ(g.left, 0);
+  EXPECT_EQ(FrontWindow(), work);  // the window in front before is in front again
+  ToggleActionsItem(3);
+  EXPECT_FALSE(tools->visible);
+}
+
+TEST_F(ActionsItems, NativeFramesOfTheCADPalette) {
+  ZMKXSetNativeModeForTests(true);
+  ToggleActionsItem(2);
+  Open(10);
+  ToggleActionsItem(2);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"show CAD palette", "frame 10 shown", "frame 10 hidden"}));
 }
 
 }  // namespace
