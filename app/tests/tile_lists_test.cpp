@@ -375,3 +375,88 @@ TEST_F(TileLists, TheActiveListWindowIsFramed) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t MarkerColour(int32_t code, int32_t request, int32_t index, int32_t, void*) {
+  if (request != 7) return -1;
+  return code == 2 && index == 5 ? int32_t(0x0000FF) : -1;  // red in the low byte
+}
+
+TEST_F(TileLists, AMarkerIsPaintedInTheColourTheListenersGive) {
+  WindowPtr w = Open(3, Rect{100, 100, 400, 300});
+  AddSelectionListener(MarkerColour);
+  TileListHooks h;
+  h.drawTileText = [](int32_t, int16_t row, int16_t index) {
+    gCalls.push_back("text " + std::to_string(row) + "/" + std::to_string(index));
+  };
+  SetTileListHooks(h);
+  SetPort(w);
+  TileList& l = GetTileList(3);
+  DrawTileMarker(l, 2, 5, 0);
+  RGBColor c{};
+  GetCPixel(8, 34 * 2 - 14 + 15, &c);  // inside the marker of row 2
+  EXPECT_EQ(c.red >> 8, 0xFF);
+  EXPECT_EQ(c.blue >> 8, 0);
+  RGBColor fg{};
+  GetForeColor(&fg);
+  EXPECT_EQ(fg.red, 0);  // the foreground colour is back
+  DrawTileMarker(l, 3, 6, 0);  // no colour: the text only
+  GetCPixel(8, 34 * 3 - 14 + 15, &c);
+  EXPECT_EQ(c.red >> 8, 0xFF);
+  EXPECT_EQ(c.green >> 8, 0xFF);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"text 2/5", "text 3/6"}));
+}
+
+TEST_F(TileLists, SelectAndDeselectAllGoToTheActiveListWindow) {
+  TileListHooks h;
+  h.selectAllDialogListRows = [](int32_t w, bool on) {
+    gCalls.push_back((on ? "rows on " : "rows off ") + std::to_string(w));
+  };
+  h.syncWindowSelectAll = [] { gCalls.push_back("chart"); };
+  h.selectAllGeometry = [] { gCalls.push_back("geometry"); };
+  h.deselectAllGeometry = [](bool redraw) { gCalls.push_back(redraw ? "no geometry, redrawn" : "no geometry"); };
+  h.updateTransformButton = [] { gCalls.push_back("transform button"); };
+  SetTileListHooks(h);
+  for (int16_t n : {52, 57, 201, 211, 9}) Open(n);
+  struct Case {
+    int16_t front;
+    bool select;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {52, true, {"rows on 52"}},
+      {211, true, {"rows on 211"}},
+      {201, true, {"chart"}},
+      {9, true, {"geometry"}},
+      {57, false, {"rows off 57"}},
+      {9, false, {"no geometry, redrawn"}},
+  };
+  for (const Case& c : cases) {
+    gCalls.clear();
+    gFrontWorkWindow = c.front;
+    if (c.select) {
+      SelectAllInFrontList();
+    } else {
+      DeselectAllInFrontList();
+      std::vector<std::string> expect = c.calls;
+      expect.push_back("transform button");
+      EXPECT_EQ(gCalls, expect) << c.front;
+      continue;
+    }
+    EXPECT_EQ(gCalls, c.calls) << c.front;
+  }
+  // The tile lists keep their selection on a deselect-all of the menu.
+  SelectTile(GetTileList(5), 3, false, false);
+  gFrontWorkWindow = 5;
+  DeselectAllInFrontList();
+  EXPECT_EQ(GetTileFlags(GetTileList(5), 3), 6);
+  gFrontWorkWindow = 4;
+  for (int32_t t : {2, 6}) SetToolStatus(t, 2);
+  SelectAllInFrontList();
+  EXPECT_EQ(GetTileFlags(GetTileList(4), 6), 2);
+  for (int32_t t : {2, 6}) SetToolStatus(t, 0);
+  gFrontWorkWindow = kNoWindow;
+}
+
+}  // namespace

@@ -493,3 +493,64 @@ TEST_F(WindowHelpers, ClosingTheOperationWindowsTellsTheEditedOperationFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowHelpers, RegionsRectanglesAndStatesOfAWindow) {
+  WindowPtr w = Open(40, Rect{100, 200, 300, 500});
+  RgnHandle r = NewRgn();
+  SetRectRgn(r, 210, 110, 230, 130);  // global
+  RgnToWindowLocal(40, r);
+  EXPECT_EQ((*r)->rgnBBox.left, 10);
+  EXPECT_EQ((*r)->rgnBBox.top, 10);
+  EXPECT_TRUE(RgnShowsInWindow(40, r));
+  SetRectRgn(r, 400, 10, 420, 30);  // local, beyond the content
+  EXPECT_FALSE(RgnShowsInWindow(40, r));
+  EXPECT_FALSE(RgnShowsInWindow(41, r));  // not open
+  DisposeRgn(r);
+  SetPort(w);
+  const Rect local{5, 6, 15, 16};
+  const Rect g = LocalRectToGlobal(local);
+  EXPECT_EQ(g.top, 105);
+  EXPECT_EQ(g.left, 206);
+  Rect inPlace = local;
+  RectLocalToGlobal(&inPlace);
+  EXPECT_TRUE(EqualRect(&inPlace, &g));
+  SetWindowStateRect(40, Rect{1, 2, 3, 4}, 1);
+  SetWindowStateRect(40, Rect{5, 6, 7, 8}, 0);
+  EXPECT_EQ(w->defaultRect.bottom, 3);
+  EXPECT_EQ(w->userState.bottom, 7);
+  BeginUpdate(w);
+  EndUpdate(w);
+  InvalWindow(40);
+  EXPECT_EQ((*w->updateRgn)->rgnBBox.bottom, 300);
+  OffscreenPortRec rec{true, nullptr};
+  OpenWindowOffscreen(40, &rec);
+  ASSERT_NE(rec.port, nullptr);
+  EXPECT_EQ(rec.port->portRect.bottom - rec.port->portRect.top, 200);
+  EXPECT_EQ(rec.port->portRect.left, 200);  // the window's full rectangle, global
+  CloseOffscreenPort(&rec);
+  EXPECT_TRUE(EqualPoints(Point{1, 2}, Point{1, 2}));
+  EXPECT_FALSE(EqualPoints(Point{1, 2}, Point{2, 1}));
+  EXPECT_TRUE(IsRectNonEmpty(Rect{0, 0, 1, 1}));
+  EXPECT_FALSE(IsRectNonEmpty(Rect{0, 0, 0, 1}));
+  EXPECT_FALSE(IsWGListOpen());
+  Open(52);
+  EXPECT_TRUE(IsWGListOpen());
+  EXPECT_FALSE(IsWindow58Open());
+  SetHiddenStart(true);
+  EXPECT_TRUE(IsHiddenStart());
+  SetHiddenStart(false);
+}
+
+TEST_F(WindowHelpers, NativePlacementKeepsTheWindowOnTheDesktop) {
+  Open(0, Rect{20, -500, 40, -480});
+  Open(40, Rect{0, 0, 300, 400});
+  PlaceNewWindow(40);
+  EXPECT_LT(GetWindowGlobalRect(40).left, 0);
+  ZMKXSetNativeModeForTests(true);
+  PlaceNewWindow(40);
+  EXPECT_EQ(GetWindowGlobalRect(40).left, (*GetMainDevice())->gdRect.left);
+}
+
+}  // namespace
