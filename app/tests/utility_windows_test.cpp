@@ -360,3 +360,58 @@ TEST(UtilityWindowResources, TheLanguageFileHoldsTheTextsAndTheWorkgroupMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UtilityWindows, EveryPlaybackItem) {
+  static bool playing = false;
+  UtilityWindowHooks u = GetUtilityWindowHooks();
+  u.commitPlaybackChanges = [] { Note("commit"); };
+  u.setPlaying = [](bool on) {
+    playing = on;
+    Note(on ? "play" : "stop");
+  };
+  u.isPlaying = [] { return playing; };
+  u.resetRenderState = [] { Note("reset render"); };
+  u.setSimBridgeStatus = [](int32_t v) { Note("bridge status " + std::to_string(v)); };
+  u.setRenderCurrent = [](int32_t a, int32_t b, int32_t c) {
+    Note("render current " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+  };
+  u.setPlaybackPosition = [] { Note("position"); };
+  u.clearPendingSteps = [] { Note("clear steps"); };
+  u.stepPlayback = [] { Note("step"); };
+  u.markPartChanged = [] { Note("part changed"); };
+  u.trackThrottle = [](Point where) { return int32_t(where.h); };
+  u.setPlaybackSpeed = [](int32_t s) { Note("speed " + std::to_string(s)); };
+  u.trackGenButton = [](int16_t, int16_t item) { return int32_t(item == 11 ? 2 : 0); };
+  u.setSimulationDisplay = [](int32_t v) { Note("sim display " + std::to_string(v)); };
+  u.setViewportDisplayState = [](int32_t v) { Note("display state " + std::to_string(v)); };
+  u.simBridgeRefresh = [] { Note("bridge refresh"); };
+  u.refreshGeoWindow = [](int32_t) { Note("geometry"); };
+  SetUtilityWindowHooks(u);
+  Open(102);
+  struct Case {
+    int16_t item;
+    bool playingBefore;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {1, true, {"commit", "stop", "reset render", "bridge status 0", "render current 0 -1 0"}},
+      {2, true, {"stop", "position", "clear steps"}},
+      {3, false, {"commit", "stop", "position", "step"}},
+      {4, false, {"play", "reset render", "clear steps", "part changed"}},
+      {6, false, {"commit", "speed 42"}},
+      {10, false, {"sim display 1", "geometry"}},
+      {10, false, {"sim display 0", "geometry"}},
+      {11, false, {"display state 2", "bridge refresh", "geometry"}},
+  };
+  for (const Case& c : cases) {
+    gCalls.clear();
+    playing = c.playingBefore;
+    HandlePlaybackItem(c.item, Point{0, 42});
+    EXPECT_EQ(gCalls, c.calls) << "item " << c.item;
+  }
+  EXPECT_EQ(TKGetItemValue(102, 23), 0);  // window 102 follows the switch
+}
+
+}  // namespace
