@@ -12,7 +12,21 @@
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "document/op_kinds.h"
+#include "document/op_reorder.h"
 #include "document/op_services.h"
+#include "document/op_tile_list_state.h"
+#include "document/processes.h"
+
+namespace {
+
+int32_t DrawOpTileNeighbours() {
+  const TileListHooks& tiles = GetTileListHooks();
+  return tiles.drawTileListNeighbours ? tiles.drawTileListNeighbours(3) : 0;
+}
+
+void RefreshOpTile(int16_t op) { InvalTile(GetTileList(3), op, false, IsOpTileSelected(op)); }
+
+}  // namespace
 
 void WireShellWindows() {
   WindowTableHooks table = GetWindowTableHooks();
@@ -37,11 +51,29 @@ void WireShellWindows() {
   ops.notifySelectionListeners = [](int32_t list, int32_t change, int32_t item, int32_t value) {
     NotifySelectionListeners(list, change, item, value, nullptr);
   };
+  ops.refreshOpTile = RefreshOpTile;
+  ops.refreshProcessTile = [](int16_t n) {
+    InvalTile(GetTileList(5), n, false, (GetProcessFlag(n) & kTileSelected) != 0);
+  };
+  ops.forgetOpTile = ForgetOpTile;
+  ops.resetOpTileList = [] { ResetTileList(GetTileList(3)); };
   SetOpServiceHooks(ops);
 
   OpKindHooks kinds = GetOpKindHooks();
   kinds.tileRowToIndex = [](int32_t row) { return TileRowToIndex(GetTileList(3), int16_t(row), true); };
+  kinds.invalOpTile = [](int16_t op) {
+    RefreshOpTile(op);
+    DrawOpTileNeighbours();
+  };
   SetOpKindHooks(kinds);
+
+  OpReorderHooks reorder = GetOpReorderHooks();
+  reorder.invalOpTileWindow = [] { InvalWindow(3); };
+  reorder.drawTileListNeighbours = [] { DrawOpTileNeighbours(); };
+  reorder.updateCAMPaletteItems = [] {
+    if (GetTileListHooks().updateCAMPaletteItems) GetTileListHooks().updateCAMPaletteItems();
+  };
+  SetOpReorderHooks(reorder);
 
   EventPendingHooks events = GetEventPendingHooks();
   events.doUpdate = ShellDoUpdate;
@@ -49,6 +81,7 @@ void WireShellWindows() {
 
   OpTileCommandHooks tiles = GetOpTileCommandHooks();
   tiles.openOpProcessGroup = LoadOpProcessGroup;
+  tiles.redrawTileEdges = [] { DrawOpTileNeighbours(); };
   SetOpTileCommandHooks(tiles);
 
   InstallCurOpRefresh();

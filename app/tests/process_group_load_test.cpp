@@ -10,6 +10,8 @@
 #include "app/event_pending.h"
 #include "app/pending_calls.h"
 #include "app/window_table.h"
+#include "platform/windows.h"
+#include "services/run_mode.h"
 #include "document/op_kinds.h"
 #include "document/process_groups.h"
 #include "document/tests/opcreate/creation_fixture.h"
@@ -153,6 +155,37 @@ TEST_F(OpProcessGroupLoad, APlugInThatHandlesACustomOperationEndsTheLoad) {
   EXPECT_TRUE(LoadOpProcessGroup(3));
   EXPECT_FALSE(IsOpTileSelected(3));  // nothing was loaded by the shell
   EXPECT_TRUE(gWGs.empty());
+}
+
+TEST_F(OpProcessGroupLoad, TheOperationStoreRedrawsAndForgetsItsTilesThroughTheLists) {
+  ASSERT_NO_FATAL_FAILURE(MakeTwoGroups());
+  static std::vector<std::string> drawn;
+  drawn.clear();
+  TileListHooks h;
+  h.drawTile = [](int32_t w, int16_t index, int16_t, bool selected, bool) {
+    drawn.push_back(std::to_string(w) + ":" + std::to_string(index) + (selected ? " on" : " off"));
+  };
+  SetTileListHooks(h);
+  const Rect r{100, 100, 400, 300};
+  gWindowTable[3].window = NewCWindow(nullptr, &r, nullptr, true, documentProc, kFirstWindowOfClass(), false, 0);
+  TileList& ops = GetTileList(3);
+  ops.firstItem = 1;
+  ops.lastItem = 10;
+  qvi_SetSilent(0);
+  SelectTile(ops, 2, false, false);
+  drawn.clear();
+  SetOpTool(2, 9);  // the tool shows on the tile
+  EXPECT_EQ(drawn, (std::vector<std::string>{"3:2 on"}));
+  KillOp(2);  // a killed operation leaves no selection behind
+  EXPECT_FALSE(IsOpTileSelected(2));
+  EXPECT_EQ(GetOpTileAnchor(), -1);
+  DisposeWindow(gWindowTable[3].window);
+  gWindowTable[3].window = nullptr;
+  SetTileListHooks({});
+  qvi_SetSilent(1);
+  // The window made the drawing core set itself up: it ends with the test.
+  zmk_windows_exit();
+  QDShutdown();
 }
 
 class CircleSize : public geotest::GeoTest {
