@@ -214,6 +214,8 @@ void Describe(V& v, PostEngine::WorkplaneInfo& x) {
   v("originType", x.originType);
   v("alignType", x.alignType);
   v("eulerAxisIndex1", x.eulerAxisIndex1);
+  v("eulerAxisIndex2", x.eulerAxisIndex2);
+  v("eulerAxisIndex3", x.eulerAxisIndex3);
   v("useCurrentRotation", x.useCurrentRotation);
 }
 
