@@ -216,6 +216,9 @@ int32_t WriteArchive(std::wstring& text, std::string& error, Save save) {
             boost::archive::archive_exception::output_stream_error);
       result = os.str();
     }
+    // The carriers' UTF-8 text ends at the first NUL: the rest of the tool would be lost.
+    if (result.find(L'\0') != std::wstring::npos)
+      throw archive::ToolArchiveError("a text holds a NUL character");
     text = std::move(result);
     return 0;
   } catch (const std::exception& e) {
