@@ -611,7 +611,10 @@ std::vector<Line> Tokenize(std::string_view src) {
         ++i;
         continue;
       }
-      if (c == '#') break;
+      if (c == '#') {
+        if (text.find('\0', i) != std::string_view::npos) throw ParseError(where() + "NUL byte in a comment");
+        break;
+      }
       Token t;
       if (c == '"') {
         t.kind = Token::kText;
@@ -625,7 +628,7 @@ std::vector<Line> Tokenize(std::string_view src) {
           }
           if (d != '\\') {
             if (static_cast<unsigned char>(d) < 0x20 && d != '\t')
-              throw ParseError(where() + "control character in a text");
+              throw ParseError(where() + (d == '\0' ? "control character (NUL) in a text" : "control character in a text"));
             t.s.push_back(d);
             continue;
           }
@@ -1222,11 +1225,8 @@ bool CMachDef::read_from_buffer(const void* bytes, size_t length) {
     last_error_ = "the machine definition is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
     return false;
   }
+  // A NUL byte is refused where it stands, like any other character the format does not allow.
   std::string_view src(static_cast<const char*>(bytes), length);
-  if (src.find('\0') != std::string_view::npos) {
-    last_error_ = "the data holds a NUL byte: not a machine definition text";
-    return false;
-  }
   CMachDef fresh;
   try {
     Reader r(Tokenize(src));
