@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -1259,6 +1260,11 @@ bool CMachDef::read_from_buffer(const void* bytes, size_t length) {
   } catch (const ParseError& e) {
     last_error_ = e.msg;
     return false;
+  } catch (const std::bad_alloc&) {
+    // The callers take the reader's refusal, not an allocation failure: the definition read
+    // into stays as it was.
+    last_error_ = "not enough memory to read the machine definition";
+    return false;
   }
   *this = std::move(fresh);
   last_error_.clear();
@@ -1277,13 +1283,18 @@ bool CMachDef::read_from_file(const char* path) {
   }
   std::string bytes;
   char buf[65536];
-  while (in) {
-    in.read(buf, sizeof buf);
-    bytes.append(buf, static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kMaxFileBytes) {
-      last_error_ = std::string(path) + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-      return false;
+  try {
+    while (in) {
+      in.read(buf, sizeof buf);
+      bytes.append(buf, static_cast<size_t>(in.gcount()));
+      if (bytes.size() > kMaxFileBytes) {
+        last_error_ = std::string(path) + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        return false;
+      }
     }
+  } catch (const std::bad_alloc&) {
+    last_error_ = std::string(path) + ": not enough memory to read the machine definition";
+    return false;
   }
   if (in.bad()) {
     last_error_ = std::string("cannot read ") + path;

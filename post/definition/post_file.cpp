@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <new>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -1127,7 +1128,9 @@ std::string RecordText(const Posting::ProgCommand& rec, const std::map<int32_t, 
 
 }  // namespace
 
-std::shared_ptr<Posting::PostProcessor> ReadPostDefinition(const char* data, size_t size) {
+namespace {
+
+std::shared_ptr<Posting::PostProcessor> ReadPostText(const char* data, size_t size) {
   if (!data) size = 0;
   Parser p(SplitLines(data ? data : "", size));
   if (p.AtEnd()) Fail(0, "The file is empty");
@@ -1141,6 +1144,17 @@ std::shared_ptr<Posting::PostProcessor> ReadPostDefinition(const char* data, siz
   ReadTop(p, *m);
   CheckDefinition(*m, p.LastLine());
   return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Posting::PostProcessor> ReadPostDefinition(const char* data, size_t size) {
+  // The callers take the reader's refusal, not an allocation failure.
+  try {
+    return ReadPostText(data, size);
+  } catch (const std::bad_alloc&) {
+    Fail(0, "Not enough memory to read the post definition");
+  }
 }
 
 std::string WritePostModel(const Posting::PostProcessor& model) {

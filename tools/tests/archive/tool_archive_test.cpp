@@ -445,6 +445,11 @@ TEST_F(ToolArchive, CorruptTextsAreRefused) {
       {"missing element", DropLine(good, L"flutes"), nullptr},
       {"bad number", Edit(good, L"<flute_rad>0.5<", L"<flute_rad>half<"), nullptr},
       {"bool out of range", Edit(good, L"<bOptions>0<", L"<bOptions>2<"), nullptr},
+      // A count is never taken for what to reserve: the items the text holds run out first.
+      {"list count past its items", Edit(good, L"<count>2</count>", L"<count>18446744073709551615</count>"),
+       nullptr},
+      {"list count past 64 bits", Edit(good, L"<count>2</count>", L"<count>18446744073709551616</count>"),
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
