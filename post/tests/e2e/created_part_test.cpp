@@ -285,7 +285,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     info.set(OpInfoPocket::kActualDepthStep, U(-kPocketDepth));
     info.set(OpInfoPocket::kNumCuts, uint16_t(1));
     info.set(OpInfoPocket::kOneDirection, uint8_t(1));
-    info.set(OpInfoPocket::kStepOver, kStepOverOfDiameter);
+    info.set(OpInfoPocket::kStepOver, kStepOverOfDiameter);  // 0.1 in, 2.54 mm
     info.set(OpInfoPocket::kOffsetRegions, uint8_t(1));
     info.set(OpInfoCut::kPocketType, int32_t(1));
     info.set(OpInfoCut::kAdvancedOffsetTrim, uint8_t(1));
