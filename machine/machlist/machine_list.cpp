@@ -18,7 +18,7 @@
 #include "services/alerts.h"
 #include "services/folders.h"
 #include "services/plugin_registries.h"
-#include "services/qa_log.h"
+#include "services/log.h"
 
 namespace fs = std::filesystem;
 
@@ -49,11 +49,11 @@ bool PartFromPackage() {
 std::shared_ptr<CMachDef> ReadMachine(const std::string& path) {
   auto d = std::make_shared<CMachDef>();
   if (!d->read_from_file(path.c_str())) {
-    qv_Log_Write(("Machine file \"" + path + "\" cannot be read: " + d->last_error()).c_str());
+    KvLogInfo("%s", ("Machine file \"" + path + "\" cannot be read: " + d->last_error()).c_str());
     return nullptr;
   }
   if (d->machine_key[0] == 0) {
-    qv_Log_Write(("Machine file \"" + path + "\" has no machine key and is not listed").c_str());
+    KvLogInfo("%s", ("Machine file \"" + path + "\" has no machine key and is not listed").c_str());
     return nullptr;
   }
   return d;

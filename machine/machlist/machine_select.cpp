@@ -19,7 +19,7 @@
 #include "services/alerts.h"
 #include "services/folders.h"
 #include "services/plugin_registries.h"
-#include "services/qa_log.h"
+#include "services/log.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/run_state.h"
@@ -46,10 +46,7 @@ std::string Text(int16_t list, int16_t index, const char* fallback) {
 }
 
 // Alerts go to the log while a script runs or without a display; OK_Alert itself routes them.
-void Report(const std::string& text) {
-  qv_Log_Write(text.c_str());
-  OK_Alert(text.c_str());
-}
+void Report(const std::string& text) { OK_Alert(text.c_str()); }
 
 std::string UserFolder() {
   char buf[kZmkPathMax];
@@ -87,7 +84,7 @@ void LoadMachineModel(const CMachDef& def) {
   if (r == 0) return;
   const std::string text = Text(911, r == -2 ? 95 : 92, "The machine model cannot be loaded") + ": \"" + name + "\"";
   if (IsScript()) {
-    qv_Log_Write(text.c_str());
+    KvLogInfo("%s", text.c_str());
   } else {
     OK_Alert(text.c_str());
   }
@@ -172,17 +169,19 @@ bool SelectMachineByKey(const char* key) {
   return SelectMachineBySignature();
 }
 
-bool SelectMachineByName(const char* name) {
+bool SelectListedMachine(const char* name) {
   if (!name) return false;
   for (int32_t i = 0; i < GetMachineListCount(); ++i) {
     const MachineListEntry* e = GetMachineListEntry(i);
-    if (e->display_name == name || e->file_name == name) return SelectMachine(i);
+    std::string key;
+    GetMachineListName(i, key);
+    if (key == name || e->display_name == name || e->file_name == name) return SelectMachine(i);
   }
-  qv_Log_Write((std::string("No listed machine is named \"") + name + "\"").c_str());
+  KvLogInfo("%s", (std::string("No listed machine is named \"") + name + "\"").c_str());
   return false;
 }
 
-bool SelectDefaultMachine() {
+bool SelectRememberedMachine() {
   if (GetMachineListCount() == 0) return false;
   std::string key, file;
   int32_t pos = -1;
@@ -197,7 +196,7 @@ int32_t PickMachine(const char* prompt, const char* name, const std::vector<int3
   if (candidates.empty()) return -1;
   // The picker dialog is not built yet: its pre-selected first entry counts, as while a script
   // runs.
-  qv_Log_Write((std::string(prompt ? prompt : "") + (name && *name ? std::string(" (") + name + ")" : std::string()) +
+  KvLogInfo("%s", (std::string(prompt ? prompt : "") + (name && *name ? std::string(" (") + name + ")" : std::string()) +
                 ": the first candidate is taken").c_str());
   return candidates.front();
 }
@@ -236,7 +235,7 @@ bool ReadMachineResource(int16_t file, ResType type, int16_t id, CMachDef& def) 
   if (GetResFromFile(file, type, id, true, &h) != noErr || !h || !*h) return false;
   CMachDef scratch;
   if (!scratch.read_from_buffer(*h, size_t(GetHandleSize(h)))) {
-    qv_Log_Write(("The machine stored in the part cannot be read: " + scratch.last_error()).c_str());
+    KvLogInfo("%s", ("The machine stored in the part cannot be read: " + scratch.last_error()).c_str());
     return false;
   }
   def = std::move(scratch);
@@ -342,9 +341,12 @@ void RetrievePartMachine() {
       if (listed < 0) {
         if (scratch.machine_key[0] == 0) {
           pos = ChooseMachineByKind(24, scratch.machine_name);
+        } else if (!key.empty() && key != scratch.machine_key) {
+          // The two records of the part disagree: neither is trusted, the current machine stays.
+          Report("The part's machine key \"" + key + "\" names no listed machine and not the machine it stores; "
+                 "the current machine is kept");
+          return;
         } else {
-          if (!key.empty() && key != scratch.machine_key)
-            qv_Log_Write(("The part's machine key \"" + key + "\" names no listed machine").c_str());
           pos = AddPartMachine(file.empty() ? std::string(scratch.machine_name) + ".mtk" : file, scratch);
         }
       } else {
@@ -370,7 +372,7 @@ void RetrievePartMachine() {
   if (qv_GetNamedCallback("cbRetrieveMTKFromPartIT", &cb) == 0 && cb) cb();
 }
 
-bool OpenMachineDefinitionFile(const char* path) {
+bool AddAndSelectMachineFile(const char* path) {
   if (!path) return false;
   CMachDef d;
   if (!d.read_from_file(path)) {
@@ -387,12 +389,26 @@ bool OpenMachineDefinitionFile(const char* path) {
 
 // ---- Start-up ------------------------------------------------------------------------------------------
 
-void ResetMachineList() {
+void RebuildAndValidateMachineList() {
   RebuildMachineList();
   ValidateMachineList();
 }
 
 bool PrepareMachineList() {
-  if (GetMachineListCount() == 0) ResetMachineList();
+  if (GetMachineListCount() == 0) RebuildAndValidateMachineList();
   return GetMachineListCount() > 0;
+}
+
+void InstallMachineSelectionServices() {
+  RegisterPartFlowStep("LoadPartMachine", [] {
+    RetrievePartMachine();
+    return true;
+  });
+  RegisterPartFlowStep("SaveMachine", [] {
+    SavePartMachine();
+    return true;
+  });
+  PartIoHooks io = GetPartIoHooks();
+  io.partMtkFileName = GetPartMTKFileName;
+  SetPartIoHooks(io);
 }

@@ -14,10 +14,11 @@
 
 bool SelectMachine(int32_t i);
 bool SelectMachineByKey(const char* key);
-bool SelectMachineByName(const char* displayOrFileName);
+// The entry whose key, display name or file name is the text.
+bool SelectListedMachine(const char* keyOrName);
 // Makes the start-up machine current: the one remembered in the user preferences ('MTKS'),
 // else the first of the list.
-bool SelectDefaultMachine();
+bool SelectRememberedMachine();
 bool MakeMachineCurrent(int32_t i);
 bool CopyMachineListDef(int32_t i, CMachDef& def);
 bool SelectMachineBySignature();
@@ -31,7 +32,7 @@ const std::string& GetCurrentMachinePath();  // folder and file of the current e
 
 // The steps the shell runs at start-up: the list is built and checked, then the remembered
 // machine is made current.
-void ResetMachineList();
+void RebuildAndValidateMachineList();
 bool PrepareMachineList();
 
 // ---- The part's machine --------------------------------------------------------------------------------
@@ -47,15 +48,13 @@ void GetStoredMachineKey(int16_t file, ResType type, int16_t id, std::string& ou
 // The file name of the current entry, as the part file's machine-file block holds it.
 std::string GetPartMTKFileName();
 // Opening a ".mtk" file: it is added to the machine folder and selected.
-bool OpenMachineDefinitionFile(const char* path);
+bool AddAndSelectMachineFile(const char* path);
 
 // ---- Models -------------------------------------------------------------------------------------------
 
 // Loads the current machine's model (its converted name in the program's "QSX" folder, else the
 // user's "QSX" folder); the alert of a failure goes to the log while a script runs or headless.
 void LoadMachineModel(const CMachDef& def);
-
-// ---- Upgrade errors ---------------------------------------------------------------------------------------
 
 // Installs the selection's part-flow steps ("LoadPartMachine", "SavePartMachine"), the part
 // file's machine-file name and the app steps.
