@@ -25,6 +25,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
+#include "post/builtins/stock_numbers.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
@@ -93,6 +94,7 @@ void FillTables() {
   RegisterSequenceBooleanBuiltins();
   RegisterSyncNumberBuiltins();
   RegisterHomeBooleanBuiltins();
+  RegisterStockNumberBuiltins();
 }
 
 Tables& FilledTables() {
