@@ -3,6 +3,8 @@
 #include "app/startup.h"
 
 #include "app_test_support.h"
+#include "machine/def/mach_queries.h"
+#include "machine/machlist/machine_list.h"
 #include "services/math_errors.h"
 
 #include <cfloat>
@@ -185,6 +187,22 @@ TEST_F(StartupTest, MachineNamedInTheSettingsIsSelectedFirst) {
   SetPendingCallHooks(hooks);
   EXPECT_EQ(RunProcess({"-h", "-p", "x"}), kExitOk);
   EXPECT_EQ(selected, name);
+}
+
+TEST_F(StartupTest, StartUpListsTheShippedMachinesAndMakesOneCurrent) {
+  SetPendingCallHooks(PendingCallHooks{});
+  ClearMachineList();
+  EXPECT_EQ(RunProcess({"-h", "-p", "x"}), kExitOk);
+  std::vector<std::string> keys;
+  for (int32_t i = 0; i < GetMachineListCount(); ++i) {
+    std::string key;
+    GetMachineListName(i, key);
+    keys.push_back(key);
+  }
+  EXPECT_EQ(keys.size(), 3u);
+  ASSERT_GE(GetCurMachineIndex(), 0);
+  EXPECT_STREQ(the_machine_def.machine_key, keys[size_t(GetCurMachineIndex())].c_str());
+  ClearMachineList();
 }
 
 TEST_F(StartupTest, SimulatorArgumentsAreChecked) {

@@ -26,6 +26,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
+#include "post/builtins/stock_numbers.h"
 #include "post/builtins/switch_commands.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/flow/post_saved_steps.h"
@@ -97,6 +98,7 @@ void FillTables() {
   RegisterHomeBooleanBuiltins();
   RegisterExpressionNumberBuiltins();
   RegisterSwitchCommandBuiltins();
+  RegisterStockNumberBuiltins();
 }
 
 Tables& FilledTables() {

@@ -221,4 +221,60 @@ TEST_F(NcProgramRs274, AChipBreakerWithoutARetractStillPostsEveryHole) {
   CheckProgram(lines, true);
 }
 
+// The shipped mill with on-part and off-part entries added parks at its "Home" for a tool
+// change: between the two operations the program goes up in Z alone to the park height, then
+// to X0 Y0, and only then changes the tool. LinuxCNC's interpreter reads the program and shows
+// the same Z traverse before its tool change.
+TEST_F(NcProgramRs274, AToolChangeIsWrittenFromTheParkPositionZFirst) {
+  SetPartUnits(true);
+  CMachDef parking = the_machine_def;
+  parking.add_park_loc(CParkLoc(ParkLocID{"Ready", {"XYZ", 1}}));
+  for (int32_t event : {0, 1}) parking.set_auto_park_loc(CAutoParkID{event, {"XYZ", 1}}, CAutoParkInfo{2, 0, "Ready"});
+  SetCurrentMachineDef(parking);
+  MillTool(1, 1, 1);
+  MillTool(2, 1, 2);
+  // The first cut ends away from the machine's X0 Y0, so the park's XY move shows.
+  const double z = -0.05;
+  OpWithPath(1, Milling(1200, 10), 1,
+             {Move(kFeatRapid, {3, 1, 1}, {3, 1, 0.1}), Move(kFeatLine, {3, 1, 0.1}, {3, 1, z}),
+              Move(kFeatLine, {3, 1, z}, {5, 1, z}), Move(kFeatRapid, {5, 1, z}, {5, 1, 0.1})});
+  OpWithPath(2, Milling(1500, 8), 2, GoldenContour());
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  const auto change = std::find(lines.begin(), lines.end(), "T2 M6");
+  ASSERT_NE(change, lines.end()) << Joined(lines);
+  const auto xy = std::find(lines.begin(), change, "X0. Y0.");
+  ASSERT_NE(xy, change) << Joined(lines);
+  ASSERT_NE(xy, lines.begin());
+  // The line before the XY move is a Z word alone, above every Z of the cuts and retracts.
+  const Words park = WordsOf(*(xy - 1));
+  ASSERT_TRUE(HasLetter(park, 'Z')) << *(xy - 1);
+  EXPECT_FALSE(HasLetter(park, 'X') || HasLetter(park, 'Y')) << *(xy - 1);
+  double parkZ = 0, highest = -1e9;
+  for (const auto& [letter, value] : park)
+    if (letter == 'Z') parkZ = value;
+  for (auto it = lines.begin(); it != xy - 1; ++it)
+    for (const auto& [letter, value] : WordsOf(*it))
+      if (letter == 'Z') highest = std::max(highest, value);
+  EXPECT_GT(parkZ, highest) << Joined(lines);
+
+  const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+  // In the interpreter's calls: the traverse up to the park height comes before the second
+  // tool change, with X and Y still where the first operation left them.
+  int changes = 0;
+  bool parkedBeforeChange = false;
+  std::vector<double> last;
+  for (const std::string& l : run.lines) {
+    if (l.find("STRAIGHT_TRAVERSE(") != std::string::npos) {
+      const std::vector<double> a = CallArguments(l, "STRAIGHT_TRAVERSE");
+      if (a.size() >= 3 && std::fabs(a[2] - parkZ) < 1e-4 && changes == 1) parkedBeforeChange = true;
+    }
+    if (l.find("CHANGE_TOOL(") != std::string::npos) ++changes;
+  }
+  EXPECT_EQ(changes, 2) << Joined(run.lines);
+  EXPECT_TRUE(parkedBeforeChange) << Joined(run.lines);
+}
+
 }  // namespace
