@@ -21,6 +21,7 @@
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/move_numbers.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/offset_mode_commands.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
@@ -97,6 +98,7 @@ void FillTables() {
   RegisterHomeBooleanBuiltins();
   RegisterExpressionNumberBuiltins();
   RegisterSwitchCommandBuiltins();
+  RegisterOffsetModeCommandBuiltins();
 }
 
 Tables& FilledTables() {
