@@ -4,6 +4,9 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/definition/post_tables.h"
+#include "post/interp/destinations.h"
+#include "post/interp/eval_stacks.h"
+#include "post/interp/post_frames.h"
 #include "post/engine/math_operators.h"
 #include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
@@ -116,6 +119,13 @@ void C_FeedRateModeCode() {
   if (t >= 1 && t <= int32_t(codes.size())) AddCommand(codes[size_t(t - 1)]);
 }
 
+// The logical test that follows decides the definition's polar (or cylindrical) switch.
+template <bool Polar>
+void C_AssignRotaryInterpolation() {
+  OpenLogicStack(RotaryInterpolationOverrideDestination{Polar});
+  GetCurLogicStack(GetCurFrame())->PushItem(kLogicIdentity);
+}
+
 void C_WFOCode() { Add(GetOpWFOCode(Which()), false); }
 
 // The part station of the current operation: its post record's, 1 outside an operation.
@@ -160,6 +170,7 @@ void RegisterOffsetModeCommandBuiltins() {
       {748, &C_SetPlaneOnly<2>},               {749, &C_SetPlaneOnly<3>},
       {783, &C_DropOpPlaneCache},              {784, &C_DropOpPlaneCache},
       {914, &C_FeedRateModeCode},              {917, &C_WFOCode},
+      {915, &C_AssignRotaryInterpolation<true>}, {916, &C_AssignRotaryInterpolation<false>},
       {918, &C_WFOCodeIfChanged<false>},       {919, &C_WFOCodeIfChanged<true>},
       {920, &C_ForgetLastWFO},                 {931, &C_SetUnitsFactor},
   };

@@ -222,6 +222,25 @@ TEST_F(OffsetModeCommands, AnOperationWithoutAnOffsetEndsTheCommandWithTheLookup
   EXPECT_EQ(Commands({919}), "Unable to locate WFO for requested WP");
 }
 
+TEST_F(OffsetModeCommands, ALogicalTestDecidesThePolarAndCylindricalSwitches) {
+  // Boolean 71 holds without posting settings, boolean 47 does not.
+  def_->CompiledOptions.prefixLogicalOperators = true;
+  for (auto [truth, value] : {std::pair{71, true}, std::pair{47, false}}) {
+    def_->formInfo.supportPolarMilling = !value;
+    def_->formInfo.supportCylindricalUnwrap = value;
+    Load({Cmd(915), Bool(truth), Cmd(920)});
+    ASSERT_EQ(RunError(), "");
+    EXPECT_EQ(def_->formInfo.supportPolarMilling, value);
+    EXPECT_EQ(def_->formInfo.supportCylindricalUnwrap, value);  // left alone
+    Load({Cmd(916), Bool(truth), Cmd(920)});
+    ASSERT_EQ(RunError(), "");
+    def_->formInfo.supportCylindricalUnwrap = !value;
+    Load({Cmd(916), Bool(truth), Cmd(920)});
+    ASSERT_EQ(RunError(), "");
+    EXPECT_EQ(def_->formInfo.supportCylindricalUnwrap, value);
+  }
+}
+
 TEST_F(OffsetModeCommands, TheUnitsFactorIsOneWithoutMixedUnits) {
   PostRun().unitFactor = 25.4;
   EXPECT_EQ(Commands({931}), "");
