@@ -250,8 +250,11 @@ void BuildSingleWFO() {
   const int32_t flows = Sources().flowCount();
   for (int32_t f = 1; f <= flows; ++f)
     for (const OpInstID& id : Sources().flowInstances(f)) t.byOp[id] = w;
-  KvLogInfo("work offsets: %d work pieces but %d offsets available; every operation uses one offset",
-            Sources().workPieceCount(), t.availableCount);
+  // A post without ranges does not use offsets: nothing to tell.
+  const WFOData* s = Settings();
+  if (s && !s->wfoRanges.empty())
+    KvLogInfo("work offsets: %d work pieces but %d offsets available; every operation uses one offset",
+              Sources().workPieceCount(), t.availableCount);
 }
 
 void BuildTables() {
