@@ -30,6 +30,7 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_iterators.h"
+#include "post/output/axis_val.h"
 #include "post/output/post_output.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
@@ -282,6 +283,25 @@ TEST_F(NcProgramRs274WorkOffsets, OperationsSharingOneCoordinateSystemWriteG54Be
   // Each stands on its own line between the spindle start and the operation's first move.
   for (size_t i = 0; i + 1 < lines.size(); ++i)
     if (lines[i] == "G54") EXPECT_EQ(lines[i - 1], "S1200 M3") << Joined(lines);
+}
+
+// A second run in the same process numbers its offsets afresh and writes no value shifted by
+// what the first one left in the shift store.
+TEST_F(NcProgramRs274WorkOffsets, ASecondRunStartsWithFreshOffsetsAndNoShifts) {
+  MakeTwoContours(true);
+  const int16_t shifted = made_.back();
+  SetOpCS(2, made_.front());
+  const std::vector<std::string> shared = Post();
+  SetOpCS(2, shifted);
+  const std::vector<std::string> first = Post();
+  EXPECT_EQ(OffsetsBeforeMoves(first), (std::vector<std::string>{"G54", "G55"})) << Joined(first);
+  // What a run would leave behind in the store of shifts, had it applied some.
+  SetOpCS(2, made_.front());
+  AxisWFOShifts()["X"] = 3;
+  AxisWFOShifts()["Y"] = -2;
+  const std::vector<std::string> again = Post();
+  EXPECT_TRUE(AxisWFOShifts().empty());
+  EXPECT_EQ(again, shared) << Joined(again) << Joined(shared);
 }
 
 }  // namespace
