@@ -25,6 +25,7 @@
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/shift_numbers.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
 #include "post/builtins/switch_commands.h"
@@ -99,6 +100,7 @@ void FillTables() {
   RegisterExpressionNumberBuiltins();
   RegisterSwitchCommandBuiltins();
   RegisterOffsetModeCommandBuiltins();
+  RegisterShiftNumberBuiltins();
 }
 
 Tables& FilledTables() {
