@@ -22,6 +22,7 @@
 #include "post/builtins/move_numbers.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/offset_mode_commands.h"
+#include "post/builtins/orientation_numbers.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
@@ -101,6 +102,7 @@ void FillTables() {
   RegisterSwitchCommandBuiltins();
   RegisterOffsetModeCommandBuiltins();
   RegisterShiftNumberBuiltins();
+  RegisterOrientationNumberBuiltins();
 }
 
 Tables& FilledTables() {
