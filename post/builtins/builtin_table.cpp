@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "post/builtins/axis_output.h"
+#include "post/builtins/axis_word_commands.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
@@ -103,6 +104,7 @@ void FillTables() {
   RegisterOffsetModeCommandBuiltins();
   RegisterShiftNumberBuiltins();
   RegisterOrientationNumberBuiltins();
+  RegisterAxisWordCommandBuiltins();
 }
 
 Tables& FilledTables() {
