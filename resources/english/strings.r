@@ -79,7 +79,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [39] */
 		": the operation's tool axis does not lie in the plane of its chain, and a tool with a radius at its tip cannot cut it tilted. The operation was left without a toolpath.",
 		/* [40] */
-		"Segment the curves of every workgroup of the part? This cannot be limited to the selection.",
+		"Do this in every workgroup of the part? Each workgroup's geometry is taken in turn; this cannot be limited to the selection.",
 		/* [41] */
 		"",
 		/* [42] */
@@ -547,7 +547,7 @@ resource 'STR#' (6, "File messages") {
 };
 
 resource 'STR#' (0, "Part defaults") {
-	{	/* array StringArray: 8 elements */
+	{	/* array StringArray: 15 elements */
 		/* [1] */
 		"Korvanex",
 		/* [2] */
@@ -563,7 +563,21 @@ resource 'STR#' (0, "Part defaults") {
 		/* [7] */
 		"",
 		/* [8] */
-		"No section drawn for this tool"
+		"No section drawn for this tool",
+		/* [9] */
+		"",
+		/* [10] */
+		"",
+		/* [11] */
+		"",
+		/* [12] */
+		"",
+		/* [13] */
+		"Stop",
+		/* [14] */
+		"Send",
+		/* [15] */
+		"Receive"
 	}
 };
 
