@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "post/builtins/axis_output.h"
+#include "post/builtins/axis_word_commands.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
@@ -21,9 +22,12 @@
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/move_numbers.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/offset_mode_commands.h"
+#include "post/builtins/orientation_numbers.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/shift_numbers.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
 #include "post/builtins/stock_numbers.h"
@@ -99,6 +103,10 @@ void FillTables() {
   RegisterExpressionNumberBuiltins();
   RegisterSwitchCommandBuiltins();
   RegisterStockNumberBuiltins();
+  RegisterOffsetModeCommandBuiltins();
+  RegisterShiftNumberBuiltins();
+  RegisterOrientationNumberBuiltins();
+  RegisterAxisWordCommandBuiltins();
 }
 
 Tables& FilledTables() {

@@ -166,7 +166,6 @@ bool StepperFeedsPerRevolution(int32_t) { return false; }
 bool PostCompatibilityAccepts() { return true; }
 void SetUp5ASEmulation() {}
 void SetUpTMSEmulation() {}
-void BuildWFOs() {}
 
 
 bool ExpOpsInUse() { return ExpOpsSwappedIn(); }

@@ -82,7 +82,6 @@ bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t op, std::string& name);
 bool PostCompatibilityAccepts();  // accepts
 void SetUp5ASEmulation();       // nothing
 void SetUpTMSEmulation();       // nothing
-void BuildWFOs();               // nothing
 
 // ---- Part options and the operation table ----
 // Whether the expanded-operation set (document/op_expanded.h: CreateExpOps, SwapExpOps,

@@ -24,6 +24,7 @@
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
+#include "post/output/work_offsets.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/post_exception.h"
@@ -236,9 +237,12 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
     AddErrorComments();
     PreProcessOpList();
     InitProg();
-    BuildWFOs();
-    ready.reset();
-    return true;
+    // The work offsets are numbered last, once the operation list and the program are set up;
+    // a post error there ends the run like any other.
+    if (Try([] { BuildWFOs(); })) {
+      ready.reset();
+      return true;
+    }
   }
   SendEndCallbacks(false);
   DeInitGlobalVars();

@@ -11,6 +11,7 @@
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/fast_tangent.h"
 #include "post/builtins/line_end.h"
+#include "post/builtins/offset_mode_commands.h"
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
@@ -160,6 +161,7 @@ void InitProg() {
   ClearPostVariables();
   ClearContextOperatorNotices();
   ResetSwitchCommandState();
+  ResetOutputModeCommandState();
   ClearTextOpKeywords();
   ResetFastTangentSettings();
   ResetCodeOutputState();

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
@@ -28,6 +30,7 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_iterators.h"
+#include "post/output/axis_val.h"
 #include "post/output/post_output.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
@@ -275,6 +278,86 @@ TEST_F(NcProgramRs274, AToolChangeIsWrittenFromTheParkPositionZFirst) {
   }
   EXPECT_EQ(changes, 2) << Joined(run.lines);
   EXPECT_TRUE(parkedBeforeChange) << Joined(run.lines);
+}
+
+// ---- Work offsets ----
+
+// Two contours: operation 1 in the part's own coordinate system, operation 2 in one whose
+// origin lies at (2, 1, 0) of the part (or in the same one as the first).
+class NcProgramRs274WorkOffsets : public NcProgramRs274 {
+ protected:
+  void TearDown() override {
+    // The part's coordinate systems go with it, so the next part numbers them from 1 again.
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) DeleteCSRecord(*it);
+    ClearCSMatrixCache();
+    NcProgramRs274::TearDown();
+  }
+  void MakeTwoContours(bool secondShifted) {
+    SetPartUnits(true);
+    MillTool(1, 1, 1);
+    OpWithPath(1, Milling(1200, 10), 1, GoldenContour());
+    OpWithPath(2, Milling(1200, 10), 1, GoldenContour());
+    // The part's own coordinate system first, so that it is the one the work piece matches.
+    const int16_t top = NewCSFromMatrix(trMatrix{}, 1, "Top");
+    ASSERT_GT(top, 0);
+    made_.push_back(top);
+    SetOpCS(1, top);
+    SetOpCS(2, top);
+    if (!secondShifted) return;
+    trMatrix m;
+    TranslationMatrix(m, TPt3d{2, 1, 0});
+    const int16_t cs = NewCSFromMatrix(m, 1, "Shifted");
+    ASSERT_GT(cs, top);
+    made_.push_back(cs);
+    SetOpCS(2, cs);
+  }
+  // The work offset word written before each operation's first feed move.
+  static std::vector<std::string> OffsetsBeforeMoves(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+      if (l.size() >= 3 && l.rfind("G5", 0) == 0 && l.find(' ') == std::string::npos) out.push_back(l);
+    return out;
+  }
+  std::vector<int16_t> made_;
+};
+
+TEST_F(NcProgramRs274WorkOffsets, OperationsInCoordinateSystemsWithOtherOriginsGetTheirOwnOffsets) {
+  MakeTwoContours(true);
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
+  EXPECT_EQ(OffsetsBeforeMoves(lines), (std::vector<std::string>{"G54", "G55"})) << Joined(lines);
+  const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+}
+
+TEST_F(NcProgramRs274WorkOffsets, OperationsSharingOneCoordinateSystemWriteG54BeforeEach) {
+  MakeTwoContours(false);
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
+  EXPECT_EQ(OffsetsBeforeMoves(lines), (std::vector<std::string>{"G54", "G54"})) << Joined(lines);
+  // Each stands on its own line between the spindle start and the operation's first move.
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i] == "G54") EXPECT_EQ(lines[i - 1], "S1200 M3") << Joined(lines);
+}
+
+// A second run in the same process numbers its offsets afresh and writes no value shifted by
+// what the first one left in the shift store.
+TEST_F(NcProgramRs274WorkOffsets, ASecondRunStartsWithFreshOffsetsAndNoShifts) {
+  MakeTwoContours(true);
+  const int16_t shifted = made_.back();
+  SetOpCS(2, made_.front());
+  const std::vector<std::string> shared = Post();
+  SetOpCS(2, shifted);
+  const std::vector<std::string> first = Post();
+  EXPECT_EQ(OffsetsBeforeMoves(first), (std::vector<std::string>{"G54", "G55"})) << Joined(first);
+  // What a run would leave behind in the store of shifts, had it applied some.
+  SetOpCS(2, made_.front());
+  AxisWFOShifts()["X"] = 3;
+  AxisWFOShifts()["Y"] = -2;
+  const std::vector<std::string> again = Post();
+  EXPECT_TRUE(AxisWFOShifts().empty());
+  EXPECT_EQ(again, shared) << Joined(again) << Joined(shared);
 }
 
 }  // namespace
