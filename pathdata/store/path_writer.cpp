@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "geometry/arc_measures.h"
@@ -21,7 +22,7 @@ const char* const kPolarMarkers[] = {"MRK.PI.PolarInterpOn", "MRK.PI.PolarInterp
 const char* const kCylMarkers[] = {"MRK.PI.CylInterpOn", "MRK.PI.CylInterpOff"};
 
 bool IsMarkerOf(const CFeature& f, const char* const (&names)[2]) {
-  return f.is_marker(names[0]) || f.is_marker(names[1]);
+  return f.type == kFeatMarker && (f.is_marker(names[0]) || f.is_marker(names[1]));
 }
 
 bool IsStrokeCTool(const CFeature& f) {
@@ -59,13 +60,33 @@ bool SameDir(TPt3d a, TPt3d b, double tol) {
   return std::atan2(Cross(a, b).length(), Dot(a, b)) <= tol;
 }
 
+// Above it a squared coordinate of twice a limit cannot underflow.
+constexpr double kPrecheckLimit = 1e-100;
+
+// Shorter than limit. Every element is asked this once or twice on its way into a path: a move
+// with one coordinate moved by twice the limit is long whatever the rounding of its length.
+bool ShorterThan(const TPt3d& d, double limit) {
+  if (limit > kPrecheckLimit &&
+      (std::fabs(d.x) >= 2 * limit || std::fabs(d.y) >= 2 * limit || std::fabs(d.z) >= 2 * limit))
+    return false;
+  return d.length() < limit;
+}
+
+// Longer than limit; a coordinate of twice the limit answers without the root.
+bool LongerThan(const TPt3d& d, double limit) {
+  if (limit > kPrecheckLimit &&
+      (std::fabs(d.x) >= 2 * limit || std::fabs(d.y) >= 2 * limit || std::fabs(d.z) >= 2 * limit))
+    return true;
+  return d.length() > limit;
+}
+
 bool Degenerate(const CFeature& f) {
   const double limit = kDegenerateFactor * xAccuracy;
   switch (f.type) {
     case kFeatLine: case kFeatRapid: case kFeatThread:
-      return (f.end() - f.start()).length() < limit;
+      return ShorterThan(f.end() - f.start(), limit);
     case kFeatLineIJK: case kFeatRapidIJK:
-      return (f.end() - f.start()).length() < limit && SameDir(f.start_ijk(), f.end_ijk(), kAxisSameDirRad);
+      return ShorterThan(f.end() - f.start(), limit) && SameDir(f.start_ijk(), f.end_ijk(), kAxisSameDirRad);
     default:
       return false;
   }
@@ -168,7 +189,7 @@ void PathBuffer::attach(CPath* path, const PathBufParams& params) {
 void PathBuffer::flush() {
   if (path_ == nullptr || !pending_valid_) return;
   pending_valid_ = false;
-  on_write(pending_);
+  if (plain_ <= 0) on_write(pending_);
   if (replace_last_)
     path_->put(path_->count() - 1, pending_);
   else
@@ -178,6 +199,10 @@ void PathBuffer::flush() {
 }
 
 void PathBuffer::write_through(const CFeature& element) {
+  if (plain_ > 0) {  // nothing to change on the way: no copy of the element and its data
+    path_->append(element);
+    return;
+  }
   CFeature copy(element);
   on_write(copy);
   path_->append(copy);
@@ -240,7 +265,12 @@ bool PathBuffer::merge_rules(const CFeature& next, bool& needTakeBack) {
   needTakeBack = false;
 
   if (IsPathMotionType(p.type) && IsPathMotionType(n.type)) {
-    if (params_.AttrMergeType == 1 && !same_attrs(p, n)) return false;
+    if (params_.AttrMergeType == 1) {
+      const bool same = plain_ > 0 ? p.u.std_feat.attr == n.u.std_feat.attr &&
+                                         p.u.std_feat.attr_kind == n.u.std_feat.attr_kind
+                                   : same_attrs(p, n);
+      if (!same) return false;
+    }
     if (p.type != kFeatPoint) {
       if (!WithinEach(p.end(), n.start(), kDegenerateFactor * xAccuracy)) return false;
       if (IsAxisLine(p.type) && (n.type != p.type || !SameDir(n.start_ijk(), p.end_ijk(), kAxisSameDirRad)))
@@ -301,7 +331,7 @@ bool PathBuffer::merge_rules(const CFeature& next, bool& needTakeBack) {
     if (pending_start_tangent(tangent)) {
       const TPt3d off = n.end() - p.start();
       const TPt3d across = off - Dot(off, tangent) * tangent;
-      if (across.length() > params_.Tolerance) return false;
+      if (LongerThan(across, params_.Tolerance)) return false;
       if (!IsRapidKind(p.type) && Dot(tangent, n.end() - n.start()) < 0) return false;
     }
     if (IsAxisLine(p.type) && !AxisLineMergeOk(p, n, params_.AngTolerance)) return false;
@@ -329,6 +359,7 @@ bool PathBuffer::merge_rules(const CFeature& next, bool& needTakeBack) {
 
 bool PathBuffer::add(const CFeature& element) {
   if (path_ == nullptr) return false;
+  if (plain_ < 0) plain_ = typeid(*this) == typeid(PathBuffer) ? 1 : 0;
 
   if (params_.SegType == 0 && IsSegmentedKind(element.type)) {
     std::vector<CFeature> segments;
@@ -356,7 +387,7 @@ bool PathBuffer::add(const CFeature& element) {
       if (needTakeBack) take_back();
       return true;
     }
-    if (try_merge(pending_, element)) {
+    if (plain_ <= 0 && try_merge(pending_, element)) {
       pending_valid_ = true;
       clear_caches();
       if (Degenerate(pending_)) take_back();

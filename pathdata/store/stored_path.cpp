@@ -3,6 +3,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/store/path_block.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/xform/path_xform.h"
 #include "platform/memory.h"
@@ -10,6 +11,7 @@
 #include "services/res_access.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -29,48 +31,76 @@ constexpr double kEmptyBox = 3.4e38;
 
 OSErr gStoreErr = noErr;
 
+// Change stamps of path states: unique over the process, so that a block decoded from one state
+// never passes for one of another.
+uint64_t gLastStamp = 0;
+uint64_t NewStamp() { return ++gLastStamp; }
+
 void NoteStoreError(OSErr err) {
   if (gStoreErr == noErr) gStoreErr = err;
 }
 
 // ---- little-endian fields of stored bytes ----
-int16_t GetI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
-int32_t GetI32(const uint8_t* p) {
+// On a little-endian host a field is its bytes; the byte loops stay for any other host. Every
+// record is read and written through these, so they must cost no more than a load or a store.
+constexpr bool kLittleHost = std::endian::native == std::endian::little;
+
+template <typename T>
+inline T LoadRaw(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename T>
+inline void StoreRaw(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+inline int16_t GetI16(const uint8_t* p) {
+  if constexpr (kLittleHost) return LoadRaw<int16_t>(p);
+  return int16_t(uint16_t(p[0] | (p[1] << 8)));
+}
+inline int32_t GetI32(const uint8_t* p) {
+  if constexpr (kLittleHost) return LoadRaw<int32_t>(p);
   return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
 }
-uint64_t GetU64(const uint8_t* p) {
+inline uint64_t GetU64(const uint8_t* p) {
+  if constexpr (kLittleHost) return LoadRaw<uint64_t>(p);
   uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
   return v;
 }
-double GetF64(const uint8_t* p) {
+inline double GetF64(const uint8_t* p) {
   uint64_t b = GetU64(p);
   double d;
   std::memcpy(&d, &b, 8);
   return d;
 }
-float GetF32(const uint8_t* p) {
+inline float GetF32(const uint8_t* p) {
   uint32_t b = uint32_t(GetI32(p));
   float f;
   std::memcpy(&f, &b, 4);
   return f;
 }
-void PutI16(uint8_t* p, int16_t v) {
+inline void PutI16(uint8_t* p, int16_t v) {
+  if constexpr (kLittleHost) return StoreRaw(p, v);
   p[0] = uint8_t(uint16_t(v));
   p[1] = uint8_t(uint16_t(v) >> 8);
 }
-void PutI32(uint8_t* p, int32_t v) {
+inline void PutI32(uint8_t* p, int32_t v) {
+  if constexpr (kLittleHost) return StoreRaw(p, v);
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
 }
-void PutU64(uint8_t* p, uint64_t v) {
+inline void PutU64(uint8_t* p, uint64_t v) {
+  if constexpr (kLittleHost) return StoreRaw(p, v);
   for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
 }
-void PutF64(uint8_t* p, double d) {
+inline void PutF64(uint8_t* p, double d) {
   uint64_t b;
   std::memcpy(&b, &d, 8);
   PutU64(p, b);
 }
-void PutF32(uint8_t* p, float f) {
+inline void PutF32(uint8_t* p, float f) {
   uint32_t b;
   std::memcpy(&b, &f, 4);
   PutI32(p, int32_t(b));
@@ -114,18 +144,6 @@ TPt3d LegacyAxis(const uint8_t* p) {
 }
 TPt3d FloatAxis(const uint8_t* p) { return {GetF32(p), GetF32(p + 4), GetF32(p + 8)}; }
 
-void SetAxes(CFeature& f, const TPt3d& s, const TPt3d& e) {
-  PackUnitVec(f.u.std_feat.feat_type.anormline.start_axis, s);
-  PackUnitVec(f.u.std_feat.feat_type.anormline.end_axis, e);
-}
-
-void DefaultAttributes(CFeature& f) {
-  f.u.std_feat.ref = GeoRef{-1, 11};
-  f.u.std_feat.attr = -1;
-  f.u.std_feat.attr_kind = 11;
-  f.u.std_feat.state = kFeatValid;
-}
-
 CBox3d EmptyBox() {
   CBox3d b;
   b.max = {-kEmptyBox, -kEmptyBox, -kEmptyBox};
@@ -134,6 +152,13 @@ CBox3d EmptyBox() {
 }
 
 double& Axis(TPt3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// Zeroes a record with plain stores (two fixed sizes): a single 121-byte memset becomes a
+// string instruction whose start-up costs more than the record.
+inline void ZeroRecord(uint8_t* p) {
+  std::memset(p, 0, 64);
+  std::memset(p + 64, 0, kRec - 64);
+}
 
 struct CachedPage {
   Handle h = nullptr;
@@ -258,6 +283,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   Cursor cur, end;
   int32_t customTotal = 0;
   OSErr err = noErr;
+  uint64_t stamp = NewStamp();  // new with every change of the elements or of the pages
   bool released = false;
   bool busy = false;  // committing: the page purge must not touch the cache
   // Private copies of custom data of elements not yet repacked; a record names its copy by
@@ -279,6 +305,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   }
 
   void newHeader(int32_t type) {
+    stamp = NewStamp();
     std::memset(&hdr, 0, sizeof hdr);
     hdr.type = type == 2 ? 0 : type;
     hdr.per_page = kRecordsPerPage;
@@ -319,7 +346,10 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   // Makes page p current. A stored page that cannot be fetched (missing, or not whole records)
   // sets the error and selects nothing: it is never replaced by an empty page.
   bool select(int32_t p, bool create) {
-    if (p == pageNo && page) return true;
+    if (p == pageNo && page) return true;  // every step of a walk or a run asks this first
+    return selectOther(p, create);
+  }
+  bool selectOther(int32_t p, bool create) {
     if (p < 0 || p > 32767) return false;
     leavePage();
     const size_t no = size_t(p);
@@ -509,13 +539,15 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     }
   }
 
-  // Element at the current cursor (page selected) into f. raw: no custom data.
-  void readCurrent(CFeature& f, bool raw) {
-    const int32_t r = cur.rec;
+  // The element at cursor c (its page selected), decoded. A custom-data record is only marked:
+  // its data lives in the private copies or in block -2, which readCurrent reads.
+  void decodeAt(const Cursor& c, PathReadBlock::Element& out) {
+    const int32_t r = c.rec;
     const uint8_t* b = rec(r);
     const int32_t t = recType(r);
+    trFeature& o = out.rec;
     if (IsPackedRecType(t)) {
-      const int k = cur.sub;
+      const int k = c.sub;
       const bool legacy = t == kLegacyPackedLines || t == kLegacyPackedRapids;
       const int stride = legacy ? 36 : 24;
       TPt3d s, e, sa{0, 0, 1}, ea{0, 0, 1};
@@ -529,16 +561,16 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       }
       e = GetPt(b + 10 + stride * k);
       if (legacy) ea = FloatAxis(b + 10 + stride * k + 24);
-      f.clear();
-      f.set_type(MappedType(t));
-      DefaultAttributes(f);
-      f.set_start(s);
-      f.set_end(e);
-      if (legacy) SetAxes(f, sa, ea);
+      o.type = MappedType(t);
+      o.set_start(s);
+      o.set_end(e);
+      if (legacy) {
+        PackUnitVec(o.u.std_feat.feat_type.anormline.start_axis, sa);
+        PackUnitVec(o.u.std_feat.feat_type.anormline.end_axis, ea);
+      }
+      out.how = legacy ? PathReadBlock::kAxisMove : PathReadBlock::kMove;
       return;
     }
-    trFeature tr;
-    DecodeFeature(b, kRec, tr);
     if (t == 10 || t == 22 || t == 30 || t == 31) {
       TPt3d sa, ea;
       if (t == 10 || t == 22) {
@@ -548,31 +580,47 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
         sa = LegacyAxis(b + 56);
         ea = LegacyAxis(b + 74);
       }
-      f.clear();
-      std::memcpy(static_cast<trFeature*>(&f), &tr, kFeatureRecordSize);
-      f.type = MappedType(t);
-      std::memset(f.u.std_feat.feat_type.raw, 0, sizeof f.u.std_feat.feat_type.raw);
-      SetAxes(f, sa, ea);
+      DecodeFeature(b, kRec, o);
+      o.type = MappedType(t);
+      std::memset(o.u.std_feat.feat_type.raw, 0, sizeof o.u.std_feat.feat_type.raw);
+      PackUnitVec(o.u.std_feat.feat_type.anormline.start_axis, sa);
+      PackUnitVec(o.u.std_feat.feat_type.anormline.end_axis, ea);
+      out.how = PathReadBlock::kWhole;
       return;
     }
     if (IsCustomDataKind(t)) {
-      const uint64_t slot = GetU64(b + 56);
-      const int32_t offset = GetI32(b + 64);
-      const int32_t length = GetI32(b + 68);
-      f.assign_record(tr);  // frees the old block, resets the slots
-      if (!raw && length > 0) {
-        if (slot > 0 && slot <= copies.size() && copies[slot - 1].size() == size_t(length)) {
-          f.alloc_custom(length, copies[slot - 1].data());
-        } else if (slot == 0 && offset >= 0) {
-          loadBlock2();
-          const Size have = block2 && *block2 ? GetHandleSize(block2) : 0;
-          if (int64_t(offset) + length <= have) f.alloc_custom(length, *block2 + offset);
-        }
-      }
+      out.how = PathReadBlock::kCustom;
       return;
     }
-    f.assign_record(tr);
-    if (t == kFeatPoint) f.set_end(f.start());
+    DecodeFeature(b, kRec, o);
+    if (t == kFeatPoint) o.set_end(o.start());
+    out.how = PathReadBlock::kWhole;
+  }
+
+  // Element at the current cursor (page selected) into f. raw: no custom data.
+  void readCurrent(CFeature& f, bool raw) {
+    PathReadBlock::Element el;
+    decodeAt(cur, el);
+    if (el.how != PathReadBlock::kCustom) {
+      PathReadBlock::Put(el, f);
+      return;
+    }
+    const uint8_t* b = rec(cur.rec);
+    trFeature tr;
+    DecodeFeature(b, kRec, tr);
+    const uint64_t slot = GetU64(b + 56);
+    const int32_t offset = GetI32(b + 64);
+    const int32_t length = GetI32(b + 68);
+    f.assign_record(tr);  // frees the old block, resets the slots
+    if (!raw && length > 0) {
+      if (slot > 0 && slot <= copies.size() && copies[slot - 1].size() == size_t(length)) {
+        f.alloc_custom(length, copies[slot - 1].data());
+      } else if (slot == 0 && offset >= 0) {
+        loadBlock2();
+        const Size have = block2 && *block2 ? GetHandleSize(block2) : 0;
+        if (int64_t(offset) + length <= have) f.alloc_custom(length, *block2 + offset);
+      }
+    }
   }
 
   void loadBlock2() {
@@ -623,6 +671,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   }
 
   void touched() {
+    stamp = NewStamp();
     hdr.box_valid = 0;
     std::memset(hdr.reserved1, 0, sizeof hdr.reserved1);
     changed = true;
@@ -639,7 +688,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     if (!select(p, true) || !grow()) return nullptr;
     const int32_t r = pageN++;
     if (hdr.pages < p + 1) hdr.pages = int16_t(p + 1);
-    std::memset(rec(r), 0, kRec);
+    ZeroRecord(rec(r));
     at = {int16_t(p), int16_t(r), 0, hdr.count};
     return rec(r);
   }
@@ -667,7 +716,12 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       encodeFull(f, b);
     }
     ++hdr.count;
-    cur = end = at;
+    // Field by field: the cursor was just written that way, and a wide copy of it would wait
+    // for those narrow stores on every append.
+    end.page = cur.page = at.page;
+    end.rec = cur.rec = at.rec;
+    end.sub = cur.sub = at.sub;
+    end.elem = cur.elem = at.elem;
     touched();
   }
 
@@ -759,6 +813,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
 
   // Frees every in-memory page, header and block handle that the document does not own.
   void freeMemory() {
+    stamp = NewStamp();
     for (CachedPage& c : cache)
       if (c.h && c.h != page && !IsResourceHandle(c.h)) DisposeHandle(c.h);
     if (page) {
@@ -1149,6 +1204,62 @@ bool CPath::get_raw(int32_t i, CFeature& f) {
   return true;
 }
 
+uint64_t CPath::change_stamp() const { return chan_.p ? chan_.p->stamp : 0; }
+
+int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
+  Impl* st = chan_.p.get();
+  const bool resume = st && block.stamp == st->stamp && block.n > 0 && block.elem >= 0 && first == block.elem + 1;
+  Cursor c{block.page, block.rec, block.sub, block.elem};
+  block.n = 0;
+  block.first = first;
+  block.stamp = 0;
+  if (!st) return 0;
+  last = std::min(last, st->hdr.count - 1);
+  const bool packed = st->packed();
+  // From here on get() would walk back from the end: so does this, through the same locate.
+  const int32_t nearEnd = st->hdr.count - 2;
+  int32_t n = 0;
+  for (int32_t i = first; i >= 0 && i <= last && n < PathReadBlock::kSize; ++i) {
+    if (!packed || i >= nearEnd || (n == 0 && !resume)) {
+      if (!st->locate(i)) break;
+      c = st->cur;
+    } else if (!st->stepForward(c) || !st->select(c.page, false)) {
+      break;
+    }
+    st->decodeAt(c, block.e[n]);
+    ++n;
+    if (packed) {
+      // The rest of a run of the same record straight from its points, as stepping and
+      // decoding one by one would give them.
+      const int32_t t = st->recType(c.rec);
+      if (t == kPackedLines || t == kPackedRapids) {
+        const uint8_t* b = st->rec(c.rec);
+        const int32_t type = MappedType(t);
+        const int lastSub = st->lastSub(c.rec);
+        while (c.sub < lastSub && n < PathReadBlock::kSize && i < last && i + 1 < nearEnd) {
+          ++c.sub;
+          ++c.elem;
+          ++i;
+          PathReadBlock::Element& el = block.e[n++];
+          el.how = PathReadBlock::kMove;
+          el.rec.type = type;
+          el.rec.set_start(GetPt(b + 10 + 24 * (c.sub - 1)));
+          el.rec.set_end(GetPt(b + 10 + 24 * c.sub));
+        }
+      }
+    }
+    st->cur = c;  // where get(i) leaves it
+  }
+  if (n == 0) return 0;
+  block.n = n;
+  block.stamp = st->stamp;
+  block.page = c.page;
+  block.rec = c.rec;
+  block.sub = c.sub;
+  block.elem = c.elem;
+  return n;
+}
+
 int32_t CPath::type_at(int32_t i) {
   Impl* st = chan_.p.get();
   if (!st || !st->locate(i)) return kFeatNothing;
@@ -1516,6 +1627,8 @@ bool CPath::swap(CPath& other) {
   std::swap(a->copies, b->copies);
   std::swap(a->freeCopies, b->freeCopies);
   std::swap(a->err, b->err);
+  a->stamp = NewStamp();
+  b->stamp = NewStamp();
   // Both sides now differ from what their keys have stored.
   a->changed = b->changed = true;
   // A temporary side gets a key so that the stored resources follow their contents.

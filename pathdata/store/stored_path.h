@@ -21,6 +21,7 @@
 #include <memory>
 
 class CFeature;
+struct PathReadBlock;
 
 #pragma pack(push, 1)
 struct PathHeader {
@@ -95,6 +96,13 @@ class CPath {
   bool get(int32_t i, CFeature& f);
   bool get_raw(int32_t i, CFeature& f);  // without its custom data
   int32_t type_at(int32_t i);
+  // For readers that walk forwards: the elements from first on, not past last, decoded into
+  // block (pathdata/store/path_block.h); how many, 0 when first is no element or its page
+  // cannot be fetched. A custom-data element is only marked there: read it through get.
+  int32_t decode(int32_t first, int32_t last, PathReadBlock& block);
+  // Changes with every change of the elements; 0 when not open. A decoded block holds while
+  // its stamp is the path's.
+  uint64_t change_stamp() const;
   void append(const CFeature& f);
   void put(int32_t i, const CFeature& f);
 

@@ -212,8 +212,10 @@ void WriteCopies(CPath& path) {
   ASSERT_TRUE(src.close());
 }
 
+// Moves that never continue (one record each, packed or not) over several pages, some of which
+// the grow-zone purge writes out while the path is being written.
 void WritePurged(CPath& path) {
-  for (int i = 0; i < 3 * 4096 + 10; ++i) path.append(Move(kFeatLine, {double(i), 0, 0}, {double(i + 1), 0, 0}));
+  for (int i = 0; i < 3 * 4096 + 10; ++i) path.append(Move(kFeatLine, {double(i), 0, 0}, {i + 0.5, 0, 0}));
   EXPECT_GT(PurgePathPages(int32_t(4096 * kFeatureRecordSize), nullptr), 0);
   for (int i = 0; i < 5000; ++i) path.append(Move(kFeatRapid, {double(i), 1, 0}, {double(i + 1), 1, 0}));
 }
@@ -297,8 +299,8 @@ const Case kCases[] = {
     {"edits one a record", 0, WriteEdits, 0x2ab14201a5d3cb46ull},
     {"copies packed", 1, WriteCopies, 0xb62697f3469b0314ull},
     {"copies one a record", 0, WriteCopies, 0x816b49c6e97b212cull},
-    {"page purge one a record", 0, WritePurged, 0x9c3ea7f412e3be36ull},
-    {"page purge packed", 1, WritePurged, 0x9f29e9b7bc7f5bafull},
+    {"page purge one a record", 0, WritePurged, 0xa8be216c43a7a118ull},
+    {"page purge packed", 1, WritePurged, 0x4ccec471f8cdf429ull},
     {"shrunk packed", 1, WriteShrunk, 0x329abcbd6713a4a6ull},
 };
 
