@@ -80,6 +80,20 @@ bool LongerThan(const TPt3d& d, double limit) {
   return d.length() > limit;
 }
 
+// True only when q is certainly more than twice tol from the line through a and b, by the cross
+// product of the unnormalised direction: the exact test (offset minus its part along the unit
+// tangent, longer than tol) then fails too, whatever the rounding of either. The bounds keep
+// the direction long enough to have a tangent and every square finite and far from underflow.
+bool FarOffLine(const TPt3d& a, const TPt3d& b, const TPt3d& q, double tol) {
+  if (!(tol > kPrecheckLimit && tol < 1e100)) return false;
+  const TPt3d d = b - a, off = q - a;
+  const double dd = Dot(d, d), oo = Dot(off, off);
+  const double reach = tol * 1e12;  // where the rounding of the exact test is far below tol
+  if (!(dd > 1e-20 && dd < 1e200 && oo < reach * reach)) return false;
+  const TPt3d c = Cross(off, d);
+  return Dot(c, c) > 4 * tol * tol * dd;
+}
+
 bool Degenerate(const CFeature& f) {
   const double limit = kDegenerateFactor * xAccuracy;
   switch (f.type) {
@@ -327,6 +341,10 @@ bool PathBuffer::merge_rules(const CFeature& next, bool& needTakeBack) {
   if (p.type != n.type) return false;
 
   if (IsStraightMergeKind(p.type)) {
+    // Most moves of a real path turn: N's end lies far off P's line, and that needs neither
+    // P's unit tangent (a root and a division) nor the exact offset. A plain buffer only: a
+    // subclass may look at the tangent the rules leave.
+    if (plain_ > 0 && FarOffLine(p.start(), p.end(), n.end(), params_.Tolerance)) return false;
     TPt3d tangent;
     if (pending_start_tangent(tangent)) {
       const TPt3d off = n.end() - p.start();

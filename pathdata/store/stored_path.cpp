@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -232,10 +233,6 @@ bool DecodePathHeader(const uint8_t* in, size_t len, PathHeader& h) {
   r.per_page = GetI16(in + 71);
   h = r;
   return true;
-}
-
-bool IsPathMotionType(int32_t t) {
-  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) || t == 44;
 }
 
 OSErr PathStoreError() { return gStoreErr; }
@@ -1336,15 +1333,29 @@ void Widen(CBox3d& b, double d) {
 
 }  // namespace
 
-// Boxes of a range, element by element; planar: XY boxes.
+// Boxes of a range, element by element, read forwards in decoded blocks; planar: XY boxes.
 static CBox3d ScanBox(CPath& path, int32_t first, int32_t last, bool planar) {
   CBox3d box = EmptyBox();
   CFeature f;
-  for (int32_t i = std::max(first, 0); i <= last; ++i) {
-    if (!path.get(i, f)) continue;
+  auto extend = [&]() {
     CBox3d eb = EmptyBox();
     eb.max.z = eb.min.z = f.start().z;
     if (planar ? f.bbox(eb) : f.bbox_3d(eb)) box.Extend(eb);
+  };
+  auto block = std::make_unique<PathReadBlock>();
+  for (int32_t i = std::max(first, 0); i <= last;) {
+    const int32_t n = path.decode(i, last, *block);
+    if (n == 0) {  // no element here: get answers as it does for any other index
+      if (path.get(i, f)) extend();
+      ++i;
+      continue;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+      if (block->e[k].how == PathReadBlock::kCustom) path.get(i + k, f);
+      else block->put(k, f);
+      extend();
+    }
+    i += n;
   }
   return box;
 }

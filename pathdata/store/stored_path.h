@@ -49,8 +49,13 @@ inline constexpr int32_t kPathFlushBytes = 10485760;
 void EncodePathHeader(const PathHeader& h, uint8_t* out);
 bool DecodePathHeader(const uint8_t* in, size_t len, PathHeader& h);
 
-// Motion elements: types 0 to 3, 5, 12, 16 to 19, 32 to 38 and 44 (not DWELL).
-bool IsPathMotionType(int32_t type);
+// Motion elements: types 0 to 3, 5, 12, 16 to 19, 32 to 38 and 44 (not DWELL). Asked of every
+// element the writer merges, so a bit test here.
+inline bool IsPathMotionType(int32_t type) {
+  constexpr uint64_t kMotion = (1ull << 0) | (1ull << 1) | (1ull << 2) | (1ull << 3) | (1ull << 5) | (1ull << 12) |
+                               (0xFull << 16) | (0x7Full << 32) | (1ull << 44);
+  return type >= 0 && type <= 44 && ((kMotion >> type) & 1) != 0;
+}
 
 namespace PathsIO {
 // The shared handle of a path's in-memory state; null when the path is not open.
