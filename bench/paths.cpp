@@ -39,10 +39,14 @@ using bench::Seconds;
 // the previous end and an arc's centre the middle of its chord, as in these moves.
 constexpr size_t kCompact = 27;
 
+// The digest of the stored bytes of the default run as the store has always written them.
+constexpr int64_t kDefaultMoves = 10000000;
+constexpr uint64_t kDefaultDigest = 0x95900efe147e4c23ull;
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int64_t moves = argc > 1 ? std::atoll(argv[1]) : 10000000;
+  const int64_t moves = argc > 1 ? std::atoll(argv[1]) : kDefaultMoves;
   bool removeDir = false;
   const std::string dir = bench::WorkFolder(argc > 2 ? argv[2] : nullptr, "bench-paths", &removeDir);
   const int16_t ref = bench::OpenScratchPart(dir + "/part.kvx", "bench_paths");
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
   CPath path;
   if (!path.open_ex(0, 0, false, 1, 1)) Fail("open_ex");
 
+  const double c0 = bench::ThreadCpuSeconds();
   const auto t0 = Clock::now();
   {
     PathBuffer buffer(&path, PathBufParams());
@@ -63,6 +68,7 @@ int main(int argc, char** argv) {
     buffer.sync();
   }
   const auto t1 = Clock::now();
+  const double c1 = bench::ThreadCpuSeconds();
   if (path.count() != moves) {
     std::fprintf(stderr, "bench_paths: %d elements stored for %lld moves\n", int(path.count()),
                  static_cast<long long>(moves));
@@ -70,6 +76,7 @@ int main(int argc, char** argv) {
   }
   if (path.commit() != noErr) Fail("commit");
   const auto t2 = Clock::now();
+  const double c2 = bench::ThreadCpuSeconds();
 
   // Bytes stored under the path's code: header, pages and custom block.
   const ResType code = path.code();
@@ -83,6 +90,7 @@ int main(int argc, char** argv) {
     HPurge(h);
   }
 
+  const double c3 = bench::ThreadCpuSeconds();
   const auto t3 = Clock::now();
   double sum = 0;
   int64_t read = 0;
@@ -96,6 +104,7 @@ int main(int argc, char** argv) {
     }
   }
   const auto t4 = Clock::now();
+  const double c4 = bench::ThreadCpuSeconds();
   if (read != moves) Fail("read-back count");
 
   const double write = Seconds(t0, t1), commit = Seconds(t1, t2), readS = Seconds(t3, t4);
@@ -212,7 +221,10 @@ int main(int argc, char** argv) {
   std::printf("  read (CPathReader)  %.3f s  %7.2f M elements/s  (checksum %.0f)\n", readS, M / readS, sum);
   std::printf("  stored              %lld bytes in %d resources, %.2f bytes/element\n",
               static_cast<long long>(bytes), int(n), double(bytes) / double(moves));
-  std::printf("  stored digest       %016llx\n", static_cast<unsigned long long>(digest));
+  std::printf("  stored digest       %016llx%s\n", static_cast<unsigned long long>(digest),
+              moves != kDefaultMoves ? "" : digest == kDefaultDigest ? "  (the bytes the store has always written)" : "  CHANGED");
+  std::printf("  CPU time            write %.3f s (%.2f M/s), commit %.3f s, read %.3f s (%.2f M/s)\n",
+              c1 - c0, M / (c1 - c0), c2 - c1, c4 - c3, M / (c4 - c3));
   std::printf("flat vector (121 B)   write %7.2f M/s   read %7.2f M/s\n", M / flatW, M / flatR);
   std::printf("compact (27 B)        write %7.2f M/s   read %7.2f M/s\n", M / compactW, M / compactR);
   std::printf("memcpy of ours' bytes out   %7.2f M/s   back %7.2f M/s\n", M / copyOut, M / copyBack);
@@ -229,5 +241,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
-  return 0;
+  // A changed format is a failure of the run, whatever its speed.
+  return moves == kDefaultMoves && digest != kDefaultDigest ? 1 : 0;
 }
