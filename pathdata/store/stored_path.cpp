@@ -433,6 +433,17 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     end = {int16_t(hdr.pages - 1), int16_t(pageN - 1), int16_t(lastSub(pageN - 1)), hdr.count - 1};
   }
 
+  // A step that ran off the records (past the last page or before the first) from a record:
+  // a damaged path whose count promises more than its records yield asks it again for every
+  // index it cannot reach, each time across the rest of the records. Valid while the stamp is.
+  struct DeadEnd {
+    uint64_t stamp = 0;
+    int16_t page = -1, rec = -1, sub = -1;
+    bool at(uint64_t s, const Cursor& c) const { return stamp == s && page == c.page && rec == c.rec && sub == c.sub; }
+    void set(uint64_t s, const Cursor& c) { stamp = s, page = c.page, rec = c.rec, sub = c.sub; }
+  };
+  DeadEnd forwardEnd, backEnd;
+
   bool stepForward(Cursor& c) {
     if (!select(c.page, false)) return false;
     if (c.sub < lastSub(c.rec)) {
@@ -440,10 +451,16 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       ++c.elem;
       return true;
     }
+    if (forwardEnd.at(stamp, c)) return false;
     Cursor n = c;
     do {
       ++n.rec;
       if (n.rec >= pageN) {
+        const int32_t next = n.page + 1;
+        if (next >= hdr.pages && !(size_t(next) < cache.size() && cache[size_t(next)].h)) {
+          forwardEnd.set(stamp, c);  // no page to go on to: the same answer every time
+          return false;
+        }
         if (!select(n.page + 1, false)) return false;
         ++n.page;
         n.rec = 0;
@@ -463,10 +480,15 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       --c.elem;
       return true;
     }
+    if (backEnd.at(stamp, c)) return false;
     Cursor n = c;
     do {
       if (n.rec == 0) {
-        if (n.page == 0 || !select(n.page - 1, false)) return false;
+        if (n.page == 0) {
+          backEnd.set(stamp, c);
+          return false;
+        }
+        if (!select(n.page - 1, false)) return false;
         --n.page;
         n.rec = int16_t(pageN - 1);
       } else {
@@ -488,31 +510,51 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     }
     const int32_t last = hdr.count - 1;
     Cursor c;
+    enum { kFromStart, kFromCur, kFromEnd } from = kFromCur;
     if (cur.elem < 0) {
       if (i < last - i) {
         if (!setStart(c)) return false;
+        from = kFromStart;
       } else {
         c = end;
+        from = kFromEnd;
       }
     } else if (i < cur.elem) {
       if (i < cur.elem - i) {
         if (!setStart(c)) return false;
+        from = kFromStart;
       } else {
         c = cur;
       }
     } else if (i > cur.elem && (i - cur.elem) >= (last - i)) {
       c = end;
+      from = kFromEnd;
     } else {
       c = cur;
     }
     if (c.elem < 0) return false;
+    // A damaged path whose count promises more than its records yield: the walk from the start
+    // or from the end stops at the same element every time, so later walks stop at once.
+    if (from == kFromStart && startReach.stamp == stamp && i > startReach.elem) return false;
+    if (from == kFromEnd && endReach.stamp == stamp && i < endReach.elem) return false;
     while (c.elem < i)
-      if (!stepForward(c)) return false;
+      if (!stepForward(c)) {
+        if (from == kFromStart && err == noErr) startReach = {stamp, c.elem};
+        return false;
+      }
     while (c.elem > i)
-      if (!stepBack(c)) return false;
+      if (!stepBack(c)) {
+        if (from == kFromEnd && err == noErr) endReach = {stamp, c.elem};
+        return false;
+      }
     cur = c;
     return select(c.page, false);
   }
+  struct Reach {
+    uint64_t stamp = 0;
+    int32_t elem = -1;  // the last element a walk from there reaches
+  };
+  Reach startReach, endReach;
 
   // End point (and its axis) of record r of the current page, as the element it yields last ends.
   void recordEnd(int32_t r, TPt3d& p, TPt3d* axis) {
@@ -853,10 +895,15 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
           if (!data) length = 0;
           const int32_t at = int32_t(block.size());
           if (length > 0) block.insert(block.end(), data, data + length);
-          PutU64(b + 56, 0);
-          PutI32(b + 64, length > 0 ? at : -1);
-          PutI32(b + 68, length);
-          pageChanged = true;
+          const int32_t offsetNow = length > 0 ? at : -1;
+          // A record that already names its place is left alone: a stored page whose records
+          // all do is not written again.
+          if (slot != 0 || offset != offsetNow || GetI32(b + 68) != length) {
+            PutU64(b + 56, 0);
+            PutI32(b + 64, offsetNow);
+            PutI32(b + 68, length);
+            pageChanged = true;
+          }
         }
       }
     }

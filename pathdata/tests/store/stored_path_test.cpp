@@ -351,6 +351,56 @@ TEST_F(StoredPathTest, CustomDataIsRepackedAtCommitAndReadAsAnIndependentCopy) {
   EXPECT_EQ(+raw.u.custom_feat.offset, -1);
 }
 
+// A commit repacks the custom data of every page in element order, but a stored page whose
+// records already name their places is not written again: after an append only the last page,
+// the custom block and the header change.
+TEST_F(StoredPathTest, ACommitAfterAnAppendRewritesOnlyTheChangedPage) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 30, false, 1, 0));
+  auto marker = [](int i) {
+    CFeature m;
+    MakeMarkerFeature("m", m);
+    const std::string data(size_t(1 + i % 5), char('a' + i % 26));
+    m.set_marker_data(int32_t(data.size()), data.data());
+    return m;
+  };
+  const int n = 2 * 4096 + 100;
+  for (int i = 0; i < n; ++i) {
+    if (i % 50 == 0) path.append(marker(i));
+    else path.append(Line({double(i), 0, 0}, {double(i + 1), 0, 0}));
+  }
+  const ResType code = path.code();
+  ASSERT_TRUE(path.close());
+  SaveAndReopen();
+
+  ASSERT_TRUE(path.open_ex(0, 30, false, 1, 0));
+  path.append(marker(n));
+  ASSERT_EQ(path.commit(), noErr);
+  auto changed = [&](int16_t id) {
+    Handle h = Get1ResInFile(refnums.docRefNum, code, id, false);
+    return h && (GetResAttrs(h) & resChanged) != 0;
+  };
+  EXPECT_FALSE(changed(0));
+  EXPECT_FALSE(changed(1));
+  EXPECT_TRUE(changed(2));
+  EXPECT_TRUE(changed(kPathHeaderId));
+  ASSERT_TRUE(path.close());
+  SaveAndReopen();
+
+  ASSERT_TRUE(path.open(0, 30));
+  ASSERT_EQ(path.count(), n + 1);
+  CFeature f;
+  for (int i = 0; i <= n; i += 50) {
+    ASSERT_TRUE(path.get(i, f));
+    const uint8_t* data = nullptr;
+    const CFeature want = marker(i);
+    ASSERT_EQ(f.marker_data(&data), want.custom_length()) << i;
+    EXPECT_EQ(std::memcmp(data, want.custom(), size_t(want.custom_length())), 0) << i;
+  }
+  ASSERT_TRUE(path.get(n, f));
+  EXPECT_EQ(+f.type, kFeatMarker);
+}
+
 // ---- opening and sharing ----
 
 TEST_F(StoredPathTest, TemporaryPathsAreDistinctAndNeverShareAnIndex) {
