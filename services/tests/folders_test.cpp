@@ -209,6 +209,12 @@ TEST_F(FoldersTest, MachineFolderInsideTheProgramFolderForALocalInstall) {
   EXPECT_EQ(FolderOfCode(5), root_ + "config/korvanex/");
 }
 
+TEST_F(FoldersTest, ResourceFolderIsResInsideTheProgramFoldersParentAndNeverMade) {
+  SetProgramFolder(prog_.c_str());
+  EXPECT_EQ(FolderOfCode(22), root_ + "a/b/Res/");
+  EXPECT_FALSE(fs::exists(root_ + "a/b/Res/"));
+}
+
 TEST_F(FoldersTest, BadRequests) {
   char buf[kZmkPathMax];
   EXPECT_EQ(qv_GetFolderPath(5, nullptr, 100), -1);
