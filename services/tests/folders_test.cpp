@@ -210,9 +210,11 @@ TEST_F(FoldersTest, MachineFolderInsideTheProgramFolderForALocalInstall) {
 }
 
 TEST_F(FoldersTest, ResourceFolderIsResInsideTheProgramFoldersParentAndNeverMade) {
-  SetProgramFolder(prog_.c_str());
-  EXPECT_EQ(FolderOfCode(22), root_ + "a/b/Res/");
-  EXPECT_FALSE(fs::exists(root_ + "a/b/Res/"));
+  const std::string prog = root_ + "x/y/prog/";
+  fs::create_directories(prog);
+  SetProgramFolder(prog.c_str());
+  EXPECT_EQ(FolderOfCode(22), root_ + "x/y/Res/");
+  EXPECT_FALSE(fs::exists(root_ + "x/y/Res/"));
 }
 
 TEST_F(FoldersTest, BadRequests) {

@@ -276,11 +276,11 @@ TEST_F(PostBridge, TheRecordIsThePartsPDefOfItsUnits) {
   ASSERT_EQ(GetResFromFile(refnums.docRefNum, kPDefType, 1, true, &h), noErr);
   trPostProgram metric{};
   ASSERT_TRUE(ReadPartPostDefaults(&metric));
-  EXPECT_EQ(metric.startProgramNumber, 2002);
+  EXPECT_EQ(+metric.startProgramNumber, 2002);
   SetPartUnits(true);
   trPostProgram inch{};
   ASSERT_TRUE(ReadPartPostDefaults(&inch));
-  EXPECT_EQ(inch.startProgramNumber, 1001);
+  EXPECT_EQ(+inch.startProgramNumber, 1001);
 }
 
 TEST_F(PostBridge, ReopeningThePartGivesBackItsSettingsPostAndNcFile) {
