@@ -337,9 +337,18 @@ int32_t CSerial::Read(void* buffer, size_t count, size_t* got, int32_t timeoutMs
   return done == count || readKind_ == 0 ? 0 : Fail(kTimeout);
 }
 
-int32_t CSerial::Purge() {
+int32_t CSerial::Purge(bool drainFirst) {
   lastError_ = 0;
   if (!IsOpen()) return Fail(kInvalidHandle);
-  if (tcflush(fd_, TCIOFLUSH) != 0) return Fail(errno);
+  int queued = 0;
+  if (drainFirst) {
+    // Bounded, unlike tcdrain: a line held by XOFF or a dropped CTS must not hold the caller.
+    const int64_t deadline = NowMs() + 1000;
+    while (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 && NowMs() < deadline) usleep(2000);
+  }
+  // Once the output queue is empty only the input is flushed: on a pseudo-terminal an output
+  // flush would also drop what the other side has not read yet.
+  const int what = (!drainFirst || queued > 0) ? TCIOFLUSH : TCIFLUSH;
+  if (tcflush(fd_, what) != 0) return Fail(errno);
   return 0;
 }

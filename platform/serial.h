@@ -57,7 +57,9 @@ class CSerial {
   // Reads what arrives within the time-out (1460 when nothing did); with read time-outs 1 it
   // waits for the whole count.
   virtual int32_t Read(void* buffer, size_t count, size_t* got, int32_t timeoutMs);
-  int32_t Purge();
+  // Waits (up to a second) for what was written to go out, then empties both queues; with
+  // drainFirst false the output still queued is dropped at once (a stopped send).
+  int32_t Purge(bool drainFirst = true);
 
   bool IsOpen() const { return fd_ >= 0; }
   int32_t LastError() const { return lastError_; }
