@@ -3,7 +3,10 @@
 // or a plug-in starts them, checked end to end by LinuxCNC's interpreter.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,9 @@
 #include "post/run/posting_bridge.h"
 #include "post/run/posting_run.h"
 #include "post/tests/run/nc_check_support.h"
+#include "post/transfer/serial_transfer.h"
+#include "platform/events.h"
+#include "platform/settings.h"
 #include "post/tests/run/posting_replay_fixture.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
@@ -391,8 +397,9 @@ TEST_F(PostBridge, ThePartCanPostWhenAnOperationHasItsToolpath) {
   refnums.docRefNum = ref;
 }
 
-// A script sets the defaults and posts the part through the bridge; LinuxCNC reads the program.
-TEST_F(PostBridge, AScriptStyleRunPostsAProgramTheInterpreterReads) {
+// A script sets the defaults and posts the part through the bridge; LinuxCNC reads the program,
+// which then goes to a control over a serial line with a protocol and comes back into a file.
+TEST_F(PostBridge, AScriptStyleRunPostsAProgramTheInterpreterReadsAndSendsItOverASerialLine) {
   MakePart();
   trPostProgram rec = GetAPIPostSettings();
   rec.useComments = 1;
@@ -412,8 +419,77 @@ TEST_F(PostBridge, AScriptStyleRunPostsAProgramTheInterpreterReads) {
   const std::string tools = dir_ + "tools.tbl";
   std::ofstream(tools) << "T1 P1 D0.25 Z0\n";
   const nccheck::Interpreted run = nccheck::RunRs274(nc, tools);
+  if (run.status != 77) EXPECT_EQ(run.status, 0) << nccheck::Joined(run.lines);
+
+  // The NC file goes to a control on COM1 (a pseudo-terminal) and comes back into a file.
+  std::vector<std::string> ncLines;
+  {
+    std::ifstream in(nc, std::ios::binary);
+    std::string l;
+    while (std::getline(in, l)) {
+      while (!l.empty() && (l.back() == '\r' || l.back() == '\n')) l.pop_back();
+      if (!l.empty()) ncLines.push_back(l);
+    }
+  }
+  ASSERT_GT(ncLines.size(), 5u);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  termios t{};
+  ASSERT_EQ(tcgetattr(master, &t), 0);
+  cfmakeraw(&t);
+  ASSERT_EQ(tcsetattr(master, TCSANOW, &t), 0);
+  ASSERT_EQ(SettingsWriteString("Software\\Marsk\\Korvanex\\Serial", "COM1", ptsname(master)), SettingsStatus::ok);
+  NCTransfer::ProtocolRecord proto;
+  NCTransfer::SetProtocolName(proto, "LINUXCNC");
+  proto.lineEndKind = 3;
+  proto.handshake = 3;
+  std::strcpy(proto.startString, "18");
+  std::strcpy(proto.endString, "20");
+  std::strcpy(proto.lineEnd, " ");
+  proto.charDelay = 0;
+  std::string wire;
+  auto drain = [&] {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(master, buf, sizeof buf)) > 0) wire.append(buf, size_t(n));
+  };
+  NCTransfer::SetCommTransferHooks({drain, nullptr});
+  ASSERT_TRUE(NCTransfer::StartCommSend(nc, proto));
+  drain();
+  std::string want = "\x12";
+  for (const auto& l : ncLines) want += l + "\r\n";
+  want += "\x14";
+  EXPECT_EQ(wire, want);
+
+  // Back: the same bytes from the control, the receive stopped by the stop poll once they are in.
+  const std::string back = dir_ + "BACK.NC";
+  bool sent = false;
+  size_t echoed = 0;
+  NCTransfer::SetCommTransferHooks({[&] {
+                                      if (!sent) sent = write(master, wire.data(), wire.size()) == ssize_t(wire.size());
+                                      if (echoed >= ncLines.size()) {
+                                        PostEventRecord(EventRecord{keyDown, intptr_t(0x1B) | (0x35 << 8), 1, ::Point{0, 0}, 0});
+                                      }
+                                    },
+                                    [&](const std::string&) { ++echoed; }});
+  EXPECT_FALSE(NCTransfer::StartCommReceive(back, proto));
+  NCTransfer::SetCommTransferHooks({});
+  close(master);
+  std::vector<std::string> backLines;
+  {
+    std::ifstream in(back);
+    std::string l;
+    while (std::getline(in, l)) backLines.push_back(l);
+  }
+  // The start code arrives as the first line's first byte; the end code after the last line.
+  ASSERT_EQ(backLines.size(), ncLines.size() + 1) << nccheck::Joined(backLines);
+  EXPECT_EQ(backLines.front(), "\x12" + ncLines.front());
+  EXPECT_EQ(std::vector<std::string>(backLines.begin() + 1, backLines.end() - 1),
+            std::vector<std::string>(ncLines.begin() + 1, ncLines.end()));
+  EXPECT_EQ(backLines.back(), "\x14");
   if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
-  EXPECT_EQ(run.status, 0) << nccheck::Joined(run.lines);
 }
 
 }  // namespace
