@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include "app/comm_protocols.h"
+#include "app/window_table.h"
+#include "post/run/posting_bridge.h"
 
 #include "app/document_requests.h"
 #include "app/event_loop.h"
@@ -110,6 +112,7 @@ bool StartUpApplication() {
   InitMemory();
   InstallUndoHooks();
   InstallCommProtocolTable();
+  SetPostBridgeHooks({ShowCommunication, nullptr, nullptr});
   NoteAppStep("InstallToolboxEventHook");
   for (int32_t kind : {0, 1, 4, 7, 3, 9}) ZMKXSetEventHook(kind, ToolboxEventHook, nullptr);
   ZMKXShowApp(false);

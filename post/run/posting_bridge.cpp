@@ -15,6 +15,7 @@
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/posting_run.h"
+#include "post/transfer/protocol_table.h"
 #include "services/log.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
@@ -501,7 +502,7 @@ bool PartCanPost() {
   return false;
 }
 
-bool AllowCommButton() { return gHooks.haveValidProtocol && gHooks.haveValidProtocol(); }
+bool AllowCommButton() { return NCTransfer::weHaveValidProtocol(); }
 int32_t GetSelectedOps() { return gHooks.selectedOpCount ? gHooks.selectedOpCount() : 0; }
 bool AllowSelectedOps() { return CallPostCallBacks(7, nullptr, true) != 1; }
 bool AllowMultiPart() { return CallPostCallBacks(8, nullptr, true) != 1; }

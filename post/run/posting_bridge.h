@@ -149,12 +149,11 @@ void StopPosting();
 void UpdatePartData(const PostDialogPartData& data);
 void SelfClose();
 
-// Hooks the higher layers fill: the communication window, printing, the protocol file check,
-// the selected operation count. Empty: nothing is opened or printed, no protocol, 0 operations.
+// Hooks the higher layers fill: the communication window, printing, the selected operation
+// count. Empty: nothing is opened or printed, 0 operations.
 struct PostBridgeHooks {
   void (*showCommunication)() = nullptr;
   void (*printOutputFile)(const std::string& path) = nullptr;
-  bool (*haveValidProtocol)() = nullptr;
   int32_t (*selectedOpCount)() = nullptr;
 };
 void SetPostBridgeHooks(const PostBridgeHooks& hooks);

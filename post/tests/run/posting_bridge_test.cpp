@@ -360,6 +360,12 @@ TEST_F(PostBridge, AFileLocationGetsOneSeparator) {
   EXPECT_EQ(GetFileLocFilePath(8), "");
 }
 
+TEST_F(PostBridge, TheCommunicationButtonNeedsAProtocolFile) {
+  EXPECT_FALSE(AllowCommButton());
+  std::ofstream(dir_ + "config/korvanex/Protocol.txt") << std::string(31, 'p');
+  EXPECT_TRUE(AllowCommButton());
+}
+
 TEST_F(PostBridge, AMissingPostStartsNoRun) {
   MakePart();
   EXPECT_FALSE(StartPostingFromAPI(dir_ + "none.post", dir_ + "PART.NC", false));
