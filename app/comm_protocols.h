@@ -1,9 +1,9 @@
 #pragma once
 // The communication protocol table and the serial transfers of the NC transfer subsystem, as
-// the transfer and protocol windows call them. The table and the transfers are not built yet:
-// each call reaches CommProtocolHooks, and an empty hook does the least (the table reads as not
-// open, nothing is stored, sent or received). The name rule of StoreProtocol and the protocol
-// file check of weHaveValidProtocol are the subsystem's contract and hold already.
+// the transfer and protocol windows call them. Each call reaches CommProtocolHooks, which the
+// start-up fills from the table and the transfers (InstallCommProtocolTable); an empty hook does
+// the least (the table reads as not open, nothing is stored, sent or received). The name rule
+// of StoreProtocol and the protocol file check of weHaveValidProtocol hold either way.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,6 +39,9 @@ struct CommProtocolHooks {
   bool (*transfer)(int32_t kind, const TransferFile& file, const CommProtocolRec& rec) = nullptr;
 };
 void SetCommProtocolHooks(const CommProtocolHooks& hooks);
+// Fills the hooks from the protocol table and the serial transfers (post/transfer/). The
+// window's record keeps the table record's settings from byte 66 on.
+void InstallCommProtocolTable();
 const CommProtocolHooks& GetCommProtocolHooks();
 
 // False only when the protocol table is not open; a name the table does not hold gives the
@@ -50,7 +53,7 @@ bool IsProtocolNameAllowed(const std::string& name);
 void DeleteProtocol(const std::string& name);
 bool ReplaceProtocol(const std::string& oldName, const CommProtocolRec& rec, bool allowRename);
 void SetDefaultProtocol(int32_t entry);
-// "Protocol.txt" in the program folder exists and holds more than 30 bytes.
+// "Protocol.txt" in the system-files folder exists and holds more than 30 bytes.
 bool weHaveValidProtocol();
 bool SendFileThreaded(const TransferFile& file, const CommProtocolRec& rec);
 bool SendFileInline(const TransferFile& file, const CommProtocolRec& rec);

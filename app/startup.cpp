@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#include "app/comm_protocols.h"
+#include "app/window_table.h"
+#include "post/run/posting_bridge.h"
+
 #include "app/document_requests.h"
 #include "app/event_loop.h"
 #include "app/journal.h"
@@ -107,6 +111,8 @@ bool StartUpApplication() {
   NoteAppStep("InitMemory");
   InitMemory();
   InstallUndoHooks();
+  InstallCommProtocolTable();
+  SetPostBridgeHooks({ShowCommunication, nullptr, nullptr});
   NoteAppStep("InstallToolboxEventHook");
   for (int32_t kind : {0, 1, 4, 7, 3, 9}) ZMKXSetEventHook(kind, ToolboxEventHook, nullptr);
   ZMKXShowApp(false);

@@ -149,10 +149,10 @@ TEST_F(UtilityWindows, ChoosingAFileEnablesTheStartButtonWithAProtocolFile) {
   HandleCommItem(4);
   EXPECT_EQ(TKItem(43, 5).title, "part.nc");
   EXPECT_FALSE(TKItem(43, 1).enabled);  // no "Protocol.txt" yet
-  std::ofstream(program_ + "Protocol.txt") << "short";
+  std::ofstream(user_ + "Protocol.txt") << "short";  // the system-files folder
   HandleCommItem(4);
   EXPECT_FALSE(TKItem(43, 1).enabled);  // 30 bytes or fewer
-  std::ofstream(program_ + "Protocol.txt") << std::string(31, 'p');
+  std::ofstream(user_ + "Protocol.txt") << std::string(31, 'p');
   HandleCommItem(4);
   EXPECT_TRUE(TKItem(43, 1).enabled);
 }

@@ -1,5 +1,7 @@
 #include "post/run/posting_run.h"
 
+#include "post/run/post_compatibility.h"
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -152,7 +154,7 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
   PostSettings = settings;
   RecordData(kUsageCategoryPosting, "UsedPostFormat", settings->PostProcessorFile.Extension.c_str());
   PostingPreferences = LoadCommentPrefs();
-  if (!bReposting && !IsAPIPost() && !qvi_GetSilent() && !IsScript() && !PostCompatibilityAccepts())
+  if (!bReposting && !IsAPIPost() && !qvi_GetSilent() && !IsScript() && !PostCanBeUsed())
     return false;
   bSkipCallBacks = skipCallBacks;
   if (!bSkipCallBacks && CallPostCallBacks(kPostEvStart, nullptr, true) < 0) return false;

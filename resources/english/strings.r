@@ -11,13 +11,13 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [5] */
 		"",
 		/* [6] */
-		"",
+		"The file to send could not be opened.",
 		/* [7] */
-		"",
+		"The serial port could not be opened for sending.",
 		/* [8] */
-		"",
+		"The file to receive into could not be opened.",
 		/* [9] */
-		"",
+		"The serial port could not be opened for receiving.",
 		/* [10] */
 		"There is not enough disk space to save the part.",
 		/* [11] */
@@ -57,9 +57,9 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [28] */
 		"",
 		/* [29] */
-		"",
+		"The protocol file was written by an older version. Do its lines end in a carriage return and a line feed?",
 		/* [30] */
-		"",
+		"Answer No if its lines end in a carriage return alone; the file is then converted.",
 		/* [31] */
 		"",
 		/* [32] */
