@@ -2,6 +2,7 @@
 
 #include "app/comm_protocols.h"
 #include "app/window_table.h"
+#include "post/run/post_compatibility.h"
 #include "post/run/posting_bridge.h"
 
 #include "app/document_requests.h"
@@ -189,6 +190,12 @@ bool StartUpApplication() {
 
   SetSplashStatus(9031, "Initializing Plug-ins...", -1);
   if (!secondary) RunAppStep("LoadPlugins");
+  // The known-bad post list is refreshed once the plug-ins are in, and only by the interactive
+  // program: the window-less instance and the compactor never post.
+  if (!secondary) {
+    NoteAppStep("StartBadPostUpdate");
+    StartBadPostUpdate();
+  }
   RunAppStep("LoadMaterialDatabase");
   SetSplashStatus(9032, "Initializing Recent Files...", -1);
   NoteAppStep("InitRecentFiles");
