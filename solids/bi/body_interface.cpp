@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "services/folders.h"
+#include "services/log.h"
 #include "solids/bi/body_store.h"
 
 namespace bi {
@@ -164,19 +165,6 @@ using namespace bi;
 
 uint32_t CBiId::BitoVuzID() const { return uint32_t(Fail(kBiErrNotAvailable)); }
 
-double CBiVector::length() const { return std::sqrt(x * x + y * y + z * z); }
-
-CBiUnitVector::CBiUnitVector(double ax, double ay, double az) : CBiVector(ax, ay, az) {
-  double l = length();
-  if (l > 0) x /= l, y /= l, z /= l;
-  else x = 0, y = 0, z = 1;
-}
-
-void CBiBBox::add(const CBiPoint& p) {
-  minpnt = {std::min(minpnt.x, p.x), std::min(minpnt.y, p.y), std::min(minpnt.z, p.z)};
-  maxpnt = {std::max(maxpnt.x, p.x), std::max(maxpnt.y, p.y), std::max(maxpnt.z, p.z)};
-}
-
 CBox3d CBiBBox::box3d() const {
   if (empty()) return CBox3d::Empty();
   return CBox3d{maxpnt.pt3d(), minpnt.pt3d()};
@@ -235,7 +223,10 @@ int BiLoadLibrary(const char* path) {
     where = std::string(folder) + "/Marsk_Bi.so";
   }
   void* module = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) return Fail(kBiErrLibraryLoad), -1;
+  if (!module) {
+    KvLogDebug("solid modeller not loaded: %s", dlerror());
+    return Fail(kBiErrLibraryLoad), -1;
+  }
   auto create = reinterpret_cast<BiKernelCreateProc>(dlsym(module, "BiKernelCreate"));
   Kernel* k = create ? create() : nullptr;
   if (!k) {

@@ -11,6 +11,8 @@
 // Two implementations sit behind the same calls: the OpenCASCADE module "Marsk_Bi.so"
 // (BiLoadLibrary) and the in-memory test kit (solids/bi/testkit/). The persistent-id rule both
 // follow is written down in solids/bi/README.md.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -48,7 +50,7 @@ struct CBiVector {
   CBiVector operator*(const CBiVector& o) const {                                      // cross
     return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
   }
-  double length() const;
+  double length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
 struct CBiPoint {
@@ -64,7 +66,11 @@ struct CBiPoint {
 // A vector of unit length; built from any non-zero vector by normalising it.
 struct CBiUnitVector : CBiVector {
   CBiUnitVector() : CBiVector(0, 0, 1) {}
-  CBiUnitVector(double ax, double ay, double az);
+  CBiUnitVector(double ax, double ay, double az) : CBiVector(ax, ay, az) {
+    double l = length();
+    if (l > 0) x /= l, y /= l, z /= l;
+    else x = 0, y = 0, z = 1;
+  }
   explicit CBiUnitVector(const CBiVector& v) : CBiUnitVector(v.x, v.y, v.z) {}
 };
 
@@ -72,7 +78,10 @@ struct CBiBBox {
   CBiPoint minpnt{1e300, 1e300, 1e300};
   CBiPoint maxpnt{-1e300, -1e300, -1e300};
   bool empty() const { return minpnt.x > maxpnt.x; }
-  void add(const CBiPoint& p);
+  void add(const CBiPoint& p) {
+    minpnt = {std::min(minpnt.x, p.x), std::min(minpnt.y, p.y), std::min(minpnt.z, p.z)};
+    maxpnt = {std::max(maxpnt.x, p.x), std::max(maxpnt.y, p.y), std::max(maxpnt.z, p.z)};
+  }
   CBox3d box3d() const;
 };
 
