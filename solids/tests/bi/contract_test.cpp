@@ -42,6 +42,14 @@ TYPED_TEST(BodyContract, BlockWalksSixFacesTwelveEdgesEightVertices) {
   EXPECT_EQ(t.topology_type(), 1);
   EXPECT_EQ(t.n_faces(), 6);
   EXPECT_FALSE(t.next().is()) << "the walk stops after the one region";
+  // The geometry walk: faces, then edges, then vertices, each once.
+  std::vector<int> kinds;
+  for (CBiGeometry g = t.first_geometry(); g.is(); g = g.next()) kinds.push_back(g.type());
+  std::vector<int> expect(6, 2);
+  expect.insert(expect.end(), 12, 1);
+  expect.insert(expect.end(), 8, 3);
+  EXPECT_EQ(kinds, expect);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(t.face_n(i).node_id(), i + 1);
   for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
     EXPECT_EQ(f.geometry_type(), 2);
     EXPECT_EQ(f.entity_type(), 2);

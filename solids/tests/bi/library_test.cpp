@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "solids/bi/body_interface.h"
@@ -77,6 +79,41 @@ TEST(BiTestKit, AnswersBooleansAndBlendsWithNotAvailable) {
   EXPECT_EQ(BiRound(a, 0.1), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiDatabaseCount(), 2);
+  BiFreeLibrary();
+}
+
+}  // namespace
+
+namespace {
+
+// A database written by hand from FORMAT.md (with zlib's CRC-32), read by the test kit.
+TEST(BiDatabaseFormat, AFileWrittenFromTheFormatDescriptionOpens) {
+  bi::InstallTestKit();
+  std::ifstream in(std::string(KV_TEST_DATA) + "/block_sphere.kvbidb", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_EQ(BiDatabaseOpen(bytes.data(), bytes.size()), 0) << BiError();
+  ASSERT_EQ(BiDatabaseCount(), 2);
+  CBiBody block(CBiId{1}), sphere(CBiId{29});
+  ASSERT_TRUE(block.is());
+  ASSERT_TRUE(sphere.is());
+  double area, volume;
+  block.mass_props(1e-6, &area, &volume, nullptr, nullptr);
+  EXPECT_NEAR(volume, 9.8322384e-5, 1e-12);
+  CBiBBox sb = sphere.precise_bbox();
+  EXPECT_NEAR(sb.minpnt.x, 0.09, 1e-12);
+  EXPECT_NEAR(sb.maxpnt.z, 0.01, 1e-12);
+  // Edges 2..13, faces 14..19 (marks 0, 2, 4 on the even ones), vertices 20..27, region 28.
+  CBiFace f(CBiId{1}, CBiId{16});
+  ASSERT_TRUE(f.is());
+  int32_t m = -1;
+  EXPECT_TRUE(f.mark_attached(&m));
+  EXPECT_EQ(m, 2);
+  EXPECT_FALSE(CBiFace(CBiId{1}, CBiId{15}).mark_attached(&m));
+  EXPECT_EQ(CBiFace(CBiId{1}, CBiId{16}).layer(), "L");
+  EXPECT_EQ(CBiEdge(CBiId{1}, CBiId{2}).geometry_type(), 1);
+  EXPECT_EQ(CBiVertex(CBiId{1}, CBiId{27}).geometry_type(), 3);
+  EXPECT_EQ(BiPrimitiveBlock({0, 0, 0}, {1, 1, 1}), 33u) << "ids continue from the saved next id";
   BiFreeLibrary();
 }
 
