@@ -1,5 +1,7 @@
 // The id rule through the real modeller's booleans, blends and transforms. Outside oracles:
 // OpenCASCADE's own BRepCheck_Analyzer (CBiBody::check) and closed-form volumes.
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -257,6 +259,49 @@ TEST_F(OcctBodies, SphereShowsNoSeamOrPoleAndBlockEdgesStayStraight) {
   // A general map turns the sphere into an approximating B-spline surface (a few parts in a
   // million here), so the volume is that of the approximation.
   EXPECT_NEAR(volume, 2 * 4.0 / 3 * M_PI * s * s * s, 1e-5 * volume);
+}
+
+}  // namespace
+
+namespace {
+
+// A body file holding a cylinder (radius 5 mm, height 30 mm, axis z through (10, 20) mm) that
+// OpenCASCADE's own BinTools wrote: three faces and two circular edges; the seam is no edge.
+TEST_F(OcctBodies, CylinderFromABodyFileHasThreeFacesAndTwoCircularEdges) {
+  std::ifstream in(std::string(KV_TEST_DATA) + "/cylinder.kvbidb", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CBiIds got = BiDatabaseImport(bytes.data(), bytes.size());
+  ASSERT_EQ(got.size(), 1u) << BiError();
+  CBiBody cyl(got[0]);
+  EXPECT_EQ(cyl.check(), 0);
+  EXPECT_EQ(cyl.n_faces(), 3);
+  EXPECT_EQ(cyl.n_edges(), 2);
+  EXPECT_EQ(cyl.n_vertices(), 2);
+  for (CBiEdge e = cyl.first_topology().first_edge(); e.is(); e = e.next()) {
+    EXPECT_EQ(e.n_faces(), 2) << "each circle bounds the side and one end";
+    std::vector<CBiPoint> pts;
+    ASSERT_GT(e.points(&pts), 8);
+    for (const CBiPoint& p : pts) EXPECT_NEAR(std::hypot(p.x - 0.01, p.y - 0.02), 0.005, 1e-9);
+    EXPECT_NEAR(std::fabs(pts.front().z - 0.015), 0.015, 1e-12);
+  }
+  double area, volume;
+  ASSERT_EQ(cyl.mass_props(1e-7, &area, &volume, nullptr, nullptr), 0);
+  EXPECT_NEAR(volume, M_PI * 0.005 * 0.005 * 0.03, 1e-12);
+  EXPECT_NEAR(area, 2 * M_PI * 0.005 * (0.005 + 0.03), 1e-10);
+  // Its facets close the surface: their area approaches the exact one from below.
+  BiFacetTolerance(got[0], 1e-5);
+  double facetArea = 0;
+  for (CBiFace f = cyl.first_topology().first_face(); f.is(); f = f.next()) {
+    SBiFacetStrip* st;
+    int n = f.polygons(&st);
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k + 2 < st[i].n; ++k) {
+        auto P = [&](int j) { return CBiPoint{st[i].points[j].x, st[i].points[j].y, st[i].points[j].z}; };
+        facetArea += ((P(k + 1) - P(k)) * (P(k + 2) - P(k))).length() / 2;
+      }
+  }
+  EXPECT_LT(facetArea, area);
+  EXPECT_GT(facetArea, area * (1 - 4 * 1e-5 / 0.005));
 }
 
 }  // namespace
