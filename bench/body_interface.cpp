@@ -1,6 +1,6 @@
 // Body interface over OpenCASCADE: a 0.4 m plate with 400 holes made by subtraction (spheres
-// through the plate's thickness stand in for drills until shape lists land: 20 rows, each one
-// row body of 20 unioned spheres subtracted with the boolean's tool transform). Then:
+// through the plate's thickness stand in for drills until shape lists land; the 400 are unioned
+// into one tool body, then subtracted once). Then:
 //   - tessellates every face at 0.01 mm and at 0.001 mm: triangles per second;
 //   - saves and reopens the body database 20 times: megabytes per second written and read;
 //   - the cost of the attribute map: the same run of the modeller's own BinTools write and
@@ -18,34 +18,40 @@ using bench::Clock;
 using bench::Seconds;
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
   const char* module = argc > 1 ? argv[1] : KV_BI_MODULE;
   if (BiLoadLibrary(module) != 0 || BiLibraryInit() != 0) bench::Fail("bench_body_interface", "no modeller module");
   BiDatabaseNew();
   const double pitch = 0.02, r = 0.006, t = 0.01;
   auto t0 = Clock::now();
   CBiId plate = BiPrimitiveBlock({0, 0, 0}, {20 * pitch, 20 * pitch, t});
+  // The drills: 20 rows of 20 spheres, unioned (disjoint solids, so each union is cheap), then
+  // one subtraction from the plate.
+  auto unite = [](CBiId a, CBiId b) {
+    CBiId u = BiBoolean(a, b, kBiUnion);
+    if (!u) bench::Fail("bench_body_interface", "union failed");
+    BiBodyDestroy(a);
+    BiBodyDestroy(b);
+    return u;
+  };
   CBiId row = BiPrimitiveSphere({pitch / 2, pitch / 2, t / 2}, r);
-  for (int i = 1; i < 20; ++i) {
-    CBiId s = BiPrimitiveSphere({pitch / 2 + i * pitch, pitch / 2, t / 2}, r);
-    CBiId u = BiBoolean(row, s, kBiUnion);
-    if (!u) bench::Fail("bench_body_interface", "row union failed");
-    BiBodyDestroy(row);
-    BiBodyDestroy(s);
-    row = u;
-  }
-  for (int j = 0; j < 20; ++j) {
+  for (int i = 1; i < 20; ++i) row = unite(row, BiPrimitiveSphere({pitch / 2 + i * pitch, pitch / 2, t / 2}, r));
+  CBiId drills = BiBodyDuplicate(row);
+  for (int j = 1; j < 20; ++j) {
     trMatrix m;
     m.m[1][3] = j * pitch;
     ClassifyMatrix(m);
-    CBiId cut = BiBoolean(plate, row, kBiSubtraction, CBiTransform(m));
-    if (!cut) bench::Fail("bench_body_interface", "subtraction failed");
-    BiBodyDestroy(plate);
-    plate = cut;
+    drills = unite(drills, BiTransformAffine(row, CBiTransform(m)));
   }
+  CBiId cut = BiBoolean(plate, drills, kBiSubtraction);
+  if (!cut) bench::Fail("bench_body_interface", "subtraction failed");
+  BiBodyDestroy(plate);
+  BiBodyDestroy(drills);
   BiBodyDestroy(row);
+  plate = cut;
   auto t1 = Clock::now();
   CBiBody body(plate);
-  std::printf("plate: %d faces, %d edges, %d vertices, built in %.2f s (39 booleans)\n",
+  std::printf("plate: %d faces, %d edges, %d vertices, built in %.2f s (38 unions, 1 subtraction)\n",
               body.n_faces(), body.n_edges(), body.n_vertices(), Seconds(t0, t1));
 
   for (double tol : {1e-5, 1e-6}) {

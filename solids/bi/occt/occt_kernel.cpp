@@ -105,24 +105,30 @@ class OccShape : public Shape {
     if (tri.IsNull()) return true;  // a face the mesher left empty
     const gp_Trsf& tr = loc.Transformation();
     bool reversed = f.Orientation() == TopAbs_REVERSED;
+    // One normal per node (the surface's, turned by the face's orientation), shared by the
+    // triangles that use it.
     BRepGProp_Face gf(f);
+    std::vector<SBiFacetPoint> nodes(size_t(tri->NbNodes()) + 1), normals(nodes.size());
+    for (int k = 1; k <= tri->NbNodes(); ++k) {
+      nodes[size_t(k)] = F(tri->Node(k).Transformed(tr));
+      gp_Vec nv;
+      if (tri->HasUVNodes()) {
+        gp_Pnt2d uv = tri->UVNode(k);
+        gp_Pnt q;
+        gf.Normal(uv.X(), uv.Y(), q, nv);
+      }
+      if (nv.Magnitude() > 1e-300) nv.Normalize();
+      normals[size_t(k)] = {float(nv.X()), float(nv.Y()), float(nv.Z())};
+    }
+    out.reserve(size_t(tri->NbTriangles()));
     for (int i = 1; i <= tri->NbTriangles(); ++i) {
       int n[3];
       tri->Triangle(i).Get(n[0], n[1], n[2]);
       if (reversed) std::swap(n[1], n[2]);
       Strip s;
       for (int k : n) {
-        gp_Pnt p = tri->Node(k).Transformed(tr);
-        s.points.push_back(F(p));
-        gp_Vec nv;
-        if (tri->HasUVNodes()) {
-          gp_Pnt2d uv = tri->UVNode(k);
-          gp_Pnt q;
-          gf.Normal(uv.X(), uv.Y(), q, nv);  // already turned by the face's orientation
-        }
-        if (nv.Magnitude() < 1e-300) nv = gp_Vec(0, 0, 0);
-        else nv.Normalize();
-        s.normals.push_back({float(nv.X()), float(nv.Y()), float(nv.Z())});
+        s.points.push_back(nodes[size_t(k)]);
+        s.normals.push_back(normals[size_t(k)]);
       }
       out.push_back(std::move(s));
     }
