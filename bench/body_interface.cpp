@@ -6,12 +6,14 @@
 //   - the cost of the attribute map: the same run of the modeller's own BinTools write and
 //     read of the shape alone, printed as the ratio of our times to those;
 //   - walks every face and edge id.
-//   bench_body_interface [module]   (default: Marsk_Bi.so in the program folder)
+//   bench_body_interface [module [coarse]]   (default: Marsk_Bi.so of the build; "coarse" skips
+//   the 0.001 mm pass, which takes minutes)
 #include "bench/bench_support.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/body_store.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using bench::Clock;
@@ -54,7 +56,9 @@ int main(int argc, char** argv) {
   std::printf("plate: %d faces, %d edges, %d vertices, built in %.2f s (38 unions, 1 subtraction)\n",
               body.n_faces(), body.n_edges(), body.n_vertices(), Seconds(t0, t1));
 
+  bool coarse = argc > 2 && std::string(argv[2]) == "coarse";
   for (double tol : {1e-5, 1e-6}) {
+    if (coarse && tol < 1e-5) break;
     BiFacetTolerance(plate, tol);
     auto a = Clock::now();
     body.facet();
