@@ -26,12 +26,16 @@ struct LoopHit {
   int32_t index;         // loop element that holds the hit
   int32_t probe_place;   // 0 inside, 2 at the probe's start, 3 at its end
   int32_t place;         // 0 inside, 2 at the element's start vertex, 3 end of an open loop
-  uint8_t overlap;       // an end of a stretch where probe and loop run together
+  uint8_t overlap;       // an end of a stretch where probe and loop run together; the loop
+                         // intersection adds kOverlapOpposed where they run opposite ways
   uint8_t tangent;       // from a tangent touch
 
   TPt3d pt() const { return {point[0], point[1], point[2]}; }
 };
 static_assert(sizeof(LoopHit) == 58);
+
+// LoopHit::overlap bit of a vertex hit whose stretch the two loops run along in opposite ways.
+constexpr uint8_t kOverlapOpposed = 2;
 
 struct PendingHit {
   uint8_t valid;

@@ -350,6 +350,10 @@ class VertexWalk {
   // hit otherwise. cls is the last side found either way.
   bool run(LoopHit& out, int& cls);
 
+  // Whether the walk went along a stretch the loops share and which way b ran there: 0 no
+  // stretch, 1 the same way as a, 2 against it.
+  int stretch() const { return stretch_; }
+
  private:
   enum Step { kGoOn, kFinish, kEnd };
 
@@ -373,6 +377,7 @@ class VertexWalk {
   bool a_back_ = false, b_back_ = false;  // come back to the hit's own feature
   int32_t a_hist_[2] = {-1, -1}, b_hist_[2] = {-1, -1};
   int cls_ = 2;
+  int stretch_ = 0;
 };
 
 // Cycle guard: a feature visited again within the last two steps (other than the first return
@@ -492,6 +497,7 @@ bool VertexWalk::run(LoopHit& out, int& cls) {
     uint8_t opposed = 0, not_parallel = 1;
     const bool decided = cb_.side_at(ib_, cls_, &p_, fa_, &opposed, &not_parallel);
     const bool against = fwd_ ? !opposed : opposed != 0;  // b runs back the way the walk came
+    if (!decided && stretch_ == 0 && not_parallel != 0) stretch_ = opposed ? 2 : 1;
     const bool tie_break = decided && not_parallel != 0;
     if (i_ == 0) {
       if (decided || j_ == 0) {
@@ -659,9 +665,14 @@ void IntersectLoopsWith(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, con
     const LoopHit h = hits[i];
     int cls = 2;
     LoopHit moved;
-    if (VertexWalk(ca, cb, h, false, cycle_guard).run(moved, cls)) back[i] = moved;
-    if (VertexWalk(ca, cb, h, true, cycle_guard).run(moved, cls)) hits[i] = moved;
+    VertexWalk backward(ca, cb, h, false, cycle_guard), forward(ca, cb, h, true, cycle_guard);
+    if (backward.run(moved, cls)) back[i] = moved;
+    if (forward.run(moved, cls)) hits[i] = moved;
     classes[i] = cls;
+    if (backward.stretch() == 2 || forward.stretch() == 2) {
+      hits[i].overlap |= kOverlapOpposed;
+      back[i].overlap |= kOverlapOpposed;
+    }
   }
   for (size_t i = hits.size(); i-- > 1;) {
     const LoopHit &h = hits[i], &p = hits[i - 1];
@@ -785,15 +796,24 @@ bool PlacesDiffer(const LoopHit& x, const LoopHit& y) {
   return x.probe_place != y.probe_place || x.place != y.place;
 }
 
+// The two versions of a vertex hit where the loops run opposite ways along a stretch are its two
+// ends. A stretch that lies inside one element of one loop and runs over vertices of the other
+// gives the same place codes at both ends (two regions lying against each other along part of a
+// side), so the elements tell them apart as well.
+bool OpposedStretch(const LoopHit& x, const LoopHit& y) {
+  return (x.overlap & kOverlapOpposed) != 0 &&
+         (PlacesDiffer(x, y) || x.probe_index != y.probe_index || x.index != y.index);
+}
+
 // The side-swapping step shared by the union and keep-side filters. Returns true when the hit
 // stays (i then points at the last kept entry).
 bool SwapOrKeepBoth(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
-                    std::vector<int>& classes, size_t& i, bool k) {
+                    std::vector<int>& classes, size_t& i, bool k, bool join_opposed) {
   if (!k) {
     fwd[i] = back[i];
     return true;
   }
-  if (PlacesDiffer(fwd[i], back[i])) {
+  if (PlacesDiffer(fwd[i], back[i]) || (join_opposed && OpposedStretch(fwd[i], back[i]))) {
     const LoopHit bh = back[i];
     const int c = classes[i];
     fwd.insert(fwd.begin() + static_cast<std::ptrdiff_t>(i), bh);
@@ -831,7 +851,7 @@ namespace {
 // stay, and the state after them is the other one.
 void SideHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
                    std::vector<int>& classes, uint8_t start_inside, int arg, bool decideWhen,
-                   int keepArg) {
+                   int keepArg, bool join_opposed) {
   bool s = start_inside != 0;
   for (size_t i = 0; i < fwd.size();) {
     bool keep = true;
@@ -842,9 +862,18 @@ void SideHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
         const bool k = (arg == keepArg) != (classes[i] == 1);
         if (s == decideWhen) {
           keep = k;
+          if (!k && join_opposed && OpposedStretch(fwd[i], back[i])) {
+            // The loops touch along a stretch they run in opposite ways, as a region in a hole
+            // does along the hole's side: both its ends stay, the state after them unchanged.
+            fwd.insert(fwd.begin() + static_cast<std::ptrdiff_t>(i), back[i]);
+            back.insert(back.begin() + static_cast<std::ptrdiff_t>(i), back[i]);
+            classes.insert(classes.begin() + static_cast<std::ptrdiff_t>(i), classes[i]);
+            i += 2;
+            continue;
+          }
         } else {
           const size_t before = fwd.size();
-          keep = SwapOrKeepBoth(fwd, back, classes, i, k);
+          keep = SwapOrKeepBoth(fwd, back, classes, i, k, join_opposed);
           if (keep && fwd.size() != before) {
             s = !decideWhen;
             ++i;
@@ -866,10 +895,14 @@ void SideHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
 
 void UnionHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
                     std::vector<int>& classes, uint8_t start_inside, int arg) {
-  SideHitFilter(fwd, back, classes, start_inside, arg, /*decideWhen=*/false, /*keepArg=*/0);
+  // A union joins two regions lying against each other along a stretch: both its ends stay
+  // as crossings wherever they lie.
+  SideHitFilter(fwd, back, classes, start_inside, arg, /*decideWhen=*/false, /*keepArg=*/0,
+                /*join_opposed=*/true);
 }
 
 void KeepSideHitFilter(std::vector<LoopHit>& fwd, std::vector<LoopHit>& back,
                        std::vector<int>& classes, uint8_t start_inside, int arg) {
-  SideHitFilter(fwd, back, classes, start_inside, arg, /*decideWhen=*/true, /*keepArg=*/1);
+  SideHitFilter(fwd, back, classes, start_inside, arg, /*decideWhen=*/true, /*keepArg=*/1,
+                /*join_opposed=*/false);
 }

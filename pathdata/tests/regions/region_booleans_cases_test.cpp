@@ -169,9 +169,6 @@ bool LoopsClosed(CPathRgn& r) {
 struct Case {
   std::string name;
   Region a, b;
-  // b lies against a along a stretch of edge without crossing it: the union keeps the two loops
-  // apart where Boost merges them (the area is the same), so its loop count is not compared.
-  bool abutting = false;
   // A result touches itself at one point: one loop pinched there or an outer loop with an island
   // touching it there are the same region; the count may be Boost's or one more.
   bool pinched = false;
@@ -188,12 +185,12 @@ std::vector<Case> Cases() {
   cs.push_back({"arc touching an arc from inside", {{Circle(0, 0, 10, {0, 180})}}, {{Circle(5, 0, 5, {0, 180})}}});
   // The same touch, the small disc's arcs passing through the touching point.
   cs.push_back({"arc touching an arc from inside inside an arc", {{Circle(0, 0, 10, {0, 180})}},
-                {{Circle(5, 0, 5, {90, 270})}}, false, true});
+                {{Circle(5, 0, 5, {90, 270})}}, true});
   // A disc crossing a larger one at a right angle: two arc/arc crossings near where a tangent
   // touch would be.
   cs.push_back({"arcs crossing steeply", {{Circle(0, 0, 10, {45, 225})}}, {{Circle(10, 10, 10, {0, 180})}}});
   // Two rectangles side by side sharing part of a side; two sharing their top and bottom sides.
-  cs.push_back({"coincident edges side by side", {{Rect(0, 0, 10, 10)}}, {{Rect(10, 2, 20, 8)}}, true});
+  cs.push_back({"coincident edges side by side", {{Rect(0, 0, 10, 10)}}, {{Rect(10, 2, 20, 8)}}});
   cs.push_back({"coincident edges overlapping", {{Rect(0, 0, 10, 10)}}, {{Rect(5, 0, 15, 10)}}});
   // A rectangle overlapping another along the whole of one side.
   cs.push_back({"coincident edge inside", {{Rect(0, 0, 10, 10)}}, {{Rect(0, 3, 10, 6)}}});
@@ -205,7 +202,7 @@ std::vector<Case> Cases() {
   cs.push_back({"inside a hole", {{Rect(0, 0, 30, 30)}, {Rect(10, 10, 20, 20, false), false}},
                 {{Rect(12, 12, 18, 18)}}});
   cs.push_back({"inside a hole along its side", {{Rect(0, 0, 30, 30)}, {Rect(10, 10, 20, 20, false), false}},
-                {{Rect(10, 12, 16, 18)}}, true});
+                {{Rect(10, 12, 16, 18)}}});
   // A disc in a round hole of a disc, and one filling the hole exactly.
   cs.push_back({"disc in a round hole", {{Circle(0, 0, 10, {0, 180})}, {Circle(0, 0, 5, {0, 180}, false), false}},
                 {{Circle(1, 0, 3, {0, 180})}}});
@@ -261,7 +258,7 @@ TEST_F(RegionBooleanCases, AgreeWithBoostInAreaAndLoops) {
       EXPECT_LT(bg::area(mismatch), areaTol);
       const int loops = Loops(out, areaTol), rings = Rings(want, areaTol);
       if (c.pinched && loops == rings + 1) continue;
-      if (!(c.abutting && o.op == kUnion)) EXPECT_EQ(loops, rings);
+      EXPECT_EQ(loops, rings);
     }
   }
 }

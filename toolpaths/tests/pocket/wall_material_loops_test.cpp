@@ -265,6 +265,9 @@ TEST_F(WallMaterialLoopsTest, MergingCrossingLoops) {
   const Case cases[] = {
       {"apart", {Rect(0, 0, 2, 2, true), Rect(3, 0, 5, 2, true)}, 2, 8},
       {"same orientation: united", {Rect(0, 0, 4, 2, true), Rect(2, 1, 6, 3, true)}, 1, 14},
+      // Two loops lying against each other along part of a side cross nowhere, yet bound one
+      // area: left apart, the pocket would leave material along the side they share.
+      {"along a side: united", {Rect(0, 0, 2, 2, true), Rect(2, 0.5, 4, 1.5, true)}, 1, 6},
       {"three in a chain", {Rect(0, 0, 2, 2, true), Rect(4, 0, 6, 2, true), Rect(1, 1, 5, 1.5, true)}, 1, 9},
       {"other orientation: cut out of the one along the walk",
        {Rect(0, 0, 4, 2, true), Rect(2, -1, 3, 3, false)}, 2, 6},
