@@ -8,6 +8,8 @@
 #include "app/update_brackets.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "platform/native_windows.h"
 #include "platform/windows.h"
 
@@ -19,6 +21,9 @@ class ShellWindowTest : public apptest::AppTest {
  protected:
   void SetUp() override {
     apptest::AppTest::SetUp();
+    // The palettes' pictures follow the machine; a machine an earlier test of the process made
+    // current would stay, so each test starts on a plain one.
+    SetCurrentMachineDef(CMachDef{});
     ClearWindowTable();
     Reset();
   }

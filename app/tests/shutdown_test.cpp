@@ -26,7 +26,8 @@ TEST_F(ShutdownTest, StepsRunInTheirOrder) {
   SetAppStepObserver(RecordStep);
   EXPECT_EQ(RunProcess({"-h", "-p", "x"}), kExitOk);
   const std::vector<std::string> expected = {
-      "ShutDownApplication", "CloseTapTable", "RemovePendingGuiuRecords", "QV_IPC_CloseServer",
+      "ShutDownApplication", "ShutdownBadPostUpdate", "CloseTapTable", "RemovePendingGuiuRecords",
+      "QV_IPC_CloseServer",
       "NotifyPreferencesPluginEnd", "ShutDownSolidModeller", "UnloadQSX", "FreeContextMenuLists",
       "UnloadUtilityMarkerDialog", "UnloadToolpathCore", "CloseTablet", "UnloadAdvanced3DEngine",
       "UnloadProcessManager", "NotifyProcessDialogsClosing", "CloseShellWindows",
