@@ -152,4 +152,28 @@ TEST_F(ShiftNumbers, ANamedAxisDirectionReadsZForAnyOtherComponent) {
   EXPECT_EQ(NumberWithLiterals(480, {"W", "X"}), 0.0);
 }
 
+TEST_F(ShiftNumbers, ANamedAxisOffsetIsThatAxisOutputOffset) {
+  // Two named outputs with different offsets, so that a lookup of the wrong one shows; U is
+  // mirrored, and its offset is written mirrored like its positions.
+  struct Axis {
+    const char* name;
+    double offset, scale;
+  };
+  for (const Axis& a : {Axis{"B", 2.5, 1.0}, Axis{"U", -1.25, -1.0}}) {
+    const char* name = a.name;
+    auto node = std::make_shared<MachTree::LinearAxisNode>(name, name, MachTree::NodeID{MachTree::NodeID::Custom, 8, 0});
+    auto out = std::make_shared<CPostAxisOutputInfo>();
+    out->name = name;
+    out->axisNode = node;
+    out->offset = a.offset;
+    out->scale = a.scale;
+    PostOutputMode().outputs.push_back(out);
+  }
+  PostOutputMode().dirty = false;
+  EXPECT_NEAR(NumberWithLiterals(483, {"B"}), 2.5, 1e-12);
+  EXPECT_NEAR(NumberWithLiterals(483, {"U"}), 1.25, 1e-12);
+  // A name without an axis yields a plain 0.
+  EXPECT_EQ(NumberWithLiterals(483, {"NOAXIS"}), 0.0);
+}
+
 }  // namespace
