@@ -224,4 +224,18 @@ TEST_F(ShiftNumbers, TheToolTipOffsetsAreNotDoubledOnALatheWritingDiameters) {
   }
 }
 
+TEST_F(ShiftNumbers, TheTipToCentreVectorIsTheToolLengthAgainstTheToolAxis) {
+  // The tool's centre is its mount; its tip (the touch-off) lies 4 from it along the leaning
+  // tool axis, so tip minus centre is -4 times (0.6, 0, 0.8) at whichever state the move ends.
+  PostKinematicTree().SetRoot(output_test::MakeMachine(0, TPt3d{0.6, 0.0, 0.8}));
+  AxisStateRecord r = output_test::MillState();
+  r.axisValues = {{"X", -1}, {"Y", 5}, {"Z", 2}, {"A", 0}};
+  for (int32_t s : {4, 11, 15, 27, 28}) {
+    SetStepState(s, r);
+    States()[s] = States()[27];
+  }
+  EXPECT_NEAR(NumberValue(355), -2.4, 1e-9);
+  EXPECT_NEAR(NumberValue(356), -3.2, 1e-9);
+}
+
 }  // namespace
