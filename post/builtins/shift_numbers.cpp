@@ -130,9 +130,13 @@ PostAxisOutputPtr NamedAxisAtMoveEnd(int32_t& state) {
   state = GetCurStepStateID(false, true);
   return FindAxisOutputByNameAt(name, state);
 }
+// The offset is delivered as a value of its axis, so that it is written in that axis's units,
+// scale and format. It is a distance: as an absolute value the offset conversion would add it
+// a second time.
 void N_NamedAxisOffset() {
   const PostAxisOutputPtr out = FindAxisOutputByName(GetRequiredLiteral());
   AxisVal v(out ? out->offset : 0.0, out);
+  v.provenance.incremental = true;
   Deliver(v);
 }
 void N_NamedAxisPos() {

@@ -16,8 +16,11 @@
 #include "post/output/output_mode.h"
 #include "post/output/post_interp_set.h"
 #include "post/run/posting_settings.h"
+#include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
+#include "post/output/post_kinematic_tree.h"
 #include "post/tests/builtins/builtin_program.h"
+#include "post/tests/output/output_fixture.h"
 
 using namespace builtin_test;
 
@@ -70,6 +73,8 @@ class ShiftNumbers : public BuiltinProgram {
     PostSettings->MillMultiPartOptions.RepeatOffset[2] = -2.0;
   }
   void TearDown() override {
+    PostKinematicTree().SetRoot(nullptr);
+    PostRun() = PostRunValues{};
     SetPostFlowHooks(PostFlowHooks{});
     ResetAllStepStates();
     PostInterpolationSet().Reset();
@@ -150,6 +155,87 @@ TEST_F(ShiftNumbers, ANamedAxisDirectionReadsZForAnyOtherComponent) {
   }
   // A name without an axis reads no axis.
   EXPECT_EQ(NumberWithLiterals(480, {"W", "X"}), 0.0);
+}
+
+TEST_F(ShiftNumbers, ANamedAxisOffsetIsThatAxisOutputOffset) {
+  // Two named outputs with different offsets, so that a lookup of the wrong one shows; U is
+  // mirrored, and its offset is written mirrored like its positions.
+  struct Axis {
+    const char* name;
+    double offset, scale;
+  };
+  for (const Axis& a : {Axis{"B", 2.5, 1.0}, Axis{"U", -1.25, -1.0}}) {
+    const char* name = a.name;
+    auto node = std::make_shared<MachTree::LinearAxisNode>(name, name, MachTree::NodeID{MachTree::NodeID::Custom, 8, 0});
+    auto out = std::make_shared<CPostAxisOutputInfo>();
+    out->name = name;
+    out->axisNode = node;
+    out->offset = a.offset;
+    out->scale = a.scale;
+    PostOutputMode().outputs.push_back(out);
+  }
+  PostOutputMode().dirty = false;
+  EXPECT_NEAR(NumberWithLiterals(483, {"B"}), 2.5, 1e-12);
+  EXPECT_NEAR(NumberWithLiterals(483, {"U"}), 1.25, 1e-12);
+  // A name without an axis yields a plain 0.
+  EXPECT_EQ(NumberWithLiterals(483, {"NOAXIS"}), 0.0);
+}
+
+TEST_F(ShiftNumbers, TheGroupToTipVectorIsTheToolLengthAlongTheToolAxis) {
+  // The tool's touch-off lies 4 below the tool's mount along the tool's own Z; the tool leans
+  // to (0.6, 0, 0.8), and the part frame is not turned (A at 0), so group minus tip is 4 times
+  // the tool axis.
+  PostKinematicTree().SetRoot(output_test::MakeMachine(0, TPt3d{0.6, 0.0, 0.8}));
+  AxisStateRecord r = output_test::MillState();
+  r.axisValues = {{"X", 3}, {"Y", -2}, {"Z", 7}, {"A", 0}};
+  SetStepState(27, r);
+  struct Case {
+    int32_t id;
+    double value;
+  };
+  for (const Case& c : {Case{432, 2.4}, Case{433, 0.0}, Case{434, 3.2}}) {
+    SCOPED_TRACE(c.id);
+    EXPECT_NEAR(NumberValue(c.id), c.value, 1e-9);
+  }
+}
+
+TEST_F(ShiftNumbers, TheToolTipOffsetsAreNotDoubledOnALatheWritingDiameters) {
+  // As above the tip lies 4 along the leaning tool axis from the group: tip minus group is
+  // (-2.4, 0, -3.2) whether the operation is the posted one (25, 26) or the working one (384, 385).
+  PostKinematicTree().SetRoot(output_test::MakeMachine(0, TPt3d{0.6, 0.0, 0.8}));
+  AxisStateRecord r = output_test::MillState();
+  r.axisValues = {{"X", 3}, {"Y", -2}, {"Z", 7}, {"A", 0}};
+  // The operation's state depends on which of the operations it is; all of them hold X, Y, Z.
+  for (int32_t s : {11, 15, 27}) {
+    SetStepState(s, r);
+    States()[s] = States()[27];
+  }
+  // X writes diameters: a distance along X without the exemption is doubled.
+  PostRun().lathePart = true;
+  PostRun().modeCommandsFlag = false;
+  EXPECT_NEAR(NumberValue(20), 0.5, 1e-12);
+  struct Case {
+    int32_t id;
+    double value;
+  };
+  for (const Case& c : {Case{25, -2.4}, Case{26, -3.2}, Case{384, -2.4}, Case{385, -3.2}}) {
+    SCOPED_TRACE(c.id);
+    EXPECT_NEAR(NumberValue(c.id), c.value, 1e-9);
+  }
+}
+
+TEST_F(ShiftNumbers, TheTipToCentreVectorIsTheToolLengthAgainstTheToolAxis) {
+  // The tool's centre is its mount; its tip (the touch-off) lies 4 from it along the leaning
+  // tool axis, so tip minus centre is -4 times (0.6, 0, 0.8) at whichever state the move ends.
+  PostKinematicTree().SetRoot(output_test::MakeMachine(0, TPt3d{0.6, 0.0, 0.8}));
+  AxisStateRecord r = output_test::MillState();
+  r.axisValues = {{"X", -1}, {"Y", 5}, {"Z", 2}, {"A", 0}};
+  for (int32_t s : {4, 11, 15, 27, 28}) {
+    SetStepState(s, r);
+    States()[s] = States()[27];
+  }
+  EXPECT_NEAR(NumberValue(355), -2.4, 1e-9);
+  EXPECT_NEAR(NumberValue(356), -3.2, 1e-9);
 }
 
 }  // namespace
