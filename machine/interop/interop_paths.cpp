@@ -349,6 +349,7 @@ CPath MakeOpChangePath(ProgItr* itr, int32_t flow, MachAxisStatePtr* endState, M
       FlowMachinePos start;
       if (parked || !cRetract) {
         afterPath(S, true, start);
+        start.parked = parked;
       } else {
         start = exitPos;
         start.mask = InterpSetAxisMask(InterOpSvc::GetFlowInterpSet2(itr, flow));

@@ -29,6 +29,10 @@ struct FlowMachinePos {
   TPt3d rot;
   std::vector<double> extra;
   int32_t mask = 0;
+  // The flow stands here after its automatic park moves: an approach starts from this position
+  // (elsewhere the program may not know where the flow stands, and the approach starts over the
+  // operation).
+  bool parked = false;
 
   // The flow's position in its current (next = false) or next state, read from the iterator's
   // machine tree; the tree is left as it was.

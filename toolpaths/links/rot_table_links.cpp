@@ -248,14 +248,34 @@ void RotTblInterOpCalc::RetractFromOp(const FlowMachinePos& fromPos, int16_t, Ma
   b.flush();
 }
 
-void RotTblInterOpCalc::ApproachToOp(const FlowMachinePos& toPos, int16_t, MachRot& toRot, const FlowMachinePos&,
-                                     CPath& out) {
+void RotTblMoveOntoApproach(const StepPoint& from, const StepPoint& top, InterOpBuffer& buf) {
+  // Across at the higher of the two heights, then straight along Z: from a park position above
+  // the part the tool crosses at the park height and comes down over the operation, from below
+  // it climbs first. A rapid never comes down while it moves across.
+  StepPoint mid = from.pos.z >= top.pos.z ? top : from;
+  mid.pos.z = std::max(from.pos.z, top.pos.z);
+  WriteLinkMove(from, mid, kMoveLink, true, false, buf);
+  WriteLinkMove(mid, top, kMoveLink, true, false, buf);
+}
+
+void RotTblInterOpCalc::ApproachToOp(const FlowMachinePos& toPos, int16_t, MachRot& toRot,
+                                     const FlowMachinePos& startPos, CPath& out) {
   CPath approach;
   approach.open(2, -1);
+  StepPoint top;
+  bool haveTop = false;
   {
     InterOpBuffer b(&approach, markers, &toRot, 0, 0);
     RotTblApproach(LinkNextOp(iterator, flow), LinkPosOf(toPos, toRot), RotTblLinkLevel{}, true, true, b);
     b.flush();
+    haveTop = BufferLastLinkPos(b, toRot, SideMask(iterator, flow, true), top);
+  }
+  // The approach starts over the operation at its clearance level. After a park the tool comes
+  // to it from the park position: across at the park height, then down, never both in one move.
+  if (haveTop && startPos.parked && ToolIsVertical(toRot)) {
+    InterOpBuffer f(&out, markers, &toRot, 0, 0);
+    RotTblMoveOntoApproach(LinkPosOf(startPos, toRot), top, f);
+    f.flush();
   }
   approach.copy_reversed_to(out);
   approach.close();

@@ -266,18 +266,33 @@ TEST_F(NcProgramRs274, AToolChangeIsWrittenFromTheParkPositionZFirst) {
   ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
   // In the interpreter's calls: the traverse up to the park height comes before the second
   // tool change, with X and Y still where the first operation left them.
+  // After the change the traverses from the park position to the second operation never come
+  // down while they move across: across at the park height, then down.
   int changes = 0;
-  bool parkedBeforeChange = false;
+  bool parkedBeforeChange = false, fed = false;
   std::vector<double> last;
+  int downAfterPark = 0;
   for (const std::string& l : run.lines) {
     if (l.find("STRAIGHT_TRAVERSE(") != std::string::npos) {
       const std::vector<double> a = CallArguments(l, "STRAIGHT_TRAVERSE");
       if (a.size() >= 3 && std::fabs(a[2] - parkZ) < 1e-4 && changes == 1) parkedBeforeChange = true;
+      if (a.size() >= 3 && last.size() >= 3 && changes == 2 && !fed) {
+        const bool across = std::hypot(a[0] - last[0], a[1] - last[1]) > 1e-6;
+        EXPECT_FALSE(across && a[2] < last[2] - 1e-6) << l << "\n" << Joined(run.lines);
+        if (a[2] < last[2] - 1e-6) ++downAfterPark;
+      }
+      last = a;
+    }
+    if (l.find("STRAIGHT_FEED(") != std::string::npos || l.find("ARC_FEED(") != std::string::npos) {
+      if (changes == 2) fed = true;
+      last = CallArguments(l, l.find("ARC_FEED(") != std::string::npos ? "ARC_FEED" : "STRAIGHT_FEED");
+      if (l.find("ARC_FEED(") != std::string::npos) last.clear();
     }
     if (l.find("CHANGE_TOOL(") != std::string::npos) ++changes;
   }
   EXPECT_EQ(changes, 2) << Joined(run.lines);
   EXPECT_TRUE(parkedBeforeChange) << Joined(run.lines);
+  EXPECT_GE(downAfterPark, 1) << Joined(run.lines);
 }
 
 // ---- Work offsets ----

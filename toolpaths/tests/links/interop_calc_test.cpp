@@ -424,6 +424,65 @@ TEST_F(LinkCalc, ApproachToOpReadsForwardsAfterItsReversal) {
   EXPECT_NEAR(m[1].e.z, -3, 1e-12);
 }
 
+// After a park the approach starts at the park position: the tool crosses at the higher of the
+// park height and the clearance level, and only then moves along Z; no move comes down while it
+// moves across. A start the links did not park at keeps the approach over the operation alone.
+TEST_F(LinkCalc, AnApproachFromAParkPositionCrossesAtTheParkHeightThenComesDown) {
+  const double clear = GetWPPartOffsetCoord(1, 2);
+  struct Case {
+    const char* name;
+    TPt3d park;
+    size_t crossMoves;
+  };
+  const Case cases[] = {
+      {"above the part, elsewhere", {0, 0, clear + 5}, 2},
+      {"below the clearance level", {-4, 2, clear - 1}, 2},
+      {"straight over the operation", {20, 10, clear + 5}, 1},
+      {"at the clearance level", {0, 0, clear}, 1},
+      {"at the approach's top", {20, 10, clear}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    RotTblInterOpCalc calc(nullptr, 1, true);
+    FlowMachinePos start = Pos(c.park);
+    start.parked = true;
+    calc.ApproachToOp(Pos({20, 10, -3}), 0, to_, start, out);
+    const std::vector<MoveRec> m = Moves(out);
+    ASSERT_EQ(m.size(), 2u + c.crossMoves);
+    // The moves join up from the park position to the operation's start.
+    EXPECT_NEAR(std::hypot(m[0].s.x - c.park.x, m[0].s.y - c.park.y), 0, 1e-12);
+    EXPECT_NEAR(m[0].s.z, c.park.z, 1e-12);
+    for (size_t k = 1; k < m.size(); ++k)
+      EXPECT_NEAR(std::hypot(std::hypot(m[k].s.x - m[k - 1].e.x, m[k].s.y - m[k - 1].e.y), m[k].s.z - m[k - 1].e.z),
+                  0, 1e-12)
+          << k;
+    for (size_t k = 0; k < c.crossMoves; ++k) {
+      EXPECT_EQ(m[k].type, kFeatRapidABC) << k;  // a machine rapid
+      const bool across = std::hypot(m[k].e.x - m[k].s.x, m[k].e.y - m[k].s.y) > 1e-9;
+      const bool along = std::fabs(m[k].e.z - m[k].s.z) > 1e-9;
+      EXPECT_FALSE(across && along) << k;
+      if (across) EXPECT_NEAR(m[k].s.z, std::max(c.park.z, clear), 1e-12) << k;
+    }
+    // Then the approach of the operation as it stands without a park: down from the clearance
+    // level over the operation, then into it at (20, 10, -3), with its events before it.
+    const MoveRec& down = m[c.crossMoves];
+    EXPECT_NEAR(down.s.x, 20, 1e-12);
+    EXPECT_NEAR(down.s.y, 10, 1e-12);
+    EXPECT_NEAR(down.s.z, clear, 1e-12);
+    EXPECT_NEAR(m.back().e.z, -3, 1e-12);
+    const std::vector<std::string> names = Names(out);
+    EXPECT_EQ(IndexOf(names, std::string("M:") + kMrkFirstClear), int(c.crossMoves));
+  }
+  // The same start, not a park position: the approach alone.
+  CPath plain;
+  ASSERT_TRUE(plain.open(2, -1));
+  RotTblInterOpCalc calc(nullptr, 1, true);
+  calc.ApproachToOp(Pos({20, 10, -3}), 0, to_, Pos({0, 0, clear + 5}), plain);
+  EXPECT_EQ(Moves(plain).size(), 2u);
+}
+
 TEST_F(LinkCalc, TheLocalCP1SwitchTakesThePartOffsetAsItStands) {
   // Without a rotation tree the frames are identity, so both answers meet; the switch still
   // chooses which one the clearance move reads.
