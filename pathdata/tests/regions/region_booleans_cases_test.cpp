@@ -19,14 +19,12 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/region_booleans.h"
 #include "pathdata/tests/offsets/clipper_support.h"
+#include "pathdata/tests/regions/boost_regions.h"
 #include "pathdata/tests/readers_test_support.h"
 
 namespace {
 
-namespace bg = boost::geometry;
-using BPt = bg::model::d2::point_xy<double>;
-using BPoly = bg::model::polygon<BPt>;
-using BMulti = bg::model::multi_polygon<BPoly>;
+using namespace boostrgn;
 using Chain = std::vector<CFeature>;
 
 constexpr double kDeg = cliptest::kPi / 180.0;
@@ -107,32 +105,7 @@ CPathRgn MakeRegion(const Region& loops) {
   return r;
 }
 
-Chain ShapeChain(CPathRgn& r, int32_t i) {
-  const CPathShape& s = r.shapes()[size_t(i)];
-  return readtest::PathElements(*r.path(), s.first, s.last);
-}
-
-BPoly ToBoost(const Chain& chain) {
-  BPoly p;
-  for (const cliptest::Pt& q : cliptest::Flatten(chain, kChord)) p.outer().push_back(BPt(q.x, q.y));
-  bg::correct(p);
-  return p;
-}
-
-// A region as Boost polygons: each outer loop followed by its islands.
-BMulti ToBoost(CPathRgn& r) {
-  BMulti out;
-  for (int32_t i = 0; i < r.shape_count(); ++i) {
-    const BPoly p = ToBoost(ShapeChain(r, i));
-    if (r.shapes()[size_t(i)].outer || out.empty()) {
-      out.push_back(p);
-    } else {
-      out.back().inners().push_back(p.outer());
-      bg::correct(out.back());
-    }
-  }
-  return out;
-}
+BMulti ToBoost(CPathRgn& r) { return boostrgn::ToBoost(r, kChord); }
 
 double ExactArea(CPathRgn& r) {
   double a = 0;
@@ -157,14 +130,6 @@ int Loops(CPathRgn& r, double min_area) {
   return n;
 }
 
-bool LoopsClosed(CPathRgn& r) {
-  for (int32_t i = 0; i < r.shape_count(); ++i) {
-    const Chain chain = ShapeChain(r, i);
-    for (size_t k = 0; k < chain.size(); ++k)
-      if (!SamePoint2d(chain[k].end(), chain[(k + 1) % chain.size()].start())) return false;
-  }
-  return true;
-}
 
 struct Case {
   std::string name;
@@ -209,7 +174,6 @@ std::vector<Case> Cases() {
   return cs;
 }
 
-enum Op { kUnion, kIntersect, kSubtract, kSubtractOther };
 
 class RegionBooleanCases : public readtest::PathDocFixture {};
 
@@ -226,30 +190,10 @@ TEST_F(RegionBooleanCases, AgreeWithBoostInAreaAndLoops) {
     const double areaTol = 1e-6 + kChord * (bg::perimeter(ba) + bg::perimeter(bb));
     for (const auto& o : ops) {
       SCOPED_TRACE(o.name);
-      RgnBoolOptions options;
-      options.tolerance = xAccuracy;
-      options.filter = o.op == kUnion ? UnionHitFilter : CutHitFilter;
       RgnBoolStatus status;
       CPathRgn out;
       BMulti want;
-      switch (o.op) {
-        case kUnion:
-          RgnUnion(status, a, b, out, options);
-          bg::union_(ba, bb, want);
-          break;
-        case kIntersect:
-          RgnIntersect(status, a, b, out, options);
-          bg::intersection(ba, bb, want);
-          break;
-        case kSubtract:
-          RgnSubtract(status, a, b, out, options);
-          bg::difference(ba, bb, want);
-          break;
-        case kSubtractOther:
-          RgnSubtract(status, b, a, out, options);
-          bg::difference(bb, ba, want);
-          break;
-      }
+      RunBoolean(o.op, a, b, ba, bb, out, want, status);
       EXPECT_EQ(status.error, 0);
       EXPECT_TRUE(LoopsClosed(out));
       EXPECT_NEAR(ExactArea(out), bg::area(want), areaTol);

@@ -17,14 +17,12 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/region_booleans.h"
 #include "pathdata/tests/offsets/clipper_support.h"
+#include "pathdata/tests/regions/boost_regions.h"
 #include "pathdata/tests/readers_test_support.h"
 
 namespace {
 
-namespace bg = boost::geometry;
-using BPt = bg::model::d2::point_xy<double>;
-using BPoly = bg::model::polygon<BPt>;
-using BMulti = bg::model::multi_polygon<BPoly>;
+using namespace boostrgn;
 
 // One element of a fixture loop: a line, or an arc with its centre, radius and direction
 // (1 counter-clockwise).
@@ -53,47 +51,13 @@ CPathRgn ClockwiseRegion(const std::vector<Elem>& elems) {
   return r;
 }
 
-std::vector<CFeature> ShapeChain(CPathRgn& r, int32_t i) {
-  const CPathShape& s = r.shapes()[size_t(i)];
-  return readtest::PathElements(*r.path(), s.first, s.last);
-}
-
 // Arcs are flattened within this chord error; the areas compared then differ by about it times
 // the loops' length.
 constexpr double kChord = 1e-5;
 constexpr double kAreaTol = 1e-4;
 
-BPoly ToBoost(const std::vector<CFeature>& chain) {
-  BPoly p;
-  for (const cliptest::Pt& q : cliptest::Flatten(chain, kChord)) p.outer().push_back(BPt(q.x, q.y));
-  bg::correct(p);
-  return p;
-}
+BMulti ToBoost(CPathRgn& r) { return boostrgn::ToBoost(r, kChord); }
 
-// A region as Boost polygons: outer loops with their islands.
-BMulti ToBoost(CPathRgn& r) {
-  BMulti out;
-  for (int32_t i = 0; i < r.shape_count(); ++i) {
-    const BPoly p = ToBoost(ShapeChain(r, i));
-    if (r.shapes()[size_t(i)].outer || out.empty()) {
-      out.push_back(p);
-    } else {
-      out.back().inners().push_back(p.outer());
-      bg::correct(out.back());
-    }
-  }
-  return out;
-}
-
-// Every loop closed: each element starts where the one before it ends.
-bool LoopsClosed(CPathRgn& r) {
-  for (int32_t i = 0; i < r.shape_count(); ++i) {
-    const auto chain = ShapeChain(r, i);
-    for (size_t k = 0; k < chain.size(); ++k)
-      if (!SamePoint2d(chain[k].end(), chain[(k + 1) % chain.size()].start())) return false;
-  }
-  return true;
-}
 
 // The region cut so far: the nose's sweep round a short climb.
 const std::vector<Elem> kCutSoFar = {
@@ -143,7 +107,6 @@ const std::vector<Elem> kNextPass = {
 class TouchingRegionBooleans : public readtest::PathDocFixture {};
 constexpr double kAccuracy = 0.00005;
 
-enum Op { kUnion, kIntersect, kSubtract, kSubtractOther };
 const struct {
   const char* name;
   Op op;
@@ -157,30 +120,10 @@ void ExpectBooleansAgreeWithBoost(CPathRgn& a, CPathRgn& b) {
   const BMulti ba = ToBoost(a), bb = ToBoost(b);
   for (const auto& c : kOps) {
     SCOPED_TRACE(c.name);
-    RgnBoolOptions options;
-    options.tolerance = xAccuracy;
-    options.filter = c.op == kUnion ? UnionHitFilter : CutHitFilter;
     RgnBoolStatus status;
     CPathRgn out;
     BMulti want;
-    switch (c.op) {
-      case kUnion:
-        RgnUnion(status, a, b, out, options);
-        bg::union_(ba, bb, want);
-        break;
-      case kIntersect:
-        RgnIntersect(status, a, b, out, options);
-        bg::intersection(ba, bb, want);
-        break;
-      case kSubtract:
-        RgnSubtract(status, a, b, out, options);
-        bg::difference(ba, bb, want);
-        break;
-      case kSubtractOther:
-        RgnSubtract(status, b, a, out, options);
-        bg::difference(bb, ba, want);
-        break;
-    }
+    RunBoolean(c.op, a, b, ba, bb, out, want, status);
     EXPECT_EQ(status.error, 0);
     EXPECT_TRUE(LoopsClosed(out));
     BMulti mismatch;

@@ -1,0 +1,90 @@
+#pragma once
+// Regions judged by Boost.Geometry: a region's loops as Boost polygons (arcs flattened within a
+// chord error), and each region boolean run beside Boost's counterpart on the same operands.
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <vector>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/region_booleans.h"
+#include "pathdata/tests/offsets/clipper_support.h"
+#include "pathdata/tests/readers_test_support.h"
+
+namespace boostrgn {
+
+namespace bg = boost::geometry;
+using BPt = bg::model::d2::point_xy<double>;
+using BPoly = bg::model::polygon<BPt>;
+using BMulti = bg::model::multi_polygon<BPoly>;
+
+inline std::vector<CFeature> ShapeChain(CPathRgn& r, int32_t i) {
+  const CPathShape& s = r.shapes()[size_t(i)];
+  return readtest::PathElements(*r.path(), s.first, s.last);
+}
+
+inline BPoly ToBoost(const std::vector<CFeature>& chain, double chord) {
+  BPoly p;
+  for (const cliptest::Pt& q : cliptest::Flatten(chain, chord)) p.outer().push_back(BPt(q.x, q.y));
+  bg::correct(p);
+  return p;
+}
+
+// A region as Boost polygons: each outer loop followed by its islands.
+inline BMulti ToBoost(CPathRgn& r, double chord) {
+  BMulti out;
+  for (int32_t i = 0; i < r.shape_count(); ++i) {
+    const BPoly p = ToBoost(ShapeChain(r, i), chord);
+    if (r.shapes()[size_t(i)].outer || out.empty()) {
+      out.push_back(p);
+    } else {
+      out.back().inners().push_back(p.outer());
+      bg::correct(out.back());
+    }
+  }
+  return out;
+}
+
+// Every loop closed: each element starts where the one before it ends.
+inline bool LoopsClosed(CPathRgn& r) {
+  for (int32_t i = 0; i < r.shape_count(); ++i) {
+    const std::vector<CFeature> chain = ShapeChain(r, i);
+    for (size_t k = 0; k < chain.size(); ++k)
+      if (!SamePoint2d(chain[k].end(), chain[(k + 1) % chain.size()].start())) return false;
+  }
+  return true;
+}
+
+enum Op { kUnion, kIntersect, kSubtract, kSubtractOther };
+
+// One boolean of a and b, ours into out and Boost's of their polygons ba and bb into want.
+inline void RunBoolean(Op op, CPathRgn& a, CPathRgn& b, const BMulti& ba, const BMulti& bb, CPathRgn& out,
+                       BMulti& want, RgnBoolStatus& status) {
+  RgnBoolOptions options;
+  options.tolerance = xAccuracy;
+  options.filter = op == kUnion ? UnionHitFilter : CutHitFilter;
+  switch (op) {
+    case kUnion:
+      RgnUnion(status, a, b, out, options);
+      bg::union_(ba, bb, want);
+      break;
+    case kIntersect:
+      RgnIntersect(status, a, b, out, options);
+      bg::intersection(ba, bb, want);
+      break;
+    case kSubtract:
+      RgnSubtract(status, a, b, out, options);
+      bg::difference(ba, bb, want);
+      break;
+    case kSubtractOther:
+      RgnSubtract(status, b, a, out, options);
+      bg::difference(bb, ba, want);
+      break;
+  }
+}
+
+}  // namespace boostrgn
