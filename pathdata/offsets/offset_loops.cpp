@@ -154,27 +154,29 @@ bool HitSides(CPath& path, const LoopHit& h, const TPt3d& along, int& before, in
   return true;
 }
 
-// The winding number of the offset just left of element i's middle: a ray from there along the
-// element's left normal, every crossing counted with its sense. False when the ray runs through a
-// vertex, along an element or touches one: another element is then tried.
-bool WindingLeftOf(CPath& path, const CPreparedLoop& loop, int32_t i, double reach, int& winding) {
+// The winding number of the offset just left of element i's middle, from a ray along the
+// element's normal (away to its left, or to its right: the winding there is one lower), every
+// crossing counted with its sense. False when the ray leaves from a crossing, runs along an
+// element or touches one: another ray is then tried.
+bool WindingLeftOf(CPath& path, const CPreparedLoop& loop, int32_t i, bool toLeft, double reach, int& winding) {
   CFeature f;
   TPt3d t;
   if (!path.get(i, f) || !IsMoveElemKind(f.type) || !f.deriv_at(0.5, t)) return false;
-  const TPt3d m = f.point_at(0.5), nl{-t.y, t.x, 0};
+  const TPt3d m = f.point_at(0.5), dir = toLeft ? TPt3d{-t.y, t.x, 0} : TPt3d{t.y, -t.x, 0};
   FeaturePair pair;
-  pair.set_line_probe(m, TPt3d{m.x + reach * nl.x, m.y + reach * nl.y, m.z});
+  pair.set_line_probe(m, TPt3d{m.x + reach * dir.x, m.y + reach * dir.y, m.z});
   loop.collect(nullptr, pair);
-  winding = 0;
+  winding = toLeft ? 0 : 1;
   bool own = false;
   for (const LoopHit& h : pair.hits) {
     if (h.index == i && !own && h.distance <= 10 * xAccuracy) {
       own = true;  // the ray's start on the element itself
       continue;
     }
-    if (h.distance <= 10 * xAccuracy || h.overlap || h.tangent || h.place != 0) return false;
+    if (h.distance <= 10 * xAccuracy || h.overlap || h.tangent) return false;
     int before = 0, after = 0;
-    if (!HitSides(path, h, nl, before, after) || after == 0 || before == after) return false;
+    if (!HitSides(path, h, dir, before, after) || after == 0) return false;
+    if (before == after) continue;  // a vertex the ray only touches
     winding += after;  // crossing to the ray's left: the point lies to that element's left
   }
   return own;
@@ -195,6 +197,7 @@ std::vector<SelfCrossing> SelfCrossings(CPath& path, const CPreparedLoop& loop) 
     loop.collect_range(i + 2, to, pair);
     for (const LoopHit& h : pair.hits) {
       // A crossing at this element's end is met again from the next element, at its start.
+
       if (h.index <= i + 1 || h.probe_place == 3 || h.overlap || !path.get(h.index, g)) continue;
       const double t = std::clamp(f.param(h.pt()), 0.0, 1.0);
       TPt3d along;
@@ -241,19 +244,23 @@ bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPat
   const double reach = 2 * (std::fabs(box.max.x - box.min.x) + std::fabs(box.max.y - box.min.y)) + 1;
   const CPreparedLoop loop(path, 0, n - 1, 0.001 * xAccuracy);
   const std::vector<SelfCrossing> crossings = SelfCrossings(path, loop);
-  // The winding number just left of the path's start, from one clean ray.
+  // The winding number just left of the path's start, from rays off elements spread along the
+  // path: two that agree settle it (at most 64 rays are cast).
   int w = 0;
   bool found = false;
-  for (int32_t i = 0; i < n && !found; ++i) {
+  std::vector<int> seen, stepsBefore(1, 0);  // the steps of the crossings before each one
+  for (const SelfCrossing& c : crossings) stepsBefore.push_back(stepsBefore.back() + c.step);
+  for (int32_t tries = 0; tries < std::min<int32_t>(2 * n, 64) && !found; ++tries) {
+    const int32_t i = int32_t((int64_t(tries / 2) * 7919) % n);
     int wi = 0;
-    if (!WindingLeftOf(path, loop, i, reach, wi)) continue;
-    found = true;
-    w = wi;
+    if (!WindingLeftOf(path, loop, i, tries % 2 == 1, reach, wi)) continue;
     const CPathPos mid{i, 0.5};
-    for (const SelfCrossing& c : crossings) {
-      if (!Before(c.at, mid)) break;
-      w -= c.step;
-    }
+    const auto k = std::lower_bound(crossings.begin(), crossings.end(), mid,
+                                    [](const SelfCrossing& c, const CPathPos& p) { return Before(c.at, p); });
+    wi -= stepsBefore[size_t(k - crossings.begin())];
+    found = std::find(seen.begin(), seen.end(), wi) != seen.end();
+    w = wi;
+    seen.push_back(wi);
   }
   if (!found) return false;
   // The true offset bounds the region the path winds round once the way its source runs: left of
@@ -299,13 +306,7 @@ bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPat
   if (!q.open(2, -1)) return false;
   for (size_t k = 0; k < kept.size(); ++k) {
     const Piece& p = kept[k];
-    if (Before(p.to, p.from)) {
-      // Across the path's end.
-      CopyPiece(path, p.from, CPathPos{n - 1, 1.0}, q);
-      CopyPiece(path, CPathPos{0, 0.0}, p.to, q);
-    } else {
-      CopyPiece(path, p.from, p.to, q);
-    }
+    CopyPiece(path, p.from, p.to, q);
     if (!dropMarkers) {
       // The non-motion elements of the loop cut out after this piece.
       const Piece& next = kept[(k + 1) % kept.size()];
@@ -318,6 +319,43 @@ bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPat
   return true;
 }
 
+namespace {
+
+// The bridge cut from a start on the true offset: the middle of an element (not a bridge) whose
+// left and right lie in and out of the region the offset winds round once, by rays both ways.
+bool TrimFromTrueStart(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
+  const int32_t n = path.count();
+  CBox3d box;
+  if (n == 0 || !path.bbox_2d(box)) return false;
+  const double reach = 2 * (std::fabs(box.max.x - box.min.x) + std::fabs(box.max.y - box.min.y)) + 1;
+  const CPreparedLoop loop(path, 0, n - 1, 0.001 * xAccuracy);
+  const int keep = direction == 1 ? 1 : 0;
+  CFeature f;
+  for (int32_t tries = 0; tries < std::min<int32_t>(n, 256); ++tries) {
+    const int32_t i = int32_t((int64_t(tries) * 7919) % n);
+    int left = 0, right = 0;
+    if (!path.get(i, f) || IsBridge(f) || !WindingLeftOf(path, loop, i, true, reach, left) ||
+        !WindingLeftOf(path, loop, i, false, reach, right) || left != right || left != keep)
+      continue;
+    CPath rotated;
+    if (!rotated.open(2, -1)) return false;
+    CopyPiece(path, CPathPos{i, 0.5}, CPathPos{n - 1, 1.0}, rotated);
+    CopyPiece(path, CPathPos{0, 0.0}, CPathPos{i, 0.5}, rotated);
+    bool ok = false;
+    try {
+      ok = TrimLoopsAtBridges(rotated, dropMarkers, false, out);
+    } catch (...) {
+      rotated.close();
+      throw;
+    }
+    rotated.close();
+    return ok;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& out, int32_t direction) {
   CPathReader whole(&path);
   if (HasBridgeLine(path) && whole.is_closed(xAccuracy)) {
@@ -325,7 +363,10 @@ bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& ou
     // other: the bridges alone, searched from a start that may lie inside a loop, would keep it.
     // Without the source's direction the offset's own area tells it: its loops are small.
     if (direction != 0 && direction != 1) direction = AreaDirection(path);
-    if (!CutClosedOffsetLoops(path, direction, dropMarkers, out)) return false;
+    // Where the winding cannot be read cleanly, the bridges are cut from a start on the true
+    // offset.
+    if (!CutClosedOffsetLoops(path, direction, dropMarkers, out) && !TrimFromTrueStart(path, direction, dropMarkers, out))
+      return false;
     if (rotateBack) RotateToLowestSource(out);
     return true;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // Removing the loops an inward offset leaves behind. The offsetter closes an inside corner it
 // could not trim with a generated bridge LINE; from each bridge the path after it is searched for
-// the first place where it crosses the path before it, and the loop between is cut out.
+// the first place where it crosses the path before it, and the loop between is cut out. A closed
+// offset is cut by winding instead, which knows no start: its pieces between its self-crossings
+// are kept where they bound the region the offset winds round once.
 #include <cstdint>
 #include <stdexcept>
 
