@@ -61,7 +61,9 @@ void MeasureOffsets(CPath& star) {
       CPath out;
       if (!out.open(2, -1)) Fail("open");
       CPathReader r(&star);
+      const auto t0 = Clock::now();
       OffsetPathRemovingLoops(r, out, MakeOffsetSettings(d, side, 0, 1, 1, 0, 0));
+      const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
       std::vector<CFeature> got;
       CFeature f;
       for (int32_t i = 0; i < out.count(); ++i)
@@ -73,8 +75,8 @@ void MeasureOffsets(CPath& star) {
       // Clipper's round joins are chords inside the true arcs: with a finer arc tolerance its area
       // comes closer to the exact one.
       const double finer = std::fabs(oracle.clipper_offset_area(d, side == 0, 0.00005, 0.00001));
-      std::printf("  %s %.1f: %zu elements, lowest (distance - d) %.5f at element %d, highest %.5f, %d points off the side; area %.3f, Clipper1 %.3f, difference %.3f mm2 (Clipper1 at arc tolerance 0.00005: %.3f)\n",
-                  side == 0 ? "inward " : "outward", d, got.size(), pr.lowest, pr.lowestElement, pr.highest, pr.wrongSide,
+      std::printf("  %s %.1f: %.3f s, %zu elements, lowest (distance - d) %.5f at element %d, highest %.5f, %d points off the side; area %.3f, Clipper1 %.3f, difference %.3f mm2 (Clipper1 at arc tolerance 0.00005: %.3f)\n",
+                  side == 0 ? "inward " : "outward", d, secs, got.size(), pr.lowest, pr.lowestElement, pr.highest, pr.wrongSide,
                   ours, theirs, ours - theirs, ours - finer);
       lowest = std::min(lowest, pr.lowest);
       worstArea = std::max(worstArea, std::fabs(ours - theirs));
