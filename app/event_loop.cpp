@@ -1,5 +1,6 @@
 #include "app/event_loop.h"
 
+#include "app/actions_palette.h"
 #include "app/event_pending.h"
 #include "app/idle.h"
 #include "app/journal.h"

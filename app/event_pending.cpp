@@ -44,10 +44,6 @@ void DoGrowWindow(WindowPtr window, int16_t windowNumber, Point where) {
   if (gHooks.doGrowWindow) gHooks.doGrowWindow(window, windowNumber, where);
 }
 
-void DoCloseBox(WindowPtr window, int16_t windowNumber, Point where) {
-  if (gHooks.doCloseBox) gHooks.doCloseBox(window, windowNumber, where);
-}
-
 void ZoomRegistryWindow(int16_t windowNumber, Point where, int16_t part) {
   if (gHooks.zoomRegistryWindow) gHooks.zoomRegistryWindow(windowNumber, where, part);
 }

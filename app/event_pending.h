@@ -18,7 +18,6 @@ struct EventPendingHooks {
   void (*doContentClick)(EventRecord* event, int16_t windowNumber) = nullptr;
   void (*doDragWindow)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
   void (*doGrowWindow)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
-  void (*doCloseBox)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
   void (*zoomRegistryWindow)(int16_t windowNumber, Point where, int16_t part) = nullptr;
   bool (*rejectInvalidEditItem)() = nullptr;
   bool (*isNativeSubclassedWindow)(int16_t windowNumber) = nullptr;
@@ -78,7 +77,7 @@ void DoActivate(WindowPtr window);
 void DoContentClick(EventRecord* event, int16_t windowNumber);
 void DoDragWindow(WindowPtr window, int16_t windowNumber, Point where);
 void DoGrowWindow(WindowPtr window, int16_t windowNumber, Point where);
-void DoCloseBox(WindowPtr window, int16_t windowNumber, Point where);
+// DoCloseBox: the actions palette's (app/actions_palette.h).
 void ZoomRegistryWindow(int16_t windowNumber, Point where, int16_t part);
 bool RejectInvalidEditItem();  // false: nothing to refuse
 bool IsNativeSubclassedWindow(int16_t windowNumber);

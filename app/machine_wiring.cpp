@@ -1,6 +1,9 @@
 #include "app/machine_wiring.h"
 
+#include "app/event_pending.h"
+#include "app/pending_calls.h"
 #include "app/startup_hooks.h"
+#include "machine/machlist/machine_select.h"
 #include "machine/simbridge/qsx_bridge.h"
 
 void WireMachineModule() {
@@ -13,4 +16,20 @@ void WireMachineModule() {
     QSX::UnloadModel();
     return true;
   });
+  // The machine list is built from the program's "mtk" folder and the user's machine folder.
+  RegisterAppStep("ResetMachineList", [] {
+    RebuildAndValidateMachineList();
+    return true;
+  });
+  RegisterAppStep("PrepareMachineList", [] { return PrepareMachineList(); });
+  // Hooks set already (a test's) stay as they are.
+  PendingCallHooks calls = GetPendingCallHooks();
+  if (!calls.selectMachineByName) calls.selectMachineByName = SelectListedMachine;
+  if (!calls.selectDefaultMachine) calls.selectDefaultMachine = SelectRememberedMachine;
+  SetPendingCallHooks(calls);
+  EventPendingHooks events = GetEventPendingHooks();
+  if (!events.openMachineDefinitionFile)
+    events.openMachineDefinitionFile = [](const char* path) { AddAndSelectMachineFile(path); };
+  SetEventPendingHooks(events);
+  InstallMachineSelectionServices();
 }

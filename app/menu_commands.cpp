@@ -1,5 +1,6 @@
 #include "app/menu_commands.h"
 
+#include "app/actions_palette.h"
 #include "app/document_requests.h"
 #include "app/event_pending.h"
 #include "app/idle.h"
@@ -92,7 +93,8 @@ void FileCommand(int32_t command, bool* quit) {
       CloseCurrentPart(false, false);
       return;
     case 6:
-      CloseWindowByNumber(FrontWindowNumber());
+      // Palettes go through their actions items so that item and window stay in step.
+      CloseFrontWindow(FrontWindowNumber());
       return;
     case 7:
       if (GetSaveAsNeeded()) {

@@ -5,6 +5,7 @@
 #include "app/memory_setup.h"
 #include "app/machine_wiring.h"
 #include "app/part_document_wiring.h"
+#include "app/shell_windows_wiring.h"
 #include "app/pending_calls.h"
 #include "app/process_exit.h"
 #include "app/startup.h"
@@ -164,6 +165,7 @@ int KorvanexMain(int argc, const char* const* argv) {
   LoadMachineModelMgr();
   WirePartDocument();
   WireMachineModule();
+  WireShellWindows();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

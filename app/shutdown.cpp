@@ -6,6 +6,7 @@
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
+#include "post/run/post_compatibility.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
@@ -33,6 +34,9 @@ void DisposeWindowRecords() {
 
 void ShutDownApplication() {
   NoteAppStep("ShutDownApplication");
+  // The main window goes first at shutdown, and the bad-post list updater with it.
+  NoteAppStep("ShutdownBadPostUpdate");
+  ShutdownBadPostUpdate();
   CloseInstanceSocket();
   RunAppStep("CloseTapTable");
   RunAppStep("RemovePendingGuiuRecords");

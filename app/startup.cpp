@@ -1,5 +1,10 @@
 #include "app/startup.h"
 
+#include "app/comm_protocols.h"
+#include "app/window_table.h"
+#include "post/run/post_compatibility.h"
+#include "post/run/posting_bridge.h"
+
 #include "app/document_requests.h"
 #include "app/event_loop.h"
 #include "app/journal.h"
@@ -107,6 +112,8 @@ bool StartUpApplication() {
   NoteAppStep("InitMemory");
   InitMemory();
   InstallUndoHooks();
+  InstallCommProtocolTable();
+  SetPostBridgeHooks({ShowCommunication, nullptr, nullptr});
   NoteAppStep("InstallToolboxEventHook");
   for (int32_t kind : {0, 1, 4, 7, 3, 9}) ZMKXSetEventHook(kind, ToolboxEventHook, nullptr);
   ZMKXShowApp(false);
@@ -183,6 +190,12 @@ bool StartUpApplication() {
 
   SetSplashStatus(9031, "Initializing Plug-ins...", -1);
   if (!secondary) RunAppStep("LoadPlugins");
+  // The known-bad post list is refreshed once the plug-ins are in, and only by the interactive
+  // program: the window-less instance and the compactor never post.
+  if (!secondary) {
+    NoteAppStep("StartBadPostUpdate");
+    StartBadPostUpdate();
+  }
   RunAppStep("LoadMaterialDatabase");
   SetSplashStatus(9032, "Initializing Recent Files...", -1);
   NoteAppStep("InitRecentFiles");

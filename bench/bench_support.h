@@ -13,6 +13,7 @@
 #include <string>
 
 #include <stdlib.h>
+#include <time.h>
 
 namespace bench {
 
@@ -20,6 +21,14 @@ using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
+}
+
+// CPU seconds of the calling thread: on a shared machine the wall clock also counts the time
+// other processes held the core.
+inline double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
 
 [[noreturn]] inline void Fail(const char* program, const char* what) {

@@ -1,12 +1,20 @@
 // Path offsetting timings: a closed star of lines and arcs (every fourth side a shallow arc
 // bulging out, so that the star stays a simple loop at any size)
 // is offset inwards and outwards at a series of distances, and the bridge loops of each offset are
-// removed; then two such stars, the second turned by a quarter of a side, are united and
-// intersected as regions. Prints offsets, booleans and elements per second.
-//   bench_offsets [elements] [distances] [folder] [booleans]
-//   (defaults: 20,000; 50; a new folder under /tmp; 100)
+// removed; then two such stars, the second turned by a quarter of a side, are united, intersected
+// and subtracted as regions at 5,000, [elements] and [largest star] elements, side by side with Clipper1
+// and boost.geometry on the same loops cut to chords. Prints offsets and elements per second, and
+// for the booleans the times, areas, loop counts, ratios and the time exponent against the targets.
+//   bench_offsets [elements] [distances] [folder] [repeats of each boolean of ours] [largest star]
+//   (defaults: 20,000; 50; a new folder under /tmp; 3; 80,000)
 #include <unistd.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +33,7 @@
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/offsets/offset_oracle.h"
+#include "pathdata/tests/offsets/clipper_support.h"
 #include "pathdata/tests/star_path.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
@@ -86,6 +95,203 @@ void MeasureOffsets(CPath& star) {
               lowest, worstArea);
 }
 
+
+// ---- Booleans of two stars: ours against Clipper1 and boost.geometry on the same chords ----
+
+namespace bg = boost::geometry;
+using BPt = bg::model::d2::point_xy<double>;
+using BPoly = bg::model::polygon<BPt>;
+using BMulti = bg::model::multi_polygon<BPoly>;
+
+// The references get the arcs cut to chords within the part's accuracy.
+constexpr double kBoolChord = 0.00127;
+// A boolean at most this many times Clipper1's time and boost.geometry's; the time exponent from
+// the smallest to the largest star at most kMaxExponent.
+constexpr double kMaxClipperRatio = 0.5, kMaxBoostRatio = 2.0, kMaxExponent = 1.2;
+
+struct BoolFigures {
+  double seconds[3] = {0, 0, 0};  // union, intersection, a less b
+  double area[3] = {0, 0, 0};
+  int loops[3] = {0, 0, 0};
+};
+
+std::vector<CFeature> ShapeElements(CPathRgn& r, int32_t i) {
+  std::vector<CFeature> out;
+  const CPathShape& s = r.shapes()[size_t(i)];
+  CFeature f;
+  for (int32_t k = s.first; k <= s.last; ++k)
+    if (r.path()->get(k, f)) out.push_back(f);
+  return out;
+}
+
+// Outer loops count positive and islands negative, whatever the region's direction.
+double ExactArea(CPathRgn& r) {
+  double a = 0;
+  for (int32_t i = 0; i < r.shape_count(); ++i) a += cliptest::ChainArea(ShapeElements(r, i));
+  return r.direction() == 1 ? a : -a;
+}
+
+BoolFigures OursBooleans(CPathRgn& ra, CPathRgn& rb, int repeats) {
+  BoolFigures f;
+  for (int op = 0; op < 3; ++op) {
+    double best = 1e300;
+    for (int k = 0; k < std::max(1, repeats); ++k) {
+      CPathRgn out;
+      RgnBoolStatus st;
+      RgnBoolOptions o;
+      o.tolerance = 0.001 * xAccuracy;
+      o.filter = op == 0 ? UnionHitFilter : CutHitFilter;
+      const auto t0 = Clock::now();
+      if (op == 0) RgnUnion(st, ra, rb, out, o);
+      else if (op == 1) RgnIntersect(st, ra, rb, out, o);
+      else RgnSubtract(st, ra, rb, out, o);
+      best = std::min(best, bench::Seconds(t0, Clock::now()));
+      if (st.error != 0) std::printf("  ours: boolean %d reported error %d\n", op, int(st.error));
+      f.area[op] = ExactArea(out);
+      f.loops[op] = out.shape_count();
+    }
+    f.seconds[op] = best;
+  }
+  return f;
+}
+
+ClipperLib::Paths ClipperPaths(const cliptest::Poly& p) { return {cliptest::ToClipper(p)}; }
+
+double ClipperArea(const ClipperLib::Paths& ps) {
+  double a = 0;
+  for (const auto& p : ps) a += ClipperLib::Area(p);
+  return a / (cliptest::kScale * cliptest::kScale);
+}
+
+BoolFigures ClipperBooleans(const cliptest::Poly& a, const cliptest::Poly& b) {
+  using namespace ClipperLib;
+  BoolFigures f;
+  const Paths pa = ClipperPaths(a), pb = ClipperPaths(b);
+  const ClipType types[3] = {ctUnion, ctIntersection, ctDifference};
+  for (int op = 0; op < 3; ++op) {
+    const auto t0 = Clock::now();
+    Clipper c;
+    c.AddPaths(pa, ptSubject, true);
+    c.AddPaths(pb, ptClip, true);
+    Paths sol;
+    c.Execute(types[op], sol, pftNonZero, pftNonZero);
+    f.seconds[op] = bench::Seconds(t0, Clock::now());
+    f.area[op] = ClipperArea(sol);
+    f.loops[op] = int(sol.size());
+  }
+  return f;
+}
+
+BPoly BoostPolygon(const cliptest::Poly& p) {
+  BPoly out;
+  for (const cliptest::Pt& q : p) out.outer().push_back(BPt(q.x, q.y));
+  bg::correct(out);
+  return out;
+}
+
+BoolFigures BoostBooleans(const cliptest::Poly& a, const cliptest::Poly& b) {
+  BoolFigures f;
+  const BPoly pa = BoostPolygon(a), pb = BoostPolygon(b);
+  for (int op = 0; op < 3; ++op) {
+    BMulti out;
+    const auto t0 = Clock::now();
+    if (op == 0) bg::union_(pa, pb, out);
+    else if (op == 1) bg::intersection(pa, pb, out);
+    else bg::difference(pa, pb, out);
+    f.seconds[op] = bench::Seconds(t0, Clock::now());
+    f.area[op] = bg::area(out);
+    int loops = 0;
+    for (const BPoly& p : out) loops += 1 + int(p.inners().size());
+    f.loops[op] = loops;
+  }
+  return f;
+}
+
+// The star of n elements and the one turned by a quarter of a side, as regions of one loop each.
+void StarPair(int n, CPathRgn& ra, CPathRgn& rb) {
+  CPath star, turned;
+  if (!star.open(2, -1) || !turned.open(2, -1)) Fail("open");
+  AppendStarPath(n, star, true);
+  star.copy_transformed_to(turned, StarQuarterSideTurn(n));
+  FillRegion(star, ra);
+  FillRegion(turned, rb);
+  turned.close();
+  star.close();
+}
+
+// A region of one loop of lines through the polygon's corners.
+void PolygonRegion(const cliptest::Poly& p, CPathRgn& r) {
+  r.ensure_path();
+  for (size_t k = 0; k < p.size(); ++k) {
+    const cliptest::Pt &u = p[k], &v = p[(k + 1) % p.size()];
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.set_start({u.x, u.y, 0});
+    f.set_end({v.x, v.y, 0});
+    r.path()->append(f);
+  }
+  if (!r.add_range(true, true, 0, r.path()->count() - 1)) Fail("region");
+}
+
+const char* Met(bool ok) { return ok ? "met" : "NOT met"; }
+
+// Union, intersection and difference of the star pairs of 5,000 elements, `elements` and `largest`:
+// ours on the exact arcs (best of `repeats`), Clipper1 and boost.geometry once each on the chords
+// for the stars up to `elements`, and ours once more on those chords for the areas. Prints times,
+// areas, loop counts, the ratios and the exponent.
+void CompareBooleans(int elements, int repeats, int largest) {
+  const char* names[3] = {"union", "intersection", "a less b"};
+  std::vector<int> sizes{5000, elements, largest};
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  std::vector<BoolFigures> ours;
+  for (int n : sizes) {
+    n -= n % 4;
+    CPathRgn ra(1, 0), rb(1, 0);
+    StarPair(n, ra, rb);
+    ours.push_back(OursBooleans(ra, rb, repeats));
+    const BoolFigures& o = ours.back();
+    const bool refs = n <= elements;
+    BoolFigures c, b, oc;
+    if (refs) {
+      const cliptest::Poly pa = cliptest::Flatten(ShapeElements(ra, 0), kBoolChord);
+      const cliptest::Poly pb = cliptest::Flatten(ShapeElements(rb, 0), kBoolChord);
+      c = ClipperBooleans(pa, pb);
+      b = BoostBooleans(pa, pb);
+      // The chords of the shallow arcs lose more than 0.01 % of a small result: the areas are
+      // compared on the same chords, ours run once more on them.
+      CPathRgn ca(1, 0), cb(1, 0);
+      PolygonRegion(pa, ca);
+      PolygonRegion(pb, cb);
+      oc = OursBooleans(ca, cb, 1);
+    }
+    for (int op = 0; op < 3; ++op) {
+      std::printf("booleans: %6d-element stars, %-12s ours %8.4f s (%d loops, area %.4f)", n, names[op],
+                  o.seconds[op], o.loops[op], o.area[op]);
+      if (refs) {
+        const double rc = o.seconds[op] / c.seconds[op], rbst = o.seconds[op] / b.seconds[op];
+        const double worst = std::max(std::fabs(oc.area[op] - c.area[op]), std::fabs(oc.area[op] - b.area[op]));
+        const double within = 100 * worst / std::max(std::fabs(oc.area[op]), 1e-12);
+        std::printf("; clipper %8.4f s (%d, %.4f), boost %8.4f s (%d, %.4f); ours/clipper %.3f, ours/boost %.3f;"
+                    " ours on the same chords %.4f (%d loops), areas within %.5f %% [%s <= 0.01 %%]",
+                    c.seconds[op], c.loops[op], c.area[op], b.seconds[op], b.loops[op], b.area[op], rc, rbst,
+                    oc.area[op], oc.loops[op], within, Met(within <= 0.01));
+        if (n == elements)
+          std::printf(" [%s <= %.1f x clipper, %s <= %.1f x boost]", Met(rc <= kMaxClipperRatio), kMaxClipperRatio,
+                      Met(rbst <= kMaxBoostRatio), kMaxBoostRatio);
+      }
+      std::printf("\n");
+    }
+  }
+  if (sizes.size() > 1) {
+    const double span = std::log(double(sizes.back()) / sizes.front());
+    for (int op = 0; op < 3; ++op) {
+      const double e = std::log(ours.back().seconds[op] / ours.front().seconds[op]) / span;
+      std::printf("booleans: %-12s time exponent from %d to %d elements %.3f [%s <= %.1f]\n", names[op],
+                  sizes.front(), sizes.back(), e, Met(e <= kMaxExponent), kMaxExponent);
+    }
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,34 +327,8 @@ int main(int argc, char** argv) {
               offsets, int(star.count()), secs, offsets / secs, double(offsets) * star.count() / secs,
               static_cast<long long>(written), kept);
   MeasureOffsets(star);
-  const int booleans = argc > 4 ? std::atoi(argv[4]) : 100;
-  CPath turned;
-  if (!turned.open(2, -1)) Fail("open");
-  star.copy_transformed_to(turned, StarQuarterSideTurn(star.count()));
-  CPathRgn ra(1, 0), rb(1, 0);
-  FillRegion(star, ra);
-  FillRegion(turned, rb);
-  RgnBoolOptions o;
-  o.tolerance = 0.001 * xAccuracy;
-  int failed = 0;
-  int64_t loops = 0;
-  const auto t1 = Clock::now();
-  for (int k = 0; k < booleans; ++k) {
-    CPathRgn u, i;
-    RgnBoolStatus st;
-    o.filter = UnionHitFilter;
-    RgnUnion(st, ra, rb, u, o);
-    failed += st.error != 0;
-    o.filter = CutHitFilter;
-    RgnIntersect(st, ra, rb, i, o);
-    failed += st.error != 0;
-    loops += u.shape_count() + i.shape_count();
-  }
-  const double bsecs = std::chrono::duration<double>(Clock::now() - t1).count();
-  std::printf("booleans: %d unions and %d intersections of two %d-element stars in %.3f s: %.2f booleans/s, %.0f source elements/s (%lld loops, %d reported an error)\n",
-              booleans, booleans, int(star.count()), bsecs, 2 * booleans / bsecs,
-              2.0 * booleans * 2 * star.count() / bsecs, static_cast<long long>(loops), failed);
-  turned.close();
+  const int repeats = argc > 4 ? std::atoi(argv[4]) : 3;
+  CompareBooleans(int(star.count()), repeats, argc > 5 ? std::atoi(argv[5]) : 80000);
   star.close();
   ResetPathTables();
   zmk_close_all_resfiles();

@@ -7,6 +7,7 @@ OpTileListState& GetOpTileListState() {
 
 void ResetOpTileListState() { GetOpTileListState() = OpTileListState{}; }
 
+#include "document/cur_op_refresh.h"
 #include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
@@ -78,7 +79,14 @@ int16_t GetCurrentOp() { return Model().current; }
 void SetCurrentOp(int16_t op) { Model().current = op; }
 int16_t GetDialogOp() { return Model().dialog; }
 void SetDialogOp(int16_t op) { Model().dialog = op; }
-void UpdateCurOpFromSel() { Model().current = GetFirstSelectedOp(); }
+namespace {
+CurOpRefreshProc gCurOpRefresh = nullptr;
+}  // namespace
+void SetCurOpRefresh(CurOpRefreshProc proc) { gCurOpRefresh = proc; }
+void UpdateCurOpFromSel() {
+  Model().current = GetFirstSelectedOp();
+  if (gCurOpRefresh) gCurOpRefresh();
+}
 
 void ForgetOpTile(int16_t op) {
   if (!InRange(op)) return;

@@ -52,6 +52,19 @@ struct Input {
   }
 };
 
+// Fills out with the pattern repeated (out[i] = pattern[i % size]), by doubling block copies: a
+// byte loop, with the coverage hooks on its every compare, would cost more than the run itself.
+void RepeatPattern(const std::vector<uint8_t>& pattern, std::vector<uint8_t>& out) {
+  if (pattern.empty() || out.empty()) return;
+  size_t have = std::min(pattern.size(), out.size());
+  std::memcpy(out.data(), pattern.data(), have);
+  while (have < out.size()) {
+    const size_t n = std::min(have, out.size() - have);
+    std::memcpy(out.data() + have, out.data(), n);
+    have += n;
+  }
+}
+
 void Put(ResType code, int16_t id, const std::vector<uint8_t>& bytes) {
   Handle h = NewHandle(Size(bytes.size()));
   if (!h) std::abort();
@@ -88,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r == 0xFFFF) continue;
     const size_t n = size_t(r % 4101);
     records += int64_t(n);
-    std::vector<uint8_t> page(n * kFeatureRecordSize + odd, 0);
-    if (!pattern.empty())
-      for (size_t i = 0; i < page.size(); ++i) page[i] = pattern[i % pattern.size()];
+    static std::vector<uint8_t> page;  // its room kept from input to input
+    page.assign(n * kFeatureRecordSize + odd, 0);
+    RepeatPattern(pattern, page);
     Put(code, int16_t(p), page);
   }
   if (in.left) Put(code, kPathCustomBlockId, in.take(in.left));

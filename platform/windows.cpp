@@ -1,6 +1,8 @@
 #include "platform/windows.h"
+#include "platform/native_windows.h"
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <deque>
 #include <new>
@@ -484,8 +486,14 @@ WindowPtr GetNewWindow(int16_t windowID, void* storage, WindowPtr behind) {
   return GetNewCWindow(windowID, storage, behind);
 }
 
+namespace {
+std::map<WindowPtr, Rect>& NativeCollapsed();
+}  // namespace
+
 void DisposeWindow(WindowPtr window) {
-  if (Live(window)) FreeWindow(window);
+  if (!Live(window)) return;
+  NativeCollapsed().erase(window);
+  FreeWindow(window);
 }
 
 void CloseWindow(WindowPtr window) { DisposeWindow(window); }
@@ -571,13 +579,21 @@ void ZMKMoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, bool fron
 }
 
 void SizeWindow(WindowPtr window, int16_t w, int16_t h, bool fUpdate) {
-  if (!Live(window) || w <= 0 || h <= 0) return;
+  // A width or height of 0 (a window collapsed to its title bar) keeps one pixel of offscreen
+  // memory, so the port stays valid, but its content is empty.
+  if (!Live(window) || w < 0 || h < 0 || (w == 0 && h == 0)) return;
   Rect before = ContentRect(window);
-  if (ResizeOffscreenPort(window->offscreen, w, h) != noErr) return;
+  if (ResizeOffscreenPort(window->offscreen, std::max<int16_t>(w, 1), std::max<int16_t>(h, 1)) != noErr)
+    return;
   Point topLeft{before.top, before.left};
   window->portRect.bottom = int16_t(window->portRect.top + h);
   window->portRect.right = int16_t(window->portRect.left + w);
   AttachPixels(window);
+  if (w == 0 || h == 0) {
+    window->portRect.bottom = int16_t(window->portRect.top + h);
+    window->portRect.right = int16_t(window->portRect.left + w);
+    RectRgn(window->visRgn, &window->portRect);
+  }
   MovePort(window, topLeft.h, topLeft.v);
   CalcRgns(window);
   // What lies outside the new content no longer needs drawing; new area does.
@@ -815,7 +831,40 @@ bool ZMKXGetWindowDefaultRect(WindowPtr window, Rect* r) {
 }
 
 intptr_t ZMKXGetNativeWindowHandle(WindowPtr window) { return Live(window) ? window->nativeID : 0; }
-bool ZMKXGetNativeMode() { return false; }
+namespace {
+bool gNativeModeForTests = false;
+// The content rectangles of natively collapsed windows.
+std::map<WindowPtr, Rect>& NativeCollapsed() {
+  static std::map<WindowPtr, Rect> collapsed;
+  return collapsed;
+}
+}  // namespace
+
+bool ZMKXGetNativeMode() { return gNativeModeForTests; }
+void ZMKXSetNativeModeForTests(bool on) { gNativeModeForTests = on; }
+
+void ZMKXCollapseWindow(WindowPtr window, int16_t width, bool collapse) {
+  if (!Live(window) || collapse == ZMKXIsWindowCollapsed(window)) return;
+  if (collapse) {
+    NativeCollapsed()[window] = window->portRect;
+    const int16_t w = width > 0 ? width : int16_t(window->portRect.right - window->portRect.left);
+    SizeWindow(window, w, 0, false);
+    return;
+  }
+  const Rect r = NativeCollapsed()[window];
+  NativeCollapsed().erase(window);
+  SizeWindow(window, int16_t(r.right - r.left), int16_t(r.bottom - r.top), true);
+}
+
+bool ZMKXIsWindowCollapsed(WindowPtr window) {
+  return Live(window) && NativeCollapsed().count(window) != 0;
+}
+
+void ZMKXAlignWindow(WindowPtr anchor, WindowPtr window) {
+  if (!Live(anchor) || !Live(window)) return;
+  const Rect a = ContentRect(anchor);
+  MoveWindow(window, a.left, a.top, false);
+}
 
 void SetWdefProc(int16_t kind, WindowDefProcPtr proc) {
   if (kind >= 0 && kind < kDefKinds) W().wdefs[kind] = proc;

@@ -9,6 +9,11 @@ packages=(
   libboost-dev libboost-serialization-dev libpng-dev
   libpolyclipping-dev  # the offset and boolean property tests compare against it
   libcgal-dev libgmp-dev libmpfr-dev  # the lathe stock flow test's Minkowski-sum oracle
+  # The solid modeller (solids/bi/occt/, "Marsk_Bi.so"). OpenCASCADE's CMake configuration names
+  # libtbb.so, and bookworm ships NCollection_AliasedArray.hxx (included by Poly_Triangulation.hxx)
+  # only in the visualization headers package; no visualization toolkit is linked.
+  libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+  libocct-visualization-dev libtbb-dev
 )
 packages+=("$@")
 

@@ -5,8 +5,8 @@
 #   scripts/rs274.sh [-t TOOL_TABLE] NC_FILE   check a program
 #   scripts/rs274.sh --install                 only make sure the interpreter is there
 #
-# The interpreter is the one on PATH, else one unpacked under $RS274_ROOT (default
-# build/rs274 in the source tree). When neither is there it is fetched with apt
+# The interpreter is the one unpacked under $RS274_ROOT (default build/rs274 in the source
+# tree), else the one on PATH. When neither is there it is fetched with apt
 # (`apt-get download`, no installation: the full package pulls in hundreds of desktop
 # packages) and unpacked there with the few libraries it loads.
 #

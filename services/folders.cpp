@@ -381,6 +381,9 @@ int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
     case 9:
       if (!WorkingFolder(&path)) return -1;
       break;
+    case 22:  // the program's resource folder; not made when missing
+      path = ParentOf(ProgramFolder()) + "Res/";
+      break;
     case 26:
       path = (IsLocalPrefsMode() ? ProgramFolder() : UserFolder()) + "MTK/";
       if (!MakeFolders(path, 0777)) return -1;

@@ -57,7 +57,8 @@ int16_t FindResFileByTypeIn(const char* extension, int16_t* tag, const char* fol
 
 // The path of a folder code, ending in '/': 0 the program folder; 4 the plug-in data folder
 // ("Plugins/data/" in the program folder); 5, 7 and 40 the user's
-// folder; 8 and 9 the run's working folder; 26 the machine definitions. The folder is created
+// folder; 8 and 9 the run's working folder; 22 the program's resource folder ("Res/"
+// inside the program folder's parent; never made); 26 the machine definitions. The folder is created
 // when missing. 0, or -1 for a null buffer, an unknown code, too little room or a folder that
 // cannot be made.
 int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size);

@@ -822,7 +822,9 @@ bool RezTextCompiler::DoCurs() {
       if (!Need()) return false;
       AppendHexWords(L(), words, 32);
     } while (L().find(',') == std::string_view::npos);
-    std::memcpy(field, words.data(), words.size());
+    // A field whose first line holds the comma has no words: its bytes stay 0, and an empty
+    // vector has no data to copy from.
+    if (!words.empty()) std::memcpy(field, words.data(), words.size());
   }
   if (!Need()) return false;
   int16_t hot[4];

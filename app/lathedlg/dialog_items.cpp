@@ -129,6 +129,16 @@ void TKSetItemVisible(int16_t window, int16_t item, bool visible) {
   At(window, item).visible = visible;
 }
 void TKEnableItem(int16_t window, int16_t item, bool enabled) { At(window, item).enabled = enabled; }
+void TKSetItemRect(int16_t window, int16_t item, const Rect& r) { At(window, item).rect = r; }
+void TKSetItemPicture(int16_t window, int16_t item, int16_t pictId) { At(window, item).pictId = pictId; }
+void TKSetPopUpEntries(int16_t window, int16_t item, const std::vector<std::string>& entries) {
+  At(window, item).entries = entries;
+}
+std::string TKGetPopUpText(int16_t window, int16_t item) {
+  const TKItemState& s = TKItem(window, item);
+  if (s.value < 1 || size_t(s.value) > s.entries.size()) return {};
+  return s.entries[size_t(s.value - 1)];
+}
 
 double GetItemReal(int16_t window, int16_t item, int32_t) { return TKItem(window, item).real; }
 void SetItemRealValue(int16_t window, int16_t item, double value) { At(window, item).real = value; }

@@ -3,6 +3,8 @@
 // visibility, enabling, menu and handler of each item the set-up code gives it. The process
 // dialogs set their items up here, read the user's entries back and show derived values; a
 // test (or a script) drives a dialog by setting an item and calling its handler.
+#include "platform/quickdraw.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +44,9 @@ struct TKItemState {
   bool visible = true;
   bool enabled = true;
   std::string title;
+  Rect rect{};                       // local to the window; empty until the set-up gives one
+  std::vector<std::string> entries;  // pop-ups: the menu's entry texts, entry 1 first
+  int16_t pictId = -1;               // picture buttons: the picture shown
   TKItemHandler handler = nullptr;
   TKPickCallback pick = nullptr;
   TKChangeCheck changeCheck = nullptr;
@@ -77,6 +82,11 @@ void TKSetPopUpValue(int16_t window, int16_t item, int32_t entry);
 void TKSetItemTitle(int16_t window, int16_t item, const std::string& title);
 void TKSetItemVisible(int16_t window, int16_t item, bool visible);
 void TKEnableItem(int16_t window, int16_t item, bool enabled);
+void TKSetItemRect(int16_t window, int16_t item, const Rect& r);
+void TKSetItemPicture(int16_t window, int16_t item, int16_t pictId);
+// The pop-up's entry texts (entry 1 first) and the text of its current entry ("" when none).
+void TKSetPopUpEntries(int16_t window, int16_t item, const std::vector<std::string>& entries);
+std::string TKGetPopUpText(int16_t window, int16_t item);
 
 // The real value of a numeric item, and the value it shows.
 double GetItemReal(int16_t window, int16_t item, int32_t flag = 0);

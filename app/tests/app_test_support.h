@@ -188,6 +188,11 @@ class AppTest : public ::testing::Test {
     for (int i = 1; i <= 90; ++i) messages.push_back("message " + std::to_string(i));
     MakeResFile(res_ + "english.LOC",
                 {{FourCC("jver"), 0, {'2'}}, {FourCC("STR#"), 911, StrList(messages)}});
+    // The shipped machines, as the build installs them in the program folder's "mtk".
+    std::filesystem::create_directories(program_ + "mtk");
+    for (const auto& f : std::filesystem::directory_iterator(std::string(KV_PROGRAM_DIR) + "/mtk"))
+      std::filesystem::copy_file(f.path(), program_ + "mtk/" + f.path().filename().string(),
+                                 std::filesystem::copy_options::overwrite_existing);
   }
 
   // Runs the whole process as the program does, with these arguments after the program name.

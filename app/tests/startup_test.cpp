@@ -3,6 +3,8 @@
 #include "app/startup.h"
 
 #include "app_test_support.h"
+#include "machine/def/mach_queries.h"
+#include "machine/machlist/machine_list.h"
 #include "services/math_errors.h"
 
 #include <cfloat>
@@ -59,7 +61,7 @@ TEST_F(StartupTest, StepsRunInTheirOrder) {
       "LoadToolpathCore", "Splash 9040", "LoadAdvanced3DEngine", "Splash 9023", "InitDigitizer",
       "LoadBoreFinder", "Splash 9024", "Splash 9025", "CreateShellWindows", "Splash 9026",
       "SetUpMenus", "Splash 9027", "Splash 9028", "Splash 9029", "InitSolids", "Splash 9031",
-      "LoadPlugins", "LoadMaterialDatabase", "Splash 9032", "InitRecentFiles", "Splash 9034",
+      "LoadPlugins", "StartBadPostUpdate", "LoadMaterialDatabase", "Splash 9032", "InitRecentFiles", "Splash 9034",
       "OpenTabletContext", "Splash 9035", "StartJournalFromCommandLine", "Splash 9036",
       "LoadStartupScript", "Splash 9037", "RunStartupPlugins", "Splash 9038",
       "RunRezFromCommandLine", "ShowFirstStartDialog", "LoadPartExchange",
@@ -68,7 +70,7 @@ TEST_F(StartupTest, StepsRunInTheirOrder) {
       "ApplyPrefsData", "GetOpenGLRender", "RefreshDisplayToolbarButtons", "SetCLocale",
       "ProcessDeferredDocumentRequest", "open /parts/bracket.ekvx",
       "RegisterLatheClearanceCallbacks", "InitUsageStatistics", "macro setup",
-      "qvi_LaunchIntermediateTooling", "ShutDownApplication"}));
+      "qvi_LaunchIntermediateTooling", "ShutDownApplication", "ShutdownBadPostUpdate"}));
   EXPECT_TRUE(ZMKXIsAppShown());
   EXPECT_FALSE(ZMKXIsSplashShown());
   EXPECT_FALSE(IsStartupQuiet());
@@ -112,6 +114,7 @@ TEST_F(StartupTest, MiniAppModeIsSilentAndServesThePipe) {
   EXPECT_TRUE(IsStartupQuiet());
   EXPECT_EQ(qvi_GetSilent(), 1);
   EXPECT_LT(StepIndex("LoadPlugins"), 0);
+  EXPECT_LT(StepIndex("StartBadPostUpdate"), 0);
   EXPECT_LT(StepIndex("InitForQSXReflection"), 0);
   EXPECT_TRUE(InOrder({"LoadMaterialDatabase", "ShowStartScreenBackground", "RunHeadlessPipeServer"}));
   EXPECT_LT(StepIndex("qvi_LaunchIntermediateTooling"), 0);
@@ -185,6 +188,22 @@ TEST_F(StartupTest, MachineNamedInTheSettingsIsSelectedFirst) {
   SetPendingCallHooks(hooks);
   EXPECT_EQ(RunProcess({"-h", "-p", "x"}), kExitOk);
   EXPECT_EQ(selected, name);
+}
+
+TEST_F(StartupTest, StartUpListsTheShippedMachinesAndMakesOneCurrent) {
+  SetPendingCallHooks(PendingCallHooks{});
+  ClearMachineList();
+  EXPECT_EQ(RunProcess({"-h", "-p", "x"}), kExitOk);
+  std::vector<std::string> keys;
+  for (int32_t i = 0; i < GetMachineListCount(); ++i) {
+    std::string key;
+    GetMachineListName(i, key);
+    keys.push_back(key);
+  }
+  EXPECT_EQ(keys.size(), 3u);
+  ASSERT_GE(GetCurMachineIndex(), 0);
+  EXPECT_STREQ(the_machine_def.machine_key, keys[size_t(GetCurMachineIndex())].c_str());
+  ClearMachineList();
 }
 
 TEST_F(StartupTest, SimulatorArgumentsAreChecked) {

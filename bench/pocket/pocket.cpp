@@ -1,18 +1,25 @@
 // Concentric offset pocket of one Z level on a wavy boundary r(t) = 100 + 5 sin(16 t) mm, sampled
-// at 2,000 and 20,000 vertices, without islands and with 25 round islands (128 vertices, radius
+// at 2,000, 8,000 and 32,000 vertices, without islands and with 25 round islands (128 vertices, radius
 // 5 mm, on a 5 x 5 grid of 30 mm pitch); tool radius 3 mm, stepover 2.4 mm, no allowances.
 // Ours: the region set of the loops and its rings as the advanced pass step makes them, each level
 // offset from the one before, until nothing is left. Clipper1 on the same polygons in integer
 // micrometres with round joins: the first pass offset by -3 mm, each further pass by -2.4 mm
-// from the previous one, until empty. Prints per case the vertices, islands, rings of each side,
-// output features (ours) and vertices (Clipper), both times and their ratio, and for each side
-// the ratio of its 20,000-vertex time to its 2,000-vertex time. The whole-operation column runs
+// from the previous one, until empty; boost.geometry the same series of buffers of negative
+// distance with round joins. Prints per case the vertices, islands, rings of each, output features
+// (ours) and vertices (Clipper, boost), the three times and ours against the others with the
+// target, and for each the time exponent from 8,000 to 32,000 vertices. The whole-operation column runs
 // the advanced pocket's pass step on the same loops (levels, pass records, their finishing
 // steps) and makes the operations from the records; it prints the records, operations and
 // toolpath features made and the time.
 //   bench_pocket [folder]   (default: a new folder under /tmp)
 #include <polyclipping/clipper.hpp>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -207,6 +214,52 @@ Result Clipper(const std::vector<Loop>& loops) {
   return r;
 }
 
+// boost.geometry on the same polygons: the same series of insets by buffers of negative distance
+// with round joins, the circles cut within a micrometre.
+namespace bg = boost::geometry;
+using BPt = bg::model::d2::point_xy<double>;
+using BPoly = bg::model::polygon<BPt>;
+using BMulti = bg::model::multi_polygon<BPoly>;
+
+int CirclePoints(double d) {
+  return std::max(8, int(std::ceil(kPi / std::acos(1 - 0.001 / d))));
+}
+
+Result Boost(const std::vector<Loop>& loops) {
+  BMulti current;
+  current.resize(1);
+  for (size_t k = 0; k < loops.size(); ++k) {
+    bg::model::ring<BPt> ring;
+    for (const Pt& q : loops[k]) ring.push_back(BPt(q.x, q.y));
+    if (k == 0) current[0].outer() = ring;
+    else current[0].inners().push_back(ring);
+  }
+  bg::correct(current);
+  Result r;
+  const auto t0 = Clock::now();
+  double d = kRadius;
+  for (;;) {
+    const int n = CirclePoints(d);
+    BMulti next;
+    bg::buffer(current, next, bg::strategy::buffer::distance_symmetric<double>(-d),
+               bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(n),
+               bg::strategy::buffer::end_round(n), bg::strategy::buffer::point_circle(n));
+    if (next.empty()) break;
+    for (const BPoly& p : next) {
+      r.rings += 1 + int(p.inners().size());
+      r.output += long(p.outer().size());
+      for (const auto& in : p.inners()) r.output += long(in.size());
+    }
+    current.swap(next);
+    d = kStep;
+  }
+  r.seconds = bench::Seconds(t0, Clock::now());
+  return r;
+}
+
+// Pocket rings at most this many times Clipper1's time at every size.
+constexpr double kMaxClipperRatio = 0.8;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,28 +278,36 @@ int main(int argc, char** argv) {
   SetOpServiceHooks(ops);
 
   for (bool islands : {false, true}) {
-    Result small[2];
-    for (int vertices : {2000, 20000}) {
+    Result first[3];
+    const int sizes[] = {2000, 8000, 32000};
+    for (int vertices : sizes) {
       const std::vector<Loop> loops = Pocket(vertices, islands);
       SetOpCreationAborted(false);
       const Result ours = Ours(loops);
       const Result clip = Clipper(loops);
+      const Result boost = Boost(loops);
+      const double ratio = ours.seconds / clip.seconds;
       std::printf(
-          "%6d vertices, %2d islands: rings ours %4d clipper %4d; output ours %8ld features, clipper %8ld "
-          "vertices; ours %8.3f s, clipper %8.3f s, ours/clipper %.2f\n",
-          vertices, islands ? 25 : 0, ours.rings, clip.rings, ours.output, clip.output, ours.seconds, clip.seconds,
-          ours.seconds / clip.seconds);
+          "%6d vertices, %2d islands: rings ours %4d clipper %4d boost %4d; output ours %8ld features, clipper %8ld "
+          "vertices, boost %8ld vertices; ours %8.3f s, clipper %8.3f s, boost %8.3f s; ours/clipper %.2f "
+          "[%s <= %.1f], ours/boost %.2f\n",
+          vertices, islands ? 25 : 0, ours.rings, clip.rings, boost.rings, ours.output, clip.output, boost.output,
+          ours.seconds, clip.seconds, boost.seconds, ratio, ratio <= kMaxClipperRatio ? "met" : "NOT met",
+          kMaxClipperRatio, ours.seconds / boost.seconds);
       if (ours.rings == 0) std::printf("  ours made no ring: its times say nothing\n");
       SetOpCreationAborted(false);
       const Whole whole = WholeOperation(loops);
       std::printf("  whole operation: %d pass records, %d operations, %ld toolpath features, %8.3f s\n",
                   whole.records, whole.ops, whole.features, whole.seconds);
-      if (vertices == 2000) {
-        small[0] = ours;
-        small[1] = clip;
-      } else {
-        std::printf("  20,000 / 2,000 vertices: ours %.2f, clipper %.2f\n", ours.seconds / small[0].seconds,
-                    clip.seconds / small[1].seconds);
+      if (vertices == sizes[1]) {
+        first[0] = ours;
+        first[1] = clip;
+        first[2] = boost;
+      } else if (vertices == sizes[2]) {
+        const double span = std::log(double(sizes[2]) / sizes[1]);
+        std::printf("  time exponent from %d to %d vertices: ours %.2f, clipper %.2f, boost %.2f\n", sizes[1],
+                    sizes[2], std::log(ours.seconds / first[0].seconds) / span,
+                    std::log(clip.seconds / first[1].seconds) / span, std::log(boost.seconds / first[2].seconds) / span);
       }
     }
   }

@@ -730,6 +730,8 @@ void SetPartCustomData(const std::string& name, const std::vector<uint8_t>& byte
   gPartCustomData[name] = bytes;
 }
 
+void RemovePartCustomData(const std::string& name) { gPartCustomData.erase(name); }
+
 bool GetPartCustomData(const std::string& name, std::vector<uint8_t>& out) {
   auto it = gPartCustomData.find(name);
   if (it == gPartCustomData.end()) return false;
@@ -1082,6 +1084,7 @@ bool ClosePart(bool dontAsk, bool save) {
   DisposeProcessList();
   Step("DisposeToolCellList");
   Step("DisposePartToolStore");
+  Step("StoreUserParkSets");
   ClearPartCustomData();
 
   ClosePartFile(rPart);

@@ -105,6 +105,7 @@ void ExtractMachineAssemblyFile();
 // The part's named custom data ('cstm' 0), loaded with the part.
 void SetPartCustomData(const std::string& name, const std::vector<uint8_t>& bytes);
 bool GetPartCustomData(const std::string& name, std::vector<uint8_t>& out);
+void RemovePartCustomData(const std::string& name);
 
 // ---- Save ---------------------------------------------------------------------------------------
 

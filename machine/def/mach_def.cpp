@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 bool SameMatrix(const trMatrix& a, const trMatrix& b) {
   if (a.cls != b.cls) return false;
@@ -531,36 +534,96 @@ MTKString MakeCompName(int type, int32_t id) {
   return MTKString(buf);
 }
 
+namespace {
+
+// A node's own transform at the axes' current values.
+trMatrix LocalMatrix(const CNodeDef& n) {
+  trMatrix local;
+  if (n.node_type() == CNodeDef::kAxisNode) {
+    const auto* a = static_cast<const CAxisDef*>(&n);
+    a->motion_matrix(a->get_value(), local);
+  } else {
+    local = static_cast<const CComponentDef&>(n).get_matrix();
+  }
+  return local;
+}
+
+// out (the parent's world frame) followed by the node's own transform.
+void PlaceBelow(trMatrix& out, const CNodeDef& n) {
+  ConcatMatrices(out, LocalMatrix(n));
+  // A product of turns drifts from orthonormal: square it up again before the next one.
+  if (out.cls & kMatSkew) {
+    NormalizeMatrix(out);
+    ClassifyMatrix(out);
+  }
+}
+
+// Each node's parent index (-1 at the top or for a name of no node), from one map of names.
+std::vector<int> ParentIndices(const CMachDef& def) {
+  std::unordered_map<std::string_view, int> byName;
+  byName.reserve(static_cast<size_t>(def.node_count()));
+  for (int i = 0; i < def.node_count(); ++i) byName.emplace(def.node(i)->name().str(), i);
+  std::vector<int> parent(static_cast<size_t>(def.node_count()), -1);
+  for (int i = 0; i < def.node_count(); ++i) {
+    const MTKString& p = def.node(i)->parent();
+    if (p.empty()) continue;
+    auto it = byName.find(p.str());
+    if (it != byName.end()) parent[static_cast<size_t>(i)] = it->second;
+  }
+  return parent;
+}
+
+}  // namespace
+
 bool GetWorldMatrix(const CMachDef& def, int node, trMatrix& out) {
   GetIdentityMatrix(out);
   if (!def.node(node)) return false;
   // Walk up by parent names; a chain longer than the node count is a cycle (the reader refuses
   // them, but a definition edited in memory may still hold one).
+  const std::vector<int> parent = ParentIndices(def);
   std::vector<int> chain;
-  for (int i = node; i >= 0;) {
+  for (int i = node; i >= 0; i = def.node(i)->parent().empty() ? -1 : parent[static_cast<size_t>(i)]) {
     if (static_cast<int>(chain.size()) > def.node_count()) return false;
     chain.push_back(i);
-    const CNodeDef* n = def.node(i);
-    if (n->parent().empty()) break;
-    i = FindMachNode(def, n->parent());
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const CNodeDef* n = def.node(*it);
-    trMatrix local;
-    if (n->node_type() == CNodeDef::kAxisNode) {
-      const auto* a = static_cast<const CAxisDef*>(n);
-      a->motion_matrix(a->get_value(), local);
-    } else {
-      local = static_cast<const CComponentDef*>(n)->get_matrix();
-    }
-    ConcatMatrices(out, local);
-    // A product of turns drifts from orthonormal: square it up again before the next one.
-    if (out.cls & kMatSkew) {
-      NormalizeMatrix(out);
-      ClassifyMatrix(out);
-    }
-  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) PlaceBelow(out, *def.node(*it));
   return true;
+}
+
+bool GetWorldMatrices(const CMachDef& def, std::vector<trMatrix>& out) {
+  const size_t n = static_cast<size_t>(def.node_count());
+  out.assign(n, trMatrix{});
+  for (trMatrix& m : out) GetIdentityMatrix(m);
+  const std::vector<int> parent = ParentIndices(def);
+  // 0 not placed, 1 on the chain being placed, 2 placed, 3 on or below a loop of parents.
+  std::vector<uint8_t> state(n, 0);
+  std::vector<size_t> chain;
+  bool sound = true;
+  for (size_t i = 0; i < n; ++i) {
+    chain.clear();
+    size_t j = i;
+    bool looped = false;
+    while (state[j] == 0) {
+      state[j] = 1;
+      chain.push_back(j);
+      if (parent[j] < 0) break;
+      j = static_cast<size_t>(parent[j]);
+      looped = state[j] == 1 || state[j] == 3;
+    }
+    if (looped) {
+      // They keep the identity, as GetWorldMatrix answers them.
+      sound = false;
+      for (size_t k : chain) state[k] = 3;
+      continue;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const int p = parent[*it];
+      if (p >= 0) out[*it] = out[static_cast<size_t>(p)];
+      PlaceBelow(out[*it], *def.node(static_cast<int>(*it)));
+      state[*it] = 2;
+    }
+  }
+  return sound;
 }
 
 void SetMachText(char (&field)[kMachTextMax], const std::string& text) {

@@ -732,6 +732,9 @@ int32_t HiCompID(const CMachDef& def, int type);
 MTKString MakeCompName(int type, int32_t id);
 // Node-to-world frame of node i at the axes' current values (identity for a bad index).
 bool GetWorldMatrix(const CMachDef& def, int node, trMatrix& out);
+// Every node's world frame at once, each made once from its parent's; false when some node lies
+// on or below a loop of parents (those keep the identity).
+bool GetWorldMatrices(const CMachDef& def, std::vector<trMatrix>& out);
 
 // Sets a text member, cut to 255 characters.
 void SetMachText(char (&field)[kMachTextMax], const std::string& text);

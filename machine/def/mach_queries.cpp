@@ -46,8 +46,19 @@ const CAxisDef* AsAxis(const CNodeDef* n) {
 
 MachDefTableHooks& GetMachDefTableHooks() { return gTableHooks; }
 
+namespace {
+// The definition as it was made current, before the part's park values were applied to
+// the_machine_def: what the machine itself offers.
+CMachDef gMachineSource;
+}  // namespace
+
+const CMachDef& GetMachineSourceDef() { return gMachineSource; }
+
 void SetCurrentMachineDef(const CMachDef& def) {
   if (&def != &the_machine_def) the_machine_def = def;
+  gMachineSource = the_machine_def;
+  // The park sets belong to the machine they were loaded for.
+  if (gTableHooks.machineChanged) gTableHooks.machineChanged();
   ResetMachDefQueryCache();
   DropCachedMachTree();
   // The work-piece table resets the cache again when it is rebuilt; answers cached while the
@@ -273,7 +284,3 @@ void ResetMachDefQueryCache() {
 
 bool MachDefToolPosOverride() { return the_machine_def.tool_pos_override != 0; }
 
-bool GetParkAxisMode(int32_t, int32_t, int32_t, int32_t& mode) {
-  mode = 0;
-  return false;
-}

@@ -14,6 +14,9 @@ extern CMachDef the_machine_def;
 // Copies def into the_machine_def, clears the query cache and rebuilds the work-piece table
 // (BuildWPTable) and the turret-group table (MachDefTableHooks::buildTGTable).
 void SetCurrentMachineDef(const CMachDef& def);
+// The definition as SetCurrentMachineDef last took it, without the part's park values that
+// were applied to the_machine_def since.
+const CMachDef& GetMachineSourceDef();
 
 // What the work-piece and turret-group code answers for these queries; that code fills the
 // hooks. Empty: no turret-group table to rebuild, no work piece has a rotary-axis chain.
@@ -23,6 +26,8 @@ struct MachDefTableHooks {
   bool (*wpFirstRotAxisDir)(int32_t wp, TPt3d* dir) = nullptr;
   // The first three entries of the work piece's rotary-axis order, -1 where the chain is shorter.
   bool (*wpRotAxes)(int32_t wp, int32_t* first, int32_t* second, int32_t* third, bool withDefaults) = nullptr;
+  // Told before the tables are rebuilt for a new current definition.
+  void (*machineChanged)() = nullptr;
 };
 MachDefTableHooks& GetMachDefTableHooks();
 
@@ -91,8 +96,10 @@ bool MachDefHasExtras();
 bool WPFirstRotAxisIsB(int32_t wp);
 int GetNodeParentIndex(const CNodeDef* node);  // -1 at the top or without a parent node
 int32_t qv_GetMachDef(CMachDef** out);        // 0; -1 without an out pointer
-// The park mode of one axis (0 X, 1 Y, 2 Z) of the automatic park location of a work piece and
-// turret group; false when there is none. Park locations are not resolved yet: always false.
+// The park mode of one axis (0 X, 1 Y, 2 Z) of the tool-change park location of a work piece
+// and turret group (mode 3 to start with): the user's mode when the part set one, else the
+// machine's; false when the group cannot reach the work piece or no location answers
+// (machine/workpieces/park_positions.cpp).
 bool GetParkAxisMode(int32_t wp, int32_t tg, int32_t axis, int32_t& mode);
 // The current machine definition's tool-position override option (read every time).
 bool MachDefToolPosOverride();

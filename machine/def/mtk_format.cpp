@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -26,13 +27,21 @@ constexpr int32_t kMaxCompID = 9999;         // the work-piece and turret-group 
 constexpr int32_t kMaxToolPositions = 1000;  // per turret group
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr size_t kCommentsMax = 1u << 20;
+constexpr int kMaxNodeDepth = 100;  // levels of nodes below the top of the machine
 
 
 // What every definition we write or read must satisfy: node names unique and not empty,
 // parents naming nodes, no parent cycles (every walk up the parents must end), component ids and
 // axis indices in range, and flows of the groups and axis sets within the machine's flow count.
-// Empty when the definition is sound, else the reason.
-std::string ValidateDefinition(const CMachDef& def) {
+// Every node lies at most kMaxNodeDepth levels below the top (a node without a parent is level
+// 1): the walks over the tree and its world matrices then stay short, whatever the file holds.
+// Empty when the definition is sound, else the reason; with the nodes' head lines (the
+// reader's), a reason about one node begins with its line.
+std::string ValidateDefinition(const CMachDef& def, const std::vector<int>* nodeLines = nullptr) {
+  auto at = [&](size_t node) {
+    if (!nodeLines || node >= nodeLines->size()) return std::string();
+    return "line " + std::to_string((*nodeLines)[node]) + ": ";
+  };
   if (def.flows() < 1 || def.flows() > kMaxMachineFlows)
     return std::to_string(def.flows()) + " flows: a machine has 1 to " + std::to_string(kMaxMachineFlows);
   std::map<std::string, int> byName;
@@ -77,10 +86,12 @@ std::string ValidateDefinition(const CMachDef& def) {
       return "node '" + n->name().str() + "': its parent '" + n->parent().str() + "' names no node";
     parent[static_cast<size_t>(i)] = it->second;
   }
-  // 0 not visited, 1 on the chain being walked, 2 known to reach the top.
+  // 0 not visited, 1 on the chain being walked, 2 known to reach the top at depth[j].
   std::vector<int> state(parent.size(), 0);
+  std::vector<int> depth(parent.size(), 0);
+  std::vector<size_t> chain;
   for (size_t i = 0; i < parent.size(); ++i) {
-    std::vector<size_t> chain;
+    chain.clear();
     size_t j = i;
     while (state[j] == 0) {
       state[j] = 1;
@@ -90,7 +101,17 @@ std::string ValidateDefinition(const CMachDef& def) {
     }
     if (state[j] == 1 && parent[j] >= 0)
       return "node '" + def.node(static_cast<int>(j))->name().str() + "': its parents form a cycle";
-    for (size_t k : chain) state[k] = 2;
+    // Depths from the top down the chain just walked; j is its top or a node known before.
+    int d = state[j] == 2 ? depth[j] : 0;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      d = (parent[*it] < 0) ? 1 : d + 1;
+      depth[*it] = d;
+      state[*it] = 2;
+      if (d > kMaxNodeDepth)
+        return at(*it) + "node '" + def.node(static_cast<int>(*it))->name().str() + "' lies " +
+               std::to_string(d) + " levels deep: a machine has at most " + std::to_string(kMaxNodeDepth) +
+               " levels of nodes";
+    }
   }
   for (int i = 0; i < def.axis_set_count(); ++i) {
     const CFlowAxisSet* s = def.axis_set(i);
@@ -611,7 +632,10 @@ std::vector<Line> Tokenize(std::string_view src) {
         ++i;
         continue;
       }
-      if (c == '#') break;
+      if (c == '#') {
+        if (text.find('\0', i) != std::string_view::npos) throw ParseError(where() + "NUL byte in a comment");
+        break;
+      }
       Token t;
       if (c == '"') {
         t.kind = Token::kText;
@@ -625,7 +649,7 @@ std::vector<Line> Tokenize(std::string_view src) {
           }
           if (d != '\\') {
             if (static_cast<unsigned char>(d) < 0x20 && d != '\t')
-              throw ParseError(where() + "control character in a text");
+              throw ParseError(where() + (d == '\0' ? "control character (NUL) in a text" : "control character in a text"));
             t.s.push_back(d);
             continue;
           }
@@ -759,8 +783,12 @@ class Reader {
       Fields f(l, "");
       const std::string& k = f.key();
       if (l.tokens[0].kind != Token::kWord) f.fail("a field name is expected, found '" + k + "'");
-      if (k == "axis") { readAxis(def, f); continue; }
-      if (k == "workpiece" || k == "turret" || k == "component") { readComponent(def, f); continue; }
+      if (k == "axis" || k == "workpiece" || k == "turret" || k == "component") {
+        if (k == "axis") readAxis(def, f);
+        else readComponent(def, f);
+        nodeLines_.resize(static_cast<size_t>(def.node_count()), l.number);
+        continue;
+      }
       if (k == "axis_set") { readAxisSet(def, f); continue; }
       if (k == "rot_head_link") {
         if (!seen.insert(k).second) f.fail("'" + k + "' is given twice");
@@ -928,7 +956,7 @@ class Reader {
       }
     }
     if (!flowsSeen) throw ParseError("the machine gives no 'flows' count");
-    if (std::string why = ValidateDefinition(def); !why.empty()) throw ParseError(why);
+    if (std::string why = ValidateDefinition(def, &nodeLines_); !why.empty()) throw ParseError(why);
   }
 
  private:
@@ -1209,6 +1237,7 @@ class Reader {
 
   std::vector<Line> lines_;
   size_t next_ = 0;
+  std::vector<int> nodeLines_;  // the head line of each node, in node order
 };
 
 }  // namespace
@@ -1222,17 +1251,19 @@ bool CMachDef::read_from_buffer(const void* bytes, size_t length) {
     last_error_ = "the machine definition is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
     return false;
   }
+  // A NUL byte is refused where it stands, like any other character the format does not allow.
   std::string_view src(static_cast<const char*>(bytes), length);
-  if (src.find('\0') != std::string_view::npos) {
-    last_error_ = "the data holds a NUL byte: not a machine definition text";
-    return false;
-  }
   CMachDef fresh;
   try {
     Reader r(Tokenize(src));
     r.read(fresh);
   } catch (const ParseError& e) {
     last_error_ = e.msg;
+    return false;
+  } catch (const std::bad_alloc&) {
+    // The callers take the reader's refusal, not an allocation failure: the definition read
+    // into stays as it was.
+    last_error_ = "not enough memory to read the machine definition";
     return false;
   }
   *this = std::move(fresh);
@@ -1252,13 +1283,18 @@ bool CMachDef::read_from_file(const char* path) {
   }
   std::string bytes;
   char buf[65536];
-  while (in) {
-    in.read(buf, sizeof buf);
-    bytes.append(buf, static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kMaxFileBytes) {
-      last_error_ = std::string(path) + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-      return false;
+  try {
+    while (in) {
+      in.read(buf, sizeof buf);
+      bytes.append(buf, static_cast<size_t>(in.gcount()));
+      if (bytes.size() > kMaxFileBytes) {
+        last_error_ = std::string(path) + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
+        return false;
+      }
     }
+  } catch (const std::bad_alloc&) {
+    last_error_ = std::string(path) + ": not enough memory to read the machine definition";
+    return false;
   }
   if (in.bad()) {
     last_error_ = std::string("cannot read ") + path;

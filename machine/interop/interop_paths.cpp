@@ -10,6 +10,7 @@
 #include "machine/interop/interop_buffer.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/interop/link_params.h"
+#include "machine/interop/park_moves.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_writer.h"
 #include "pathdata/store/stored_path.h"
@@ -273,9 +274,6 @@ CPath MakeInstanceLinkPath(ProgItr* itr, int32_t flow, CPath* toolpath, int32_t 
   return out;
 }
 
-bool WriteExitParkMoves(ProgItr*, int32_t, CPath&) { return false; }
-void WriteEntryParkMove(ProgItr*, int32_t, CPath&, bool, CPath&) {}
-
 CPath MakeOpChangePath(ProgItr* itr, int32_t flow, MachAxisStatePtr* endState, MachAxisStatePtr* startState) {
   const InterOpServices& svc = GetInterOpServices();
   const OpInstID cur = InterOpSvc::GetCurOpInst(itr, flow);
@@ -313,7 +311,7 @@ CPath MakeOpChangePath(ProgItr* itr, int32_t flow, MachAxisStatePtr* endState, M
   events.Init(itr, flow);
 
   // 4. Exit-side automatic park.
-  const bool parked = WriteExitParkMoves(itr, flow, S);
+  const bool parked = WriteExitParkMoves(itr, flow, T, events, S);
 
   auto afterPath = [&](CPath& p, bool nextState, FlowMachinePos& out) {
     if (svc.FlowPosAfterPath) svc.FlowPosAfterPath(p, itr, flow, nextState, out);
@@ -380,7 +378,7 @@ CPath MakeOpChangePath(ProgItr* itr, int32_t flow, MachAxisStatePtr* endState, M
     CPath Q = NewTempPath();
     if (nEntered) {
       if (svc.CarryEntryAxisMoves) svc.CarryEntryAxisMoves(T, S, itr);
-      WriteEntryParkMove(itr, flow, T, cLeft && !parked, Q);
+      WriteEntryParkMove(itr, flow, cLeft && !parked, T, events, Q);
     }
 
     // 9. The events still pending.

@@ -29,7 +29,4 @@ CPath BuildFeatureLink(ProgItr* itr, int32_t flow, CPath* toolpath, int32_t inst
                        MachAxisStatePtr* startState);
 CPath BuildNextOpLink(ProgItr* itr, int32_t flow, MachAxisStatePtr* endState, MachAxisStatePtr* startState);
 
-// The automatic park steps of an operation change. No park moves are built yet: the exit side
-// writes nothing and answers false; the entry side writes nothing.
-bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath& exitSide);
-void WriteEntryParkMove(ProgItr* itr, int32_t flow, CPath& entryPath, bool leftWithoutPark, CPath& entrySide);
+// The automatic park steps of an operation change are in machine/interop/park_moves.h.

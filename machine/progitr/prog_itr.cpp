@@ -9,6 +9,7 @@
 #include "machine/interop/axis_items.h"
 #include "machine/simbridge/qsx_bridge.h"
 #include "machine/tree/tree_tools.h"
+#include "pathdata/store/path_writer.h"
 #include "machine/workpieces/wp_rot_axes.h"
 #include "tools/keys/tool_info.h"
 
@@ -460,4 +461,13 @@ bool ProgItr::SetTGAngle(int32_t tg, int32_t index, double angle) {
 bool ProgItr::SetWPAngle(int32_t wp, int32_t index, double angle) {
   WPState* w = wp_state(wp);
   return w && SetAngleAbove(w->Node, index, angle);
+}
+
+bool ProgItr::MoveToParkLoc(const ParkLocID& id, CPath& path) {
+  {
+    PathBuffer buf(&path, PathBufParams());
+    if (QSX::MoveToParkLoc(id.name(), id.fas.name(), id.fas.flow, this, impl_->SimState, &buf)) return true;
+  }
+  const FlowInfo* f = valid_flow(id.fas.flow);
+  return f && f->AtHome && id.fas.name.str() == f->CurAxisSet;
 }

@@ -23,6 +23,7 @@
 #include "pathdata/store/stored_path.h"
 
 class CMachDef;
+struct ParkLocID;
 class ProgItr;
 
 // A position on a flow's path: feature index, parameter from 0 to 1 and a sequence number that
@@ -531,6 +532,9 @@ class ProgItr {
   // Every other group of tg's alias group takes the tool at the position its tool-change axis
   // stands at.
   void SyncAliasTGs(int32_t tg);
+  // The flow reaches the park location without moves of its own: the simulation module wrote
+  // the move into path, or the flow stands at home in the location's axis set.
+  bool MoveToParkLoc(const ParkLocID& id, CPath& path);
   // Finds the work piece's spindle axis in the tree. Not built yet: leaves the state as it is.
   void ResolveSpindleAxis(WPState& wp);
 

@@ -10,6 +10,7 @@
 #include "geometry/machine_def_seam.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "machine/workpieces/park_positions.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/tree/rot_solutions.h"
 #include "machine/workpieces/wp_axis_cs.h"
@@ -147,6 +148,14 @@ bool StepBuildWP() {
 }
 bool StepBuildTG() {
   BuildTGTable();
+  // The park sets of the part are read once its work pieces and turret groups exist.
+  ClearParkSets();
+  LoadAllParkSets(false);
+  return true;
+}
+// At close the part's park values become the values remembered for the machine.
+bool StepStoreParkSets() {
+  LoadAllParkSets(true);
   return true;
 }
 bool StepSaveWP() {
@@ -209,6 +218,7 @@ void InstallMachineTableServices() {
   t.buildTGTable = BuildTGTable;
   t.wpFirstRotAxisDir = WPFirstDirHook;
   t.wpRotAxes = WPRotAxesHook;
+  t.machineChanged = ClearParkSets;
 
   OpServiceHooks ops = GetOpServiceHooks();
   ops.getTGFlow = TGFlow;
@@ -237,4 +247,5 @@ void InstallMachineTableServices() {
   RegisterPartFlowStep("LoadMachineComponents", StepBuildTG);
   RegisterPartFlowStep("SaveWorkpieceRecords", StepSaveWP);
   RegisterPartFlowStep("SaveTurretGroupHolders", StepSaveTG);
+  RegisterPartFlowStep("StoreUserParkSets", StepStoreParkSets);
 }

@@ -190,6 +190,12 @@ Spline& OneArcToSpline(const Geom::Arc3D& arc, Spline& out, bool fine) {
 Spline& Arc3DToSpline(const Geom::Arc3D& arc, Spline& out, bool fine) {
   const double sweep = std::fabs(arc.angle());
   if (sweep <= 360) return OneArcToSpline(arc, out, fine);
+  // Beyond what an arc can mean the turns would not end (360 less leaves a sweep of 1e300 as
+  // it is): no spline form.
+  if (!(sweep <= Geom::Arc::kMaxSweep)) {
+    out.reset();
+    return out;
+  }
   Geom::Arc3D first(arc);
   first.trim(360 / sweep, nullptr, true);
   Spline turn;

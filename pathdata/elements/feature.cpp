@@ -77,6 +77,13 @@ void ForEachField(int32_t type, Fn&& fn) {
   for (uint16_t o : {92, 96, 100, 104, 108, 113, 117}) fn(Field{o, FieldKind::I32});
 }
 
+// The 121 bytes of a record in two fixed-size pieces, which compile to a few vector moves where
+// one copy of 121 bytes becomes a library call: every element written or read passes here.
+inline void CopyRecord(uint8_t* to, const uint8_t* from) {
+  std::memcpy(to, from, 64);
+  std::memcpy(to + 64, from + 64, kFeatureRecordSize - 64);
+}
+
 uint64_t LoadLE(const uint8_t* p, size_t n) {
   uint64_t v = 0;
   for (size_t i = 0; i < n; ++i) v |= uint64_t(p[i]) << (8 * i);
@@ -116,7 +123,7 @@ constexpr int32_t kRefNone = 11;
 
 void EncodeFeature(const trFeature& f, uint8_t* out) {
   const auto* mem = reinterpret_cast<const uint8_t*>(&f);
-  std::memcpy(out, mem, kFeatureRecordSize);  // plain bytes; every number is rewritten below
+  CopyRecord(out, mem);  // plain bytes; every number is rewritten below
   // On a little-endian host every number already is in its stored form: paths are read and
   // written record by record, so the field walk would cost more than the copy.
   if constexpr (std::endian::native == std::endian::little) return;
@@ -128,7 +135,7 @@ void EncodeFeature(const trFeature& f, uint8_t* out) {
 bool DecodeFeature(const uint8_t* in, size_t len, trFeature& f) {
   if (in == nullptr || len < kFeatureRecordSize) return false;
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(reinterpret_cast<uint8_t*>(&f), in, kFeatureRecordSize);
+    CopyRecord(reinterpret_cast<uint8_t*>(&f), in);
     return true;
   }
   trFeature r;
@@ -305,7 +312,7 @@ CFeature& CFeature::assign(const CFeature& other) {
   if (&other == this) return *this;
   clear_custom_ptr();
   type = kFeatNothing;
-  std::memcpy(static_cast<trFeature*>(this), static_cast<const trFeature*>(&other), kFeatureRecordSize);
+  CopyRecord(reinterpret_cast<uint8_t*>(static_cast<trFeature*>(this)), reinterpret_cast<const uint8_t*>(&other));
   if (other.has_custom()) alloc_custom(other.custom_len, other.custom_ptr);
   return *this;
 }
@@ -313,7 +320,7 @@ CFeature& CFeature::assign(const CFeature& other) {
 CFeature& CFeature::assign_record(const trFeature& other) {
   clear_custom_ptr();
   if (&other != static_cast<const trFeature*>(this))
-    std::memcpy(static_cast<trFeature*>(this), &other, kFeatureRecordSize);
+    CopyRecord(reinterpret_cast<uint8_t*>(static_cast<trFeature*>(this)), reinterpret_cast<const uint8_t*>(&other));
   if (IsCustomDataKind(type)) reset_curve_slots();
   return *this;
 }

@@ -94,6 +94,10 @@ Arc3D_POD GetArc(lecodec::Reader& r) {
 
 }  // namespace
 
+namespace {
+bool SweepMeant(const Arc3D_POD& d) { return std::fabs(d.angle) <= Arc::kMaxSweep; }
+}  // namespace
+
 void EncodeArc3DBlock(const Arc3D_POD& data, uint8_t* out) {
   lecodec::Writer w(out);
   PutArc(w, data);
@@ -102,7 +106,9 @@ void EncodeArc3DBlock(const Arc3D_POD& data, uint8_t* out) {
 bool DecodeArc3DBlock(const uint8_t* in, size_t len, Arc3D_POD& out) {
   if (!in || len < kArc3DBlockSize || !AllFinite(in, kArc3DBlockSize)) return false;
   lecodec::Reader r(in);
-  out = GetArc(r);
+  const Arc3D_POD d = GetArc(r);
+  if (!SweepMeant(d)) return false;
+  out = d;
   return true;
 }
 
@@ -120,6 +126,7 @@ bool DecodeArcIJKBlock(const uint8_t* in, size_t len, ArcIJK_POD& out) {
   d.arc = GetArc(r);
   d.start_ijk = GetPt(r);
   d.end_ijk = GetPt(r);
+  if (!SweepMeant(d.arc)) return false;
   out = d;
   return true;
 }
@@ -491,12 +498,25 @@ void Arc3D::refit(const TPt3d& S, const TPt3d& E) {
 
 CBox3d Arc3D::get_bbox() const {
   if (flags & kBoxValid) return box_;
-  // The box of the spline form's control points: it holds the whole arc (each cubic piece lies
-  // inside its control polygon). A sweep or radius of nothing is the box of its ends.
+  // Up to a turn, the box of the spline form's control points: it holds the whole arc (each
+  // cubic piece lies inside its control polygon). Beyond, the arc passes every direction about
+  // its axis, so its box is that of its cylinder, the union of the boxes of its two end
+  // circles: a circle of radius r about the unit axis a reaches r sqrt(1 - a_k^2) along axis k.
+  // A sweep or radius of nothing is the box of its ends.
   CBox3d box;
   box.AddPoint(sp());
   box.AddPoint(ep());
-  if (std::fabs(d_.angle) * rad_con > 2.6e-7 && radius() > 0) {
+  const double r = radius();
+  if (std::fabs(d_.angle) > 360 && r > 0) {
+    TPt3d a = d_.axis;
+    if (!a.normalize(1.0, 1e-15)) a = {0, 0, 1};
+    const TPt3d reach{r * std::sqrt(std::max(0.0, 1 - a.x * a.x)), r * std::sqrt(std::max(0.0, 1 - a.y * a.y)),
+                      r * std::sqrt(std::max(0.0, 1 - a.z * a.z))};
+    for (const TPt3d& c : {d_.cp, d_.cp + d_.dstep * a}) {
+      box.AddPoint(c - reach);
+      box.AddPoint(c + reach);
+    }
+  } else if (std::fabs(d_.angle) * rad_con > 2.6e-7 && r > 0) {
     Spline form;
     Arc3DToSpline(*this, form, false);
     if (form.c_count() > 0) {

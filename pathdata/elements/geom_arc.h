@@ -37,6 +37,9 @@ class Arc : public virtual GeomBase {
   bool is_helix(double tol) const;  // |dstep| > tol
 
   static constexpr int kMaxSegCount = 1 << 20;
+  // The largest sweep an arc record can mean, in degrees: 10,000 turns. A stored arc beyond it
+  // is damaged, and an arc beyond it has no spline form.
+  static constexpr double kMaxSweep = 3.6e6;
 
  protected:
   Arc() = default;
@@ -106,8 +109,8 @@ static_assert(sizeof(Arc3D_POD) == 88 && std::is_standard_layout_v<Arc3D_POD> &&
 static_assert(sizeof(ArcIJK_POD) == 136 && offsetof(ArcIJK_POD, end_ijk) == 112);
 
 // Block codecs: little-endian doubles in field order. A decoder takes the block and its length
-// and answers false (out unchanged) when the block is shorter than the record or holds a value
-// that is not finite.
+// and answers false (out unchanged) when the block is shorter than the record, holds a value
+// that is not finite or a sweep beyond Arc::kMaxSweep either way.
 inline constexpr size_t kArc3DBlockSize = 88;
 inline constexpr size_t kArcIJKBlockSize = 136;
 void EncodeArc3DBlock(const Arc3D_POD& data, uint8_t* out);
@@ -162,7 +165,9 @@ class Arc3D : public Arc {
   TPt3d ydir() const;  // axis x xdir
   // Unit radial direction at t (xdir itself at t = 0).
   TPt3d dir_at(double t) const;
-  CBox3d get_bbox() const;  // cached
+  // Cached. Up to one turn the box of the spline form's control points; beyond, the box of the
+  // helix's cylinder (its two end circles), in a few steps whatever the turns.
+  CBox3d get_bbox() const;
   // Re-seats the element as a flat full circle starting at its point at t.
   virtual void make_circle_at(double t);
 

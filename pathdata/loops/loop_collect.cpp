@@ -25,6 +25,15 @@ uint32_t gNextSpinTick = 0;
 constexpr double kChordFactor = 10.0;  // chords stay within 10 x xAccuracy of their curve
 constexpr int kMaxChordDepth = 14;
 
+// An oriented rectangle holding a primitive or a run of them: centre, unit axis u (v is u turned
+// a quarter to the left) and the half extents along u and v. Axis-parallel boxes of runs that go
+// round a loop, or of long slanting sides, hold most of what lies near them; a rectangle along the
+// run holds little more than the run. valid is false when a coordinate is not finite.
+struct Rect {
+  double cx = 0, cy = 0, ux = 1, uy = 0, hu = 0, hv = 0;
+  bool valid = false;
+};
+
 struct Prim {
   bool arc = false;
   TPt3d a, b;      // ends (z carried)
@@ -38,6 +47,7 @@ struct Prim {
   bool start_vertex = false;  // the start is an element's start (not a chord joint)
   bool end_vertex = false;
   CBox3d box;
+  Rect rect;
 };
 
 double Cross2(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }
@@ -92,6 +102,134 @@ CBox3d PrimBox(const Prim& p) {
     b.AddPoint({p.c.x + p.r, p.c.y + p.r, p.b.z});
   }
   return b;
+}
+
+// The range of the primitive's points along the unit direction (dx, dy) at angle phi: the ends,
+// and on an arc the points where it turns along that direction when they lie in its sweep.
+void PrimRange(const Prim& p, double dx, double dy, double phi, double& lo, double& hi) {
+  const double a = p.a.x * dx + p.a.y * dy, b = p.b.x * dx + p.b.y * dy;
+  lo = std::min(a, b);
+  hi = std::max(a, b);
+  if (!p.arc) return;
+  const double c = p.c.x * dx + p.c.y * dy;
+  const double sw = std::fabs(p.sweep);
+  for (int k = 0; k < 2; ++k) {
+    const double th = phi + k * PI;
+    double delta = std::fmod(p.sweep > 0 ? th - p.a0 : p.a0 - th, TWO_PI);
+    if (delta < 0) delta += TWO_PI;
+    if (delta <= sw || sw >= TWO_PI - 1e-12) {
+      lo = std::min(lo, c + (k == 0 ? p.r : -p.r));
+      hi = std::max(hi, c + (k == 0 ? p.r : -p.r));
+    }
+  }
+}
+
+// The rectangle along (dx, dy) holding primitives [lo, hi).
+Rect RectAlong(const Prim* prims, int lo, int hi, double dx, double dy) {
+  Rect r;
+  const double l = std::hypot(dx, dy);
+  if (!(l > 1e-300) || !std::isfinite(l)) {
+    dx = 1;
+    dy = 0;
+  } else {
+    dx /= l;
+    dy /= l;
+  }
+  double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
+  const double phi = std::atan2(dy, dx), phiv = std::atan2(dx, -dy);
+  for (int i = lo; i < hi; ++i) {
+    double a, b;
+    PrimRange(prims[i], dx, dy, phi, a, b);
+    u0 = std::min(u0, a);
+    u1 = std::max(u1, b);
+    PrimRange(prims[i], -dy, dx, phiv, a, b);
+    v0 = std::min(v0, a);
+    v1 = std::max(v1, b);
+  }
+  r.ux = dx;
+  r.uy = dy;
+  r.hu = 0.5 * (u1 - u0);
+  r.hv = 0.5 * (v1 - v0);
+  const double mu = 0.5 * (u0 + u1), mv = 0.5 * (v0 + v1);
+  r.cx = mu * dx - mv * dy;
+  r.cy = mu * dy + mv * dx;
+  r.valid = std::isfinite(r.cx) && std::isfinite(r.cy) && std::isfinite(r.hu) && std::isfinite(r.hv) &&
+            r.hu >= 0 && r.hv >= 0;
+  return r;
+}
+
+// A line's rectangle runs along it; an arc's along its chord.
+Rect PrimRect(const Prim& p) {
+  double dx = p.b.x - p.a.x, dy = p.b.y - p.a.y;
+  if (p.arc && std::hypot(dx, dy) < 1e-3 * p.r) {
+    dx = 1;
+    dy = 0;
+  }
+  return RectAlong(&p, 0, 1, dx, dy);
+}
+
+// r, along its own axis, made to hold rectangle o as well as what it held.
+void ExtendRect(Rect& r, const Rect& o) {
+  if (!r.valid || !o.valid) {
+    r.valid = false;
+    return;
+  }
+  const double vx = -r.uy, vy = r.ux;
+  const double cu = (o.cx - r.cx) * r.ux + (o.cy - r.cy) * r.uy;
+  const double cv = (o.cx - r.cx) * vx + (o.cy - r.cy) * vy;
+  const double eu = o.hu * std::fabs(o.ux * r.ux + o.uy * r.uy) + o.hv * std::fabs(-o.uy * r.ux + o.ux * r.uy);
+  const double ev = o.hu * std::fabs(o.ux * vx + o.uy * vy) + o.hv * std::fabs(-o.uy * vx + o.ux * vy);
+  const double u0 = std::min(-r.hu, cu - eu), u1 = std::max(r.hu, cu + eu);
+  const double v0 = std::min(-r.hv, cv - ev), v1 = std::max(r.hv, cv + ev);
+  const double mu = 0.5 * (u0 + u1), mv = 0.5 * (v0 + v1);
+  r.cx += mu * r.ux + mv * vx;
+  r.cy += mu * r.uy + mv * vy;
+  r.hu = 0.5 * (u1 - u0);
+  r.hv = 0.5 * (v1 - v0);
+}
+
+// Whether two rectangles grown by grow meet (no separating axis among their four). Rounding is
+// allowed for: a few units in the last place of the coordinates.
+bool RectsMeet(const Rect& a, const Rect& b, double grow) {
+  if (!a.valid || !b.valid) return true;
+  const double dx = b.cx - a.cx, dy = b.cy - a.cy;
+  const double slack = grow + 1e-12 * (1 + std::fabs(a.cx) + std::fabs(a.cy) + a.hu + a.hv);
+  const double axes[4][2] = {{a.ux, a.uy}, {-a.uy, a.ux}, {b.ux, b.uy}, {-b.uy, b.ux}};
+  for (const auto& d : axes) {
+    const double ra = a.hu * std::fabs(a.ux * d[0] + a.uy * d[1]) + a.hv * std::fabs(-a.uy * d[0] + a.ux * d[1]);
+    const double rb = b.hu * std::fabs(b.ux * d[0] + b.uy * d[1]) + b.hv * std::fabs(-b.uy * d[0] + b.ux * d[1]);
+    if (std::fabs(dx * d[0] + dy * d[1]) > ra + rb + 2 * slack) return false;
+  }
+  return true;
+}
+
+// A rectangle along (dx, dy) holding rectangles a and b.
+Rect RectOfRects(double dx, double dy, const Rect& a, const Rect& b) {
+  Rect r;
+  const double l = std::hypot(dx, dy);
+  if (!(l > 1e-300) || !std::isfinite(l)) {
+    dx = 1;
+    dy = 0;
+  } else {
+    dx /= l;
+    dy /= l;
+  }
+  r.ux = dx;
+  r.uy = dy;
+  r.cx = a.cx;
+  r.cy = a.cy;
+  r.valid = true;
+  ExtendRect(r, a);
+  ExtendRect(r, b);
+  return r;
+}
+
+Rect PointRect(const TPt3d& q) {
+  Rect r;
+  r.cx = q.x;
+  r.cy = q.y;
+  r.valid = std::isfinite(q.x) && std::isfinite(q.y);
+  return r;
 }
 
 bool BoxesMeet2d(const CBox3d& a, const CBox3d& b, double grow) {
@@ -208,7 +346,10 @@ bool ElementPrims(const CFeature& f, int32_t index, int elem, std::vector<Prim>&
   if (out.size() == first) return false;
   out[first].start_vertex = true;
   out.back().end_vertex = true;
-  for (size_t i = first; i < out.size(); ++i) out[i].box = PrimBox(out[i]);
+  for (size_t i = first; i < out.size(); ++i) {
+    out[i].box = PrimBox(out[i]);
+    out[i].rect = PrimRect(out[i]);
+  }
   return true;
 }
 
@@ -445,17 +586,19 @@ class PrimTree {
     nodes_.clear();
     if (!prims.empty()) make(prims, 0, static_cast<int>(prims.size()));
   }
-  // Only primitives in [lo, hi) are listed.
-  void query(const std::vector<Prim>& prims, const CBox3d& q, double grow, int lo, int hi,
-             std::vector<int>& out) const {
+  // Only primitives in [lo, hi) are listed; with a rectangle, only those whose own rectangle
+  // meets it as well (a primitive meeting the query's primitive meets both).
+  void query(const std::vector<Prim>& prims, const CBox3d& q, const Rect* qr, double grow, int lo,
+             int hi, std::vector<int>& out) const {
     out.clear();
-    if (!nodes_.empty() && lo < hi) visit(prims, 0, q, grow, lo, hi, out);
+    if (!nodes_.empty() && lo < hi) visit(prims, 0, q, qr, grow, lo, hi, out);
   }
   // Primitive i changed: the boxes above it take its new box in (they may stay larger).
   void grow(const std::vector<Prim>& prims, int i) {
     for (int id = nodes_.empty() ? -1 : 0; id >= 0;) {
       Node& n = nodes_[size_t(id)];
       n.box.Extend(prims[size_t(i)].box);
+      ExtendRect(n.rect, prims[size_t(i)].rect);
       if (!Finite(prims[size_t(i)].box)) n.open = true;
       if (n.left < 0) break;
       id = i < nodes_[size_t(n.left)].hi ? n.left : n.right;
@@ -466,6 +609,7 @@ class PrimTree {
   static constexpr int kLeaf = 8;
   struct Node {
     CBox3d box;
+    Rect rect;  // along the run from its first point to its last
     bool open = false;  // a box that cannot be trusted (not finite): always looked into
     int lo = 0, hi = 0, left = -1, right = -1;
   };
@@ -485,26 +629,31 @@ class PrimTree {
       n.box.Extend(prims[i].box);
       if (!Finite(prims[i].box)) n.open = true;
     }
+    const double dx = prims[hi - 1].b.x - prims[lo].a.x, dy = prims[hi - 1].b.y - prims[lo].a.y;
     if (hi - lo > kLeaf) {
       const int mid = lo + (hi - lo) / 2;
       n.left = make(prims, lo, mid);
       n.right = make(prims, mid, hi);
+      n.rect = RectOfRects(dx, dy, nodes_[size_t(n.left)].rect, nodes_[size_t(n.right)].rect);
+    } else {
+      n.rect = RectAlong(prims.data(), lo, hi, dx, dy);
     }
     nodes_[id] = n;
     return id;
   }
-  void visit(const std::vector<Prim>& prims, int id, const CBox3d& q, double grow, int lo, int hi,
-             std::vector<int>& out) const {
+  void visit(const std::vector<Prim>& prims, int id, const CBox3d& q, const Rect* qr, double grow,
+             int lo, int hi, std::vector<int>& out) const {
     const Node& n = nodes_[id];
     if (n.hi <= lo || n.lo >= hi) return;
-    if (!n.open && !BoxesMeet2d(q, n.box, grow)) return;
+    if (!n.open && (!BoxesMeet2d(q, n.box, grow) || (qr && !RectsMeet(*qr, n.rect, grow)))) return;
     if (n.left < 0) {
       for (int i = std::max(n.lo, lo); i < std::min(n.hi, hi); ++i)
-        if (BoxesMeet2d(q, prims[i].box, grow)) out.push_back(i);
+        if (BoxesMeet2d(q, prims[i].box, grow) && (!qr || RectsMeet(*qr, prims[i].rect, grow)))
+          out.push_back(i);
       return;
     }
-    visit(prims, n.left, q, grow, lo, hi, out);
-    visit(prims, n.right, q, grow, lo, hi, out);
+    visit(prims, n.left, q, qr, grow, lo, hi, out);
+    visit(prims, n.right, q, qr, grow, lo, hi, out);
   }
 };
 
@@ -557,8 +706,8 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
   const int np = lp.np;
   std::vector<int> near;
   // The view's primitives near a box, as positions in the view.
-  const auto near_box = [&](const CBox3d& q) {
-    tree->query(lp.lp->prims, q, 2 * tol, lp.p0, lp.p0 + np, near);
+  const auto near_box = [&](const CBox3d& q, const Rect& qr) {
+    tree->query(lp.lp->prims, q, &qr, 2 * tol, lp.p0, lp.p0 + np, near);
     for (int& i : near) i -= lp.p0;
     return int(near.size());
   };
@@ -568,7 +717,7 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
   {
     CBox3d at;
     at.AddPoint(probe.front().a);
-    const int count = tree ? near_box(at) : np;
+    const int count = tree ? near_box(at, PointRect(probe.front().a)) : np;
     for (int n = 0; n < count; ++n)
       if (DistToPrim(lp.prim(tree ? near[n] : n), probe.front().a) <= tol) pair.start_on_loop = 1;
   }
@@ -578,7 +727,7 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
   std::vector<TPt3d> stretch_starts;  // overlaps not recorded: their vertex hits go
   for (int pi = 0; pi < static_cast<int>(probe.size()); ++pi) {
     const Prim& P = probe[pi];
-    const int count = tree ? near_box(P.box) : np;
+    const int count = tree ? near_box(P.box, P.rect) : np;
     for (int n = 0; n < count; ++n) {
       const int li = tree ? near[n] : n;
       const Prim& L = lp.prim(li);

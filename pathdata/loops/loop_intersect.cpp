@@ -590,9 +590,12 @@ void EraseAll(std::vector<LoopHit>& f, std::vector<LoopHit>& b, std::vector<int>
 
 }  // namespace
 
-void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const CBox3d* box_b,
-                    int arg, LoopCrossingCallback callback, bool cycle_guard,
-                    uint8_t* start_inside, std::vector<LoopHit>& hits) {
+namespace {
+
+// IntersectLoops with b already read (null: read here).
+void IntersectLoopsWith(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const CBox3d* box_b,
+                        const CPreparedLoop* prepared_b, int arg, LoopCrossingCallback callback,
+                        bool cycle_guard, uint8_t* start_inside, std::vector<LoopHit>& hits) {
   hits.clear();
   const double tol = xAccuracy;
   if (box_a && box_b) {
@@ -612,8 +615,11 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
   pair.commit_last_vertex = 1;
   uint8_t state = 1;
 
-  // b is read once for all the probes: a probe then costs about the elements of b near it.
-  const CPreparedLoop preparedB(b, tol);
+  // b is read once for all the probes and the state tests: a probe then costs about the
+  // elements of b near it.
+  std::unique_ptr<CPreparedLoop> own_b;
+  if (!prepared_b) own_b = std::make_unique<CPreparedLoop>(b, tol);
+  const CPreparedLoop& preparedB = prepared_b ? *prepared_b : *own_b;
   // Readers on an element: reading one by index from a reader at its end walks the whole loop to
   // put it back there.
   a.reset();
@@ -676,7 +682,7 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
   // State at a point of a that is not on b.
   CBox3d bb;
   const CBox3d* bbox = box_b;
-  if (!bbox && LoopPlanBox(b, bb)) bbox = &bb;
+  if (!bbox && preparedB.plan_box(bb)) bbox = &bb;
   bool found = false;
   bool at_start = false;  // the state was taken at a's start itself
   int32_t place_index = ca.first;
@@ -684,7 +690,7 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
   CFeature f0;
   if (ca.read_feature(ca.first, f0)) {
     bool on = false;
-    const bool out = PointOutsideLoop(f0.start(), b, bbox, on);
+    const bool out = PointOutsideLoop(f0.start(), preparedB, bbox, on);
     if (!on) {
       state = out ? 1 : 0;
       found = at_start = true;
@@ -702,7 +708,7 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
       bool on = false;
       // The first part is kept, so that its end is the point at t.
       if (cut.trim_at(t, nullptr, true)) {
-        const bool out = PointOutsideLoop(cut.end(), b, bbox, on);
+        const bool out = PointOutsideLoop(cut.end(), preparedB, bbox, on);
         if (!on) {
           state = out ? 1 : 0;
           place_index = i;
@@ -712,7 +718,7 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
         }
       }
       if (pass == 0) {
-        const bool out = PointOutsideLoop(f.start(), b, bbox, on);
+        const bool out = PointOutsideLoop(f.start(), preparedB, bbox, on);
         if (!on) {
           state = out ? 1 : 0;
           place_index = i;
@@ -748,12 +754,23 @@ void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const C
   if (callback) callback(hits, back, classes, state, arg);
 }
 
+}  // namespace
+
+void IntersectLoops(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, const CBox3d* box_b,
+                    int arg, LoopCrossingCallback callback, bool cycle_guard,
+                    uint8_t* start_inside, std::vector<LoopHit>& hits) {
+  IntersectLoopsWith(a, b, box_a, box_b, nullptr, arg, callback, cycle_guard, start_inside, hits);
+}
+
 void IntersectLoops(CLoopReader& a, CLoopReader& b, int arg, LoopCrossingCallback callback,
                     bool cycle_guard, uint8_t* start_inside, std::vector<LoopHit>& hits) {
+  // b's plan box is the one its reading for the probes gives: b is read once for both.
   CBox3d ba, bb;
-  const bool ha = LoopPlanBox(a, ba), hb = LoopPlanBox(b, bb);
-  IntersectLoops(a, b, ha ? &ba : nullptr, hb ? &bb : nullptr, arg, callback, cycle_guard,
-                 start_inside, hits);
+  const bool ha = LoopPlanBox(a, ba);
+  const CPreparedLoop preparedB(b, xAccuracy);
+  const bool hb = preparedB.plan_box(bb);
+  IntersectLoopsWith(a, b, ha ? &ba : nullptr, hb ? &bb : nullptr, &preparedB, arg, callback, cycle_guard,
+                     start_inside, hits);
 }
 
 void CLoopReader::collect_crossings(CLoopReader& other, int arg, LoopCrossingCallback callback,

@@ -155,6 +155,10 @@ bool PointOutsideLoop(const TPt3d& point, CLoopReader& loop, const CBox3d* box, 
   return PointOutsidePrepared(point, prepared, box, on_loop);
 }
 
+bool PointOutsideLoop(const TPt3d& point, const CPreparedLoop& loop, const CBox3d* box, bool& on_loop) {
+  return PointOutsidePrepared(point, loop, box, on_loop);
+}
+
 void CLoopReader::collect_intersections(FeaturePair& pair, void (*callback)(LoopCursor&, FeaturePair&)) {
   CBox3d box;
   LoopPlanBox(*this, box);
@@ -163,8 +167,11 @@ void CLoopReader::collect_intersections(FeaturePair& pair, void (*callback)(Loop
 
 bool CLoopReader::find_direction(int& direction) {
   std::unique_ptr<CLoopReader> clone_reader(clone());
+  // Read once for every ray: a ray then costs about the elements near it, and a loop whose first
+  // rays are ambiguous is not read again for each further one.
+  const Prepared prepared(*clone_reader, xAccuracy);
   CBox3d box;
-  LoopPlanBox(*clone_reader, box);
+  prepared.plan_box(box);
   FeaturePair pair;
   PrepareRay(pair, true);
   CFeature f;
@@ -188,7 +195,7 @@ bool CLoopReader::find_direction(int& direction) {
       }
       pair.set_line_probe(mid, end);
       pair.clear_carried();
-      CollectLoopIntersections(*clone_reader, nullptr, pair);
+      prepared.collect(nullptr, pair);
       const auto& hits = pair.hits;
       if (hits.empty()) break;  // this element gives no ray: try the next one
       if (hits.size() > 1 && hits[1].probe_place == 2) break;  // the midpoint touches twice

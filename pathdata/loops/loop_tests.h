@@ -9,6 +9,8 @@
 bool PointOutsideLoop(const TPt3d& point, CLoopReader& loop, bool& on_loop);
 // With a given box; null skips the box pre-test.
 bool PointOutsideLoop(const TPt3d& point, CLoopReader& loop, const CBox3d* box, bool& on_loop);
+// The same on the loop already read (at the current xAccuracy): the answer the loop's reader gives.
+bool PointOutsideLoop(const TPt3d& point, const CPreparedLoop& loop, const CBox3d* box, bool& on_loop);
 
 // The same tests under the names some callers use. PointInLoop answers exactly as
 // PointOutsideLoop: true when the point lies OUTSIDE.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature_locate.h"
@@ -71,6 +72,9 @@ void CrossLoops(PocketLoopBuilder& b, bool& stop, CrossStep step) {
   // Boxes of the pieces, grown by xAccuracy: a probe feature is collected only against the pieces
   // it can meet, so that a long loop costs about the pieces near the probe.
   std::map<PairKey, CBox3d> piece_boxes;
+  // The pieces read once for all the probes that come near them: the loops and their nodes stay as
+  // they are until the candidates are added at the end.
+  std::map<PairKey, std::unique_ptr<CPreparedLoop>> prepared_pieces;
   const auto piece_box = [&](int32_t o, int32_t piece, int32_t first, int32_t last, const trShape& rs) {
     auto it = piece_boxes.find({o, piece});
     if (it != piece_boxes.end()) return it->second;
@@ -171,9 +175,13 @@ void CrossLoops(PocketLoopBuilder& b, bool& stop, CrossStep step) {
             pair.clear_carried();
           }
           pair.probe = pf.feature;
-          CPockShapeReader shape_reader(rs, *b.source);
-          auto range = RangeReaderByIndex(shape_reader, first, last, true);
-          CollectLoopIntersectionsTol(*range, nullptr, pair, nullptr, fine);
+          auto& piece_loop = prepared_pieces[{o, piece}];
+          if (!piece_loop) {
+            CPockShapeReader shape_reader(rs, *b.source);
+            auto range = RangeReaderByIndex(shape_reader, first, last, true);
+            piece_loop = std::make_unique<CPreparedLoop>(*range, fine);
+          }
+          piece_loop->collect(nullptr, pair);
           memory[{o, piece}] = pair;
           memory[{o, piece}].saved_valid = 0;
 

@@ -393,8 +393,49 @@ void DiscardSingleChildRegion(PocketLoopBuilder& b) {
   }
 }
 
+namespace {
+
+// The builder's loops read for the loop tests once each, while no loop changes: a test of an
+// island against a boundary of many features then costs about the features near the island, not
+// a new reading of the boundary for every island.
+class PreparedLoops {
+ public:
+  explicit PreparedLoops(PocketLoopBuilder& b) : b_(b), loops_(b.loops.size()) {}
+
+  const CPreparedLoop& at(int32_t loop) {
+    auto& p = loops_[size_t(loop)];
+    if (!p) {
+      PocketLoopReader r = LoopReaderOf(b_, loop);
+      p = std::make_unique<CPreparedLoop>(r, xAccuracy);
+    }
+    return *p;
+  }
+
+ private:
+  PocketLoopBuilder& b_;
+  std::vector<std::unique_ptr<CPreparedLoop>> loops_;
+};
+
+// LoopInLoop on loops read once.
+bool LoopInLoopPrepared(PocketLoopBuilder& b, PreparedLoops& prepared, int32_t outer, int32_t inner,
+                        bool* undecided) {
+  if (undecided) *undecided = false;
+  if (b.loops[size_t(outer)].crossings.empty() || b.loops[size_t(inner)].crossings.empty()) return false;
+  const CBox3d outer_box = b.loops[size_t(outer)].box, inner_box = b.loops[size_t(inner)].box;
+  // Loops whose boxes lie apart are answered before either is read.
+  if (inner_box.max.x < outer_box.min.x || outer_box.max.x < inner_box.min.x ||
+      inner_box.max.y < outer_box.min.y || outer_box.max.y < inner_box.min.y)
+    return false;
+  PocketLoopReader a = LoopReaderOf(b, outer);
+  PocketLoopReader c = LoopReaderOf(b, inner);
+  return c.is_inside(a, &inner_box, &outer_box, 2, undecided, &prepared.at(inner), &prepared.at(outer));
+}
+
+}  // namespace
+
 void ApplyNestingParity(PocketLoopBuilder& b) {
   std::vector<int32_t> rejected;
+  PreparedLoops prepared(b);
   for (int32_t l = 0; l < LoopCount(b); ++l) {
     const trPocketLoop& L = b.loops[size_t(l)];
     if (L.flags != 0) continue;
@@ -404,7 +445,7 @@ void ApplyNestingParity(PocketLoopBuilder& b) {
       if (d == l || b.loops[size_t(d)].flags != 0 || LoopGroupRoot(b, d) != root) continue;
       if (!SameStock(b, l, d) && LoopsShareGroup(b, l, d)) continue;
       bool undecided = false;
-      const bool inside = LoopInLoop(b, d, l, &undecided);
+      const bool inside = LoopInLoopPrepared(b, prepared, d, l, &undecided);
       if (undecided ? L.kind == 1 : inside) counted.push_back(d);
     }
     if (L.kind == 0) {

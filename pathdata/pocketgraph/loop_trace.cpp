@@ -1,5 +1,6 @@
 // Loop tracing: the source path walked from node to node, every branch used by exactly one loop,
 // with the turn the walk makes at each node.
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/plane_geom.h"
@@ -140,48 +141,72 @@ int32_t NodeTurn(PocketLoopBuilder& b, int32_t node, int32_t a, int32_t bb) {
   return (c < e && e < d) ? 1 : 0;
 }
 
+NodeBranchIndex IndexNodeBranches(const PocketLoopBuilder& b) {
+  NodeBranchIndex index;
+  for (int32_t i = 0; i < int32_t(b.nodes.size()); ++i)
+    for (int32_t k = 0; k < int32_t(b.nodes[size_t(i)].branches.size()); ++k)
+      index.rows.push_back({b.nodes[size_t(i)].branches[size_t(k)].in, i, k});
+  std::sort(index.rows.begin(), index.rows.end(), [](const NodeBranchIndex::Row& x, const NodeBranchIndex::Row& y) {
+    if (x.in != y.in) return x.in < y.in;
+    return x.node != y.node ? x.node < y.node : x.branch < y.branch;
+  });
+  return index;
+}
+
 bool FindNextNode(PocketLoopBuilder& b, int32_t feature, CFeature& f, bool was_whole,
-                  int32_t start_node, int32_t& node, int32_t& branch) {
+                  int32_t start_node, int32_t& node, int32_t& branch, const NodeBranchIndex* nodes_by_feature) {
   node = branch = -1;
   if (!b.feature_bit(feature)) return false;
   const double fine = xAccuracy / 1000.0;
+  // One branch arriving along the feature, in table order.
+  auto consider = [&](int32_t i, int32_t k) {
+    const trLoopNode& n = b.nodes[size_t(i)];
+    if (n.done) return;
+    const TPt3d p = n.point();
+    const int code = LocateOnFeatureTol(f, p, xAccuracy, false);
+    bool candidate = false;
+    if (code == 0) {
+      candidate = true;
+    } else if (code == 2) {
+      const int fc = LocateOnFeatureTol(f, p, fine, false);
+      if (!IsArcKind(f)) {
+        candidate = fc == 0 || fc == 3;
+      } else if (fc == 0 || fc == 3) {
+        f.set_type(kFeatLine);
+        candidate = true;
+      } else if (fc == 2) {
+        candidate = node < 0 && i == start_node && was_whole;
+      }
+    } else if (code == 3) {
+      const int fc = LocateOnFeatureTol(f, p, fine, false);
+      candidate = fc == 0 || fc == 3 || (fc == 1 && node < 0);
+    }
+    if (!candidate) return;
+    node = i;
+    branch = k;
+    // The end moves to every candidate, so a node beyond it reads as outside afterwards: the
+    // nearest node along the feature wins whatever the table order.
+    f.set_end(p);
+    FixTrimmedArc(f, was_whole);
+  };
+  if (nodes_by_feature) {
+    const auto& rows = nodes_by_feature->rows;
+    auto it = std::lower_bound(rows.begin(), rows.end(), feature,
+                               [](const NodeBranchIndex::Row& r, int32_t v) { return r.in < v; });
+    for (; it != rows.end() && it->in == feature; ++it) consider(it->node, it->branch);
+    return node >= 0;
+  }
   for (int32_t i = 0; i < int32_t(b.nodes.size()); ++i) {
     const trLoopNode& n = b.nodes[size_t(i)];
     if (n.done) continue;
-    for (int32_t k = 0; k < n.count(); ++k) {
-      if (n.branches[size_t(k)].in != feature) continue;
-      const TPt3d p = n.point();
-      const int code = LocateOnFeatureTol(f, p, xAccuracy, false);
-      bool candidate = false;
-      if (code == 0) {
-        candidate = true;
-      } else if (code == 2) {
-        const int fc = LocateOnFeatureTol(f, p, fine, false);
-        if (!IsArcKind(f)) {
-          candidate = fc == 0 || fc == 3;
-        } else if (fc == 0 || fc == 3) {
-          f.set_type(kFeatLine);
-          candidate = true;
-        } else if (fc == 2) {
-          candidate = node < 0 && i == start_node && was_whole;
-        }
-      } else if (code == 3) {
-        const int fc = LocateOnFeatureTol(f, p, fine, false);
-        candidate = fc == 0 || fc == 3 || (fc == 1 && node < 0);
-      }
-      if (!candidate) continue;
-      node = i;
-      branch = k;
-      // The end moves to every candidate, so a node beyond it reads as outside afterwards: the
-      // nearest node along the feature wins whatever the table order.
-      f.set_end(p);
-      FixTrimmedArc(f, was_whole);
-    }
+    for (int32_t k = 0; k < n.count(); ++k)
+      if (n.branches[size_t(k)].in == feature) consider(i, k);
   }
   return node >= 0;
 }
 
-bool TraceLoop(PocketLoopBuilder& b, int32_t index, trPocketLoop& loop, int32_t n0, int32_t b0) {
+bool TraceLoop(PocketLoopBuilder& b, int32_t index, trPocketLoop& loop, int32_t n0, int32_t b0,
+               const NodeBranchIndex* nodes_by_feature) {
   loop = trPocketLoop();
   loop.crossings.push_back({n0, -1, b0, -1});
   b.nodes[size_t(n0)].branches[size_t(b0)].loop = index;
@@ -211,7 +236,7 @@ bool TraceLoop(PocketLoopBuilder& b, int32_t index, trPocketLoop& loop, int32_t 
     }
     if (IsMarkedFeature(f)) loop.flags = LoopMarked;
     int32_t node = -1, arrival = -1;
-    FindNextNode(b, feature, f, was_whole, n0, node, arrival);
+    FindNextNode(b, feature, f, was_whole, n0, node, arrival, nodes_by_feature);
     GrowLoopBox(loop, f);
     if (node == n0) {
       loop.crossings[0].in_branch = arrival;
@@ -249,12 +274,15 @@ bool TraceLoop(PocketLoopBuilder& b, int32_t index, trPocketLoop& loop, int32_t 
 
 bool TraceLoops(PocketLoopBuilder& b) {
   b.loops.clear();
+  // The nodes and their branches stay as they are while the loops are traced: each feature's
+  // arriving branches are looked up, not searched for in the whole table.
+  const NodeBranchIndex nodes_by_feature = IndexNodeBranches(b);
   int32_t node = 0, branch = -1;
   while (NextOpenBranch(b, node, branch)) {
     SpinEvery20Ticks();
     trPocketLoop loop;
     const int32_t index = int32_t(b.loops.size());
-    const bool ok = TraceLoop(b, index, loop, node, branch);
+    const bool ok = TraceLoop(b, index, loop, node, branch, &nodes_by_feature);
     if (ok) {
       int32_t expected = b.options.direction != 0 ? 1 : 0;
       const int32_t s0 = b.nodes[size_t(node)].branches[0].shape;

@@ -194,7 +194,18 @@ void AddLoopNode(PocketLoopBuilder& b, const trLoopNode& candidate);
 // ---- Tracing (loop_trace.cpp) ----
 bool TraceLoops(PocketLoopBuilder& b);
 bool NextOpenBranch(PocketLoopBuilder& b, int32_t& node, int32_t& branch);
-bool TraceLoop(PocketLoopBuilder& b, int32_t index, trPocketLoop& loop, int32_t node, int32_t branch);
+// Every node's branches by the feature they arrive along, sorted by that feature, then node, then
+// branch: the entries FindNextNode's scan of the whole node table would meet for one feature.
+struct NodeBranchIndex {
+  struct Row {
+    int32_t in, node, branch;
+  };
+  std::vector<Row> rows;
+};
+NodeBranchIndex IndexNodeBranches(const PocketLoopBuilder& b);
+// index: the builder's nodes as IndexNodeBranches gave them (null: the table is scanned).
+bool TraceLoop(PocketLoopBuilder& b, int32_t index, trPocketLoop& loop, int32_t node, int32_t branch,
+               const NodeBranchIndex* nodes_by_feature = nullptr);
 int32_t NextFreeBranch(PocketLoopBuilder& b, int32_t node, int32_t in_branch);
 int32_t NodeTurn(PocketLoopBuilder& b, int32_t node, int32_t a, int32_t bb);
 int32_t TangentTieBreak(const TPt3d& p, const CFeature& a, const CFeature& bb);
@@ -204,7 +215,8 @@ bool AnyLoopUndecided(const PocketLoopBuilder& b);
 // The node search shared by both tracers: the nearest node along f (already start-trimmed); its
 // end is moved to that node. False when none lies on it.
 bool FindNextNode(PocketLoopBuilder& b, int32_t feature, CFeature& f, bool was_whole,
-                  int32_t start_node, int32_t& node, int32_t& branch);
+                  int32_t start_node, int32_t& node, int32_t& branch,
+                  const NodeBranchIndex* nodes_by_feature = nullptr);
 void GrowLoopBox(trPocketLoop& loop, const CFeature& f);
 // The XY box of a feature (its end points when it gives none).
 CBox3d FeatureXYBox(const CFeature& f);

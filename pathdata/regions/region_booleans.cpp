@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -252,37 +253,105 @@ bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& opt
   }
 }
 
-// Whether a shape crossed anything.
-bool InCrossings(const std::vector<Crossing>& xs, CPathRgn* r, int32_t shape, bool sideA) {
+// The loops of a region read for the loop tests once each: a segmenting reader over each shape, the
+// primitives of what it gives and their plan box, made when a test first asks for them. A test of
+// one loop against another then costs about the elements near its deciding point, not the two
+// loops' length.
+class IndexedLoops {
+ public:
+  IndexedLoops(CPathRgn& r, double tol) : r_(r), tol_(tol), loops_(size_t(r.shape_count())) {}
+
+  struct Loop {
+    std::unique_ptr<CPathShapeReader> shape;
+    std::unique_ptr<CSegReader> seg;
+    std::unique_ptr<CPreparedLoop> prepared;
+    CBox3d box;
+    bool has_box = false;
+  };
+
+  Loop& at(int32_t i) {
+    Loop& l = loops_[size_t(i)];
+    if (!l.seg) {
+      l.shape = std::make_unique<CPathShapeReader>(r_, i);
+      l.seg = std::make_unique<CSegReader>(*l.shape, tol_, kLoopSegMode);
+      std::unique_ptr<CLoopReader> copy(l.seg->clone());
+      l.prepared = std::make_unique<CPreparedLoop>(*copy, xAccuracy);
+      l.has_box = l.prepared->plan_box(l.box);
+    }
+    return l;
+  }
+
+ private:
+  CPathRgn& r_;
+  double tol_;
+  std::vector<Loop> loops_;
+};
+
+// LoopInsideLoop of loop i of x in loop j of y, on loops read once.
+bool InsideIndexed(IndexedLoops& x, int32_t i, IndexedLoops& y, int32_t j, int32_t dir, bool* coincide) {
+  IndexedLoops::Loop& a = x.at(i);
+  IndexedLoops::Loop& b = y.at(j);
+  return a.seg->is_inside(*b.seg, a.has_box ? &a.box : nullptr, b.has_box ? &b.box : nullptr, dir, coincide,
+                          a.prepared.get(), b.prepared.get());
+}
+
+// A loop that holds another (or runs along it) holds its plan box: loops that neither cross nor
+// share more than a touch lie inside one another only then. grow covers the chords the tests
+// read curves by.
+bool BoxHolds(const CBox3d& outer, const CBox3d& inner, double grow) {
+  if (EmptyXY(outer) || EmptyXY(inner)) return true;  // nothing to go by: the test decides
+  return inner.min.x >= outer.min.x - grow && inner.max.x <= outer.max.x + grow &&
+         inner.min.y >= outer.min.y - grow && inner.max.y <= outer.max.y + grow;
+}
+
+// The shapes of each side that crossed anything.
+std::vector<uint8_t> CrossedShapes(const std::vector<Crossing>& xs, CPathRgn* r, bool sideA) {
+  std::vector<uint8_t> out(size_t(r->shape_count()), 0);
   for (const Crossing& c : xs) {
     const ShapeID& id = sideA ? c.a_id : c.b_id;
-    if (id.region == r && id.shape == shape) return true;
+    if (id.region == r && id.shape >= 0 && id.shape < r->shape_count()) out[size_t(id.shape)] = 1;
   }
-  return false;
+  return out;
 }
 
 // Step 4: the number of other's shapes that hold shape of r is odd; for_b: a coincident loop
-// counts as holding it.
-bool ShapeInside(CPathRgn& r, int32_t shape, CPathRgn& other, bool for_b) {
+// counts as holding it. Only the shapes of other whose boxes hold the shape's are tested.
+bool ShapeInside(IndexedLoops& mine, CPathRgn& r, int32_t shape, IndexedLoops& theirs, CPathRgn& other,
+                 const std::vector<int32_t>& by_x, bool for_b) {
   const double tol = 10 * xAccuracy;
-  CPathShapeReader rs(r, shape);
-  CSegReader ss(rs, tol, kLoopSegMode);
   const int32_t dir = ShapeOrientation(r, shape);
   const CBox3d box = r.shapes()[size_t(shape)].bbox(r.path());
   int count = 0;
-  for (int32_t k = 0; k < other.shape_count(); ++k) {
-    if (!BoxesOverlapXY(box, other.shapes()[size_t(k)].bbox(other.path()), 0)) continue;
-    CPathShapeReader ro(other, k);
-    CSegReader so(ro, tol, kLoopSegMode);
+  // by_x lists other's shapes by their boxes' low x: those that can hold the box come before the
+  // first whose low x lies beyond the box's.
+  for (int32_t k : by_x) {
+    const CBox3d& kb = other.shapes()[size_t(k)].bbox(other.path());
+    if (!EmptyXY(kb) && !EmptyXY(box) && kb.min.x > box.min.x + 2 * tol) break;
+    if (!BoxesOverlapXY(box, kb, 0)) continue;
+    if (!BoxHolds(kb, box, 2 * tol)) continue;
     bool coincide = false;
-    const bool in = LoopInsideLoop(ss, so, dir, &coincide);
+    const bool in = InsideIndexed(mine, shape, theirs, k, dir, &coincide);
     if (in || (for_b && coincide)) ++count;
   }
   return count % 2 == 1;
 }
 
+// The shapes of a region in the order of their boxes' low x (shapes without a box first).
+std::vector<int32_t> ShapesByLowX(CPathRgn& r) {
+  std::vector<int32_t> out(size_t(r.shape_count()));
+  std::vector<double> lowx(out.size());
+  for (int32_t i = 0; i < r.shape_count(); ++i) {
+    out[size_t(i)] = i;
+    const CBox3d& b = r.shapes()[size_t(i)].bbox(r.path());
+    lowx[size_t(i)] = EmptyXY(b) ? -HUGE_VAL : b.min.x;
+  }
+  std::stable_sort(out.begin(), out.end(), [&](int32_t x, int32_t y) { return lowx[size_t(x)] < lowx[size_t(y)]; });
+  return out;
+}
+
 // Step 5: nests the result's shapes (each outer loop followed by its islands); from_b marks the
-// shapes that came unchanged from b.
+// shapes that came unchanged from b. Pairs are found by a sweep over the boxes' x ranges, and a
+// pair is tested only where one box holds the other.
 void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
   const int32_t n = result.shape_count();
   if (n == 0) {
@@ -293,26 +362,46 @@ void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
   const double tol = 10 * xAccuracy;
   std::vector<std::vector<int32_t>> lists(static_cast<size_t>(n));
   CPath* p = result.path();
-  for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = i + 1; j < n; ++j) {
-      auto& si = result.shapes()[size_t(i)];
-      auto& sj = result.shapes()[size_t(j)];
-      if (!BoxesOverlapXY(si.bbox(p), sj.bbox(p), 0)) continue;
-      CPathShapeReader ri(result, i), rj(result, j);
-      CSegReader gi(ri, tol, kLoopSegMode), gj(rj, tol, kLoopSegMode);
+  IndexedLoops loops(result, tol);
+  std::vector<CBox3d> boxes(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) boxes[size_t(i)] = result.shapes()[size_t(i)].bbox(p);
+  const std::vector<int32_t> by_x = ShapesByLowX(result);
+  auto test_pair = [&](int32_t i, int32_t j) {  // i < j, their boxes overlapping
+    const CBox3d& bi = boxes[size_t(i)];
+    const CBox3d& bj = boxes[size_t(j)];
+    if (BoxHolds(bj, bi, 2 * tol)) {
       bool coin = false;
-      const bool in = LoopInsideLoop(gi, gj, dirs[size_t(i)], &coin);
+      const bool in = InsideIndexed(loops, i, loops, j, dirs[size_t(i)], &coin);
       if ((in && !coin) || (coin && from_b[size_t(i)])) {
         lists[size_t(i)].push_back(j);
-        continue;
+        return;
       }
+    }
+    if (BoxHolds(bi, bj, 2 * tol)) {
       bool coin2 = false;
-      const bool in2 = LoopInsideLoop(gj, gi, dirs[size_t(j)], &coin2);
+      const bool in2 = InsideIndexed(loops, j, loops, i, dirs[size_t(j)], &coin2);
       if ((in2 && !coin2) || (coin2 && from_b[size_t(j)])) lists[size_t(j)].push_back(i);
     }
+  };
+  for (size_t a = 0; a < by_x.size(); ++a) {
+    const int32_t i = by_x[a];
+    const CBox3d& bi = boxes[size_t(i)];
+    if (EmptyXY(bi)) continue;  // a shape without a box meets nothing
+    for (size_t b = a + 1; b < by_x.size(); ++b) {
+      const int32_t j = by_x[b];
+      const CBox3d& bj = boxes[size_t(j)];
+      if (bj.min.x > bi.max.x) break;
+      if (!BoxesOverlapXY(bi, bj, 0)) continue;
+      test_pair(std::min(i, j), std::max(i, j));
+    }
   }
+  // The shapes each shape holds, in index order.
+  std::vector<std::vector<int32_t>> held(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k)
+    for (int32_t i : lists[size_t(k)]) held[size_t(i)].push_back(k);
   std::vector<CPathShape> order;
   std::vector<uint8_t> placed(size_t(n), 0);
+  // Each outer loop of a depth followed by the islands of the next depth that it holds.
   for (int32_t depth = 0;; depth += 2) {
     bool any = false;
     for (int32_t i = 0; i < n; ++i) {
@@ -322,10 +411,9 @@ void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
       CPathShape s = result.shapes()[size_t(i)];
       s.outer = 1;
       order.push_back(s);
-      for (int32_t k = 0; k < n; ++k) {
+      for (int32_t k : held[size_t(i)]) {
         const auto& l = lists[size_t(k)];
         if (placed[size_t(k)] || int32_t(l.size()) != depth + 1) continue;
-        if (std::find(l.begin(), l.end(), i) == l.end()) continue;
         placed[size_t(k)] = 1;
         CPathShape h = result.shapes()[size_t(k)];
         h.outer = 0;
@@ -396,16 +484,20 @@ void RunBoolean(RgnBoolStatus& status, CPathRgn& a_in, CPathRgn& b_in, CPathRgn&
   }
   std::vector<uint8_t> fromB(size_t(result.shape_count()), 0);
   // Step 4: loops that crossed nothing.
+  const std::vector<uint8_t> crossedA = CrossedShapes(xs, a, true), crossedB = CrossedShapes(xs, b, false);
+  const double loopTol = 10 * xAccuracy;
+  IndexedLoops loopsA(*a, loopTol), loopsB(*b, loopTol);
+  const std::vector<int32_t> aByX = ShapesByLowX(*a), bByX = ShapesByLowX(*b);
   for (int32_t j = 0; j < a->shape_count(); ++j) {
-    if (InCrossings(xs, a, j, true)) continue;
-    const bool inside = ShapeInside(*a, j, *b, false);
+    if (crossedA[size_t(j)]) continue;
+    const bool inside = ShapeInside(loopsA, *a, j, loopsB, *b, bByX, false);
     if (inside != (mode == kModeIntersect)) continue;
     result.append_shape(*a, j, mode == kModeIntersect);
     fromB.resize(size_t(result.shape_count()), 0);
   }
   for (int32_t i = 0; i < b->shape_count(); ++i) {
-    if (InCrossings(xs, b, i, false)) continue;
-    const bool inside = ShapeInside(*b, i, *a, true);
+    if (crossedB[size_t(i)]) continue;
+    const bool inside = ShapeInside(loopsB, *b, i, loopsA, *a, aByX, true);
     if (inside != (mode != kModeUnion)) continue;
     const int32_t before = result.shape_count();
     result.append_shape(*b, i, false);

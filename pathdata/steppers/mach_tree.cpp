@@ -92,7 +92,21 @@ Node::Node(const Node& o)
   ShapeEdited();
 }
 
-Node::~Node() { ShapeEdited(); }
+Node::~Node() {
+  ShapeEdited();
+  // The subtree goes level by level from here: a child this node alone holds gives up its own
+  // children before it goes, so that no destructor runs inside another and a deep chain cannot
+  // exhaust the stack.
+  std::vector<NodePtr> doomed = std::move(children_);
+  while (!doomed.empty()) {
+    NodePtr n = std::move(doomed.back());
+    doomed.pop_back();
+    if (n.use_count() == 1) {
+      for (NodePtr& c : n->children_) doomed.push_back(std::move(c));
+      n->children_.clear();
+    }
+  }
+}
 
 NodePtr Node::clone() const { return std::make_shared<Node>(*this); }
 
@@ -100,14 +114,32 @@ void Node::apply_local(trMatrix&, bool) const {}
 
 const trMatrix& Node::matrix() const {
   if (matrix_valid_) return world_;
+  // Up to the nearest node whose matrix is known, then down again, each node's matrix made once
+  // from its parent's: no recursion, however deep the chain.
+  std::vector<NodePtr> up;  // ancestors without a matrix, nearest first, kept alive here
+  NodePtr p = parent();
+  while (p && !p->matrix_valid_) {
+    NodePtr next = p->parent();
+    up.push_back(std::move(p));
+    p = std::move(next);
+  }
+  const trMatrix* above = p ? &p->world_ : nullptr;
+  for (auto it = up.rbegin(); it != up.rend(); ++it) {
+    (*it)->place_below(above);
+    above = &(*it)->world_;
+  }
+  place_below(above);
+  return world_;
+}
+
+void Node::place_below(const trMatrix* parentWorld) const {
   matrix_valid_ = true;
-  if (NodePtr p = parent()) {
-    world_ = p->matrix();
+  if (parentWorld) {
+    world_ = *parentWorld;
   } else {
     GetIdentityMatrix(world_);
   }
   xform_mx();
-  return world_;
 }
 
 const trMatrix& Node::GetInverseMatrix() const {
@@ -293,9 +325,13 @@ bool AddChildChecked(const NodePtr& parent, const NodePtr& child) {
   NodePtr old = child->parent();
   if (old == parent) return true;
   // Refuse the child when it is the parent or one of its ancestors: the tree would become a
-  // cycle, and every upward walk would never end.
-  for (NodePtr n = parent; n; n = n->parent()) {
-    if (n == child) return false;
+  // cycle, and every upward walk would never end. A child without children is nobody's
+  // ancestor, so that hanging leaves (as a tree is built top-down) costs no walk.
+  if (parent == child) return false;
+  if (!child->children_.empty()) {
+    for (NodePtr n = parent->parent(); n; n = n->parent()) {
+      if (n == child) return false;
+    }
   }
   ShapeEdited();
   child->parent_ = parent;

@@ -133,6 +133,8 @@ class Node {
   friend std::shared_ptr<Node> CopyTree(const std::shared_ptr<Node>&);
   friend std::shared_ptr<Node> CopyTreeToward(const std::shared_ptr<Node>&,
                                               const std::vector<std::shared_ptr<Node>>&);
+  // The cached world matrix from the parent's (null: the root frame) and the local transform.
+  void place_below(const trMatrix* parentWorld) const;
   // Clone of src whose subtree is deep-copied, keeping only the children in keep (all when null).
   static std::shared_ptr<Node> copy_subtree(const std::shared_ptr<Node>& src, const std::set<const Node*>* keep);
 

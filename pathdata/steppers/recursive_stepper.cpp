@@ -149,7 +149,8 @@ ProgAxisPos RecursiveFeatStepper::handed_out(const ProgAxisPos& cached) {
   } else {
     p.state.reset();
   }
-  if (!three_axis) TurretPosFromToolPos(p, nodes);
+  // Handed out without the tool offset that eval put on: the tool's own position.
+  if (!three_axis) ToolPosFromTurretPos(p, nodes);
   return p;
 }
 
@@ -159,7 +160,7 @@ ProgAxisPos RecursiveFeatStepper::end_point() { return handed_out(cached_end());
 TPt3d RecursiveFeatStepper::to_element(const ProgAxisPos& p) {
   SetInterpSetRotVals(nodes.set, 0, p.rot);
   TPt3d q = p.pos;
-  if (!three_axis) q += ToolToTurretOffset(nodes);
+  if (!three_axis) q -= ToolToTurretOffset(nodes);
   trMatrix rx;
   rx = NodeRotaryCorrection(nodes.workpiece);
   TransformPos(q, rx);
@@ -214,9 +215,10 @@ void ABCFeatStepper::init(const CFeature& e) {
   three_axis = flag != 0;
   from = ProgAxisPos(e.start(), a0);
   to = ProgAxisPos(e.end(), a1);
+  // The element holds tool positions; the machine interpolates its turret group.
   if (!three_axis) {
-    ToolPosFromTurretPos(from, nodes);
-    ToolPosFromTurretPos(to, nodes);
+    TurretPosFromToolPos(from, nodes);
+    TurretPosFromToolPos(to, nodes);
   }
   max_depth = 15;
   if (limits[3] > 0) {
@@ -355,7 +357,7 @@ ProgAxisPos WrapFeatStepper::eval(const Pos& p) {
   rx = NodeRotaryCorrection(nodes.workpiece);
   InvertMatrix(rx);
   TransformPos(out.pos, rx);
-  if (!three_axis) out.pos -= ToolToTurretOffset(nodes);
+  if (!three_axis) out.pos += ToolToTurretOffset(nodes);
   return out;
 }
 

@@ -211,8 +211,9 @@ void IJKFeatStepper::set_angles(const Pos& p) {
 ProgAxisPos IJKFeatStepper::eval(const Pos& p) {
   set_angles(p);
   ProgAxisPos out = PosedMachinePoint(p.frame, nodes, cs);
-  // The inverse of to_element: the turret-side offset is taken off here and put back there.
-  if (!three_axis) out.pos -= ToolToTurretOffset(nodes);
+  // The machine point is where the turret group stands: the tool's position plus the offset from
+  // the tool to its turret group at these angles; to_element takes it off again.
+  if (!three_axis) out.pos += ToolToTurretOffset(nodes);
   return out;
 }
 

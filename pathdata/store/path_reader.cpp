@@ -1,6 +1,7 @@
 #include "pathdata/store/path_reader.h"
 
 #include "pathdata/elements/feature.h"
+#include "pathdata/store/path_block.h"
 #include "pathdata/store/stored_path.h"
 
 #include <cmath>
@@ -38,13 +39,25 @@ int32_t CRandomReader::find_first(const std::function<bool(const CFeature&)>& pr
   return -1;
 }
 
+struct CPathReader::Range {
+  Range(CPath* p, int32_t f, int32_t l, int32_t c) : path(p), first(f), last(l), current(c) {}
+  CPath* path;
+  int32_t first;
+  int32_t last;
+  int32_t current;
+  int32_t previous = -1;  // the index current() gave last, -1 after a reset
+  std::unique_ptr<PathReadBlock> block;  // made at the first read
+};
+
 CPathReader::CPathReader(CPath* path, int32_t first, int32_t last)
-    : range_(new Range{path, first, last, first}) {
+    : range_(new Range(path, first, last, first)) {
   if (last < 0) range_->last = path ? path->count() - 1 : -1;
   reset();
 }
 
-CPathReader::CPathReader(const CPathReader& other) : range_(new Range(*other.range_)), at_end_(other.at_end_) {}
+CPathReader::CPathReader(const CPathReader& other)
+    : range_(new Range(other.range_->path, other.range_->first, other.range_->last, other.range_->current)),
+      at_end_(other.at_end_) {}
 
 CPathReader::~CPathReader() { delete range_; }
 
@@ -56,6 +69,7 @@ void CPathReader::reset() {
     return;
   }
   range_->current = range_->first;
+  range_->previous = -1;
   at_end_ = false;
 }
 
@@ -82,9 +96,30 @@ bool CPathReader::seek(int32_t i) {
   return true;
 }
 
+// A reader that walks forwards takes its elements from a block decoded ahead; any other access
+// (a step back, a seek) reads the one element it asks for, as does a custom-data element.
 CFeature& CPathReader::current(CFeature& f) {
-  if (range_->path) range_->path->get(range_->current, f);
-  else f.clear();
+  Range& r = *range_;
+  CPath* path = r.path;
+  if (!path) {
+    f.clear();
+    return f;
+  }
+  const int32_t i = r.current;
+  const bool forward = r.previous < 0 || i == r.previous + 1;
+  r.previous = i;
+  if (!r.block) r.block = std::make_unique<PathReadBlock>();
+  PathReadBlock& b = *r.block;
+  int32_t k = i - b.first;
+  if (b.stamp == 0 || b.stamp != path->change_stamp() || k < 0 || k >= b.n) {
+    if (!forward || path->decode(i, r.last, b) == 0) {
+      path->get(i, f);
+      return f;
+    }
+    k = 0;
+  }
+  if (b.e[k].how == PathReadBlock::kCustom) path->get(i, f);
+  else b.put(k, f);
   return f;
 }
 

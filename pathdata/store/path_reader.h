@@ -105,12 +105,7 @@ class CPathReader : public CRandomReader {
   GeoRef make_geometry(const MakeGeoOptions& options);
 
  private:
-  struct Range {
-    CPath* path;
-    int32_t first;
-    int32_t last;
-    int32_t current;
-  };
+  struct Range;  // the range, the position and the block of decoded elements
   Range* range_;
   bool at_end_ = false;
 };

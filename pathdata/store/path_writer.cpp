@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "geometry/arc_measures.h"
@@ -21,7 +22,7 @@ const char* const kPolarMarkers[] = {"MRK.PI.PolarInterpOn", "MRK.PI.PolarInterp
 const char* const kCylMarkers[] = {"MRK.PI.CylInterpOn", "MRK.PI.CylInterpOff"};
 
 bool IsMarkerOf(const CFeature& f, const char* const (&names)[2]) {
-  return f.is_marker(names[0]) || f.is_marker(names[1]);
+  return f.type == kFeatMarker && (f.is_marker(names[0]) || f.is_marker(names[1]));
 }
 
 bool IsStrokeCTool(const CFeature& f) {
@@ -59,13 +60,47 @@ bool SameDir(TPt3d a, TPt3d b, double tol) {
   return std::atan2(Cross(a, b).length(), Dot(a, b)) <= tol;
 }
 
+// Above it a squared coordinate of twice a limit cannot underflow.
+constexpr double kPrecheckLimit = 1e-100;
+
+// Shorter than limit. Every element is asked this once or twice on its way into a path: a move
+// with one coordinate moved by twice the limit is long whatever the rounding of its length.
+bool ShorterThan(const TPt3d& d, double limit) {
+  if (limit > kPrecheckLimit &&
+      (std::fabs(d.x) >= 2 * limit || std::fabs(d.y) >= 2 * limit || std::fabs(d.z) >= 2 * limit))
+    return false;
+  return d.length() < limit;
+}
+
+// Longer than limit; a coordinate of twice the limit answers without the root.
+bool LongerThan(const TPt3d& d, double limit) {
+  if (limit > kPrecheckLimit &&
+      (std::fabs(d.x) >= 2 * limit || std::fabs(d.y) >= 2 * limit || std::fabs(d.z) >= 2 * limit))
+    return true;
+  return d.length() > limit;
+}
+
+// True only when q is certainly more than twice tol from the line through a and b, by the cross
+// product of the unnormalised direction: the exact test (offset minus its part along the unit
+// tangent, longer than tol) then fails too, whatever the rounding of either. The bounds keep
+// the direction long enough to have a tangent and every square finite and far from underflow.
+bool FarOffLine(const TPt3d& a, const TPt3d& b, const TPt3d& q, double tol) {
+  if (!(tol > kPrecheckLimit && tol < 1e100)) return false;
+  const TPt3d d = b - a, off = q - a;
+  const double dd = Dot(d, d), oo = Dot(off, off);
+  const double reach = tol * 1e12;  // where the rounding of the exact test is far below tol
+  if (!(dd > 1e-20 && dd < 1e200 && oo < reach * reach)) return false;
+  const TPt3d c = Cross(off, d);
+  return Dot(c, c) > 4 * tol * tol * dd;
+}
+
 bool Degenerate(const CFeature& f) {
   const double limit = kDegenerateFactor * xAccuracy;
   switch (f.type) {
     case kFeatLine: case kFeatRapid: case kFeatThread:
-      return (f.end() - f.start()).length() < limit;
+      return ShorterThan(f.end() - f.start(), limit);
     case kFeatLineIJK: case kFeatRapidIJK:
-      return (f.end() - f.start()).length() < limit && SameDir(f.start_ijk(), f.end_ijk(), kAxisSameDirRad);
+      return ShorterThan(f.end() - f.start(), limit) && SameDir(f.start_ijk(), f.end_ijk(), kAxisSameDirRad);
     default:
       return false;
   }
@@ -168,7 +203,7 @@ void PathBuffer::attach(CPath* path, const PathBufParams& params) {
 void PathBuffer::flush() {
   if (path_ == nullptr || !pending_valid_) return;
   pending_valid_ = false;
-  on_write(pending_);
+  if (plain_ <= 0) on_write(pending_);
   if (replace_last_)
     path_->put(path_->count() - 1, pending_);
   else
@@ -178,6 +213,10 @@ void PathBuffer::flush() {
 }
 
 void PathBuffer::write_through(const CFeature& element) {
+  if (plain_ > 0) {  // nothing to change on the way: no copy of the element and its data
+    path_->append(element);
+    return;
+  }
   CFeature copy(element);
   on_write(copy);
   path_->append(copy);
@@ -240,7 +279,12 @@ bool PathBuffer::merge_rules(const CFeature& next, bool& needTakeBack) {
   needTakeBack = false;
 
   if (IsPathMotionType(p.type) && IsPathMotionType(n.type)) {
-    if (params_.AttrMergeType == 1 && !same_attrs(p, n)) return false;
+    if (params_.AttrMergeType == 1) {
+      const bool same = plain_ > 0 ? p.u.std_feat.attr == n.u.std_feat.attr &&
+                                         p.u.std_feat.attr_kind == n.u.std_feat.attr_kind
+                                   : same_attrs(p, n);
+      if (!same) return false;
+    }
     if (p.type != kFeatPoint) {
       if (!WithinEach(p.end(), n.start(), kDegenerateFactor * xAccuracy)) return false;
       if (IsAxisLine(p.type) && (n.type != p.type || !SameDir(n.start_ijk(), p.end_ijk(), kAxisSameDirRad)))
@@ -297,11 +341,15 @@ bool PathBuffer::merge_rules(const CFeature& next, bool& needTakeBack) {
   if (p.type != n.type) return false;
 
   if (IsStraightMergeKind(p.type)) {
+    // Most moves of a real path turn: N's end lies far off P's line, and that needs neither
+    // P's unit tangent (a root and a division) nor the exact offset. A plain buffer only: a
+    // subclass may look at the tangent the rules leave.
+    if (plain_ > 0 && FarOffLine(p.start(), p.end(), n.end(), params_.Tolerance)) return false;
     TPt3d tangent;
     if (pending_start_tangent(tangent)) {
       const TPt3d off = n.end() - p.start();
       const TPt3d across = off - Dot(off, tangent) * tangent;
-      if (across.length() > params_.Tolerance) return false;
+      if (LongerThan(across, params_.Tolerance)) return false;
       if (!IsRapidKind(p.type) && Dot(tangent, n.end() - n.start()) < 0) return false;
     }
     if (IsAxisLine(p.type) && !AxisLineMergeOk(p, n, params_.AngTolerance)) return false;
@@ -329,6 +377,7 @@ bool PathBuffer::merge_rules(const CFeature& next, bool& needTakeBack) {
 
 bool PathBuffer::add(const CFeature& element) {
   if (path_ == nullptr) return false;
+  if (plain_ < 0) plain_ = typeid(*this) == typeid(PathBuffer) ? 1 : 0;
 
   if (params_.SegType == 0 && IsSegmentedKind(element.type)) {
     std::vector<CFeature> segments;
@@ -356,7 +405,7 @@ bool PathBuffer::add(const CFeature& element) {
       if (needTakeBack) take_back();
       return true;
     }
-    if (try_merge(pending_, element)) {
+    if (plain_ <= 0 && try_merge(pending_, element)) {
       pending_valid_ = true;
       clear_caches();
       if (Degenerate(pending_)) take_back();

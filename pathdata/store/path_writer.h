@@ -83,6 +83,9 @@ class PathBuffer {
   CFeature pending_;
   signed char tangent_state_ = 0;  // 0 not computed, 1 computed, -1 the element has none
   signed char rotary_state_ = 0;   // same convention; the base rules never read it
+  // 1 when the buffer is a plain PathBuffer, whose slots need no call; -1 until the first add
+  // (a constructor cannot tell).
+  signed char plain_ = -1;
   TPt3d start_tangent_;
   TPt3d rotary_dir_;
 

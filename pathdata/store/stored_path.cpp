@@ -3,6 +3,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/store/path_block.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/xform/path_xform.h"
 #include "platform/memory.h"
@@ -10,9 +11,11 @@
 #include "services/res_access.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,48 +32,76 @@ constexpr double kEmptyBox = 3.4e38;
 
 OSErr gStoreErr = noErr;
 
+// Change stamps of path states: unique over the process, so that a block decoded from one state
+// never passes for one of another.
+uint64_t gLastStamp = 0;
+uint64_t NewStamp() { return ++gLastStamp; }
+
 void NoteStoreError(OSErr err) {
   if (gStoreErr == noErr) gStoreErr = err;
 }
 
 // ---- little-endian fields of stored bytes ----
-int16_t GetI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
-int32_t GetI32(const uint8_t* p) {
+// On a little-endian host a field is its bytes; the byte loops stay for any other host. Every
+// record is read and written through these, so they must cost no more than a load or a store.
+constexpr bool kLittleHost = std::endian::native == std::endian::little;
+
+template <typename T>
+inline T LoadRaw(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename T>
+inline void StoreRaw(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+inline int16_t GetI16(const uint8_t* p) {
+  if constexpr (kLittleHost) return LoadRaw<int16_t>(p);
+  return int16_t(uint16_t(p[0] | (p[1] << 8)));
+}
+inline int32_t GetI32(const uint8_t* p) {
+  if constexpr (kLittleHost) return LoadRaw<int32_t>(p);
   return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
 }
-uint64_t GetU64(const uint8_t* p) {
+inline uint64_t GetU64(const uint8_t* p) {
+  if constexpr (kLittleHost) return LoadRaw<uint64_t>(p);
   uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
   return v;
 }
-double GetF64(const uint8_t* p) {
+inline double GetF64(const uint8_t* p) {
   uint64_t b = GetU64(p);
   double d;
   std::memcpy(&d, &b, 8);
   return d;
 }
-float GetF32(const uint8_t* p) {
+inline float GetF32(const uint8_t* p) {
   uint32_t b = uint32_t(GetI32(p));
   float f;
   std::memcpy(&f, &b, 4);
   return f;
 }
-void PutI16(uint8_t* p, int16_t v) {
+inline void PutI16(uint8_t* p, int16_t v) {
+  if constexpr (kLittleHost) return StoreRaw(p, v);
   p[0] = uint8_t(uint16_t(v));
   p[1] = uint8_t(uint16_t(v) >> 8);
 }
-void PutI32(uint8_t* p, int32_t v) {
+inline void PutI32(uint8_t* p, int32_t v) {
+  if constexpr (kLittleHost) return StoreRaw(p, v);
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
 }
-void PutU64(uint8_t* p, uint64_t v) {
+inline void PutU64(uint8_t* p, uint64_t v) {
+  if constexpr (kLittleHost) return StoreRaw(p, v);
   for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
 }
-void PutF64(uint8_t* p, double d) {
+inline void PutF64(uint8_t* p, double d) {
   uint64_t b;
   std::memcpy(&b, &d, 8);
   PutU64(p, b);
 }
-void PutF32(uint8_t* p, float f) {
+inline void PutF32(uint8_t* p, float f) {
   uint32_t b;
   std::memcpy(&b, &f, 4);
   PutI32(p, int32_t(b));
@@ -114,18 +145,6 @@ TPt3d LegacyAxis(const uint8_t* p) {
 }
 TPt3d FloatAxis(const uint8_t* p) { return {GetF32(p), GetF32(p + 4), GetF32(p + 8)}; }
 
-void SetAxes(CFeature& f, const TPt3d& s, const TPt3d& e) {
-  PackUnitVec(f.u.std_feat.feat_type.anormline.start_axis, s);
-  PackUnitVec(f.u.std_feat.feat_type.anormline.end_axis, e);
-}
-
-void DefaultAttributes(CFeature& f) {
-  f.u.std_feat.ref = GeoRef{-1, 11};
-  f.u.std_feat.attr = -1;
-  f.u.std_feat.attr_kind = 11;
-  f.u.std_feat.state = kFeatValid;
-}
-
 CBox3d EmptyBox() {
   CBox3d b;
   b.max = {-kEmptyBox, -kEmptyBox, -kEmptyBox};
@@ -134,6 +153,13 @@ CBox3d EmptyBox() {
 }
 
 double& Axis(TPt3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// Zeroes a record with plain stores (two fixed sizes): a single 121-byte memset becomes a
+// string instruction whose start-up costs more than the record.
+inline void ZeroRecord(uint8_t* p) {
+  std::memset(p, 0, 64);
+  std::memset(p + 64, 0, kRec - 64);
+}
 
 struct CachedPage {
   Handle h = nullptr;
@@ -209,10 +235,6 @@ bool DecodePathHeader(const uint8_t* in, size_t len, PathHeader& h) {
   return true;
 }
 
-bool IsPathMotionType(int32_t t) {
-  return (t >= 0 && t <= 3) || t == 5 || t == 12 || (t >= 16 && t <= 19) || (t >= 32 && t <= 38) || t == 44;
-}
-
 OSErr PathStoreError() { return gStoreErr; }
 void ClearPathStoreError() { gStoreErr = noErr; }
 
@@ -258,6 +280,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   Cursor cur, end;
   int32_t customTotal = 0;
   OSErr err = noErr;
+  uint64_t stamp = NewStamp();  // new with every change of the elements or of the pages
   bool released = false;
   bool busy = false;  // committing: the page purge must not touch the cache
   // Private copies of custom data of elements not yet repacked; a record names its copy by
@@ -279,6 +302,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   }
 
   void newHeader(int32_t type) {
+    stamp = NewStamp();
     std::memset(&hdr, 0, sizeof hdr);
     hdr.type = type == 2 ? 0 : type;
     hdr.per_page = kRecordsPerPage;
@@ -319,7 +343,10 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   // Makes page p current. A stored page that cannot be fetched (missing, or not whole records)
   // sets the error and selects nothing: it is never replaced by an empty page.
   bool select(int32_t p, bool create) {
-    if (p == pageNo && page) return true;
+    if (p == pageNo && page) return true;  // every step of a walk or a run asks this first
+    return selectOther(p, create);
+  }
+  bool selectOther(int32_t p, bool create) {
     if (p < 0 || p > 32767) return false;
     leavePage();
     const size_t no = size_t(p);
@@ -406,6 +433,17 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     end = {int16_t(hdr.pages - 1), int16_t(pageN - 1), int16_t(lastSub(pageN - 1)), hdr.count - 1};
   }
 
+  // A step that ran off the records (past the last page or before the first) from a record:
+  // a damaged path whose count promises more than its records yield asks it again for every
+  // index it cannot reach, each time across the rest of the records. Valid while the stamp is.
+  struct DeadEnd {
+    uint64_t stamp = 0;
+    int16_t page = -1, rec = -1, sub = -1;
+    bool at(uint64_t s, const Cursor& c) const { return stamp == s && page == c.page && rec == c.rec && sub == c.sub; }
+    void set(uint64_t s, const Cursor& c) { stamp = s, page = c.page, rec = c.rec, sub = c.sub; }
+  };
+  DeadEnd forwardEnd, backEnd;
+
   bool stepForward(Cursor& c) {
     if (!select(c.page, false)) return false;
     if (c.sub < lastSub(c.rec)) {
@@ -413,10 +451,16 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       ++c.elem;
       return true;
     }
+    if (forwardEnd.at(stamp, c)) return false;
     Cursor n = c;
     do {
       ++n.rec;
       if (n.rec >= pageN) {
+        const int32_t next = n.page + 1;
+        if (next >= hdr.pages && !(size_t(next) < cache.size() && cache[size_t(next)].h)) {
+          forwardEnd.set(stamp, c);  // no page to go on to: the same answer every time
+          return false;
+        }
         if (!select(n.page + 1, false)) return false;
         ++n.page;
         n.rec = 0;
@@ -436,10 +480,15 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       --c.elem;
       return true;
     }
+    if (backEnd.at(stamp, c)) return false;
     Cursor n = c;
     do {
       if (n.rec == 0) {
-        if (n.page == 0 || !select(n.page - 1, false)) return false;
+        if (n.page == 0) {
+          backEnd.set(stamp, c);
+          return false;
+        }
+        if (!select(n.page - 1, false)) return false;
         --n.page;
         n.rec = int16_t(pageN - 1);
       } else {
@@ -461,31 +510,51 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     }
     const int32_t last = hdr.count - 1;
     Cursor c;
+    enum { kFromStart, kFromCur, kFromEnd } from = kFromCur;
     if (cur.elem < 0) {
       if (i < last - i) {
         if (!setStart(c)) return false;
+        from = kFromStart;
       } else {
         c = end;
+        from = kFromEnd;
       }
     } else if (i < cur.elem) {
       if (i < cur.elem - i) {
         if (!setStart(c)) return false;
+        from = kFromStart;
       } else {
         c = cur;
       }
     } else if (i > cur.elem && (i - cur.elem) >= (last - i)) {
       c = end;
+      from = kFromEnd;
     } else {
       c = cur;
     }
     if (c.elem < 0) return false;
+    // A damaged path whose count promises more than its records yield: the walk from the start
+    // or from the end stops at the same element every time, so later walks stop at once.
+    if (from == kFromStart && startReach.stamp == stamp && i > startReach.elem) return false;
+    if (from == kFromEnd && endReach.stamp == stamp && i < endReach.elem) return false;
     while (c.elem < i)
-      if (!stepForward(c)) return false;
+      if (!stepForward(c)) {
+        if (from == kFromStart && err == noErr) startReach = {stamp, c.elem};
+        return false;
+      }
     while (c.elem > i)
-      if (!stepBack(c)) return false;
+      if (!stepBack(c)) {
+        if (from == kFromEnd && err == noErr) endReach = {stamp, c.elem};
+        return false;
+      }
     cur = c;
     return select(c.page, false);
   }
+  struct Reach {
+    uint64_t stamp = 0;
+    int32_t elem = -1;  // the last element a walk from there reaches
+  };
+  Reach startReach, endReach;
 
   // End point (and its axis) of record r of the current page, as the element it yields last ends.
   void recordEnd(int32_t r, TPt3d& p, TPt3d* axis) {
@@ -509,13 +578,15 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     }
   }
 
-  // Element at the current cursor (page selected) into f. raw: no custom data.
-  void readCurrent(CFeature& f, bool raw) {
-    const int32_t r = cur.rec;
+  // The element at cursor c (its page selected), decoded. A custom-data record is only marked:
+  // its data lives in the private copies or in block -2, which readCurrent reads.
+  void decodeAt(const Cursor& c, PathReadBlock::Element& out) {
+    const int32_t r = c.rec;
     const uint8_t* b = rec(r);
     const int32_t t = recType(r);
+    trFeature& o = out.rec;
     if (IsPackedRecType(t)) {
-      const int k = cur.sub;
+      const int k = c.sub;
       const bool legacy = t == kLegacyPackedLines || t == kLegacyPackedRapids;
       const int stride = legacy ? 36 : 24;
       TPt3d s, e, sa{0, 0, 1}, ea{0, 0, 1};
@@ -529,16 +600,16 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       }
       e = GetPt(b + 10 + stride * k);
       if (legacy) ea = FloatAxis(b + 10 + stride * k + 24);
-      f.clear();
-      f.set_type(MappedType(t));
-      DefaultAttributes(f);
-      f.set_start(s);
-      f.set_end(e);
-      if (legacy) SetAxes(f, sa, ea);
+      o.type = MappedType(t);
+      o.set_start(s);
+      o.set_end(e);
+      if (legacy) {
+        PackUnitVec(o.u.std_feat.feat_type.anormline.start_axis, sa);
+        PackUnitVec(o.u.std_feat.feat_type.anormline.end_axis, ea);
+      }
+      out.how = legacy ? PathReadBlock::kAxisMove : PathReadBlock::kMove;
       return;
     }
-    trFeature tr;
-    DecodeFeature(b, kRec, tr);
     if (t == 10 || t == 22 || t == 30 || t == 31) {
       TPt3d sa, ea;
       if (t == 10 || t == 22) {
@@ -548,31 +619,47 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
         sa = LegacyAxis(b + 56);
         ea = LegacyAxis(b + 74);
       }
-      f.clear();
-      std::memcpy(static_cast<trFeature*>(&f), &tr, kFeatureRecordSize);
-      f.type = MappedType(t);
-      std::memset(f.u.std_feat.feat_type.raw, 0, sizeof f.u.std_feat.feat_type.raw);
-      SetAxes(f, sa, ea);
+      DecodeFeature(b, kRec, o);
+      o.type = MappedType(t);
+      std::memset(o.u.std_feat.feat_type.raw, 0, sizeof o.u.std_feat.feat_type.raw);
+      PackUnitVec(o.u.std_feat.feat_type.anormline.start_axis, sa);
+      PackUnitVec(o.u.std_feat.feat_type.anormline.end_axis, ea);
+      out.how = PathReadBlock::kWhole;
       return;
     }
     if (IsCustomDataKind(t)) {
-      const uint64_t slot = GetU64(b + 56);
-      const int32_t offset = GetI32(b + 64);
-      const int32_t length = GetI32(b + 68);
-      f.assign_record(tr);  // frees the old block, resets the slots
-      if (!raw && length > 0) {
-        if (slot > 0 && slot <= copies.size() && copies[slot - 1].size() == size_t(length)) {
-          f.alloc_custom(length, copies[slot - 1].data());
-        } else if (slot == 0 && offset >= 0) {
-          loadBlock2();
-          const Size have = block2 && *block2 ? GetHandleSize(block2) : 0;
-          if (int64_t(offset) + length <= have) f.alloc_custom(length, *block2 + offset);
-        }
-      }
+      out.how = PathReadBlock::kCustom;
       return;
     }
-    f.assign_record(tr);
-    if (t == kFeatPoint) f.set_end(f.start());
+    DecodeFeature(b, kRec, o);
+    if (t == kFeatPoint) o.set_end(o.start());
+    out.how = PathReadBlock::kWhole;
+  }
+
+  // Element at the current cursor (page selected) into f. raw: no custom data.
+  void readCurrent(CFeature& f, bool raw) {
+    PathReadBlock::Element el;
+    decodeAt(cur, el);
+    if (el.how != PathReadBlock::kCustom) {
+      PathReadBlock::Put(el, f);
+      return;
+    }
+    const uint8_t* b = rec(cur.rec);
+    trFeature tr;
+    DecodeFeature(b, kRec, tr);
+    const uint64_t slot = GetU64(b + 56);
+    const int32_t offset = GetI32(b + 64);
+    const int32_t length = GetI32(b + 68);
+    f.assign_record(tr);  // frees the old block, resets the slots
+    if (!raw && length > 0) {
+      if (slot > 0 && slot <= copies.size() && copies[slot - 1].size() == size_t(length)) {
+        f.alloc_custom(length, copies[slot - 1].data());
+      } else if (slot == 0 && offset >= 0) {
+        loadBlock2();
+        const Size have = block2 && *block2 ? GetHandleSize(block2) : 0;
+        if (int64_t(offset) + length <= have) f.alloc_custom(length, *block2 + offset);
+      }
+    }
   }
 
   void loadBlock2() {
@@ -623,6 +710,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   }
 
   void touched() {
+    stamp = NewStamp();
     hdr.box_valid = 0;
     std::memset(hdr.reserved1, 0, sizeof hdr.reserved1);
     changed = true;
@@ -639,7 +727,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     if (!select(p, true) || !grow()) return nullptr;
     const int32_t r = pageN++;
     if (hdr.pages < p + 1) hdr.pages = int16_t(p + 1);
-    std::memset(rec(r), 0, kRec);
+    ZeroRecord(rec(r));
     at = {int16_t(p), int16_t(r), 0, hdr.count};
     return rec(r);
   }
@@ -667,7 +755,12 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       encodeFull(f, b);
     }
     ++hdr.count;
-    cur = end = at;
+    // Field by field: the cursor was just written that way, and a wide copy of it would wait
+    // for those narrow stores on every append.
+    end.page = cur.page = at.page;
+    end.rec = cur.rec = at.rec;
+    end.sub = cur.sub = at.sub;
+    end.elem = cur.elem = at.elem;
     touched();
   }
 
@@ -759,6 +852,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
 
   // Frees every in-memory page, header and block handle that the document does not own.
   void freeMemory() {
+    stamp = NewStamp();
     for (CachedPage& c : cache)
       if (c.h && c.h != page && !IsResourceHandle(c.h)) DisposeHandle(c.h);
     if (page) {
@@ -801,10 +895,15 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
           if (!data) length = 0;
           const int32_t at = int32_t(block.size());
           if (length > 0) block.insert(block.end(), data, data + length);
-          PutU64(b + 56, 0);
-          PutI32(b + 64, length > 0 ? at : -1);
-          PutI32(b + 68, length);
-          pageChanged = true;
+          const int32_t offsetNow = length > 0 ? at : -1;
+          // A record that already names its place is left alone: a stored page whose records
+          // all do is not written again.
+          if (slot != 0 || offset != offsetNow || GetI32(b + 68) != length) {
+            PutU64(b + 56, 0);
+            PutI32(b + 64, offsetNow);
+            PutI32(b + 68, length);
+            pageChanged = true;
+          }
         }
       }
     }
@@ -1149,6 +1248,62 @@ bool CPath::get_raw(int32_t i, CFeature& f) {
   return true;
 }
 
+uint64_t CPath::change_stamp() const { return chan_.p ? chan_.p->stamp : 0; }
+
+int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
+  Impl* st = chan_.p.get();
+  const bool resume = st && block.stamp == st->stamp && block.n > 0 && block.elem >= 0 && first == block.elem + 1;
+  Cursor c{block.page, block.rec, block.sub, block.elem};
+  block.n = 0;
+  block.first = first;
+  block.stamp = 0;
+  if (!st) return 0;
+  last = std::min(last, st->hdr.count - 1);
+  const bool packed = st->packed();
+  // From here on get() would walk back from the end: so does this, through the same locate.
+  const int32_t nearEnd = st->hdr.count - 2;
+  int32_t n = 0;
+  for (int32_t i = first; i >= 0 && i <= last && n < PathReadBlock::kSize; ++i) {
+    if (!packed || i >= nearEnd || (n == 0 && !resume)) {
+      if (!st->locate(i)) break;
+      c = st->cur;
+    } else if (!st->stepForward(c) || !st->select(c.page, false)) {
+      break;
+    }
+    st->decodeAt(c, block.e[n]);
+    ++n;
+    if (packed) {
+      // The rest of a run of the same record straight from its points, as stepping and
+      // decoding one by one would give them.
+      const int32_t t = st->recType(c.rec);
+      if (t == kPackedLines || t == kPackedRapids) {
+        const uint8_t* b = st->rec(c.rec);
+        const int32_t type = MappedType(t);
+        const int lastSub = st->lastSub(c.rec);
+        while (c.sub < lastSub && n < PathReadBlock::kSize && i < last && i + 1 < nearEnd) {
+          ++c.sub;
+          ++c.elem;
+          ++i;
+          PathReadBlock::Element& el = block.e[n++];
+          el.how = PathReadBlock::kMove;
+          el.rec.type = type;
+          el.rec.set_start(GetPt(b + 10 + 24 * (c.sub - 1)));
+          el.rec.set_end(GetPt(b + 10 + 24 * c.sub));
+        }
+      }
+    }
+    st->cur = c;  // where get(i) leaves it
+  }
+  if (n == 0) return 0;
+  block.n = n;
+  block.stamp = st->stamp;
+  block.page = c.page;
+  block.rec = c.rec;
+  block.sub = c.sub;
+  block.elem = c.elem;
+  return n;
+}
+
 int32_t CPath::type_at(int32_t i) {
   Impl* st = chan_.p.get();
   if (!st || !st->locate(i)) return kFeatNothing;
@@ -1225,15 +1380,29 @@ void Widen(CBox3d& b, double d) {
 
 }  // namespace
 
-// Boxes of a range, element by element; planar: XY boxes.
+// Boxes of a range, element by element, read forwards in decoded blocks; planar: XY boxes.
 static CBox3d ScanBox(CPath& path, int32_t first, int32_t last, bool planar) {
   CBox3d box = EmptyBox();
   CFeature f;
-  for (int32_t i = std::max(first, 0); i <= last; ++i) {
-    if (!path.get(i, f)) continue;
+  auto extend = [&]() {
     CBox3d eb = EmptyBox();
     eb.max.z = eb.min.z = f.start().z;
     if (planar ? f.bbox(eb) : f.bbox_3d(eb)) box.Extend(eb);
+  };
+  auto block = std::make_unique<PathReadBlock>();
+  for (int32_t i = std::max(first, 0); i <= last;) {
+    const int32_t n = path.decode(i, last, *block);
+    if (n == 0) {  // no element here: get answers as it does for any other index
+      if (path.get(i, f)) extend();
+      ++i;
+      continue;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+      if (block->e[k].how == PathReadBlock::kCustom) path.get(i + k, f);
+      else block->put(k, f);
+      extend();
+    }
+    i += n;
   }
   return box;
 }
@@ -1516,6 +1685,8 @@ bool CPath::swap(CPath& other) {
   std::swap(a->copies, b->copies);
   std::swap(a->freeCopies, b->freeCopies);
   std::swap(a->err, b->err);
+  a->stamp = NewStamp();
+  b->stamp = NewStamp();
   // Both sides now differ from what their keys have stored.
   a->changed = b->changed = true;
   // A temporary side gets a key so that the stored resources follow their contents.

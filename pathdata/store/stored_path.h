@@ -21,6 +21,7 @@
 #include <memory>
 
 class CFeature;
+struct PathReadBlock;
 
 #pragma pack(push, 1)
 struct PathHeader {
@@ -48,8 +49,13 @@ inline constexpr int32_t kPathFlushBytes = 10485760;
 void EncodePathHeader(const PathHeader& h, uint8_t* out);
 bool DecodePathHeader(const uint8_t* in, size_t len, PathHeader& h);
 
-// Motion elements: types 0 to 3, 5, 12, 16 to 19, 32 to 38 and 44 (not DWELL).
-bool IsPathMotionType(int32_t type);
+// Motion elements: types 0 to 3, 5, 12, 16 to 19, 32 to 38 and 44 (not DWELL). Asked of every
+// element the writer merges, so a bit test here.
+inline bool IsPathMotionType(int32_t type) {
+  constexpr uint64_t kMotion = (1ull << 0) | (1ull << 1) | (1ull << 2) | (1ull << 3) | (1ull << 5) | (1ull << 12) |
+                               (0xFull << 16) | (0x7Full << 32) | (1ull << 44);
+  return type >= 0 && type <= 44 && ((kMotion >> type) & 1) != 0;
+}
 
 namespace PathsIO {
 // The shared handle of a path's in-memory state; null when the path is not open.
@@ -95,6 +101,13 @@ class CPath {
   bool get(int32_t i, CFeature& f);
   bool get_raw(int32_t i, CFeature& f);  // without its custom data
   int32_t type_at(int32_t i);
+  // For readers that walk forwards: the elements from first on, not past last, decoded into
+  // block (pathdata/store/path_block.h); how many, 0 when first is no element or its page
+  // cannot be fetched. A custom-data element is only marked there: read it through get.
+  int32_t decode(int32_t first, int32_t last, PathReadBlock& block);
+  // Changes with every change of the elements; 0 when not open. A decoded block holds while
+  // its stamp is the path's.
+  uint64_t change_stamp() const;
   void append(const CFeature& f);
   void put(int32_t i, const CFeature& f);
 

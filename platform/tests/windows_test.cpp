@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/menus.h"
+#include "platform/native_windows.h"
 #include "platform/resource_records.h"
 #include "platform/tests/scratch_res_file.h"
 
@@ -499,6 +500,47 @@ TEST_F(WindowsTest, GetNewCWindowReadsTheCompiledRecord) {
   EXPECT_EQ(GetNewCWindow(9, nullptr, nullptr), nullptr);
   EXPECT_EQ(ResRecordError(), resNotFound);
   EXPECT_EQ(GetNextWindow(w), nullptr);  // only the good one was made
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, AWindowSizedToNoHeightKeepsItsPlaceAndComesBack) {
+  WindowPtr w = Make(100, 50, 80, 120);
+  SizeWindow(w, 120, 0, false);
+  EXPECT_EQ(w->portRect.bottom - w->portRect.top, 0);
+  EXPECT_TRUE(EmptyRgn(w->contRgn));
+  SizeWindow(w, 0, 0, false);  // no size at all is refused
+  EXPECT_EQ(w->portRect.right - w->portRect.left, 120);
+  SizeWindow(w, 120, 80, true);
+  EXPECT_EQ(w->portRect.bottom - w->portRect.top, 80);
+  Rect c = (*w->contRgn)->rgnBBox;
+  EXPECT_EQ(c.top, 100);
+  EXPECT_EQ(c.left, 50);
+  EXPECT_EQ(c.bottom, 180);
+}
+
+TEST_F(WindowsTest, NativeCollapseAndAlignActOnOurRecords) {
+  EXPECT_FALSE(ZMKXGetNativeMode());
+  WindowPtr a = Make(40, 30, 50, 60);
+  WindowPtr b = Make(200, 300, 90, 70);
+  ZMKXCollapseWindow(b, 0, true);
+  EXPECT_TRUE(ZMKXIsWindowCollapsed(b));
+  EXPECT_EQ(b->portRect.bottom - b->portRect.top, 0);
+  EXPECT_EQ(b->portRect.right - b->portRect.left, 70);
+  ZMKXCollapseWindow(b, 0, true);  // already collapsed: the first rectangle is kept
+  ZMKXCollapseWindow(b, 0, false);
+  EXPECT_FALSE(ZMKXIsWindowCollapsed(b));
+  EXPECT_EQ(b->portRect.bottom - b->portRect.top, 90);
+  ZMKXAlignWindow(a, b);
+  EXPECT_EQ((*b->contRgn)->rgnBBox.top, 40);
+  EXPECT_EQ((*b->contRgn)->rgnBBox.left, 30);
+  ZMKXCollapseWindow(a, 0, true);
+  DisposeWindow(a);  // forgets its collapse
+  ZMKXSetNativeModeForTests(true);
+  EXPECT_TRUE(ZMKXGetNativeMode());
+  ZMKXSetNativeModeForTests(false);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <utility>
 
 #include "post/builtins/axis_output.h"
+#include "post/builtins/axis_word_commands.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/expression_numbers.h"
 #include "post/builtins/fast_tangent.h"
 #include "post/builtins/home_booleans.h"
 #include "post/builtins/feature_axis_booleans.h"
@@ -20,11 +22,16 @@
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/move_numbers.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/offset_mode_commands.h"
+#include "post/builtins/orientation_numbers.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/shift_numbers.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
+#include "post/builtins/stock_numbers.h"
+#include "post/builtins/switch_commands.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
@@ -93,6 +100,13 @@ void FillTables() {
   RegisterSequenceBooleanBuiltins();
   RegisterSyncNumberBuiltins();
   RegisterHomeBooleanBuiltins();
+  RegisterExpressionNumberBuiltins();
+  RegisterSwitchCommandBuiltins();
+  RegisterStockNumberBuiltins();
+  RegisterOffsetModeCommandBuiltins();
+  RegisterShiftNumberBuiltins();
+  RegisterOrientationNumberBuiltins();
+  RegisterAxisWordCommandBuiltins();
 }
 
 Tables& FilledTables() {

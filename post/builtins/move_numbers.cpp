@@ -108,10 +108,13 @@ void N_ArcCenterFirst() { PushNumericConstant(ArcCenterValue(0)); }
 // work offsets shift only an absolute centre, since they cancel out of a difference.
 template <int Slot>
 void N_ArcCenterIJK() {
-  if (!PostInterpolationSet().CheckLinear(Slot, 21)) {
-    PushNumericConstant(0.0);
-    return;
-  }
+  PushNumericConstant(ArcCenterComponent(Slot));
+}
+
+}  // namespace
+
+double ArcCenterComponent(int32_t Slot) {
+  if (!PostInterpolationSet().CheckLinear(Slot, 21)) return 0.0;
   const bool absolute = CentresAbsolute();
   AxisVal c = MakeAxisVal(Slot, 21);
   if (absolute) {
@@ -131,8 +134,11 @@ void N_ArcCenterIJK() {
     else if (WorkingIsPostableLathe() && CodeState().StepCountFlag) v *= 2.0;
   }
   if (CodeState().ArcCenterSwitch) v = std::fabs(v);
-  PushNumericConstant(v * Units());
+  return v * Units();
 }
+
+namespace {
+
 void N_ArcCenterSecond() { PushNumericConstant(ArcCenterValue(1)); }
 void C_ArcCenterSwitchOn() { CodeState().ArcCenterSwitch = true; }
 void C_SetStepCountFlag() { CodeState().StepCountFlag = true; }

@@ -9,5 +9,8 @@
 double ArcRadiusValue();
 // The arc centre along the first (index 0) or second (index 1) arc axis.
 double ArcCenterValue(int32_t index);
+// The arc centre along linear slot 0 to 2 as number 264 + slot gives it: absolute, or measured
+// from the move's start as written; 0 when the slot is not linear at the centre state.
+double ArcCenterComponent(int32_t slot);
 
 void RegisterMoveNumberBuiltins();

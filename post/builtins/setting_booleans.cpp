@@ -10,6 +10,7 @@
 #include "post/builtins/logical_tests.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
+#include "post/output/work_offsets.h"
 #include "post/run/post_op_records.h"
 #include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
@@ -53,6 +54,12 @@ bool B_OutputIsMetric() {
 bool B_OutputUnitsMatchPart() {
   const FormInfo* f = Form();
   return f && f->allowInchMetricCombo && PostOutputIsMetric() == !PartUnitsInches();
+}
+// Enough offsets for every operation instance number of every part posted.
+bool B_EnoughFixtureOffsets() {
+  const int32_t parts = PostRun().lathePart ? 1 : PostMultiPartCount();
+  const int32_t needed = (int32_t(HighestWFO()) - int32_t(LowestWFO()) + 1) * parts;
+  return int32_t(WFOList().size()) >= needed;
 }
 bool B_MinimizeLineNumbers() { return PostMinimizeLineNumbers(); }
 bool B_OptionalStopAtToolChange() { return PostTCOptionalStops(); }
@@ -162,6 +169,7 @@ void RegisterSettingBooleanBuiltins() {
       {47, &B_MultiPartOutput},           {32, &B_MultiPartUsesOwnOffsets}, {108, &B_LastPartReached},
       {110, &B_FirstPartCounter},         {372, &B_OutputIsMetric},         {373, &B_OutputUnitsMatchPart},
       {71, &B_MinimizeLineNumbers},       {70, &B_OptionalStopAtToolChange},
+      {525, &B_EnoughFixtureOffsets},
       {61, &B_OutputComments},            {54, &B_OutputPartNameComment},   {55, &B_OutputPartComment},
       {81, &B_OutputPostNameComment},     {56, &B_OutputPostCodeComment},   {57, &B_OutputDateTimeComment},
       {58, &B_OutputAbsOrIncComment},     {59, &B_OutputNumPartsComment},   {69, &B_OutputStartToolComment},

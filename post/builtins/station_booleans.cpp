@@ -54,6 +54,26 @@ bool B_ToolOffsetChanged() {
 
 bool B_MachineOption() { return MachDefToolPosOverride(); }
 
+// The tool-change park location of the working operation's work piece and tool group (1 and 1
+// outside the operation loop) moves the axis with park type 1, which the user sees as mode 3.
+bool ParkAxisType1(int32_t axis) {
+  int32_t wp = 1, tg = 1;
+  if (PostOpActive) {
+    const trPostOperation* r = WorkingRecord();
+    wp = r ? r->workpiece : 0;
+    tg = r ? r->turretGroup : 0;
+  }
+  int32_t mode = 3;
+  return GetParkAxisMode(wp, tg, axis, mode) && mode == 3;
+}
+
+template <int Axis>
+bool B_ParkAxisType1() {
+  return ParkAxisType1(Axis);
+}
+
+bool B_ParkAxesType1() { return ParkAxisType1(0) || ParkAxisType1(MachDefQuery::LathePart() ? 2 : 1); }
+
 bool B_ToolPositionSpins() {
   const auto& def = Korvanex::PostEngine::PostFormPtr();
   if (!def || !def->formInfo.useToolPostion || MachDefToolPosOverride()) return true;
@@ -128,6 +148,10 @@ void RegisterStationBooleanBuiltins() {
   SetBooleanBuiltin(530, &B_ToolPositionSpins);
   SetBooleanBuiltin(548, &B_ToolPositionSpinsTool);
   SetBooleanBuiltin(547, &B_ToolPositionIsATC);
+  SetBooleanBuiltin(314, &B_ParkAxisType1<0>);
+  SetBooleanBuiltin(315, &B_ParkAxisType1<1>);
+  SetBooleanBuiltin(316, &B_ParkAxisType1<2>);
+  SetBooleanBuiltin(100, &B_ParkAxesType1);
   SetNumberBuiltin(93, &N_ToolChangeAxisPos<0>);
   SetNumberBuiltin(92, &N_ToolChangeAxisPos<2>);
   SetNumberBuiltin(61, &N_InitialAxisPos<0>);

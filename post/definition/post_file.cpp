@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <new>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -214,6 +215,8 @@ void Describe(V& v, PostEngine::WorkplaneInfo& x) {
   v("originType", x.originType);
   v("alignType", x.alignType);
   v("eulerAxisIndex1", x.eulerAxisIndex1);
+  v("eulerAxisIndex2", x.eulerAxisIndex2);
+  v("eulerAxisIndex3", x.eulerAxisIndex3);
   v("useCurrentRotation", x.useCurrentRotation);
 }
 
@@ -1125,7 +1128,9 @@ std::string RecordText(const Posting::ProgCommand& rec, const std::map<int32_t, 
 
 }  // namespace
 
-std::shared_ptr<Posting::PostProcessor> ReadPostDefinition(const char* data, size_t size) {
+namespace {
+
+std::shared_ptr<Posting::PostProcessor> ReadPostText(const char* data, size_t size) {
   if (!data) size = 0;
   Parser p(SplitLines(data ? data : "", size));
   if (p.AtEnd()) Fail(0, "The file is empty");
@@ -1139,6 +1144,17 @@ std::shared_ptr<Posting::PostProcessor> ReadPostDefinition(const char* data, siz
   ReadTop(p, *m);
   CheckDefinition(*m, p.LastLine());
   return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Posting::PostProcessor> ReadPostDefinition(const char* data, size_t size) {
+  // The callers take the reader's refusal, not an allocation failure.
+  try {
+    return ReadPostText(data, size);
+  } catch (const std::bad_alloc&) {
+    Fail(0, "Not enough memory to read the post definition");
+  }
 }
 
 std::string WritePostModel(const Posting::PostProcessor& model) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
 
 #include "platform/resources.h"
@@ -47,10 +48,18 @@ std::shared_ptr<Korvanex::Posting::PostProcessor> ReadManagedPost(const std::str
   if (ext == ".epost" || ext == ".epst") return nullptr;
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string bytes;
+  try {
+    char buf[65536];
+    while (in) {
+      in.read(buf, sizeof buf);
+      bytes.append(buf, static_cast<size_t>(in.gcount()));
+    }
+  } catch (const std::bad_alloc&) {
+    // A text that cannot be held is refused as the reader refuses, not cut short.
+    ThrowPostException("Not enough memory to read the post definition (" + FileNameOf(path) + ")");
+  }
   if (in.bad()) return nullptr;
-  const std::string bytes = text.str();
   try {
     return ReadPostDefinition(bytes.data(), bytes.size());
   } catch (const PostFileError& e) {

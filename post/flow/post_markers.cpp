@@ -12,6 +12,7 @@
 #include "pathdata/elements/axis_records.h"
 #include "post/flow/arc_words.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/post_variables.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/flow/post_repeat_loops.h"
@@ -214,8 +215,8 @@ void ConvertPostFeature(AxisStateRecord& s) {
       if (IsCollapsedFeature(f)) f.set_type(kFeatLine);
       break;
     case kFeatSpline:
-      // The run outputs splines until its spline switch lands.
-      if (IsCollapsedFeature(f)) f.set_type(kFeatLine);
+      // Splines reach the post program only after it asked for them.
+      if (IsCollapsedFeature(f) || !GetSplineOutput()) f.set_type(kFeatLine);
       break;
     case kFeatArcThread:
       if (IsCollapsedFeature(f) || !arcThreads) f.set_type(kFeatThread);

@@ -6,6 +6,7 @@
 #include "document/operations.h"
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_queries.h"
+#include "machine/workpieces/park_positions.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/readers/readers_reverse.h"
@@ -53,9 +54,15 @@ bool IsOffPartElement(int32_t phase, const CFeature& f) {
   return (field & (4 | 8)) == 0;
 }
 
-TPt3d ParkPositionOfState(const AxisStateRecord&) {
-  // Machines carry no automatic park locations yet: every record parks at the origin.
-  return {0, 0, 0};
+TPt3d ParkPositionOfState(const AxisStateRecord& r) {
+  // The tool-change park location of the record's work piece and turret group; an axis
+  // without one parks at 0.
+  double v[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    double p = 0;
+    if (GetParkAxisPos(r.partSpindle, r.turretGroup, i, p)) v[i] = p;
+  }
+  return {v[0], v[1], v[2]};
 }
 
 bool AxisAtParkPosition(int32_t axis, int32_t state) {

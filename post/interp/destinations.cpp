@@ -7,6 +7,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
+#include "post/engine/post_variables.h"
 #include "post/interp/eval_stacks.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_step_states.h"
@@ -115,8 +116,15 @@ void AxisLabelDestination::operator()(PostMathStack& s) const {
 }
 
 void AxisOffsetDestination::operator()(PostMathStack& s) const {
+  const double x = s.PopResult().value;
   if (!axis) return;
-  s.PopResult();
+  // The number stands in output terms: diameter, sign, units and offsets are taken off, in that
+  // order, before it joins the axis's preset shift (the table the offset conversion reads).
+  AxisVal v(x, axis);
+  for (int32_t bit : {kAxisUnits, kAxisOffset, kAxisDiameter, kAxisScale})
+    AxisValFlags::Assign(v.provenance.flags.applied, bit, true);
+  v.SetDiameter(0).SetScale(0).SetUnits(0).SetOffset(0);
+  AxisPresetShifts()[axis->name] += v.value;
 }
 
 void FunctionArgumentDestination::operator()(PostMathStack& s) const { StoreFunctionArgument(s.PopResult().value); }
@@ -164,6 +172,5 @@ void DeliverString(const std::string& text) {
 
 void ClearStringDestinations() { StringDestinationStack().clear(); }
 
-// Later subsystems: the named post variables.
-void SetGlobalPostVariable(const std::string&, double) {}
-void SetGlobalPostFlag(const std::string&, bool) {}
+void SetGlobalPostVariable(const std::string& name, double value) { SetGlobalVariable(name, value); }
+void SetGlobalPostFlag(const std::string& name, bool value) { SetPostSwitch(name, value); }

@@ -394,4 +394,3 @@ void AddCommand(const Command& command, int32_t number) {
   if (command.useNumber) Add(FormatInt(number, *FormatByName(command.letter)).c_str(), true);
 }
 
-void AddPostDialogOutputLine(const std::string&) {}

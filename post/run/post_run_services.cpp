@@ -163,10 +163,8 @@ bool AxisOutputLabelOf(const std::string& axis, std::string& label) {
 bool qv_IsOp5AxisDrill(int16_t) { return false; }
 bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t, std::string&) { return false; }
 bool StepperFeedsPerRevolution(int32_t) { return false; }
-bool PostCompatibilityAccepts() { return true; }
 void SetUp5ASEmulation() {}
 void SetUpTMSEmulation() {}
-void BuildWFOs() {}
 
 
 bool ExpOpsInUse() { return ExpOpsSwappedIn(); }

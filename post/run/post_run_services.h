@@ -78,11 +78,9 @@ bool StepperFeedsPerRevolution(int32_t stepperState);
 bool qv_IsOp5AxisDrill(int16_t op);
 bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t op, std::string& name);
 
-// ---- Compatibility, emulations, clearances, work offsets ----
-bool PostCompatibilityAccepts();  // accepts
+// ---- Emulations, clearances, work offsets ----
 void SetUp5ASEmulation();       // nothing
 void SetUpTMSEmulation();       // nothing
-void BuildWFOs();               // nothing
 
 // ---- Part options and the operation table ----
 // Whether the expanded-operation set (document/op_expanded.h: CreateExpOps, SwapExpOps,

@@ -1,5 +1,7 @@
 #include "post/run/posting_run.h"
 
+#include "post/run/post_compatibility.h"
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
+#include "post/output/work_offsets.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/post_exception.h"
@@ -151,7 +154,7 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
   PostSettings = settings;
   RecordData(kUsageCategoryPosting, "UsedPostFormat", settings->PostProcessorFile.Extension.c_str());
   PostingPreferences = LoadCommentPrefs();
-  if (!bReposting && !IsAPIPost() && !qvi_GetSilent() && !IsScript() && !PostCompatibilityAccepts())
+  if (!bReposting && !IsAPIPost() && !qvi_GetSilent() && !IsScript() && !PostCanBeUsed())
     return false;
   bSkipCallBacks = skipCallBacks;
   if (!bSkipCallBacks && CallPostCallBacks(kPostEvStart, nullptr, true) < 0) return false;
@@ -236,9 +239,12 @@ bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
     AddErrorComments();
     PreProcessOpList();
     InitProg();
-    BuildWFOs();
-    ready.reset();
-    return true;
+    // The work offsets are numbered last, once the operation list and the program are set up;
+    // a post error there ends the run like any other.
+    if (Try([] { BuildWFOs(); })) {
+      ready.reset();
+      return true;
+    }
   }
   SendEndCallbacks(false);
   DeInitGlobalVars();

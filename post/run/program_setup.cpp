@@ -11,9 +11,11 @@
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/fast_tangent.h"
 #include "post/builtins/line_end.h"
+#include "post/builtins/offset_mode_commands.h"
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/switch_commands.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_saved_steps.h"
@@ -29,6 +31,8 @@
 #include "post/flow/post_toolpath_iterators.h"
 #include "post/builtins/number_results.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/context_operators.h"
+#include "post/engine/post_variables.h"
 #include "post/interp/post_frames.h"
 #include "post/output/post_output.h"
 #include "post/run/post_run_objects.h"
@@ -152,6 +156,12 @@ void InitProg() {
   LineEnd().keepLetterCase = false;
   ModalFeedClear(PostModalFeed());
   ClearPostingFlags();
+  // The post program's flags, numbers and maps start empty, and splines become lines until
+  // the program asks for them.
+  ClearPostVariables();
+  ClearContextOperatorNotices();
+  ResetSwitchCommandState();
+  ResetOutputModeCommandState();
   ClearTextOpKeywords();
   ResetFastTangentSettings();
   ResetCodeOutputState();

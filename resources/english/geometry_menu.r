@@ -43,9 +43,9 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [21] */
 		"",
 		/* [22] */
-		"",
+		"Select",
 		/* [23] */
-		"",
+		"Deselect",
 		/* [24] */
 		"",
 		/* [25] */

@@ -11,13 +11,13 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [5] */
 		"",
 		/* [6] */
-		"",
+		"The file to send could not be opened.",
 		/* [7] */
-		"",
+		"The serial port could not be opened for sending.",
 		/* [8] */
-		"",
+		"The file to receive into could not be opened.",
 		/* [9] */
-		"",
+		"The serial port could not be opened for receiving.",
 		/* [10] */
 		"There is not enough disk space to save the part.",
 		/* [11] */
@@ -57,9 +57,9 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [28] */
 		"",
 		/* [29] */
-		"",
+		"The protocol file was written by an older version. Do its lines end in a carriage return and a line feed?",
 		/* [30] */
-		"",
+		"Answer No if its lines end in a carriage return alone; the file is then converted.",
 		/* [31] */
 		"",
 		/* [32] */
@@ -79,7 +79,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [39] */
 		": the operation's tool axis does not lie in the plane of its chain, and a tool with a radius at its tip cannot cut it tilted. The operation was left without a toolpath.",
 		/* [40] */
-		"Segment the curves of every workgroup of the part? This cannot be limited to the selection.",
+		"Do this in every workgroup of the part? Each workgroup's geometry is taken in turn; this cannot be limited to the selection.",
 		/* [41] */
 		"",
 		/* [42] */
@@ -547,7 +547,7 @@ resource 'STR#' (6, "File messages") {
 };
 
 resource 'STR#' (0, "Part defaults") {
-	{	/* array StringArray: 8 elements */
+	{	/* array StringArray: 15 elements */
 		/* [1] */
 		"Korvanex",
 		/* [2] */
@@ -563,7 +563,21 @@ resource 'STR#' (0, "Part defaults") {
 		/* [7] */
 		"",
 		/* [8] */
-		"No section drawn for this tool"
+		"No section drawn for this tool",
+		/* [9] */
+		"",
+		/* [10] */
+		"",
+		/* [11] */
+		"",
+		/* [12] */
+		"",
+		/* [13] */
+		"Stop",
+		/* [14] */
+		"Send",
+		/* [15] */
+		"Receive"
 	}
 };
 

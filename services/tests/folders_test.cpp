@@ -209,6 +209,14 @@ TEST_F(FoldersTest, MachineFolderInsideTheProgramFolderForALocalInstall) {
   EXPECT_EQ(FolderOfCode(5), root_ + "config/korvanex/");
 }
 
+TEST_F(FoldersTest, ResourceFolderIsResInsideTheProgramFoldersParentAndNeverMade) {
+  const std::string prog = root_ + "x/y/prog/";
+  fs::create_directories(prog);
+  SetProgramFolder(prog.c_str());
+  EXPECT_EQ(FolderOfCode(22), root_ + "x/y/Res/");
+  EXPECT_FALSE(fs::exists(root_ + "x/y/Res/"));
+}
+
 TEST_F(FoldersTest, BadRequests) {
   char buf[kZmkPathMax];
   EXPECT_EQ(qv_GetFolderPath(5, nullptr, 100), -1);

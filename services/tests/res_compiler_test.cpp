@@ -520,6 +520,22 @@ TEST(RezCompile, Cursor) {
   EXPECT_EQ(I16(d, 66), 2);
 }
 
+// A field that ends on its first line gives no words: its bytes are 0 and the fields after it
+// are read as usual.
+TEST(RezCompile, CursorFieldThatEndsAtOnceIsZero) {
+  Compiled c = CompileFixture("curs_empty_data.r");
+  ASSERT_EQ(c.out.err, noErr);
+  const Rec* r = c.Find("CURS", 161);
+  ASSERT_TRUE(r);
+  const std::vector<uint8_t>& d = r->data;
+  ASSERT_EQ(d.size(), 68u);
+  EXPECT_EQ(Bytes(d, 0, 32), std::string(32, '\0'));
+  EXPECT_EQ(d[32], 0xC0);
+  EXPECT_EQ(d[34], 0xE0);
+  EXPECT_EQ(I16(d, 64), 3);
+  EXPECT_EQ(I16(d, 66), 4);
+}
+
 TEST(RezCompile, PatternsAreRotated) {
   Compiled c = CompileFixture("pat.r");
   ASSERT_EQ(c.out.err, noErr);
@@ -680,6 +696,8 @@ TEST(RezCompile, Failures) {
         "bad_ditl_brace.r"},
        0},
       {"truncated.r", {"ERROR!! Unexpected end of file in resource 'STR#' 152 of truncated.r."}, 0},
+      // A cursor whose data field ends at once and whose text ends there.
+      {"curs_ends_at_once.r", {"ERROR!! Unexpected end of file in resource 'CURS' 0 of curs_ends_at_once.r."}, 0},
   };
   for (const Case& k : cases) {
     Compiled c = CompileFixture(k.fixture);

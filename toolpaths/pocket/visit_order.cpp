@@ -387,7 +387,10 @@ void RelinkFewestOffsetChildren(trPockShapes& set) {
       std::deque<std::pair<int32_t, int32_t>> queue{{d, d}};
       std::vector<uint8_t> seen(size_t(set.count()), 0);
       while (!queue.empty()) {
-        const auto [x, from] = queue.front();
+        // Plain variables: the lambda below captures `from`, and a structured binding cannot
+        // be captured by the older compilers of the fuzz build.
+        const int32_t x = queue.front().first;
+        const int32_t from = queue.front().second;
         queue.pop_front();
         if (!set.valid_shape(x)) continue;
         if (LevelOfShape(x, set.levels) == 1) {

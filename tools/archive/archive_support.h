@@ -11,6 +11,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -104,10 +105,13 @@ class PointerScope {
   PointerScope& operator=(const PointerScope&) = delete;
 };
 
-// A double element: written by FormatDouble, read by ParseDouble.
+// A double element: written by FormatDouble, read by ParseDouble; a value that is not finite
+// is not written.
 template <class A>
 void Num(A& ar, const char* name, double& v) {
   if constexpr (A::is_saving::value) {
+    // "nan" and "inf" would be written, but never read back: the tool would be lost.
+    if (!std::isfinite(v)) throw ToolArchiveError(std::string("a number that is not finite at ") + name);
     std::wstring text = FormatDouble(v);
     ar << make_nvp(name, text);
   } else {

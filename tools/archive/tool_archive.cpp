@@ -5,6 +5,7 @@
 #include <cwctype>
 #include <set>
 #include <sstream>
+#include <new>
 #include <vector>
 
 #include "tools/archive/archive_support.h"
@@ -216,6 +217,9 @@ int32_t WriteArchive(std::wstring& text, std::string& error, Save save) {
             boost::archive::archive_exception::output_stream_error);
       result = os.str();
     }
+    // The carriers' UTF-8 text ends at the first NUL: the rest of the tool would be lost.
+    if (result.find(L'\0') != std::wstring::npos)
+      throw archive::ToolArchiveError("a text holds a NUL character");
     text = std::move(result);
     return 0;
   } catch (const std::exception& e) {
@@ -224,9 +228,11 @@ int32_t WriteArchive(std::wstring& text, std::string& error, Save save) {
   }
 }
 
+// An allocation failure inside a read is the read's own failure, with its message.
+const char* const kNoMemory = "not enough memory to read the tool archive";
+
 template <class Load>
-int32_t ReadArchive(const std::wstring& text, std::string& error, Load load) {
-  LinkRecords();
+int32_t ReadArchiveText(const std::wstring& text, std::string& error, Load load) {
   // Every object is read once; a reference to one read before would give it two owners.
   if (text.find(L"object_id_reference=\"") != std::wstring::npos) {
     error = "object referenced twice";
@@ -246,11 +252,24 @@ int32_t ReadArchive(const std::wstring& text, std::string& error, Load load) {
     archive::IArchive ia(is, archive::kToolArchiveFlags);
     load(ia);
     return 0;
+  } catch (const std::bad_alloc&) {
+    error = kNoMemory;
   } catch (const std::exception& e) {
     error = e.what();
   }
   state.FreeOrphans();
   return 1;
+}
+
+template <class Load>
+int32_t ReadArchive(const std::wstring& text, std::string& error, Load load) {
+  LinkRecords();
+  try {
+    return ReadArchiveText(text, error, load);
+  } catch (const std::bad_alloc&) {
+    error = kNoMemory;  // the stream's copy of the text
+    return 1;
+  }
 }
 
 }  // namespace
@@ -315,8 +334,13 @@ int32_t ReadSingleToolArchive(const std::wstring& text, std::unique_ptr<QV_Marsk
 int32_t ReadToolArchiveBytes(const void* data, size_t len, ToolListIn& tools, std::string& error) {
   tools.clear();
   std::wstring text;
-  if (!ToolTextFromUtf8(data, len, text)) {
-    error = "invalid UTF-8";
+  try {
+    if (!ToolTextFromUtf8(data, len, text)) {
+      error = "invalid UTF-8";
+      return 1;
+    }
+  } catch (const std::bad_alloc&) {
+    error = kNoMemory;
     return 1;
   }
   return ReadToolArchive(text, tools, error);

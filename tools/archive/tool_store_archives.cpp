@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <new>
 #include <vector>
 
 #include "geometry/machine_def_seam.h"
@@ -158,7 +159,14 @@ QV_MarskTool* ReadDefaultTool(int16_t id) {
   ReleaseResource(h);
   if (bytes.empty()) return nullptr;
   std::wstring text;
-  if (!ToolTextFromUtf8(bytes.data(), bytes.size(), text)) {
+  bool utf8 = false;
+  try {
+    utf8 = ToolTextFromUtf8(bytes.data(), bytes.size(), text);
+  } catch (const std::bad_alloc&) {
+    DebugOut("ReadDefaultTool", "not enough memory to read the tool archive");
+    return nullptr;
+  }
+  if (!utf8) {
     DebugOut("ReadDefaultTool", "invalid UTF-8");
     return nullptr;
   }

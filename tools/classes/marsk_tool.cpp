@@ -151,10 +151,19 @@ int32_t QV_MarskTool::GetCell() const {
   return cell < 0 ? -1 : FindToolByCellIndex(cell);
 }
 
-void QV_MarskTool::SetComment(const std::wstring& text) { Store(p_marskTool->comment, text); }
+namespace {
+bool HoldsNul(const std::wstring& text) { return text.find(L'\0') != std::wstring::npos; }
+}  // namespace
 
-void QV_MarskTool::SetITCSName(const std::wstring& name) {
-  if (name == p_marskTool->it_cs_name) return;
+bool QV_MarskTool::SetComment(const std::wstring& text) {
+  if (HoldsNul(text)) return false;
+  Store(p_marskTool->comment, text);
+  return true;
+}
+
+bool QV_MarskTool::SetITCSName(const std::wstring& name) {
+  if (HoldsNul(name)) return false;
+  if (name == p_marskTool->it_cs_name) return true;
   // Intermediate tooling places a lathe tool by its own frame: only orientations 5 and 6 fit.
   if (auto* lathe = dynamic_cast<QV_LatheTool*>(this)) {
     const int32_t o = lathe->GetOrientation();
@@ -162,6 +171,7 @@ void QV_MarskTool::SetITCSName(const std::wstring& name) {
   }
   p_marskTool->it_cs_name = name;
   ChangedData();
+  return true;
 }
 
 void QV_MarskTool::SetMaterial(qv_teToolMaterial m) { Store(p_marskTool->material, m); }
@@ -179,7 +189,11 @@ bool QV_MarskTool::DeleteAttList() {
 
 ToolAttList* QV_MarskTool::GetAttList() const { return nullptr; }
 
-void QV_MarskTool::SetSubPos(double pos) { Store(p_marskTool->sub_pos, pos); }
+bool QV_MarskTool::SetSubPos(double pos) {
+  if (!std::isfinite(pos)) return false;
+  Store(p_marskTool->sub_pos, pos);
+  return true;
+}
 void QV_MarskTool::SetUseSubPos(bool on) { Store(p_marskTool->use_sub_pos, on); }
 
 void QV_MarskTool::StorePlacement(int32_t& field, int32_t v) {
@@ -274,8 +288,10 @@ void QV_MarskTool::SetCustomHolderDim(const double dims[2]) {
 void QV_MarskTool::SetCustomHolderSolidRef(int32_t ref) {
   Store(p_marskTool->custom_holder_info.iSolidRef, ref);
 }
-void QV_MarskTool::SetCustomHolderComment(const std::wstring& text) {
+bool QV_MarskTool::SetCustomHolderComment(const std::wstring& text) {
+  if (HoldsNul(text)) return false;
   Store(p_marskTool->custom_holder_info.comment, text);
+  return true;
 }
 
 double QV_MarskTool::GetCustomHolderOffset(bool inPartUnits) const {

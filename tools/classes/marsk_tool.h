@@ -95,10 +95,12 @@ class QV_MarskTool {
   // The tool number whose table entry holds this tool's cell; -1 when none.
   int32_t GetCell() const;
 
+  // The text setters refuse (false, the field and the tool unchanged) a text holding U+0000:
+  // the archive's text ends at the first NUL, so the tool could not be read back.
   std::wstring GetComment() const { return p_marskTool->comment; }
-  void SetComment(const std::wstring& text);
+  bool SetComment(const std::wstring& text);
   std::wstring GetITCSName() const { return p_marskTool->it_cs_name; }
-  void SetITCSName(const std::wstring& name);
+  bool SetITCSName(const std::wstring& name);
   qv_teToolMaterial GetMaterial() const { return p_marskTool->material; }
   void SetMaterial(qv_teToolMaterial m);
   int32_t GetAttIndex() const { return p_marskTool->att_index; }
@@ -107,7 +109,8 @@ class QV_MarskTool {
   bool DeleteAttList();
   ToolAttList* GetAttList() const;
   double GetSubPos() const { return p_marskTool->sub_pos; }
-  void SetSubPos(double pos);
+  // Refuses (false, unchanged) a position that is not finite: the archive could not read it.
+  bool SetSubPos(double pos);
   bool GetUseSubPos() const { return p_marskTool->use_sub_pos; }
   void SetUseSubPos(bool on);
   int32_t GetTG() const { return p_marskTool->toolgroup; }
@@ -133,7 +136,7 @@ class QV_MarskTool {
   int32_t GetCustomHolderSolidRef() const { return p_marskTool->custom_holder_info.iSolidRef; }
   void SetCustomHolderSolidRef(int32_t ref);
   std::wstring GetCustomHolderComment() const { return p_marskTool->custom_holder_info.comment; }
-  void SetCustomHolderComment(const std::wstring& text);
+  bool SetCustomHolderComment(const std::wstring& text);
   double GetCustomHolderOffset(bool inPartUnits) const;
   void SetCustomHolderOffset(double offset);
   // A length of this tool in the part's units when inPartUnits is set.

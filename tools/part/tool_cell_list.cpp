@@ -1,5 +1,6 @@
 // The tool table's life with the part: read at open, written at save, emptied at close.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "geometry/machine_def_seam.h"
@@ -48,6 +49,21 @@ std::vector<uint16_t> ReadEntries(Handle h) {
   return entries;
 }
 
+// Entries with a status must each name a cell of their own: two tool numbers on one cell would
+// share one tool, so that changing one changes the other, deleting one leaves the other without
+// its tool, and the next tool made takes the freed cell under the other number. Status-0
+// entries keep stale cell bits by design.
+const char* SharedCell(const std::vector<uint16_t>& entries) {
+  std::vector<bool> named(size_t(0x4000), false);
+  for (uint16_t e : entries) {
+    if ((e >> 14) == 0) continue;
+    const size_t cell = e & 0x3FFF;
+    if (named[cell]) return "two tool numbers name the same tool cell";
+    named[cell] = true;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool LoadToolCellList() {
@@ -56,14 +72,22 @@ bool LoadToolCellList() {
   gDamaged = false;
   bool ok = true;
   if (Handle h = GetDocRes(kTcel, 0, true)) {
-    if (*h && GetHandleSize(h) == kTcelBytes) {
-      RestoreToolCellList(ReadEntries(h));
+    const char* why = !*h || GetHandleSize(h) != kTcelBytes ? "it is not 2,000 bytes" : nullptr;
+    std::vector<uint16_t> entries;
+    if (!why) {
+      entries = ReadEntries(h);
+      why = SharedCell(entries);
+    }
+    if (!why) {
+      RestoreToolCellList(entries);
     } else {
       // Written back empty it would lose every tool of the part: it is kept as it is.
       gDamaged = true;
       ok = false;
-      OK_Alert("The tool table of this part is damaged (it is not 2,000 bytes); "
-               "the part opens without tools and its tool table is left as it was.");
+      std::string text = "The tool table of this part is damaged (";
+      text += why;
+      text += "); the part opens without tools and its tool table is left as it was.";
+      OK_Alert(text.c_str());
     }
   }
   if (!gDamaged) ok = QVTools::LoadPartTools() && ok;

@@ -308,6 +308,35 @@ struct Corrupt {
 
 std::string WithBase(const std::string& extra) { return std::string(kBase) + extra; }
 
+// One parent chain of `levels` axes: "A0" at the top, then "A<i>" below "A<i-1>", each block
+// three lines long after the first's two (axis "A<i>" is on line 5 + 3 (i - 1)).
+std::string Chain(int levels) {
+  std::string text = "MTK 1\nflows 1\naxis \"A0\"\nend\n";
+  for (int i = 1; i < levels; ++i)
+    text += "axis \"A" + std::to_string(i) + "\"\n  parent \"A" + std::to_string(i - 1) + "\"\nend\n";
+  return text;
+}
+// The same chain with every parent coming later in the file.
+std::string ReversedChain(int levels) {
+  std::string text = "MTK 1\nflows 1\n";
+  for (int i = levels - 1; i >= 1; --i)
+    text += "axis \"A" + std::to_string(i) + "\"\n  parent \"A" + std::to_string(i - 1) + "\"\nend\n";
+  return text + "axis \"A0\"\nend\n";
+}
+
+TEST(MtkFormat, TheDeepestChainTheFormatAllowsReadsAndWritesBack) {
+  for (const std::string& text : {Chain(100), ReversedChain(100)}) {
+    CMachDef d;
+    ASSERT_TRUE(d.read_from_buffer(text.data(), text.size())) << d.last_error();
+    ASSERT_EQ(d.node_count(), 100);
+    std::string out;
+    ASSERT_TRUE(d.write_to_buffer(out)) << d.last_error();
+    CMachDef back;
+    ASSERT_TRUE(back.read_from_buffer(out.data(), out.size())) << back.last_error();
+    EXPECT_TRUE(back == d);
+  }
+}
+
 TEST(MtkFormat, CorruptDefinitionsAreRefusedWithTheirReason) {
   std::string flows33 = "MTK 1\nflows 33\n";
   std::string longName = WithBase("machine \"" + std::string(256, 'n') + "\"\n");
@@ -315,6 +344,8 @@ TEST(MtkFormat, CorruptDefinitionsAreRefusedWithTheirReason) {
   for (int i = 0; i < 1001; ++i) manyPositions += "  toolpos\n  end\n";
   manyPositions += "end\n";
   const Corrupt cases[] = {
+      {"101 levels of nodes", Chain(101), "line 302: node 'A100' lies 101 levels deep: a machine has at most 100"},
+      {"101 levels below a parent given later", ReversedChain(101), "node 'A100' lies 101 levels deep"},
       {"empty", "", "empty"},
       {"only comments", "# nothing\n\n", "empty"},
       {"no header", "flows 1\n", "MTK"},
@@ -345,7 +376,9 @@ TEST(MtkFormat, CorruptDefinitionsAreRefusedWithTheirReason) {
       {"unknown escape", WithBase("machine \"a\\qb\"\n"), "unknown escape"},
       {"bad hex escape", WithBase("machine \"a\\x4\"\n"), "escape"},
       {"NUL escape", WithBase("machine \"a\\x00\"\n"), "escape"},
-      {"NUL byte", WithBase(std::string("machine \"a\0b\"\n", 14)), "NUL"},
+      {"NUL byte", WithBase(std::string("machine \"a\0b\"\n", 14)), "line 8: control character (NUL) in a text"},
+      {"NUL byte outside a text", WithBase(std::string("revision 1\0\n", 13)), "line 8: unexpected character outside a text"},
+      {"NUL byte in a comment", WithBase(std::string("# a\0b\n", 7)), "line 8: NUL byte in a comment"},
       {"not a number", WithBase("max_feed fast\n"), "not a number"},
       {"not finite", WithBase("max_feed 1e999\n"), "finite"},
       {"nan", WithBase("max_feed nan\n"), "not a number"},
@@ -436,6 +469,15 @@ TEST(MtkFormat, WriterRefusesWhatCouldNotBeReadBack) {
       {"long text", [](CMachDef& d) { d.node(0)->set_user_name(std::string(300, 'u')); }, "longer than 255"},
       {"NUL in a text", [](CMachDef& d) { d.node(0)->set_user_name(std::string("a\0b", 3)); }, "NUL"},
       {"axis index", [](CMachDef& d) { static_cast<CAxisDef*>(d.node(0))->set_axis(5); }, "index 5"},
+      {"101 levels",
+       [](CMachDef& d) {
+         const std::string text = Chain(100);
+         ASSERT_TRUE(d.read_from_buffer(text.data(), text.size()));
+         CAxisDef a("A100", CAxisDef::kLinear, 0, {1, 0, 0});
+         a.set_parent("A99");
+         d.add_axis(a);
+       },
+       "node 'A100' lies 101 levels deep"},
   };
   for (const Case& c : cases) {
     CMachDef d = mach_test::Mill3();

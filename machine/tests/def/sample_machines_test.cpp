@@ -98,6 +98,37 @@ TEST(SampleMachines, MillTurnSpindleIsTheCAxis) {
   EXPECT_EQ(DefaultAxisSetAxes(d, 2), "X2Z2");
 }
 
+// Every flow axis set names its tool-change location (event 3) and its program-end location
+// (event 17): a location of that set that moves axes. Automatic parking itself waits for the
+// on-part and off-part entries (events 0 and 1), which the shipped machines leave out.
+TEST(SampleMachines, EveryAxisSetNamesAToolChangeLocation) {
+  for (const Sample& s : kSamples) {
+    SCOPED_TRACE(s.file);
+    CMachDef d;
+    ASSERT_TRUE(d.read_from_file(MachinePath(s.file).c_str())) << d.last_error();
+    for (int i = 0; i < d.axis_set_count(); ++i) {
+      const FlowAxisSetID fas = d.axis_set(i)->id();
+      SCOPED_TRACE(fas.name.str());
+      for (int32_t event : {3, 17}) {
+        const CAutoParkInfo* a = d.auto_park_loc(CAutoParkID{event, fas});
+        ASSERT_NE(a, nullptr) << event;
+        const CParkLoc* loc = d.park_loc(d.find_park_loc(ParkLocID{a->park_loc, fas}));
+        ASSERT_NE(loc, nullptr) << event;
+        EXPECT_GT(loc->n_axes(), 0);
+      }
+      EXPECT_EQ(d.auto_park_loc(CAutoParkID{0, fas}), nullptr);
+      EXPECT_EQ(d.auto_park_loc(CAutoParkID{1, fas}), nullptr);
+    }
+  }
+  // The mill's "Home" moves Z first when it leaves the part.
+  CMachDef mill;
+  ASSERT_TRUE(mill.read_from_file(MachinePath("mill_3axis.mtk").c_str()));
+  const CParkLoc* home = mill.park_loc(mill.find_park_loc(ParkLocID{"Home", {"XYZ", 1}}));
+  ASSERT_NE(home, nullptr);
+  const CAxisParkInfo z = home->axis_info(home->find_axis("Z"));
+  for (const char* other : {"X", "Y"}) EXPECT_LT(z.order0, home->axis_info(home->find_axis(other)).order0);
+}
+
 // A part on a machine takes the CSs its work pieces require. A work piece that spins the part
 // requires the turning CS (standard type 1, the ZX plane), which its lathe operations are made
 // in: without it their points, axial and radial in the lathe plane, would be read as the work

@@ -383,3 +383,60 @@ TEST_F(MachTreeBuild, FlowAxisSetsLimitTheInterpolationSet) {
   EXPECT_FALSE(InterpSetInFlowAxisSet(all, FlowAxisSetID{"Lower XZ", 2}, the_machine_def));
   EXPECT_TRUE(InterpSetInFlowAxisSet(all, FlowAxisSetID{"Unknown", 2}, the_machine_def));
 }
+
+// A definition held in memory is not bound by the reader's depth limit: one parent chain of
+// 20,000 linear axes along X. Building its tree, posing it, reading the last node's frame
+// and releasing the tree walk the chain without recursion, each matrix made once from its
+// parent's; the frames are the sums of the axes' moves.
+TEST_F(MachTreeBuild, ADeepChainIsBuiltPosedAndReleasedWithoutRecursion) {
+  constexpr int kLevels = 20000;
+  CMachDef d;
+  for (int i = 0; i < kLevels; ++i) {
+    CAxisDef a = Axis(("A" + std::to_string(i)).c_str(), i == 0 ? "" : ("A" + std::to_string(i - 1)).c_str(), 0, 0,
+                      {1, 0, 0});
+    a.set_value(0.001);
+    d.add_axis(a);
+  }
+  trMatrix last;
+  ASSERT_TRUE(GetWorldMatrix(d, kLevels - 1, last));
+  EXPECT_NEAR(Origin(last).x, kLevels * 0.001, 1e-6);
+  std::vector<trMatrix> all;
+  ASSERT_TRUE(GetWorldMatrices(d, all));
+  ASSERT_EQ(all.size(), size_t(kLevels));
+  for (int i : {0, 1, 4999, kLevels - 1}) EXPECT_NEAR(Origin(all[size_t(i)]).x, (i + 1) * 0.001, 1e-6) << i;
+
+  NodePtr root = MakeMachTree(d, false, false, false);
+  NodePtr bottom = MachTree::FindNodeByName("A" + std::to_string(kLevels - 1), root);
+  ASSERT_TRUE(bottom);
+  for (NodePtr n = bottom; n && n != root; n = n->parent()) MachTree::AsAxis(n)->set_state(2.0);
+  EXPECT_NEAR(Origin(bottom->matrix()).x, 2.0 * kLevels, 1e-6);
+  // A move of the top axis is seen below it once the frames are made again.
+  MachTree::AsAxis(root->children()[0])->set_state(3.0);
+  EXPECT_NEAR(Origin(bottom->matrix()).x, 2.0 * kLevels + 1, 1e-6);
+  const std::weak_ptr<MachTree::Node> watch = bottom;
+  bottom.reset();
+  root.reset();
+  EXPECT_TRUE(watch.expired());
+}
+
+// The looped and missing parents of an edited definition: every node gets a frame, the nodes on
+// or below a loop the identity, as one node's own query answers them.
+TEST_F(MachTreeBuild, WorldMatricesOfAllNodesMatchEachNodesOwn) {
+  CMachDef d;
+  d.add_axis(Axis("A", "B", 0, 0, {1, 0, 0}));
+  d.add_axis(Axis("B", "A", 0, 1, {0, 1, 0}));
+  d.add_axis(Axis("C", "A", 0, 2, {0, 0, 1}));
+  d.add_axis(Axis("D", "nowhere", 0, 2, {0, 0, 1}));
+  d.add_axis(Axis("E", "D", 0, 0, {1, 0, 0}));
+  for (int i = 0; i < d.node_count(); ++i) static_cast<CAxisDef*>(d.node(i))->set_value(0.5 + i);
+  std::vector<trMatrix> all;
+  EXPECT_FALSE(GetWorldMatrices(d, all));
+  ASSERT_EQ(all.size(), 5u);
+  for (int i = 0; i < d.node_count(); ++i) {
+    trMatrix one;
+    GetWorldMatrix(d, i, one);
+    ExpectPt(Origin(all[size_t(i)]), Origin(one));
+  }
+  ExpectPt(Origin(all[4]), {4.5, 0, 3.5});  // E moves 4.5 along X below D's 3.5 along Z
+  ExpectPt(Origin(all[2]), {0, 0, 0});
+}

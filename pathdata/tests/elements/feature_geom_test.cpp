@@ -86,6 +86,34 @@ TEST(FeatureGeom, SplineBlockSizeAndRoundTrip) {
   EXPECT_FALSE(f.to_spline(back, false));
 }
 
+// A stored helix element: of radius 1e6 and 10,000 turns its box is its cylinder's, at once;
+// with a sweep beyond what the record can mean (1e300 degrees) the element is damaged: no arc,
+// no spline form and no box, instead of turns without end.
+TEST(FeatureGeom, StoredHelixSweepsAreBoundedOrRefused) {
+  Geom::Arc3D_POD pod;
+  pod.cp = {0, 0, 1};
+  pod.rvec = {1e6, 0, 0};
+  pod.angle = Geom::Arc::kMaxSweep;
+  pod.dstep = 2;
+  CFeature f;
+  f.set_geom(Geom::Arc3D(pod));
+  ASSERT_EQ(int32_t{f.type}, kFeatArc3D);
+  CBox3d box;
+  ASSERT_TRUE(f.bbox_3d(box));
+  ExpectPt(box.min, {-1e6, -1e6, 1}, 1e-6);
+  ExpectPt(box.max, {1e6, 1e6, 3}, 1e-6);
+
+  pod.angle = 1e300;
+  uint8_t block[Geom::kArc3DBlockSize];
+  Geom::EncodeArc3DBlock(pod, block);
+  f.alloc_custom(int32_t(sizeof block), block);
+  Geom::Arc3D a;
+  EXPECT_FALSE(f.get_arc(a));
+  Geom::Spline s;
+  EXPECT_FALSE(f.to_spline(s, false));
+  EXPECT_FALSE(f.bbox_3d(box));
+}
+
 TEST(FeatureGeom, ArcConversionsOfCircleRecords) {
   const trCircleGeo g = Circle({1, 1, 0}, 2, 10, 100, 0);  // clockwise: a 270-degree sweep
   const CFeature f = CircleFeature(g);

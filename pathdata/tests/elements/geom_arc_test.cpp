@@ -323,11 +323,60 @@ TEST(GeomArc3D, BoxHoldsTheArcAndItsSplineForm) {
       EXPECT_LE(box.max.*axis, sampled.max.*axis + slack);
       EXPECT_GE(box.min.*axis, sampled.min.*axis - slack);
     }
+    if (c.d.angle > 360) continue;  // beyond a turn: the cylinder's box (below)
     Geom::Spline form;
     Arc3DToSpline(arc, form, false);
     ExpectPt(box.max, form.get_bbox().max);
     ExpectPt(box.min, form.get_bbox().min);
   }
+}
+
+// Beyond a turn the box is the helix's cylinder: it holds every point, and on each axis it
+// reaches past the sampled helix by at most the rise of one turn along that axis (the helix
+// meets each extreme direction once a turn, within a turn of either end).
+TEST(GeomArc3D, BoxOfAHelixOfMoreThanATurnIsItsCylinders) {
+  const TPt3d tilted = Unit({1, -2, 2});
+  const struct {
+    const char* name;
+    Arc3D_POD d;
+  } cases[] = {
+      {"rising about Z", Pod({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 540, 3)},
+      {"falling, tilted", Pod({-1, 0, 4}, Unit(Cross(tilted, {0, 0, 1})) * 1.5, tilted, 1270, -2)},
+      {"flat, many turns", Pod({2, 3, 4}, {0, 0.5, 0}, {1, 0, 0}, 3600, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Arc3D arc(c.d);
+    CBox3d box;
+    arc.bbox(box);
+    CBox3d sampled;
+    for (int i = 0; i <= 200000; ++i) sampled.AddPoint(arc.eval(i / 200000.0));
+    const double turnRise = std::fabs(c.d.dstep) * 360 / c.d.angle;
+    for (double TPt3d::*axis : {&TPt3d::x, &TPt3d::y, &TPt3d::z}) {
+      const double slack = turnRise * std::fabs(c.d.axis.*axis) + 1e-6;
+      EXPECT_GE(box.max.*axis, sampled.max.*axis - 1e-12);
+      EXPECT_LE(box.min.*axis, sampled.min.*axis + 1e-12);
+      EXPECT_LE(box.max.*axis, sampled.max.*axis + slack);
+      EXPECT_GE(box.min.*axis, sampled.min.*axis - slack);
+    }
+  }
+}
+
+// A stored helix of radius 1e6 and 10,000 turns: its spline form would take up to 2,048 pieces
+// a turn, its box takes a few steps.
+TEST(GeomArc3D, BoxOfTheLongestHelixTakesAFewSteps) {
+  Arc3D arc(Pod({5, 0, 0}, {1e6, 0, 0}, {0, 0, 1}, Geom::Arc::kMaxSweep, 50));
+  CBox3d box;
+  arc.bbox(box);
+  ExpectPt(box.min, {5 - 1e6, -1e6, 0}, 1e-6);
+  ExpectPt(box.max, {5 + 1e6, 1e6, 50}, 1e-6);
+  // Beyond what a record can mean there is no spline form, rather than turns without end.
+  Arc3D beyond(Pod({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1e300, 1));
+  Geom::Spline form;
+  Arc3DToSpline(beyond, form, false);
+  EXPECT_EQ(form.c_count(), 0);
+  beyond.bbox(box);
+  ExpectPt(box.max, {1, 1, 1}, 1e-9);
 }
 
 TEST(GeomArc3D, MakeCircleAtKeepsThePointAndRadius) {
@@ -605,6 +654,24 @@ TEST(GeomArcBlocks, RoundTripByteOrderAndDamage) {
   std::memcpy(nan + 80, &q, 8);  // dstep (host order is little-endian here; any NaN will do)
   EXPECT_FALSE(Geom::DecodeArc3DBlock(nan, sizeof nan, untouched));
   EXPECT_EQ(untouched.angle, 360);  // still the default
+
+  // Sweeps an arc record cannot mean: the block is damaged, in both forms.
+  const struct {
+    double angle;
+    bool read;
+  } sweeps[] = {{Geom::Arc::kMaxSweep, true}, {-Geom::Arc::kMaxSweep, true},
+                {std::nextafter(Geom::Arc::kMaxSweep, 1e300), false}, {1e300, false}, {-1e300, false}};
+  for (const auto& c : sweeps) {
+    SCOPED_TRACE(c.angle);
+    Geom::ArcIJK_POD p = pod;
+    p.arc.angle = c.angle;
+    Geom::EncodeArcIJKBlock(p, buf);
+    Geom::Arc3D_POD a;
+    Geom::ArcIJK_POD b;
+    EXPECT_EQ(Geom::DecodeArc3DBlock(buf, Geom::kArc3DBlockSize, a), c.read);
+    EXPECT_EQ(Geom::DecodeArcIJKBlock(buf, sizeof buf, b), c.read);
+    EXPECT_EQ(a.angle, c.read ? c.angle : 360);
+  }
 }
 
 }  // namespace

@@ -119,4 +119,73 @@ TEST_F(PreparedRuns, RefreshedElementsAreSeenAsThePathHoldsThem) {
   }
 }
 
+// Long slanting teeth close together, as the spikes of a many-sided star lie: the box of one tooth
+// holds dozens of others, and the collector passes over the ones the probe cannot meet by
+// rectangles along the teeth. Probes across the teeth, along one, through and a hair beside a
+// tip, tangent to an arc tip and just below it, and from a tooth's side must meet exactly what the
+// loop read without that help meets (every element tested).
+TEST_F(PreparedRuns, SlantingTeethAnswerAsTheWholeLoop) {
+  XAccuracyScope tol(0.001);
+  const double pi = 3.14159265358979323846;
+  const TPt3d along{std::cos(pi / 6), std::sin(pi / 6), 0}, across{-along.y, along.x, 0};
+  const double pitch = 0.05, length = 4;
+  std::vector<CFeature> loop;
+  TPt3d at{0, 0, 0};
+  for (int k = 0; k < 60; ++k) {
+    const TPt3d tip = at + length * along + 0.5 * pitch * across;
+    const TPt3d back = at + pitch * across;
+    if (k % 5 == 4) {
+      // A round tip: up, a half circle over the tip, down.
+      const TPt3d up = tip - 0.25 * pitch * across, down = tip + 0.25 * pitch * across;
+      loop.push_back(Line(at, up));
+      const double a0 = std::atan2(-across.y, -across.x) * 180 / pi;
+      loop.push_back(Arc(tip, 0.25 * pitch, a0, a0 + 180, 1));
+      loop.push_back(Line(down, back));
+    } else {
+      loop.push_back(Line(at, tip));
+      loop.push_back(Line(tip, back));
+    }
+    at = back;
+  }
+  const TPt3d far = at + (-2.0) * along;
+  loop.push_back(Line(at, far));
+  loop.push_back(Line(far, TPt3d{0, 0, 0} + (-2.0) * along));
+  loop.push_back(Line(TPt3d{0, 0, 0} + (-2.0) * along, TPt3d{0, 0, 0}));
+  Add(loop);
+  const CPreparedLoop prepared(path_, 0, path_.count() - 1, kTol);
+  const TPt3d tip0 = length * along + 0.5 * pitch * across;
+  const TPt3d tip3 = 3 * pitch * across + length * along + 0.5 * pitch * across;
+  const TPt3d arcTop = 4 * pitch * across + length * along + 0.5 * pitch * across + 0.25 * pitch * along;
+  std::vector<CFeature> probes{
+      Line(TPt3d{0, 0, 0} + 2.0 * along + (-1.0) * across, TPt3d{0, 0, 0} + 2.0 * along + 4.0 * across),
+      Line(TPt3d{0, 0, 0} + 0.5 * along + 1.0 * across, TPt3d{0, 0, 0} + 3.9 * along + 1.5 * across),
+      Line(0.25 * tip0, 0.75 * tip0),
+      Line(tip3 + (-1.0) * across, tip3),
+      Line(tip3 + 1e-4 * along + (-1.0) * across, tip3 + 1e-4 * along + 1.0 * across),
+      Line(tip3 + 0.4e-6 * along + (-1.0) * across, tip3 + 0.4e-6 * along + 1.0 * across),
+      Line(arcTop + (-1.0) * across, arcTop + 1.0 * across),
+      Line(arcTop + (-0.05 * pitch) * along + (-1.0) * across, arcTop + (-0.05 * pitch) * along + 1.0 * across),
+      Arc(arcTop + 1.0 * along, 1.0, 0, 360, 1),
+      Line(TPt3d{0, 0, 0} + 1.0 * along + 0.5 * pitch * across, TPt3d{0, 0, 0} + 1.0 * along + 7.5 * pitch * across),
+  };
+  int met = 0;
+  for (size_t k = 0; k < probes.size(); ++k) {
+    FeaturePair got, want;
+    for (FeaturePair* p : {&got, &want}) {
+      p->helical_z = 1;
+      p->record_overlap_start = 1;
+      p->commit_last_vertex = 1;
+      p->probe = probes[k];
+    }
+    prepared.collect(nullptr, got);
+    CPathReader whole(&path_, 0, path_.count() - 1);
+    CollectLoopIntersectionsTol(whole, nullptr, want, nullptr, kTol);
+    ExpectSameHits(got, want, "probe " + std::to_string(k));
+    met += !want.hits.empty();
+  }
+  // The probes do meet the teeth (all but the two tangent touches, which are no crossings): the
+  // comparison is not of empty lists.
+  EXPECT_GE(met, 8);
+}
+
 }  // namespace

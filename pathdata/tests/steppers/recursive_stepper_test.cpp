@@ -133,11 +133,12 @@ TEST_F(RecursiveStepperTest, ABCMoveThroughTheMachineStaysWithinTolerance) {
 
 TEST_F(RecursiveStepperTest, ToolOffsetIsAddedToMachinePointsAndRemovedWhenHandedOut) {
   UseTestMachine();
-  // Not three-axis: the machine points carry the tool offset (10 down from the holder).
+  // Not three-axis: the machine points carry the tool's offset to its turret group, which stands
+  // 10 above the tool.
   ABCFeatStepper st({FeatStepper::Params{}, ABC({0, 0, 0}, {}, {5, 0, 0}, {}, 0)}, FeatStepper::SegParams{});
   EXPECT_FALSE(st.is_three_axis());
   FeatStepper::Pos at0;
-  ExpectPt(st.eval(at0).pos, {0, 0, -10}, 1e-12);  // the machine point carries the offset
+  ExpectPt(st.eval(at0).pos, {0, 0, 10}, 1e-12);  // the machine point is the turret group's
   ExpectPt(st.start_point().pos, {0, 0, 0}, 1e-12);  // handed out without it
   ExpectPt(st.start_pos(), {0, 0, 0}, 1e-12);  // and the element point is the move's own
 }

@@ -456,6 +456,78 @@ TEST_F(RotStepperTest, SplitEndsAreNotSolvedTwice) {
   ExpectPt(copy->end_point().rot, st.end_point().rot, 1e-12);
 }
 
+// ---- A rotary axis on the head side ----
+
+// X, Y, Z carry turret group 1, which carries a B head (about Y) with tool 5 hanging 10 below
+// its pivot; work piece 1 sits on the machine. The tool's offset to its turret group is 10 along
+// the tool axis, so it does not vanish when the head turns.
+struct BHead {
+  MachTree::NodePtr root, b, tool, wp;
+};
+
+BHead BuildBHead() {
+  BHead m;
+  m.root = std::make_shared<MachTree::Node>(MachTree::kRootNodeName, "", MachTree::NodeID{});
+  auto x = Linear(m.root, Id(1, 1), {1, 0, 0}, 0);
+  auto y = Linear(x, Id(1, 2), {0, 1, 0}, 1);
+  auto z = Linear(y, Id(1, 3), {0, 0, 1}, 2);
+  auto tg = Datum(z, Id(2, 1));
+  m.b = Rotary(tg, Id(1, 5), {0, 1, 0}, 1);
+  trMatrix down;
+  TranslationMatrix(down, {0, 0, -10});
+  m.tool = Datum(m.b, Id(6, 5), down);
+  m.wp = Datum(m.root, Id(3, 1));
+  return m;
+}
+
+class HeadStepperTest : public RotStepperTest {
+ protected:
+  void SetUp() override {
+    RotStepperTest::SetUp();
+    StepperServices s;
+    s.GetOpTool = [](int16_t) -> int16_t { return 5; };
+    s.GetOpWorkpiece = [](int16_t) { return 1; };
+    s.GetToolTG = [](int32_t tool) { return tool == 5 ? 1 : 0; };
+    s.MakeOpMachTree = [](int32_t tool, int32_t wp, bool, MachTree::NodePtr& toolNode, MachTree::NodePtr& wpNode) {
+      BHead m = BuildBHead();
+      toolNode = tool == 5 ? m.tool : nullptr;
+      wpNode = wp == 1 ? m.wp : nullptr;
+      return m.root;
+    };
+    // The head's own solution: B turns the tool's axis from Z towards X.
+    s.SolveRotForToolAxis = [](InterpNodes& n, int32_t, const trRotHint&, const TPt3d& d, int16_t) {
+      if (MachTree::AxisNode* b = n.set.rotary[0].node.get()) b->set_state(std::atan2(d.x, d.z) * 180 / kPi);
+    };
+    SetStepperServices(s);
+  }
+};
+
+// The machine point of a tool-axis element is where the turret group stands: the tool's point
+// plus 10 along the tool axis (Z up the axis to the pivot). The points handed out are the tool's
+// own, and to_element takes the machine point back to the element.
+TEST_F(HeadStepperTest, TheMachinePointIsTheToolPointPlusTheOffsetToItsTurretGroup) {
+  const TPt3d u{0, 0, 1}, v = Dir(60, 0);
+  const CFeature f = AxisLine({0, 0, 0}, {10, 0, 0}, u, v);
+  IJKFeatStepper st({Ctx(plainCS), &f, trRotHint{}}, FeatStepper::SegParams{});
+  ASSERT_TRUE(st.has_tree());
+  for (double t : {0.0, 0.5, 1.0}) {
+    SCOPED_TRACE(t);
+    FeatStepper::Pos p;
+    p.value = t;
+    st.eval_frame(p);
+    TPt3d axis = FrameZ(p.frame);
+    axis.normalize();
+    const TPt3d tip{10 * t, 0, 0};
+    const ProgAxisPos m = st.eval(p);
+    EXPECT_NEAR(m.rot.y, std::atan2(axis.x, axis.z) * 180 / kPi, 1e-9);
+    ExpectPt(m.pos, tip + axis * 10, 1e-9);
+    ExpectPt(st.to_element(m), tip, 1e-9);
+  }
+  EXPECT_NEAR(st.end_point().rot.y, 60, 1e-9);
+  ExpectPt(st.start_point().pos, {0, 0, 0}, 1e-9);
+  ExpectPt(st.end_point().pos, {10, 0, 0}, 1e-9);
+}
+
 // ---- Polar interpolation ----
 
 class PolarStepperTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -623,6 +624,67 @@ TEST_F(PathWriterTest, SubclassSlotsAreCalled) {
   path_.get(0, f);
   ExpectNear(f.end(), {1, 1, 0});
   EXPECT_EQ(f.nibble(1), 5);
+}
+
+// A subclass that overrides nothing takes the rules the long way (its slots are called, every
+// test computed exactly); a plain PathBuffer answers the moves that turn away from the shortcut.
+// Both must store the same elements, byte for byte, for ends on either side of the tolerance,
+// far from the origin, on tiny and on long moves.
+class SlotBuffer : public PathBuffer {
+ public:
+  using PathBuffer::PathBuffer;
+  ~SlotBuffer() override { sync(); }
+};
+
+TEST_F(PathWriterTest, APlainBufferMergesExactlyAsTheSlotsDo) {
+  const double tol = 1e-3;
+  struct Run {
+    double scale;   // length of the first move
+    TPt3d origin;
+  };
+  const Run runs[] = {{1.0, {0, 0, 0}}, {1e-6, {0, 0, 0}}, {1e3, {5e8, -3e8, 7}}, {0.01, {1e5, 1e5, 1e5}}};
+  // Off-line distances of the next end, in tolerances: inside, at, and past the shortcut's 2.
+  const double offs[] = {0.0, 0.5, 0.999, 1.0, 1.001, 1.5, 1.999, 2.0, 2.001, 2.5, 4.0, 1e3};
+  for (const Run& r : runs) {
+    std::vector<CFeature> in;
+    TPt3d p = r.origin;
+    for (double o : offs) {
+      for (double along : {0.5, 1.0, -0.25}) {
+        const TPt3d a = p, b{p.x + r.scale, p.y, p.z};
+        const TPt3d c{b.x + along * r.scale, b.y + o * tol, b.z + 0.5 * o * tol};
+        in.push_back(Line(a, b));
+        in.push_back(Line(b, c));
+        in.push_back(Rapid(c, {c.x, c.y, c.z + 1}));
+        p = {c.x, c.y, c.z + 1};
+      }
+    }
+    auto store = [&](CPath& path, bool plain) {
+      ASSERT_TRUE(path.open(2, -1));
+      const PathBufParams params(0, 1, 1, tol, 2.6e-7 * deg_con);
+      if (plain) {
+        PathBuffer buf(&path, params);
+        for (const CFeature& f : in) buf.add(f);
+      } else {
+        SlotBuffer buf(&path, params);
+        for (const CFeature& f : in) buf.add(f);
+      }
+    };
+    CPath plain, slots;
+    store(plain, true);
+    store(slots, false);
+    ASSERT_EQ(plain.count(), slots.count()) << "scale " << r.scale;
+    EXPECT_LT(plain.count(), int32_t(in.size()));  // some merged
+    EXPECT_GT(plain.count(), int32_t(in.size()) / 2);  // and some did not
+    CFeature a, b;
+    for (int32_t i = 0; i < plain.count(); ++i) {
+      ASSERT_TRUE(plain.get(i, a));
+      ASSERT_TRUE(slots.get(i, b));
+      ASSERT_EQ(std::memcmp(static_cast<trFeature*>(&a), static_cast<trFeature*>(&b), kFeatureRecordSize), 0)
+          << "scale " << r.scale << " element " << i;
+    }
+    plain.close();
+    slots.close();
+  }
 }
 
 }  // namespace

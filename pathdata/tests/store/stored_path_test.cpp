@@ -351,6 +351,56 @@ TEST_F(StoredPathTest, CustomDataIsRepackedAtCommitAndReadAsAnIndependentCopy) {
   EXPECT_EQ(+raw.u.custom_feat.offset, -1);
 }
 
+// A commit repacks the custom data of every page in element order, but a stored page whose
+// records already name their places is not written again: after an append only the last page,
+// the custom block and the header change.
+TEST_F(StoredPathTest, ACommitAfterAnAppendRewritesOnlyTheChangedPage) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 30, false, 1, 0));
+  auto marker = [](int i) {
+    CFeature m;
+    MakeMarkerFeature("m", m);
+    const std::string data(size_t(1 + i % 5), char('a' + i % 26));
+    m.set_marker_data(int32_t(data.size()), data.data());
+    return m;
+  };
+  const int n = 2 * 4096 + 100;
+  for (int i = 0; i < n; ++i) {
+    if (i % 50 == 0) path.append(marker(i));
+    else path.append(Line({double(i), 0, 0}, {double(i + 1), 0, 0}));
+  }
+  const ResType code = path.code();
+  ASSERT_TRUE(path.close());
+  SaveAndReopen();
+
+  ASSERT_TRUE(path.open_ex(0, 30, false, 1, 0));
+  path.append(marker(n));
+  ASSERT_EQ(path.commit(), noErr);
+  auto changed = [&](int16_t id) {
+    Handle h = Get1ResInFile(refnums.docRefNum, code, id, false);
+    return h && (GetResAttrs(h) & resChanged) != 0;
+  };
+  EXPECT_FALSE(changed(0));
+  EXPECT_FALSE(changed(1));
+  EXPECT_TRUE(changed(2));
+  EXPECT_TRUE(changed(kPathHeaderId));
+  ASSERT_TRUE(path.close());
+  SaveAndReopen();
+
+  ASSERT_TRUE(path.open(0, 30));
+  ASSERT_EQ(path.count(), n + 1);
+  CFeature f;
+  for (int i = 0; i <= n; i += 50) {
+    ASSERT_TRUE(path.get(i, f));
+    const uint8_t* data = nullptr;
+    const CFeature want = marker(i);
+    ASSERT_EQ(f.marker_data(&data), want.custom_length()) << i;
+    EXPECT_EQ(std::memcmp(data, want.custom(), size_t(want.custom_length())), 0) << i;
+  }
+  ASSERT_TRUE(path.get(n, f));
+  EXPECT_EQ(+f.type, kFeatMarker);
+}
+
 // ---- opening and sharing ----
 
 TEST_F(StoredPathTest, TemporaryPathsAreDistinctAndNeverShareAnIndex) {
@@ -1068,6 +1118,71 @@ TEST_F(StoredPathTest, ReaderWalksItsRangeAndWraps) {
   path.append(Line({0, 0, 0}, {0, 0, 1e-9}));  // later growth is not seen
   EXPECT_EQ(all.last(), 5);
   EXPECT_FALSE(CPathReader(&path, 2, 5).is_closed(0.0));
+}
+
+// Every byte of f and its custom data, as a string to compare.
+std::string ElementBytes(const CFeature& f) {
+  std::string out(reinterpret_cast<const char*>(static_cast<const trFeature*>(&f)), kFeatureRecordSize);
+  if (f.has_custom()) out.append(reinterpret_cast<const char*>(f.custom()), size_t(f.custom_length()));
+  return out;
+}
+
+// A reader walking forwards decodes ahead in blocks; what it gives must be what get gives, byte
+// for byte (fields a packed move does not carry keep what the element held before, in both),
+// across pages, custom data and the path's last elements, and after a change of an element
+// it has already decoded.
+TEST_F(StoredPathTest, ReaderGivesEveryElementAsGetDoes) {
+  for (int32_t type : {1, 0}) {
+    SCOPED_TRACE(type);
+    CPath path;
+    ASSERT_TRUE(path.open_ex(0, int16_t(20 + type), false, 1, type));
+    const std::vector<CFeature> mixed = MixedMoves(20000);
+    for (size_t i = 0; i < mixed.size(); ++i) {
+      path.append(mixed[i]);
+      if (i % 501 == 3) {
+        CFeature m;
+        MakeMarkerFeature("m", m);
+        const std::string data(1 + i % 7, char('a' + i % 26));
+        m.set_marker_data(int32_t(data.size()), data.data());
+        path.append(m);
+      }
+    }
+    ASSERT_EQ(path.commit(), noErr);  // half the walk reads custom data from the stored block
+    for (int i = 0; i < 300; ++i) path.append(Line({0, 0, double(i)}, {1, 0, double(i)}));
+
+    const int32_t n = path.count();
+    ASSERT_GT(path.page_count(), 1);
+    auto walk = [&](const char* what, int32_t changeAt) {
+      SCOPED_TRACE(what);
+      CPathReader reader(&path);
+      CFeature byReader, byGet;
+      int32_t i = 0;
+      for (reader.reset(); !reader.at_end(); reader.next(), ++i) {
+        ASSERT_EQ(reader.index(), i);
+        reader.current(byReader);
+        ASSERT_TRUE(path.get(i, byGet));
+        ASSERT_EQ(ElementBytes(byReader), ElementBytes(byGet)) << "element " << i;
+        if (i == changeAt) path.put(i + 1, Line({-7, -7, -7}, {-8, -8, -8}));
+      }
+      EXPECT_EQ(i, n);
+    };
+    walk("as written", -1);
+    walk("with a change ahead", 9001);
+    CFeature f;
+    ASSERT_TRUE(path.get(9002, f));
+    EXPECT_EQ(f.end().x, -8.0);  // the walk above saw it as get does
+
+    // Backwards and after a seek the reader reads single elements, the same ones.
+    CPathReader reader(&path);
+    CFeature a, b;
+    reader.seek(n - 1);
+    for (int32_t i = n - 1; i > n - 5000; --i, reader.prev()) {
+      ASSERT_EQ(reader.index(), i);
+      reader.current(a);
+      ASSERT_TRUE(path.get(i, b));
+      ASSERT_EQ(ElementBytes(a), ElementBytes(b)) << "element " << i;
+    }
+  }
 }
 
 TEST_F(StoredPathTest, ReaderOverNothingIsAtEnd) {

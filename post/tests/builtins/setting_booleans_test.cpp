@@ -6,6 +6,9 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/output/work_offsets.h"
+#include "post/run/post_op_records.h"
+#include "post/run/program_setup.h"
 #include "post/tests/builtins/builtin_program.h"
 #include "services/run_mode.h"
 
@@ -78,6 +81,49 @@ TEST_F(SettingBooleans, MetricOutputCountsOnlyWhenTheDefinitionAllowsMixedUnits)
   EXPECT_FALSE(Ask(373));
   def_->formInfo.allowInchMetricCombo = true;
   EXPECT_TRUE(Ask(372));
+}
+
+TEST_F(SettingBooleans, EnoughFixtureOffsetsForEveryInstanceNumberOfEveryPart) {
+  struct Case {
+    int32_t workPieces;    // offsets the run builds: one per work piece
+    int16_t lowest, highest;
+    int32_t parts;
+    bool lathe;
+    bool enough;
+  };
+  const Case cases[] = {
+      {3, 1, 3, 1, false, true},   {2, 1, 3, 1, false, false}, {6, 1, 3, 2, false, true},
+      {5, 1, 3, 2, false, false},  {3, 5, 7, 1, false, true},  {3, 1, 3, 4, true, true},
+  };
+  struct Fake {
+    static int32_t& Count() {
+      static int32_t n = 0;
+      return n;
+    }
+  };
+  def_->formInfo.wfos.wfoRanges.resize(1);
+  def_->formInfo.wfos.wfoRanges[0].startNumber = 1;
+  def_->formInfo.wfos.wfoRanges[0].endNumber = 99;
+  for (const Case& c : cases) {
+    Fake::Count() = c.workPieces;
+    WFOBuildSources src;
+    src.workPieceCount = [] { return Fake::Count(); };
+    src.workPieceCS = [](int32_t) { return 1; };
+    src.flowCount = [] { return 0; };
+    SetWFOBuildSources(src);
+    BuildWFOs();
+    LowestWFO() = c.lowest;
+    HighestWFO() = c.highest;
+    PostSettings = std::make_shared<PostingSettings>();
+    PostSettings->MillMultiPartCount = c.parts;
+    PostRun().lathePart = c.lathe;
+    EXPECT_EQ(Ask(525), c.enough) << c.workPieces << " offsets, instances " << c.lowest << ".." << c.highest
+                                  << ", parts " << c.parts;
+  }
+  PostRun().lathePart = false;
+  ResetWFORange();
+  ResetWFOBuildSources();
+  ClearWFOTables();
 }
 
 TEST_F(SettingBooleans, CommentOptionsFollowThePreferencesAndTheDateStaysOutOfSilentRuns) {

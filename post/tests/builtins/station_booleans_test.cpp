@@ -202,3 +202,53 @@ TEST_F(StationBooleans, ThePositionOfTheToolSaysWhetherItSpinsOrChangesAutomatic
 }
 
 }  // namespace
+
+TEST_F(StationBooleans, ParkAxisType1ReadsTheToolChangeParkLocation) {
+  // Turret group 1 reaches work piece 1 through "XYZ"; its tool-change location parks X where
+  // it stands (type 0), Y and Z at machine values (type 1). Work piece 2 is out of its reach.
+  CMachDef d;
+  d.add_axis(CAxisDef("X", CAxisDef::kLinear, 0, TPt3d{1, 0, 0}));
+  d.add_axis(CAxisDef("Y", CAxisDef::kLinear, 1, TPt3d{0, 1, 0}));
+  d.add_axis(CAxisDef("Z", CAxisDef::kLinear, 2, TPt3d{0, 0, 1}));
+  d.add_component(CWPDef(1));
+  d.add_component(CWPDef(2));
+  CTGDef tg(1);
+  tg.add_tool_pos(CToolPos{});
+  tg.add_access_wp(CAccessWP(1, "XYZ"));
+  d.add_component(tg);
+  CFlowAxisSet s(FlowAxisSetID{"XYZ", 1});
+  for (const char* a : {"X", "Y", "Z"}) s.add_axis(a);
+  s.set_default_wp(1);
+  d.add_axis_set(s);
+  CParkLoc home(ParkLocID{"Home", {"XYZ", 1}});
+  home.set_axis("Z", CAxisParkInfo{1, 0, 1, 0});
+  home.set_axis("X", CAxisParkInfo{0, 0, 2, 0});
+  home.set_axis("Y", CAxisParkInfo{1, 0, 2, 1});
+  d.add_park_loc(home);
+  d.set_auto_park_loc(CAutoParkID{3, {"XYZ", 1}}, CAutoParkInfo{1, 0, "Home"});
+  SetCurrentMachineDef(d);
+  BuildTGTable();
+  machine_ = true;
+
+  // Outside the operation loop: work piece 1 and turret group 1.
+  EXPECT_EQ(Ask(314), "false");
+  EXPECT_EQ(Ask(315), "true");
+  EXPECT_EQ(Ask(316), "true");
+  EXPECT_EQ(Ask(100), "true");  // axis 1 on a part that is not turned
+  // In an operation on work piece 2 no park location answers.
+  Record(1, false).postOp->workpiece = 2;
+  PostOpRecords()[OpInstID{1, 1}]->postOp->turretGroup = 1;
+  Working(1);
+  PostOpActive = true;
+  EXPECT_EQ(Ask(316), "false");
+  EXPECT_EQ(Ask(100), "false");
+  PostOpRecords()[OpInstID{1, 1}]->postOp->workpiece = 1;
+  EXPECT_EQ(Ask(316), "true");
+  PostOpActive = false;
+  // Without a tool-change location every axis answers false.
+  d.set_auto_park_loc(CAutoParkID{3, {"XYZ", 1}}, CAutoParkInfo{1, 0, "Missing"});
+  SetCurrentMachineDef(d);
+  BuildTGTable();
+  EXPECT_EQ(Ask(315), "false");
+  EXPECT_EQ(Ask(100), "false");
+}

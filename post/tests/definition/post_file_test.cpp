@@ -177,6 +177,27 @@ TEST(PostFile, OmittedMembersTakeTheirDefaults) {
   EXPECT_TRUE(m->millSpindles.at(0).forward.useNumber);
 }
 
+TEST(PostFile, EveryEulerAxisIndexIsReadWrittenAndKept) {
+  auto m = Read(Minimal("workplaneInfo\n  eulerAxisIndex1 2\n  eulerAxisIndex2 0\n  eulerAxisIndex3 1\nend\n"
+                        "code 0\nend\n"));
+  EXPECT_EQ(m->workplaneInfo.eulerAxisIndex1, 2);
+  EXPECT_EQ(m->workplaneInfo.eulerAxisIndex2, 0);
+  EXPECT_EQ(m->workplaneInfo.eulerAxisIndex3, 1);
+  // Each index on its own, through both writers: none is dropped or taken for another.
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which);
+    auto def = Native(*m);
+    int32_t* index[] = {&def->workplaneInfo.eulerAxisIndex1, &def->workplaneInfo.eulerAxisIndex2,
+                        &def->workplaneInfo.eulerAxisIndex3};
+    for (int32_t* i : index) *i = 0;
+    *index[which] = 7 + which;
+    const std::string text = WritePostDefinition(*def);
+    auto back = Read(text);
+    EXPECT_EQ(back->workplaneInfo, def->workplaneInfo);
+    EXPECT_EQ(WritePostModel(*back), text);
+  }
+}
+
 struct Broken {
   const char* name;
   std::string text;

@@ -1,8 +1,17 @@
 // A part drawn as wireframe geometry on the shipped 3-axis mill, whose operations are made by the
 // creation run from processes (two contours around shapes with arcs, a pocket around an island, a
 // bolt circle drilled twice), linked by the machine's own link calculators, posted headless with
-// the shipped LinuxCNC-style post and read by LinuxCNC's interpreter (scripts/rs274.sh).
+// the shipped LinuxCNC-style post and read by LinuxCNC's interpreter (scripts/rs274.sh). What the
+// interpreter reads is judged with Boost.Geometry: the contours run outside their outlines at the
+// tool's radius, the pocket clears its whole floor without touching its walls or its island, and
+// the same part drawn in millimetres posts the inch program's blocks.
 #include <gtest/gtest.h>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#include <boost/geometry/geometries/segment.hpp>
+#include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +21,7 @@
 #include <vector>
 
 #include "document/op_kinds.h"
+#include "document/opcreate/proc_geo_sources.h"
 #include "document/op_link_queries.h"
 #include "document/op_tile_list_state.h"
 #include "machine/def/mach_def.h"
@@ -21,8 +31,10 @@
 #include "machine/progitr/replay_services.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
+#include "platform/memory.h"
 #include "pathdata/pockets/pocket_engine_hooks.h"
 #include "pathdata/regions/path_region_pending.h"
+#include "pathdata/regions/selected_shapes.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_settings.h"
@@ -48,6 +60,12 @@ using namespace Korvanex::PostEngine;
 namespace {
 
 namespace OC = OpInfoContour;
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using BPt = bg::model::d2::point_xy<double>;
+using BPoly = bg::model::polygon<BPt, false>;  // counter-clockwise outer ring
+using BSegment = bg::model::segment<BPt>;
+using SegmentIndex = bgi::rtree<BSegment, bgi::quadratic<16>>;
 
 // The part's clearance plane, in inches above its top.
 constexpr double kClearancePlane = 1.0;
@@ -56,6 +74,17 @@ const std::vector<TPt3d> kPocketCorners = {{5, 4, 0}, {9, 4, 0}, {9, 7, 0}, {5, 
 constexpr double kPocketCornerRadius = 0.3;
 const std::vector<TPt3d> kIslandCorners = {{6.5, 5, 0}, {7.5, 5, 0}, {7.5, 6, 0}, {6.5, 6, 0}};
 constexpr double kPocketDepth = -0.2;
+// The contours' outlines: a 4 x 3 plate and a 3 x 2.5 outline, with their corner radii.
+const std::vector<TPt3d> kPlateCorners = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
+constexpr double kPlateCornerRadius = 0.5;
+const std::vector<TPt3d> kOutlineCorners = {{6, 0, 0}, {9, 0, 0}, {9, 2.5, 0}, {6, 2.5, 0}};
+constexpr double kOutlineCornerRadius = 0.4;
+constexpr double kContourDepth = -0.1;
+// The side of a chain's shape record that cuts outside a counter-clockwise chain.
+constexpr int32_t kOutsideOfChain = 1;
+// Tool-relative values as a process record holds them: fractions of the tool's diameter.
+constexpr double kPeckOfDiameter = 0.5;
+constexpr double kStepOverOfDiameter = 0.4;
 
 struct PartTool {
   int32_t number;
@@ -190,14 +219,14 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     MakeTools();
 
     // Contour: the outside of a 4 x 3 plate with corners of radius 0.5, 0.1 deep.
-    const std::vector<GeoRef> plate = RoundedChain({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}}, 0.5);
+    const std::vector<GeoRef> plate = RoundedChain(kPlateCorners, kPlateCornerRadius);
     trOpInfo contour = ContourInfo();
     contour.set(OC::kClearanceHeight, U(0.5));
     contour.set(OC::kRetractHeight, U(0.1));
     // The Z reference the process window writes: the work piece's clearance plane.
     contour.set(OpInfoCommon::kZValue, U(kClearancePlane));
     contour.set(OC::kZTop, 0.0);
-    contour.set(OC::kZBottom, U(-0.1));
+    contour.set(OC::kZBottom, U(kContourDepth));
     contour.set(OC::kCutDepth, U(0.1));
     contour.set(OC::kDepthStep, U(0.1));
     contour.set(OC::kDepthCuts, uint16_t(1));
@@ -207,16 +236,16 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     contour.set(OpInfoCommon::kSpindleSpeed, 1200.0);
     contour.set(OpInfoCut::kEntryFeed, U(10.0));
     contour.set(OpInfoCut::kFeed, U(10.0));
-    Create({plate[1]}, {{1, contour}});
+    Create({plate[1]}, {{1, contour}}, kOutsideOfChain);
 
     if (whole) MakePocket();
 
     // A second contour, with its own tool, around a 3 x 2.5 outline with corners of radius 0.4.
-    const std::vector<GeoRef> outline = RoundedChain({{6, 0, 0}, {9, 0, 0}, {9, 2.5, 0}, {6, 2.5, 0}}, 0.4);
+    const std::vector<GeoRef> outline = RoundedChain(kOutlineCorners, kOutlineCornerRadius);
     contour.set(OpInfoCommon::kSpindleSpeed, 1500.0);
     contour.set(OpInfoCut::kEntryFeed, U(8.0));
     contour.set(OpInfoCut::kFeed, U(8.0));
-    Create({outline[1]}, {{2, contour}});
+    Create({outline[1]}, {{2, contour}}, kOutsideOfChain);
     if (!whole) return;
 
     // Holes: six on a bolt circle of radius 1 about (2, 5), 0.5 deep, R level 0.1.
@@ -238,7 +267,8 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
       return info;
     };
     trOpInfo peck = drill(5, 4.0);
-    peck.set(OpInfoDrill::kPeckDepth, U(0.125));
+    // Half the drill's diameter: 0.125 in, 3.175 mm.
+    peck.set(OpInfoDrill::kPeckDepth, kPeckOfDiameter);
     peck.set(OpInfoDrill::kPeckRetract, U(0.02));
     Create(points, {{3, drill(0, 5.0)}, {3, peck}});
   }
@@ -255,7 +285,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     info.set(OpInfoPocket::kActualDepthStep, U(-kPocketDepth));
     info.set(OpInfoPocket::kNumCuts, uint16_t(1));
     info.set(OpInfoPocket::kOneDirection, uint8_t(1));
-    info.set(OpInfoPocket::kStepOver, U(0.1));
+    info.set(OpInfoPocket::kStepOver, kStepOverOfDiameter);  // 0.1 in, 2.54 mm
     info.set(OpInfoPocket::kOffsetRegions, uint8_t(1));
     info.set(OpInfoCut::kPocketType, int32_t(1));
     info.set(OpInfoCut::kAdvancedOffsetTrim, uint8_t(1));
@@ -270,16 +300,34 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
   }
 
   // Selects the geometry, fills the process list and runs the creation: the processes' operations
-  // follow the ones made before.
-  void Create(const std::vector<GeoRef>& selection, const std::vector<std::pair<int16_t, trOpInfo>>& processes) {
+  // follow the ones made before. With a side, the selected chain's shape record carries it, as
+  // the shape-selection tool leaves it when the user picks the side to cut.
+  void Create(const std::vector<GeoRef>& selection, const std::vector<std::pair<int16_t, trOpInfo>>& processes,
+              int32_t side = -1) {
     ClearProcessList();
     DeselectAllTiles();
     GetGeoSelectList().Clear(false);
     for (const GeoRef& g : selection) Select(g);
+    Handle edited = nullptr;
+    if (side >= 0) {
+      Handle list = nullptr;
+      ASSERT_EQ(BuildSelectedShapes(&list, true, false, false, false, true, false, false, false), 1);
+      std::vector<trShapeRec> recs = ShapeListRecords(list);
+      DisposeHandle(list);
+      ASSERT_EQ(recs.size(), 1u);
+      recs[0].sideCode = side;
+      edited = NewShapeList(recs);
+      SetCurrentShapeList(edited);
+      for (const GeoRef& g : selection) Select(g);
+    }
     int16_t n = 0;
     for (const auto& [tool, info] : processes) MakeProcess(++n, info, tool);
     const size_t before = ExistingOps().size();
     CreateOpsForProcessGroup();
+    if (edited) {
+      SetCurrentShapeList(nullptr);
+      DisposeHandle(edited);
+    }
     const std::vector<int16_t> ops = ExistingOps();
     ASSERT_EQ(ops.size(), before + processes.size());
     for (int16_t op : ops) {
@@ -314,6 +362,14 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     std::vector<std::pair<int, int>> cycles;
     if (!holes_.empty()) cycles = {{81, 6}, {73, 6}};
     EXPECT_EQ(ours.cycles, cycles) << Joined(lines);
+    // The peck cycle pecks half the drill's diameter: Q.125 in inches, Q3.175 in millimetres.
+    for (const std::string& line : lines) {
+      const Words words = WordsOf(line);
+      if (!HasCode(words, 'G', 73)) continue;
+      const auto q = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.first == 'Q'; });
+      ASSERT_NE(q, words.end()) << line;
+      EXPECT_NEAR(q->second, U(kPeckOfDiameter * tools_[2].diameter), 1e-9) << line;
+    }
     // Each cycle drills the holes of its own operation, in its toolpath's order.
     const std::vector<int16_t> drills = DrillingOps();
     ASSERT_EQ(ours.cycleHoles.size(), drills.size());
@@ -333,19 +389,55 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
     // The interpreter's arcs end where ours do; every hole is fed to its depth once by each cycle.
     ExpectInterpreterAgrees(run, ours, holes_, 2, tol);
-    // Below the contours' depth of 0.1 the drills cut only at the holes and the pocket only
-    // inside its outline and off its island, the tool's radius away from both.
+    // Feeds that end in the material: the drills' only at the holes; down to the contours' depth
+    // the contours' outside their outlines, each at the tool's radius from its outline (the
+    // allowance is 0), to the last decimal of the format; below it the pocket's only inside its
+    // outline and off its island, the tool's radius away from both.
+    const double r = U(tools_[0].diameter) / 2.0;
+    const double last = inches_ ? 1e-4 : 1e-3;
+    const BPoly plate = RoundedBoxPolygon(kPlateCorners, kPlateCornerRadius);
+    const BPoly outline = RoundedBoxPolygon(kOutlineCorners, kOutlineCornerRadius);
+    const SegmentIndex plateEdges = Edges(plate), outlineEdges = Edges(outline);
+    auto distance = [](const SegmentIndex& index, const BPt& p) {
+      std::vector<BSegment> hit;
+      index.query(bgi::nearest(p, 1), std::back_inserter(hit));
+      return bg::distance(p, hit.front());
+    };
     int pocketCuts = 0;
+    std::vector<int> contourSamples(2, 0);
+    std::vector<BSegment> floorCuts;
     ForEachInterpreterFeed(run, [&](const TPt3d& from, const TPt3d& to, const TPt3d* centre, double turns) {
-      if (to.z >= U(-0.1) - tol) return;
+      if (to.z >= -tol) return;
       const bool atHole = std::any_of(holes_.begin(), holes_.end(), [&](const TPt3d& h) {
         return std::fabs(to.x - h.x) < tol && std::fabs(to.y - h.y) < tol && to.z >= h.z - tol;
       });
       if (atHole) return;
+      if (to.z >= U(kContourDepth) - tol) {
+        for (int k = 0; k <= 16; ++k) {
+          const TPt3d q = PointAlong(from, to, centre, turns, k / 16.0);
+          const BPt p(q.x, q.y);
+          const double toPlate = distance(plateEdges, p), toOutline = distance(outlineEdges, p);
+          const bool nearPlate = toPlate < toOutline;
+          const BPoly& own = nearPlate ? plate : outline;
+          ++contourSamples[nearPlate ? 0 : 1];
+          EXPECT_FALSE(bg::within(p, own)) << "contour cut to " << to.x << " " << to.y << " runs inside its outline at "
+                                           << q.x << " " << q.y;
+          EXPECT_NEAR(std::min(toPlate, toOutline), r, last)
+              << "contour cut to " << to.x << " " << to.y << " at " << q.x << " " << q.y;
+        }
+        return;
+      }
       EXPECT_FALSE(holes_.empty()) << to.x << " " << to.y << " " << to.z;
       EXPECT_GE(to.z, U(kPocketDepth) - tol) << to.x << " " << to.y << " " << to.z;
       ++pocketCuts;
-      const double r = U(tools_[0].diameter) / 2.0;
+      if (std::fabs(from.z - U(kPocketDepth)) < tol && std::fabs(to.z - U(kPocketDepth)) < tol) {
+        TPt3d before = from;
+        for (int k = 1; k <= 64; ++k) {
+          const TPt3d q = PointAlong(from, to, centre, turns, k / 64.0);
+          floorCuts.emplace_back(BPt(before.x, before.y), BPt(q.x, q.y));
+          before = q;
+        }
+      }
       for (int k = 0; k <= 16; ++k) {
         const TPt3d q = PointAlong(from, to, centre, turns, k / 16.0);
         EXPECT_LE(RoundedBoxDistance(q, kPocketCorners, kPocketCornerRadius), -r + tol)
@@ -354,7 +446,56 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
             << "pocket cut to " << to.x << " " << to.y << " enters the island at " << q.x << " " << q.y;
       }
     });
-    if (!holes_.empty()) EXPECT_GT(pocketCuts, 0);
+    // Both contours ran, all the way round their outlines.
+    EXPECT_GT(contourSamples[0], 16 * 8);
+    EXPECT_GT(contourSamples[1], 16 * 8);
+    if (holes_.empty()) return;
+    EXPECT_GT(pocketCuts, 0);
+    // No floor left uncut: every point of the floor (inside the outline, off the island) lies
+    // within the tool's radius of a cut at the pocket's depth. The arcs' chords of a sixty-fourth
+    // stand off them by far less than the tolerance; the grid steps a twentieth of an inch.
+    ASSERT_FALSE(floorCuts.empty());
+    const SegmentIndex cuts(floorCuts.begin(), floorCuts.end());
+    int floorPoints = 0;
+    for (double x = kPocketCorners[0].x; x <= kPocketCorners[2].x + 1e-9; x += 0.05) {
+      for (double y = kPocketCorners[0].y; y <= kPocketCorners[2].y + 1e-9; y += 0.05) {
+        const BPt p(U(x), U(y));
+        const TPt3d q{U(x), U(y), 0};
+        if (RoundedBoxDistance(q, kPocketCorners, kPocketCornerRadius) > 0 || RoundedBoxDistance(q, kIslandCorners, 0) < 0)
+          continue;
+        ++floorPoints;
+        std::vector<BSegment> hit;
+        cuts.query(bgi::nearest(p, 1), std::back_inserter(hit));
+        EXPECT_LE(bg::distance(p, hit.front()), r + tol) << "floor left uncut at " << U(x) << " " << U(y);
+      }
+    }
+    EXPECT_GT(floorPoints, 1000);
+  }
+
+  static SegmentIndex Edges(const BPoly& poly) {
+    std::vector<BSegment> edges;
+    const auto& ring = poly.outer();
+    for (size_t k = 0; k + 1 < ring.size(); ++k) edges.emplace_back(ring[k], ring[k + 1]);
+    return SegmentIndex(edges.begin(), edges.end());
+  }
+
+  // The box through corners[0] and corners[2] with corners rounded by radius (inches, taken to
+  // the part's units), its arcs as chords that stand off them by less than a millionth of an inch.
+  BPoly RoundedBoxPolygon(const std::vector<TPt3d>& corners, double radius) const {
+    const double x0 = corners[0].x, y0 = corners[0].y, x1 = corners[2].x, y1 = corners[2].y;
+    BPoly poly;
+    const TPt3d centres[4] = {{x1 - radius, y0 + radius, 0}, {x1 - radius, y1 - radius, 0},
+                              {x0 + radius, y1 - radius, 0}, {x0 + radius, y0 + radius, 0}};
+    const int steps = radius > 0 ? 512 : 0;
+    for (int c = 0; c < 4; ++c) {
+      const double a0 = -M_PI / 2 + c * M_PI / 2;
+      for (int k = 0; k <= steps; ++k) {
+        const double a = a0 + (M_PI / 2) * k / std::max(steps, 1);
+        poly.outer().push_back(BPt(U(centres[c].x + radius * std::cos(a)), U(centres[c].y + radius * std::sin(a))));
+      }
+    }
+    bg::correct(poly);
+    return poly;
   }
 
   // Every feed the interpreter reports, from where the tool stood: its end, and for an arc its
@@ -492,6 +633,60 @@ TEST_F(CreatedPartRs274, TheWholePartInMillimetresPostsG21AndReadsTheSame) {
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
   CheckLinks(lines);
   Check(lines);
+}
+
+// The block of a millimetre program against the same block of the inch program: the same words in
+// the same order, G21 where the inch program has G20, lengths converted to inches within one unit
+// of the inch format's last decimal (the coarser one), feeds within 0.1 in/min, every other word
+// equal; the comments alike.
+void ExpectSameBlockInInches(const std::string& inch, const std::string& mm) {
+  // The line outside its comments, or its comments alone.
+  auto part = [](const std::string& line, bool inComments) {
+    std::string out;
+    int depth = 0;
+    for (char c : line) {
+      if (c == '(') ++depth;
+      if ((depth > 0) == inComments) out += c;
+      if (c == ')' && depth > 0) --depth;
+    }
+    return out;
+  };
+  auto code = [&](const std::string& line) { return part(line, false); };
+  auto comments = [&](const std::string& line) { return part(line, true); };
+  const Words a = WordsOf(code(inch)), b = WordsOf(code(mm));
+  ASSERT_EQ(a.size(), b.size()) << inch << "\n" << mm;
+  for (size_t k = 0; k < a.size(); ++k) {
+    ASSERT_EQ(a[k].first, b[k].first) << inch << "\n" << mm;
+    const char letter = a[k].first;
+    const double in = a[k].second, mmValue = b[k].second;
+    if (std::string("XYZIJKRQ").find(letter) != std::string::npos)
+      EXPECT_NEAR(mmValue / 25.4, in, 1e-4 + 1e-9) << letter << " of\n" << inch << "\n" << mm;
+    else if (letter == 'F')
+      EXPECT_NEAR(mmValue / 25.4, in, 0.1) << inch << "\n" << mm;
+    else if (letter == 'G' && in == 20)
+      EXPECT_EQ(mmValue, 21) << inch << "\n" << mm;
+    else
+      EXPECT_EQ(mmValue, in) << letter << " of\n" << inch << "\n" << mm;
+  }
+  EXPECT_EQ(comments(mm), comments(inch));
+}
+
+// The whole part drawn in millimetres posts the program of the part drawn in inches: the same
+// blocks in the same order, their values converted.
+TEST_F(CreatedPartRs274, TheWholePartInMillimetresPostsTheInchProgramBlockByBlock) {
+  MakePart(true, true);
+  const std::vector<std::string> inch = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
+  TearDown();
+  SetUp();
+  MakePart(false, true);
+  const std::vector<std::string> mm = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
+  ASSERT_EQ(mm.size(), inch.size()) << Joined(inch) << "\n" << Joined(mm);
+  for (size_t k = 0; k < inch.size(); ++k) {
+    SCOPED_TRACE("line " + std::to_string(k + 1));
+    ExpectSameBlockInInches(inch[k], mm[k]);
+  }
 }
 
 }  // namespace

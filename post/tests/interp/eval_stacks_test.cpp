@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "post/definition/post_tables.h"
+#include "post/engine/post_variables.h"
 #include "post/interp/destinations.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
@@ -245,6 +246,23 @@ TEST_F(Stacks, DestinationsStoreInTheFrame) {
   EXPECT_TRUE(GetCurFrame()->localFlags.at("done"));
   EXPECT_TRUE(PostFormPtr()->formInfo.supportPolarMilling);
   EXPECT_FALSE(PostFormPtr()->formInfo.supportCylindricalUnwrap);
+}
+
+TEST_F(Stacks, GlobalDestinationsStoreInThePostVariablesUnderTheUpperCaseName) {
+  ClearPostVariables();
+  At(1, 840, 0);
+  OpenMathStack(VariableSetDestination{"depth", false, false});
+  PushPassthroughItem();
+  PushMathOperand({-0.5, nullptr});
+  OpenLogicStack(FlagSetDestination{false, "done"});
+  GetCurLogicStack(GetCurFrame())->PushItem(kLogicIdentity);
+  GetCurLogicStack(GetCurFrame())->AddOperand(true);
+  ReduceStacks();
+  EXPECT_EQ(GetPostNumber("DEPTH"), -0.5);
+  EXPECT_TRUE(GetPostFlag("DONE"));
+  EXPECT_TRUE(GetCurFrame()->localVariables.empty());
+  EXPECT_TRUE(GetCurFrame()->localFlags.empty());
+  ClearPostVariables();
 }
 
 TEST_F(Stacks, FormattedNumbersCompileAFormatTextThatNamesNoFormat) {

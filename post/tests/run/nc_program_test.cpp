@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
@@ -28,6 +30,7 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_iterators.h"
+#include "post/output/axis_val.h"
 #include "post/output/post_output.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
@@ -219,6 +222,142 @@ TEST_F(NcProgramRs274, AChipBreakerWithoutARetractStillPostsEveryHole) {
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   CheckProgram(lines, true);
+}
+
+// The shipped mill with on-part and off-part entries added parks at its "Home" for a tool
+// change: between the two operations the program goes up in Z alone to the park height, then
+// to X0 Y0, and only then changes the tool. LinuxCNC's interpreter reads the program and shows
+// the same Z traverse before its tool change.
+TEST_F(NcProgramRs274, AToolChangeIsWrittenFromTheParkPositionZFirst) {
+  SetPartUnits(true);
+  CMachDef parking = the_machine_def;
+  parking.add_park_loc(CParkLoc(ParkLocID{"Ready", {"XYZ", 1}}));
+  for (int32_t event : {0, 1}) parking.set_auto_park_loc(CAutoParkID{event, {"XYZ", 1}}, CAutoParkInfo{2, 0, "Ready"});
+  SetCurrentMachineDef(parking);
+  MillTool(1, 1, 1);
+  MillTool(2, 1, 2);
+  // The first cut ends away from the machine's X0 Y0, so the park's XY move shows.
+  const double z = -0.05;
+  OpWithPath(1, Milling(1200, 10), 1,
+             {Move(kFeatRapid, {3, 1, 1}, {3, 1, 0.1}), Move(kFeatLine, {3, 1, 0.1}, {3, 1, z}),
+              Move(kFeatLine, {3, 1, z}, {5, 1, z}), Move(kFeatRapid, {5, 1, z}, {5, 1, 0.1})});
+  OpWithPath(2, Milling(1500, 8), 2, GoldenContour());
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  const auto change = std::find(lines.begin(), lines.end(), "T2 M6");
+  ASSERT_NE(change, lines.end()) << Joined(lines);
+  const auto xy = std::find(lines.begin(), change, "X0. Y0.");
+  ASSERT_NE(xy, change) << Joined(lines);
+  ASSERT_NE(xy, lines.begin());
+  // The line before the XY move is a Z word alone, above every Z of the cuts and retracts.
+  const Words park = WordsOf(*(xy - 1));
+  ASSERT_TRUE(HasLetter(park, 'Z')) << *(xy - 1);
+  EXPECT_FALSE(HasLetter(park, 'X') || HasLetter(park, 'Y')) << *(xy - 1);
+  double parkZ = 0, highest = -1e9;
+  for (const auto& [letter, value] : park)
+    if (letter == 'Z') parkZ = value;
+  for (auto it = lines.begin(); it != xy - 1; ++it)
+    for (const auto& [letter, value] : WordsOf(*it))
+      if (letter == 'Z') highest = std::max(highest, value);
+  EXPECT_GT(parkZ, highest) << Joined(lines);
+
+  const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+  // In the interpreter's calls: the traverse up to the park height comes before the second
+  // tool change, with X and Y still where the first operation left them.
+  int changes = 0;
+  bool parkedBeforeChange = false;
+  std::vector<double> last;
+  for (const std::string& l : run.lines) {
+    if (l.find("STRAIGHT_TRAVERSE(") != std::string::npos) {
+      const std::vector<double> a = CallArguments(l, "STRAIGHT_TRAVERSE");
+      if (a.size() >= 3 && std::fabs(a[2] - parkZ) < 1e-4 && changes == 1) parkedBeforeChange = true;
+    }
+    if (l.find("CHANGE_TOOL(") != std::string::npos) ++changes;
+  }
+  EXPECT_EQ(changes, 2) << Joined(run.lines);
+  EXPECT_TRUE(parkedBeforeChange) << Joined(run.lines);
+}
+
+// ---- Work offsets ----
+
+// Two contours: operation 1 in the part's own coordinate system, operation 2 in one whose
+// origin lies at (2, 1, 0) of the part (or in the same one as the first).
+class NcProgramRs274WorkOffsets : public NcProgramRs274 {
+ protected:
+  void TearDown() override {
+    // The part's coordinate systems go with it, so the next part numbers them from 1 again.
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) DeleteCSRecord(*it);
+    ClearCSMatrixCache();
+    NcProgramRs274::TearDown();
+  }
+  void MakeTwoContours(bool secondShifted) {
+    SetPartUnits(true);
+    MillTool(1, 1, 1);
+    OpWithPath(1, Milling(1200, 10), 1, GoldenContour());
+    OpWithPath(2, Milling(1200, 10), 1, GoldenContour());
+    // The part's own coordinate system first, so that it is the one the work piece matches.
+    const int16_t top = NewCSFromMatrix(trMatrix{}, 1, "Top");
+    ASSERT_GT(top, 0);
+    made_.push_back(top);
+    SetOpCS(1, top);
+    SetOpCS(2, top);
+    if (!secondShifted) return;
+    trMatrix m;
+    TranslationMatrix(m, TPt3d{2, 1, 0});
+    const int16_t cs = NewCSFromMatrix(m, 1, "Shifted");
+    ASSERT_GT(cs, top);
+    made_.push_back(cs);
+    SetOpCS(2, cs);
+  }
+  // The work offset word written before each operation's first feed move.
+  static std::vector<std::string> OffsetsBeforeMoves(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+      if (l.size() >= 3 && l.rfind("G5", 0) == 0 && l.find(' ') == std::string::npos) out.push_back(l);
+    return out;
+  }
+  std::vector<int16_t> made_;
+};
+
+TEST_F(NcProgramRs274WorkOffsets, OperationsInCoordinateSystemsWithOtherOriginsGetTheirOwnOffsets) {
+  MakeTwoContours(true);
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
+  EXPECT_EQ(OffsetsBeforeMoves(lines), (std::vector<std::string>{"G54", "G55"})) << Joined(lines);
+  const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+}
+
+TEST_F(NcProgramRs274WorkOffsets, OperationsSharingOneCoordinateSystemWriteG54BeforeEach) {
+  MakeTwoContours(false);
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
+  EXPECT_EQ(OffsetsBeforeMoves(lines), (std::vector<std::string>{"G54", "G54"})) << Joined(lines);
+  // Each stands on its own line between the spindle start and the operation's first move.
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i] == "G54") EXPECT_EQ(lines[i - 1], "S1200 M3") << Joined(lines);
+}
+
+// A second run in the same process numbers its offsets afresh and writes no value shifted by
+// what the first one left in the shift store.
+TEST_F(NcProgramRs274WorkOffsets, ASecondRunStartsWithFreshOffsetsAndNoShifts) {
+  MakeTwoContours(true);
+  const int16_t shifted = made_.back();
+  SetOpCS(2, made_.front());
+  const std::vector<std::string> shared = Post();
+  SetOpCS(2, shifted);
+  const std::vector<std::string> first = Post();
+  EXPECT_EQ(OffsetsBeforeMoves(first), (std::vector<std::string>{"G54", "G55"})) << Joined(first);
+  // What a run would leave behind in the store of shifts, had it applied some.
+  SetOpCS(2, made_.front());
+  AxisWFOShifts()["X"] = 3;
+  AxisWFOShifts()["Y"] = -2;
+  const std::vector<std::string> again = Post();
+  EXPECT_TRUE(AxisWFOShifts().empty());
+  EXPECT_EQ(again, shared) << Joined(again) << Joined(shared);
 }
 
 }  // namespace

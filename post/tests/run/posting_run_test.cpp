@@ -32,7 +32,11 @@
 #include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
+#include "machine/interop/interop_services.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posted_part_fixture.h"
+#include "post/tests/run/posting_replay_fixture.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
 
@@ -565,15 +569,83 @@ TEST_F(PostingRun, TheRunReadsTheSettingsPostDefinitionFile) {
 
 namespace {
 
-TEST_F(PostingRun, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
-  SetPostDefinitionForRun(nullptr);
-  settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
-  // This part's replay records nothing (see the iterator hooks): the operation loop finds no
-  // approach to the first operation, reports it, and the file keeps what was written before.
-  RunWhole();
-  EXPECT_EQ(ReadFile(dir_ / "PART.NC"), std::string("%\n") + (PartUnitsInches() ? "G20" : "G21") + " G90 G17 G98\n");
-  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
-  EXPECT_NE(OSKMessageBoxLog().front().text.find("Approach start pos not found"), std::string::npos);
+// The shipped post over a part replayed on the shipped 3-axis mill (the program iterator records
+// the operation's approach and its moves, linked by a plain retract, traverse and plunge).
+class ShippedPostFrame : public replaytest::ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("mill_3axis.mtk");
+    posttest::StartPostingTest();
+    SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+      return std::make_unique<posttest::LevelLink>(1, nullptr, true);
+    });
+    settings_ = std::make_shared<PostingSettings>();
+    settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
+  }
+  void TearDown() override {
+    posttest::EndPostingTest();
+    ReplayTest::TearDown();
+  }
+  std::shared_ptr<PostingSettings> settings_;
+};
+
+// The file holds the program's frame (start, units and modes, the end) around the operation's
+// frame (tool change, spindle start and stop) and its moves, in order: the approach rapids to the
+// operation's first point, then its feeds and its retract.
+TEST_F(ShippedPostFrame, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
+  for (bool inches : {true, false}) {
+    SCOPED_TRACE(inches ? "inches" : "millimetres");
+    if (!inches) {
+      TearDown();
+      SetUp();
+    }
+    SetPartUnits(inches);
+    const double u = inches ? 1 : 25.4;
+    MillTool(1, 1, 1);
+    trOpInfo info = Contour(1, 0);
+    info.set(OpInfoCommon::kSpindleSpeed, 1500.0);
+    info.set(OpInfoCut::kEntryFeed, 5 * u);
+    info.set(OpInfoCut::kFeed, 5 * u);
+    OpWithPath(1, info, 1,
+               {Move(kFeatRapid, {0, 0, 1 * u}, {0, 0, 0.1 * u}), Move(kFeatLine, {0, 0, 0.1 * u}, {0, 0, -0.1 * u}),
+                Move(kFeatLine, {0, 0, -0.1 * u}, {1 * u, 0, -0.1 * u}),
+                Move(kFeatRapid, {1 * u, 0, -0.1 * u}, {1 * u, 0, 1 * u})});
+    const std::vector<std::string> lines = posttest::PostHeadless(settings_);
+    EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
+    std::ifstream in(dir_ + "PART.NC", std::ios::binary);
+    std::stringstream file;
+    file << in.rdbuf();
+    std::string joined;
+    for (const std::string& l : lines) joined += l + "\n";
+    EXPECT_EQ(file.str(), joined);  // what the run wrote is what the file holds
+
+    // The operation's work offset, the work piece's, follows the spindle start.
+    const std::vector<std::string> start = {"%", inches ? "G20 G90 G17 G98" : "G21 G90 G17 G98", "T1 M6", "S1500 M3",
+                                            "G54"};
+    const std::vector<std::string> moves =
+        inches ? std::vector<std::string>{"G1 Z-.1 F5.", "X1.", "G0 Z1.", "M5", "M30", "%"}
+               : std::vector<std::string>{"G1 Z-2.54 F127.", "X25.4", "G0 Z25.4", "M5", "M30", "%"};
+    ASSERT_GT(lines.size(), start.size() + moves.size()) << joined;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), start) << joined;
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()), moves) << joined;
+    // Between them only rapids, which leave the tool above the first point at the retract level.
+    const std::vector<std::string> approach(lines.begin() + 5, lines.end() - 6);
+    ASSERT_FALSE(approach.empty()) << joined;
+    EXPECT_TRUE(nccheck::HasCode(nccheck::WordsOf(approach.front()), 'G', 0)) << joined;
+    double at[3] = {NAN, NAN, NAN};
+    for (const std::string& l : approach) {
+      for (const auto& [letter, value] : nccheck::WordsOf(l)) {
+        ASSERT_NE(std::string("GXYZ").find(letter), std::string::npos) << l;
+        if (letter == 'G') EXPECT_EQ(value, 0) << l;
+        else at[letter - 'X'] = value;
+      }
+    }
+    EXPECT_EQ(at[0], 0) << joined;
+    EXPECT_EQ(at[1], 0) << joined;
+    EXPECT_NEAR(at[2], 0.1 * u, 1e-9) << joined;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
 #include "post/engine/format_output.h"
+#include "post/engine/post_variables.h"
 #include "post/run/definition_lookups.h"
 #include "post/run/modal_feed.h"
 #include "post/run/post_exception.h"
@@ -92,6 +93,19 @@ TEST_F(ProgramSetup, InitProgTakesTheSettingsAndTheDefinition) {
   Def().formInfo.useLegacyModeCommands = true;
   InitProg();
   EXPECT_EQ(PostRun().legacyOutputMode, 0);
+}
+
+TEST_F(ProgramSetup, ARunStartsWithoutThePostVariablesOfTheRunBefore) {
+  SetPostNumber("count", 3);
+  SetGlobalVariable("7", 1);
+  SetPostSwitch("done", true);
+  SetNumberMapValue("SPEEDS", 1, 1200);
+  SetSplineOutput(true);
+  InitProg();
+  EXPECT_EQ(CountPostNumbers(), 0);
+  EXPECT_EQ(CountPostFlags(), 0);
+  EXPECT_EQ(FindNumberMap("SPEEDS"), nullptr);
+  EXPECT_FALSE(GetSplineOutput());
 }
 
 TEST_F(ProgramSetup, ARunStartsWithoutTheFeedFormatsAndCycleSetOfTheRunBefore) {

@@ -1,11 +1,11 @@
-// The passes of a whole advanced pocket level on the benchmark's large pocket: a wavy boundary
-// r(t) = 100 + 5 sin(16 t) of 2,000 vertices with 25 round islands, tool radius 3, stepover 2.4,
-// every region method Offset. Checked against Boost.Geometry indexes of densely sampled walls and
+// The passes of a whole advanced pocket level on a wavy pocket with round islands
+// (toolpaths/tests/pocket/wavy_pocket.h: the small one, whose islands pass, merge and split the
+// rings as the benchmark's large one does), tool radius 3, stepover 2.4, every region method
+// Offset. Checked against Boost.Geometry indexes of densely sampled walls and
 // moves: every move keeps the tool clear of every wall by its radius (so it never leaves the
 // boundary nor touches an island), the moves follow each other without gaps, and every point of
 // the pocket at least a tool radius from the walls lies within the radius (and a twentieth of the
 // stepover) of a cutting move.
-// It takes a few minutes under the sanitizers.
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
@@ -44,12 +44,14 @@ constexpr double kTol = 0.001;
 constexpr double kRadius = 3.0;
 constexpr double kStep = 2.4;
 
-using pockettest::IslandLoop;
 using pockettest::Wave;
-using pockettest::WavyLoop;
+using pockettest::WavyPocketLoops;
 
 void Sample(const CFeature& f, double step, std::vector<Pt>& out) {
-  const int n = std::max(f.type == kFeatCircle ? 256 : 1, int(std::ceil(f.length() / step)));
+  // Arcs also by angle, 256 to the full turn, so a chord never stands off its arc by more than
+  // 1e-4 of the radius.
+  const double turns = f.type == kFeatCircle ? f.length() / (2 * M_PI * f.u.std_feat.feat_type.acircle.radius) : 0;
+  const int n = std::max({1, int(std::ceil(turns * 256)), int(std::ceil(f.length() / step))});
   for (int k = 0; k <= n; ++k) {
     const TPt3d q = f.point_at(double(k) / n);
     out.push_back(Pt(q.x, q.y));
@@ -82,13 +84,10 @@ class WavyPocketPasses : public opcreatetest::CreationTest {
 };
 
 TEST_F(WavyPocketPasses, TheToolKeepsClearOfTheWallsAndClearsTheInside) {
-  std::vector<std::vector<TPt3d>> loops{WavyLoop(2000)};
+  const pockettest::WavyPocket w = pockettest::SmallWavyPocket();
+  const std::vector<std::vector<TPt3d>> loops = WavyPocketLoops(w);
   std::vector<Pt> centres;
-  for (int i = -2; i <= 2; ++i)
-    for (int j = -2; j <= 2; ++j) {
-      loops.push_back(IslandLoop(30.0 * i, 30.0 * j));
-      centres.push_back(Pt(30.0 * i, 30.0 * j));
-    }
+  for (const TPt3d& c : w.islands) centres.push_back(Pt(c.x, c.y));
   std::vector<Pt> wall_points;
   for (const auto& l : loops) {
     trShape& s = AppendDefaultRegion(regions_);
@@ -151,12 +150,13 @@ TEST_F(WavyPocketPasses, TheToolKeepsClearOfTheWallsAndClearsTheInside) {
   ASSERT_FALSE(cut_points.empty());
   const Index cuts(cut_points.begin(), cut_points.end());
   int checked = 0;
-  for (double x = -106; x <= 106; x += 1) {
-    for (double y = -106; y <= 106; y += 1) {
+  const double reach = w.base + w.amplitude + 1;
+  for (double x = -reach; x <= reach; x += 0.5) {
+    for (double y = -reach; y <= reach; y += 0.5) {
       const double r = std::hypot(x, y), t = std::atan2(y, x);
-      if (r >= Wave(t)) continue;
+      if (r >= Wave(t, w)) continue;
       bool in_island = false;
-      for (const Pt& c : centres) in_island = in_island || bg::distance(Pt(x, y), c) <= 5;
+      for (const Pt& c : centres) in_island = in_island || bg::distance(Pt(x, y), c) <= pockettest::kIslandRadius;
       if (in_island) continue;
       const Pt p(x, y);
       if (nearest(walls, p) < kRadius) continue;

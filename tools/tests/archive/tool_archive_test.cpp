@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -178,6 +179,23 @@ TEST_F(ToolArchive, BytesAreReadUpToTheFirstNul) {
   EXPECT_EQ(ReadToolArchiveBytes(bytes.data(), bytes.size(), read, error), 0) << error;
   bytes = "\xC3";
   EXPECT_NE(ReadToolArchiveBytes(bytes.data(), bytes.size(), read, error), 0);
+}
+
+// A value the reader would refuse is not written: the text stays as it was and the error names
+// the element, so that a save keeps the archive the part already has.
+TEST_F(ToolArchive, ValuesTheReaderRefusesAreNotWritten) {
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    SCOPED_TRACE(bad);
+    QV_Drill drill;
+    drill.SetHolderID(bad);
+    std::wstring text = L"before";
+    std::string error;
+    EXPECT_NE(WriteToolArchive({{0, &drill}}, text, error), 0);
+    EXPECT_EQ(error, "a number that is not finite at holder_id");
+    EXPECT_EQ(text, L"before");
+    EXPECT_NE(WriteSingleToolArchive(&drill, text, error), 0);
+    EXPECT_EQ(text, L"before");
+  }
 }
 
 TEST_F(ToolArchive, SpeltAsTheyStandAndWrittenAsTheirBase) {
@@ -427,6 +445,11 @@ TEST_F(ToolArchive, CorruptTextsAreRefused) {
       {"missing element", DropLine(good, L"flutes"), nullptr},
       {"bad number", Edit(good, L"<flute_rad>0.5<", L"<flute_rad>half<"), nullptr},
       {"bool out of range", Edit(good, L"<bOptions>0<", L"<bOptions>2<"), nullptr},
+      // A count is never taken for what to reserve: the items the text holds run out first.
+      {"list count past its items", Edit(good, L"<count>2</count>", L"<count>18446744073709551615</count>"),
+       nullptr},
+      {"list count past 64 bits", Edit(good, L"<count>2</count>", L"<count>18446744073709551616</count>"),
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

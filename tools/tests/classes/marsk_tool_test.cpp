@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "services/plugin_registries.h"
 #include "tools/tests/tool_test_support.h"
@@ -119,9 +121,49 @@ TEST_F(RootTool, ASetterWithTheStoredValueSendsNothing) {
   t->SetMaterial(1);
   t->SetComment(L"");
   EXPECT_TRUE(Notices().empty());
-  t->SetSubPos(std::nan(""));
-  t->SetSubPos(std::nan(""));  // a NaN always differs
+  t->SetHolderID(std::nan(""));
+  t->SetHolderID(std::nan(""));  // a NaN always differs
   EXPECT_EQ(Notices().size(), 2u);
+}
+
+// What the archive cannot carry back is refused where it is set: a text holding U+0000 (the
+// archive's text ends at the first NUL) and a sub position that is not finite (written as "nan"
+// or "inf", which the reader refuses). The field and the tool stay as they were, with no notice.
+TEST_F(RootTool, ValuesTheArchiveCannotReadBackAreRefusedWhenSet) {
+  SetPart(true, true);
+  QV_MarskTool* t = Place<FlatEndMill>(4);
+  ASSERT_TRUE(t->SetComment(L"kept"));
+  ASSERT_TRUE(t->SetITCSName(L"it"));
+  ASSERT_TRUE(t->SetCustomHolderComment(L"holder"));
+  ASSERT_TRUE(t->SetSubPos(2.5));
+  Notices().clear();
+  const std::wstring nul(L"a\0b", 3);
+  struct Case {
+    const char* name;
+    bool (*set)(QV_MarskTool*, const std::wstring&);
+    std::wstring (*get)(const QV_MarskTool*);
+    const wchar_t* kept;
+  };
+  const Case texts[] = {
+      {"comment", [](QV_MarskTool* x, const std::wstring& v) { return x->SetComment(v); },
+       [](const QV_MarskTool* x) { return x->GetComment(); }, L"kept"},
+      {"intermediate tooling CS", [](QV_MarskTool* x, const std::wstring& v) { return x->SetITCSName(v); },
+       [](const QV_MarskTool* x) { return x->GetITCSName(); }, L"it"},
+      {"holder comment", [](QV_MarskTool* x, const std::wstring& v) { return x->SetCustomHolderComment(v); },
+       [](const QV_MarskTool* x) { return x->GetCustomHolderComment(); }, L"holder"},
+  };
+  for (const Case& c : texts) {
+    SCOPED_TRACE(c.name);
+    for (const std::wstring& bad : {nul, std::wstring(1, L'\0'), std::wstring(L"end") + L'\0'}) {
+      EXPECT_FALSE(c.set(t, bad));
+      EXPECT_EQ(c.get(t), c.kept);
+    }
+  }
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_FALSE(t->SetSubPos(bad));
+    EXPECT_EQ(t->GetSubPos(), 2.5);
+  }
+  EXPECT_TRUE(Notices().empty());
 }
 
 struct OffsetCase {

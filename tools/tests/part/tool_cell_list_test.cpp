@@ -6,13 +6,16 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
+#include "platform/os.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
+#include "services/run_mode.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -124,16 +127,71 @@ TEST_F(ToolCellListFile, ALaterSaveRewritesTheTableInPlace) {
   EXPECT_EQ(Count1ResInFile(refnums.docRefNum, kTcel), 1);
 }
 
+std::string ToolResBytes(int16_t id) {
+  Handle h = nullptr;
+  if (GetResFromFile(refnums.docRefNum, FourCC("tool"), id, true, &h) != noErr || !h) return "<none>";
+  std::string bytes(*h, GetHandleSize(h));
+  ReleaseResource(h);
+  return bytes;
+}
+
+// A table the reader refuses: the part opens without tools, with an alert naming the fault, and
+// neither the table nor the part's tools are written over by a later save.
+struct BadTable {
+  const char* name;
+  std::string bytes;
+  const char* why;
+};
+
+std::string Entries(std::initializer_list<std::pair<int, uint16_t>> set) {
+  std::string bytes(2000, '\0');
+  for (auto [n, e] : set) {
+    bytes[size_t(2 * n)] = char(e & 0xFF);
+    bytes[size_t(2 * n + 1)] = char(e >> 8);
+  }
+  return bytes;
+}
+
 TEST_F(ToolCellListFile, ADamagedTableIsNeverWrittenOver) {
-  const std::string damaged(10, '\x7f');
-  PutTcel(damaged);
-  EXPECT_FALSE(LoadToolCellList());
-  EXPECT_EQ(GetToolTableStatus(0), 0);
-  EXPECT_EQ(GetRawCellIndex(0), 0);
-  ASSERT_EQ(CreateMarskTool(2, ToolType(1), "", nullptr), 0);
-  SaveToolCellList();
+  const BadTable cases[] = {
+      {"short", std::string(10, '\x7f'), "it is not 2,000 bytes"},
+      {"long", Entries({{3, 0x8000}}) + "x", "it is not 2,000 bytes"},
+      // Tool 3 made in cell 0, then tool 5 named on the same cell with another status.
+      {"one cell for two numbers", Entries({{3, 0x8000}, {5, 0x4000}}),
+       "two tool numbers name the same tool cell"},
+  };
+  ASSERT_TRUE(LoadToolCellList());
+  ASSERT_EQ(CreateMarskTool(3, ToolType(1), "", nullptr), 0);
+  ASSERT_TRUE(SaveToolCellList());
   Reopen();
-  EXPECT_EQ(TcelBytes(), damaged);
+  const std::string tool0 = ToolResBytes(0);
+  ASSERT_NE(tool0, "<none>");
+  for (const BadTable& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteResFromFile(refnums.docRefNum, kTcel, 0, false);
+    PutTcel(c.bytes);
+    Reopen();
+    OSKClearMessageBoxLog();
+    qvi_SetSilent(0);  // the alert is what this checks
+    EXPECT_FALSE(LoadToolCellList());
+    qvi_SetSilent(1);
+    std::vector<std::string> damaged;
+    for (const OSKMessageBoxRecord& r : OSKMessageBoxLog())
+      if (r.text.find("tool table") != std::string::npos) damaged.push_back(r.text);
+    EXPECT_EQ(damaged, std::vector<std::string>{std::string("The tool table of this part is damaged (") + c.why +
+                                                "); the part opens without tools and its tool table is left as "
+                                                "it was."});
+    for (int32_t n : {0, 3, 5}) {
+      EXPECT_EQ(GetToolTableStatus(n), 0) << n;
+      EXPECT_EQ(GetTool(n), nullptr) << n;
+    }
+    ASSERT_EQ(CreateMarskTool(2, ToolType(1), "", nullptr), 0);
+    SaveToolCellList();
+    Reopen();
+    EXPECT_EQ(TcelBytes(), c.bytes);
+    EXPECT_EQ(ToolResBytes(0), tool0);
+    EXPECT_EQ(Count1ResInFile(refnums.docRefNum, FourCC("tool")), 1);
+  }
 }
 
 class ToolCellLists : public ToolPartTest {

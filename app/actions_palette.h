@@ -1,0 +1,102 @@
+#pragma once
+// The actions palette (window 2): sixteen picture toggles whose on state means "shown", each
+// showing or hiding one palette or work window. ToggleActionsItem handles a hit on an item; the
+// close command, the close box and scripts route window closes through it so that item and
+// window stay in step. The item's value (the headless toolkit item of window 2) is the only
+// record of whether its window is meant to be shown.
+//
+// The windows themselves belong to other subsystems (the CAD and CAM palettes, the view
+// palette, the simulation playback, the posting dialog, the document-control module, the
+// plug-in and solid palettes, the synchronisation chart, the list windows): their openers and
+// closers are reached through ActionsPaletteHooks. An empty hook opens, shows or tells nothing.
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+
+#include <cstdint>
+
+constexpr int16_t kActionsWindow = 2;
+constexpr int16_t kActionsItems = 16;
+
+struct ActionsPaletteHooks {
+  // Item 1: the document-control module (absent: nothing is shown).
+  void (*reloadMaterialLists)() = nullptr;
+  void (*showDocControl)() = nullptr;
+  bool (*docControlShowing)() = nullptr;
+  void (*hideDocControl)() = nullptr;
+  void (*clearCurrentWorkpiece)() = nullptr;
+  // Item 2: the CAD palette (created when missing, else shown again with its selection items
+  // and workgroup caption refreshed); native frames of windows 10 and 13.
+  void (*showCADPalette)() = nullptr;
+  void (*nativeFrame)(int16_t window, bool show) = nullptr;
+  void (*resetPaletteState)(int32_t how) = nullptr;  // empty: the construction palette's reset
+  // Item 4: the CAM palette and its lists.
+  void (*placeCAMPalette)() = nullptr;               // re-place the palette and its lists
+  void (*createCAMPalette)(bool withLists) = nullptr;
+  bool (*paletteWantsProcessManager)() = nullptr;
+  void (*processManagerRun)(int32_t how) = nullptr;  // ProcessBook_Run: 0 start, 1 stop
+  bool (*cutPartRendering)() = nullptr;
+  bool (*utilityMarkersExist)() = nullptr;
+  void (*showUtilityMarkers)(bool show) = nullptr;
+  void (*recordCollapseState)(int16_t window) = nullptr;  // the window layout's record
+  void (*tellPlugin)(int32_t message) = nullptr;     // getinfo 5, 4097, 4103 of the plug-ins
+  void (*closeProcessManager)() = nullptr;           // the list manager's "Process Manager"
+  void (*hideOpDataDialog)() = nullptr;
+  void (*refreshGeoWindow)() = nullptr;
+  void (*refreshSolidList)() = nullptr;
+  bool (*geoWindowInControlMode)() = nullptr;
+  // Item 5: the view palette's picture.
+  void (*redrawViewPicture)() = nullptr;
+  // Item 6: the simulation mode menu (the chosen mode, or -1 when cancelled), the modes and
+  // the playback.
+  int32_t (*simulationModeMenu)() = nullptr;
+  int32_t (*storedSimulationMode)() = nullptr;       // empty: 0
+  int32_t (*runningSimulationMode)() = nullptr;      // empty: -1, none
+  void (*stopSimulation)() = nullptr;
+  void (*setSimulationMode)(int32_t mode) = nullptr;
+  void (*startPlayback)() = nullptr;
+  void (*stopPlayback)() = nullptr;
+  void (*openGLMessage)(int32_t message, int32_t value) = nullptr;
+  // Item 7: a post callback of kind 11 refusing, and the posting dialog.
+  bool (*postingRefused)() = nullptr;
+  void (*showPostDialog)() = nullptr;                // ShowPostDialog
+  void (*closePostDialog)() = nullptr;               // ClosePostDialog
+  // Items 8 and 9: the pop-up menus of workgroups and coordinate systems.
+  void (*workgroupMenu)() = nullptr;
+  void (*csMenu)() = nullptr;
+  // Opens (or shows) a window that is not a dialog resource of its own (52, 57, 201, 211, 172).
+  void (*showWindow)(int16_t window) = nullptr;
+  // Items 10 to 13: the toolbar mode and contents of a palette opened from its DLOG.
+  void (*fillPalette)(int16_t window) = nullptr;
+  bool (*stashModuleOwnsList)() = nullptr;
+  void (*stashModuleMessage)(int32_t message, bool on) = nullptr;
+  // The close command and the close box.
+  bool (*viewportManagerCloses)(int16_t window) = nullptr;
+  bool (*wizardTakesClose)(int16_t window) = nullptr;
+  int32_t (*nativeCloseMode)(int16_t window) = nullptr;  // 1 ignore, 2 close, 3 hide
+  void (*resetSpreadsheet)() = nullptr;
+};
+void SetActionsPaletteHooks(const ActionsPaletteHooks& hooks);
+const ActionsPaletteHooks& GetActionsPaletteHooks();
+
+// The editable list windows' edit mode; the CAD palette's close sets it to 3.
+extern int16_t gEditableListEditMode;
+// The CAM palette's mode value (3 at rest).
+extern int32_t gCAMPaletteModeValue;
+
+void ToggleActionsItem(int16_t item);
+void OpenAnnotationPalette();
+void CloseFrontWindow(int16_t window);
+// A mouse-down in the close box of the window (where in global coordinates).
+void DoCloseBox(WindowPtr window, int16_t windowNumber, Point where);
+void CloseCADPaletteTools();
+void OpenPostDialogItem();
+// The document-control module's close notification: releases item 1.
+void qvi_OnZURClose();
+
+// The posting animation drawn in window 2 while posting runs: 21000 first, then 21006 to 21013,
+// one step every 3 ticks or more.
+constexpr int16_t kPostAnimFirst = 21000;
+constexpr Rect kPostAnimRect{152, 6, 162, 14};
+void StepPostingAnimation(uint32_t ticks);
+int16_t PostingAnimationPicture();  // the picture shown last, 0 when not running
+void StopPostingAnimation();

@@ -1,0 +1,64 @@
+#pragma once
+// Headless windows in the window table for the tests of the shell's window services: each test
+// opens the windows it needs by number; every hook of those services starts empty and every
+// window is closed again afterwards.
+#include "app/lathedlg/dialog_items.h"
+#include "app/tests/app_test_support.h"
+#include "app/tile_lists.h"
+#include "app/update_brackets.h"
+#include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "platform/native_windows.h"
+#include "platform/windows.h"
+
+#include <gtest/gtest.h>
+
+namespace shelltest {
+
+class ShellWindowTest : public apptest::AppTest {
+ protected:
+  void SetUp() override {
+    apptest::AppTest::SetUp();
+    ClearWindowTable();
+    Reset();
+  }
+  void TearDown() override {
+    for (int16_t n = 0; n < kWindowCount; ++n) {
+      if (gWindowTable[n].window && IsValidWindowPtr(gWindowTable[n].window))
+        DisposeWindow(gWindowTable[n].window);
+      TKResetWindowItems(n);
+    }
+    ClearWindowTable();
+    Reset();
+    apptest::AppTest::TearDown();
+  }
+
+  static void Reset() {
+    SetWindowTableHooks({});
+    SetWindowHelperHooks({});
+    SetTileListHooks({});
+    SetUpdateBracketHooks({});
+    ResetCollapseTable();
+    ResetTileListRecords();
+    ClearSelectionListeners();
+    DisposeItemPicture();
+    ZMKXSetNativeModeForTests(false);
+    while (ClipStackDepth() > 0) SetClipNested(false, nullptr);
+    gLastOpenedOp = -1;
+    gLastOpenedProcess = -1;
+    gPaletteToolKind = 12;
+    gPaletteToolState = 40;
+  }
+
+  // A window of the number with its content at r (global), in front of the others.
+  static WindowPtr Open(int16_t number, Rect r = Rect{100, 100, 300, 400},
+                        int16_t procID = documentProc, bool visible = true) {
+    WindowPtr w = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01w"), visible,
+                             procID, kFirstWindowOfClass(), true, 0);
+    gWindowTable[number].window = w;
+    return w;
+  }
+  static bool IsOpen(int16_t n) { return GetWindowOfNumber(n) != nullptr; }
+};
+
+}  // namespace shelltest

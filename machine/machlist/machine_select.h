@@ -1,0 +1,61 @@
+#pragma once
+// The current machine: one entry of the machine list whose definition is copied into
+// the_machine_def, the model loaded for it into the simulation module, and the machine stored in
+// the part ('MACH': the definition's ".mtk" text; 'MTKS' 0 and 1: its file name and key) and
+// found again when the part is opened.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/def/mach_def.h"
+#include "platform/types.h"
+
+// ---- Selection ---------------------------------------------------------------------------------------
+
+bool SelectMachine(int32_t i);
+bool SelectMachineByKey(const char* key);
+// The entry whose key, display name or file name is the text.
+bool SelectListedMachine(const char* keyOrName);
+// Makes the start-up machine current: the one remembered in the user preferences ('MTKS'),
+// else the first of the list.
+bool SelectRememberedMachine();
+bool MakeMachineCurrent(int32_t i);
+bool CopyMachineListDef(int32_t i, CMachDef& def);
+bool SelectMachineBySignature();
+int32_t ChooseMachineByKind(int32_t kind, const char* name);
+int32_t PickMachine(const char* prompt, const char* name, const std::vector<int32_t>& candidates);
+void AfterMachineChange(const CMachDef& old);
+// Makes the next MakeMachineCurrent reload the machine even when it is current (a file package
+// was created or opened).
+void SetForceMachineReload(bool on);
+const std::string& GetCurrentMachinePath();  // folder and file of the current entry
+
+// The steps the shell runs at start-up: the list is built and checked, then the remembered
+// machine is made current.
+void RebuildAndValidateMachineList();
+bool PrepareMachineList();
+
+// ---- The part's machine --------------------------------------------------------------------------------
+
+void RetrievePartMachine();
+void SavePartMachine();
+bool ReadMachineResource(int16_t file, ResType type, int16_t id, CMachDef& def);
+bool WriteMachineResource(int16_t file, ResType type, int16_t id, const CMachDef& def);
+bool GetMTKSString(int16_t file, int16_t id, std::string& out);
+void PutMTKSString(int16_t file, int16_t id, const std::string& text);
+bool PartFileMachineIsMultiTask(int16_t file, ResType type, int16_t id);
+void GetStoredMachineKey(int16_t file, ResType type, int16_t id, std::string& out);
+// The file name of the current entry, as the part file's machine-file block holds it.
+std::string GetPartMTKFileName();
+// Opening a ".mtk" file: it is added to the machine folder and selected.
+bool AddAndSelectMachineFile(const char* path);
+
+// ---- Models -------------------------------------------------------------------------------------------
+
+// Loads the current machine's model (its converted name in the program's "QSX" folder, else the
+// user's "QSX" folder); the alert of a failure goes to the log while a script runs or headless.
+void LoadMachineModel(const CMachDef& def);
+
+// Installs the selection's part-flow steps ("LoadPartMachine", "SavePartMachine"), the part
+// file's machine-file name and the app steps.
+void InstallMachineSelectionServices();

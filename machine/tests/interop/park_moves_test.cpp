@@ -1,0 +1,384 @@
+// The automatic park moves of an operation change on machines built here with park locations of
+// several groups: the events that apply, their groups around the pivot, the park moves, the
+// tool-change markers and the place of "Op Switch".
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "geometry/plane_geom.h"
+#include "machine/interop/axis_items.h"
+#include "machine/interop/park_moves.h"
+#include "machine/tests/interop/interop_test_support.h"
+#include "machine/workpieces/tg_table.h"
+#include "pathdata/togeometry/path_to_geometry.h"
+#include "services/machine_model_mgr.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/part/tool_table.h"
+
+using namespace interoptest;
+
+namespace {
+
+// A mill: the table on Y and X, the head on Z carrying a 12-station turret (turret group 1,
+// both ways, its stations on the rotary axis "T" when asked). Axis set "XYZ" of flow 1 changes
+// operations after the tool-change group. Park locations:
+//   "Home":  Z to 0.1 m first (order 0 / 2), then X to 0.2 and Y to 0.3 (order 1 / 1 and 1 / 3);
+//   "Aux":   X to 0.05;
+//   "Ready": no axes (the on-part and off-part location).
+// Automatic entries: on/off part "Ready" (5, 0); tool position change "Home" (1, 0); tool offset
+// change "Aux" (1, 1); program end "Home" (1, 0).
+CMachDef ParkMill(bool pivot = true, bool tcAxis = false) {
+  CMachDef d;
+  SetMachText(d.machine_name, "park mill");
+  CAxisDef y("Y", CAxisDef::kLinear, 1, TPt3d{0, 1, 0});
+  CAxisDef x("X", CAxisDef::kLinear, 0, TPt3d{1, 0, 0});
+  x.set_parent("Y");
+  CAxisDef z("Z", CAxisDef::kLinear, 2, TPt3d{0, 0, 1});
+  d.add_axis(y);
+  d.add_axis(x);
+  d.add_axis(z);
+  CWPDef wp(1);
+  wp.set_parent("X");
+  d.add_component(wp);
+  CTGDef tg(1);
+  if (tcAxis) {
+    CAxisDef t("T", CAxisDef::kRotary, 2, TPt3d{0, 0, 1});
+    t.set_parent("Z");
+    d.add_axis(t);
+    tg.set_parent("T");
+    tg.set_tc_axis("T");
+  } else {
+    tg.set_parent("Z");
+  }
+  tg.set_type(0);
+  tg.set_tool_change_times(0.5, 0.25, 0.125);
+  for (int i = 0; i < 12; ++i) {
+    CToolPos p;
+    p.set_tc_axis_val(30.0 * i);
+    tg.add_tool_pos(p);
+  }
+  tg.add_access_wp(CAccessWP(1, "XYZ"));
+  d.add_component(tg);
+  CFlowAxisSet s(FlowAxisSetID{"XYZ", 1});
+  s.add_axis("X");
+  s.add_axis("Y");
+  s.add_axis("Z");
+  s.set_default_wp(1);
+  s.set_op_change(OpChangeInfo{false, ToolPosChange});
+  d.add_axis_set(s);
+  CParkLoc home(ParkLocID{"Home", {"XYZ", 1}});
+  home.set_axis("Z", CAxisParkInfo{1, 0.1, 0, 2});
+  home.set_axis("X", CAxisParkInfo{1, 0.2, 1, 1});
+  home.set_axis("Y", CAxisParkInfo{1, 0.3, 1, 3});
+  d.add_park_loc(home);
+  CParkLoc aux(ParkLocID{"Aux", {"XYZ", 1}});
+  aux.set_axis("X", CAxisParkInfo{1, 0.05, 0, 0});
+  d.add_park_loc(aux);
+  d.add_park_loc(CParkLoc(ParkLocID{"Ready", {"XYZ", 1}}));
+  const FlowAxisSetID fas{"XYZ", 1};
+  if (pivot) {
+    d.set_auto_park_loc(CAutoParkID{OnPartParkEvent, fas}, CAutoParkInfo{5, 0, "Ready"});
+    d.set_auto_park_loc(CAutoParkID{OffPartParkEvent, fas}, CAutoParkInfo{5, 0, "Ready"});
+  }
+  d.set_auto_park_loc(CAutoParkID{ToolPosChange, fas}, CAutoParkInfo{1, 0, "Home"});
+  d.set_auto_park_loc(CAutoParkID{ToolOffsetChange, fas}, CAutoParkInfo{1, 1, "Aux"});
+  d.set_auto_park_loc(CAutoParkID{ProgramEnd, fas}, CAutoParkInfo{1, 0, "Home"});
+  return d;
+}
+
+// One element as these tests read it: markers by name, CTOOLs by code and value, AXIS MOVEs by
+// their items ("Z=2.54 X=..."), and their move class.
+std::string Describe(const CFeature& f) {
+  const auto* b = reinterpret_cast<const uint8_t*>(static_cast<const trFeature*>(&f));
+  if (f.type == kFeatMarker) return f.u.custom_feat.name;
+  if (f.type == kFeatCTool) {
+    int32_t v = 0;
+    std::memcpy(&v, b + 42, 4);
+    return "CT" + std::to_string(f.u.ctool.code) + ":" + std::to_string(v);
+  }
+  if (f.type == kFeatAxisMove) {
+    AxisMoveList items;
+    CFeature copy = f;
+    copy.unpack_custom(items);
+    std::string s = "MOVE" + std::to_string(f.nibble(5));
+    for (const AxisMoveEntry& e : items.entries) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, " %s=%g", AxisItemName(e).c_str(), e.value);
+      s += buf;
+    }
+    return s;
+  }
+  return "type " + std::to_string(f.type);
+}
+
+std::vector<std::string> Describe(CPath& path) {
+  std::vector<std::string> out;
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i)
+    if (path.get(i, f)) out.push_back(Describe(f));
+  return out;
+}
+
+std::string Num(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+class ParkMoves : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    savedOps_ = GetOpServiceHooks();
+    savedSteps_ = GetStepperServices();
+    savedGeo_ = GetPathGeometryHooks();
+    QVTools::RegisterToolKinds();
+    ResetToolTable();
+    QVTools::ClearPartTools();
+    InstallToolTableServices();
+  }
+  void TearDown() override {
+    SetOpServiceHooks(savedOps_);
+    SetStepperServices(savedSteps_);
+    SetPathGeometryHooks(savedGeo_);
+    it_.reset();
+    ResetToolTable();
+    QVTools::ClearPartTools();
+    SetCurrentMachineDef(CMachDef{});
+    BuildTGTable();
+    LinkTest::TearDown();
+  }
+  void Use(const CMachDef& d) {
+    SetCurrentMachineDef(d);
+    BuildTGTable();
+    it_ = std::make_unique<ProgItr>();  // sized for the machine
+    ActivateSingleFlow(*it_);
+    FlowInfo* f = it_->flow_info(1);
+    f->CurAxisSet = f->NextAxisSet = "XYZ";
+  }
+  static void Tool(int32_t n, int32_t station, int32_t id = -1) {
+    ASSERT_EQ(QVTools::CreateMarskTool(n, QVTools::ToolType(1), "", nullptr), 0);
+    QVTools::GetTool(n)->SetTG(1);
+    QVTools::GetTool(n)->SetTGPos(station);
+    if (id >= 0) {
+      QVTools::GetTool(n)->SetID(id);
+      QVTools::GetTool(n)->SetUseID(true);
+    }
+    SetToolStatus(n, 2);
+  }
+  // Operations 1 and 2 with one cut each, on tools 1 (station 1) and 2 (station 3).
+  void TwoOps() {
+    Tool(1, 1);
+    Tool(2, 3);
+    MakeOpWithPath(1, ZeroInfo(0, 1), true, 1);
+    MakeOpWithPath(2, ZeroInfo(0, 1), true, 2);
+    Flow().cur = OpInstID{1, 1};
+    Flow().next = OpInstID{2, 1};
+  }
+  std::vector<std::string> Exit(bool* wrote = nullptr) {
+    InterOpEvents events;
+    events.Init(it_.get(), 1);
+    CPath entry, path;
+    path.open(2, -1);
+    const bool w = WriteExitParkMoves(it_.get(), 1, entry, events, path);
+    if (wrote) *wrote = w;
+    return Describe(path);
+  }
+  static double F() { return PartUnitsInches() ? 39.37007874 : 1000.0; }
+
+  OpServiceHooks savedOps_;
+  StepperServices savedSteps_;
+  PathGeometryHooks savedGeo_;
+  std::unique_ptr<ProgItr> it_;
+};
+
+}  // namespace
+
+TEST_F(ParkMoves, AToolChangeParksAtHomeZFirstThenSwitchesTheOperationAfterTheGroup) {
+  Use(ParkMill());
+  TwoOps();
+  bool wrote = false;
+  const std::vector<std::string> got = Exit(&wrote);
+  EXPECT_TRUE(wrote);
+  // The group leaves the part (class 1): the first order numbers put Z before X and Y.
+  const std::vector<std::string> want = {
+      "CT7:3",
+      "MOVE1 Z=" + Num(0.1 * F()),
+      "MOVE1 X=" + Num(0.2 * F()) + " Y=" + Num(0.3 * F()),
+      kMrkRetractEnd,
+      kMrkLastSynchPos,
+      "CT8:3",
+      kMrkTCUnlock,
+      kMrkTCIndex,
+      kMrkTCLock,
+      kMrkOpSwitch,  // the operation change comes after the tool-change item (mode 2)
+  };
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(ParkMoves, TwoLocationsOfOneOrderMakeOneGroup) {
+  Use(ParkMill());
+  TwoOps();
+  it_->flow_info(1)->TLOffset = 7;  // the next operation's offset (0) differs: "Aux" joins
+  const std::vector<std::string> got = Exit();
+  const std::vector<std::string> want = {
+      "CT7:3",
+      "MOVE1 Z=" + Num(0.1 * F()),
+      "MOVE1 X=" + Num(0.2 * F()) + " Y=" + Num(0.3 * F()),
+      kMrkRetractEnd,
+      kMrkLastSynchPos,
+      "CT8:3",
+      kMrkTCUnlock,
+      kMrkTCIndex,
+      kMrkTCLock,
+      kMrkOpSwitch,
+      "CT8:5",  // the second location's action, without a move of its own
+  };
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(ParkMoves, WithoutAnOnOrOffPartEntryNothingParks) {
+  Use(ParkMill(/*pivot=*/false));
+  TwoOps();
+  bool wrote = true;
+  const std::vector<std::string> got = Exit(&wrote);
+  EXPECT_FALSE(wrote);
+  for (const std::string& s : got) EXPECT_EQ(s.rfind("MOVE", 0), std::string::npos) << s;
+  for (const std::string& s : got) EXPECT_EQ(s.rfind("CT7", 0), std::string::npos) << s;
+}
+
+TEST_F(ParkMoves, TheEndOfTheFlowSwitchesTheOperationAndParksForTheProgramEnd) {
+  Use(ParkMill());
+  Tool(1, 1);
+  MakeOpWithPath(1, ZeroInfo(0, 1), true, 1);
+  Flow().cur = OpInstID{1, 1};
+  Flow().next = OpInstID{0, 0};
+  const std::vector<std::string> got = Exit();
+  const std::vector<std::string> want = {
+      // The operation has ended (Retract End) before the program-end group: class 3 moves, in
+      // the order of leaving the part, as it is the link's first group.
+      kMrkRetractEnd, kMrkLastSynchPos, kMrkOpSwitch, "CT7:17", "MOVE3 Z=" + Num(0.1 * F()),
+      "MOVE3 X=" + Num(0.2 * F()) + " Y=" + Num(0.3 * F()), "CT8:17",
+  };
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(ParkMoves, OnlyTheFirstGroupOfALinkLeavesThePart) {
+  // Two groups: the tool-position group (order 1) and the tool-offset group moved to order 2.
+  CMachDef d = ParkMill();
+  d.set_auto_park_loc(CAutoParkID{ToolOffsetChange, {"XYZ", 1}}, CAutoParkInfo{2, 0, "Home"});
+  Use(d);
+  TwoOps();
+  it_->flow_info(1)->TLOffset = 7;
+  std::vector<std::string> moves;
+  for (const std::string& s : Exit())
+    if (s.rfind("MOVE", 0) == 0) moves.push_back(s);
+  // The second group orders by the second numbers: X (1), Z (2), Y (3), one move each.
+  const std::vector<std::string> want = {
+      "MOVE1 Z=" + Num(0.1 * F()), "MOVE1 X=" + Num(0.2 * F()) + " Y=" + Num(0.3 * F()),
+      "MOVE3 X=" + Num(0.2 * F()), "MOVE3 Z=" + Num(0.1 * F()), "MOVE3 Y=" + Num(0.3 * F()),
+  };
+  EXPECT_EQ(moves, want);
+}
+
+TEST_F(ParkMoves, AFilterThatDropsEveryAxisWritesNoMove) {
+  Use(ParkMill());
+  CPath path;
+  path.open(2, -1);
+  const auto none = [](const MachTree::AxisNode&, int32_t) { return false; };
+  EXPECT_TRUE(WriteParkLocationMove(it_.get(), ParkLocID{"Home", {"XYZ", 1}}, 0, true, 3, none, path));
+  EXPECT_EQ(path.count(), 0);
+  EXPECT_FALSE(WriteParkLocationMove(it_.get(), ParkLocID{"Nowhere", {"XYZ", 1}}, 0, true, 3, nullptr, path));
+  EXPECT_TRUE(WriteParkLocationMove(it_.get(), ParkLocID{"Home", {"XYZ", 1}}, 0, false, 3, nullptr, path));
+  EXPECT_EQ(path.count(), 3);  // three second order numbers: three moves
+}
+
+TEST_F(ParkMoves, ToolTests) {
+  Use(ParkMill());
+  Tool(5, 2, 40);
+  Tool(9, 2, 40);
+  Tool(6, 2, 41);
+  Tool(7, 4);
+  EXPECT_FALSE(ToolsDifferStation(5, 9));
+  EXPECT_FALSE(ToolsDifferID(5, 9));  // same station, equal ids
+  EXPECT_FALSE(ToolChangeNeeded(5, 9));
+  EXPECT_TRUE(ToolsDifferID(5, 6));
+  EXPECT_TRUE(ToolsDifferStation(5, 7));
+  EXPECT_FALSE(ToolsDifferTG(5, 7));
+  EXPECT_TRUE(ToolChangeNeeded(5, 0));
+  EXPECT_FALSE(ToolChangeNeeded(5, 5));
+}
+
+TEST_F(ParkMoves, IndexStepsByTurretKind) {
+  struct Case {
+    int32_t type;
+    bool bidirectional;
+    int32_t steps;
+  };
+  for (const Case& c : {Case{0, true, 2}, Case{0, false, 10}, Case{1, true, 10}}) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " both ways " << c.bidirectional);
+    CMachDef d = ParkMill();
+    auto* tg = static_cast<CTGDef*>(d.node(FindMachNode(d, "TurretGroup 1")));
+    tg->set_type(c.type);
+    tg->set_bidirectional(c.bidirectional);
+    Use(d);
+    EXPECT_EQ(IndexSteps(1, 1, 11), c.steps);
+  }
+}
+
+TEST_F(ParkMoves, ItemsActInRankOrderAndOpSwitchFollowsTheModeOfItsPair) {
+  const std::vector<ParkEventItem> collected = {
+      {ToolSubPosChange, 1, 0}, {ToolIDChange, 1, 0}, {ToolPosChange, 1, 0}, {ProgStop, 0, 5}};
+  std::vector<int32_t> order;
+  for (const ParkEventItem& it : OrderParkEventItems(collected)) order.push_back(it.event);
+  EXPECT_EQ(order, (std::vector<int32_t>{ProgStop, ToolPosChange, ToolIDChange, ToolSubPosChange}));
+
+  Use(ParkMill());
+  const ParkList list = {{1, 0, "Aux", TGChange}};
+  for (int32_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    InterOpEvents events;
+    events.pending[4] = true;
+    CPath path;
+    path.open(2, -1);
+    ParkState state;
+    WriteParkGroupEvents(list, 0, 1, it_.get(), 1, 0, OpChangePos{mode, 1, 0}, state, events, path);
+    const std::vector<std::string> want =
+        mode == 1 ? std::vector<std::string>{kMrkOpSwitch, "CT8:2"} : std::vector<std::string>{"CT8:2", kMrkOpSwitch};
+    EXPECT_EQ(Describe(path), want);
+  }
+}
+
+TEST_F(ParkMoves, ATurretWithAToolChangeAxisIndexesOnIt) {
+  Use(ParkMill(true, /*tcAxis=*/true));
+  Tool(3, 4);
+  CPath path;
+  path.open(2, -1);
+  WriteTCIndexMarkers(3, it_.get(), 1, path);
+  // Station 4 sits at 90 degrees on "T"; the turret stands at 0.
+  EXPECT_EQ(Describe(path), (std::vector<std::string>{kMrkTCUnlock, "MOVE3 T=90", kMrkTCLock}));
+}
+
+TEST_F(ParkMoves, WhenTheSimulationModuleIndexesNeitherTheAxisMoveNorTheIndexMarkerIsWritten) {
+  Use(ParkMill(true, /*tcAxis=*/true));
+  Tool(4, 4);  // the test module writes the moves of tool 4 on flow 1
+  GetMachineModelMgr().Unload();
+  ASSERT_TRUE(GetMachineModelMgr().Load(KV_TEST_QSX_MODULE));
+  CPath path;
+  path.open(2, -1);
+  WriteTCIndexMarkers(4, it_.get(), 1, path);
+  GetMachineModelMgr().Unload();
+  EXPECT_EQ(Describe(path), (std::vector<std::string>{kMrkTCUnlock, kMrkTCLock}));
+}
+
+TEST_F(ParkMoves, AFlowAtHomeInTheLocationsAxisSetIsParkedAlready) {
+  Use(ParkMill());
+  CPath path;
+  path.open(2, -1);
+  EXPECT_FALSE(it_->MoveToParkLoc(ParkLocID{"Home", {"XYZ", 1}}, path));
+  it_->flow_info(1)->AtHome = 1;
+  EXPECT_TRUE(it_->MoveToParkLoc(ParkLocID{"Home", {"XYZ", 1}}, path));
+  EXPECT_FALSE(it_->MoveToParkLoc(ParkLocID{"Home", {"XZ", 1}}, path));
+  EXPECT_EQ(path.count(), 0);
+}

@@ -1,0 +1,246 @@
+// Making a machine current, storing it in the part and finding it again at part open.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "machine/machlist/machine_select.h"
+#include "machine/tests/machlist/machine_list_fixture.h"
+#include "platform/memory.h"
+#include "platform/os.h"
+#include "machine/simbridge/qsx_bridge.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+
+using namespace mltest;
+
+namespace {
+
+std::vector<std::string> gLines;
+void Capture(bool, const std::string& line) { gLines.push_back(line); }
+
+// In the diagnostic log or in a box (headless boxes are recorded, not shown).
+bool Logged(const std::string& part) {
+  for (const std::string& l : gLines)
+    if (l.find(part) != std::string::npos) return true;
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog())
+    if (r.text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+const ResType kMACH = FourCC("MACH");
+
+class MachineSelectTest : public MachineListTest {
+ protected:
+  void SetUp() override {
+    MachineListTest::SetUp();
+    gLines.clear();
+    OSKClearMessageBoxLog();
+    KvSetLogSink(Capture);
+    Write(machines_, "a.mtk", Mill("Mill A", "A.1"));
+    Write(machines_, "b.mtk", Mill("Mill B", "B.1"));
+    Write(builtIn_, "lathe.mtk", Lathe("Lathe", "L.1"));
+    ASSERT_TRUE(RebuildMachineList());
+    a_ = FindMachineByKey("A.1");
+    b_ = FindMachineByKey("B.1");
+    ASSERT_GE(a_, 0);
+    ASSERT_GE(b_, 0);
+  }
+  void TearDown() override {
+    KvSetLogSink(nullptr);
+    zmk_close_all_resfiles();
+    refnums.docRefNum = -1;
+    refnums.userDefaultsRefNum = -1;
+    MachineListTest::TearDown();
+  }
+  int16_t OpenFile(const char* name) {
+    const std::string file = root_ + name;
+    createresfile(file.c_str());
+    return openresfile(file.c_str());
+  }
+  void OpenPart() {
+    refnums.docRefNum = OpenFile("part.kvx");
+    ASSERT_GT(refnums.docRefNum, 0);
+  }
+  static std::string CurKey() { return the_machine_def.machine_key; }
+  int32_t a_ = -1, b_ = -1;
+};
+
+}  // namespace
+
+TEST_F(MachineSelectTest, SelectingTheCurrentMachineAgainLoadsNothingUnlessAPackageChanged) {
+  ASSERT_TRUE(SelectMachine(a_));
+  EXPECT_EQ(CurKey(), "A.1");
+  EXPECT_EQ(GetCurMachineIndex(), a_);
+  EXPECT_EQ(GetCurrentMachinePath(), machines_ + "a.mtk");
+  the_machine_def.revision = 99;  // a mark that a copy would wipe
+  ASSERT_TRUE(SelectMachine(a_));
+  EXPECT_EQ(the_machine_def.revision, 99);
+  SetForceMachineReload(true);
+  ASSERT_TRUE(SelectMachine(a_));
+  EXPECT_EQ(the_machine_def.revision, 1);
+  // The flag is spent by that one reload.
+  the_machine_def.revision = 99;
+  ASSERT_TRUE(SelectMachine(a_));
+  EXPECT_EQ(the_machine_def.revision, 99);
+}
+
+TEST_F(MachineSelectTest, ThePartKeepsItsMachineAndOpensOnItAgain) {
+  OpenPart();
+  ASSERT_TRUE(SelectMachine(b_));
+  SavePartMachine();
+  EXPECT_FALSE(fs::exists(machines_ + "__TEMP_MTK_FILE__"));
+  std::string file, key;
+  ASSERT_TRUE(GetMTKSString(refnums.docRefNum, 0, file));
+  ASSERT_TRUE(GetMTKSString(refnums.docRefNum, 1, key));
+  EXPECT_EQ(file, "b.mtk");
+  EXPECT_EQ(key, "B.1");
+  std::string stored;
+  GetStoredMachineKey(refnums.docRefNum, kMACH, 0, stored);
+  EXPECT_EQ(stored, "B.1");
+  EXPECT_EQ(GetPartMTKFileName(), "b.mtk");
+
+  ASSERT_TRUE(SelectMachine(a_));
+  RetrievePartMachine();
+  EXPECT_EQ(CurKey(), "B.1");
+  EXPECT_EQ(GetMachineListCount(), 3);
+}
+
+TEST_F(MachineSelectTest, AStoredMachineTheListLacksIsAddedToTheMachineFolder) {
+  OpenPart();
+  ASSERT_TRUE(SelectMachine(b_));
+  SavePartMachine();
+  fs::remove(machines_ + "b.mtk");
+  ASSERT_TRUE(RebuildMachineList());
+  ASSERT_EQ(FindMachineByKey("B.1"), -1);
+  RetrievePartMachine();
+  EXPECT_EQ(CurKey(), "B.1");
+  EXPECT_TRUE(fs::exists(machines_ + "b.mtk"));
+  ASSERT_EQ(gHeard[0].size(), 1u);
+  EXPECT_EQ(gHeard[0][0].second, "b.mtk");
+}
+
+TEST_F(MachineSelectTest, AnOlderStoredRevisionKeepsTheListedMachineAndSaysSo) {
+  OpenPart();
+  ASSERT_TRUE(SelectMachine(b_));
+  SavePartMachine();
+  Write(machines_, "b.mtk", Mill("Mill B", "B.1", 2));
+  ASSERT_TRUE(RebuildMachineList());
+  ASSERT_TRUE(SelectMachine(FindMachineByKey("A.1")));
+  RetrievePartMachine();
+  EXPECT_EQ(CurKey(), "B.1");
+  EXPECT_EQ(the_machine_def.revision, 2);
+  ASSERT_EQ(gHeard[1].size(), 1u);
+  EXPECT_EQ(gHeard[1][0].first, "b.mtk");
+}
+
+TEST_F(MachineSelectTest, BadStoredMachinesKeepTheCurrentOne) {
+  struct Case {
+    const char* name;
+    const char* mach;     // null: a valid definition with key B.1
+    const char* mtksKey;  // 'MTKS' 1
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"corrupt resource", "MTK 1\nmachine \"unterminated\n", "B.1", "cannot be read"},
+      {"key of no machine", nullptr, "ZZZ.9", "\"ZZZ.9\" names no listed machine"},
+  };
+  OpenPart();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gLines.clear();
+    OSKClearMessageBoxLog();
+    ASSERT_TRUE(SelectMachine(a_));
+    if (c.mach) {
+      Handle h = nullptr;
+      ASSERT_EQ(PtrToHand(c.mach, &h, Size(std::strlen(c.mach))), noErr);
+      DeleteResFromFile(refnums.docRefNum, kMACH, 0, false);
+      ASSERT_EQ(AddResToFile(h, refnums.docRefNum, kMACH, 0, ""), noErr);
+    } else {
+      ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, Mill("Mill B", "B.1")));
+    }
+    PutMTKSString(refnums.docRefNum, 1, c.mtksKey);
+    RetrievePartMachine();
+    EXPECT_EQ(CurKey(), "A.1");
+    EXPECT_TRUE(Logged(c.logged));
+    EXPECT_TRUE(Logged("the current machine is kept"));
+  }
+  EXPECT_EQ(GetMachineListCount(), 3);  // nothing was added
+}
+
+TEST_F(MachineSelectTest, APartWithoutAMachineOfAKindOnlyOneMachineHasOpensOnIt) {
+  ASSERT_TRUE(SelectMachine(FindMachineByKey("L.1")));
+  OpenPart();
+  RetrievePartMachine();
+  EXPECT_EQ(CurKey(), "L.1");
+  EXPECT_FALSE(Logged("the first candidate is taken"));  // no picker was needed
+  EXPECT_EQ(ChooseMachineByKind(GetMachineKind(the_machine_def), ""), FindMachineByKey("L.1"));
+}
+
+TEST_F(MachineSelectTest, TheRememberedMachineComesBackAtStartUp) {
+  refnums.userDefaultsRefNum = OpenFile("user_prefs.rsc");
+  ASSERT_GT(refnums.userDefaultsRefNum, 0);
+  ASSERT_TRUE(SelectMachine(b_));
+  std::string key;
+  ASSERT_TRUE(GetMTKSString(refnums.userDefaultsRefNum, 1, key));
+  EXPECT_EQ(key, "B.1");
+  SetCurrentMachineDef(CMachDef{});
+  SetCurMachineIndex(-1);
+  ASSERT_TRUE(SelectRememberedMachine());
+  EXPECT_EQ(CurKey(), "B.1");
+  EXPECT_TRUE(SelectListedMachine("Mill A"));
+  EXPECT_EQ(CurKey(), "A.1");
+  EXPECT_TRUE(SelectListedMachine("L.1"));
+  EXPECT_EQ(CurKey(), "L.1");
+  EXPECT_FALSE(SelectListedMachine("nothing"));
+  EXPECT_EQ(CurKey(), "L.1");
+}
+
+TEST_F(MachineSelectTest, OpeningAMachineFileAddsItAndSelectsIt) {
+  Write(root_, "elsewhere.mtk", Mill("Visitor", "V.1"));
+  ASSERT_TRUE(AddAndSelectMachineFile((root_ + "elsewhere.mtk").c_str()));
+  EXPECT_EQ(CurKey(), "V.1");
+  EXPECT_TRUE(fs::exists(machines_ + "elsewhere.mtk"));
+  std::ofstream(root_ + "bad.mtk") << "not a machine";
+  EXPECT_FALSE(AddAndSelectMachineFile((root_ + "bad.mtk").c_str()));
+  EXPECT_EQ(CurKey(), "V.1");
+}
+
+TEST_F(MachineSelectTest, AMachineWhoseModelCannotBeLoadedStaysCurrentWithoutAModel) {
+  CMachDef d = Mill("Sim", "S.1");
+  SetMachText(d.model_file, "VMC.qsx");
+  Write(machines_, "sim.mtk", d);
+  ASSERT_TRUE(RebuildMachineList());
+  ASSERT_TRUE(SelectMachine(FindMachineByKey("S.1")));
+  EXPECT_EQ(CurKey(), "S.1");
+  EXPECT_TRUE(QSX::ModelPath().empty());
+  EXPECT_TRUE(Logged("\"VMC.x64.qsx\""));
+}
+
+TEST_F(MachineSelectTest, SignatureFindsTheNearestMachineWhenTheKeyIsMissing) {
+  ASSERT_TRUE(SelectMachine(FindMachineByKey("L.1")));
+  // No machine has the key: a lathe like the current one is chosen.
+  ASSERT_TRUE(SelectMachineByKey("nope"));
+  EXPECT_EQ(CurKey(), "L.1");
+  ASSERT_TRUE(SelectMachineByKey("B.1"));
+  EXPECT_EQ(CurKey(), "B.1");
+}
+
+TEST_F(MachineSelectTest, ANewerStoredRevisionReplacesTheListedMachineWhenTheUserSaysYes) {
+  OpenPart();
+  ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, Mill("Mill B", "B.1", 3)));
+  PutMTKSString(refnums.docRefNum, 0, "b.mtk");
+  PutMTKSString(refnums.docRefNum, 1, "B.1");
+  OSKQueueMessageBoxAnswer(kIDNO);
+  RetrievePartMachine();
+  EXPECT_EQ(CurKey(), "B.1");
+  EXPECT_EQ(the_machine_def.revision, 1);  // kept as listed
+  EXPECT_TRUE(gHeard[2].empty());
+  OSKQueueMessageBoxAnswer(kIDYES);
+  RetrievePartMachine();
+  EXPECT_EQ(the_machine_def.revision, 3);
+  ASSERT_EQ(gHeard[2].size(), 1u);
+  CMachDef onDisk;
+  ASSERT_TRUE(onDisk.read_from_file((machines_ + "b.mtk").c_str()));
+  EXPECT_EQ(onDisk.revision, 3);
+}

@@ -1,0 +1,269 @@
+// Region booleans on the shapes that trouble a crossing search: many crossings on one element,
+// arcs crossing arcs and touching them, edges that run together, regions meeting at a vertex and
+// a region in a hole of the other. Every boolean of each pair is measured against Boost.Geometry
+// on the loops with their arcs flattened: the area, the area of the symmetric difference and the
+// number of loops (Boost's outer and inner rings).
+#include <gtest/gtest.h>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/region_booleans.h"
+#include "pathdata/tests/offsets/clipper_support.h"
+#include "pathdata/tests/readers_test_support.h"
+
+namespace {
+
+namespace bg = boost::geometry;
+using BPt = bg::model::d2::point_xy<double>;
+using BPoly = bg::model::polygon<BPt>;
+using BMulti = bg::model::multi_polygon<BPoly>;
+using Chain = std::vector<CFeature>;
+
+constexpr double kDeg = cliptest::kPi / 180.0;
+// Arcs are flattened within this chord error for Boost; areas then differ by less than it times the
+// loops' length.
+constexpr double kChord = 1e-3;
+
+// One loop of a case: its elements and whether it is an outer loop (counter-clockwise) or an
+// island (clockwise).
+struct Loop {
+  Chain chain;
+  bool outer = true;
+};
+using Region = std::vector<Loop>;
+
+Chain Polygon(const std::vector<TPt3d>& pts) {
+  Chain out;
+  for (size_t k = 0; k < pts.size(); ++k) out.push_back(readtest::Line(pts[k], pts[(k + 1) % pts.size()]));
+  return out;
+}
+
+Chain Rect(double x0, double y0, double x1, double y1, bool ccw = true) {
+  std::vector<TPt3d> p{{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+  if (!ccw) std::swap(p[1], p[3]);
+  return Polygon(p);
+}
+
+// A circle about (cx, cy) in arcs between the given angles (degrees, increasing, the first
+// repeated at the end by the loop), counter-clockwise unless ccw is false.
+Chain Circle(double cx, double cy, double r, std::vector<double> at, bool ccw = true) {
+  auto pt = [&](double a) { return TPt3d{cx + r * std::cos(a * kDeg), cy + r * std::sin(a * kDeg), 0}; };
+  Chain out;
+  const TPt3d c{cx, cy, 0};
+  for (size_t k = 0; k < at.size(); ++k) {
+    const double a0 = at[k], a1 = k + 1 < at.size() ? at[k + 1] : at[0] + 360;
+    out.push_back(MakeArcFeature(pt(a0), pt(a1), c, r, 1));
+  }
+  if (!ccw) {
+    Chain rev;
+    for (auto it = out.rbegin(); it != out.rend(); ++it) {
+      CFeature f = *it;
+      f.reverse();
+      rev.push_back(f);
+    }
+    out.swap(rev);
+  }
+  return out;
+}
+
+// A toothed loop: corners alternately at radius r0 and r1 about (cx, cy), n teeth.
+Chain Gear(double cx, double cy, double r0, double r1, int n, double turn = 0) {
+  std::vector<TPt3d> p;
+  for (int k = 0; k < 2 * n; ++k) {
+    const double a = turn * kDeg + cliptest::kPi * k / n, r = k % 2 == 0 ? r0 : r1;
+    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0});
+  }
+  return Polygon(p);
+}
+
+// A band from x0 to x1 whose lower side zigzags between y = lo and y = hi at unit steps and whose
+// upper side is the line y = top.
+Chain Sawtooth(double x0, double x1, double lo, double hi, double top) {
+  std::vector<TPt3d> p;
+  int k = 0;
+  for (double x = x0; x <= x1 + 1e-9; x += 1.0, ++k) p.push_back({x, k % 2 == 0 ? lo : hi, 0});
+  p.push_back({x1, top, 0});
+  p.push_back({x0, top, 0});
+  return Polygon(p);
+}
+
+CPathRgn MakeRegion(const Region& loops) {
+  CPathRgn r(1, 0);
+  for (const Loop& l : loops) {
+    r.begin_shape(true, l.outer);
+    for (const CFeature& f : l.chain) r.add(f);
+    EXPECT_TRUE(r.end_shape());
+  }
+  return r;
+}
+
+Chain ShapeChain(CPathRgn& r, int32_t i) {
+  const CPathShape& s = r.shapes()[size_t(i)];
+  return readtest::PathElements(*r.path(), s.first, s.last);
+}
+
+BPoly ToBoost(const Chain& chain) {
+  BPoly p;
+  for (const cliptest::Pt& q : cliptest::Flatten(chain, kChord)) p.outer().push_back(BPt(q.x, q.y));
+  bg::correct(p);
+  return p;
+}
+
+// A region as Boost polygons: each outer loop followed by its islands.
+BMulti ToBoost(CPathRgn& r) {
+  BMulti out;
+  for (int32_t i = 0; i < r.shape_count(); ++i) {
+    const BPoly p = ToBoost(ShapeChain(r, i));
+    if (r.shapes()[size_t(i)].outer || out.empty()) {
+      out.push_back(p);
+    } else {
+      out.back().inners().push_back(p.outer());
+      bg::correct(out.back());
+    }
+  }
+  return out;
+}
+
+double ExactArea(CPathRgn& r) {
+  double a = 0;
+  for (int32_t i = 0; i < r.shape_count(); ++i) a += cliptest::ChainArea(ShapeChain(r, i));
+  return r.direction() == 1 ? a : -a;
+}
+
+// Rings and loops are counted when they hold more area than the flattening can make: the chords
+// of a circle touching another from inside may poke through the other's chords.
+int Rings(const BMulti& m, double min_area) {
+  int n = 0;
+  for (const BPoly& p : m) {
+    n += std::fabs(bg::area(p.outer())) > min_area;
+    for (const auto& in : p.inners()) n += std::fabs(bg::area(in)) > min_area;
+  }
+  return n;
+}
+
+int Loops(CPathRgn& r, double min_area) {
+  int n = 0;
+  for (int32_t i = 0; i < r.shape_count(); ++i) n += std::fabs(cliptest::ChainArea(ShapeChain(r, i))) > min_area;
+  return n;
+}
+
+bool LoopsClosed(CPathRgn& r) {
+  for (int32_t i = 0; i < r.shape_count(); ++i) {
+    const Chain chain = ShapeChain(r, i);
+    for (size_t k = 0; k < chain.size(); ++k)
+      if (!SamePoint2d(chain[k].end(), chain[(k + 1) % chain.size()].start())) return false;
+  }
+  return true;
+}
+
+struct Case {
+  std::string name;
+  Region a, b;
+  // b lies against a along a stretch of edge without crossing it: the union keeps the two loops
+  // apart where Boost merges them (the area is the same), so its loop count is not compared.
+  bool abutting = false;
+  // A result touches itself at one point: one loop pinched there or an outer loop with an island
+  // touching it there are the same region; the count may be Boost's or one more.
+  bool pinched = false;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cs;
+  // The band's teeth cross the rectangle's top side twenty times.
+  cs.push_back({"many crossings on one line", {{Rect(0, 0, 20, 10)}}, {{Sawtooth(1, 19, 8, 12, 14)}}});
+  // The gear's 24 teeth cross each half of the circle 24 times.
+  cs.push_back({"many crossings on one arc", {{Circle(0, 0, 10, {0, 180})}}, {{Gear(0, 0, 8, 12, 24, 3.75)}}});
+  cs.push_back({"arcs crossing arcs", {{Circle(0, 0, 10, {0, 180})}}, {{Circle(12, 0, 10, {90, 270})}}});
+  // The small disc touches the large one from inside, both split where they touch.
+  cs.push_back({"arc touching an arc from inside", {{Circle(0, 0, 10, {0, 180})}}, {{Circle(5, 0, 5, {0, 180})}}});
+  // The same touch, the small disc's arcs passing through the touching point.
+  cs.push_back({"arc touching an arc from inside inside an arc", {{Circle(0, 0, 10, {0, 180})}},
+                {{Circle(5, 0, 5, {90, 270})}}, false, true});
+  // A disc crossing a larger one at a right angle: two arc/arc crossings near where a tangent
+  // touch would be.
+  cs.push_back({"arcs crossing steeply", {{Circle(0, 0, 10, {45, 225})}}, {{Circle(10, 10, 10, {0, 180})}}});
+  // Two rectangles side by side sharing part of a side; two sharing their top and bottom sides.
+  cs.push_back({"coincident edges side by side", {{Rect(0, 0, 10, 10)}}, {{Rect(10, 2, 20, 8)}}, true});
+  cs.push_back({"coincident edges overlapping", {{Rect(0, 0, 10, 10)}}, {{Rect(5, 0, 15, 10)}}});
+  // A rectangle overlapping another along the whole of one side.
+  cs.push_back({"coincident edge inside", {{Rect(0, 0, 10, 10)}}, {{Rect(0, 3, 10, 6)}}});
+  // Corner to corner, and a corner on the middle of a side from outside.
+  cs.push_back({"touching at a vertex", {{Rect(0, 0, 10, 10)}}, {{Rect(10, 10, 20, 20)}}});
+  cs.push_back({"vertex on a side", {{Rect(0, 0, 10, 10)}},
+                {{Polygon({{5, 10, 0}, {10, 15, 0}, {5, 20, 0}, {0, 15, 0}})}}});
+  // A region in the hole of a frame, apart and touching the hole's side from inside.
+  cs.push_back({"inside a hole", {{Rect(0, 0, 30, 30)}, {Rect(10, 10, 20, 20, false), false}},
+                {{Rect(12, 12, 18, 18)}}});
+  cs.push_back({"inside a hole along its side", {{Rect(0, 0, 30, 30)}, {Rect(10, 10, 20, 20, false), false}},
+                {{Rect(10, 12, 16, 18)}}, true});
+  // A disc in a round hole of a disc, and one filling the hole exactly.
+  cs.push_back({"disc in a round hole", {{Circle(0, 0, 10, {0, 180})}, {Circle(0, 0, 5, {0, 180}, false), false}},
+                {{Circle(1, 0, 3, {0, 180})}}});
+  return cs;
+}
+
+enum Op { kUnion, kIntersect, kSubtract, kSubtractOther };
+
+class RegionBooleanCases : public readtest::PathDocFixture {};
+
+TEST_F(RegionBooleanCases, AgreeWithBoostInAreaAndLoops) {
+  XAccuracyScope accuracy(0.0001);
+  const struct {
+    const char* name;
+    Op op;
+  } ops[] = {{"union", kUnion}, {"intersection", kIntersect}, {"a less b", kSubtract}, {"b less a", kSubtractOther}};
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    CPathRgn a = MakeRegion(c.a), b = MakeRegion(c.b);
+    const BMulti ba = ToBoost(a), bb = ToBoost(b);
+    const double areaTol = 1e-6 + kChord * (bg::perimeter(ba) + bg::perimeter(bb));
+    for (const auto& o : ops) {
+      SCOPED_TRACE(o.name);
+      RgnBoolOptions options;
+      options.tolerance = xAccuracy;
+      options.filter = o.op == kUnion ? UnionHitFilter : CutHitFilter;
+      RgnBoolStatus status;
+      CPathRgn out;
+      BMulti want;
+      switch (o.op) {
+        case kUnion:
+          RgnUnion(status, a, b, out, options);
+          bg::union_(ba, bb, want);
+          break;
+        case kIntersect:
+          RgnIntersect(status, a, b, out, options);
+          bg::intersection(ba, bb, want);
+          break;
+        case kSubtract:
+          RgnSubtract(status, a, b, out, options);
+          bg::difference(ba, bb, want);
+          break;
+        case kSubtractOther:
+          RgnSubtract(status, b, a, out, options);
+          bg::difference(bb, ba, want);
+          break;
+      }
+      EXPECT_EQ(status.error, 0);
+      EXPECT_TRUE(LoopsClosed(out));
+      EXPECT_NEAR(ExactArea(out), bg::area(want), areaTol);
+      BMulti mismatch;
+      bg::sym_difference(ToBoost(out), want, mismatch);
+      EXPECT_LT(bg::area(mismatch), areaTol);
+      const int loops = Loops(out, areaTol), rings = Rings(want, areaTol);
+      if (c.pinched && loops == rings + 1) continue;
+      if (!(c.abutting && o.op == kUnion)) EXPECT_EQ(loops, rings);
+    }
+  }
+}
+
+}  // namespace

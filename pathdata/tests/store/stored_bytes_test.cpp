@@ -1,0 +1,315 @@
+// The stored form never changes: each case writes a path the way the writers do (the bench's
+// moves through a PathBuffer, runs and jumps appended, merges, custom data, edits, copies, a
+// page purge, a shrink) and compares the digest of every byte stored under its code with the
+// digest the store has always given for it. A faster writer, reader or commit that changes one
+// byte on disk fails here.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "bench/path_moves.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/path_writer.h"
+#include "pathdata/store/stored_path.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "services/run_state.h"
+
+namespace {
+
+CFeature Move(int32_t type, TPt3d s, TPt3d e) {
+  CFeature f;
+  f.set_type(type);
+  f.set_start(s);
+  f.set_end(e);
+  return f;
+}
+
+CFeature Arc(TPt3d s, TPt3d e, TPt3d c, int32_t dir) {
+  CFeature f = Move(kFeatCircle, s, e);
+  FeatCircle& a = f.u.std_feat.feat_type.acircle;
+  a.radius = std::hypot(s.x - c.x, s.y - c.y);
+  a.centre[0] = c.x;
+  a.centre[1] = c.y;
+  a.centre[2] = c.z;
+  a.direction = dir;
+  return f;
+}
+
+CFeature Control(int32_t code) {
+  CFeature f;
+  MakeCToolFeature(code, TPt3d{1, 2, 3}, f);
+  return f;
+}
+
+CFeature Marker(const char* name, const std::string& data) {
+  CFeature m;
+  MakeMarkerFeature(name, m);
+  if (!data.empty()) m.set_marker_data(int32_t(data.size()), data.data());
+  return m;
+}
+
+CFeature AxisLine(int32_t type, TPt3d s, TPt3d e, TPt3d sa, TPt3d ea) {
+  CFeature f = Move(type, s, e);
+  PackUnitVec(f.u.std_feat.feat_type.anormline.start_axis, sa);
+  PackUnitVec(f.u.std_feat.feat_type.anormline.end_axis, ea);
+  return f;
+}
+
+// Runs of 1 to 6 lines and rapids, now and then a jump (the next move starts elsewhere) and a
+// control record, so that packed records of every length, full records and page ends occur.
+void AppendRunsAndJumps(CPath& path, int n) {
+  TPt3d p{0, 0, 0};
+  int run = 0, runLen = 1;
+  int32_t kind = kFeatLine;
+  for (int i = 0; path.count() < n; ++i) {
+    if (i % 97 == 13) {
+      path.append(Control(StrokeStartCT));
+      continue;
+    }
+    if (i % 131 == 7) p.z += 5;
+    const TPt3d q{p.x + 1 + i % 3, (i % 2) ? 0.5 * i : -0.25 * i, p.z};
+    path.append(Move(kind, p, q));
+    p = q;
+    if (++run == runLen) {
+      run = 0;
+      runLen = runLen % 6 + 1;
+      kind = kind == kFeatLine ? kFeatRapid : kFeatLine;
+    }
+  }
+}
+
+void WriteBenchMoves(CPath& path, int64_t moves) {
+  PathBuffer buffer(&path, PathBufParams());
+  CFeature f;
+  f.init_attributes();
+  TPt3d p{0, 0, 0};
+  for (int64_t i = 0; i < moves; ++i) {
+    bench::MakePathMove(i, p, f);
+    buffer.add(f);
+  }
+  buffer.sync();
+}
+
+// What the buffer merges and drops: collinear lines, pieces of one circle, tiny moves, a
+// repeated and a cancelled stroke, marker pairs, and lines whose attributes differ.
+void WriteMerges(CPath& path) {
+  PathBuffer buffer(&path, PathBufParams());
+  TPt3d p{0, 0, 0};
+  for (int k = 0; k < 300; ++k) {
+    for (int i = 0; i < 5; ++i) {
+      const TPt3d q{p.x + 0.5, p.y + 0.25, p.z};
+      buffer.add(Move(kFeatLine, p, q));
+      p = q;
+    }
+    const TPt3d tiny{p.x + 1e-9, p.y, p.z};
+    buffer.add(Move(kFeatLine, p, tiny));
+    p = tiny;
+    const TPt3d c{p.x, p.y + 2, p.z};
+    const TPt3d a1{p.x + 2 * std::sin(0.3), c.y - 2 * std::cos(0.3), p.z};
+    const TPt3d a2{p.x + 2 * std::sin(0.6), c.y - 2 * std::cos(0.6), p.z};
+    buffer.add(Arc(p, a1, c, 1));
+    buffer.add(Arc(a1, a2, c, 1));
+    p = a2;
+    buffer.add(Control(StrokeStartCT));
+    buffer.add(Control(StrokeStartCT));
+    if (k % 3 == 0) buffer.add(Control(StrokeEndCT));
+    buffer.add(Marker("MRK.PI.PolarInterpOn", ""));
+    buffer.add(Marker("MRK.PI.PolarInterpOff", ""));
+    CFeature r = Move(kFeatRapid, p, {p.x, p.y, p.z + 3});
+    buffer.add(r);
+    CFeature odd = Move(kFeatLine, r.end(), {p.x + 1, p.y, p.z + 3});
+    odd.set_nibble(2, k % 7, true);
+    buffer.add(odd);
+    p = odd.end();
+    const TPt3d down{p.x, p.y, p.z - 3};
+    buffer.add(Move(kFeatLine, p, down));
+    p = down;
+  }
+  buffer.sync();
+}
+
+// Elements with custom data (markers with bytes, XYZABC lines, 3-D arcs), replaced and added
+// over two commits, so that block -2 is repacked from private copies and from the stored block.
+void WriteCustomData(CPath& path) {
+  for (int i = 0; i < 600; ++i) {
+    const double x = i;
+    if (i % 5 == 0) path.append(Marker(i % 10 == 0 ? "a" : "b", std::string(size_t(1 + i % 23), char('a' + i % 26))));
+    if (i % 7 == 0) {
+      CFeature abc = Move(kFeatLineABC, {x, 0, 0}, {x + 1, 0, 0});
+      abc.abc_block()[5] = uint8_t(i);
+      path.append(abc);
+    }
+    if (i % 11 == 0) {
+      CFeature arc3 = Move(kFeatArc3D, {x, 0, 1}, {x + 1, 0, 1});
+      path.append(arc3);
+    }
+    path.append(Move(kFeatLine, {x, 0, 0}, {x + 1, 0, 0}));
+  }
+  ASSERT_EQ(path.commit(), noErr);
+  for (int32_t i = 3; i < path.count(); i += 17) path.put(i, Marker("c", std::string(size_t(i % 9), 'z')));
+  path.put(0, Move(kFeatLine, {-1, 0, 0}, {0, 0, 0}));
+  path.append(Marker("tail", "last bytes"));
+}
+
+void WriteAxisMoves(CPath& path) {
+  for (int i = 0; i < 5000; ++i) {
+    const double t = 0.001 * i;
+    const TPt3d sa{std::sin(t), 0, std::cos(t)}, ea{std::sin(t + 0.001), 0, std::cos(t + 0.001)};
+    path.append(AxisLine(i % 9 == 0 ? kFeatRapidIJK : kFeatLineIJK, {double(i), t, 0}, {double(i + 1), t, 0}, sa, ea));
+    if (i % 13 == 0) path.append(Move(kFeatLine, {double(i + 1), t, 0}, {double(i + 1), t, 1}));
+  }
+}
+
+// Edits on a packed path: a put inside a packed record, the whole box, a reverse, a restart,
+// a translated range and a changed attribute field.
+void WriteEdits(CPath& path) {
+  AppendRunsAndJumps(path, 9000);
+  CFeature f;
+  ASSERT_TRUE(path.get(2, f));
+  f.set_end({f.end().x, f.end().y + 0.125, f.end().z});
+  path.put(2, f);
+  CBox3d box;
+  path.bbox(box);
+  ASSERT_TRUE(path.reverse());
+  ASSERT_TRUE(path.translate({0.5, -0.5, 1}, 100, 2000));
+  ASSERT_TRUE(path.set_nibble(3, 5, true, 10, 4000));
+  ASSERT_TRUE(path.restart_at(4500, 0.5));
+  path.bbox(box);
+}
+
+// Copies from a packed source: whole (pages duplicated), a range, transformed and reversed,
+// each into its own path of the case's type; the digest is of the last one, the others are
+// checked through their element counts.
+void WriteCopies(CPath& path) {
+  CPath src;
+  ASSERT_TRUE(src.open_ex(0, 40, false, 1, 1));
+  AppendRunsAndJumps(src, 7000);
+  CPath whole;
+  ASSERT_TRUE(whole.open_ex(0, 41, false, 1, 1));
+  ASSERT_TRUE(src.copy_to(whole));
+  ASSERT_EQ(whole.count(), src.count());
+  ASSERT_TRUE(whole.close());
+  ASSERT_TRUE(src.copy_to(path, 1000, 5000));
+  trMatrix m;
+  m.m[0][0] = -1;  // mirrored in x, then moved
+  m.m[1][3] = 2.5;
+  m.cls = kMatOrient | kMatTranslate;
+  ASSERT_TRUE(src.copy_transformed_to(path, m, 0, 3000));
+  ASSERT_TRUE(src.copy_reversed_to(path, 200, 2200));
+  ASSERT_TRUE(src.close());
+}
+
+// Moves that never continue (one record each, packed or not) over several pages, some of which
+// the grow-zone purge writes out while the path is being written.
+void WritePurged(CPath& path) {
+  for (int i = 0; i < 3 * 4096 + 10; ++i) path.append(Move(kFeatLine, {double(i), 0, 0}, {i + 0.5, 0, 0}));
+  EXPECT_GT(PurgePathPages(int32_t(4096 * kFeatureRecordSize), nullptr), 0);
+  for (int i = 0; i < 5000; ++i) path.append(Move(kFeatRapid, {double(i), 1, 0}, {double(i + 1), 1, 0}));
+}
+
+// A path committed long, then cleared and written short: pages beyond the new count go.
+void WriteShrunk(CPath& path) {
+  AppendRunsAndJumps(path, 20000);
+  ASSERT_EQ(path.commit(), noErr);
+  path.clear();
+  AppendRunsAndJumps(path, 3000);
+}
+
+struct Case {
+  const char* name;
+  int32_t type;
+  std::function<void(CPath&)> write;
+  uint64_t digest;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class StoredBytesTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::path(::testing::TempDir()) / "kvsbXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    ResetPathTables();
+    ClearPathStoreError();
+    SetPartUnits(true);
+    const std::string file = dir_ + "/part.rsc";
+    createresfile(file.c_str());
+    refnums.docRefNum = openresfile(file.c_str(), fsCurPerm);
+    ASSERT_GT(refnums.docRefNum, 0);
+    ASSERT_EQ(LoadPathTables(), noErr);
+  }
+  void TearDown() override {
+    ResetPathTables();
+    zmk_close_all_resfiles();
+    refnums.docRefNum = -1;
+    ClearPathStoreError();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string dir_;
+};
+
+TEST_P(StoredBytesTest, StoredBytesAreThoseTheStoreHasAlwaysWritten) {
+  const Case& c = GetParam();
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 7, false, 1, c.type));
+  c.write(path);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(path.commit(), noErr);
+  ASSERT_EQ(PathStoreError(), noErr);
+  const ResType code = path.code();
+  ASSERT_NE(code, 0u);
+  const uint64_t digest = bench::StoredPathDigest(refnums.docRefNum, code, path.page_count());
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%016" PRIx64, digest);
+  EXPECT_EQ(digest, c.digest) << c.name << ": " << path.count() << " elements in " << path.page_count()
+                              << " pages digest " << hex;
+  // The path reads back whole after its release.
+  const int32_t n = path.count();
+  ASSERT_TRUE(path.close());
+  ASSERT_TRUE(path.open(0, 7));
+  EXPECT_EQ(path.count(), n);
+}
+
+const Case kCases[] = {
+    {"bench moves packed", 1, [](CPath& p) { WriteBenchMoves(p, 40000); }, 0x30cf4b17fa279dc2ull},
+    {"bench moves one a record", 0, [](CPath& p) { WriteBenchMoves(p, 10000); }, 0x9f201cefbc17953bull},
+    {"runs and jumps packed", 1, [](CPath& p) { AppendRunsAndJumps(p, 30000); }, 0xffc2dd21821ac680ull},
+    {"runs and jumps one a record", 0, [](CPath& p) { AppendRunsAndJumps(p, 9000); }, 0xe3a28b66a4ea7bacull},
+    {"merges packed", 1, WriteMerges, 0x86a4c58c9a0c60daull},
+    {"merges one a record", 0, WriteMerges, 0xb3d5b8c566247496ull},
+    {"custom data packed", 1, WriteCustomData, 0xa446d970bc0078e4ull},
+    {"custom data one a record", 0, WriteCustomData, 0x4ecc6bab3e764390ull},
+    {"tool axis moves packed", 1, WriteAxisMoves, 0xc5aa7a2e0940e829ull},
+    {"edits packed", 1, WriteEdits, 0xc04333520490cae8ull},
+    {"edits one a record", 0, WriteEdits, 0x2ab14201a5d3cb46ull},
+    {"copies packed", 1, WriteCopies, 0xb62697f3469b0314ull},
+    {"copies one a record", 0, WriteCopies, 0x816b49c6e97b212cull},
+    {"page purge one a record", 0, WritePurged, 0xa8be216c43a7a118ull},
+    {"page purge packed", 1, WritePurged, 0x4ccec471f8cdf429ull},
+    {"shrunk packed", 1, WriteShrunk, 0x329abcbd6713a4a6ull},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredBytesTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char* s = info.param.name; *s; ++s)
+                             name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// Numbers about orientation: the Euler angles of the operation's workplane about the axes the
+// post definition chooses, the work piece's rotary angle in a range, the columns and origin of
+// an operation's coordinate system, its work-fixture shift and its start origin.
+#include <cstdint>
+
+#include "platform/vecmat.h"
+
+// The three Euler angles (degrees) of the rotation m about part axes i1, i2, i3 (0 X, 1 Y, 2 Z).
+TPt3d EulerAngles(const trMatrix& m, int32_t i1, int32_t i2, int32_t i3);
+// An angle brought into [0, 360) by whole turns.
+double AngleIn360(double degrees);
+// An angle brought into [-limit, limit] by whole turns.
+double AngleInRange(double degrees, double limit);
+
+void RegisterOrientationNumberBuiltins();

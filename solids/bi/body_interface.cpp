@@ -1,0 +1,1168 @@
+#include "solids/bi/body_interface.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+#include "services/folders.h"
+#include "services/log.h"
+#include "solids/bi/body_store.h"
+
+namespace bi {
+namespace {
+
+struct Session {
+  std::unique_ptr<Kernel> kernel;
+  void* module = nullptr;
+  bool initialised = false;
+  int error = 0;
+  int errorSilent = 0;
+  int progressSilent = 0;
+  BiHookError hookError = nullptr;
+  BiHookAlert hookAlert = nullptr;
+  BiHookSpinCursor hookSpin = nullptr;
+  BiHookSetPath hookSetPath = nullptr;
+  BiHookInterrupt hookInterrupt = nullptr;
+};
+
+Session& S() {
+  static Session s;
+  return s;
+}
+
+void SpinThunk() {
+  if (S().hookSpin && !S().progressSilent) S().hookSpin();
+}
+int InterruptThunk() { return S().hookInterrupt && !S().progressSilent ? S().hookInterrupt() : 0; }
+
+void PassHost() {
+  if (S().kernel) S().kernel->setHost(Host{SpinThunk, InterruptThunk});
+}
+
+Kernel* Need() {
+  if (!S().kernel) {
+    Fail(kBiErrNoModeller);
+    return nullptr;
+  }
+  S().kernel->setError(0);
+  return S().kernel.get();
+}
+
+Resolved Res(UBiEntity tag) { return TheStore().resolve(tag); }
+
+Attr* AttrOf(const Resolved& r) {
+  if (!r.body) return nullptr;
+  return r.kind == kBodyKind ? &r.body->self : &r.body->attrs[r.kind][size_t(r.index)];
+}
+
+UBiEntity Tag(const Body* b, int kind, int index) {
+  if (!b || index < 0 || size_t(index) >= b->attrs[kind].size()) return 0;
+  return TheStore().tagOf(b->id, kind, b->attrs[kind][size_t(index)].id);
+}
+
+int RegionOf(const Resolved& r) {
+  const Topology& t = r.body->shape->topology();
+  switch (r.kind) {
+    case kFace: return t.faceRegion[size_t(r.index)];
+    case kEdge: return t.edgeRegion[size_t(r.index)];
+    case kVertex: return t.vertexRegion[size_t(r.index)];
+    case kRegion: return r.index;
+    default: return 0;
+  }
+}
+
+const std::vector<int>& RegionList(const Topology& t, int kind) {
+  return kind == kFace ? t.faceRegion : kind == kEdge ? t.edgeRegion : t.vertexRegion;
+}
+
+// The index-th entity of `kind` in region `region` (-1: any region), or -1.
+int NthIn(const Topology& t, int kind, int region, int nth) {
+  const auto& regions = RegionList(t, kind);
+  for (size_t i = 0; i < regions.size(); ++i)
+    if (region < 0 || regions[i] == region)
+      if (nth-- == 0) return int(i);
+  return -1;
+}
+
+int CountIn(const Topology& t, int kind, int region) {
+  int n = 0;
+  for (int r : RegionList(t, kind)) n += (region < 0 || r == region);
+  return n;
+}
+
+// The next entity of the same kind in the same region after `index`.
+int NextIn(const Topology& t, int kind, int region, int index) {
+  const auto& regions = RegionList(t, kind);
+  for (size_t i = size_t(index) + 1; i < regions.size(); ++i)
+    if (regions[i] == region) return int(i);
+  return -1;
+}
+
+Body* BodyOrFail(CBiId id) {
+  Body* b = TheStore().body(id);
+  if (!b) Fail(id ? kBiErrNoSuchBody : kBiErrBadArgument);
+  return b;
+}
+
+void ClearFacets(Body& b) {
+  b.faceted = false;
+  b.strips.clear();
+  b.stripViews.clear();
+}
+
+bool MakeFacets(Body& b) {
+  if (b.faceted) return true;
+  const Topology& t = b.shape->topology();
+  std::vector<std::vector<Strip>> strips(t.count(kFace));
+  for (size_t f = 0; f < strips.size(); ++f)
+    if (!b.shape->faceStrips(int(f), b.facetTol, strips[f])) return FailKernel(kBiErrNotDone);
+  b.strips = std::move(strips);
+  b.stripViews.assign(b.strips.size(), {});
+  for (size_t f = 0; f < b.strips.size(); ++f)
+    for (Strip& s : b.strips[f])
+      b.stripViews[f].push_back(SBiFacetStrip{int32_t(s.points.size()), s.points.data(), s.normals.data()});
+  b.faceted = true;
+  return true;
+}
+
+CBiId Result(Body* b) {
+  if (!b) return CBiId{};
+  Succeed();
+  return CBiId{b->id};
+}
+
+}  // namespace
+
+int Fail(int number) {
+  S().error = number;
+  if (!S().errorSilent && S().hookError) S().hookError(number);
+  return 0;
+}
+
+void Succeed() { S().error = 0; }
+
+int FailKernel(int fallback) {
+  int n = S().kernel ? S().kernel->lastError() : 0;
+  return Fail(n ? n : fallback);
+}
+
+void InstallKernel(std::unique_ptr<Kernel> k) {
+  TheStore().clear();
+  S().kernel = std::move(k);
+  PassHost();
+}
+
+Kernel* CurrentKernel() { return S().kernel.get(); }
+
+}  // namespace bi
+
+using namespace bi;
+
+// ---- Values -----------------------------------------------------------------------------------
+
+uint32_t CBiId::BitoVuzID() const { return uint32_t(Fail(kBiErrNotAvailable)); }
+
+CBox3d CBiBBox::box3d() const {
+  if (empty()) return CBox3d::Empty();
+  return CBox3d{maxpnt.pt3d(), minpnt.pt3d()};
+}
+
+CBox3d BiBBoxToBox3d(const CBiBBox& box) { return box.box3d(); }
+
+CBiTransform::CBiTransform(const trMatrix& m) : cls_(m.cls) { std::memcpy(m_, m.m, sizeof m_); }
+CBiTransform::CBiTransform(int16_t cls, const double m[3][4]) : cls_(cls) {
+  std::memcpy(m_, m, sizeof m_);
+}
+
+CBiPoint CBiTransform::apply(const CBiPoint& p) const {
+  return {m_[0][0] * p.x + m_[0][1] * p.y + m_[0][2] * p.z + m_[0][3],
+          m_[1][0] * p.x + m_[1][1] * p.y + m_[1][2] * p.z + m_[1][3],
+          m_[2][0] * p.x + m_[2][1] * p.y + m_[2][2] * p.z + m_[2][3]};
+}
+
+CBiState CBiState::Save() { return CBiState{S().errorSilent, S().progressSilent}; }
+void CBiState::Restore() const {
+  S().errorSilent = errorSilent;
+  S().progressSilent = progressSilent;
+}
+
+// ---- Errors -----------------------------------------------------------------------------------
+
+int BiError() { return S().error; }
+void BiErrorSet(int number) {
+  if (number == 0) {
+    S().error = 0;
+    return;
+  }
+  Fail(number < 1 || number > EBi_Error_ ? EBi_Error_ : number);
+}
+int BiErrorSilent(int silent) {
+  int was = S().errorSilent;
+  S().errorSilent = silent ? 1 : 0;
+  return was;
+}
+int BiProgressSilent(int silent) {
+  int was = S().progressSilent;
+  S().progressSilent = silent ? 1 : 0;
+  return was;
+}
+
+// ---- Library, memory and hooks ----------------------------------------------------------------
+
+int BiLoadLibrary(const char* path) {
+  if (S().module || S().kernel) return 0;
+  std::string where;
+  if (path && *path) {
+    where = path;
+  } else {
+    char folder[kZmkPathMax];
+    GetCatFolderPath(folder, sizeof folder);
+    where = std::string(folder) + "/Marsk_Bi.so";
+  }
+  void* module = dlopen(where.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    KvLogDebug("solid modeller not loaded: %s", dlerror());
+    return Fail(kBiErrLibraryLoad), -1;
+  }
+  auto create = reinterpret_cast<BiKernelCreateProc>(dlsym(module, "BiKernelCreate"));
+  Kernel* k = create ? create() : nullptr;
+  if (!k) {
+    dlclose(module);
+    return Fail(kBiErrLibraryLoad), -1;
+  }
+  InstallKernel(std::unique_ptr<Kernel>(k));
+  S().module = module;
+  Succeed();
+  return 0;
+}
+
+void BiFreeLibrary() {
+  InstallKernel(nullptr);
+  S().initialised = false;
+  if (S().module) dlclose(S().module);
+  S().module = nullptr;
+}
+
+bool IsModellerLoaded() { return S().kernel != nullptr; }
+
+int BiLibraryInit() {
+  if (!Need()) return BiError();
+  S().initialised = true;
+  TheStore().clear();
+  Succeed();
+  return 0;
+}
+void BiLibraryExit() {
+  TheStore().clear();
+  S().initialised = false;
+}
+int BiMemoryInit() {
+  if (!Need()) return BiError();
+  Succeed();
+  return 0;
+}
+void BiMemoryExit() {}
+int BiMemoryStatus() { return Fail(kBiErrNotAvailable); }
+void BiMemoryAuditing(int) { Fail(kBiErrNotAvailable); }
+void BiMemoryAuditingOn() { Fail(kBiErrNotAvailable); }
+void BiMemoryAuditingOff() { Fail(kBiErrNotAvailable); }
+void BiMemoryTracing(int) { Fail(kBiErrNotAvailable); }
+void BiMemoryTracingOn() { Fail(kBiErrNotAvailable); }
+void BiMemoryTracingOff() { Fail(kBiErrNotAvailable); }
+
+template <class H>
+static H Swap(H& slot, H hook) {
+  H was = slot;
+  slot = hook;
+  return was;
+}
+BiHookError BiHookErrorSet(BiHookError h) { return Swap(S().hookError, h); }
+BiHookAlert BiHookAlertSet(BiHookAlert h) { return Swap(S().hookAlert, h); }
+BiHookSpinCursor BiHookSpinCursorSet(BiHookSpinCursor h) { return Swap(S().hookSpin, h); }
+BiHookSetPath BiHookSetPathSet(BiHookSetPath h) { return Swap(S().hookSetPath, h); }
+BiHookInterrupt BiHookInterruptSet(BiHookInterrupt h) { return Swap(S().hookInterrupt, h); }
+
+// ---- Database -----------------------------------------------------------------------------------
+
+int BiDatabaseNew() {
+  if (!Need()) return BiError();
+  TheStore().clear();
+  TheStore().open = true;
+  Succeed();
+  return 0;
+}
+
+int BiDatabaseOpen(const uint8_t* data, size_t len) {
+  if (!Need()) return BiError();
+  uint64_t next = 0;
+  std::vector<std::unique_ptr<Body>> read;
+  if (!ReadContainer(data, len, next, read)) return BiError();
+  Store& s = TheStore();
+  s.clear();
+  s.nextId = next;
+  for (auto& b : read) {
+    uint64_t id = b->id;
+    s.bodies.emplace(id, std::move(b));
+  }
+  s.open = true;
+  Succeed();
+  return 0;
+}
+
+int BiDatabaseSave(std::vector<uint8_t>& out) {
+  if (!Need()) return BiError();
+  std::vector<const Body*> all;
+  for (auto& [id, b] : TheStore().bodies) all.push_back(b.get());
+  if (!WriteContainer(all, 0, TheStore().nextId, out)) return FailKernel(kBiErrModellerFailure), -1;
+  Succeed();
+  return 0;
+}
+
+void BiDatabaseClose() {
+  TheStore().clear();
+  TheStore().open = false;
+}
+
+int BiDatabaseCount() { return int(TheStore().bodies.size()); }
+
+CBiId BiDatabaseIndexedBody(int index) {
+  if (index < 0 || size_t(index) >= TheStore().bodies.size()) return CBiId{};
+  auto it = TheStore().bodies.begin();
+  std::advance(it, index);
+  return CBiId{it->first};
+}
+
+int BiDatabaseExport(const CBiIds& bodies, int version, std::vector<uint8_t>& out) {
+  if (!Need()) return BiError();
+  std::vector<const Body*> chosen;
+  for (CBiId id : bodies) {
+    Body* b = BodyOrFail(id);
+    if (!b) return BiError();
+    chosen.push_back(b);
+  }
+  if (chosen.empty()) return Fail(kBiErrBadArgument), -1;
+  uint64_t next = 1;
+  for (const Body* b : chosen) {
+    next = std::max(next, b->id + 1);
+    for (int k = 1; k <= 4; ++k)
+      for (const Attr& a : b->attrs[k]) next = std::max(next, a.id + 1);
+  }
+  if (!WriteContainer(chosen, uint16_t(version), next, out)) return FailKernel(kBiErrModellerFailure), -1;
+  Succeed();
+  return 0;
+}
+
+CBiIds BiDatabaseImport(const uint8_t* data, size_t len) {
+  CBiIds ids;
+  if (!Need()) return ids;
+  uint64_t next = 0;
+  std::vector<std::unique_ptr<Body>> read;
+  if (!ReadContainer(data, len, next, read)) return ids;
+  // Ids of another database mean nothing here: the bodies get fresh ids of this database.
+  Store& s = TheStore();
+  for (auto& b : read) {
+    b->id = s.newId();
+    b->self.id = b->id;
+    for (int k = 1; k <= 4; ++k)
+      for (Attr& a : b->attrs[k]) a.id = s.newId();
+    b->reindex();
+    ids.push_back(CBiId{b->id});
+    uint64_t id = b->id;
+    s.bodies.emplace(id, std::move(b));
+  }
+  Succeed();
+  return ids;
+}
+
+CBiId BiDatabaseImportBody(const uint8_t*, size_t, int) { return CBiId{uint64_t(Fail(kBiErrNotAvailable))}; }
+int BiDatabaseFBImportManager(const char*) { return Fail(kBiErrNotAvailable); }
+int BiBodyTransmitToMemBlk(CBiId, std::vector<uint8_t>&) { return Fail(kBiErrNotAvailable); }
+CBiId BiBodyReceiveFromMemBlk(const uint8_t*, size_t) { return CBiId{uint64_t(Fail(kBiErrNotAvailable))}; }
+
+// ---- Attribute definitions ----------------------------------------------------------------------
+
+namespace {
+struct AttrDef {
+  std::string name;
+  std::vector<int> fields;
+};
+std::vector<AttrDef>& Defs() {
+  static std::vector<AttrDef> d;
+  return d;
+}
+}  // namespace
+
+BiAttrDef BiAttributeDefCreate(const char* name, int nFields, const int* fieldTypes) {
+  if (!name || !*name || nFields < 0 || nFields > 64 || (nFields > 0 && !fieldTypes))
+    return BiAttrDef(Fail(kBiErrBadArgument));
+  for (int i = 0; i < nFields; ++i)
+    if (fieldTypes[i] < 1 || fieldTypes[i] > 7) return BiAttrDef(Fail(kBiErrBadArgument));
+  for (const AttrDef& d : Defs())
+    if (d.name == name) return BiAttrDef(Fail(kBiErrAttributeDef));
+  Defs().push_back(AttrDef{name, std::vector<int>(fieldTypes, fieldTypes + nFields)});
+  Succeed();
+  return BiAttrDef(Defs().size());
+}
+BiAttrDef BiAttributeDefFind(const char* name) {
+  for (size_t i = 0; name && i < Defs().size(); ++i)
+    if (Defs()[i].name == name) return BiAttrDef(i + 1);
+  return 0;
+}
+int BiAttributeDefCount() { return int(Defs().size()); }
+int BiAttributeDefFields(BiAttrDef def, std::vector<int>& fieldTypes) {
+  if (def == 0 || def > Defs().size()) return Fail(kBiErrBadArgument), -1;
+  fieldTypes = Defs()[def - 1].fields;
+  return 0;
+}
+int BiAttributeDefInfo(BiAttrDef def, std::string& name, int& nFields) {
+  if (def == 0 || def > Defs().size()) return Fail(kBiErrBadArgument), -1;
+  name = Defs()[def - 1].name;
+  nFields = int(Defs()[def - 1].fields.size());
+  return 0;
+}
+int BiAttributeDefList(std::vector<std::string>& names) {
+  names.clear();
+  for (const AttrDef& d : Defs()) names.push_back(d.name);
+  return int(names.size());
+}
+#define KV_NOT_AVAILABLE { return Fail(kBiErrNotAvailable); }
+int BiAttributeDefDelete(const char*) KV_NOT_AVAILABLE
+int BiAttributeDefGetCallbacks(const char*, void**) KV_NOT_AVAILABLE
+int BiAttributeDefSetCallbacks(const char*, void* const*) KV_NOT_AVAILABLE
+int BiAttributeDefGetCallbackFlags(const char*, int*) KV_NOT_AVAILABLE
+int BiAttributeDefSetCallbackFlags(const char*, int) KV_NOT_AVAILABLE
+BiAttr BiAttributeCreate(UBiEntity, BiAttrDef) { return BiAttr(Fail(kBiErrNotAvailable)); }
+BiAttrDef BiAttributeGetDef(BiAttr) { return BiAttrDef(Fail(kBiErrNotAvailable)); }
+int BiAttributeGetItemCount(BiAttr, int) KV_NOT_AVAILABLE
+int BiAttributeGetInt(BiAttr, int, int, int*) KV_NOT_AVAILABLE
+int BiAttributeSetInt(BiAttr, int, int, int) KV_NOT_AVAILABLE
+int BiAttributeGetDouble(BiAttr, int, int, double*) KV_NOT_AVAILABLE
+int BiAttributeSetDouble(BiAttr, int, int, double) KV_NOT_AVAILABLE
+int BiAttributeGetString(BiAttr, int, std::string*) KV_NOT_AVAILABLE
+int BiAttributeSetString(BiAttr, int, const char*) KV_NOT_AVAILABLE
+int BiAttributeGetWString(BiAttr, int, std::wstring*) KV_NOT_AVAILABLE
+int BiAttributeSetWString(BiAttr, int, const wchar_t*) KV_NOT_AVAILABLE
+int BiAttributeGetPoint(BiAttr, int, int, CBiPoint*) KV_NOT_AVAILABLE
+int BiAttributeSetPoint(BiAttr, int, int, const CBiPoint&) KV_NOT_AVAILABLE
+int BiAttributeGetVector(BiAttr, int, int, CBiVector*) KV_NOT_AVAILABLE
+int BiAttributeSetVector(BiAttr, int, int, const CBiVector&) KV_NOT_AVAILABLE
+int BiAttributeGetPointer(BiAttr, int, int, void**) KV_NOT_AVAILABLE
+int BiAttributeSetPointer(BiAttr, int, int, void*) KV_NOT_AVAILABLE
+
+// ---- Views ------------------------------------------------------------------------------------
+
+CBiEntity::CBiEntity(CBiId id) {
+  Store& s = TheStore();
+  if (s.body(id)) {
+    tag_ = s.tagOf(id, kBodyKind, id);
+    return;
+  }
+  for (auto& [bid, b] : s.bodies) {
+    auto it = b->byId.find(id);
+    if (it != b->byId.end()) {
+      tag_ = s.tagOf(bid, it->second.first, id);
+      return;
+    }
+  }
+}
+
+CBiEntity::CBiEntity(CBiId body, CBiId id) {
+  Store& s = TheStore();
+  Body* b = s.body(body);
+  if (!b) return;
+  if (id == body) {
+    tag_ = s.tagOf(body, kBodyKind, body);
+    return;
+  }
+  auto it = b->byId.find(id);
+  if (it != b->byId.end()) tag_ = s.tagOf(body, it->second.first, id);
+}
+
+int CBiEntity::is() const { return Res(tag_).body ? 1 : 0; }
+
+CBiId CBiEntity::id() const {
+  Attr* a = AttrOf(Res(tag_));
+  return a ? CBiId{a->id} : CBiId{};
+}
+CBiId CBiEntity::body_id() const {
+  Resolved r = Res(tag_);
+  return r.body ? CBiId{r.body->id} : CBiId{};
+}
+int32_t CBiEntity::node_id() const {
+  Resolved r = Res(tag_);
+  return r.body ? (r.kind == kBodyKind ? 0 : r.index + 1) : 0;
+}
+int CBiEntity::entity_type() const {
+  Resolved r = Res(tag_);
+  if (!r.body) return 0;
+  return r.kind == kBodyKind ? 1 : r.kind == kRegion ? 3 : 2;
+}
+int CBiEntity::geometry_type() const {
+  Resolved r = Res(tag_);
+  return r.body && r.kind >= 1 && r.kind <= 3 ? r.kind : 0;
+}
+int CBiEntity::topology_type() const {
+  Resolved r = Res(tag_);
+  if (!r.body) return 0;
+  const Topology& t = r.body->shape->topology();
+  int region = RegionOf(r);
+  return region >= 0 && size_t(region) < t.regionType.size() ? t.regionType[size_t(region)] : 0;
+}
+int CBiEntity::is_facet_body() const {
+  Resolved r = Res(tag_);
+  return r.body && (r.body->flags & kBodyFacet) ? 1 : 0;
+}
+
+int CBiEntity::select(int mode) {
+  Resolved r = Res(tag_);
+  Attr* a = AttrOf(r);
+  if (!a) return Fail(kBiErrNoSuchEntity);
+  if (mode == 1 && r.kind == kBodyKind)
+    for (int k = 1; k <= 4; ++k)
+      for (Attr& e : r.body->attrs[k]) e.selected = true;
+  a->selected = true;
+  Succeed();
+  return 1;
+}
+int CBiEntity::deselect(int mode) {
+  Resolved r = Res(tag_);
+  Attr* a = AttrOf(r);
+  if (!a) return Fail(kBiErrNoSuchEntity);
+  if (mode == 1 && r.kind == kBodyKind)
+    for (int k = 1; k <= 4; ++k)
+      for (Attr& e : r.body->attrs[k]) e.selected = false;
+  a->selected = false;
+  Succeed();
+  return 1;
+}
+int CBiEntity::selected() const {
+  Attr* a = AttrOf(Res(tag_));
+  return a && a->selected ? 1 : 0;
+}
+int CBiEntity::mark_attach(int32_t mark) {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Fail(kBiErrNoSuchEntity);
+  a->hasMark = true;
+  a->mark = mark;
+  Succeed();
+  return 1;
+}
+int CBiEntity::mark_attached(int32_t* mark) const {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a || !a->hasMark) return 0;
+  if (mark) *mark = a->mark;
+  return 1;
+}
+int CBiEntity::mark_remove() {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Fail(kBiErrNoSuchEntity);
+  a->hasMark = false;
+  a->mark = 0;
+  return 1;
+}
+int CBiEntity::set_color(double red, double green, double blue) {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Fail(kBiErrNoSuchEntity);
+  for (double c : {red, green, blue})
+    if (!(c >= 0 && c <= 1)) return Fail(kBiErrBadArgument);
+  a->hasColor = true;
+  a->rgb[0] = float(red), a->rgb[1] = float(green), a->rgb[2] = float(blue);
+  Succeed();
+  return 1;
+}
+int CBiEntity::get_color(double* red, double* green, double* blue) const {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a || !a->hasColor) return 0;
+  if (red) *red = a->rgb[0];
+  if (green) *green = a->rgb[1];
+  if (blue) *blue = a->rgb[2];
+  return 1;
+}
+int CBiEntity::set_layer(const char* name) {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Fail(kBiErrNoSuchEntity);
+  if (!name || std::strlen(name) > 4096) return Fail(kBiErrBadArgument);
+  a->layer = name;
+  Succeed();
+  return 1;
+}
+std::string CBiEntity::layer() const {
+  Attr* a = AttrOf(Res(tag_));
+  return a ? a->layer : std::string();
+}
+
+static CBiBBox BoxOf(UBiEntity tag, bool precise, const CBiTransform* t) {
+  Resolved r = Res(tag);
+  if (!r.body) return Fail(kBiErrNoSuchEntity), CBiBBox{};
+  const Shape& s = *r.body->shape;
+  if (r.kind == kBodyKind) return s.bodyBox(precise, t);
+  if (r.kind == kRegion) {
+    CBiBBox box;
+    const Topology& topo = s.topology();
+    for (size_t i = 0; i < topo.faceRegion.size(); ++i)
+      if (topo.faceRegion[i] == r.index) {
+        CBiBBox f = s.box(kFace, int(i), precise, t);
+        if (!f.empty()) box.add(f.minpnt), box.add(f.maxpnt);
+      }
+    return box;
+  }
+  return s.box(r.kind, r.index, precise, t);
+}
+
+CBiBBox CBiEntity::bbox() const { return BoxOf(tag_, false, nullptr); }
+CBiBBox CBiEntity::precise_bbox() const { return BoxOf(tag_, true, nullptr); }
+CBiBBox CBiEntity::precise_bbox(const CBiTransform& t) const { return BoxOf(tag_, true, &t); }
+
+int CBiEntity::facet() {
+  Resolved r = Res(tag_);
+  if (!r.body) return Fail(kBiErrNoSuchEntity), -1;
+  ClearFacets(*r.body);
+  if (!MakeFacets(*r.body)) return -1;
+  Succeed();
+  return 0;
+}
+int CBiEntity::has_facets() const {
+  Resolved r = Res(tag_);
+  return r.body && r.body->faceted ? 1 : 0;
+}
+
+int CBiEntity::mass_props(double accuracy, double* area, double* volume, double* areaBound,
+                          double* volumeBound) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kBodyKind) return Fail(r.body ? kBiErrWrongKind : kBiErrNoSuchEntity), -1;
+  if (!(accuracy > 0 && accuracy < 1)) return Fail(kBiErrBadArgument), -1;
+  if (Kernel* k = Need(); !k) return -1;
+  MassProps m;
+  if (!r.body->shape->massProps(accuracy, m)) return FailKernel(kBiErrNotDone), -1;
+  if (area) *area = m.area;
+  if (volume) *volume = m.volume;
+  if (areaBound) *areaBound = m.areaBound;
+  if (volumeBound) *volumeBound = m.volumeBound;
+  Succeed();
+  return 0;
+}
+
+int CBiEntity::count_attributes() const { return Fail(kBiErrNotAvailable); }
+BiAttr CBiEntity::create_attribute(BiAttrDef) { return BiAttr(Fail(kBiErrNotAvailable)); }
+int CBiEntity::delete_attribute(BiAttrDef) { return Fail(kBiErrNotAvailable); }
+BiAttr CBiEntity::find_attribute(BiAttrDef) const { return BiAttr(Fail(kBiErrNotAvailable)); }
+CBiId CBiEntity::geometry_id() const { return CBiId{uint64_t(Fail(kBiErrNotAvailable))}; }
+int CBiEntity::geometry_is() const { return Fail(kBiErrNotAvailable); }
+CBiId CBiEntity::facetImport(const std::vector<SBiFacetStrip>&) {
+  return CBiId{uint64_t(Fail(kBiErrNotAvailable))};
+}
+
+// Walks ---------------------------------------------------------------------------------------
+
+CBiGeometry CBiGeometry::next() const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind < 1 || r.kind > 3) return CBiGeometry();
+  const Topology& t = r.body->shape->topology();
+  int region = RegionOf(r);
+  int n = NextIn(t, r.kind, region, r.index);
+  if (n >= 0) return CBiGeometry(Tag(r.body, r.kind, n));
+  // Faces, then edges, then vertices of the region.
+  for (int k : {kFace, kEdge, kVertex}) {
+    if ((r.kind == kFace) ? k == kFace : (r.kind == kEdge ? k != kVertex : true)) continue;
+    int first = NthIn(t, k, region, 0);
+    if (first >= 0) return CBiGeometry(Tag(r.body, k, first));
+  }
+  return CBiGeometry();
+}
+
+static UBiEntity NextSame(UBiEntity tag, int kind) {
+  Resolved r = Res(tag);
+  if (!r.body || r.kind != kind) return 0;
+  const Topology& t = r.body->shape->topology();
+  return Tag(r.body, kind, NextIn(t, kind, RegionOf(r), r.index));
+}
+
+CBiFace CBiFace::next() const { return CBiFace(NextSame(tag_, kFace)); }
+CBiEdge CBiEdge::next() const { return CBiEdge(NextSame(tag_, kEdge)); }
+CBiVertex CBiVertex::next() const { return CBiVertex(NextSame(tag_, kVertex)); }
+
+int CBiFace::n_edges() const {
+  Resolved r = Res(tag_);
+  return r.body && r.kind == kFace ? int(r.body->shape->topology().faceEdges[size_t(r.index)].size()) : 0;
+}
+CBiEdge CBiFace::edge_n(int i) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kFace) return CBiEdge();
+  const auto& e = r.body->shape->topology().faceEdges[size_t(r.index)];
+  return i >= 0 && size_t(i) < e.size() ? CBiEdge(Tag(r.body, kEdge, e[size_t(i)])) : CBiEdge();
+}
+static std::vector<int> FaceVertices(const Topology& t, int face) {
+  std::vector<int> v;
+  for (int e : t.faceEdges[size_t(face)])
+    for (int x : t.edgeVertices[size_t(e)])
+      if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+  return v;
+}
+int CBiFace::n_vertices() const {
+  Resolved r = Res(tag_);
+  return r.body && r.kind == kFace ? int(FaceVertices(r.body->shape->topology(), r.index).size()) : 0;
+}
+CBiVertex CBiFace::vertex_n(int i) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kFace) return CBiVertex();
+  auto v = FaceVertices(r.body->shape->topology(), r.index);
+  return i >= 0 && size_t(i) < v.size() ? CBiVertex(Tag(r.body, kVertex, v[size_t(i)])) : CBiVertex();
+}
+int CBiFace::fin_edge_same_dir(int i) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kFace) return 0;
+  const auto& s = r.body->shape->topology().faceEdgeSense[size_t(r.index)];
+  return i >= 0 && size_t(i) < s.size() ? s[size_t(i)] : 0;
+}
+int CBiFace::n_loops() const {
+  Resolved r = Res(tag_);
+  return r.body && r.kind == kFace ? r.body->shape->topology().faceLoops[size_t(r.index)] : 0;
+}
+int CBiFace::polygons(SBiFacetStrip** strips) const {
+  Resolved r = Res(tag_);
+  if (strips) *strips = nullptr;
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity);
+  if (!Need() || !MakeFacets(*r.body)) return 0;
+  auto& v = r.body->stripViews[size_t(r.index)];
+  if (strips) *strips = v.data();
+  Succeed();
+  return int(v.size());
+}
+int CBiFace::eval(double u, double v, CBiPoint* p) const {
+  Resolved r = Res(tag_);
+  CBiPoint q;
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity);
+  if (!r.body->shape->faceEval(r.index, u, v, q)) return Fail(kBiErrBadArgument);
+  if (p) *p = q;
+  return 1;
+}
+int CBiFace::param(const CBiPoint& p, double* u, double* v) const {
+  Resolved r = Res(tag_);
+  double a = 0, b = 0;
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity);
+  if (!r.body->shape->faceParam(r.index, p, a, b)) return Fail(kBiErrNotDone);
+  if (u) *u = a;
+  if (v) *v = b;
+  return 1;
+}
+int CBiFace::normal(double u, double v, CBiUnitVector* n) const {
+  Resolved r = Res(tag_);
+  CBiUnitVector q;
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity);
+  if (!r.body->shape->faceNormal(r.index, u, v, q)) return Fail(kBiErrBadArgument);
+  if (n) *n = q;
+  return 1;
+}
+int CBiFace::param_bounds(double* u0, double* u1, double* v0, double* v1) const {
+  Resolved r = Res(tag_);
+  double b[4];
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity);
+  if (!r.body->shape->faceBounds(r.index, b)) return Fail(kBiErrNotDone);
+  if (u0) *u0 = b[0];
+  if (u1) *u1 = b[1];
+  if (v0) *v0 = b[2];
+  if (v1) *v1 = b[3];
+  return 1;
+}
+int CBiFace::eval_with_norm(double, double, CBiPoint*, CBiUnitVector*) const KV_NOT_AVAILABLE
+int CBiFace::classify(const CBiPoint&) const KV_NOT_AVAILABLE
+int CBiFace::contains(const CBiPoint&) const KV_NOT_AVAILABLE
+int CBiFace::check() const KV_NOT_AVAILABLE
+int CBiFace::surf_class() const KV_NOT_AVAILABLE
+int CBiFace::spline_face() const KV_NOT_AVAILABLE
+int CBiFace::fin_cv_same_dir(int) const KV_NOT_AVAILABLE
+int CBiFace::loop_n(int) const KV_NOT_AVAILABLE
+int CBiFace::proj_vec(const CBiPoint&, CBiVector*) const KV_NOT_AVAILABLE
+bool CBiFace::IsBlend() const { return Fail(kBiErrNotAvailable); }
+bool CBiFace::IsFloor() const { return Fail(kBiErrNotAvailable); }
+bool CBiFace::IsWall() const { return Fail(kBiErrNotAvailable); }
+double CBiFace::SurfUMaxLength() const { return Fail(kBiErrNotAvailable); }
+double CBiFace::SurfVMaxLength() const { return Fail(kBiErrNotAvailable); }
+int CBiFace::OutputParamTrimLoops(std::vector<SBiSplineLoop2*>&) const KV_NOT_AVAILABLE
+void* CBiFace::extract() const { Fail(kBiErrNotAvailable); return nullptr; }
+
+int CBiEdge::n_faces() const {
+  Resolved r = Res(tag_);
+  return r.body && r.kind == kEdge ? int(r.body->shape->topology().edgeFaces[size_t(r.index)].size()) : 0;
+}
+CBiFace CBiEdge::face_n(int i) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kEdge) return CBiFace();
+  const auto& f = r.body->shape->topology().edgeFaces[size_t(r.index)];
+  return i >= 0 && size_t(i) < f.size() ? CBiFace(Tag(r.body, kFace, f[size_t(i)])) : CBiFace();
+}
+int CBiEdge::n_vertices() const {
+  Resolved r = Res(tag_);
+  return r.body && r.kind == kEdge ? int(r.body->shape->topology().edgeVertices[size_t(r.index)].size()) : 0;
+}
+CBiVertex CBiEdge::vertex_n(int i) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kEdge) return CBiVertex();
+  const auto& v = r.body->shape->topology().edgeVertices[size_t(r.index)];
+  return i >= 0 && size_t(i) < v.size() ? CBiVertex(Tag(r.body, kVertex, v[size_t(i)])) : CBiVertex();
+}
+int CBiEdge::is_boundary() const { return is() && n_faces() == 1 ? 1 : 0; }
+int CBiEdge::points(std::vector<CBiPoint>* pts) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kEdge) return Fail(kBiErrNoSuchEntity);
+  std::vector<CBiPoint> v;
+  if (!r.body->shape->edgePoints(r.index, r.body->facetTol, v)) return Fail(kBiErrNotDone);
+  if (pts) *pts = v;
+  return int(v.size());
+}
+int CBiEdge::eval(double t, CBiPoint* p) const {
+  Resolved r = Res(tag_);
+  CBiPoint q;
+  if (!r.body || r.kind != kEdge) return Fail(kBiErrNoSuchEntity);
+  if (!r.body->shape->edgeEval(r.index, t, q)) return Fail(kBiErrBadArgument);
+  if (p) *p = q;
+  return 1;
+}
+int CBiEdge::param(const CBiPoint& p, double* t) const {
+  Resolved r = Res(tag_);
+  double a = 0;
+  if (!r.body || r.kind != kEdge) return Fail(kBiErrNoSuchEntity);
+  if (!r.body->shape->edgeParam(r.index, p, a)) return Fail(kBiErrNotDone);
+  if (t) *t = a;
+  return 1;
+}
+int CBiEdge::param_bounds(double* t0, double* t1) const {
+  Resolved r = Res(tag_);
+  double b[2];
+  if (!r.body || r.kind != kEdge) return Fail(kBiErrNoSuchEntity);
+  if (!r.body->shape->edgeBounds(r.index, b)) return Fail(kBiErrNotDone);
+  if (t0) *t0 = b[0];
+  if (t1) *t1 = b[1];
+  return 1;
+}
+int CBiEdge::is_smooth(double) const KV_NOT_AVAILABLE
+int CBiEdge::set_tolerance(double) KV_NOT_AVAILABLE
+int CBiEdge::spline_edge() const KV_NOT_AVAILABLE
+void* CBiEdge::extract() const { Fail(kBiErrNotAvailable); return nullptr; }
+
+CBiPoint CBiVertex::point() const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kVertex) return Fail(kBiErrNoSuchEntity), CBiPoint();
+  return r.body->shape->vertexPoint(r.index);
+}
+int CBiVertex::n_edges() const {
+  Resolved r = Res(tag_);
+  return r.body && r.kind == kVertex ? int(r.body->shape->topology().vertexEdges[size_t(r.index)].size()) : 0;
+}
+CBiEdge CBiVertex::edge_n(int i) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kVertex) return CBiEdge();
+  const auto& e = r.body->shape->topology().vertexEdges[size_t(r.index)];
+  return i >= 0 && size_t(i) < e.size() ? CBiEdge(Tag(r.body, kEdge, e[size_t(i)])) : CBiEdge();
+}
+
+int CBiTopology::is() const {
+  Resolved r = Res(tag_);
+  return r.body && r.kind == kRegion ? 1 : 0;
+}
+static Resolved Region(UBiEntity tag) {
+  Resolved r = Res(tag);
+  if (r.kind != kRegion) r.body = nullptr;
+  return r;
+}
+CBiTopology CBiTopology::next() const {
+  Resolved r = Region(tag_);
+  return r.body ? CBiTopology(Tag(r.body, kRegion, r.index + 1)) : CBiTopology();
+}
+CBiSheet CBiSheet::next() const {
+  Resolved r = Region(tag_);
+  if (!r.body) return CBiSheet();
+  const auto& types = r.body->shape->topology().regionType;
+  for (size_t i = size_t(r.index) + 1; i < types.size(); ++i)
+    if (types[i] == 2) return CBiSheet(Tag(r.body, kRegion, int(i)));
+  return CBiSheet();
+}
+static UBiEntity RegionNth(UBiEntity tag, int kind, int i) {
+  Resolved r = Region(tag);
+  if (!r.body || i < 0) return 0;
+  return Tag(r.body, kind, NthIn(r.body->shape->topology(), kind, r.index, i));
+}
+static int RegionCount(UBiEntity tag, int kind) {
+  Resolved r = Region(tag);
+  return r.body ? CountIn(r.body->shape->topology(), kind, r.index) : 0;
+}
+CBiFace CBiTopology::first_face() const { return CBiFace(RegionNth(tag_, kFace, 0)); }
+CBiEdge CBiTopology::first_edge() const { return CBiEdge(RegionNth(tag_, kEdge, 0)); }
+CBiVertex CBiTopology::first_vertex() const { return CBiVertex(RegionNth(tag_, kVertex, 0)); }
+CBiGeometry CBiTopology::first_geometry() const {
+  for (int k : {kFace, kEdge, kVertex})
+    if (UBiEntity t = RegionNth(tag_, k, 0)) return CBiGeometry(t);
+  return CBiGeometry();
+}
+int CBiTopology::n_faces() const { return RegionCount(tag_, kFace); }
+int CBiTopology::n_edges() const { return RegionCount(tag_, kEdge); }
+int CBiTopology::n_vertices() const { return RegionCount(tag_, kVertex); }
+CBiFace CBiTopology::face_n(int i) const { return CBiFace(RegionNth(tag_, kFace, i)); }
+CBiEdge CBiTopology::edge_n(int i) const { return CBiEdge(RegionNth(tag_, kEdge, i)); }
+CBiVertex CBiTopology::vertex_n(int i) const { return CBiVertex(RegionNth(tag_, kVertex, i)); }
+
+static Body* BodyView(UBiEntity tag) {
+  Resolved r = Res(tag);
+  return r.body && r.kind == kBodyKind ? r.body : nullptr;
+}
+int CBiBody::is() const { return BodyView(tag_) ? 1 : 0; }
+int CBiBody::type() const {
+  Body* b = BodyView(tag_);
+  return b ? b->shape->topology().type : 0;
+}
+CBiTopology CBiBody::first_topology() const { return CBiTopology(Tag(BodyView(tag_), kRegion, 0)); }
+CBiSheet CBiBody::first_sheet() const {
+  Body* b = BodyView(tag_);
+  if (!b) return CBiSheet();
+  const auto& types = b->shape->topology().regionType;
+  for (size_t i = 0; i < types.size(); ++i)
+    if (types[i] == 2) return CBiSheet(Tag(b, kRegion, int(i)));
+  return CBiSheet();
+}
+int CBiBody::n_topologies() const {
+  Body* b = BodyView(tag_);
+  return b ? int(b->shape->topology().regionType.size()) : 0;
+}
+int CBiBody::n_solidregions() const {
+  Body* b = BodyView(tag_);
+  if (!b) return 0;
+  int n = 0;
+  for (int t : b->shape->topology().regionType) n += (t == 1);
+  return n;
+}
+CBiTopology CBiBody::topology_n(int i) const { return CBiTopology(Tag(BodyView(tag_), kRegion, i)); }
+int CBiBody::n_faces() const {
+  Body* b = BodyView(tag_);
+  return b ? int(b->shape->topology().count(kFace)) : 0;
+}
+int CBiBody::n_edges() const {
+  Body* b = BodyView(tag_);
+  return b ? int(b->shape->topology().count(kEdge)) : 0;
+}
+int CBiBody::n_vertices() const {
+  Body* b = BodyView(tag_);
+  return b ? int(b->shape->topology().count(kVertex)) : 0;
+}
+CBiFace CBiBody::face_n(int i) const { return CBiFace(Tag(BodyView(tag_), kFace, i)); }
+CBiEdge CBiBody::edge_n(int i) const { return CBiEdge(Tag(BodyView(tag_), kEdge, i)); }
+CBiVertex CBiBody::vertex_n(int i) const { return CBiVertex(Tag(BodyView(tag_), kVertex, i)); }
+int CBiBody::check() const {
+  Body* b = BodyView(tag_);
+  if (!b) return Fail(kBiErrNoSuchEntity), -1;
+  if (!b->shape->check()) return Fail(kBiErrCheckFault), 1;
+  Succeed();
+  return 0;
+}
+int CBiBody::first_shape() const { return Fail(kBiErrNotAvailable); }
+
+// ---- Bodies -----------------------------------------------------------------------------------
+
+double BiFacetTolerance(CBiId body) {
+  Body* b = BodyOrFail(body);
+  return b ? b->facetTol : 0.0;
+}
+int BiFacetTolerance(CBiId body, double tolerance) {
+  Body* b = BodyOrFail(body);
+  if (!b) return -1;
+  if (!(tolerance > 0 && tolerance < 1)) return Fail(kBiErrBadArgument), -1;
+  b->facetTol = tolerance;
+  ClearFacets(*b);
+  Succeed();
+  return 0;
+}
+double BiFacetToleranceDefault() { return TheStore().defaultFacetTol; }
+void BiFacetToleranceDefault(double tolerance) {
+  if (!(tolerance > 0 && tolerance < 1)) {
+    Fail(kBiErrBadArgument);
+    return;
+  }
+  TheStore().defaultFacetTol = tolerance;
+}
+void BiFacetDestroy(CBiId body) {
+  if (Body* b = TheStore().body(body)) ClearFacets(*b);
+}
+void BiFreeTessel(SBiFacetStrip*, int) {}  // strips are owned by their body's facet cache
+
+// Runs a kernel call that may throw; a throw is the modeller's failure, never a crash.
+template <class F>
+static std::unique_ptr<Shape> Guard(F&& f) {
+  try {
+    return f();
+  } catch (const std::exception&) {
+    CurrentKernel()->setError(kBiErrModellerFailure);
+    return nullptr;
+  }
+}
+
+CBiId BiBodyDuplicate(CBiId body) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return CBiId{};
+  auto s = Guard([&] { return k->copy(*b->shape); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddDerivedBody(std::move(s), History::Identity(b->shape->topology()), {b}));
+}
+
+int BiBodyDestroy(CBiId body) {
+  if (!BodyOrFail(body)) return -1;
+  TheStore().bodies.erase(body);
+  Succeed();
+  return 0;
+}
+
+static CBiId Transform(CBiId body, const CBiTransform& t, bool affine) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return CBiId{};
+  const auto& m = t.matrix();
+  double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+               m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  for (auto& row : m)
+    for (double x : row)
+      if (!std::isfinite(x)) return Fail(kBiErrBadArgument), CBiId{};
+  if (!(std::fabs(det) > 1e-12)) return Fail(kBiErrBadArgument), CBiId{};
+  if (affine) {
+    // A rigid motion with a uniform scale: the columns are orthogonal and of one length.
+    double l[3];
+    for (int c = 0; c < 3; ++c) l[c] = std::sqrt(m[0][c] * m[0][c] + m[1][c] * m[1][c] + m[2][c] * m[2][c]);
+    for (int c = 0; c < 3; ++c) {
+      if (std::fabs(l[c] - l[0]) > 1e-9 * l[0]) return Fail(kBiErrBadArgument), CBiId{};
+      int d = (c + 1) % 3;
+      double dot = m[0][c] * m[0][d] + m[1][c] * m[1][d] + m[2][c] * m[2][d];
+      if (std::fabs(dot) > 1e-9 * l[0] * l[0]) return Fail(kBiErrBadArgument), CBiId{};
+    }
+  }
+  auto s = Guard([&] { return k->transform(*b->shape, t, affine); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  if (s->topology().count(kFace) != b->shape->topology().count(kFace) ||
+      s->topology().count(kEdge) != b->shape->topology().count(kEdge))
+    return Fail(kBiErrModellerFailure), CBiId{};
+  return Result(AddDerivedBody(std::move(s), History::Identity(b->shape->topology()), {b}));
+}
+CBiId BiTransformAffine(CBiId body, const CBiTransform& t) { return Transform(body, t, true); }
+CBiId BiTransformNonAffine(CBiId body, const CBiTransform& t) { return Transform(body, t, false); }
+
+CBiId BiPrimitiveBlock(const CBiPoint& c1, const CBiPoint& c2) {
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  CBiPoint lo{std::min(c1.x, c2.x), std::min(c1.y, c2.y), std::min(c1.z, c2.z)};
+  CBiPoint hi{std::max(c1.x, c2.x), std::max(c1.y, c2.y), std::max(c1.z, c2.z)};
+  for (double d : {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z})
+    if (!(d > 1e-9 && d < 1e6)) return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->block(lo, hi); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
+CBiId BiPrimitiveSphere(const CBiPoint& centre, double radius) {
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  if (!(radius > 1e-9 && radius < 1e6) || !std::isfinite(centre.x + centre.y + centre.z))
+    return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->sphere(centre, radius); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
+CBiId BiBoolean(CBiId target, CBiId tool, int code, const CBiTransform& t) {
+  if (code < 1 || code > 3) return Fail(EBi_Error_), CBiId{};
+  Kernel* k = Need();
+  Body* a = k ? BodyOrFail(target) : nullptr;
+  Body* b = a ? BodyOrFail(tool) : nullptr;
+  if (!b) return CBiId{};
+  if ((a->flags | b->flags) & kBodyFacet) return Fail(kBiErrFacetBodyBoolean), CBiId{};
+  std::unique_ptr<Shape> moved;
+  if (!t.is_identity()) {
+    moved = Guard([&] { return k->transform(*b->shape, t, false); });
+    if (!moved) return FailKernel(kBiErrModellerFailure), CBiId{};
+  }
+  History h;
+  auto s = Guard([&] { return k->boolean(*a->shape, moved ? *moved : *b->shape, code, h); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddDerivedBody(std::move(s), h, {a, b}));
+}
+
+static CBiId Blend(CBiId body, double size, bool chamfer) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return CBiId{};
+  if (!(size > 0 && size < 1e3)) return Fail(kBiErrBadArgument), CBiId{};
+  std::vector<int> edges;
+  for (size_t i = 0; i < b->attrs[kEdge].size(); ++i)
+    if (b->attrs[kEdge][i].selected) edges.push_back(int(i));
+  if (edges.empty()) return Fail(kBiErrNoSelection), CBiId{};
+  History h;
+  auto s = Guard([&] { return k->blend(*b->shape, edges, size, chamfer, h); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddDerivedBody(std::move(s), h, {b}));
+}
+CBiId BiRound(CBiId body, double radius) { return Blend(body, radius, false); }
+CBiId BiChamfer(CBiId body, double distance) { return Blend(body, distance, true); }
+
+// ---- Declared for later issues ----------------------------------------------------------------
+
+#define KV_NO_BODY { Fail(kBiErrNotAvailable); return CBiId{}; }
+int BiShapeListBegin() KV_NOT_AVAILABLE
+int BiShapeListEnd() KV_NOT_AVAILABLE
+int BiShapeBegin() KV_NOT_AVAILABLE
+int BiShapeEnd() KV_NOT_AVAILABLE
+int BiShapeEdgeLine(const CBiPoint&, const CBiPoint&) KV_NOT_AVAILABLE
+int BiShapeEdgeEllipse(const CBiPoint&, const CBiVector&, const CBiVector&, double, double) KV_NOT_AVAILABLE
+int BiShapeEdgeSpline(const SBiSplineControl*) KV_NOT_AVAILABLE
+int BiShapePlane(const CBiPoint&, const CBiUnitVector&) KV_NOT_AVAILABLE
+CBiId BiShapeExtrude(const CBiVector&, double) KV_NO_BODY
+CBiId BiShapeRevolve(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
+CBiId BiShapeRevolve2(const CBiPoint&, const CBiUnitVector&, double, double) KV_NO_BODY
+int BiShapeLoftBegin() KV_NOT_AVAILABLE
+int BiShapeLoft() KV_NOT_AVAILABLE
+CBiId BiShapeLoftEnd() KV_NO_BODY
+CBiId BiSheetKnit(const CBiIds&, double) KV_NO_BODY
+CBiId BiSheetSurf(const SBiSplineControl*) KV_NO_BODY
+CBiId BiSheetTrim(CBiId, const std::vector<SBiSplineLoop2*>&) KV_NO_BODY
+CBiId BiSheetUntrim(CBiId) KV_NO_BODY
+CBiId BiSheetExtendBox(CBiId, const CBiBBox&) KV_NO_BODY
+CBiId BiSheetExtendPoint(CBiId, const CBiPoint&) KV_NO_BODY
+CBiId BiOffset(CBiId, int, double, int, const CBiId*) KV_NO_BODY
+CBiId BiDraftFaces(CBiId, const CBiUnitVector&, double, int, const UBiEntity*, const UBiEntity*) KV_NO_BODY
+CBiId BiDraftImprintSelected(CBiId, const CBiUnitVector&, double) KV_NO_BODY
+CBiId BiSolidifyCap(CBiId) KV_NO_BODY
+CBiId BiSolidifyExtrude(CBiId, const CBiVector&) KV_NO_BODY
+CBiId BiSolidifyOffset(CBiId, double) KV_NO_BODY
+int BiSplit(CBiId, CBiId, CBiIds*) KV_NOT_AVAILABLE
+int BiSplitGetOptions() KV_NOT_AVAILABLE
+void BiSplitSetOptions(int) { Fail(kBiErrNotAvailable); }
+int BiSetFission(CBiId, CBiIds*) KV_NOT_AVAILABLE
+int BiSlice(CBiId, const CBiPoint&, const CBiUnitVector&, CBiIds*) KV_NOT_AVAILABLE
+int BiSliceCyl(CBiId, const CBiPoint&, const CBiUnitVector&, double, CBiIds*) KV_NOT_AVAILABLE
+CBiId BiBodyFacesToSheets(CBiId, const CBiIds&) KV_NO_BODY
+int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
+CBiId BiBodyMerge(CBiId) KV_NO_BODY
+CBiId BiBodySimplify(CBiId) KV_NO_BODY
+CBiId BiBodyMakeCurvesOutline(CBiId, const CBiUnitVector&) KV_NO_BODY
+CBiId BiBodyMakeShadowOnSheet(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
+CBiId BiBodyToSheetBodyByShadow(CBiId, const CBiUnitVector&) KV_NO_BODY
+CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
+int BiShadowsImprint(CBiId, const CBiIds&) KV_NOT_AVAILABLE
+int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, std::vector<CBiPoint>*) KV_NOT_AVAILABLE
+int BiGetBodyGeometries(CBiId, std::vector<UBiEntity>*) KV_NOT_AVAILABLE
+CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
+double BiRadiusOfCurvature(UBiEntity, double, double) { return Fail(kBiErrNotAvailable); }
+void BiSetFacetBodyCallback(void (*)(CBiId)) { Fail(kBiErrNotAvailable); }
+int BiTesselateFace(UBiEntity, double, std::vector<SBiFacetStrip>*) KV_NOT_AVAILABLE
+int BiTesselateFaces(const std::vector<UBiEntity>&, double, std::vector<SBiFacetStrip>*) KV_NOT_AVAILABLE
+int BiTessSolidToSTL(CBiId, const char*, int) KV_NOT_AVAILABLE
+int BiTessSolidToSTL2(CBiId, double, std::vector<uint8_t>*, int) KV_NOT_AVAILABLE
+void BiSplineCurveTolerance(double) { Fail(kBiErrNotAvailable); }
+void BiSplineSurfTolerance(double) { Fail(kBiErrNotAvailable); }
+void BiSplineDestroy(SBiSplineControl*) { Fail(kBiErrNotAvailable); }
+void* BiUniversalExport(CBiId) { Fail(kBiErrNotAvailable); return nullptr; }
+CBiId BiUniversalImport(void*) KV_NO_BODY
+CBiId BiUniversalImportBox(void*, const CBiBBox&) KV_NO_BODY
+int BiUniversalGetMendBody() KV_NOT_AVAILABLE
+void BiUniversalSetMendBody(int) { Fail(kBiErrNotAvailable); }
+int BiUniversalSegmentUiBCurve(void*, std::vector<void*>*) KV_NOT_AVAILABLE
+void* BiUniversalSimplifyUiBCurve(void*) { Fail(kBiErrNotAvailable); return nullptr; }

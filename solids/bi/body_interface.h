@@ -1,0 +1,541 @@
+#pragma once
+// The solid modeller's body interface: every user of solids includes this header and nothing
+// of the modeller behind it. Bodies are named by 64-bit persistent ids (CBiId); while the
+// program runs, an entity also has a 32-bit tag (UBiEntity) into this session's table. Views
+// (CBiEntity and its kinds) are short-lived: made from an id or a tag, asked, dropped.
+//
+// Lengths are metres, angles radians. A failing call sets BiError() and reports the number
+// through the error hook unless errors are silenced (BiErrorSilent); it returns 0 / no body.
+// A call that returns a new body leaves its inputs intact.
+//
+// Two implementations sit behind the same calls: the OpenCASCADE module "Marsk_Bi.so"
+// (BiLoadLibrary) and the in-memory test kit (solids/bi/testkit/). The persistent-id rule both
+// follow is written down in solids/bi/README.md.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/vecmat.h"
+
+// ---- Ids and tags ---------------------------------------------------------------------------
+
+// Persistent id of a body, face, edge or vertex; 0 is none. Survives saving and reopening the
+// database; never reused in a database after its entity is gone.
+class CBiId {
+ public:
+  constexpr CBiId() = default;
+  constexpr explicit CBiId(uint64_t v) : v_(v) {}
+  constexpr operator uint64_t() const { return v_; }
+  uint32_t BitoVuzID() const;  // not available yet (see docs/pending.md)
+
+ private:
+  uint64_t v_ = 0;
+};
+
+using UBiEntity = uint32_t;  // session tag; 0 is the null tag. Never stored.
+
+// ---- Values ---------------------------------------------------------------------------------
+
+struct CBiVector {
+  double x = 0, y = 0, z = 0;
+  CBiVector() = default;
+  CBiVector(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
+  CBiVector operator+(const CBiVector& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  CBiVector operator-(const CBiVector& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  CBiVector operator*(double s) const { return {x * s, y * s, z * s}; }
+  double operator%(const CBiVector& o) const { return x * o.x + y * o.y + z * o.z; }  // dot
+  CBiVector operator*(const CBiVector& o) const {                                      // cross
+    return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+  }
+  double length() const { return std::sqrt(x * x + y * y + z * z); }
+};
+
+struct CBiPoint {
+  double x = 0, y = 0, z = 0;
+  CBiPoint() = default;
+  CBiPoint(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
+  explicit CBiPoint(const TPt3d& p) : x(p.x), y(p.y), z(p.z) {}
+  TPt3d pt3d() const { return {x, y, z}; }
+  CBiVector operator-(const CBiPoint& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  CBiPoint operator+(const CBiVector& v) const { return {x + v.x, y + v.y, z + v.z}; }
+};
+
+// A vector of unit length; built from any non-zero vector by normalising it.
+struct CBiUnitVector : CBiVector {
+  CBiUnitVector() : CBiVector(0, 0, 1) {}
+  CBiUnitVector(double ax, double ay, double az) : CBiVector(ax, ay, az) {
+    double l = length();
+    if (l > 0) x /= l, y /= l, z /= l;
+    else x = 0, y = 0, z = 1;
+  }
+  explicit CBiUnitVector(const CBiVector& v) : CBiUnitVector(v.x, v.y, v.z) {}
+};
+
+struct CBiBBox {
+  CBiPoint minpnt{1e300, 1e300, 1e300};
+  CBiPoint maxpnt{-1e300, -1e300, -1e300};
+  bool empty() const { return minpnt.x > maxpnt.x; }
+  void add(const CBiPoint& p) {
+    minpnt = {std::min(minpnt.x, p.x), std::min(minpnt.y, p.y), std::min(minpnt.z, p.z)};
+    maxpnt = {std::max(maxpnt.x, p.x), std::max(maxpnt.y, p.y), std::max(maxpnt.z, p.z)};
+  }
+  CBox3d box3d() const;
+};
+
+// A classification word (trMatrix's) and a 3 x 4 matrix: p -> A p + t.
+class CBiTransform {
+ public:
+  CBiTransform() = default;
+  explicit CBiTransform(const trMatrix& m);
+  CBiTransform(int16_t cls, const double m[3][4]);
+  int16_t classification() const { return cls_; }
+  const double (&matrix() const)[3][4] { return m_; }
+  bool is_identity() const { return cls_ == kMatIdentity; }
+  CBiPoint apply(const CBiPoint& p) const;
+
+ private:
+  int16_t cls_ = kMatIdentity;
+  double m_[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+};
+
+using CBiIds = std::vector<CBiId>;  // counted list of ids
+
+// A saved silence state (errors and progress), for callers that restore both at once.
+struct CBiState {
+  int errorSilent = 0;
+  int progressSilent = 0;
+  static CBiState Save();
+  void Restore() const;
+};
+
+// One point of a facet strip: three 32-bit floats.
+struct SBiFacetPoint {
+  float x = 0, y = 0, z = 0;
+};
+static_assert(sizeof(SBiFacetPoint) == 12);
+
+// A triangle strip of n points: triangle k has points k, k+1, k+2, reversed for odd k, so every
+// triangle turns the same way (outward normal by the right-hand rule).
+struct SBiFacetStrip {
+  int32_t n = 0;
+  SBiFacetPoint* points = nullptr;
+  SBiFacetPoint* normals = nullptr;
+};
+
+struct SBiSplineControl;  // neutral B-spline data (issue "Body interface, part 2")
+struct SBiSplineLoop2;
+
+// ---- Errors and exceptions ------------------------------------------------------------------
+
+#include "solids/bi/bi_errors.h"
+
+int BiError();                // last error number, 0 none; cleared by a call that succeeds
+void BiErrorSet(int number);  // sets it, and reports through the error hook unless silenced
+int BiErrorSilent(int silent);     // sets the silence state, returns the former one
+int BiProgressSilent(int silent);  // the same for spin-cursor and interrupt hooks
+
+// Modeller exception with its message text (the neutral import throws it).
+class CUtX : public std::exception {
+ public:
+  explicit CUtX(std::string text, int number = 0) : text_(std::move(text)), number_(number) {}
+  const char* what() const noexcept override { return text_.c_str(); }
+  const std::string& text() const { return text_; }
+  int number() const { return number_; }
+
+ private:
+  std::string text_;
+  int number_;
+};
+
+// A topology fault of the neutral import.
+class XBiErrorTopo : public CUtX {
+ public:
+  using CUtX::CUtX;
+};
+
+// ---- Library, memory and hooks --------------------------------------------------------------
+
+using BiHookError = void (*)(int number);
+using BiHookAlert = void (*)(const char* text);
+using BiHookSpinCursor = void (*)();
+using BiHookSetPath = void (*)(const char* path);
+using BiHookInterrupt = int (*)();  // non-zero: the user asks to stop the current call
+
+// Opens the modeller module (by default "Marsk_Bi.so" in the program folder). 0 on success,
+// -1 when it is missing or broken: the program then runs without solids.
+int BiLoadLibrary(const char* path = nullptr);
+void BiFreeLibrary();
+bool IsModellerLoaded();
+int BiLibraryInit();  // 0 on success
+void BiLibraryExit();
+int BiMemoryInit();
+void BiMemoryExit();
+int BiMemoryStatus();
+void BiMemoryAuditing(int on);
+void BiMemoryAuditingOn();
+void BiMemoryAuditingOff();
+void BiMemoryTracing(int on);
+void BiMemoryTracingOn();
+void BiMemoryTracingOff();
+
+// Each setter installs its hook and returns the previous one.
+BiHookError BiHookErrorSet(BiHookError hook);
+BiHookAlert BiHookAlertSet(BiHookAlert hook);
+BiHookSpinCursor BiHookSpinCursorSet(BiHookSpinCursor hook);
+BiHookSetPath BiHookSetPathSet(BiHookSetPath hook);
+BiHookInterrupt BiHookInterruptSet(BiHookInterrupt hook);
+
+// ---- The database and body files ------------------------------------------------------------
+// The database is bytes of known length (solids/bi/FORMAT.md): opened from a range, saved by
+// appending to a vector, so it travels inside the part file.
+
+int BiDatabaseNew();                                       // 0 on success
+int BiDatabaseOpen(const uint8_t* data, size_t len);       // replaces the open database
+int BiDatabaseSave(std::vector<uint8_t>& out);             // appends; nothing on failure
+void BiDatabaseClose();                                    // destroys every body
+int BiDatabaseCount();                                     // bodies in the database
+CBiId BiDatabaseIndexedBody(int index);                    // 0-based, 0 outside
+// A body file: the same container with the chosen bodies. `version` is the caller's file
+// version code, kept in the header.
+int BiDatabaseExport(const CBiIds& bodies, int version, std::vector<uint8_t>& out);
+// Reads a body file into the open database: every body gets a new body id; its face, edge
+// and vertex ids are kept unless one is already used in the database. Returns the new ids.
+CBiIds BiDatabaseImport(const uint8_t* data, size_t len);
+CBiId BiDatabaseImportBody(const uint8_t* data, size_t len, int index);
+int BiDatabaseFBImportManager(const char* path);
+int BiBodyTransmitToMemBlk(CBiId body, std::vector<uint8_t>& out);
+CBiId BiBodyReceiveFromMemBlk(const uint8_t* data, size_t len);
+
+// ---- Attribute definitions ------------------------------------------------------------------
+
+using BiAttrDef = uint32_t;  // 0: none
+using BiAttr = uint32_t;
+// Field types: 1 int, 2 double, 3 string, 4 wide string, 5 point, 6 vector, 7 pointer.
+BiAttrDef BiAttributeDefCreate(const char* name, int nFields, const int* fieldTypes);
+int BiAttributeDefDelete(const char* name);
+BiAttrDef BiAttributeDefFind(const char* name);
+int BiAttributeDefCount();
+int BiAttributeDefList(std::vector<std::string>& names);
+int BiAttributeDefFields(BiAttrDef def, std::vector<int>& fieldTypes);
+int BiAttributeDefInfo(BiAttrDef def, std::string& name, int& nFields);
+int BiAttributeDefGetCallbacks(const char* name, void** callbacks);
+int BiAttributeDefSetCallbacks(const char* name, void* const* callbacks);
+int BiAttributeDefGetCallbackFlags(const char* name, int* flags);
+int BiAttributeDefSetCallbackFlags(const char* name, int flags);
+BiAttr BiAttributeCreate(UBiEntity owner, BiAttrDef def);
+BiAttrDef BiAttributeGetDef(BiAttr attr);
+int BiAttributeGetItemCount(BiAttr attr, int field);
+int BiAttributeGetInt(BiAttr attr, int field, int index, int* value);
+int BiAttributeSetInt(BiAttr attr, int field, int index, int value);
+int BiAttributeGetDouble(BiAttr attr, int field, int index, double* value);
+int BiAttributeSetDouble(BiAttr attr, int field, int index, double value);
+int BiAttributeGetString(BiAttr attr, int field, std::string* value);
+int BiAttributeSetString(BiAttr attr, int field, const char* value);
+int BiAttributeGetWString(BiAttr attr, int field, std::wstring* value);
+int BiAttributeSetWString(BiAttr attr, int field, const wchar_t* value);
+int BiAttributeGetPoint(BiAttr attr, int field, int index, CBiPoint* value);
+int BiAttributeSetPoint(BiAttr attr, int field, int index, const CBiPoint& value);
+int BiAttributeGetVector(BiAttr attr, int field, int index, CBiVector* value);
+int BiAttributeSetVector(BiAttr attr, int field, int index, const CBiVector& value);
+int BiAttributeGetPointer(BiAttr attr, int field, int index, void** value);
+int BiAttributeSetPointer(BiAttr attr, int field, int index, void* value);
+
+// ---- Views ----------------------------------------------------------------------------------
+
+class CBiBody;
+class CBiTopology;
+class CBiFace;
+class CBiEdge;
+class CBiVertex;
+
+// entity_type: 1 body, 2 geometry (face, edge or vertex), 3 topology (a region).
+// geometry_type: 1 edge, 2 face, 3 vertex (0 for a body or region).
+// topology_type: 1 solid region, 2 sheet region, 3 wire region; a face, edge or vertex
+// answers that of its region, a body that of its first region.
+class CBiEntity {
+ public:
+  CBiEntity() = default;
+  explicit CBiEntity(UBiEntity tag) : tag_(tag) {}
+  explicit CBiEntity(CBiId id);          // a body, else the first body's entity with that id
+  CBiEntity(CBiId body, CBiId id);       // an entity of a known body (id == body: the body)
+
+  int is() const;  // non-zero while the view names an existing entity
+  bool valid() const { return is() != 0; }
+  CBiId id() const;
+  UBiEntity entity() const { return is() ? tag_ : 0; }
+  CBiId body_id() const;
+  int32_t node_id() const;  // position of the entity in its body's walk order, from 1
+  int entity_type() const;
+  int geometry_type() const;
+  int topology_type() const;
+  int is_facet_body() const;
+
+  // Selection flags: mode 0 one entity; deselect mode 1 on a body clears all of it.
+  int select(int mode = 0);
+  int deselect(int mode = 0);
+  int selected() const;
+  // One integer mark per entity, carried to the entities derived from it.
+  int mark_attach(int32_t mark);
+  int mark_attached(int32_t* mark = nullptr) const;  // 1 when a mark exists
+  int mark_remove();
+  int set_color(double red, double green, double blue);  // each 0..1
+  int get_color(double* red, double* green, double* blue) const;
+  int set_layer(const char* name);
+  std::string layer() const;
+
+  CBiBBox bbox() const;  // a quick box that contains the entity (may be larger)
+  CBiBBox precise_bbox() const;
+  CBiBBox precise_bbox(const CBiTransform& t) const;  // box of the transformed entity
+  // Tessellates the body (or the body of this entity) at its facet tolerance; 0 on success.
+  int facet();
+  int has_facets() const;
+  // Area, volume and their error bounds at the asked relative accuracy, in this order.
+  int mass_props(double accuracy, double* area, double* volume, double* areaBound,
+                 double* volumeBound) const;
+
+  // Declared for later issues: not available yet.
+  int count_attributes() const;
+  BiAttr create_attribute(BiAttrDef def);
+  int delete_attribute(BiAttrDef def);
+  BiAttr find_attribute(BiAttrDef def) const;
+  CBiId geometry_id() const;
+  int geometry_is() const;
+  CBiId facetImport(const std::vector<SBiFacetStrip>& strips);
+
+ protected:
+  UBiEntity tag_ = 0;
+};
+
+class CBiGeometry : public CBiEntity {
+ public:
+  using CBiEntity::CBiEntity;
+  CBiGeometry() = default;
+  explicit CBiGeometry(const CBiEntity& e) : CBiEntity(e) {}
+  int type() const { return geometry_type(); }
+  CBiGeometry next() const;  // faces, then edges, then vertices of the same region
+};
+
+class CBiFace : public CBiGeometry {
+ public:
+  using CBiGeometry::CBiGeometry;
+  CBiFace() = default;
+  int is() const { return CBiEntity::is() && geometry_type() == 2; }
+  CBiFace next() const;
+  int n_edges() const;
+  CBiEdge edge_n(int i) const;
+  int n_vertices() const;
+  CBiVertex vertex_n(int i) const;
+  int fin_edge_same_dir(int i) const;  // 1 when edge i runs along the face's outer sense
+  int n_loops() const;
+  // Tessellation at the body's facet tolerance; strips stay owned by the interface until
+  // BiFacetDestroy or the next tessellation of the body. Returns the strip count.
+  int polygons(SBiFacetStrip** strips) const;
+  int eval(double u, double v, CBiPoint* p) const;
+  int param(const CBiPoint& p, double* u, double* v) const;
+  int normal(double u, double v, CBiUnitVector* n) const;
+  int param_bounds(double* u0, double* u1, double* v0, double* v1) const;
+  using CBiEntity::precise_bbox;
+  // Declared for later issues: not available yet.
+  int eval_with_norm(double u, double v, CBiPoint* p, CBiUnitVector* n) const;
+  int params(const CBiPoint& p, double* u, double* v) const { return param(p, u, v); }
+  int classify(const CBiPoint& p) const;
+  int contains(const CBiPoint& p) const;
+  int check() const;
+  int surf_class() const;
+  int spline_face() const;
+  int fin_cv_same_dir(int i) const;
+  int loop_n(int i) const;
+  int proj_vec(const CBiPoint& p, CBiVector* v) const;
+  bool IsBlend() const;
+  bool IsFloor() const;
+  bool IsWall() const;
+  double SurfUMaxLength() const;
+  double SurfVMaxLength() const;
+  int OutputParamTrimLoops(std::vector<SBiSplineLoop2*>& loops) const;
+  void* extract() const;
+};
+
+class CBiEdge : public CBiGeometry {
+ public:
+  using CBiGeometry::CBiGeometry;
+  CBiEdge() = default;
+  int is() const { return CBiEntity::is() && geometry_type() == 1; }
+  CBiEdge next() const;
+  int n_faces() const;
+  CBiFace face_n(int i) const;
+  int n_vertices() const;
+  CBiVertex vertex_n(int i) const;
+  int is_boundary() const;  // 1 for an edge of a single face (a sheet's rim)
+  // Points along the edge at the body's facet tolerance; the count.
+  int points(std::vector<CBiPoint>* pts) const;
+  int eval(double t, CBiPoint* p) const;
+  int param(const CBiPoint& p, double* t) const;
+  int param_bounds(double* t0, double* t1) const;
+  using CBiEntity::precise_bbox;
+  // Declared for later issues: not available yet.
+  int is_smooth(double angle) const;
+  int set_tolerance(double tol);
+  int spline_edge() const;
+  void* extract() const;
+};
+
+class CBiVertex : public CBiGeometry {
+ public:
+  using CBiGeometry::CBiGeometry;
+  CBiVertex() = default;
+  int is() const { return CBiEntity::is() && geometry_type() == 3; }
+  CBiVertex next() const;
+  CBiPoint point() const;
+  CBiPoint vertex() const { return point(); }
+  int n_edges() const;
+  CBiEdge edge_n(int i) const;
+};
+
+// A region of a body (a solid or a connected sheet).
+class CBiTopology : public CBiEntity {
+ public:
+  using CBiEntity::CBiEntity;
+  CBiTopology() = default;
+  int is() const;
+  CBiTopology next() const;
+  CBiFace first_face() const;
+  CBiEdge first_edge() const;
+  CBiVertex first_vertex() const;
+  CBiGeometry first_geometry() const;
+  int n_faces() const;
+  int n_edges() const;
+  int n_vertices() const;
+  CBiFace face_n(int i) const;
+  CBiEdge edge_n(int i) const;
+  CBiVertex vertex_n(int i) const;
+};
+
+class CBiSheet : public CBiTopology {
+ public:
+  using CBiTopology::CBiTopology;
+  CBiSheet() = default;
+  CBiSheet next() const;
+};
+
+class CBiBody : public CBiEntity {
+ public:
+  using CBiEntity::CBiEntity;
+  CBiBody() = default;
+  int is() const;
+  int type() const;  // 3 wire, 5 sheet, 9 solid made of one region, 10 of several
+  CBiTopology first_topology() const;
+  CBiSheet first_sheet() const;  // the first sheet region, for a sheet body
+  int n_topologies() const;
+  int n_solidregions() const;
+  CBiTopology topology_n(int i) const;
+  int n_faces() const;
+  int n_edges() const;
+  int n_vertices() const;
+  CBiFace face_n(int i) const;
+  CBiEdge edge_n(int i) const;
+  CBiVertex vertex_n(int i) const;
+  using CBiEntity::precise_bbox;
+  // The modeller's own validity check of the body: 0 when it finds no fault.
+  int check() const;
+  int first_shape() const;  // declared for later issues: not available yet
+};
+
+// ---- Boxes, tessellation and bodies ---------------------------------------------------------
+
+double BiFacetTolerance(CBiId body);                // the body's chordal tolerance (metres)
+int BiFacetTolerance(CBiId body, double tolerance);  // sets it; 0 on success
+double BiFacetToleranceDefault();
+void BiFacetToleranceDefault(double tolerance);
+void BiFacetDestroy(CBiId body);  // frees the body's facets (strips handed out become invalid)
+void BiFreeTessel(SBiFacetStrip* strips, int count);
+CBox3d BiBBoxToBox3d(const CBiBBox& box);
+
+CBiId BiBodyDuplicate(CBiId body);
+int BiBodyDestroy(CBiId body);  // 0 on success
+CBiId BiTransformAffine(CBiId body, const CBiTransform& t);     // a rigid motion or uniform scale
+CBiId BiTransformNonAffine(CBiId body, const CBiTransform& t);  // any invertible 3 x 4 map
+CBiId BiPrimitiveBlock(const CBiPoint& corner1, const CBiPoint& corner2);
+CBiId BiPrimitiveSphere(const CBiPoint& centre, double radius);
+
+// Boolean codes.
+enum { kBiUnion = 1, kBiIntersection = 2, kBiSubtraction = 3 };
+// Target op tool (tool moved by `t` first). Code other than 1..3: EBi_Error_.
+CBiId BiBoolean(CBiId target, CBiId tool, int code, const CBiTransform& t = CBiTransform());
+// Constant round / chamfer of the edges selected in the body.
+CBiId BiRound(CBiId body, double radius);
+CBiId BiChamfer(CBiId body, double distance);
+
+// Declared for later issues (docs/pending.md): each sets the "not available" error and
+// returns no body.
+int BiShapeListBegin();
+int BiShapeListEnd();
+int BiShapeBegin();
+int BiShapeEnd();
+int BiShapeEdgeLine(const CBiPoint& a, const CBiPoint& b);
+int BiShapeEdgeEllipse(const CBiPoint& centre, const CBiVector& major, const CBiVector& minor,
+                       double start, double end);
+int BiShapeEdgeSpline(const SBiSplineControl* spline);
+int BiShapePlane(const CBiPoint& origin, const CBiUnitVector& normal);
+CBiId BiShapeExtrude(const CBiVector& direction, double distance);
+CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double angle);
+CBiId BiShapeRevolve2(const CBiPoint& origin, const CBiUnitVector& axis, double start,
+                      double end);
+int BiShapeLoftBegin();
+int BiShapeLoft();
+CBiId BiShapeLoftEnd();
+CBiId BiSheetKnit(const CBiIds& sheets, double tolerance);
+CBiId BiSheetSurf(const SBiSplineControl* surface);
+CBiId BiSheetTrim(CBiId sheet, const std::vector<SBiSplineLoop2*>& loops);
+CBiId BiSheetUntrim(CBiId sheet);
+CBiId BiSheetExtendBox(CBiId sheet, const CBiBBox& box);
+CBiId BiSheetExtendPoint(CBiId sheet, const CBiPoint& p);
+CBiId BiOffset(CBiId body, int shell, double distance, int nFaces, const CBiId* faces);
+CBiId BiDraftFaces(CBiId body, const CBiUnitVector& pull, double angle, int nPairs,
+                   const UBiEntity* faces, const UBiEntity* neutral);
+CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle);
+CBiId BiSolidifyCap(CBiId sheet);
+CBiId BiSolidifyExtrude(CBiId sheet, const CBiVector& direction);
+CBiId BiSolidifyOffset(CBiId sheet, double distance);
+int BiSplit(CBiId body, CBiId tool, CBiIds* pieces);
+int BiSplitGetOptions();
+void BiSplitSetOptions(int options);
+int BiSetFission(CBiId body, CBiIds* pieces);
+int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, CBiIds* pieces);
+int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius,
+               CBiIds* pieces);
+CBiId BiBodyFacesToSheets(CBiId body, const CBiIds& faces);
+int BiBodyInvert(CBiId body);
+CBiId BiBodyMerge(CBiId body);
+CBiId BiBodySimplify(CBiId body);
+CBiId BiBodyMakeCurvesOutline(CBiId body, const CBiUnitVector& direction);
+CBiId BiBodyMakeShadowOnSheet(CBiId body, CBiId sheet, const CBiUnitVector& direction);
+CBiId BiBodyToSheetBodyByShadow(CBiId body, const CBiUnitVector& direction);
+CBiId BiBodyProjCurve(CBiId body, CBiId curve, const CBiUnitVector& direction);
+int BiShadowsImprint(CBiId body, const CBiIds& shadows);
+int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis,
+                      std::vector<CBiPoint>* outline);
+int BiGetBodyGeometries(CBiId body, std::vector<UBiEntity>* geometries);
+CBiId BiPickBody(const CBiPoint& eye, const CBiUnitVector& direction, double radius);
+double BiRadiusOfCurvature(UBiEntity geometry, double u, double v);
+void BiSetFacetBodyCallback(void (*callback)(CBiId body));
+int BiTesselateFace(UBiEntity face, double tolerance, std::vector<SBiFacetStrip>* strips);
+int BiTesselateFaces(const std::vector<UBiEntity>& faces, double tolerance,
+                     std::vector<SBiFacetStrip>* strips);
+int BiTessSolidToSTL(CBiId body, const char* path, int binary);
+int BiTessSolidToSTL2(CBiId body, double tolerance, std::vector<uint8_t>* stl, int binary);
+void BiSplineCurveTolerance(double tolerance);
+void BiSplineSurfTolerance(double tolerance);
+void BiSplineDestroy(SBiSplineControl* spline);
+// Neutral export and import (one implementation; piece-21's Omnigeom names are aliases).
+void* BiUniversalExport(CBiId body);
+CBiId BiUniversalImport(void* neutral);
+CBiId BiUniversalImportBox(void* neutral, const CBiBBox& box);
+int BiUniversalGetMendBody();
+void BiUniversalSetMendBody(int mend);
+int BiUniversalSegmentUiBCurve(void* curve, std::vector<void*>* pieces);
+void* BiUniversalSimplifyUiBCurve(void* curve);
+inline void* BiOmnigeomExport(CBiId body) { return BiUniversalExport(body); }
+inline CBiId BiOmnigeomImport(void* neutral) { return BiUniversalImport(neutral); }

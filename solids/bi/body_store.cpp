@@ -1,0 +1,345 @@
+#include "solids/bi/body_store.h"
+
+#include <cstring>
+#include <set>
+
+namespace bi {
+
+History History::Identity(const Topology& t) {
+  History h;
+  for (int k : {kEdge, kFace, kVertex}) {
+    size_t n = t.count(k);
+    h.from[k].resize(n);
+    for (size_t i = 0; i < n; ++i) h.from[k][i].push_back(Source{0, k, int(i)});
+  }
+  return h;
+}
+
+void Body::reindex() {
+  byId.clear();
+  for (int k = 1; k <= 4; ++k)
+    for (size_t i = 0; i < attrs[k].size(); ++i) byId[attrs[k][i].id] = {k, int(i)};
+}
+
+Store& TheStore() {
+  static Store s;
+  return s;
+}
+
+UBiEntity Store::tagOf(uint64_t body, int kind, uint64_t id) {
+  auto key = std::make_tuple(body, kind, id);
+  auto it = tags.find(key);
+  if (it != tags.end()) return it->second;
+  tagKeys.push_back(key);
+  UBiEntity t = UBiEntity(tagKeys.size());
+  tags.emplace(key, t);
+  return t;
+}
+
+Body* Store::body(uint64_t id) const {
+  auto it = bodies.find(id);
+  return it == bodies.end() ? nullptr : it->second.get();
+}
+
+Resolved Store::resolve(UBiEntity tag) const {
+  Resolved r;
+  if (tag == 0 || tag > tagKeys.size()) return r;
+  auto [bid, kind, id] = tagKeys[tag - 1];
+  Body* b = body(bid);
+  if (!b) return r;
+  if (kind == kBodyKind) {
+    r.body = b;
+    return r;
+  }
+  auto it = b->byId.find(id);
+  if (it == b->byId.end() || it->second.first != kind) return r;
+  r.body = b;
+  r.kind = kind;
+  r.index = it->second.second;
+  return r;
+}
+
+void Store::clear() {
+  bodies.clear();
+  nextId = 1;
+}
+
+static void SizeAttrs(Body& b) {
+  const Topology& t = b.shape->topology();
+  for (int k : {kEdge, kFace, kVertex}) b.attrs[k].resize(t.count(k));
+  b.attrs[kRegion].resize(t.regionType.size());
+}
+
+Body* AddFreshBody(std::unique_ptr<Shape> shape) {
+  Store& s = TheStore();
+  auto b = std::make_unique<Body>();
+  b->id = s.newId();
+  b->self.id = b->id;
+  b->facetTol = s.defaultFacetTol;
+  b->flags = shape->isFacet() ? kBodyFacet : 0;
+  b->shape = std::move(shape);
+  SizeAttrs(*b);
+  for (int k = 1; k <= 4; ++k)
+    for (Attr& a : b->attrs[k]) a.id = s.newId();
+  b->reindex();
+  Body* raw = b.get();
+  s.bodies.emplace(raw->id, std::move(b));
+  return raw;
+}
+
+// The id rule: an entity keeps the id of a source that came out as exactly this one entity
+// (the first such source whose id is still free in the result); pieces of a split source and
+// generated entities get new ids. Marks, colours and layers follow every derived entity (from
+// its first source that carries one); selection flags do not survive an operation.
+Body* AddDerivedBody(std::unique_ptr<Shape> shape, const History& h,
+                     const std::vector<const Body*>& inputs) {
+  Store& s = TheStore();
+  auto b = std::make_unique<Body>();
+  b->id = s.newId();
+  b->self = inputs.empty() ? Attr{} : inputs[0]->self;
+  b->self.id = b->id;
+  b->self.selected = false;
+  b->facetTol = inputs.empty() ? s.defaultFacetTol : inputs[0]->facetTol;
+  b->flags = shape->isFacet() ? kBodyFacet : 0;
+  b->shape = std::move(shape);
+  SizeAttrs(*b);
+  bool identity = true;  // a copy or transform: selection flags survive too
+  for (int k : {kEdge, kFace, kVertex}) {
+    // How many result entities each source entity went into.
+    std::map<std::tuple<int, int, int>, int> images;
+    for (size_t i = 0; i < b->attrs[k].size(); ++i) {
+      const auto& from = i < h.from[k].size() ? h.from[k][i] : std::vector<Source>{};
+      for (const Source& src : from) images[{src.input, src.kind, src.index}]++;
+      if (from.size() != 1 || from[0].input != 0 || from[0].kind != k || from[0].index != int(i))
+        identity = false;
+    }
+    std::set<uint64_t> used;
+    for (size_t i = 0; i < b->attrs[k].size(); ++i) {
+      Attr& a = b->attrs[k][i];
+      const auto& from = i < h.from[k].size() ? h.from[k][i] : std::vector<Source>{};
+      bool haveMark = false, haveColor = false, haveLayer = false;
+      for (const Source& src : from) {
+        if (src.input < 0 || size_t(src.input) >= inputs.size()) continue;
+        const Body* in = inputs[size_t(src.input)];
+        if (src.kind < 1 || src.kind > 3 || src.index < 0 ||
+            size_t(src.index) >= in->attrs[src.kind].size())
+          continue;
+        const Attr& sa = in->attrs[src.kind][size_t(src.index)];
+        if (a.id == 0 && src.kind == k && images[{src.input, src.kind, src.index}] == 1 &&
+            !used.count(sa.id)) {
+          a.id = sa.id;
+          used.insert(sa.id);
+        }
+        if (!haveMark && sa.hasMark) a.hasMark = haveMark = true, a.mark = sa.mark;
+        if (!haveColor && sa.hasColor) {
+          a.hasColor = haveColor = true;
+          std::memcpy(a.rgb, sa.rgb, sizeof a.rgb);
+        }
+        if (!haveLayer && !sa.layer.empty()) haveLayer = true, a.layer = sa.layer;
+      }
+    }
+  }
+  if (identity && inputs.size() == 1 &&
+      b->attrs[kRegion].size() == inputs[0]->attrs[kRegion].size()) {
+    for (int k = 1; k <= 4; ++k) b->attrs[k] = inputs[0]->attrs[k];
+  }
+  for (int k = 1; k <= 4; ++k)
+    for (Attr& a : b->attrs[k])
+      if (a.id == 0) a.id = s.newId();
+  b->reindex();
+  Body* raw = b.get();
+  s.bodies.emplace(raw->id, std::move(b));
+  return raw;
+}
+
+// ---- CRC-32 (IEEE 802.3, reflected, as zlib) --------------------------------------------------
+
+uint32_t Crc32(const uint8_t* data, size_t len) {
+  static uint32_t table[256];
+  static bool made = false;
+  if (!made) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+    made = true;
+  }
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < len; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// ---- The container ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kMagic[8] = {'K', 'V', 'B', 'I', 'D', 'B', 0x0D, 0x0A};
+constexpr uint16_t kVersion = 1;
+constexpr size_t kHeaderSize = 8 + 2 + 2 + 8 + 4 + 4;  // magic, version, file version, next, count, crc
+constexpr uint32_t kMaxLayer = 4096;
+
+struct Writer {
+  std::vector<uint8_t>& v;
+  void u8(uint8_t x) { v.push_back(x); }
+  void u16(uint16_t x) { for (int i = 0; i < 2; ++i) v.push_back(uint8_t(x >> (8 * i))); }
+  void u32(uint32_t x) { for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i))); }
+  void u64(uint64_t x) { for (int i = 0; i < 8; ++i) v.push_back(uint8_t(x >> (8 * i))); }
+  void f64(double d) { uint64_t x; std::memcpy(&x, &d, 8); u64(x); }
+  void f32(float f) { uint32_t x; std::memcpy(&x, &f, 4); u32(x); }
+  void bytes(const uint8_t* p, size_t n) { v.insert(v.end(), p, p + n); }
+};
+
+struct Reader {
+  const uint8_t* p;
+  size_t n, at = 0;
+  bool ok = true;
+  bool need(size_t k) {
+    if (!ok || n - at < k) return ok = false;
+    return true;
+  }
+  uint64_t le(int k) {
+    if (!need(size_t(k))) return 0;
+    uint64_t x = 0;
+    for (int i = 0; i < k; ++i) x |= uint64_t(p[at + size_t(i)]) << (8 * i);
+    at += size_t(k);
+    return x;
+  }
+  uint8_t u8() { return uint8_t(le(1)); }
+  uint16_t u16() { return uint16_t(le(2)); }
+  uint32_t u32() { return uint32_t(le(4)); }
+  uint64_t u64() { return le(8); }
+  double f64() { uint64_t x = u64(); double d; std::memcpy(&d, &x, 8); return d; }
+  float f32() { uint32_t x = u32(); float f; std::memcpy(&f, &x, 4); return f; }
+};
+
+void WriteAttr(Writer& w, const Attr& a) {
+  w.u64(a.id);
+  w.u8(uint8_t((a.hasMark ? 1 : 0) | (a.hasColor ? 2 : 0) | (a.selected ? 4 : 0)));
+  w.u32(uint32_t(a.mark));
+  for (float c : a.rgb) w.f32(c);
+  w.u32(uint32_t(a.layer.size()));
+  w.bytes(reinterpret_cast<const uint8_t*>(a.layer.data()), a.layer.size());
+}
+
+bool ReadAttr(Reader& r, Attr& a) {
+  a.id = r.u64();
+  uint8_t f = r.u8();
+  a.mark = int32_t(r.u32());
+  for (float& c : a.rgb) c = r.f32();
+  uint32_t len = r.u32();
+  if (!r.ok || (f & ~7u) || len > kMaxLayer || !r.need(len)) return false;
+  a.hasMark = f & 1;
+  a.hasColor = f & 2;
+  a.selected = f & 4;
+  a.layer.assign(reinterpret_cast<const char*>(r.p + r.at), len);
+  r.at += len;
+  return a.id != 0;
+}
+
+}  // namespace
+
+bool WriteContainer(const std::vector<const Body*>& bodies, uint16_t fileVersion, uint64_t nextId,
+                    std::vector<uint8_t>& out) {
+  std::vector<uint8_t> buf;
+  Writer w{buf};
+  w.bytes(kMagic, 8);
+  w.u16(kVersion);
+  w.u16(fileVersion);
+  w.u64(nextId);
+  w.u32(uint32_t(bodies.size()));
+  w.u32(Crc32(buf.data(), buf.size()));
+  for (const Body* b : bodies) {
+    std::vector<uint8_t> shape;
+    if (!b->shape->write(shape)) return false;
+    std::vector<uint8_t> pay;
+    Writer p{pay};
+    p.u64(b->id);
+    p.u16(uint16_t(b->shape->topology().type));
+    p.u16(b->flags);
+    p.f64(b->facetTol);
+    WriteAttr(p, b->self);
+    for (int k = 1; k <= 4; ++k) {
+      p.u32(uint32_t(b->attrs[k].size()));
+      for (const Attr& a : b->attrs[k]) WriteAttr(p, a);
+    }
+    p.u32(uint32_t(shape.size()));
+    p.u32(Crc32(shape.data(), shape.size()));
+    p.bytes(shape.data(), shape.size());
+    w.u32(uint32_t(pay.size()));
+    w.bytes(pay.data(), pay.size());
+    w.u32(Crc32(pay.data(), pay.size()));
+  }
+  out.insert(out.end(), buf.begin(), buf.end());
+  return true;
+}
+
+bool ReadContainer(const uint8_t* data, size_t len, uint64_t& nextId,
+                   std::vector<std::unique_ptr<Body>>& out) {
+  if (!data || len < kHeaderSize) return Fail(data && len >= 8 && !std::memcmp(data, kMagic, 8)
+                                                  ? kBiErrDatabaseDamaged
+                                                  : kBiErrDatabaseForeign);
+  if (std::memcmp(data, kMagic, 8)) return Fail(kBiErrDatabaseForeign);
+  Reader r{data, len};
+  r.at = 8;
+  uint16_t version = r.u16();
+  r.u16();
+  nextId = r.u64();
+  uint32_t count = r.u32();
+  uint32_t crc = r.u32();
+  if (crc != Crc32(data, kHeaderSize - 4)) return Fail(kBiErrDatabaseDamaged);
+  if (version != kVersion) return Fail(kBiErrDatabaseForeign);
+  if (nextId == 0 || nextId == UINT64_MAX) return Fail(kBiErrDatabaseDamaged);
+  // Each body needs at least its length and checksum: a count beyond that is damage.
+  if (count > (len - kHeaderSize) / 8) return Fail(kBiErrDatabaseDamaged);
+  Kernel* k = CurrentKernel();
+  std::set<uint64_t> bodyIds;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t plen = r.u32();
+    if (!r.ok || !r.need(size_t(plen) + 4)) return Fail(kBiErrDatabaseDamaged);
+    const uint8_t* pay = data + r.at;
+    r.at += plen;
+    if (r.u32() != Crc32(pay, plen)) return Fail(kBiErrDatabaseDamaged);
+    Reader p{pay, plen};
+    auto b = std::make_unique<Body>();
+    b->id = p.u64();
+    uint16_t type = p.u16();
+    b->flags = p.u16();
+    b->facetTol = p.f64();
+    if (!ReadAttr(p, b->self) || b->self.id != b->id) return Fail(kBiErrDatabaseDamaged);
+    if (b->id == 0 || b->id >= nextId || !bodyIds.insert(b->id).second)
+      return Fail(kBiErrDatabaseDamaged);
+    if (!(b->facetTol > 0 && b->facetTol < 1e3) || (b->flags & ~3u))
+      return Fail(kBiErrDatabaseDamaged);
+    std::set<uint64_t> ids;
+    for (int kind = 1; kind <= 4; ++kind) {
+      uint32_t n = p.u32();
+      // An attribute record takes at least 33 bytes.
+      if (!p.ok || n > (plen - p.at) / 33) return Fail(kBiErrDatabaseDamaged);
+      b->attrs[kind].resize(n);
+      for (Attr& a : b->attrs[kind]) {
+        if (!ReadAttr(p, a) || a.id >= nextId || !ids.insert(a.id).second)
+          return Fail(kBiErrDatabaseDamaged);
+      }
+    }
+    uint32_t slen = p.u32();
+    uint32_t scrc = p.u32();
+    if (!p.ok || size_t(slen) != plen - p.at) return Fail(kBiErrDatabaseDamaged);
+    if (scrc != Crc32(pay + p.at, slen)) return Fail(kBiErrDatabaseDamaged);
+    if (!k) return Fail(kBiErrNoModeller);
+    k->setError(0);
+    b->shape = k->read(pay + p.at, slen);
+    if (!b->shape) return Fail(kBiErrBadShape);
+    const Topology& t = b->shape->topology();
+    if (t.type != type || t.count(kFace) != b->attrs[kFace].size() ||
+        t.count(kEdge) != b->attrs[kEdge].size() || t.count(kVertex) != b->attrs[kVertex].size() ||
+        t.regionType.size() != b->attrs[kRegion].size())
+      return Fail(kBiErrBadShape);
+    b->reindex();
+    out.push_back(std::move(b));
+  }
+  if (r.at != len) return Fail(kBiErrDatabaseDamaged);
+  return true;
+}
+
+}  // namespace bi

@@ -1,0 +1,97 @@
+#pragma once
+// The body interface's own state: the open database (bodies with their attribute maps), the
+// session's tag table, errors and hooks. Internal to solids/bi/.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "solids/bi/kernel.h"
+
+namespace bi {
+
+// Entity kinds of the attribute map: the three of Kind and the regions.
+enum : int { kRegion = 4, kBodyKind = 0 };
+
+// What the interface keeps per face, edge, vertex, region and per body.
+struct Attr {
+  uint64_t id = 0;
+  bool hasMark = false;
+  int32_t mark = 0;
+  bool hasColor = false;
+  float rgb[3] = {0, 0, 0};
+  bool selected = false;
+  std::string layer;
+};
+
+struct Body {
+  uint64_t id = 0;
+  uint16_t flags = 0;  // bit 0 facet body, bit 1 feature body
+  double facetTol = 0;
+  std::unique_ptr<Shape> shape;
+  Attr self;
+  std::vector<Attr> attrs[5];  // indexed by kind (1 edge, 2 face, 3 vertex, 4 region)
+  std::unordered_map<uint64_t, std::pair<int, int>> byId;  // id -> (kind, index)
+  // Tessellation of the body's faces, kept until BiFacetDestroy or a new facet().
+  bool faceted = false;
+  std::vector<std::vector<Strip>> strips;
+  std::vector<std::vector<SBiFacetStrip>> stripViews;
+  void reindex();
+};
+
+enum : uint16_t { kBodyFacet = 1, kBodyFeature = 2 };
+
+struct Resolved {
+  Body* body = nullptr;
+  int kind = kBodyKind;  // 0 body
+  int index = 0;
+};
+
+struct Store {
+  std::map<uint64_t, std::unique_ptr<Body>> bodies;  // by id: walk order is creation order
+  uint64_t nextId = 1;
+  bool open = true;
+  // Tags: 1-based into tagKeys.
+  std::vector<std::tuple<uint64_t, int, uint64_t>> tagKeys;  // (body id, kind, entity id)
+  std::map<std::tuple<uint64_t, int, uint64_t>, UBiEntity> tags;
+  double defaultFacetTol = 0.0001;
+
+  uint64_t newId() { return nextId++; }
+  UBiEntity tagOf(uint64_t body, int kind, uint64_t id);
+  Resolved resolve(UBiEntity tag) const;
+  Body* body(uint64_t id) const;
+  void clear();
+};
+
+Store& TheStore();
+
+// Sets the error number and calls the error hook unless silenced; returns 0 for chaining.
+int Fail(int number);
+void Succeed();
+// Hands the kernel's own error on (or `fallback` when it left none).
+int FailKernel(int fallback);
+
+// A new body from a kernel shape: every entity gets a fresh id.
+Body* AddFreshBody(std::unique_ptr<Shape> shape);
+// A new body from an operation's result, applying the persistent-id rule with `history`
+// against `inputs` (0 target, 1 tool).
+Body* AddDerivedBody(std::unique_ptr<Shape> shape, const History& history,
+                     const std::vector<const Body*>& inputs);
+
+// The database container (FORMAT.md).
+bool WriteContainer(const std::vector<const Body*>& bodies, uint16_t fileVersion,
+                    uint64_t nextId, std::vector<uint8_t>& out);
+struct ReadBody {
+  std::unique_ptr<Body> body;
+};
+// Parses and checks everything before it hands shape bytes to the kernel; false with the
+// error number set.
+bool ReadContainer(const uint8_t* data, size_t len, uint64_t& nextId,
+                   std::vector<std::unique_ptr<Body>>& out);
+
+uint32_t Crc32(const uint8_t* data, size_t len);
+
+}  // namespace bi

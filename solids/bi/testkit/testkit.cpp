@@ -1,0 +1,416 @@
+#include "solids/bi/testkit/testkit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace bi {
+namespace {
+
+// p -> A p + t as rows of a 3 x 4 matrix.
+struct M34 {
+  double m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  CBiPoint apply(double x, double y, double z) const {
+    return {m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3],
+            m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3],
+            m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]};
+  }
+  CBiVector linear(double x, double y, double z) const {
+    return {m[0][0] * x + m[0][1] * y + m[0][2] * z, m[1][0] * x + m[1][1] * y + m[1][2] * z,
+            m[2][0] * x + m[2][1] * y + m[2][2] * z};
+  }
+  double det() const {
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  }
+  M34 then(const double (&a)[3][4]) const {  // a applied after this
+    M34 r;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 4; ++j) {
+        double s = j == 3 ? a[i][3] : 0;
+        for (int k = 0; k < 3; ++k) s += a[i][k] * m[k][j];
+        r.m[i][j] = s;
+      }
+    return r;
+  }
+  M34 inverse() const {
+    M34 r;
+    double d = det();
+    double (&o)[3][4] = r.m;
+    o[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / d;
+    o[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / d;
+    o[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / d;
+    o[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / d;
+    o[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / d;
+    o[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / d;
+    o[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / d;
+    o[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / d;
+    o[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / d;
+    for (int i = 0; i < 3; ++i) o[i][3] = -(o[i][0] * m[0][3] + o[i][1] * m[1][3] + o[i][2] * m[2][3]);
+    return r;
+  }
+};
+
+SBiFacetPoint F(const CBiPoint& p) { return {float(p.x), float(p.y), float(p.z)}; }
+SBiFacetPoint F(const CBiVector& v) { return {float(v.x), float(v.y), float(v.z)}; }
+
+// The unit cube's corners: bit 0 x, bit 1 y, bit 2 z.
+constexpr int kEdgeV[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                               {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+// Faces x-, x+, y-, y+, z-, z+, corners counter-clockwise seen from outside.
+constexpr int kFaceV[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                              {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+
+CBiPoint Corner(int i) { return {double(i & 1), double((i >> 1) & 1), double((i >> 2) & 1)}; }
+
+const Topology& BlockTopology() {
+  static Topology t = [] {
+    Topology t;
+    t.type = 9;
+    t.regionType = {1};
+    t.faceRegion.assign(6, 0);
+    t.edgeRegion.assign(12, 0);
+    t.vertexRegion.assign(8, 0);
+    t.faceLoops.assign(6, 1);
+    t.faceEdges.resize(6);
+    t.faceEdgeSense.resize(6);
+    t.edgeFaces.resize(12);
+    t.edgeVertices.resize(12);
+    t.vertexEdges.resize(8);
+    for (int e = 0; e < 12; ++e) {
+      t.edgeVertices[size_t(e)] = {kEdgeV[e][0], kEdgeV[e][1]};
+      t.vertexEdges[size_t(kEdgeV[e][0])].push_back(e);
+      t.vertexEdges[size_t(kEdgeV[e][1])].push_back(e);
+    }
+    for (int f = 0; f < 6; ++f)
+      for (int i = 0; i < 4; ++i) {
+        int a = kFaceV[f][i], b = kFaceV[f][(i + 1) % 4];
+        for (int e = 0; e < 12; ++e)
+          if ((kEdgeV[e][0] == a && kEdgeV[e][1] == b) || (kEdgeV[e][0] == b && kEdgeV[e][1] == a)) {
+            t.faceEdges[size_t(f)].push_back(e);
+            t.faceEdgeSense[size_t(f)].push_back(kEdgeV[e][0] == a ? 1 : 0);
+            t.edgeFaces[size_t(e)].push_back(f);
+          }
+      }
+    return t;
+  }();
+  return t;
+}
+
+const Topology& SphereTopology() {
+  static Topology t = [] {
+    Topology t;
+    t.type = 9;
+    t.regionType = {1};
+    t.faceRegion = {0};
+    t.faceLoops = {0};
+    t.faceEdges.resize(1);
+    t.faceEdgeSense.resize(1);
+    return t;
+  }();
+  return t;
+}
+
+enum : uint8_t { kBlock = 1, kSphere = 2 };
+
+class KitShape : public Shape {
+ public:
+  KitShape(uint8_t kind, const M34& m) : kind_(kind), m_(m) {}
+  uint8_t kind() const { return kind_; }
+  const M34& matrix() const { return m_; }
+
+  const Topology& topology() const override {
+    return kind_ == kBlock ? BlockTopology() : SphereTopology();
+  }
+
+  CBiBBox bodyBox(bool, const CBiTransform* t) const override {
+    M34 m = t ? m_.then(t->matrix()) : m_;
+    CBiBBox b;
+    if (kind_ == kBlock) {
+      for (int i = 0; i < 8; ++i) {
+        CBiPoint c = Corner(i);
+        b.add(m.apply(c.x, c.y, c.z));
+      }
+      return b;
+    }
+    // The image of the unit sphere: half-extent along axis i is the length of row i.
+    double h[3];
+    for (int i = 0; i < 3; ++i) h[i] = std::sqrt(m.m[i][0] * m.m[i][0] + m.m[i][1] * m.m[i][1] + m.m[i][2] * m.m[i][2]);
+    b.add({m.m[0][3] - h[0], m.m[1][3] - h[1], m.m[2][3] - h[2]});
+    b.add({m.m[0][3] + h[0], m.m[1][3] + h[1], m.m[2][3] + h[2]});
+    return b;
+  }
+
+  CBiBBox box(int kind, int index, bool precise, const CBiTransform* t) const override {
+    if (kind_ == kSphere) return kind == kFace && index == 0 ? bodyBox(precise, t) : CBiBBox{};
+    M34 m = t ? m_.then(t->matrix()) : m_;
+    CBiBBox b;
+    auto add = [&](int c) {
+      CBiPoint p = Corner(c);
+      b.add(m.apply(p.x, p.y, p.z));
+    };
+    if (kind == kFace) for (int c : kFaceV[index]) add(c);
+    if (kind == kEdge) for (int c : kEdgeV[index]) add(c);
+    if (kind == kVertex) add(index);
+    return b;
+  }
+
+  CBiPoint vertexPoint(int index) const override {
+    CBiPoint c = Corner(index);
+    return m_.apply(c.x, c.y, c.z);
+  }
+
+  bool faceStrips(int face, double tol, std::vector<Strip>& out) const override {
+    out.clear();
+    bool flip = m_.det() < 0;
+    if (kind_ == kBlock) {
+      const int* q = kFaceV[face];
+      int order[4] = {q[0], q[1], q[3], q[2]};  // a b d c: a strip of the two triangles
+      if (flip) std::swap(order[1], order[2]);
+      CBiPoint p[4];
+      for (int i = 0; i < 4; ++i) {
+        CBiPoint c = Corner(order[i]);
+        p[i] = m_.apply(c.x, c.y, c.z);
+      }
+      CBiUnitVector n((p[1] - p[0]) * (p[2] - p[0]));
+      Strip s;
+      for (auto& x : p) s.points.push_back(F(x)), s.normals.push_back(F(n));
+      out.push_back(std::move(s));
+      return true;
+    }
+    // Bands of latitude, as many segments as keep the chord within the tolerance on the
+    // largest radius of the (possibly stretched) sphere.
+    CBiBBox b = bodyBox(true, nullptr);
+    double r = std::max({b.maxpnt.x - b.minpnt.x, b.maxpnt.y - b.minpnt.y, b.maxpnt.z - b.minpnt.z}) / 2;
+    double c = std::clamp(1 - tol / r, -1.0, 1.0);
+    int n = std::clamp(int(std::ceil(M_PI / std::max(std::acos(c), 1e-6))), 4, 512);
+    int bands = std::max(2, n / 2);
+    for (int j = 0; j < bands; ++j) {
+      double v0 = -M_PI / 2 + M_PI * j / bands, v1 = -M_PI / 2 + M_PI * (j + 1) / bands;
+      Strip s;
+      for (int i = 0; i <= n; ++i) {
+        double u = 2 * M_PI * i / n;
+        double vs[2] = {flip ? v0 : v1, flip ? v1 : v0};
+        for (double v : vs) {
+          CBiPoint p;
+          CBiUnitVector nn;
+          faceEval(0, u, v, p);
+          faceNormal(0, u, v, nn);
+          s.points.push_back(F(p));
+          s.normals.push_back(F(nn));
+        }
+      }
+      out.push_back(std::move(s));
+    }
+    return true;
+  }
+
+  bool edgePoints(int edge, double, std::vector<CBiPoint>& out) const override {
+    if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
+    out = {vertexPoint(kEdgeV[edge][0]), vertexPoint(kEdgeV[edge][1])};
+    return true;
+  }
+
+  bool massProps(double accuracy, MassProps& out) const override {
+    double det = std::fabs(m_.det());
+    if (kind_ == kBlock) {
+      out.volume = det;
+      out.area = 0;
+      for (auto& q : kFaceV) {
+        CBiPoint a = vertexPoint(q[0]), b = vertexPoint(q[1]), d = vertexPoint(q[3]);
+        out.area += ((b - a) * (d - a)).length();
+      }
+      out.areaBound = out.volumeBound = 0;  // exact
+      return true;
+    }
+    out.volume = 4.0 / 3.0 * M_PI * det;
+    out.volumeBound = 0;
+    // Area of the image: the integral of |p_u x p_v| by the midpoint rule, refined until two
+    // resolutions agree within the accuracy; their difference is the bound.
+    auto integrate = [&](int n) {
+      double sum = 0, du = 2 * M_PI / n, dv = M_PI / n;
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          double u = (i + 0.5) * du, v = -M_PI / 2 + (j + 0.5) * dv;
+          CBiVector pu = m_.linear(-std::cos(v) * std::sin(u), std::cos(v) * std::cos(u), 0);
+          CBiVector pv = m_.linear(-std::sin(v) * std::cos(u), -std::sin(v) * std::sin(u), std::cos(v));
+          sum += (pu * pv).length() * du * dv;
+        }
+      return sum;
+    };
+    double prev = integrate(16);
+    for (int n = 32; n <= 1024; n *= 2) {
+      double a = integrate(n);
+      out.area = a;
+      out.areaBound = std::fabs(a - prev);
+      if (out.areaBound <= accuracy * a) return true;
+      prev = a;
+    }
+    return true;
+  }
+
+  bool faceEval(int face, double u, double v, CBiPoint& p) const override {
+    if (kind_ == kSphere) {
+      if (face != 0) return false;
+      p = m_.apply(std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v));
+      return true;
+    }
+    if (face < 0 || face >= 6) return false;
+    CBiPoint a = Corner(kFaceV[face][0]), b = Corner(kFaceV[face][1]), d = Corner(kFaceV[face][3]);
+    CBiPoint q = a + (b - a) * u + (d - a) * v;
+    p = m_.apply(q.x, q.y, q.z);
+    return true;
+  }
+
+  bool faceParam(int face, const CBiPoint& p, double& u, double& v) const override {
+    CBiPoint q = m_.inverse().apply(p.x, p.y, p.z);
+    if (kind_ == kSphere) {
+      if (face != 0) return false;
+      u = std::atan2(q.y, q.x);
+      if (u < 0) u += 2 * M_PI;
+      v = std::atan2(q.z, std::hypot(q.x, q.y));
+      return true;
+    }
+    if (face < 0 || face >= 6) return false;
+    CBiPoint a = Corner(kFaceV[face][0]), b = Corner(kFaceV[face][1]), d = Corner(kFaceV[face][3]);
+    u = (q - a) % (b - a);
+    v = (q - a) % (d - a);
+    return true;
+  }
+
+  bool faceNormal(int face, double u, double v, CBiUnitVector& n) const override {
+    CBiVector pu, pv;
+    if (kind_ == kSphere) {
+      if (face != 0) return false;
+      // At the poles the u-derivative vanishes: take the limit direction of the normal.
+      double cv = std::max(std::fabs(std::cos(v)), 1e-9);
+      pu = m_.linear(-cv * std::sin(u), cv * std::cos(u), 0);
+      pv = m_.linear(-std::sin(v) * std::cos(u), -std::sin(v) * std::sin(u), std::cos(v));
+    } else {
+      if (face < 0 || face >= 6) return false;
+      CBiPoint a = Corner(kFaceV[face][0]), b = Corner(kFaceV[face][1]), d = Corner(kFaceV[face][3]);
+      CBiVector e1 = b - a, e2 = d - a;
+      pu = m_.linear(e1.x, e1.y, e1.z);
+      pv = m_.linear(e2.x, e2.y, e2.z);
+    }
+    CBiVector c = pu * pv;
+    n = CBiUnitVector(m_.det() < 0 ? c * -1.0 : c);
+    return true;
+  }
+
+  bool faceBounds(int face, double b[4]) const override {
+    if (kind_ == kSphere) {
+      if (face != 0) return false;
+      b[0] = 0, b[1] = 2 * M_PI, b[2] = -M_PI / 2, b[3] = M_PI / 2;
+      return true;
+    }
+    if (face < 0 || face >= 6) return false;
+    b[0] = 0, b[1] = 1, b[2] = 0, b[3] = 1;
+    return true;
+  }
+
+  bool edgeEval(int edge, double t, CBiPoint& p) const override {
+    if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
+    CBiPoint a = Corner(kEdgeV[edge][0]), b = Corner(kEdgeV[edge][1]);
+    CBiPoint q = a + (b - a) * t;
+    p = m_.apply(q.x, q.y, q.z);
+    return true;
+  }
+
+  bool edgeParam(int edge, const CBiPoint& p, double& t) const override {
+    if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
+    CBiPoint a = vertexPoint(kEdgeV[edge][0]), b = vertexPoint(kEdgeV[edge][1]);
+    CBiVector d = b - a;
+    t = ((p - a) % d) / (d % d);
+    return true;
+  }
+
+  bool edgeBounds(int edge, double b[2]) const override {
+    if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
+    b[0] = 0, b[1] = 1;
+    return true;
+  }
+
+  bool check() const override { return std::fabs(m_.det()) > 0; }
+
+  // Shape bytes: "TKS1", the kind, 12 little-endian doubles of the matrix.
+  bool write(std::vector<uint8_t>& out) const override {
+    const uint8_t head[5] = {'T', 'K', 'S', '1', kind_};
+    out.insert(out.end(), head, head + 5);
+    for (auto& row : m_.m)
+      for (double d : row) {
+        uint64_t x;
+        std::memcpy(&x, &d, 8);
+        for (int i = 0; i < 8; ++i) out.push_back(uint8_t(x >> (8 * i)));
+      }
+    return true;
+  }
+
+ private:
+  uint8_t kind_;
+  M34 m_;
+};
+
+class TestKernel : public Kernel {
+ public:
+  const char* name() const override { return "test kit"; }
+
+  std::unique_ptr<Shape> block(const CBiPoint& lo, const CBiPoint& hi) override {
+    M34 m;
+    m.m[0][0] = hi.x - lo.x, m.m[1][1] = hi.y - lo.y, m.m[2][2] = hi.z - lo.z;
+    m.m[0][3] = lo.x, m.m[1][3] = lo.y, m.m[2][3] = lo.z;
+    return std::make_unique<KitShape>(kBlock, m);
+  }
+  std::unique_ptr<Shape> sphere(const CBiPoint& c, double r) override {
+    M34 m;
+    m.m[0][0] = m.m[1][1] = m.m[2][2] = r;
+    m.m[0][3] = c.x, m.m[1][3] = c.y, m.m[2][3] = c.z;
+    return std::make_unique<KitShape>(kSphere, m);
+  }
+  std::unique_ptr<Shape> copy(const Shape& s) override {
+    auto& k = static_cast<const KitShape&>(s);
+    return std::make_unique<KitShape>(k.kind(), k.matrix());
+  }
+  std::unique_ptr<Shape> transform(const Shape& s, const CBiTransform& t, bool) override {
+    auto& k = static_cast<const KitShape&>(s);
+    return std::make_unique<KitShape>(k.kind(), k.matrix().then(t.matrix()));
+  }
+  std::unique_ptr<Shape> read(const uint8_t* data, size_t len) override {
+    if (len != 5 + 96 || std::memcmp(data, "TKS1", 4) || (data[4] != kBlock && data[4] != kSphere)) {
+      setError(kBiErrBadShape);
+      return nullptr;
+    }
+    M34 m;
+    for (int i = 0; i < 12; ++i) {
+      uint64_t x = 0;
+      for (int b = 0; b < 8; ++b) x |= uint64_t(data[5 + 8 * i + b]) << (8 * b);
+      double d;
+      std::memcpy(&d, &x, 8);
+      if (!std::isfinite(d)) {
+        setError(kBiErrBadShape);
+        return nullptr;
+      }
+      m.m[i / 4][i % 4] = d;
+    }
+    if (!(std::fabs(m.det()) > 1e-30)) {
+      setError(kBiErrBadShape);
+      return nullptr;
+    }
+    return std::make_unique<KitShape>(data[4], m);
+  }
+  std::unique_ptr<Shape> boolean(const Shape&, const Shape&, int, History&) override {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  std::unique_ptr<Shape> blend(const Shape&, const std::vector<int>&, double, bool, History&) override {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Kernel> MakeTestKernel() { return std::make_unique<TestKernel>(); }
+
+}  // namespace bi
