@@ -32,6 +32,7 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/tests/offsets/offset_oracle.h"
 #include "pathdata/tests/offsets/clipper_support.h"
 #include "pathdata/tests/star_path.h"
 #include "platform/resources.h"
@@ -48,6 +49,50 @@ void FillRegion(CPath& from, CPathRgn& r) {
   r.ensure_path();
   from.copy_to(*r.path());
   if (!r.add_range(true, true, 0, r.path()->count() - 1)) Fail("region");
+}
+
+// The offsets judged from outside: inwards and outwards at 0.2, 0.6 and 1.0, every result point
+// (4 along each line, 8 along each arc) against the star as a Boost.Geometry polygon cut within
+// 0.00001, and the area against Clipper1's round-joined offset (arc tolerance 0.00127). A true
+// offset point lies at d within the arc tolerance.
+void MeasureOffsets(CPath& star) {
+  const std::vector<CFeature> source = [&] {
+    std::vector<CFeature> v;
+    CFeature f;
+    for (int32_t i = 0; i < star.count(); ++i)
+      if (star.get(i, f)) v.push_back(f);
+    return v;
+  }();
+  const offsetoracle::SourceOracle oracle(source, 0.00001);
+  double lowest = 1e300, worstArea = 0;
+  for (double d : {0.2, 0.6, 1.0}) {
+    for (int side : {0, 1}) {
+      CPath out;
+      if (!out.open(2, -1)) Fail("open");
+      CPathReader r(&star);
+      const auto t0 = Clock::now();
+      OffsetPathRemovingLoops(r, out, MakeOffsetSettings(d, side, 0, 1, 1, 0, 0));
+      const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+      std::vector<CFeature> got;
+      CFeature f;
+      for (int32_t i = 0; i < out.count(); ++i)
+        if (out.get(i, f)) got.push_back(f);
+      out.close();
+      const offsetoracle::PointReport pr = oracle.measure(got, d, side == 0);
+      const double ours = std::fabs(offsetoracle::EnclosedArea(got));
+      const double theirs = std::fabs(oracle.clipper_offset_area(d, side == 0, 0.00127, 0.00001));
+      // Clipper's round joins are chords inside the true arcs: with a finer arc tolerance its area
+      // comes closer to the exact one.
+      const double finer = std::fabs(oracle.clipper_offset_area(d, side == 0, 0.00005, 0.00001));
+      std::printf("  %s %.1f: %.3f s, %zu elements, lowest (distance - d) %.5f at element %d, highest %.5f, %d points off the side; area %.3f, Clipper1 %.3f, difference %.3f mm2 (Clipper1 at arc tolerance 0.00005: %.3f)\n",
+                  side == 0 ? "inward " : "outward", d, secs, got.size(), pr.lowest, pr.lowestElement, pr.highest, pr.wrongSide,
+                  ours, theirs, ours - theirs, ours - finer);
+      lowest = std::min(lowest, pr.lowest);
+      worstArea = std::max(worstArea, std::fabs(ours - theirs));
+    }
+  }
+  std::printf("offsets measured: lowest (distance - d) %.5f (limit -0.00127), largest area difference from Clipper1 %.3f mm2 (limit 0.5)\n",
+              lowest, worstArea);
 }
 
 
@@ -281,6 +326,7 @@ int main(int argc, char** argv) {
   std::printf("offsets: %d of %d elements in %.3f s: %.2f offsets/s, %.0f source elements/s, %lld written (%d kept their loops)\n",
               offsets, int(star.count()), secs, offsets / secs, double(offsets) * star.count() / secs,
               static_cast<long long>(written), kept);
+  MeasureOffsets(star);
   const int repeats = argc > 4 ? std::atoi(argv[4]) : 3;
   CompareBooleans(int(star.count()), repeats, argc > 5 ? std::atoi(argv[5]) : 80000);
   star.close();

@@ -30,13 +30,16 @@ void OffsetPathWithoutLoops(CLoopReader& reader, CPath& out, const OffsetSetting
 }
 
 OffsetLoopResult OffsetPathRemovingLoops(CLoopReader& reader, CPath& out, const OffsetSettings& settings) {
+  // The offset runs round the way its source does: that direction tells its true loop.
+  int direction = 2;
+  if (settings.closed == 1 && !reader.find_direction(direction)) direction = 2;
   StampPathCopyWith(reader, out, settings, CNullStamper());
   if (!HasBridgeLine(out)) return OffsetLoopResult::NoBridges;
   CPath cut;
   if (!cut.open(2, -1)) return OffsetLoopResult::LoopsKept;
   bool removed = false;
   try {
-    removed = RemoveOffsetLoops(out, true, false, cut);
+    removed = RemoveOffsetLoops(out, true, false, cut, direction);
   } catch (const TrimException& e) {
     KvLogInfo("offset path: loops not removed (%s); the offset crosses itself", e.what());
     cut.close();

@@ -1,7 +1,9 @@
 #pragma once
 // Removing the loops an inward offset leaves behind. The offsetter closes an inside corner it
 // could not trim with a generated bridge LINE; from each bridge the path after it is searched for
-// the first place where it crosses the path before it, and the loop between is cut out.
+// the first place where it crosses the path before it, and the loop between is cut out. A closed
+// offset is cut by winding instead, which knows no start: its pieces between its self-crossings
+// are kept where they bound the region the offset winds round once.
 #include <cstdint>
 #include <stdexcept>
 
@@ -32,9 +34,17 @@ bool FindBridgeCrossing(CRandomReader& after, CRandomReader& before, BridgeCross
 // 0 keeps the non-motion elements of each cut-out loop. strict: a bridge without a crossing fails.
 // Throws TrimException ("invalid hits") when crossings run backwards.
 bool TrimLoopsAtBridges(CPath& path, bool dropMarkers, bool strict, CPath& out);
-// The same, retrying a closed path from every other start element; rotateBack: the result then
-// starts at the motion element with the lowest source index. TrimException passes through.
-bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& out);
+// The loops of a closed offset cut out wherever it starts: the offset is split where it crosses
+// itself, and the pieces kept that bound the region it winds round once the way its source runs
+// (direction: the source's, 1 counter-clockwise, 0 clockwise); the result starts at the path's
+// start when that is kept, else where the first kept piece starts. False, out untouched, when no
+// clean winding is found or the kept pieces do not make one closed chain.
+bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPath& out);
+// Cuts the loops of an offset: a closed one with bridges by CutClosedOffsetLoops (direction: the
+// source's; any other value: the path's own, as a ray finds it), any other at its bridges;
+// rotateBack: a closed result then starts at the motion element with the lowest source index.
+// TrimException passes through.
+bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& out, int32_t direction = 2);
 // Rotates a closed path to start at the motion element with the smallest source index.
 void RotateToLowestSource(CPath& path);
 // Tries self-intersection cleanups from successive start elements until one keeps more than 35 %

@@ -149,6 +149,24 @@ TEST_F(OffsetLoops, ABridgeFirstIsCutThroughARotation) {
   ExpectPt(got.back().end(), {0, 0, 0});
 }
 
+TEST_F(OffsetLoops, ALoopAcrossTheStartIsCutLikeAnyOther) {
+  // The figure above started inside its bridge loop, on the diagonal at (3.5, 0.5): searched from
+  // the start, the bridge finds no crossing after it and the loop would be kept. Cut by winding
+  // (the source ran clockwise), the loop goes and the result starts at the crossing (3, 0).
+  Add({Src({3.5, 0.5, 0}, {2, -1, 0}, 2), Src({2, -1, 0}, {2, -3, 0}, 3), Src({2, -3, 0}, {0, -3, 0}, 4),
+       Src({0, -3, 0}, {0, 0, 0}, 5), Src({0, 0, 0}, {4, 0, 0}, 0), Src({4, 0, 0}, {4, 1, 0}, 1, true),
+       Src({4, 1, 0}, {3.5, 0.5, 0}, 2)});
+  ASSERT_TRUE(RemoveOffsetLoops(path_, true, false, out_, 0));
+  const auto got = Out();
+  ASSERT_EQ(got.size(), 5u);
+  ExpectPt(got[0].start(), {3, 0, 0});
+  ExpectPt(got[0].end(), {2, -1, 0});
+  ExpectPt(got[3].end(), {0, 0, 0});
+  ExpectPt(got[4].start(), {0, 0, 0});
+  ExpectPt(got[4].end(), {3, 0, 0});
+  for (const CFeature& f : got) EXPECT_EQ(+f.u.std_feat.generated, 0);
+}
+
 TEST_F(OffsetLoops, RotatingCleanerTakesTheFirstRotationKeepingEnough) {
   AddLines(10);
   static int calls;
