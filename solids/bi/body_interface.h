@@ -529,7 +529,7 @@ int BiTessSolidToSTL2(CBiId body, double tolerance, std::vector<uint8_t>* stl, i
 void BiSplineCurveTolerance(double tolerance);
 void BiSplineSurfTolerance(double tolerance);
 void BiSplineDestroy(SBiSplineControl* spline);
-// Neutral export and import (one implementation; piece-21's Omnigeom names are aliases).
+// Neutral export and import: one implementation, also reachable under the Omnigeom names some callers use.
 void* BiUniversalExport(CBiId body);
 CBiId BiUniversalImport(void* neutral);
 CBiId BiUniversalImportBox(void* neutral, const CBiBBox& box);
