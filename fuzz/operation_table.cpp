@@ -6,6 +6,7 @@
 // Input: int16 group id, then three blocks each led by a uint16 length ('ops ', 'prcs', 'pcst';
 // 'pcsx' takes the 'pcst' bytes reversed), then pairs of uint16 (operation, entry) for 'ocel';
 // an odd final byte makes 'ocel' one byte short.
+#include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_part.h"
 #include "document/op_persist.h"
 #include "document/operations.h"
@@ -36,24 +37,6 @@ void Put(const char (&type)[5], int16_t id, const std::vector<uint8_t>& bytes) {
   addresource(h, FourCC(type), id, "");
 }
 
-struct Input {
-  const uint8_t* p;
-  size_t left;
-  uint16_t u16() {
-    if (left < 2) return 0;
-    const uint16_t v = uint16_t(p[0] | (p[1] << 8));
-    p += 2;
-    left -= 2;
-    return v;
-  }
-  std::vector<uint8_t> block() {
-    const size_t n = std::min<size_t>(u16(), left);
-    std::vector<uint8_t> out(p, p + n);
-    p += n;
-    left -= n;
-    return out;
-  }
-};
 
 }  // namespace
 
@@ -62,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gRef = OpenScratchPartDocument("kv-fuzz-ops");
   }
   UseResFile(gRef);
-  Input in{data, size};
+  FuzzInput in{data, size};
   const int16_t group = int16_t(in.u16());
   // Large record counts come from repeating the block, so a short input can reach them.
   std::vector<uint8_t> ops = in.block();

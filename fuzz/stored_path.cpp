@@ -8,6 +8,7 @@
 // else taken modulo 4,101), one byte of odd bytes added past the records, a uint16 pattern
 // length and the pattern, repeated to fill the page (zeros without one). What is left is the
 // custom-data block.
+#include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_part.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_tables.h"
@@ -31,26 +32,6 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-struct Input {
-  const uint8_t* p;
-  size_t left;
-  uint8_t u8() {
-    if (left < 1) return 0;
-    --left;
-    return *p++;
-  }
-  uint16_t u16() {
-    const uint16_t lo = u8();
-    return uint16_t(lo | (u8() << 8));
-  }
-  std::vector<uint8_t> take(size_t n) {
-    n = std::min(n, left);
-    std::vector<uint8_t> out(p, p + n);
-    p += n;
-    left -= n;
-    return out;
-  }
-};
 
 // Fills out with the pattern repeated (out[i] = pattern[i % size]), by doubling block copies: a
 // byte loop, with the coverage hooks on its every compare, would cost more than the run itself.
@@ -90,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ResType code = GetPathResID(0, 0, true);
   if (code == 0) std::abort();
 
-  Input in{data, size};
+  FuzzInput in{data, size};
   const std::vector<uint8_t> header = in.take(size_t(kPathHeaderSize));
   const int pages = in.u8() & 7;
   int64_t records = 0;

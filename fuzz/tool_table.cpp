@@ -8,6 +8,7 @@
 // the next byte says, 3 a table one byte too long), a byte giving a count of (uint16 tool
 // number modulo 1,000, uint16 entry) pairs set in the table, the pairs, then 'tool' resources
 // 0, 1, ... each led by its uint16 length.
+#include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_part.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
@@ -36,29 +37,6 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-struct Input {
-  const uint8_t* p;
-  size_t left;
-  uint8_t u8() {
-    if (left < 1) return 0;
-    --left;
-    return *p++;
-  }
-  uint16_t u16() {
-    if (left < 2) return 0;
-    const uint16_t v = uint16_t(p[0] | (p[1] << 8));
-    p += 2;
-    left -= 2;
-    return v;
-  }
-  std::string block() {
-    const size_t n = std::min<size_t>(u16(), left);
-    std::string out(reinterpret_cast<const char*>(p), n);
-    p += n;
-    left -= n;
-    return out;
-  }
-};
 
 void Put(ResType type, int16_t id, const std::string& bytes) {
   Handle h = NewHandle(Size(bytes.size()));
@@ -125,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   UseResFile(gRef);
   const ResType kTcel = FourCC("tcel"), kTool = FourCC("tool");
-  Input in{data, size};
+  FuzzInput in{data, size};
   const uint8_t mode = in.u8() & 3;
   std::string table(size_t(kToolTableEntries) * 2, '\0');
   if (mode == 2) table.resize(in.u8());
@@ -138,7 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table[2 * n + 1] = char(e >> 8);
   }
   if (mode != 0) Put(kTcel, 0, table);
-  for (int16_t id = 0; in.left > 0 && id < 64; ++id) Put(kTool, id, in.block());
+  for (int16_t id = 0; in.left > 0 && id < 64; ++id) {
+    const std::vector<uint8_t> b = in.block();
+    Put(kTool, id, std::string(b.begin(), b.end()));
+  }
   UpdateResFile(gRef);
   const std::map<int16_t, std::string> tcelBefore = Stored(kTcel), toolsBefore = Stored(kTool);
 
