@@ -28,9 +28,11 @@
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/shift_numbers.h"
+#include "post/builtins/spindle_crc_commands.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
 #include "post/builtins/stock_numbers.h"
+#include "post/builtins/string_builtins.h"
 #include "post/builtins/switch_commands.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/flow/post_saved_steps.h"
@@ -107,6 +109,8 @@ void FillTables() {
   RegisterShiftNumberBuiltins();
   RegisterOrientationNumberBuiltins();
   RegisterAxisWordCommandBuiltins();
+  RegisterStringBuiltins();
+  RegisterSpindleCrcBuiltins();
 }
 
 Tables& FilledTables() {

@@ -15,6 +15,8 @@
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/spindle_crc_commands.h"
+#include "post/builtins/string_builtins.h"
 #include "post/builtins/switch_commands.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
@@ -161,6 +163,8 @@ void InitProg() {
   ClearPostVariables();
   ClearContextOperatorNotices();
   ResetSwitchCommandState();
+  ResetStringBuiltinState();
+  ResetSpindleCrcState();
   ResetOutputModeCommandState();
   ClearTextOpKeywords();
   ResetFastTangentSettings();
