@@ -18,6 +18,7 @@
 #include "post/builtins/spindle_crc_commands.h"
 #include "post/builtins/string_builtins.h"
 #include "post/builtins/switch_commands.h"
+#include "post/builtins/value_code_commands.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_saved_steps.h"
@@ -165,6 +166,7 @@ void InitProg() {
   ResetSwitchCommandState();
   ResetStringBuiltinState();
   ResetSpindleCrcState();
+  ResetValueCodeState();
   ResetOutputModeCommandState();
   ClearTextOpKeywords();
   ResetFastTangentSettings();

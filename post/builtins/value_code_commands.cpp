@@ -1,0 +1,253 @@
+#include "post/builtins/value_code_commands.h"
+
+#include <cstdio>
+#include <string>
+
+#include "document/custom_fields.h"
+#include "document/op_value_queries.h"
+#include "pathdata/steppers/stepper_events.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/builtins/line_end.h"
+#include "post/builtins/op_booleans.h"
+#include "post/builtins/setting_booleans.h"
+#include "post/builtins/string_builtins.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/engine/post_variables.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_queries.h"
+#include "post/flow/post_step_states.h"
+#include "post/interp/record_loop.h"
+#include "post/output/post_output.h"
+#include "post/run/definition_lookups.h"
+#include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
+#include "post/run/pre_load.h"
+#include "post/run/program_setup.h"
+#include "post/run/run_settings.h"
+#include "services/alerts.h"
+#include "services/custom_op_registries.h"
+#include "services/log.h"
+#include "services/run_mode.h"
+
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+constexpr int16_t kPostingTexts = 500;
+constexpr int16_t kMessageBoxTitle = 37;
+constexpr int32_t kCustomOpTextEvent = 10;
+constexpr size_t kCustomOpTextLimit = 255;
+
+const PostProcessor& Def() {
+  const auto& def = PostFormPtr();
+  if (!def) ThrowPostException("No post definition loaded");
+  return *def;
+}
+ValueCodeState& V() { return ValueCodeSettings(); }
+
+void AddDecimal(int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  Add(text, false);
+}
+void RunCommandRow(int32_t id) {
+  if (BuiltinCommandFn fn = CommandBuiltin(id)) fn();
+}
+
+// ---- Values and codes of the 201-300 group ----
+void C_SpindleSpeedIfChanged() {
+  const PostOpInstance& w = CurWhichOp();
+  if (w.op <= 0 || GetPostOpSpindleDir(w.op, w.inst) == 2) return;
+  const BuiltinBooleanFn changed = BooleanBuiltin(183);
+  if (changed && changed()) RunCommandRow(40);
+}
+void C_NextFileNumber() { AddDecimal(static_cast<int32_t>(PostFiles().files.size()) + 1); }
+void C_WriteProgramNumber() { AddDecimal(ProgramNumber()); }
+void C_CutCountLess1() { AddDecimal(static_cast<int16_t>(GetOpNumCuts(CurWhichOp().op) - 1)); }
+void C_PartCountLess1() { AddDecimal(static_cast<int16_t>(PostMultiPartCount() - 1)); }
+// The offset number: the step's while a feature loop runs, else the post record's.
+int32_t ToolOffsetNumber() {
+  if (PostLoopKind == 6 || PostLoopKind == 7) return GetStepState(GetCurStepStateID(0)).flowWord;
+  const PostOpInstance& w = CurWhichOp();
+  return GetPostOpRecord(OpInstID{w.op, w.inst}).tlOffset;
+}
+void C_ToolOffsetWord() {
+  const int32_t n = ToolOffsetNumber();
+  const std::string& label = Def().formInfo.offsetLabel;
+  Add(label, false);
+  Add(FormatIntByName(n, label).c_str(), false);
+  CodeState().LastToolOffset = n;
+}
+void C_ToolOffsetNumber() {
+  const int32_t n = ToolOffsetNumber();
+  Add(FormatIntByName(n, Def().formInfo.offsetLabel).c_str(), false);
+  CodeState().LastToolOffset = n;
+}
+void C_Backspace() { Add("\b", false); }
+void C_DrillFromCP2() { AddCommand(Def().drillingInfo.fromCP2); }
+void C_ClearRotaryKeywords() { TextOps().axis4 = TextOps().axis5 = false; }
+void C_Clear4thAxisKeyword() { TextOps().axis4 = false; }
+void C_Clear5thAxisKeyword() { TextOps().axis5 = false; }
+void C_SetPalletInValue() { TextOps().palletInValue = StringToInt(GetRequiredLiteral()); }
+void C_ClearPalletIn() { TextOps().palletIn = false; }
+void C_ClearPalletOut() { TextOps().palletOut = false; }
+void C_ClearOptionalCycle() {
+  TextOps().optionalCycle = false;
+  TextOps().optionalCycleValue = 0;
+}
+void C_ClearSpringPass() {
+  TextOps().springPass = false;
+  TextOps().springPassValue = 0;
+}
+void C_ClearNewWFO() { TextOps().newWfo = false; }
+void C_ClearUserFlag140() { CodeState().UserFlag140 = false; }
+// The next modal offset word of command 381 is written whatever it is.
+void C_ForceCrcOffset() { CodeState().LastCrcOffset = -10; }
+void C_SetCoordinateLimit() { PostRun().valueLimit = StringToDouble(GetRequiredLiteral()); }
+void C_SetFeatureGapTolerance() { PostRun().samePlaceDistance = StringToDouble(GetRequiredLiteral()); }
+
+// ---- 501-600: plane, codes, switches ----
+int32_t OperationPlane() {
+  if (PostOpActive) return OpPlane(CurWhichOp());
+  return PostRun().lathePart ? 2 : 1;
+}
+void C_OpPlaneCode() {
+  switch (OperationPlane()) {
+    case 1: RunCommandRow(48); break;
+    case 2: RunCommandRow(49); break;
+    case 3: RunCommandRow(50); break;
+    default: break;
+  }
+}
+void C_OpPlaneCodeIfChanged() {
+  if (OperationPlane() != CodeState().CurrentPlane) C_OpPlaneCode();
+}
+void C_ForgetMotion() { CodeState().MotionMode = 6; }
+
+// The lathe spindle of a literal: "N" and a global variable's name, or a decimal number.
+const SpindleControl* NumberedLatheSpindle() {
+  const std::string literal = GetRequiredLiteral();
+  if (literal.empty()) return nullptr;
+  const int32_t n = literal[0] == 'N' ? static_cast<int32_t>(GetGlobalVariable(literal.substr(1)))
+                                      : StringToInt(literal);
+  const auto& list = Def().latheSpindles;
+  if (n <= 0 || list.empty()) return nullptr;
+  return static_cast<size_t>(n) <= list.size() ? &list[static_cast<size_t>(n - 1)] : &list.front();
+}
+void C_LatheSpindleOnNumber() {
+  const SpindleControl* s = NumberedLatheSpindle();
+  if (!s) return;
+  const PostOpInstance& w = CurWhichOp();
+  bool forward = false;
+  const BuiltinBooleanFn utility = BooleanBuiltin(162);
+  if (utility && utility()) {
+    forward = false;  // the utility operation's "Forward" setting is custom data not read yet
+  } else {
+    forward = w.op > 0 && GetPostOpSpindleDir(w.op, w.inst) == 0;
+  }
+  AddCommand(forward ? s->forward : s->reverse);
+}
+void C_LatheSpindleOffNumber() {
+  if (const SpindleControl* s = NumberedLatheSpindle()) AddCommand(s->off);
+}
+void C_ProgramStop1() { AddCommand(Def().formInfo.progamStop1); }
+void C_ProgramStop2() { AddCommand(Def().formInfo.progamStop2); }
+void AddSeconds(int32_t number) {
+  double value = 0;
+  if (!NumberBuiltinValue(number, value)) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f sec.", value);
+  Add(text, false);
+}
+void C_OpDurationText() { AddSeconds(317); }
+void C_RunTimeText() { AddSeconds(318); }
+void C_CoolantOffOnce() {
+  if (!V().CoolantOffPending) return;
+  V().CoolantOffPending = false;
+  const PostOpInstance& w = CurWhichOp();
+  const bool lathe = PostRun().lathePart && PostOpActive && IsPostableLatheOp(w.op);
+  AddCommand(GetCoolantCode(w.op > 0 ? GetOpCoolantCode(w.op) : 0, lathe).coolOff);
+}
+void C_CoolantOffPendingOn() { V().CoolantOffPending = true; }
+void C_CoolantOffPendingOff() { V().CoolantOffPending = false; }
+void C_DecimalComma() { PostRun().decimalComma = true; }
+void C_PostSplines() { V().PostSplines = true; }
+void C_DivertLineOn() { LineEnd().divertLine = true; }
+void C_DivertLineOff() { LineEnd().divertLine = false; }
+void C_ReverseCrcSideOn() { PostCRCReverse = true; }
+void C_ReverseCrcSideOff() { PostCRCReverse = false; }
+void C_LatheSpindleDirSwapOn() { SpindleDirectionReversal().lathe = true; }
+void C_LatheSpindleDirSwapOff() { SpindleDirectionReversal().lathe = false; }
+void C_ReverseMillSpindleOn() { SpindleDirectionReversal().mill = true; }
+void C_ReverseMillSpindleOff() { SpindleDirectionReversal().mill = false; }
+void C_SetSequenceMaximum() {
+  const int32_t n = StringToInt(GetRequiredLiteral());
+  PostRun().sequenceCeiling = n > 0 ? n : kSequenceMaximum;
+}
+void C_SetStartSyncNumber() { PostRun().syncStart = StringToInt(GetRequiredLiteral()); }
+void C_MessageBox() {
+  const std::string text = GetRequiredLiteral();
+  if (IsScript()) return;
+  char title[256] = {};
+  getlocalresstr(title, kPostingTexts, kMessageBoxTitle);
+  OK_Alert(title[0] ? title : nullptr, title[0] ? ": " : nullptr, text.c_str());
+}
+void C_CustomOpEvent10() {
+  std::string text = GetRequiredLiteral();
+  const int16_t op = CurWhichOp().op;
+  const std::string name = op > 0 ? GetOpCustomName(op) : std::string();
+  if (name.empty()) return;
+  // A callback takes at most 255 characters: a longer literal is cut, and the cut is logged.
+  if (text.size() > kCustomOpTextLimit) {
+    KvLogInfo("command 562: the text for \"%s\" was cut from %zu to %zu characters", name.c_str(), text.size(),
+              kCustomOpTextLimit);
+    text.resize(kCustomOpTextLimit);
+  }
+  int32_t result = 0;
+  CustomOpEventCallbacks::Invoke(name.c_str(), kCustomOpTextEvent, op, reinterpret_cast<int64_t>(text.c_str()), &result);
+}
+
+}  // namespace
+
+ValueCodeState& ValueCodeSettings() {
+  static ValueCodeState state;
+  return state;
+}
+void ResetValueCodeState() {
+  ValueCodeSettings() = ValueCodeState{};
+  SpindleDirectionReversal() = SpindleReversal{};
+  PostCRCReverse = false;
+}
+
+int32_t GetPostOpSpindleDir(int16_t op, int32_t inst) { return OpSpindleDirCode(OpInstID{op, inst}); }
+
+void RegisterValueCodeBuiltins() {
+  struct Row {
+    int32_t id;
+    BuiltinCommandFn fn;
+  };
+  static const Row kRows[] = {
+      {203, &C_SpindleSpeedIfChanged}, {206, &C_NextFileNumber},       {207, &C_WriteProgramNumber},
+      {208, &C_CutCountLess1},         {209, &C_PartCountLess1},       {211, &C_ToolOffsetWord},
+      {223, &C_ToolOffsetNumber},      {217, &C_Backspace},            {222, &C_DrillFromCP2},
+      {226, &C_ClearRotaryKeywords},   {227, &C_Clear4thAxisKeyword},  {228, &C_Clear4thAxisKeyword},
+      {233, &C_Clear5thAxisKeyword},   {234, &C_Clear5thAxisKeyword},  {235, &C_SetPalletInValue},
+      {236, &C_ClearPalletIn},         {237, &C_ClearPalletOut},       {238, &C_ClearOptionalCycle},
+      {242, &C_ClearSpringPass},       {243, &C_ClearNewWFO},          {279, &C_ClearUserFlag140},
+      {249, &C_ForceCrcOffset},        {259, &C_SetCoordinateLimit},   {269, &C_SetFeatureGapTolerance},
+      {528, &C_OpPlaneCode},           {529, &C_OpPlaneCodeIfChanged}, {550, &C_ForgetMotion},
+      {569, &C_LatheSpindleOnNumber},  {570, &C_LatheSpindleOffNumber}, {575, &C_ProgramStop1},
+      {576, &C_ProgramStop2},          {599, &C_OpDurationText},       {600, &C_RunTimeText},
+      {553, &C_CoolantOffOnce},        {554, &C_CoolantOffPendingOn},  {555, &C_CoolantOffPendingOff},
+      {509, &C_DecimalComma},          {537, &C_PostSplines},          {560, &C_DivertLineOn},
+      {561, &C_DivertLineOff},         {558, &C_ReverseCrcSideOn},     {559, &C_ReverseCrcSideOff},
+      {585, &C_LatheSpindleDirSwapOn}, {586, &C_LatheSpindleDirSwapOff}, {701, &C_ReverseMillSpindleOn},
+      {702, &C_ReverseMillSpindleOff}, {525, &C_SetSequenceMaximum},   {568, &C_SetStartSyncNumber},
+      {574, &C_MessageBox},            {562, &C_CustomOpEvent10},
+  };
+  for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
+}

@@ -1,0 +1,134 @@
+// Value, code and setting commands of the 201-300 and 501-600 groups through post programs:
+// numbers written from the posting state, the forced compensation offset, the plane of the
+// operation, numbered lathe spindles, the coolant-off-once pair, the sequence maximum, the
+// spindle direction exchange, the message box and the custom-operation text event.
+#include <string>
+#include <vector>
+
+#include "document/custom_fields.h"
+#include "post/builtins/value_code_commands.h"
+#include "post/engine/format_output.h"
+#include "post/engine/post_variables.h"
+#include "post/tests/builtins/op_program_fixture.h"
+#include "services/custom_op_registries.h"
+#include "services/run_mode.h"
+
+namespace {
+
+using namespace Korvanex::PostEngine;
+using namespace op_program_test;
+
+Command Code(const char* letter, int32_t n) {
+  Command c;
+  c.letter = letter;
+  c.number = n;
+  return c;
+}
+
+class ValueCodes : public OpProgram {
+ protected:
+  void SetUp() override {
+    OpProgram::SetUp();
+    ResetValueCodeState();
+    for (const char* label : {"M", "G", "D"}) def_->formats[label] = {CompileFormat("########0"), nullptr};
+  }
+  void TearDown() override {
+    ResetValueCodeState();
+    SetScriptRunning(false);
+    OpProgram::TearDown();
+  }
+};
+
+TEST_F(ValueCodes, FileNumberAndCutCountAreWrittenAsDecimals) {
+  EXPECT_EQ(RunProgram({Cmd(206), Cmd(kEOL)}), (std::vector<std::string>{"2"}));  // the main file only
+  Contour(1, false, 0, 4);
+  Posting(1, 0, 1);
+  EXPECT_EQ(RunProgram({Cmd(208), Cmd(kEOL)}), (std::vector<std::string>{"0"}));  // one cut
+}
+
+TEST_F(ValueCodes, AForcedOffsetWordIsWrittenEvenWhenUnchanged) {
+  Contour(1, true, 0, 7);
+  Posting(1, 0, 1);
+  const std::string d = "D" + FormatIntByName(7, "D").str();
+  EXPECT_EQ(RunProgram({Cmd(381), Cmd(kEOL), Cmd(381), Cmd(kEOL)}), (std::vector<std::string>{d}));
+  EXPECT_EQ(RunProgram({Cmd(249), Cmd(381), Cmd(kEOL)}), (std::vector<std::string>{d}));
+}
+
+TEST_F(ValueCodes, ThePlaneCodeOfTheOperationIsWrittenOnlyOnAChange) {
+  def_->formInfo.plane.XYPlane.Code = Code("G", 17);
+  def_->formInfo.plane.XZPlane.Code = Code("G", 18);
+  EXPECT_EQ(RunProgram({Cmd(528), Cmd(529), Cmd(kEOL)}), (std::vector<std::string>{"G17"}));
+  PostRun().lathePart = true;  // outside an operation a lathe part works in XZ
+  EXPECT_EQ(RunProgram({Cmd(529), Cmd(kEOL)}), (std::vector<std::string>{"G18"}));
+  PostRun().lathePart = false;
+}
+
+TEST_F(ValueCodes, NumberedLatheSpindlesTakeTheirNumberFromALiteralOrAVariable) {
+  SpindleControl a, b;
+  a.forward = Code("M", 3), a.reverse = Code("M", 4), a.off = Code("M", 5);
+  b.forward = Code("M", 13), b.reverse = Code("M", 14), b.off = Code("M", 15);
+  def_->latheSpindles = {a, b};
+  Contour(1, false, 0, 4);  // its record turns forward
+  Posting(1, 0, 1);
+  SetGlobalPostVariable("SPINDLE", 2);
+  EXPECT_EQ(RunProgram({Cmd(569), Lit(1), Cmd(kEOL)}, {"NSPINDLE"}), (std::vector<std::string>{"M13"}));
+  EXPECT_EQ(RunProgram({Cmd(570), Lit(1), Cmd(kEOL)}, {"2"}), (std::vector<std::string>{"M15"}));
+  EXPECT_EQ(RunProgram({Cmd(570), Lit(1), Cmd(kEOL)}, {"9"}), (std::vector<std::string>{"M5"}));  // beyond: first
+  EXPECT_EQ(RunProgram({Cmd(570), Lit(1), Cmd(kEOL)}, {"0"}), (std::vector<std::string>{}));
+  EXPECT_EQ(RunProgram({Cmd(570), Lit(1), Cmd(kEOL)}, {"two"}),
+            (std::vector<std::string>{"error: String not convertible to int: 'two'"}));
+  // The mill exchange switch turns the direction round for a mill operation.
+  EXPECT_EQ(RunProgram({Cmd(701), Cmd(569), Lit(1), Cmd(kEOL), Cmd(702), Cmd(569), Lit(1), Cmd(kEOL)}, {"2"}),
+            (std::vector<std::string>{"M14", "M13"}));
+}
+
+TEST_F(ValueCodes, CoolantOffIsWrittenOnceAfterItWasAskedFor) {
+  EXPECT_EQ(RunProgram({Cmd(553), Cmd(kEOL)}), (std::vector<std::string>{}));
+  const auto lines = RunProgram({Cmd(554), Cmd(553), Cmd(553), Cmd(kEOL)});
+  const auto twice = RunProgram({Cmd(554), Cmd(553), Cmd(kEOL), Cmd(553), Cmd(kEOL)});
+  EXPECT_EQ(lines.size(), twice.size());
+  EXPECT_EQ(RunProgram({Cmd(554), Cmd(555), Cmd(553), Cmd(kEOL)}), (std::vector<std::string>{}));
+}
+
+TEST_F(ValueCodes, TheSequenceMaximumFallsBackToTwoMillion) {
+  RunProgram({Cmd(525), Lit(1)}, {"500"});
+  EXPECT_EQ(PostRun().sequenceCeiling, 500);
+  for (const char* text : {"0", "-4"}) {
+    RunProgram({Cmd(525), Lit(1)}, {text});
+    EXPECT_EQ(PostRun().sequenceCeiling, 2000000) << text;
+  }
+  EXPECT_EQ(RunProgram({Cmd(525)}), (std::vector<std::string>{"error: Required literal not found"}));
+}
+
+TEST_F(ValueCodes, TheMessageBoxShowsNothingWhileAScriptRunsAndThePostGoesOn) {
+  SetScriptRunning(true);
+  EXPECT_EQ(RunProgram({Cmd(574), Lit(1), Cmd(kEOL)}, {"Check the fixture"}), (std::vector<std::string>{}));
+}
+
+TEST_F(ValueCodes, TheCustomOperationTextIsCutToWhatACallbackHolds) {
+  static std::string received;
+  static int32_t calls = 0;
+  calls = 0;
+  Contour(1, false, 0, 4);
+  Posting(1, 0, 1);
+  // Without a custom type name no callback is called.
+  EXPECT_EQ(RunProgram({Cmd(562), Lit(1)}, {"hello"}), (std::vector<std::string>{}));
+  trOpInfo info = Info(0, 1);
+  info.setCustomName("ACME.SLOTTER");
+  MakeOp(2, info, 3);
+  Posting(2, 0, 2);
+  ASSERT_TRUE(CustomOpEventCallbacks::Register("ACME.SLOTTER", 10, [](int32_t, int64_t b) {
+    received = reinterpret_cast<const char*>(b);
+    ++calls;
+    return 0;
+  }));
+  RunProgram({Cmd(562), Lit(1)}, {std::string(300, 'a')});
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(received, std::string(255, 'a'));
+  RunProgram({Cmd(562), Lit(1)}, {"short"});
+  EXPECT_EQ(received, "short");
+  EXPECT_EQ(RunProgram({Cmd(562)}), (std::vector<std::string>{"error: Required literal not found"}));
+  CustomOpEventCallbacks::Erase("ACME.SLOTTER");
+}
+
+}  // namespace
