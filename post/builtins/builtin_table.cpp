@@ -35,6 +35,7 @@
 #include "post/builtins/string_builtins.h"
 #include "post/builtins/switch_commands.h"
 #include "post/builtins/sync_numbers.h"
+#include "post/builtins/turret_commands.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
@@ -113,6 +114,7 @@ void FillTables() {
   RegisterStringBuiltins();
   RegisterSpindleCrcBuiltins();
   RegisterValueCodeBuiltins();
+  RegisterTurretCommandBuiltins();
 }
 
 Tables& FilledTables() {

@@ -18,6 +18,7 @@
 #include "post/builtins/spindle_crc_commands.h"
 #include "post/builtins/string_builtins.h"
 #include "post/builtins/switch_commands.h"
+#include "post/builtins/turret_commands.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
@@ -167,6 +168,7 @@ void InitProg() {
   ResetStringBuiltinState();
   ResetSpindleCrcState();
   ResetValueCodeState();
+  ResetTurretCommandState();
   ResetOutputModeCommandState();
   ClearTextOpKeywords();
   ResetFastTangentSettings();
