@@ -373,7 +373,7 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   // work piece's); the drilling (which has no feed of its own) writes its two holes as one
   // canned cycle.
   EXPECT_EQ(PostFiles().Lines(),
-            (std::vector<std::string>{"%\n", "G20 G90 G17 G98\n", "T1 M6\n", "S1200 M3\n", "G54\n",
+            (std::vector<std::string>{"%\n", "()\n", "G20 G90 G17 G98\n", "T1 M6\n", "S1200 M3\n", "G54\n",
                                       "G1 X2. Y0. Z-.1 F20.\n", "Y2.\n", "M5\n", "T2 M6\n", "S800 M3\n", "G54\n",
                                       "G81 X1. Y1. Z-.5 R.1 F0.\n", "X4. Y1.\n",
                                       "G80\n", "M5\n", "M30\n", "%\n"}));
