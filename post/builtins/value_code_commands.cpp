@@ -4,11 +4,15 @@
 #include <string>
 
 #include "document/custom_fields.h"
+#include "document/op_info.h"
+#include "document/op_link_queries.h"
+#include "document/op_post_queries.h"
 #include "document/op_value_queries.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
@@ -108,6 +112,19 @@ void C_ClearUserFlag140() { CodeState().UserFlag140 = false; }
 // The next modal offset word of command 381 is written whatever it is.
 void C_ForceCrcOffset() { CodeState().LastCrcOffset = -10; }
 void C_SetCoordinateLimit() { PostRun().valueLimit = StringToDouble(GetRequiredLiteral()); }
+// Boolean 30: the working operation does not come in at rapid. A postable lathe operation's
+// record has no rapid-in value (0); a helical bore (hole cycle 15) answers by its rapid-links
+// byte; any other operation by its mill rapid-in setting.
+bool B_RapidInOp() {
+  const int16_t op = CurWhichOp().op;
+  if (IsPostableLatheOp(op)) return true;
+  trOpInfo info;
+  if (op > 0 && ActiveOpInfo(op, info) && info.get(OpInfoCommon::kMachineType) == 0 &&
+      info.get(OpInfoCommon::kKind) == 0 && OpDrillValues(op).cycle == 15)
+    return info.get(OpInfoDrill::kBoreRapidLinks) == 0;
+  return op < 1 || !GetMOpRapidIn(op);
+}
+void C_FeedOrRapidCode() { B_RapidInOp() ? C_FeedCode() : C_RapidCode(); }
 void C_SetFeatureGapTolerance() { PostRun().samePlaceDistance = StringToDouble(GetRequiredLiteral()); }
 
 // ---- 501-600: plane, codes, switches ----
@@ -247,7 +264,8 @@ void RegisterValueCodeBuiltins() {
       {561, &C_DivertLineOff},         {558, &C_ReverseCrcSideOn},     {559, &C_ReverseCrcSideOff},
       {585, &C_LatheSpindleDirSwapOn}, {586, &C_LatheSpindleDirSwapOff}, {701, &C_ReverseMillSpindleOn},
       {702, &C_ReverseMillSpindleOff}, {525, &C_SetSequenceMaximum},   {568, &C_SetStartSyncNumber},
-      {574, &C_MessageBox},            {562, &C_CustomOpEvent10},
+      {574, &C_MessageBox},            {562, &C_CustomOpEvent10},      {273, &C_FeedOrRapidCode},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
+  SetBooleanBuiltin(30, &B_RapidInOp);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/custom_fields.h"
+#include "document/op_info.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/engine/format_output.h"
 #include "post/engine/post_variables.h"
@@ -88,6 +89,20 @@ TEST_F(ValueCodes, CoolantOffIsWrittenOnceAfterItWasAskedFor) {
   const auto twice = RunProgram({Cmd(554), Cmd(553), Cmd(kEOL), Cmd(553), Cmd(kEOL)});
   EXPECT_EQ(lines.size(), twice.size());
   EXPECT_EQ(RunProgram({Cmd(554), Cmd(555), Cmd(553), Cmd(kEOL)}), (std::vector<std::string>{}));
+}
+
+TEST_F(ValueCodes, TheMoveCodeFollowsWhetherTheOperationComesInAtRapid) {
+  def_->formInfo.linearCommands.Feed = Code("G", 1);
+  def_->formInfo.linearCommands.Rapid = Code("G", 0);
+  // A contour's rapid-in switch is byte 3207 of its record.
+  for (const uint8_t rapidIn : {uint8_t(0), uint8_t(1)}) {
+    trOpInfo info = Info(0, 1);
+    info.set(OpInfoField<uint8_t>{3207}, rapidIn);
+    MakeOp(1, info, 3);
+    Posting(1, 0, 1);
+    EXPECT_EQ(Direct(30), rapidIn ? "false" : "true");
+    EXPECT_EQ(RunProgram({Cmd(273), Cmd(kEOL)}), (std::vector<std::string>{rapidIn ? "G0" : "G1"}));
+  }
 }
 
 TEST_F(ValueCodes, TheSequenceMaximumFallsBackToTwoMillion) {
