@@ -14,19 +14,24 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/line_end.h"
+#include "post/builtins/logical_tests.h"
+#include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/string_builtins.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/engine/post_variables.h"
+#include "post/flow/feed_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_queries.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/post_output.h"
 #include "post/run/definition_lookups.h"
+#include "post/run/modal_feed.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/pre_load.h"
@@ -36,6 +41,7 @@
 #include "services/custom_op_registries.h"
 #include "services/log.h"
 #include "services/run_mode.h"
+#include "tools/keys/tool_info.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -126,6 +132,86 @@ bool B_RapidInOp() {
 }
 void C_FeedOrRapidCode() { B_RapidInOp() ? C_FeedCode() : C_RapidCode(); }
 void C_SetFeatureGapTolerance() { PostRun().samePlaceDistance = StringToDouble(GetRequiredLiteral()); }
+
+void WriteToolNumber(int32_t tool) {
+  if (tool <= 0) return;
+  if (IsToolATC(tool)) tool = GetToolID(tool);
+  CodeState().LastToolNumber = tool;
+  OutputNamedInt(GetToolGroupData().toolLabel, tool);
+}
+// The previous global operation's tool; without one, the tool of the operation the loop stands on.
+void C_PrevOpToolNumber() {
+  const PostOpInstance& prev = PrevGlobalOp();
+  const PostOpInstance& op = prev.op > 0 ? prev : CurGlobalOp();
+  if (op.op <= 0) return;
+  const trPostOperation* r = FindPostOpRecord(OpInstID{op.op, op.inst});
+  if (r) WriteToolNumber(r->tool);
+}
+// The rapid feed word: the feed label and number 135's value; nothing while that number has no
+// row, so that no label is left without its value.
+void C_RapidFeedWord() {
+  if (!NumberBuiltin(135)) return;
+  Add(Def().formInfo.feedrateOptions.FLab, false);
+  DispatchPostNumber(135);
+}
+void C_RapidFeedWordIfChanged() {
+  const ModalFeed& last = PostModalFeed();
+  if (last.valid && last.value == Def().formInfo.feedrateOptions.rapidRate / 10 * PostRun().unitFactor) return;
+  C_RapidFeedWord();
+}
+
+// ---- 501-600: feed words ----
+void WriteFeedOf(int32_t which, int32_t computeType, int32_t kind, bool modal) {
+  const int32_t state = GetFeedStepCode(which);
+  EnterStepState(state);
+  OutputFeedWord(ComputeFeed(state, computeType), modal, kind);
+}
+void C_FeedWordForMove() {
+  const char* marker = nullptr;
+  const int32_t type = CurrentMoveFeatureType(&marker);
+  if (type == 18 || type == 19) {
+    WriteFeedOf(0, 1, 1, true);
+    return;
+  }
+  RunCommandRow(384);
+}
+void C_NextFeedType4() { WriteFeedOf(1, 4, 3, false); }
+void C_FeedType1Forced() { WriteFeedOf(0, 1, 1, false); }
+void C_ForgetFeed() {
+  ModalFeed& last = PostModalFeed();
+  if (last.kind != 0) last = ModalFeed{};
+}
+void C_ToolPositionWord() {
+  double value = 0;
+  if (!NumberBuiltinValue(306, value)) return;
+  OutputNamedInt(GetToolGroupData().toolLabel, static_cast<int32_t>(value));
+}
+// Closes every file, then copies each file of the list beside the main file as
+// "<main>-<n>.<ext>", n its place in the list from 1.
+void C_SaveOutputFiles() {
+  PostOutputFileStack& files = PostFiles();
+  files.CloseAll();
+  for (size_t i = 0; i < files.files.size(); ++i)
+    files.files[i]->CopyTo(files.Folder() + "/" + files.SiblingName("-" + std::to_string(i + 1)));
+}
+void RequireLegacyModes() {
+  if (!Def().formInfo.useLegacyModeCommands) ThrowPostException("Post that supposedly doesn't use legacy modes used one");
+}
+template <bool On>
+void C_LegacySwitchA() {
+  RequireLegacyModes();
+  bool& flag = PostFlags().flag530;
+  if (flag != On) ReselectAxisSetOnNextOutput();
+  flag = On;
+}
+template <bool On>
+void C_LegacySwitchB() {
+  RequireLegacyModes();
+  FlushPendingOutputs();
+  bool& flag = PostFlags().flag548;
+  if (flag != On) ReselectAxisSetOnNextOutput();
+  flag = On;
+}
 
 // ---- 501-600: plane, codes, switches ----
 int32_t OperationPlane() {
@@ -265,6 +351,11 @@ void RegisterValueCodeBuiltins() {
       {585, &C_LatheSpindleDirSwapOn}, {586, &C_LatheSpindleDirSwapOff}, {701, &C_ReverseMillSpindleOn},
       {702, &C_ReverseMillSpindleOff}, {525, &C_SetSequenceMaximum},   {568, &C_SetStartSyncNumber},
       {574, &C_MessageBox},            {562, &C_CustomOpEvent10},      {273, &C_FeedOrRapidCode},
+      {271, &C_PrevOpToolNumber},      {290, &C_RapidFeedWord},        {291, &C_RapidFeedWordIfChanged},
+      {524, &C_FeedWordForMove},       {526, &C_NextFeedType4},        {527, &C_FeedType1Forced},
+      {551, &C_ForgetFeed},            {573, &C_ToolPositionWord},     {545, &C_SaveOutputFiles},
+      {530, &C_LegacySwitchA<true>},   {531, &C_LegacySwitchA<false>}, {548, &C_LegacySwitchB<true>},
+      {549, &C_LegacySwitchB<false>},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
   SetBooleanBuiltin(30, &B_RapidInOp);

@@ -2,6 +2,8 @@
 // numbers written from the posting state, the forced compensation offset, the plane of the
 // operation, numbered lathe spindles, the coolant-off-once pair, the sequence maximum, the
 // spindle direction exchange, the message box and the custom-operation text event.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "post/builtins/value_code_commands.h"
 #include "post/engine/format_output.h"
 #include "post/engine/post_variables.h"
+#include "post/builtins/logical_tests.h"
+#include "post/run/modal_feed.h"
 #include "post/tests/builtins/op_program_fixture.h"
 #include "services/custom_op_registries.h"
 #include "services/run_mode.h"
@@ -103,6 +107,59 @@ TEST_F(ValueCodes, TheMoveCodeFollowsWhetherTheOperationComesInAtRapid) {
     EXPECT_EQ(Direct(30), rapidIn ? "false" : "true");
     EXPECT_EQ(RunProgram({Cmd(273), Cmd(kEOL)}), (std::vector<std::string>{rapidIn ? "G0" : "G1"}));
   }
+}
+
+TEST_F(ValueCodes, TheRapidFeedWordIsLeftOutWhenTheRapidFeedIsInForce) {
+  def_->formInfo.feedrateOptions.FLab = "F";
+  def_->formInfo.feedrateOptions.rapidRate = 2000;
+  // Without number 135's row the label is not written alone.
+  SetNumberBuiltin(135, nullptr);
+  EXPECT_EQ(RunProgram({Cmd(290), Cmd(kEOL)}), (std::vector<std::string>{}));
+  // The number is written in its own format (the post's default): "200.".
+  SetNumberBuiltin(135, [] { PushNumericConstant(200); });
+  EXPECT_EQ(RunProgram({Cmd(290), Cmd(kEOL)}), (std::vector<std::string>{"F200."}));
+  ModalFeedStoreKind(PostModalFeed(), 3, 200);  // the rapid feed, rate / 10, was written last
+  EXPECT_EQ(RunProgram({Cmd(291), Cmd(kEOL)}), (std::vector<std::string>{}));
+  ModalFeedStoreKind(PostModalFeed(), 3, 12.5);
+  EXPECT_EQ(RunProgram({Cmd(291), Cmd(kEOL)}), (std::vector<std::string>{"F200."}));
+  // 551 forgets the last feed: 291 writes again.
+  ModalFeedStoreKind(PostModalFeed(), 3, 200);
+  EXPECT_EQ(RunProgram({Cmd(551), Cmd(291), Cmd(kEOL)}), (std::vector<std::string>{"F200."}));
+  EXPECT_FALSE(PostModalFeed().valid);
+  SetNumberBuiltin(135, nullptr);
+}
+
+TEST_F(ValueCodes, LegacySwitchesNeedAPostWithLegacyModes) {
+  const std::string refused = "error: Post that supposedly doesn't use legacy modes used one";
+  for (int32_t id : {530, 531, 548, 549}) EXPECT_EQ(RunProgram({Cmd(id)}), (std::vector<std::string>{refused})) << id;
+  def_->formInfo.useLegacyModeCommands = true;
+  RunProgram({Cmd(530), Cmd(548)});
+  EXPECT_TRUE(PostFlags().flag530);
+  EXPECT_TRUE(PostFlags().flag548);
+  EXPECT_EQ(Direct(247), "true");
+  RunProgram({Cmd(531), Cmd(549)});
+  EXPECT_FALSE(PostFlags().flag530);
+  EXPECT_EQ(Direct(261), "false");
+}
+
+TEST_F(ValueCodes, SavedOutputFilesAreNumberedCopiesBesideTheMainFile) {
+  RunProgram({Rec(Korvanex::PostEngine::kRecLiteral, 1), Cmd(kEOL), Cmd(545)}, {"G0"});
+  const std::filesystem::path copy = std::filesystem::path(PostFiles().Folder()) / "T-1.NC";
+  ASSERT_TRUE(std::filesystem::exists(copy));
+  std::ifstream in(copy);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "G0");
+}
+
+TEST_F(ValueCodes, ThePreviousOperationsToolNumber) {
+  def_->toolChanges = {ToolChange{"T", Command{}}};
+  def_->formats["T"] = {CompileFormat("########0"), nullptr};
+  Contour(1, false, 0, 4);
+  Contour(2, false, 0, 4);
+  PostOpRecords()[OpInstID{1, 1}]->postOp->tool = 7;
+  Posting(2, 1, 2);
+  EXPECT_EQ(RunProgram({Cmd(271), Cmd(kEOL)}), (std::vector<std::string>{"T7"}));
 }
 
 TEST_F(ValueCodes, TheSequenceMaximumFallsBackToTwoMillion) {
