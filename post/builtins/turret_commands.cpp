@@ -1,12 +1,15 @@
 #include "post/builtins/turret_commands.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "post/builtins/axis_output.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/string_builtins.h"
 #include "post/definition/post_tables.h"
@@ -18,6 +21,7 @@
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
+#include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
 
 using namespace Korvanex::PostEngine;
@@ -194,6 +198,57 @@ void StepCount(int32_t a, int32_t b) {
 void C_OutputTurretStepsToNext() { StepCount(WhichTool(), NextOpTool()); }
 void C_OutputTurretStepsFromPosition() { StepCount(TurretPosition(), WhichTool()); }
 
+// ---- Drill-cycle fields ----
+constexpr const char* kFieldDepth = "DrillCycle.Field.Depth";
+constexpr const char* kFieldRLevel = "DrillCycle.Field.RLevel";
+constexpr const char* kFieldPeck = "DrillCycle.Field.Peck";
+
+// The field's code text in the operation's own cycle; empty (nothing written) without one.
+std::string FieldLabel(const char* field) {
+  const auto cycle = FindOwnDrillingCycle(CurGlobalOp());
+  return cycle ? ParameterLabel(cycle.get(), field) : std::string();
+}
+int32_t DepthSlot() { return OpPostKind(CurWhichOp()); }
+int32_t EndState() { return GetCurStepStateID(0); }
+// Number 390, the reference level of the current feature, in output terms; 0 while it delivers
+// nothing.
+double ReferenceLevel() {
+  double v = 0;
+  NumberBuiltinValue(390, v);
+  return v;
+}
+void WriteField(const char* field, AxisVal& v) {
+  const std::string label = FieldLabel(field);
+  if (!label.empty()) OutputNamedAxisValue(label, v);
+}
+void C_OutputDrillDepth() {
+  if (IsPostableLatheOp(CurWhichOp().op)) return;  // the turning station's drilling depth is not kept
+  AxisVal v = MakeAxisVal(DepthSlot(), EndState());
+  v.ToOutputTerms();
+  if (Def().drillingInfo.depthType == 1) v.value -= ReferenceLevel();
+  v.value = std::fabs(v.value);
+  WriteField(kFieldDepth, v);
+}
+void C_OutputDrillDepthAdjusted() {
+  if (IsPostableLatheOp(CurWhichOp().op)) return;
+  AxisVal v = MakeAxisVal(DepthSlot(), EndState());
+  v.ToOutputTerms();
+  if (Def().drillingInfo.depthType != 0 || !CodeState().AbsoluteMode) v.value -= ReferenceLevel();
+  v.value += TurretState().drillDepthAdjust;
+  WriteField(kFieldDepth, v);
+}
+void C_OutputDrillRLevel() {
+  AxisVal v = MakeAxisValFromValue(DepthSlot(), ReferenceLevel() - TurretState().drillDepthAdjust, EndState());
+  WriteField(kFieldRLevel, v);
+}
+void C_OutputDrillPeck() {
+  const std::string label = FieldLabel(kFieldPeck);
+  if (label.empty()) return;
+  const double peck = OpDrillValues(CurWhichOp().op).peck * PostRun().unitFactor;
+  Add(FormatValue(*FormatByName(label), peck).str(), false);
+}
+void C_SetDrillDepthAdjust() { TurretState().drillDepthAdjust = StringToDouble(GetRequiredLiteral()); }
+
 }  // namespace
 
 TurretCommandState& TurretState() {
@@ -233,6 +288,9 @@ void RegisterTurretCommandBuiltins() {
       {408, &C_OutputNearestTableText},      {447, &C_OutputTurretM06ToNext},
       {448, &C_OutputTurretM06M55},          {449, &C_OutputTurretStepsToNext},
       {450, &C_OutputTurretStepsFromPosition},
+      {311, &C_OutputDrillDepth},            {340, &C_OutputDrillDepthAdjusted},
+      {398, &C_OutputDrillPeck},             {443, &C_OutputDrillRLevel},
+      {339, &C_SetDrillDepthAdjust},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
 }

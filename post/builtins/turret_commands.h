@@ -1,12 +1,14 @@
 #pragma once
-// Tool, turret and gear-range words of the 301-500 group: gear-range and nearest-speed texts
-// from the post's tables, tool-offset numbers and indices, and the runs of turret-indexing lines
-// of 15-station and 8-station turrets.
+// Tool, turret, gear-range and drill-cycle words of the 301-500 group: gear-range and
+// nearest-speed texts from the post's tables, tool-offset numbers and indices, the runs of
+// turret-indexing lines of 15-station and 8-station turrets, and the depth, R-level and peck
+// fields of the operation's own drilling cycle.
 #include <cstdint>
 
 struct TurretCommandState {
   int32_t gearRangeIndex = 0;    // command 315: the table 5000 entry taken (0-based)
   int32_t matchedTableValue = 0;  // command 408: the value of the entry nearest to the speed
+  double drillDepthAdjust = 0;    // command 339: added to the depth of 340, taken from 443's level
 };
 TurretCommandState& TurretState();
 void ResetTurretCommandState();
