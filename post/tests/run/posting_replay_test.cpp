@@ -596,3 +596,4 @@ TEST_F(PostingReplay, TurretIndexingAndGearRangeLinesFollowTheToolsAndSpeedsOfTh
                                       "M06\n", "M06\n", "M06\n", "(448)\n", "M06\n", "M55\n", "M55\n", "M55\n",
                                       "M06\n", "M30\n"}));
 }
+
