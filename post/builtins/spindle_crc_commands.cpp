@@ -16,7 +16,6 @@
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_step_states.h"
-#include "post/flow/post_toolpath_iterators.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
@@ -202,7 +201,8 @@ void C_UpdateCutterComp() {
     return;
   }
   if (StepStateFeatureType(GetCurStepStateID(0)) == kFeatPoint) return;
-  if (HasToolpathIterator()) return;
+  // The path iterator mode (the second feature pass) keeps compensation as it stands.
+  if (code.PassMode != 0) return;
   // A move too short to lead in on keeps compensation off, so the next step tries again.
   if (!(CurrentFeatureLength() > xAccuracy)) return;
   AddCommand(wanted == 1 ? Def().crc.CRCLeft : Def().crc.CRCRight);

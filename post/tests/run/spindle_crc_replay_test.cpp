@@ -1,17 +1,23 @@
-// Spindle words of the 801-900 group over replayed parts: the steps carry the turret group's
-// spindle (tool-control elements of code 4 in the toolpaths), and a small post writes the mill
-// spindle sequence at every step of the feature loop.
+// Spindle and compensation words of the 801-900 group over replayed parts: the steps carry the
+// turret group's spindle and the compensation side (tool-control elements of codes 4 and 11 to
+// 13 in the toolpaths), and a small post writes its commands at every step of the feature loop.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/op_info.h"
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/ctool_fields.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "post/builtins/spindle_crc_commands.h"
+#include "post/definition/post_file.h"
+#include "post/definition/posting_model.h"
 #include "post/definition/post_tables.h"
+#include "post/run/post_run_services.h"
 #include "post/engine/format_output.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_run.h"
@@ -50,31 +56,32 @@ class SpindleWordsReplay : public ReplayTest {
     posttest::EndPostingTest();
     ReplayTest::TearDown();
   }
-  // A post whose feature loop writes the commands' words at every step, one line per step.
-  static std::shared_ptr<PostProcessor> SpindlePost(std::vector<int32_t> perStep) {
-    auto def = std::make_shared<PostProcessor>();
-    def->formInfo.uOps = true;
-    def->formInfo.millOps = true;
-    def->literals = {"%", "M30"};
-    def->formInfo.aiLineTerm = {10};
-    SpindleControl mill;
-    mill.label = "S";
-    mill.forward = Code("M", 3);
-    mill.reverse = Code("M", 4);
-    mill.off = Code("M", 5);
-    def->millSpindles = {mill};
-    def->formInfo.speedInfo.FixedRPMCode = Code("G", 97);
-    for (const char* label : {"S", "M", "G"}) def->formats[label] = {CompileFormat("########0"), nullptr};
-    std::vector<ProgCommand> records = {Lit(1), Cmd(15), Cmd(143), Cmd(112)};
-    for (int32_t c : perStep) records.push_back(Cmd(c));
-    for (int32_t c : {15, 113, 144}) records.push_back(Cmd(c));
-    records.push_back(Lit(2));
-    records.push_back(Cmd(15));
-    def->code[0] = ProgSub{0, "", 0, {}, records};
+  // The shipped post's definition with a program of its own: its feature loop writes the
+  // commands' words at every step, one line per step. Its spindle words carry their blanks
+  // (" S", " M"); the fixed-speed and compensation codes are added here.
+  static std::shared_ptr<const Korvanex::Posting::PostProcessor> SpindlePost(std::vector<int32_t> perStep) {
+    std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    text = text.substr(0, text.find("literals \"%\""));
+    text += "literals \"%\"\nliterals \"M30\"\nliterals \"STEP\"\ncode 0\n  name \"Root\"\n  literal 1\n  command 15\n  command 143\n"
+            "  command 112\n";
+    // 0 stands for the literal "STEP", which marks every step's line.
+    for (int32_t c : perStep) text += c == 0 ? std::string("  literal 3\n") : "  command " + std::to_string(c) + "\n";
+    text += "  command 15\n  command 113\n  command 144\n  literal 2\n  command 15\nend\n";
+    auto def = ReadPostDefinition(text.data(), text.size());
+    EXPECT_NE(def, nullptr);
+    if (!def) return nullptr;
+    def->formInfo.speedInfo.FixedRPMCode = Code(" G", 97);
+    def->crc.CRCLeft = Code(" G", 41);
+    def->crc.CRCRight = Code(" G", 42);
+    def->crc.CRCOff = Code(" G", 40);
     return def;
   }
   std::vector<std::string> Post(std::vector<int32_t> perStep) {
-    SetPostDefinitionForRun(SpindlePost(perStep));
+    SetPostDefinitionForRun(nullptr);
+    SetPostModelForRun(SpindlePost(perStep));
     EXPECT_TRUE(InitPost(settings_, false));
     EXPECT_FALSE(PostProcess(false));
     EXPECT_TRUE(OSKMessageBoxLog().empty());
@@ -113,13 +120,34 @@ TEST_F(SpindleWordsReplay, AForcedSequenceRestartsWithTheFixedSpeedCode) {
   ThreeContours();
   // Forced at every step: the fixed-speed code and the speed each time the spindle turns; the
   // direction code needs the step's change flag.
-  EXPECT_EQ(Post({883, 881}), (std::vector<std::string>{"%\n", "G97S1200\n", "G97S1200\n", "G97S800\n",
-                                                        "G97S800\n", "G97S800\n", "M30\n"}));
+  EXPECT_EQ(Post({883, 881}), (std::vector<std::string>{"%\n", "G97 S1200\n", "G97 S1200\n", "G97 S800\n",
+                                                        "G97 S800\n", "G97 S800\n", "M30\n"}));
 }
 
 TEST_F(SpindleWordsReplay, AForcedOffCodeIsWrittenWhereTheStepsSpindleStands) {
   ThreeContours();
   EXPECT_EQ(Post({883, 887}), (std::vector<std::string>{"%\n", "M5\n", "M30\n"}));
+}
+
+// A contour the control compensates: left from its first move, off before the last; a second
+// one right. The too-short first move of the second contour leaves compensation off until the
+// next move. Each word is written where its step asks for a change.
+TEST_F(SpindleWordsReplay, CompensationWordsAroundOperationsThatAskForIt) {
+  const auto crc = [](int32_t code) {
+    CFeature f;
+    return ctool::Make(code, 0, 0, 0.0, f);
+  };
+  trOpInfo info = Contour(1, 0);
+  info.set(OpInfoCommon::kCutterComp, uint8_t(1));
+  info.set(OpInfoCommon::kToolSide, uint8_t(0));
+  OpWithPath(1, info, 1,
+             {crc(11), Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1}),
+              crc(13), Move(kFeatLine, {2, 2, -0.1}, {2, 3, -0.1})});
+  OpWithPath(2, info, 1,
+             {crc(12), Move(kFeatLine, {2, 3, -0.1}, {2, 3, -0.1000001}), Move(kFeatLine, {2, 3, -0.1}, {3, 3, -0.1}),
+              crc(13), Move(kFeatLine, {3, 3, -0.1}, {3, 4, -0.1})});
+  EXPECT_EQ(Post({0, 801}), (std::vector<std::string>{"%\n", "STEP G41\n", "STEP\n", "STEP G40\n", "STEP\n",
+                                                     "STEP G42\n", "STEP G40\n", "M30\n"}));
 }
 
 }  // namespace
