@@ -11,6 +11,7 @@
 #include "document/op_texts.h"
 #include "document/operations.h"
 #include "document/part_io.h"
+#include "geometry/coord_systems.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/workgroups.h"
 #include "machine/machlist/machine_list.h"
@@ -193,6 +194,13 @@ std::string S_WorkgroupComment() {
   if (!h || !*h) return std::string();
   const size_t size = static_cast<size_t>(GetHandleSize(h));
   return CleanText(std::string(*h, strnlen(*h, size)));
+}
+// The comment of the coordinate system the operation is posted in: its own.
+std::string S_CSComment() {
+  const int16_t op = WhichOpNumber();
+  if (op <= 0) return std::string();
+  const int16_t cs = GetOpCS(op);
+  return cs >= 0 ? CleanText(GetCSNameString(cs, true)) : std::string();
 }
 std::string S_OpToolComment() {
   const int16_t tool = GetPostOpRecord(WhichOpId()).tool;
@@ -464,7 +472,7 @@ void RegisterStringBuiltins() {
       {10, &ToolPostTypeText},      {11, &S_OpToolComment},      {12, &S_ToolComment},
       {13, &ToolPostTypeText},      {14, &Deprecated<kRapidTime>}, {15, &Deprecated<kToolChangeTime>},
       {16, &S_OpComment},           {17, &S_ToolSizePartUnits},  {18, &S_ListToolComment},
-      {19, &S_ToolCommentStart},    {20, &NoText},               {21, &S_PartName},
+      {19, &S_ToolCommentStart},    {20, &S_CSComment},               {21, &S_PartName},
       {22, &NoText},                {23, &S_CommentClose},       {24, &S_CommentOpen},
       {25, &S_TurretGroupName},     {26, &S_WorkPieceName},      {27, &S_ToolSize},
       {28, &S_PluginString},        {29, &S_NCFileBaseName},     {30, &S_PartBaseName},

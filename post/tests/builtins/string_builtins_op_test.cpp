@@ -7,6 +7,8 @@
 
 #include "document/custom_fields.h"
 #include "document/op_info.h"
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
 #include "platform/resources.h"
 #include "post/builtins/string_builtins.h"
 #include "post/run/post_run_services.h"
@@ -131,6 +133,20 @@ TEST_F(OpStrings, ToolTextsOfThePostRecordsTool) {
   PostOpRecords()[OpInstID{1, 1}]->postOp->tool = -1;
   EXPECT_EQ(Text(10), "NO TOOL");
   EXPECT_EQ(Text(11), "");
+}
+
+TEST_F(OpStrings, TheCoordinateSystemCommentOfTheOperation) {
+  Contour(1, false, 0, 4);
+  Posting(1, 0, 1);
+  int16_t listPos = 0;
+  const int16_t cs = NewCS(&listPos);
+  ASSERT_GT(cs, 0);
+  SetOpCS(1, cs);
+  SetCSName(cs, "  FIXTURE (LEFT) ");
+  EXPECT_EQ(Text(20), "FIXTURE (LEFT)");
+  StringState().CommentProtection = true;
+  EXPECT_EQ(Text(20), "FIXTURE  LEFT ");
+  ReleaseCSNames();
 }
 
 }  // namespace
