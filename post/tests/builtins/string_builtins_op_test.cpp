@@ -15,6 +15,7 @@
 #include "post/tests/builtins/op_program_fixture.h"
 #include "services/custom_op_registries.h"
 #include "services/res_access.h"
+#include "services/res_compiler.h"
 #include "services/tests/text_fixture.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
@@ -147,6 +148,27 @@ TEST_F(OpStrings, TheCoordinateSystemCommentOfTheOperation) {
   StringState().CommentProtection = true;
   EXPECT_EQ(Text(20), "FIXTURE  LEFT ");
   ReleaseCSNames();
+}
+
+// The shipped language file, compiled from its text as the build does, names the cycles and the
+// distance modes.
+TEST_F(OpStrings, TheShippedLanguageFileNamesTheCyclesAndTheDistanceModes) {
+  const std::string out = dir_ + "/shipped.LOC";
+  ASSERT_EQ(RezCompileFolder((std::string(KV_POSTS_DIR) + "/../resources/english/").c_str(), out.c_str(), false), 0);
+  const int16_t shipped = openresfile(out.c_str(), fsRdPerm);
+  ASSERT_GE(shipped, 0);
+  refnums.lumStrRefNum = shipped;
+  MakeOp(1, Info(0, 1), 3);
+  MakeOp(2, DrillInfo(15), 3);
+  Posting(1, 0, 1);
+  EXPECT_EQ(Text(8), "CONTOUR");
+  Posting(2, 0, 2);
+  EXPECT_EQ(Text(8), "HELICAL BORE");
+  EXPECT_EQ(Text(7), "ABSOLUTE");
+  CodeState().AbsoluteMode = false;
+  EXPECT_EQ(Text(7), "INCREMENTAL");
+  refnums.lumStrRefNum = lang_;
+  CloseResFile(shipped);
 }
 
 }  // namespace
