@@ -216,7 +216,7 @@ bool LatheToolOnLathePart(int32_t tool) { return PostRun().lathePart && GetToolT
 std::string S_ToolSizePartUnits() {
   const int32_t tool = PostOpToolNumber();
   if (tool <= 0) return std::string();
-  const bool radius = LatheToolOnLathePart(tool) && GetToolKind(tool) != 217;
+  const bool radius = LatheToolOnLathePart(tool) && GetLTlTypeChecked(tool) != 217;
   double size = 0;
   if (!NumberBuiltinValue(radius ? 351 : 3, size)) return std::string();
   const double factor = PostRun().unitFactor != 0 ? PostRun().unitFactor : 1.0;

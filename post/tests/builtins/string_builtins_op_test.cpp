@@ -10,6 +10,7 @@
 #include "document/op_setters.h"
 #include "geometry/coord_systems.h"
 #include "platform/resources.h"
+#include "post/builtins/builtin_table.h"
 #include "post/builtins/string_builtins.h"
 #include "post/run/post_run_services.h"
 #include "post/tests/builtins/op_program_fixture.h"
@@ -148,6 +149,24 @@ TEST_F(OpStrings, TheCoordinateSystemCommentOfTheOperation) {
   StringState().CommentProtection = true;
   EXPECT_EQ(Text(20), "FIXTURE  LEFT ");
   ReleaseCSNames();
+}
+
+// Tool sizes come from the tool numbers of the number table (rows a test gives them here).
+TEST_F(OpStrings, ToolSizesAreTheToolNumbersWithTheirUnit) {
+  const BuiltinNumberFn saved3 = NumberBuiltin(3), saved109 = NumberBuiltin(109);
+  SetNumberBuiltin(3, [] { PushNumericConstant(0.25); });
+  SetNumberBuiltin(109, [] { PushNumericConstant(1.0); });
+  Contour(1, false, 0, 4);  // tool 3, a mill tool
+  Posting(1, 0, 1);
+  ASSERT_EQ(QVTools::CreateMarskTool(3, QVTools::ToolType(1), "", nullptr), 0);
+  SetToolStatus(3, 2);
+  EXPECT_EQ(Text(17), "0.25 DIA.");
+  EXPECT_EQ(Text(27), "1 DIA.");
+  PostOpRecords()[OpInstID{1, 1}]->postOp->tool = 0;
+  EXPECT_EQ(Text(17), "");
+  EXPECT_EQ(Text(27), "NO TOOL");
+  SetNumberBuiltin(3, saved3);
+  SetNumberBuiltin(109, saved109);
 }
 
 // The shipped language file, compiled from its text as the build does, names the cycles and the
