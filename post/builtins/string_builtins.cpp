@@ -20,7 +20,6 @@
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/codepage.h"
-#include "platform/memory.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
@@ -186,16 +185,14 @@ std::string S_OpCycleName() {
   return CleanText(text);
 }
 
+// The workgroup's comment without its fixed ten-character head.
 std::string S_WorkgroupComment() {
   const int16_t op = WhichOpNumber();
   if (op <= 0) return std::string();
-  const WGRec* rec = GetWGRec(GetOpWorkgroup(op));
-  const Handle h = rec ? WGBlock(*rec, 5) : nullptr;
-  if (!h || !*h) return std::string();
-  const size_t size = static_cast<size_t>(GetHandleSize(h));
-  return CleanText(std::string(*h, strnlen(*h, size)));
+  return CleanText(GetWGNameString(GetOpWorkgroup(op), true, false));
 }
-// The comment of the coordinate system the operation is posted in: its own.
+// The comment of the coordinate system the operation is posted in (its own), without the head
+// of the stored name.
 std::string S_CSComment() {
   const int16_t op = WhichOpNumber();
   if (op <= 0) return std::string();

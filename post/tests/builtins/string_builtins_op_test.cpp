@@ -9,6 +9,7 @@
 #include "document/op_info.h"
 #include "document/op_setters.h"
 #include "geometry/coord_systems.h"
+#include "geometry/workgroups.h"
 #include "platform/resources.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/string_builtins.h"
@@ -149,6 +150,20 @@ TEST_F(OpStrings, TheCoordinateSystemCommentOfTheOperation) {
   StringState().CommentProtection = true;
   EXPECT_EQ(Text(20), "FIXTURE  LEFT ");
   ReleaseCSNames();
+}
+
+TEST_F(OpStrings, TheWorkgroupCommentOfTheOperationWithoutItsHead) {
+  Contour(1, false, 0, 4);
+  Posting(1, 0, 1);
+  int16_t listIndex = 0;
+  const int16_t wg = NewWorkgroup(&listIndex);
+  ASSERT_GT(wg, 0);
+  SetWGName(wg, "ROUGHING (SIDE A)", true);
+  SetOpWorkgroup(1, wg);
+  EXPECT_EQ(Text(9), "ROUGHING (SIDE A)");
+  StringState().CommentProtection = true;
+  EXPECT_EQ(Text(9), "ROUGHING  SIDE A ");
+  ReleaseWGTable();
 }
 
 // Tool sizes come from the tool numbers of the number table (rows a test gives them here).
