@@ -36,7 +36,7 @@ class CUiHeld {
   bool owned() const { return own_ != nullptr; }
   // Refers to an object owned elsewhere (null clears).
   void refer(T* p) {
-    if (p == own_.get()) return;
+    if (own_ && p == own_.get()) return;  // already its own
     own_.reset();
     p_ = p;
   }

@@ -119,6 +119,11 @@ void SplineToNeutral(Handle(Geom_BSplineCurve) c, NeutralCurve& n) {
     c = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
     c->SetNotPeriodic();
   }
+  if (c->Multiplicity(1) < c->Degree() + 1 || c->Multiplicity(c->NbKnots()) < c->Degree() + 1) {
+    // Unclamped ends: the neutral knots are clamped, so cut the curve to its own range.
+    c = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+    c->Segment(c->FirstParameter(), c->LastParameter());
+  }
   n.degree = c->Degree();
   n.rational = c->IsRational();
   for (int i = 1; i <= c->NbKnots(); ++i) n.knots.push_back(c->Knot(i)), n.mults.push_back(c->Multiplicity(i));
@@ -245,6 +250,14 @@ bool SurfaceToNeutral(Handle(Geom_Surface) s, NeutralSurface& n, bool& flip) {
     n.periodicU = b->IsUPeriodic(), n.periodicV = b->IsVPeriodic();
     if (b->IsUPeriodic()) b->SetUNotPeriodic();
     if (b->IsVPeriodic()) b->SetVNotPeriodic();
+  }
+  if (b->UMultiplicity(1) < b->UDegree() + 1 || b->UMultiplicity(b->NbUKnots()) < b->UDegree() + 1 ||
+      b->VMultiplicity(1) < b->VDegree() + 1 || b->VMultiplicity(b->NbVKnots()) < b->VDegree() + 1) {
+    // Unclamped ends: cut the surface to its own parameter range, which clamps it.
+    double u0, u1, v0, v1;
+    b->Bounds(u0, u1, v0, v1);
+    b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
+    b->Segment(u0, u1, v0, v1);
   }
   n.kind = kSplineSurface;
   n.degU = b->UDegree(), n.degV = b->VDegree(), n.nU = b->NbUPoles(), n.nV = b->NbVPoles();

@@ -72,4 +72,157 @@ TEST_F(OcctNeutral, BlockCylinderAndSphereComeBackWithTheirBoxesAndVolumes) {
   EXPECT_EQ(CBiBody(s2).n_edges(), 0);
 }
 
+TEST_F(OcctNeutral, CurvedBodiesOfBooleansAndRoundsComeBackWhole) {
+  // A sphere cut out of a block's corner (planes with arcs, a sphere face with a loop), a
+  // rounded block (a cylinder blend between arcs), and a stretched sphere (a B-spline surface).
+  CBiId block = BiPrimitiveBlock({0, 0, 0}, {0.02, 0.02, 0.02});
+  CBiId ball = BiPrimitiveSphere({0.02, 0.02, 0.02}, 0.008);
+  CBiId cut = BiBoolean(block, ball, kBiSubtraction);
+  ASSERT_NE(cut, 0u) << BiError();
+  RoundTrip(cut);
+  CBiId rounded = SixInchBlock();
+  CBiBody(rounded).edge_n(0).select();
+  CBiId r = BiRound(rounded, 0.003);
+  ASSERT_NE(r, 0u) << BiError();
+  RoundTrip(r);
+  trMatrix m;
+  m.m[0][0] = 2, m.m[1][1] = 1, m.m[2][2] = 0.5;
+  ClassifyMatrix(m);
+  CBiId egg = BiTransformNonAffine(BiPrimitiveSphere({0, 0, 0}, 0.01), CBiTransform(m));
+  ASSERT_NE(egg, 0u) << BiError();
+  EXPECT_EQ(CBiBody(egg).face_n(0).surf_class(), kUiBSurface);
+  CBiId egg2 = RoundTrip(egg);
+  EXPECT_EQ(CBiBody(egg2).face_n(0).surf_class(), kUiBSurface);
+}
+
+TEST_F(OcctNeutral, TheTopEdgeOfACylinderIsAClosedCircleWithoutVertices) {
+  CBiId cyl = Cylinder();
+  ASSERT_NE(cyl, 0u);
+  int circles = 0;
+  for (CBiEdge e = CBiBody(cyl).first_topology().first_edge(); e.is(); e = e.next()) {
+    std::unique_ptr<CUiEdge> u = e.extract();
+    ASSERT_NE(u, nullptr) << BiError();
+    ASSERT_EQ(u->curve->curve_type(), kUiEllipse);
+    auto* c = dynamic_cast<CUiEllipse*>(u->curve.get());
+    EXPECT_EQ(c->ratio, 1);
+    EXPECT_NEAR(c->major_radius, 0.005, 1e-15);
+    EXPECT_TRUE(Near(c->centre, {0.01, 0.02, c->centre.z}, 1e-15));
+    EXPECT_NEAR(std::fabs(c->normal.z), 1, 1e-15);
+    EXPECT_FALSE(u->start || u->end) << "a closed edge has no vertices";
+    EXPECT_TRUE(u->closed());
+    EXPECT_EQ(u->points.size(), 1u);
+    // The modeller's points of the edge lie on the circle.
+    double t0, t1;
+    ASSERT_TRUE(e.param_bounds(&t0, &t1));
+    for (double f : {0.1, 0.5, 0.9}) {
+      CBiPoint p;
+      e.eval(t0 + f * (t1 - t0), &p);
+      EXPECT_NEAR((p - c->centre).length(), 0.005, 1e-12);
+      EXPECT_NEAR((p - c->centre) % c->normal, 0, 1e-12);
+    }
+    std::unique_ptr<SBiSplineCurve> s = e.spline_edge();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->closed, 1);
+    EXPECT_EQ(s->rational, 1);
+    EXPECT_EQ(s->n_knots, s->n_controls + s->degree + 1);
+    ++circles;
+  }
+  EXPECT_EQ(circles, 2);
+  // The side: a cylinder (kind 3, half-angle 0) between the two circles, one loop each.
+  int sides = 0;
+  for (CBiFace f = CBiBody(cyl).first_topology().first_face(); f.is(); f = f.next()) {
+    std::unique_ptr<CUiFace> u = f.extract(1);
+    ASSERT_NE(u, nullptr);
+    if (f.surf_class() != kUiCone) {
+      EXPECT_EQ(u->surface->surface_type(), kUiPlane);
+      continue;
+    }
+    ++sides;
+    auto* c = dynamic_cast<CUiCone*>(u->surface.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->is_cylinder());
+    EXPECT_NEAR(c->radius, 0.005, 1e-15);
+    ASSERT_EQ(u->n_loops(), 2);
+    EXPECT_TRUE(u->loops[0]->is_outer());
+    EXPECT_FALSE(u->loops[1]->is_outer());
+    for (const auto& l : u->loops) {
+      ASSERT_EQ(l->n_coedges(), 1);
+      EXPECT_EQ(l->coedges[0]->curve()->curve_type(), kUiEllipse);
+      ASSERT_EQ(l->param_nodes.size(), 1u);
+      EXPECT_EQ(l->param_nodes[0]->curve->curve_type(), kUiLine) << "a circle of a cylinder is a line in (u, v)";
+    }
+  }
+  EXPECT_EQ(sides, 1);
+}
+
+TEST_F(OcctNeutral, TheModellerRejectsAVertexOffItsEdges) {
+  std::unique_ptr<CUiBody> nb = BiUniversalExport(SixInchBlock());
+  ASSERT_NE(nb, nullptr);
+  nb->solids[0]->shells[0]->vertices[0]->point->z += 0.001;  // finite, and the loops still meet
+  const int before = BiDatabaseCount();
+  EXPECT_THROW(BiUniversalImport(nb.get()), XBiErrorTopo);
+  EXPECT_EQ(BiError(), kBiErrNeutralTopology);
+  EXPECT_EQ(BiDatabaseCount(), before);
+}
+
+// A neutral body built by hand, as the importers build them: one square sheet, and a sheet of
+// revolution bounded by its own profile.
+TEST_F(OcctNeutral, HandBuiltSheetsBecomeSheetBodies) {
+  const double a = 0.01;
+  CUiBody body;
+  CUiSheet* sheet = body.add_sheet(std::make_unique<CUiSheet>());
+  CUiShell* shell = sheet->add_shell(std::make_unique<CUiShell>());
+  auto plane = std::make_unique<CUiPlane>();
+  CUiFace* face = shell->add_face(std::make_unique<CUiFace>(1, sheet->add_surface(std::move(plane))));
+  const CBiPoint corner[4] = {{0, 0, 0}, {a, 0, 0}, {a, a, 0}, {0, a, 0}};
+  for (int i = 0; i < 4; ++i) {
+    auto v = std::make_unique<CUiVertex>(100 + i);
+    v->point.refer(sheet->add_point(std::make_unique<CUiPoint>(corner[i])));
+    shell->add_vertex(std::move(v));
+  }
+  CUiLoop* loop = face->add_loop(std::make_unique<CUiLoop>(kUiLoopOuter));
+  for (int i = 0; i < 4; ++i) {
+    auto e = std::make_unique<CUiEdge>(200 + i);
+    e->curve.refer(sheet->add_curve(std::make_unique<CUiLine>(corner[i], corner[(i + 1) % 4] - corner[i])));
+    e->set_vertices(shell->get_vertex(100 + i), shell->get_vertex(100 + (i + 1) % 4));
+    CUiEdge* edge = shell->add_edge(std::move(e));
+    CUiCoEdge* c = loop->add_coedge(std::make_unique<CUiCoEdge>(1));
+    c->edge.refer(edge);
+    edge->first_coedge = c;
+  }
+  EXPECT_EQ(shell->get_edge(202)->key, 202);
+  EXPECT_EQ(shell->get_vertex(7), nullptr);
+
+  // A band of a cone: a straight profile from radius a to 2a turned about z.
+  CUiSheet* band = body.add_sheet(std::make_unique<CUiSheet>());
+  CUiShell* bandShell = band->add_shell(std::make_unique<CUiShell>());
+  auto spun = std::make_unique<CUiSpun>();
+  auto profile = std::make_unique<CUiBCurve>();
+  profile->degree = 1, profile->vertex_count = 2, profile->knot_count = 2;
+  profile->alloc_verts();
+  profile->alloc_knots();
+  profile->vertices = {a, 0, 0, 2 * a, 0, a};
+  profile->knot_mults = {2, 2}, profile->knot_values = {0, 1};
+  spun->profile = std::move(profile);
+  std::unique_ptr<CUiSurface> copy = spun->copy_geom();
+  ASSERT_NE(dynamic_cast<CUiSpun*>(copy.get())->profile, nullptr) << "a copy has a profile of its own";
+  EXPECT_NE(dynamic_cast<CUiSpun*>(copy.get())->profile.get(), spun->profile.get());
+  bandShell->add_face(std::make_unique<CUiFace>(1))->set_surface(std::move(copy));
+
+  CBiIds ids;
+  ASSERT_NO_THROW(ids = BiUniversalImport(&body));
+  ASSERT_EQ(ids.size(), 2u);
+  double area, volume;
+  CBiBody square(ids[0]), cone(ids[1]);
+  EXPECT_EQ(square.type(), 5);
+  EXPECT_EQ(square.check(), 0);
+  ASSERT_EQ(square.mass_props(1e-8, &area, &volume, nullptr, nullptr), 0);
+  EXPECT_NEAR(area, a * a, 1e-12);
+  EXPECT_EQ(cone.type(), 5);
+  EXPECT_EQ(cone.check(), 0);
+  EXPECT_EQ(cone.face_n(0).surf_class(), kUiSpun);
+  ASSERT_EQ(cone.mass_props(1e-8, &area, &volume, nullptr, nullptr), 0);
+  EXPECT_NEAR(area, M_PI * (a + 2 * a) * std::sqrt(2.0) * a, 1e-10) << "the lateral area of a frustum";
+}
+
 }  // namespace
