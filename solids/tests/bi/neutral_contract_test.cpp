@@ -219,6 +219,28 @@ TYPED_TEST(NeutralContract, ABlockComesBackWithItsBoxAndVolume) {
   EXPECT_EQ(nb->solids[0]->shells[0]->faces.size(), 6u);
 }
 
+TYPED_TEST(NeutralContract, AMirroredAndShearedBlockComesBackWithItsVolume) {
+  // x -> -x + 0.3 y: a mirror with a shear, so faces meet at slants and turn the other way.
+  trMatrix m;
+  m.m[0][0] = -1, m.m[0][1] = 0.3, m.m[0][3] = 0.01;
+  ClassifyMatrix(m);
+  CBiId id = BiTransformNonAffine(BiPrimitiveBlock({0, 0, 0}, {0.01, 0.02, 0.03}), CBiTransform(m));
+  ASSERT_NE(id, 0u) << BiError();
+  std::unique_ptr<CUiBody> nb = BiUniversalExport(id);
+  ASSERT_NE(nb, nullptr) << BiError();
+  CBiIds back;
+  ASSERT_NO_THROW(back = BiUniversalImport(nb.get()));
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(CBiBody(back[0]).check(), 0);
+  EXPECT_TRUE(SameBox(CBiBody(back[0]).precise_bbox(), CBiBody(id).precise_bbox(), 2e-7));
+  double a0, v0, a1, v1;
+  ASSERT_EQ(CBiBody(id).mass_props(1e-8, &a0, &v0, nullptr, nullptr), 0);
+  ASSERT_EQ(CBiBody(back[0]).mass_props(1e-8, &a1, &v1, nullptr, nullptr), 0);
+  EXPECT_NEAR(v0, 0.01 * 0.02 * 0.03, 1e-12);
+  EXPECT_NEAR(v1, v0, 1e-12);
+  EXPECT_NEAR(a1, a0, 1e-10);
+}
+
 // A list of extracted edges belongs to its first edge and is freed along its next links.
 struct CountedEdge : CUiEdge {
   static inline int freed = 0;
