@@ -22,7 +22,9 @@ class OcctNeutral : public BiTest<OcctImpl> {
     ASSERT_EQ(CBiBody(b).mass_props(1e-8, &area, &volume, nullptr, nullptr), 0);
   }
   // Export, import and compare box, area and volume with the source; the new body is valid.
-  static CBiId RoundTrip(CBiId src) {
+  // `precise`: compare precise boxes (slow for offset surfaces, whose optimal box OpenCASCADE
+  // searches numerically), else the quick boxes within their own slack.
+  static CBiId RoundTrip(CBiId src, bool precise = true) {
     std::unique_ptr<CUiBody> nb = BiUniversalExport(src);
     EXPECT_NE(nb, nullptr) << BiError();
     if (!nb) return CBiId{};
@@ -42,7 +44,8 @@ class OcctNeutral : public BiTest<OcctImpl> {
     EXPECT_EQ(CBiBody(out).n_faces(), CBiBody(src).n_faces());
     EXPECT_EQ(CBiBody(out).n_edges(), CBiBody(src).n_edges());
     // Within OpenCASCADE's own tolerance (1e-7 m), which a rebuilt edge may add to its box.
-    EXPECT_TRUE(SameBox(CBiBody(out).precise_bbox(), CBiBody(src).precise_bbox(), 2e-7));
+    if (precise) EXPECT_TRUE(SameBox(CBiBody(out).precise_bbox(), CBiBody(src).precise_bbox(), 2e-7));
+    else EXPECT_TRUE(SameBox(CBiBody(out).bbox(), CBiBody(src).bbox(), 1e-6));
     double a0, v0, a1, v1;
     Measure(src, a0, v0);
     Measure(out, a1, v1);
@@ -223,6 +226,91 @@ TEST_F(OcctNeutral, HandBuiltSheetsBecomeSheetBodies) {
   EXPECT_EQ(cone.face_n(0).surf_class(), kUiSpun);
   ASSERT_EQ(cone.mass_props(1e-8, &area, &volume, nullptr, nullptr), 0);
   EXPECT_NEAR(area, M_PI * (a + 2 * a) * std::sqrt(2.0) * a, 1e-10) << "the lateral area of a frustum";
+}
+
+// One face on a surface, bounded by the given circles about z (none: the surface's own bounds).
+std::unique_ptr<CUiBody> OneFace(std::unique_ptr<CUiSurface> surface, bool solid,
+                                 std::vector<std::pair<double, double>> circles) {
+  auto body = std::make_unique<CUiBody>();
+  CUiManifold* m = solid ? body->add_solid(std::make_unique<CUiManifold>())
+                         : body->add_sheet(std::make_unique<CUiSheet>());
+  CUiShell* shell = m->add_shell(std::make_unique<CUiShell>());
+  CUiFace* face = shell->add_face(std::make_unique<CUiFace>(1));
+  face->set_surface(std::move(surface));
+  int key = 1;
+  for (auto [z, r] : circles) {
+    auto c = std::make_unique<CUiEllipse>();
+    c->centre = {0, 0, z};
+    c->major_radius = r;
+    auto e = std::make_unique<CUiEdge>(key++);
+    e->set_curve(std::move(c));
+    CUiEdge* edge = shell->add_edge(std::move(e));
+    CUiLoop* loop = face->add_loop(std::make_unique<CUiLoop>(face->loops.empty() ? kUiLoopOuter : kUiLoopInner));
+    loop->add_coedge(std::make_unique<CUiCoEdge>(1))->edge.refer(edge);
+  }
+  return body;
+}
+
+TEST_F(OcctNeutral, AnalyticSurfacesBuiltByHandComeBackAsTheirKinds) {
+  struct Case {
+    const char* what;
+    std::unique_ptr<CUiBody> body;
+    int kind;        // of the rebuilt face, exported again
+    double area, volume;
+  };
+  const double R = 0.02, r = 0.005, a = 0.2, h = 0.01;
+  auto torus = std::make_unique<CUiTorus>();
+  torus->major_radius = R, torus->minor_radius = r;
+  auto ball = std::make_unique<CUiSphere>();
+  ball->radius = 0.01;
+  auto offset = std::make_unique<CUiOffset>();
+  offset->base = std::move(ball);
+  offset->distance = 0.002;
+  auto cone = std::make_unique<CUiCone>();
+  cone->radius = 0.01, cone->half_angle = a;
+  auto tube = std::make_unique<CUiExtrude>();
+  auto circle = std::make_unique<CUiEllipse>();
+  circle->major_radius = 0.01;
+  tube->profile = std::move(circle);
+  const double r2 = 0.01 + h * std::tan(a);
+  Case cases[] = {
+      {"a whole torus", OneFace(std::move(torus), true, {}), kUiTorus, 4 * M_PI * M_PI * R * r,
+       2 * M_PI * M_PI * R * r * r},
+      {"a sphere grown by an offset", OneFace(std::move(offset), true, {}), kUiOffset,
+       4 * M_PI * 0.012 * 0.012, 4.0 / 3 * M_PI * std::pow(0.012, 3)},
+      {"a band of a cone", OneFace(std::move(cone), false, {{0, 0.01}, {h, r2}}), kUiCone,
+       M_PI * (0.01 + r2) * h / std::cos(a), 0},
+      {"a tube extruded from a circle", OneFace(std::move(tube), false, {{0, 0.01}, {0.02, 0.01}}), kUiExtrude,
+       2 * M_PI * 0.01 * 0.02, 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBiIds ids;
+    try {
+      ids = BiUniversalImport(c.body.get());
+    } catch (const CUtX& x) {
+      ADD_FAILURE() << x.what();
+      continue;
+    }
+    ASSERT_EQ(ids.size(), 1u);
+    CBiBody b(ids[0]);
+    EXPECT_EQ(b.check(), 0);
+    EXPECT_EQ(b.type(), c.volume > 0 ? 9 : 5);
+    double area, volume;
+    ASSERT_EQ(b.mass_props(1e-9, &area, &volume, nullptr, nullptr), 0);
+    EXPECT_NEAR(area, c.area, 1e-7 * c.area);
+    if (c.volume > 0) {
+      EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume);
+    }
+    std::unique_ptr<CUiBody> again = BiUniversalExport(ids[0]);
+    ASSERT_NE(again, nullptr) << BiError();
+    const auto& list = c.volume > 0 ? again->solids : again->sheets;
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list[0]->shells[0]->faces.size(), 1u);
+    EXPECT_EQ(list[0]->shells[0]->faces[0]->surface->surface_type(), c.kind);
+    EXPECT_EQ(b.face_n(0).surf_class(), c.kind);
+    RoundTrip(ids[0], c.kind != kUiOffset);
+  }
 }
 
 }  // namespace
