@@ -20,6 +20,14 @@ bool Perpendicular(const CBiVector& a, const CBiVector& b) {
   return std::fabs(a % b) <= 1e-6 * a.length() * b.length();
 }
 
+// An interior knot of multiplicity degree + 1 would break the curve apart: the modellers take
+// at most the degree there.
+std::string InteriorFault(int32_t degree, int32_t knots, const std::vector<int32_t>& mults) {
+  for (int32_t i = 1; i + 1 < knots; ++i)
+    if (mults[size_t(i)] > degree) return "interior knot multiplicity above the degree";
+  return {};
+}
+
 // One direction of a B-spline: the CUiBCurve rules.
 std::string KnotFault(const char* dir, int32_t degree, int32_t count, int32_t knots,
                       const std::vector<int32_t>& mults, const std::vector<double>& values) {
@@ -41,7 +49,7 @@ std::string KnotFault(const char* dir, int32_t degree, int32_t count, int32_t kn
   if (sum != int64_t{count} + degree + 1)
     return "multiplicities in " + d + " do not add up to vertices + degree + 1";
   if (mults[0] < 2 || mults[size_t(knots - 1)] < 2) return "end multiplicity in " + d + " below 2";
-  return {};
+  return InteriorFault(degree, knots, mults);
 }
 
 // Control values: x, y, z within range, weights positive.
@@ -205,6 +213,7 @@ std::string UiCurveFault(const CUiCurve* c) {
     if (b->degree > kMaxDegree) return "degree above 25";
     if (b->vertex_count > kMaxControls) return "more than 1,000,000 vertices";
     if (b->rational && b->dimension != 4) return "rational without weights";
+    if (std::string i = InteriorFault(b->degree, b->knot_count, b->knot_mults); !i.empty()) return i;
     return VertexFault(b->vertices, size_t(b->vertex_count), b->dimension, b->rational);
   }
   return "curve of an unknown kind";
@@ -240,6 +249,7 @@ std::string UiSurfaceFault(const CUiSurface* s) {
     if (auto* c = dynamic_cast<const CUiCone*>(s)) {
       if (!std::isfinite(c->half_angle) || !(std::fabs(c->half_angle) < M_PI / 2 - 1e-6))
         return "cone half-angle outside (-90, 90) degrees";
+      if (c->half_angle != 0 && std::fabs(c->half_angle) < 1e-9) return "cone half-angle too small for a cone";
       if (!(c->radius <= kMaxCoord && (c->half_angle == 0 ? c->radius > 1e-9 : c->radius >= 0)))
         return "cone radius out of range";
       return frame(c->ref_dir);

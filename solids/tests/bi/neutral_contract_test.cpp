@@ -329,6 +329,14 @@ const Malformed kMalformed[] = {
      [](CUiBody& b) { Edge0(b).set_curve(Bcurve(2, {3, 3}, {0, 1}, 4)); }},
     {"an interior multiplicity above degree + 1", Refused::kNumbers,
      [](CUiBody& b) { Edge0(b).set_curve(Bcurve(1, {2, 3, 2}, {0, 0.5, 1}, 5)); }},
+    {"an interior knot of multiplicity degree + 1", Refused::kNumbers,
+     [](CUiBody& b) { Edge0(b).set_curve(Bcurve(1, {2, 2, 2}, {0, 0.5, 1}, 4)); }},
+    {"a cone of half-angle 1e-12", Refused::kNumbers,
+     [](CUiBody& b) {
+       auto s = std::make_unique<CUiCone>();
+       s->radius = 0.01, s->half_angle = 1e-12;
+       Face0(b).set_surface(std::move(s));
+     }},
     {"a NaN knot", Refused::kNumbers, [](CUiBody& b) { Edge0(b).set_curve(Bcurve(1, {2, 2}, {0, kNaN}, 2)); }},
     {"degree 0", Refused::kNumbers, [](CUiBody& b) { Edge0(b).set_curve(Bcurve(0, {1, 1}, {0, 1}, 1)); }},
     {"degree 26", Refused::kNumbers,
