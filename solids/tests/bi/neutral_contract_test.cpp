@@ -479,4 +479,61 @@ TYPED_TEST(NeutralContract, MalformedNeutralBodiesAreRefusedWithAnError) {
   EXPECT_EQ(BiError(), kBiErrBadArgument);
 }
 
+// Random damage to a sound neutral block, seeded so every run sees the same bodies: each import
+// either refuses with an error of its own and leaves no body, or gives bodies that pass the
+// modeller's check. Nothing crashes.
+TYPED_TEST(NeutralContract, RandomlyDamagedBodiesAreRefusedOrSound) {
+  CBiId id = SixInchBlock();
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&](uint64_t n) {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    return n ? seed % n : 0;
+  };
+  const double values[] = {kNaN, std::numeric_limits<double>::infinity(), -1e300, 0.0, 1e-300, 0.0127, -0.5, 2e6};
+  const int runs = TypeParam::kModels ? 100 : 200;
+  int refused = 0, built = 0;
+  for (int run = 0; run < runs; ++run) {
+    std::unique_ptr<CUiBody> nb = BiUniversalExport(id);
+    ASSERT_NE(nb, nullptr);
+    CUiShell& sh = Shell(*nb);
+    for (int k = 0, n = 1 + int(next(3)); k < n; ++k) {
+      const double v = values[next(8)];
+      CUiFace& f = *sh.faces[next(sh.faces.size())];
+      CUiEdge& e = *sh.edges[next(sh.edges.size())];
+      switch (next(9)) {
+        case 0: (&sh.vertices[next(8)]->point->x)[next(3)] = v; break;
+        case 1: (&dynamic_cast<CUiLine*>(e.curve.get())->vector.x)[next(3)] = v; break;
+        case 2: (&f.surface->origin.x)[next(3)] = v; break;
+        case 3: (&f.surface->direction.x)[next(3)] = v; break;
+        case 4: f.sense = int32_t(next(3)); break;
+        case 5: e.sense = int32_t(next(3)); break;
+        case 6: {
+          auto& cs = f.loops[0]->coedges;
+          if (!cs.empty()) cs.erase(cs.begin() + long(next(cs.size())));
+          break;
+        }
+        case 7: {
+          auto& cs = f.loops[0]->coedges;
+          if (cs.size() > 1) std::swap(cs[0]->edge, cs[next(cs.size())]->edge);
+          break;
+        }
+        default: e.set_vertices(e.end.get(), e.start.get()); break;
+      }
+    }
+    const int before = BiDatabaseCount();
+    try {
+      CBiIds ids = BiUniversalImport(nb.get());
+      ++built;
+      for (CBiId b : ids) EXPECT_EQ(CBiBody(b).check(), 0) << "run " << run;
+    } catch (const CUtX& x) {
+      ++refused;
+      EXPECT_NE(BiError(), 0) << "run " << run;
+      EXPECT_EQ(x.number(), BiError()) << "run " << run;
+      EXPECT_FALSE(std::string(x.what()).empty());
+      EXPECT_EQ(BiDatabaseCount(), before) << "run " << run;
+    }
+  }
+  EXPECT_GT(refused, runs / 2) << "most damage is refused";
+}
+
 }  // namespace
