@@ -313,4 +313,83 @@ TEST_F(OcctNeutral, AnalyticSurfacesBuiltByHandComeBackAsTheirKinds) {
   }
 }
 
+// Planar sheets bounded by an ellipse, and by a parabolic B-spline arc closed by a line.
+TEST_F(OcctNeutral, PlanarSheetsBoundedByAnEllipseOrBySplineAndLine) {
+  const double a = 0.01;
+  CUiBody body;
+  {
+    CUiSheet* sheet = body.add_sheet(std::make_unique<CUiSheet>());
+    CUiShell* shell = sheet->add_shell(std::make_unique<CUiShell>());
+    CUiFace* face = shell->add_face(std::make_unique<CUiFace>(1));
+    face->set_surface(std::make_unique<CUiPlane>());
+    auto ellipse = std::make_unique<CUiEllipse>();
+    ellipse->major_radius = 2 * a, ellipse->ratio = 0.5;
+    auto e = std::make_unique<CUiEdge>(1);
+    e->set_curve(std::move(ellipse));
+    face->add_loop(std::make_unique<CUiLoop>())->add_coedge(std::make_unique<CUiCoEdge>(1))->edge.refer(
+        shell->add_edge(std::move(e)));
+  }
+  {
+    CUiSheet* sheet = body.add_sheet(std::make_unique<CUiSheet>());
+    CUiShell* shell = sheet->add_shell(std::make_unique<CUiShell>());
+    CUiFace* face = shell->add_face(std::make_unique<CUiFace>(1));
+    face->set_surface(std::make_unique<CUiPlane>());
+    CUiVertex* v0 = shell->add_vertex(std::make_unique<CUiVertex>(1));
+    CUiVertex* v1 = shell->add_vertex(std::make_unique<CUiVertex>(2));
+    v0->set_point(std::make_unique<CUiPoint>(0, 0, 0));
+    v1->set_point(std::make_unique<CUiPoint>(2 * a, 0, 0));
+    auto arc = std::make_unique<CUiBCurve>();
+    arc->degree = 2, arc->vertex_count = 3, arc->knot_count = 2;
+    arc->alloc_verts();
+    arc->alloc_knots();
+    arc->vertices = {2 * a, 0, 0, a, a, 0, 0, 0, 0};  // from v1 over the top to v0
+    arc->knot_mults = {3, 3}, arc->knot_values = {0, 1};
+    auto top = std::make_unique<CUiEdge>(3);
+    top->set_curve(std::move(arc));
+    top->set_vertices(v1, v0);
+    auto base = std::make_unique<CUiEdge>(4);
+    base->set_curve(std::make_unique<CUiLine>(CBiPoint{0, 0, 0}, CBiVector{2 * a, 0, 0}));
+    base->set_vertices(v0, v1);
+    CUiLoop* loop = face->add_loop(std::make_unique<CUiLoop>());
+    loop->add_coedge(std::make_unique<CUiCoEdge>(1))->edge.refer(shell->add_edge(std::move(base)));
+    loop->add_coedge(std::make_unique<CUiCoEdge>(1))->edge.refer(shell->add_edge(std::move(top)));
+  }
+  CBiIds ids;
+  ASSERT_NO_THROW(ids = BiUniversalImport(&body));
+  ASSERT_EQ(ids.size(), 2u);
+  const double areas[2] = {M_PI * 2 * a * a, 2.0 / 3 * 2 * a * (a / 2)};  // pi R r; 2/3 base height
+  for (int i = 0; i < 2; ++i) {
+    CBiBody b(ids[size_t(i)]);
+    EXPECT_EQ(b.check(), 0);
+    double area, volume;
+    ASSERT_EQ(b.mass_props(1e-9, &area, &volume, nullptr, nullptr), 0);
+    EXPECT_NEAR(area, areas[i], 1e-9 * areas[i]);
+    RoundTrip(ids[size_t(i)]);
+  }
+  // The ellipse exports as itself.
+  std::unique_ptr<CUiEdge> e = CBiBody(ids[0]).edge_n(0).extract();
+  ASSERT_NE(e, nullptr);
+  auto* el = dynamic_cast<CUiEllipse*>(e->curve.get());
+  ASSERT_NE(el, nullptr);
+  EXPECT_NEAR(el->major_radius, 2 * a, 1e-15);
+  EXPECT_NEAR(el->ratio, 0.5, 1e-12);
+  // The arc exports as a B-curve whose ends are its vertices.
+  int splines = 0;
+  for (CBiEdge x = CBiBody(ids[1]).first_topology().first_edge(); x.is(); x = x.next()) {
+    std::unique_ptr<CUiEdge> u = x.extract();
+    ASSERT_NE(u, nullptr);
+    if (auto* bc = dynamic_cast<CUiBCurve*>(u->curve.get())) {
+      ++splines;
+      EXPECT_EQ(bc->fault(), "");
+      EXPECT_EQ(bc->degree, 2);
+      const CBiPoint first{bc->vertices[0], bc->vertices[1], bc->vertices[2]};
+      const size_t l = size_t(bc->vertex_count - 1) * size_t(bc->dimension);
+      const CBiPoint last{bc->vertices[l], bc->vertices[l + 1], bc->vertices[l + 2]};
+      const CBiPoint s = u->start->point->point(), t = u->end->point->point();
+      EXPECT_TRUE(u->sense ? Near(first, s, 1e-12) && Near(last, t, 1e-12) : Near(first, t, 1e-12) && Near(last, s, 1e-12));
+    }
+  }
+  EXPECT_EQ(splines, 1);
+}
+
 }  // namespace
