@@ -599,10 +599,40 @@ class OccShape : public Shape {
         NeutralLoop l;
         l.kind = out.loops.empty() ? 1 : 2;
         l.coedges = std::move(r);
+        if (flip) MirrorLoop(l);
         out.loops.push_back(std::move(l));
       }
     }
     return true;
+  }
+
+  // On a surface whose own frame is left-handed the neutral frame has the other normal, and
+  // its second parameter runs the other way (v' = -v): the loop runs backwards to stay
+  // counter-clockwise about the neutral normal, and its parameter curves are mirrored.
+  static void MirrorLoop(NeutralLoop& l) {
+    std::reverse(l.coedges.begin(), l.coedges.end());
+    for (NeutralCoedge& c : l.coedges) {
+      c.sense ^= 1;
+      NeutralCurve& p = c.pcurve;
+      if (p.kind == kLineCurve) {
+        CBiPoint end = p.origin + p.vec;
+        p.origin = {end.x, -end.y, 0};
+        p.vec = {-p.vec.x, p.vec.y, 0};
+      } else if (p.kind == kEllipseCurve) {
+        // Mirrored and run backwards: the same turning sense about the parameter plane.
+        p.origin.y = -p.origin.y;
+        p.vec.y = -p.vec.y;
+      } else if (p.kind == kSplineCurve) {
+        const size_t n = p.poles.size() / 4;
+        for (size_t i = 0; i < n / 2; ++i)
+          for (int k = 0; k < 4; ++k) std::swap(p.poles[4 * i + size_t(k)], p.poles[4 * (n - 1 - i) + size_t(k)]);
+        for (size_t i = 0; i < n; ++i) p.poles[4 * i + 1] = -p.poles[4 * i + 1];
+        const double lo = p.knots.front(), hi = p.knots.back();
+        std::reverse(p.knots.begin(), p.knots.end());
+        std::reverse(p.mults.begin(), p.mults.end());
+        for (double& k : p.knots) k = lo + hi - k;
+      }
+    }
   }
 
   int surfaceClass(int face) const override {

@@ -392,4 +392,53 @@ TEST_F(OcctNeutral, PlanarSheetsBoundedByAnEllipseOrBySplineAndLine) {
   EXPECT_EQ(splines, 1);
 }
 
+// A mirror leaves OpenCASCADE's surfaces with left-handed frames; their neutral copies are
+// right-handed, with the face's sense, the loops and the parameter curves turned to match.
+TEST_F(OcctNeutral, AMirroredCylinderExtractsWithItsOutsideAndItsParameterCurves) {
+  trMatrix m;
+  m.m[0][0] = -1;  // x -> -x
+  ClassifyMatrix(m);
+  CBiId cyl = BiTransformAffine(Cylinder(), CBiTransform(m));
+  ASSERT_NE(cyl, 0u) << BiError();
+  int sides = 0;
+  for (CBiFace f = CBiBody(cyl).first_topology().first_face(); f.is(); f = f.next()) {
+    std::unique_ptr<CUiFace> u = f.extract(1);
+    ASSERT_NE(u, nullptr);
+    auto* c = dynamic_cast<CUiCone*>(u->surface.get());
+    if (!c) continue;
+    ++sides;
+    const CBiVector z = c->direction, x = c->ref_dir, y = z * x;
+    // The outside, as the modeller's normal says, is the neutral surface's normal (away from
+    // the axis) turned by the face's sense.
+    double u0, u1, v0, v1;
+    ASSERT_TRUE(f.param_bounds(&u0, &u1, &v0, &v1));
+    CBiPoint p;
+    CBiUnitVector n;
+    f.eval((u0 + u1) / 2, (v0 + v1) / 2, &p);
+    f.normal((u0 + u1) / 2, (v0 + v1) / 2, &n);
+    CBiVector radial = (p - c->origin) - z * ((p - c->origin) % z);
+    EXPECT_NEAR(CBiUnitVector(radial) % n, u->reversed() ? -1 : 1, 1e-9);
+    // Each parameter curve, taken through the neutral cylinder, lies on its coedge's circle.
+    ASSERT_EQ(u->n_loops(), 2);
+    for (const auto& l : u->loops) {
+      ASSERT_EQ(l->param_nodes.size(), 1u);
+      auto* line = dynamic_cast<CUiLine*>(l->param_nodes[0]->curve.get());
+      ASSERT_NE(line, nullptr);
+      auto* circle = dynamic_cast<CUiEllipse*>(l->coedges[0]->curve());
+      ASSERT_NE(circle, nullptr);
+      for (double t : {0.0, 0.3, 1.0}) {
+        const double pu = line->origin.x + t * line->vector.x, pv = line->origin.y + t * line->vector.y;
+        CBiPoint q = c->origin + (x * std::cos(pu) + y * std::sin(pu)) * c->radius + z * pv;
+        EXPECT_NEAR((q - circle->centre).length(), circle->major_radius, 1e-12);
+        EXPECT_NEAR((q - circle->centre) % circle->normal, 0, 1e-12);
+      }
+    }
+  }
+  EXPECT_EQ(sides, 1);
+  CBiId back = RoundTrip(cyl);
+  double area, volume;
+  Measure(back, area, volume);
+  EXPECT_NEAR(volume, M_PI * 0.005 * 0.005 * 0.03, 1e-12);
+}
+
 }  // namespace
