@@ -3,6 +3,7 @@
 // definition built in code run from its start to the end of its program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -282,9 +283,14 @@ TEST_F(PostingReplay, ARunOverTheReplayedPartRunsItsProgramToTheEnd) {
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(OPS)M30"});
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   // The replay's tables were there for every record: both operations, and the time of the
-  // contour (4 length units at feed 20; rapids and the drill's feed 0 take none).
+  // contour (4 length units at feed 20; rapids and the drill's feed 0 take none) and of the
+  // machine's park at the program's end: to "Home", Z first from the drilling's last point
+  // (4, 1, 1) up to the park height 0.15 m, then X and Y together to 0, each axis at its
+  // 30 m/min. (One tool: no park between the operations.)
   EXPECT_TRUE(Observed().tablesDuringRun);
-  EXPECT_NEAR(Observed().totalTime, 4.0 / 20.0, 1e-9);
+  const double rapid = 30 / 0.0254;  // inches a minute
+  const double park = (0.15 / 0.0254 - 1) / rapid + std::max(4.0, 1.0) / rapid;
+  EXPECT_NEAR(Observed().totalTime, 4.0 / 20.0 + park, 1e-9);
   EXPECT_EQ(Links().calls, 1);
   // The clean-up releases them with the definition.
   EXPECT_FALSE(GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr));
@@ -372,10 +378,12 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   // Each operation's moves follow its tool change, spindle start and work offset (both share the
   // work piece's); the drilling (which has no feed of its own) writes its two holes as one
   // canned cycle.
+  // Before the tool change the machine parks at its "Home": Z alone up to the park height, then
+  // X and Y. The cycle then starts from there.
   EXPECT_EQ(PostFiles().Lines(),
             (std::vector<std::string>{"%\n", "G20 G90 G17 G98\n", "T1 M6\n", "S1200 M3\n", "G54\n",
-                                      "G1 X2. Y0. Z-.1 F20.\n", "Y2.\n", "M5\n", "T2 M6\n", "S800 M3\n", "G54\n",
-                                      "G81 X1. Y1. Z-.5 R.1 F0.\n", "X4. Y1.\n",
+                                      "G1 X2. Y0. Z-.1 F20.\n", "Y2.\n", "G0 Z5.9055\n", "X0. Y0.\n", "M5\n",
+                                      "T2 M6\n", "S800 M3\n", "G54\n", "G81 X1. Y1. Z-.5 R.1 F0.\n", "X4. Y1.\n",
                                       "G80\n", "M5\n", "M30\n", "%\n"}));
   // The feature loop walked both operations: every step's tool tip on the toolpath.
   int32_t contour = 0, holes = 0;
