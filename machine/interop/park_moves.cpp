@@ -205,6 +205,17 @@ OpChangePos GetOpChangePos(const CMachDef& def, const FlowAxisSetID& fas) {
   return p;
 }
 
+namespace {
+
+// A lathe drilling operation (lathe kind 3) with a toolpath.
+bool LatheDrillWithPath(int16_t op) {
+  if (!Exists(op) || GetOpMachineType(op) != 1 || !OpHasToolpath(op)) return false;
+  trOpInfo info;
+  return GetOpInfo(&info, op) && info.kind() == 3;
+}
+
+}  // namespace
+
 void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t F, int16_t T, std::vector<int32_t>& events) {
   events.clear();
   if (Exists(F) && OpIsProgStop(F)) events.push_back(ProgStop);
@@ -237,6 +248,11 @@ void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t F, int16_t T, std::ve
     events.push_back(BeforeWPJump);
     events.push_back(AfterWPJump);
   }
+  // One tool drilling on the turning spindle, then milling on its own (or the other way round):
+  // the spindle the tool turns with changes.
+  if (Exists(F) && ToolOf(F) == tool &&
+      ((LatheDrillWithPath(F) && IsMillOp(T)) || (IsMillOp(F) && LatheDrillWithPath(T))))
+    events.push_back(TurningMillingSpindleTransition);
 }
 
 bool AddAutoParkLoc(const CMachDef& def, const FlowAxisSetID& fas, int32_t event, ParkList& list) {
