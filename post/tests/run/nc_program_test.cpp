@@ -224,16 +224,11 @@ TEST_F(NcProgramRs274, AChipBreakerWithoutARetractStillPostsEveryHole) {
   CheckProgram(lines, true);
 }
 
-// The shipped mill with on-part and off-part entries added parks at its "Home" for a tool
-// change: between the two operations the program goes up in Z alone to the park height, then
-// to X0 Y0, and only then changes the tool. LinuxCNC's interpreter reads the program and shows
-// the same Z traverse before its tool change.
+// The shipped mill parks at its "Home" for a tool change: between the two operations the
+// program goes up in Z alone to the park height, then to X0 Y0, and only then changes the tool.
+// LinuxCNC's interpreter reads the program and shows the same Z traverse before its tool change.
 TEST_F(NcProgramRs274, AToolChangeIsWrittenFromTheParkPositionZFirst) {
   SetPartUnits(true);
-  CMachDef parking = the_machine_def;
-  parking.add_park_loc(CParkLoc(ParkLocID{"Ready", {"XYZ", 1}}));
-  for (int32_t event : {0, 1}) parking.set_auto_park_loc(CAutoParkID{event, {"XYZ", 1}}, CAutoParkInfo{2, 0, "Ready"});
-  SetCurrentMachineDef(parking);
   MillTool(1, 1, 1);
   MillTool(2, 1, 2);
   // The first cut ends away from the machine's X0 Y0, so the park's XY move shows.
