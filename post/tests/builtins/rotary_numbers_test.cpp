@@ -1,0 +1,252 @@
+// The rotary-axis numbers and the work piece's rotary words over the small machine of the axis
+// model tests: a rotary table A about X carries work piece 1; the tool leans to (0.6, 0, 0.8).
+// Every stepper state the numbers read holds its own angle of A, so a number that reads the
+// wrong state shows it; the tool axis is checked against the rotation of the part by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/code_output.h"
+#include "post/builtins/offset_mode_commands.h"
+#include "post/engine/format_output.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_step_states.h"
+#include "post/output/axis_val.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/output_settings.h"
+#include "post/output/plane_state.h"
+#include "post/run/posting_settings.h"
+#include "post/run/program_setup.h"
+#include "post/tests/builtins/builtin_program.h"
+#include "post/tests/output/output_fixture.h"
+
+using namespace builtin_test;
+namespace PE = Korvanex::PostEngine;
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+constexpr const char* kPart = "PostEngine.ROTATED.PART";
+const TPt3d kTilt{0.6, 0.0, 0.8};
+
+// The angle of A at each stepper state the numbers read.
+const std::map<int32_t, double> kAngles = {
+    {2, 12.0},  {3, 15.0}, {11, 45.0}, {14, 60.0}, {15, 33.0},
+    {16, -20.0}, {17, 30.0}, {27, 12.0}, {28, 75.0}, {4, 5.0},
+};
+
+class RotaryNumbers : public BuiltinProgram {
+ protected:
+  void SetUp() override {
+    BuiltinProgram::SetUp();
+    ResetCodeOutputState();
+    ResetPostFlowState();
+    ResetOutputModeCommandState();
+    def_->outputModes.push_back(output_test::Mode("OnPart", "Mill", 1,
+                                                  {output_test::AxisDef("X", 0, true, kPart),
+                                                   output_test::AxisDef("Y", 1, true, kPart),
+                                                   output_test::AxisDef("Z", 2, true, kPart),
+                                                   output_test::AxisDef("A", 0, false)}));
+    def_->formats["A"] = {PE::CompileFormat("###0.0##"), nullptr};
+    def_->formats["X"] = {PE::CompileFormat("###0.0##"), nullptr};
+    def_->formInfo.useStepLoops = true;  // the move's start and end are states 16 and 17
+    ResetPostAxisOutputState();
+    machine_ = output_test::MakeMachine(0, kTilt);
+    PostKinematicTree().SetRoot(machine_);
+    ClearStepStates();
+    AxisStateRecord r = output_test::MillState();
+    r.axisValues = Pose(kAngles.at(28));
+    ASSERT_NO_FATAL_FAILURE(
+        output_test::EnterHandBuiltState28(r, output_test::MillAxisSet(), output_test::MillSetIDs(), machine_));
+    for (const auto& [state, angle] : kAngles) {
+      r.axisValues = Pose(angle);
+      SetStepState(state, r);
+    }
+    BuiltinState().iWhichOp = BuiltinState().iGlobalOp;
+    InstallAxisWordHooks();
+    RestartTracking();
+  }
+  void TearDown() override {
+    PlaneState().spindleCAxisMode = false;
+    PostOutput().stateBefore = true;
+    BuiltinState() = PostBuiltinState{};
+    PostOpActive = false;
+    PostOpDone = false;
+    PostOpRecords().clear();
+    ClearStepStates();
+    PostKinematicTree().SetRoot(nullptr);
+    ResetAxisWordState();
+    ClearPresetShifts();
+    ResetPostAxisOutputState();
+    ResetOutputModeCommandState();
+    SetPostFlowHooks(PostFlowHooks{});
+    ResetPostFlowState();
+    ResetCodeOutputState();
+    PostSettings.reset();
+    BuiltinProgram::TearDown();
+  }
+  static MachTree::NamedAxisVals Pose(double a) { return {{"X", 1}, {"A", a}, {"Z", 0}, {"Y", 0}}; }
+  // The number delivered into an expression, with the previous-operation context set for it.
+  double Value(int32_t id, bool previousContext = false) {
+    Load({Num(id)});
+    OpenMathStack(VariableSetDestination{"V", true, false});
+    PushPassthroughItem();
+    SetPrevStepModifier(previousContext);
+    try {
+      ProcessFile();
+    } catch (const CPostException& e) {
+      ADD_FAILURE() << id << ": " << e.message;
+    }
+    const double v = GetCurFrame()->localVariables["V"];
+    ClearCallStack();
+    return v;
+  }
+  std::string Error(int32_t id, bool previousContext = false) {
+    Load({Num(id)});
+    OpenMathStack(VariableSetDestination{"V", true, false});
+    PushPassthroughItem();
+    SetPrevStepModifier(previousContext);
+    std::string message;
+    try {
+      ProcessFile();
+    } catch (const CPostException& e) {
+      message = e.message;
+    }
+    ClearCallStack();
+    return message;
+  }
+  // What a program of commands and numbers writes into the line (or its post error).
+  std::string Line(std::vector<ProgCommand> records) {
+    Load(std::move(records));
+    const std::string error = RunError();
+    return error.empty() ? TakeLine() : "error: " + error;
+  }
+  static void AddressOtherOp() { BuiltinState().iWhichOp.first = PostOpInstance{2, 1}; }
+
+  MachTree::NodePtr machine_;
+};
+
+TEST_F(RotaryNumbers, MoveEndAndStartReadTheirOwnStatesAndEmptySlotsGiveZero) {
+  struct Case {
+    int32_t id;
+    double value;
+  };
+  // 407-409 the move's end (A 30), 410-412 its start (A -20); B and C hold no axis.
+  for (const Case& c : {Case{407, 30}, Case{408, 0}, Case{409, 0}, Case{410, -20}, Case{411, 0}, Case{412, 0}}) {
+    SCOPED_TRACE(c.id);
+    EXPECT_NEAR(Value(c.id), c.value, 1e-9);
+  }
+}
+
+TEST_F(RotaryNumbers, TheOperationEndAngleFollowsTheOperationContext) {
+  def_->formInfo.useStepLoops = false;  // the operation's states are no states of a stepper post
+  EXPECT_NEAR(Value(344), 15.0, 1e-9);       // the operation's end, state 3
+  EXPECT_NEAR(Value(344, true), 45.0, 1e-9);  // the previous operation's end, state 11
+  AddressOtherOp();
+  EXPECT_EQ(Error(344), "OpEndAngle called with invalid operation context");
+}
+
+TEST_F(RotaryNumbers, TheRotaryStartPositionOfThePreviousOperationNeedsAnUpgradedPost) {
+  def_->formInfo.useStepLoops = false;
+  EXPECT_NEAR(Value(338), 75.0, 1e-9);  // the operation's start, state 28
+  EXPECT_EQ(Error(338, true),
+            "StartPos for a rotary axis was called with the context of the previous operation. This location is "
+            "not available, use OpEndAngle instead.");
+  def_->wasPSTUPgrade = true;
+  EXPECT_NEAR(Value(338, true), 60.0, 1e-9);  // the previous operation's end, state 14
+  // Another operation on the same work piece without a recorded start cannot be looked ahead at.
+  auto other = std::make_shared<trPostOpRecord>();
+  other->postOp = std::make_shared<trPostOperation>();
+  other->postOp->workpiece = 1;
+  PostOpRecords()[OpInstID{2, 1}] = other;
+  AddressOtherOp();
+  EXPECT_EQ(Error(338), "Unable to get requested op rotation information");
+}
+
+TEST_F(RotaryNumbers, RotaryCSOffsetsNeedTheLoopAndRotaryCSData) {
+  PostOpActive = false;
+  EXPECT_EQ(Value(241), 0.0);
+  PostOpActive = true;
+  EXPECT_NEAR(Value(241), 33.0, 1e-9);  // the operation's stepper state (15 here)
+  EXPECT_EQ(Value(242), 0.0);           // no B axis
+  EXPECT_NEAR(Value(314), 33.0, 1e-9);
+  def_->formInfo.useStepLoops = false;  // state 14 is no state of a stepper post
+  PostOpDone = true;
+  EXPECT_NEAR(Value(241), 60.0, 1e-9);  // past the operation's end: state 14
+  PostOpDone = false;
+  def_->formInfo.useStepLoops = true;
+  OutputModeCommands().NoRotaryCS = true;
+  EXPECT_EQ(Value(241), 0.0);
+  EXPECT_NEAR(Value(314), 33.0, 1e-9);  // the CS value does not ask for rotary CS data
+  OutputModeCommands().NoRotaryCS = false;
+  AddressOtherOp();
+  EXPECT_EQ(Error(241), "Unable to locate cached op state in RotaryCSOffset");
+  AddressOtherOp();
+  EXPECT_EQ(Error(314), "Unable to locate cached op state in RotaryCSOffset");
+}
+
+TEST_F(RotaryNumbers, TheToolAxisIsTheLeaningToolSeenFromTheTurnedPart) {
+  // The table turns the part by a about +X; the tool stays. Seen from the part the tool's
+  // direction (0.6, 0, 0.8) is turned back by a: (0.6, 0.8 sin a, 0.8 cos a).
+  struct Case {
+    int32_t id;
+    double value;
+  };
+  const double s = std::sin(-20 * kDeg), c = std::cos(-20 * kDeg);  // start, state 16
+  const double s2 = std::sin(30 * kDeg), c2 = std::cos(30 * kDeg);   // end, state 17
+  for (const Case& k : {Case{443, 0.6}, Case{444, 0.8 * s}, Case{445, 0.8 * c}, Case{446, 0.6}, Case{447, 0.8 * s2},
+                        Case{448, 0.8 * c2}}) {
+    SCOPED_TRACE(k.id);
+    EXPECT_NEAR(Value(k.id), k.value, 1e-9);
+  }
+}
+
+TEST_F(RotaryNumbers, TheWorkPieceRotaryValueAndItsPositionInWorkPieceRotaryMode) {
+  // A turns work piece 1; the rotary output reads the move's start or end as chosen.
+  PostOutput().stateBefore = true;
+  EXPECT_NEAR(Value(423), -20.0, 1e-9);
+  PostOutput().stateBefore = false;
+  EXPECT_NEAR(Value(423), 30.0, 1e-9);
+  EXPECT_EQ(Value(214), 0.0);           // outside the mode: the C axis at the move's end, none here
+  EXPECT_EQ(Value(287), 0.0);           // likewise the tracked C
+  PlaneState().spindleCAxisMode = true;
+  EXPECT_NEAR(Value(214), 30.0, 1e-9);
+}
+
+TEST_F(RotaryNumbers, AWrittenRotaryPositionBecomesTheTrackedOne) {
+  // Outside an expression 407 is written and counts as A's written position, which 285 (and 287
+  // for the work piece's axis in work-piece rotary mode) then reads back.
+  EXPECT_EQ(Line({Num(407)}), "30.");  // the post's default number format
+  EXPECT_NEAR(Value(285), 30.0, 1e-9);
+  PlaneState().spindleCAxisMode = true;
+  EXPECT_NEAR(Value(287), 30.0, 1e-9);
+}
+
+TEST_F(RotaryNumbers, TheUnsignedRotaryMoveIsTheSignedOneWithoutItsSign) {
+  // Incremental output computes no move: both give the target, which counts as written.
+  PostOutput().stateBefore = false;
+  CodeState().AbsoluteMode = false;
+  EXPECT_NEAR(Value(276), 30.0, 1e-9);
+  EXPECT_NEAR(Value(285), 30.0, 1e-9);
+  CodeState().AbsoluteMode = true;
+  for (double target : {30.0, -30.0, 200.0, -200.0}) {
+    SCOPED_TRACE(target);
+    AxisStateRecord r = GetStepState(17);
+    r.axisValues = Pose(target);
+    SetStepState(17, r);
+    RestartTracking();
+    const double signedMove = Value(276);
+    RestartTracking();
+    const double unsignedMove = Value(281);
+    EXPECT_GE(unsignedMove, 0.0);
+    EXPECT_NEAR(unsignedMove, std::fabs(signedMove), 1e-9);
+  }
+}
+
+}  // namespace
