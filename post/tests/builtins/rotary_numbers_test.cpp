@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "post/builtins/axis_output.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/offset_mode_commands.h"
@@ -246,6 +247,126 @@ TEST_F(RotaryNumbers, TheUnsignedRotaryMoveIsTheSignedOneWithoutItsSign) {
     const double unsignedMove = Value(281);
     EXPECT_GE(unsignedMove, 0.0);
     EXPECT_NEAR(unsignedMove, std::fabs(signedMove), 1e-9);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The work piece's rotary words and the commands that move rotary positions into the tracked
+// values and offsets, over the same machine.
+class WorkPieceRotaryWords : public RotaryNumbers {
+ protected:
+  void SetUp() override {
+    RotaryNumbers::SetUp();
+    PostOutput().stateBefore = false;  // the work piece's target is A at the move's end: 30
+    def_->formInfo.polarFormat.angleLab = "A";
+  }
+  std::string Commands(std::vector<int32_t> ids) {
+    std::vector<ProgCommand> records;
+    for (int32_t id : ids) records.push_back(Cmd(id));
+    return Line(records);
+  }
+};
+
+TEST_F(WorkPieceRotaryWords, TheModalMoveSaysNothingOnceTheWorkPieceStandsAtItsTarget) {
+  CodeState().AbsoluteMode = true;
+  PlaneState().spindleCAxisMode = true;  // the angle label of the polar format
+  const std::string first = Commands({535});
+  ASSERT_EQ(first.rfind("A", 0), 0u) << first;
+  // The target now counts as written: the modal forms say nothing, the forced ones write again.
+  EXPECT_NEAR(Value(285), 30.0, 1e-9);
+  EXPECT_EQ(Commands({536}), "");
+  EXPECT_EQ(Commands({547}), "");
+  const std::string again = Commands({535});
+  EXPECT_EQ(again.rfind("A", 0), 0u) << again;
+  // Without the work-piece rotary mode the label is the third rotary axis's, which this machine
+  // lacks: the move alone.
+  PlaneState().spindleCAxisMode = false;
+  EXPECT_EQ(Commands({535}), again.substr(1));
+}
+
+TEST_F(WorkPieceRotaryWords, TheUnsignedMoveCarriesNoSign) {
+  CodeState().AbsoluteMode = true;
+  PlaneState().spindleCAxisMode = true;
+  for (double target : {30.0, -30.0, -200.0}) {
+    SCOPED_TRACE(target);
+    AxisStateRecord r = GetStepState(17);
+    r.axisValues = Pose(target);
+    SetStepState(17, r);
+    RestartTracking();
+    const std::string word = Commands({546});
+    ASSERT_EQ(word.rfind("A", 0), 0u) << word;
+    EXPECT_EQ(word.find('-'), std::string::npos) << word;
+  }
+}
+
+TEST_F(WorkPieceRotaryWords, IncrementalUnsignedWordsNeedThePostingOption) {
+  CodeState().AbsoluteMode = false;
+  EXPECT_EQ(Commands({546}), "error: Incremental Okuma angles not supported");
+  EXPECT_EQ(Commands({547}), "error: Incremental Okuma angles not supported");
+  PostSettings = std::make_shared<PostingSettings>();
+  PostSettings->AllowIncrementalUnsignedRotary = true;
+  const std::string word = Commands({546});
+  EXPECT_EQ(word.rfind("A", 0), 0u) << word;
+  // The signed forms never ask for it.
+  PostSettings.reset();
+  EXPECT_EQ(Commands({535}).rfind("A", 0), 0u);
+}
+
+TEST_F(WorkPieceRotaryWords, TheRotaryAngleJoinsItsAxisOffset) {
+  // 267 reads A at the operation's context state (the step of a stepper post, A 30); added to
+  // A's offset, the same angle then reads 60, and -30 would read 330.
+  EXPECT_NEAR(Value(267), 30.0, 1e-9);
+  EXPECT_EQ(Commands({521}), "");
+  EXPECT_NEAR(AxisPresetShifts()["A"], 30.0, 1e-9);
+  EXPECT_NEAR(Value(267), 60.0, 1e-9);
+  ClearPresetShifts();
+  AxisStateRecord r = GetStepState(17);
+  r.axisValues = Pose(-30.0);
+  SetStepState(17, r);
+  EXPECT_NEAR(Value(267), 330.0, 1e-9);
+  r.axisValues = Pose(725.0);
+  SetStepState(17, r);
+  EXPECT_NEAR(Value(267), 5.0, 1e-9);
+}
+
+TEST_F(WorkPieceRotaryWords, StateFourBecomesTheWrittenPositionOfThePlaneAxes) {
+  // A mill operation's plane axes are X and Y. State 4 stands X 6 further along.
+  def_->formInfo.useStepLoops = false;  // state 4 is no state of a stepper post
+  AxisStateRecord r = GetStepState(4);
+  r.axisValues = {{"X", 7}, {"A", 5.0}, {"Z", 0}, {"Y", 0}};
+  SetStepState(4, r);
+  const double at4 = MakeAxisVal(0, 4).value;
+  ASSERT_GT(std::fabs(LinearCurrentValue(0, 4).value - at4), 1e-6);
+  EXPECT_EQ(Commands({511}), "");
+  EXPECT_NEAR(LinearCurrentValue(0, 4).value, at4, 1e-9);
+  // Without axis tracking nothing is taken over.
+  RestartTracking();
+  OutputTrackingOn() = false;
+  const double before = LinearCurrentValue(0, 4).value;
+  EXPECT_EQ(Commands({511}), "");
+  EXPECT_NEAR(LinearCurrentValue(0, 4).value, before, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RotaryNumbers, TheWorkPieceAngleInRangeTurnsByWholeTurnsIntoTheLimits) {
+  // 341 reads A at the posted operation's stepper state (15 here).
+  struct Case {
+    double angle, limit, value;
+  };
+  for (const Case& c : {Case{270, 180, -90}, Case{-270, 180, 90}, Case{360, 359.99951171875, 0},
+                        Case{359.5, 359.99951171875, 359.5}, Case{-400, 359.99951171875, -40}}) {
+    SCOPED_TRACE(testing::Message() << c.angle << " " << c.limit);
+    AxisStateRecord r = GetStepState(15);
+    r.axisValues = Pose(c.angle);
+    SetStepState(15, r);
+    PostRun().angleLimit = c.limit;
+    EXPECT_NEAR(Value(341), c.value, 1e-9);
   }
 }
 
