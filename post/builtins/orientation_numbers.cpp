@@ -122,7 +122,7 @@ void N_WorkFixtureShift() {
 }
 template <int32_t K>
 void N_OpStartOrigin() {
-  const AxisStateRecord& r = GetStepState(GetOpContextStep(WhichOp()));
+  const AxisStateRecord r = OpContextRecord(WhichOp());
   const TPt3d p = FrameOffset(r, "PostEngine.OPSTART.OP", "PostEngine.STRAIGHT.PART", r.axisValues);
   PushNumericConstant(Comp(p, K) * PostRun().unitFactor);
 }

@@ -356,6 +356,44 @@ TEST_F(NcProgramRs274WorkOffsets, OperationsSharingOneCoordinateSystemWriteG54Be
     if (lines[i] == "G54") EXPECT_EQ(lines[i - 1], "S1200 M3") << Joined(lines);
 }
 
+// A copy of the shipped post writes, after each operation's offset code, its coordinate
+// system's origin (272-274), its work-fixture shift (238-240) and its start origin (321-323),
+// one number a line. Each is the origin of the operation's coordinate system in the part: 0 for
+// the first operation, (2, 1, 0) for the second.
+TEST_F(NcProgramRs274WorkOffsets, TheOriginShiftAndStartOfAnOperationAreItsCoordinateSystemsOrigin) {
+  MakeTwoContours(true);
+  std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string post = text.str();
+  const std::string anchor = "  command 918\n  command 15\n";
+  const size_t at = post.find(anchor);
+  ASSERT_NE(at, std::string::npos);
+  std::string numbers;
+  for (int32_t id : {272, 273, 274, 238, 239, 240, 321, 322, 323})
+    numbers += "  number " + std::to_string(id) + "\n  command 15\n";
+  post.insert(at + anchor.size(), numbers);
+  const std::string path = dir_ + "origins.post";
+  std::ofstream(path) << post;
+  settings_->PostProcessorFile = PostFileInfo::FromPath(path);
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
+  // The nine lines after each offset code.
+  std::vector<std::vector<double>> values;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != "G54" && lines[i] != "G55") continue;
+    ASSERT_LE(i + 9, lines.size() - 1) << Joined(lines);
+    std::vector<double> v;
+    for (size_t k = 1; k <= 9; ++k) v.push_back(std::stod(lines[i + k]));
+    values.push_back(v);
+  }
+  ASSERT_EQ(values.size(), 2u) << Joined(lines);
+  const double origins[2][3] = {{0, 0, 0}, {2, 1, 0}};
+  for (size_t op = 0; op < 2; ++op)
+    for (size_t k = 0; k < 9; ++k)
+      EXPECT_NEAR(values[op][k], origins[op][k % 3], 1e-9) << "operation " << op + 1 << ", number " << k << Joined(lines);
+}
+
 // A second run in the same process numbers its offsets afresh and writes no value shifted by
 // what the first one left in the shift store.
 TEST_F(NcProgramRs274WorkOffsets, ASecondRunStartsWithFreshOffsetsAndNoShifts) {
