@@ -277,8 +277,9 @@ void N_ToolAxisVector() {
 }
 
 // ---- Coordinate systems ----
-// The post number of a part coordinate system: the work offset number its record carries.
-int32_t GetPostCSNumber(int16_t cs) { return GetCSWFO(cs); }
+// The post number of a part coordinate system. Until the post numbers its coordinate systems
+// for multi-part output, a CS's number is its own (as the operation records take it).
+int32_t GetPostCSNumber(int16_t cs) { return cs; }
 OpInstID FirstInstance(const OpInstID& op) { return OpInstID{op.op, 1}; }
 
 void N_PostCSNumber() {

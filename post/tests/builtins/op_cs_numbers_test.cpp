@@ -40,6 +40,7 @@ class OpCSNumbers : public OpProgram {
     PostOpActive = true;
   }
   void TearDown() override {
+    PostRun().unitFactor = 1.0;
     PostOpActive = false;
     if (cs_ > 0) DeleteCSRecord(cs_);
     ClearCSMatrixCache();

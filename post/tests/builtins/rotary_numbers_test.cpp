@@ -90,6 +90,7 @@ class RotaryNumbers : public BuiltinProgram {
     ResetPostFlowState();
     ResetCodeOutputState();
     PostSettings.reset();
+    PostRun() = PostRunValues{};
     BuiltinProgram::TearDown();
   }
   static MachTree::NamedAxisVals Pose(double a) { return {{"X", 1}, {"A", a}, {"Z", 0}, {"Y", 0}}; }
@@ -285,6 +286,22 @@ TEST_F(WorkPieceRotaryWords, TheModalMoveSaysNothingOnceTheWorkPieceStandsAtItsT
   // lacks: the move alone.
   PlaneState().spindleCAxisMode = false;
   EXPECT_EQ(Commands({535}), again.substr(1));
+}
+
+TEST_F(WorkPieceRotaryWords, GoldenSignedAndUnsignedMovesOfTheTable) {
+  // The table last stood at -20 (written from the move's start); the work piece's target is -30.
+  CodeState().AbsoluteMode = true;
+  PlaneState().spindleCAxisMode = true;
+  AxisStateRecord r = GetStepState(17);
+  r.axisValues = Pose(-30.0);
+  SetStepState(17, r);
+  ASSERT_EQ(Line({Num(410)}), "-20.");
+  EXPECT_EQ(Commands({535}), "A-30.0");  // the move's own direction: down from -20
+  ASSERT_EQ(Line({Num(410)}), "-20.");
+  EXPECT_EQ(Commands({546}), "A30.0");  // unsigned: the angle without its sign
+  // At the target the modal forms say nothing.
+  EXPECT_EQ(Commands({536}), "");
+  EXPECT_EQ(Commands({547}), "");
 }
 
 TEST_F(WorkPieceRotaryWords, TheUnsignedMoveCarriesNoSign) {
