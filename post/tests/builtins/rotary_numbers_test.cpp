@@ -76,6 +76,7 @@ class RotaryNumbers : public BuiltinProgram {
   void TearDown() override {
     PlaneState().spindleCAxisMode = false;
     PostOutput().stateBefore = true;
+    InPointLoop = false;
     BuiltinState() = PostBuiltinState{};
     PostOpActive = false;
     PostOpDone = false;
@@ -385,6 +386,24 @@ TEST_F(RotaryNumbers, TheWorkPieceAngleInRangeTurnsByWholeTurnsIntoTheLimits) {
     PostRun().angleLimit = c.limit;
     EXPECT_NEAR(Value(341), c.value, 1e-9);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RotaryNumbers, DuringASteppedMoveTheMoveStartIsTheSteppedPiecesStart) {
+  // The NURBS walk and the point loops step through pieces of the move: states 19 and 20.
+  AxisStateRecord r = GetStepState(17);
+  r.axisValues = Pose(50.0);
+  SetStepState(19, r);
+  r.axisValues = Pose(55.0);
+  SetStepState(20, r);
+  InPointLoop = true;
+  EXPECT_NEAR(Value(410), 50.0, 1e-9);
+  EXPECT_NEAR(Value(407), 55.0, 1e-9);
+  InPointLoop = false;
+  EXPECT_NEAR(Value(410), -20.0, 1e-9);
 }
 
 }  // namespace
