@@ -248,7 +248,7 @@ void N_RotaryCSOffset() {
   const OpInstID which = WhichOp();
   if (!PostOpActive || OpHasNoRotaryCS(which)) return DeliverPlain(AxisVal());
   int32_t state;
-  if (WhichIsGlobal()) state = PostOpDone ? 14 : GetOpStepCode(CurWhichOp());
+  if (WhichIsGlobal()) state = PrevStepModifier() ? 14 : GetOpStepCode(CurWhichOp());
   else state = CachedOpState20(which, kNoCachedState);
   // The output model keeps no separate kind for CS-offset rotary axes: every rotary axis the
   // slot holds gives its position at the state.

@@ -180,9 +180,7 @@ TEST_F(RotaryNumbers, RotaryCSOffsetsNeedTheLoopAndRotaryCSData) {
   EXPECT_EQ(Value(242), 0.0);           // no B axis
   EXPECT_NEAR(Value(314), 33.0, 1e-9);
   def_->formInfo.useStepLoops = false;  // state 14 is no state of a stepper post
-  PostOpDone = true;
-  EXPECT_NEAR(Value(241), 60.0, 1e-9);  // past the operation's end: state 14
-  PostOpDone = false;
+  EXPECT_NEAR(Value(241, true), 60.0, 1e-9);  // the previous operation's end: state 14
   def_->formInfo.useStepLoops = true;
   OutputModeCommands().NoRotaryCS = true;
   EXPECT_EQ(Value(241), 0.0);
