@@ -16,6 +16,8 @@
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_step_states.h"
+#include "post/output/axis_val.h"
+#include "post/output/axis_value_queries.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_output.h"
 #include "services/alerts.h"
@@ -158,8 +160,15 @@ void C_PolySpanBlock() {
   const PolySpanText block = PolySpanBlock(s, st.pointIndex, origin, 0.5 * xAccuracy);
   Add(block.text, false);
   if (!AxisTracking()) return;
-  for (int32_t slot = 0; slot < 3; ++slot)
-    if (PostInterpolationSet().CheckLinear(slot, 28)) SetLastWrittenAxisValue(slot, Coord(block.end, slot));
+  // The written ends stand in output terms: each becomes its axis's written position.
+  for (int32_t slot = 0; slot < 3; ++slot) {
+    if (!PostInterpolationSet().CheckLinear(slot, 28)) continue;
+    AxisVal v(Coord(block.end, slot), PostInterpolationSet().GetLinear(slot));
+    v.provenance.stateID = 28;
+    for (int32_t bit : {kAxisUnits, kAxisOffset, kAxisDiameter, kAxisScale})
+      AxisValFlags::Assign(v.provenance.flags.applied, bit, true);
+    RememberAxisOutput(v);
+  }
 }
 
 }  // namespace

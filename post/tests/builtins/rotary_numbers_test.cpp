@@ -14,6 +14,9 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/offset_mode_commands.h"
+#include "post/builtins/spline_commands.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/elements/geom_spline.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
@@ -77,6 +80,7 @@ class RotaryNumbers : public BuiltinProgram {
     PlaneState().spindleCAxisMode = false;
     PostOutput().stateBefore = true;
     InPointLoop = false;
+    ResetPostSplineState();
     BuiltinState() = PostBuiltinState{};
     PostOpActive = false;
     PostOpDone = false;
@@ -402,6 +406,39 @@ TEST_F(RotaryNumbers, DuringASteppedMoveTheMoveStartIsTheSteppedPiecesStart) {
   EXPECT_NEAR(Value(407), 55.0, 1e-9);
   InPointLoop = false;
   EXPECT_NEAR(Value(410), -20.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RotaryNumbers, APolynomialSplineBlockLeavesItsEndAsTheWrittenPosition) {
+  // One cubic span from (1, 0, 0) to (4, 2, -1) on the current move; after its block the tracked
+  // X, Y and Z stand at the span's end.
+  Geom::Spline s;
+  s.set_degree(3);
+  s.resize_ctrl(4);
+  const Ctrl points[4] = {{1, 0, 0, 1}, {2, 1, 0, 1}, {3, 2, -0.5, 1}, {4, 2, -1, 1}};
+  for (int i = 0; i < 4; ++i) s.ctrl(i) = points[i];
+  s.resize_knots(2);
+  s.knot(0) = Knot{0, 3};
+  s.knot(1) = Knot{1, 3};
+  s.calc_bbox();
+  AxisStateRecord r = GetStepState(17);
+  r.feat.feature.set_geom(s);
+  SetStepState(17, r);
+  for (const char* axis : {"Y", "Z"}) def_->formats[axis] = {PE::CompileFormat("###0.0##"), nullptr};
+  const std::string block = Line({Cmd(541), Cmd(543), Cmd(542)});
+  ASSERT_EQ(block.rfind("POLY PO[X]=(4.0", 0), 0u) << block;
+  EXPECT_NEAR(LinearCurrentValue(0, 28).value, 4.0, 1e-9);
+  EXPECT_NEAR(LinearCurrentValue(1, 28).value, 2.0, 1e-9);
+  EXPECT_NEAR(LinearCurrentValue(2, 28).value, -1.0, 1e-9);
+  // The written number is the axis's output: with an output offset of 0.5 on X the machine's X
+  // stands 0.5 short of it.
+  PostInterpolationSet().GetLinear(0)->offset = 0.5;
+  ASSERT_EQ(Line({Cmd(541), Cmd(543), Cmd(542)}).rfind("POLY PO[X]=(4.0", 0), 0u);
+  EXPECT_NEAR(LinearCurrentValue(0, 28).value, 3.5, 1e-9);
+  PostInterpolationSet().GetLinear(0)->offset = 0.0;
 }
 
 }  // namespace
