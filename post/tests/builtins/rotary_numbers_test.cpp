@@ -442,3 +442,21 @@ TEST_F(RotaryNumbers, APolynomialSplineBlockLeavesItsEndAsTheWrittenPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RotaryNumbers, ANamedAxisReadsItsStepValueAndItsWrittenPosition) {
+  // 450: A at the move's end (30); 490: A where it was last written, here the move's start.
+  ASSERT_EQ(Line({Num(410)}), "-20.");
+  EXPECT_NEAR(NumberValue(450, {"A"}), 30.0, 1e-9);
+  EXPECT_NEAR(NumberValue(490, {"A"}), -20.0, 1e-9);
+  // A linear axis by name: the tool tip's X in the turned part. The tip hangs 4 along the
+  // leaning tool below the group: X -2.4. The part's origin sits 1 + 1 along X (the slide and the
+  // part's datum); turning about X leaves X alone: -2.4 - 2.
+  EXPECT_NEAR(NumberValue(450, {"X"}), -4.4, 1e-9);
+  // A name without an axis reads 0.
+  EXPECT_EQ(NumberValue(450, {"W"}), 0.0);
+  EXPECT_EQ(NumberValue(490, {"W"}), 0.0);
+}
+
+}  // namespace
