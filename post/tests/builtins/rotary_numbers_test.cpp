@@ -460,3 +460,20 @@ TEST_F(RotaryNumbers, ANamedAxisReadsItsStepValueAndItsWrittenPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RotaryNumbers, TheEulerAnglesOfTheWorkplaneTurnedByTheTable) {
+  // Seen from the turned part the operation's frame is not turned at all; seen from the part
+  // straight, the table's 30 degrees about X are the workplane's turn: Z, X, Z angles 0, 30, 0.
+  def_->workplaneInfo.eulerAxisIndex1 = 2;
+  def_->workplaneInfo.eulerAxisIndex2 = 0;
+  def_->workplaneInfo.eulerAxisIndex3 = 2;
+  for (int32_t id : {458, 459, 460}) EXPECT_NEAR(Value(id), 0.0, 1e-9) << id;
+  def_->formInfo.eulerWorkplaneFromOpStart = true;
+  EXPECT_NEAR(Value(458), 0.0, 1e-9);
+  EXPECT_NEAR(Value(459), 30.0, 1e-9);
+  EXPECT_NEAR(Value(460), 0.0, 1e-9);
+}
+
+}  // namespace
