@@ -20,6 +20,7 @@
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_step_states.h"
+#include "post/output/post_interp_set.h"
 #include "post/tests/builtins/builtin_program.h"
 
 using namespace builtin_test;
@@ -119,6 +120,9 @@ class SplineCommands : public BuiltinProgram {
     ResetPostFlowState();
     ResetPostSplineState();
     ClearStepStates();
+    SetPostFlowHooks(PostFlowHooks{});
+    PostInterpolationSet().Reset();
+    InPointLoop = false;
     OSKClearMessageBoxLog();
     for (const char* axis : {"X", "Y", "Z"}) def_->formats[axis] = {PE::CompileFormat("###0.0#########"), nullptr};
     def_->formats["K"] = {PE::CompileFormat("###0.0###"), nullptr};
@@ -140,6 +144,9 @@ class SplineCommands : public BuiltinProgram {
     r.feat.feature.set_geom(s);
     r.axisValues = {{"X", 0}};
     SetStepState(GetCurStepStateID(false, true), r);
+    AxisStateRecord start;
+    start.axisValues = {{"X", 0}};
+    SetStepState(28, start);  // the operation's start, which the axis queries enter
   }
   // The polynomial walk over the current move: one line per span.
   std::vector<std::string> PolyLines() {
