@@ -103,8 +103,10 @@ void C_WPRotary() {
   AxisVal current = RotaryCurrentValue(slot, state);
   AxisVal target = SpindleRotaryValue();
   if (!target.info) return;
-  current.ToOutputTerms();
-  target.ToOutputTerms();
+  // Compared as they are written: in output terms, rounded to the axis's format.
+  const Format& format = AxisOutputFormat(*target.info);
+  current.ToOutput(format);
+  target.ToOutput(format);
   if (!Forced && std::fabs(target.value - current.value) <= 1e-12) return;
   AxisVal move = Unsigned ? RotaryDirection(target, AxisVal(0.0, target.info), false, false)
                           : RotaryDirection(target, current, false, false);
@@ -121,8 +123,7 @@ void C_WPRotary() {
     if (PostInterpolationSet().CheckRotary(2, context)) label = AxisOutputLabel(*PostInterpolationSet().GetRotary(2));
   }
   Add(label, false);
-  Add(FormatAxisValue(AxisOutputFormat(*move.info), move).str(), false);
-  target.ToOutput(AxisOutputFormat(*target.info));
+  Add(FormatAxisValue(format, move).str(), false);
   RememberAxisOutput(target);
 }
 

@@ -305,6 +305,11 @@ TEST_F(WorkPieceRotaryWords, GoldenSignedAndUnsignedMovesOfTheTable) {
   // At the target the modal forms say nothing.
   EXPECT_EQ(Commands({536}), "");
   EXPECT_EQ(Commands({547}), "");
+  // A target with more digits than the format writes is at the target once written.
+  r.axisValues = Pose(-100.0 / 3.0);
+  SetStepState(17, r);
+  EXPECT_EQ(Commands({535}), "A-33.333");
+  EXPECT_EQ(Commands({536}), "");
 }
 
 TEST_F(WorkPieceRotaryWords, TheUnsignedMoveCarriesNoSign) {
