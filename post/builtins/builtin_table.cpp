@@ -28,6 +28,7 @@
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/shift_numbers.h"
+#include "post/builtins/spline_commands.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
 #include "post/builtins/stock_numbers.h"
@@ -107,6 +108,7 @@ void FillTables() {
   RegisterShiftNumberBuiltins();
   RegisterOrientationNumberBuiltins();
   RegisterAxisWordCommandBuiltins();
+  RegisterSplineCommandBuiltins();
 }
 
 Tables& FilledTables() {
