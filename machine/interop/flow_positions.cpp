@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "document/op_link_queries.h"
 #include "document/op_setters.h"
@@ -15,10 +17,12 @@
 #include "machine/interop/interop_writers.h"
 #include "machine/interop/link_params.h"
 #include "machine/interop/op_instance_queries.h"
+#include "machine/interop/park_moves.h"
 #include "machine/progitr/position_machine.h"
 #include "machine/progitr/prog_itr.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
+#include "pathdata/store/op_paths.h"
 #include "pathdata/store/stored_path.h"
 
 namespace {
@@ -271,40 +275,107 @@ std::vector<int16_t> ComputeExitState(ProgItr* itr, int32_t flow, MachRot& rot) 
   return GetOpProgCSList(cur, 0);
 }
 
+namespace {
+
+// The entry's park axes: types 0, 1 and 5, no system axis, and none of the next interpolation
+// set's own axes (the approach moves those).
+bool EntryParkAxis(const MachTree::AxisNode& node, int32_t type, const InterpSet* set) {
+  if (type != 0 && type != 1 && type != 5) return false;
+  if (node.name().rfind("SystemAxis:", 0) == 0) return false;
+  if (!set) return true;
+  const bool rotary = node.axis_type() == MachTree::AxisNode::Rotary;
+  if (!rotary) {
+    for (const InterpSetAxis& a : set->linear)
+      if (a.node.get() == &node) return false;
+  } else {
+    for (const InterpSetAxis& a : set->rotary)
+      if (a.node.get() == &node) return false;
+  }
+  return true;
+}
+
+// The park block an operation's own toolpath begins with, for the flow's axis set.
+bool LeadingParkBlock(ProgItr* itr, int32_t flow, int16_t op, const std::string& axisSet, CPath& out) {
+  if (op < 1) return false;
+  CPath own = OpenOpToolpath(op, false);
+  return own.is_open() && ReadLeadingParkLoc(own, itr, FlowAxisSetID{axisSet, flow}, out);
+}
+
+}  // namespace
+
 void BuildEntryPath(ProgItr* itr, int32_t flow, const TPt3d* rotVals, std::vector<int16_t>& cs, MachRot& rot,
                     CPath& path) {
   const FlowInfo* f = Flow(itr, flow);
   if (!f) return;
   const OpInst& next = f->NextOp;
   const int16_t N = next.id.op;
-  // 1. The automatic park moves of the entry (none are built: nothing is written).
+  const FlowState state = MakeState(itr, flow, true);
+  // 1. The moves to the entry's automatic park location, played on the tree while the entry is
+  // worked out (then put back).
+  CPath E;
+  E.open(2, -1);
+  std::unique_ptr<TreeSaver> keep;
+  if (N >= 1) {
+    const bool offNext = !OpHasToolpath(N) || OpStartsOffPart(N);
+    const FlowAxisSetID fas{f->NextAxisSet, flow};
+    if (const CAutoParkInfo* a = itr->GetMachDef().auto_park_loc(CAutoParkID{offNext ? OffPartParkEvent : OnPartParkEvent, fas})) {
+      const InterpSet* set = state.interp;
+      WriteParkLocMoves(itr, ParkLocID{a->park_loc, fas},
+                        [set](const MachTree::AxisNode& node, int32_t type) { return EntryParkAxis(node, type, set); },
+                        E);
+      if (E.count() > 0) {
+        keep = std::make_unique<TreeSaver>(itr);
+        ReplayPathAxes(E, itr);
+      }
+    }
+  }
   // 2. The rotation of the next operation.
   StepSvc::GetOpMachRot(next.id, rot);
   if (rotVals) {
     rot.angles[0] = *rotVals;
     rot.DropMatrices();
   }
-  const FlowState state = MakeState(itr, flow, true);
   if (!IsMillOp(N)) {
-    // 3. A lathe operation or none.
+    // 3. A lathe operation or none: the park block its toolpath begins with (the rotation takes
+    // the rotary values it reaches), else its off-part entry or its start.
     cs = GetOpProgCSList(next, 0);
-    if (N >= 1 && OpStartsOffPart(N)) {
+    CPath lead;
+    lead.open(2, -1);
+    if (N >= 1 && LeadingParkBlock(itr, flow, N, f->NextAxisSet, lead)) {
+      path.clear();
+      lead.copy_to(path);
+      if (state.interp) {
+        const TreeSaver played(itr);
+        ReplayPathAxes(lead, itr);
+        rot.angles[0] = GetInterpSetRotVals(*state.interp);
+        rot.DropMatrices();
+      }
+    } else if (N >= 1 && OpStartsOffPart(N)) {
       WriteOffPartEntryMoves(itr, flow, rot, path);
     } else if (N >= 1) {
       const FlowMachinePos p = LatheOpStartPos(next, cs.empty() ? 0 : cs.front(), rot);
       WriteMovesToFlowPos(p, kRotaryAxesMask, state, path);
     }
-    return;
+  } else {
+    // 4. A mill operation.
+    if (itr->GetMachDef().fixed_start_rotation) {
+      rot.angles[0] = {0, 0, 0};
+      rot.DropMatrices();
+    }
+    TPt3d start;
+    ScanOpInstance(EntryRef(*f), ScanData{}, nullptr, cs, &start, &rot);
+    const FlowMachinePos p = PosOfPoint(start, cs.empty() ? 0 : cs.front(), true, rot);
+    WriteMovesToFlowPos(p, kRotaryAxesMask, state, path);
   }
-  // 4. A mill operation.
-  if (itr->GetMachDef().fixed_start_rotation) {
-    rot.angles[0] = {0, 0, 0};
-    rot.DropMatrices();
+  // 5. The park moves come first.
+  if (E.count() > 0) {
+    CPath rest;
+    rest.open(2, -1);
+    path.copy_to(rest);
+    path.clear();
+    E.copy_to(path);
+    rest.copy_to(path);
   }
-  TPt3d start;
-  ScanOpInstance(EntryRef(*f), ScanData{}, nullptr, cs, &start, &rot);
-  const FlowMachinePos p = PosOfPoint(start, cs.empty() ? 0 : cs.front(), true, rot);
-  WriteMovesToFlowPos(p, kRotaryAxesMask, state, path);
 }
 
 bool LastMotionPos(CPath& path, bool isMill, int16_t cs, MachRot& rot, FlowMachinePos& out) {
@@ -365,6 +436,14 @@ void WriteOpPositionMoves(ProgItr* itr, int32_t flow, CPath& path) {
   MachRot rot;
   StepSvc::GetOpMachRot(cur.id, rot);
   const FlowState state = MakeState(itr, flow, false);
+  // The park block the operation's toolpath begins with gives its position.
+  CPath lead;
+  lead.open(2, -1);
+  if (path.is_open() && LeadingParkBlock(itr, flow, cur.id.op, f->CurAxisSet, lead)) {
+    path.clear();
+    lead.copy_to(path);
+    return;
+  }
   if (!IsMillOp(cur.id.op)) {
     if (OpEndsOffPart(cur.id.op)) {
       WriteOffPartExitMoves(itr, flow, rot, path);

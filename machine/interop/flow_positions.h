@@ -28,6 +28,10 @@ struct FlowState {
 };
 
 std::vector<int16_t> ComputeExitState(ProgItr* itr, int32_t flow, MachRot& rot);
+// The moves into the flow's next operation: first those to its on-part (off-part) park location,
+// less the axes of the next interpolation set (played on the tree while the rest is worked out);
+// then, for a lathe operation, the park block its toolpath begins with, else its off-part entry
+// or the moves to its start; for a mill operation the moves to the start of its instance.
 void BuildEntryPath(ProgItr* itr, int32_t flow, const TPt3d* rotVals, std::vector<int16_t>& cs, MachRot& rot,
                     CPath& path);
 bool LastMotionPos(CPath& path, bool isMill, int16_t cs, MachRot& rot, FlowMachinePos& out);
@@ -37,6 +41,9 @@ bool FirstMotionPos(CPath& path, bool isMill, int16_t cs, MachRot& rot, FlowMach
 void WriteMovesToFlowPos(const FlowMachinePos& pos, int32_t rotMask, const FlowState& state, CPath& path);
 void WriteOffPartExitMoves(ProgItr* itr, int32_t flow, MachRot& rot, CPath& path);
 void WriteOffPartEntryMoves(ProgItr* itr, int32_t flow, MachRot& rot, CPath& path);
+// The moves that put the flow at its current operation's reference position: the park block the
+// operation's toolpath begins with, else its off-part exit or the moves to its start. The path is
+// cleared first.
 void WriteOpPositionMoves(ProgItr* itr, int32_t flow, CPath& path);
 // The rotation of an operation that works off the part; returns the mask of the axes it fixes.
 int32_t SetOffPartOrientation(MachRot& rot, int16_t op);

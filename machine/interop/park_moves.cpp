@@ -205,6 +205,17 @@ OpChangePos GetOpChangePos(const CMachDef& def, const FlowAxisSetID& fas) {
   return p;
 }
 
+namespace {
+
+// A lathe drilling operation (lathe kind 3) with a toolpath.
+bool LatheDrillWithPath(int16_t op) {
+  if (!Exists(op) || GetOpMachineType(op) != 1 || !OpHasToolpath(op)) return false;
+  trOpInfo info;
+  return GetOpInfo(&info, op) && info.kind() == 3;
+}
+
+}  // namespace
+
 void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t F, int16_t T, std::vector<int32_t>& events) {
   events.clear();
   if (Exists(F) && OpIsProgStop(F)) events.push_back(ProgStop);
@@ -237,6 +248,11 @@ void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t F, int16_t T, std::ve
     events.push_back(BeforeWPJump);
     events.push_back(AfterWPJump);
   }
+  // One tool drilling on the turning spindle, then milling on its own (or the other way round):
+  // the spindle the tool turns with changes.
+  if (Exists(F) && ToolOf(F) == tool &&
+      ((LatheDrillWithPath(F) && IsMillOp(T)) || (IsMillOp(F) && LatheDrillWithPath(T))))
+    events.push_back(TurningMillingSpindleTransition);
 }
 
 bool AddAutoParkLoc(const CMachDef& def, const FlowAxisSetID& fas, int32_t event, ParkList& list) {
@@ -433,26 +449,27 @@ void WriteParkGroupEvents(const ParkList& list, size_t first, size_t end, ProgIt
 
 // ---- Park moves ------------------------------------------------------------------------------------------
 
-bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t, bool onPartLeft, int32_t moveMode,
-                           const ParkAxisFilter& filter, CPath& path) {
-  const CMachDef& def = DefOf(itr);
-  const CParkLoc* loc = def.park_loc(def.find_park_loc(id));
-  if (!loc) return false;
-  struct Item {
-    int32_t order;
-    AxisMoveEntry entry;
-  };
-  std::vector<Item> items;
-  for (int i = 0; i < loc->n_axes(); ++i) {
-    MachTree::AxisNode* node = AxisNamed(itr, loc->axis_name(i).str());
+namespace {
+
+// An axis item of a park location with the order it moves in.
+struct ParkItem {
+  int32_t order;
+  AxisMoveEntry entry;
+};
+
+// The axis items of a location that the filter keeps, in the location's order, each with its
+// first order number (onPartLeft) or its second. Type 0 leaves the axis where it stands; 1 parks
+// it at the machine value; 5 takes a rotary axis the short way home. The part-relative types (2,
+// 3, 4, 6) are written as node positions, which these moves do not carry yet.
+std::vector<ParkItem> ParkItems(ProgItr* itr, const CParkLoc& loc, bool onPartLeft, const ParkAxisFilter& filter) {
+  std::vector<ParkItem> items;
+  for (int i = 0; i < loc.n_axes(); ++i) {
+    MachTree::AxisNode* node = AxisNamed(itr, loc.axis_name(i).str());
     if (!node) continue;
-    const CAxisParkInfo info = loc->axis_info(i);
+    const CAxisParkInfo info = loc.axis_info(i);
     if (filter && !filter(*node, info.type)) continue;
     const bool rotary = node->axis_type() == MachTree::AxisNode::Rotary;
     const double value = rotary ? info.value : info.value * MetresToPart();
-    // Type 0 leaves the axis where it stands; 1 parks it at the machine value; 5 takes a rotary
-    // axis the short way home. The part-relative types (2, 3, 4, 6) are written as node
-    // positions, which these moves do not carry yet.
     AxisMoveEntry e;
     if (info.type == 1) {
       e = MakeAxisItem(node->name(), kAxisItemAbsolute, value);
@@ -461,9 +478,20 @@ bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t, bool onPa
     } else {
       continue;
     }
-    items.push_back(Item{onPartLeft ? info.order0 : info.order1, e});
+    items.push_back(ParkItem{onPartLeft ? info.order0 : info.order1, e});
   }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+  return items;
+}
+
+}  // namespace
+
+bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t, bool onPartLeft, int32_t moveMode,
+                           const ParkAxisFilter& filter, CPath& path) {
+  const CMachDef& def = DefOf(itr);
+  const CParkLoc* loc = def.park_loc(def.find_park_loc(id));
+  if (!loc) return false;
+  std::vector<ParkItem> items = ParkItems(itr, *loc, onPartLeft, filter);
+  std::stable_sort(items.begin(), items.end(), [](const ParkItem& a, const ParkItem& b) { return a.order < b.order; });
   for (size_t i = 0; i < items.size();) {
     AxisMoveList run;
     size_t j = i;
@@ -476,6 +504,38 @@ bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t, bool onPa
     i = j;
   }
   return true;
+}
+
+bool WriteParkLocMoves(ProgItr* itr, const ParkLocID& id, const ParkAxisFilter& filter, CPath& path) {
+  const CMachDef& def = DefOf(itr);
+  const CParkLoc* loc = def.park_loc(def.find_park_loc(id));
+  if (!loc) return false;
+  AxisMoveList state;
+  for (const ParkItem& item : ParkItems(itr, *loc, false, filter)) state.entries.push_back(item.entry);
+  CFeature f;
+  if (!state.entries.empty() && f.set_axis_move_list(kFeatInitAxisState, state)) path.append(f);
+  return true;
+}
+
+bool ReadLeadingParkLoc(CPath& opPath, ProgItr* itr, const FlowAxisSetID& fas, CPath& path) {
+  if (!opPath.is_open()) return false;
+  CFeature f;
+  for (int32_t i = 0; i < opPath.count(); ++i) {
+    if (!opPath.get(i, f)) continue;
+    if (f.type == kFeatInitAxisState || f.type == kFeatInitNodePos) {
+      path.append(f);
+      return true;
+    }
+    if (!f.is_marker(kMrkParkLoc)) continue;
+    const uint8_t* data = nullptr;
+    const int32_t n = f.marker_data(&data);
+    if (n <= 0 || !data) return false;
+    // The payload is the location's name, with or without its terminating NUL.
+    const std::string name(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size_t(n)));
+    if (name.empty()) return false;
+    return WriteParkLocMoves(itr, ParkLocID{name.c_str(), fas}, nullptr, path);
+  }
+  return false;
 }
 
 namespace {

@@ -132,6 +132,16 @@ using ParkAxisFilter = std::function<bool(const MachTree::AxisNode& node, int32_
 bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, bool onPartLeft, int32_t moveMode,
                            const ParkAxisFilter& filter, CPath& path);
 
+// The moves to a park location as a park block: one axis-state feature with every axis item the
+// filter keeps (none when it keeps none). False when the location does not exist.
+bool WriteParkLocMoves(ProgItr* itr, const ParkLocID& id, const ParkAxisFilter& filter, CPath& path);
+// The park block an operation's toolpath begins with, read up to its first axis-state or
+// node-position feature or "MRK.PI.ParkLoc" marker (other features are passed over): such a
+// feature is copied to path (true); a marker naming a location of the axis set writes that
+// location's moves (WriteParkLocMoves' answer), an empty one gives false. False when the path
+// holds none.
+bool ReadLeadingParkLoc(CPath& opPath, ProgItr* itr, const FlowAxisSetID& fas, CPath& path);
+
 // The exit side of an operation change: true when at least one park group was written.
 bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath& entryPath, InterOpEvents& events, CPath& path);
 // The entry side: the move to the on-part or off-part location of the next axis set.

@@ -22,9 +22,10 @@ bool CUiBCurve::alloc_knots() {
 }
 
 std::string CUiBCurve::fault() const {
+  // Counts come from files: every sum below is taken in 64 bits, so no count can overflow it.
   if (degree < 1) return "degree below 1";
   if (dimension < 2 || dimension > 4) return "vertex dimension outside 2 to 4";
-  if (vertex_count < degree + 1) return "fewer vertices than degree + 1";
+  if (int64_t{vertex_count} < int64_t{degree} + 1) return "fewer vertices than degree + 1";
   if (knot_count < 2) return "fewer than two knots";
   if (vertices.size() < static_cast<size_t>(vertex_count) * static_cast<size_t>(dimension))
     return "vertex array shorter than its count";
@@ -33,7 +34,8 @@ std::string CUiBCurve::fault() const {
     return "knot arrays shorter than their count";
   int64_t sum = 0;
   for (int32_t i = 0; i < knot_count; ++i) {
-    if (knot_mults[i] < 1 || knot_mults[i] > degree + 1) return "knot multiplicity out of range";
+    if (knot_mults[i] < 1 || int64_t{knot_mults[i]} > int64_t{degree} + 1)
+      return "knot multiplicity out of range";
     sum += knot_mults[i];
     if (!std::isfinite(knot_values[i])) return "knot value not finite";
     if (i > 0 && !(knot_values[i] > knot_values[i - 1])) return "knot values not rising";
@@ -41,7 +43,8 @@ std::string CUiBCurve::fault() const {
   if (sum != static_cast<int64_t>(vertex_count) + degree + 1)
     return "multiplicities do not add up to vertices + degree + 1";
   if (knot_mults[0] < 2 || knot_mults[knot_count - 1] < 2) return "end multiplicity below 2";
-  for (int32_t i = 0; i < vertex_count * dimension; ++i)
+  const size_t values = static_cast<size_t>(vertex_count) * static_cast<size_t>(dimension);
+  for (size_t i = 0; i < values; ++i)
     if (!std::isfinite(vertices[i])) return "vertex not finite";
   return {};
 }

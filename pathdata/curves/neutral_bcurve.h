@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pathdata/curves/neutral_entity.h"
 #include "platform/vecmat.h"
 
 struct ParamPoint;
@@ -18,12 +19,15 @@ namespace Geom {
 class Spline;
 }
 
-class CUiBCurve {
+// The neutral curve of kind 3.
+class CUiBCurve : public CUiCurve {
  public:
   CUiBCurve() = default;
-  virtual ~CUiBCurve() = default;  // an owner may derive and release its own way
+  ~CUiBCurve() override = default;  // an owner may derive and release its own way
   CUiBCurve(const CUiBCurve&) = default;
   CUiBCurve& operator=(const CUiBCurve&) = default;
+  int32_t curve_type() const override { return kUiBCurve; }
+  std::unique_ptr<CUiCurve> copy_geom() const override { return std::make_unique<CUiBCurve>(*this); }
 
   // Sizes the vertex array to vertex_count x dimension doubles (zero); false for a negative
   // count or a dimension outside 2 to 4.

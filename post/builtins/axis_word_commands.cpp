@@ -8,15 +8,21 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/move_numbers.h"
+#include "post/builtins/op_booleans.h"
+#include "post/builtins/orientation_numbers.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/arc_words.h"
+#include "post/flow/op_tool_axis.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
+#include "post/interp/destinations.h"
 #include "post/interp/record_loop.h"
 #include "post/output/axis_output_info.h"
 #include "post/output/axis_value_queries.h"
+#include "post/output/frame_queries.h"
 #include "post/output/output_mode.h"
+#include "post/output/plane_state.h"
 #include "post/output/post_interp_set.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
@@ -51,6 +57,74 @@ template <int32_t Axis, bool Modal>
 void C_ArcCenter() {
   const std::string& label = PostRun().arcCentreLabels[0][size_t(Axis)];
   WriteArcCentreWord(ArcCenterComponent(Axis), Axis, label, Modal);
+}
+
+// A mill operation on a turning part whose tool stands radial at its state (11 for the previous
+// operation, 27 for the current one; any other stands along Z and is not radial).
+bool IsLatheRadialMillAtState(const PostOpInstance& op) {
+  if (!PostRun().lathePart || IsPostableLatheOp(op.op) || RadialToolAxisTestOff()) return false;
+  const OpInstID id{op.op, op.inst};
+  const bool known = Same(op, PrevGlobalOp()) || (Same(op, CurGlobalOp()) && PostOpActive);
+  return known && std::fabs(GetOpToolAxisInPart(id).z) <= 2.6e-7;
+}
+// The step-4 position of the working operation's plane axes becomes their last written value.
+void C_MarkState4Written() {
+  if (!AxisTracking()) return;
+  const PostOpInstance& op = CurWhichOp();
+  int32_t a = 0, b = 1;
+  if (IsPostableLatheOp(op.op)) a = 2, b = 0;
+  else if (IsLatheRadialMillAtState(op)) a = 1, b = 2;
+  for (int32_t slot : {a, b})
+    if (PostInterpolationSet().CheckLinear(slot, 4)) SetLastWrittenAxisValue(slot, MakeAxisVal(slot, 4).value);
+}
+
+// The work piece's rotary angle joins its axis's offset.
+void C_AddWPRotaryAngleOffset() {
+  const AxisVal v = WPRotaryAngleValue();
+  if (!v.info) return;
+  FlushPendingOutputs();
+  AddToAxisOffset(v.info, v.value);
+}
+
+// The work piece's rotary move. Incremental output writes the slot's axis; absolute output
+// writes the move from the axis's last written angle to the work piece's target, with the label
+// of the work-piece rotary mode or of the third rotary axis, and the target counts as written.
+// No legacy loop state exists yet: the state is 28.
+template <bool Forced, bool Unsigned>
+void C_WPRotary() {
+  const int32_t slot = OpSpindleAxis(GetPostCurOp());
+  const int32_t state = 28;
+  if (!CodeState().AbsoluteMode) {
+    if (Unsigned && !PostAllowsIncrementalUnsignedRotary()) ThrowPostException("Incremental Okuma angles not supported");
+    if (slot >= 0) OutputInterpRotary(slot, state, Forced ? 1 : 0);
+    return;
+  }
+  if (slot < 0 || !PostInterpolationSet().CheckRotary(slot, state)) return;
+  AxisVal current = RotaryCurrentValue(slot, state);
+  AxisVal target = SpindleRotaryValue();
+  if (!target.info) return;
+  // Compared as they are written: in output terms, rounded to the axis's format.
+  const Format& format = AxisOutputFormat(*target.info);
+  current.ToOutput(format);
+  target.ToOutput(format);
+  if (!Forced && std::fabs(target.value - current.value) <= 1e-12) return;
+  AxisVal move = Unsigned ? RotaryDirection(target, AxisVal(0.0, target.info), false, false)
+                          : RotaryDirection(target, current, false, false);
+  if (Unsigned) {
+    move.value = std::fabs(move.value);
+    move.provenance.negativeDirection = false;
+  }
+  std::string label;
+  const auto& def = PostFormPtr();
+  if (PlaneState().spindleCAxisMode) {
+    if (def) label = def->formInfo.polarFormat.angleLab;
+  } else {
+    const int32_t context = PostOpActive ? GetOpStepCode(CurGlobalOp()) : 15;
+    if (PostInterpolationSet().CheckRotary(2, context)) label = AxisOutputLabel(*PostInterpolationSet().GetRotary(2));
+  }
+  Add(label, false);
+  Add(FormatAxisValue(format, move).str(), false);
+  RememberAxisOutput(target);
 }
 
 void C_ClearMotionIfTracking() {
@@ -119,6 +193,9 @@ void RegisterAxisWordCommandBuiltins() {
       {591, &C_ClearRotaryOffset<1>},   {592, &C_ClearRotaryOffset<2>},   {596, &C_ClearRotaryOffset<0>},
       {597, &C_ClearRotaryOffset<1>},   {598, &C_ClearRotaryOffset<2>},   {593, &C_RotaryOffsetNoOp},
       {594, &C_RotaryOffsetNoOp},       {595, &C_RotaryOffsetNoOp},
+      {511, &C_MarkState4Written},      {521, &C_AddWPRotaryAngleOffset},
+      {535, &C_WPRotary<true, false>},  {536, &C_WPRotary<false, false>},
+      {546, &C_WPRotary<true, true>},   {547, &C_WPRotary<false, true>},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
 }

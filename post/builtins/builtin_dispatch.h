@@ -66,6 +66,12 @@ struct PostBuiltinState {
 };
 PostBuiltinState& BuiltinState();
 void ResetBuiltinState();
+// The per-record flag of the previous-operation context (`PrevStepModifier`): the commands that
+// select the previous operation set it for the next built-in, and the record loop clears it with
+// the other per-record flags.
+inline constexpr int32_t kPrevStepModifierFlag = 0;
+inline bool PrevStepModifier() { return BuiltinState().perRecordFlags[kPrevStepModifierFlag] != 0; }
+inline void SetPrevStepModifier(bool on) { BuiltinState().perRecordFlags[kPrevStepModifierFlag] = on ? 1 : 0; }
 
 // Command 15: ends the pending NC line (post/builtins/line_end.h).
 void C_EOL(bool appendEndOfRecord);

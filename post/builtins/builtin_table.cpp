@@ -29,6 +29,7 @@
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/shift_numbers.h"
 #include "post/builtins/spindle_crc_commands.h"
+#include "post/builtins/spline_commands.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
 #include "post/builtins/stock_numbers.h"
@@ -111,6 +112,7 @@ void FillTables() {
   RegisterShiftNumberBuiltins();
   RegisterOrientationNumberBuiltins();
   RegisterAxisWordCommandBuiltins();
+  RegisterSplineCommandBuiltins();
   RegisterStringBuiltins();
   RegisterSpindleCrcBuiltins();
   RegisterValueCodeBuiltins();

@@ -1,6 +1,11 @@
 #include "post/builtins/offset_mode_commands.h"
 
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
+#include "machine/progitr/post_itr_data.h"
+#include "pathdata/store/op_access.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/op_booleans.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/definition/post_tables.h"
@@ -33,6 +38,20 @@ void ResetOutputModeCommandState() { OutputModeCommands() = OutputModeCommandSta
 bool UsesLegacyModes() {
   const auto& def = PE::PostFormPtr();
   return def && !IsStepperPost() && def->formInfo.useLegacyModeCommands;
+}
+
+bool OpHasNoRotaryCS(const OpInstID& op) {
+  const OutputModeCommandState& s = OutputModeCommands();
+  if (s.NoRotaryCS) return true;
+  if (s.LegacyCSOffset2 && IsPostableLatheOp(op.op)) return true;
+  if (!s.NoRotaryCSForRotaryOps) return false;
+  PostOpStartState start;
+  if (!GetOpStartState(op, start)) return false;
+  const bool turned = !(start.interp.ids[5] == MachTree::kNoneID) || !(start.interp.ids[6] == MachTree::kNoneID);
+  if (!turned || pathops::GetOpMachineType(op.op) != 0) return false;
+  bool mirrored = false;
+  const trMatrix* m = GetCSMatrix(GetOpCS(op.op));
+  return m && (!MatrixPlanar(*m, &mirrored) || mirrored);
 }
 
 void LegacyCheck() {

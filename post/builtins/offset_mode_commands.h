@@ -5,6 +5,8 @@
 // the axis output reads.
 #include <cstdint>
 
+struct OpInstID;
+
 struct OutputModeCommandState {
   bool LegacyCSOffset = false;
   bool LegacyCSOffset2 = false;
@@ -15,6 +17,11 @@ struct OutputModeCommandState {
 OutputModeCommandState& OutputModeCommands();
 // The run's start.
 void ResetOutputModeCommandState();
+
+// The operation is posted without rotary CS values: the switch for every operation is on, or the
+// lathe switch for a postable lathe operation, or the rotary-operation switch for a mill
+// operation whose recorded start turns a rotary axis and whose CS is not planar.
+bool OpHasNoRotaryCS(const OpInstID& op);
 
 // The post uses the legacy output modes: not a stepper post, and its legacy mode commands on.
 bool UsesLegacyModes();

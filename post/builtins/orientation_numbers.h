@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/vecmat.h"
+#include "post/output/axis_val.h"
 
 // The three Euler angles (degrees) of the rotation m about part axes i1, i2, i3 (0 X, 1 Y, 2 Z).
 TPt3d EulerAngles(const trMatrix& m, int32_t i1, int32_t i2, int32_t i3);
@@ -12,5 +13,9 @@ TPt3d EulerAngles(const trMatrix& m, int32_t i1, int32_t i2, int32_t i3);
 double AngleIn360(double degrees);
 // An angle brought into [-limit, limit] by whole turns.
 double AngleInRange(double degrees, double limit);
+
+// The work piece's rotary angle of the post's current operation at its context state, in output
+// terms and brought into [0, 360); a value without axis when the work piece has no rotary axis.
+AxisVal WPRotaryAngleValue();
 
 void RegisterOrientationNumberBuiltins();

@@ -117,6 +117,10 @@ void AxisLabelDestination::operator()(PostMathStack& s) const {
 
 void AxisOffsetDestination::operator()(PostMathStack& s) const {
   const double x = s.PopResult().value;
+  AddToAxisOffset(axis, x);
+}
+
+void AddToAxisOffset(const std::shared_ptr<CPostAxisOutputInfo>& axis, double x) {
   if (!axis) return;
   // The number stands in output terms: diameter, sign, units and offsets are taken off, in that
   // order, before it joins the axis's preset shift (the table the offset conversion reads).

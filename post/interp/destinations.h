@@ -47,6 +47,9 @@ struct AxisOffsetDestination {
   std::shared_ptr<CPostAxisOutputInfo> axis;
   void operator()(PostMathStack& s) const;
 };
+// Adds a number that stands in the axis's output terms to the axis's preset shift, as the
+// destination above does with its expression's value.
+void AddToAxisOffset(const std::shared_ptr<CPostAxisOutputInfo>& axis, double outputValue);
 
 // ---- Numbers and booleans ----
 struct FunctionArgumentDestination {

@@ -544,13 +544,21 @@ TPt3d CSOffsetTowards(const OpInstID& op, const std::string& target) {
   if (CurrentOpIsRotaryMill()) return TPt3d{0, 0, 0};
   PostOpStartState start;
   if (!GetOpStartState(op, start)) return TPt3d{0, 0, 0};
-  const AxisStateRecord& r = GetStepState(GetOpContextStep(op));
+  const AxisStateRecord r = OpContextRecord(op);
   MachTree::NamedAxisVals values;
   GetPostAxisVals(values);
   return FrameOffset(r, "PostEngine.OPSTART.OP", target, values);
 }
 
 }  // namespace
+
+AxisStateRecord OpContextRecord(const OpInstID& op) {
+  AxisStateRecord r = GetStepState(GetOpContextStep(op));
+  r.op = op;
+  if (const trPostOperation* rec = FindPostOpRecord(op))
+    if (rec->workpiece > 0) r.partSpindle = rec->workpiece;
+  return r;
+}
 
 TPt3d GetCSOffsetVector(const OpInstID& op) { return CSOffsetTowards(op, "PostEngine.STRAIGHT.PART"); }
 

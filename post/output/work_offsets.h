@@ -14,6 +14,7 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "platform/vecmat.h"
 
+struct AxisStateRecord;
 struct CPostAxisOutputInfo;
 
 struct WFO {
@@ -75,6 +76,11 @@ double WFOShiftOf(const CPostAxisOutputInfo& output);
 // The operation's offsets as NC words; with wfoUse 2 its rotary words go into the current line.
 std::string GetWFOShiftText(const OpInstID& op);
 bool NoExtendedWFOModes();
+
+// The stepper state record an operation's own frames are measured in: the state of its context
+// step taken for the operation and its work piece. That state is where the machine arrives at
+// the operation, which is still the step of the operation before.
+AxisStateRecord OpContextRecord(const OpInstID& op);
 
 // CS offsets of posts without the extended WFO modes.
 TPt3d GetCSOffsetVector(const OpInstID& op);

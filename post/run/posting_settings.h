@@ -34,5 +34,6 @@ struct PostingSettings {
   int32_t MillMultiPartCount = 1;
   LegacyMillMultiPartOptions MillMultiPartOptions;
   int32_t LonghandMode = 0;
+  bool AllowIncrementalUnsignedRotary = false;  // unsigned work-piece rotary words in incremental output
   std::string LastPostedFormFile, LastPostedOutputFile;
 };

@@ -12,6 +12,7 @@
 #include "post/builtins/fast_tangent.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/offset_mode_commands.h"
+#include "post/builtins/spline_commands.h"
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
@@ -170,6 +171,7 @@ void InitProg() {
   ResetValueCodeState();
   ResetTurretCommandState();
   ResetOutputModeCommandState();
+  ResetPostSplineState();
   ClearTextOpKeywords();
   ResetFastTangentSettings();
   ResetCodeOutputState();

@@ -53,6 +53,7 @@ int32_t PostLongHandMode() {
   return m >= 1 && m <= 4 ? m : 0;
 }
 
+bool PostAllowsIncrementalUnsignedRotary() { return Settings() && Settings()->AllowIncrementalUnsignedRotary; }
 bool PostOnePartAllTools() { return Settings() && Settings()->MillMultiPartOptions.ToolPartScope == 1; }
 bool PostOneToolAllParts() { return Settings() && Settings()->MillMultiPartOptions.ToolPartScope == 2; }
 bool PostWorkFixtureOffsets() { return Settings() && Settings()->MillMultiPartOptions.OutputStyle == 1; }

@@ -21,6 +21,8 @@ int32_t PostMultiPartCount();  // 1 without settings
 bool ExitCPMillMultiPart();    // several parts, traversing between them at CP3
 int32_t PostLongHandMode();    // 1 to 4, anything else 0
 bool PostOnePartAllTools();
+// Unsigned work-piece rotary words may be written in incremental output (off without settings).
+bool PostAllowsIncrementalUnsignedRotary();
 bool PostOneToolAllParts();
 bool PostWorkFixtureOffsets();
 bool PostEquallySpacedOffsets();

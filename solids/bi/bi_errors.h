@@ -21,6 +21,8 @@ enum : int {
   kBiErrNoDatabase = 16,      // no database is open
   kBiErrAttributeDef = 17,    // an attribute definition already exists or is malformed
   kBiErrCheckFault = 18,      // the body check found a fault
+  kBiErrNeutralGeometry = 19, // a neutral body's numbers are malformed (counts, knots, NaN)
+  kBiErrNeutralTopology = 20, // the modeller rejects the topology of a neutral body
   kBiErrTrimmedSurfaceDropped = 169,
   kBiErrFacetBodyBoolean = 331,
   kBiErrCheckFaultAtPoint = 428,

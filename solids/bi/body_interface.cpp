@@ -771,7 +771,6 @@ int CBiFace::eval_with_norm(double, double, CBiPoint*, CBiUnitVector*) const KV_
 int CBiFace::classify(const CBiPoint&) const KV_NOT_AVAILABLE
 int CBiFace::contains(const CBiPoint&) const KV_NOT_AVAILABLE
 int CBiFace::check() const KV_NOT_AVAILABLE
-int CBiFace::surf_class() const KV_NOT_AVAILABLE
 int CBiFace::spline_face() const KV_NOT_AVAILABLE
 int CBiFace::fin_cv_same_dir(int) const KV_NOT_AVAILABLE
 int CBiFace::loop_n(int) const KV_NOT_AVAILABLE
@@ -782,7 +781,6 @@ bool CBiFace::IsWall() const { return Fail(kBiErrNotAvailable); }
 double CBiFace::SurfUMaxLength() const { return Fail(kBiErrNotAvailable); }
 double CBiFace::SurfVMaxLength() const { return Fail(kBiErrNotAvailable); }
 int CBiFace::OutputParamTrimLoops(std::vector<SBiSplineLoop2*>&) const KV_NOT_AVAILABLE
-void* CBiFace::extract() const { Fail(kBiErrNotAvailable); return nullptr; }
 
 int CBiEdge::n_faces() const {
   Resolved r = Res(tag_);
@@ -840,8 +838,6 @@ int CBiEdge::param_bounds(double* t0, double* t1) const {
 }
 int CBiEdge::is_smooth(double) const KV_NOT_AVAILABLE
 int CBiEdge::set_tolerance(double) KV_NOT_AVAILABLE
-int CBiEdge::spline_edge() const KV_NOT_AVAILABLE
-void* CBiEdge::extract() const { Fail(kBiErrNotAvailable); return nullptr; }
 
 CBiPoint CBiVertex::point() const {
   Resolved r = Res(tag_);
@@ -1159,10 +1155,7 @@ int BiTessSolidToSTL2(CBiId, double, std::vector<uint8_t>*, int) KV_NOT_AVAILABL
 void BiSplineCurveTolerance(double) { Fail(kBiErrNotAvailable); }
 void BiSplineSurfTolerance(double) { Fail(kBiErrNotAvailable); }
 void BiSplineDestroy(SBiSplineControl*) { Fail(kBiErrNotAvailable); }
-void* BiUniversalExport(CBiId) { Fail(kBiErrNotAvailable); return nullptr; }
-CBiId BiUniversalImport(void*) KV_NO_BODY
 CBiId BiUniversalImportBox(void*, const CBiBBox&) KV_NO_BODY
 int BiUniversalGetMendBody() KV_NOT_AVAILABLE
 void BiUniversalSetMendBody(int) { Fail(kBiErrNotAvailable); }
-int BiUniversalSegmentUiBCurve(void*, std::vector<void*>*) KV_NOT_AVAILABLE
 void* BiUniversalSimplifyUiBCurve(void*) { Fail(kBiErrNotAvailable); return nullptr; }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,8 +126,33 @@ struct SBiFacetStrip {
   SBiFacetPoint* normals = nullptr;
 };
 
-struct SBiSplineControl;  // neutral B-spline data (issue "Body interface, part 2")
+struct SBiSplineControl;  // B-spline data handed to the modeller (later issues)
 struct SBiSplineLoop2;
+
+// An edge's curve as a B-spline (CBiEdge::spline_edge), 48 bytes as the plug-in interface copies
+// it. The two arrays belong to the record: a copy copies them, the destructor frees them.
+struct SBiSplineCurve {
+  int32_t degree = 0;
+  int32_t rational = 0;  // the spline flag of value 1
+  int32_t closed = 0;    // value 2: the curve ends where it starts
+  int32_t periodic = 0;  // value 8
+  int32_t n_controls = 0;
+  double* controls = nullptr;  // n_controls x (x, y, z, w), metres
+  int32_t n_knots = 0;
+  double* knots = nullptr;  // every knot repeated by its multiplicity: n_controls + degree + 1
+  SBiSplineCurve() = default;
+  SBiSplineCurve(const SBiSplineCurve& o);
+  SBiSplineCurve& operator=(const SBiSplineCurve& o);
+  ~SBiSplineCurve();
+  bool alloc_controls(int32_t n);  // n zeroed points (x, y, z, w); false when n < 0
+  bool alloc_knots(int32_t n);     // false when n < 0
+};
+static_assert(sizeof(SBiSplineCurve) == 48);
+
+// Neutral geometry objects (solids/bi/neutral.h).
+class CUiBody;
+class CUiEdge;
+class CUiFace;
 
 // ---- Errors and exceptions ------------------------------------------------------------------
 
@@ -344,6 +370,8 @@ class CBiFace : public CBiGeometry {
   int classify(const CBiPoint& p) const;
   int contains(const CBiPoint& p) const;
   int check() const;
+  // The kind of the face's surface (EUiSurface): 1 plane, 2 sphere, 3 cone or cylinder,
+  // 4 torus, 5 B-spline, 6 revolved, 7 extruded, 8 offset, 9 blend; 0 with BiError on failure.
   int surf_class() const;
   int spline_face() const;
   int fin_cv_same_dir(int i) const;
@@ -355,7 +383,9 @@ class CBiFace : public CBiGeometry {
   double SurfUMaxLength() const;
   double SurfVMaxLength() const;
   int OutputParamTrimLoops(std::vector<SBiSplineLoop2*>& loops) const;
-  void* extract() const;
+  // A neutral copy of the face: its surface, sense and loops, each coedge with a copy of its
+  // edge; with 1 also each loop's parameter-space nodes. None (and BiError) when it fails.
+  std::unique_ptr<CUiFace> extract(int withParamLoops = 0) const;
 };
 
 class CBiEdge : public CBiGeometry {
@@ -378,8 +408,12 @@ class CBiEdge : public CBiGeometry {
   // Declared for later issues: not available yet.
   int is_smooth(double angle) const;
   int set_tolerance(double tol);
-  int spline_edge() const;
-  void* extract() const;
+  // The edge's curve over the edge, in the edge's direction, as a clamped B-spline; none (and
+  // BiError) when it fails.
+  std::unique_ptr<SBiSplineCurve> spline_edge() const;
+  // A neutral copy of the edge with its curve, start and end points and vertices (none for a
+  // closed edge). The flag is that of CBiFace::extract; an edge has no parameter-space part.
+  std::unique_ptr<CUiEdge> extract(int flag = 0) const;
 };
 
 class CBiVertex : public CBiGeometry {
@@ -529,13 +563,23 @@ int BiTessSolidToSTL2(CBiId body, double tolerance, std::vector<uint8_t>* stl, i
 void BiSplineCurveTolerance(double tolerance);
 void BiSplineSurfTolerance(double tolerance);
 void BiSplineDestroy(SBiSplineControl* spline);
-// Neutral export and import: one implementation, also reachable under the Omnigeom names some callers use.
-void* BiUniversalExport(CBiId body);
-CBiId BiUniversalImport(void* neutral);
+// Neutral export and import: one implementation, also reachable under the Omnigeom names some
+// callers use. The segmentation of a neutral B-curve is pathdata/curves/neutral_bcurve.h's.
+//
+// Export: a new neutral body of the body, which the caller deletes: its solid regions become
+// manifolds of the first list, its sheet regions CUiSheets of the second, each with one shell;
+// seam and degenerated edges are left out. Option: the modeller's, 100 (SAT export) or 101
+// (IGES export of solid faces); any other is refused. None (and BiError) when it fails.
+std::unique_ptr<CUiBody> BiUniversalExport(CBiId body, int option = 100);
+// Import: new bodies (one per manifold) from a neutral body that stays the caller's. Every
+// count, degree, knot structure and coordinate is checked before the modeller sees any of it.
+// Throws XBiErrorTopo when the body's topology is broken or the modeller rejects it, CUtX for
+// any other failure (malformed numbers, no modeller); BiError holds the number, and no body is
+// left behind.
+CBiIds BiUniversalImport(const CUiBody* neutral);
 CBiId BiUniversalImportBox(void* neutral, const CBiBBox& box);
 int BiUniversalGetMendBody();
 void BiUniversalSetMendBody(int mend);
-int BiUniversalSegmentUiBCurve(void* curve, std::vector<void*>* pieces);
 void* BiUniversalSimplifyUiBCurve(void* curve);
-inline void* BiOmnigeomExport(CBiId body) { return BiUniversalExport(body); }
-inline CBiId BiOmnigeomImport(void* neutral) { return BiUniversalImport(neutral); }
+std::unique_ptr<CUiBody> BiOmnigeomExport(CBiId body, int option = 100);
+CBiIds BiOmnigeomImport(const CUiBody* neutral);

@@ -9,6 +9,7 @@
 // needs no symbol of the program.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "solids/bi/body_interface.h"
@@ -57,6 +58,91 @@ struct Strip {
   std::vector<SBiFacetPoint> points, normals;
 };
 
+// ---- Neutral geometry as plain data ---------------------------------------------------------
+// What crosses the boundary when bodies, faces and edges become neutral objects and back: the
+// interface turns these into the CUi classes (solids/bi/neutral.h) and checks every neutral
+// body it is given before a kernel sees it, so a kernel may rely on the rules written here.
+
+enum NeutralCurveKind : int { kNoCurve = 0, kLineCurve = 1, kEllipseCurve = 2, kSplineCurve = 3 };
+
+struct NeutralCurve {
+  int kind = kNoCurve;
+  CBiPoint origin;     // line: its start; ellipse: the centre
+  CBiVector vec;       // line: start to end (non-zero); ellipse: the major axis (unit)
+  CBiVector normal;    // ellipse: unit, perpendicular to vec
+  double major = 0;    // ellipse: > 0
+  double ratio = 1;    // ellipse: minor over major, in (0, 1]
+  // B-spline: degree 1 to 25, distinct rising knots, multiplicities 1 .. degree + 1 adding up
+  // to poles + degree + 1; poles x, y, z, w (w > 0; 1 when not rational).
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  std::vector<double> knots;
+  std::vector<int> mults;
+  std::vector<double> poles;
+};
+
+enum NeutralSurfaceKind : int {
+  kNoSurface = 0, kPlaneSurface = 1, kSphereSurface = 2, kConeSurface = 3, kTorusSurface = 4,
+  kSplineSurface = 5, kSpunSurface = 6, kExtrudedSurface = 7, kOffsetSurface = 8,
+};
+
+struct NeutralSurface {
+  int kind = kNoSurface;
+  CBiPoint origin;  // plane point; centre of sphere, cone, torus; a point of a spun axis
+  CBiVector axis;   // unit: plane normal; axis; extrusion and offset direction
+  CBiVector ref;    // unit, perpendicular to axis: plane, sphere, cone, torus
+  double r1 = 0;    // radius of sphere and cone, major radius of torus, offset distance
+  double r2 = 0;    // minor radius of torus
+  double angle = 0; // half-angle of a cone (0: cylinder), |angle| < pi / 2
+  // B-spline surface: as the curve in each direction, poles nu x nv x (x, y, z, w), v fastest.
+  int degU = 0, degV = 0, nU = 0, nV = 0;
+  bool rational = false, closedU = false, closedV = false, periodicU = false, periodicV = false;
+  std::vector<double> knotsU, knotsV;
+  std::vector<int> multsU, multsV;
+  std::vector<double> poles;
+  std::vector<NeutralCurve> profile;  // spun and extruded: one curve
+  std::vector<NeutralSurface> base;   // offset: one surface
+};
+
+// Vertices and edges are named by their index in the body's lists.
+struct NeutralEdge {
+  NeutralCurve curve;
+  int sense = 1;              // 0: the edge runs against its curve
+  int start = -1, end = -1;   // vertex indices; -1 for a closed edge without a vertex
+  uint64_t id = 0;            // the modeller's id when exported
+};
+
+struct NeutralCoedge {
+  int edge = -1;
+  int sense = 1;        // 1: the loop runs along the edge
+  NeutralCurve pcurve;  // in the surface's (u, v) plane (z 0), when asked for
+};
+
+struct NeutralLoop {
+  int kind = 1;  // 1 outer, 2 inner
+  std::vector<NeutralCoedge> coedges;
+};
+
+struct NeutralFace {
+  NeutralSurface surface;
+  int sense = 1;  // 0: reversed against the surface normal
+  std::vector<NeutralLoop> loops;  // counter-clockwise about the surface normal, outer first
+  uint64_t id = 0;
+};
+
+struct NeutralLump {
+  bool solid = true;  // a solid, else a sheet
+  std::vector<std::vector<int>> shells;  // face indices of each shell
+};
+
+struct NeutralBody {
+  std::vector<CBiPoint> vertices;
+  std::vector<uint64_t> vertexIds;
+  std::vector<NeutralEdge> edges;
+  std::vector<NeutralFace> faces;
+  std::vector<NeutralLump> lumps;
+};
+
 class Shape {
  public:
   virtual ~Shape() = default;
@@ -75,6 +161,14 @@ class Shape {
   virtual bool edgeEval(int edge, double t, CBiPoint& p) const = 0;
   virtual bool edgeParam(int edge, const CBiPoint& p, double& t) const = 0;
   virtual bool edgeBounds(int edge, double b[2]) const = 0;
+  // Neutral copies (vertices by their interface index); false with the kernel's error set when
+  // the entity has no neutral form in this kernel.
+  virtual bool edgeNeutral(int edge, NeutralEdge& out) const { return false; }
+  virtual bool faceNeutral(int face, bool pcurves, NeutralFace& out) const { return false; }
+  // The edge's curve over the edge, in the edge's direction, as a clamped B-spline.
+  virtual bool edgeSpline(int edge, NeutralCurve& out) const { return false; }
+  // The face's surface kind, 1 to 9 (EUiSurface); 0 when unknown.
+  virtual int surfaceClass(int face) const { return 0; }
   // The kernel's own validity check; true when the shape is valid.
   virtual bool check() const = 0;
   virtual bool write(std::vector<uint8_t>& out) const = 0;
@@ -106,6 +200,14 @@ class Kernel {
                                          History& h) = 0;
   virtual std::unique_ptr<Shape> blend(const Shape& s, const std::vector<int>& edges,
                                        double size, bool chamfer, History& h) = 0;
+  // Bodies from a checked neutral body, one shape per lump. On failure: false, the error set
+  // (kBiErrNeutralTopology when the topology is rejected) and `why` in words.
+  virtual bool importNeutral(const NeutralBody& body, std::vector<std::unique_ptr<Shape>>& out,
+                             std::string& why) {
+    setError(kBiErrNotAvailable);
+    why = "the neutral import is not available in this modeller";
+    return false;
+  }
 
  protected:
   int error_ = 0;

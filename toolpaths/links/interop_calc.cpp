@@ -178,6 +178,24 @@ bool WriteLinkMove(const StepPoint& a, const StepPoint& b, int32_t moveClass, in
   return true;
 }
 
+void MoveOntoApproachAlong(const StepPoint& from, const StepPoint& top, const TPt3d& axis, InterOpBuffer& buf) {
+  const double hFrom = Dot(from.pos, axis), hTop = Dot(top.pos, axis);
+  StepPoint mid = hFrom >= hTop ? top : from;
+  mid.pos = hFrom >= hTop ? top.pos + axis * (hFrom - hTop) : from.pos + axis * (hTop - hFrom);
+  WriteLinkMove(from, mid, kMoveLink, true, false, buf);
+  WriteLinkMove(mid, top, kMoveLink, true, false, buf);
+}
+
+TPt3d LinkToolAxis(MachRot& rot) {
+  const trMatrix& m = rot.UpdateMatrix(2);
+  TPt3d o{0, 0, 0}, z{0, 0, 1};
+  TransformPos(o, m);
+  TransformPos(z, m);
+  TPt3d axis = z - o;
+  if (!axis.normalize()) return TPt3d{0, 0, 1};
+  return axis;
+}
+
 bool BufferLastLinkPos(InterOpBuffer& buf, MachRot& rot, int32_t mask, StepPoint& out) {
   TPt3d p;
   CFeature last;

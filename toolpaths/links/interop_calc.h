@@ -94,6 +94,15 @@ bool WriteLinkMove(const StepPoint& a, const StepPoint& b, int32_t moveClass, bo
 // writes a move that goes nowhere whatever its class.
 bool WriteLinkMove(const StepPoint& a, const StepPoint& b, int32_t moveClass, int32_t mask, bool rapid, bool mark,
                    bool keepNull, InterOpBuffer& buf);
+// The moves from a position onto an approach's first point top: across at the higher of their two
+// levels along axis (a unit direction in link coordinates, the tool axis), then straight along it,
+// so that from above the tool crosses at its own level and comes down over the operation, and from
+// below it first climbs. The crossing carries the rotary change. Moves that go nowhere are
+// dropped; a rapid never moves across while it moves along the axis.
+void MoveOntoApproachAlong(const StepPoint& from, const StepPoint& top, const TPt3d& axis, InterOpBuffer& buf);
+// The tool axis of rot in link coordinates: the Z of its operation frame through matrix 2 (Z when
+// the matrix has no direction there).
+TPt3d LinkToolAxis(MachRot& rot);
 // The end of the buffer's last move as a link position through rot (a machine move keeps its
 // point and takes rot's angles and axis block; a plain move's end goes through rot's frame-2
 // matrix), flags from mask; false when nothing was written.

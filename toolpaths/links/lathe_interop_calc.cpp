@@ -14,10 +14,28 @@ void LatheInterOpCalc::ApproachToOp(const FlowMachinePos& toPos, int16_t toCS, M
                                     const FlowMachinePos& startPos, CPath& out) {
   const int16_t next = LinkNextOp(iterator, flow);
   const StepPoint to = LinkPosOf(toPos, toRot), start = LinkPosOf(startPos, toRot);
-  if (IsMillLinkSide(next))
-    BuildMillApproach(iterator, flow, to, toRot, markers, true, true, start, startPos.rot.z, out);
-  else
+  if (!IsMillLinkSide(next)) {
     BuildLatheApproach(iterator, flow, to, toRot, toCS, markers, true, true, start, out);
+    return;
+  }
+  if (!startPos.parked) {
+    BuildMillApproach(iterator, flow, to, toRot, markers, true, true, start, startPos.rot.z, out);
+    return;
+  }
+  // After a park the tool comes from the park position. Beyond both clearances the box adds no
+  // move, and one rapid would come down the tool axis while it moves across: cross at the higher
+  // of the park's and the approach's levels along the tool axis, then go along it only.
+  CPath approach;
+  if (!approach.open(2, -1)) return;
+  BuildMillApproach(iterator, flow, to, toRot, markers, true, true, start, startPos.rot.z, approach);
+  StepPoint top = to;
+  if (FindPathStart(approach, true, toCS, toRot, top)) {
+    InterOpBuffer f(&out, markers, &toRot, 0, 0);
+    MoveOntoApproachAlong(start, top, LinkToolAxis(toRot), f);
+    f.flush();
+  }
+  approach.copy_to(out);
+  approach.close();
 }
 
 void LatheInterOpCalc::RetractFromOp(const FlowMachinePos& fromPos, int16_t fromCS, MachRot& fromRot,

@@ -249,13 +249,8 @@ void RotTblInterOpCalc::RetractFromOp(const FlowMachinePos& fromPos, int16_t, Ma
 }
 
 void RotTblMoveOntoApproach(const StepPoint& from, const StepPoint& top, InterOpBuffer& buf) {
-  // Across at the higher of the two heights, then straight along Z: from a park position above
-  // the part the tool crosses at the park height and comes down over the operation, from below
-  // it climbs first. A rapid never comes down while it moves across.
-  StepPoint mid = from.pos.z >= top.pos.z ? top : from;
-  mid.pos.z = std::max(from.pos.z, top.pos.z);
-  WriteLinkMove(from, mid, kMoveLink, true, false, buf);
-  WriteLinkMove(mid, top, kMoveLink, true, false, buf);
+  // The tool is vertical: its level is Z.
+  MoveOntoApproachAlong(from, top, TPt3d{0, 0, 1}, buf);
 }
 
 void RotTblInterOpCalc::ApproachToOp(const FlowMachinePos& toPos, int16_t, MachRot& toRot,

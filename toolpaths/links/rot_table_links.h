@@ -37,10 +37,10 @@ void RotTblApproach(int16_t op, const StepPoint& pos, const RotTblLinkLevel& lev
 // The cross from the retract end R to the approach start A by the machine's rotary-table order.
 void RotTblCrossMoves(const StepPoint& R, const StepPoint& A, const CMachDef& machDef, const RotTblLinkLevel& level,
                       InterOpBuffer& buf);
-// A link move from pos up to the tilted-tool level of the buffer's rotation.
 // From the flow's position to the top of an approach: across at the higher of the two heights,
 // then along Z, so that no move comes down while it moves across.
 void RotTblMoveOntoApproach(const StepPoint& from, const StepPoint& top, InterOpBuffer& buf);
+// A link move from pos up to the tilted-tool level of the buffer's rotation.
 void RotTblLevelMove(const StepPoint& pos, int32_t moveClass, InterOpBuffer& buf);
 double RotTblClearLevel(MachRot& rot, int16_t op);
 // The work piece's part-offset Z, as it stands (raw) or carried through rot's frame-3 matrix.

@@ -99,8 +99,9 @@ TEST(SampleMachines, MillTurnSpindleIsTheCAxis) {
 }
 
 // Every flow axis set names its tool-change location (event 3) and its program-end location
-// (event 17): a location of that set that moves axes. Automatic parking itself waits for the
-// on-part and off-part entries (events 0 and 1), which the shipped machines leave out.
+// (event 17): a location of that set that moves axes. It also has the on-part and off-part
+// entries (events 0 and 1) that switch automatic parking on: a location of its own that moves
+// nothing, ordered after the tool-change location so that the flow parks before the change.
 TEST(SampleMachines, EveryAxisSetNamesAToolChangeLocation) {
   for (const Sample& s : kSamples) {
     SCOPED_TRACE(s.file);
@@ -116,8 +117,15 @@ TEST(SampleMachines, EveryAxisSetNamesAToolChangeLocation) {
         ASSERT_NE(loc, nullptr) << event;
         EXPECT_GT(loc->n_axes(), 0);
       }
-      EXPECT_EQ(d.auto_park_loc(CAutoParkID{0, fas}), nullptr);
-      EXPECT_EQ(d.auto_park_loc(CAutoParkID{1, fas}), nullptr);
+      const CAutoParkInfo* change = d.auto_park_loc(CAutoParkID{3, fas});
+      for (int32_t event : {0, 1}) {
+        const CAutoParkInfo* a = d.auto_park_loc(CAutoParkID{event, fas});
+        ASSERT_NE(a, nullptr) << event;
+        const CParkLoc* loc = d.park_loc(d.find_park_loc(ParkLocID{a->park_loc, fas}));
+        ASSERT_NE(loc, nullptr) << event;
+        EXPECT_EQ(loc->n_axes(), 0) << event;
+        EXPECT_GT(a->order0, change->order0) << event;
+      }
     }
   }
   // The mill's "Home" moves Z first when it leaves the part.

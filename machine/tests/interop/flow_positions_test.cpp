@@ -2,14 +2,21 @@
 // contour operation with a hand-written toolpath followed by a drilling operation.
 #include "machine/interop/flow_positions.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/interop/axis_items.h"
 #include "machine/interop/interop_install.h"
+#include "machine/interop/interop_writers.h"
+#include "machine/interop/park_moves.h"
 #include "machine/tests/interop/interop_test_support.h"
 #include "machine/tree/build_tree.h"
+#include "pathdata/store/op_paths.h"
 #include "machine/tests/shipped_machine.h"
 
 using namespace interoptest;
@@ -258,4 +265,192 @@ TEST_F(MillFlowTest, OperationPositionMovesOfTheCurrentOperation) {
   EXPECT_NEAR(AxisItemValue(path, "Y"), 20.0, 1e-9);
   EXPECT_NEAR(AxisItemValue(path, "Z"), 2.0, 1e-9);
   EXPECT_EQ(AxisValues(), before);
+}
+
+namespace {
+
+// The items of the path's axis-state features, "name=value" each.
+std::vector<std::string> AxisStateItems(CPath& path) {
+  std::vector<std::string> out;
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    AxisMoveList items;
+    if (!path.get(i, f) || f.type != kFeatInitAxisState || !f.unpack_custom(items)) continue;
+    for (const AxisMoveEntry& e : items.entries) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%s=%.6g", AxisItemName(e).c_str(), e.value);
+      out.push_back(buf);
+    }
+  }
+  return out;
+}
+
+// Operation 2's toolpath: the given features, then its cut.
+void WriteToolpath(const std::vector<CFeature>& lead) {
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, GetOpDataIndex(2), false, 1, 0));
+  path.clear();
+  for (const CFeature& f : lead) path.append(f);
+  CFeature cut;
+  cut.set_type(kFeatLine);
+  cut.set_start({40, 20, 0});
+  cut.set_end({40, 20, -5});
+  path.append(cut);
+  ASSERT_TRUE(path.close());
+}
+
+// The shipped mill with a park location "Probe" of its axis set: X to 0.1 m, Y to 0.05 m, Z
+// staying (type 0).
+void UseProbeMachine(std::unique_ptr<ProgItr>& itr) {
+  CMachDef def = the_machine_def;
+  CParkLoc probe(ParkLocID{"Probe", {"XYZ", 1}});
+  probe.set_axis("X", CAxisParkInfo{1, 0.1, 0, 0});
+  probe.set_axis("Y", CAxisParkInfo{1, 0.05, 0, 0});
+  probe.set_axis("Z", CAxisParkInfo{0, 0.2, 0, 0});
+  def.add_park_loc(probe);
+  SetCurrentMachineDef(def);
+  itr = std::make_unique<ProgItr>();
+  ActivateSingleFlow(*itr);
+  itr->flow_info(1)->CurAxisSet = itr->flow_info(1)->NextAxisSet = "XYZ";
+}
+// An axis item of the location as AxisStateItems writes it: metres in the part's units.
+std::string ProbeItem(const char* axis, double metres) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s=%.6g", axis, metres * (PartUnitsInches() ? 39.37007874 : 1000.0));
+  return buf;
+}
+
+CFeature ParkLocMarker(const std::string& name) {
+  CFeature f;
+  MakeMarkerFeature(kMrkParkLoc, f);
+  if (!name.empty()) f.set_marker_data(int32_t(name.size() + 1), name.c_str());
+  return f;
+}
+
+}  // namespace
+
+// An operation's toolpath may begin with a park block: a "MRK.PI.ParkLoc" marker naming a park
+// location of the flow's axis set, or an axis state of its own. The operation's position moves
+// are then that block: one axis state with the location's machine values (an axis of type 0
+// stays and is left out). A marker without a name, a location the axis set lacks, or a path
+// without a block gives none, and the moves to the operation's start are written.
+TEST_F(MillFlowTest, AToolpathThatBeginsWithAParkBlockIsPositionedByIt) {
+  UseProbeMachine(itr_);
+  const std::string x = ProbeItem("X", 0.1), y = ProbeItem("Y", 0.05);
+  CFeature state;
+  {
+    AxisMoveList items;
+    AddAxisItem(items, MakeAxisItem("Z", kAxisItemAbsolute, 7.5));
+    ASSERT_TRUE(state.set_axis_move_list(kFeatInitAxisState, items));
+  }
+  CFeature rapid;
+  rapid.set_type(kFeatRapid);
+  rapid.set_start({40, 20, 2});
+  rapid.set_end({40, 20, 1});
+  struct Case {
+    const char* name;
+    std::vector<CFeature> lead;
+    bool block;
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {"a marker naming a location", {ParkLocMarker("Probe")}, true, {x, y}},
+      {"other features before the marker", {rapid, ParkLocMarker("Probe")}, true, {x, y}},
+      {"an axis state of its own", {state, ParkLocMarker("Probe")}, true, {"Z=7.5"}},
+      {"a marker without a name", {ParkLocMarker("")}, false, {}},
+      {"a location the axis set lacks", {ParkLocMarker("Nowhere")}, false, {}},
+      {"no block", {rapid}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteToolpath(c.lead);
+    CPath own = OpenOpToolpath(2, false);
+    CPath block;
+    ASSERT_TRUE(block.open(2, -1));
+    EXPECT_EQ(ReadLeadingParkLoc(own, itr_.get(), FlowAxisSetID{"XYZ", 1}, block), c.block);
+    EXPECT_EQ(AxisStateItems(block), c.items);
+    SetOps(2, 0);
+    const std::vector<double> before = AxisValues();
+    CPath path;
+    ASSERT_TRUE(path.open(2, -1));
+    WriteOpPositionMoves(itr_.get(), 1, path);
+    if (c.block) {
+      ASSERT_EQ(path.count(), 1);
+      EXPECT_EQ(AxisStateItems(path), c.items);
+    } else {
+      EXPECT_NEAR(AxisItemValue(path, "X"), 40.0, 1e-9);  // the drill's start
+    }
+    EXPECT_EQ(AxisValues(), before);
+  }
+}
+
+// Into a lathe operation whose toolpath begins with a park block the entry path is that block;
+// the tree is left as it was.
+TEST_F(MillFlowTest, TheEntryIntoALatheOperationIsTheParkBlockItsToolpathBeginsWith) {
+  UseProbeMachine(itr_);
+  MakeOp(3, ZeroInfo(1, 1), 1);
+  CFeature cut;
+  cut.set_type(kFeatLine);
+  cut.set_start({1, 0, 0});
+  cut.set_end({1, 0, -2});
+  WriteOpPath(3, {ParkLocMarker("Probe"), cut});
+  SetOps(1, 3);
+  const std::vector<double> before = AxisValues();
+  CPath entry;
+  ASSERT_TRUE(entry.open(2, -1));
+  std::vector<int16_t> cs;
+  MachRot rot;
+  BuildEntryPath(itr_.get(), 1, nullptr, cs, rot, entry);
+  EXPECT_EQ(entry.count(), 1);
+  EXPECT_EQ(AxisStateItems(entry), (std::vector<std::string>{ProbeItem("X", 0.1), ProbeItem("Y", 0.05)}));
+  EXPECT_EQ(AxisValues(), before);
+  // Without the block: the moves to its start, a node position first.
+  WriteOpPath(3, {cut});
+  BuildEntryPath(itr_.get(), 1, nullptr, cs, rot, entry);
+  ASSERT_GT(entry.count(), 0);
+  EXPECT_EQ(entry.type_at(0), kFeatSetNodePos);
+  EXPECT_TRUE(AxisStateItems(entry).empty());
+}
+
+// The entry path begins with the moves to the next operation's on-part location, less the axes
+// of the flow's next interpolation set, which the approach moves: of a location that moves Z and
+// a further axis W, only W. A location of types the entry does not take moves nothing.
+TEST_F(MillFlowTest, TheEntryBeginsWithItsParkLocationLessTheAxesOfTheInterpolationSet) {
+  for (int32_t wType : {1, 2}) {
+    SCOPED_TRACE(wType);
+    CMachDef def = the_machine_def;
+    CAxisDef w("W", CAxisDef::kLinear, 2, TPt3d{0, 0, 1});
+    def.add_axis(w);
+    CParkLoc ready(ParkLocID{"Ready", {"XYZ", 1}});
+    ready.set_axis("Z", CAxisParkInfo{1, 0, 0, 0});
+    ready.set_axis("W", CAxisParkInfo{wType, 0.05, 0, 0});
+    def.add_park_loc(ready);
+    for (int32_t event : {0, 1}) def.set_auto_park_loc(CAutoParkID{event, {"XYZ", 1}}, CAutoParkInfo{2, 0, "Ready"});
+    SetCurrentMachineDef(def);
+    itr_ = std::make_unique<ProgItr>();
+    ActivateSingleFlow(*itr_);
+    itr_->flow_info(1)->CurAxisSet = itr_->flow_info(1)->NextAxisSet = "XYZ";
+    SetOps(1, 2);
+    const std::vector<double> before = AxisValues();
+    CPath entry;
+    ASSERT_TRUE(entry.open(2, -1));
+    std::vector<int16_t> cs;
+    MachRot rot;
+    BuildEntryPath(itr_.get(), 1, nullptr, cs, rot, entry);
+    const double u = PartUnitsInches() ? 39.37007874 : 1000.0;
+    char item[64];
+    std::snprintf(item, sizeof item, "W=%.6g", 0.05 * u);
+    const std::vector<std::string> park = wType == 1 ? std::vector<std::string>{item} : std::vector<std::string>{};
+    EXPECT_EQ(AxisStateItems(entry), park);
+    // Then the moves to the drill's start as without a park.
+    ASSERT_EQ(entry.count(), int32_t(park.size()) + 2);
+    EXPECT_EQ(entry.type_at(int32_t(park.size())), kFeatSetNodePos);
+    EXPECT_NEAR(AxisItemValue(entry, "X"), 40.0, 1e-9);
+    EXPECT_NEAR(AxisItemValue(entry, "Z"), 2.0, 1e-9);
+    EXPECT_EQ(AxisValues(), before);
+  }
+  CPath block;
+  ASSERT_TRUE(block.open(2, -1));
+  EXPECT_FALSE(WriteParkLocMoves(itr_.get(), ParkLocID{"Ready", {"XZ", 1}}, nullptr, block));
+  EXPECT_EQ(block.count(), 0);
 }

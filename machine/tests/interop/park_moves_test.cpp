@@ -3,6 +3,7 @@
 // tool-change markers and the place of "Op Switch".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "geometry/plane_geom.h"
@@ -381,4 +382,42 @@ TEST_F(ParkMoves, AFlowAtHomeInTheLocationsAxisSetIsParkedAlready) {
   EXPECT_TRUE(it_->MoveToParkLoc(ParkLocID{"Home", {"XYZ", 1}}, path));
   EXPECT_FALSE(it_->MoveToParkLoc(ParkLocID{"Home", {"XZ", 1}}, path));
   EXPECT_EQ(path.count(), 0);
+}
+
+// One tool that drills on the turning spindle and then mills (or mills and then drills) changes
+// the spindle it turns with: the link collects the spindle-transition event. Another tool, a
+// turning operation, a drilling without a toolpath or two milling operations do not.
+TEST_F(ParkMoves, OneToolBetweenLatheDrillingAndMillingChangesItsSpindle) {
+  Use(ParkMill());
+  Tool(1, 1);
+  Tool(2, 3);
+  const trOpInfo latheDrill = ZeroInfo(1, 3), turning = ZeroInfo(1, 1), milling = ZeroInfo(0, 1);
+  struct Case {
+    const char* name;
+    trOpInfo from, to;
+    int16_t toTool;
+    bool fromPath;
+    bool transition;
+  };
+  const Case cases[] = {
+      {"lathe drilling, then milling", latheDrill, milling, 1, true, true},
+      {"milling, then lathe drilling", milling, latheDrill, 1, true, true},
+      {"another tool", latheDrill, milling, 2, true, false},
+      {"turning, then milling", turning, milling, 1, true, false},
+      {"a drilling without a toolpath", latheDrill, milling, 1, false, false},
+      {"milling, then milling", milling, milling, 1, true, false},
+  };
+  int16_t op = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int16_t F = ++op, T = ++op;
+    MakeOpWithPath(F, c.from, c.fromPath, 1);
+    if (!c.fromPath) SetOpStatus(F, 1);  // not made yet: no toolpath
+    MakeOpWithPath(T, c.to, true, c.toTool);
+    Flow().cur = OpInstID{F, 1};
+    Flow().next = OpInstID{T, 1};
+    std::vector<int32_t> events;
+    CollectParkEvents(it_.get(), 1, F, T, events);
+    EXPECT_EQ(std::count(events.begin(), events.end(), int32_t(TurningMillingSpindleTransition)), c.transition ? 1 : 0);
+  }
 }

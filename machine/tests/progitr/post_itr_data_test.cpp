@@ -45,8 +45,12 @@ TEST_F(PostItrData, ARunRecordsEveryOperationInstance) {
     double start = -1, end = -1;
     EXPECT_TRUE(GetPostOpTimes(OpInstID{op, 1}, &start, &end));
   }
-  // The milling feed 20 over 4 length units, the drill's feed 0 takes no time.
-  EXPECT_NEAR(GetPostTotalTime(), 4.0 / 20.0, 1e-9);
+  // The milling feed 20 over 4 length units, the drill's feed 0 takes no time. At the end of the
+  // program the machine parks at its "Home": Z first from the drilling's last point (1, 1, 1) up
+  // to the park height 0.15 m, then X and Y together to 0, each axis at its 30 m/min.
+  const double rapid = 30 / 0.0254;  // inches a minute
+  const double park = (0.15 / 0.0254 - 1) / rapid + 1 / rapid;
+  EXPECT_NEAR(GetPostTotalTime(), 4.0 / 20.0 + park, 1e-9);
   EXPECT_TRUE(GetPostProgItrErrors().empty());
   EXPECT_FALSE(DidPostPIHaveHeadRots());  // a 3-axis mill has no rotary head axes
   FlowEventMap events{{1, 1}};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,11 @@ TEST(NeutralBCurve, MalformedCurvesGiveEmptySplineAndAreLogged) {
   shortVerts.vertex_count = 4;  // claims more than the array holds
   CUiBCurve shortKnots = Curve(3, 3, {4, 4}, {0, 1}, std::vector<double>(12, 0.0));
   shortKnots.knot_count = 3;
+  // A degree at the top of its range: degree + 1 must not overflow while it is checked.
+  CUiBCurve hugeDegree = Curve(1, 3, {2, 2}, {0, 1}, std::vector<double>(6, 0.0));
+  hugeDegree.degree = INT32_MAX;
+  CUiBCurve negativeCount = Curve(1, 3, {2, 2}, {0, 1}, std::vector<double>(6, 0.0));
+  negativeCount.vertex_count = -2;
   const Case cases[] = {
       {"dimension 5", Curve(1, 5, {2, 2}, {0, 1}, std::vector<double>(10, 0.0))},
       {"dimension 1", Curve(1, 1, {2, 2}, {0, 1}, {0, 1})},
@@ -169,6 +175,8 @@ TEST(NeutralBCurve, MalformedCurvesGiveEmptySplineAndAreLogged) {
       {"vertex array short", shortVerts},
       {"knot arrays short", shortKnots},
       {"degree 0", Curve(0, 3, {1, 1}, {0, 1}, std::vector<double>(3, 0.0))},
+      {"degree INT32_MAX", hugeDegree},
+      {"negative vertex count", negativeCount},
   };
   KvSetLogSink(&Capture);
   for (const Case& k : cases) {

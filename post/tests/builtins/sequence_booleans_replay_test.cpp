@@ -141,7 +141,8 @@ TEST_F(SequenceBooleansReplay, LinkToTheNextOperation) {
 }
 
 // 344: the iterator recorded the moves from the operation the loop left into the current one;
-// 345: those from the current one's end to its retract end; 346: either. A post that writes its
+// 345: those from the current one's end to its retract end; 346: either. The moves are every
+// step the walk finds between the two positions, park moves included. A post that writes its
 // own moves between operations always has them.
 TEST_F(SequenceBooleansReplay, MovesBetweenOperationsTheIteratorRecorded) {
   const ScopedPostDefinition def;
@@ -150,17 +151,21 @@ TEST_F(SequenceBooleansReplay, MovesBetweenOperationsTheIteratorRecorded) {
     bool done, custom;
     const char *from, *into, *either;
   };
-  // The replay recorded operation 1's approach and operation 3's retract; between the three
-  // operations it recorded links, no moves of their own.
+  // The replay recorded operation 1's approach and operation 3's retract. Operations 1 and 2
+  // share their tool and link without moves of their own; for the tool change before operation
+  // 3 the machine parks, and that link is written in its parts, each with its events: operation
+  // 2's retract end and operation 3's approach start are recorded too, and the park moves lie
+  // between them.
   const Case cases[] = {
-      {2, 1, false, false, "true", "false", "true"},
-      {1, 2, false, false, "false", "false", "false"},
-      {2, 3, false, false, "false", "true", "true"},
-      {0, 3, false, false, "false", "true", "true"},   // no operation left
-      {2, 3, true, false, "false", "false", "false"},  // the current one's steps are finished
+      {1, 3, false, false, "true", "true", "true"},     // operation 1 left no retract end: from 3's own approach
+      {2, 3, false, false, "true", "true", "true"},     // from 2's retract end, over the park
+      {1, 2, false, false, "false", "true", "true"},    // 2's end to its retract end, before the park
+      {2, 1, false, false, "false", "false", "false"},  // 2's retract end lies after 1's start
+      {0, 3, false, false, "false", "true", "true"},    // no operation left
+      {2, 3, true, false, "true", "false", "true"},     // the current one's steps are finished
       {9, 1, false, false, "false", "false", "false"},  // the operation left has no toolpath
       {1, 0, false, false, "false", "false", "false"},
-      {9, 9, false, true, "true", "true", "true"},     // custom features: always
+      {9, 9, false, true, "true", "true", "true"},      // custom features: always
       {0, 0, true, true, "false", "false", "false"},
   };
   for (const Case& c : cases) {

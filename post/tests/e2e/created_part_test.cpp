@@ -552,10 +552,11 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
   }
 
   // The moves between operations: every later tool change and the program's end find the tool at
-  // the part's clearance plane, and every traverse after the first cut crosses at it (a canned
-  // cycle's hole blocks stay at their own initial level). No rapid moves across while it comes
-  // down below the clearance plane, the first one of the program included: it arrives above its
-  // point at the plane and then comes straight down.
+  // or above the part's clearance plane, and every traverse after the first cut crosses at or
+  // above it (a canned cycle's hole blocks stay at their own initial level). No rapid moves across
+  // while it comes down, wherever it is: from the machine's park height it crosses first and then
+  // comes straight down. The program's first rapid, before the program knows a height, arrives
+  // above its point at the plane and then comes straight down.
   void CheckLinks(const std::vector<std::string>& lines) const {
     const double plane = U(kClearancePlane) - (inches_ ? 2e-4 : 2e-3);
     double x = 0, y = 0, z = 0;
@@ -581,9 +582,8 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
         EXPECT_GE(z, plane) << line << "\n" << Joined(lines);
         EXPECT_GE(nz, plane) << line << "\n" << Joined(lines);
       }
-      if (motion == 0 && across && nz < plane && (!zKnown || nz < z))
-        ADD_FAILURE() << "a rapid moves across while it comes down below the clearance plane: " << line << "\n"
-                      << Joined(lines);
+      if (motion == 0 && across && (zKnown ? nz < z : nz < plane))
+        ADD_FAILURE() << "a rapid moves across while it comes down: " << line << "\n" << Joined(lines);
       if (motion != 0 && motion != -1) cut = true;
       zKnown = zKnown || hasZ;
       x = nx, y = ny, z = nz;

@@ -59,11 +59,13 @@ class PostMarkers : public PostFlowReplayTest {
 
 }  // namespace
 
-// In this replay the operations follow each other without a link: only the first operation
-// arrives from an approach, and only the last one leaves into a retract.
+// In this replay no link calculator moves between the operations. The first operation arrives
+// from an approach; the third, on another tool, arrives from the approach after the machine
+// parked for the tool change; the second follows the first on the same tool without one. Only
+// the last one leaves into a retract.
 TEST_F(PostMarkers, AnOperationWithoutRepeatsGetsOnlyItsToolpathStartAndEnd) {
   EXPECT_EQ(SeenOf(1), (std::vector<std::string>{"MRK.PI.Toolpath Start", "cut", "cut"}));
-  EXPECT_EQ(SeenOf(3), (std::vector<std::string>{"cut", "MRK.PI.Toolpath End"}));
+  EXPECT_EQ(SeenOf(3), (std::vector<std::string>{"MRK.PI.Toolpath Start", "cut", "MRK.PI.Toolpath End"}));
 }
 
 TEST_F(PostMarkers, WithoutCustomFeaturesStepLoopsOrStepperRepeatsNoMarkerIsInserted) {

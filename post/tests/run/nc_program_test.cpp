@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,9 +32,11 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/output/axis_val.h"
 #include "post/output/post_output.h"
+#include "post/output/work_offsets.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/posting_run.h"
@@ -230,16 +233,11 @@ TEST_F(NcProgramRs274, AChipBreakerWithoutARetractStillPostsEveryHole) {
   CheckProgram(lines, true);
 }
 
-// The shipped mill with on-part and off-part entries added parks at its "Home" for a tool
-// change: between the two operations the program goes up in Z alone to the park height, then
-// to X0 Y0, and only then changes the tool. LinuxCNC's interpreter reads the program and shows
-// the same Z traverse before its tool change.
+// The shipped mill parks at its "Home" for a tool change: between the two operations the
+// program goes up in Z alone to the park height, then to X0 Y0, and only then changes the tool.
+// LinuxCNC's interpreter reads the program and shows the same Z traverse before its tool change.
 TEST_F(NcProgramRs274, AToolChangeIsWrittenFromTheParkPositionZFirst) {
   SetPartUnits(true);
-  CMachDef parking = the_machine_def;
-  parking.add_park_loc(CParkLoc(ParkLocID{"Ready", {"XYZ", 1}}));
-  for (int32_t event : {0, 1}) parking.set_auto_park_loc(CAutoParkID{event, {"XYZ", 1}}, CAutoParkInfo{2, 0, "Ready"});
-  SetCurrentMachineDef(parking);
   MillTool(1, 1, 1);
   MillTool(2, 1, 2);
   // The first cut ends away from the machine's X0 Y0, so the park's XY move shows.
@@ -398,6 +396,100 @@ TEST_F(NcProgramRs274WorkOffsets, OperationsSharingOneCoordinateSystemWriteG54Be
   // Each stands on its own line between the spindle start and the operation's first move.
   for (size_t i = 0; i + 1 < lines.size(); ++i)
     if (lines[i] == "G54") EXPECT_EQ(lines[i - 1], "S1200 M3") << Joined(lines);
+}
+
+// A copy of the shipped post writes, after each operation's offset code, its coordinate
+// system's origin (272-274), its work-fixture shift (238-240) and its start origin (321-323),
+// one number a line. Each is the origin of the operation's coordinate system in the part: 0 for
+// the first operation, (2, 1, 0) for the second.
+TEST_F(NcProgramRs274WorkOffsets, TheOriginShiftAndStartOfAnOperationAreItsCoordinateSystemsOrigin) {
+  MakeTwoContours(true);
+  std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string post = text.str();
+  const std::string anchor = "  command 918\n  command 15\n";
+  const size_t at = post.find(anchor);
+  ASSERT_NE(at, std::string::npos);
+  std::string numbers;
+  for (int32_t id : {272, 273, 274, 238, 239, 240, 321, 322, 323})
+    numbers += "  number " + std::to_string(id) + "\n  command 15\n";
+  post.insert(at + anchor.size(), numbers);
+  const std::string path = dir_ + "origins.post";
+  std::ofstream(path) << post;
+  settings_->PostProcessorFile = PostFileInfo::FromPath(path);
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
+  // The nine lines after each offset code.
+  std::vector<std::vector<double>> values;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != "G54" && lines[i] != "G55") continue;
+    ASSERT_LE(i + 9, lines.size() - 1) << Joined(lines);
+    std::vector<double> v;
+    for (size_t k = 1; k <= 9; ++k) v.push_back(std::stod(lines[i + k]));
+    values.push_back(v);
+  }
+  ASSERT_EQ(values.size(), 2u) << Joined(lines);
+  const double origins[2][3] = {{0, 0, 0}, {2, 1, 0}};
+  for (size_t op = 0; op < 2; ++op)
+    for (size_t k = 0; k < 9; ++k)
+      EXPECT_NEAR(values[op][k], origins[op][k % 3], 1e-9) << "operation " << op + 1 << ", number " << k << Joined(lines);
+}
+
+// What the CS-offset functions give for each operation the run enters, asked right after the
+// loop steps onto it (the record after the operation loop's start).
+struct CSOffsetSeen {
+  int16_t op = 0;
+  TPt3d vector{0, 0, 0};
+  TPt3d components{0, 0, 0};
+  std::map<std::string, double> shifts;  // the store after ResetCSOffsetShifts
+};
+std::vector<CSOffsetSeen>& SeenOffsets() {
+  static std::vector<CSOffsetSeen> s;
+  return s;
+}
+int32_t RecordCSOffsets(int32_t, void*) {
+  if (!PostOpActive) return 0;
+  const OpInstID op{CurGlobalOp().op, CurGlobalOp().inst};
+  if (op.op <= 0 || (!SeenOffsets().empty() && SeenOffsets().back().op == op.op)) return 0;
+  CSOffsetSeen seen;
+  seen.op = op.op;
+  seen.vector = GetCSOffsetVector(op);
+  seen.components = TPt3d{GetCSOffsetComponent(op, 0), GetCSOffsetComponent(op, 1), GetCSOffsetComponent(op, 2)};
+  // The reset fills the run's store; what the run had there is put back, so the program is the
+  // run's own.
+  const std::map<std::string, double> kept = AxisWFOShifts();
+  ResetCSOffsetShifts(op);
+  seen.shifts = AxisWFOShifts();
+  AxisWFOShifts() = kept;
+  SeenOffsets().push_back(seen);
+  return 0;
+}
+
+TEST_F(NcProgramRs274WorkOffsets, TheCSOffsetOfEachOperationIsItsCSOriginAndTheResetShiftsAgainstIt) {
+  MakeTwoContours(true);
+  SeenOffsets().clear();
+  ASSERT_TRUE(AddPostCallBack(kPostEvAfterRecord, &RecordCSOffsets));
+  const std::vector<std::string> lines = Post();
+  RemovePostCallBack(kPostEvAfterRecord, &RecordCSOffsets);
+  ASSERT_EQ(SeenOffsets().size(), 2u) << Joined(lines);
+  const double origins[2][3] = {{0, 0, 0}, {2, 1, 0}};
+  for (size_t k = 0; k < 2; ++k) {
+    const CSOffsetSeen& s = SeenOffsets()[k];
+    SCOPED_TRACE(s.op);
+    EXPECT_EQ(s.op, int16_t(k + 1));
+    const double v[3] = {s.vector.x, s.vector.y, s.vector.z};
+    const double c[3] = {s.components.x, s.components.y, s.components.z};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(v[i], origins[k][i], 1e-9) << i;
+      EXPECT_NEAR(c[i], origins[k][i], 1e-9) << i;  // the part is the origin mode's frame
+    }
+    // Every linear axis is shifted back by the CS's origin.
+    ASSERT_EQ(s.shifts.size(), 3u);
+    EXPECT_NEAR(s.shifts.at("X"), -origins[k][0], 1e-9);
+    EXPECT_NEAR(s.shifts.at("Y"), -origins[k][1], 1e-9);
+    EXPECT_NEAR(s.shifts.at("Z"), -origins[k][2], 1e-9);
+  }
 }
 
 // A second run in the same process numbers its offsets afresh and writes no value shifted by

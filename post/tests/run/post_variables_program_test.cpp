@@ -156,15 +156,16 @@ TEST_F(PostVariablesProgram, CountsOperationsKeepsSpeedsByToolAndWritesTheseLine
   MakePart();
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
-  // The moves are the shipped post's; the second operation starts where the first one left the
-  // tool, so its plunge is the first word that changes (and the feed is still in force). Both
-  // operations use the work piece's offset.
+  // The moves are the shipped post's. For the tool change the machine parks at its "Home": Z
+  // alone up to the park height (X and Y are at the park's 0 already). The second operation
+  // starts straight below: the tool comes down to its Z.1, then plunges (the feed is still in
+  // force). Both operations use the work piece's offset.
   const std::vector<std::string> golden = {
       "%",           "()",              "G20 G90 G17 G98", "T1 M6",  "S1200 M3", "G54",            "G0 X0. Y0. Z.1",
       "G1 Z-.05 F10.", "X2.",           "G3 Y1. J.5", "G1 X0.", "Y0.",          "G0 Z.1",
-      "M5",          "T2 M6",           "S900 M3", "G54",     "G1 Z-.05",       "X2.",
-      "G3 Y1. J.5",  "G1 X0.",          "Y0.",    "G0 Z.1",   "M5",             "N10 (OPS 2 RPM/7 128.600)",
-      "M30",         "%",
+      "Z5.9055",     "M5",              "T2 M6",  "S900 M3",  "G54",            "Z.1",
+      "G1 Z-.05",    "X2.",             "G3 Y1. J.5", "G1 X0.", "Y0.",          "G0 Z.1",
+      "M5",          "N10 (OPS 2 RPM/7 128.600)", "M30", "%",
   };
 
   EXPECT_EQ(lines, golden) << Joined(lines);

@@ -3,6 +3,7 @@
 // definition built in code run from its start to the end of its program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
@@ -283,9 +285,14 @@ TEST_F(PostingReplay, ARunOverTheReplayedPartRunsItsProgramToTheEnd) {
   EXPECT_EQ(PostFiles().Lines(), std::vector<std::string>{"%(OPS)M30"});
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   // The replay's tables were there for every record: both operations, and the time of the
-  // contour (4 length units at feed 20; rapids and the drill's feed 0 take none).
+  // contour (4 length units at feed 20; rapids and the drill's feed 0 take none) and of the
+  // machine's park at the program's end: to "Home", Z first from the drilling's last point
+  // (4, 1, 1) up to the park height 0.15 m, then X and Y together to 0, each axis at its
+  // 30 m/min. (One tool: no park between the operations.)
   EXPECT_TRUE(Observed().tablesDuringRun);
-  EXPECT_NEAR(Observed().totalTime, 4.0 / 20.0, 1e-9);
+  const double rapid = 30 / 0.0254;  // inches a minute
+  const double park = (0.15 / 0.0254 - 1) / rapid + std::max(4.0, 1.0) / rapid;
+  EXPECT_NEAR(Observed().totalTime, 4.0 / 20.0 + park, 1e-9);
   EXPECT_EQ(Links().calls, 1);
   // The clean-up releases them with the definition.
   EXPECT_FALSE(GetPostOpTimes(OpInstID{1, 1}, nullptr, nullptr));
@@ -363,6 +370,8 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   MillTool(2, 1, 2);
   trOpInfo drillInfo = Drill(0, 0.1, 1.0);
   drillInfo.set(OpInfoCommon::kSpindleSpeed, 800.0);
+  // A feed of its own: the controller refuses a cycle at feed 0.
+  drillInfo.set(OpInfoDrill::kEntryFeed, 5.0);
   OpWithPath(2, drillInfo, 2, {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
   SetPostDefinitionForRun(nullptr);
   settings_->PostProcessorFile = PostFileInfo::FromPath(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
@@ -371,12 +380,13 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   PostCleanup();
   // Each operation's moves follow its tool change, spindle start and work offset (both share the
-  // work piece's); the drilling (which has no feed of its own) writes its two holes as one
-  // canned cycle.
+  // work piece's); the drilling writes its two holes as one canned cycle.
+  // Before the tool change the machine parks at its "Home": Z alone up to the park height, then
+  // X and Y. The cycle then starts from there.
   EXPECT_EQ(PostFiles().Lines(),
             (std::vector<std::string>{"%\n", "()\n", "G20 G90 G17 G98\n", "T1 M6\n", "S1200 M3\n", "G54\n",
-                                      "G1 X2. Y0. Z-.1 F20.\n", "Y2.\n", "M5\n", "T2 M6\n", "S800 M3\n", "G54\n",
-                                      "G81 X1. Y1. Z-.5 R.1 F0.\n", "X4. Y1.\n",
+                                      "G1 X2. Y0. Z-.1 F20.\n", "Y2.\n", "G0 Z5.9055\n", "X0. Y0.\n", "M5\n",
+                                      "T2 M6\n", "S800 M3\n", "G54\n", "G81 X1. Y1. Z-.5 R.1 F5.\n", "X4. Y1.\n",
                                       "G80\n", "M5\n", "M30\n", "%\n"}));
   // The feature loop walked both operations: every step's tool tip on the toolpath.
   int32_t contour = 0, holes = 0;
@@ -387,6 +397,34 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   }
   EXPECT_EQ(contour, 2);
   EXPECT_EQ(holes, 2);
+
+  // LinuxCNC's interpreter reads the program; it traverses up to the park height before the
+  // second tool change, and only then across to X0 Y0.
+  const std::string tools = dir_ + "tools.tbl";
+  {
+    std::ofstream out(tools);
+    for (int t = 1; t <= 2; ++t) out << "T" << t << " P" << t << " D0.25 Z0\n";
+  }
+  const nccheck::Interpreted run = nccheck::RunRs274(dir_ + "PART.NC", tools);
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << nccheck::Joined(run.lines);
+  std::vector<std::vector<double>> beforeChange;
+  int changes = 0;
+  for (const std::string& l : run.lines) {
+    if (l.find("CHANGE_TOOL(") != std::string::npos) ++changes;
+    if (changes == 1 && l.find("STRAIGHT_TRAVERSE(") != std::string::npos)
+      beforeChange.push_back(nccheck::CallArguments(l, "STRAIGHT_TRAVERSE"));
+  }
+  EXPECT_EQ(changes, 2) << nccheck::Joined(run.lines);
+  ASSERT_EQ(beforeChange.size(), 2u) << nccheck::Joined(run.lines);
+  ASSERT_GE(beforeChange[0].size(), 3u);
+  ASSERT_GE(beforeChange[1].size(), 3u);
+  EXPECT_NEAR(beforeChange[0][0], 2, 1e-9);  // up from the contour's end at (2, 2)
+  EXPECT_NEAR(beforeChange[0][1], 2, 1e-9);
+  EXPECT_NEAR(beforeChange[0][2], 0.15 / 0.0254, 1e-4);
+  EXPECT_NEAR(beforeChange[1][0], 0, 1e-9);  // then across at that height
+  EXPECT_NEAR(beforeChange[1][1], 0, 1e-9);
+  EXPECT_NEAR(beforeChange[1][2], 0.15 / 0.0254, 1e-4);
 }
 
 TEST_F(PostingReplay, TheOperationLevelStatesAreFoundOnTheReplayedProgram) {

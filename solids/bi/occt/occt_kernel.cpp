@@ -3,6 +3,45 @@
 // and read); every operation reports, per result entity, the input entities it came from, read
 // from the algorithm's own history (Modified, Generated, IsDeleted).
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -65,6 +104,284 @@ bool RigidTrsf(const double (&m)[3][4], gp_Trsf& tr) {
   tr.SetValues(m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0],
                m[2][1], m[2][2], m[2][3]);
   return true;
+}
+
+// ---- Neutral geometry ---------------------------------------------------------------------------
+
+CBiVector V(const gp_Dir& d) { return {d.X(), d.Y(), d.Z()}; }
+gp_Dir D(const CBiVector& v) { return gp_Dir(v.x, v.y, v.z); }
+
+void SplineToNeutral(Handle(Geom_BSplineCurve) c, NeutralCurve& n) {
+  n = NeutralCurve();
+  n.kind = kSplineCurve;
+  n.periodic = c->IsPeriodic();
+  if (n.periodic) {
+    c = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+    c->SetNotPeriodic();
+  }
+  if (c->Multiplicity(1) < c->Degree() + 1 || c->Multiplicity(c->NbKnots()) < c->Degree() + 1) {
+    // Unclamped ends: the neutral knots are clamped, so cut the curve to its own range.
+    c = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+    c->Segment(c->FirstParameter(), c->LastParameter());
+  }
+  n.degree = c->Degree();
+  n.rational = c->IsRational();
+  for (int i = 1; i <= c->NbKnots(); ++i) n.knots.push_back(c->Knot(i)), n.mults.push_back(c->Multiplicity(i));
+  for (int i = 1; i <= c->NbPoles(); ++i) {
+    gp_Pnt p = c->Pole(i);
+    n.poles.insert(n.poles.end(), {p.X(), p.Y(), p.Z(), c->Weight(i)});
+  }
+  n.closed = c->StartPoint().Distance(c->EndPoint()) < 1e-9;
+}
+
+// A curve of any kind as a neutral curve: lines and conics as themselves (a line by its
+// position and unit direction), anything else bounded as a B-spline.
+bool CurveToNeutral(Handle(Geom_Curve) c, NeutralCurve& n) {
+  while (c->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)) &&
+         !Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve()->IsKind(STANDARD_TYPE(Geom_BSplineCurve)))
+    c = Handle(Geom_TrimmedCurve)::DownCast(c)->BasisCurve();
+  n = NeutralCurve();
+  if (auto l = Handle(Geom_Line)::DownCast(c)) {
+    n.kind = kLineCurve;
+    n.origin = B(l->Position().Location());
+    n.vec = V(l->Position().Direction());
+    return true;
+  }
+  if (auto k = Handle(Geom_Conic)::DownCast(c)) {
+    const gp_Ax2& ax = k->Position();
+    n.kind = kEllipseCurve;
+    n.origin = B(ax.Location());
+    n.vec = V(ax.XDirection());
+    n.normal = V(ax.Direction());
+    if (auto ci = Handle(Geom_Circle)::DownCast(c)) {
+      n.major = ci->Radius();
+      n.ratio = 1;
+      return true;
+    }
+    if (auto e = Handle(Geom_Ellipse)::DownCast(c)) {
+      n.major = e->MajorRadius();
+      n.ratio = e->MinorRadius() / e->MajorRadius();
+      return true;
+    }
+    return false;  // a parabola or hyperbola of no bounds
+  }
+  if (Precision::IsInfinite(c->FirstParameter()) || Precision::IsInfinite(c->LastParameter())) return false;
+  SplineToNeutral(GeomConvert::CurveToBSplineCurve(c), n);
+  return true;
+}
+
+// The surface's kind, 1 to 8, and its data. `flip` is set when the surface's own frame is
+// left-handed: the neutral frame is right-handed, so the surface normal turns the other way.
+bool SurfaceToNeutral(Handle(Geom_Surface) s, NeutralSurface& n, bool& flip) {
+  flip = false;
+  while (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) s = t->BasisSurface();
+  n = NeutralSurface();
+  auto frame = [&](const gp_Ax3& a) {
+    n.origin = B(a.Location());
+    n.ref = V(a.XDirection());
+    n.axis = V(a.XDirection().Crossed(a.YDirection()));
+    return !a.Direct();
+  };
+  if (auto p = Handle(Geom_Plane)::DownCast(s)) {
+    n.kind = kPlaneSurface;
+    frame(p->Position());  // the normal X x Y keeps both the parametrisation and the normal
+    return true;
+  }
+  if (auto p = Handle(Geom_SphericalSurface)::DownCast(s)) {
+    n.kind = kSphereSurface;
+    flip = frame(p->Position());
+    n.r1 = p->Radius();
+    return true;
+  }
+  if (auto p = Handle(Geom_CylindricalSurface)::DownCast(s)) {
+    n.kind = kConeSurface;
+    flip = frame(p->Position());
+    n.r1 = p->Radius();
+    return true;
+  }
+  if (auto p = Handle(Geom_ConicalSurface)::DownCast(s)) {
+    n.kind = kConeSurface;
+    flip = frame(p->Position());
+    n.r1 = p->RefRadius();
+    n.angle = flip ? -p->SemiAngle() : p->SemiAngle();
+    return true;
+  }
+  if (auto p = Handle(Geom_ToroidalSurface)::DownCast(s)) {
+    n.kind = kTorusSurface;
+    flip = frame(p->Position());
+    n.r1 = p->MajorRadius();
+    n.r2 = p->MinorRadius();
+    return true;
+  }
+  if (auto p = Handle(Geom_SurfaceOfRevolution)::DownCast(s)) {
+    n.kind = kSpunSurface;
+    n.origin = B(p->Axis().Location());
+    n.axis = V(p->Axis().Direction());
+    n.profile.emplace_back();
+    return CurveToNeutral(p->BasisCurve(), n.profile[0]);
+  }
+  if (auto p = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(s)) {
+    n.kind = kExtrudedSurface;
+    n.axis = V(p->Direction());
+    n.profile.emplace_back();
+    if (!CurveToNeutral(p->BasisCurve(), n.profile[0])) return false;
+    n.origin = n.profile[0].origin;
+    return true;
+  }
+  if (auto p = Handle(Geom_OffsetSurface)::DownCast(s)) {
+    n.kind = kOffsetSurface;
+    n.r1 = p->Offset();
+    n.base.emplace_back();
+    bool baseFlip = false;
+    if (!SurfaceToNeutral(p->BasisSurface(), n.base[0], baseFlip) || baseFlip) return false;
+    n.origin = n.base[0].origin;
+    n.axis = n.base[0].axis;
+    return true;
+  }
+  Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(s);
+  if (b.IsNull()) {
+    double u0, u1, v0, v1;
+    s->Bounds(u0, u1, v0, v1);
+    for (double x : {u0, u1, v0, v1})
+      if (Precision::IsInfinite(x)) return false;
+    b = GeomConvert::SurfaceToBSplineSurface(s);
+  } else if (b->IsUPeriodic() || b->IsVPeriodic()) {
+    b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
+    n.periodicU = b->IsUPeriodic(), n.periodicV = b->IsVPeriodic();
+    if (b->IsUPeriodic()) b->SetUNotPeriodic();
+    if (b->IsVPeriodic()) b->SetVNotPeriodic();
+  }
+  if (b->UMultiplicity(1) < b->UDegree() + 1 || b->UMultiplicity(b->NbUKnots()) < b->UDegree() + 1 ||
+      b->VMultiplicity(1) < b->VDegree() + 1 || b->VMultiplicity(b->NbVKnots()) < b->VDegree() + 1) {
+    // Unclamped ends: cut the surface to its own parameter range, which clamps it.
+    double u0, u1, v0, v1;
+    b->Bounds(u0, u1, v0, v1);
+    b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
+    b->Segment(u0, u1, v0, v1);
+  }
+  n.kind = kSplineSurface;
+  n.degU = b->UDegree(), n.degV = b->VDegree(), n.nU = b->NbUPoles(), n.nV = b->NbVPoles();
+  n.rational = b->IsURational() || b->IsVRational();
+  n.closedU = b->IsUClosed(), n.closedV = b->IsVClosed();
+  for (int i = 1; i <= b->NbUKnots(); ++i) n.knotsU.push_back(b->UKnot(i)), n.multsU.push_back(b->UMultiplicity(i));
+  for (int i = 1; i <= b->NbVKnots(); ++i) n.knotsV.push_back(b->VKnot(i)), n.multsV.push_back(b->VMultiplicity(i));
+  for (int i = 1; i <= n.nU; ++i)
+    for (int j = 1; j <= n.nV; ++j) {
+      gp_Pnt p = b->Pole(i, j);
+      n.poles.insert(n.poles.end(), {p.X(), p.Y(), p.Z(), b->Weight(i, j)});
+    }
+  return true;
+}
+
+// The parameter-space curve of an edge of a face, in the direction the face's loop runs.
+void PCurveToNeutral(const TopoDS_Edge& e, const TopoDS_Face& f, NeutralCurve& n) {
+  double a = 0, b = 0;
+  Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(e, f, a, b);
+  if (c.IsNull()) return;
+  const bool along = e.Orientation() != TopAbs_REVERSED;
+  while (auto t = Handle(Geom2d_TrimmedCurve)::DownCast(c)) c = t->BasisCurve();
+  n = NeutralCurve();
+  if (Handle(Geom2d_Line)::DownCast(c)) {
+    gp_Pnt2d p = c->Value(along ? a : b), q = c->Value(along ? b : a);
+    n.kind = kLineCurve;
+    n.origin = {p.X(), p.Y(), 0};
+    n.vec = {q.X() - p.X(), q.Y() - p.Y(), 0};
+    return;
+  }
+  if (auto ci = Handle(Geom2d_Circle)::DownCast(c)) {
+    const gp_Ax22d& ax = ci->Position();
+    const bool ccw = ax.XDirection().Crossed(ax.YDirection()) > 0;
+    n.kind = kEllipseCurve;
+    n.origin = {ax.Location().X(), ax.Location().Y(), 0};
+    n.vec = {ax.XDirection().X(), ax.XDirection().Y(), 0};
+    n.normal = {0, 0, ccw == along ? 1.0 : -1.0};
+    n.major = ci->Radius();
+    n.ratio = 1;
+    return;
+  }
+  Handle(Geom2d_BSplineCurve) s = Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(c, a, b));
+  if (!along) s->Reverse();
+  if (s->IsPeriodic()) s->SetNotPeriodic();
+  n.kind = kSplineCurve;
+  n.degree = s->Degree();
+  n.rational = s->IsRational();
+  for (int i = 1; i <= s->NbKnots(); ++i) n.knots.push_back(s->Knot(i)), n.mults.push_back(s->Multiplicity(i));
+  for (int i = 1; i <= s->NbPoles(); ++i) {
+    gp_Pnt2d p = s->Pole(i);
+    n.poles.insert(n.poles.end(), {p.X(), p.Y(), 0.0, s->Weight(i)});
+  }
+}
+
+int SurfaceClassOf(Handle(Geom_Surface) s) {
+  while (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) s = t->BasisSurface();
+  if (s->IsKind(STANDARD_TYPE(Geom_Plane))) return 1;
+  if (s->IsKind(STANDARD_TYPE(Geom_SphericalSurface))) return 2;
+  if (s->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)) || s->IsKind(STANDARD_TYPE(Geom_ConicalSurface))) return 3;
+  if (s->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))) return 4;
+  if (s->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution))) return 6;
+  if (s->IsKind(STANDARD_TYPE(Geom_SurfaceOfLinearExtrusion))) return 7;
+  if (s->IsKind(STANDARD_TYPE(Geom_OffsetSurface))) return 8;
+  return 5;  // B-spline, Bezier and any other kind travel as B-spline surfaces
+}
+
+// ---- Neutral geometry to OpenCASCADE (the interface has checked every number) ----------------
+
+Handle(Geom_Curve) MakeCurve(const NeutralCurve& n) {
+  switch (n.kind) {
+    case kLineCurve: return new Geom_Line(P(n.origin), D(n.vec));
+    case kEllipseCurve: {
+      gp_Ax2 ax(P(n.origin), D(n.normal), D(n.vec));
+      if (n.ratio >= 1 - 1e-12) return new Geom_Circle(ax, n.major);
+      return new Geom_Ellipse(ax, n.major, n.major * n.ratio);
+    }
+    case kSplineCurve: {
+      const int np = int(n.poles.size() / 4), nk = int(n.knots.size());
+      TColgp_Array1OfPnt poles(1, np);
+      TColStd_Array1OfReal weights(1, np), knots(1, nk);
+      TColStd_Array1OfInteger mults(1, nk);
+      for (int i = 0; i < np; ++i) {
+        poles(i + 1) = gp_Pnt(n.poles[size_t(4 * i)], n.poles[size_t(4 * i + 1)], n.poles[size_t(4 * i + 2)]);
+        weights(i + 1) = n.poles[size_t(4 * i + 3)];
+      }
+      for (int i = 0; i < nk; ++i) knots(i + 1) = n.knots[size_t(i)], mults(i + 1) = n.mults[size_t(i)];
+      if (n.rational) return new Geom_BSplineCurve(poles, weights, knots, mults, n.degree);
+      return new Geom_BSplineCurve(poles, knots, mults, n.degree);
+    }
+    default: return nullptr;
+  }
+}
+
+Handle(Geom_Surface) MakeSurface(const NeutralSurface& n) {
+  auto ax3 = [&] { return gp_Ax3(P(n.origin), D(n.axis), D(n.ref)); };
+  switch (n.kind) {
+    case kPlaneSurface: return new Geom_Plane(ax3());
+    case kSphereSurface: return new Geom_SphericalSurface(ax3(), n.r1);
+    case kConeSurface:
+      if (n.angle == 0) return new Geom_CylindricalSurface(ax3(), n.r1);
+      return new Geom_ConicalSurface(ax3(), n.angle, n.r1);
+    case kTorusSurface: return new Geom_ToroidalSurface(ax3(), n.r1, n.r2);
+    case kSplineSurface: {
+      TColgp_Array2OfPnt poles(1, n.nU, 1, n.nV);
+      TColStd_Array2OfReal weights(1, n.nU, 1, n.nV);
+      for (int i = 0; i < n.nU; ++i)
+        for (int j = 0; j < n.nV; ++j) {
+          const double* p = &n.poles[4 * (size_t(i) * size_t(n.nV) + size_t(j))];
+          poles(i + 1, j + 1) = gp_Pnt(p[0], p[1], p[2]);
+          weights(i + 1, j + 1) = p[3];
+        }
+      TColStd_Array1OfReal ku(1, int(n.knotsU.size())), kv(1, int(n.knotsV.size()));
+      TColStd_Array1OfInteger mu(1, int(n.multsU.size())), mv(1, int(n.multsV.size()));
+      for (size_t i = 0; i < n.knotsU.size(); ++i) ku(int(i) + 1) = n.knotsU[i], mu(int(i) + 1) = n.multsU[i];
+      for (size_t i = 0; i < n.knotsV.size(); ++i) kv(int(i) + 1) = n.knotsV[i], mv(int(i) + 1) = n.multsV[i];
+      if (n.rational) return new Geom_BSplineSurface(poles, weights, ku, kv, mu, mv, n.degU, n.degV);
+      return new Geom_BSplineSurface(poles, ku, kv, mu, mv, n.degU, n.degV);
+    }
+    case kSpunSurface:
+      return new Geom_SurfaceOfRevolution(MakeCurve(n.profile.at(0)), gp_Ax1(P(n.origin), D(n.axis)));
+    case kExtrudedSurface: return new Geom_SurfaceOfLinearExtrusion(MakeCurve(n.profile.at(0)), D(n.axis));
+    case kOffsetSurface: return new Geom_OffsetSurface(MakeSurface(n.base.at(0)), n.r1);
+    default: return nullptr;
+  }
 }
 
 // A shape with the interface's view of its topology: seam and degenerated edges, and the
@@ -201,6 +518,127 @@ class OccShape : public Shape {
     BRep_Tool::Range(TopoDS::Edge(edges_[size_t(edge)]), b[0], b[1]);
     return true;
   }
+  bool edgeNeutral(int edge, NeutralEdge& out) const override {
+    const TopoDS_Edge& e = TopoDS::Edge(edges_[size_t(edge)]);
+    double f = 0, l = 0;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+    if (c.IsNull()) return false;
+    const bool along = e.Orientation() != TopAbs_REVERSED;
+    out = NeutralEdge();
+    TopoDS_Vertex v0, v1;
+    TopExp::Vertices(e, v0, v1, Standard_True);
+    if (!v0.IsNull() && !v1.IsNull() && !v0.IsSame(v1)) {
+      out.start = indexOf(kVertex, v0);
+      out.end = indexOf(kVertex, v1);
+    }
+    Handle(Geom_Curve) basis = c;
+    while (auto t = Handle(Geom_TrimmedCurve)::DownCast(basis)) basis = t->BasisCurve();
+    if (Handle(Geom_Line)::DownCast(basis)) {
+      // A line is given in the edge's own direction, from its start to its end.
+      out.curve.kind = kLineCurve;
+      out.curve.origin = B(c->Value(along ? f : l));
+      out.curve.vec = B(c->Value(along ? l : f)) - out.curve.origin;
+      return true;
+    }
+    out.sense = along ? 1 : 0;
+    if (Handle(Geom_Conic)::DownCast(basis)) return CurveToNeutral(basis, out.curve);
+    SplineToNeutral(GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, f, l)), out.curve);
+    return true;
+  }
+
+  bool edgeSpline(int edge, NeutralCurve& out) const override {
+    const TopoDS_Edge& e = TopoDS::Edge(edges_[size_t(edge)]);
+    double f = 0, l = 0;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+    if (c.IsNull()) return false;
+    Handle(Geom_BSplineCurve) b = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, f, l));
+    if (e.Orientation() == TopAbs_REVERSED) b->Reverse();
+    SplineToNeutral(b, out);
+    out.periodic = false;
+    return true;
+  }
+
+  bool faceNeutral(int face, bool pcurves, NeutralFace& out) const override {
+    const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
+    const TopoDS_Face fwd = TopoDS::Face(f.Oriented(TopAbs_FORWARD));
+    out = NeutralFace();
+    bool flip = false;
+    if (!SurfaceToNeutral(BRep_Tool::Surface(fwd), out.surface, flip)) return false;
+    out.sense = (f.Orientation() == TopAbs_REVERSED) != flip ? 0 : 1;
+    // The outer wire first. Seam and degenerated edges are not edges of the interface: a wire
+    // they cut (a cylinder's, between its two circles) gives one loop per piece.
+    std::vector<TopoDS_Wire> wires;
+    TopoDS_Wire outer = BRepTools::OuterWire(fwd);
+    if (!outer.IsNull()) wires.push_back(outer);
+    for (TopExp_Explorer w(fwd, TopAbs_WIRE); w.More(); w.Next())
+      if (!w.Current().IsSame(outer)) wires.push_back(TopoDS::Wire(w.Current()));
+    for (const TopoDS_Wire& w : wires) {
+      std::vector<std::vector<NeutralCoedge>> runs(1);
+      bool firstCut = false, lastCut = false, any = false;
+      for (BRepTools_WireExplorer x(w, fwd); x.More(); x.Next()) {
+        const int e = indexOf(kEdge, x.Current());
+        lastCut = e < 0;
+        if (!any) firstCut = lastCut;
+        any = true;
+        if (e < 0) {
+          if (!runs.back().empty()) runs.emplace_back();
+          continue;
+        }
+        NeutralCoedge c;
+        c.edge = e;
+        c.sense = x.Orientation() == edges_[size_t(e)].Orientation() ? 1 : 0;
+        if (pcurves) PCurveToNeutral(TopoDS::Edge(x.Current().Oriented(x.Orientation())), fwd, c.pcurve);
+        runs.back().push_back(std::move(c));
+      }
+      if (runs.back().empty()) runs.pop_back();
+      if (runs.size() > 1 && !firstCut && !lastCut) {  // the wire's start cut nothing
+        runs.front().insert(runs.front().begin(), runs.back().begin(), runs.back().end());
+        runs.pop_back();
+      }
+      for (auto& r : runs) {
+        NeutralLoop l;
+        l.kind = out.loops.empty() ? 1 : 2;
+        l.coedges = std::move(r);
+        if (flip) MirrorLoop(l);
+        out.loops.push_back(std::move(l));
+      }
+    }
+    return true;
+  }
+
+  // On a surface whose own frame is left-handed the neutral frame has the other normal, and
+  // its second parameter runs the other way (v' = -v): the loop runs backwards to stay
+  // counter-clockwise about the neutral normal, and its parameter curves are mirrored.
+  static void MirrorLoop(NeutralLoop& l) {
+    std::reverse(l.coedges.begin(), l.coedges.end());
+    for (NeutralCoedge& c : l.coedges) {
+      c.sense ^= 1;
+      NeutralCurve& p = c.pcurve;
+      if (p.kind == kLineCurve) {
+        CBiPoint end = p.origin + p.vec;
+        p.origin = {end.x, -end.y, 0};
+        p.vec = {-p.vec.x, p.vec.y, 0};
+      } else if (p.kind == kEllipseCurve) {
+        // Mirrored and run backwards: the same turning sense about the parameter plane.
+        p.origin.y = -p.origin.y;
+        p.vec.y = -p.vec.y;
+      } else if (p.kind == kSplineCurve) {
+        const size_t n = p.poles.size() / 4;
+        for (size_t i = 0; i < n / 2; ++i)
+          for (int k = 0; k < 4; ++k) std::swap(p.poles[4 * i + size_t(k)], p.poles[4 * (n - 1 - i) + size_t(k)]);
+        for (size_t i = 0; i < n; ++i) p.poles[4 * i + 1] = -p.poles[4 * i + 1];
+        const double lo = p.knots.front(), hi = p.knots.back();
+        std::reverse(p.knots.begin(), p.knots.end());
+        std::reverse(p.mults.begin(), p.mults.end());
+        for (double& k : p.knots) k = lo + hi - k;
+      }
+    }
+  }
+
+  int surfaceClass(int face) const override {
+    return SurfaceClassOf(BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)])));
+  }
+
   bool check() const override { return BRepCheck_Analyzer(shape_).IsValid(); }
 
   bool write(std::vector<uint8_t>& out) const override {
@@ -474,6 +912,147 @@ class OccKernel : public Kernel {
       ReadHistory(*op, {&a, &b}, *out, h, false);
       return out;
     });
+  }
+
+  // Neutral bodies: vertices and edges are made once and shared by the faces that use them;
+  // each face is made on its surface from its loops and mended by ShapeFix (missing
+  // parameter curves and seams), the faces of a lump are sewn, and a solid lump must close.
+  bool importNeutral(const NeutralBody& nb, std::vector<std::unique_ptr<Shape>>& out,
+                     std::string& why) override {
+    try {
+      return buildNeutral(nb, out, why);
+    } catch (const Standard_Failure& f) {
+      why = std::string("the modeller failed on the neutral body: ") + f.GetMessageString();
+    } catch (const std::exception& x) {
+      why = std::string("the modeller failed on the neutral body: ") + x.what();
+    }
+    out.clear();
+    setError(kBiErrModellerFailure);
+    return false;
+  }
+
+  bool buildNeutral(const NeutralBody& nb, std::vector<std::unique_ptr<Shape>>& out, std::string& why) {
+    auto topo = [&](const std::string& text) {
+      why = text;
+      out.clear();
+      setError(kBiErrNeutralTopology);
+      return false;
+    };
+    std::vector<TopoDS_Vertex> vertices(nb.vertices.size());
+    for (size_t i = 0; i < nb.vertices.size(); ++i) vertices[i] = BRepBuilderAPI_MakeVertex(P(nb.vertices[i])).Vertex();
+    std::vector<TopoDS_Edge> edges(nb.edges.size());
+    std::vector<bool> made(nb.edges.size(), false);
+    auto edge = [&](int i, TopoDS_Edge& e) -> bool {
+      if (made[size_t(i)]) return e = edges[size_t(i)], true;
+      const NeutralEdge& ne = nb.edges[size_t(i)];
+      Handle(Geom_Curve) c = MakeCurve(ne.curve);
+      if (c.IsNull()) return false;
+      if (ne.start >= 0 && ne.end >= 0 && ne.start != ne.end) {
+        // Along its curve the edge runs from the lower parameter to the higher.
+        TopoDS_Vertex a = vertices[size_t(ne.start)], b = vertices[size_t(ne.end)];
+        if (!ne.sense) std::swap(a, b);
+        BRepBuilderAPI_MakeEdge mk(c, a, b);
+        if (!mk.IsDone()) return false;
+        edges[size_t(i)] = mk.Edge();
+      } else {
+        if (!c->IsClosed()) return false;
+        double f = c->FirstParameter(), l = c->LastParameter();
+        if (ne.start >= 0) {
+          TopoDS_Vertex v = vertices[size_t(ne.start)];
+          if (c->IsPeriodic()) {
+            GeomAPI_ProjectPointOnCurve pr(BRep_Tool::Pnt(v), c);
+            if (pr.NbPoints() == 0) return false;
+            f = pr.LowerDistanceParameter();
+            l = f + c->Period();
+          }
+          BRepBuilderAPI_MakeEdge mk(c, v, v, f, l);
+          if (!mk.IsDone()) return false;
+          edges[size_t(i)] = mk.Edge();
+        } else {
+          BRepBuilderAPI_MakeEdge mk(c, f, l);
+          if (!mk.IsDone()) return false;
+          edges[size_t(i)] = mk.Edge();
+        }
+      }
+      if (!ne.sense) edges[size_t(i)].Reverse();
+      made[size_t(i)] = true;
+      e = edges[size_t(i)];
+      return true;
+    };
+
+    for (const NeutralLump& lump : nb.lumps) {
+      BRepBuilderAPI_Sewing sew(1e-6);
+      int nFaces = 0;
+      for (const std::vector<int>& shell : lump.shells)
+        for (int fi : shell) {
+          const NeutralFace& nf = nb.faces[size_t(fi)];
+          const std::string name = "face " + std::to_string(fi + 1);
+          Handle(Geom_Surface) s = MakeSurface(nf.surface);
+          if (s.IsNull()) return topo(name + ": the modeller cannot make its surface");
+          TopoDS_Face face;
+          if (nf.loops.empty()) {
+            double u0, u1, v0, v1;
+            s->Bounds(u0, u1, v0, v1);
+            for (double x : {u0, u1, v0, v1})
+              if (Precision::IsInfinite(x)) return topo(name + ": an unbounded surface without loops");
+            BRepBuilderAPI_MakeFace mk(s, Precision::Confusion());
+            if (!mk.IsDone()) return topo(name + ": the modeller cannot bound its surface");
+            face = mk.Face();
+          } else {
+            BRep_Builder bb;
+            bb.MakeFace(face, s, Precision::Confusion());
+            for (const NeutralLoop& nl : nf.loops) {
+              TopoDS_Wire w;
+              bb.MakeWire(w);
+              for (const NeutralCoedge& nc : nl.coedges) {
+                TopoDS_Edge e;
+                if (!edge(nc.edge, e))
+                  return topo(name + ": edge " + std::to_string(nc.edge + 1) + " does not fit its curve");
+                bb.Add(w, nc.sense ? e : TopoDS::Edge(e.Reversed()));
+              }
+              w.Closed(Standard_True);
+              bb.Add(face, w);
+            }
+            ShapeFix_Face fix(face);
+            fix.SetPrecision(Precision::Confusion());
+            fix.Perform();
+            face = fix.Face();
+          }
+          if (!nf.sense) face.Reverse();
+          sew.Add(face);
+          ++nFaces;
+        }
+      if (nFaces == 0) return topo("a manifold without faces");
+      sew.Perform();
+      TopoDS_Shape sewn = sew.SewedShape();
+      TopoDS_Shape result;
+      if (lump.solid) {
+        if (sew.NbFreeEdges() > 0) return topo("the faces of a solid leave " + std::to_string(sew.NbFreeEdges()) + " edges open");
+        BRepBuilderAPI_MakeSolid ms;
+        int shells = 0;
+        for (TopExp_Explorer x(sewn, TopAbs_SHELL); x.More(); x.Next(), ++shells) ms.Add(TopoDS::Shell(x.Current()));
+        if (shells == 0) {  // one closed face (a sphere) comes back as a face
+          TopoDS_Shell sh;
+          BRep_Builder bb;
+          bb.MakeShell(sh);
+          for (TopExp_Explorer x(sewn, TopAbs_FACE); x.More(); x.Next()) bb.Add(sh, x.Current());
+          sh.Closed(BRep_Tool::IsClosed(sh));
+          ms.Add(sh);
+        }
+        if (!ms.IsDone()) return topo("the modeller cannot close the faces into a solid");
+        ShapeFix_Solid fix(ms.Solid());
+        fix.Perform();
+        result = fix.Solid();
+        GProp_GProps v;
+        BRepGProp::VolumeProperties(result, v);
+        if (!(v.Mass() > 0)) return topo("the faces of a solid enclose no volume");
+      } else {
+        result = sewn;
+      }
+      if (!BRepCheck_Analyzer(result).IsValid()) return topo("the modeller finds the rebuilt body invalid");
+      out.push_back(std::make_unique<OccShape>(result));
+    }
+    return true;
   }
 
   std::unique_ptr<Shape> blend(const Shape& s, const std::vector<int>& edges, double size,

@@ -332,6 +332,102 @@ class KitShape : public Shape {
     return true;
   }
 
+  // The map is a similarity when its columns are orthogonal and of one length; only then is
+  // the image of the unit sphere a sphere.
+  bool similarity(double& r) const {
+    double l[3];
+    for (int c = 0; c < 3; ++c) l[c] = std::sqrt(m_.m[0][c] * m_.m[0][c] + m_.m[1][c] * m_.m[1][c] + m_.m[2][c] * m_.m[2][c]);
+    r = l[0];
+    for (int c = 0; c < 3; ++c) {
+      int d = (c + 1) % 3;
+      double dot = m_.m[0][c] * m_.m[0][d] + m_.m[1][c] * m_.m[1][d] + m_.m[2][c] * m_.m[2][d];
+      if (std::fabs(l[c] - r) > 1e-9 * r || std::fabs(dot) > 1e-9 * r * r) return false;
+    }
+    return true;
+  }
+
+  bool edgeNeutral(int edge, NeutralEdge& out) const override {
+    if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
+    out = NeutralEdge();
+    out.start = kEdgeV[edge][0];
+    out.end = kEdgeV[edge][1];
+    out.curve.kind = kLineCurve;
+    out.curve.origin = vertexPoint(out.start);
+    out.curve.vec = vertexPoint(out.end) - out.curve.origin;
+    return true;
+  }
+
+  bool edgeSpline(int edge, NeutralCurve& out) const override {
+    if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
+    out = NeutralCurve();
+    out.kind = kSplineCurve;
+    out.degree = 1;
+    out.knots = {0, 1};
+    out.mults = {2, 2};
+    for (int v : kEdgeV[edge]) {
+      CBiPoint p = vertexPoint(v);
+      out.poles.insert(out.poles.end(), {p.x, p.y, p.z, 1.0});
+    }
+    return true;
+  }
+
+  bool faceNeutral(int face, bool pcurves, NeutralFace& out) const override {
+    out = NeutralFace();
+    if (kind_ == kSphere) {
+      double r;
+      if (face != 0 || !similarity(r)) return false;
+      out.surface.kind = kSphereSurface;
+      out.surface.origin = m_.apply(0, 0, 0);
+      out.surface.ref = CBiUnitVector(m_.linear(1, 0, 0));
+      CBiUnitVector z(m_.linear(0, 0, 1));
+      out.surface.axis = m_.det() < 0 ? z * -1.0 : CBiVector(z);  // a right-handed frame
+      out.surface.r1 = r;
+      return true;
+    }
+    if (face < 0 || face >= 6) return false;
+    const int* q = kFaceV[face];
+    const CBiPoint a = vertexPoint(q[0]);
+    CBiUnitVector n;
+    faceNormal(face, 0.5, 0.5, n);
+    const CBiUnitVector x(vertexPoint(q[1]) - a);
+    const CBiVector y = n * x;
+    out.surface.kind = kPlaneSurface;
+    out.surface.origin = a;
+    out.surface.axis = n;
+    out.surface.ref = x;
+    // The corners run counter-clockwise about the outward normal unless the map mirrors.
+    const bool mirrored = m_.det() < 0;
+    NeutralLoop l;
+    const Topology& t = topology();
+    for (int k = 0; k < 4; ++k) {
+      const int i = mirrored ? (4 - k) % 4 : k;        // a d c b when mirrored
+      const int j = mirrored ? (i + 3) % 4 : (i + 1) % 4;
+      NeutralCoedge c;
+      for (int s = 0; s < 4; ++s) {
+        const int e = t.faceEdges[size_t(face)][size_t(s)];
+        if ((kEdgeV[e][0] == q[i] && kEdgeV[e][1] == q[j]) || (kEdgeV[e][0] == q[j] && kEdgeV[e][1] == q[i])) {
+          c.edge = e;
+          c.sense = kEdgeV[e][0] == q[i] ? 1 : 0;
+        }
+      }
+      if (pcurves) {
+        CBiVector p = vertexPoint(q[i]) - a, r = vertexPoint(q[j]) - a;
+        c.pcurve.kind = kLineCurve;
+        c.pcurve.origin = {p % x, p % y, 0};
+        c.pcurve.vec = {(r - p) % x, (r - p) % y, 0};
+      }
+      l.coedges.push_back(std::move(c));
+    }
+    out.loops.push_back(std::move(l));
+    return true;
+  }
+
+  int surfaceClass(int face) const override {
+    double r;
+    if (kind_ == kSphere) return face == 0 && similarity(r) ? 2 : 0;
+    return face >= 0 && face < 6 ? 1 : 0;
+  }
+
   bool check() const override { return std::fabs(m_.det()) > 0; }
 
   // Shape bytes: "TKS1", the kind, 12 little-endian doubles of the matrix.
@@ -407,6 +503,107 @@ class TestKernel : public Kernel {
     setError(kBiErrNotAvailable);
     return nullptr;
   }
+  // Neutral bodies the kit can model: a block (six planar faces of one parallelepiped, with its
+  // twelve straight edges and eight corners) or a sphere (one spherical face without loops),
+  // one per manifold.
+  bool importNeutral(const NeutralBody& nb, std::vector<std::unique_ptr<Shape>>& out,
+                     std::string& why) override {
+    out.clear();
+    for (const NeutralLump& lump : nb.lumps) {
+      std::unique_ptr<Shape> s = lump.solid && lump.shells.size() == 1 ? lumpShape(nb, lump.shells[0]) : nullptr;
+      if (!s) {
+        out.clear();
+        setError(kBiErrNotAvailable);
+        why = "the test kit rebuilds blocks and spheres only";
+        return false;
+      }
+      out.push_back(std::move(s));
+    }
+    return true;
+  }
+
+ private:
+  static std::unique_ptr<Shape> lumpShape(const NeutralBody& nb, const std::vector<int>& faces) {
+    if (faces.size() == 1) {
+      const NeutralFace& f = nb.faces[size_t(faces[0])];
+      const NeutralSurface& s = f.surface;
+      if (s.kind != kSphereSurface || !f.loops.empty() || f.sense != 1) return nullptr;
+      const CBiVector x = s.ref * s.r1, z = s.axis * s.r1, y = s.axis * s.ref * s.r1;
+      M34 m;
+      for (int i = 0; i < 3; ++i) {
+        const double col[3][3] = {{x.x, y.x, z.x}, {x.y, y.y, z.y}, {x.z, y.z, z.z}};
+        for (int j = 0; j < 3; ++j) m.m[i][j] = col[i][j];
+      }
+      m.m[0][3] = s.origin.x, m.m[1][3] = s.origin.y, m.m[2][3] = s.origin.z;
+      return std::make_unique<KitShape>(kSphere, m);
+    }
+    if (faces.size() != 6) return nullptr;
+    // The corners and edges the faces use.
+    std::vector<int> verts, edges;
+    for (int fi : faces) {
+      const NeutralFace& f = nb.faces[size_t(fi)];
+      if (f.surface.kind != kPlaneSurface || f.loops.size() != 1 || f.loops[0].coedges.size() != 4) return nullptr;
+      for (const NeutralCoedge& c : f.loops[0].coedges) {
+        if (std::find(edges.begin(), edges.end(), c.edge) == edges.end()) edges.push_back(c.edge);
+        const NeutralEdge& e = nb.edges[size_t(c.edge)];
+        if (e.curve.kind != kLineCurve || e.start < 0 || e.end < 0) return nullptr;
+        for (int v : {e.start, e.end})
+          if (std::find(verts.begin(), verts.end(), v) == verts.end()) verts.push_back(v);
+      }
+    }
+    if (verts.size() != 8 || edges.size() != 12) return nullptr;
+    // The map from the unit cube: one corner and its three neighbours.
+    const int a = verts[0];
+    std::vector<int> nbr;
+    for (int e : edges) {
+      const NeutralEdge& ne = nb.edges[size_t(e)];
+      if (ne.start == a) nbr.push_back(ne.end);
+      if (ne.end == a) nbr.push_back(ne.start);
+    }
+    if (nbr.size() != 3) return nullptr;
+    const CBiPoint o = nb.vertices[size_t(a)];
+    CBiVector col[3] = {nb.vertices[size_t(nbr[0])] - o, nb.vertices[size_t(nbr[1])] - o, nb.vertices[size_t(nbr[2])] - o};
+    M34 m;
+    for (int i = 0; i < 3; ++i) {
+      m.m[i][0] = i == 0 ? col[0].x : i == 1 ? col[0].y : col[0].z;
+      m.m[i][1] = i == 0 ? col[1].x : i == 1 ? col[1].y : col[1].z;
+      m.m[i][2] = i == 0 ? col[2].x : i == 1 ? col[2].y : col[2].z;
+    }
+    m.m[0][3] = o.x, m.m[1][3] = o.y, m.m[2][3] = o.z;
+    const double scale = std::max({col[0].length(), col[1].length(), col[2].length()});
+    if (!(std::fabs(m.det()) > 1e-12 * scale * scale * scale)) return nullptr;
+    // Every corner of the image is a vertex of the body, and every edge joins two corners
+    // that differ along one axis.
+    std::vector<int> corner(nb.vertices.size(), -1);
+    for (int c = 0; c < 8; ++c) {
+      CBiPoint p = m.apply(c & 1, (c >> 1) & 1, (c >> 2) & 1);
+      bool found = false;
+      for (int v : verts)
+        if ((nb.vertices[size_t(v)] - p).length() <= 1e-9 * scale && corner[size_t(v)] < 0) {
+          corner[size_t(v)] = c;
+          found = true;
+          break;
+        }
+      if (!found) return nullptr;
+    }
+    for (int e : edges) {
+      int d = corner[size_t(nb.edges[size_t(e)].start)] ^ corner[size_t(nb.edges[size_t(e)].end)];
+      if (d != 1 && d != 2 && d != 4) return nullptr;
+    }
+    // Each face lies in its plane and looks outward.
+    const CBiPoint centre = m.apply(0.5, 0.5, 0.5);
+    for (int fi : faces) {
+      const NeutralFace& f = nb.faces[size_t(fi)];
+      CBiVector n = f.surface.axis * (f.sense ? 1.0 : -1.0);
+      for (const NeutralCoedge& c : f.loops[0].coedges) {
+        CBiPoint p = nb.vertices[size_t(nb.edges[size_t(c.edge)].start)];
+        if (std::fabs((p - f.surface.origin) % f.surface.axis) > 1e-9 * scale) return nullptr;
+        if (!((p - centre) % n > 0)) return nullptr;
+      }
+    }
+    return std::make_unique<KitShape>(kBlock, m);
+  }
+
 };
 
 }  // namespace

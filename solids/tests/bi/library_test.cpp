@@ -8,6 +8,7 @@
 #include <string>
 
 #include "solids/bi/body_interface.h"
+#include "solids/bi/neutral.h"
 #include "solids/bi/testkit/testkit.h"
 
 namespace {
@@ -34,6 +35,17 @@ TEST(BiLibrary, MissingOrBrokenModuleFailsAndTheProgramRunsWithoutSolids) {
   EXPECT_NE(BiDatabaseSave(out), 0);
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(CBiBody(CBiId{1}).is());
+  // The neutral import says so with the modeller's exception.
+  CUiBody* none = nullptr;
+  try {
+    BiUniversalImport(none);
+    ADD_FAILURE() << "an import without a modeller must throw";
+  } catch (const CUtX& x) {
+    EXPECT_EQ(x.number(), kBiErrNoModeller);
+    EXPECT_FALSE(x.text().empty());
+  }
+  EXPECT_EQ(BiUniversalExport(CBiId{1}), nullptr);
+  EXPECT_EQ(BiError(), kBiErrNoModeller);
   BiErrorSilent(0);
 }
 

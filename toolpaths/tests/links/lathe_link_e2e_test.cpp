@@ -444,6 +444,9 @@ TEST_F(MillTurnLinkE2E, PosingTheTreeAtAPositionPutsTheToolThere) {
   SetWPPartOffsetVec(1, TPt3d{0, 0, 0});
 }
 
+// The milling operation's tool sits at another station of the upper turret: the flow parks at
+// its "Upper Index" (X out first, then Z), the turret indexes, and the approach comes from the
+// park position: across at the park's level, then down the tool axis, never both in one move.
 TEST_F(MillTurnLinkE2E, TurningIntoMillingGoesTheFullWayAndApproachesAlongTheToolAxis) {
   ASSERT_TRUE(IsMillLinkSide(2));
   ASSERT_FALSE(IsMillLinkSide(1));
@@ -451,9 +454,11 @@ TEST_F(MillTurnLinkE2E, TurningIntoMillingGoesTheFullWayAndApproachesAlongTheToo
   std::vector<std::string> names;
   for (const LinkStep& s : link)
     if (s.name.rfind("ct", 0) != 0) names.push_back(s.name);
-  const std::vector<std::string> expect = {"13", "9", "First Clear", "Op End", "Retract End", "Last Synch Pos", "7",
-                                           "First Synch Pos", "Approach Start", "Op Start", "10", "Last Clear",
-                                           "10", "14"};
+  const std::vector<std::string> expect = {
+      "13",          "9",          "First Clear", "Op End",          "Last Clear", "1",        "1",
+      "Retract End", "Last Synch Pos", "TC Unlock", "TC Index",     "TC Lock",    "First Synch Pos",
+      "Approach Start", "7",        "7",           "First Clear",     "Op Start",   "Last Clear", "10",
+      "14"};
   EXPECT_EQ(names, expect);
   ExpectSwitchBefore(link, "First Synch Pos", 1, 2);
   // The approach comes down the tool axis: the clearance move and the move into the operation keep
@@ -467,6 +472,26 @@ TEST_F(MillTurnLinkE2E, TurningIntoMillingGoesTheFullWayAndApproachesAlongTheToo
   }
   EXPECT_NEAR(down.s.z, GetOpPartZeroZ(2), 1e-9);
   EXPECT_EQ(down.name, "14");
+  // From the park position: across at the park's level, above the approach, then straight down
+  // the tool axis onto the approach's first move; the moves join up to the operation's start.
+  std::vector<const LinkStep*> moves;
+  bool approaching = false;
+  for (const LinkStep& m : link) {
+    if (m.name == "Approach Start") approaching = true;
+    if (approaching && !m.name.empty() && std::isdigit(static_cast<unsigned char>(m.name[0]))) moves.push_back(&m);
+  }
+  ASSERT_EQ(moves.size(), 4u);
+  const LinkStep &across = *moves[0], &onto = *moves[1];
+  EXPECT_NEAR(across.s.z, across.e.z, 1e-9);
+  EXPECT_TRUE(Along(across, 1) || Along(across, 2));
+  EXPECT_GT(across.s.z, clear.s.z);
+  EXPECT_TRUE(Along(onto, 1));
+  EXPECT_NEAR(onto.s.x, onto.e.x, 1e-9);
+  for (size_t k = 1; k < moves.size(); ++k) {
+    EXPECT_NEAR(moves[k - 1]->e.x, moves[k]->s.x, 1e-9) << k;
+    EXPECT_NEAR(moves[k - 1]->e.y, moves[k]->s.y, 1e-9) << k;
+    EXPECT_NEAR(moves[k - 1]->e.z, moves[k]->s.z, 1e-9) << k;
+  }
 }
 
 }  // namespace

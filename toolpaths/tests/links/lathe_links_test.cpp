@@ -3,6 +3,7 @@
 // Rotation states without a tree: their frames are the identity.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -727,6 +728,83 @@ TEST_F(LatheSides, AMillingApproachTurnsAtTheClearancePointAfterTheStartSyncs) {
     EXPECT_NEAR(last.e.z, 1, 1e-12);
     EXPECT_NEAR(last.s.z, 2, 1e-12);  // the operation's part-zero level
   }
+}
+
+// Into a milling operation after a park the approach starts at the park position: the tool
+// crosses at the higher of the park's level and the approach's top along the tool axis, then
+// moves along the axis only, before the approach's own markers; the approach itself is the one
+// it is without a park. Even beyond both clearances, where the clearance box adds no move, no
+// rapid comes down while it moves across. A start the links did not park at keeps the approach
+// alone.
+TEST_F(LatheSides, AMillingApproachFromAParkPositionCrossesAtTheParkLevelThenComesDown) {
+  Milling(2);
+  Flow().next = OpInstID{2, 1};
+  Flow().flow_count = 2;  // keep the flags of machine moves
+  auto approach = [&](const TPt3d& park, bool parked) {
+    CPath out;
+    EXPECT_TRUE(out.open(2, -1));
+    LatheInterOpCalc calc(nullptr, 1, true);
+    FlowMachinePos start, to;
+    start.pos = park;
+    start.parked = parked;
+    to.pos = {6, 0, 1};
+    calc.ApproachToOp(to, 0, to_, start, out);
+    return Records(out);
+  };
+  const std::vector<Rec> alone = approach({40, 0, 40}, false);
+  ASSERT_EQ(NamesOf(alone).front(), "First Clear");
+  constexpr double kTop = 2;  // the approach's top: the operation's part-zero level over its start
+  struct Case {
+    const char* name;
+    TPt3d park;
+    size_t crossMoves;
+  } cases[] = {
+      {"beyond both clearances", {40, 0, 40}, 2},
+      {"beside the part, below the top", {40, 0, -5}, 2},
+      {"straight over the operation", {6, 0, 40}, 1},
+      {"at the top's level beside it", {3, 0, kTop}, 1},
+      {"at the approach's top", {6, 0, kTop}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Rec> r = approach(c.park, true);
+    ASSERT_EQ(r.size(), alone.size() + c.crossMoves);
+    for (size_t k = 0; k < c.crossMoves; ++k) EXPECT_EQ(r[k].name, "7") << k;
+    // The moves join up from the park position to the operation's start.
+    std::vector<Rec> moves;
+    for (const Rec& x : r)
+      if (!x.name.empty() && std::isdigit(static_cast<unsigned char>(x.name[0]))) moves.push_back(x);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_NEAR(Length(moves.front().s - c.park), 0, 1e-12);
+    for (size_t k = 1; k < moves.size(); ++k) EXPECT_NEAR(Length(moves[k].s - moves[k - 1].e), 0, 1e-12) << k;
+    EXPECT_NEAR(Length(moves.back().e - TPt3d{6, 0, 1}), 0, 1e-12);
+    // No move comes down (or climbs) along the tool axis while it moves across, and every move
+    // across is at the higher level.
+    for (const Rec& m : moves) {
+      const bool across = std::hypot(m.e.x - m.s.x, m.e.y - m.s.y) > 1e-9;
+      const bool along = std::fabs(m.e.z - m.s.z) > 1e-9;
+      EXPECT_FALSE(across && along) << m.name;
+      if (across) EXPECT_NEAR(m.s.z, std::max(c.park.z, kTop), 1e-12) << m.name;
+    }
+    // Then the approach as it is without a park, its markers first.
+    for (size_t k = 0; k < alone.size(); ++k) {
+      const Rec& x = r[c.crossMoves + k];
+      EXPECT_EQ(x.name, alone[k].name) << k;
+      EXPECT_NEAR(Length(x.s - alone[k].s), 0, 1e-12) << k;
+      EXPECT_NEAR(Length(x.e - alone[k].e), 0, 1e-12) << k;
+    }
+  }
+  // Beyond the spindle axis the clearance box moves across at the top's level: the crossing
+  // climbs to it first and meets the box's first move.
+  const std::vector<Rec> far = approach({-30, 0, 1}, true);
+  ASSERT_GE(far.size(), 3u);
+  EXPECT_EQ(far[0].name, "7");
+  EXPECT_NEAR(far[0].e.z, kTop, 1e-12);
+  EXPECT_NEAR(far[0].e.x, -30, 1e-12);
+  EXPECT_EQ(far[2].name, "First Clear");
+  EXPECT_NEAR(Length(far[1].e - far[3].s), 0, 1e-12);
+  // Not a park position: no moves from it.
+  EXPECT_EQ(approach({40, 0, 40}, false).size(), alone.size());
 }
 
 // The calculator: compatible turning operations link directly at the common level; others go the
