@@ -37,6 +37,7 @@
 #include "post/run/pre_load.h"
 #include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
+#include "platform/os.h"
 #include "services/alerts.h"
 #include "services/custom_op_registries.h"
 #include "services/log.h"
@@ -297,7 +298,9 @@ void C_MessageBox() {
   if (IsScript()) return;
   char title[256] = {};
   getlocalresstr(title, kPostingTexts, kMessageBoxTitle);
-  OK_Alert(title[0] ? title : nullptr, title[0] ? ": " : nullptr, text.c_str());
+  // An OK box owned by the main window; the post waits for it (headless: the alert log).
+  const AlertShellHooks& shell = GetAlertShellHooks();
+  OSKMessageBox(shell.mainWindow ? shell.mainWindow() : nullptr, text.c_str(), title, kMBOk);
 }
 void C_CustomOpEvent10() {
   std::string text = GetRequiredLiteral();

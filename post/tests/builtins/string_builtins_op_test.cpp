@@ -10,6 +10,7 @@
 #include "document/op_setters.h"
 #include "geometry/coord_systems.h"
 #include "geometry/workgroups.h"
+#include "platform/os.h"
 #include "platform/resources.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/string_builtins.h"
@@ -185,7 +186,7 @@ TEST_F(OpStrings, ToolSizesAreTheToolNumbersWithTheirUnit) {
 }
 
 // The shipped language file, compiled from its text as the build does, names the cycles and the
-// distance modes.
+// distance modes and titles the post's message box.
 TEST_F(OpStrings, TheShippedLanguageFileNamesTheCyclesAndTheDistanceModes) {
   const std::string out = dir_ + "/shipped.LOC";
   ASSERT_EQ(RezCompileFolder((std::string(KV_POSTS_DIR) + "/../resources/english/").c_str(), out.c_str(), false), 0);
@@ -201,6 +202,13 @@ TEST_F(OpStrings, TheShippedLanguageFileNamesTheCyclesAndTheDistanceModes) {
   EXPECT_EQ(Text(7), "ABSOLUTE");
   CodeState().AbsoluteMode = false;
   EXPECT_EQ(Text(7), "INCREMENTAL");
+  // The message box of command 574 takes its title from the same list.
+  OSKClearMessageBoxLog();
+  RunProgram({Cmd(574), Lit(1)}, {"Check the clamps"});
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_EQ(OSKMessageBoxLog().front().caption, "Post Processor");
+  EXPECT_EQ(OSKMessageBoxLog().front().text, "Check the clamps");
+  OSKClearMessageBoxLog();
   refnums.lumStrRefNum = lang_;
   CloseResFile(shipped);
 }

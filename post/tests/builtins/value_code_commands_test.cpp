@@ -16,6 +16,7 @@
 #include "post/run/modal_feed.h"
 #include "post/tests/builtins/op_program_fixture.h"
 #include "services/custom_op_registries.h"
+#include "platform/os.h"
 #include "services/run_mode.h"
 
 namespace {
@@ -173,8 +174,16 @@ TEST_F(ValueCodes, TheSequenceMaximumFallsBackToTwoMillion) {
 }
 
 TEST_F(ValueCodes, TheMessageBoxShowsNothingWhileAScriptRunsAndThePostGoesOn) {
+  OSKClearMessageBoxLog();
   SetScriptRunning(true);
   EXPECT_EQ(RunProgram({Cmd(574), Lit(1), Cmd(kEOL)}, {"Check the fixture"}), (std::vector<std::string>{}));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  // Headless, outside a script, the box goes to the alert log with its text.
+  SetScriptRunning(false);
+  RunProgram({Cmd(574), Lit(1), Cmd(kEOL)}, {"Check the fixture"});
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_EQ(OSKMessageBoxLog().front().text, "Check the fixture");
+  OSKClearMessageBoxLog();
 }
 
 TEST_F(ValueCodes, TheCustomOperationTextIsCutToWhatACallbackHolds) {
