@@ -74,6 +74,14 @@ class SpindleWordsReplay : public ReplayTest {
     EXPECT_NE(def, nullptr);
     if (!def) return nullptr;
     def->formInfo.speedInfo.FixedRPMCode = Code(" G", 97);
+    def->formInfo.speedInfo.CSSCode = Code(" G", 96);
+    // Turnings too, with a lathe spindle of its own codes.
+    def->formInfo.turnOps = true;
+    SpindleControl lathe = def->millSpindles.front();
+    lathe.forward = Code(" M", 13);
+    lathe.reverse = Code(" M", 14);
+    lathe.off = Code(" M", 15);
+    def->latheSpindles = {lathe};
     def->crc.CRCLeft = Code(" G", 41);
     def->crc.CRCRight = Code(" G", 42);
     def->crc.CRCOff = Code(" G", 40);
@@ -148,6 +156,51 @@ TEST_F(SpindleWordsReplay, CompensationWordsAroundOperationsThatAskForIt) {
               crc(13), Move(kFeatLine, {3, 3, -0.1}, {3, 4, -0.1})});
   EXPECT_EQ(Post({0, 801}), (std::vector<std::string>{"%\n", "STEP G41\n", "STEP\n", "STEP G40\n", "STEP\n",
                                                      "STEP G42\n", "STEP G40\n", "M30\n"}));
+}
+
+// The lathe spindle words on the shipped lathe: a turning at fixed speed (800 rpm, forward),
+// then one under constant surface speed (300, reverse). The steps of the feature loop carry the
+// part spindle of their turning; its change flags belong to the spindle elements' own steps.
+class LatheSpindleWordsReplay : public SpindleWordsReplay {
+ protected:
+  void SetUp() override {
+    SpindleWordsReplay::SetUp();
+    UseMachine("lathe_2axis.mtk");
+  }
+  static trOpInfo Turning(bool css) {
+    trOpInfo info = Blank(1, 0);
+    info.set(OpInfoCommon::kUseRPM, uint8_t(1));
+    info.set(OpInfoLathe::kCSS, uint8_t(css ? 1 : 0));
+    return info;
+  }
+  static CFeature PartSpindle(int32_t cw, double speed) {
+    CFeature f;
+    return ctool::Make(53, 1, cw, speed, f);
+  }
+  void Turnings() {
+    OpWithPath(1, Turning(false), 1,
+               {PartSpindle(0, 800), Move(kFeatLine, {1.2, 0, 0.2}, {1, 0, 0}), Move(kFeatLine, {1, 0, 0}, {1, 0, -1})});
+    OpWithPath(2, Turning(true), 1,
+               {PartSpindle(1, 300), Move(kFeatLine, {1, 0, -1}, {0.8, 0, -1}), Move(kFeatLine, {0.8, 0, -1}, {0.8, 0, -2})});
+  }
+};
+
+TEST_F(LatheSpindleWordsReplay, AForcedSequenceRestartsAtEveryStepInTheTurningsMode) {
+  Turnings();
+  // Spindle and speed forced at every step: the mode code, the speed (the surface speed under
+  // constant surface speed) and the direction code of a full restart.
+  EXPECT_EQ(Post({0, 882, 890, 880}), (std::vector<std::string>{"%\n", "STEP G97 S800 M13\n", "STEP G97 S800 M13\n",
+                                                              "STEP G96 S300 M14\n", "STEP G96 S300 M14\n",
+                                                              "M30\n"}));
+}
+
+TEST_F(LatheSpindleWordsReplay, AModeChangeRestartsWithoutTheDirectionCodeOfAForcedSpindle) {
+  Turnings();
+  // Only the speed forced: the fixed-speed turning writes its speed alone; the change to
+  // constant surface speed restarts with the mode code, and the direction code stays out, since
+  // neither the step's restart flag nor the spindle's forced flag is set.
+  EXPECT_EQ(Post({0, 890, 880}), (std::vector<std::string>{"%\n", "STEP S800\n", "STEP S800\n", "STEP G96 S300\n",
+                                                          "STEP S300\n", "M30\n"}));
 }
 
 }  // namespace
