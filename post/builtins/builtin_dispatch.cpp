@@ -2,6 +2,7 @@
 
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/logical_tests.h"
+#include "post/builtins/string_builtins.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
@@ -52,6 +53,9 @@ void DispatchPostBoolean(uint16_t id) {
 void DispatchPostString(uint16_t id) {
   const int32_t n = static_cast<int16_t>(id);
   if (n < 1 || n > kLastStringBuiltin) return;
+  // The part comment goes out line by line, and the comment block writes its own lines.
+  if (n == 5) return WritePartCommentLines();
+  if (n == 22) return WritePartCommentBlock();
   if (BuiltinStringFn fn = StringBuiltin(n)) Add(fn(), false);
 }
 

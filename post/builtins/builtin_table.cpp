@@ -28,12 +28,16 @@
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/shift_numbers.h"
+#include "post/builtins/spindle_crc_commands.h"
 #include "post/builtins/spline_commands.h"
 #include "post/builtins/station_booleans.h"
 #include "post/builtins/step_booleans.h"
 #include "post/builtins/stock_numbers.h"
+#include "post/builtins/string_builtins.h"
 #include "post/builtins/switch_commands.h"
 #include "post/builtins/sync_numbers.h"
+#include "post/builtins/turret_commands.h"
+#include "post/builtins/value_code_commands.h"
 #include "post/flow/post_saved_steps.h"
 #include "post/flow/tool_keywords.h"
 #include "post/output/plane_state.h"
@@ -109,6 +113,10 @@ void FillTables() {
   RegisterOrientationNumberBuiltins();
   RegisterAxisWordCommandBuiltins();
   RegisterSplineCommandBuiltins();
+  RegisterStringBuiltins();
+  RegisterSpindleCrcBuiltins();
+  RegisterValueCodeBuiltins();
+  RegisterTurretCommandBuiltins();
 }
 
 Tables& FilledTables() {

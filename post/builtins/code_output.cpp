@@ -160,12 +160,14 @@ void WriteSpindle(int32_t state, const Command SpindleControl::*code) {
 void C_SpindleForward() { WriteSpindle(1, &SpindleControl::forward); }
 void C_SpindleOff() { WriteSpindle(0, &SpindleControl::off); }
 void C_SpindleReverse() { WriteSpindle(2, &SpindleControl::reverse); }
+// The direction after the exchange switches of commands 585/586 and 701/702.
 void C_SpindleOn() {
-  const trPostOperation* r = OpRecord(CurWhichOp());
-  if (!r) return;
-  if (r->spindleDir == 0)
+  const PostOpInstance& w = CurWhichOp();
+  if (!OpRecord(w)) return;
+  const int32_t dir = OpSpindleDirCode(OpInstID{w.op, w.inst});
+  if (dir == 0)
     C_SpindleForward();
-  else if (r->spindleDir == 1)
+  else if (dir == 1)
     C_SpindleReverse();
 }
 

@@ -44,7 +44,7 @@ void TakeBackSequenceNumber() {
   const PostRunValues& run = PostRun();
   uint64_t& counter = SequenceCounter(SequenceLevel());
   if (counter == run.startingSequenceNumber)
-    counter = static_cast<uint64_t>(kSequenceMaximum);
+    counter = static_cast<uint64_t>(run.sequenceCeiling);
   else
     counter -= run.sequenceIncrement;
 }
@@ -113,7 +113,7 @@ void NextSequenceNumber() {
   uint64_t& counter = SequenceCounter(SequenceLevel());
   const auto c = static_cast<int32_t>(counter);
   LineEnd().sequenceText = LineEnd().sequencePrefix + FormatIntByName(c, SequenceLabelName()).str();
-  const auto limit = static_cast<uint32_t>(kSequenceMaximum - static_cast<int32_t>(run.sequenceIncrement));
+  const auto limit = static_cast<uint32_t>(run.sequenceCeiling - static_cast<int32_t>(run.sequenceIncrement));
   if (static_cast<uint32_t>(c) > limit)
     counter = run.startingSequenceNumber;
   else

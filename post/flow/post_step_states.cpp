@@ -572,6 +572,8 @@ void InstallStepStateHooks() {
   hooks.GetCurStepStateID = [](int32_t which) { return GetCurStepStateID(which == 1, true); };
   hooks.GetOpStepCode = [](const PostOpInstance& op) { return GetStepStateForOp(OpInstID{op.op, op.inst}); };
   hooks.SetProbeStepPoint = [](double x, double y, double z) { SetPointStep(TPt3d{x, y, z}); };
+  // The compensation the current step asks for: the side its state records.
+  hooks.CrcSideWanted = [] { return GetStepStateCRCSide(); };
   SetPostFlowHooks(hooks);
   StepperPostServices services = GetStepperPostServices();
   services.currentState = []() -> const AxisStateRecord* { return &GetStepState(GetCurStepStateID(false, true)); };

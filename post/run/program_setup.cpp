@@ -16,7 +16,11 @@
 #include "post/builtins/logical_tests.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
+#include "post/builtins/spindle_crc_commands.h"
+#include "post/builtins/string_builtins.h"
 #include "post/builtins/switch_commands.h"
+#include "post/builtins/turret_commands.h"
+#include "post/builtins/value_code_commands.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_saved_steps.h"
@@ -162,6 +166,10 @@ void InitProg() {
   ClearPostVariables();
   ClearContextOperatorNotices();
   ResetSwitchCommandState();
+  ResetStringBuiltinState();
+  ResetSpindleCrcState();
+  ResetValueCodeState();
+  ResetTurretCommandState();
   ResetOutputModeCommandState();
   ResetPostSplineState();
   ClearTextOpKeywords();

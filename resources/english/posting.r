@@ -1,11 +1,11 @@
 resource 'STR#' (500, "Posting alerts") {
 	{	/* array StringArray: 71 elements */
 		/* [1] */
-		"",
+		"STORED PATH",
 		/* [2] */
-		"",
+		"ABSOLUTE",
 		/* [3] */
-		"",
+		"INCREMENTAL",
 		/* [4] */
 		"",
 		/* [5] */
@@ -23,9 +23,9 @@ resource 'STR#' (500, "Posting alerts") {
 		/* [11] */
 		"",
 		/* [12] */
-		"",
+		"The post cannot write a rational spline as a polynomial; the spline was left out.",
 		/* [13] */
-		"",
+		"The post writes splines of degree 3 at most as polynomials; a spline of a higher degree was left out.",
 		/* [14] */
 		"",
 		/* [15] */
@@ -73,7 +73,7 @@ resource 'STR#' (500, "Posting alerts") {
 		/* [36] */
 		"",
 		/* [37] */
-		"",
+		"Post Processor",
 		/* [38] */
 		"",
 		/* [39] */
@@ -142,5 +142,35 @@ resource 'STR#' (500, "Posting alerts") {
 		"An operation uses the legacy variable geo-radius. Check its output carefully.",
 		/* [71] */
 		"The post processor asks for a table it does not define; 0 is used instead."
+	}
+};
+
+resource 'STR#' (440, "Mill cycle names") {
+	{	/* array StringArray: 6 elements */
+		/* [1] */
+		"DRILL",
+		/* [2] */
+		"CONTOUR",
+		/* [3] */
+		"POCKET",
+		/* [4] */
+		"THREAD MILL",
+		/* [5] */
+		"SURFACE",
+		/* [6] */
+		"HELICAL BORE"
+	}
+};
+
+resource 'STR#' (441, "Lathe cycle names") {
+	{	/* array StringArray: 4 elements */
+		/* [1] */
+		"CONTOUR",
+		/* [2] */
+		"ROUGH",
+		/* [3] */
+		"THREAD",
+		/* [4] */
+		"DRILL"
 	}
 };

@@ -12,9 +12,12 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/number_results.h"
+#include "post/builtins/turret_commands.h"
 #include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
+#include "post/interp/post_frames.h"
+#include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
@@ -85,6 +88,14 @@ class PostDrillCycles : public opstest::OpsTest {
       return e.message;
     }
     return {};
+  }
+  // Command 339 with its literal: the drill depth adjustment.
+  static void Load339(double adjust) {
+    PostFormPtr()->literals = {std::to_string(adjust)};
+    PostFormPtr()->code[0] = ProgSub{0, "Root", 0, {}, {ProgCommand{339, 0, kRecCommand, 0, 0}, ProgCommand{1, 0, kRecLiteral, 0, 0}}};
+    StartRootSegment();
+    bPostDone = false;
+    ProcessFile();
   }
   std::filesystem::path out_;
 };
@@ -238,6 +249,23 @@ TEST(DrillPeckCount, WholePecksOfTheDepth) {
       {10, 3, 3}, {10, -3, 3}, {-10, 3, 3}, {9, 3, 3}, {2.9, 3, 0}, {10, 0, 0}, {0, 0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(PeckCount(c.depth, c.peck), c.count) << c.depth << " " << c.peck;
+}
+
+}  // namespace
+
+namespace {
+
+// The peck field command writes the peck's value alone in the field's format; a cycle without
+// the field writes nothing. Command 339 takes the drill depth adjustment from its literal.
+TEST_F(PostDrillCycles, ThePeckFieldIsWrittenAloneInItsFormat) {
+  MakeOp(1, Drill(4, 0.0, 0.25), 3);  // G83: Z, R and Q
+  MakeOp(2, Drill(0, 0.0, 0.25), 3);  // G81: no Q
+  Posting(1);
+  EXPECT_EQ(Run(398), ".25");
+  Posting(2);
+  EXPECT_EQ(Run(398), "");
+  Load339(0.125);
+  EXPECT_EQ(TurretState().drillDepthAdjust, 0.125);
 }
 
 }  // namespace

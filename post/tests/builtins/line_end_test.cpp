@@ -166,8 +166,11 @@ TEST_F(LineEnd_, TheShippedPostWritesItsFrameLineByLine) {
   PostFiles().Init(dir_.string(), "S.NC");
   PostFiles().NewMain("S.NC");
   auto& records = PostFormPtr()->code[0].commands;
-  // Before the first record of the second and of the third line.
-  records.insert(records.begin() + 12, Cmd(38));
+  // Before the first record of the second line (the part-name comment, which writes nothing
+  // here) and of the third (the program end code).
+  const auto programEnd = std::find_if(records.begin(), records.end(), isCmd(33));
+  ASSERT_NE(programEnd, records.end());
+  records.insert(programEnd, Cmd(38));
   records.insert(records.begin() + 2, Cmd(38));
   StartRootSegment();
   bPostDone = false;

@@ -346,7 +346,9 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     ASSERT_GT(lines.size(), 2u);
     EXPECT_EQ(lines.front(), "%");
     EXPECT_EQ(lines.back(), "%");
-    EXPECT_EQ(lines[1].rfind(inches_ ? "G20" : "G21", 0), 0u) << lines[1];
+    // The part's name as a comment, then the units.
+    EXPECT_TRUE(lines[1].front() == '(' && lines[1].back() == ')') << lines[1];
+    EXPECT_EQ(lines[2].rfind(inches_ ? "G20" : "G21", 0), 0u) << lines[2];
     // Three tools, each changed to once.
     for (const PartTool& t : tools_) {
       if (holes_.empty() && t.number == 3) continue;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "document/op_setters.h"
+#include "document/part_io.h"
 #include "geometry/coord_systems.h"
 #include "machine/interop/interop_services.h"
 #include "machine/progitr/post_itr_data.h"
@@ -40,6 +42,8 @@
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "services/ticks.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
 
 using namespace replaytest;
 using namespace nccheck;
@@ -185,7 +189,9 @@ class NcProgramRs274 : public NcProgram {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "%");
     EXPECT_EQ(lines.back(), "%");
-    EXPECT_EQ(lines[1].rfind(inches ? "G20" : "G21", 0), 0u) << lines[1];
+    // The part's name as a comment, then the units.
+    EXPECT_TRUE(lines[1].front() == '(' && lines[1].back() == ')') << lines[1];
+    EXPECT_EQ(lines[2].rfind(inches ? "G20" : "G21", 0), 0u) << lines[2];
     // Every arc carries a centre word and no K; its ends lie at one distance from its centre
     // within the format's last decimal. One canned-cycle block per hole between the cycle code
     // and G80.
@@ -291,6 +297,44 @@ TEST_F(NcProgramRs274, AToolChangeIsWrittenFromTheParkPositionZFirst) {
   EXPECT_EQ(changes, 2) << Joined(run.lines);
   EXPECT_TRUE(parkedBeforeChange) << Joined(run.lines);
   EXPECT_GE(downAfterPark, 1) << Joined(run.lines);
+}
+
+// The part's name and each tool's comment go out as comments, the comment labels in the texts
+// blanked so that the interpreter reads each comment whole; a tool without a comment gets none.
+TEST_F(NcProgramRs274, ThePartNameAndTheToolCommentsAreCommentsTheInterpreterReads) {
+  MakePart(true);
+  const std::string name = "BRACKET (REV 2)";
+  rPart.fileName[0] = static_cast<uint8_t>(name.size());
+  std::memcpy(rPart.fileName + 1, name.data(), name.size());
+  ASSERT_TRUE(QVTools::GetTool(1)->SetComment(L"DRILL (SPOT)"));
+  ASSERT_TRUE(QVTools::GetTool(2)->SetComment(L"  1/4 END MILL  "));
+  const std::vector<std::string> lines = Post();
+  rPart.fileName[0] = 0;
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "(BRACKET  REV 2 )") << Joined(lines);
+  // Each comment right before its tool change; tool 3 has none.
+  for (const auto& [comment, change] : {std::pair<std::string, std::string>{"(DRILL  SPOT )", "T1 M6"},
+                                        {"(1/4 END MILL)", "T2 M6"}}) {
+    const auto at = std::find(lines.begin(), lines.end(), change);
+    ASSERT_NE(at, lines.end()) << Joined(lines);
+    ASSERT_NE(at, lines.begin());
+    EXPECT_EQ(*(at - 1), comment) << Joined(lines);
+  }
+  const auto third = std::find(lines.begin(), lines.end(), "T3 M6");
+  ASSERT_NE(third, lines.end());
+  EXPECT_NE((third - 1)->front(), '(') << Joined(lines);
+  const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+  // The program's own comments (the interpreter adds notes of its own as comments too).
+  std::vector<std::string> comments;
+  for (const std::string& l : run.lines)
+    if (const size_t at = l.find("COMMENT(\""); at != std::string::npos && l.find("interpreter:", at) == std::string::npos)
+      comments.push_back(l.substr(at));
+  EXPECT_EQ(comments, (std::vector<std::string>{"COMMENT(\"BRACKET  REV 2 \")", "COMMENT(\"DRILL  SPOT \")",
+                                                "COMMENT(\"1/4 END MILL\")"}))
+      << Joined(run.lines);
 }
 
 // ---- Work offsets ----

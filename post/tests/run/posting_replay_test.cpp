@@ -25,6 +25,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_file.h"
 #include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/post_frames.h"
@@ -383,7 +384,7 @@ TEST_F(PostingReplay, TheShippedPostWritesEachOperationsToolChangeAndSpindleStar
   // Before the tool change the machine parks at its "Home": Z alone up to the park height, then
   // X and Y. The cycle then starts from there.
   EXPECT_EQ(PostFiles().Lines(),
-            (std::vector<std::string>{"%\n", "G20 G90 G17 G98\n", "T1 M6\n", "S1200 M3\n", "G54\n",
+            (std::vector<std::string>{"%\n", "()\n", "G20 G90 G17 G98\n", "T1 M6\n", "S1200 M3\n", "G54\n",
                                       "G1 X2. Y0. Z-.1 F20.\n", "Y2.\n", "G0 Z5.9055\n", "X0. Y0.\n", "M5\n",
                                       "T2 M6\n", "S800 M3\n", "G54\n", "G81 X1. Y1. Z-.5 R.1 F5.\n", "X4. Y1.\n",
                                       "G80\n", "M5\n", "M30\n", "%\n"}));
@@ -589,3 +590,48 @@ TEST_F(PostingReplay, TheRotationAndSecondPassLoopsRunOncePerRotationAndOrigin) 
   EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "(R)\n", "(R)\n", "(R)\n", "(P)\n", "(R)\n",
                                                            "(P)\n", "M30\n"}));
 }
+
+// Turret-indexing and gear-range lines over the replayed part: a post whose operation loop
+// writes, per operation, the 15-station lines from its tool to the next operation's (327), the
+// 8-station lines (447 to the next tool, 448 from the turret position) and the gear range of its
+// speed in table 5000 (315). The contour turns tool 1 at 1200 rpm, the drilling tool 3 at 3000.
+TEST_F(PostingReplay, TurretIndexingAndGearRangeLinesFollowTheToolsAndSpeedsOfTheOperations) {
+  MillTool(3, 1, 3);
+  SetOpTool(2, 3);
+  trOpInfo contour = Contour(1, 0);
+  contour.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+  SetOpInfo(1, contour);
+  trOpInfo drill = Drill(0, 0.1, 1.0);
+  drill.set(OpInfoCommon::kSpindleSpeed, 3000.0);
+  SetOpInfo(2, drill);
+  auto def = MillPost();
+  def->literals = {"%", "M30", "(447)", "(448)"};
+  def->formInfo.aiLineTerm = {10};
+  ToolChange tc;
+  tc.toolLabel = "T";
+  def->toolChanges = {tc};
+  def->formats["T"] = {CompileFormat("########0"), nullptr};
+  Table gears;
+  gears.table = {{500, "M41"}, {2000, "M42"}, {6000, "M43"}};
+  def->tables[5000] = gears;
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(143), Cmd(327), Cmd(315), Cmd(15), Lit(3), Cmd(15),
+                                          Cmd(447), Cmd(15), Lit(4), Cmd(15), Cmd(448), Cmd(15), Cmd(144), Lit(2),
+                                          Cmd(15)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  PostCleanup();
+  // Contour: tool 1 to 3 is two "M16" steps, the last with the tool word; 1200 rpm is in the
+  // second range. 447 from the next tool 3 on to station 1 + 8: six "M06"; 448 from tool 1 to
+  // the turret position (none, 0) + 8: seven lines, "M55" between the first and the last.
+  // Drilling: tool 3 to no next tool (0) is three "M06" steps; 3000 rpm is the third range;
+  // 447 from 0 to 3: three lines; 448 from 3 to 0 + 8: five lines.
+  EXPECT_EQ(PostFiles().Lines(),
+            (std::vector<std::string>{"%\n", "M16\n", "M16T1\n", "M42\n", "(447)\n", "M06\n", "M06\n", "M06\n",
+                                      "M06\n", "M06\n", "M06\n", "(448)\n", "M06\n", "M55\n", "M55\n", "M55\n",
+                                      "M55\n", "M55\n", "M06\n", "M06\n", "M06\n", "M06T3\n", "M43\n", "(447)\n",
+                                      "M06\n", "M06\n", "M06\n", "(448)\n", "M06\n", "M55\n", "M55\n", "M55\n",
+                                      "M06\n", "M30\n"}));
+}
+

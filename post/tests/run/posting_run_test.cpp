@@ -622,16 +622,17 @@ TEST_F(ShippedPostFrame, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
     EXPECT_EQ(file.str(), joined);  // what the run wrote is what the file holds
 
     // The operation's work offset, the work piece's, follows the spindle start.
-    const std::vector<std::string> start = {"%", inches ? "G20 G90 G17 G98" : "G21 G90 G17 G98", "T1 M6", "S1500 M3",
-                                            "G54"};
+    // The part's name comment follows the "%" (the part has none).
+    const std::vector<std::string> start = {"%", "()", inches ? "G20 G90 G17 G98" : "G21 G90 G17 G98", "T1 M6",
+                                            "S1500 M3", "G54"};
     const std::vector<std::string> moves =
         inches ? std::vector<std::string>{"G1 Z-.1 F5.", "X1.", "G0 Z1.", "M5", "M30", "%"}
                : std::vector<std::string>{"G1 Z-2.54 F127.", "X25.4", "G0 Z25.4", "M5", "M30", "%"};
     ASSERT_GT(lines.size(), start.size() + moves.size()) << joined;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), start) << joined;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), start) << joined;
     EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()), moves) << joined;
     // Between them only rapids, which leave the tool above the first point at the retract level.
-    const std::vector<std::string> approach(lines.begin() + 5, lines.end() - 6);
+    const std::vector<std::string> approach(lines.begin() + 6, lines.end() - 6);
     ASSERT_FALSE(approach.empty()) << joined;
     EXPECT_TRUE(nccheck::HasCode(nccheck::WordsOf(approach.front()), 'G', 0)) << joined;
     double at[3] = {NAN, NAN, NAN};

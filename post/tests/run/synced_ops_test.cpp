@@ -10,6 +10,7 @@
 #include "pathdata/elements/feature.h"
 #include "machine/progitr/post_itr_data.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "post/run/post_op_records.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_op_order.h"
 #include "post/run/post_callbacks.h"
@@ -31,6 +32,9 @@ class SyncedOps : public ReplayTest {
     MillTool(1, 1, 1);  // flow 1
     MillTool(2, 2, 1);  // flow 2
     ResetBuiltinState();
+    // A run before this test leaves its post operation records (the run's clean-up keeps them),
+    // and the flow of a record would win over the replayed one.
+    PostOpRecords().clear();
   }
   void TearDown() override {
     ResetBuiltinState();

@@ -1,0 +1,264 @@
+#include "post/builtins/spindle_crc_commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/steppers/stepper_events.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/flow/post_flow_services.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_step_states.h"
+#include "post/interp/record_loop.h"
+#include "post/output/post_output.h"
+#include "post/run/post_exception.h"
+#include "post/run/post_run_services.h"
+#include "post/run/program_setup.h"
+#include "document/op_setters.h"
+
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+constexpr int32_t kStepState = 17;
+constexpr double kSpeedTolerance = 5e-5;
+
+bool SameSpeed(double a, double b) { return std::fabs(a - b) <= kSpeedTolerance; }
+
+const PostProcessor& Def() {
+  const auto& def = PostFormPtr();
+  if (!def) ThrowPostException("No post definition loaded");
+  return *def;
+}
+SpindleCrcState& S() { return SpindleState(); }
+const AxisStateRecord& Step() { return GetStepState(kStepState); }
+
+double CapSpeed(double speed) {
+  const int32_t max = PostRun().maxSpindleSpeed;
+  return max > 0 ? std::min(speed, static_cast<double>(max)) : speed;
+}
+
+// The spindle record of the operation whose spindle is switched: the lathe number is the one of
+// its post record (a number of 0 or less counts as 1); the mill spindle is always the first.
+const SpindleControl* SpindleRecord(bool lathe) {
+  const std::vector<SpindleControl>& list = lathe ? Def().latheSpindles : Def().millSpindles;
+  if (list.empty()) return nullptr;
+  int32_t n = 1;
+  if (lathe && PostOpActive) n = PostOpLatheSpindle(CurWhichOp().op, CurWhichOp().inst);
+  if (n <= 0 || static_cast<size_t>(n) > list.size()) n = 1;
+  return &list[static_cast<size_t>(n - 1)];
+}
+void WriteCode(bool lathe, const Command SpindleControl::*code) {
+  if (const SpindleControl* s = SpindleRecord(lathe)) AddCommand(s->*code);
+}
+void WriteSpeed(bool lathe, double value) {
+  const SpindleControl* s = SpindleRecord(lathe);
+  if (s) OutputNamedRounded(s->label, value);
+}
+
+bool LatheSpindleInUse() {
+  const int16_t op = CurWhichOp().op;
+  return op > 0 && GetOpUseSpindleRPM(op);
+}
+
+// ---- Lathe spindle ----
+void C_OutputLatheSpindleMode() {
+  const bool fixed = Step().partSpeedFixed != 0;
+  AddCommand(fixed ? Def().formInfo.speedInfo.FixedRPMCode : Def().formInfo.speedInfo.CSSCode);
+  // A mode change makes the next speed be written whatever it is.
+  if (fixed == S().cssOn) S().lastLatheSpeed = -1.0;
+  S().cssOn = !fixed;
+}
+void C_OutputFixedRPMCode() { AddCommand(Def().formInfo.speedInfo.FixedRPMCode); }
+
+void LatheSpeedOutput() {
+  const AxisStateRecord& st = Step();
+  const bool forced = S().latheSpeedForced;
+  S().latheSpeedForced = false;
+  const double value = st.partSpeedFixed ? CapSpeed(st.partSpindleSpeed) : st.partSurfaceSpeed;
+  if (!forced && (SameSpeed(value, S().lastLatheSpeed) || !st.partSpeedChanged)) return;
+  WriteSpeed(true, value);
+  S().lastLatheSpeed = value;
+}
+void C_OutputLatheSpindleSpeed() { LatheSpeedOutput(); }
+
+void C_OutputLatheSpindleOn() {
+  const AxisStateRecord& st = Step();
+  if ((LatheSpindleInUse() && st.partDirChanged) || S().latheSpindleForced) {
+    WriteCode(true, st.partSpindleDir == 0 ? &SpindleControl::forward : &SpindleControl::reverse);
+    S().lastLatheDir = st.partSpindleDir;
+  }
+  S().latheSpindleForced = false;
+}
+void C_OutputLatheSpindleOff() {
+  const AxisStateRecord& st = Step();
+  if ((LatheSpindleInUse() && st.partDirChanged) || (S().latheSpindleForced && st.partSpindleDir == 2)) {
+    WriteCode(true, &SpindleControl::off);
+    S().lastLatheDir = 2;
+    S().lastLatheSpeed = -1.0;
+  }
+  S().latheSpindleForced = false;
+}
+void C_OutputLatheSpindle() {
+  const AxisStateRecord& st = Step();
+  const bool inUse = LatheSpindleInUse();
+  if (st.partSpindleDir == 2 || !inUse) return;
+  const bool modeChange = (st.partSpeedFixed == 0) != S().cssOn;
+  bool restart = false;
+  if (S().lastLatheSpeed < 0 && (S().latheSpindleForced || st.partSpeedChanged || st.partDirChanged || modeChange)) {
+    S().latheSpindleForced = true;
+    restart = true;
+  }
+  restart = restart || S().latheSpindleForced || modeChange || st.partDirChanged;
+  if (!restart) {
+    LatheSpeedOutput();
+    return;
+  }
+  C_OutputLatheSpindleMode();
+  LatheSpeedOutput();
+  C_OutputLatheSpindleOn();
+}
+
+// ---- Mill spindle ----
+void MillSpeedOutput(bool unconditional) {
+  const double value = CapSpeed(Step().toolSpindleSpeed);
+  const bool forced = S().millSpeedForced;
+  S().millSpeedForced = false;
+  if (!forced && !unconditional && SameSpeed(value, S().lastMillSpeed)) return;
+  WriteSpeed(false, value);
+  S().lastMillSpeed = value;
+}
+void C_OutputMillSpindleSpeed() { MillSpeedOutput(false); }
+
+void C_OutputMillSpindleOn() {
+  const AxisStateRecord& st = Step();
+  if (st.toolDirChanged) {
+    WriteCode(false, st.toolSpindleDir == 0 ? &SpindleControl::forward : &SpindleControl::reverse);
+    S().lastMillDir = st.toolSpindleDir;
+  }
+  S().millSpindleForced = false;
+}
+void C_OutputMillSpindleOff() {
+  const AxisStateRecord& st = Step();
+  if (st.toolDirChanged || (S().millSpindleForced && st.toolSpindleDir == 2)) {
+    WriteCode(false, &SpindleControl::off);
+    S().lastMillDir = 2;
+    S().lastMillSpeed = -1.0;
+  }
+  S().millSpindleForced = false;
+}
+void C_OutputMillSpindle() {
+  const AxisStateRecord& st = Step();
+  if (st.toolSpindleDir == 2) {
+    S().millSpindleForced = false;
+    return;
+  }
+  bool restart = false;
+  if (S().lastMillSpeed < 0 && (S().millSpindleForced || st.toolDirChanged || st.toolSpeedChanged)) {
+    S().millSpindleForced = true;
+    restart = true;
+  }
+  restart = restart || S().millSpindleForced || st.toolDirChanged;
+  if (restart) {
+    C_OutputFixedRPMCode();
+    MillSpeedOutput(true);
+    // The mill spindle's direction code follows the change flag alone (command 886); the
+    // restart forced by a first start writes it only when the step changed the direction.
+    C_OutputMillSpindleOn();
+  } else {
+    MillSpeedOutput(false);
+  }
+  S().millSpindleForced = false;
+}
+
+void C_ForceLatheSpindle() { S().latheSpindleForced = true; }
+void C_ForceMillSpindle() { S().millSpindleForced = true; }
+void C_ForceLatheSpindleSpeed() { S().latheSpeedForced = true; }
+void C_ForceMillSpindleSpeed() { S().millSpeedForced = true; }
+
+// ---- Cutter compensation ----
+double CurrentFeatureLength() {
+  PostMoveInfo move;
+  if (!CurrentMove(move)) return 0.0;
+  if (move.isArc) return std::fabs(move.radius * move.sweepDeg * M_PI / 180.0);
+  const double dx = move.end[0] - move.start[0], dy = move.end[1] - move.start[1], dz = move.end[2] - move.start[2];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+void C_UpdateCutterComp() {
+  const int32_t wanted = CrcSideWanted();
+  PostCodeState& code = CodeState();
+  if (wanted == code.CrcSide) return;
+  if (wanted == 0) {
+    AddCommand(Def().crc.CRCOff);
+    code.CrcSide = 0;
+    return;
+  }
+  if (StepStateFeatureType(GetCurStepStateID(0)) == kFeatPoint) return;
+  // The path iterator mode (the second feature pass) keeps compensation as it stands.
+  if (code.PassMode != 0) return;
+  // A move too short to lead in on keeps compensation off, so the next step tries again.
+  if (!(CurrentFeatureLength() > xAccuracy)) return;
+  AddCommand(wanted == 1 ? Def().crc.CRCLeft : Def().crc.CRCRight);
+  code.CrcSide = wanted;
+  code.CrcWritten = true;
+}
+void C_MarkCutterCompOn() { CodeState().CrcSide = 1; }
+void C_MarkCutterCompOff() { CodeState().CrcSide = 0; }
+
+// Boolean 488: the mill spindle is forced, or the step changes its direction or its speed.
+bool B_ExtendedFlagOrStep17() {
+  const AxisStateRecord& st = Step();
+  return S().millSpindleForced || st.toolDirChanged || st.toolSpeedChanged;
+}
+
+// ---- Feed-rate type ----
+void C_SetFeedRateType() { PostRun().forcedFeedRateType = FeedRateTypeOfKeyword(GetRequiredLiteral()); }
+
+}  // namespace
+
+SpindleCrcState& SpindleState() {
+  static SpindleCrcState state;
+  return state;
+}
+void ResetSpindleCrcState() {
+  SpindleState() = SpindleCrcState{};
+  PostRun().forcedFeedRateType = 0;
+}
+
+int32_t FeedRateTypeOfKeyword(std::string keyword) {
+  for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct Row {
+    const char* word;
+    int32_t type;
+  };
+  static const Row kTypes[] = {{"INVERSETIME", 1},     {"UNITSPERREV", 2}, {"PARTSPACEUPM", 3}, {"MACHINESPACEUPM", 4},
+                               {"ANGLEFEED", 4},       {"OKYMAUPM", 5},    {"YASNACUPM", 6}};
+  for (const Row& r : kTypes)
+    if (keyword == r.word) return r.type;
+  return 0;
+}
+
+void RegisterSpindleCrcBuiltins() {
+  struct Row {
+    int32_t id;
+    BuiltinCommandFn fn;
+  };
+  static const Row kRows[] = {
+      {801, &C_UpdateCutterComp},       {802, &C_MarkCutterCompOn},        {803, &C_MarkCutterCompOn},
+      {804, &C_MarkCutterCompOff},      {876, &C_OutputLatheSpindleMode},  {877, &C_OutputFixedRPMCode},
+      {878, &C_OutputLatheSpindleSpeed}, {879, &C_OutputMillSpindleSpeed}, {880, &C_OutputLatheSpindle},
+      {881, &C_OutputMillSpindle},      {882, &C_ForceLatheSpindle},       {883, &C_ForceMillSpindle},
+      {884, &C_OutputLatheSpindleOn},   {885, &C_OutputLatheSpindleOff},   {886, &C_OutputMillSpindleOn},
+      {887, &C_OutputMillSpindleOff},   {890, &C_ForceLatheSpindleSpeed},  {891, &C_ForceMillSpindleSpeed},
+      {897, &C_SetFeedRateType},
+  };
+  for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
+  SetBooleanBuiltin(488, &B_ExtendedFlagOrStep17);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Spindle and cutter-compensation commands of the 801-900 group: the lathe and mill spindle
+// words (speed mode, speed, direction, stop) written modally from the current step (stepper
+// state 17), compensation switched on and off as the step asks, and the feed-rate type chosen
+// by keyword. Each remembers what it wrote and writes again only on a change or when forced.
+#include <cstdint>
+#include <string>
+
+struct SpindleCrcState {
+  double lastLatheSpeed = -1.0;  // negative: none written yet
+  double lastMillSpeed = -1.0;
+  int32_t lastLatheDir = 2;  // 0 forward, 1 reverse, 2 off
+  int32_t lastMillDir = 2;
+  bool cssOn = false;  // the lathe mode last written was constant surface speed
+  bool latheSpindleForced = false;
+  bool millSpindleForced = false;
+  bool latheSpeedForced = false;
+  bool millSpeedForced = false;
+};
+SpindleCrcState& SpindleState();
+// The run's start and a restarted flow walk: nothing written yet, no override of the feed type.
+void ResetSpindleCrcState();
+
+// The feed-rate type of a keyword of command 897 (upper-cased first): 1 to 6, 0 for any other.
+int32_t FeedRateTypeOfKeyword(std::string keyword);
+
+void RegisterSpindleCrcBuiltins();
