@@ -1,0 +1,166 @@
+// Work fixture offsets built over a replayed part on the shipped mill-turn, whose main spindle is
+// the C axis about Z: milling operations of the upper turret in coordinate systems turned about
+// the spindle, as a posting run builds the offsets after its replay.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
+#include "machine/progitr/post_itr_data.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/offset_mode_commands.h"
+#include "post/definition/post_tables.h"
+#include "post/flow/post_flow_state.h"
+#include "post/flow/post_iterators.h"
+#include "post/flow/post_op_order.h"
+#include "post/flow/post_prog_itr.h"
+#include "post/output/axis_val.h"
+#include "post/output/post_kinematic_tree.h"
+#include "post/output/work_offsets.h"
+#include "post/run/posting_run.h"
+#include "post/tests/scoped_post_definition.h"
+#include "platform/vecmat.h"
+
+using namespace replaytest;
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+WFORange Range(const std::string& letter, int32_t first, int32_t last) {
+  WFORange r;
+  r.code.letter = letter;
+  r.code.useNumber = true;
+  r.startNumber = first;
+  r.endNumber = last;
+  return r;
+}
+
+class WorkOffsetsReplay : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("millturn_2flow.mtk");
+    SetPartUnits(true);
+    MillTool(1, 1, 1);  // the upper turret's live tool
+    def_->formats["G"] = {CompileFormat("########0"), nullptr};
+    WFOData& w = def_->formInfo.wfos;
+    w.wfoRanges = {Range("G", 54, 59)};
+    w.useWfoFor3AMilling = true;
+  }
+  void TearDown() override {
+    PostKinematicTree().SetRoot(nullptr);
+    ReleasePostIterators();
+    ClearWFOTables();
+    AxisWFOShifts().clear();
+    ResetOutputModeCommandState();
+    ClearFlowOpLists();
+    KillExpOps();
+    ClearPostItrData();
+    SetPostItrDataHooks(PostItrDataHooks{});
+    ResetPostingRunState();
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) DeleteCSRecord(*it);
+    ClearCSMatrixCache();
+    ReplayTest::TearDown();
+  }
+  // Operation n: a short cut at radius 1 in the coordinate system turned by `turn` about Z
+  // (0: the part's own), or tilted by `tilt` about X.
+  void Op(int16_t n, double turn, double tilt = 0, const TPt3d& origin = TPt3d{0, 0, 0}) {
+    OpWithPath(n, Contour(1, 0), 1, {Move(kFeatLine, {1, 0, -0.1}, {1.5, 0, -0.1})});
+    trMatrix m, r;
+    RotationMatrix(m, TPt3d{0, 0, 1}, std::sin(turn * kDeg), std::cos(turn * kDeg));
+    RotationMatrix(r, TPt3d{1, 0, 0}, std::sin(tilt * kDeg), std::cos(tilt * kDeg));
+    ConcatMatrices(m, r);
+    m.m[0][3] = origin.x;
+    m.m[1][3] = origin.y;
+    m.m[2][3] = origin.z;
+    const int16_t cs = NewCSFromMatrix(m, 1, ("CS" + std::to_string(n)).c_str());
+    ASSERT_GT(cs, 0);
+    made_.push_back(cs);
+    SetOpCS(n, cs);
+  }
+  // Replays the part and starts the run's iterators, as a run does before it builds the offsets.
+  static void Replay() {
+    ResetPostingRunState();
+    ResetPostFlowState();
+    ClearFlowOpLists();
+    PostItrDataHooks hooks;
+    hooks.userBreak = [] { return false; };
+    SetPostItrDataHooks(hooks);
+    CreateExpOps();
+    ASSERT_TRUE(InitPostItrData());
+    InitPostIterators();
+  }
+
+  ScopedPostDefinition def_;
+  std::vector<int16_t> made_;
+};
+
+TEST_F(WorkOffsetsReplay, AnOperationsOffsetIsItsOriginAlongEachSlide) {
+  // The upper turret's set is X1, Z1 and C: its linear axes are X and Z. Operation 2's
+  // coordinate system stands at (2, 1, 3) of the part, turned 30 degrees about the spindle; the
+  // offsets are that origin along X and along Z, whatever order the set lists its slides in.
+  // The tool lies along the spindle in either system, so C reaches it at rest: angle 0.
+  Op(1, 0);
+  Op(2, 30, 0, TPt3d{2, 1, 3});
+  ASSERT_NO_FATAL_FAILURE(Replay());
+  for (int32_t use : {1, 2}) {
+    SCOPED_TRACE(use);
+    def_->formInfo.wfos.wfoUse = use;
+    BuildWFOs();
+    const WFOPtr first = GetOpWFO(OpInstID{1, 1}), second = GetOpWFO(OpInstID{2, 1});
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->index, 0);
+    EXPECT_EQ(second->index, 1);
+    const std::map<std::string, double> zero = {{"X1", 0.0}, {"Z1", 0.0}}, origin = {{"X1", 2.0}, {"Z1", 3.0}};
+    EXPECT_EQ(first->offsets, zero);
+    ASSERT_EQ(second->offsets.size(), 2u);
+    EXPECT_NEAR(second->offsets.at("X1"), 2.0, 1e-9);
+    EXPECT_NEAR(second->offsets.at("Z1"), 3.0, 1e-9);
+    // Angles are part of an offset only under wfoUse 2; then C is the set's one rotary axis.
+    if (use == 1) {
+      EXPECT_TRUE(second->angles.empty());
+    } else {
+      ASSERT_EQ(second->angles.size(), 1u);
+      EXPECT_NEAR(second->angles.at("C"), 0.0, 1e-9);
+    }
+  }
+}
+
+TEST_F(WorkOffsetsReplay, ARotaryOperationIsKnownByItsSpindleAxisWhereverTheSetListsIt) {
+  // 1: the part's own system; 2: turned about the spindle (still planar); 3: tilted 40 degrees
+  // about X, which no planar system is.
+  Op(1, 0);
+  Op(2, 30);
+  Op(3, 0, 40);
+  ASSERT_NO_FATAL_FAILURE(Replay());
+  // The set lists X1 and Z1, then C as its fifth id; the last two ids stay empty.
+  PostOpStartState start;
+  ASSERT_TRUE(GetOpStartState(OpInstID{3, 1}, start));
+  const MachTree::NodePtr c = MachTree::FindNodeByName("C", PostMainItr()->Itr().GetTree());
+  ASSERT_TRUE(c);
+  EXPECT_EQ(start.interp.ids[4], c->id());
+  EXPECT_EQ(start.interp.ids[5], MachTree::kNoneID);
+  EXPECT_EQ(start.interp.ids[6], MachTree::kNoneID);
+  // With the rotary-operation switch off (command 694) none of them lacks rotary CS data.
+  OutputModeCommands().NoRotaryCSForRotaryOps = false;
+  for (int16_t n : {1, 2, 3}) EXPECT_FALSE(OpHasNoRotaryCS(OpInstID{n, 1})) << n;
+  OutputModeCommands().NoRotaryCSForRotaryOps = true;  // as a run starts
+  // Outside a run the machine definition tells the axis kinds; in a run the run's tree does.
+  for (bool inRun : {false, true}) {
+    SCOPED_TRACE(inRun);
+    if (inRun) TakePostKinematicTree(PostMainItr()->Itr().GetTree());
+    EXPECT_FALSE(OpHasNoRotaryCS(OpInstID{1, 1}));
+    EXPECT_FALSE(OpHasNoRotaryCS(OpInstID{2, 1}));
+    EXPECT_TRUE(OpHasNoRotaryCS(OpInstID{3, 1}));
+  }
+  PostKinematicTree().SetRoot(nullptr);
+}
+
+}  // namespace
