@@ -1,9 +1,11 @@
-// Work fixture offsets built over a replayed part on the shipped mill-turn, whose main spindle is
-// the C axis about Z: milling operations of the upper turret in coordinate systems turned about
-// the spindle, as a posting run builds the offsets after its replay.
+// What a posting run reads of a replayed part on the shipped mill-turn, whose main spindle is the
+// C axis about Z: the work fixture offsets of milling operations of the upper turret in
+// coordinate systems turned about the spindle or tilted, the rotary-operation test, and the
+// look-ahead at another operation's recorded start.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,9 +22,12 @@
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_prog_itr.h"
 #include "post/output/axis_val.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/frame_queries.h"
 #include "post/output/post_kinematic_tree.h"
 #include "post/output/work_offsets.h"
 #include "post/run/posting_run.h"
+#include "post/tests/output/output_fixture.h"
 #include "post/tests/scoped_post_definition.h"
 #include "platform/vecmat.h"
 
@@ -42,7 +47,14 @@ WFORange Range(const std::string& letter, int32_t first, int32_t last) {
   return r;
 }
 
-class WorkOffsetsReplay : public ReplayTest {
+double AxisValue(const MachTree::NamedAxisVals& values, const std::string& name) {
+  for (const MachTree::NamedAxisVal& v : values)
+    if (v.name == name) return v.value;
+  ADD_FAILURE() << "no axis " << name;
+  return 0;
+}
+
+class MillTurnReplay : public ReplayTest {
  protected:
   void SetUp() override {
     ReplayTest::SetUp();
@@ -55,6 +67,11 @@ class WorkOffsetsReplay : public ReplayTest {
     w.useWfoFor3AMilling = true;
   }
   void TearDown() override {
+    PostOpActive = false;
+    PostOpRecords().clear();
+    ClearStepStates();
+    ResetPostAxisOutputState();
+    ResetBuiltinState();
     PostKinematicTree().SetRoot(nullptr);
     ReleasePostIterators();
     ClearWFOTables();
@@ -102,7 +119,7 @@ class WorkOffsetsReplay : public ReplayTest {
   std::vector<int16_t> made_;
 };
 
-TEST_F(WorkOffsetsReplay, AnOperationsOffsetIsItsOriginAlongEachSlide) {
+TEST_F(MillTurnReplay, AnOperationsOffsetIsItsOriginAlongEachSlide) {
   // The upper turret's set is X1, Z1 and C: its linear axes are X and Z. Operation 2's
   // coordinate system stands at (2, 1, 3) of the part, turned 30 degrees about the spindle; the
   // offsets are that origin along X and along Z, whatever order the set lists its slides in.
@@ -133,7 +150,7 @@ TEST_F(WorkOffsetsReplay, AnOperationsOffsetIsItsOriginAlongEachSlide) {
   }
 }
 
-TEST_F(WorkOffsetsReplay, ARotaryOperationIsKnownByItsSpindleAxisWhereverTheSetListsIt) {
+TEST_F(MillTurnReplay, ARotaryOperationIsKnownByItsSpindleAxisWhereverTheSetListsIt) {
   // 1: the part's own system; 2: turned about the spindle (still planar); 3: tilted 40 degrees
   // about X, which no planar system is.
   Op(1, 0);
@@ -161,6 +178,58 @@ TEST_F(WorkOffsetsReplay, ARotaryOperationIsKnownByItsSpindleAxisWhereverTheSetL
     EXPECT_TRUE(OpHasNoRotaryCS(OpInstID{3, 1}));
   }
   PostKinematicTree().SetRoot(nullptr);
+}
+
+// Operation 2 starts with the spindle at 90: its first move is an axis move at C 90. The post
+// stands in operation 1 with C at 75; the look-ahead reads operation 2's recorded start.
+TEST_F(MillTurnReplay, TheRotaryLookAheadReadsTheOtherOperationsRecordedStart) {
+  Op(1, 0);
+  {
+    CFeature f;
+    f.set_type(kFeatLineABC);
+    f.set_start({1, 0, -0.1});
+    f.set_end({1.5, 0, -0.1});
+    uint8_t* b = f.custom();
+    const double angles[6] = {0, 0, 90, 0, 0, 90};  // A, B, C at the start, then at the end
+    std::memcpy(b, angles, sizeof angles);
+    const int32_t wp = 1;
+    const int16_t tool = 1;
+    std::memcpy(b + 56, &wp, 4);
+    std::memcpy(b + 60, &tool, 2);
+    b[62] = 1;
+    OpWithPath(2, Contour(1, 0), 1, {f});
+  }
+  ASSERT_NO_FATAL_FAILURE(Replay());
+  PostOpStartState first, second;
+  ASSERT_TRUE(GetOpStartState(OpInstID{1, 1}, first));
+  ASSERT_TRUE(GetOpStartState(OpInstID{2, 1}, second));
+  ASSERT_NEAR(AxisValue(second.axisValues, "C"), 90.0, 1e-9);
+  // The post's output model of the upper turret's set, in operation 1 with C at 75.
+  TakePostKinematicTree(PostMainItr()->Itr().GetTree());
+  def_->outputModes.push_back(output_test::Mode(
+      "OnPart", "Upper XZC", 1,
+      {output_test::AxisDef("X1", 0, true, "PostEngine.ROTATED.PART"),
+       output_test::AxisDef("Z1", 2, true, "PostEngine.ROTATED.PART"), output_test::AxisDef("C", 2, false)}));
+  CFlowAxisSet set(FlowAxisSetID{MTKString("Upper XZC"), 1});
+  for (const char* a : {"X1", "Z1", "C"}) set.add_axis(MTKString(a));
+  AxisStateRecord r = output_test::MillState("Upper XZC");
+  r.station = 1;
+  r.interp = first.interp;
+  r.axisValues = first.axisValues;
+  for (MachTree::NamedAxisVal& v : r.axisValues)
+    if (v.name == "C") v.value = 75.0;
+  ASSERT_NO_FATAL_FAILURE(output_test::EnterHandBuiltState28(r, set, first.interp, PostKinematicTree().Root()));
+  auto other = std::make_shared<trPostOpRecord>();
+  other->postOp = std::make_shared<trPostOperation>();
+  other->postOp->workpiece = 1;
+  PostOpRecords()[OpInstID{2, 1}] = other;
+  EXPECT_NEAR(OpStartRotaryValue(2, OpInstID{2, 1}).first.value, 90.0, 1e-9);
+  EXPECT_NEAR(OpStartRotaryValue(2, OpInstID{1, 1}).first.value, 0.0, 1e-9);
+  EXPECT_EQ(output_test::PostErrorOf([] { OpStartRotaryValue(0, OpInstID{2, 1}); }), "Rotary Axis Does not Exist");
+  // Another work piece's operation is past a part-station change.
+  other->postOp->workpiece = 2;
+  EXPECT_EQ(output_test::PostErrorOf([] { OpStartRotaryValue(2, OpInstID{2, 1}); }),
+            "Op start rotation lookahead past a Part Station change");
 }
 
 }  // namespace
