@@ -1,18 +1,27 @@
 // What a posting run reads of a replayed part on the shipped mill-turn, whose main spindle is the
 // C axis about Z: the work fixture offsets of milling operations of the upper turret in
 // coordinate systems turned about the spindle or tilted, the rotary-operation test, and the
-// look-ahead at another operation's recorded start.
+// look-ahead at another operation's recorded start; and, on the shipped 3-axis mill given a
+// rotary table, the angles that tilted operations add to their offsets.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "document/op_setters.h"
 #include "geometry/coord_systems.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "machine/progitr/post_itr_data.h"
+#include "machine/tree/mach_rot_setup.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/offset_mode_commands.h"
@@ -47,6 +56,34 @@ WFORange Range(const std::string& letter, int32_t first, int32_t last) {
   return r;
 }
 
+// The shipped 3-axis mill with a rotary table A about X between the X slide and the work piece,
+// and A in its axis set.
+void UseRotaryTableMill() {
+  std::ifstream in(std::string(KV_MACHINES_DIR) + "/mill_3axis.mtk");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string mtk = text.str();
+  const auto replace = [&mtk](const std::string& from, const std::string& to) {
+    const size_t at = mtk.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    mtk.replace(at, from.size(), to);
+  };
+  ASSERT_NO_FATAL_FAILURE(replace("workpiece 1\n  user_name \"Table\"\n  parent \"X\"",
+                                  "axis \"A\"\n  user_name \"A\"\n  parent \"X\"\n  type rotary\n  index 0\n"
+                                  "  vector 1 0 0\n  pos 0 0 0\n  zero_vec 0 1 0\n  zero 0\n  limits 0 0 0\n"
+                                  "  max_rapid 600\n  home 0\n  value 0\nend\n\n"
+                                  "workpiece 1\n  user_name \"Table\"\n  parent \"A\""));
+  ASSERT_NO_FATAL_FAILURE(replace("  axis \"Z\" 1\n  defines_interp_set", "  axis \"Z\" 1\n  axis \"A\" 1\n  defines_interp_set"));
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kv_rotary_mill_" + std::to_string(::getpid()) + ".mtk")).string();
+  std::ofstream(path) << mtk;
+  CMachDef d;
+  const bool read = d.read_from_file(path.c_str());
+  std::filesystem::remove(path);
+  ASSERT_TRUE(read) << d.last_error();
+  SetCurrentMachineDef(d);
+}
+
 double AxisValue(const MachTree::NamedAxisVals& values, const std::string& name) {
   for (const MachTree::NamedAxisVal& v : values)
     if (v.name == name) return v.value;
@@ -67,6 +104,8 @@ class MillTurnReplay : public ReplayTest {
     w.useWfoFor3AMilling = true;
   }
   void TearDown() override {
+    SetFlowAngleMemoryAccessor(nullptr);
+    DropCachedMachTree();
     PostOpActive = false;
     PostOpRecords().clear();
     ClearStepStates();
@@ -230,6 +269,40 @@ TEST_F(MillTurnReplay, TheRotaryLookAheadReadsTheOtherOperationsRecordedStart) {
   other->postOp->workpiece = 2;
   EXPECT_EQ(output_test::PostErrorOf([] { OpStartRotaryValue(2, OpInstID{2, 1}); }),
             "Op start rotation lookahead past a Part Station change");
+}
+
+// On a rotary table A about X, an operation in a system tilted by t about X is reached by turning
+// the part back by t: Rx(a) takes the system's Z, (0, -sin t, cos t), onto the tool's +Z for
+// a = -t. Under wfoUse 2 the angle is part of the offset: with identical offsets combined,
+// operations tilted alike share one offset and a different tilt gets its own.
+TEST_F(MillTurnReplay, OnARotaryTableTheTiltIsTheOffsetsAngle) {
+  ASSERT_NO_FATAL_FAILURE(UseRotaryTableMill());
+  InstallMachRotServices();  // as the application does at start-up: the rotation solutions
+  Op(1, 0);
+  Op(2, 0, 30);
+  Op(3, 0, 30);
+  Op(4, 0, 45);
+  ASSERT_NO_FATAL_FAILURE(Replay());
+  def_->formInfo.wfos.combineIdenticalWfos = true;
+  struct Case {
+    int32_t use;
+    std::vector<int32_t> indexes;
+  };
+  for (const Case& c : {Case{1, {0, 0, 0, 0}}, Case{2, {0, 1, 1, 2}}}) {
+    SCOPED_TRACE(c.use);
+    def_->formInfo.wfos.wfoUse = c.use;
+    BuildWFOs();
+    std::vector<int32_t> indexes;
+    for (int16_t n : {1, 2, 3, 4}) indexes.push_back(GetOpWFOIndex(OpInstID{n, 1}));
+    EXPECT_EQ(indexes, c.indexes);
+    if (c.use != 2) continue;
+    const std::pair<int16_t, double> tilts[] = {{2, -30.0}, {4, -45.0}};
+    for (const auto& [n, a] : tilts) {
+      const WFOPtr w = GetOpWFO(OpInstID{n, 1});
+      ASSERT_TRUE(w && w->angles.count("A")) << n;
+      EXPECT_NEAR(w->angles.at("A"), a, 1e-6) << n;
+    }
+  }
 }
 
 }  // namespace
