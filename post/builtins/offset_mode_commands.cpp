@@ -2,6 +2,8 @@
 
 #include "document/op_setters.h"
 #include "geometry/coord_systems.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "machine/progitr/post_itr_data.h"
 #include "pathdata/store/op_access.h"
 #include "post/builtins/builtin_dispatch.h"
@@ -20,6 +22,7 @@
 #include "post/flow/post_step_states.h"
 #include "post/output/output_mode.h"
 #include "post/output/output_settings.h"
+#include "post/output/post_kinematic_tree.h"
 #include "post/output/post_output.h"
 #include "post/output/work_offsets.h"
 #include "post/run/modal_feed.h"
@@ -40,6 +43,27 @@ bool UsesLegacyModes() {
   return def && !IsStepperPost() && def->formInfo.useLegacyModeCommands;
 }
 
+namespace {
+
+// Whether an axis id of an interpolation set names a rotary axis. The set lists its axes one
+// after another from the third id, linear and rotary mixed (a spindle C after X and Z sits in
+// the fifth), so the kind is the axis's own: the run's tree when it has the node, else the
+// machine definition, whose node list the axis ids index.
+bool IsRotaryAxisID(const MachTree::NodeID& id) {
+  if (id.type != MachTree::NodeID::Axis) return false;
+  if (const MachTree::NodePtr root = PostKinematicTree().Root()) {
+    if (const MachTree::NodePtr n = MachTree::FindNodeByID(id, root, MachTree::Down)) {
+      const MachTree::AxisNode* a = MachTree::AsAxis(n.get());
+      return a && a->axis_type() == MachTree::AxisNode::Rotary;
+    }
+  }
+  const CNodeDef* d = the_machine_def.node(id.val.a);
+  return d && d->node_type() != CNodeDef::kComponentNode &&
+         static_cast<const CAxisDef*>(d)->axis_type() != CAxisDef::kLinear;
+}
+
+}  // namespace
+
 bool OpHasNoRotaryCS(const OpInstID& op) {
   const OutputModeCommandState& s = OutputModeCommands();
   if (s.NoRotaryCS) return true;
@@ -47,7 +71,8 @@ bool OpHasNoRotaryCS(const OpInstID& op) {
   if (!s.NoRotaryCSForRotaryOps) return false;
   PostOpStartState start;
   if (!GetOpStartState(op, start)) return false;
-  const bool turned = !(start.interp.ids[5] == MachTree::kNoneID) || !(start.interp.ids[6] == MachTree::kNoneID);
+  bool turned = false;
+  for (int32_t i = 2; i < 7 && !turned; ++i) turned = IsRotaryAxisID(start.interp.ids[i]);
   if (!turned || pathops::GetOpMachineType(op.op) != 0) return false;
   bool mirrored = false;
   const trMatrix* m = GetCSMatrix(GetOpCS(op.op));

@@ -143,11 +143,15 @@ WFOPtr DefaultBuildOpWFO(const OpInstID& op, bool withAngles) {
     ResolveInterpSetIDs(start.interp, root, set);
     haveSet = true;
     const double c1[3] = {set1.x, set1.y, set1.z}, c2[3] = {set2.x, set2.y, set2.z};
+    // The set lists its linear axes in the order it found them (Z second on an X-Z slide), so
+    // each axis takes the origin's component along its own axis, as the output writes it.
     for (int i = 0; i < 3; ++i) {
       if (!set.linear[i].node) continue;
+      const int32_t own = set.linear[i].node->axis_index();
+      const int32_t k = own >= 0 && own < 3 ? own : i;
       const std::string& name = set.linear[i].node->name();
-      w->stationOffsets[name] = c1[i];
-      w->offsets[name] = c2[i];
+      w->stationOffsets[name] = c1[k];
+      w->offsets[name] = c2[k];
     }
   }
   if (withAngles && haveSet && (set.rotary[0].node || set.rotary[1].node)) {
@@ -295,7 +299,7 @@ void BuildTables() {
       if (!t.roomForOps) break;
       WFOPtr cur = WorkPieceEntry(src.opWorkPiece(id));
       if (use != 0 && src.opNeedsOwnWFO(id)) {
-        WFOPtr cand = src.buildOpWFO(id, true);
+        WFOPtr cand = src.buildOpWFO(id, use == 2);  // angles only where they are part of an offset
         cur = cand;
         const int32_t cs = src.opCS(id);
         if (!FindMatchingOpWFO(cur, cs) && !FindMatchingWPWFO(cur, cs)) {

@@ -94,7 +94,7 @@ class WorkOffsets : public ::testing::Test {
       w->cs = op->cs;
       w->offsets = op->offsets;
       w->stationOffsets = op->offsets;
-      if (withAngles && WfoSettings().wfoUse == 2) w->angles = op->angles;
+      if (withAngles) w->angles = op->angles;  // the build asks for them
       return w;
     };
     SetWFOBuildSources(s);
