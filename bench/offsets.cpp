@@ -111,6 +111,7 @@ constexpr double kMaxClipperRatio = 0.5, kMaxBoostRatio = 2.0, kMaxExponent = 1.
 
 struct BoolFigures {
   double seconds[3] = {0, 0, 0};  // union, intersection, a less b
+  double cpu[3] = {0, 0, 0};      // ours: the thread's CPU seconds of the best run
   double area[3] = {0, 0, 0};
   int loops[3] = {0, 0, 0};
 };
@@ -134,23 +135,30 @@ double ExactArea(CPathRgn& r) {
 BoolFigures OursBooleans(CPathRgn& ra, CPathRgn& rb, int repeats) {
   BoolFigures f;
   for (int op = 0; op < 3; ++op) {
-    double best = 1e300;
-    for (int k = 0; k < std::max(1, repeats); ++k) {
+    double best = 1e300, bestCpu = 1e300, spent = 0;
+    // At least repeats runs, and on a small star as many more as fit in a quarter of a second (up
+    // to 50): a best of three short runs on a shared machine says more about the machine.
+    for (int k = 0; k < std::max(1, repeats) || (repeats > 1 && spent < 0.25 && k < 50); ++k) {
       CPathRgn out;
       RgnBoolStatus st;
       RgnBoolOptions o;
       o.tolerance = 0.001 * xAccuracy;
       o.filter = op == 0 ? UnionHitFilter : CutHitFilter;
+      const double c0 = bench::ThreadCpuSeconds();
       const auto t0 = Clock::now();
       if (op == 0) RgnUnion(st, ra, rb, out, o);
       else if (op == 1) RgnIntersect(st, ra, rb, out, o);
       else RgnSubtract(st, ra, rb, out, o);
-      best = std::min(best, bench::Seconds(t0, Clock::now()));
+      const double secs = bench::Seconds(t0, Clock::now());
+      spent += secs;
+      best = std::min(best, secs);
+      bestCpu = std::min(bestCpu, bench::ThreadCpuSeconds() - c0);
       if (st.error != 0) std::printf("  ours: boolean %d reported error %d\n", op, int(st.error));
       f.area[op] = ExactArea(out);
       f.loops[op] = out.shape_count();
     }
     f.seconds[op] = best;
+    f.cpu[op] = bestCpu;
   }
   return f;
 }
@@ -236,7 +244,7 @@ void PolygonRegion(const cliptest::Poly& p, CPathRgn& r) {
 const char* Met(bool ok) { return ok ? "met" : "NOT met"; }
 
 // Union, intersection and difference of the star pairs of 5,000 elements, `elements` and `largest`:
-// ours on the exact arcs (best of `repeats`), Clipper1 and boost.geometry once each on the chords
+// ours on the exact arcs (best of `repeats` and more on the small stars), Clipper1 and boost.geometry once each on the chords
 // for the stars up to `elements`, and ours once more on those chords for the areas. Prints times,
 // areas, loop counts, the ratios and the exponent.
 void CompareBooleans(int elements, int repeats, int largest) {
@@ -266,8 +274,8 @@ void CompareBooleans(int elements, int repeats, int largest) {
       oc = OursBooleans(ca, cb, 1);
     }
     for (int op = 0; op < 3; ++op) {
-      std::printf("booleans: %6d-element stars, %-12s ours %8.4f s (%d loops, area %.4f)", n, names[op],
-                  o.seconds[op], o.loops[op], o.area[op]);
+      std::printf("booleans: %6d-element stars, %-12s ours %8.4f s, CPU %8.4f s (%d loops, area %.4f)", n,
+                  names[op], o.seconds[op], o.cpu[op], o.loops[op], o.area[op]);
       if (refs) {
         const double rc = o.seconds[op] / c.seconds[op], rbst = o.seconds[op] / b.seconds[op];
         const double worst = std::max(std::fabs(oc.area[op] - c.area[op]), std::fabs(oc.area[op] - b.area[op]));
@@ -287,8 +295,10 @@ void CompareBooleans(int elements, int repeats, int largest) {
     const double span = std::log(double(sizes.back()) / sizes.front());
     for (int op = 0; op < 3; ++op) {
       const double e = std::log(ours.back().seconds[op] / ours.front().seconds[op]) / span;
-      std::printf("booleans: %-12s time exponent from %d to %d elements %.3f [%s <= %.1f]\n", names[op],
-                  sizes.front(), sizes.back(), e, Met(e <= kMaxExponent), kMaxExponent);
+      // The thread's CPU time leaves out the waits of a shared machine.
+      const double ec = std::log(ours.back().cpu[op] / ours.front().cpu[op]) / span;
+      std::printf("booleans: %-12s time exponent from %d to %d elements %.3f [%s <= %.1f], of the CPU time %.3f\n",
+                  names[op], sizes.front(), sizes.back(), e, Met(e <= kMaxExponent), kMaxExponent, ec);
     }
   }
 }

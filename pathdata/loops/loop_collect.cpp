@@ -310,8 +310,9 @@ void Chords(const Geom::GeomBase& g, double t0, double t1, const TPt3d& p0, cons
   Chords(g, tm, t1, qm, p1, depth + 1, pts);
 }
 
-// Primitives of one element; false when it gives none.
-bool ElementPrims(const CFeature& f, int32_t index, int elem, std::vector<Prim>& out) {
+// Primitives of one element; false when it gives none. rects false: their rectangles are left
+// unmade, for a caller that only takes their boxes.
+bool ElementPrims(const CFeature& f, int32_t index, int elem, std::vector<Prim>& out, bool rects = true) {
   const size_t first = out.size();
   const int32_t t = f.type;
   if (t == kFeatPoint) return false;
@@ -348,7 +349,7 @@ bool ElementPrims(const CFeature& f, int32_t index, int elem, std::vector<Prim>&
   out.back().end_vertex = true;
   for (size_t i = first; i < out.size(); ++i) {
     out[i].box = PrimBox(out[i]);
-    out[i].rect = PrimRect(out[i]);
+    if (rects) out[i].rect = PrimRect(out[i]);
   }
   return true;
 }
@@ -1001,10 +1002,19 @@ void CPreparedLoop::refresh(int32_t index, const CFeature& f) {
 }
 
 bool LoopPlanBox(CLoopReader& loop, CBox3d& box) {
-  Prepared lp;
-  CFeature scratch;
-  PrepareLoop(loop, scratch, lp);
+  // The boxes of the primitives PrepareLoop makes, one element at a time: a long loop's box needs
+  // neither its primitives kept nor their rectangles.
   box.SetEmpty();
-  for (const Prim& p : lp.prims) box.Extend(p.box);
-  return !lp.prims.empty();
+  std::vector<Prim> prims;
+  CFeature scratch;
+  bool any = false;
+  for (loop.reset(); !loop.at_end(); loop.next()) {
+    loop.current(scratch);
+    if (!IsLoopMotionKind(scratch.type) || scratch.u.std_feat.state == 0) continue;
+    prims.clear();
+    if (!ElementPrims(scratch, loop.index(), 0, prims, false)) continue;
+    for (const Prim& p : prims) box.Extend(p.box);
+    any = true;
+  }
+  return any;
 }

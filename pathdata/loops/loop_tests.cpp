@@ -165,11 +165,17 @@ void CLoopReader::collect_intersections(FeaturePair& pair, void (*callback)(Loop
   CollectLoopIntersections(*this, &box, pair, callback);
 }
 
-bool CLoopReader::find_direction(int& direction) {
-  std::unique_ptr<CLoopReader> clone_reader(clone());
+bool CLoopReader::find_direction(int& direction) { return find_direction(direction, nullptr); }
+
+bool CLoopReader::find_direction(int& direction, const CPreparedLoop* given) {
   // Read once for every ray: a ray then costs about the elements near it, and a loop whose first
   // rays are ambiguous is not read again for each further one.
-  const Prepared prepared(*clone_reader, xAccuracy);
+  std::unique_ptr<CPreparedLoop> own;
+  if (!given) {
+    std::unique_ptr<CLoopReader> clone_reader(clone());
+    own = std::make_unique<CPreparedLoop>(*clone_reader, xAccuracy);
+  }
+  const CPreparedLoop& prepared = given ? *given : *own;
   CBox3d box;
   prepared.plan_box(box);
   FeaturePair pair;
@@ -226,6 +232,13 @@ bool CLoopReader::is_inside(CLoopReader& other, const CBox3d* box, const CBox3d*
 
 bool CLoopReader::is_inside(CLoopReader& other, const CBox3d* box, const CBox3d* other_box, int direction,
                             bool* undecided, const CPreparedLoop* mine, const CPreparedLoop* theirs) {
+  const auto given = [](void* d) { return *static_cast<int*>(d); };
+  return is_inside(other, box, other_box, given, &direction, undecided, mine, theirs);
+}
+
+bool CLoopReader::is_inside(CLoopReader& other, const CBox3d* box, const CBox3d* other_box,
+                            int (*direction_of)(void*), void* context, bool* undecided,
+                            const CPreparedLoop* mine, const CPreparedLoop* theirs) {
   if (undecided) *undecided = false;
   if (box && other_box && BoxesApart(*box, *other_box, 0.0)) return false;
   // Each loop is read at most once more, and only when a test needs it.
@@ -244,6 +257,7 @@ bool CLoopReader::is_inside(CLoopReader& other, const CBox3d* box, const CBox3d*
   const int second = FirstDecidingPoint(other, prepared(*this, mine, own_mine), box, false);
   if (second == 1) return false;  // part of the other lies inside this one
   if (second == 0) {
+    const int direction = direction_of(context);
     if (direction != 0 && direction != 1) {
       if (undecided) *undecided = true;
       return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "geometry/plane_geom.h"
@@ -262,8 +263,7 @@ class IndexedLoops {
   IndexedLoops(CPathRgn& r, double tol) : r_(r), tol_(tol), loops_(size_t(r.shape_count())) {}
 
   struct Loop {
-    std::unique_ptr<CPathShapeReader> shape;
-    std::unique_ptr<CSegReader> seg;
+    std::unique_ptr<CSegReader> seg;  // reads a copy of the shape reader it was made on
     std::unique_ptr<CPreparedLoop> prepared;
     CBox3d box;
     bool has_box = false;
@@ -272,8 +272,8 @@ class IndexedLoops {
   Loop& at(int32_t i) {
     Loop& l = loops_[size_t(i)];
     if (!l.seg) {
-      l.shape = std::make_unique<CPathShapeReader>(r_, i);
-      l.seg = std::make_unique<CSegReader>(*l.shape, tol_, kLoopSegMode);
+      CPathShapeReader shape(r_, i);
+      l.seg = std::make_unique<CSegReader>(shape, tol_, kLoopSegMode);
       std::unique_ptr<CLoopReader> copy(l.seg->clone());
       l.prepared = std::make_unique<CPreparedLoop>(*copy, xAccuracy);
       l.has_box = l.prepared->plan_box(l.box);
@@ -295,6 +295,23 @@ bool InsideIndexed(IndexedLoops& x, int32_t i, IndexedLoops& y, int32_t j, int32
                           a.prepared.get(), b.prepared.get());
 }
 
+// The same with loop i's direction measured only where the test asks for it: dir_of(i) gives it.
+template <class DirOf>
+bool InsideIndexedLazy(IndexedLoops& x, int32_t i, IndexedLoops& y, int32_t j, DirOf& dir_of, bool* coincide) {
+  IndexedLoops::Loop& a = x.at(i);
+  IndexedLoops::Loop& b = y.at(j);
+  struct Ask {
+    DirOf* of;
+    int32_t i;
+  } ask{&dir_of, i};
+  const auto direction = [](void* c) {
+    Ask& q = *static_cast<Ask*>(c);
+    return int((*q.of)(q.i));
+  };
+  return a.seg->is_inside(*b.seg, a.has_box ? &a.box : nullptr, b.has_box ? &b.box : nullptr, direction, &ask,
+                          coincide, a.prepared.get(), b.prepared.get());
+}
+
 // A loop that holds another (or runs along it) holds its plan box: loops that neither cross nor
 // share more than a touch lie inside one another only then. grow covers the chords the tests
 // read curves by.
@@ -314,87 +331,203 @@ std::vector<uint8_t> CrossedShapes(const std::vector<Crossing>& xs, CPathRgn* r,
   return out;
 }
 
+// The plan boxes of a set of loops in a tree, each node holding the box of its children's boxes:
+// the boxes that hold a given one are found in about log n steps wherever few hold it, also where
+// many overlap it. Thin loops side by side (the slivers left between two stars' spikes) overlap
+// their neighbours' boxes by the hundred, so that a sweep over overlapping boxes grows with the
+// square of their number, yet hold almost none. Empty boxes are left out: they meet nothing.
+class HoldingBoxes {
+ public:
+  explicit HoldingBoxes(std::vector<CBox3d> boxes) : boxes_(std::move(boxes)) {
+    for (int32_t i = 0; i < int32_t(boxes_.size()); ++i)
+      if (!EmptyXY(boxes_[size_t(i)])) order_.push_back(i);
+    if (!order_.empty()) make(0, int32_t(order_.size()));
+  }
+
+  const CBox3d& box(int32_t i) const { return boxes_[size_t(i)]; }
+
+  // Calls f(k) for every box k (not empty) that holds inner with grow to spare, in no set order.
+  template <class F>
+  void holders(const CBox3d& inner, double grow, F&& f) const {
+    if (nodes_.empty() || EmptyXY(inner)) return;
+    int32_t stack[64];
+    int depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0) {
+      const Node& nd = nodes_[size_t(stack[--depth])];
+      // A box that holds inner lies inside the node's box, so the node's box holds it too.
+      if (!BoxHolds(nd.box, inner, grow)) continue;
+      if (nd.left < 0) {
+        for (int32_t q = nd.lo; q < nd.hi; ++q) {
+          const int32_t k = order_[size_t(q)];
+          if (BoxHolds(boxes_[size_t(k)], inner, grow)) f(k);
+        }
+        continue;
+      }
+      stack[depth++] = nd.left;
+      stack[depth++] = nd.right;
+    }
+  }
+
+ private:
+  struct Node {
+    CBox3d box;
+    int32_t lo = 0, hi = 0;          // the run of order_ below the node
+    int32_t left = -1, right = -1;  // children; -1 at a leaf
+  };
+  static constexpr int32_t kLeaf = 6;
+
+  // Halves at the median of the boxes' centres along the wider spread of them: the depth stays
+  // about log2(n / kLeaf), well within the query's stack.
+  int32_t make(int32_t lo, int32_t hi) {
+    const int32_t at = int32_t(nodes_.size());
+    nodes_.emplace_back();
+    CBox3d b = boxes_[size_t(order_[size_t(lo)])];
+    double cx0 = HUGE_VAL, cx1 = -HUGE_VAL, cy0 = HUGE_VAL, cy1 = -HUGE_VAL;
+    for (int32_t q = lo; q < hi; ++q) {
+      const CBox3d& k = boxes_[size_t(order_[size_t(q)])];
+      b.min.x = std::min(b.min.x, k.min.x);
+      b.min.y = std::min(b.min.y, k.min.y);
+      b.max.x = std::max(b.max.x, k.max.x);
+      b.max.y = std::max(b.max.y, k.max.y);
+      const double cx = 0.5 * (k.min.x + k.max.x), cy = 0.5 * (k.min.y + k.max.y);
+      cx0 = std::min(cx0, cx);
+      cx1 = std::max(cx1, cx);
+      cy0 = std::min(cy0, cy);
+      cy1 = std::max(cy1, cy);
+    }
+    nodes_[size_t(at)].box = b;
+    nodes_[size_t(at)].lo = lo;
+    nodes_[size_t(at)].hi = hi;
+    if (hi - lo <= kLeaf) return at;
+    const bool alongX = cx1 - cx0 >= cy1 - cy0;
+    const int32_t mid = lo + (hi - lo) / 2;
+    std::nth_element(order_.begin() + lo, order_.begin() + mid, order_.begin() + hi, [&](int32_t x, int32_t y) {
+      const CBox3d& bx = boxes_[size_t(x)];
+      const CBox3d& by = boxes_[size_t(y)];
+      const double vx = alongX ? bx.min.x + bx.max.x : bx.min.y + bx.max.y;
+      const double vy = alongX ? by.min.x + by.max.x : by.min.y + by.max.y;
+      return vx < vy || (vx == vy && x < y);
+    });
+    const int32_t left = make(lo, mid);
+    const int32_t right = make(mid, hi);
+    nodes_[size_t(at)].left = left;
+    nodes_[size_t(at)].right = right;
+    return at;
+  }
+
+  std::vector<CBox3d> boxes_;
+  std::vector<int32_t> order_;
+  std::vector<Node> nodes_;
+};
+
+// The plan boxes of a region's shapes in a HoldingBoxes.
+HoldingBoxes ShapeBoxes(CPathRgn& r) {
+  std::vector<CBox3d> boxes(size_t(r.shape_count()));
+  for (int32_t i = 0; i < r.shape_count(); ++i) boxes[size_t(i)] = r.shapes()[size_t(i)].bbox(r.path());
+  return HoldingBoxes(std::move(boxes));
+}
+
 // Step 4: the number of other's shapes that hold shape of r is odd; for_b: a coincident loop
 // counts as holding it. Only the shapes of other whose boxes hold the shape's are tested.
-bool ShapeInside(IndexedLoops& mine, CPathRgn& r, int32_t shape, IndexedLoops& theirs, CPathRgn& other,
-                 const std::vector<int32_t>& by_x, bool for_b) {
+bool ShapeInside(IndexedLoops& mine, CPathRgn& r, int32_t shape, IndexedLoops& theirs, const HoldingBoxes& other,
+                 bool for_b) {
   const double tol = 10 * xAccuracy;
   const int32_t dir = ShapeOrientation(r, shape);
   const CBox3d box = r.shapes()[size_t(shape)].bbox(r.path());
   int count = 0;
-  // by_x lists other's shapes by their boxes' low x: those that can hold the box come before the
-  // first whose low x lies beyond the box's.
-  for (int32_t k : by_x) {
-    const CBox3d& kb = other.shapes()[size_t(k)].bbox(other.path());
-    if (!EmptyXY(kb) && !EmptyXY(box) && kb.min.x > box.min.x + 2 * tol) break;
-    if (!BoxesOverlapXY(box, kb, 0)) continue;
-    if (!BoxHolds(kb, box, 2 * tol)) continue;
+  other.holders(box, 2 * tol, [&](int32_t k) {
+    const CBox3d& kb = other.box(k);
+    if (kb.min.x > box.min.x + 2 * tol || !BoxesOverlapXY(box, kb, 0)) return;
     bool coincide = false;
     const bool in = InsideIndexed(mine, shape, theirs, k, dir, &coincide);
     if (in || (for_b && coincide)) ++count;
-  }
+  });
   return count % 2 == 1;
 }
 
-// The shapes of a region in the order of their boxes' low x (shapes without a box first).
-std::vector<int32_t> ShapesByLowX(CPathRgn& r) {
-  std::vector<int32_t> out(size_t(r.shape_count()));
-  std::vector<double> lowx(out.size());
-  for (int32_t i = 0; i < r.shape_count(); ++i) {
-    out[size_t(i)] = i;
-    const CBox3d& b = r.shapes()[size_t(i)].bbox(r.path());
-    lowx[size_t(i)] = EmptyXY(b) ? -HUGE_VAL : b.min.x;
-  }
-  std::stable_sort(out.begin(), out.end(), [&](int32_t x, int32_t y) { return lowx[size_t(x)] < lowx[size_t(y)]; });
-  return out;
-}
-
 // Step 5: nests the result's shapes (each outer loop followed by its islands); from_b marks the
-// shapes that came unchanged from b. Pairs are found by a sweep over the boxes' x ranges, and a
-// pair is tested only where one box holds the other.
+// shapes that came unchanged from b. A pair of shapes is tested only where their boxes overlap
+// and one holds the other, and a shape's direction is measured only when it is tested inside
+// another.
 void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
   const int32_t n = result.shape_count();
   if (n == 0) {
     result.release_path();
     return;
   }
-  const std::vector<int32_t> dirs = result.measure_shape_dirs();
   const double tol = 10 * xAccuracy;
   std::vector<std::vector<int32_t>> lists(static_cast<size_t>(n));
-  CPath* p = result.path();
   IndexedLoops loops(result, tol);
-  std::vector<CBox3d> boxes(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) boxes[size_t(i)] = result.shapes()[size_t(i)].bbox(p);
-  const std::vector<int32_t> by_x = ShapesByLowX(result);
+  const HoldingBoxes boxes = ShapeBoxes(result);
+  // 1 counter-clockwise, 0 clockwise, 2 unknown; -1 not measured yet. Measured on the loop as the
+  // tests read it.
+  std::vector<int32_t> dirs(size_t(n), -1);
+  auto dir_of = [&](int32_t i) {
+    int32_t& d = dirs[size_t(i)];
+    if (d < 0) {
+      IndexedLoops::Loop& l = loops.at(i);
+      int got = 2;
+      d = l.seg->find_direction(got, l.prepared.get()) ? got : 2;
+    }
+    return d;
+  };
+  // Whether loop i, made of lines and arcs alone, is read by the tests as it is: its box is then
+  // that of what the tests see, where a curve read by chords may stand out of its chords by up to
+  // the chord tolerance. -1 not looked at yet.
+  std::vector<int8_t> exact(size_t(n), -1);
+  auto exact_loop = [&](int32_t i) {
+    int8_t& e = exact[size_t(i)];
+    if (e < 0) {
+      const CPathShape& s = result.shapes()[size_t(i)];
+      CPath* p = result.path();
+      e = 1;
+      for (int32_t k = s.first; k <= s.last && e; ++k) {
+        const int32_t t = p->type_at(k);
+        if (t != kFeatLine && t != kFeatRapid && t != kFeatThread && t != kFeatLineIJK && t != kFeatRapidIJK &&
+            t != kFeatCircle && t != kFeatArcThread)
+          e = 0;
+      }
+    }
+    return e == 1;
+  };
+  // Whether box o holds box in as the loop of in must be held to lie inside that of o. The walk's
+  // loops and the shapes kept whole cross none of the others, so a loop inside another lies within
+  // its box but for the distance (xAccuracy) within which the tests take a point to lie on a loop,
+  // and for the chords they read curves by. A loop of lines and arcs is read without chords: its
+  // box must lie within a few xAccuracy, and the neighbours of a row of thin slivers closer than
+  // the chord tolerance are not tested in each other.
+  auto holds = [&](const CBox3d& o, const CBox3d& in, int32_t inner) {
+    return BoxHolds(o, in, 2 * tol) && (BoxHolds(o, in, 4 * xAccuracy) || !exact_loop(inner));
+  };
   auto test_pair = [&](int32_t i, int32_t j) {  // i < j, their boxes overlapping
-    const CBox3d& bi = boxes[size_t(i)];
-    const CBox3d& bj = boxes[size_t(j)];
-    if (BoxHolds(bj, bi, 2 * tol)) {
+    const CBox3d& bi = boxes.box(i);
+    const CBox3d& bj = boxes.box(j);
+    if (holds(bj, bi, i)) {
       bool coin = false;
-      const bool in = InsideIndexed(loops, i, loops, j, dirs[size_t(i)], &coin);
+      const bool in = InsideIndexedLazy(loops, i, loops, j, dir_of, &coin);
       if ((in && !coin) || (coin && from_b[size_t(i)])) {
         lists[size_t(i)].push_back(j);
         return;
       }
     }
-    if (BoxHolds(bi, bj, 2 * tol)) {
+    if (holds(bi, bj, j)) {
       bool coin2 = false;
-      const bool in2 = InsideIndexed(loops, j, loops, i, dirs[size_t(j)], &coin2);
+      const bool in2 = InsideIndexedLazy(loops, j, loops, i, dir_of, &coin2);
       if ((in2 && !coin2) || (coin2 && from_b[size_t(j)])) lists[size_t(j)].push_back(i);
     }
   };
-  for (size_t a = 0; a < by_x.size(); ++a) {
-    const int32_t i = by_x[a];
-    const CBox3d& bi = boxes[size_t(i)];
-    if (EmptyXY(bi)) continue;  // a shape without a box meets nothing
-    for (size_t b = a + 1; b < by_x.size(); ++b) {
-      const int32_t j = by_x[b];
-      const CBox3d& bj = boxes[size_t(j)];
-      if (bj.min.x > bi.max.x) break;
-      if (!BoxesOverlapXY(bi, bj, 0)) continue;
-      test_pair(std::min(i, j), std::max(i, j));
-    }
+  // The pairs of overlapping boxes of which one holds the other, each once.
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (int32_t i = 0; i < n; ++i) {
+    const CBox3d& bi = boxes.box(i);
+    boxes.holders(bi, 2 * tol, [&](int32_t j) {
+      if (j != i && BoxesOverlapXY(bi, boxes.box(j), 0)) pairs.emplace_back(std::min(i, j), std::max(i, j));
+    });
   }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  for (const auto& [i, j] : pairs) test_pair(i, j);
   // The shapes each shape holds, in index order.
   std::vector<std::vector<int32_t>> held(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k)
@@ -487,17 +620,17 @@ void RunBoolean(RgnBoolStatus& status, CPathRgn& a_in, CPathRgn& b_in, CPathRgn&
   const std::vector<uint8_t> crossedA = CrossedShapes(xs, a, true), crossedB = CrossedShapes(xs, b, false);
   const double loopTol = 10 * xAccuracy;
   IndexedLoops loopsA(*a, loopTol), loopsB(*b, loopTol);
-  const std::vector<int32_t> aByX = ShapesByLowX(*a), bByX = ShapesByLowX(*b);
+  const HoldingBoxes aBoxes = ShapeBoxes(*a), bBoxes = ShapeBoxes(*b);
   for (int32_t j = 0; j < a->shape_count(); ++j) {
     if (crossedA[size_t(j)]) continue;
-    const bool inside = ShapeInside(loopsA, *a, j, loopsB, *b, bByX, false);
+    const bool inside = ShapeInside(loopsA, *a, j, loopsB, bBoxes, false);
     if (inside != (mode == kModeIntersect)) continue;
     result.append_shape(*a, j, mode == kModeIntersect);
     fromB.resize(size_t(result.shape_count()), 0);
   }
   for (int32_t i = 0; i < b->shape_count(); ++i) {
     if (crossedB[size_t(i)]) continue;
-    const bool inside = ShapeInside(loopsB, *b, i, loopsA, *a, aByX, true);
+    const bool inside = ShapeInside(loopsB, *b, i, loopsA, aBoxes, true);
     if (inside != (mode != kModeUnion)) continue;
     const int32_t before = result.shape_count();
     result.append_shape(*b, i, false);

@@ -108,7 +108,9 @@ CFeature& CPathReader::current(CFeature& f) {
   const int32_t i = r.current;
   const bool forward = r.previous < 0 || i == r.previous + 1;
   r.previous = i;
-  if (!r.block) r.block = std::make_unique<PathReadBlock>();
+  // Left unfilled: only the elements a decode writes are read, and a short range writes a few of
+  // its 64, so a reader of a small loop need not clear the whole block.
+  if (!r.block) r.block = std::make_unique_for_overwrite<PathReadBlock>();
   PathReadBlock& b = *r.block;
   int32_t k = i - b.first;
   if (b.stamp == 0 || b.stamp != path->change_stamp() || k < 0 || k >= b.n) {

@@ -35,6 +35,9 @@ class CLoopReader {
   // Direction: 1 counter-clockwise, 0 clockwise. False (direction untouched) when no element
   // gave a usable ray.
   bool find_direction(int& direction);
+  // The same on the loop already read into primitives (null: read here); the prepared loop must be
+  // what the reader gives.
+  bool find_direction(int& direction, const CPreparedLoop* prepared);
   bool is_clockwise(int& direction) { return find_direction(direction); }  // same answer, 1 = ccw
   // True when this loop lies inside other. direction: this loop's, 0, 1 or 2 (unknown).
   bool is_inside(CLoopReader& other, int direction, bool* undecided = nullptr);
@@ -44,6 +47,10 @@ class CLoopReader {
   // prepared loops must be what the readers give.
   bool is_inside(CLoopReader& other, const CBox3d* box, const CBox3d* other_box, int direction,
                  bool* undecided, const CPreparedLoop* mine, const CPreparedLoop* theirs);
+  // The same with this loop's direction asked for only where the test needs it (where every point
+  // of this loop lies on other): direction_of(context) gives it as direction above.
+  bool is_inside(CLoopReader& other, const CBox3d* box, const CBox3d* other_box, int (*direction_of)(void*),
+                 void* context, bool* undecided, const CPreparedLoop* mine, const CPreparedLoop* theirs);
   // True when the two loops cross or touch.
   bool meets_loop(CLoopReader& other);
   bool meets_loop(CLoopReader& other, const CBox3d* box, const CBox3d* other_box);

@@ -1389,7 +1389,7 @@ static CBox3d ScanBox(CPath& path, int32_t first, int32_t last, bool planar) {
     eb.max.z = eb.min.z = f.start().z;
     if (planar ? f.bbox(eb) : f.bbox_3d(eb)) box.Extend(eb);
   };
-  auto block = std::make_unique<PathReadBlock>();
+  auto block = std::make_unique_for_overwrite<PathReadBlock>();  // only what decode writes is read
   for (int32_t i = std::max(first, 0); i <= last;) {
     const int32_t n = path.decode(i, last, *block);
     if (n == 0) {  // no element here: get answers as it does for any other index

@@ -95,6 +95,20 @@ Chain Sawtooth(double x0, double x1, double lo, double hi, double top) {
   return Polygon(p);
 }
 
+// A band whose lower side has n teeth of the given pitch, their tips at y = tip and the gaps
+// between them at y = base, and whose upper side is the line y = top; counter-clockwise.
+Chain Comb(double x0, double pitch, int n, double tip, double base, double top) {
+  std::vector<TPt3d> p;
+  for (int k = 0; k < n; ++k) {
+    p.push_back({x0 + k * pitch, base, 0});
+    p.push_back({x0 + (k + 0.5) * pitch, tip, 0});
+  }
+  p.push_back({x0 + n * pitch, base, 0});
+  p.push_back({x0 + n * pitch, top, 0});
+  p.push_back({x0, top, 0});
+  return Polygon(p);
+}
+
 CPathRgn MakeRegion(const Region& loops) {
   CPathRgn r(1, 0);
   for (const Loop& l : loops) {
@@ -205,6 +219,39 @@ TEST_F(RegionBooleanCases, AgreeWithBoostInAreaAndLoops) {
       EXPECT_EQ(loops, rings);
     }
   }
+}
+
+// Teeth dipping into a square a little way leave a row of slivers closer to each other than the
+// chord tolerance of the loop tests, so that each one's box all but holds its neighbours': each
+// must still come out as an outer loop of its own, as Boost.Geometry has them.
+TEST_F(RegionBooleanCases, SliversSideBySideStayOuterLoops) {
+  XAccuracyScope accuracy(0.0001);
+  constexpr int kTeeth = 40;
+  CPathRgn a = MakeRegion({{Rect(0, 0, 1, 1)}});
+  CPathRgn b = MakeRegion({{Comb(0.2, 0.0015, kTeeth, 0.99, 1.001, 1.2)}});
+  const BMulti ba = ToBoost(a), bb = ToBoost(b);
+  RgnBoolStatus status;
+  CPathRgn out;
+  BMulti want;
+  RunBoolean(kIntersect, a, b, ba, bb, out, want, status);
+  EXPECT_EQ(status.error, 0);
+  EXPECT_TRUE(LoopsClosed(out));
+  EXPECT_EQ(Rings(want, 1e-9), kTeeth);
+  ASSERT_EQ(out.shape_count(), kTeeth);
+  for (int32_t i = 0; i < out.shape_count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(out.shapes()[size_t(i)].outer);
+    EXPECT_GT(cliptest::ChainArea(ShapeChain(out, i)) * (out.direction() == 1 ? 1 : -1), 0);
+  }
+  // Each sliver is the tip of a tooth below y = 1: a triangle 0.01 high whose base is the pitch
+  // times 0.01 / 0.011. Boost.Geometry's own crossing points of such slivers are good to a few
+  // parts in a million of their area.
+  const double sliver = 0.5 * 0.01 * 0.0015 * (0.01 / 0.011);
+  EXPECT_NEAR(ExactArea(out), kTeeth * sliver, 1e-12);
+  EXPECT_NEAR(ExactArea(out), bg::area(want), 1e-8);
+  BMulti mismatch;
+  bg::sym_difference(ToBoost(out), want, mismatch);
+  EXPECT_LT(bg::area(mismatch), 1e-8);
 }
 
 }  // namespace
