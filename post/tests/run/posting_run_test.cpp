@@ -159,7 +159,7 @@ class PostingRun : public ::testing::Test {
     ClearCustomPostTypes();
     SetPostIteratorHooks({});
     SetPostDefinitionForRun(nullptr);
-    qv_Log_FilePath("");
+    qv_Log_FileName("QA_Log.txt");  // the log stays in the test's folder, which goes
     qvi_SetSilent(0);
     SetScriptRunning(false);
     ResetPostingRunState();
