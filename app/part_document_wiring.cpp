@@ -29,6 +29,10 @@
 #include "document/partio/part_document.h"
 #include "document/undo_registry.h"
 #include "geometry/geo_services.h"
+#include "geometry/select_list.h"
+#include "document/op_services.h"
+#include "services/res_access.h"
+#include "platform/memory.h"
 #include "pathdata/curves/curve_store.h"
 #include "pathdata/curves/curve_sweep.h"
 #include "services/paths.h"
@@ -58,6 +62,22 @@ void Journal(const char* what, ConstStr255Param name, int16_t folder, int32_t va
 }
 
 bool FromFilePackage() { return MenuTerm("PartFromFilePackage"); }
+
+// A process group keeps the points it was made from ('ppnt': the selected points, in selection
+// order), so that regenerating its operations drills the same holes.
+Handle BuildGroupList(ResType type) {
+  if (type != FourCC("ppnt")) return nullptr;
+  Handle h = nullptr;
+  if (!GetGeoSelectList().ToHandleOfKind(kGeoPoint, &h)) return nullptr;
+  return h;
+}
+
+void RestoreGroupSelection(int16_t group) {
+  CSelectList& selection = GetGeoSelectList();
+  selection.Clear(false);
+  Handle h = GetDocRes(FourCC("ppnt"), group, true);
+  if (h && *h && GetHandleSize(h) > 0) selection.ReplaceKindFromHandle(h, kGeoPoint);
+}
 
 }  // namespace
 
@@ -105,6 +125,11 @@ void WirePartDocument() {
     if (rPart.open) SetPartChanged(changed);
   };
   SetGeoServiceHooks(geo);
+
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.buildGroupList = BuildGroupList;
+  ops.restoreGroupSelection = RestoreGroupSelection;
+  SetOpServiceHooks(ops);
 
   InstallToolTableServices();
   WireUtilityTools();

@@ -62,6 +62,8 @@ int32_t qv_Log_ClearFile() {
   return 0;
 }
 
+void qv_Log_Append(const char* text) { Append(text ? text : ""); }
+
 int32_t qv_Log_Write(const char* text) {
   std::string line = text ? text : "";
   line += '\n';

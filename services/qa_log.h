@@ -12,6 +12,7 @@ int32_t qv_Log_FilePath(const char* path);
 int32_t qv_Log_FileName(const char* name);   // at most 259 characters are kept
 int32_t qv_Log_ClearFile();                  // empties the log file
 int32_t qv_Log_Write(const char* text);      // the text and a line end
+void qv_Log_Append(const char* text);        // the text as it stands (its own line ends)
 int32_t qv_Log_WriteError(const char* text);  // "Error: " + text; counts one error
 // "\n", 70 hyphens, the text (never used as a format), "\n", 70 hyphens, "\n".
 int32_t qv_Log_WriteHeader(const char* text);
