@@ -8,6 +8,7 @@
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "document/opcreate/creation_run.h"
+#include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/creation_state.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -189,6 +190,8 @@ bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
   }
   SetRedoAllOpSyncStatus(async ? 0 : 1);
   CreateOpsForProcessGroup();
+  // Shapes a group's reopening restored served this run only.
+  ReleaseAdoptedShapeList();
   if (marked) EndMultipleUndo();
   SetRedoAllOpSyncStatus(0);
   TriggerClearanceRecalc();

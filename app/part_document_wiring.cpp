@@ -30,6 +30,8 @@
 #include "document/undo_registry.h"
 #include "geometry/geo_services.h"
 #include "geometry/select_list.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "pathdata/regions/selected_shapes.h"
 #include "document/op_services.h"
 #include "services/res_access.h"
 #include "platform/memory.h"
@@ -63,18 +65,42 @@ void Journal(const char* what, ConstStr255Param name, int16_t folder, int32_t va
 
 bool FromFilePackage() { return MenuTerm("PartFromFilePackage"); }
 
-// A process group keeps the points it was made from ('ppnt': the selected points, in selection
-// order), so that regenerating its operations drills the same holes.
+// A process group keeps what it was made from, so that regenerating its operations cuts the same
+// geometry: the selected points ('ppnt', in selection order) and the closed shapes ('pshp': the
+// shape-selection tool's list when there is one, with the sides the user picked, else the
+// shapes of the selection).
 Handle BuildGroupList(ResType type) {
-  if (type != FourCC("ppnt")) return nullptr;
   Handle h = nullptr;
-  if (!GetGeoSelectList().ToHandleOfKind(kGeoPoint, &h)) return nullptr;
+  if (type == FourCC("ppnt")) {
+    if (!GetGeoSelectList().ToHandleOfKind(kGeoPoint, &h)) return nullptr;
+    return h;
+  }
+  if (type != FourCC("pshp")) return nullptr;
+  if (Handle current = GetCurrentShapeList()) {
+    h = current;
+    if (HandToHand(&h) != noErr) return nullptr;
+    return h;
+  }
+  if (BuildSelectedShapes(&h, true, false, false, false, true, false, false, false) < 1) {
+    if (h) DisposeHandle(h);
+    return nullptr;
+  }
   return h;
 }
 
 void RestoreGroupSelection(int16_t group) {
   CSelectList& selection = GetGeoSelectList();
   selection.Clear(false);
+  ReleaseAdoptedShapeList();
+  Handle shapes = GetDocRes(FourCC("pshp"), group, true);
+  if (shapes && *shapes && GetHandleSize(shapes) > 0) {
+    Handle copy = shapes;
+    if (HandToHand(&copy) == noErr) {
+      AdoptCurrentShapeList(copy);
+      // One entity of each chain selected again, as the user picked them.
+      for (const trShapeRec& rec : ShapeListRecords(copy)) selection.Add(rec.firstGeo, false);
+    }
+  }
   Handle h = GetDocRes(FourCC("ppnt"), group, true);
   if (h && *h && GetHandleSize(h) > 0) selection.ReplaceKindFromHandle(h, kGeoPoint);
 }

@@ -12,6 +12,7 @@
 #include "document/op_queries.h"
 #include "document/op_tile_list_state.h"
 #include "document/opcreate/creation_run.h"
+#include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/creation_state.h"
 #include "document/operations.h"
 #include "document/process_groups.h"
@@ -130,6 +131,8 @@ bool RedoAllOperations(bool async) {
     LoadProcessGroup(g);
     UpdateTapFeeds();
     CreateOpsForProcessGroup();
+    // The group's restored shapes served this run only.
+    ReleaseAdoptedShapeList();
     for (const int16_t op : custom) {
       OpCallEventCallbacks(1, op, 0, nullptr);
       CustomOpEvent(1, op);

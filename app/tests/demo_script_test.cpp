@@ -156,6 +156,23 @@ class DemoScript : public ::testing::Test {
     return out;
   }
 
+  // The blocks of the pocket (the second operation: from the second "G54" on to the next tool
+  // change) and all the others, as the post wrote them.
+  struct Sections {
+    std::vector<std::string> pocket, rest;
+  };
+  static Sections Split(const std::vector<std::string>& nc) {
+    Sections s;
+    int g54 = 0;
+    bool toolChangeSeen = false;
+    for (const std::string& l : nc) {
+      if (l == "G54") ++g54;
+      if (l.find("M6") != std::string::npos && g54 >= 2) toolChangeSeen = true;
+      (g54 == 2 && !toolChangeSeen ? s.pocket : s.rest).push_back(l);
+    }
+    return s;
+  }
+
   std::string root_, program_;
 };
 
@@ -213,6 +230,23 @@ TEST_F(DemoScript, TheDemoPostsTheSamplePartAndTheInterpreterReadsIt) {
   const ProgramRun second = RunProgram({"-s", "samples/demo.txt"});
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(ReadText(nc), program);
+}
+
+// The redo regenerates for real: more stock on the pocket (operation 2) moves its walls, and the
+// contours and the holes come out as before.
+TEST_F(DemoScript, ARedoWithMoreStockChangesThePocketAlone) {
+  const std::string plain = DemoCopy("plain", "");
+  const std::string stock = DemoCopy("stock", "@CMD REDO_OP 2 STOCK 0.02\n");
+  ProgramRun run = RunProgram({"-s", plain});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  run = RunProgram({"-s", stock});
+  ASSERT_EQ(run.exitCode, 0) << run.output << ReadText(root_ + "stock.qa.txt");
+  const Sections a = Split(Lines(ReadText(root_ + "plain.ngc"))), b = Split(Lines(ReadText(root_ + "stock.ngc")));
+  ASSERT_GT(a.pocket.size(), 10u);
+  EXPECT_NE(a.pocket, b.pocket);
+  EXPECT_EQ(a.rest, b.rest);
+  const Reading read = Interpret(root_ + "stock.ngc");
+  if (read.status != 77) EXPECT_EQ(read.status, 0);
 }
 
 TEST_F(DemoScript, ALineThatCannotRunEndsTheHeadlessProgramWithCode4) {

@@ -8,6 +8,7 @@
 #include "document/processes.h"
 #include "document/undo_registry.h"
 #include "document/opcreate/creation_run.h"
+#include "document/opcreate/proc_geo_sources.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/toolbox_util.h"
@@ -195,6 +196,8 @@ bool RedoOpCommand(const Pairs& p) {
     // The regeneration is one undo step, as the CAM palette's Do-It makes it.
     PushUndoState(5);
     CreateOpsForProcessGroup();
+    // The group's restored shapes served this run only.
+    ReleaseAdoptedShapeList();
   }
   ok = ok && !CheckUserAbort(0);
   // The regeneration may have renumbered nothing but replaced the operation: its number stays.
