@@ -72,7 +72,12 @@ bool EndHeadlessRunAfterStop(bool* stop) {
 }
 
 bool ScriptEvent(EventRecord* event, bool* stop) {
-  if (GetScriptEvent(event, stop)) return true;
+  if (GetScriptEvent(event, stop)) {
+    // EXIT, or the end of a script named with -s: the program ends as after Quit, and nobody can
+    // answer whether to save a part left open, so it closes as it is on disk.
+    if (stop && *stop && rPart.open) ClosePart(true, false);
+    return true;
+  }
   return EndHeadlessRunAfterStop(stop);
 }
 

@@ -249,6 +249,17 @@ TEST_F(DemoScript, ARedoWithMoreStockChangesThePocketAlone) {
   if (read.status != 77) EXPECT_EQ(read.status, 0);
 }
 
+// EXIT with the part still open ends the program as after Quit: the part closes as it is on disk
+// (nobody can answer whether to save it) and the run ends normally.
+TEST_F(DemoScript, ExitWithThePartStillOpenEndsNormally) {
+  const std::string script = root_ + "exit.txt";
+  std::ofstream(script) << "OPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD REDO_ALL_OPS 1\n@CMD EXIT\n";
+  const auto before = fs::last_write_time(program_ + "samples/demo-mill.ekvx");
+  const ProgramRun run = RunProgram({"-s", script});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(fs::last_write_time(program_ + "samples/demo-mill.ekvx"), before);
+}
+
 TEST_F(DemoScript, ALineThatCannotRunEndsTheHeadlessProgramWithCode4) {
   const std::string script = DemoCopy("bad", "@CMD REDO_OP 99\n");
   const ProgramRun run = RunProgram({"-s", script});
