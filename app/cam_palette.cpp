@@ -1,11 +1,14 @@
 #include "app/cam_palette.h"
 
+#include "app/redo_all.h"
+
 #include "document/op_queries.h"
 #include "document/op_reorder.h"
 #include "document/op_services.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "document/opcreate/creation_run.h"
+#include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/creation_state.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -30,7 +33,6 @@ namespace {
 CAMPaletteHooks gHooks;
 int32_t gBusy = 0;
 int32_t gLastDoItItem = 1;
-int32_t gRedoSync = 0;
 uint32_t gStartTick = 0;
 bool gSuppressDialogs = false;
 int32_t gLastOpenedProcess = -1;
@@ -121,7 +123,11 @@ int32_t qv_CheckAllowDoit() { return 0; }
 
 int32_t GetDoItItem() { return gLastDoItItem; }
 bool IsDoItBusy() { return gBusy != 0; }
-int32_t qv_GetRedoAllOpSyncStatus() { return gRedoSync; }
+int32_t qv_GetRedoAllOpSyncStatus(int32_t* status) {
+  if (status) *status = GetRedoAllOpSyncStatus();
+  return 0;
+}
+void SetLastDoItItem(int32_t item) { gLastDoItItem = item; }
 void SetDialogSuppression(bool on) { gSuppressDialogs = on; }
 
 int16_t FindFreeProcessSlot() {
@@ -182,10 +188,12 @@ bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
     Handle phol = GetDocRes(FourCC("phol"), GetCurrentGroupId(), false);
     if (phol) RemoveResHandle(phol, true);
   }
-  gRedoSync = async ? 0 : 1;
+  SetRedoAllOpSyncStatus(async ? 0 : 1);
   CreateOpsForProcessGroup();
+  // Shapes a group's reopening restored served this run only.
+  ReleaseAdoptedShapeList();
   if (marked) EndMultipleUndo();
-  gRedoSync = 0;
+  SetRedoAllOpSyncStatus(0);
   TriggerClearanceRecalc();
   if (!Silent() && gHooks.showElapsedTime) {
     const std::string text = LocalText(145, 7) + ElapsedTimeText(TickCount() - gStartTick);

@@ -60,7 +60,9 @@ int16_t FirstSelectedProcess();
 // State of the last and the running Do-It.
 int32_t GetDoItItem();
 bool IsDoItBusy();
-int32_t qv_GetRedoAllOpSyncStatus();
+// The redo-all sync status (1 while a synchronous run goes on); 0.
+int32_t qv_GetRedoAllOpSyncStatus(int32_t* status);
+void SetLastDoItItem(int32_t item);
 // "hh:mm:ss" of a tick count, trailing ':' cut (text 7 of string list 145 goes before it).
 std::string ElapsedTimeText(uint32_t ticks);
 void SetDialogSuppression(bool on);

@@ -10,6 +10,7 @@
 #include "app/process_entry.h"
 #include "app/window_table.h"
 #include "platform/dialogs.h"
+#include "post/run/posting_run.h"
 #include "platform/menus.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
@@ -23,7 +24,6 @@ struct LoopState {
   bool quit = false;
   bool replayPending = false;
   EventRecord replay{};
-  bool postProcessing = false;
   bool suspended = false;
   bool resumed = false;
   bool keyHandled = false;
@@ -77,7 +77,7 @@ bool EventLoop(EventLoopIdleProc idle) {
     if (GetNextAppEvent(&event)) {
       RecordJournalEvent(&event);
       r = DispatchEvent(&event);
-    } else if (!gLoop.postProcessing && GetScriptEvent(&event, &stop)) {
+    } else if (!bPostIsProcessing && ShellScriptEvent(&event, &stop)) {
       if (stop) {
         gLoop.quit = true;
         return true;
@@ -327,8 +327,10 @@ void SetReplayEvent(const EventRecord& event) {
 }
 
 bool IsReplayPending() { return gLoop.replayPending; }
-bool IsPostProcessing() { return gLoop.postProcessing; }
-void SetPostProcessing(bool on) { gLoop.postProcessing = on; }
+// One flag with the posting run's own: a run started from a script or the plug-in interface is
+// stepped by the idle loop as one started from the dialog.
+bool IsPostProcessing() { return bPostIsProcessing; }
+void SetPostProcessing(bool on) { bPostIsProcessing = on; }
 bool IsAppSuspended() { return gLoop.suspended; }
 bool IsAppResumed() { return gLoop.resumed; }
 void SetAppResumed(bool resumed) { gLoop.resumed = resumed; }
@@ -340,4 +342,7 @@ void SetKeyHandled(bool handled, uint16_t lastChar) {
 }
 
 uint16_t GetLastKeyChar() { return gLoop.lastKeyChar; }
-void ResetEventLoopState() { gLoop = LoopState{}; }
+void ResetEventLoopState() {
+  gLoop = LoopState{};
+  bPostIsProcessing = false;
+}

@@ -120,7 +120,7 @@ bool IsFormDesignerAvailable() {
   return gHooks.isFormDesignerAvailable && gHooks.isFormDesignerAvailable();
 }
 
-bool GetScriptEvent(EventRecord* event, bool* stop) {
+bool ShellScriptEvent(EventRecord* event, bool* stop) {
   if (stop) *stop = false;
   return gHooks.getScriptEvent && gHooks.getScriptEvent(event, stop);
 }

@@ -102,7 +102,9 @@ bool IsPartOpen();  // false while parts cannot be opened
 // Whether a plug-in registered the named callback (qv_GetNamedCallback).
 bool HasNamedCallback(const char* name);
 bool IsFormDesignerAvailable();
-bool GetScriptEvent(EventRecord* event, bool* stop);  // false: no script runs
+// The script player's next event through the hook (the player's GetScriptEvent); false: no script
+// runs.
+bool ShellScriptEvent(EventRecord* event, bool* stop);
 
 void ShowBalloonHelp(int16_t on);
 void CloseTooltip();

@@ -105,6 +105,7 @@ bool IsAutoTraceMode() {
 }
 
 void SetAutoTraceModeForTest(int32_t mode) { gJ.autoTrace = mode; }
+void ForceAutoTraceMode() { gJ.autoTrace = 1; }
 
 bool IsJournalRecording() { return gJ.recording; }
 

@@ -62,4 +62,6 @@ void SetTraceMode(int32_t mode);
 // unless a test set it.
 bool IsAutoTraceMode();
 void SetAutoTraceModeForTest(int32_t mode);  // -1: read the file again
+// Turns the automatic-trace mode on for the rest of the run, as "-s" asks.
+void ForceAutoTraceMode();
 void ResetJournal();                          // tests: stop, default path, forget the last click

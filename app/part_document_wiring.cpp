@@ -29,6 +29,12 @@
 #include "document/partio/part_document.h"
 #include "document/undo_registry.h"
 #include "geometry/geo_services.h"
+#include "geometry/select_list.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "pathdata/regions/selected_shapes.h"
+#include "document/op_services.h"
+#include "services/res_access.h"
+#include "platform/memory.h"
 #include "pathdata/curves/curve_store.h"
 #include "pathdata/curves/curve_sweep.h"
 #include "services/paths.h"
@@ -58,6 +64,46 @@ void Journal(const char* what, ConstStr255Param name, int16_t folder, int32_t va
 }
 
 bool FromFilePackage() { return MenuTerm("PartFromFilePackage"); }
+
+// A process group keeps what it was made from, so that regenerating its operations cuts the same
+// geometry: the selected points ('ppnt', in selection order) and the closed shapes ('pshp': the
+// shape-selection tool's list when there is one, with the sides the user picked, else the
+// shapes of the selection).
+Handle BuildGroupList(ResType type) {
+  Handle h = nullptr;
+  if (type == FourCC("ppnt")) {
+    if (!GetGeoSelectList().ToHandleOfKind(kGeoPoint, &h)) return nullptr;
+    return h;
+  }
+  if (type != FourCC("pshp")) return nullptr;
+  if (Handle current = GetCurrentShapeList()) {
+    h = current;
+    if (HandToHand(&h) != noErr) return nullptr;
+    return h;
+  }
+  if (BuildSelectedShapes(&h, true, false, false, false, true, false, false, false) < 1) {
+    if (h) DisposeHandle(h);
+    return nullptr;
+  }
+  return h;
+}
+
+void RestoreGroupSelection(int16_t group) {
+  CSelectList& selection = GetGeoSelectList();
+  selection.Clear(false);
+  ReleaseAdoptedShapeList();
+  Handle shapes = GetDocRes(FourCC("pshp"), group, true);
+  if (shapes && *shapes && GetHandleSize(shapes) > 0) {
+    Handle copy = shapes;
+    if (HandToHand(&copy) == noErr) {
+      AdoptCurrentShapeList(copy);
+      // One entity of each chain selected again, as the user picked them.
+      for (const trShapeRec& rec : ShapeListRecords(copy)) selection.Add(rec.firstGeo, false);
+    }
+  }
+  Handle h = GetDocRes(FourCC("ppnt"), group, true);
+  if (h && *h && GetHandleSize(h) > 0) selection.ReplaceKindFromHandle(h, kGeoPoint);
+}
 
 }  // namespace
 
@@ -105,6 +151,11 @@ void WirePartDocument() {
     if (rPart.open) SetPartChanged(changed);
   };
   SetGeoServiceHooks(geo);
+
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.buildGroupList = BuildGroupList;
+  ops.restoreGroupSelection = RestoreGroupSelection;
+  SetOpServiceHooks(ops);
 
   InstallToolTableServices();
   WireUtilityTools();

@@ -6,6 +6,7 @@
 #include "app/machine_wiring.h"
 #include "app/part_document_wiring.h"
 #include "app/shell_windows_wiring.h"
+#include "app/script_wiring.h"
 #include "app/pending_calls.h"
 #include "app/process_exit.h"
 #include "app/startup.h"
@@ -166,6 +167,7 @@ int KorvanexMain(int argc, const char* const* argv) {
   WirePartDocument();
   WireMachineModule();
   WireShellWindows();
+  WireScriptPlayer();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

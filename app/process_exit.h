@@ -7,6 +7,7 @@ enum AppExitCode : int32_t {
   kExitStartupFailed = 1,  // start-up failed (no language file, no machine, a bad display)
   kExitCompileFailed = 2,  // the resource compiler ("-r", "-rj") alerted a failure
   kExitOutOfMemory = 3,    // memory ran out and nothing could free it
+  kExitScriptStopped = 4,  // a script named with "-s" stopped before its end (headless)
 };
 
 // The code the process ends with when it ends normally. The first failure noted stays: a later

@@ -1,5 +1,7 @@
 #include "app/toolbox_setup.h"
 
+#include "plugins/script/script_player.h"
+
 #include "app/event_loop.h"
 #include "app/globals.h"
 #include "app/offscreen_ports.h"
@@ -35,7 +37,6 @@ namespace {
 
 bool gDisplayChanging = false;
 uint32_t gStartTicks = 0;
-char gScriptPath[kZmkPathMax] = "Scripts/z_Journal.txt";
 
 constexpr int16_t kMessagesList = 911;
 constexpr int16_t kLowDepthItem = 18;
@@ -133,7 +134,7 @@ bool InitToolbox() {
   RunAppStep("NumberMachineCS");
   char script[kZmkPathMax];
   if (OSKGetCommandLineOption("-s", 1, script, sizeof script) && script[0]) {
-    std::snprintf(gScriptPath, sizeof gScriptPath, "%s", script);
+    SetScriptFilePath(script);
     RunAppStep("PrepareScriptPlayback");
   }
   // No machine subsystem yet: nothing to prepare, so nothing failed.
@@ -265,5 +266,5 @@ void AllocItemRecordHandles() {
   }
 }
 
-const char* GetScriptPath() { return gScriptPath; }
+const char* GetScriptPath() { return GetScriptFilePath(); }
 uint32_t GetToolboxStartTicks() { return gStartTicks; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, makes an optimised build and runs korvanex with the given arguments.
-# With no arguments: a hidden start-up and shutdown ("-h" with a start-up plug-in that does not
-# exist), then it prints the user folder where the settings went.
+# With no arguments: the demo. The program plays samples/demo.txt headless (it opens the sample
+# part, redoes all its operations, posts it for LinuxCNC and quits); then the NC file's path and
+# the run's exit code are printed, and LinuxCNC's interpreter reads the file when it can run.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
@@ -12,21 +13,36 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHAS
 build="${KV_RUN_BUILD:-build/release}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${KV_JOBS:-$(nproc)}" >&2
-bin="$build/share/korvanex/korvanex"
+program="$top/$build/share/korvanex"
+bin="$program/korvanex"
 if [ $# -gt 0 ]; then
   exec "$bin" "$@"
 fi
 
+# A user folder of the demo's own: a script's start clears the shared machine folder, and the
+# demo's settings stay out of the user's.
+home="$top/$build/demo_home"
+mkdir -p "$home/.config" "$home/run"
+chmod 700 "$home/run"
+nc="$program/samples/out/demo-mill.ngc"
+rm -f "$nc"
 rc=0
-"$bin" -h -p kv_no_startup_plugin || rc=$?
-# The user folder as the program finds it: $XDG_CONFIG_HOME/korvanex/ (~/.config/korvanex/).
-config="${XDG_CONFIG_HOME:-}"
-case "$config" in
-  /*) ;;
-  *) home="${HOME:-}"; case "$home" in /*) ;; *) home="$(getent passwd "$(id -u)" | cut -d: -f6)";; esac
-     config="$home/.config";;
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run" \
+  "$bin" -s samples/demo.txt || rc=$?
+echo "korvanex: the demo script ended with exit code $rc"
+echo "korvanex: the QA log is $program/samples/out/QA_Log.txt"
+if [ ! -f "$nc" ]; then
+  echo "korvanex: no NC file was written ($nc)"
+  exit $(( rc == 0 ? 1 : rc ))
+fi
+echo "korvanex: the NC file is $nc"
+check=0
+scripts/rs274.sh -t "$program/samples/demo-mill.tbl" "$nc" > "$program/samples/out/demo-mill.rs274.txt" 2>&1 || check=$?
+case "$check" in
+  0) echo "rs274: LinuxCNC's interpreter read the whole program ($(grep -c . "$program/samples/out/demo-mill.rs274.txt") canonical calls in $program/samples/out/demo-mill.rs274.txt)";;
+  77) echo "rs274: check skipped: LinuxCNC's interpreter is not installed and could not be fetched";;
+  *) echo "rs274: LinuxCNC's interpreter refused the program (exit $check):"
+     tail -n 5 "$program/samples/out/demo-mill.rs274.txt"
+     rc=$(( rc == 0 ? check : rc ));;
 esac
-echo "korvanex: hidden start-up and shutdown ended with exit code $rc"
-echo "korvanex: the settings are in $config/korvanex/"
-ls -l "$config/korvanex/" 2>/dev/null || true
 exit "$rc"

@@ -384,6 +384,11 @@ int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
     case 22:  // the program's resource folder; not made when missing
       path = ParentOf(ProgramFolder()) + "Res/";
       break;
+    case 2:
+    case 25:  // the machine definitions the program ships, beside it
+      path = ProgramFolder() + "mtk/";
+      break;
+    case 10:  // the shared machine-definition folder
     case 26:
       path = (IsLocalPrefsMode() ? ProgramFolder() : UserFolder()) + "MTK/";
       if (!MakeFolders(path, 0777)) return -1;

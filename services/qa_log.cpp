@@ -1,5 +1,7 @@
 #include "services/qa_log.h"
 
+#include "services/ticks.h"
+
 #include <cstdio>
 #include <string>
 
@@ -12,6 +14,9 @@ std::string gPrefix;
 std::string gName = "QA_Log.txt";
 std::string gFullPath;
 int32_t gErrorCount = 0;
+uint32_t gStartTicks = 0;
+QaLogGeomCounts gTotals;
+bool gCountsDumped = false;
 
 const std::string& FullPath() {
   gFullPath = gPrefix + gName;
@@ -57,6 +62,8 @@ int32_t qv_Log_ClearFile() {
   return 0;
 }
 
+void qv_Log_Append(const char* text) { Append(text ? text : ""); }
+
 int32_t qv_Log_Write(const char* text) {
   std::string line = text ? text : "";
   line += '\n';
@@ -82,9 +89,52 @@ int32_t qv_Log_WriteHeader(const char* text) {
 }
 
 int32_t qv_Log_InitStats() {
+  gStartTicks = CurrentTicks();
   gErrorCount = 0;
+  gTotals = QaLogGeomCounts{};
+  gCountsDumped = false;
   return 0;
 }
+
+int32_t qv_Log_WriteStats() {
+  const uint32_t ticks = CurrentTicks() - gStartTicks;
+  const long hours = long(ticks / 216000u);
+  const long minutes = long((ticks % 216000u) / 3600u);
+  const long seconds = long((ticks % 3600u) / 60u);
+  char text[512];
+  std::snprintf(text, sizeof text, "\n\n\nTotal Time: %02ld:%02ld:%02ld,   Total Seconds: %02ld", hours,
+                minutes, seconds, (hours * 60 + minutes) * 60 + seconds);
+  Append(text);
+  std::snprintf(text, sizeof text, "\nTotal Errors: %d\n", gErrorCount);
+  Append(text);
+  if (gCountsDumped) {
+    const QaLogGeomCounts& t = gTotals;
+    const long total = long(t.points) + t.lines + t.circles + t.curves + t.solids + t.sheets;
+    std::snprintf(text, sizeof text,
+                  "WGs: %ld, Points: %ld, Lines: %ld, Circles: %ld, Curves: %ld, Solids: %ld, Sheets: %ld, "
+                  "TOTAL: %ld\n",
+                  long(t.workgroups), long(t.points), long(t.lines), long(t.circles), long(t.curves),
+                  long(t.solids), long(t.sheets), total);
+    Append(text);
+  }
+  return 0;
+}
+
+void qv_Log_AddGeomTotals(const QaLogGeomCounts& c) {
+  gTotals.workgroups += c.workgroups;
+  gTotals.points += c.points;
+  gTotals.lines += c.lines;
+  gTotals.circles += c.circles;
+  gTotals.curves += c.curves;
+  gTotals.solids += c.solids;
+  gTotals.sheets += c.sheets;
+  gCountsDumped = true;
+}
+
+QaLogGeomCounts qv_Log_GetGeomTotals() { return gTotals; }
+bool qv_Log_CountsDumped() { return gCountsDumped; }
+
+void WriteToScriptErrFile(const char* text) { qv_Log_WriteError(text ? text : ""); }
 
 int32_t qv_Log_GetErrorCount() { return gErrorCount; }
 

@@ -12,10 +12,29 @@ int32_t qv_Log_FilePath(const char* path);
 int32_t qv_Log_FileName(const char* name);   // at most 259 characters are kept
 int32_t qv_Log_ClearFile();                  // empties the log file
 int32_t qv_Log_Write(const char* text);      // the text and a line end
+void qv_Log_Append(const char* text);        // the text as it stands (its own line ends)
 int32_t qv_Log_WriteError(const char* text);  // "Error: " + text; counts one error
 // "\n", 70 hyphens, the text (never used as a format), "\n", 70 hyphens, "\n".
 int32_t qv_Log_WriteHeader(const char* text);
-int32_t qv_Log_InitStats();                  // resets the run's statistics (error count 0)
+// Resets the run's statistics: the start time becomes now; the error count, the geometry totals
+// and the counts-dumped flag go to 0.
+int32_t qv_Log_InitStats();
+// Appends the time since the last reset, the error count and, when counts were dumped since,
+// the totals line. The counts themselves are dumped where the geometry and the solids are seen
+// (qv_Log_DumpGeomCounts, plugins/api/qa_log_counts.h).
+int32_t qv_Log_WriteStats();
+
+// One dump's counts, added to the run's totals; sets the counts-dumped flag.
+struct QaLogGeomCounts {
+  int32_t workgroups = 0;  // workgroups holding at least one entity
+  int32_t points = 0, lines = 0, circles = 0, curves = 0, solids = 0, sheets = 0;
+};
+void qv_Log_AddGeomTotals(const QaLogGeomCounts& counts);
+QaLogGeomCounts qv_Log_GetGeomTotals();
+bool qv_Log_CountsDumped();
+
+// The script error file is the QA log's error line: "Error: " + text, one error counted.
+void WriteToScriptErrFile(const char* text);
 
 // Errors written since the last qv_Log_InitStats.
 int32_t qv_Log_GetErrorCount();

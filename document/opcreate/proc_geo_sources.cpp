@@ -1,6 +1,7 @@
 #include "document/opcreate/proc_geo_sources.h"
 
 #include "document/opcreate/process_geometry.h"
+#include "platform/memory.h"
 #include "geometry/coord_systems.h"
 
 namespace {
@@ -39,6 +40,23 @@ Handle gCurrentShapeList = nullptr;
 }  // namespace
 
 void SetCurrentShapeList(Handle list) { gCurrentShapeList = list; }
+
+namespace {
+Handle gAdoptedShapeList = nullptr;
+}
+
+void ReleaseAdoptedShapeList() {
+  if (!gAdoptedShapeList) return;
+  if (gCurrentShapeList == gAdoptedShapeList) gCurrentShapeList = nullptr;
+  DisposeHandle(gAdoptedShapeList);
+  gAdoptedShapeList = nullptr;
+}
+
+void AdoptCurrentShapeList(Handle list) {
+  ReleaseAdoptedShapeList();
+  gAdoptedShapeList = list;
+  gCurrentShapeList = list;
+}
 Handle GetCurrentShapeList() { return gHooks.currentShapeList ? gHooks.currentShapeList() : gCurrentShapeList; }
 
 bool IsSolidPart() { return gHooks.isSolidPart && gHooks.isSolidPart(); }

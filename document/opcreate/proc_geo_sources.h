@@ -45,4 +45,8 @@ std::shared_ptr<CProcGeo> MakeMarkerProcGeo(int32_t mode, double tolerance);
 // The shape-selection tool's current list (null: none): the hook's answer, else the list set here.
 void SetCurrentShapeList(Handle list);
 Handle GetCurrentShapeList();
+// A list the caller hands over: it becomes current and is disposed when another is adopted or
+// ReleaseAdoptedShapeList runs (a regeneration restores a group's shapes for its run only).
+void AdoptCurrentShapeList(Handle list);
+void ReleaseAdoptedShapeList();
 bool IsSolidPart();

@@ -423,6 +423,13 @@ ProcGeoPtr MakeProfilerProcGeo() {
 }
 
 void MakeProcessProcGeo(int16_t p, ProcGeoPtr& primary, ProcGeoPtr& secondary) {
+  // A process that is not there has no geometry; its zeroed record would give none either, but
+  // reading it would alert (the utility pass of every mill creation run asks for process 0).
+  if (GetProcessStatus(p) == 0) {
+    primary = Empty();
+    secondary = Empty();
+    return;
+  }
   trOpInfo info;
   GetProcessOpInfo(&info, p);
   const int32_t m = info.machineType(), kind = info.kind();

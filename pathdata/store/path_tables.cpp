@@ -340,6 +340,18 @@ bool FindOpenPath(int16_t kind, int16_t index) {
   return true;
 }
 
+bool NoOpenPathOfKind(int16_t kind) {
+  for (auto it = gOpenPaths.begin(); it != gOpenPaths.end();) {
+    if (it->second.expired()) {
+      it = gOpenPaths.erase(it);
+      continue;
+    }
+    if (it->first.first == kind) return false;
+    ++it;
+  }
+  return true;
+}
+
 std::shared_ptr<void> LockOpenPath(int16_t kind, int16_t index) {
   auto it = gOpenPaths.find({kind, index});
   if (it == gOpenPaths.end()) return nullptr;

@@ -52,6 +52,8 @@ bool StoredPathExists(int16_t kind, int16_t index);
 void RegisterOpenPath(int16_t kind, int16_t index, std::weak_ptr<void> state);
 void UnregisterOpenPath(int16_t kind, int16_t index);
 bool FindOpenPath(int16_t kind, int16_t index);
+// True when no path of the kind is open (kind 2: the temporary paths an operation must close).
+bool NoOpenPathOfKind(int16_t kind);
 // The live state of an open key, null when there is none.
 std::shared_ptr<void> LockOpenPath(int16_t kind, int16_t index);
 

@@ -26,11 +26,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-std::string& ErrFilePath() {
-  static std::string path;
-  return path;
-}
-
 }  // namespace
 
 bool AddPostCallBack(int32_t event, PostCallBack cb) {
@@ -78,22 +73,4 @@ void RemoveCustomPostCommand(const std::string& name) { CustomCommands().erase(U
 CustomPostCommand FindCustomPostCommand(const std::string& name) {
   auto it = CustomCommands().find(Upper(name));
   return it == CustomCommands().end() ? nullptr : it->second;
-}
-
-void SetScriptErrFilePath(const std::string& path) { ErrFilePath() = path; }
-
-std::string ScriptErrFilePath() {
-  if (!ErrFilePath().empty()) return ErrFilePath();
-  std::string log = qv_Log_GetFullPath() ? qv_Log_GetFullPath() : "";
-  size_t slash = log.rfind('/');
-  return (slash == std::string::npos ? std::string() : log.substr(0, slash + 1)) + "ScriptErrors.txt";
-}
-
-void WriteToScriptErrFile(const char* text) {
-  const std::string path = ScriptErrFilePath();
-  if (FILE* f = std::fopen(path.c_str(), "a")) {
-    std::fputs(text ? text : "", f);
-    std::fputc('\n', f);
-    std::fclose(f);
-  }
 }

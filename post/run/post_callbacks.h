@@ -33,8 +33,3 @@ bool AddCustomPostCommand(const std::string& name, CustomPostCommand cb);
 void RemoveCustomPostCommand(const std::string& name);
 CustomPostCommand FindCustomPostCommand(const std::string& name);  // null when not registered
 
-// The script error file: entries are appended, each followed by a line end. The file lives
-// beside the QA log as "ScriptErrors.txt" unless a path is set.
-void SetScriptErrFilePath(const std::string& path);  // empty: back to the default
-std::string ScriptErrFilePath();
-void WriteToScriptErrFile(const char* text);

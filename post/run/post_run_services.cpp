@@ -1,4 +1,5 @@
 #include "post/run/post_run_services.h"
+#include "post/run/post_prefs.h"
 
 #include <string>
 
@@ -101,11 +102,9 @@ void DeInitGlobalVars() {
 }
 
 PostCommentPrefs LoadCommentPrefs() {
-  // Bytes 0 to 7 on, 8 off, 9 on, 10 to 17 on, 18 off: the record the user defaults start with.
+  // The user's posting preferences, made with their factory values when missing.
   PostCommentPrefs p{};
-  for (int i = 0; i < 18; ++i) p.flags[i] = 1;
-  p.flags[8] = 0;
-  p.flags[18] = 0;
+  GetPostProcessDefault(p.flags);
   return p;
 }
 

@@ -123,6 +123,9 @@ bool StartRun(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
     KillPosting();
     return false;
   }
+  // No dialog is up to start the time slices: the start sets the run flag as the dialog's
+  // start callback would, and the idle loop steps the run.
+  bPostIsProcessing = true;
   return true;
 }
 

@@ -29,6 +29,7 @@
 #include "post/output/work_offsets.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
+#include "services/qa_log.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/run_settings.h"

@@ -8,6 +8,9 @@
 
 #include "document/op_info.h"
 #include "document/opcreate/process_geometry.h"
+#include "document/processes.h"
+#include "platform/os.h"
+#include "services/run_mode.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/store/path_tables.h"
@@ -133,3 +136,19 @@ TEST_F(ProcessGeometryShapes, MultiZRegionsSpanTheirLoopsInThePath) {
 }
 
 }  // namespace
+
+// The utility pass of every mill creation run asks for the geometry of process 0, which is not
+// there: it has none, and asking is no reason to alert.
+TEST(ProcessGeometry, AProcessThatIsNotThereHasNoGeometryAndNoAlert) {
+  ASSERT_EQ(GetProcessStatus(0), 0);
+  const int32_t silent = qvi_GetSilent();
+  qvi_SetSilent(0);
+  OSKClearMessageBoxLog();
+  ProcGeoPtr primary, secondary;
+  MakeProcessProcGeo(0, primary, secondary);
+  ASSERT_TRUE(primary && secondary);
+  EXPECT_EQ(primary->GetCount(), 0);
+  EXPECT_EQ(secondary->GetCount(), 0);
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
+  qvi_SetSilent(silent);
+}

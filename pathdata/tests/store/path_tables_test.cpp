@@ -413,3 +413,18 @@ TEST_F(LimitPathSerialsTest, TooManyPathsLeaveTheFileUntouched) {
 }
 
 }  // namespace
+
+// Redo all and the scripts ask whether an operation left a temporary path (kind 2) open: only a
+// live open path of that kind counts.
+TEST_F(PathTablesTest, NoOpenPathOfAKindCountsOnlyLivePathsOfThatKind) {
+  EXPECT_TRUE(NoOpenPathOfKind(2));
+  auto other = std::make_shared<int>(0);
+  RegisterOpenPath(3, 2, other);
+  EXPECT_TRUE(NoOpenPathOfKind(2));
+  auto temp = std::make_shared<int>(0);
+  RegisterOpenPath(2, 5, temp);
+  EXPECT_FALSE(NoOpenPathOfKind(2));
+  temp.reset();  // its users closed it without unregistering
+  EXPECT_TRUE(NoOpenPathOfKind(2));
+  UnregisterOpenPath(3, 2);
+}

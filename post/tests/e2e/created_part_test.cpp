@@ -53,6 +53,7 @@
 #include "toolpaths/pocket/pocket_lookups.h"
 #include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
+#include "samples/demo_part/demo_part.h"
 
 using namespace nccheck;
 using namespace Korvanex::PostEngine;
@@ -67,29 +68,7 @@ using BPoly = bg::model::polygon<BPt, false>;  // counter-clockwise outer ring
 using BSegment = bg::model::segment<BPt>;
 using SegmentIndex = bgi::rtree<BSegment, bgi::quadratic<16>>;
 
-// The part's clearance plane, in inches above its top.
-constexpr double kClearancePlane = 1.0;
-// The pocket's outline, its corner radius, its island and its depth, in inches.
-const std::vector<TPt3d> kPocketCorners = {{5, 4, 0}, {9, 4, 0}, {9, 7, 0}, {5, 7, 0}};
-constexpr double kPocketCornerRadius = 0.3;
-const std::vector<TPt3d> kIslandCorners = {{6.5, 5, 0}, {7.5, 5, 0}, {7.5, 6, 0}, {6.5, 6, 0}};
-constexpr double kPocketDepth = -0.2;
-// The contours' outlines: a 4 x 3 plate and a 3 x 2.5 outline, with their corner radii.
-const std::vector<TPt3d> kPlateCorners = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
-constexpr double kPlateCornerRadius = 0.5;
-const std::vector<TPt3d> kOutlineCorners = {{6, 0, 0}, {9, 0, 0}, {9, 2.5, 0}, {6, 2.5, 0}};
-constexpr double kOutlineCornerRadius = 0.4;
-constexpr double kContourDepth = -0.1;
-// The side of a chain's shape record that cuts outside a counter-clockwise chain.
-constexpr int32_t kOutsideOfChain = 1;
-// Tool-relative values as a process record holds them: fractions of the tool's diameter.
-constexpr double kPeckOfDiameter = 0.5;
-constexpr double kStepOverOfDiameter = 0.4;
-
-struct PartTool {
-  int32_t number;
-  double diameter;
-};
+using namespace DemoPart;
 
 class CreatedPartRs274 : public contourtest::ContourPartTest {
  protected:
@@ -153,187 +132,22 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
   // Scale of a length given in inches to the part's units.
   double U(double inches) const { return inches_ ? inches : inches * 25.4; }
   TPt3d U(TPt3d p) const { return {U(p.x), U(p.y), U(p.z)}; }
+  const std::vector<Tool>& tools() const { return Tools(); }
 
-  void MakeTools() {
-    for (const PartTool& t : tools_) {
-      ASSERT_EQ(QVTools::CreateMarskTool(t.number, QVTools::ToolType(1), "", nullptr), 0);
-      QVTools::GetTool(t.number)->SetTG(1);
-      QVTools::GetTool(t.number)->SetTGPos(t.number);
-      SetToolStatus(t.number, 2);
-      SetMTlRad(t.number, U(t.diameter) / 2.0);
-    }
-  }
   std::string WriteToolTable() const {
     const std::string path = dir_ + "tools.tbl";
-    std::ofstream out(path);
-    for (const PartTool& t : tools_) out << "T" << t.number << " P" << t.number << " D" << U(t.diameter) << " Z0\n";
+    std::ofstream(path) << Builder(1, inches_).ToolTable();
     return path;
   }
 
-  // A closed chain through the corners, with a quarter arc of radius r turning each corner
-  // (r 0: sharp corners), counter-clockwise when the corners are.
-  std::vector<GeoRef> RoundedChain(const std::vector<TPt3d>& corners, double r) {
-    const size_t n = corners.size();
-    std::vector<GeoRef> out;
-    std::vector<GeoRef> ins, outs;  // the points before and after each corner
-    for (size_t k = 0; k < n; ++k) {
-      const TPt3d c = corners[k], prev = corners[(k + n - 1) % n], next = corners[(k + 1) % n];
-      auto toward = [&](const TPt3d& to) {
-        const double d = std::hypot(to.x - c.x, to.y - c.y);
-        return TPt3d{c.x + (to.x - c.x) * r / d, c.y + (to.y - c.y) * r / d, c.z};
-      };
-      if (r > 0) {
-        ins.push_back(Point(U(toward(prev))));
-        outs.push_back(Point(U(toward(next))));
-      } else {
-        ins.push_back(Point(U(c)));
-        outs.push_back(ins.back());
-      }
-    }
-    for (size_t k = 0; k < n; ++k) {
-      if (r > 0) {
-        const TPt3d c = corners[k], prev = corners[(k + n - 1) % n], next = corners[(k + 1) % n];
-        // The arc's centre lies inside the corner, r from both sides.
-        const double ux = (prev.x - c.x) / std::hypot(prev.x - c.x, prev.y - c.y),
-                     uy = (prev.y - c.y) / std::hypot(prev.x - c.x, prev.y - c.y);
-        const double vx = (next.x - c.x) / std::hypot(next.x - c.x, next.y - c.y),
-                     vy = (next.y - c.y) / std::hypot(next.x - c.x, next.y - c.y);
-        const TPt3d centre{c.x + (ux + vx) * r, c.y + (uy + vy) * r, c.z};
-        const double turn = ux * vy - uy * vx;  // negative where a counter-clockwise chain turns left
-        out.push_back(Arc(ins[k], outs[k], U(centre), turn < 0 ? 1 : 0));
-      }
-      out.push_back(Line(outs[k], ins[(k + 1) % n]));
-    }
-    return out;
-  }
-
-  // The part: contours around two plates with rounded corners and, for the whole part, a pocket
-  // around an island and six holes on a bolt circle drilled as FI-RO and as a chip-breaker peck
-  // cycle, on three tools; every process is made into operations by its own creation run, as the
-  // NC programmer would do it.
+  // The demo part, made by the creation run from its processes as the NC programmer would.
   void MakePart(bool inches, bool whole) {
     inches_ = inches;
     SetPartUnits(inches);
-    // The work piece's clearance plane (its part offset Z): one inch above the part's top.
-    SetWPPartOffsetCoord(1, 2, U(kClearancePlane));
-    MakeTools();
-
-    // Contour: the outside of a 4 x 3 plate with corners of radius 0.5, 0.1 deep.
-    const std::vector<GeoRef> plate = RoundedChain(kPlateCorners, kPlateCornerRadius);
-    trOpInfo contour = ContourInfo();
-    contour.set(OC::kClearanceHeight, U(0.5));
-    contour.set(OC::kRetractHeight, U(0.1));
-    // The Z reference the process window writes: the work piece's clearance plane.
-    contour.set(OpInfoCommon::kZValue, U(kClearancePlane));
-    contour.set(OC::kZTop, 0.0);
-    contour.set(OC::kZBottom, U(kContourDepth));
-    contour.set(OC::kCutDepth, U(0.1));
-    contour.set(OC::kDepthStep, U(0.1));
-    contour.set(OC::kDepthCuts, uint16_t(1));
-    contour.set(OC::kSeveralDepths, uint8_t(0));
-    contour.set(OC::kXYOffset, 0.0);
-    contour.set(OpInfoCommon::kTolerance, U(0.0005));
-    contour.set(OpInfoCommon::kSpindleSpeed, 1200.0);
-    contour.set(OpInfoCut::kEntryFeed, U(10.0));
-    contour.set(OpInfoCut::kFeed, U(10.0));
-    Create({plate[1]}, {{1, contour}}, kOutsideOfChain);
-
-    if (whole) MakePocket();
-
-    // A second contour, with its own tool, around a 3 x 2.5 outline with corners of radius 0.4.
-    const std::vector<GeoRef> outline = RoundedChain(kOutlineCorners, kOutlineCornerRadius);
-    contour.set(OpInfoCommon::kSpindleSpeed, 1500.0);
-    contour.set(OpInfoCut::kEntryFeed, U(8.0));
-    contour.set(OpInfoCut::kFeed, U(8.0));
-    Create({outline[1]}, {{2, contour}}, kOutsideOfChain);
-    if (!whole) return;
-
-    // Holes: six on a bolt circle of radius 1 about (2, 5), 0.5 deep, R level 0.1.
-    std::vector<GeoRef> points;
-    holes_.clear();
-    for (int k = 0; k < 6; ++k) {
-      const double a = k * M_PI / 3.0;
-      holes_.push_back(U(TPt3d{2 + std::cos(a), 5 + std::sin(a), -0.5}));
-      points.push_back(Point(U(TPt3d{2 + std::cos(a), 5 + std::sin(a), 0})));
-    }
-    auto drill = [&](int32_t cycle, double feed) {
-      trOpInfo info = MillInfo(0, U(0.1), U(0.1));
-      info.set(OpInfoDrill::kCycle, cycle);
-      info.set(OpInfoHole::kDepthBelow, U(-0.5));
-      info.set(OpInfoCommon::kZValue, U(1.0));
-      info.set(OpInfoDrill::kRetractPlane, int32_t(2));
-      info.set(OpInfoCommon::kSpindleSpeed, 900.0);
-      info.set(OpInfoDrill::kEntryFeed, U(feed));
-      return info;
-    };
-    trOpInfo peck = drill(5, 4.0);
-    // Half the drill's diameter: 0.125 in, 3.175 mm.
-    peck.set(OpInfoDrill::kPeckDepth, kPeckOfDiameter);
-    peck.set(OpInfoDrill::kPeckRetract, U(0.02));
-    Create(points, {{3, drill(0, 5.0)}, {3, peck}});
-  }
-
-  // A pocket 0.2 deep inside a 4 x 3 outline with corners of radius 0.3, around a square island,
-  // cleared by offsets with the first contour's tool.
-  void MakePocket() {
-    const std::vector<GeoRef> outline = RoundedChain(kPocketCorners, kPocketCornerRadius);
-    const std::vector<GeoRef> island = RoundedChain(kIslandCorners, 0);
-    trOpInfo info = MillInfo(2, U(0.1), U(0.5));
-    info.set(OpInfoCommon::kZValue, U(kClearancePlane));
-    info.set(OpInfoMill::kTopZ, 0.0);
-    info.set(OpInfoMill::kBottomZ, U(kPocketDepth));
-    info.set(OpInfoPocket::kActualDepthStep, U(-kPocketDepth));
-    info.set(OpInfoPocket::kNumCuts, uint16_t(1));
-    info.set(OpInfoPocket::kOneDirection, uint8_t(1));
-    info.set(OpInfoPocket::kStepOver, kStepOverOfDiameter);  // 0.1 in, 2.54 mm
-    info.set(OpInfoPocket::kOffsetRegions, uint8_t(1));
-    info.set(OpInfoCut::kPocketType, int32_t(1));
-    info.set(OpInfoCut::kAdvancedOffsetTrim, uint8_t(1));
-    for (auto field : {OpInfoPocket::kPocketMethod, OpInfoPocket::kBossMethod, OpInfoPocket::kFillMethod,
-                       OpInfoPocket::kVoidMethod})
-      info.set(field, int32_t(0));
-    info.set(OpInfoCommon::kTolerance, U(0.0005));
-    info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
-    info.set(OpInfoCut::kEntryFeed, U(6.0));
-    info.set(OpInfoCut::kFeed, U(10.0));
-    Create({outline[1], island[0]}, {{1, info}});
-  }
-
-  // Selects the geometry, fills the process list and runs the creation: the processes' operations
-  // follow the ones made before. With a side, the selected chain's shape record carries it, as
-  // the shape-selection tool leaves it when the user picks the side to cut.
-  void Create(const std::vector<GeoRef>& selection, const std::vector<std::pair<int16_t, trOpInfo>>& processes,
-              int32_t side = -1) {
-    ClearProcessList();
-    DeselectAllTiles();
-    GetGeoSelectList().Clear(false);
-    for (const GeoRef& g : selection) Select(g);
-    Handle edited = nullptr;
-    if (side >= 0) {
-      Handle list = nullptr;
-      ASSERT_EQ(BuildSelectedShapes(&list, true, false, false, false, true, false, false, false), 1);
-      std::vector<trShapeRec> recs = ShapeListRecords(list);
-      DisposeHandle(list);
-      ASSERT_EQ(recs.size(), 1u);
-      recs[0].sideCode = side;
-      edited = NewShapeList(recs);
-      SetCurrentShapeList(edited);
-      for (const GeoRef& g : selection) Select(g);
-    }
-    int16_t n = 0;
-    for (const auto& [tool, info] : processes) MakeProcess(++n, info, tool);
-    const size_t before = ExistingOps().size();
-    CreateOpsForProcessGroup();
-    if (edited) {
-      SetCurrentShapeList(nullptr);
-      DisposeHandle(edited);
-    }
-    const std::vector<int16_t> ops = ExistingOps();
-    ASSERT_EQ(ops.size(), before + processes.size());
-    for (int16_t op : ops) {
-      EXPECT_EQ(GetOpStatus(op), 2) << "operation " << op;
-      EXPECT_FALSE(OpPath(op).empty()) << "operation " << op;
-    }
+    Builder builder(wg_, inches);
+    ASSERT_TRUE(builder.Build(whole)) << builder.Error();
+    holes_ = builder.Holes();
+    for (int16_t op : ExistingOps()) EXPECT_FALSE(OpPath(op).empty()) << "operation " << op;
   }
 
   std::vector<std::string> Post() {
@@ -350,7 +164,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     EXPECT_TRUE(lines[1].front() == '(' && lines[1].back() == ')') << lines[1];
     EXPECT_EQ(lines[2].rfind(inches_ ? "G20" : "G21", 0), 0u) << lines[2];
     // Three tools, each changed to once.
-    for (const PartTool& t : tools_) {
+    for (const Tool& t : tools()) {
       if (holes_.empty() && t.number == 3) continue;
       const std::string change = "T" + std::to_string(t.number) + " M6";
       EXPECT_EQ(std::count(lines.begin(), lines.end(), change), 1) << change << "\n" << Joined(lines);
@@ -370,7 +184,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
       if (!HasCode(words, 'G', 73)) continue;
       const auto q = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.first == 'Q'; });
       ASSERT_NE(q, words.end()) << line;
-      EXPECT_NEAR(q->second, U(kPeckOfDiameter * tools_[2].diameter), 1e-9) << line;
+      EXPECT_NEAR(q->second, U(kPeckOfDiameter * tools()[2].diameter), 1e-9) << line;
     }
     // Each cycle drills the holes of its own operation, in its toolpath's order.
     const std::vector<int16_t> drills = DrillingOps();
@@ -395,7 +209,7 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     // the contours' outside their outlines, each at the tool's radius from its outline (the
     // allowance is 0), to the last decimal of the format; below it the pocket's only inside its
     // outline and off its island, the tool's radius away from both.
-    const double r = U(tools_[0].diameter) / 2.0;
+    const double r = U(tools()[0].diameter) / 2.0;
     const double last = inches_ ? 1e-4 : 1e-3;
     const BPoly plate = RoundedBoxPolygon(kPlateCorners, kPlateCornerRadius);
     const BPoly outline = RoundedBoxPolygon(kOutlineCorners, kOutlineCornerRadius);
@@ -591,7 +405,6 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
   }
 
   bool inches_ = true;
-  std::vector<PartTool> tools_ = {{1, 0.25}, {2, 0.25}, {3, 0.25}};
   std::vector<TPt3d> holes_;
   std::shared_ptr<PostingSettings> settings_;
   double savedPartOffsetZ_ = 0;

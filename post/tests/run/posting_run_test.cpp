@@ -28,6 +28,7 @@
 #include "post/output/post_output.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
+#include "services/qa_log.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
 #include "post/run/posting_run.h"
@@ -144,7 +145,8 @@ class PostingRun : public ::testing::Test {
     hooks.GetPostProgItrErrors = &ItrErrors;
     SetPostIteratorHooks(hooks);
     SetPostDefinitionForRun(SmallPost());
-    SetScriptErrFilePath((dir_ / "ScriptErrors.txt").string());
+    qv_Log_FilePath((dir_.string() + "/").c_str());
+    qv_Log_FileName("QA_Log.txt");
     settings_ = std::make_shared<PostingSettings>();
     settings_->PostProcessorFile = PostFileInfo::FromPath((dir_ / "mill.post").string());
     settings_->OutputFiles[1] = PostFileInfo::FromPath((dir_ / "PART.NC").string());
@@ -157,7 +159,7 @@ class PostingRun : public ::testing::Test {
     ClearCustomPostTypes();
     SetPostIteratorHooks({});
     SetPostDefinitionForRun(nullptr);
-    SetScriptErrFilePath("");
+    qv_Log_FileName("QA_Log.txt");  // the log stays in the test's folder, which goes
     qvi_SetSilent(0);
     SetScriptRunning(false);
     ResetPostingRunState();
@@ -358,16 +360,17 @@ TEST_F(PostingRun, ErrorsAreReportedToThePluginsOrTheScriptErrorFileInsteadOfAWi
     bool silent, pluginHandles;
     const char* entry;  // the script error file's entry, when one is written
   } cases[] = {
-      {Observed::kStdError, true, false, "Fatal post exception (std), with post 'mill.post'\nbad value\n"},
+      {Observed::kStdError, true, false, "Error: Fatal post exception (std), with post 'mill.post'\nbad value\n"},
       {Observed::kPostError, true, true,
-       "Fatal post exception (System), with post 'mill.post'\nCPostException: Axis X is not in the output mode\n"},
-      {Observed::kOther, true, false, "Fatal post exception (Unknown), with post 'mill.post'\nUnknown Exception\n"},
+       "Error: Fatal post exception (System), with post 'mill.post'\nCPostException: Axis X is not in the output mode\n"},
+      {Observed::kOther, true, false, "Error: Fatal post exception (Unknown), with post 'mill.post'\nUnknown Exception\n"},
       {Observed::kStdError, false, true, ""},
   };
   static int32_t errorEvents = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
-    fs::remove(dir_ / "ScriptErrors.txt");
+    fs::remove(dir_ / "QA_Log.txt");
+    qv_Log_InitStats();
     OSKClearMessageBoxLog();
     errorEvents = 0;
     ClearPostCallBacks();
@@ -378,7 +381,9 @@ TEST_F(PostingRun, ErrorsAreReportedToThePluginsOrTheScriptErrorFileInsteadOfAWi
     Obs().act = c.act;
     ASSERT_TRUE(RunWhole());
     EXPECT_TRUE(OSKMessageBoxLog().empty());
-    EXPECT_EQ(ReadFile(dir_ / "ScriptErrors.txt"), c.entry);
+    // The script error file is the QA log's error line: the entry counts as one error.
+    EXPECT_EQ(ReadFile(dir_ / "QA_Log.txt"), c.entry);
+    EXPECT_EQ(qv_Log_GetErrorCount(), *c.entry ? 1 : 0);
     // A silent run writes the file even when plug-ins listen; otherwise they are told once.
     EXPECT_EQ(errorEvents, c.silent || !c.pluginHandles ? 0 : 1);
   }

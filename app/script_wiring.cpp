@@ -1,0 +1,153 @@
+#include "app/script_wiring.h"
+
+#include "app/actions_palette.h"
+#include "app/event_pending.h"
+#include "app/journal.h"
+#include "app/lathedlg/dialog_items.h"
+#include "app/menu_commands.h"
+#include "app/menu_tables.h"
+#include "app/op_tile_commands.h"
+#include "app/process_exit.h"
+#include "app/redo_all.h"
+#include "app/startup_hooks.h"
+#include "app/window_table.h"
+#include "document/op_services.h"
+#include "document/part_io.h"
+#include "document/partio/part_document.h"
+#include "pathdata/store/path_tables.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "plugins/script/script_commands.h"
+#include "plugins/script/script_hooks.h"
+#include "plugins/script/script_player.h"
+#include "services/qa_log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int16_t kTempPathKind = 2;
+
+// The hooks that were there before: the wiring adds its names and passes the rest on.
+void (*gOtherMenuCommand)(const char* name, int32_t command) = nullptr;
+bool (*gOtherMenuTerm)(const char* name) = nullptr;
+bool gStopReported = false;
+
+bool WindowOrigin(int16_t window, Point* origin) {
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!w) return false;
+  GrafPtr port = GetWindowPort(w);
+  if (!port) return false;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(port);
+  Point p{0, 0};
+  LocalToGlobal(&p);
+  if (saved) SetPort(saved);
+  *origin = p;
+  return true;
+}
+
+void MoveScriptWindow(int16_t window, int16_t h, int16_t v) {
+  if (WindowPtr w = GetWindowOfNumber(window)) MoveWindow(w, h, v, false);
+}
+
+// A script named on the command line that stopped before its end ends the headless program:
+// nobody could answer it. The QA log and stderr say which line stopped it.
+bool EndHeadlessRunAfterStop(bool* stop) {
+  const ScriptStopInfo& info = GetScriptStopInfo();
+  if (gStopReported || !ScriptQuitsAtEnd() || !info.stopped || IsScriptRunning()) return false;
+  gStopReported = true;
+  const std::string text = "the script " + ScriptFullPath() + " stopped at line " + std::to_string(info.line) +
+                           (info.reason.empty() ? std::string() : ": " + info.reason);
+  WriteToScriptErrFile(text.c_str());
+  std::fprintf(stderr, "korvanex: %s\n", text.c_str());
+  NoteExitCode(kExitScriptStopped);
+  // Nobody can answer a question about saving: the part closes as it is on disk.
+  if (rPart.open) ClosePart(true, false);
+  if (stop) *stop = true;
+  return true;
+}
+
+bool ScriptEvent(EventRecord* event, bool* stop) {
+  if (GetScriptEvent(event, stop)) {
+    // EXIT, or the end of a script named with -s: the program ends as after Quit, and nobody can
+    // answer whether to save a part left open, so it closes as it is on disk.
+    if (stop && *stop && rPart.open) ClosePart(true, false);
+    return true;
+  }
+  return EndHeadlessRunAfterStop(stop);
+}
+
+void MenuCommand(const char* name, int32_t command) {
+  if (name && std::strcmp(name, "StopScript") == 0) {
+    StopScript();
+    return;
+  }
+  if (name && std::strcmp(name, "OpenScriptFile") == 0) {
+    OpenScriptFile();
+    return;
+  }
+  if (name && std::strcmp(name, "RedoAllOperations") == 0) {
+    RedoAllOperations(false);
+    return;
+  }
+  if (gOtherMenuCommand) gOtherMenuCommand(name, command);
+}
+
+bool MenuTermAnswer(const char* name) {
+  if (name && std::strcmp(name, "RedoAllAvailable") == 0) return TKGetItemValue(kActionsWindow, 4) != 0;
+  return gOtherMenuTerm && gOtherMenuTerm(name);
+}
+
+}  // namespace
+
+void WireScriptPlayer() {
+  gStopReported = false;
+  ScriptShellHooks h;
+  h.doMenuCommand = [](int32_t choice, bool option) { return DoMenuCommand(choice, option, true, false); };
+  h.windowOrigin = WindowOrigin;
+  h.moveWindow = MoveScriptWindow;
+  h.actionsItemOn = [](int16_t item) { return TKGetItemValue(kActionsWindow, item) != 0; };
+  h.toggleActionsItem = ToggleActionsItem;
+  h.redoAllOperations = RedoAllOperations;
+  h.openOpForRedo = OpenOpForRedo;
+  h.standardView = [](int32_t which) { DoViewCommand(int16_t(which)); };
+  h.zoomStep = [](bool in) { in ? ZoomViewStepUp() : ZoomViewStepDown(); };
+  h.getTraceMode = GetTraceMode;
+  h.setTraceMode = SetTraceMode;
+  h.isAutoTraceMode = IsAutoTraceMode;
+  h.forceAutoTraceMode = ForceAutoTraceMode;
+  h.isJournalRecording = IsJournalRecording;
+  h.stopJournal = StopJournal;
+  h.updateScriptMenu = UpdateJournalMenu;
+  h.tempPathOpen = [] { return !NoOpenPathOfKind(kTempPathKind); };
+  SetScriptShellHooks(h);
+
+  EventPendingHooks events = GetEventPendingHooks();
+  events.getScriptEvent = ScriptEvent;
+  if (events.menuCommand != MenuCommand) gOtherMenuCommand = events.menuCommand;
+  events.menuCommand = MenuCommand;
+  if (events.menuTerm != MenuTermAnswer) gOtherMenuTerm = events.menuTerm;
+  events.menuTerm = MenuTermAnswer;
+  SetEventPendingHooks(events);
+
+  OpTileCommandHooks tiles = GetOpTileCommandHooks();
+  tiles.redoAllOperations = [](int32_t) { RedoAllOperations(false); };
+  SetOpTileCommandHooks(tiles);
+
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.isRedoAllRunning = IsRedoAllRunning;
+  SetOpServiceHooks(ops);
+
+  RegisterAppStep("PrepareScriptPlayback", [] {
+    ClearSharedMachineDefinitions(false);
+    return true;
+  });
+  RegisterAppStep("LoadStartupScript", [] {
+    ReadScriptOptions();
+    return true;
+  });
+}

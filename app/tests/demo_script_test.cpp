@@ -1,0 +1,282 @@
+// The demo end to end: the built program plays the shipped demo script headless in a private
+// home (it opens the shipped sample part, redoes all its operations, posts it with the shipped
+// LinuxCNC post and quits), and LinuxCNC's interpreter reads the NC file it wrote. Scripts that
+// change the demo show that the redo really regenerates, and that a line that cannot run ends
+// the program with exit code 4.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);) lines.push_back(line);
+  return lines;
+}
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+// The interpreter's reading of an NC file: its exit status and its canonical calls.
+struct Reading {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+class DemoScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kv-demo-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl + "/";
+    fs::create_directories(root_ + "home/.config");
+    fs::create_directories(root_ + "run");
+    fs::permissions(root_ + "run", fs::perms::owner_all);
+    program_ = std::string(KV_PROGRAM_DIR) + "/";
+    ASSERT_TRUE(fs::exists(program_ + "samples/demo-mill.ekvx")) << "the build makes the sample part";
+    ASSERT_TRUE(fs::exists(program_ + "samples/demo.txt"));
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // The program with the arguments, in the private home, ended after two minutes at most.
+  ProgramRun RunProgram(const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string var = *e;
+      bool drop = false;
+      for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "KV_LOG="})
+        drop = drop || var.rfind(name, 0) == 0;
+      if (!drop) env.push_back(var);
+    }
+    env.push_back("HOME=" + root_ + "home");
+    env.push_back("XDG_CONFIG_HOME=" + root_ + "home/.config");
+    env.push_back("XDG_RUNTIME_DIR=" + root_ + "run");
+    std::vector<char*> envp, argv;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> all = {KV_PROGRAM_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    for (std::string& s : all) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const std::string log = root_ + "output.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0) _exit(126);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      close(fd);
+      if (chdir(root_.c_str()) != 0) _exit(126);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    ProgramRun run;
+    if (pid < 0) return run;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the run did not end within two minutes";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.output = ReadText(log);
+    return run;
+  }
+
+  // A copy of the demo whose outputs go to this test's folder, with the extra lines put in front
+  // of its posting lines.
+  std::string DemoCopy(const std::string& name, const std::string& beforePost) {
+    std::string text = ReadText(program_ + "samples/demo.txt");
+    text = std::regex_replace(text, std::regex("samples/out/QA_Log.txt"), root_ + name + ".qa.txt");
+    text = std::regex_replace(text, std::regex("samples/out/demo-mill.ngc"), root_ + name + ".ngc");
+    const size_t post = text.find("POST_FORMAT");
+    text.insert(post, beforePost);
+    const std::string path = root_ + name + ".txt";
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  static Reading Interpret(const std::string& nc) {
+    Reading r;
+    const std::string cmd = "RS274_ROOT=\"${RS274_ROOT:-" + std::string(KV_SCRIPTS_DIR) + "/../build/rs274}\" '" +
+                            std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + std::string(KV_PROGRAM_DIR) +
+                            "/samples/demo-mill.tbl' '" + nc + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.lines = Lines(out);
+    return r;
+  }
+
+  // The "Error:" lines of a QA log.
+  static std::vector<std::string> ErrorLines(const std::string& log) {
+    std::vector<std::string> out;
+    for (const std::string& l : Lines(log))
+      if (l.rfind("Error:", 0) == 0) out.push_back(l);
+    return out;
+  }
+
+  // The blocks of the pocket (the second operation: from the second "G54" on to the next tool
+  // change) and all the others, as the post wrote them.
+  struct Sections {
+    std::vector<std::string> pocket, rest;
+  };
+  static Sections Split(const std::vector<std::string>& nc) {
+    Sections s;
+    int g54 = 0;
+    bool toolChangeSeen = false;
+    for (const std::string& l : nc) {
+      if (l == "G54") ++g54;
+      if (l.find("M6") != std::string::npos && g54 >= 2) toolChangeSeen = true;
+      (g54 == 2 && !toolChangeSeen ? s.pocket : s.rest).push_back(l);
+    }
+    return s;
+  }
+
+  std::string root_, program_;
+};
+
+double Arg(const std::string& call, size_t index) {
+  const size_t open = call.find('(');
+  std::stringstream ss(call.substr(open + 1));
+  std::string item;
+  for (size_t k = 0; std::getline(ss, item, ','); ++k)
+    if (k == index) return std::atof(item.c_str());
+  return NAN;
+}
+
+TEST_F(DemoScript, TheDemoPostsTheSamplePartAndTheInterpreterReadsIt) {
+  const std::string nc = program_ + "samples/out/demo-mill.ngc";
+  const std::string qa = program_ + "samples/out/QA_Log.txt";
+  std::remove(nc.c_str());
+  const ProgramRun first = RunProgram({"-s", "samples/demo.txt"});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_TRUE(fs::exists(nc)) << first.output;
+  const std::string program = ReadText(nc);
+  // The QA log: the header, the redo, the counts of the part's one workgroup, no error but the
+  // missing holder database's (the program ships none; default lathe tools ask it on every new
+  // set of defaults).
+  const std::string log = ReadText(qa);
+  EXPECT_NE(log.find("Korvanex demo: samples/demo-mill.ekvx"), std::string::npos) << log;
+  EXPECT_NE(log.find("--- Redo All Operations"), std::string::npos) << log;
+  EXPECT_NE(log.find("  WG: 1 = Points: 34, Lines: 16, Circles: 12, Curves: 0, Sub-Total: 62\n"), std::string::npos)
+      << log;
+  for (const std::string& e : ErrorLines(log)) EXPECT_EQ(e, "Error: Holder DB not available") << log;
+
+  const Reading read = Interpret(nc);
+  if (read.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(read.status, 0) << program;
+  int arcs = 0, feedsBelowPocketFloor = 0;
+  std::vector<std::pair<double, double>> drilled;  // where a feed reached the holes' depth
+  double x = 0, y = 0;
+  for (const std::string& l : read.lines) {
+    if (l.find("ARC_FEED(") != std::string::npos) ++arcs;
+    if (l.find("STRAIGHT_FEED(") != std::string::npos || l.find("STRAIGHT_TRAVERSE(") != std::string::npos) {
+      const double nx = Arg(l, 0), ny = Arg(l, 1), z = Arg(l, 2);
+      if (l.find("STRAIGHT_FEED(") != std::string::npos && std::fabs(z + 0.2) < 1e-4) ++feedsBelowPocketFloor;
+      if (l.find("STRAIGHT_FEED(") != std::string::npos && std::fabs(z + 0.5) < 1e-4) drilled.emplace_back(nx, ny);
+      x = nx, y = ny;
+    }
+  }
+  (void)x, (void)y;
+  // Arcs of the contours' rounded corners and of the pocket; the pocket's floor at -0.2; each of
+  // the six holes on the bolt circle (radius 1 about 2, 5) fed to depth by both cycles.
+  EXPECT_GE(arcs, 8);
+  EXPECT_GT(feedsBelowPocketFloor, 10);
+  ASSERT_EQ(drilled.size(), 12u) << program;
+  for (const auto& [hx, hy] : drilled) EXPECT_NEAR(std::hypot(hx - 2.0, hy - 5.0), 1.0, 1e-3) << hx << " " << hy;
+
+  // A second run writes the same program byte for byte.
+  const ProgramRun second = RunProgram({"-s", "samples/demo.txt"});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(ReadText(nc), program);
+}
+
+// The redo regenerates for real: more stock on the pocket (operation 2) moves its walls, and the
+// contours and the holes come out as before.
+TEST_F(DemoScript, ARedoWithMoreStockChangesThePocketAlone) {
+  const std::string plain = DemoCopy("plain", "");
+  const std::string stock = DemoCopy("stock", "@CMD REDO_OP 2 STOCK 0.02\n");
+  ProgramRun run = RunProgram({"-s", plain});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  run = RunProgram({"-s", stock});
+  ASSERT_EQ(run.exitCode, 0) << run.output << ReadText(root_ + "stock.qa.txt");
+  const Sections a = Split(Lines(ReadText(root_ + "plain.ngc"))), b = Split(Lines(ReadText(root_ + "stock.ngc")));
+  ASSERT_GT(a.pocket.size(), 10u);
+  EXPECT_NE(a.pocket, b.pocket);
+  EXPECT_EQ(a.rest, b.rest);
+  const Reading read = Interpret(root_ + "stock.ngc");
+  if (read.status != 77) EXPECT_EQ(read.status, 0);
+}
+
+// EXIT with the part still open ends the program as after Quit: the part closes as it is on disk
+// (nobody can answer whether to save it) and the run ends normally.
+TEST_F(DemoScript, ExitWithThePartStillOpenEndsNormally) {
+  const std::string script = root_ + "exit.txt";
+  std::ofstream(script) << "OPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD REDO_ALL_OPS 1\n@CMD EXIT\n";
+  const auto before = fs::last_write_time(program_ + "samples/demo-mill.ekvx");
+  const ProgramRun run = RunProgram({"-s", script});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(fs::last_write_time(program_ + "samples/demo-mill.ekvx"), before);
+}
+
+TEST_F(DemoScript, ALineThatCannotRunEndsTheHeadlessProgramWithCode4) {
+  const std::string script = DemoCopy("bad", "@CMD REDO_OP 99\n");
+  const ProgramRun run = RunProgram({"-s", script});
+  EXPECT_EQ(run.exitCode, 4) << run.output;
+  // The line of the REDO_OP: the demo's lines before the posting lines come first.
+  const std::vector<std::string> lines = Lines(ReadText(script));
+  size_t line = 0;
+  while (line < lines.size() && lines[line] != "@CMD REDO_OP 99") ++line;
+  ASSERT_LT(line, lines.size());
+  const std::string where = "stopped at line " + std::to_string(line + 1);
+  EXPECT_NE(run.output.find(where), std::string::npos) << run.output;
+  const std::string qa = ReadText(root_ + "bad.qa.txt");
+  EXPECT_NE(qa.find("Error: line " + std::to_string(line + 1) + ": REDO_OP names operation 99, which does not exist"),
+            std::string::npos)
+      << qa;
+  EXPECT_NE(qa.find(where), std::string::npos) << qa;
+  EXPECT_FALSE(fs::exists(root_ + "bad.ngc"));  // nothing after the line ran
+}
+
+}  // namespace

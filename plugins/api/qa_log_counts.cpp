@@ -1,0 +1,36 @@
+#include "plugins/api/qa_log_counts.h"
+
+#include "geometry/entity_access.h"
+#include "geometry/workgroups.h"
+#include "services/qa_log.h"
+
+#include <cstdio>
+
+int32_t qv_Log_DumpGeomCounts() {
+  QaLogGeomCounts dump;
+  char text[256];
+  // Solid and sheet lines come from the solid table; until it is part of the program the part
+  // has no solids and no sheets.
+  std::snprintf(text, sizeof text, "  Solids: %ld;    Sheets: %ld;\n", long(dump.solids), long(dump.sheets));
+  qv_Log_Append(text);
+  // Feature sets and hole features come with the feature functions of the interface.
+  std::snprintf(text, sizeof text, "  Features: %d;    Hole Features: %d;\n", 0, 0);
+  qv_Log_Append(text);
+  for (int16_t i = 1; i <= GetWGListCount(); ++i) {
+    const int16_t wg = GetWGListEntry(i);
+    if (wg < 0) continue;
+    const long points = CountLivePoints(wg), lines = CountLiveLines(wg), circles = CountLiveCircles(wg),
+               curves = CountLiveCurves(wg);
+    const long sum = points + lines + circles + curves;
+    std::snprintf(text, sizeof text, "  WG: %d = Points: %ld, Lines: %ld, Circles: %ld, Curves: %ld, Sub-Total: %ld\n",
+                  int(wg), points, lines, circles, curves, sum);
+    qv_Log_Append(text);
+    if (sum > 0) ++dump.workgroups;
+    dump.points += int32_t(points);
+    dump.lines += int32_t(lines);
+    dump.circles += int32_t(circles);
+    dump.curves += int32_t(curves);
+  }
+  qv_Log_AddGeomTotals(dump);
+  return 0;
+}

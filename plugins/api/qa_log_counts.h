@@ -1,0 +1,6 @@
+#pragma once
+// The QA log's dump of the open part's counts: solids and sheets, feature sets, and per
+// workgroup its points, lines, circles and curves; added to the QA log's totals.
+#include <cstdint>
+
+int32_t qv_Log_DumpGeomCounts();

@@ -1,0 +1,86 @@
+// make_demo_part: writes the demo part and its tool table. The program itself runs (its start-up
+// with every wiring step, the machine list, the part document), and one idle pass builds the
+// part on the shipped 3-axis mill, saves it with its machine and quits; a service the program
+// lacks therefore shows up here as it would in the demo.
+//
+//   make_demo_part <program folder> <part file> <tool table>
+#include "app/event_loop.h"
+#include "app/process_entry.h"
+#include "document/part_io.h"
+#include "document/partio/part_document.h"
+#include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
+#include "geometry/workgroups.h"
+#include "machine/machlist/machine_select.h"
+#include "platform/files.h"
+#include "platform/toolbox_util.h"
+#include "samples/demo_part/demo_part.h"
+#include "services/callback_lists.h"
+#include "services/folders.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string gPart, gTable;
+int gResult = 1;
+bool gDone = false;
+
+bool Fail(const std::string& why) {
+  std::fprintf(stderr, "make_demo_part: %s\n", why.c_str());
+  return false;
+}
+
+bool MakePart() {
+  if (!SelectListedMachine("kv.mill.vm3")) return Fail("the shipped 3-axis mill is not in the machine list");
+  const size_t cut = gPart.rfind('/');
+  const std::string folder = cut == std::string::npos ? std::string("./") : gPart.substr(0, cut + 1);
+  const std::string name = cut == std::string::npos ? gPart : gPart.substr(cut + 1);
+  const int16_t wd = zmk_storeWD(folder.c_str());
+  if (wd <= 0) return Fail("cannot reach the folder " + folder);
+  Str255 counted;
+  c2pstrcpy(counted, name.c_str());
+  std::remove(gPart.c_str());
+  if (!CreateNewPart(counted, wd, false)) return Fail("cannot create " + gPart);
+  if (!PartUnitsInches()) return Fail("a new part is not in inches");
+  // The part's frame is its current coordinate system; the operations are made in it.
+  SetCurOpCS(uint16_t(GetCurCS()));
+  DemoPart::Builder builder(GetCurWG(), true);
+  if (!builder.Build(true)) return Fail(builder.Error());
+  SavePartMachine();
+  SetPartChanged(true);
+  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
+  ClosePart(true, false);
+  std::ofstream table(gTable);
+  table << builder.ToolTable();
+  if (!table) return Fail("cannot write " + gTable);
+  return true;
+}
+
+void Build(int32_t) {
+  if (gDone) return;
+  gDone = true;
+  gResult = MakePart() ? 0 : 1;
+  SetQuitFlag(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_demo_part <program folder> <part file> <tool table>\n");
+    return 2;
+  }
+  // The program's own folder, with its resource files and machines, not the generator's.
+  SetProgramFolder(argv[1]);
+  gPart = argv[2];
+  gTable = argv[3];
+  AddIdleCallback(Build);
+  const char* const args[] = {"korvanex"};
+  const int code = KorvanexMain(1, args);
+  if (code != 0) return code;
+  if (!gDone) return Fail("the program ended before its first idle pass"), 1;
+  return gResult;
+}
