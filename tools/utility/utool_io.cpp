@@ -9,8 +9,11 @@
 
 namespace {
 
-// The run's text pool; released at exit when a part is still open then.
+// The run's text pool; released at exit when a part is still open then. The handle zone is made
+// before the holder, so that it is torn down after it: otherwise the release at exit would reach
+// into a zone already gone.
 struct PoolHolder {
+  PoolHolder() { (void)MemError(); }
   Handle h = nullptr;
   ~PoolHolder() {
     if (h && !IsResourceHandle(h)) DisposeHandle(h);

@@ -1,6 +1,7 @@
 // Utility tools in the part file ('UTls' records, 'UTxt' text pool) and in undo snapshots.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -183,3 +184,14 @@ TEST_F(UToolStorage, SpareCopiesAreRestoredAndRenamed) {
 }
 
 }  // namespace
+
+// A program that quits with a part still open leaves the text pool set; releasing it at exit
+// must not reach into the handle zone after the zone is gone.
+TEST(UToolTextPool, APoolLeftAtExitIsReleasedCleanly) {
+  EXPECT_EXIT(
+      {
+        SetUToolText(NewHandle(16));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
