@@ -550,11 +550,20 @@ int32_t AreaDirection(CPath& path) {
 
 }  // namespace
 
-bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
+namespace {
+
+// How a closed offset's cut by winding came out.
+enum class ClosedCut {
+  kCut,          // one loop, written out
+  kUnread,       // no clean winding, or kept pieces that do not link up
+  kSeveralLoops  // the true offset falls apart into several closed loops
+};
+
+ClosedCut CutClosedByWinding(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
   const int32_t n = path.count();
-  if (n == 0 || (direction != 0 && direction != 1)) return false;
+  if (n == 0 || (direction != 0 && direction != 1)) return ClosedCut::kUnread;
   CBox3d box;
-  if (!path.bbox_2d(box)) return false;
+  if (!path.bbox_2d(box)) return ClosedCut::kUnread;
   const double reach = 2 * (std::fabs(box.max.x - box.min.x) + std::fabs(box.max.y - box.min.y)) + 1;
   const CPreparedLoop loop(path, 0, n - 1, 0.001 * xAccuracy);
   const std::vector<SelfCrossing> crossings = SelfCrossings(path, loop);
@@ -576,7 +585,7 @@ bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPat
     w = wi;
     seen.push_back(wi);
   }
-  if (!found) return false;
+  if (!found) return ClosedCut::kUnread;
   // The true offset bounds the region the path winds round once the way its source runs: left of
   // it winding 1 and right of it 0 counter-clockwise, 0 and -1 clockwise.
   const int keep = direction == 1 ? 1 : 0;
@@ -604,20 +613,50 @@ bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPat
     atPoint = c.point;
   }
   if (path.get(n - 1, f)) close(CPathPos{n - 1, 1.0}, f.end());
-  if (kept.empty()) return false;
+  if (kept.empty()) return ClosedCut::kUnread;
   // A piece running to the path's end goes on at its start.
   if (kept.size() > 1 && kept.back().to.index == n - 1 && kept.back().to.parameter == 1.0 &&
       kept.front().from.index == 0 && kept.front().from.parameter == 0.0) {
     kept.insert(kept.begin(), kept.back());
     kept.pop_back();
   }
-  // The kept pieces must make one closed chain: each ends where the next starts.
-  for (size_t k = 0; k < kept.size(); ++k) {
-    const TPt3d a = kept[k].end, b = kept[(k + 1) % kept.size()].start;
-    if (std::hypot(a.x - b.x, a.y - b.y) > xAccuracy) return false;
+  // The kept pieces must make one closed chain: each ends where the next starts. Pieces that link
+  // up in another order than the path's are put in their order along the loop; pieces that make
+  // several loops are the true offset falling apart (a neck narrower than twice the distance):
+  // no one loop holds it.
+  const auto meets = [](const Piece& a, const Piece& b) {
+    return std::hypot(a.end.x - b.start.x, a.end.y - b.start.y) <= xAccuracy;
+  };
+  bool inOrder = true;
+  for (size_t k = 0; k < kept.size() && inOrder; ++k) inOrder = meets(kept[k], kept[(k + 1) % kept.size()]);
+  if (!inOrder) {
+    const size_t m = kept.size();
+    std::vector<size_t> byX(m);
+    for (size_t k = 0; k < m; ++k) byX[k] = k;
+    std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return kept[a].start.x < kept[b].start.x; });
+    std::vector<size_t> next(m, m);
+    std::vector<int> into(m, 0);
+    for (size_t k = 0; k < m; ++k) {
+      const double x = kept[k].end.x;
+      auto it = std::lower_bound(byX.begin(), byX.end(), x - xAccuracy,
+                                 [&](size_t j, double v) { return kept[j].start.x < v; });
+      int links = 0;
+      for (; it != byX.end() && kept[*it].start.x <= x + xAccuracy; ++it)
+        if (meets(kept[k], kept[*it])) next[k] = *it, ++links;
+      if (links != 1) return ClosedCut::kUnread;
+      ++into[next[k]];
+    }
+    for (size_t k = 0; k < m; ++k)
+      if (into[k] != 1) return ClosedCut::kUnread;
+    std::vector<Piece> loop;
+    for (size_t k = 0; loop.size() < m; k = next[k]) {
+      if (!loop.empty() && k == 0) return ClosedCut::kSeveralLoops;
+      loop.push_back(kept[k]);
+    }
+    kept.swap(loop);
   }
   CPath q;
-  if (!q.open(2, -1)) return false;
+  if (!q.open(2, -1)) return ClosedCut::kUnread;
   for (size_t k = 0; k < kept.size(); ++k) {
     const Piece& p = kept[k];
     CopyPiece(path, p.from, p.to, q);
@@ -630,7 +669,13 @@ bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPat
   }
   out.swap(q);
   q.close();
-  return true;
+  return ClosedCut::kCut;
+}
+
+}  // namespace
+
+bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
+  return CutClosedByWinding(path, direction, dropMarkers, out) == ClosedCut::kCut;
 }
 
 namespace {
@@ -678,8 +723,11 @@ bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& ou
     // Without the source's direction the offset's own area tells it: its loops are small.
     if (direction != 0 && direction != 1) direction = AreaDirection(path);
     // Where the winding cannot be read cleanly, the bridges are cut from a start on the true
-    // offset.
-    if (!CutClosedOffsetLoops(path, direction, dropMarkers, out) && !TrimFromTrueStart(path, direction, dropMarkers, out))
+    // offset. A true offset of several loops is not cut: the bridges would join them through the
+    // neck between them, back at the part.
+    const ClosedCut cut = CutClosedByWinding(path, direction, dropMarkers, out);
+    if (cut == ClosedCut::kSeveralLoops ||
+        (cut == ClosedCut::kUnread && !TrimFromTrueStart(path, direction, dropMarkers, out)))
       return false;
     if (rotateBack) RotateToLowestSource(out);
     return true;
