@@ -303,6 +303,10 @@ bool CrossPlain(const PlainElem& p, const PlainElem& l, double tol, std::vector<
   // A point of the two carriers: ignored when it lies clearly off either element, kept when it
   // lies clearly inside both, anything between is left to the collector.
   auto take = [&](double x, double y) {
+    // Off either box by more than m, a point lies further than m along either way off its ends.
+    if (x < p.x0 - m || x > p.x1 + m || y < p.y0 - m || y > p.y1 + m || x < l.x0 - m || x > l.x1 + m ||
+        y < l.y0 - m || y > l.y1 + m)
+      return true;
     const double ul = PlainParam(l, x, y);
     const TPt3d q = PlainPoint(l, ul);
     const double up = PlainParam(p, q.x, q.y);
