@@ -510,6 +510,7 @@ std::vector<SelfCrossing> SelfCrossings(CPath& path, const CPreparedLoop& loop) 
         ProbeSelfCrossings(path, loop, i, out);
         continue;
       }
+      // The steps on both elements as ProbeSelfCrossings reckons them from the sides.
       for (const auto& [j, c] : local) {
         const TPt3d along = PlainTangent(p, c.point.x, c.point.y), other = PlainTangent(elems[size_t(j)], c.point.x, c.point.y);
         const int after = SignOf(Cross2(along, other));
