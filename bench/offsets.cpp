@@ -53,8 +53,17 @@ void FillRegion(CPath& from, CPathRgn& r) {
 
 // The offsets judged from outside: inwards and outwards at 0.2, 0.6 and 1.0, every result point
 // (4 along each line, 8 along each arc) against the star as a Boost.Geometry polygon cut within
-// 0.00001, and the area against Clipper1's round-joined offset (arc tolerance 0.00127). A true
-// offset point lies at d within the arc tolerance.
+// 0.00001, and the area against Clipper1's round-joined offset. A true offset point lies at d within
+// the arc tolerance.
+//
+// Clipper's round joins are chords with their corners on the true arcs, the sagitta at most its
+// arc tolerance: a chord's segment is 2/3 of chord times sagitta, so its area is off by a part of
+// 2/3 times the tolerance times the length of its joins, growing with the tolerance, larger than
+// the true region inwards (the joins there are hollow) and smaller outwards. At 0.00127 that is
+// about half a square millimetre on the star's 10,000 joins. Ours has exact arcs, so it is
+// judged against Clipper at 0.00005 (a 25th of that error), and against the area Clipper's two
+// runs point to at no tolerance at all: the error being linear in the tolerance, A(0) = A(t2) -
+// (A(t1) - A(t2)) t2 / (t1 - t2).
 void MeasureOffsets(CPath& star) {
   const std::vector<CFeature> source = [&] {
     std::vector<CFeature> v;
@@ -64,7 +73,8 @@ void MeasureOffsets(CPath& star) {
     return v;
   }();
   const offsetoracle::SourceOracle oracle(source, 0.00001);
-  double lowest = 1e300, worstArea = 0;
+  constexpr double kCoarse = 0.00127, kFine = 0.00005;
+  double lowest = 1e300, worstArea = 0, worstFine = 0, worstExact = 0;
   for (double d : {0.2, 0.6, 1.0}) {
     for (int side : {0, 1}) {
       CPath out;
@@ -80,19 +90,22 @@ void MeasureOffsets(CPath& star) {
       out.close();
       const offsetoracle::PointReport pr = oracle.measure(got, d, side == 0);
       const double ours = std::fabs(offsetoracle::EnclosedArea(got));
-      const double theirs = std::fabs(oracle.clipper_offset_area(d, side == 0, 0.00127, 0.00001));
-      // Clipper's round joins are chords inside the true arcs: with a finer arc tolerance its area
-      // comes closer to the exact one.
-      const double finer = std::fabs(oracle.clipper_offset_area(d, side == 0, 0.00005, 0.00001));
-      std::printf("  %s %.1f: %.3f s, %zu elements, lowest (distance - d) %.5f at element %d, highest %.5f, %d points off the side; area %.3f, Clipper1 %.3f, difference %.3f mm2 (Clipper1 at arc tolerance 0.00005: %.3f)\n",
+      const double theirs = std::fabs(oracle.clipper_offset_area(d, side == 0, kCoarse, 0.00001));
+      const double finer = std::fabs(oracle.clipper_offset_area(d, side == 0, kFine, 0.00001));
+      const double exact = finer - (theirs - finer) * kFine / (kCoarse - kFine);
+      std::printf("  %s %.1f: %.3f s, %zu elements, lowest (distance - d) %.5f at element %d, highest %.5f, %d points off the side; area %.3f, against Clipper1 at arc tolerance 0.00127 %+.3f mm2, at 0.00005 %+.3f, at none %+.4f\n",
                   side == 0 ? "inward " : "outward", d, secs, got.size(), pr.lowest, pr.lowestElement, pr.highest, pr.wrongSide,
-                  ours, theirs, ours - theirs, ours - finer);
+                  ours, ours - theirs, ours - finer, ours - exact);
       lowest = std::min(lowest, pr.lowest);
       worstArea = std::max(worstArea, std::fabs(ours - theirs));
+      worstFine = std::max(worstFine, std::fabs(ours - finer));
+      worstExact = std::max(worstExact, std::fabs(ours - exact));
     }
   }
-  std::printf("offsets measured: lowest (distance - d) %.5f (limit -0.00127), largest area difference from Clipper1 %.3f mm2 (limit 0.5)\n",
-              lowest, worstArea);
+  std::printf("offsets measured: lowest (distance - d) %.5f [%s >= -0.00127]; largest area difference from Clipper1 at arc"
+              " tolerance 0.00005 %.3f mm2 [%s <= 0.5], at none %.4f; at 0.00127 %.3f (its own chord error)\n",
+              lowest, lowest >= -0.00127 ? "met" : "NOT met", worstFine, worstFine <= 0.5 ? "met" : "NOT met", worstExact,
+              worstArea);
 }
 
 

@@ -7,6 +7,7 @@
 
 #include "geometry/plane_geom.h"
 #include "pathdata/loops/loop_collect.h"
+#include "pathdata/loops/loop_intersect.h"
 #include "pathdata/loops/loop_removal.h"
 #include "pathdata/readers/readers_reverse.h"
 #include "pathdata/readers/readers_trim.h"
@@ -182,38 +183,356 @@ bool WindingLeftOf(CPath& path, const CPreparedLoop& loop, int32_t i, bool toLef
   return own;
 }
 
+// The crossings of element i with the elements after its neighbour, found by the prepared loop's
+// range search: every contact its collector reports, judged by the sides the paths take there.
+void ProbeSelfCrossings(CPath& path, const CPreparedLoop& loop, int32_t i, std::vector<SelfCrossing>& out) {
+  const int32_t n = path.count();
+  const int32_t to = i == 0 ? n - 2 : n - 1;
+  CFeature f, g;
+  if (to < i + 2 || !path.get(i, f) || !IsMoveElemKind(f.type)) return;
+  FeaturePair pair;
+  pair.probe = f;
+  loop.collect_range(i + 2, to, pair);
+  for (const LoopHit& h : pair.hits) {
+    // A crossing at this element's end is met again from the next element, at its start.
+    if (h.index <= i + 1 || h.probe_place == 3 || h.overlap || !path.get(h.index, g)) continue;
+    const double t = std::clamp(f.param(h.pt()), 0.0, 1.0);
+    TPt3d along;
+    if (!f.deriv_at(t, along)) continue;
+    int before = 0, after = 0;
+    if (!HitSides(path, h, along, before, after) || after == 0 || before == after) continue;
+    // Walking on past it, the other element runs on to our left (after 1): the region just left
+    // of us lies to its right, one winding lower; walking the other element on, ours runs to
+    // its right and the winding left of it rises.
+    out.push_back(SelfCrossing{CPathPos{i, t}, h.pt(), -after});
+    const double u = h.place == 2 ? 0.0 : h.place == 3 ? 1.0 : std::clamp(g.param(h.pt()), 0.0, 1.0);
+    out.push_back(SelfCrossing{CPathPos{h.index, u}, h.pt(), after});
+  }
+}
+
+// A line or arc of the offset in the plain form the crossing sweep computes with: its ends, for an
+// arc the circle, start angle and signed sweep (radians), its length and its plan box.
+struct PlainElem {
+  bool arc = false;
+  double ax = 0, ay = 0, bx = 0, by = 0;
+  double cx = 0, cy = 0, r = 0, a0 = 0, sweep = 0;
+  double len = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The element as the collector takes it apart, when it gives a single line or a single partial arc
+// long enough for the sweep to judge; false otherwise. tol: the collector's tolerance.
+bool PlainOf(const CFeature& f, double tol, PlainElem& e) {
+  const TPt3d a = f.start(), b = f.end();
+  e.ax = a.x, e.ay = a.y, e.bx = b.x, e.by = b.y;
+  if (f.type == kFeatLine) {
+    e.arc = false;
+    e.len = std::hypot(b.x - a.x, b.y - a.y);
+    e.x0 = std::min(a.x, b.x), e.x1 = std::max(a.x, b.x), e.y0 = std::min(a.y, b.y), e.y1 = std::max(a.y, b.y);
+  } else if (f.type == kFeatCircle) {
+    const FeatCircle& c = f.u.std_feat.feat_type.acircle;
+    e.arc = true;
+    e.cx = c.centre[0], e.cy = c.centre[1], e.r = c.radius;
+    if (!(e.r > 1000 * tol)) return false;
+    e.a0 = std::atan2(a.y - e.cy, a.x - e.cx);
+    double sw = c.direction ? std::atan2(b.y - e.cy, b.x - e.cx) - e.a0 : e.a0 - std::atan2(b.y - e.cy, b.x - e.cx);
+    sw = std::fmod(sw, TWO_PI);
+    if (sw < 0) sw += TWO_PI;
+    // A whole circle, or one that nearly is: left to the collector.
+    if (sw * e.r <= 1000 * tol || (TWO_PI - sw) * e.r <= 1000 * tol) return false;
+    e.sweep = c.direction ? sw : -sw;
+    e.len = sw * e.r;
+    e.x0 = std::min(a.x, b.x), e.x1 = std::max(a.x, b.x), e.y0 = std::min(a.y, b.y), e.y1 = std::max(a.y, b.y);
+    // The quarter points the arc passes.
+    for (int k = 0; k < 4; ++k) {
+      const double th = k * (PI / 2);
+      double delta = std::fmod(e.sweep > 0 ? th - e.a0 : e.a0 - th, TWO_PI);
+      if (delta < 0) delta += TWO_PI;
+      if (delta > sw) continue;
+      const double x = e.cx + e.r * std::cos(th), y = e.cy + e.r * std::sin(th);
+      e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x), e.y0 = std::min(e.y0, y), e.y1 = std::max(e.y1, y);
+    }
+  } else {
+    return false;
+  }
+  return e.len > 1000 * tol;
+}
+
+// The parameter of a point on the element's line or circle, as the collector reckons it; may fall
+// outside [0, 1].
+double PlainParam(const PlainElem& e, double x, double y) {
+  if (!e.arc) {
+    const double dx = e.bx - e.ax, dy = e.by - e.ay, dd = dx * dx + dy * dy;
+    return ((x - e.ax) * dx + (y - e.ay) * dy) / dd;
+  }
+  const double th = std::atan2(y - e.cy, x - e.cx);
+  double delta = std::fmod(e.sweep > 0 ? th - e.a0 : e.a0 - th, TWO_PI);
+  if (delta < 0) delta += TWO_PI;
+  const double sw = std::fabs(e.sweep);
+  if (delta > sw) {
+    const double back = TWO_PI - delta;  // just before the start
+    if (back < delta - sw) return -back / sw;
+  }
+  return delta / sw;
+}
+
+TPt3d PlainPoint(const PlainElem& e, double u) {
+  if (!e.arc) return TPt3d{e.ax + u * (e.bx - e.ax), e.ay + u * (e.by - e.ay), 0};
+  const double ang = e.a0 + u * e.sweep;
+  return TPt3d{e.cx + e.r * std::cos(ang), e.cy + e.r * std::sin(ang), 0};
+}
+
+// The unit tangent at the point (x, y) of the element.
+TPt3d PlainTangent(const PlainElem& e, double x, double y) {
+  if (!e.arc) return TPt3d{(e.bx - e.ax) / e.len, (e.by - e.ay) / e.len, 0};
+  const double s = e.sweep > 0 ? 1.0 : -1.0;
+  return TPt3d{-s * (y - e.cy) / e.r, s * (x - e.cx) / e.r, 0};
+}
+
+struct PlainCrossing {
+  double up, ul;  // parameters on the probe and on the other element
+  TPt3d point;    // on the other element, as the collector places it
+};
+
+// Where the probe p meets element l, for pairs the sweep can judge alone: every contact lies well
+// inside both elements and crosses at an angle, or none comes near (within ten times the
+// tolerance) where the collector would look. False when the pair is anything else (a touch, a
+// contact near an end, elements that run together): the collector must settle it.
+bool CrossPlain(const PlainElem& p, const PlainElem& l, double tol, std::vector<PlainCrossing>& out) {
+  const double m = 10 * tol;
+  // A point of the two carriers: ignored when it lies clearly off either element, kept when it
+  // lies clearly inside both, anything between is left to the collector.
+  auto take = [&](double x, double y) {
+    // Off either box by more than m, a point lies further than m along either way off its ends.
+    if (x < p.x0 - m || x > p.x1 + m || y < p.y0 - m || y > p.y1 + m || x < l.x0 - m || x > l.x1 + m ||
+        y < l.y0 - m || y > l.y1 + m)
+      return true;
+    const double ul = PlainParam(l, x, y);
+    const TPt3d q = PlainPoint(l, ul);
+    const double up = PlainParam(p, q.x, q.y);
+    const double sp = up * p.len, sl = ul * l.len;
+    if (sp < -m || sp > p.len + m || sl < -m || sl > l.len + m) return true;
+    if (sp < m || sp > p.len - m || sl < m || sl > l.len - m) return false;
+    out.push_back(PlainCrossing{up, ul, q});
+    return true;
+  };
+  if (!p.arc && !l.arc) {
+    const double d1x = p.bx - p.ax, d1y = p.by - p.ay, d2x = l.bx - l.ax, d2y = l.by - l.ay;
+    const double h0 = (d1x * (l.ay - p.ay) - d1y * (l.ax - p.ax)) / p.len;
+    const double h1 = (d1x * (l.by - p.ay) - d1y * (l.bx - p.ax)) / p.len;
+    if (std::fabs(h0) <= m && std::fabs(h1) <= m) return false;  // nearly one line
+    const double den = d1x * d2y - d1y * d2x;
+    const double sine = std::fabs(den) / (p.len * l.len);
+    const double up = den != 0 ? ((l.ax - p.ax) * d2y - (l.ay - p.ay) * d2x) / den : 1e300;
+    if (!(std::fabs(up) < 1e200)) {
+      // Parallel, apart: the ends of each lie off the other's line.
+      return std::fabs(h0) > m && std::fabs(h1) > m;
+    }
+    const double x = p.ax + up * d1x, y = p.ay + up * d1y;
+    const size_t had = out.size();
+    if (!take(x, y)) return false;
+    // A crossing so flat that an element's ends lie within the tolerance of the other's line.
+    return out.size() == had || (sine * p.len > 4 * m && sine * l.len > 4 * m);
+  }
+  if (p.arc && l.arc) {
+    const double d = std::hypot(l.cx - p.cx, l.cy - p.cy), r1 = p.r, r2 = l.r;
+    if (d + std::fabs(r1 - r2) <= m) return false;  // one circle
+    if (d > r1 + r2 + m || d < std::fabs(r1 - r2) - m) return true;
+    if (std::fabs(d - (r1 + r2)) <= m || std::fabs(d - std::fabs(r1 - r2)) <= m) return false;
+    const double ux = (l.cx - p.cx) / d, uy = (l.cy - p.cy) / d;
+    const double x = (d * d + r1 * r1 - r2 * r2) / (2 * d);
+    const double hh = r1 * r1 - x * x;
+    if (hh <= m * m) return false;
+    const double h = std::sqrt(hh), bx = p.cx + x * ux, by = p.cy + x * uy;
+    return take(bx - h * uy, by + h * ux) && take(bx + h * uy, by - h * ux);
+  }
+  const PlainElem& ln = p.arc ? l : p;
+  const PlainElem& ar = p.arc ? p : l;
+  const double dx = ln.bx - ln.ax, dy = ln.by - ln.ay, dd = dx * dx + dy * dy;
+  const double u0 = -((ln.ax - ar.cx) * dx + (ln.ay - ar.cy) * dy) / dd;
+  const double fx = ln.ax + u0 * dx, fy = ln.ay + u0 * dy;
+  const double h = std::hypot(fx - ar.cx, fy - ar.cy);
+  if (h > ar.r + m) return true;
+  if (std::fabs(h - ar.r) <= m) return false;  // a touch, or nearly
+  const double half = std::sqrt(ar.r * ar.r - h * h);
+  if (half <= m || half <= 2 * kTangentCross * ar.r) return false;
+  const double s = half / std::sqrt(dd);
+  return take(fx - s * dx, fy - s * dy) && take(fx + s * dx, fy + s * dy);
+}
+
+// The cells of a uniform grid over the plan, each listing the elements that pass within a margin
+// of it, so that two elements that meet share a cell.
+class CrossingGrid {
+ public:
+  CrossingGrid(const std::vector<PlainElem>& elems, const std::vector<int32_t>& ids, double margin) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, total = 0;
+    for (int32_t i : ids) {
+      const PlainElem& e = elems[size_t(i)];
+      x0 = std::min(x0, e.x0), y0 = std::min(y0, e.y0), x1 = std::max(x1, e.x1), y1 = std::max(y1, e.y1);
+      total += e.len;
+    }
+    margin_ = margin;
+    x0_ = x0 - 2 * margin, y0_ = y0 - 2 * margin;
+    const double w = x1 - x0 + 4 * margin, h = y1 - y0 + 4 * margin;
+    // Cells a quarter of the mean element long, at most 16 per element.
+    size_ = std::max(total / double(std::max<size_t>(ids.size(), 1)) / 4, 1e-9);
+    const double most = 16.0 * double(ids.size()) + 4096;
+    if (w / size_ * (h / size_) > most) size_ = std::sqrt(w * h / most);
+    nx_ = std::max(1, int(std::ceil(w / size_)));
+    ny_ = std::max(1, int(std::ceil(h / size_)));
+    // (cell, element) in element order, then counted into lists per cell.
+    std::vector<std::pair<int32_t, int32_t>> entries;
+    entries.reserve(ids.size() * 8);
+    elemFirst_.assign(elems.size() + 1, 0);
+    for (int32_t i : ids) {
+      const size_t before = entries.size();
+      Visit(elems[size_t(i)], [&](int32_t c) {
+        if (entries.size() == before || entries.back().first != c) entries.emplace_back(c, i);
+      });
+      elemFirst_[size_t(i) + 1] = int32_t(entries.size() - before);
+    }
+    for (size_t k = 1; k < elemFirst_.size(); ++k) elemFirst_[k] += elemFirst_[k - 1];
+    elemCells_.resize(entries.size());
+    cellFirst_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
+    for (const auto& en : entries) ++cellFirst_[size_t(en.first) + 1];
+    for (size_t k = 1; k < cellFirst_.size(); ++k) cellFirst_[k] += cellFirst_[k - 1];
+    cellElems_.resize(entries.size());
+    std::vector<int32_t> fill(cellFirst_.begin(), cellFirst_.end() - 1);
+    size_t at = 0;
+    for (int32_t i : ids)
+      for (int32_t k = elemFirst_[size_t(i)]; k < elemFirst_[size_t(i) + 1]; ++k, ++at) {
+        elemCells_[size_t(k)] = entries[at].first;
+        cellElems_[size_t(fill[size_t(entries[at].first)]++)] = i;
+      }
+  }
+
+  // Every element sharing a cell with element i, once or more.
+  template <class F>
+  void ForNear(int32_t i, F&& visit) const {
+    for (int32_t k = elemFirst_[size_t(i)]; k < elemFirst_[size_t(i) + 1]; ++k) {
+      const int32_t c = elemCells_[size_t(k)];
+      for (int32_t j = cellFirst_[size_t(c)]; j < cellFirst_[size_t(c) + 1]; ++j) visit(cellElems_[size_t(j)]);
+    }
+  }
+
+ private:
+  double x0_ = 0, y0_ = 0, size_ = 1, margin_ = 0;
+  int nx_ = 1, ny_ = 1;
+  std::vector<int32_t> elemFirst_, elemCells_, cellFirst_, cellElems_;
+
+  int Col(double x) const { return std::clamp(int(std::floor((x - x0_) / size_)), 0, nx_ - 1); }
+  int Row(double y) const { return std::clamp(int(std::floor((y - y0_) / size_)), 0, ny_ - 1); }
+
+  // The cells within w of the segment from a to b, column by column.
+  template <class F>
+  void Segment(double ax, double ay, double bx, double by, double w, F& visit) const {
+    const int c0 = Col(std::min(ax, bx) - w), c1 = Col(std::max(ax, bx) + w);
+    for (int c = c0; c <= c1; ++c) {
+      double lo = std::min(ay, by), hi = std::max(ay, by);
+      const double dx = bx - ax;
+      if (std::fabs(dx) > 1e-300) {
+        const double xl = x0_ + c * size_ - w, xr = x0_ + (c + 1) * size_ + w;
+        const double t0 = std::clamp((xl - ax) / dx, 0.0, 1.0), t1 = std::clamp((xr - ax) / dx, 0.0, 1.0);
+        const double ya = ay + t0 * (by - ay), yb = ay + t1 * (by - ay);
+        lo = std::min(ya, yb), hi = std::max(ya, yb);
+      }
+      const int r0 = Row(lo - w), r1 = Row(hi + w);
+      for (int r = r0; r <= r1; ++r) visit(int32_t(r) * nx_ + c);
+    }
+  }
+
+  // A line as one segment; an arc as chords, each widened by how far the arc strays from it.
+  template <class F>
+  void Visit(const PlainElem& e, F&& visit) const {
+    if (!e.arc) return Segment(e.ax, e.ay, e.bx, e.by, margin_, visit);
+    const double sw = std::fabs(e.sweep);
+    const double step = e.r > 0.25 * size_ ? 2 * std::acos(1 - 0.25 * size_ / e.r) : sw;
+    const int k = std::max(1, int(std::ceil(sw / std::max(step, 1e-6))));
+    const double sag = e.r * (1 - std::cos(0.5 * sw / k));
+    double px = e.ax, py = e.ay;
+    for (int q = 1; q <= k; ++q) {
+      const double ang = e.a0 + e.sweep * q / k;
+      const double x = q == k ? e.bx : e.cx + e.r * std::cos(ang), y = q == k ? e.by : e.cy + e.r * std::sin(ang);
+      Segment(px, py, x, y, margin_ + sag + 1e-9 * e.r, visit);
+      px = x, py = y;
+    }
+  }
+};
+
 // Every crossing of the closed path with itself, on both elements it lies on, in path order; the
-// joints between neighbouring elements are no crossings. Each element is probed against the
-// elements after its neighbour only, so that each pair is met once.
+// joints between neighbouring elements are no crossings. Each element is met with the elements
+// after its neighbour only, so that each pair is met once. A path of lines and arcs is swept
+// through a grid: a pair the plain geometry settles (clean crossings well inside both, or no
+// contact) is crossed there, and an element with any other contact is probed through the prepared
+// loop's range search, as every element of any other path is.
 std::vector<SelfCrossing> SelfCrossings(CPath& path, const CPreparedLoop& loop) {
   std::vector<SelfCrossing> out;
   const int32_t n = path.count();
-  CFeature f, g;
-  for (int32_t i = 0; i + 2 < n; ++i) {
-    const int32_t to = i == 0 ? n - 2 : n - 1;
-    if (to < i + 2 || !path.get(i, f) || !IsMoveElemKind(f.type)) continue;
-    FeaturePair pair;
-    pair.probe = f;
-    loop.collect_range(i + 2, to, pair);
-    for (const LoopHit& h : pair.hits) {
-      // A crossing at this element's end is met again from the next element, at its start.
-
-      if (h.index <= i + 1 || h.probe_place == 3 || h.overlap || !path.get(h.index, g)) continue;
-      const double t = std::clamp(f.param(h.pt()), 0.0, 1.0);
-      TPt3d along;
-      if (!f.deriv_at(t, along)) continue;
-      int before = 0, after = 0;
-      if (!HitSides(path, h, along, before, after) || after == 0 || before == after) continue;
-      // Walking on past it, the other element runs on to our left (after 1): the region just left
-      // of us lies to its right, one winding lower; walking the other element on, ours runs to
-      // its right and the winding left of it rises.
-      out.push_back(SelfCrossing{CPathPos{i, t}, h.pt(), -after});
-      const double u = h.place == 2 ? 0.0 : h.place == 3 ? 1.0 : std::clamp(g.param(h.pt()), 0.0, 1.0);
-      out.push_back(SelfCrossing{CPathPos{h.index, u}, h.pt(), after});
+  const double tol = 0.001 * xAccuracy;  // the prepared loop's
+  std::vector<PlainElem> elems(size_t(std::max(n, 0)));
+  std::vector<uint8_t> in(size_t(std::max(n, 0)), 0);
+  std::vector<int32_t> ids;
+  bool plain = true;
+  CFeature f;
+  for (int32_t i = 0; i < n && plain; ++i) {
+    if (!path.get(i, f) || !IsLoopMotionKind(f.type) || f.type == kFeatPoint || f.u.std_feat.state == 0) continue;
+    plain = PlainOf(f, tol, elems[size_t(i)]);
+    in[size_t(i)] = 1;
+    ids.push_back(i);
+  }
+  if (!plain) {
+    for (int32_t i = 0; i + 2 < n; ++i) ProbeSelfCrossings(path, loop, i, out);
+  } else if (!ids.empty()) {
+    const double m = 10 * tol;
+    const CrossingGrid grid(elems, ids, 4 * m);
+    std::vector<int32_t> stamp(size_t(n), -1);
+    std::vector<std::pair<int32_t, PlainCrossing>> local;
+    std::vector<PlainCrossing> raw;
+    for (int32_t i = 0; i + 2 < n; ++i) {
+      const int32_t to = i == 0 ? n - 2 : n - 1;
+      if (to < i + 2 || !in[size_t(i)]) continue;
+      const PlainElem& p = elems[size_t(i)];
+      bool clean = true;
+      local.clear();
+      grid.ForNear(i, [&](int32_t j) {
+        if (!clean || j < i + 2 || j > to || stamp[size_t(j)] == i) return;
+        stamp[size_t(j)] = i;
+        const PlainElem& l = elems[size_t(j)];
+        if (l.x0 > p.x1 + 4 * m || p.x0 > l.x1 + 4 * m || l.y0 > p.y1 + 4 * m || p.y0 > l.y1 + 4 * m) return;
+        raw.clear();
+        if (!CrossPlain(p, l, tol, raw)) {
+          clean = false;
+          return;
+        }
+        for (const PlainCrossing& c : raw) local.emplace_back(j, c);
+      });
+      if (!clean) {
+        ProbeSelfCrossings(path, loop, i, out);
+        continue;
+      }
+      // The steps on both elements as ProbeSelfCrossings reckons them from the sides.
+      for (const auto& [j, c] : local) {
+        const TPt3d along = PlainTangent(p, c.point.x, c.point.y), other = PlainTangent(elems[size_t(j)], c.point.x, c.point.y);
+        const int after = SignOf(Cross2(along, other));
+        if (after == 0) continue;
+        out.push_back(SelfCrossing{CPathPos{i, std::clamp(c.up, 0.0, 1.0)}, c.point, -after});
+        out.push_back(SelfCrossing{CPathPos{j, std::clamp(c.ul, 0.0, 1.0)}, c.point, after});
+      }
     }
   }
-  std::sort(out.begin(), out.end(), [](const SelfCrossing& a, const SelfCrossing& b) { return Before(a.at, b.at); });
-  return out;
+  // In path order: by element, then along it.
+  std::vector<int32_t> first(size_t(n) + 1, 0);
+  for (const SelfCrossing& c : out) ++first[size_t(c.at.index) + 1];
+  for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+  std::vector<SelfCrossing> sorted(out.size());
+  {
+    std::vector<int32_t> fill(first.begin(), first.end() - 1);
+    for (const SelfCrossing& c : out) sorted[size_t(fill[size_t(c.at.index)]++)] = c;
+  }
+  for (int32_t i = 0; i < n; ++i)
+    std::sort(sorted.begin() + first[size_t(i)], sorted.begin() + first[size_t(i) + 1],
+              [](const SelfCrossing& a, const SelfCrossing& b) { return a.at.parameter < b.at.parameter; });
+  return sorted;
 }
 
 // The sign of the area the closed path encloses: 1 counter-clockwise, 0 clockwise, 2 none.
@@ -236,11 +555,20 @@ int32_t AreaDirection(CPath& path) {
 
 }  // namespace
 
-bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
+namespace {
+
+// How a closed offset's cut by winding came out.
+enum class ClosedCut {
+  kCut,          // one loop, written out
+  kUnread,       // no clean winding, or kept pieces that do not link up
+  kSeveralLoops  // the true offset falls apart into several closed loops
+};
+
+ClosedCut CutClosedByWinding(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
   const int32_t n = path.count();
-  if (n == 0 || (direction != 0 && direction != 1)) return false;
+  if (n == 0 || (direction != 0 && direction != 1)) return ClosedCut::kUnread;
   CBox3d box;
-  if (!path.bbox_2d(box)) return false;
+  if (!path.bbox_2d(box)) return ClosedCut::kUnread;
   const double reach = 2 * (std::fabs(box.max.x - box.min.x) + std::fabs(box.max.y - box.min.y)) + 1;
   const CPreparedLoop loop(path, 0, n - 1, 0.001 * xAccuracy);
   const std::vector<SelfCrossing> crossings = SelfCrossings(path, loop);
@@ -262,7 +590,7 @@ bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPat
     w = wi;
     seen.push_back(wi);
   }
-  if (!found) return false;
+  if (!found) return ClosedCut::kUnread;
   // The true offset bounds the region the path winds round once the way its source runs: left of
   // it winding 1 and right of it 0 counter-clockwise, 0 and -1 clockwise.
   const int keep = direction == 1 ? 1 : 0;
@@ -290,20 +618,50 @@ bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPat
     atPoint = c.point;
   }
   if (path.get(n - 1, f)) close(CPathPos{n - 1, 1.0}, f.end());
-  if (kept.empty()) return false;
+  if (kept.empty()) return ClosedCut::kUnread;
   // A piece running to the path's end goes on at its start.
   if (kept.size() > 1 && kept.back().to.index == n - 1 && kept.back().to.parameter == 1.0 &&
       kept.front().from.index == 0 && kept.front().from.parameter == 0.0) {
     kept.insert(kept.begin(), kept.back());
     kept.pop_back();
   }
-  // The kept pieces must make one closed chain: each ends where the next starts.
-  for (size_t k = 0; k < kept.size(); ++k) {
-    const TPt3d a = kept[k].end, b = kept[(k + 1) % kept.size()].start;
-    if (std::hypot(a.x - b.x, a.y - b.y) > xAccuracy) return false;
+  // The kept pieces must make one closed chain: each ends where the next starts. Pieces that link
+  // up in another order than the path's are put in their order along the loop; pieces that make
+  // several loops are the true offset falling apart (a neck narrower than twice the distance):
+  // no one loop holds it.
+  const auto meets = [](const Piece& a, const Piece& b) {
+    return std::hypot(a.end.x - b.start.x, a.end.y - b.start.y) <= xAccuracy;
+  };
+  bool inOrder = true;
+  for (size_t k = 0; k < kept.size() && inOrder; ++k) inOrder = meets(kept[k], kept[(k + 1) % kept.size()]);
+  if (!inOrder) {
+    const size_t m = kept.size();
+    std::vector<size_t> byX(m);
+    for (size_t k = 0; k < m; ++k) byX[k] = k;
+    std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return kept[a].start.x < kept[b].start.x; });
+    std::vector<size_t> next(m, m);
+    std::vector<int> into(m, 0);
+    for (size_t k = 0; k < m; ++k) {
+      const double x = kept[k].end.x;
+      auto it = std::lower_bound(byX.begin(), byX.end(), x - xAccuracy,
+                                 [&](size_t j, double v) { return kept[j].start.x < v; });
+      int links = 0;
+      for (; it != byX.end() && kept[*it].start.x <= x + xAccuracy; ++it)
+        if (meets(kept[k], kept[*it])) next[k] = *it, ++links;
+      if (links != 1) return ClosedCut::kUnread;
+      ++into[next[k]];
+    }
+    for (size_t k = 0; k < m; ++k)
+      if (into[k] != 1) return ClosedCut::kUnread;
+    std::vector<Piece> loop;
+    for (size_t k = 0; loop.size() < m; k = next[k]) {
+      if (!loop.empty() && k == 0) return ClosedCut::kSeveralLoops;
+      loop.push_back(kept[k]);
+    }
+    kept.swap(loop);
   }
   CPath q;
-  if (!q.open(2, -1)) return false;
+  if (!q.open(2, -1)) return ClosedCut::kUnread;
   for (size_t k = 0; k < kept.size(); ++k) {
     const Piece& p = kept[k];
     CopyPiece(path, p.from, p.to, q);
@@ -316,7 +674,13 @@ bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPat
   }
   out.swap(q);
   q.close();
-  return true;
+  return ClosedCut::kCut;
+}
+
+}  // namespace
+
+bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
+  return CutClosedByWinding(path, direction, dropMarkers, out) == ClosedCut::kCut;
 }
 
 namespace {
@@ -364,8 +728,11 @@ bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& ou
     // Without the source's direction the offset's own area tells it: its loops are small.
     if (direction != 0 && direction != 1) direction = AreaDirection(path);
     // Where the winding cannot be read cleanly, the bridges are cut from a start on the true
-    // offset.
-    if (!CutClosedOffsetLoops(path, direction, dropMarkers, out) && !TrimFromTrueStart(path, direction, dropMarkers, out))
+    // offset. A true offset of several loops is not cut: the bridges would join them through the
+    // neck between them, back at the part.
+    const ClosedCut cut = CutClosedByWinding(path, direction, dropMarkers, out);
+    if (cut == ClosedCut::kSeveralLoops ||
+        (cut == ClosedCut::kUnread && !TrimFromTrueStart(path, direction, dropMarkers, out)))
       return false;
     if (rotateBack) RotateToLowestSource(out);
     return true;

@@ -38,12 +38,13 @@ bool TrimLoopsAtBridges(CPath& path, bool dropMarkers, bool strict, CPath& out);
 // itself, and the pieces kept that bound the region it winds round once the way its source runs
 // (direction: the source's, 1 counter-clockwise, 0 clockwise); the result starts at the path's
 // start when that is kept, else where the first kept piece starts. False, out untouched, when no
-// clean winding is found or the kept pieces do not make one closed chain.
+// clean winding is found or the kept pieces do not make one closed chain (also when they make
+// several: the true offset falls apart into loops of its own).
 bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPath& out);
 // Cuts the loops of an offset: a closed one with bridges by CutClosedOffsetLoops (direction: the
 // source's; any other value: the path's own, as a ray finds it), any other at its bridges;
 // rotateBack: a closed result then starts at the motion element with the lowest source index.
-// TrimException passes through.
+// False for a closed offset whose true offset is several loops. TrimException passes through.
 bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& out, int32_t direction = 2);
 // Rotates a closed path to start at the motion element with the smallest source index.
 void RotateToLowestSource(CPath& path);

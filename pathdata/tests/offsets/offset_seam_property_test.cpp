@@ -248,4 +248,36 @@ TEST_F(OffsetSeam, AnyStartGivesTheSameLoop) {
   }
 }
 
+// Two 10 x 10 squares joined by a neck 1 wide and 4 long, with a spike 0.2 wide standing 0.6 out
+// of the left square's bottom, so that the inward offset closes the spike with a bridge.
+Chain Dumbbell() {
+  return Polygon({{0, 0, 0}, {4.9, 0, 0}, {5, -0.6, 0}, {5.1, 0, 0}, {10, 0, 0}, {10, 4.5, 0}, {14, 4.5, 0},
+                  {14, 0, 0}, {24, 0, 0}, {24, 10, 0}, {14, 10, 0}, {14, 5.5, 0}, {10, 5.5, 0}, {10, 10, 0},
+                  {0, 10, 0}});
+}
+
+TEST_F(OffsetSeam, AnOffsetFallingApartIsNotJoinedThroughTheNeck) {
+  // Inwards by less than half the neck the offset is one loop and is cut exactly; by more it is two
+  // loops, which one closed path cannot hold. Cut from a start on one of them, the bridges joined
+  // them through the neck with points on the part itself (0.6 below the distance at 0.7), and the
+  // call said its loops were removed: now it says they were kept.
+  const Chain source = Dumbbell();
+  const SourceOracle oracle(source, kChord);
+  ASSERT_TRUE(oracle.valid());
+  OffsetLoopResult res{};
+  Chain got = Offset(source, 0.4, 0, &res);
+  EXPECT_EQ(res, OffsetLoopResult::LoopsRemoved);
+  ExpectClosedChain(got);
+  const PointReport r = oracle.measure(got, 0.4, true);
+  EXPECT_GE(r.lowest, -(kTol + kChord));
+  EXPECT_LE(r.highest, kTol + kChord);
+  EXPECT_NEAR(std::fabs(EnclosedArea(got)), std::fabs(oracle.clipper_offset_area(0.4, true, kTol, 0.0001)),
+              (kTol + 0.0001) * ChainLength(got));
+  for (double d : {0.6, 1.0}) {
+    SCOPED_TRACE(testing::Message() << "inwards " << d);
+    got = Offset(source, d, 0, &res);
+    EXPECT_EQ(res, OffsetLoopResult::LoopsKept);
+  }
+}
+
 }  // namespace
