@@ -541,16 +541,41 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     // or from the end stops at the same element every time, so later walks stop at once.
     if (from == kFromStart && startReach.stamp == stamp && i > startReach.elem) return false;
     if (from == kFromEnd && endReach.stamp == stamp && i < endReach.elem) return false;
-    while (c.elem < i)
+    // The same from the current element, which a failed walk leaves where it was.
+    const Cursor origin = c;
+    if (from == kFromCur && curReach.from(stamp, origin) && (i > origin.elem ? i > curReach.ahead : i < curReach.back))
+      return false;
+    // Across the points of a packed record in one step each way, as many steps of one would go.
+    while (c.elem < i) {
+      if (select(c.page, false)) {
+        const int32_t ahead = std::min<int32_t>(lastSub(c.rec) - c.sub, i - c.elem);
+        if (ahead > 0) {
+          c.sub = int16_t(c.sub + ahead);
+          c.elem += ahead;
+          continue;
+        }
+      }
       if (!stepForward(c)) {
         if (from == kFromStart && err == noErr) startReach = {stamp, c.elem};
+        if (from == kFromCur && err == noErr) curReach.stop(stamp, origin, c.elem, true);
         return false;
       }
-    while (c.elem > i)
+    }
+    while (c.elem > i) {
+      if (select(c.page, false)) {
+        const int32_t back = std::min<int32_t>(c.sub - firstSub(c.rec), c.elem - i);
+        if (back > 0) {
+          c.sub = int16_t(c.sub - back);
+          c.elem -= back;
+          continue;
+        }
+      }
       if (!stepBack(c)) {
         if (from == kFromEnd && err == noErr) endReach = {stamp, c.elem};
+        if (from == kFromCur && err == noErr) curReach.stop(stamp, origin, c.elem, false);
         return false;
       }
+    }
     cur = c;
     return select(c.page, false);
   }
@@ -559,6 +584,20 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     int32_t elem = -1;  // the last element a walk from there reaches
   };
   Reach startReach, endReach;
+  // How far walks from one current element reach either way (INT32_MAX / -1: not known to stop).
+  struct CurReach {
+    uint64_t stamp = 0;
+    Cursor at;
+    int32_t ahead = INT32_MAX, back = -1;
+    bool from(uint64_t s, const Cursor& c) const {
+      return stamp == s && at.page == c.page && at.rec == c.rec && at.sub == c.sub && at.elem == c.elem;
+    }
+    void stop(uint64_t s, const Cursor& c, int32_t elem, bool forward) {
+      if (!from(s, c)) *this = CurReach{s, c};
+      (forward ? ahead : back) = elem;
+    }
+  };
+  CurReach curReach;
 
   // End point (and its axis) of record r of the current page, as the element it yields last ends.
   void recordEnd(int32_t r, TPt3d& p, TPt3d* axis) {

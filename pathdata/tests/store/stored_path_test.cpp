@@ -1279,6 +1279,53 @@ TEST_F(StoredPathTest, ReaderGivesWhatGetGivesOverOddRecords) {
   }
 }
 
+// A packed path whose count promises four times what its records yield reads its elements from
+// either end and nothing in the gap between, whichever element a reader stood on before: a box
+// of a range in the gap is empty, after a read that leaves the path's position short of the gap
+// (each index of the range then stops at once where the walk from there stopped before).
+TEST_F(StoredPathTest, ADamagedPathsGapReadsAsNothingFromWhereverTheWalkStands) {
+  std::string record(121, '\0');
+  record[117] = 7;  // a packed record of one point
+  record[8] = 1;
+  std::string page;
+  for (int r = 0; r < 4096; ++r) {
+    const double x = r;
+    std::memcpy(&record[10], &x, 8);
+    page += record;
+  }
+  PathHeader hdr{};
+  hdr.type = 1;
+  hdr.count = 4 * 4096;  // the records yield 4095: the first of the page holds only its start
+  hdr.pages = 1;
+  hdr.per_page = 4096;
+  uint8_t hb[73];
+  EncodePathHeader(hdr, hb);
+  const ResType code = GetPathResID(0, 12, true);
+  for (auto [id, bytes] : {std::pair<int16_t, std::string>{-1, std::string(reinterpret_cast<const char*>(hb), 73)},
+                           {0, page}}) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, id, ""), noErr);
+  }
+  CPath path;
+  ASSERT_TRUE(path.open(0, 12));
+  ASSERT_EQ(path.error(), noErr);
+  CFeature f;
+  ASSERT_TRUE(path.get(2000, f));  // from the start: record 2001
+  EXPECT_EQ(f.end().x, 2001.0);
+  CBox3d box;
+  EXPECT_FALSE(path.bbox_2d(box, 5000, 9000));
+  EXPECT_FALSE(path.get(6000, f));
+  ASSERT_TRUE(path.get(4094, f));  // the last the start reaches
+  EXPECT_EQ(f.end().x, 4095.0);
+  ASSERT_TRUE(path.get(hdr.count - 1, f));  // the end reaches back as far
+  EXPECT_EQ(f.end().x, 4095.0);
+  ASSERT_TRUE(path.get(hdr.count - 4095, f));
+  EXPECT_EQ(f.end().x, 1.0);
+  EXPECT_FALSE(path.get(hdr.count - 4096, f));
+  EXPECT_EQ(path.error(), noErr);
+}
+
 TEST_F(StoredPathTest, ReaderOverNothingIsAtEnd) {
   CPath path;
   ASSERT_TRUE(path.open(2, -1));
