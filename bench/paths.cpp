@@ -16,6 +16,7 @@
 #include "platform/resources.h"
 #include "services/res_access.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
   CPath path;
   if (!path.open_ex(0, 0, false, 1, 1)) Fail("open_ex");
 
+  rusage ru0{}, ru1{};
+  getrusage(RUSAGE_THREAD, &ru0);
   const double c0 = bench::ThreadCpuSeconds();
   const auto t0 = Clock::now();
   {
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
   }
   const auto t1 = Clock::now();
   const double c1 = bench::ThreadCpuSeconds();
+  getrusage(RUSAGE_THREAD, &ru1);
   if (path.count() != moves) {
     std::fprintf(stderr, "bench_paths: %d elements stored for %lld moves\n", int(path.count()),
                  static_cast<long long>(moves));
@@ -225,6 +229,12 @@ int main(int argc, char** argv) {
               moves != kDefaultMoves ? "" : digest == kDefaultDigest ? "  (the bytes the store has always written)" : "  CHANGED");
   std::printf("  CPU time            write %.3f s (%.2f M/s), commit %.3f s, read %.3f s (%.2f M/s)\n",
               c1 - c0, M / (c1 - c0), c2 - c1, c4 - c3, M / (c4 - c3));
+  // The system share of the write is the first touch of each new page of records.
+  const auto usec = [](const timeval& a, const timeval& b) {
+    return double(b.tv_sec - a.tv_sec) + 1e-6 * double(b.tv_usec - a.tv_usec);
+  };
+  std::printf("  write CPU split     %.3f s user, %.3f s system, %ld page faults\n", usec(ru0.ru_utime, ru1.ru_utime),
+              usec(ru0.ru_stime, ru1.ru_stime), ru1.ru_minflt - ru0.ru_minflt);
   std::printf("flat vector (121 B)   write %7.2f M/s   read %7.2f M/s\n", M / flatW, M / flatR);
   std::printf("compact (27 B)        write %7.2f M/s   read %7.2f M/s\n", M / compactW, M / compactR);
   std::printf("memcpy of ours' bytes out   %7.2f M/s   back %7.2f M/s\n", M / copyOut, M / copyBack);

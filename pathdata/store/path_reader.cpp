@@ -101,6 +101,24 @@ bool CPathReader::seek(int32_t i) {
 CFeature& CPathReader::current(CFeature& f) {
   Range& r = *range_;
   CPath* path = r.path;
+  // An element of the block, which holds while the path has not changed (a block with elements
+  // has a stamp, and a closed path's is 0).
+  if (PathReadBlock* b = r.block.get()) {
+    const int32_t k = r.current - b->first;
+    if (k >= 0 && k < b->n && b->e[k].how != PathReadBlock::kCustom && path && b->stamp == path->change_stamp()) {
+      r.previous = r.current;
+      b->put(k, f);
+      return f;
+    }
+  }
+  return read(f);
+}
+
+// Any other element: decoded ahead into a new block when the reader walks forwards, else read
+// alone, as is a custom-data element. Kept out of current, whose frame it would widen.
+[[gnu::noinline]] CFeature& CPathReader::read(CFeature& f) {
+  Range& r = *range_;
+  CPath* path = r.path;
   if (!path) {
     f.clear();
     return f;

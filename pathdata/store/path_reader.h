@@ -112,6 +112,7 @@ class CPathReader : public CRandomReader {
   GeoRef make_geometry(const MakeGeoOptions& options);
 
  private:
+  CFeature& read(CFeature& f);  // current's way when the block does not hold the element
   struct Range;  // the range, the position and the block of decoded elements
   Range* range_;
   bool at_end_ = false;

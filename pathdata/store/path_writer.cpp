@@ -1,7 +1,9 @@
 #include "pathdata/store/path_writer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -84,7 +86,7 @@ bool LongerThan(const TPt3d& d, double limit) {
 // product of the unnormalised direction: the exact test (offset minus its part along the unit
 // tangent, longer than tol) then fails too, whatever the rounding of either. The bounds keep
 // the direction long enough to have a tangent and every square finite and far from underflow.
-bool FarOffLine(const TPt3d& a, const TPt3d& b, const TPt3d& q, double tol) {
+inline bool FarOffLine(const TPt3d& a, const TPt3d& b, const TPt3d& q, double tol) {
   if (!(tol > kPrecheckLimit && tol < 1e100)) return false;
   const TPt3d d = b - a, off = q - a;
   const double dd = Dot(d, d), oo = Dot(off, off);
@@ -153,6 +155,57 @@ bool JoinFeaturesAsSpline(CFeature& pending, const CFeature& next) {
   if (merged.type != kFeatSpline) return false;
   pending = merged;
   return true;
+}
+
+// Copies a record that its maker has just written field by field, in pieces no wider than its
+// fields (the doubles of the ends and of an arc, then the 4-byte fields and the flag byte): a
+// wide load over several fresh narrow stores waits until they have all reached the cache, and a
+// generator writes every element just before it adds it.
+template <size_t N>
+inline void CopyPieces(uint8_t* to, const uint8_t* from) {
+  using Word = std::conditional_t<N == 8, uint64_t, std::conditional_t<N == 4, uint32_t, uint8_t>>;
+  Word w;
+  std::memcpy(&w, from, N);
+#if defined(__GNUC__)
+  asm("" : "+r"(w));  // the compiler would join the pieces into the wide copy again
+#endif
+  std::memcpy(to, &w, N);
+}
+inline void CopyFreshRecord(uint8_t* to, const uint8_t* from) {
+  static_assert(offsetof(trFeature, u) == 8 && offsetof(StdFeat, feat_type) == 48 && offsetof(StdFeat, corner) == 84);
+  for (size_t o = 0; o < 88; o += 8) CopyPieces<8>(to + o, from + o);
+  for (size_t o = 88; o < 112; o += 4) CopyPieces<4>(to + o, from + o);
+  CopyPieces<1>(to + 112, from + 112);
+  CopyPieces<4>(to + 113, from + 113);
+  CopyPieces<4>(to + 117, from + 117);
+}
+
+// The moves that almost every element of a toolpath is, and that the quick refusal below knows.
+bool IsQuickKind(int32_t t) { return t == kFeatLine || t == kFeatRapid || t == kFeatCircle; }
+
+// True only when the base rules certainly refuse to merge N into P, both of a quick kind and
+// neither with custom data: the same tests in the same order, each taking the early answer the
+// rules take, and anything they would have to look at closer (a possibly degenerate move, a
+// tiny line after a circle, two circles, a straight continuation) left to them.
+bool QuickRefusal(const CFeature& p, const CFeature& n, const PathBufParams& params) {
+  if (params.AttrMergeType == 1 &&
+      (p.u.std_feat.attr != n.u.std_feat.attr || p.u.std_feat.attr_kind != n.u.std_feat.attr_kind))
+    return true;
+  const double limit = kDegenerateFactor * xAccuracy;
+  const TPt3d ps = p.start(), pe = p.end(), ns = n.start(), ne = n.end();
+  if (!(std::fabs(pe.x - ns.x) <= limit && std::fabs(pe.y - ns.y) <= limit && std::fabs(pe.z - ns.z) <= limit))
+    return true;
+  // Long by one coordinate, as ShorterThan answers before any root.
+  const auto clearlyLong = [limit](const TPt3d& a, const TPt3d& b) {
+    return limit > kPrecheckLimit &&
+           (std::fabs(b.x - a.x) >= 2 * limit || std::fabs(b.y - a.y) >= 2 * limit || std::fabs(b.z - a.z) >= 2 * limit);
+  };
+  if (n.type != kFeatCircle && !clearlyLong(ns, ne)) return false;
+  if (p.type != kFeatCircle && !clearlyLong(ps, pe)) return false;
+  if (p.type == kFeatCircle && n.type == kFeatLine && WithinEach(ns, ne, xAccuracy)) return false;
+  if (p.type != n.type) return true;
+  if (p.type == kFeatCircle) return false;
+  return FarOffLine(ps, pe, ne, params.Tolerance);
 }
 
 }  // namespace
@@ -378,6 +431,19 @@ bool PathBuffer::merge_rules(const CFeature& next, bool& needTakeBack) {
 bool PathBuffer::add(const CFeature& element) {
   if (path_ == nullptr) return false;
   if (plain_ < 0) plain_ = typeid(*this) == typeid(PathBuffer) ? 1 : 0;
+  // A plain buffer's usual case: a move that the rules refuse to merge pushes the pending one
+  // into the path and takes its place, with none of the general steps on the way.
+  if (plain_ > 0 && pending_valid_ && !replace_last_ && params_.BufferType != 1 && IsQuickKind(element.type) &&
+      IsQuickKind(pending_.type) && !element.has_custom() && !pending_.has_custom() &&
+      QuickRefusal(pending_, element, params_)) {
+    path_->append(pending_);
+    // What assign does when neither element has custom data.
+    CopyFreshRecord(reinterpret_cast<uint8_t*>(static_cast<trFeature*>(&pending_)),
+                    reinterpret_cast<const uint8_t*>(static_cast<const trFeature*>(&element)));
+    pending_.zero_custom();
+    clear_caches();
+    return true;
+  }
 
   if (params_.SegType == 0 && IsSegmentedKind(element.type)) {
     std::vector<CFeature> segments;

@@ -113,8 +113,11 @@ void PutPt(uint8_t* p, const TPt3d& v) {
   PutF64(p + 16, v.z);
 }
 
+// Asked of every record a walk passes: one bit test.
 bool IsPackedRecType(int32_t t) {
-  return t == kPackedLines || t == kPackedRapids || t == kLegacyPackedLines || t == kLegacyPackedRapids;
+  constexpr uint32_t kPacked = (1u << kPackedLines) | (1u << kPackedRapids) | (1u << kLegacyPackedLines) |
+                               (1u << kLegacyPackedRapids);
+  return uint32_t(t) < 32 && ((kPacked >> t) & 1) != 0;
 }
 int MaxPoints(int32_t t) { return (t == kPackedLines || t == kPackedRapids) ? kMaxPackedPoints : kMaxLegacyPoints; }
 int32_t MappedType(int32_t t) {
@@ -158,7 +161,7 @@ double& Axis(TPt3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.
 // string instruction whose start-up costs more than the record.
 inline void ZeroRecord(uint8_t* p) {
   std::memset(p, 0, 64);
-  std::memset(p + 64, 0, kRec - 64);
+  std::memset(p + kRec - 64, 0, 64);  // overlapping the first: 57 bytes are no fixed-size set
 }
 
 struct CachedPage {
@@ -318,7 +321,8 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   }
   int firstSub(int32_t r) { return IsPackedRecType(recType(r)) && r == 0 ? 1 : 0; }
   int lastSub(int32_t r) { return IsPackedRecType(recType(r)) ? points(r) - 1 : 0; }
-  bool yields(int32_t r) { return lastSub(r) >= firstSub(r); }
+  // Every record but a page's first yields at least its first point.
+  bool yields(int32_t r) { return r > 0 || lastSub(r) >= firstSub(r); }
 
   // ---- pages ----
 
@@ -537,16 +541,41 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     // or from the end stops at the same element every time, so later walks stop at once.
     if (from == kFromStart && startReach.stamp == stamp && i > startReach.elem) return false;
     if (from == kFromEnd && endReach.stamp == stamp && i < endReach.elem) return false;
-    while (c.elem < i)
+    // The same from the current element, which a failed walk leaves where it was.
+    const Cursor origin = c;
+    if (from == kFromCur && curReach.from(stamp, origin) && (i > origin.elem ? i > curReach.ahead : i < curReach.back))
+      return false;
+    // Across the points of a packed record in one step each way, as many steps of one would go.
+    while (c.elem < i) {
+      if (select(c.page, false)) {
+        const int32_t ahead = std::min<int32_t>(lastSub(c.rec) - c.sub, i - c.elem);
+        if (ahead > 0) {
+          c.sub = int16_t(c.sub + ahead);
+          c.elem += ahead;
+          continue;
+        }
+      }
       if (!stepForward(c)) {
         if (from == kFromStart && err == noErr) startReach = {stamp, c.elem};
+        if (from == kFromCur && err == noErr) curReach.stop(stamp, origin, c.elem, true);
         return false;
       }
-    while (c.elem > i)
+    }
+    while (c.elem > i) {
+      if (select(c.page, false)) {
+        const int32_t back = std::min<int32_t>(c.sub - firstSub(c.rec), c.elem - i);
+        if (back > 0) {
+          c.sub = int16_t(c.sub - back);
+          c.elem -= back;
+          continue;
+        }
+      }
       if (!stepBack(c)) {
         if (from == kFromEnd && err == noErr) endReach = {stamp, c.elem};
+        if (from == kFromCur && err == noErr) curReach.stop(stamp, origin, c.elem, false);
         return false;
       }
+    }
     cur = c;
     return select(c.page, false);
   }
@@ -555,6 +584,20 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     int32_t elem = -1;  // the last element a walk from there reaches
   };
   Reach startReach, endReach;
+  // How far walks from one current element reach either way (INT32_MAX / -1: not known to stop).
+  struct CurReach {
+    uint64_t stamp = 0;
+    Cursor at;
+    int32_t ahead = INT32_MAX, back = -1;
+    bool from(uint64_t s, const Cursor& c) const {
+      return stamp == s && at.page == c.page && at.rec == c.rec && at.sub == c.sub && at.elem == c.elem;
+    }
+    void stop(uint64_t s, const Cursor& c, int32_t elem, bool forward) {
+      if (!from(s, c)) *this = CurReach{s, c};
+      (forward ? ahead : back) = elem;
+    }
+  };
+  CurReach curReach;
 
   // End point (and its axis) of record r of the current page, as the element it yields last ends.
   void recordEnd(int32_t r, TPt3d& p, TPt3d* axis) {
@@ -604,6 +647,9 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       o.set_start(s);
       o.set_end(e);
       if (legacy) {
+        // PackUnitVec keeps the header bits above the axis that it finds: start from zeros,
+        // never from what the element held before.
+        std::memset(o.u.std_feat.feat_type.raw, 0, sizeof o.u.std_feat.feat_type.raw);
         PackUnitVec(o.u.std_feat.feat_type.anormline.start_axis, sa);
         PackUnitVec(o.u.std_feat.feat_type.anormline.end_axis, ea);
       }
@@ -732,7 +778,62 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     return rec(r);
   }
 
+  // The stamp the last append left: while it is the state's, nothing has changed since, and the
+  // end record is on the current page as that append wrote it.
+  uint64_t appendStamp = 0;
+
+  // A line or rapid appended as appendPacked appends it when that is certain: into the packed
+  // record at the end, or as a new packed record on the end page, after a record whose end is
+  // the move's start. False, nothing changed, for append to decide anything else (the first
+  // element, a start elsewhere, a full page, a damaged count, a path that failed).
+  bool appendToRun(const CFeature& f) {
+    if (appendStamp != stamp || !packed() || !page || pageNo != end.page || hdr.count <= 0) return false;
+    const int32_t want = f.type == kFeatLine ? kPackedLines : f.type == kFeatRapid ? kPackedRapids : 0;
+    if (want == 0 || (err != noErr && err != memFullErr) || hdr.count >= INT32_MAX) return false;
+    const int32_t r = end.rec;
+    uint8_t* b = rec(r);
+    const int32_t t = GetI32(b + 117);
+    int16_t n = 0;
+    TPt3d last;
+    if (t == kPackedLines || t == kPackedRapids) {
+      n = GetI16(b + 8);
+      if (n < 1 || n > kMaxPackedPoints) return false;
+      last = GetPt(b + 10 + 24 * (n - 1));
+    } else if (!IsPackedRecType(t) && IsPathMotionType(MappedType(t))) {
+      last = GetPt(b + 32);
+    } else {
+      return false;
+    }
+    const double tol = 2e-4 * UnitTolerance();
+    const TPt3d s = f.start();
+    if (!(std::fabs(s.x - last.x) <= tol && std::fabs(s.y - last.y) <= tol && std::fabs(s.z - last.z) <= tol))
+      return false;
+    if (t == want && n < kMaxPackedPoints) {
+      PutPt(b + 10 + 24 * n, f.end());
+      PutI16(b + 8, int16_t(n + 1));
+      end.sub = cur.sub = n;
+    } else {
+      if (pageN >= pageCap || pageN >= kRecordsPerPage) return false;
+      const int32_t nr = pageN++;
+      uint8_t* nb = rec(nr);
+      ZeroRecord(nb);
+      PutI32(nb + 117, want);
+      PutI16(nb + 8, 1);
+      PutPt(nb + 10, f.end());
+      end.rec = int16_t(nr);
+      end.sub = cur.sub = 0;
+    }
+    end.elem = cur.elem = hdr.count;
+    cur.page = end.page;
+    cur.rec = end.rec;
+    ++hdr.count;
+    touched();
+    appendStamp = stamp;
+    return true;
+  }
+
   void append(const CFeature& f) {
+    if (appendToRun(f)) return;
     if (err != noErr && err != memFullErr) return;  // never build on a path that lost pages
     if (hdr.count >= INT32_MAX) return;
     Cursor at;
@@ -762,6 +863,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     end.sub = cur.sub = at.sub;
     end.elem = cur.elem = at.elem;
     touched();
+    appendStamp = stamp;
   }
 
   bool appendPacked(const CFeature& f, Cursor& at) {
@@ -1174,6 +1276,7 @@ bool CPath::open_ex(int32_t kind, int16_t index, bool temporary, int mode, int32
     InitState(*st, type);
   }
   chan_.p = std::move(st);
+  chan_.stamp = &chan_.p->stamp;
   writable_ = mode == 1;
   return true;
 }
@@ -1183,6 +1286,7 @@ bool CPath::close() {
   bool ok = true;
   if (chan_.p.use_count() == 1) ok = chan_.p->release() == noErr;
   chan_.p.reset();
+  chan_.stamp = nullptr;
   writable_ = false;
   return ok;
 }
@@ -1248,8 +1352,6 @@ bool CPath::get_raw(int32_t i, CFeature& f) {
   return true;
 }
 
-uint64_t CPath::change_stamp() const { return chan_.p ? chan_.p->stamp : 0; }
-
 int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
   Impl* st = chan_.p.get();
   const bool resume = st && block.stamp == st->stamp && block.n > 0 && block.elem >= 0 && first == block.elem + 1;
@@ -1263,13 +1365,58 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
   // From here on get() would walk back from the end: so does this, through the same locate.
   const int32_t nearEnd = st->hdr.count - 2;
   int32_t n = 0;
+  // Set when the element just decoded ended a packed run of record c.rec: where it ends.
+  bool runEnded = false;
+  TPt3d runEnd;
   for (int32_t i = first; i >= 0 && i <= last && n < PathReadBlock::kSize; ++i) {
-    if (!packed || i >= nearEnd || (n == 0 && !resume)) {
+    const bool step = packed && i < nearEnd && (n > 0 || resume);
+    // The next record of the same page: every record but a page's first yields an element from
+    // its first point on, so that is where stepForward would go.
+    if (step && st->page && st->pageNo == c.page && c.rec + 1 < st->pageN &&
+        (runEnded || c.sub >= st->lastSub(c.rec))) {
+      ++c.rec;
+      c.sub = 0;
+      ++c.elem;
+      const uint8_t* b = st->rec(c.rec);
+      const int32_t t = GetI32(b + 117);
+      if (t == kPackedLines || t == kPackedRapids) {
+        // The whole run at once, its first move starting where the record before ends.
+        TPt3d s;
+        if (runEnded) s = runEnd;
+        else st->recordEnd(c.rec - 1, s, nullptr);
+        const int32_t type = MappedType(t);
+        const int lastSub = std::clamp<int>(GetI16(b + 8), 1, kMaxPackedPoints) - 1;
+        PathReadBlock::Element* el = &block.e[n++];
+        el->how = PathReadBlock::kMove;
+        el->rec.type = type;
+        el->rec.set_start(s);
+        el->rec.set_end(GetPt(b + 10));
+        while (c.sub < lastSub && n < PathReadBlock::kSize && i < last && i + 1 < nearEnd) {
+          ++c.sub;
+          ++c.elem;
+          ++i;
+          el = &block.e[n++];
+          el->how = PathReadBlock::kMove;
+          el->rec.type = type;
+          if constexpr (kLittleHost) {  // the two points as they lie in the record
+            std::memcpy(el->rec.u.std_feat.start, b + 10 + 24 * (c.sub - 1), 48);
+          } else {
+            el->rec.set_start(GetPt(b + 10 + 24 * (c.sub - 1)));
+            el->rec.set_end(GetPt(b + 10 + 24 * c.sub));
+          }
+        }
+        runEnded = c.sub == lastSub;  // recordEnd gives the last point of a run record
+        if (runEnded) runEnd = el->rec.end();
+        st->cur = c;
+        continue;
+      }
+    } else if (!step) {
       if (!st->locate(i)) break;
       c = st->cur;
     } else if (!st->stepForward(c) || !st->select(c.page, false)) {
       break;
     }
+    runEnded = false;
     st->decodeAt(c, block.e[n]);
     ++n;
     if (packed) {

@@ -63,6 +63,9 @@ class PathChannel {
  public:
   struct impl;
   std::shared_ptr<impl> p;
+  // The state's change stamp, beside the share that keeps it: asked for every element a reader
+  // hands out.
+  const uint64_t* stamp = nullptr;
 };
 }  // namespace PathsIO
 
@@ -107,7 +110,7 @@ class CPath {
   int32_t decode(int32_t first, int32_t last, PathReadBlock& block);
   // Changes with every change of the elements; 0 when not open. A decoded block holds while
   // its stamp is the path's.
-  uint64_t change_stamp() const;
+  uint64_t change_stamp() const { return chan_.stamp ? *chan_.stamp : 0; }
   void append(const CFeature& f);
   void put(int32_t i, const CFeature& f);
 

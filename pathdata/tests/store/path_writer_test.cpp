@@ -636,6 +636,69 @@ class SlotBuffer : public PathBuffer {
   ~SlotBuffer() override { sync(); }
 };
 
+// The plain buffer's early refusals (different attributes, a gap at the join, moves of another
+// kind, an arc and a tiny line after it, two arcs, moves near the degenerate length) against a
+// buffer that overrides nothing and so takes every rule the long way: both path kinds must store
+// the same bytes for each sequence.
+TEST_F(PathWriterTest, APlainBufferRefusesExactlyAsTheSlotsDo) {
+  const double limit = 2e-4 * xAccuracy;  // the writer's join and degenerate-move limit
+  auto marked = [](CFeature f, int nibble) {
+    f.set_nibble(0, nibble, false);
+    return f;
+  };
+  const TPt3d o{0, 0, 0}, x{1, 0, 0}, xy{1, 1, 0};
+  const TPt3d c1 = OnCircle(1, 30), c2 = OnCircle(1, 60), c3 = OnCircle(1, 90);
+  struct Case {
+    const char* name;
+    std::vector<CFeature> in;
+  };
+  const Case cases[] = {
+      {"a corner", {Line(o, x), Line(x, xy)}},
+      {"a straight continuation", {Line(o, x), Line(x, {2, 0, 0})}},
+      {"other attributes", {Line(o, x), marked(Line(x, xy), 3), marked(Line(xy, {2, 1, 0}), 3)}},
+      {"a gap just inside the join", {Line(o, x), Line({1 + 0.9 * limit, 0, 0}, xy)}},
+      {"a gap just past the join", {Line(o, x), Line({1 + 1.1 * limit, 0, 0}, xy)}},
+      {"a gap in z", {Line(o, x), Line({1, 0, 3 * limit}, {1, 1, 3 * limit})}},
+      {"a rapid after a line", {Line(o, x), Rapid(x, xy), Line(xy, {2, 1, 0})}},
+      {"rapids turning", {Rapid(o, x), Rapid(x, xy), Rapid(xy, o)}},
+      {"an arc between lines", {Line({0, 0.5, 0}, c1), Arc(c1, c2, o, 1, 1), Line(c2, {0, 2, 0})}},
+      {"a tiny line after an arc", {Arc(c1, c2, o, 1, 1), Line(c2, {c2.x + 0.5 * xAccuracy, c2.y, 0}), Line(c2, xy)}},
+      {"two arcs of one circle", {Arc(c1, c2, o, 1, 1), Arc(c2, c3, o, 1, 1)}},
+      {"two arcs turning apart", {Arc(c1, c2, o, 1, 1), Arc(c2, c3, {0, 2, 0}, 1, 0)}},
+      {"a move shorter than the limit", {Line(o, x), Line(x, {1 + 0.5 * limit, 0, 0}), Line({1 + 0.5 * limit, 0, 0}, xy)}},
+      {"moves about twice the limit", {Line(o, {2 * limit, 0, 0}), Line({2 * limit, 0, 0}, {2 * limit, 1.9 * limit, 0}),
+                                       Line({2 * limit, 1.9 * limit, 0}, {0, 1.9 * limit, 0})}},
+  };
+  for (int32_t type : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (type == 0 ? ", one a record" : ", packed"));
+      auto store = [&](CPath& path, bool plain) {
+        ASSERT_TRUE(path.open_ex(2, -1, true, 1, type));
+        if (plain) {
+          PathBuffer buf(&path, PathBufParams());
+          for (const CFeature& f : c.in) buf.add(f);
+        } else {
+          SlotBuffer buf(&path, PathBufParams());
+          for (const CFeature& f : c.in) buf.add(f);
+        }
+      };
+      CPath plain, slots;
+      store(plain, true);
+      store(slots, false);
+      ASSERT_EQ(plain.count(), slots.count());
+      CFeature a, b;
+      for (int32_t i = 0; i < plain.count(); ++i) {
+        ASSERT_TRUE(plain.get(i, a));
+        ASSERT_TRUE(slots.get(i, b));
+        EXPECT_EQ(std::memcmp(static_cast<trFeature*>(&a), static_cast<trFeature*>(&b), kFeatureRecordSize), 0)
+            << "element " << i;
+      }
+      plain.close();
+      slots.close();
+    }
+  }
+}
+
 TEST_F(PathWriterTest, APlainBufferMergesExactlyAsTheSlotsDo) {
   const double tol = 1e-3;
   struct Run {

@@ -184,6 +184,9 @@ TEST_F(StoredPathTest, MovesThatCannotJoinARunAreStoredWholeWithTheirAttributes)
   const double tol = 2e-4 * UnitTolerance();
   CFeature marker;
   MakeMarkerFeature("M", marker);
+  CFeature arc = Move(kFeatCircle, {0, 1, 0}, {1, 0, 0});
+  arc.u.std_feat.feat_type.acircle.radius = 1;
+  arc.u.std_feat.feat_type.acircle.direction = 0;
   struct Case {
     const char* name;
     TPt3d start;
@@ -196,6 +199,12 @@ TEST_F(StoredPathTest, MovesThatCannotJoinARunAreStoredWholeWithTheirAttributes)
       {"beyond tolerance in z", {1, 0, 3 * tol}, 2, true, Line({0, 0, 0}, {1, 0, 0})},
       {"after a marker", {1, 0, 0}, 2, true, marker},
       {"after a control record", {1, 0, 0}, 2, true, CTool(StrokeStartCT)},
+      // A run goes on after a whole move record and after a run of the other kind, as a new
+      // packed record that starts where that move ends.
+      {"after an arc", {1, 0, 0}, 2, false, arc},
+      {"within tolerance after an arc", {1, 0.5 * tol, 0}, 2, false, arc},
+      {"beyond tolerance after an arc", {1, 1.5 * tol, 0}, 2, true, arc},
+      {"after a rapid", {1, 0, 0}, 2, false, Move(kFeatRapid, {0, 0, 0}, {1, 0, 0})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1183,6 +1192,138 @@ TEST_F(StoredPathTest, ReaderGivesEveryElementAsGetDoes) {
       ASSERT_EQ(ElementBytes(a), ElementBytes(b)) << "element " << i;
     }
   }
+}
+
+// Records of every kind a walk meets after a page's first, with point counts a record cannot
+// hold: the reader, which decodes runs in blocks, gives each element as get gives it alone.
+TEST_F(StoredPathTest, ReaderGivesWhatGetGivesOverOddRecords) {
+  double next = 1;
+  auto record = [&](int32_t type, int16_t count, int points, int stride) {
+    std::string r(121, '\0');
+    for (int i = 0; i < 4; ++i) r[117 + size_t(i)] = char(uint32_t(type) >> (8 * i));
+    r[8] = char(count & 0xff);
+    r[9] = char((count >> 8) & 0xff);
+    for (int k = 0; k < points; ++k)
+      for (int c = 0; c < 3; ++c) {
+        const double v = next++;
+        std::memcpy(&r[10 + size_t(stride * k + 8 * c)], &v, 8);
+      }
+    if (stride == 36)  // the float tool axes of a legacy record: straight up
+      for (int k = 0; k < points; ++k) {
+        const float up = 1.0f;
+        std::memcpy(&r[10 + size_t(36 * k + 32)], &up, 4);
+      }
+    return r;
+  };
+  auto whole = [&](int32_t type) {  // a whole move record: start at 8, end at 32
+    std::string r = record(type, 0, 0, 24);
+    for (int c = 0; c < 6; ++c) {
+      const double v = next++;
+      std::memcpy(&r[8 + size_t(8 * c)], &v, 8);
+    }
+    return r;
+  };
+  std::string page;  // one record after the other, so that the coordinates count up along the page
+  page += record(7, 3, 3, 24);
+  page += record(7, 0, 1, 24);
+  page += record(8, 99, 4, 24);
+  page += whole(kFeatCircle);
+  page += record(7, 2, 2, 24);
+  page += record(9, 2, 2, 36);
+  page += whole(kFeatPoint);
+  page += record(8, 4, 4, 24);
+  page += whole(kFeatLine);
+  page += record(7, 1, 1, 24);
+  // Yields: 2 (a page's first record holds its start), 1, 4, 1, 2, 2, 1, 4, 1, 1.
+  const int32_t count = 19;
+  PathHeader hdr{};
+  hdr.type = 1;
+  hdr.count = count;
+  hdr.pages = 1;
+  hdr.per_page = 4096;
+  uint8_t hb[73];
+  EncodePathHeader(hdr, hb);
+  const ResType code = GetPathResID(0, 13, true);
+  for (auto [id, bytes] : {std::pair<int16_t, std::string>{-1, std::string(reinterpret_cast<const char*>(hb), 73)},
+                           {0, page}}) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, id, ""), noErr);
+  }
+  CPath path;
+  ASSERT_TRUE(path.open(0, 13));
+  ASSERT_EQ(path.error(), noErr);
+  ASSERT_EQ(path.count(), count);
+  CPathReader reader(&path);
+  CFeature byReader, byGet;
+  int32_t i = 0;
+  for (reader.reset(); !reader.at_end(); reader.next(), ++i) {
+    reader.current(byReader);
+    ASSERT_TRUE(path.get(i, byGet));
+    ASSERT_EQ(ElementBytes(byReader), ElementBytes(byGet)) << "element " << i;
+  }
+  EXPECT_EQ(i, count);
+  ASSERT_TRUE(path.get(3, byGet));  // the first move of the 99-point record: from the point before
+  EXPECT_EQ(byGet.start().x, 10.0);
+  EXPECT_EQ(byGet.end().x, 13.0);
+  // The moves of the legacy record carry their axes (straight up) and nothing else in the axis
+  // headers, however they are read.
+  for (int32_t k : {10, 11}) {
+    reader.seek(k);
+    for (CFeature* f : {&reader.current(byReader), (path.get(k, byGet), &byGet)}) {
+      ASSERT_EQ(+f->type, kFeatLineIJK);
+      const uint8_t* axes = f->u.std_feat.feat_type.raw;
+      EXPECT_EQ(axes[0] | (axes[1] << 8), 2) << "element " << k;
+      EXPECT_EQ(axes[18] | (axes[19] << 8), 2) << "element " << k;
+    }
+  }
+}
+
+// A packed path whose count promises four times what its records yield reads its elements from
+// either end and nothing in the gap between, whichever element a reader stood on before: a box
+// of a range in the gap is empty, after a read that leaves the path's position short of the gap
+// (each index of the range then stops at once where the walk from there stopped before).
+TEST_F(StoredPathTest, ADamagedPathsGapReadsAsNothingFromWhereverTheWalkStands) {
+  std::string record(121, '\0');
+  record[117] = 7;  // a packed record of one point
+  record[8] = 1;
+  std::string page;
+  for (int r = 0; r < 4096; ++r) {
+    const double x = r;
+    std::memcpy(&record[10], &x, 8);
+    page += record;
+  }
+  PathHeader hdr{};
+  hdr.type = 1;
+  hdr.count = 4 * 4096;  // the records yield 4095: the first of the page holds only its start
+  hdr.pages = 1;
+  hdr.per_page = 4096;
+  uint8_t hb[73];
+  EncodePathHeader(hdr, hb);
+  const ResType code = GetPathResID(0, 12, true);
+  for (auto [id, bytes] : {std::pair<int16_t, std::string>{-1, std::string(reinterpret_cast<const char*>(hb), 73)},
+                           {0, page}}) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    ASSERT_EQ(AddResInFile(h, refnums.docRefNum, code, id, ""), noErr);
+  }
+  CPath path;
+  ASSERT_TRUE(path.open(0, 12));
+  ASSERT_EQ(path.error(), noErr);
+  CFeature f;
+  ASSERT_TRUE(path.get(2000, f));  // from the start: record 2001
+  EXPECT_EQ(f.end().x, 2001.0);
+  CBox3d box;
+  EXPECT_FALSE(path.bbox_2d(box, 5000, 9000));
+  EXPECT_FALSE(path.get(6000, f));
+  ASSERT_TRUE(path.get(4094, f));  // the last the start reaches
+  EXPECT_EQ(f.end().x, 4095.0);
+  ASSERT_TRUE(path.get(hdr.count - 1, f));  // the end reaches back as far
+  EXPECT_EQ(f.end().x, 4095.0);
+  ASSERT_TRUE(path.get(hdr.count - 4095, f));
+  EXPECT_EQ(f.end().x, 1.0);
+  EXPECT_FALSE(path.get(hdr.count - 4096, f));
+  EXPECT_EQ(path.error(), noErr);
 }
 
 TEST_F(StoredPathTest, ReaderOverNothingIsAtEnd) {
