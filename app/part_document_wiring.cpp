@@ -1,5 +1,3 @@
-#include "solids/table/solid_table.h"
-#include "app/window_helpers.h"
 #include "machine/def/mach_queries.h"
 #include "machine/progitr/op_errors.h"
 #include "machine/progitr/process_errors.h"
@@ -107,11 +105,6 @@ void WirePartDocument() {
     if (rPart.open) SetPartChanged(changed);
   };
   SetGeoServiceHooks(geo);
-
-  InstallSolidTable();
-  SolidTableHooks solids;
-  solids.invalBodyHistoryWindow = [] { InvalWindow(127); };
-  SetSolidTableHooks(solids);
 
   InstallToolTableServices();
   WireUtilityTools();

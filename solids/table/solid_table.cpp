@@ -462,7 +462,7 @@ void TrimSolidList() {
 bool LoadSolidTable() {
   const bool up = IsModellerLoaded();
   Handle hGroups = GetDocRes(VSol(), 0, true);
-  Handle hList = hGroups ? GetDocRes(Slst(), 0, true) : nullptr;
+  Handle hList = GetDocRes(Slst(), 0, true);
   SolidGroupRec groups[2];
   std::vector<SolidRec> list;
   bool fromPart = false;
@@ -501,12 +501,9 @@ bool LoadSolidTable() {
   ClearSolidInfoList(OpenSolidInfo());
 
   if (up) {
-    if (!hGroups) {
-      if (Handle h = NewBytesHandle(EncodeSolidGroups(gT.groups))) AddDocResCk(h, VSol(), 0, "Lumenar Solids");
-    }
-    if (!hList) {
-      if (Handle h = NewBytesHandle(EncodeSolidList(gT.lists[1]))) AddDocResCk(h, Slst(), 0, "Solid List");
-    }
+    // A part without a group block gets one, and a list to match (a stray list is replaced).
+    if (!hGroups) WriteRes(VSol(), "Lumenar Solids", EncodeSolidGroups(gT.groups));
+    if (!hList || !fromPart) WriteRes(Slst(), "Solid List", EncodeSolidList(gT.lists[1]));
     const std::vector<uint8_t> info = HandleBytes(GetDocRes(Sinf(), 0, true));
     ReadSolidInfoList(OpenSolidInfo(), info.empty() ? nullptr : info.data(), info.size());
     const int32_t live = LiveSolidCount();

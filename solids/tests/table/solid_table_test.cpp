@@ -326,6 +326,17 @@ TEST_F(SolidTableTest, TwoSolidsComeBackAfterSaveCloseAndOpen) {
   DisposeHandle(back);
 }
 
+TEST_F(SolidTableTest, ASolidAddedAndClosedUnsavedLeavesTheFileAsItWas) {
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  const auto file = ReadBytes(Path("solids.ekvx"));
+  AddBlock("not kept");
+  ASSERT_TRUE(ClosePart(true, false));
+  EXPECT_EQ(ReadBytes(Path("solids.ekvx")), file);
+  ASSERT_TRUE(Open("solids.ekvx"));
+  EXPECT_EQ(SolidCount(), 0);
+}
+
 TEST_F(SolidTableTest, WithoutTheModellerAPartShowsNoSolidsAlertsOnceAndKeepsItsResources) {
   AddBlock("a");
   AddBlock("b");
