@@ -101,6 +101,17 @@ TEST_F(SolidTableTest, APartWithFixxIsUnscaledAndANoPartScaleNeverIs) {
   EXPECT_FALSE(ModellerUnscaled());
 }
 
+TEST_F(SolidTableTest, OpeningAPartWithFixxSetsItUnscaled) {
+  AddRes(refnums.docRefNum, FourCC("fixx"), 0, {0});
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  EXPECT_FALSE(ModellerUnscaled());
+  ASSERT_TRUE(Open("solids.ekvx"));
+  EXPECT_TRUE(ModellerUnscaled());
+  EXPECT_DOUBLE_EQ(ModellerToFactor(), 1);
+}
+
 TEST_F(SolidTableTest, BoxesOfATurnedAndMovedSolidInAnotherCS) {
   SetPartUnits(true);
   SetModellerScale(true);

@@ -12,6 +12,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/entity_creation.h"
 #include "geometry/entity_access.h"
+#include "geometry/geo_events.h"
 #include "geometry/georef.h"
 #include "geometry/joins.h"
 #include "platform/os.h"
@@ -290,6 +291,30 @@ TEST_F(SolidTableTest, UndoOfAnAddedSolidTakesItAwayAndRedoBringsItBackWithItsNa
   EXPECT_EQ(+(GetSolidGroup(1)->lowestFree), 3);
   CommitUndoStates();
   ResetUndoManager();
+}
+
+std::vector<std::string> gEvents;
+template <int E>
+void NoteEvent(void* arg) {
+  gEvents.push_back(std::to_string(E) + ":" + std::to_string(*static_cast<int32_t*>(arg)) + ":" +
+                    std::to_string(uint64_t(GetSolidBiId(*static_cast<int32_t*>(arg)))));
+}
+
+TEST_F(SolidTableTest, SolidEventsAnnounceTheAddedSolidAndTheBodyChange) {
+  gEvents.clear();
+  SetSolidCallback(0, NoteEvent<0>);
+  SetSolidCallback(2, NoteEvent<2>);
+  SetSolidCallback(3, NoteEvent<3>);
+  const int32_t s = AddBlock("a");
+  const uint64_t first = uint64_t(GetSolidBiId(s));
+  const CBiId second = BiPrimitiveSphere({0, 0, 0}, 0.01);
+  SetSolidBiId(s, second);
+  ClearAllGeomCallbacks();
+  const std::string n = std::to_string(s);
+  // Event 2 still sees the old body, event 3 the new one.
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"0:" + n + ":" + std::to_string(first),
+                                               "2:" + n + ":" + std::to_string(first),
+                                               "3:" + n + ":" + std::to_string(uint64_t(second))}));
 }
 
 // ---- Through the part flows ---------------------------------------------------------------
