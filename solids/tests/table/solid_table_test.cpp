@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "document/undo/solid_undo_states.h"
 #include "document/undo/undo_manager.h"
+#include "pathdata/extents/geo_extents.h"
 #include "document/undo_registry.h"
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
@@ -272,6 +274,24 @@ TEST_F(SolidTableTest, TheGeometryLayerReachesRealSolids) {
   MarkGeoDeleted(MakeGeoRef(s, kGeoSolid));
   EXPECT_EQ(GetSolidStatus(s), 3);
   EXPECT_EQ(GetPartDocHooks().liveSolidCount(), 2);
+
+  // CS, second CS, body bag flag and operand references.
+  SetGeoCS(ref, 3);
+  EXPECT_EQ(GetSolidCS(a), 3);
+  EXPECT_EQ(GetGeoCS(ref), 3);
+  EXPECT_EQ(GetCSServiceHooks().solidSecondCS(1, a), -1);
+  GetSolidRecPtr(a)->wpCs = 2;
+  EXPECT_EQ(GetCSServiceHooks().solidSecondCS(1, a), 2);
+  EXPECT_FALSE(GetShrinkWrapHooks().solidStashed(a));
+  GetSolidRecPtr(a)->stashed = 1;
+  EXPECT_TRUE(GetShrinkWrapHooks().solidStashed(a));
+  GetSolidRecPtr(3)->source = a;
+  GetSolidRecPtr(2)->source = a;
+  GetSolidRecPtr(2)->status = 1;  // a free slot is not rewritten
+  EXPECT_TRUE(GetSolidUndoHooks().replaceSolidRefs(a, 9));
+  EXPECT_EQ(+(GetSolidRecPtr(3)->source), 9);
+  EXPECT_EQ(+(GetSolidRecPtr(2)->source), a);
+  EXPECT_FALSE(GetSolidUndoHooks().replaceSolidRefs(a, 9));
 }
 
 TEST_F(SolidTableTest, UndoOfAnAddedSolidTakesItAwayAndRedoBringsItBackWithItsName) {
