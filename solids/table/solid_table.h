@@ -19,8 +19,6 @@ struct SolidTableHooks {
   void (*refreshBlendingDialog)() = nullptr;
   // A hole feature tied to the solid: 0 when one exists (hole data then reloaded), else -1.
   int32_t (*reloadHolesOfSolid)(int32_t solid) = nullptr;
-  // The user-attribute manager forgets the attributes of a whole solid.
-  void (*removeSolidUserAttrs)(int32_t solid) = nullptr;
 };
 void SetSolidTableHooks(const SolidTableHooks& hooks);
 
