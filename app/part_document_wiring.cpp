@@ -19,6 +19,7 @@
 #include "app/process_files_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
+#include "app/window_helpers.h"
 #include "document/cs_service_wiring.h"
 #include "document/op_link_queries.h"
 #include "document/operations.h"
@@ -28,6 +29,7 @@
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
 #include "document/undo_registry.h"
+#include "solids/table/solid_table.h"
 #include "geometry/geo_services.h"
 #include "geometry/select_list.h"
 #include "document/opcreate/proc_geo_sources.h"
@@ -156,6 +158,11 @@ void WirePartDocument() {
   ops.buildGroupList = BuildGroupList;
   ops.restoreGroupSelection = RestoreGroupSelection;
   SetOpServiceHooks(ops);
+
+  InstallSolidTable();
+  SolidTableHooks solids;
+  solids.invalBodyHistoryWindow = [] { InvalWindow(127); };
+  SetSolidTableHooks(solids);
 
   InstallToolTableServices();
   WireUtilityTools();

@@ -357,7 +357,13 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   Step("LoadWPSurfacingData");
   LoadCSList();
   LoadWorkgroupTable();
-  Step("LoadSolidTable");
+  // A solid table that refuses the part's solid records has said why: opening the part without
+  // them and saving it would lose its solids, so the part is closed unchanged.
+  if (!RunPartFlowStep("LoadSolidTable")) {
+    rPart.changed = 0;
+    ClosePart(true, false);
+    return false;
+  }
   if (LoadPathTables() == noErr) DeleteTemporaryPaths();
   Step("LoadToolCellList");
   LoadOpList();

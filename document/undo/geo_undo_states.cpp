@@ -2,6 +2,7 @@
 
 #include "document/op_services.h"
 #include "document/undo/list_undo_states.h"
+#include "document/undo/solid_undo_states.h"
 #include "document/undo/undo_group.h"
 #include "document/undo/undo_seams.h"
 #include "document/undo_registry.h"
@@ -48,10 +49,12 @@ class WGSnapshot {
       haveRec_ = true;
     }
     selection_.Capture();
+    if (const SolidUndoHooks& h = GetSolidUndoHooks(); h.captureSolidTable) h.captureSolidTable(solids_);
   }
 
   void Swap() {
     SwapWGListState(list_, false);
+    if (const SolidUndoHooks& h = GetSolidUndoHooks(); h.swapSolidTable) h.swapSolidTable(solids_);
     // The edit was recorded in its own workgroup: that one is made current first.
     if (GetCurWG() != wg_) {
       UnloadCurWG();
@@ -68,7 +71,8 @@ class WGSnapshot {
   }
 
   int32_t MemorySize() const {
-    int32_t n = 149 + int32_t(list_.numbers.capacity()) * 4 + selection_.MemorySize();
+    int32_t n = 149 + int32_t(list_.numbers.capacity()) * 4 + selection_.MemorySize() +
+                int32_t(solids_.size());
     if (haveRec_)
       for (int i = 0; i < kWGBlockCount; ++i)
         if (Handle h = WGBlock(rec_, i)) n += int32_t(GetHandleSize(h));
@@ -81,6 +85,7 @@ class WGSnapshot {
   WGRec rec_{};
   bool haveRec_ = false;
   SelectionSnapshot selection_;
+  std::vector<uint8_t> solids_;  // the solid table, when one is loaded
 };
 
 // ---- CS list snapshot ---------------------------------------------------------------------------

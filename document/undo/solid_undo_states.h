@@ -22,6 +22,11 @@ struct SolidUndoHooks {
   bool (*isProfilerActive)() = nullptr;
   void (*saveProfileSelections)(std::vector<uint8_t>& out) = nullptr;
   void (*restoreProfileSelections)(const std::vector<uint8_t>& in) = nullptr;
+  // The solid table (its group block, solid list and info entries) as one piece: taken into
+  // bytes, and exchanged with bytes taken earlier (the held bytes become the table's former
+  // state). Empty bytes mean no table, and an exchange with them changes nothing.
+  void (*captureSolidTable)(std::vector<uint8_t>& out) = nullptr;
+  void (*swapSolidTable)(std::vector<uint8_t>& held) = nullptr;
 };
 void SetSolidUndoHooks(const SolidUndoHooks& hooks);
 const SolidUndoHooks& GetSolidUndoHooks();

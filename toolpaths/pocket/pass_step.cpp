@@ -1,5 +1,7 @@
 #include "toolpaths/pocket/pass_step.h"
 
+#include "solids/bi/body_interface.h"
+
 #include <set>
 
 #include "document/op_info.h"

@@ -1,8 +1,9 @@
 #include "toolpaths/solidsupport/level_fill.h"
 
+#include "solids/bi/body_interface.h"
+
 namespace {
 LevelFillProc gFill = nullptr;
-int32_t gProgressSilent = 0;
 }  // namespace
 
 LevelFillProc SetLevelFillProc(LevelFillProc proc) {
@@ -16,10 +17,8 @@ void FillPocketLevel(int32_t first, trShapeList& regions, trPockShapes& set, trO
   if (gFill) gFill(first, regions, set, info, list, tool);
 }
 
-int32_t BiProgressSilent(int32_t on) {
-  const int32_t old = gProgressSilent;
-  gProgressSilent = on;
-  return old;
+int32_t GetBiProgressSilent() {
+  const int was = BiProgressSilent(0);
+  BiProgressSilent(was);
+  return was;
 }
-
-int32_t GetBiProgressSilent() { return gProgressSilent; }

@@ -18,6 +18,6 @@ LevelFillProc SetLevelFillProc(LevelFillProc proc);
 void FillPocketLevel(int32_t first, trShapeList& regions, trPockShapes& set, trOpInfo& info, trPassList& list,
                      int32_t tool);
 
-// While set, the solid modeller shows no progress. Returns the previous setting.
-int32_t BiProgressSilent(int32_t on);
+// The body interface's progress silence (BiProgressSilent, solids/bi/body_interface.h), read
+// without changing it.
 int32_t GetBiProgressSilent();

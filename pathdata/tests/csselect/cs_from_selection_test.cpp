@@ -315,11 +315,13 @@ class SolidSelection : public CSFromSelection {
   void SetUp() override {
     CSFromSelection::SetUp();
     SetPartUnits(false);
+    SetModellerScale(false);
     solidCS_ = CurrentCS({0, 0, 1}, {0, 1, 0}, {100, 0, 0});
     ASSERT_TRUE(SetCurCS(1, false));
   }
   void TearDown() override {
     SetPartUnits(true);
+    ResetModellerScale();
     CSFromSelection::TearDown();
   }
   FakeEntry& Entry() {

@@ -23,7 +23,7 @@ struct UnitsGuard {
   bool inches = PartUnitsInches();
   ~UnitsGuard() {
     SetPartUnits(inches);
-    SetModellerFixedScale(false);
+    SetModellerScale(inches);
   }
 };
 
@@ -95,6 +95,7 @@ TEST(NeutralBCurve, FlagsTravelBothWays) {
 TEST(NeutralBCurve, RationalSplineKeepsWeightsThroughUnitSwitch) {
   UnitsGuard guard;
   SetPartUnits(true);  // inches: 0.0254 m per unit
+  SetModellerScale(true);
   const Geom::Spline s = curvetest::Circle(2.0, 1);
   std::unique_ptr<CUiBCurve> c(SplineToUiBCurve(s, true));
   ASSERT_EQ(c->dimension, 4);
@@ -118,6 +119,7 @@ TEST(NeutralBCurve, RationalSplineKeepsWeightsThroughUnitSwitch) {
 TEST(NeutralBCurve, MetricUnitsUseMillimetres) {
   UnitsGuard guard;
   SetPartUnits(false);
+  SetModellerScale(false);
   std::unique_ptr<CUiBCurve> c(SplineToUiBCurve(Cubic(), true));
   EXPECT_NEAR(c->vertices[3], 0.001, 1e-15);  // x of vertex 1
   EXPECT_NEAR(c->vertices[4], 0.002, 1e-15);

@@ -38,6 +38,7 @@ class ShrinkWrap : public wgtest::CurveDocTest {
     CurveDocTest::SetUp();
     gW = World{};
     SetPartUnits(true);
+    SetModellerScale(true);
     MachineDefHooks m;
     m.wpCount = [] { return gW.wpCount; };
     m.wpExists = [](int32_t wp) { return wp >= 1 && wp <= gW.wpCount; };
@@ -264,6 +265,7 @@ TEST(ModellerUnits, ScalesFollowThePartUnits) {
   }
   SetModellerFixedScale(false);
   SetPartUnits(true);
+  SetModellerScale(true);
 }
 
 }  // namespace

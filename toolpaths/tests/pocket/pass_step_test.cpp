@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "solids/bi/body_interface.h"
 #include "document/op_info.h"
 #include "document/op_services.h"
 #include "document/opcreate/creation_state.h"

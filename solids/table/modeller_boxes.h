@@ -1,0 +1,39 @@
+#pragma once
+// Points, vectors and boxes of the body interface across the part's modeller scale
+// (pathdata/curves/modeller_units.h holds the scale and the part-unit conversions), the
+// matrices from a solid's modeller coordinates into any coordinate system, and the boxes of
+// solids, faces and edges in a coordinate system, in part units.
+#include <cstdint>
+
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/body_interface.h"
+
+CBiPoint& BiPointToModeller(CBiPoint& p);
+CBiVector& BiVectorToModeller(CBiVector& v);
+CBiPoint& BiPointFromModeller(CBiPoint& p);
+CBiBBox& BiBoxToModeller(CBiBBox& box);  // nothing while unscaled
+CBiBBox& BiBoxFromModeller(CBiBBox& box);
+
+// Modeller coordinates of a body placed in CS from to part units in CS to.
+trMatrix& ModellerToCSMatrix(int16_t from, int16_t to, trMatrix& out);
+// Part units in CS a to modeller coordinates of a body placed in CS b.
+trMatrix& CSToModellerMatrix(int16_t a, int16_t b, trMatrix& out);
+
+// Boxes in part units; with both CS numbers non-zero, re-expressed from the first to the second.
+void GetEntityBox(const CBiEntity& entity, int16_t fromCS, int16_t toCS, CBox3d& out);
+void GetBodyPreciseBox(const CBiEntity& body, int16_t fromCS, int16_t toCS, CBox3d& out);
+void GetFacePreciseBox(const CBiEntity& face, int16_t fromCS, int16_t toCS, CBox3d& out);
+void GetEdgePreciseBox(const CBiEntity& edge, int16_t fromCS, int16_t toCS, CBox3d& out);
+void GetSolidBox(int32_t solid, int16_t toCS, CBox3d& out);
+void GetSolidPreciseBox(int32_t solid, int16_t toCS, CBox3d& out);
+// The union over the live solids outside the body bag, in the base CS of work piece 1; false
+// (out untouched) when it is empty.
+bool GetAllSolidsBox(CBox3d& out);
+// Box of the tessellation points of an edge, a face, or (for a facet body) every face, in CS cs.
+void GetFacetBoxInCS(int32_t solid, CBiId entity, int16_t cs, CBiPoint& maxOut, CBiPoint& minOut);
+
+// The modeller's spline tolerances: the system tolerance in modeller units.
+void SetSplineTolerances();
+
+// Fills the shrink-wrap box hook and registers the part's modeller set-up steps.
+void InstallSolidBoxHooks();
