@@ -4,9 +4,6 @@
 // change the demo show that the redo really regenerates, and that a line that cannot run ends
 // the program with exit code 4.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,30 +17,14 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "app/tests/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream ss(text);
-  for (std::string line; std::getline(ss, line);) lines.push_back(line);
-  return lines;
-}
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string output;
-};
+using programrun::Lines;
+using programrun::ProgramRun;
+using programrun::ReadText;
 
 // The interpreter's reading of an NC file: its exit status and its canonical calls.
 struct Reading {
@@ -71,51 +52,9 @@ class DemoScript : public ::testing::Test {
 
   // The program with the arguments, in the private home, ended after two minutes at most.
   ProgramRun RunProgram(const std::vector<std::string>& args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string var = *e;
-      bool drop = false;
-      for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "KV_LOG="})
-        drop = drop || var.rfind(name, 0) == 0;
-      if (!drop) env.push_back(var);
-    }
-    env.push_back("HOME=" + root_ + "home");
-    env.push_back("XDG_CONFIG_HOME=" + root_ + "home/.config");
-    env.push_back("XDG_RUNTIME_DIR=" + root_ + "run");
-    std::vector<char*> envp, argv;
-    for (std::string& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> all = {KV_PROGRAM_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    for (std::string& s : all) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    const std::string log = root_ + "output.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0) _exit(126);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      close(fd);
-      if (chdir(root_.c_str()) != 0) _exit(126);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    ProgramRun run;
-    if (pid < 0) return run;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << "the run did not end within two minutes";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.output = ReadText(log);
+    const programrun::PrivateHome where{root_, root_ + "home", root_ + "home/.config", root_ + "run"};
+    ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, where, {}, std::chrono::minutes(2));
+    if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
     return run;
   }
 

@@ -23,30 +23,14 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "app/tests/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream ss(text);
-  for (std::string line; std::getline(ss, line);) lines.push_back(line);
-  return lines;
-}
-
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
+using programrun::Lines;
+using programrun::ReadText;
+using RunResult = programrun::ProgramRun;
 
 class E2eTest : public ::testing::Test {
  protected:
@@ -75,44 +59,7 @@ class E2eTest : public ::testing::Test {
   // whileRunning, when given, is called with the process while it runs.
   RunResult RunProgram(const std::vector<std::string>& args,
                        const std::function<void(pid_t)>& whileRunning = {}) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string var = *e;
-      for (const char* drop : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "KV_LOG="})
-        if (var.rfind(drop, 0) == 0) var.clear();
-      if (!var.empty()) env.push_back(var);
-    }
-    env.push_back("HOME=" + home_);
-    env.push_back("XDG_CONFIG_HOME=" + config_);
-    env.push_back("XDG_RUNTIME_DIR=" + runtime_);
-    std::vector<char*> envp, argv;
-    for (std::string& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> all = {binary_};
-    all.insert(all.end(), args.begin(), args.end());
-    for (std::string& s : all) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    const std::string log = root_ + "output.txt";
-    RunResult run;
-    pid_t pid = fork();
-    if (pid == 0) {
-      int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0) _exit(126);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      close(fd);
-      if (chdir(root_.c_str()) != 0) _exit(126);
-      execve(binary_.c_str(), argv.data(), envp.data());
-      _exit(127);
-    }
-    EXPECT_GT(pid, 0);
-    if (pid > 0 && whileRunning) whileRunning(pid);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.output = ReadText(log);
-    return run;
+    return programrun::RunProgram(binary_, args, {root_, home_, config_, runtime_}, whileRunning);
   }
 
   // A copy of the built installation that a test may damage: the program and its own file in

@@ -35,6 +35,7 @@
 #include "post/run/program_setup.h"
 #include "post/tests/builtins/builtin_program.h"
 #include "post/tests/output/output_fixture.h"
+#include "post/tests/builtins/delivered_number.h"
 
 using namespace builtin_test;
 namespace PE = Korvanex::PostEngine;
@@ -166,16 +167,7 @@ class MillTurnNumbers : public BuiltinProgram {
   }
   double Value(int32_t id) {
     Load({Num(id)});
-    OpenMathStack(VariableSetDestination{"V", true, false});
-    PushPassthroughItem();
-    try {
-      ProcessFile();
-    } catch (const CPostException& e) {
-      ADD_FAILURE() << id << ": " << e.message;
-    }
-    const double v = GetCurFrame()->localVariables["V"];
-    ClearCallStack();
-    return v;
+    return posttest::DeliverLoadedNumber(id);
   }
   std::string Line(std::vector<ProgCommand> records) {
     Load(std::move(records));

@@ -11,6 +11,7 @@
 #include "document/op_setters.h"
 #include "geometry/coord_systems.h"
 #include "post/tests/builtins/op_program_fixture.h"
+#include "post/tests/builtins/delivered_number.h"
 
 using namespace op_program_test;
 
@@ -54,16 +55,7 @@ class OpCSNumbers : public OpProgram {
     def_->literals = std::move(literals);
     StartRootSegment();
     bPostDone = false;
-    OpenMathStack(VariableSetDestination{"V", true, false});
-    PushPassthroughItem();
-    try {
-      ProcessFile();
-    } catch (const CPostException& e) {
-      ADD_FAILURE() << id << ": " << e.message;
-    }
-    const double v = GetCurFrame()->localVariables["V"];
-    ClearCallStack();
-    return v;
+    return posttest::DeliverLoadedNumber(id);
   }
 
   int16_t cs_ = 0;

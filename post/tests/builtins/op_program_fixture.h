@@ -33,6 +33,7 @@
 #include "post/run/post_op_records.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
+#include "post/tests/builtins/delivered_number.h"
 
 namespace op_program_test {
 
@@ -140,16 +141,7 @@ class OpProgram : public opstest::OpsTest {
     def_->code[0] = Korvanex::PostEngine::ProgSub{0, "Root", 0, {}, {Num(id)}};
     StartRootSegment();
     bPostDone = false;
-    OpenMathStack(VariableSetDestination{"V", true, false});
-    PushPassthroughItem();
-    try {
-      ProcessFile();
-    } catch (const CPostException& e) {
-      ADD_FAILURE() << id << ": " << e.message;
-    }
-    const double v = GetCurFrame()->localVariables["V"];
-    ClearCallStack();
-    return v;
+    return posttest::DeliverLoadedNumber(id);
   }
   // A mill contour with tool 3, compensation on or off, a tool side and an offset number.
   static void Contour(int16_t op, bool comp, uint8_t side, int32_t offset) {

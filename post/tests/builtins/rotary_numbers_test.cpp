@@ -29,6 +29,7 @@
 #include "post/run/program_setup.h"
 #include "post/tests/builtins/builtin_program.h"
 #include "post/tests/output/output_fixture.h"
+#include "post/tests/builtins/delivered_number.h"
 
 using namespace builtin_test;
 namespace PE = Korvanex::PostEngine;
@@ -102,17 +103,8 @@ class RotaryNumbers : public BuiltinProgram {
   // The number delivered into an expression, with the previous-operation context set for it.
   double Value(int32_t id, bool previousContext = false) {
     Load({Num(id)});
-    OpenMathStack(VariableSetDestination{"V", true, false});
-    PushPassthroughItem();
     SetPrevStepModifier(previousContext);
-    try {
-      ProcessFile();
-    } catch (const CPostException& e) {
-      ADD_FAILURE() << id << ": " << e.message;
-    }
-    const double v = GetCurFrame()->localVariables["V"];
-    ClearCallStack();
-    return v;
+    return posttest::DeliverLoadedNumber(id);
   }
   std::string Error(int32_t id, bool previousContext = false) {
     Load({Num(id)});

@@ -1,0 +1,112 @@
+// Running the built program from a test: in a private home, with its output in a file, so that
+// a run never touches the user's own settings. Shared by the program's end-to-end tests.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace programrun {
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);) lines.push_back(line);
+  return lines;
+}
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+  bool timedOut = false;
+};
+
+// Where a run lives: the working folder (its output goes to output.txt there) and the three
+// folders of its private home.
+struct PrivateHome {
+  std::string root;
+  std::string home;
+  std::string config;
+  std::string runtime;
+};
+
+// The binary with the arguments, run in `where.root` with the private home; the rest of the
+// environment is kept. `whileRunning`, when given, is called with the process while it runs.
+// With a `limit`, a run that outlives it is killed and reported as timed out.
+inline ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
+                             const PrivateHome& where,
+                             const std::function<void(pid_t)>& whileRunning = {},
+                             std::chrono::milliseconds limit = std::chrono::milliseconds(0)) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string var = *e;
+    bool drop = false;
+    for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "KV_LOG="})
+      drop = drop || var.rfind(name, 0) == 0;
+    if (!drop) env.push_back(var);
+  }
+  env.push_back("HOME=" + where.home);
+  env.push_back("XDG_CONFIG_HOME=" + where.config);
+  env.push_back("XDG_RUNTIME_DIR=" + where.runtime);
+  std::vector<char*> envp, argv;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> all = {binary};
+  all.insert(all.end(), args.begin(), args.end());
+  for (std::string& s : all) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const std::string log = where.root + "output.txt";
+  ProgramRun run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) _exit(126);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    close(fd);
+    if (chdir(where.root.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (pid < 0) return run;
+  if (whileRunning) whileRunning(pid);
+  int status = 0;
+  if (limit.count() > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        run.timedOut = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  } else {
+    waitpid(pid, &status, 0);
+  }
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.output = ReadText(log);
+  return run;
+}
+
+}  // namespace programrun
