@@ -8,6 +8,8 @@
 #include "document/custom_fields.h"
 #include "document/op_info.h"
 #include "document/op_setters.h"
+#include "document/op_texts.h"
+#include "document/part_io.h"
 #include "geometry/coord_systems.h"
 #include "geometry/workgroups.h"
 #include "platform/os.h"
@@ -211,6 +213,81 @@ TEST_F(OpStrings, TheShippedLanguageFileNamesTheCyclesAndTheDistanceModes) {
   OSKClearMessageBoxLog();
   refnums.lumStrRefNum = lang_;
   CloseResFile(shipped);
+}
+
+
+// ---- The comment-line loop (commands 818 and 797, string 40) ----
+
+class CommentLineLoop : public OpStrings {
+ protected:
+  void SetUp() override {
+    OpStrings::SetUp();
+    savedComment_ = gPartComment;
+  }
+  void TearDown() override {
+    gPartComment = savedComment_;
+    OpStrings::TearDown();
+  }
+  // Each line of the loop over the keyword's text as "L:" and the line, then "END".
+  std::vector<std::string> Loop(const std::string& keyword) {
+    return RunProgram({Cmd(818), Lit(1), Lit(2), Str(40), Cmd(kEOL), Cmd(797), Lit(3), Cmd(kEOL)},
+                      {keyword, "L:", "END"});
+  }
+  std::u16string savedComment_;
+};
+
+TEST_F(CommentLineLoop, EachLineOfTheKeywordsTextOnceAndTheBodyOnceWithoutLines) {
+  Contour(1, false, 0, 4);
+  Posting(1, 0, 1);
+  SetOpComment("ROUGH\r\nFINISH (0.1)", 1);
+  int16_t listPos = 0;
+  const int16_t cs = NewCS(&listPos);
+  ASSERT_GT(cs, 0);
+  SetOpCS(1, cs);
+  SetCSName(cs, "TOP\rSIDE");
+  gPartComment = u"FIRST\r\n\r\nSECOND (B)\r  THIRD  \r";
+  StringState().CommentProtection = true;
+  struct Case {
+    const char* keyword;
+    std::vector<std::string> lines;
+  };
+  // Line feeds go, carriage returns split, empty pieces drop out, each line is cleaned.
+  const Case cases[] = {
+      {"part", {"L:FIRST", "L:SECOND  B ", "L:THIRD", "END"}},
+      {"PART", {"L:FIRST", "L:SECOND  B ", "L:THIRD", "END"}},
+      {"op", {"L:ROUGH", "L:FINISH  0.1", "END"}},
+      {"Operation", {"L:ROUGH", "L:FINISH  0.1", "END"}},
+      {"cs", {"L:TOP", "L:SIDE", "END"}},
+      {"coordinatesystem", {"L:TOP", "L:SIDE", "END"}},
+      // No text: the body still runs once, its line empty.
+      {"feature", {"L:", "END"}},
+      {"bogus", {"L:", "END"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Loop(c.keyword), c.lines) << c.keyword;
+  ReleaseCSNames();
+}
+
+TEST_F(CommentLineLoop, StringFortyIsEmptyOutsideAnyLoopAndTheLoopNeedsItsKeyword) {
+  Contour(1, false, 0, 4);
+  Posting(1, 0, 1);
+  EXPECT_EQ(RunProgram({Lit(1), Str(40), Cmd(kEOL)}, {"L:"}), std::vector<std::string>{"L:"});
+  EXPECT_EQ(RunProgram({Cmd(818), Cmd(kEOL)}), std::vector<std::string>{"error: Required literal not found"});
+}
+
+TEST(CommentLines, SplitAtCarriageReturnsWithoutLineFeedsOrEmptyPieces) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"\r\n\r", {}},
+      {"A", {"A"}},
+      {"A\r\nB", {"A", "B"}},
+      {"A\nB", {"AB"}},
+      {"\rA\r\rB\r", {"A", "B"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitCommentLines(c.text), c.lines) << c.text;
 }
 
 }  // namespace
