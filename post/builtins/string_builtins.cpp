@@ -13,8 +13,10 @@
 #include "document/operations.h"
 #include "document/part_io.h"
 #include "geometry/coord_systems.h"
+#include "geometry/cs_find.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/workgroups.h"
+#include "machine/interop/op_instance_queries.h"
 #include "machine/machlist/machine_list.h"
 #include "machine/workpieces/tg_table.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -192,13 +194,11 @@ std::string S_WorkgroupComment() {
   if (op <= 0) return std::string();
   return CleanText(GetWGNameString(GetOpWorkgroup(op), true, false));
 }
-// The comment of the coordinate system the operation is posted in (its own), without the head
-// of the stored name.
+// The comment of the coordinate system the operation is posted in, without the head of the
+// stored name.
 std::string S_CSComment() {
-  const int16_t op = WhichOpNumber();
-  if (op <= 0) return std::string();
-  const int16_t cs = GetOpCS(op);
-  return cs >= 0 ? CleanText(GetCSNameString(cs, true)) : std::string();
+  const int16_t cs = GetOpCSForPost(WhichOpId());
+  return cs > 0 ? CleanText(GetCSNameString(cs, true)) : std::string();
 }
 std::string S_OpToolComment() {
   const int16_t tool = GetPostOpRecord(WhichOpId()).tool;
@@ -385,6 +385,24 @@ StringBuiltinState& StringState() {
 }
 void ResetStringBuiltinState() { StringState() = StringBuiltinState{}; }
 
+int16_t GetOpCSForPost(const OpInstID& inst) {
+  int16_t cs = 0;
+  if (!PostOpActive)
+    cs = GetWPRefCS(1);
+  else if (BuiltinState().positionLabelSwitch)
+    cs = GetWPRefCS(GetPostOpRecord(inst).workpiece);
+  else if (inst.op > 0)
+    cs = GetOpCS(inst.op);
+  // A work piece's frame is a machine coordinate system (a negative number): the part's
+  // coordinate system of the same placement stands for it, as it does for an operation's own.
+  if (cs == 0) return 0;
+  CSMatchRec match;
+  const int16_t like = FindCSLikeCS(match, cs, 1).cs;
+  if (like > 0) return like;
+  return cs > 0 ? cs : 0;
+}
+static void C_SetPositionLabelSwitch() { BuiltinState().positionLabelSwitch = true; }
+
 std::vector<std::string> SplitCommentLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string piece;
@@ -534,6 +552,7 @@ void RegisterStringBuiltins() {
   for (const Row& r : kRows) SetStringBuiltin(r.id, r.fn);
   SetCommandBuiltin(829, &C_ProtectCommentText);
   SetCommandBuiltin(818, &C_EachCommentLine);
+  SetCommandBuiltin(825, &C_SetPositionLabelSwitch);
   SetCommandBuiltin(797, &C_NextCommentLine);
   SetBooleanBuiltin(538, &B_OutputToolTypeCommentText);
   SetBooleanBuiltin(68, &B_OutputToolComment);
