@@ -89,6 +89,12 @@ void Erase(const char* name) { EventMap().erase(Key(name)); }
 
 void ClearAll() { EventMap().clear(); }
 
+namespace {
+bool gCalledFromPost = false;
+}
+bool CalledFromPost() { return gCalledFromPost; }
+void SetCalledFromPost(bool on) { gCalledFromPost = on; }
+
 }  // namespace CustomOpEventCallbacks
 
 namespace CustomDataDescriptors {

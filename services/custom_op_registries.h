@@ -24,6 +24,10 @@ bool Invoke(const char* name, int32_t event, int32_t a, int64_t b, int32_t* resu
 bool IsUnregistered(const char* name);
 void Erase(const char* name);
 void ClearAll();
+// Raised while the post program calls a callback (its custom-operation text event), so the
+// plug-in can tell that call from the user's.
+bool CalledFromPost();
+void SetCalledFromPost(bool on);
 }  // namespace CustomOpEventCallbacks
 
 struct CustomDataField {

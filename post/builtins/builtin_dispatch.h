@@ -63,6 +63,9 @@ struct PostBuiltinState {
   int32_t outputFlow = 0;
   bool outputFlowByLiteral = false;
   bool outputFlowSet = false;
+  // The position-label switch of command 825: the work piece's coordinate system for the next
+  // record; cleared after each record with the per-record flags.
+  bool positionLabelSwitch = false;
 };
 PostBuiltinState& BuiltinState();
 void ResetBuiltinState();

@@ -15,6 +15,7 @@
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
@@ -45,13 +46,15 @@ double CapSpeed(double speed) {
   return max > 0 ? std::min(speed, static_cast<double>(max)) : speed;
 }
 
-// The spindle record of the operation whose spindle is switched: the lathe number is the one of
-// its post record (a number of 0 or less counts as 1); the mill spindle is always the first.
+// The spindle record of the operation whose spindle is switched: the previous operation while
+// the walk stands between two operations, else the working one. Its post record numbers the
+// lathe spindle by the work piece and the mill spindle by the turret group; a number of 0 or
+// less, or past the definition's list, takes the first record.
 const SpindleControl* SpindleRecord(bool lathe) {
   const std::vector<SpindleControl>& list = lathe ? Def().latheSpindles : Def().millSpindles;
   if (list.empty()) return nullptr;
-  int32_t n = 1;
-  if (lathe && PostOpActive) n = PostOpLatheSpindle(CurWhichOp().op, CurWhichOp().inst);
+  const OpInstID op = GetPostAddressedOp();
+  int32_t n = lathe ? PostOpLatheSpindle(op.op, op.inst) : PostOpToolGroup(op.op, op.inst);
   if (n <= 0 || static_cast<size_t>(n) > list.size()) n = 1;
   return &list[static_cast<size_t>(n - 1)];
 }

@@ -1,5 +1,6 @@
 #include "post/builtins/string_builtins.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,8 +13,10 @@
 #include "document/operations.h"
 #include "document/part_io.h"
 #include "geometry/coord_systems.h"
+#include "geometry/cs_find.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/workgroups.h"
+#include "machine/interop/op_instance_queries.h"
 #include "machine/machlist/machine_list.h"
 #include "machine/workpieces/tg_table.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -191,13 +194,11 @@ std::string S_WorkgroupComment() {
   if (op <= 0) return std::string();
   return CleanText(GetWGNameString(GetOpWorkgroup(op), true, false));
 }
-// The comment of the coordinate system the operation is posted in (its own), without the head
-// of the stored name.
+// The comment of the coordinate system the operation is posted in, without the head of the
+// stored name.
 std::string S_CSComment() {
-  const int16_t op = WhichOpNumber();
-  if (op <= 0) return std::string();
-  const int16_t cs = GetOpCS(op);
-  return cs >= 0 ? CleanText(GetCSNameString(cs, true)) : std::string();
+  const int16_t cs = GetOpCSForPost(WhichOpId());
+  return cs > 0 ? CleanText(GetCSNameString(cs, true)) : std::string();
 }
 std::string S_OpToolComment() {
   const int16_t tool = GetPostOpRecord(WhichOpId()).tool;
@@ -310,8 +311,44 @@ std::string S_ProgramVersion() {
   return CleanText(std::string(text) + " 64 Bit");
 }
 std::string S_CommentLine() {
-  // The comment-line loop of command 818 is not built: the loop is always past its last line.
+  const StringBuiltinState& st = StringState();
+  if (st.CommentLineIndex < 0 || static_cast<size_t>(st.CommentLineIndex) >= st.CommentLines.size())
+    return std::string();
+  return CleanText(st.CommentLines[static_cast<size_t>(st.CommentLineIndex)]);
+}
+
+// The text a comment-line loop splits, by its object keyword; the tool, operation, workgroup
+// and coordinate-system texts are those strings 11, 16, 9 and 20 give.
+std::string CommentLoopText(std::string keyword) {
+  for (char& c : keyword) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (keyword == "part") return Utf16Text(gPartComment);
+  if (keyword == "tool") return S_OpToolComment();
+  if (keyword == "op" || keyword == "operation") return S_OpComment();
+  if (keyword == "wg" || keyword == "workgroup") return S_WorkgroupComment();
+  if (keyword == "cs" || keyword == "coordinatesystem") return S_CSComment();
+  // "feat"/"feature": the steps carry no text of their own, so there is nothing to split.
   return std::string();
+}
+// Command 818: opens the loop; its body runs at least once, also over no lines.
+void C_EachCommentLine() {
+  const std::string keyword = GetRequiredLiteral();
+  PushLoopStart();
+  StringBuiltinState& st = StringState();
+  st.CommentLines = SplitCommentLines(CommentLoopText(keyword));
+  st.CommentLineIndex = 0;
+}
+// Command 797: the next line, or the loop's end (at once after a break).
+void C_NextCommentLine() {
+  if (PostLoopEnded) {
+    PopLoopStart();
+    return;
+  }
+  StringBuiltinState& st = StringState();
+  ++st.CommentLineIndex;
+  if (static_cast<size_t>(st.CommentLineIndex) < st.CommentLines.size())
+    JumpToLoopStart();
+  else
+    PopLoopStart();
 }
 std::string S_LiteralText() {
   GetRequiredLiteral();
@@ -347,6 +384,40 @@ StringBuiltinState& StringState() {
   return state;
 }
 void ResetStringBuiltinState() { StringState() = StringBuiltinState{}; }
+
+int16_t GetOpCSForPost(const OpInstID& inst) {
+  int16_t cs = 0;
+  if (!PostOpActive)
+    cs = GetWPRefCS(1);
+  else if (BuiltinState().positionLabelSwitch)
+    cs = GetWPRefCS(GetPostOpRecord(inst).workpiece);
+  else if (inst.op > 0)
+    cs = GetOpCS(inst.op);
+  // A work piece's frame is a machine coordinate system (a negative number): the part's
+  // coordinate system of the same placement stands for it, as it does for an operation's own.
+  if (cs == 0) return 0;
+  CSMatchRec match;
+  const int16_t like = FindCSLikeCS(match, cs, 1).cs;
+  if (like > 0) return like;
+  return cs > 0 ? cs : 0;
+}
+static void C_SetPositionLabelSwitch() { BuiltinState().positionLabelSwitch = true; }
+
+std::vector<std::string> SplitCommentLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string piece;
+  for (const char c : text) {
+    if (c == '\n') continue;
+    if (c != '\r') {
+      piece.push_back(c);
+      continue;
+    }
+    if (!piece.empty()) lines.push_back(piece);
+    piece.clear();
+  }
+  if (!piece.empty()) lines.push_back(piece);
+  return lines;
+}
 
 std::string MakeAsciiSafe(const std::string& text) {
   if (!PostRun().controlFilter) return text;
@@ -480,6 +551,9 @@ void RegisterStringBuiltins() {
   };
   for (const Row& r : kRows) SetStringBuiltin(r.id, r.fn);
   SetCommandBuiltin(829, &C_ProtectCommentText);
+  SetCommandBuiltin(818, &C_EachCommentLine);
+  SetCommandBuiltin(825, &C_SetPositionLabelSwitch);
+  SetCommandBuiltin(797, &C_NextCommentLine);
   SetBooleanBuiltin(538, &B_OutputToolTypeCommentText);
   SetBooleanBuiltin(68, &B_OutputToolComment);
 }

@@ -5,11 +5,18 @@
 // comment goes out line by line, and the comment block of id 22 writes itself.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct OpInstID;
 
 // The switch that blanks the comment labels out of every cleaned text; off at the start of
 // each program run, turned on by command 829.
 struct StringBuiltinState {
   bool CommentProtection = false;
+  // The comment-line loop (commands 818 and 797): the lines of the text it splits and the one
+  // the body stands on.
+  std::vector<std::string> CommentLines;
+  int32_t CommentLineIndex = 0;
 };
 StringBuiltinState& StringState();
 void ResetStringBuiltinState();
@@ -37,5 +44,14 @@ std::string GetToolComment(int32_t tool);
 // Ids 5 and 22 write through the line splitter and by themselves: the dispatcher calls these.
 void WritePartCommentLines();
 void WritePartCommentBlock();
+
+// The coordinate system an operation is posted in: inside the operation loop its own, or, for
+// the record after command 825, its work piece's; outside the loop work piece 1's; then the
+// part's coordinate system of the same placement. 0 when there is none.
+int16_t GetOpCSForPost(const OpInstID& inst);
+
+// The lines of a comment-line loop: line feeds removed, split at carriage returns, empty
+// pieces dropped.
+std::vector<std::string> SplitCommentLines(const std::string& text);
 
 void RegisterStringBuiltins();

@@ -249,7 +249,7 @@ void C_LatheSpindleOnNumber() {
   bool forward = false;
   const BuiltinBooleanFn utility = BooleanBuiltin(162);
   if (utility && utility()) {
-    forward = false;  // the utility operation's "Forward" setting is custom data not read yet
+    forward = w.op > 0 && GetOpBoolParam(w.op, "Forward");
   } else {
     forward = w.op > 0 && GetPostOpSpindleDir(w.op, w.inst) == 0;
   }
@@ -314,6 +314,11 @@ void C_CustomOpEvent10() {
     text.resize(kCustomOpTextLimit);
   }
   int32_t result = 0;
+  // The flag marks the call as the post's while it runs, and falls also when the callback throws.
+  struct FromPost {
+    FromPost() { CustomOpEventCallbacks::SetCalledFromPost(true); }
+    ~FromPost() { CustomOpEventCallbacks::SetCalledFromPost(false); }
+  } fromPost;
   CustomOpEventCallbacks::Invoke(name.c_str(), kCustomOpTextEvent, op, reinterpret_cast<int64_t>(text.c_str()), &result);
 }
 

@@ -180,6 +180,7 @@ void AfterRecord(int16_t id) {
   }
   if (KeepsEffectiveOp(id)) return;
   for (auto& f : s.perRecordFlags) f = 0;
+  s.positionLabelSwitch = false;
   s.iWhichOp = s.iGlobalOp;
   if (s.axisSetChangePending) {
     ApplyPendingAxisSetChange();

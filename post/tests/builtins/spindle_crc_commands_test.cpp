@@ -1,6 +1,7 @@
 // The spindle, compensation and feed-rate type commands of the 801-900 group through post
 // programs: modal spindle speeds and codes from the current step, restarts, forced writes,
 // compensation switched as the step asks, and the feed-rate type keywords.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "pathdata/steppers/stepper_events.h"
 #include "post/builtins/spindle_crc_commands.h"
 #include "post/engine/format_output.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_step_states.h"
+#include "post/run/post_op_records.h"
 #include "post/tests/builtins/op_program_fixture.h"
 
 namespace {
@@ -211,6 +214,50 @@ TEST_F(SpindleCrc, CompensationIsSwitchedOnlyOnAMoveLongerThanTheTolerance) {
   wanted = 0;
   EXPECT_EQ(Post({804, 801}), "");
   wanted = 1;
+}
+
+
+// The spindle record: the lathe one by the post record's work piece, the mill one by its turret
+// group, of the previous operation while the walk stands between two operations (loop kinds 1
+// and 5), else of the working one; 0, none or a number past the list takes the first.
+TEST_F(SpindleCrc, TheSpindleRecordFollowsThePostRecordOfTheSwitchedOperation) {
+  def_->millSpindles.push_back(Spindle(33, 34, 35));
+  auto record = [](int16_t op, int32_t workpiece, int32_t group) {
+    MakeOp(op, Info(0, 1), 3);
+    auto rec = std::make_shared<trPostOpRecord>();
+    rec->postOp = std::make_shared<trPostOperation>();
+    rec->postOp->tool = 3;
+    rec->postOp->workpiece = workpiece;
+    rec->postOp->turretGroup = group;
+    PostOpRecords()[OpInstID{op, 1}] = rec;
+  };
+  record(1, 2, 2);
+  record(2, 1, 1);
+  record(3, 0, 0);
+  record(4, 7, 7);
+  struct Case {
+    int16_t global, previous;
+    int32_t loopKind;
+    const char* lines;  // 886 (mill forward), then 882 and 884 (lathe forward)
+  };
+  const Case cases[] = {
+      {1, 0, 0, " M33| M23"}, {2, 0, 0, " M3| M13"},  {3, 0, 0, " M3| M13"},  {4, 0, 0, " M3| M13"},
+      {2, 1, 1, " M33| M23"}, {2, 1, 5, " M33| M23"}, {2, 1, 0, " M3| M13"},  {2, 1, 6, " M3| M13"},
+      {1, 2, 1, " M3| M13"},  {2, 0, 1, " M3| M13"},  {0, 0, 0, " M3| M13"},
+  };
+  step_.toolSpindleDir = 0;
+  step_.toolDirChanged = 1;
+  step_.partSpindleDir = 0;
+  for (const Case& c : cases) {
+    Posting(c.global, c.previous, c.global);
+    PostLoopKind = c.loopKind;
+    SetStepState(17, step_);
+    const auto lines = RunProgram({Cmd(886), Cmd(kEOL), Cmd(882), Cmd(884), Cmd(kEOL)});
+    std::string out;
+    for (const auto& l : lines) out += (out.empty() ? "" : "|") + l;
+    EXPECT_EQ(out, c.lines) << c.global << " after " << c.previous << " in loop kind " << c.loopKind;
+  }
+  PostLoopKind = 0;
 }
 
 }  // namespace

@@ -8,7 +8,12 @@
 #include "document/custom_fields.h"
 #include "document/op_info.h"
 #include "document/op_setters.h"
+#include "document/op_texts.h"
+#include "document/part_io.h"
 #include "geometry/coord_systems.h"
+#include "machine/interop/op_instance_queries.h"
+#include "post/flow/post_flow_state.h"
+#include "post/run/post_op_records.h"
 #include "geometry/workgroups.h"
 #include "platform/os.h"
 #include "platform/resources.h"
@@ -142,14 +147,66 @@ TEST_F(OpStrings, ToolTextsOfThePostRecordsTool) {
 TEST_F(OpStrings, TheCoordinateSystemCommentOfTheOperation) {
   Contour(1, false, 0, 4);
   Posting(1, 0, 1);
+  PostOpActive = true;
   int16_t listPos = 0;
   const int16_t cs = NewCS(&listPos);
   ASSERT_GT(cs, 0);
+  trMatrix m = *GetCSMatrix(cs);
+  m.m[0][3] = 5.0;  // placed apart from the work piece's own coordinate system
+  SetCSMatrix(cs, m);
   SetOpCS(1, cs);
   SetCSName(cs, "  FIXTURE (LEFT) ");
   EXPECT_EQ(Text(20), "FIXTURE (LEFT)");
   StringState().CommentProtection = true;
   EXPECT_EQ(Text(20), "FIXTURE  LEFT ");
+  ReleaseCSNames();
+  PostOpActive = false;
+}
+
+// Inside the operation loop the operation's coordinate system, for the record after command 825
+// its work piece's, outside the loop work piece 1's; a coordinate system of the same placement
+// made earlier stands for a later one.
+TEST_F(OpStrings, TheCoordinateSystemCommentFollowsTheLoopAndThePositionLabelSwitch) {
+  Contour(1, false, 0, 4);
+  Posting(1, 0, 1);
+  PostOpRecords()[OpInstID{1, 1}]->postOp->workpiece = 1;
+  int16_t listPos = 0;
+  // Work piece 1's frame is the machine's; the part's coordinate system placed there names it.
+  const int16_t datum = NewCS(&listPos);
+  ASSERT_GT(datum, 0);
+  SetCSMatrix(datum, *GetCSMatrix(GetWPRefCS(1)));
+  SetCSName(datum, "DATUM");
+  const int16_t fixture = NewCS(&listPos);
+  const int16_t twin = NewCS(&listPos);
+  ASSERT_GT(fixture, 0);
+  ASSERT_GT(twin, 0);
+  trMatrix m = *GetCSMatrix(fixture);
+  m.m[0][3] = 5.0;
+  SetCSMatrix(fixture, m);
+  SetCSMatrix(twin, m);
+  SetCSName(fixture, "FIXTURE");
+  SetCSName(twin, "TWIN");
+  SetOpCS(1, fixture);
+  struct Case {
+    bool inLoop;
+    int16_t opCS;
+    std::vector<ProgCommand> records;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {true, fixture, {Str(20), Cmd(kEOL)}, {"FIXTURE"}},
+      {true, twin, {Str(20), Cmd(kEOL)}, {"FIXTURE"}},
+      {true, fixture, {Cmd(825), Str(20), Cmd(kEOL)}, {"DATUM"}},
+      // The switch holds for the one record after it.
+      {true, fixture, {Cmd(825), Str(20), Lit(1), Str(20), Cmd(kEOL)}, {"DATUM/FIXTURE"}},
+      {false, fixture, {Str(20), Cmd(kEOL)}, {"DATUM"}},
+  };
+  for (const Case& c : cases) {
+    PostOpActive = c.inLoop;
+    SetOpCS(1, c.opCS);
+    EXPECT_EQ(RunProgram(c.records, {"/"}), c.lines) << c.inLoop << " " << c.opCS;
+  }
+  PostOpActive = false;
   ReleaseCSNames();
 }
 
@@ -211,6 +268,86 @@ TEST_F(OpStrings, TheShippedLanguageFileNamesTheCyclesAndTheDistanceModes) {
   OSKClearMessageBoxLog();
   refnums.lumStrRefNum = lang_;
   CloseResFile(shipped);
+}
+
+
+// ---- The comment-line loop (commands 818 and 797, string 40) ----
+
+class CommentLineLoop : public OpStrings {
+ protected:
+  void SetUp() override {
+    OpStrings::SetUp();
+    savedComment_ = gPartComment;
+  }
+  void TearDown() override {
+    gPartComment = savedComment_;
+    OpStrings::TearDown();
+  }
+  // Each line of the loop over the keyword's text as "L:" and the line, then "END".
+  std::vector<std::string> Loop(const std::string& keyword) {
+    return RunProgram({Cmd(818), Lit(1), Lit(2), Str(40), Cmd(kEOL), Cmd(797), Lit(3), Cmd(kEOL)},
+                      {keyword, "L:", "END"});
+  }
+  std::u16string savedComment_;
+};
+
+TEST_F(CommentLineLoop, EachLineOfTheKeywordsTextOnceAndTheBodyOnceWithoutLines) {
+  Contour(1, false, 0, 4);
+  Posting(1, 0, 1);
+  SetOpComment("ROUGH\r\nFINISH (0.1)", 1);
+  int16_t listPos = 0;
+  const int16_t cs = NewCS(&listPos);
+  ASSERT_GT(cs, 0);
+  SetOpCS(1, cs);
+  trMatrix m = *GetCSMatrix(cs);
+  m.m[0][3] = 5.0;
+  SetCSMatrix(cs, m);
+  SetCSName(cs, "TOP\rSIDE");
+  PostOpActive = true;
+  gPartComment = u"FIRST\r\n\r\nSECOND (B)\r  THIRD  \r";
+  StringState().CommentProtection = true;
+  struct Case {
+    const char* keyword;
+    std::vector<std::string> lines;
+  };
+  // Line feeds go, carriage returns split, empty pieces drop out, each line is cleaned.
+  const Case cases[] = {
+      {"part", {"L:FIRST", "L:SECOND  B ", "L:THIRD", "END"}},
+      {"PART", {"L:FIRST", "L:SECOND  B ", "L:THIRD", "END"}},
+      {"op", {"L:ROUGH", "L:FINISH  0.1", "END"}},
+      {"Operation", {"L:ROUGH", "L:FINISH  0.1", "END"}},
+      {"cs", {"L:TOP", "L:SIDE", "END"}},
+      {"coordinatesystem", {"L:TOP", "L:SIDE", "END"}},
+      // No text: the body still runs once, its line empty.
+      {"feature", {"L:", "END"}},
+      {"bogus", {"L:", "END"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Loop(c.keyword), c.lines) << c.keyword;
+  PostOpActive = false;
+  ReleaseCSNames();
+}
+
+TEST_F(CommentLineLoop, StringFortyIsEmptyOutsideAnyLoopAndTheLoopNeedsItsKeyword) {
+  Contour(1, false, 0, 4);
+  Posting(1, 0, 1);
+  EXPECT_EQ(RunProgram({Lit(1), Str(40), Cmd(kEOL)}, {"L:"}), std::vector<std::string>{"L:"});
+  EXPECT_EQ(RunProgram({Cmd(818), Cmd(kEOL)}), std::vector<std::string>{"error: Required literal not found"});
+}
+
+TEST(CommentLines, SplitAtCarriageReturnsWithoutLineFeedsOrEmptyPieces) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"\r\n\r", {}},
+      {"A", {"A"}},
+      {"A\r\nB", {"A", "B"}},
+      {"A\nB", {"AB"}},
+      {"\rA\r\rB\r", {"A", "B"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitCommentLines(c.text), c.lines) << c.text;
 }
 
 }  // namespace

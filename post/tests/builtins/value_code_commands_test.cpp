@@ -2,13 +2,16 @@
 // numbers written from the posting state, the forced compensation offset, the plane of the
 // operation, numbered lathe spindles, the coolant-off-once pair, the sequence maximum, the
 // spindle direction exchange, the message box and the custom-operation text event.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "document/custom_data.h"
 #include "document/custom_fields.h"
 #include "document/op_info.h"
+#include "document/op_persist.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/engine/format_output.h"
 #include "post/engine/post_variables.h"
@@ -198,18 +201,65 @@ TEST_F(ValueCodes, TheCustomOperationTextIsCutToWhatACallbackHolds) {
   info.setCustomName("ACME.SLOTTER");
   MakeOp(2, info, 3);
   Posting(2, 0, 2);
+  static bool fromPost = false;
   ASSERT_TRUE(CustomOpEventCallbacks::Register("ACME.SLOTTER", 10, [](int32_t, int64_t b) {
     received = reinterpret_cast<const char*>(b);
+    fromPost = CustomOpEventCallbacks::CalledFromPost();
     ++calls;
     return 0;
   }));
+  EXPECT_FALSE(CustomOpEventCallbacks::CalledFromPost());
   RunProgram({Cmd(562), Lit(1)}, {std::string(300, 'a')});
   EXPECT_EQ(calls, 1);
+  // The callback ran marked as the post's call; the mark is gone after it.
+  EXPECT_TRUE(fromPost);
+  EXPECT_FALSE(CustomOpEventCallbacks::CalledFromPost());
   EXPECT_EQ(received, std::string(255, 'a'));
   RunProgram({Cmd(562), Lit(1)}, {"short"});
   EXPECT_EQ(received, "short");
   EXPECT_EQ(RunProgram({Cmd(562)}), (std::vector<std::string>{"error: Required literal not found"}));
   CustomOpEventCallbacks::Erase("ACME.SLOTTER");
+}
+
+
+// A custom-data operation (boolean 162) turns its numbered lathe spindle by its own "Forward"
+// setting: 1 forward, anything else (or no such setting) reverse, whatever its post record says.
+TEST_F(ValueCodes, AUtilityOperationTurnsItsLatheSpindleByItsForwardSetting) {
+  struct Forget {
+    ~Forget() {
+      CustomDataDescriptors::ClearAll();
+      CustomOpEventCallbacks::Erase("LUtil");
+      CustomOpEventCallbacks::Erase("LBare");
+    }
+  } forget;
+  // A custom type's data counts once the plug-in answers its event 2.
+  for (const char* type : {"LUtil", "LBare"})
+    ASSERT_TRUE(CustomOpEventCallbacks::Register(type, 2, [](int32_t, int64_t) { return 0; }));
+  SpindleControl a;
+  a.forward = Code("M", 13), a.reverse = Code("M", 14), a.off = Code("M", 15);
+  def_->latheSpindles = {a};
+  const char* names[] = {"Forward"};
+  const int32_t types[] = {4}, offsets[] = {0}, lengths[] = {4};
+  ASSERT_TRUE(CustomDataDescriptors::Set("LUtil", 1, names, types, offsets, lengths));
+  const char* other[] = {"Depth"};
+  const int32_t otherTypes[] = {8}, otherLengths[] = {8};
+  ASSERT_TRUE(CustomDataDescriptors::Set("LBare", 1, other, otherTypes, offsets, otherLengths));
+  struct Case {
+    const char* type;
+    int32_t forward;
+    const char* code;
+  };
+  const Case cases[] = {{"LUtil", 1, "M13"}, {"LUtil", 0, "M14"}, {"LBare", 1, "M14"}};
+  for (const Case& c : cases) {
+    Contour(1, false, 0, 4);  // its record turns forward
+    SetOpCustomName(1, c.type);
+    uint8_t block[8] = {};
+    std::memcpy(block, &c.forward, 4);
+    SetOpCustomData(1, 8, block);
+    Posting(1, 0, 1);
+    EXPECT_EQ(RunProgram({Cmd(569), Lit(1), Cmd(kEOL)}, {"1"}), (std::vector<std::string>{c.code}))
+        << c.type << " " << c.forward;
+  }
 }
 
 }  // namespace
