@@ -18,9 +18,11 @@
 #include "machine/progitr/tg_index_time.h"
 #include "machine/simbridge/qsx_bridge.h"
 #include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_writer.h"
 #include "pathdata/store/stored_path.h"
+#include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
 
 namespace {
@@ -449,6 +451,17 @@ void WriteParkGroupEvents(const ParkList& list, size_t first, size_t end, ProgIt
 
 // ---- Park moves ------------------------------------------------------------------------------------------
 
+ParkState EntryParkState(ProgItr* itr, int32_t flow) {
+  ParkState st;
+  const FlowInfo* f = FlowOf(itr, flow);
+  if (!f) return st;
+  st.tg = f->NextTG;
+  const int32_t nextTool = ToolOf(f->NextOp.id.op);
+  st.tool = int16_t(nextTool > 0 ? nextTool : (itr && f->NextTG > 0 ? itr->GetTGToolNum(f->NextTG) : 0));
+  st.wp = f->NextWP;
+  return st;
+}
+
 namespace {
 
 // An axis item of a park location with the order it moves in.
@@ -457,40 +470,122 @@ struct ParkItem {
   AxisMoveEntry entry;
 };
 
+// What the part-relative park types are measured from: the park tool and the work piece.
+struct ParkFrame {
+  int16_t tool = 0;
+  int32_t wp = 0;
+};
+
+// The park tool's offset (its reference offset) for a mill-class tool; 0 for any other.
+TPt3d ParkToolOffset(int16_t tool) {
+  const QVTools::QV_MarskTool* t = tool > 0 ? QVTools::GetTool(tool) : nullptr;
+  if (!t || QVTools::GetToolClass(tool) != QVTools::kMillClass) return TPt3d{};
+  return ToolRefOffset(t);
+}
+
+TPt3d ParkToolTip(int16_t tool) {
+  const QVTools::QV_MarskTool* t = tool > 0 ? QVTools::GetTool(tool) : nullptr;
+  return t ? GetToolTipOffset(t) : TPt3d{};
+}
+
+double& Coord(TPt3d& p, int i) { return i == 0 ? p.x : (i == 1 ? p.y : p.z); }
+double CoordOf(const TPt3d& p, int i) { return i == 0 ? p.x : (i == 1 ? p.y : p.z); }
+
+// The node position the part-relative types of a location set: the park tool's node in its
+// work piece's frame, one coordinate per linear axis index (its mask bit set).
+struct ParkNodeRecord {
+  NodePosition rec;
+  bool used = false;
+};
+
+// Writes a part-relative park type of a linear axis into the record; false when the type is not
+// one of them (or the axis has no linear index), so the caller makes an axis item instead.
+bool RecordPartRelative(const CAxisParkInfo& info, const MachTree::AxisNode& node, const ParkFrame& frame,
+                        ParkNodeRecord& out) {
+  const int idx = node.axis_index();
+  const bool linear = node.axis_type() != MachTree::AxisNode::Rotary && idx >= 0 && idx <= 2;
+  if (!linear || frame.tool <= 0) return false;
+  const double v = info.value * MetresToPart();
+  TPt3d& p = out.rec.pos;
+  switch (info.type) {
+    case 2: Coord(p, idx) = v + CoordOf(ParkToolTip(frame.tool), idx); break;
+    case 3: Coord(p, idx) = v - CoordOf(GetWPPartOffsetVec(frame.wp), idx); break;
+    case 4: Coord(p, idx) = v - CoordOf(ParkToolOffset(frame.tool), idx); break;
+    case 6: {
+      // The whole point: the work piece's part offset, less the tool's offset, with the value
+      // along this axis.
+      const TPt3d base = GetWPPartOffsetVec(frame.wp);
+      const TPt3d off = ParkToolOffset(frame.tool);
+      for (int k = 0; k < 3; ++k) Coord(p, k) = CoordOf(base, k) - CoordOf(off, k);
+      Coord(p, idx) += v;
+      out.rec.mask |= 7;
+      break;
+    }
+    default: return false;
+  }
+  out.rec.mask |= 1 << idx;
+  out.used = true;
+  return true;
+}
+
 // The axis items of a location that the filter keeps, in the location's order, each with its
 // first order number (onPartLeft) or its second. Type 0 leaves the axis where it stands; 1 parks
 // it at the machine value; 5 takes a rotary axis the short way home. The part-relative types (2,
-// 3, 4, 6) are written as node positions, which these moves do not carry yet.
-std::vector<ParkItem> ParkItems(ProgItr* itr, const CParkLoc& loc, bool onPartLeft, const ParkAxisFilter& filter) {
+// 3, 4, 6) of a linear axis go into the node record instead (a rotary axis, or a move without a
+// park tool, falls back to the machine value).
+std::vector<ParkItem> ParkItems(ProgItr* itr, const CParkLoc& loc, bool onPartLeft, const ParkAxisFilter& filter,
+                                const ParkFrame& frame, ParkNodeRecord& node) {
   std::vector<ParkItem> items;
   for (int i = 0; i < loc.n_axes(); ++i) {
-    MachTree::AxisNode* node = AxisNamed(itr, loc.axis_name(i).str());
-    if (!node) continue;
+    MachTree::AxisNode* axis = AxisNamed(itr, loc.axis_name(i).str());
+    if (!axis) continue;
     const CAxisParkInfo info = loc.axis_info(i);
-    if (filter && !filter(*node, info.type)) continue;
-    const bool rotary = node->axis_type() == MachTree::AxisNode::Rotary;
+    if (filter && !filter(*axis, info.type)) continue;
+    if (info.type == 0) continue;
+    if (RecordPartRelative(info, *axis, frame, node)) continue;
+    const bool rotary = axis->axis_type() == MachTree::AxisNode::Rotary;
     const double value = rotary ? info.value : info.value * MetresToPart();
-    AxisMoveEntry e;
-    if (info.type == 1) {
-      e = MakeAxisItem(node->name(), kAxisItemAbsolute, value);
-    } else if (info.type == 5) {
-      e = MakeAxisItem(node->name(), rotary ? kAxisItemShortWay : kAxisItemAbsolute, value);
-    } else {
-      continue;
-    }
-    items.push_back(ParkItem{onPartLeft ? info.order0 : info.order1, e});
+    const int32_t mode = info.type == 5 && rotary ? kAxisItemShortWay : kAxisItemAbsolute;
+    items.push_back(ParkItem{onPartLeft ? info.order0 : info.order1, MakeAxisItem(axis->name(), mode, value)});
   }
   return items;
 }
 
+ParkNodeRecord NewParkNodeRecord(ProgItr* itr, const ParkLocID& id, const ParkFrame& frame) {
+  ParkNodeRecord r;
+  r.rec.valid = true;
+  r.rec.id = MachTree::NodeID{MachTree::NodeID::Tool, {frame.tool, 0}};
+  const FlowInfo* f = FlowOf(itr, id.fas.flow);
+  if (f) {
+    const InterpSet& set = f->CurAxisSet == id.fas.name.str() ? f->CurInterp : f->NextInterp;
+    const InterpSetInfo ids = MakeInterpSetIDs(set);
+    for (int i = 0; i < 7; ++i) r.rec.related[i] = ids.ids[i];
+  }
+  return r;
+}
+
+bool AppendNodePosition(const NodePosition& rec, int32_t type, int32_t mode, CPath& path) {
+  uint8_t block[kNodePosRecSize];
+  InitNodePosRec(block);
+  NodePosition r = rec;
+  r.mode = mode;
+  WriteNodePosRec(r, block);
+  CFeature f;
+  if (!f.set_node_pos(type, block)) return false;
+  path.append(f);
+  return true;
+}
+
 }  // namespace
 
-bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t, bool onPartLeft, int32_t moveMode,
-                           const ParkAxisFilter& filter, CPath& path) {
+bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, int32_t wp, bool onPartLeft,
+                           int32_t moveMode, const ParkAxisFilter& filter, CPath& path) {
   const CMachDef& def = DefOf(itr);
   const CParkLoc* loc = def.park_loc(def.find_park_loc(id));
   if (!loc) return false;
-  std::vector<ParkItem> items = ParkItems(itr, *loc, onPartLeft, filter);
+  const ParkFrame frame{parkTool, wp};
+  ParkNodeRecord node = NewParkNodeRecord(itr, id, frame);
+  std::vector<ParkItem> items = ParkItems(itr, *loc, onPartLeft, filter, frame, node);
   std::stable_sort(items.begin(), items.end(), [](const ParkItem& a, const ParkItem& b) { return a.order < b.order; });
   for (size_t i = 0; i < items.size();) {
     AxisMoveList run;
@@ -503,6 +598,7 @@ bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t, bool onPa
     }
     i = j;
   }
+  if (node.used) AppendNodePosition(node.rec, kFeatSetNodePos, moveMode, path);
   return true;
 }
 
@@ -510,8 +606,12 @@ bool WriteParkLocMoves(ProgItr* itr, const ParkLocID& id, const ParkAxisFilter& 
   const CMachDef& def = DefOf(itr);
   const CParkLoc* loc = def.park_loc(def.find_park_loc(id));
   if (!loc) return false;
+  const ParkState st = EntryParkState(itr, id.fas.flow);
+  const ParkFrame frame{st.tool, st.wp};
+  ParkNodeRecord node = NewParkNodeRecord(itr, id, frame);
   AxisMoveList state;
-  for (const ParkItem& item : ParkItems(itr, *loc, false, filter)) state.entries.push_back(item.entry);
+  for (const ParkItem& item : ParkItems(itr, *loc, false, filter, frame, node)) state.entries.push_back(item.entry);
+  if (node.used) AppendNodePosition(node.rec, kFeatInitNodePos, kMoveEnterOp, path);
   CFeature f;
   if (!state.entries.empty() && f.set_axis_move_list(kFeatInitAxisState, state)) path.append(f);
   return true;
@@ -564,7 +664,7 @@ void WriteParkGroup(LinkSide& s, const ParkList& list, size_t first, size_t end,
     for (int32_t i = 0; i < bySim.count(); ++i)
       if (bySim.get(i, f)) path.append(f);
   } else {
-    WriteParkLocationMove(s.itr, id, ParkToolFor(s.F, s.T, firstSide, s.state), onPartLeft,
+    WriteParkLocationMove(s.itr, id, ParkToolFor(s.F, s.T, firstSide, s.state), s.state.wp, onPartLeft,
                           events.pending[0] ? kMoveLeavePart : kMoveOffPart, nullptr, path);
   }
   events.Emit(1, path);
@@ -594,16 +694,6 @@ ParkState ExitState(ProgItr* itr, int32_t flow) {
   return st;
 }
 
-ParkState EntryState(ProgItr* itr, int32_t flow) {
-  ParkState st;
-  const FlowInfo* f = FlowOf(itr, flow);
-  if (!f) return st;
-  st.tg = f->NextTG;
-  const int32_t nextTool = ToolOf(f->NextOp.id.op);
-  st.tool = int16_t(nextTool > 0 ? nextTool : (itr && f->NextTG > 0 ? itr->GetTGToolNum(f->NextTG) : 0));
-  st.wp = f->NextWP;
-  return st;
-}
 
 }  // namespace
 
@@ -669,10 +759,10 @@ void WriteEntryParkMove(ProgItr* itr, int32_t flow, bool leftWithoutPark, CPath&
   const CAutoParkInfo* a = def.auto_park_loc(CAutoParkID{event, fas});
   if (a) {
     WriteMoveToEvtLocFeature(event, path);
-    const ParkState state = EntryState(itr, flow);
+    const ParkState state = EntryParkState(itr, flow);
     const int32_t moveMode = events.pending[7] ? 2 : (events.pending[0] ? 1 : 3);
-    WriteParkLocationMove(itr, ParkLocID{a->park_loc, fas}, ParkToolFor(F, T, false, state), onPartLeft, moveMode,
-                          nullptr, path);
+    WriteParkLocationMove(itr, ParkLocID{a->park_loc, fas}, ParkToolFor(F, T, false, state), state.wp, onPartLeft,
+                          moveMode, nullptr, path);
   }
   events.Emit(1, path);
   events.Emit(2, path);

@@ -73,6 +73,9 @@ struct ParkState {
   int32_t wp = 0;
 };
 int16_t ParkToolFor(int16_t fromOp, int16_t toOp, bool useFrom, const ParkState& state);
+// The entry side's park state: the flow's next tool (else the current tool of the next turret
+// group), the next turret group and the next work piece.
+ParkState EntryParkState(ProgItr* itr, int32_t flow);
 
 // ---- Park lists ---------------------------------------------------------------------------------------
 
@@ -127,13 +130,19 @@ void WriteParkGroupEvents(const ParkList& list, size_t first, size_t end, ProgIt
 // type); empty: every axis.
 using ParkAxisFilter = std::function<bool(const MachTree::AxisNode& node, int32_t parkType)>;
 // The move to a park location: one AXIS MOVE per run of equal axis order (the first order
-// number when the move leaves the part, else the second), with move class moveMode. False when
-// the location does not exist; true otherwise, even when no axis is written.
-bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, bool onPartLeft, int32_t moveMode,
-                           const ParkAxisFilter& filter, CPath& path);
+// number when the move leaves the part, else the second), with move class moveMode. The linear
+// axes whose park type is part-relative (2 the park tool's tip, 3 the work piece's part offset, 4
+// the park tool's offset, 6 the whole point from the part offset less the tool's offset) set the
+// park tool's node position instead, written after the moves as one node-position element of the
+// same class. False when the location does not exist; true otherwise, even when no axis is
+// written.
+bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, int32_t wp, bool onPartLeft,
+                           int32_t moveMode, const ParkAxisFilter& filter, CPath& path);
 
-// The moves to a park location as a park block: one axis-state feature with every axis item the
-// filter keeps (none when it keeps none). False when the location does not exist.
+// The moves to a park location as a park block, for the entry side's park state: the initial
+// node position of the part-relative axes first (when there are any), then one axis-state feature
+// with every axis item the filter keeps (none when it keeps none). False when the location does
+// not exist.
 bool WriteParkLocMoves(ProgItr* itr, const ParkLocID& id, const ParkAxisFilter& filter, CPath& path);
 // The park block an operation's toolpath begins with, read up to its first axis-state or
 // node-position feature or "MRK.PI.ParkLoc" marker (other features are passed over): such a

@@ -15,6 +15,8 @@
 #include "services/machine_model_mgr.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
+#include "machine/workpieces/wp_table.h"
 #include "tools/part/tool_table.h"
 
 using namespace interoptest;
@@ -288,10 +290,10 @@ TEST_F(ParkMoves, AFilterThatDropsEveryAxisWritesNoMove) {
   CPath path;
   path.open(2, -1);
   const auto none = [](const MachTree::AxisNode&, int32_t) { return false; };
-  EXPECT_TRUE(WriteParkLocationMove(it_.get(), ParkLocID{"Home", {"XYZ", 1}}, 0, true, 3, none, path));
+  EXPECT_TRUE(WriteParkLocationMove(it_.get(), ParkLocID{"Home", {"XYZ", 1}}, 0, 1, true, 3, none, path));
   EXPECT_EQ(path.count(), 0);
-  EXPECT_FALSE(WriteParkLocationMove(it_.get(), ParkLocID{"Nowhere", {"XYZ", 1}}, 0, true, 3, nullptr, path));
-  EXPECT_TRUE(WriteParkLocationMove(it_.get(), ParkLocID{"Home", {"XYZ", 1}}, 0, false, 3, nullptr, path));
+  EXPECT_FALSE(WriteParkLocationMove(it_.get(), ParkLocID{"Nowhere", {"XYZ", 1}}, 0, 1, true, 3, nullptr, path));
+  EXPECT_TRUE(WriteParkLocationMove(it_.get(), ParkLocID{"Home", {"XYZ", 1}}, 0, 1, false, 3, nullptr, path));
   EXPECT_EQ(path.count(), 3);  // three second order numbers: three moves
 }
 
@@ -420,4 +422,137 @@ TEST_F(ParkMoves, OneToolBetweenLatheDrillingAndMillingChangesItsSpindle) {
     CollectParkEvents(it_.get(), 1, F, T, events);
     EXPECT_EQ(std::count(events.begin(), events.end(), int32_t(TurningMillingSpindleTransition)), c.transition ? 1 : 0);
   }
+}
+
+namespace {
+// The node-position records of a path, with their element types.
+std::vector<std::pair<int32_t, NodePosition>> NodeRecords(CPath& path) {
+  std::vector<std::pair<int32_t, NodePosition>> out;
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    if (!path.get(i, f)) continue;
+    const int32_t type = f.type;  // the element is packed
+    if (const uint8_t* rec = f.node_pos_block()) out.emplace_back(type, ReadNodePosRec(rec));
+  }
+  return out;
+}
+}  // namespace
+
+// The part-relative park types of a linear axis set the park tool's node position in its work
+// piece's frame instead of moving the axis. The machine, the tool (stick-out 2.5, preset point
+// (0.5, 0, 0), so its tip lies at (-0.5, 0, -2.5) from its reference and its offset is (0, 0,
+// 2.5)) and the work piece's part offset (1, 2, 3) are set here; each expected point is worked
+// out by hand from them.
+TEST_F(ParkMoves, PartRelativeParkTypesSetTheParkToolsNodePosition) {
+  struct Case {
+    const char* name;
+    const char* axis;
+    int32_t type;
+    double value;  // metres
+    TPt3d pos;     // part units, from the value v in part units
+    int32_t mask;
+  };
+  const double v = 0.1 * F();
+  const Case cases[] = {
+      // 2: the value plus the tip's component along the axis.
+      {"tip along X", "X", 2, 0.1, TPt3d{v - 0.5, 0, 0}, 1},
+      {"tip along Z", "Z", 2, 0.1, TPt3d{0, 0, v - 2.5}, 4},
+      // 3: the value less the part offset along the axis.
+      {"part offset along Y", "Y", 3, 0.1, TPt3d{0, v - 2, 0}, 2},
+      // 4: the value less the tool's offset along the axis (none along X).
+      {"tool offset along X", "X", 4, 0.1, TPt3d{v, 0, 0}, 1},
+      {"tool offset along Z", "Z", 4, 0.1, TPt3d{0, 0, v - 2.5}, 4},
+      // 6: the part offset less the tool's offset, the value added along the axis.
+      {"whole point along Z", "Z", 6, 0.1, TPt3d{1, 2, 3 - 2.5 + v}, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMachDef d = ParkMill();
+    CParkLoc probe(ParkLocID{"Probe", {"XYZ", 1}});
+    for (const char* a : {"X", "Y", "Z"}) {
+      const double machine = std::string(a) == "X" ? 0.2 : (std::string(a) == "Y" ? 0.3 : 0.1);
+      probe.set_axis(a, std::string(a) == c.axis ? CAxisParkInfo{c.type, c.value, 0, 0} : CAxisParkInfo{1, machine, 0, 0});
+    }
+    d.add_park_loc(probe);
+    Use(d);
+    ResetToolTable();
+    QVTools::ClearPartTools();
+    Tool(1, 1);
+    QVTools::GetTool(1)->SetStickOutLen(2.5);
+    SetToolPresetFull(QVTools::GetTool(1), TPt3d{0.5, 0, 0});
+    ASSERT_DOUBLE_EQ(QVTools::GetTool(1)->GetStickOutLen(false), 2.5);
+    ASSERT_DOUBLE_EQ(GetToolHolderOffset(QVTools::GetTool(1)), 0.0);
+    SetWPPartOffsetVec(1, TPt3d{1, 2, 3});
+    CPath path;
+    path.open(2, -1);
+    ASSERT_TRUE(WriteParkLocationMove(it_.get(), ParkLocID{"Probe", {"XYZ", 1}}, 1, 1, false, 3, nullptr, path));
+    const std::vector<std::string> got = Describe(path);
+    ASSERT_EQ(got.size(), 2u);
+    // The other two axes move as machine values; the part-relative one is not among them.
+    EXPECT_EQ(got[0].find(std::string(" ") + c.axis + "="), std::string::npos) << got[0];
+    EXPECT_EQ(got[0].rfind("MOVE3 ", 0), 0u) << got[0];
+    const auto recs = NodeRecords(path);
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].first, kFeatSetNodePos);
+    const NodePosition& p = recs[0].second;
+    EXPECT_EQ(p.id.type, MachTree::NodeID::Tool);
+    EXPECT_EQ(p.id.val.a, 1);
+    EXPECT_EQ(p.mode, 3);
+    EXPECT_EQ(p.mask & 7, c.mask);
+    const double got3[3] = {p.pos.x, p.pos.y, p.pos.z};
+    const double want3[3] = {c.pos.x, c.pos.y, c.pos.z};
+    for (int k = 0; k < 3; ++k) {
+      if (c.mask & (1 << k)) {
+        EXPECT_NEAR(got3[k], want3[k], 1e-9) << "coordinate " << k;
+      }
+    }
+    SetWPPartOffsetVec(1, TPt3d{0, 0, 0});
+  }
+}
+
+// A park block (the entry side's moves to a location): the initial node position of the
+// part-relative axes comes first, then the axis state of the others; a rotary axis with a
+// part-relative type keeps its machine value, and without a park tool nothing is part-relative.
+TEST_F(ParkMoves, AParkBlockWritesTheInitialNodePositionBeforeTheAxisState) {
+  CMachDef d = ParkMill(true, true);
+  CParkLoc probe(ParkLocID{"Probe", {"XYZ", 1}});
+  probe.set_axis("Z", CAxisParkInfo{3, 0.1, 0, 0});
+  probe.set_axis("X", CAxisParkInfo{1, 0.2, 0, 0});
+  probe.set_axis("T", CAxisParkInfo{3, 90.0, 0, 0});
+  d.add_park_loc(probe);
+  Use(d);
+  SetWPPartOffsetVec(1, TPt3d{1, 2, 3});
+  Tool(4, 1);
+  MakeOpWithPath(2, ZeroInfo(0, 1), true, 4);
+  it_->flow_info(1)->NextOp.id = OpInstID{2, 1};
+  it_->flow_info(1)->NextWP = 1;
+  CPath block;
+  block.open(2, -1);
+  ASSERT_TRUE(WriteParkLocMoves(it_.get(), ParkLocID{"Probe", {"XYZ", 1}}, nullptr, block));
+  ASSERT_EQ(block.count(), 2);
+  CFeature f;
+  ASSERT_TRUE(block.get(0, f));
+  EXPECT_EQ(int32_t(f.type), kFeatInitNodePos);
+  const NodePosition p = ReadNodePosRec(f.node_pos_block());
+  EXPECT_EQ(p.id.val.a, 4);
+  EXPECT_EQ(p.mask & 7, 4);
+  EXPECT_NEAR(p.pos.z, 0.1 * F() - 3, 1e-9);
+  ASSERT_TRUE(block.get(1, f));
+  EXPECT_EQ(int32_t(f.type), kFeatInitAxisState);
+  AxisMoveList items;
+  ASSERT_TRUE(f.unpack_custom(items));
+  ASSERT_EQ(items.entries.size(), 2u);
+  EXPECT_EQ(AxisItemName(items.entries[0]), "X");
+  EXPECT_NEAR(items.entries[0].value, 0.2 * F(), 1e-9);
+  EXPECT_EQ(AxisItemName(items.entries[1]), "T");
+  EXPECT_NEAR(items.entries[1].value, 90.0, 1e-9);
+
+  // With no tool to park, the axis parks at its machine value.
+  it_->flow_info(1)->NextOp.id = OpInstID{0, 0};
+  it_->flow_info(1)->NextTG = 0;
+  CPath bare;
+  bare.open(2, -1);
+  ASSERT_TRUE(WriteParkLocMoves(it_.get(), ParkLocID{"Probe", {"XYZ", 1}}, nullptr, bare));
+  EXPECT_TRUE(NodeRecords(bare).empty());
+  SetWPPartOffsetVec(1, TPt3d{0, 0, 0});
 }
