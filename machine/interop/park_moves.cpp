@@ -12,6 +12,7 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_queries.h"
 #include "machine/interop/axis_items.h"
+#include "machine/interop/interop_services.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/interop/link_params.h"
 #include "machine/progitr/prog_itr.h"
@@ -218,13 +219,68 @@ bool LatheDrillWithPath(int16_t op) {
 
 }  // namespace
 
-void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t F, int16_t T, std::vector<int32_t>& events) {
+namespace {
+
+// A rotary value differs when it is more than a hundred angle tolerances (2.6e-7 radian) away.
+constexpr double kRotParkTolDeg = 2.6e-7 * 100 * 180.0 / 3.14159265358979323846;
+
+// Both interpolation sets turn the same rotary axes (by name, slot by slot).
+bool SameRotaryAxes(const InterpSet& a, const InterpSet& b) {
+  for (int i = 0; i < 2; ++i) {
+    const auto& x = a.rotary[i].node;
+    const auto& y = b.rotary[i].node;
+    if (bool(x) != bool(y)) return false;
+    if (x && x->name() != y->name()) return false;
+  }
+  return true;
+}
+
+// Diff1stAngle and Diff2ndAngle: a rotary axis of the set stands elsewhere than where the
+// position after the entry path puts it.
+void CollectRotaryDiffs(const InterpSet& set, const FlowMachinePos& pos, std::vector<int32_t>& events) {
+  const double rot[3] = {pos.rot.x, pos.rot.y, pos.rot.z};
+  for (int i = 0; i < 2; ++i) {
+    const auto& n = set.rotary[i].node;
+    if (!n) continue;
+    const int idx = n->axis_index();
+    if (idx < 0 || idx > 2) continue;
+    if (std::fabs(n->state() - rot[idx]) > kRotParkTolDeg) events.push_back(i == 0 ? Diff1stAngle : Diff2ndAngle);
+  }
+}
+
+// F's cut joins T's on one work piece with the same rotary axes: only their angles can ask for a
+// park between them.
+bool StaysOnPart(ProgItr* itr, int32_t flow, int16_t F, int16_t T) {
+  const FlowInfo* f = FlowOf(itr, flow);
+  return f && OpHasToolpath(F) && !OpEndsOffPart(F) && OpHasToolpath(T) && !OpStartsOffPart(T) &&
+         GetOpWorkpiece(F) == GetOpWorkpiece(T) && SameRotaryAxes(f->CurInterp, f->NextInterp);
+}
+
+bool PositionAfterEntry(ProgItr* itr, int32_t flow, CPath* entryPath, FlowMachinePos& pos) {
+  const InterOpServices& svc = GetInterOpServices();
+  CPath empty;
+  empty.open(2, -1);
+  CPath& path = entryPath && entryPath->is_open() ? *entryPath : empty;
+  return svc.FlowPosAfterPath && svc.FlowPosAfterPath(path, itr, flow, true, pos);
+}
+
+}  // namespace
+
+void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t F, int16_t T, std::vector<int32_t>& events,
+                       CPath* entryPath) {
   events.clear();
   if (Exists(F) && OpIsProgStop(F)) events.push_back(ProgStop);
   if (!Exists(T)) {
     events.push_back(FlowEnd);
     return;
   }
+  const FlowInfo* flowInfo = FlowOf(itr, flow);
+  const bool rotaryPark = DefOf(itr).rotary_park != 0;
+  FlowMachinePos after;
+  const bool haveAfter = flowInfo && PositionAfterEntry(itr, flow, entryPath, after);
+  // The side-change angles of T's rotation state that DiffRotSide reads are not kept by the
+  // rotation state, so that event is never collected.
+  if (rotaryPark && haveAfter) CollectRotaryDiffs(flowInfo->NextInterp, after, events);
   if (Exists(F)) events.push_back(ForcedOffPart);
   const int32_t tool = ToolOf(T);
   if (tool <= 0) {
@@ -255,6 +311,9 @@ void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t F, int16_t T, std::ve
   if (Exists(F) && ToolOf(F) == tool &&
       ((LatheDrillWithPath(F) && IsMillOp(T)) || (IsMillOp(F) && LatheDrillWithPath(T))))
     events.push_back(TurningMillingSpindleTransition);
+  // Without rotary parking the angles are compared only between two cuts that stay on the part,
+  // against the axes that turn now.
+  if (!rotaryPark && haveAfter && StaysOnPart(itr, flow, F, T)) CollectRotaryDiffs(flowInfo->CurInterp, after, events);
 }
 
 bool AddAutoParkLoc(const CMachDef& def, const FlowAxisSetID& fas, int32_t event, ParkList& list) {
@@ -697,12 +756,12 @@ ParkState ExitState(ProgItr* itr, int32_t flow) {
 
 }  // namespace
 
-bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath&, InterOpEvents& events, CPath& path) {
+bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath& entryPath, InterOpEvents& events, CPath& path) {
   LinkSide s{itr, flow, events.from_op, events.to_op, CurFAS(itr, flow), {}, ExitState(itr, flow)};
   const CMachDef& def = DefOf(itr);
   if (!events.pending[0]) events.Emit(1, path);
   std::vector<int32_t> parkEvents;
-  CollectParkEvents(itr, flow, s.F, s.T, parkEvents);
+  CollectParkEvents(itr, flow, s.F, s.T, parkEvents, &entryPath);
   const bool offPart = !OpHasToolpath(s.F) || OpEndsOffPart(s.F);
   s.ocp = GetOpChangePos(def, s.fas);
   ParkList list;

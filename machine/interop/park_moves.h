@@ -97,7 +97,12 @@ struct OpChangePos {
 };
 OpChangePos GetOpChangePos(const CMachDef& def, const FlowAxisSetID& fas);
 
-void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t fromOp, int16_t toOp, std::vector<int32_t>& events);
+// The park events between two operations of a flow, in their collection order. The rotary ones
+// (Diff1stAngle, Diff2ndAngle) compare the rotary axes of the next interpolation set (with the
+// machine's rotary parking; without it the current set's, and only between two cuts that stay
+// on one work piece) with the position after the entry path (none: an empty one).
+void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t fromOp, int16_t toOp, std::vector<int32_t>& events,
+                       CPath* entryPath = nullptr);
 bool AddAutoParkLoc(const CMachDef& def, const FlowAxisSetID& fas, int32_t event, ParkList& list);
 void CollectAutoParkLocs(const CMachDef& def, const FlowAxisSetID& fas, const std::vector<int32_t>& events,
                          bool offPart, ParkList& list);

@@ -8,6 +8,7 @@
 
 #include "geometry/plane_geom.h"
 #include "machine/interop/axis_items.h"
+#include "machine/interop/flow_positions.h"
 #include "machine/interop/park_moves.h"
 #include "machine/tests/interop/interop_test_support.h"
 #include "machine/workpieces/tg_table.h"
@@ -555,4 +556,107 @@ TEST_F(ParkMoves, AParkBlockWritesTheInitialNodePositionBeforeTheAxisState) {
   ASSERT_TRUE(WriteParkLocMoves(it_.get(), ParkLocID{"Probe", {"XYZ", 1}}, nullptr, bare));
   EXPECT_TRUE(NodeRecords(bare).empty());
   SetWPPartOffsetVec(1, TPt3d{0, 0, 0});
+}
+
+namespace {
+// The park mill with the work piece on a rotary table "A" (about X, on the X slide), so both
+// interpolation sets of the flow turn A; a rotary angle change parks at "Aux".
+CMachDef RotaryParkMill(bool rotaryPark) {
+  CMachDef d;
+  SetMachText(d.machine_name, "rotary park mill");
+  d.rotary_park = rotaryPark ? 1 : 0;
+  CAxisDef y("Y", CAxisDef::kLinear, 1, TPt3d{0, 1, 0});
+  CAxisDef x("X", CAxisDef::kLinear, 0, TPt3d{1, 0, 0});
+  x.set_parent("Y");
+  CAxisDef a("A", CAxisDef::kRotary, 0, TPt3d{1, 0, 0});
+  a.set_parent("X");
+  CAxisDef z("Z", CAxisDef::kLinear, 2, TPt3d{0, 0, 1});
+  d.add_axis(y);
+  d.add_axis(x);
+  d.add_axis(a);
+  d.add_axis(z);
+  CWPDef wp(1);
+  wp.set_parent("A");
+  d.add_component(wp);
+  CTGDef tg(1);
+  tg.set_parent("Z");
+  tg.set_type(0);
+  for (int i = 0; i < 12; ++i) tg.add_tool_pos(CToolPos{});
+  tg.add_access_wp(CAccessWP(1, "XYZ"));
+  d.add_component(tg);
+  CFlowAxisSet s(FlowAxisSetID{"XYZ", 1});
+  for (const char* n : {"X", "Y", "Z", "A"}) s.add_axis(n);
+  s.set_default_wp(1);
+  d.add_axis_set(s);
+  CParkLoc aux(ParkLocID{"Aux", {"XYZ", 1}});
+  aux.set_axis("Z", CAxisParkInfo{1, 0.05, 0, 0});
+  d.add_park_loc(aux);
+  d.add_park_loc(CParkLoc(ParkLocID{"Ready", {"XYZ", 1}}));
+  const FlowAxisSetID fas{"XYZ", 1};
+  d.set_auto_park_loc(CAutoParkID{OnPartParkEvent, fas}, CAutoParkInfo{5, 0, "Ready"});
+  d.set_auto_park_loc(CAutoParkID{OffPartParkEvent, fas}, CAutoParkInfo{5, 0, "Ready"});
+  d.set_auto_park_loc(CAutoParkID{Diff1stAngle, fas}, CAutoParkInfo{1, 0, "Aux"});
+  return d;
+}
+}  // namespace
+
+// The rotary park events compare where the table stands now with where the entry path turns it:
+// more than a hundred angle tolerances (2.6e-5 radian, 0.00149 degrees) apart asks for the
+// park. With the machine's rotary parking the next axes count always; without it only between
+// two cuts on one work piece.
+TEST_F(ParkMoves, ARotaryAngleChangeCollectsDiff1stAngle) {
+  struct Case {
+    const char* name;
+    bool rotaryPark;
+    double now, target;  // degrees of A before and after the entry path
+    bool fromPath;       // F has a toolpath
+    bool diff;
+  };
+  const Case cases[] = {
+      {"a quarter turn, rotary parking", true, 0, 90, true, true},
+      {"no turn, rotary parking", true, 30, 30, true, false},
+      {"within the tolerance", true, 0, 0.001, true, false},
+      {"just beyond the tolerance", true, 0, 0.002, true, true},
+      {"a quarter turn from a move off the part", true, 0, 90, false, true},
+      {"a quarter turn between two cuts", false, 10, 100, true, true},
+      {"a quarter turn after an operation without toolpath", false, 0, 90, false, false},
+      {"no turn between two cuts", false, 45, 45, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(RotaryParkMill(c.rotaryPark));
+    InstallFlowPositionServices();
+    ASSERT_TRUE(it_->flow_info(1)->NextInterp.rotary[0].node);
+    ASSERT_EQ(it_->flow_info(1)->NextInterp.rotary[0].node->name(), "A");
+    ResetToolTable();
+    QVTools::ClearPartTools();
+    Tool(1, 1);
+    MakeOpWithPath(1, ZeroInfo(0, 1), c.fromPath, 1);
+    if (!c.fromPath) SetOpStatus(1, 1);
+    MakeOpWithPath(2, ZeroInfo(0, 1), true, 1);
+    Flow().cur = OpInstID{1, 1};
+    Flow().next = OpInstID{2, 1};
+    it_->flow_info(1)->CurOp.id = OpInstID{1, 1};
+    it_->flow_info(1)->NextOp.id = OpInstID{2, 1};
+    it_->flow_info(1)->NextInterp.rotary[0].node->set_state(c.now);
+    CPath entry;
+    entry.open(2, -1);
+    AxisMoveList items;
+    items.entries.push_back(MakeAxisItem("A", kAxisItemAbsolute, c.target));
+    CFeature f;
+    ASSERT_TRUE(f.set_axis_move_list(kFeatAxisMove, items));
+    entry.append(f);
+    std::vector<int32_t> events;
+    CollectParkEvents(it_.get(), 1, 1, 2, events, &entry);
+    EXPECT_EQ(std::count(events.begin(), events.end(), int32_t(Diff1stAngle)), c.diff ? 1 : 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), int32_t(Diff2ndAngle)), 0);  // one rotary axis
+    // The tree stands as it did: the entry path was only tried.
+    EXPECT_DOUBLE_EQ(it_->flow_info(1)->NextInterp.rotary[0].node->state(), c.now);
+    if (c.diff && c.rotaryPark) {
+      // With rotary parking the event comes before the forced off-part one, as collected.
+      const auto d = std::find(events.begin(), events.end(), int32_t(Diff1stAngle));
+      const auto o = std::find(events.begin(), events.end(), int32_t(ForcedOffPart));
+      EXPECT_LT(d, o);
+    }
+  }
 }
