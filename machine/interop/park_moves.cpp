@@ -804,12 +804,28 @@ bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath& entryPath, InterOpEve
   return s.written;
 }
 
+void WriteEntrySpindleFeatures(int16_t T, bool leftWithoutPark, CPath& path) {
+  if (!Exists(T)) return;
+  CFeature f;
+  // A spindle that a sync point starts is set by the sync, not here: neither a start sync point
+  // nor, after a park, a first sync position.
+  const bool synced = GetOpSync(T, 7) > 0 || (leftWithoutPark && GetOpSync(T, 3) > 0);
+  if (!synced && !IsMillOp(T) && OpSetsSpindle(T)) {
+    path.append(MakeSpindleModeFeature(T, f));
+    path.append(MakeLatheRPMFeature(T, f));
+  }
+  if (IsMillOp(T)) path.append(MakeToolRPMFeature(T, true, f));
+}
+
 void WriteEntryParkMove(ProgItr* itr, int32_t flow, bool leftWithoutPark, CPath&, InterOpEvents& events,
                         CPath& path) {
   const int16_t F = events.from_op, T = events.to_op;
   const bool onPartLeft = leftWithoutPark && OpHasToolpath(F) && !OpEndsOffPart(F);
   if (!leftWithoutPark) events.EmitRange(1, 5, path);
-  if (events.pending[7]) events.EmitRange(1, 6, path);
+  if (events.pending[7]) {
+    events.EmitRange(1, 6, path);
+    WriteEntrySpindleFeatures(T, leftWithoutPark, path);
+  }
   const bool offNext = !OpHasToolpath(T) || OpStartsOffPart(T);
   const CMachDef& def = DefOf(itr);
   const FlowAxisSetID fas = NextFAS(itr, flow);

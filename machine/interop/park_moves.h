@@ -158,6 +158,11 @@ bool ReadLeadingParkLoc(CPath& opPath, ProgItr* itr, const FlowAxisSetID& fas, C
 
 // The exit side of an operation change: true when at least one park group was written.
 bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath& entryPath, InterOpEvents& events, CPath& path);
+// The spindle elements the entry side writes for the next operation while its start is pending:
+// SpindleModeCT and LatheRPMCT for an operation that sets the spindle, unless a sync point
+// starts it (a start sync point, or a first sync position when the flow left without a park);
+// ToolRPMCT with the operation's speed for a mill operation.
+void WriteEntrySpindleFeatures(int16_t toOp, bool leftWithoutPark, CPath& path);
 // The entry side: the move to the on-part or off-part location of the next axis set.
 void WriteEntryParkMove(ProgItr* itr, int32_t flow, bool leftWithoutPark, CPath& entryPath, InterOpEvents& events,
                         CPath& path);

@@ -9,6 +9,8 @@
 #include "geometry/plane_geom.h"
 #include "machine/interop/axis_items.h"
 #include "machine/interop/flow_positions.h"
+#include "machine/interop/interop_writers.h"
+#include "document/op_setters.h"
 #include "machine/interop/park_moves.h"
 #include "machine/tests/interop/interop_test_support.h"
 #include "machine/workpieces/tg_table.h"
@@ -658,5 +660,57 @@ TEST_F(ParkMoves, ARotaryAngleChangeCollectsDiff1stAngle) {
       const auto o = std::find(events.begin(), events.end(), int32_t(ForcedOffPart));
       EXPECT_LT(d, o);
     }
+  }
+}
+
+// While the next operation's start is pending, the entry side sets its spindle: a lathe operation
+// that sets the spindle gets SpindleModeCT (54) then LatheRPMCT (53) unless a sync point starts
+// it; a mill operation always gets ToolRPMCT (4).
+TEST_F(ParkMoves, TheEntrySideSetsTheSpindleOfAnOperationWhoseStartIsPending) {
+  struct Case {
+    const char* name;
+    int32_t machine;  // 0 mill, 1 lathe
+    int32_t syncPos;  // a sync id at this position (-1 none)
+    bool leftWithoutPark;
+    bool startPending;
+    std::vector<std::string> want;  // the spindle CTOOLs, in order
+  };
+  const std::vector<Case> cases = {
+      {"lathe, no sync", 1, -1, false, true, {"CT54", "CT53"}},
+      {"lathe, a start sync point", 1, 5, false, true, {}},
+      {"lathe, a start sync point at 4", 1, 4, false, true, {}},
+      {"lathe, a first sync position after no park", 1, 3, true, true, {}},
+      {"lathe, a first sync position after a park", 1, 3, false, true, {"CT54", "CT53"}},
+      {"lathe, start not pending", 1, -1, false, false, {}},
+      {"mill", 0, -1, false, true, {"CT4"}},
+      {"mill, a start sync point", 0, 5, false, true, {"CT4"}},
+  };
+  int16_t op = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Use(ParkMill());
+    Tool(1, 1);
+    const int16_t F = ++op, T = ++op;
+    MakeOpWithPath(F, ZeroInfo(0, 1), true, 1);
+    MakeOpWithPath(T, ZeroInfo(c.machine, c.machine == 1 ? 0 : 1), true, 1);
+    // (A lathe operation on a one-flow machine always sets its spindle.)
+    if (c.syncPos >= 0) SetOpSync(T, c.syncPos, 7);
+    Flow().cur = OpInstID{F, 1};
+    Flow().next = OpInstID{T, 1};
+    it_->flow_info(1)->NextOp.id = OpInstID{T, 1};
+    InterOpEvents events;
+    events.Init(it_.get(), 1);
+    events.from_op = F;
+    events.to_op = T;
+    events.pending[7] = c.startPending;
+    CPath entry, path;
+    path.open(2, -1);
+    WriteEntryParkMove(it_.get(), 1, c.leftWithoutPark, entry, events, path);
+    std::vector<std::string> got;
+    for (const std::string& s : Describe(path)) {
+      const std::string code = s.substr(0, s.find(':'));
+      if (code == "CT54" || code == "CT53" || code == "CT4") got.push_back(code);
+    }
+    EXPECT_EQ(got, c.want);
   }
 }
