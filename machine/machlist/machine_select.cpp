@@ -303,6 +303,46 @@ void GetStoredMachineKey(int16_t file, ResType type, int16_t id, std::string& ou
   out = ReadMachineResource(file, type, id, d) ? std::string(d.machine_key) : std::string();
 }
 
+namespace {
+// A linear Y axis (index 1) carries the group somewhere above it.
+bool HasLinearYAncestor(const CMachDef& def, const CNodeDef& node) {
+  int guard = def.node_count();
+  for (int i = FindMachNode(def, node.parent()); i >= 0 && guard-- > 0;) {
+    const CNodeDef* n = def.node(i);
+    if (!n) break;
+    if (const auto* a = dynamic_cast<const CAxisDef*>(n))
+      if (a->axis_type() == CAxisDef::kLinear && a->axis() == 1) return true;
+    i = n->parent().empty() ? -1 : FindMachNode(def, n->parent());
+  }
+  return false;
+}
+}  // namespace
+
+bool StoreStandardMachine(int16_t file, ResType type, int16_t id, const char* name, const char* key,
+                          int32_t revision, double shank) {
+  if (!name || !key) return false;
+  CMachDef def;
+  if (!ReadMachineResource(file, type, id, def)) return false;
+  SetMachText(def.machine_name, name);
+  SetMachText(def.machine_key, key);
+  PutMTKSString(file, 0, name);
+  PutMTKSString(file, 1, key);
+  def.revision = revision;
+  for (int i = 0; i < def.node_count(); ++i) {
+    auto* tg = dynamic_cast<CTGDef*>(def.node(i));
+    if (!tg) continue;
+    // The first standard revision had no milling on a group that cannot move across (no Y).
+    if (revision == 1) {
+      if (!HasLinearYAncestor(def, *tg)) tg->set_mill_enabled(false);
+    } else {
+      tg->set_shank_size(shank);
+    }
+  }
+  if (!WriteMachineResource(file, type, id, def)) return false;
+  UpdateResFileCk(file);
+  return true;
+}
+
 std::string GetPartMTKFileName() {
   std::string name;
   GetMachineListFileName(GetCurMachineIndex(), name);

@@ -45,6 +45,12 @@ bool GetMTKSString(int16_t file, int16_t id, std::string& out);
 void PutMTKSString(int16_t file, int16_t id, const std::string& text);
 bool PartFileMachineIsMultiTask(int16_t file, ResType type, int16_t id);
 void GetStoredMachineKey(int16_t file, ResType type, int16_t id, std::string& out);
+// Replaces the machine stored in a part file by a standard machine of that name (a file name),
+// key and revision: both 'MTKS' strings follow; revision 1 switches milling off on every turret
+// group without a linear Y axis above it, any other revision gives every group the shank size
+// (metres). False, with the file unchanged, when the part stores no readable machine.
+bool StoreStandardMachine(int16_t file, ResType type, int16_t id, const char* name, const char* key,
+                          int32_t revision, double shank);
 // The file name of the current entry, as the part file's machine-file block holds it.
 std::string GetPartMTKFileName();
 // Opening a ".mtk" file: it is added to the machine folder and selected.

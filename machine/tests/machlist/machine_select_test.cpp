@@ -244,3 +244,66 @@ TEST_F(MachineSelectTest, ANewerStoredRevisionReplacesTheListedMachineWhenTheUse
   ASSERT_TRUE(onDisk.read_from_file((machines_ + "b.mtk").c_str()));
   EXPECT_EQ(onDisk.revision, 3);
 }
+
+// A part's stored machine replaced by a standard one: its name, key and revision, both 'MTKS'
+// strings, and its turret groups (revision 1: milling off where no linear Y axis carries the
+// group; other revisions: the shank size). A part without a stored machine stays as it is.
+TEST_F(MachineSelectTest, AStandardMachineReplacesThePartsStoredMachine) {
+  // Group 1 hangs under Y (index 1) through X; group 2 under X only; group 3 under a rotary axis
+  // of index 1 (not a linear Y).
+  CMachDef d = Mill("Old", "OLD.1", 4);
+  CAxisDef y("Y", CAxisDef::kLinear, 1, TPt3d{0, 1, 0});
+  d.add_axis(y);
+  CAxisDef x2("X2", CAxisDef::kLinear, 0, TPt3d{1, 0, 0});
+  x2.set_parent("Y");
+  d.add_axis(x2);
+  CAxisDef b("B", CAxisDef::kRotary, 1, TPt3d{0, 1, 0});
+  d.add_axis(b);
+  static_cast<CTGDef*>(d.node(FindMachNode(d, "TurretGroup 1")))->set_parent("X2");
+  CTGDef tg2(2), tg3(3);
+  tg2.set_parent("X");
+  tg3.set_parent("B");
+  d.add_component(tg2);
+  d.add_component(tg3);
+  for (int i = 0; i < d.node_count(); ++i)
+    if (auto* tg = dynamic_cast<CTGDef*>(d.node(i))) tg->set_mill_enabled(true);
+
+  struct Case {
+    int32_t revision;
+    bool mill[3];
+    double shank[3];
+  };
+  const double keep = CTGDef().get_shank_size();
+  for (const Case& c : {Case{1, {true, false, false}, {keep, keep, keep}},
+                        Case{2, {true, true, true}, {0.032, 0.032, 0.032}}}) {
+    SCOPED_TRACE(c.revision);
+    OpenPart();
+    ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, d));
+    ASSERT_TRUE(StoreStandardMachine(refnums.docRefNum, kMACH, 0, "HLathe2a_0.5.mtk", "STD.7", c.revision, 0.032));
+    CMachDef stored;
+    ASSERT_TRUE(ReadMachineResource(refnums.docRefNum, kMACH, 0, stored));
+    EXPECT_STREQ(stored.machine_name, "HLathe2a_0.5.mtk");
+    EXPECT_STREQ(stored.machine_key, "STD.7");
+    EXPECT_EQ(stored.revision, c.revision);
+    std::string file, key;
+    ASSERT_TRUE(GetMTKSString(refnums.docRefNum, 0, file));
+    ASSERT_TRUE(GetMTKSString(refnums.docRefNum, 1, key));
+    EXPECT_EQ(file, "HLathe2a_0.5.mtk");
+    EXPECT_EQ(key, "STD.7");
+    for (int g = 1; g <= 3; ++g) {
+      const auto* tg = dynamic_cast<const CTGDef*>(stored.node(FindMachNode(stored, ("TurretGroup " + std::to_string(g)).c_str())));
+      ASSERT_NE(tg, nullptr) << g;
+      EXPECT_EQ(tg->get_mill_enabled(), c.mill[g - 1]) << "group " << g;
+      EXPECT_DOUBLE_EQ(tg->get_shank_size(), c.shank[g - 1]) << "group " << g;
+    }
+    zmk_close_all_resfiles();
+    std::error_code ec;
+    fs::remove(root_ + "part.kvx", ec);
+  }
+
+  // Nothing stored: false, and no 'MTKS' appears.
+  OpenPart();
+  EXPECT_FALSE(StoreStandardMachine(refnums.docRefNum, kMACH, 0, "Std.mtk", "STD.7", 2, 0.032));
+  std::string none;
+  EXPECT_FALSE(GetMTKSString(refnums.docRefNum, 1, none));
+}
