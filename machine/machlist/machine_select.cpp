@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
@@ -341,6 +343,35 @@ bool StoreStandardMachine(int16_t file, ResType type, int16_t id, const char* na
   if (!WriteMachineResource(file, type, id, def)) return false;
   UpdateResFileCk(file);
   return true;
+}
+
+namespace {
+// The model files of a folder (plain files only), by name so the search order is stable.
+std::vector<std::string> ModelFilesIn(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec)) return out;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) out.push_back(it->path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+int32_t FindMachineForPartModel() {
+  if (!PartOpen()) return -1;
+  std::string key;
+  GetStoredMachineKey(refnums.docRefNum, kMACH, 0, key);
+  if (key.empty()) return -1;
+  // The shared model folder first, then the program's; the model that accepts the key stays
+  // loaded.
+  for (const std::string& folder : {UserFolder() + "QSX/", ProgramFolder() + "QSX/"}) {
+    for (const std::string& path : ModelFilesIn(folder)) {
+      if (QSX::LoadModel(path.c_str()) == 0 && QSX::CheckMTKMatch(key.c_str()) == 1) return FindMachineByKey(key.c_str());
+      QSX::UnloadModel();
+    }
+  }
+  return -1;
 }
 
 std::string GetPartMTKFileName() {

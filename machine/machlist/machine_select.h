@@ -45,6 +45,11 @@ bool GetMTKSString(int16_t file, int16_t id, std::string& out);
 void PutMTKSString(int16_t file, int16_t id, const std::string& text);
 bool PartFileMachineIsMultiTask(int16_t file, ResType type, int16_t id);
 void GetStoredMachineKey(int16_t file, ResType type, int16_t id, std::string& out);
+// The list position of the machine whose model accepts the open part's stored machine: the
+// model files of the shared model folder, then of the program's ("QSX/" of each) are loaded in
+// turn and asked about the stored key; the one that accepts it stays loaded. -1 when no part is
+// open, it stores no machine, no model accepts the key, or no listed machine has it.
+int32_t FindMachineForPartModel();
 // Replaces the machine stored in a part file by a standard machine of that name (a file name),
 // key and revision: both 'MTKS' strings follow; revision 1 switches milling off on every turret
 // group without a linear Y axis above it, any other revision gives every group the shank size

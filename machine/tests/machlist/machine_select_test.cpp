@@ -11,6 +11,8 @@
 #include "machine/simbridge/qsx_bridge.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
+#include "services/folders.h"
+#include "services/machine_model_mgr.h"
 
 using namespace mltest;
 
@@ -306,4 +308,56 @@ TEST_F(MachineSelectTest, AStandardMachineReplacesThePartsStoredMachine) {
   EXPECT_FALSE(StoreStandardMachine(refnums.docRefNum, kMACH, 0, "Std.mtk", "STD.7", 2, 0.032));
   std::string none;
   EXPECT_FALSE(GetMTKSString(refnums.docRefNum, 1, none));
+}
+
+// The machine for the part's model: the model files of the shared model folder, then of the
+// program's, are tried in turn (the test module loads any ".qsx" file and accepts the key
+// "MILL3"); the accepting model stays loaded and the listed machine of that key is the answer.
+TEST_F(MachineSelectTest, TheMachineForThePartsModelIsTheListedOneOfTheKeyAModelAccepts) {
+  ASSERT_TRUE(GetMachineModelMgr().Load(KV_TEST_QSX_MODULE));
+  char buf[1024];
+  ASSERT_EQ(qv_GetFolderPath(5, buf, int32_t(sizeof buf)), 0);
+  const std::string shared = std::string(buf) + "QSX/";
+  const std::string program = root_ + "prog/QSX/";
+  auto touch = [](const std::string& folder, const char* name) {
+    fs::create_directories(folder);
+    std::ofstream(folder + name) << "model";
+  };
+  Write(machines_, "m3.mtk", Mill("Mill 3", "MILL3"));
+  Write(machines_, "l2.mtk", Lathe("Lathe 2", "LATHE2"));
+  ASSERT_TRUE(RebuildMachineList());
+  const int32_t m3 = FindMachineByKey("MILL3");
+  ASSERT_GE(m3, 0);
+
+  EXPECT_EQ(FindMachineForPartModel(), -1);  // no part open
+  OpenPart();
+  EXPECT_EQ(FindMachineForPartModel(), -1);  // nothing stored
+  ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, Mill("Mill 3", "MILL3")));
+  EXPECT_EQ(FindMachineForPartModel(), -1);  // no model at all
+  EXPECT_TRUE(QSX::ModelPath().empty());
+
+  // A file that does not load is passed over; a folder is no model.
+  touch(program, "notes.txt");
+  fs::create_directories(program + "sub.qsx");
+  touch(program, "vmc.qsx");
+  EXPECT_EQ(FindMachineForPartModel(), m3);
+  EXPECT_EQ(QSX::ModelPath(), program + "vmc.qsx");
+
+  // The shared folder comes first.
+  touch(shared, "a.qsx");
+  QSX::UnloadModel();
+  EXPECT_EQ(FindMachineForPartModel(), m3);
+  EXPECT_EQ(QSX::ModelPath(), shared + "a.qsx");
+
+  // No model accepts the key: every model tried is unloaded again.
+  ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, Lathe("Lathe 2", "LATHE2")));
+  EXPECT_EQ(FindMachineForPartModel(), -1);
+  EXPECT_TRUE(QSX::ModelPath().empty());
+
+  // Accepted, but no listed machine has the key.
+  ASSERT_TRUE(DeleteMachineListEntry(m3));
+  ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, Mill("Mill 3", "MILL3")));
+  EXPECT_EQ(FindMachineForPartModel(), -1);
+  QSX::UnloadModel();
+  GetMachineModelMgr().Unload();
 }
