@@ -123,10 +123,45 @@ bool MakeMachineCurrent(int32_t i) {
   return true;
 }
 
-void AfterMachineChange(const CMachDef&) {
-  ResetDependentWPFrames();
-  CommitUndoStates(0);
+namespace {
+MachineChangeHooks gChangeHooks;
+int32_t gMillUtilityTile = -1;
+void Call(void (*hook)()) {
+  if (hook) hook();
 }
+}  // namespace
+
+void SetMachineChangeHooks(const MachineChangeHooks& h) { gChangeHooks = h; }
+const MachineChangeHooks& GetMachineChangeHooks() { return gChangeHooks; }
+
+void AfterMachineChange(const CMachDef& old) {
+  const MachineChangeHooks& h = gChangeHooks;
+  Call(h.partCoordSystems);
+  ResetDependentWPFrames();
+  Call(h.paletteGroups);
+  Call(h.clearDrawables);
+  Call(h.palettePictures);
+  Call(h.camPalettePictures);
+  if (NeedsToolPosIDs(old) != NeedsToolPosIDs(the_machine_def)) Call(h.paletteWindows);
+  Call(h.menus);
+  Call(h.viewScaling);
+  CommitUndoStates(0);
+  Call(h.paletteRegions);
+  Call(h.drillCycleList);
+  UpdateMillUtilityTile();
+}
+
+void UpdateMillUtilityTile() {
+  if (gMillUtilityTile >= 0) {
+    if (gChangeHooks.removeMillUtilityTile) gChangeHooks.removeMillUtilityTile(gMillUtilityTile);
+    gMillUtilityTile = -1;
+  }
+  if (IsPlainLathe() || !MachDefHasExtras() || !gChangeHooks.insertMillUtilityTile) return;
+  gMillUtilityTile = gChangeHooks.insertMillUtilityTile();
+  if (gMillUtilityTile < 0) gMillUtilityTile = -1;
+}
+
+int32_t GetMillUtilityTile() { return gMillUtilityTile; }
 
 bool SelectMachine(int32_t i) {
   const CMachDef old = the_machine_def;

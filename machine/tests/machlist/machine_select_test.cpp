@@ -361,3 +361,76 @@ TEST_F(MachineSelectTest, TheMachineForThePartsModelIsTheListedOneOfTheKeyAModel
   QSX::UnloadModel();
   GetMachineModelMgr().Unload();
 }
+
+namespace {
+std::vector<std::string> gRefreshed;
+int32_t gNextTile = 7;
+MachineChangeHooks RecordingHooks() {
+  MachineChangeHooks h;
+  h.partCoordSystems = [] { gRefreshed.push_back("cs"); };
+  h.paletteGroups = [] { gRefreshed.push_back("groups"); };
+  h.clearDrawables = [] { gRefreshed.push_back("drawables"); };
+  h.palettePictures = [] { gRefreshed.push_back("pictures"); };
+  h.camPalettePictures = [] { gRefreshed.push_back("cam pictures"); };
+  h.paletteWindows = [] { gRefreshed.push_back("windows"); };
+  h.menus = [] { gRefreshed.push_back("menus"); };
+  h.viewScaling = [] { gRefreshed.push_back("scaling"); };
+  h.paletteRegions = [] { gRefreshed.push_back("regions"); };
+  h.drillCycleList = [] { gRefreshed.push_back("drill cycles"); };
+  h.insertMillUtilityTile = [] {
+    gRefreshed.push_back("tile+" + std::to_string(gNextTile));
+    return gNextTile++;
+  };
+  h.removeMillUtilityTile = [](int32_t n) { gRefreshed.push_back("tile-" + std::to_string(n)); };
+  return h;
+}
+}  // namespace
+
+// Every machine change (the same machine again too) refreshes the program in one order; the
+// palette windows only when the machines differ in needing tool position ids, and the mill
+// utility tile is rebuilt: removed when present, added for a machine with extras that is not a
+// plain lathe.
+TEST_F(MachineSelectTest, AMachineChangeRefreshesTheProgramInOrder) {
+  CMachDef extras = Mill("Mill X", "X.1");
+  extras.extra1 = 1;
+  extras.add_component(CTGDef(2));  // two turret groups: tool position ids
+  Write(machines_, "x.mtk", extras);
+  CMachDef lathe = Lathe("Lathe X", "LX.1");
+  lathe.extra1 = 1;
+  Write(machines_, "lx.mtk", lathe);
+  ASSERT_TRUE(RebuildMachineList());
+  const int32_t x = FindMachineByKey("X.1"), lx = FindMachineByKey("LX.1");
+  ASSERT_GE(x, 0);
+  ASSERT_GE(lx, 0);
+  ASSERT_TRUE(SelectMachine(FindMachineByKey("A.1")));
+  ASSERT_EQ(GetMillUtilityTile(), -1);
+  const MachineChangeHooks saved = GetMachineChangeHooks();
+  SetMachineChangeHooks(RecordingHooks());
+  struct Step {
+    int32_t to;
+    std::vector<std::string> want;
+    int32_t tile;
+  };
+  const std::vector<std::string> head = {"cs", "groups", "drawables", "pictures", "cam pictures"};
+  const std::vector<std::string> tail = {"menus", "scaling", "regions", "drill cycles"};
+  auto seq = [&](std::vector<std::string> mid, std::vector<std::string> tile) {
+    std::vector<std::string> v = head;
+    v.insert(v.end(), mid.begin(), mid.end());
+    v.insert(v.end(), tail.begin(), tail.end());
+    v.insert(v.end(), tile.begin(), tile.end());
+    return v;
+  };
+  const std::vector<Step> steps = {
+      {x, seq({"windows"}, {"tile+7"}), 7},           // ids now needed; extras: the tile comes
+      {x, seq({}, {"tile-7", "tile+8"}), 8},          // the same machine again: rebuilt
+      {lx, seq({"windows"}, {"tile-8"}), -1},         // a plain lathe: no tile
+      {FindMachineByKey("A.1"), seq({}, {}), -1},     // no extras
+  };
+  for (const Step& s : steps) {
+    gRefreshed.clear();
+    ASSERT_TRUE(SelectMachine(s.to));
+    EXPECT_EQ(gRefreshed, s.want);
+    EXPECT_EQ(GetMillUtilityTile(), s.tile);
+  }
+  SetMachineChangeHooks(saved);
+}
