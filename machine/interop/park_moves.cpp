@@ -592,14 +592,37 @@ bool RecordPartRelative(const CAxisParkInfo& info, const MachTree::AxisNode& nod
 // it at the machine value; 5 takes a rotary axis the short way home. The part-relative types (2,
 // 3, 4, 6) of a linear axis go into the node record instead (a rotary axis, or a move without a
 // park tool, falls back to the machine value).
+// The last target an entry path gives the axis (its AXIS MOVE and axis-state elements).
+bool EntryTarget(CPath* entry, const MachTree::AxisNode& axis, AxisMoveEntry& out) {
+  if (!entry || !entry->is_open()) return false;
+  bool found = false;
+  CFeature f;
+  for (int32_t i = 0; i < entry->count(); ++i) {
+    if (!entry->get(i, f) || (f.type != kFeatAxisMove && f.type != kFeatInitAxisState)) continue;
+    AxisMoveList list;
+    if (!f.unpack_custom(list)) continue;
+    if (const AxisMoveEntry* e = FindAxisItem(list, axis)) {
+      out = *e;
+      found = true;
+    }
+  }
+  return found;
+}
+
 std::vector<ParkItem> ParkItems(ProgItr* itr, const CParkLoc& loc, bool onPartLeft, const ParkAxisFilter& filter,
-                                const ParkFrame& frame, ParkNodeRecord& node) {
+                                const ParkFrame& frame, ParkNodeRecord& node, CPath* entry = nullptr) {
   std::vector<ParkItem> items;
   for (int i = 0; i < loc.n_axes(); ++i) {
     MachTree::AxisNode* axis = AxisNamed(itr, loc.axis_name(i).str());
     if (!axis) continue;
     const CAxisParkInfo info = loc.axis_info(i);
     if (filter && !filter(*axis, info.type)) continue;
+    // An axis the next operation's entry moves goes straight to where the entry takes it.
+    AxisMoveEntry target;
+    if (EntryTarget(entry, *axis, target)) {
+      items.push_back(ParkItem{onPartLeft ? info.order0 : info.order1, target});
+      continue;
+    }
     if (info.type == 0) continue;
     if (RecordPartRelative(info, *axis, frame, node)) continue;
     const bool rotary = axis->axis_type() == MachTree::AxisNode::Rotary;
@@ -638,13 +661,13 @@ bool AppendNodePosition(const NodePosition& rec, int32_t type, int32_t mode, CPa
 }  // namespace
 
 bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, int32_t wp, bool onPartLeft,
-                           int32_t moveMode, const ParkAxisFilter& filter, CPath& path) {
+                           int32_t moveMode, const ParkAxisFilter& filter, CPath& path, CPath* entryPath) {
   const CMachDef& def = DefOf(itr);
   const CParkLoc* loc = def.park_loc(def.find_park_loc(id));
   if (!loc) return false;
   const ParkFrame frame{parkTool, wp};
   ParkNodeRecord node = NewParkNodeRecord(itr, id, frame);
-  std::vector<ParkItem> items = ParkItems(itr, *loc, onPartLeft, filter, frame, node);
+  std::vector<ParkItem> items = ParkItems(itr, *loc, onPartLeft, filter, frame, node, entryPath);
   std::stable_sort(items.begin(), items.end(), [](const ParkItem& a, const ParkItem& b) { return a.order < b.order; });
   for (size_t i = 0; i < items.size();) {
     AxisMoveList run;
@@ -707,6 +730,7 @@ struct LinkSide {
   OpChangePos ocp;
   ParkState state;
   bool written = false;  // a group of this link was written
+  CPath* entry = nullptr;  // the next operation's entry moves the park moves take over
 };
 
 void WriteParkGroup(LinkSide& s, const ParkList& list, size_t first, size_t end, bool firstGroup, bool firstSide,
@@ -724,7 +748,7 @@ void WriteParkGroup(LinkSide& s, const ParkList& list, size_t first, size_t end,
       if (bySim.get(i, f)) path.append(f);
   } else {
     WriteParkLocationMove(s.itr, id, ParkToolFor(s.F, s.T, firstSide, s.state), s.state.wp, onPartLeft,
-                          events.pending[0] ? kMoveLeavePart : kMoveOffPart, nullptr, path);
+                          events.pending[0] ? kMoveLeavePart : kMoveOffPart, nullptr, path, s.entry);
   }
   events.Emit(1, path);
   events.Emit(2, path);
@@ -800,7 +824,17 @@ bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath& entryPath, InterOpEve
     events.Emit(2, path);
   }
   events.Emit(3, path);
-  if (pivot >= 0) WriteParkGroups(s, list, 0, size_t(pivot), false, events, path);
+  if (pivot < 0) return s.written;
+  // After a park, an operation that takes its tool home is entered as its entry path says: the
+  // parks before the pivot take over its moves, carried over to the node positions written so far.
+  CPath entry;
+  entry.open(2, -1);
+  if (s.written && OpMovesToolHome(s.T) && entryPath.is_open()) {
+    entryPath.copy_to(entry);
+    if (const auto carry = GetInterOpServices().CarryEntryAxisMoves) carry(entry, path, itr);
+    s.entry = &entry;
+  }
+  WriteParkGroups(s, list, 0, size_t(pivot), false, events, path);
   return s.written;
 }
 

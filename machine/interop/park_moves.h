@@ -141,8 +141,9 @@ using ParkAxisFilter = std::function<bool(const MachTree::AxisNode& node, int32_
 // park tool's node position instead, written after the moves as one node-position element of the
 // same class. False when the location does not exist; true otherwise, even when no axis is
 // written.
+// An axis that entryPath (when given) moves takes its last target there instead.
 bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, int32_t wp, bool onPartLeft,
-                           int32_t moveMode, const ParkAxisFilter& filter, CPath& path);
+                           int32_t moveMode, const ParkAxisFilter& filter, CPath& path, CPath* entryPath = nullptr);
 
 // The moves to a park location as a park block, for the entry side's park state: the initial
 // node position of the part-relative axes first (when there are any), then one axis-state feature

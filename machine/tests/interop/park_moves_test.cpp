@@ -714,3 +714,35 @@ TEST_F(ParkMoves, TheEntrySideSetsTheSpindleOfAnOperationWhoseStartIsPending) {
     EXPECT_EQ(got, c.want);
   }
 }
+
+// Given the next operation's entry path, a park move takes the axes that path moves straight to
+// their last targets there (in the park's own order); the other axes park as the location says.
+TEST_F(ParkMoves, AParkGivenAnEntryPathTakesItsAxesWhereTheEntryTakesThem) {
+  Use(ParkMill());
+  CPath entry;
+  entry.open(2, -1);
+  for (double x : {4.0, 7.0}) {  // the last target counts
+    AxisMoveList items;
+    items.entries.push_back(MakeAxisItem("X", kAxisItemAbsolute, x));
+    CFeature f;
+    ASSERT_TRUE(f.set_axis_move_list(kFeatAxisMove, items));
+    entry.append(f);
+  }
+  AxisMoveList state;
+  state.entries.push_back(MakeAxisItem("Y", kAxisItemAbsolute, -2));
+  CFeature s;
+  ASSERT_TRUE(s.set_axis_move_list(kFeatInitAxisState, state));
+  entry.append(s);
+  CPath path;
+  path.open(2, -1);
+  ASSERT_TRUE(WriteParkLocationMove(it_.get(), ParkLocID{"Home", {"XYZ", 1}}, 0, 1, true, 3, nullptr, path, &entry));
+  const std::vector<std::string> want = {"MOVE3 Z=" + Num(0.1 * F()), "MOVE3 X=7 Y=-2"};
+  EXPECT_EQ(Describe(path), want);
+  // Without it, Home as it stands.
+  CPath plain;
+  plain.open(2, -1);
+  ASSERT_TRUE(WriteParkLocationMove(it_.get(), ParkLocID{"Home", {"XYZ", 1}}, 0, 1, true, 3, nullptr, plain));
+  const std::vector<std::string> home = {"MOVE3 Z=" + Num(0.1 * F()),
+                                         "MOVE3 X=" + Num(0.2 * F()) + " Y=" + Num(0.3 * F())};
+  EXPECT_EQ(Describe(plain), home);
+}
