@@ -402,7 +402,8 @@ int32_t FindMachineForPartModel() {
   // loaded.
   for (const std::string& folder : {UserFolder() + "QSX/", ProgramFolder() + "QSX/"}) {
     for (const std::string& path : ModelFilesIn(folder)) {
-      if (QSX::LoadModel(path.c_str()) == 0 && QSX::CheckMTKMatch(key.c_str()) == 1) return FindMachineByKey(key.c_str());
+      if (QSX::LoadModel(path.c_str()) == 0 && QSX::CheckMTKMatch(key.c_str()) == 1)
+        return FindMachineByKey(key.c_str());
       QSX::UnloadModel();
     }
   }

@@ -389,7 +389,8 @@ void ProgItr::ResolveAxisMove(CFeature& feat, int32_t flowNum, ProgItr& itr) {
   // A target owned by a component takes the value its axis has once the owner's interpolation set
   // brings the owner to its target point, with the plain targets of the move in place; the tree
   // is left as it was.
-  const bool owned = std::any_of(list.entries.begin(), list.entries.end(), [](const AxisMoveEntry& e) { return e.kind == 3; });
+  const bool owned =
+      std::any_of(list.entries.begin(), list.entries.end(), [](const AxisMoveEntry& e) { return e.kind == 3; });
   if (owned && d.Tree) {
     std::vector<double> saved;
     MachTree::GetAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), saved);

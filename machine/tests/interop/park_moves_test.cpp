@@ -474,7 +474,9 @@ TEST_F(ParkMoves, PartRelativeParkTypesSetTheParkToolsNodePosition) {
     CParkLoc probe(ParkLocID{"Probe", {"XYZ", 1}});
     for (const char* a : {"X", "Y", "Z"}) {
       const double machine = std::string(a) == "X" ? 0.2 : (std::string(a) == "Y" ? 0.3 : 0.1);
-      probe.set_axis(a, std::string(a) == c.axis ? CAxisParkInfo{c.type, c.value, 0, 0} : CAxisParkInfo{1, machine, 0, 0});
+      const CAxisParkInfo info =
+          std::string(a) == c.axis ? CAxisParkInfo{c.type, c.value, 0, 0} : CAxisParkInfo{1, machine, 0, 0};
+      probe.set_axis(a, info);
     }
     d.add_park_loc(probe);
     Use(d);

@@ -293,7 +293,8 @@ TEST_F(MachineSelectTest, AStandardMachineReplacesThePartsStoredMachine) {
     EXPECT_EQ(file, "HLathe2a_0.5.mtk");
     EXPECT_EQ(key, "STD.7");
     for (int g = 1; g <= 3; ++g) {
-      const auto* tg = dynamic_cast<const CTGDef*>(stored.node(FindMachNode(stored, ("TurretGroup " + std::to_string(g)).c_str())));
+      const std::string tgName = "TurretGroup " + std::to_string(g);
+      const auto* tg = dynamic_cast<const CTGDef*>(stored.node(FindMachNode(stored, tgName.c_str())));
       ASSERT_NE(tg, nullptr) << g;
       EXPECT_EQ(tg->get_mill_enabled(), c.mill[g - 1]) << "group " << g;
       EXPECT_DOUBLE_EQ(tg->get_shank_size(), c.shank[g - 1]) << "group " << g;
