@@ -1,6 +1,7 @@
 #include "app/machine_wiring.h"
 
 #include "app/event_pending.h"
+#include "app/menu_tables.h"
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
 #include "machine/machlist/machine_select.h"
@@ -31,5 +32,10 @@ void WireMachineModule() {
   if (!events.openMachineDefinitionFile)
     events.openMachineDefinitionFile = [](const char* path) { AddAndSelectMachineFile(path); };
   SetEventPendingHooks(events);
+  // After a machine change the menus follow it; the windows, palettes and the renderer have no
+  // refresh of their own yet.
+  MachineChangeHooks change = GetMachineChangeHooks();
+  if (!change.menus) change.menus = UpdateMenus;
+  SetMachineChangeHooks(change);
   InstallMachineSelectionServices();
 }

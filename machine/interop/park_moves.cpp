@@ -12,15 +12,18 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_queries.h"
 #include "machine/interop/axis_items.h"
+#include "machine/interop/interop_services.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/interop/link_params.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/tg_index_time.h"
 #include "machine/simbridge/qsx_bridge.h"
 #include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_writer.h"
 #include "pathdata/store/stored_path.h"
+#include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
 
 namespace {
@@ -216,13 +219,68 @@ bool LatheDrillWithPath(int16_t op) {
 
 }  // namespace
 
-void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t F, int16_t T, std::vector<int32_t>& events) {
+namespace {
+
+// A rotary value differs when it is more than a hundred angle tolerances (2.6e-7 radian) away.
+constexpr double kRotParkTolDeg = 2.6e-7 * 100 * 180.0 / 3.14159265358979323846;
+
+// Both interpolation sets turn the same rotary axes (by name, slot by slot).
+bool SameRotaryAxes(const InterpSet& a, const InterpSet& b) {
+  for (int i = 0; i < 2; ++i) {
+    const auto& x = a.rotary[i].node;
+    const auto& y = b.rotary[i].node;
+    if (bool(x) != bool(y)) return false;
+    if (x && x->name() != y->name()) return false;
+  }
+  return true;
+}
+
+// Diff1stAngle and Diff2ndAngle: a rotary axis of the set stands elsewhere than where the
+// position after the entry path puts it.
+void CollectRotaryDiffs(const InterpSet& set, const FlowMachinePos& pos, std::vector<int32_t>& events) {
+  const double rot[3] = {pos.rot.x, pos.rot.y, pos.rot.z};
+  for (int i = 0; i < 2; ++i) {
+    const auto& n = set.rotary[i].node;
+    if (!n) continue;
+    const int idx = n->axis_index();
+    if (idx < 0 || idx > 2) continue;
+    if (std::fabs(n->state() - rot[idx]) > kRotParkTolDeg) events.push_back(i == 0 ? Diff1stAngle : Diff2ndAngle);
+  }
+}
+
+// F's cut joins T's on one work piece with the same rotary axes: only their angles can ask for a
+// park between them.
+bool StaysOnPart(ProgItr* itr, int32_t flow, int16_t F, int16_t T) {
+  const FlowInfo* f = FlowOf(itr, flow);
+  return f && OpHasToolpath(F) && !OpEndsOffPart(F) && OpHasToolpath(T) && !OpStartsOffPart(T) &&
+         GetOpWorkpiece(F) == GetOpWorkpiece(T) && SameRotaryAxes(f->CurInterp, f->NextInterp);
+}
+
+bool PositionAfterEntry(ProgItr* itr, int32_t flow, CPath* entryPath, FlowMachinePos& pos) {
+  const InterOpServices& svc = GetInterOpServices();
+  CPath empty;
+  empty.open(2, -1);
+  CPath& path = entryPath && entryPath->is_open() ? *entryPath : empty;
+  return svc.FlowPosAfterPath && svc.FlowPosAfterPath(path, itr, flow, true, pos);
+}
+
+}  // namespace
+
+void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t F, int16_t T, std::vector<int32_t>& events,
+                       CPath* entryPath) {
   events.clear();
   if (Exists(F) && OpIsProgStop(F)) events.push_back(ProgStop);
   if (!Exists(T)) {
     events.push_back(FlowEnd);
     return;
   }
+  const FlowInfo* flowInfo = FlowOf(itr, flow);
+  const bool rotaryPark = DefOf(itr).rotary_park != 0;
+  FlowMachinePos after;
+  const bool haveAfter = flowInfo && PositionAfterEntry(itr, flow, entryPath, after);
+  // The side-change angles of T's rotation state that DiffRotSide reads are not kept by the
+  // rotation state, so that event is never collected.
+  if (rotaryPark && haveAfter) CollectRotaryDiffs(flowInfo->NextInterp, after, events);
   if (Exists(F)) events.push_back(ForcedOffPart);
   const int32_t tool = ToolOf(T);
   if (tool <= 0) {
@@ -253,6 +311,9 @@ void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t F, int16_t T, std::ve
   if (Exists(F) && ToolOf(F) == tool &&
       ((LatheDrillWithPath(F) && IsMillOp(T)) || (IsMillOp(F) && LatheDrillWithPath(T))))
     events.push_back(TurningMillingSpindleTransition);
+  // Without rotary parking the angles are compared only between two cuts that stay on the part,
+  // against the axes that turn now.
+  if (!rotaryPark && haveAfter && StaysOnPart(itr, flow, F, T)) CollectRotaryDiffs(flowInfo->CurInterp, after, events);
 }
 
 bool AddAutoParkLoc(const CMachDef& def, const FlowAxisSetID& fas, int32_t event, ParkList& list) {
@@ -449,6 +510,17 @@ void WriteParkGroupEvents(const ParkList& list, size_t first, size_t end, ProgIt
 
 // ---- Park moves ------------------------------------------------------------------------------------------
 
+ParkState EntryParkState(ProgItr* itr, int32_t flow) {
+  ParkState st;
+  const FlowInfo* f = FlowOf(itr, flow);
+  if (!f) return st;
+  st.tg = f->NextTG;
+  const int32_t nextTool = ToolOf(f->NextOp.id.op);
+  st.tool = int16_t(nextTool > 0 ? nextTool : (itr && f->NextTG > 0 ? itr->GetTGToolNum(f->NextTG) : 0));
+  st.wp = f->NextWP;
+  return st;
+}
+
 namespace {
 
 // An axis item of a park location with the order it moves in.
@@ -457,40 +529,145 @@ struct ParkItem {
   AxisMoveEntry entry;
 };
 
+// What the part-relative park types are measured from: the park tool and the work piece.
+struct ParkFrame {
+  int16_t tool = 0;
+  int32_t wp = 0;
+};
+
+// The park tool's offset (its reference offset) for a mill-class tool; 0 for any other.
+TPt3d ParkToolOffset(int16_t tool) {
+  const QVTools::QV_MarskTool* t = tool > 0 ? QVTools::GetTool(tool) : nullptr;
+  if (!t || QVTools::GetToolClass(tool) != QVTools::kMillClass) return TPt3d{};
+  return ToolRefOffset(t);
+}
+
+TPt3d ParkToolTip(int16_t tool) {
+  const QVTools::QV_MarskTool* t = tool > 0 ? QVTools::GetTool(tool) : nullptr;
+  return t ? GetToolTipOffset(t) : TPt3d{};
+}
+
+double& Coord(TPt3d& p, int i) { return i == 0 ? p.x : (i == 1 ? p.y : p.z); }
+double CoordOf(const TPt3d& p, int i) { return i == 0 ? p.x : (i == 1 ? p.y : p.z); }
+
+// The node position the part-relative types of a location set: the park tool's node in its
+// work piece's frame, one coordinate per linear axis index (its mask bit set).
+struct ParkNodeRecord {
+  NodePosition rec;
+  bool used = false;
+};
+
+// Writes a part-relative park type of a linear axis into the record; false when the type is not
+// one of them (or the axis has no linear index), so the caller makes an axis item instead.
+bool RecordPartRelative(const CAxisParkInfo& info, const MachTree::AxisNode& node, const ParkFrame& frame,
+                        ParkNodeRecord& out) {
+  const int idx = node.axis_index();
+  const bool linear = node.axis_type() != MachTree::AxisNode::Rotary && idx >= 0 && idx <= 2;
+  if (!linear || frame.tool <= 0) return false;
+  const double v = info.value * MetresToPart();
+  TPt3d& p = out.rec.pos;
+  switch (info.type) {
+    case 2: Coord(p, idx) = v + CoordOf(ParkToolTip(frame.tool), idx); break;
+    case 3: Coord(p, idx) = v - CoordOf(GetWPPartOffsetVec(frame.wp), idx); break;
+    case 4: Coord(p, idx) = v - CoordOf(ParkToolOffset(frame.tool), idx); break;
+    case 6: {
+      // The whole point: the work piece's part offset, less the tool's offset, with the value
+      // along this axis.
+      const TPt3d base = GetWPPartOffsetVec(frame.wp);
+      const TPt3d off = ParkToolOffset(frame.tool);
+      for (int k = 0; k < 3; ++k) Coord(p, k) = CoordOf(base, k) - CoordOf(off, k);
+      Coord(p, idx) += v;
+      out.rec.mask |= 7;
+      break;
+    }
+    default: return false;
+  }
+  out.rec.mask |= 1 << idx;
+  out.used = true;
+  return true;
+}
+
 // The axis items of a location that the filter keeps, in the location's order, each with its
 // first order number (onPartLeft) or its second. Type 0 leaves the axis where it stands; 1 parks
 // it at the machine value; 5 takes a rotary axis the short way home. The part-relative types (2,
-// 3, 4, 6) are written as node positions, which these moves do not carry yet.
-std::vector<ParkItem> ParkItems(ProgItr* itr, const CParkLoc& loc, bool onPartLeft, const ParkAxisFilter& filter) {
+// 3, 4, 6) of a linear axis go into the node record instead (a rotary axis, or a move without a
+// park tool, falls back to the machine value).
+// The last target an entry path gives the axis (its AXIS MOVE and axis-state elements).
+bool EntryTarget(CPath* entry, const MachTree::AxisNode& axis, AxisMoveEntry& out) {
+  if (!entry || !entry->is_open()) return false;
+  bool found = false;
+  CFeature f;
+  for (int32_t i = 0; i < entry->count(); ++i) {
+    if (!entry->get(i, f) || (f.type != kFeatAxisMove && f.type != kFeatInitAxisState)) continue;
+    AxisMoveList list;
+    if (!f.unpack_custom(list)) continue;
+    if (const AxisMoveEntry* e = FindAxisItem(list, axis)) {
+      out = *e;
+      found = true;
+    }
+  }
+  return found;
+}
+
+std::vector<ParkItem> ParkItems(ProgItr* itr, const CParkLoc& loc, bool onPartLeft, const ParkAxisFilter& filter,
+                                const ParkFrame& frame, ParkNodeRecord& node, CPath* entry = nullptr) {
   std::vector<ParkItem> items;
   for (int i = 0; i < loc.n_axes(); ++i) {
-    MachTree::AxisNode* node = AxisNamed(itr, loc.axis_name(i).str());
-    if (!node) continue;
+    MachTree::AxisNode* axis = AxisNamed(itr, loc.axis_name(i).str());
+    if (!axis) continue;
     const CAxisParkInfo info = loc.axis_info(i);
-    if (filter && !filter(*node, info.type)) continue;
-    const bool rotary = node->axis_type() == MachTree::AxisNode::Rotary;
-    const double value = rotary ? info.value : info.value * MetresToPart();
-    AxisMoveEntry e;
-    if (info.type == 1) {
-      e = MakeAxisItem(node->name(), kAxisItemAbsolute, value);
-    } else if (info.type == 5) {
-      e = MakeAxisItem(node->name(), rotary ? kAxisItemShortWay : kAxisItemAbsolute, value);
-    } else {
+    if (filter && !filter(*axis, info.type)) continue;
+    // An axis the next operation's entry moves goes straight to where the entry takes it.
+    AxisMoveEntry target;
+    if (EntryTarget(entry, *axis, target)) {
+      items.push_back(ParkItem{onPartLeft ? info.order0 : info.order1, target});
       continue;
     }
-    items.push_back(ParkItem{onPartLeft ? info.order0 : info.order1, e});
+    if (info.type == 0) continue;
+    if (RecordPartRelative(info, *axis, frame, node)) continue;
+    const bool rotary = axis->axis_type() == MachTree::AxisNode::Rotary;
+    const double value = rotary ? info.value : info.value * MetresToPart();
+    const int32_t mode = info.type == 5 && rotary ? kAxisItemShortWay : kAxisItemAbsolute;
+    items.push_back(ParkItem{onPartLeft ? info.order0 : info.order1, MakeAxisItem(axis->name(), mode, value)});
   }
   return items;
 }
 
+ParkNodeRecord NewParkNodeRecord(ProgItr* itr, const ParkLocID& id, const ParkFrame& frame) {
+  ParkNodeRecord r;
+  r.rec.valid = true;
+  r.rec.id = MachTree::NodeID{MachTree::NodeID::Tool, {frame.tool, 0}};
+  const FlowInfo* f = FlowOf(itr, id.fas.flow);
+  if (f) {
+    const InterpSet& set = f->CurAxisSet == id.fas.name.str() ? f->CurInterp : f->NextInterp;
+    const InterpSetInfo ids = MakeInterpSetIDs(set);
+    for (int i = 0; i < 7; ++i) r.rec.related[i] = ids.ids[i];
+  }
+  return r;
+}
+
+bool AppendNodePosition(const NodePosition& rec, int32_t type, int32_t mode, CPath& path) {
+  uint8_t block[kNodePosRecSize];
+  InitNodePosRec(block);
+  NodePosition r = rec;
+  r.mode = mode;
+  WriteNodePosRec(r, block);
+  CFeature f;
+  if (!f.set_node_pos(type, block)) return false;
+  path.append(f);
+  return true;
+}
+
 }  // namespace
 
-bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t, bool onPartLeft, int32_t moveMode,
-                           const ParkAxisFilter& filter, CPath& path) {
+bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, int32_t wp, bool onPartLeft,
+                           int32_t moveMode, const ParkAxisFilter& filter, CPath& path, CPath* entryPath) {
   const CMachDef& def = DefOf(itr);
   const CParkLoc* loc = def.park_loc(def.find_park_loc(id));
   if (!loc) return false;
-  std::vector<ParkItem> items = ParkItems(itr, *loc, onPartLeft, filter);
+  const ParkFrame frame{parkTool, wp};
+  ParkNodeRecord node = NewParkNodeRecord(itr, id, frame);
+  std::vector<ParkItem> items = ParkItems(itr, *loc, onPartLeft, filter, frame, node, entryPath);
   std::stable_sort(items.begin(), items.end(), [](const ParkItem& a, const ParkItem& b) { return a.order < b.order; });
   for (size_t i = 0; i < items.size();) {
     AxisMoveList run;
@@ -503,6 +680,7 @@ bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t, bool onPa
     }
     i = j;
   }
+  if (node.used) AppendNodePosition(node.rec, kFeatSetNodePos, moveMode, path);
   return true;
 }
 
@@ -510,8 +688,12 @@ bool WriteParkLocMoves(ProgItr* itr, const ParkLocID& id, const ParkAxisFilter& 
   const CMachDef& def = DefOf(itr);
   const CParkLoc* loc = def.park_loc(def.find_park_loc(id));
   if (!loc) return false;
+  const ParkState st = EntryParkState(itr, id.fas.flow);
+  const ParkFrame frame{st.tool, st.wp};
+  ParkNodeRecord node = NewParkNodeRecord(itr, id, frame);
   AxisMoveList state;
-  for (const ParkItem& item : ParkItems(itr, *loc, false, filter)) state.entries.push_back(item.entry);
+  for (const ParkItem& item : ParkItems(itr, *loc, false, filter, frame, node)) state.entries.push_back(item.entry);
+  if (node.used) AppendNodePosition(node.rec, kFeatInitNodePos, kMoveEnterOp, path);
   CFeature f;
   if (!state.entries.empty() && f.set_axis_move_list(kFeatInitAxisState, state)) path.append(f);
   return true;
@@ -548,6 +730,7 @@ struct LinkSide {
   OpChangePos ocp;
   ParkState state;
   bool written = false;  // a group of this link was written
+  CPath* entry = nullptr;  // the next operation's entry moves the park moves take over
 };
 
 void WriteParkGroup(LinkSide& s, const ParkList& list, size_t first, size_t end, bool firstGroup, bool firstSide,
@@ -564,8 +747,8 @@ void WriteParkGroup(LinkSide& s, const ParkList& list, size_t first, size_t end,
     for (int32_t i = 0; i < bySim.count(); ++i)
       if (bySim.get(i, f)) path.append(f);
   } else {
-    WriteParkLocationMove(s.itr, id, ParkToolFor(s.F, s.T, firstSide, s.state), onPartLeft,
-                          events.pending[0] ? kMoveLeavePart : kMoveOffPart, nullptr, path);
+    WriteParkLocationMove(s.itr, id, ParkToolFor(s.F, s.T, firstSide, s.state), s.state.wp, onPartLeft,
+                          events.pending[0] ? kMoveLeavePart : kMoveOffPart, nullptr, path, s.entry);
   }
   events.Emit(1, path);
   events.Emit(2, path);
@@ -594,25 +777,15 @@ ParkState ExitState(ProgItr* itr, int32_t flow) {
   return st;
 }
 
-ParkState EntryState(ProgItr* itr, int32_t flow) {
-  ParkState st;
-  const FlowInfo* f = FlowOf(itr, flow);
-  if (!f) return st;
-  st.tg = f->NextTG;
-  const int32_t nextTool = ToolOf(f->NextOp.id.op);
-  st.tool = int16_t(nextTool > 0 ? nextTool : (itr && f->NextTG > 0 ? itr->GetTGToolNum(f->NextTG) : 0));
-  st.wp = f->NextWP;
-  return st;
-}
 
 }  // namespace
 
-bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath&, InterOpEvents& events, CPath& path) {
+bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath& entryPath, InterOpEvents& events, CPath& path) {
   LinkSide s{itr, flow, events.from_op, events.to_op, CurFAS(itr, flow), {}, ExitState(itr, flow)};
   const CMachDef& def = DefOf(itr);
   if (!events.pending[0]) events.Emit(1, path);
   std::vector<int32_t> parkEvents;
-  CollectParkEvents(itr, flow, s.F, s.T, parkEvents);
+  CollectParkEvents(itr, flow, s.F, s.T, parkEvents, &entryPath);
   const bool offPart = !OpHasToolpath(s.F) || OpEndsOffPart(s.F);
   s.ocp = GetOpChangePos(def, s.fas);
   ParkList list;
@@ -651,8 +824,31 @@ bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath&, InterOpEvents& event
     events.Emit(2, path);
   }
   events.Emit(3, path);
-  if (pivot >= 0) WriteParkGroups(s, list, 0, size_t(pivot), false, events, path);
+  if (pivot < 0) return s.written;
+  // After a park, an operation that takes its tool home is entered as its entry path says: the
+  // parks before the pivot take over its moves, carried over to the node positions written so far.
+  CPath entry;
+  entry.open(2, -1);
+  if (s.written && OpMovesToolHome(s.T) && entryPath.is_open()) {
+    entryPath.copy_to(entry);
+    if (const auto carry = GetInterOpServices().CarryEntryAxisMoves) carry(entry, path, itr);
+    s.entry = &entry;
+  }
+  WriteParkGroups(s, list, 0, size_t(pivot), false, events, path);
   return s.written;
+}
+
+void WriteEntrySpindleFeatures(int16_t T, bool leftWithoutPark, CPath& path) {
+  if (!Exists(T)) return;
+  CFeature f;
+  // A spindle that a sync point starts is set by the sync, not here: neither a start sync point
+  // nor, after a park, a first sync position.
+  const bool synced = GetOpSync(T, 7) > 0 || (leftWithoutPark && GetOpSync(T, 3) > 0);
+  if (!synced && !IsMillOp(T) && OpSetsSpindle(T)) {
+    path.append(MakeSpindleModeFeature(T, f));
+    path.append(MakeLatheRPMFeature(T, f));
+  }
+  if (IsMillOp(T)) path.append(MakeToolRPMFeature(T, true, f));
 }
 
 void WriteEntryParkMove(ProgItr* itr, int32_t flow, bool leftWithoutPark, CPath&, InterOpEvents& events,
@@ -660,7 +856,10 @@ void WriteEntryParkMove(ProgItr* itr, int32_t flow, bool leftWithoutPark, CPath&
   const int16_t F = events.from_op, T = events.to_op;
   const bool onPartLeft = leftWithoutPark && OpHasToolpath(F) && !OpEndsOffPart(F);
   if (!leftWithoutPark) events.EmitRange(1, 5, path);
-  if (events.pending[7]) events.EmitRange(1, 6, path);
+  if (events.pending[7]) {
+    events.EmitRange(1, 6, path);
+    WriteEntrySpindleFeatures(T, leftWithoutPark, path);
+  }
   const bool offNext = !OpHasToolpath(T) || OpStartsOffPart(T);
   const CMachDef& def = DefOf(itr);
   const FlowAxisSetID fas = NextFAS(itr, flow);
@@ -669,10 +868,10 @@ void WriteEntryParkMove(ProgItr* itr, int32_t flow, bool leftWithoutPark, CPath&
   const CAutoParkInfo* a = def.auto_park_loc(CAutoParkID{event, fas});
   if (a) {
     WriteMoveToEvtLocFeature(event, path);
-    const ParkState state = EntryState(itr, flow);
+    const ParkState state = EntryParkState(itr, flow);
     const int32_t moveMode = events.pending[7] ? 2 : (events.pending[0] ? 1 : 3);
-    WriteParkLocationMove(itr, ParkLocID{a->park_loc, fas}, ParkToolFor(F, T, false, state), onPartLeft, moveMode,
-                          nullptr, path);
+    WriteParkLocationMove(itr, ParkLocID{a->park_loc, fas}, ParkToolFor(F, T, false, state), state.wp, onPartLeft,
+                          moveMode, nullptr, path);
   }
   events.Emit(1, path);
   events.Emit(2, path);

@@ -73,6 +73,9 @@ struct ParkState {
   int32_t wp = 0;
 };
 int16_t ParkToolFor(int16_t fromOp, int16_t toOp, bool useFrom, const ParkState& state);
+// The entry side's park state: the flow's next tool (else the current tool of the next turret
+// group), the next turret group and the next work piece.
+ParkState EntryParkState(ProgItr* itr, int32_t flow);
 
 // ---- Park lists ---------------------------------------------------------------------------------------
 
@@ -94,7 +97,12 @@ struct OpChangePos {
 };
 OpChangePos GetOpChangePos(const CMachDef& def, const FlowAxisSetID& fas);
 
-void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t fromOp, int16_t toOp, std::vector<int32_t>& events);
+// The park events between two operations of a flow, in their collection order. The rotary ones
+// (Diff1stAngle, Diff2ndAngle) compare the rotary axes of the next interpolation set (with the
+// machine's rotary parking; without it the current set's, and only between two cuts that stay
+// on one work piece) with the position after the entry path (none: an empty one).
+void CollectParkEvents(ProgItr* itr, int32_t flow, int16_t fromOp, int16_t toOp, std::vector<int32_t>& events,
+                       CPath* entryPath = nullptr);
 bool AddAutoParkLoc(const CMachDef& def, const FlowAxisSetID& fas, int32_t event, ParkList& list);
 void CollectAutoParkLocs(const CMachDef& def, const FlowAxisSetID& fas, const std::vector<int32_t>& events,
                          bool offPart, ParkList& list);
@@ -127,13 +135,20 @@ void WriteParkGroupEvents(const ParkList& list, size_t first, size_t end, ProgIt
 // type); empty: every axis.
 using ParkAxisFilter = std::function<bool(const MachTree::AxisNode& node, int32_t parkType)>;
 // The move to a park location: one AXIS MOVE per run of equal axis order (the first order
-// number when the move leaves the part, else the second), with move class moveMode. False when
-// the location does not exist; true otherwise, even when no axis is written.
-bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, bool onPartLeft, int32_t moveMode,
-                           const ParkAxisFilter& filter, CPath& path);
+// number when the move leaves the part, else the second), with move class moveMode. The linear
+// axes whose park type is part-relative (2 the park tool's tip, 3 the work piece's part offset, 4
+// the park tool's offset, 6 the whole point from the part offset less the tool's offset) set the
+// park tool's node position instead, written after the moves as one node-position element of the
+// same class. False when the location does not exist; true otherwise, even when no axis is
+// written.
+// An axis that entryPath (when given) moves takes its last target there instead.
+bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, int32_t wp, bool onPartLeft,
+                           int32_t moveMode, const ParkAxisFilter& filter, CPath& path, CPath* entryPath = nullptr);
 
-// The moves to a park location as a park block: one axis-state feature with every axis item the
-// filter keeps (none when it keeps none). False when the location does not exist.
+// The moves to a park location as a park block, for the entry side's park state: the initial
+// node position of the part-relative axes first (when there are any), then one axis-state feature
+// with every axis item the filter keeps (none when it keeps none). False when the location does
+// not exist.
 bool WriteParkLocMoves(ProgItr* itr, const ParkLocID& id, const ParkAxisFilter& filter, CPath& path);
 // The park block an operation's toolpath begins with, read up to its first axis-state or
 // node-position feature or "MRK.PI.ParkLoc" marker (other features are passed over): such a
@@ -144,6 +159,11 @@ bool ReadLeadingParkLoc(CPath& opPath, ProgItr* itr, const FlowAxisSetID& fas, C
 
 // The exit side of an operation change: true when at least one park group was written.
 bool WriteExitParkMoves(ProgItr* itr, int32_t flow, CPath& entryPath, InterOpEvents& events, CPath& path);
+// The spindle elements the entry side writes for the next operation while its start is pending:
+// SpindleModeCT and LatheRPMCT for an operation that sets the spindle, unless a sync point
+// starts it (a start sync point, or a first sync position when the flow left without a park);
+// ToolRPMCT with the operation's speed for a mill operation.
+void WriteEntrySpindleFeatures(int16_t toOp, bool leftWithoutPark, CPath& path);
 // The entry side: the move to the on-part or off-part location of the next axis set.
 void WriteEntryParkMove(ProgItr* itr, int32_t flow, bool leftWithoutPark, CPath& entryPath, InterOpEvents& events,
                         CPath& path);

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
@@ -121,10 +123,45 @@ bool MakeMachineCurrent(int32_t i) {
   return true;
 }
 
-void AfterMachineChange(const CMachDef&) {
-  ResetDependentWPFrames();
-  CommitUndoStates(0);
+namespace {
+MachineChangeHooks gChangeHooks;
+int32_t gMillUtilityTile = -1;
+void Call(void (*hook)()) {
+  if (hook) hook();
 }
+}  // namespace
+
+void SetMachineChangeHooks(const MachineChangeHooks& h) { gChangeHooks = h; }
+const MachineChangeHooks& GetMachineChangeHooks() { return gChangeHooks; }
+
+void AfterMachineChange(const CMachDef& old) {
+  const MachineChangeHooks& h = gChangeHooks;
+  Call(h.partCoordSystems);
+  ResetDependentWPFrames();
+  Call(h.paletteGroups);
+  Call(h.clearDrawables);
+  Call(h.palettePictures);
+  Call(h.camPalettePictures);
+  if (NeedsToolPosIDs(old) != NeedsToolPosIDs(the_machine_def)) Call(h.paletteWindows);
+  Call(h.menus);
+  Call(h.viewScaling);
+  CommitUndoStates(0);
+  Call(h.paletteRegions);
+  Call(h.drillCycleList);
+  UpdateMillUtilityTile();
+}
+
+void UpdateMillUtilityTile() {
+  if (gMillUtilityTile >= 0) {
+    if (gChangeHooks.removeMillUtilityTile) gChangeHooks.removeMillUtilityTile(gMillUtilityTile);
+    gMillUtilityTile = -1;
+  }
+  if (IsPlainLathe() || !MachDefHasExtras() || !gChangeHooks.insertMillUtilityTile) return;
+  gMillUtilityTile = gChangeHooks.insertMillUtilityTile();
+  if (gMillUtilityTile < 0) gMillUtilityTile = -1;
+}
+
+int32_t GetMillUtilityTile() { return gMillUtilityTile; }
 
 bool SelectMachine(int32_t i) {
   const CMachDef old = the_machine_def;
@@ -301,6 +338,76 @@ bool PartFileMachineIsMultiTask(int16_t file, ResType type, int16_t id) {
 void GetStoredMachineKey(int16_t file, ResType type, int16_t id, std::string& out) {
   CMachDef d;
   out = ReadMachineResource(file, type, id, d) ? std::string(d.machine_key) : std::string();
+}
+
+namespace {
+// A linear Y axis (index 1) carries the group somewhere above it.
+bool HasLinearYAncestor(const CMachDef& def, const CNodeDef& node) {
+  int guard = def.node_count();
+  for (int i = FindMachNode(def, node.parent()); i >= 0 && guard-- > 0;) {
+    const CNodeDef* n = def.node(i);
+    if (!n) break;
+    if (const auto* a = dynamic_cast<const CAxisDef*>(n))
+      if (a->axis_type() == CAxisDef::kLinear && a->axis() == 1) return true;
+    i = n->parent().empty() ? -1 : FindMachNode(def, n->parent());
+  }
+  return false;
+}
+}  // namespace
+
+bool StoreStandardMachine(int16_t file, ResType type, int16_t id, const char* name, const char* key,
+                          int32_t revision, double shank) {
+  if (!name || !key) return false;
+  CMachDef def;
+  if (!ReadMachineResource(file, type, id, def)) return false;
+  SetMachText(def.machine_name, name);
+  SetMachText(def.machine_key, key);
+  PutMTKSString(file, 0, name);
+  PutMTKSString(file, 1, key);
+  def.revision = revision;
+  for (int i = 0; i < def.node_count(); ++i) {
+    auto* tg = dynamic_cast<CTGDef*>(def.node(i));
+    if (!tg) continue;
+    // The first standard revision had no milling on a group that cannot move across (no Y).
+    if (revision == 1) {
+      if (!HasLinearYAncestor(def, *tg)) tg->set_mill_enabled(false);
+    } else {
+      tg->set_shank_size(shank);
+    }
+  }
+  if (!WriteMachineResource(file, type, id, def)) return false;
+  UpdateResFileCk(file);
+  return true;
+}
+
+namespace {
+// The model files of a folder (plain files only), by name so the search order is stable.
+std::vector<std::string> ModelFilesIn(const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec)) return out;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) out.push_back(it->path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+int32_t FindMachineForPartModel() {
+  if (!PartOpen()) return -1;
+  std::string key;
+  GetStoredMachineKey(refnums.docRefNum, kMACH, 0, key);
+  if (key.empty()) return -1;
+  // The shared model folder first, then the program's; the model that accepts the key stays
+  // loaded.
+  for (const std::string& folder : {UserFolder() + "QSX/", ProgramFolder() + "QSX/"}) {
+    for (const std::string& path : ModelFilesIn(folder)) {
+      if (QSX::LoadModel(path.c_str()) == 0 && QSX::CheckMTKMatch(key.c_str()) == 1)
+        return FindMachineByKey(key.c_str());
+      QSX::UnloadModel();
+    }
+  }
+  return -1;
 }
 
 std::string GetPartMTKFileName() {

@@ -24,7 +24,35 @@ bool CopyMachineListDef(int32_t i, CMachDef& def);
 bool SelectMachineBySignature();
 int32_t ChooseMachineByKind(int32_t kind, const char* name);
 int32_t PickMachine(const char* prompt, const char* name, const std::vector<int32_t>& candidates);
+// The program-wide refresh after a machine change, in this order: the open part's coordinate
+// systems, the dependent work-piece frames, the two palette groups, the renderer's drawables,
+// the palette pictures of window 2 (when its item 5 is on), the CAM palette's pictures (when it
+// is open), the palette windows (only when the old and the new machine differ in needing tool
+// position ids), the menus, the view scaling, the pending undoable action, the palette regions,
+// the machine's drill-cycle list, then the mill utility tile. The windows, palettes and the
+// renderer answer through these hooks; an unset hook is passed over.
+struct MachineChangeHooks {
+  void (*partCoordSystems)() = nullptr;
+  void (*paletteGroups)() = nullptr;
+  void (*clearDrawables)() = nullptr;
+  void (*palettePictures)() = nullptr;
+  void (*camPalettePictures)() = nullptr;
+  void (*paletteWindows)() = nullptr;
+  void (*menus)() = nullptr;
+  void (*viewScaling)() = nullptr;
+  void (*paletteRegions)() = nullptr;
+  void (*drillCycleList)() = nullptr;
+  // The CAM palette's mill utility tile: insert answers its custom process number (-1: none).
+  int32_t (*insertMillUtilityTile)() = nullptr;
+  void (*removeMillUtilityTile)(int32_t n) = nullptr;
+};
+void SetMachineChangeHooks(const MachineChangeHooks& h);
+const MachineChangeHooks& GetMachineChangeHooks();
 void AfterMachineChange(const CMachDef& old);
+// Removes the mill utility tile when present, then adds it again unless the machine is a plain
+// lathe or has no extras; the tile's process number, -1 when there is none.
+void UpdateMillUtilityTile();
+int32_t GetMillUtilityTile();
 // Makes the next MakeMachineCurrent reload the machine even when it is current (a file package
 // was created or opened).
 void SetForceMachineReload(bool on);
@@ -45,6 +73,17 @@ bool GetMTKSString(int16_t file, int16_t id, std::string& out);
 void PutMTKSString(int16_t file, int16_t id, const std::string& text);
 bool PartFileMachineIsMultiTask(int16_t file, ResType type, int16_t id);
 void GetStoredMachineKey(int16_t file, ResType type, int16_t id, std::string& out);
+// The list position of the machine whose model accepts the open part's stored machine: the
+// model files of the shared model folder, then of the program's ("QSX/" of each) are loaded in
+// turn and asked about the stored key; the one that accepts it stays loaded. -1 when no part is
+// open, it stores no machine, no model accepts the key, or no listed machine has it.
+int32_t FindMachineForPartModel();
+// Replaces the machine stored in a part file by a standard machine of that name (a file name),
+// key and revision: both 'MTKS' strings follow; revision 1 switches milling off on every turret
+// group without a linear Y axis above it, any other revision gives every group the shank size
+// (metres). False, with the file unchanged, when the part stores no readable machine.
+bool StoreStandardMachine(int16_t file, ResType type, int16_t id, const char* name, const char* key,
+                          int32_t revision, double shank);
 // The file name of the current entry, as the part file's machine-file block holds it.
 std::string GetPartMTKFileName();
 // Opening a ".mtk" file: it is added to the machine folder and selected.

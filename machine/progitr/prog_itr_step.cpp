@@ -362,7 +362,7 @@ void ProgItr::CarryRotaryEnds(ProgItr& itr) {
   }
 }
 
-void ProgItr::ResolveAxisMove(CFeature& feat, int32_t, ProgItr& itr) {
+void ProgItr::ResolveAxisMove(CFeature& feat, int32_t flowNum, ProgItr& itr) {
   AxisMoveList list;
   if (!feat.unpack_custom(list)) return;
   impl& d = itr.get_impl();
@@ -384,12 +384,55 @@ void ProgItr::ResolveAxisMove(CFeature& feat, int32_t, ProgItr& itr) {
         if (n->limits.limited) FitAngleToRange(n->limits.min, n->limits.max, AngTol(), true, e.value);
       }
       e.kind = 0;
-    } else if (e.kind == 3) {
-      // Owner-driven targets stand where the owner's axes stand now.
+    }
+  }
+  // A target owned by a component takes the value its axis has once the owner's interpolation set
+  // brings the owner to its target point, with the plain targets of the move in place; the tree
+  // is left as it was.
+  const bool owned =
+      std::any_of(list.entries.begin(), list.entries.end(), [](const AxisMoveEntry& e) { return e.kind == 3; });
+  if (owned && d.Tree) {
+    std::vector<double> saved;
+    MachTree::GetAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), saved);
+    for (const AxisMoveEntry& e : list.entries)
+      if (e.kind == 0)
+        if (AxisNode* n = nodeOf(e)) n->set_state(e.value);
+    auto ownerOf = [&](const AxisMoveEntry& e) -> CompState* {
+      const int32_t kind = e.ivals[0];
+      if (kind < 2 || kind > 9) return nullptr;
+      CompState* s = PosMachine::FindCompState(kind, e.ivals[1], d);
+      return s && s->CompNum != 0 ? s : nullptr;
+    };
+    std::vector<CompState*> owners;
+    for (const AxisMoveEntry& e : list.entries)
+      if (e.kind == 3)
+        if (CompState* s = ownerOf(e); s && std::find(owners.begin(), owners.end(), s) == owners.end())
+          owners.push_back(s);
+    for (CompState* s : owners) {
+      MachTree::NodePtr a = PosMachine::FindTreeNode(s->Interp.ends[0], d);
+      MachTree::NodePtr b = PosMachine::FindTreeNode(s->Interp.ends[1], d);
+      if (a && b) PositionInterpLinearAxes(a, b, s->Interp, s->Kinds, 0, s->Target);
+    }
+    for (AxisMoveEntry& e : list.entries) {
+      if (e.kind != 3) continue;
+      AxisNode* n = nodeOf(e);
+      e.value = n ? n->state() : 0.0;
+      e.kind = 0;
+      if (CompState* s = ownerOf(e); s && n) {
+        const int32_t idx = std::max(0, n->axis_index());
+        s->NewlyMoving |= n->axis_type() == AxisNode::Rotary ? (8 << idx) : (1 << idx);
+        s->MovingFlow = flowNum;
+      }
+    }
+    MachTree::SetAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), saved);
+  }
+  for (AxisMoveEntry& e : list.entries)
+    if (e.kind == 3) {
+      // Without a tree nothing can be positioned: the target stands where its axis stands.
+      AxisNode* n = nodeOf(e);
       e.value = n ? n->state() : 0.0;
       e.kind = 0;
     }
-  }
   feat.set_axis_move_list(kFeatAxisMove, list);
 }
 

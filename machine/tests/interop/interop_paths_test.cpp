@@ -314,6 +314,8 @@ TEST_F(OpChange, AnIdleCurrentOperationEndsWithOpEndThenItsEndSyncs) {
       Marker(kMrkOpSwitch),
       Marker(kMrkFirstSynchPos),
       Marker(kMrkApproachStart),
+      // The start of the next (mill) operation is still pending: the entry side sets its speed.
+      El{4, "", ToolRPMCT, {}, {}},
       Move(kRapid, -1, {0, 0, 902}, {1, 0, 902}),
   };
   ASSERT_EQ(Elements(path), want);

@@ -11,6 +11,8 @@
 #include "machine/simbridge/qsx_bridge.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
+#include "services/folders.h"
+#include "services/machine_model_mgr.h"
 
 using namespace mltest;
 
@@ -243,4 +245,193 @@ TEST_F(MachineSelectTest, ANewerStoredRevisionReplacesTheListedMachineWhenTheUse
   CMachDef onDisk;
   ASSERT_TRUE(onDisk.read_from_file((machines_ + "b.mtk").c_str()));
   EXPECT_EQ(onDisk.revision, 3);
+}
+
+// A part's stored machine replaced by a standard one: its name, key and revision, both 'MTKS'
+// strings, and its turret groups (revision 1: milling off where no linear Y axis carries the
+// group; other revisions: the shank size). A part without a stored machine stays as it is.
+TEST_F(MachineSelectTest, AStandardMachineReplacesThePartsStoredMachine) {
+  // Group 1 hangs under Y (index 1) through X; group 2 under X only; group 3 under a rotary axis
+  // of index 1 (not a linear Y).
+  CMachDef d = Mill("Old", "OLD.1", 4);
+  CAxisDef y("Y", CAxisDef::kLinear, 1, TPt3d{0, 1, 0});
+  d.add_axis(y);
+  CAxisDef x2("X2", CAxisDef::kLinear, 0, TPt3d{1, 0, 0});
+  x2.set_parent("Y");
+  d.add_axis(x2);
+  CAxisDef b("B", CAxisDef::kRotary, 1, TPt3d{0, 1, 0});
+  d.add_axis(b);
+  static_cast<CTGDef*>(d.node(FindMachNode(d, "TurretGroup 1")))->set_parent("X2");
+  CTGDef tg2(2), tg3(3);
+  tg2.set_parent("X");
+  tg3.set_parent("B");
+  d.add_component(tg2);
+  d.add_component(tg3);
+  for (int i = 0; i < d.node_count(); ++i)
+    if (auto* tg = dynamic_cast<CTGDef*>(d.node(i))) tg->set_mill_enabled(true);
+
+  struct Case {
+    int32_t revision;
+    bool mill[3];
+    double shank[3];
+  };
+  const double keep = CTGDef().get_shank_size();
+  for (const Case& c : {Case{1, {true, false, false}, {keep, keep, keep}},
+                        Case{2, {true, true, true}, {0.032, 0.032, 0.032}}}) {
+    SCOPED_TRACE(c.revision);
+    OpenPart();
+    ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, d));
+    ASSERT_TRUE(StoreStandardMachine(refnums.docRefNum, kMACH, 0, "HLathe2a_0.5.mtk", "STD.7", c.revision, 0.032));
+    CMachDef stored;
+    ASSERT_TRUE(ReadMachineResource(refnums.docRefNum, kMACH, 0, stored));
+    EXPECT_STREQ(stored.machine_name, "HLathe2a_0.5.mtk");
+    EXPECT_STREQ(stored.machine_key, "STD.7");
+    EXPECT_EQ(stored.revision, c.revision);
+    std::string file, key;
+    ASSERT_TRUE(GetMTKSString(refnums.docRefNum, 0, file));
+    ASSERT_TRUE(GetMTKSString(refnums.docRefNum, 1, key));
+    EXPECT_EQ(file, "HLathe2a_0.5.mtk");
+    EXPECT_EQ(key, "STD.7");
+    for (int g = 1; g <= 3; ++g) {
+      const std::string tgName = "TurretGroup " + std::to_string(g);
+      const auto* tg = dynamic_cast<const CTGDef*>(stored.node(FindMachNode(stored, tgName.c_str())));
+      ASSERT_NE(tg, nullptr) << g;
+      EXPECT_EQ(tg->get_mill_enabled(), c.mill[g - 1]) << "group " << g;
+      EXPECT_DOUBLE_EQ(tg->get_shank_size(), c.shank[g - 1]) << "group " << g;
+    }
+    zmk_close_all_resfiles();
+    std::error_code ec;
+    fs::remove(root_ + "part.kvx", ec);
+  }
+
+  // Nothing stored: false, and no 'MTKS' appears.
+  OpenPart();
+  EXPECT_FALSE(StoreStandardMachine(refnums.docRefNum, kMACH, 0, "Std.mtk", "STD.7", 2, 0.032));
+  std::string none;
+  EXPECT_FALSE(GetMTKSString(refnums.docRefNum, 1, none));
+}
+
+// The machine for the part's model: the model files of the shared model folder, then of the
+// program's, are tried in turn (the test module loads any ".qsx" file and accepts the key
+// "MILL3"); the accepting model stays loaded and the listed machine of that key is the answer.
+TEST_F(MachineSelectTest, TheMachineForThePartsModelIsTheListedOneOfTheKeyAModelAccepts) {
+  ASSERT_TRUE(GetMachineModelMgr().Load(KV_TEST_QSX_MODULE));
+  char buf[1024];
+  ASSERT_EQ(qv_GetFolderPath(5, buf, int32_t(sizeof buf)), 0);
+  const std::string shared = std::string(buf) + "QSX/";
+  const std::string program = root_ + "prog/QSX/";
+  auto touch = [](const std::string& folder, const char* name) {
+    fs::create_directories(folder);
+    std::ofstream(folder + name) << "model";
+  };
+  Write(machines_, "m3.mtk", Mill("Mill 3", "MILL3"));
+  Write(machines_, "l2.mtk", Lathe("Lathe 2", "LATHE2"));
+  ASSERT_TRUE(RebuildMachineList());
+  const int32_t m3 = FindMachineByKey("MILL3");
+  ASSERT_GE(m3, 0);
+
+  EXPECT_EQ(FindMachineForPartModel(), -1);  // no part open
+  OpenPart();
+  EXPECT_EQ(FindMachineForPartModel(), -1);  // nothing stored
+  ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, Mill("Mill 3", "MILL3")));
+  EXPECT_EQ(FindMachineForPartModel(), -1);  // no model at all
+  EXPECT_TRUE(QSX::ModelPath().empty());
+
+  // A file that does not load is passed over; a folder is no model.
+  touch(program, "notes.txt");
+  fs::create_directories(program + "sub.qsx");
+  touch(program, "vmc.qsx");
+  EXPECT_EQ(FindMachineForPartModel(), m3);
+  EXPECT_EQ(QSX::ModelPath(), program + "vmc.qsx");
+
+  // The shared folder comes first.
+  touch(shared, "a.qsx");
+  QSX::UnloadModel();
+  EXPECT_EQ(FindMachineForPartModel(), m3);
+  EXPECT_EQ(QSX::ModelPath(), shared + "a.qsx");
+
+  // No model accepts the key: every model tried is unloaded again.
+  ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, Lathe("Lathe 2", "LATHE2")));
+  EXPECT_EQ(FindMachineForPartModel(), -1);
+  EXPECT_TRUE(QSX::ModelPath().empty());
+
+  // Accepted, but no listed machine has the key.
+  ASSERT_TRUE(DeleteMachineListEntry(m3));
+  ASSERT_TRUE(WriteMachineResource(refnums.docRefNum, kMACH, 0, Mill("Mill 3", "MILL3")));
+  EXPECT_EQ(FindMachineForPartModel(), -1);
+  QSX::UnloadModel();
+  GetMachineModelMgr().Unload();
+}
+
+namespace {
+std::vector<std::string> gRefreshed;
+int32_t gNextTile = 7;
+MachineChangeHooks RecordingHooks() {
+  MachineChangeHooks h;
+  h.partCoordSystems = [] { gRefreshed.push_back("cs"); };
+  h.paletteGroups = [] { gRefreshed.push_back("groups"); };
+  h.clearDrawables = [] { gRefreshed.push_back("drawables"); };
+  h.palettePictures = [] { gRefreshed.push_back("pictures"); };
+  h.camPalettePictures = [] { gRefreshed.push_back("cam pictures"); };
+  h.paletteWindows = [] { gRefreshed.push_back("windows"); };
+  h.menus = [] { gRefreshed.push_back("menus"); };
+  h.viewScaling = [] { gRefreshed.push_back("scaling"); };
+  h.paletteRegions = [] { gRefreshed.push_back("regions"); };
+  h.drillCycleList = [] { gRefreshed.push_back("drill cycles"); };
+  h.insertMillUtilityTile = [] {
+    gRefreshed.push_back("tile+" + std::to_string(gNextTile));
+    return gNextTile++;
+  };
+  h.removeMillUtilityTile = [](int32_t n) { gRefreshed.push_back("tile-" + std::to_string(n)); };
+  return h;
+}
+}  // namespace
+
+// Every machine change (the same machine again too) refreshes the program in one order; the
+// palette windows only when the machines differ in needing tool position ids, and the mill
+// utility tile is rebuilt: removed when present, added for a machine with extras that is not a
+// plain lathe.
+TEST_F(MachineSelectTest, AMachineChangeRefreshesTheProgramInOrder) {
+  CMachDef extras = Mill("Mill X", "X.1");
+  extras.extra1 = 1;
+  extras.add_component(CTGDef(2));  // two turret groups: tool position ids
+  Write(machines_, "x.mtk", extras);
+  CMachDef lathe = Lathe("Lathe X", "LX.1");
+  lathe.extra1 = 1;
+  Write(machines_, "lx.mtk", lathe);
+  ASSERT_TRUE(RebuildMachineList());
+  const int32_t x = FindMachineByKey("X.1"), lx = FindMachineByKey("LX.1");
+  ASSERT_GE(x, 0);
+  ASSERT_GE(lx, 0);
+  ASSERT_TRUE(SelectMachine(FindMachineByKey("A.1")));
+  ASSERT_EQ(GetMillUtilityTile(), -1);
+  const MachineChangeHooks saved = GetMachineChangeHooks();
+  SetMachineChangeHooks(RecordingHooks());
+  struct Step {
+    int32_t to;
+    std::vector<std::string> want;
+    int32_t tile;
+  };
+  const std::vector<std::string> head = {"cs", "groups", "drawables", "pictures", "cam pictures"};
+  const std::vector<std::string> tail = {"menus", "scaling", "regions", "drill cycles"};
+  auto seq = [&](std::vector<std::string> mid, std::vector<std::string> tile) {
+    std::vector<std::string> v = head;
+    v.insert(v.end(), mid.begin(), mid.end());
+    v.insert(v.end(), tail.begin(), tail.end());
+    v.insert(v.end(), tile.begin(), tile.end());
+    return v;
+  };
+  const std::vector<Step> steps = {
+      {x, seq({"windows"}, {"tile+7"}), 7},           // ids now needed; extras: the tile comes
+      {x, seq({}, {"tile-7", "tile+8"}), 8},          // the same machine again: rebuilt
+      {lx, seq({"windows"}, {"tile-8"}), -1},         // a plain lathe: no tile
+      {FindMachineByKey("A.1"), seq({}, {}), -1},     // no extras
+  };
+  for (const Step& s : steps) {
+    gRefreshed.clear();
+    ASSERT_TRUE(SelectMachine(s.to));
+    EXPECT_EQ(gRefreshed, s.want);
+    EXPECT_EQ(GetMillUtilityTile(), s.tile);
+  }
+  SetMachineChangeHooks(saved);
 }

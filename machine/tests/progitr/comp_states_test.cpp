@@ -238,3 +238,69 @@ TEST_F(CompStates, AHeldNodeSetIsFoundAgainInANewTree) {
   EXPECT_EQ(s.NodePos.related[0], s.Node);
   EXPECT_EQ(ReadNodePosRec(s.NodePos.rec.data()).pos.y, 5);
 }
+
+// An axis move whose targets a component owns: the owner's interpolation set brings the owner to
+// its target point and each owned target takes the value its axis has there; the plain targets
+// stand as given, the owner learns which of its axes now move and in which flow, and the tree
+// keeps its values. The head carries X, Y and Z straight above the work piece (unit directions,
+// no offsets), so the group at (1, 2, 3) of the work piece stands at X 1, Y 2, Z 3.
+TEST_F(CompStates, AnAxisMoveOwnedByATurretGroupTakesTheValuesThatReachItsTarget) {
+  CMachDef d;
+  d.add_axis(Axis("X", "", CAxisDef::kLinear, 0, {1, 0, 0}));
+  d.add_axis(Axis("Y", "X", CAxisDef::kLinear, 1, {0, 1, 0}));
+  d.add_axis(Axis("Z", "Y", CAxisDef::kLinear, 2, {0, 0, 1}));
+  d.add_component(TG(1, "Z"));
+  d.add_component(WP(1, ""));
+  Use(d);
+  ProgItr itr;
+  GiveTree(itr);
+  ProgItr::impl& im = itr.get_impl();
+  for (const char* n : {"X", "Y", "Z"})
+    im.AxisNodes[n] = std::dynamic_pointer_cast<MachTree::AxisNode>(MachTree::FindNodeByName(n, im.Tree));
+  TGState* tg = itr.tg_state(1);
+  ASSERT_NE(tg, nullptr);
+  BuildFlowInterpSet(tg->Node, itr.wp_state(1)->Node, nullptr, tg->Interp);
+  tg->Target = TPt3d{1, 2, 3};
+  for (const char* n : {"X", "Y", "Z"}) im.AxisNodes[n]->set_state(-7);
+
+  struct Case {
+    const char* name;
+    int32_t compNum;  // the owner's binding (0: none)
+    int32_t ownerKind;
+    double x, z;  // the resolved owned targets
+    int32_t moving;
+  };
+  const Case cases[] = {
+      {"owned by the turret group", 1, 2, 1, 3, 1 | 4},
+      {"owned through the group's station kind", 1, 5, 1, 3, 1 | 4},
+      {"an owner bound to no component", 0, 2, -7, -7, 0},
+      {"no owner kind", 1, 10, -7, -7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tg->CompNum = c.compNum;
+    tg->NewlyMoving = 0;
+    tg->MovingFlow = 0;
+    AxisMoveList items;
+    for (const char* n : {"X", "Z"}) {
+      AxisMoveEntry e = MakeAxisItem(n, 3, 0);
+      e.ivals[0] = c.ownerKind;
+      e.ivals[1] = 1;
+      items.entries.push_back(e);
+    }
+    items.entries.push_back(MakeAxisItem("Y", kAxisItemAbsolute, 5));
+    CFeature f;
+    ASSERT_TRUE(f.set_axis_move_list(kFeatAxisMove, items));
+    ProgItr::ResolveAxisMove(f, 2, itr);
+    AxisMoveList out;
+    ASSERT_TRUE(f.unpack_custom(out));
+    ASSERT_EQ(out.entries.size(), 3u);
+    for (const AxisMoveEntry& e : out.entries) EXPECT_EQ(e.kind, 0) << AxisItemName(e);
+    EXPECT_NEAR(out.entries[0].value, c.x, 1e-9);
+    EXPECT_NEAR(out.entries[1].value, c.z, 1e-9);
+    EXPECT_NEAR(out.entries[2].value, 5, 1e-9);  // the plain target as given
+    EXPECT_EQ(tg->NewlyMoving, c.moving);
+    EXPECT_EQ(tg->MovingFlow, c.moving ? 2 : 0);
+    for (const char* n : {"X", "Y", "Z"}) EXPECT_DOUBLE_EQ(im.AxisNodes[n]->state(), -7) << n;
+  }
+}

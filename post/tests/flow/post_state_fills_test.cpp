@@ -277,11 +277,14 @@ TEST_F(StateFillsTest, FirstAndLastCutOfTheCurrentOperation) {
   // A contour: the arrival at its toolpath, and at its end (its last line).
   ClearStepStates();
   OnOp(1);
-  EXPECT_TRUE(GetStepState(2).feat.feature.is_marker("MRK.PI.InterOp Approach Start"));
+  // The step before the first cut is the link's last: the entry side's tool speed, after the
+  // approach start.
+  auto isToolSpeed = [](const CFeature& f) { return f.type == kFeatCTool && f.u.ctool.code == ToolRPMCT; };
+  EXPECT_TRUE(isToolSpeed(GetStepState(2).feat.feature));
   EXPECT_NEAR(EndOf(GetStepState(3)).y, 2, 1e-9);
   // With all loop indexes 0 the loop pass's first cut is the operation's.
   EXPECT_EQ(GetStepState(28).position.FeatState, GetStepState(2).position.FeatState);
-  EXPECT_TRUE(GetStepState(28).feat.feature.is_marker("MRK.PI.InterOp Approach Start"));
+  EXPECT_TRUE(isToolSpeed(GetStepState(28).feat.feature));
   // The last cut of the loop pass, and the first event of the pass.
   EXPECT_NEAR(EndOf(GetStepState(4)).y, 2, 1e-9);
   EXPECT_EQ(GetStepState(5).position.FeatState, 0);

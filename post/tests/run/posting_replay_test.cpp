@@ -443,7 +443,7 @@ TEST_F(PostingReplay, TheOperationLevelStatesAreFoundOnTheReplayedProgram) {
   };
   // The contour: it starts where its approach starts and its cutting ends on its last line,
   // (2, 2, -0.1); the retract's first move leaves the part there.
-  EXPECT_EQ(at(1, 2).type, kFeatMarker);
+  EXPECT_EQ(at(1, 2).type, kFeatCTool);  // the entry side's tool speed, the link's last element
   EXPECT_TRUE(Near(at(1, 3).end, {2, 2, -0.1}));
   EXPECT_EQ(at(1, 3).phase, 0);
   EXPECT_EQ(at(1, 32).recOp, 1);
