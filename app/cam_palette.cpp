@@ -195,11 +195,14 @@ bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
   if (marked) EndMultipleUndo();
   SetRedoAllOpSyncStatus(0);
   TriggerClearanceRecalc();
-  if (!Silent() && gHooks.showElapsedTime) {
-    const std::string text = LocalText(145, 7) + ElapsedTimeText(TickCount() - gStartTick);
-    gHooks.showElapsedTime(text.c_str());
-  }
+  ShowElapsedTime(TickCount() - gStartTick);
   return true;
+}
+
+void ShowElapsedTime(uint32_t ticks) {
+  if (Silent() || !gHooks.showElapsedTime) return;
+  const std::string text = LocalText(145, 7) + ElapsedTimeText(ticks);
+  gHooks.showElapsedTime(text.c_str());
 }
 
 int16_t DropProcessKindTile(int16_t item, const EventRecord* event) {

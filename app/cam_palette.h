@@ -65,4 +65,7 @@ int32_t qv_GetRedoAllOpSyncStatus(int32_t* status);
 void SetLastDoItItem(int32_t item);
 // "hh:mm:ss" of a tick count, trailing ':' cut (text 7 of string list 145 goes before it).
 std::string ElapsedTimeText(uint32_t ticks);
+// The elapsed-time title (text 7 of string list 145, then the time) in the display toolbar;
+// nothing in silent mode or while the toolbar is closed.
+void ShowElapsedTime(uint32_t ticks);
 void SetDialogSuppression(bool on);

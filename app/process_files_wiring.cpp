@@ -1,4 +1,5 @@
 #include "app/process_files_wiring.h"
+#include "app/redo_all.h"
 
 #include "app/startup.h"
 #include "document/processes/process_files.h"
@@ -48,6 +49,7 @@ void WireProcessFiles() {
   };
   hooks.anyPartStationSpins = AnyPartStationSpins;
   hooks.isCompactor = [] { return IsProcCompactorMode(); };
+  hooks.adoptProcessToolCS = SetCSFromProcessTool;
   SetProcessFileHooks(hooks);
   SetProcessMenuRebuilder([] { CheckProcessMenuSize(GetProcessBrowser()); }, RebuildProcessMenu);
 }

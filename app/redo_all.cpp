@@ -5,12 +5,16 @@
 #include "app/current_context.h"
 #include "app/lathedlg/dialog_items.h"
 #include "app/start_placeholders.h"
+#include "app/tile_lists.h"
+#include "app/window_helpers.h"
 #include "document/op_info.h"
 #include "document/op_kinds.h"
+#include "document/op_path_transforms.h"
 #include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/op_queries.h"
 #include "document/op_tile_list_state.h"
+#include "document/op_utools.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/creation_state.h"
@@ -19,6 +23,12 @@
 #include "document/processes.h"
 #include "document/undo_registry.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/progitr/process_errors.h"
+#include "machine/progitr/tool_errors.h"
+#include "services/callback_lists.h"
+#include "services/res_access.h"
+#include "tools/part/tool_table.h"
 #include "platform/util.h"
 #include "services/plugin_registries.h"
 #include "services/progress.h"
@@ -40,6 +50,7 @@ int32_t gStatus = 0;
 int32_t gSync = 0;
 int32_t gDoItPending = 0;
 int32_t gProcessBatch = 0;
+OpCommandShellHooks gShell;
 
 bool CAMPaletteShown() { return TKGetItemValue(kActionsWindow, kCAMItem) != 0; }
 
@@ -74,6 +85,13 @@ void LoadProcessGroup(int16_t g) {
   SetCurrentGroupId(g);
 }
 
+void DrawBothTileLists() {
+  const TileListHooks& tiles = GetTileListHooks();
+  if (!tiles.drawTileList) return;
+  tiles.drawTileList(3);
+  tiles.drawTileList(5);
+}
+
 }  // namespace
 
 bool RedoAllOperations(bool async) {
@@ -101,6 +119,7 @@ bool RedoAllOperations(bool async) {
   EndMultipleUndo();
   const uint32_t start = CurrentTicks();
   uint32_t lastPoll = start;
+  bool captionBusy = false;
 
   for (const int16_t g : groups) {
     ProgressScope progress(CUtString(""), 1);
@@ -112,6 +131,8 @@ bool RedoAllOperations(bool async) {
       OpCallEventCallbacks(0, j, 0, nullptr);
       if (CustomOpEvent(0, j)) continue;  // the plug-in redid it
       SetOpTileSelected(j, true);
+      // A live-tooling machine runs mill and lathe operations: the palette shows j's kind.
+      if (HasLiveTooling()) GetCAMPalette().machineType = GetOpMachineType(j) == 1 ? 1 : 0;
       last = j;
       if (IsCustomOp(j)) custom.push_back(j);
       else if (firstRedone == 0) firstRedone = j;
@@ -124,12 +145,22 @@ bool RedoAllOperations(bool async) {
     }
     if (last == 0) continue;
     UpdateCurOpFromSel();
+    if (gShell.setRedoCaption) gShell.setRedoCaption(true);
+    captionBusy = true;
     ChangeCurWG(GetOpWorkgroup(last));
     const int16_t csOp = firstRedone ? firstRedone : last;
     SetCurOpCS(uint16_t(GetOpCS(csOp)));
     SetCurPathCS(uint16_t(GetOpEffectiveCS(csOp)));
     LoadProcessGroup(g);
+    const bool holeData = GetDocRes(FourCC("phol"), g, false) != nullptr;
+    InvalWindow(5);
+    InvalWindow(3);
+    DrawBothTileLists();
     UpdateTapFeeds();
+    if (holeData) {
+      if (gShell.refreshHoleWizards) gShell.refreshHoleWizards();
+      if (gShell.closeHoleWizard) gShell.closeHoleWizard(0);
+    }
     CreateOpsForProcessGroup();
     // The group's restored shapes served this run only.
     ReleaseAdoptedShapeList();
@@ -147,6 +178,14 @@ bool RedoAllOperations(bool async) {
     CallTriggerClearanceRecalc(0);
     CallAutoCalcClearances();
   }
+  ShowElapsedTime(CurrentTicks() - start);
+  if (captionBusy && gShell.setRedoCaption) gShell.setRedoCaption(false);
+  const TileListHooks& tiles = GetTileListHooks();
+  if (tiles.drawTileListNeighbours) {
+    tiles.drawTileListNeighbours(3);
+    tiles.drawTileListNeighbours(5);
+  }
+  if (tiles.updateSyncWindow) tiles.updateSyncWindow();
   ShowOpCreationResults();
   gStatus = 0;
   gSync = 0;
@@ -212,4 +251,131 @@ void ResetNewProcessOptions(trOpInfo& info) {
 void ClearNewProcessFields(trOpInfo& info) {
   info.set(OpInfoField<int32_t>{3238}, 0);
   info.set(OpInfoField<int32_t>{3290}, 0);
+}
+
+namespace {
+
+void AfterToolpathReversed(int16_t op) {
+  const OpServiceHooks& s = GetOpServiceHooks();
+  if (s.refreshGeoWindow) s.refreshGeoWindow();
+  if (gShell.dropCachedPaths) gShell.dropCachedPaths(op);
+  // The reversal moved the operation to a fresh data slot: that slot's render is out of date.
+  if (s.setRenderCurrent) s.setRenderCurrent(GetOpDataIndex(op));
+}
+
+}  // namespace
+
+void SetOpCommandShellHooks(const OpCommandShellHooks& hooks) { gShell = hooks; }
+
+void InstallOpCommandHooks() {
+  OpPathTransformHooks h = GetOpPathTransformHooks();
+  h.reversed = AfterToolpathReversed;
+  SetOpPathTransformHooks(h);
+}
+
+bool ReverseOpToolpath(int16_t op) { return ReverseOpTileCommand(op); }
+bool ReverseOpToolpathHV(int16_t op) { return ReverseOpByLevelTileCommand(op); }
+
+void OpSelectionChanged(int16_t op) {
+  InitOpUTools(op);
+  const bool exists = op >= 1 && op <= kMaxOps && GetOpStatus(op) != 0;
+  if (exists) {
+    if (gShell.opDialogUp && gShell.opDialogUp() && gShell.showOpInDialog) gShell.showOpInDialog(op);
+    return;
+  }
+  const WindowHelperHooks& w = GetWindowHelperHooks();
+  if (w.callDlogModule) w.callDlogModule(3, 2, -1, 0);
+}
+
+void SelectProcessOfOp(int16_t op) {
+  constexpr int32_t kFollowProcess = 6;
+  if (GetDlogPrefsByte(kFollowProcess) == 0) return;
+  if (op < 1 || op > kMaxOps || GetOpStatus(op) == 0) return;
+  const int16_t item = GetOpProcessItem(op);
+  for (int16_t n = 1; n <= kMaxProcesses; ++n) {
+    if (GetProcessStatus(n) == 0 || GetProcessItem(n) != item) continue;
+    SetCurrentProcess(n);
+    if (GetProcessStatus(n) == 2 && gShell.openProcessDialog)
+      gShell.openProcessDialog(n, GetProcessMachineType(n) == 1);
+    return;
+  }
+}
+
+bool RepairProcessErrors(int16_t process) {
+  CErrList errors;
+  CollectProcessErrors(process, errors);
+  bool changed = false, ok = true;
+  for (int32_t i = 0; i < errors.count() && ok; ++i) {
+    const auto* e = dynamic_cast<const CMTKErr_Proc*>(&errors[i]);
+    if (!e) continue;
+    switch (e->code) {
+      case kProcErrTool:
+      case kProcErrUtilityType:
+        break;  // not for a repair: the user picks a tool or a plug-in
+      case kProcErrDrillCycle: {
+        // The cycle is matched by its macro name again; without a match the process falls back
+        // to the first cycle of the list.
+        if (!IsProcessDrillCycleAvailable(process)) {
+          trOpInfo info;
+          GetProcessOpInfo(&info, process);
+          if (info.machineType() == 1) info.set(OpInfoField<int32_t>{437}, 0);
+          else info.set(OpInfoDrill::kCycle, 0);
+          SetProcessOpInfo(process, info);
+          changed = true;
+        }
+        break;
+      }
+      case kProcErrTypeGone: {
+        trOpInfo info;
+        GetProcessOpInfo(&info, process);
+        info.setCustomName("");
+        SetProcessOpInfo(process, info);
+        SetProcessCustomData(process, 0, nullptr);
+        changed = true;
+        break;
+      }
+      default:
+        ok = false;
+        break;
+    }
+  }
+  if (changed) {
+    const TileListHooks& tiles = GetTileListHooks();
+    if (tiles.drawTile) tiles.drawTile(5, process, process, (GetProcessFlag(process) & 2) != 0, false);
+  }
+  return ok;
+}
+
+bool RepairToolErrors(int32_t tool) {
+  CErrList errors;
+  ReportToolError(tool, errors);
+  bool changed = false, ok = true;
+  for (int32_t i = 0; i < errors.count() && ok; ++i) {
+    const auto* e = dynamic_cast<const CMTKErr_Tool*>(&errors[i]);
+    if (!e) continue;
+    if (e->code == kToolErrNoTurretGroup) {
+      SetToolTG(tool, 1);
+      changed = true;
+    } else {
+      ok = false;
+    }
+  }
+  if (changed) {
+    const TileListHooks& tiles = GetTileListHooks();
+    if (tiles.drawTile) tiles.drawTile(4, int16_t(tool), int16_t(tool), false, false);
+    DrawBothTileLists();
+  }
+  return ok;
+}
+
+void SetCSFromProcessTool(int16_t process) {
+  if (!MachineHasRotaryAxis()) return;
+  int32_t selected = 0;
+  for (int16_t n = 1; n <= kMaxProcesses; ++n)
+    if (GetProcessStatus(n) == 2) ++selected;
+  if (selected > 1 || GetProcessStatus(process) == 0 || !gShell.toolOrientationCS) return;
+  const int32_t cs = gShell.toolOrientationCS(GetProcessTool(process));
+  if (cs < 0) return;
+  SetCurOpCS(uint16_t(cs));
+  SetCurPathCS(uint16_t(cs));
 }

@@ -38,3 +38,49 @@ bool MaterialClassUsesAltUnits(const char* classCodeText);
 struct trOpInfo;
 void ResetNewProcessOptions(trOpInfo& info);
 void ClearNewProcessFields(trOpInfo& info);
+
+// Reversing one operation's toolpath (direction flag 0) or its levels (flag 1: existing mill
+// contours and pockets whose group has not both a solid and a shape selection); false when it
+// did not apply. A lathe operation keeps its flags. The geometry window is repainted, the
+// operation's cached display paths dropped and its cut-part render marked out of date.
+bool ReverseOpToolpath(int16_t op);
+bool ReverseOpToolpathHV(int16_t op);
+
+// What the operation commands ask of windows not built here; empty entries do nothing and
+// answer no (nothing cached dropped, no caption changed, no wizard, no dialog up, no CS).
+struct OpCommandShellHooks {
+  void (*dropCachedPaths)(int16_t op) = nullptr;
+  // Item 1 of the CAM palette: its busy caption while redo all re-creates a group (true), its
+  // own caption again at the end (false).
+  void (*setRedoCaption)(bool busy) = nullptr;
+  // The hole wizard manager re-read after a group with stored hole data was loaded; a wizard
+  // closed.
+  void (*refreshHoleWizards)() = nullptr;
+  void (*closeHoleWizard)(int32_t wizard) = nullptr;
+  // The operation dialog module's window or the operation data dialog is up; op shown in the
+  // operation dialog.
+  bool (*opDialogUp)() = nullptr;
+  void (*showOpInDialog)(int16_t op) = nullptr;
+  // Process n's dialog: the lathe dialog or the mill dialog.
+  void (*openProcessDialog)(int16_t n, bool lathe) = nullptr;
+  // The coordinate system that matches the tool's orientation on the current machine; -1 none.
+  int32_t (*toolOrientationCS)(int32_t tool) = nullptr;
+};
+void SetOpCommandShellHooks(const OpCommandShellHooks& hooks);
+// Lets the operation transforms of the tile menu and of the plug-in calls reach the shell's
+// repaint after a reversal.
+void InstallOpCommandHooks();
+
+// The operation dialogs brought in line with a newly selected operation; for an operation that
+// does not exist the utility markers' window is closed.
+void OpSelectionChanged(int16_t op);
+// With the dialog preference that follows processes (byte 6) on: the first process whose item
+// number is the one that created op becomes current, its dialog opened when it is selected.
+void SelectProcessOfOp(int16_t op);
+// The machine-definition errors of a process or a tool fixed where they can be; true when every
+// error found was handled (a left-alone process code 3 or 6 counts as handled).
+bool RepairProcessErrors(int16_t process);
+bool RepairToolErrors(int32_t tool);
+// On a machine with a rotary axis and with at most one selected process: the current operation
+// and path coordinate systems become the one that suits the process's tool.
+void SetCSFromProcessTool(int16_t process);

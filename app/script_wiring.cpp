@@ -138,6 +138,8 @@ void WireScriptPlayer() {
   tiles.redoAllOperations = [](int32_t) { RedoAllOperations(false); };
   SetOpTileCommandHooks(tiles);
 
+  InstallOpCommandHooks();
+
   OpServiceHooks ops = GetOpServiceHooks();
   ops.isRedoAllRunning = IsRedoAllRunning;
   SetOpServiceHooks(ops);

@@ -218,6 +218,7 @@ struct PathReplacement {
 }  // namespace
 
 void SetOpPathTransformHooks(const OpPathTransformHooks& hooks) { gHooks = hooks; }
+const OpPathTransformHooks& GetOpPathTransformHooks() { return gHooks; }
 
 bool ScaleFactorOf(double percent, double* factor) {
   if (percent < 0) {
@@ -465,6 +466,7 @@ bool ReverseOpTileCommand(int16_t op) {
     ClearOpInfoBit(op, OpInfoMill::kModReversed);
   else
     SetOpInfoBit(op, OpInfoMill::kModReversed);
+  if (gHooks.reversed) gHooks.reversed(op);
   if (gHooks.redrawOpTiles) gHooks.redrawOpTiles();
   return true;
 }
@@ -482,6 +484,7 @@ bool ReverseOpByLevelTileCommand(int16_t op) {
     ClearOpInfoBit(op, OpInfoMill::kModReordered);
   else
     SetOpInfoBit(op, OpInfoMill::kModReordered);
+  if (gHooks.reversed) gHooks.reversed(op);
   if (gHooks.redrawOpTiles) gHooks.redrawOpTiles();
   return true;
 }

@@ -25,8 +25,12 @@ struct OpPathTransformHooks {
   // The operation tile list: selects the operation's tile; redraws the list and the window.
   void (*selectOpTile)(int16_t op) = nullptr;
   void (*redrawOpTiles)() = nullptr;
+  // After a tile command reversed op and flipped its bit: the shell repaints and marks what
+  // showed the old direction out of date.
+  void (*reversed)(int16_t op) = nullptr;
 };
 void SetOpPathTransformHooks(const OpPathTransformHooks& hooks);
+const OpPathTransformHooks& GetOpPathTransformHooks();
 
 // The scale request of the scale dialog and of the plug-in call: mode 1 uniform, 2 per axis;
 // percentages (negative shrinks).

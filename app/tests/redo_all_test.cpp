@@ -5,6 +5,19 @@
 #include "app/cam_palette.h"
 #include "app/lathedlg/dialog_items.h"
 #include "document/op_kinds.h"
+#include "document/op_path_transforms.h"
+#include "document/op_setters.h"
+#include "app/tile_lists.h"
+#include "app/window_helpers.h"
+#include "document/op_kinds.h"
+#include "document/processes.h"
+#include "geometry/coord_systems.h"
+#include "platform/events.h"
+#include "platform/quickdraw.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/progitr/process_errors.h"
+#include "services/callback_lists.h"
+#include "services/ticks.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "document/undo_registry.h"
 
@@ -42,6 +55,8 @@ class RedoAll : public opcreatetest::CreationTest {
     SetUndoCommandHooks(undo);
   }
   void TearDown() override {
+    FlushEvents(everyEvent, 0);
+    QDShutdown();  // the event manager's screen, made by the stop poll's first look
     SetUndoCommandHooks(UndoCommandHooks{});
     SetOpKindHooks({});
     TKResetWindowItems(2);
@@ -173,6 +188,349 @@ TEST_F(RedoAll, NewMillProcessAdjustments) {
   ClearNewProcessFields(info);
   EXPECT_EQ(info.get(OpInfoField<int32_t>{3238}), 0);
   EXPECT_EQ(info.get(OpInfoField<int32_t>{3290}), 0);
+}
+
+// The reversals: the flag each one flips, where it applies, and the shell's repaint after it.
+class Reversal : public RedoAll {
+ protected:
+  void SetUp() override {
+    RedoAll::SetUp();
+    MakeTwoGroups();
+    OpServiceHooks s = GetOpServiceHooks();
+    s.refreshGeoWindow = [] { gCalls.push_back("repaint"); };
+    s.setRenderCurrent = [](int16_t slot) { gCalls.push_back("render " + std::to_string(slot)); };
+    SetOpServiceHooks(s);
+    OpCommandShellHooks shell;
+    shell.dropCachedPaths = [](int16_t op) { gCalls.push_back("drop " + std::to_string(op)); };
+    SetOpCommandShellHooks(shell);
+    InstallOpCommandHooks();
+    gCalls.clear();
+  }
+  void TearDown() override {
+    SetOpCommandShellHooks({});
+    SetOpPathTransformHooks({});
+    RedoAll::TearDown();
+  }
+  static std::string ShellCalls() {
+    std::string out;
+    for (const std::string& c : gCalls)
+      if (c.rfind("repaint", 0) == 0 || c.rfind("render", 0) == 0 || c.rfind("drop", 0) == 0) out += c + ";";
+    return out;
+  }
+};
+
+TEST_F(Reversal, EachReversalFlipsItsOwnFlagAndRepaints) {
+  const struct {
+    bool hv;
+    int bit, other;
+  } cases[] = {{false, OpInfoMill::kModReversed, OpInfoMill::kModReordered},
+               {true, OpInfoMill::kModReordered, OpInfoMill::kModReversed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hv ? "levels" : "whole path");
+    for (bool want : {true, false}) {  // twice: the flag flips back
+      gCalls.clear();
+      EXPECT_TRUE(c.hv ? ReverseOpToolpathHV(2) : ReverseOpToolpath(2));
+      EXPECT_EQ(TestOpInfoBit(2, c.bit), want);
+      EXPECT_FALSE(TestOpInfoBit(2, c.other));
+      // Last of all (after what moving the path to a fresh slot repaints): repainted, its cached
+      // paths dropped, and the render of its data slot out of date.
+      const std::string tail = "repaint;drop 2;render " + std::to_string(GetOpDataIndex(2)) + ";";
+      const std::string calls = ShellCalls();
+      ASSERT_GE(calls.size(), tail.size()) << calls;
+      EXPECT_EQ(calls.substr(calls.size() - tail.size()), tail) << calls;
+      EXPECT_EQ(calls.find("drop"), calls.rfind("drop")) << calls;
+    }
+  }
+}
+
+TEST_F(Reversal, NothingHappensWhereAReversalDoesNotApply) {
+  // No operation 9; level-wise reversal only for mill contours (kind 1) and pockets (kind 2).
+  EXPECT_FALSE(ReverseOpToolpath(9));
+  EXPECT_FALSE(ReverseOpToolpathHV(9));
+  trOpInfo info;
+  GetOpInfo(&info, 3);
+  info.setKind(0);
+  SetOpInfo(3, info);
+  gCalls.clear();
+  EXPECT_FALSE(ReverseOpToolpathHV(3));
+  EXPECT_FALSE(TestOpInfoBit(3, OpInfoMill::kModReordered));
+  EXPECT_EQ(ShellCalls(), "");
+  // The whole-path reversal applies to a drilling too.
+  EXPECT_TRUE(ReverseOpToolpath(3));
+  EXPECT_TRUE(TestOpInfoBit(3, OpInfoMill::kModReversed));
+}
+
+// What redo all shows around each group: the CAM palette's caption, the hole wizard of a group
+// with stored hole data, the palette's machine type on a live-tooling machine, the elapsed time.
+uint32_t gTicks = 0;
+uint32_t Ticks() { return gTicks; }
+bool gLive = false;
+
+class RedoAllShell : public RedoAll {
+ protected:
+  void SetUp() override {
+    RedoAll::SetUp();
+    MakeTwoGroups();
+    gTicks = 1000;
+    SetTickSource(Ticks);
+    gLive = false;
+    OpServiceHooks s = GetOpServiceHooks();
+    s.callEventCallbacks = [](int32_t event, int32_t a, int32_t, int32_t*) {
+      if (event == 38 && a == 102) {
+        // Each group's creation run takes 1 h 2 min 3 s.
+        gTicks += 3723 * 60;
+        gCalls.push_back("create, palette " + std::to_string(GetCAMPalette().machineType));
+      }
+      return false;
+    };
+    SetOpServiceHooks(s);
+    OpCommandShellHooks shell;
+    shell.setRedoCaption = [](bool busy) { gCalls.push_back(busy ? "caption busy" : "caption own"); };
+    shell.refreshHoleWizards = [] { gCalls.push_back("wizards"); };
+    shell.closeHoleWizard = [](int32_t w) { gCalls.push_back("close wizard " + std::to_string(w)); };
+    SetOpCommandShellHooks(shell);
+    CAMPaletteHooks cam;
+    cam.showElapsedTime = [](const char* text) { gCalls.push_back(std::string("elapsed ") + text); };
+    SetCAMPaletteHooks(cam);
+    MachineDefHooks m = GetMachineDefHooks();
+    m.hasLiveTooling = [] { return gLive; };
+    SetMachineDefHooks(m);
+    GetCAMPalette().machineType = 0;
+    gCalls.clear();
+  }
+  void TearDown() override {
+    SetOpCommandShellHooks({});
+    SetCAMPaletteHooks({});
+    SetTickSource(nullptr);
+    GetCAMPalette().machineType = 0;
+    qvi_SetSilent(1);
+    RedoAll::TearDown();
+  }
+  // Only the calls this fixture records.
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> out;
+    for (const std::string& c : gCalls)
+      if (c.rfind("event", 0) != 0 && c.rfind("undo", 0) != 0) out.push_back(c);
+    return out;
+  }
+};
+
+TEST_F(RedoAllShell, AGroupWithHoleDataClosesTheWizardBeforeItIsCreatedAgain) {
+  // Hole data stored for the second group only (operation 3's).
+  PutPartRes("phol", GetOpProcessID(3), "hole data");
+  ASSERT_TRUE(RedoAllOperations(false));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"caption busy", "create, palette 0", "caption busy", "wizards",
+                                               "close wizard 0", "create, palette 0", "caption own"}));
+}
+
+TEST_F(RedoAllShell, OnALiveToolingMachineThePaletteFollowsTheOperationsKind) {
+  // Operation 3 is a lathe operation of a mill-turn part.
+  trOpInfo info;
+  GetOpInfo(&info, 3);
+  info.setMachineType(1);
+  SetOpInfo(3, info);
+  ASSERT_EQ(GetOpMachineType(3), 1);
+  for (bool live : {false, true}) {
+    SCOPED_TRACE(live ? "live tooling" : "mill");
+    gLive = live;
+    GetCAMPalette().machineType = 0;
+    gCalls.clear();
+    ASSERT_TRUE(RedoAllOperations(false));
+    std::vector<std::string> creates;
+    for (const std::string& c : gCalls)
+      if (c.rfind("create", 0) == 0) creates.push_back(c);
+    EXPECT_EQ(creates, (std::vector<std::string>{"create, palette 0",
+                                                 live ? "create, palette 1" : "create, palette 0"}));
+    // Redoing regenerated operation 3 from its (mill) process: make it a lathe one again.
+    GetOpInfo(&info, 3);
+    info.setMachineType(1);
+    SetOpInfo(3, info);
+  }
+}
+
+TEST_F(RedoAllShell, TheElapsedTimeIsShownUnlessSilent) {
+  ASSERT_TRUE(RedoAllOperations(false));
+  for (const std::string& c : gCalls) EXPECT_EQ(c.rfind("elapsed", 0), std::string::npos) << c;
+  qvi_SetSilent(0);
+  gCalls.clear();
+  ASSERT_TRUE(RedoAllOperations(false));
+  // Two groups of 1:02:03 each, shown once after the last group, before the caption comes back.
+  const std::vector<std::string> shown = Shown();
+  ASSERT_GE(shown.size(), 2u);
+  ASSERT_EQ(shown[shown.size() - 2].rfind("elapsed ", 0), 0u) << ::testing::PrintToString(shown);
+  const std::string text = shown[shown.size() - 2];
+  EXPECT_EQ(text.substr(text.size() - 8), "02:04:06");
+  EXPECT_EQ(shown.back(), "caption own");
+}
+
+// The small operation commands.
+std::vector<std::string> gShell;
+uint8_t gFollow = 0;
+
+class OpCommands : public RedoAll {
+ protected:
+  void SetUp() override {
+    RedoAll::SetUp();
+    gShell.clear();
+    gFollow = 0;
+    OpCommandShellHooks h;
+    h.opDialogUp = [] { return gDialogUp; };
+    h.showOpInDialog = [](int16_t op) { gShell.push_back("show " + std::to_string(op)); };
+    h.openProcessDialog = [](int16_t n, bool lathe) {
+      gShell.push_back(std::string(lathe ? "lathe" : "mill") + " dialog " + std::to_string(n));
+    };
+    h.toolOrientationCS = [](int32_t tool) { return tool == 3 ? 4 : -1; };
+    SetOpCommandShellHooks(h);
+    WindowHelperHooks w;
+    w.callDlogModule = [](int32_t module, int32_t action, int32_t, int32_t) {
+      gShell.push_back("module " + std::to_string(module) + "," + std::to_string(action));
+      return true;
+    };
+    SetWindowHelperHooks(w);
+    ModifierKeyHooks k;
+    k.dlogPrefsByte = [](int32_t offset) { return offset == 6 ? gFollow : uint8_t(0); };
+    SetModifierKeyHooks(k);
+    TileListHooks t;
+    t.drawTile = [](int32_t window, int16_t index, int16_t, bool, bool) {
+      gShell.push_back("tile " + std::to_string(window) + "," + std::to_string(index));
+    };
+    SetTileListHooks(t);
+    OpServiceHooks s = GetOpServiceHooks();
+    s.isCustomTypeRegistered = [](const char*) { return gTypeRegistered; };
+    SetOpServiceHooks(s);
+  }
+  void TearDown() override {
+    SetOpCommandShellHooks({});
+    SetWindowHelperHooks({});
+    SetModifierKeyHooks({});
+    SetTileListHooks({});
+    SetMachineDefHooks({});
+    gDialogUp = false;
+    RedoAll::TearDown();
+  }
+  static inline bool gDialogUp = false;
+
+  // A process n of a machine type and kind with a tool, selected (status 2).
+  static void Process(int16_t n, int32_t machine, int32_t kind, int16_t tool, const char* custom = "") {
+    trOpInfo info = Info(machine, kind, uint8_t(n));
+    info.setCustomName(custom);
+    NewProcessSlot(n);
+    SetProcessStatus(n, 2);
+    SetProcessTool(n, tool);
+    // A custom type registered when the process was stored, whose plug-in is gone since.
+    gTypeRegistered = *custom != 0;
+    SetProcessOpInfo(n, info);
+    gTypeRegistered = false;
+  }
+  static inline bool gTypeRegistered = false;
+};
+
+TEST_F(OpCommands, ASelectedOperationIsShownInAnOpenOperationDialog) {
+  MakeTwoGroups();
+  OpSelectionChanged(2);  // no dialog up
+  gDialogUp = true;
+  OpSelectionChanged(3);
+  OpSelectionChanged(9);  // not there: the markers' window goes
+  EXPECT_EQ(gShell, (std::vector<std::string>{"show 3", "module 3,2"}));
+}
+
+TEST_F(OpCommands, TheCreatingProcessBecomesCurrentWhenThePreferenceAsks) {
+  MakeTwoGroups();
+  // Operation 3's group loaded: its process is selected.
+  ASSERT_TRUE(OpenOpForRedo(3));
+  int16_t creator = 0;
+  for (int16_t n = 1; n <= kMaxProcesses; ++n)
+    if (GetProcessStatus(n) != 0 && GetProcessItem(n) == GetOpProcessItem(3)) creator = n;
+  ASSERT_GE(creator, 1);
+  SetCurrentProcess(0);
+  SelectProcessOfOp(3);  // the preference is off
+  EXPECT_EQ(GetCurrentProcess(), 0);
+  gFollow = 1;
+  SelectProcessOfOp(3);
+  EXPECT_EQ(GetCurrentProcess(), creator);
+  EXPECT_EQ(gShell, (std::vector<std::string>{"mill dialog " + std::to_string(creator)}));
+  // Defined but not selected: current, without its dialog.
+  gShell.clear();
+  SetCurrentProcess(0);
+  SetProcessStatus(creator, 1);
+  SelectProcessOfOp(3);
+  EXPECT_EQ(GetCurrentProcess(), creator);
+  EXPECT_TRUE(gShell.empty());
+}
+
+TEST_F(OpCommands, ProcessRepairsFixWhatTheyCanAndSayWhenTheyCannot) {
+  ClearCustomDrillCycles();
+  const struct {
+    const char* what;
+    int32_t machine, kind;
+    int16_t tool;
+    const char* custom;
+    int32_t cycle;  // the drill cycle of a mill drilling
+    bool repaired;
+    bool redrawn;
+  } cases[] = {
+      {"custom type gone", 0, 1, 0, "Gone", 0, true, true},
+      {"custom drill cycle missing", 0, 0, 0, "", 6, true, true},
+      {"tool not in the part (left as it is)", 0, 1, 9, "", 0, true, false},
+      {"lathe process on a mill part", 1, 1, 0, "", 0, false, false},
+      {"nothing wrong", 0, 1, 0, "", 0, true, false},
+  };
+  int16_t n = 6;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    gShell.clear();
+    Process(n, c.machine, c.kind, c.tool, c.custom);
+    if (c.cycle) {
+      trOpInfo info;
+      GetProcessOpInfo(&info, n);
+      info.set(OpInfoDrill::kCycle, c.cycle);
+      SetProcessOpInfo(n, info);
+    }
+    if (*c.custom) SetProcessCustomData(n, 4, "abcd");
+    EXPECT_EQ(RepairProcessErrors(n), c.repaired);
+    EXPECT_EQ(gShell, c.redrawn ? std::vector<std::string>{"tile 5," + std::to_string(n)} : std::vector<std::string>{});
+    trOpInfo info;
+    GetProcessOpInfo(&info, n);
+    if (*c.custom) {
+      EXPECT_EQ(info.customName(), "");
+      EXPECT_EQ(GetProcessCustomDataSize(n), 0);
+    }
+    if (c.cycle) EXPECT_EQ(info.get(OpInfoDrill::kCycle), 0);
+    if (c.repaired && c.tool == 0) EXPECT_TRUE(IsProcessValid(n));
+  }
+  EXPECT_FALSE(RepairProcessErrors(50));  // no process 50
+}
+
+TEST_F(OpCommands, AToolThatIsNotThereCannotBeRepaired) {
+  EXPECT_FALSE(RepairToolErrors(12));
+  EXPECT_TRUE(gShell.empty());
+}
+
+TEST_F(OpCommands, TheProcessToolsCSOnlyWithARotaryAxisAndOneSelectedProcess) {
+  static bool rotary = false;
+  MachineDefHooks m;
+  m.machineHasRotaryAxis = [] { return rotary; };
+  SetMachineDefHooks(m);
+  SetCurOpCS(1);
+  SetCurPathCS(1);
+  MakeProcess(1, 3);  // tool 3 suits CS 4
+  SetCSFromProcessTool(1);
+  EXPECT_EQ(GetCurOpCS(), 1);
+  rotary = true;
+  MakeProcess(2, 3);
+  SetCSFromProcessTool(1);  // two selected processes
+  EXPECT_EQ(GetCurOpCS(), 1);
+  SetProcessStatus(2, 1);
+  SetCSFromProcessTool(1);
+  EXPECT_EQ(GetCurOpCS(), 4);
+  EXPECT_EQ(GetCurPathCS(), 4);
+  SetCurOpCS(1);
+  MakeProcess(3, 8);  // a tool without a matching CS
+  SetProcessStatus(1, 1);
+  SetCSFromProcessTool(3);
+  EXPECT_EQ(GetCurOpCS(), 1);
+  rotary = false;
 }
 
 }  // namespace
