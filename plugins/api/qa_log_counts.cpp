@@ -3,14 +3,22 @@
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
 #include "services/qa_log.h"
+#include "solids/table/solid_table.h"
 
 #include <cstdio>
 
 int32_t qv_Log_DumpGeomCounts() {
   QaLogGeomCounts dump;
   char text[256];
-  // Solid and sheet lines come from the solid table; until it is part of the program the part
-  // has no solids and no sheets.
+  // Every live solid of the current solid group counts once: a body with volume as a solid,
+  // any other body as a sheet. Free, deleted and dormant slots name no solid.
+  for (int32_t n = 1; n <= SolidCount(); ++n) {
+    if (!IsSolidLive(n)) continue;
+    if (IsSolidBody(n))
+      ++dump.solids;
+    else
+      ++dump.sheets;
+  }
   std::snprintf(text, sizeof text, "  Solids: %ld;    Sheets: %ld;\n", long(dump.solids), long(dump.sheets));
   qv_Log_Append(text);
   // Feature sets and hole features come with the feature functions of the interface.

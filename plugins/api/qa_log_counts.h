@@ -1,5 +1,5 @@
 #pragma once
-// The QA log's dump of the open part's counts: solids and sheets, feature sets, and per
+// The QA log's dump of the open part's counts: the live solids and sheets of the solid table, feature sets, and per
 // workgroup its points, lines, circles and curves; added to the QA log's totals.
 #include <cstdint>
 
