@@ -977,6 +977,15 @@ void BiFacetToleranceDefault(double tolerance) {
   }
   TheStore().defaultFacetTol = tolerance;
 }
+double GetBiFaceBlendTol() { return TheStore().faceBlendTol; }
+void SetBiFaceBlendTol(double tolerance) {
+  if (!(tolerance > 0 && tolerance < 1)) {
+    Fail(kBiErrBadArgument);
+    return;
+  }
+  TheStore().faceBlendTol = tolerance;
+  Succeed();
+}
 void BiFacetDestroy(CBiId body) {
   if (Body* b = TheStore().body(body)) ClearFacets(*b);
 }

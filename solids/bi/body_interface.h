@@ -561,6 +561,10 @@ int BiTesselateFaces(const std::vector<UBiEntity>& faces, double tolerance,
 int BiTessSolidToSTL(CBiId body, const char* path, int binary);
 int BiTessSolidToSTL2(CBiId body, double tolerance, std::vector<uint8_t>* stl, int binary);
 void BiSplineCurveTolerance(double tolerance);
+// The modeller's face blend tolerance in metres, which blends of faces are made within; a value
+// outside (0, 1) is refused with kBiErrBadArgument and leaves the tolerance as it was.
+double GetBiFaceBlendTol();
+void SetBiFaceBlendTol(double tolerance);
 void BiSplineSurfTolerance(double tolerance);
 void BiSplineDestroy(SBiSplineControl* spline);
 // Neutral export and import: one implementation, also reachable under the Omnigeom names some

@@ -58,6 +58,7 @@ struct Store {
   std::vector<std::tuple<uint64_t, int, uint64_t>> tagKeys;  // (body id, kind, entity id)
   std::map<std::tuple<uint64_t, int, uint64_t>, UBiEntity> tags;
   double defaultFacetTol = 0.0001;
+  double faceBlendTol = 0.00001;  // 10 micrometres until the part or the user sets one
 
   uint64_t newId() { return nextId++; }
   UBiEntity tagOf(uint64_t body, int kind, uint64_t id);

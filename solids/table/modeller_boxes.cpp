@@ -179,6 +179,12 @@ void SetSplineTolerances() {
   BiSplineCurveTolerance(t);
 }
 
+void GetFaceBlendTolerance(double* out) {
+  if (out) *out = GetBiFaceBlendTol() * ModellerFromFactor();
+}
+
+void SetFaceBlendTolerance(double tolerance) { SetBiFaceBlendTol(tolerance * ModellerToFactor()); }
+
 void InstallSolidBoxHooks() {
   ShrinkWrapHooks w = GetShrinkWrapHooks();
   w.solidBox = HookSolidBox;

@@ -35,5 +35,9 @@ void GetFacetBoxInCS(int32_t solid, CBiId entity, int16_t cs, CBiPoint& maxOut, 
 // The modeller's spline tolerances: the system tolerance in modeller units.
 void SetSplineTolerances();
 
+// The modeller's face blend tolerance in part units (nothing is written through a null out).
+void GetFaceBlendTolerance(double* out);
+void SetFaceBlendTolerance(double tolerance);
+
 // Fills the shrink-wrap box hook and registers the part's modeller set-up steps.
 void InstallSolidBoxHooks();

@@ -208,4 +208,28 @@ TEST_F(OcctSolidBoxes, PreciseBoxOfASphereInATurnedCS) {
 }
 
 }  // namespace
+
+TEST_F(SolidTableTest, TheFaceBlendToleranceIsKeptInMetresAndGivenInPartUnits) {
+  const double before = GetBiFaceBlendTol();
+  SetPartUnits(true);
+  SetModellerScale(true);
+  SetFaceBlendTolerance(0.001);  // a thousandth of an inch
+  EXPECT_NEAR(GetBiFaceBlendTol(), 0.0000254, 1e-16);
+  double v = -1;
+  GetFaceBlendTolerance(&v);
+  EXPECT_NEAR(v, 0.001, 1e-15);
+  GetFaceBlendTolerance(nullptr);
+  // A tolerance the modeller cannot work with is refused and the old one stays.
+  SetFaceBlendTolerance(0);
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+  SetFaceBlendTolerance(-0.5);
+  EXPECT_NEAR(GetBiFaceBlendTol(), 0.0000254, 1e-16);
+  // The same metres read in a millimetre part.
+  SetPartUnits(false);
+  SetModellerScale(false);
+  GetFaceBlendTolerance(&v);
+  EXPECT_NEAR(v, 0.0254, 1e-13);
+  SetBiFaceBlendTol(before);
+}
+
 }  // namespace solidtest
