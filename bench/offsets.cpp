@@ -5,8 +5,9 @@
 // and subtracted as regions at 5,000, [elements] and [largest star] elements, side by side with Clipper1
 // and boost.geometry on the same loops cut to chords. Prints offsets and elements per second, and
 // for the booleans the times, areas, loop counts, ratios and the time exponent against the targets.
-//   bench_offsets [elements] [distances] [folder] [repeats of each boolean of ours] [largest star]
-//   (defaults: 20,000; 50; a new folder under /tmp; 3; 80,000)
+//   bench_offsets [elements] [distances] [folder] [repeats of each boolean of ours] [largest star] [full]
+//   (defaults: 20,000; 50; a new folder under /tmp; 3; 80,000; "full" compares the offsets with
+//   Clipper1 at arc tolerance 0.00005 at every distance, not only the smallest)
 #include <unistd.h>
 
 #include <boost/geometry.hpp>
@@ -64,7 +65,10 @@ void FillRegion(CPath& from, CPathRgn& r) {
 // judged against Clipper at 0.00005 (a 25th of that error), and against the area Clipper's two
 // runs point to at no tolerance at all: the error being linear in the tolerance, A(0) = A(t2) -
 // (A(t1) - A(t2)) t2 / (t1 - t2).
-void MeasureOffsets(CPath& star) {
+// Clipper1 at 0.00005 costs far more than the offsets themselves (about a minute for each of the
+// larger distances on the 20,000-element star), so a default run makes that comparison, and the
+// extrapolation that needs it, at the smallest distance only; `full` makes it at every distance.
+void MeasureOffsets(CPath& star, bool full) {
   const std::vector<CFeature> source = [&] {
     std::vector<CFeature> v;
     CFeature f;
@@ -74,7 +78,7 @@ void MeasureOffsets(CPath& star) {
   }();
   const offsetoracle::SourceOracle oracle(source, 0.00001);
   constexpr double kCoarse = 0.00127, kFine = 0.00005;
-  double lowest = 1e300, worstArea = 0, worstFine = 0, worstExact = 0;
+  double lowest = 1e300, worstArea = 0, worstFine = 0, worstExact = 0, fineSecs = 0;
   for (double d : {0.2, 0.6, 1.0}) {
     for (int side : {0, 1}) {
       CPath out;
@@ -91,21 +95,29 @@ void MeasureOffsets(CPath& star) {
       const offsetoracle::PointReport pr = oracle.measure(got, d, side == 0);
       const double ours = std::fabs(offsetoracle::EnclosedArea(got));
       const double theirs = std::fabs(oracle.clipper_offset_area(d, side == 0, kCoarse, 0.00001));
-      const double finer = std::fabs(oracle.clipper_offset_area(d, side == 0, kFine, 0.00001));
-      const double exact = finer - (theirs - finer) * kFine / (kCoarse - kFine);
-      std::printf("  %s %.1f: %.3f s, %zu elements, lowest (distance - d) %.5f at element %d, highest %.5f, %d points off the side; area %.3f, against Clipper1 at arc tolerance 0.00127 %+.3f mm2, at 0.00005 %+.3f, at none %+.4f\n",
+      std::printf("  %s %.1f: %.3f s, %zu elements, lowest (distance - d) %.5f at element %d, highest %.5f, %d points off the side; area %.3f, against Clipper1 at arc tolerance 0.00127 %+.3f mm2",
                   side == 0 ? "inward " : "outward", d, secs, got.size(), pr.lowest, pr.lowestElement, pr.highest, pr.wrongSide,
-                  ours, ours - theirs, ours - finer, ours - exact);
+                  ours, ours - theirs);
+      if (full || d == 0.2) {
+        const auto t1 = Clock::now();
+        const double finer = std::fabs(oracle.clipper_offset_area(d, side == 0, kFine, 0.00001));
+        fineSecs += std::chrono::duration<double>(Clock::now() - t1).count();
+        const double exact = finer - (theirs - finer) * kFine / (kCoarse - kFine);
+        std::printf(", at 0.00005 %+.3f, at none %+.4f\n", ours - finer, ours - exact);
+        worstFine = std::max(worstFine, std::fabs(ours - finer));
+        worstExact = std::max(worstExact, std::fabs(ours - exact));
+      } else {
+        std::printf(" (at 0.00005: full run only)\n");
+      }
       lowest = std::min(lowest, pr.lowest);
       worstArea = std::max(worstArea, std::fabs(ours - theirs));
-      worstFine = std::max(worstFine, std::fabs(ours - finer));
-      worstExact = std::max(worstExact, std::fabs(ours - exact));
     }
   }
   std::printf("offsets measured: lowest (distance - d) %.5f [%s >= -0.00127]; largest area difference from Clipper1 at arc"
-              " tolerance 0.00005 %.3f mm2 [%s <= 0.5], at none %.4f; at 0.00127 %.3f (its own chord error)\n",
+              " tolerance 0.00005 %.3f mm2 [%s <= 0.5], at none %.4f (%s; Clipper1 at 0.00005 took %.1f s);"
+              " at 0.00127 %.3f (its own chord error)\n",
               lowest, lowest >= -0.00127 ? "met" : "NOT met", worstFine, worstFine <= 0.5 ? "met" : "NOT met", worstExact,
-              worstArea);
+              full ? "every distance" : "at d = 0.2; 'full' for every distance", fineSecs, worstArea);
 }
 
 
@@ -318,6 +330,9 @@ void CompareBooleans(int elements, int repeats, int largest) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "full" as the last argument: every comparison, however long it takes.
+  const bool full = argc > 1 && std::string(argv[argc - 1]) == "full";
+  if (full) --argc;
   const int elements = argc > 1 ? std::atoi(argv[1]) : 20000;
   const int distances = argc > 2 ? std::atoi(argv[2]) : 50;
   bool removeDir = false;
@@ -349,7 +364,7 @@ int main(int argc, char** argv) {
   std::printf("offsets: %d of %d elements in %.3f s: %.2f offsets/s, %.0f source elements/s, %lld written (%d kept their loops)\n",
               offsets, int(star.count()), secs, offsets / secs, double(offsets) * star.count() / secs,
               static_cast<long long>(written), kept);
-  MeasureOffsets(star);
+  MeasureOffsets(star, full);
   const int repeats = argc > 4 ? std::atoi(argv[4]) : 3;
   CompareBooleans(int(star.count()), repeats, argc > 5 ? std::atoi(argv[5]) : 80000);
   star.close();
