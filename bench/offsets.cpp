@@ -5,8 +5,10 @@
 // and subtracted as regions at 5,000, [elements] and [largest star] elements, side by side with Clipper1
 // and boost.geometry on the same loops cut to chords. Prints offsets and elements per second, and
 // for the booleans the times, areas, loop counts, ratios and the time exponent against the targets.
-//   bench_offsets [elements] [distances] [folder] [repeats of each boolean of ours] [largest star]
-//   (defaults: 20,000; 50; a new folder under /tmp; 3; 80,000)
+//   bench_offsets [elements] [distances] [folder] [repeats of each boolean of ours] [largest star] [full]
+//   (defaults: 20,000; 10, 50 with "full"; a new folder under /tmp; 3; 80,000). "full" compares
+//   every measured offset's area with Clipper1's, not only the inward one by 0.2; a default run
+//   stays under a minute.
 #include <unistd.h>
 
 #include <boost/geometry.hpp>
@@ -64,7 +66,11 @@ void FillRegion(CPath& from, CPathRgn& r) {
 // judged against Clipper at 0.00005 (a 25th of that error), and against the area Clipper's two
 // runs point to at no tolerance at all: the error being linear in the tolerance, A(0) = A(t2) -
 // (A(t1) - A(t2)) t2 / (t1 - t2).
-void MeasureOffsets(CPath& star) {
+//
+// Clipper1's offset of the star cut within 0.00001 takes far longer than ours, and grows with the
+// distance (inward by 1.0: 44 s at 0.00127 and 99 s at 0.00005), so a default run compares areas
+// on the inward offset by 0.2 only; `full` compares every distance and side.
+void MeasureOffsets(CPath& star, bool full) {
   const std::vector<CFeature> source = [&] {
     std::vector<CFeature> v;
     CFeature f;
@@ -74,7 +80,7 @@ void MeasureOffsets(CPath& star) {
   }();
   const offsetoracle::SourceOracle oracle(source, 0.00001);
   constexpr double kCoarse = 0.00127, kFine = 0.00005;
-  double lowest = 1e300, worstArea = 0, worstFine = 0, worstExact = 0;
+  double lowest = 1e300, worstArea = 0, worstFine = 0, worstExact = 0, fineSecs = 0, coarseSecs = 0, measureSecs = 0;
   for (double d : {0.2, 0.6, 1.0}) {
     for (int side : {0, 1}) {
       CPath out;
@@ -88,24 +94,38 @@ void MeasureOffsets(CPath& star) {
       for (int32_t i = 0; i < out.count(); ++i)
         if (out.get(i, f)) got.push_back(f);
       out.close();
+      const auto tm = Clock::now();
       const offsetoracle::PointReport pr = oracle.measure(got, d, side == 0);
+      const auto tc = Clock::now();
+      measureSecs += std::chrono::duration<double>(tc - tm).count();
       const double ours = std::fabs(offsetoracle::EnclosedArea(got));
-      const double theirs = std::fabs(oracle.clipper_offset_area(d, side == 0, kCoarse, 0.00001));
-      const double finer = std::fabs(oracle.clipper_offset_area(d, side == 0, kFine, 0.00001));
-      const double exact = finer - (theirs - finer) * kFine / (kCoarse - kFine);
-      std::printf("  %s %.1f: %.3f s, %zu elements, lowest (distance - d) %.5f at element %d, highest %.5f, %d points off the side; area %.3f, against Clipper1 at arc tolerance 0.00127 %+.3f mm2, at 0.00005 %+.3f, at none %+.4f\n",
+      std::printf("  %s %.1f: %.3f s, %zu elements, lowest (distance - d) %.5f at element %d, highest %.5f, %d points off the side; area %.3f",
                   side == 0 ? "inward " : "outward", d, secs, got.size(), pr.lowest, pr.lowestElement, pr.highest, pr.wrongSide,
-                  ours, ours - theirs, ours - finer, ours - exact);
+                  ours);
       lowest = std::min(lowest, pr.lowest);
+      if (!full && !(side == 0 && d == 0.2)) {
+        std::printf(" (against Clipper1: full run only)\n");
+        continue;
+      }
+      const double theirs = std::fabs(oracle.clipper_offset_area(d, side == 0, kCoarse, 0.00001));
+      coarseSecs += std::chrono::duration<double>(Clock::now() - tc).count();
       worstArea = std::max(worstArea, std::fabs(ours - theirs));
+      std::printf(", against Clipper1 at arc tolerance 0.00127 %+.3f mm2", ours - theirs);
+      const auto t1 = Clock::now();
+      const double finer = std::fabs(oracle.clipper_offset_area(d, side == 0, kFine, 0.00001));
+      fineSecs += std::chrono::duration<double>(Clock::now() - t1).count();
+      const double exact = finer - (theirs - finer) * kFine / (kCoarse - kFine);
+      std::printf(", at 0.00005 %+.3f, at none %+.4f\n", ours - finer, ours - exact);
+      std::fflush(stdout);
       worstFine = std::max(worstFine, std::fabs(ours - finer));
       worstExact = std::max(worstExact, std::fabs(ours - exact));
     }
   }
-  std::printf("offsets measured: lowest (distance - d) %.5f [%s >= -0.00127]; largest area difference from Clipper1 at arc"
-              " tolerance 0.00005 %.3f mm2 [%s <= 0.5], at none %.4f; at 0.00127 %.3f (its own chord error)\n",
+  std::printf("offsets measured: lowest (distance - d) %.5f [%s >= -0.00127]; largest area difference"
+              " from Clipper1 at arc tolerance 0.00005 %.3f mm2 [%s <= 0.5], at none %.4f (%s); at 0.00127 %.3f (its own chord error);"
+              " judging took %.1f s, Clipper1 at 0.00127 %.1f s, at 0.00005 %.1f s\n",
               lowest, lowest >= -0.00127 ? "met" : "NOT met", worstFine, worstFine <= 0.5 ? "met" : "NOT met", worstExact,
-              worstArea);
+              full ? "every offset" : "inward 0.2 only; 'full' for every offset", worstArea, measureSecs, coarseSecs, fineSecs);
 }
 
 
@@ -318,8 +338,11 @@ void CompareBooleans(int elements, int repeats, int largest) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "full" as the last argument: every comparison, however long it takes.
+  const bool full = argc > 1 && std::string(argv[argc - 1]) == "full";
+  if (full) --argc;
   const int elements = argc > 1 ? std::atoi(argv[1]) : 20000;
-  const int distances = argc > 2 ? std::atoi(argv[2]) : 50;
+  const int distances = argc > 2 ? std::atoi(argv[2]) : full ? 50 : 10;
   bool removeDir = false;
   const std::string dir = bench::WorkFolder(argc > 3 ? argv[3] : nullptr, "bench-offsets", &removeDir);
   bench::OpenScratchPart(dir + "/part.kvx", "bench_offsets");
@@ -349,7 +372,7 @@ int main(int argc, char** argv) {
   std::printf("offsets: %d of %d elements in %.3f s: %.2f offsets/s, %.0f source elements/s, %lld written (%d kept their loops)\n",
               offsets, int(star.count()), secs, offsets / secs, double(offsets) * star.count() / secs,
               static_cast<long long>(written), kept);
-  MeasureOffsets(star);
+  MeasureOffsets(star, full);
   const int repeats = argc > 4 ? std::atoi(argv[4]) : 3;
   CompareBooleans(int(star.count()), repeats, argc > 5 ? std::atoi(argv[5]) : 80000);
   star.close();

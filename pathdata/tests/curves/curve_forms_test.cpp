@@ -57,11 +57,28 @@ std::vector<FormCase> Kinds() {
   };
 }
 
-// Distance from p to the element, over a fine sampling of it.
+// Distance from p to the element, over a fine sampling of it: 200 steps along the whole element,
+// then 200 steps across two steps around each of the three nearest samples (a parameter step of
+// 1/20,000, as one pass of 20,000 samples, at a twentieth of its cost under the sanitizers), then
+// once more around the nearest of those.
 double DistanceToElement(const CFeature& f, const TPt3d& p) {
-  double best = 1e300;
-  for (int i = 0; i <= 20000; ++i) best = std::min(best, (f.point_at(i / 20000.0) - p).length());
-  return best;
+  constexpr int kSteps = 200;
+  auto sample = [&](double lo, double hi, std::vector<std::pair<double, double>>& out) {
+    for (int i = 0; i <= kSteps; ++i) {
+      const double t = lo + (hi - lo) * i / kSteps;
+      out.push_back({(f.point_at(t) - p).length(), t});
+    }
+  };
+  std::vector<std::pair<double, double>> coarse, fine, finest;
+  sample(0, 1, coarse);
+  std::partial_sort(coarse.begin(), coarse.begin() + 3, coarse.end());
+  const double step = 1.0 / kSteps;
+  for (int c = 0; c < 3; ++c)
+    sample(std::max(0.0, coarse[size_t(c)].second - step), std::min(1.0, coarse[size_t(c)].second + step), fine);
+  const auto near = *std::min_element(fine.begin(), fine.end());
+  const double fineStep = 2 * step / kSteps;
+  sample(std::max(0.0, near.second - fineStep), std::min(1.0, near.second + fineStep), finest);
+  return std::min({coarse.front().first, near.first, std::min_element(finest.begin(), finest.end())->first});
 }
 
 TEST(CurveForms, EveryKindHasAPolylineAndAControlPolygon) {

@@ -2,8 +2,10 @@
 // ways, the straightness threshold follows the part's units, and the buffer's own rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/plane_geom.h"
@@ -73,13 +75,39 @@ double DistToElement(const TPt3d& p, const CFeature& f) {
   return std::min((p - s).length(), (p - e).length());
 }
 
-double DistToPolyline(const TPt3d& p, const std::vector<TPt3d>& poly) {
+// A polyline with the boxes of its runs of 64 sides: a run whose box lies no nearer than the best
+// distance so far cannot hold a nearer side, so the answer is that of a scan of every side.
+struct BoxedPolyline {
+  static constexpr size_t kRun = 64;
+  std::vector<TPt3d> pts, lo, hi;
+  explicit BoxedPolyline(std::vector<TPt3d> p) : pts(std::move(p)) {
+    for (size_t i = 0; i + 1 < pts.size(); i += kRun) {
+      TPt3d a = pts[i], b = pts[i];
+      for (size_t j = i; j <= std::min(i + kRun, pts.size() - 1); ++j) {
+        a = {std::min(a.x, pts[j].x), std::min(a.y, pts[j].y), std::min(a.z, pts[j].z)};
+        b = {std::max(b.x, pts[j].x), std::max(b.y, pts[j].y), std::max(b.z, pts[j].z)};
+      }
+      lo.push_back(a);
+      hi.push_back(b);
+    }
+  }
+};
+
+double DistToPolyline(const TPt3d& p, const BoxedPolyline& poly) {
   double best = 1e300;
-  for (size_t i = 0; i + 1 < poly.size(); ++i) {
-    const TPt3d ab = poly[i + 1] - poly[i];
-    const double l2 = Dot(ab, ab);
-    const double t = l2 > 0 ? std::clamp(Dot(p - poly[i], ab) / l2, 0.0, 1.0) : 0.0;
-    best = std::min(best, (p - (poly[i] + ab * t)).length());
+  for (size_t r = 0; r < poly.lo.size(); ++r) {
+    const TPt3d& a = poly.lo[r];
+    const TPt3d& b = poly.hi[r];
+    const TPt3d out{std::max({a.x - p.x, 0.0, p.x - b.x}), std::max({a.y - p.y, 0.0, p.y - b.y}),
+                    std::max({a.z - p.z, 0.0, p.z - b.z})};
+    if (out.length() >= best) continue;
+    const size_t first = r * BoxedPolyline::kRun;
+    for (size_t i = first; i < first + BoxedPolyline::kRun && i + 1 < poly.pts.size(); ++i) {
+      const TPt3d ab = poly.pts[i + 1] - poly.pts[i];
+      const double l2 = Dot(ab, ab);
+      const double t = l2 > 0 ? std::clamp(Dot(p - poly.pts[i], ab) / l2, 0.0, 1.0) : 0.0;
+      best = std::min(best, (p - (poly.pts[i] + ab * t)).length());
+    }
   }
   return best;
 }
@@ -126,13 +154,14 @@ class CurveSimplify : public readtest::PathDocFixture {
     ASSERT_FALSE(chain.empty());
     std::vector<TPt3d> curve;
     for (int i = 0; i <= 4000; ++i) curve.push_back(s.eval(i / 4000.0));
+    const BoxedPolyline boxed(curve);
     for (size_t i = 0; i < chain.size(); ++i) {
       const CFeature& f = chain[i];
       EXPECT_TRUE(f.type == kFeatLine || f.type == kFeatCircle) << "element " << i;
       EXPECT_EQ(int32_t(f.u.std_feat.ref.slot), 7);
       if (i > 0) readtest::ExpectPt(chain[i - 1].end(), f.start(), 1e-6);
       for (const TPt3d& p : ElementSamples(f, 40)) {
-        EXPECT_LE(DistToPolyline(p, curve), tol * 1.01) << "element " << i;
+        EXPECT_LE(DistToPolyline(p, boxed), tol * 1.01) << "element " << i;
       }
     }
     readtest::ExpectPt(chain.front().start(), s.sp(), 1e-6);

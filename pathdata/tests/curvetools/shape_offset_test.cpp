@@ -3,6 +3,7 @@
 // to its offsets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -254,11 +255,16 @@ TEST_F(ShapeOffset, ASegmentedClosedCurveIsOffsetToBothSides) {
     EXPECT_TRUE(GetGeoConnect(b, 1) == p);
   }
   // Every new end lies 0.25 from the segmented chain (within its own tolerance of the curve).
+  // The samples sorted by x: only those within 0.3 in x of an end can be nearer than 0.3, and a
+  // nearest one farther than that fails the check either way.
   std::vector<TPt3d> src;
   for (int i = 0; i <= 40000; ++i) src.push_back(s.eval(i / 40000.0));
+  std::sort(src.begin(), src.end(), [](const TPt3d& a, const TPt3d& b) { return a.x < b.x; });
   for (const GeoRef& e : all) {
+    const TPt3d p = Start(e);
     double best = 1e300;
-    for (const TPt3d& q : src) best = std::min(best, (Start(e) - q).length());
+    auto q = std::lower_bound(src.begin(), src.end(), p.x - 0.3, [](const TPt3d& a, double x) { return a.x < x; });
+    for (; q != src.end() && q->x <= p.x + 0.3; ++q) best = std::min(best, (p - *q).length());
     EXPECT_NEAR(best, 0.25, 0.0015);
   }
   const ShapeOffsetSettings stored = LoadShapeOffsetSettings();

@@ -54,15 +54,17 @@ double ChainLength(const std::vector<CFeature>& chain) {
 
 TEST_F(OffsetVsClipper, RandomStarsWithArcs) {
   const double t = 1e-4;
-  const Unit units[] = {{"inch", 0.00005, 1.0}, {"mm", 0.00127, 25.0}};
+  // Stars of a few millimetres: the comparison samples every side at the bound, so its cost grows
+  // with the perimeter over the tolerance, and these sizes still span hundreds of tolerances.
+  const Unit units[] = {{"inch", 0.00005, 0.25}, {"mm", 0.00127, 5.0}};
   std::mt19937 rng(20261217);
   for (const Unit& u : units) {
     XAccuracyScope tol(u.eps);
     const double bound = 3 * t + 2 * u.eps;
     int done = 0;
-    for (int attempt = 0; done < 12 && attempt < 2000; ++attempt) {
-      const bool sharp = done >= 8;  // the last runs: lines only, sharp corners
-      const bool convex = done % 5 == 4;
+    for (int attempt = 0; done < 6 && attempt < 2000; ++attempt) {
+      const bool sharp = done >= 4;  // the last runs: lines only, sharp corners
+      const bool convex = done == 3 || done == 5;
       TestShape s;
       if (!MakeShape(rng, u.size, !sharp, convex, s)) continue;
       ++done;
@@ -90,7 +92,7 @@ TEST_F(OffsetVsClipper, RandomStarsWithArcs) {
         }
       }
     }
-    EXPECT_EQ(done, 12);
+    EXPECT_EQ(done, 6);
   }
 }
 
