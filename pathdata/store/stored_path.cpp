@@ -818,10 +818,14 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     } else {
       return false;
     }
-    const double tol = 2e-4 * UnitTolerance();
     const TPt3d s = f.start();
-    if (!(std::fabs(s.x - last.x) <= tol && std::fabs(s.y - last.y) <= tol && std::fabs(s.z - last.z) <= tol))
-      return false;
+    // A generator almost always starts a move exactly where the last one ended, and then the
+    // tolerance (a call for the part's units) cannot matter.
+    if (!(s.x == last.x && s.y == last.y && s.z == last.z)) {
+      const double tol = 2e-4 * UnitTolerance();
+      if (!(std::fabs(s.x - last.x) <= tol && std::fabs(s.y - last.y) <= tol && std::fabs(s.z - last.z) <= tol))
+        return false;
+    }
     if (t == want && n < kMaxPackedPoints) {
       PutPt(b + 10 + 24 * n, f.end());
       PutI16(b + 8, int16_t(n + 1));
