@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int32_t kRec = int32_t(kFeatureRecordSize);
@@ -157,11 +161,21 @@ CBox3d EmptyBox() {
 
 double& Axis(TPt3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
-// Zeroes a record with plain stores (two fixed sizes): a single 121-byte memset becomes a
-// string instruction whose start-up costs more than the record.
+// Zeroes a record with plain 16-byte stores, the last overlapping the one before: without a
+// target with wide vectors even a 64-byte memset becomes a string instruction, whose start-up
+// costs more than the record, and a new record is begun every few moves.
 inline void ZeroRecord(uint8_t* p) {
-  std::memset(p, 0, 64);
-  std::memset(p + kRec - 64, 0, 64);  // overlapping the first: 57 bytes are no fixed-size set
+  static_assert(kFeatureRecordSize > 112 && kFeatureRecordSize <= 128);
+#if defined(__SSE2__)
+  __m128i z = _mm_setzero_si128();
+#if defined(__GNUC__)
+  asm("" : "+x"(z));  // a zero the compiler knows of turns the stores back into that memset
+#endif
+  for (int o = 0; o < 112; o += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + o), z);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + kRec - 16), z);
+#else
+  std::memset(p, 0, kFeatureRecordSize);
+#endif
 }
 
 struct CachedPage {
@@ -804,10 +818,14 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
     } else {
       return false;
     }
-    const double tol = 2e-4 * UnitTolerance();
     const TPt3d s = f.start();
-    if (!(std::fabs(s.x - last.x) <= tol && std::fabs(s.y - last.y) <= tol && std::fabs(s.z - last.z) <= tol))
-      return false;
+    // A generator almost always starts a move exactly where the last one ended, and then the
+    // tolerance (a call for the part's units) cannot matter.
+    if (!(s.x == last.x && s.y == last.y && s.z == last.z)) {
+      const double tol = 2e-4 * UnitTolerance();
+      if (!(std::fabs(s.x - last.x) <= tol && std::fabs(s.y - last.y) <= tol && std::fabs(s.z - last.z) <= tol))
+        return false;
+    }
     if (t == want && n < kMaxPackedPoints) {
       PutPt(b + 10 + 24 * n, f.end());
       PutI16(b + 8, int16_t(n + 1));
