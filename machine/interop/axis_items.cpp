@@ -302,17 +302,21 @@ void CollectNodePositions(std::vector<NodePosition>& list, CFeature& f) {
   if (const uint8_t* rec = f.node_pos_block()) list.push_back(ReadNodePosRec(rec));
 }
 
-bool WriteNodePosition(const NodePosition& rec, int32_t mode, CPath& path) {
-  if (!rec.valid || !path.is_open()) return false;
+bool AppendNodePositionFeature(const NodePosition& rec, int32_t type, int32_t mode, CPath& path) {
   uint8_t block[kNodePosRecSize];
   InitNodePosRec(block);
   NodePosition r = rec;
   r.mode = mode;
   WriteNodePosRec(r, block);
   CFeature f;
-  if (!f.set_node_pos(kFeatSetNodePos, block)) return false;
+  if (!f.set_node_pos(type, block)) return false;
   path.append(f);
   return true;
+}
+
+bool WriteNodePosition(const NodePosition& rec, int32_t mode, CPath& path) {
+  if (!rec.valid || !path.is_open()) return false;
+  return AppendNodePositionFeature(rec, kFeatSetNodePos, mode, path);
 }
 
 bool WriteNodeRelease(const NodePosition& rec, int32_t mode, CPath& path) {

@@ -98,6 +98,9 @@ void ApplyPathItemsToPos(double pos[6], CPath& path, const InterpSet& set);
 void CollectNodePositions(std::vector<NodePosition>& list, CFeature& f);
 // A node-position element carrying the record (valid records only); false when nothing written.
 bool WriteNodePosition(const NodePosition& rec, int32_t mode, CPath& path);
+// The same with the node-position feature type given (setting or initial position); no validity
+// test of the record.
+bool AppendNodePositionFeature(const NodePosition& rec, int32_t type, int32_t mode, CPath& path);
 // A node-position element carrying only the record's node id (an empty position).
 bool WriteNodeRelease(const NodePosition& rec, int32_t mode, CPath& path);
 // The interpolation-marker settings by position (0 to 4): polar and cylindrical. Until the move

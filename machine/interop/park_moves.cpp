@@ -646,18 +646,6 @@ ParkNodeRecord NewParkNodeRecord(ProgItr* itr, const ParkLocID& id, const ParkFr
   return r;
 }
 
-bool AppendNodePosition(const NodePosition& rec, int32_t type, int32_t mode, CPath& path) {
-  uint8_t block[kNodePosRecSize];
-  InitNodePosRec(block);
-  NodePosition r = rec;
-  r.mode = mode;
-  WriteNodePosRec(r, block);
-  CFeature f;
-  if (!f.set_node_pos(type, block)) return false;
-  path.append(f);
-  return true;
-}
-
 }  // namespace
 
 bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, int32_t wp, bool onPartLeft,
@@ -680,7 +668,7 @@ bool WriteParkLocationMove(ProgItr* itr, const ParkLocID& id, int16_t parkTool, 
     }
     i = j;
   }
-  if (node.used) AppendNodePosition(node.rec, kFeatSetNodePos, moveMode, path);
+  if (node.used) AppendNodePositionFeature(node.rec, kFeatSetNodePos, moveMode, path);
   return true;
 }
 
@@ -693,7 +681,7 @@ bool WriteParkLocMoves(ProgItr* itr, const ParkLocID& id, const ParkAxisFilter& 
   ParkNodeRecord node = NewParkNodeRecord(itr, id, frame);
   AxisMoveList state;
   for (const ParkItem& item : ParkItems(itr, *loc, false, filter, frame, node)) state.entries.push_back(item.entry);
-  if (node.used) AppendNodePosition(node.rec, kFeatInitNodePos, kMoveEnterOp, path);
+  if (node.used) AppendNodePositionFeature(node.rec, kFeatInitNodePos, kMoveEnterOp, path);
   CFeature f;
   if (!state.entries.empty() && f.set_axis_move_list(kFeatInitAxisState, state)) path.append(f);
   return true;
