@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/geom_base.h"
@@ -136,7 +137,10 @@ Rect RectAlong(const Prim* prims, int lo, int hi, double dx, double dy) {
     dy /= l;
   }
   double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
-  const double phi = std::atan2(dy, dx), phiv = std::atan2(dx, -dy);
+  // Only an arc's range asks for the angles.
+  bool arcs = false;
+  for (int i = lo; i < hi && !arcs; ++i) arcs = prims[i].arc;
+  const double phi = arcs ? std::atan2(dy, dx) : 0, phiv = arcs ? std::atan2(dx, -dy) : 0;
   for (int i = lo; i < hi; ++i) {
     double a, b;
     PrimRange(prims[i], dx, dy, phi, a, b);
@@ -467,6 +471,15 @@ struct Prepared {
 
 void PrepareLoop(CLoopReader& loop, CFeature& scratch, Prepared& out) {
   out = Prepared{};
+  if (loop.random()) {
+    auto& r = static_cast<CRandomReader&>(loop);
+    if (r.first() >= 0 && r.last() >= r.first()) {
+      const size_t n = size_t(r.last() - r.first()) + 1;
+      out.prims.reserve(n);
+      out.elems.reserve(n);
+      out.elem_prim.reserve(n);
+    }
+  }
   TPt3d first_pt, last_pt;
   uint32_t read = 0;
   for (loop.reset(); !loop.at_end(); loop.next()) {
@@ -594,6 +607,13 @@ class PrimTree {
     out.clear();
     if (!nodes_.empty() && lo < hi) visit(prims, 0, q, qr, grow, lo, hi, out);
   }
+  // The pairs (i, j) of this tree's primitive i and other's j that a query of i's box and
+  // rectangle would list, by one walk of both trees: node pairs apart are passed over whole, where
+  // a query per primitive starts from the root each time. out is in no order.
+  void pairs(const std::vector<Prim>& mine, const PrimTree& other, const std::vector<Prim>& theirs,
+             double grow, std::vector<std::pair<int, int>>& out) const {
+    if (!nodes_.empty() && !other.nodes_.empty()) pair_nodes(mine, 0, other, theirs, 0, grow, out);
+  }
   // Primitive i changed: the boxes above it take its new box in (they may stay larger).
   void grow(const std::vector<Prim>& prims, int i) {
     for (int id = nodes_.empty() ? -1 : 0; id >= 0;) {
@@ -626,21 +646,51 @@ class PrimTree {
     Node n;
     n.lo = lo;
     n.hi = hi;
-    for (int i = lo; i < hi; ++i) {
-      n.box.Extend(prims[i].box);
-      if (!Finite(prims[i].box)) n.open = true;
-    }
     const double dx = prims[hi - 1].b.x - prims[lo].a.x, dy = prims[hi - 1].b.y - prims[lo].a.y;
     if (hi - lo > kLeaf) {
       const int mid = lo + (hi - lo) / 2;
       n.left = make(prims, lo, mid);
       n.right = make(prims, mid, hi);
-      n.rect = RectOfRects(dx, dy, nodes_[size_t(n.left)].rect, nodes_[size_t(n.right)].rect);
+      // The children's boxes hold the same primitives: a box per level from the primitives
+      // themselves would read each of them once per level.
+      const Node &l = nodes_[size_t(n.left)], &r = nodes_[size_t(n.right)];
+      n.box = l.box;
+      n.box.Extend(r.box);
+      n.open = l.open || r.open;
+      n.rect = RectOfRects(dx, dy, l.rect, r.rect);
     } else {
+      for (int i = lo; i < hi; ++i) {
+        n.box.Extend(prims[i].box);
+        if (!Finite(prims[i].box)) n.open = true;
+      }
       n.rect = RectAlong(prims.data(), lo, hi, dx, dy);
     }
     nodes_[id] = n;
     return id;
+  }
+  // A node's box holds its primitives' boxes and its rectangle their rectangles, so two nodes
+  // apart hold no pair of primitives that meet.
+  void pair_nodes(const std::vector<Prim>& mine, int ia, const PrimTree& other, const std::vector<Prim>& theirs,
+                  int ib, double grow, std::vector<std::pair<int, int>>& out) const {
+    const Node& a = nodes_[size_t(ia)];
+    const Node& b = other.nodes_[size_t(ib)];
+    if (!a.open && !b.open && (!BoxesMeet2d(a.box, b.box, grow) || !RectsMeet(a.rect, b.rect, grow))) return;
+    if (a.left < 0 && b.left < 0) {
+      // The query's own test at a primitive, the probe's rectangle first.
+      for (int i = a.lo; i < a.hi; ++i)
+        for (int j = b.lo; j < b.hi; ++j)
+          if (BoxesMeet2d(mine[size_t(i)].box, theirs[size_t(j)].box, grow) &&
+              RectsMeet(mine[size_t(i)].rect, theirs[size_t(j)].rect, grow))
+            out.emplace_back(i, j);
+      return;
+    }
+    if (b.left < 0 || (a.left >= 0 && a.hi - a.lo >= b.hi - b.lo)) {
+      pair_nodes(mine, a.left, other, theirs, ib, grow, out);
+      pair_nodes(mine, a.right, other, theirs, ib, grow, out);
+    } else {
+      pair_nodes(mine, ia, other, theirs, b.left, grow, out);
+      pair_nodes(mine, ia, other, theirs, b.right, grow, out);
+    }
   }
   void visit(const std::vector<Prim>& prims, int id, const CBox3d& q, const Rect* qr, double grow,
              int lo, int hi, std::vector<int>& out) const {
@@ -660,8 +710,24 @@ class PrimTree {
 
 // Clears the hits and turns the probe into primitives. False when nothing is collected: the probe
 // does not move, or it lies away from the loop's box (the pair is then settled).
+// The probe's primitives; false when it does not move.
+bool ProbePrims(const CFeature& probe, std::vector<Prim>& out) {
+  out.clear();
+  return probe.u.std_feat.state != 0 && IsLoopMotionKind(probe.type) && ElementPrims(probe, -1, 0, out);
+}
+
+// StartCollection with the probe's primitives made already (active: ProbePrims's answer).
+bool StartWith(const CBox3d* box, FeaturePair& pair, const std::vector<Prim>& probe, bool active,
+               bool& carried_at_start);
+
 bool StartCollection(const CBox3d* box, FeaturePair& pair, std::vector<Prim>& probe,
                      bool& carried_at_start) {
+  const bool active = ProbePrims(pair.probe, probe);
+  return StartWith(box, pair, probe, active, carried_at_start);
+}
+
+bool StartWith(const CBox3d* box, FeaturePair& pair, const std::vector<Prim>& probe, bool active,
+               bool& carried_at_start) {
   const double tol = xAccuracy;
   pair.hits.clear();
   pair.start_on_loop = 0;
@@ -681,9 +747,6 @@ bool StartCollection(const CBox3d* box, FeaturePair& pair, std::vector<Prim>& pr
   pair.next_vertex = PendingHit{};
   pair.overlap_seen = 0;
 
-  probe.clear();
-  const bool active = pair.probe.u.std_feat.state != 0 && IsLoopMotionKind(pair.probe.type) &&
-                      ElementPrims(pair.probe, -1, 0, probe);
   CBox3d pbox;
   for (const Prim& p : probe) pbox.Extend(p.box);
   if (!active || (box && !BoxesMeet2d(*box, pbox, 2 * tol))) {
@@ -693,12 +756,20 @@ bool StartCollection(const CBox3d* box, FeaturePair& pair, std::vector<Prim>& pr
   return true;
 }
 
+// For each primitive of a probe, the loop's primitives a query of the tree would list for it, in
+// loop order: [at[k], at[k + 1]) of idx for the probe's primitive k.
+struct NearLists {
+  const int* at = nullptr;
+  const int* idx = nullptr;
+};
+
 // Hits of the probe's primitives on the prepared loop. tree: the loop's primitives grouped by box,
-// so that only those near a probe primitive are tested; null tests them all. Either way the
+// so that only those near a probe primitive are tested; null tests them all. lists (with a tree
+// over the whole loop): what the tree's queries would give, found already. Either way the
 // primitives are met in loop order, so the hits and their order do not depend on it.
 void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pair,
                       const std::vector<Prim>& probe, bool carried_at_start, CLoopReader* loop,
-                      LoopHitCallback callback) {
+                      LoopHitCallback callback, const NearLists* lists = nullptr) {
   const double tol = xAccuracy;
   std::vector<double> cum(probe.size() + 1, 0.0);
   for (size_t i = 0; i < probe.size(); ++i) cum[i + 1] = cum[i] + probe[i].len;
@@ -713,12 +784,27 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
     return int(near.size());
   };
 
+  // A primitive near the probe's primitive pi: the query's answer, or its list. The list of the
+  // first primitive holds every primitive near its start point, which the query's own test at a
+  // primitive then picks out.
+  const auto near_prim = [&](int pi, const CBox3d& q, const Rect& qr, bool point) {
+    if (!lists) return near_box(q, qr);
+    near.clear();
+    for (int k = lists->at[pi]; k < lists->at[pi + 1]; ++k) {
+      const int i = lists->idx[k];
+      if (!point || (BoxesMeet2d(q, lp.lp->prims[size_t(i)].box, 2 * tol) &&
+                     RectsMeet(qr, lp.lp->prims[size_t(i)].rect, 2 * tol)))
+        near.push_back(i);
+    }
+    return int(near.size());
+  };
+
   // Probe start on the loop, also when the probe leaves the loop at a glancing angle. A primitive
   // within tol of a point has its box within tol of it.
   {
     CBox3d at;
     at.AddPoint(probe.front().a);
-    const int count = tree ? near_box(at, PointRect(probe.front().a)) : np;
+    const int count = tree ? near_prim(0, at, PointRect(probe.front().a), true) : np;
     for (int n = 0; n < count; ++n)
       if (DistToPrim(lp.prim(tree ? near[n] : n), probe.front().a) <= tol) pair.start_on_loop = 1;
   }
@@ -728,7 +814,7 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
   std::vector<TPt3d> stretch_starts;  // overlaps not recorded: their vertex hits go
   for (int pi = 0; pi < static_cast<int>(probe.size()); ++pi) {
     const Prim& P = probe[pi];
-    const int count = tree ? near_box(P.box, P.rect) : np;
+    const int count = tree ? near_prim(pi, P.box, P.rect, false) : np;
     for (int n = 0; n < count; ++n) {
       const int li = tree ? near[n] : n;
       const Prim& L = lp.prim(li);
@@ -999,6 +1085,66 @@ void CPreparedLoop::refresh(int32_t index, const CFeature& f) {
   }
   if (m.random)
     lp.closed = !lp.elems.empty() && SamePoint2d(lp.prims.front().a, lp.prims.back().b);
+}
+
+struct CProbeRun::Impl {
+  const CPreparedLoop* loop = nullptr;
+  std::vector<CFeature> probes;
+  std::vector<Prim> prims;     // every probe's primitives, one probe after the other
+  std::vector<int> first;      // per probe: its first primitive (one more at the end)
+  std::vector<uint8_t> active;  // per probe: it moves
+  std::vector<int> at, idx;    // per primitive: the loop's primitives near it, in loop order
+};
+
+CProbeRun::CProbeRun(const CPreparedLoop& loop, std::vector<CFeature> probes) : impl_(std::make_unique<Impl>()) {
+  XAccuracyScope scope(loop.tolerance_);
+  Impl& m = *impl_;
+  m.loop = &loop;
+  m.probes = std::move(probes);
+  m.first.reserve(m.probes.size() + 1);
+  m.active.reserve(m.probes.size());
+  m.prims.reserve(m.probes.size());
+  std::vector<Prim> one;
+  for (const CFeature& f : m.probes) {
+    m.first.push_back(int(m.prims.size()));
+    const bool moves = ProbePrims(f, one);
+    m.active.push_back(moves ? 1 : 0);
+    if (moves) m.prims.insert(m.prims.end(), one.begin(), one.end());
+  }
+  m.first.push_back(int(m.prims.size()));
+
+  PrimTree tree;
+  tree.build(m.prims);
+  std::vector<std::pair<int, int>> pairs;
+  tree.pairs(m.prims, loop.impl_->tree, loop.impl_->lp.prims, 2 * xAccuracy, pairs);
+  // Grouped by probe primitive, each group in loop order as a query lists it.
+  m.at.assign(m.prims.size() + 1, 0);
+  for (const auto& pr : pairs) ++m.at[size_t(pr.first) + 1];
+  for (size_t i = 1; i < m.at.size(); ++i) m.at[i] += m.at[i - 1];
+  m.idx.resize(pairs.size());
+  std::vector<int> fill(m.at.begin(), m.at.end() - 1);
+  for (const auto& pr : pairs) m.idx[size_t(fill[size_t(pr.first)]++)] = pr.second;
+  for (size_t i = 0; i < m.prims.size(); ++i)
+    std::sort(m.idx.begin() + m.at[i], m.idx.begin() + m.at[i + 1]);
+}
+
+CProbeRun::~CProbeRun() = default;
+
+int CProbeRun::size() const { return int(impl_->probes.size()); }
+
+void CProbeRun::collect(int k, const CBox3d* box, FeaturePair& pair) const {
+  const Impl& m = *impl_;
+  const CPreparedLoop::Impl& loop = *m.loop->impl_;
+  XAccuracyScope scope(m.loop->tolerance_);
+  pair.probe = m.probes[size_t(k)];
+  const std::vector<Prim> probe(m.prims.begin() + m.first[size_t(k)], m.prims.begin() + m.first[size_t(k) + 1]);
+  bool carried_at_start = false;
+  if (!StartWith(box, pair, probe, m.active[size_t(k)] != 0, carried_at_start)) return;
+  if (loop.read_any) pair.feature = loop.last;
+  NearLists lists;
+  lists.at = m.at.data() + m.first[size_t(k)];
+  lists.idx = m.idx.data();
+  FinishCollection(WholeView(loop.lp), &loop.tree, pair, probe, carried_at_start, nullptr, nullptr, &lists);
 }
 
 bool LoopPlanBox(CLoopReader& loop, CBox3d& box) {

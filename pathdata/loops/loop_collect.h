@@ -137,9 +137,30 @@ class CPreparedLoop {
   void refresh(int32_t index, const CFeature& f);
 
  private:
+  friend class CProbeRun;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   double tolerance_;
+};
+
+// Probes known before they are collected, as the elements of another loop are: the primitives of
+// the prepared loop near each probe are found for all of them at once, by walking a tree over the
+// probes against the loop's, where a collection per probe queries the loop's tree from its root.
+// collect(k, ...) gives exactly what loop.collect gives with probe k as pair.probe (it sets it).
+// The prepared loop must outlive the run and stay as it was (no refresh in between).
+class CProbeRun {
+ public:
+  CProbeRun(const CPreparedLoop& loop, std::vector<CFeature> probes);
+  ~CProbeRun();
+  CProbeRun(const CProbeRun&) = delete;
+  CProbeRun& operator=(const CProbeRun&) = delete;
+
+  int size() const;
+  void collect(int k, const CBox3d* box, FeaturePair& pair) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // Point and unit-free tangent of any motion element at t (splines and other curve kinds through

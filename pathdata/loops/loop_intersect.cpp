@@ -630,19 +630,29 @@ void IntersectLoopsWith(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, con
   // put it back there.
   a.reset();
   b.reset();
+  // a's elements are all read first, so that b's elements near them are found in one walk of
+  // both trees; they are then collected in a's order, each hit carried to the next probe.
+  std::vector<CFeature> probes;
+  if (ca.first >= 0 && ca.last >= ca.first) probes.reserve(size_t(ca.last - ca.first) + 1);
   for (int32_t i = ca.first; i <= ca.last && i >= 0; ++i) {
-    if (!ca.read_feature(i, pair.probe)) break;
-    preparedB.collect(box_b, pair);
+    CFeature f;
+    if (!ca.read_feature(i, f)) break;
+    probes.push_back(f);
+  }
+  const CProbeRun run(preparedB, std::move(probes));
+  for (int k = 0; k < run.size(); ++k) {
+    run.collect(k, box_b, pair);
     for (LoopHit& h : pair.hits) {
-      h.probe_index = i;
+      h.probe_index = ca.first + k;
       hits.push_back(h);
     }
   }
   if (pair.carried.valid && ca.closed && ca.first >= 0) {
     const bool first_at_start =
         !hits.empty() && hits.front().probe_index == ca.first && hits.front().probe_place == 2;
-    if (!first_at_start && ca.read_feature(ca.first, pair.probe)) {
-      preparedB.collect(box_b, pair);
+    // The run's first probe is a's first element, read again.
+    if (!first_at_start && run.size() > 0) {
+      run.collect(0, box_b, pair);
       if (!pair.hits.empty()) {
         LoopHit h = pair.hits.front();
         h.probe_index = ca.first;

@@ -124,13 +124,13 @@ TEST_F(PreparedRuns, RefreshedElementsAreSeenAsThePathHoldsThem) {
 // rectangles along the teeth. Probes across the teeth, along one, through and a hair beside a
 // tip, tangent to an arc tip and just below it, and from a tooth's side must meet exactly what the
 // loop read without that help meets (every element tested).
-TEST_F(PreparedRuns, SlantingTeethAnswerAsTheWholeLoop) {
-  XAccuracyScope tol(0.001);
+// A closed comb of 60 teeth along `along`, every fifth with a round tip, from origin: the
+// teeth of one lie in the box of dozens of others.
+std::vector<CFeature> Comb(const TPt3d& along, double pitch, double length, const TPt3d& origin = {0, 0, 0}) {
   const double pi = 3.14159265358979323846;
-  const TPt3d along{std::cos(pi / 6), std::sin(pi / 6), 0}, across{-along.y, along.x, 0};
-  const double pitch = 0.05, length = 4;
+  const TPt3d across{-along.y, along.x, 0};
   std::vector<CFeature> loop;
-  TPt3d at{0, 0, 0};
+  TPt3d at = origin;
   for (int k = 0; k < 60; ++k) {
     const TPt3d tip = at + length * along + 0.5 * pitch * across;
     const TPt3d back = at + pitch * across;
@@ -149,9 +149,17 @@ TEST_F(PreparedRuns, SlantingTeethAnswerAsTheWholeLoop) {
   }
   const TPt3d far = at + (-2.0) * along;
   loop.push_back(Line(at, far));
-  loop.push_back(Line(far, TPt3d{0, 0, 0} + (-2.0) * along));
-  loop.push_back(Line(TPt3d{0, 0, 0} + (-2.0) * along, TPt3d{0, 0, 0}));
-  Add(loop);
+  loop.push_back(Line(far, origin + (-2.0) * along));
+  loop.push_back(Line(origin + (-2.0) * along, origin));
+  return loop;
+}
+
+TEST_F(PreparedRuns, SlantingTeethAnswerAsTheWholeLoop) {
+  XAccuracyScope tol(0.001);
+  const double pi = 3.14159265358979323846;
+  const TPt3d along{std::cos(pi / 6), std::sin(pi / 6), 0}, across{-along.y, along.x, 0};
+  const double pitch = 0.05, length = 4;
+  Add(Comb(along, pitch, length));
   const CPreparedLoop prepared(path_, 0, path_.count() - 1, kTol);
   const TPt3d tip0 = length * along + 0.5 * pitch * across;
   const TPt3d tip3 = 3 * pitch * across + length * along + 0.5 * pitch * across;
@@ -186,6 +194,54 @@ TEST_F(PreparedRuns, SlantingTeethAnswerAsTheWholeLoop) {
   // The probes do meet the teeth (all but the two tangent touches, which are no crossings): the
   // comparison is not of empty lists.
   EXPECT_GE(met, 8);
+}
+
+// The elements of another comb, turned a little and shifted by part of a tooth, as one chain of
+// probes (each probe's end hit carried to the next), with a probe along a tooth's side, one that
+// does not move and one away from the loop's box: a run of them found together must meet exactly
+// what the loop read without any help meets, probe after probe.
+TEST_F(PreparedRuns, ProbeRunAnswersAsTheWholeLoopProbeByProbe) {
+  XAccuracyScope tol(0.001);
+  const double pi = 3.14159265358979323846;
+  const TPt3d along{std::cos(pi / 6), std::sin(pi / 6), 0};
+  const double pitch = 0.05, length = 4;
+  Add(Comb(along, pitch, length));
+  const TPt3d turned{std::cos(pi / 6 + 0.02), std::sin(pi / 6 + 0.02), 0};
+  const TPt3d shift{0.013, 0.31 * pitch, 0};
+  std::vector<CFeature> probes = Comb(turned, pitch, length, shift);
+  const TPt3d across{-along.y, along.x, 0};
+  const TPt3d tip0 = length * along + 0.5 * pitch * across;
+  const TPt3d onSide = 0.5 * tip0;
+  probes.insert(probes.begin() + 7, Line(0.25 * tip0, 0.75 * tip0));
+  // Two probes meeting on a tooth's side: the first one's end hit starts the second.
+  probes.insert(probes.begin() + 12, Line(onSide + (-0.3) * across, onSide));
+  probes.insert(probes.begin() + 13, Line(onSide, onSide + 0.01 * across + 0.2 * along));
+  probes.insert(probes.begin() + 20, Control(1));
+  probes.push_back(Line({100, 100, 0}, {101, 100, 0}));
+
+  const CPreparedLoop prepared(path_, 0, path_.count() - 1, kTol);
+  CBox3d box;
+  ASSERT_TRUE(prepared.plan_box(box));
+  const CProbeRun run(prepared, probes);
+  ASSERT_EQ(run.size(), int(probes.size()));
+  FeaturePair got, want;
+  for (FeaturePair* p : {&got, &want}) {
+    p->record_overlap_start = 1;
+    p->commit_last_vertex = 1;
+  }
+  int met = 0, carried = 0;
+  for (size_t k = 0; k < probes.size(); ++k) {
+    run.collect(int(k), &box, got);
+    want.probe = probes[k];
+    CPathReader whole(&path_, 0, path_.count() - 1);
+    CollectLoopIntersectionsTol(whole, &box, want, nullptr, kTol);
+    ExpectSameHits(got, want, "probe " + std::to_string(k));
+    met += !want.hits.empty();
+    carried += want.start_carried;
+  }
+  // The combs cross tooth by tooth, and some crossings fall on a probe's end.
+  EXPECT_GE(met, 40);
+  EXPECT_GE(carried, 1);
 }
 
 }  // namespace
