@@ -65,10 +65,31 @@ BMulti UnitePairwise(std::vector<BMulti> pieces) {
   return pieces.empty() ? BMulti{} : std::move(pieces.front());
 }
 
-BMulti Swept(const Moves& moves, double r, int perCircle) {
+BMulti SweptUncached(const Moves& moves, double r, int perCircle) {
   std::vector<BMulti> pieces;
   for (const auto& m : moves) pieces.push_back(DiscAlong(m.first, m.second, r, perCircle));
   return UnitePairwise(std::move(pieces));
+}
+
+// A test measures one toolpath several ways, each starting from the same sweep: the last one
+// is kept, keyed by everything it is made from, so that it is built once.
+const BMulti& Swept(const Moves& moves, double r, int perCircle) {
+  struct Last {
+    Moves moves;
+    double r = 0;
+    int perCircle = 0;
+    BMulti swept;
+    bool made = false;
+  };
+  static Last last;
+  if (!last.made || last.r != r || last.perCircle != perCircle || last.moves != moves) {
+    last.swept = SweptUncached(moves, r, perCircle);
+    last.moves = moves;
+    last.r = r;
+    last.perCircle = perCircle;
+    last.made = true;
+  }
+  return last.swept;
 }
 
 // The union of parts [first, last), halves first, so that each union stays small.
@@ -228,7 +249,12 @@ std::vector<RapidCut> RapidsIntoMaterial(const PathMoves& moves, double r, const
     // Take away each earlier feed's sweep that can reach it, until nothing worth a cut is left.
     bg::model::box<BPt> near;
     bg::envelope(uncut, near);
-    for (Feed& f : feeds) {
+    // Latest first: the feeds just before a rapid are the ones that cleared its way, so the
+    // walk mostly stops after a few, and the sweeps of far older feeds are never built. The
+    // order does not change the result: what is left only shrinks, and a rapid is reported
+    // only once every feed has been taken away.
+    for (auto it = feeds.rbegin(); it != feeds.rend(); ++it) {
+      Feed& f = *it;
       if (bg::disjoint(f.box, near)) continue;
       if (!f.made) {
         const PathMove& g = moves[f.index];
