@@ -5,6 +5,7 @@
 #include <map>
 
 #include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_point.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
@@ -156,10 +157,38 @@ BPoly Placed(const Ring& outline, const TPt3d& at) {
 
 // The outline moved along one straight move: the outline at its two ends and each edge's
 // parallelogram.
+// Whether the outline turns one way only at every corner (straight corners allowed).
+bool Convex(const Ring& outline) {
+  int sign = 0;
+  for (size_t k = 0; k < outline.size(); ++k) {
+    const TPt3d& p = outline[k];
+    const TPt3d& q = outline[(k + 1) % outline.size()];
+    const TPt3d& s = outline[(k + 2) % outline.size()];
+    const double c = (q.x - p.x) * (s.y - q.y) - (q.y - p.y) * (s.x - q.x);
+    if (std::fabs(c) < 1e-15) continue;
+    const int here = c > 0 ? 1 : -1;
+    if (sign != 0 && here != sign) return false;
+    sign = here;
+  }
+  return true;
+}
+
 BMulti OutlineAlong(const Ring& outline, const TPt3d& a, const TPt3d& b) {
   std::vector<BMulti> parts{BMulti{Placed(outline, a)}};
   const double dx = b.x - a.x, dy = b.y - a.y;
   if (std::hypot(dx, dy) < 1e-12) return parts.front();
+  // A convex outline moved along a line sweeps the convex hull of its two ends: the same set
+  // as the union below, built without a union per edge.
+  if (Convex(outline)) {
+    bg::model::multi_point<BPt> corners;
+    for (const TPt3d& q : outline) {
+      corners.push_back(BPt(a.x + q.x, a.y + q.y));
+      corners.push_back(BPt(b.x + q.x, b.y + q.y));
+    }
+    BPoly hull;
+    bg::convex_hull(corners, hull);
+    return BMulti{hull};
+  }
   parts.push_back(BMulti{Placed(outline, b)});
   for (size_t k = 0; k < outline.size(); ++k) {
     const TPt3d& p = outline[k];
