@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "toolpaths/lathe/lathe_rough.h"
 #include "toolpaths/tests/lathe/rough_oracles.h"
@@ -71,5 +72,39 @@ TEST_F(RoughOracleTest, TheRoughedStockIsThePartGrownByTheAllowance) {
     out[0].close();
   }
 }
+
+
+// The outline sweep itself, against the area worked out by hand: a convex outline (swept as the
+// hull of its two ends) and one with a notch (swept as the union of its edges' parallelograms).
+struct OutlineSweepCase {
+  const char* name;
+  Ring outline;
+  TPt3d along;
+  double area;
+};
+
+class OutlineSweepArea : public testing::TestWithParam<OutlineSweepCase> {};
+
+TEST_P(OutlineSweepArea, IsTheAreaTheOutlineCoversOnItsWay) {
+  const OutlineSweepCase& c = GetParam();
+  const Ring everywhere = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
+  const Moves moves = {{TPt3d{0, 0, 0}, c.along}};
+  EXPECT_NEAR(roughtest::OutlineSweptInside(c.outline, moves, everywhere, 0, kPerCircle), c.area,
+              1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachShape, OutlineSweepArea,
+    testing::Values(
+        // The unit square along (2, 1): its area and the move's length times the square's width
+        // across the move, sqrt(5) * 3 / sqrt(5).
+        OutlineSweepCase{"Square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {2, 1, 0}, 4},
+        // An L of three unit cells moved 3 to the right: its lower row reaches over 5, its
+        // upper over 4.
+        OutlineSweepCase{"Notched",
+                         {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}},
+                         {3, 0, 0},
+                         9}),
+    [](const testing::TestParamInfo<OutlineSweepCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

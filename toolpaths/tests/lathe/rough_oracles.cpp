@@ -5,6 +5,7 @@
 #include <map>
 
 #include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_point.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
@@ -65,10 +66,31 @@ BMulti UnitePairwise(std::vector<BMulti> pieces) {
   return pieces.empty() ? BMulti{} : std::move(pieces.front());
 }
 
-BMulti Swept(const Moves& moves, double r, int perCircle) {
+BMulti SweptUncached(const Moves& moves, double r, int perCircle) {
   std::vector<BMulti> pieces;
   for (const auto& m : moves) pieces.push_back(DiscAlong(m.first, m.second, r, perCircle));
   return UnitePairwise(std::move(pieces));
+}
+
+// A test measures one toolpath several ways, each starting from the same sweep: the last one
+// is kept, keyed by everything it is made from, so that it is built once.
+const BMulti& Swept(const Moves& moves, double r, int perCircle) {
+  struct Last {
+    Moves moves;
+    double r = 0;
+    int perCircle = 0;
+    BMulti swept;
+    bool made = false;
+  };
+  static Last last;
+  if (!last.made || last.r != r || last.perCircle != perCircle || last.moves != moves) {
+    last.swept = SweptUncached(moves, r, perCircle);
+    last.moves = moves;
+    last.r = r;
+    last.perCircle = perCircle;
+    last.made = true;
+  }
+  return last.swept;
 }
 
 // The union of parts [first, last), halves first, so that each union stays small.
@@ -135,10 +157,38 @@ BPoly Placed(const Ring& outline, const TPt3d& at) {
 
 // The outline moved along one straight move: the outline at its two ends and each edge's
 // parallelogram.
+// Whether the outline turns one way only at every corner (straight corners allowed).
+bool Convex(const Ring& outline) {
+  int sign = 0;
+  for (size_t k = 0; k < outline.size(); ++k) {
+    const TPt3d& p = outline[k];
+    const TPt3d& q = outline[(k + 1) % outline.size()];
+    const TPt3d& s = outline[(k + 2) % outline.size()];
+    const double c = (q.x - p.x) * (s.y - q.y) - (q.y - p.y) * (s.x - q.x);
+    if (std::fabs(c) < 1e-15) continue;
+    const int here = c > 0 ? 1 : -1;
+    if (sign != 0 && here != sign) return false;
+    sign = here;
+  }
+  return true;
+}
+
 BMulti OutlineAlong(const Ring& outline, const TPt3d& a, const TPt3d& b) {
   std::vector<BMulti> parts{BMulti{Placed(outline, a)}};
   const double dx = b.x - a.x, dy = b.y - a.y;
   if (std::hypot(dx, dy) < 1e-12) return parts.front();
+  // A convex outline moved along a line sweeps the convex hull of its two ends: the same set
+  // as the union below, built without a union per edge.
+  if (Convex(outline)) {
+    bg::model::multi_point<BPt> corners;
+    for (const TPt3d& q : outline) {
+      corners.push_back(BPt(a.x + q.x, a.y + q.y));
+      corners.push_back(BPt(b.x + q.x, b.y + q.y));
+    }
+    BPoly hull;
+    bg::convex_hull(corners, hull);
+    return BMulti{hull};
+  }
   parts.push_back(BMulti{Placed(outline, b)});
   for (size_t k = 0; k < outline.size(); ++k) {
     const TPt3d& p = outline[k];
@@ -228,7 +278,12 @@ std::vector<RapidCut> RapidsIntoMaterial(const PathMoves& moves, double r, const
     // Take away each earlier feed's sweep that can reach it, until nothing worth a cut is left.
     bg::model::box<BPt> near;
     bg::envelope(uncut, near);
-    for (Feed& f : feeds) {
+    // Latest first: the feeds just before a rapid are the ones that cleared its way, so the
+    // walk mostly stops after a few, and the sweeps of far older feeds are never built. The
+    // order does not change the result: what is left only shrinks, and a rapid is reported
+    // only once every feed has been taken away.
+    for (auto it = feeds.rbegin(); it != feeds.rend(); ++it) {
+      Feed& f = *it;
       if (bg::disjoint(f.box, near)) continue;
       if (!f.made) {
         const PathMove& g = moves[f.index];
