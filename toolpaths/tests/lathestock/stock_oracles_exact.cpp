@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "pathdata/regions/path_region.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
@@ -36,7 +37,10 @@ Set SweptArea(const std::vector<TPt3d>& pts, double r, const TPt3d& u1, const TP
     const double t = 2 * kPi * j / n;
     disc.push_back(Pt(r * std::cos(t), r * std::sin(t)));
   }
-  Set out;
+  // Every piece first, then one union of them all: the same exact set as joining them one by
+  // one, without re-checking each piece (convex sums, simple by construction) against the
+  // growing set.
+  std::vector<PolyWithHoles> pieces;
   for (size_t k = 0; k + 1 < pts.size(); ++k) {
     const TPt3d& p = pts[k];
     const TPt3d d{pts[k + 1].x - p.x, pts[k + 1].y - p.y, 0};
@@ -47,8 +51,10 @@ Set SweptArea(const std::vector<TPt3d>& pts, double r, const TPt3d& u1, const TP
           corners.push_back(Pt(p.x + a.x + b.x + c.x, p.y + a.y + b.y + c.y));
     CGAL::convex_hull_2(corners.begin(), corners.end(), std::back_inserter(hull));
     const Poly zonotope(hull.begin(), hull.end());
-    out.join(CGAL::minkowski_sum_2(disc, Ccw(zonotope)));
+    pieces.push_back(CGAL::minkowski_sum_2(disc, Ccw(zonotope)));
   }
+  Set out;
+  if (!pieces.empty()) out.join(pieces.begin(), pieces.end());
   return out;
 }
 

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/segment.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
 #include "document/op_info.h"
 #include "document/op_services.h"
 #include "document/opcreate/creation_state.h"
@@ -30,6 +34,10 @@ using namespace OpInfoPocket;
 constexpr double kTol = 0.001;
 constexpr double kRadius = 1.0;
 constexpr double kStep = 1.2;  // stepover
+
+namespace bgi = boost::geometry::index;
+using Segment = bg::model::segment<Pt>;
+using Box = bg::model::box<Pt>;
 
 // A fixture: the loops as features and the same pocket as a Boost polygon.
 struct Pocket {
@@ -146,9 +154,25 @@ TEST_P(OffsetRings, RingsStayInsideKeepClearOfIslandsAndSweepWhatTheToolReaches)
     ASSERT_GE(set.levels.size(), 2u);
 
     // Every ring point: inside the pocket and at least R + a - tolerance from each wall.
-    std::vector<Line> walls;
-    walls.push_back(Line(p.shape.outer().begin(), p.shape.outer().end()));
-    for (const Ring& h : p.shape.inners()) walls.push_back(Line(h.begin(), h.end()));
+    // The nearest of all the walls' segments gives the nearest wall; an index finds it without
+    // walking the 720 sides of each island for every point.
+    std::vector<Segment> wall_segments;
+    auto add_wall = [&](const Ring& r) {
+      for (size_t k = 0; k + 1 < r.size(); ++k) wall_segments.emplace_back(r[k], r[k + 1]);
+    };
+    add_wall(p.shape.outer());
+    for (const Ring& h : p.shape.inners()) add_wall(h);
+    const bgi::rtree<Segment, bgi::quadratic<16>> walls(wall_segments.begin(), wall_segments.end());
+    // Inside the pocket: inside its outer ring and on no island, which a point outside an
+    // island's box cannot be on.
+    std::vector<Box> hole_boxes;
+    for (const Ring& h : p.shape.inners()) hole_boxes.push_back(bg::return_envelope<Box>(h));
+    auto inside = [&](const Pt& q) {
+      if (!bg::within(q, p.shape.outer())) return false;
+      for (size_t k = 0; k < hole_boxes.size(); ++k)
+        if (bg::covered_by(q, hole_boxes[k]) && bg::covered_by(q, p.shape.inners()[k])) return false;
+      return true;
+    };
     std::vector<Line> rings;
     for (size_t k = 1; k < set.levels.size(); ++k) {
       for (int32_t i = set.levels[k].first; i <= set.levels[k].last; ++i) {
@@ -163,8 +187,10 @@ TEST_P(OffsetRings, RingsStayInsideKeepClearOfIslandsAndSweepWhatTheToolReaches)
     const double clearance = kRadius + allowance - kTol;
     for (const Line& l : rings) {
       for (const Pt& q : l) {
-        ASSERT_TRUE(bg::within(q, p.shape)) << bg::wkt(q);
-        for (const Line& w : walls) ASSERT_GE(bg::distance(q, w), clearance) << bg::wkt(q);
+        ASSERT_TRUE(inside(q)) << bg::wkt(q);
+        std::vector<Segment> nearest;
+        walls.query(bgi::nearest(q, 1), std::back_inserter(nearest));
+        ASSERT_GE(bg::distance(q, nearest.front()), clearance) << bg::wkt(q);
       }
     }
 
