@@ -6,22 +6,41 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
-#include "toolpaths/tests/bg_rings.h"
+#include <boost/geometry/geometries/register/point.hpp>
 
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "toolpaths/tests/lathestock/stock_oracles.h"
 
+// The oracles' own point type, known to this file only: the library's algorithms are then
+// instantiated here, optimised as this file is built, and not shared with an unoptimised copy
+// another test file makes for the library's own point type (the linker keeps only one).
+namespace lathetest {
+namespace {
+struct BPt : boost::geometry::model::d2::point_xy<double> {
+  using boost::geometry::model::d2::point_xy<double>::point_xy;
+};
+}  // namespace
+}  // namespace lathetest
+BOOST_GEOMETRY_REGISTER_POINT_2D_GET_SET(lathetest::BPt, double, boost::geometry::cs::cartesian, x, y, x, y)
+
 namespace lathetest {
 
 namespace {
 
 namespace bg = boost::geometry;
-using bgtest::BMulti;
-using bgtest::BPoly;
-using bgtest::BPt;
-using bgtest::ToPoly;
+using BPoly = bg::model::polygon<BPt>;  // clockwise outer rings
+using BMulti = bg::model::multi_polygon<BPoly>;
+
+// Any sequence of points with x and y, as a polygon (turned clockwise, closed).
+template <class Ring>
+BPoly ToPoly(const Ring& ring) {
+  BPoly p;
+  for (const auto& q : ring) p.outer().push_back(BPt(q.x, q.y));
+  bg::correct(p);
+  return p;
+}
 
 // The union of parts [first, last), halves first, so that each union stays small.
 BMulti UniteRange(const std::vector<BMulti>& parts, size_t first, size_t last) {
