@@ -35,6 +35,7 @@
 #include "post/run/program_setup.h"
 #include "post/tests/builtins/builtin_program.h"
 #include "post/tests/output/output_fixture.h"
+#include "post/tests/builtins/axis_walk_reset.h"
 #include "post/tests/builtins/delivered_number.h"
 
 using namespace builtin_test;
@@ -107,23 +108,7 @@ class MillTurnNumbers : public BuiltinProgram {
     ClearStepStates();
   }
   void TearDown() override {
-    PlaneState().spindleCAxisMode = false;
-    PostOutput().stateBefore = true;
-    InPointLoop = false;
-    BuiltinState() = PostBuiltinState{};
-    PostOpActive = false;
-    PostOpDone = false;
-    PostOpRecords().clear();
-    ClearStepStates();
-    PostKinematicTree().SetRoot(nullptr);
-    ResetAxisWordState();
-    ClearPresetShifts();
-    ResetPostAxisOutputState();
-    ResetOutputModeCommandState();
-    SetPostFlowHooks(PostFlowHooks{});
-    ResetPostFlowState();
-    ResetCodeOutputState();
-    PostRun() = PostRunValues{};
+    posttest::ResetAxisWalkState();
     SetCurrentMachineDef(savedMachine_);
     BuildWPTableNow();
     SetMachineDefHooks(savedHooks_);

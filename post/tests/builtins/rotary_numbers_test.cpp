@@ -29,6 +29,7 @@
 #include "post/run/program_setup.h"
 #include "post/tests/builtins/builtin_program.h"
 #include "post/tests/output/output_fixture.h"
+#include "post/tests/builtins/axis_walk_reset.h"
 #include "post/tests/builtins/delivered_number.h"
 
 using namespace builtin_test;
@@ -78,25 +79,7 @@ class RotaryNumbers : public BuiltinProgram {
     RestartTracking();
   }
   void TearDown() override {
-    PlaneState().spindleCAxisMode = false;
-    PostOutput().stateBefore = true;
-    InPointLoop = false;
-    ResetPostSplineState();
-    BuiltinState() = PostBuiltinState{};
-    PostOpActive = false;
-    PostOpDone = false;
-    PostOpRecords().clear();
-    ClearStepStates();
-    PostKinematicTree().SetRoot(nullptr);
-    ResetAxisWordState();
-    ClearPresetShifts();
-    ResetPostAxisOutputState();
-    ResetOutputModeCommandState();
-    SetPostFlowHooks(PostFlowHooks{});
-    ResetPostFlowState();
-    ResetCodeOutputState();
-    PostSettings.reset();
-    PostRun() = PostRunValues{};
+    posttest::ResetAxisWalkState();
     BuiltinProgram::TearDown();
   }
   static MachTree::NamedAxisVals Pose(double a) { return {{"X", 1}, {"A", a}, {"Z", 0}, {"Y", 0}}; }
