@@ -20,6 +20,7 @@
 #include "plugins/script/script_commands.h"
 #include "plugins/script/script_hooks.h"
 #include "plugins/script/script_player.h"
+#include "plugins/script/test_harness.h"
 #include "services/qa_log.h"
 
 #include <cstdio>
@@ -125,6 +126,7 @@ void WireScriptPlayer() {
   h.updateScriptMenu = UpdateJournalMenu;
   h.tempPathOpen = [] { return !NoOpenPathOfKind(kTempPathKind); };
   SetScriptShellHooks(h);
+  RegisterTestHarnessCommands();
 
   EventPendingHooks events = GetEventPendingHooks();
   events.getScriptEvent = ScriptEvent;
