@@ -70,14 +70,18 @@ std::string Joined(const std::string& folder, const std::string& name) { return 
 
 }  // namespace
 
+long CompareChunkSize(long size) {
+  // A tenth of the file, at least 10,000 bytes and at most 1 MiB: a huge result file never asks
+  // for a huge buffer.
+  return std::clamp(size / 10, kMinChunk, kMaxChunk);
+}
+
 int32_t CompareFileContents(const std::string& a, const std::string& b) {
   File fa(std::fopen(a.c_str(), "rb")), fb(std::fopen(b.c_str(), "rb"));
   if (!fa || !fb) return -2;
   const long size = FileSize(fa.get());
   if (size != FileSize(fb.get())) return -1;
-  // A tenth of the file, at least 10,000 bytes and at most 1 MiB: a huge result file never asks
-  // for a huge buffer.
-  const long chunk = std::clamp(size / 10, kMinChunk, kMaxChunk);
+  const long chunk = CompareChunkSize(size);
   std::vector<char> ba(static_cast<size_t>(chunk)), bb(static_cast<size_t>(chunk));
   for (;;) {
     const size_t na = std::fread(ba.data(), 1, ba.size(), fa.get());

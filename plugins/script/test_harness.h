@@ -56,6 +56,8 @@ bool RandomOpCommand(const std::vector<std::pair<std::string, double>>& pairs);
 // 0 equal, -1 sizes differ, -2 a read returned different lengths (or a file did not open),
 // -3 contents differ.
 int32_t CompareFileContents(const std::string& a, const std::string& b);
+// The bytes read from each file at a time for a file of that size.
+long CompareChunkSize(long size);
 void CompareFilesCommand(const std::string& text);
 
 void CheckBodyValidity();
