@@ -82,7 +82,8 @@ void ToolsTile() {
   Flush();
   Close(166);
   char text[64];
-  for (int32_t t = 1; t <= kLastTool; ++t) {
+  // The tool, operation and solid lists are the open part's.
+  for (int32_t t = 1; t <= kLastTool && IsScriptPartOpen(); ++t) {
     if (GetToolStatus(t) != 2) continue;
     std::snprintf(text, sizeof text, "          open tool %d", t);
     Line(text);
@@ -101,7 +102,7 @@ void MachiningTile() {
   Toggle(4);
   bool first = true;
   char text[64];
-  for (int16_t op = 1; op <= kMaxOps; ++op) {
+  for (int16_t op = 1; op <= kMaxOps && IsScriptPartOpen(); ++op) {
     if (GetOpStatus(op) != 2) continue;
     const ScriptShellHooks& h = GetScriptShellHooks();
     if (h.openOpForRedo) h.openOpForRedo(op);
@@ -353,7 +354,7 @@ void DialogsPalettesMenusCheck(const std::string& logPath) {
       {" open/close Shortcuts dialog\n", 162},        {" open/close About Lumenar Marsk dialog (DLOG 31)\n", 48}};
   for (const auto& [line, window] : kWindows) OpenClose(line, "OpenWindowByNumber", window, window);
   // 27, 28.
-  const int32_t solids = gQ.solidCount ? gQ.solidCount() : 0;
+  const int32_t solids = gQ.solidCount && IsScriptPartOpen() ? gQ.solidCount() : 0;
   char text[96];
   for (int32_t s = 1; s <= solids; ++s) {
     if (gQ.solidDeleted && gQ.solidDeleted(s)) continue;
