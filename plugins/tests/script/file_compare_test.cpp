@@ -3,6 +3,7 @@
 // resource editor's commands with and without its module.
 #include "script_fixture.h"
 
+#include "platform/os.h"
 #include "plugins/script/test_harness.h"
 
 #include <sys/stat.h>
@@ -112,6 +113,30 @@ TEST_F(FileCompare, DifferentResultsStayAndAreShownAndReplayable) {
   const std::string qa = QaLog();
   EXPECT_NE(qa.find("Error: \"a b.ngc\" DOESN'T MATCH \"a b.ref\"\n"), std::string::npos) << qa;
   EXPECT_NE(qa.find("    TOTAL FILES WITH DIFFERENCES: 1\n"), std::string::npos) << qa;
+}
+
+TEST_F(FileCompare, TheCompareFolderOfTheCommandLineHoldsTheProgramAndAMissingOneIsReported) {
+  Write("out/a.ngc", "1");
+  Write("out/a.ref", "2");
+  GetTestFactors().outDir = dir_ + "out";
+  fs::create_directories(dir_ + "cmp");
+  const std::string own = dir_ + "cmp/diffview";
+  std::ofstream(own) << "#!/bin/sh\necho \"own $1\" >> \"$KV_DIFF_ARGS\"\n";
+  ::chmod(own.c_str(), 0755);
+  OSKSetCommandLine(("korvanex -cmp " + dir_ + "cmp").c_str());
+  ReadScriptOptions();
+  EXPECT_TRUE(Run("COMPARE_FILES ngc ref"));
+  EXPECT_EQ(ReadText(dir_ + "diff_args.txt"), "own -NOALL\n");
+  // Neither there nor on the path: the comparison still counts, and says the program did not start.
+  fs::remove(own);
+  setenv("PATH", "/nonexistent", 1);
+  OSKSetCommandLine("korvanex");
+  ResetScriptPlayer();
+  ReadScriptOptions();
+  EXPECT_TRUE(Run("COMPARE_FILES ngc ref"));
+  const std::string qa = QaLog();
+  EXPECT_NE(qa.find("Error: COMPARE_FILES: the compare program diffview did not start"), std::string::npos) << qa;
+  EXPECT_NE(qa.rfind("    TOTAL FILES WITH DIFFERENCES: 1\n"), std::string::npos) << qa;
 }
 
 TEST_F(FileCompare, WithoutAnOutputFolderNothingIsCompared) {
