@@ -84,6 +84,9 @@ TEST(ExpressionTable, ValuesOfTheOperatorsFunctionsAndConstants) {
       {"SQRT(16)+SIN(30)", 4.0 + std::sin(30 * kPi / 180)},
       {"ABS(-2.5)", 2.5},
       {"TRUNC(-2.7)", -2},
+      {"TRUNC(10^10)", 2147483647},  // beyond 32 bits the truncation saturates
+      {"TRUNC(-(10^10))", -2147483648.0},
+      {"TRUNC(SQRT(-1))", 0},
       {"ARCTAN(1)", std::atan(1.0) * 180 / kPi},
       {"arccos(0)+cos(60)", 90 * (3.14159265358979 / kPi) + std::cos(60 * kPi / 180)},
       {"SQRT(ABS(-16))*(1+(2*3))", 28},
