@@ -7,20 +7,26 @@
 #include "app/menu_commands.h"
 #include "app/menu_tables.h"
 #include "app/op_tile_commands.h"
+#include "app/process_entry.h"
 #include "app/process_exit.h"
 #include "app/redo_all.h"
+#include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
 #include "document/op_services.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
 #include "pathdata/store/path_tables.h"
+#include "platform/dialogs.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "plugins/script/dialogs_tour.h"
 #include "plugins/script/script_commands.h"
 #include "plugins/script/script_hooks.h"
 #include "plugins/script/script_player.h"
+#include "plugins/script/test_harness.h"
 #include "services/qa_log.h"
+#include "solids/table/solid_table.h"
 
 #include <cstdio>
 #include <cstring>
@@ -102,6 +108,31 @@ bool MenuTermAnswer(const char* name) {
   return gOtherMenuTerm && gOtherMenuTerm(name);
 }
 
+// The tour's steps the shell has today; the dialogs register theirs as they come.
+void WireTourSteps() {
+  RegisterTourStep("ToggleActionsItem", [](int32_t item) { ToggleActionsItem(int16_t(item)); });
+  RegisterTourStep("CloseWindowByNumber", [](int32_t window) { CloseWindowByNumber(int16_t(window)); });
+  RegisterTourStep("FlushWindowEvents", [](int32_t) { ProcessPendingUpdates(); });
+  RegisterTourStep("ResizeMainWindow", [](int32_t maximise) {
+    MainWindowProc(RegisterWindowMessageA("SCRIPT_WIND_RESIZE"), uintptr_t(maximise), 0);
+  });
+  // Dialog 15014 as window 123.
+  RegisterTourStep("OpenToolTileDialog", [](int32_t) {
+    if (gWindowTable[123].window) return;
+    if (DialogPtr d = GetNewDialog(15014, nullptr, reinterpret_cast<WindowPtr>(-1))) {
+      gWindowTable[123].window = d;
+      gWindowTable[123].dialogId = 15014;
+    }
+  });
+  TourQueries q;
+  q.solidCount = SolidCount;
+  q.solidDeleted = [](int32_t solid) { return !IsSolidLive(solid); };
+  SetTourQueries(q);
+  SolidCheckHooks solids;
+  solids.solidCount = SolidCount;
+  SetSolidCheckHooks(solids);
+}
+
 }  // namespace
 
 void WireScriptPlayer() {
@@ -125,6 +156,8 @@ void WireScriptPlayer() {
   h.updateScriptMenu = UpdateJournalMenu;
   h.tempPathOpen = [] { return !NoOpenPathOfKind(kTempPathKind); };
   SetScriptShellHooks(h);
+  RegisterTestHarnessCommands();
+  WireTourSteps();
 
   EventPendingHooks events = GetEventPendingHooks();
   events.getScriptEvent = ScriptEvent;

@@ -1,9 +1,11 @@
 #include "services/progress.h"
 
 #include "platform/cursors.h"
+#include "platform/modules.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
 #include "services/folders.h"
+#include "services/log.h"
 #include "services/qa_log.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
@@ -94,6 +96,8 @@ void InstallUtilityHooks() {
   UtHookProgressString = HookProgressString;
   UtHookSpinCursor = HookSpinCursor;
   gSpinStarted = false;
+  // Why a module did not load goes to the debug log.
+  SetModuleDebugSink([](const char* text) { KvLogDebug("%s", text); });
 }
 
 CUtProgress* NewProgress(void* object, int32_t steps) {

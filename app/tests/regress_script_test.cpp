@@ -1,0 +1,123 @@
+// The regression script end to end: the built program plays the shipped regress.txt on the demo
+// part headless in a private home (toolpath checks, two random regenerations with checks, two
+// posts compared byte for byte) and exits normally; a REDO_OP line that RANDOM_OP wrote, played
+// in a script of its own, posts the same NC program as the random run did.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/tests/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using programrun::Lines;
+using programrun::ProgramRun;
+using programrun::ReadText;
+
+class RegressScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kv-regress-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl + "/";
+    fs::create_directories(root_ + "home/.config");
+    fs::create_directories(root_ + "run");
+    fs::permissions(root_ + "run", fs::perms::owner_all);
+    program_ = std::string(KV_PROGRAM_DIR) + "/";
+    ASSERT_TRUE(fs::exists(program_ + "samples/regress.txt")) << "the build copies the regression script";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  ProgramRun RunProgram(const std::vector<std::string>& args) {
+    const programrun::PrivateHome where{root_, root_ + "home", root_ + "home/.config", root_ + "run"};
+    ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, where, {}, std::chrono::minutes(2));
+    if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
+    return run;
+  }
+  // A script of this test's own: the demo part regenerated, the lines, then a post to nc.
+  std::string Script(const std::string& name, const std::string& lines, const std::string& nc) {
+    const std::string path = root_ + name + ".txt";
+    std::ofstream(path) << "@CMD ERR_LOG \"" << root_ << name << ".qa.txt\"\n"
+                        << "@CMD LOG \"" << root_ << name << ".log.txt\"\n"
+                        << "OPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD REDO_ALL_OPS 1\n"
+                        << lines << "POST_FORMAT \"posts/linuxcnc-mill.post\"\nPOST_PROGRAM \"" << nc
+                        << "\"\n@CMD PROCESS_POST 0 COMMENTS 1\n@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+    return path;
+  }
+  std::string root_, program_;
+};
+
+TEST_F(RegressScript, TheShippedScriptChecksRegeneratesPostsTwiceAndFindsNoDifference) {
+  const std::string out = program_ + "samples/out/";
+  for (const char* f : {"regress.res", "regress.ref", "regress_LOG.txt", "regress_QA_Log.txt"})
+    std::remove((out + f).c_str());
+  const ProgramRun run = RunProgram({"-s", "samples/regress.txt"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string qa = ReadText(out + "regress_QA_Log.txt");
+  EXPECT_NE(qa.find("--- Compare two files\n    TOTAL FILES IN DIRECTORY: 1\n    TOTAL FILES COMPARED: 1\n"
+                    "    TOTAL FILES WITH DIFFERENCES: 0\n"),
+            std::string::npos)
+      << qa;
+  // The equal result was deleted, the reference stays.
+  EXPECT_FALSE(fs::exists(out + "regress.res"));
+  EXPECT_TRUE(fs::exists(out + "regress.ref"));
+  // Two lines per operation; each a REDO_OP line of its operation, or for an operation that takes
+  // no draw (the drilling) the line before it again.
+  const std::vector<std::string> log = Lines(ReadText(out + "regress_LOG.txt"));
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_EQ(log.size() % 2, 0u);
+  const std::regex line(
+      "@CMD REDO_OP (\\d+) TOOLTYPE [012] RADIUS +[0-9.]+ CORNER_RADIUS +[0-9.]+ STOCK +[0-9.]+ FSTOCK +[0-9.]+ "
+      "TOL +[0-9.]+");
+  std::smatch m;
+  for (size_t i = 0; i < log.size(); ++i) {
+    ASSERT_TRUE(std::regex_match(log[i], m, line)) << log[i];
+    if (std::stoi(m[1]) != int(i / 2) + 1) EXPECT_EQ(log[i], log[i - 1]) << i;
+  }
+  EXPECT_EQ(std::stoi(log[0].substr(13)), 1);
+}
+
+TEST_F(RegressScript, ALineOfTheRandomRunReplaysItsRegeneration) {
+  const ProgramRun random = RunProgram({"-s", Script("random", "@CMD RANDOM_OP 2 CYCLES 1\n", root_ + "random.ngc")});
+  ASSERT_EQ(random.exitCode, 0) << random.output;
+  const std::vector<std::string> log = Lines(ReadText(root_ + "random.log.txt"));
+  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log[0].rfind("@CMD REDO_OP 2 ", 0), 0u) << log[0];
+  const ProgramRun replay = RunProgram({"-s", Script("replay", log[0] + "\n", root_ + "replay.ngc")});
+  ASSERT_EQ(replay.exitCode, 0) << replay.output << ReadText(root_ + "replay.qa.txt");
+  const std::string a = ReadText(root_ + "random.ngc"), b = ReadText(root_ + "replay.ngc");
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(RegressScript, TheTourOnTheDemoPartWritesItsLinesInOrderAndTheProgramEndsNormally) {
+  const ProgramRun run = RunProgram({"-s", Script("tour", "@CMD TEST_WIND_RES\n", root_ + "tour.ngc")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // The demo's three tools and five operations; no solids.
+  EXPECT_EQ(ReadText(root_ + "tour.log.txt"), ReadText(std::string(KV_APP_TEST_DATA) + "/tour_demo.txt"));
+  EXPECT_NE(ReadText(root_ + "tour.qa.txt").find("--- Dialogs, Palettes & Menus check\n"), std::string::npos);
+}
+
+TEST_F(RegressScript, TheToolpathCheckReportsWithTheProgramsOwnTexts) {
+  const ProgramRun run = RunProgram({"-s", Script("check", "@CMD VALID_CHECK 0\n", root_ + "check.ngc")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // The contours and the pocket pass; the two drilling operations' paths reach below the
+  // record's bottom level.
+  const std::string qa = ReadText(root_ + "check.qa.txt");
+  size_t n = 0;
+  for (size_t at = qa.find("Error: A point of the toolpath lies below the operation's bottom level.\n");
+       at != std::string::npos; at = qa.find("Error: A point of the toolpath", at + 1))
+    ++n;
+  EXPECT_EQ(n, 2u) << qa;
+}
+
+}  // namespace
