@@ -14,17 +14,23 @@
 #include "document/op_services.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
+#include "machine/machlist/machine_list.h"
+#include "machine/machlist/machine_select.h"
 #include "pathdata/store/path_tables.h"
+#include "platform/dialogs.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "plugins/script/script_commands.h"
 #include "plugins/script/script_hooks.h"
 #include "plugins/script/script_player.h"
+#include "services/log.h"
 #include "services/qa_log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -60,6 +66,13 @@ bool EndHeadlessRunAfterStop(bool* stop) {
   const ScriptStopInfo& info = GetScriptStopInfo();
   if (gStopReported || !ScriptQuitsAtEnd() || !info.stopped || IsScriptRunning()) return false;
   gStopReported = true;
+  if (info.atEnd) {
+    // The end was reached inside a modal loop, which has no exit flag to give: the run ends as
+    // at the end of the file.
+    if (rPart.open) ClosePart(true, false);
+    if (stop) *stop = true;
+    return true;
+  }
   const std::string text = "the script " + ScriptFullPath() + " stopped at line " + std::to_string(info.line) +
                            (info.reason.empty() ? std::string() : ": " + info.reason);
   WriteToScriptErrFile(text.c_str());
@@ -104,6 +117,26 @@ bool MenuTermAnswer(const char* name) {
 
 }  // namespace
 
+bool ScriptModalEvent(EventRecord* event) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  while (IsScriptRunning() && !IsScriptPaused()) {
+    if (GetScriptEvent(event, nullptr)) return true;
+    // Not due yet: the loop would answer its default item at once, so the pacer is waited for,
+    // one interval of real time at most.
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    if (waited > (int64_t(ScriptPaceInterval()) + 2) * 1000 / 60) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+bool ScriptStillDown(Point* where, int16_t window) {
+  if (IsJournalRecording()) return StillDownOrRecordUp();
+  if (IsScriptRunning()) return ScriptMouseStillDown(where, window);
+  return StillDown();
+}
+
 void WireScriptPlayer() {
   gStopReported = false;
   ScriptShellHooks h;
@@ -124,7 +157,19 @@ void WireScriptPlayer() {
   h.stopJournal = StopJournal;
   h.updateScriptMenu = UpdateJournalMenu;
   h.tempPathOpen = [] { return !NoOpenPathOfKind(kTempPathKind); };
+  // Headless the display toolbar's box is the debug log.
+  h.showScriptLine = [](const char* text) { KvLogDebug("%s", text); };
+  h.setMachineListBatch = SetBatchUniqueMode;
+  h.updateMachineList = [](bool) { RebuildAndValidateMachineList(); };
+  h.dropBatchMachine = [] {
+    const int32_t i = GetCurMachineIndex();
+    if (i >= 0 && !IsBuiltInMachine(i)) DeleteMachineListEntry(i);
+  };
+  h.openFilePackage = qv_OpenFilePackage;
+  h.openMachineFile = OpenMachineDefinitionFile;
+  h.selectedOpsToGeometry = SelectedOpsToGeometry;
   SetScriptShellHooks(h);
+  ZMKXSetModalEventSource(ScriptModalEvent);
 
   EventPendingHooks events = GetEventPendingHooks();
   events.getScriptEvent = ScriptEvent;

@@ -2,6 +2,7 @@
 
 #include "document/op_info.h"
 #include "document/op_services.h"
+#include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
@@ -24,6 +25,7 @@
 #include "services/run_mode.h"
 #include "services/ticks.h"
 #include "services/user_abort.h"
+#include "ui/toolkit/dlog_defaults.h"
 
 #include <sys/wait.h>
 
@@ -302,12 +304,18 @@ void OpenBatchFile(const std::string& path) {
     qvi_SetSilent(1);
     PlayScriptFileLine("OPEN_FILE", path, 0);
     qvi_SetSilent(silent);
+  } else if (ext == ".eqvpkg") {
+    if (Hooks().openFilePackage && Hooks().openFilePackage(path.c_str()) != 0)
+      WriteToScriptErrFile(("START_PARTS: the file package \"" + path + "\" did not open").c_str());
+  } else if (ext == ".mtk") {
+    if (Hooks().openMachineFile) Hooks().openMachineFile(path.c_str());
   }
-  // Packages and machine definitions open through layers still to come (docs/pending.md).
 }
 
 void CloseBatchPart() {
   if (IsScriptPartOpen()) ClosePart(true, false);
+  // The part's machine was added to the list for this file only.
+  if (Hooks().dropBatchMachine) Hooks().dropBatchMachine();
   const uint32_t ticks = CurrentTicks() - gF.batchFileTick;
   char text[96];
   std::snprintf(text, sizeof text, "(%s,   Seconds: %02ld)", TickClockText(ticks).c_str(), long(ticks / 60));
@@ -373,6 +381,24 @@ void EndPartsBatch(bool* advance) {
     gF.batchRepeat = -1;
   }
   if (Hooks().setMachineListBatch) Hooks().setMachineListBatch(false);
+}
+
+// ---- Toolpaths to geometry ----
+
+// Every operation selected, then the toolpaths of the complete ones turned into geometry. A stop
+// asked for meanwhile converts what is selected so far and stops the script.
+bool SelectAllOpsCommand() {
+  if (!IsScriptPartOpen()) return false;
+  constexpr uint32_t kStopPollTicks = 20;
+  uint32_t stamp = CurrentTicks();
+  bool stopped = false;
+  for (int16_t op = 1; op <= kMaxOps && !stopped; ++op) {
+    if (GetOpStatus(op) != 0 && !IsOpTileSelected(op)) SetOpTileSelected(op, true);
+    stopped = TickElapsedSince(&stamp, kStopPollTicks) && CheckUserAbort(0);
+  }
+  if (Hooks().selectedOpsToGeometry) Hooks().selectedOpsToGeometry();
+  if (stopped) RefuseScriptLine("ALL_OPS_TO_GEOM was stopped");
+  return !stopped;
 }
 
 // ---- Save a copy ----
@@ -540,10 +566,7 @@ void RegisterScriptTestCommand(const std::string& word, ScriptTestCommand comman
   else TestCommands().erase(word);
 }
 
-int32_t ScriptDelayTicks() {
-  // Value 2 of the automatic-trace defaults: no record before its dialog exists, so no delay.
-  return 0;
-}
+int32_t ScriptDelayTicks() { return LoadAutoTracePace(); }
 
 bool IsScriptPartOpen() { return rPart.open != 0; }
 
@@ -669,11 +692,7 @@ bool RunScriptCommand(const std::string& command, bool* advance, bool* exitFlag)
     EndPartsBatch(advance);
     return true;
   }
-  if (word == "ALL_OPS_TO_GEOM") {
-    // The toolpaths-to-geometry conversion is still to come (docs/pending.md): without a part
-    // the command fails as it will then.
-    return IsScriptPartOpen();
-  }
+  if (word == "ALL_OPS_TO_GEOM") return SelectAllOpsCommand();
   if (word == "EXPORT") return true;  // the export layer is still to come (docs/pending.md)
   if (word == "OUT_DIR") {
     std::string folder, why;

@@ -1,0 +1,118 @@
+// The shell's side of the script player: menu 500's items that start a journal stop a playing
+// script first, modal loops take the script's events, and the still-down test of tracking loops
+// asks the journal or the script.
+#include "app/script_wiring.h"
+
+#include "app/menu_commands.h"
+#include "app_test_support.h"
+#include "platform/dialogs.h"
+#include "plugins/script/script_commands.h"
+#include "plugins/script/script_hooks.h"
+#include "plugins/script/script_player.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace apptest {
+namespace {
+
+std::vector<EventRecord> gModalEvents;
+
+class ScriptWiring : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    SetAutoTraceModeForTest(1);
+    fs::create_directories(program_ + "Scripts");
+    ResetScriptPlayer();
+    ResetScriptCommands();
+    WireScriptPlayer();
+    gModalEvents.clear();
+    // Menu 500's table: items 1 to 6 are the commands 120 to 125.
+    MakeResFile(root_ + "lang.rsc", {{FourCC("MEFU"), 500, TableBytes({120, 121, 122, 123, 124, 125, 0})}});
+    refnums.lumStrRefNum = openresfile((root_ + "lang.rsc").c_str(), fsRdPerm);
+    ASSERT_GT(refnums.lumStrRefNum, 0);
+    LoadMenuCommandTables();
+  }
+  void TearDown() override {
+    StopScript();
+    StopJournal();
+    ResetScriptPlayer();
+    ResetScriptCommands();
+    SetScriptShellHooks(ScriptShellHooks{});
+    ZMKXSetModalEventSource(nullptr);
+    AppTest::TearDown();
+  }
+  void Start(const std::string& text) {
+    std::ofstream(program_ + "Scripts/s.txt", std::ios::binary) << text;
+    SetScriptFilePath("Scripts/s.txt");
+    StartScript();
+    ASSERT_TRUE(IsScriptRunning());
+  }
+  std::string Text(const std::string& path) const {
+    std::ifstream in(program_ + path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+};
+
+TEST_F(ScriptWiring, ContinuingTheJournalStopsTheScriptAndAppendsToIt) {
+  Start("KEY_DOWN\t1\t0\nKEY_DOWN\t2\t0\n");
+  DoMenuCommand((500 << 16) | 6, false, true, false);  // 125: continue the journal
+  EXPECT_FALSE(IsScriptRunning());
+  ASSERT_TRUE(IsJournalRecording());
+  // A script was played: the journal goes on in the played script.
+  EXPECT_STREQ(GetJournalRelativePath(), "Scripts/s.txt");
+  RecordMenuSelect((2 << 16) | 5, false);
+  EXPECT_EQ(Text("Scripts/s.txt"), "KEY_DOWN\t1\t0\nKEY_DOWN\t2\t0\nMENU_SELECT\t131077\t0\n");
+}
+
+TEST_F(ScriptWiring, ANewJournalStopsTheScriptFirst) {
+  Start("KEY_DOWN\t1\t0\n");
+  DoMenuCommand((500 << 16) | 1, false, true, false);  // 120: a journal into a chosen file
+  EXPECT_FALSE(IsScriptRunning());
+  EXPECT_TRUE(GetScriptStopInfo().stopped);
+}
+
+TEST_F(ScriptWiring, AModalLoopTakesTheScriptsEventsAndItsExitDoesNothingThere) {
+  ZMKXSetEventHook(0, [](int32_t, EventRecord* e) -> int32_t {
+    gModalEvents.push_back(*e);
+    return 0;
+  }, nullptr);
+  Start("KEY_DOWN\t65\t0\n// a comment\n@CMD EXIT\nKEY_DOWN\t66\t0\n");
+  PostDialogItemHit(7);
+  int16_t hit = 0;
+  ModalDialog(nullptr, &hit);
+  // Every line played inside the loop (paced one tick apart), then the fed hit answered.
+  EXPECT_EQ(hit, 7);
+  std::vector<intptr_t> keys;
+  for (const EventRecord& e : gModalEvents)
+    if (e.what == keyDown) keys.push_back(e.message);
+  EXPECT_EQ(keys, (std::vector<intptr_t>{65, 66}));
+  // The end of the file inside the loop stops the script; EXIT did not end anything.
+  EXPECT_FALSE(IsScriptRunning());
+  EXPECT_TRUE(GetScriptStopInfo().atEnd);
+  EXPECT_FALSE(GetQuitFlag());
+}
+
+TEST_F(ScriptWiring, TheStillDownTestAsksTheJournalOrTheScript) {
+  // While a script plays the button counts as released and the next line is played.
+  Start("KEY_DOWN\t1\t0\nKEY_DOWN\t2\t0\n");
+  Point where{5, 5};
+  EXPECT_FALSE(ScriptStillDown(&where, -1));
+  EXPECT_EQ(ScriptLineCount(), 1);
+  StopScript();
+  // While a journal records, the release is written to it (the mouse below the menu bar).
+  SetMouseState(Point{300, 300}, false);
+  SetJournalPath("Scripts/j.txt");
+  ASSERT_EQ(StartJournal(true), 0);
+  EXPECT_FALSE(ScriptStillDown(&where, -1));
+  StopJournal();
+  EXPECT_NE(Text("Scripts/j.txt").find("MOUSE_UP\t"), std::string::npos) << Text("Scripts/j.txt");
+}
+
+}  // namespace
+}  // namespace apptest
