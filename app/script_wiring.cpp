@@ -1,6 +1,7 @@
 #include "app/script_wiring.h"
 
 #include "app/actions_palette.h"
+#include "app/auto_trace_windows.h"
 #include "app/event_pending.h"
 #include "app/journal.h"
 #include "app/lathedlg/dialog_items.h"
@@ -168,6 +169,8 @@ void WireScriptPlayer() {
   h.openFilePackage = qv_OpenFilePackage;
   h.openMachineFile = OpenMachineDefinitionFile;
   h.selectedOpsToGeometry = SelectedOpsToGeometry;
+  h.restoreWindowPositions = RestoreWindowsToTemplates;
+  h.removeRunWindowPositions = RemoveAllWindowTemplateBackups;
   SetScriptShellHooks(h);
   ZMKXSetModalEventSource(ScriptModalEvent);
 

@@ -3,13 +3,16 @@
 // asks the journal or the script.
 #include "app/script_wiring.h"
 
+#include "app/auto_trace_windows.h"
 #include "app/menu_commands.h"
+#include "platform/resource_records.h"
 #include "app_test_support.h"
 #include "platform/dialogs.h"
 #include "plugins/script/script_commands.h"
 #include "plugins/script/script_hooks.h"
 #include "plugins/script/script_player.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -112,6 +115,103 @@ TEST_F(ScriptWiring, TheStillDownTestAsksTheJournalOrTheScript) {
   EXPECT_FALSE(ScriptStillDown(&where, -1));
   StopJournal();
   EXPECT_NE(Text("Scripts/j.txt").find("MOUSE_UP\t"), std::string::npos) << Text("Scripts/j.txt");
+}
+
+// The window templates of a program file: backed up on the first start, put back on later ones,
+// and the open windows placed at them.
+class TraceWindows : public ScriptWiring {
+ protected:
+  void SetUp() override {
+    ScriptWiring::SetUp();
+    WindRecord wind;
+    wind.bounds = RecRect{50, 60, 150, 260};
+    wind.title = "Spreadsheet";
+    DlogRecord dlog;
+    dlog.bounds = RecRect{70, 80, 170, 380};
+    dlog.itemsID = 300;
+    MakeResFile(root_ + "app.rsc", {{FourCC("WIND"), 129, EncodeWind(wind)}, {FourCC("DLOG"), 300, EncodeDlog(dlog)}});
+    file_ = openresfile((root_ + "app.rsc").c_str(), fsRdWrPerm);
+    ASSERT_GT(file_, 0);
+    refnums.appRefNum = file_;
+  }
+  void TearDown() override {
+    for (int16_t n : {7, 9}) {
+      if (gWindowTable[n].window) DisposeWindow(gWindowTable[n].window);
+      gWindowTable[n].window = nullptr;
+      gWindowTable[n].resFile = gWindowTable[n].dialogId = -1;
+    }
+    ScriptWiring::TearDown();
+  }
+  // The template's bounds as the file holds it now.
+  RecRect WindBounds(ResType type) {
+    Handle h = nullptr;
+    if (GetResFromFile(file_, type, 129, true, &h) != noErr || !h) return RecRect{};
+    WindRecord w;
+    EXPECT_EQ(DecodeWind(*h, size_t(GetHandleSize(h)), &w), noErr);
+    return w.bounds;
+  }
+  WindowPtr OpenAt(int16_t n, const Rect& r) {
+    WindowPtr w = NewCWindow(nullptr, &r, nullptr, true, documentProc, nullptr, false, 0);
+    gWindowTable[n].window = w;
+    gWindowTable[n].resFile = file_;
+    gWindowTable[n].dialogId = 129;
+    return w;
+  }
+  static RecRect GlobalBounds(WindowPtr w) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(w);
+    Point tl{w->portRect.top, w->portRect.left};
+    LocalToGlobal(&tl);
+    if (saved) SetPort(saved);
+    return RecRect{tl.v, tl.h, int16_t(tl.v + w->portRect.bottom - w->portRect.top),
+                   int16_t(tl.h + w->portRect.right - w->portRect.left)};
+  }
+  int16_t file_ = -1;
+};
+
+TEST_F(TraceWindows, TheFirstStartBacksTheTemplatesUpAndLaterStartsPutThemBack) {
+  BackupWindowTemplates(file_);
+  EXPECT_EQ(CountResInFile(file_, FourCC("wind")), 1);
+  EXPECT_EQ(CountResInFile(file_, FourCC("dlog")), 1);
+  EXPECT_EQ(WindBounds(FourCC("wind")), (RecRect{50, 60, 150, 260}));
+
+  // A position stored into the template during the run is undone by the next start.
+  Handle t = nullptr;
+  ASSERT_EQ(GetResFromFile(file_, FourCC("WIND"), 129, true, &t), noErr);
+  WindRecord moved;
+  moved.bounds = RecRect{10, 10, 20, 20};
+  moved.title = "Spreadsheet";
+  const std::vector<uint8_t> bytes = EncodeWind(moved);
+  ASSERT_EQ(size_t(GetHandleSize(t)), bytes.size());
+  std::memcpy(*t, bytes.data(), bytes.size());
+  BackupWindowTemplates(file_);
+  EXPECT_EQ(WindBounds(FourCC("WIND")), (RecRect{50, 60, 150, 260}));
+  EXPECT_EQ(CountResInFile(file_, FourCC("wind")), 1);
+
+  RemoveAllWindowTemplateBackups();
+  EXPECT_EQ(CountResInFile(file_, FourCC("wind")), 0);
+  EXPECT_EQ(CountResInFile(file_, FourCC("dlog")), 0);
+  EXPECT_EQ(CountResInFile(file_, FourCC("WIND")), 1);
+}
+
+TEST_F(TraceWindows, AStartingScriptPutsOpenWindowsAtTheirTemplatesButThePalettes) {
+  WindowPtr sheet = OpenAt(7, Rect{200, 300, 240, 340});
+  WindowPtr geometry = OpenAt(9, Rect{200, 300, 240, 340});  // the geometry window keeps its place
+  Start("KEY_DOWN\t1\t0\n");
+  EXPECT_EQ(GlobalBounds(sheet), (RecRect{50, 60, 150, 260}));
+  EXPECT_EQ(GlobalBounds(geometry), (RecRect{200, 300, 240, 340}));
+  EXPECT_EQ(CountResInFile(file_, FourCC("wind")), 1);  // the start backed the templates up
+  StopScript();
+  EXPECT_EQ(CountResInFile(file_, FourCC("wind")), 0);  // the stop removed the backups
+
+  // Outside the automatic trace nothing moves and nothing is backed up.
+  SetAutoTraceModeForTest(0);
+  MoveWindow(sheet, 300, 200, false);
+  RestoreWindowsToTemplates();
+  BackupWindowTemplates(file_);
+  EXPECT_EQ(GlobalBounds(sheet).left, 300);
+  EXPECT_EQ(CountResInFile(file_, FourCC("wind")), 0);
 }
 
 }  // namespace
