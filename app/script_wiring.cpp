@@ -116,6 +116,14 @@ bool MenuTermAnswer(const char* name) {
   return gOtherMenuTerm && gOtherMenuTerm(name);
 }
 
+// The script's views (1 isometric, 2 top, 3 front, 4 right, 5 home, 6 zoom to fit) as kinds of
+// the view command table (0 top, 1 front, 2 right, 3 isometric, 6 zoom to fit). The home view
+// has no kind there: it waits for the view control's own call.
+void ScriptStandardView(int32_t which) {
+  static const int16_t kKinds[] = {-1, 3, 0, 1, 2, -1, 6};
+  if (which >= 1 && which <= 6 && kKinds[which] >= 0) DoViewCommand(kKinds[which]);
+}
+
 }  // namespace
 
 bool ScriptModalEvent(EventRecord* event) {
@@ -148,7 +156,7 @@ void WireScriptPlayer() {
   h.toggleActionsItem = ToggleActionsItem;
   h.redoAllOperations = RedoAllOperations;
   h.openOpForRedo = OpenOpForRedo;
-  h.standardView = [](int32_t which) { DoViewCommand(int16_t(which)); };
+  h.standardView = ScriptStandardView;
   h.zoomStep = [](bool in) { in ? ZoomViewStepUp() : ZoomViewStepDown(); };
   h.getTraceMode = GetTraceMode;
   h.setTraceMode = SetTraceMode;

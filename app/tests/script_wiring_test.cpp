@@ -101,6 +101,25 @@ TEST_F(ScriptWiring, AModalLoopTakesTheScriptsEventsAndItsExitDoesNothingThere) 
   EXPECT_FALSE(GetQuitFlag());
 }
 
+std::vector<std::string> gViews;
+
+TEST_F(ScriptWiring, TheViewCommandsReachTheViewTableByItsOwnKinds) {
+  EventPendingHooks events = GetEventPendingHooks();
+  events.doViewCommand = [](int16_t kind) { gViews.push_back("kind " + std::to_string(kind)); };
+  events.zoomViewStepUp = [] { gViews.push_back("step up"); };
+  events.zoomViewStepDown = [] { gViews.push_back("step down"); };
+  SetEventPendingHooks(events);
+  gViews.clear();
+  for (const char* line : {"ISO_VIEW", "TOP_VIEW", "FRONT_VIEW", "RIGHT_VIEW", "UN_ZOOM", "HOME_VIEW", "ZOOM_IN",
+                           "ZOOM_OUT", "REDRAW_ALL"}) {
+    bool advance = true;
+    EXPECT_TRUE(RunScriptCommand(line, &advance, nullptr)) << line;
+  }
+  // Zoom In is the View menu's step up (command 45), Zoom Out its step down (46).
+  EXPECT_EQ(gViews, (std::vector<std::string>{"kind 3", "kind 0", "kind 1", "kind 2", "kind 6", "step up",
+                                              "step down"}));
+}
+
 TEST_F(ScriptWiring, TheStillDownTestAsksTheJournalOrTheScript) {
   // While a script plays the button counts as released and the next line is played.
   Start("KEY_DOWN\t1\t0\nKEY_DOWN\t2\t0\n");
