@@ -120,6 +120,21 @@ TEST_F(ScriptWiring, TheViewCommandsReachTheViewTableByItsOwnKinds) {
                                               "step down"}));
 }
 
+TEST_F(ScriptWiring, TheScriptMenusOpenStartsTheChosenFileAndACancelDoesNothing) {
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_PROGRAM_DIR "/PartExchange.so"), 0);
+  std::ofstream(program_ + "Scripts/mine.txt") << "KEY_DOWN\t1\t0\n";
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, (program_ + "Scripts/").c_str(), "mine.txt");
+  OpenScriptFile();
+  ASSERT_TRUE(IsScriptRunning());
+  EXPECT_EQ(std::string(GetScriptFilePath()), program_ + "Scripts/mine.txt");
+  StopScript();
+  // Cancelled: nothing starts, the path stays.
+  QueueFileDialogModuleAnswer(kKvAnswerCancel, nullptr, nullptr);
+  OpenScriptFile();
+  EXPECT_FALSE(IsScriptRunning());
+  EXPECT_EQ(std::string(GetScriptFilePath()), program_ + "Scripts/mine.txt");
+}
+
 TEST_F(ScriptWiring, TheStillDownTestAsksTheJournalOrTheScript) {
   // While a script plays the button counts as released and the next line is played.
   Start("KEY_DOWN\t1\t0\nKEY_DOWN\t2\t0\n");

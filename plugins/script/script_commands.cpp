@@ -7,6 +7,7 @@
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
 #include "document/processes.h"
+#include "document/partio/file_dialogs.h"
 #include "document/undo_registry.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/proc_geo_sources.h"
@@ -571,7 +572,28 @@ int32_t ScriptDelayTicks() { return LoadAutoTracePace(); }
 bool IsScriptPartOpen() { return rPart.open != 0; }
 
 std::string ChooseScriptFile(const std::string& defaultName) {
-  (void)defaultName;
+  // The program's open-file dialog, in the current folder, offering the last name chosen.
+  const FileDialogEntries& entries = GetFileDialogEntries();
+  if (entries.doOpenBasic) {
+    char display[300];
+    std::snprintf(display, sizeof display, "%s (%s)", "Script files", "*.txt");
+    std::string filters;
+    AppendFilterPair(filters, display, "*.txt", '|');
+    FinishFilterList(filters);
+    char folder[512] = {};
+    GetCatFolderPath(folder, sizeof folder);
+    char name[256] = {};
+    std::strncpy(name, defaultName.c_str(), sizeof name - 1);
+    int32_t index = 1;
+    if (entries.doOpenBasic("Open script file", folder, name, filters.c_str(), &index, nullptr, 0,
+                            DialogPositionHook) != 0 ||
+        !name[0])
+      return std::string();
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + name;
+  }
+  // Without the file-dialog module the toolbox's own chooser offers the ".txt" files.
   SFReply reply{};
   Str255 prompt;
   c2pstrcpy(prompt, "Open script file");
