@@ -236,8 +236,9 @@ void RenderCycle() {
 }
 
 void ShowCycle(int32_t cycle) {
-  char text[64];
-  std::snprintf(text, sizeof text, "RENDER,    Cycle %d / %d", cycle, gF.renderTotal);
+  char text[300];
+  const std::string format = ScriptText(kTextRenderCycle, "RENDER,    Cycle %d / %d");
+  std::snprintf(text, sizeof text, format.c_str(), cycle, gF.renderTotal);
   ShowTestStatus(text);
 }
 
@@ -338,7 +339,8 @@ bool StartPartsBatch(const Pairs& p, const std::string& text) {
   folder = folder.empty() ? fs::current_path().string() : ProgramPath(folder);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    OK_Alert("Cannot Find Folder ", folder.c_str(), " - Stopping Script");
+    OK_Alert(ScriptText(kTextNoFolder, "Cannot Find Folder ").c_str(), folder.c_str(),
+             ScriptText(kTextStopping, " - Stopping Script").c_str());
     RefuseScriptLine("START_PARTS: cannot find folder " + folder);
     return false;
   }
@@ -576,16 +578,19 @@ std::string ChooseScriptFile(const std::string& defaultName) {
   const FileDialogEntries& entries = GetFileDialogEntries();
   if (entries.doOpenBasic) {
     char display[300];
-    std::snprintf(display, sizeof display, "%s (%s)", "Script files", "*.txt");
+    const std::string pattern = ScriptText(kTextScriptPattern, "*.txt");
+    std::snprintf(display, sizeof display, ScriptText(kTextFilterFormat, "%s (%s)").c_str(),
+                  ScriptText(kTextScriptFiles, "Script files").c_str(), pattern.c_str());
     std::string filters;
-    AppendFilterPair(filters, display, "*.txt", '|');
+    AppendFilterPair(filters, display, pattern.c_str(), '|');
     FinishFilterList(filters);
     char folder[512] = {};
     GetCatFolderPath(folder, sizeof folder);
     char name[256] = {};
     std::strncpy(name, defaultName.c_str(), sizeof name - 1);
     int32_t index = 1;
-    if (entries.doOpenBasic("Open script file", folder, name, filters.c_str(), &index, nullptr, 0,
+    if (entries.doOpenBasic(ScriptText(kTextOpenScript, "Open script file").c_str(), folder, name, filters.c_str(),
+                            &index, nullptr, 0,
                             DialogPositionHook) != 0 ||
         !name[0])
       return std::string();
@@ -596,7 +601,7 @@ std::string ChooseScriptFile(const std::string& defaultName) {
   // Without the file-dialog module the toolbox's own chooser offers the ".txt" files.
   SFReply reply{};
   Str255 prompt;
-  c2pstrcpy(prompt, "Open script file");
+  c2pstrcpy(prompt, ScriptText(kTextOpenScript, "Open script file").c_str());
   SFPGetFile(Point{0, 0}, prompt, [](const char* path) {
     const std::string p = path ? path : "";
     return p.size() < 4 || strcasecmp(p.c_str() + p.size() - 4, ".txt") != 0;
@@ -641,6 +646,32 @@ bool ExpandScriptText(const std::string& command, std::string* out, std::string*
   const size_t hash = out->rfind('#');
   if (hash != std::string::npos) out->replace(hash, 1, ScriptTimeStamp());
   return true;
+}
+
+namespace {
+
+// The conversions of a format text, in order ("%d%s"); "%%" is no conversion.
+std::string Conversions(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    size_t j = i + 1;
+    while (j < text.size() && std::strchr("-+ #0123456789.l", text[j])) ++j;
+    if (j >= text.size()) return out + "%?";
+    if (text[j] != '%') out += std::string("%") + text[j];
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ScriptText(ScriptTextId id, const char* text) {
+  constexpr int16_t kScriptTextList = 540;
+  char stored[256] = {};
+  getlocalresstr(stored, kScriptTextList, int16_t(id));
+  if (!stored[0] || Conversions(stored) != Conversions(text ? text : "")) return text ? text : "";
+  return stored;
 }
 
 void WriteToScriptLog(const char* text) { qv_Log_Write(text); }

@@ -320,8 +320,8 @@ void RefuseScriptLine(const std::string& why) {
 
 void ShowScriptLine() {
   ++gP.lineCount;
-  char text[32];
-  std::snprintf(text, sizeof text, "Script Line #%d", int(gP.lineCount));
+  char text[300];
+  std::snprintf(text, sizeof text, ScriptText(kTextScriptLine, "Script Line #%d").c_str(), int(gP.lineCount));
   if (gHooks.showScriptLine) gHooks.showScriptLine(text);
 }
 

@@ -2,6 +2,7 @@
 // make, the pacing, the stop rules, the command-line options and the shared machine folder.
 #include "plugins/tests/script/script_fixture.h"
 
+#include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "ui/toolkit/dlog_defaults.h"
@@ -166,6 +167,31 @@ TEST_F(ScriptTest, TheStoredReplayPaceIsTheStartingIntervalAndEachLineIsCounted)
   EXPECT_GT(at[2] - at[1], 30u);
   EXPECT_EQ(shown, (std::vector<std::string>{"Script Line #1", "Script Line #2", "Script Line #3"}));
   EXPECT_EQ(ScriptLineCount(), 3);
+}
+
+TEST_F(ScriptTest, TheTextsComeFromTheLanguageFileWhenTheirConversionsMatch) {
+  EXPECT_EQ(ScriptText(kTextScriptLine, "Script Line #%d"), "Script Line #%d");  // no language file
+  const std::string path = dir_ + "lang.rsc";
+  createresfile(path.c_str());
+  const int16_t file = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GT(file, 0);
+  // 'STR#' 540: a count, then counted strings.
+  std::vector<uint8_t> list = {3, 0};
+  for (const std::string& t : {std::string("Skriptzeile %d"), std::string("Skript %s"), std::string("%s (%d)")}) {
+    list.push_back(uint8_t(t.size()));
+    list.insert(list.end(), t.begin(), t.end());
+  }
+  Handle h = nullptr;
+  ASSERT_EQ(PtrToHand(list.data(), &h, Size(list.size())), noErr);
+  addresource(h, FourCC("STR#"), 540, "");
+  refnums.lumStrRefNum = file;
+  EXPECT_EQ(ScriptText(kTextScriptLine, "Script Line #%d"), "Skriptzeile %d");
+  // A stored text whose conversions differ from the program's is not used as a format.
+  EXPECT_EQ(ScriptText(kTextOpenScript, "Open script file"), "Open script file");
+  EXPECT_EQ(ScriptText(kTextScriptFiles, "%s (%s)"), "%s (%s)");
+  EXPECT_EQ(ScriptText(kTextStopping, " - Stopping Script"), " - Stopping Script");  // not in the list
+  refnums.lumStrRefNum = -1;
+  CloseResFile(file);
 }
 
 TEST_F(ScriptTest, ADoubleClickAndTheEventAfterItPassUnpaced) {
