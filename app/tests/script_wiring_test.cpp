@@ -8,6 +8,8 @@
 #include "platform/resource_records.h"
 #include "app_test_support.h"
 #include "platform/dialogs.h"
+#include "platform/menus.h"
+#include "platform/toolbox_util.h"
 #include "plugins/script/script_commands.h"
 #include "plugins/script/script_hooks.h"
 #include "plugins/script/script_player.h"
@@ -99,6 +101,36 @@ TEST_F(ScriptWiring, AModalLoopTakesTheScriptsEventsAndItsExitDoesNothingThere) 
   EXPECT_FALSE(IsScriptRunning());
   EXPECT_TRUE(GetScriptStopInfo().atEnd);
   EXPECT_FALSE(GetQuitFlag());
+}
+
+TEST_F(ScriptWiring, TheScriptMenuFollowsThePlayingAndRecordingStates) {
+  Str255 title;
+  c2pstrcpy(title, "Journal");
+  MenuHandle menu = NewMenu(500, title);
+  for (int i = 0; i < 6; ++i) {
+    Str255 item;
+    c2pstrcpy(item, ("item " + std::to_string(i + 1)).c_str());
+    AppendMenu(menu, item);
+  }
+  InsertMenu(menu, 0);
+  // Items 1 to 6 are the commands 120 to 125; the enabled ones, as a text of their commands.
+  auto enabled = [&] {
+    std::string out;
+    for (int16_t item = 1; item <= 6; ++item)
+      if (IsMenuItemEnabled(menu, item)) out += std::to_string(119 + item) + " ";
+    return out;
+  };
+  UpdateJournalMenu();
+  EXPECT_EQ(enabled(), "120 122 124 125 ");
+  Start("KEY_DOWN\t1\t0\n");
+  EXPECT_EQ(enabled(), "123 ");  // only Stop while a script plays
+  StopScript();
+  EXPECT_EQ(enabled(), "120 122 124 125 ");
+  SetJournalPath("Scripts/j.txt");
+  ASSERT_EQ(StartJournal(true), 0);
+  EXPECT_EQ(enabled(), "121 ");  // only the journal's stop while one records
+  StopJournal();
+  DisposeMenu(menu);
 }
 
 std::vector<std::string> gViews;
