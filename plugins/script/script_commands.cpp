@@ -26,6 +26,7 @@
 #include "services/run_mode.h"
 #include "services/ticks.h"
 #include "services/user_abort.h"
+#include "solids/table/solid_table.h"
 #include "ui/toolkit/dlog_defaults.h"
 
 #include <sys/wait.h>
@@ -404,6 +405,51 @@ bool SelectAllOpsCommand() {
   return !stopped;
 }
 
+// ---- Export ----
+
+struct ExportCode {
+  const char* extension;
+  const char* format;
+  int32_t kind;
+  bool needsSolids;
+};
+constexpr ExportCode kExportCodes[] = {
+    {".IGS", "IGES", 0, false},           {".DXF", "DXF", 1, false},
+    {".TXT", "POINT LIST", 2, false},     {".SAT", "ACIS (sat)", 5, true},
+    {".X_T", "current PARASOLID", 3, true}, {".X_T", "PARASOLID v8.0", 4, true},
+    {".X_T", "PARASOLID v15.0", 14, true}, {".X_T", "PARASOLID v19.0", 18, true},
+    {".X_T", "PARASOLID v24.0", 19, true}, {".STL", "STL", 6, true},
+    {".STL", "STL", 7, true},
+};
+constexpr int32_t kNeverExportCode = 11;
+
+bool PartHasSolids() {
+  for (int32_t n = 1; n <= SolidCount(); ++n)
+    if (IsSolidLive(n)) return true;
+  return false;
+}
+
+// EXPORT k: code k alone (0 to 11), any other value codes 0 to 9, each into the output folder
+// (the program folder when none is set) under the part's name with the code's extension.
+void ExportCheck(double value) {
+  if (!IsScriptPartOpen()) return;
+  const int32_t k = int32_t(value);
+  const bool one = value == double(k) && k >= 0 && k <= kNeverExportCode;
+  std::string stem(reinterpret_cast<const char*>(rPart.fileName + 1), rPart.fileName[0]);
+  // A name without a dot takes the extension after the whole name.
+  if (const size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+  std::string folder = gF.outDir.empty() ? ProgramFolder() : gF.outDir;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const bool solids = PartHasSolids();
+  for (int32_t code = one ? k : 0; code <= (one ? k : 9); ++code) {
+    if (code == kNeverExportCode) continue;
+    const ExportCode& c = kExportCodes[code];
+    if (c.needsSolids && !solids) continue;
+    WriteToScriptLog((std::string("--- Exporting to: ") + c.format).c_str());
+    if (Hooks().exportPart) Hooks().exportPart(c.kind, (folder + stem + c.extension).c_str());
+  }
+}
+
 // ---- Save a copy ----
 
 const char* VersionText(int32_t code) {
@@ -746,7 +792,10 @@ bool RunScriptCommand(const std::string& command, bool* advance, bool* exitFlag)
     return true;
   }
   if (word == "ALL_OPS_TO_GEOM") return SelectAllOpsCommand();
-  if (word == "EXPORT") return true;  // the export layer is still to come (docs/pending.md)
+  if (word == "EXPORT") {
+    ExportCheck(Number(p, 1));
+    return true;
+  }
   if (word == "OUT_DIR") {
     std::string folder, why;
     if (!ExpandScriptText(text, &folder, &why)) {
@@ -795,6 +844,13 @@ bool PlayScriptFileLine(const std::string& word, const std::string& path, int32_
     if (IsScriptPartOpen()) SavePartAs(name, wd);
     return true;
   }
-  // IMPORT_OPEN_FILE, IMPORT_FILE and EXPORT_FILE reach the exchange layers still to come.
+  if (word == "EXPORT_FILE") {
+    if (IsScriptPartOpen() && Hooks().exportPart) Hooks().exportPart(number, ProgramPath(path).c_str());
+    return true;
+  }
+  if (word == "IMPORT_FILE" || word == "IMPORT_OPEN_FILE") {
+    if (Hooks().importFile) Hooks().importFile(number, ProgramPath(path).c_str(), word == "IMPORT_OPEN_FILE");
+    return true;
+  }
   return true;
 }

@@ -59,6 +59,11 @@ struct ScriptShellHooks {
   // definition, opened as the document requests open them.
   int32_t (*openFilePackage)(const char* path) = nullptr;
   void (*openMachineFile)(const char* path) = nullptr;
+  // The open part exported in an export kind into the path (the visible solids selected first).
+  void (*exportPart)(int32_t kind, const char* path) = nullptr;
+  // A foreign file of an import kind (made the current kind) imported into the open part, or
+  // opened as a new part.
+  void (*importFile)(int32_t kind, const char* path, bool newPart) = nullptr;
   // The toolpaths of the selected complete operations turned into geometry, one undo step.
   void (*selectedOpsToGeometry)() = nullptr;
   // An operation left its temporary path open (kind 2 of the path tables).
