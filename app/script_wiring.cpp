@@ -11,6 +11,7 @@
 #include "app/process_exit.h"
 #include "app/redo_all.h"
 #include "app/startup_hooks.h"
+#include "app/tile_lists.h"
 #include "app/window_table.h"
 #include "document/op_services.h"
 #include "document/part_io.h"
@@ -27,6 +28,7 @@
 #include "services/log.h"
 #include "services/qa_log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +60,25 @@ bool WindowOrigin(int16_t window, Point* origin) {
 }
 
 void MoveScriptWindow(int16_t window, int16_t h, int16_t v) {
-  if (WindowPtr w = GetWindowOfNumber(window)) MoveWindow(w, h, v, false);
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!w) return;
+  MoveWindow(w, h, v, false);
+  // A window made from a template keeps its new place there.
+  const WindowSlotRec& slot = gWindowTable[window];
+  if (slot.dialogId >= 0) IsDialog(w) ? SaveDialogBounds(slot.dialogId, window) : SaveWindowBounds(slot.dialogId, window);
+}
+
+// SCROLL_LIST: the tile list of palette 3, 4 or 5 starts at the value (kept inside the list), the
+// palette is invalidated and the list and its neighbours redrawn.
+void ScrollScriptTileList(int16_t window, int32_t value) {
+  if (window < 3 || window > 5) return;
+  TileList& list = GetTileList(window);
+  const int32_t last = std::max<int32_t>(1, int32_t(list.count) - list.pageSize + 1);
+  list.firstVisible = int16_t(std::clamp<int32_t>(value, 1, last));
+  if (WindowPtr w = GetWindowOfNumber(window)) InvalWindowRect(w, &w->portRect);
+  const TileListHooks& hooks = GetTileListHooks();
+  if (hooks.drawTileList) hooks.drawTileList(window);
+  if (hooks.drawTileListNeighbours) hooks.drawTileListNeighbours(window);
 }
 
 // A script named on the command line that stopped before its end ends the headless program:
@@ -152,6 +172,7 @@ void WireScriptPlayer() {
   h.doMenuCommand = [](int32_t choice, bool option) { return DoMenuCommand(choice, option, true, false); };
   h.windowOrigin = WindowOrigin;
   h.moveWindow = MoveScriptWindow;
+  h.scrollTileList = ScrollScriptTileList;
   h.actionsItemOn = [](int16_t item) { return TKGetItemValue(kActionsWindow, item) != 0; };
   h.toggleActionsItem = ToggleActionsItem;
   h.redoAllOperations = RedoAllOperations;

@@ -5,6 +5,7 @@
 
 #include "app/auto_trace_windows.h"
 #include "app/menu_commands.h"
+#include "app/tile_lists.h"
 #include "platform/resource_records.h"
 #include "app_test_support.h"
 #include "platform/dialogs.h"
@@ -131,6 +132,31 @@ TEST_F(ScriptWiring, TheScriptMenuFollowsThePlayingAndRecordingStates) {
   EXPECT_EQ(enabled(), "121 ");  // only the journal's stop while one records
   StopJournal();
   DisposeMenu(menu);
+}
+
+std::vector<int32_t> gDrawnLists;
+
+TEST_F(ScriptWiring, AScrollLineMovesThePalettesListInsideItsLength) {
+  TileListHooks hooks = GetTileListHooks();
+  hooks.drawTileList = [](int32_t window) { gDrawnLists.push_back(window); };
+  SetTileListHooks(hooks);
+  gDrawnLists.clear();
+  TileList& tools = GetTileList(4);
+  const TileList saved = tools;
+  tools.count = 30;
+  tools.pageSize = 5;
+  Start("SCROLL_LIST\t4\t12\nSCROLL_LIST\t4\t99\nSCROLL_LIST\t4\t-3\nSCROLL_LIST\t6\t2\n");
+  std::vector<int16_t> firsts;
+  for (int i = 0; i < 4; ++i) {
+    EventRecord e{};
+    ASSERT_TRUE(ReadScriptEvent(&e, nullptr));
+    firsts.push_back(tools.firstVisible);
+  }
+  // 30 tiles, 5 rows shown: the last first row is 26; window 6 has no tile list.
+  EXPECT_EQ(firsts, (std::vector<int16_t>{12, 26, 1, 1}));
+  EXPECT_EQ(gDrawnLists, (std::vector<int32_t>{4, 4, 4}));
+  tools = saved;
+  SetTileListHooks(TileListHooks{});
 }
 
 std::vector<std::string> gViews;
