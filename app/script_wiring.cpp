@@ -160,6 +160,11 @@ bool ScriptModalEvent(EventRecord* event) {
   return false;
 }
 
+bool JournalScriptEventFilter(DialogPtr, EventRecord* event, int16_t*) {
+  if (event && IsJournalRecording()) RecordJournalEvent(event);
+  return false;
+}
+
 bool ScriptStillDown(Point* where, int16_t window) {
   if (IsJournalRecording()) return StillDownOrRecordUp();
   if (IsScriptRunning()) return ScriptMouseStillDown(where, window);

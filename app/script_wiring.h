@@ -7,6 +7,7 @@ void WireScriptPlayer();
 
 #include <cstdint>
 
+#include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 
@@ -15,6 +16,10 @@ void WireScriptPlayer();
 // followed by the next lines inside the dialog's loop. An EXIT line has no effect there. False
 // when no script plays, it is paused, or it stopped.
 bool ScriptModalEvent(EventRecord* event);
+// The filter a modal dialog's loop is run with while a journal records or a script plays: every
+// event of the loop goes to the journal while one records (a played script's events reach the
+// loop through ScriptModalEvent, the loop's event source). It never handles an event itself.
+bool JournalScriptEventFilter(DialogPtr dialog, EventRecord* event, int16_t* itemHit);
 // The mouse-still-down test of tracking loops: while a journal records, the journal's (which
 // records the release); while a script plays, the script's (the button counts as released and
 // a mouse-up line gives its point, local to the window's port); otherwise the button's state.

@@ -193,6 +193,27 @@ TEST_F(ScriptWiring, TheScriptMenusOpenStartsTheChosenFileAndACancelDoesNothing)
   EXPECT_EQ(std::string(GetScriptFilePath()), program_ + "Scripts/mine.txt");
 }
 
+TEST_F(ScriptWiring, TheModalFilterJournalsTheLoopsEventsWhileAJournalRecords) {
+  SetJournalPath("Scripts/j.txt");
+  EventRecord key{};
+  key.what = keyDown;
+  key.message = 'q';
+  ASSERT_EQ(PostEventRecord(key), noErr);
+  PostDialogItemHit(3);
+  int16_t hit = 0;
+  ModalDialog(JournalScriptEventFilter, &hit);  // not recording: nothing written
+  EXPECT_EQ(hit, 3);
+  EXPECT_FALSE(fs::exists(program_ + "Scripts/j.txt"));
+  ASSERT_EQ(StartJournal(true), 0);
+  key.message = 'w';
+  ASSERT_EQ(PostEventRecord(key), noErr);
+  PostDialogItemHit(3);
+  ModalDialog(JournalScriptEventFilter, &hit);
+  StopJournal();
+  EXPECT_EQ(hit, 3);
+  EXPECT_NE(Text("Scripts/j.txt").find("KEY_DOWN\t119\t"), std::string::npos) << Text("Scripts/j.txt");
+}
+
 TEST_F(ScriptWiring, TheStillDownTestAsksTheJournalOrTheScript) {
   // While a script plays the button counts as released and the next line is played.
   Start("KEY_DOWN\t1\t0\nKEY_DOWN\t2\t0\n");
