@@ -216,6 +216,34 @@ TEST_F(DemoScript, EveryToolpathBecomesGeometryWithACircleForEachArcTheInterpret
   EXPECT_EQ(circles[1] - circles[0], arcs);
 }
 
+// A folder batch over three copies of the sample part: the lines between START_PARTS and
+// END_PARTS run once for each, under a header of its own, and the machines the parts brought
+// into the user's machine folder are gone again at the end.
+TEST_F(DemoScript, ABatchRunsItsLinesOnceForEachPartOfTheFolder) {
+  fs::create_directories(root_ + "parts");
+  for (const char* n : {"a", "b", "c"})
+    fs::copy_file(program_ + "samples/demo-mill.ekvx", root_ + "parts/" + n + ".ekvx");
+  std::ofstream(root_ + "parts/notes.txt") << "not a part";
+  const std::string script = root_ + "batch.txt";
+  std::ofstream(script) << "@CMD ERR_LOG \"" << root_ << "batch.qa.txt\"\n@CMD START_PARTS \"" << root_
+                        << "parts\"\n@CMD REDO_ALL_OPS 1\n@CMD DUMP_GEOM_COUNTS\n@CMD END_PARTS\n@CMD EXIT\n";
+  const ProgramRun run = RunProgram({"-s", script});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string qa = ReadText(root_ + "batch.qa.txt");
+  size_t at = 0;
+  for (const char* n : {"a.ekvx", "b.ekvx", "c.ekvx"}) {
+    at = qa.find(std::string("\n") + n + "\n", at);
+    ASSERT_NE(at, std::string::npos) << n << "\n" << qa;
+    const size_t dump = qa.find("WG: 1 = Points: ", at);
+    ASSERT_NE(dump, std::string::npos) << qa;
+    at = dump;
+  }
+  EXPECT_EQ(DumpedCircles(qa), (std::vector<int>{12, 12, 12}));
+  EXPECT_NE(qa.find("    TOTAL PARTS PROCESSED: 3\n"), std::string::npos) << qa;
+  for (const auto& f : fs::recursive_directory_iterator(root_ + "home"))
+    EXPECT_NE(f.path().extension(), ".mtk") << f.path();
+}
+
 // EXIT with the part still open ends the program as after Quit: the part closes as it is on disk
 // (nobody can answer whether to save it) and the run ends normally.
 TEST_F(DemoScript, ExitWithThePartStillOpenEndsNormally) {
