@@ -206,6 +206,7 @@ void WireScriptPlayer() {
   h.restoreWindowPositions = RestoreWindowsToTemplates;
   h.removeRunWindowPositions = RemoveAllWindowTemplateBackups;
   SetScriptShellHooks(h);
+  SetTestStatusHook([](const char* text) { KvLogDebug("%s", text); });
   ZMKXSetModalEventSource(ScriptModalEvent);
 
   EventPendingHooks events = GetEventPendingHooks();

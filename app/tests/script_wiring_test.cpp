@@ -14,6 +14,7 @@
 #include "plugins/script/script_commands.h"
 #include "plugins/script/script_hooks.h"
 #include "plugins/script/script_player.h"
+#include "services/log.h"
 
 #include <cstring>
 #include <fstream>
@@ -212,6 +213,27 @@ TEST_F(ScriptWiring, TheModalFilterJournalsTheLoopsEventsWhileAJournalRecords) {
   StopJournal();
   EXPECT_EQ(hit, 3);
   EXPECT_NE(Text("Scripts/j.txt").find("KEY_DOWN\t119\t"), std::string::npos) << Text("Scripts/j.txt");
+}
+
+std::vector<std::string> gDebugLines;
+
+TEST_F(ScriptWiring, HeadlessTheLineCountAndTheStatusGoToTheDebugLog) {
+  KvSetLogDebug(true);
+  gDebugLines.clear();
+  KvSetLogSink([](bool debug, const std::string& line) {
+    if (debug) gDebugLines.push_back(line);
+  });
+  Start("KEY_DOWN\t1\t0\n@CMD RENDER 0 MODE 0 CYCLES 2 SPEED 1\n");
+  EventRecord e{};
+  ASSERT_TRUE(ReadScriptEvent(&e, nullptr));
+  ASSERT_TRUE(ReadScriptEvent(&e, nullptr));  // two cycles, each ended at once without a playback
+  KvSetLogSink(nullptr);
+  KvSetLogDebug(false);
+  std::vector<std::string> shown;
+  for (const std::string& l : gDebugLines)
+    if (l.rfind("Script Line", 0) == 0 || l.rfind("RENDER", 0) == 0) shown.push_back(l);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Script Line #1", "RENDER,    Cycle 1 / 2", "RENDER,    Cycle 2 / 2",
+                                             "Script Line #2"}));
 }
 
 TEST_F(ScriptWiring, TheStillDownTestAsksTheJournalOrTheScript) {
