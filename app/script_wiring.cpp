@@ -1,6 +1,7 @@
 #include "app/script_wiring.h"
 
 #include "app/actions_palette.h"
+#include "app/auto_trace_windows.h"
 #include "app/event_pending.h"
 #include "app/journal.h"
 #include "app/lathedlg/dialog_items.h"
@@ -12,10 +13,13 @@
 #include "app/redo_all.h"
 #include "app/startup.h"
 #include "app/startup_hooks.h"
+#include "app/tile_lists.h"
 #include "app/window_table.h"
 #include "document/op_services.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
+#include "machine/machlist/machine_list.h"
+#include "machine/machlist/machine_select.h"
 #include "pathdata/store/path_tables.h"
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
@@ -25,12 +29,16 @@
 #include "plugins/script/script_hooks.h"
 #include "plugins/script/script_player.h"
 #include "plugins/script/test_harness.h"
+#include "services/log.h"
 #include "services/qa_log.h"
 #include "solids/table/solid_table.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -57,7 +65,25 @@ bool WindowOrigin(int16_t window, Point* origin) {
 }
 
 void MoveScriptWindow(int16_t window, int16_t h, int16_t v) {
-  if (WindowPtr w = GetWindowOfNumber(window)) MoveWindow(w, h, v, false);
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!w) return;
+  MoveWindow(w, h, v, false);
+  // A window made from a template keeps its new place there.
+  const WindowSlotRec& slot = gWindowTable[window];
+  if (slot.dialogId >= 0) IsDialog(w) ? SaveDialogBounds(slot.dialogId, window) : SaveWindowBounds(slot.dialogId, window);
+}
+
+// SCROLL_LIST: the tile list of palette 3, 4 or 5 starts at the value (kept inside the list), the
+// palette is invalidated and the list and its neighbours redrawn.
+void ScrollScriptTileList(int16_t window, int32_t value) {
+  if (window < 3 || window > 5) return;
+  TileList& list = GetTileList(window);
+  const int32_t last = std::max<int32_t>(1, int32_t(list.count) - list.pageSize + 1);
+  list.firstVisible = int16_t(std::clamp<int32_t>(value, 1, last));
+  if (WindowPtr w = GetWindowOfNumber(window)) InvalWindowRect(w, &w->portRect);
+  const TileListHooks& hooks = GetTileListHooks();
+  if (hooks.drawTileList) hooks.drawTileList(window);
+  if (hooks.drawTileListNeighbours) hooks.drawTileListNeighbours(window);
 }
 
 // A script named on the command line that stopped before its end ends the headless program:
@@ -66,6 +92,13 @@ bool EndHeadlessRunAfterStop(bool* stop) {
   const ScriptStopInfo& info = GetScriptStopInfo();
   if (gStopReported || !ScriptQuitsAtEnd() || !info.stopped || IsScriptRunning()) return false;
   gStopReported = true;
+  if (info.atEnd) {
+    // The end was reached inside a modal loop, which has no exit flag to give: the run ends as
+    // at the end of the file.
+    if (rPart.open) ClosePart(true, false);
+    if (stop) *stop = true;
+    return true;
+  }
   const std::string text = "the script " + ScriptFullPath() + " stopped at line " + std::to_string(info.line) +
                            (info.reason.empty() ? std::string() : ": " + info.reason);
   WriteToScriptErrFile(text.c_str());
@@ -133,7 +166,40 @@ void WireTourSteps() {
   SetSolidCheckHooks(solids);
 }
 
+// The script's views (1 isometric, 2 top, 3 front, 4 right, 5 home, 6 zoom to fit) as kinds of
+// the view command table (0 top, 1 front, 2 right, 3 isometric, 6 zoom to fit). The home view
+// has no kind there: it waits for the view control's own call.
+void ScriptStandardView(int32_t which) {
+  static const int16_t kKinds[] = {-1, 3, 0, 1, 2, -1, 6};
+  if (which >= 1 && which <= 6 && kKinds[which] >= 0) DoViewCommand(kKinds[which]);
+}
+
 }  // namespace
+
+bool ScriptModalEvent(EventRecord* event) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  while (IsScriptRunning() && !IsScriptPaused()) {
+    if (GetScriptEvent(event, nullptr)) return true;
+    // Not due yet: the loop would answer its default item at once, so the pacer is waited for,
+    // one interval of real time at most.
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    if (waited > (int64_t(ScriptPaceInterval()) + 2) * 1000 / 60) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+bool JournalScriptEventFilter(DialogPtr, EventRecord* event, int16_t*) {
+  if (event && IsJournalRecording()) RecordJournalEvent(event);
+  return false;
+}
+
+bool ScriptStillDown(Point* where, int16_t window) {
+  if (IsJournalRecording()) return StillDownOrRecordUp();
+  if (IsScriptRunning()) return ScriptMouseStillDown(where, window);
+  return StillDown();
+}
 
 void WireScriptPlayer() {
   gStopReported = false;
@@ -141,11 +207,12 @@ void WireScriptPlayer() {
   h.doMenuCommand = [](int32_t choice, bool option) { return DoMenuCommand(choice, option, true, false); };
   h.windowOrigin = WindowOrigin;
   h.moveWindow = MoveScriptWindow;
+  h.scrollTileList = ScrollScriptTileList;
   h.actionsItemOn = [](int16_t item) { return TKGetItemValue(kActionsWindow, item) != 0; };
   h.toggleActionsItem = ToggleActionsItem;
   h.redoAllOperations = RedoAllOperations;
   h.openOpForRedo = OpenOpForRedo;
-  h.standardView = [](int32_t which) { DoViewCommand(int16_t(which)); };
+  h.standardView = ScriptStandardView;
   h.zoomStep = [](bool in) { in ? ZoomViewStepUp() : ZoomViewStepDown(); };
   h.getTraceMode = GetTraceMode;
   h.setTraceMode = SetTraceMode;
@@ -155,9 +222,24 @@ void WireScriptPlayer() {
   h.stopJournal = StopJournal;
   h.updateScriptMenu = UpdateJournalMenu;
   h.tempPathOpen = [] { return !NoOpenPathOfKind(kTempPathKind); };
+  // Headless the display toolbar's box is the debug log.
+  h.showScriptLine = [](const char* text) { KvLogDebug("%s", text); };
+  h.setMachineListBatch = SetBatchUniqueMode;
+  h.updateMachineList = [](bool) { RebuildAndValidateMachineList(); };
+  h.dropBatchMachine = [] {
+    const int32_t i = GetCurMachineIndex();
+    if (i >= 0 && !IsBuiltInMachine(i)) DeleteMachineListEntry(i);
+  };
+  h.openFilePackage = qv_OpenFilePackage;
+  h.openMachineFile = OpenMachineDefinitionFile;
+  h.selectedOpsToGeometry = SelectedOpsToGeometry;
+  h.restoreWindowPositions = RestoreWindowsToTemplates;
+  h.removeRunWindowPositions = RemoveAllWindowTemplateBackups;
   SetScriptShellHooks(h);
   RegisterTestHarnessCommands();
   WireTourSteps();
+  SetTestStatusHook([](const char* text) { KvLogDebug("%s", text); });
+  ZMKXSetModalEventSource(ScriptModalEvent);
 
   EventPendingHooks events = GetEventPendingHooks();
   events.getScriptEvent = ScriptEvent;

@@ -10,6 +10,7 @@
 
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "platform/toolbox_util.h"
 #include "platform/toolbox_private.h"
 
 struct DialogItem {
@@ -28,6 +29,7 @@ namespace {
 
 struct DialogState {
   ZMKXGlobalModalFilterProcPtr globalFilter = nullptr;
+  ZMKXModalEventSourcePtr source = nullptr;
   std::deque<int16_t> hits;
   std::string params[4];
   std::string lastAlert;
@@ -631,7 +633,26 @@ void ModalDialog(ModalFilterProcPtr filter, int16_t* itemHit) {
     RaiseEventHook(0, &e);
   }
 
-  // The queue is empty: the filters see one null event, then a fed hit or the default answers.
+  // The queue is empty: the source's events (a script being played) come next, each as a queued
+  // one. A null event from it is a line that had its effect elsewhere; the loop asks again.
+  for (int n = 0; s.source && n < kModalEventLimit; ++n) {
+    EventRecord se{};
+    if (!s.source(&se)) break;
+    // Nothing to dispatch: a null event, or a kind beyond the toolbox's own (the answers a
+    // source keeps for tracking code).
+    if (se.what == nullEvent || se.what > kWheelEvt) continue;
+    if (se.when == 0) se.when = TickCount();
+    if (Filter(d, &se, filter, &hit)) return done(hit);
+    if (se.what == nullEvent) continue;
+    if (IsDialogEvent(&se)) {
+      DialogPtr which = nullptr;
+      if (DialogSelect(&se, &which, &hit) && which == d && d) return done(hit);
+      continue;
+    }
+    RaiseEventHook(0, &se);
+  }
+
+  // Nothing more: the filters see one null event, then a fed hit or the default answers.
   e = EventRecord{};
   FillEventState(&e);
   e.what = nullEvent;
@@ -649,6 +670,7 @@ void ModalDialog(ModalFilterProcPtr filter, int16_t* itemHit) {
 void PostDialogItemHit(int16_t item) { D().hits.push_back(item); }
 
 void ZMKXSetGlobalModalFilter(ZMKXGlobalModalFilterProcPtr filter) { D().globalFilter = filter; }
+void ZMKXSetModalEventSource(ZMKXModalEventSourcePtr source) { D().source = source; }
 
 int16_t Alert(int16_t alertID, ModalFilterProcPtr) { return RunAlert(alertID, "Alert"); }
 int16_t StopAlert(int16_t alertID, ModalFilterProcPtr) { return RunAlert(alertID, "StopAlert"); }

@@ -79,11 +79,16 @@ void UpdateDialog(DialogPtr dialog, RgnHandle updateRgn);
 // Modal loop. Each event taken from the queue goes to the global filter, then to `filter`,
 // then to the dialog (DialogSelect); an event for anything else raises event hook kind 0.
 // Windows needing an update are offered once per call. When the queue holds no event, the
-// next hit fed with PostDialogItemHit answers; without one, the default item answers (a loop
-// waiting for a person would never end headless).
+// event source (when one is set) is asked next, its events handled as queued ones until it has
+// none; then the next hit fed with PostDialogItemHit answers; without one, the default item
+// answers (a loop waiting for a person would never end headless).
 void ModalDialog(ModalFilterProcPtr filter, int16_t* itemHit);
 void PostDialogItemHit(int16_t item);
 void ZMKXSetGlobalModalFilter(ZMKXGlobalModalFilterProcPtr filter);
+// Input of modal loops that does not come through the queue (a script being played): true with
+// an event (a null one when the input had its effect elsewhere), false when there is none now.
+using ZMKXModalEventSourcePtr = bool (*)(EventRecord* event);
+void ZMKXSetModalEventSource(ZMKXModalEventSourcePtr source);
 
 // True for events that belong to a dialog: its update and activate events, clicks in it while
 // it is the front window, and key and null events while it is the front window.

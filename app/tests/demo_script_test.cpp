@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -186,6 +187,61 @@ TEST_F(DemoScript, ARedoWithMoreStockChangesThePocketAlone) {
   EXPECT_EQ(a.rest, b.rest);
   const Reading read = Interpret(root_ + "stock.ngc");
   if (read.status != 77) EXPECT_EQ(read.status, 0);
+}
+
+// The circles of a workgroup in a QA log's count dumps, in the order of the dumps.
+std::vector<int> DumpedCircles(const std::string& log) {
+  std::vector<int> out;
+  const std::regex line("WG: 1 = Points: \\d+, Lines: \\d+, Circles: (\\d+),");
+  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) out.push_back(std::stoi((*it)[1]));
+  return out;
+}
+
+// ALL_OPS_TO_GEOM turns every toolpath into part geometry: one circle for each arc move, which
+// LinuxCNC's interpreter counts in the program posted afterwards.
+TEST_F(DemoScript, EveryToolpathBecomesGeometryWithACircleForEachArcTheInterpreterReads) {
+  const std::string geo = DemoCopy("geo", "@CMD ALL_OPS_TO_GEOM\n@CMD DUMP_GEOM_COUNTS\n");
+  const ProgramRun run = RunProgram({"-s", geo});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string qa = ReadText(root_ + "geo.qa.txt");
+  const std::vector<int> circles = DumpedCircles(qa);
+  ASSERT_EQ(circles.size(), 2u) << qa;  // the demo's own dump after the redo, then this one
+  for (const std::string& e : ErrorLines(qa)) EXPECT_EQ(e, "Error: Holder DB not available") << qa;
+  const Reading read = Interpret(root_ + "geo.ngc");
+  if (read.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter cannot run here";
+  ASSERT_EQ(read.status, 0);
+  const auto arcs = std::count_if(read.lines.begin(), read.lines.end(),
+                                  [](const std::string& l) { return l.find("ARC_FEED") != std::string::npos; });
+  ASSERT_GT(arcs, 0);
+  EXPECT_EQ(circles[1] - circles[0], arcs);
+}
+
+// A folder batch over three copies of the sample part: the lines between START_PARTS and
+// END_PARTS run once for each, under a header of its own, and the machines the parts brought
+// into the user's machine folder are gone again at the end.
+TEST_F(DemoScript, ABatchRunsItsLinesOnceForEachPartOfTheFolder) {
+  fs::create_directories(root_ + "parts");
+  for (const char* n : {"a", "b", "c"})
+    fs::copy_file(program_ + "samples/demo-mill.ekvx", root_ + "parts/" + n + ".ekvx");
+  std::ofstream(root_ + "parts/notes.txt") << "not a part";
+  const std::string script = root_ + "batch.txt";
+  std::ofstream(script) << "@CMD ERR_LOG \"" << root_ << "batch.qa.txt\"\n@CMD START_PARTS \"" << root_
+                        << "parts\"\n@CMD REDO_ALL_OPS 1\n@CMD DUMP_GEOM_COUNTS\n@CMD END_PARTS\n@CMD EXIT\n";
+  const ProgramRun run = RunProgram({"-s", script});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string qa = ReadText(root_ + "batch.qa.txt");
+  size_t at = 0;
+  for (const char* n : {"a.ekvx", "b.ekvx", "c.ekvx"}) {
+    at = qa.find(std::string("\n") + n + "\n", at);
+    ASSERT_NE(at, std::string::npos) << n << "\n" << qa;
+    const size_t dump = qa.find("WG: 1 = Points: ", at);
+    ASSERT_NE(dump, std::string::npos) << qa;
+    at = dump;
+  }
+  EXPECT_EQ(DumpedCircles(qa), (std::vector<int>{12, 12, 12}));
+  EXPECT_NE(qa.find("    TOTAL PARTS PROCESSED: 3\n"), std::string::npos) << qa;
+  for (const auto& f : fs::recursive_directory_iterator(root_ + "home"))
+    EXPECT_NE(f.path().extension(), ".mtk") << f.path();
 }
 
 // EXIT with the part still open ends the program as after Quit: the part closes as it is on disk

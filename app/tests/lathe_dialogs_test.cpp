@@ -520,6 +520,7 @@ TEST_F(LatheDialogs, ToolDescriptionStartsWithItsPositionUnlessTheHolderSaysOthe
     EXPECT_EQ(text, "kept ") << holder;
   }
   QVTools::RemoveToolAtSlot(tool->GetCellIndex());
+  SetToolStatus(8, 0);  // the part's tool table is the process's: later tests find no tool 8
 }
 
 TEST_F(LatheDialogs, ThreadTypeEighteenIsTakenFromTheTool) {

@@ -211,6 +211,8 @@ TEST_F(TileLists, ScrollingOneRowMovesTheTilesAndStopsAtTheEnd) {
 }
 
 TEST_F(TileLists, SelectAllToolsSkipsNumbersNotInUseAndKeepsTheFirstCurrent) {
+  // The part's tool table is the process's: only the tools of this test are in use.
+  for (int32_t t = 1; t <= 999; ++t) SetToolStatus(t, 0);
   for (int32_t t : {3, 5, 9}) SetToolStatus(t, 2);
   SelectAllToolTiles();
   EXPECT_EQ(Flags(GetTileList(4)), (std::vector<int>{0, 0, 6, 0, 2, 0, 0, 0, 2, 0}));

@@ -62,6 +62,7 @@ class DialogsTest : public ::testing::Test {
     file_.Add("DITL", 1300, EncodeDitl(SampleItems()));
   }
   void TearDown() override {
+    ZMKXSetModalEventSource(nullptr);
     InitWindows();
     FlushEvents(everyEvent, 0);
     ZMKXFlushWinEvents(everyEvent);
@@ -359,6 +360,57 @@ TEST_F(DialogsTest, ModalFiltersCanAnswerOrSwallowEvents) {
     return true;
   }, &hit);
   EXPECT_EQ(hit, 42);
+}
+
+// What the event source hands out, first to last, and how often it was asked.
+std::vector<EventRecord> gSourced;
+int gSourceAsked = 0;
+
+TEST_F(DialogsTest, TheEventSourceFeedsTheLoopOnceTheQueueIsEmpty) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  Drain();
+  Point ok{160, 230};  // the OK button, in global coordinates
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(d);
+  LocalToGlobal(&ok);
+  SetPort(saved);
+  gSourced.clear();
+  gSourceAsked = 0;
+  // A line that had its effect elsewhere (null), an answer for tracking code, then a click on OK.
+  gSourced.push_back(EventRecord{nullEvent, 0, 0, Point{0, 0}, 0});
+  gSourced.push_back(EventRecord{EventKind(-1), 0, 0, Point{3, 4}, 0});
+  EventRecord click{};
+  click.what = mouseDown;
+  click.where = ok;
+  gSourced.push_back(click);
+  ZMKXSetModalEventSource([](EventRecord* e) {
+    ++gSourceAsked;
+    if (gSourced.empty()) return false;
+    *e = gSourced.front();
+    gSourced.erase(gSourced.begin());
+    return true;
+  });
+  ZMKXSetGlobalModalFilter([](DialogPtr, EventRecord* e) {
+    gFiltered.push_back(*e);
+    return false;
+  });
+  PostDialogItemHit(2);
+  int16_t hit = 0;
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 1);  // the sourced click, before the fed hit
+  EXPECT_EQ(gSourceAsked, 3);
+  // The filters saw the click with its time, not the null event or the tracking answer.
+  ASSERT_FALSE(gFiltered.empty());
+  EXPECT_EQ(gFiltered.back().what, mouseDown);
+  EXPECT_NE(gFiltered.back().when, 0u);
+  for (const EventRecord& e : gFiltered) EXPECT_NE(e.what, EventKind(-1));
+  // With nothing more to give, the fed hit answers.
+  ModalDialog(nullptr, &hit);
+  EXPECT_EQ(hit, 2);
+  EXPECT_EQ(gSourceAsked, 4);
+  ZMKXSetModalEventSource(nullptr);
 }
 
 TEST_F(DialogsTest, AlertsAnswerTheirDefaultAndLogTheirText) {

@@ -2,10 +2,12 @@
 
 #include "document/op_info.h"
 #include "document/op_services.h"
+#include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
 #include "document/processes.h"
+#include "document/partio/file_dialogs.h"
 #include "document/undo_registry.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/proc_geo_sources.h"
@@ -24,6 +26,8 @@
 #include "services/run_mode.h"
 #include "services/ticks.h"
 #include "services/user_abort.h"
+#include "solids/table/solid_table.h"
+#include "ui/toolkit/dlog_defaults.h"
 
 #include <sys/wait.h>
 
@@ -233,8 +237,9 @@ void RenderCycle() {
 }
 
 void ShowCycle(int32_t cycle) {
-  char text[64];
-  std::snprintf(text, sizeof text, "RENDER,    Cycle %d / %d", cycle, gF.renderTotal);
+  char text[300];
+  const std::string format = ScriptText(kTextRenderCycle, "RENDER,    Cycle %d / %d");
+  std::snprintf(text, sizeof text, format.c_str(), cycle, gF.renderTotal);
   ShowTestStatus(text);
 }
 
@@ -302,12 +307,18 @@ void OpenBatchFile(const std::string& path) {
     qvi_SetSilent(1);
     PlayScriptFileLine("OPEN_FILE", path, 0);
     qvi_SetSilent(silent);
+  } else if (ext == ".eqvpkg") {
+    if (Hooks().openFilePackage && Hooks().openFilePackage(path.c_str()) != 0)
+      WriteToScriptErrFile(("START_PARTS: the file package \"" + path + "\" did not open").c_str());
+  } else if (ext == ".mtk") {
+    if (Hooks().openMachineFile) Hooks().openMachineFile(path.c_str());
   }
-  // Packages and machine definitions open through layers still to come (docs/pending.md).
 }
 
 void CloseBatchPart() {
   if (IsScriptPartOpen()) ClosePart(true, false);
+  // The part's machine was added to the list for this file only.
+  if (Hooks().dropBatchMachine) Hooks().dropBatchMachine();
   const uint32_t ticks = CurrentTicks() - gF.batchFileTick;
   char text[96];
   std::snprintf(text, sizeof text, "(%s,   Seconds: %02ld)", TickClockText(ticks).c_str(), long(ticks / 60));
@@ -329,7 +340,8 @@ bool StartPartsBatch(const Pairs& p, const std::string& text) {
   folder = folder.empty() ? fs::current_path().string() : ProgramPath(folder);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    OK_Alert("Cannot Find Folder ", folder.c_str(), " - Stopping Script");
+    OK_Alert(ScriptText(kTextNoFolder, "Cannot Find Folder ").c_str(), folder.c_str(),
+             ScriptText(kTextStopping, " - Stopping Script").c_str());
     RefuseScriptLine("START_PARTS: cannot find folder " + folder);
     return false;
   }
@@ -373,6 +385,69 @@ void EndPartsBatch(bool* advance) {
     gF.batchRepeat = -1;
   }
   if (Hooks().setMachineListBatch) Hooks().setMachineListBatch(false);
+}
+
+// ---- Toolpaths to geometry ----
+
+// Every operation selected, then the toolpaths of the complete ones turned into geometry. A stop
+// asked for meanwhile converts what is selected so far and stops the script.
+bool SelectAllOpsCommand() {
+  if (!IsScriptPartOpen()) return false;
+  constexpr uint32_t kStopPollTicks = 20;
+  uint32_t stamp = CurrentTicks();
+  bool stopped = false;
+  for (int16_t op = 1; op <= kMaxOps && !stopped; ++op) {
+    if (GetOpStatus(op) != 0 && !IsOpTileSelected(op)) SetOpTileSelected(op, true);
+    stopped = TickElapsedSince(&stamp, kStopPollTicks) && CheckUserAbort(0);
+  }
+  if (Hooks().selectedOpsToGeometry) Hooks().selectedOpsToGeometry();
+  if (stopped) RefuseScriptLine("ALL_OPS_TO_GEOM was stopped");
+  return !stopped;
+}
+
+// ---- Export ----
+
+struct ExportCode {
+  const char* extension;
+  const char* format;
+  int32_t kind;
+  bool needsSolids;
+};
+constexpr ExportCode kExportCodes[] = {
+    {".IGS", "IGES", 0, false},           {".DXF", "DXF", 1, false},
+    {".TXT", "POINT LIST", 2, false},     {".SAT", "ACIS (sat)", 5, true},
+    {".X_T", "current PARASOLID", 3, true}, {".X_T", "PARASOLID v8.0", 4, true},
+    {".X_T", "PARASOLID v15.0", 14, true}, {".X_T", "PARASOLID v19.0", 18, true},
+    {".X_T", "PARASOLID v24.0", 19, true}, {".STL", "STL", 6, true},
+    {".STL", "STL", 7, true},
+};
+constexpr int32_t kNeverExportCode = 11;
+
+bool PartHasSolids() {
+  for (int32_t n = 1; n <= SolidCount(); ++n)
+    if (IsSolidLive(n)) return true;
+  return false;
+}
+
+// EXPORT k: code k alone (0 to 11), any other value codes 0 to 9, each into the output folder
+// (the program folder when none is set) under the part's name with the code's extension.
+void ExportCheck(double value) {
+  if (!IsScriptPartOpen()) return;
+  const int32_t k = int32_t(value);
+  const bool one = value == double(k) && k >= 0 && k <= kNeverExportCode;
+  std::string stem(reinterpret_cast<const char*>(rPart.fileName + 1), rPart.fileName[0]);
+  // A name without a dot takes the extension after the whole name.
+  if (const size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+  std::string folder = gF.outDir.empty() ? ProgramFolder() : gF.outDir;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const bool solids = PartHasSolids();
+  for (int32_t code = one ? k : 0; code <= (one ? k : 9); ++code) {
+    if (code == kNeverExportCode) continue;
+    const ExportCode& c = kExportCodes[code];
+    if (c.needsSolids && !solids) continue;
+    WriteToScriptLog((std::string("--- Exporting to: ") + c.format).c_str());
+    if (Hooks().exportPart) Hooks().exportPart(c.kind, (folder + stem + c.extension).c_str());
+  }
 }
 
 // ---- Save a copy ----
@@ -540,18 +615,39 @@ void RegisterScriptTestCommand(const std::string& word, ScriptTestCommand comman
   else TestCommands().erase(word);
 }
 
-int32_t ScriptDelayTicks() {
-  // Value 2 of the automatic-trace defaults: no record before its dialog exists, so no delay.
-  return 0;
-}
+int32_t ScriptDelayTicks() { return LoadAutoTracePace(); }
 
 bool IsScriptPartOpen() { return rPart.open != 0; }
 
 std::string ChooseScriptFile(const std::string& defaultName) {
-  (void)defaultName;
+  // The program's open-file dialog, in the current folder, offering the last name chosen.
+  const FileDialogEntries& entries = GetFileDialogEntries();
+  if (entries.doOpenBasic) {
+    char display[300];
+    const std::string pattern = ScriptText(kTextScriptPattern, "*.txt");
+    std::snprintf(display, sizeof display, ScriptText(kTextFilterFormat, "%s (%s)").c_str(),
+                  ScriptText(kTextScriptFiles, "Script files").c_str(), pattern.c_str());
+    std::string filters;
+    AppendFilterPair(filters, display, pattern.c_str(), '|');
+    FinishFilterList(filters);
+    char folder[512] = {};
+    GetCatFolderPath(folder, sizeof folder);
+    char name[256] = {};
+    std::strncpy(name, defaultName.c_str(), sizeof name - 1);
+    int32_t index = 1;
+    if (entries.doOpenBasic(ScriptText(kTextOpenScript, "Open script file").c_str(), folder, name, filters.c_str(),
+                            &index, nullptr, 0,
+                            DialogPositionHook) != 0 ||
+        !name[0])
+      return std::string();
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + name;
+  }
+  // Without the file-dialog module the toolbox's own chooser offers the ".txt" files.
   SFReply reply{};
   Str255 prompt;
-  c2pstrcpy(prompt, "Open script file");
+  c2pstrcpy(prompt, ScriptText(kTextOpenScript, "Open script file").c_str());
   SFPGetFile(Point{0, 0}, prompt, [](const char* path) {
     const std::string p = path ? path : "";
     return p.size() < 4 || strcasecmp(p.c_str() + p.size() - 4, ".txt") != 0;
@@ -596,6 +692,32 @@ bool ExpandScriptText(const std::string& command, std::string* out, std::string*
   const size_t hash = out->rfind('#');
   if (hash != std::string::npos) out->replace(hash, 1, ScriptTimeStamp());
   return true;
+}
+
+namespace {
+
+// The conversions of a format text, in order ("%d%s"); "%%" is no conversion.
+std::string Conversions(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    size_t j = i + 1;
+    while (j < text.size() && std::strchr("-+ #0123456789.l", text[j])) ++j;
+    if (j >= text.size()) return out + "%?";
+    if (text[j] != '%') out += std::string("%") + text[j];
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ScriptText(ScriptTextId id, const char* text) {
+  constexpr int16_t kScriptTextList = 540;
+  char stored[256] = {};
+  getlocalresstr(stored, kScriptTextList, int16_t(id));
+  if (!stored[0] || Conversions(stored) != Conversions(text ? text : "")) return text ? text : "";
+  return stored;
 }
 
 void WriteToScriptLog(const char* text) { qv_Log_Write(text); }
@@ -669,12 +791,11 @@ bool RunScriptCommand(const std::string& command, bool* advance, bool* exitFlag)
     EndPartsBatch(advance);
     return true;
   }
-  if (word == "ALL_OPS_TO_GEOM") {
-    // The toolpaths-to-geometry conversion is still to come (docs/pending.md): without a part
-    // the command fails as it will then.
-    return IsScriptPartOpen();
+  if (word == "ALL_OPS_TO_GEOM") return SelectAllOpsCommand();
+  if (word == "EXPORT") {
+    ExportCheck(Number(p, 1));
+    return true;
   }
-  if (word == "EXPORT") return true;  // the export layer is still to come (docs/pending.md)
   if (word == "OUT_DIR") {
     std::string folder, why;
     if (!ExpandScriptText(text, &folder, &why)) {
@@ -723,6 +844,13 @@ bool PlayScriptFileLine(const std::string& word, const std::string& path, int32_
     if (IsScriptPartOpen()) SavePartAs(name, wd);
     return true;
   }
-  // IMPORT_OPEN_FILE, IMPORT_FILE and EXPORT_FILE reach the exchange layers still to come.
+  if (word == "EXPORT_FILE") {
+    if (IsScriptPartOpen() && Hooks().exportPart) Hooks().exportPart(number, ProgramPath(path).c_str());
+    return true;
+  }
+  if (word == "IMPORT_FILE" || word == "IMPORT_OPEN_FILE") {
+    if (Hooks().importFile) Hooks().importFile(number, ProgramPath(path).c_str(), word == "IMPORT_OPEN_FILE");
+    return true;
+  }
   return true;
 }

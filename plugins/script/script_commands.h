@@ -25,6 +25,21 @@ std::string ScriptTimeStamp();
 // "%02ld:%02ld:%02ld" of a tick count.
 std::string TickClockText(uint32_t ticks);
 
+// Texts of the player and its commands: item `index` of the script player's string list 540,
+// the given text when the list does not have it. A text with conversions ("%d", "%s") keeps
+// only a stored form whose conversions are those of the given text.
+enum ScriptTextId : int16_t {
+  kTextScriptLine = 1,     // "Script Line #%d"
+  kTextOpenScript = 2,     // "Open script file"
+  kTextScriptFiles = 3,    // "Script files"
+  kTextFilterFormat = 4,   // "%s (%s)"
+  kTextScriptPattern = 5,  // "*.txt"
+  kTextNoFolder = 6,       // "Cannot Find Folder "
+  kTextStopping = 7,       // " - Stopping Script"
+  kTextRenderCycle = 8,    // "RENDER,    Cycle %d / %d"
+};
+std::string ScriptText(ScriptTextId id, const char* text);
+
 void WriteToScriptLog(const char* text);               // the QA log's line
 void AppendToLogFile(const char* text);                 // the LOG file
 void AppendLineToFile(const std::string& path, const char* text);

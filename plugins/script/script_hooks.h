@@ -41,8 +41,8 @@ struct ScriptShellHooks {
   // the run removed again.
   void (*restoreWindowPositions)() = nullptr;
   void (*removeRunWindowPositions)() = nullptr;
-  // "Script Line #%d" in the display toolbar.
-  void (*showScriptLine)(int32_t line) = nullptr;
+  // The text of the line count ("Script Line #12") in the display toolbar's box.
+  void (*showScriptLine)(const char* text) = nullptr;
   // The cut-part playback of one render cycle (mode 0) or the simulation session (1 to 4); the
   // playback's end resumes the script (SetScriptPaused 0).
   void (*runRenderCycle)(int32_t mode, double speed) = nullptr;
@@ -52,6 +52,20 @@ struct ScriptShellHooks {
   // The machine list's batch mode and the refresh of the machine-definition list.
   void (*setMachineListBatch)(bool on) = nullptr;
   void (*updateMachineList)(bool partOpen) = nullptr;
+  // After a batch part closed: the machine its open added to the list goes again (a built-in
+  // machine stays).
+  void (*dropBatchMachine)() = nullptr;
+  // Files of a batch that are not parts: a file package (0 when it opened) and a machine
+  // definition, opened as the document requests open them.
+  int32_t (*openFilePackage)(const char* path) = nullptr;
+  void (*openMachineFile)(const char* path) = nullptr;
+  // The open part exported in an export kind into the path (the visible solids selected first).
+  void (*exportPart)(int32_t kind, const char* path) = nullptr;
+  // A foreign file of an import kind (made the current kind) imported into the open part, or
+  // opened as a new part.
+  void (*importFile)(int32_t kind, const char* path, bool newPart) = nullptr;
+  // The toolpaths of the selected complete operations turned into geometry, one undo step.
+  void (*selectedOpsToGeometry)() = nullptr;
   // An operation left its temporary path open (kind 2 of the path tables).
   bool (*tempPathOpen)() = nullptr;
 };

@@ -305,6 +305,7 @@ bool IsScriptRunning() { return gP.running; }
 int32_t IsScriptPaused() { return gP.paused; }
 bool ScriptQuitsAtEnd() { return gP.quitAtEnd; }
 int32_t ScriptLineCount() { return gP.lineCount; }
+int32_t ScriptPaceInterval() { return gP.pacer ? gP.pacer->Interval() : 0; }
 const std::string& ScriptCompareFolder() { return gP.compareFolder; }
 const ScriptStopInfo& GetScriptStopInfo() { return gP.stop; }
 int32_t ScriptLineOffset() { return gP.lineStart; }
@@ -315,6 +316,13 @@ void RefuseScriptLine(const std::string& why) {
   const std::string text = "line " + std::to_string(ScriptLineNumber()) + ": " + why;
   WriteToScriptErrFile(text.c_str());
   gP.stop.reason = why;
+}
+
+void ShowScriptLine() {
+  ++gP.lineCount;
+  char text[300];
+  std::snprintf(text, sizeof text, ScriptText(kTextScriptLine, "Script Line #%d").c_str(), int(gP.lineCount));
+  if (gHooks.showScriptLine) gHooks.showScriptLine(text);
 }
 
 bool GetScriptEvent(EventRecord* event, bool* exitFlag) {
@@ -337,8 +345,7 @@ bool ReadScriptEvent(EventRecord* event, bool* exitFlag) {
     return false;
   }
   if (event->what == mouseDown) CheckDoubleClickAhead(r);
-  ++gP.lineCount;
-  if (gHooks.showScriptLine) gHooks.showScriptLine(gP.lineCount);
+  ShowScriptLine();
   return true;
 }
 

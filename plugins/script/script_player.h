@@ -63,6 +63,10 @@ const ScriptStopInfo& GetScriptStopInfo();
 bool ScriptQuitsAtEnd();
 // Lines played since the start.
 int32_t ScriptLineCount();
+// One more line played: its count as "Script Line #n" in the display toolbar.
+void ShowScriptLine();
+// The pacer's interval in ticks (0 while no script runs).
+int32_t ScriptPaceInterval();
 const std::string& ScriptCompareFolder();
 
 // A line that cannot run as written: the QA log's error line with its number, the script stops.

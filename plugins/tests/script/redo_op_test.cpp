@@ -2,12 +2,14 @@
 // the line, a corner radius above the radius making it a ball tool), the tool put back
 // afterwards, and the result that stops the script when the operation is not complete.
 #include "document/op_tile_list_state.h"
+#include "document/part_io.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "plugins/script/script_commands.h"
 #include "plugins/script/script_hooks.h"
 #include "services/qa_log.h"
+#include "services/ticks.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,66 @@ TEST_F(RedoOp, AStopOrAnIncompleteOperationStopsTheScriptWithTheToolPutBack) {
     SetOpStatus(3, 2);
   }
   EXPECT_NE(ReadText(dir_ + "QA_Log.txt").find("REDO_OP left operation 3 incomplete"), std::string::npos);
+}
+
+// ALL_OPS_TO_GEOM over the same operations: every one selected, each newly selected one told to
+// the listeners as an operation (list code 2), then one conversion of the selection.
+std::vector<std::string> gGeoCalls;
+uint32_t gClock = 0;
+
+class AllOpsToGeom : public RedoOp {
+ protected:
+  void SetUp() override {
+    RedoOp::SetUp();
+    gGeoCalls.clear();
+    OpServiceHooks s = GetOpServiceHooks();
+    s.notifySelectionListeners = [](int32_t list, int32_t change, int32_t item, int32_t value) {
+      gGeoCalls.push_back("notify " + std::to_string(list) + " " + std::to_string(change) + " " +
+                          std::to_string(item) + " " + std::to_string(value));
+    };
+    SetOpServiceHooks(s);
+    ScriptShellHooks h = GetScriptShellHooks();
+    h.selectedOpsToGeometry = [] {
+      std::string selected;
+      for (int16_t op = 1; op <= 3; ++op)
+        if (IsOpTileSelected(op)) selected += std::to_string(op);
+      gGeoCalls.push_back("convert " + selected);
+    };
+    SetScriptShellHooks(h);
+    DeselectAllTiles();
+    SetOpTileSelected(2, true);
+    gGeoCalls.clear();
+  }
+  void TearDown() override {
+    rPart.open = 0;
+    SetTickSource(nullptr);
+    RedoOp::TearDown();
+  }
+};
+
+TEST_F(AllOpsToGeom, EveryOperationIsSelectedThenTheSelectionIsConverted) {
+  EXPECT_FALSE(Run("ALL_OPS_TO_GEOM"));  // no part open: nothing changes
+  EXPECT_TRUE(gGeoCalls.empty());
+  EXPECT_FALSE(IsOpTileSelected(1));
+
+  rPart.open = 1;
+  EXPECT_TRUE(Run("ALL_OPS_TO_GEOM"));
+  // Operation 2 was selected already: only 1 and 3 are news to the listeners.
+  EXPECT_EQ(gGeoCalls, (std::vector<std::string>{"notify 2 0 1 1", "notify 2 0 3 1", "convert 123"}));
+}
+
+TEST_F(AllOpsToGeom, AStopConvertsWhatIsSelectedAndStopsTheScript) {
+  rPart.open = 1;
+  // Every look at the clock is a tick later: the stop poll runs every 20 ticks and finds the
+  // Escape key waiting.
+  gClock = 0;
+  SetTickSource([] { return gClock++; });
+  PostEventRecord(EventRecord{keyDown, intptr_t(0x1B) | (0x35 << 8), 1, Point{0, 0}, 0});
+  EXPECT_FALSE(Run("ALL_OPS_TO_GEOM"));
+  ASSERT_FALSE(gGeoCalls.empty());
+  EXPECT_EQ(gGeoCalls.back(), "convert 123");
+  EXPECT_LT(gClock, 100u);  // it stopped at the first poll, not after 16,000 operations
+  EXPECT_NE(ReadText(dir_ + "QA_Log.txt").find("ALL_OPS_TO_GEOM was stopped"), std::string::npos);
 }
 
 }  // namespace

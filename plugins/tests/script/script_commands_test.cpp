@@ -245,6 +245,33 @@ TEST_F(Commands, ACountedBatchRunsTheScriptThatManyTimesOverTheFolder) {
   EXPECT_EQ(GetTestFactors().batchStart, -1);
 }
 
+TEST_F(Commands, PackagesAndMachineFilesOfABatchOpenAsTheirKindAndTheirMachineGoesAtTheClose) {
+  fs::create_directories(dir_ + "mixed");
+  for (const char* f : {"a.eqvpkg", "b.mtk", "c.EQVPKG", "d.txt"}) std::ofstream(dir_ + "mixed/" + f) << "x";
+  ScriptShellHooks h = GetScriptShellHooks();
+  h.openFilePackage = [](const char* path) {
+    gCalls.push_back(std::string("package ") + fs::path(path).filename().string());
+    return fs::path(path).filename() == "c.EQVPKG" ? -1 : 0;  // the package plug-in refuses c
+  };
+  h.openMachineFile = [](const char* path) { gCalls.push_back(std::string("machine ") + path); };
+  h.dropBatchMachine = [] { gCalls.push_back("drop machine"); };
+  h.setMachineListBatch = [](bool on) { gCalls.push_back(on ? "batch on" : "batch off"); };
+  SetScriptShellHooks(h);
+  Start("@CMD START_PARTS \"mixed\"\nKEY_DOWN\t7\t0\n@CMD END_PARTS\n");
+  PlayAll(50);
+  std::vector<std::string> calls;
+  for (const std::string& c : gCalls)
+    if (c.rfind("menu", 0) != 0 && c.rfind("trace", 0) != 0) calls.push_back(c);
+  // The last file leaves no part open, so no close follows it.
+  EXPECT_EQ(calls, (std::vector<std::string>{"batch on", "package a.eqvpkg", "drop machine",
+                                             "machine " + dir_ + "mixed/b.mtk", "drop machine", "package c.EQVPKG",
+                                             "batch off"}));
+  const std::string log = QaLog();
+  EXPECT_NE(log.find("Error: START_PARTS: the file package \"" + dir_ + "mixed/c.EQVPKG\" did not open"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("    TOTAL PARTS PROCESSED: 3\n"), std::string::npos) << log;
+}
+
 TEST_F(Commands, QuotedTextsTakeTheirStampAndRefuseWhatDoesNotFit) {
   std::string out, why;
   ASSERT_TRUE(ExpandScriptText("ECHO_LOG \"a # b #\" more", &out, &why));

@@ -2,6 +2,11 @@
 // make, the pacing, the stop rules, the command-line options and the shared machine folder.
 #include "plugins/tests/script/script_fixture.h"
 
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "ui/toolkit/dlog_defaults.h"
+
 #include "plugins/api/save_file_path.h"
 
 namespace scripttest {
@@ -132,6 +137,61 @@ TEST_F(ScriptTest, EventsArePacedByTheIntervalAndDelayTimeChangesIt) {
   EXPECT_EQ(delivered[4].second, 3);
   EXPECT_EQ(delivered[4].first - delivered[3].first, 1u);
   EXPECT_EQ(delivered[5].first - delivered[4].first, 1u);
+}
+
+TEST_F(ScriptTest, TheStoredReplayPaceIsTheStartingIntervalAndEachLineIsCounted) {
+  // The automatic trace's pace of 30 ticks in the defaults file.
+  const std::string path = dir_ + "sysdef.rsc";
+  createresfile(path.c_str());
+  const int16_t file = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GT(file, 0);
+  refnums.defaultRefNum = file;
+  SaveAutoTracePace(30);
+  static std::vector<std::string> shown;
+  shown.clear();
+  ScriptShellHooks h = GetScriptShellHooks();
+  h.showScriptLine = [](const char* text) { shown.push_back(text); };
+  SetScriptShellHooks(h);
+
+  Start("KEY_DOWN\t1\t0\nKEY_DOWN\t2\t0\nKEY_DOWN\t3\t0\n");
+  std::vector<uint32_t> at;
+  for (int tick = 0; tick < 200 && IsScriptRunning(); ++tick, ++gNow) {
+    EventRecord e{};
+    bool exitFlag = false;
+    while (GetScriptEvent(&e, &exitFlag)) at.push_back(gNow);
+  }
+  refnums.defaultRefNum = -1;
+  CloseResFile(file);
+  ASSERT_EQ(at.size(), 3u);
+  EXPECT_EQ(at[1], at[0]);  // the start's burst, then no earlier tick
+  EXPECT_GT(at[2] - at[1], 30u);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Script Line #1", "Script Line #2", "Script Line #3"}));
+  EXPECT_EQ(ScriptLineCount(), 3);
+}
+
+TEST_F(ScriptTest, TheTextsComeFromTheLanguageFileWhenTheirConversionsMatch) {
+  EXPECT_EQ(ScriptText(kTextScriptLine, "Script Line #%d"), "Script Line #%d");  // no language file
+  const std::string path = dir_ + "lang.rsc";
+  createresfile(path.c_str());
+  const int16_t file = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GT(file, 0);
+  // 'STR#' 540: a count, then counted strings.
+  std::vector<uint8_t> list = {3, 0};
+  for (const std::string& t : {std::string("Skriptzeile %d"), std::string("Skript %s"), std::string("%s (%d)")}) {
+    list.push_back(uint8_t(t.size()));
+    list.insert(list.end(), t.begin(), t.end());
+  }
+  Handle h = nullptr;
+  ASSERT_EQ(PtrToHand(list.data(), &h, Size(list.size())), noErr);
+  addresource(h, FourCC("STR#"), 540, "");
+  refnums.lumStrRefNum = file;
+  EXPECT_EQ(ScriptText(kTextScriptLine, "Script Line #%d"), "Skriptzeile %d");
+  // A stored text whose conversions differ from the program's is not used as a format.
+  EXPECT_EQ(ScriptText(kTextOpenScript, "Open script file"), "Open script file");
+  EXPECT_EQ(ScriptText(kTextScriptFiles, "%s (%s)"), "%s (%s)");
+  EXPECT_EQ(ScriptText(kTextStopping, " - Stopping Script"), " - Stopping Script");  // not in the list
+  refnums.lumStrRefNum = -1;
+  CloseResFile(file);
 }
 
 TEST_F(ScriptTest, ADoubleClickAndTheEventAfterItPassUnpaced) {
