@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/resource_records.h"
 #include "platform/resources.h"
+#include "services/alerts.h"
 #include "services/folders.h"
 #include "services/qa_log.h"
 #include "services/res_access.h"
@@ -301,6 +302,33 @@ TEST_F(ModellerStartupTest, ThePartsFacetAccuracyIsMadeFromThePreferencesAndThen
   LoadPartFacetAccy();
   EXPECT_NEAR(BiFacetToleranceDefault(), own * to, 1e-15);
 }
+
+#ifdef KV_LANGUAGE_FILE
+TEST_F(ModellerStartupTest, TheLanguageFileHoldsEveryErrorTextAndProgressTitle) {
+  if (lang_ > 0) CloseResFile(lang_);
+  const int16_t keep = CurResFile();
+  lang_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+  ASSERT_GT(lang_, 0) << KV_LANGUAGE_FILE;
+  UseResFile(keep);
+  refnums.lumStrRefNum = lang_;
+  CheckSolidErrorStrings();
+  CheckSolidProgressStrings();
+  EXPECT_TRUE(Alerts().empty());
+  char text[256];
+  for (int n = 1; n <= EBi_Error_; ++n) {
+    SolidErrorString(n, text);
+    EXPECT_NE(text[0], 0) << n;
+  }
+  EXPECT_STREQ(SolidErrorString(kBiErrDatabaseDamaged, text), "The solid data is damaged.");
+  getlocalresstr(text, 57, 487);
+  EXPECT_STREQ(text, "There is nothing to export.");
+  for (int16_t i = 1; i <= 14; ++i) {
+    getlocalresstr(text, 59, i);
+    EXPECT_NE(text[0], 0) << i;
+  }
+  EXPECT_TRUE(Alerts().empty());
+}
+#endif
 
 }  // namespace
 }  // namespace solidtest
