@@ -211,6 +211,8 @@ TEST_F(TileLists, ScrollingOneRowMovesTheTilesAndStopsAtTheEnd) {
 }
 
 TEST_F(TileLists, SelectAllToolsSkipsNumbersNotInUseAndKeepsTheFirstCurrent) {
+  // Only these three in use, whatever tools an earlier test of the run left in the table.
+  for (int32_t t = 1; t <= 10; ++t) SetToolStatus(t, 0);
   for (int32_t t : {3, 5, 9}) SetToolStatus(t, 2);
   SelectAllToolTiles();
   EXPECT_EQ(Flags(GetTileList(4)), (std::vector<int>{0, 0, 6, 0, 2, 0, 0, 0, 2, 0}));
