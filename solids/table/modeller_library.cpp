@@ -97,6 +97,10 @@ bool OpenModellerDatabase(const uint8_t* data, size_t len) {
 
 bool SaveModellerDatabase(std::vector<uint8_t>& out, int32_t flag, int32_t value) {
   if (gKept) {
+    // One database per part: the unread one is kept, so solids made since cannot join it.
+    if (LiveSolidCount() > 0)
+      SolidAlert("The part's solid data could not be read and is kept as it was: the solids made "
+                 "since the part was opened are not saved.");
     out.insert(out.end(), gKeptBytes.begin(), gKeptBytes.end());
     return true;
   }

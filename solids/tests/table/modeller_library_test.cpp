@@ -148,6 +148,14 @@ TEST_F(ModellerDatabaseTest, DamagedSolidDataOpensWithoutSolidsWithTheAlertAndIs
   EXPECT_EQ(SolidDataOf(ReadBytes(Path("solids.ekvx"))), damaged);
   ASSERT_TRUE(Open("solids.ekvx"));
   EXPECT_EQ(ResBytes(refnums.docRefNum, FourCC("VSol"), 0), groups);
+  // A solid made in such a part cannot join the kept data: the save says so and keeps it.
+  AddBlock("new");
+  OSKClearMessageBoxLog();
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  EXPECT_TRUE(AnyAlertContains("are not saved"));
+  ASSERT_TRUE(ClosePart(true, false));
+  EXPECT_EQ(SolidDataOf(ReadBytes(Path("solids.ekvx"))), damaged);
 }
 
 TEST_F(ModellerDatabaseTest, AFailedDatabaseWriteRefusesTheSaveAndLeavesTheOldFile) {
