@@ -138,6 +138,8 @@ bool ScreenRectOfBox(const CBox3d& box, int16_t cs, int modellerFlag, Rect* out)
     r.left = std::max<int16_t>(r.left, int16_t(port.left - 1));
     r.bottom = std::min<int16_t>(r.bottom, int16_t(port.bottom + 1));
     r.right = std::min<int16_t>(r.right, int16_t(port.right + 1));
+    // Wholly beyond the grown port: nothing of it is on the screen.
+    if (r.left > r.right || r.top > r.bottom) return false;
   }
   *out = r;
   return true;

@@ -59,7 +59,7 @@ bool TriangleMissesRect(const ScreenBox& box, const double p0[2], const double p
 
 // The screen rectangle of a 3-D box (the box's own units: metres with the modeller flag),
 // widened to whole pixels and clamped to the port grown by one pixel. False (out empty) when no
-// view is set up or the box is empty.
+// view is set up, the box is empty or it lies wholly outside the grown port.
 bool ScreenRectOfBox(const CBox3d& box, int16_t cs, int modellerFlag, Rect* out);
 
 // Projects the box, grows the rectangle by `growth` on every side and marks it for repaint.

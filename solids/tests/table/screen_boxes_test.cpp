@@ -57,6 +57,10 @@ TEST_F(ScreenBoxTest, TheInvalidatedRectangleIsOnePixelLargerOnEverySide) {
   EXPECT_EQ(e.right, 136);  // 135.7 ceiled
   InsetRect(&e, -1, -1);
   ExpectRect(V().repaints[0], e);
+  // A solid wholly off the screen repaints nothing.
+  const int32_t away = Block(2, 0, 2.1, 0.1);  // x from 2,100 pixels
+  EXPECT_EQ(InvalSolidBox(away), 0);
+  EXPECT_EQ(V().repaints.size(), 1u);
   // The solid's CS was made current with the modeller flag.
   ASSERT_FALSE(V().csMade.empty());
   EXPECT_EQ(V().csMade[0], (std::pair<int16_t, int>{1, 1}));
