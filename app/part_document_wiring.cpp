@@ -17,6 +17,7 @@
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "app/process_files_wiring.h"
+#include "app/solids_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
@@ -29,6 +30,7 @@
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
 #include "document/undo_registry.h"
+#include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "geometry/geo_services.h"
 #include "geometry/select_list.h"
@@ -77,6 +79,11 @@ Handle BuildGroupList(ResType type) {
     if (!GetGeoSelectList().ToHandleOfKind(kGeoPoint, &h)) return nullptr;
     return h;
   }
+  // The selected faces and edges, in the order they were picked.
+  if (type == FourCC("psol") || type == FourCC("pedg")) {
+    GetSolidSelectList().store_to(&h, type == FourCC("psol") ? kSolidListFace : kSolidListEdge, true);
+    return h;
+  }
   if (type != FourCC("pshp")) return nullptr;
   if (Handle current = GetCurrentShapeList()) {
     h = current;
@@ -105,6 +112,7 @@ void RestoreGroupSelection(int16_t group) {
   }
   Handle h = GetDocRes(FourCC("ppnt"), group, true);
   if (h && *h && GetHandleSize(h) > 0) selection.ReplaceKindFromHandle(h, kGeoPoint);
+  RestoreSolidSelection(GetDocRes(FourCC("psol"), group, true), GetDocRes(FourCC("pedg"), group, true));
 }
 
 }  // namespace
@@ -163,6 +171,7 @@ void WirePartDocument() {
   SolidTableHooks solids;
   solids.invalBodyHistoryWindow = [] { InvalWindow(127); };
   SetSolidTableHooks(solids);
+  WireSolids();
 
   InstallToolTableServices();
   WireUtilityTools();

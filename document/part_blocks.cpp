@@ -7,12 +7,13 @@ PartBlockSources gSources;
 void SetPartBlockSources(const PartBlockSources& sources) { gSources = sources; }
 const PartBlockSources& GetPartBlockSources() { return gSources; }
 
-bool CollectPartBlocks(PartFileContent& content, bool withSolids, bool withPreview) {
+bool CollectPartBlocks(PartFileContent& content, bool withSolids, bool withPreview,
+                       int32_t solidSaveFlag, int32_t solidSaveArgument) {
   content.solidData.clear();
   content.preview.clear();
   bool ok = true;
   if (withSolids && gSources.saveSolidDatabase) {
-    ok = gSources.saveSolidDatabase(content.solidData);
+    ok = gSources.saveSolidDatabase(content.solidData, solidSaveFlag, solidSaveArgument);
     if (!ok) content.solidData.clear();
   }
   if (withPreview && gSources.writePartPreview) gSources.writePartPreview(content.preview);

@@ -9,8 +9,9 @@
 #include "document/part_file.h"
 
 struct PartBlockSources {
-  // Appends the solid database to `out`; false when the modeller fails (nothing is written).
-  bool (*saveSolidDatabase)(std::vector<uint8_t>& out) = nullptr;
+  // Appends the solid database to `out`, with the part's save options (the flag and value of
+  // WritePartFile); false when the modeller fails (nothing is written).
+  bool (*saveSolidDatabase)(std::vector<uint8_t>& out, int32_t flag, int32_t value) = nullptr;
   // Opens the solid database from the solid data of a read file.
   bool (*openSolidDatabase)(const uint8_t* data, size_t len) = nullptr;
   // Appends the preview block; nothing while the preview-made flag is clear.
@@ -24,7 +25,8 @@ const PartBlockSources& GetPartBlockSources();
 
 // Fills the solid data and preview of `content` from the sources, as asked. False when the solid
 // save fails (content then keeps no solid data).
-bool CollectPartBlocks(PartFileContent& content, bool withSolids, bool withPreview);
+bool CollectPartBlocks(PartFileContent& content, bool withSolids, bool withPreview,
+                       int32_t solidSaveFlag = 1, int32_t solidSaveArgument = 0);
 // Hands the solid data and the preview block of a checked file to the sources, as asked. False
 // when the solid database cannot be opened.
 bool DeliverPartBlocks(const uint8_t* file, size_t len, const PartFileLayout& layout,

@@ -417,8 +417,6 @@ bool ComposePartFile(int16_t resFile, const char* scratchPath, const PartFileCon
 
 bool WritePartFile(trPart& part, bool withPreview, bool withSolids, int32_t solidSaveFlag,
                    int32_t solidSaveArgument, bool relock) {
-  (void)solidSaveFlag;  // the modeller's save options; its source takes none yet
-  (void)solidSaveArgument;
   const std::string path = PartFilePath(part);
   if (path.empty()) {
     OK_Alert("Couldn't save file to specified location.");
@@ -449,7 +447,7 @@ bool WritePartFile(trPart& part, bool withPreview, bool withSolids, int32_t soli
   }
 
   PartFileContent content;
-  if (!CollectPartBlocks(content, withSolids, withPreview)) {
+  if (!CollectPartBlocks(content, withSolids, withPreview, solidSaveFlag, solidSaveArgument)) {
     AlertOnError(ioErr, "Error writing solid data");
     return false;
   }

@@ -6,6 +6,8 @@
 #include "machine/def/mach_queries.h"
 #include "machine/machlist/machine_list.h"
 #include "services/math_errors.h"
+#include "solids/bi/body_interface.h"
+#include "solids/table/modeller_startup.h"
 
 #include <cfloat>
 #include <cmath>
@@ -74,6 +76,54 @@ TEST_F(StartupTest, StepsRunInTheirOrder) {
   EXPECT_TRUE(ZMKXIsAppShown());
   EXPECT_FALSE(ZMKXIsSplashShown());
   EXPECT_FALSE(IsStartupQuiet());
+}
+
+// Once start-up has passed the solids' status (at the plug-ins' step): whether the modeller is
+// up and reports through the solids' error hook.
+struct ModellerSeen {
+  bool seen = false;
+  bool loaded = false;
+  bool reportsThroughSolids = false;
+};
+ModellerSeen gSeen;
+void SeeModeller(const std::string& name, bool registered) {
+  RecordStep(name, registered);
+  if (name != "LoadPlugins") return;
+  gSeen.seen = true;
+  gSeen.loaded = IsModellerLoaded();
+  const BiHookError hook = BiHookErrorSet(nullptr);
+  gSeen.reportsThroughSolids = hook == ReportSolidError;
+  BiHookErrorSet(hook);
+}
+
+TEST_F(StartupTest, TheModellerModuleLoadsAtStartUpAndIsFreedAtShutdown) {
+  const std::string module = std::string(KV_PROGRAM_DIR) + "/Marsk_Bi.so";
+  if (!fs::exists(module)) GTEST_SKIP() << "the OpenCASCADE module is not built";
+  BiFreeLibrary();
+  fs::copy_file(module, program_ + "Marsk_Bi.so");
+  SetAppStepObserver(SeeModeller);
+  gSeen = ModellerSeen{};
+  EXPECT_EQ(RunProcess({}), kExitOk);
+  ASSERT_TRUE(gSeen.seen);
+  EXPECT_TRUE(gSeen.loaded);
+  EXPECT_TRUE(gSeen.reportsThroughSolids);
+  EXPECT_FALSE(IsModellerLoaded());  // freed by the shutdown step
+  BiHookErrorSet(nullptr);
+  BiHookAlertSet(nullptr);
+  BiHookSpinCursorSet(nullptr);
+  BiHookSetPathSet(nullptr);
+  BiHookInterruptSet(nullptr);
+}
+
+TEST_F(StartupTest, WithoutTheModellerModuleTheProgramRunsWithoutSolids) {
+  BiFreeLibrary();
+  BiHookErrorSet(nullptr);
+  SetAppStepObserver(SeeModeller);
+  gSeen = ModellerSeen{};
+  EXPECT_EQ(RunProcess({}), kExitOk);
+  ASSERT_TRUE(gSeen.seen);
+  EXPECT_FALSE(gSeen.loaded);
+  EXPECT_FALSE(gSeen.reportsThroughSolids);
 }
 
 TEST_F(StartupTest, HiddenRunEndsAfterTheStartUpPluginAndShutsDown) {

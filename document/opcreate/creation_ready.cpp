@@ -111,6 +111,7 @@ int32_t SurfaceReadiness() {
 }  // namespace
 
 void SetCreationReadyHooks(const CreationReadyHooks& hooks) { gHooks = hooks; }
+const CreationReadyHooks& GetCreationReadyHooks() { return gHooks; }
 
 bool ProcessListVetoesCreation(int32_t* reason) {
   bool answered = false;

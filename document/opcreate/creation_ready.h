@@ -42,3 +42,4 @@ struct CreationReadyHooks {
   bool (*isDriveShape)(const trShapeRec& shape) = nullptr;
 };
 void SetCreationReadyHooks(const CreationReadyHooks& hooks);
+const CreationReadyHooks& GetCreationReadyHooks();

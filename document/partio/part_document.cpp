@@ -759,6 +759,7 @@ int16_t SaveCopyKindVersion(int32_t copyKind) {
 
 bool ConfirmSolidsDrop() {
   if (gHooks.solidModellerLoaded && gHooks.solidModellerLoaded()) return true;
+  if (gHooks.solidDataKept && gHooks.solidDataKept()) return true;
   if (!GetDocRes(FourCC("VSol"), 0, false)) return true;
   if (!OK_Cancel_Alert(Text(56, 32, "The solid modeller is not loaded: the part's solids will be "
                                     "dropped from the saved file.").c_str()))

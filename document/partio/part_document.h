@@ -37,6 +37,9 @@ struct PartDocHooks {
   // The solid modeller is loaded; live solids of the part.
   bool (*solidModellerLoaded)() = nullptr;
   int32_t (*liveSolidCount)() = nullptr;
+  // The part's solid data is kept as it was read (the modeller could not take it) and goes back
+  // into the saved file unchanged: saving drops nothing.
+  bool (*solidDataKept)() = nullptr;
   // The file preferences' first solid-save choice is set (solid save flag 0).
   bool (*firstSolidSaveChoice)() = nullptr;
   // Simulator read-only mode and simulator mode (no save question at close).

@@ -20,7 +20,7 @@ class PartBlocksTest : public ::testing::Test {
 
   static void InstallSources() {
     PartBlockSources s;
-    s.saveSolidDatabase = [](std::vector<uint8_t>& out) {
+    s.saveSolidDatabase = [](std::vector<uint8_t>& out, int32_t, int32_t) {
       if (gSolidFails) {
         out.push_back(0xEE);  // a partial write must not survive
         return false;

@@ -96,10 +96,14 @@ TEST_F(PartWrite, WrittenPartReadsBackResourceForResourceAndRewritesByteForByte)
 
 TEST_F(PartWrite, SolidDataAndPreviewTravelThroughTheirSources) {
   static std::vector<uint8_t> gotSolids, gotPreview;
+  static int32_t gotFlag, gotValue;
   gotSolids.clear();
   gotPreview.clear();
+  gotFlag = gotValue = -1;
   PartBlockSources sources;
-  sources.saveSolidDatabase = [](std::vector<uint8_t>& out) {
+  sources.saveSolidDatabase = [](std::vector<uint8_t>& out, int32_t flag, int32_t value) {
+    gotFlag = flag;
+    gotValue = value;
     out.insert(out.end(), {'S', 'O', 'L', 'I', 'D', 0, 1});
     return true;
   };
@@ -111,7 +115,10 @@ TEST_F(PartWrite, SolidDataAndPreviewTravelThroughTheirSources) {
   sources.readPartPreview = [](const uint8_t* d, size_t n) { gotPreview.assign(d, d + n); };
   SetPartBlockSources(sources);
   OpenSample("solid.ekvx");
-  ASSERT_TRUE(WritePartFile(rPart, true, true, 0, 0, false));
+  // The part's save options reach the modeller's writer.
+  ASSERT_TRUE(WritePartFile(rPart, true, true, 2, 77, false));
+  EXPECT_EQ(gotFlag, 2);
+  EXPECT_EQ(gotValue, 77);
   CloseSample();
 
   const std::vector<uint8_t> file = ReadBytes(PartPath("solid.ekvx"));
@@ -219,7 +226,7 @@ TEST_F(PartWrite, FailedSaveLeavesTheOldFileAndNoTemporary) {
 
   // The modeller fails to save its solids: the save stops there.
   PartBlockSources sources;
-  sources.saveSolidDatabase = [](std::vector<uint8_t>& out) {
+  sources.saveSolidDatabase = [](std::vector<uint8_t>& out, int32_t, int32_t) {
     out.push_back(1);
     return false;
   };

@@ -430,19 +430,33 @@ void RefreshSyncAndCAMPalette() {
 
 // ---- Selection snapshot ------------------------------------------------------------------------
 
+namespace {
+SolidSelectionSnapshotHooks gSolidSel;
+}  // namespace
+
+void SetSolidSelectionSnapshotHooks(const SolidSelectionSnapshotHooks& hooks) { gSolidSel = hooks; }
+
 void SelectionSnapshot::Capture() {
   list_ = std::make_unique<CSelectList>();
   if (!UndoQuery("PaletteToolState", 34)) list_->Assign(GetGeoSelectList());
+  solids_.reset();
+  if (gSolidSel.capture && gSolidSel.release)
+    if (void* held = gSolidSel.capture()) solids_ = std::shared_ptr<void>(held, gSolidSel.release);
 }
 
 void SelectionSnapshot::Swap() {
   if (list_) GetGeoSelectList().Swap(*list_);
+  if (solids_ && gSolidSel.swap) gSolidSel.swap(solids_.get());
   GetPostSelList().UnhighlightAndReset(false);
   if (UndoQuery("IsWindowOpen", kSolidSelectionWindow)) UndoRefresh("RefreshSolidSelWindow");
   if (GetOpServiceHooks().refreshGeoWindow) GetOpServiceHooks().refreshGeoWindow();
 }
 
-int32_t SelectionSnapshot::MemorySize() const { return list_ ? list_->MemorySize() : 0; }
+int32_t SelectionSnapshot::MemorySize() const {
+  int32_t n = list_ ? list_->MemorySize() : 0;
+  if (solids_ && gSolidSel.memorySize) n += gSolidSel.memorySize(solids_.get());
+  return n;
+}
 
 namespace {
 SyncChartHooks gSyncChart;

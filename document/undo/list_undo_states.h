@@ -69,7 +69,17 @@ class ProcListSnapshot {
   std::vector<int16_t> newSlots_, freeSlots_;
 };
 
-// The geometry selection (the 2-D half: the solid selection list comes with the solids).
+// The solid half of the selection snapshot: the solids layer's face-and-edge list, held as an
+// opaque copy. Without hooks nothing is held.
+struct SolidSelectionSnapshotHooks {
+  void* (*capture)() = nullptr;                        // a copy of the current list
+  void (*swap)(void* held) = nullptr;                  // exchanged with the current list
+  int32_t (*memorySize)(const void* held) = nullptr;
+  void (*release)(void* held) = nullptr;
+};
+void SetSolidSelectionSnapshotHooks(const SolidSelectionSnapshotHooks& hooks);
+
+// The geometry selection and the solid selection list.
 class SelectionSnapshot {
  public:
   void Capture();
@@ -79,6 +89,7 @@ class SelectionSnapshot {
  private:
   static constexpr int32_t kSolidSelectionWindow = 226;
   std::unique_ptr<CSelectList> list_;
+  std::shared_ptr<void> solids_;
 };
 
 // The sync chart as far as undo reaches it: whether its window and chart object exist, a copy of

@@ -18,6 +18,7 @@ struct Session {
   std::unique_ptr<Kernel> kernel;
   void* module = nullptr;
   bool initialised = false;
+  bool loaded = false;
   int error = 0;
   int errorSilent = 0;
   int progressSilent = 0;
@@ -152,6 +153,7 @@ int FailKernel(int fallback) {
 void InstallKernel(std::unique_ptr<Kernel> k) {
   TheStore().clear();
   S().kernel = std::move(k);
+  S().loaded = S().kernel != nullptr;
   PassHost();
 }
 
@@ -246,7 +248,8 @@ void BiFreeLibrary() {
   S().module = nullptr;
 }
 
-bool IsModellerLoaded() { return S().kernel != nullptr; }
+bool IsModellerLoaded() { return S().loaded; }
+void SetModellerLoaded(bool loaded) { S().loaded = loaded; }
 
 int BiLibraryInit() {
   if (!Need()) return BiError();
@@ -312,7 +315,7 @@ int BiDatabaseOpen(const uint8_t* data, size_t len) {
   return 0;
 }
 
-int BiDatabaseSave(std::vector<uint8_t>& out) {
+int BiDatabaseSave(std::vector<uint8_t>& out, int32_t, int32_t) {
   if (!Need()) return BiError();
   std::vector<const Body*> all;
   for (auto& [id, b] : TheStore().bodies) all.push_back(b.get());
@@ -1108,6 +1111,35 @@ static CBiId Blend(CBiId body, double size, bool chamfer) {
 CBiId BiRound(CBiId body, double radius) { return Blend(body, radius, false); }
 CBiId BiChamfer(CBiId body, double distance) { return Blend(body, distance, true); }
 
+int BiGetBodyGeometries(UBiEntity body, int count, const CBiId* ids, UBiEntity* tags) {
+  const Resolved r = Res(body);
+  if (!r.body || r.kind != kBodyKind) return Fail(kBiErrNoSuchBody);
+  if (count < 0 || (count > 0 && (!ids || !tags))) return Fail(kBiErrBadArgument);
+  int found = 0;
+  for (int i = 0; i < count; ++i) {
+    tags[i] = 0;
+    const auto it = r.body->byId.find(uint64_t(ids[i]));
+    if (it == r.body->byId.end()) continue;
+    const auto [kind, index] = it->second;
+    if (kind != kFace && kind != kEdge && kind != kVertex) continue;  // only geometries
+    tags[i] = Tag(r.body, kind, index);
+    found += tags[i] != 0;
+  }
+  Succeed();
+  return found;
+}
+
+void BiSplineCurveTolerance(double tolerance) {
+  if (!(tolerance > 0 && tolerance < 1)) return (void)Fail(kBiErrBadArgument);
+  TheStore().splineCurveTol = tolerance;
+  Succeed();
+}
+void BiSplineSurfTolerance(double tolerance) {
+  if (!(tolerance > 0 && tolerance < 1)) return (void)Fail(kBiErrBadArgument);
+  TheStore().splineSurfTol = tolerance;
+  Succeed();
+}
+
 // ---- Declared for later issues ----------------------------------------------------------------
 
 #define KV_NO_BODY { Fail(kBiErrNotAvailable); return CBiId{}; }
@@ -1153,7 +1185,6 @@ CBiId BiBodyToSheetBodyByShadow(CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 int BiShadowsImprint(CBiId, const CBiIds&) KV_NOT_AVAILABLE
 int BiMakeSpunOutline(CBiId, const CBiPoint&, const CBiUnitVector&, std::vector<CBiPoint>*) KV_NOT_AVAILABLE
-int BiGetBodyGeometries(CBiId, std::vector<UBiEntity>*) KV_NOT_AVAILABLE
 CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
 double BiRadiusOfCurvature(UBiEntity, double, double) { return Fail(kBiErrNotAvailable); }
 void BiSetFacetBodyCallback(void (*)(CBiId)) { Fail(kBiErrNotAvailable); }
@@ -1161,8 +1192,6 @@ int BiTesselateFace(UBiEntity, double, std::vector<SBiFacetStrip>*) KV_NOT_AVAIL
 int BiTesselateFaces(const std::vector<UBiEntity>&, double, std::vector<SBiFacetStrip>*) KV_NOT_AVAILABLE
 int BiTessSolidToSTL(CBiId, const char*, int) KV_NOT_AVAILABLE
 int BiTessSolidToSTL2(CBiId, double, std::vector<uint8_t>*, int) KV_NOT_AVAILABLE
-void BiSplineCurveTolerance(double) { Fail(kBiErrNotAvailable); }
-void BiSplineSurfTolerance(double) { Fail(kBiErrNotAvailable); }
 void BiSplineDestroy(SBiSplineControl*) { Fail(kBiErrNotAvailable); }
 CBiId BiUniversalImportBox(void*, const CBiBBox&) KV_NO_BODY
 int BiUniversalGetMendBody() KV_NOT_AVAILABLE

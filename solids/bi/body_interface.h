@@ -187,14 +187,18 @@ class XBiErrorTopo : public CUtX {
 using BiHookError = void (*)(int number);
 using BiHookAlert = void (*)(const char* text);
 using BiHookSpinCursor = void (*)();
-using BiHookSetPath = void (*)(const char* path);
+// schema: the modeller's schema folder is wanted (else its working folder); enter 0 leaves.
+using BiHookSetPath = void (*)(int schema, int enter);
 using BiHookInterrupt = int (*)();  // non-zero: the user asks to stop the current call
 
 // Opens the modeller module (by default "Marsk_Bi.so" in the program folder). 0 on success,
 // -1 when it is missing or broken: the program then runs without solids.
 int BiLoadLibrary(const char* path = nullptr);
 void BiFreeLibrary();
+// The process-wide flag that the modeller is up: set when BiLoadLibrary (or the installation of
+// an implementation) succeeds, cleared when it is freed; everything that touches bodies asks it.
 bool IsModellerLoaded();
+void SetModellerLoaded(bool loaded);
 int BiLibraryInit();  // 0 on success
 void BiLibraryExit();
 int BiMemoryInit();
@@ -220,7 +224,9 @@ BiHookInterrupt BiHookInterruptSet(BiHookInterrupt hook);
 
 int BiDatabaseNew();                                       // 0 on success
 int BiDatabaseOpen(const uint8_t* data, size_t len);       // replaces the open database
-int BiDatabaseSave(std::vector<uint8_t>& out);             // appends; nothing on failure
+// Appends; nothing on failure. The part's save options (flag, value) are the writer's: our
+// container has one form, so they change nothing in it.
+int BiDatabaseSave(std::vector<uint8_t>& out, int32_t flag = 1, int32_t value = 0);
 void BiDatabaseClose();                                    // destroys every body
 int BiDatabaseCount();                                     // bodies in the database
 CBiId BiDatabaseIndexedBody(int index);                    // 0-based, 0 outside
@@ -551,7 +557,9 @@ CBiId BiBodyProjCurve(CBiId body, CBiId curve, const CBiUnitVector& direction);
 int BiShadowsImprint(CBiId body, const CBiIds& shadows);
 int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis,
                       std::vector<CBiPoint>* outline);
-int BiGetBodyGeometries(CBiId body, std::vector<UBiEntity>* geometries);
+// The tags of the faces, edges or vertices of `body` named by ids: tags[i] is the null tag for
+// an id the body no longer has. Returns how many were found (0, with BiError, for no body).
+int BiGetBodyGeometries(UBiEntity body, int count, const CBiId* ids, UBiEntity* tags);
 CBiId BiPickBody(const CBiPoint& eye, const CBiUnitVector& direction, double radius);
 double BiRadiusOfCurvature(UBiEntity geometry, double u, double v);
 void BiSetFacetBodyCallback(void (*callback)(CBiId body));

@@ -59,6 +59,8 @@ struct Store {
   std::map<std::tuple<uint64_t, int, uint64_t>, UBiEntity> tags;
   double defaultFacetTol = 0.0001;
   double faceBlendTol = 0.00001;  // 10 micrometres until the part or the user sets one
+  // Within which the modeller fits spline curves and surfaces (metres); kept for the session.
+  double splineCurveTol = 0.00001, splineSurfTol = 0.00001;
 
   uint64_t newId() { return nextId++; }
   UBiEntity tagOf(uint64_t body, int kind, uint64_t id);

@@ -49,8 +49,7 @@ void WidenByStrips(const CBiFace& f, const trMatrix& m, CBiPoint& mx, CBiPoint& 
 }
 
 bool StepSetUp() {
-  SetModellerScale(PartUnitsInches());
-  SetSplineTolerances();
+  SetUpPartModellerScale();
   return true;
 }
 
@@ -173,6 +172,11 @@ void GetFacetBoxInCS(int32_t solid, CBiId entity, int16_t cs, CBiPoint& maxOut, 
   minOut = mn;
 }
 
+void SetUpPartModellerScale() {
+  SetModellerScale(PartUnitsInches());
+  SetSplineTolerances();
+}
+
 void SetSplineTolerances() {
   const double t = xAccuracy * ModellerToFactor();
   BiSplineSurfTolerance(t);
@@ -190,7 +194,6 @@ void InstallSolidBoxHooks() {
   w.solidBox = HookSolidBox;
   SetShrinkWrapHooks(w);
   RegisterPartFlowStep("SetUpSolidModeller", StepSetUp);
-  RegisterPartFlowStep("NewSolidDatabase", StepSetUp);
   // Closing: the table goes first, then the scale returns to its neutral state.
   RegisterPartFlowStep("CloseSolidTable", [] {
     DisposeSolidTable();

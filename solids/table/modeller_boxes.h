@@ -34,6 +34,8 @@ void GetFacetBoxInCS(int32_t solid, CBiId entity, int16_t cs, CBiPoint& maxOut, 
 
 // The modeller's spline tolerances: the system tolerance in modeller units.
 void SetSplineTolerances();
+// The open part's modeller scale by its units, and the spline tolerances that follow it.
+void SetUpPartModellerScale();
 
 // The modeller's face blend tolerance in part units (nothing is written through a null out).
 void GetFaceBlendTolerance(double* out);

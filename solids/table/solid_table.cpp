@@ -25,7 +25,10 @@
 #include "services/progress.h"
 #include "services/res_access.h"
 #include "services/run_state.h"
+#include "solids/selection/solid_list.h"
 #include "solids/table/modeller_boxes.h"
+#include "solids/table/modeller_library.h"
+#include "solids/table/modeller_startup.h"
 #include "solids/table/solid_info.h"
 
 namespace {
@@ -460,7 +463,9 @@ void TrimSolidList() {
 // ---- Part life ----------------------------------------------------------------------------------
 
 bool LoadSolidTable() {
-  const bool up = IsModellerLoaded();
+  // Solid data the modeller could not take is kept as read: the table is loaded as without the
+  // modeller, its stored blocks stay as they are and its records are not freed.
+  const bool up = IsModellerLoaded() && !SolidDataKept();
   Handle hGroups = GetDocRes(VSol(), 0, true);
   Handle hList = GetDocRes(Slst(), 0, true);
   SolidGroupRec groups[2];
@@ -520,7 +525,7 @@ bool LoadSolidTable() {
         if (!InQuietPartOpen()) body.facet();
       }
     }
-  } else if (hadSolids) {
+  } else if (hadSolids && !IsModellerLoaded()) {
     OK_Alert(int16_t(56), int16_t(31));
   }
   return true;
@@ -632,4 +637,7 @@ void InstallSolidTable() {
   w.solidStashed = HStashed;
   SetShrinkWrapHooks(w);
   InstallSolidBoxHooks();
+  InstallModellerDatabase();
+  InstallModellerStartup();
+  InstallSolidSelection();
 }

@@ -10,6 +10,7 @@
 #include "services/alerts.h"
 #include "services/log.h"
 #include "services/run_mode.h"
+#include "solids/selection/solid_list.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/tool_store.h"
 #include "tools/holders/tool_holders.h"
@@ -135,7 +136,7 @@ bool IsNeutralLatheHolder(const QV_LatheTool* tool) {
   return type == 210 || type == 211;
 }
 
-int32_t ToolSelectedSolidCount() { return 0; }
+int32_t ToolSelectedSolidCount() { return GetSolidSelectList().Count(0); }
 
 
 double GetHolderGaugeLen(int32_t backend, bool toMM) { return 0.0; }

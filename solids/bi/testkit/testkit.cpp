@@ -5,6 +5,16 @@
 #include <cstring>
 
 namespace bi {
+
+namespace {
+bool& WriteFails() {
+  static bool fails = false;
+  return fails;
+}
+}  // namespace
+
+void SetTestKitWriteFails(bool fails) { WriteFails() = fails; }
+
 namespace {
 
 // p -> A p + t as rows of a 3 x 4 matrix.
@@ -432,6 +442,7 @@ class KitShape : public Shape {
 
   // Shape bytes: "TKS1", the kind, 12 little-endian doubles of the matrix.
   bool write(std::vector<uint8_t>& out) const override {
+    if (WriteFails()) return false;
     const uint8_t head[5] = {'T', 'K', 'S', '1', kind_};
     out.insert(out.end(), head, head + 5);
     for (auto& row : m_.m)

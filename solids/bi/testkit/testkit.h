@@ -13,4 +13,8 @@ std::unique_ptr<Kernel> MakeTestKernel();
 // Installs a fresh test kit as the modeller (the database is closed first).
 inline void InstallTestKit() { InstallKernel(MakeTestKernel()); }
 
+// While set, the test kit cannot write any shape, so every database save fails (as a modeller
+// that runs out of room would).
+void SetTestKitWriteFails(bool fails);
+
 }  // namespace bi

@@ -68,7 +68,7 @@ TEST(BiLibrary, TheOpenCascadeModuleLoadsAndFrees) {
 
 TEST(BiLibrary, HookSettersReturnThePreviousHook) {
   auto spin = +[] {};
-  auto path = +[](const char*) {};
+  auto path = +[](int, int) {};
   auto alert = +[](const char*) {};
   auto stop = +[] { return 0; };
   EXPECT_EQ(BiHookSpinCursorSet(spin), nullptr);

@@ -1,0 +1,306 @@
+#include "solids/table/modeller_startup.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "document/partio/defaults_store.h"
+#include "document/partio/part_document.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/curves/modeller_units.h"
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "platform/toolbox_util.h"
+#include "services/alerts.h"
+#include "services/folders.h"
+#include "services/log.h"
+#include "services/qa_log.h"
+#include "services/res_access.h"
+#include "services/run_mode.h"
+#include "services/user_abort.h"
+#include "solids/table/modeller_boxes.h"
+#include "solids/table/screen_boxes.h"
+#include "solids/table/solid_info.h"
+#include "solids/table/solid_table.h"
+
+namespace {
+
+constexpr int16_t kErrorList = 57;
+constexpr int16_t kProgressList = 59;
+constexpr int16_t kGraphicsPrefsId = 102;
+
+SolidStartupHooks gHooks;
+
+// The spin clock and the stop poll are shared by every long loop; only these hooks move them.
+uint32_t gLastSpinTick = 0;
+uint32_t gNextSpinTick = 0;
+int32_t gPollEnabled = 0;
+uint32_t gNextPollTick = 0;
+int16_t gSavedVol = 0;
+bool gFacesOnlyWhereEdgesFail = true;
+GraphicsPrefs gPrefs;
+
+uint32_t Ticks() { return gHooks.tickCount ? gHooks.tickCount() : TickCount(); }
+
+// The global geometric tolerance, in part units.
+bool SameTolerance(double a, double b) { return std::fabs(a - b) <= xAccuracy; }
+
+void Put(uint8_t* p, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  for (int i = 0; i < 8; ++i) p[i] = uint8_t(bits >> (8 * i));
+}
+double GetDouble(const uint8_t* p) {
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= uint64_t(p[i]) << (8 * i);
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+std::vector<uint8_t> EncodePrefs(const GraphicsPrefs& g) {
+  std::vector<uint8_t> b(sizeof(GraphicsPrefs));
+  Put(b.data(), g.facetAccuracy);
+  std::memcpy(b.data() + 8, g.flags, 7);
+  for (int i = 0; i < 3; ++i) {
+    b[size_t(15 + 2 * i)] = uint8_t(uint16_t(g.values[i]));
+    b[size_t(16 + 2 * i)] = uint8_t(uint16_t(g.values[i]) >> 8);
+  }
+  return b;
+}
+
+GraphicsPrefs DecodePrefs(const uint8_t* b) {
+  GraphicsPrefs g;
+  g.facetAccuracy = GetDouble(b);
+  std::memcpy(g.flags, b + 8, 7);
+  for (int i = 0; i < 3; ++i) g.values[i] = int16_t(uint16_t(b[15 + 2 * i] | (b[16 + 2 * i] << 8)));
+  return g;
+}
+
+Handle BytesHandle(const std::vector<uint8_t>& b) {
+  Handle h = nullptr;
+  if (PtrToHand(b.data(), &h, Size(b.size())) != noErr) return nullptr;
+  return h;
+}
+
+bool Inch() { return PartUnitsInches(); }
+
+}  // namespace
+
+void SetSolidStartupHooks(const SolidStartupHooks& hooks) { gHooks = hooks; }
+const SolidStartupHooks& GetSolidStartupHooks() { return gHooks; }
+
+// ---- Alerts and error texts ----------------------------------------------------------------
+
+void SolidAlert(const char* text) {
+  if (IsScript()) {
+    WriteToScriptErrFile(text ? text : "");
+    return;
+  }
+  OK_Alert(text ? text : "", "", "");
+}
+
+void ReportSolidError(int number) {
+  if (number == 0) return;
+  char text[256];
+  SolidAlert(SolidErrorString(number, text));
+}
+
+char* SolidErrorString(int number, char* buffer) {
+  // Compared unsigned: a negative number counts as too large.
+  if (uint32_t(number) > uint32_t(EBi_Error_)) {
+    SolidAlert("SolidErrorString: (errnumber < 0) || (errnumber > EBi_Error_)");
+    number = EBi_Error_;
+  }
+  getlocalresstr(buffer, kErrorList, int16_t(number));
+  return buffer;
+}
+
+void CheckSolidErrorStrings() {
+  char text[256];
+  getlocalresstr(text, kErrorList, EBi_Error_);
+  if (text[0] == 0)
+    SolidAlert("*** WARNING! WARNING!! WARNING!!! *** Solid Error String Resource Check Failed");
+}
+
+void CheckSolidProgressStrings() {
+  char text[256];
+  getlocalresstr(text, kProgressList, 13);
+  if (text[0] == 0)
+    SolidAlert("*** WARNING! WARNING!! WARNING!!! *** Solid Progress Resource String Check Failed");
+}
+
+// ---- Hooks ------------------------------------------------------------------------------------
+
+void SolidSpinCursorHook() {
+  const uint32_t now = Ticks();
+  gLastSpinTick = now;
+  if (int32_t(now - gNextSpinTick) <= 0) return;
+  gNextSpinTick = now + 20;
+  if (gHooks.spinCursor) gHooks.spinCursor(32);
+  else SpinCursor(32);
+}
+
+int SolidInterruptHook() {
+  if (!gPollEnabled) return 0;
+  const uint32_t now = Ticks();
+  if (now < gNextPollTick) return 0;
+  gNextPollTick = now + 20;
+  const bool stop = gHooks.checkUserAbort ? gHooks.checkUserAbort(0) : CheckUserAbort(0);
+  return stop ? 1 : 0;
+}
+
+void SetSolidStopPolling(bool enabled) { gPollEnabled = enabled ? 1 : 0; }
+
+void SolidSetPathHook(int schema, int enter) {
+  if (enter == 0) {
+    SetVol(nullptr, gSavedVol);
+    return;
+  }
+  // One saved folder: a second entering call before the leaving one replaces it.
+  GetVol(nullptr, &gSavedVol);
+  SetResFolderVol(false);
+  int16_t res = 0;
+  GetVol(nullptr, &res);
+  char path[kZmkPathMax];
+  if (zmk_getWDPath(res, path, sizeof path) != noErr) return;
+  if (schema != 0) {
+    std::string folder(path);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    folder += "/schema";
+    if (!OSKSetCurrentDirectory(folder.c_str()))
+      KvLogInfo("the modeller's schema folder %s cannot be made current", folder.c_str());
+  } else {
+    SetVol(nullptr, GetSystemSubfolderVol());
+  }
+}
+
+// ---- Facet tolerances -------------------------------------------------------------------------
+
+double GetDefaultFacetTolerance(double* out) {
+  const double m = BiFacetToleranceDefault();
+  if (out) *out = m * ModellerFromFactor();
+  return m;
+}
+
+void SetDefaultFacetTolerance(double partUnits) {
+  try {
+    BiFacetToleranceDefault(partUnits * ModellerToFactor());
+  } catch (const CUtX&) {
+    // The modeller refused the value: the old default stays.
+  }
+}
+
+double GetBodyFacetTolerance(CBiId body, double* out) {
+  const double m = BiFacetTolerance(body);
+  if (out) *out = m * ModellerFromFactor();
+  return m;
+}
+
+void SetBodyFacetTolerance(CBiId body, double partUnits) {
+  double now = 0;
+  GetBodyFacetTolerance(body, &now);
+  if (SameTolerance(now, partUnits)) return;
+  if (BiFacetTolerance(body, partUnits * ModellerToFactor()) != 0) return;
+  if (const auto& v = GetSolidViewHooks(); v.invalidateBodyDisplay) v.invalidateBodyDisplay(body);
+}
+
+void ResetSolidFacetTolerance(int32_t solid) {
+  SolidRec rec;
+  if (!GetSolidRec(rec, solid)) return;
+  const CBiId body(rec.bodyId);
+  double current = 0, wanted = 0;
+  GetBodyFacetTolerance(body, &current);
+  const double metres = GetDefaultFacetTolerance(&wanted);
+  if (SameTolerance(current, wanted)) return;
+  // The old tessellation still covers what shows: its box goes first.
+  InvalBodyBox(body, rec.cs);
+  if (BiFacetTolerance(body, metres) != 0) return;
+  if (const auto& v = GetSolidViewHooks(); v.invalidateBodyDisplay) v.invalidateBodyDisplay(body);
+  InvalBodyBox(body, rec.cs);
+  ClearSolidPicture(solid);
+}
+
+bool SolidFacesOnlyWhereEdgesFail() { return gFacesOnlyWhereEdgesFail; }
+
+// ---- Start-up -----------------------------------------------------------------------------------
+
+void InitSolids() {
+  if (!IsModellerLoaded()) return;
+  Rect port{0, 0, 0, 0};
+  if (gHooks.allocRasterBuffers && gHooks.mainPortRect && gHooks.mainPortRect(&port))
+    gHooks.allocRasterBuffers(port);
+  CheckSolidErrorStrings();
+  CheckSolidProgressStrings();
+  BiHookErrorSet(ReportSolidError);
+  BiHookAlertSet(SolidAlert);
+  BiHookSpinCursorSet(SolidSpinCursorHook);
+  BiHookSetPathSet(SolidSetPathHook);
+  BiHookInterruptSet(SolidInterruptHook);
+  BiMemoryInit();
+  gPrefs = LoadGraphicsPrefs();
+  SetDefaultFacetTolerance(gPrefs.facetAccuracy);
+  SetSplineTolerances();
+  gFacesOnlyWhereEdgesFail = gPrefs.flags[0] != 0;
+  if (gHooks.openSolidPicturePort) gHooks.openSolidPicturePort();
+  if (gHooks.setFacetAccuracyLimits) {
+    if (Inch()) gHooks.setFacetAccuracyLimits(0.0001, 0.1);
+    else gHooks.setFacetAccuracyLimits(0.001, 3);
+  }
+}
+
+GraphicsPrefs DefaultGraphicsPrefs(bool inch) {
+  GraphicsPrefs g;
+  g.facetAccuracy = inch ? 0.01 : 0.25;
+  return g;
+}
+
+GraphicsPrefs LoadGraphicsPrefs() {
+  const bool inch = Inch();
+  const GraphicsPrefs fallback = DefaultGraphicsPrefs(inch);
+  const ResType type = DefaultsResType(FourCC("EngV"), FourCC("MetV"));
+  Handle h = GetUserDefaultsRes(type, kGraphicsPrefsId);
+  if (!h || !*h) {
+    if (Handle n = BytesHandle(EncodePrefs(fallback)))
+      AddUserDefaultsResCk(n, type, kGraphicsPrefsId, "Graphics Prefs");
+    return fallback;
+  }
+  if (size_t(GetHandleSize(h)) < sizeof(GraphicsPrefs)) {
+    KvLogInfo("the graphics preferences record is short: its defaults are used");
+    return fallback;
+  }
+  GraphicsPrefs g = DecodePrefs(reinterpret_cast<const uint8_t*>(*h));
+  if (!(g.facetAccuracy > 0) || !std::isfinite(g.facetAccuracy))
+    g.facetAccuracy = fallback.facetAccuracy;
+  return g;
+}
+
+void InitGraphicsPrefs() {
+  gPrefs = DefaultGraphicsPrefs(Inch());
+  gFacesOnlyWhereEdgesFail = gPrefs.flags[0] != 0;
+}
+
+void LoadPartFacetAccy() {
+  const ResType type = FourCC("FacA");
+  double accuracy = 0;
+  Handle h = GetDocRes(type, 0, true);
+  if (h && *h && GetHandleSize(h) >= 8) accuracy = GetDouble(reinterpret_cast<const uint8_t*>(*h));
+  if (!(accuracy > 0) || !std::isfinite(accuracy)) {
+    accuracy = LoadGraphicsPrefs().facetAccuracy;
+    // A stored value that cannot be read stays as it is; only a missing one is made.
+    if (!h) {
+      std::vector<uint8_t> b(8);
+      Put(b.data(), accuracy);
+      if (Handle n = BytesHandle(b)) AddDocResCk(n, type, 0, "Facet Accy");
+    }
+  }
+  if (IsModellerLoaded()) SetDefaultFacetTolerance(accuracy);
+}
+
+void InstallModellerStartup() {
+  RegisterPartFlowStep("LoadPartFacetAccy", [] {
+    LoadPartFacetAccy();
+    return true;
+  });
+}
