@@ -32,6 +32,8 @@ constexpr int32_t kStepState = 17;
 constexpr double kSpeedTolerance = 5e-5;
 
 bool SameSpeed(double a, double b) { return std::fabs(a - b) <= kSpeedTolerance; }
+bool Holds(const std::vector<int32_t>& list, int32_t n) { return std::find(list.begin(), list.end(), n) != list.end(); }
+void Drop(std::vector<int32_t>& list, int32_t n) { list.erase(std::remove(list.begin(), list.end(), n), list.end()); }
 
 const PostProcessor& Def() {
   const auto& def = PostFormPtr();
@@ -39,11 +41,36 @@ const PostProcessor& Def() {
   return *def;
 }
 SpindleCrcState& S() { return SpindleState(); }
-const AxisStateRecord& Step() { return GetStepState(kStepState); }
 
 double CapSpeed(double speed) {
   const int32_t max = PostRun().maxSpindleSpeed;
   return max > 0 ? std::min(speed, static_cast<double>(max)) : speed;
+}
+
+// State 17 as the spindle commands read it. A change flag counts only while the step's spindle
+// differs from what the commands last wrote (direction, or the speed they write): a walk over
+// steps seen before, or the stand pass before a walk's first move, carries the flags of a
+// change already written. A spindle that an off code of the post's own stopped reads as changed
+// while the iterator shows it turning; one the iterator shows stopped too is no longer the code's.
+AxisStateRecord Step() {
+  AxisStateRecord st = GetStepState(kStepState);
+  bool millStopped = Holds(S().millStoppedByCode, st.turretGroup);
+  if (millStopped && st.toolSpindleDir == 2) {
+    Drop(S().millStoppedByCode, st.turretGroup);
+    millStopped = false;
+  }
+  bool latheStopped = Holds(S().latheStoppedByCode, st.partSpindle);
+  if (latheStopped && st.partSpindleDir == 2) {
+    Drop(S().latheStoppedByCode, st.partSpindle);
+    latheStopped = false;
+  }
+  st.toolDirChanged = (st.toolDirChanged || millStopped) && st.toolSpindleDir != S().lastMillDir;
+  st.toolSpeedChanged =
+      (st.toolSpeedChanged || millStopped) && !SameSpeed(CapSpeed(st.toolSpindleSpeed), S().lastMillSpeed);
+  const double latheValue = st.partSpeedFixed ? CapSpeed(st.partSpindleSpeed) : st.partSurfaceSpeed;
+  st.partDirChanged = (st.partDirChanged || latheStopped) && st.partSpindleDir != S().lastLatheDir;
+  st.partSpeedChanged = (st.partSpeedChanged || latheStopped) && !SameSpeed(latheValue, S().lastLatheSpeed);
+  return st;
 }
 
 // The spindle record of the operation whose spindle is switched: the previous operation while
@@ -97,6 +124,7 @@ void C_OutputLatheSpindleOn() {
   if ((LatheSpindleInUse() && st.partDirChanged) || S().latheSpindleForced) {
     WriteCode(true, st.partSpindleDir == 0 ? &SpindleControl::forward : &SpindleControl::reverse);
     S().lastLatheDir = st.partSpindleDir;
+    Drop(S().latheStoppedByCode, st.partSpindle);
   }
   S().latheSpindleForced = false;
 }
@@ -145,6 +173,7 @@ void C_OutputMillSpindleOn() {
   if (st.toolDirChanged) {
     WriteCode(false, st.toolSpindleDir == 0 ? &SpindleControl::forward : &SpindleControl::reverse);
     S().lastMillDir = st.toolSpindleDir;
+    Drop(S().millStoppedByCode, st.turretGroup);
   }
   S().millSpindleForced = false;
 }
@@ -217,7 +246,7 @@ void C_MarkCutterCompOff() { CodeState().CrcSide = 0; }
 
 // Boolean 488: the mill spindle is forced, or the step changes its direction or its speed.
 bool B_ExtendedFlagOrStep17() {
-  const AxisStateRecord& st = Step();
+  const AxisStateRecord& st = GetStepState(kStepState);
   return S().millSpindleForced || st.toolDirChanged || st.toolSpeedChanged;
 }
 
@@ -233,6 +262,16 @@ SpindleCrcState& SpindleState() {
 void ResetSpindleCrcState() {
   SpindleState() = SpindleCrcState{};
   PostRun().forcedFeedRateType = 0;
+}
+
+void NoteSpindleCodeWritten(bool lathe, int32_t number, bool off) {
+  std::vector<int32_t>& list = lathe ? S().latheStoppedByCode : S().millStoppedByCode;
+  Drop(list, number);
+  if (!off) return;
+  list.push_back(number);
+  // Stopped as the off command of the group (885, 887) leaves it.
+  (lathe ? S().lastLatheDir : S().lastMillDir) = 2;
+  (lathe ? S().lastLatheSpeed : S().lastMillSpeed) = -1.0;
 }
 
 int32_t FeedRateTypeOfKeyword(std::string keyword) {
