@@ -18,8 +18,13 @@
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
+#include "post/output/axis_val.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/frame_queries.h"
+#include "post/output/post_interp_set.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
 #include "post/run/program_setup.h"
 #include "document/op_setters.h"
@@ -119,6 +124,23 @@ void LatheSpeedOutput() {
 }
 void C_OutputLatheSpindleSpeed() { LatheSpeedOutput(); }
 
+// The spindle axis of the working operation's work piece, when the interpolation set has it at
+// state 17, stands at zero once the spindle turns: the zero is queued as that axis's position,
+// so its next word measures from there.
+void QueueSpindleAxisZero() {
+  const OpInstID cur = GetPostCurOp();
+  if (!FindPostOpRecord(cur)) return;
+  const int32_t slot = OpSpindleAxis(cur);
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (slot < 0 || slot > 2 || !set.CheckRotary(slot, kStepState)) return;
+  AxisValInfo at;
+  at.stateID = kStepState;
+  AxisVal zero(0.0, at, set.GetRotary(slot));
+  zero.ToOutputTerms();
+  zero.value = 0.0;
+  RecordPendingOutput(zero, false);
+}
+
 void C_OutputLatheSpindleOn() {
   const AxisStateRecord& st = Step();
   if ((LatheSpindleInUse() && st.partDirChanged) || S().latheSpindleForced) {
@@ -126,6 +148,7 @@ void C_OutputLatheSpindleOn() {
     S().lastLatheDir = st.partSpindleDir;
     Drop(S().latheStoppedByCode, st.partSpindle);
   }
+  QueueSpindleAxisZero();
   S().latheSpindleForced = false;
 }
 void C_OutputLatheSpindleOff() {
