@@ -153,7 +153,10 @@ void C_OutputLatheSpindleOn() {
 }
 void C_OutputLatheSpindleOff() {
   const AxisStateRecord& st = Step();
-  if ((LatheSpindleInUse() && st.partDirChanged) || (S().latheSpindleForced && st.partSpindleDir == 2)) {
+  // A spindle that the post's own off code stopped is off already.
+  const bool offAlready = Holds(S().latheStoppedByCode, st.partSpindle);
+  if (!offAlready &&
+      ((LatheSpindleInUse() && st.partDirChanged) || (S().latheSpindleForced && st.partSpindleDir == 2))) {
     WriteCode(true, &SpindleControl::off);
     S().lastLatheDir = 2;
     S().lastLatheSpeed = -1.0;
@@ -202,7 +205,8 @@ void C_OutputMillSpindleOn() {
 }
 void C_OutputMillSpindleOff() {
   const AxisStateRecord& st = Step();
-  if (st.toolDirChanged || (S().millSpindleForced && st.toolSpindleDir == 2)) {
+  const bool offAlready = Holds(S().millStoppedByCode, st.turretGroup);
+  if (!offAlready && (st.toolDirChanged || (S().millSpindleForced && st.toolSpindleDir == 2))) {
     WriteCode(false, &SpindleControl::off);
     S().lastMillDir = 2;
     S().lastMillSpeed = -1.0;

@@ -28,7 +28,8 @@ void ResetSpindleCrcState();
 
 // A spindle code written outside these commands (41 to 44): after an off code the spindle
 // commands read a spindle that the program iterator shows turning as changed (direction and
-// speed), so 880 and 881 start it again; a start code, or their own, ends that.
+// speed), so 880 and 881 start it again, and 885 and 887 write no second off code; a start code,
+// or their own, ends that.
 void NoteSpindleCodeWritten(bool lathe, int32_t number, bool off);
 
 // The feed-rate type of a keyword of command 897 (upper-cased first): 1 to 6, 0 for any other.

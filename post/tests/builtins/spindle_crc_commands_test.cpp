@@ -215,6 +215,7 @@ TEST_F(SpindleCrc, TheNextSequenceStartsASpindleThePostsOwnOffCodeStopped) {
   step_.toolSpeedChanged = 0;
   EXPECT_EQ(Post({42}), " M5");
   EXPECT_EQ(SpindleState().lastMillDir, 2);
+  EXPECT_EQ(Post({887}), "");  // off already
   EXPECT_EQ(Post({881}), " G97 S1200 M3");
   EXPECT_EQ(Post({881}), "");
   // After an off code the speed is written again, as after 887; the start code was written.
@@ -251,6 +252,7 @@ TEST_F(SpindleCrc, TheNextSequenceStartsASpindleThePostsOwnOffCodeStopped) {
   step_.partSpeedChanged = 0;
   EXPECT_EQ(Post({880}), "");
   EXPECT_EQ(Post({42}), " M15");
+  EXPECT_EQ(Post({885}), "");  // off already
   EXPECT_EQ(Post({880}), " G97 S600 M13");
   EXPECT_EQ(Post({880}), "");
   PostRun().lathePart = false;
