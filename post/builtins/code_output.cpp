@@ -10,6 +10,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/spindle_crc_commands.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/engine/math_operators.h"
@@ -19,6 +20,7 @@
 #include "post/flow/post_flow_services.h"
 #include "post/output/plane_state.h"
 #include "post/flow/post_flow_state.h"
+#include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
 #include "post/run/definition_lookups.h"
@@ -153,9 +155,24 @@ const SpindleControl* SpindleRecord() {
   const int32_t n = lathe && PostOpActive ? PostOpLatheSpindle(CurWhichOp().op, CurWhichOp().inst) : 1;
   return n >= 1 && static_cast<size_t>(n) <= list.size() ? &list[static_cast<size_t>(n - 1)] : &list.front();
 }
+// The spindle the codes switch, numbered as the spindle commands (880, 881) read state 17: its
+// work piece for a lathe spindle, its turret group for a mill spindle; the working operation's
+// when the state has none.
+int32_t SwitchedSpindleNumber(bool lathe) {
+  const AxisStateRecord& st = GetStepState(17);
+  const int32_t n = lathe ? st.partSpindle : st.turretGroup;
+  if (n >= 1 || !PostOpActive) return n;
+  const PostOpInstance& w = CurWhichOp();
+  return lathe ? PostOpLatheSpindle(w.op, w.inst) : PostOpToolGroup(w.op, w.inst);
+}
 void WriteSpindle(int32_t state, const Command SpindleControl::*code) {
   CodeState().SpindleState = state;
-  if (const SpindleControl* s = SpindleRecord()) AddCommand(s->*code);
+  const SpindleControl* s = SpindleRecord();
+  if (!s) return;
+  AddCommand(s->*code);
+  // The machine's spindle now turns as written, whatever the program iterator says.
+  const bool lathe = PreferLathe();
+  NoteSpindleCodeWritten(lathe, SwitchedSpindleNumber(lathe), state == 0);
 }
 void C_SpindleForward() { WriteSpindle(1, &SpindleControl::forward); }
 void C_SpindleOff() { WriteSpindle(0, &SpindleControl::off); }

@@ -40,6 +40,7 @@ struct PostCodeState {
   int32_t PostingSpindleSpeed = 0;
   bool LinkFlag = false;
   int32_t GearRangeIndex = 0;  // stored by commands 144 and 755
+  bool PathIsPlanar = false;  // no move of the working operation's toolpath leaves its plane (552)
   // Last written arc words: the two arc-centre values (and a third) and the radius; 999999
   // makes the next word be written.
   double LastArcCentre[3] = {999999.0, 999999.0, 999999.0};

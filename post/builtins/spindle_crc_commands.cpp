@@ -18,8 +18,13 @@
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
+#include "post/output/axis_val.h"
+#include "post/output/axis_value_queries.h"
+#include "post/output/frame_queries.h"
+#include "post/output/post_interp_set.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
 #include "post/run/program_setup.h"
 #include "document/op_setters.h"
@@ -32,6 +37,8 @@ constexpr int32_t kStepState = 17;
 constexpr double kSpeedTolerance = 5e-5;
 
 bool SameSpeed(double a, double b) { return std::fabs(a - b) <= kSpeedTolerance; }
+bool Holds(const std::vector<int32_t>& list, int32_t n) { return std::find(list.begin(), list.end(), n) != list.end(); }
+void Drop(std::vector<int32_t>& list, int32_t n) { list.erase(std::remove(list.begin(), list.end(), n), list.end()); }
 
 const PostProcessor& Def() {
   const auto& def = PostFormPtr();
@@ -39,11 +46,36 @@ const PostProcessor& Def() {
   return *def;
 }
 SpindleCrcState& S() { return SpindleState(); }
-const AxisStateRecord& Step() { return GetStepState(kStepState); }
 
 double CapSpeed(double speed) {
   const int32_t max = PostRun().maxSpindleSpeed;
   return max > 0 ? std::min(speed, static_cast<double>(max)) : speed;
+}
+
+// State 17 as the spindle commands read it. A change flag counts only while the step's spindle
+// differs from what the commands last wrote (direction, or the speed they write): a walk over
+// steps seen before, or the stand pass before a walk's first move, carries the flags of a
+// change already written. A spindle that an off code of the post's own stopped reads as changed
+// while the iterator shows it turning; one the iterator shows stopped too is no longer the code's.
+AxisStateRecord Step() {
+  AxisStateRecord st = GetStepState(kStepState);
+  bool millStopped = Holds(S().millStoppedByCode, st.turretGroup);
+  if (millStopped && st.toolSpindleDir == 2) {
+    Drop(S().millStoppedByCode, st.turretGroup);
+    millStopped = false;
+  }
+  bool latheStopped = Holds(S().latheStoppedByCode, st.partSpindle);
+  if (latheStopped && st.partSpindleDir == 2) {
+    Drop(S().latheStoppedByCode, st.partSpindle);
+    latheStopped = false;
+  }
+  st.toolDirChanged = (st.toolDirChanged || millStopped) && st.toolSpindleDir != S().lastMillDir;
+  st.toolSpeedChanged =
+      (st.toolSpeedChanged || millStopped) && !SameSpeed(CapSpeed(st.toolSpindleSpeed), S().lastMillSpeed);
+  const double latheValue = st.partSpeedFixed ? CapSpeed(st.partSpindleSpeed) : st.partSurfaceSpeed;
+  st.partDirChanged = (st.partDirChanged || latheStopped) && st.partSpindleDir != S().lastLatheDir;
+  st.partSpeedChanged = (st.partSpeedChanged || latheStopped) && !SameSpeed(latheValue, S().lastLatheSpeed);
+  return st;
 }
 
 // The spindle record of the operation whose spindle is switched: the previous operation while
@@ -92,17 +124,39 @@ void LatheSpeedOutput() {
 }
 void C_OutputLatheSpindleSpeed() { LatheSpeedOutput(); }
 
+// The spindle axis of the working operation's work piece, when the interpolation set has it at
+// state 17, stands at zero once the spindle turns: the zero is queued as that axis's position,
+// so its next word measures from there.
+void QueueSpindleAxisZero() {
+  const OpInstID cur = GetPostCurOp();
+  if (!FindPostOpRecord(cur)) return;
+  const int32_t slot = OpSpindleAxis(cur);
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (slot < 0 || slot > 2 || !set.CheckRotary(slot, kStepState)) return;
+  AxisValInfo at;
+  at.stateID = kStepState;
+  AxisVal zero(0.0, at, set.GetRotary(slot));
+  zero.ToOutputTerms();
+  zero.value = 0.0;
+  RecordPendingOutput(zero, false);
+}
+
 void C_OutputLatheSpindleOn() {
   const AxisStateRecord& st = Step();
   if ((LatheSpindleInUse() && st.partDirChanged) || S().latheSpindleForced) {
     WriteCode(true, st.partSpindleDir == 0 ? &SpindleControl::forward : &SpindleControl::reverse);
     S().lastLatheDir = st.partSpindleDir;
+    Drop(S().latheStoppedByCode, st.partSpindle);
   }
+  QueueSpindleAxisZero();
   S().latheSpindleForced = false;
 }
 void C_OutputLatheSpindleOff() {
   const AxisStateRecord& st = Step();
-  if ((LatheSpindleInUse() && st.partDirChanged) || (S().latheSpindleForced && st.partSpindleDir == 2)) {
+  // A spindle that the post's own off code stopped is off already.
+  const bool offAlready = Holds(S().latheStoppedByCode, st.partSpindle);
+  if (!offAlready &&
+      ((LatheSpindleInUse() && st.partDirChanged) || (S().latheSpindleForced && st.partSpindleDir == 2))) {
     WriteCode(true, &SpindleControl::off);
     S().lastLatheDir = 2;
     S().lastLatheSpeed = -1.0;
@@ -145,12 +199,14 @@ void C_OutputMillSpindleOn() {
   if (st.toolDirChanged) {
     WriteCode(false, st.toolSpindleDir == 0 ? &SpindleControl::forward : &SpindleControl::reverse);
     S().lastMillDir = st.toolSpindleDir;
+    Drop(S().millStoppedByCode, st.turretGroup);
   }
   S().millSpindleForced = false;
 }
 void C_OutputMillSpindleOff() {
   const AxisStateRecord& st = Step();
-  if (st.toolDirChanged || (S().millSpindleForced && st.toolSpindleDir == 2)) {
+  const bool offAlready = Holds(S().millStoppedByCode, st.turretGroup);
+  if (!offAlready && (st.toolDirChanged || (S().millSpindleForced && st.toolSpindleDir == 2))) {
     WriteCode(false, &SpindleControl::off);
     S().lastMillDir = 2;
     S().lastMillSpeed = -1.0;
@@ -217,7 +273,7 @@ void C_MarkCutterCompOff() { CodeState().CrcSide = 0; }
 
 // Boolean 488: the mill spindle is forced, or the step changes its direction or its speed.
 bool B_ExtendedFlagOrStep17() {
-  const AxisStateRecord& st = Step();
+  const AxisStateRecord& st = GetStepState(kStepState);
   return S().millSpindleForced || st.toolDirChanged || st.toolSpeedChanged;
 }
 
@@ -233,6 +289,16 @@ SpindleCrcState& SpindleState() {
 void ResetSpindleCrcState() {
   SpindleState() = SpindleCrcState{};
   PostRun().forcedFeedRateType = 0;
+}
+
+void NoteSpindleCodeWritten(bool lathe, int32_t number, bool off) {
+  std::vector<int32_t>& list = lathe ? S().latheStoppedByCode : S().millStoppedByCode;
+  Drop(list, number);
+  if (!off) return;
+  list.push_back(number);
+  // Stopped as the off command of the group (885, 887) leaves it.
+  (lathe ? S().lastLatheDir : S().lastMillDir) = 2;
+  (lathe ? S().lastLatheSpeed : S().lastMillSpeed) = -1.0;
 }
 
 int32_t FeedRateTypeOfKeyword(std::string keyword) {

@@ -5,6 +5,7 @@
 // by keyword. Each remembers what it wrote and writes again only on a change or when forced.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SpindleCrcState {
   double lastLatheSpeed = -1.0;  // negative: none written yet
@@ -16,10 +17,20 @@ struct SpindleCrcState {
   bool millSpindleForced = false;
   bool latheSpeedForced = false;
   bool millSpeedForced = false;
+  // The spindles (mill by turret group, lathe by work piece) that an off code of the post's own
+  // stopped while the program iterator keeps them turning.
+  std::vector<int32_t> millStoppedByCode;
+  std::vector<int32_t> latheStoppedByCode;
 };
 SpindleCrcState& SpindleState();
 // The run's start and a restarted flow walk: nothing written yet, no override of the feed type.
 void ResetSpindleCrcState();
+
+// A spindle code written outside these commands (41 to 44): after an off code the spindle
+// commands read a spindle that the program iterator shows turning as changed (direction and
+// speed), so 880 and 881 start it again, and 885 and 887 write no second off code; a start code,
+// or their own, ends that.
+void NoteSpindleCodeWritten(bool lathe, int32_t number, bool off);
 
 // The feed-rate type of a keyword of command 897 (upper-cased first): 1 to 6, 0 for any other.
 int32_t FeedRateTypeOfKeyword(std::string keyword);

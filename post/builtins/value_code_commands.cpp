@@ -1,5 +1,6 @@
 #include "post/builtins/value_code_commands.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -8,7 +9,11 @@
 #include "document/op_link_queries.h"
 #include "document/op_post_queries.h"
 #include "document/op_value_queries.h"
+#include "document/operations.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/steppers/stepper_events.h"
+#include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
@@ -29,6 +34,7 @@
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
 #include "post/output/axis_value_queries.h"
+#include "post/output/output_mode.h"
 #include "post/output/post_output.h"
 #include "post/run/definition_lookups.h"
 #include "post/run/modal_feed.h"
@@ -202,7 +208,9 @@ template <bool On>
 void C_LegacySwitchA() {
   RequireLegacyModes();
   bool& flag = PostFlags().flag530;
-  if (flag != On) ReselectAxisSetOnNextOutput();
+  // A changed switch changes how the axes are output: the output mode is built anew at the next
+  // state the post enters.
+  if (flag != On) PostOutputMode().MarkDirty();
   flag = On;
 }
 template <bool On>
@@ -210,9 +218,28 @@ void C_LegacySwitchB() {
   RequireLegacyModes();
   FlushPendingOutputs();
   bool& flag = PostFlags().flag548;
-  if (flag != On) ReselectAxisSetOnNextOutput();
+  if (flag != On) PostOutputMode().MarkDirty();
   flag = On;
 }
+
+// ---- The planar-toolpath flag ----
+// A move leaves the plane when it changes Z by more than the tolerance while it also moves in X
+// or Y (a dwell is no move here).
+bool LeavesPlane(const CFeature& f) {
+  if (f.type == kFeatDwell || !IsMoveElemKind(f.type)) return false;
+  const TPt3d a = f.start(), b = f.end();
+  return std::fabs(b.z - a.z) > xAccuracy && (std::fabs(b.x - a.x) > xAccuracy || std::fabs(b.y - a.y) > xAccuracy);
+}
+bool ToolpathIsPlanar(int16_t op) {
+  CPath path;
+  if (op <= 0 || !path.open(0, GetOpDataIndex(op))) return true;
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i)
+    if (path.get(i, f) && LeavesPlane(f)) return false;
+  return true;
+}
+void C_ComputePathIsPlanar() { RecomputePathIsPlanar(); }
+bool B_PathIsPlanar() { return CodeState().PathIsPlanar; }
 
 // ---- 501-600: plane, codes, switches ----
 int32_t OperationPlane() {
@@ -324,6 +351,16 @@ void C_CustomOpEvent10() {
 
 }  // namespace
 
+void RecomputePathIsPlanar() {
+  // Stepped drilling of a depth-repeat operation is never planar.
+  const BuiltinBooleanFn depthRepeat = BooleanBuiltin(23);
+  if (UsesStepperDrilling() && depthRepeat && depthRepeat()) {
+    CodeState().PathIsPlanar = false;
+    return;
+  }
+  CodeState().PathIsPlanar = ToolpathIsPlanar(CurWhichOp().op);
+}
+
 ValueCodeState& ValueCodeSettings() {
   static ValueCodeState state;
   return state;
@@ -363,8 +400,9 @@ void RegisterValueCodeBuiltins() {
       {524, &C_FeedWordForMove},       {526, &C_NextFeedType4},        {527, &C_FeedType1Forced},
       {551, &C_ForgetFeed},            {573, &C_ToolPositionWord},     {545, &C_SaveOutputFiles},
       {530, &C_LegacySwitchA<true>},   {531, &C_LegacySwitchA<false>}, {548, &C_LegacySwitchB<true>},
-      {549, &C_LegacySwitchB<false>},
+      {549, &C_LegacySwitchB<false>},  {552, &C_ComputePathIsPlanar},
   };
   for (const Row& r : kRows) SetCommandBuiltin(r.id, r.fn);
   SetBooleanBuiltin(30, &B_RapidInOp);
+  SetBooleanBuiltin(95, &B_PathIsPlanar);
 }

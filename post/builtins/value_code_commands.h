@@ -20,4 +20,10 @@ void ResetValueCodeState();
 // lathe operation, `ReverseMillSpindle` for any other.
 int32_t GetPostOpSpindleDir(int16_t op, int32_t inst);
 
+// The planar-toolpath flag (`PostCodeState::PathIsPlanar`, boolean 95) recomputed, as command
+// 552 does and the planar test of the 301-500 group does once its plane test passed: cleared for
+// stepped drilling of a depth-repeat operation (boolean 23), otherwise set when no move of the
+// working operation's toolpath changes Z by more than the tolerance while it moves in X or Y.
+void RecomputePathIsPlanar();
+
 void RegisterValueCodeBuiltins();

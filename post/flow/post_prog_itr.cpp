@@ -103,6 +103,12 @@ bool PostProgItr::IsEventPos(const PostFeatFilter& filter) const {
 }
 
 bool PostProgItr::Next(const PostFeatFilter& filter) {
+  if (!Advance(filter)) return false;
+  SaveSpindles();
+  return true;
+}
+
+bool PostProgItr::Advance(const PostFeatFilter& filter) {
   if (!pending_.empty()) {
     prev_ = cur_;
     cur_ = pending_.back();
@@ -114,7 +120,6 @@ bool PostProgItr::Next(const PostFeatFilter& filter) {
   prev_ = cur_;
   if (!eventSinceSync_ && started_ && IsEventPos(filter)) eventSinceSync_ = 1;
   for (;;) {
-    SaveSpindles();
     if (!itr_->Next() || itr_->FlowIsDone(flow)) return false;
     const FlowInfo* f = itr_->flow_info(flow);
     if (itr_->FlowHasPending(flow) || (f && f->StepEnd < 0.9999999)) continue;
@@ -264,32 +269,44 @@ bool PostProgItr::SeekTo(const FlowPos& pos) {
 }
 
 bool PostProgItr::AdvanceTo(const FlowPos& pos) {
+  bool moved = false;
   while (FlowPosBefore(cur_.position, pos)) {
-    if (!Next()) return false;
+    if (!Advance({})) return false;
+    moved = true;
   }
+  if (moved) SaveSpindles();
   return true;
 }
 
 bool PostProgItr::FindFirst(const PostItrTest& test, const FlowPos& limit) {
-  for (;;) {
+  for (bool moved = false;; moved = true) {
     if (!FlowPosBefore(cur_.position, limit)) return false;
-    if (!test || test(*this)) return true;
-    if (!Next()) return false;
+    if (!test || test(*this)) {
+      if (moved) SaveSpindles();
+      return true;
+    }
+    if (!Advance({})) return false;
   }
 }
 
 bool PostProgItr::NextEvent(const PostFeatFilter& filter, const PostItrTest& test) {
   for (;;) {
-    if (!Next(filter)) return false;
+    if (!Advance(filter)) return false;
     if (PostRangeOver(*this)) return false;
-    if (IsEventPos(filter) && (!test || test(*this))) return true;
+    if (IsEventPos(filter) && (!test || test(*this))) {
+      SaveSpindles();
+      return true;
+    }
   }
 }
 
 bool PostProgItr::FindEvent(const PostFeatFilter& filter, const PostItrTest& test) {
-  for (;;) {
-    if (IsEventPos(filter) && (!test || test(*this))) return true;
-    if (!Next(filter)) return false;
+  for (bool moved = false;; moved = true) {
+    if (IsEventPos(filter) && (!test || test(*this))) {
+      if (moved) SaveSpindles();
+      return true;
+    }
+    if (!Advance(filter)) return false;
     if (PostRangeOver(*this)) return false;
   }
 }

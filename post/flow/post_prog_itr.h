@@ -3,6 +3,11 @@
 // ends of that flow's segments, keeps a snapshot of the flow after each step (and of the step
 // before), derives the spindle change flags, and replays marker steps pushed between two real
 // steps before it advances the program again.
+//
+// The change flags compare a step's spindles with those of the last step handed to the post: a
+// step that `Next` returns, or the one a search (`NextEvent`, `FindEvent`, `AdvanceTo`,
+// `FindFirst`) stops at. The steps a search passes over are never seen by the post, so a spindle
+// that they start or stop shows as a change of the step the search stops at.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +66,8 @@ class PostProgItr {
 
  private:
   bool FlowDone() const;
+  // One step as `Next` takes it, without making it the spindles' baseline.
+  bool Advance(const PostFeatFilter& filter);
   std::unique_ptr<ProgItr> itr_;
   uint8_t started_ = 0;
   uint8_t eventSinceSync_ = 0;

@@ -31,6 +31,7 @@
 #include "post/output/axis_val.h"
 #include "post/output/axis_value_queries.h"
 #include "post/output/output_settings.h"
+#include "post/output/post_interp_set.h"
 #include "post/output/plane_state.h"
 #include "post/run/program_setup.h"
 #include "post/tests/builtins/builtin_program.h"
@@ -282,6 +283,32 @@ TEST_F(MillTurnNumbers, TheSpindleTurnsTheWorkPieceAsItsRotary) {
   ASSERT_EQ(Line({Num(412)}), "-20.");
   EXPECT_EQ(Line({Cmd(546)}), "C30.0");
   EXPECT_EQ(Line({Cmd(547)}), "");
+}
+
+// Switching the lathe spindle on (884) puts the work piece's spindle axis, C, at zero at the
+// current step: the zero is queued, and after the flush C's tracked position is 0, whatever it
+// was, so C's next word measures from there.
+TEST_F(MillTurnNumbers, TheLatheSpindleOnPutsTheSpindleAxisAtZero) {
+  ASSERT_NO_FATAL_FAILURE(Enter(1));
+  PE::SpindleControl spindle;
+  spindle.label = " S";
+  spindle.forward.letter = spindle.reverse.letter = spindle.off.letter = " M";
+  spindle.forward.number = 13;
+  spindle.reverse.number = 14;
+  spindle.off.number = 15;
+  def_->latheSpindles = {spindle};
+  def_->formats["M"] = {PE::CompileFormat("########0"), nullptr};
+  const PostAxisOutput c = PostInterpolationSet().GetRotary(2);
+  ASSERT_TRUE(c);
+  RememberAxisOutput(AxisVal(45.0, c));
+  ASSERT_NEAR(CurrentAxisValue(c).value, 45.0, 1e-9);
+  AxisStateRecord at = GetStepState(17);
+  at.partSpindleDir = 0;
+  SetStepState(17, at);
+  EXPECT_EQ(Line({Cmd(882), Cmd(884)}), " M13");
+  EXPECT_TRUE(OutputPending(c));
+  FlushPendingOutputs();
+  EXPECT_NEAR(CurrentAxisValue(c).value, 0.0, 1e-9);
 }
 
 }  // namespace

@@ -173,6 +173,92 @@ TEST_F(SpindleCrc, TheMillSequenceRestartsOnAFirstStartAndOnADirectionChange) {
   EXPECT_EQ(Direct(488), "true");
 }
 
+// A change flag that the program iterator reports again for a spindle already written as the
+// step has it (a walk over steps seen before) writes nothing more; a new speed is written alone.
+TEST_F(SpindleCrc, AChangeAlreadyWrittenIsNotWrittenAgain) {
+  step_.turretGroup = 1;
+  step_.toolSpindleSpeed = 1200;
+  step_.toolSpindleDir = 0;
+  step_.toolDirChanged = 1;
+  step_.toolSpeedChanged = 1;
+  EXPECT_EQ(Post({881}), " G97 S1200 M3");
+  EXPECT_EQ(Post({881}), "");
+  EXPECT_EQ(Post({886}), "");
+  step_.toolSpindleSpeed = 1500;
+  EXPECT_EQ(Post({881}), " S1500");
+  // The lathe spindle likewise.
+  MakeOp(1, Info(1, 0), 3);
+  Posting(1, 0, 1);
+  PostOpActive = true;
+  step_.partSpindle = 1;
+  step_.partSpeedFixed = 1;
+  step_.partSpindleSpeed = 600;
+  step_.partSpindleDir = 0;
+  step_.partDirChanged = 1;
+  step_.partSpeedChanged = 1;
+  EXPECT_EQ(Post({880}), " G97 S600 M13");
+  EXPECT_EQ(Post({880}), "");
+  PostOpActive = false;
+}
+
+// The post's own off code (42) stops a spindle that the program iterator keeps turning into
+// the next operation (the same tool at the same speed, no change flag): the next spindle
+// sequence starts it again, once; a start code of the post's own (41) leaves nothing to start.
+TEST_F(SpindleCrc, TheNextSequenceStartsASpindleThePostsOwnOffCodeStopped) {
+  step_.turretGroup = 1;
+  step_.toolSpindleSpeed = 1200;
+  step_.toolSpindleDir = 0;
+  step_.toolDirChanged = 1;
+  step_.toolSpeedChanged = 1;
+  EXPECT_EQ(Post({881}), " G97 S1200 M3");
+  step_.toolDirChanged = 0;
+  step_.toolSpeedChanged = 0;
+  EXPECT_EQ(Post({42}), " M5");
+  EXPECT_EQ(SpindleState().lastMillDir, 2);
+  EXPECT_EQ(Post({887}), "");  // off already
+  EXPECT_EQ(Post({881}), " G97 S1200 M3");
+  EXPECT_EQ(Post({881}), "");
+  // After an off code the speed is written again, as after 887; the start code was written.
+  EXPECT_EQ(Post({42, 41}), " M5 M3");
+  EXPECT_EQ(Post({881}), " S1200");
+  // A spindle of another turret group is not the one stopped: no start code.
+  EXPECT_EQ(Post({42}), " M5");
+  step_.turretGroup = 2;
+  EXPECT_EQ(Post({881}), " S1200");
+  step_.turretGroup = 1;
+  // Stopped in the iterator too: the stop is the iterator's from then on, and a start needs
+  // the iterator's change flag.
+  step_.toolSpindleDir = 2;
+  EXPECT_EQ(Post({881}), "");
+  step_.toolSpindleDir = 0;
+  EXPECT_EQ(Post({881}), "");
+  step_.toolDirChanged = 1;
+  EXPECT_EQ(Post({881}), " G97 S1200 M3");
+  step_.toolDirChanged = 0;
+
+  // A lathe part's off code stops the lathe spindle of the working operation's work piece.
+  MakeOp(1, Info(1, 0), 3);
+  Posting(1, 0, 1);
+  PostOpActive = true;
+  PostRun().lathePart = true;
+  step_.partSpindle = 1;
+  step_.partSpeedFixed = 1;
+  step_.partSpindleSpeed = 600;
+  step_.partSpindleDir = 0;
+  step_.partDirChanged = 1;
+  step_.partSpeedChanged = 1;
+  EXPECT_EQ(Post({880}), " G97 S600 M13");
+  step_.partDirChanged = 0;
+  step_.partSpeedChanged = 0;
+  EXPECT_EQ(Post({880}), "");
+  EXPECT_EQ(Post({42}), " M15");
+  EXPECT_EQ(Post({885}), "");  // off already
+  EXPECT_EQ(Post({880}), " G97 S600 M13");
+  EXPECT_EQ(Post({880}), "");
+  PostRun().lathePart = false;
+  PostOpActive = false;
+}
+
 TEST_F(SpindleCrc, FeedRateTypeKeywords) {
   const struct {
     const char* word;
@@ -249,6 +335,9 @@ TEST_F(SpindleCrc, TheSpindleRecordFollowsThePostRecordOfTheSwitchedOperation) {
   step_.toolDirChanged = 1;
   step_.partSpindleDir = 0;
   for (const Case& c : cases) {
+    // Each case a run of its own: the commands write a direction they wrote last only again on a
+    // new change.
+    ResetSpindleCrcState();
     Posting(c.global, c.previous, c.global);
     PostLoopKind = c.loopKind;
     SetStepState(17, step_);

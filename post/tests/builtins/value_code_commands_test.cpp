@@ -12,6 +12,12 @@
 #include "document/custom_fields.h"
 #include "document/op_info.h"
 #include "document/op_persist.h"
+#include "document/operations.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+#include "post/output/output_mode.h"
+#include "post/builtins/builtin_table.h"
 #include "post/builtins/value_code_commands.h"
 #include "post/engine/format_output.h"
 #include "post/engine/post_variables.h"
@@ -144,6 +150,66 @@ TEST_F(ValueCodes, LegacySwitchesNeedAPostWithLegacyModes) {
   RunProgram({Cmd(531), Cmd(549)});
   EXPECT_FALSE(PostFlags().flag530);
   EXPECT_EQ(Direct(261), "false");
+  // A switch that changes marks the output mode for a new start (it is built anew at the next
+  // state entered); one that stays as it is does not.
+  const struct {
+    int32_t id;
+    bool newStart;
+  } cases[] = {{531, false}, {530, true}, {530, false}, {531, true}, {549, false}, {548, true}, {548, false}, {549, true}};
+  for (const auto& c : cases) {
+    PostOutputMode().dirty = false;
+    RunProgram({Cmd(c.id)});
+    EXPECT_EQ(PostOutputMode().dirty, c.newStart) << c.id;
+  }
+}
+
+// Command 552 marks the working operation's toolpath planar (boolean 95) unless one of its moves
+// changes Z by more than the tolerance while it also moves in X or Y: plunges, retracts and level
+// moves keep it planar, a ramp does not.
+TEST_F(ValueCodes, AToolpathIsPlanarUnlessAMoveChangesZWhileItMovesAcross) {
+  auto move = [](int32_t type, TPt3d a, TPt3d b) {
+    CFeature f;
+    f.set_type(type);
+    f.set_start(a);
+    f.set_end(b);
+    return f;
+  };
+  const double tiny = xAccuracy / 2;
+  const struct {
+    const char* name;
+    std::vector<CFeature> path;
+    bool planar;
+  } cases[] = {
+      {"plunge, level lines, retract",
+       {move(kFeatLine, {0, 0, 1}, {0, 0, -0.1}), move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}),
+        move(kFeatLine, {2, 0, -0.1}, {2, 1, -0.1}), move(kFeatRapid, {2, 1, -0.1}, {2, 1, 1})},
+       true},
+      {"a ramp", {move(kFeatLine, {0, 0, 0}, {1, 0, -0.1})}, false},
+      {"a rapid across and down", {move(kFeatRapid, {0, 0, 1}, {3, 3, 0.1})}, false},
+      {"a Z change within the tolerance", {move(kFeatLine, {0, 0, 0}, {1, 1, tiny})}, true},
+      {"no toolpath", {}, true},
+  };
+  for (const auto& c : cases) {
+    Contour(1, false, 0, 0);
+    CPath p;
+    ASSERT_TRUE(p.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(1))), false, 1, 0));
+    for (const CFeature& f : c.path) p.append(f);
+    ASSERT_TRUE(p.close());
+    Posting(1, 0, 1);
+    CodeState().PathIsPlanar = !c.planar;
+    RunProgram({Cmd(552)});
+    EXPECT_EQ(Direct(95), c.planar ? "true" : "false") << c.name;
+  }
+  // Stepped drilling of a depth-repeat operation (boolean 23) is never planar.
+  const BuiltinBooleanFn depthRepeat = BooleanBuiltin(23);
+  SetBooleanBuiltin(23, [] { return true; });
+  def_->drillingInfo.stepperStyleDrills = true;
+  RunProgram({Cmd(552)});
+  EXPECT_EQ(Direct(95), "false");
+  def_->drillingInfo.stepperStyleDrills = false;
+  RunProgram({Cmd(552)});
+  EXPECT_EQ(Direct(95), "true");  // the last toolpath, which is empty
+  SetBooleanBuiltin(23, depthRepeat);
 }
 
 TEST_F(ValueCodes, SavedOutputFilesAreNumberedCopiesBesideTheMainFile) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/op_link_queries.h"
 #include "document/op_tile_list_state.h"
+#include "document/operations.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/interop/interop_install.h"
@@ -205,6 +207,15 @@ class CreatedPartRs274 : public contourtest::ContourPartTest {
     ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
     // The interpreter's arcs end where ours do; every hole is fed to its depth once by each cycle.
     ExpectInterpreterAgrees(run, ours, holes_, 2, tol);
+    // Every cut with the spindle turning at its operation's speed, started again by each
+    // operation (the interpreter stops it at each tool change and each M5).
+    std::map<int, double> speedOfTool;
+    for (int16_t op : ExistingOps()) {
+      trOpInfo info;
+      if (GetOpInfo(&info, op)) speedOfTool[GetOpTool(op)] = info.get(OpInfoCommon::kSpindleSpeed);
+    }
+    const SpindleReading spindle = ExpectCutsWithTheSpindleTurning(run, speedOfTool);
+    EXPECT_EQ(spindle.starts, static_cast<int>(ExistingOps().size())) << Joined(run.lines);
     // Feeds that end in the material: the drills' only at the holes; down to the contours' depth
     // the contours' outside their outlines, each at the tool's radius from its outline (the
     // allowance is 0), to the last decimal of the format; below it the pocket's only inside its

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "machine/interop/interop_services.h"
+#include "machine/progitr/ctool_fields.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/post_itr_data.h"
 #include "post/definition/post_tables.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
+#include "post/flow/post_op_positions.h"
 #include "post/run/posting_run.h"
 #include "post/tests/flow/post_flow_fixture.h"
 
@@ -136,6 +138,65 @@ TEST_F(PostProgItrTest, PartSpindleSpeedChangeNeedsMoreThanTheSpeedTolerance) {
     EXPECT_EQ(it.CurState().partSpeedChanged != 0, c.changed) << c.to;
     EXPECT_EQ(it.CurState().partDirChanged, 0) << c.to;
   }
+}
+
+// A contour whose path starts the mill spindle of turret group 1 between its first two lines:
+// a tool-control element, no move, which the event searches pass over.
+class PostProgItrSpindleTest : public PostFlowReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("mill_3axis.mtk");
+    MillTool(1, 1, 1);
+    CFeature start;
+    ctool::Make(ToolRPMCT, 1, 0, 1200.0, start);
+    OpWithPath(1, Contour(1, 0), 1,
+               {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), start, Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1}),
+                Move(kFeatLine, {2, 2, -0.1}, {0, 2, -0.1})});
+    ResetPostingRunState();
+    ResetPostFlowState();
+    ClearFlowOpLists();
+    PostItrDataHooks hooks;
+    hooks.userBreak = [] { return false; };
+    SetPostItrDataHooks(hooks);
+    CreateExpOps();
+    ASSERT_TRUE(InitPostItrData());
+  }
+  // The toolpath's lines as an event search stops at them: the line's end X and Y and the
+  // mill spindle's direction and change flag there.
+  struct Seen {
+    double x, y;
+    int32_t dir;
+    uint8_t changed;
+    bool operator==(const Seen&) const = default;
+  };
+  static std::vector<Seen> Lines(PostProgItr& it) {
+    std::vector<Seen> out;
+    bool found = it.FindEvent({}, {});
+    for (int guard = 0; found && guard < 100; ++guard, found = it.NextEvent({}, {})) {
+      const AxisStateRecord& s = it.CurState();
+      if (s.position.FeatState != 0 || it.CurFeat().type != kFeatLine) continue;
+      const TPt3d e = it.CurFeat().end();
+      out.push_back({e.x, e.y, s.toolSpindleDir, s.toolDirChanged});
+    }
+    return out;
+  }
+};
+
+// The change flags compare with the spindles of the last step handed to the post: the line
+// after the spindle element shows the start, though a search passed over the element, and the
+// line after it none.
+TEST_F(PostProgItrSpindleTest, ASpindleStartedBetweenTwoEventsIsAChangeOfTheNextEvent) {
+  SetPostLimit(MakeOpPos(OpInstID{1, 1}, 1));  // the searches may run to the toolpath's end
+  PostProgItr it;
+  const std::vector<Seen> lines = Lines(it);
+  const std::vector<Seen> want = {{2, 0, 2, 0}, {2, 2, 0, 1}, {0, 2, 0, 0}};
+  EXPECT_EQ(lines, want);
+  // Step by step the change is the element's own step's, and only that one's.
+  PostProgItr each;
+  int32_t changes = 0;
+  for (int guard = 0; guard < 500 && each.Next(); ++guard) changes += each.CurState().toolDirChanged;
+  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -147,6 +148,42 @@ inline std::vector<double> CallArguments(const std::string& line, const std::str
   std::string item;
   while (std::getline(in, item, ',')) out.push_back(std::atof(item.c_str()));
   return out;
+}
+
+// What the interpreter's calls say of the spindle: every feed (STRAIGHT_FEED, ARC_FEED) is made
+// with the spindle turning clockwise at the speed of the tool changed to last (a tool missing
+// from the map is not checked for its speed), and no tool is changed with the spindle turning
+// (the interpreter stops it first). The number of spindle starts and of feeds checked.
+struct SpindleReading {
+  int starts = 0;
+  int cuts = 0;
+};
+inline SpindleReading ExpectCutsWithTheSpindleTurning(const Interpreted& run, const std::map<int, double>& speedOfTool) {
+  SpindleReading r;
+  bool turning = false;
+  double speed = 0;
+  int tool = 0;
+  for (const std::string& l : run.lines) {
+    if (l.find("CHANGE_TOOL(") != std::string::npos) {
+      EXPECT_FALSE(turning) << l;
+      const std::vector<double> a = CallArguments(l, "CHANGE_TOOL");
+      tool = a.empty() ? 0 : static_cast<int>(a[0]);
+    } else if (l.find("SET_SPINDLE_SPEED(") != std::string::npos) {
+      const std::vector<double> a = CallArguments(l, "SET_SPINDLE_SPEED");
+      speed = a.size() >= 2 ? a[1] : 0;
+    } else if (l.find("START_SPINDLE_CLOCKWISE(") != std::string::npos) {
+      turning = true;
+      ++r.starts;
+    } else if (l.find("STOP_SPINDLE_TURNING(") != std::string::npos ||
+               l.find("START_SPINDLE_COUNTERCLOCKWISE(") != std::string::npos) {
+      turning = false;
+    } else if (l.find("STRAIGHT_FEED(") != std::string::npos || l.find("ARC_FEED(") != std::string::npos) {
+      ++r.cuts;
+      EXPECT_TRUE(turning) << l;
+      if (const auto it = speedOfTool.find(tool); it != speedOfTool.end()) EXPECT_DOUBLE_EQ(speed, it->second) << l;
+    }
+  }
+  return r;
 }
 
 // What the interpreter did: the end of every ARC_FEED and every STRAIGHT_FEED (x, y, z).

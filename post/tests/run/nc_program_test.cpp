@@ -224,6 +224,25 @@ TEST_F(NcProgramRs274, TheSamePartInMillimetresPostsG21AndReadsTheSame) {
   CheckProgram(lines, false);
 }
 
+// Every cut is made with the spindle turning clockwise at its operation's speed. LinuxCNC stops
+// the spindle for each tool change and at each M5, so each operation starts it again before its
+// first move: the contour on tool 1 at 1200, the pocket on tool 2 at 1500, both drillings on
+// tool 3 at 900 (the second after the stop that ends the first, without a tool change).
+TEST_F(NcProgramRs274, EveryCutIsMadeWithTheSpindleTurningAtItsOperationsSpeed) {
+  MakePart(true);
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  // The spindle's words stand on lines of their own, once per operation.
+  for (const auto& [words, count] : std::map<std::string, int>{{"S1200 M3", 1}, {"S1500 M3", 1}, {"S900 M3", 2}})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), words), count) << words << "\n" << Joined(lines);
+  const Interpreted run = RunRs274(dir_ + "PART.NC", WriteToolTable());
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+  const SpindleReading spindle = ExpectCutsWithTheSpindleTurning(run, {{1, 1200.0}, {2, 1500.0}, {3, 900.0}});
+  EXPECT_EQ(spindle.starts, 4) << Joined(run.lines);
+  EXPECT_GT(spindle.cuts, 20) << Joined(run.lines);
+}
+
 // Pecks that do not back off still leave each hole its cutting feed to the bottom, so the
 // chip-breaker cycle posts a block for every hole.
 TEST_F(NcProgramRs274, AChipBreakerWithoutARetractStillPostsEveryHole) {
@@ -393,9 +412,13 @@ TEST_F(NcProgramRs274WorkOffsets, OperationsSharingOneCoordinateSystemWriteG54Be
   const std::vector<std::string> lines = Post();
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << Joined(lines);
   EXPECT_EQ(OffsetsBeforeMoves(lines), (std::vector<std::string>{"G54", "G54"})) << Joined(lines);
-  // Each stands on its own line between the spindle start and the operation's first move.
-  for (size_t i = 0; i + 1 < lines.size(); ++i)
-    if (lines[i] == "G54") EXPECT_EQ(lines[i - 1], "S1200 M3") << Joined(lines);
+  // Each stands on its own line before the operation's spindle start: the first after the tool
+  // change, the second after the stop that ended the first operation.
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    if (lines[i] != "G54") continue;
+    EXPECT_EQ(lines[i + 1], "S1200 M3") << Joined(lines);
+    EXPECT_TRUE(lines[i - 1] == "T1 M6" || lines[i - 1] == "M5") << Joined(lines);
+  }
 }
 
 // A copy of the shipped post writes, after each operation's offset code, its coordinate

@@ -626,10 +626,11 @@ TEST_F(ShippedPostFrame, TheShippedPostWritesItsProgramFrameIntoTheNcFile) {
     for (const std::string& l : lines) joined += l + "\n";
     EXPECT_EQ(file.str(), joined);  // what the run wrote is what the file holds
 
-    // The operation's work offset, the work piece's, follows the spindle start.
+    // The operation's work offset, the work piece's, follows the tool change; the spindle starts
+    // before the first move.
     // The part's name comment follows the "%" (the part has none).
     const std::vector<std::string> start = {"%", "()", inches ? "G20 G90 G17 G98" : "G21 G90 G17 G98", "T1 M6",
-                                            "S1500 M3", "G54"};
+                                            "G54", "S1500 M3"};
     const std::vector<std::string> moves =
         inches ? std::vector<std::string>{"G1 Z-.1 F5.", "X1.", "G0 Z1.", "M5", "M30", "%"}
                : std::vector<std::string>{"G1 Z-2.54 F127.", "X25.4", "G0 Z25.4", "M5", "M30", "%"};
