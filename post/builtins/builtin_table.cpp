@@ -35,6 +35,7 @@
 #include "post/builtins/stock_numbers.h"
 #include "post/builtins/string_builtins.h"
 #include "post/builtins/switch_commands.h"
+#include "post/builtins/tool_numbers.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/builtins/turret_commands.h"
 #include "post/builtins/value_code_commands.h"
@@ -117,6 +118,7 @@ void FillTables() {
   RegisterSpindleCrcBuiltins();
   RegisterValueCodeBuiltins();
   RegisterTurretCommandBuiltins();
+  RegisterToolNumberBuiltins();
 }
 
 Tables& FilledTables() {
