@@ -13,6 +13,7 @@
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/expression_numbers.h"
 #include "post/builtins/fast_tangent.h"
+#include "post/builtins/feed_numbers.h"
 #include "post/builtins/home_booleans.h"
 #include "post/builtins/feature_axis_booleans.h"
 #include "post/builtins/itr_feed_commands.h"
@@ -119,6 +120,7 @@ void FillTables() {
   RegisterValueCodeBuiltins();
   RegisterTurretCommandBuiltins();
   RegisterToolNumberBuiltins();
+  RegisterFeedNumberBuiltins();
 }
 
 Tables& FilledTables() {

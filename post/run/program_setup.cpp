@@ -10,6 +10,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/fast_tangent.h"
+#include "post/builtins/feed_numbers.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/offset_mode_commands.h"
 #include "post/builtins/spline_commands.h"
@@ -176,6 +177,7 @@ void InitProg() {
   ResetFastTangentSettings();
   ResetCodeOutputState();
   ResetDrillCycleState();
+  ResetFeedNumberState();
   ResetSequenceBooleanState();
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);

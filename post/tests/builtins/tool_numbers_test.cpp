@@ -35,6 +35,7 @@ class ToolNumbers : public OpProgram {
     RegisterToolKinds();
     ResetToolTable();
     ClearPartTools();
+    savedInches_ = PartUnitsInches();
     SetPartUnits(true);  // the tools below are measured in inches, as the part
     PostRun().unitFactor = 1.0;
   }
@@ -42,6 +43,7 @@ class ToolNumbers : public OpProgram {
     ClearPartTools();
     ResetToolTable();
     PostRun().unitFactor = 1.0;
+    SetPartUnits(savedInches_);
     SetOpServiceHooks(savedOps_);
     SetStepperServices(savedSteps_);
     OpProgram::TearDown();
@@ -71,6 +73,7 @@ class ToolNumbers : public OpProgram {
 
   OpServiceHooks savedOps_;
   StepperServices savedSteps_;
+  bool savedInches_ = true;
 };
 
 TEST_F(ToolNumbers, TheMachinesToolNumberIsTheIdOfAnAutomaticChangeTool) {
