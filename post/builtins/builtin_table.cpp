@@ -26,6 +26,7 @@
 #include "post/builtins/offset_mode_commands.h"
 #include "post/builtins/orientation_numbers.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/op_numbers.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/shift_numbers.h"
@@ -121,6 +122,7 @@ void FillTables() {
   RegisterTurretCommandBuiltins();
   RegisterToolNumberBuiltins();
   RegisterFeedNumberBuiltins();
+  RegisterOpNumberBuiltins();
 }
 
 Tables& FilledTables() {
