@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "post/builtins/axis_output.h"
+#include "post/builtins/axis_value_commands.h"
 #include "post/builtins/axis_word_commands.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
@@ -123,6 +124,7 @@ void FillTables() {
   RegisterToolNumberBuiltins();
   RegisterFeedNumberBuiltins();
   RegisterOpNumberBuiltins();
+  RegisterAxisValueCommandBuiltins();
 }
 
 Tables& FilledTables() {

@@ -7,6 +7,7 @@
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/axis_value_commands.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/fast_tangent.h"
@@ -178,6 +179,7 @@ void InitProg() {
   ResetCodeOutputState();
   ResetDrillCycleState();
   ResetFeedNumberState();
+  StateAxisValues() = false;
   ResetSequenceBooleanState();
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);
