@@ -13,6 +13,8 @@
 #include "machine/interop/interop_services.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "platform/os.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
 #include "post/definition/post_file.h"
 #include "post/run/post_run_services.h"
 #include "post/run/posting_run.h"
@@ -117,6 +119,60 @@ TEST_F(AxisValueProgram, StartPositionsWithAndWithoutTracking) {
       Post(Lines({{116}, {232}, {232}, {277}, {277}, {115}, {232}, {232}, {277}, {277}, {205}}));
   for (const auto& m : OSKMessageBoxLog()) ADD_FAILURE() << m.text;
   EXPECT_EQ(lines, (std::vector<std::string>{"Z1.", "Z1.", "Z1.", "Z1.", "Z1.", "Z1.", "Z1.", "X0. Y0. Z0."}));
+}
+
+// ---- The tool numbers of four operations in one flow ----
+
+// Tools 1 and 2 change automatically (ids 11 and 22), tool 3 does not; each has a length offset
+// of its own number. Operations 1 and 2 use tool 1, 3 tool 2, 4 tool 3.
+class ToolNumberProgram : public AxisValueProgram {
+ protected:
+  void SetUp() override {
+    AxisValueProgram::SetUp();
+    MillTool(2, 1, 2);
+    MillTool(3, 1, 3);
+    for (int32_t t : {1, 2, 3}) QVTools::GetTool(t)->SetLenOffset(t);
+    for (int32_t t : {1, 2}) {
+      QVTools::GetTool(t)->SetUseID(true);
+      QVTools::GetTool(t)->SetID(11 * t);
+    }
+    trOpInfo info = Contour(1, 0);
+    info.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+    info.set(OpInfoCut::kEntryFeed, 10.0);
+    info.set(OpInfoCut::kFeed, 10.0);
+    const double z = -0.05;
+    for (int16_t op : {int16_t(3), int16_t(4)}) {
+      const double y = op == 3 ? 2.5 : 3.5;
+      OpWithPath(op, info, int16_t(op - 1),
+                 {Move(kFeatRapid, {1, y, 1}, {1, y, 0.1}), Move(kFeatLine, {1, y, 0.1}, {1, y, z}),
+                  Move(kFeatLine, {1, y, z}, {3, y, z}), Move(kFeatRapid, {3, y, z}, {3, y, 0.1})});
+    }
+  }
+  // One line per operation with the numbers, a blank between them.
+  std::vector<std::string> PostNumbers(const std::vector<int32_t>& numbers) {
+    std::string records = "  command 143\n";
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      if (i) records += "  literal 7\n";
+      records += "  number " + std::to_string(numbers[i]) + "\n";
+    }
+    records += "  command 15\n  command 144\n";
+    std::string text = PostWithRoot(records);
+    const size_t at = text.find("literals \" T\"\n");
+    EXPECT_NE(at, std::string::npos);
+    text.insert(at + std::string("literals \" T\"\n").size(), "literals \" \"\n");
+    SetPostModelForRun(ReadPostDefinition(text.data(), text.size()));
+    return posttest::PostHeadless(settings_);
+  }
+};
+
+// 107 the machine's number; 361 the id of the next tool change (from the flow's start after the
+// last, -1 for a tool that does not change automatically); 196 the next different tool, the
+// flow's first at the end; 290 and 291 the next different length offset and the next different
+// tool's offset, the flow's first at the end.
+TEST_F(ToolNumberProgram, TheNextToolAndOffsetOfEachOperation) {
+  const std::vector<std::string> lines = PostNumbers({107, 361, 196, 290, 291});
+  for (const auto& m : OSKMessageBoxLog()) ADD_FAILURE() << m.text;
+  EXPECT_EQ(lines, (std::vector<std::string>{"11 22 22 2 2", "11 22 22 2 2", "22 11 3 3 3", "3 -1 11 1 1"}));
 }
 
 }  // namespace
