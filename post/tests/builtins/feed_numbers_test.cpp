@@ -196,4 +196,16 @@ TEST_F(FeedNumbers, TheRapidRateIsRecordedAsTheLastFeed) {
   EXPECT_EQ(PostModalFeed().kind, 3);
 }
 
+// The literal numbers of 99 and 386: a text that is not a number is the literal's post error;
+// 99 without a tap gives 0 for any factor.
+TEST_F(FeedNumbers, LiteralsThatAreNotNumbers) {
+  State(15, 200, 1000, 1.5);
+  State(28, 0, 1000, 1.0);
+  for (int32_t id : {99, 386})
+    EXPECT_EQ(RunProgram({Num(id), Lit(1), Cmd(kEOL)}, {"ABC"}),
+              (std::vector<std::string>{"error: String not convertible to floating point value: 'ABC'"}))
+        << id;
+  EXPECT_EQ(RunProgram({Num(99), Lit(1), Cmd(kEOL)}, {"2.5"}), (std::vector<std::string>{"."}));  // 0 in the default format
+}
+
 }  // namespace

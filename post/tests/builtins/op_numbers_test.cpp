@@ -129,6 +129,8 @@ TEST_F(OpNumbers, SyncNumberAtALiteralIndex) {
   for (const Case& c : {Case{"0", 110}, Case{"-1", 130}, Case{"-2", 0}, Case{"-30", 0}})
     EXPECT_EQ(NumberValue(303, std::string(c.literal)), c.number) << c.literal;
   EXPECT_EQ(RunProgram({Num(303), Cmd(kEOL)}), (std::vector<std::string>{"error: Required literal not found"}));
+  EXPECT_EQ(RunProgram({Num(303), Lit(1), Cmd(kEOL)}, {"two"}),
+            (std::vector<std::string>{"error: String not convertible to int: 'two'"}));
 }
 
 TEST_F(OpNumbers, StopwatchTimes) {
