@@ -18,6 +18,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_step_states.h"
+#include "post/output/axis_output_info.h"
 #include "post/output/axis_val.h"
 #include "post/output/axis_value_queries.h"
 #include "post/output/post_interp_set.h"
@@ -248,11 +249,11 @@ void C_StartPosForFlowOp() {
 }
 
 // ---- Mirror of X ----
+// The sign conversion of X's output; a change applies the tracked axis values first.
 template <bool On>
 void C_MirrorX() {
-  if (AxisMirror().negate[0] == On) return;
-  FlushPendingOutputs();
-  SetAxisSignReversed(kX, On);
+  CPostInterpolationSet& set = PostInterpolationSet();
+  SetLinearMirror(set.HasLinear(kX) ? set.GetLinear(kX)->component : kX, On);
 }
 
 }  // namespace

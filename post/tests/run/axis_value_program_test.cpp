@@ -121,6 +121,16 @@ TEST_F(AxisValueProgram, StartPositionsWithAndWithoutTracking) {
   EXPECT_EQ(lines, (std::vector<std::string>{"Z1.", "Z1.", "Z1.", "Z1.", "Z1.", "Z1.", "Z1.", "X0. Y0. Z0."}));
 }
 
+// Command 286 mirrors X (its words change sign) and 287 ends the mirror; a second 286 changes
+// nothing. Without tracking command 141 does nothing (it does not even ask for state 9, which
+// this operation's walk has not reached).
+TEST_F(AxisValueProgram, TheMirrorOfXAndRecordedPositions) {
+  const std::vector<std::string> lines =
+      Post(Lines({{276}, {286}, {276}, {286}, {276}, {287}, {276}, {116, 141}}));
+  for (const auto& m : OSKMessageBoxLog()) ADD_FAILURE() << m.text;
+  EXPECT_EQ(lines, (std::vector<std::string>{"X1.", "X-1.", "X-1.", "X1."}));
+}
+
 // ---- The tool numbers of four operations in one flow ----
 
 // Tools 1 and 2 change automatically (ids 11 and 22), tool 3 does not; each has a length offset
