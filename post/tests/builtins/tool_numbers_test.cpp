@@ -256,4 +256,26 @@ TEST_F(ToolNumbers, PointLengthOfADrill) {
   EXPECT_EQ(GetToolPointLength(0), 0.0);
 }
 
+// The geometry numbers written into the NC line in the post's default number format: a mill
+// tool of radius 5 and length 40, then a grooving tool 0.125 wide with a tip offset of 0.02, in
+// millimetre output of the inch part.
+TEST_F(ToolNumbers, GeometryNumbersOfAMillAndALatheToolAsWritten) {
+  auto* m = Tool<QV_MillTool>(3, 1);
+  m->SetRad(5);
+  m->SetLen(40);
+  auto* groove = Tool<QV_GrooveLT>(5, 210);
+  groove->SetTipWidth(0.125);
+  groove->SetTipOffset(0.02);
+  groove->SetTipRad(0.01);
+  PostedWith(1, 3);
+  PostedWith(2, 5);
+  PostRun().unitFactor = 25.4;
+  const std::vector<std::string> literals = {" D", " R", " L", " W", " V"};
+  const std::vector<ProgCommand> line = {Lit(1), Num(109), Lit(2), Num(349), Lit(3), Num(108), Lit(4), Num(350), Lit(5), Num(428)};
+  Posting(1, 0, 1);
+  EXPECT_EQ(Line(line, literals), " D254. R127. L1016. W. V.");
+  Posting(2, 0, 2);
+  EXPECT_EQ(Line(line, literals), " D.508 R.254 L. W3.683 V3.175");
+}
+
 }  // namespace
