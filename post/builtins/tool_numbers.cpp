@@ -30,6 +30,7 @@
 #include "tools/keys/tool_info.h"
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
+#include "tools/shapes/tool_shape_paths.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -255,6 +256,26 @@ void N_PostOpLatheToolWidth() {
 }
 void N_TurretGroupCount() { PushNumericConstant(GetTGCount()); }
 
+// While the tool loop runs the tool's frame is not placed: the insert's own angles stand in.
+template <bool Front>
+void N_LatheAngle() {
+  const int32_t t = TheTool();
+  double a = 0.0;
+  if (t >= 0) {
+    const bool list = PostToolListCount() > 0;
+    a = Front ? (list ? LatheInsertFrontAngle(t) : LatheFrontAngle(t)) : (list ? LatheInsertAngle(t) : LatheEdgeAngle(t));
+  }
+  PushNumericConstant(a);
+}
+void N_LatheInsertAngle() {
+  const int32_t t = TheTool();
+  PushNumericConstant(IsLathe(t) && !IsCentreForm(t) ? LatheInsertAngle(t) : 0.0);
+}
+void N_LatheInsertFrontAngle() {
+  const int32_t t = TheTool();
+  PushNumericConstant(IsLathe(t) && !IsCentreForm(t) ? 0.0 : LatheInsertFrontAngle(t));
+}
+
 }  // namespace
 
 int32_t PostToolNumber(int32_t tool) {
@@ -276,6 +297,16 @@ double GetToolPointLength(int32_t tool) {
            cone(centre->GetPilotRad(true), 0.0, centre->GetTipAngle() / 2.0) + centre->GetPilotLen(true);
   }
   return cone(GetMTlRad(tool), GetMTlTipRad(tool), GetMTlTipAngle(tool) / 2.0);
+}
+
+namespace {
+const QVTools::QV_MarskTool* LatheToolOf(int32_t tool) { return IsLathe(tool) ? QVTools::GetTool(tool) : nullptr; }
+}  // namespace
+double LatheEdgeAngle(int32_t tool) { return LatheToolOf(tool) ? LTlFrameEdgeAngle(LatheToolOf(tool)) : 0.0; }
+double LatheFrontAngle(int32_t tool) { return LatheToolOf(tool) ? LTlFrameEdgeComplement(LatheToolOf(tool)) : 0.0; }
+double LatheInsertAngle(int32_t tool) { return LatheToolOf(tool) ? LTlInsertEdgeAngle(LatheToolOf(tool)) : 0.0; }
+double LatheInsertFrontAngle(int32_t tool) {
+  return LatheToolOf(tool) ? LTlInsertEdgeComplement(LatheToolOf(tool)) : 0.0;
 }
 
 double LatheToolWidth(int32_t tool, bool full) {
@@ -338,6 +369,10 @@ void RegisterToolNumberBuiltins() {
       {427, &N_PostOpLatheToolWidth<false>},
       {417, &N_TurretGroupCount},
       {418, &N_TurretGroupCount},
+      {456, &N_LatheAngle<false>},
+      {455, &N_LatheAngle<true>},
+      {485, &N_LatheInsertAngle},
+      {486, &N_LatheInsertFrontAngle},
   };
   for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);
 }

@@ -20,4 +20,12 @@ double GetToolPointLength(int32_t tool);
 // counted, the thread tool's width given), part units; 0 for a mill tool or no tool.
 double LatheToolWidth(int32_t tool, bool full);
 
+// A lathe tool's angles in degrees as the post writes them (0 for tools without edge angles):
+// the cutting edge's angle from the tool frame less the tip half angle and its front angle, and
+// the same from the stored insert angle.
+double LatheEdgeAngle(int32_t tool);
+double LatheFrontAngle(int32_t tool);
+double LatheInsertAngle(int32_t tool);
+double LatheInsertFrontAngle(int32_t tool);
+
 void RegisterToolNumberBuiltins();

@@ -278,4 +278,37 @@ TEST_F(ToolNumbers, GeometryNumbersOfAMillAndALatheToolAsWritten) {
   EXPECT_EQ(Line(line, literals), " D.508 R.254 L. W3.683 V3.175");
 }
 
+// The insert's angles: an 80-degree diamond set at insert angle 95 has a tip half angle of 40, so
+// its insert edge angle is 55 and its front angle 90 - 95 - 40; a grooving tool has insert angles
+// only when its holder clamps as kind 4, and then its edge angle is the insert angle itself.
+TEST_F(ToolNumbers, LatheInsertAnglesOfADiamondAndAGroovingTool) {
+  auto* diamond = Tool<QV_LatheTool>(5, 200);
+  ASSERT_NE(diamond, nullptr);
+  diamond->SetInsertAngle(95);
+  ASSERT_EQ(diamond->GetInsertAngle(), 95);
+  ASSERT_EQ(diamond->GetTipHalfAngle(), 40);
+  auto* groove = Tool<QV_GrooveLT>(6, 210);
+  groove->SetInsertAngle(10);
+  Tool<QV_MillTool>(3, 1);
+  struct Case {
+    int32_t tool;
+    double insert, front;
+  };
+  const Case cases[] = {{5, 55, -45}, {6, 0, 0}, {3, 0, 0}};
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    PostedWith(op, c.tool);
+    Posting(op, 0, op);
+    EXPECT_NEAR(NumberValue(485), c.insert, 1e-9) << c.tool;
+    EXPECT_NEAR(LatheInsertFrontAngle(c.tool), c.front, 1e-9) << c.tool;
+    ++op;
+  }
+  groove->SetHolderType(4);
+  EXPECT_NEAR(LatheInsertAngle(6), groove->GetInsertAngle(), 1e-9);
+  EXPECT_NEAR(LatheInsertFrontAngle(6), 90 - groove->GetInsertAngle() - 2 * groove->GetTipHalfAngle(), 1e-9);
+  // Number 486 answers only for tools that are not lathe tools other than centre forms.
+  Posting(1, 0, 1);
+  EXPECT_EQ(NumberValue(486), 0);
+}
+
 }  // namespace
