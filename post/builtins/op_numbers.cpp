@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <map>
 #include <string>
 
 #include "document/custom_fields.h"
@@ -130,6 +131,13 @@ void N_SyncNumberAt() {
   PushIntegerResult(v);
 }
 
+template <int32_t Table>
+void N_NamedCount() {
+  const std::map<std::string, int32_t>& table = NamedCountTable(Table);
+  const auto it = table.find(GetRequiredLiteralUpper());
+  PushNumericConstant(it == table.end() ? 0 : it->second);
+}
+
 void N_PerformanceTime() {
   const std::string name = GetRequiredLiteral();
   const auto& counters = PerformanceCounters();
@@ -229,6 +237,8 @@ void RegisterOpNumberBuiltins() {
       {491, &N_OpWFONumber},
       {303, &N_SyncNumberAt},
       {505, &N_PerformanceTime},
+      {487, &N_NamedCount<0>},
+      {488, &N_NamedCount<1>},
       {395, &N_OpInstValue<0>},
       {380, &N_OpInstValue<1>},
       {381, &N_OpInstValue<2>},

@@ -142,6 +142,17 @@ TEST_F(OpNumbers, StopwatchTimes) {
   EXPECT_GT(NumberValue(505, std::string("RUN")), 0.0);
 }
 
+// The two named tables by upper-cased name; a name that is not there gives 0.
+TEST_F(OpNumbers, NamedCountsOfTheTwoTables) {
+  NamedCountTable(0)["HOLES"] = 12;
+  NamedCountTable(1)["HOLES"] = -3;
+  EXPECT_EQ(NumberValue(487, std::string("holes")), 12);
+  EXPECT_EQ(NumberValue(488, std::string("Holes")), -3);
+  EXPECT_EQ(NumberValue(487, std::string("SLOTS")), 0);
+  ResetPostRunObjects();
+  EXPECT_EQ(NumberValue(487, std::string("HOLES")), 0);
+}
+
 // The plug-in's record: six values, delivered by index with the last two exchanged.
 GrooveCallbackRecord g_groove;
 int32_t g_grooveAnswer = 1;
