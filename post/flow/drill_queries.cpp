@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "document/custom_fields.h"
 #include "document/op_info.h"
@@ -19,7 +21,10 @@
 #include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
 #include "post/definition/post_tables.h"
+#include "post/builtins/builtin_dispatch.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_conditions.h"
+#include "post/run/post_texts.h"
 #include "services/custom_op_registries.h"
 
 namespace {
@@ -156,4 +161,81 @@ void ResolveOpAttributeName(int16_t, const std::string& name, std::string& group
   group = name.substr(0, colon);
   const size_t next = name.find(':', colon + 1);
   key = name.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
+}
+
+namespace {
+
+// The post text the working operation holds under a name ("PSSTART:" or "PSEND:" and its name).
+std::string WorkingOpPostText(const std::string& name) {
+  const PostOpInstance& w = CurWhichOp();
+  return LookupPostTextValue(OpInstID{w.op, w.inst}, name);
+}
+// The attribute's bytes, as long as its schema makes it; empty when it cannot be read.
+std::string ReadOpAttribute(int16_t op, const std::string& group, const std::string& key) {
+  CustomDataField field;
+  const std::string descriptor = group.empty() ? GetOpCustomName(op) : group;
+  if (!CustomDataDescriptors::FindField(descriptor.c_str(), key.c_str(), &field) || field.length <= 0) return {};
+  std::string bytes(static_cast<size_t>(field.length), '\0');
+  const bool read = group.empty() ? GetOpCustomDataField(op, key.c_str(), bytes.data())
+                                  : GetOpCustomStreamDataField(op, group.c_str(), key.c_str(), bytes.data()) != 0;
+  return read ? bytes : std::string();
+}
+template <typename T>
+double AsNumber(const std::string& bytes) {
+  if (bytes.size() < sizeof(T)) return 0.0;
+  T v;
+  std::memcpy(&v, bytes.data(), sizeof v);
+  return static_cast<double>(v);
+}
+// The run-wide text buffer the text attributes are read into.
+std::string& AttributeTextBuffer() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
+int32_t GetOpAttributeType(int16_t op, const std::string& group, const std::string& key) {
+  if (op <= 0) return 0;
+  CustomDataField field;
+  const std::string descriptor = group.empty() ? GetOpCustomName(op) : group;
+  return CustomDataDescriptors::FindField(descriptor.c_str(), key.c_str(), &field) ? field.type : 0;
+}
+
+double GetOpAttributeNumber(const std::string& name, int16_t op) {
+  std::string group, key;
+  ResolveOpAttributeName(op, name, group, key);
+  const int32_t type = GetOpAttributeType(op, group, key);
+  if (type == 1 || type == 2 || type == 4 || type == 8) {
+    const std::string bytes = ReadOpAttribute(op, group, key);
+    switch (type) {
+      case 1: return AsNumber<int8_t>(bytes);
+      case 2: return AsNumber<int16_t>(bytes);
+      case 4: return AsNumber<int32_t>(bytes);
+      default: return AsNumber<double>(bytes);
+    }
+  }
+  const std::string text = WorkingOpPostText(name);
+  return text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
+}
+
+int32_t GetOpAttributeInt(const std::string& name, int16_t op) {
+  return static_cast<int32_t>(GetOpAttributeNumber(name, op));
+}
+
+std::string GetOpAttributeText(const std::string& name, int16_t op) {
+  std::string group, key;
+  ResolveOpAttributeName(op, name, group, key);
+  if (GetOpAttributeType(op, group, key) < 9) return WorkingOpPostText(name);
+  std::string& buffer = AttributeTextBuffer();
+  buffer.clear();
+  const std::string bytes = ReadOpAttribute(op, group, key);
+  buffer.assign(bytes.c_str());  // up to its first zero byte
+  return buffer;
+}
+
+bool HasOpAttribute(const std::string& name, int16_t op) {
+  std::string group, key;
+  ResolveOpAttributeName(op, name, group, key);
+  return GetOpAttributeType(op, group, key) >= 1 || !WorkingOpPostText(name).empty();
 }

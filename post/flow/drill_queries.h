@@ -38,3 +38,13 @@ bool SameDrillPattern(int16_t later, int16_t earlier);
 // of that stream; a name with a colon is group, colon, key (further parts ignored); any other
 // name is a key of the operation's own.
 void ResolveOpAttributeName(int16_t op, const std::string& name, std::string& group, std::string& key);
+
+// Attributes of an operation: a key of the group's schema (an attribute group is a custom data
+// stream of the operation) or, without a group, of the operation's own custom data. Types: 1, 2
+// and 4 signed integers of that width, 8 a real, 9 and above text; 0 for no attribute. A name
+// without a typed attribute reads the post text the working operation holds under it.
+int32_t GetOpAttributeType(int16_t op, const std::string& group, const std::string& key);
+double GetOpAttributeNumber(const std::string& name, int16_t op);
+int32_t GetOpAttributeInt(const std::string& name, int16_t op);
+std::string GetOpAttributeText(const std::string& name, int16_t op);
+bool HasOpAttribute(const std::string& name, int16_t op);

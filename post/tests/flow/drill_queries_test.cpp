@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
+#include "document/custom_data.h"
 #include "document/custom_fields.h"
+#include "document/op_persist.h"
+#include "post/run/post_texts.h"
+#include "services/custom_op_registries.h"
 #include "document/op_info.h"
 #include "pathdata/elements/feature.h"
 #include "post/tests/builtins/op_program_fixture.h"
@@ -110,6 +116,69 @@ TEST_F(DrillQueries, AttributeNamesSplitIntoGroupAndKey) {
     EXPECT_EQ(group, c.group) << c.name;
     EXPECT_EQ(key, c.key) << c.name;
   }
+}
+
+// An operation of custom name "CUT" with its own attribute Depth (type 2, -3) and Angle (type 8,
+// 2.75), and the attribute group "Drill" (a custom data stream) with Depth (type 4, 7) and Note
+// (type 9, text); the post text of its start holds the named value DEPTH 12.5.
+class OpAttributes : public DrillQueries {
+ protected:
+  void SetUp() override {
+    DrillQueries::SetUp();
+    CustomDataDescriptors::ClearAll();
+    const char* own[] = {"Depth", "Angle"};
+    const int32_t ownTypes[] = {2, 8}, ownOffsets[] = {0, 2}, ownLengths[] = {2, 8};
+    ASSERT_TRUE(CustomDataDescriptors::Set("CUT", 2, own, ownTypes, ownOffsets, ownLengths));
+    const char* drill[] = {"Depth", "Note"};
+    const int32_t drillTypes[] = {4, 9}, drillOffsets[] = {0, 4}, drillLengths[] = {4, 16};
+    ASSERT_TRUE(CustomDataDescriptors::Set("Drill", 2, drill, drillTypes, drillOffsets, drillLengths));
+    MakeOp(1, Info(0, 1), 3);
+    SetOpCustomName(1, "CUT");
+    uint8_t block[10] = {};
+    const int16_t depth = -3;
+    const double angle = 2.75;
+    std::memcpy(block, &depth, 2);
+    std::memcpy(block + 2, &angle, 8);
+    SetOpCustomData(1, sizeof block, block);
+    uint8_t stream[20] = {};
+    const int32_t drillDepth = 7;
+    std::memcpy(stream, &drillDepth, 4);
+    std::memcpy(stream + 4, "PECK", 5);
+    SetOpCustomDataEx(1, "Drill", sizeof stream, stream);
+    Posting(1, 0, 1);
+    ClearPostTexts();
+    StorePostText(true, "@DEPTH(12.5)", OpInstID{1, 1});
+  }
+  void TearDown() override {
+    ClearPostTexts();
+    CustomDataDescriptors::ClearAll();
+    DrillQueries::TearDown();
+  }
+};
+
+TEST_F(OpAttributes, NumbersTextsAndTypesByName) {
+  EXPECT_EQ(GetOpAttributeType(1, "", "Depth"), 2);
+  EXPECT_EQ(GetOpAttributeType(1, "Drill", "Depth"), 4);
+  EXPECT_EQ(GetOpAttributeType(1, "Drill", "Width"), 0);
+  struct Case {
+    const char* name;
+    double number;
+    int32_t integer;
+    bool has;
+  };
+  const Case cases[] = {
+      {"Depth", -3.0, -3, true},  {"Angle", 2.75, 2, true},        {"Drill:Depth", 7.0, 7, true},
+      {"Drill:Depth:More", 7.0, 7, true}, {"PSSTART:DEPTH", 12.5, 12, true}, {"PSSTART:WIDTH", 0.0, 0, false},
+      {"Width", 0.0, 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(GetOpAttributeNumber(c.name, 1), c.number) << c.name;
+    EXPECT_EQ(GetOpAttributeInt(c.name, 1), c.integer) << c.name;
+    EXPECT_EQ(HasOpAttribute(c.name, 1), c.has) << c.name;
+  }
+  EXPECT_EQ(GetOpAttributeText("Drill:Note", 1), "PECK");
+  EXPECT_EQ(GetOpAttributeText("PSSTART:DEPTH", 1), "12.5");
+  EXPECT_EQ(GetOpAttributeText("Depth", 1), "");  // a number: the post text under the name
 }
 
 TEST_F(DrillQueries, TheSameHolePatternLowerDownIsTheSamePattern) {
