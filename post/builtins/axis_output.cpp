@@ -130,13 +130,11 @@ template <int Slot>
 void N_MachineAxisPos() { Deliver(GetInterpAxisPosition(Slot, EndState()), false); }
 // The working operation's depth axis where it stands: at the previous operation's end (state 11)
 // while the loop has moved on, else at state 27; in a link the feature's surface level.
-void N_DepthAxisPos() {
-  if (CodeState().LinkFlag) {
-    Deliver(LevelAxisVal(FeatureSurfaceLevel()), true);
-    return;
-  }
-  Deliver(MakeAxisVal(WhichDepthAxis(), WhichIsPrevGlobal() ? 11 : 27), true);
+AxisVal DepthAxisPositionValue() {
+  if (CodeState().LinkFlag) return LevelAxisVal(FeatureSurfaceLevel());
+  return MakeAxisVal(WhichDepthAxis(), WhichIsPrevGlobal() ? 11 : 27);
 }
+void N_DepthAxisPos() { Deliver(DepthAxisPositionValue(), true); }
 // The global operation's clearance value (0 for operations other than standard mill drilling)
 // on its depth axis at its own stepper state.
 void N_OpClearanceAxis() {
@@ -333,6 +331,11 @@ AxisVal MakeAxisVal(int32_t slot, int32_t state) {
 }
 
 AxisVal GetInterpAxisPosition(int32_t slot, int32_t state) { return MakeAxisVal(slot, state); }
+
+AxisVal DepthAxisPosition() { return DepthAxisPositionValue(); }
+AxisVal RetractPositionValue() { return RetractPosition(); }
+AxisVal FeatureSurfaceLevelValue() { return LevelAxisVal(FeatureSurfaceLevel()); }
+AxisVal RetractLevelValue(int32_t slot) { return RetractLevelAxisVal(slot); }
 
 AxisVal MakeAxisValFromValue(int32_t slot, double value, int32_t state) {
   CPostInterpolationSet& set = PostInterpolationSet();

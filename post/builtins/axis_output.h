@@ -28,5 +28,14 @@ double GetOpStartLevel(const PostOpInstance& op);
 // kept for the post).
 double StationZReference();
 
+// The positions numbers 6, 140 and 391 deliver: the working operation's depth axis where it
+// stands, the depth axis at the retract state, and the current feature's surface level on the
+// depth axis. The slot at the retract state, or a standard mill drilling operation's reference
+// level.
+AxisVal DepthAxisPosition();
+AxisVal RetractPositionValue();
+AxisVal FeatureSurfaceLevelValue();
+AxisVal RetractLevelValue(int32_t slot);
+
 // Adds the rows of the axis-position numbers and the axis word commands.
 void RegisterAxisOutputBuiltins();

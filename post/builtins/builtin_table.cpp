@@ -7,12 +7,14 @@
 #include <utility>
 
 #include "post/builtins/axis_output.h"
+#include "post/builtins/axis_value_commands.h"
 #include "post/builtins/axis_word_commands.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/expression_numbers.h"
 #include "post/builtins/fast_tangent.h"
+#include "post/builtins/feed_numbers.h"
 #include "post/builtins/home_booleans.h"
 #include "post/builtins/feature_axis_booleans.h"
 #include "post/builtins/itr_feed_commands.h"
@@ -25,6 +27,7 @@
 #include "post/builtins/offset_mode_commands.h"
 #include "post/builtins/orientation_numbers.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/op_numbers.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
 #include "post/builtins/shift_numbers.h"
@@ -35,6 +38,7 @@
 #include "post/builtins/stock_numbers.h"
 #include "post/builtins/string_builtins.h"
 #include "post/builtins/switch_commands.h"
+#include "post/builtins/tool_numbers.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/builtins/turret_commands.h"
 #include "post/builtins/value_code_commands.h"
@@ -117,6 +121,10 @@ void FillTables() {
   RegisterSpindleCrcBuiltins();
   RegisterValueCodeBuiltins();
   RegisterTurretCommandBuiltins();
+  RegisterToolNumberBuiltins();
+  RegisterFeedNumberBuiltins();
+  RegisterOpNumberBuiltins();
+  RegisterAxisValueCommandBuiltins();
 }
 
 Tables& FilledTables() {

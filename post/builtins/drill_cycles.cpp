@@ -1,4 +1,5 @@
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/feed_numbers.h"
 
 #include <cmath>
 #include <cstdint>
@@ -257,7 +258,7 @@ void N_DwellSeconds() {
   const AxisStateRecord& s = GetStepState(EndState());
   const CFeature& f = s.feat.feature;
   if (f.type != kFeatDwell) {
-    PushNumericConstant(OpDrillValues(CurGlobalOp().op).dwell);
+    PushNumericConstant(OpDwellForPost(CurGlobalOp().op));
     return;
   }
   const auto& dwell = f.u.std_feat.feat_type.adwell;
@@ -265,8 +266,7 @@ void N_DwellSeconds() {
     PushNumericConstant(dwell.amount);
     return;
   }
-  const bool latheSpeed = IsPostableLatheOp(CurGlobalOp().op);
-  const double rpm = latheSpeed ? s.partSpindleSpeed : s.partSurfaceSpeed;
+  const double rpm = DwellRpmAtState(EndState());
   if (!(rpm > 0)) ThrowPostException("Can't calculate dwell time: spindle is off");
   PushNumericConstant(dwell.amount / rpm * 60.0);
 }

@@ -297,7 +297,7 @@ trPostOperation* FindPostOpRecord(const OpInstID& inst) {
 
 trPostOperation& GetPostOpRecord(const OpInstID& inst) {
   if (trPostOperation* r = FindPostOpRecord(inst)) return *r;
-  ThrowPostException("Post attempted to access an operation that is not posted: " + std::to_string(inst.op));
+  ThrowPostException("Invalid Post Op");
 }
 
 trLatheOperation& GetPostLatheOp(const OpInstID& inst) {

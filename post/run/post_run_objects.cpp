@@ -8,6 +8,11 @@ std::map<std::string, PerformceCounter>& PerformanceCounters() {
   return counters;
 }
 
+std::map<std::string, int32_t>& NamedCountTable(int32_t which) {
+  static std::map<std::string, int32_t> tables[2];
+  return tables[which == 1 ? 1 : 0];
+}
+
 std::vector<std::string>& ProgCallstack() {
   static std::vector<std::string> names;
   return names;
@@ -20,6 +25,8 @@ void ResetPostAxisOutputState() {
 
 void ResetPostRunObjects() {
   PerformanceCounters().clear();
+  NamedCountTable(0).clear();
+  NamedCountTable(1).clear();
   ProgCallstack().clear();
   ResetPostAxisOutputState();
 }

@@ -17,11 +17,15 @@ struct PerformceCounter {
 };
 std::map<std::string, PerformceCounter>& PerformanceCounters();
 
+// The run's two tables of integers by upper-case name (0 the first, 1 the second), which post
+// commands fill; empty from load on.
+std::map<std::string, int32_t>& NamedCountTable(int32_t which);
+
 // Names of the running code segments, innermost last (kept for traces).
 std::vector<std::string>& ProgCallstack();
 
 // Back to the start of a run for the axis output model: the output mode (and with it the
 // interpolation set) and the settings that shape the outputs.
 void ResetPostAxisOutputState();
-// Back to the load state: counters and call stack empty, axis output state reset.
+// Back to the load state: counters, named tables and call stack empty, axis output state reset.
 void ResetPostRunObjects();

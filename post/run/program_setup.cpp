@@ -7,9 +7,11 @@
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/axis_value_commands.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/fast_tangent.h"
+#include "post/builtins/feed_numbers.h"
 #include "post/builtins/line_end.h"
 #include "post/builtins/offset_mode_commands.h"
 #include "post/builtins/spline_commands.h"
@@ -176,6 +178,8 @@ void InitProg() {
   ResetFastTangentSettings();
   ResetCodeOutputState();
   ResetDrillCycleState();
+  ResetFeedNumberState();
+  StateAxisValues() = false;
   ResetSequenceBooleanState();
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);

@@ -99,7 +99,7 @@ TEST_F(NumberResults, AnExpressionOpenedForOutputPrintsInItsCallersFormat) {
 }
 
 TEST_F(NumberResults, IdsOutsideTheTableDeliverNothing) {
-  for (int32_t id : {0, -5, INT32_MIN, 507, 112, 506}) {
+  for (int32_t id : {0, -5, INT32_MIN, 507, 112, 504}) {
     PostFiles().lineBuffer.clear();
     DispatchPostNumber(id);
     EXPECT_TRUE(PostFiles().lineBuffer.empty()) << id;

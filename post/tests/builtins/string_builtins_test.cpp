@@ -165,6 +165,8 @@ TEST_F(StringBuiltins, ToolSizesAreWrittenWithoutTrailingZeros) {
 
 TEST_F(StringBuiltins, NumbersAreAskedThroughTheNumberTable) {
   double v = 7;
+  const BuiltinNumberFn saved = NumberBuiltin(506);
+  SetNumberBuiltin(506, nullptr);
   EXPECT_FALSE(NumberBuiltinValue(506, v));  // no row: nothing delivered, 0
   EXPECT_EQ(v, 0);
   SetNumberBuiltin(506, [] { PushNumericConstant(0.25); });
@@ -172,7 +174,7 @@ TEST_F(StringBuiltins, NumbersAreAskedThroughTheNumberTable) {
   EXPECT_TRUE(NumberBuiltinValue(506, v));
   EXPECT_EQ(v, 0.25);
   EXPECT_FALSE(IsNumberExprOpen());  // the scratch expression is gone
-  SetNumberBuiltin(506, nullptr);
+  SetNumberBuiltin(506, saved);
 }
 
 TEST_F(StringBuiltins, PluginTextsAreReadWithinTheirBuffer) {

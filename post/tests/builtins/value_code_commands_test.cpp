@@ -123,6 +123,7 @@ TEST_F(ValueCodes, TheRapidFeedWordIsLeftOutWhenTheRapidFeedIsInForce) {
   def_->formInfo.feedrateOptions.FLab = "F";
   def_->formInfo.feedrateOptions.rapidRate = 2000;
   // Without number 135's row the label is not written alone.
+  const BuiltinNumberFn saved = NumberBuiltin(135);
   SetNumberBuiltin(135, nullptr);
   EXPECT_EQ(RunProgram({Cmd(290), Cmd(kEOL)}), (std::vector<std::string>{}));
   // The number is written in its own format (the post's default): "200.".
@@ -136,7 +137,7 @@ TEST_F(ValueCodes, TheRapidFeedWordIsLeftOutWhenTheRapidFeedIsInForce) {
   ModalFeedStoreKind(PostModalFeed(), 3, 200);
   EXPECT_EQ(RunProgram({Cmd(551), Cmd(291), Cmd(kEOL)}), (std::vector<std::string>{"F200."}));
   EXPECT_FALSE(PostModalFeed().valid);
-  SetNumberBuiltin(135, nullptr);
+  SetNumberBuiltin(135, saved);
 }
 
 TEST_F(ValueCodes, LegacySwitchesNeedAPostWithLegacyModes) {

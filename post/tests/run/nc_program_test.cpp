@@ -252,6 +252,30 @@ TEST_F(NcProgramRs274, AChipBreakerWithoutARetractStillPostsEveryHole) {
   CheckProgram(lines, true);
 }
 
+// The tool word is number 107: a tool in an automatic-change position is called by its id.
+// LinuxCNC's interpreter selects that tool from its table and changes to it.
+TEST_F(NcProgramRs274, AnAutomaticChangeToolIsCalledByItsId) {
+  SetPartUnits(true);
+  MillTool(1, 1, 1);
+  QVTools::GetTool(1)->SetUseID(true);
+  QVTools::GetTool(1)->SetID(17);
+  OpWithPath(1, Milling(1200, 10), 1, GoldenContour());
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  ASSERT_NE(std::find(lines.begin(), lines.end(), "T17 M6"), lines.end()) << Joined(lines);
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "T1 M6"), lines.end()) << Joined(lines);
+  const std::string table = dir_ + "tools17.tbl";
+  std::ofstream(table) << "T17 P1 D0.25 Z0\n";
+  const Interpreted run = RunRs274(dir_ + "PART.NC", table);
+  if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+  ASSERT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+  const auto has = [&](const std::string& text) {
+    return std::any_of(run.lines.begin(), run.lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("SELECT_TOOL(17)")) << Joined(run.lines);
+  EXPECT_TRUE(has("CHANGE_TOOL(")) << Joined(run.lines);
+}
+
 // The shipped mill parks at its "Home" for a tool change: between the two operations the
 // program goes up in Z alone to the park height, then to X0 Y0, and only then changes the tool.
 // LinuxCNC's interpreter reads the program and shows the same Z traverse before its tool change.

@@ -54,39 +54,39 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
   text.replace(at, from.size(), to);
 }
 
-// The shipped post with the added literals (6 on) and records.
+// The shipped post with the added literals (7 on, after its own " T") and records.
 std::string VariablesPostText() {
   std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
-  Replace(text, "literals \"LINE\"\n",
-          "literals \"LINE\"\n"
-          "literals \"N10 \"\n"      // 6: the sequence prefix
-          "literals \"speeds\"\n"    // 7: the map of spindle speeds by tool
-          "literals \"##0.0\"\n"     // 8: the rounding format
-          "literals \"(OPS \"\n"     // 9
-          "literals \" RPM/7 \"\n"   // 10
-          "literals \")\"\n"         // 11
-          "literals \"##0\"\n"       // 12: the written format of the count
-          "literals \"##0.000\"\n"); // 13: the written format of the rounded value
+  Replace(text, "literals \" T\"\n",
+          "literals \" T\"\n"
+          "literals \"N10 \"\n"      // 7: the sequence prefix
+          "literals \"speeds\"\n"    // 8: the map of spindle speeds by tool
+          "literals \"##0.0\"\n"     // 9: the rounding format
+          "literals \"(OPS \"\n"     // 10
+          "literals \" RPM/7 \"\n"   // 11
+          "literals \")\"\n"         // 12
+          "literals \"##0\"\n"       // 13: the written format of the count
+          "literals \"##0.000\"\n"); // 14: the written format of the rounded value
   // Before anything else: the formats numbers 205 and 472 are written in, and the prefix.
   Replace(text, "  name \"Root\"\n",
           "  name \"Root\"\n"
-          "  command 722\n  number 205\n  literal 12\n  literal 12\n"
-          "  command 722\n  number 472\n  literal 13\n  literal 13\n"
-          "  command 605\n  literal 6\n");
+          "  command 722\n  number 205\n  literal 13\n  literal 13\n"
+          "  command 722\n  number 472\n  literal 14\n  literal 14\n"
+          "  command 605\n  literal 7\n");
   // Each operation: variable 7 := variable 7 + 1; speeds[tool] := the spindle speed.
   Replace(text, "  command 143\n",
           "  command 143\n"
           "  number 204\n  numconst 0 = 7\n  number 174\n  number 205\n  numconst 0 = 7\n  numconst 0 = 1\n"
-          "  number 441\n  literal 7\n  number 503\n  number 504\n");
+          "  number 441\n  literal 8\n  number 503\n  number 504\n");
   // Before the program end: "(OPS " count " RPM/7 " round(speeds[2] / 7, "##0.0") ")", after
   // the prefix.
   Replace(text, "  command 33\n",
-          "  command 166\n  literal 9\n  number 205\n  numconst 0 = 7\n  literal 10\n"
-          "  number 472\n  literal 8\n  number 177\n  number 442\n  literal 7\n  numconst 0 = 2\n  numconst 0 = 7\n"
-          "  literal 11\n  command 15\n"
+          "  command 166\n  literal 10\n  number 205\n  numconst 0 = 7\n  literal 11\n"
+          "  number 472\n  literal 9\n  number 177\n  number 442\n  literal 8\n  numconst 0 = 2\n  numconst 0 = 7\n"
+          "  literal 12\n  command 15\n"
           "  command 33\n");
   return text;
 }
