@@ -12,7 +12,7 @@ void SetGeoWindowPorts(WindowPtr window, CGrafPtr offscreen) {
 
 WindowPtr GetGeoWindow() { return gGeoWindow; }
 CGrafPtr GetGeoOffscreenPort() { return gGeoOffscreen; }
-bool IsGeoOffscreenWorldOpen() { return gGeoOffscreen != nullptr; }
+bool GeoOffscreenPortExists() { return gGeoOffscreen != nullptr; }
 
 Rect GetGeoPortRect() {
   if (gGeoWindow) return gGeoWindow->portRect;

@@ -10,7 +10,7 @@ constexpr int16_t kGeoWindowSlot = 9;
 void SetGeoWindowPorts(WindowPtr window, CGrafPtr offscreen);
 WindowPtr GetGeoWindow();
 CGrafPtr GetGeoOffscreenPort();
-// Whether the offscreen port exists (`IsGeoOffscreenWorldOpen`).
-bool IsGeoOffscreenWorldOpen();
+// Whether the offscreen port exists (the shell's IsGeoOffscreenWorldOpen answers it).
+bool GeoOffscreenPortExists();
 // The geometry window's port rectangle; (0, 0, 0, 0) without a window.
 Rect GetGeoPortRect();

@@ -1,0 +1,53 @@
+#pragma once
+// Repaint and invalidation of the geometry window. The rest of the program never draws the
+// window after a change: it invalidates (RefreshGeoWindow, InvalGeoEntity, InvalWindowRect) and
+// the update event or the idle loop repaints with RedrawGeoWindow, which first tries to copy the
+// offscreen image (RepaintGeoFromImage) and draws everything only when that is not valid.
+#include "geometry/georef.h"
+#include "platform/quickdraw.h"
+#include "platform/vecmat.h"
+
+#include <cstdint>
+
+void RedrawGeoWindow(int16_t window, bool drawEverything, bool keepCursor);
+bool RepaintGeoFromImage(int16_t window, const Rect* rect);
+void RefreshGeoWindow(bool keepImage, const Rect* rect);
+void RefreshGeoWindowIfPartOpen();
+void InvalWindowRect(int16_t window, const Rect* rect);
+void ValidWindowRect(int16_t window, const Rect* rect);
+void InvalGeoEntity(const GeoRef& ref);
+void InvalGeoBox(const CBox3d& box, int16_t cs, int16_t margin);
+void IdleGeoRepaint();
+bool AllowGeoRedraw(bool allowed);
+bool IsWholeGeoWindowInvalid();
+// How many full repaints ran (tests and diagnostics: a repaint from the image does not count).
+int32_t GetFullGeoRepaintCount();
+
+void SetRenderCurrent(bool current, int32_t op, bool notify);
+void ClearRenderCurrent();
+bool IsRenderCurrent();
+void NoteGeoViewChanged();
+int32_t GetGeoWindowControlMode(bool onlyWhenActive);
+int32_t SetGeoWindowControlMode(int32_t mode);
+int32_t SetUserInterruptEnabled(int32_t on);
+
+// The cut-part render is not in the window until the cut-part playback exists.
+bool IsGeoWindowRendering();
+bool IsRenderMode();
+
+// Redraws the window into `port` (null: the offscreen image itself); with capture the pass draws
+// only the background (no workgroups, toolpaths or markers).
+void CaptureGeoImage(GrafPtr port, bool overlaysOff, bool capture);
+
+bool IsGeoGradientBackground();
+bool DrawGradientBackground(const Rect& rect);
+
+// What the full repaint draws after the workgroups, filled by the layers that own it (toolpaths
+// of the display cache). Null: nothing.
+void SetDrawToolpathsHook(void (*hook)());
+// The workgroups' "repaint happened" notice (null: nothing).
+void SetGeoRepaintNoticeHook(void (*hook)());
+// Whether a part is open: without one the window is never drawn.
+void SetGeoPartOpenHook(bool (*hook)());
+
+void ResetGeoRepaint();
