@@ -1,7 +1,10 @@
 // make_view_part: writes the view test part (view_part.h). The program itself runs, and one idle
 // pass builds the part on the shipped 3-axis mill, saves it with its view and quits.
 //
-//   make_view_part <program folder> <part file>
+//   make_view_part <program folder> <part file> [short-view]
+//
+// With "short-view" the part's 'view' 0 resource is written 100 bytes long instead of a view
+// record (a damaged "Last View").
 #include "app/event_loop.h"
 #include "app/process_entry.h"
 #include "app/tests/view_part/view_part.h"
@@ -13,13 +16,17 @@
 #include "platform/toolbox_util.h"
 #include "services/callback_lists.h"
 #include "services/folders.h"
+#include "services/res_access.h"
+#include "platform/memory.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
 
 std::string gPart;
+bool gShortView = false;
 int gResult = 1;
 bool gDone = false;
 
@@ -43,6 +50,19 @@ bool MakePart() {
   const char* why = "";
   if (!viewpart::BuildViewPartGeometry(&why)) return Fail(why);
   viewpart::SetViewPartView();
+  if (gShortView) {
+    RegisterPartFlowStep("SaveLastView", [] {
+      Handle h = GetDocRes(FourCC("view"), 0, true);
+      if (h) {
+        SetHandleSize(h, 100);
+        std::memset(*h, 0, 100);
+        ChangedResCk(h);
+      } else {
+        AddDocResCk(NewHandleClear(100), FourCC("view"), 0, "Last View");
+      }
+      return true;
+    });
+  }
   SavePartMachine();
   SetPartChanged(true);
   if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
@@ -60,10 +80,11 @@ void Build(int32_t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_view_part <program folder> <part file>\n");
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "short-view")) {
+    std::fprintf(stderr, "usage: make_view_part <program folder> <part file> [short-view]\n");
     return 2;
   }
+  gShortView = argc == 4;
   SetProgramFolder(argv[1]);
   gPart = argv[2];
   AddIdleCallback(Build);
