@@ -275,7 +275,8 @@ bool DrawWGAnnotations(int16_t, int32_t) {
 }
 
 void DrawWGEntities(int16_t wg, int32_t mode) {
-  TempWGRec temp;
+  // Another workgroup's storage is loaded for the drawing and purged again after it.
+  TempWGRec temp{GetCurWG(), 1};
   SwitchTempWG(temp, wg);
   if (DrawWGPoints(wg, mode) && DrawWGLines(wg, mode) && DrawWGCircles(wg, mode) && DrawWGCurves(wg, mode)) {
     DrawWGAnnotations(wg, mode);

@@ -49,11 +49,19 @@ void OnBothPorts(F f) {
 Pattern gAnglePatterns[8];
 bool gAnglePatternsLoaded = false;
 
+// The patterns of list 10001 when the program file has none: rows of 4 pixels for steep
+// lines, columns for flat ones, and the two diagonals (a one-pixel diagonal shows 2 on, 2 off).
+constexpr Pattern kRows{{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}};
+constexpr Pattern kColumns{{0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}};
+constexpr Pattern kRising{{0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1}};   // up and right
+constexpr Pattern kFalling{{0xF0, 0xE1, 0xC3, 0x87, 0x0F, 0x1E, 0x3C, 0x78}};  // down and right
+
 void LoadAnglePatterns() {
   if (gAnglePatternsLoaded) return;
   gAnglePatternsLoaded = true;
+  const Pattern builtIn[8] = {kRows, kRows, kRising, kColumns, kColumns, kColumns, kFalling, kRows};
   for (int i = 0; i < 8; ++i) {
-    gAnglePatterns[i] = qd.black;
+    gAnglePatterns[i] = builtIn[i];
     GetIndPattern(&gAnglePatterns[i], 10001, int16_t(i + 1));
   }
 }

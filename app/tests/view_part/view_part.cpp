@@ -23,6 +23,8 @@ int32_t Line(double x0, double y0, double x1, double y1) {
   l.start[1] = y0;
   l.end[0] = x1;
   l.end[1] = y1;
+  // As the line tools make them: a solid line of no construction kind.
+  InitLineRec(l, 0, 0, kNoGeoRef, kNoGeoRef, kNoGeoRef, kNoGeoRef);
   return CreateLine(GetCurWG(), l, false, false);
 }
 
