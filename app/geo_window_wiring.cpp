@@ -19,12 +19,15 @@
 #include "display/view/last_view.h"
 #include "display/view/view_matrices.h"
 #include "document/part_io.h"
+#include "document/part_preview.h"
 #include "document/partio/part_document.h"
 #include "geometry/clipping.h"
 #include "geometry/coord_systems.h"
 #include "geometry/cs_edit.h"
 #include "geometry/geo_services.h"
 #include "geometry/select_list.h"
+#include "pathdata/extents/geo_extents.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "pathdata/togeometry/path_to_geometry.h"
 #include "platform/menus.h"
 #include "platform/os.h"
@@ -332,4 +335,56 @@ void WireGeoWindow() {
   GeoServiceHooks geo = GetGeoServiceHooks();
   geo.invalGeoEntity = InvalGeoEntity;
   SetGeoServiceHooks(geo);
+
+  StepperServices steppers = GetStepperServices();
+  steppers.ViewScale = ViewScale;
+  SetStepperServices(steppers);
+
+  ShrinkWrapHooks wrap = GetShrinkWrapHooks();
+  wrap.extentCallbackBox = [](CBox3d* box) {
+    double b[6];
+    if (box == nullptr || !ComputeDrawCallbackExtents(b)) return false;
+    box->min = TPt3d{b[0], b[1], b[2]};
+    box->max = TPt3d{b[3], b[4], b[5]};
+    return true;
+  };
+  SetShrinkWrapHooks(wrap);
+
+  // The part preview: the geometry window's picture on the port path (the machine simulation's
+  // picture does not exist yet).
+  PartPreviewSource preview;
+  preview.isPartOpen = PartIsOpen;
+  preview.windowSize = [](int32_t* width, int32_t* height) {
+    const Rect r = GetGeoPortRect();
+    if (width) *width = int32_t(r.right) - r.left;
+    if (height) *height = int32_t(r.bottom) - r.top;
+  };
+  preview.capture = [](int32_t, int32_t, std::vector<uint8_t>& pixels, int32_t* width, int32_t* height) {
+    CGrafPtr off = GetGeoOffscreenPort();
+    if (off == nullptr || !PartIsOpen()) return false;
+    CaptureGeoImage(nullptr, false, true);
+    const Rect r = GetGeoPortRect();
+    const int32_t w = int32_t(r.right) - r.left, h = int32_t(r.bottom) - r.top;
+    if (w <= 0 || h <= 0) return false;
+    pixels.assign(size_t(w) * size_t(h) * 3, 0);
+    GrafPtr saved = GetQDPort();
+    SetPort(off);
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        RGBColor c;
+        GetCPixel(int16_t(r.left + x), int16_t(r.top + y), &c);
+        uint8_t* px = &pixels[(size_t(y) * size_t(w) + size_t(x)) * 3];
+        px[0] = uint8_t(c.blue >> 8);
+        px[1] = uint8_t(c.green >> 8);
+        px[2] = uint8_t(c.red >> 8);
+      }
+    }
+    SetPort(saved);
+    // The window shows the part again at the next repaint.
+    SetGeoBufferValid(false);
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+  };
+  SetPartPreviewSource(preview);
 }
