@@ -290,6 +290,7 @@ void WireGeoWindow() {
     return true;
   });
   SetGeoPartOpenHook(PartIsOpen);
+  SetAxisLabelPartOpenHook(PartIsOpen);
   InstallPathDrawHooks();
 
   EventPendingHooks events = GetEventPendingHooks();

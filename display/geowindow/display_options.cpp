@@ -1,8 +1,13 @@
 #include "display/geowindow/display_options.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
+#include "geometry/axis_labels.h"
+#include "pathdata/steppers/rotary_wrap.h"
 #include "platform/port_services.h"
+#include "services/alerts.h"
 
 namespace {
 
@@ -72,4 +77,57 @@ char EntityTypeLetter(int32_t type) {
     case 5: return 'B';
     default: return '?';
   }
+}
+
+// ---- Axis labels ---------------------------------------------------------------------------
+
+namespace {
+void (*gAxisWindows)(int16_t) = nullptr;
+bool (*gAxisPartOpen)() = nullptr;
+}  // namespace
+
+StringPtr GetAxisLabel(StringPtr buffer, int16_t cs, int32_t axis, bool longForm) {
+  if (buffer == nullptr) return buffer;
+  if (longForm && IsWrapActive(cs)) return GetWrapAxisLabelStr(buffer, cs, axis, nullptr);
+  return GetAxisLabelStr(buffer, cs, axis, false, nullptr, nullptr);
+}
+
+void SetAxisLabelWindowsHook(void (*hook)(int16_t window)) { gAxisWindows = hook; }
+void SetAxisLabelPartOpenHook(bool (*hook)()) { gAxisPartOpen = hook; }
+
+void UpdateAxisLabels(int16_t window) {
+  if (gAxisPartOpen == nullptr || !gAxisPartOpen()) return;
+  if (gAxisWindows) gAxisWindows(window);
+}
+
+void RemoveBlanks(char* text) {
+  if (text == nullptr) return;
+  char* out = text;
+  for (char* p = text; *p; ++p) {
+    if (*p != ' ') *out++ = *p;
+  }
+  *out = 0;
+}
+
+void ReverseString(char* text) {
+  if (text == nullptr) return;
+  const size_t n = std::min<size_t>(std::strlen(text), 255);
+  text[n] = 0;
+  std::reverse(text, text + n);
+}
+
+bool StripLabelPrefix(char* buffer, const char* prefix, int16_t number, bool reversed) {
+  if (buffer == nullptr) return false;
+  std::string p = prefix ? prefix : "";
+  if (p.empty() || std::strncmp(buffer, p.c_str(), p.size()) != 0) {
+    char text[256];
+    getlocalresstr(text, 143, number);
+    RemoveBlanks(text);
+    if (reversed) ReverseString(text);
+    p = text;
+    if (p.empty() || std::strncmp(buffer, p.c_str(), p.size()) != 0) return false;
+  }
+  const std::string rest = std::string(buffer + p.size());
+  std::snprintf(buffer, 256, " %s", rest.c_str());
+  return true;
 }

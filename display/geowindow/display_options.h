@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/types.h"
+
 bool ArePointsShown();
 void SetPointsShown(bool on);
 bool GetDisplayOption50();
@@ -37,6 +39,22 @@ bool IsDisplayBarItem5On();
 bool IsDisplayBarItem14On();
 bool IsDisplayBarItem23On();
 bool IsDisplayBarItem6And7On();
+
+// ---- Axis labels and captions ---------------------------------------------------------------
+// The axis letter text (counted, 256 bytes) of axis 0..2 of a CS: the wrapped axis text in the
+// long form of a wrapping CS, else the plain label.
+StringPtr GetAxisLabel(StringPtr buffer, int16_t cs, int32_t axis, bool longForm);
+// Rewrites the axis texts of the open windows (375: all). Nothing while no part is open; the
+// windows that show them are reached through the hook the window layer installs.
+void UpdateAxisLabels(int16_t window);
+void SetAxisLabelWindowsHook(void (*hook)(int16_t window));
+// In place. The reversed text keeps at most 255 characters.
+void RemoveBlanks(char* text);
+void ReverseString(char* text);
+// When the buffer starts with prefix (or, failing that, with item `number` of list 143 without
+// its blanks, reversed when asked), the buffer becomes a blank and the text after the prefix.
+bool StripLabelPrefix(char* buffer, const char* prefix, int16_t number, bool reversed);
+void SetAxisLabelPartOpenHook(bool (*hook)());
 
 // Everything back to the start values (part close, tests).
 void ResetDisplayOptions();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/geowindow/display_services.h"
@@ -81,6 +83,40 @@ TEST_F(DisplayServicesTest, WindowBoxAndSmallTests) {
   EXPECT_EQ(GetQueuedGeoLabelCount(), 1);
   QueueSegmentLabel('L', 5, {500, 500, 0}, {600, 500, 0});  // off screen
   EXPECT_EQ(GetQueuedGeoLabelCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DisplayOptionLabels, BlanksReversalAndPrefixes) {
+  char text[300] = " a b  c ";
+  RemoveBlanks(text);
+  EXPECT_STREQ(text, "abc");
+  ReverseString(text);
+  EXPECT_STREQ(text, "cba");
+  std::string longText(280, 'x');
+  longText[0] = 'y';
+  std::strcpy(text, longText.c_str());
+  ReverseString(text);
+  EXPECT_EQ(std::strlen(text), 255u);
+  EXPECT_EQ(text[254], 'y');
+  char buffer[256] = "R12.5";
+  EXPECT_TRUE(StripLabelPrefix(buffer, "R", 6, false));
+  EXPECT_STREQ(buffer, " 12.5");
+  char other[256] = "D4";
+  EXPECT_FALSE(StripLabelPrefix(other, "R", 6, false)) << "no list 143 here: nothing to strip";
+  EXPECT_STREQ(other, "D4");
+  // No part open: nothing is rewritten.
+  static int calls = 0;
+  SetAxisLabelWindowsHook([](int16_t) { ++calls; });
+  UpdateAxisLabels(375);
+  EXPECT_EQ(calls, 0);
+  SetAxisLabelPartOpenHook([] { return true; });
+  UpdateAxisLabels(375);
+  EXPECT_EQ(calls, 1);
+  SetAxisLabelPartOpenHook(nullptr);
+  SetAxisLabelWindowsHook(nullptr);
 }
 
 }  // namespace
