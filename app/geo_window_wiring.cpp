@@ -25,7 +25,9 @@
 #include "geometry/coord_systems.h"
 #include "geometry/cs_edit.h"
 #include "geometry/geo_services.h"
+#include "geometry/nearest_points.h"
 #include "geometry/select_list.h"
+#include "machine/workpieces/wp_table.h"
 #include "pathdata/extents/geo_extents.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/togeometry/path_to_geometry.h"
@@ -290,6 +292,7 @@ void WireGeoWindow() {
     return true;
   });
   SetGeoPartOpenHook(PartIsOpen);
+  SetWPMatricesChangedHook(ClearViewMatrixCache);
   SetAxisLabelPartOpenHook(PartIsOpen);
   InstallPathDrawHooks();
 
@@ -336,6 +339,14 @@ void WireGeoWindow() {
   GeoServiceHooks geo = GetGeoServiceHooks();
   geo.invalGeoEntity = InvalGeoEntity;
   SetGeoServiceHooks(geo);
+
+  ScreenViewHooks view;
+  view.setDisplayCS = [](int16_t cs) { SetDisplayCS(cs, false); };
+  view.currentCS = GetCurCS;
+  view.screenToWorld = [](Point pt, double depth, TPt3d* out) { return ScreenToWorld(PackPoint(pt), depth, out); };
+  view.isViewUnrotated = IsViewUnrotated;
+  view.worldToView = [](TPt3d* p) { WorldToView(p); };
+  SetScreenViewHooks(view);
 
   StepperServices steppers = GetStepperServices();
   steppers.ViewScale = ViewScale;
