@@ -189,3 +189,28 @@ TEST_F(GeoWindowPng, AViewResourceOfAnotherSizeOpensInTheDefaultView) {
 }
 
 }  // namespace
+
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
+
+namespace {
+
+TEST(GeoWindowResource, TheProgramFileHoldsTheGeometryWindow) {
+  const fs::path share = fs::path(KV_PROGRAM_BINARY).parent_path();
+  const int16_t ref = openresfile((share / "kvmain.rsc").c_str(), fsRdPerm);
+  ASSERT_GT(ref, 0);
+  UseResFile(ref);
+  InitGraf();
+  InitWindows();
+  WindowPtr w = GetNewCWindow(9, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->procID, plainDBox);
+  EXPECT_FALSE(w->goAwayFlag);
+  DisposeWindow(w);
+  InitWindows();
+  QDShutdown();
+  CloseResFile(ref);
+}
+
+}  // namespace

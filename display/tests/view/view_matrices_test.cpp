@@ -9,6 +9,7 @@
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
+#include "geometry/machine_def_seam.h"
 #include "geometry/tests/geo_fixture.h"
 #include "platform/memory.h"
 
@@ -64,6 +65,32 @@ TEST_F(ViewMatricesTest, DefaultMillViewPlacesWorldPointsByZoomFlipAndPan) {
   }
   EXPECT_TRUE(IsViewUnrotated());
   EXPECT_DOUBLE_EQ(GetViewTilt(), 1.0);
+}
+
+TEST_F(ViewMatricesTest, ALatheWorkPieceIsShownInItsZXPlane) {
+  MachineDefHooks hooks;
+  hooks.isLatheWP = [](int32_t) { return true; };
+  SetMachineDefHooks(hooks);
+  MarkMachineCSsStale();
+  GetDefaultViewRecord(&CurrentView());
+  ClearViewMatrixCache();
+  EXPECT_EQ(DefaultDisplayCS(1), WPStdCS(1, kStdZX));
+  SetDisplayCS(DefaultDisplayCS(1), false);
+  EXPECT_TRUE(IsViewUnrotated());
+  // The spindle (base Z) runs to the right, base X upward.
+  SetDisplayCS(ViewWorldCS(), false);
+  struct Case {
+    TPt3d base;
+    int16_t h, v;
+  } cases[] = {{{0, 0, 0}, 288, 240}, {{0, 0, 1}, 296, 240}, {{1, 0, 0}, 288, 232}};
+  for (const Case& k : cases) {
+    TPt3d p = k.base;
+    const Point pt = UnpackPoint(WorldToScreenPt(&p, nullptr));
+    EXPECT_EQ(pt.h, k.h) << k.base.x << "," << k.base.z;
+    EXPECT_EQ(pt.v, k.v) << k.base.x << "," << k.base.z;
+  }
+  SetMachineDefHooks(MachineDefHooks{});
+  MarkMachineCSsStale();
 }
 
 TEST_F(ViewMatricesTest, Pt3dToQDPointRoundsHalfAwayFromZeroAndClampsWithReport) {
