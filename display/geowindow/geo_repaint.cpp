@@ -17,6 +17,8 @@
 #include "geometry/workgroups.h"
 #include "pathdata/steppers/rotary_wrap.h"
 #include "platform/port_services.h"
+#include "services/ticks.h"
+#include "services/user_abort.h"
 
 namespace {
 
@@ -32,6 +34,13 @@ struct RepaintState {
   int32_t savedMetric = 0;
   int32_t userInterrupt = 1;
   int32_t fullRepaints = 0;
+  bool geometryOnly = false;
+  // Background drawing.
+  int32_t bgState = 0;
+  int32_t bgCounter = 0;
+  bool linesPending = false;
+  bool circlesPending = false;
+  uint32_t bgDeadline = 0;
 };
 
 RepaintState& R() {
@@ -158,6 +167,7 @@ void InvalWindowRect(int16_t window, const Rect* rect) {
   if (window != kGeoWindowSlot) return;
   WindowPtr w = GetGeoWindow();
   if (w == nullptr) return;
+  ResetBackgroundDraw();
   // The offscreen image no longer shows what the window must: the idle repaint redraws it.
   ZMKXSetDirtyBuffer(true);
   const Rect r = rect ? *rect : w->portRect;
@@ -169,6 +179,7 @@ void ValidWindowRect(int16_t window, const Rect* rect) {
   if (window != kGeoWindowSlot) return;
   WindowPtr w = GetGeoWindow();
   if (w == nullptr) return;
+  ResetBackgroundDraw();
   const Rect r = rect ? *rect : w->portRect;
   GeoPortSaver port(w);
   ValidRect(&r);
@@ -378,6 +389,128 @@ bool DrawGradientBackground(const Rect& rect) {
     }
   }
   return true;
+}
+
+// ---- Background drawing ----------------------------------------------------------------------
+
+void StartBackgroundDraw(const GeoRef& ref) {
+  RepaintState& s = R();
+  s.bgState = ref.type == kGeoCircle ? 2 : 1;
+  s.bgCounter = 0;
+  s.linesPending = s.circlesPending = true;
+}
+
+void ResetBackgroundDraw() {
+  RepaintState& s = R();
+  s.bgState = 0;
+  s.bgCounter = 0;
+  s.linesPending = s.circlesPending = false;
+}
+
+void SetBackgroundDrawDeadline() { R().bgDeadline = CurrentTicks() + 20; }
+int32_t GetBackgroundDrawState() { return R().bgState; }
+int32_t GetBackgroundDrawCounter() { return R().bgCounter; }
+
+void RunBackgroundDraw() {
+  RepaintState& s = R();
+  WindowPtr w = GetGeoWindow();
+  if (s.bgState == 0 || w == nullptr) return;
+  GeoPortSaver port(w);
+  BeginGeoUpdate(true);
+  if (IsGeoBufferValid()) RefreshGeoWindow(true, nullptr);
+  GeoForeColorSaver fore;
+  GeoBackColorSaver back;
+  GeoPenSaver pen(0);
+  const int16_t wg = GetCurWG();
+  const WGRec* rec = GetWGRec(wg);
+  const bool labels = AreEntityLabelsShown();
+  // One entity of a kind; past the kind's count the state moves on.
+  auto step = [&](int32_t type, int32_t count, auto draw) {
+    ++s.bgCounter;
+    if (s.bgCounter > count) {
+      s.bgCounter = 0;
+      return false;
+    }
+    const GeoRef ref{s.bgCounter, type};
+    if (IsDisplayBarItem5On() && IsGeoNotDeleted(wg, ref) && !IsGeoHiddenNow(wg, ref)) draw(s.bgCounter);
+    return true;
+  };
+  for (;;) {
+    const int32_t lines = rec ? WGArrayCount(*rec, kGeoLine) : 0;
+    const int32_t circles = rec ? WGArrayCount(*rec, kGeoCircle) : 0;
+    const int32_t curves = rec ? WGArrayCount(*rec, kGeoCurve) : 0;
+    const int32_t points = rec ? WGArrayCount(*rec, kGeoPoint) : 0;
+    switch (s.bgState) {
+      case 1:
+        if (!step(kGeoLine, lines, [&](int32_t i) {
+              trLine l;
+              if (GetLineRecord(i, false, l)) DrawLineRec(l, 0, labels, i);
+            })) {
+          s.linesPending = false;
+          s.bgState = s.circlesPending ? 2 : 3;
+        }
+        break;
+      case 2:
+        if (!step(kGeoCircle, circles, [&](int32_t i) {
+              trCircle c;
+              if (GetCircleRecord(i, false, c)) DrawCircleRec(c, 0, labels, i);
+            })) {
+          s.circlesPending = false;
+          s.bgState = s.linesPending ? 1 : 3;
+        }
+        break;
+      case 3:
+        if (!step(kGeoCurve, curves, [&](int32_t i) { DrawCurveEntity(wg, i, 0, labels); })) s.bgState = 4;
+        break;
+      case 4:
+        if (!ArePointsShown()) {
+          s.bgState = 6;
+        } else if (!step(kGeoPoint, points, [&](int32_t i) {
+                     trPoint p;
+                     if (GetPointRecord(i, false, p)) DrawPointRec(p, 0, labels, i, false);
+                   })) {
+          s.bgState = 6;
+        }
+        break;
+      case 6:
+        // The work-piece and stock outlines come with the work-piece markers.
+        s.bgState = 7;
+        break;
+      default:
+        ResetBackgroundDraw();
+        break;
+    }
+    FlushGeoUpdateIfDue();
+    if (s.bgState == 0) break;
+    if (s.userInterrupt != 0 && int32_t(CurrentTicks() - s.bgDeadline) >= 0) {
+      s.bgDeadline = CurrentTicks() + 20;
+      if (CheckUserAbort(3)) break;
+    }
+  }
+  EndGeoUpdate();
+}
+
+void RedrawGeometryOnly(bool) {
+  RepaintState& s = R();
+  WindowPtr w = GetGeoWindow();
+  if (w == nullptr) return;
+  s.geometryOnly = true;
+  const int32_t interrupt = SetUserInterruptEnabled(0);
+  {
+    GeoPortSaver port(w);
+    RgnHandle savedClip = NewRgn();
+    GetClip(savedClip);
+    SetClip(w->visRgn);
+    InvalidateGeoColorCache();
+    GeoMirrorSaver mirror(false);
+    GeoPenSaver pen(0);
+    const int16_t wg = GetCurWG();
+    if (DrawWGPoints(wg, 0) && DrawWGLines(wg, 0) && DrawWGCircles(wg, 0)) DrawWGCurves(wg, 0);
+    SetClip(savedClip);
+    DisposeRgn(savedClip);
+  }
+  SetUserInterruptEnabled(interrupt == 0 ? 1 : interrupt);
+  s.geometryOnly = false;
 }
 
 void ResetGeoRepaint() { R() = RepaintState{}; }

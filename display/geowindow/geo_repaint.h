@@ -23,6 +23,19 @@ bool IsWholeGeoWindowInvalid();
 // How many full repaints ran (tests and diagnostics: a repaint from the image does not count).
 int32_t GetFullGeoRepaintCount();
 
+// Background drawing of the current workgroup from the idle loop: lines (or circles first for a
+// circle), the other kind, curves, points, the work-piece outlines, then idle. Each call draws
+// until the user has an event pending (polled at most every 20 ticks) and the next call
+// continues with the entity after the last one drawn.
+void StartBackgroundDraw(const GeoRef& ref);
+void RunBackgroundDraw();
+void ResetBackgroundDraw();
+void SetBackgroundDrawDeadline();
+int32_t GetBackgroundDrawState();  // 0 idle, 1 lines, 2 circles, 3 curves, 4 points, 6 outlines, 7 finish
+int32_t GetBackgroundDrawCounter();
+// The current workgroup's entities drawn directly on the window (no pass).
+void RedrawGeometryOnly(bool frontBuffer);
+
 void SetRenderCurrent(bool current, int32_t op, bool notify);
 void ClearRenderCurrent();
 bool IsRenderCurrent();

@@ -159,3 +159,45 @@ TEST_F(GeoRepaintTest, CaptureLeavesTheDisplayBarItemsAsTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+
+class BackgroundDrawTest : public GeoRepaintTest {};
+
+TEST_F(BackgroundDrawTest, AnEventStopsTheDrawingAndTheNextCallGoesOn) {
+  for (int i = 0; i < 3; ++i) {
+    trLine l{};
+    l.start[0] = -5;
+    l.start[1] = i;
+    l.end[0] = 5;
+    l.end[1] = i;
+    l.feed = 1;
+    ASSERT_GT(CreateLine(wg_, l, false, false), 0);
+  }
+  StartBackgroundDraw(GeoRef{1, kGeoLine});
+  EXPECT_EQ(GetBackgroundDrawState(), 1);
+  // A key waits: the first poll ends the call after the first line.
+  EventRecord key{};
+  key.what = keyDown;
+  PostEventRecord(key);
+  geowin::gTicks = 100;
+  SetBackgroundDrawDeadline();
+  geowin::gTicks = 200;
+  RunBackgroundDraw();
+  EXPECT_EQ(GetBackgroundDrawState(), 1);
+  EXPECT_EQ(GetBackgroundDrawCounter(), 1);
+  EXPECT_NE(Px(offscreen_, 100, 75), 0u) << "line 1 (y = 0) is drawn";
+  EXPECT_EQ(Px(offscreen_, 100, 67), 0u) << "line 2 (y = 1) is not yet";
+  FlushEvents(everyEvent, 0);
+  RunBackgroundDraw();
+  EXPECT_EQ(GetBackgroundDrawState(), 0);
+  EXPECT_NE(Px(offscreen_, 100, 67), 0u);
+  EXPECT_NE(Px(offscreen_, 100, 59), 0u);
+  // An invalidation of the window stops it.
+  StartBackgroundDraw(GeoRef{1, kGeoCircle});
+  EXPECT_EQ(GetBackgroundDrawState(), 2);
+  InvalWindowRect(kGeoWindowSlot, nullptr);
+  EXPECT_EQ(GetBackgroundDrawState(), 0);
+}
+
+}  // namespace
