@@ -1,5 +1,7 @@
 #include "app/pending_calls.h"
 
+#include "display/geowindow/geo_ports.h"
+
 #include "app/start_files.h"
 #include "app/window_table.h"
 #include "document/operations.h"
@@ -44,7 +46,8 @@ void SetRegistryState(int16_t windowNumber, int16_t state) {
 }
 
 bool IsGeoOffscreenWorldOpen() {
-  return gHooks.geoOffscreenWorldExists && gHooks.geoOffscreenWorldExists();
+  if (gHooks.geoOffscreenWorldExists) return gHooks.geoOffscreenWorldExists();
+  return GeoOffscreenPortExists();
 }
 
 int32_t qv_OpenPart(const char* path) {

@@ -34,7 +34,7 @@ int16_t GetFrontWorkWindow();
 void FrameActivePalette(bool active);
 void SetRegistryState(int16_t windowNumber, int16_t state);
 
-// Geometry window: whether its off-screen world exists (false until that window exists).
+// Geometry window: whether its off-screen world exists (the hook, else the display's port).
 bool IsGeoOffscreenWorldOpen();
 
 // Part documents: opens a part file by its full path through the open flow (closing the open

@@ -1,5 +1,7 @@
 #include "app/process_entry.h"
 
+#include "app/geo_window_wiring.h"
+
 #include "app/document_requests.h"
 #include "app/globals.h"
 #include "app/memory_setup.h"
@@ -160,6 +162,16 @@ void TearDown() {
 // ---- Entry ---------------------------------------------------------------------------------
 
 int KorvanexMain(int argc, const char* const* argv) {
+  // A bad geometry window size ends the run before any file is opened.
+  {
+    int16_t w = 0, h = 0;
+    const char* error = nullptr;
+    if (!ParseGeoWindowSizeOption(argc, argv, &w, &h, &error)) {
+      std::fprintf(stderr, "korvanex: %s\n", error ? error : "-size: bad size");
+      return kExitStartupFailed;
+    }
+    if (w > 0) SetGeoWindowContentSize(w, h);
+  }
   // Installed before anything computes, as the C library's math-error hook would be.
   SetMathErrorHandler(HandleMathError);
   // Objects that must exist before start-up: a missing module only leaves the holder empty.
@@ -168,6 +180,7 @@ int KorvanexMain(int argc, const char* const* argv) {
   WireMachineModule();
   WireShellWindows();
   WireScriptPlayer();
+  WireGeoWindow();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

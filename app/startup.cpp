@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/geo_window_wiring.h"
+
 #include "app/comm_protocols.h"
 #include "app/window_table.h"
 #include "post/run/post_compatibility.h"
@@ -253,6 +255,11 @@ bool StartUpApplication() {
     SetQuietPartOpen(true);
     if (qv_OpenPart(gModes.compactorPart) == 0 && CompactPartHolderSolids()) SavePart(0, 0, true);
     SetQuietPartOpen(false);
+    PostQuitRequest();
+  } else if (IsPngRunRequested()) {
+    // The picture of the part's geometry window, then the end of the run. Not silent: a
+    // silent run draws no toolpaths.
+    NoteExitCode(RunPngRender());
     PostQuitRequest();
   } else {
     RunAppStep("qvi_LaunchIntermediateTooling");

@@ -1,7 +1,5 @@
 #include "document/part_preview.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "document/part_blocks.h"
 #include "document/part_file.h"
 #include "platform/memory.h"
+#include "platform/png_codec.h"
 #include "platform/toolbox_util.h"
 #include "services/log.h"
 
@@ -56,57 +55,6 @@ bool UnpackRow(const uint8_t* block, size_t size, size_t* pos, uint8_t* dst, int
 uint8_t NearestIndex(const uint8_t* bgr) {
   const RGBColor c{uint16_t(bgr[2] * 256), uint16_t(bgr[1] * 256), uint16_t(bgr[0] * 256)};
   return uint8_t(Color2Index(&c));
-}
-
-// libpng reports through longjmp; the sink never lets an exception cross it.
-void PngWrite(png_structp png, png_bytep data, png_size_t len) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  bool ok = true;
-  try {
-    out->insert(out->end(), data, data + len);
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  if (!ok) png_error(png, "out of memory");
-}
-void PngFlush(png_structp) {}
-void PngError(png_structp png, png_const_charp message) {
-  KvLogDebug("preview: PNG encoding failed: %s", message ? message : "");
-  png_longjmp(png, 1);
-}
-void PngWarning(png_structp, png_const_charp) {}
-
-// No object with a destructor lives between the setjmp and the calls that may jump to it.
-bool EncodeRows(int32_t width, int32_t height, const uint8_t* pixels32, uint8_t* row,
-                std::vector<uint8_t>* out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, out, PngWrite, PngFlush);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* src = pixels32 + size_t(y) * size_t(width) * 4;
-    for (int32_t x = 0; x < width; ++x) {
-      // Memory order blue, green, red, unused; the PNG wants red, green, blue.
-      row[size_t(x) * 3 + 0] = src[size_t(x) * 4 + 2];
-      row[size_t(x) * 3 + 1] = src[size_t(x) * 4 + 1];
-      row[size_t(x) * 3 + 2] = src[size_t(x) * 4 + 0];
-    }
-    png_write_row(png, row);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
 }
 
 bool ValidPicture(const std::vector<uint8_t>& pixels, int32_t w, int32_t h) {
@@ -216,17 +164,6 @@ void ResampleIntoPreview(const uint8_t* src, int32_t srcWidth, int32_t srcHeight
       for (int32_t x = 0; x < dstWidth; ++x)
         indexed[size_t(y) * size_t(indexedRowBytes) + size_t(x)] = NearestIndex(dst.Pixel(x, y));
   }
-}
-
-// ---- PNG ----
-
-std::vector<uint8_t> EncodePNG(int32_t width, int32_t height, const uint8_t* pixels32) {
-  std::vector<uint8_t> out;
-  // PNG's own limit is 2^31 - 1 a side; a preview never comes near this one.
-  if (!pixels32 || width <= 0 || height <= 0 || width > 65535 || height > 65535) return out;
-  std::vector<uint8_t> row(size_t(width) * 3);
-  if (!EncodeRows(width, height, pixels32, row.data(), &out)) out.clear();
-  return out;
 }
 
 // ---- Writing ----

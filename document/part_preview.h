@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/png_codec.h"  // EncodePNG, the one PNG encoder
 #include "platform/types.h"
 
 constexpr int32_t kSmallPreviewWidth = 188;
@@ -73,10 +74,6 @@ void SetLargePreviewSize(int32_t windowWidth, int32_t windowHeight, int32_t side
 void ResampleIntoPreview(const uint8_t* src, int32_t srcWidth, int32_t srcHeight,
                          PreviewRGBImage& dst, int32_t dstWidth, int32_t dstHeight,
                          uint8_t* indexed, int32_t indexedRowBytes);
-
-// A PNG file of an 8-bit RGB image without alpha, from pixels of 32 bits whose bytes in memory
-// are blue, green, red and an unused fourth. Empty on any failure.
-std::vector<uint8_t> EncodePNG(int32_t width, int32_t height, const uint8_t* pixels32);
 
 // Appends the preview block of `preview` to `out`; the number of bytes appended (0 when the
 // preview was not made).

@@ -1,4 +1,5 @@
 #include "geometry/entity_creation.h"
+#include "geometry/geo_services.h"
 
 #include "geometry/clipping.h"
 #include "geometry/coord_systems.h"
@@ -211,6 +212,13 @@ void NextFreeLineSlot(int16_t wg, int32_t from) { NextFree(wg, kGeoLine, from); 
 void NextFreeCircleSlot(int16_t wg, int32_t from) { NextFree(wg, kGeoCircle, from); }
 void NextFreeCurveSlot(int16_t wg, int32_t from) { NextFree(wg, kGeoCurve, from); }
 
+namespace {
+// A new entity of the shown workgroup reaches the screen through the window's invalidation.
+void ShowNewGeo(int16_t wg, const GeoRef& ref) {
+  if (wg == GetCurWG() && GetGeoServiceHooks().invalGeoEntity) GetGeoServiceHooks().invalGeoEntity(ref);
+}
+}  // namespace
+
 int32_t CreatePoint(int16_t wg, trPoint& rec, bool join, bool draw) {
   const GeoRef a = rec.ref1, b = rec.ref2;
   rec.status = kGeoLive;
@@ -227,6 +235,7 @@ int32_t CreatePoint(int16_t wg, trPoint& rec, bool join, bool draw) {
   rec.reserved52 = -1;
   const int32_t slot = AddPointToWG(wg, rec);
   if (slot == 0) return 0;
+  if (draw) ShowNewGeo(wg, MakeGeoRef(slot, kGeoPoint));
   if (join) {
     TempWGRec temp{GetCurWG(), 0};
     SwitchTempWG(temp, wg);
@@ -243,7 +252,6 @@ int32_t CreatePoint(int16_t wg, trPoint& rec, bool join, bool draw) {
 }
 
 int32_t CreateLine(int16_t wg, trLine& rec, bool fitToStock, bool draw) {
-  (void)draw;
   rec.status = kGeoLive;
   rec.selected = 0;
   rec.joined = 0;
@@ -264,11 +272,12 @@ int32_t CreateLine(int16_t wg, trLine& rec, bool fitToStock, bool draw) {
     std::memcpy(rec.start, s, sizeof s);
     std::memcpy(rec.end, e, sizeof e);
   }
-  return AddLineToWG(wg, rec);
+  const int32_t slot = AddLineToWG(wg, rec);
+  if (slot != 0 && draw) ShowNewGeo(wg, MakeGeoRef(slot, kGeoLine));
+  return slot;
 }
 
 int32_t CreateCircle(int16_t wg, trCircle& rec, bool draw) {
-  (void)draw;
   rec.status = kGeoLive;
   rec.selected = 0;
   rec.joined = 0;  // created whole; an arc's maker joins it afterwards
@@ -278,7 +287,9 @@ int32_t CreateCircle(int16_t wg, trCircle& rec, bool draw) {
   rec.colour = 0;
   rec.attrSet = -1;
   rec.sheetKind = GetSheetLinkMode() ? 6 : 0;
-  return AddCircleToWG(wg, rec);
+  const int32_t slot = AddCircleToWG(wg, rec);
+  if (slot != 0 && draw) ShowNewGeo(wg, MakeGeoRef(slot, kGeoCircle));
+  return slot;
 }
 
 int32_t CreateCurve(int16_t wg, const StoredSpline& spline) {

@@ -3,6 +3,7 @@
 // solids, hole features, sweeps, the annotation list's record layouts, dialogs and windows).
 // Those layers fill the hooks at start-up; an empty hook gives the neutral answer: nothing
 // done, false, 0 or "none".
+#include "geometry/georef.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -55,6 +56,9 @@ struct GeoServiceHooks {
   int32_t (*customDisplayMode)() = nullptr;
   // Dialog item text (counted string).
   void (*getItemText)(void* dialog, int16_t item, StringPtr out) = nullptr;
+  // Geometry window: the screen area of a new entity of the current workgroup is to be
+  // redrawn (InvalGeoEntity).
+  void (*invalGeoEntity)(const GeoRef& ref) = nullptr;
   // Workgroup window: shows its title and the current workgroup's items when it is open.
   void (*showWGWindowItems)(const char* title, int16_t wg) = nullptr;
 };

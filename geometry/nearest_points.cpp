@@ -42,16 +42,53 @@ void NearestPointOnLine(const trLineGeo& line, const TPt3d& point, TPt3d& out) {
   out = result;
 }
 
-bool NearestPointOnArcFromScreen(const trCircleGeo&, bool, int16_t, Point, TPt3d&) {
-  return false;  // needs the geometry window's view (ScreenToWorld)
+namespace {
+ScreenViewHooks gView;
+bool HasView() { return gView.setDisplayCS && gView.screenToWorld && gView.isViewUnrotated && gView.worldToView; }
+}  // namespace
+
+void SetScreenViewHooks(const ScreenViewHooks& hooks) { gView = hooks; }
+const ScreenViewHooks& GetScreenViewHooks() { return gView; }
+
+bool NearestPointOnArcFromScreen(const trCircleGeo& circle, bool alongArc, int16_t cs, Point screenPoint,
+                                 TPt3d& out) {
+  if (!HasView()) return false;
+  gView.setDisplayCS(cs);
+  TPt3d world;
+  if (!gView.screenToWorld(screenPoint, circle.start.z, &world)) return false;
+  NearestPointOnArc(circle, alongArc, world, out);
+  return true;
 }
 
-bool NearestPointOnLineFromScreen(const trLineGeo&, int16_t, Point, TPt3d&) {
-  return false;  // needs the geometry window's view
+bool NearestPointOnLineFromScreen(const trLineGeo& line, int16_t cs, Point screenPoint, TPt3d& out) {
+  if (!HasView()) return false;
+  gView.setDisplayCS(cs);
+  if (gView.isViewUnrotated()) {
+    TPt3d world;
+    if (!gView.screenToWorld(screenPoint, 0.0, &world)) return false;
+    NearestPointOnLine(line, world, out);
+    return true;
+  }
+  // A turned view: the click is placed along the line as the screen shows it.
+  TPt3d s = line.start, e = line.end;
+  gView.worldToView(&s);
+  gView.worldToView(&e);
+  const double dx = e.x - s.x, dy = e.y - s.y;
+  const double len2 = dx * dx + dy * dy;
+  if (len2 <= 1e-15) return false;  // seen end-on: out stays
+  const double u = ((screenPoint.h - s.x) * dx + (screenPoint.v - s.y) * dy) / len2;
+  out = line.start + (line.end - line.start) * u;
+  return true;
 }
 
-TPt3d* ScreenToGridPoint(Point, double, TPt3d&) {
-  return nullptr;  // needs the geometry window's view
+TPt3d* ScreenToGridPoint(Point screenPoint, double depth, TPt3d& out) {
+  if (!HasView() || !gView.currentCS) return nullptr;
+  gView.setDisplayCS(gView.currentCS());
+  TPt3d world;
+  if (!gView.screenToWorld(screenPoint, depth, &world)) return nullptr;
+  out = world;
+  SnapToGrid(out);
+  return &out;
 }
 
 TPt3d& SnapToGrid(TPt3d& p) {

@@ -12,8 +12,19 @@ void NearestPointOnArc(const trCircleGeo& circle, bool alongArc, const TPt3d& po
 // The point of the (unbounded) line nearest to point, z interpolated along the line.
 void NearestPointOnLine(const trLineGeo& line, const TPt3d& point, TPt3d& out);
 
-// Screen clicks need the geometry window's view: until the display layer exists these leave out
-// unchanged and report false / null.
+// The geometry window's view as the screen forms need it; the display fills it at start-up.
+// Without it the screen forms leave out unchanged and report false / null.
+struct ScreenViewHooks {
+  void (*setDisplayCS)(int16_t cs) = nullptr;
+  int16_t (*currentCS)() = nullptr;
+  // The display-CS point under the pixel at Z = depth; false when it cannot be found.
+  bool (*screenToWorld)(Point pt, double depth, TPt3d* out) = nullptr;
+  bool (*isViewUnrotated)() = nullptr;
+  void (*worldToView)(TPt3d* p) = nullptr;  // x and y become screen coordinates
+};
+void SetScreenViewHooks(const ScreenViewHooks& hooks);
+const ScreenViewHooks& GetScreenViewHooks();
+
 bool NearestPointOnArcFromScreen(const trCircleGeo& circle, bool alongArc, int16_t cs,
                                  Point screenPoint, TPt3d& out);
 bool NearestPointOnLineFromScreen(const trLineGeo& line, int16_t cs, Point screenPoint, TPt3d& out);

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "platform/memory.h"
+#include "platform/png_codec.h"
 #include "platform/quickdraw_internal.h"
+#include "platform/resources.h"
 #include "platform/toolbox_util.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -851,6 +853,23 @@ bool SavePortAsPPM(GrafPtr port, const char* path) {
   return ok;
 }
 
+bool SavePortAsPNG(GrafPtr port, const char* path) {
+  if (port == nullptr || path == nullptr) return false;
+  PixTarget t = TargetOf(port->pixMapRec);
+  if (!t.valid()) return false;
+  std::vector<uint8_t> rgb(size_t(t.width) * size_t(t.height) * 3);
+  for (int32_t y = 0; y < t.height; ++y) {
+    for (int32_t x = 0; x < t.width; ++x) {
+      uint32_t v = ReadRGB(t, x, y);
+      uint8_t* px = &rgb[(size_t(y) * size_t(t.width) + size_t(x)) * 3];
+      px[0] = uint8_t(v >> 16);
+      px[1] = uint8_t(v >> 8);
+      px[2] = uint8_t(v);
+    }
+  }
+  return WriteRGBAsPNGFile(path, t.width, t.height, rgb.data());
+}
+
 // ---- clipping ---------------------------------------------------------------------------------
 
 void ClipRect(const Rect* r) {
@@ -1066,6 +1085,53 @@ RGBColor ZmkColor(int16_t index) {
 }
 
 
+// ---- palette entries -----------------------------------------------------------------------------
+
+namespace {
+struct AnimatedEntries {
+  RGBColor colour[256];
+  bool set[256] = {};
+};
+AnimatedEntries& Animated() {
+  static AnimatedEntries a;
+  return a;
+}
+}  // namespace
+
+RGBColor AnimatedEntryColor(int16_t index) {
+  RGBColor c{0, 0, 0};
+  if (index < 0 || index > 255) return c;
+  if (Animated().set[index]) return Animated().colour[index];
+  Index2Color(index, &c);
+  return c;
+}
+
+void PmForeColor(int16_t index) {
+  if (qd.thePort == nullptr || index < 0 || index > 255) return;
+  const RGBColor c = AnimatedEntryColor(index);
+  RGBForeColor(&c);
+}
+
+void AnimateEntry(void*, int16_t index, const RGBColor* rgb) {
+  if (rgb == nullptr || index < 0 || index > 255) return;
+  Animated().colour[index] = *rgb;
+  Animated().set[index] = true;
+}
+
+void ResetAnimatedEntries() { Animated() = AnimatedEntries{}; }
+
+void GetIndPattern(Pattern* pat, int16_t patListID, int16_t index) {
+  if (pat == nullptr || index < 1) return;
+  Handle h = GetResource(FourCC("PAT#"), patListID);
+  if (h == nullptr || *h == nullptr) return;
+  const Size size = GetHandleSize(h);
+  if (size < 2) return;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*h);
+  const int32_t count = int16_t(bytes[0] | (bytes[1] << 8));
+  if (index > count || 2 + size_t(index) * 8 > size_t(size)) return;
+  std::memcpy(pat->pat, bytes + 2 + size_t(index - 1) * 8, 8);
+}
+
 // ---- pen ---------------------------------------------------------------------------------------
 
 void PenNormal() {
@@ -1217,6 +1283,45 @@ void FrameRgn(RgnHandle rgn) {
 }
 void ZMKFrameRgn(RgnHandle rgn) { FrameRgn(rgn); }
 
+void OSKDrawArc(const Rect* r, Point start, Point end, bool counterClockwise) {
+  if (r == nullptr || EmptyRect(r)) return;
+  const RgnData ring = Combine(Oval(*r), Oval(PenInset(*r)), RgnOp::Diff);
+  // Directions as angles on the screen with y turned up, so that counter-clockwise is the
+  // growing angle; pixel centres lie half a pixel into the pixel.
+  const double cx = (double(r->left) + double(r->right)) / 2.0;
+  const double cy = (double(r->top) + double(r->bottom)) / 2.0;
+  auto angleOf = [&](double h, double v) { return std::atan2(-(v - cy), h - cx); };
+  constexpr double kTwoPi = 6.283185307179586;
+  const double a0 = angleOf(start.h + 0.5, start.v + 0.5);
+  const double a1 = angleOf(end.h + 0.5, end.v + 0.5);
+  // Sweep measured from the start in the direction of travel, in [0, 2 pi); 0 is the whole oval.
+  auto along = [&](double a) {
+    double d = counterClockwise ? a - a0 : a0 - a;
+    d = std::fmod(d, kTwoPi);
+    if (d < 0) d += kTwoPi;
+    return d;
+  };
+  const double sweep = along(a1);
+  std::vector<std::vector<int32_t>> rows;
+  int32_t top = 0;
+  if (!ring.empty()) {
+    top = ring.front().top;
+    rows.resize(size_t(ring.back().bottom - top));
+  }
+  for (const Band& b : ring) {
+    for (int32_t y = b.top; y < b.bottom; ++y) {
+      for (size_t k = 0; k + 1 < b.xs.size(); k += 2) {
+        for (int32_t x = b.xs[k]; x < b.xs[k + 1]; ++x) {
+          if (sweep != 0.0 && along(angleOf(x + 0.5, y + 0.5)) > sweep) continue;
+          rows[size_t(y - top)].push_back(x);
+          rows[size_t(y - top)].push_back(x + 1);
+        }
+      }
+    }
+  }
+  PaintWithPen(FromRows(top, rows));
+}
+
 void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
   GrafPtr p = qd.thePort;
   if (updateRgn) SetEmptyRgn(updateRgn);
@@ -1367,4 +1472,12 @@ void DrawString(ConstStr255Param s) {
 }
 void DrawText(const void* textBuf, int16_t, int16_t byteCount) {
   if (textBuf && byteCount > 0) AdvancePen(byteCount);
+}
+
+void NumToString(int32_t n, Str255 s) {
+  if (s == nullptr) return;
+  char text[16];
+  const int len = std::snprintf(text, sizeof text, "%d", int(n));
+  s[0] = uint8_t(len);
+  std::memcpy(s + 1, text, size_t(len));
 }

@@ -291,6 +291,9 @@ bool IsColorPort(GrafPtr port);               // the 0xC000 test
 // Saves the port's pixels as binary PPM (P6); false when the file cannot be written. The file is
 // written to a temporary name and renamed over the target.
 bool SavePortAsPPM(GrafPtr port, const char* path);
+// The same as an 8-bit RGB PNG file (png_codec.h), through a temporary file renamed over the
+// target: a failed write leaves no partial file.
+bool SavePortAsPNG(GrafPtr port, const char* path);
 
 // Clipping
 void ClipRect(const Rect* r);
@@ -366,6 +369,21 @@ void BackColor(int32_t color);
 //   22 frame grey 0xA0A0, 23 desktop teal (0x0000, 0x8080, 0x8080).
 RGBColor ZmkColor(int16_t index);
 
+// Palette colours. PmForeColor sets the foreground to entry `index` of the 256-colour table
+// (toolbox_util.h), or to the colour AnimateEntry gave that entry. AnimateEntry changes one
+// entry of the animated palette of the process (the window argument is accepted and not
+// needed: every port shares the one table); the fixed table itself never changes. Indexes
+// outside 0 to 255 do nothing.
+void PmForeColor(int16_t index);
+void AnimateEntry(void* window, int16_t index, const RGBColor* rgb);
+// The colour PmForeColor gives an index: the animated one when AnimateEntry set it.
+RGBColor AnimatedEntryColor(int16_t index);
+void ResetAnimatedEntries();  // every entry back to the fixed table (tests, end of run)
+
+// Pattern `index` (from 1) of the 'PAT#' resource patListID: int16 count, then 8 bytes a
+// pattern. The pattern is left as it was when the list or the entry is missing.
+void GetIndPattern(Pattern* pat, int16_t patListID, int16_t index);
+
 // Pen
 void PenNormal();
 void PenSize(int16_t width, int16_t height);
@@ -410,6 +428,12 @@ void FillRgn(RgnHandle rgn, const Pattern* pat);
 void FrameRgn(RgnHandle rgn);
 void ZMKFrameRgn(RgnHandle rgn);
 void InvertRgn(RgnHandle rgn);
+// The outline of the part of the oval inscribed in r that runs from the point start to the point
+// end around the oval's centre, counter-clockwise on the screen when counterClockwise is set,
+// else clockwise. A pixel of the frame (FrameOval's, with the pen) belongs to the arc when the
+// direction from the centre to it lies within the sweep; start and end need not lie on the oval.
+// Start and end in the same direction give the whole outline. Pen pattern and mode as Paint.
+void OSKDrawArc(const Rect* r, Point start, Point end, bool counterClockwise);
 // Regions of the oval inscribed in r and of a rounded rectangle (corner ovals of the given size).
 void OpenOvalRgn(RgnHandle dst, const Rect* r);
 void RoundRectRgn(RgnHandle dst, const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
@@ -464,3 +488,5 @@ int16_t stringwidth(const char* s);  // zero-terminated text
 void DrawChar(int16_t ch);
 void DrawString(ConstStr255Param s);
 void DrawText(const void* textBuf, int16_t firstByte, int16_t byteCount);
+// Decimal text of a number as a counted string (at most 11 characters).
+void NumToString(int32_t n, Str255 s);

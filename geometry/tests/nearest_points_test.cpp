@@ -74,6 +74,59 @@ TEST(NearestPointTest, ScreenFormsNeedTheView) {
   EXPECT_EQ(ScreenToGridPoint({10, 10}, 0, out), nullptr);
 }
 
+// A view of zoom 10 with the origin at pixel (100, 100), y up; "turned" shows x across and z up.
+bool gTurned = false;
+int16_t gCS = 0;
+ScreenViewHooks TestView() {
+  ScreenViewHooks v;
+  v.setDisplayCS = [](int16_t cs) { gCS = cs; };
+  v.currentCS = [] { return int16_t(7); };
+  v.screenToWorld = [](Point pt, double depth, TPt3d* out) {
+    *out = TPt3d{(pt.h - 100) / 10.0, (100 - pt.v) / 10.0, depth};
+    return true;
+  };
+  v.isViewUnrotated = [] { return !gTurned; };
+  v.worldToView = [](TPt3d* p) {
+    const double x = 100 + 10 * p->x, y = 100 - 10 * (gTurned ? p->z : p->y);
+    p->x = x;
+    p->y = y;
+  };
+  return v;
+}
+
+TEST(NearestPointTest, ScreenFormsThroughTheView) {
+  SetScreenViewHooks(TestView());
+  TPt3d out;
+  gTurned = false;
+  // The click at pixel (140, 70) is the point (4, 3): nearest on the x axis line is (4, 0).
+  ASSERT_TRUE(NearestPointOnLineFromScreen({{0, 0, 0}, {10, 0, 10}}, 3, Point{70, 140}, out));
+  EXPECT_EQ(gCS, 3);
+  EXPECT_NEAR(out.x, 4, kEps);
+  EXPECT_NEAR(out.z, 4, kEps);
+  // Turned: the parameter along the projected segment gives the 3-D point.
+  gTurned = true;
+  ASSERT_TRUE(NearestPointOnLineFromScreen({{0, 0, 0}, {10, 0, 10}}, 3, Point{50, 150}, out));
+  EXPECT_NEAR(out.x, 5, kEps);
+  EXPECT_NEAR(out.z, 5, kEps);
+  // Seen end-on: out stays.
+  TPt3d kept{9, 9, 9};
+  EXPECT_FALSE(NearestPointOnLineFromScreen({{1, 0, 0}, {1, 5, 0}}, 3, Point{50, 150}, kept));
+  EXPECT_EQ(kept.x, 9);
+  gTurned = false;
+  trCircleGeo circle;
+  circle.centre = {0, 0, 0};
+  circle.radius = 5;
+  circle.start = circle.end = {5, 0, 2};
+  ASSERT_TRUE(NearestPointOnArcFromScreen(circle, false, 4, Point{100, 200}, out));
+  EXPECT_NEAR(out.x, 5, kEps);
+  EXPECT_NEAR(out.z, 2, kEps);  // at the height of the circle's start
+  ASSERT_NE(ScreenToGridPoint(Point{100, 125}, 1.5, out), nullptr);
+  EXPECT_EQ(gCS, 7);
+  EXPECT_NEAR(out.x, 2.5, kEps);  // no point entry running: not snapped
+  EXPECT_NEAR(out.z, 1.5, kEps);
+  SetScreenViewHooks(ScreenViewHooks{});
+}
+
 class GridSnapTest : public ::testing::Test {
  protected:
   void TearDown() override {

@@ -108,6 +108,11 @@ int32_t GetOpWrapCount(int16_t op) {
   return std::max<int32_t>(info.count, 1);
 }
 
+int32_t GetOpInstCount(int16_t op) {
+  if (op < 1 || GetOpMachineType(op) != 0) return 1;
+  return GetOpWrapCount(op);
+}
+
 int32_t GetOpPatternCount(int16_t op) {
   if (op < 1) return 1;
   CPath p;

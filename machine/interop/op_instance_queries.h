@@ -46,6 +46,9 @@ int16_t RotateCSAboutWrapAxis(int16_t cs, double degrees);
 double AngleAboutWrapAxis(const TPt3d& point, int16_t cs, const double* reference);
 
 int32_t GetOpWrapCount(int16_t op);
+// The number of values of the first instance index of an operation's machining (its wrap
+// instances); 1 for lathe operations and for operation 0 or below.
+int32_t GetOpInstCount(int16_t op);
 int32_t GetOpPatternCount(int16_t op);
 bool GetOpPatternPoint(int16_t op, int32_t index, TPt3d& point);
 

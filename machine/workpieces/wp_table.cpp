@@ -179,6 +179,8 @@ void ReadWPGuideBush(int32_t n, GuideBushInfo& bush) {
   }
 }
 
+void (*gMatricesChanged)() = nullptr;
+
 void UpdateWPMatrices(int32_t n) {
   WPRecord* r = Rec(n);
   if (!r) {
@@ -214,6 +216,7 @@ void UpdateWPMatrices(int32_t n) {
   r->displayToWorld = d;
   r->worldToDisplay = d;
   InvertMatrix(r->worldToDisplay);
+  if (gMatricesChanged) gMatricesChanged();
 }
 
 void UpdateStockCarryDefaults() {
@@ -261,6 +264,8 @@ const CAxisDef* AxisNode(int i) {
 }
 
 }  // namespace
+
+void SetWPMatricesChangedHook(void (*hook)()) { gMatricesChanged = hook; }
 
 // ---- Record images ------------------------------------------------------------------------------
 

@@ -222,3 +222,7 @@ void NotifyMachineDataChanged();
 
 // Carry-over defaults (tests).
 void ResetWPCarryDefaults();
+
+// Called after a work piece's matrices were recomputed: the display clears its view matrix
+// cache (`ClearViewMatrixCache`). Null: nothing.
+void SetWPMatricesChangedHook(void (*hook)());

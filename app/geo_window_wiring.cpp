@@ -1,0 +1,402 @@
+#include "app/geo_window_wiring.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/event_pending.h"
+#include "app/offscreen_ports.h"
+#include "app/pending_calls.h"
+#include "app/startup_hooks.h"
+#include "app/window_table.h"
+#include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_entities.h"
+#include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/opengl/opengl_render.h"
+#include "display/pathcache/path_pen.h"
+#include "display/view/last_view.h"
+#include "display/view/view_matrices.h"
+#include "document/part_io.h"
+#include "document/part_preview.h"
+#include "document/partio/part_document.h"
+#include "geometry/clipping.h"
+#include "geometry/coord_systems.h"
+#include "geometry/cs_edit.h"
+#include "geometry/geo_services.h"
+#include "geometry/nearest_points.h"
+#include "geometry/select_list.h"
+#include "machine/workpieces/wp_table.h"
+#include "pathdata/extents/geo_extents.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "pathdata/togeometry/path_to_geometry.h"
+#include "platform/menus.h"
+#include "platform/os.h"
+#include "platform/windows.h"
+#include "services/alerts.h"
+#include "services/log.h"
+
+namespace {
+
+constexpr int16_t kGeoWindowResID = 9;
+constexpr int16_t kMaxGeoWindowWidth = 4095;  // 32-bit rows of at most 0x3FFE bytes
+
+int16_t gWidth = 800;
+int16_t gHeight = 600;
+bool gSizeGiven = false;
+OffscreenPortRec gGeoOffscreen{};
+
+// The token after `option` on the command line, or null.
+const char* OptionValue(int argc, const char* const* argv, const char* option) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (argv[i] && std::strcmp(argv[i], option) == 0) return argv[i + 1];
+  }
+  return nullptr;
+}
+
+bool HasArg(const char* option) {
+  char buf[8];
+  return OSKGetCommandLineOption(option, 0, buf, sizeof buf);
+}
+
+void ResizeMainDeviceForWindow() {
+  GDHandle gd = GetMainDevice();
+  const Rect current = gd && *gd ? (**gd).gdRect : Rect{0, 0, 0, 0};
+  const int16_t wantBottom = int16_t(GetMBarHeight() + gHeight);
+  if (!gSizeGiven && current.right >= gWidth && current.bottom >= wantBottom) return;
+  Rect r{0, 0, wantBottom, gWidth};
+  ZMKXSetMainDeviceBounds(&r);
+}
+
+// ---- The part's view ---------------------------------------------------------------------------
+
+bool SetUpView() {
+  if (!OpenGeoWindow()) return true;
+  // The part's last view, else the default view of its machine.
+  GetDefaultViewRecord(&CurrentView());
+  RestoreLastView();
+  SetDisplayCS(DefaultDisplayCS(1), false);
+  ClearViewMatrixCache();
+  SetScreenMetrics(96, 96, ViewScale());
+  return true;
+}
+
+// ---- Update and idle ---------------------------------------------------------------------------
+
+void (*gPrevUpdate)(WindowPtr) = nullptr;
+void (*gPrevIdle)(const char*) = nullptr;
+
+void GeoDoUpdate(WindowPtr w) {
+  if (w != nullptr && w == GetGeoWindow()) {
+    BeginUpdate(w);
+    RedrawGeoWindow(kGeoWindowSlot, true, false);
+    EndUpdate(w);
+    return;
+  }
+  if (gPrevUpdate) {
+    gPrevUpdate(w);
+  } else if (IsValidWindowPtr(w)) {
+    BeginUpdate(w);
+    EndUpdate(w);
+  }
+}
+
+void GeoIdleStep(const char* name) {
+  if (name && (std::strcmp(name, "GeoWindowUpdateIdle") == 0 || std::strcmp(name, "GeoWindowRedrawIdle") == 0)) {
+    IdleGeoRepaint();
+    return;
+  }
+  if (gPrevIdle) gPrevIdle(name);
+}
+
+bool PartIsOpen() { return rPart.open != 0; }
+
+}  // namespace
+
+// ---- Size option -------------------------------------------------------------------------------
+
+bool ParseGeoWindowSizeOption(int argc, const char* const* argv, int16_t* width, int16_t* height,
+                              const char** error) {
+  bool present = false;
+  for (int i = 1; i < argc; ++i) present = present || (argv[i] && std::strcmp(argv[i], "-size") == 0);
+  if (!present) return true;
+  const char* text = OptionValue(argc, argv, "-size");
+  static const char* kBad = "-size: the geometry window size must be WxH, each 1 or more, at most 4095 wide";
+  if (text == nullptr) {
+    if (error) *error = kBad;
+    return false;
+  }
+  char* end = nullptr;
+  const long w = std::strtol(text, &end, 10);
+  if (end == text || (*end != 'x' && *end != 'X')) {
+    if (error) *error = kBad;
+    return false;
+  }
+  const char* hText = end + 1;
+  const long h = std::strtol(hText, &end, 10);
+  if (end == hText || *end != 0 || w < 1 || h < 1 || w > kMaxGeoWindowWidth || h > 32767 - kMenuBarHeight) {
+    if (error) *error = kBad;
+    return false;
+  }
+  if (width) *width = int16_t(w);
+  if (height) *height = int16_t(h);
+  return true;
+}
+
+void SetGeoWindowContentSize(int16_t width, int16_t height) {
+  gWidth = width;
+  gHeight = height;
+  gSizeGiven = true;
+}
+
+void GetGeoWindowContentSize(int16_t* width, int16_t* height) {
+  if (width) *width = gWidth;
+  if (height) *height = gHeight;
+}
+
+// ---- Window --------------------------------------------------------------------------------------
+
+bool OpenGeoWindow() {
+  if (GetGeoWindow()) return true;
+  if (gSizeGiven || IsPngRunRequested()) ResizeMainDeviceForWindow();
+  void* storage = WindowStorageOf(kGeoWindowSlot);
+  WindowPtr w = GetNewCWindow(kGeoWindowResID, storage, kFirstWindowOfClass());
+  if (w == nullptr) {
+    Rect b{0, 0, 1, 1};
+    w = NewCWindow(storage, &b, nullptr, false, plainDBox, kFirstWindowOfClass(), false, 0);
+  }
+  if (w == nullptr) {
+    KvLogInfo("the geometry window cannot be opened");
+    return false;
+  }
+  // It fills the main device below the menu bar, at the content size asked for.
+  MoveWindow(w, 0, GetMBarHeight(), false);
+  SizeWindow(w, gWidth, gHeight, false);
+  ZMKXSetWindowNumber(w, kGeoWindowSlot);
+  gWindowTable[kGeoWindowSlot].window = w;
+  gWindowTable[kGeoWindowSlot].tag = int32_t(FourCC("WIND"));
+  ShowWindow(w);
+  const Rect r = w->portRect;
+  if (OpenOffscreenPort(&gGeoOffscreen, &r, true, true, false) != noErr) {
+    KvLogInfo("the geometry window's offscreen image cannot be made");
+    DisposeWindow(w);
+    gWindowTable[kGeoWindowSlot].window = nullptr;
+    return false;
+  }
+  SetGeoWindowPorts(w, gGeoOffscreen.port);
+  SetGeoBufferValid(false);
+  return true;
+}
+
+void CloseGeoWindow() {
+  WindowPtr w = GetGeoWindow();
+  SetGeoWindowPorts(nullptr, nullptr);
+  ResetGeoPass();
+  CloseOffscreenPort(&gGeoOffscreen);
+  if (w) {
+    DisposeWindow(w);
+    gWindowTable[kGeoWindowSlot].window = nullptr;
+  }
+}
+
+// ---- The "-png" run ------------------------------------------------------------------------------
+
+bool IsPngRunRequested() { return HasArg("-png"); }
+
+int32_t RunPngRender() {
+  char out[1024] = {};
+  if (!OSKGetCommandLineOption("-png", 1, out, sizeof out) || out[0] == 0 || out[0] == '-') {
+    KvLogInfo("-png: no output file given");
+    return 1;
+  }
+  // The part: the first argument that is neither an option nor an option's value.
+  std::string part;
+  const char* line = OSKGetCommandLine();
+  {
+    std::string rest = line ? line : "";
+    size_t i = 0;
+    bool skipNext = false;
+    while (i < rest.size()) {
+      while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+      if (i >= rest.size()) break;
+      size_t j = i;
+      std::string token;
+      if (rest[i] == '"') {
+        j = rest.find('"', i + 1);
+        if (j == std::string::npos) j = rest.size();
+        token = rest.substr(i + 1, j - i - 1);
+        i = j + 1;
+      } else {
+        while (j < rest.size() && rest[j] != ' ' && rest[j] != '\t') ++j;
+        token = rest.substr(i, j - i);
+        i = j;
+      }
+      if (skipNext) {
+        skipNext = false;
+        continue;
+      }
+      if (token == "-png" || token == "-size") {
+        skipNext = true;
+        continue;
+      }
+      if (!token.empty() && token[0] == '-') continue;
+      part = token;
+      break;
+    }
+  }
+  if (part.empty()) {
+    KvLogInfo("-png: no part file given");
+    return 1;
+  }
+  if (qv_OpenPart(part.c_str()) != 0 || !rPart.open) {
+    KvLogInfo("-png: the part %s cannot be opened", part.c_str());
+    return 1;
+  }
+  int32_t code = 0;
+  if (!OpenGeoWindow()) {
+    code = 1;
+  } else {
+    SetGeoBufferValid(false);
+    RedrawGeoWindow(kGeoWindowSlot, true, true);
+    if (!SavePortAsPNG(GetGeoOffscreenPort(), out)) {
+      KvLogInfo("-png: %s cannot be written", out);
+      code = 1;
+    }
+  }
+  CloseOpenPart(true, false);
+  return code;
+}
+
+// ---- Wiring --------------------------------------------------------------------------------------
+
+void WireGeoWindow() {
+  RegisterAppStep("GetOpenGLRender", [] {
+    GetOpenGLRender();
+    return true;
+  });
+  RegisterPartFlowStep("SetUpView", SetUpView);
+  RegisterPartFlowStep("RefreshGeoWindow", [] {
+    // A new part has no view step of its own: its window opens at the first refresh.
+    if (GetGeoWindow() == nullptr) SetUpView();
+    RefreshGeoWindow(false, nullptr);
+    return true;
+  });
+  RegisterPartFlowStep("SaveLastView", [] {
+    SaveLastView();
+    return true;
+  });
+  RegisterPartFlowStep("InvalidateViewMatrices", [] {
+    ClearViewMatrixCache();
+    CloseGeoWindow();
+    return true;
+  });
+  SetGeoPartOpenHook(PartIsOpen);
+  SetWPMatricesChangedHook(ClearViewMatrixCache);
+  SetAxisLabelPartOpenHook(PartIsOpen);
+  InstallPathDrawHooks();
+
+  EventPendingHooks events = GetEventPendingHooks();
+  gPrevUpdate = events.doUpdate;
+  gPrevIdle = events.idleStep;
+  events.doUpdate = GeoDoUpdate;
+  events.idleStep = GeoIdleStep;
+  SetEventPendingHooks(events);
+
+  AlertShellHooks alerts = GetAlertShellHooks();
+  alerts.isGeoBufferValid = IsGeoBufferValid;
+  alerts.setGeoBufferValid = SetGeoBufferValid;
+  alerts.getGeoUpdateClip = GetGeoUpdateClip;
+  alerts.refreshGeoWindow = [](bool keepImage, const Rect* area) { RefreshGeoWindow(keepImage, area); };
+  SetAlertShellHooks(alerts);
+
+  SelectListDrawHooks select = GetSelectListDrawHooks();
+  select.beginGeoUpdate = [](int32_t full) {
+    if (WindowPtr w = GetGeoWindow()) SetPort(w);
+    BeginGeoUpdate(full != 0);
+  };
+  select.endGeoUpdate = [] { EndGeoUpdate(); };
+  select.drawGeoEntity = DrawGeoEntity;
+  SetSelectListDrawHooks(select);
+
+  PathGeometryHooks path = GetPathGeometryHooks();
+  path.drawGeoEntity = [](const GeoRef& ref) { DrawGeoEntity(ref, false, 0); };
+  path.arePointsShown = ArePointsShown;
+  SetPathGeometryHooks(path);
+
+  CSServiceHooks cs = GetCSServiceHooks();
+  cs.clearViewMatrixCacheForCS = InvalidateViewMatrixCS;
+  SetCSServiceHooks(cs);
+
+  CSEditHooks edit = GetCSEditHooks();
+  edit.viewMatrix = [](trMatrix* out) {
+    if (out == nullptr || GetGeoWindow() == nullptr) return false;
+    *out = *CurrentViewMatrix();
+    return true;
+  };
+  SetCSEditHooks(edit);
+
+  GeoServiceHooks geo = GetGeoServiceHooks();
+  geo.invalGeoEntity = InvalGeoEntity;
+  SetGeoServiceHooks(geo);
+
+  ScreenViewHooks view;
+  view.setDisplayCS = [](int16_t cs) { SetDisplayCS(cs, false); };
+  view.currentCS = GetCurCS;
+  view.screenToWorld = [](Point pt, double depth, TPt3d* out) { return ScreenToWorld(PackPoint(pt), depth, out); };
+  view.isViewUnrotated = IsViewUnrotated;
+  view.worldToView = [](TPt3d* p) { WorldToView(p); };
+  SetScreenViewHooks(view);
+
+  StepperServices steppers = GetStepperServices();
+  steppers.ViewScale = ViewScale;
+  SetStepperServices(steppers);
+
+  ShrinkWrapHooks wrap = GetShrinkWrapHooks();
+  wrap.extentCallbackBox = [](CBox3d* box) {
+    double b[6];
+    if (box == nullptr || !ComputeDrawCallbackExtents(b)) return false;
+    box->min = TPt3d{b[0], b[1], b[2]};
+    box->max = TPt3d{b[3], b[4], b[5]};
+    return true;
+  };
+  SetShrinkWrapHooks(wrap);
+
+  // The part preview: the geometry window's picture on the port path (the machine simulation's
+  // picture does not exist yet).
+  PartPreviewSource preview;
+  preview.isPartOpen = PartIsOpen;
+  preview.windowSize = [](int32_t* width, int32_t* height) {
+    const Rect r = GetGeoPortRect();
+    if (width) *width = int32_t(r.right) - r.left;
+    if (height) *height = int32_t(r.bottom) - r.top;
+  };
+  preview.capture = [](int32_t, int32_t, std::vector<uint8_t>& pixels, int32_t* width, int32_t* height) {
+    CGrafPtr off = GetGeoOffscreenPort();
+    if (off == nullptr || !PartIsOpen()) return false;
+    CaptureGeoImage(nullptr, false, true);
+    const Rect r = GetGeoPortRect();
+    const int32_t w = int32_t(r.right) - r.left, h = int32_t(r.bottom) - r.top;
+    if (w <= 0 || h <= 0) return false;
+    pixels.assign(size_t(w) * size_t(h) * 3, 0);
+    GrafPtr saved = GetQDPort();
+    SetPort(off);
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        RGBColor c;
+        GetCPixel(int16_t(r.left + x), int16_t(r.top + y), &c);
+        uint8_t* px = &pixels[(size_t(y) * size_t(w) + size_t(x)) * 3];
+        px[0] = uint8_t(c.blue >> 8);
+        px[1] = uint8_t(c.green >> 8);
+        px[2] = uint8_t(c.red >> 8);
+      }
+    }
+    SetPort(saved);
+    // The window shows the part again at the next repaint.
+    SetGeoBufferValid(false);
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+  };
+  SetPartPreviewSource(preview);
+}

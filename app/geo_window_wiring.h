@@ -1,0 +1,27 @@
+#pragma once
+// The geometry window in the shell: window slot 9 and its offscreen port opened with a part and
+// closed with it, the part's view, the update and idle repaints, the seams of the lower areas
+// that the window fills, and the "-png" run that writes the window's picture to a file.
+#include <cstdint>
+
+// Run once before start-up (from KorvanexMain).
+void WireGeoWindow();
+
+// "-size WxH": the content size of the geometry window (default 800 x 600). False, with
+// `error` naming the option, for a size that does not parse, is 0, or is wider than 4,095
+// pixels (the widest 32-bit row the port layer allows). Reads argv directly, before anything
+// is opened.
+bool ParseGeoWindowSizeOption(int argc, const char* const* argv, int16_t* width, int16_t* height,
+                              const char** error);
+void SetGeoWindowContentSize(int16_t width, int16_t height);
+void GetGeoWindowContentSize(int16_t* width, int16_t* height);
+
+// The "-png FILE" run: opens the part named on the command line, repaints the geometry window
+// in full and writes its offscreen image as a PNG. The run's exit code: 0, or 1 when the part
+// cannot be opened or the file cannot be written.
+bool IsPngRunRequested();
+int32_t RunPngRender();
+
+// Opens window 9 and its offscreen port (nothing when open); closes both.
+bool OpenGeoWindow();
+void CloseGeoWindow();

@@ -1,0 +1,216 @@
+// The geometry window's picture end to end: the view test part is made by the program itself
+// (make_view_part), the built program renders it headless with "-png", and the PNG is checked
+// against its golden image, against where the view's formula puts the lines and circles, and
+// for the failures that must write nothing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/program_run.h"
+#include "app/tests/view_part/view_part.h"
+#include "platform/png_codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using programrun::ProgramRun;
+
+uint32_t At(const DecodedPNG& img, int x, int y) {
+  const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3];
+  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
+
+class GeoWindowPng : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string tmpl = (fs::temp_directory_path() / "kv-png-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = new std::string(tmpl + "/");
+    fs::create_directories(*root_ + "home/.config");
+    fs::create_directories(*root_ + "run");
+    fs::permissions(*root_ + "run", fs::perms::owner_all);
+    // One part for the whole suite: making it runs the whole program once.
+    const ProgramRun made = programrun::RunProgram(
+        KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "part.kvx"}, Where(), {}, std::chrono::minutes(2));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (root_) fs::remove_all(*root_, ec);
+    delete root_;
+    root_ = nullptr;
+  }
+  static programrun::PrivateHome Where() {
+    return programrun::PrivateHome{*root_, *root_ + "home", *root_ + "home/.config", *root_ + "run"};
+  }
+  static ProgramRun Render(const std::vector<std::string>& args) {
+    ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, Where(), {}, std::chrono::minutes(2));
+    EXPECT_FALSE(run.timedOut);
+    return run;
+  }
+  static DecodedPNG Read(const std::string& path) {
+    DecodedPNG img;
+    std::string error;
+    EXPECT_TRUE(ReadPNGFile(path.c_str(), &img, &error)) << error;
+    return img;
+  }
+  static std::string* root_;
+};
+std::string* GeoWindowPng::root_ = nullptr;
+
+TEST_F(GeoWindowPng, TheViewPartMatchesItsGoldenAndTheViewFormula) {
+  const std::string out = *root_ + "out.png";
+  const ProgramRun run = Render({"-png", out, "-size", "640x480", *root_ + "part.kvx"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const DecodedPNG img = Read(out);
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 480);
+
+  // The port path draws the same pixels everywhere: channel difference 0, 0.1 % of the pixels.
+  const std::string golden = std::string(KV_DISPLAY_GOLDEN_DIR) + "/view_part_640x480.png";
+  const char* update = std::getenv("KV_UPDATE_GOLDENS");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(WriteRGBAsPNGFile(golden.c_str(), img.width, img.height, img.rgb.data()));
+  } else {
+    const DecodedPNG want = Read(golden);
+    ASSERT_EQ(want.width, img.width);
+    ASSERT_EQ(want.height, img.height);
+    int64_t differ = 0;
+    for (size_t i = 0; i < img.rgb.size(); i += 3) {
+      differ += std::memcmp(&img.rgb[i], &want.rgb[i], 3) != 0;
+    }
+    if (double(differ) > 0.001 * 640 * 480) {
+      const std::string actual = fs::temp_directory_path() / "view_part_640x480.actual.png";
+      WriteRGBAsPNGFile(actual.c_str(), img.width, img.height, img.rgb.data());
+      ADD_FAILURE() << differ << " pixels differ from the golden; the render is in " << actual;
+    }
+  }
+
+  // The background is black; the view puts part (x, y) at (100 x + 120, 380 - 100 y).
+  EXPECT_EQ(At(img, 5, 5), 0x000000u);
+  const auto screen = [](double x, double y) {
+    return std::pair<int, int>{int(std::lround(viewpart::kZoom * x + viewpart::kPanX)),
+                               int(std::lround(viewpart::kPanY - viewpart::kZoom * y))};
+  };
+  const uint32_t line = At(img, 200, 380);
+  EXPECT_NE(line, 0x000000u);
+  for (int x = 120; x <= 520; ++x) EXPECT_EQ(At(img, x, 380), line) << "column " << x;
+  EXPECT_EQ(At(img, 119, 380), 0x000000u);
+  EXPECT_EQ(At(img, 521, 380), 0x000000u);
+  EXPECT_EQ(At(img, 300, 381), 0x000000u);
+  EXPECT_EQ(At(img, 300, 379), 0x000000u);
+  // The top and the sides of the rectangle.
+  for (int x = 120; x <= 520; x += 10) EXPECT_EQ(At(img, x, screen(0, 3).second), line);
+  for (int y = 80; y <= 380; y += 10) {
+    EXPECT_EQ(At(img, 120, y), line);
+    EXPECT_EQ(At(img, 520, y), line);
+  }
+  // Every lit pixel inside the rectangle lies on one of the circles (within a pixel of the
+  // radius about the centre) or on one of the four point markers.
+  const auto [cx, cy] = screen(2, 1.5);
+  const std::vector<std::pair<double, double>> points = {{1, 1}, {3, 2}, {3, 1.5}, {1, 1.5}};
+  int onCircles = 0;
+  for (int y = 82; y < 379; ++y) {
+    for (int x = 122; x < 519; ++x) {
+      if (At(img, x, y) == 0) continue;
+      const double d = std::hypot(x + 0.5 - (cx + 0.5), y + 0.5 - (cy + 0.5));
+      bool marker = false;
+      for (const auto& p : points) {
+        const auto [px, py] = screen(p.first, p.second);
+        marker = marker || (std::abs(x - px) <= 3 && std::abs(y - py) <= 3);
+      }
+      const bool small = std::fabs(d - 50.0) <= 1.5;
+      // The half circle only above its diameter.
+      const bool half = std::fabs(d - 100.0) <= 1.5 && y <= cy + 1;
+      EXPECT_TRUE(small || half || marker) << "pixel " << x << "," << y << " at distance " << d;
+      onCircles += small || half;
+    }
+  }
+  EXPECT_GT(onCircles, 2 * 314 / 2);
+  // The top of the half circle and both sides of the full one are drawn.
+  EXPECT_NE(At(img, cx, cy - 100), 0u);
+  EXPECT_NE(At(img, cx - 50, cy), 0u);
+  EXPECT_NE(At(img, cx + 50, cy), 0u);
+  EXPECT_EQ(At(img, cx, cy + 100), 0u);
+}
+
+TEST_F(GeoWindowPng, PartsThatCannotBeOpenedOrWrittenEndWithOneAndWriteNothing) {
+  const std::string part = *root_ + "part.kvx";
+  {
+    const ProgramRun run = Render({"-png", *root_ + "missing.png", *root_ + "nothing.kvx"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_FALSE(fs::exists(*root_ + "missing.png"));
+  }
+  {
+    const std::string cut = *root_ + "truncated.kvx";
+    fs::copy_file(part, cut, fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, fs::file_size(cut) / 3);
+    const ProgramRun run = Render({"-png", *root_ + "truncated.png", cut});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_FALSE(fs::exists(*root_ + "truncated.png"));
+  }
+  {
+    const ProgramRun run = Render({"-png", *root_ + "no/such/folder/out.png", part});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_FALSE(fs::exists(*root_ + "no"));
+  }
+  for (const char* size : {"0x480", "4096x10", "640x", "abc", "640x0"}) {
+    const ProgramRun run = Render({"-png", *root_ + "size.png", "-size", size, part});
+    EXPECT_EQ(run.exitCode, 1) << size;
+    EXPECT_NE(run.output.find("-size"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(*root_ + "size.png"));
+  }
+}
+
+TEST_F(GeoWindowPng, AViewResourceOfAnotherSizeOpensInTheDefaultView) {
+  const std::string part = *root_ + "shortview.kvx";
+  const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, part, "short-view"},
+                                                 Where(), {}, std::chrono::minutes(2));
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  const std::string out = *root_ + "shortview.png";
+  const ProgramRun run = Render({"-png", out, "-size", "640x480", part});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const DecodedPNG img = Read(out);
+  // The default view: zoom 8, pan (288, 240): the rectangle from (288, 240) to (320, 216).
+  const uint32_t line = At(img, 300, 240);
+  EXPECT_NE(line, 0u);
+  EXPECT_EQ(At(img, 288, 240), line);
+  EXPECT_EQ(At(img, 320, 240), line);
+  EXPECT_EQ(At(img, 300, 216), line);
+  EXPECT_EQ(At(img, 321, 240), 0u);
+  EXPECT_EQ(At(img, 200, 380), 0u);
+}
+
+}  // namespace
+
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
+
+namespace {
+
+TEST(GeoWindowResource, TheProgramFileHoldsTheGeometryWindow) {
+  const fs::path share = fs::path(KV_PROGRAM_BINARY).parent_path();
+  const int16_t ref = openresfile((share / "kvmain.rsc").c_str(), fsRdPerm);
+  ASSERT_GT(ref, 0);
+  UseResFile(ref);
+  InitGraf();
+  InitWindows();
+  WindowPtr w = GetNewCWindow(9, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->procID, plainDBox);
+  EXPECT_FALSE(w->goAwayFlag);
+  DisposeWindow(w);
+  InitWindows();
+  QDShutdown();
+  CloseResFile(ref);
+}
+
+}  // namespace

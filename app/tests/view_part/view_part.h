@@ -1,0 +1,19 @@
+#pragma once
+// The geometry of the view test part, shared by its maker and the tests that check its picture:
+// an inch part on the shipped 3-axis mill whose workgroup 1 holds two points, a 4 x 3
+// rectangle of lines from the origin, a full circle and a half circle (with its two end
+// points), shown with a "Last View" of zoom 100 and pan (120, 380).
+#include <cstdint>
+
+namespace viewpart {
+
+constexpr double kZoom = 100.0;
+constexpr double kPanX = 120.0;
+constexpr double kPanY = 380.0;
+
+// Builds the entities into the current workgroup of the open part; false with a reason.
+bool BuildViewPartGeometry(const char** why);
+// The view of the part: the default view at the zoom and pan above.
+void SetViewPartView();
+
+}  // namespace viewpart

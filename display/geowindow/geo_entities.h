@@ -1,0 +1,45 @@
+#pragma once
+// Drawing of the 2-D geometry of workgroups into the geometry window: one entity on request
+// (DrawGeoEntity, called after every change), all entities of a workgroup in a repaint, the
+// selection and the scratch entities of a creation in progress. Draw modes are the pen kinds
+// of the primitives: 0 normal, 1 erase, 4 selected, 6 scratch, 8 selected scratch, 10/12/14
+// not mirrored into the image, 16 a shown workgroup that is not current, 25 pre-selection.
+#include "geometry/entity_records.h"
+#include "geometry/georef.h"
+#include "geometry/plane_geom.h"
+
+#include <cstdint>
+
+class CFeature;
+
+void DrawGeoEntity(const GeoRef& ref, bool scratch, int32_t mode);
+void DrawPointRec(const trPoint& rec, int32_t mode, bool label, int32_t number, bool target);
+void DrawLineRec(const trLine& rec, int32_t mode, bool label, int32_t number);
+void DrawCircleRec(const trCircle& rec, int32_t mode, bool label, int32_t number);
+void DrawCurveEntity(int16_t wg, int32_t index, int32_t mode, bool label);
+
+bool DrawWGPoints(int16_t wg, int32_t mode);
+bool DrawWGLines(int16_t wg, int32_t mode);
+bool DrawWGCircles(int16_t wg, int32_t mode);
+bool DrawWGCurves(int16_t wg, int32_t mode);
+bool DrawWGAnnotations(int16_t wg, int32_t mode);
+void DrawWGEntities(int16_t wg, int32_t mode);
+void DrawWorkgroupGeometry(int16_t wg);
+void DrawSelectedGeometry();
+void RedrawSelectedGeometry();
+void DrawScratchEntities();
+void DrawScratchSelection();
+void DrawCircleRecInMode(const trCircle& rec, int32_t mode);
+void DrawWrappedFeature(const CFeature& f, bool label, int32_t number, int16_t cs, int16_t wrapCS,
+                        const double* param);
+
+// The drawing pass marks long redraws as interruptible: the workgroup loops then poll for a
+// user stop at most every 20 ticks.
+void SetGeoDrawInterruptible(bool on);
+bool IsGeoDrawInterruptible();
+// The pre-selected entity (drawn in mode 25 whatever the mode asked); none while type < 0.
+void SetPreSelectedEntity(const GeoRef& ref, int16_t wg);
+void ClearPreSelectedEntity();
+// The active geometry-creation function (15 lines with bands, 34 scratch points).
+void SetGeoCreationFunction(int32_t function);
+int32_t GetGeoCreationFunction();

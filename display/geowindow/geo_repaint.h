@@ -1,0 +1,66 @@
+#pragma once
+// Repaint and invalidation of the geometry window. The rest of the program never draws the
+// window after a change: it invalidates (RefreshGeoWindow, InvalGeoEntity, InvalWindowRect) and
+// the update event or the idle loop repaints with RedrawGeoWindow, which first tries to copy the
+// offscreen image (RepaintGeoFromImage) and draws everything only when that is not valid.
+#include "geometry/georef.h"
+#include "platform/quickdraw.h"
+#include "platform/vecmat.h"
+
+#include <cstdint>
+
+void RedrawGeoWindow(int16_t window, bool drawEverything, bool keepCursor);
+bool RepaintGeoFromImage(int16_t window, const Rect* rect);
+void RefreshGeoWindow(bool keepImage, const Rect* rect);
+void RefreshGeoWindowIfPartOpen();
+void InvalWindowRect(int16_t window, const Rect* rect);
+void ValidWindowRect(int16_t window, const Rect* rect);
+void InvalGeoEntity(const GeoRef& ref);
+void InvalGeoBox(const CBox3d& box, int16_t cs, int16_t margin);
+void IdleGeoRepaint();
+bool AllowGeoRedraw(bool allowed);
+bool IsWholeGeoWindowInvalid();
+// How many full repaints ran (tests and diagnostics: a repaint from the image does not count).
+int32_t GetFullGeoRepaintCount();
+
+// Background drawing of the current workgroup from the idle loop: lines (or circles first for a
+// circle), the other kind, curves, points, the work-piece outlines, then idle. Each call draws
+// until the user has an event pending (polled at most every 20 ticks) and the next call
+// continues with the entity after the last one drawn.
+void StartBackgroundDraw(const GeoRef& ref);
+void RunBackgroundDraw();
+void ResetBackgroundDraw();
+void SetBackgroundDrawDeadline();
+int32_t GetBackgroundDrawState();  // 0 idle, 1 lines, 2 circles, 3 curves, 4 points, 6 outlines, 7 finish
+int32_t GetBackgroundDrawCounter();
+// The current workgroup's entities drawn directly on the window (no pass).
+void RedrawGeometryOnly(bool frontBuffer);
+
+void SetRenderCurrent(bool current, int32_t op, bool notify);
+void ClearRenderCurrent();
+bool IsRenderCurrent();
+void NoteGeoViewChanged();
+int32_t GetGeoWindowControlMode(bool onlyWhenActive);
+int32_t SetGeoWindowControlMode(int32_t mode);
+int32_t SetUserInterruptEnabled(int32_t on);
+
+// The cut-part render is not in the window until the cut-part playback exists.
+bool IsGeoWindowRendering();
+bool IsRenderMode();
+
+// Redraws the window into `port` (null: the offscreen image itself); with capture the pass draws
+// only the background (no workgroups, toolpaths or markers).
+void CaptureGeoImage(GrafPtr port, bool overlaysOff, bool capture);
+
+bool IsGeoGradientBackground();
+bool DrawGradientBackground(const Rect& rect);
+
+// What the full repaint draws after the workgroups, filled by the layers that own it (toolpaths
+// of the display cache). Null: nothing.
+void SetDrawToolpathsHook(void (*hook)());
+// The workgroups' "repaint happened" notice (null: nothing).
+void SetGeoRepaintNoticeHook(void (*hook)());
+// Whether a part is open: without one the window is never drawn.
+void SetGeoPartOpenHook(bool (*hook)());
+
+void ResetGeoRepaint();

@@ -1,0 +1,128 @@
+#include "display/opengl/opengl_render.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr float kDefaultColors[kColorTableEntries][3] = {
+    {0, 0, 1},          {0.5f, 0.5f, 0.5f},    {1, 0, 0},          {0, 0, 0},          {0.1f, 0.1f, 0.1f},
+    {0, 0, 0},          {1, 1, 1},             {0.2f, 0.2f, 1},    {0.5f, 0.5f, 1},    {1, 1, 1},
+    {0, 0, 0},          {1, 1, 0},             {1, 1, 0},          {1, 1, 1},          {1, 0.75f, 0.25f},
+    {0.9f, 0.9f, 0.9f}, {1, 0.5f, 0},          {0, 0.75f, 0.75f},  {0, 0.75f, 0.75f},  {0.75f, 0.75f, 0.75f},
+    {0.46f, 0.46f, 0.46f}, {1, 0, 0},          {0.75f, 0.75f, 0.75f}, {0.54f, 0.54f, 0.54f}, {0.54f, 0.54f, 0.54f},
+    {1, 1, 1},          {0.75f, 1, 0.75f},     {1, 1, 1},          {0.75f, 0.75f, 0.75f}, {0.75f, 0.75f, 0.75f},
+    {1, 0, 1},          {1, 1, 1},             {0.75f, 0.75f, 0.75f}, {1, 1, 1},       {0, 0, 0},
+    {0.75f, 0.75f, 0.75f}, {1, 0, 0},          {0, 1, 0},          {1, 0, 1},          {0, 1, 1},
+    {1, 1, 0},          {0, 0, 1},             {0.75f, 0.75f, 0.75f}, {1, 0.39f, 0.01f}, {0.27f, 0.27f, 0.27f},
+    {0, 1, 0},          {0, 0, 1},             {1, 0, 0},          {0, 1, 0},          {0, 0, 1},
+    {0, 1, 0},          {0, 0, 0},             {1, 0, 1},          {1, 1, 0},          {1, 0, 0},
+};
+
+void PutI32(uint8_t* p, int32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
+}
+int32_t GetI32(const uint8_t* p) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t(p[i]) << (8 * i);
+  return int32_t(v);
+}
+void PutF32(uint8_t* p, float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  PutI32(p, int32_t(bits));
+}
+float GetF32(const uint8_t* p) {
+  const uint32_t bits = uint32_t(GetI32(p));
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+uint16_t Scale16(float f) {
+  if (!(f > 0)) return 0;
+  if (f >= 1) return 0xFFFF;
+  return uint16_t(f * 65535.0f);
+}
+
+}  // namespace
+
+COpenGLRender::COpenGLRender() { ResetPrefs(); }
+
+void COpenGLRender::ResetPrefs() {
+  prefs_.fill(0);
+  uint8_t* p = prefs_.data();
+  struct IntDefault {
+    size_t offset;
+    int32_t value;
+  } ints[] = {{0, 1},    {4, 1},      {8, 0},      {12, 1},   {16, 0},   {20, 0},   {24, 1},
+              {28, 128}, {32, 0},     {3108, 0},   {3112, 0}, {3116, 128}, {3120, 200}, {3124, 16},
+              {3128, 1}, {3132, 1},   {3136, 0},   {3140, 0}, {3144, 1}, {3148, 0}, {3152, 0},
+              {3156, 0}, {3160, 1},   {3898, 128}, {3902, 8}, {3906, 128}, {3910, 1}};
+  for (const IntDefault& d : ints) PutI32(p + d.offset, d.value);
+  struct Light {
+    uint8_t rgb[3];
+    float dir[3];
+    uint8_t on;
+  } lights[4] = {{{77, 77, 77}, {0.82f, 0.38f, -0.4f}, 1},
+                 {{77, 77, 77}, {-0.76f, -0.68f, 0}, 1},
+                 {{154, 154, 154}, {0, 0, 0.2f}, 1},
+                 {{77, 77, 77}, {0, 0, -0.2f}, 0}};
+  for (int i = 0; i < 4; ++i) {
+    uint8_t* l = p + 3164 + i * 16;
+    std::memcpy(l, lights[i].rgb, 3);
+    for (int k = 0; k < 3; ++k) PutF32(l + 3 + 4 * k, lights[i].dir[k]);
+    l[15] = lights[i].on;
+  }
+  const uint8_t tail[] = {26, 26, 26, 75, 75, 75, 153, 128, 128, 128};
+  std::memcpy(p + 3228, tail, sizeof tail);
+  for (int n = 0; n < kColorTableEntries; ++n) {
+    for (int k = 0; k < 3; ++k) PutF32(p + kPrefsColorTable + size_t(n) * 12 + size_t(k) * 4, kDefaultColors[n][k]);
+  }
+  std::memcpy(p + kPrefsSetName, "default", 7);
+}
+
+int32_t COpenGLRender::GetPrefsInt(size_t offset) const {
+  return offset + 4 <= kDisplayPrefsSize ? GetI32(prefs_.data() + offset) : 0;
+}
+void COpenGLRender::SetPrefsInt(size_t offset, int32_t value) {
+  if (offset + 4 <= kDisplayPrefsSize) PutI32(prefs_.data() + offset, value);
+}
+
+bool COpenGLRender::UseOpenGL() const { return GetPrefsInt(kPrefsOpenGLSwitch) == 1; }
+bool COpenGLRender::GradientBackground() const { return GetPrefsInt(kPrefsGradient) != 0; }
+int32_t COpenGLRender::PreSelectLineWidth() const { return GetPrefsInt(kPrefsPreSelectWidth); }
+int32_t COpenGLRender::LineWidthSetting() const { return 1; }
+
+RGBColor COpenGLRender::TableColor(int n) const {
+  if (n < 0 || n >= kColorTableEntries) return RGBColor{0, 0, 0};
+  const uint8_t* e = prefs_.data() + kPrefsColorTable + size_t(n) * 12;
+  return RGBColor{Scale16(GetF32(e)), Scale16(GetF32(e + 4)), Scale16(GetF32(e + 8))};
+}
+
+void COpenGLRender::TableColor8(int n, uint8_t* r, uint8_t* g, uint8_t* b) const {
+  uint8_t c[3] = {0, 0, 0};
+  if (n >= 0 && n < kColorTableEntries) {
+    const uint8_t* e = prefs_.data() + kPrefsColorTable + size_t(n) * 12;
+    for (int k = 0; k < 3; ++k) {
+      const float f = GetF32(e + 4 * k);
+      c[k] = !(f > 0) ? 0 : f >= 1 ? 255 : uint8_t(f * 255.0f);
+    }
+  }
+  if (r) *r = c[0];
+  if (g) *g = c[1];
+  if (b) *b = c[2];
+}
+
+RGBColor COpenGLRender::FirstFixedColor() const { return RGBColor{0x6666, 0xCCCC, 0xFFFF}; }
+RGBColor COpenGLRender::SecondFixedColor() const { return RGBColor{0xFFFF, 0x8080, 0}; }
+RGBColor COpenGLRender::ThirdFixedColor() const { return RGBColor{0xFFFF, 0xFFFF, 0xFFFF}; }
+
+COpenGLRender* GetOpenGLRender() {
+  static COpenGLRender render;
+  return &render;
+}
+
+bool IsGLActive() {
+  const COpenGLRender* r = GetOpenGLRender();
+  return r->HasCurrentDrawable() && r->UseOpenGL();
+}

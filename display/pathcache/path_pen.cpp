@@ -1,0 +1,157 @@
+#include "display/pathcache/path_pen.h"
+
+#include "display/geowindow/geo_arcs.h"
+#include "display/geowindow/geo_markers.h"
+#include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_primitives.h"
+#include "display/view/view_matrices.h"
+#include "document/op_value_queries.h"
+#include "document/operations.h"
+#include "geometry/plane_geom.h"
+#include "machine/interop/op_instance_queries.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/elements/geom_arc.h"
+#include "pathdata/elements/geom_spiral.h"
+#include "pathdata/steppers/feat_stepper.h"
+#include "pathdata/steppers/recursive_stepper.h"
+#include "services/run_mode.h"
+#include "toolpaths/links/path_draw.h"
+
+namespace {
+
+int32_t gPenType = 1;
+int32_t gPenKind = -1;
+
+trCircleGeo CircleOf(const CFeature& f) {
+  trCircleGeo g;
+  g.start = f.start();
+  g.end = f.end();
+  g.radius = f.u.std_feat.feat_type.acircle.radius;
+  g.centre = TPt3d{f.u.std_feat.feat_type.acircle.centre[0], f.u.std_feat.feat_type.acircle.centre[1],
+                   f.u.std_feat.feat_type.acircle.centre[2]};
+  g.direction = f.u.std_feat.feat_type.acircle.direction;
+  return g;
+}
+
+FeatStepper::SegParams PixelTolerance() {
+  FeatStepper::SegParams s;
+  const double scale = ViewScale();
+  s.tol = scale > 0 ? 1.0 / scale : 0.001;
+  return s;
+}
+
+}  // namespace
+
+void SetPathPen(int32_t type, int32_t kind) {
+  if (kind <= 0) return;
+  if (type != gPenType) {
+    SetGeoPenKind(type == 1 ? 0 : type);
+  } else if (kind == gPenKind) {
+    return;
+  }
+  SetPathColor(type, kind);
+  gPenType = type;
+  gPenKind = kind;
+}
+
+void ResetPathPenState() {
+  gPenType = 1;
+  gPenKind = -1;
+  InvalidateGeoColorCache();
+}
+
+int32_t GetPathPenType() { return gPenType; }
+int32_t GetPathPenKind() { return gPenKind; }
+
+PenKindGuard::~PenKindGuard() {
+  if (kind_ >= 0 && kind_ != gPenKind) SetPathPen(0, kind_);
+}
+
+void DrawPathFeature(const CFeature& f, int32_t type, int32_t kind, bool arrow, int32_t arrowSize) {
+  if (kind <= 0 || qvi_GetSilent() != 0) return;
+  SetPathPen(type, kind);
+  DrawFeature(f, type != 10, arrow, arrowSize);
+}
+
+void DrawFeature(const CFeature& f, bool dashed, bool /*arrow*/, int32_t /*arrowSize*/) {
+  switch (f.type) {
+    case kFeatPoint:
+      DrawPointMarker(f.start(), false, false, 0, false, 0);
+      break;
+    case kFeatLine:
+    case kFeatLineIJK:
+      DrawScreenSegment(f.start(), f.end(), false, false, 0);
+      break;
+    case kFeatRapid:
+    case kFeatThread:
+    case kFeatRapidIJK:
+      DrawScreenSegment(f.start(), f.end(), dashed, false, 0);
+      break;
+    case kFeatCircle:
+    case kFeatArcThread: {
+      const trCircleGeo g = CircleOf(f);
+      const bool full = g.start == g.end;
+      DrawArcRec(g, !full, dashed && f.type == kFeatArcThread, false, 0);
+      break;
+    }
+    case kFeatArc3D:
+    case kFeatArcIJK: {
+      Geom::Arc3D arc;
+      if (!f.get_arc(arc)) break;
+      Arc3DFeatStepper stepper(arc, PixelTolerance());
+      DrawStepperPolyline(stepper, false, nullptr, false, f.type, 0);
+      break;
+    }
+    case kFeatSpiral:
+    case kFeatSpiralIJK: {
+      Geom::Spiral spiral;
+      if (!f.get_spiral(spiral)) break;
+      SpiralFeatStepper stepper(spiral, PixelTolerance());
+      DrawStepperPolyline(stepper, false, nullptr, false, f.type, 0);
+      break;
+    }
+    default:
+      // Splines (16, 36) come with the curve drawing, XYZABC moves (18, 19) with the rotary
+      // stepping of the display cache; other types draw nothing.
+      break;
+  }
+}
+
+void DrawMarkerOverlay() {
+  // The utility-marker module is absent: its current operation is -1, so nothing applies.
+}
+
+bool IsPlainOpPath(int16_t op) {
+  if (op < 1 || GetOpMachineType(op) != 0) return true;
+  return !(GetOpInstCount(op) > 1 || GetOpNumCuts(op) > 1);
+}
+
+int32_t PathPenKind(int16_t) {
+  // Without the utility-marker module no operation is marked.
+  return 1;
+}
+
+namespace {
+void HookDraw(const CFeature& f, int penMode, int colour) { DrawPathFeature(f, penMode, colour, false, 0); }
+void HookGetCS(int16_t& cs, int32_t& flag) {
+  bool modeller = false;
+  cs = GetDisplayCS(&modeller);
+  flag = modeller ? 1 : 0;
+}
+void HookSetCS(int16_t cs, int32_t flag) { SetDisplayCS(cs, flag != 0); }
+void HookSetPortSlot(int16_t window) {
+  if (window != kGeoWindowSlot) return;
+  if (WindowPtr w = GetGeoWindow()) SetPort(w);
+}
+}  // namespace
+
+void InstallPathDrawHooks() {
+  PathDrawHooks hooks;
+  hooks.drawPathFeature = HookDraw;
+  hooks.getDisplayCS = HookGetCS;
+  hooks.setDisplayCS = HookSetCS;
+  hooks.resetPathPen = ResetPathPenState;
+  hooks.setPortSlot = HookSetPortSlot;
+  SetPathDrawHooks(hooks);
+}

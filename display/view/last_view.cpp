@@ -1,0 +1,48 @@
+#include "display/view/last_view.h"
+
+#include "display/view/view_matrices.h"
+#include "platform/memory.h"
+#include "platform/types.h"
+#include "services/log.h"
+#include "services/res_access.h"
+
+namespace {
+constexpr ResType kViewType = FourCC("view");
+}
+
+void SaveLastView() {
+  if (refnums.docRefNum < 1) return;
+  Handle h = GetDocRes(kViewType, kLastViewResID, true);
+  const bool existing = h != nullptr;
+  if (existing) {
+    SetHandleSize(h, Size(kViewRecordSize));
+  } else {
+    h = NewHandle(Size(kViewRecordSize));
+  }
+  if (h == nullptr || *h == nullptr || GetHandleSize(h) != Size(kViewRecordSize)) {
+    KvLogInfo("Last View: out of memory, the view is not saved");
+    return;
+  }
+  EncodeViewRecord(CurrentView(), reinterpret_cast<uint8_t*>(*h));
+  if (existing) {
+    ChangedResCk(h);
+  } else {
+    AddDocResCk(h, kViewType, kLastViewResID, "Last View");
+  }
+}
+
+bool RestoreLastView() {
+  if (refnums.docRefNum < 1) return false;
+  Handle h = GetDocRes(kViewType, kLastViewResID, true);
+  if (h == nullptr || *h == nullptr) return false;
+  ViewRecord v;
+  const Size size = GetHandleSize(h);
+  if (!DecodeViewRecord(reinterpret_cast<const uint8_t*>(*h), size_t(size), v) ||
+      !IsViewRecordUsable(v)) {
+    KvLogInfo("Last View: a record of %ld bytes is not a usable view; the view is kept", long(size));
+    return false;
+  }
+  CurrentView() = v;
+  ClearViewMatrixCache();
+  return true;
+}
