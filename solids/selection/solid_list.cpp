@@ -327,7 +327,7 @@ void CSolidList::Clear(bool redraw) {
       if (redraw) {
         if (Stashed(s)) {
           if (View().drawSolidEntity) View().drawSolidEntity(s);
-        } else if (e->AllFaces() || IsDisplayBarItem11On()) {
+        } else if (e->AllFaces() || SolidDisplayBarItem11On()) {
           InvalSolidBox(s);
         } else {
           const int16_t cs = GetSolidCS(s);
@@ -484,7 +484,7 @@ void CSolidList::AddWithValue(int32_t solid, UBiEntity tag, int32_t kind, int32_
     if (Shown()) {
       const GeoRef ref = SolidRef(solid);
       if (IsValidGeo(ref) && !IsGeoSelected(ref, false)) SetGeoSelected(ref, true, false);
-      if (redraw && IsDisplayBarItem11On() && !Stashed(solid)) InvalSolidBox(solid);
+      if (redraw && SolidDisplayBarItem11On() && !Stashed(solid)) InvalSolidBox(solid);
     }
   }
   StaleDisplay(solid, tag);

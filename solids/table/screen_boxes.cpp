@@ -25,7 +25,7 @@ void MakeCurrent(int16_t cs, int modellerFlag) {
 
 bool StopsInvalidation(int32_t* result) {
   *result = 0;
-  if (!IsDisplayBarItem6And7On()) return true;
+  if (!SolidDisplayBarItems6And7On()) return true;
   if (gView.isFullRedrawPending && gView.isFullRedrawPending()) {
     *result = 1;
     return true;
@@ -75,12 +75,12 @@ bool StripsTouch(const CBiFace& face, const ScreenBox& box) {
 void SetSolidViewHooks(const SolidViewHooks& hooks) { gView = hooks; }
 const SolidViewHooks& GetSolidViewHooks() { return gView; }
 
-bool IsDisplayBarItem6And7On() {
+bool SolidDisplayBarItems6And7On() {
   const int32_t item7 = gView.displayBarItem7 ? gView.displayBarItem7() : 0;
   return item7 != 0 && gView.displayBarItem6On && gView.displayBarItem6On();
 }
 
-bool IsDisplayBarItem11On() { return gView.displayBarItem11On && gView.displayBarItem11On(); }
+bool SolidDisplayBarItem11On() { return gView.displayBarItem11On && gView.displayBarItem11On(); }
 
 int ScreenOutcode(double x, double y, const ScreenBox& box) {
   int code = 0;

@@ -41,8 +41,8 @@ struct SolidViewHooks {
 void SetSolidViewHooks(const SolidViewHooks& hooks);
 const SolidViewHooks& GetSolidViewHooks();
 
-bool IsDisplayBarItem6And7On();
-bool IsDisplayBarItem11On();
+bool SolidDisplayBarItems6And7On();
+bool SolidDisplayBarItem11On();
 
 // Outcode bits of a projected point against a rectangle.
 enum : int { kOutLeft = 1, kOutAbove = 2, kOutRight = 4, kOutBelow = 8 };
