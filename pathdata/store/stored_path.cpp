@@ -328,13 +328,19 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
 
   uint8_t* rec(int32_t r) { return reinterpret_cast<uint8_t*>(*page) + size_t(r) * kRec; }
   int32_t recType(int32_t r) { return GetI32(rec(r) + 117); }
+  // Each of these reads its record once: every step of a walk asks them, and under the
+  // sanitizers each reach into the page is a checked pointer sum.
+  static int PointsOf(const uint8_t* b, int32_t t) { return std::clamp<int>(GetI16(b + 8), 1, MaxPoints(t)); }
   int points(int32_t r) {
-    const int32_t t = recType(r);
-    int n = GetI16(rec(r) + 8);
-    return std::clamp(n, 1, MaxPoints(t));
+    const uint8_t* b = rec(r);
+    return PointsOf(b, GetI32(b + 117));
   }
-  int firstSub(int32_t r) { return IsPackedRecType(recType(r)) && r == 0 ? 1 : 0; }
-  int lastSub(int32_t r) { return IsPackedRecType(recType(r)) ? points(r) - 1 : 0; }
+  int firstSub(int32_t r) { return r == 0 && IsPackedRecType(recType(r)) ? 1 : 0; }
+  int lastSub(int32_t r) {
+    const uint8_t* b = rec(r);
+    const int32_t t = GetI32(b + 117);
+    return IsPackedRecType(t) ? PointsOf(b, t) - 1 : 0;
+  }
   // Every record but a page's first yields at least its first point.
   bool yields(int32_t r) { return r > 0 || lastSub(r) >= firstSub(r); }
 
@@ -526,6 +532,36 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       cur = {int16_t(i / kRecordsPerPage), int16_t(i % kRecordsPerPage), 0, i};
       return select(cur.page, false) && cur.rec < pageN;
     }
+    // A walk one element on or back within the current page, as the general walk below takes
+    // it from the current element: that walk starts there for these indices (away from both
+    // ends), and these steps cannot fail, so no remembered dead end can refuse them.
+    if (cur.elem >= 0 && page && pageNo == cur.page) {
+      if (i == cur.elem + 1 && i < hdr.count - 2) {
+        if (cur.sub < lastSub(cur.rec)) {
+          ++cur.sub;
+          ++cur.elem;
+          return true;
+        }
+        if (cur.rec + 1 < pageN) {  // a record after a page's first yields from its first point
+          ++cur.rec;
+          cur.sub = 0;
+          ++cur.elem;
+          return true;
+        }
+      } else if (i == cur.elem - 1 && i >= 1) {
+        if (cur.sub > firstSub(cur.rec)) {
+          --cur.sub;
+          --cur.elem;
+          return true;
+        }
+        if (cur.rec >= 2) {  // the record before is not a page's first, so it yields
+          --cur.rec;
+          cur.sub = int16_t(lastSub(cur.rec));
+          --cur.elem;
+          return true;
+        }
+      }
+    }
     const int32_t last = hdr.count - 1;
     Cursor c;
     enum { kFromStart, kFromCur, kFromEnd } from = kFromCur;
@@ -616,12 +652,12 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   // End point (and its axis) of record r of the current page, as the element it yields last ends.
   void recordEnd(int32_t r, TPt3d& p, TPt3d* axis) {
     const uint8_t* b = rec(r);
-    const int32_t t = recType(r);
+    const int32_t t = GetI32(b + 117);
     if (t == kPackedLines || t == kPackedRapids) {
-      p = GetPt(b + 10 + 24 * (points(r) - 1));
+      p = GetPt(b + 10 + 24 * (PointsOf(b, t) - 1));
       if (axis) *axis = {0, 0, 1};
     } else if (t == kLegacyPackedLines || t == kLegacyPackedRapids) {
-      const uint8_t* e = b + 10 + 36 * (points(r) - 1);
+      const uint8_t* e = b + 10 + 36 * (PointsOf(b, t) - 1);
       p = GetPt(e);
       if (axis) *axis = FloatAxis(e + 24);
     } else {
@@ -640,7 +676,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   void decodeAt(const Cursor& c, PathReadBlock::Element& out) {
     const int32_t r = c.rec;
     const uint8_t* b = rec(r);
-    const int32_t t = recType(r);
+    const int32_t t = GetI32(b + 117);
     trFeature& o = out.rec;
     if (IsPackedRecType(t)) {
       const int k = c.sub;

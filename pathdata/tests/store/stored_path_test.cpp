@@ -1136,6 +1136,45 @@ std::string ElementBytes(const CFeature& f) {
   return out;
 }
 
+// A walk one element at a time, forwards or backwards, takes a short step from the element it
+// stood on; it must read what the general walk from two elements away reads, at the ends of
+// records and pages, in the first and last elements and before and after a commit.
+TEST_F(StoredPathTest, StepByStepWalksReadWhatJumpsRead) {
+  const std::vector<CFeature> want = MixedMoves(20000);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 1, false, 1, 1));  // packed
+  for (const CFeature& f : want) path.append(f);
+  ASSERT_GE(path.page_count(), 2);
+  const int32_t n = path.count();
+  auto read = [&](int32_t i) {
+    CFeature f;
+    EXPECT_TRUE(path.get(i, f)) << "element " << i;
+    return ElementBytes(f);
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    std::vector<std::string> jumped(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      read(i >= 2 ? i - 2 : i + 2);  // two away: the general walk, never the short step
+      jumped[size_t(i)] = read(i);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(read(i), jumped[size_t(i)]) << "forwards, element " << i;
+      ASSERT_EQ(path.type_at(i), +want[size_t(i)].type) << "element " << i;
+    }
+    for (int32_t i = n - 1; i >= 0; --i) {
+      ASSERT_EQ(path.type_at(i), +want[size_t(i)].type) << "element " << i;
+      ASSERT_EQ(read(i), jumped[size_t(i)]) << "backwards, element " << i;
+    }
+    CFeature f;
+    ASSERT_TRUE(path.get(0, f));
+    ExpectSameElement(f, want[0], 0);
+    ASSERT_TRUE(path.get(n - 1, f));
+    ExpectSameElement(f, want[size_t(n - 1)], n - 1);
+    ASSERT_EQ(path.commit(), noErr);
+  }
+}
+
 // A reader walking forwards decodes ahead in blocks; what it gives must be what get gives, byte
 // for byte (fields a packed move does not carry keep what the element held before, in both),
 // across pages, custom data and the path's last elements, and after a change of an element
