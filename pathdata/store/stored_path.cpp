@@ -562,6 +562,11 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
         }
       }
     }
+    return locateFar(i);
+  }
+  // Any other element: a walk from the start, the end or the current element, whichever is
+  // nearest. Kept out of locate, whose short steps it would slow with its frame.
+  [[gnu::noinline]] bool locateFar(int32_t i) {
     const int32_t last = hdr.count - 1;
     Cursor c;
     enum { kFromStart, kFromCur, kFromEnd } from = kFromCur;
@@ -734,6 +739,15 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
 
   // Element at the current cursor (page selected) into f. raw: no custom data.
   void readCurrent(CFeature& f, bool raw) {
+    const uint8_t* rb = rec(cur.rec);
+    const int32_t rt = GetI32(rb + 117);
+    if (!IsPackedRecType(rt) && !IsCustomDataKind(rt) && rt != 10 && rt != 22 && rt != 30 && rt != 31) {
+      // A whole record as decodeAt decodes it, straight into f rather than through a copy.
+      if (f.has_custom() || f.custom_length() != 0) f.clear_custom_ptr();
+      DecodeFeature(rb, kRec, f);
+      if (rt == kFeatPoint) f.set_end(f.start());
+      return;
+    }
     PathReadBlock::Element el;
     decodeAt(cur, el);
     if (el.how != PathReadBlock::kCustom) {
@@ -1422,12 +1436,15 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
   // Set when the element just decoded ended a packed run of record c.rec: where it ends.
   bool runEnded = false;
   TPt3d runEnd;
+  // Set when the element just decoded is the last that record c.rec yields, as lastSub would
+  // tell: a whole record, or a run decoded to its end.
+  bool recordDone = false;
   for (int32_t i = first; i >= 0 && i <= last && n < PathReadBlock::kSize; ++i) {
     const bool step = packed && i < nearEnd && (n > 0 || resume);
     // The next record of the same page: every record but a page's first yields an element from
     // its first point on, so that is where stepForward would go.
     if (step && st->page && st->pageNo == c.page && c.rec + 1 < st->pageN &&
-        (runEnded || c.sub >= st->lastSub(c.rec))) {
+        (recordDone || c.sub >= st->lastSub(c.rec))) {
       ++c.rec;
       c.sub = 0;
       ++c.elem;
@@ -1461,6 +1478,7 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
         }
         runEnded = c.sub == lastSub;  // recordEnd gives the last point of a run record
         if (runEnded) runEnd = el->rec.end();
+        recordDone = runEnded;
         st->cur = c;
         continue;
       }
@@ -1473,25 +1491,25 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
     runEnded = false;
     st->decodeAt(c, block.e[n]);
     ++n;
-    if (packed) {
-      // The rest of a run of the same record straight from its points, as stepping and
-      // decoding one by one would give them.
-      const int32_t t = st->recType(c.rec);
-      if (t == kPackedLines || t == kPackedRapids) {
-        const uint8_t* b = st->rec(c.rec);
-        const int32_t type = MappedType(t);
-        const int lastSub = st->lastSub(c.rec);
-        while (c.sub < lastSub && n < PathReadBlock::kSize && i < last && i + 1 < nearEnd) {
-          ++c.sub;
-          ++c.elem;
-          ++i;
-          PathReadBlock::Element& el = block.e[n++];
-          el.how = PathReadBlock::kMove;
-          el.rec.type = type;
-          el.rec.set_start(GetPt(b + 10 + 24 * (c.sub - 1)));
-          el.rec.set_end(GetPt(b + 10 + 24 * c.sub));
-        }
+    recordDone = block.e[n - 1].how == PathReadBlock::kWhole || block.e[n - 1].how == PathReadBlock::kCustom;
+    // A move of a run of lines or rapids (decodeAt marks only those kMove): the rest of the
+    // run of the same record straight from its points, as stepping and decoding one by one
+    // would give them.
+    if (packed && block.e[n - 1].how == PathReadBlock::kMove) {
+      const uint8_t* b = st->rec(c.rec);
+      const int32_t type = block.e[n - 1].rec.type;
+      const int lastSub = st->lastSub(c.rec);
+      while (c.sub < lastSub && n < PathReadBlock::kSize && i < last && i + 1 < nearEnd) {
+        ++c.sub;
+        ++c.elem;
+        ++i;
+        PathReadBlock::Element& el = block.e[n++];
+        el.how = PathReadBlock::kMove;
+        el.rec.type = type;
+        el.rec.set_start(GetPt(b + 10 + 24 * (c.sub - 1)));
+        el.rec.set_end(GetPt(b + 10 + 24 * c.sub));
       }
+      recordDone = c.sub >= lastSub;
     }
     st->cur = c;  // where get(i) leaves it
   }
