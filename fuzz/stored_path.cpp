@@ -5,9 +5,9 @@
 //
 // Input: the 73-byte path header (a shorter input stores no header), then a byte whose low three
 // bits give the page count, then for each page: uint16 records (0xFFFF: the page is absent;
-// else taken modulo 4,101), one byte of odd bytes added past the records, a uint16 pattern
-// length and the pattern, repeated to fill the page (zeros without one). What is left is the
-// custom-data block.
+// else taken modulo 4,101), one byte of odd bytes added past the records (121 or 242 of them
+// make whole records too), a uint16 pattern length and the pattern, repeated to fill the page
+// (zeros without one). What is left is the custom-data block.
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_part.h"
 #include "pathdata/elements/feature.h"
@@ -97,11 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> pattern = in.take(in.u16());
     if (r == 0xFFFF) continue;
     const size_t n = size_t(r % 4101);
-    records += int64_t(n);
     // Their room kept from input to input; page 0 kept apart for the check below.
     static std::vector<uint8_t> page;
     std::vector<uint8_t>& bytes = p == 0 ? page0 : page;
     bytes.assign(n * kFeatureRecordSize + odd, 0);
+    // The whole records stored: odd bytes of 121 or 242 are one or two more.
+    records += int64_t(bytes.size() / kFeatureRecordSize);
     RepeatPattern(pattern, bytes);
     Put(code, int16_t(p), bytes);
   }
