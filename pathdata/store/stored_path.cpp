@@ -1462,19 +1462,25 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
         el->rec.type = type;
         el->rec.set_start(s);
         el->rec.set_end(GetPt(b + 10));
-        while (c.sub < lastSub && n < PathReadBlock::kSize && i < last && i + 1 < nearEnd) {
-          ++c.sub;
-          ++c.elem;
-          ++i;
-          el = &block.e[n++];
+        // The rest of the run, as far as the record, the block, the range and the path's last
+        // elements (which get reads from the end) allow: counted once rather than asked per move.
+        const int more = std::min({lastSub - int(c.sub), PathReadBlock::kSize - n, last - i, nearEnd - 1 - i});
+        for (int k = 1; k <= more; ++k) {
+          el = &block.e[n + k - 1];
           el->how = PathReadBlock::kMove;
           el->rec.type = type;
           if constexpr (kLittleHost) {  // the two points as they lie in the record
-            std::memcpy(el->rec.u.std_feat.start, b + 10 + 24 * (c.sub - 1), 48);
+            std::memcpy(el->rec.u.std_feat.start, b + 10 + 24 * (k - 1), 48);
           } else {
-            el->rec.set_start(GetPt(b + 10 + 24 * (c.sub - 1)));
-            el->rec.set_end(GetPt(b + 10 + 24 * c.sub));
+            el->rec.set_start(GetPt(b + 10 + 24 * (k - 1)));
+            el->rec.set_end(GetPt(b + 10 + 24 * k));
           }
+        }
+        if (more > 0) {
+          n += more;
+          i += more;
+          c.sub = int16_t(c.sub + more);
+          c.elem += more;
         }
         runEnded = c.sub == lastSub;  // recordEnd gives the last point of a run record
         if (runEnded) runEnd = el->rec.end();

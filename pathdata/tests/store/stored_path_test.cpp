@@ -908,6 +908,34 @@ TEST_F(StoredPathTest, WholePathBoxIsExactAlthoughTheHeaderKeepsItWidened) {
   EXPECT_DOUBLE_EQ(box.max.x, 10);
 }
 
+// The box of a range is the box of its moves' end points and of nothing outside it, wherever
+// the range starts and ends inside the packed runs (decoded a run at a time) and near the path's
+// end (read as get reads it from there).
+TEST_F(StoredPathTest, ABoxOfARangeHoldsItsMovesOnly) {
+  const std::vector<CFeature> want = MixedMoves(160);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 9, false, 1, 1));
+  for (const CFeature& f : want) path.append(f);
+  const int32_t n = path.count();
+  ASSERT_EQ(n, int32_t(want.size()));
+  auto check = [&](int32_t first, int32_t last) {
+    CBox3d expect;
+    for (int32_t i = first; i <= last; ++i) {
+      if (want[size_t(i)].type == kFeatCTool) continue;
+      expect.AddPoint(want[size_t(i)].start());
+      expect.AddPoint(want[size_t(i)].end());
+    }
+    CBox3d box;
+    EXPECT_EQ(path.bbox(box, first, last), !expect.IsEmpty()) << first << ".." << last;
+    if (expect.IsEmpty()) return;
+    EXPECT_TRUE(Same(box.min, expect.min) && Same(box.max, expect.max)) << first << ".." << last;
+  };
+  for (int32_t first = 0; first < 30; ++first)
+    for (int32_t last = first; last < first + 12; ++last) check(first, last);
+  for (int32_t first = n - 12; first < n; ++first)
+    for (int32_t last = first; last < n; ++last) check(first, last);
+}
+
 TEST_F(StoredPathTest, ABoxComputedByAReaderRewritesTheHeaderOnly) {
   {
     CPath path;
