@@ -13,11 +13,15 @@
 
 inline int16_t OpenScratchPartDocument(const char* stem) {
   qvi_SetSilent(1);
-  std::string path = std::string("/tmp/") + stem + "-XXXXXX";
+  // The document lives as long as the process and is written through its name (a new file put
+  // in its place at every write): it is removed when the run ends, not at once.
+  static std::string path;
+  path = std::string("/tmp/") + stem + "-XXXXXX";
   const int fd = mkstemp(path.data());
   if (fd < 0) std::abort();
   close(fd);
   unlink(path.c_str());
+  std::atexit([] { unlink(path.c_str()); });
   createresfile(path.c_str());
   const int16_t ref = openresfile(path.c_str(), fsRdWrPerm);
   if (ref < 1) std::abort();

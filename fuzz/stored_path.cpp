@@ -5,9 +5,9 @@
 //
 // Input: the 73-byte path header (a shorter input stores no header), then a byte whose low three
 // bits give the page count, then for each page: uint16 records (0xFFFF: the page is absent;
-// else taken modulo 4,101), one byte of odd bytes added past the records, a uint16 pattern
-// length and the pattern, repeated to fill the page (zeros without one). What is left is the
-// custom-data block.
+// else taken modulo 4,101), one byte of odd bytes added past the records (121 or 242 of them
+// make whole records too), a uint16 pattern length and the pattern, repeated to fill the page
+// (zeros without one). What is left is the custom-data block.
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_part.h"
 #include "pathdata/elements/feature.h"
@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -53,10 +52,25 @@ void Put(ResType code, int16_t id, const std::vector<uint8_t>& bytes) {
   if (AddResInFile(h, gRef, code, id, "") != noErr) std::abort();
 }
 
-std::string Stored(ResType code, int16_t id) {
+// What the document holds under (code, id): nothing, or the bytes of a block.
+struct StoredBytes {
+  bool present = false;
+  const std::vector<uint8_t>* bytes = nullptr;  // what the harness put there
+};
+
+StoredBytes Stored(ResType code, int16_t id, const std::vector<uint8_t>& put) {
   Handle h = Get1ResInFile(gRef, code, id, true);
-  if (!h || !*h) return "<none>";
-  return std::string(*h, size_t(GetHandleSize(h)));
+  return {h && *h, &put};
+}
+
+// The document still holds exactly what the harness put there, compared in place: a copy of
+// every page of every input would cost more than the walks.
+bool Unchanged(ResType code, int16_t id, const StoredBytes& before) {
+  Handle h = Get1ResInFile(gRef, code, id, true);
+  if (!(h && *h)) return !before.present;
+  if (!before.present) return false;
+  const std::vector<uint8_t>& b = *before.bytes;
+  return size_t(GetHandleSize(h)) == b.size() && (b.empty() || std::memcmp(*h, b.data(), b.size()) == 0);
 }
 
 }  // namespace
@@ -72,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (code == 0) std::abort();
 
   FuzzInput in{data, size};
+  static std::vector<uint8_t> page0;
+  page0.clear();
   const std::vector<uint8_t> header = in.take(size_t(kPathHeaderSize));
   const int pages = in.u8() & 7;
   int64_t records = 0;
@@ -81,16 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> pattern = in.take(in.u16());
     if (r == 0xFFFF) continue;
     const size_t n = size_t(r % 4101);
-    records += int64_t(n);
-    static std::vector<uint8_t> page;  // its room kept from input to input
-    page.assign(n * kFeatureRecordSize + odd, 0);
-    RepeatPattern(pattern, page);
-    Put(code, int16_t(p), page);
+    // Their room kept from input to input; page 0 kept apart for the check below.
+    static std::vector<uint8_t> page;
+    std::vector<uint8_t>& bytes = p == 0 ? page0 : page;
+    bytes.assign(n * kFeatureRecordSize + odd, 0);
+    // The whole records stored: odd bytes of 121 or 242 are one or two more.
+    records += int64_t(bytes.size() / kFeatureRecordSize);
+    RepeatPattern(pattern, bytes);
+    Put(code, int16_t(p), bytes);
   }
   if (in.left) Put(code, kPathCustomBlockId, in.take(in.left));
   if (header.size() == size_t(kPathHeaderSize)) Put(code, kPathHeaderId, header);
-  const std::string storedHeader = Stored(code, kPathHeaderId);
-  const std::string storedPage0 = Stored(code, 0);
+  const StoredBytes storedHeader = Stored(code, kPathHeaderId, header);
+  const StoredBytes storedPage0 = Stored(code, 0, page0);
 
   {
     CPath path;
@@ -113,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       path.has_no_moves(false);
       if (damaged) {
         path.close();
-        Check(Stored(code, kPathHeaderId) == storedHeader);
-        Check(Stored(code, 0) == storedPage0);
+        Check(Unchanged(code, kPathHeaderId, storedHeader));
+        Check(Unchanged(code, 0, storedPage0));
       }
     }
   }

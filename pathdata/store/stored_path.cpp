@@ -328,13 +328,19 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
 
   uint8_t* rec(int32_t r) { return reinterpret_cast<uint8_t*>(*page) + size_t(r) * kRec; }
   int32_t recType(int32_t r) { return GetI32(rec(r) + 117); }
+  // Each of these reads its record once: every step of a walk asks them, and under the
+  // sanitizers each reach into the page is a checked pointer sum.
+  static int PointsOf(const uint8_t* b, int32_t t) { return std::clamp<int>(GetI16(b + 8), 1, MaxPoints(t)); }
   int points(int32_t r) {
-    const int32_t t = recType(r);
-    int n = GetI16(rec(r) + 8);
-    return std::clamp(n, 1, MaxPoints(t));
+    const uint8_t* b = rec(r);
+    return PointsOf(b, GetI32(b + 117));
   }
-  int firstSub(int32_t r) { return IsPackedRecType(recType(r)) && r == 0 ? 1 : 0; }
-  int lastSub(int32_t r) { return IsPackedRecType(recType(r)) ? points(r) - 1 : 0; }
+  int firstSub(int32_t r) { return r == 0 && IsPackedRecType(recType(r)) ? 1 : 0; }
+  int lastSub(int32_t r) {
+    const uint8_t* b = rec(r);
+    const int32_t t = GetI32(b + 117);
+    return IsPackedRecType(t) ? PointsOf(b, t) - 1 : 0;
+  }
   // Every record but a page's first yields at least its first point.
   bool yields(int32_t r) { return r > 0 || lastSub(r) >= firstSub(r); }
 
@@ -526,6 +532,41 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
       cur = {int16_t(i / kRecordsPerPage), int16_t(i % kRecordsPerPage), 0, i};
       return select(cur.page, false) && cur.rec < pageN;
     }
+    // A walk one element on or back within the current page, as the general walk below takes
+    // it from the current element: that walk starts there for these indices (away from both
+    // ends), and these steps cannot fail, so no remembered dead end can refuse them.
+    if (cur.elem >= 0 && page && pageNo == cur.page) {
+      if (i == cur.elem + 1 && i < hdr.count - 2) {
+        if (cur.sub < lastSub(cur.rec)) {
+          ++cur.sub;
+          ++cur.elem;
+          return true;
+        }
+        if (cur.rec + 1 < pageN) {  // a record after a page's first yields from its first point
+          ++cur.rec;
+          cur.sub = 0;
+          ++cur.elem;
+          return true;
+        }
+      } else if (i == cur.elem - 1 && i >= 1) {
+        if (cur.sub > firstSub(cur.rec)) {
+          --cur.sub;
+          --cur.elem;
+          return true;
+        }
+        if (cur.rec >= 2) {  // the record before is not a page's first, so it yields
+          --cur.rec;
+          cur.sub = int16_t(lastSub(cur.rec));
+          --cur.elem;
+          return true;
+        }
+      }
+    }
+    return locateFar(i);
+  }
+  // Any other element: a walk from the start, the end or the current element, whichever is
+  // nearest. Kept out of locate, whose short steps it would slow with its frame.
+  [[gnu::noinline]] bool locateFar(int32_t i) {
     const int32_t last = hdr.count - 1;
     Cursor c;
     enum { kFromStart, kFromCur, kFromEnd } from = kFromCur;
@@ -616,12 +657,12 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   // End point (and its axis) of record r of the current page, as the element it yields last ends.
   void recordEnd(int32_t r, TPt3d& p, TPt3d* axis) {
     const uint8_t* b = rec(r);
-    const int32_t t = recType(r);
+    const int32_t t = GetI32(b + 117);
     if (t == kPackedLines || t == kPackedRapids) {
-      p = GetPt(b + 10 + 24 * (points(r) - 1));
+      p = GetPt(b + 10 + 24 * (PointsOf(b, t) - 1));
       if (axis) *axis = {0, 0, 1};
     } else if (t == kLegacyPackedLines || t == kLegacyPackedRapids) {
-      const uint8_t* e = b + 10 + 36 * (points(r) - 1);
+      const uint8_t* e = b + 10 + 36 * (PointsOf(b, t) - 1);
       p = GetPt(e);
       if (axis) *axis = FloatAxis(e + 24);
     } else {
@@ -640,7 +681,7 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
   void decodeAt(const Cursor& c, PathReadBlock::Element& out) {
     const int32_t r = c.rec;
     const uint8_t* b = rec(r);
-    const int32_t t = recType(r);
+    const int32_t t = GetI32(b + 117);
     trFeature& o = out.rec;
     if (IsPackedRecType(t)) {
       const int k = c.sub;
@@ -698,6 +739,15 @@ struct PathsIO::PathChannel::impl : std::enable_shared_from_this<PathsIO::PathCh
 
   // Element at the current cursor (page selected) into f. raw: no custom data.
   void readCurrent(CFeature& f, bool raw) {
+    const uint8_t* rb = rec(cur.rec);
+    const int32_t rt = GetI32(rb + 117);
+    if (!IsPackedRecType(rt) && !IsCustomDataKind(rt) && rt != 10 && rt != 22 && rt != 30 && rt != 31) {
+      // A whole record as decodeAt decodes it, straight into f rather than through a copy.
+      if (f.has_custom() || f.custom_length() != 0) f.clear_custom_ptr();
+      DecodeFeature(rb, kRec, f);
+      if (rt == kFeatPoint) f.set_end(f.start());
+      return;
+    }
     PathReadBlock::Element el;
     decodeAt(cur, el);
     if (el.how != PathReadBlock::kCustom) {
@@ -1386,12 +1436,15 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
   // Set when the element just decoded ended a packed run of record c.rec: where it ends.
   bool runEnded = false;
   TPt3d runEnd;
+  // Set when the element just decoded is the last that record c.rec yields, as lastSub would
+  // tell: a whole record, or a run decoded to its end.
+  bool recordDone = false;
   for (int32_t i = first; i >= 0 && i <= last && n < PathReadBlock::kSize; ++i) {
     const bool step = packed && i < nearEnd && (n > 0 || resume);
     // The next record of the same page: every record but a page's first yields an element from
     // its first point on, so that is where stepForward would go.
     if (step && st->page && st->pageNo == c.page && c.rec + 1 < st->pageN &&
-        (runEnded || c.sub >= st->lastSub(c.rec))) {
+        (recordDone || c.sub >= st->lastSub(c.rec))) {
       ++c.rec;
       c.sub = 0;
       ++c.elem;
@@ -1409,22 +1462,29 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
         el->rec.type = type;
         el->rec.set_start(s);
         el->rec.set_end(GetPt(b + 10));
-        while (c.sub < lastSub && n < PathReadBlock::kSize && i < last && i + 1 < nearEnd) {
-          ++c.sub;
-          ++c.elem;
-          ++i;
-          el = &block.e[n++];
+        // The rest of the run, as far as the record, the block, the range and the path's last
+        // elements (which get reads from the end) allow: counted once rather than asked per move.
+        const int more = std::min({lastSub - int(c.sub), PathReadBlock::kSize - n, last - i, nearEnd - 1 - i});
+        for (int k = 1; k <= more; ++k) {
+          el = &block.e[n + k - 1];
           el->how = PathReadBlock::kMove;
           el->rec.type = type;
           if constexpr (kLittleHost) {  // the two points as they lie in the record
-            std::memcpy(el->rec.u.std_feat.start, b + 10 + 24 * (c.sub - 1), 48);
+            std::memcpy(el->rec.u.std_feat.start, b + 10 + 24 * (k - 1), 48);
           } else {
-            el->rec.set_start(GetPt(b + 10 + 24 * (c.sub - 1)));
-            el->rec.set_end(GetPt(b + 10 + 24 * c.sub));
+            el->rec.set_start(GetPt(b + 10 + 24 * (k - 1)));
+            el->rec.set_end(GetPt(b + 10 + 24 * k));
           }
+        }
+        if (more > 0) {
+          n += more;
+          i += more;
+          c.sub = int16_t(c.sub + more);
+          c.elem += more;
         }
         runEnded = c.sub == lastSub;  // recordEnd gives the last point of a run record
         if (runEnded) runEnd = el->rec.end();
+        recordDone = runEnded;
         st->cur = c;
         continue;
       }
@@ -1437,25 +1497,25 @@ int32_t CPath::decode(int32_t first, int32_t last, PathReadBlock& block) {
     runEnded = false;
     st->decodeAt(c, block.e[n]);
     ++n;
-    if (packed) {
-      // The rest of a run of the same record straight from its points, as stepping and
-      // decoding one by one would give them.
-      const int32_t t = st->recType(c.rec);
-      if (t == kPackedLines || t == kPackedRapids) {
-        const uint8_t* b = st->rec(c.rec);
-        const int32_t type = MappedType(t);
-        const int lastSub = st->lastSub(c.rec);
-        while (c.sub < lastSub && n < PathReadBlock::kSize && i < last && i + 1 < nearEnd) {
-          ++c.sub;
-          ++c.elem;
-          ++i;
-          PathReadBlock::Element& el = block.e[n++];
-          el.how = PathReadBlock::kMove;
-          el.rec.type = type;
-          el.rec.set_start(GetPt(b + 10 + 24 * (c.sub - 1)));
-          el.rec.set_end(GetPt(b + 10 + 24 * c.sub));
-        }
+    recordDone = block.e[n - 1].how == PathReadBlock::kWhole || block.e[n - 1].how == PathReadBlock::kCustom;
+    // A move of a run of lines or rapids (decodeAt marks only those kMove): the rest of the
+    // run of the same record straight from its points, as stepping and decoding one by one
+    // would give them.
+    if (packed && block.e[n - 1].how == PathReadBlock::kMove) {
+      const uint8_t* b = st->rec(c.rec);
+      const int32_t type = block.e[n - 1].rec.type;
+      const int lastSub = st->lastSub(c.rec);
+      while (c.sub < lastSub && n < PathReadBlock::kSize && i < last && i + 1 < nearEnd) {
+        ++c.sub;
+        ++c.elem;
+        ++i;
+        PathReadBlock::Element& el = block.e[n++];
+        el.how = PathReadBlock::kMove;
+        el.rec.type = type;
+        el.rec.set_start(GetPt(b + 10 + 24 * (c.sub - 1)));
+        el.rec.set_end(GetPt(b + 10 + 24 * c.sub));
       }
+      recordDone = c.sub >= lastSub;
     }
     st->cur = c;  // where get(i) leaves it
   }

@@ -496,8 +496,11 @@ TEST(FeatureKinds, Families) {
                       (t >= 32 && t <= 38) || t == 44;
     EXPECT_EQ(IsMoveElemKind(t), move) << t;
   }
-  EXPECT_TRUE(IsCustomDataKind(28));
-  EXPECT_FALSE(IsCustomDataKind(17));
+  for (int32_t t : {INT32_MIN, -64, -30, -1, 64, 66, 80, 98, INT32_MAX}) EXPECT_FALSE(IsCustomDataKind(t)) << t;
+  for (int32_t t = 0; t < 64; ++t) {
+    const bool custom = t == 16 || t == 18 || t == 19 || t == 28 || (t >= 34 && t <= 43);
+    EXPECT_EQ(IsCustomDataKind(t), custom) << t;
+  }
   EXPECT_TRUE(IsToolAxisKind(35));
   EXPECT_FALSE(IsToolAxisKind(34));
   EXPECT_TRUE(HasGeomKind(44));

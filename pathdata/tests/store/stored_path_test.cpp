@@ -908,6 +908,34 @@ TEST_F(StoredPathTest, WholePathBoxIsExactAlthoughTheHeaderKeepsItWidened) {
   EXPECT_DOUBLE_EQ(box.max.x, 10);
 }
 
+// The box of a range is the box of its moves' end points and of nothing outside it, wherever
+// the range starts and ends inside the packed runs (decoded a run at a time) and near the path's
+// end (read as get reads it from there).
+TEST_F(StoredPathTest, ABoxOfARangeHoldsItsMovesOnly) {
+  const std::vector<CFeature> want = MixedMoves(160);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 9, false, 1, 1));
+  for (const CFeature& f : want) path.append(f);
+  const int32_t n = path.count();
+  ASSERT_EQ(n, int32_t(want.size()));
+  auto check = [&](int32_t first, int32_t last) {
+    CBox3d expect;
+    for (int32_t i = first; i <= last; ++i) {
+      if (want[size_t(i)].type == kFeatCTool) continue;
+      expect.AddPoint(want[size_t(i)].start());
+      expect.AddPoint(want[size_t(i)].end());
+    }
+    CBox3d box;
+    EXPECT_EQ(path.bbox(box, first, last), !expect.IsEmpty()) << first << ".." << last;
+    if (expect.IsEmpty()) return;
+    EXPECT_TRUE(Same(box.min, expect.min) && Same(box.max, expect.max)) << first << ".." << last;
+  };
+  for (int32_t first = 0; first < 30; ++first)
+    for (int32_t last = first; last < first + 12; ++last) check(first, last);
+  for (int32_t first = n - 12; first < n; ++first)
+    for (int32_t last = first; last < n; ++last) check(first, last);
+}
+
 TEST_F(StoredPathTest, ABoxComputedByAReaderRewritesTheHeaderOnly) {
   {
     CPath path;
@@ -1134,6 +1162,45 @@ std::string ElementBytes(const CFeature& f) {
   std::string out(reinterpret_cast<const char*>(static_cast<const trFeature*>(&f)), kFeatureRecordSize);
   if (f.has_custom()) out.append(reinterpret_cast<const char*>(f.custom()), size_t(f.custom_length()));
   return out;
+}
+
+// A walk one element at a time, forwards or backwards, takes a short step from the element it
+// stood on; it must read what the general walk from two elements away reads, at the ends of
+// records and pages, in the first and last elements and before and after a commit.
+TEST_F(StoredPathTest, StepByStepWalksReadWhatJumpsRead) {
+  const std::vector<CFeature> want = MixedMoves(20000);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, 1, false, 1, 1));  // packed
+  for (const CFeature& f : want) path.append(f);
+  ASSERT_GE(path.page_count(), 2);
+  const int32_t n = path.count();
+  auto read = [&](int32_t i) {
+    CFeature f;
+    EXPECT_TRUE(path.get(i, f)) << "element " << i;
+    return ElementBytes(f);
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    std::vector<std::string> jumped(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      read(i >= 2 ? i - 2 : i + 2);  // two away: the general walk, never the short step
+      jumped[size_t(i)] = read(i);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(read(i), jumped[size_t(i)]) << "forwards, element " << i;
+      ASSERT_EQ(path.type_at(i), +want[size_t(i)].type) << "element " << i;
+    }
+    for (int32_t i = n - 1; i >= 0; --i) {
+      ASSERT_EQ(path.type_at(i), +want[size_t(i)].type) << "element " << i;
+      ASSERT_EQ(read(i), jumped[size_t(i)]) << "backwards, element " << i;
+    }
+    CFeature f;
+    ASSERT_TRUE(path.get(0, f));
+    ExpectSameElement(f, want[0], 0);
+    ASSERT_TRUE(path.get(n - 1, f));
+    ExpectSameElement(f, want[size_t(n - 1)], n - 1);
+    ASSERT_EQ(path.commit(), noErr);
+  }
 }
 
 // A reader walking forwards decodes ahead in blocks; what it gives must be what get gives, byte
