@@ -24,6 +24,7 @@
 #include "post/builtins/number_results.h"
 #include "post/builtins/offset_mode_commands.h"
 #include "post/builtins/orientation_numbers.h"
+#include "post/builtins/rewrite_passes.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/setting_booleans.h"
@@ -117,6 +118,7 @@ void FillTables() {
   RegisterSpindleCrcBuiltins();
   RegisterValueCodeBuiltins();
   RegisterTurretCommandBuiltins();
+  RegisterRewritePassBuiltins();
 }
 
 Tables& FilledTables() {
