@@ -9,6 +9,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
+#include "post/flow/debug_names.h"
 #include "post/interp/destinations.h"
 #include "post/run/post_exception.h"
 #include "post/run/posting_run.h"
@@ -202,9 +203,7 @@ void PostOutputFileStack::NewSub() {
     name = capturedLine;
   } else {
     dir = TempFolder();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "Tmp-%05d", static_cast<int>(tempSubs.size() + 1));
-    name = buf;
+    name = PostDebugNames::TempOutputName(static_cast<int32_t>(tempSubs.size() + 1));
   }
   if (current) current->Close();
   current.reset();
