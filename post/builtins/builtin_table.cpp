@@ -35,6 +35,7 @@
 #include "post/builtins/step_booleans.h"
 #include "post/builtins/stock_numbers.h"
 #include "post/builtins/string_builtins.h"
+#include "post/builtins/subprogram_merge.h"
 #include "post/builtins/switch_commands.h"
 #include "post/builtins/sync_numbers.h"
 #include "post/builtins/turret_commands.h"
@@ -119,6 +120,7 @@ void FillTables() {
   RegisterValueCodeBuiltins();
   RegisterTurretCommandBuiltins();
   RegisterRewritePassBuiltins();
+  RegisterSubprogramMergeBuiltins();
 }
 
 Tables& FilledTables() {

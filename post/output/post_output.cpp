@@ -177,6 +177,8 @@ void PostOutputFileStack::Init(const std::string& folder, const std::string& nam
   capturedLine.clear();
   outputLineCount = 0;
   blockNumbers.clear();
+  subprogramFiles.clear();
+  NextSubprogramKeys() = SubprogramFileKeys{};
 }
 
 void PostOutputFileStack::NewMain(const std::string& name) {
@@ -214,6 +216,9 @@ void PostOutputFileStack::NewSub() {
     DeleteIfThere(dir + name, name);
     f = std::make_shared<PostOutputFile>(dir, name);
     list.push_back(f);
+    f->subKeys = NextSubprogramKeys();
+    f->subKeys.openingIndex = static_cast<int32_t>(subprogramFiles.size());
+    subprogramFiles.push_back(f);
   }
   current = f;
   f->discard = !named;
@@ -251,6 +256,7 @@ void PostOutputFileStack::MergeSubs() {
   }
   tempSubs.clear();
   namedSubs.clear();
+  subprogramFiles.clear();
 }
 
 void PostOutputFileStack::Select(int32_t index) {
@@ -291,6 +297,7 @@ void PostOutputFileStack::CloseAll() {
   PopAll();
   namedSubs.clear();
   tempSubs.clear();
+  subprogramFiles.clear();
 }
 
 void PostOutputFileStack::Cleanup() {
@@ -303,11 +310,17 @@ void PostOutputFileStack::Cleanup() {
   subStack.clear();
   namedSubs.clear();
   tempSubs.clear();
+  subprogramFiles.clear();
   current.reset();
   base.reset();
   files.clear();
   mainName.clear();
   currentName.clear();
+}
+
+SubprogramFileKeys& NextSubprogramKeys() {
+  static SubprogramFileKeys keys;
+  return keys;
 }
 
 PostOutputFileStack& PostFiles() {

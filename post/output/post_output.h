@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "post/output/subprogram_keys.h"
+
 namespace Korvanex::PostEngine {
 struct Command;
 }
@@ -43,6 +45,7 @@ class PostOutputFile {
   bool renumbered = false;
   bool hasMarkers = false;
   bool created = false;
+  SubprogramFileKeys subKeys;  // of a subprogram file, from its opening
   std::string directory;  // ends with '/'
   std::string name;
 
@@ -92,6 +95,8 @@ class PostOutputFileStack {
   std::vector<PostOutputFilePtr> files;
   std::vector<PostOutputFilePtr> tempSubs;
   std::vector<PostOutputFilePtr> namedSubs;
+  // Every subprogram file opened by command 89 since the last merge (command 726), in opening order.
+  std::vector<PostOutputFilePtr> subprogramFiles;
 
   // Line writer state.
   std::string lineBuffer;
