@@ -10,6 +10,7 @@
 #include "post/builtins/axis_word_commands.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
+#include "post/builtins/debug_dumps.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/expression_numbers.h"
 #include "post/builtins/fast_tangent.h"
@@ -121,6 +122,7 @@ void FillTables() {
   RegisterTurretCommandBuiltins();
   RegisterRewritePassBuiltins();
   RegisterSubprogramMergeBuiltins();
+  RegisterDebugDumpBuiltins();
 }
 
 Tables& FilledTables() {
