@@ -188,10 +188,11 @@ class Rows {
     numbers_.emplace_back(id, NumberBuiltin(id));
     SetNumberBuiltin(id, fn);
   }
+  // Newest first, so that a row replaced twice gets its first one back.
   ~Rows() {
-    for (const auto& [id, fn] : commands_) SetCommandBuiltin(id, fn);
-    for (const auto& [id, fn] : booleans_) SetBooleanBuiltin(id, fn);
-    for (const auto& [id, fn] : numbers_) SetNumberBuiltin(id, fn);
+    for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) SetCommandBuiltin(it->first, it->second);
+    for (auto it = booleans_.rbegin(); it != booleans_.rend(); ++it) SetBooleanBuiltin(it->first, it->second);
+    for (auto it = numbers_.rbegin(); it != numbers_.rend(); ++it) SetNumberBuiltin(it->first, it->second);
   }
 
  private:
@@ -206,7 +207,6 @@ TEST_F(SubprogramMerge, TheMotionCodeFollowsTheKindOfMove) {
   rows.Boolean(8, &B8);
   rows.Boolean(11, &B11);
   rows.Boolean(12, &B12);
-  for (int32_t id : {128, 314, 385, 386}) rows.Command(id, nullptr);
   rows.Command(128, &Ran<128>);
   rows.Command(314, &Ran<314>);
   rows.Command(385, &Ran<385>);
