@@ -112,7 +112,9 @@ class PassFiles {
       } catch (...) {
       }
       RemoveQuietly(t->Path());
-      t->discard = false;  // already deleted; its release has nothing left to do
+      // Already deleted: its release has nothing left to do.
+      t->discard = false;
+      t->hasMarkers = false;
     }
     files.current = start_;
   }
@@ -451,6 +453,8 @@ void C_RetagSequenceNumbers() {
   RefuseLongEndOfRecord();
   auto& stack = PostFiles();
   const PostOutputFilePtr remembered = stack.current;
+  // The pending line belongs to the current file: it is ended there before any file is closed.
+  if (remembered) remembered->Close();
   RetagPass p;
   // A copy: the list does not change during the pass, but a failure must not leave it half-walked.
   const std::vector<PostOutputFilePtr> list = stack.files;

@@ -208,13 +208,15 @@ TEST_F(RewritePass, EveryChangedFileIsRewrittenAndTheCurrentOneStays) {
   Write({">1?A"});
   PostFiles().NewMain("U.NC");
   Write({"?B\xB3" "1"});
+  // A pending line belongs to the current file, whichever file is rewritten first.
+  Add("M2", true);
   EXPECT_EQ(RunCommand(301), "");
   EXPECT_EQ(PostFiles().current->name, "U.NC");
   EXPECT_TRUE(PostFiles().current->isOpen);
   PostFiles().CloseAll();
   EXPECT_EQ(Content(dir_ / "T.NC"), "10A\n");
   // The tag maps are shared by the files of one run.
-  EXPECT_EQ(Content(dir_ / "U.NC"), "10B10\n");
+  EXPECT_EQ(Content(dir_ / "U.NC"), "10B10\nM2");
 }
 
 // The three ways a pass could lose the NC file: each leaves it as written, with the post error,
