@@ -33,6 +33,7 @@ class DebugDump : public BuiltinProgram {
  protected:
   void SetUp() override {
     BuiltinProgram::SetUp();
+    savedRun_ = PostRun();  // the run values the next test expects
     PostRun().endOfBlock = "\n";
     ClearStepStates();
     SetPostFlowHooks(PostFlowHooks{});
@@ -50,6 +51,7 @@ class DebugDump : public BuiltinProgram {
     PostOutputMode().outputs.clear();
     PostKinematicTree().SetRoot(nullptr);
     KvSetLogSink(nullptr);
+    PostRun() = savedRun_;
     BuiltinProgram::TearDown();
   }
   // Command 611 with the name; the text it left in the line.
@@ -75,6 +77,7 @@ class DebugDump : public BuiltinProgram {
     MakeMarkerFeature(name, f);
     return f;
   }
+  PostRunValues savedRun_;
 };
 
 TEST_F(DebugDump, PostItrDumpNamesTheCurrentStep) {

@@ -54,6 +54,7 @@ class RewritePass : public BuiltinProgram {
  protected:
   void SetUp() override {
     BuiltinProgram::SetUp();
+    savedRun_ = PostRun();  // the run values the next test expects
     PostRun().endOfBlock = "\n";
     PostRun().startingSequenceNumber = 100;
     PostRun().sequenceIncrement = 10;
@@ -70,6 +71,7 @@ class RewritePass : public BuiltinProgram {
   void TearDown() override {
     SetRewriteFileOps({});
     KvSetLogSink(nullptr);
+    PostRun() = savedRun_;
     BuiltinProgram::TearDown();
   }
   // Lines as the post writes them before the pass.
@@ -94,6 +96,7 @@ class RewritePass : public BuiltinProgram {
     for (const char* name : {"reseq.tmp", "renum.tmp", "retag.tmp"}) EXPECT_FALSE(fs::exists(work + name)) << name;
     for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "T.NC");
   }
+  PostRunValues savedRun_;
 };
 
 TEST_F(RewritePass, ResequencingFillsThePlaceholdersOfTheCurrentFile) {

@@ -27,11 +27,13 @@ class SubprogramMerge : public BuiltinProgram {
  protected:
   void SetUp() override {
     BuiltinProgram::SetUp();
+    savedRun_ = PostRun();  // the run values the next test expects
     PostRun().endOfBlock = "\n";
     ClearPostNumbers();
   }
   void TearDown() override {
     ClearPostNumbers();
+    PostRun() = savedRun_;
     BuiltinProgram::TearDown();
   }
   static void Line(const std::string& text) {
@@ -45,6 +47,7 @@ class SubprogramMerge : public BuiltinProgram {
     Line(text);
     PostFiles().Pop();
   }
+  PostRunValues savedRun_;
 };
 
 TEST_F(SubprogramMerge, WithoutSubprogramFilesNothingHappens) {
