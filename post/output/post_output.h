@@ -42,9 +42,9 @@ class PostOutputFile {
   FILE* file = nullptr;
   int32_t subIndex = 0;
   bool isOpen = false;
-  bool renumbered = false;
+  bool renumbered = false;  // rewritten by the sequence-tag pass; cleared by every write
   bool hasMarkers = false;
-  bool created = false;
+  bool created = false;     // written: set when opened, cleared when removed
   SubprogramFileKeys subKeys;  // of a subprogram file, from its opening
   std::string directory;  // ends with '/'
   std::string name;
