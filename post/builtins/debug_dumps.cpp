@@ -149,8 +149,13 @@ void RepeatMarkerDump() {
   const char* kind = IsStepperEvent("RepeatStart") ? "Repeat Start " : IsStepperEvent("RepeatEnd") ? "Repeat End " : nullptr;
   if (!kind) return;
   Write(kind);
-  const CFeature& f = GetStepState(17).feat.feature;
-  if (f.type == kMarkerType) Write(MarkerText(f));
+  // The marker's own data: the key of the repeat.
+  const uint8_t* data = nullptr;
+  const int32_t n = GetStepState(17).feat.feature.marker_data(&data);
+  if (n > 0 && data) {
+    const char* text = reinterpret_cast<const char*>(data);
+    Write(std::string(text, strnlen(text, static_cast<size_t>(n))));
+  }
 }
 
 void FlowAxisSetInfoDump() {

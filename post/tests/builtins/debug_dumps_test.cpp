@@ -2,10 +2,12 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "pathdata/elements/feature.h"
+#include "pathdata/steppers/stepper_events.h"
 #include "post/engine/post_variables.h"
 #include "post/flow/post_flow_services.h"
 #include "post/flow/post_step_states.h"
@@ -150,6 +152,33 @@ TEST_F(DebugDump, RepeatCountersAndNames) {
   EnterRepeat("ZLEVEL");
   EXPECT_EQ(Dump("CurrentRepeat"), "ZLEVEL");
   EXPECT_EQ(Dump("Op"), "ZLEVEL");
+}
+
+const AxisStateRecord* CurrentStep() { return &GetStepState(17); }
+
+TEST_F(DebugDump, RepeatMarkerNamesTheRepeatEventAndItsKey) {
+  const StepperPostServices saved = GetStepperPostServices();
+  StepperPostServices services = saved;
+  services.currentState = &CurrentStep;
+  SetStepperPostServices(services);
+  struct Case {
+    const char* marker;
+    const char* key;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"MRK.PI.Repeat Start", "Korvanex.Repeat.Depth", "Repeat Start Korvanex.Repeat.Depth"},
+      {"MRK.PI.Repeat End", "Korvanex.Repeat.Origin", "Repeat End Korvanex.Repeat.Origin"},
+      {"MRK.PI.Repeat Start", nullptr, "Repeat Start "},
+      {"DRILL", "Korvanex.Repeat.Depth", ""},
+  };
+  for (const Case& c : cases) {
+    CFeature f = Marker(c.marker);
+    if (c.key) ASSERT_TRUE(f.set_marker_data(static_cast<int32_t>(std::strlen(c.key) + 1), c.key));
+    SetMove(17, f);
+    EXPECT_EQ(Dump("RepeatMarker"), c.want) << c.marker;
+  }
+  SetStepperPostServices(saved);
 }
 
 TEST_F(DebugDump, ModeDumpWritesALinePerOutputAxis) {
