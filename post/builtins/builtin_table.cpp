@@ -11,6 +11,7 @@
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/event_step_commands.h"
 #include "post/builtins/expression_numbers.h"
 #include "post/builtins/fast_tangent.h"
 #include "post/builtins/home_booleans.h"
@@ -103,6 +104,7 @@ void FillTables() {
   RegisterFeatureAxisBooleanBuiltins();
   RegisterFastTangentBuiltins();
   RegisterSequenceBooleanBuiltins();
+  RegisterEventStepCommands();
   RegisterSyncNumberBuiltins();
   RegisterHomeBooleanBuiltins();
   RegisterExpressionNumberBuiltins();

@@ -35,6 +35,7 @@
 #include "post/run/post_run_services.h"
 #include "post/run/program_setup.h"
 #include "services/run_mode.h"
+#include "post/run/post_mode_queries.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -322,11 +323,7 @@ void ReportPostProblem(const std::string& message) {
   pending = aside;
 }
 
-bool UsesStepperDrilling() {
-  if (IsStepperPost()) return true;
-  const PostProcessor* def = Def();
-  return def && (def->formInfo.useStepLoops || def->drillingInfo.stepperStyleDrills);
-}
+bool UsesStepperDrilling() { return SteppingDrillsInForce(); }
 
 int16_t PeckCount(double depth, double peckDepth) {
   const double q = std::floor(std::fabs(depth / peckDepth));

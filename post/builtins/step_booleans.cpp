@@ -37,6 +37,7 @@
 #include "post/run/run_settings.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
+#include "post/run/post_mode_queries.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -253,10 +254,7 @@ bool OpPlaneIsCurrent() {
   return OpPlane(CurGlobalOp()) == CodeState().CurrentPlane;
 }
 
-bool PostAllowsCustomFeats() {
-  const FormInfo* form = Form();
-  return IsStepperPost() || (form && (form->allowCustomFeats || form->useStepperStyleRepeats));
-}
+bool PostAllowsCustomFeats() { return EventsOrSteppingInForce(); }
 
 bool IsToolChangeOp() {
   if (!PostOpActive || CurWhichOp().op <= 0) return true;

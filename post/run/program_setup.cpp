@@ -46,6 +46,8 @@
 #include "post/run/modal_feed.h"
 #include "post/run/posting_run.h"
 #include "post/flow/post_op_queries.h"
+#include "post/run/event_jumps.h"
+#include "post/run/post_mode_queries.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -101,6 +103,7 @@ void SetUpAfterLoading() {
   PostPrevOpMemory() = PrevOpMemory{};
   ResetPostOpQueries();
   InstallStepStateHooks();
+  InstallPostResetModeHooks();
   ClearStepStates();
   InstallRepeatLoopHooks();
   ClearPostLoopState();
@@ -177,6 +180,9 @@ void InitProg() {
   ResetCodeOutputState();
   ResetDrillCycleState();
   ResetSequenceBooleanState();
+  // No walk step taken yet, and no hole started.
+  ResetEventJumpState();
+  ClearHoleState();
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);
   ClearDrillCycleSetName();
