@@ -16,6 +16,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/hole_positions.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
@@ -127,9 +128,18 @@ void C_DrillFromClearancePlane() {
 
 // ---- Depths and levels ----
 // The hole depth on the depth axis at the current move's end (number 57's value).
+// Stepped drilling in a post with events or stepping reads the hole's positions at its markers,
+// by the definition's position types.
+bool HoleMarkersGivePositions() { return UsesStepperDrilling() && EventsOrSteppingInForce(); }
+int32_t DepthPositionType() { return Def() ? Def()->drillingInfo.depthType : 0; }
+int32_t RLevelPositionType() { return Def() ? Def()->drillingInfo.rLevelType : 0; }
+AxisVal HoleDepthAxisVal() {
+  const AxisVal v = MakeAxisVal(DepthAxis(), EndState());
+  return HoleMarkersGivePositions() ? HolePositionOfType(DepthPositionType(), v) : v;
+}
 double HoleDepthValue() {
   if (IsPostableLatheOp(CurGlobalOp().op)) return 0.0;  // the turning-station depth is not built
-  double v = MakeAxisVal(DepthAxis(), EndState()).value;
+  double v = HoleDepthAxisVal().value;
   const PostProcessor* def = Def();
   if (!UsesStepperDrilling() && def && def->drillingInfo.depthType == 1) {
     double planes[2];
@@ -145,6 +155,8 @@ double HoleRLevelValue() {
   double planes[2];
   GetOpDrillPlanes(CurGlobalOp().op, planes);
   double v = LevelAxisValue(planes[0]);
+  if (HoleMarkersGivePositions())
+    return HolePositionOfType(RLevelPositionType(), MakeAxisValFromValue(DepthAxis(), v, EndState())).value;
   if (!UsesStepperDrilling() && !CodeState().AbsoluteMode) v -= LevelAxisValue(GetOpPartZeroZ(CurGlobalOp().op));
   return v;
 }
@@ -161,7 +173,7 @@ void C_DrillDepth() {
       if (auto out = PostInterpolationSet().GetLinear(axis)) label = out->labels.feed;
   }
   if (label.empty()) return;
-  const AxisVal depthVal = MakeAxisVal(axis, EndState());
+  const AxisVal depthVal = HoleDepthAxisVal();
   const double depth = depthVal.value;
   if (mill && stepper && ZeroWithin(depth - CurrentAxisValueLike(depthVal).value)) return;
   SetLastWrittenAxisValue(axis, depth);
