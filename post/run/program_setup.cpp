@@ -186,8 +186,7 @@ void InitProg() {
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);
   ClearDrillCycleSetName();
-  // No stepping style is known yet, so the legacy mode follows the definition's switch alone.
-  const bool legacyModes = def.formInfo.useLegacyModeCommands;
+  const bool legacyModes = UseLegacyModeCommands();
   run.modeCommandsFlag = !(run.lathePart && legacyModes);
   SetUnitFactor();
   run.currentFlow = 1;
