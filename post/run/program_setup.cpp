@@ -180,9 +180,10 @@ void InitProg() {
   ResetCodeOutputState();
   ResetDrillCycleState();
   ResetSequenceBooleanState();
-  // No walk step taken yet, and no hole started.
+  // No walk step taken yet, no hole started, and no stepping style left forced by a jump.
   ResetEventJumpState();
   ClearHoleState();
+  ReleaseStepLoops();
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);
   ClearDrillCycleSetName();

@@ -16,11 +16,13 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/sequence_booleans.h"
 #include "post/engine/math_operators.h"
 #include "post/flow/post_feature_states.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_op_cursor.h"
+#include "post/flow/post_op_positions.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/post_toolpath_iterators.h"
@@ -332,4 +334,28 @@ TEST_F(EventJumps, PrepareMachineForPostingCopiesTheEvent5ParkLocation) {
     }
   }
   SetPostResetModeHooks({});
+}
+
+// Without a toolpath iterator the step walks the program's own steps, from one operation into
+// the next: the change of operation instance forgets the hole started and the open repeats.
+TEST_F(EventJumps, AChangeOfOperationInstanceClearsTheHoleStateAndTheRepeats) {
+  ASSERT_TRUE(PostMainItr()->Next());
+  SetPostLimit(MakeOpPos(OpInstID{3, 1}, 1));  // the walk may run to the last operation's end
+  StartFeatureSteps({});
+  ASSERT_FALSE(HasToolpathIterator());
+  const int16_t first = GetStepState(17).op.op;
+  ASSERT_TRUE(StepToNextElement());
+  bool changed = false;
+  for (int n = 0; n < 500 && !changed; ++n) {
+    // Mid-hole inside a repeat (markers of the walk may close repeats: open one again).
+    SetHoleStartSeen();
+    if (CurrentRepeatName().empty()) EnterRepeat(kOrigin);
+    const OpInstID before = GetStepState(17).op;
+    ASSERT_TRUE(StepToNextElement()) << n;
+    changed = GetStepState(17).op.op != before.op || GetStepState(17).op.inst != before.inst;
+    if (!changed) EXPECT_TRUE(GetHoleStartFlags().seen) << n;  // only the change forgets the hole
+  }
+  ASSERT_TRUE(changed) << "the walk never left operation " << first;
+  EXPECT_FALSE(GetHoleStartFlags().seen);
+  EXPECT_EQ(CurrentRepeatName(), "");
 }
