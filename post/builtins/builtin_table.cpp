@@ -13,6 +13,7 @@
 #include "post/builtins/crc_words.h"
 #include "post/builtins/debug_dumps.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/event_step_commands.h"
 #include "post/builtins/expression_numbers.h"
 #include "post/builtins/fast_tangent.h"
 #include "post/builtins/feed_numbers.h"
@@ -110,6 +111,7 @@ void FillTables() {
   RegisterFeatureAxisBooleanBuiltins();
   RegisterFastTangentBuiltins();
   RegisterSequenceBooleanBuiltins();
+  RegisterEventStepCommands();
   RegisterSyncNumberBuiltins();
   RegisterHomeBooleanBuiltins();
   RegisterExpressionNumberBuiltins();
