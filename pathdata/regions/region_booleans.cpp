@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,6 +76,8 @@ bool CollectCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& 
       if (!a.shapes()[size_t(j)].outer) state = uint8_t(state == 0);
       const CPathShape& sa = a.shapes()[size_t(j)];
       const CPathShape& sb = b.shapes()[size_t(i)];
+      // Room for the pair's crossings at once, still doubling over many pairs.
+      if (out.capacity() < out.size() + hits.size()) out.reserve(std::max(out.size() + hits.size(), 2 * out.capacity()));
       for (const LoopHit& h : hits) {
         Crossing c;
         c.entering = uint8_t(state == 0);
@@ -129,6 +130,38 @@ bool IsPartialArc(const CFeature& f, double tol) {
   return std::fabs(s.x - e.x) > tol || std::fabs(s.y - e.y) > tol;
 }
 
+// The crossings arriving on each element of one side, in list order: by the element's index in its
+// path, then by shape (an element lies in one shape, but the shape is checked). One pass to count
+// and one to place, where a map from element to list makes a small list per element.
+class ArrivalIndex {
+ public:
+  ArrivalIndex(const std::vector<Crossing>& xs, bool sideA) {
+    if (xs.empty()) return;
+    lo_ = hi_ = arrive(xs[0], sideA);
+    for (const Crossing& c : xs) {
+      lo_ = std::min(lo_, arrive(c, sideA));
+      hi_ = std::max(hi_, arrive(c, sideA));
+    }
+    at_.assign(size_t(int64_t(hi_) - lo_) + 2, 0);
+    for (const Crossing& c : xs) ++at_[size_t(arrive(c, sideA) - lo_) + 1];
+    for (size_t i = 1; i < at_.size(); ++i) at_[i] += at_[i - 1];
+    q_.resize(xs.size());
+    std::vector<int32_t> fill(at_.begin(), at_.end() - 1);
+    for (size_t q = 0; q < xs.size(); ++q) q_[size_t(fill[size_t(arrive(xs[q], sideA) - lo_)]++)] = int32_t(q);
+  }
+  // The entries [begin, end) of element feat, each a crossing's position in the list.
+  int32_t begin(int32_t feat) const { return in(feat) ? at_[size_t(feat - lo_)] : 0; }
+  int32_t end(int32_t feat) const { return in(feat) ? at_[size_t(feat - lo_) + 1] : 0; }
+  int32_t crossing(int32_t e) const { return q_[size_t(e)]; }
+
+ private:
+  static int32_t arrive(const Crossing& c, bool sideA) { return sideA ? c.a_arrive : c.b_arrive; }
+  bool in(int32_t feat) const { return !at_.empty() && feat >= lo_ && feat <= hi_; }
+  int32_t lo_ = 0, hi_ = -1;
+  std::vector<int32_t> at_;  // per element from lo_: its first entry (one more at the end)
+  std::vector<int32_t> q_;
+};
+
 // Step 3: walks from crossing to crossing into result's path. False when the walk fails.
 bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& options,
                    std::vector<Crossing>& xs, CPathRgn& result) {
@@ -145,15 +178,7 @@ bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& opt
 
   // The crossings arriving on each element of each side, in list order: a walk step looks only at
   // the crossings of its element.
-  std::unordered_map<uint64_t, std::vector<size_t>> byA, byB;
-  auto key = [](const ShapeID& id, int32_t feat) {
-    return (uint64_t(uint32_t(id.shape)) << 32) | uint32_t(feat);
-  };
-  for (size_t q = 0; q < xs.size(); ++q) {
-    byA[key(xs[q].a_id, xs[q].a_arrive)].push_back(q);
-    byB[key(xs[q].b_id, xs[q].b_arrive)].push_back(q);
-  }
-  const std::vector<size_t> none;
+  const ArrivalIndex byA(xs, true), byB(xs, false);
   size_t nextStart = 0;
   for (;;) {
     // Crossings passed over here never qualify again: flags are only ever set.
@@ -215,10 +240,10 @@ bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& opt
         // d. The first crossing along it that the walk turns at.
         bool emit = true;
         next = nullptr;
-        const auto& table = onA ? byA : byB;
-        const auto found = table.find(key(sid, feat));
-        for (size_t q : found == table.end() ? none : found->second) {
-          Crossing& k = xs[q];
+        const ArrivalIndex& table = onA ? byA : byB;
+        for (int32_t e = table.begin(feat), end = table.end(feat); e < end; ++e) {
+          Crossing& k = xs[size_t(table.crossing(e))];
+          if ((onA ? k.a_id.shape : k.b_id.shape) != sid.shape) continue;
           if (onA ? k.left_on_a : k.left_on_b) continue;
           const bool want = onA ? (uni ? k.entering != 0 : k.entering == 0)
                                 : (uni ? k.entering == 0 : k.entering != 0);
