@@ -28,17 +28,28 @@ uint32_t gNextSpinTick = 0;
 
 // A region boolean of long loops reads each of them into megabytes of primitives, with trees and
 // near lists over them. Given back to the system when it ends, the same amount comes back as fresh
-// pages at the next boolean, each one faulted in and cleared: at 80,000 elements a third of what
-// the lists cost. So the large blocks these lists free are kept on their thread, a few of them, and
-// handed to the next list that fits in one. Small lists go to the heap as usual.
+// pages at the next boolean, each one faulted in and cleared by the kernel (thousands of faults a
+// boolean at 80,000 elements). So the large blocks these lists free are kept on their thread, a few
+// of them and at most kMost bytes, and handed to the next list that fits in one. Small lists go to
+// the heap as usual.
 class KeptBlocks {
  public:
   static constexpr size_t kLeast = size_t(256) << 10;  // smaller blocks are not kept
   static constexpr size_t kMost = size_t(128) << 20;   // nor more than this in all
-  static constexpr int kCount = 6;
+  static constexpr int kCount = 12;
 
   ~KeptBlocks() {
     for (int i = 0; i < count_; ++i) ::operator delete(blocks_[i].at, std::align_val_t(kAlign));
+    count_ = 0;
+    gone_ = true;
+  }
+
+  // The thread's blocks; once they are gone (a list freed while the thread ends, after them), a
+  // block goes straight back to the heap.
+  static void* take_on_thread(size_t bytes) { return gone_ ? fresh(bytes) : mine().take(bytes); }
+  static void give_on_thread(void* p) {
+    if (gone_) ::operator delete(static_cast<std::byte*>(p) - kAlign, std::align_val_t(kAlign));
+    else mine().give(p);
   }
 
   // A block of at least bytes (kLeast or more): the smallest kept one that holds it without
@@ -49,16 +60,11 @@ class KeptBlocks {
       if (blocks_[i].bytes >= bytes && blocks_[i].bytes / 4 <= bytes &&
           (best < 0 || blocks_[i].bytes < blocks_[best].bytes))
         best = i;
-    Header* h;
-    if (best >= 0) {
-      h = static_cast<Header*>(blocks_[best].at);
-      kept_bytes_ -= blocks_[best].bytes;
-      blocks_[best] = blocks_[--count_];
-    } else {
-      h = static_cast<Header*>(::operator new(bytes + kAlign, std::align_val_t(kAlign)));
-      h->bytes = bytes;
-    }
-    return reinterpret_cast<std::byte*>(h) + kAlign;
+    if (best < 0) return fresh(bytes);
+    void* at = blocks_[best].at;
+    kept_bytes_ -= blocks_[best].bytes;
+    blocks_[best] = blocks_[--count_];
+    return static_cast<std::byte*>(at) + kAlign;
   }
 
   // A block take gave: kept when there is room, in place of smaller ones if need be.
@@ -91,15 +97,25 @@ class KeptBlocks {
     void* at;
     size_t bytes;
   };
+
+  static KeptBlocks& mine() {
+    thread_local KeptBlocks kept;
+    return kept;
+  }
+  // A new block with its size in front.
+  static void* fresh(size_t bytes) {
+    Header* h = static_cast<Header*>(::operator new(bytes + kAlign, std::align_val_t(kAlign)));
+    h->bytes = bytes;
+    return reinterpret_cast<std::byte*>(h) + kAlign;
+  }
+
+  static thread_local bool gone_;
   Block blocks_[kCount] = {};
   int count_ = 0;
   size_t kept_bytes_ = 0;
 };
 
-KeptBlocks& ThreadKeptBlocks() {
-  thread_local KeptBlocks kept;
-  return kept;
-}
+thread_local bool KeptBlocks::gone_ = false;
 
 // The allocator of the long lists: blocks of KeptBlocks::kLeast or more come from the thread's
 // kept blocks and go back to them.
@@ -113,14 +129,14 @@ struct KeptAllocator {
     if (n > size_t(-1) / 2 / sizeof(T)) throw std::bad_array_new_length();
     const size_t bytes = n * sizeof(T);
     if (bytes < KeptBlocks::kLeast) return static_cast<T*>(::operator new(bytes));
-    return static_cast<T*>(ThreadKeptBlocks().take(bytes));
+    return static_cast<T*>(KeptBlocks::take_on_thread(bytes));
   }
   void deallocate(T* p, size_t n) {
     if (n * sizeof(T) < KeptBlocks::kLeast) {
       ::operator delete(p);
       return;
     }
-    ThreadKeptBlocks().give(p);
+    KeptBlocks::give_on_thread(p);
   }
   template <class U>
   bool operator==(const KeptAllocator<U>&) const {
