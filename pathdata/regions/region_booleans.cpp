@@ -364,9 +364,14 @@ std::vector<uint8_t> CrossedShapes(const std::vector<Crossing>& xs, CPathRgn* r,
 class HoldingBoxes {
  public:
   explicit HoldingBoxes(std::vector<CBox3d> boxes) : boxes_(std::move(boxes)) {
-    for (int32_t i = 0; i < int32_t(boxes_.size()); ++i)
-      if (!EmptyXY(boxes_[size_t(i)])) order_.push_back(i);
-    if (!order_.empty()) make(0, int32_t(order_.size()));
+    for (int32_t i = 0; i < int32_t(boxes_.size()); ++i) {
+      const CBox3d& b = boxes_[size_t(i)];
+      if (!EmptyXY(b)) items_.push_back({{b.min.x, b.min.y, b.max.x, b.max.y}, i});
+    }
+    if (!items_.empty()) {
+      nodes_.reserve(2 * items_.size() / 3 + 2);  // leaves hold 3 to kLeaf boxes
+      make(0, int32_t(items_.size()));
+    }
   }
 
   const CBox3d& box(int32_t i) const { return boxes_[size_t(i)]; }
@@ -375,18 +380,17 @@ class HoldingBoxes {
   template <class F>
   void holders(const CBox3d& inner, double grow, F&& f) const {
     if (nodes_.empty() || EmptyXY(inner)) return;
+    const Plan in{inner.min.x, inner.min.y, inner.max.x, inner.max.y};
     int32_t stack[64];
     int depth = 0;
     stack[depth++] = 0;
     while (depth > 0) {
       const Node& nd = nodes_[size_t(stack[--depth])];
       // A box that holds inner lies inside the node's box, so the node's box holds it too.
-      if (!BoxHolds(nd.box, inner, grow)) continue;
+      if (!Holds(nd.box, in, grow)) continue;
       if (nd.left < 0) {
-        for (int32_t q = nd.lo; q < nd.hi; ++q) {
-          const int32_t k = order_[size_t(q)];
-          if (BoxHolds(boxes_[size_t(k)], inner, grow)) f(k);
-        }
+        for (int32_t q = nd.lo; q < nd.hi; ++q)
+          if (Holds(items_[size_t(q)].box, in, grow)) f(items_[size_t(q)].shape);
         continue;
       }
       stack[depth++] = nd.left;
@@ -395,27 +399,42 @@ class HoldingBoxes {
   }
 
  private:
+  // A box in plan, not empty. The boxes are copied next to their shapes' numbers, so that the tree
+  // is made and searched over one array in its own order rather than through a list of numbers.
+  struct Plan {
+    double x0, y0, x1, y1;
+  };
+  struct Item {
+    Plan box;
+    int32_t shape;
+  };
   struct Node {
-    CBox3d box;
-    int32_t lo = 0, hi = 0;          // the run of order_ below the node
+    Plan box;
+    int32_t lo = 0, hi = 0;          // the run of items_ below the node
     int32_t left = -1, right = -1;  // children; -1 at a leaf
   };
   static constexpr int32_t kLeaf = 6;
+
+  // BoxHolds on boxes that are not empty.
+  static bool Holds(const Plan& outer, const Plan& inner, double grow) {
+    return inner.x0 >= outer.x0 - grow && inner.x1 <= outer.x1 + grow && inner.y0 >= outer.y0 - grow &&
+           inner.y1 <= outer.y1 + grow;
+  }
 
   // Halves at the median of the boxes' centres along the wider spread of them: the depth stays
   // about log2(n / kLeaf), well within the query's stack.
   int32_t make(int32_t lo, int32_t hi) {
     const int32_t at = int32_t(nodes_.size());
     nodes_.emplace_back();
-    CBox3d b = boxes_[size_t(order_[size_t(lo)])];
+    Plan b = items_[size_t(lo)].box;
     double cx0 = HUGE_VAL, cx1 = -HUGE_VAL, cy0 = HUGE_VAL, cy1 = -HUGE_VAL;
     for (int32_t q = lo; q < hi; ++q) {
-      const CBox3d& k = boxes_[size_t(order_[size_t(q)])];
-      b.min.x = std::min(b.min.x, k.min.x);
-      b.min.y = std::min(b.min.y, k.min.y);
-      b.max.x = std::max(b.max.x, k.max.x);
-      b.max.y = std::max(b.max.y, k.max.y);
-      const double cx = 0.5 * (k.min.x + k.max.x), cy = 0.5 * (k.min.y + k.max.y);
+      const Plan& k = items_[size_t(q)].box;
+      b.x0 = std::min(b.x0, k.x0);
+      b.y0 = std::min(b.y0, k.y0);
+      b.x1 = std::max(b.x1, k.x1);
+      b.y1 = std::max(b.y1, k.y1);
+      const double cx = 0.5 * (k.x0 + k.x1), cy = 0.5 * (k.y0 + k.y1);
       cx0 = std::min(cx0, cx);
       cx1 = std::max(cx1, cx);
       cy0 = std::min(cy0, cy);
@@ -427,12 +446,10 @@ class HoldingBoxes {
     if (hi - lo <= kLeaf) return at;
     const bool alongX = cx1 - cx0 >= cy1 - cy0;
     const int32_t mid = lo + (hi - lo) / 2;
-    std::nth_element(order_.begin() + lo, order_.begin() + mid, order_.begin() + hi, [&](int32_t x, int32_t y) {
-      const CBox3d& bx = boxes_[size_t(x)];
-      const CBox3d& by = boxes_[size_t(y)];
-      const double vx = alongX ? bx.min.x + bx.max.x : bx.min.y + bx.max.y;
-      const double vy = alongX ? by.min.x + by.max.x : by.min.y + by.max.y;
-      return vx < vy || (vx == vy && x < y);
+    std::nth_element(items_.begin() + lo, items_.begin() + mid, items_.begin() + hi, [&](const Item& x, const Item& y) {
+      const double vx = alongX ? x.box.x0 + x.box.x1 : x.box.y0 + x.box.y1;
+      const double vy = alongX ? y.box.x0 + y.box.x1 : y.box.y0 + y.box.y1;
+      return vx < vy || (vx == vy && x.shape < y.shape);
     });
     const int32_t left = make(lo, mid);
     const int32_t right = make(mid, hi);
@@ -442,7 +459,7 @@ class HoldingBoxes {
   }
 
   std::vector<CBox3d> boxes_;
-  std::vector<int32_t> order_;
+  std::vector<Item> items_;
   std::vector<Node> nodes_;
 };
 
