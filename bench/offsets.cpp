@@ -169,44 +169,54 @@ double ExactArea(CPathRgn& r) {
 }
 
 // Ours on each pair of regions, the pairs taken in turn round after round: at least repeats rounds,
-// and with repeats above 1 as many more as fit in two seconds (up to 50). The best of each pair's
-// runs counts. On a shared machine a burst of the neighbours' work slows every run it meets; runs
-// of the sizes in turn meet the same bursts, where the runs of each size apart (a best of many
-// short runs against a best of a few long ones) may not, and the exponent would then measure the
-// machine.
+// and with repeats above 1 as many more as fit in two seconds (up to 50). From the second round on,
+// a pair runs as many times in a round as its first run fits in the slowest pair's (up to 8), so
+// that each size is timed for about as long, and the short ones by more than a handful of runs.
+// The best of each pair's runs counts. On a shared machine a burst of the neighbours' work slows
+// every run it meets; runs of the sizes in turn meet the same bursts, where the runs of each size
+// apart (a best of many short runs against a best of a few long ones) may not, and the exponent
+// would then measure the machine.
 std::vector<BoolFigures> OursBooleans(const std::vector<std::pair<CPathRgn*, CPathRgn*>>& pairs, int repeats) {
   std::vector<BoolFigures> f(pairs.size());
   for (int op = 0; op < 3; ++op) {
-    std::vector<double> best(pairs.size(), 1e300), bestCpu(pairs.size(), 1e300);
+    std::vector<double> best(pairs.size(), 1e300), bestCpu(pairs.size(), 1e300), first(pairs.size(), 0);
+    std::vector<int> runs(pairs.size(), 0), times(pairs.size(), 1);
     double spent = 0;
-    int round = 0;
-    for (; round < std::max(1, repeats) || (repeats > 1 && spent < 2.0 && round < 50); ++round) {
-      for (size_t p = 0; p < pairs.size(); ++p) {
-        CPathRgn out;
-        RgnBoolStatus st;
-        RgnBoolOptions o;
-        o.tolerance = 0.001 * xAccuracy;
-        o.filter = op == 0 ? UnionHitFilter : CutHitFilter;
-        CPathRgn& ra = *pairs[p].first;
-        CPathRgn& rb = *pairs[p].second;
-        const double c0 = bench::ThreadCpuSeconds();
-        const auto t0 = Clock::now();
-        if (op == 0) RgnUnion(st, ra, rb, out, o);
-        else if (op == 1) RgnIntersect(st, ra, rb, out, o);
-        else RgnSubtract(st, ra, rb, out, o);
-        const double secs = bench::Seconds(t0, Clock::now());
-        spent += secs;
-        best[p] = std::min(best[p], secs);
-        bestCpu[p] = std::min(bestCpu[p], bench::ThreadCpuSeconds() - c0);
-        if (st.error != 0) std::printf("  ours: boolean %d reported error %d\n", op, int(st.error));
-        f[p].area[op] = ExactArea(out);
-        f[p].loops[op] = out.shape_count();
+    for (int round = 0; round < std::max(1, repeats) || (repeats > 1 && spent < 2.0 && round < 50); ++round) {
+      if (round == 1) {
+        const double slowest = *std::max_element(first.begin(), first.end());
+        for (size_t p = 0; p < pairs.size(); ++p)
+          times[p] = std::clamp(int(slowest / std::max(first[p], 1e-9)), 1, 8);
       }
+      for (size_t p = 0; p < pairs.size(); ++p)
+        for (int t = 0; t < times[p]; ++t) {
+          CPathRgn out;
+          RgnBoolStatus st;
+          RgnBoolOptions o;
+          o.tolerance = 0.001 * xAccuracy;
+          o.filter = op == 0 ? UnionHitFilter : CutHitFilter;
+          CPathRgn& ra = *pairs[p].first;
+          CPathRgn& rb = *pairs[p].second;
+          const double c0 = bench::ThreadCpuSeconds();
+          const auto t0 = Clock::now();
+          if (op == 0) RgnUnion(st, ra, rb, out, o);
+          else if (op == 1) RgnIntersect(st, ra, rb, out, o);
+          else RgnSubtract(st, ra, rb, out, o);
+          const double secs = bench::Seconds(t0, Clock::now());
+          spent += secs;
+          if (round == 0) first[p] = secs;
+          ++runs[p];
+          best[p] = std::min(best[p], secs);
+          bestCpu[p] = std::min(bestCpu[p], bench::ThreadCpuSeconds() - c0);
+          if (st.error != 0) std::printf("  ours: boolean %d reported error %d\n", op, int(st.error));
+          f[p].area[op] = ExactArea(out);
+          f[p].loops[op] = out.shape_count();
+        }
     }
     for (size_t p = 0; p < pairs.size(); ++p) {
       f[p].seconds[op] = best[p];
       f[p].cpu[op] = bestCpu[p];
-      f[p].runs[op] = round;
+      f[p].runs[op] = runs[p];
     }
   }
   return f;
