@@ -559,11 +559,14 @@ void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
       if ((in2 && !coin2) || (coin2 && from_b[size_t(j)])) lists[size_t(j)].push_back(i);
     }
   };
-  // The pairs of overlapping boxes of which one holds the other, each once.
+  // The pairs of overlapping boxes of which one holds the other as holds asks, each once: the boxes
+  // that hold a loop of lines and arcs are looked for within 4 xAccuracy only, as holds drops any
+  // other. A row of thin slivers side by side hold their neighbours within 2 tol by the dozen, the
+  // more the thinner they are, and each such pair would be listed, sorted and looked at for nothing.
   std::vector<std::pair<int32_t, int32_t>> pairs;
   for (int32_t i = 0; i < n; ++i) {
     const CBox3d& bi = boxes.box(i);
-    boxes.holders(bi, 2 * tol, [&](int32_t j) {
+    boxes.holders(bi, exact_loop(i) ? 4 * xAccuracy : 2 * tol, [&](int32_t j) {
       if (j != i && BoxesOverlapXY(bi, boxes.box(j), 0)) pairs.emplace_back(std::min(i, j), std::max(i, j));
     });
   }
