@@ -160,20 +160,22 @@ struct Rect {
 };
 
 // A long loop's primitives are many and read again by every collection, so a primitive keeps no
-// box: its plan box (PlanOf) is quickly made from its ends and circle where it is asked for.
+// box: its plan box (PlanOf) is quickly made from its ends and circle where it is asked for. What
+// the search for near pairs reads (the kind, the ends, the circle and the rectangle) comes first,
+// together.
 struct Prim {
-  TPt3d a, b;      // ends (z carried)
-  TPt3d c;         // arc centre
-  double r = 0;
-  double a0 = 0;   // start angle, radians
-  double sweep = 0;  // signed, radians
-  double len = 0;
-  Rect rect;
-  int32_t index = -1;
-  int elem = -1;   // position in the element list
   bool arc = false;
   bool start_vertex = false;  // the start is an element's start (not a chord joint)
   bool end_vertex = false;
+  int32_t index = -1;
+  TPt3d a, b;      // ends (z carried)
+  TPt3d c;         // arc centre
+  double r = 0;
+  Rect rect;
+  double a0 = 0;   // start angle, radians
+  double sweep = 0;  // signed, radians
+  double len = 0;
+  int elem = -1;   // position in the element list
 };
 
 using PrimList = KeptVector<Prim>;
