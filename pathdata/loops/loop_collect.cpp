@@ -35,7 +35,7 @@ uint32_t gNextSpinTick = 0;
 class KeptBlocks {
  public:
   static constexpr size_t kLeast = size_t(256) << 10;  // smaller blocks are not kept
-  static constexpr size_t kMost = size_t(128) << 20;   // nor more than this in all
+  static constexpr size_t kMost = size_t(64) << 20;    // nor more than this in all
   static constexpr int kCount = 12;
 
   ~KeptBlocks() {
