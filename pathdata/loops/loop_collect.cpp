@@ -71,6 +71,10 @@ class KeptBlocks {
   void give(void* p) {
     void* at = static_cast<std::byte*>(p) - kAlign;
     const size_t bytes = static_cast<Header*>(at)->bytes;
+    if (bytes > kMost) {  // it would push out every other for nothing
+      ::operator delete(at, std::align_val_t(kAlign));
+      return;
+    }
     while (count_ > 0 && (count_ == kCount || kept_bytes_ + bytes > kMost)) {
       int least = 0;
       for (int i = 1; i < count_; ++i)
