@@ -17,6 +17,7 @@
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/steppers/recursive_stepper.h"
 #include "pathdata/steppers/rotary_wrap.h"
 #include "services/ticks.h"
 #include "services/user_abort.h"
@@ -146,24 +147,28 @@ void DrawCurveEntity(int16_t, int32_t index, int32_t mode, bool) {
   // Curves are flattened by the curve drawing, which is not built yet: nothing is drawn.
 }
 
-void DrawWrappedFeature(const CFeature& f, bool label, int32_t number, int16_t cs, int16_t,
+void DrawWrappedFeature(const CFeature& f, bool label, int32_t number, int16_t cs, int16_t wrapCS,
                         const double* param) {
+  if (!IsWrappableFeature(f)) return;
   if (f.type == kFeatPoint) {
     TPt3d p = f.start();
     WrapPoint(p, cs, param, nullptr);
     DrawPointMarker(p, false, false, 0, false, 0);
     return;
   }
-  // The wrapped stepping belongs to the rotary display of toolpaths; a wrapped entity is drawn
-  // flat in its CS until then.
+  FeatStepper::Params params;
+  params.cs = cs;
+  auto stepper = MakeWrapStepper(f, wrapCS, param ? *param : 0.0, params);
+  if (!stepper) return;
+  bool patterned = false;
   switch (f.type) {
-    case kFeatLine:
-    case kFeatRapid:
-      DrawScreenSegment(f.start(), f.end(), f.type == kFeatRapid, label, number);
+    case kFeatRapid: case kFeatThread: case kFeatRapidABC: case kFeatRapidIJK: case kFeatArcThread:
+      patterned = true;
       break;
     default:
       break;
   }
+  DrawStepperPolyline(*stepper, patterned, nullptr, label, f.type, number);
 }
 
 // ---- One entity ------------------------------------------------------------------------------
