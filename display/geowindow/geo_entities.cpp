@@ -1,6 +1,8 @@
 #include "display/geowindow/geo_entities.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_arcs.h"
@@ -340,24 +342,33 @@ void RedrawSelectedGeometry() {
   EndGeoUpdate();
 }
 
+bool ScratchPointIsDrawn(int32_t index, bool* coincident, const TPt3d* points, int32_t count) {
+  if (coincident) *coincident = false;
+  if (gCreationFunction != 34 || points == nullptr || index < 0 || index >= count) return true;
+  // The first partner in list order decides: a point whose lowest-numbered partner comes before
+  // it is drawn as the target of that partner; one whose partners all come later is left to them.
+  for (int32_t k = 0; k < count; ++k) {
+    if (k == index || !SamePoint2d(points[index], points[k])) continue;
+    if (coincident) *coincident = true;
+    return k < index;
+  }
+  return true;
+}
+
 void DrawScratchEntities() {
   if (gCreationFunction != 34 || !IsDisplayBarItem5On()) return;
   const int32_t points = GetPointCount(true);
+  // Unreadable records keep their place (far away), so list positions stay point numbers.
+  std::vector<TPt3d> coords(size_t(std::max(points, 0)), TPt3d{1e300, 1e300, 0});
+  for (int32_t i = 1; i <= points; ++i) {
+    trPoint rec;
+    if (GetPointRecord(i, true, rec)) coords[size_t(i - 1)] = TPt3d{rec.x, rec.y, rec.z};
+  }
   for (int32_t i = 1; i <= points; ++i) {
     trPoint rec;
     if (!GetPointRecord(i, true, rec)) continue;
-    // A point that coincides with one of lower number is the target; one whose partners all
-    // come later is left to them.
-    bool partner = false, first = true;
-    for (int32_t k = 1; k <= points; ++k) {
-      trPoint other;
-      if (k == i || !GetPointRecord(k, true, other)) continue;
-      if (SamePoint2d(TPt3d{rec.x, rec.y, rec.z}, TPt3d{other.x, other.y, other.z})) {
-        partner = true;
-        if (k < i) first = false;
-      }
-    }
-    if (partner && first) continue;
+    bool partner = false;
+    if (!ScratchPointIsDrawn(i - 1, &partner, coords.data(), int32_t(coords.size()))) continue;
     DrawPointRec(rec, 6, false, i, partner);
   }
   for (int32_t i = 1; i <= GetLineCount(true); ++i) {

@@ -7,6 +7,8 @@
 #include "display/geowindow/display_services.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "pathdata/elements/feature.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -117,6 +119,187 @@ TEST(DisplayOptionLabels, BlanksReversalAndPrefixes) {
   EXPECT_EQ(calls, 1);
   SetAxisLabelPartOpenHook(nullptr);
   SetAxisLabelWindowsHook(nullptr);
+}
+
+// ---- Busy animation ----
+
+int32_t gCadCam = 0;
+WindowPtr gBusyWindow = nullptr;
+
+TEST_F(DisplayServicesTest, TheBusyPictureLoopsFromItsRestartPointAtMostEveryThreeTicks) {
+  struct Case {
+    int32_t state;
+    int16_t first, last, loop;
+    Rect rect;
+  } cases[] = {{0, 80, 90, 85, {151, 9, 166, 21}}, {2, 21000, 21013, 21006, {152, 6, 162, 14}}};
+  gBusyWindow = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    gCadCam = c.state;
+    SetBusyPictureHooks(BusyPictureHooks{[] { return gBusyWindow; }, [] { return gCadCam; }});
+    geowin::gTicks = 100;
+    AnimateBusyPicture(false);  // the first use chooses the loop and draws nothing
+    EXPECT_EQ(GetBusyPictureId(), c.first);
+    const Rect r = GetBusyPictureRect();
+    EXPECT_TRUE(EqualRect(&r, &c.rect));
+    geowin::gTicks = 102;
+    AnimateBusyPicture(false);
+    EXPECT_EQ(GetBusyPictureId(), c.first) << "within 3 ticks";
+    std::vector<int16_t> seen;
+    for (int i = 0; i < c.last - c.first + 3; ++i) {
+      geowin::gTicks += 3;
+      AnimateBusyPicture(false);
+      seen.push_back(GetBusyPictureId());
+    }
+    EXPECT_EQ(seen.front(), c.first + 1);
+    const size_t atLast = size_t(c.last - c.first - 1);
+    EXPECT_EQ(seen[atLast], c.last);
+    EXPECT_EQ(seen[atLast + 1], c.loop) << "after the last, the loop start";
+    EXPECT_EQ(seen[atLast + 2], c.loop + 1);
+    AnimateBusyPicture(true);
+    EXPECT_EQ(GetBusyPictureId(), c.first);
+  }
+  SetBusyPictureHooks(BusyPictureHooks{});
+}
+
+TEST_F(DisplayServicesTest, TheBusyPictureIsDrawnIntoItsRectangleOfTheWindow) {
+  // Picture 80: 12 x 15 red pixels.
+  std::vector<uint32_t> red(12 * 15, 0x00FF0000u);
+  Rect frame{0, 0, 15, 12};
+  PicHandle pic = NewPictureFromPixels(&frame, 32, red.data(), 12 * 4, false);
+  ASSERT_NE(pic, nullptr);
+  addresource(reinterpret_cast<Handle>(pic), FourCC("PICT"), 80, "");
+  ASSERT_EQ(ResError(), noErr);
+  // Window slot 2 stands 100 x 200 pixels at the screen's left.
+  Rect bounds{20, 0, 220, 100};
+  WindowPtr slot2 = NewCWindow(nullptr, &bounds, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(slot2, nullptr);
+  gCadCam = 0;
+  gBusyWindow = slot2;
+  SetBusyPictureHooks(BusyPictureHooks{[] { return gBusyWindow; }, [] { return gCadCam; }});
+  Fill(slot2, 0);
+  geowin::gTicks = 10;
+  AnimateBusyPicture(true);
+  EXPECT_EQ(Px(slot2, 15, 158), 0u) << "restarting draws nothing";
+  geowin::gTicks = 13;
+  AnimateBusyPicture(false);
+  EXPECT_EQ(Px(slot2, 9, 151), 0xFF0000u);
+  EXPECT_EQ(Px(slot2, 20, 165), 0xFF0000u);
+  EXPECT_EQ(Px(slot2, 21, 158), 0u);
+  EXPECT_EQ(Px(slot2, 8, 158), 0u);
+  // Picture 81 does not exist: nothing is drawn, the loop goes on.
+  Fill(slot2, 0);
+  geowin::gTicks = 16;
+  AnimateBusyPicture(false);
+  for (int v = 151; v < 166; ++v)
+    for (int h = 9; h < 21; ++h) EXPECT_EQ(Px(slot2, h, v), 0u);
+  EXPECT_EQ(GetBusyPictureId(), 82);
+  SetBusyPictureHooks(BusyPictureHooks{});
+  DisposeWindow(slot2);
+}
+
+// ---- Pictures from bitmaps ----
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+TEST(BitmapPictures, TheBMPImageCarriesTheHeaderTableAndRows) {
+  struct Case {
+    int32_t w, h;
+    int16_t planes, bits;
+    int16_t bitCount;
+    uint32_t colours, rowBytes;
+  } cases[] = {
+      {3, 2, 1, 24, 24, 0, 12},  {10, 3, 1, 1, 1, 2, 4},   {2, 2, 1, 8, 8, 256, 4},
+      {2, 1, 1, 32, 32, 0, 8},   {5, 1, 4, 1, 4, 16, 4},   {1, 1, 1, 16, 16, 65536, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.planes << " x " << c.bits << " bits");
+    DeviceBitmap b;
+    b.width = c.w;
+    b.height = c.h;
+    b.planes = c.planes;
+    b.bitsPerPixel = c.bits;
+    b.bits.resize(size_t(c.rowBytes) * size_t(c.h));
+    for (size_t i = 0; i < b.bits.size(); ++i) b.bits[i] = uint8_t(i * 7 + 1);
+    b.colours.assign(size_t(c.colours) * 4, 0x5A);
+    const BitmapInfoHeader info = MakeBitmapInfo(b);
+    EXPECT_EQ(info.bitCount, c.bitCount);
+    EXPECT_EQ(uint32_t(info.clrUsed), c.colours);
+    EXPECT_EQ(uint32_t(info.sizeImage), c.rowBytes * uint32_t(c.h));
+    const std::vector<uint8_t> bmp = BitmapToBMPBytes(b);
+    const uint32_t offset = 54 + 4 * c.colours;
+    ASSERT_EQ(bmp.size(), offset + c.rowBytes * uint32_t(c.h));
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    EXPECT_EQ(Le32(&bmp[2]), bmp.size());
+    EXPECT_EQ(Le32(&bmp[6]), 0u);
+    EXPECT_EQ(Le32(&bmp[10]), offset);
+    EXPECT_EQ(Le32(&bmp[14]), 40u);
+    EXPECT_EQ(int32_t(Le32(&bmp[18])), c.w);
+    EXPECT_EQ(int32_t(Le32(&bmp[22])), c.h);
+    EXPECT_EQ(Le16(&bmp[26]), 1u);
+    EXPECT_EQ(Le16(&bmp[28]), uint16_t(c.bitCount));
+    EXPECT_EQ(Le32(&bmp[30]), 0u);
+    EXPECT_EQ(Le32(&bmp[46]), c.colours);
+    if (c.colours) EXPECT_EQ(bmp[54], 0x5A);
+    EXPECT_EQ(std::memcmp(&bmp[offset], b.bits.data(), b.bits.size()), 0);
+
+    Handle h = BitmapToPictHandle(b);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(size_t(GetHandleSize(h)), bmp.size() + 10);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(*h);
+    EXPECT_EQ(Le16(p), uint16_t((bmp.size() + 10) & 0xFFFF)) << "kept in 16 bits";
+    EXPECT_EQ(Le16(p + 2), 0u);
+    EXPECT_EQ(Le16(p + 4), 0u);
+    EXPECT_EQ(Le16(p + 6), uint16_t(c.h));
+    EXPECT_EQ(Le16(p + 8), uint16_t(c.w));
+    EXPECT_EQ(std::memcmp(p + 10, bmp.data(), bmp.size()), 0);
+    DisposeHandle(h);
+  }
+}
+
+TEST(BitmapPictures, ABitmapThatDoesNotFitItsHeaderMakesNoPicture) {
+  DeviceBitmap empty;
+  empty.width = 0;
+  EXPECT_TRUE(BitmapToBMPBytes(empty).empty());
+  EXPECT_EQ(BitmapToPictHandle(empty), nullptr);
+  DeviceBitmap shortRows;
+  shortRows.width = 4;
+  shortRows.height = 2;
+  shortRows.bits.resize(12 + 11);  // two rows of 12 bytes, one byte missing
+  EXPECT_TRUE(BitmapToBMPBytes(shortRows).empty());
+  DeviceBitmap twoBits;  // the header keeps 4 bits: the rows would have to be repacked
+  twoBits.width = 4;
+  twoBits.height = 1;
+  twoBits.bitsPerPixel = 2;
+  twoBits.bits.resize(4);
+  EXPECT_TRUE(BitmapToBMPBytes(twoBits).empty());
+}
+
+// ---- Scratch points ----
+
+TEST_F(DisplayServicesTest, ScratchPointsCoincidingWithAnEarlierOneAreItsTargets) {
+  const TPt3d pts[5] = {{0, 0, 0}, {1, 1, 0}, {0, 0, 5}, {2, 2, 0}, {0, 0, -1}};
+  struct Case {
+    int32_t function, index;
+    bool drawn, coincident;
+  } cases[] = {
+      {34, 0, false, true},  // its partners come later: left to them
+      {34, 2, true, true},   // point 0 comes first: the target
+      {34, 4, true, true},
+      {34, 1, true, false},  // no partner
+      {0, 0, true, false},   // outside function 34 every point is plain
+      {34, 7, true, false},  // outside the list
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "function " << c.function << " index " << c.index);
+    SetGeoCreationFunction(c.function);
+    bool coincident = !c.coincident;
+    EXPECT_EQ(ScratchPointIsDrawn(c.index, &coincident, pts, 5), c.drawn);
+    EXPECT_EQ(coincident, c.coincident);
+  }
+  SetGeoCreationFunction(0);
 }
 
 }  // namespace
