@@ -9,6 +9,13 @@
 #include "pathdata/elements/feature.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_def_seam.h"
+#include "geometry/workgroups.h"
+#include "services/counted_strings.h"
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -109,16 +116,6 @@ TEST(DisplayOptionLabels, BlanksReversalAndPrefixes) {
   char other[256] = "D4";
   EXPECT_FALSE(StripLabelPrefix(other, "R", 6, false)) << "no list 143 here: nothing to strip";
   EXPECT_STREQ(other, "D4");
-  // No part open: nothing is rewritten.
-  static int calls = 0;
-  SetAxisLabelWindowsHook([](int16_t) { ++calls; });
-  UpdateAxisLabels(375);
-  EXPECT_EQ(calls, 0);
-  SetAxisLabelPartOpenHook([] { return true; });
-  UpdateAxisLabels(375);
-  EXPECT_EQ(calls, 1);
-  SetAxisLabelPartOpenHook(nullptr);
-  SetAxisLabelWindowsHook(nullptr);
 }
 
 // ---- Busy animation ----
@@ -300,6 +297,213 @@ TEST_F(DisplayServicesTest, ScratchPointsCoincidingWithAnEarlierOneAreItsTargets
     EXPECT_EQ(coincident, c.coincident);
   }
   SetGeoCreationFunction(0);
+}
+
+// ---- Axis labels and captions ----
+
+// The window layer as the axis texts see it: open windows, item states and the titles set.
+struct FakeWindows {
+  std::set<int16_t> open;
+  std::set<std::pair<int16_t, int16_t>> on;
+  std::map<std::pair<int16_t, int16_t>, std::string> titles;  // item 0: the window's title
+  std::map<std::pair<int16_t, int16_t>, bool> shown;
+  int32_t radio = 0;
+  int32_t mode = 0;
+  std::vector<int16_t> refreshed;
+  int calls = 0;  // process tabs, process dialogs and status
+};
+FakeWindows gWin;
+
+std::string P(ConstStr255Param p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+AxisLabelWindowHooks FakeHooks() {
+  AxisLabelWindowHooks h;
+  h.isOpen = [](int16_t w) { return gWin.open.count(w) != 0; };
+  h.setItemTitle = [](int16_t w, int16_t item, ConstStr255Param t) { gWin.titles[{w, item}] = P(t); };
+  h.setWindowTitle = [](int16_t w, ConstStr255Param t) { gWin.titles[{w, 0}] = P(t); };
+  h.itemOn = [](int16_t w, int16_t item) { return gWin.on.count({w, item}) != 0; };
+  h.radioChoice = [](int16_t, int16_t) { return gWin.radio; };
+  h.showItem = [](int16_t w, int16_t item, bool v) { gWin.shown[{w, item}] = v; };
+  h.refreshWindow = [](int16_t w) { gWin.refreshed.push_back(w); };
+  h.refreshProcessTabs = [] { ++gWin.calls; };
+  h.updateProcessDialogs = [] { ++gWin.calls; };
+  h.refreshStatus = [] { ++gWin.calls; };
+  h.interactionMode = [] { return gWin.mode; };
+  return h;
+}
+
+class AxisLabelsTest : public GeoWindowTest {
+ protected:
+  void SetUp() override {
+    GeoWindowTest::SetUp();
+    UseResFile(langRef_);
+    addresource(StrList({"A", "B", "C", "R", "X", "Y", "Z", "X'", "Y'", "Z'", " rad", " dia"}), FourCC("STR#"),
+                530, "");
+    std::vector<std::string> list50(21, "");
+    list50[19] = "Wrapped view";
+    list50[20] = "Flat view";
+    addresource(StrList(list50), FourCC("STR#"), 50, "");
+    UseResFile(partRef_);
+    gWin = FakeWindows{};
+    SetAxisLabelWindowHooks(FakeHooks());
+    SetAxisLabelPartOpenHook([] { return true; });
+  }
+  void TearDown() override {
+    SetAxisLabelWindowHooks(AxisLabelWindowHooks{});
+    SetAxisLabelPartOpenHook(nullptr);
+    GeoWindowTest::TearDown();
+  }
+  static bool Shown(int16_t item) { return gWin.shown[std::make_pair(int16_t(69), item)]; }
+  static std::string Title(int16_t w, int16_t item) {
+    auto it = gWin.titles.find({w, item});
+    return it == gWin.titles.end() ? "<unset>" : it->second;
+  }
+};
+
+TEST_F(AxisLabelsTest, OpenWindowsGetTheCurrentCSsAxisTexts) {
+  gWin.open = {28, 109, 110, 32, 96};
+  gWin.on = {{110, 3}};
+  UpdateAxisLabels(375);
+  struct Case {
+    int16_t window, item;
+    const char* text;
+  } cases[] = {
+      {28, 6, "X1"}, {28, 4, "Y1"}, {28, 14, "X2"}, {28, 12, "Y2"}, {28, 10, "X"}, {28, 8, "Y"}, {28, 20, "Z"},
+      {109, 4, "Z+"}, {109, 7, "Z-"}, {110, 6, "X"}, {32, 3, "Z"}, {32, 0, "Flat view"},
+      {96, 111, "X"}, {96, 112, "Y"}, {96, 113, "Z"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Title(c.window, c.item), c.text) << c.window << "/" << c.item;
+  EXPECT_EQ(Title(97, 4), "<unset>") << "a closed window is left alone";
+  EXPECT_EQ(gWin.refreshed, std::vector<int16_t>{375});
+  EXPECT_EQ(gWin.calls, 3);
+  // The item states choose the texts.
+  gWin.on = {{109, 11}};
+  UpdateAxisLabels(375);
+  EXPECT_EQ(Title(109, 4), "Z");
+  EXPECT_EQ(Title(110, 6), "Y");
+}
+
+TEST_F(AxisLabelsTest, OneWindowOnlyAndNothingWithoutAPart) {
+  gWin.open = {28, 96};
+  UpdateAxisLabels(96);
+  EXPECT_EQ(Title(96, 111), "X");
+  EXPECT_EQ(Title(28, 6), "<unset>");
+  EXPECT_EQ(gWin.refreshed, std::vector<int16_t>{96});
+  gWin = FakeWindows{};
+  gWin.open = {28, 96};
+  SetAxisLabelPartOpenHook([] { return false; });
+  UpdateAxisLabels(375);
+  EXPECT_TRUE(gWin.titles.empty());
+  EXPECT_TRUE(gWin.refreshed.empty());
+  EXPECT_EQ(gWin.calls, 0);
+}
+
+TEST_F(AxisLabelsTest, WindowSixtyNineFollowsItsRadioGroup) {
+  gWin.open = {69};
+  struct Case {
+    int32_t choice;
+    bool item89;
+    const char* item30;
+    bool shown;
+  } cases[] = {{0, false, "", true}, {7, false, "X", false}, {89, false, "X", false}, {3, true, "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    gWin.radio = c.choice;
+    gWin.on.clear();
+    if (c.item89) gWin.on.insert({69, 89});
+    UpdateAxisLabels(69);
+    // Not a lathe part: the second form of axis 1 is empty.
+    EXPECT_EQ(Title(69, 30), c.item30);
+    EXPECT_EQ(Title(69, 111), c.item30);
+    EXPECT_EQ(Title(69, 104), c.choice == 7 || c.choice == 89 ? "X" : "Y");
+    EXPECT_EQ(Title(69, 22), "Y");
+    EXPECT_EQ(Shown(22), c.shown);
+    EXPECT_EQ(Shown(20), c.shown);
+    EXPECT_EQ(Shown(21), !c.shown);
+  }
+}
+
+TEST_F(AxisLabelsTest, WindowElevenFollowsTheInteractionMode) {
+  gWin.open = {11};
+  gWin.mode = 3;
+  UpdateAxisLabels(11);
+  EXPECT_EQ(Title(11, 4), "X");
+  EXPECT_EQ(Title(11, 8), "Z");
+  gWin.mode = 13;
+  UpdateAxisLabels(11);
+  EXPECT_EQ(Title(11, 43), "X");
+  EXPECT_EQ(Title(11, 56), "Y");
+  EXPECT_EQ(Title(11, 59), "Z");
+  gWin.titles.clear();
+  gWin.mode = 7;
+  UpdateAxisLabels(11);
+  EXPECT_TRUE(gWin.titles.empty()) << "mode 7 shows no axis texts";
+}
+
+TEST_F(AxisLabelsTest, CaptionsNameTheCurrentWorkgroupWithoutItsNumber) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  const int16_t wg = GetCurWG();
+  ASSERT_GE(wg, 1);
+  SetWGName(wg, "Roughing", true);
+  SetWGWindowCaption();
+  EXPECT_EQ(Title(10, 0), "<unset>") << "the workgroup list is closed";
+  gWin.open = {10};
+  SetWGWindowCaption();
+  EXPECT_EQ(Title(10, 0), "Roughing");
+  // The CS list's title is always set: the current CS's name without its number.
+  LoadCSList();
+  trMatrix m;
+  RotationMatrix(m, {1, 0, 0}, 1, 0);
+  const int16_t cs = NewCSFromMatrix(m, 1, "Side");
+  ASSERT_GT(cs, 0);
+  ASSERT_TRUE(SetCurCS(cs, false));
+  const std::string full = GetCSNameString(cs, false);
+  SetCSWindowCaption();
+  EXPECT_EQ(Title(122, 0), "Side") << "from " << full;
+  FreeCSRecord(cs);
+  DeselectCurCS();
+  ReleaseCSNames();
+}
+
+TEST_F(AxisLabelsTest, ALathePartAddsTheSecondFormOfAxisOne) {
+  // A lathe CS: its first axis along part Z, its second (radial) along part X.
+  MachineDefHooks lathe;
+  lathe.isLathePart = [] { return true; };
+  lathe.isLatheWP = [](int32_t) { return true; };
+  SetMachineDefHooks(lathe);
+  LoadCSList();
+  trMatrix m;
+  m.m[0][0] = 0; m.m[1][0] = 0; m.m[2][0] = 1;
+  m.m[0][1] = 1; m.m[1][1] = 0; m.m[2][1] = 0;
+  m.m[0][2] = 0; m.m[1][2] = 1; m.m[2][2] = 0;
+  ClassifyMatrix(m);
+  const int16_t cs = NewCSFromMatrix(m, 1, "Turn");
+  ASSERT_GT(cs, 0);
+  ASSERT_TRUE(SetCurCS(cs, false));
+  AxisLabelTexts t;
+  GetAxisLabelTexts(&t);
+  EXPECT_EQ(P(t.L[0]), "Z");
+  EXPECT_EQ(P(t.L[1]), "X dia");
+  EXPECT_EQ(P(t.D1), "X rad") << "the second form, for this call only";
+  GetAxisLabelTexts(&t);
+  EXPECT_EQ(P(t.L[1]), "X dia") << "the switch is put back";
+  // The switch already set: the plain texts are copied.
+  CSServiceHooks rad = GetCSServiceHooks();
+  rad.diameterDisplaySuppressed = [] { return true; };
+  SetCSServiceHooks(rad);
+  GetAxisLabelTexts(&t);
+  EXPECT_EQ(P(t.L[1]), "X rad");
+  EXPECT_EQ(P(t.D1), "X rad");
+  EXPECT_EQ(P(t.DM1), P(t.M[1]));
+  SetCSServiceHooks(CSServiceHooks{});
+  // Not a lathe part: no second form.
+  SetMachineDefHooks(MachineDefHooks{});
+  GetAxisLabelTexts(&t);
+  EXPECT_EQ(t.D1[0], 0);
+  EXPECT_EQ(t.DM1[0], 0);
+  FreeCSRecord(cs);
+  DeselectCurCS();
+  ReleaseCSNames();
 }
 
 }  // namespace
