@@ -219,7 +219,7 @@ TEST_F(KernelGeometry, NearerOffsetsOfASegmentAndAPlane) {
   EXPECT_NEAR(NC_Plane_NearerOffset(pt.data(), 0.5, downN.data(), 7, out.data()), 10, 1e-15);
   ExpectNear(out, {1.5, 2, -7}, 0, "horizontal, facing down");
   // The plane z = x (normal (-1, 0, 1)/sqrt 2, offset 0): from (0, 0, 5) the offsets along x are
-  // (1, 0, 5) and (-1, 0, 5), both below... both on the same side; the nearer vertically is x = 1.
+  // (1, 0, 5) and (-1, 0, 5), on the same side; straight down they meet it 4 and 6 below.
   const double r = 1 / std::sqrt(2.0);
   const P3 tilt{-r, 0, r}, above{0, 0, 5};
   EXPECT_NEAR(NC_Plane_NearerOffset(above.data(), 1, tilt.data(), 0, out.data()), 4, 1e-12);
