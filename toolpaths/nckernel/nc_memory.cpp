@@ -226,8 +226,9 @@ int ByMegabytes(const void* a, const void* b) {
 
 }  // namespace
 
-void NC_MemReport(NC_MemTable* t, const char* title) {
-  if (!t) return;
+namespace {
+
+void WriteReport(NC_MemTable* t, const char* title) {
   const char* name = title && *title ? title : "NC_memory.txt";
   // Opened for appending and created when missing; a file that cannot be opened loses the report.
   std::ofstream out(name, std::ios::out | std::ios::app);
@@ -266,7 +267,7 @@ void NC_MemReport(NC_MemTable* t, const char* title) {
   // Each origin once, over all its allocations freed or not; the entries merged into an earlier
   // one lose their address, so a second report lists them as null.
   OriginSum* sums = static_cast<OriginSum*>(std::malloc(sizeof(OriginSum) * size_t(t->count > 0 ? t->count : 1)));
-  if (!sums) throw std::bad_alloc();
+  if (!sums) return;  // the summary is lost with the memory
   int32_t n = 0;
   for (int32_t j = 0; j < t->count; ++j) {
     if (!t->blocks[j]) continue;
@@ -300,6 +301,17 @@ void NC_MemReport(NC_MemTable* t, const char* title) {
   }
   out.close();
   std::free(sums);
+}
+
+}  // namespace
+
+void NC_MemReport(NC_MemTable* t, const char* title) noexcept {
+  if (!t) return;
+  try {
+    WriteReport(t, title);
+  } catch (...) {
+    // The scopes report from their destructors: a report that cannot be written is lost.
+  }
 }
 
 NC_Heap NC_SetHeap(const NC_Heap& heap) {

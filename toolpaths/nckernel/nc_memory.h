@@ -40,8 +40,9 @@ int32_t NC_Free(void* block, NC_MemTable* table);
 
 void NC_MemTable_Init(NC_MemTable* table);
 void NC_MemTable_Release(NC_MemTable* table);
-// Appends the report to the file named title ("NC_memory.txt" when title is null or empty).
-void NC_MemReport(NC_MemTable* table, const char* title);
+// Appends the report to the file named title ("NC_memory.txt" when title is null or empty). Never
+// throws: a file that cannot be written loses the report.
+void NC_MemReport(NC_MemTable* table, const char* title) noexcept;
 // Copies the tag's name and its zero into buffer (at least kNCOriginNameSize bytes).
 void NC_OriginName(int32_t tag, char* buffer);
 

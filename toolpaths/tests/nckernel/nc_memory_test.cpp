@@ -221,7 +221,9 @@ TEST_F(TrackedHeapTest, TheReportOfAScriptedRunMatchesTheReferenceText) {
   const std::vector<std::string> got = Lines(Read(file));
   ASSERT_EQ(got.size(), want.size()) << Read(file);
   for (size_t k = 0; k < want.size(); ++k)
-    if (k != 3) EXPECT_EQ(got[k], want[k]) << "line " << k;
+    if (k != 3) {
+      EXPECT_EQ(got[k], want[k]) << "line " << k;
+    }
   const std::string head = "********  " + file + "  ************************  ";
   ASSERT_EQ(got[3].rfind(head, 0), 0u) << got[3];
   EXPECT_TRUE(std::regex_match(got[3].substr(head.size()),
