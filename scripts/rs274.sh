@@ -83,7 +83,9 @@ if [ -z "$tools" ]; then
   : >"$tools"
 fi
 # -g: run the whole program without stopping; stdin closed so that it never waits.
-"$rs274" -g -t "$tools" -v "$work/params.var" "$nc" </dev/null 2>"$work/err"
+# HOME is the run's own folder: the interpreter keeps its tool table in "$HOME/.tool.mmap", and
+# runs that share one (parallel test shards) read each other's tools or crash on a truncated map.
+HOME="$work" "$rs274" -g -t "$tools" -v "$work/params.var" "$nc" </dev/null 2>"$work/err"
 status=$?
 # The interpreter reports "executing" on stderr for every run; anything else is its complaint.
 if [ $status -ne 0 ] || grep -qv '^executing$' "$work/err"; then
