@@ -258,6 +258,7 @@ ScaleRecord MakeScaleRecord(int32_t mode, double uniform, double x, double y, do
 }
 
 void SetSolidHistoryHooks(const SolidHistoryHooks& hooks) { gHooks = hooks; }
+const SolidHistoryHooks& GetSolidHistoryHooks() { return gHooks; }
 
 // ---- Recorders ------------------------------------------------------------------------------
 

@@ -117,6 +117,7 @@ struct SolidHistoryHooks {
   void (*invalEditMarks)() = nullptr;
 };
 void SetSolidHistoryHooks(const SolidHistoryHooks& hooks);
+const SolidHistoryHooks& GetSolidHistoryHooks();
 
 // ---- Recorders: the result's solid number first; lists are the caller's handles -------------
 
