@@ -111,11 +111,31 @@ TEST_F(OcctShapeLists, CallsOutOfOrderAndBadArgumentsAreRefused) {
 
 class KitShapeLists : public BiTest<TestKitImpl> {};
 
-TEST_F(KitShapeLists, TheTestKitAnswersThatSweepsAreNotAvailable) {
+TEST_F(KitShapeLists, TheTestKitExtrudesAParallelogramAndNothingElse) {
+  // A clockwise parallelogram of area 2 x 1 swept by 3: volume 6 by area times height.
   ASSERT_EQ(BiShapeListBegin(), 0);
-  Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  Polygon({{0, 0, 1}, {0.5, 1, 1}, {2.5, 1, 1}, {2, 0, 1}});
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId b = BiShapeExtrude(1, CBiVector(0, 0, 3), 0, 1);
+  ASSERT_NE(b, 0u) << BiError();
+  EXPECT_EQ(CBiBody(b).check(), 0);
+  EXPECT_NEAR(Volume(b), 6.0, 1e-12);
+  const CBiBBox box = CBiBody(b).precise_bbox();
+  EXPECT_NEAR(box.minpnt.z, 1, 1e-12);
+  EXPECT_NEAR(box.maxpnt.z, 4, 1e-12);
+  EXPECT_NEAR(box.maxpnt.x, 2.5, 1e-12);
+  // A triangle, a circle and a draft are beyond the kit.
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   ASSERT_EQ(BiShapeListEnd(), 0);
   EXPECT_EQ(BiShapeExtrude(1, CBiVector(0, 0, 1), 0, 1), 0u);
+  EXPECT_EQ(BiError(), kBiErrNotAvailable);
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  Circle({0, 0, 0}, 1);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  EXPECT_EQ(BiShapeExtrude(1, CBiVector(0, 0, 1), 0, 1), 0u);
+  EXPECT_EQ(BiError(), kBiErrNotAvailable);
+  EXPECT_EQ(BiShapeRevolve({0, 0, 0}, CBiUnitVector(1, 0, 0), M_PI), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
 }
 
