@@ -146,8 +146,9 @@ void BagSolid(int32_t solid, bool open) {
     Message(4100, solid, 0);
     r = GetSolidRecPtr(solid);
     if (EmptyThumb(*r)) {
-      r->thumbRect[2] = int16_t(r->thumbRect[2] + gGrid.iconRect[2]);
-      r->thumbRect[3] = int16_t(r->thumbRect[3] + gGrid.iconRect[3]);
+      const BagDefaults d = LoadBagDefaults();
+      r->thumbRect[2] = int16_t(r->thumbRect[2] + d.iconRect[2]);
+      r->thumbRect[3] = int16_t(r->thumbRect[3] + d.iconRect[3]);
     }
   }
   GeoRefresh();
@@ -252,6 +253,8 @@ void DeleteBaggedSelection() {
 }
 
 void RebuildBagAtOpen() {
+  // The rows are made anew from the flags, whatever an earlier part left.
+  ClearBagRows();
   bool first = true;
   for (int32_t n = 1; n <= SolidCount(); ++n) {
     const SolidRec* r = GetSolidRecPtr(n);

@@ -149,12 +149,13 @@ TEST_F(BodyBagTest, ThePluginIsToldAndAnUnplacedIconGetsTheDefaultSize) {
   seen_.plugin = true;
   CreateBagGrid(true);
   EXPECT_EQ(seen_.messages, (std::vector<int32_t>{4098}));
+  // The default icon rectangle of the bag's defaults, not the grid's.
   int16_t rect[4] = {0, 0, 64, 64};
   SetBagGridIconRect(rect);
   BagSolid(1, false);
   const SolidRec* r = GetSolidRecPtr(1);
-  EXPECT_EQ(int16_t(r->thumbRect[2]), 64);
-  EXPECT_EQ(int16_t(r->thumbRect[3]), 64);
+  EXPECT_EQ(int16_t(r->thumbRect[2]), 70);
+  EXPECT_EQ(int16_t(r->thumbRect[3]), 70);
   EXPECT_EQ(seen_.messages.back(), 4100);
   RemoveFromBag(1);
   EXPECT_EQ(seen_.messages.back(), 4100);
@@ -187,10 +188,12 @@ TEST_F(BodyBagTest, APartWithBaggedSolidsKeepsThemAcrossSaveAndOpen) {
 
 TEST_F(BodyBagTest, TheFirstPlacedIconSetsTheGridMovedToTheOrigin) {
   for (int i = 0; i < 2; ++i) Add();
+  BagSolid(1, false);
   BagSolid(2, false);
   const int16_t placed[4] = {10, 20, 60, 90};
   std::memcpy(GetSolidRecPtr(2)->thumbRect, placed, sizeof placed);
-  ClearBagRows();
+  RestoreBagRow(1);  // rows {0, 2}: the rebuild starts afresh from the flags
+  ASSERT_EQ(Rows(), (std::vector<int32_t>{0, 2}));
   RebuildBagAtOpen();
   int16_t icon[4];
   GetBagGridIconRect(icon);
