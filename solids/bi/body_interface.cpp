@@ -1094,6 +1094,127 @@ CBiId BiBoolean(CBiId target, CBiId tool, int code, const CBiTransform& t) {
   return Result(AddDerivedBody(std::move(s), h, {a, b}));
 }
 
+// ---- Shape lists ------------------------------------------------------------------------------
+
+namespace {
+struct ShapeListState {
+  bool inList = false, inShape = false;
+  std::vector<ProfileShape> building;
+  ProfileShape shape;
+  std::vector<ProfileShape> done;  // the list completed last
+};
+ShapeListState& SL() {
+  static ShapeListState s;
+  return s;
+}
+bool Finite(const CBiPoint& p) { return std::isfinite(p.x + p.y + p.z); }
+bool Finite(const CBiVector& v) { return std::isfinite(v.x + v.y + v.z); }
+int AddEdge(ProfileEdge e) {
+  if (!SL().inShape) return Fail(EBi_Error_);
+  SL().shape.push_back(std::move(e));
+  Succeed();
+  return 0;
+}
+}  // namespace
+
+int BiShapeListBegin() {
+  SL().inList = true;
+  SL().inShape = false;
+  SL().building.clear();
+  SL().shape.clear();
+  Succeed();
+  return 0;
+}
+int BiShapeListEnd() {
+  if (!SL().inList || SL().inShape) return Fail(EBi_Error_);
+  SL().inList = false;
+  SL().done = std::move(SL().building);
+  SL().building.clear();
+  Succeed();
+  return 0;
+}
+int BiShapeBegin() {
+  if (!SL().inList || SL().inShape) return Fail(EBi_Error_);
+  SL().inShape = true;
+  SL().shape.clear();
+  Succeed();
+  return 0;
+}
+int BiShapeEnd() {
+  if (!SL().inShape) return Fail(EBi_Error_);
+  SL().inShape = false;
+  if (!SL().shape.empty()) SL().building.push_back(std::move(SL().shape));
+  SL().shape.clear();
+  Succeed();
+  return 0;
+}
+int BiShapeEdgeLine(const CBiPoint& a, const CBiPoint& b) {
+  if (!Finite(a) || !Finite(b)) return Fail(kBiErrBadArgument);
+  ProfileEdge e;
+  e.kind = ProfileEdge::kLine;
+  e.a = a;
+  e.b = b;
+  return AddEdge(std::move(e));
+}
+int BiShapeEdgeEllipse(const CBiPoint& centre, const CBiUnitVector& normal,
+                       const CBiVector& major, double ratio, double start, double end) {
+  const CBiVector n(normal.x, normal.y, normal.z);
+  if (!Finite(centre) || !Finite(n) || !Finite(major) || !(ratio > 0 && ratio <= 1) ||
+      !std::isfinite(start) || !std::isfinite(end) || end == start)
+    return Fail(kBiErrBadArgument);
+  ProfileEdge e;
+  e.kind = ProfileEdge::kEllipse;
+  e.centre = centre;
+  e.normal = n;
+  e.major = major;
+  e.ratio = ratio;
+  e.start = start;
+  e.end = end;
+  return AddEdge(std::move(e));
+}
+int BiShapeEdgeSpline(int degree, int rational, int closed, int, int count, const double* x,
+                      const double* y, const double* z, const double* w, int knotCount,
+                      const double* knots) {
+  if (degree < 1 || count < degree + 1 || knotCount != count + degree + 1 || !x || !y || !z ||
+      !knots || (rational && !w))
+    return Fail(kBiErrBadArgument);
+  ProfileEdge e;
+  e.kind = ProfileEdge::kSpline;
+  e.degree = degree;
+  e.rational = rational != 0;
+  e.closed = closed != 0;
+  for (int i = 0; i < count; ++i) {
+    e.controls.emplace_back(x[i], y[i], z[i]);
+    e.weights.push_back(rational ? w[i] : 1.0);
+  }
+  e.knots.assign(knots, knots + knotCount);
+  return AddEdge(std::move(e));
+}
+CBiId BiShapeExtrude(int shapes, const CBiVector& v, double draft, int option) {
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  if (shapes < 1 || size_t(shapes) > SL().done.size()) return Fail(EBi_Error_), CBiId{};
+  if (!Finite(v) || v.x * v.x + v.y * v.y + v.z * v.z < 1e-18 || !std::isfinite(draft) ||
+      std::fabs(draft) >= 1.5)
+    return Fail(kBiErrBadArgument), CBiId{};
+  const std::vector<ProfileShape> list(SL().done.begin(), SL().done.begin() + shapes);
+  auto s = Guard([&] { return k->extrude(list, v, draft, option); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double angle) {
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  if (SL().done.empty()) return Fail(EBi_Error_), CBiId{};
+  const CBiVector a(axis.x, axis.y, axis.z);
+  if (!Finite(origin) || !Finite(a) || a.x * a.x + a.y * a.y + a.z * a.z < 1e-18 ||
+      !std::isfinite(angle) || angle == 0 || std::fabs(angle) > 2 * M_PI + 1e-9)
+    return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->revolve(SL().done, origin, axis, angle); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
 static CBiId Blend(CBiId body, double size, bool chamfer) {
   Kernel* k = Need();
   Body* b = k ? BodyOrFail(body) : nullptr;
@@ -1143,16 +1264,7 @@ void BiSplineSurfTolerance(double tolerance) {
 // ---- Declared for later issues ----------------------------------------------------------------
 
 #define KV_NO_BODY { Fail(kBiErrNotAvailable); return CBiId{}; }
-int BiShapeListBegin() KV_NOT_AVAILABLE
-int BiShapeListEnd() KV_NOT_AVAILABLE
-int BiShapeBegin() KV_NOT_AVAILABLE
-int BiShapeEnd() KV_NOT_AVAILABLE
-int BiShapeEdgeLine(const CBiPoint&, const CBiPoint&) KV_NOT_AVAILABLE
-int BiShapeEdgeEllipse(const CBiPoint&, const CBiVector&, const CBiVector&, double, double) KV_NOT_AVAILABLE
-int BiShapeEdgeSpline(const SBiSplineControl*) KV_NOT_AVAILABLE
 int BiShapePlane(const CBiPoint&, const CBiUnitVector&) KV_NOT_AVAILABLE
-CBiId BiShapeExtrude(const CBiVector&, double) KV_NO_BODY
-CBiId BiShapeRevolve(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
 CBiId BiShapeRevolve2(const CBiPoint&, const CBiUnitVector&, double, double) KV_NO_BODY
 int BiShapeLoftBegin() KV_NOT_AVAILABLE
 int BiShapeLoft() KV_NOT_AVAILABLE

@@ -502,6 +502,26 @@ CBiId BiPrimitiveSphere(const CBiPoint& centre, double radius);
 
 // Boolean codes.
 enum { kBiUnion = 1, kBiIntersection = 2, kBiSubtraction = 3 };
+// Shape lists, in metres: BiShapeListBegin, then shapes of edges between BiShapeBegin and
+// BiShapeEnd, then BiShapeListEnd; the operations take the list completed last. A call out of
+// order gives EBi_Error_ and leaves the list as it was.
+int BiShapeListBegin();
+int BiShapeListEnd();
+int BiShapeBegin();
+int BiShapeEnd();
+int BiShapeEdgeLine(const CBiPoint& a, const CBiPoint& b);
+// Angles in radians from the major axis about the unit normal; ratio = minor / major.
+int BiShapeEdgeEllipse(const CBiPoint& centre, const CBiUnitVector& normal,
+                       const CBiVector& major, double ratio, double start, double end);
+// Separate coordinate arrays; knots expanded (count = controls + degree + 1).
+int BiShapeEdgeSpline(int degree, int rational, int closed, int flag, int count, const double* x,
+                      const double* y, const double* z, const double* w, int knotCount,
+                      const double* knots);
+// The list's shapes swept along `v` (draft in radians, option passed to the modeller); closed
+// shapes inside another are its holes.
+CBiId BiShapeExtrude(int shapes, const CBiVector& v, double draft, int option);
+CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double angle);
+
 // Target op tool (tool moved by `t` first). Code other than 1..3: EBi_Error_.
 CBiId BiBoolean(CBiId target, CBiId tool, int code, const CBiTransform& t = CBiTransform());
 // Constant round / chamfer of the edges selected in the body.
@@ -510,17 +530,7 @@ CBiId BiChamfer(CBiId body, double distance);
 
 // Declared for later issues (docs/pending.md): each sets the "not available" error and
 // returns no body.
-int BiShapeListBegin();
-int BiShapeListEnd();
-int BiShapeBegin();
-int BiShapeEnd();
-int BiShapeEdgeLine(const CBiPoint& a, const CBiPoint& b);
-int BiShapeEdgeEllipse(const CBiPoint& centre, const CBiVector& major, const CBiVector& minor,
-                       double start, double end);
-int BiShapeEdgeSpline(const SBiSplineControl* spline);
 int BiShapePlane(const CBiPoint& origin, const CBiUnitVector& normal);
-CBiId BiShapeExtrude(const CBiVector& direction, double distance);
-CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double angle);
 CBiId BiShapeRevolve2(const CBiPoint& origin, const CBiUnitVector& axis, double start,
                       double end);
 int BiShapeLoftBegin();

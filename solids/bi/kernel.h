@@ -180,6 +180,23 @@ struct Host {
   int (*interrupt)() = nullptr;  // non-zero: stop
 };
 
+// The edges of a modeller shape list, in metres. A shape is one closed (or open) chain.
+struct ProfileEdge {
+  enum Kind { kLine, kEllipse, kSpline } kind = kLine;
+  CBiPoint a, b;  // line: start, end
+  // Ellipse: centre, unit normal, major-axis vector, minor / major, angles in radians from the
+  // major axis about the normal.
+  CBiPoint centre;
+  CBiVector normal, major;
+  double ratio = 1, start = 0, end = 0;
+  // Spline: control points with their weights, every knot repeated by its multiplicity.
+  int degree = 0;
+  bool rational = false, closed = false;
+  std::vector<CBiPoint> controls;
+  std::vector<double> weights, knots;
+};
+using ProfileShape = std::vector<ProfileEdge>;
+
 // Failures: a call returns null / false and leaves its number in lastError().
 class Kernel {
  public:
@@ -200,6 +217,20 @@ class Kernel {
                                          History& h) = 0;
   virtual std::unique_ptr<Shape> blend(const Shape& s, const std::vector<int>& edges,
                                        double size, bool chamfer, History& h) = 0;
+  // Bodies from a shape list: closed shapes nested in another become its holes. The extrusion
+  // sweeps along v with a draft angle (radians); the revolve turns about the axis by angle
+  // (radians). The test kit extrudes shapes of straight edges only.
+  virtual std::unique_ptr<Shape> extrude(const std::vector<ProfileShape>& shapes,
+                                         const CBiVector& v, double draft, int option) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  virtual std::unique_ptr<Shape> revolve(const std::vector<ProfileShape>& shapes,
+                                         const CBiPoint& origin, const CBiUnitVector& axis,
+                                         double angle) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
   // Bodies from a checked neutral body, one shape per lump. On failure: false, the error set
   // (kBiErrNeutralTopology when the topology is rejected) and `why` in words.
   virtual bool importNeutral(const NeutralBody& body, std::vector<std::unique_ptr<Shape>>& out,

@@ -144,6 +144,7 @@ void ReleaseVisibilityAttrDef() { gVisible = 0; }
 BiAttrDef VisibilityAttrDef() { return gVisible; }
 
 void SetModellerDatabaseHooks(const ModellerDatabaseHooks& hooks) { gHooks = hooks; }
+const ModellerDatabaseHooks& GetModellerDatabaseHooks() { return gHooks; }
 
 void InstallModellerDatabase() {
   PartBlockSources blocks = GetPartBlockSources();

@@ -42,6 +42,7 @@ struct ModellerDatabaseHooks {
   void (*freeRasterBuffers)() = nullptr;
 };
 void SetModellerDatabaseHooks(const ModellerDatabaseHooks& hooks);
+const ModellerDatabaseHooks& GetModellerDatabaseHooks();
 
 // Registers the part file's solid block sources, the reader's new-database hook and the part
 // flow steps "NewSolidDatabase" and "CloseSolidModellerDatabase".

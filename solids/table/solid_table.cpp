@@ -44,6 +44,7 @@ struct Table {
 };
 Table gT;
 SolidTableHooks gHooks;
+void (*gLoadedProc)() = nullptr;
 
 ResType VSol() { return FourCC("VSol"); }
 ResType Slst() { return FourCC("slst"); }
@@ -204,6 +205,7 @@ bool StepSave() {
 }  // namespace
 
 void SetSolidTableHooks(const SolidTableHooks& hooks) { gHooks = hooks; }
+void SetSolidTableLoadedProc(void (*proc)()) { gLoadedProc = proc; }
 
 bool SolidTableLoaded() { return gT.loaded; }
 
@@ -528,6 +530,7 @@ bool LoadSolidTable() {
   } else if (hadSolids && !IsModellerLoaded()) {
     OK_Alert(int16_t(56), int16_t(31));
   }
+  if (gLoadedProc) gLoadedProc();
   return true;
 }
 

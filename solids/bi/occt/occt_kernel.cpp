@@ -4,6 +4,13 @@
 // from the algorithm's own history (Modified, Generated, IsDeleted).
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -386,6 +393,111 @@ Handle(Geom_Surface) MakeSurface(const NeutralSurface& n) {
 
 // A shape with the interface's view of its topology: seam and degenerated edges, and the
 // vertices only they use, are artefacts of the parametrisation and stay out.
+// ---- Shape lists ----------------------------------------------------------------------------
+
+TopoDS_Edge ProfileEdgeOf(const ProfileEdge& e) {
+  switch (e.kind) {
+    case ProfileEdge::kLine:
+      return BRepBuilderAPI_MakeEdge(P(e.a), P(e.b)).Edge();
+    case ProfileEdge::kEllipse: {
+      const gp_Ax2 ax(P(e.centre), gp_Dir(e.normal.x, e.normal.y, e.normal.z),
+                      gp_Dir(e.major.x, e.major.y, e.major.z));
+      const double r = std::sqrt(e.major.x * e.major.x + e.major.y * e.major.y +
+                                 e.major.z * e.major.z);
+      Handle(Geom_Curve) c;
+      if (e.ratio == 1) c = new Geom_Circle(gp_Circ(ax, r));
+      else c = new Geom_Ellipse(gp_Elips(ax, r, r * e.ratio));
+      // A negative sweep runs clockwise about the normal: the same arc, reversed.
+      if (e.end >= e.start) return BRepBuilderAPI_MakeEdge(c, e.start, e.end).Edge();
+      return TopoDS::Edge(BRepBuilderAPI_MakeEdge(c, e.end, e.start).Edge().Reversed());
+    }
+    case ProfileEdge::kSpline: {
+      const int n = int(e.controls.size());
+      TColgp_Array1OfPnt poles(1, n);
+      TColStd_Array1OfReal weights(1, n);
+      for (int i = 0; i < n; ++i) {
+        poles(i + 1) = P(e.controls[size_t(i)]);
+        weights(i + 1) = e.weights[size_t(i)];
+      }
+      std::vector<double> k;
+      std::vector<int> m;
+      for (double v : e.knots) {
+        if (!k.empty() && std::fabs(v - k.back()) < 1e-12) ++m.back();
+        else k.push_back(v), m.push_back(1);
+      }
+      TColStd_Array1OfReal knots(1, int(k.size()));
+      TColStd_Array1OfInteger mults(1, int(k.size()));
+      for (size_t i = 0; i < k.size(); ++i) {
+        knots(int(i) + 1) = k[i];
+        mults(int(i) + 1) = m[i];
+      }
+      Handle(Geom_BSplineCurve) c = e.rational
+                                        ? new Geom_BSplineCurve(poles, weights, knots, mults, e.degree)
+                                        : new Geom_BSplineCurve(poles, knots, mults, e.degree);
+      return BRepBuilderAPI_MakeEdge(c).Edge();
+    }
+  }
+  throw Standard_Failure("unknown edge");
+}
+
+TopoDS_Wire ProfileWireOf(const ProfileShape& shape) {
+  BRepBuilderAPI_MakeWire mw;
+  for (const ProfileEdge& e : shape) mw.Add(ProfileEdgeOf(e));
+  if (!mw.IsDone()) throw Standard_Failure("the edges of a shape do not join");
+  return mw.Wire();
+}
+
+// The closed shapes become planar faces: a shape inside an odd number of others is a hole of
+// the innermost one around it; open shapes are kept as wires (they sweep into sheets).
+void ProfileFacesOf(const std::vector<ProfileShape>& shapes, std::vector<TopoDS_Shape>& out) {
+  std::vector<TopoDS_Wire> closed;
+  std::vector<TopoDS_Face> plain;
+  for (const ProfileShape& sh : shapes) {
+    TopoDS_Wire w = ProfileWireOf(sh);
+    if (!w.Closed()) {
+      out.push_back(w);
+      continue;
+    }
+    BRepBuilderAPI_MakeFace mf(w, true);
+    if (!mf.IsDone()) throw Standard_Failure("a closed shape is not planar");
+    closed.push_back(w);
+    plain.push_back(mf.Face());
+  }
+  const size_t n = closed.size();
+  std::vector<std::vector<size_t>> inside(n);  // the shapes that contain shape i
+  for (size_t i = 0; i < n; ++i) {
+    TopExp_Explorer v(closed[i], TopAbs_VERTEX);
+    const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(v.Current()));
+    for (size_t j = 0; j < n; ++j) {
+      if (i == j) continue;
+      BRepClass_FaceClassifier cls(plain[j], p, 1e-9);
+      if (cls.State() == TopAbs_IN) inside[i].push_back(j);
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (inside[i].size() % 2 != 0) continue;  // a hole
+    BRepBuilderAPI_MakeFace mf(plain[i]);
+    for (size_t h = 0; h < n; ++h) {
+      if (inside[h].size() != inside[i].size() + 1) continue;
+      if (std::find(inside[h].begin(), inside[h].end(), i) == inside[h].end()) continue;
+      mf.Add(closed[h]);
+    }
+    ShapeFix_Face fix(mf.Face());
+    fix.FixOrientation();
+    fix.Perform();
+    out.push_back(fix.Face());
+  }
+}
+
+TopoDS_Shape OneOrCompound(const std::vector<TopoDS_Shape>& parts) {
+  if (parts.size() == 1) return parts[0];
+  TopoDS_Compound c;
+  BRep_Builder b;
+  b.MakeCompound(c);
+  for (const TopoDS_Shape& s : parts) b.Add(c, s);
+  return c;
+}
+
 class OccShape : public Shape {
  public:
   explicit OccShape(const TopoDS_Shape& s) : shape_(s) { build(); }
@@ -854,6 +966,42 @@ class OccKernel : public Kernel {
     return guarded([&]() -> std::unique_ptr<Shape> {
       BRepPrimAPI_MakeSphere mk(P(c), r);
       return std::make_unique<OccShape>(mk.Shape());
+    });
+  }
+  std::unique_ptr<Shape> extrude(const std::vector<ProfileShape>& shapes, const CBiVector& v,
+                                 double draft, int) override {
+    if (draft != 0) {
+      setError(kBiErrNotAvailable);
+      return nullptr;
+    }
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      std::vector<TopoDS_Shape> profiles, swept;
+      ProfileFacesOf(shapes, profiles);
+      for (const TopoDS_Shape& p : profiles) {
+        BRepPrimAPI_MakePrism mk(p, gp_Vec(v.x, v.y, v.z));
+        if (!mk.IsDone()) throw Standard_Failure("the prism failed");
+        swept.push_back(mk.Shape());
+      }
+      if (swept.empty()) throw Standard_Failure("no shape to extrude");
+      return std::make_unique<OccShape>(OneOrCompound(swept));
+    });
+  }
+  std::unique_ptr<Shape> revolve(const std::vector<ProfileShape>& shapes, const CBiPoint& origin,
+                                 const CBiUnitVector& axis, double angle) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      std::vector<TopoDS_Shape> profiles, swept;
+      ProfileFacesOf(shapes, profiles);
+      const gp_Ax1 ax(P(origin), gp_Dir(axis.x, axis.y, axis.z));
+      for (const TopoDS_Shape& p : profiles) {
+        // A full turn is made as one: the seam closes exactly.
+        BRepPrimAPI_MakeRevol mk = std::fabs(std::fabs(angle) - 2 * M_PI) < 1e-12
+                                       ? BRepPrimAPI_MakeRevol(p, ax)
+                                       : BRepPrimAPI_MakeRevol(p, ax, angle);
+        if (!mk.IsDone()) throw Standard_Failure("the revolve failed");
+        swept.push_back(mk.Shape());
+      }
+      if (swept.empty()) throw Standard_Failure("no shape to revolve");
+      return std::make_unique<OccShape>(OneOrCompound(swept));
     });
   }
   std::unique_ptr<Shape> copy(const Shape& s) override {

@@ -469,6 +469,36 @@ class TestKernel : public Kernel {
     m.m[0][3] = lo.x, m.m[1][3] = lo.y, m.m[2][3] = lo.z;
     return std::make_unique<KitShape>(kBlock, m);
   }
+  // A shape of four straight edges that form a parallelogram, swept without draft, is an
+  // affine image of the unit block; every other shape list is not available here.
+  std::unique_ptr<Shape> extrude(const std::vector<ProfileShape>& shapes, const CBiVector& v,
+                                 double draft, int) override {
+    setError(kBiErrNotAvailable);
+    if (shapes.size() != 1 || draft != 0 || shapes[0].size() != 4) return nullptr;
+    const ProfileShape& sh = shapes[0];
+    for (size_t i = 0; i < 4; ++i) {
+      if (sh[i].kind != ProfileEdge::kLine) return nullptr;
+      if ((sh[i].b - sh[(i + 1) % 4].a).length() > 1e-12) return nullptr;  // not a closed chain
+    }
+    const CBiPoint o = sh[0].a;
+    CBiVector e1 = sh[0].b - o, e2 = sh[3].a - o;
+    const CBiVector far = sh[2].a - o;  // the corner opposite o
+    if ((far - (e1 + e2)).length() > 1e-12 || (e1 * e2).length() < 1e-18) return nullptr;
+    CBiPoint base = o;
+    // A right-handed frame keeps the block's faces pointing out.
+    if (((e1 * e2) % v) < 0) std::swap(e1, e2);
+    const CBiVector cols[3] = {e1, e2, v};
+    M34 m;
+    for (int c = 0; c < 3; ++c) {
+      m.m[0][c] = cols[c].x;
+      m.m[1][c] = cols[c].y;
+      m.m[2][c] = cols[c].z;
+    }
+    m.m[0][3] = base.x, m.m[1][3] = base.y, m.m[2][3] = base.z;
+    if (std::fabs(m.det()) < 1e-18) return nullptr;
+    setError(0);
+    return std::make_unique<KitShape>(kBlock, m);
+  }
   std::unique_ptr<Shape> sphere(const CBiPoint& c, double r) override {
     M34 m;
     m.m[0][0] = m.m[1][1] = m.m[2][2] = r;

@@ -482,7 +482,7 @@ TYPED_TEST(BodyContract, SilenceStatesAndHooks) {
 
 TYPED_TEST(BodyContract, DeclaredCallsNotBuiltYetSayNotAvailable) {
   CBiId id = SixInchBlock();
-  EXPECT_EQ(BiShapeExtrude({0, 0, 1}, 1), 0u);
+  EXPECT_EQ(BiShapeLoftEnd(), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiOffset(id, 0, 0.001, 0, nullptr), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
