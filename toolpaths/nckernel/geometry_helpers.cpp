@@ -314,6 +314,9 @@ int32_t NC_Arc_Locate(const double* centre, const double* start, const double* e
   if (std::hypot(start[0] - end[0], start[1] - end[1]) < NC_ZeroTol) return 0;  // a full circle
   if (beta < alpha) beta += 2 * kPi;
   if (phi < alpha) phi += 2 * kPi;
+  // A point within the extension before the lower end was just wrapped past the upper end; take
+  // it back, or the lower extension could never apply.
+  if (phi > beta + b && phi - 2 * kPi >= alpha - a) phi -= 2 * kPi;
   if (phi < alpha - a || phi > beta + b) return 1;
   const double toLow = phi - alpha, toHigh = beta - phi;
   if (toLow < NC_ZeroTolAbs && std::fabs(toLow) < std::fabs(toHigh)) return lowEnd;

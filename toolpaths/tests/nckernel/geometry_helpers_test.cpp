@@ -360,6 +360,15 @@ TEST_F(KernelGeometry, PositionsOnArcsFollowTheDirectionOfTravel) {
   const P3 past{std::cos(kPi / 2 + 0.2), std::sin(kPi / 2 + 0.2), 0};
   EXPECT_EQ(NC_Arc_Locate(c.data(), east.data(), north.data(), 1, 0, 0, past.data()), 1);
   EXPECT_EQ(NC_Arc_Locate(c.data(), east.data(), north.data(), 1, 0, 0.25, past.data()), 3);
+  // The extension before the lower end: 0.2 rad before the start of the counter-clockwise quarter
+  // is off, and with a = 0.25 it is the start; the same point is 0.2 rad past the end of the
+  // clockwise quarter from north to east, whose after-end extension is b.
+  const P3 before{std::cos(-0.2), std::sin(-0.2), 0};
+  EXPECT_EQ(NC_Arc_Locate(c.data(), east.data(), north.data(), 1, 0, 0, before.data()), 1);
+  EXPECT_EQ(NC_Arc_Locate(c.data(), east.data(), north.data(), 1, 0.25, 0, before.data()), 2);
+  EXPECT_EQ(NC_Arc_Locate(c.data(), east.data(), north.data(), 1, 0.15, 0, before.data()), 1);
+  EXPECT_EQ(NC_Arc_Locate(c.data(), north.data(), east.data(), -1, 0, 0.25, before.data()), 3);
+  EXPECT_EQ(NC_Arc_Locate(c.data(), north.data(), east.data(), -1, 0.25, 0, before.data()), 1);
 }
 
 TEST_F(KernelGeometry, NormalsTurningHorizontalAlongAnEdge) {
