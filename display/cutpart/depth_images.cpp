@@ -30,7 +30,7 @@ void Journal(Handle h) {
   if (gJournal.count < 8) gJournal.handles[gJournal.count++] = h;
 }
 
-[[noreturn]] void Shortage() { throw RenderMemoryShortage(0); }
+[[noreturn]] void Shortage() { throw RenderRecovery(0); }
 
 Handle NewJournaled(Size bytes) {
   Handle h = NewHandle(bytes);

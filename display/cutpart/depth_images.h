@@ -70,12 +70,13 @@ ToolSlotState& ToolSlot(int32_t slot);    // slot 0..63 (clamped)
 // Every slot back to its state at load (images are not disposed; see DisposeStockImage).
 void ResetCutPartSlots();
 
-// The render's memory shortage inside an image build: thrown where an allocation fails, caught
-// at the step's recovery point, which then calls ReleaseImageAllocJournal.
-class RenderMemoryShortage : public std::exception {
+// A jump to one of the render's recovery points: thrown where an allocation fails inside an
+// image build (or where a tool is too large for whole images), caught where the step set its
+// recovery point, which then calls ReleaseImageAllocJournal.
+class RenderRecovery : public std::exception {
  public:
-  explicit RenderMemoryShortage(int32_t point) : point_(point) {}
-  const char* what() const noexcept override { return "cut-part render: out of memory"; }
+  explicit RenderRecovery(int32_t point) : point_(point) {}
+  const char* what() const noexcept override { return "cut-part render: step abandoned"; }
   // 0 playback step and stock build, 1 tool-image build, 2 tool stamping.
   int32_t point() const { return point_; }
 
@@ -120,7 +121,7 @@ bool ImagePixelAt(const CPRImage& image, int32_t slot, int32_t v, int32_t h, int
                   int32_t* pixel);
 
 // Appends one layer to the tile, every pixel fillDepth and fillColor. Throws
-// RenderMemoryShortage (point 0) when memory runs out; the tile is then as it was, and what the
+// RenderRecovery (point 0) when memory runs out; the tile is then as it was, and what the
 // call had created is listed in the journal.
 void AddImageLayer(CPRImage& image, int32_t tileIndex, int16_t fillDepth, uint16_t fillColor,
                    int32_t slot);

@@ -273,7 +273,7 @@ TEST_F(DepthImageTest, ShortageInsideAddImageLayerLeavesTheImageConsistent) {
   bool thrown = false;
   try {
     FillImageGaps(*img, 4, 0);
-  } catch (const RenderMemoryShortage& e) {
+  } catch (const RenderRecovery& e) {
     thrown = true;
     EXPECT_EQ(e.point(), 0);
     EXPECT_GT(GetImageAllocJournal().count, 0);

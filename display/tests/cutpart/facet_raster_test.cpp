@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/cutpart/depth_images.h"
+#include "display/tests/cutpart/shape_fixture.h"
 #include "display/cutpart/facet_raster.h"
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/stock_build.h"
@@ -14,56 +15,8 @@
 
 namespace {
 
-// Builds one shape record from polygons over a vertex list.
-struct ShapeBuilder {
-  std::vector<TPt3d> points;
-  struct Poly {
-    std::vector<uint32_t> idx;
-    bool top;
-    bool convex;
-    uint16_t colour;
-  };
-  std::vector<Poly> polys;
-
-  template <class T>
-  static Handle ToHandle(const std::vector<T>& v) {
-    Handle h = NewHandle(Size(v.size() * sizeof(T)));
-    std::memcpy(*h, v.data(), v.size() * sizeof(T));
-    return h;
-  }
-  ShapeRecord* Build(int32_t colourSlot = 0) const {
-    ShapeRecord* list = AllocShapeList(1);
-    ShapeRecord& s = list[0];
-    s.pointCount = int32_t(points.size());
-    s.points = ToHandle(points);
-    s.facetCount = int32_t(polys.size());
-    s.colourSlot = colourSlot;
-    s.facets = NewHandleClear(Size(35 * polys.size()));
-    for (size_t i = 0; i < polys.size(); ++i) {
-      ShapeFacet f{};
-      f.side = polys[i].top ? 1 : 0;
-      f.visible = 1;
-      f.convex = polys[i].convex ? 1 : 0;
-      f.vertexCount = int32_t(polys[i].idx.size());
-      f.indices = ToHandle(polys[i].idx);
-      f.colours = ToHandle(std::vector<uint16_t>(polys[i].idx.size(), polys[i].colour));
-      std::memcpy(*s.facets + 35 * i, &f, sizeof f);
-    }
-    return list;
-  }
-};
-
-// The box x 50..250, y 50..250 (pixels) between depths top and bottom: top and bottom faces and
-// four walls seen edge-on.
-ShapeBuilder BoxShape(double x0, double x1, double y0, double y1, double top, double bottom) {
-  ShapeBuilder b;
-  b.points = {{x0, y0, top},    {x1, y0, top},    {x1, y1, top},    {x0, y1, top},
-              {x0, y0, bottom}, {x1, y0, bottom}, {x1, y1, bottom}, {x0, y1, bottom}};
-  b.polys = {{{0, 1, 2, 3}, true, true, 200},  {{7, 6, 5, 4}, false, true, 0},
-             {{0, 1, 5, 4}, false, true, 0},   {{1, 2, 6, 5}, false, true, 0},
-             {{2, 3, 7, 6}, false, true, 0},   {{3, 0, 4, 7}, false, true, 0}};
-  return b;
-}
+using cutparttest::BoxShape;
+using cutparttest::ShapeBuilder;
 
 class FacetRasterTest : public ::testing::Test {
  protected:
