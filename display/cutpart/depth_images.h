@@ -64,6 +64,8 @@ struct ToolSlotState {
   Ptr shapes = nullptr;
   SpanRgn* spans = nullptr;
   uint8_t flags[3] = {0, 0, 0};  // how the playback shows the tool (see ToolSlotMode)
+  uint8_t highlight = 0;         // cut surfaces shown in ramp 2
+  double depthOffset = 0.0;      // depth offset the tool's shapes were built with
 };
 StockSlotState& StockSlot(int32_t slot);  // slot 0..31 (clamped)
 ToolSlotState& ToolSlot(int32_t slot);    // slot 0..63 (clamped)
