@@ -152,6 +152,19 @@ TEST_F(StockCuttingTest, RemovingLayerZeroShowsTheDeeperLayersTopColour) {
   EXPECT_EQ(Pixel(25, 25), Shade(0));
 }
 
+TEST_F(StockCuttingTest, AToolFacetFarAboveTheSceneSaturatesAndCutsNothing) {
+  // Walked depths all above 32767: stored at 32000, the tool then lies above the stock.
+  const int t = Tool(20, 30, 20, 30, 45000, 40000, 300);
+  const CPRTile* tt = ImageTile(*tools_[t], 0);
+  const int w = tools_[t]->bounds.right - tools_[t]->bounds.left;
+  EXPECT_EQ(LayerDepths(tt->topDepths, 0)[5 * w + 5], 32000);
+  EXPECT_EQ(LayerDepths(tt->bottomDepths, 0)[5 * w + 5], 32000);
+  Rect rect;
+  EXPECT_FALSE(Cut(t, &rect));
+  EXPECT_NEAR(StockVolume(0), 16.0, 1e-9);
+  EXPECT_EQ(At(25, 25), (std::vector<double>{0.0, -1.0}));
+}
+
 TEST_F(StockCuttingTest, NothingWithoutAStockImage) {
   const int t = Tool(20, 30, 20, 30, 5000, -2500, 300);
   Rect rect;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/cutpart/depth_images.h"
@@ -101,6 +102,9 @@ TEST_F(StampTest, AnEndMillAlongALineRemovesTheSlotVolume) {
   BuildToolImages(1, 0);
   ASSERT_NE(GetToolImage(1), nullptr);
   TrimToolSpans(ToolSlot(1).spans, GetToolImage(1), 0, true);
+  uint32_t* px = reinterpret_cast<uint32_t*>((*port_->portPixMap)->baseAddr);
+  const int stride = ((*port_->portPixMap)->rowBytes & 0x3FFF) / 4;
+  for (int i = 0; i < 400 * stride; ++i) px[i] = 0x123456;
   // From (0.5, 1) to (1.5, 1) inch at z -0.25: pixels x 150..250 on row 200.
   int changedCount = 0;
   for (int x = 150; x <= 250; ++x) {
@@ -125,6 +129,23 @@ TEST_F(StampTest, AnEndMillAlongALineRemovesTheSlotVolume) {
   int32_t pixel = 0;
   ASSERT_TRUE(ImagePixelAt(*GetStockImage(0), 0, 200, 200, &tile, &pixel));
   EXPECT_EQ(LayerColors(ImageTile(*GetStockImage(0), tile)->topColors, 0)[pixel], 300);
+  // The off-screen picture: the slot (pixel centres within the cutter's radius of the path,
+  // less a pixel for the polygon's edge) in the tool's cut colour, everything farther away
+  // untouched.
+  const uint32_t cut = CutPartPixelWriter().shadeTable[300];
+  int inSlot = 0;
+  for (int v = 0; v < 400; ++v)
+    for (int h = 0; h < 400; ++h) {
+      const double cx = std::clamp(h + 0.5, 150.0, 250.0);
+      const double dist = std::hypot(h + 0.5 - cx, v + 0.5 - 200.0);
+      if (dist < 24) {
+        ++inSlot;
+        ASSERT_EQ(px[v * stride + h], cut) << v << "," << h;
+      } else if (dist > 26) {
+        ASSERT_EQ(px[v * stride + h], 0x123456u) << v << "," << h;
+      }
+    }
+  EXPECT_GT(inSlot, 100 * 48);
 }
 
 TEST_F(StampTest, ShowingCutsAndPaintsTheCompositeWithTheToolAndTheNewSurface) {
