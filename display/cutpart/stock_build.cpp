@@ -1,9 +1,13 @@
 #include "display/cutpart/stock_build.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "display/cutpart/depth_images.h"
+#include "display/cutpart/facet_raster.h"
 #include "display/cutpart/raster_memory.h"
+#include "display/cutpart/render_colors.h"
+#include "display/cutpart/shape_records.h"
 #include "pathdata/spans/span_rgn.h"
 #include "platform/memory.h"
 
@@ -49,6 +53,54 @@ CPRImage* LayStockGrid(int32_t slot, Rect* r, int32_t maxTiles, SpanRgn** region
   image->tiles = tiles;
   *region = rgn;
   return image;
+}
+
+void BuildStockImage(int32_t slot, const int32_t* /*extraSolids*/, int32_t /*extraCount*/) {
+  if (slot < 0 || slot >= kStockSlots) return;
+  StockSlotState& s = StockSlot(slot);
+  RenderPixels px;
+  const Rect port = ReadRenderPixels(RenderPort(), &px) ? px.bounds : Rect{0, 0, 0, 0};
+  Rect r = port;
+  bool inside = true;
+  const auto* shapes = reinterpret_cast<const ShapeRecord*>(s.shapes);
+  const int32_t n = ShapeListCount(shapes);
+  double e = 3.4e38, d = -3.4e38, f = 3.4e38, c = -3.4e38;  // min x, max x, min y, max y
+  for (int32_t i = 0; i < n; ++i) {
+    double box[6];
+    std::memcpy(box, shapes[i].box, sizeof box);
+    d = std::max(d, box[0]);
+    c = std::max(c, box[1]);
+    e = std::min(e, box[3]);
+    f = std::min(f, box[4]);
+  }
+  auto side = [](double v) { return int16_t(std::clamp(v, -32767.0, 32767.0)); };
+  if (e <= r.left) inside = false; else r.left = side(e);
+  if (d + 1 >= r.right) inside = false; else r.right = side(d + 1);
+  if (f <= r.top) inside = false; else r.top = side(f);
+  if (c + 1 >= r.bottom) inside = false; else r.bottom = side(c + 1);
+  DisposeStockImage(slot);
+  FreeSpanRgns(&s.spans);
+  if (n == 0 || r.top >= r.bottom || r.left >= r.right) return;
+  SpanRgn* region = nullptr;
+  CPRImage* image = LayStockGrid(slot, &r, 181, &region);
+  if (!image) return;
+  struct Owner {
+    CPRImage*& image;
+    SpanRgn*& region;
+    ~Owner() {
+      DisposeImages(&image);
+      FreeSpanRgns(&region);
+    }
+  } owner{image, region};  // released when a recovery jump leaves the build
+  RasterizeFacets(shapes, n, *image, region, inside, slot);
+  if (n > 1) MergeTouchingLayers(*image, slot);
+  FillImageGaps(*image, (int32_t(r.right) - r.left) / s.tileSize.h, slot);
+  if (!OffsetClipSpanRgn(region, 0, 0, port)) FreeSpanRgns(&region);
+  ComputeRowLimits(*image, slot);
+  SetStockImage(slot, image);
+  s.spans = region;
+  image = nullptr;
+  region = nullptr;
 }
 
 void SetStockSpanRgn(int32_t slot, SpanRgn* region) {

@@ -23,6 +23,14 @@ TileRun StockTileRun(int32_t extent, int32_t maxCount);
 // out. maxTiles caps the tiles along each side (0: no cap).
 CPRImage* LayStockGrid(int32_t slot, Rect* r, int32_t maxTiles, SpanRgn** region);
 
+// The stock image of a work-piece slot from its stock-shape list (StockSlot(slot).shapes): the
+// grid over the shapes' screen rectangle within the render port (at most 181 tiles a side),
+// the facets rasterised, touching layers merged, gaps filled, the region clipped to the port and
+// the row limits computed; image and region are stored in the slot (both null when the
+// rectangle is empty). Extra solids are rasterised by the solid-body code; until it exists they
+// are left out.
+void BuildStockImage(int32_t slot, const int32_t* extraSolids, int32_t extraCount);
+
 void SetStockSpanRgn(int32_t slot, SpanRgn* region);
 SpanRgn* GetStockSpanRgn(int32_t slot);
 void SetToolSpanRgn(int32_t slot, SpanRgn* regions);

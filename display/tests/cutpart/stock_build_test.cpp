@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <vector>
+
 #include "display/cutpart/depth_images.h"
 #include "display/cutpart/raster_memory.h"
 #include "display/cutpart/stock_build.h"
@@ -133,6 +137,97 @@ TEST_F(MergeTest, RowLimitsOfStockAndToolImages) {
   EXPECT_EQ(tl[0], -7);
   EXPECT_EQ(tl[1], 32767);
   DisposeImages(&tool);
+}
+
+}  // namespace
+
+#include "display/cutpart/render_colors.h"
+#include "display/cutpart/shape_records.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/tests/cutpart/shape_fixture.h"
+#include "platform/quickdraw.h"
+
+namespace {
+
+class BuildStockTest : public ::testing::Test {
+ protected:
+  void Open(int16_t width, int16_t height, int16_t depth = 32) {
+    InitGraf();
+    ResetCutPartSlots();
+    Rect r{0, 0, height, width};
+    port_ = NewOffscreenPort(&r, depth);
+    ASSERT_NE(port_, nullptr);
+    SetGeoWindowPorts(nullptr, port_);
+  }
+  void TearDown() override {
+    DisposeStockImage(2);
+    FreeSpanRgns(&StockSlot(2).spans);
+    ReleaseShapeList(&shapes_);
+    ResetCutPartSlots();
+    SetGeoWindowPorts(nullptr, nullptr);
+    if (port_) DisposeOffscreenPort(port_);
+    QDShutdown();
+  }
+  // Stock shapes of slot 2 from boxes given as {x0, x1, y0, y1, top, bottom}.
+  void Shapes(std::initializer_list<std::array<double, 6>> boxes) {
+    shapes_ = AllocShapeList(int32_t(boxes.size()));
+    int i = 0;
+    for (const auto& b : boxes) {
+      ShapeRecord* one = cutparttest::BoxShape(b[0], b[1], b[2], b[3], b[4], b[5]).Build();
+      std::memcpy(&shapes_[i++], one, sizeof(ShapeRecord));
+      DisposePtr(reinterpret_cast<Ptr>(one));  // its handles now belong to shapes_
+    }
+    StockSlot(2).shapes = reinterpret_cast<Ptr>(shapes_);
+  }
+  std::vector<double> At(int v, int h) {
+    double values[8];
+    const int32_t n = StockIntervalsAt(2, {int16_t(v), int16_t(h)}, 8, values, nullptr);
+    return std::vector<double>(values, values + std::max(n, 0));
+  }
+  CGrafPtr port_ = nullptr;
+  ShapeRecord* shapes_ = nullptr;
+};
+
+TEST_F(BuildStockTest, AStockFiveThousandPixelsWideGets181ColumnsOf28) {
+  Open(5200, 40, 8);  // 8-bit: a row of 5200 pixels fits the pixel map's stride
+  Shapes({{100, 5100, 10, 30, 100, -100}});
+  BuildStockImage(2, nullptr, 0);
+  const CPRImage* img = GetStockImage(2);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(StockSlot(2).tileSize.h, 28);
+  EXPECT_EQ(img->bounds.left, 100);
+  EXPECT_EQ(img->bounds.right, 100 + 5068);
+  EXPECT_EQ(img->tileCount % 181, 0);
+  EXPECT_EQ(At(20, 5099), (std::vector<double>{100, -100}));
+}
+
+TEST_F(BuildStockTest, StackedShapesMergeWhenTheyMeetWithinOneUnit) {
+  Open(100, 100);
+  StockSlot(2).depthScale = 1;
+  Shapes({{10, 50, 10, 50, 100, 50}, {10, 50, 10, 50, 49, 0},
+          {60, 90, 10, 50, 100, 50}, {60, 90, 10, 50, 48, 0}});
+  BuildStockImage(2, nullptr, 0);
+  ASSERT_NE(GetStockImage(2), nullptr);
+  EXPECT_EQ(At(20, 20), (std::vector<double>{100, 0}));
+  EXPECT_EQ(At(20, 70), (std::vector<double>{100, 50, 48, 0}));
+}
+
+TEST_F(BuildStockTest, AStockBeyondThePortKeepsThePortsEdge) {
+  Open(100, 100);
+  Shapes({{-20, 50, 10, 60, 100, -100}});
+  BuildStockImage(2, nullptr, 0);
+  const CPRImage* img = GetStockImage(2);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->bounds.left, 0);
+  EXPECT_EQ(img->bounds.top, 10);
+  EXPECT_EQ(At(30, 0).size(), 2u);
+  EXPECT_EQ(SpanAt(*StockSlot(2).spans, 30).lo, 0);
+  // No shapes: nothing in the slot.
+  ReleaseShapeList(&shapes_);
+  StockSlot(2).shapes = nullptr;
+  BuildStockImage(2, nullptr, 0);
+  EXPECT_EQ(GetStockImage(2), nullptr);
+  EXPECT_EQ(StockSlot(2).spans, nullptr);
 }
 
 }  // namespace
