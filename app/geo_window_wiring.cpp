@@ -36,6 +36,7 @@
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/log.h"
+#include "solids/table/screen_boxes.h"
 
 namespace {
 
@@ -270,7 +271,34 @@ int32_t RunPngRender() {
 
 // ---- Wiring --------------------------------------------------------------------------------------
 
+void WireSolidView() {
+  SolidViewHooks v = GetSolidViewHooks();
+  v.setDisplayCS = [](int16_t cs, int modellerFlag) { SetDisplayCS(cs, modellerFlag != 0); };
+  v.worldToView = [](const TPt3d& p, double* x, double* y) {
+    // No geometry window, no view to project through.
+    if (GetGeoWindow() == nullptr) return false;
+    TPt3d q = p;
+    WorldToView(&q);
+    if (x) *x = q.x;
+    if (y) *y = q.y;
+    return true;
+  };
+  v.portRect = [](Rect* out) {
+    if (out == nullptr || GetGeoWindow() == nullptr) return false;
+    *out = GetGeoPortRect();
+    return true;
+  };
+  // The solids ask for a rebuild of the image; the window keeps its image only without one.
+  v.refreshGeoWindow = [](bool rebuild, const Rect* area) { RefreshGeoWindow(!rebuild, area); };
+  v.isFullRedrawPending = IsWholeGeoWindowInvalid;
+  v.displayBarItem6On = [] { return GetDisplayBarItem(6) != 0; };
+  v.displayBarItem7 = [] { return GetDisplayBarItem(7); };
+  v.displayBarItem11On = [] { return GetDisplayBarItem(11) != 0; };
+  SetSolidViewHooks(v);
+}
+
 void WireGeoWindow() {
+  WireSolidView();
   RegisterAppStep("GetOpenGLRender", [] {
     GetOpenGLRender();
     return true;

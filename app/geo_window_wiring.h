@@ -6,6 +6,9 @@
 
 // Run once before start-up (from KorvanexMain).
 void WireGeoWindow();
+// The solids' view of the display (part of WireGeoWindow): projection, the geometry window's
+// port and repaint, and the display-options toolbar's items 6, 7 and 11.
+void WireSolidView();
 
 // "-size WxH": the content size of the geometry window (default 800 x 600). False, with
 // `error` naming the option, for a size that does not parse, is 0, or is wider than 4,095

@@ -23,7 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -145,6 +147,7 @@ constexpr double kMaxClipperRatio = 0.5, kMaxBoostRatio = 2.0, kMaxExponent = 1.
 struct BoolFigures {
   double seconds[3] = {0, 0, 0};  // union, intersection, a less b
   double cpu[3] = {0, 0, 0};      // ours: the thread's CPU seconds of the best run
+  int runs[3] = {1, 1, 1};        // ours: how many runs the best was taken from
   double area[3] = {0, 0, 0};
   int loops[3] = {0, 0, 0};
 };
@@ -165,33 +168,56 @@ double ExactArea(CPathRgn& r) {
   return r.direction() == 1 ? a : -a;
 }
 
-BoolFigures OursBooleans(CPathRgn& ra, CPathRgn& rb, int repeats) {
-  BoolFigures f;
+// Ours on each pair of regions, the pairs taken in turn round after round: at least repeats rounds,
+// and with repeats above 1 as many more as fit in two seconds (up to 50). From the second round on,
+// a pair runs as many times in a round as its first run fits in the slowest pair's (up to 8), so
+// that each size is timed for about as long, and the short ones by more than a handful of runs.
+// The best of each pair's runs counts. On a shared machine a burst of the neighbours' work slows
+// every run it meets; runs of the sizes in turn meet the same bursts, where the runs of each size
+// apart (a best of many short runs against a best of a few long ones) may not, and the exponent
+// would then measure the machine.
+std::vector<BoolFigures> OursBooleans(const std::vector<std::pair<CPathRgn*, CPathRgn*>>& pairs, int repeats) {
+  std::vector<BoolFigures> f(pairs.size());
   for (int op = 0; op < 3; ++op) {
-    double best = 1e300, bestCpu = 1e300, spent = 0;
-    // At least repeats runs, and on a small star as many more as fit in a quarter of a second (up
-    // to 50): a best of three short runs on a shared machine says more about the machine.
-    for (int k = 0; k < std::max(1, repeats) || (repeats > 1 && spent < 0.25 && k < 50); ++k) {
-      CPathRgn out;
-      RgnBoolStatus st;
-      RgnBoolOptions o;
-      o.tolerance = 0.001 * xAccuracy;
-      o.filter = op == 0 ? UnionHitFilter : CutHitFilter;
-      const double c0 = bench::ThreadCpuSeconds();
-      const auto t0 = Clock::now();
-      if (op == 0) RgnUnion(st, ra, rb, out, o);
-      else if (op == 1) RgnIntersect(st, ra, rb, out, o);
-      else RgnSubtract(st, ra, rb, out, o);
-      const double secs = bench::Seconds(t0, Clock::now());
-      spent += secs;
-      best = std::min(best, secs);
-      bestCpu = std::min(bestCpu, bench::ThreadCpuSeconds() - c0);
-      if (st.error != 0) std::printf("  ours: boolean %d reported error %d\n", op, int(st.error));
-      f.area[op] = ExactArea(out);
-      f.loops[op] = out.shape_count();
+    std::vector<double> best(pairs.size(), 1e300), bestCpu(pairs.size(), 1e300), first(pairs.size(), 0);
+    std::vector<int> runs(pairs.size(), 0), times(pairs.size(), 1);
+    double spent = 0;
+    for (int round = 0; round < std::max(1, repeats) || (repeats > 1 && spent < 2.0 && round < 50); ++round) {
+      if (round == 1) {
+        const double slowest = *std::max_element(first.begin(), first.end());
+        for (size_t p = 0; p < pairs.size(); ++p)
+          times[p] = std::clamp(int(slowest / std::max(first[p], 1e-9)), 1, 8);
+      }
+      for (size_t p = 0; p < pairs.size(); ++p)
+        for (int t = 0; t < times[p]; ++t) {
+          CPathRgn out;
+          RgnBoolStatus st;
+          RgnBoolOptions o;
+          o.tolerance = 0.001 * xAccuracy;
+          o.filter = op == 0 ? UnionHitFilter : CutHitFilter;
+          CPathRgn& ra = *pairs[p].first;
+          CPathRgn& rb = *pairs[p].second;
+          const double c0 = bench::ThreadCpuSeconds();
+          const auto t0 = Clock::now();
+          if (op == 0) RgnUnion(st, ra, rb, out, o);
+          else if (op == 1) RgnIntersect(st, ra, rb, out, o);
+          else RgnSubtract(st, ra, rb, out, o);
+          const double secs = bench::Seconds(t0, Clock::now());
+          spent += secs;
+          if (round == 0) first[p] = secs;
+          ++runs[p];
+          best[p] = std::min(best[p], secs);
+          bestCpu[p] = std::min(bestCpu[p], bench::ThreadCpuSeconds() - c0);
+          if (st.error != 0) std::printf("  ours: boolean %d reported error %d\n", op, int(st.error));
+          f[p].area[op] = ExactArea(out);
+          f[p].loops[op] = out.shape_count();
+        }
     }
-    f.seconds[op] = best;
-    f.cpu[op] = bestCpu;
+    for (size_t p = 0; p < pairs.size(); ++p) {
+      f[p].seconds[op] = best[p];
+      f[p].cpu[op] = bestCpu[p];
+      f[p].runs[op] = runs[p];
+    }
   }
   return f;
 }
@@ -277,21 +303,29 @@ void PolygonRegion(const cliptest::Poly& p, CPathRgn& r) {
 const char* Met(bool ok) { return ok ? "met" : "NOT met"; }
 
 // Union, intersection and difference of the star pairs of 5,000 elements, `elements` and `largest`:
-// ours on the exact arcs (best of `repeats` and more on the small stars), Clipper1 and boost.geometry once each on the chords
-// for the stars up to `elements`, and ours once more on those chords for the areas. Prints times,
-// areas, loop counts, the ratios and the exponent.
+// ours on the exact arcs (the sizes in turn, best of `repeats` rounds and more as fit in two seconds),
+// Clipper1 and boost.geometry once each on the chords for the stars up to `elements`, and ours once
+// more on those chords for the areas. Prints times, areas, loop counts, the ratios and the exponent.
 void CompareBooleans(int elements, int repeats, int largest) {
   const char* names[3] = {"union", "intersection", "a less b"};
   std::vector<int> sizes{5000, elements, largest};
+  for (int& n : sizes) n -= n % 4;
   std::sort(sizes.begin(), sizes.end());
   sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-  std::vector<BoolFigures> ours;
+  std::vector<std::unique_ptr<CPathRgn>> regions;
+  std::vector<std::pair<CPathRgn*, CPathRgn*>> pairs;
   for (int n : sizes) {
-    n -= n % 4;
-    CPathRgn ra(1, 0), rb(1, 0);
-    StarPair(n, ra, rb);
-    ours.push_back(OursBooleans(ra, rb, repeats));
-    const BoolFigures& o = ours.back();
+    regions.push_back(std::make_unique<CPathRgn>(1, 0));
+    regions.push_back(std::make_unique<CPathRgn>(1, 0));
+    StarPair(n, *regions[regions.size() - 2], *regions.back());
+    pairs.emplace_back(regions[regions.size() - 2].get(), regions.back().get());
+  }
+  const std::vector<BoolFigures> ours = OursBooleans(pairs, repeats);
+  for (size_t s = 0; s < sizes.size(); ++s) {
+    const int n = sizes[s];
+    CPathRgn& ra = *pairs[s].first;
+    CPathRgn& rb = *pairs[s].second;
+    const BoolFigures& o = ours[s];
     const bool refs = n <= elements;
     BoolFigures c, b, oc;
     if (refs) {
@@ -304,11 +338,11 @@ void CompareBooleans(int elements, int repeats, int largest) {
       CPathRgn ca(1, 0), cb(1, 0);
       PolygonRegion(pa, ca);
       PolygonRegion(pb, cb);
-      oc = OursBooleans(ca, cb, 1);
+      oc = OursBooleans({{&ca, &cb}}, 1).front();
     }
     for (int op = 0; op < 3; ++op) {
-      std::printf("booleans: %6d-element stars, %-12s ours %8.4f s, CPU %8.4f s (%d loops, area %.4f)", n,
-                  names[op], o.seconds[op], o.cpu[op], o.loops[op], o.area[op]);
+      std::printf("booleans: %6d-element stars, %-12s ours %8.4f s, CPU %8.4f s, best of %d (%d loops, area %.4f)", n,
+                  names[op], o.seconds[op], o.cpu[op], o.runs[op], o.loops[op], o.area[op]);
       if (refs) {
         const double rc = o.seconds[op] / c.seconds[op], rbst = o.seconds[op] / b.seconds[op];
         const double worst = std::max(std::fabs(oc.area[op] - c.area[op]), std::fabs(oc.area[op] - b.area[op]));
@@ -317,7 +351,7 @@ void CompareBooleans(int elements, int repeats, int largest) {
                     " ours on the same chords %.4f (%d loops), areas within %.5f %% [%s <= 0.01 %%]",
                     c.seconds[op], c.loops[op], c.area[op], b.seconds[op], b.loops[op], b.area[op], rc, rbst,
                     oc.area[op], oc.loops[op], within, Met(within <= 0.01));
-        if (n == elements)
+        if (n == elements - elements % 4)
           std::printf(" [%s <= %.1f x clipper, %s <= %.1f x boost]", Met(rc <= kMaxClipperRatio), kMaxClipperRatio,
                       Met(rbst <= kMaxBoostRatio), kMaxBoostRatio);
       }

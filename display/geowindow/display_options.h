@@ -44,10 +44,47 @@ bool IsDisplayBarItem6And7On();
 // The axis letter text (counted, 256 bytes) of axis 0..2 of a CS: the wrapped axis text in the
 // long form of a wrapping CS, else the plain label.
 StringPtr GetAxisLabel(StringPtr buffer, int16_t cs, int32_t axis, bool longForm);
-// Rewrites the axis texts of the open windows (375: all). Nothing while no part is open; the
-// windows that show them are reached through the hook the window layer installs.
+// The axis texts the windows show (counted strings): short (L), of the work piece's reference
+// CS (M) and long (W) texts of axes 0..2 of the current CS; for a lathe part D1 and DM1, the
+// second (radius) form of axis 1 of the current and the reference CS, else empty.
+struct AxisLabelTexts {
+  Str255 L[3];
+  Str255 M[3];
+  Str255 W[3];
+  Str255 D1;
+  Str255 DM1;
+};
+void GetAxisLabelTexts(AxisLabelTexts* out);
+
+// The windows that show axis texts, as the window layer reaches them. A null member: no window
+// is open, nothing is set, items count as off and radio groups choose 0.
+struct AxisLabelWindowHooks {
+  bool (*isOpen)(int16_t window) = nullptr;
+  void (*setItemTitle)(int16_t window, int16_t item, ConstStr255Param text) = nullptr;
+  void (*setWindowTitle)(int16_t window, ConstStr255Param text) = nullptr;
+  bool (*itemOn)(int16_t window, int16_t item) = nullptr;
+  int32_t (*radioChoice)(int16_t window, int16_t group) = nullptr;
+  void (*showItem)(int16_t window, int16_t item, bool visible) = nullptr;
+  void (*invalItem)(int16_t window, int16_t item) = nullptr;
+  // The window object's own refresh after its texts changed (375: every window's).
+  void (*refreshWindow)(int16_t window) = nullptr;
+  // The process dialogs: their three tabs with axis texts (before the windows) and their own
+  // axis texts (after them); then the status display.
+  void (*refreshProcessTabs)() = nullptr;
+  void (*updateProcessDialogs)() = nullptr;
+  void (*refreshStatus)() = nullptr;
+  // The current interaction mode and, for mode 14 of window 11, the item its table names.
+  int32_t (*interactionMode)() = nullptr;
+  int16_t (*modeItem)(int32_t mode) = nullptr;
+};
+void SetAxisLabelWindowHooks(const AxisLabelWindowHooks& hooks);
+// Rewrites the axis texts of the open windows (375: all) as item titles; nothing while no part
+// is open.
 void UpdateAxisLabels(int16_t window);
-void SetAxisLabelWindowsHook(void (*hook)(int16_t window));
+// Titles of the coordinate-system list (window 122) and, while it is open, the workgroup list
+// (window 10): the current CS's and workgroup's names without their number prefix.
+void SetCSWindowCaption();
+void SetWGWindowCaption();
 // In place. The reversed text keeps at most 255 characters.
 void RemoveBlanks(char* text);
 void ReverseString(char* text);

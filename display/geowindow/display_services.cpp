@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
@@ -10,7 +11,10 @@
 #include "geometry/clipping.h"
 #include "pathdata/elements/feature.h"
 #include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
 #include "services/alerts.h"
+#include "services/ticks.h"
 
 // ---- Folders -------------------------------------------------------------------------------------
 
@@ -211,4 +215,135 @@ void QueueSegmentLabel(char letter, int32_t number, const TPt3d& start, const TP
   if (!ClipSegmentToRect(a, b, GetGeoPortRect())) return;
   const Point mid{int16_t(std::floor((a.y + b.y) / 2 + 0.5)), int16_t(std::floor((a.x + b.x) / 2 + 0.5))};
   QueueGeoLabel(mid, letter, number, 1);
+}
+
+// ---- Busy animation ------------------------------------------------------------------------------
+
+namespace {
+
+struct BusyPicture {
+  bool chosen = false;
+  int16_t current = 0, first = 0, last = 0, loopStart = 0;
+  Rect rect{0, 0, 0, 0};
+  uint32_t lastTick = 0;
+};
+BusyPicture gBusy;
+BusyPictureHooks gBusyHooks;
+
+void ChooseBusyLoop() {
+  const bool cam = gBusyHooks.cadCamState && gBusyHooks.cadCamState() == 2;
+  if (cam) {
+    gBusy.first = 21000, gBusy.last = 21013, gBusy.loopStart = 21006;
+    gBusy.rect = Rect{152, 6, 162, 14};
+  } else {
+    gBusy.first = 80, gBusy.last = 90, gBusy.loopStart = 85;
+    gBusy.rect = Rect{151, 9, 166, 21};
+  }
+  gBusy.current = gBusy.first;
+  gBusy.lastTick = CurrentTicks();
+  gBusy.chosen = true;
+}
+
+}  // namespace
+
+void SetBusyPictureHooks(const BusyPictureHooks& hooks) {
+  gBusyHooks = hooks;
+  gBusy = BusyPicture{};
+}
+
+void AnimateBusyPicture(bool restart) {
+  if (restart || !gBusy.chosen) {
+    ChooseBusyLoop();
+    return;
+  }
+  const uint32_t now = CurrentTicks();
+  if (now - gBusy.lastTick < 3) return;
+  gBusy.lastTick = now;
+  if (WindowPtr w = gBusyHooks.window ? gBusyHooks.window() : nullptr) {
+    if (Handle pic = GetResource(FourCC("PICT"), gBusy.current)) {
+      GrafPtr saved = GetQDPort();
+      SetPort(w);
+      DrawPicture(reinterpret_cast<PicHandle>(pic), &gBusy.rect);
+      SetPort(saved);
+    }
+  }
+  gBusy.current = gBusy.current >= gBusy.last ? gBusy.loopStart : int16_t(gBusy.current + 1);
+}
+
+int16_t GetBusyPictureId() { return gBusy.current; }
+Rect GetBusyPictureRect() { return gBusy.rect; }
+
+// ---- Pictures from bitmaps -----------------------------------------------------------------------
+
+namespace {
+
+void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
+  out[at] = uint8_t(v & 0xFF);
+  out[at + 1] = uint8_t(v >> 8);
+}
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+BitmapInfoHeader MakeBitmapInfo(const DeviceBitmap& bitmap) {
+  BitmapInfoHeader h;
+  h.width = bitmap.width;
+  h.height = bitmap.height;
+  const int32_t c = int32_t(bitmap.planes) * bitmap.bitsPerPixel;
+  if (c <= 1) h.bitCount = 1;
+  else if (c <= 4) h.bitCount = 4;
+  else if (c <= 8) h.bitCount = 8;
+  else if (c <= 16) h.bitCount = 16;
+  else if (c <= 24) h.bitCount = 24;
+  else h.bitCount = 32;
+  h.clrUsed = h.bitCount <= 16 ? int32_t(1) << h.bitCount : 0;
+  const int64_t row = (int64_t(bitmap.width) * h.bitCount + 31) / 32 * 4;
+  h.sizeImage = int32_t(std::min<int64_t>(int64_t(bitmap.height) * row, INT32_MAX));
+  return h;
+}
+
+std::vector<uint8_t> BitmapToBMPBytes(const DeviceBitmap& bitmap) {
+  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.planes <= 0 || bitmap.bitsPerPixel <= 0) return {};
+  const BitmapInfoHeader h = MakeBitmapInfo(bitmap);
+  // The rows are copied as they are: their format must be the header's.
+  if (int32_t(bitmap.planes) * bitmap.bitsPerPixel != h.bitCount) return {};
+  if (bitmap.bits.size() < size_t(h.sizeImage)) return {};
+  const size_t table = size_t(h.clrUsed) * 4;
+  const size_t offset = 14 + size_t(h.size) + table;
+  const uint64_t total = uint64_t(offset) + uint64_t(h.sizeImage);
+  if (total > uint64_t(INT32_MAX)) return {};
+  std::vector<uint8_t> out(size_t(total), 0);
+  out[0] = 'B';
+  out[1] = 'M';
+  Put32(out, 2, uint32_t(total));
+  Put32(out, 10, uint32_t(offset));
+  size_t at = 14;
+  Put32(out, at, uint32_t(h.size));
+  Put32(out, at + 4, uint32_t(h.width));
+  Put32(out, at + 8, uint32_t(h.height));
+  Put16(out, at + 12, uint16_t(h.planes));
+  Put16(out, at + 14, uint16_t(h.bitCount));
+  Put32(out, at + 16, uint32_t(h.compression));
+  Put32(out, at + 20, uint32_t(h.sizeImage));
+  Put32(out, at + 32, uint32_t(h.clrUsed));
+  const size_t given = std::min(table, bitmap.colours.size());
+  if (given > 0) std::memcpy(out.data() + 14 + size_t(h.size), bitmap.colours.data(), given);
+  if (h.sizeImage > 0) std::memcpy(out.data() + offset, bitmap.bits.data(), size_t(h.sizeImage));
+  return out;
+}
+
+Handle BitmapToPictHandle(const DeviceBitmap& bitmap) {
+  const std::vector<uint8_t> bmp = BitmapToBMPBytes(bitmap);
+  if (bmp.empty()) return nullptr;
+  Handle h = NewHandle(Size(bmp.size() + 10));
+  if (h == nullptr) return nullptr;
+  std::vector<uint8_t> head(10, 0);
+  Put16(head, 0, uint16_t((bmp.size() + 10) & 0xFFFF));
+  Put16(head, 6, uint16_t(int16_t(bitmap.height)));
+  Put16(head, 8, uint16_t(int16_t(bitmap.width)));
+  std::memcpy(*h, head.data(), head.size());
+  std::memcpy(*h + 10, bmp.data(), bmp.size());
+  return h;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CFeature;
 
@@ -56,3 +57,56 @@ bool GetWindowBoxInCS(int16_t cs, CBox3d* box);
 bool ClipBoxToWindow(const TPt3d* points, int32_t n, int16_t cs, CBox3d* box);
 // Queues the label at the rounded middle of the segment's visible part; the pen stays.
 void QueueSegmentLabel(char letter, int32_t number, const TPt3d& start, const TPt3d& end);
+
+// ---- Busy animation ------------------------------------------------------------------------------
+// The idle loop's busy picture in window slot 2: on restart (or the first call) the loop of
+// 'PICT' pictures is chosen (21000 to 21013, looping from 21006, in (left 6, top 152, right 14,
+// bottom 162) while the shared CAD/CAM state reports 2; else 80 to 90 looping from 85 in (9, 151,
+// 21, 166)); after that each call at least 3 ticks after the last drawing draws the current
+// picture into that rectangle and moves to the next.
+struct BusyPictureHooks {
+  WindowPtr (*window)() = nullptr;     // window slot 2; null: nothing is drawn
+  int32_t (*cadCamState)() = nullptr;  // null: 0
+};
+void SetBusyPictureHooks(const BusyPictureHooks& hooks);
+void AnimateBusyPicture(bool restart);
+int16_t GetBusyPictureId();  // the picture the next drawing shows; 0 before the first call
+Rect GetBusyPictureRect();
+
+// ---- Pictures from bitmaps -----------------------------------------------------------------------
+// A device bitmap as the platform hands it over: planes x bits per pixel give its depth; rows
+// bottom first, each padded to 4 bytes, in the format of that depth (1, 4, 8, 16, 24 or 32
+// bits); the colour table (blue, green, red, 0 per entry) for the depths that have one.
+struct DeviceBitmap {
+  int32_t width = 0;
+  int32_t height = 0;
+  int16_t planes = 1;
+  int16_t bitsPerPixel = 24;
+  std::vector<uint8_t> bits;
+  std::vector<uint8_t> colours;
+};
+// The header of a device-independent bitmap for it: 40 bytes, compression 0, 1 bit (2 colours)
+// for depth 1, 4 (16) for 2 to 4, 8 (256) for 5 to 8, 16 (65,536) for 9 to 16, 24 up to 24 and
+// 32 above, without a table from 24 bits; image size = height x the row rounded to 4 bytes.
+struct BitmapInfoHeader {
+  int32_t size = 40;
+  int32_t width = 0;
+  int32_t height = 0;
+  int16_t planes = 1;
+  int16_t bitCount = 0;
+  int32_t compression = 0;
+  int32_t sizeImage = 0;
+  int32_t xPelsPerMeter = 0;
+  int32_t yPelsPerMeter = 0;
+  int32_t clrUsed = 0;
+  int32_t clrImportant = 0;
+};
+BitmapInfoHeader MakeBitmapInfo(const DeviceBitmap& bitmap);
+// A complete BMP file image: "BM", file size, 0, the offset of the bits (14 + 40 + 4 x colours),
+// the header, the colour table (missing entries black) and the rows. Empty when the bitmap is
+// empty, its rows are shorter than the header says or its depth is not one the header keeps.
+std::vector<uint8_t> BitmapToBMPBytes(const DeviceBitmap& bitmap);
+// A picture handle: int16 size (BMP length + 10, kept in 16 bits), int16 top 0, left 0, bottom
+// = height, right = width, then the BMP file image. Null when there is no BMP image or no
+// memory. The caller owns the handle.
+Handle BitmapToPictHandle(const DeviceBitmap& bitmap);

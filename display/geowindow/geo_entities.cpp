@@ -1,6 +1,8 @@
 #include "display/geowindow/geo_entities.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_arcs.h"
@@ -17,6 +19,7 @@
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/steppers/recursive_stepper.h"
 #include "pathdata/steppers/rotary_wrap.h"
 #include "services/ticks.h"
 #include "services/user_abort.h"
@@ -146,24 +149,28 @@ void DrawCurveEntity(int16_t, int32_t index, int32_t mode, bool) {
   // Curves are flattened by the curve drawing, which is not built yet: nothing is drawn.
 }
 
-void DrawWrappedFeature(const CFeature& f, bool label, int32_t number, int16_t cs, int16_t,
+void DrawWrappedFeature(const CFeature& f, bool label, int32_t number, int16_t cs, int16_t wrapCS,
                         const double* param) {
+  if (!IsWrappableFeature(f)) return;
   if (f.type == kFeatPoint) {
     TPt3d p = f.start();
     WrapPoint(p, cs, param, nullptr);
     DrawPointMarker(p, false, false, 0, false, 0);
     return;
   }
-  // The wrapped stepping belongs to the rotary display of toolpaths; a wrapped entity is drawn
-  // flat in its CS until then.
+  FeatStepper::Params params;
+  params.cs = cs;
+  auto stepper = MakeWrapStepper(f, wrapCS, param ? *param : 0.0, params);
+  if (!stepper) return;
+  bool patterned = false;
   switch (f.type) {
-    case kFeatLine:
-    case kFeatRapid:
-      DrawScreenSegment(f.start(), f.end(), f.type == kFeatRapid, label, number);
+    case kFeatRapid: case kFeatThread: case kFeatRapidABC: case kFeatRapidIJK: case kFeatArcThread:
+      patterned = true;
       break;
     default:
       break;
   }
+  DrawStepperPolyline(*stepper, patterned, nullptr, label, f.type, number);
 }
 
 // ---- One entity ------------------------------------------------------------------------------
@@ -335,24 +342,33 @@ void RedrawSelectedGeometry() {
   EndGeoUpdate();
 }
 
+bool ScratchPointIsDrawn(int32_t index, bool* coincident, const TPt3d* points, int32_t count) {
+  if (coincident) *coincident = false;
+  if (gCreationFunction != 34 || points == nullptr || index < 0 || index >= count) return true;
+  // The first partner in list order decides: a point whose lowest-numbered partner comes before
+  // it is drawn as the target of that partner; one whose partners all come later is left to them.
+  for (int32_t k = 0; k < count; ++k) {
+    if (k == index || !SamePoint2d(points[index], points[k])) continue;
+    if (coincident) *coincident = true;
+    return k < index;
+  }
+  return true;
+}
+
 void DrawScratchEntities() {
   if (gCreationFunction != 34 || !IsDisplayBarItem5On()) return;
   const int32_t points = GetPointCount(true);
+  // Unreadable records keep their place (far away), so list positions stay point numbers.
+  std::vector<TPt3d> coords(size_t(std::max(points, 0)), TPt3d{1e300, 1e300, 0});
+  for (int32_t i = 1; i <= points; ++i) {
+    trPoint rec;
+    if (GetPointRecord(i, true, rec)) coords[size_t(i - 1)] = TPt3d{rec.x, rec.y, rec.z};
+  }
   for (int32_t i = 1; i <= points; ++i) {
     trPoint rec;
     if (!GetPointRecord(i, true, rec)) continue;
-    // A point that coincides with one of lower number is the target; one whose partners all
-    // come later is left to them.
-    bool partner = false, first = true;
-    for (int32_t k = 1; k <= points; ++k) {
-      trPoint other;
-      if (k == i || !GetPointRecord(k, true, other)) continue;
-      if (SamePoint2d(TPt3d{rec.x, rec.y, rec.z}, TPt3d{other.x, other.y, other.z})) {
-        partner = true;
-        if (k < i) first = false;
-      }
-    }
-    if (partner && first) continue;
+    bool partner = false;
+    if (!ScratchPointIsDrawn(i - 1, &partner, coords.data(), int32_t(coords.size()))) continue;
     DrawPointRec(rec, 6, false, i, partner);
   }
   for (int32_t i = 1; i <= GetLineCount(true); ++i) {

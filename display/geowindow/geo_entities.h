@@ -28,6 +28,11 @@ void DrawWorkgroupGeometry(int16_t wg);
 void DrawSelectedGeometry();
 void RedrawSelectedGeometry();
 void DrawScratchEntities();
+// The coincidence test of the scratch points while geometry-creation function 34 runs: when
+// another point of the list lies on points[index] in x and y (geometric tolerance), coincident
+// is set and the answer is whether that partner comes first (the point is then drawn as its
+// target); a point without partner, or any point outside function 34, is drawn (true).
+bool ScratchPointIsDrawn(int32_t index, bool* coincident, const TPt3d* points, int32_t count);
 void DrawScratchSelection();
 void DrawCircleRecInMode(const trCircle& rec, int32_t mode);
 void DrawWrappedFeature(const CFeature& f, bool label, int32_t number, int16_t cs, int16_t wrapCS,

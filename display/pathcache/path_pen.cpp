@@ -8,6 +8,9 @@
 #include "display/view/view_matrices.h"
 #include "document/op_value_queries.h"
 #include "document/operations.h"
+#include "display/geowindow/geo_entities.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
 #include "machine/interop/op_instance_queries.h"
 #include "pathdata/elements/feature.h"
@@ -17,6 +20,8 @@
 #include "pathdata/steppers/recursive_stepper.h"
 #include "services/run_mode.h"
 #include "toolpaths/links/path_draw.h"
+
+#include <cstring>
 
 namespace {
 
@@ -32,6 +37,13 @@ trCircleGeo CircleOf(const CFeature& f) {
                    f.u.std_feat.feat_type.acircle.centre[2]};
   g.direction = f.u.std_feat.feat_type.acircle.direction;
   return g;
+}
+
+// The work piece an XYZABC move names in its axis block (1 without a block).
+int32_t ABCWorkpiece(const CFeature& f) {
+  int32_t wp = 1;
+  if (f.has_custom() && f.custom_length() >= kXYZABCBlockSize) std::memcpy(&wp, f.custom() + 56, sizeof wp);
+  return wp;
 }
 
 FeatStepper::SegParams PixelTolerance() {
@@ -111,11 +123,36 @@ void DrawFeature(const CFeature& f, bool dashed, bool /*arrow*/, int32_t /*arrow
       DrawStepperPolyline(stepper, false, nullptr, false, f.type, 0);
       break;
     }
+    case kFeatLineABC:
+    case kFeatRapidABC: {
+      // The move is stepped through the machine's rotary kinematics in the base CS of its work
+      // piece, so a move that turns the part is drawn as the curve the tool really cuts.
+      const int16_t base = WPStdCS(ABCWorkpiece(f), kStdXY);
+      if (base == 0) break;
+      ABCFeatStepper::Context c;
+      c.params.op = OpInstID{0, 1};
+      c.params.cs = base;
+      c.feat = f;
+      ABCFeatStepper stepper(c, PixelTolerance());
+      const trMatrix* toDisplay = GetMatrixCSToCS(base, GetDisplayCS(), true);
+      DrawStepperPolyline(stepper, dashed && f.type == kFeatRapidABC, toDisplay, false, f.type, 0);
+      break;
+    }
     default:
-      // Splines (16, 36) come with the curve drawing, XYZABC moves (18, 19) with the rotary
-      // stepping of the display cache; other types draw nothing.
+      // Splines (16, 36) come with the curve drawing; other types draw nothing.
       break;
   }
+}
+
+void DrawPathFeatureWrapped(const CFeature& f, bool wrapped, double wrapValue, int32_t type, int32_t kind) {
+  if (kind <= 0 || qvi_GetSilent() != 0) return;
+  SetPathPen(type, kind);
+  if (!wrapped) {
+    DrawFeature(f, type != 10, false, 0);
+    return;
+  }
+  const int16_t cs = GetDisplayCS();
+  DrawWrappedFeature(f, false, 0, cs, cs, &wrapValue);
 }
 
 void DrawMarkerOverlay() {

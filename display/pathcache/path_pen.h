@@ -36,6 +36,10 @@ class PenKindGuard {
 // size are kept for the callers.
 void DrawPathFeature(const CFeature& f, int32_t type, int32_t kind, bool arrow, int32_t arrowSize);
 void DrawFeature(const CFeature& f, bool dashed, bool arrow, int32_t arrowSize);
+// The same tests and pen for a feature of a flow wrapped onto a rotary axis: flat like
+// DrawFeature when the flow's wrap flag is clear, else wrapped about the axis with the flow's
+// wrap value (the radius), the display CS as both the feature's and the wrap CS.
+void DrawPathFeatureWrapped(const CFeature& f, bool wrapped, double wrapValue, int32_t type, int32_t kind);
 
 // The utility-marker module's overlay after a toolpath refresh: the module is not loaded, so
 // it draws nothing.

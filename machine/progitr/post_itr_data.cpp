@@ -46,6 +46,7 @@ Tables& T() {
 }
 
 PostItrDataHooks gHooks;
+PostResetModeHooks gResetModes;
 
 FlowPos FreshPos() {
   FlowPos p;
@@ -133,11 +134,36 @@ void ClearPostItrData() {
   T().RetractEnd.clear();
 }
 
+void SetPostResetModeHooks(const PostResetModeHooks& hooks) { gResetModes = hooks; }
+
 bool PostResetCallback(ProgItr* itr) {
+  if (gResetModes.eventsOrStepping && gResetModes.eventsOrStepping()) return true;
+  if (gResetModes.legacyLooper && gResetModes.legacyLooper()) return true;
   if (!itr) return false;
   CMachDef& def = itr->GetMutableMachDef();
-  if (MachDefQuery::LathePart()) def.lathe_option1 = def.lathe_option2 = 1;
-  return true;
+  MTKString setName = def.get_default_axis_set(1);
+  if (setName.empty()) {
+    for (int i = 0; i < def.axis_set_count(); ++i) {
+      const CFlowAxisSet* set = def.axis_set(i);
+      if (set && set->id().flow == 1) {
+        setName = set->id().name;
+        break;
+      }
+    }
+  }
+  if (!setName.empty()) {
+    const FlowAxisSetID fas{setName, 1};
+    if (const CAutoParkInfo* park = def.auto_park_loc(CAutoParkID{5, fas})) {
+      CAutoParkInfo copy;
+      copy.order0 = park->order0;
+      copy.order1 = 1000;
+      copy.park_loc = park->park_loc;
+      def.set_auto_park_loc(CAutoParkID{16, fas}, copy);
+    }
+  }
+  const bool lathe = MachDefQuery::LathePart();
+  if (lathe) def.lathe_option1 = def.lathe_option2 = 1;
+  return lathe;
 }
 
 bool InitPostItrData() {

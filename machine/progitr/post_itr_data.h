@@ -74,10 +74,20 @@ void SetPostSyncOrder(int32_t word1, int32_t word2, int32_t order);
 bool GetPostSyncFlows(int32_t word1, int32_t word2, std::vector<int32_t>& out);
 bool GetPostSyncOps(int32_t word1, int32_t word2, std::vector<int32_t>& out);
 
-// The reset callback of a posting run: it takes the iterator's own machine definition (so the
-// reset looks ahead) and, for a lathe part, sets the definition's two lathe option flags. The
-// run's own checks and the post's adjustment of the definition are not built yet.
+// The reset callback of a posting run (the post's PrepareMachineForPosting): unless the
+// loaded post has events or stepping, or is a legacy looper, it takes the iterator's own machine
+// definition (so the reset looks ahead), copies the automatic park location of event 5 of the
+// default axis set of flow 1 as that of event 16 (second value 1000) and, for a lathe part,
+// sets the definition's two lathe option flags. It answers whether the part is a lathe part
+// (true, changing nothing, for the posts it leaves alone).
 bool PostResetCallback(ProgItr* itr);
+// The post's answers that the callback asks (the post fills them when a run is set up); without
+// them both count as false.
+struct PostResetModeHooks {
+  bool (*eventsOrStepping)() = nullptr;
+  bool (*legacyLooper)() = nullptr;
+};
+void SetPostResetModeHooks(const PostResetModeHooks& hooks);
 
 // What the run shows and polls: the progress display and the user's stop request. Without a
 // hook nothing is shown and the run polls the program's stop check.

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/geom_base.h"
@@ -23,6 +26,131 @@ namespace {
 
 uint32_t gNextSpinTick = 0;
 
+// A region boolean of long loops reads each of them into megabytes of primitives, with trees and
+// near lists over them. Given back to the system when it ends, the same amount comes back as fresh
+// pages at the next boolean, each one faulted in and cleared by the kernel (thousands of faults a
+// boolean at 80,000 elements). So the large blocks these lists free are kept on their thread, a few
+// of them and at most kMost bytes, and handed to the next list that fits in one. Small lists go to
+// the heap as usual.
+class KeptBlocks {
+ public:
+  static constexpr size_t kLeast = size_t(256) << 10;  // smaller blocks are not kept
+  static constexpr size_t kMost = size_t(64) << 20;    // nor more than this in all
+  static constexpr int kCount = 12;
+
+  ~KeptBlocks() {
+    for (int i = 0; i < count_; ++i) ::operator delete(blocks_[i].at, std::align_val_t(kAlign));
+    count_ = 0;
+    gone_ = true;
+  }
+
+  // The thread's blocks; once they are gone (a list freed while the thread ends, after them), a
+  // block goes straight back to the heap.
+  static void* take_on_thread(size_t bytes) { return gone_ ? fresh(bytes) : mine().take(bytes); }
+  static void give_on_thread(void* p) {
+    if (gone_) ::operator delete(static_cast<std::byte*>(p) - kAlign, std::align_val_t(kAlign));
+    else mine().give(p);
+  }
+
+  // A block of at least bytes (kLeast or more): the smallest kept one that holds it without
+  // wasting more than three quarters, else a new one.
+  void* take(size_t bytes) {
+    int best = -1;
+    for (int i = 0; i < count_; ++i)
+      if (blocks_[i].bytes >= bytes && blocks_[i].bytes / 4 <= bytes &&
+          (best < 0 || blocks_[i].bytes < blocks_[best].bytes))
+        best = i;
+    if (best < 0) return fresh(bytes);
+    void* at = blocks_[best].at;
+    kept_bytes_ -= blocks_[best].bytes;
+    blocks_[best] = blocks_[--count_];
+    return static_cast<std::byte*>(at) + kAlign;
+  }
+
+  // A block take gave: kept when there is room, in place of smaller ones if need be.
+  void give(void* p) {
+    void* at = static_cast<std::byte*>(p) - kAlign;
+    const size_t bytes = static_cast<Header*>(at)->bytes;
+    if (bytes > kMost) {  // it would push out every other for nothing
+      ::operator delete(at, std::align_val_t(kAlign));
+      return;
+    }
+    while (count_ > 0 && (count_ == kCount || kept_bytes_ + bytes > kMost)) {
+      int least = 0;
+      for (int i = 1; i < count_; ++i)
+        if (blocks_[i].bytes < blocks_[least].bytes) least = i;
+      if (blocks_[least].bytes >= bytes) break;
+      kept_bytes_ -= blocks_[least].bytes;
+      ::operator delete(blocks_[least].at, std::align_val_t(kAlign));
+      blocks_[least] = blocks_[--count_];
+    }
+    if (count_ == kCount || kept_bytes_ + bytes > kMost) {
+      ::operator delete(at, std::align_val_t(kAlign));
+      return;
+    }
+    blocks_[count_++] = {at, bytes};
+    kept_bytes_ += bytes;
+  }
+
+ private:
+  static constexpr size_t kAlign = 64;  // the header's room, and a cache line
+  struct Header {
+    size_t bytes;
+  };
+  struct Block {
+    void* at;
+    size_t bytes;
+  };
+
+  static KeptBlocks& mine() {
+    thread_local KeptBlocks kept;
+    return kept;
+  }
+  // A new block with its size in front.
+  static void* fresh(size_t bytes) {
+    Header* h = static_cast<Header*>(::operator new(bytes + kAlign, std::align_val_t(kAlign)));
+    h->bytes = bytes;
+    return reinterpret_cast<std::byte*>(h) + kAlign;
+  }
+
+  static thread_local bool gone_;
+  Block blocks_[kCount] = {};
+  int count_ = 0;
+  size_t kept_bytes_ = 0;
+};
+
+thread_local bool KeptBlocks::gone_ = false;
+
+// The allocator of the long lists: blocks of KeptBlocks::kLeast or more come from the thread's
+// kept blocks and go back to them.
+template <class T>
+struct KeptAllocator {
+  using value_type = T;
+  KeptAllocator() = default;
+  template <class U>
+  KeptAllocator(const KeptAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > size_t(-1) / 2 / sizeof(T)) throw std::bad_array_new_length();
+    const size_t bytes = n * sizeof(T);
+    if (bytes < KeptBlocks::kLeast) return static_cast<T*>(::operator new(bytes));
+    return static_cast<T*>(KeptBlocks::take_on_thread(bytes));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < KeptBlocks::kLeast) {
+      ::operator delete(p);
+      return;
+    }
+    KeptBlocks::give_on_thread(p);
+  }
+  template <class U>
+  bool operator==(const KeptAllocator<U>&) const {
+    return true;
+  }
+};
+
+template <class T>
+using KeptVector = std::vector<T, KeptAllocator<T>>;
+
 constexpr double kChordFactor = 10.0;  // chords stay within 10 x xAccuracy of their curve
 constexpr int kMaxChordDepth = 14;
 
@@ -35,21 +163,33 @@ struct Rect {
   bool valid = false;
 };
 
+// A long loop's primitives are many and read again by every collection, so a primitive keeps no
+// box: its plan box (PlanOf) is quickly made from its ends and circle where it is asked for. What
+// the search for near pairs reads (the kind, the ends, the circle and the rectangle) comes first,
+// together.
 struct Prim {
   bool arc = false;
+  bool start_vertex = false;  // the start is an element's start (not a chord joint)
+  bool end_vertex = false;
+  int32_t index = -1;
   TPt3d a, b;      // ends (z carried)
   TPt3d c;         // arc centre
   double r = 0;
+  Rect rect;
   double a0 = 0;   // start angle, radians
   double sweep = 0;  // signed, radians
   double len = 0;
-  int32_t index = -1;
   int elem = -1;   // position in the element list
-  bool start_vertex = false;  // the start is an element's start (not a chord joint)
-  bool end_vertex = false;
-  CBox3d box;
-  Rect rect;
 };
+
+using PrimList = KeptVector<Prim>;
+
+// A box in plan: the x and y of a CBox3d.
+struct PlanBox {
+  double x0, y0, x1, y1;
+};
+
+PlanBox PlanOf(const CBox3d& b) { return {b.min.x, b.min.y, b.max.x, b.max.y}; }
 
 double Cross2(const TPt3d& a, const TPt3d& b) { return a.x * b.y - a.y * b.x; }
 double Dist2(const TPt3d& a, const TPt3d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -101,6 +241,24 @@ CBox3d PrimBox(const Prim& p) {
   if (p.arc) {  // the whole circle: cheap and safe
     b.AddPoint({p.c.x - p.r, p.c.y - p.r, p.a.z});
     b.AddPoint({p.c.x + p.r, p.c.y + p.r, p.b.z});
+  }
+  return b;
+}
+
+// PrimBox in plan, point by point as CBox3d::AddPoint takes them in.
+PlanBox PlanOf(const Prim& p) {
+  PlanBox b{kEmptyBoxLimit, kEmptyBoxLimit, -kEmptyBoxLimit, -kEmptyBoxLimit};
+  const auto add = [&b](double x, double y) {
+    b.x1 = std::max(b.x1, x);
+    b.y1 = std::max(b.y1, y);
+    b.x0 = std::min(b.x0, x);
+    b.y0 = std::min(b.y0, y);
+  };
+  add(p.a.x, p.a.y);
+  add(p.b.x, p.b.y);
+  if (p.arc) {
+    add(p.c.x - p.r, p.c.y - p.r);
+    add(p.c.x + p.r, p.c.y + p.r);
   }
   return b;
 }
@@ -236,10 +394,12 @@ Rect PointRect(const TPt3d& q) {
   return r;
 }
 
-bool BoxesMeet2d(const CBox3d& a, const CBox3d& b, double grow) {
-  return !(a.max.x + grow < b.min.x || b.max.x + grow < a.min.x || a.max.y + grow < b.min.y ||
-           b.max.y + grow < a.min.y);
+bool BoxesMeet2d(const PlanBox& a, const PlanBox& b, double grow) {
+  return !(a.x1 + grow < b.x0 || b.x1 + grow < a.x0 || a.y1 + grow < b.y0 || b.y1 + grow < a.y0);
 }
+
+bool BoxesMeet2d(const CBox3d& a, const CBox3d& b, double grow) { return BoxesMeet2d(PlanOf(a), PlanOf(b), grow); }
+bool BoxesMeet2d(const CBox3d& a, const PlanBox& b, double grow) { return BoxesMeet2d(PlanOf(a), b, grow); }
 
 double DistToPrim(const Prim& p, const TPt3d& q) {
   double u = PrimParam(p, q);
@@ -280,7 +440,7 @@ bool ArcPrimOf(const CFeature& f, Prim& p) {
   return true;
 }
 
-void AddLine(std::vector<Prim>& out, const TPt3d& a, const TPt3d& b, int32_t index, int elem) {
+void AddLine(PrimList& out, const TPt3d& a, const TPt3d& b, int32_t index, int elem) {
   Prim p;
   p.a = a;
   p.b = b;
@@ -316,7 +476,7 @@ void Chords(const Geom::GeomBase& g, double t0, double t1, const TPt3d& p0, cons
 
 // Primitives of one element; false when it gives none. rects false: their rectangles are left
 // unmade, for a caller that only takes their boxes.
-bool ElementPrims(const CFeature& f, int32_t index, int elem, std::vector<Prim>& out, bool rects = true) {
+bool ElementPrims(const CFeature& f, int32_t index, int elem, PrimList& out, bool rects = true) {
   const size_t first = out.size();
   const int32_t t = f.type;
   if (t == kFeatPoint) return false;
@@ -351,10 +511,8 @@ bool ElementPrims(const CFeature& f, int32_t index, int elem, std::vector<Prim>&
   if (out.size() == first) return false;
   out[first].start_vertex = true;
   out.back().end_vertex = true;
-  for (size_t i = first; i < out.size(); ++i) {
-    out[i].box = PrimBox(out[i]);
-    if (rects) out[i].rect = PrimRect(out[i]);
-  }
+  if (rects)
+    for (size_t i = first; i < out.size(); ++i) out[i].rect = PrimRect(out[i]);
   return true;
 }
 
@@ -462,7 +620,7 @@ void IntersectPrims(const Prim& P, const Prim& L, std::vector<RawPt>& out, bool&
 }
 
 struct Prepared {
-  std::vector<Prim> prims;
+  PrimList prims;
   std::vector<int32_t> elems;      // element indices in loop order
   std::vector<int32_t> elem_prim;  // per element: its first primitive
   bool closed = true;
@@ -596,13 +754,16 @@ namespace {
 // order, exactly the primitives whose own box meets the query box grown by grow.
 class PrimTree {
  public:
-  void build(const std::vector<Prim>& prims) {
+  void build(const PrimList& prims) {
     nodes_.clear();
+    // Halving stops at runs of kLeaf or fewer, so leaves hold more than kLeaf / 2 each: about n / 2
+    // nodes at most, made without moving the ones made already.
+    nodes_.reserve(prims.size() / 2 + 2);
     if (!prims.empty()) make(prims, 0, static_cast<int>(prims.size()));
   }
   // Only primitives in [lo, hi) are listed; with a rectangle, only those whose own rectangle
   // meets it as well (a primitive meeting the query's primitive meets both).
-  void query(const std::vector<Prim>& prims, const CBox3d& q, const Rect* qr, double grow, int lo,
+  void query(const PrimList& prims, const CBox3d& q, const Rect* qr, double grow, int lo,
              int hi, std::vector<int>& out) const {
     out.clear();
     if (!nodes_.empty() && lo < hi) visit(prims, 0, q, qr, grow, lo, hi, out);
@@ -610,17 +771,18 @@ class PrimTree {
   // The pairs (i, j) of this tree's primitive i and other's j that a query of i's box and
   // rectangle would list, by one walk of both trees: node pairs apart are passed over whole, where
   // a query per primitive starts from the root each time. out is in no order.
-  void pairs(const std::vector<Prim>& mine, const PrimTree& other, const std::vector<Prim>& theirs,
-             double grow, std::vector<std::pair<int, int>>& out) const {
+  void pairs(const PrimList& mine, const PrimTree& other, const PrimList& theirs,
+             double grow, KeptVector<std::pair<int, int>>& out) const {
     if (!nodes_.empty() && !other.nodes_.empty()) pair_nodes(mine, 0, other, theirs, 0, grow, out);
   }
   // Primitive i changed: the boxes above it take its new box in (they may stay larger).
-  void grow(const std::vector<Prim>& prims, int i) {
+  void grow(const PrimList& prims, int i) {
     for (int id = nodes_.empty() ? -1 : 0; id >= 0;) {
       Node& n = nodes_[size_t(id)];
-      n.box.Extend(prims[size_t(i)].box);
+      const CBox3d pb = PrimBox(prims[size_t(i)]);
+      n.box.Extend(pb);
       ExtendRect(n.rect, prims[size_t(i)].rect);
-      if (!Finite(prims[size_t(i)].box)) n.open = true;
+      if (!Finite(pb)) n.open = true;
       if (n.left < 0) break;
       id = i < nodes_[size_t(n.left)].hi ? n.left : n.right;
     }
@@ -634,13 +796,13 @@ class PrimTree {
     bool open = false;  // a box that cannot be trusted (not finite): always looked into
     int lo = 0, hi = 0, left = -1, right = -1;
   };
-  std::vector<Node> nodes_;
+  KeptVector<Node> nodes_;
 
   static bool Finite(const CBox3d& b) {
     return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) &&
            std::isfinite(b.max.y);
   }
-  int make(const std::vector<Prim>& prims, int lo, int hi) {
+  int make(const PrimList& prims, int lo, int hi) {
     const int id = static_cast<int>(nodes_.size());
     nodes_.emplace_back();
     Node n;
@@ -660,8 +822,9 @@ class PrimTree {
       n.rect = RectOfRects(dx, dy, l.rect, r.rect);
     } else {
       for (int i = lo; i < hi; ++i) {
-        n.box.Extend(prims[i].box);
-        if (!Finite(prims[i].box)) n.open = true;
+        const CBox3d pb = PrimBox(prims[i]);
+        n.box.Extend(pb);
+        if (!Finite(pb)) n.open = true;
       }
       n.rect = RectAlong(prims.data(), lo, hi, dx, dy);
     }
@@ -670,18 +833,22 @@ class PrimTree {
   }
   // A node's box holds its primitives' boxes and its rectangle their rectangles, so two nodes
   // apart hold no pair of primitives that meet.
-  void pair_nodes(const std::vector<Prim>& mine, int ia, const PrimTree& other, const std::vector<Prim>& theirs,
-                  int ib, double grow, std::vector<std::pair<int, int>>& out) const {
+  void pair_nodes(const PrimList& mine, int ia, const PrimTree& other, const PrimList& theirs,
+                  int ib, double grow, KeptVector<std::pair<int, int>>& out) const {
     const Node& a = nodes_[size_t(ia)];
     const Node& b = other.nodes_[size_t(ib)];
     if (!a.open && !b.open && (!BoxesMeet2d(a.box, b.box, grow) || !RectsMeet(a.rect, b.rect, grow))) return;
     if (a.left < 0 && b.left < 0) {
       // The query's own test at a primitive, the probe's rectangle first.
-      for (int i = a.lo; i < a.hi; ++i)
+      PlanBox theirBoxes[kLeaf];
+      for (int j = b.lo; j < b.hi; ++j) theirBoxes[j - b.lo] = PlanOf(theirs[size_t(j)]);
+      for (int i = a.lo; i < a.hi; ++i) {
+        const PlanBox mineBox = PlanOf(mine[size_t(i)]);
         for (int j = b.lo; j < b.hi; ++j)
-          if (BoxesMeet2d(mine[size_t(i)].box, theirs[size_t(j)].box, grow) &&
+          if (BoxesMeet2d(mineBox, theirBoxes[j - b.lo], grow) &&
               RectsMeet(mine[size_t(i)].rect, theirs[size_t(j)].rect, grow))
             out.emplace_back(i, j);
+      }
       return;
     }
     if (b.left < 0 || (a.left >= 0 && a.hi - a.lo >= b.hi - b.lo)) {
@@ -692,14 +859,14 @@ class PrimTree {
       pair_nodes(mine, ia, other, theirs, b.right, grow, out);
     }
   }
-  void visit(const std::vector<Prim>& prims, int id, const CBox3d& q, const Rect* qr, double grow,
+  void visit(const PrimList& prims, int id, const CBox3d& q, const Rect* qr, double grow,
              int lo, int hi, std::vector<int>& out) const {
     const Node& n = nodes_[id];
     if (n.hi <= lo || n.lo >= hi) return;
     if (!n.open && (!BoxesMeet2d(q, n.box, grow) || (qr && !RectsMeet(*qr, n.rect, grow)))) return;
     if (n.left < 0) {
       for (int i = std::max(n.lo, lo); i < std::min(n.hi, hi); ++i)
-        if (BoxesMeet2d(q, prims[i].box, grow) && (!qr || RectsMeet(*qr, prims[i].rect, grow)))
+        if (BoxesMeet2d(q, PlanOf(prims[i]), grow) && (!qr || RectsMeet(*qr, prims[i].rect, grow)))
           out.push_back(i);
       return;
     }
@@ -711,22 +878,22 @@ class PrimTree {
 // Clears the hits and turns the probe into primitives. False when nothing is collected: the probe
 // does not move, or it lies away from the loop's box (the pair is then settled).
 // The probe's primitives; false when it does not move.
-bool ProbePrims(const CFeature& probe, std::vector<Prim>& out) {
+bool ProbePrims(const CFeature& probe, PrimList& out) {
   out.clear();
   return probe.u.std_feat.state != 0 && IsLoopMotionKind(probe.type) && ElementPrims(probe, -1, 0, out);
 }
 
 // StartCollection with the probe's primitives made already (active: ProbePrims's answer).
-bool StartWith(const CBox3d* box, FeaturePair& pair, const std::vector<Prim>& probe, bool active,
+bool StartWith(const CBox3d* box, FeaturePair& pair, const PrimList& probe, bool active,
                bool& carried_at_start);
 
-bool StartCollection(const CBox3d* box, FeaturePair& pair, std::vector<Prim>& probe,
+bool StartCollection(const CBox3d* box, FeaturePair& pair, PrimList& probe,
                      bool& carried_at_start) {
   const bool active = ProbePrims(pair.probe, probe);
   return StartWith(box, pair, probe, active, carried_at_start);
 }
 
-bool StartWith(const CBox3d* box, FeaturePair& pair, const std::vector<Prim>& probe, bool active,
+bool StartWith(const CBox3d* box, FeaturePair& pair, const PrimList& probe, bool active,
                bool& carried_at_start) {
   const double tol = xAccuracy;
   pair.hits.clear();
@@ -748,7 +915,7 @@ bool StartWith(const CBox3d* box, FeaturePair& pair, const std::vector<Prim>& pr
   pair.overlap_seen = 0;
 
   CBox3d pbox;
-  for (const Prim& p : probe) pbox.Extend(p.box);
+  for (const Prim& p : probe) pbox.Extend(PrimBox(p));
   if (!active || (box && !BoxesMeet2d(*box, pbox, 2 * tol))) {
     pair.clear_carried();
     return false;
@@ -768,7 +935,7 @@ struct NearLists {
 // over the whole loop): what the tree's queries would give, found already. Either way the
 // primitives are met in loop order, so the hits and their order do not depend on it.
 void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pair,
-                      const std::vector<Prim>& probe, bool carried_at_start, CLoopReader* loop,
+                      const PrimList& probe, bool carried_at_start, CLoopReader* loop,
                       LoopHitCallback callback, const NearLists* lists = nullptr) {
   const double tol = xAccuracy;
   std::vector<double> cum(probe.size() + 1, 0.0);
@@ -792,7 +959,7 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
     near.clear();
     for (int k = lists->at[pi]; k < lists->at[pi + 1]; ++k) {
       const int i = lists->idx[k];
-      if (!point || (BoxesMeet2d(q, lp.lp->prims[size_t(i)].box, 2 * tol) &&
+      if (!point || (BoxesMeet2d(q, PlanOf(lp.lp->prims[size_t(i)]), 2 * tol) &&
                      RectsMeet(qr, lp.lp->prims[size_t(i)].rect, 2 * tol)))
         near.push_back(i);
     }
@@ -814,11 +981,13 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
   std::vector<TPt3d> stretch_starts;  // overlaps not recorded: their vertex hits go
   for (int pi = 0; pi < static_cast<int>(probe.size()); ++pi) {
     const Prim& P = probe[pi];
-    const int count = tree ? near_prim(pi, P.box, P.rect, false) : np;
+    const CBox3d pbox = PrimBox(P);
+    const PlanBox pplan = PlanOf(pbox);
+    const int count = tree ? near_prim(pi, pbox, P.rect, false) : np;
     for (int n = 0; n < count; ++n) {
       const int li = tree ? near[n] : n;
       const Prim& L = lp.prim(li);
-      if (!BoxesMeet2d(P.box, L.box, 2 * tol)) continue;
+      if (!BoxesMeet2d(pplan, PlanOf(L), 2 * tol)) continue;
       bool overlap = false;
       IntersectPrims(P, L, raw, overlap);
       if (overlap) {
@@ -974,7 +1143,7 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
 
 void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
                               LoopHitCallback callback) {
-  std::vector<Prim> probe;
+  PrimList probe;
   bool carried_at_start = false;
   if (!StartCollection(box, pair, probe, carried_at_start)) return;
   Prepared lp;
@@ -1016,7 +1185,7 @@ CPreparedLoop::~CPreparedLoop() = default;
 
 void CPreparedLoop::collect(const CBox3d* box, FeaturePair& pair) const {
   XAccuracyScope scope(tolerance_);
-  std::vector<Prim> probe;
+  PrimList probe;
   bool carried_at_start = false;
   if (!StartCollection(box, pair, probe, carried_at_start)) return;
   if (impl_->read_any) pair.feature = impl_->last;
@@ -1025,7 +1194,7 @@ void CPreparedLoop::collect(const CBox3d* box, FeaturePair& pair) const {
 
 bool CPreparedLoop::plan_box(CBox3d& box) const {
   box.SetEmpty();
-  for (const Prim& p : impl_->lp.prims) box.Extend(p.box);
+  for (const Prim& p : impl_->lp.prims) box.Extend(PrimBox(p));
   return !impl_->lp.prims.empty();
 }
 
@@ -1042,7 +1211,7 @@ void CPreparedLoop::collect_range(int32_t from, int32_t to, FeaturePair& pair) c
   v.np = std::max(0, p1 - v.p0);
   // A reader over the run finds it closed when its first and last points meet.
   v.closed = v.np > 0 && SamePoint2d(v.prim(0).a, v.prim(v.np - 1).b);
-  std::vector<Prim> probe;
+  PrimList probe;
   bool carried_at_start = false;
   if (!StartCollection(nullptr, pair, probe, carried_at_start)) return;
   FinishCollection(v, &impl_->tree, pair, probe, carried_at_start, nullptr, nullptr);
@@ -1055,7 +1224,7 @@ void CPreparedLoop::refresh(int32_t index, const CFeature& f) {
   const auto at = std::lower_bound(lp.elems.begin(), lp.elems.end(), index);
   const bool had = at != lp.elems.end() && *at == index;
   const int e = int(at - lp.elems.begin());
-  std::vector<Prim> fresh;
+  PrimList fresh;
   const bool has = IsLoopMotionKind(f.type) && f.u.std_feat.state != 0 && ElementPrims(f, index, e, fresh);
   if (!had && !has) return;
   const int p0 = e < int(lp.elems.size()) ? lp.elem_prim[size_t(e)] : int(lp.prims.size());
@@ -1089,11 +1258,38 @@ void CPreparedLoop::refresh(int32_t index, const CFeature& f) {
 
 struct CProbeRun::Impl {
   const CPreparedLoop* loop = nullptr;
-  std::vector<CFeature> probes;
-  std::vector<Prim> prims;     // every probe's primitives, one probe after the other
-  std::vector<int> first;      // per probe: its first primitive (one more at the end)
-  std::vector<uint8_t> active;  // per probe: it moves
-  std::vector<int> at, idx;    // per primitive: the loop's primitives near it, in loop order
+  std::vector<CFeature> probes;  // empty when made from a reader
+  int count = 0;
+  PrimList prims;     // every probe's primitives, one probe after the other
+  KeptVector<int> first;       // per probe: its first primitive (one more at the end)
+  KeptVector<uint8_t> active;  // per probe: it moves
+  KeptVector<int> at, idx;     // per primitive: the loop's primitives near it, in loop order
+
+  // One more probe: its primitives after the others'.
+  void add(const CFeature& f, PrimList& one) {
+    first.push_back(int(prims.size()));
+    const bool moves = ProbePrims(f, one);
+    active.push_back(moves ? 1 : 0);
+    if (moves) prims.insert(prims.end(), one.begin(), one.end());
+    ++count;
+  }
+
+  // The near lists of every probe primitive on the loop's, once all the probes are in.
+  void find_near(const PrimTree& loop_tree, const PrimList& loop_prims) {
+    first.push_back(int(prims.size()));
+    PrimTree tree;
+    tree.build(prims);
+    KeptVector<std::pair<int, int>> pairs;
+    tree.pairs(prims, loop_tree, loop_prims, 2 * xAccuracy, pairs);
+    // Grouped by probe primitive, each group in loop order as a query lists it.
+    at.assign(prims.size() + 1, 0);
+    for (const auto& pr : pairs) ++at[size_t(pr.first) + 1];
+    for (size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+    idx.resize(pairs.size());
+    KeptVector<int> fill(at.begin(), at.end() - 1);
+    for (const auto& pr : pairs) idx[size_t(fill[size_t(pr.first)]++)] = pr.second;
+    for (size_t i = 0; i < prims.size(); ++i) std::sort(idx.begin() + at[i], idx.begin() + at[i + 1]);
+  }
 };
 
 CProbeRun::CProbeRun(const CPreparedLoop& loop, std::vector<CFeature> probes) : impl_(std::make_unique<Impl>()) {
@@ -1104,40 +1300,38 @@ CProbeRun::CProbeRun(const CPreparedLoop& loop, std::vector<CFeature> probes) : 
   m.first.reserve(m.probes.size() + 1);
   m.active.reserve(m.probes.size());
   m.prims.reserve(m.probes.size());
-  std::vector<Prim> one;
-  for (const CFeature& f : m.probes) {
-    m.first.push_back(int(m.prims.size()));
-    const bool moves = ProbePrims(f, one);
-    m.active.push_back(moves ? 1 : 0);
-    if (moves) m.prims.insert(m.prims.end(), one.begin(), one.end());
-  }
-  m.first.push_back(int(m.prims.size()));
+  PrimList one;
+  for (const CFeature& f : m.probes) m.add(f, one);
+  m.find_near(loop.impl_->tree, loop.impl_->lp.prims);
+}
 
-  PrimTree tree;
-  tree.build(m.prims);
-  std::vector<std::pair<int, int>> pairs;
-  tree.pairs(m.prims, loop.impl_->tree, loop.impl_->lp.prims, 2 * xAccuracy, pairs);
-  // Grouped by probe primitive, each group in loop order as a query lists it.
-  m.at.assign(m.prims.size() + 1, 0);
-  for (const auto& pr : pairs) ++m.at[size_t(pr.first) + 1];
-  for (size_t i = 1; i < m.at.size(); ++i) m.at[i] += m.at[i - 1];
-  m.idx.resize(pairs.size());
-  std::vector<int> fill(m.at.begin(), m.at.end() - 1);
-  for (const auto& pr : pairs) m.idx[size_t(fill[size_t(pr.first)]++)] = pr.second;
-  for (size_t i = 0; i < m.prims.size(); ++i)
-    std::sort(m.idx.begin() + m.at[i], m.idx.begin() + m.at[i + 1]);
+CProbeRun::CProbeRun(const CPreparedLoop& loop, LoopCursor& probes) : impl_(std::make_unique<Impl>()) {
+  XAccuracyScope scope(loop.tolerance_);
+  Impl& m = *impl_;
+  m.loop = &loop;
+  const size_t n = probes.first >= 0 && probes.last >= probes.first ? size_t(probes.last - probes.first) + 1 : 0;
+  m.first.reserve(n + 1);
+  m.active.reserve(n);
+  m.prims.reserve(n);
+  PrimList one;
+  CFeature f;
+  for (int32_t i = probes.first; i <= probes.last && i >= 0; ++i) {
+    if (!probes.read_feature(i, f)) break;
+    m.add(f, one);
+  }
+  m.find_near(loop.impl_->tree, loop.impl_->lp.prims);
 }
 
 CProbeRun::~CProbeRun() = default;
 
-int CProbeRun::size() const { return int(impl_->probes.size()); }
+int CProbeRun::size() const { return impl_->count; }
 
 void CProbeRun::collect(int k, const CBox3d* box, FeaturePair& pair) const {
   const Impl& m = *impl_;
   const CPreparedLoop::Impl& loop = *m.loop->impl_;
   XAccuracyScope scope(m.loop->tolerance_);
-  pair.probe = m.probes[size_t(k)];
-  const std::vector<Prim> probe(m.prims.begin() + m.first[size_t(k)], m.prims.begin() + m.first[size_t(k) + 1]);
+  if (!m.probes.empty()) pair.probe = m.probes[size_t(k)];
+  const PrimList probe(m.prims.begin() + m.first[size_t(k)], m.prims.begin() + m.first[size_t(k) + 1]);
   bool carried_at_start = false;
   if (!StartWith(box, pair, probe, m.active[size_t(k)] != 0, carried_at_start)) return;
   if (loop.read_any) pair.feature = loop.last;
@@ -1151,7 +1345,7 @@ bool LoopPlanBox(CLoopReader& loop, CBox3d& box) {
   // The boxes of the primitives PrepareLoop makes, one element at a time: a long loop's box needs
   // neither its primitives kept nor their rectangles.
   box.SetEmpty();
-  std::vector<Prim> prims;
+  PrimList prims;
   CFeature scratch;
   bool any = false;
   for (loop.reset(); !loop.at_end(); loop.next()) {
@@ -1159,7 +1353,7 @@ bool LoopPlanBox(CLoopReader& loop, CBox3d& box) {
     if (!IsLoopMotionKind(scratch.type) || scratch.u.std_feat.state == 0) continue;
     prims.clear();
     if (!ElementPrims(scratch, loop.index(), 0, prims, false)) continue;
-    for (const Prim& p : prims) box.Extend(p.box);
+    for (const Prim& p : prims) box.Extend(PrimBox(p));
     any = true;
   }
   return any;

@@ -151,6 +151,10 @@ class CPreparedLoop {
 class CProbeRun {
  public:
   CProbeRun(const CPreparedLoop& loop, std::vector<CFeature> probes);
+  // The probes are the elements probes.first to probes.last of a random reader, up to the first it
+  // cannot read, and only their primitives are kept: collect gives the same hits and leaves
+  // pair.probe as it was. A long loop's elements then need not all be held as features.
+  CProbeRun(const CPreparedLoop& loop, LoopCursor& probes);
   ~CProbeRun();
   CProbeRun(const CProbeRun&) = delete;
   CProbeRun& operator=(const CProbeRun&) = delete;

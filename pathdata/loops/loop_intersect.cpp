@@ -632,14 +632,7 @@ void IntersectLoopsWith(CLoopReader& a, CLoopReader& b, const CBox3d* box_a, con
   b.reset();
   // a's elements are all read first, so that b's elements near them are found in one walk of
   // both trees; they are then collected in a's order, each hit carried to the next probe.
-  std::vector<CFeature> probes;
-  if (ca.first >= 0 && ca.last >= ca.first) probes.reserve(size_t(ca.last - ca.first) + 1);
-  for (int32_t i = ca.first; i <= ca.last && i >= 0; ++i) {
-    CFeature f;
-    if (!ca.read_feature(i, f)) break;
-    probes.push_back(f);
-  }
-  const CProbeRun run(preparedB, std::move(probes));
+  const CProbeRun run(preparedB, ca);
   for (int k = 0; k < run.size(); ++k) {
     run.collect(k, box_b, pair);
     for (LoopHit& h : pair.hits) {

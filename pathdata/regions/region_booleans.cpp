@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,6 +76,8 @@ bool CollectCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& 
       if (!a.shapes()[size_t(j)].outer) state = uint8_t(state == 0);
       const CPathShape& sa = a.shapes()[size_t(j)];
       const CPathShape& sb = b.shapes()[size_t(i)];
+      // Room for the pair's crossings at once, still doubling over many pairs.
+      if (out.capacity() < out.size() + hits.size()) out.reserve(std::max(out.size() + hits.size(), 2 * out.capacity()));
       for (const LoopHit& h : hits) {
         Crossing c;
         c.entering = uint8_t(state == 0);
@@ -129,6 +130,38 @@ bool IsPartialArc(const CFeature& f, double tol) {
   return std::fabs(s.x - e.x) > tol || std::fabs(s.y - e.y) > tol;
 }
 
+// The crossings arriving on each element of one side, in list order: by the element's index in its
+// path, then by shape (an element lies in one shape, but the shape is checked). One pass to count
+// and one to place, where a map from element to list makes a small list per element.
+class ArrivalIndex {
+ public:
+  ArrivalIndex(const std::vector<Crossing>& xs, bool sideA) {
+    if (xs.empty()) return;
+    lo_ = hi_ = arrive(xs[0], sideA);
+    for (const Crossing& c : xs) {
+      lo_ = std::min(lo_, arrive(c, sideA));
+      hi_ = std::max(hi_, arrive(c, sideA));
+    }
+    at_.assign(size_t(int64_t(hi_) - lo_) + 2, 0);
+    for (const Crossing& c : xs) ++at_[size_t(arrive(c, sideA) - lo_) + 1];
+    for (size_t i = 1; i < at_.size(); ++i) at_[i] += at_[i - 1];
+    q_.resize(xs.size());
+    std::vector<int32_t> fill(at_.begin(), at_.end() - 1);
+    for (size_t q = 0; q < xs.size(); ++q) q_[size_t(fill[size_t(arrive(xs[q], sideA) - lo_)]++)] = int32_t(q);
+  }
+  // The entries [begin, end) of element feat, each a crossing's position in the list.
+  int32_t begin(int32_t feat) const { return in(feat) ? at_[size_t(feat - lo_)] : 0; }
+  int32_t end(int32_t feat) const { return in(feat) ? at_[size_t(feat - lo_) + 1] : 0; }
+  int32_t crossing(int32_t e) const { return q_[size_t(e)]; }
+
+ private:
+  static int32_t arrive(const Crossing& c, bool sideA) { return sideA ? c.a_arrive : c.b_arrive; }
+  bool in(int32_t feat) const { return !at_.empty() && feat >= lo_ && feat <= hi_; }
+  int32_t lo_ = 0, hi_ = -1;
+  std::vector<int32_t> at_;  // per element from lo_: its first entry (one more at the end)
+  std::vector<int32_t> q_;
+};
+
 // Step 3: walks from crossing to crossing into result's path. False when the walk fails.
 bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& options,
                    std::vector<Crossing>& xs, CPathRgn& result) {
@@ -145,15 +178,7 @@ bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& opt
 
   // The crossings arriving on each element of each side, in list order: a walk step looks only at
   // the crossings of its element.
-  std::unordered_map<uint64_t, std::vector<size_t>> byA, byB;
-  auto key = [](const ShapeID& id, int32_t feat) {
-    return (uint64_t(uint32_t(id.shape)) << 32) | uint32_t(feat);
-  };
-  for (size_t q = 0; q < xs.size(); ++q) {
-    byA[key(xs[q].a_id, xs[q].a_arrive)].push_back(q);
-    byB[key(xs[q].b_id, xs[q].b_arrive)].push_back(q);
-  }
-  const std::vector<size_t> none;
+  const ArrivalIndex byA(xs, true), byB(xs, false);
   size_t nextStart = 0;
   for (;;) {
     // Crossings passed over here never qualify again: flags are only ever set.
@@ -215,10 +240,10 @@ bool WalkCrossings(CPathRgn& a, CPathRgn& b, int mode, const RgnBoolOptions& opt
         // d. The first crossing along it that the walk turns at.
         bool emit = true;
         next = nullptr;
-        const auto& table = onA ? byA : byB;
-        const auto found = table.find(key(sid, feat));
-        for (size_t q : found == table.end() ? none : found->second) {
-          Crossing& k = xs[q];
+        const ArrivalIndex& table = onA ? byA : byB;
+        for (int32_t e = table.begin(feat), end = table.end(feat); e < end; ++e) {
+          Crossing& k = xs[size_t(table.crossing(e))];
+          if ((onA ? k.a_id.shape : k.b_id.shape) != sid.shape) continue;
           if (onA ? k.left_on_a : k.left_on_b) continue;
           const bool want = onA ? (uni ? k.entering != 0 : k.entering == 0)
                                 : (uni ? k.entering == 0 : k.entering != 0);
@@ -339,9 +364,14 @@ std::vector<uint8_t> CrossedShapes(const std::vector<Crossing>& xs, CPathRgn* r,
 class HoldingBoxes {
  public:
   explicit HoldingBoxes(std::vector<CBox3d> boxes) : boxes_(std::move(boxes)) {
-    for (int32_t i = 0; i < int32_t(boxes_.size()); ++i)
-      if (!EmptyXY(boxes_[size_t(i)])) order_.push_back(i);
-    if (!order_.empty()) make(0, int32_t(order_.size()));
+    for (int32_t i = 0; i < int32_t(boxes_.size()); ++i) {
+      const CBox3d& b = boxes_[size_t(i)];
+      if (!EmptyXY(b)) items_.push_back({{b.min.x, b.min.y, b.max.x, b.max.y}, i});
+    }
+    if (!items_.empty()) {
+      nodes_.reserve(2 * items_.size() / 3 + 2);  // leaves hold 3 to kLeaf boxes
+      make(0, int32_t(items_.size()));
+    }
   }
 
   const CBox3d& box(int32_t i) const { return boxes_[size_t(i)]; }
@@ -350,18 +380,17 @@ class HoldingBoxes {
   template <class F>
   void holders(const CBox3d& inner, double grow, F&& f) const {
     if (nodes_.empty() || EmptyXY(inner)) return;
+    const Plan in{inner.min.x, inner.min.y, inner.max.x, inner.max.y};
     int32_t stack[64];
     int depth = 0;
     stack[depth++] = 0;
     while (depth > 0) {
       const Node& nd = nodes_[size_t(stack[--depth])];
       // A box that holds inner lies inside the node's box, so the node's box holds it too.
-      if (!BoxHolds(nd.box, inner, grow)) continue;
+      if (!Holds(nd.box, in, grow)) continue;
       if (nd.left < 0) {
-        for (int32_t q = nd.lo; q < nd.hi; ++q) {
-          const int32_t k = order_[size_t(q)];
-          if (BoxHolds(boxes_[size_t(k)], inner, grow)) f(k);
-        }
+        for (int32_t q = nd.lo; q < nd.hi; ++q)
+          if (Holds(items_[size_t(q)].box, in, grow)) f(items_[size_t(q)].shape);
         continue;
       }
       stack[depth++] = nd.left;
@@ -370,27 +399,42 @@ class HoldingBoxes {
   }
 
  private:
+  // A box in plan, not empty. The boxes are copied next to their shapes' numbers, so that the tree
+  // is made and searched over one array in its own order rather than through a list of numbers.
+  struct Plan {
+    double x0, y0, x1, y1;
+  };
+  struct Item {
+    Plan box;
+    int32_t shape;
+  };
   struct Node {
-    CBox3d box;
-    int32_t lo = 0, hi = 0;          // the run of order_ below the node
+    Plan box;
+    int32_t lo = 0, hi = 0;          // the run of items_ below the node
     int32_t left = -1, right = -1;  // children; -1 at a leaf
   };
   static constexpr int32_t kLeaf = 6;
+
+  // BoxHolds on boxes that are not empty.
+  static bool Holds(const Plan& outer, const Plan& inner, double grow) {
+    return inner.x0 >= outer.x0 - grow && inner.x1 <= outer.x1 + grow && inner.y0 >= outer.y0 - grow &&
+           inner.y1 <= outer.y1 + grow;
+  }
 
   // Halves at the median of the boxes' centres along the wider spread of them: the depth stays
   // about log2(n / kLeaf), well within the query's stack.
   int32_t make(int32_t lo, int32_t hi) {
     const int32_t at = int32_t(nodes_.size());
     nodes_.emplace_back();
-    CBox3d b = boxes_[size_t(order_[size_t(lo)])];
+    Plan b = items_[size_t(lo)].box;
     double cx0 = HUGE_VAL, cx1 = -HUGE_VAL, cy0 = HUGE_VAL, cy1 = -HUGE_VAL;
     for (int32_t q = lo; q < hi; ++q) {
-      const CBox3d& k = boxes_[size_t(order_[size_t(q)])];
-      b.min.x = std::min(b.min.x, k.min.x);
-      b.min.y = std::min(b.min.y, k.min.y);
-      b.max.x = std::max(b.max.x, k.max.x);
-      b.max.y = std::max(b.max.y, k.max.y);
-      const double cx = 0.5 * (k.min.x + k.max.x), cy = 0.5 * (k.min.y + k.max.y);
+      const Plan& k = items_[size_t(q)].box;
+      b.x0 = std::min(b.x0, k.x0);
+      b.y0 = std::min(b.y0, k.y0);
+      b.x1 = std::max(b.x1, k.x1);
+      b.y1 = std::max(b.y1, k.y1);
+      const double cx = 0.5 * (k.x0 + k.x1), cy = 0.5 * (k.y0 + k.y1);
       cx0 = std::min(cx0, cx);
       cx1 = std::max(cx1, cx);
       cy0 = std::min(cy0, cy);
@@ -402,12 +446,10 @@ class HoldingBoxes {
     if (hi - lo <= kLeaf) return at;
     const bool alongX = cx1 - cx0 >= cy1 - cy0;
     const int32_t mid = lo + (hi - lo) / 2;
-    std::nth_element(order_.begin() + lo, order_.begin() + mid, order_.begin() + hi, [&](int32_t x, int32_t y) {
-      const CBox3d& bx = boxes_[size_t(x)];
-      const CBox3d& by = boxes_[size_t(y)];
-      const double vx = alongX ? bx.min.x + bx.max.x : bx.min.y + bx.max.y;
-      const double vy = alongX ? by.min.x + by.max.x : by.min.y + by.max.y;
-      return vx < vy || (vx == vy && x < y);
+    std::nth_element(items_.begin() + lo, items_.begin() + mid, items_.begin() + hi, [&](const Item& x, const Item& y) {
+      const double vx = alongX ? x.box.x0 + x.box.x1 : x.box.y0 + x.box.y1;
+      const double vy = alongX ? y.box.x0 + y.box.x1 : y.box.y0 + y.box.y1;
+      return vx < vy || (vx == vy && x.shape < y.shape);
     });
     const int32_t left = make(lo, mid);
     const int32_t right = make(mid, hi);
@@ -417,7 +459,7 @@ class HoldingBoxes {
   }
 
   std::vector<CBox3d> boxes_;
-  std::vector<int32_t> order_;
+  std::vector<Item> items_;
   std::vector<Node> nodes_;
 };
 
@@ -517,11 +559,14 @@ void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
       if ((in2 && !coin2) || (coin2 && from_b[size_t(j)])) lists[size_t(j)].push_back(i);
     }
   };
-  // The pairs of overlapping boxes of which one holds the other, each once.
+  // The pairs of overlapping boxes of which one holds the other as holds asks, each once: the boxes
+  // that hold a loop of lines and arcs are looked for within 4 xAccuracy only, as holds drops any
+  // other. A row of thin slivers side by side hold their neighbours within 2 tol by the dozen, the
+  // more the thinner they are, and each such pair would be listed, sorted and looked at for nothing.
   std::vector<std::pair<int32_t, int32_t>> pairs;
   for (int32_t i = 0; i < n; ++i) {
     const CBox3d& bi = boxes.box(i);
-    boxes.holders(bi, 2 * tol, [&](int32_t j) {
+    boxes.holders(bi, exact_loop(i) ? 4 * xAccuracy : 2 * tol, [&](int32_t j) {
       if (j != i && BoxesOverlapXY(bi, boxes.box(j), 0)) pairs.emplace_back(std::min(i, j), std::max(i, j));
     });
   }

@@ -8,6 +8,7 @@
 #include "post/interp/post_frames.h"
 #include "post/output/post_output.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_mode_queries.h"
 
 using Korvanex::PostEngine::PostFormPtr;
 
@@ -36,10 +37,7 @@ void DispatchPostCommands8(uint16_t id) { RunCommand(701, 800, id); }
 void DispatchPostCommands9(uint16_t id) { RunCommand(801, 900, id); }
 void DispatchPostCommands10(uint16_t id) { RunCommand(901, kLastCommandBuiltin, id); }
 
-bool PostUsesLogicalTests() {
-  const auto& def = PostFormPtr();
-  return def && def->CompiledOptions.prefixLogicalOperators;
-}
+bool PostUsesLogicalTests() { return PrefixLogicalOperators(); }
 
 bool FailingBooleanValue() { return PostUsesLogicalTests() ? false : !bLogicSense; }
 

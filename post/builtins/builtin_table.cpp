@@ -11,7 +11,9 @@
 #include "post/builtins/axis_word_commands.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/crc_words.h"
+#include "post/builtins/debug_dumps.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/event_step_commands.h"
 #include "post/builtins/expression_numbers.h"
 #include "post/builtins/fast_tangent.h"
 #include "post/builtins/feed_numbers.h"
@@ -26,6 +28,7 @@
 #include "post/builtins/number_results.h"
 #include "post/builtins/offset_mode_commands.h"
 #include "post/builtins/orientation_numbers.h"
+#include "post/builtins/rewrite_passes.h"
 #include "post/builtins/op_booleans.h"
 #include "post/builtins/op_numbers.h"
 #include "post/builtins/sequence_booleans.h"
@@ -37,6 +40,7 @@
 #include "post/builtins/step_booleans.h"
 #include "post/builtins/stock_numbers.h"
 #include "post/builtins/string_builtins.h"
+#include "post/builtins/subprogram_merge.h"
 #include "post/builtins/switch_commands.h"
 #include "post/builtins/tool_numbers.h"
 #include "post/builtins/sync_numbers.h"
@@ -107,6 +111,7 @@ void FillTables() {
   RegisterFeatureAxisBooleanBuiltins();
   RegisterFastTangentBuiltins();
   RegisterSequenceBooleanBuiltins();
+  RegisterEventStepCommands();
   RegisterSyncNumberBuiltins();
   RegisterHomeBooleanBuiltins();
   RegisterExpressionNumberBuiltins();
@@ -125,6 +130,9 @@ void FillTables() {
   RegisterFeedNumberBuiltins();
   RegisterOpNumberBuiltins();
   RegisterAxisValueCommandBuiltins();
+  RegisterRewritePassBuiltins();
+  RegisterSubprogramMergeBuiltins();
+  RegisterDebugDumpBuiltins();
 }
 
 Tables& FilledTables() {

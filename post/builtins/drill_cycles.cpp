@@ -17,6 +17,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
+#include "post/builtins/hole_positions.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
 #include "post/definition/post_tables.h"
@@ -36,6 +37,7 @@
 #include "post/run/post_run_services.h"
 #include "post/run/program_setup.h"
 #include "services/run_mode.h"
+#include "post/run/post_mode_queries.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -127,9 +129,18 @@ void C_DrillFromClearancePlane() {
 
 // ---- Depths and levels ----
 // The hole depth on the depth axis at the current move's end (number 57's value).
+// Stepped drilling in a post with events or stepping reads the hole's positions at its markers,
+// by the definition's position types.
+bool HoleMarkersGivePositions() { return UsesStepperDrilling() && EventsOrSteppingInForce(); }
+int32_t DepthPositionType() { return Def() ? Def()->drillingInfo.depthType : 0; }
+int32_t RLevelPositionType() { return Def() ? Def()->drillingInfo.rLevelType : 0; }
+AxisVal HoleDepthAxisVal() {
+  const AxisVal v = MakeAxisVal(DepthAxis(), EndState());
+  return HoleMarkersGivePositions() ? HolePositionOfType(DepthPositionType(), v) : v;
+}
 double HoleDepthValue() {
   if (IsPostableLatheOp(CurGlobalOp().op)) return 0.0;  // the turning-station depth is not built
-  double v = MakeAxisVal(DepthAxis(), EndState()).value;
+  double v = HoleDepthAxisVal().value;
   const PostProcessor* def = Def();
   if (!UsesStepperDrilling() && def && def->drillingInfo.depthType == 1) {
     double planes[2];
@@ -145,6 +156,8 @@ double HoleRLevelValue() {
   double planes[2];
   GetOpDrillPlanes(CurGlobalOp().op, planes);
   double v = LevelAxisValue(planes[0]);
+  if (HoleMarkersGivePositions())
+    return HolePositionOfType(RLevelPositionType(), MakeAxisValFromValue(DepthAxis(), v, EndState())).value;
   if (!UsesStepperDrilling() && !CodeState().AbsoluteMode) v -= LevelAxisValue(GetOpPartZeroZ(CurGlobalOp().op));
   return v;
 }
@@ -161,7 +174,7 @@ void C_DrillDepth() {
       if (auto out = PostInterpolationSet().GetLinear(axis)) label = out->labels.feed;
   }
   if (label.empty()) return;
-  const AxisVal depthVal = MakeAxisVal(axis, EndState());
+  const AxisVal depthVal = HoleDepthAxisVal();
   const double depth = depthVal.value;
   if (mill && stepper && ZeroWithin(depth - CurrentAxisValueLike(depthVal).value)) return;
   SetLastWrittenAxisValue(axis, depth);
@@ -322,11 +335,7 @@ void ReportPostProblem(const std::string& message) {
   pending = aside;
 }
 
-bool UsesStepperDrilling() {
-  if (IsStepperPost()) return true;
-  const PostProcessor* def = Def();
-  return def && (def->formInfo.useStepLoops || def->drillingInfo.stepperStyleDrills);
-}
+bool UsesStepperDrilling() { return SteppingDrillsInForce(); }
 
 int16_t PeckCount(double depth, double peckDepth) {
   const double q = std::floor(std::fabs(depth / peckDepth));

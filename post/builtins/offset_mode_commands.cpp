@@ -29,6 +29,7 @@
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/program_setup.h"
+#include "post/run/post_mode_queries.h"
 
 namespace PE = Korvanex::PostEngine;
 
@@ -38,10 +39,7 @@ OutputModeCommandState& OutputModeCommands() {
 }
 void ResetOutputModeCommandState() { OutputModeCommands() = OutputModeCommandState{}; }
 
-bool UsesLegacyModes() {
-  const auto& def = PE::PostFormPtr();
-  return def && !IsStepperPost() && def->formInfo.useLegacyModeCommands;
-}
+bool UsesLegacyModes() { return UseLegacyModeCommands(); }
 
 namespace {
 

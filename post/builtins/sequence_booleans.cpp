@@ -58,6 +58,7 @@ struct SequenceState {
   bool chainBlocked = false;  // commands 807 / 808
   // The start of the current hole (or toolpath) was reported, for this operation instance.
   bool holeStartSeen = false;
+  bool holeStartSeenBefore = false;  // holeStartSeen before the last first-start test
   OpInstID holeStartOp{0, 1};
 };
 SequenceState& S() {
@@ -298,6 +299,7 @@ bool B_FirstToolpathStart() {
   SequenceState& s = S();
   const OpInstID op = Id(CurGlobalOp());
   if (s.holeStartSeen && !(s.holeStartOp.op == op.op && s.holeStartOp.inst == op.inst)) s.holeStartSeen = false;
+  s.holeStartSeenBefore = s.holeStartSeen;
   if (PostedHoleByHole() && HoleMarkersReachPost()) {
     if (s.holeStartSeen) return false;
     s.holeStartSeen = true;
@@ -505,6 +507,16 @@ int32_t OpSyncPointNumber(int16_t op, int32_t kind) {
 
 void ResetSequenceBooleanState() { S() = SequenceState{}; }
 void ClearHoleStartSeen() { S().holeStartSeen = false; }
+void SetHoleStartSeen() {
+  S().holeStartSeen = true;
+  S().holeStartOp = Id(CurGlobalOp());
+}
+HoleStartFlags GetHoleStartFlags() { return HoleStartFlags{S().holeStartSeen, S().holeStartSeenBefore}; }
+void SetHoleStartFlags(const HoleStartFlags& flags) {
+  S().holeStartSeen = flags.seen;
+  S().holeStartSeenBefore = flags.seenBefore;
+  if (flags.seen) S().holeStartOp = Id(CurGlobalOp());
+}
 
 void RegisterSequenceBooleanBuiltins() {
   struct Row {

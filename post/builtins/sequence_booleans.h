@@ -30,5 +30,15 @@ int32_t OpSyncPointNumber(int16_t op, int32_t kind);
 void ResetSequenceBooleanState();
 // The end of the current hole was met: the next hole start counts as a first one again.
 void ClearHoleStartSeen();
+// The start of the current hole was reported (for the loop's operation instance).
+void SetHoleStartSeen();
+// The hole-start memory: seen, and seen before the last first-start test (boolean 213).
+struct HoleStartFlags {
+  bool seen = false;
+  bool seenBefore = false;
+};
+HoleStartFlags GetHoleStartFlags();
+// Written back for the loop's operation instance (a restored step).
+void SetHoleStartFlags(const HoleStartFlags& flags);
 
 void RegisterSequenceBooleanBuiltins();

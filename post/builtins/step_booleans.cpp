@@ -37,6 +37,8 @@
 #include "post/run/run_settings.h"
 #include "post/run/posting_run.h"
 #include "post/run/program_setup.h"
+#include "post/run/event_jumps.h"
+#include "post/run/post_mode_queries.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -153,7 +155,8 @@ bool AtMarker(std::initializer_list<const char*> names) {
 }
 bool B_AtToolpathEndEvent() {
   const bool atEnd = AtMarker({"MRK.PI.Toolpath End", "MRK.PI.Repeat End", "MRK.PI.EndMillDrillHole"});
-  if (atEnd) ClearHoleStartSeen();
+  // The hole is over: the next start counts as a first one and its R level is written again.
+  if (atEnd) ClearHoleState();
   return atEnd;
 }
 bool B_AtCannedPathEnd() { return AtMarker({"MRK.PI.EndCannedPath", "MRK.PI.Toolpath End"}); }
@@ -253,10 +256,7 @@ bool OpPlaneIsCurrent() {
   return OpPlane(CurGlobalOp()) == CodeState().CurrentPlane;
 }
 
-bool PostAllowsCustomFeats() {
-  const FormInfo* form = Form();
-  return IsStepperPost() || (form && (form->allowCustomFeats || form->useStepperStyleRepeats));
-}
+bool PostAllowsCustomFeats() { return EventsOrSteppingInForce(); }
 
 bool IsToolChangeOp() {
   if (!PostOpActive || CurWhichOp().op <= 0) return true;

@@ -5,6 +5,7 @@
 #include "post/definition/post_tables.h"
 #include "post/output/axis_math_values.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_mode_queries.h"
 
 using Korvanex::PostEngine::PostFormPtr;
 
@@ -57,14 +58,10 @@ MathVal ArithmeticOperator::Evaluate(const std::vector<MathVal>& v) const {
   }
 }
 
-bool IsStepperPost() {
-  const auto& def = PostFormPtr();
-  return def && def->formInfo.useStepLoops;
-}
+bool IsStepperPost() { return StepLoopsInForce(); }
 
 double ComparisonTolerance() {
-  const auto& def = PostFormPtr();
-  return (!IsStepperPost() && def && def->formInfo.oldStyleMillOpXZPlane) ? 5e-5 : 1e-12;
+  return UseOldMillXZPlane() ? 5e-5 : 1e-12;
 }
 
 MathVal ComparatorOperator::Evaluate(const std::vector<MathVal>& v) const {

@@ -30,6 +30,7 @@
 #include "post/run/modal_feed.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
+#include "post/run/post_mode_queries.h"
 
 namespace PE = Korvanex::PostEngine;
 
@@ -42,10 +43,7 @@ const std::string& FeedLabel() {
   const auto& def = PE::PostFormPtr();
   return def ? def->formInfo.feedrateOptions.FLab : kNone;
 }
-bool StepLoops() {
-  const auto& def = PE::PostFormPtr();
-  return forceUseStepLoops || (def && def->formInfo.useStepLoops);
-}
+bool StepLoops() { return StepLoopsInForce(); }
 bool SameOp(const PostOpInstance& a, const PostOpInstance& b) { return a.op == b.op && a.inst == b.inst; }
 bool IsSpecialMillDrill(int16_t op) {
   if (op <= 0) return false;

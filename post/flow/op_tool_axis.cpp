@@ -26,6 +26,7 @@
 #include "post/run/program_setup.h"
 #include "geometry/coord_systems.h"
 #include "tools/classes/tool_store.h"
+#include "post/run/post_mode_queries.h"
 
 namespace PE = Korvanex::PostEngine;
 
@@ -43,10 +44,7 @@ PlaneCache& Cache() {
 }
 
 bool Same(const OpInstID& a, const PostOpInstance& b) { return a.op == b.op && a.inst == b.inst; }
-bool LegacyXZRule() {
-  const auto& def = PE::PostFormPtr();
-  return def && def->formInfo.oldStyleMillOpXZPlane && !(forceUseStepLoops || def->formInfo.useStepLoops);
-}
+bool LegacyXZRule() { return UseOldMillXZPlane(); }
 bool PartTurns() { return PostRun().lathePart; }
 
 MachiningPlane ComputeMachiningPlane() {

@@ -9,6 +9,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/flow/post_markers.h"
+#include "post/run/post_mode_queries.h"
 
 bool forceUseStepLoops = false;
 
@@ -33,15 +34,9 @@ bool IsMarkerNamed(const CFeature& f, const char* name) {
 
 }  // namespace
 
-bool MarkerStepsEnabled() {
-  const FormInfoFields* f = Form();
-  return (f && (f->allowCustomFeats || f->useStepperStyleRepeats)) || PostUsesStepLoops();
-}
+bool MarkerStepsEnabled() { return EventsOrSteppingInForce(); }
 
-bool PostUsesStepLoops() {
-  const FormInfoFields* f = Form();
-  return forceUseStepLoops || (f && f->useStepLoops);
-}
+bool PostUsesStepLoops() { return StepLoopsInForce(); }
 
 bool PostFlow1HasStateWord() { return gFlow1HasStateWord; }
 

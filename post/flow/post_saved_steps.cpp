@@ -15,6 +15,7 @@
 #include "post/flow/post_step_states.h"
 #include "post/interp/record_loop.h"
 #include "post/output/output_settings.h"
+#include "post/run/event_jumps.h"
 #include "post/run/post_exception.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct SavedStep {
   PostOpInstance previous{0, 1};
   PostOpInstance current{0, 1};
   bool opFinished = false;
+  EventJumpFlags eventFlags;  // hole start seen (and before), repeat pop pending, canned path done
   SavedProgItrState iterators;
   std::vector<AxisStateRecord> states;  // stepper states 15 to 34
   std::string outputMode;
@@ -49,6 +51,7 @@ void Capture(SavedStep& e) {
   e.previous = PrevGlobalOp();
   e.current = CurGlobalOp();
   e.opFinished = PostOpDone;
+  e.eventFlags = GetEventJumpFlags();
   e.iterators = SaveProgItrState();
   SaveStepStates(e.states);
   e.outputMode = GetRequestedOutputMode();
@@ -62,6 +65,7 @@ void Apply(const SavedStep& e) {
   CurGlobalOp() = e.current;
   CurWhichOp() = e.current;
   PostOpDone = e.opFinished;
+  SetEventJumpFlags(e.eventFlags);
   RestoreProgItrState(e.iterators);
   RestoreStepStates(e.states);
   SetOutputMode(e.outputMode);

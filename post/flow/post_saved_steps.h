@@ -1,7 +1,7 @@
 #pragma once
 // Saved steps of a stepper post: the post remembers where it stands in its walk under a name
 // (case-insensitive), walks on, and comes back to exactly that place as often as it likes. A
-// snapshot holds the operation pair, the finished flag, copies of the main and checkpoint
+// snapshot holds the operation pair, the finished flag, the four flags of the event jumps, copies of the main and checkpoint
 // iterators, the stepper states 15 to 34, the output mode, the repeat-loop position and the
 // repeat data. The table is emptied when a run is set up and when it ends, so a saved step never
 // outlives its run.

@@ -36,7 +36,7 @@
 
 bool StepHereOnce = false, StepBackOnce = false, StepAheadOnce = false, StepBeforeOnce = false;
 bool InPointLoop = false, InMillDrillLoop = false;
-int32_t StepLoopOffset = 0;
+int32_t StepOffset = 0;
 bool PostPass2 = false;
 bool PostCannedPathMode = false;
 
@@ -395,7 +395,7 @@ void RestoreStepStates(const std::vector<AxisStateRecord>& in) {
 int32_t GetCurStepStateID(bool before, bool withSubLoops) {
   if (withSubLoops && InPointLoop) return before && IsStepStateFilled(19) ? 19 : 20;
   if (withSubLoops && InMillDrillLoop) return before && IsStepStateFilled(23) ? 23 : 24;
-  const int32_t o = StepLoopOffset;
+  const int32_t o = StepOffset;
   if (PostUsesStepLoops()) return before && o >= 0 ? 16 + o : 17 + o;
   if (PostPass2) return 28;
   if (PostLoopKind == 0) {
@@ -417,7 +417,7 @@ int32_t GetCurStepStateID(bool before, bool withSubLoops) {
 }
 
 int32_t GetCurPathStepState() {
-  if (PostUsesStepLoops()) return 17 + StepLoopOffset;
+  if (PostUsesStepLoops()) return 17 + StepOffset;
   if (PostLoopKind != 6 && PostLoopKind != 7) return 28;
   if (StepBackOnce) return 16;
   return StepAheadOnce ? 18 : 17;
@@ -559,7 +559,7 @@ void ClearStepStates() {
   gEnteredContext = AxisStateRecord{};
   StepHereOnce = StepBackOnce = StepAheadOnce = StepBeforeOnce = false;
   InPointLoop = InMillDrillLoop = false;
-  StepLoopOffset = 0;
+  StepOffset = 0;
   PostPass2 = false;
   // Written values belong to the machine of these states: nothing stays pending.
   ResetAxisWordState();

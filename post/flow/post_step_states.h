@@ -15,7 +15,7 @@ constexpr int32_t kNoStepState = 35;
 // of a command; the offset stands one feature ahead of or behind the current one).
 extern bool StepHereOnce, StepBackOnce, StepAheadOnce, StepBeforeOnce;
 extern bool InPointLoop, InMillDrillLoop;
-extern int32_t StepLoopOffset;
+extern int32_t StepOffset;
 extern bool PostPass2;
 // A turning canned path is walked instead of the toolpath (set by the toolpath iterators).
 extern bool PostCannedPathMode;

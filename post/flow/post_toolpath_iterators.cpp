@@ -5,6 +5,7 @@
 #include "document/op_setters.h"
 #include "document/operations.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/steppers/stepper_events.h"
 #include "pathdata/store/path_tables.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
@@ -137,10 +138,15 @@ void ReleaseToolpathIteratorOrFail() {
 bool ToolpathIteratorNext() {
   PostOutput().stateBefore = false;
   const bool repeats = StepperStyleRepeatsInUse();
-  if (repeats) LeaveEndedRepeat();
+  if (repeats) PopPendingRepeat();
   if (!gCurrent || !gCurrent->Next()) return false;
-  if (repeats) TakeRepeatMarker(GetStepState(17).feat.feature);
+  if (repeats) UpdateRepeatTracking(GetStepState(17).feat.feature, IsStepperEvent("ToolpathEnd"));
   return true;
+}
+
+bool ToolpathIteratorStep() { return gCurrent && gCurrent->Next(); }
+bool ToolpathIteratorWalksCannedPath() {
+  return dynamic_cast<CDrillPointPath*>(gCurrent.get()) || dynamic_cast<CTurningCannedPath*>(gCurrent.get());
 }
 
 bool HasToolpathIterator() { return gCurrent != nullptr; }

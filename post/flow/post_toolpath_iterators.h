@@ -60,6 +60,11 @@ void ReleaseToolpathIteratorOrFail();
 // The current iterator's next element; false without an iterator.
 bool ToolpathIteratorNext();
 bool HasToolpathIterator();
+// The current iterator's next element without the repeat step (the event step does its own).
+bool ToolpathIteratorStep();
+// The current iterator walks a canned path: the holes of a drill point path or a turning
+// canned path.
+bool ToolpathIteratorWalksCannedPath();
 // Whether the current iterator stands on the last element of its walk (no next element): the
 // toolpath end of the post's own walk; false without an iterator.
 bool ToolpathIteratorAtEnd();

@@ -9,6 +9,7 @@
 #include "post/flow/post_repeat_loops.h"
 #include "post/builtins/builtin_dispatch.h"
 #include "post/run/post_exception.h"
+#include "post/run/post_mode_queries.h"
 
 namespace {
 
@@ -93,21 +94,24 @@ void RestoreRepeatInfo(const SavedRepeatInfo& saved) {
 
 std::map<std::string, RepeatData>& RepeatTable() { return R().table; }
 
-bool StepperStyleRepeatsInUse() {
-  const auto& def = Korvanex::PostEngine::PostFormPtr();
-  return PostUsesStepLoops() || (def && def->formInfo.useStepperStyleRepeats);
-}
+bool StepperStyleRepeatsInUse() { return SteppingRepeatsInForce(); }
 
-void LeaveEndedRepeat() {
+void PopPendingRepeat() {
   if (!R().leavePending) return;
   LeaveRepeat();
   R().leavePending = false;
 }
 
-void TakeRepeatMarker(const CFeature& f) {
+bool RepeatPopPending() { return R().leavePending; }
+void SetRepeatPopPending(bool pending) { R().leavePending = pending; }
+
+void UpdateRepeatTracking(const CFeature& f, bool atToolpathEnd) {
   if (f.is_marker("MRK.PI.Repeat Start")) {
     EnterRepeat(MarkerKey(f));
   } else if (f.is_marker("MRK.PI.Repeat End")) {
     R().leavePending = true;
+  } else if (atToolpathEnd || f.is_marker("MRK.PI.Toolpath Start")) {
+    // A toolpath's repeats never reach into the next toolpath.
+    ClearRepeats();
   }
 }

@@ -52,8 +52,12 @@ std::map<std::string, RepeatData>& RepeatTable();
 
 // The walk's repeat step, used while repeats are walked marker by marker (step loops, or a
 // definition that asks for stepper-style repeats): before the next step, a repeat whose end
-// marker was the last step is left; after it, a start marker enters its repeat and an end
-// marker marks its repeat to be left.
+// marker was the last step is left (PopPendingRepeat); after it (UpdateRepeatTracking), a start
+// marker enters its repeat, an end marker marks its repeat to be left, and the toolpath's start
+// marker or its end (atToolpathEnd: the "ToolpathEnd" event at the step) clears every repeat.
 bool StepperStyleRepeatsInUse();
-void LeaveEndedRepeat();
-void TakeRepeatMarker(const CFeature& f);
+void PopPendingRepeat();
+void UpdateRepeatTracking(const CFeature& current, bool atToolpathEnd);
+// The end marker was the last step: the innermost repeat is left at the next step.
+bool RepeatPopPending();
+void SetRepeatPopPending(bool pending);

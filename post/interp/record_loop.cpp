@@ -12,6 +12,7 @@
 #include "post/interp/post_frames.h"
 #include "post/output/post_output.h"
 #include "post/run/post_callbacks.h"
+#include "post/run/event_jumps.h"
 #include "post/run/post_exception.h"
 #include "post/run/posting_run.h"
 #include "services/usage_stats.h"
@@ -179,6 +180,7 @@ void AfterRecord(int16_t id) {
     s.reselectAxisSet = false;
   }
   if (KeepsEffectiveOp(id)) return;
+  ConsumeStepOffset();
   for (auto& f : s.perRecordFlags) f = 0;
   s.positionLabelSwitch = false;
   s.iWhichOp = s.iGlobalOp;

@@ -40,6 +40,7 @@
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/program_setup.h"
+#include "post/run/post_mode_queries.h"
 
 namespace PE = Korvanex::PostEngine;
 using MachTree::NodePtr;
@@ -83,10 +84,7 @@ TrackingState& Track() {
   return TrackRaw();
 }
 
-bool StepLoopPost() {
-  const auto& def = PE::PostFormPtr();
-  return forceUseStepLoops || (def && def->formInfo.useStepLoops);
-}
+bool StepLoopPost() { return StepLoopsInForce(); }
 bool OldStyleXZ() {
   const auto& def = PE::PostFormPtr();
   return def && def->formInfo.oldStyleMillOpXZPlane;

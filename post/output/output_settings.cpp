@@ -13,6 +13,7 @@
 #include "post/output/output_mode.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
+#include "post/run/post_mode_queries.h"
 
 namespace PE = Korvanex::PostEngine;
 
@@ -73,10 +74,7 @@ std::string& RequestedMode() {
 }
 }  // namespace
 
-bool PostUsesLegacyModeCommands() {
-  const auto& def = PE::PostFormPtr();
-  return def && def->formInfo.useLegacyModeCommands && !def->formInfo.useStepLoops && !forceUseStepLoops;
-}
+bool PostUsesLegacyModeCommands() { return UseLegacyModeCommands(); }
 
 bool SameMovementCommand(const PE::Command& a, const PE::Command& b) {
   return a.letter == b.letter && a.number == b.number && a.useNumber == b.useNumber;

@@ -9,6 +9,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
+#include "post/flow/debug_names.h"
 #include "post/interp/destinations.h"
 #include "post/run/post_exception.h"
 #include "post/run/posting_run.h"
@@ -176,6 +177,8 @@ void PostOutputFileStack::Init(const std::string& folder, const std::string& nam
   capturedLine.clear();
   outputLineCount = 0;
   blockNumbers.clear();
+  subprogramFiles.clear();
+  NextSubprogramKeys() = SubprogramFileKeys{};
 }
 
 void PostOutputFileStack::NewMain(const std::string& name) {
@@ -202,9 +205,7 @@ void PostOutputFileStack::NewSub() {
     name = capturedLine;
   } else {
     dir = TempFolder();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "Tmp-%05d", static_cast<int>(tempSubs.size() + 1));
-    name = buf;
+    name = PostDebugNames::TempOutputName(static_cast<int32_t>(tempSubs.size() + 1));
   }
   if (current) current->Close();
   current.reset();
@@ -215,6 +216,9 @@ void PostOutputFileStack::NewSub() {
     DeleteIfThere(dir + name, name);
     f = std::make_shared<PostOutputFile>(dir, name);
     list.push_back(f);
+    f->subKeys = NextSubprogramKeys();
+    f->subKeys.openingIndex = static_cast<int32_t>(subprogramFiles.size());
+    subprogramFiles.push_back(f);
   }
   current = f;
   f->discard = !named;
@@ -252,6 +256,7 @@ void PostOutputFileStack::MergeSubs() {
   }
   tempSubs.clear();
   namedSubs.clear();
+  subprogramFiles.clear();
 }
 
 void PostOutputFileStack::Select(int32_t index) {
@@ -292,6 +297,7 @@ void PostOutputFileStack::CloseAll() {
   PopAll();
   namedSubs.clear();
   tempSubs.clear();
+  subprogramFiles.clear();
 }
 
 void PostOutputFileStack::Cleanup() {
@@ -304,11 +310,17 @@ void PostOutputFileStack::Cleanup() {
   subStack.clear();
   namedSubs.clear();
   tempSubs.clear();
+  subprogramFiles.clear();
   current.reset();
   base.reset();
   files.clear();
   mainName.clear();
   currentName.clear();
+}
+
+SubprogramFileKeys& NextSubprogramKeys() {
+  static SubprogramFileKeys keys;
+  return keys;
 }
 
 PostOutputFileStack& PostFiles() {

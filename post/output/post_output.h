@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "post/output/subprogram_keys.h"
+
 namespace Korvanex::PostEngine {
 struct Command;
 }
@@ -40,9 +42,10 @@ class PostOutputFile {
   FILE* file = nullptr;
   int32_t subIndex = 0;
   bool isOpen = false;
-  bool renumbered = false;
+  bool renumbered = false;  // rewritten by the sequence-tag pass; cleared by every write
   bool hasMarkers = false;
-  bool created = false;
+  bool created = false;     // written: set when opened, cleared when removed
+  SubprogramFileKeys subKeys;  // of a subprogram file, from its opening
   std::string directory;  // ends with '/'
   std::string name;
 
@@ -92,6 +95,8 @@ class PostOutputFileStack {
   std::vector<PostOutputFilePtr> files;
   std::vector<PostOutputFilePtr> tempSubs;
   std::vector<PostOutputFilePtr> namedSubs;
+  // Every subprogram file opened by command 89 since the last merge (command 726), in opening order.
+  std::vector<PostOutputFilePtr> subprogramFiles;
 
   // Line writer state.
   std::string lineBuffer;

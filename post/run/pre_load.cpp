@@ -21,6 +21,7 @@
 #include "post/flow/post_op_cursor.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_order.h"
+#include "post/run/post_mode_queries.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_services.h"
 #include "post/run/posting_run.h"
@@ -297,7 +298,6 @@ int32_t GetToolChangeKind(const OpInstID& inst, const OpInstID& prev) { return O
 // ---- Not built yet: neutral answers (docs/pending.md) ----
 bool OpStateTest(int16_t) { return false; }
 bool OpHasLegacyGeoRad(int16_t) { return false; }
-bool SteppingDrillsInForce() { return false; }
 int32_t BuiltinCoolantCode() { return CodeState().DefaultCoolantCode; }
 DrillExpansion DrillExpansionOf(int16_t op) { return DrillExpansion{op, 1, -1}; }
 

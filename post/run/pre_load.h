@@ -63,6 +63,5 @@ struct DrillExpansion {
   int32_t count = -1;
 };
 DrillExpansion DrillExpansionOf(int16_t op);
-// Drilling cycles stepped by the post, and the coolant code the built-ins keep.
-bool SteppingDrillsInForce();
+// The coolant code the built-ins keep.
 int32_t BuiltinCoolantCode();

@@ -48,6 +48,8 @@
 #include "post/run/modal_feed.h"
 #include "post/run/posting_run.h"
 #include "post/flow/post_op_queries.h"
+#include "post/run/event_jumps.h"
+#include "post/run/post_mode_queries.h"
 
 using namespace Korvanex::PostEngine;
 
@@ -103,6 +105,7 @@ void SetUpAfterLoading() {
   PostPrevOpMemory() = PrevOpMemory{};
   ResetPostOpQueries();
   InstallStepStateHooks();
+  InstallPostResetModeHooks();
   ClearStepStates();
   InstallRepeatLoopHooks();
   ClearPostLoopState();
@@ -181,11 +184,14 @@ void InitProg() {
   ResetFeedNumberState();
   StateAxisValues() = false;
   ResetSequenceBooleanState();
+  // No walk step taken yet, no hole started, and no stepping style left forced by a jump.
+  ResetEventJumpState();
+  ClearHoleState();
+  ReleaseStepLoops();
   CodeState().StepValue = PartUnitsInches() ? 0.001 : 0.025;
   SetOutputFeedRateType(0);
   ClearDrillCycleSetName();
-  // No stepping style is known yet, so the legacy mode follows the definition's switch alone.
-  const bool legacyModes = def.formInfo.useLegacyModeCommands;
+  const bool legacyModes = UseLegacyModeCommands();
   run.modeCommandsFlag = !(run.lathePart && legacyModes);
   SetUnitFactor();
   run.currentFlow = 1;

@@ -1,16 +1,17 @@
 #include "toolpaths/nckernel/timing.h"
 
 #include <cstring>
-#include <ctime>
 #include <iomanip>
 #include <ostream>
 #include <string>
 
 #include "document/opcreate/debug_switches.h"
+#include "toolpaths/nckernel/kernel_clock.h"
 
 namespace {
 
-NC_TimingCounter gCounters[kProfileCounterCount] = {};
+NC_Timing gTiming = {};  // static storage: zero before any code runs
+NC_TimingCounter (&gCounters)[kProfileCounterCount] = gTiming.counters;
 
 const char* const kLabels[kProfileCounterCount] = {
     "DUZ3 TOTAL TIME", "OrderPath", "OP_SortLoop", "OP_AddFeature", "OP_CleanUp",
@@ -26,8 +27,8 @@ const char* const kLabels[kProfileCounterCount] = {
 
 bool InRange(int32_t i) { return i >= 0 && i < kProfileCounterCount; }
 bool Timing() { return GetDebugSwitches().found != 0; }
-// Processor time in milliseconds, the unit the counters keep.
-uint32_t NowTicks() { return uint32_t(uint64_t(std::clock()) * 1000u / CLOCKS_PER_SEC); }
+// The three slots no stage times; they report zero whatever a caller does.
+bool Unused(int32_t i) { return i == 17 || i == 21 || i == 46; }
 
 // Five spaces and the name padded to 23 characters, then seconds, percent and count.
 void WriteLine(std::ostream& out, int32_t i, const char* label) {
@@ -39,19 +40,20 @@ void WriteLine(std::ostream& out, int32_t i, const char* label) {
 
 }  // namespace
 
+NC_Timing& ProfileTiming() { return gTiming; }
 NC_TimingCounter* ProfileCounter(int32_t i) { return InRange(i) ? &gCounters[i] : nullptr; }
 const char* ProfileCounterLabel(int32_t i) { return InRange(i) ? kLabels[i] : ""; }
 
 void StartProfileCounter(int32_t i) {
-  if (!Timing() || !InRange(i)) return;
+  if (!Timing() || !InRange(i) || Unused(i)) return;
   gCounters[i].count += 1;
-  gCounters[i].startTick = NowTicks();
+  gCounters[i].startTick = NC_ClockTicks();
 }
 
 void StopProfileCounter(int32_t i) {
-  if (!Timing() || !InRange(i)) return;
+  if (!Timing() || !InRange(i) || Unused(i)) return;
   NC_TimingCounter& c = gCounters[i];
-  c.stopTick = NowTicks();
+  c.stopTick = NC_ClockTicks();
   c.totalTicks += int32_t(c.stopTick - c.startTick);
 }
 

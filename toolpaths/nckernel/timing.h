@@ -22,11 +22,22 @@ struct NC_TimingCounter {
 #pragma pack(pop)
 static_assert(sizeof(NC_TimingCounter) == 32);
 
+// The fifty counters of the run, zeroed at load. A plain record: a copy holds every field of
+// every counter, so a caller can keep the counters of one run beside another's.
+struct NC_Timing {
+  NC_TimingCounter counters[kProfileCounterCount];
+};
+
+// The program's one timing record.
+NC_Timing& ProfileTiming();
+
 // Counter i's record (null outside 0..49).
 NC_TimingCounter* ProfileCounter(int32_t i);
 // The label of counter i ("" for 17 and outside the table).
 const char* ProfileCounterLabel(int32_t i);
 
+// Counters 17, 21 and 46 time nothing: starting or stopping them leaves them at zero. The
+// ticks are those of NC_ClockTicks.
 void StartProfileCounter(int32_t i);
 void StopProfileCounter(int32_t i);
 void ResetProfileCounter(int32_t i);

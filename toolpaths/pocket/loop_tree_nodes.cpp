@@ -36,14 +36,19 @@ std::string MemoryStatsFileName(const std::string& part_path) {
   return base + "_MEMORY.txt";
 }
 
-MemoryStatsGuard::MemoryStatsGuard(bool on) {
-  SetNCMemTracker(on ? this : nullptr);
-  NCMemTrackerStart(GetNCMemTracker());
+MemoryStatsGuard::MemoryStatsGuard(bool on) : on_(on) {
+  NC_CurrentMemTable = nullptr;
+  if (!on) return;
+  NC_MemTable_Init(&table);
+  NC_CurrentMemTable = &table;
 }
 
 MemoryStatsGuard::~MemoryStatsGuard() {
-  NCMemTracker* tracker = GetNCMemTracker();
+  if (NC_CurrentMemTable == &table) NC_CurrentMemTable = nullptr;
+  if (!on_) return;
+  // After the run's last kernel allocation: the report, then the table's arrays go.
   const char* part = GetCurrentPartPath();
-  if (tracker) NCMemTrackerReport(tracker, MemoryStatsFileName(part ? part : ""));
-  NCMemTrackerFree(tracker);
+  const std::string file = MemoryStatsFileName(part ? part : "");
+  NC_MemReport(&table, file.c_str());
+  NC_MemTable_Release(&table);
 }

@@ -15,7 +15,7 @@
 
 #include "pathdata/elements/feature.h"
 #include "toolpaths/pocket/control_features.h"
-#include "toolpaths/solidsupport/nc_mem_tracker.h"
+#include "toolpaths/nckernel/nc_memory.h"
 
 class CPath;
 class CPathRgn;
@@ -96,14 +96,21 @@ class ControlBlockGuard : public MarkMoves {
   ControlBlockGuard(CPath& path, int32_t code) : MarkMoves(path, code, 24) {}
 };
 
-// With on, the guard itself becomes the slicing kernel's memory tracker; otherwise the tracker is
-// cleared. The tracker is then started. When the guard ends, the tracker's statistics go to the
-// current part path without a trailing ".ekvx" (in any case) followed by "_MEMORY.txt", and the
-// tracker is freed.
-class MemoryStatsGuard : public NCMemTracker {
+// With on, the guard's own allocation table is initialised and made the slicing kernel's current
+// table; otherwise no table is current. When the guard ends (also when an exception passes) the
+// table's report is appended to the current part path without a trailing ".ekvx" (in any case)
+// followed by "_MEMORY.txt", the same text being the report's title, and the table is released.
+class MemoryStatsGuard {
  public:
   explicit MemoryStatsGuard(bool on);
-  ~MemoryStatsGuard() override;
+  ~MemoryStatsGuard();
+  MemoryStatsGuard(const MemoryStatsGuard&) = delete;
+  MemoryStatsGuard& operator=(const MemoryStatsGuard&) = delete;
+
+  NC_MemTable table;
+
+ private:
+  bool on_;
 };
 
 // The statistics file of a part path: a trailing ".ekvx" in any case removed, "_MEMORY.txt" added.

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "display/tests/support/geo_window_fixture.h"
+#include <cmath>
+
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/geo_services.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
+#include "pathdata/steppers/mach_tree.h"
 
 namespace {
 
@@ -107,6 +111,63 @@ TEST_F(GeoEntitiesTest, SelectedPointsAreDotsWithoutLabels) {
   // Mode 4 draws in XOR with the dark grey pattern: the dot shows on the black background.
   EXPECT_NE(PointColour(), 0u);
   GetGeoSelectList().Clear(false);
+}
+
+// A line of a CS in which geometry wraps around the work piece's rotary axis (part Z). The flat
+// CS has its third axis along part X (radial), its first along part Y (across) and its second
+// along part Z: a flat point (across, height, depth) lies on the work piece at angle
+// across / depth about Z, at distance depth from the axis.
+TEST_F(GeoEntitiesTest, ALineInAWrappingCSIsDrawnAroundTheRotaryAxis) {
+  LoadCSList();
+  trMatrix m;
+  m.m[0][0] = 0; m.m[1][0] = 1; m.m[2][0] = 0;
+  m.m[0][1] = 0; m.m[1][1] = 0; m.m[2][1] = 1;
+  m.m[0][2] = 1; m.m[1][2] = 0; m.m[2][2] = 0;
+  ClassifyMatrix(m);
+  static int16_t flat = 0;
+  flat = NewCSFromMatrix(m, 1, "flat");
+  ASSERT_GT(flat, 0);
+  const StepperServices saved = GetStepperServices();
+  StepperServices s = saved;
+  s.UseMachineAxisOption = [] { return true; };
+  s.IsDisplayBarItem15On = [] { return true; };
+  s.IsWPAxisInCSPlane = [](int16_t cs) { return cs == flat; };
+  s.IsWGWrapped = [] { return true; };
+  s.ViewScale = ViewScale;  // the steps follow the window's zoom, as the application wires it
+  SetStepperServices(s);
+  // Depth 5, a quarter turn across (5 pi / 2): on screen a quarter of the circle of 40 pixels
+  // about the origin's pixel (100, 75), from (140, 75). Drawn flat it would be the straight
+  // column 140 from row 75 up to row 12.
+  trLine l{};
+  l.cs = flat;
+  l.start[2] = 5;
+  l.end[0] = 5 * M_PI / 2;
+  l.end[2] = 5;
+  l.feed = 1;
+  BeginGeoUpdate(true);
+  DrawLineRec(l, 0, false, 0);
+  EndGeoUpdate();
+  SetStepperServices(saved);
+  SetDisplayCS(ViewWorldCS(), false);
+  FreeCSRecord(flat);
+  DeselectCurCS();
+  ReleaseCSNames();
+  int lit = 0;
+  double lo = 1e9, hi = -1e9;
+  for (int v = 0; v < geowin::kHeight; ++v) {
+    for (int h = 0; h < geowin::kWidth; ++h) {
+      if (Px(offscreen_, h, v) == 0) continue;
+      ++lit;
+      EXPECT_NEAR(std::hypot(h - 100.0, v - 75.0), 40, 1.5) << h << "," << v;
+      const double a = std::atan2(75.0 - v, h - 100.0) * 180 / M_PI;
+      lo = std::min(lo, a);
+      hi = std::max(hi, a);
+    }
+  }
+  EXPECT_GT(lit, 50);
+  EXPECT_NEAR(hi - lo, 90, 3);
+  EXPECT_TRUE(std::fabs(lo) < 2 || std::fabs(hi) < 2) << "the line starts at angle 0";
+  EXPECT_EQ(Px(offscreen_, 140, 50), 0u);
 }
 
 }  // namespace

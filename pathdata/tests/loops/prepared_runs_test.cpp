@@ -199,7 +199,8 @@ TEST_F(PreparedRuns, SlantingTeethAnswerAsTheWholeLoop) {
 // The elements of another comb, turned a little and shifted by part of a tooth, as one chain of
 // probes (each probe's end hit carried to the next), with a probe along a tooth's side, one that
 // does not move and one away from the loop's box: a run of them found together must meet exactly
-// what the loop read without any help meets, probe after probe.
+// what the loop read without any help meets, probe after probe. So must a run that reads the
+// probes from a path itself, keeping only their primitives.
 TEST_F(PreparedRuns, ProbeRunAnswersAsTheWholeLoopProbeByProbe) {
   XAccuracyScope tol(0.001);
   const double pi = 3.14159265358979323846;
@@ -224,24 +225,37 @@ TEST_F(PreparedRuns, ProbeRunAnswersAsTheWholeLoopProbeByProbe) {
   ASSERT_TRUE(prepared.plan_box(box));
   const CProbeRun run(prepared, probes);
   ASSERT_EQ(run.size(), int(probes.size()));
-  FeaturePair got, want;
-  for (FeaturePair* p : {&got, &want}) {
+  CPath probePath;
+  ASSERT_TRUE(probePath.open(2, -1));
+  for (const CFeature& f : probes) probePath.append(f);
+  CPathReader probeReader(&probePath, 0, probePath.count() - 1);
+  LoopCursor cursor;
+  cursor.loop = &probeReader;
+  cursor.first = 0;
+  cursor.last = probePath.count() - 1;
+  const CProbeRun read(prepared, cursor);
+  ASSERT_EQ(read.size(), int(probes.size()));
+  FeaturePair got, fromPath, want;
+  for (FeaturePair* p : {&got, &fromPath, &want}) {
     p->record_overlap_start = 1;
     p->commit_last_vertex = 1;
   }
   int met = 0, carried = 0;
   for (size_t k = 0; k < probes.size(); ++k) {
     run.collect(int(k), &box, got);
+    read.collect(int(k), &box, fromPath);
     want.probe = probes[k];
     CPathReader whole(&path_, 0, path_.count() - 1);
     CollectLoopIntersectionsTol(whole, &box, want, nullptr, kTol);
     ExpectSameHits(got, want, "probe " + std::to_string(k));
+    ExpectSameHits(fromPath, want, "probe " + std::to_string(k) + " read from the path");
     met += !want.hits.empty();
     carried += want.start_carried;
   }
   // The combs cross tooth by tooth, and some crossings fall on a probe's end.
   EXPECT_GE(met, 40);
   EXPECT_GE(carried, 1);
+  probePath.close();
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ inline ProgCommand Const(double v) { return Rec(Korvanex::PostEngine::kRecNumeri
 class BuiltinProgram : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The run values are put back after the test: the set-up below does not reset all of them.
+    savedRunValues_ = PostRun();
     ResetPostingRunState();
     ResetBuiltinState();
     ResetLineEndState();
@@ -62,6 +64,7 @@ class BuiltinProgram : public ::testing::Test {
     ResetLineEndState();
     ClearNumberFormats();
     std::filesystem::remove_all(dir_);
+    PostRun() = savedRunValues_;
   }
   // Installs a root segment of these records and enters it.
   void Load(std::vector<ProgCommand> records, std::vector<std::string> literals = {}) {
@@ -107,6 +110,7 @@ class BuiltinProgram : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::shared_ptr<Korvanex::PostEngine::PostProcessor> def_;
+  PostRunValues savedRunValues_;
 };
 
 }  // namespace builtin_test

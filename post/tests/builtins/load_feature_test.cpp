@@ -100,3 +100,18 @@ TEST_F(LoadFeature, StepLoopsOnThePreviousOperationKeepTheirPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoadFeature, CommandNineFortySixLoadsTwoCoordinates) {
+  PostLoopKind = 6;
+  Load({Cmd(946), Const(1), Const(2), Cmd(15)});
+  ASSERT_EQ(RunError(), "");
+  EXPECT_TRUE(Lines().empty());
+  const auto v = Values(20);
+  EXPECT_NEAR(v.at("X"), -2, 1e-9);
+  EXPECT_NEAR(v.at("Y"), 1, 1e-9);
+  EXPECT_NEAR(v.at("Z"), 0, 1e-9);
+}
+
+}  // namespace

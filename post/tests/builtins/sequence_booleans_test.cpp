@@ -19,6 +19,7 @@
 #include "post/flow/post_op_queries.h"
 #include "services/custom_op_registries.h"
 #include "post/builtins/sequence_booleans.h"
+#include "post/builtins/drill_cycles.h"
 #include "post/builtins/home_booleans.h"
 #include "post/output/axis_value_queries.h"
 #include "post/flow/post_repeat_loops.h"
@@ -353,7 +354,9 @@ TEST_F(SequenceBooleans, HoleStartIsReportedOncePerHole) {
   EXPECT_EQ(Direct(469), "false");
   EXPECT_EQ(Direct(213), "false");
   AtElement(Marker("MRK.PI.EndMillDrillHole"));
+  DrillState().LastRLevel = 0.1;  // the R level written at this hole
   EXPECT_EQ(Direct(470), "true");
+  EXPECT_DOUBLE_EQ(DrillState().LastRLevel, -9999999999.0);  // the next hole writes it again
   AtElement(Marker("MRK.PI.StartMillDrillHole"));
   EXPECT_EQ(Direct(213), "true");  // the next hole
   // A new operation's first hole counts even when the last hole's end was not met.

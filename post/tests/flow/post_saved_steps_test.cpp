@@ -13,6 +13,7 @@
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/repeat_data.h"
 #include "post/flow/post_step_states.h"
+#include "post/run/event_jumps.h"
 #include "post/tests/flow/post_flow_fixture.h"
 
 namespace {
@@ -34,6 +35,7 @@ class SavedStepsTest : public PostFlowReplayTest {
     ClearStepStates();
     ClearPostLoopState();
     ClearRepeats();
+    SetEventJumpFlags(EventJumpFlags{});
     PostFormPtr().reset();
     PostFlowReplayTest::TearDown();
   }
@@ -54,6 +56,7 @@ class SavedStepsTest : public PostFlowReplayTest {
     SetStepState(17, WithX(9));
     GetPostLoopState().depthIndex = 0;
     ClearRepeats();
+    SetEventJumpFlags(EventJumpFlags{false, true, false, false});
   }
 };
 
@@ -70,6 +73,9 @@ TEST_F(SavedStepsTest, ARestoredStepPutsThePostBackWhereItWasSavedAsOftenAsAsked
   GetPostLoopState().depthIndex = 2;
   EnterRepeat("DEPTH");
   SetRepeatValue("Z", -0.25);
+  // Mid-hole, just past a repeat's end marker, with the canned path walked out.
+  const EventJumpFlags flagsAtSave{true, false, true, true};
+  SetEventJumpFlags(flagsAtSave);
   SaveStep("here");
   for (const char* name : {"HERE", "Here"}) {
     SCOPED_TRACE(name);
@@ -87,6 +93,7 @@ TEST_F(SavedStepsTest, ARestoredStepPutsThePostBackWhereItWasSavedAsOftenAsAsked
     EXPECT_EQ(GetPostLoopState().depthIndex, 2);
     EXPECT_EQ(CurrentRepeatName(), "DEPTH");  // the open repeats come back too
     EXPECT_DOUBLE_EQ(GetRepeatValue("Z"), -0.25);
+    EXPECT_EQ(GetEventJumpFlags(), flagsAtSave);
   }
   // Saving again under the name replaces the snapshot.
   WalkOn();

@@ -67,13 +67,13 @@ TEST_F(StepStates, InStepLoopsTheCurrentStateFollowsTheOffset) {
     int32_t offset, before, after;
   };
   for (const Case& c : {Case{-1, 16, 16}, Case{0, 16, 17}, Case{1, 17, 18}}) {
-    StepLoopOffset = c.offset;
+    StepOffset = c.offset;
     EXPECT_EQ(GetCurStepStateID(true, true), c.before) << c.offset;
     EXPECT_EQ(GetCurStepStateID(false, true), c.after) << c.offset;
     EXPECT_EQ(GetCurPathStepState(), 17 + c.offset);
   }
   // The point and mill-drill loops answer first; the state before only once it is filled.
-  StepLoopOffset = 0;
+  StepOffset = 0;
   InPointLoop = true;
   EXPECT_EQ(GetCurStepStateID(true, true), 20);
   SetStepState(19, Rec(19));

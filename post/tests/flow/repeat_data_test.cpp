@@ -107,13 +107,13 @@ TEST_F(RepeatDataTest, TheWalkEntersAtTheStartMarkerAndLeavesAfterTheEndMarker) 
   const char* seen[] = {"Korvanex.Repeat.Origin", "Korvanex.Repeat.Depth", "Korvanex.Repeat.Depth",
                         "Korvanex.Repeat.Depth",  "Korvanex.Repeat.Origin", "Korvanex.Repeat.Depth"};
   for (size_t i = 0; i < std::size(steps); ++i) {
-    LeaveEndedRepeat();
-    TakeRepeatMarker(*steps[i]);
+    PopPendingRepeat();
+    UpdateRepeatTracking(*steps[i], false);
     EXPECT_EQ(CurrentRepeatName(), seen[i]) << i;
   }
   EXPECT_EQ(CurrentRepeatData().passCount, 2);
   // A start marker without data opens the repeat of the empty name.
-  TakeRepeatMarker(Marker("MRK.PI.Repeat Start", nullptr));
+  UpdateRepeatTracking(Marker("MRK.PI.Repeat Start", nullptr), false);
   EXPECT_EQ(CurrentRepeatName(), "");
 }
 

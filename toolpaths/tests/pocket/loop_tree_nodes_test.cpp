@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "document/partio/part_document.h"
 #include "pathdata/regions/path_region.h"
@@ -144,8 +146,9 @@ TEST(LoopTreeNodes, MemoryStatisticsFileName) {
   for (const Case& c : cases) EXPECT_EQ(MemoryStatsFileName(c.part), c.file) << c.part;
 }
 
-// The guard is the tracker while it lives (started with tables of 10,000 entries) and writes the
-// statistics next to the part when it ends; switched off it tracks nothing and writes nothing.
+// With tracking on the guard's table is current while it lives (initialised with 10,000 entries)
+// and its report is appended next to the part when it ends; switched off no table is current and
+// nothing is written.
 TEST(LoopTreeNodes, MemoryStatsGuardWritesNextToThePart) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv_memstats_test";
   std::filesystem::create_directories(dir);
@@ -155,20 +158,28 @@ TEST(LoopTreeNodes, MemoryStatsGuardWritesNextToThePart) {
   std::filesystem::remove(file);
   {
     MemoryStatsGuard off(false);
-    EXPECT_EQ(GetNCMemTracker(), nullptr);
+    EXPECT_EQ(NC_CurrentMemTable, nullptr);
   }
   EXPECT_FALSE(std::filesystem::exists(file));
   {
     MemoryStatsGuard on(true);
-    EXPECT_EQ(GetNCMemTracker(), &on);
-    EXPECT_EQ(on.table_size, 10000);
+    EXPECT_EQ(NC_CurrentMemTable, &on.table);
+    EXPECT_EQ(on.table.capacity, 10000);
+    NC_Free(NC_Malloc(40, 48, NC_CurrentMemTable), NC_CurrentMemTable);
   }
-  EXPECT_EQ(GetNCMemTracker(), nullptr);
+  EXPECT_EQ(NC_CurrentMemTable, nullptr);
   ASSERT_TRUE(std::filesystem::exists(file));
   std::ifstream in(file);
-  std::string first;
-  std::getline(in, first);
-  EXPECT_EQ(first, "NC kernel memory statistics");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GT(lines.size(), 13u);
+  EXPECT_EQ(lines[3].rfind("********  " + file.string() + "  ************************  ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[6].rfind(" TOTAL MEMORY ALLOCATED (mb) 0.00004   number of allocations  1   max 10000", 0), 0u)
+      << lines[6];
+  EXPECT_EQ(lines[12], " NO MEMORY LEAKS ");
+  // The one origin, once in each sorted table: name in 30 columns, then its one call.
+  const std::string row = "NC_Bucket_InsertPoint" + std::string(9, ' ') + "1" + std::string(19, ' ') + "0.00004";
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(row, 0) == 0; }), 2);
   std::filesystem::remove_all(dir);
   const size_t slash = saved.rfind('/');
   if (slash == std::string::npos) SetCurrentPartPath("", "");

@@ -7,19 +7,28 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "document/op_info.h"
 #include "document/op_services.h"
 #include "document/opcreate/creation_state.h"
+#include "document/partio/part_document.h"
 #include "document/op_queries.h"
 #include "geometry/entity_creation.h"
 #include "pathdata/pockets/region_set.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/tests/pocketgraph/graph_fixtures.h"
+#include "toolpaths/nckernel/nc_memory.h"
+#include "toolpaths/pocket/loop_tree_nodes.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_toolpath.h"
 #include "toolpaths/solidsupport/level_fill.h"
@@ -384,6 +393,45 @@ TEST_F(PocketLevelsTest, LevelReferenceFollowsTheEntryMode) {
     SetLevelTopField(info, 7.5);
     EXPECT_DOUBLE_EQ(GetLevelTopField(info), mode == 0 ? 1.0 : 2.5) << mode;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The kernel's tracking scope around the level driver: pocketing takes no kernel blocks, so each
+// run appends a report with no leaks and empty sorted tables next to the part.
+TEST_F(PocketLevelsTest, ATrackingScopeAroundTheLevelsAppendsAReportNextToThePart) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kv_levels_mem_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string saved = GetCurrentPartPath() ? GetCurrentPartPath() : "";
+  SetCurrentPartPath(dir.string().c_str(), "Levels.ekvx");
+  Level(10, {{0, 0, 10, 8}});
+  for (int run = 0; run < 2; ++run) {
+    MemoryStatsGuard scope(true);
+    ASSERT_EQ(NC_CurrentMemTable, &scope.table);
+    EXPECT_EQ(Run({10}, {false}), 0);
+  }
+  EXPECT_EQ(NC_CurrentMemTable, nullptr);
+  std::ifstream in(dir / "Levels_MEMORY.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string report = text.str();
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = report.find(what); at != std::string::npos; at = report.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\n\n\n********  " + (dir / "Levels_MEMORY.txt").string() + "  ************************  "), 2u);
+  EXPECT_EQ(count(" TOTAL MEMORY ALLOCATED (mb) 0.00000   number of allocations  0   max 10000\n"), 2u);
+  EXPECT_EQ(count("\n NO MEMORY LEAKS \n"), 2u);
+  EXPECT_EQ(count("\n         *** SORTED BY CALLS *** \n\n ORIGIN                   NUMBER OF CALLS        ALLOCATED (mb)\n\n\n\n"
+                  "         *** SORTED BY ALLOCATION *** \n\n ORIGIN "),
+            2u);
+  std::filesystem::remove_all(dir);
+  const size_t slash = saved.rfind('/');
+  if (slash == std::string::npos) SetCurrentPartPath("", "");
+  else SetCurrentPartPath(saved.substr(0, slash).c_str(), saved.substr(slash + 1).c_str());
 }
 
 }  // namespace

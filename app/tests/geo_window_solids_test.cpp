@@ -1,0 +1,132 @@
+// The solids reach the geometry window through the view the shell wires: a changed solid
+// invalidates the window's rectangle under its box. Oracle: the block's corners taken to pixels
+// by the default view's own formula (zoom, y flip, pan), in a part whose CS 1 is the world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/geo_window_wiring.h"
+#include "app/part_document_wiring.h"
+#include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/view/view_matrices.h"
+#include "document/tests/partio/partio_fixture.h"
+#include "geometry/coord_systems.h"
+#include "pathdata/curves/modeller_units.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/table/screen_boxes.h"
+#include "solids/table/solid_table.h"
+
+namespace parttest {
+namespace {
+
+Rect UpdateBox(WindowPtr w) {
+  RgnHandle rgn = NewRgn();
+  GetWindowUpdateRgn(w, rgn);
+  const Rect r = EmptyRgn(rgn) ? Rect{0, 0, 0, 0} : (**rgn).rgnBBox;
+  DisposeRgn(rgn);
+  return r;
+}
+
+class GeoWindowSolids : public PartFlowTest {
+ protected:
+  void SetUp() override {
+    PartFlowTest::SetUp();
+    bi::InstallTestKit();
+    BiErrorSilent(1);
+    WirePartDocument();
+    WireSolidView();
+    ASSERT_TRUE(NewPart("solids.ekvx"));
+    InitGraf();
+    InitWindows();
+    Rect b{20, 0, 170, 200};
+    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    ASSERT_NE(window_, nullptr);
+    Rect r = window_->portRect;
+    offscreen_ = NewOffscreenPort(&r, 32);
+    ASSERT_NE(offscreen_, nullptr);
+    SetGeoWindowPorts(window_, offscreen_);
+    GetDefaultViewRecord(&CurrentView());
+    CurrentView().panX = 100;
+    CurrentView().panY = 75;
+    ClearViewMatrixCache();
+    RefreshGeoWindow(true, nullptr);
+    ValidWindowRect(kGeoWindowSlot, nullptr);
+  }
+  void TearDown() override {
+    SetSolidViewHooks(SolidViewHooks{});
+    ResetDisplayOptions();
+    ResetGeoRepaint();
+    SetGeoWindowPorts(nullptr, nullptr);
+    SetPort(nullptr);
+    if (offscreen_) DisposeOffscreenPort(offscreen_);
+    InitWindows();
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+    PartFlowTest::TearDown();
+    BiFreeLibrary();
+  }
+  // A block of part units (x0, y0) to (x1, y1), 0.1 high, in CS 1.
+  static int32_t Block(double x0, double y0, double x1, double y1) {
+    const double m = ModellerToFactor();
+    SolidRec r;
+    r.bodyId = uint64_t(BiPrimitiveBlock({x0 * m, y0 * m, 0}, {x1 * m, y1 * m, 0.1 * m}));
+    r.cs = 1;
+    return AddSolidToList(r, "block");
+  }
+  WindowPtr window_ = nullptr;
+  CGrafPtr offscreen_ = nullptr;
+};
+
+TEST_F(GeoWindowSolids, AChangedSolidInvalidatesTheWindowUnderItsBox) {
+  const trMatrix* toWorld = GetMatrixCSToCS(1, ViewWorldCS(), true);
+  ASSERT_NE(toWorld, nullptr);
+  ASSERT_TRUE(EqualMatrix(*toWorld, trMatrix{}));
+  const int32_t s = Block(1, 2, 3.5, 4);
+  // Pixels: x 100 + 8 x, y 75 - 8 y: 108 to 128 across, 43 to 59 down, grown by one pixel.
+  SetDisplayBarItem(6, 1);
+  ValidWindowRect(kGeoWindowSlot, nullptr);
+  EXPECT_EQ(InvalSolidBox(s), 0);
+  const Rect r = UpdateBox(window_);
+  EXPECT_EQ(r.left, 107);
+  EXPECT_EQ(r.right, 129);
+  EXPECT_EQ(r.top, 42);
+  EXPECT_EQ(r.bottom, 60);
+  EXPECT_FALSE(IsGeoBufferValid()) << "the image is rebuilt at the next repaint";
+}
+
+TEST_F(GeoWindowSolids, TheToolbarAndAPendingFullRedrawStopTheInvalidation) {
+  const int32_t s = Block(1, 2, 3.5, 4);
+  // The toolbar's start state has item 6 off: the 2-D solid display is off.
+  ValidWindowRect(kGeoWindowSlot, nullptr);
+  EXPECT_EQ(InvalSolidBox(s), 0);
+  EXPECT_EQ(UpdateBox(window_).right, 0);
+  SetDisplayBarItem(6, 1);
+  SetDisplayBarItem(7, 0);
+  EXPECT_EQ(InvalSolidBox(s), 0);
+  EXPECT_EQ(UpdateBox(window_).right, 0);
+  // A full redraw already pending: nothing more, and 1.
+  SetDisplayBarItem(7, 1);
+  RefreshGeoWindow(false, nullptr);
+  ValidWindowRect(kGeoWindowSlot, nullptr);
+  EXPECT_EQ(InvalSolidBox(s), 1);
+  EXPECT_EQ(UpdateBox(window_).right, 0);
+}
+
+TEST_F(GeoWindowSolids, WithoutAGeometryWindowNothingProjects) {
+  const int32_t s = Block(1, 2, 3.5, 4);
+  SetDisplayBarItem(6, 1);
+  SetGeoWindowPorts(nullptr, nullptr);
+  Rect r{1, 1, 1, 1};
+  SolidRec rec;
+  ASSERT_TRUE(GetSolidRec(rec, s));
+  EXPECT_FALSE(ScreenRectOfBox(BiBBoxToBox3d(CBiEntity(CBiId(rec.bodyId)).bbox()), 1, 1, &r));
+  EXPECT_EQ(InvalSolidBox(s), 0);
+}
+
+}  // namespace
+}  // namespace parttest

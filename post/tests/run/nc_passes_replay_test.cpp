@@ -1,0 +1,117 @@
+// Posting runs over the replayed part whose programs rewrite their own NC output: sequence
+// placeholders and tags resolved by the rewrite passes, subprogram files merged by their file
+// numbers; and a program that writes the posting state into comments. The NC files are compared
+// byte for byte with the golden files kept with the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/interop/interop_services.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "platform/os.h"
+#include "post/definition/post_tables.h"
+#include "post/engine/format_output.h"
+#include "post/output/post_output.h"
+#include "post/run/posting_run.h"
+#include "post/run/posting_settings.h"
+#include "post/tests/run/posting_replay_fixture.h"
+#include "services/folders.h"
+
+using namespace replaytest;
+using namespace Korvanex::PostEngine;
+
+namespace {
+
+std::string Content(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+std::string Golden(const std::string& name) { return Content(std::string(KV_TEST_DATA) + "/nc_passes/" + name); }
+
+ProgCommand Cmd(int32_t id) { return {id, 100 + id, kRecCommand, 0, 0.0}; }
+ProgCommand Lit(int32_t n) { return {n, 200 + n, kRecLiteral, 0, 0.0}; }
+
+class NcPassesReplay : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("mill_3axis.mtk");
+    MillTool(1, 1, 1);
+    OpWithPath(1, Contour(1, 0), 1,
+               {Move(kFeatLine, {0, 0, -0.1}, {2, 0, -0.1}), Move(kFeatLine, {2, 0, -0.1}, {2, 2, -0.1})});
+    OpWithPath(2, Drill(0, 0.1, 1.0), 1,
+               {Point({1, 1, -0.5}), Point({4, 1, -0.5}), Move(kFeatRapid, {4, 1, -0.5}, {4, 1, 1})});
+    posttest::StartPostingTest();
+    SetInterOpCalcFactory([](ProgItr*, int32_t, bool) -> std::unique_ptr<InterOpCalc> {
+      return std::make_unique<posttest::LevelLink>(2);
+    });
+    settings_ = std::make_shared<PostingSettings>();
+    settings_->PostProcessorFile = PostFileInfo::FromPath(dir_ + "mill.post");
+    settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART.NC");
+    settings_->StartingSequenceNumber = 100;
+    settings_->SequenceIncrement = 10;
+  }
+  void TearDown() override {
+    posttest::EndPostingTest();
+    ReplayTest::TearDown();
+  }
+  static std::shared_ptr<PostProcessor> Post(std::vector<std::string> literals, std::vector<ProgCommand> program) {
+    auto def = std::make_shared<PostProcessor>();
+    def->literals = std::move(literals);
+    def->code[0] = ProgSub{0, "", 0, {}, std::move(program)};
+    def->formInfo.uOps = true;
+    def->formInfo.millOps = true;
+    def->formInfo.aiLineTerm = {10};
+    def->formInfo.sequenceLabel = "N";
+    def->formats["N"] = {CompileFormat("########0"), nullptr};
+    return def;
+  }
+  void Post(const std::shared_ptr<PostProcessor>& def) {
+    SetPostDefinitionForRun(def);
+    ASSERT_TRUE(InitPost(settings_, false));
+    EXPECT_FALSE(PostProcess(false));
+    EXPECT_TRUE(OSKMessageBoxLog().empty());
+    PostCleanup();
+  }
+  std::shared_ptr<PostingSettings> settings_;
+};
+
+TEST_F(NcPassesReplay, APostRewritesItsNumbersAndTagsAndMergesItsSubprogramFiles) {
+  // Per operation "N?(OP)", resequenced by 73; then lines with tag definitions, placeholders and
+  // references (904 and 906 write the reference bytes) resolved by 301; then two subprogram
+  // files, of file numbers 2 and 1, merged by 726 after "M30".
+  Post(Post({"%", "N?(OP)", ">1?G0X1", "?GOTO", "1", "2", "(SUB A)", "(SUB B)", "M30", "<2?G1X2"},
+            {Cmd(606), Lit(1), Cmd(15), Cmd(143), Lit(2), Cmd(15), Cmd(144), Cmd(73), Lit(3), Cmd(15), Lit(10),
+             Cmd(15), Lit(4), Cmd(904), Lit(5), Cmd(15), Lit(4), Cmd(906), Lit(6), Cmd(15), Cmd(301), Cmd(782),
+             Lit(6), Cmd(89), Lit(7), Cmd(15), Cmd(96), Cmd(782), Lit(5), Cmd(89), Lit(8), Cmd(15), Cmd(96), Lit(9),
+             Cmd(15), Cmd(726)}));
+  EXPECT_EQ(Content(dir_ + "PART.NC"), Golden("PART.NC"));
+  EXPECT_EQ(Content(dir_ + "PART-Flow2.NC"), Golden("PART-Flow2.NC"));
+  // Nothing of the passes is left: the output folder holds the two NC files, the working
+  // folder no temporary file.
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    if (e.path().extension() == ".NC") ++files;
+  EXPECT_EQ(files, 2u);
+  char work[1024] = {};
+  qv_GetFolderPath(8, work, sizeof work);
+  for (const char* name : {"reseq.tmp", "retag.tmp"}) EXPECT_FALSE(std::filesystem::exists(std::string(work) + name));
+}
+
+TEST_F(NcPassesReplay, APostWritesItsStateIntoComments) {
+  // Per operation the repeat counters, and at every step of its feature loop the step and the
+  // step kinds, each in a comment; then the post variables. The steps are the part's: the
+  // contour's two lines at feed 20, the drilling's two holes.
+  Post(Post({"%", "(", ")", "PostItrDump", "RepeatState", "StepType", "M30"},
+            {Lit(1), Cmd(15), Cmd(143), Lit(2), Cmd(611), Lit(5), Lit(3), Cmd(15), Cmd(112), Lit(2), Cmd(611), Lit(4),
+             Lit(3), Cmd(15), Lit(2), Cmd(611), Lit(6), Lit(3), Cmd(15), Cmd(113), Cmd(144), Cmd(766), Lit(7),
+             Cmd(15)}));
+  EXPECT_EQ(Content(dir_ + "PART.NC"), Golden("STATE.NC"));
+}
+
+}  // namespace

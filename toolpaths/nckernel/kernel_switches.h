@@ -1,0 +1,13 @@
+#pragma once
+// The slicing kernel's view of the developer switches: a switch or value counts only while the
+// "_VXQ_DEBUG" marker was found at the last refresh. The record keeps the flags of an earlier
+// refresh when the marker has gone, so both answers test the found flag first.
+#include <cstdint>
+
+#include "document/opcreate/debug_switches.h"
+
+// Non-zero when keyword switch n is on (0 outside debug mode).
+uint8_t IsDebugSwitchOn(const DebugSwitches& record, int32_t n);
+// Numeric keyword n (0 "TOOL", 1 "STEP", 2 "TOL", 3 "TOLSLICE", 4 "TOLFACET"): true with the
+// number when it is at least 1, false outside debug mode.
+bool GetDebugSwitchValue(const DebugSwitches& record, int32_t n, int32_t* value);
