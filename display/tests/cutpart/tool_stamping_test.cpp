@@ -192,3 +192,51 @@ TEST_F(StampTest, WithoutWholeImagesEachStampBuildsClippedOnesAndDropsThemWhenCu
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StampEightBit, APalettePortGetsPaletteIndicesFromTheIndexWriter) {
+  InitGraf();
+  ResetCutPartSlots();
+  Rect r{0, 0, 100, 100};
+  CGrafPtr port = NewOffscreenPort(&r, 8);
+  ASSERT_NE(port, nullptr);
+  SetGeoWindowPorts(nullptr, port);
+  InitRenderColors();
+  ASSERT_EQ(CutPartPixelWriter().writer, &WriteIndexPixel);
+  CurrentView().zoom = 10;
+  StockSlot(0).depthScale = 1000;
+  Rect g{10, 10, 90, 90};
+  SpanRgn* region = nullptr;
+  CPRImage* stock = LayStockGrid(0, &g, 181, &region);
+  ASSERT_NE(stock, nullptr);
+  SetStockImage(0, stock);
+  SetStockSpanRgn(0, region);
+  // Stock in palette ramp 0 (index 20), tool cut surfaces in ramp 1 (index 70).
+  ShapeRecord* s = BoxShape(10, 90, 10, 90, 0, -1000, 20, 0).Build();
+  RasterizeFacets(s, 1, *stock, region, true, 0);
+  ReleaseShapeList(&s);
+  ComputeRowLimits(*stock, 0);
+  ShapeRecord* tool = EndMill(10, 1000, 300, 70).Build(1);
+  ToolSlot(1).shapes = reinterpret_cast<Ptr>(tool);
+  BuildToolImages(1, 0);
+  uint8_t* px = reinterpret_cast<uint8_t*>((*port->portPixMap)->baseAddr);
+  const int stride = (*port->portPixMap)->rowBytes & 0x3FFF;
+  std::fill(px, px + 100 * stride, uint8_t(5));
+  Rect changed;
+  ASSERT_TRUE(StampTool({50, 50, -300}, 0, false, true, 0, 1, &changed));
+  EXPECT_EQ(px[50 * stride + 50], 70);
+  EXPECT_EQ(px[50 * stride + 75], 5);  // outside the cutter
+  DisposeToolImage(1);
+  DisposeToolSpans(1);
+  ReleaseShapeList(&tool);
+  DisposeStockImage(0);
+  FreeSpanRgns(&region);
+  ResetCutPartSlots();
+  SetGeoWindowPorts(nullptr, nullptr);
+  DisposeOffscreenPort(port);
+  QDShutdown();
+  GetDefaultViewRecord(&CurrentView());
+}
+
+}  // namespace
