@@ -43,7 +43,8 @@ void ResetPlaybackTables();
 // True when a machine with flowCount flows fits the per-flow tables (0 to 32 flows).
 bool PlaybackFlowsFit(int32_t flowCount);
 
-// Slots of the software rasteriser: 32 and 64 null pointers (grow steps 32 and 64).
+// Slots of the software rasteriser: 32 and 64 null pointers (grow steps 32 and 64): the stock
+// images by work-piece slot and the tool images by tool slot (display/cutpart/depth_images.h).
 struct RasterSlots {
   TArray<void*> small{32, nullptr, 32};
   TArray<void*> large{64, nullptr, 64};

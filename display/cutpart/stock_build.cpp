@@ -1,0 +1,179 @@
+#include "display/cutpart/stock_build.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/cutpart/depth_images.h"
+#include "display/cutpart/facet_raster.h"
+#include "display/cutpart/raster_memory.h"
+#include "display/cutpart/render_colors.h"
+#include "display/cutpart/shape_records.h"
+#include "pathdata/spans/span_rgn.h"
+#include "platform/memory.h"
+
+TileRun StockTileRun(int32_t extent, int32_t maxCount) {
+  int32_t count = (extent + 10) / 20;
+  if (count <= 0) count = 1;
+  if (maxCount > 0) count = std::min(count, maxCount);
+  return {count, (extent - 1) / count + 1};
+}
+
+CPRImage* LayStockGrid(int32_t slot, Rect* r, int32_t maxTiles, SpanRgn** region) {
+  *region = nullptr;
+  if (slot < 0 || slot >= kStockSlots || r->top >= r->bottom || r->left >= r->right)
+    return nullptr;
+  const TileRun across = StockTileRun(int32_t(r->right) - r->left, maxTiles);
+  const TileRun down = StockTileRun(int32_t(r->bottom) - r->top, maxTiles);
+  const int32_t right = r->left + across.size * across.count;
+  const int32_t bottom = r->top + down.size * down.count;
+  if (right > 32767 || bottom > 32767) return nullptr;
+  r->right = int16_t(right);
+  r->bottom = int16_t(bottom);
+  StockSlotState& s = StockSlot(slot);
+  s.tileSize = {int16_t(down.size), int16_t(across.size)};
+  s.imageOrigin = {r->top, r->left};
+  s.tileArea = down.size * across.size;
+  SpanRgn* rgn = nullptr;
+  NewSpanRgn(&rgn);
+  if (!rgn || !InitSpanRgn(r->top, int16_t(r->bottom - 1), rgn)) {
+    FreeSpanRgns(&rgn);
+    return nullptr;
+  }
+  CPRImage* image = NewImageArray(1, nullptr);
+  Handle tiles = NewHandleClear(Size(sizeof(CPRTile)) * across.count * down.count);
+  if (!image || !tiles) {
+    if (tiles) DisposeHandle(tiles);
+    DisposeImages(&image);
+    FreeSpanRgns(&rgn);
+    return nullptr;
+  }
+  image->kind = kImageStock;
+  image->bounds = *r;
+  image->tileCount = across.count * down.count;
+  image->tiles = tiles;
+  *region = rgn;
+  return image;
+}
+
+void BuildStockImage(int32_t slot, const int32_t* /*extraSolids*/, int32_t /*extraCount*/) {
+  if (slot < 0 || slot >= kStockSlots) return;
+  StockSlotState& s = StockSlot(slot);
+  RenderPixels px;
+  const Rect port = ReadRenderPixels(RenderPort(), &px) ? px.bounds : Rect{0, 0, 0, 0};
+  Rect r = port;
+  bool inside = true;
+  const auto* shapes = reinterpret_cast<const ShapeRecord*>(s.shapes);
+  const int32_t n = ShapeListCount(shapes);
+  double e = 3.4e38, d = -3.4e38, f = 3.4e38, c = -3.4e38;  // min x, max x, min y, max y
+  for (int32_t i = 0; i < n; ++i) {
+    double box[6];
+    std::memcpy(box, shapes[i].box, sizeof box);
+    d = std::max(d, box[0]);
+    c = std::max(c, box[1]);
+    e = std::min(e, box[3]);
+    f = std::min(f, box[4]);
+  }
+  auto side = [](double v) { return int16_t(std::clamp(v, -32767.0, 32767.0)); };
+  if (e <= r.left) inside = false; else r.left = side(e);
+  if (d + 1 >= r.right) inside = false; else r.right = side(d + 1);
+  if (f <= r.top) inside = false; else r.top = side(f);
+  if (c + 1 >= r.bottom) inside = false; else r.bottom = side(c + 1);
+  DisposeStockImage(slot);
+  FreeSpanRgns(&s.spans);
+  if (n == 0 || r.top >= r.bottom || r.left >= r.right) return;
+  SpanRgn* region = nullptr;
+  CPRImage* image = LayStockGrid(slot, &r, 181, &region);
+  if (!image) return;
+  struct Owner {
+    CPRImage*& image;
+    SpanRgn*& region;
+    ~Owner() {
+      DisposeImages(&image);
+      FreeSpanRgns(&region);
+    }
+  } owner{image, region};  // released when a recovery jump leaves the build
+  RasterizeFacets(shapes, n, *image, region, inside, slot);
+  if (n > 1) MergeTouchingLayers(*image, slot);
+  FillImageGaps(*image, (int32_t(r.right) - r.left) / s.tileSize.h, slot);
+  if (!OffsetClipSpanRgn(region, 0, 0, port)) FreeSpanRgns(&region);
+  ComputeRowLimits(*image, slot);
+  SetStockImage(slot, image);
+  s.spans = region;
+  image = nullptr;
+  region = nullptr;
+}
+
+void SetStockSpanRgn(int32_t slot, SpanRgn* region) {
+  if (slot >= 0 && slot < kStockSlots) StockSlot(slot).spans = region;
+}
+SpanRgn* GetStockSpanRgn(int32_t slot) {
+  return (slot >= 0 && slot < kStockSlots) ? StockSlot(slot).spans : nullptr;
+}
+void SetToolSpanRgn(int32_t slot, SpanRgn* regions) {
+  if (slot >= 0 && slot < kToolSlots) ToolSlot(slot).spans = regions;
+}
+
+void MergeTouchingLayers(CPRImage& image, int32_t slot) {
+  const int32_t size = ImageLayerSize(image, slot);
+  bool merged = false;
+  for (int32_t t = 0; t < image.tileCount; ++t) {
+    CPRTile* tile = ImageTile(image, t);
+    if (tile->layerCount == 0) continue;
+    const int32_t layers = tile->layerCount;
+    for (int32_t p = 0; p < size; ++p) {
+      auto top = [&](int32_t k) -> int16_t& { return LayerDepths(tile->topDepths, k)[p]; };
+      auto bottom = [&](int32_t k) -> int16_t& { return LayerDepths(tile->bottomDepths, k)[p]; };
+      auto colour = [&](int32_t k) -> uint16_t* {
+        return tile->topColors ? &LayerColors(tile->topColors, k)[p] : nullptr;
+      };
+      int32_t k = 0;
+      while (k < layers && top(k) != kEmptyDepth) ++k;
+      int32_t m = 0;
+      while (m + 1 < k) {
+        if (top(m + 1) < bottom(m) - 1) {
+          ++m;
+          continue;
+        }
+        bottom(m) = std::min(bottom(m), bottom(m + 1));
+        for (int32_t i = m + 1; i + 1 < k; ++i) {
+          top(i) = top(i + 1);
+          bottom(i) = bottom(i + 1);
+          if (uint16_t* c = colour(i)) *c = *colour(i + 1);
+        }
+        top(k - 1) = bottom(k - 1) = kEmptyDepth;
+        if (uint16_t* c = colour(k - 1)) *c = 0;
+        --k;
+        merged = true;
+      }
+    }
+  }
+  if (merged) PruneImageLayers(image, slot);
+}
+
+void ComputeRowLimits(CPRImage& image, int32_t slot) {
+  const bool stock = image.kind == kImageStock;
+  const int32_t rows = ImageTileRows(image, slot);
+  const int32_t cols = stock ? StockSlot(slot).tileSize.h
+                             : int32_t(image.bounds.right) - image.bounds.left;
+  for (int32_t t = 0; t < image.tileCount; ++t) {
+    CPRTile* tile = ImageTile(image, t);
+    if (!tile->rowLimits) continue;
+    auto* limits = reinterpret_cast<int16_t*>(*tile->rowLimits);
+    const int16_t* top = LayerDepths(tile->topDepths, 0);
+    const int16_t* bottom = LayerDepths(tile->bottomDepths, 0);
+    for (int32_t r = 0; r < rows; ++r) {
+      if (stock) {
+        int16_t best = kEmptyDepth;
+        for (int32_t c = 0; top && c < cols; ++c) best = std::max(best, top[r * cols + c]);
+        limits[r] = best;
+      } else {
+        int16_t best = 32767;
+        for (int32_t c = 0; bottom && c < cols; ++c) {
+          const int16_t v = bottom[r * cols + c];
+          if (v != kEmptyDepth) best = std::min(best, v);
+        }
+        limits[r] = best;
+      }
+    }
+  }
+}
