@@ -141,8 +141,10 @@ class DisplayWalk : public replaytest::ReplayTest {
   void SetUp() override {
     ReplayTest::SetUp();
     ForgetShowAllToolpaths();
+    DeselectAllTiles();
   }
   void TearDown() override {
+    DeselectAllTiles();
     SetProgramFolder(nullptr);
     ForgetShowAllToolpaths();
     ReplayTest::TearDown();
@@ -239,6 +241,7 @@ TEST_F(DisplayWalk, TheFilterFollowsPositionKindSelectionAndAttributes) {
     SCOPED_TRACE(testing::Message() << c.machine << " kind " << c.kind << " op " << c.cur << " next " << c.next
                                     << " type " << c.type << " fields " << c.field5 << "," << c.field6);
     UseMachine(c.machine);
+    DeselectAllTiles();
     ThreeOps();
     FilterOnly p;
     if (std::string(c.machine) == "lathe_2axis.mtk") {
@@ -255,4 +258,24 @@ TEST_F(DisplayWalk, TheFilterFollowsPositionKindSelectionAndAttributes) {
     f->NextOp = OpInstOf(c.next);
     EXPECT_EQ(p.Filtered(itr, 1, Feat(c.type, c.field5, c.field6)), c.filtered);
   }
+}
+
+TEST_F(DisplayWalk, ALatheReplayEndsAfterTheHighestSelectedOperationOfEachFlow) {
+  UseMachine("lathe_2axis.mtk");
+  ThreeOps();
+  {
+    FilterOnly p;
+    ASSERT_EQ(p.flows().size(), 1u);
+    EXPECT_EQ(p.flows()[0].last_op, 2);
+  }
+  SetOpTileSelected(2, false);
+  {
+    FilterOnly p;
+    EXPECT_EQ(p.flows()[0].last_op, 0);  // nothing selected: nothing to reach
+  }
+  // A mill replay runs to the end of the program.
+  UseMachine("mill_3axis.mtk");
+  FilterOnly mill;
+  ASSERT_FALSE(mill.flows().empty());
+  EXPECT_EQ(mill.flows()[0].last_op, 16001);
 }

@@ -15,8 +15,13 @@ class DisplayReplay : public ReplayTest {
  protected:
   void SetUp() override {
     ReplayTest::SetUp();
+    DeselectAllTiles();
     UseMachine("mill_3axis.mtk");
     MillTool(1, 1, 1);
+  }
+  void TearDown() override {
+    DeselectAllTiles();
+    ReplayTest::TearDown();
   }
 };
 
@@ -180,4 +185,38 @@ TEST_F(DisplayReplay, TheDisplayResetHandsEachHoleToItsCycleAndWalksTheSelectedO
   EXPECT_DOUBLE_EQ(gCycles[0][4], -0.5);
   EXPECT_DOUBLE_EQ(gCycles[1][5], 4);
   EXPECT_EQ(points, 2);
+}
+
+namespace {
+class TwoFlowDisplayReplay : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    UseMachine("millturn_2flow.mtk");
+    MillTool(1, 1, 1);
+    MillTool(2, 2, 1);
+  }
+};
+}  // namespace
+
+TEST_F(TwoFlowDisplayReplay, NoSkipWhileAnotherFlowCanMove) {
+  std::vector<CFeature> a, b;
+  for (int i = 0; i < 20; ++i) {
+    a.push_back(Move(kFeatLine, {1, 0, -0.1 * i}, {1, 0, -0.1 * (i + 1)}));
+    b.push_back(Move(kFeatLine, {0.8, 0, -0.1 * i}, {0.8, 0, -0.1 * (i + 1)}));
+  }
+  OpWithPath(1, Blank(1, 0), 1, a);
+  OpWithPath(2, Blank(1, 0), 2, b);
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  int both = 0, n = 0;
+  while (itr.Next() && ++n < 10000) {
+    const bool body1 = itr.GetFlowPosKind(1) == 0 && itr.GetCurOp(1) == 1 && itr.FlowHasFeature(1);
+    const bool moving2 = !itr.FlowIsDone(2) && !itr.FlowHasPending(2);
+    if (body1 && moving2) {
+      ++both;
+      EXPECT_FALSE(itr.SkipToInstanceEnd(1)) << "step " << n;
+    }
+  }
+  EXPECT_GT(both, 0);
 }
