@@ -8,6 +8,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/pathcache/path_cache_key.h"
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
 #include "display/view/view_matrices.h"
@@ -18,7 +19,11 @@
 #include "platform/port_services.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "services/folders.h"
 #include "services/ticks.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -135,4 +140,28 @@ TEST_F(ImmediateDrawing, AKeyPressStopsTheDrawingAndLeavesWhatWasDrawn) {
   const int partial = Lit(59, Table(43));
   EXPECT_GT(partial, 0);
   EXPECT_LT(partial, 120);
+}
+
+TEST_F(ImmediateDrawing, ShowAllWalksEveryOperationButDrawsOnlyTheSelectedOnes) {
+  // Operation 2 along y = -2 (pixel row 91); only operation 1 is selected.
+  std::vector<CFeature> path;
+  for (int i = 0; i < 8; ++i) path.push_back(Move(kFeatLine, {-8.0 + 2 * i, -2, -0.1}, {-6.0 + 2 * i, -2, -0.1}));
+  OpWithPath(2, Contour(1, 0), 1, path);
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kv-showall-draw";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "SHOWALL") << "";
+  SetProgramFolder((dir.string() + "/").c_str());
+  ForgetShowAllToolpaths();
+  ASSERT_TRUE(ShowAllToolpaths());
+  SetOpTileSelected(1, true);
+  Draw();
+  EXPECT_GE(Lit(59, Table(43)), 128);
+  EXPECT_EQ(Lit(91, Table(43)), 0);
+  // Selecting the second draws it too.
+  SetOpTileSelected(2, true);
+  Draw();
+  EXPECT_GE(Lit(91, Table(43)), 128);
+  SetProgramFolder(nullptr);
+  ForgetShowAllToolpaths();
+  std::filesystem::remove_all(dir);
 }
