@@ -16,6 +16,7 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
 #include "display/pathcache/path_pen.h"
+#include "display/pathcache/toolpath_refresh.h"
 #include "display/view/last_view.h"
 #include "display/view/view_matrices.h"
 #include "document/part_io.h"
@@ -323,6 +324,7 @@ void WireGeoWindow() {
   SetWPMatricesChangedHook(ClearViewMatrixCache);
   SetAxisLabelPartOpenHook(PartIsOpen);
   InstallPathDrawHooks();
+  SetDrawToolpathsHook(DrawToolpaths);
 
   EventPendingHooks events = GetEventPendingHooks();
   gPrevUpdate = events.doUpdate;

@@ -71,6 +71,7 @@ void SetGeoDrawInterruptible(bool on) {
   gPollDeadline = CurrentTicks();
 }
 bool IsGeoDrawInterruptible() { return gInterruptible; }
+bool PollGeoDrawStop() { return StopRequested(); }
 void SetPreSelectedEntity(const GeoRef& ref, int16_t wg) {
   gPreSelected = ref;
   gPreSelectedWG = wg;

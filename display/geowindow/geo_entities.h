@@ -42,6 +42,9 @@ void DrawWrappedFeature(const CFeature& f, bool label, int32_t number, int16_t c
 // user stop at most every 20 ticks.
 void SetGeoDrawInterruptible(bool on);
 bool IsGeoDrawInterruptible();
+// The stop poll every interruptible drawing shares: at most once per 20 ticks (one next-poll
+// tick for the whole program) it asks for a key or mouse event; true when the user stops.
+bool PollGeoDrawStop();
 // The pre-selected entity (drawn in mode 25 whatever the mode asked); none while type < 0.
 void SetPreSelectedEntity(const GeoRef& ref, int16_t wg);
 void ClearPreSelectedEntity();

@@ -13,7 +13,7 @@ namespace {
 constexpr int16_t kMaxOpNumber = 16000;
 
 struct Scheme {
-  OpInstanceSchemeFn fn = nullptr;
+  OpInstanceSchemeCallable fn;
   std::string name;
 };
 Scheme& TheScheme() {
@@ -57,10 +57,15 @@ bool OpQualifies(int16_t op) {
   return ValidOp(op);
 }
 
+bool IsFlowOp(int16_t op, int32_t flow) {
+  if (op <= 0 || GetOpStatus(op) != 2 || GetOpFlow(op) != flow) return false;
+  return OpQualifies(op);
+}
+
 int16_t NextFlowOp(int32_t flow, int16_t after) {
   for (int32_t n = std::max<int32_t>(after, 0) + 1; n <= kMaxOpNumber; ++n) {
     const auto op = static_cast<int16_t>(n);
-    if (GetOpStatus(op) == 2 && GetOpFlow(op) == flow && OpQualifies(op)) return op;
+    if (IsFlowOp(op, flow)) return op;
   }
   return 0;
 }
@@ -229,7 +234,7 @@ FlowItr* SelOpItrMaker::make(ProgItr* itr, int32_t flow) {
 }
 
 FlowItr* OneOpItrMaker::make(ProgItr* itr, int32_t flow) {
-  const bool ok = op_ > 0 && GetOpStatus(op_) == 2 && GetOpFlow(op_) == flow && OpQualifies(op_);
+  const bool ok = op_ > 0 && IsFlowOp(op_, flow);
   auto* i = new OneOpItr(ok ? op_ : int16_t(0));
   i->init(flow, itr);
   return i;
@@ -238,9 +243,11 @@ FlowItr* OneOpItrMaker::make(ProgItr* itr, int32_t flow) {
 FlowItr* OpInstanceItrMaker::make(ProgItr*, int32_t flow) {
   const Scheme& s = TheScheme();
   if (!s.fn) return nullptr;
+  // A copy: a scheme may clear itself while it lists its instances.
+  const OpInstanceSchemeCallable fn = s.fn;
   std::vector<OpInst> list;
   OpInst inst = OpInstOf(0);
-  for (bool first = true; s.fn(flow, first, inst); first = false) list.push_back(inst);
+  for (bool first = true; fn(flow, first, inst); first = false) list.push_back(inst);
   return new OpInstanceItr(std::move(list));
 }
 
@@ -259,11 +266,25 @@ FlowItr* PostOpItrMaker::make(ProgItr* itr, int32_t flow) {
 }
 
 void SetOpInstanceScheme(OpInstanceSchemeFn fn, const std::string& name) {
-  TheScheme().fn = fn;
+  TheScheme().fn = fn ? OpInstanceSchemeCallable(fn) : OpInstanceSchemeCallable();
   TheScheme().name = fn ? name : std::string();
 }
-bool OpInstanceSchemeInstalled() { return TheScheme().fn != nullptr; }
+bool OpInstanceSchemeInstalled() { return static_cast<bool>(TheScheme().fn); }
 const std::string& OpInstanceSchemeName() { return TheScheme().name; }
+
+bool InstallOpInstanceScheme(const std::string& identity, OpInstanceSchemeCallable callable) {
+  Scheme& s = TheScheme();
+  if (s.fn || !callable) return false;
+  s.name = identity;
+  s.fn = std::move(callable);
+  return true;
+}
+void ClearOpInstanceScheme() {
+  TheScheme().name.clear();
+  TheScheme().fn = nullptr;
+}
+const std::string& GetOpInstanceSchemeIdentity() { return TheScheme().name; }
+bool IsOpInstanceSchemeInstalled() { return OpInstanceSchemeInstalled(); }
 
 bool ForRealsRotAxis::match(const MachTree::AxisNode& axis) const {
   return axis.axis_type() == MachTree::AxisNode::Rotary && !axis.turret;

@@ -5,6 +5,7 @@
 // of a posting run, or a list a plug-in supplies through a callback.
 #include "document/op_expanded.h"
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -58,6 +59,9 @@ class FlowItrMaker {
 // The flow's next operation after o that qualifies to run: status 2, the flow's own, a lathe
 // utility operation or one with a stored toolpath, and valid; 0 when none (numbers to 16,000).
 int16_t NextFlowOp(int32_t flow, int16_t after);
+// The same test for one operation, in this order: above 0, status 2, the flow's own, a lathe
+// utility operation or one with a stored toolpath, valid.
+bool IsFlowOp(int16_t op, int32_t flow);
 // An operation that may run at all (the same test without the flow).
 bool OpQualifies(int16_t op);
 bool OpIsSelected(int16_t op);
@@ -243,11 +247,20 @@ class PostOpItrMaker final : public FlowItrMaker {
   FlowItr* make(ProgItr* itr, int32_t flow) override;
 };
 
-// The process-wide operation-instance scheme: (flow, first flag, instance out) -> more.
+// The process-wide operation-instance scheme: (flow, first flag, instance in/out) -> more. One
+// store: an identity text and a callable.
 using OpInstanceSchemeFn = bool (*)(int32_t flow, bool first, OpInst& out);
+using OpInstanceSchemeCallable = std::function<bool(int32_t flow, bool first, OpInst& inst)>;
+// Replaces whatever is installed (null clears).
 void SetOpInstanceScheme(OpInstanceSchemeFn fn, const std::string& name);
 bool OpInstanceSchemeInstalled();
 const std::string& OpInstanceSchemeName();
+// A second scheme is refused while one is installed: false, and the first identity and callable
+// stay. An empty callable installs nothing.
+bool InstallOpInstanceScheme(const std::string& identity, OpInstanceSchemeCallable callable);
+void ClearOpInstanceScheme();
+const std::string& GetOpInstanceSchemeIdentity();
+bool IsOpInstanceSchemeInstalled();
 
 // The rotary axes that are not tool-change axes.
 struct ForRealsRotAxis final : MachTree::AxisFilter {

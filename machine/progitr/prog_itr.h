@@ -16,6 +16,7 @@
 
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/flow_pos.h"
+#include "machine/progitr/pos_key.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "machine/progitr/sync_data.h"
 #include "pathdata/elements/feature.h"
@@ -489,6 +490,33 @@ class ProgItr {
   bool GetLastEventKind(int32_t flow, int32_t& kind) const;
   FlowItr* CloneFlowItr(int32_t flow) const;
 
+  // ---- Queries of the toolpath display (prog_itr_display.cpp) ----
+  // The key of the stretch the flow's position lies in: a toolpath feature gives Body with the
+  // current operation and its instance indices, after an operation OpEnd, between operations
+  // OpLink (previous, next), before an operation OpStart, any other position InstanceLink.
+  PathCacheKey& GetPosKey(PathCacheKey& key, int32_t flow) const;
+  // The flow's position holds a feature to hand out.
+  bool FlowHasFeature(int32_t flow) const;
+  // The flow moves at rapid (a rapid run as a feed included).
+  bool FlowIsRapid(int32_t flow) const;
+  bool FlowIsWrapped(int32_t flow) const;
+  // The flow's feature with its wrap data.
+  struct WrappedFeature {
+    CFeature feat;
+    int16_t wrap_cs = 0;
+    uint8_t wrapped = 0;
+    double wrap_value = 0;  // the wrap radius
+  };
+  void GetFlowWrappedFeature(int32_t flow, WrappedFeature& out) const;
+  // The coordinate systems of the flow's position (first entry the drawing CS); empty when the
+  // flow is inactive.
+  std::shared_ptr<std::vector<int16_t>>& GetFlowCS(std::shared_ptr<std::vector<int16_t>>& out, int32_t flow) const;
+  // Moves the flow to the last feature of its current operation instance and advances, when
+  // every other flow is done or pending and the flow stands on an ordinary toolpath before that
+  // feature; false when nothing was done. Replays that need no more of an instance save its
+  // steps this way, and the flows stay synchronised because no other one can move meanwhile.
+  bool SkipToInstanceEnd(int32_t flow);
+
   // ---- Queries of the run-time estimation (prog_itr_timing.cpp) ----
   // The tool of the flow's current operation; 0 when none.
   int32_t GetFlowTool(int32_t flow) const;
@@ -547,3 +575,11 @@ class ProgItr {
 
 // A new iterator holding a deep copy of src: its own tree, machine definition and states.
 ProgItr* CloneProgItr(const ProgItr& src);
+
+// The reset options of every toolpath display replay: fast-forward, drill expansion and the
+// operation markers in the links on, the saved end state neither used nor recorded (start mode
+// 2), and each drill hole written by cycle. With selectedOnly the default maker walks only the
+// selected operations.
+struct MDrillPos;
+using DrillCycleFn = int32_t (*)(int16_t op, MDrillPos& pos);
+ProgItrSettings DisplayResetSettings(bool selectedOnly, DrillCycleFn cycle);

@@ -200,22 +200,7 @@ bool Builder::Build(bool whole) {
 
   // Contour: the outside of a 4 x 3 plate with corners of radius 0.5, 0.1 deep.
   const std::vector<GeoRef> plate = RoundedChain(kPlateCorners, kPlateCornerRadius);
-  trOpInfo contour = ContourInfo();
-  contour.set(OC::kClearanceHeight, U(0.5));
-  contour.set(OC::kRetractHeight, U(0.1));
-  // The Z reference the process window writes: the work piece's clearance plane.
-  contour.set(OpInfoCommon::kZValue, U(kClearancePlane));
-  contour.set(OC::kZTop, 0.0);
-  contour.set(OC::kZBottom, U(kContourDepth));
-  contour.set(OC::kCutDepth, U(0.1));
-  contour.set(OC::kDepthStep, U(0.1));
-  contour.set(OC::kDepthCuts, uint16_t(1));
-  contour.set(OC::kSeveralDepths, uint8_t(0));
-  contour.set(OC::kXYOffset, 0.0);
-  contour.set(OpInfoCommon::kTolerance, U(0.0005));
-  contour.set(OpInfoCommon::kSpindleSpeed, 1200.0);
-  contour.set(OpInfoCut::kEntryFeed, U(10.0));
-  contour.set(OpInfoCut::kFeed, U(10.0));
+  trOpInfo contour = PlateContourInfo();
   if (!Create({plate[1]}, {{1, contour}}, kOutsideOfChain)) return false;
 
   if (whole && !MakePocket()) return false;
@@ -236,21 +221,54 @@ bool Builder::Build(bool whole) {
     holes_.push_back(U(TPt3d{x, y, kHoleDepth}));
     points.push_back(Point(U(TPt3d{x, y, 0})));
   }
-  auto drill = [&](int32_t cycle, double feed) {
-    trOpInfo info = MillInfo(0, U(0.1), U(0.1));
-    info.set(OpInfoDrill::kCycle, cycle);
-    info.set(OpInfoHole::kDepthBelow, U(kHoleDepth));
-    info.set(OpInfoCommon::kZValue, U(1.0));
-    info.set(OpInfoDrill::kRetractPlane, int32_t(2));
-    info.set(OpInfoCommon::kSpindleSpeed, 900.0);
-    info.set(OpInfoDrill::kEntryFeed, U(feed));
-    return info;
-  };
-  trOpInfo peck = drill(5, 4.0);
+  trOpInfo peck = DrillInfo(5, 4.0);
   // Half the drill's diameter: 0.125 in, 3.175 mm.
   peck.set(OpInfoDrill::kPeckDepth, kPeckOfDiameter);
   peck.set(OpInfoDrill::kPeckRetract, U(0.02));
-  return Create(points, {{3, drill(0, 5.0)}, {3, peck}});
+  return Create(points, {{3, DrillInfo(0, 5.0)}, {3, peck}});
+}
+
+bool Builder::BuildContourAndDrill(const GeoRef& chainEntity, const std::vector<GeoRef>& points) {
+  error_.clear();
+  SetWPPartOffsetCoord(1, 2, U(kClearancePlane));
+  if (!MakeTools()) return false;
+  if (!Create({chainEntity}, {{1, PlateContourInfo()}}, kOutsideOfChain)) return false;
+  return Create(points, {{3, DrillInfo(0, 5.0)}});
+}
+
+std::vector<GeoRef> Builder::Chain(const std::vector<TPt3d>& corners) { return RoundedChain(corners, 0); }
+
+// The plate's contour: 0.1 deep in one cut, clearance 0.5 and retract 0.1 above the top.
+trOpInfo Builder::PlateContourInfo() const {
+  trOpInfo contour = ContourInfo();
+  contour.set(OC::kClearanceHeight, U(0.5));
+  contour.set(OC::kRetractHeight, U(0.1));
+  // The Z reference the process window writes: the work piece's clearance plane.
+  contour.set(OpInfoCommon::kZValue, U(kClearancePlane));
+  contour.set(OC::kZTop, 0.0);
+  contour.set(OC::kZBottom, U(kContourDepth));
+  contour.set(OC::kCutDepth, U(0.1));
+  contour.set(OC::kDepthStep, U(0.1));
+  contour.set(OC::kDepthCuts, uint16_t(1));
+  contour.set(OC::kSeveralDepths, uint8_t(0));
+  contour.set(OC::kXYOffset, 0.0);
+  contour.set(OpInfoCommon::kTolerance, U(0.0005));
+  contour.set(OpInfoCommon::kSpindleSpeed, 1200.0);
+  contour.set(OpInfoCut::kEntryFeed, U(10.0));
+  contour.set(OpInfoCut::kFeed, U(10.0));
+  return contour;
+}
+
+// A drilling of the bolt circle's depth with a cycle, R level and retract 0.1 above the top.
+trOpInfo Builder::DrillInfo(int32_t cycle, double feed) const {
+  trOpInfo info = MillInfo(0, U(0.1), U(0.1));
+  info.set(OpInfoDrill::kCycle, cycle);
+  info.set(OpInfoHole::kDepthBelow, U(kHoleDepth));
+  info.set(OpInfoCommon::kZValue, U(1.0));
+  info.set(OpInfoDrill::kRetractPlane, int32_t(2));
+  info.set(OpInfoCommon::kSpindleSpeed, 900.0);
+  info.set(OpInfoDrill::kEntryFeed, U(feed));
+  return info;
 }
 
 // A pocket 0.2 deep inside a 4 x 3 outline with corners of radius 0.3, around a square island,

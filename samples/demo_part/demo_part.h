@@ -58,6 +58,12 @@ class Builder {
   // The tool table for LinuxCNC's interpreter: one "T<n> P<n> D<diameter> Z0" line per tool.
   std::string ToolTable() const;
 
+  // A smaller part on the same tools and clearance plane: the plate's contour (tool 1) outside
+  // the closed chain chainEntity belongs to, and a plain drilling (tool 3) of the points.
+  bool BuildContourAndDrill(const GeoRef& chainEntity, const std::vector<GeoRef>& points);
+  // A closed chain of lines through the corners, joined at a point on each corner.
+  std::vector<GeoRef> Chain(const std::vector<TPt3d>& corners);
+
  private:
   bool MakeTools();
   GeoRef Point(const TPt3d& p);
@@ -67,6 +73,8 @@ class Builder {
   GeoRef Arc(const GeoRef& a, const GeoRef& b, const TPt3d& centre, uint32_t dir);
   std::vector<GeoRef> RoundedChain(const std::vector<TPt3d>& corners, double r);
   bool MakePocket();
+  trOpInfo PlateContourInfo() const;
+  trOpInfo DrillInfo(int32_t cycle, double feed) const;
   bool Create(const std::vector<GeoRef>& selection, const std::vector<std::pair<int16_t, trOpInfo>>& processes,
               int32_t side = -1);
   bool Fail(const std::string& why);

@@ -1,13 +1,21 @@
 // make_view_part: writes the view test part (view_part.h). The program itself runs, and one idle
 // pass builds the part on the shipped 3-axis mill, saves it with its view and quits.
 //
-//   make_view_part <program folder> <part file> [short-view]
+//   make_view_part <program folder> <part file> [short-view | with-ops]
+//   make_view_part <program folder> render <part file> <png file>
 //
 // With "short-view" the part's 'view' 0 resource is written 100 bytes long instead of a view
-// record (a damaged "Last View").
+// record (a damaged "Last View"). With "with-ops" the rectangle is a joined chain and the demo
+// part's builder makes a contour outside it and a drilling of the two points. "render" runs
+// "korvanex -png <png> -size 640x480 <part>" with every operation selected once the part is
+// open: the part file does not keep the selection of the operation tiles.
 #include "app/event_loop.h"
 #include "app/process_entry.h"
 #include "app/tests/view_part/view_part.h"
+#include "document/op_tile_list_state.h"
+#include "geometry/workgroups.h"
+#include "document/operations.h"
+#include "samples/demo_part/demo_part.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
 #include "geometry/plane_geom.h"
@@ -27,6 +35,7 @@ namespace {
 
 std::string gPart;
 bool gShortView = false;
+bool gWithOps = false;
 int gResult = 1;
 bool gDone = false;
 
@@ -48,7 +57,15 @@ bool MakePart() {
   if (!CreateNewPart(counted, wd, false)) return Fail("cannot create " + gPart);
   if (!PartUnitsInches()) return Fail("a new part is not in inches");
   const char* why = "";
-  if (!viewpart::BuildViewPartGeometry(&why)) return Fail(why);
+  std::vector<GeoRef> points;
+  if (!viewpart::BuildViewPartGeometry(&why, !gWithOps, &points)) return Fail(why);
+  if (gWithOps) {
+    DemoPart::Builder builder(GetCurWG(), true);
+    const std::vector<GeoRef> rect = builder.Chain(
+        {{0, 0, 0}, {viewpart::kRectWidth, 0, 0}, {viewpart::kRectWidth, viewpart::kRectHeight, 0},
+         {0, viewpart::kRectHeight, 0}});
+    if (rect.empty() || !builder.BuildContourAndDrill(rect[0], points)) return Fail(builder.Error());
+  }
   viewpart::SetViewPartView();
   if (gShortView) {
     RegisterPartFlowStep("SaveLastView", [] {
@@ -79,12 +96,34 @@ void Build(int32_t) {
 
 }  // namespace
 
+void SelectEveryOp(const char* step) {
+  if (!step || std::strcmp(step, "SetUpView") != 0) return;
+  for (int16_t op = 1; op <= kMaxOps; ++op)
+    if (GetOpStatus(op) == 2) SetOpTileSelected(op, true);
+}
+
+int Render(const char* part, const char* png) {
+  SetPartFlowObserver(SelectEveryOp);
+  const char* const args[] = {"korvanex", "-png", png, "-size", "640x480", part};
+  const int code = KorvanexMain(6, args);
+  SetPartFlowObserver(nullptr);
+  return code;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "short-view")) {
-    std::fprintf(stderr, "usage: make_view_part <program folder> <part file> [short-view]\n");
+  if (argc == 5 && std::string(argv[2]) == "render") {
+    SetProgramFolder(argv[1]);
+    return Render(argv[3], argv[4]);
+  }
+  const bool option = argc == 4 && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops");
+  if (argc != 3 && !option) {
+    std::fprintf(stderr,
+                 "usage: make_view_part <program folder> <part file> [short-view | with-ops]\n"
+                 "       make_view_part <program folder> render <part file> <png file>\n");
     return 2;
   }
-  gShortView = argc == 4;
+  gShortView = option && std::string(argv[3]) == "short-view";
+  gWithOps = option && std::string(argv[3]) == "with-ops";
   SetProgramFolder(argv[1]);
   gPart = argv[2];
   AddIdleCallback(Build);

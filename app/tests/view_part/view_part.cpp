@@ -41,17 +41,19 @@ int32_t Circle(double cx, double cy, double r) {
 
 }  // namespace
 
-bool BuildViewPartGeometry(const char** why) {
+bool BuildViewPartGeometry(const char** why, bool rectangle, std::vector<GeoRef>* points) {
   const int16_t wg = GetCurWG();
   if (wg < 1) {
     *why = "no current workgroup";
     return false;
   }
-  if (!Point(1, 1) || !Point(3, 2)) {
+  const int32_t p1 = Point(1, 1), p2 = Point(3, 2);
+  if (!p1 || !p2) {
     *why = "cannot make the points";
     return false;
   }
-  if (!Line(0, 0, 4, 0) || !Line(4, 0, 4, 3) || !Line(4, 3, 0, 3) || !Line(0, 3, 0, 0)) {
+  if (points) *points = {MakeGeoRef(p1, kGeoPoint), MakeGeoRef(p2, kGeoPoint)};
+  if (rectangle && (!Line(0, 0, 4, 0) || !Line(4, 0, 4, 3) || !Line(4, 3, 0, 3) || !Line(0, 3, 0, 0))) {
     *why = "cannot make the lines";
     return false;
   }

@@ -4,6 +4,9 @@
 // rectangle of lines from the origin, a full circle and a half circle (with its two end
 // points), shown with a "Last View" of zoom 100 and pan (120, 380).
 #include <cstdint>
+#include <vector>
+
+#include "geometry/georef.h"
 
 namespace viewpart {
 
@@ -11,8 +14,13 @@ constexpr double kZoom = 100.0;
 constexpr double kPanX = 120.0;
 constexpr double kPanY = 380.0;
 
+// The rectangle's corners, counter-clockwise from the origin.
+inline constexpr double kRectWidth = 4.0, kRectHeight = 3.0;
+
 // Builds the entities into the current workgroup of the open part; false with a reason.
-bool BuildViewPartGeometry(const char** why);
+// Without the rectangle the caller draws it (the part with operations makes it a joined chain);
+// points, when given, receives the two points.
+bool BuildViewPartGeometry(const char** why, bool rectangle = true, std::vector<GeoRef>* points = nullptr);
 // The view of the part: the default view at the zoom and pan above.
 void SetViewPartView();
 

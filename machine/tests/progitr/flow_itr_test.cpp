@@ -247,3 +247,71 @@ TEST(ForRealsRotAxisFilter, LeavesOutToolChangeAxes) {
   c.turret = true;
   EXPECT_FALSE(ForRealsRotAxis().clone()->match(c));
 }
+
+TEST_F(FlowItrs, TheSchemeStoreRefusesASecondSchemeUntilCleared) {
+  Op(3, 1);
+  EXPECT_FALSE(IsOpInstanceSchemeInstalled());
+  EXPECT_FALSE(InstallOpInstanceScheme("empty", nullptr));
+  // The same working instance comes back on every call: the scheme counts in it.
+  int calls = 0;
+  ASSERT_TRUE(InstallOpInstanceScheme("counting", [&calls](int32_t flow, bool first, OpInst& inst) {
+    ++calls;
+    if (first) {
+      inst = OpInstOf(3);
+      inst.id.inst = 0;
+    }
+    if (flow != 1 || inst.id.inst >= 3) return false;
+    ++inst.id.inst;
+    return true;
+  }));
+  EXPECT_FALSE(InstallOpInstanceScheme("second", [](int32_t, bool, OpInst&) { return false; }));
+  EXPECT_EQ(GetOpInstanceSchemeIdentity(), "counting");
+  EXPECT_EQ(OpInstanceSchemeName(), "counting");
+  std::unique_ptr<FlowItr> it(OpInstanceItrMaker().make(nullptr, 1));
+  ASSERT_NE(it, nullptr);
+  std::vector<int32_t> insts;
+  for (OpInst cur; !it->done(); ++*it) {
+    it->get_op(cur);
+    insts.push_back(cur.id.inst);
+  }
+  EXPECT_EQ(insts, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(calls, 4);
+  // A flow the scheme lists nothing for is done at once.
+  std::unique_ptr<FlowItr> none(OpInstanceItrMaker().make(nullptr, 2));
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->done());
+
+  ClearOpInstanceScheme();
+  EXPECT_FALSE(IsOpInstanceSchemeInstalled());
+  EXPECT_EQ(GetOpInstanceSchemeIdentity(), "");
+  ClearOpInstanceScheme();  // nothing installed: stays empty
+  EXPECT_FALSE(IsOpInstanceSchemeInstalled());
+  EXPECT_TRUE(InstallOpInstanceScheme("second", [](int32_t, bool, OpInst&) { return false; }));
+  EXPECT_EQ(GetOpInstanceSchemeIdentity(), "second");
+  ClearOpInstanceScheme();
+}
+
+TEST_F(FlowItrs, TheFlowOpTestAndOneOpMakerAgree) {
+  Op(3, 1);
+  Op(4, 2);
+  Op(5, 1, false);
+  struct Case {
+    int16_t op;
+    int32_t flow;
+    bool expect;
+  };
+  for (const Case& c : {Case{3, 1, true}, Case{3, 2, false}, Case{4, 2, true}, Case{5, 1, false}, Case{0, 1, false},
+                        Case{-3, 1, false}, Case{9, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.op << " in flow " << c.flow);
+    EXPECT_EQ(IsFlowOp(c.op, c.flow), c.expect);
+    std::unique_ptr<FlowItr> one(OneOpItrMaker(c.op).make(nullptr, c.flow));
+    EXPECT_EQ(one->done(), !c.expect);
+  }
+  // One step ends a single operation; init makes it current again.
+  OneOpItr direct(3);
+  direct.init(1, nullptr);
+  ++direct;
+  EXPECT_TRUE(direct.done());
+  direct.init(1, nullptr);
+  EXPECT_FALSE(direct.done());
+}

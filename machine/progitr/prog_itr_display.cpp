@@ -1,0 +1,105 @@
+// What the toolpath display asks of the iterator: the stretch a flow position lies in, the
+// flow's feature with its wrap data and coordinate systems, the skip over an instance that needs
+// no replay, and the reset options of a display replay.
+#include "machine/progitr/drill_expand.h"
+#include "machine/progitr/prog_itr.h"
+
+PathCacheKey& ProgItr::GetPosKey(PathCacheKey& key, int32_t flow) const {
+  key = PathCacheKey{};
+  const FlowInfo* f = flow_info(flow);
+  const int32_t state = GetFlowPosKind(flow);
+  const int16_t cur = GetCurOp(flow);
+  switch (state) {
+    case 1:
+      key.kind = OpEnd;
+      key.op = cur;
+      break;
+    case 2:
+      // Between operations the current operation is already the next one at the start of a
+      // flow; the operation the flow looked back on names the link's start.
+      key.kind = OpLink;
+      key.op = f ? f->LookOp.id.op : int16_t(0);
+      key.nextOp = GetNextOp(flow);
+      break;
+    case 3:
+      key.kind = OpStart;
+      key.op = cur;
+      break;
+    default:
+      key.kind = state == 0 ? Body : InstanceLink;
+      key.op = cur;
+      if (f) {
+        // The iterator repeats rotations outermost, then origins, then depth cuts.
+        key.inst = f->RotationIndex;
+        key.pos = f->OriginIndex;
+        key.cut = f->ZPassIndex;
+      }
+      break;
+  }
+  return key;
+}
+
+bool ProgItr::FlowHasFeature(int32_t flow) const {
+  const FlowInfo* f = valid_flow(flow);
+  return f && f->Blocked == 0 && f->StepFeat.type != kFeatNothing;
+}
+
+bool ProgItr::FlowIsRapid(int32_t flow) const {
+  const FlowInfo* f = valid_flow(flow);
+  if (!f || f->Blocked != 0) return false;
+  const int32_t t = f->StepFeat.type;
+  return f->FeatWasRapid != 0 || t == kFeatRapid || t == kFeatRapidIJK || t == kFeatRapidABC;
+}
+
+bool ProgItr::FlowIsWrapped(int32_t flow) const {
+  const FlowInfo* f = valid_flow(flow);
+  return f && f->FeatWrapped != 0;
+}
+
+void ProgItr::GetFlowWrappedFeature(int32_t flow, WrappedFeature& out) const {
+  out = WrappedFeature{};
+  out.feat.set_type(kFeatNothing);
+  const FlowInfo* f = valid_flow(flow);
+  if (!f || f->Blocked != 0) return;
+  out.feat = f->StepFeat;
+  out.wrapped = f->FeatWrapped;
+  out.wrap_value = f->WrapDepth;
+  out.wrap_cs = f->CSList && !f->CSList->empty() ? f->CSList->front() : int16_t(0);
+}
+
+std::shared_ptr<std::vector<int16_t>>& ProgItr::GetFlowCS(std::shared_ptr<std::vector<int16_t>>& out,
+                                                          int32_t flow) const {
+  const FlowInfo* f = valid_flow(flow);
+  out = f && f->CSList ? f->CSList : std::make_shared<std::vector<int16_t>>();
+  return out;
+}
+
+bool ProgItr::SkipToInstanceEnd(int32_t flow) {
+  FlowInfo* f = flow_info(flow);
+  if (!f || !f->Active || f->Blocked != 0) return false;
+  for (const FlowInfo& other : impl_->Flows)
+    if (&other != f && other.Active && other.Blocked == 0) return false;
+  // Only an instance's own toolpath, not a link piece or an inserted path.
+  if (f->FeatState != 0 || f->SavedPath.is_open() || !f->OpPath.is_open()) return false;
+  const int32_t last = f->OpPath.count() - 1;
+  if (f->PathIndex >= last - 1) return false;
+  f->FeatIndex += last - 1 - f->PathIndex;
+  // The next load reads the last feature; events passed on the way fire with it.
+  f->PathIndex = last - 1;
+  f->StepEnd = 1;
+  Next();
+  return true;
+}
+
+ProgItrSettings DisplayResetSettings(bool selectedOnly, DrillCycleFn cycle) {
+  ProgItrSettings s;
+  s.FastForward = 1;
+  s.ExpandDrillOps = 1;
+  s.Switch10 = 1;
+  s.UseOpInstances = 0;
+  s.SelectedOnly = selectedOnly ? 1 : 0;
+  if (selectedOnly) s.StartMode = 2;
+  s.Maker.reset();
+  s.DrillHoleHook = reinterpret_cast<void*>(cycle);
+  return s;
+}
