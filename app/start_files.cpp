@@ -4,6 +4,7 @@
 #include "app/start_placeholders.h"
 #include "geometry/plane_geom.h"
 #include "platform/files.h"
+#include "platform/le_bytes.h"
 #include "platform/memory.h"
 #include "platform/os.h"
 #include "platform/resources.h"
@@ -345,27 +346,6 @@ bool IsUSMeasurementSystem() {
   return ZMKGetUserDefaultLCID() == 1033;
 }
 
-// ---- Little-endian field codec of the part information record ----
-
-void Put16(uint8_t* p, int16_t v) {
-  p[0] = uint8_t(uint16_t(v));
-  p[1] = uint8_t(uint16_t(v) >> 8);
-}
-int16_t Get16(const uint8_t* p) { return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
-void PutDouble(uint8_t* p, double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) p[i] = uint8_t(bits >> (8 * i));
-}
-double GetDouble(const uint8_t* p) {
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= uint64_t(p[i]) << (8 * i);
-  double v;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
-
-
 bool IsKnownMachineType(int16_t t) { return (t >= 0 && t <= 6) || (t >= 9 && t <= 23); }
 
 }  // namespace
@@ -661,8 +641,8 @@ bool EnsureDefaultPartInfo() {
     ChangedResource(h);
   }
   uint8_t* bytes = reinterpret_cast<uint8_t*>(*h);
-  if (!IsKnownMachineType(Get16(bytes + 72))) {
-    Put16(bytes + 72, 9);
+  if (!IsKnownMachineType(GetLE16(bytes + 72))) {
+    PutLE16(bytes + 72, 9);
     ChangedResource(h);
   }
   std::string why;

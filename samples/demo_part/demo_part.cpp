@@ -1,6 +1,7 @@
 #include "samples/demo_part/demo_part.h"
 
 #include "document/op_services.h"
+#include "document/partio/part_document.h"
 #include "document/operations.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/proc_geo_sources.h"
@@ -9,10 +10,13 @@
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/select_list.h"
+#include "machine/machlist/machine_select.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/store/path_tables.h"
+#include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/toolbox_util.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_table.h"
@@ -21,9 +25,29 @@
 #include "toolpaths/pocket/pocket_fields.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace DemoPart {
+
+bool CreateShippedMillPart(const std::string& path, std::string* why) {
+  auto fail = [why](std::string text) {
+    *why = std::move(text);
+    return false;
+  };
+  if (!SelectListedMachine("kv.mill.vm3")) return fail("the shipped 3-axis mill is not in the machine list");
+  const size_t cut = path.rfind('/');
+  const std::string folder = cut == std::string::npos ? std::string("./") : path.substr(0, cut + 1);
+  const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  const int16_t wd = zmk_storeWD(folder.c_str());
+  if (wd <= 0) return fail("cannot reach the folder " + folder);
+  Str255 counted;
+  c2pstrcpy(counted, name.c_str());
+  std::remove(path.c_str());
+  if (!CreateNewPart(counted, wd, false)) return fail("cannot create " + path);
+  if (!PartUnitsInches()) return fail("a new part is not in inches");
+  return true;
+}
 
 namespace OC = OpInfoContour;
 

@@ -34,6 +34,11 @@ constexpr double kBoltCircleX = 2.0, kBoltCircleY = 5.0, kBoltCircleRadius = 1.0
 constexpr double kPeckOfDiameter = 0.5;
 constexpr double kStepOverOfDiameter = 0.4;
 
+// Makes a new inch part at `path` (any old file there is removed) on the shipped 3-axis mill,
+// as the sample makers start: false with the reason when the mill or the folder is missing or
+// the part cannot be made.
+bool CreateShippedMillPart(const std::string& path, std::string* why);
+
 struct Tool {
   int32_t number;
   double diameter;  // inches

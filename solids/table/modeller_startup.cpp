@@ -9,6 +9,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/files.h"
+#include "platform/le_bytes.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -46,22 +47,9 @@ uint32_t Ticks() { return gHooks.tickCount ? gHooks.tickCount() : TickCount(); }
 // The global geometric tolerance, in part units.
 bool SameTolerance(double a, double b) { return std::fabs(a - b) <= xAccuracy; }
 
-void Put(uint8_t* p, double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) p[i] = uint8_t(bits >> (8 * i));
-}
-double GetDouble(const uint8_t* p) {
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= uint64_t(p[i]) << (8 * i);
-  double v;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
-
 std::vector<uint8_t> EncodePrefs(const GraphicsPrefs& g) {
   std::vector<uint8_t> b(sizeof(GraphicsPrefs));
-  Put(b.data(), g.facetAccuracy);
+  PutLEDouble(b.data(), g.facetAccuracy);
   std::memcpy(b.data() + 8, g.flags, 7);
   for (int i = 0; i < 3; ++i) {
     b[size_t(15 + 2 * i)] = uint8_t(uint16_t(g.values[i]));
@@ -72,7 +60,7 @@ std::vector<uint8_t> EncodePrefs(const GraphicsPrefs& g) {
 
 GraphicsPrefs DecodePrefs(const uint8_t* b) {
   GraphicsPrefs g;
-  g.facetAccuracy = GetDouble(b);
+  g.facetAccuracy = GetLEDouble(b);
   std::memcpy(g.flags, b + 8, 7);
   for (int i = 0; i < 3; ++i) g.values[i] = int16_t(uint16_t(b[15 + 2 * i] | (b[16 + 2 * i] << 8)));
   return g;
@@ -285,13 +273,13 @@ void LoadPartFacetAccy() {
   const ResType type = FourCC("FacA");
   double accuracy = 0;
   Handle h = GetDocRes(type, 0, true);
-  if (h && *h && GetHandleSize(h) >= 8) accuracy = GetDouble(reinterpret_cast<const uint8_t*>(*h));
+  if (h && *h && GetHandleSize(h) >= 8) accuracy = GetLEDouble(reinterpret_cast<const uint8_t*>(*h));
   if (!(accuracy > 0) || !std::isfinite(accuracy)) {
     accuracy = LoadGraphicsPrefs().facetAccuracy;
     // A stored value that cannot be read stays as it is; only a missing one is made.
     if (!h) {
       std::vector<uint8_t> b(8);
-      Put(b.data(), accuracy);
+      PutLEDouble(b.data(), accuracy);
       if (Handle n = BytesHandle(b)) AddDocResCk(n, type, 0, "Facet Accy");
     }
   }

@@ -45,17 +45,8 @@ bool Fail(const std::string& why) {
 }
 
 bool MakePart() {
-  if (!SelectListedMachine("kv.mill.vm3")) return Fail("the shipped 3-axis mill is not in the machine list");
-  const size_t cut = gPart.rfind('/');
-  const std::string folder = cut == std::string::npos ? std::string("./") : gPart.substr(0, cut + 1);
-  const std::string name = cut == std::string::npos ? gPart : gPart.substr(cut + 1);
-  const int16_t wd = zmk_storeWD(folder.c_str());
-  if (wd <= 0) return Fail("cannot reach the folder " + folder);
-  Str255 counted;
-  c2pstrcpy(counted, name.c_str());
-  std::remove(gPart.c_str());
-  if (!CreateNewPart(counted, wd, false)) return Fail("cannot create " + gPart);
-  if (!PartUnitsInches()) return Fail("a new part is not in inches");
+  std::string made;
+  if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
   const char* why = "";
   std::vector<GeoRef> points;
   if (!viewpart::BuildViewPartGeometry(&why, !gWithOps, &points)) return Fail(why);
