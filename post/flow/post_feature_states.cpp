@@ -47,7 +47,8 @@ void BeginFeatureStates() {
   PostProgItr& main = PostMainItrStarted();
   SetStepState(15, PostStartState());
   SetStepState(0, main.PrevState());
-  CopyStepState(0, 16);
+  // Not CopyStepState: a stepper post may not ask for state 0, but its walk starts from it.
+  SetStepState(16, AxisStateRecord(FlowStepState(0)));
   CopyStepState(16, 12);
   SetStepState(17, main.CurState());
   CopyStepState(17, 18);

@@ -326,6 +326,10 @@ bool StoredCannedPathPoint(int16_t op, bool last, TPt3d& out) {
 
 AxisStateRecord& GetStepState(int32_t n) {
   if (PostUsesStepLoops() && n <= 14) ThrowPostException("Stepper post called invalid state");
+  return FlowStepState(n);
+}
+
+AxisStateRecord& FlowStepState(int32_t n) {
   if (n == 0 && !PostOpActive) return GetStepState(15);
   AxisStateRecord& slot = Slot(n);
   if (HasAxisValues(slot)) return slot;

@@ -24,6 +24,9 @@ extern bool PostCannedPathMode;
 // less raises "Stepper post called invalid state". State 0 outside an operation answers with
 // state 15.
 AxisStateRecord& GetStepState(int32_t state);
+// The same for the flow's own moves of states: without the stepper post's limit, because a
+// feature loop of a stepper post still starts from the step before it (state 0).
+AxisStateRecord& FlowStepState(int32_t state);
 bool IsStepStateFilled(int32_t state);
 void SetStepState(int32_t state, const AxisStateRecord& rec);
 void CopyStepState(int32_t from, int32_t to);

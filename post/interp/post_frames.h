@@ -83,3 +83,5 @@ int64_t GetFrameRecordOffset(const PostProgFunction* frame);
 // for an index outside the stack.
 int32_t qvi_GetPostCallstackDepth();
 int32_t qvi_GetPostCallstackItem(int32_t index, char* buf, int32_t size);
+// The name of segment `index` of the call stack (root 0); empty for an index outside it.
+std::string PostCallstackItem(int32_t index);

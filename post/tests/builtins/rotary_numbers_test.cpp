@@ -25,6 +25,7 @@
 #include "post/output/axis_value_queries.h"
 #include "post/output/output_settings.h"
 #include "post/output/plane_state.h"
+#include "post/run/post_debug_readers.h"
 #include "post/run/posting_settings.h"
 #include "post/run/program_setup.h"
 #include "post/tests/builtins/builtin_program.h"
@@ -206,6 +207,33 @@ TEST_F(RotaryNumbers, AWrittenRotaryPositionBecomesTheTrackedOne) {
   EXPECT_NEAR(Value(285), 30.0, 1e-9);
   PlaneState().spindleCAxisMode = true;
   EXPECT_NEAR(Value(287), 30.0, 1e-9);
+}
+
+TEST_F(RotaryNumbers, TheDebuggerReadsTheMoveStartAndTheWrittenRotaryPosition) {
+  // State 16 (the move's start) has A at -20 and X at 1. X is the tool tip's x in the part:
+  // the tip leans 4 along (0.6, 0, 0.8), so stands at x -2.4, and the part's origin at the X
+  // travel 1 plus its own offset 1; A turns about x and leaves it: -2.4 - 2 = -4.4. A turns
+  // work piece 1, so -1 reads A. Every other state holds another angle of A.
+  struct Case {
+    double (*reader)(int32_t);
+    int32_t index;
+    double value;
+  };
+  const Case cases[] = {
+      {&DebugLinearAxisValue, 0, -4.4},   {&DebugRotaryAxisValue, 0, -20.0}, {&DebugRotaryAxisValue, -1, -20.0},
+      {&DebugRotaryAxisValue, 1, 0.0},   {&DebugRotaryAxisValue, 3, 0.0},   {&DebugLinearAxisValue, 3, 0.0},
+      {&DebugLinearAxisValue, -1, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_NEAR(c.reader(c.index), c.value, 1e-9);
+  }
+  // The reading follows what was written: A at the move's end (30), while state 16 stays -20.
+  EXPECT_EQ(Line({Num(407)}), "30.");
+  EXPECT_NEAR(DebugRotaryAxisReading(0), 30.0, 1e-9);
+  EXPECT_NEAR(DebugRotaryAxisReading(-1), 30.0, 1e-9);
+  EXPECT_EQ(DebugRotaryAxisReading(2), 0.0);
+  EXPECT_NEAR(DebugRotaryAxisValue(0), -20.0, 1e-9);
 }
 
 TEST_F(RotaryNumbers, TheUnsignedRotaryMoveIsTheSignedOneWithoutItsSign) {

@@ -474,6 +474,31 @@ TEST_F(StateFillsTest, AStandardMillDrillIsWalkedHoleByHoleUnlessThePostUsesStep
   PostFormPtr().reset();
 }
 
+TEST_F(StateFillsTest, AStepperPostWalksItsToolpathFromThePreviousState) {
+  // A stepper post may not ask for state 0, yet its walk starts from the step before the
+  // toolpath: the walk's own copy must not count as the post's request.
+  using Korvanex::PostEngine::PostFormPtr;
+  PostFormPtr() = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+  PostFormPtr()->formInfo.useStepLoops = true;
+  OnOp(2, 1);
+  GoToOpStart({1, 1}, {2, 1});
+  const double before = PostMainItrStarted().PrevState().stepNumber;
+  std::unique_ptr<CPostToolpathIterator> walk;
+  EXPECT_EQ(ErrorOf([&] { walk = MakeToolpathIterator(); }), "");
+  ASSERT_NE(dynamic_cast<CStdTPIterator*>(walk.get()), nullptr);
+  EXPECT_EQ(GetStepState(16).stepNumber, before);
+  EXPECT_EQ(FlowStepState(12).stepNumber, before);
+  EXPECT_EQ(ErrorOf([] { GetStepState(0); }), "Stepper post called invalid state");
+  int32_t steps = 1;
+  EXPECT_EQ(ErrorOf([&] {
+              while (walk->Next() && steps < 100) ++steps;
+            }),
+            "");
+  EXPECT_GT(steps, 2);
+  walk.reset();
+  PostFormPtr().reset();
+}
+
 TEST_F(StateFillsTest, TheHoleCycleWalksTheMotionsOfOneHole) {
   OnOp(2, 1);
   GoToOpStart({1, 1}, {2, 1});

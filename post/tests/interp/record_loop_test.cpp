@@ -190,6 +190,11 @@ TEST_F(RecordLoop, TheCallStackNamesAreReadByIndexForPlugins) {
   EXPECT_STREQ(buf, "Helper");  // cut to the buffer
   EXPECT_EQ(qvi_GetPostCallstackItem(2, buf, sizeof buf), -1);
   EXPECT_STREQ(buf, "");
+  EXPECT_EQ(qvi_GetPostCallstackItem(-1, buf, sizeof buf), -1);
+  EXPECT_EQ(qvi_GetPostCallstackItem(0, nullptr, 4), -1);
+  // The reader gives the whole name, and the empty text outside the stack on either side.
+  const std::vector<std::pair<int32_t, std::string>> items{{0, "Main"}, {1, "HelperSegment"}, {2, ""}, {-1, ""}};
+  for (const auto& [index, name] : items) EXPECT_EQ(PostCallstackItem(index), name) << index;
   EXPECT_EQ(GetPostCallstack(), "\r\nPost Prog Call-stack:\r\nMain\r\nHelperSegment\r\n");
 }
 

@@ -210,6 +210,22 @@ TEST_F(EventJumps, JumpToToolpathEndWalksTheOperationsToolpathToItsEnd) {
   EXPECT_FALSE(TakeStepFlag());
 }
 
+// A stepping-style post walks the operation's own toolpath the same way: its walk starts from
+// the step before the toolpath, which the post itself may not ask for, and raises nothing.
+TEST_F(EventJumps, AStepperPostStepsThroughTheOperationsToolpathToItsEnd) {
+  def_->formInfo.useStepLoops = true;
+  int32_t steps = 0;
+  EXPECT_EQ(PostErrorOf([&] {
+              ResetToolpathIterator();
+              while (steps < 1000 && StepToNextElement()) ++steps;
+            }),
+            "");
+  EXPECT_GT(steps, 1);
+  EXPECT_LT(steps, 1000);
+  EXPECT_TRUE(AtToolpathEndFlag());
+  EXPECT_EQ(PostErrorOf([] { GetStepState(0); }), "Stepper post called invalid state");
+}
+
 // The offset moves the current state to the next or the previous element for one record.
 TEST_F(EventJumps, TheStepOffsetSelectsTheNeighbourUntilConsumed) {
   // The window of a stepping-style post at the program's first step.
