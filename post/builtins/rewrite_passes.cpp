@@ -95,17 +95,27 @@ void AddByte(char c, bool raw) {
 // prefix and the letter case the line writer gave them when they were first written, so a
 // rewrite must neither put the prefix in front of them again nor change the case of what the
 // post kept (a comment written while the letter case was kept). Only the texts the pass puts in
-// take the case the line writer gives new text.
+// take the case the line writer gives new text. Nor are the file's lines new output that the
+// post's suppression or diversion of lines is meant for: dropped or held, they would be missing
+// from the file that replaces the NC program.
 class TextAsWritten {
  public:
-  TextAsWritten() : prefix_(LineEnd().linePrefix), keepCase_(LineEnd().keepLetterCase) {
+  TextAsWritten()
+      : prefix_(LineEnd().linePrefix),
+        keepCase_(LineEnd().keepLetterCase),
+        divert_(LineEnd().divertLine),
+        suppress_(LineEnd().suppressLines) {
     LineEnd().linePrefix.clear();
     LineEnd().keepLetterCase = true;
+    LineEnd().divertLine = false;
+    LineEnd().suppressLines = false;
     active_ = this;
   }
   ~TextAsWritten() {
     LineEnd().linePrefix = prefix_;
     LineEnd().keepLetterCase = keepCase_;
+    LineEnd().divertLine = divert_;
+    LineEnd().suppressLines = suppress_;
     active_ = nullptr;
   }
   TextAsWritten(const TextAsWritten&) = delete;
@@ -122,6 +132,8 @@ class TextAsWritten {
  private:
   std::string prefix_;
   bool keepCase_;
+  bool divert_;
+  bool suppress_;
   static inline TextAsWritten* active_ = nullptr;
 };
 

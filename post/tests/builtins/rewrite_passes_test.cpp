@@ -312,6 +312,29 @@ TEST_F(RewritePass, RewrittenLinesKeepTheirOnePrefixAndTheCaseTheyWereWrittenIn)
   LineEnd().linePrefix.clear();
 }
 
+// While the post drops or holds the lines it ends, a pass still writes every line of the file it
+// rewrites: otherwise the file that replaces the NC program would lose them.
+TEST_F(RewritePass, SuppressedOrDivertedLinesDoNotEmptyTheRewrittenFile) {
+  for (int32_t command : {73, 78, 301}) {
+    for (const bool divert : {false, true}) {
+      fs::remove(dir_ / "T.NC");
+      PostFiles().Cleanup();
+      PostFiles().Init(dir_.string(), "T.NC");
+      PostFiles().NewMain("T.NC");
+      Write({"G0X1", "M2"});
+      LineEnd().heldLine = "G4P1\n";
+      (divert ? LineEnd().divertLine : LineEnd().suppressLines) = true;
+      EXPECT_EQ(RunCommand(command), "") << command;
+      EXPECT_EQ(Nc(), "G0X1\nM2\n") << command << " divert " << divert;
+      // The post's switches and its held line are as it left them.
+      EXPECT_EQ(LineEnd().divertLine, divert);
+      EXPECT_EQ(LineEnd().suppressLines, !divert);
+      EXPECT_EQ(LineEnd().heldLine, "G4P1\n");
+      LineEnd().divertLine = LineEnd().suppressLines = false;
+    }
+  }
+}
+
 // LinuxCNC's interpreter reads the resequenced and the retagged program: every block numbered,
 // the moves where the program puts them.
 TEST_F(RewritePass, TheInterpreterReadsTheRewrittenPrograms) {
