@@ -97,15 +97,18 @@ void AddByte(char c, bool raw) {
 // post kept (a comment written while the letter case was kept). Only the texts the pass puts in
 // take the case the line writer gives new text. Nor are the file's lines new output that the
 // post's suppression or diversion of lines is meant for: dropped or held, they would be missing
-// from the file that replaces the NC program.
+// from the file that replaces the NC program. A sequence number the post drew for its next line
+// belongs to that line, not to the first line of the rewrite.
 class TextAsWritten {
  public:
   TextAsWritten()
       : prefix_(LineEnd().linePrefix),
         keepCase_(LineEnd().keepLetterCase),
         divert_(LineEnd().divertLine),
-        suppress_(LineEnd().suppressLines) {
+        suppress_(LineEnd().suppressLines),
+        sequenceText_(LineEnd().sequenceText) {
     LineEnd().linePrefix.clear();
+    LineEnd().sequenceText.clear();
     LineEnd().keepLetterCase = true;
     LineEnd().divertLine = false;
     LineEnd().suppressLines = false;
@@ -116,6 +119,7 @@ class TextAsWritten {
     LineEnd().keepLetterCase = keepCase_;
     LineEnd().divertLine = divert_;
     LineEnd().suppressLines = suppress_;
+    LineEnd().sequenceText = sequenceText_;
     active_ = nullptr;
   }
   TextAsWritten(const TextAsWritten&) = delete;
@@ -134,6 +138,7 @@ class TextAsWritten {
   bool keepCase_;
   bool divert_;
   bool suppress_;
+  std::string sequenceText_;
   static inline TextAsWritten* active_ = nullptr;
 };
 

@@ -335,6 +335,25 @@ TEST_F(RewritePass, SuppressedOrDivertedLinesDoNotEmptyTheRewrittenFile) {
   }
 }
 
+// The sequence number the post drew for its next line (command 38) waits for that line: the pass
+// does not put it in front of the first line it rewrites.
+TEST_F(RewritePass, ASequenceNumberDrawnForTheNextLineStaysWithIt) {
+  for (int32_t command : {73, 78, 301}) {
+    fs::remove(dir_ / "T.NC");
+    PostFiles().Cleanup();
+    PostFiles().Init(dir_.string(), "T.NC");
+    PostFiles().NewMain("T.NC");
+    PostRun().sequenceNumber = 500;
+    Write({"G0X1", "M2"});
+    NextSequenceNumber();
+    ASSERT_EQ(LineEnd().sequenceText, "N500");
+    EXPECT_EQ(RunCommand(command), "") << command;
+    EXPECT_EQ(LineEnd().sequenceText, "N500") << command;
+    Write({"M30"});
+    EXPECT_EQ(Nc(), "G0X1\nM2\nN500M30\n") << command;
+  }
+}
+
 // LinuxCNC's interpreter reads the resequenced and the retagged program: every block numbered,
 // the moves where the program puts them.
 TEST_F(RewritePass, TheInterpreterReadsTheRewrittenPrograms) {
