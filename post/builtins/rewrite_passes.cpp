@@ -91,6 +91,57 @@ void AddByte(char c, bool raw) {
   Add(text, raw);
 }
 
+// While a pass writes, the file's text goes back as it stands: its lines already carry the line
+// prefix and the letter case the line writer gave them when they were first written, so a
+// rewrite must neither put the prefix in front of them again nor change the case of what the
+// post kept (a comment written while the letter case was kept). Only the texts the pass puts in
+// take the case the line writer gives new text. Nor are the file's lines new output that the
+// post's suppression or diversion of lines is meant for: dropped or held, they would be missing
+// from the file that replaces the NC program. A sequence number the post drew for its next line
+// belongs to that line, not to the first line of the rewrite.
+class TextAsWritten {
+ public:
+  TextAsWritten()
+      : prefix_(LineEnd().linePrefix),
+        keepCase_(LineEnd().keepLetterCase),
+        divert_(LineEnd().divertLine),
+        suppress_(LineEnd().suppressLines),
+        sequenceText_(LineEnd().sequenceText) {
+    LineEnd().linePrefix.clear();
+    LineEnd().sequenceText.clear();
+    LineEnd().keepLetterCase = true;
+    LineEnd().divertLine = false;
+    LineEnd().suppressLines = false;
+    active_ = this;
+  }
+  ~TextAsWritten() {
+    LineEnd().linePrefix = prefix_;
+    LineEnd().keepLetterCase = keepCase_;
+    LineEnd().divertLine = divert_;
+    LineEnd().suppressLines = suppress_;
+    LineEnd().sequenceText = sequenceText_;
+    active_ = nullptr;
+  }
+  TextAsWritten(const TextAsWritten&) = delete;
+  TextAsWritten& operator=(const TextAsWritten&) = delete;
+
+  // A text the pass puts into the line, cased as the line writer cases new text.
+  static void AddNew(std::string text, bool raw) {
+    if (active_ && !active_->keepCase_)
+      for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    Add(text, raw);
+  }
+
+ private:
+  std::string prefix_;
+  bool keepCase_;
+  bool divert_;
+  bool suppress_;
+  std::string sequenceText_;
+  static inline TextAsWritten* active_ = nullptr;
+};
+
 // The output stack's files for the length of one pass: the file being rewritten, the temporary
 // files the pass makes current. Whatever way the pass ends, the temporary files are closed and
 // deleted and the file the pass started from is current again.
@@ -233,7 +284,7 @@ void HandlePass1Byte(RetagPass& p, unsigned char c) {
   const PostRunValues& run = PostRun();
   uint64_t& counter = PostRun().sequenceNumber;
   if (c == '?') {
-    Add(SequenceValueText(static_cast<int32_t>(counter), false), false);
+    TextAsWritten::AddNew(SequenceValueText(static_cast<int32_t>(counter), false), false);
     counter = NextCounter(counter);
     return;
   }
@@ -274,10 +325,11 @@ void HandlePass2Byte(RetagPass& p, unsigned char c) {
         if (p.reportedUndefined.insert({kind, tag}).second)
           KvLogInfo("Sequence tag %u (kind %d) is referenced but never defined; written as 0", tag, kind);
       }
-      Add(SequenceValueText(it->second, true), false);
+      TextAsWritten::AddNew(SequenceValueText(it->second, true), false);
       return;
     }
-    if (t == TagNumber::OutOfRange) Add("***** (PstError 1001 : Sequence Tag Out Of Range) *****", false);
+    if (t == TagNumber::OutOfRange)
+      TextAsWritten::AddNew("***** (PstError 1001 : Sequence Tag Out Of Range) *****", false);
   }
   AddByte(static_cast<char>(c), true);
 }
@@ -327,6 +379,7 @@ void C_ResequenceFile() {
   PassFiles pass;
   const PostOutputFilePtr file = pass.Start();
   file->Close();
+  const TextAsWritten asWritten;
   const std::string data = ReadWhole(file->Path(), file->name);
   const PostOutputFilePtr temp = pass.MakeWorkingFile("reseq.tmp");
   PostFiles().lineBuffer.clear();
@@ -338,7 +391,7 @@ void C_ResequenceFile() {
     }
     for (const char c : token) {
       if (c == '?') {
-        Add(FormatIntByName(static_cast<int32_t>(n), "N").str(), true);
+        TextAsWritten::AddNew(FormatIntByName(static_cast<int32_t>(n), "N").str(), true);
         n = NextCounter(n);
       } else {
         AddByte(c, true);
@@ -361,6 +414,7 @@ void C_RenumberFile() {
   PassFiles pass;
   const PostOutputFilePtr file = pass.Start();
   file->Close();
+  const TextAsWritten asWritten;
   const std::string data = ReadWhole(file->Path(), file->name);
   PostFiles().lineBuffer.clear();
   const PostOutputFilePtr temp = pass.MakeWorkingFile("renum.tmp");
@@ -463,6 +517,7 @@ void C_RetagSequenceNumbers() {
     stack.current = file;
     PassFiles pass;
     file->Close();
+    const TextAsWritten asWritten;
     p.data = ReadWhole(file->Path(), file->name);
     const PostOutputFilePtr temp = pass.MakeWorkingFile("retag.tmp");
     RunRetagPass(p, true);

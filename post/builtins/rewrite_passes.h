@@ -3,7 +3,9 @@
 // resequencing pass fills "?" placeholders with sequence numbers, the renumbering pass writes
 // block-skip labels from renumber markers, and the sequence-tag pass numbers the lines of every
 // changed output file and resolves the tag references in them. The rewritten text goes through
-// the ordinary line writer, so prefix, letter case and end-of-record handling apply to it.
+// the ordinary line writer, which ends its lines with the end-of-record text; the text of the
+// file keeps the one line prefix and the letter case it was written with, and only the numbers
+// and texts a pass puts in are cased as new text.
 //
 // A pass never loses the NC file: the file and the pass's temporary files are read completely
 // before anything is replaced, an unreadable one raises "Unable to read output file" with its

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "post/engine/post_variables.h"
 #include "post/flow/post_flow_services.h"
+#include "post/flow/post_prog_itr.h"
 #include "post/flow/post_step_states.h"
 #include "post/flow/repeat_data.h"
 #include "post/flow/repeat_state.h"
@@ -174,7 +177,9 @@ TEST_F(DebugDump, RepeatMarkerNamesTheRepeatEventAndItsKey) {
   };
   for (const Case& c : cases) {
     CFeature f = Marker(c.marker);
-    if (c.key) ASSERT_TRUE(f.set_marker_data(static_cast<int32_t>(std::strlen(c.key) + 1), c.key));
+    if (c.key) {
+      ASSERT_TRUE(f.set_marker_data(static_cast<int32_t>(std::strlen(c.key) + 1), c.key));
+    }
     SetMove(17, f);
     EXPECT_EQ(Dump("RepeatMarker"), c.want) << c.marker;
   }
@@ -227,6 +232,53 @@ TEST_F(DebugDump, DebugTreeLogsTheRootAndWritesNoText) {
   EXPECT_TRUE(Lines().empty());
   ASSERT_FALSE(g_logged.empty());
   EXPECT_EQ(g_logged.back().rfind("Op 3, State eOpPathFeat: MACHINE\nType: Datum Node\r\n", 0), 0u) << g_logged.back();
+}
+
+// The flow axis set of the working operation's context step (the current step while step loops
+// run):
+// its name, then the axes of the set that are interpolated, in the set's order, each followed
+// by ", ". The lookup takes the set of that name in the current flow only.
+TEST_F(DebugDump, FlowAxisSetInfoListsTheInterpolatedAxesOfTheSet) {
+  struct Restore {
+    CMachDef machine = the_machine_def;
+    ~Restore() {
+      SetCurrentMachineDef(machine);
+      forceUseStepLoops = false;
+      PostRun().currentFlow = 1;
+    }
+  } restore;
+  CMachDef def;
+  CFlowAxisSet mill(FlowAxisSetID{MTKString("XYZB"), 1});
+  mill.add_axis(MTKString("X"), true);
+  mill.add_axis(MTKString("B"), false);
+  mill.add_axis(MTKString("Y"), true);
+  mill.add_axis(MTKString("Z"), true);
+  def.add_axis_set(mill);
+  // The same name in flow 2, without its B axis.
+  CFlowAxisSet other(FlowAxisSetID{MTKString("XYZB"), 2});
+  other.add_axis(MTKString("X2"), true);
+  def.add_axis_set(other);
+  SetCurrentMachineDef(def);
+  forceUseStepLoops = true;
+  AxisStateRecord r;
+  r.axisSetName = "XYZB";
+  r.axisValues = {{"X", 1}};  // a step the iterator filled
+  SetStepState(17, r);
+  PostRun().currentFlow = 1;
+  EXPECT_EQ(Dump("FlowAxisSetInfo"), "");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"FLOW AXIS SET: XYZB\n", "PI INTERPOLATION SET AXES: X, Y, Z, \n"}));
+  PostRun().currentFlow = 2;
+  Dump("FlowAxisSetInfo");
+  ASSERT_EQ(Lines().size(), 4u);
+  EXPECT_EQ(Lines().back(), "PI INTERPOLATION SET AXES: X2, \n");
+  // A set the machine does not have in the flow: the post error, and no text.
+  const size_t before = Lines().size();
+  r.axisSetName = "XZ";
+  SetStepState(17, r);
+  Load({Cmd(611), Lit(1)}, {"FlowAxisSetInfo"});
+  EXPECT_EQ(RunError(), "Unable to locate axis set XZ");
+  EXPECT_EQ(TakeLine(), "");
+  EXPECT_EQ(Lines().size(), before);
 }
 
 TEST_F(DebugDump, ReturnStateWritesTheFramesValue) {

@@ -261,6 +261,99 @@ TEST_F(RewritePass, AFailedPassLeavesTheFileAsItWasWritten) {
   }
 }
 
+// A rewritten line keeps the one line prefix it was written with, and a comment the post wrote
+// while keeping the letter case keeps its text. A doubled block-skip prefix ("//N110...") is a
+// line LinuxCNC's interpreter refuses; an upper-cased message is not the message the post wrote.
+TEST_F(RewritePass, RewrittenLinesKeepTheirOnePrefixAndTheCaseTheyWereWrittenIn) {
+  struct Case {
+    int32_t command;
+    std::vector<std::string> lines;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {73, {"N?G21G90G17", "N?G0X1Y2Z5", "", "N?M2"}, "/N100G21G90G17\n/N110G0X1Y2Z5\n/(MSG, Drill 5mm)\n/N120M2\n"},
+      {301, {"N?G21G90G17", "N?G0X1Y2Z5", "", "N?M2"}, "/N100G21G90G17\n/N110G0X1Y2Z5\n/(MSG, Drill 5mm)\n/N120M2\n"},
+      {78, {"G21G90G17", "G0X1Y2Z5", "", "M2"}, "/G21G90G17\n/G0X1Y2Z5\n/(MSG, Drill 5mm)\n/M2\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "T.NC");
+    PostFiles().Cleanup();
+    PostFiles().Init(dir_.string(), "T.NC");
+    PostFiles().NewMain("T.NC");
+    LineEnd().linePrefix = "/";
+    for (const std::string& l : c.lines) {
+      if (!l.empty()) {
+        Write({l});
+        continue;
+      }
+      // The message as the post means it: letter case kept for this line only.
+      LineEnd().keepLetterCase = true;
+      Write({"(MSG, Drill 5mm)"});
+      LineEnd().keepLetterCase = false;
+    }
+    EXPECT_EQ(RunCommand(c.command), "") << c.command;
+    EXPECT_EQ(Nc(), c.want) << c.command;
+    // The pass gives the post its prefix and letter case back.
+    EXPECT_EQ(LineEnd().linePrefix, "/");
+    EXPECT_FALSE(LineEnd().keepLetterCase);
+    if (c.command == 78) continue;
+    // A second pass over the rewritten file changes nothing either.
+    EXPECT_EQ(RunCommand(73), "");
+    EXPECT_EQ(Nc(), c.want) << c.command;
+    std::ofstream(dir_ / "tools.tbl") << "T1 P1 D0.25 Z0\n";
+    const nccheck::Interpreted run = nccheck::RunRs274((dir_ / "T.NC").string(), (dir_ / "tools.tbl").string());
+    fs::remove(dir_ / "tools.tbl");
+    if (run.status == 77) GTEST_SKIP() << "LinuxCNC's interpreter rs274 is not installed and could not be fetched";
+    const std::string all = nccheck::Joined(run.lines);
+    EXPECT_EQ(run.status, 0) << all;
+    EXPECT_NE(all.find("N110   STRAIGHT_TRAVERSE(1.0000, 2.0000, 5.0000"), std::string::npos) << all;
+    EXPECT_NE(all.find("MESSAGE(\" Drill 5mm\")"), std::string::npos) << all;
+  }
+  LineEnd().linePrefix.clear();
+}
+
+// While the post drops or holds the lines it ends, a pass still writes every line of the file it
+// rewrites: otherwise the file that replaces the NC program would lose them.
+TEST_F(RewritePass, SuppressedOrDivertedLinesDoNotEmptyTheRewrittenFile) {
+  for (int32_t command : {73, 78, 301}) {
+    for (const bool divert : {false, true}) {
+      fs::remove(dir_ / "T.NC");
+      PostFiles().Cleanup();
+      PostFiles().Init(dir_.string(), "T.NC");
+      PostFiles().NewMain("T.NC");
+      Write({"G0X1", "M2"});
+      LineEnd().heldLine = "G4P1\n";
+      (divert ? LineEnd().divertLine : LineEnd().suppressLines) = true;
+      EXPECT_EQ(RunCommand(command), "") << command;
+      EXPECT_EQ(Nc(), "G0X1\nM2\n") << command << " divert " << divert;
+      // The post's switches and its held line are as it left them.
+      EXPECT_EQ(LineEnd().divertLine, divert);
+      EXPECT_EQ(LineEnd().suppressLines, !divert);
+      EXPECT_EQ(LineEnd().heldLine, "G4P1\n");
+      LineEnd().divertLine = LineEnd().suppressLines = false;
+    }
+  }
+}
+
+// The sequence number the post drew for its next line (command 38) waits for that line: the pass
+// does not put it in front of the first line it rewrites.
+TEST_F(RewritePass, ASequenceNumberDrawnForTheNextLineStaysWithIt) {
+  for (int32_t command : {73, 78, 301}) {
+    fs::remove(dir_ / "T.NC");
+    PostFiles().Cleanup();
+    PostFiles().Init(dir_.string(), "T.NC");
+    PostFiles().NewMain("T.NC");
+    PostRun().sequenceNumber = 500;
+    Write({"G0X1", "M2"});
+    NextSequenceNumber();
+    ASSERT_EQ(LineEnd().sequenceText, "N500");
+    EXPECT_EQ(RunCommand(command), "") << command;
+    EXPECT_EQ(LineEnd().sequenceText, "N500") << command;
+    Write({"M30"});
+    EXPECT_EQ(Nc(), "G0X1\nM2\nN500M30\n") << command;
+  }
+}
+
 // LinuxCNC's interpreter reads the resequenced and the retagged program: every block numbered,
 // the moves where the program puts them.
 TEST_F(RewritePass, TheInterpreterReadsTheRewrittenPrograms) {

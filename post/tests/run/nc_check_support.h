@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -121,9 +122,17 @@ struct Interpreted {
 };
 inline Interpreted RunRs274(const std::string& nc, const std::string& tools) {
   Interpreted r;
-  const std::string cmd = "'" + std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + tools + "' '" + nc + "' 2>&1";
+  // The interpreter keeps its tool table in a memory-mapped file in its home folder: runs of
+  // other test processes at the same time would read each other's tools. Each run gets its own.
+  std::string home = (std::filesystem::temp_directory_path() / "kv-rs274-XXXXXX").string();
+  if (!mkdtemp(home.data())) return r;
+  const std::string cmd = "HOME='" + home + "' '" + std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + tools + "' '" +
+                          nc + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
+  if (!p) {
+    std::filesystem::remove_all(home);
+    return r;
+  }
   char buf[4096];
   std::string line;
   while (fgets(buf, sizeof buf, p)) {
@@ -135,6 +144,8 @@ inline Interpreted RunRs274(const std::string& nc, const std::string& tools) {
     }
   }
   const int status = pclose(p);
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }

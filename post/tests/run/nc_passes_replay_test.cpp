@@ -14,7 +14,9 @@
 #include "machine/interop/interop_services.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "platform/os.h"
+#include "post/definition/post_file.h"
 #include "post/definition/post_tables.h"
+#include "post/run/post_run_services.h"
 #include "post/engine/format_output.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_run.h"
@@ -112,6 +114,77 @@ TEST_F(NcPassesReplay, APostWritesItsStateIntoComments) {
              Lit(3), Cmd(15), Lit(2), Cmd(611), Lit(6), Lit(3), Cmd(15), Cmd(113), Cmd(144), Cmd(766), Lit(7),
              Cmd(15)}));
   EXPECT_EQ(Content(dir_ + "PART.NC"), Golden("STATE.NC"));
+}
+
+// The shipped post's definition, its output mode among it, with more literals and `program`
+// as its root code.
+std::string ShippedPostWith(const std::vector<std::string>& literals, const std::string& program) {
+  const std::string text = Content(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  const size_t at = text.find("code 0\n");
+  EXPECT_NE(at, std::string::npos);
+  std::string more;
+  for (const std::string& l : literals) more += "literals \"" + l + "\"\n";
+  return text.substr(0, at) + more + "code 0\n  name \"Root\"\n" + program + "end\n";
+}
+
+// Per operation the flow axis set of the shipped mill (axis set "XYZ" of flow 1, all three
+// axes interpolated); at every step of the feature loop the iterator's position, the axis
+// words of the output mode forced at the current step, and the step itself. The words are the
+// part's end points in the shipped post's formats (" X" labels, 4 decimals, "0." for zero):
+// the contour's lines end at (2, 0, -0.1) and (2, 2, -0.1), the holes are at (1, 1, -0.5) and
+// (4, 1, -0.5). The iterator reads one step ahead of the current one (the next step is what it
+// stands on), so at a step it gives the feature number of the next step of the operation; at an
+// operation's last step it stands on the operation's exit, whose first move is the exit's
+// feature 0. Nothing repeats, so its rotary, origin and repeat indices stay 0.
+TEST_F(NcPassesReplay, APostWritesItsAxesAndIteratorPositionIntoComments) {
+  // The shipped post's six literals come first: "(" is literal 7.
+  const std::string text =
+      ShippedPostWith({"(", ")", "FlowAxisSetInfo", "PIState", "AxisDump", "PostItrDump"}, R"(
+  literal 1
+  command 15
+  command 143
+  command 611
+  literal 9
+  command 112
+  literal 7
+  command 611
+  literal 10
+  literal 8
+  command 15
+  literal 7
+  command 611
+  literal 11
+  literal 8
+  command 15
+  literal 7
+  command 611
+  literal 12
+  literal 8
+  command 15
+  command 113
+  command 144
+)");
+  SetPostModelForRun(ReadPostDefinition(text.data(), text.size()));
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  PostCleanup();
+  const std::string axisSet = "FLOW AXIS SET: XYZ\nPI INTERPOLATION SET AXES: X, Y, Z, \n";
+  EXPECT_EQ(Content(dir_ + "PART.NC"),
+            "%\n" + axisSet +
+                "(PI ROT: 0 ORIGIN: 0 REP: 0 FEAT 1)\n"
+                "((X)  X2.; (Y)  Y0.; (Z)  Z-.1; )\n"
+                "(ELINE #0 EOPPATHFEAT X:2.000000 Y:0.000000 Z:-0.100000 WPS: -1.000000 TGS: 0.000000 FEED: 20.000000)\n"
+                "(PI ROT: 0 ORIGIN: 0 REP: 0 FEAT 0)\n"
+                "((X)  X2.; (Y)  Y2.; (Z)  Z-.1; )\n"
+                "(ELINE #1 EOPPATHFEAT X:2.000000 Y:2.000000 Z:-0.100000 WPS: -1.000000 TGS: 0.000000 FEED: 20.000000)\n" +
+                axisSet +
+                "(PI ROT: 0 ORIGIN: 0 REP: 0 FEAT 10)\n"
+                "((X)  X1.; (Y)  Y1.; (Z)  Z-.5; )\n"
+                "(EPOINT #3 EOPPATHFEAT X:1.000000 Y:1.000000 Z:-0.500000 WPS: -1.000000 TGS: 0.000000 FEED: 0.000000)\n"
+                "(PI ROT: 0 ORIGIN: 0 REP: 0 FEAT 0)\n"
+                "((X)  X4.; (Y)  Y1.; (Z)  Z-.5; )\n"
+                "(EPOINT #10 EOPPATHFEAT X:4.000000 Y:1.000000 Z:-0.500000 WPS: -1.000000 TGS: 0.000000 FEED: 0.000000)\n");
 }
 
 }  // namespace

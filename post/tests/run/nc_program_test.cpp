@@ -2,6 +2,7 @@
 // hand-written stored toolpaths, replayed and posted headless, the NC text compared line by line
 // and read by LinuxCNC's own interpreter (scripts/rs274.sh).
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include <sys/wait.h>
 
@@ -127,6 +128,42 @@ TEST_F(NcProgram, ASecondOperationWithTheSameToolChangesNoTool) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "T1 M6"), 1) << Joined(lines);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "S1200 M3"), 2) << Joined(lines);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "G3 Y1. J.5"), 2) << Joined(lines);
+}
+
+// The shipped post writes no placeholder, no line prefix and no text in kept letter case, so the
+// rewrite passes run at the end of its program leave its NC program as it was: each line goes
+// back through the line writer as it stands (once for the resequencing and the renumbering pass,
+// twice for the sequence-tag pass), and the file keeps the text the post wrote.
+TEST_F(NcProgram, RewritePassesAtTheEndOfTheShippedPostChangeNothing) {
+  SetPartUnits(true);
+  MillTool(1, 1, 1);
+  OpWithPath(1, Milling(1200, 10), 1, GoldenContour());
+  std::string shipped;
+  {
+    std::ifstream in(std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post", std::ios::binary);
+    shipped.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t end = shipped.rfind("end\n");
+  ASSERT_NE(end, std::string::npos);
+  const std::string path = dir_ + "passes.post";
+  std::ofstream(path, std::ios::binary) << shipped.substr(0, end)
+                                        << "  command 73\n  command 78\n  command 301\n"
+                                        << "end\n";
+  settings_->PostProcessorFile = PostFileInfo::FromPath(path);
+  const std::vector<std::string> lines = Post();
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  // The program as the post wrote it: up to the "%" after its M30; the rewrites follow.
+  const auto m30 = std::find(lines.begin(), lines.end(), "M30");
+  ASSERT_GE(lines.end() - m30, 2) << Joined(lines);
+  const std::vector<std::string> written(lines.begin(), m30 + 2);
+  ASSERT_EQ(written.back(), "%");
+  ASSERT_NE(std::find(written.begin(), written.end(), "G3 Y1. J.5"), written.end()) << Joined(lines);
+  EXPECT_GT(lines.size(), 4 * written.size());  // the passes did write it again
+  std::ifstream in(dir_ + "PART.NC", std::ios::binary);
+  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string want;
+  for (const std::string& l : written) want += l + "\n";
+  EXPECT_EQ(file, want);
 }
 
 // ---- The part read by LinuxCNC's interpreter ----
