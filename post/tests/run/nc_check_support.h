@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -122,17 +121,9 @@ struct Interpreted {
 };
 inline Interpreted RunRs274(const std::string& nc, const std::string& tools) {
   Interpreted r;
-  // The interpreter keeps its tool table in a memory-mapped file in its home folder: runs of
-  // other test processes at the same time would read each other's tools. Each run gets its own.
-  std::string home = (std::filesystem::temp_directory_path() / "kv-rs274-XXXXXX").string();
-  if (!mkdtemp(home.data())) return r;
-  const std::string cmd = "HOME='" + home + "' '" + std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + tools + "' '" +
-                          nc + "' 2>&1";
+  const std::string cmd = "'" + std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + tools + "' '" + nc + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
-  if (!p) {
-    std::filesystem::remove_all(home);
-    return r;
-  }
+  if (!p) return r;
   char buf[4096];
   std::string line;
   while (fgets(buf, sizeof buf, p)) {
@@ -144,8 +135,6 @@ inline Interpreted RunRs274(const std::string& nc, const std::string& tools) {
     }
   }
   const int status = pclose(p);
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
