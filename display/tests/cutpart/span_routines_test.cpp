@@ -357,6 +357,18 @@ TEST_F(SpanRoutinesTest, DrawToolSpanDrawsTheTopOnTheCheckerboard) {
   EXPECT_EQ(r.bottom, 3);
   EXPECT_EQ(r.right, 6);
   EXPECT_EQ(r.left, 0);
+  // Checkerboard on row 2 from column 0: the first column visited is 1, where the rectangle
+  // starts; a span with no column on the board leaves the rectangle alone.
+  bool fresh = false;
+  Rect q{0, 0, 0, 0};
+  DrawToolSpan(2, 0, 3, 8, 2 * kStride, top, topc, comp, 0, false, &fresh, &q);
+  EXPECT_TRUE(fresh);
+  EXPECT_EQ(q.left, 1);
+  EXPECT_EQ(q.right, 3);
+  bool none = false;
+  DrawToolSpan(2, 2, 3, 8, 2 * kStride, top, topc, comp, 0, false, &none, &q);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(q.left, 1);
   // No composite picture: nothing, the flag untouched.
   bool unset = false;
   DrawToolSpan(1, 0, 4, 4, kStride, top, topc, nullptr, 0, true, &unset, &r);
