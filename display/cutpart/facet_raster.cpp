@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "display/cutpart/depth_images.h"
+#include "display/cutpart/render_colors.h"
 #include "display/cutpart/scan_table.h"
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/span_fills.h"
+#include "geometry/machine_def_seam.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -38,6 +40,8 @@ struct Fill {
   SpanRgn* region;
   int32_t stride;
   int32_t slot;
+  uint16_t outlineColour = 0;
+  bool noOutline = false;
   void Run(bool top) {
     const Rect& b = image.bounds;
     switch (image.kind) {
@@ -48,7 +52,12 @@ struct Fill {
       case kImageHolder:
         FillToolSpans(image, table, b.left, b.right, stride, top, region);
         break;
-      default:  // swept shape images have a fill of their own
+      case kImageSwept:
+      case kImageSweptTop:
+        FillShapeSpans(image, table, b.left, b.right, stride, top, region, outlineColour,
+                       noOutline);
+        break;
+      default:
         break;
     }
   }
@@ -119,6 +128,9 @@ void RasterizeFacets(const ShapeRecord* shapes, int32_t count, CPRImage& image, 
     stride = cols > 0 ? stride / cols : 0;
   }
   Fill fill{image, table, region, stride, slot};
+  const bool swept = image.kind == kImageSwept || image.kind == kImageSweptTop;
+  // A work piece that spins the part shows its sweeps without outlines.
+  fill.noOutline = swept && IsLatheWP(slot + 1);
   struct TableGuard {
     CPRScanTable& t;
     ~TableGuard() { FreeScanTable(t); }
@@ -126,6 +138,10 @@ void RasterizeFacets(const ShapeRecord* shapes, int32_t count, CPRImage& image, 
   for (int32_t s = 0; s < count; ++s) {
     const ShapeRecord& shape = shapes[s];
     if (!shape.points || !shape.facets) continue;
+    {
+      const RampDescriptor& ramp = RenderRamp(shape.colourSlot);
+      fill.outlineColour = uint16_t(ramp.first + 9 * ramp.count / 10);
+    }
     const int32_t points = GetHandleSize(shape.points) / int32_t(sizeof(TPt3d));
     const int32_t facetCount = shape.facetCount;  // packed fields are read by value
     const int32_t facets = std::min<int32_t>(facetCount, GetHandleSize(shape.facets) / 35);
@@ -160,7 +176,8 @@ void RasterizeFacets(const ShapeRecord* shapes, int32_t count, CPRImage& image, 
         if (all) continue;
       }
       const bool top = facet.side != 0;
-      SetOutlinedFacet(false);  // outlines belong to swept shape images
+      // Outlines belong to swept shape images.
+      SetOutlinedFacet(swept && facet.outlined != 0);
       auto drawRing = [&](const std::vector<TPt3d>& ring, const std::vector<int32_t>& colours,
                           const uint32_t* flags) {
         ClearHorizontalEdges();

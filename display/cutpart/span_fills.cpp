@@ -183,3 +183,129 @@ void FillStockSpans(CPRImage& image, CPRScanTable& table, int32_t clipLeft, int3
       },
       region, image.bounds.top);
 }
+
+void FillShapeSpans(CPRImage& image, CPRScanTable& table, int32_t clipLeft, int32_t clipRight,
+                    int32_t rowStride, bool side, SpanRgn* region, uint16_t outlineColour,
+                    bool noOutline) {
+  CPRTile* tile = ImageTile(image, 0);
+  ScanRow* rows = ScanRows(table);
+  if (!tile || tile->layerCount == 0 || !rows || rowStride <= 0) return;
+  int16_t* depths = LayerDepths(side ? tile->topDepths : tile->bottomDepths, 0);
+  Handle cl = side ? (image.kind == kImageSwept ? nullptr : tile->topColors) : tile->bottomColors;
+  uint16_t* colours = cl ? LayerColors(cl, 0) : nullptr;
+  const bool outline = IsOutlinedFacet() && !noOutline;
+  HorizontalEdgeRecord& edges = GetHorizontalEdges();
+  auto edgeOn = [&](int32_t row, HorizontalEdge* out) {
+    for (int32_t i = 0; i < std::min<int32_t>(edges.count, 2); ++i)
+      if (edges.entry[i].row == row) {
+        *out = edges.entry[i];
+        return true;
+      }
+    return false;
+  };
+  const int32_t left = image.bounds.left;
+  const int32_t height = int32_t(image.bounds.bottom) - image.bounds.top;
+  const int32_t lo = std::max<int32_t>(clipLeft, left);
+  const int32_t hi = std::min<int32_t>(clipRight, left + rowStride);
+  bool started = false;
+  int32_t prev0 = 0;
+  int32_t prev1 = 0;
+  // The last row's first pair, with the previous span it was drawn against.
+  int32_t lastRow = -1;
+  ScanCrossing last0{};
+  ScanCrossing last1{};
+  int32_t lastPrev0 = 0;
+  int32_t lastPrev1 = 0;
+  auto draw = [&](int32_t row, const ScanCrossing& c0, const ScanCrossing& c1, bool firstPair,
+                  bool firstRow) {
+    SpanRange sr;
+    if (!SetUpSpan(c0, c1, lo, hi, &sr)) return;
+    WidenRegion(region, image.bounds.top + row, sr.s, sr.e);
+    if (row >= height) return;
+    int16_t* d = depths + row * rowStride - left;
+    uint16_t* c = colours ? colours + row * rowStride - left : nullptr;
+    for (int32_t x = sr.s; x < sr.e; ++x) {
+      const bool end = x == sr.xe - 1;
+      d[x] = Saturate(SpanValueAt(c0.x, c0.depth, c1.x, c1.depth, x, end));
+      if (c)
+        c[x] = outline ? outlineColour
+                       : uint16_t(std::clamp(SpanValueAt(c0.x, c0.colour, c1.x, c1.colour, x, end),
+                                             0, 65535));
+    }
+    if (!outline || !firstPair || !c) return;
+    const int32_t x0 = sr.s;
+    const int32_t x1 = sr.e;
+    if (firstRow) {
+      prev0 = x0;
+      prev1 = x1;
+    }
+    int32_t lr = std::abs(x0 - prev0);
+    int32_t rr = std::abs(x1 - prev1);
+    const int32_t t = x1 - x0 - 1;
+    if (lr + rr >= t) {
+      const int32_t g = (lr + rr - t + 1) >> 1;
+      lr -= g;
+      rr -= g + t % 2;
+      if (lr < 0) {
+        rr = std::max(0, lr + rr);
+        lr = 0;
+      } else if (rr < 0) {
+        lr = std::max(0, lr + rr);
+        rr = 0;
+      }
+    }
+    const uint16_t leftColour = uint16_t(std::clamp(FixedToPixel(c0.colour), 0, 65535));
+    const uint16_t rightColour = uint16_t(std::clamp(FixedToPixel(c1.colour), 0, 65535));
+    for (int32_t x = x0; x <= std::min(x0 + lr, x1 - 1); ++x) c[x] = leftColour;
+    for (int32_t x = x1 - 1; x >= std::max(x1 - 1 - rr, x0); --x) c[x] = rightColour;
+    prev0 = x0;
+    prev1 = x1;
+  };
+  const int32_t from = std::max<int32_t>(table.minRow, 0);
+  const int32_t to = std::min<int32_t>(table.maxRow, table.height);
+  for (int32_t row = from; row <= to; ++row) {
+    if (row == to || rows[row].slot[0].free || rows[row].slot[1].free) {
+      // Past the facet's last row: a horizontal bottom edge redraws that row in its colours.
+      HorizontalEdge e;
+      if (started && lastRow == row - 1 && edgeOn(row, &e)) {
+        last0.colour = int32_t(e.leftColour) * kFixedOne;
+        last1.colour = int32_t(e.rightColour) * kFixedOne;
+        edges.count = 0;
+        prev0 = lastPrev0;
+        prev1 = lastPrev1;
+        draw(lastRow, last0, last1, true, false);
+      }
+      if (row == to) break;
+    }
+    ScanRow& r = rows[row];
+    for (int32_t p = 0; p < 2; ++p) {
+      ScanCrossing c0;
+      ScanCrossing c1;
+      if (!TakePair(r.slot[2 * p], r.slot[2 * p + 1], &c0, &c1)) {
+        if (p == 0) r.slot[2].free = r.slot[3].free = 1;
+        break;
+      }
+      const bool firstRow = !started;
+      if (p == 0) {
+        HorizontalEdge e;
+        if (firstRow && outline && edgeOn(row, &e)) {
+          c0.colour = int32_t(e.leftColour) * kFixedOne;
+          c1.colour = int32_t(e.rightColour) * kFixedOne;
+        }
+        started = true;
+        lastRow = row;
+        last0 = c0;
+        last1 = c1;
+        lastPrev0 = firstRow ? 0 : prev0;
+        lastPrev1 = firstRow ? 0 : prev1;
+        if (firstRow) {
+          const int32_t s = std::max(FixedToPixel(c0.x), lo);
+          const int32_t e2 = std::min(FixedToPixel(c1.x), hi);
+          lastPrev0 = s;
+          lastPrev1 = e2;
+        }
+      }
+      draw(row, c0, c1, p == 0, firstRow && p == 0);
+    }
+  }
+}

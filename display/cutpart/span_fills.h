@@ -21,3 +21,11 @@ void FillToolSpans(CPRImage& image, CPRScanTable& table, int32_t clipLeft, int32
 // Depth (or colour) of the pixel centres of one span: the value at pixel x of a crossing pair
 // that runs from v0 at x0 to v1 at x1 (all 20.12), as a whole number, not passing the end value.
 int32_t SpanValueAt(int32_t x0, int32_t v0, int32_t x1, int32_t v1, int32_t pixel, bool last);
+
+// Span fill of swept shape images (kinds 2 and 3, one tile, one interval per pixel). side: top
+// depths and colours (no colours for kind 2), else bottom ones. An outlined facet (outline mode
+// unless noOutline) gets outlineColour inside and its edges drawn as connected runs in the edge
+// colours; a horizontal top or bottom edge gives the first or the last row its end colours.
+void FillShapeSpans(CPRImage& image, CPRScanTable& table, int32_t clipLeft, int32_t clipRight,
+                    int32_t rowStride, bool side, SpanRgn* region, uint16_t outlineColour,
+                    bool noOutline);

@@ -232,6 +232,9 @@ void DrawToolSpan(int32_t row, int32_t from, int32_t to, int32_t toolIndex, int3
   int32_t c = from;
   if (!drawAll && ((row + c) & 1) == 0) ++c;
   const int32_t step = drawAll ? 1 : 2;
+  // The dirty rectangle starts at the first column visited, which the checkerboard may move.
+  const int32_t first = c;
+  if (first >= to) return;
   for (; c < to; c += step) {
     const int16_t raw = topDepths[toolIndex + c];
     if (raw == kEmptyDepth) continue;
@@ -240,7 +243,7 @@ void DrawToolSpan(int32_t row, int32_t from, int32_t to, int32_t toolIndex, int3
       Put(ctx, composite, screenIndex + c, row, c, topColours ? topColours[toolIndex + c] : 0);
   }
   bool set = *dirtySet;
-  Grow(dirty, set, row, from);
+  Grow(dirty, set, row, first);
   Grow(dirty, set, row, to - 1);
   *dirtySet = set;
 }
