@@ -27,6 +27,7 @@
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/frames/tool_frames.h"
 #include "tools/keys/tool_info.h"
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
@@ -267,6 +268,17 @@ void N_LatheAngle() {
   }
   PushNumericConstant(a);
 }
+// In an operation (and outside a tool loop's list) the tool points in its record's work piece,
+// else in the first.
+void N_LatheToolOrientation() {
+  const int32_t t = TheTool();
+  if (t < 0) {
+    PushNumericConstant(-1.0);
+    return;
+  }
+  const int32_t wp = PostOpActive && PostToolListCount() == 0 ? GetPostOpRecord(WhichId()).workpiece : 1;
+  PushNumericConstant(LatheToolVectorAngle(t, 2, wp));
+}
 void N_LatheInsertAngle() {
   const int32_t t = TheTool();
   PushNumericConstant(IsLathe(t) && !IsCentreForm(t) ? LatheInsertAngle(t) : 0.0);
@@ -307,6 +319,22 @@ double LatheFrontAngle(int32_t tool) { return LatheToolOf(tool) ? LTlFrameEdgeCo
 double LatheInsertAngle(int32_t tool) { return LatheToolOf(tool) ? LTlInsertEdgeAngle(LatheToolOf(tool)) : 0.0; }
 double LatheInsertFrontAngle(int32_t tool) {
   return LatheToolOf(tool) ? LTlInsertEdgeComplement(LatheToolOf(tool)) : 0.0;
+}
+
+double LatheToolVectorAngle(int32_t tool, int32_t kind, int32_t wp, bool negate) {
+  const QVTools::QV_LatheTool* l = IsLathe(tool) ? QVTools::GetLatheTool(tool) : nullptr;
+  if (!l || kind != 2) return 0.0;
+  // The direction each orientation code names (the side flag does not turn it).
+  static const TPt3d kDirections[8] = {{0, 1, 0}, {0, 1, 0}, {0, -1, 0}, {0, -1, 0},
+                                       {1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {1, 0, 0}};
+  const int32_t code = l->GetOrientation();
+  TPt3d v = code >= 0 && code < 8 ? kDirections[code] : kDirections[6];
+  if (wp > 0) {
+    trMatrix m;
+    TransformNorm(v, GetToolPosToWPMatrix(tool, wp, m));
+  }
+  const double a = std::atan2(v.y, v.x) / rad_con;
+  return negate ? -a : a;
 }
 
 double LatheToolWidth(int32_t tool, bool full) {
@@ -371,6 +399,7 @@ void RegisterToolNumberBuiltins() {
       {418, &N_TurretGroupCount},
       {456, &N_LatheAngle<false>},
       {455, &N_LatheAngle<true>},
+      {457, &N_LatheToolOrientation},
       {485, &N_LatheInsertAngle},
       {486, &N_LatheInsertFrontAngle},
   };

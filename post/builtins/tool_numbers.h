@@ -28,4 +28,10 @@ double LatheFrontAngle(int32_t tool);
 double LatheInsertAngle(int32_t tool);
 double LatheInsertFrontAngle(int32_t tool);
 
+// The direction angle in degrees (atan2 of Y and X, -180 to 180) of a lathe tool's vector of
+// that kind, carried into work piece wp's frame when wp is above 0, negated when asked. Kind 2
+// is the orientation vector, the direction its orientation code names; the tool has no other
+// vector kinds yet, and they give 0, as does a tool that is no lathe tool.
+double LatheToolVectorAngle(int32_t tool, int32_t kind, int32_t wp, bool negate = false);
+
 void RegisterToolNumberBuiltins();

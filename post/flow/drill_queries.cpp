@@ -22,8 +22,11 @@
 #include "platform/vecmat.h"
 #include "post/definition/post_tables.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/op_booleans.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_conditions.h"
+#include "post/output/op_frames.h"
+#include "post/run/post_op_records.h"
 #include "post/run/post_texts.h"
 #include "services/custom_op_registries.h"
 
@@ -108,6 +111,30 @@ bool IsOpCSTilted(int16_t op) {
   if (!m) return false;
   bool flagged = false;
   return !MatrixPlanar(*m, &flagged) || flagged;
+}
+
+bool IsLatheCutNormalNegative(int32_t axis, int16_t op) {
+  if (axis < 0 || axis > 2 || op <= 0) return false;
+  const auto it = PostOpRecords().find(OpInstID{op, 1});
+  if (it == PostOpRecords().end() || !it->second || !it->second->latheOp || !it->second->postOp ||
+      !IsPostableLatheOp(op))
+    return false;
+  CPath path = OpenOpToolpath(op, false);
+  if (path.has_no_moves(false)) return false;
+  TPt3d first, last;
+  int32_t at = 0;
+  if (!path.first_point(&first, &at) || !path.last_point(&last, &at)) return false;
+  TPt3d d{last.x - first.x, last.y - first.y, last.z - first.z};
+  if (d.x == 0 && d.y == 0 && d.z == 0) return false;
+  const bool match = IsOpToolCutDirMatch(op);
+  if (match) d.y = -d.y;
+  TPt3d n{-d.y, d.x, 0};
+  if ((GetOpToolSide(op) == 1) != match) n = TPt3d{-n.x, -n.y, -n.z};
+  // Into the tool's cutting frame on the operation's work piece.
+  const trMatrix cutting = GetToolCuttingCSMatrix(GetOpTool(op), it->second->postOp->workpiece);
+  TransformNorm(n, cutting);
+  const double c = axis == 0 ? n.x : axis == 1 ? n.y : n.z;
+  return c < 0;
 }
 
 bool SameDrillPattern(int16_t later, int16_t earlier) {

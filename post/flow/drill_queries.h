@@ -27,6 +27,14 @@ bool IsMoveToolOp(int16_t op);
 // A mill operation whose coordinate system is not planar.
 bool IsOpCSTilted(int16_t op);
 
+// Whether the cutting-side normal of a turned operation points to the negative side of axis
+// (0 X, 1 Y, 2 Z) in the tool's cutting frame: the normal of the line from the toolpath's first
+// to its last point, (-dy, dx), with dy negated when the operation's cut direction matches its
+// tool's, turned over when that match and tool side 1 disagree. False for an operation without
+// a lathe post record, one the post does not turn, a path without moves or one that ends where
+// it starts.
+bool IsLatheCutNormalNegative(int32_t axis, int16_t op);
+
 // Both drilling operations of one process, coordinate system and flow, with stored toolpaths of
 // the same number (above 1) of elements of the same types: every hole at the same X and Y, and
 // each later one shifted in Z by the shift of their first holes (with `noDrillSubsWithZ` also

@@ -10,12 +10,14 @@
 #include "geometry/plane_geom.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/tool_numbers.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_order.h"
 #include "post/tests/builtins/op_program_fixture.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/frames/tool_frames.h"
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/part/tool_table.h"
@@ -309,6 +311,52 @@ TEST_F(ToolNumbers, LatheInsertAnglesOfADiamondAndAGroovingTool) {
   // Number 486 answers only for tools that are not lathe tools other than centre forms.
   Posting(1, 0, 1);
   EXPECT_EQ(NumberValue(486), 0);
+}
+
+// Number 457: the direction an orientation code names, as atan2 in degrees (code 0 points +Y, 2
+// -Y, 4 and 7 +X, 5 and 6 -X); in an operation it is taken in the record's work piece, outside
+// one in work piece 1. Work piece 2 below exchanges X and Y (a symmetric matrix, so the result
+// does not hang on how the matrix is applied).
+TEST_F(ToolNumbers, LatheToolOrientationAngleByCodeAndWorkPiece) {
+  auto* lathe = Tool<QV_LatheTool>(5, 200);
+  ASSERT_NE(lathe, nullptr);
+  Tool<QV_MillTool>(3, 1);
+  const double expected[8] = {90, 90, -90, -90, 0, 180, 180, 0};
+  PostedWith(1, 5);
+  Posting(1, 0, 1);
+  for (int32_t code = 0; code < 8; ++code) {
+    lathe->SetOrientation(code);
+    ASSERT_EQ(lathe->GetOrientation(), code);
+    EXPECT_NEAR(NumberValue(457), expected[code], 1e-12) << code;
+    EXPECT_NEAR(LatheToolVectorAngle(5, 2, 0, true), -expected[code], 1e-12) << code;
+  }
+  // Only the orientation vector is known.
+  EXPECT_EQ(LatheToolVectorAngle(5, 1, 0), 0.0);
+
+  const ToolPlacementHooks savedPlacement = GetToolPlacementHooks();
+  ToolPlacementHooks swapXY = savedPlacement;
+  swapXY.positionInWP = [](int32_t, int32_t wp, trMatrix& out) {
+    if (wp != 2) return;
+    out.m[0][0] = 0, out.m[0][1] = 1, out.m[1][0] = 1, out.m[1][1] = 0;
+  };
+  SetToolPlacementHooks(swapXY);
+  lathe->SetOrientation(4);
+  PostOpRecords()[OpInstID{1, 1}]->postOp->workpiece = 2;
+  const bool savedActive = PostOpActive;
+  PostOpActive = true;
+  EXPECT_NEAR(NumberValue(457), 90, 1e-12);
+  PostOpActive = false;
+  EXPECT_NEAR(NumberValue(457), 0, 1e-12);
+  PostOpActive = savedActive;
+  SetToolPlacementHooks(savedPlacement);
+
+  // A mill tool gives 0, a tool number below 0 gives -1.
+  PostedWith(2, 3);
+  Posting(2, 0, 2);
+  EXPECT_EQ(NumberValue(457), 0);
+  PostedWith(3, -1);
+  Posting(3, 0, 3);
+  EXPECT_EQ(NumberValue(457), -1);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "post/run/post_texts.h"
 #include "services/custom_op_registries.h"
 #include "document/op_info.h"
+#include "document/op_services.h"
+#include "document/op_setters.h"
+#include "post/run/post_op_records.h"
 #include "pathdata/elements/feature.h"
 #include "post/tests/builtins/op_program_fixture.h"
 
@@ -217,6 +220,73 @@ TEST_F(DrillQueries, AnOperationInThePartsOwnSystemIsNotTilted) {
   MakeOp(2, Info(1, 1), 3);
   EXPECT_FALSE(IsOpCSTilted(2));
   EXPECT_FALSE(IsOpCSTilted(0));
+}
+
+// The cutting-side normal of a turned operation from its path's first to its last point. The
+// tool's cut-towards-+X flag decides the cut-direction match (the operation turns the positive
+// side, so the match holds for a tool that does not cut towards +X).
+bool gCutXPlus = false;
+TEST_F(DrillQueries, TheCutNormalOfATurnedOperationBySideAndCutDirection) {
+  const OpServiceHooks saved = GetOpServiceHooks();
+  OpServiceHooks hooks = saved;
+  hooks.getLTlCutXPlus = [](int32_t) { return gCutXPlus; };
+  SetOpServiceHooks(hooks);
+  auto Line = [](TPt3d a, TPt3d b) {
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.set_start(a);
+    f.set_end(b);
+    return f;
+  };
+  auto Turned = [&](int16_t op, uint8_t side, TPt3d end, bool record = true) {
+    trOpInfo info = Info(1, 0);
+    info.set(OpInfoCommon::kToolSide, side);
+    MakeOp(op, info, 3);
+    WriteOpPath(op, {Line({0, 0, 0}, {0.5, 0.5, 0}), Line({0.5, 0.5, 0}, end)});
+    auto rec = std::make_shared<trPostOpRecord>();
+    rec->postOp = std::make_shared<trPostOperation>();
+    rec->postOp->tool = 3;
+    if (record) rec->latheOp = std::make_shared<trLatheOperation>();
+    PostOpRecords()[OpInstID{op, 1}] = rec;
+  };
+  struct Case {
+    bool cutXPlus;
+    uint8_t side;
+    TPt3d end;
+    bool x, y;
+  };
+  // d = end - (0, 0, 0); with the match d.y turns over; n = (-d.y, d.x), turned over when the
+  // match and side 1 disagree.
+  const Case cases[] = {
+      {true, 0, {1, 0, 0}, false, false},  // no match, side 0: n = (0, 1)
+      {true, 1, {1, 0, 0}, false, true},   // no match, side 1: n = (0, -1)
+      {true, 0, {1, 2, 0}, true, false},   // no match, side 0: n = (-2, 1)
+      {false, 0, {1, 2, 0}, true, true},   // match, side 0: d = (1, -2), n = -(2, 1)
+      {false, 1, {1, 2, 0}, false, false}, // match, side 1: n = (2, 1)
+  };
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    gCutXPlus = c.cutXPlus;
+    Turned(op, c.side, c.end);
+    ASSERT_EQ(IsOpToolCutDirMatch(op), !c.cutXPlus) << op;
+    EXPECT_EQ(IsLatheCutNormalNegative(0, op), c.x) << op;
+    EXPECT_EQ(IsLatheCutNormalNegative(1, op), c.y) << op;
+    EXPECT_FALSE(IsLatheCutNormalNegative(2, op)) << op;
+    ++op;
+  }
+  // A path that ends where it starts, an operation without turning data, a mill operation and
+  // no operation at all.
+  gCutXPlus = true;
+  Turned(10, 1, {0, 0, 0});
+  EXPECT_FALSE(IsLatheCutNormalNegative(1, 10));
+  Turned(11, 1, {1, 0, 0}, false);
+  EXPECT_FALSE(IsLatheCutNormalNegative(1, 11));
+  Contour(12, false, 1, 0);
+  WriteOpPath(12, {Line({0, 0, 0}, {1, 0, 0})});
+  PostOpRecords()[OpInstID{12, 1}]->latheOp = std::make_shared<trLatheOperation>();
+  EXPECT_FALSE(IsLatheCutNormalNegative(1, 12));
+  EXPECT_FALSE(IsLatheCutNormalNegative(1, 99));
+  SetOpServiceHooks(saved);
 }
 
 }  // namespace
