@@ -56,7 +56,9 @@ TEST(PathCacheKeys, OrderKeepsAnOperationTogetherAndLinksByTheirEnds) {
     SCOPED_TRACE(testing::Message() << c.a.kind << "," << c.a.op << "," << c.a.nextOp << " vs " << c.b.kind << ","
                                     << c.b.op << "," << c.b.nextOp);
     EXPECT_EQ(c.a < c.b, c.less);
-    if (c.less) EXPECT_FALSE(c.b < c.a);
+    if (c.less) {
+      EXPECT_FALSE(c.b < c.a);
+    }
   }
 }
 

@@ -180,7 +180,9 @@ inline SpindleReading ExpectCutsWithTheSpindleTurning(const Interpreted& run, co
     } else if (l.find("STRAIGHT_FEED(") != std::string::npos || l.find("ARC_FEED(") != std::string::npos) {
       ++r.cuts;
       EXPECT_TRUE(turning) << l;
-      if (const auto it = speedOfTool.find(tool); it != speedOfTool.end()) EXPECT_DOUBLE_EQ(speed, it->second) << l;
+      if (const auto it = speedOfTool.find(tool); it != speedOfTool.end()) {
+        EXPECT_DOUBLE_EQ(speed, it->second) << l;
+      }
     }
   }
   return r;
