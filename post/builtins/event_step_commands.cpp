@@ -18,6 +18,8 @@ void C_StepOffset() {
   EnterStepStateNow(GetCurStepStateID(false, true));
 }
 void C_EndRepeats() { JumpToRepeatEnd(); }
+// The rest of the toolpath skipped: the walk stands on its "ToolpathEnd" (or at its end).
+void C_SkipRestOfToolpath() { JumpToToolpathEnd(); }
 void C_SetRepeatInfo() {
   OpenMathStack(RepeatInfoDestination{GetRequiredLiteralUpper()});
   PushPassthroughItem();
@@ -26,6 +28,7 @@ void C_SetRepeatInfo() {
 }  // namespace
 
 void RegisterEventStepCommands() {
+  SetCommandBuiltin(847, &C_SkipRestOfToolpath);
   SetCommandBuiltin(848, &C_EventStep);
   SetCommandBuiltin(849, &C_RaiseEvent);
   SetCommandBuiltin(850, &C_StepOffset<1>);

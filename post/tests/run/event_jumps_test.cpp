@@ -16,6 +16,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
 #include "post/builtins/sequence_booleans.h"
 #include "post/engine/math_operators.h"
 #include "post/flow/post_feature_states.h"
@@ -374,4 +375,30 @@ TEST_F(EventJumps, AChangeOfOperationInstanceClearsTheHoleStateAndTheRepeats) {
   ASSERT_TRUE(changed) << "the walk never left operation " << first;
   EXPECT_FALSE(GetHoleStartFlags().seen);
   EXPECT_EQ(CurrentRepeatName(), "");
+}
+
+// Command 847 skips the rest of the toolpath: while the post walks a toolpath itself, its end is
+// the walk's last element, which the command stands on (past the open repeat and the lines
+// still to come) and does not step from again; over the operation's own toolpath it ends on its
+// "ToolpathEnd" too.
+TEST_F(EventJumps, Command847SkipsToTheToolpathEnd) {
+  ASSERT_NE(CommandBuiltin(847), nullptr);
+  WalkElements({Marker("MRK.PI.Toolpath Start"), Marker("MRK.PI.Repeat Start", kOrigin), Line(1), Line(2), Line(3)});
+  ASSERT_FALSE(IsStepperEvent("ToolpathEnd"));
+  CommandBuiltin(847)();
+  EXPECT_TRUE(IsStepperEvent("ToolpathEnd"));
+  EXPECT_DOUBLE_EQ(EndX(), 4.0);  // the last line
+  EXPECT_TRUE(TakeStepFlag());
+  CommandBuiltin(847)();
+  EXPECT_FALSE(TakeStepFlag());
+  EXPECT_DOUBLE_EQ(EndX(), 4.0);
+  EXPECT_FALSE(StepToNextElement());
+
+  ClearCannedPathMode();
+  ResetToolpathIterator();
+  ASSERT_TRUE(HasToolpathIterator());
+  ASSERT_FALSE(IsStepperEvent("ToolpathEnd"));
+  CommandBuiltin(847)();
+  EXPECT_TRUE(IsStepperEvent("ToolpathEnd"));
+  EXPECT_FALSE(IsCannedPathDone());
 }

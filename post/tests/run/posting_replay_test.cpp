@@ -635,3 +635,33 @@ TEST_F(PostingReplay, TurretIndexingAndGearRangeLinesFollowTheToolsAndSpeedsOfTh
                                       "M06\n", "M30\n"}));
 }
 
+
+// A post without event support that asks whether the machine stands at an event's location:
+// the run ends at the first such question, in the first operation, with the post error; the
+// same post with event support runs both operations to the program's end (the machine stands at
+// no event's location: the test is false in both).
+TEST_F(PostingReplay, AnEventLocationQueryWithoutEventSupportEndsTheRunAtItsFirstAsk) {
+  constexpr int32_t kIf = 388, kEndIf = 348;
+  auto def = MillPost();
+  def->literals.push_back("Home");
+  def->code[2] = ProgSub{2, "Ops", 0, {},
+                         {Cmd(143), Cmd(kIf), {540, 640, kRecBoolean, 0, 0.0}, Lit(4), Lit(2), Cmd(kEndIf), Cmd(144)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  PostProcess(false);
+  PostCleanup();
+  ASSERT_FALSE(OSKMessageBoxLog().empty());
+  EXPECT_EQ(OSKMessageBoxLog()[0].caption, "AtEventLocation require event support in the post");
+  EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 143, kIf}));
+
+  OSKClearMessageBoxLog();
+  Observed() = RunSeen{};
+  def->formInfo.allowCustomFeats = true;
+  SetPostDefinitionForRun(def);
+  settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART2.NC");  // nothing to replace
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  PostCleanup();
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 143, kIf, 144, kIf, 144, 22}));
+}
