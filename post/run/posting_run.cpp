@@ -90,6 +90,9 @@ std::string FileMessage(int16_t first, const std::string& name, int16_t last) {
 }
 
 bool AskBeforeReplacingNcFile() {
+  // Without a user defaults file (a posting run outside the program) nothing asks: asking the
+  // file that is not there raised an alert of its own at every run onto an existing file.
+  if (refnums.userDefaultsRefNum < 1) return false;
   Handle h = GetUserDefaultsRes(FourCC("EngD"), kDefaultsId);
   if (!h || !*h) return false;
   if (static_cast<size_t>(GetHandleSize(h)) <= kAskBeforeReplaceByte) return false;

@@ -658,7 +658,8 @@ TEST_F(PostingReplay, AnEventLocationQueryWithoutEventSupportEndsTheRunAtItsFirs
   Observed() = RunSeen{};
   def->formInfo.allowCustomFeats = true;
   SetPostDefinitionForRun(def);
-  settings_->OutputFiles[1] = PostFileInfo::FromPath(dir_ + "PART2.NC");  // nothing to replace
+  // The second run replaces the first one's file: with no user defaults file open nothing asks
+  // about that, and nothing alerts.
   ASSERT_TRUE(InitPost(settings_, false));
   EXPECT_FALSE(PostProcess(false));
   PostCleanup();
