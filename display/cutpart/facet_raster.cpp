@@ -124,7 +124,9 @@ void RasterizeFacets(const ShapeRecord* shapes, int32_t count, CPRImage& image, 
   if (!shapes || count <= 0) return;
   image.colorIndex = image.colorIndex2 = shapes[0].colourSlot;
   CPRScanTable table;
-  if (!InitScanTable(table, image.bounds)) return;
+  // Without its scan table the image would stay empty and look drawn: a shortage like any other
+  // inside an image build.
+  if (!InitScanTable(table, image.bounds)) throw RenderRecovery(0);
   const Rect& b = image.bounds;
   int32_t stride = int32_t(b.right) - b.left;
   if (image.kind == kImageStock) {

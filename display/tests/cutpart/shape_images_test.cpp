@@ -179,4 +179,51 @@ TEST_F(ShapeImagesTest, ARecordOutsideThePortLeavesAnEmptyImageAndTheCountLimits
   EXPECT_EQ(ImageCount(images_), 2);
 }
 
+// A memory budget that runs out anywhere in the build: the render's recovery is thrown, the
+// out-arguments stay untouched and, once the journal is released, nothing is left allocated.
+TEST_F(ShapeImagesTest, AShortageAnywhereAbandonsTheBuildAndReleasesWhatItMade) {
+  ShapeRecord* a = Prism({{2.3, 19.7, 6.1}, {3.2, 5.4, 20.6}}, 5).Build(0);
+  ShapeRecord* b = Prism({{1.3, 9.7, 4.1}, {1.2, 3.4, 10.6}}, 5).Build(0);
+  shapes_ = AllocShapeList(2);
+  shapes_[0] = a[0];
+  shapes_[1] = b[0];
+  DisposePtr(reinterpret_cast<Ptr>(a));
+  DisposePtr(reinterpret_cast<Ptr>(b));
+  const Size before = ApplZoneUsed();
+  int shortages = 0;
+  bool built = false;
+  for (int64_t room = 0; room < 40000 && !built; room += 16) {
+    SetApplLimit(int64_t(before) + room);
+    try {
+      BuildShapeImages(shapes_, -1, &regions_, &images_, true, 0);
+      built = true;
+    } catch (const RenderRecovery& e) {
+      ++shortages;
+      EXPECT_EQ(e.point(), 0);
+      ReleaseImageAllocJournal();
+    }
+    SetApplLimit(0);
+    if (!built) {
+      ASSERT_EQ(images_, nullptr) << room;
+      ASSERT_EQ(regions_, nullptr) << room;
+      ASSERT_EQ(ApplZoneUsed(), before) << room;
+    }
+  }
+  EXPECT_TRUE(built);
+  EXPECT_GT(shortages, 10);
+  ASSERT_EQ(ImageCount(images_), 2);
+  EXPECT_EQ(images_[1].tileCount, 1);
+  // The first budget that suffices gives the whole image, not a silently empty one.
+  for (int i = 0; i < 2; ++i) {
+    const CPRImage& img = images_[i];
+    const CPRTile* tile = ImageTile(img, 0);
+    ASSERT_NE(tile, nullptr);
+    const int w = img.bounds.right - img.bounds.left;
+    const int at = (i == 0 ? 8 : 4);  // a pixel well inside each triangle
+    EXPECT_NEAR(LayerDepths(tile->topDepths, 0)[(at - img.bounds.top) * w + (at - img.bounds.left)],
+                Plane(at + 0.5, at + 0.5), 1.5)
+        << i;
+  }
+}
+
 }  // namespace
