@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "display/cutpart/depth_images.h"
+#include "display/cutpart/raster_memory.h"
 #include "display/cutpart/render_colors.h"
 #include "display/cutpart/scan_table.h"
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/span_fills.h"
+#include "display/cutpart/stock_build.h"
+#include "display/geowindow/geo_ports.h"
 #include "geometry/machine_def_seam.h"
+#include "pathdata/spans/span_rgn.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -120,7 +124,9 @@ void RasterizeFacets(const ShapeRecord* shapes, int32_t count, CPRImage& image, 
   if (!shapes || count <= 0) return;
   image.colorIndex = image.colorIndex2 = shapes[0].colourSlot;
   CPRScanTable table;
-  if (!InitScanTable(table, image.bounds)) return;
+  // Without its scan table the image would stay empty and look drawn: a shortage like any other
+  // inside an image build.
+  if (!InitScanTable(table, image.bounds)) throw RenderRecovery(0);
   const Rect& b = image.bounds;
   int32_t stride = int32_t(b.right) - b.left;
   if (image.kind == kImageStock) {
@@ -201,4 +207,53 @@ void RasterizeFacets(const ShapeRecord* shapes, int32_t count, CPRImage& image, 
       }
     }
   }
+}
+
+void BuildShapeImages(const ShapeRecord* shapes, int32_t count, SpanRgn** regionsOut,
+                      CPRImage** imagesOut, bool withTopColours, int32_t slot) {
+  const int32_t listed = ShapeListCount(shapes);
+  const int32_t n = count < 0 ? listed : std::min(count, listed);
+  CPRImage* images = NewImageArray(n, nullptr);
+  SpanRgn* regions = nullptr;
+  NewSpanRgns(n, &regions);
+  if (n > 0 && (!images || !regions)) {
+    DisposeImages(&images);
+    FreeSpanRgns(&regions);
+    throw RenderRecovery(0);
+  }
+  const Rect port = GetGeoPortRect();
+  auto clampBox = [](double v) { return std::clamp(v, -32767.0, 32767.0); };
+  auto side = [](double v) { return int16_t(std::clamp(std::trunc(v), -32767.0, 32767.0)); };
+  try {
+    for (int32_t i = 0; i < n; ++i) {
+      double box[6];
+      std::memcpy(box, shapes[i].box, sizeof box);
+      const Rect cand{side(clampBox(box[4])), side(clampBox(box[3])), side(clampBox(box[1]) + 1),
+                      side(clampBox(box[0]) + 1)};
+      Rect rect;
+      if (!SectRect(&cand, &port, &rect)) continue;
+      const bool unclipped = cand.left > port.left && cand.top > port.top &&
+                             cand.right < port.right && cand.bottom < port.bottom;
+      SpanRgn& region = regions[i];
+      if (!InitSpanRgn(rect.top, int16_t(rect.bottom - 1), &region)) throw RenderRecovery(0);
+      CPRImage& image = images[i];
+      image.kind = withTopColours ? kImageSweptTop : kImageSwept;
+      image.bounds = rect;
+      image.tiles = NewHandleClear(sizeof(CPRTile));
+      if (!image.tiles) throw RenderRecovery(0);
+      image.tileCount = 1;
+      AddImageLayer(image, 0, kEmptyDepth, 0, slot);
+      RasterizeFacets(&shapes[i], 1, image, &region, unclipped, slot);
+      TrimSpanRgn(&region);
+      ComputeRowLimits(image, slot);
+    }
+  } catch (...) {
+    DisposeImages(&images);
+    FreeSpanRgns(&regions);
+    throw;
+  }
+  if (regionsOut) *regionsOut = regions;
+  else FreeSpanRgns(&regions);
+  if (imagesOut) *imagesOut = images;
+  else DisposeImages(&images);
 }

@@ -17,6 +17,13 @@ struct SpanRgn;
 void RasterizeFacets(const ShapeRecord* shapes, int32_t count, CPRImage& image, SpanRgn* region,
                      bool unclipped, int32_t slot);
 
+// One swept shape image (kind 3 withTopColours, else 2) and one span region per shape record,
+// each over the record's screen box within the geometry window's port; a record wholly outside
+// the port leaves an image with no tile and an empty region. A negative count takes the whole
+// list. Throws the render's recovery when memory runs out, having released what it built.
+void BuildShapeImages(const ShapeRecord* shapes, int32_t count, SpanRgn** regionsOut,
+                      CPRImage** imagesOut, bool withTopColours, int32_t slot);
+
 // A simple polygon (either orientation) as triangles of its own vertices; empty for fewer than
 // three points. Each triangle is crossed at most twice by any row.
 std::vector<std::vector<TPt3d>> PartitionPolygon(const std::vector<TPt3d>& polygon);

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "display/cutpart/depth_images.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
 
 CPRImage* NewImageArray(int32_t count, CPRImage** out) {
@@ -60,4 +63,18 @@ CBox2d& Extend2d(CBox2d& box, const CBox2d& other) {
   box.minX = std::min(box.minX, other.minX);
   box.minY = std::min(box.minY, other.minY);
   return box;
+}
+
+void CopyFeaturesWith(CLoopReader& reader, const FeatureFunctor* functor, CPath& destination) {
+  CFeature feature;
+  while (!reader.at_end()) {
+    reader.current(feature);
+    if (functor && functor->function) functor->function(feature, functor->integer, functor->value);
+    destination.append(feature);
+    reader.next();
+  }
+}
+
+void CopyFeaturesWith(CLoopReader& reader, FeatureFunctor functor, CPath& destination) {
+  CopyFeaturesWith(reader, &functor, destination);
 }

@@ -8,6 +8,9 @@
 #include "platform/vecmat.h"
 
 struct CPRImage;
+class CFeature;
+class CLoopReader;
+class CPath;
 
 // One block of count image records, each with no tile; stored through out and returned (null
 // when memory runs out).
@@ -39,3 +42,18 @@ struct CBox2d {
   double minY;
 };
 CBox2d& Extend2d(CBox2d& box, const CBox2d& other);
+
+// A change applied to every feature a copy passes: function(feature, integer, value), for
+// example setting the coordinate with that index to that value.
+struct FeatureFunctor {
+  void (*function)(CFeature& feature, int32_t integer, double value);
+  int32_t integer;
+  double value;
+};
+static_assert(sizeof(FeatureFunctor) == 24);
+
+// From the reader's current position to its end: each feature, changed by the functor, is
+// appended to destination, and the reader is stepped. A reader at its end appends nothing; a
+// null function copies the features as they are.
+void CopyFeaturesWith(CLoopReader& reader, const FeatureFunctor* functor, CPath& destination);
+void CopyFeaturesWith(CLoopReader& reader, FeatureFunctor functor, CPath& destination);

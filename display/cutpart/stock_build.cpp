@@ -150,6 +150,19 @@ void MergeTouchingLayers(CPRImage& image, int32_t slot) {
   if (merged) PruneImageLayers(image, slot);
 }
 
+int16_t RowDepthMaximum(const int16_t* row, int32_t count) {
+  constexpr int32_t kLanes = 16;
+  int16_t lanes[kLanes];
+  std::fill(lanes, lanes + kLanes, kEmptyDepth);
+  int32_t c = 0;
+  for (; c + kLanes <= count; c += kLanes)
+    for (int32_t l = 0; l < kLanes; ++l) lanes[l] = std::max(lanes[l], row[c + l]);
+  for (int32_t l = 0; c + l < count; ++l) lanes[l] = std::max(lanes[l], row[c + l]);
+  int16_t best = kEmptyDepth;
+  for (int32_t l = 0; l < kLanes; ++l) best = std::max(best, lanes[l]);
+  return best;
+}
+
 void ComputeRowLimits(CPRImage& image, int32_t slot) {
   const bool stock = image.kind == kImageStock;
   const int32_t rows = ImageTileRows(image, slot);
@@ -163,9 +176,7 @@ void ComputeRowLimits(CPRImage& image, int32_t slot) {
     const int16_t* bottom = LayerDepths(tile->bottomDepths, 0);
     for (int32_t r = 0; r < rows; ++r) {
       if (stock) {
-        int16_t best = kEmptyDepth;
-        for (int32_t c = 0; top && c < cols; ++c) best = std::max(best, top[r * cols + c]);
-        limits[r] = best;
+        limits[r] = top ? RowDepthMaximum(top + r * cols, cols) : kEmptyDepth;
       } else {
         int16_t best = 32767;
         for (int32_t c = 0; bottom && c < cols; ++c) {

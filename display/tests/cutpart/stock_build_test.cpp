@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -228,6 +229,27 @@ TEST_F(BuildStockTest, AStockBeyondThePortKeepsThePortsEdge) {
   BuildStockImage(2, nullptr, 0);
   EXPECT_EQ(GetStockImage(2), nullptr);
   EXPECT_EQ(StockSlot(2).spans, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The 16-lane maximum against a plain scan, for every width up to beyond two full blocks and
+// the largest value at every position (each lane, each tail place).
+TEST(RowDepthMaximum, MatchesAPlainScanForEveryWidthAndPosition) {
+  EXPECT_EQ(RowDepthMaximum(nullptr, 0), kEmptyDepth);
+  for (int32_t n = 1; n <= 40; ++n) {
+    for (int32_t at = 0; at < n; ++at) {
+      std::vector<int16_t> row(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; ++i) row[size_t(i)] = int16_t(i % 3 == 0 ? kEmptyDepth : -500 + 7 * i);
+      row[size_t(at)] = int16_t(1000 + at);
+      const int16_t expected = *std::max_element(row.begin(), row.end());
+      ASSERT_EQ(RowDepthMaximum(row.data(), n), expected) << n << " " << at;
+    }
+    const std::vector<int16_t> empty(static_cast<size_t>(n), kEmptyDepth);
+    ASSERT_EQ(RowDepthMaximum(empty.data(), n), kEmptyDepth) << n;
+  }
 }
 
 }  // namespace
