@@ -24,17 +24,43 @@ CBiPoint ToModellerPoint(const TPt3d& p) {
   return {p.x * k, p.y * k, p.z * k};
 }
 
+// The modeller's form of a spline: its flags, its control points and the knots expanded with the
+// two outer knots the stored form leaves out.
+void SplineToBiCurve(const Geom::Spline& s, SBiSplineCurve& c) {
+  c.degree = s.degree();
+  c.rational = s.rational() ? 1 : 0;
+  c.closed = s.closed() ? 1 : 0;
+  c.periodic = s.periodic() ? 1 : 0;
+  c.alloc_controls(s.c_count());
+  for (int i = 0; i < s.c_count(); ++i) {
+    const Ctrl& p = s.ctrl(i);
+    double* d = c.controls + 4 * i;
+    d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = p.w;
+  }
+  std::vector<double> knots;
+  s.expand_knots(knots);
+  if (!knots.empty()) {
+    knots.insert(knots.begin(), knots.front());
+    knots.push_back(knots.back());
+  }
+  c.alloc_knots(int32_t(knots.size()));
+  std::copy(knots.begin(), knots.end(), c.knots);
+}
+
+void ScaleToModeller(Geom::Spline& s) {
+  const double k = ModellerToFactor();
+  if (k == 1) return;
+  trMatrix m;
+  ScalingMatrix(m, TPt3d{k, k, k});
+  s.transform(m);
+}
+
 // Emits a spline as one spline edge: interior knots removed within the tolerance, scaled into
 // modeller units, the knot vector expanded with the two outer knots the stored form leaves out.
 void AddCleanSplineEdge(Geom::Spline& s) {
   if (s.k_count() == 0) return;
   s.remove_knots(xAccuracy);
-  const double k = ModellerToFactor();
-  if (k != 1) {
-    trMatrix m;
-    ScalingMatrix(m, TPt3d{k, k, k});
-    s.transform(m);
-  }
+  ScaleToModeller(s);
   const int n = s.c_count();
   std::vector<double> x(static_cast<size_t>(n)), y(x), z(x), w(x);
   for (int i = 0; i < n; ++i) {
@@ -207,4 +233,33 @@ void ProfilePlane(CPath& path, TPt3d& centre, TPt3d& normal) {
   }
   centre = n > 0 ? (1.0 / n) * sum : TPt3d{0, 0, 0};
   normal = plane.normal;
+}
+
+SBiSplineLoop2& MakeSplineLoop(CPathReader& r, bool chain, bool close, bool scale, int16_t fromCS,
+                               int16_t toCS, bool removeKnots, SBiSplineLoop2& loop) {
+  const int32_t n = r.last() - r.first() + 1;
+  loop.curves.clear();
+  loop.curves.resize(size_t(std::max(n, 0)));
+  TPt3d running{0, 0, 0};
+  if (chain && close) r.last_point(&running, nullptr);
+  trMatrix m;
+  const bool move = fromCS != toCS;
+  if (move) m = *GetMatrixCSToCS(fromCS, toCS, true);
+  size_t slot = 0;
+  r.reset();
+  ForEachFeature(r, [&](CFeature& f) {
+    const size_t at = slot++;
+    if (at >= loop.curves.size()) return;
+    Geom::Spline s;
+    if (!f.to_spline(s, false) || s.k_count() == 0) return;
+    if (chain) {
+      if (close || at > 0) s.set_sp(running);
+      running = s.last_cp();
+    }
+    if (removeKnots) s.remove_knots(xAccuracy);
+    if (move) s.transform(m);
+    if (scale) ScaleToModeller(s);
+    SplineToBiCurve(s, loop.curves[at]);
+  });
+  return loop;
 }

@@ -8,6 +8,7 @@
 #include "pathdata/elements/geom_spline.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
+#include "solids/bi/body_interface.h"
 
 // One edge for one element, moved from CS `fromCS` into CS `toCS`: lines and rapids as line
 // edges, arcs as ellipse edges of ratio 1, any other element through its spline form. An element
@@ -27,3 +28,9 @@ Geom::Spline& ToSpline(CPathReader& r, int16_t fromCS, int16_t toCS, Geom::Splin
 // Centre (average of the element ends) and unit plane normal (z not negative; (0, 0, 1) when no
 // plane was found) of a profile path.
 void ProfilePlane(CPath& path, TPt3d& centre, TPt3d& normal);
+// The loop of one spline curve per element of the reader's range. With chain set every curve
+// starts exactly where the one before ended (with close also set, the first at the range's last
+// motion point, so the loop is closed); knots removed within the tolerance when asked, moved
+// from CS `fromCS` into `toCS`, scaled into modeller units with scale set.
+SBiSplineLoop2& MakeSplineLoop(CPathReader& r, bool chain, bool close, bool scale, int16_t fromCS,
+                               int16_t toCS, bool removeKnots, SBiSplineLoop2& loop);

@@ -157,6 +157,42 @@ TEST_F(ProfileShapes, AProfileJoinedIntoOneSplineClosesAndKeepsItsArea) {
   }
 }
 
+TEST_F(ProfileShapes, AChainedClosedSplineLoopClosesOnTheRangesLastMotionPoint) {
+  // The last line stops short of the start by 0.01: chaining moves each curve's start onto the
+  // previous curve's end, and with close set the first onto the last element's end, so the loop
+  // closes exactly. A control element between two sides keeps its entry, empty.
+  CFeature control;
+  MakeCToolFeature(1, TPt3d{0, 0, 0}, control);
+  CPath& p = NewPath({Line({0, 0, 0}, {2, 0, 0}), MakeArcFeature({2, 0, 0}, {2, 2, 0}, {2, 1, 0}, 1, 1),
+                      control, Line({2, 2, 0}, {0, 2, 0}), Line({0, 2, 0}, {0, 0.01, 0})});
+  CPathReader r(&p);
+  SBiSplineLoop2 loop;
+  MakeSplineLoop(r, true, true, false, 0, 0, true, loop);
+  ASSERT_EQ(loop.curves.size(), 5u);
+  EXPECT_EQ(loop.curves[2].n_controls, 0);
+  const double* prevEnd = nullptr;
+  const double lastMotion[3] = {0, 0.01, 0};
+  for (size_t i = 0; i < loop.curves.size(); ++i) {
+    const SBiSplineCurve& c = loop.curves[i];
+    if (i == 2) continue;
+    SCOPED_TRACE(i);
+    ASSERT_GT(c.n_controls, 1);
+    EXPECT_EQ(c.n_knots, c.n_controls + c.degree + 1);
+    const double* start = c.controls;
+    const double* want = prevEnd ? prevEnd : lastMotion;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(start[k], want[k]);
+    prevEnd = c.controls + 4 * (c.n_controls - 1);
+  }
+  // The half circle still ends where the next side starts.
+  const SBiSplineCurve& arc = loop.curves[1];
+  EXPECT_EQ(arc.controls[4 * (arc.n_controls - 1) + 1], 2);
+  // Without chaining the open gap stays: the first curve starts at the origin.
+  SBiSplineLoop2 open;
+  MakeSplineLoop(r, false, false, false, 0, 0, false, open);
+  ASSERT_EQ(open.curves.size(), 5u);
+  EXPECT_EQ(open.curves[0].controls[1], 0);
+}
+
 TEST_F(ProfileShapes, TheProfilePlaneOfATiltedSquareIsItsUnitNormal) {
   // A square in the plane x = z, drawn so that the first normal found points down: the normal is
   // turned up.
