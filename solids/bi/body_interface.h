@@ -127,7 +127,6 @@ struct SBiFacetStrip {
 };
 
 struct SBiSplineControl;  // B-spline data handed to the modeller (later issues)
-struct SBiSplineLoop2;
 
 // An edge's curve as a B-spline (CBiEdge::spline_edge), 48 bytes as the plug-in interface copies
 // it. The two arrays belong to the record: a copy copies them, the destructor frees them.
@@ -148,6 +147,12 @@ struct SBiSplineCurve {
   bool alloc_knots(int32_t n);     // false when n < 0
 };
 static_assert(sizeof(SBiSplineCurve) == 48);
+
+// A chain of spline curves (sheet trimming, lofting): one entry per element of a path range; an
+// entry with no control points stands for an element that has no spline form.
+struct SBiSplineLoop2 {
+  std::vector<SBiSplineCurve> curves;
+};
 
 // Neutral geometry objects (solids/bi/neutral.h).
 class CUiBody;

@@ -440,9 +440,31 @@ TopoDS_Edge ProfileEdgeOf(const ProfileEdge& e) {
   throw Standard_Failure("unknown edge");
 }
 
+// A spline edge becomes one edge per piece between its knots where it is less than twice
+// differentiable (corners of joined lines, the joins of a profile made into one spline).
+// OpenCASCADE's area and volume integration over a face bounded by such an edge does not break at
+// those knots and gives wrong masses (a joined triangle of area 6 read 4.73, a joined circle 0.5 %
+// too large); the pieces meet exactly, so the shape is the same.
+void AddProfileEdges(BRepBuilderAPI_MakeWire& mw, const ProfileEdge& e) {
+  const TopoDS_Edge edge = ProfileEdgeOf(e);
+  if (e.kind != ProfileEdge::kSpline) return mw.Add(edge);
+  double f = 0, l = 0;
+  Handle(Geom_BSplineCurve) c = Handle(Geom_BSplineCurve)::DownCast(BRep_Tool::Curve(edge, f, l));
+  if (c.IsNull()) return mw.Add(edge);
+  std::vector<int> cuts{c->FirstUKnotIndex()};
+  for (int i = c->FirstUKnotIndex() + 1; i < c->LastUKnotIndex(); ++i)
+    if (c->Multiplicity(i) >= std::max(1, c->Degree() - 1)) cuts.push_back(i);
+  cuts.push_back(c->LastUKnotIndex());
+  if (cuts.size() == 2) return mw.Add(edge);
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    Handle(Geom_BSplineCurve) piece = GeomConvert::SplitBSplineCurve(c, cuts[i], cuts[i + 1], true);
+    mw.Add(BRepBuilderAPI_MakeEdge(piece).Edge());
+  }
+}
+
 TopoDS_Wire ProfileWireOf(const ProfileShape& shape) {
   BRepBuilderAPI_MakeWire mw;
-  for (const ProfileEdge& e : shape) mw.Add(ProfileEdgeOf(e));
+  for (const ProfileEdge& e : shape) AddProfileEdges(mw, e);
   if (!mw.IsDone()) throw Standard_Failure("the edges of a shape do not join");
   return mw.Wire();
 }
