@@ -12,6 +12,7 @@
 #include "display/cutpart/tool_stamping.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/tests/cutpart/shape_fixture.h"
+#include "display/tests/support/image_compare.h"
 #include "display/view/view_matrices.h"
 #include "pathdata/spans/span_rgn.h"
 #include "platform/quickdraw.h"
@@ -146,6 +147,62 @@ TEST_F(StampTest, AnEndMillAlongALineRemovesTheSlotVolume) {
       }
     }
   EXPECT_GT(inSlot, 100 * 48);
+}
+
+// The whole picture of the slot: the port first gets the stock's top colours where the stock
+// image lies (the background elsewhere), then the cut along the line. Checked against the slot
+// outline pixel by pixel, then against its golden with no tolerance at all; KV_UPDATE_GOLDENS=1
+// rewrites the golden (only ever by hand, after the outline checks pass).
+TEST_F(StampTest, TheSlotPictureMatchesItsGoldenExactly) {
+  UseTool(EndMill(25, 10000, 600, 300).Build(1));
+  BuildToolImages(1, 0);
+  ASSERT_NE(GetToolImage(1), nullptr);
+  TrimToolSpans(ToolSlot(1).spans, GetToolImage(1), 0, true);
+  uint32_t* px = reinterpret_cast<uint32_t*>((*port_->portPixMap)->baseAddr);
+  const int stride = ((*port_->portPixMap)->rowBytes & 0x3FFF) / 4;
+  const uint32_t* shade = CutPartPixelWriter().shadeTable;
+  const CPRImage& stock = *GetStockImage(0);
+  for (int v = 0; v < 400; ++v)
+    for (int h = 0; h < 400; ++h) {
+      int32_t tile = 0;
+      int32_t pixel = 0;
+      px[v * stride + h] = ImagePixelAt(stock, 0, v, h, &tile, &pixel)
+                               ? shade[LayerColors(ImageTile(stock, tile)->topColors, 0)[pixel]]
+                               : 0x123456u;
+    }
+  for (int x = 150; x <= 250; ++x) {
+    Rect r;
+    StampTool({double(x), 200, -2500}, 0, false, true, 0, 1, &r);
+  }
+  const uint32_t cut = shade[300];
+  const uint32_t top = shade[100];
+  ASSERT_NE(cut, top);
+  ASSERT_NE(top, 0x123456u);
+  int inSlot = 0;
+  int onStock = 0;
+  for (int v = 0; v < 400; ++v)
+    for (int h = 0; h < 400; ++h) {
+      const uint32_t got = px[v * stride + h];
+      const bool inStock = v >= 100 && v < 300 && h >= 100 && h < 300;
+      const double cx = std::clamp(h + 0.5, 150.0, 250.0);
+      const double dist = std::hypot(h + 0.5 - cx, v + 0.5 - 200.0);
+      if (!inStock) {
+        ASSERT_EQ(got, 0x123456u) << v << "," << h;  // the background is untouched
+      } else if (dist < 24) {
+        ++inSlot;
+        ASSERT_EQ(got, cut) << v << "," << h;
+      } else if (dist > 26) {
+        ++onStock;
+        ASSERT_EQ(got, top) << v << "," << h;
+      } else {
+        ASSERT_TRUE(got == cut || got == top) << v << "," << h;  // the cutter's rim
+      }
+    }
+  EXPECT_GT(inSlot, 100 * 48);
+  EXPECT_GT(onStock, 200 * 200 - 150 * 52);
+  const std::string differs = kvimage::CompareWithGolden(kvimage::FromPort(port_),
+                                                         "cutpart_slot_400x400.png", {0, 0.0});
+  EXPECT_TRUE(differs.empty()) << differs;
 }
 
 TEST_F(StampTest, ShowingCutsAndPaintsTheCompositeWithTheToolAndTheNewSurface) {
