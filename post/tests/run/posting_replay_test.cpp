@@ -666,3 +666,50 @@ TEST_F(PostingReplay, AnEventLocationQueryWithoutEventSupportEndsTheRunAtItsFirs
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 143, kIf, 144, kIf, 144, 22}));
 }
+
+// A stepping-style post (events and stepper drilling) walking the replayed part itself. Per operation: on the drilling, the
+// first hole's start and R level (the walk opens on its start marker), a step and the jump to the
+// next hole's start, where the second hole's are written; then, on either, a step, the jump to the
+// end of the open repeat (none is open: nothing happens), the skip to the toolpath's end and "(E)".
+// With stepper drilling, number 57 is the hole start (type 1: Z 1 for both holes) and number 406
+// the R level (type 2: Z 0.1), each read at the toolpath's hole markers.
+TEST_F(PostingReplay, AStepperPostWalksEachToolpathAndWritesTheHolesAtTheirMarkers) {
+  constexpr int32_t kIf = 388, kEndIf = 348, kDrillCycle0 = 103;
+  auto def = MillPost();
+  def->literals = {"%", "(S)", "(E)", "M30", "H", "R", "MRK.PI.StartMillDrillHole"};
+  def->formInfo.aiLineTerm = {10};
+  def->formInfo.allowCustomFeats = true;
+  def->drillingInfo.stepperStyleDrills = true;
+  def->drillingInfo.depthType = 1;
+  def->drillingInfo.rLevelType = 2;
+  // Flow 1 on the part, in the shipped mill's axis set: the hole positions are read on its Z.
+  FlowAxisSetOutputInfo mode;
+  mode.modeName = "OnPart";
+  mode.setName = "XYZ";
+  mode.flowAxisSets = {"XYZ"};
+  mode.flow = 1;
+  for (int32_t c = 0; c < 3; ++c) {
+    AxisOutputInfo a;
+    a.name = std::string(1, char('X' + c));
+    a.component = c;
+    a.linear = true;
+    a.origin = "PostEngine.ROTATED.OP";
+    a.reference = "PostEngine.ROTATED.TOOL.TIP";
+    a.label.feed = a.label.rapid = a.label.feedInc = a.label.rapidInc = a.name;
+    mode.axes.push_back(a);
+  }
+  def->outputModes.push_back(mode);
+  const ProgCommand hole57{57, 357, kRecNumber, 0, 0.0}, hole406{406, 706, kRecNumber, 0, 0.0};
+  const ProgCommand drilling{kDrillCycle0, 403, kRecBoolean, 0, 0.0};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(143), Cmd(kIf), drilling, Lit(5), hole57, Lit(6),
+                                          hole406, Cmd(15), Cmd(848), Cmd(849), Lit(7), Lit(5), hole57, Lit(6),
+                                          hole406, Cmd(15), Cmd(kEndIf), Cmd(848), Lit(2), Cmd(15), Cmd(864),
+                                          Cmd(847), Lit(3), Cmd(15), Cmd(144), Lit(4), Cmd(15)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  PostCleanup();
+  EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "(S)\n", "(E)\n", "H1.R.1\n", "H1.R.1\n",
+                                                           "(S)\n", "(E)\n", "M30\n"}));
+}
