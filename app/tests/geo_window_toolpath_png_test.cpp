@@ -18,6 +18,7 @@
 #include "app/tests/program_run.h"
 #include "app/tests/view_part/view_part.h"
 #include "display/opengl/opengl_render.h"
+#include "display/tests/support/image_compare.h"
 #include "platform/png_codec.h"
 
 namespace {
@@ -83,22 +84,7 @@ TEST_F(ToolpathPng, TheSelectedOperationsAreDrawnOverTheGeometry) {
   ASSERT_EQ(img.width, 640);
   ASSERT_EQ(img.height, 480);
 
-  const std::string golden = std::string(KV_DISPLAY_GOLDEN_DIR) + "/view_part_ops_640x480.png";
-  const char* update = std::getenv("KV_UPDATE_GOLDENS");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(WriteRGBAsPNGFile(golden.c_str(), img.width, img.height, img.rgb.data()));
-  } else {
-    const DecodedPNG want = Read(golden);
-    ASSERT_EQ(want.width, img.width);
-    ASSERT_EQ(want.height, img.height);
-    int64_t differ = 0;
-    for (size_t i = 0; i < img.rgb.size(); i += 3) differ += std::memcmp(&img.rgb[i], &want.rgb[i], 3) != 0;
-    if (double(differ) > 0.001 * 640 * 480) {
-      const std::string actual = fs::temp_directory_path() / "view_part_ops_640x480.actual.png";
-      WriteRGBAsPNGFile(actual.c_str(), img.width, img.height, img.rgb.data());
-      ADD_FAILURE() << differ << " pixels differ from the golden; the render is in " << actual;
-    }
-  }
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "view_part_ops_640x480.png", {0, 0.001}), "");
 
   const uint32_t body = Table(43), outside = Table(42);
   ASSERT_NE(body, outside);
