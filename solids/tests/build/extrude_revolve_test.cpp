@@ -399,6 +399,24 @@ TEST_F(SelectedProfiles, ExtrusionsNotLongerThanTheMinimumOrWithoutClosedProfile
   }
 }
 
+TEST_F(SelectedProfiles, ADraftedExtrusionNarrowsAlongItsSweepAndIsRecordedWithItsFlag) {
+  // A square of side 2 at height 0 swept by 1 with 10 degrees of draft: the frustum between the
+  // square and the one whose side is 2 - 2 tan(10 degrees).
+  std::vector<GeoRef> lines;
+  Polygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, &lines);
+  Select(lines);
+  const int32_t solid = ExtrudeProfiles({0, 0, 1}, 0, 1, 1, 10, 1, 1);
+  ASSERT_GT(solid, 0) << BiError();
+  EXPECT_EQ(CBiBody(GetSolidBiId(solid)).check(), 0);
+  const double top = 2 - 2 * std::tan(10 * M_PI / 180);
+  const double frustum = (4 + top * top + 2 * top) / 3;
+  EXPECT_NEAR(MassOf(solid).volume, frustum, 1e-6 * frustum);
+  SolidRec r;
+  ASSERT_TRUE(GetSolidRec(r, solid));
+  EXPECT_EQ(SolidOpDouble(r, 72), 10);
+  EXPECT_EQ(SolidOpByte(r, 81), 1);
+}
+
 // ---- Revolution ----------------------------------------------------------------------------
 
 TEST_F(SelectedProfiles, AHalfDiscRevolvedAFullTurnEitherWayIsASphere) {
