@@ -85,7 +85,10 @@ int32_t ExtrudeProfiles(const TPt3d& direction, double from, double to, uint8_t 
   if (BiError() != 0 || body == 0) return 0;
   if (undo) PushUndoState(10);
   const int32_t solid = StoreNewBody(body, 3);
-  if (solid <= 0) return 0;
+  if (solid <= 0) {
+    if (undo) RevertLastUndo();
+    return 0;
+  }
   RecordExtrude(solid, refs.get(), to, from, draftDegrees, 1, draftFlag);
   ClearSelections(solid);
   return solid;

@@ -13,6 +13,7 @@
 #include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
 #include "geometry/entity_access.h"
+#include "geometry/plane_geom.h"
 #include "geometry/select_list.h"
 #include "pathdata/curves/modeller_units.h"
 #include "pathdata/tests/shape_test_support.h"
@@ -362,16 +363,30 @@ TEST_F(SelectedProfiles, ExtrusionsNotLongerThanTheMinimumOrWithoutClosedProfile
   Polygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, &lines);
   const GeoRef p = Point({5, 0, 0}), q = Point({6, 0, 0});
   const GeoRef open = Line(p, q);
+  // The minimum length is the same in millimetres, though a metric part's geometric tolerance
+  // is 25 times an inch part's.
+  const bool inches = PartUnitsInches();
+  const double accuracy = xAccuracy;
   struct Case {
     const char* what;
     double from, to;
     bool closed;  // the square selected, else only the open line
-    int16_t text;  // 0: made
+    bool metric;
+    double draft;
+    int16_t text;  // 0: made; -1: refused by the modeller, no text of ours
   };
-  for (const Case& c : {Case{"2 to 2.00004", 2, 2.00004, true, 14}, Case{"2.00004 to 2", 2.00004, 2, true, 14},
-                        Case{"equal ends", 1, 1, true, 14}, Case{"2 to 2.0001", 2, 2.0001, true, 0},
-                        Case{"downwards 0 to -1", 0, -1, true, 0}, Case{"only an open chain", 0, 1, false, 13}}) {
+  for (const Case& c : {Case{"2 to 2.00004", 2, 2.00004, true, false, 0, 14},
+                        Case{"2.00004 to 2", 2.00004, 2, true, false, 0, 14},
+                        Case{"equal ends", 1, 1, true, false, 0, 14},
+                        Case{"2 to 2.0001", 2, 2.0001, true, false, 0, 0},
+                        Case{"metric, 2 to 2.00004", 2, 2.00004, true, true, 0, 14},
+                        Case{"metric, 2 to 2.0001", 2, 2.0001, true, true, 0, 0},
+                        Case{"downwards 0 to -1", 0, -1, true, false, 0, 0},
+                        Case{"only an open chain", 0, 1, false, false, 0, 13},
+                        Case{"a draft that closes the far end", 0, 2, true, false, 45, -1}}) {
     SCOPED_TRACE(c.what);
+    SetPartUnits(!c.metric);
+    xAccuracy = c.metric ? UnitTolerance() : accuracy;
     GetGeoSelectList().Clear(false);
     if (c.closed)
       Select(lines);
@@ -379,10 +394,15 @@ TEST_F(SelectedProfiles, ExtrusionsNotLongerThanTheMinimumOrWithoutClosedProfile
       Select({open});
     const std::vector<uint8_t> before = Table();
     const int32_t steps = UndoHistoryCount();
-    const int32_t solid = ExtrudeProfiles({0, 0, 1}, c.from, c.to, 0, 0, 1, 1);
+    const int32_t solid = ExtrudeProfiles({0, 0, 1}, c.from, c.to, c.draft != 0, c.draft, 1, 1);
     if (c.text) {
       EXPECT_EQ(solid, 0);
-      ExpectAlert(56, c.text);
+      if (c.text > 0) {
+        ExpectAlert(56, c.text);
+      } else {
+        EXPECT_NE(BiError(), 0);
+        EXPECT_TRUE(OSKMessageBoxLog().empty());
+      }
       EXPECT_EQ(Table(), before);
       EXPECT_EQ(UndoHistoryCount(), steps);
       EXPECT_EQ(GetGeoSelectList().Count(), c.closed ? 4 : 1);  // the selection is kept
@@ -397,6 +417,8 @@ TEST_F(SelectedProfiles, ExtrusionsNotLongerThanTheMinimumOrWithoutClosedProfile
       EXPECT_NEAR(box.max.z, std::max(c.from, c.to), 1e-7);
     }
   }
+  SetPartUnits(inches);
+  xAccuracy = accuracy;
 }
 
 TEST_F(SelectedProfiles, ADraftedExtrusionNarrowsAlongItsSweepAndIsRecordedWithItsFlag) {
@@ -497,15 +519,25 @@ TEST_F(SelectedProfiles, RevolveAnglesOutsideTheirRangeAndMissingProfilesAreRefu
     bool select;
     int16_t list, text;
   };
+  // A closed chain that bends out of its plane bounds no face: the modeller refuses it.
+  std::vector<GeoRef> bent;
+  Polygon({{5, 0, 0}, {6, 0, 0}, {6, 1, 1}, {5, 1, 0}}, &bent);
   for (const Case& c : {Case{"zero", 0, true, 911, 44}, Case{"below -360", -360.0001, true, 911, 45},
-                        Case{"above 360", 360.0001, true, 911, 46}, Case{"nothing selected", 90, false, 56, 15}}) {
+                        Case{"above 360", 360.0001, true, 911, 46}, Case{"nothing selected", 90, false, 56, 15},
+                        Case{"a profile out of its plane", 90, false, 0, 0}}) {
     SCOPED_TRACE(c.what);
     GetGeoSelectList().Clear(false);
     if (c.select) Select(lines);
+    if (c.list == 0) Select(bent);
     const std::vector<uint8_t> before = Table();
     const int32_t steps = UndoHistoryCount();
     EXPECT_EQ(RevolveProfiles(0, 0, c.angle), 0);
-    ExpectAlert(c.list, c.text);
+    if (c.list) {
+      ExpectAlert(c.list, c.text);
+    } else {
+      EXPECT_NE(BiError(), 0);
+      EXPECT_TRUE(OSKMessageBoxLog().empty());
+    }
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(UndoHistoryCount(), steps);
     EXPECT_FALSE(CanUndo());
