@@ -226,10 +226,27 @@ TEST_F(SelectedProfiles, LoftProfilesDrawnInAlternatingSensesAllTurnTheSameWayAl
   for (double s : sense) EXPECT_NEAR(std::fabs(s), 8, 1e-9);
   EXPECT_GT(sense[0] * sense[1], 0);
   EXPECT_GT(sense[1] * sense[2], 0);
-  // Without the loft rule each keeps the sense its own plane normal gives it, and the middle
-  // one differs: the rule did the work.
+  // Without the loft rule they keep the senses they were drawn in (seen along z they have no
+  // area to turn by), and the middle one differs: the rule did the work.
   ASSERT_EQ(Collect(false, true, false), 3);
   EXPECT_LT(TwiceArea(paths_[0], 1, 2) * TwiceArea(paths_[1], 1, 2), 0);
+
+  // An L in the plane x = 12, drawn in the first square's sense but from a corner whose next
+  // turn is its inner one: its plane normal comes out against that sense, and only the sense
+  // measured face on in the normal's own frame, not the normal alone, keeps it as drawn.
+  GetGeoSelectList().Clear(false);
+  std::vector<GeoRef> first, ell;
+  std::vector<TPt3d> c;
+  for (const TPt3d& p : square) c.push_back({0, p.y, p.z + 10});
+  Polygon(c, &first);
+  Polygon({{12, 2, 10}, {12, 2, 11}, {12, 1, 11}, {12, 1, 12}, {12, 0, 12}, {12, 0, 10}}, &ell);
+  Select(first);
+  Select(ell);
+  ASSERT_EQ(Collect(false, true, true), 2);
+  const double a = TwiceArea(paths_[0], 1, 2), b = TwiceArea(paths_[1], 1, 2);
+  EXPECT_NEAR(std::fabs(b), 6, 1e-9);
+  EXPECT_GT(a, 0);  // both counter-clockwise seen from +x, as drawn
+  EXPECT_GT(b, 0);
 }
 
 TEST_F(SelectedProfiles, TheReferenceEntityIsTheChainStartOrTheEarlierSelectedCorner) {
