@@ -997,11 +997,15 @@ TopoDS_Wire WithSplineEdges(const TopoDS_Wire& wire) {
 // The drafted body of a profile whose sides the modeller cannot lean (edges of splines): each
 // boundary wire lofted with straight rulings onto its offset section at the far end, moved in
 // by the draft for the outer wire and out for the holes, the holes' lofts then cut from the
-// outer one. Null when the offset or a loft cannot be made or the result fails the body check.
+// outer one. Null for a sweep oblique to the profile's plane, and when the offset or a loft
+// cannot be made or the result fails the body check.
 TopoDS_Shape LoftedDraft(const TopoDS_Face& profile, const gp_Pln& plane, const CBiVector& v,
                          double draft) {
   const gp_Vec sweep(v.x, v.y, v.z);
   const double h = std::fabs(sweep.Dot(gp_Vec(plane.Axis().Direction())));
+  // A sweep oblique to the profile would need each side leant about its own foot, as the
+  // modeller's draft does for planes and cylinders; a uniform inset would not match that.
+  if (h < sweep.Magnitude() * (1 - 1e-9)) return {};
   const double inset = h * std::tan(draft);
   BRepOffsetAPI_MakeOffset off(profile, GeomAbs_Intersection);
   off.Perform(-inset);

@@ -213,23 +213,26 @@ TEST_F(OcctShapeLists, ProfilesBoundedBySplinesAreDraftedToo) {
 
 TEST_F(OcctShapeLists, ADraftThatCannotBeMadeLeavesNoBody) {
   // Open chains bound no material to lean; a draft that would close the far end before the
-  // sweep's end, and one of a right angle, cannot be built. Each is refused without a body.
+  // sweep's end, one of a right angle, and spline sides swept aslant of their plane cannot be
+  // built. Each is refused without a body.
   struct Case {
     const char* what;
-    bool open, spline;
+    bool open, spline, aslant;
     double height, degrees;
     int error;
   };
-  for (const Case& c : {Case{"open chain", true, false, 1, 5, kBiErrWrongKind},
-                        Case{"closes before the end", false, false, 1, 60, kBiErrNotDone},
-                        Case{"spline circle closing before the end", false, true, 1, 60, kBiErrNotDone},
-                        Case{"right angle", false, false, 1, 90, kBiErrBadArgument}}) {
+  for (const Case& c : {Case{"open chain", true, false, false, 1, 5, kBiErrWrongKind},
+                        Case{"closes before the end", false, false, false, 1, 60, kBiErrNotDone},
+                        Case{"spline circle closing before the end", false, true, false, 1, 60, kBiErrNotDone},
+                        Case{"spline circle swept aslant", false, true, true, 1, 5, kBiErrNotDone},
+                        Case{"right angle", false, false, false, 1, 90, kBiErrBadArgument}}) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(BiShapeListBegin(), 0);
     if (c.spline) {
       SplineCircle({0, 0, 0}, 1);
       ASSERT_EQ(BiShapeListEnd(), 0);
-      EXPECT_EQ(BiShapeExtrude(1, CBiVector(0, 0, c.height), c.degrees * M_PI / 180, 1), 0u);
+      const CBiVector v = c.aslant ? CBiVector(0.5, 0, c.height) : CBiVector(0, 0, c.height);
+      EXPECT_EQ(BiShapeExtrude(1, v, c.degrees * M_PI / 180, 1), 0u);
       EXPECT_EQ(BiError(), c.error);
       continue;
     }
