@@ -1037,9 +1037,10 @@ TopoDS_Shape LoftedDraft(const TopoDS_Face& profile, const gp_Pln& plane, const 
   for (const TopoDS_Wire& w : near) {
     const gp_Pnt c = centre(w).Translated(sweep);
     size_t best = ends.size();
-    for (size_t j = 0; j < ends.size(); ++j)
-      if (!used[j] && (best == ends.size() || centre(ends[j]).Distance(c) < centre(ends[best]).Distance(c)))
-        best = j;
+    for (size_t j = 0; j < ends.size(); ++j) {
+      if (used[j]) continue;
+      if (best == ends.size() || centre(ends[j]).Distance(c) < centre(ends[best]).Distance(c)) best = j;
+    }
     used[best] = true;
     BRepOffsetAPI_ThruSections loft(true, true);
     loft.AddWire(w);

@@ -118,7 +118,7 @@ TEST_F(OcctShapeLists, ADraftedExtrusionIsTheFrustumOfItsProfile) {
   // negative draft does the opposite.
   struct Case {
     const char* what;
-    int profile;  // 0 square of side 2 from the origin, 1 disc of radius 1, 2 square 4 with a hole of radius 1
+    int profile;  // 0 square of side 2 at the origin, 1 disc of radius 1, 2 square of 4 holed by 1
     double height, degrees;
   };
   for (const Case& c : {Case{"square, 10 degrees", 0, 1, 10}, Case{"square, -15 degrees", 0, 0.5, -15},
@@ -177,7 +177,10 @@ void SplineCircle(const CBiPoint& c, double r) {
   const double q = std::sqrt(0.5);
   const double ux[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, uy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
   double x[9], y[9], z[9], w[9];
-  for (int i = 0; i < 9; ++i) x[i] = c.x + r * ux[i], y[i] = c.y + r * uy[i], z[i] = c.z, w[i] = i % 2 ? q : 1;
+  for (int i = 0; i < 9; ++i) {
+    x[i] = c.x + r * ux[i], y[i] = c.y + r * uy[i], z[i] = c.z;
+    w[i] = i % 2 ? q : 1;
+  }
   double k[12] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
   ASSERT_EQ(BiShapeBegin(), 0);
   ASSERT_EQ(BiShapeEdgeSpline(2, 1, 0, 0, 9, x, y, z, w, 12, k), 0);
@@ -192,7 +195,8 @@ TEST_F(OcctShapeLists, ProfilesBoundedBySplinesAreDraftedToo) {
     bool hole;
     double height, degrees;
   };
-  for (const Case& c : {Case{"spline circle, 6 degrees", false, 2, 6}, Case{"spline circle, -4 degrees", false, 1, -4},
+  for (const Case& c : {Case{"spline circle, 6 degrees", false, 2, 6},
+                        Case{"spline circle, -4 degrees", false, 1, -4},
                         Case{"square with a spline hole, 7 degrees", true, 1.5, 7}}) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(BiShapeListBegin(), 0);
@@ -203,8 +207,9 @@ TEST_F(OcctShapeLists, ProfilesBoundedBySplinesAreDraftedToo) {
     const CBiId b = BiShapeExtrude(c.hole ? 2 : 1, CBiVector(0, 0, h), a, 1);
     ASSERT_NE(b, 0u) << BiError();
     EXPECT_EQ(CBiBody(b).check(), 0);
-    const double want = c.hole ? Frustum(16, (4 - 2 * t) * (4 - 2 * t), h) - Frustum(M_PI, M_PI * (1 + t) * (1 + t), h)
-                               : Frustum(M_PI, M_PI * (1 - t) * (1 - t), h);
+    const double want =
+        c.hole ? Frustum(16, (4 - 2 * t) * (4 - 2 * t), h) - Frustum(M_PI, M_PI * (1 + t) * (1 + t), h)
+               : Frustum(M_PI, M_PI * (1 - t) * (1 - t), h);
     EXPECT_NEAR(Volume(b), want, 1e-6 * want);
     const CBiBBox box = CBiBody(b).precise_bbox();
     EXPECT_NEAR(box.maxpnt.z - box.minpnt.z, h, 1e-6);

@@ -158,7 +158,8 @@ TEST_F(SelectedProfiles, ClosedProfilesRunCounterClockwiseAndASelectedCornerIsTh
   };
   const std::vector<TPt3d> ccw = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}};
   for (const Case& c : {Case{"drawn clockwise", true, -1}, Case{"drawn counter-clockwise", false, -1},
-                        Case{"clockwise, seam at (3, 2)", true, 2}, Case{"counter-clockwise, seam at (0, 2)", false, 3}}) {
+                        Case{"clockwise, seam at (3, 2)", true, 2},
+                        Case{"counter-clockwise, seam at (0, 2)", false, 3}}) {
     SCOPED_TRACE(c.what);
     GetGeoSelectList().Clear(false);
     std::vector<TPt3d> corners = ccw;
@@ -166,12 +167,8 @@ TEST_F(SelectedProfiles, ClosedProfilesRunCounterClockwiseAndASelectedCornerIsTh
     std::vector<GeoRef> lines;
     const std::vector<GeoRef> pts = Polygon(corners, &lines);
     Select(lines);
-    if (c.seam >= 0) {
-      // The corner named in counter-clockwise order.
-      for (const GeoRef& p : pts)
-        if (std::fabs(PosOf(p).x - ccw[size_t(c.seam)].x) < 1e-12 && std::fabs(PosOf(p).y - ccw[size_t(c.seam)].y) < 1e-12)
-          Select({p});
-    }
+    // The corner named in counter-clockwise order: the clockwise drawing lists them backwards.
+    if (c.seam >= 0) Select({pts[size_t(c.clockwise ? (4 - c.seam) % 4 : c.seam)]});
     ASSERT_EQ(Collect(false, true), 1);
     CPath& p = paths_[0];
     EXPECT_NEAR(TwiceArea(p), 12, 1e-9);
@@ -540,7 +537,8 @@ TEST_F(SelectedProfiles, RevolveAnglesOutsideTheirRangeAndMissingProfilesAreRefu
   std::vector<GeoRef> bent;
   Polygon({{5, 0, 0}, {6, 0, 0}, {6, 1, 1}, {5, 1, 0}}, &bent);
   for (const Case& c : {Case{"zero", 0, true, 911, 44}, Case{"below -360", -360.0001, true, 911, 45},
-                        Case{"above 360", 360.0001, true, 911, 46}, Case{"nothing selected", 90, false, 56, 15},
+                        Case{"above 360", 360.0001, true, 911, 46},
+                        Case{"nothing selected", 90, false, 56, 15},
                         Case{"a profile out of its plane", 90, false, 0, 0}}) {
     SCOPED_TRACE(c.what);
     GetGeoSelectList().Clear(false);
