@@ -188,6 +188,12 @@ TEST_F(SelectedProfiles, AnOpenChainIsReversedOnlyByAPointAtItsFarEnd) {
   };
   const GeoRef a = Point({0, 0, 0}), b = Point({2, 0, 0}), c = Point({2, 3, 0});
   const GeoRef l1 = Line(a, b), l2 = Line(b, c);
+  // The operation CS is the current CS only while the profiles are collected.
+  trMatrix turned;
+  RotationMatrix(turned, {0, 0, 1}, 1, 0);
+  const int16_t other = NewCSFromMatrix(turned, 1, "Turned");
+  ASSERT_GT(other, 0);
+  SetCurOpCS(uint16_t(other));
   for (const Case& k : {Case{"no point", false, false, false}, Case{"far end", false, true, true},
                         Case{"near end", true, false, false}, Case{"both ends", true, true, false}}) {
     SCOPED_TRACE(k.what);
@@ -200,6 +206,7 @@ TEST_F(SelectedProfiles, AnOpenChainIsReversedOnlyByAPointAtItsFarEnd) {
     ASSERT_TRUE(paths_[0].get(0, f));
     ExpectPt(f.start(), k.reversed ? TPt3d{2, 3, 0} : TPt3d{0, 0, 0});
     ASSERT_EQ(paths_[0].count(), 2);
+    EXPECT_EQ(GetCurOpCS(), uint16_t(other));
   }
 }
 
