@@ -128,11 +128,11 @@ resource 'STR#' (56, "Solid messages") {
 		/* [12] */
 		"",
 		/* [13] */
-		"",
+		"Select one or more closed profiles to extrude.",
 		/* [14] */
-		"",
+		"The extrusion is too short: its start and end distances must differ by more than 0.00005.",
 		/* [15] */
-		"",
+		"Select one or more profiles to revolve.",
 		/* [16] */
 		"",
 		/* [17] */
@@ -1179,5 +1179,18 @@ resource 'STR#' (59, "Solid progress titles") {
 		"Sweeping",
 		/* [14] */
 		"Rebuilding solids"
+	}
+};
+
+resource 'STR#' (41, "New solid names") {
+	{	/* array StringArray: 4 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"Extruded solid",
+		/* [4] */
+		"Revolved solid"
 	}
 };

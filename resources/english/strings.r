@@ -87,11 +87,11 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [43] */
 		"The tooltip resource file is missing; tooltips will not be shown.",
 		/* [44] */
-		"",
+		"The revolve angle cannot be 0 degrees.",
 		/* [45] */
-		"",
+		"The revolve angle cannot be less than -360 degrees.",
 		/* [46] */
-		"",
+		"The revolve angle cannot be more than 360 degrees.",
 		/* [47] */
 		"",
 		/* [48] */

@@ -523,7 +523,8 @@ int BiShapeEdgeSpline(int degree, int rational, int closed, int flag, int count,
                       const double* y, const double* z, const double* w, int knotCount,
                       const double* knots);
 // The list's shapes swept along `v` (draft in radians, option passed to the modeller); closed
-// shapes inside another are its holes.
+// shapes inside another are its holes. A positive draft leans every side into the material
+// along the sweep (the body narrows, its holes widen); only closed shapes take a draft.
 CBiId BiShapeExtrude(int shapes, const CBiVector& v, double draft, int option);
 CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double angle);
 

@@ -6,8 +6,10 @@
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/geom_spline.h"
+#include "pathdata/regions/selected_shapes.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
+#include "platform/types.h"
 #include "solids/bi/body_interface.h"
 
 // One edge for one element, moved from CS `fromCS` into CS `toCS`: lines and rapids as line
@@ -34,3 +36,22 @@ void ProfilePlane(CPath& path, TPt3d& centre, TPt3d& normal);
 // from CS `fromCS` into `toCS`, scaled into modeller units with scale set.
 SBiSplineLoop2& MakeSplineLoop(CPathReader& r, bool chain, bool close, bool scale, int16_t fromCS,
                                int16_t toCS, bool removeKnots, SBiSplineLoop2& loop);
+
+// ---- Profiles from the selection ------------------------------------------------------------
+
+// The reference entity of a selected profile for the history: a point at the start of an open
+// chain (else the first entity), or for a closed chain the end point of its first entity that
+// stands earlier in the selection (else the first entity).
+void GetProfileRefEntity(const trShapeRec& shape, GeoRef& out);
+// The selected chains as temporary paths, one per profile, in the profile's own CS, moved by
+// offset (in the current CS) when given. Open chains only: a selected point at the far end
+// reverses the chain. Closed chains only: every profile runs counter-clockwise (loft profiles
+// all turn the same way relative to the direction from one to the next), and a selected point
+// on a corner becomes its seam. Both kinds: as traced. refs, when given, receives a new handle
+// of one GeoRef per profile. Returns the count; the operation CS is restored on every exit.
+int16_t CollectProfilePaths(bool openWanted, bool closedWanted, const TPt3d* offset, bool loft,
+                            Handle* refs, std::vector<int16_t>& cs, std::vector<CPath>& paths);
+// One modeller shape list of the selected profiles in the current CS (a single spline edge per
+// profile with loft set). The count of profiles; 0 leaves an empty list.
+int16_t BuildProfileShapes(bool openWanted, bool closedWanted, bool loft, Handle* refs,
+                           const TPt3d* offset);

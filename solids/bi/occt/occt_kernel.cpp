@@ -2,10 +2,16 @@
 // faces, edges and vertices in TopExp::MapShapes order (which BinTools keeps through a write
 // and read); every operation reports, per result entity, the input entities it came from, read
 // from the algorithm's own history (Modified, Generated, IsDeleted).
+#include <cmath>
+
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepTools.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <TopoDS_Compound.hxx>
@@ -23,6 +29,7 @@
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomConvert.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
@@ -962,6 +969,129 @@ void ReadHistory(BRepBuilderAPI_MakeShape& mk, const std::vector<const OccShape*
   }
 }
 
+// The wire with every curved edge replaced by a spline within 1e-10 of it, keeping its
+// parameters: the loft would otherwise convert offset curves itself, about 6e-5 off (a drafted
+// circle's cone came out that far from the true one).
+TopoDS_Wire WithSplineEdges(const TopoDS_Wire& wire) {
+  BRepBuilderAPI_MakeWire out;
+  for (BRepTools_WireExplorer x(wire); x.More(); x.Next()) {
+    const TopoDS_Edge& e = x.Current();
+    double f = 0, l = 0;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+    if (c.IsNull()) return {};
+    TopoDS_Edge made;
+    if (BRepAdaptor_Curve(e).GetType() == GeomAbs_Line) {
+      made = e;
+    } else {
+      GeomConvert_ApproxCurve fit(new Geom_TrimmedCurve(c, f, l), 1e-10, GeomAbs_C2, 100, 9);
+      if (!fit.IsDone() && !fit.HasResult()) return {};
+      made = BRepBuilderAPI_MakeEdge(fit.Curve()).Edge();
+      if (e.Orientation() == TopAbs_REVERSED) made.Reverse();
+    }
+    out.Add(made);
+    if (!out.IsDone()) return {};
+  }
+  return out.Wire();
+}
+
+// The drafted body of a profile whose sides the modeller cannot lean (edges of splines): each
+// boundary wire lofted with straight rulings onto its offset section at the far end, moved in
+// by the draft for the outer wire and out for the holes, the holes' lofts then cut from the
+// outer one. Null for a sweep oblique to the profile's plane, and when the offset or a loft
+// cannot be made or the result fails the body check.
+TopoDS_Shape LoftedDraft(const TopoDS_Face& profile, const gp_Pln& plane, const CBiVector& v,
+                         double draft) {
+  const gp_Vec sweep(v.x, v.y, v.z);
+  const double h = std::fabs(sweep.Dot(gp_Vec(plane.Axis().Direction())));
+  // A sweep oblique to the profile would need each side leant about its own foot, as the
+  // modeller's draft does for planes and cylinders; a uniform inset would not match that.
+  if (h < sweep.Magnitude() * (1 - 1e-9)) return {};
+  const double inset = h * std::tan(draft);
+  BRepOffsetAPI_MakeOffset off(profile, GeomAbs_Intersection);
+  off.Perform(-inset);
+  if (!off.IsDone() || off.Shape().IsNull()) return {};
+  gp_Trsf move;
+  move.SetTranslation(sweep);
+  const TopoDS_Shape far = BRepBuilderAPI_Transform(off.Shape(), move, true).Shape();
+  std::vector<TopoDS_Wire> near, ends;
+  const TopoDS_Wire outer = BRepTools::OuterWire(profile);
+  near.push_back(outer);
+  for (TopExp_Explorer w(profile, TopAbs_WIRE); w.More(); w.Next())
+    if (!w.Current().IsSame(outer)) near.push_back(TopoDS::Wire(w.Current()));
+  for (TopExp_Explorer w(far, TopAbs_WIRE); w.More(); w.Next()) {
+    const TopoDS_Wire fine = WithSplineEdges(TopoDS::Wire(w.Current()));
+    if (fine.IsNull()) return {};
+    ends.push_back(fine);
+  }
+  if (ends.size() != near.size()) return {};
+  // Each wire's far section is the one whose box centre, moved back, lies nearest its own.
+  auto centre = [](const TopoDS_Shape& s) {
+    Bnd_Box b;
+    BRepBndLib::Add(s, b);
+    double x0, y0, z0, x1, y1, z1;
+    b.Get(x0, y0, z0, x1, y1, z1);
+    return gp_Pnt((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+  };
+  std::vector<TopoDS_Shape> lofts;
+  std::vector<bool> used(ends.size(), false);
+  for (const TopoDS_Wire& w : near) {
+    const gp_Pnt c = centre(w).Translated(sweep);
+    size_t best = ends.size();
+    for (size_t j = 0; j < ends.size(); ++j) {
+      if (used[j]) continue;
+      if (best == ends.size() || centre(ends[j]).Distance(c) < centre(ends[best]).Distance(c)) best = j;
+    }
+    used[best] = true;
+    BRepOffsetAPI_ThruSections loft(true, true);
+    loft.AddWire(w);
+    loft.AddWire(ends[best]);
+    loft.Build();
+    if (!loft.IsDone()) return {};
+    lofts.push_back(loft.Shape());
+  }
+  TopoDS_Shape out = lofts[0];
+  for (size_t i = 1; i < lofts.size(); ++i) {
+    BRepAlgoAPI_Cut cut(out, lofts[i]);
+    if (!cut.IsDone()) return {};
+    out = cut.Shape();
+  }
+  if (out.IsNull() || !BRepCheck_Analyzer(out).IsValid()) return {};
+  return out;
+}
+
+// The prism's side faces leant by the draft about the profile's plane: a positive angle takes
+// material away on the sweep's side, so the body narrows along the sweep and its holes widen.
+// Sides other than planes, cylinders and cones are lofted instead. Null when the draft is so
+// steep that the far end would close up, or the result fails the body check.
+TopoDS_Shape DraftedPrism(BRepPrimAPI_MakePrism& mk, const TopoDS_Face& profile, const CBiVector& v,
+                          double draft) {
+  Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(profile));
+  if (plane.IsNull()) return {};
+  const gp_Dir pull(v.x, v.y, v.z);
+  const TopoDS_Shape& bottom = mk.FirstShape();
+  const TopoDS_Shape& top = mk.LastShape();
+  bool leanable = true;
+  for (TopExp_Explorer f(mk.Shape(), TopAbs_FACE); f.More() && leanable; f.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(f.Current());
+    if (face.IsSame(bottom) || face.IsSame(top)) continue;
+    const GeomAbs_SurfaceType kind = BRepAdaptor_Surface(face).GetType();
+    leanable = kind == GeomAbs_Plane || kind == GeomAbs_Cylinder || kind == GeomAbs_Cone;
+  }
+  if (!leanable) return LoftedDraft(profile, plane->Pln(), v, draft);
+  BRepOffsetAPI_DraftAngle lean(mk.Shape());
+  for (TopExp_Explorer f(mk.Shape(), TopAbs_FACE); f.More(); f.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(f.Current());
+    if (face.IsSame(bottom) || face.IsSame(top)) continue;
+    lean.Add(face, pull, draft, plane->Pln());
+    if (!lean.AddDone()) return {};
+  }
+  lean.Build();
+  if (!lean.IsDone()) return {};
+  TopoDS_Shape out = lean.Shape();
+  if (out.IsNull() || !BRepCheck_Analyzer(out).IsValid()) return {};
+  return out;
+}
+
 class OccKernel : public Kernel {
  public:
   const char* name() const override { return "OpenCASCADE"; }
@@ -992,17 +1122,31 @@ class OccKernel : public Kernel {
   }
   std::unique_ptr<Shape> extrude(const std::vector<ProfileShape>& shapes, const CBiVector& v,
                                  double draft, int) override {
-    if (draft != 0) {
-      setError(kBiErrNotAvailable);
+    if (!std::isfinite(draft) || std::fabs(draft) >= M_PI / 2) {
+      setError(kBiErrBadArgument);
       return nullptr;
     }
     return guarded([&]() -> std::unique_ptr<Shape> {
       std::vector<TopoDS_Shape> profiles, swept;
       ProfileFacesOf(shapes, profiles);
       for (const TopoDS_Shape& p : profiles) {
+        if (draft != 0 && p.ShapeType() != TopAbs_FACE) {
+          // An open chain bounds no material that could lean.
+          setError(kBiErrWrongKind);
+          return nullptr;
+        }
         BRepPrimAPI_MakePrism mk(p, gp_Vec(v.x, v.y, v.z));
         if (!mk.IsDone()) throw Standard_Failure("the prism failed");
-        swept.push_back(mk.Shape());
+        if (draft == 0) {
+          swept.push_back(mk.Shape());
+          continue;
+        }
+        TopoDS_Shape drafted = DraftedPrism(mk, TopoDS::Face(p), v, draft);
+        if (drafted.IsNull()) {
+          setError(kBiErrNotDone);
+          return nullptr;
+        }
+        swept.push_back(drafted);
       }
       if (swept.empty()) throw Standard_Failure("no shape to extrude");
       return std::make_unique<OccShape>(OneOrCompound(swept));
