@@ -894,6 +894,44 @@ OSErr ZMKXSetMainDeviceBounds(const Rect* r) {
 
 // ---- Composition ----
 
+namespace {
+
+// The titles of the bar as it was last drawn, in the system font at size 12, left to right from
+// 10 pixels in, 18 pixels apart, centred on the strip above its bottom line; a disabled menu's
+// title in the disabled grey. The port's text settings are left as they were.
+void DrawMenuBarTitles(const Rect& bar) {
+  GrafPtr port = GetQDPort();
+  if (port == nullptr) return;
+  const int16_t font = port->txFont, size = port->txSize, mode = port->txMode;
+  const uint8_t face = port->txFace;
+  TextFont(0);
+  TextSize(12);
+  TextFace(normal);
+  TextMode(srcOr);
+  FontInfo fi;
+  GetFontInfo(&fi);
+  const int32_t strip = bar.bottom - 1 - bar.top;
+  const int16_t baseline = int16_t(bar.top + (strip - (fi.ascent + fi.descent)) / 2 + fi.ascent);
+  int32_t h = bar.left + 10;
+  const int16_t count = CountDrawnMenus();
+  for (int16_t i = 1; i <= count && h < bar.right; ++i) {
+    bool enabled = false;
+    MenuHandle m = GetMenuHandle(GetDrawnMenuID(i, &enabled));
+    if (m == nullptr) continue;
+    const RGBColor ink = ZmkColor(enabled ? 1 : 8);
+    RGBForeColor(&ink);
+    MoveTo(int16_t(h), baseline);
+    DrawString((**m).menuData);
+    h += StringWidth((**m).menuData) + 18;
+  }
+  port->txFont = font;
+  port->txSize = size;
+  port->txMode = mode;
+  port->txFace = face;
+}
+
+}  // namespace
+
 void ComposeScreen(GrafPtr port) {
   if (!port) return;
   PortSaver keep;
@@ -922,6 +960,7 @@ void ComposeScreen(GrafPtr port) {
   Rect bar{desk.top, desk.left, int16_t(desk.top + GetMBarHeight()), desk.right};
   fill(bar, 0);
   fill(Rect{int16_t(bar.bottom - 1), bar.left, bar.bottom, bar.right}, 1);
+  DrawMenuBarTitles(toLocal(bar));
 
   // Back to front.
   std::vector<WindowPtr> order;

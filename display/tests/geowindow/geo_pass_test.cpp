@@ -61,7 +61,7 @@ TEST_F(GeoPassTest, AFullPassCopiesItsRectAndAnEmptyPartialPassNothing) {
     ASSERT_EQ(gCopies.size(), 1u);
     const Rect& r = gCopies[0].second;
     EXPECT_EQ(r.left, std::max(0, 3 - grow));
-    EXPECT_EQ(r.top, 40 - grow);
+    EXPECT_EQ(r.top, std::max(0, 40 - grow));
     EXPECT_EQ(r.right, 3 + grow);
     EXPECT_EQ(r.bottom, 40 + grow);
   }
