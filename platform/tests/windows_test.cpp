@@ -601,3 +601,45 @@ TEST_F(WindowsTest, ComposeScreenWritesTheMenuTitlesInTheBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A titled window's title is written in its title bar, centred, in the highlight white; the
+// same window without a title shows none.
+TEST_F(WindowsTest, ComposeScreenWritesWindowTitlesCentredInTheirBars) {
+  Rect screen = (**GetMainDevice()).gdRect;
+  CGrafPtr out = NewOffscreenPort(&screen, 32);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(out);
+  TextFont(0);
+  TextSize(12);
+  const int16_t width = stringwidth("Geometry");
+  SetPort(saved);
+  for (bool titled : {true, false}) {
+    SCOPED_TRACE(titled);
+    Rect b{200, 100, 300, 400};
+    WindowPtr w = NewCWindow(nullptr, &b, titled ? reinterpret_cast<ConstStr255Param>("\x08" "Geometry") : nullptr,
+                             true, documentProc, kFirstWindowOfClass(), false, 0);
+    ASSERT_NE(w, nullptr);
+    ComposeScreen(out);
+    SetPort(out);
+    const RGBColor white = ZmkColor(17);
+    int inside = 0, outside = 0;
+    const int16_t centreLeft = int16_t((100 + 400 - width) / 2);
+    for (int16_t v = int16_t(200 - kTitleBarHeight); v < 200; ++v)
+      for (int16_t h = 90; h < 410; ++h) {
+        RGBColor c;
+        GetCPixel(h, v, &c);
+        if (c.red != white.red || c.green != white.green || c.blue != white.blue) continue;
+        (h >= centreLeft && h < centreLeft + width ? inside : outside) += 1;
+      }
+    SetPort(saved);
+    EXPECT_EQ(inside > 20, titled);
+    EXPECT_EQ(outside, 0);
+    DisposeWindow(w);
+  }
+  DisposeOffscreenPort(out);
+}
+
+}  // namespace

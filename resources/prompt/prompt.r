@@ -5,3 +5,13 @@ resource 'STR ' (0) {
 resource 'STR ' (1) {
 	"Pick the entities to work on."
 };
+
+resource 'fntr' (21, "Entity label font") {
+	0,
+	10
+};
+
+resource 'fntr' (22, "Second entity label font") {
+	0,
+	9
+};
