@@ -53,6 +53,11 @@ struct State {
   std::map<std::string, Resolution> resolutions;  // family + style -> file
   std::map<std::string, Face> faces;             // "path#index" -> face
   std::map<GlyphKey, Glyph> glyphs;
+  // The last face prepared, so that a run of calls for one font skips the lookups.
+  bool lastValid = false;
+  std::string lastFamily;
+  bool lastBold = false, lastItalic = false;
+  Rendering last;
   std::set<std::string> reported;
   int32_t reports = 0;
   void (*sink)(const char*) = nullptr;
@@ -189,7 +194,7 @@ Face* LoadFace(State& s, const ResolvedFont& font) {
 }
 
 // The face to draw a spec with, after every fallback; null when no font loads at all.
-Rendering Prepare(State& s, const FontSpec& spec) {
+Rendering Choose(State& s, const FontSpec& spec) {
   const Resolution& asked = CachedResolve(s, spec, false, s.resolutions);
   Rendering out;
   if (Face* f = LoadFace(s, asked.font)) {
@@ -202,6 +207,23 @@ Rendering Prepare(State& s, const FontSpec& spec) {
       return Rendering{};
     }
     out = Rendering{sf, system.emboldenIt, system.slantIt};
+  }
+  return out;
+}
+
+Rendering Prepare(State& s, const FontSpec& spec) {
+  const char* family = (spec.family == nullptr || *spec.family == 0) ? kSystemFamily : spec.family;
+  Rendering out;
+  if (s.lastValid && s.lastBold == spec.bold && s.lastItalic == spec.italic && s.lastFamily == family) {
+    out = s.last;
+  } else {
+    out = Choose(s, spec);
+    if (out.face == nullptr) return out;
+    s.lastValid = true;
+    s.lastFamily = family;
+    s.lastBold = spec.bold;
+    s.lastItalic = spec.italic;
+    s.last = out;
   }
   const int32_t size = ClampSize(spec.size);
   if (out.face->pixelSize != size) {
@@ -314,7 +336,10 @@ bool AddFontFile(const char* path) {
   std::lock_guard<std::mutex> guard(s.lock);
   if (!EnsureFontconfig(s)) return false;
   const bool ok = FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path)) == FcTrue;
-  if (ok) s.resolutions.clear();  // a new family may now match
+  if (ok) {  // a new family may now match
+    s.resolutions.clear();
+    s.lastValid = false;
+  }
   return ok;
 }
 
@@ -334,6 +359,7 @@ namespace {
 void ReleaseAll(State& s) {
   s.glyphs.clear();
   s.resolutions.clear();
+  s.lastValid = false;
   for (auto& [key, face] : s.faces)
     if (face.face) FT_Done_Face(face.face);
   s.faces.clear();

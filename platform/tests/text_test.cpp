@@ -417,4 +417,36 @@ TEST_F(TextTest, UnderlineCopyModeAndAHiddenPen) {
   }
 }
 
+// Italic without an italic face is the regular glyph slanted to the right: the same advance,
+// the ink of an upright stroke further right at its top than at its foot. Condense and extend
+// take and give one pixel a character.
+TEST_F(TextTest, ItalicSlantsAndCondenseAndExtendChangeTheSpacing) {
+  CGrafPtr p = Port(60, 60);
+  TextSize(30);
+  const int16_t upright = CharWidth('l');
+  TextFace(italic);
+  EXPECT_EQ(CharWidth('l'), upright);
+  MoveTo(20, 45);
+  DrawChar('l');
+  auto meanInkX = [&](int v0, int v1) {
+    long sum = 0, n = 0;
+    for (int v = v0; v < v1; ++v)
+      for (int h = 0; h < 60; ++h)
+        if (Px(p, h, v) != kWhite) sum += h, ++n;
+    return n ? double(sum) / double(n) : -1.0;
+  };
+  FontInfo fi;
+  GetFontInfo(&fi);
+  const double top = meanInkX(45 - fi.ascent, 45 - fi.ascent / 2), foot = meanInkX(45 - fi.ascent / 2, 45);
+  ASSERT_GE(top, 0);
+  ASSERT_GE(foot, 0);
+  EXPECT_GT(top, foot + 2);
+  TextFace(normal);
+  const int16_t plain = stringwidth("abc");
+  TextFace(condense);
+  EXPECT_EQ(stringwidth("abc"), plain - 3);
+  TextFace(extend);
+  EXPECT_EQ(stringwidth("abc"), plain + 3);
+}
+
 }  // namespace
