@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -447,6 +448,48 @@ TEST_F(TextTest, ItalicSlantsAndCondenseAndExtendChangeTheSpacing) {
   EXPECT_EQ(stringwidth("abc"), plain - 3);
   TextFace(extend);
   EXPECT_EQ(stringwidth("abc"), plain + 3);
+}
+
+// A font configuration that finds no font at all: text keeps the fixed cell's metrics, draws no
+// ink and is reported once; nothing fails.
+TEST_F(TextTest, WithoutAnyFontTextIsMeasuredInTheFixedCellAndNotDrawn) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kvnofont" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string conf = (dir / "fonts.conf").string();
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.string() << "</dir></fontconfig>\n";
+  const char* before = std::getenv("FONTCONFIG_FILE");
+  const std::string saved = before ? before : "";
+  setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+  fontr::ResetFontRenderer();
+  gReports.clear();
+  fontr::SetFontLogSink(Capture);
+
+  CGrafPtr p = Port(80, 30);
+  FontInfo fi;
+  GetFontInfo(&fi);
+  EXPECT_EQ(fi.ascent, 9);
+  EXPECT_EQ(fi.descent, 2);
+  EXPECT_EQ(fi.leading, 1);
+  EXPECT_EQ(fi.widMax, 6);
+  EXPECT_EQ(stringwidth("abcd"), 24);
+  TextSize(24);
+  EXPECT_EQ(CharWidth('P'), 12);
+  MoveTo(5, 20);
+  DrawText("abc", 0, 3);
+  Point pen;
+  GetPen(&pen);
+  EXPECT_EQ(pen.h, 5 + 36);
+  int drawn = 0;
+  for (int v = 0; v < 30; ++v)
+    for (int h = 0; h < 80; ++h) drawn += Px(p, h, v) != kWhite;
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(gReports.size(), 1u);
+
+  if (before) setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  else unsetenv("FONTCONFIG_FILE");
+  fontr::SetFontLogSink(nullptr);
+  fontr::ResetFontRenderer();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
