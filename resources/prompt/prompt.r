@@ -6,12 +6,12 @@ resource 'STR ' (1) {
 	"Pick the entities to work on."
 };
 
-resource 'fntr' (21, "Entity label font") {
+resource 'fntr' (21) {
 	0,
 	10
 };
 
-resource 'fntr' (22, "Second entity label font") {
+resource 'fntr' (22) {
 	0,
 	9
 };
