@@ -300,6 +300,11 @@ void WireSolidView() {
 
 void WireGeoWindow() {
   WireSolidView();
+  // The drawing preferences step of start-up: so far the dimension font.
+  RegisterAppStep("SetGeometryDrawingPrefs", [] {
+    LoadDimFont();
+    return true;
+  });
   RegisterAppStep("GetOpenGLRender", [] {
     GetOpenGLRender();
     return true;

@@ -17,9 +17,12 @@ endfunction()
 # busy without paying a sanitizer start-up per test. An area with many slow tests asks for more.
 set(KV_TEST_SHARDS 8 CACHE STRING "Default number of CTest shards per test executable")
 
+# The font configuration every test run uses (FONTCONFIG_FILE): the DejaVu fonts only.
+set(KV_TEST_FONTCONFIG ${CMAKE_CURRENT_LIST_DIR}/test_fonts.conf)
+
 # kv_area_tests(<area> [SHARDS <n>] <sources...>): one GoogleTest executable per area, run by
 # CTest as <n> shards named <area>_tests/<i>. Tests run with their area's tests/data folder as
-# KV_TEST_DATA. One test: <build>/<area>/<area>_tests --gtest_filter='Suite.Name'.
+# KV_TEST_DATA and the test font configuration. One test: <build>/<area>/<area>_tests --gtest_filter='Suite.Name'.
 function(kv_area_tests area)
   cmake_parse_arguments(A "" "SHARDS" "" ${ARGN})
   if(NOT KV_TESTS OR NOT A_UNPARSED_ARGUMENTS)
@@ -41,7 +44,7 @@ function(kv_area_tests area)
     add_test(NAME ${target}/${i} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${target}/${i} PROPERTIES
       LABELS ${area}
-      ENVIRONMENT "KV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      ENVIRONMENT "KV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;FONTCONFIG_FILE=${KV_TEST_FONTCONFIG};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
 

@@ -38,8 +38,8 @@ using ZMKXGlobalModalFilterProcPtr = bool (*)(DialogPtr dialog, EventRecord* eve
 enum : int16_t { kOkItem = 1, kCancelItem = 2, kHiddenItemOffset = 16384 };
 
 void InitDialogs(void* resumeProc);
-void TEInit();      // text editing needs no set-up headless
-void InitFonts();   // fonts come with the drawing core; nothing to load headless
+void TEInit();      // text edit records (textedit.h) need no set-up
+void InitFonts();   // fonts are found and loaded at their first use (font_renderer.h)
 
 // itemList: 'DITL' bytes; the dialog owns the handle from now on (DisposeDialog frees it).
 // Null when the list is damaged (ResRecordError badExtResource; the handle is still freed).

@@ -25,7 +25,8 @@ int32_t ZMKXGetDragDrawDepth();
 
 // A number for a font by name and style: the same name and style always give the same number,
 // from 1024 up (below are the fixed fonts of the toolbox). An empty name gives 0 (the system
-// font). Glyphs are not drawn yet; the number only names the font.
+// font). Text in a registered number is drawn in the family of that name (quickdraw.h); the
+// style only tells numbers apart.
 int16_t OSKRegisterFont(const char* name, int32_t style);
 // The registered name of a number, or null.
 const char* OSKRegisteredFontName(int16_t number);

@@ -3,16 +3,21 @@
 #include "platform/quickdraw.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 
+#include "platform/codepage.h"
+#include "platform/font_renderer.h"
 #include "platform/memory.h"
 #include "platform/png_codec.h"
+#include "platform/port_services.h"
 #include "platform/quickdraw_internal.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -1420,17 +1425,134 @@ void CopyMask(const BitMap* srcBits, const BitMap* maskBits, const BitMap* dstBi
 // ---- text -------------------------------------------------------------------------------------
 
 namespace {
-int32_t TextSizeOf(GrafPtr p) { return (p && p->txSize > 0) ? p->txSize : 12; }
-int32_t Scaled(int32_t cell, int32_t size) { return (cell * size + 6) / 12; }
-int32_t CellWidth(GrafPtr p) {
-  int32_t w = std::max<int32_t>(1, Scaled(6, TextSizeOf(p)));
-  if (p && (p->txFace & bold)) ++w;
-  return w;
+
+// The toolbox's fixed font numbers and the families that stand for them; every other number
+// below the registered range is the system font.
+const char* FixedFamily(int16_t font) {
+  switch (font) {
+    case 2:   // New York
+    case 20:  // Times
+      return "DejaVu Serif";
+    case 4:   // Monaco
+    case 22:  // Courier
+      return "DejaVu Sans Mono";
+    default:  // 0 system, 1 application, 3 Geneva, 21 Helvetica
+      return fontr::kSystemFamily;
+  }
 }
-void AdvancePen(int32_t chars) {
+
+fontr::FontSpec SpecOf(GrafPtr p) {
+  fontr::FontSpec spec;
+  if (p == nullptr) return spec;
+  const char* registered = OSKRegisteredFontName(p->txFont);
+  spec.family = registered ? registered : FixedFamily(p->txFont);
+  spec.size = p->txSize > 0 ? p->txSize : 12;
+  spec.bold = (p->txFace & bold) != 0;
+  spec.italic = (p->txFace & italic) != 0;
+  return spec;
+}
+
+// Text bytes are Windows-1252; a byte the code page leaves undefined keeps its own number.
+const std::array<char16_t, 256>& Cp1252() {
+  static const std::array<char16_t, 256> table = [] {
+    std::array<char16_t, 256> t{};
+    std::string bytes(256, '\0');
+    for (int i = 0; i < 256; ++i) bytes[size_t(i)] = char(i);
+    const std::u16string wide = MultiByteToWideChar(1252, bytes);
+    for (int i = 0; i < 256; ++i) t[size_t(i)] = wide.size() == 256 ? wide[size_t(i)] : char16_t(i);
+    return t;
+  }();
+  return table;
+}
+
+char32_t CodePointOf(uint8_t byte) { return char32_t(Cp1252()[byte]); }
+
+// Condensed and extended faces take one pixel from or give one to every character.
+int32_t FaceSpacing(GrafPtr p) {
+  if (p == nullptr) return 0;
+  return ((p->txFace & extend) ? 1 : 0) - ((p->txFace & condense) ? 1 : 0);
+}
+
+int32_t ByteWidth(const fontr::FontSpec& spec, int32_t spacing, uint8_t byte) {
+  const int32_t advance = fontr::Advance(spec, CodePointOf(byte));
+  return advance > 0 ? std::max<int32_t>(0, advance + spacing) : 0;
+}
+
+int32_t BytesWidth(const uint8_t* text, int32_t count) {
   GrafPtr p = qd.thePort;
-  if (p) p->pnLoc.h = Sat16(p->pnLoc.h + chars * CellWidth(p));
+  const fontr::FontSpec spec = SpecOf(p);
+  const int32_t spacing = FaceSpacing(p);
+  int32_t width = 0;
+  for (int32_t i = 0; i < count; ++i) width += ByteWidth(spec, spacing, text[i]);
+  return width;
 }
+
+// The glyph ink of one run of text as a region, the pen at `h` on baseline `v`.
+RgnData TextInk(const fontr::FontSpec& spec, int32_t spacing, bool underlined, const uint8_t* text,
+                int32_t count, int32_t h, int32_t v, int32_t* width) {
+  std::map<int32_t, std::vector<int32_t>> rows;
+  int32_t x = h;
+  for (int32_t i = 0; i < count; ++i) {
+    const char32_t c = CodePointOf(text[i]);
+    if (const fontr::Glyph* g = fontr::GlyphOf(spec, c)) {
+      for (int32_t gy = 0; gy < g->height; ++gy) {
+        std::vector<int32_t>& spans = rows[v - g->top + gy];
+        for (int32_t gx = 0; gx < g->width;) {
+          if (!g->Ink(gx, gy)) {
+            ++gx;
+            continue;
+          }
+          int32_t end = gx;
+          while (end < g->width && g->Ink(end, gy)) ++end;
+          spans.push_back(x + g->left + gx);
+          spans.push_back(x + g->left + end);
+          gx = end;
+        }
+      }
+    }
+    x += ByteWidth(spec, spacing, text[i]);
+  }
+  if (underlined && x > h) {
+    std::vector<int32_t>& spans = rows[v + 1];
+    spans.push_back(h);
+    spans.push_back(x);
+  }
+  *width = x - h;
+  if (rows.empty()) return {};
+  const int32_t top = rows.begin()->first;
+  std::vector<std::vector<int32_t>> list(size_t(rows.rbegin()->first - top + 1));
+  for (auto& [row, spans] : rows) list[size_t(row - top)] = std::move(spans);
+  return FromRows(top, list);
+}
+
+// Draws at the pen in the port's text mode and moves the pen past the text. Ink takes the
+// foreground colour in mode 1 (or), the background colour in mode 3 (clear) and flips the
+// pixels under it in mode 2 (exclusive or); mode 0 (copy) first erases the text's box to the
+// background colour. Other modes draw as or.
+void DrawBytes(const uint8_t* text, int32_t count) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr || text == nullptr || count <= 0) return;
+  const fontr::FontSpec spec = SpecOf(p);
+  const int32_t h = p->pnLoc.h, v = p->pnLoc.v;
+  int32_t width = 0;
+  RgnData ink = TextInk(spec, FaceSpacing(p), (p->txFace & underline) != 0, text, count, h, v, &width);
+  if (PenShows(p)) {
+    const uint32_t fg = ToRGB24(p->rgbFgColor), bg = ToRGB24(p->rgbBkColor);
+    switch (p->txMode) {
+      case srcCopy: {
+        const fontr::Metrics m = fontr::FontMetrics(spec);
+        PaintShape(p, FromRect(h, v - m.ascent, h + width, v + m.descent), qd.black, patCopy, bg, bg);
+        PaintShape(p, ink, qd.black, patOr, fg, bg);
+        break;
+      }
+      case srcXor: PaintShape(p, ink, qd.black, patXor, fg, bg); break;
+      case srcBic: PaintShape(p, ink, qd.black, patBic, fg, bg); break;
+      default: PaintShape(p, ink, qd.black, patOr, fg, bg); break;
+    }
+  }
+  p->pnLoc.h = Sat16(h + width);
+}
+
 }  // namespace
 
 void TextFont(int16_t font) {
@@ -1449,29 +1571,37 @@ void TextMode(int16_t mode) {
 void GetFontInfo(FontInfo* info) {
   if (info == nullptr) return;
   GrafPtr p = qd.thePort;
-  int32_t size = TextSizeOf(p);
-  info->ascent = int16_t(std::max<int32_t>(1, Scaled(9, size)));
-  info->descent = int16_t(Scaled(2, size));
-  info->leading = int16_t(Scaled(1, size));
-  info->widMax = int16_t(CellWidth(p));
+  const fontr::Metrics m = fontr::FontMetrics(SpecOf(p));
+  info->ascent = m.ascent;
+  info->descent = m.descent;
+  info->leading = m.leading;
+  info->widMax = int16_t(std::max<int32_t>(0, m.widMax + FaceSpacing(p)));
 }
 
-int16_t CharWidth(int16_t) { return int16_t(CellWidth(qd.thePort)); }
-int16_t StringWidth(ConstStr255Param s) { return s ? Sat16(int32_t(s[0]) * CellWidth(qd.thePort)) : 0; }
-int16_t TextWidth(const void* textBuf, int16_t, int16_t byteCount) {
-  if (textBuf == nullptr || byteCount <= 0) return 0;
-  return Sat16(int32_t(byteCount) * CellWidth(qd.thePort));
+int16_t CharWidth(int16_t ch) {
+  const uint8_t byte = uint8_t(ch & 0xFF);
+  return Sat16(BytesWidth(&byte, 1));
+}
+int16_t StringWidth(ConstStr255Param s) { return s ? Sat16(BytesWidth(s + 1, s[0])) : 0; }
+int16_t TextWidth(const void* textBuf, int16_t firstByte, int16_t byteCount) {
+  if (textBuf == nullptr || byteCount <= 0 || firstByte < 0) return 0;
+  return Sat16(BytesWidth(static_cast<const uint8_t*>(textBuf) + firstByte, byteCount));
 }
 int16_t stringwidth(const char* s) {
   if (s == nullptr) return 0;
-  return Sat16(int32_t(std::min<size_t>(std::strlen(s), 32767)) * CellWidth(qd.thePort));
+  const size_t n = std::min<size_t>(std::strlen(s), 32767);
+  return Sat16(BytesWidth(reinterpret_cast<const uint8_t*>(s), int32_t(n)));
 }
-void DrawChar(int16_t) { AdvancePen(1); }
+void DrawChar(int16_t ch) {
+  const uint8_t byte = uint8_t(ch & 0xFF);
+  DrawBytes(&byte, 1);
+}
 void DrawString(ConstStr255Param s) {
-  if (s) AdvancePen(s[0]);
+  if (s) DrawBytes(s + 1, s[0]);
 }
-void DrawText(const void* textBuf, int16_t, int16_t byteCount) {
-  if (textBuf && byteCount > 0) AdvancePen(byteCount);
+void DrawText(const void* textBuf, int16_t firstByte, int16_t byteCount) {
+  if (textBuf == nullptr || byteCount <= 0 || firstByte < 0) return;
+  DrawBytes(static_cast<const uint8_t*>(textBuf) + firstByte, byteCount);
 }
 
 void NumToString(int32_t n, Str255 s) {

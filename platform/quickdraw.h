@@ -472,10 +472,17 @@ PicHandle NewPictureFromPixels(const Rect* frame, int16_t depth, const void* pix
                                int32_t rowBytes, bool compress);
 OSErr CheckPicture(PicHandle pic);  // noErr or badPictureErr
 
-// Text. Metrics come from a fixed monospace cell of 6 x 12 pixels at size 12, scaled to the text
-// size (ascent 9, descent 2, leading 1 at 12; bold adds one pixel per character). Glyphs are not
-// drawn yet (the font renderer arrives with the display work): DrawString, DrawText and DrawChar
-// only advance the pen by the text's width.
+// Text. Glyphs come from the font renderer (font_renderer.h): the port's font number names a
+// family (0 the system font; the toolbox's fixed numbers 2 and 20 serif, 4 and 22 monospace,
+// the others the system font; numbers from OSKRegisterFont their registered name), txSize is
+// the pixel size (0: 12), bold and italic choose or synthesise the face, underline draws a line
+// one pixel below the baseline, condense and extend take or give one pixel a character; outline
+// and shadow draw as plain. Bytes are Windows-1252; control characters have no width.
+// Glyphs are one bit deep and drawn at the pen (its point is on the baseline) in the port's text
+// mode: 1 (or) ink takes the foreground colour, 3 (clear) the background colour, 2 (exclusive or)
+// flips what lies under it, 0 (copy) also erases the text's box (ascent to descent) to the
+// background first; other modes draw as or. Nothing is drawn while the pen is hidden, but the
+// pen still moves. Widths are the sum of the characters' advances (no kerning).
 void TextFont(int16_t font);
 void TextSize(int16_t size);
 void TextFace(int16_t face);

@@ -894,6 +894,86 @@ OSErr ZMKXSetMainDeviceBounds(const Rect* r) {
 
 // ---- Composition ----
 
+namespace {
+
+// The titles of the bar as it was last drawn, in the system font at size 12, left to right from
+// 10 pixels in, 18 pixels apart, centred on the strip above its bottom line; a disabled menu's
+// title in the disabled grey. The port's text settings are left as they were.
+// The system font at size 12 in mode or on a port for a while; the port's own settings after.
+class TextScope {
+ public:
+  explicit TextScope(GrafPtr port)
+      : port_(port), font_(port->txFont), size_(port->txSize), mode_(port->txMode), face_(port->txFace) {
+    TextFont(0);
+    TextSize(12);
+    TextFace(normal);
+    TextMode(srcOr);
+  }
+  ~TextScope() {
+    port_->txFont = font_;
+    port_->txSize = size_;
+    port_->txMode = mode_;
+    port_->txFace = face_;
+  }
+
+ private:
+  GrafPtr port_;
+  int16_t font_, size_, mode_;
+  uint8_t face_;
+};
+
+void DrawMenuBarTitles(const Rect& bar) {
+  GrafPtr port = GetQDPort();
+  if (port == nullptr) return;
+  TextScope scope(port);
+  FontInfo fi;
+  GetFontInfo(&fi);
+  const int32_t strip = bar.bottom - 1 - bar.top;
+  const int16_t baseline = int16_t(bar.top + (strip - (fi.ascent + fi.descent)) / 2 + fi.ascent);
+  int32_t h = bar.left + 10;
+  const int16_t count = CountDrawnMenus();
+  for (int16_t i = 1; i <= count && h < bar.right; ++i) {
+    bool enabled = false;
+    MenuHandle m = GetMenuHandle(GetDrawnMenuID(i, &enabled));
+    if (m == nullptr) continue;
+    const RGBColor ink = ZmkColor(enabled ? 1 : 8);
+    RGBForeColor(&ink);
+    MoveTo(int16_t(h), baseline);
+    DrawString((**m).menuData);
+    h += StringWidth((**m).menuData) + 18;
+  }
+}
+
+// A window's title, white in the system font at size 12, centred in its title bar (cut to it).
+void DrawTitleText(const Rect& bar, ConstStr255Param title) {
+  GrafPtr port = GetQDPort();
+  if (port == nullptr || title == nullptr || title[0] == 0) return;
+  TextScope scope(port);
+  FontInfo fi;
+  GetFontInfo(&fi);
+  const RGBColor ink = ZmkColor(17);
+  RGBForeColor(&ink);
+  RgnHandle saved = NewRgn(), clip = NewRgn();
+  if (saved == nullptr || clip == nullptr) {
+    DisposeRgn(saved);
+    DisposeRgn(clip);
+    return;
+  }
+  GetClip(saved);
+  RectRgn(clip, &bar);
+  SectRgn(clip, saved, clip);
+  SetClip(clip);
+  const int32_t width = StringWidth(title);
+  const int32_t h = std::max<int32_t>(bar.left + 4, (int32_t(bar.left) + bar.right - width) / 2);
+  MoveTo(int16_t(h), int16_t(bar.top + (bar.bottom - bar.top - (fi.ascent + fi.descent)) / 2 + fi.ascent));
+  DrawString(title);
+  SetClip(saved);
+  DisposeRgn(saved);
+  DisposeRgn(clip);
+}
+
+}  // namespace
+
 void ComposeScreen(GrafPtr port) {
   if (!port) return;
   PortSaver keep;
@@ -922,6 +1002,7 @@ void ComposeScreen(GrafPtr port) {
   Rect bar{desk.top, desk.left, int16_t(desk.top + GetMBarHeight()), desk.right};
   fill(bar, 0);
   fill(Rect{int16_t(bar.bottom - 1), bar.left, bar.bottom, bar.right}, 1);
+  DrawMenuBarTitles(toLocal(bar));
 
   // Back to front.
   std::vector<WindowPtr> order;
@@ -942,6 +1023,7 @@ void ComposeScreen(GrafPtr port) {
         InsetRect(&t, 1, 1);
         t.bottom = int16_t(c.top - 1);
         fill(t, w->hilited ? 20 : 19);
+        DrawTitleText(toLocal(t), w->title);
         if (w->goAwayFlag) fill(GoAwayBox(w), 17);
         if (w->spareFlag) fill(ZoomBox(w), 17);
       } else if (w->procID == dBoxProc) {

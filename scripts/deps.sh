@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-serialization-dev libpng-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core  # text in the port layer; the tests' fonts
   libpolyclipping-dev  # the offset and boolean property tests compare against it
   libcgal-dev libgmp-dev libmpfr-dev  # the lathe stock flow test's Minkowski-sum oracle
   # The solid modeller (solids/bi/occt/, "Marsk_Bi.so"). OpenCASCADE's CMake configuration names

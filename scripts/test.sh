@@ -19,4 +19,7 @@ tmp_home="$(mktemp -d)"
 trap 'rm -rf "$tmp_home"' EXIT
 export HOME="$tmp_home" XDG_CONFIG_HOME="$tmp_home/.config" XDG_RUNTIME_DIR="$tmp_home/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# Every font name resolves alike on every machine: the tests see the DejaVu fonts only (CTest
+# sets the same for each test; this covers what the tests start themselves).
+export FONTCONFIG_FILE="$top/cmake/test_fonts.conf"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

@@ -14,6 +14,7 @@
 #include "pathdata/steppers/rotary_wrap.h"
 #include "platform/port_services.h"
 #include "services/alerts.h"
+#include "services/font_resources.h"
 
 namespace {
 
@@ -61,6 +62,15 @@ void SetDimFont(const char* name, int16_t size) {
   O().dimName = name ? name : "";
   O().dimFont = OSKRegisterFont(O().dimName.c_str(), 3);
   O().dimSize = size;
+  SaveDimFontPrefs(O().dimFont, O().dimSize, O().dimName.c_str());
+}
+
+void LoadDimFont() {
+  // The stored number is the one of the run that saved it; the name is registered again.
+  int16_t font = O().dimFont, size = O().dimSize;
+  char name[kDimFontNameSize];
+  LoadDimFontPrefs(&font, &size, name);
+  SetDimFont(name, size);
 }
 
 int32_t GetDisplayBarItem(int16_t item) {

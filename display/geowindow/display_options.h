@@ -29,8 +29,12 @@ uint8_t* GetGeoCaptureFlag();
 int16_t GetDimFontNumber();
 int16_t GetDimFontSize();
 const std::string& GetDimFontName();
-// Registers the font by name (style 3) and keeps its number, size and name.
+// Registers the font by name (style 3), keeps its number, size and name and saves them in the
+// "DimFontPrefs" record of the defaults file.
 void SetDimFont(const char* name, int16_t size);
+// At start-up: the stored dimension font (made "Arial" with the current number and size when
+// there is none) applied with SetDimFont.
+void LoadDimFont();
 
 // Items of the display-options toolbar.
 int32_t GetDisplayBarItem(int16_t item);

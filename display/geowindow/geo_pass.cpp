@@ -15,6 +15,7 @@
 #include "geometry/coord_systems.h"
 #include "platform/port_services.h"
 #include "services/folders.h"
+#include "services/font_resources.h"
 #include "services/ticks.h"
 
 namespace {
@@ -368,10 +369,11 @@ int32_t GetQueuedGeoLabelCount() { return int32_t(P().labels.size()); }
 void ClearGeoLabels() { P().labels.clear(); }
 
 namespace {
-void DrawOneLabel(const GeoLabel& l) {
+void DrawOneLabel(const GeoLabel& l, const FontRec& first, const FontRec& second) {
+  const FontRec& f = l.kind == 2 ? second : first;
   SetGeoPenKind(0);
-  TextFont(0);
-  TextSize(int16_t(l.kind == 2 ? 9 : 10));
+  TextFont(f.font);
+  TextSize(f.size);
   RGBForeColor(&l.colour);
   GeoMoveTo(l.h, l.v);
   DrawChar(uint8_t(l.character));
@@ -389,6 +391,10 @@ int32_t DrawQueuedGeoLabels(bool clear) {
   const int32_t cols = std::max<int32_t>(2, (int32_t(grid.right) - grid.left) / 16);
   const int32_t rows = std::max<int32_t>(2, (int32_t(grid.bottom) - grid.top) / 16);
   std::vector<bool> used(size_t(rows) * size_t(cols), false);
+  // The label fonts of the prompt file; without them, the system font at 10 and 9.
+  FontRec first{0, 10}, second{0, 9};
+  GetFontRes(&first, 21);
+  GetFontRes(&second, 22);
   int32_t drawn = 0;
   RGBColor savedFg;
   GetForeColor(&savedFg);
@@ -399,11 +405,11 @@ int32_t DrawQueuedGeoLabels(bool clear) {
     if (index < 1 || index >= rows * cols || used[size_t(index)]) continue;
     used[size_t(index)] = true;
     ++drawn;
-    DrawOneLabel(l);
+    DrawOneLabel(l, first, second);
     if (s.mirror && !IsGLActive()) {
       GrafPtr saved = GetQDPort();
       SetPort(s.mirror);
-      DrawOneLabel(l);
+      DrawOneLabel(l, first, second);
       SetPort(saved);
     }
   }

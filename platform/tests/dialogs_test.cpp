@@ -476,3 +476,50 @@ TEST_F(DialogsTest, CursorsFromRecordsAndBuiltIns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts of the items are drawn: each one's pixels are those of the same text drawn by hand
+// at its place (2 pixels in, baseline 12 below the item's top) in a port of the dialog's size.
+TEST_F(DialogsTest, DrawDialogDrawsTheItemsTexts) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  DrawDialog(d);
+  Rect r = d->portRect;
+  CGrafPtr byHand = NewOffscreenPort(&r, 32);
+  ASSERT_NE(byHand, nullptr);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(byHand);
+  struct TextItem {
+    Rect box;
+    const char* text;
+    bool button;  // framed as a rounded rectangle on the box
+  };
+  const TextItem texts[] = {{{10, 10, 26, 100}, "Depth:", false},
+                            {{10, 110, 26, 200}, "12.5", false},
+                            {{150, 200, 170, 260}, "OK", true}};
+  for (const TextItem& t : texts) {
+    SCOPED_TRACE(t.text);
+    SetPort(byHand);
+    EraseRect(&r);
+    if (t.button) FrameRoundRect(&t.box, 16, 16);
+    MoveTo(int16_t(t.box.left + 2), int16_t(t.box.top + 12));
+    DrawText(t.text, 0, int16_t(std::strlen(t.text)));
+    int ink = 0, wrong = 0;
+    for (int16_t v = t.box.top; v < t.box.bottom; ++v)
+      for (int16_t h = t.box.left; h < t.box.right; ++h) {
+        SetPort(byHand);
+        const bool want = GetPixel(h, v);
+        SetPort(d);
+        ink += want;
+        wrong += GetPixel(h, v) != want;
+      }
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(wrong, 0);
+  }
+  SetPort(saved);
+  DisposeOffscreenPort(byHand);
+}
+
+}  // namespace

@@ -869,36 +869,4 @@ TEST_F(QuickDrawTest, DamagedPicturesDrawNothing) {
   EXPECT_EQ(QDError(), badPictureErr);
 }
 
-// ---- text -------------------------------------------------------------------------------------
-
-TEST_F(QuickDrawTest, TextMetricsScaleWithSizeAndDrawNothingYet) {
-  CGrafPtr p = Port(0, 0, 100, 20);
-  FontInfo fi;
-  GetFontInfo(&fi);
-  EXPECT_EQ(fi.ascent, 9);
-  EXPECT_EQ(fi.descent, 2);
-  EXPECT_EQ(fi.leading, 1);
-  EXPECT_EQ(fi.widMax, 6);
-  const unsigned char abc[] = "\x03" "abc";
-  EXPECT_EQ(StringWidth(abc), 18);
-  EXPECT_EQ(stringwidth("abcd"), 24);
-  EXPECT_EQ(TextWidth("xabcx", 1, 3), 18);
-  TextSize(24);
-  EXPECT_EQ(CharWidth('P'), 12);
-  GetFontInfo(&fi);
-  EXPECT_EQ(fi.ascent, 18);
-  TextFace(bold);
-  EXPECT_EQ(CharWidth('P'), 13);
-  MoveTo(5, 15);
-  DrawString(abc);
-  Point pen;
-  GetPen(&pen);
-  EXPECT_EQ(pen.h, 5 + 39);
-  DrawChar('x');
-  DrawText("hello", 0, 5);
-  GetPen(&pen);
-  EXPECT_EQ(pen.h, 5 + 39 + 13 + 65);
-  EXPECT_EQ(CountNot(p, kWhite), 0);
-}
-
 }  // namespace

@@ -544,3 +544,102 @@ TEST_F(WindowsTest, NativeCollapseAndAlignActOnOurRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bar's strip shows the titles of the menus as last drawn: ink only where the titles lie,
+// left to right, the disabled one in the disabled grey, nothing before DrawMenuBar.
+TEST_F(WindowsTest, ComposeScreenWritesTheMenuTitlesInTheBar) {
+  MenuHandle file = newmenu(2, "File");
+  MenuHandle edit = newmenu(3, "Edit");
+  DisableItem(edit, 0);
+  Rect screen = (**GetMainDevice()).gdRect;
+  CGrafPtr out = NewOffscreenPort(&screen, 32);
+  GrafPtr saved;
+  GetPort(&saved);
+  auto strip = [&](int16_t from, int16_t to, RGBColor* seen) {
+    SetPort(out);
+    int ink = 0;
+    for (int16_t v = 0; v < GetMBarHeight() - 1; ++v)
+      for (int16_t h = from; h < to; ++h) {
+        RGBColor c;
+        GetCPixel(h, v, &c);
+        if (c.red != 0xFFFF || c.green != 0xFFFF || c.blue != 0xFFFF) {
+          ++ink;
+          if (seen) *seen = c;
+        }
+      }
+    SetPort(saved);
+    return ink;
+  };
+  ClearMenuBar();
+  DrawMenuBar();  // an empty bar drawn
+  InsertMenu(file, 0);
+  InsertMenu(edit, 0);
+  ComposeScreen(out);
+  SetPort(out);
+  TextFont(0);
+  TextSize(12);
+  const int16_t wFile = stringwidth("File"), wEdit = stringwidth("Edit");
+  SetPort(saved);
+  EXPECT_EQ(strip(0, 400, nullptr), 0);  // not drawn yet
+  DrawMenuBar();
+  ComposeScreen(out);
+  RGBColor fileInk{}, editInk{};
+  const int16_t editAt = int16_t(10 + wFile + 18);
+  EXPECT_GT(strip(10, int16_t(10 + wFile), &fileInk), 20);
+  EXPECT_GT(strip(editAt, int16_t(editAt + wEdit), &editInk), 20);
+  EXPECT_EQ(strip(0, 10, nullptr), 0);
+  EXPECT_EQ(strip(int16_t(10 + wFile + 1), int16_t(editAt - 1), nullptr), 0);
+  EXPECT_EQ(strip(int16_t(editAt + wEdit + 1), screen.right, nullptr), 0);
+  EXPECT_EQ(fileInk.red, 0);
+  EXPECT_EQ(editInk.red, ZmkColor(8).red);
+  ClearMenuBar();
+  DisposeMenu(file);
+  DisposeMenu(edit);
+  DisposeOffscreenPort(out);
+}
+
+}  // namespace
+
+namespace {
+
+// A titled window's title is written in its title bar, centred, in the highlight white; the
+// same window without a title shows none.
+TEST_F(WindowsTest, ComposeScreenWritesWindowTitlesCentredInTheirBars) {
+  Rect screen = (**GetMainDevice()).gdRect;
+  CGrafPtr out = NewOffscreenPort(&screen, 32);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(out);
+  TextFont(0);
+  TextSize(12);
+  const int16_t width = stringwidth("Geometry");
+  SetPort(saved);
+  for (bool titled : {true, false}) {
+    SCOPED_TRACE(titled);
+    Rect b{200, 100, 300, 400};
+    WindowPtr w = NewCWindow(nullptr, &b, titled ? reinterpret_cast<ConstStr255Param>("\x08" "Geometry") : nullptr,
+                             true, documentProc, kFirstWindowOfClass(), false, 0);
+    ASSERT_NE(w, nullptr);
+    ComposeScreen(out);
+    SetPort(out);
+    const RGBColor white = ZmkColor(17);
+    int inside = 0, outside = 0;
+    const int16_t centreLeft = int16_t((100 + 400 - width) / 2);
+    for (int16_t v = int16_t(200 - kTitleBarHeight); v < 200; ++v)
+      for (int16_t h = 90; h < 410; ++h) {
+        RGBColor c;
+        GetCPixel(h, v, &c);
+        if (c.red != white.red || c.green != white.green || c.blue != white.blue) continue;
+        (h >= centreLeft && h < centreLeft + width ? inside : outside) += 1;
+      }
+    SetPort(saved);
+    EXPECT_EQ(inside > 20, titled);
+    EXPECT_EQ(outside, 0);
+    DisposeWindow(w);
+  }
+  DisposeOffscreenPort(out);
+}
+
+}  // namespace

@@ -5,3 +5,13 @@ resource 'STR ' (0) {
 resource 'STR ' (1) {
 	"Pick the entities to work on."
 };
+
+resource 'fntr' (21) {
+	0,
+	10
+};
+
+resource 'fntr' (22) {
+	0,
+	9
+};

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "display/tests/support/geo_window_fixture.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 
 namespace {
 
@@ -61,7 +69,7 @@ TEST_F(GeoPassTest, AFullPassCopiesItsRectAndAnEmptyPartialPassNothing) {
     ASSERT_EQ(gCopies.size(), 1u);
     const Rect& r = gCopies[0].second;
     EXPECT_EQ(r.left, std::max(0, 3 - grow));
-    EXPECT_EQ(r.top, 40 - grow);
+    EXPECT_EQ(r.top, std::max(0, 40 - grow));
     EXPECT_EQ(r.right, 3 + grow);
     EXPECT_EQ(r.bottom, 40 + grow);
   }
@@ -91,6 +99,54 @@ TEST_F(GeoPassTest, LabelsOnePerCellTheFirstQueuedWins) {
   EXPECT_EQ(DrawQueuedGeoLabels(true), 2);
   EXPECT_EQ(GetQueuedGeoLabelCount(), 0);
   EndGeoUpdate();
+}
+
+// The first label font is 'fntr' 21 of the prompt file, the second (labels of kind 2) 'fntr'
+// 22: the labels' pixels are those of the same characters drawn by hand in those fonts.
+TEST_F(GeoPassTest, LabelsAreDrawnInTheLabelFontsOfThePromptFile) {
+  const std::string path = (std::filesystem::temp_directory_path() / ("kvlabels" + std::to_string(::getpid()) + ".rsc")).string();
+  std::filesystem::remove(path);
+  createresfile(path.c_str());
+  const int16_t prompt = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GT(prompt, 0);
+  for (auto [id, bytes] : {std::pair<int16_t, std::string>{21, std::string("\x04\x00\x0E\x00", 4)},
+                           std::pair<int16_t, std::string>{22, std::string("\x14\x00\x08\x00", 4)}}) {
+    Handle h = nullptr;
+    ASSERT_EQ(PtrToHand(bytes.data(), &h, Size(bytes.size())), noErr);
+    ASSERT_EQ(AddResInFile(h, prompt, FourCC("fntr"), id, ""), noErr);
+  }
+  refnums.promptRefNum = prompt;
+  BeginGeoUpdate(false);
+  const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&white);
+  QueueGeoLabel(Point{40, 30}, 'P', 7, 1);
+  QueueGeoLabel(Point{100, 60}, 'L', 23, 2);
+  EXPECT_EQ(DrawQueuedGeoLabels(true), 2);
+  EndGeoUpdate();
+  refnums.promptRefNum = -1;
+  CloseResFile(prompt);
+  std::filesystem::remove(path);
+
+  Rect r = offscreen_->portRect;
+  CGrafPtr byHand = NewOffscreenPort(&r, 32);
+  ASSERT_NE(byHand, nullptr);
+  Fill(byHand, 0x000000);
+  SetPort(byHand);
+  RGBForeColor(&white);
+  TextFont(4);
+  TextSize(14);
+  MoveTo(30, 40);
+  DrawString(reinterpret_cast<const unsigned char*>("\x02" "P7"));
+  TextFont(20);
+  TextSize(8);
+  MoveTo(60, 100);
+  DrawString(reinterpret_cast<const unsigned char*>("\x03" "L23"));
+  int wrong = 0;
+  for (int v = 0; v < geowin::kHeight; ++v)
+    for (int h = 0; h < geowin::kWidth; ++h) wrong += Px(offscreen_, h, v) != Px(byHand, h, v);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(Count(offscreen_, 0xFFFFFF), 30);
+  DisposeOffscreenPort(byHand);
 }
 
 TEST_F(GeoPassTest, AnUpdateClipOfTheWholeWindowIsDropped) {
