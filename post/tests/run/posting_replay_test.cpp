@@ -93,6 +93,9 @@ struct RunSeen {
     std::string error;
   };
   std::vector<State> states;
+  // The tool tip in the part frame at the current element, at each line written while set.
+  bool probeWalk = false;
+  std::vector<TPt3d> walkTips;
 };
 RunSeen& Observed() {
   static RunSeen r;
@@ -122,6 +125,8 @@ int32_t OnRecord(int32_t, void*) {
       Observed().states.push_back(st);
     }
   }
+  if (r.command == 15 && Observed().probeWalk && IsStepStateFilled(17))
+    Observed().walkTips.push_back(ToolTipInPart(17));
   if (r.command == 113) Observed().toolpathEndInBody.push_back(IsStepperEvent("ToolpathEnd"));
   if (r.command == 113) {
     const AxisStateRecord& s = GetStepState(17);
@@ -667,12 +672,11 @@ TEST_F(PostingReplay, AnEventLocationQueryWithoutEventSupportEndsTheRunAtItsFirs
   EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 143, kIf, 144, kIf, 144, 22}));
 }
 
-// A stepping-style post (events and stepper drilling) walking the replayed part itself. Per operation: on the drilling, the
-// first hole's start and R level (the walk opens on its start marker), a step and the jump to the
-// next hole's start, where the second hole's are written; then, on either, a step, the jump to the
-// end of the open repeat (none is open: nothing happens), the skip to the toolpath's end and "(E)".
-// With stepper drilling, number 57 is the hole start (type 1: Z 1 for both holes) and number 406
-// the R level (type 2: Z 0.1), each read at the toolpath's hole markers.
+// A post with events and stepper drilling that steps and jumps without opening a walk: with no
+// feature loop there is no window of elements, so 848, 849, 864 and 847 find no element and the
+// post stays at the operation's start. With stepper drilling, number 57 is the hole start (type 1:
+// Z 1 for both holes) and number 406 the R level (type 2: Z 0.1), each searched forward from there
+// to the toolpath's hole markers. (The walk opened by a feature loop is the test after the next.)
 TEST_F(PostingReplay, AStepperPostWalksEachToolpathAndWritesTheHolesAtTheirMarkers) {
   constexpr int32_t kIf = 388, kEndIf = 348, kDrillCycle0 = 103;
   auto def = MillPost();
@@ -712,4 +716,64 @@ TEST_F(PostingReplay, AStepperPostWalksEachToolpathAndWritesTheHolesAtTheirMarke
   PostCleanup();
   EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "(S)\n", "(E)\n", "H1.R.1\n", "H1.R.1\n",
                                                            "(S)\n", "(E)\n", "M30\n"}));
+}
+
+// The same stepping post with its walk opened: each operation's toolpath is walked inside a
+// feature loop (112, 113), which starts the window of elements at the toolpath's first event.
+// The walk is the post's own in both styles, events alone or stepping with step loops: after the
+// jump to the next hole's start marker the post stands on it ("(AT)" when boolean 484 sees the
+// marker), at the second hole of the part (4, 1); after the skip to the toolpath's end it stands on
+// "ToolpathEnd" ("(E)"), and the loop's next step finds nothing more. A stepping post reads its
+// elements only: state 17, the current one, is the walk's from its first element on.
+TEST_F(PostingReplay, AnOpenedWalkStandsOnTheMarkersAndTheEndItJumpsToInBothStyles) {
+  constexpr int32_t kIf = 388, kEndIf = 348, kDrillCycle0 = 103, kAtEvent = 484;
+  const ProgCommand hole57{57, 357, kRecNumber, 0, 0.0}, hole406{406, 706, kRecNumber, 0, 0.0};
+  const ProgCommand drilling{kDrillCycle0, 403, kRecBoolean, 0, 0.0}, atEvent{kAtEvent, 784, kRecBoolean, 0, 0.0};
+  for (const bool stepLoops : {false, true}) {
+    SCOPED_TRACE(stepLoops ? "step loops" : "events");
+    auto def = MillPost();
+    def->literals = {"%", "(S)", "(E)", "M30", "H", "R", "MRK.PI.StartMillDrillHole", "(AT)", "ToolpathEnd"};
+    def->formInfo.aiLineTerm = {10};
+    def->formInfo.allowCustomFeats = true;
+    def->formInfo.useStepLoops = stepLoops;
+    def->drillingInfo.stepperStyleDrills = true;
+    def->drillingInfo.depthType = 1;
+    def->drillingInfo.rLevelType = 2;
+    FlowAxisSetOutputInfo mode;
+    mode.modeName = "OnPart";
+    mode.setName = "XYZ";
+    mode.flowAxisSets = {"XYZ"};
+    mode.flow = 1;
+    for (int32_t c = 0; c < 3; ++c) {
+      AxisOutputInfo a;
+      a.name = std::string(1, char('X' + c));
+      a.component = c;
+      a.linear = true;
+      a.origin = "PostEngine.ROTATED.OP";
+      a.reference = "PostEngine.ROTATED.TOOL.TIP";
+      a.label.feed = a.label.rapid = a.label.feedInc = a.label.rapidInc = a.name;
+      mode.axes.push_back(a);
+    }
+    def->outputModes.push_back(mode);
+    def->code[0] = ProgSub{
+        0, "", 0, {},
+        {Lit(1), Cmd(15), Cmd(143), Cmd(112), Cmd(kIf), drilling, Lit(5), hole57, Lit(6), hole406, Cmd(15), Cmd(848),
+         Cmd(849), Lit(7), Cmd(kIf), atEvent, Lit(7), Lit(8), Cmd(15), Cmd(kEndIf), Lit(5), hole57, Lit(6), hole406,
+         Cmd(15), Cmd(kEndIf), Cmd(848), Lit(2), Cmd(15), Cmd(864), Cmd(847), Cmd(kIf), atEvent, Lit(9), Lit(3),
+         Cmd(15), Cmd(kEndIf), Cmd(113), Cmd(144), Lit(4), Cmd(15)}};
+    Observed() = RunSeen{};
+    Observed().probeWalk = true;
+    SetPostDefinitionForRun(def);
+    ASSERT_TRUE(InitPost(settings_, false));
+    EXPECT_FALSE(PostProcess(false));
+    EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog()[0].caption;
+    OSKClearMessageBoxLog();
+    PostCleanup();
+    EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "(S)\n", "(E)\n", "H1.R.1\n", "(AT)\n",
+                                                             "H1.R.1\n", "(S)\n", "(E)\n", "M30\n"}));
+    // The lines of the drilling: its first hole's, then three at the second hole's start marker.
+    ASSERT_EQ(Observed().walkTips.size(), 8u);
+    EXPECT_TRUE(Near(Observed().walkTips[4], {4, 1, 1})) << Observed().walkTips[4].x << " " << Observed().walkTips[4].y
+                                                         << " " << Observed().walkTips[4].z;
+  }
 }
