@@ -676,7 +676,7 @@ TEST_F(PostingReplay, AnEventLocationQueryWithoutEventSupportEndsTheRunAtItsFirs
 // feature loop there is no window of elements, so 848, 849, 864 and 847 find no element and the
 // post stays at the operation's start. With stepper drilling, number 57 is the hole start (type 1:
 // Z 1 for both holes) and number 406 the R level (type 2: Z 0.1), each searched forward from there
-// to the toolpath's hole markers. (The walk opened by a feature loop is the test after the next.)
+// to the toolpath's hole markers. (AnOpenedWalkStandsOnTheMarkersAndTheEndItJumpsToInBothStyles opens the walk.)
 TEST_F(PostingReplay, AStepperPostWalksEachToolpathAndWritesTheHolesAtTheirMarkers) {
   constexpr int32_t kIf = 388, kEndIf = 348, kDrillCycle0 = 103;
   auto def = MillPost();
