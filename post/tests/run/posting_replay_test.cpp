@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "document/op_link_queries.h"
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
 #include "machine/interop/interop_services.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/progitr/flow_itr.h"
@@ -46,6 +48,7 @@
 #include "post/run/post_run_services.h"
 #include "post/run/post_exception.h"
 #include "post/run/posting_run.h"
+#include "post/run/post_debug_readers.h"
 #include "post/run/posting_settings.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
@@ -96,6 +99,13 @@ struct RunSeen {
   // The tool tip in the part frame at the current element, at each line written while set.
   bool probeWalk = false;
   std::vector<TPt3d> walkTips;
+  // What the post debugger reads as the post point (end and start) at each feature loop end.
+  struct PostPoint {
+    int16_t op;
+    int32_t result;
+    TPt3d end, start;
+  };
+  std::vector<PostPoint> postPoints;
 };
 RunSeen& Observed() {
   static RunSeen r;
@@ -127,6 +137,13 @@ int32_t OnRecord(int32_t, void*) {
   }
   if (r.command == 15 && Observed().probeWalk && IsStepStateFilled(17))
     Observed().walkTips.push_back(ToolTipInPart(17));
+  if (r.command == 113) {
+    double e[3] = {0, 0, 0}, st[3] = {0, 0, 0};
+    const int32_t result = qv_GetCurrentPostPointInPathCS(0x100, e);
+    qv_GetCurrentPostPointInPathCS(1, st);
+    Observed().postPoints.push_back(
+        {GetStepState(17).op.op, result, TPt3d{e[0], e[1], e[2]}, TPt3d{st[0], st[1], st[2]}});
+  }
   if (r.command == 113) Observed().toolpathEndInBody.push_back(IsStepperEvent("ToolpathEnd"));
   if (r.command == 113) {
     const AxisStateRecord& s = GetStepState(17);
@@ -776,4 +793,47 @@ TEST_F(PostingReplay, AnOpenedWalkStandsOnTheMarkersAndTheEndItJumpsToInBothStyl
     EXPECT_TRUE(Near(Observed().walkTips[4], {4, 1, 1})) << Observed().walkTips[4].x << " " << Observed().walkTips[4].y
                                                          << " " << Observed().walkTips[4].z;
   }
+}
+
+// The post debugger's post point during a feature loop: the end (mode 0 in its low byte) and
+// the start (mode 1) of the current move, in the operation's path coordinate system. The contour
+// is given a path coordinate system shifted by (10, 20, 30) from its own, so its points read
+// 10, 20 and 30 less; the drilling has none and reads its holes as they are. Outside a run there
+// is no post point.
+TEST_F(PostingReplay, ThePostDebuggerReadsThePostPointInThePathCoordinateSystem) {
+  trMatrix shifted;
+  shifted.cls = kMatTranslate;
+  shifted.m[0][3] = 10;
+  shifted.m[1][3] = 20;
+  shifted.m[2][3] = 30;
+  const int16_t pathCS = NewCSFromMatrix(shifted, 1, "Shifted");
+  ASSERT_GT(pathCS, 0);
+  SetOpAltCS(1, pathCS);
+  auto def = MillPost();
+  def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Cmd(112), Cmd(113), Cmd(144)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  PostCleanup();
+  double p[3] = {7, 7, 7};
+  EXPECT_EQ(qv_GetCurrentPostPointInPathCS(0, p), -1);
+  EXPECT_EQ(p[0], 7);
+  // The contour's two lines (0,0,-0.1)-(2,0,-0.1)-(2,2,-0.1) and the holes (1,1) and (4,1).
+  const TPt3d shift{10, 20, 30};
+  std::vector<std::pair<TPt3d, TPt3d>> lines;
+  std::vector<TPt3d> holes;
+  for (const RunSeen::PostPoint& pp : Observed().postPoints) {
+    EXPECT_EQ(pp.result, 0);
+    if (pp.op == 1) lines.push_back({pp.start + shift, pp.end + shift});
+    if (pp.op == 2) holes.push_back(pp.end);
+  }
+  const auto hasLine = [&lines](const TPt3d& a, const TPt3d& b) {
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return Near(l.first, a) && Near(l.second, b); });
+  };
+  EXPECT_TRUE(hasLine({0, 0, -0.1}, {2, 0, -0.1}));
+  EXPECT_TRUE(hasLine({2, 0, -0.1}, {2, 2, -0.1}));
+  ASSERT_EQ(holes.size(), 2u);
+  EXPECT_TRUE(Near({holes[0].x, holes[0].y, 0}, {1, 1, 0}));
+  EXPECT_TRUE(Near({holes[1].x, holes[1].y, 0}, {4, 1, 0}));
 }
