@@ -54,6 +54,14 @@ void N_NumCutsMinus1() { PushIntegerResult(NumCuts() - 1); }
 int16_t PartCount() { return static_cast<int16_t>(PostMultiPartCount()); }
 void N_PartCount() { PushIntegerResult(PartCount()); }
 void N_PartCountMinus1() { PushIntegerResult(PartCount() - 1); }
+// The sync loop's entry at its index; 0 while the loop has none there.
+void N_ListValue() {
+  const PostCodeState& c = CodeState();
+  const bool inList = c.SyncIndex >= 0 && size_t(c.SyncIndex) < c.SyncEntries.size();
+  PushIntegerResult(inList ? c.SyncEntries[size_t(c.SyncIndex)] : 0);
+}
+// The multi-part counter, read as an unsigned number.
+void N_MultiPartCounter() { PushNumericConstant(double(static_cast<uint32_t>(CodeState().MultiPartCounter))); }
 void N_RepeatIndex() { PushIntegerResult(CodeState().RepeatIndex); }
 void N_ProgramNumber() { PushIntegerResult(ProgramNumber()); }
 void N_RememberedProgramNumber() { PushIntegerResult(CodeState().RememberedProgramNumber); }
@@ -220,6 +228,8 @@ void RegisterOpNumberBuiltins() {
       {35, &N_PartCount},
       {129, &N_PartCountMinus1},
       {203, &N_RepeatIndex},
+      {301, &N_ListValue},
+      {305, &N_MultiPartCounter},
       {40, &N_ProgramNumber},
       {134, &N_RememberedProgramNumber},
       {85, &N_NextSequenceNumber},

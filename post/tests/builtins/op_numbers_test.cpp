@@ -98,6 +98,28 @@ TEST_F(OpNumbers, ProgramSequenceAndRepeatCounts) {
   EXPECT_EQ(NumberValue(482), 5);
 }
 
+// The sync loop's entry at its index (0 past the entries and for none), and the multi-part
+// counter read unsigned.
+TEST_F(OpNumbers, SyncLoopEntryAndMultiPartCounter) {
+  struct Case {
+    std::vector<int32_t> entries;
+    int32_t index;
+    double value;
+  };
+  const Case cases[] = {{{7, 9}, 0, 7}, {{7, 9}, 1, 9}, {{7, 9}, 2, 0}, {{}, 0, 0}};
+  for (const Case& c : cases) {
+    CodeState().SyncEntries = c.entries;
+    CodeState().SyncIndex = c.index;
+    EXPECT_EQ(NumberValue(301), c.value) << c.index;
+  }
+  CodeState().MultiPartCounter = 2;
+  EXPECT_EQ(NumberValue(305), 2);
+  CodeState().MultiPartCounter = -1;
+  EXPECT_EQ(NumberValue(305), 4294967295.0);
+  CodeState().MultiPartCounter = 0;
+  CodeState().SyncEntries.clear();
+}
+
 // The sync point numbering of the run: start 100, increment 10, and an end number that wraps.
 TEST_F(OpNumbers, SyncPointNumbersWrapIntoTheRangeUpToTheEndNumber) {
   struct Case {
