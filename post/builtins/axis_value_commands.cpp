@@ -277,6 +277,11 @@ void C_StartPosAfterSpindle() {
   RunCommand(638);
   RunCommand(640);
 }
+// The positions of numbers 13 and 167 written as words: forced, or modal, recorded as written.
+template <int32_t Slot, int32_t Force>
+void C_AxisPositionWord() { Write(AxisPositionValue(Slot), Force, true); }
+template <int32_t Slot, int32_t Force>
+void C_FirstOpAxisPositionWord() { Write(FirstOpAxisPositionValue(Slot), Force, true); }
 void C_StartPosForFlowOp() {
   if (GetFlowFirstToolOp(-1).op <= 0) return;
   RunCommand(644);
@@ -353,6 +358,18 @@ void RegisterAxisValueCommandBuiltins() {
       {216, &C_MarkCurrentPosWritten},
       {284, &C_StartPosAfterSpindle},
       {285, &C_StartPosForFlowOp},
+      {632, &C_AxisPositionWord<kX, 1>},
+      {633, &C_AxisPositionWord<kY, 1>},
+      {634, &C_AxisPositionWord<kZ, 1>},
+      {635, &C_AxisPositionWord<kX, 0>},
+      {636, &C_AxisPositionWord<kY, 0>},
+      {637, &C_AxisPositionWord<kZ, 0>},
+      {644, &C_FirstOpAxisPositionWord<kX, 1>},
+      {645, &C_FirstOpAxisPositionWord<kY, 1>},
+      {646, &C_FirstOpAxisPositionWord<kZ, 1>},
+      {647, &C_FirstOpAxisPositionWord<kX, 0>},
+      {648, &C_FirstOpAxisPositionWord<kY, 0>},
+      {649, &C_FirstOpAxisPositionWord<kZ, 0>},
       {286, &C_MirrorX<true>},
       {287, &C_MirrorX<false>},
   };

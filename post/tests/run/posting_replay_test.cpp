@@ -837,3 +837,46 @@ TEST_F(PostingReplay, ThePostDebuggerReadsThePostPointInThePathCoordinateSystem)
   EXPECT_TRUE(Near({holes[0].x, holes[0].y, 0}, {1, 1, 0}));
   EXPECT_TRUE(Near({holes[1].x, holes[1].y, 0}, {4, 1, 0}));
 }
+
+// The positions of numbers 13 and 167 as words, on a post whose flow 1 writes the part's XYZ:
+// 632 to 634 where the operation's approach starts, 644 to 646 the same while the flow has a
+// first operation with a tool (a milling part reads the position of the operation the post
+// works on), and 285 its X and Y (Z on a turning part).
+TEST_F(PostingReplay, PositionsOfTheApproachStartAndOfTheFlowsFirstToolOperation) {
+  auto def = MillPost();
+  def->literals = {"%", "M30"};
+  def->formInfo.aiLineTerm = {10};
+  FlowAxisSetOutputInfo mode;
+  mode.modeName = "OnPart";
+  mode.setName = "XYZ";
+  mode.flowAxisSets = {"XYZ"};
+  mode.flow = 1;
+  for (int32_t c = 0; c < 3; ++c) {
+    AxisOutputInfo a;
+    a.name = std::string(1, char('X' + c));
+    a.component = c;
+    a.linear = true;
+    a.origin = "PostEngine.ROTATED.OP";
+    a.reference = "PostEngine.ROTATED.TOOL.TIP";
+    a.label.feed = a.label.rapid = a.label.feedInc = a.label.rapidInc = a.name;
+    mode.axes.push_back(a);
+  }
+  def->outputModes.push_back(mode);
+  // In the contour only: the link this part's replay writes records no approach start for the
+  // drilling ("Approach start pos not found" there).
+  constexpr int32_t kIf = 388, kElse = 392, kEndIf = 348;
+  const ProgCommand lastOp{101, 401, kRecBoolean, 0, 0.0};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(143), Cmd(kIf), lastOp, Cmd(kElse), Cmd(632), Cmd(633),
+                                          Cmd(634), Cmd(15), Cmd(644), Cmd(645), Cmd(646), Cmd(15), Cmd(285), Cmd(15),
+                                          Cmd(115), Cmd(632), Cmd(633), Cmd(635), Cmd(636), Cmd(647), Cmd(15),
+                                          Cmd(kEndIf), Cmd(144), Lit(2), Cmd(15)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  for (const auto& m : OSKMessageBoxLog()) ADD_FAILURE() << m.caption;
+  PostCleanup();
+  // The contour's approach starts where the machine starts: X0 Y0, 150 mm (5.9055 in) above the
+  // table zero; with tracking on, the modal words after the forced ones find them written.
+  EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "X.Y.Z5.9055\n", "X.Y.Z5.9055\n", "X.Y.\n",
+                                                           "X.Y.\n", "M30\n"}));
+}
