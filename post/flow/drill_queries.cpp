@@ -27,6 +27,7 @@
 #include "post/flow/post_op_conditions.h"
 #include "post/output/op_frames.h"
 #include "post/run/post_op_records.h"
+#include "post/run/post_run_services.h"
 #include "post/run/post_texts.h"
 #include "services/custom_op_registries.h"
 
@@ -175,11 +176,19 @@ bool SameDrillPattern(int16_t later, int16_t earlier) {
   return true;
 }
 
-void ResolveOpAttributeName(int16_t, const std::string& name, std::string& group, std::string& key) {
+void ResolveOpAttributeName(int16_t op, const std::string& name, std::string& group, std::string& key) {
   group.clear();
   key.clear();
-  // A custom drill cycle's stream names come first once the custom drill cycle interface gives
-  // them (docs/pending.md): until then no operation uses one.
+  // A field of the operation's custom drill cycle is read from the cycle's own stream.
+  std::string macro, stream;
+  CustomDataField field;
+  if (qv_cdc_GetOpCustomDrillCycleMacroName(op, macro) && qv_cdc_GetCustomDrillCycleStreamName(macro, stream) &&
+      qv_cdc_CreateCustomDrillCycleDataDescriptor(stream) &&
+      CustomDataDescriptors::FindField(stream.c_str(), name.c_str(), &field)) {
+    group = stream;
+    key = name;
+    return;
+  }
   const size_t colon = name.find(':');
   if (colon == std::string::npos) {
     key = name;
