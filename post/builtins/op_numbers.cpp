@@ -1,4 +1,5 @@
 #include "post/builtins/op_numbers.h"
+#include "post/flow/drill_queries.h"
 
 #include <strings.h>
 
@@ -184,6 +185,18 @@ void N_PeckDepth() {
   PushNumericConstant(peck * Units());
 }
 
+void N_OpNumber() {
+  const int16_t op = CurWhichOp().op;
+  PushNumericConstant(OpListNumberValue(GetOpListNumber(op), GetOpListSubNumber(op), op));
+}
+
+// The depth of the working operation by its cycle kind, or a groove operation's fifth value.
+void N_OpDepthValue() {
+  const int16_t op = CurWhichOp().op;
+  const double depth = IsGrooveCustomOp(op) ? GetGrooveValue(5) : GetOpCutDepth(op);
+  PushNumericConstant(depth * Units());
+}
+
 void N_Marker52CountMinus1() {
   const int16_t op = CurWhichOp().op;
   if (op <= 0 || GetOpStatus(op) != 2) {
@@ -214,6 +227,8 @@ double GetGrooveValue(int32_t index) {
   static constexpr int32_t kSlot[6] = {0, 1, 2, 3, 5, 4};
   return record.values[kSlot[index]];
 }
+
+double OpListNumberValue(int32_t a, int32_t b, int16_t op) { return a > 0 ? a + b * 0.0001 : double(op); }
 
 void RegisterOpNumberBuiltins() {
   struct NumberRow {
@@ -252,7 +267,9 @@ void RegisterOpNumberBuiltins() {
       {395, &N_OpInstValue<0>},
       {380, &N_OpInstValue<1>},
       {381, &N_OpInstValue<2>},
+      {1, &N_OpNumber},
       {10, &N_PeckDepth},
+      {11, &N_OpDepthValue},
       {219, &N_Marker52CountMinus1},
   };
   for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);

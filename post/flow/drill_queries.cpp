@@ -114,6 +114,20 @@ bool IsOpCSTilted(int16_t op) {
   return !MatrixPlanar(*m, &flagged) || flagged;
 }
 
+double GetOpCutDepth(int16_t op) {
+  trOpInfo info;
+  if (op <= 0 || !OpInfoOf(op, info) || info.get(OpInfoCommon::kMachineType) != 0) return 0.0;
+  const int32_t kind = info.get(OpInfoCommon::kKind);
+  if (kind == 1 || kind == 2) return info.GetDepthPerCut();
+  if (kind != 0) return 0.0;
+  if (OpInfoDrill::IsSpecialCycle(info.get(OpInfoDrill::kCycle))) return info.GetDepthPerCut();
+  CPath path = OpenOpToolpath(op, false);
+  TPt3d bottom;
+  int32_t at = 0;
+  if (!path.is_open() || !path.first_point(&bottom, &at)) return 0.0;
+  return info.get(OpInfoCommon::kClearance0) - bottom.z;
+}
+
 bool IsLatheCutNormalNegative(int32_t axis, int16_t op) {
   if (axis < 0 || axis > 2 || op <= 0) return false;
   const auto it = PostOpRecords().find(OpInstID{op, 1});
