@@ -808,6 +808,13 @@ TEST_F(PostingReplay, ThePostDebuggerReadsThePostPointInThePathCoordinateSystem)
   shifted.m[2][3] = 30;
   const int16_t pathCS = NewCSFromMatrix(shifted, 1, "Shifted");
   ASSERT_GT(pathCS, 0);
+  struct DropCS {
+    int16_t cs;
+    ~DropCS() {
+      DeleteCSRecord(cs);
+      ClearCSMatrixCache();
+    }
+  } dropCS{pathCS};
   SetOpAltCS(1, pathCS);
   auto def = MillPost();
   def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Cmd(112), Cmd(113), Cmd(144)}};
