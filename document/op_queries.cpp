@@ -651,3 +651,6 @@ int16_t GetOpNumberFromKey(int16_t key) {
 }
 
 bool IsOpBottomDepth(int16_t) { return false; }
+
+int32_t GetOpListNumber(int16_t op) { return op >= 1 && op <= kMaxOps ? op : -1; }
+int32_t GetOpListSubNumber(int16_t op) { return op >= 1 && op <= kMaxOps ? 0 : -1; }

@@ -97,3 +97,10 @@ int16_t GetOpNumberFromKey(int16_t key);
 // True when the operation's depth settings take its bottom Z. The pocket and contour depth
 // settings are not read yet: false.
 bool IsOpBottomDepth(int16_t op);
+
+// The operation's number in the operation list and its sub-number there. The list shows the
+// operations under their own numbers, 1 to 16000, and gives none a sub-number (0). Both are -1
+// for a number the list cannot hold: above 16000 (a posting run's expanded operations) or
+// below 1.
+int32_t GetOpListNumber(int16_t op);
+int32_t GetOpListSubNumber(int16_t op);

@@ -28,6 +28,7 @@
 #include "post/run/post_exception.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_objects.h"
+#include "post/run/program_setup.h"
 
 namespace {
 
@@ -49,7 +50,12 @@ void Deliver(AxisVal p, bool mark) {
 
 // ---- Numbers ----
 template <int Slot>
-void N_AxisPosition() { Deliver(MakeAxisVal(Slot, PostOpDone ? 14 : 25), true); }
+void N_AxisPosition() { Deliver(AxisPositionValue(Slot), true); }
+template <int Slot>
+void N_FirstOpAxisPosition() {
+  const AxisVal v = FirstOpAxisPositionValue(Slot);
+  Deliver(v, true);
+}
 template <int Slot>
 void N_AxisPositionAfterPrevOp() { Deliver(MakeAxisVal(Slot, PrevGlobalOp().op <= 0 ? 25 : 14), true); }
 template <int Slot>
@@ -322,6 +328,16 @@ void C_ReverseZSignOff() { SetAxisSignReversed(kZ, false); }
 
 }  // namespace
 
+AxisVal AxisPositionValue(int32_t slot) { return MakeAxisVal(slot, PostOpDone ? 14 : 25); }
+
+AxisVal FirstOpAxisPositionValue(int32_t slot) {
+  if (GetFlowFirstToolOp(-1).op <= 0) return AxisVal(0.0, nullptr);
+  if (!PostRun().lathePart) return AxisPositionValue(slot);
+  // A turning part reads the flow's start (state 15); a slot not linear there is empty.
+  if (!PostInterpolationSet().CheckLinear(slot, 15)) return AxisVal(0.0, nullptr);
+  return MakeAxisVal(slot, 15);
+}
+
 AxisVal MakeAxisVal(int32_t slot, int32_t state) {
   CPostInterpolationSet& set = PostInterpolationSet();
   if (!set.CheckLinear(slot, state)) return AxisVal(0.0, nullptr);
@@ -362,6 +378,7 @@ void RegisterAxisOutputBuiltins() {
   };
   static const NumberRow kNumbers[] = {
       {13, &N_AxisPosition<kX>},        {14, &N_AxisPosition<kY>},        {164, &N_AxisPosition<kZ>},
+      {167, &N_FirstOpAxisPosition<kX>}, {357, &N_FirstOpAxisPosition<kY>}, {168, &N_FirstOpAxisPosition<kZ>},
       {165, &N_AxisPositionAfterPrevOp<kX>}, {166, &N_AxisPositionAfterPrevOp<kZ>},
       {255, &N_AxisPositionOpLink<kX>}, {256, &N_AxisPositionOpLink<kZ>},
       {257, &N_AxisPositionLinkOrStart<kX>}, {258, &N_AxisPositionLinkOrStart<kZ>},

@@ -11,6 +11,12 @@ struct PostOpInstance;
 // The position of a slot's linear axis at a state (the state is entered first).
 // Without a linear axis there the value is 0 and carries no axis.
 AxisVal MakeAxisVal(int32_t slot, int32_t state);
+// Number 13's position of a slot: the retract end (state 14) once the operation's toolpath has
+// been passed, else the approach start (25).
+AxisVal AxisPositionValue(int32_t slot);
+// Number 167's: the same for the current flow's first operation with a tool; on a turning part
+// the flow's start (state 15), empty for a slot not linear there; empty without such an operation.
+AxisVal FirstOpAxisPositionValue(int32_t slot);
 // The slot's axis position at a state as the machine state of that state gives it (the same
 // value MakeAxisVal reads); without a linear axis there, 0 carrying no axis.
 AxisVal GetInterpAxisPosition(int32_t slot, int32_t state);

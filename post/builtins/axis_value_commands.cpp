@@ -21,6 +21,7 @@
 #include "post/output/axis_output_info.h"
 #include "post/output/axis_val.h"
 #include "post/output/axis_value_queries.h"
+#include "post/output/output_settings.h"
 #include "post/output/post_interp_set.h"
 #include "post/run/program_setup.h"
 #include "post/run/run_settings.h"
@@ -187,7 +188,14 @@ void C_AxisTrackingOff() {
   ResetTracking();
   OutputTrackingOn() = false;
 }
-void C_UseStateAxisValues() { StateAxisValues() = true; }
+// The axis values of the stepper states come from the output mode's state from now on; for the
+// next record the outputs are built afresh in the operation's start frame (the one-shot request
+// the record loop drops after that record).
+void C_UseStateAxisValues() {
+  BuiltinState().reselectAxisSet = true;
+  SetStartFrameFlag(true);
+  StateAxisValues() = true;
+}
 // Records a slot's value at a state as its last written value, without writing it.
 void RecordAt(int32_t slot, int32_t state) {
   if (PostInterpolationSet().CheckLinear(slot, state)) SetLastWrittenAxisValue(slot, MakeAxisVal(slot, state).value);
@@ -198,6 +206,33 @@ void C_RecordXYAtState9() {
 }
 void C_RecordZAtState9() {
   if (AxisTracking()) RecordAt(kZ, 9);
+}
+// With the state axis values the restart state itself; otherwise, with tracking, the restart
+// state advanced by the current move's travel along the slot (its end less its start), which is
+// where the machine stands once the move has run from the restart position.
+void RecordStepAt(int32_t slot) {
+  const int32_t end = GetCurStepStateID(0), start = GetCurStepStateID(1);
+  CPostInterpolationSet& set = PostInterpolationSet();
+  if (!set.CheckLinear(slot, 9)) return;
+  const double restart = MakeAxisVal(slot, 9).value;
+  if (!set.CheckLinear(slot, end) || !set.CheckLinear(slot, start)) return;
+  const double travel = MakeAxisVal(slot, end).value - MakeAxisVal(slot, start).value;
+  SetLastWrittenAxisValue(slot, restart + travel);
+}
+void C_RecordXYStep() {
+  if (StateAxisValues()) {
+    C_RecordXYAtState9();
+    return;
+  }
+  if (!AxisTracking()) return;
+  for (int32_t s : {kX, kY}) RecordStepAt(s);
+}
+void C_RecordZStep() {
+  if (StateAxisValues()) {
+    C_RecordZAtState9();
+    return;
+  }
+  if (AxisTracking()) RecordStepAt(kZ);
 }
 void C_RecordXYZeroAtToolChange() {
   if (!AxisTracking()) return;
@@ -242,6 +277,11 @@ void C_StartPosAfterSpindle() {
   RunCommand(638);
   RunCommand(640);
 }
+// The positions of numbers 13 and 167 written as words: forced, or modal, recorded as written.
+template <int32_t Slot, int32_t Force>
+void C_AxisPositionWord() { Write(AxisPositionValue(Slot), Force, true); }
+template <int32_t Slot, int32_t Force>
+void C_FirstOpAxisPositionWord() { Write(FirstOpAxisPositionValue(Slot), Force, true); }
 void C_StartPosForFlowOp() {
   if (GetFlowFirstToolOp(-1).op <= 0) return;
   RunCommand(644);
@@ -298,6 +338,8 @@ void RegisterAxisValueCommandBuiltins() {
       {195, &C_UseStateAxisValues},
       {141, &C_RecordXYAtState9},
       {145, &C_RecordZAtState9},
+      {142, &C_RecordXYStep},
+      {146, &C_RecordZStep},
       {155, &C_RecordXYZeroAtToolChange},
       {204, &C_OutputRepeatOffset},
       {205, &C_OutputPassShift},
@@ -316,6 +358,18 @@ void RegisterAxisValueCommandBuiltins() {
       {216, &C_MarkCurrentPosWritten},
       {284, &C_StartPosAfterSpindle},
       {285, &C_StartPosForFlowOp},
+      {632, &C_AxisPositionWord<kX, 1>},
+      {633, &C_AxisPositionWord<kY, 1>},
+      {634, &C_AxisPositionWord<kZ, 1>},
+      {635, &C_AxisPositionWord<kX, 0>},
+      {636, &C_AxisPositionWord<kY, 0>},
+      {637, &C_AxisPositionWord<kZ, 0>},
+      {644, &C_FirstOpAxisPositionWord<kX, 1>},
+      {645, &C_FirstOpAxisPositionWord<kY, 1>},
+      {646, &C_FirstOpAxisPositionWord<kZ, 1>},
+      {647, &C_FirstOpAxisPositionWord<kX, 0>},
+      {648, &C_FirstOpAxisPositionWord<kY, 0>},
+      {649, &C_FirstOpAxisPositionWord<kZ, 0>},
       {286, &C_MirrorX<true>},
       {287, &C_MirrorX<false>},
   };

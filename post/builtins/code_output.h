@@ -5,6 +5,7 @@
 // feed words that depend on the current move; and the small posting state that goes with them.
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "post/builtins/builtin_dispatch.h"
 
@@ -59,6 +60,12 @@ struct PostCodeState {
   int32_t LevelCounter = 0;
   int16_t CounterLevel = 0;
   int32_t LevelLabels[3] = {0, 0, 0};
+  // The multi-part loop of commands 495 to 497: the passes it still runs.
+  int32_t MultiPartCounter = 0;
+  // The sync loop of commands 571 and 572: the entries of the chosen sync point and the index
+  // the loop stands at (number 301 reads them).
+  std::vector<int32_t> SyncEntries;
+  int32_t SyncIndex = 0;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

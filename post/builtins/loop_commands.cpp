@@ -129,6 +129,17 @@ void C_NextMultiPart() {
   PopLoopStart();
 }
 void C_LoopStart() { PushLoopStart(); }
+// The multi-part loop counted down: 496 starts it at the part count, 495 counts a pass, 497
+// ends the loop once no pass remains (or the loop is broken off), else goes round again.
+void C_StartMultiPartCount() { S().MultiPartCounter = PostMultiPartCount(); }
+void C_DecMultiPartCount() { --S().MultiPartCounter; }
+void C_MultiPartLoopEnd() {
+  if (PostLoopEnded || S().MultiPartCounter <= 0) {
+    PopLoopStart();
+    return;
+  }
+  JumpToLoopStart();
+}
 void C_NextMultiPartRepeat() { CloseLoop(PostMultiPartCount() >= S().RepeatIndex); }
 void C_RepeatIndexReset() { S().RepeatIndex = 1; }
 void C_RepeatIndexNext() { ++S().RepeatIndex; }
@@ -436,6 +447,7 @@ void RegisterLoopCommandBuiltins() {
   static const Row kRows[] = {
       {143, &C_EachOp},           {144, &C_NextOp},            {188, &C_EachRep},
       {189, &C_NextRep},          {190, &C_EachMultiPart},     {191, &C_NextMultiPart},
+      {495, &C_DecMultiPartCount}, {496, &C_StartMultiPartCount}, {497, &C_MultiPartLoopEnd},
       {110, &C_LoopStart},        {111, &C_NextMultiPartRepeat}, {123, &C_RepeatIndexReset},
       {124, &C_RepeatIndexNext},  {95, &C_RestartLoopOnce},    {100, &C_EachToolPosition},
       {125, &C_EachFlowToolPosition}, {122, &C_NextToolPosition}, {79, &C_EachListEntry},

@@ -1,4 +1,5 @@
 #include "post/builtins/op_numbers.h"
+#include "post/flow/drill_queries.h"
 
 #include <strings.h>
 
@@ -54,6 +55,14 @@ void N_NumCutsMinus1() { PushIntegerResult(NumCuts() - 1); }
 int16_t PartCount() { return static_cast<int16_t>(PostMultiPartCount()); }
 void N_PartCount() { PushIntegerResult(PartCount()); }
 void N_PartCountMinus1() { PushIntegerResult(PartCount() - 1); }
+// The sync loop's entry at its index; 0 while the loop has none there.
+void N_ListValue() {
+  const PostCodeState& c = CodeState();
+  const bool inList = c.SyncIndex >= 0 && size_t(c.SyncIndex) < c.SyncEntries.size();
+  PushIntegerResult(inList ? c.SyncEntries[size_t(c.SyncIndex)] : 0);
+}
+// The multi-part counter, read as an unsigned number.
+void N_MultiPartCounter() { PushNumericConstant(double(static_cast<uint32_t>(CodeState().MultiPartCounter))); }
 void N_RepeatIndex() { PushIntegerResult(CodeState().RepeatIndex); }
 void N_ProgramNumber() { PushIntegerResult(ProgramNumber()); }
 void N_RememberedProgramNumber() { PushIntegerResult(CodeState().RememberedProgramNumber); }
@@ -176,6 +185,18 @@ void N_PeckDepth() {
   PushNumericConstant(peck * Units());
 }
 
+void N_OpNumber() {
+  const int16_t op = CurWhichOp().op;
+  PushNumericConstant(OpListNumberValue(GetOpListNumber(op), GetOpListSubNumber(op), op));
+}
+
+// The depth of the working operation by its cycle kind, or a groove operation's fifth value.
+void N_OpDepthValue() {
+  const int16_t op = CurWhichOp().op;
+  const double depth = IsGrooveCustomOp(op) ? GetGrooveValue(5) : GetOpCutDepth(op);
+  PushNumericConstant(depth * Units());
+}
+
 void N_Marker52CountMinus1() {
   const int16_t op = CurWhichOp().op;
   if (op <= 0 || GetOpStatus(op) != 2) {
@@ -207,6 +228,8 @@ double GetGrooveValue(int32_t index) {
   return record.values[kSlot[index]];
 }
 
+double OpListNumberValue(int32_t a, int32_t b, int16_t op) { return a > 0 ? a + b * 0.0001 : double(op); }
+
 void RegisterOpNumberBuiltins() {
   struct NumberRow {
     int32_t id;
@@ -220,6 +243,8 @@ void RegisterOpNumberBuiltins() {
       {35, &N_PartCount},
       {129, &N_PartCountMinus1},
       {203, &N_RepeatIndex},
+      {301, &N_ListValue},
+      {305, &N_MultiPartCounter},
       {40, &N_ProgramNumber},
       {134, &N_RememberedProgramNumber},
       {85, &N_NextSequenceNumber},
@@ -242,7 +267,9 @@ void RegisterOpNumberBuiltins() {
       {395, &N_OpInstValue<0>},
       {380, &N_OpInstValue<1>},
       {381, &N_OpInstValue<2>},
+      {1, &N_OpNumber},
       {10, &N_PeckDepth},
+      {11, &N_OpDepthValue},
       {219, &N_Marker52CountMinus1},
   };
   for (const NumberRow& r : kNumbers) SetNumberBuiltin(r.id, r.fn);

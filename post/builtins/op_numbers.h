@@ -24,4 +24,8 @@ bool IsGrooveCustomOp(int16_t op);
 // index. Indices 4 and 5 are the record's sixth and fifth values.
 double GetGrooveValue(int32_t index);
 
+// Number 1's value: list number a and sub-number b as a + b * 0.0001 when a is above 0, else the
+// operation number.
+double OpListNumberValue(int32_t a, int32_t b, int16_t op);
+
 void RegisterOpNumberBuiltins();

@@ -239,6 +239,17 @@ void N_StickOutLength() {
   const QVTools::QV_MarskTool* tool = t > 0 ? QVTools::GetTool(t) : nullptr;
   PushNumericConstant(tool ? tool->GetStickOutLen(true) * Units() : 0.0);
 }
+// One component of the tool's offset vector, in output units; 0 for no tool.
+template <int Axis>
+void N_ToolOffset() {
+  const int32_t t = TheTool();
+  TPt3d v{0, 0, 0};
+  if (t <= 0 || !GetToolOffsetVector(t, v)) {
+    PushNumericConstant(0.0);
+    return;
+  }
+  PushNumericConstant((Axis == 0 ? v.x : Axis == 1 ? v.y : v.z) * Units());
+}
 void N_DrillTipAboveClearance() {
   const int16_t op = CurWhichOp().op;
   const int32_t t = TheTool();
@@ -390,6 +401,9 @@ void RegisterToolNumberBuiltins() {
       {246, &N_FluteLength},
       {247, &N_ShankDiameter},
       {506, &N_StickOutLength},
+      {461, &N_ToolOffset<0>},
+      {462, &N_ToolOffset<1>},
+      {463, &N_ToolOffset<2>},
       {304, &N_DrillTipAboveClearance},
       {350, &N_LatheToolWidth<true>},
       {428, &N_LatheToolWidth<false>},

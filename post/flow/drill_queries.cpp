@@ -27,6 +27,7 @@
 #include "post/flow/post_op_conditions.h"
 #include "post/output/op_frames.h"
 #include "post/run/post_op_records.h"
+#include "post/run/post_run_services.h"
 #include "post/run/post_texts.h"
 #include "services/custom_op_registries.h"
 
@@ -113,6 +114,20 @@ bool IsOpCSTilted(int16_t op) {
   return !MatrixPlanar(*m, &flagged) || flagged;
 }
 
+double GetOpCutDepth(int16_t op) {
+  trOpInfo info;
+  if (op <= 0 || !OpInfoOf(op, info) || info.get(OpInfoCommon::kMachineType) != 0) return 0.0;
+  const int32_t kind = info.get(OpInfoCommon::kKind);
+  if (kind == 1 || kind == 2) return info.GetDepthPerCut();
+  if (kind != 0) return 0.0;
+  if (OpInfoDrill::IsSpecialCycle(info.get(OpInfoDrill::kCycle))) return info.GetDepthPerCut();
+  CPath path = OpenOpToolpath(op, false);
+  TPt3d bottom;
+  int32_t at = 0;
+  if (!path.is_open() || !path.first_point(&bottom, &at)) return 0.0;
+  return info.get(OpInfoCommon::kClearance0) - bottom.z;
+}
+
 bool IsLatheCutNormalNegative(int32_t axis, int16_t op) {
   if (axis < 0 || axis > 2 || op <= 0) return false;
   const auto it = PostOpRecords().find(OpInstID{op, 1});
@@ -175,11 +190,19 @@ bool SameDrillPattern(int16_t later, int16_t earlier) {
   return true;
 }
 
-void ResolveOpAttributeName(int16_t, const std::string& name, std::string& group, std::string& key) {
+void ResolveOpAttributeName(int16_t op, const std::string& name, std::string& group, std::string& key) {
   group.clear();
   key.clear();
-  // A custom drill cycle's stream names come first once the custom drill cycle interface gives
-  // them (docs/pending.md): until then no operation uses one.
+  // A field of the operation's custom drill cycle is read from the cycle's own stream.
+  std::string macro, stream;
+  CustomDataField field;
+  if (qv_cdc_GetOpCustomDrillCycleMacroName(op, macro) && qv_cdc_GetCustomDrillCycleStreamName(macro, stream) &&
+      qv_cdc_CreateCustomDrillCycleDataDescriptor(stream) &&
+      CustomDataDescriptors::FindField(stream.c_str(), name.c_str(), &field)) {
+    group = stream;
+    key = name;
+    return;
+  }
   const size_t colon = name.find(':');
   if (colon == std::string::npos) {
     key = name;

@@ -41,6 +41,12 @@ bool IsLatheCutNormalNegative(int32_t axis, int16_t op);
 // every later hole at the later path's first Z); tool-control elements of code 55 alike in
 // their two values; no moves other than holes.
 bool SameDrillPattern(int16_t later, int16_t earlier);
+// The depth an operation cuts to, by its cycle kind (part units): a contour's or pocket's cut
+// depth, a milled drilling cycle's Z step, and for another drilling cycle the depth it drills
+// below its R level (the R level less the first hole's bottom). 0 for an operation without one
+// of these, a drilling without holes and, until the turning cycles name their depths, a lathe
+// operation.
+double GetOpCutDepth(int16_t op);
 
 // An attribute name as group and key: a name of a custom drill cycle's stream schema is a key
 // of that stream; a name with a colon is group, colon, key (further parts ignored); any other

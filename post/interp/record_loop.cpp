@@ -10,6 +10,7 @@
 #include "post/builtins/number_results.h"
 #include "post/interp/eval_stacks.h"
 #include "post/interp/post_frames.h"
+#include "post/output/output_settings.h"
 #include "post/output/post_output.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/event_jumps.h"
@@ -178,6 +179,8 @@ void AfterRecord(int16_t id) {
   if (s.reselectAxisSet && id != kSelectAxisSetCommand) {
     ReselectAxisSetOnNextOutput();
     s.reselectAxisSet = false;
+    // The start frame held for that one record; the outputs are built again without it.
+    if (PostOutput().startFrame) SetStartFrameFlag(false);
   }
   if (KeepsEffectiveOp(id)) return;
   ConsumeStepOffset();

@@ -5,6 +5,8 @@
 // for every index it shows never raises a post error.
 #include <cstdint>
 
+#include "platform/vecmat.h"
+
 // Linear output axis `index` (0 to 2) at stepper state 16.
 double DebugLinearAxisValue(int32_t index);
 // Rotary output axis `index` (0 to 2) at stepper state 16; below 0 the rotary axis that turns
@@ -12,3 +14,11 @@ double DebugLinearAxisValue(int32_t index);
 double DebugRotaryAxisValue(int32_t index);
 // The written (tracked) position of rotary output axis `index`; below 0 as above.
 double DebugRotaryAxisReading(int32_t index);
+
+// The point the post stands at: the current move's end (its start for a mode whose low byte is
+// 1) at the current stepper state, carried from the operation's coordinate system into its path
+// coordinate system (its alternate one when set). False, with `out` unchanged, while no posting
+// run is active or the state cannot be read.
+bool CurrentPostPointInPathCS(int32_t mode, TPt3d& out);
+// The plug-in form: -1 outside a posting run (or for a null point), else 0 with the three values.
+int32_t qv_GetCurrentPostPointInPathCS(int32_t mode, double* point);

@@ -160,7 +160,22 @@ bool AxisOutputLabelOf(const std::string& axis, std::string& label) {
   return true;
 }
 bool qv_IsOp5AxisDrill(int16_t) { return false; }
-bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t, std::string&) { return false; }
+namespace {
+CustomDrillCycleHooks& CdcHooks() {
+  static CustomDrillCycleHooks hooks;
+  return hooks;
+}
+}  // namespace
+void SetCustomDrillCycleHooks(const CustomDrillCycleHooks& hooks) { CdcHooks() = hooks; }
+bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t op, std::string& name) {
+  return CdcHooks().macroName && CdcHooks().macroName(op, name);
+}
+bool qv_cdc_GetCustomDrillCycleStreamName(const std::string& macro, std::string& stream) {
+  return CdcHooks().streamName && CdcHooks().streamName(macro, stream);
+}
+bool qv_cdc_CreateCustomDrillCycleDataDescriptor(const std::string& stream) {
+  return CdcHooks().createDataDescriptor && CdcHooks().createDataDescriptor(stream);
+}
 bool StepperFeedsPerRevolution(int32_t) { return false; }
 void SetUp5ASEmulation() {}
 void SetUpTMSEmulation() {}

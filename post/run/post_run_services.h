@@ -77,6 +77,18 @@ bool StepperFeedsPerRevolution(int32_t stepperState);
 // and the macro name of a custom drill cycle (false, no name, until then).
 bool qv_IsOp5AxisDrill(int16_t op);
 bool qv_cdc_GetOpCustomDrillCycleMacroName(int16_t op, std::string& name);
+// The rest of the custom drill cycle interface: the custom data stream a cycle macro's values
+// live in, and the making of that stream's data descriptor (registered under the stream's name
+// among the custom data descriptors). The plug-in layer answers them through these hooks; with
+// none installed each call fails, so no operation uses a custom drill cycle.
+struct CustomDrillCycleHooks {
+  bool (*macroName)(int16_t op, std::string& name) = nullptr;
+  bool (*streamName)(const std::string& macro, std::string& stream) = nullptr;
+  bool (*createDataDescriptor)(const std::string& stream) = nullptr;
+};
+void SetCustomDrillCycleHooks(const CustomDrillCycleHooks& hooks);
+bool qv_cdc_GetCustomDrillCycleStreamName(const std::string& macro, std::string& stream);
+bool qv_cdc_CreateCustomDrillCycleDataDescriptor(const std::string& stream);
 
 // ---- Emulations, clearances, work offsets ----
 void SetUp5ASEmulation();       // nothing

@@ -577,6 +577,17 @@ TPt3d GetToolTipOffset(const QV_MarskTool* tool) {
   return -(ToolRefOffset(tool) + GetToolPresetFull(tool));
 }
 
+bool GetToolOffsetVector(int32_t tool, TPt3d& out) {
+  const QV_MarskTool* t = ToolOf(tool);
+  if (!t) return false;
+  const TPt3d p = StoredPreset(t);
+  TPt3d v{t->ScaleValue(p.x, true), t->ScaleValue(p.y, true), t->ScaleValue(p.z, true)};
+  trMatrix f;
+  GetToolFrameTransform(t, kFrameToolPos, kFrameTurretGroup, 0, f);
+  out = TransformNorm(v, f);
+  return true;
+}
+
 TPt3d GetToolPresetShown(int32_t tool) {
   const QV_MarskTool* t = ToolOf(tool);
   if (!t || !ToolPosInTGRange(tool)) return TPt3d{};

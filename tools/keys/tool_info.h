@@ -122,6 +122,11 @@ TPt3d TipFromPreset(const QVTools::QV_MarskTool* tool, const TPt3d& p);
 TPt3d GetToolPresetFull(const QVTools::QV_MarskTool* tool);
 void SetToolPresetFull(QVTools::QV_MarskTool* tool, const TPt3d& p);
 TPt3d GetToolTipOffset(const QVTools::QV_MarskTool* tool);
+// The tool's offset vector in machine terms, in part units: its stored preset point (the preset
+// itself when it is the full length, otherwise the gauge point the tool keeps in its place),
+// turned from the tool-position frame into the turret group's frame. False, with `out`
+// unchanged, for a number that is no tool in use.
+bool GetToolOffsetVector(int32_t tool, TPt3d& out);
 // The preset point shown by keys 112, 208 and 240, in the tool-definition frame (tool units).
 TPt3d GetToolPresetShown(int32_t tool);
 void SetToolPresetShown(int32_t tool, const TPt3d& p);

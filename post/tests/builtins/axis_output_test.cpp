@@ -17,6 +17,7 @@
 #include "post/output/axis_output_info.h"
 #include "post/run/post_op_records.h"
 #include "post/run/post_run_objects.h"
+#include "post/builtins/axis_value_commands.h"
 #include "post/tests/builtins/builtin_program.h"
 
 
@@ -114,6 +115,38 @@ TEST_F(AxisOutput, ModalWordsAreWrittenOnceForTheSamePositionForcedOnesEveryTime
     g_axes.states[17] = {{0, 1.5}, {1, 2.0}, {2, -1.0}};
     EXPECT_EQ(RunLine(c.cmds), c.lines) << c.cmds.front().command << " " << c.cmds.back().command;
   }
+}
+
+// The recorded positions: 141 and 145 take the restart state (9) as written; 142 and 146 take
+// it advanced by the current move (16 to 17) along the slot, or, with the state axis values of
+// command 195, the restart state itself. Without tracking none records anything.
+TEST_F(AxisOutput, RecordedStepPositionsAdvanceTheRestartStateByTheMove) {
+  struct Case {
+    int32_t cmd;
+    bool tracking, stateValues;
+    std::map<int32_t, double> recorded;
+  };
+  const Case cases[] = {
+      {141, true, false, {{0, 1.0}, {1, 2.0}}},
+      {145, true, false, {{2, 3.0}}},
+      {142, true, false, {{0, 1.0 + 4.0}, {1, 2.0 - 1.0}}},
+      {146, true, false, {{2, 3.0 - 5.0}}},
+      {142, true, true, {{0, 1.0}, {1, 2.0}}},
+      {146, true, true, {{2, 3.0}}},
+      {142, false, false, {}},
+      {146, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    g_axes.states[9] = {{0, 1.0}, {1, 2.0}, {2, 3.0}};
+    g_axes.states[16] = {{0, 10.0}, {1, 20.0}, {2, 30.0}};
+    g_axes.states[17] = {{0, 14.0}, {1, 19.0}, {2, 25.0}};
+    g_axes.tracking = c.tracking;
+    StateAxisValues() = c.stateValues;
+    EXPECT_EQ(RunLine({Cmd(c.cmd)}), L{}) << c.cmd;
+    EXPECT_EQ(g_axes.lastWritten, c.recorded) << c.cmd << " tracking " << c.tracking << " state values " << c.stateValues;
+  }
+  StateAxisValues() = false;
 }
 
 TEST_F(AxisOutput, WordsComeFromTheStateEachCommandNamesAndSkipAxesThatAreNotLinearThere) {

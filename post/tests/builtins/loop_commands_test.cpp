@@ -25,12 +25,16 @@ struct Seen {
   int32_t repeatIndex;
   double shift;
   int16_t op;
+  int32_t multiPartCounter;
 };
 std::vector<Seen> g_seen;
 int32_t g_breakAt = -1;  // the pass of the body that breaks out of the loop
 int16_t g_lastOp = 0;
 
-void RecordBody() { g_seen.push_back({CodeState().RepeatIndex, CodeState().MultiPartShift[0], CurGlobalOp().op}); }
+void RecordBody() {
+  g_seen.push_back(
+      {CodeState().RepeatIndex, CodeState().MultiPartShift[0], CurGlobalOp().op, CodeState().MultiPartCounter});
+}
 void BreakBody() {
   if (static_cast<int32_t>(g_seen.size()) == g_breakAt) PostLoopEnded = true;
 }
@@ -131,6 +135,30 @@ TEST_F(LoopCommands, MultiPartLoopShiftsEachPartAndResetsAfterwards) {
   Run();
   EXPECT_EQ(g_seen.size(), 1u);
   EXPECT_EQ(LoopStackDepth(), 0);
+}
+
+// The counted multi-part loop: 496 starts the counter at the part count, each pass counts one
+// down with 495 and 497 goes round while passes remain; a break ends it after its pass; one part
+// runs the body once.
+TEST_F(LoopCommands, CountedMultiPartLoopRunsOncePerPartOrUntilABreak) {
+  struct Case {
+    int32_t parts, breakAt;
+    std::vector<int32_t> counters;  // the counter at each pass of the body
+  };
+  const Case cases[] = {{3, -1, {3, 2, 1}}, {3, 1, {3}}, {1, -1, {1}}};
+  for (const Case& c : cases) {
+    Fresh();
+    PostSettings = std::make_shared<PostingSettings>();
+    PostSettings->MillMultiPartCount = c.parts;
+    g_breakAt = c.breakAt;
+    Load({Cmd(496), Cmd(110), Cmd(kRecord), Cmd(kBreak), Cmd(495), Cmd(497)});
+    Run();
+    std::vector<int32_t> counters;
+    for (const Seen& s : g_seen) counters.push_back(s.multiPartCounter);
+    EXPECT_EQ(counters, c.counters) << c.parts << " parts, break at " << c.breakAt;
+    EXPECT_EQ(LoopStackDepth(), 0);
+    PostLoopEnded = false;
+  }
 }
 
 TEST_F(LoopCommands, OperationLoopWalksTheFlowsOperations) {

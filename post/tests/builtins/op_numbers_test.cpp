@@ -8,6 +8,7 @@
 
 #include "document/custom_fields.h"
 #include "document/op_info.h"
+#include "document/op_queries.h"
 #include "document/op_setters.h"
 #include "machine/progitr/ctool_fields.h"
 #include "machine/progitr/post_itr_data.h"
@@ -96,6 +97,28 @@ TEST_F(OpNumbers, ProgramSequenceAndRepeatCounts) {
   EXPECT_EQ(NumberValue(203), 3);
   EXPECT_EQ(NumberValue(481), 10);
   EXPECT_EQ(NumberValue(482), 5);
+}
+
+// The sync loop's entry at its index (0 past the entries and for none), and the multi-part
+// counter read unsigned.
+TEST_F(OpNumbers, SyncLoopEntryAndMultiPartCounter) {
+  struct Case {
+    std::vector<int32_t> entries;
+    int32_t index;
+    double value;
+  };
+  const Case cases[] = {{{7, 9}, 0, 7}, {{7, 9}, 1, 9}, {{7, 9}, 2, 0}, {{}, 0, 0}};
+  for (const Case& c : cases) {
+    CodeState().SyncEntries = c.entries;
+    CodeState().SyncIndex = c.index;
+    EXPECT_EQ(NumberValue(301), c.value) << c.index;
+  }
+  CodeState().MultiPartCounter = 2;
+  EXPECT_EQ(NumberValue(305), 2);
+  CodeState().MultiPartCounter = -1;
+  EXPECT_EQ(NumberValue(305), 4294967295.0);
+  CodeState().MultiPartCounter = 0;
+  CodeState().SyncEntries.clear();
 }
 
 // The sync point numbering of the run: start 100, increment 10, and an end number that wraps.
@@ -188,6 +211,68 @@ TEST_F(OpNumbers, TheGrooveCallbacksValuesAndThePeckDepth) {
   MakeOp(2, drill, 3);
   Posting(2, 0, 2);
   EXPECT_DOUBLE_EQ(NumberValue(10), 0.125);
+}
+
+// The operation's depth (number 11) by its kind, in output units: a contour's cut depth, a
+// milled drilling cycle's Z step, another drilling's depth below its R level (R 0.1, holes to
+// -0.5: 0.6), 0 for a drilling without holes; a groove operation's fifth callback value.
+TEST_F(OpNumbers, TheOperationsDepthByItsCycleKind) {
+  CFeature hole;
+  hole.set_type(kFeatPoint);
+  hole.set_start({1, 1, -0.5});
+  hole.set_end({1, 1, -0.5});
+  trOpInfo contour = Info(0, 1);
+  contour.set(OpInfoCut::kCutDepth, 0.75);
+  MakeOp(1, contour, 3);
+  trOpInfo drill = Info(0, 0);
+  drill.set(OpInfoCommon::kSpecialDrill, uint8_t(0));
+  drill.set(OpInfoDrill::kCycle, 1);
+  drill.set(OpInfoCommon::kClearance0, 0.1);
+  MakeOp(2, drill, 3);
+  WriteOpPath(2, {hole, hole});
+  trOpInfo milled = drill;
+  milled.set(OpInfoDrill::kCycle, 12);
+  milled.set(OpInfoDrill::kBoreEqualZStep, 0.2);
+  MakeOp(3, milled, 3);
+  WriteOpPath(3, {hole});
+  MakeOp(4, drill, 3);
+  struct Case {
+    int16_t op;
+    double units, depth;
+  };
+  const Case cases[] = {{1, 1.0, 0.75}, {1, 25.4, 0.75 * 25.4}, {2, 1.0, 0.6}, {3, 1.0, 0.2}, {4, 1.0, 0.0}};
+  for (const Case& c : cases) {
+    Posting(c.op, 0, c.op);
+    PostRun().unitFactor = c.units;
+    EXPECT_NEAR(NumberValue(11), c.depth, 1e-12) << c.op << " " << c.units;
+  }
+  PostRun().unitFactor = 1.0;
+  for (int i = 0; i < 6; ++i) g_groove.values[i] = 10.0 * (i + 1);
+  g_grooveAnswer = 1;
+  ASSERT_EQ(qv_AddNamedCallback("cbGroove7475", reinterpret_cast<NamedCallbackProc>(&GrooveFill)), 0);
+  SetOpCustomName(1, "Marsk_Groove_7475");
+  Posting(1, 0, 1);
+  EXPECT_DOUBLE_EQ(NumberValue(11), 50);
+}
+
+// Number 1: the list number with its sub-number in the fourth decimal, or the operation number
+// when the list has none for it. The list shows operations 1 to 16000 under their own numbers,
+// without sub-numbers; an expanded operation above 16000 has no list number.
+TEST_F(OpNumbers, TheOperationNumberOfTheList) {
+  struct Case {
+    int32_t a, b;
+    int16_t op;
+    double value;
+  };
+  const Case cases[] = {{12, 3, 5, 12.0003}, {12, 0, 5, 12.0}, {-1, -1, 16001, 16001.0}, {0, 0, 7, 7.0}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(OpListNumberValue(c.a, c.b, c.op), c.value) << c.a << " " << c.b;
+  EXPECT_EQ(GetOpListNumber(16000), 16000);
+  EXPECT_EQ(GetOpListSubNumber(16000), 0);
+  EXPECT_EQ(GetOpListNumber(16001), -1);
+  EXPECT_EQ(GetOpListSubNumber(16001), -1);
+  Contour(2, false, 0, 0);
+  Posting(2, 0, 2);
+  EXPECT_DOUBLE_EQ(NumberValue(1), 2.0);
 }
 
 TEST_F(OpNumbers, MarkerElementsOfTheToolpathLessOne) {

@@ -207,6 +207,46 @@ TEST_F(ToolNumbers, MillToolGeometryInOutputUnits) {
   EXPECT_EQ(NumberValue(108), 0);
 }
 
+// The tool offset (461 to 463): the tool's stored preset point, the preset itself when it is
+// the full length and the gauge point otherwise, in part units and then output units. A tool
+// measured in millimetres in an inch part reads its point divided by 25.4; no tool reads 0.
+TEST_F(ToolNumbers, ToolOffsetIsThePresetOrGaugePointInOutputUnits) {
+  struct Case {
+    qv_teToolUnits units;
+    bool full;
+    double preset[3];
+    double outputUnits;
+    double x, y, z;
+  };
+  const Case cases[] = {
+      {kToolInch, false, {1, 2, 3}, 1.0, 1, 2, 3},
+      {kToolInch, true, {1, 2, 3}, 1.0, 1, 2, 3},
+      {kToolInch, false, {1, -2, 0.5}, 25.4, 25.4, -50.8, 12.7},
+      {kToolMM, false, {25.4, 0, 50.8}, 1.0, 1, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "units " << c.units << " full " << c.full << " output " << c.outputUnits);
+    auto* m = Tool<QV_MillTool>(3, 1);
+    ASSERT_NE(m, nullptr);
+    m->SetUnits(c.units);
+    m->SetPresetPt(c.preset);
+    m->SetUsePresetAsFull(c.full);
+    PostedWith(1, 3);
+    Posting(1, 0, 1);
+    PostOpActive = true;
+    PostRun().unitFactor = c.outputUnits;
+    EXPECT_NEAR(NumberValue(461), c.x, 1e-12);
+    EXPECT_NEAR(NumberValue(462), c.y, 1e-12);
+    EXPECT_NEAR(NumberValue(463), c.z, 1e-12);
+    ClearPartTools();
+    ResetToolTable();
+  }
+  PostRun().unitFactor = 1.0;
+  PostedWith(2, 0);
+  Posting(2, 0, 2);
+  for (int32_t id : {461, 462, 463}) EXPECT_EQ(NumberValue(id), 0) << id;
+}
+
 TEST_F(ToolNumbers, LatheToolSizesAndWidthsByKind) {
   auto* groove = Tool<QV_GrooveLT>(5, 210);
   groove->SetTipWidth(0.125);

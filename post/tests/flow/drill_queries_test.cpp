@@ -2,6 +2,7 @@
 // by cycle, the operation kinds treated alike, move-tool custom names, attribute names split into
 // group and key, and whether two drilling operations drill the same hole pattern.
 #include "post/flow/drill_queries.h"
+#include "post/run/post_run_services.h"
 
 #include <string>
 #include <vector>
@@ -182,6 +183,48 @@ TEST_F(OpAttributes, NumbersTextsAndTypesByName) {
   EXPECT_EQ(GetOpAttributeText("Drill:Note", 1), "PECK");
   EXPECT_EQ(GetOpAttributeText("PSSTART:DEPTH", 1), "12.5");
   EXPECT_EQ(GetOpAttributeText("Depth", 1), "");  // a number: the post text under the name
+}
+
+// An operation whose custom drill cycle keeps its values in the stream "Drill": a name that the
+// stream's descriptor holds is read from the stream before the operation's own attribute; any
+// other name, and every name while one of the three calls fails, as before.
+TEST_F(OpAttributes, ACustomDrillCyclesStreamIsReadFirst) {
+  struct Restore {
+    ~Restore() { SetCustomDrillCycleHooks({}); }
+  } restore;
+  static bool descriptorMade;
+  CustomDrillCycleHooks hooks;
+  hooks.macroName = [](int16_t op, std::string& name) {
+    name = "PECKX";
+    return op == 1;
+  };
+  hooks.streamName = [](const std::string& macro, std::string& stream) {
+    stream = "Drill";
+    return macro == "PECKX";
+  };
+  hooks.createDataDescriptor = [](const std::string& stream) { return descriptorMade && stream == "Drill"; };
+  SetCustomDrillCycleHooks(hooks);
+  struct Case {
+    bool made;
+    const char* name;
+    const char* group;
+    const char* key;
+    double number;
+  };
+  const Case cases[] = {
+      {true, "Depth", "Drill", "Depth", 7.0},  {true, "Angle", "", "Angle", 2.75},
+      {true, "CUT:Angle", "CUT", "Angle", 0.0}, {false, "Depth", "", "Depth", -3.0},
+  };
+  for (const Case& c : cases) {
+    descriptorMade = c.made;
+    std::string group, key;
+    ResolveOpAttributeName(1, c.name, group, key);
+    EXPECT_EQ(group, c.group) << c.name << " " << c.made;
+    EXPECT_EQ(key, c.key) << c.name << " " << c.made;
+    EXPECT_DOUBLE_EQ(GetOpAttributeNumber(c.name, 1), c.number) << c.name << " " << c.made;
+  }
+  descriptorMade = true;
+  EXPECT_EQ(GetOpAttributeText("Note", 1), "PECK");
 }
 
 TEST_F(DrillQueries, TheSameHolePatternLowerDownIsTheSamePattern) {

@@ -13,6 +13,9 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/interp/post_frames.h"
 #include "post/interp/record_loop.h"
+#include "post/builtins/axis_value_commands.h"
+#include "post/output/output_mode.h"
+#include "post/output/output_settings.h"
 #include "post/output/post_output.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/post_exception.h"
@@ -307,6 +310,33 @@ TEST_F(RecordLoop, AfterEachRecordTheEffectiveOperationFollowsUnlessTheRecordKee
   EXPECT_TRUE(s.reselectAxisSet);
   EXPECT_EQ(s.axisSetChangesApplied, 1);
   EXPECT_EQ(s.iWhichOp.first.op, 4);
+}
+
+// Command 195 takes the state axis values from the output mode from then on, and builds the
+// outputs of the record after it in the start frame: the output mode is rebuilt when the start
+// frame is raised and again when the record after it has dropped it.
+TEST_F(RecordLoop, Command195HoldsTheStartFrameForTheNextRecordOnly) {
+  Load({{0, ProgSub{0, "", 0, {}, {Rec(kRecCommand, 195), Rec(kRecCommand, 120), Rec(kRecCommand, 120)}}}});
+  PostBuiltinState& s = BuiltinState();
+  StateAxisValues() = false;
+  PostOutputMode().dirty = false;
+  ProcessFile();  // command 195
+  EXPECT_TRUE(PostOutput().startFrame);
+  EXPECT_TRUE(s.reselectAxisSet);
+  EXPECT_TRUE(StateAxisValues());
+  EXPECT_TRUE(PostOutputMode().dirty);
+  PostOutputMode().dirty = false;
+  const int32_t reselections = s.axisSetReselections;
+  ProcessFile();  // the record after it still sees the start frame, and drops it when done
+  EXPECT_FALSE(PostOutput().startFrame);
+  EXPECT_FALSE(s.reselectAxisSet);
+  EXPECT_EQ(s.axisSetReselections, reselections + 1);
+  EXPECT_TRUE(PostOutputMode().dirty);
+  PostOutputMode().dirty = false;
+  ProcessFile();
+  EXPECT_FALSE(PostOutputMode().dirty);
+  EXPECT_TRUE(StateAxisValues());
+  StateAxisValues() = false;
 }
 
 TEST_F(RecordLoop, AfterEveryRecordTheSingleStepIsCleared) {

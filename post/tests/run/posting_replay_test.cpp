@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "document/op_link_queries.h"
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
 #include "machine/interop/interop_services.h"
 #include "machine/interop/interop_writers.h"
 #include "machine/progitr/flow_itr.h"
@@ -46,6 +48,7 @@
 #include "post/run/post_run_services.h"
 #include "post/run/post_exception.h"
 #include "post/run/posting_run.h"
+#include "post/run/post_debug_readers.h"
 #include "post/run/posting_settings.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
@@ -93,6 +96,16 @@ struct RunSeen {
     std::string error;
   };
   std::vector<State> states;
+  // The tool tip in the part frame at the current element, at each line written while set.
+  bool probeWalk = false;
+  std::vector<TPt3d> walkTips;
+  // What the post debugger reads as the post point (end and start) at each feature loop end.
+  struct PostPoint {
+    int16_t op;
+    int32_t result;
+    TPt3d end, start;
+  };
+  std::vector<PostPoint> postPoints;
 };
 RunSeen& Observed() {
   static RunSeen r;
@@ -121,6 +134,15 @@ int32_t OnRecord(int32_t, void*) {
       }
       Observed().states.push_back(st);
     }
+  }
+  if (r.command == 15 && Observed().probeWalk && IsStepStateFilled(17))
+    Observed().walkTips.push_back(ToolTipInPart(17));
+  if (r.command == 113) {
+    double e[3] = {0, 0, 0}, st[3] = {0, 0, 0};
+    const int32_t result = qv_GetCurrentPostPointInPathCS(0x100, e);
+    qv_GetCurrentPostPointInPathCS(1, st);
+    Observed().postPoints.push_back(
+        {GetStepState(17).op.op, result, TPt3d{e[0], e[1], e[2]}, TPt3d{st[0], st[1], st[2]}});
   }
   if (r.command == 113) Observed().toolpathEndInBody.push_back(IsStepperEvent("ToolpathEnd"));
   if (r.command == 113) {
@@ -667,12 +689,11 @@ TEST_F(PostingReplay, AnEventLocationQueryWithoutEventSupportEndsTheRunAtItsFirs
   EXPECT_EQ(Observed().records, (std::vector<int32_t>{1, 143, kIf, 144, kIf, 144, 22}));
 }
 
-// A stepping-style post (events and stepper drilling) walking the replayed part itself. Per operation: on the drilling, the
-// first hole's start and R level (the walk opens on its start marker), a step and the jump to the
-// next hole's start, where the second hole's are written; then, on either, a step, the jump to the
-// end of the open repeat (none is open: nothing happens), the skip to the toolpath's end and "(E)".
-// With stepper drilling, number 57 is the hole start (type 1: Z 1 for both holes) and number 406
-// the R level (type 2: Z 0.1), each read at the toolpath's hole markers.
+// A post with events and stepper drilling that steps and jumps without opening a walk: with no
+// feature loop there is no window of elements, so 848, 849, 864 and 847 find no element and the
+// post stays at the operation's start. With stepper drilling, number 57 is the hole start (type 1:
+// Z 1 for both holes) and number 406 the R level (type 2: Z 0.1), each searched forward from there
+// to the toolpath's hole markers. (AnOpenedWalkStandsOnTheMarkersAndTheEndItJumpsToInBothStyles opens the walk.)
 TEST_F(PostingReplay, AStepperPostWalksEachToolpathAndWritesTheHolesAtTheirMarkers) {
   constexpr int32_t kIf = 388, kEndIf = 348, kDrillCycle0 = 103;
   auto def = MillPost();
@@ -712,4 +733,157 @@ TEST_F(PostingReplay, AStepperPostWalksEachToolpathAndWritesTheHolesAtTheirMarke
   PostCleanup();
   EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "(S)\n", "(E)\n", "H1.R.1\n", "H1.R.1\n",
                                                            "(S)\n", "(E)\n", "M30\n"}));
+}
+
+// The same stepping post with its walk opened: each operation's toolpath is walked inside a
+// feature loop (112, 113), which starts the window of elements at the toolpath's first event.
+// The walk is the post's own in both styles, events alone or stepping with step loops: after the
+// jump to the next hole's start marker the post stands on it ("(AT)" when boolean 484 sees the
+// marker), at the second hole of the part (4, 1); after the skip to the toolpath's end it stands on
+// "ToolpathEnd" ("(E)"), and the loop's next step finds nothing more. A stepping post reads its
+// elements only: state 17, the current one, is the walk's from its first element on.
+TEST_F(PostingReplay, AnOpenedWalkStandsOnTheMarkersAndTheEndItJumpsToInBothStyles) {
+  constexpr int32_t kIf = 388, kEndIf = 348, kDrillCycle0 = 103, kAtEvent = 484;
+  const ProgCommand hole57{57, 357, kRecNumber, 0, 0.0}, hole406{406, 706, kRecNumber, 0, 0.0};
+  const ProgCommand drilling{kDrillCycle0, 403, kRecBoolean, 0, 0.0}, atEvent{kAtEvent, 784, kRecBoolean, 0, 0.0};
+  for (const bool stepLoops : {false, true}) {
+    SCOPED_TRACE(stepLoops ? "step loops" : "events");
+    auto def = MillPost();
+    def->literals = {"%", "(S)", "(E)", "M30", "H", "R", "MRK.PI.StartMillDrillHole", "(AT)", "ToolpathEnd"};
+    def->formInfo.aiLineTerm = {10};
+    def->formInfo.allowCustomFeats = true;
+    def->formInfo.useStepLoops = stepLoops;
+    def->drillingInfo.stepperStyleDrills = true;
+    def->drillingInfo.depthType = 1;
+    def->drillingInfo.rLevelType = 2;
+    FlowAxisSetOutputInfo mode;
+    mode.modeName = "OnPart";
+    mode.setName = "XYZ";
+    mode.flowAxisSets = {"XYZ"};
+    mode.flow = 1;
+    for (int32_t c = 0; c < 3; ++c) {
+      AxisOutputInfo a;
+      a.name = std::string(1, char('X' + c));
+      a.component = c;
+      a.linear = true;
+      a.origin = "PostEngine.ROTATED.OP";
+      a.reference = "PostEngine.ROTATED.TOOL.TIP";
+      a.label.feed = a.label.rapid = a.label.feedInc = a.label.rapidInc = a.name;
+      mode.axes.push_back(a);
+    }
+    def->outputModes.push_back(mode);
+    def->code[0] = ProgSub{
+        0, "", 0, {},
+        {Lit(1), Cmd(15), Cmd(143), Cmd(112), Cmd(kIf), drilling, Lit(5), hole57, Lit(6), hole406, Cmd(15), Cmd(848),
+         Cmd(849), Lit(7), Cmd(kIf), atEvent, Lit(7), Lit(8), Cmd(15), Cmd(kEndIf), Lit(5), hole57, Lit(6), hole406,
+         Cmd(15), Cmd(kEndIf), Cmd(848), Lit(2), Cmd(15), Cmd(864), Cmd(847), Cmd(kIf), atEvent, Lit(9), Lit(3),
+         Cmd(15), Cmd(kEndIf), Cmd(113), Cmd(144), Lit(4), Cmd(15)}};
+    Observed() = RunSeen{};
+    Observed().probeWalk = true;
+    SetPostDefinitionForRun(def);
+    ASSERT_TRUE(InitPost(settings_, false));
+    EXPECT_FALSE(PostProcess(false));
+    EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog()[0].caption;
+    OSKClearMessageBoxLog();
+    PostCleanup();
+    EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "(S)\n", "(E)\n", "H1.R.1\n", "(AT)\n",
+                                                             "H1.R.1\n", "(S)\n", "(E)\n", "M30\n"}));
+    // The lines of the drilling: its first hole's, then three at the second hole's start marker.
+    ASSERT_EQ(Observed().walkTips.size(), 8u);
+    EXPECT_TRUE(Near(Observed().walkTips[4], {4, 1, 1})) << Observed().walkTips[4].x << " " << Observed().walkTips[4].y
+                                                         << " " << Observed().walkTips[4].z;
+  }
+}
+
+// The post debugger's post point during a feature loop: the end (mode 0 in its low byte) and
+// the start (mode 1) of the current move, in the operation's path coordinate system. The contour
+// is given a path coordinate system shifted by (10, 20, 30) from its own, so its points read
+// 10, 20 and 30 less; the drilling has none and reads its holes as they are. Outside a run there
+// is no post point.
+TEST_F(PostingReplay, ThePostDebuggerReadsThePostPointInThePathCoordinateSystem) {
+  trMatrix shifted;
+  shifted.cls = kMatTranslate;
+  shifted.m[0][3] = 10;
+  shifted.m[1][3] = 20;
+  shifted.m[2][3] = 30;
+  const int16_t pathCS = NewCSFromMatrix(shifted, 1, "Shifted");
+  ASSERT_GT(pathCS, 0);
+  struct DropCS {
+    int16_t cs;
+    ~DropCS() {
+      DeleteCSRecord(cs);
+      ClearCSMatrixCache();
+    }
+  } dropCS{pathCS};
+  SetOpAltCS(1, pathCS);
+  auto def = MillPost();
+  def->code[2] = ProgSub{2, "Ops", 0, {}, {Cmd(143), Cmd(112), Cmd(113), Cmd(144)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  PostCleanup();
+  double p[3] = {7, 7, 7};
+  EXPECT_EQ(qv_GetCurrentPostPointInPathCS(0, p), -1);
+  EXPECT_EQ(p[0], 7);
+  // The contour's two lines (0,0,-0.1)-(2,0,-0.1)-(2,2,-0.1) and the holes (1,1) and (4,1).
+  const TPt3d shift{10, 20, 30};
+  std::vector<std::pair<TPt3d, TPt3d>> lines;
+  std::vector<TPt3d> holes;
+  for (const RunSeen::PostPoint& pp : Observed().postPoints) {
+    EXPECT_EQ(pp.result, 0);
+    if (pp.op == 1) lines.push_back({pp.start + shift, pp.end + shift});
+    if (pp.op == 2) holes.push_back(pp.end);
+  }
+  const auto hasLine = [&lines](const TPt3d& a, const TPt3d& b) {
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return Near(l.first, a) && Near(l.second, b); });
+  };
+  EXPECT_TRUE(hasLine({0, 0, -0.1}, {2, 0, -0.1}));
+  EXPECT_TRUE(hasLine({2, 0, -0.1}, {2, 2, -0.1}));
+  ASSERT_EQ(holes.size(), 2u);
+  EXPECT_TRUE(Near({holes[0].x, holes[0].y, 0}, {1, 1, 0}));
+  EXPECT_TRUE(Near({holes[1].x, holes[1].y, 0}, {4, 1, 0}));
+}
+
+// The positions of numbers 13 and 167 as words, on a post whose flow 1 writes the part's XYZ:
+// 632 to 634 where the operation's approach starts, 644 to 646 the same while the flow has a
+// first operation with a tool (a milling part reads the position of the operation the post
+// works on), and 285 its X and Y (Z on a turning part).
+TEST_F(PostingReplay, PositionsOfTheApproachStartAndOfTheFlowsFirstToolOperation) {
+  auto def = MillPost();
+  def->literals = {"%", "M30"};
+  def->formInfo.aiLineTerm = {10};
+  FlowAxisSetOutputInfo mode;
+  mode.modeName = "OnPart";
+  mode.setName = "XYZ";
+  mode.flowAxisSets = {"XYZ"};
+  mode.flow = 1;
+  for (int32_t c = 0; c < 3; ++c) {
+    AxisOutputInfo a;
+    a.name = std::string(1, char('X' + c));
+    a.component = c;
+    a.linear = true;
+    a.origin = "PostEngine.ROTATED.OP";
+    a.reference = "PostEngine.ROTATED.TOOL.TIP";
+    a.label.feed = a.label.rapid = a.label.feedInc = a.label.rapidInc = a.name;
+    mode.axes.push_back(a);
+  }
+  def->outputModes.push_back(mode);
+  // In the contour only: the link this part's replay writes records no approach start for the
+  // drilling ("Approach start pos not found" there).
+  constexpr int32_t kIf = 388, kElse = 392, kEndIf = 348;
+  const ProgCommand lastOp{101, 401, kRecBoolean, 0, 0.0};
+  def->code[0] = ProgSub{0, "", 0, {}, {Lit(1), Cmd(15), Cmd(143), Cmd(kIf), lastOp, Cmd(kElse), Cmd(632), Cmd(633),
+                                          Cmd(634), Cmd(15), Cmd(644), Cmd(645), Cmd(646), Cmd(15), Cmd(285), Cmd(15),
+                                          Cmd(115), Cmd(632), Cmd(633), Cmd(635), Cmd(636), Cmd(647), Cmd(15),
+                                          Cmd(kEndIf), Cmd(144), Lit(2), Cmd(15)}};
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(InitPost(settings_, false));
+  EXPECT_FALSE(PostProcess(false));
+  for (const auto& m : OSKMessageBoxLog()) ADD_FAILURE() << m.caption;
+  PostCleanup();
+  // The contour's approach starts where the machine starts: X0 Y0, 150 mm (5.9055 in) above the
+  // table zero; with tracking on, the modal words after the forced ones find them written.
+  EXPECT_EQ(PostFiles().Lines(), (std::vector<std::string>{"%\n", "X.Y.Z5.9055\n", "X.Y.Z5.9055\n", "X.Y.\n",
+                                                           "X.Y.\n", "M30\n"}));
 }
