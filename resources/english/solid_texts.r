@@ -118,7 +118,7 @@ resource 'STR#' (56, "Solid messages") {
 		/* [7] */
 		"",
 		/* [8] */
-		"",
+		"List at least two solids to combine them.",
 		/* [9] */
 		"",
 		/* [10] */
@@ -162,11 +162,84 @@ resource 'STR#' (56, "Solid messages") {
 		/* [29] */
 		"",
 		/* [30] */
-		"",
+		"No sheet is listed: list the sheets to stitch.",
 		/* [31] */
 		"This part has solids, but the solid modeller is not running: its solids are not shown.",
 		/* [32] */
 		"The solid modeller is not loaded: the part's solids will be dropped from the saved file."
+	}
+};
+
+resource 'STR#' (41, "Solid progress stems") {
+	{	/* array StringArray: 17 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"",
+		/* [4] */
+		"",
+		/* [5] */
+		"",
+		/* [6] */
+		"",
+		/* [7] */
+		"",
+		/* [8] */
+		"",
+		/* [9] */
+		"",
+		/* [10] */
+		"",
+		/* [11] */
+		"",
+		/* [12] */
+		"",
+		/* [13] */
+		"",
+		/* [14] */
+		"",
+		/* [15] */
+		"Checking body ",
+		/* [16] */
+		"",
+		/* [17] */
+		"Checking face "
+	}
+};
+
+resource 'STR#' (42, "Names of new solids") {
+	{	/* array StringArray: 7 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"",
+		/* [4] */
+		"",
+		/* [5] */
+		"",
+		/* [6] */
+		"",
+		/* [7] */
+		"Stitched"
+	}
+};
+
+resource 'STR#' (58, "Solid history questions") {
+	{	/* array StringArray: 5 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"",
+		/* [4] */
+		"",
+		/* [5] */
+		"Clear the history of the selected solids? Solids that only their history needs are deleted."
 	}
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // The in-memory test implementation of the body interface: blocks and spheres (with any
 // invertible 3 x 4 map applied), exact boxes, facets and measures, its own shape bytes.
-// Booleans and blends answer kBiErrNotAvailable. Logic tests of the solids issues run on it.
+// Booleans of blocks along the axes whose result is again such a block (see TestKernel::boolean);
+// other booleans and every blend answer kBiErrNotAvailable. Logic tests of the solids issues
+// run on it.
 #include <memory>
 
 #include "solids/bi/kernel.h"
