@@ -1269,7 +1269,6 @@ CBiId BiShapeRevolve2(const CBiPoint&, const CBiUnitVector&, double, double) KV_
 int BiShapeLoftBegin() KV_NOT_AVAILABLE
 int BiShapeLoft() KV_NOT_AVAILABLE
 CBiId BiShapeLoftEnd() KV_NO_BODY
-CBiId BiSheetKnit(const CBiIds&, double) KV_NO_BODY
 CBiId BiSheetSurf(const SBiSplineControl*) KV_NO_BODY
 CBiId BiSheetTrim(CBiId, const std::vector<SBiSplineLoop2*>&) KV_NO_BODY
 CBiId BiSheetUntrim(CBiId) KV_NO_BODY
@@ -1287,10 +1286,7 @@ void BiSplitSetOptions(int) { Fail(kBiErrNotAvailable); }
 int BiSetFission(CBiId, CBiIds*) KV_NOT_AVAILABLE
 int BiSlice(CBiId, const CBiPoint&, const CBiUnitVector&, CBiIds*) KV_NOT_AVAILABLE
 int BiSliceCyl(CBiId, const CBiPoint&, const CBiUnitVector&, double, CBiIds*) KV_NOT_AVAILABLE
-CBiId BiBodyFacesToSheets(CBiId, const CBiIds&) KV_NO_BODY
 int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
-CBiId BiBodyMerge(CBiId) KV_NO_BODY
-CBiId BiBodySimplify(CBiId) KV_NO_BODY
 CBiId BiBodyMakeCurvesOutline(CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyMakeShadowOnSheet(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyToSheetBodyByShadow(CBiId, const CBiUnitVector&) KV_NO_BODY
@@ -1309,3 +1305,74 @@ CBiId BiUniversalImportBox(void*, const CBiBBox&) KV_NO_BODY
 int BiUniversalGetMendBody() KV_NOT_AVAILABLE
 void BiUniversalSetMendBody(int) { Fail(kBiErrNotAvailable); }
 void* BiUniversalSimplifyUiBCurve(void*) { Fail(kBiErrNotAvailable); return nullptr; }
+
+// ---- Sheets, stitching, merge and simplify ----------------------------------------------------
+
+CBiIds BiBodyFacesToSheets(CBiId body, int) {
+  CBiIds out;
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return out;
+  std::vector<int> faces;
+  for (size_t i = 0; i < b->attrs[kFace].size(); ++i)
+    if (b->attrs[kFace][i].selected) faces.push_back(int(i));
+  if (faces.empty()) return Fail(kBiErrNoSelection), out;
+  // Each sheet is its own derived body; the shapes are made first so that a failure leaves none.
+  std::vector<std::unique_ptr<Shape>> sheets;
+  std::vector<History> histories(faces.size());
+  for (size_t i = 0; i < faces.size(); ++i) {
+    auto s = Guard([&] { return k->faceSheet(*b->shape, faces[i], histories[i]); });
+    if (!s) return FailKernel(kBiErrModellerFailure), out;
+    sheets.push_back(std::move(s));
+  }
+  for (size_t i = 0; i < sheets.size(); ++i)
+    out.push_back(CBiId{AddDerivedBody(std::move(sheets[i]), histories[i], {b})->id});
+  Succeed();
+  return out;
+}
+
+int BiSheetKnit(int, const CBiIds& sheets, CBiIds* results, int option1, int option2, double gap) {
+  if (results) results->clear();
+  Kernel* k = Need();
+  if (!k) return 0;
+  if (sheets.empty() || !(gap > 0 && gap < 1)) return Fail(kBiErrBadArgument);
+  std::vector<const Body*> inputs;
+  std::vector<const Shape*> shapes;
+  for (CBiId id : sheets) {
+    Body* b = BodyOrFail(id);
+    if (!b) return 0;
+    if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind);
+    inputs.push_back(b);
+    shapes.push_back(b->shape.get());
+  }
+  std::vector<std::unique_ptr<Shape>> out;
+  std::vector<History> histories;
+  bool ok = false;
+  try {
+    ok = k->sew(shapes, gap, option1 != 0, option2 != 0, out, histories);
+  } catch (const std::exception&) {
+    k->setError(kBiErrModellerFailure);
+  }
+  if (!ok || out.empty() || histories.size() != out.size()) return FailKernel(kBiErrNotDone);
+  CBiIds made;
+  for (size_t i = 0; i < out.size(); ++i)
+    made.push_back(CBiId{AddDerivedBody(std::move(out[i]), histories[i], inputs)->id});
+  if (results) *results = made;
+  Succeed();
+  return int(made.size());
+}
+
+static CBiId Rework(CBiId body, bool simplify) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return CBiId{};
+  if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind), CBiId{};
+  History h;
+  auto s = Guard([&] {
+    return simplify ? k->simplify(*b->shape, TheStore().splineSurfTol, h) : k->merge(*b->shape, h);
+  });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddDerivedBody(std::move(s), h, {b}));
+}
+CBiId BiBodyMerge(CBiId body) { return Rework(body, false); }
+CBiId BiBodySimplify(CBiId body) { return Rework(body, true); }

@@ -541,7 +541,6 @@ CBiId BiShapeRevolve2(const CBiPoint& origin, const CBiUnitVector& axis, double 
 int BiShapeLoftBegin();
 int BiShapeLoft();
 CBiId BiShapeLoftEnd();
-CBiId BiSheetKnit(const CBiIds& sheets, double tolerance);
 CBiId BiSheetSurf(const SBiSplineControl* surface);
 CBiId BiSheetTrim(CBiId sheet, const std::vector<SBiSplineLoop2*>& loops);
 CBiId BiSheetUntrim(CBiId sheet);
@@ -561,10 +560,7 @@ int BiSetFission(CBiId body, CBiIds* pieces);
 int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, CBiIds* pieces);
 int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius,
                CBiIds* pieces);
-CBiId BiBodyFacesToSheets(CBiId body, const CBiIds& faces);
 int BiBodyInvert(CBiId body);
-CBiId BiBodyMerge(CBiId body);
-CBiId BiBodySimplify(CBiId body);
 CBiId BiBodyMakeCurvesOutline(CBiId body, const CBiUnitVector& direction);
 CBiId BiBodyMakeShadowOnSheet(CBiId body, CBiId sheet, const CBiUnitVector& direction);
 CBiId BiBodyToSheetBodyByShadow(CBiId body, const CBiUnitVector& direction);
@@ -610,3 +606,26 @@ void BiUniversalSetMendBody(int mend);
 void* BiUniversalSimplifyUiBCurve(void* curve);
 std::unique_ptr<CUiBody> BiOmnigeomExport(CBiId body, int option = 100);
 CBiIds BiOmnigeomImport(const CUiBody* neutral);
+
+// ---- Sheets, stitching, merge and simplify -------------------------------------------------
+
+// Each face selected in the body becomes a sheet body of its own, in the body's face order;
+// a sheet keeps its face's id and the ids of its edges and vertices. The option is the
+// modeller's: ours has one way, every option gives it. None (and BiError) when no face is
+// selected or the modeller fails; no sheet is then left behind.
+CBiIds BiBodyFacesToSheets(CBiId body, int option);
+// Knits the sheets (and solids, which pass through as they are) at the gap (metres): edges that
+// meet within the gap are sewn into one, and a closed shell becomes a solid. Our two options:
+// first non-zero, free edges may be split where a longer edge meets several shorter ones;
+// second non-zero, an edge may join more than two faces. The results are new bodies (the
+// inputs stay); the flag is the caller's (1 always). Returns their count, 0 (and BiError) on
+// failure.
+int BiSheetKnit(int flag, const CBiIds& sheets, CBiIds* results, int option1, int option2,
+                double gap);
+// The body without redundant topology: faces that share one surface and edges that share one
+// curve are joined (OpenCASCADE's ShapeUpgrade_UnifySameDomain). A new body; none on failure.
+CBiId BiBodyMerge(CBiId body);
+// Faces on B-spline and other free-form surfaces that fit a plane, cylinder, cone, sphere or
+// torus within the spline surface tolerance (BiSplineSurfTolerance) are put on that surface.
+// A new body, also when nothing changed; none on failure.
+CBiId BiBodySimplify(CBiId body);

@@ -231,6 +231,32 @@ class Kernel {
     setError(kBiErrNotAvailable);
     return nullptr;
   }
+  // ---- Sheets, sewing, merge and simplify (the test kit has none of them) ------------------
+  // A sheet of one face of s; h tells the sheet's entities from s's (input 0).
+  virtual std::unique_ptr<Shape> faceSheet(const Shape& s, int face, History& h) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // The sheets sewn at the gap: one shape per connected result (a closed one a solid), each with
+  // its history over the sheets (input i is sheets[i]). cutting: free edges may be split to
+  // match; nonManifold: an edge may join more than two faces.
+  virtual bool sew(const std::vector<const Shape*>& sheets, double gap, bool cutting,
+                   bool nonManifold, std::vector<std::unique_ptr<Shape>>& out,
+                   std::vector<History>& histories) {
+    setError(kBiErrNotAvailable);
+    return false;
+  }
+  // Faces and edges that only split one surface or curve joined into one.
+  virtual std::unique_ptr<Shape> merge(const Shape& s, History& h) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // Free-form faces that fit a plane, cylinder, cone, sphere or torus within tol on them.
+  virtual std::unique_ptr<Shape> simplify(const Shape& s, double tol, History& h) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // Bodies from a checked neutral body, one shape per lump. On failure: false, the error set
   // (kBiErrNeutralTopology when the topology is rejected) and `why` in words.
   virtual bool importNeutral(const NeutralBody& body, std::vector<std::unique_ptr<Shape>>& out,

@@ -15,67 +15,11 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
-#include "solids/tests/bi/bi_fixture.h"
+#include "solids/tests/build/occt_solids_fixture.h"
 
 namespace {
 
-class OcctBooleanTest : public parttest::PartFlowTest {
- protected:
-  void SetUp() override {
-    parttest::PartFlowTest::SetUp();
-    if (!OcctImpl::Install()) GTEST_SKIP() << "the OpenCASCADE module is not built";
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    InstallSolidTable();
-    SetSolidTableHooks(SolidTableHooks{});
-    ResetSolidHistoryState();
-    ResetUndoManager();
-    RegisterUndoStateFactories();
-    ASSERT_TRUE(NewPart("cut.ekvx"));
-    ASSERT_TRUE(SolidTableLoaded());
-  }
-  void TearDown() override {
-    GetSolidSelectList().ClearQuiet();
-    CommitUndoStates();
-    ResetSolidHistoryState();
-    parttest::PartFlowTest::TearDown();
-    if (IsModellerLoaded()) BiDatabaseClose();
-  }
-  static int32_t Add(CBiId body, const char* name) {
-    SolidRec r;
-    r.bodyId = uint64_t(body);
-    r.cs = 1;
-    return AddSolidToList(r, name);
-  }
-  // A cylinder along z through (x, y) of radius r from z0 to z1, swept from a circle.
-  static CBiId Cylinder(double x, double y, double r, double z0, double z1) {
-    EXPECT_EQ(BiShapeListBegin(), 0);
-    EXPECT_EQ(BiShapeBegin(), 0);
-    EXPECT_EQ(BiShapeEdgeEllipse({x, y, z0}, CBiUnitVector(0, 0, 1), CBiVector(r, 0, 0), 1, 0, 2 * M_PI), 0);
-    EXPECT_EQ(BiShapeEnd(), 0);
-    EXPECT_EQ(BiShapeListEnd(), 0);
-    return BiShapeExtrude(1, CBiVector(0, 0, z1 - z0), 0, 1);
-  }
-  static double Volume(int32_t solid) {
-    double v = 0;
-    EXPECT_EQ(CBiBody(GetSolidBiId(solid)).mass_props(1e-8, nullptr, &v, nullptr, nullptr), 0);
-    return v;
-  }
-  static std::vector<uint64_t> FaceIds(int32_t solid) {
-    std::vector<uint64_t> ids;
-    const CBiBody b(GetSolidBiId(solid));
-    for (int i = 0; i < b.n_faces(); ++i) ids.push_back(uint64_t(b.face_n(i).id()));
-    return ids;
-  }
-  static std::string Name(int32_t solid) {
-    char buf[256];
-    return GetSolidName(solid, buf);
-  }
-  static bool Has(const std::vector<uint64_t>& v, uint64_t x) {
-    return std::find(v.begin(), v.end(), x) != v.end();
-  }
-};
+using OcctBooleanTest = solidtest::OcctSolidsTest;
 
 constexpr double kX = 0.04, kY = 0.03, kZ = 0.02;
 
