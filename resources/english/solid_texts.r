@@ -1254,3 +1254,91 @@ resource 'STR#' (59, "Solid progress titles") {
 		"Rebuilding solids"
 	}
 };
+
+resource 'DLOG' (15025, "Modeller memory") {
+	{80, 80, 280, 420},
+	movableDBoxProc,
+	invisible,
+	noGoAway,
+	0x0,
+	15025,
+	"Modeller memory",
+	alertPositionMainScreen
+};
+
+resource 'DITL' (15025, "Modeller memory") {
+	{	/* array DITLarray: 12 elements */
+		/* [1] */
+		{164, 250, 184, 330},
+		Button {
+			enabled,
+			"OK"
+		},
+		/* [2] */
+		{164, 160, 184, 240},
+		Button {
+			enabled,
+			"Cancel"
+		},
+		/* [3] */
+		{10, 10, 28, 200},
+		StaticText {
+			disabled,
+			"Status"
+		},
+		/* [4] */
+		{32, 10, 50, 200},
+		StaticText {
+			disabled,
+			"Bytes in use"
+		},
+		/* [5] */
+		{54, 10, 72, 200},
+		StaticText {
+			disabled,
+			"Bytes from the system"
+		},
+		/* [6] */
+		{76, 10, 94, 200},
+		StaticText {
+			disabled,
+			"Bytes free in the heap"
+		},
+		/* [7] */
+		{10, 210, 28, 330},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [8] */
+		{32, 210, 50, 330},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [9] */
+		{54, 210, 72, 330},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [10] */
+		{76, 210, 94, 330},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [11] */
+		{104, 10, 122, 330},
+		CheckBox {
+			enabled,
+			"Memory auditing"
+		},
+		/* [12] */
+		{128, 10, 146, 330},
+		CheckBox {
+			enabled,
+			"Memory tracing"
+		}
+	}
+};

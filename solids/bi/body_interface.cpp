@@ -1,9 +1,12 @@
 #include "solids/bi/body_interface.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -268,13 +271,6 @@ int BiMemoryInit() {
   return 0;
 }
 void BiMemoryExit() {}
-int BiMemoryStatus() { return Fail(kBiErrNotAvailable); }
-void BiMemoryAuditing(int) { Fail(kBiErrNotAvailable); }
-void BiMemoryAuditingOn() { Fail(kBiErrNotAvailable); }
-void BiMemoryAuditingOff() { Fail(kBiErrNotAvailable); }
-void BiMemoryTracing(int) { Fail(kBiErrNotAvailable); }
-void BiMemoryTracingOn() { Fail(kBiErrNotAvailable); }
-void BiMemoryTracingOff() { Fail(kBiErrNotAvailable); }
 
 template <class H>
 static H Swap(H& slot, H hook) {
@@ -772,8 +768,6 @@ int CBiFace::param_bounds(double* u0, double* u1, double* v0, double* v1) const 
 }
 int CBiFace::eval_with_norm(double, double, CBiPoint*, CBiUnitVector*) const KV_NOT_AVAILABLE
 int CBiFace::classify(const CBiPoint&) const KV_NOT_AVAILABLE
-int CBiFace::contains(const CBiPoint&) const KV_NOT_AVAILABLE
-int CBiFace::check() const KV_NOT_AVAILABLE
 int CBiFace::spline_face() const KV_NOT_AVAILABLE
 int CBiFace::fin_cv_same_dir(int) const KV_NOT_AVAILABLE
 int CBiFace::loop_n(int) const KV_NOT_AVAILABLE
@@ -840,7 +834,6 @@ int CBiEdge::param_bounds(double* t0, double* t1) const {
   return 1;
 }
 int CBiEdge::is_smooth(double) const KV_NOT_AVAILABLE
-int CBiEdge::set_tolerance(double) KV_NOT_AVAILABLE
 
 CBiPoint CBiVertex::point() const {
   Resolved r = Res(tag_);
@@ -1376,3 +1369,90 @@ static CBiId Rework(CBiId body, bool simplify) {
 }
 CBiId BiBodyMerge(CBiId body) { return Rework(body, false); }
 CBiId BiBodySimplify(CBiId body) { return Rework(body, true); }
+
+// ---- Checks, containment and edge tolerances --------------------------------------------------
+
+static int PutFaults(Body* b, const std::vector<CheckFault>& faults, std::vector<int>* codes,
+                     std::vector<UBiEntity>* entities, std::vector<CBiPoint>* points) {
+  if (codes) codes->clear();
+  if (entities) entities->clear();
+  if (points) points->clear();
+  for (const CheckFault& f : faults) {
+    if (codes) codes->push_back(f.code);
+    if (entities) entities->push_back(f.kind >= kEdge && f.kind <= kVertex ? Tag(b, f.kind, f.index) : 0);
+    if (points) points->push_back(f.point);
+  }
+  Succeed();
+  return int(faults.size());
+}
+
+int CBiBody::check(std::vector<int>* codes, std::vector<UBiEntity>* entities,
+                   std::vector<CBiPoint>* points) const {
+  Body* b = BodyView(tag_);
+  if (!b) return PutFaults(nullptr, {}, codes, entities, points), Fail(kBiErrNoSuchEntity);
+  std::vector<CheckFault> faults;
+  b->shape->faults(-1, faults);
+  return PutFaults(b, faults, codes, entities, points);
+}
+
+int CBiFace::check(std::vector<int>* codes, std::vector<UBiEntity>* entities,
+                   std::vector<CBiPoint>* points) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kFace) return PutFaults(nullptr, {}, codes, entities, points), Fail(kBiErrNoSuchEntity);
+  std::vector<CheckFault> faults;
+  r.body->shape->faults(r.index, faults);
+  return PutFaults(r.body, faults, codes, entities, points);
+}
+
+int CBiFace::contains(const CBiPoint& p) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity);
+  const int in = r.body->shape->faceContains(r.index, p);
+  if (in < 0) return Fail(kBiErrNotAvailable);
+  Succeed();
+  return in;
+}
+
+int CBiEdge::set_tolerance(double tol) {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kEdge) return Fail(kBiErrNoSuchEntity);
+  if (!(tol > 0 && tol < 1)) return Fail(kBiErrBadArgument);
+  if (!r.body->shape->setEdgeTolerance(r.index, tol)) return Fail(kBiErrNotAvailable);
+  Succeed();
+  return 1;
+}
+
+double CBiEdge::tolerance() const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kEdge) return Fail(kBiErrNoSuchEntity);
+  const double t = r.body->shape->edgeTolerance(r.index);
+  if (t < 0) return Fail(kBiErrNotAvailable);
+  return t;
+}
+
+// ---- Memory figures -----------------------------------------------------------------------------
+
+namespace {
+int gAuditing = 0, gTracing = 0;
+}
+
+int BiMemoryStatus(int64_t counters[3]) {
+  const struct mallinfo2 m = mallinfo2();
+  counters[0] = int64_t(m.uordblks + m.hblkhd);
+  // Resident pages of the process: the one figure every allocator (also a sanitizer's) leaves.
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  counters[1] = int64_t(resident) * int64_t(sysconf(_SC_PAGESIZE));
+  counters[2] = int64_t(m.fordblks);
+  Succeed();
+  return 0;
+}
+int BiMemoryAuditing() { return gAuditing; }
+void BiMemoryAuditingOn() { gAuditing = 1; }
+void BiMemoryAuditingOff() { gAuditing = 0; }
+int BiMemoryTracing() { return gTracing; }
+void BiMemoryTracingOn() { gTracing = 1; }
+void BiMemoryTracingOff() { gTracing = 0; }

@@ -208,11 +208,14 @@ int BiLibraryInit();  // 0 on success
 void BiLibraryExit();
 int BiMemoryInit();
 void BiMemoryExit();
-int BiMemoryStatus();
-void BiMemoryAuditing(int on);
+// Our modeller keeps no audit of its memory: the switches are kept and reported, and the status
+// gives the figures we can read: counters[0] bytes the C allocator has handed out, [1] the
+// process's resident bytes, [2] bytes free in the C allocator's heap. 0 on success.
+int BiMemoryStatus(int64_t counters[3]);
+int BiMemoryAuditing();  // 1 while switched on
 void BiMemoryAuditingOn();
 void BiMemoryAuditingOff();
-void BiMemoryTracing(int on);
+int BiMemoryTracing();
 void BiMemoryTracingOn();
 void BiMemoryTracingOff();
 
@@ -379,8 +382,13 @@ class CBiFace : public CBiGeometry {
   int eval_with_norm(double u, double v, CBiPoint* p, CBiUnitVector* n) const;
   int params(const CBiPoint& p, double* u, double* v) const { return param(p, u, v); }
   int classify(const CBiPoint& p) const;
+  // 1 when the point (metres) lies on the face within its boundary.
   int contains(const CBiPoint& p) const;
-  int check() const;
+  // The modeller's check of the face alone: the number of faults, each with its code (a number
+  // of bi_errors.h), its entity (the null tag for none) and its point ((0, 0, 0) when the
+  // modeller gives none). Any array may be null.
+  int check(std::vector<int>* codes = nullptr, std::vector<UBiEntity>* entities = nullptr,
+            std::vector<CBiPoint>* points = nullptr) const;
   // The kind of the face's surface (EUiSurface): 1 plane, 2 sphere, 3 cone or cylinder,
   // 4 torus, 5 B-spline, 6 revolved, 7 extruded, 8 offset, 9 blend; 0 with BiError on failure.
   int surf_class() const;
@@ -418,7 +426,9 @@ class CBiEdge : public CBiGeometry {
   using CBiEntity::precise_bbox;
   // Declared for later issues: not available yet.
   int is_smooth(double angle) const;
+  // The edge's tolerance (metres); set_tolerance: 1 on success.
   int set_tolerance(double tol);
+  double tolerance() const;
   // The edge's curve over the edge, in the edge's direction, as a clamped B-spline; none (and
   // BiError) when it fails.
   std::unique_ptr<SBiSplineCurve> spline_edge() const;
@@ -485,6 +495,9 @@ class CBiBody : public CBiEntity {
   using CBiEntity::precise_bbox;
   // The modeller's own validity check of the body: 0 when it finds no fault.
   int check() const;
+  // The same with its faults as CBiFace::check gives them; the number of faults.
+  int check(std::vector<int>* codes, std::vector<UBiEntity>* entities,
+            std::vector<CBiPoint>* points) const;
   int first_shape() const;  // declared for later issues: not available yet
 };
 

@@ -782,6 +782,45 @@ class OccShape : public Shape {
 
   bool check() const override { return BRepCheck_Analyzer(shape_).IsValid(); }
 
+  // OpenCASCADE names the faulty sub-shapes but gives no points: each fault is the check
+  // fault number with its entity, or with none when only the whole shape is at fault.
+  void faults(int face, std::vector<CheckFault>& out) const override {
+    out.clear();
+    const TopoDS_Shape& what = face < 0 ? shape_ : faces_[size_t(face)];
+    BRepCheck_Analyzer an(what);
+    if (an.IsValid()) return;
+    for (int k : {kFace, kEdge, kVertex})
+      for (size_t i = 0; i < topo_.count(k); ++i) {
+        const TopoDS_Shape& sub = entity(k, int(i));
+        if (face >= 0 && k == kFace && int(i) != face) continue;
+        const Handle(BRepCheck_Result)& r = an.Result(sub);
+        if (r.IsNull()) continue;
+        bool bad = false;
+        for (r->InitContextIterator(); r->MoreShapeInContext() && !bad; r->NextShapeInContext())
+          for (const BRepCheck_Status st : r->StatusOnShape())
+            if (st != BRepCheck_NoError) bad = true;
+        if (bad) out.push_back(CheckFault{kBiErrCheckFault, k, int(i), CBiPoint{}});
+      }
+    if (out.empty()) out.push_back(CheckFault{});
+  }
+
+  int faceContains(int face, const CBiPoint& p) const override {
+    const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
+    const double tol = std::max(BRep_Tool::Tolerance(f), Precision::Confusion());
+    GeomAPI_ProjectPointOnSurf proj(P(p), BRep_Tool::Surface(f));
+    if (proj.NbPoints() == 0 || proj.LowerDistance() > 10 * tol) return 0;
+    double u, v;
+    proj.LowerDistanceParameters(u, v);
+    BRepClass_FaceClassifier fc(f, gp_Pnt2d(u, v), tol);
+    return fc.State() == TopAbs_IN || fc.State() == TopAbs_ON ? 1 : 0;
+  }
+
+  bool setEdgeTolerance(int edge, double tol) override {
+    BRep_Builder().UpdateEdge(TopoDS::Edge(edges_[size_t(edge)]), tol);
+    return true;
+  }
+  double edgeTolerance(int edge) const override { return BRep_Tool::Tolerance(TopoDS::Edge(edges_[size_t(edge)])); }
+
   bool write(std::vector<uint8_t>& out) const override {
     std::ostringstream os(std::ios::binary);
     BinTools::Write(shape_, os, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);

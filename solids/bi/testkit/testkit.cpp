@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace bi {
 
@@ -14,6 +15,23 @@ bool& WriteFails() {
 }  // namespace
 
 void SetTestKitWriteFails(bool fails) { WriteFails() = fails; }
+
+namespace {
+struct KitFault {
+  CBiPoint where;
+  int face;
+  CheckFault fault;
+};
+std::vector<KitFault>& KitFaults() {
+  static std::vector<KitFault> f;
+  return f;
+}
+}  // namespace
+
+void AddTestKitFault(const CBiPoint& where, int face, const CheckFault& fault) {
+  KitFaults().push_back(KitFault{where, face, fault});
+}
+void ClearTestKitFaults() { KitFaults().clear(); }
 
 namespace {
 
@@ -440,6 +458,38 @@ class KitShape : public Shape {
 
   bool check() const override { return std::fabs(m_.det()) > 0; }
 
+  void faults(int face, std::vector<CheckFault>& out) const override {
+    out.clear();
+    if (face < 0 && !check()) out.push_back(CheckFault{});
+    const CBiBBox b = bodyBox(true, nullptr);
+    for (const KitFault& f : KitFaults()) {
+      const CBiPoint& p = f.where;
+      const bool inside = p.x >= b.minpnt.x && p.x <= b.maxpnt.x && p.y >= b.minpnt.y &&
+                          p.y <= b.maxpnt.y && p.z >= b.minpnt.z && p.z <= b.maxpnt.z;
+      if (inside && f.face == face) out.push_back(f.fault);
+    }
+  }
+
+  // On a block face: within its plane and its parallelogram; on the sphere: on its surface.
+  int faceContains(int face, const CBiPoint& p) const override {
+    double u = 0, v = 0;
+    CBiPoint q;
+    if (!faceParam(face, p, u, v) || !faceEval(face, u, v, q)) return 0;
+    const double scale = std::cbrt(std::fabs(m_.det()));
+    if ((q - p).length() > 1e-9 * scale) return 0;
+    if (kind_ == kSphere) return 1;
+    return u >= -1e-12 && u <= 1 + 1e-12 && v >= -1e-12 && v <= 1 + 1e-12 ? 1 : 0;
+  }
+
+  bool setEdgeTolerance(int edge, double tol) override {
+    if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
+    tolerance_[size_t(edge)] = tol;
+    return true;
+  }
+  double edgeTolerance(int edge) const override {
+    return kind_ == kBlock && edge >= 0 && edge < 12 ? tolerance_[size_t(edge)] : -1;
+  }
+
   // Shape bytes: "TKS1", the kind, 12 little-endian doubles of the matrix.
   bool write(std::vector<uint8_t>& out) const override {
     if (WriteFails()) return false;
@@ -457,6 +507,7 @@ class KitShape : public Shape {
  private:
   uint8_t kind_;
   M34 m_;
+  std::vector<double> tolerance_ = std::vector<double>(12, 1e-7);
 };
 
 // The low and high corners of a block whose edges run along the axes.

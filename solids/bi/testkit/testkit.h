@@ -13,10 +13,20 @@ namespace bi {
 std::unique_ptr<Kernel> MakeTestKernel();
 
 // Installs a fresh test kit as the modeller (the database is closed first).
-inline void InstallTestKit() { InstallKernel(MakeTestKernel()); }
+void ClearTestKitFaults();
+inline void InstallTestKit() {
+  ClearTestKitFaults();
+  InstallKernel(MakeTestKernel());
+}
 
 // While set, the test kit cannot write any shape, so every database save fails (as a modeller
 // that runs out of room would).
 void SetTestKitWriteFails(bool fails);
+
+// Faults for the kit's checks: every shape whose box holds `where` reports the fault (its
+// entity by kind and index of that shape), for the whole shape or, with face >= 0, for that
+// face's check. Cleared by ClearTestKitFaults and by installing a fresh kit.
+void AddTestKitFault(const CBiPoint& where, int face, const CheckFault& fault);
+void ClearTestKitFaults();
 
 }  // namespace bi
