@@ -26,6 +26,14 @@ namespace {
 
 SolidOpViewHooks gView;
 
+// Undoes the run: the table goes back to before the call, and the result bodies the run made,
+// which no solid holds any more, are destroyed rather than left in the part's database.
+void UndoRun(const std::vector<CBiId>& made) {
+  RevertLastUndo();
+  for (CBiId body : made)
+    if (BitoVuzID(body) == 0 && CBiBody(body).is()) BiBodyDestroy(body);
+}
+
 struct OpMap {
   int modellerCode;
   int32_t historyKind;
@@ -130,13 +138,14 @@ int32_t BooleanListedSolids(int32_t op, bool hideOperands, bool quiet) {
   int32_t running = order[0];
   ProgressScope progress = ProgressScope::ByKey(3, int32_t(order.size() - 1));
   uint32_t lastLook = CurrentTicks();
+  std::vector<CBiId> made;
   for (size_t i = 1; i < order.size(); ++i) {
     const int32_t s = order[i];
     if (gView.userInterruptEnabled && gView.userInterruptEnabled() &&
         CurrentTicks() - lastLook >= 20) {
       lastLook = CurrentTicks();
       if (StopAsked()) {
-        RevertLastUndo();
+        UndoRun(made);
         return -1;
       }
     }
@@ -144,9 +153,10 @@ int32_t BooleanListedSolids(int32_t op, bool hideOperands, bool quiet) {
     const int32_t r = BooleanSolids(op, running, s);
     progress->pop();
     if (BiError() || r <= 0) {
-      RevertLastUndo();
+      UndoRun(made);
       return -1;
     }
+    made.push_back(GetSolidBiId(r));
     if (!quiet) {
       Draw(running, 1);
       if (running != order[0] || hideOperands) SetSolidStatus(running, 3);

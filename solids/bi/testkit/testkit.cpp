@@ -17,6 +17,14 @@ bool& WriteFails() {
 void SetTestKitWriteFails(bool fails) { WriteFails() = fails; }
 
 namespace {
+bool& FacetBlocks() {
+  static bool on = false;
+  return on;
+}
+}  // namespace
+void SetTestKitFacetBlocks(bool on) { FacetBlocks() = on; }
+
+namespace {
 struct KitFault {
   CBiPoint where;
   int face;
@@ -144,7 +152,8 @@ enum : uint8_t { kBlock = 1, kSphere = 2 };
 
 class KitShape : public Shape {
  public:
-  KitShape(uint8_t kind, const M34& m) : kind_(kind), m_(m) {}
+  KitShape(uint8_t kind, const M34& m, bool facet = false) : kind_(kind), m_(m), facet_(facet) {}
+  bool isFacet() const override { return facet_; }
   uint8_t kind() const { return kind_; }
   const M34& matrix() const { return m_; }
 
@@ -507,6 +516,7 @@ class KitShape : public Shape {
  private:
   uint8_t kind_;
   M34 m_;
+  bool facet_ = false;
   std::vector<double> tolerance_ = std::vector<double>(12, 1e-7);
 };
 
@@ -530,7 +540,7 @@ class TestKernel : public Kernel {
     M34 m;
     m.m[0][0] = hi.x - lo.x, m.m[1][1] = hi.y - lo.y, m.m[2][2] = hi.z - lo.z;
     m.m[0][3] = lo.x, m.m[1][3] = lo.y, m.m[2][3] = lo.z;
-    return std::make_unique<KitShape>(kBlock, m);
+    return std::make_unique<KitShape>(kBlock, m, FacetBlocks());
   }
   // A shape of four straight edges that form a parallelogram, swept without draft, is an
   // affine image of the unit block; every other shape list is not available here.
@@ -570,11 +580,11 @@ class TestKernel : public Kernel {
   }
   std::unique_ptr<Shape> copy(const Shape& s) override {
     auto& k = static_cast<const KitShape&>(s);
-    return std::make_unique<KitShape>(k.kind(), k.matrix());
+    return std::make_unique<KitShape>(k.kind(), k.matrix(), k.isFacet());
   }
   std::unique_ptr<Shape> transform(const Shape& s, const CBiTransform& t, bool) override {
     auto& k = static_cast<const KitShape&>(s);
-    return std::make_unique<KitShape>(k.kind(), k.matrix().then(t.matrix()));
+    return std::make_unique<KitShape>(k.kind(), k.matrix().then(t.matrix()), k.isFacet());
   }
   std::unique_ptr<Shape> read(const uint8_t* data, size_t len) override {
     if (len != 5 + 96 || std::memcmp(data, "TKS1", 4) || (data[4] != kBlock && data[4] != kSphere)) {

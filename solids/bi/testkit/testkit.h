@@ -23,6 +23,10 @@ inline void InstallTestKit() {
 // that runs out of room would).
 void SetTestKitWriteFails(bool fails);
 
+// While set, the kit's new blocks are facet bodies (as a facet import makes them), which the
+// modelling operations refuse or skip.
+void SetTestKitFacetBlocks(bool on);
+
 // Faults for the kit's checks: every shape whose box holds `where` reports the fault (its
 // entity by kind and index of that shape), for the whole shape or, with face >= 0, for that
 // face's check. Cleared by ClearTestKitFaults and by installing a fresh kit.

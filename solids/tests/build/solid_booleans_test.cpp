@@ -194,6 +194,26 @@ TEST_F(SolidBooleanTest, ABadOpOrAFailingModellerLeavesBothSolidsAndAddsNothing)
   EXPECT_EQ(BiDatabaseCount(), bodies);
 }
 
+TEST_F(SolidBooleanTest, AFacetBodyOnEitherSideFailsWith331AndLeavesBothSolids) {
+  const int32_t a = Box("A", {0, 0, 0}, {1, 1, 1});
+  bi::SetTestKitFacetBlocks(true);
+  const int32_t f = Box("F", {1, 0, 0}, {2, 1, 1});
+  bi::SetTestKitFacetBlocks(false);
+  ASSERT_TRUE(IsFacetSolid(f));
+  const CBiId bodyA = GetSolidBiId(a), bodyF = GetSolidBiId(f);
+  const int bodies = BiDatabaseCount();
+  for (auto [target, tool] : {std::pair{a, f}, std::pair{f, a}}) {
+    EXPECT_EQ(BooleanSolids(kBoolOpUnion, target, tool), 0);
+    EXPECT_EQ(BiError(), 331);
+  }
+  EXPECT_EQ(BiDatabaseCount(), bodies);
+  EXPECT_EQ(GetSolidBiId(a), bodyA);
+  EXPECT_EQ(GetSolidBiId(f), bodyF);
+  EXPECT_EQ(GetSolidStatus(a), 0);
+  EXPECT_EQ(GetSolidStatus(f), 0);
+  EXPECT_TRUE(seen_.holes.empty()) << "refused before any hole feature is touched";
+}
+
 TEST_F(SolidBooleanTest, SubtractionKeepsTheTargetsCSAndBringsTheToolIntoItFirst) {
   // CS 2 is the part moved by (10, 0, 0): a tool at 0..1 in CS 2 lies at 10..11 in the part.
   trMatrix m;
@@ -286,7 +306,9 @@ TEST_F(SolidBooleanTest, AFailureOrAStopInTheRunUndoesEverythingDoneSinceTheCall
     List({a, b, c});
     const std::vector<int32_t> before = Statuses(SolidCount());
     const int32_t solids = LiveSolidCount();
+    const int bodies = BiDatabaseCount();
     EXPECT_EQ(BooleanListedSolids(kBoolOpUnion, true, false), -1) << stop;
+    EXPECT_EQ(BiDatabaseCount(), bodies) << "the first union's body is not left behind";
     // Every slot as it was before the call, and no step left to undo.
     EXPECT_EQ(Statuses(SolidCount()), before) << stop;
     EXPECT_EQ(LiveSolidCount(), solids);
@@ -323,6 +345,24 @@ TEST_F(SolidBooleanTest, ClearingABooleansHistoryDestroysItsDormantInputsAndFree
   EXPECT_EQ(+(GetSolidRecPtr(r)->source), -1);
   EXPECT_EQ(+(GetSolidRecPtr(r)->secondSource), -1);
   EXPECT_FALSE(CanUndo()) << "the undo history is committed first";
+}
+
+TEST_F(SolidBooleanTest, ClearingTheHistoryOfTheListedSolidsPurgesWhatOnlyTheyNeeded) {
+  const int32_t a = Box("A", {0, 0, 0}, {1, 1, 1});
+  const int32_t b = Box("B", {1, 0, 0}, {2, 1, 1});
+  const int32_t c = Box("C", {0, 5, 0}, {1, 6, 1});
+  const int32_t d = Box("D", {1, 5, 0}, {2, 6, 1});
+  List({a, b});
+  const int32_t ab = BooleanListedSolids(kBoolOpUnion, true, false);
+  List({c, d});
+  const int32_t cd = BooleanListedSolids(kBoolOpUnion, true, false);
+  ASSERT_GT(ab, 0);
+  ASSERT_GT(cd, 0);
+  List({ab});  // only the first result is listed
+  ClearSolidHistory(-1, true);
+  EXPECT_EQ(Statuses(4), (std::vector<int32_t>{1, 1, 3, 3}));
+  EXPECT_EQ(+(GetSolidRecPtr(ab)->opKind), kOpUnused38);
+  EXPECT_EQ(+(GetSolidRecPtr(cd)->opKind), kOpUnion);
 }
 
 TEST_F(SolidBooleanTest, PurgeKeepsWhatLiveHistoriesReachAndStopsAtCycles) {

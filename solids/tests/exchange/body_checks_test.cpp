@@ -29,6 +29,7 @@ class BodyChecksTest : public solidtest::SolidTableTest {
     OSKClearMessageBoxLog();
   }
   void TearDown() override {
+    bi::SetTestKitFacetBlocks(false);
     bi::ClearTestKitFaults();
     SetHoleFeatureHooks(HoleFeatureHooks{});
     GetSolidSelectList().ClearQuiet();
@@ -135,6 +136,20 @@ TEST_F(BodyChecksTest, EmptySelectionsShowNothingAndTheHoleCheckSpeaksOnlyOfFaul
   RemoveUnTopologySolids();
   SimplifySolids();
   EXPECT_EQ(BiDatabaseCount(), bodies);
+}
+
+TEST_F(BodyChecksTest, AFacetBodyIsNeitherMergedNorSimplifiedAndLeavesTheSelection) {
+  for (bool simplify : {false, true}) {
+    bi::SetTestKitFacetBlocks(true);
+    const int32_t f = Listed(0);
+    bi::SetTestKitFacetBlocks(false);
+    const CBiId body = GetSolidBiId(f);
+    if (simplify) SimplifySolids();
+    else RemoveUnTopologySolids();
+    EXPECT_EQ(GetSolidBiId(f), body) << simplify;
+    EXPECT_FALSE(GetSolidSelectList().HasBody(f)) << simplify;
+    GetSolidSelectList().ClearQuiet();
+  }
 }
 
 TEST_F(BodyChecksTest, SurfaceClassNamesByClass) {
