@@ -65,6 +65,38 @@ TEST_F(OcctSheetsTest, TheSixFacesOfABlockExtractedAndStitchedGiveOneSolidOfItsV
   for (int32_t s : sheets) EXPECT_EQ(GetSolidStatus(s), 3) << "hidden: the sheets are dormant";
 }
 
+TEST_F(OcctSheetsTest, AnEditedExtractionRefillsItsFamilyAndDropsAPieceWithoutAMember) {
+  const int32_t block = Add(BiPrimitiveBlock({0, 0, 0}, {kX, kY, kZ}), "Block");
+  const CBiBody body(GetSolidBiId(block));
+  for (int i : {0, 1}) GetSolidSelectList().Add(block, body.face_n(i).entity(), kSolidListFace, false);
+  ExtractFacesToSheets();
+  const std::vector<int32_t> family = Listed();
+  ASSERT_EQ(family.size(), 2u);
+  GetSolidSelectList().ClearQuiet();
+  const int32_t live = LiveSolidCount();
+  const CBiId old0 = GetSolidBiId(family[0]), old1 = GetSolidBiId(family[1]);
+  SetEditSolid(true, family[0]);
+  BuildEditFamily(family[0]);
+  ASSERT_EQ(EditFamilyCount(), 2);
+  // The re-run takes three faces: two pieces refill the family, the third has no member.
+  for (int i : {0, 1, 2}) GetSolidSelectList().Add(block, body.face_n(i).entity(), kSolidListFace, false);
+  ExtractFacesToSheets();
+  EXPECT_EQ(LiveSolidCount(), live) << "no new solid";
+  EXPECT_NE(GetSolidBiId(family[0]), old0);
+  EXPECT_NE(GetSolidBiId(family[1]), old1);
+  EXPECT_EQ(FaceIds(family[0]), std::vector<uint64_t>{uint64_t(body.face_n(0).id())});
+  EXPECT_EQ(FaceIds(family[1]), std::vector<uint64_t>{uint64_t(body.face_n(1).id())});
+  EXPECT_FALSE(IsEditing());
+  // The third sheet is gone: no body but the block holds face 2's id.
+  const uint64_t third = uint64_t(body.face_n(2).id());
+  int holders = 0;
+  for (int i = 0; i < BiDatabaseCount(); ++i) {
+    const CBiBody b(BiDatabaseIndexedBody(i));
+    for (int f = 0; f < b.n_faces(); ++f) holders += uint64_t(b.face_n(f).id()) == third;
+  }
+  EXPECT_EQ(holders, 1);
+}
+
 TEST_F(OcctSheetsTest, SeparatingThreeListedFacesOfTenPutsTheirSheetsFirst) {
   // A block with four holes: six planar faces and four cylinder walls.
   const int32_t block = Add(BiPrimitiveBlock({0, 0, 0}, {kX, kY, kZ}), "Block");
