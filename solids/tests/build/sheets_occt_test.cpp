@@ -46,10 +46,15 @@ TEST_F(OcctSheetsTest, TheSixFacesOfABlockExtractedAndStitchedGiveOneSolidOfItsV
   EXPECT_EQ(GetSolidStatus(block), 0) << "the body stays as it is";
   EXPECT_EQ(FaceIds(block), faces);
 
+  // A true solid listed with the sheets passes through and is listed again afterwards.
+  const int32_t other = Add(BiPrimitiveBlock({1, 0, 0}, {1.01, 0.01, 0.01}), "Other");
+  GetSolidSelectList().AddBody(other, false);
   StitchSheets(true, 1, 0, 0.00001 / ModellerToFactor(), true);
   const std::vector<int32_t> made = Listed();
-  ASSERT_EQ(made.size(), 1u);
+  ASSERT_EQ(made.size(), 2u);
   const int32_t solid = made[0];
+  EXPECT_EQ(made[1], other);
+  EXPECT_EQ(GetSolidStatus(other), 0) << "only the sheets become dormant";
   const CBiBody b(GetSolidBiId(solid));
   EXPECT_EQ(b.type(), 9);
   EXPECT_EQ(b.check(), 0);
