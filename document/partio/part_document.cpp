@@ -841,6 +841,8 @@ bool WritePartDocument(int32_t solidSaveFlag, bool force, int32_t kind) {
   if (!autosaving && kind == 0) Step("CompactProcessRecords");
   Step("StoreProfilerSelection");
   Step("SuspendSelection");
+  // Dormant solids that no live solid's history reaches are not written.
+  Step("PurgeDeletedSolids");
   if (!autosaving && kind == 0) Step("CompactSolidTable");
   Step("StoreViewportCustomData");
   Step("StoreSolidTableState");

@@ -118,7 +118,7 @@ resource 'STR#' (56, "Solid messages") {
 		/* [7] */
 		"",
 		/* [8] */
-		"",
+		"List at least two solids to combine them.",
 		/* [9] */
 		"",
 		/* [10] */
@@ -162,11 +162,84 @@ resource 'STR#' (56, "Solid messages") {
 		/* [29] */
 		"",
 		/* [30] */
-		"",
+		"No sheet is listed: list the sheets to stitch.",
 		/* [31] */
 		"This part has solids, but the solid modeller is not running: its solids are not shown.",
 		/* [32] */
 		"The solid modeller is not loaded: the part's solids will be dropped from the saved file."
+	}
+};
+
+resource 'STR#' (41, "New solid names and progress stems") {
+	{	/* array StringArray: 17 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"Extruded solid",
+		/* [4] */
+		"Revolved solid",
+		/* [5] */
+		"",
+		/* [6] */
+		"",
+		/* [7] */
+		"",
+		/* [8] */
+		"",
+		/* [9] */
+		"",
+		/* [10] */
+		"",
+		/* [11] */
+		"",
+		/* [12] */
+		"",
+		/* [13] */
+		"",
+		/* [14] */
+		"",
+		/* [15] */
+		"Checking body ",
+		/* [16] */
+		"",
+		/* [17] */
+		"Checking face "
+	}
+};
+
+resource 'STR#' (42, "Names of new solids") {
+	{	/* array StringArray: 7 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"",
+		/* [4] */
+		"",
+		/* [5] */
+		"",
+		/* [6] */
+		"",
+		/* [7] */
+		"Stitched"
+	}
+};
+
+resource 'STR#' (58, "Solid history questions") {
+	{	/* array StringArray: 5 elements */
+		/* [1] */
+		"",
+		/* [2] */
+		"",
+		/* [3] */
+		"",
+		/* [4] */
+		"",
+		/* [5] */
+		"Clear the history of the selected solids? Solids that only their history needs are deleted."
 	}
 };
 
@@ -1182,15 +1255,90 @@ resource 'STR#' (59, "Solid progress titles") {
 	}
 };
 
-resource 'STR#' (41, "New solid names") {
-	{	/* array StringArray: 4 elements */
+resource 'DLOG' (15025, "Modeller memory") {
+	{80, 80, 280, 420},
+	movableDBoxProc,
+	invisible,
+	noGoAway,
+	0x0,
+	15025,
+	"Modeller memory",
+	alertPositionMainScreen
+};
+
+resource 'DITL' (15025, "Modeller memory") {
+	{	/* array DITLarray: 12 elements */
 		/* [1] */
-		"",
+		{164, 250, 184, 330},
+		Button {
+			enabled,
+			"OK"
+		},
 		/* [2] */
-		"",
+		{164, 160, 184, 240},
+		Button {
+			enabled,
+			"Cancel"
+		},
 		/* [3] */
-		"Extruded solid",
+		{10, 10, 28, 200},
+		StaticText {
+			disabled,
+			"Status"
+		},
 		/* [4] */
-		"Revolved solid"
+		{32, 10, 50, 200},
+		StaticText {
+			disabled,
+			"Bytes in use"
+		},
+		/* [5] */
+		{54, 10, 72, 200},
+		StaticText {
+			disabled,
+			"Bytes from the system"
+		},
+		/* [6] */
+		{76, 10, 94, 200},
+		StaticText {
+			disabled,
+			"Bytes free in the heap"
+		},
+		/* [7] */
+		{10, 210, 28, 330},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [8] */
+		{32, 210, 50, 330},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [9] */
+		{54, 210, 72, 330},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [10] */
+		{76, 210, 94, 330},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [11] */
+		{104, 10, 122, 330},
+		CheckBox {
+			enabled,
+			"Memory auditing"
+		},
+		/* [12] */
+		{128, 10, 146, 330},
+		CheckBox {
+			enabled,
+			"Memory tracing"
+		}
 	}
 };

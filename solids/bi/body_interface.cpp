@@ -1,9 +1,12 @@
 #include "solids/bi/body_interface.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -268,13 +271,6 @@ int BiMemoryInit() {
   return 0;
 }
 void BiMemoryExit() {}
-int BiMemoryStatus() { return Fail(kBiErrNotAvailable); }
-void BiMemoryAuditing(int) { Fail(kBiErrNotAvailable); }
-void BiMemoryAuditingOn() { Fail(kBiErrNotAvailable); }
-void BiMemoryAuditingOff() { Fail(kBiErrNotAvailable); }
-void BiMemoryTracing(int) { Fail(kBiErrNotAvailable); }
-void BiMemoryTracingOn() { Fail(kBiErrNotAvailable); }
-void BiMemoryTracingOff() { Fail(kBiErrNotAvailable); }
 
 template <class H>
 static H Swap(H& slot, H hook) {
@@ -772,8 +768,6 @@ int CBiFace::param_bounds(double* u0, double* u1, double* v0, double* v1) const 
 }
 int CBiFace::eval_with_norm(double, double, CBiPoint*, CBiUnitVector*) const KV_NOT_AVAILABLE
 int CBiFace::classify(const CBiPoint&) const KV_NOT_AVAILABLE
-int CBiFace::contains(const CBiPoint&) const KV_NOT_AVAILABLE
-int CBiFace::check() const KV_NOT_AVAILABLE
 int CBiFace::spline_face() const KV_NOT_AVAILABLE
 int CBiFace::fin_cv_same_dir(int) const KV_NOT_AVAILABLE
 int CBiFace::loop_n(int) const KV_NOT_AVAILABLE
@@ -840,7 +834,6 @@ int CBiEdge::param_bounds(double* t0, double* t1) const {
   return 1;
 }
 int CBiEdge::is_smooth(double) const KV_NOT_AVAILABLE
-int CBiEdge::set_tolerance(double) KV_NOT_AVAILABLE
 
 CBiPoint CBiVertex::point() const {
   Resolved r = Res(tag_);
@@ -1269,7 +1262,6 @@ CBiId BiShapeRevolve2(const CBiPoint&, const CBiUnitVector&, double, double) KV_
 int BiShapeLoftBegin() KV_NOT_AVAILABLE
 int BiShapeLoft() KV_NOT_AVAILABLE
 CBiId BiShapeLoftEnd() KV_NO_BODY
-CBiId BiSheetKnit(const CBiIds&, double) KV_NO_BODY
 CBiId BiSheetSurf(const SBiSplineControl*) KV_NO_BODY
 CBiId BiSheetTrim(CBiId, const std::vector<SBiSplineLoop2*>&) KV_NO_BODY
 CBiId BiSheetUntrim(CBiId) KV_NO_BODY
@@ -1287,10 +1279,7 @@ void BiSplitSetOptions(int) { Fail(kBiErrNotAvailable); }
 int BiSetFission(CBiId, CBiIds*) KV_NOT_AVAILABLE
 int BiSlice(CBiId, const CBiPoint&, const CBiUnitVector&, CBiIds*) KV_NOT_AVAILABLE
 int BiSliceCyl(CBiId, const CBiPoint&, const CBiUnitVector&, double, CBiIds*) KV_NOT_AVAILABLE
-CBiId BiBodyFacesToSheets(CBiId, const CBiIds&) KV_NO_BODY
 int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
-CBiId BiBodyMerge(CBiId) KV_NO_BODY
-CBiId BiBodySimplify(CBiId) KV_NO_BODY
 CBiId BiBodyMakeCurvesOutline(CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyMakeShadowOnSheet(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiBodyToSheetBodyByShadow(CBiId, const CBiUnitVector&) KV_NO_BODY
@@ -1309,3 +1298,161 @@ CBiId BiUniversalImportBox(void*, const CBiBBox&) KV_NO_BODY
 int BiUniversalGetMendBody() KV_NOT_AVAILABLE
 void BiUniversalSetMendBody(int) { Fail(kBiErrNotAvailable); }
 void* BiUniversalSimplifyUiBCurve(void*) { Fail(kBiErrNotAvailable); return nullptr; }
+
+// ---- Sheets, stitching, merge and simplify ----------------------------------------------------
+
+CBiIds BiBodyFacesToSheets(CBiId body, int) {
+  CBiIds out;
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return out;
+  std::vector<int> faces;
+  for (size_t i = 0; i < b->attrs[kFace].size(); ++i)
+    if (b->attrs[kFace][i].selected) faces.push_back(int(i));
+  if (faces.empty()) return Fail(kBiErrNoSelection), out;
+  // Each sheet is its own derived body; the shapes are made first so that a failure leaves none.
+  std::vector<std::unique_ptr<Shape>> sheets;
+  std::vector<History> histories(faces.size());
+  for (size_t i = 0; i < faces.size(); ++i) {
+    auto s = Guard([&] { return k->faceSheet(*b->shape, faces[i], histories[i]); });
+    if (!s) return FailKernel(kBiErrModellerFailure), out;
+    sheets.push_back(std::move(s));
+  }
+  for (size_t i = 0; i < sheets.size(); ++i)
+    out.push_back(CBiId{AddDerivedBody(std::move(sheets[i]), histories[i], {b})->id});
+  Succeed();
+  return out;
+}
+
+int BiSheetKnit(int, const CBiIds& sheets, CBiIds* results, int option1, int option2, double gap) {
+  if (results) results->clear();
+  Kernel* k = Need();
+  if (!k) return 0;
+  if (sheets.empty() || !(gap > 0 && gap < 1)) return Fail(kBiErrBadArgument);
+  std::vector<const Body*> inputs;
+  std::vector<const Shape*> shapes;
+  for (CBiId id : sheets) {
+    Body* b = BodyOrFail(id);
+    if (!b) return 0;
+    if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind);
+    inputs.push_back(b);
+    shapes.push_back(b->shape.get());
+  }
+  std::vector<std::unique_ptr<Shape>> out;
+  std::vector<History> histories;
+  bool ok = false;
+  try {
+    ok = k->sew(shapes, gap, option1 != 0, option2 != 0, out, histories);
+  } catch (const std::exception&) {
+    k->setError(kBiErrModellerFailure);
+  }
+  if (!ok || out.empty() || histories.size() != out.size()) return FailKernel(kBiErrNotDone);
+  CBiIds made;
+  for (size_t i = 0; i < out.size(); ++i)
+    made.push_back(CBiId{AddDerivedBody(std::move(out[i]), histories[i], inputs)->id});
+  if (results) *results = made;
+  Succeed();
+  return int(made.size());
+}
+
+static CBiId Rework(CBiId body, bool simplify) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return CBiId{};
+  if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind), CBiId{};
+  History h;
+  auto s = Guard([&] {
+    return simplify ? k->simplify(*b->shape, TheStore().splineSurfTol, h) : k->merge(*b->shape, h);
+  });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddDerivedBody(std::move(s), h, {b}));
+}
+CBiId BiBodyMerge(CBiId body) { return Rework(body, false); }
+CBiId BiBodySimplify(CBiId body) { return Rework(body, true); }
+
+// ---- Checks, containment and edge tolerances --------------------------------------------------
+
+static int PutFaults(Body* b, const std::vector<CheckFault>& faults, std::vector<int>* codes,
+                     std::vector<UBiEntity>* entities, std::vector<CBiPoint>* points) {
+  if (codes) codes->clear();
+  if (entities) entities->clear();
+  if (points) points->clear();
+  for (const CheckFault& f : faults) {
+    if (codes) codes->push_back(f.code);
+    if (entities) entities->push_back(f.kind >= kEdge && f.kind <= kVertex ? Tag(b, f.kind, f.index) : 0);
+    if (points) points->push_back(f.point);
+  }
+  Succeed();
+  return int(faults.size());
+}
+
+int CBiBody::check(std::vector<int>* codes, std::vector<UBiEntity>* entities,
+                   std::vector<CBiPoint>* points) const {
+  Body* b = BodyView(tag_);
+  if (!b) return PutFaults(nullptr, {}, codes, entities, points), Fail(kBiErrNoSuchEntity);
+  std::vector<CheckFault> faults;
+  b->shape->faults(-1, faults);
+  return PutFaults(b, faults, codes, entities, points);
+}
+
+int CBiFace::check(std::vector<int>* codes, std::vector<UBiEntity>* entities,
+                   std::vector<CBiPoint>* points) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kFace) return PutFaults(nullptr, {}, codes, entities, points), Fail(kBiErrNoSuchEntity);
+  std::vector<CheckFault> faults;
+  r.body->shape->faults(r.index, faults);
+  return PutFaults(r.body, faults, codes, entities, points);
+}
+
+int CBiFace::contains(const CBiPoint& p) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity);
+  const int in = r.body->shape->faceContains(r.index, p);
+  if (in < 0) return Fail(kBiErrNotAvailable);
+  Succeed();
+  return in;
+}
+
+int CBiEdge::set_tolerance(double tol) {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kEdge) return Fail(kBiErrNoSuchEntity);
+  if (!(tol > 0 && tol < 1)) return Fail(kBiErrBadArgument);
+  if (!r.body->shape->setEdgeTolerance(r.index, tol)) return Fail(kBiErrNotAvailable);
+  Succeed();
+  return 1;
+}
+
+double CBiEdge::tolerance() const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kEdge) return Fail(kBiErrNoSuchEntity);
+  const double t = r.body->shape->edgeTolerance(r.index);
+  if (t < 0) return Fail(kBiErrNotAvailable);
+  return t;
+}
+
+// ---- Memory figures -----------------------------------------------------------------------------
+
+namespace {
+int gAuditing = 0, gTracing = 0;
+}
+
+int BiMemoryStatus(int64_t counters[3]) {
+  const struct mallinfo2 m = mallinfo2();
+  counters[0] = int64_t(m.uordblks + m.hblkhd);
+  // Resident pages of the process: the one figure every allocator (also a sanitizer's) leaves.
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  counters[1] = int64_t(resident) * int64_t(sysconf(_SC_PAGESIZE));
+  counters[2] = int64_t(m.fordblks);
+  Succeed();
+  return 0;
+}
+int BiMemoryAuditing() { return gAuditing; }
+void BiMemoryAuditingOn() { gAuditing = 1; }
+void BiMemoryAuditingOff() { gAuditing = 0; }
+int BiMemoryTracing() { return gTracing; }
+void BiMemoryTracingOn() { gTracing = 1; }
+void BiMemoryTracingOff() { gTracing = 0; }

@@ -208,11 +208,14 @@ int BiLibraryInit();  // 0 on success
 void BiLibraryExit();
 int BiMemoryInit();
 void BiMemoryExit();
-int BiMemoryStatus();
-void BiMemoryAuditing(int on);
+// Our modeller keeps no audit of its memory: the switches are kept and reported, and the status
+// gives the figures we can read: counters[0] bytes the C allocator has handed out, [1] the
+// process's resident bytes, [2] bytes free in the C allocator's heap. 0 on success.
+int BiMemoryStatus(int64_t counters[3]);
+int BiMemoryAuditing();  // 1 while switched on
 void BiMemoryAuditingOn();
 void BiMemoryAuditingOff();
-void BiMemoryTracing(int on);
+int BiMemoryTracing();
 void BiMemoryTracingOn();
 void BiMemoryTracingOff();
 
@@ -379,8 +382,13 @@ class CBiFace : public CBiGeometry {
   int eval_with_norm(double u, double v, CBiPoint* p, CBiUnitVector* n) const;
   int params(const CBiPoint& p, double* u, double* v) const { return param(p, u, v); }
   int classify(const CBiPoint& p) const;
+  // 1 when the point (metres) lies on the face within its boundary.
   int contains(const CBiPoint& p) const;
-  int check() const;
+  // The modeller's check of the face alone: the number of faults, each with its code (a number
+  // of bi_errors.h), its entity (the null tag for none) and its point ((0, 0, 0) when the
+  // modeller gives none). Any array may be null.
+  int check(std::vector<int>* codes = nullptr, std::vector<UBiEntity>* entities = nullptr,
+            std::vector<CBiPoint>* points = nullptr) const;
   // The kind of the face's surface (EUiSurface): 1 plane, 2 sphere, 3 cone or cylinder,
   // 4 torus, 5 B-spline, 6 revolved, 7 extruded, 8 offset, 9 blend; 0 with BiError on failure.
   int surf_class() const;
@@ -418,7 +426,9 @@ class CBiEdge : public CBiGeometry {
   using CBiEntity::precise_bbox;
   // Declared for later issues: not available yet.
   int is_smooth(double angle) const;
+  // The edge's tolerance (metres); set_tolerance: 1 on success.
   int set_tolerance(double tol);
+  double tolerance() const;
   // The edge's curve over the edge, in the edge's direction, as a clamped B-spline; none (and
   // BiError) when it fails.
   std::unique_ptr<SBiSplineCurve> spline_edge() const;
@@ -485,6 +495,9 @@ class CBiBody : public CBiEntity {
   using CBiEntity::precise_bbox;
   // The modeller's own validity check of the body: 0 when it finds no fault.
   int check() const;
+  // The same with its faults as CBiFace::check gives them; the number of faults.
+  int check(std::vector<int>* codes, std::vector<UBiEntity>* entities,
+            std::vector<CBiPoint>* points) const;
   int first_shape() const;  // declared for later issues: not available yet
 };
 
@@ -542,7 +555,6 @@ CBiId BiShapeRevolve2(const CBiPoint& origin, const CBiUnitVector& axis, double 
 int BiShapeLoftBegin();
 int BiShapeLoft();
 CBiId BiShapeLoftEnd();
-CBiId BiSheetKnit(const CBiIds& sheets, double tolerance);
 CBiId BiSheetSurf(const SBiSplineControl* surface);
 CBiId BiSheetTrim(CBiId sheet, const std::vector<SBiSplineLoop2*>& loops);
 CBiId BiSheetUntrim(CBiId sheet);
@@ -562,10 +574,7 @@ int BiSetFission(CBiId body, CBiIds* pieces);
 int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, CBiIds* pieces);
 int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius,
                CBiIds* pieces);
-CBiId BiBodyFacesToSheets(CBiId body, const CBiIds& faces);
 int BiBodyInvert(CBiId body);
-CBiId BiBodyMerge(CBiId body);
-CBiId BiBodySimplify(CBiId body);
 CBiId BiBodyMakeCurvesOutline(CBiId body, const CBiUnitVector& direction);
 CBiId BiBodyMakeShadowOnSheet(CBiId body, CBiId sheet, const CBiUnitVector& direction);
 CBiId BiBodyToSheetBodyByShadow(CBiId body, const CBiUnitVector& direction);
@@ -611,3 +620,26 @@ void BiUniversalSetMendBody(int mend);
 void* BiUniversalSimplifyUiBCurve(void* curve);
 std::unique_ptr<CUiBody> BiOmnigeomExport(CBiId body, int option = 100);
 CBiIds BiOmnigeomImport(const CUiBody* neutral);
+
+// ---- Sheets, stitching, merge and simplify -------------------------------------------------
+
+// Each face selected in the body becomes a sheet body of its own, in the body's face order;
+// a sheet keeps its face's id and the ids of its edges and vertices. The option is the
+// modeller's: ours has one way, every option gives it. None (and BiError) when no face is
+// selected or the modeller fails; no sheet is then left behind.
+CBiIds BiBodyFacesToSheets(CBiId body, int option);
+// Knits the sheets (and solids, which pass through as they are) at the gap (metres): edges that
+// meet within the gap are sewn into one, and a closed shell becomes a solid. Our two options:
+// first non-zero, free edges may be split where a longer edge meets several shorter ones;
+// second non-zero, an edge may join more than two faces. The results are new bodies (the
+// inputs stay); the flag is the caller's (1 always). Returns their count, 0 (and BiError) on
+// failure.
+int BiSheetKnit(int flag, const CBiIds& sheets, CBiIds* results, int option1, int option2,
+                double gap);
+// The body without redundant topology: faces that share one surface and edges that share one
+// curve are joined (OpenCASCADE's ShapeUpgrade_UnifySameDomain). A new body; none on failure.
+CBiId BiBodyMerge(CBiId body);
+// Faces on B-spline and other free-form surfaces that fit a plane, cylinder, cone, sphere or
+// torus within the spline surface tolerance (BiSplineSurfTolerance) are put on that surface.
+// A new body, also when nothing changed; none on failure.
+CBiId BiBodySimplify(CBiId body);

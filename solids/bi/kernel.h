@@ -143,6 +143,16 @@ struct NeutralBody {
   std::vector<NeutralLump> lumps;
 };
 
+// One fault of a kernel's check: a number of the layer (bi_errors.h), the entity concerned
+// (kind and index; kind 0 for none) and the point where it lies (metres; (0, 0, 0) when the
+// kernel gives none).
+struct CheckFault {
+  int code = kBiErrCheckFault;
+  int kind = 0;
+  int index = -1;
+  CBiPoint point;
+};
+
 class Shape {
  public:
   virtual ~Shape() = default;
@@ -171,6 +181,16 @@ class Shape {
   virtual int surfaceClass(int face) const { return 0; }
   // The kernel's own validity check; true when the shape is valid.
   virtual bool check() const = 0;
+  // ---- The checks' fault lists, containment and edge tolerances (defaults: none known) ------
+  // The faults of the whole shape (face -1) or of one face alone.
+  virtual void faults(int face, std::vector<CheckFault>& out) const {
+    out.clear();
+    if (face < 0 && !check()) out.push_back(CheckFault{});
+  }
+  // 1 when the point lies on the face within its boundary, 0 when not, -1 when not known here.
+  virtual int faceContains(int face, const CBiPoint& p) const { return -1; }
+  virtual bool setEdgeTolerance(int edge, double tol) { return false; }
+  virtual double edgeTolerance(int edge) const { return -1; }
   virtual bool write(std::vector<uint8_t>& out) const = 0;
 };
 
@@ -231,6 +251,32 @@ class Kernel {
     setError(kBiErrNotAvailable);
     return nullptr;
   }
+  // ---- Sheets, sewing, merge and simplify (the test kit has none of them) ------------------
+  // A sheet of one face of s; h tells the sheet's entities from s's (input 0).
+  virtual std::unique_ptr<Shape> faceSheet(const Shape& s, int face, History& h) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // The sheets sewn at the gap: one shape per connected result (a closed one a solid), each with
+  // its history over the sheets (input i is sheets[i]). cutting: free edges may be split to
+  // match; nonManifold: an edge may join more than two faces.
+  virtual bool sew(const std::vector<const Shape*>& sheets, double gap, bool cutting,
+                   bool nonManifold, std::vector<std::unique_ptr<Shape>>& out,
+                   std::vector<History>& histories) {
+    setError(kBiErrNotAvailable);
+    return false;
+  }
+  // Faces and edges that only split one surface or curve joined into one.
+  virtual std::unique_ptr<Shape> merge(const Shape& s, History& h) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // Free-form faces that fit a plane, cylinder, cone, sphere or torus within tol on them.
+  virtual std::unique_ptr<Shape> simplify(const Shape& s, double tol, History& h) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // Bodies from a checked neutral body, one shape per lump. On failure: false, the error set
   // (kBiErrNeutralTopology when the topology is rejected) and `why` in words.
   virtual bool importNeutral(const NeutralBody& body, std::vector<std::unique_ptr<Shape>>& out,

@@ -92,6 +92,13 @@
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 
+#include <ShapeCustom_Surface.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeFix_Wire.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <BRepLib.hxx>
+#include <BRepTools_ReShape.hxx>
+
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -782,6 +789,45 @@ class OccShape : public Shape {
 
   bool check() const override { return BRepCheck_Analyzer(shape_).IsValid(); }
 
+  // OpenCASCADE names the faulty sub-shapes but gives no points: each fault is the check
+  // fault number with its entity, or with none when only the whole shape is at fault.
+  void faults(int face, std::vector<CheckFault>& out) const override {
+    out.clear();
+    const TopoDS_Shape& what = face < 0 ? shape_ : faces_[size_t(face)];
+    BRepCheck_Analyzer an(what);
+    if (an.IsValid()) return;
+    for (int k : {kFace, kEdge, kVertex})
+      for (size_t i = 0; i < topo_.count(k); ++i) {
+        const TopoDS_Shape& sub = entity(k, int(i));
+        if (face >= 0 && k == kFace && int(i) != face) continue;
+        const Handle(BRepCheck_Result)& r = an.Result(sub);
+        if (r.IsNull()) continue;
+        bool bad = false;
+        for (r->InitContextIterator(); r->MoreShapeInContext() && !bad; r->NextShapeInContext())
+          for (const BRepCheck_Status st : r->StatusOnShape())
+            if (st != BRepCheck_NoError) bad = true;
+        if (bad) out.push_back(CheckFault{kBiErrCheckFault, k, int(i), CBiPoint{}});
+      }
+    if (out.empty()) out.push_back(CheckFault{});
+  }
+
+  int faceContains(int face, const CBiPoint& p) const override {
+    const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
+    const double tol = std::max(BRep_Tool::Tolerance(f), Precision::Confusion());
+    GeomAPI_ProjectPointOnSurf proj(P(p), BRep_Tool::Surface(f));
+    if (proj.NbPoints() == 0 || proj.LowerDistance() > 10 * tol) return 0;
+    double u, v;
+    proj.LowerDistanceParameters(u, v);
+    BRepClass_FaceClassifier fc(f, gp_Pnt2d(u, v), tol);
+    return fc.State() == TopAbs_IN || fc.State() == TopAbs_ON ? 1 : 0;
+  }
+
+  bool setEdgeTolerance(int edge, double tol) override {
+    BRep_Builder().UpdateEdge(TopoDS::Edge(edges_[size_t(edge)]), tol);
+    return true;
+  }
+  double edgeTolerance(int edge) const override { return BRep_Tool::Tolerance(TopoDS::Edge(edges_[size_t(edge)])); }
+
   bool write(std::vector<uint8_t>& out) const override {
     std::ostringstream os(std::ios::binary);
     BinTools::Write(shape_, os, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
@@ -1092,6 +1138,29 @@ TopoDS_Shape DraftedPrism(BRepPrimAPI_MakePrism& mk, const TopoDS_Face& profile,
   return out;
 }
 
+// The same from a BRepTools_History (the unifier's), for one input.
+void ReadToolsHistory(const BRepTools_History& hist, const OccShape& in, const OccShape& result,
+                      History& h) {
+  for (int k : {kEdge, kFace, kVertex}) h.from[k].assign(result.topology().count(k), {});
+  for (int k : {kEdge, kFace, kVertex})
+    for (size_t i = 0; i < in.topology().count(k); ++i) {
+      const TopoDS_Shape& e = in.entity(k, int(i));
+      const Source src{0, k, int(i)};
+      auto note = [&](const TopoDS_Shape& img) {
+        for (int rk : {kEdge, kFace, kVertex}) {
+          const int j = result.indexOf(rk, img);
+          if (j >= 0) h.from[rk][size_t(j)].push_back(src);
+        }
+      };
+      const TopTools_ListOfShape& mod = hist.Modified(e);
+      if (!mod.IsEmpty()) {
+        for (const TopoDS_Shape& img : mod) note(img);
+      } else if (!hist.IsRemoved(e)) {
+        note(e);
+      }
+    }
+}
+
 class OccKernel : public Kernel {
  public:
   const char* name() const override { return "OpenCASCADE"; }
@@ -1226,6 +1295,205 @@ class OccKernel : public Kernel {
       ReadHistory(*op, {&a, &b}, *out, h, false);
       return out;
     });
+  }
+
+  // ---- Sheets, sewing, merge and simplify ------------------------------------------------
+
+  std::unique_ptr<Shape> faceSheet(const Shape& s, int face, History& h) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      // A copy, so that no later change of the sheet reaches the body it came from.
+      BRepBuilderAPI_Copy cp(in.entity(kFace, face));
+      BRep_Builder b;
+      TopoDS_Shell shell;
+      b.MakeShell(shell);
+      b.Add(shell, cp.Shape());
+      auto out = std::make_unique<OccShape>(shell);
+      // Every entity of the sheet is the copy of one entity of the face.
+      TopTools_IndexedMapOfShape own;
+      TopExp::MapShapes(in.entity(kFace, face), own);
+      for (int k : {kEdge, kFace, kVertex}) {
+        h.from[k].assign(out->topology().count(k), {});
+        for (size_t e = 0; e < in.topology().count(k); ++e) {
+          const TopoDS_Shape& was = in.entity(k, int(e));
+          if (!own.Contains(was)) continue;
+          const int j = out->indexOf(k, cp.ModifiedShape(was));
+          if (j >= 0) h.from[k][size_t(j)].push_back(Source{0, k, int(e)});
+        }
+      }
+      return out;
+    });
+  }
+
+  bool sew(const std::vector<const Shape*>& sheets, double gap, bool cutting, bool nonManifold,
+           std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) override {
+    out.clear();
+    histories.clear();
+    try {
+      BRepBuilderAPI_Sewing sewing(gap, Standard_True, Standard_True, cutting, nonManifold);
+      for (const Shape* sh : sheets) sewing.Add(static_cast<const OccShape*>(sh)->shape());
+      Handle(HostProgress) progress = new HostProgress(host_);
+      sewing.Perform(progress->Start());
+      if (progress->broke()) return setError(kBiErrInterrupted), false;
+      const TopoDS_Shape sewn = sewing.SewedShape();
+      if (sewn.IsNull()) return setError(kBiErrNotDone), false;
+      // One result per shell, and per face that no shell holds; a closed shell becomes a solid.
+      std::vector<TopoDS_Shape> parts;
+      TopTools_IndexedMapOfShape inShells;
+      for (TopExp_Explorer x(sewn, TopAbs_SHELL); x.More(); x.Next()) {
+        const TopoDS_Shell& shell = TopoDS::Shell(x.Current());
+        TopExp::MapShapes(shell, TopAbs_FACE, inShells);
+        if (BRep_Tool::IsClosed(shell)) {
+          BRepBuilderAPI_MakeSolid mk(shell);
+          if (!mk.IsDone()) return setError(kBiErrNotDone), false;
+          ShapeFix_Solid fix;
+          fix.Init(mk.Solid());
+          fix.Perform();
+          parts.push_back(fix.Solid());
+        } else {
+          parts.push_back(shell);
+        }
+      }
+      for (TopExp_Explorer x(sewn, TopAbs_FACE); x.More(); x.Next())
+        if (!inShells.Contains(x.Current())) {
+          BRep_Builder b;
+          TopoDS_Shell shell;
+          b.MakeShell(shell);
+          b.Add(shell, x.Current());
+          parts.push_back(shell);
+        }
+      for (const TopoDS_Shape& part : parts) {
+        auto shape = std::make_unique<OccShape>(part);
+        History h;
+        for (int k : {kEdge, kFace, kVertex}) h.from[k].assign(shape->topology().count(k), {});
+        for (size_t i = 0; i < sheets.size(); ++i) {
+          const auto& in = *static_cast<const OccShape*>(sheets[i]);
+          for (int k : {kEdge, kFace, kVertex})
+            for (size_t e = 0; e < in.topology().count(k); ++e) {
+              const TopoDS_Shape& was = in.entity(k, int(e));
+              const TopoDS_Shape now = k == kFace && sewing.IsModified(was) ? sewing.Modified(was)
+                                       : sewing.IsModifiedSubShape(was) ? sewing.ModifiedSubShape(was)
+                                                                         : was;
+              const int j = shape->indexOf(k, now);
+              if (j >= 0) h.from[k][size_t(j)].push_back(Source{int(i), k, int(e)});
+            }
+        }
+        out.push_back(std::move(shape));
+        histories.push_back(std::move(h));
+      }
+      return !out.empty() || (setError(kBiErrEmptyResult), false);
+    } catch (const Standard_Failure&) {
+      setError(kBiErrModellerFailure);
+    }
+    out.clear();
+    histories.clear();
+    return false;
+  }
+
+  std::unique_ptr<Shape> merge(const Shape& s, History& h) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      ShapeUpgrade_UnifySameDomain unify(in.shape(), Standard_True, Standard_True, Standard_False);
+      unify.Build();
+      const TopoDS_Shape r = unify.Shape();
+      if (r.IsNull()) return setError(kBiErrNotDone), nullptr;
+      auto out = std::make_unique<OccShape>(r);
+      ReadToolsHistory(*unify.History(), in, *out, h);
+      return out;
+    });
+  }
+
+  // Each free-form face whose surface fits an elementary one within tol is made again on that
+  // surface from its own edges (the parameter curves worked anew), and the body is put back
+  // together with the faces that stay.
+  std::unique_ptr<Shape> simplify(const Shape& s, double tol, History& h) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape;
+      bool any = false;
+      for (int f = 0; f < int(in.topology().count(kFace)); ++f) {
+        const TopoDS_Face& face = TopoDS::Face(in.entity(kFace, f));
+        TopLoc_Location loc;
+        const Handle(Geom_Surface) surf = BRep_Tool::Surface(face, loc);
+        const GeomAbs_SurfaceType kind = BRepAdaptor_Surface(face, Standard_False).GetType();
+        if (kind != GeomAbs_BSplineSurface && kind != GeomAbs_BezierSurface &&
+            kind != GeomAbs_SurfaceOfRevolution && kind != GeomAbs_SurfaceOfExtrusion &&
+            kind != GeomAbs_OffsetSurface && kind != GeomAbs_OtherSurface)
+          continue;
+        ShapeCustom_Surface conv(surf);
+        const Handle(Geom_Surface) simple = conv.ConvertToAnalytical(tol, Standard_False);
+        if (simple.IsNull() || conv.Gap() > tol) continue;
+        const TopoDS_Face made = FaceOnSurface(face, simple, loc, tol);
+        if (made.IsNull()) continue;
+        reshape->Replace(face, made);
+        any = true;
+      }
+      TopoDS_Shape r = any ? reshape->Apply(in.shape()) : in.shape();
+      if (any) {
+        ShapeFix_Shape fix(r);
+        fix.Perform();
+        r = fix.Shape();
+      } else {
+        r = BRepBuilderAPI_Copy(r).Shape();
+      }
+      auto out = std::make_unique<OccShape>(r);
+      // The faces, edges and vertices that stayed are the input's own; the edges of a new face
+      // are the old edges (only their parameter curves are new).
+      for (int k : {kEdge, kFace, kVertex}) h.from[k].assign(out->topology().count(k), {});
+      for (int k : {kEdge, kFace, kVertex})
+        for (size_t e = 0; e < in.topology().count(k); ++e) {
+          const TopoDS_Shape& was = in.entity(k, int(e));
+          TopoDS_Shape now = reshape->Value(was);
+          int j = now.IsNull() ? -1 : out->indexOf(k, now);
+          if (j < 0) j = out->indexOf(k, was);
+          if (j >= 0) h.from[k][size_t(j)].push_back(Source{0, k, int(e)});
+        }
+      return out;
+    });
+  }
+
+  // A face like `face` on `surface`: its wires with their edges, the parameter curves projected
+  // anew, turned so that its outside stays where it was.
+  static TopoDS_Face FaceOnSurface(const TopoDS_Face& face, const Handle(Geom_Surface)& surface,
+                                   const TopLoc_Location& loc, double tol) {
+    BRep_Builder b;
+    TopoDS_Face made;
+    b.MakeFace(made, surface, loc, std::max(tol, BRep_Tool::Tolerance(face)));
+    for (TopExp_Explorer w(face.Oriented(TopAbs_FORWARD), TopAbs_WIRE); w.More(); w.Next()) {
+      // The edges carry their old parameter curves: copies without them get new ones.
+      BRepBuilderAPI_MakeWire mw;
+      for (BRepTools_WireExplorer x(TopoDS::Wire(w.Current()), face); x.More(); x.Next()) {
+        TopoDS_Edge e = x.Current();
+        b.UpdateEdge(e, Handle(Geom2d_Curve)(), made, BRep_Tool::Tolerance(e));
+        mw.Add(e);
+      }
+      if (!mw.IsDone()) return TopoDS_Face();
+      b.Add(made, mw.Wire());
+    }
+    ShapeFix_Face fix(made);
+    fix.SetPrecision(tol);
+    fix.Perform();
+    TopoDS_Face fixed = fix.Face();
+    BRepLib::SameParameter(fixed, tol);
+    // The outside: the normal of the new surface against the old one at a point of the face.
+    BRepAdaptor_Surface oldS(face), newS(fixed);
+    const double u = (oldS.FirstUParameter() + oldS.LastUParameter()) / 2;
+    const double v = (oldS.FirstVParameter() + oldS.LastVParameter()) / 2;
+    gp_Pnt p;
+    gp_Vec du, dv;
+    oldS.D1(u, v, p, du, dv);
+    gp_Vec n0 = du.Crossed(dv);
+    if (face.Orientation() == TopAbs_REVERSED) n0.Reverse();
+    GeomAPI_ProjectPointOnSurf proj(p, BRep_Tool::Surface(fixed));
+    if (proj.NbPoints() == 0) return TopoDS_Face();
+    double a, c;
+    proj.LowerDistanceParameters(a, c);
+    gp_Vec ndu, ndv;
+    gp_Pnt q;
+    BRep_Tool::Surface(fixed)->D1(a, c, q, ndu, ndv);
+    const gp_Vec n1 = ndu.Crossed(ndv);
+    const bool flip = n0.Dot(n1) < 0;
+    return TopoDS::Face(fixed.Oriented(flip ? TopAbs_REVERSED : TopAbs_FORWARD));
   }
 
   // Neutral bodies: vertices and edges are made once and shared by the faces that use them;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace bi {
 
@@ -14,6 +15,31 @@ bool& WriteFails() {
 }  // namespace
 
 void SetTestKitWriteFails(bool fails) { WriteFails() = fails; }
+
+namespace {
+bool& FacetBlocks() {
+  static bool on = false;
+  return on;
+}
+}  // namespace
+void SetTestKitFacetBlocks(bool on) { FacetBlocks() = on; }
+
+namespace {
+struct KitFault {
+  CBiPoint where;
+  int face;
+  CheckFault fault;
+};
+std::vector<KitFault>& KitFaults() {
+  static std::vector<KitFault> f;
+  return f;
+}
+}  // namespace
+
+void AddTestKitFault(const CBiPoint& where, int face, const CheckFault& fault) {
+  KitFaults().push_back(KitFault{where, face, fault});
+}
+void ClearTestKitFaults() { KitFaults().clear(); }
 
 namespace {
 
@@ -126,7 +152,8 @@ enum : uint8_t { kBlock = 1, kSphere = 2 };
 
 class KitShape : public Shape {
  public:
-  KitShape(uint8_t kind, const M34& m) : kind_(kind), m_(m) {}
+  KitShape(uint8_t kind, const M34& m, bool facet = false) : kind_(kind), m_(m), facet_(facet) {}
+  bool isFacet() const override { return facet_; }
   uint8_t kind() const { return kind_; }
   const M34& matrix() const { return m_; }
 
@@ -440,6 +467,38 @@ class KitShape : public Shape {
 
   bool check() const override { return std::fabs(m_.det()) > 0; }
 
+  void faults(int face, std::vector<CheckFault>& out) const override {
+    out.clear();
+    if (face < 0 && !check()) out.push_back(CheckFault{});
+    const CBiBBox b = bodyBox(true, nullptr);
+    for (const KitFault& f : KitFaults()) {
+      const CBiPoint& p = f.where;
+      const bool inside = p.x >= b.minpnt.x && p.x <= b.maxpnt.x && p.y >= b.minpnt.y &&
+                          p.y <= b.maxpnt.y && p.z >= b.minpnt.z && p.z <= b.maxpnt.z;
+      if (inside && f.face == face) out.push_back(f.fault);
+    }
+  }
+
+  // On a block face: within its plane and its parallelogram; on the sphere: on its surface.
+  int faceContains(int face, const CBiPoint& p) const override {
+    double u = 0, v = 0;
+    CBiPoint q;
+    if (!faceParam(face, p, u, v) || !faceEval(face, u, v, q)) return 0;
+    const double scale = std::cbrt(std::fabs(m_.det()));
+    if ((q - p).length() > 1e-9 * scale) return 0;
+    if (kind_ == kSphere) return 1;
+    return u >= -1e-12 && u <= 1 + 1e-12 && v >= -1e-12 && v <= 1 + 1e-12 ? 1 : 0;
+  }
+
+  bool setEdgeTolerance(int edge, double tol) override {
+    if (kind_ != kBlock || edge < 0 || edge >= 12) return false;
+    tolerance_[size_t(edge)] = tol;
+    return true;
+  }
+  double edgeTolerance(int edge) const override {
+    return kind_ == kBlock && edge >= 0 && edge < 12 ? tolerance_[size_t(edge)] : -1;
+  }
+
   // Shape bytes: "TKS1", the kind, 12 little-endian doubles of the matrix.
   bool write(std::vector<uint8_t>& out) const override {
     if (WriteFails()) return false;
@@ -457,7 +516,21 @@ class KitShape : public Shape {
  private:
   uint8_t kind_;
   M34 m_;
+  bool facet_ = false;
+  std::vector<double> tolerance_ = std::vector<double>(12, 1e-7);
 };
+
+// The low and high corners of a block whose edges run along the axes.
+bool AxisBox(const Shape& s, double (&box)[2][3]) {
+  auto& k = static_cast<const KitShape&>(s);
+  if (k.kind() != kBlock) return false;
+  const M34& m = k.matrix();
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (i != j ? m.m[i][j] != 0 : !(m.m[i][j] > 0)) return false;  // no mirror either
+  for (int i = 0; i < 3; ++i) box[0][i] = m.m[i][3], box[1][i] = m.m[i][3] + m.m[i][i];
+  return true;
+}
 
 class TestKernel : public Kernel {
  public:
@@ -467,7 +540,7 @@ class TestKernel : public Kernel {
     M34 m;
     m.m[0][0] = hi.x - lo.x, m.m[1][1] = hi.y - lo.y, m.m[2][2] = hi.z - lo.z;
     m.m[0][3] = lo.x, m.m[1][3] = lo.y, m.m[2][3] = lo.z;
-    return std::make_unique<KitShape>(kBlock, m);
+    return std::make_unique<KitShape>(kBlock, m, FacetBlocks());
   }
   // A shape of four straight edges that form a parallelogram, swept without draft, is an
   // affine image of the unit block; every other shape list is not available here.
@@ -507,11 +580,11 @@ class TestKernel : public Kernel {
   }
   std::unique_ptr<Shape> copy(const Shape& s) override {
     auto& k = static_cast<const KitShape&>(s);
-    return std::make_unique<KitShape>(k.kind(), k.matrix());
+    return std::make_unique<KitShape>(k.kind(), k.matrix(), k.isFacet());
   }
   std::unique_ptr<Shape> transform(const Shape& s, const CBiTransform& t, bool) override {
     auto& k = static_cast<const KitShape&>(s);
-    return std::make_unique<KitShape>(k.kind(), k.matrix().then(t.matrix()));
+    return std::make_unique<KitShape>(k.kind(), k.matrix().then(t.matrix()), k.isFacet());
   }
   std::unique_ptr<Shape> read(const uint8_t* data, size_t len) override {
     if (len != 5 + 96 || std::memcmp(data, "TKS1", 4) || (data[4] != kBlock && data[4] != kSphere)) {
@@ -536,9 +609,76 @@ class TestKernel : public Kernel {
     }
     return std::make_unique<KitShape>(data[4], m);
   }
-  std::unique_ptr<Shape> boolean(const Shape&, const Shape&, int, History&) override {
+  // Booleans of two blocks whose edges run along the axes, where the result is again such a
+  // block: any intersection, a union of nested blocks or of two that line up into one, a
+  // subtraction that leaves the target whole, or cuts it back along one axis. Each face of the
+  // result comes from the input face that lies in its plane (a subtraction's cut face from the
+  // tool's opposite face). Anything else is not available here.
+  std::unique_ptr<Shape> boolean(const Shape& target, const Shape& tool, int code,
+                                 History& h) override {
     setError(kBiErrNotAvailable);
-    return nullptr;
+    double a[2][3], b[2][3];
+    if (!AxisBox(target, a) || !AxisBox(tool, b)) return nullptr;
+    double r[2][3];
+    bool fromTool[6] = {};  // per result face: taken from the tool
+    bool cut[6] = {};       // per result face: the tool's opposite face
+    auto overlap = [&](int i) { return std::min(a[1][i], b[1][i]) - std::max(a[0][i], b[0][i]); };
+    auto covers = [](const double (&o)[2][3], const double (&x)[2][3], int i) {
+      return o[0][i] <= x[0][i] && o[1][i] >= x[1][i];
+    };
+    std::memcpy(r, a, sizeof r);
+    if (code == 2) {
+      for (int i = 0; i < 3; ++i) {
+        if (!(overlap(i) > 0)) return setError(kBiErrEmptyResult), nullptr;
+        r[0][i] = std::max(a[0][i], b[0][i]);
+        r[1][i] = std::min(a[1][i], b[1][i]);
+        fromTool[2 * i] = b[0][i] > a[0][i];
+        fromTool[2 * i + 1] = b[1][i] < a[1][i];
+      }
+    } else if (code == 1) {
+      int differ = -1, n = 0;
+      for (int i = 0; i < 3; ++i)
+        if (a[0][i] != b[0][i] || a[1][i] != b[1][i]) differ = i, ++n;
+      const bool aHolds = covers(a, b, 0) && covers(a, b, 1) && covers(a, b, 2);
+      const bool bHolds = covers(b, a, 0) && covers(b, a, 1) && covers(b, a, 2);
+      if (bHolds && !aHolds) {
+        std::memcpy(r, b, sizeof r);
+        std::fill(fromTool, fromTool + 6, true);
+      } else if (!aHolds) {
+        if (n != 1 || overlap(differ) < 0) return nullptr;
+        r[0][differ] = std::min(a[0][differ], b[0][differ]);
+        r[1][differ] = std::max(a[1][differ], b[1][differ]);
+        fromTool[2 * differ] = b[0][differ] < a[0][differ];
+        fromTool[2 * differ + 1] = b[1][differ] > a[1][differ];
+      }
+    } else {
+      bool apart = false;
+      for (int i = 0; i < 3; ++i) apart = apart || !(overlap(i) > 0);
+      if (!apart) {
+        int along = -1, n = 0;
+        for (int i = 0; i < 3; ++i)
+          if (!covers(b, a, i)) along = i, ++n;
+        if (n == 0) return setError(kBiErrEmptyResult), nullptr;
+        if (n != 1) return nullptr;
+        const bool low = b[0][along] <= a[0][along], high = b[1][along] >= a[1][along];
+        if (low == high) return nullptr;  // a slot through the middle: two pieces
+        if (low) r[0][along] = b[1][along], fromTool[2 * along] = cut[2 * along] = true;
+        else r[1][along] = b[0][along], fromTool[2 * along + 1] = cut[2 * along + 1] = true;
+      }
+    }
+    M34 m;
+    for (int i = 0; i < 3; ++i) m.m[i][i] = r[1][i] - r[0][i], m.m[i][3] = r[0][i];
+    // Face f of the kit's block: axis f / 2, the low side for even f.
+    h = History{};
+    h.from[kFace].resize(6);
+    for (int f = 0; f < 6; ++f) {
+      const int from = cut[f] ? (f ^ 1) : f;
+      h.from[kFace][size_t(f)].push_back(Source{fromTool[f] ? 1 : 0, kFace, from});
+    }
+    h.from[kEdge].resize(12);
+    h.from[kVertex].resize(8);
+    setError(0);
+    return std::make_unique<KitShape>(kBlock, m);
   }
   std::unique_ptr<Shape> blend(const Shape&, const std::vector<int>&, double, bool, History&) override {
     setError(kBiErrNotAvailable);

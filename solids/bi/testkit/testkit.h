@@ -1,7 +1,9 @@
 #pragma once
 // The in-memory test implementation of the body interface: blocks and spheres (with any
 // invertible 3 x 4 map applied), exact boxes, facets and measures, its own shape bytes.
-// Booleans and blends answer kBiErrNotAvailable. Logic tests of the solids issues run on it.
+// Booleans of blocks along the axes whose result is again such a block (see TestKernel::boolean);
+// other booleans and every blend answer kBiErrNotAvailable. Logic tests of the solids issues
+// run on it.
 #include <memory>
 
 #include "solids/bi/kernel.h"
@@ -11,10 +13,24 @@ namespace bi {
 std::unique_ptr<Kernel> MakeTestKernel();
 
 // Installs a fresh test kit as the modeller (the database is closed first).
-inline void InstallTestKit() { InstallKernel(MakeTestKernel()); }
+void ClearTestKitFaults();
+inline void InstallTestKit() {
+  ClearTestKitFaults();
+  InstallKernel(MakeTestKernel());
+}
 
 // While set, the test kit cannot write any shape, so every database save fails (as a modeller
 // that runs out of room would).
 void SetTestKitWriteFails(bool fails);
+
+// While set, the kit's new blocks are facet bodies (as a facet import makes them), which the
+// modelling operations refuse or skip.
+void SetTestKitFacetBlocks(bool on);
+
+// Faults for the kit's checks: every shape whose box holds `where` reports the fault (its
+// entity by kind and index of that shape), for the whole shape or, with face >= 0, for that
+// face's check. Cleared by ClearTestKitFaults and by installing a fresh kit.
+void AddTestKitFault(const CBiPoint& where, int face, const CheckFault& fault);
+void ClearTestKitFaults();
 
 }  // namespace bi

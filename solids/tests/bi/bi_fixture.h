@@ -13,7 +13,7 @@
 #include "solids/bi/testkit/testkit.h"
 
 struct TestKitImpl {
-  static constexpr bool kModels = false;  // no booleans or blends
+  static constexpr bool kModels = false;  // no blends, booleans of axis blocks only
   static bool Install() {
     bi::InstallTestKit();
     return true;

@@ -486,7 +486,7 @@ TYPED_TEST(BodyContract, DeclaredCallsNotBuiltYetSayNotAvailable) {
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiOffset(id, 0, 0.001, 0, nullptr), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
-  EXPECT_EQ(BiBodySimplify(id), 0u);
+  EXPECT_EQ(BiSolidifyCap(id), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiDatabaseCount(), 1) << "no body was made";
 }

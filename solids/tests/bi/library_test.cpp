@@ -81,10 +81,10 @@ TEST(BiLibrary, HookSettersReturnThePreviousHook) {
   EXPECT_EQ(BiHookInterruptSet(nullptr), stop);
 }
 
-TEST(BiTestKit, AnswersBooleansAndBlendsWithNotAvailable) {
+TEST(BiTestKit, AnswersBooleansItCannotModelAndBlendsWithNotAvailable) {
   bi::InstallTestKit();
   CBiId a = BiPrimitiveBlock({0, 0, 0}, {1, 1, 1});
-  CBiId b = BiPrimitiveBlock({0.5, 0, 0}, {2, 1, 1});
+  CBiId b = BiPrimitiveSphere({0.5, 0, 0}, 1);
   EXPECT_EQ(BiBoolean(a, b, kBiUnion), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   CBiBody(a).first_topology().first_edge().select(0);

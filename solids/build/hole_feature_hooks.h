@@ -1,0 +1,29 @@
+#pragma once
+// What the solid operations reach of the hole features (subsystem 13, which comes later): the
+// marks that let a hole feature follow its faces through a boolean, merge or simplify, the
+// reload of the part's bore data and the hole-feature check. Every empty hook gives the
+// neutral answer: nothing marked, nothing reattached, nothing to reload, a check with no fault.
+#include <cstdint>
+
+struct HoleFeatureHooks {
+  void (*markHoleFaces)(int32_t solid) = nullptr;
+  // mode 1: the operation succeeded on this (result) solid; 2: it failed on this operand.
+  void (*reattachHoleFeatures)(int32_t solid, int32_t mode) = nullptr;
+  // 1 before a solid's body is replaced, 0 after.
+  void (*preserveHoleFeatures)(int32_t solid, int32_t on) = nullptr;
+  int32_t (*reloadBoreInfo)(int32_t which) = nullptr;
+  // (1, 0, counter, fault count, counter, message): 0 on success.
+  int32_t (*checkPart)(int32_t a, int32_t b, int32_t* counter1, int32_t* faults,
+                       int32_t* counter2, char* message) = nullptr;
+};
+void SetHoleFeatureHooks(const HoleFeatureHooks& hooks);
+const HoleFeatureHooks& GetHoleFeatureHooks();
+
+void MarkHoleFaces(int32_t solid);
+void ReattachHoleFeatures(int32_t solid, int32_t mode);
+void PreserveHoleFeatures(int32_t solid, int32_t on);
+// which: -1 every solid, 0 the part. 0 on success.
+int32_t qv_HFReloadBoreInfo(int32_t which);
+// The message buffer holds 256 bytes. Without hole features: 0, no fault, an empty message.
+int32_t qv_HFCheckPart(int32_t a, int32_t b, int32_t* counter1, int32_t* faults,
+                       int32_t* counter2, char* message);
