@@ -28,6 +28,7 @@ struct ScreenState {
   bool inPump = false;
   bool inputSinceShown = false;
   std::chrono::steady_clock::time_point lastCompose{};
+  int intervalMs = kX11PresentIntervalMs;  // grows while the screen stays the same
   bool keyDown[256] = {};  // by X key code: a press of a key already down repeats it
   X11ScreenHooks hooks;
 };
@@ -92,6 +93,8 @@ bool Present(ScreenState& s) {
   }
   s.anyShown = true;
   if (first >= 0) x11link::Put(s.shown.data(), s.width, s.height, 0, first, s.width, last - first + 1);
+  // A screen that keeps still is looked at less and less often, down to kX11IdlePresentIntervalMs.
+  s.intervalMs = first >= 0 ? kX11PresentIntervalMs : std::min(s.intervalMs * 2, kX11IdlePresentIntervalMs);
   return true;
 }
 
@@ -224,7 +227,7 @@ void Pump(bool loopPass) {
   s.inPump = false;
   if (!loopPass) return;
   const auto since = std::chrono::steady_clock::now() - s.lastCompose;
-  if (s.inputSinceShown || !s.anyShown || since >= std::chrono::milliseconds(kX11PresentIntervalMs)) Present(s);
+  if (s.inputSinceShown || !s.anyShown || since >= std::chrono::milliseconds(s.intervalMs)) Present(s);
 }
 
 }  // namespace

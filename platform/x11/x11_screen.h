@@ -3,9 +3,10 @@
 // window of the main device's size, and that window's input fed to the event layer through its
 // pump (SetEventSourcePump). Xlib stays inside x11_link.cpp; nothing here names an X type.
 //
-// Showing. Between two passes of an event loop (the pump's loop pass), at most every
-// kX11PresentIntervalMs and at once after input, the screen is composed into a picture of its
-// own; the rows that differ from what the window shows are put. An Expose puts the exposed part
+// Showing. Between two passes of an event loop (the pump's loop pass) the screen is composed
+// into a picture of its own and the rows that differ from what the window shows are put: at once
+// after input, else kX11PresentIntervalMs after the last look, an interval that doubles while the
+// screen stays the same, up to kX11IdlePresentIntervalMs (an idle program costs little). An Expose puts the exposed part
 // again from that picture, without composing. When the main device changes size the window is
 // sized to it; when the user sizes the window, the main device takes the window's size
 // (ZMKXSetMainDeviceBounds, so event hook kind 1 is raised).
@@ -28,6 +29,7 @@
 #include <string>
 
 constexpr int kX11PresentIntervalMs = 30;
+constexpr int kX11IdlePresentIntervalMs = 240;
 
 struct X11ScreenHooks {
   void (*closeRequested)() = nullptr;
