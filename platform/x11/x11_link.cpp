@@ -29,6 +29,7 @@ struct Link {
   int redShift = 16, greenShift = 8, blueShift = 0;
   bool plainMasks = true;     // the visual takes 0x00RRGGBB words as they are
   std::vector<uint32_t> converted;
+  bool lost = false;          // the connection broke: nothing is sent any more
 };
 
 Link& L() {
@@ -146,6 +147,15 @@ int OnXError(Display* display, XErrorEvent* e) {
   return 0;
 }
 
+// The server went away (or the connection broke). Xlib would end the process; returning from
+// here lets the program end through its own request instead.
+void OnIOErrorExit(Display*, void*) { L().lost = true; }
+// Xlib's own handler of the same error prints and exits before the exit handler is asked.
+int OnIOError(Display*) {
+  L().lost = true;
+  return 0;
+}
+
 }  // namespace
 
 bool Open(const char* displayName, int width, int height, std::string* error) {
@@ -166,6 +176,8 @@ bool Open(const char* displayName, int width, int height, std::string* error) {
     return fail("the X display \"" + shownName + "\" has no true-colour visual of 24 bits");
   }
   XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnIOError);
+  XSetIOErrorExitHandler(d, OnIOErrorExit, nullptr);
   l.display = d;
   l.visual = vi.visual;
   l.depth = vi.depth;
@@ -202,7 +214,7 @@ bool Open(const char* displayName, int width, int height, std::string* error) {
 
 void Map() {
   Link& l = L();
-  if (l.display == nullptr) return;
+  if (l.display == nullptr || l.lost) return;
   XMapWindow(l.display, l.window);
   XFlush(l.display);
 }
@@ -210,6 +222,7 @@ void Map() {
 void Close() {
   Link& l = L();
   if (l.display == nullptr) return;
+  // On a broken connection Xlib sends nothing more and only frees what it holds.
   if (l.gc) XFreeGC(l.display, l.gc);
   if (l.window) XDestroyWindow(l.display, l.window);
   if (l.colormap) XFreeColormap(l.display, l.colormap);
@@ -222,9 +235,11 @@ bool IsOpen() { return L().display != nullptr; }
 bool NextInput(Input* out) {
   Link& l = L();
   if (l.display == nullptr) return false;
-  while (XPending(l.display) > 0) {
+  for (;;) {
+    if (l.lost || XPending(l.display) <= 0 || l.lost) break;
     XEvent ev;
     XNextEvent(l.display, &ev);
+    if (l.lost) break;
     Input in;
     switch (ev.type) {
       case Expose:
@@ -286,12 +301,16 @@ bool NextInput(Input* out) {
     *out = in;
     return true;
   }
-  return false;
+  if (!l.lost) return false;
+  // Reported once; the connection is closed when the toolbox side hears of it.
+  *out = Input{};
+  out->kind = Input::kLost;
+  return true;
 }
 
 void RequestSize(int width, int height) {
   Link& l = L();
-  if (l.display == nullptr || width <= 0 || height <= 0) return;
+  if (l.display == nullptr || l.lost || width <= 0 || height <= 0) return;
   XResizeWindow(l.display, l.window, unsigned(width), unsigned(height));
   XFlush(l.display);
 }
@@ -301,7 +320,7 @@ int WindowHeight() { return L().height; }
 
 void Put(const uint32_t* pixels, int width, int height, int x, int y, int w, int h) {
   Link& l = L();
-  if (l.display == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
+  if (l.display == nullptr || l.lost || pixels == nullptr || width <= 0 || height <= 0) return;
   x = std::max(x, 0);
   y = std::max(y, 0);
   w = std::min(w, width - x);
@@ -334,7 +353,7 @@ void Put(const uint32_t* pixels, int width, int height, int x, int y, int w, int
 
 bool Resolution(int16_t* h, int16_t* v) {
   Link& l = L();
-  if (l.display == nullptr) return false;
+  if (l.display == nullptr || l.lost) return false;
   const int screen = DefaultScreen(l.display);
   auto dpi = [](int pixels, int mm) { return mm > 0 ? int16_t(std::lround(pixels * 25.4 / mm)) : int16_t(96); };
   if (h) *h = dpi(DisplayWidth(l.display, screen), DisplayWidthMM(l.display, screen));

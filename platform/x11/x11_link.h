@@ -12,7 +12,8 @@ namespace x11link {
 enum : unsigned int { kShift = 1u << 0, kLock = 1u << 1, kControl = 1u << 2, kMod1 = 1u << 3 };
 
 struct Input {
-  enum Kind { kNone, kKey, kButton, kMotion, kExpose, kConfigure, kClose, kFocusOut };
+  // kLost: the connection to the server broke; nothing more comes and Close must follow.
+  enum Kind { kNone, kKey, kButton, kMotion, kExpose, kConfigure, kClose, kFocusOut, kLost };
   Kind kind = kNone;
   bool press = false;        // key and button
   int x = 0, y = 0;          // pointer (key, button, motion) or the rectangle's corner (expose)

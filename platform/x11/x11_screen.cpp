@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -210,6 +211,15 @@ void Handle(ScreenState& s, const x11link::Input& in) {
     case x11link::Input::kClose:
       if (s.hooks.closeRequested) s.hooks.closeRequested();
       break;
+    case x11link::Input::kLost: {
+      // The window is gone with its server: the run goes on headless, and is asked to end as
+      // when the window is closed.
+      std::fprintf(stderr, "korvanex: the connection to the X display was lost\n");
+      const X11ScreenHooks hooks = s.hooks;
+      CloseX11Screen();
+      if (hooks.closeRequested) hooks.closeRequested();
+      break;
+    }
     default:
       break;
   }

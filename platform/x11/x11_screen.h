@@ -24,7 +24,9 @@
 //   modifiers  Control is the command key and control, Alt (Mod1) option, Shift shift, Lock
 //              caps lock (SetKeyModifiers, and so GetKeys and GetAsyncKeyState);
 //   focus out  every key and button is taken as released;
-//   close      the window manager's WM_DELETE_WINDOW calls the close hook.
+//   close      the window manager's WM_DELETE_WINDOW calls the close hook;
+//   lost       when the connection to the server breaks, the back-end closes itself (the run
+//              goes on headless, a line on stderr says so) and calls the close hook.
 #include <cstdint>
 #include <string>
 

@@ -354,6 +354,27 @@ TEST_F(X11ScreenTest, TheCloseRequestOfTheWindowManagerCallsTheHook) {
   EXPECT_TRUE(IsX11ScreenOpen());  // the program decides what the request does
 }
 
+TEST_F(X11ScreenTest, AServerThatGoesAwayClosesTheBackEndAndAsksTheProgramToEnd) {
+  CloseX11Screen();
+  xtest::XvfbServer own;
+  std::string error;
+  ASSERT_TRUE(own.Start(&error)) << error;
+  ASSERT_TRUE(OpenX11Screen(own.display().c_str(), &error)) << error;
+  EventRecord e;
+  WaitNextEvent(everyEvent, &e, 0, nullptr);
+  own.Stop();
+  const auto deadline = Clock::now() + 10s;
+  while (IsX11ScreenOpen() && Clock::now() < deadline) {
+    WaitNextEvent(everyEvent, &e, 0, nullptr);
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_FALSE(IsX11ScreenOpen());
+  EXPECT_EQ(gCloseRequests, 1);
+  // Headless from here on: the event calls go on without the pump.
+  EXPECT_FALSE(GetNextEvent(everyEvent, &e));
+  EXPECT_EQ(GetX11WindowId(), 0u);
+}
+
 TEST_F(X11ScreenTest, ResolutionOnlyWhileOpen) {
   int16_t h = 0, v = 0;
   ASSERT_TRUE(GetX11ScreenResolution(&h, &v));
