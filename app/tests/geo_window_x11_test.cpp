@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,13 @@ constexpr int kWidth = 640, kHeight = 480;
 uint32_t Table(int n) {
   const RGBColor c = GetOpenGLRender()->TableColor(n);
   return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
+}
+
+std::set<uint32_t> Colours(const DecodedPNG& img) {
+  std::set<uint32_t> out;
+  for (size_t i = 0; i + 2 < img.rgb.size(); i += 3)
+    out.insert((uint32_t(img.rgb[i]) << 16) | (uint32_t(img.rgb[i + 1]) << 8) | img.rgb[i + 2]);
+  return out;
 }
 
 bool HasColour(const DecodedPNG& img, uint32_t rgb) {
@@ -63,6 +72,10 @@ class GeoWindowX11 : public ::testing::Test {
         KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "render", *root_ + "ops.kvx", *root_ + "ops.png"}, Where(), {},
         std::chrono::minutes(2));
     ASSERT_EQ(png.exitCode, 0) << png.output;
+    const ProgramRun plain = programrun::RunProgram(
+        KV_PROGRAM_BINARY, {"-png", *root_ + "plain.png", "-size", "640x480", *root_ + "ops.kvx"}, Where(), {},
+        std::chrono::minutes(2));
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -81,60 +94,81 @@ class GeoWindowX11 : public ::testing::Test {
 };
 std::string* GeoWindowX11::root_ = nullptr;
 
+// Two runs, each against the "-png" picture of the same run: the part with every operation
+// selected once it is open (the part maker's "show" and "render"), and the program itself on the
+// part as saved ("korvanex part.kvx -size 640x480"; the part file keeps no selection, so no
+// toolpath).
 TEST_F(GeoWindowX11, TheWindowShowsTheHeadlessPictureAndClosesOnTheWindowManagersRequest) {
   std::string error;
   ASSERT_TRUE(server_.Start(&error)) << error;
-  DecodedPNG want;
-  ASSERT_TRUE(ReadPNGFile((*root_ + "ops.png").c_str(), &want, &error)) << error;
-  ASSERT_EQ(want.width, kWidth);
-  ASSERT_EQ(want.height, kHeight);
-  const uint32_t toolpath = Table(43);
-  ASSERT_TRUE(HasColour(want, toolpath));
+  const std::string part = *root_ + "ops.kvx";
+  struct Case {
+    const char* name;
+    std::string binary;
+    std::vector<std::string> args;
+    std::string png;
+    bool toolpath;
+  };
+  const Case cases[] = {
+      {"every operation selected", KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "show", part}, *root_ + "ops.png", true},
+      {"the program itself", KV_PROGRAM_BINARY, {part, "-size", "640x480"}, *root_ + "plain.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodedPNG want;
+    ASSERT_TRUE(ReadPNGFile(c.png.c_str(), &want, &error)) << error;
+    ASSERT_EQ(want.width, kWidth);
+    ASSERT_EQ(want.height, kHeight);
+    EXPECT_EQ(HasColour(want, Table(43)), c.toolpath);
+    const std::set<uint32_t> colours = Colours(want);
 
-  // The geometry window lies under the menu bar strip, at the left of the screen, which is the
-  // X window.
-  const int top = kMenuBarHeight;
-  DecodedPNG first, again;
-  bool firstStable = false, againStable = false;
-  int windowWidth = 0, windowHeight = 0;
-  bool found = false, closed = false;
-  const ProgramRun run = programrun::RunProgram(
-      KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "show", *root_ + "ops.kvx"}, Where(),
-      [&](pid_t) {
-        xtest::XClient client;
-        std::string why;
-        if (!client.Connect(server_.display(), &why)) return;
-        const uint32_t window = client.WaitForWindow("Korvanex", 60s);
-        found = window != 0;
-        if (!found) return;
-        // Stable, at the part's size, and with the toolpath drawn: the drawing is over.
-        const auto drawn = [&](const DecodedPNG& img) {
-          int w = 0, h = 0;
-          return client.WindowSize(window, &w, &h) && w == kWidth && h == top + kHeight && HasColour(img, toolpath);
-        };
-        first = client.CaptureStable(window, 0, top, kWidth, kHeight, drawn, &firstStable, 60s);
-        client.WindowSize(window, &windowWidth, &windowHeight);
-        // A window over ours and taken away: ours answers the Expose with the same picture.
-        const uint32_t cover = client.MapCoveringWindow(0, 0, kWidth, top + kHeight, 0x00FF00);
-        if (cover) client.DestroyWindow(cover);
-        again = client.CaptureStable(window, 0, top, kWidth, kHeight, drawn, &againStable, 60s);
-        client.SendDeleteWindow(window);
-        closed = true;
-      },
-      std::chrono::minutes(2), {"DISPLAY=" + server_.display()});
-  ASSERT_FALSE(run.timedOut) << run.output;
-  ASSERT_TRUE(found) << "no window named Korvanex on " << server_.display() << "\n" << run.output;
-  EXPECT_EQ(windowWidth, kWidth);
-  EXPECT_EQ(windowHeight, top + kHeight);
-  EXPECT_TRUE(firstStable);
-  const std::string shot = (fs::temp_directory_path() / "kv_geo_window_x11.png").string();
-  if (!xtest::SameImage(first, want) && !first.rgb.empty())
-    WriteRGBAsPNGFile(shot.c_str(), first.width, first.height, first.rgb.data());
-  EXPECT_TRUE(xtest::SameImage(first, want)) << Differing(first, want) << " pixels differ; the window: " << shot;
-  EXPECT_TRUE(againStable);
-  EXPECT_TRUE(xtest::SameImage(again, want)) << Differing(again, want) << " pixels differ after the Expose";
-  EXPECT_TRUE(closed);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The geometry window lies under the menu bar strip, at the left of the screen, which is
+    // the X window.
+    const int top = kMenuBarHeight;
+    DecodedPNG first, again;
+    bool firstStable = false, againStable = false;
+    int windowWidth = 0, windowHeight = 0;
+    bool found = false, closed = false;
+    const ProgramRun run = programrun::RunProgram(
+        c.binary, c.args, Where(),
+        [&](pid_t) {
+          xtest::XClient client;
+          std::string why;
+          if (!client.Connect(server_.display(), &why)) return;
+          const uint32_t window = client.WaitForWindow("Korvanex", 60s);
+          found = window != 0;
+          if (!found) return;
+          // Stable, at the part's size, and showing every colour of the picture: drawn.
+          const auto drawn = [&](const DecodedPNG& img) {
+            int w = 0, h = 0;
+            if (!client.WindowSize(window, &w, &h) || w != kWidth || h != top + kHeight) return false;
+            const std::set<uint32_t> shown = Colours(img);
+            return std::includes(shown.begin(), shown.end(), colours.begin(), colours.end());
+          };
+          first = client.CaptureStable(window, 0, top, kWidth, kHeight, drawn, &firstStable, 60s);
+          client.WindowSize(window, &windowWidth, &windowHeight);
+          // A window over ours and taken away: ours answers the Expose with the same picture.
+          const uint32_t cover = client.MapCoveringWindow(0, 0, kWidth, top + kHeight, 0x00FF00);
+          if (cover) client.DestroyWindow(cover);
+          again = client.CaptureStable(window, 0, top, kWidth, kHeight, drawn, &againStable, 60s);
+          client.SendDeleteWindow(window);
+          closed = true;
+        },
+        std::chrono::minutes(2), {"DISPLAY=" + server_.display()});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_TRUE(found) << "no window named Korvanex on " << server_.display() << "\n" << run.output;
+    EXPECT_EQ(windowWidth, kWidth);
+    EXPECT_EQ(windowHeight, top + kHeight);
+    EXPECT_TRUE(firstStable);
+    const std::string shot = (fs::temp_directory_path() / "kv_geo_window_x11.png").string();
+    if (!xtest::SameImage(first, want) && !first.rgb.empty())
+      WriteRGBAsPNGFile(shot.c_str(), first.width, first.height, first.rgb.data());
+    EXPECT_TRUE(xtest::SameImage(first, want)) << Differing(first, want) << " pixels differ; the window: " << shot;
+    EXPECT_TRUE(againStable);
+    EXPECT_TRUE(xtest::SameImage(again, want)) << Differing(again, want) << " pixels differ after the Expose";
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+  }
 }
 
 TEST_F(GeoWindowX11, ADisplayThatCannotBeOpenedIsLoggedAndTheRunGoesOnHeadless) {
