@@ -13,6 +13,7 @@
 #include "app/process_exit.h"
 #include "app/startup.h"
 #include "app/startup_hooks.h"
+#include "app/x_display.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/os.h"
@@ -146,6 +147,7 @@ void HandlePartHandover() {
 
 // The toolbox layers go down in the order the later ones rely on the earlier ones.
 void TearDown() {
+  StopXDisplay();
   zmk_close_all_resfiles();
   refnums = RefNums{};
   gTextFileRefs.uiText = -1;

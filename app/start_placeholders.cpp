@@ -3,6 +3,7 @@
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/startup_hooks.h"
 #include "document/partio/file_locations.h"
+#include "platform/x11/x11_screen.h"
 #include "platform/toolbox_util.h"
 #include "services/res_access.h"
 #include "services/folders.h"
@@ -77,6 +78,7 @@ void WriteFileLocRes(int16_t kind, const char* name) {
 }
 
 void ScreenRes(int16_t* h, int16_t* v) {
+  if (GetX11ScreenResolution(h, v)) return;
   if (h) *h = 96;
   if (v) *v = 96;
 }

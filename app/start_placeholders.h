@@ -37,8 +37,8 @@ void RegisterToolHolderWinClose();
 void InitHolderDefaultDims();
 void ResetSaveVersionSettings(int16_t format, int16_t partVersion, int16_t minVersion);
 
-// The screen's resolution in dots per inch (the headless device: 96 by 96 until a display
-// back-end reports its own).
+// The screen's resolution in dots per inch: the X screen's while the X window is open, else the
+// headless device's 96 by 96.
 void ScreenRes(int16_t* h, int16_t* v);
 // The automatic-trace switch: the file "AutoTrace.opt" in the program folder.
 bool ReadAutoTraceOptions();

@@ -23,6 +23,7 @@
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "app/toolbox_setup.h"
+#include "app/x_display.h"
 #include "platform/events.h"
 #include "platform/memory.h"
 #include "platform/os.h"
@@ -131,6 +132,8 @@ bool StartUpApplication() {
 
   NoteAppStep("InitToolbox");
   if (!InitToolbox()) return Fail();
+  // The X window, when this run has one, opens before the globals read the screen's resolution.
+  StartXDisplay();
   // From here on other programs may ask whether start-up has ended.
   NoteAppStep("OpenInstanceSocket");
   OpenInstanceSocket();

@@ -29,6 +29,10 @@ struct EventState {
   Point mouse{0, 0};
   bool buttonDown = false;
   EventModifiers keys = 0;
+  bool asyncDown[256] = {};
+
+  EventSourcePump pump = nullptr;
+  bool inPump = false;
 
   HookSlot hooks[kZMKXEventHookKinds];
   const WindowEventSource* windows = nullptr;
@@ -71,9 +75,18 @@ void NullEvent(EventRecord* e) {
   FillEventState(e);
 }
 
+void RunPump(bool loopPass) {
+  EventState& s = S();
+  if (s.pump == nullptr || s.inPump) return;
+  s.inPump = true;
+  s.pump(loopPass);
+  s.inPump = false;
+}
+
 // The event GetNextEvent would report; removes it when `remove`.
 bool NextEvent(EventMask mask, EventRecord* out, bool remove) {
   EventState& s = S();
+  RunPump(false);
   CheckDisplayChange();
   EventRecord e{};
   if ((mask & activMask) && s.windows && s.windows->activate(&e, remove)) {
@@ -185,6 +198,7 @@ bool EventAvail(EventMask eventMask, EventRecord* theEvent) {
 }
 
 bool WaitNextEvent(EventMask eventMask, EventRecord* theEvent, uint32_t sleep, RgnHandle) {
+  RunPump(true);
   if (GetNextEvent(eventMask, theEvent)) return true;
   if (sleep == 0) return false;
   EventState& s = S();
@@ -213,13 +227,18 @@ void FlushEvents(EventMask whichMask, EventMask stopMask) {
 
 void GetMouse(Point* mouseLoc) {
   if (!mouseLoc) return;
+  RunPump(false);
   *mouseLoc = S().mouse;
   if (GetQDPort()) GlobalToLocal(mouseLoc);
 }
 
-bool Button() { return S().buttonDown; }
+bool Button() {
+  RunPump(false);
+  return S().buttonDown;
+}
 
 bool StillDown() {
+  RunPump(false);
   EventState& s = S();
   if (!s.buttonDown) return false;
   std::lock_guard<std::mutex> lock(s.queueLock);
@@ -228,6 +247,7 @@ bool StillDown() {
 }
 
 bool WaitMouseUp() {
+  RunPump(false);
   EventState& s = S();
   {
     std::lock_guard<std::mutex> lock(s.queueLock);
@@ -255,6 +275,7 @@ void SetKeyModifiers(EventModifiers modifiers) {
 }
 
 void GetKeys(KeyMap theKeys) {
+  RunPump(false);
   const EventModifiers k = S().keys;
   uint32_t word = 0;
   if (k & shiftKey) word |= kKeyMapShift;
@@ -265,6 +286,31 @@ void GetKeys(KeyMap theKeys) {
   theKeys[0] = theKeys[2] = theKeys[3] = 0;
   theKeys[1] = word;
 }
+
+int16_t GetAsyncKeyState(int32_t virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return 0;
+  RunPump(false);
+  const EventState& s = S();
+  bool down = s.asyncDown[virtualKey];
+  switch (virtualKey) {
+    case VK_LBUTTON: down = s.buttonDown; break;
+    case VK_SHIFT: down = (s.keys & shiftKey) != 0; break;
+    case VK_CONTROL: down = (s.keys & controlKey) != 0; break;
+    case VK_MENU: down = (s.keys & optionKey) != 0; break;
+    default: break;
+  }
+  return down ? int16_t(0x8000) : int16_t(0);
+}
+
+void SetAsyncKeyDown(int32_t virtualKey, bool down) {
+  if (virtualKey >= 0 && virtualKey <= 255) S().asyncDown[virtualKey] = down;
+}
+
+void ClearAsyncKeys() {
+  for (bool& k : S().asyncDown) k = false;
+}
+
+void SetEventSourcePump(EventSourcePump pump) { S().pump = pump; }
 
 // ---- Hooks ----
 

@@ -1,7 +1,7 @@
 #pragma once
 // Event manager of the toolbox layer. Headless: the queue is fed by code (PostEvent,
 // PostEventRecord) and the mouse and modifier keys are state set by code (SetMouseState,
-// SetKeyModifiers); a display back-end feeds the same calls later.
+// SetKeyModifiers); a display back-end feeds the same calls through its pump (below).
 //
 // GetNextEvent and EventAvail report, in this order: a pending deactivate, then activate
 // event (front-window changes), the oldest queued event of the mask, an update event for the
@@ -118,6 +118,31 @@ enum : uint32_t {
   kKeyMapControl = 0x10,
 };
 void GetKeys(KeyMap theKeys);
+
+// ---- Asynchronous key state -------------------------------------------------------------------
+// The system's virtual keys as later callers ask for them: the result is negative (high bit set)
+// while the key or button is down. The left button, shift, control and option (VK_MENU) follow
+// SetMouseState and SetKeyModifiers; every other key is what SetAsyncKeyDown last set.
+enum : int32_t {
+  VK_LBUTTON = 0x01,
+  VK_RBUTTON = 0x02,
+  VK_MBUTTON = 0x04,
+  VK_SHIFT = 0x10,
+  VK_CONTROL = 0x11,
+  VK_MENU = 0x12,
+  VK_ESCAPE = 0x1B,
+};
+int16_t GetAsyncKeyState(int32_t virtualKey);  // 0 for a key outside 0 to 255
+void SetAsyncKeyDown(int32_t virtualKey, bool down);
+void ClearAsyncKeys();  // every key of SetAsyncKeyDown up
+
+// ---- A display back-end's input ---------------------------------------------------------------
+// The back-end's pump moves the input it has received into the queue and the state above. Every
+// call that reads the queue, the mouse or the keys runs it first; `loopPass` is true only from
+// WaitNextEvent, the point between two passes of an event loop, where the back-end may also show
+// what has changed on the screen. A pump is never entered twice at once. Null removes it.
+using EventSourcePump = void (*)(bool loopPass);
+void SetEventSourcePump(EventSourcePump pump);
 
 // ---- The library's event hook -------------------------------------------------------------
 // Kinds and when they are raised (message field of the record passed):

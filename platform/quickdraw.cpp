@@ -504,10 +504,36 @@ void TransferPixels(const PixTarget& src, const PixTarget& dst, const Rect& srcR
   };
   bool inverse = mode >= notSrcCopy && mode <= notSrcBic;
   int16_t base = int16_t(inverse ? mode - 4 : mode);
+  // The common copy (a window onto the screen, an offscreen image onto its window): 32 bits to
+  // 32 bits, one to one, srcCopy in black and white without a mask gives the source's colour, so
+  // each span is copied as a run of words (white where it reads outside the source map).
+  const bool plainCopy = mode == srcCopy && fg == kBlack && bg == kWhite && mask == nullptr && !overlap &&
+                         src.depth == 32 && dst.depth == 32 && sw == dw && sh == dh;
+  const int64_t plainDx = int64_t(srcRect.left) - dstRect.left - src.bounds.left;  // source index = x + plainDx
   for (const Band& b : area) {
     for (int32_t y = b.top; y < b.bottom; ++y) {
       int64_t sy = (int64_t(y) - dstRect.top) * sh / dh;
       int32_t py = y - dst.bounds.top;
+      if (plainCopy) {
+        const int64_t ly = srcRect.top + sy - src.bounds.top;
+        const bool rowInside = ly >= ry0 && ly < ry1;
+        uint8_t* drow = dst.base + size_t(py) * size_t(dst.stride);
+        const uint8_t* srow = rowInside ? src.base + size_t(ly) * size_t(src.stride) : nullptr;
+        for (size_t s = 0; s + 1 < b.xs.size(); s += 2) {
+          const int64_t x0 = b.xs[s], x1 = b.xs[s + 1];
+          const int64_t in0 = rowInside ? std::clamp<int64_t>(rx0 - plainDx, x0, x1) : x1;
+          const int64_t in1 = rowInside ? std::clamp<int64_t>(rx1 - plainDx, in0, x1) : x1;
+          for (int64_t x = x0; x < x1; ++x) {
+            uint32_t v = kWhite;
+            if (x >= in0 && x < in1) {
+              std::memcpy(&v, srow + size_t(x + plainDx) * 4, 4);
+              v &= kWhite;
+            }
+            std::memcpy(drow + size_t(x - dst.bounds.left) * 4, &v, 4);
+          }
+        }
+        continue;
+      }
       for (size_t s = 0; s + 1 < b.xs.size(); s += 2) {
         for (int32_t x = b.xs[s]; x < b.xs[s + 1]; ++x) {
           int64_t sx = (int64_t(x) - dstRect.left) * sw / dw;

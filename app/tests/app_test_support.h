@@ -161,6 +161,8 @@ class AppTest : public ::testing::Test {
     SaveEnv("HOME", root_ + "home");
     SaveEnv("XDG_CONFIG_HOME", root_ + "config");
     SaveEnv("XDG_RUNTIME_DIR", root_ + "run");
+    // A run in the test process never opens an X window of the desktop the tests run on.
+    SaveEnv("DISPLAY", "");
     ResetRunState();
     SetProgramFolder(program_.c_str());
     OSKSetCurrentDirectory(program_.c_str());

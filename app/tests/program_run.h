@@ -49,20 +49,23 @@ struct PrivateHome {
 };
 
 // The binary with the arguments, run in `where.root` with the private home; the rest of the
-// environment is kept. `whileRunning`, when given, is called with the process while it runs.
+// environment is kept but DISPLAY (a run opens no window on the tests' desktop), and `extraEnv`
+// ("NAME=value") is added. `whileRunning`, when given, is called with the process while it runs.
 // With a `limit`, a run that outlives it is killed and reported as timed out.
 inline ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
                              const PrivateHome& where,
                              const std::function<void(pid_t)>& whileRunning = {},
-                             std::chrono::milliseconds limit = std::chrono::milliseconds(0)) {
+                             std::chrono::milliseconds limit = std::chrono::milliseconds(0),
+                             const std::vector<std::string>& extraEnv = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string var = *e;
     bool drop = false;
-    for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "KV_LOG="})
+    for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "KV_LOG=", "DISPLAY="})
       drop = drop || var.rfind(name, 0) == 0;
     if (!drop) env.push_back(var);
   }
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   env.push_back("HOME=" + where.home);
   env.push_back("XDG_CONFIG_HOME=" + where.config);
   env.push_back("XDG_RUNTIME_DIR=" + where.runtime);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -291,4 +292,95 @@ TEST_F(EventsTest, ProgramKindsAreTakenOnlyWithEveryEvent) {
   EXPECT_EQ(e.what, kMenuSelectEvt);
   FlushEvents(everyEvent, 0);
   EXPECT_FALSE(GetNextEvent(everyEvent, &e));
+}
+
+TEST_F(EventsTest, AsyncKeyStateFollowsTheMouseTheModifiersAndTheKeysSet) {
+  struct Case {
+    int32_t key;
+    bool buttonDown;
+    EventModifiers held;
+    bool set;  // SetAsyncKeyDown(key, true) first
+    bool down;
+  };
+  const Case cases[] = {
+      {VK_LBUTTON, true, 0, false, true},
+      {VK_LBUTTON, false, 0, true, false},  // the button is the mouse's state, whatever was set
+      {VK_CONTROL, false, controlKey, false, true},
+      {VK_CONTROL, false, cmdKey, false, false},
+      {VK_SHIFT, false, shiftKey, false, true},
+      {VK_MENU, false, optionKey, false, true},
+      {VK_MENU, false, EventModifiers(shiftKey | controlKey), false, false},
+      {VK_RBUTTON, true, 0, false, false},
+      {VK_RBUTTON, false, 0, true, true},
+      {VK_ESCAPE, false, 0, true, true},
+      {'A', false, shiftKey, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ClearAsyncKeys();
+    SetMouseState(Point{1, 1}, c.buttonDown);
+    SetKeyModifiers(c.held);
+    if (c.set) SetAsyncKeyDown(c.key, true);
+    EXPECT_EQ(GetAsyncKeyState(c.key) < 0, c.down);
+    EXPECT_EQ(GetAsyncKeyState(c.key), c.down ? int16_t(0x8000) : 0);
+  }
+  SetAsyncKeyDown(VK_ESCAPE, true);
+  SetAsyncKeyDown(VK_ESCAPE, false);
+  EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+  SetAsyncKeyDown(300, true);  // outside the keys: nothing kept
+  EXPECT_EQ(GetAsyncKeyState(300), 0);
+  EXPECT_EQ(GetAsyncKeyState(-1), 0);
+  ClearAsyncKeys();
+  SetKeyModifiers(0);
+  SetMouseState(Point{0, 0}, false);
+}
+
+namespace {
+
+std::vector<bool> gPumpCalls;
+bool gPumpPosts = false;
+
+void RecordingPump(bool loopPass) {
+  gPumpCalls.push_back(loopPass);
+  if (gPumpPosts) {
+    gPumpPosts = false;
+    PostEvent(keyDown, 'k');
+    // Reading the queue from inside the pump does not run it again.
+    EventRecord e;
+    EventAvail(everyEvent, &e);
+    Button();
+  }
+}
+
+}  // namespace
+
+TEST_F(EventsTest, TheBackEndsPumpRunsBeforeTheQueueAndTheStateAreRead) {
+  SetEventSourcePump(RecordingPump);
+  gPumpCalls.clear();
+  gPumpPosts = true;
+  EventRecord e{};
+  // What the pump brings is there for the same call.
+  ASSERT_TRUE(EventAvail(keyDownMask, &e));
+  EXPECT_EQ(e.message, 'k');
+  EXPECT_EQ(gPumpCalls, std::vector<bool>{false});
+  gPumpCalls.clear();
+  Point p;
+  GetMouse(&p);
+  Button();
+  StillDown();
+  KeyMap keys;
+  GetKeys(keys);
+  GetAsyncKeyState(VK_SHIFT);
+  GetNextEvent(keyDownMask, &e);
+  EXPECT_EQ(gPumpCalls, std::vector<bool>(6, false));
+  // Only the event loop's wait is a loop pass.
+  gPumpCalls.clear();
+  WaitNextEvent(everyEvent, &e, 0, nullptr);
+  ASSERT_FALSE(gPumpCalls.empty());
+  EXPECT_TRUE(gPumpCalls.front());
+  EXPECT_EQ(std::count(gPumpCalls.begin(), gPumpCalls.end(), true), 1);
+  SetEventSourcePump(nullptr);
+  gPumpCalls.clear();
+  GetNextEvent(everyEvent, &e);
+  EXPECT_TRUE(gPumpCalls.empty());
 }

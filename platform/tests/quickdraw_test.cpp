@@ -663,6 +663,54 @@ TEST_F(QuickDrawTest, CopyBitsScalesByNearestNeighbour) {
     for (int h = 0; h < 2; ++h) EXPECT_EQ(Px(down, h, v), expect[v * 2 + h]);
 }
 
+// One to one between 32-bit maps, the copy windows and offscreen images make: every pixel of
+// the destination rectangle inside the mask region takes the source pixel it lies over, white
+// where that is outside the source map; the rest keeps its colour. Sources with a top byte set
+// in their words give the colour alone.
+TEST_F(QuickDrawTest, CopyBitsOneToOneWithOffsetsAMaskAndASourceTooSmall) {
+  CGrafPtr src = Port(5, 5, 13, 15);  // left, top, right, bottom
+  auto colour = [](int h, int v) { return (uint32_t(h * 9) << 16) | (uint32_t(v * 7) << 8) | 0x40u; };
+  {
+    PixMap& pm = **src->portPixMap;
+    for (int v = 5; v < 15; ++v) {
+      for (int h = 5; h < 13; ++h) {
+        const uint32_t word = colour(h, v) | 0xAB000000u;
+        std::memcpy(reinterpret_cast<uint8_t*>(pm.baseAddr) + size_t(v - 5) * size_t(pm.rowBytes & 0x3FFF) + size_t(h - 5) * 4,
+                    &word, 4);
+      }
+    }
+  }
+  CGrafPtr dst = Port(0, 0, 20, 20);
+  const RGBColor grey = Rgb(0x808080);
+  RGBForeColor(&grey);
+  Rect whole{0, 0, 20, 20};
+  PaintRect(&whole);
+  ForeColor(blackColor);
+  BackColor(whiteColor);
+  const Rect from{3, 3, 11, 17};  // reaches past the source map on three sides
+  const Rect to{4, 1, 12, 15};
+  RgnHandle mask = NewRgn(), hole = NewRgn();
+  SetRectRgn(mask, 0, 0, 20, 20);
+  SetRectRgn(hole, 6, 6, 9, 8);
+  DiffRgn(mask, hole, mask);
+  SetPort(src);  // the destination is not the current port: its clip does not count
+  CopyBits(GetPortBitMapForCopyBits(src), GetPortBitMapForCopyBits(dst), &from, &to, srcCopy, mask);
+  for (int v = 0; v < 20; ++v) {
+    for (int h = 0; h < 20; ++h) {
+      const bool inTo = h >= to.left && h < to.right && v >= to.top && v < to.bottom;
+      const bool inHole = h >= 6 && h < 9 && v >= 6 && v < 8;
+      uint32_t want = 0x808080;
+      if (inTo && !inHole) {
+        const int sh = h - to.left + from.left, sv = v - to.top + from.top;
+        want = (sh >= 5 && sh < 13 && sv >= 5 && sv < 15) ? colour(sh, sv) : kWhite;
+      }
+      ASSERT_EQ(Px(dst, h, v), want) << h << "," << v;
+    }
+  }
+  DisposeRgn(mask);
+  DisposeRgn(hole);
+}
+
 TEST_F(QuickDrawTest, CopyBitsHonoursMaskRegionAndPortClip) {
   CGrafPtr src = Port(0, 0, 10, 10);
   Rect all{0, 0, 10, 10};

@@ -3,12 +3,15 @@
 //
 //   make_view_part <program folder> <part file> [short-view | with-ops]
 //   make_view_part <program folder> render <part file> <png file>
+//   make_view_part <program folder> show <part file>
 //
 // With "short-view" the part's 'view' 0 resource is written 100 bytes long instead of a view
 // record (a damaged "Last View"). With "with-ops" the rectangle is a joined chain and the demo
 // part's builder makes a contour outside it and a drilling of the two points. "render" runs
 // "korvanex -png <png> -size 640x480 <part>" with every operation selected once the part is
-// open: the part file does not keep the selection of the operation tiles.
+// open: the part file does not keep the selection of the operation tiles. "show" runs
+// "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
+// it is closed.
 #include "app/event_loop.h"
 #include "app/process_entry.h"
 #include "app/tests/view_part/view_part.h"
@@ -101,16 +104,29 @@ int Render(const char* part, const char* png) {
   return code;
 }
 
+int Show(const char* part) {
+  SetPartFlowObserver(SelectEveryOp);
+  const char* const args[] = {"korvanex", part, "-size", "640x480"};
+  const int code = KorvanexMain(4, args);
+  SetPartFlowObserver(nullptr);
+  return code;
+}
+
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[2]) == "render") {
     SetProgramFolder(argv[1]);
     return Render(argv[3], argv[4]);
   }
+  if (argc == 4 && std::string(argv[2]) == "show") {
+    SetProgramFolder(argv[1]);
+    return Show(argv[3]);
+  }
   const bool option = argc == 4 && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops");
   if (argc != 3 && !option) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops]\n"
-                 "       make_view_part <program folder> render <part file> <png file>\n");
+                 "       make_view_part <program folder> render <part file> <png file>\n"
+                 "       make_view_part <program folder> show <part file>\n");
     return 2;
   }
   gShortView = option && std::string(argv[3]) == "short-view";

@@ -9,6 +9,8 @@
 #include "geometry/geo_services.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
+#include "display/pathcache/path_pen.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
 
 namespace {
@@ -168,6 +170,77 @@ TEST_F(GeoEntitiesTest, ALineInAWrappingCSIsDrawnAroundTheRotaryAxis) {
   EXPECT_NEAR(hi - lo, 90, 3);
   EXPECT_TRUE(std::fabs(lo) < 2 || std::fabs(hi) < 2) << "the line starts at angle 0";
   EXPECT_EQ(Px(offscreen_, 140, 50), 0u);
+}
+
+// Toolpath moves of a wrapped flow are drawn about the rotary axis with the flow's wrap value as
+// the radius (DrawPathFeatureWrapped, path pen kind 1). In the flat CS (x along the circumference, y along the rotary axis, which
+// the top view looks down) every point of a wrapped move lies on the circle of that radius (5:
+// 40 pixels about the origin's pixel), at the angle x / 5. A quarter-turn line and a half-circle
+// arc over the same x range both cover the quarter from angle 0 to 90 degrees; drawn flat, the
+// arc would be a circle of 10 pixels' radius about (131, 75).
+TEST_F(GeoEntitiesTest, WrappedMovesLieOnTheCircleOfTheWrapValue) {
+  LoadCSList();
+  trMatrix m;
+  m.m[0][0] = 0; m.m[1][0] = 1; m.m[2][0] = 0;
+  m.m[0][1] = 0; m.m[1][1] = 0; m.m[2][1] = 1;
+  m.m[0][2] = 1; m.m[1][2] = 0; m.m[2][2] = 0;
+  ClassifyMatrix(m);
+  static int16_t flat = 0;
+  flat = NewCSFromMatrix(m, 1, "flat");
+  ASSERT_GT(flat, 0);
+  const StepperServices saved = GetStepperServices();
+  StepperServices s = saved;
+  s.UseMachineAxisOption = [] { return true; };
+  s.IsDisplayBarItem15On = [] { return true; };
+  s.IsWPAxisInCSPlane = [](int16_t cs) { return cs == flat; };
+  s.IsWGWrapped = [] { return true; };
+  s.ViewScale = ViewScale;
+  SetStepperServices(s);
+  const double quarter = 5 * M_PI / 2, depth = 5;
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start(TPt3d{0, 0, depth});
+  line.set_end(TPt3d{quarter, 0, depth});
+  CFeature arc;
+  arc.set_type(kFeatCircle);
+  arc.set_start(TPt3d{0, 0, depth});
+  arc.set_end(TPt3d{quarter, 0, depth});
+  arc.u.std_feat.feat_type.acircle.radius = quarter / 2;
+  arc.u.std_feat.feat_type.acircle.centre[0] = quarter / 2;
+  arc.u.std_feat.feat_type.acircle.centre[1] = 0;
+  arc.u.std_feat.feat_type.acircle.centre[2] = depth;
+  arc.u.std_feat.feat_type.acircle.direction = 1;
+  struct Case {
+    const char* name;
+    CFeature feat;
+  };
+  for (const Case& c : {Case{"line", line}, Case{"arc", arc}}) {
+    SCOPED_TRACE(c.name);
+    Fill(offscreen_, 0);
+    SetDisplayCS(flat, false);
+    BeginGeoUpdate(true);
+    DrawPathFeatureWrapped(c.feat, true, depth, 0, 1);
+    EndGeoUpdate();
+    int lit = 0;
+    double lo = 1e9, hi = -1e9;
+    for (int v = 0; v < geowin::kHeight; ++v) {
+      for (int h = 0; h < geowin::kWidth; ++h) {
+        if (Px(offscreen_, h, v) == 0) continue;
+        ++lit;
+        EXPECT_NEAR(std::hypot(h - 100.0, v - 75.0), 40, 1.5) << h << "," << v;
+        const double a = std::atan2(75.0 - v, h - 100.0) * 180 / M_PI;
+        lo = std::min(lo, a);
+        hi = std::max(hi, a);
+      }
+    }
+    EXPECT_GT(lit, 50);
+    EXPECT_NEAR(hi - lo, 90, 3);
+  }
+  SetStepperServices(saved);
+  SetDisplayCS(ViewWorldCS(), false);
+  FreeCSRecord(flat);
+  DeselectCurCS();
+  ReleaseCSNames();
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+// The geometry window in an X window, end to end: the view test part with its contour and
+// drilling is shown by the built program on an X server of the test's own (Xvfb), and what the
+// server holds in the window is read back from outside the program (XGetImage). The oracle is
+// the headless "-png" render of the same part at the same size: the window's content area must
+// equal it pixel for pixel, also after another window was laid over it and taken away; the
+// window manager's close request ends the program with exit code 0.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/tests/program_run.h"
+#include "display/opengl/opengl_render.h"
+#include "platform/menus.h"
+#include "platform/png_codec.h"
+#include "platform/tests/support/x_test_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using programrun::ProgramRun;
+
+constexpr int kWidth = 640, kHeight = 480;
+
+uint32_t Table(int n) {
+  const RGBColor c = GetOpenGLRender()->TableColor(n);
+  return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
+}
+
+std::set<uint32_t> Colours(const DecodedPNG& img) {
+  std::set<uint32_t> out;
+  for (size_t i = 0; i + 2 < img.rgb.size(); i += 3)
+    out.insert((uint32_t(img.rgb[i]) << 16) | (uint32_t(img.rgb[i + 1]) << 8) | img.rgb[i + 2]);
+  return out;
+}
+
+bool HasColour(const DecodedPNG& img, uint32_t rgb) {
+  for (size_t i = 0; i + 2 < img.rgb.size(); i += 3)
+    if (((uint32_t(img.rgb[i]) << 16) | (uint32_t(img.rgb[i + 1]) << 8) | img.rgb[i + 2]) == rgb) return true;
+  return false;
+}
+
+// How many pixels differ, for the failure message.
+size_t Differing(const DecodedPNG& a, const DecodedPNG& b) {
+  if (a.width != b.width || a.height != b.height) return size_t(-1);
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+    n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+  return n;
+}
+
+class GeoWindowX11 : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (xtest::FindXvfb().empty()) return;
+    std::string tmpl = (fs::temp_directory_path() / "kv-geox11-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = new std::string(tmpl + "/");
+    fs::create_directories(*root_ + "home/.config");
+    fs::create_directories(*root_ + "run");
+    fs::permissions(*root_ + "run", fs::perms::owner_all);
+    const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "ops.kvx", "with-ops"},
+                                                   Where(), {}, std::chrono::minutes(2));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const ProgramRun png = programrun::RunProgram(
+        KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "render", *root_ + "ops.kvx", *root_ + "ops.png"}, Where(), {},
+        std::chrono::minutes(2));
+    ASSERT_EQ(png.exitCode, 0) << png.output;
+    const ProgramRun plain = programrun::RunProgram(
+        KV_PROGRAM_BINARY, {"-png", *root_ + "plain.png", "-size", "640x480", *root_ + "ops.kvx"}, Where(), {},
+        std::chrono::minutes(2));
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (root_) fs::remove_all(*root_, ec);
+    delete root_;
+    root_ = nullptr;
+  }
+  void SetUp() override {
+    if (root_ == nullptr) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
+  }
+  static programrun::PrivateHome Where() {
+    return programrun::PrivateHome{*root_, *root_ + "home", *root_ + "home/.config", *root_ + "run"};
+  }
+  static std::string* root_;
+  xtest::XvfbServer server_;
+};
+std::string* GeoWindowX11::root_ = nullptr;
+
+// Two runs, each against the "-png" picture of the same run: the part with every operation
+// selected once it is open (the part maker's "show" and "render"), and the program itself on the
+// part as saved ("korvanex part.kvx -size 640x480"; the part file keeps no selection, so no
+// toolpath).
+TEST_F(GeoWindowX11, TheWindowShowsTheHeadlessPictureAndClosesOnTheWindowManagersRequest) {
+  std::string error;
+  ASSERT_TRUE(server_.Start(&error)) << error;
+  const std::string part = *root_ + "ops.kvx";
+  struct Case {
+    const char* name;
+    std::string binary;
+    std::vector<std::string> args;
+    std::string png;
+    bool toolpath;
+  };
+  const Case cases[] = {
+      {"every operation selected", KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "show", part}, *root_ + "ops.png", true},
+      {"the program itself", KV_PROGRAM_BINARY, {part, "-size", "640x480"}, *root_ + "plain.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodedPNG want;
+    ASSERT_TRUE(ReadPNGFile(c.png.c_str(), &want, &error)) << error;
+    ASSERT_EQ(want.width, kWidth);
+    ASSERT_EQ(want.height, kHeight);
+    EXPECT_EQ(HasColour(want, Table(43)), c.toolpath);
+    const std::set<uint32_t> colours = Colours(want);
+
+    // The geometry window lies under the menu bar strip, at the left of the screen, which is
+    // the X window.
+    const int top = kMenuBarHeight;
+    DecodedPNG first, again;
+    bool firstStable = false, againStable = false;
+    int windowWidth = 0, windowHeight = 0;
+    bool found = false, closed = false;
+    const ProgramRun run = programrun::RunProgram(
+        c.binary, c.args, Where(),
+        [&](pid_t) {
+          xtest::XClient client;
+          std::string why;
+          if (!client.Connect(server_.display(), &why)) return;
+          const uint32_t window = client.WaitForWindow("Korvanex", 60s);
+          found = window != 0;
+          if (!found) return;
+          // Stable, at the part's size, and showing every colour of the picture: drawn.
+          const auto drawn = [&](const DecodedPNG& img) {
+            int w = 0, h = 0;
+            if (!client.WindowSize(window, &w, &h) || w != kWidth || h != top + kHeight) return false;
+            const std::set<uint32_t> shown = Colours(img);
+            return std::includes(shown.begin(), shown.end(), colours.begin(), colours.end());
+          };
+          first = client.CaptureStable(window, 0, top, kWidth, kHeight, drawn, &firstStable, 60s);
+          client.WindowSize(window, &windowWidth, &windowHeight);
+          // A window over ours and taken away: ours answers the Expose with the same picture.
+          const uint32_t cover = client.MapCoveringWindow(0, 0, kWidth, top + kHeight, 0x00FF00);
+          if (cover) client.DestroyWindow(cover);
+          again = client.CaptureStable(window, 0, top, kWidth, kHeight, drawn, &againStable, 60s);
+          client.SendDeleteWindow(window);
+          closed = true;
+        },
+        std::chrono::minutes(2), {"DISPLAY=" + server_.display()});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_TRUE(found) << "no window named Korvanex on " << server_.display() << "\n" << run.output;
+    EXPECT_EQ(windowWidth, kWidth);
+    EXPECT_EQ(windowHeight, top + kHeight);
+    EXPECT_TRUE(firstStable);
+    const std::string shot = (fs::temp_directory_path() / "kv_geo_window_x11.png").string();
+    if (!xtest::SameImage(first, want) && !first.rgb.empty())
+      WriteRGBAsPNGFile(shot.c_str(), first.width, first.height, first.rgb.data());
+    EXPECT_TRUE(xtest::SameImage(first, want)) << Differing(first, want) << " pixels differ; the window: " << shot;
+    EXPECT_TRUE(againStable);
+    EXPECT_TRUE(xtest::SameImage(again, want)) << Differing(again, want) << " pixels differ after the Expose";
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+  }
+}
+
+TEST_F(GeoWindowX11, ADisplayThatCannotBeOpenedIsLoggedAndTheRunGoesOnHeadless) {
+  // The part maker is the program with one idle pass that builds and saves the part and quits.
+  const std::string part = *root_ + "headless.kvx";
+  const ProgramRun run = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, part}, Where(), {},
+                                                std::chrono::minutes(2), {"DISPLAY=:32765"});
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("the X display \":32765\" cannot be opened"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::exists(part));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "app/x_display.h"
+
+#include <cstdlib>
+
+#include "app/process_entry.h"
+#include "platform/os.h"
+#include "platform/x11/x11_screen.h"
+#include "services/log.h"
+
+namespace {
+
+bool HasOption(const char* name) {
+  char buf[260];
+  return OSKGetCommandLineOption(name, 0, buf, sizeof buf);
+}
+
+}  // namespace
+
+bool XDisplayWanted() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == 0) return false;
+  for (const char* headless : {"-h", "-png", "-minimarsk", "-proc_compactor"})
+    if (HasOption(headless)) return false;
+  return true;
+}
+
+bool StartXDisplay() {
+  if (!XDisplayWanted()) return false;
+  SetX11ScreenHooks({[] { MainWindowProc(kWmClose, 0, 0); }});
+  std::string error;
+  if (!OpenX11Screen(nullptr, &error)) {
+    KvLogInfo("%s; the program runs without a window", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+void StopXDisplay() { CloseX11Screen(); }

@@ -1,0 +1,59 @@
+#pragma once
+// The X window back-end of the toolbox layer: the composed screen (ComposeScreen) shown in one X
+// window of the main device's size, and that window's input fed to the event layer through its
+// pump (SetEventSourcePump). Xlib stays inside x11_link.cpp; nothing here names an X type.
+//
+// Showing. Between two passes of an event loop (the pump's loop pass) the screen is composed
+// into a picture of its own and the rows that differ from what the window shows are put: at once
+// after input, else kX11PresentIntervalMs after the last look, an interval that doubles while the
+// screen stays the same, up to kX11IdlePresentIntervalMs (an idle program costs little). An Expose puts the exposed part
+// again from that picture, without composing. When the main device changes size the window is
+// sized to it; when the user sizes the window, the main device takes the window's size
+// (ZMKXSetMainDeviceBounds, so event hook kind 1 is raised).
+//
+// Input, in the window's coordinates, which are the main device's (global) coordinates:
+//   button 1   the toolbox button: SetMouseState, then mouseDown or mouseUp;
+//   button 2   the wheel button: a wheel event of 121 when pressed, -121 when released, and
+//              VK_MBUTTON; buttons 4 and 5 are wheel events of 120 and -120;
+//   button 3   VK_RBUTTON only (the toolbox has one button);
+//   motion     SetMouseState;
+//   keys       keyDown, autoKey (the key is already down) and keyUp with the character in the
+//              low byte and the key code in the next: the toolbox's codes (arrows 0x7B1C left,
+//              0x7C1D right, 0x7E1E up, 0x7D1F down; Return 0x240D, Escape 0x351B, ...);
+//              a modifier key alone posts nothing;
+//   modifiers  Control is the command key and control, Alt (Mod1) option, Shift shift, Lock
+//              caps lock (SetKeyModifiers, and so GetKeys and GetAsyncKeyState);
+//   focus out  every key and button is taken as released;
+//   close      the window manager's WM_DELETE_WINDOW calls the close hook;
+//   lost       when the connection to the server breaks, the back-end closes itself (the run
+//              goes on headless, a line on stderr says so) and calls the close hook.
+#include <cstdint>
+#include <string>
+
+constexpr int kX11PresentIntervalMs = 30;
+constexpr int kX11IdlePresentIntervalMs = 240;
+
+struct X11ScreenHooks {
+  void (*closeRequested)() = nullptr;
+};
+void SetX11ScreenHooks(const X11ScreenHooks& hooks);
+
+// Opens the display (null or empty: $DISPLAY) and a window of the main device's size, maps it
+// and installs the pump. False, with the reason and the display's name in `error`, when the
+// display cannot be opened or offers no true-colour visual of 24 bits or more. Open already:
+// true.
+bool OpenX11Screen(const char* displayName, std::string* error);
+// Removes the pump, destroys the window and closes the display.
+void CloseX11Screen();
+bool IsX11ScreenOpen();
+
+// The X screen's resolution in dots per inch (from its size in pixels and millimetres, rounded).
+// False, and nothing written, while the back-end is closed.
+bool GetX11ScreenResolution(int16_t* h, int16_t* v);
+
+// Composes the screen and puts what changed now, whatever the interval (false when closed).
+bool PresentX11Screen();
+// Reads the input the server has sent now (the pump does it on every event call).
+void PumpX11Events();
+// The X window's id (0 while closed), for tests that look at the window from another client.
+uint32_t GetX11WindowId();
