@@ -169,29 +169,31 @@ struct Rect {
 };
 
 // An arc's own figures, kept apart from its primitive: most elements of a loop are lines, which
-// need none of them, and a long loop's primitives are read again by every collection.
+// need none of them, and a long loop's primitives are read again by every collection. A line's
+// rectangle is made from its ends when it is asked for (LineRect); an arc's is kept here.
 struct ArcPart {
   TPt3d c;           // centre
   double r = 0;
   double a0 = 0;     // start angle, radians
   double sweep = 0;  // signed, radians
+  Rect rect;         // the primitive's own (PrimRect)
 };
 
-// A long loop's primitives are many and read again by every collection, so a primitive keeps no
-// box: its plan box (PlanOf) is quickly made from its ends and circle where it is asked for, and an
-// arc's circle lies in an ArcStore. What the search for near pairs reads (the kind, the ends and
-// the rectangle) comes first, together; a primitive fills two cache lines.
+// A long loop's primitives are many and read again by every collection, so a primitive keeps
+// neither box nor rectangle: its plan box (PlanOf) is quickly made from its ends and circle where
+// it is asked for, and its rectangle (RectOf) from its ends and length, or kept with an arc's
+// circle in an ArcStore. What the search for near pairs reads (the kind, the ends and the length)
+// comes first, together.
 struct Prim {
   const ArcPart* arc = nullptr;  // null on a line
   TPt3d a, b;                    // ends (z carried)
-  Rect rect;
   double len = 0;
   int32_t index = -1;
   int32_t elem = -1;             // position in the element list
   bool start_vertex = false;     // the start is an element's start (not a chord joint)
   bool end_vertex = false;
 };
-static_assert(sizeof(Prim) == 128);
+static_assert(sizeof(Prim) == 80);
 
 using PrimList = KeptVector<Prim>;
 
@@ -331,10 +333,8 @@ void PrimRange(const Prim& p, double dx, double dy, double phi, double& lo, doub
   }
 }
 
-// The rectangle along (dx, dy) holding primitives [lo, hi).
-Rect RectAlong(const Prim* prims, int lo, int hi, double dx, double dy) {
-  Rect r;
-  const double l = std::hypot(dx, dy);
+// (dx, dy) divided by its length l, or (1, 0) when l is zero or not finite.
+void MakeUnit(double& dx, double& dy, double l) {
   if (!(l > 1e-300) || !std::isfinite(l)) {
     dx = 1;
     dy = 0;
@@ -342,6 +342,11 @@ Rect RectAlong(const Prim* prims, int lo, int hi, double dx, double dy) {
     dx /= l;
     dy /= l;
   }
+}
+
+// The rectangle along the unit direction (dx, dy) holding primitives [lo, hi).
+Rect RectAlongUnit(const Prim* prims, int lo, int hi, double dx, double dy) {
+  Rect r;
   double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
   // Only an arc's range asks for the angles.
   bool arcs = false;
@@ -368,6 +373,12 @@ Rect RectAlong(const Prim* prims, int lo, int hi, double dx, double dy) {
   return r;
 }
 
+// The rectangle along (dx, dy) holding primitives [lo, hi).
+Rect RectAlong(const Prim* prims, int lo, int hi, double dx, double dy) {
+  MakeUnit(dx, dy, std::hypot(dx, dy));
+  return RectAlongUnit(prims, lo, hi, dx, dy);
+}
+
 // A line's rectangle runs along it; an arc's along its chord.
 Rect PrimRect(const Prim& p) {
   double dx = p.b.x - p.a.x, dy = p.b.y - p.a.y;
@@ -377,6 +388,32 @@ Rect PrimRect(const Prim& p) {
   }
   return RectAlong(&p, 0, 1, dx, dy);
 }
+
+// PrimRect of a line, made without a square root: its length is that of the run from start to
+// end (hypot does not depend on the signs), and the steps are RectAlongUnit's on one line, so the
+// direction and the rectangle come out the same to the last bit.
+Rect LineRect(const Prim& p) {
+  double dx = p.b.x - p.a.x, dy = p.b.y - p.a.y;
+  MakeUnit(dx, dy, p.len);
+  const double au = p.a.x * dx + p.a.y * dy, bu = p.b.x * dx + p.b.y * dy;
+  const double av = p.a.x * -dy + p.a.y * dx, bv = p.b.x * -dy + p.b.y * dx;
+  const double u0 = std::min(1e300, std::min(au, bu)), u1 = std::max(-1e300, std::max(au, bu));
+  const double v0 = std::min(1e300, std::min(av, bv)), v1 = std::max(-1e300, std::max(av, bv));
+  Rect r;
+  r.ux = dx;
+  r.uy = dy;
+  r.hu = 0.5 * (u1 - u0);
+  r.hv = 0.5 * (v1 - v0);
+  const double mu = 0.5 * (u0 + u1), mv = 0.5 * (v0 + v1);
+  r.cx = mu * dx - mv * dy;
+  r.cy = mu * dy + mv * dx;
+  r.set_valid(std::isfinite(r.cx) && std::isfinite(r.cy) && std::isfinite(r.hu) && std::isfinite(r.hv) &&
+              r.hu >= 0 && r.hv >= 0);
+  return r;
+}
+
+// The primitive's own rectangle.
+Rect RectOf(const Prim& p) { return p.arc ? p.arc->rect : LineRect(p); }
 
 // r, along its own axis, made to hold rectangle o as well as what it held.
 void ExtendRect(Rect& r, const Rect& o) {
@@ -470,8 +507,9 @@ std::shared_ptr<Geom::GeomBase> CurveOf(const CFeature& f) {
   return nullptr;
 }
 
-// The arc's primitive, its circle put in arcs; false (arcs left alone) for a circle too small.
-bool ArcPrimOf(const CFeature& f, Prim& p, ArcStore& arcs) {
+// The arc's primitive, its circle (and with rect its rectangle) put in arcs; false (arcs left alone)
+// for a circle too small.
+bool ArcPrimOf(const CFeature& f, Prim& p, ArcStore& arcs, bool rect) {
   const FeatCircle& c = f.u.std_feat.feat_type.acircle;
   ArcPart k;
   p.a = f.start();
@@ -487,6 +525,10 @@ bool ArcPrimOf(const CFeature& f, Prim& p, ArcStore& arcs) {
   if (SamePoint2d(p.a, p.b) && sw * k.r <= xAccuracy) sw = TWO_PI;
   k.sweep = c.direction ? sw : -sw;
   p.len = std::fabs(k.sweep) * k.r;
+  if (rect) {
+    p.arc = &k;
+    k.rect = PrimRect(p);
+  }
   p.arc = arcs.add(k);
   return true;
 }
@@ -525,7 +567,7 @@ void Chords(const Geom::GeomBase& g, double t0, double t1, const TPt3d& p0, cons
   Chords(g, tm, t1, qm, p1, depth + 1, pts);
 }
 
-// Primitives of one element; false when it gives none. rects false: their rectangles are left
+// Primitives of one element; false when it gives none. rects false: an arc's rectangle is left
 // unmade, for a caller that only takes their boxes.
 bool ElementPrims(const CFeature& f, int32_t index, int elem, PrimList& out, ArcStore& arcs, bool rects = true) {
   const size_t first = out.size();
@@ -535,7 +577,7 @@ bool ElementPrims(const CFeature& f, int32_t index, int elem, PrimList& out, Arc
     AddLine(out, f.start(), f.end(), index, elem);
   } else if (IsCircleKind(t)) {
     Prim p;
-    if (ArcPrimOf(f, p, arcs)) {
+    if (ArcPrimOf(f, p, arcs, rects)) {
       p.index = index;
       p.elem = elem;
       out.push_back(p);
@@ -562,8 +604,6 @@ bool ElementPrims(const CFeature& f, int32_t index, int elem, PrimList& out, Arc
   if (out.size() == first) return false;
   out[first].start_vertex = true;
   out.back().end_vertex = true;
-  if (rects)
-    for (size_t i = first; i < out.size(); ++i) out[i].rect = PrimRect(out[i]);
   return true;
 }
 
@@ -834,7 +874,7 @@ class PrimTree {
       Node& n = nodes_[size_t(id)];
       const CBox3d pb = PrimBox(prims[size_t(i)]);
       n.box.Extend(pb);
-      ExtendRect(n.rect, prims[size_t(i)].rect);
+      ExtendRect(n.rect, RectOf(prims[size_t(i)]));
       if (!Finite(pb)) n.open = true;
       if (n.left < 0) break;
       id = i < nodes_[size_t(n.left)].hi ? n.left : n.right;
@@ -892,15 +932,28 @@ class PrimTree {
     const Node& b = other.nodes_[size_t(ib)];
     if (!a.open && !b.open && (!BoxesMeet2d(a.box, b.box, grow) || !RectsMeet(a.rect, b.rect, grow))) return;
     if (a.left < 0 && b.left < 0) {
-      // The query's own test at a primitive, the probe's rectangle first.
+      // The query's own test at a primitive, the probe's rectangle first. Rectangles are made
+      // only for the pairs whose boxes meet, each once.
       PlanBox theirBoxes[kLeaf];
+      Rect theirRects[kLeaf];
+      bool theirMade[kLeaf] = {};
       for (int j = b.lo; j < b.hi; ++j) theirBoxes[j - b.lo] = PlanOf(theirs[size_t(j)]);
       for (int i = a.lo; i < a.hi; ++i) {
         const PlanBox mineBox = PlanOf(mine[size_t(i)]);
-        for (int j = b.lo; j < b.hi; ++j)
-          if (BoxesMeet2d(mineBox, theirBoxes[j - b.lo], grow) &&
-              RectsMeet(mine[size_t(i)].rect, theirs[size_t(j)].rect, grow))
-            out.emplace_back(i, j);
+        Rect mineRect;
+        bool mineMade = false;
+        for (int j = b.lo; j < b.hi; ++j) {
+          if (!BoxesMeet2d(mineBox, theirBoxes[j - b.lo], grow)) continue;
+          if (!mineMade) {
+            mineRect = RectOf(mine[size_t(i)]);
+            mineMade = true;
+          }
+          if (!theirMade[j - b.lo]) {
+            theirRects[j - b.lo] = RectOf(theirs[size_t(j)]);
+            theirMade[j - b.lo] = true;
+          }
+          if (RectsMeet(mineRect, theirRects[j - b.lo], grow)) out.emplace_back(i, j);
+        }
       }
       return;
     }
@@ -919,7 +972,7 @@ class PrimTree {
     if (!n.open && (!BoxesMeet2d(q, n.box, grow) || (qr && !RectsMeet(*qr, n.rect, grow)))) return;
     if (n.left < 0) {
       for (int i = std::max(n.lo, lo); i < std::min(n.hi, hi); ++i)
-        if (BoxesMeet2d(q, PlanOf(prims[i]), grow) && (!qr || RectsMeet(*qr, prims[i].rect, grow)))
+        if (BoxesMeet2d(q, PlanOf(prims[i]), grow) && (!qr || RectsMeet(*qr, RectOf(prims[i]), grow)))
           out.push_back(i);
       return;
     }
@@ -1013,7 +1066,7 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
     for (int k = lists->at[pi]; k < lists->at[pi + 1]; ++k) {
       const int i = lists->idx[k];
       if (!point || (BoxesMeet2d(q, PlanOf(lp.lp->prims[size_t(i)]), 2 * tol) &&
-                     RectsMeet(qr, lp.lp->prims[size_t(i)].rect, 2 * tol)))
+                     RectsMeet(qr, RectOf(lp.lp->prims[size_t(i)]), 2 * tol)))
         near.push_back(i);
     }
     return int(near.size());
@@ -1036,7 +1089,8 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
     const Prim& P = probe[pi];
     const CBox3d pbox = PrimBox(P);
     const PlanBox pplan = PlanOf(pbox);
-    const int count = tree ? near_prim(pi, pbox, P.rect, false) : np;
+    // Lists are taken whole: the probe's rectangle is asked for by a query only.
+    const int count = tree ? near_prim(pi, pbox, lists ? Rect{} : RectOf(P), false) : np;
     for (int n = 0; n < count; ++n) {
       const int li = tree ? near[n] : n;
       const Prim& L = lp.prim(li);
