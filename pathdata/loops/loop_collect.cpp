@@ -157,32 +157,77 @@ constexpr int kMaxChordDepth = 14;
 // An oriented rectangle holding a primitive or a run of them: centre, unit axis u (v is u turned
 // a quarter to the left) and the half extents along u and v. Axis-parallel boxes of runs that go
 // round a loop, or of long slanting sides, hold most of what lies near them; a rectangle along the
-// run holds little more than the run. valid is false when a coordinate is not finite.
+// run holds little more than the run. A rectangle is not valid when a coordinate is not finite;
+// it is marked so by a negative hv, which a valid one never has, so that it takes no flag of its
+// own next to the six figures (a long loop's primitives each carry one).
 struct Rect {
-  double cx = 0, cy = 0, ux = 1, uy = 0, hu = 0, hv = 0;
-  bool valid = false;
+  double cx = 0, cy = 0, ux = 1, uy = 0, hu = 0, hv = -1;
+  bool valid() const { return !(hv < 0); }
+  void set_valid(bool v) {
+    if (!v) hv = -1;
+  }
 };
 
-// A long loop's primitives are many and read again by every collection, so a primitive keeps no
-// box: its plan box (PlanOf) is quickly made from its ends and circle where it is asked for. What
-// the search for near pairs reads (the kind, the ends, the circle and the rectangle) comes first,
-// together.
-struct Prim {
-  bool arc = false;
-  bool start_vertex = false;  // the start is an element's start (not a chord joint)
-  bool end_vertex = false;
-  int32_t index = -1;
-  TPt3d a, b;      // ends (z carried)
-  TPt3d c;         // arc centre
+// An arc's own figures, kept apart from its primitive: most elements of a loop are lines, which
+// need none of them, and a long loop's primitives are read again by every collection. A line's
+// rectangle is made from its ends when it is asked for (LineRect); an arc's is kept here.
+struct ArcPart {
+  TPt3d c;           // centre
   double r = 0;
-  Rect rect;
-  double a0 = 0;   // start angle, radians
+  double a0 = 0;     // start angle, radians
   double sweep = 0;  // signed, radians
-  double len = 0;
-  int elem = -1;   // position in the element list
+  Rect rect;         // the primitive's own (PrimRect)
 };
+
+// A long loop's primitives are many and read again by every collection, so a primitive keeps
+// neither box nor rectangle: its plan box (PlanOf) is quickly made from its ends and circle where
+// it is asked for, and its rectangle (RectOf) from its ends and length, or kept with an arc's
+// circle in an ArcStore. What the search for near pairs reads (the kind, the ends and the length)
+// comes first, together.
+struct Prim {
+  const ArcPart* arc = nullptr;  // null on a line
+  TPt3d a, b;                    // ends (z carried)
+  double len = 0;
+  int32_t index = -1;
+  int32_t elem = -1;             // position in the element list
+  bool start_vertex = false;     // the start is an element's start (not a chord joint)
+  bool end_vertex = false;
+};
+static_assert(sizeof(Prim) == 80);
 
 using PrimList = KeptVector<Prim>;
+
+// The arc parts of a list of primitives, at addresses that stay while the store lives: they are
+// filled in chunks that never grow past the room they were made with, each twice the last.
+// Primitives copied from a list keep pointing into its store, which must outlive them.
+class ArcStore {
+ public:
+  ArcStore() = default;
+  ArcStore(const ArcStore&) = delete;
+  ArcStore& operator=(const ArcStore&) = delete;
+  ArcStore(ArcStore&&) = default;
+  ArcStore& operator=(ArcStore&&) = default;
+
+  const ArcPart* add(const ArcPart& part) {
+    if (chunks_.empty() || chunks_.back().size() == chunks_.back().capacity()) {
+      const size_t room = chunks_.empty() ? kFirst : std::min(2 * chunks_.back().capacity(), kMost);
+      chunks_.emplace_back();
+      chunks_.back().reserve(room);
+    }
+    chunks_.back().push_back(part);
+    return &chunks_.back().back();
+  }
+  // Forgets every part but keeps the first chunk's room.
+  void clear() {
+    if (chunks_.size() > 1) chunks_.erase(chunks_.begin() + 1, chunks_.end());
+    if (!chunks_.empty()) chunks_.front().clear();
+  }
+
+ private:
+  static constexpr size_t kFirst = 8;
+  static constexpr size_t kMost = 8192;
+  std::vector<KeptVector<ArcPart>> chunks_;
+};
 
 // A box in plan: the x and y of a CBox3d.
 struct PlanBox {
@@ -196,14 +241,15 @@ double Dist2(const TPt3d& a, const TPt3d& b) { return std::hypot(a.x - b.x, a.y 
 
 TPt3d PrimPoint(const Prim& p, double u) {
   if (!p.arc) return p.a + u * (p.b - p.a);
-  const double ang = p.a0 + u * p.sweep;
-  return {p.c.x + p.r * std::cos(ang), p.c.y + p.r * std::sin(ang), p.a.z + u * (p.b.z - p.a.z)};
+  const ArcPart& k = *p.arc;
+  const double ang = k.a0 + u * k.sweep;
+  return {k.c.x + k.r * std::cos(ang), k.c.y + k.r * std::sin(ang), p.a.z + u * (p.b.z - p.a.z)};
 }
 
 TPt3d PrimTangent(const Prim& p, double u) {
   if (!p.arc) return p.b - p.a;
-  const double ang = p.a0 + u * p.sweep;
-  const double s = p.sweep > 0 ? 1.0 : -1.0;
+  const double ang = p.arc->a0 + u * p.arc->sweep;
+  const double s = p.arc->sweep > 0 ? 1.0 : -1.0;
   return {-s * std::sin(ang), s * std::cos(ang), 0};
 }
 
@@ -214,11 +260,12 @@ double PrimParam(const Prim& p, const TPt3d& q) {
     const double dd = d.x * d.x + d.y * d.y;
     return dd > 0 ? ((q.x - p.a.x) * d.x + (q.y - p.a.y) * d.y) / dd : 0.0;
   }
-  const double th = std::atan2(q.y - p.c.y, q.x - p.c.x);
-  double delta = p.sweep > 0 ? th - p.a0 : p.a0 - th;
+  const ArcPart& k = *p.arc;
+  const double th = std::atan2(q.y - k.c.y, q.x - k.c.x);
+  double delta = k.sweep > 0 ? th - k.a0 : k.a0 - th;
   delta = std::fmod(delta, TWO_PI);
   if (delta < 0) delta += TWO_PI;
-  const double sw = std::fabs(p.sweep);
+  const double sw = std::fabs(k.sweep);
   if (delta > sw) {
     const double back = TWO_PI - delta;  // just before the start
     if (back < delta - sw) return -back / sw;
@@ -239,8 +286,9 @@ CBox3d PrimBox(const Prim& p) {
   b.AddPoint(p.a);
   b.AddPoint(p.b);
   if (p.arc) {  // the whole circle: cheap and safe
-    b.AddPoint({p.c.x - p.r, p.c.y - p.r, p.a.z});
-    b.AddPoint({p.c.x + p.r, p.c.y + p.r, p.b.z});
+    const ArcPart& k = *p.arc;
+    b.AddPoint({k.c.x - k.r, k.c.y - k.r, p.a.z});
+    b.AddPoint({k.c.x + k.r, k.c.y + k.r, p.b.z});
   }
   return b;
 }
@@ -257,8 +305,9 @@ PlanBox PlanOf(const Prim& p) {
   add(p.a.x, p.a.y);
   add(p.b.x, p.b.y);
   if (p.arc) {
-    add(p.c.x - p.r, p.c.y - p.r);
-    add(p.c.x + p.r, p.c.y + p.r);
+    const ArcPart& k = *p.arc;
+    add(k.c.x - k.r, k.c.y - k.r);
+    add(k.c.x + k.r, k.c.y + k.r);
   }
   return b;
 }
@@ -270,23 +319,22 @@ void PrimRange(const Prim& p, double dx, double dy, double phi, double& lo, doub
   lo = std::min(a, b);
   hi = std::max(a, b);
   if (!p.arc) return;
-  const double c = p.c.x * dx + p.c.y * dy;
-  const double sw = std::fabs(p.sweep);
+  const ArcPart& q = *p.arc;
+  const double c = q.c.x * dx + q.c.y * dy;
+  const double sw = std::fabs(q.sweep);
   for (int k = 0; k < 2; ++k) {
     const double th = phi + k * PI;
-    double delta = std::fmod(p.sweep > 0 ? th - p.a0 : p.a0 - th, TWO_PI);
+    double delta = std::fmod(q.sweep > 0 ? th - q.a0 : q.a0 - th, TWO_PI);
     if (delta < 0) delta += TWO_PI;
     if (delta <= sw || sw >= TWO_PI - 1e-12) {
-      lo = std::min(lo, c + (k == 0 ? p.r : -p.r));
-      hi = std::max(hi, c + (k == 0 ? p.r : -p.r));
+      lo = std::min(lo, c + (k == 0 ? q.r : -q.r));
+      hi = std::max(hi, c + (k == 0 ? q.r : -q.r));
     }
   }
 }
 
-// The rectangle along (dx, dy) holding primitives [lo, hi).
-Rect RectAlong(const Prim* prims, int lo, int hi, double dx, double dy) {
-  Rect r;
-  const double l = std::hypot(dx, dy);
+// (dx, dy) divided by its length l, or (1, 0) when l is zero or not finite.
+void MakeUnit(double& dx, double& dy, double l) {
   if (!(l > 1e-300) || !std::isfinite(l)) {
     dx = 1;
     dy = 0;
@@ -294,10 +342,15 @@ Rect RectAlong(const Prim* prims, int lo, int hi, double dx, double dy) {
     dx /= l;
     dy /= l;
   }
+}
+
+// The rectangle along the unit direction (dx, dy) holding primitives [lo, hi).
+Rect RectAlongUnit(const Prim* prims, int lo, int hi, double dx, double dy) {
+  Rect r;
   double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
   // Only an arc's range asks for the angles.
   bool arcs = false;
-  for (int i = lo; i < hi && !arcs; ++i) arcs = prims[i].arc;
+  for (int i = lo; i < hi && !arcs; ++i) arcs = prims[i].arc != nullptr;
   const double phi = arcs ? std::atan2(dy, dx) : 0, phiv = arcs ? std::atan2(dx, -dy) : 0;
   for (int i = lo; i < hi; ++i) {
     double a, b;
@@ -315,25 +368,57 @@ Rect RectAlong(const Prim* prims, int lo, int hi, double dx, double dy) {
   const double mu = 0.5 * (u0 + u1), mv = 0.5 * (v0 + v1);
   r.cx = mu * dx - mv * dy;
   r.cy = mu * dy + mv * dx;
-  r.valid = std::isfinite(r.cx) && std::isfinite(r.cy) && std::isfinite(r.hu) && std::isfinite(r.hv) &&
-            r.hu >= 0 && r.hv >= 0;
+  r.set_valid(std::isfinite(r.cx) && std::isfinite(r.cy) && std::isfinite(r.hu) && std::isfinite(r.hv) &&
+              r.hu >= 0 && r.hv >= 0);
   return r;
+}
+
+// The rectangle along (dx, dy) holding primitives [lo, hi).
+Rect RectAlong(const Prim* prims, int lo, int hi, double dx, double dy) {
+  MakeUnit(dx, dy, std::hypot(dx, dy));
+  return RectAlongUnit(prims, lo, hi, dx, dy);
 }
 
 // A line's rectangle runs along it; an arc's along its chord.
 Rect PrimRect(const Prim& p) {
   double dx = p.b.x - p.a.x, dy = p.b.y - p.a.y;
-  if (p.arc && std::hypot(dx, dy) < 1e-3 * p.r) {
+  if (p.arc && std::hypot(dx, dy) < 1e-3 * p.arc->r) {
     dx = 1;
     dy = 0;
   }
   return RectAlong(&p, 0, 1, dx, dy);
 }
 
+// PrimRect of a line, made without a square root: its length is that of the run from start to
+// end (hypot does not depend on the signs), and the steps are RectAlongUnit's on one line, so the
+// direction and the rectangle come out the same to the last bit.
+Rect LineRect(const Prim& p) {
+  double dx = p.b.x - p.a.x, dy = p.b.y - p.a.y;
+  MakeUnit(dx, dy, p.len);
+  const double au = p.a.x * dx + p.a.y * dy, bu = p.b.x * dx + p.b.y * dy;
+  const double av = p.a.x * -dy + p.a.y * dx, bv = p.b.x * -dy + p.b.y * dx;
+  const double u0 = std::min(1e300, std::min(au, bu)), u1 = std::max(-1e300, std::max(au, bu));
+  const double v0 = std::min(1e300, std::min(av, bv)), v1 = std::max(-1e300, std::max(av, bv));
+  Rect r;
+  r.ux = dx;
+  r.uy = dy;
+  r.hu = 0.5 * (u1 - u0);
+  r.hv = 0.5 * (v1 - v0);
+  const double mu = 0.5 * (u0 + u1), mv = 0.5 * (v0 + v1);
+  r.cx = mu * dx - mv * dy;
+  r.cy = mu * dy + mv * dx;
+  r.set_valid(std::isfinite(r.cx) && std::isfinite(r.cy) && std::isfinite(r.hu) && std::isfinite(r.hv) &&
+              r.hu >= 0 && r.hv >= 0);
+  return r;
+}
+
+// The primitive's own rectangle.
+Rect RectOf(const Prim& p) { return p.arc ? p.arc->rect : LineRect(p); }
+
 // r, along its own axis, made to hold rectangle o as well as what it held.
 void ExtendRect(Rect& r, const Rect& o) {
-  if (!r.valid || !o.valid) {
-    r.valid = false;
+  if (!r.valid() || !o.valid()) {
+    r.set_valid(false);
     return;
   }
   const double vx = -r.uy, vy = r.ux;
@@ -353,7 +438,7 @@ void ExtendRect(Rect& r, const Rect& o) {
 // Whether two rectangles grown by grow meet (no separating axis among their four). Rounding is
 // allowed for: a few units in the last place of the coordinates.
 bool RectsMeet(const Rect& a, const Rect& b, double grow) {
-  if (!a.valid || !b.valid) return true;
+  if (!a.valid() || !b.valid()) return true;
   const double dx = b.cx - a.cx, dy = b.cy - a.cy;
   const double slack = grow + 1e-12 * (1 + std::fabs(a.cx) + std::fabs(a.cy) + a.hu + a.hv);
   const double axes[4][2] = {{a.ux, a.uy}, {-a.uy, a.ux}, {b.ux, b.uy}, {-b.uy, b.ux}};
@@ -380,7 +465,7 @@ Rect RectOfRects(double dx, double dy, const Rect& a, const Rect& b) {
   r.uy = dy;
   r.cx = a.cx;
   r.cy = a.cy;
-  r.valid = true;
+  r.hv = 0;  // valid
   ExtendRect(r, a);
   ExtendRect(r, b);
   return r;
@@ -390,7 +475,8 @@ Rect PointRect(const TPt3d& q) {
   Rect r;
   r.cx = q.x;
   r.cy = q.y;
-  r.valid = std::isfinite(q.x) && std::isfinite(q.y);
+  r.hv = 0;
+  r.set_valid(std::isfinite(q.x) && std::isfinite(q.y));
   return r;
 }
 
@@ -407,7 +493,7 @@ double DistToPrim(const Prim& p, const TPt3d& q) {
     u = std::clamp(u, 0.0, 1.0);
     return Dist2(q, PrimPoint(p, u));
   }
-  if (u >= 0 && u <= 1) return std::fabs(Dist2(q, p.c) - p.r);
+  if (u >= 0 && u <= 1) return std::fabs(Dist2(q, p.arc->c) - p.arc->r);
   return std::min(Dist2(q, p.a), Dist2(q, p.b));
 }
 
@@ -421,22 +507,29 @@ std::shared_ptr<Geom::GeomBase> CurveOf(const CFeature& f) {
   return nullptr;
 }
 
-bool ArcPrimOf(const CFeature& f, Prim& p) {
+// The arc's primitive, its circle (and with rect its rectangle) put in arcs; false (arcs left alone)
+// for a circle too small.
+bool ArcPrimOf(const CFeature& f, Prim& p, ArcStore& arcs, bool rect) {
   const FeatCircle& c = f.u.std_feat.feat_type.acircle;
-  p.arc = true;
+  ArcPart k;
   p.a = f.start();
   p.b = f.end();
-  p.c = {c.centre[0], c.centre[1], c.centre[2]};
-  p.r = c.radius;
-  if (!(p.r > xAccuracy)) return false;
-  p.a0 = std::atan2(p.a.y - p.c.y, p.a.x - p.c.x);
-  const double a1 = std::atan2(p.b.y - p.c.y, p.b.x - p.c.x);
-  double sw = c.direction ? a1 - p.a0 : p.a0 - a1;
+  k.c = {c.centre[0], c.centre[1], c.centre[2]};
+  k.r = c.radius;
+  if (!(k.r > xAccuracy)) return false;
+  k.a0 = std::atan2(p.a.y - k.c.y, p.a.x - k.c.x);
+  const double a1 = std::atan2(p.b.y - k.c.y, p.b.x - k.c.x);
+  double sw = c.direction ? a1 - k.a0 : k.a0 - a1;
   sw = std::fmod(sw, TWO_PI);
   if (sw < 0) sw += TWO_PI;
-  if (SamePoint2d(p.a, p.b) && sw * p.r <= xAccuracy) sw = TWO_PI;
-  p.sweep = c.direction ? sw : -sw;
-  p.len = std::fabs(p.sweep) * p.r;
+  if (SamePoint2d(p.a, p.b) && sw * k.r <= xAccuracy) sw = TWO_PI;
+  k.sweep = c.direction ? sw : -sw;
+  p.len = std::fabs(k.sweep) * k.r;
+  if (rect) {
+    p.arc = &k;
+    k.rect = PrimRect(p);
+  }
+  p.arc = arcs.add(k);
   return true;
 }
 
@@ -474,9 +567,9 @@ void Chords(const Geom::GeomBase& g, double t0, double t1, const TPt3d& p0, cons
   Chords(g, tm, t1, qm, p1, depth + 1, pts);
 }
 
-// Primitives of one element; false when it gives none. rects false: their rectangles are left
+// Primitives of one element; false when it gives none. rects false: an arc's rectangle is left
 // unmade, for a caller that only takes their boxes.
-bool ElementPrims(const CFeature& f, int32_t index, int elem, PrimList& out, bool rects = true) {
+bool ElementPrims(const CFeature& f, int32_t index, int elem, PrimList& out, ArcStore& arcs, bool rects = true) {
   const size_t first = out.size();
   const int32_t t = f.type;
   if (t == kFeatPoint) return false;
@@ -484,7 +577,7 @@ bool ElementPrims(const CFeature& f, int32_t index, int elem, PrimList& out, boo
     AddLine(out, f.start(), f.end(), index, elem);
   } else if (IsCircleKind(t)) {
     Prim p;
-    if (ArcPrimOf(f, p)) {
+    if (ArcPrimOf(f, p, arcs, rects)) {
       p.index = index;
       p.elem = elem;
       out.push_back(p);
@@ -511,8 +604,6 @@ bool ElementPrims(const CFeature& f, int32_t index, int elem, PrimList& out, boo
   if (out.size() == first) return false;
   out[first].start_vertex = true;
   out.back().end_vertex = true;
-  if (rects)
-    for (size_t i = first; i < out.size(); ++i) out[i].rect = PrimRect(out[i]);
   return true;
 }
 
@@ -567,18 +658,19 @@ void IntersectPrims(const Prim& P, const Prim& L, std::vector<RawPt>& out, bool&
     return;
   }
   if (P.arc && L.arc) {
-    const double d = Dist2(P.c, L.c);
+    const ArcPart &pk = *P.arc, &lk = *L.arc;
+    const double d = Dist2(pk.c, lk.c);
     // Two circles lie within d + |r1 - r2| of each other all round: within the tolerance they
     // are one circle, as two lines within it of each other are one line. Crossing them would
     // give two points where the rounding of their centres happens to put them.
-    if (d + std::fabs(P.r - L.r) <= tol) return shared_stretch();
+    if (d + std::fabs(pk.r - lk.r) <= tol) return shared_stretch();
     if (d <= tight) return;
-    const double r1 = P.r, r2 = L.r;
+    const double r1 = pk.r, r2 = lk.r;
     if (d > r1 + r2 + tight || d < std::fabs(r1 - r2) - tight) return;
-    const TPt3d u = {(L.c.x - P.c.x) / d, (L.c.y - P.c.y) / d, 0};
+    const TPt3d u = {(lk.c.x - pk.c.x) / d, (lk.c.y - pk.c.y) / d, 0};
     const double x = (d * d + r1 * r1 - r2 * r2) / (2 * d);
     const double hh = r1 * r1 - x * x;
-    const TPt3d base = {P.c.x + x * u.x, P.c.y + x * u.y, 0};
+    const TPt3d base = {pk.c.x + x * u.x, pk.c.y + x * u.y, 0};
     // Two crossings within the tolerance of their midpoint are one touch.
     if (std::fabs(d - (r1 + r2)) <= tight || std::fabs(d - std::fabs(r1 - r2)) <= tight || hh <= 0 ||
         hh <= tol * tol) {
@@ -592,7 +684,7 @@ void IntersectPrims(const Prim& P, const Prim& L, std::vector<RawPt>& out, bool&
   }
   // A line and an arc, in either order.
   const Prim& ln = P.arc ? L : P;
-  const Prim& ar = P.arc ? P : L;
+  const ArcPart& ar = P.arc ? *P.arc : *L.arc;
   const TPt3d d = ln.b - ln.a;
   const double dd = d.x * d.x + d.y * d.y;
   if (dd <= 1e-30) return;
@@ -621,6 +713,7 @@ void IntersectPrims(const Prim& P, const Prim& L, std::vector<RawPt>& out, bool&
 
 struct Prepared {
   PrimList prims;
+  ArcStore arcs;                   // the arcs' parts of prims
   std::vector<int32_t> elems;      // element indices in loop order
   std::vector<int32_t> elem_prim;  // per element: its first primitive
   bool closed = true;
@@ -653,7 +746,7 @@ void PrepareLoop(CLoopReader& loop, CFeature& scratch, Prepared& out) {
     if (!IsLoopMotionKind(scratch.type) || scratch.u.std_feat.state == 0) continue;
     const int32_t index = loop.index();
     const size_t before = out.prims.size();
-    if (!ElementPrims(scratch, index, static_cast<int>(out.elems.size()), out.prims)) continue;
+    if (!ElementPrims(scratch, index, static_cast<int>(out.elems.size()), out.prims, out.arcs)) continue;
     if (out.elems.empty()) first_pt = out.prims.front().a;
     last_pt = out.prims.back().b;
     out.elems.push_back(index);
@@ -781,7 +874,7 @@ class PrimTree {
       Node& n = nodes_[size_t(id)];
       const CBox3d pb = PrimBox(prims[size_t(i)]);
       n.box.Extend(pb);
-      ExtendRect(n.rect, prims[size_t(i)].rect);
+      ExtendRect(n.rect, RectOf(prims[size_t(i)]));
       if (!Finite(pb)) n.open = true;
       if (n.left < 0) break;
       id = i < nodes_[size_t(n.left)].hi ? n.left : n.right;
@@ -839,15 +932,28 @@ class PrimTree {
     const Node& b = other.nodes_[size_t(ib)];
     if (!a.open && !b.open && (!BoxesMeet2d(a.box, b.box, grow) || !RectsMeet(a.rect, b.rect, grow))) return;
     if (a.left < 0 && b.left < 0) {
-      // The query's own test at a primitive, the probe's rectangle first.
+      // The query's own test at a primitive, the probe's rectangle first. Rectangles are made
+      // only for the pairs whose boxes meet, each once.
       PlanBox theirBoxes[kLeaf];
+      Rect theirRects[kLeaf];
+      bool theirMade[kLeaf] = {};
       for (int j = b.lo; j < b.hi; ++j) theirBoxes[j - b.lo] = PlanOf(theirs[size_t(j)]);
       for (int i = a.lo; i < a.hi; ++i) {
         const PlanBox mineBox = PlanOf(mine[size_t(i)]);
-        for (int j = b.lo; j < b.hi; ++j)
-          if (BoxesMeet2d(mineBox, theirBoxes[j - b.lo], grow) &&
-              RectsMeet(mine[size_t(i)].rect, theirs[size_t(j)].rect, grow))
-            out.emplace_back(i, j);
+        Rect mineRect;
+        bool mineMade = false;
+        for (int j = b.lo; j < b.hi; ++j) {
+          if (!BoxesMeet2d(mineBox, theirBoxes[j - b.lo], grow)) continue;
+          if (!mineMade) {
+            mineRect = RectOf(mine[size_t(i)]);
+            mineMade = true;
+          }
+          if (!theirMade[j - b.lo]) {
+            theirRects[j - b.lo] = RectOf(theirs[size_t(j)]);
+            theirMade[j - b.lo] = true;
+          }
+          if (RectsMeet(mineRect, theirRects[j - b.lo], grow)) out.emplace_back(i, j);
+        }
       }
       return;
     }
@@ -866,7 +972,7 @@ class PrimTree {
     if (!n.open && (!BoxesMeet2d(q, n.box, grow) || (qr && !RectsMeet(*qr, n.rect, grow)))) return;
     if (n.left < 0) {
       for (int i = std::max(n.lo, lo); i < std::min(n.hi, hi); ++i)
-        if (BoxesMeet2d(q, PlanOf(prims[i]), grow) && (!qr || RectsMeet(*qr, prims[i].rect, grow)))
+        if (BoxesMeet2d(q, PlanOf(prims[i]), grow) && (!qr || RectsMeet(*qr, RectOf(prims[i]), grow)))
           out.push_back(i);
       return;
     }
@@ -878,18 +984,18 @@ class PrimTree {
 // Clears the hits and turns the probe into primitives. False when nothing is collected: the probe
 // does not move, or it lies away from the loop's box (the pair is then settled).
 // The probe's primitives; false when it does not move.
-bool ProbePrims(const CFeature& probe, PrimList& out) {
+bool ProbePrims(const CFeature& probe, PrimList& out, ArcStore& arcs) {
   out.clear();
-  return probe.u.std_feat.state != 0 && IsLoopMotionKind(probe.type) && ElementPrims(probe, -1, 0, out);
+  return probe.u.std_feat.state != 0 && IsLoopMotionKind(probe.type) && ElementPrims(probe, -1, 0, out, arcs);
 }
 
 // StartCollection with the probe's primitives made already (active: ProbePrims's answer).
 bool StartWith(const CBox3d* box, FeaturePair& pair, const PrimList& probe, bool active,
                bool& carried_at_start);
 
-bool StartCollection(const CBox3d* box, FeaturePair& pair, PrimList& probe,
+bool StartCollection(const CBox3d* box, FeaturePair& pair, PrimList& probe, ArcStore& arcs,
                      bool& carried_at_start) {
-  const bool active = ProbePrims(pair.probe, probe);
+  const bool active = ProbePrims(pair.probe, probe, arcs);
   return StartWith(box, pair, probe, active, carried_at_start);
 }
 
@@ -960,7 +1066,7 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
     for (int k = lists->at[pi]; k < lists->at[pi + 1]; ++k) {
       const int i = lists->idx[k];
       if (!point || (BoxesMeet2d(q, PlanOf(lp.lp->prims[size_t(i)]), 2 * tol) &&
-                     RectsMeet(qr, lp.lp->prims[size_t(i)].rect, 2 * tol)))
+                     RectsMeet(qr, RectOf(lp.lp->prims[size_t(i)]), 2 * tol)))
         near.push_back(i);
     }
     return int(near.size());
@@ -983,7 +1089,8 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
     const Prim& P = probe[pi];
     const CBox3d pbox = PrimBox(P);
     const PlanBox pplan = PlanOf(pbox);
-    const int count = tree ? near_prim(pi, pbox, P.rect, false) : np;
+    // Lists are taken whole: the probe's rectangle is asked for by a query only.
+    const int count = tree ? near_prim(pi, pbox, lists ? Rect{} : RectOf(P), false) : np;
     for (int n = 0; n < count; ++n) {
       const int li = tree ? near[n] : n;
       const Prim& L = lp.prim(li);
@@ -1009,7 +1116,7 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
         const bool at_pend = total - dist <= tol && !at_pstart;
         // z along the probe: linear on lines and chords, the centre's z on an arc unless helical.
         const TPt3d pp = PrimPoint(P, rp.up);
-        q.z = (P.arc && !pair.helical_z) ? P.c.z : pp.z;
+        q.z = (P.arc && !pair.helical_z) ? P.arc->c.z : pp.z;
         if (pair.saved_valid && pair.saved.index == L.index) {
           const TPt3d ps = probe.front().a, pe = probe.back().b;
           if (std::fabs(q.x - ps.x) <= LIN_TOL && std::fabs(q.y - ps.y) <= LIN_TOL) q = ps;
@@ -1144,8 +1251,9 @@ void FinishCollection(const PrimView& lp, const PrimTree* tree, FeaturePair& pai
 void CollectLoopIntersections(CLoopReader& loop, const CBox3d* box, FeaturePair& pair,
                               LoopHitCallback callback) {
   PrimList probe;
+  ArcStore arcs;
   bool carried_at_start = false;
-  if (!StartCollection(box, pair, probe, carried_at_start)) return;
+  if (!StartCollection(box, pair, probe, arcs, carried_at_start)) return;
   Prepared lp;
   PrepareLoop(loop, pair.feature, lp);
   FinishCollection(WholeView(lp), nullptr, pair, probe, carried_at_start, &loop, callback);
@@ -1186,8 +1294,9 @@ CPreparedLoop::~CPreparedLoop() = default;
 void CPreparedLoop::collect(const CBox3d* box, FeaturePair& pair) const {
   XAccuracyScope scope(tolerance_);
   PrimList probe;
+  ArcStore arcs;
   bool carried_at_start = false;
-  if (!StartCollection(box, pair, probe, carried_at_start)) return;
+  if (!StartCollection(box, pair, probe, arcs, carried_at_start)) return;
   if (impl_->read_any) pair.feature = impl_->last;
   FinishCollection(WholeView(impl_->lp), &impl_->tree, pair, probe, carried_at_start, nullptr, nullptr);
 }
@@ -1212,8 +1321,9 @@ void CPreparedLoop::collect_range(int32_t from, int32_t to, FeaturePair& pair) c
   // A reader over the run finds it closed when its first and last points meet.
   v.closed = v.np > 0 && SamePoint2d(v.prim(0).a, v.prim(v.np - 1).b);
   PrimList probe;
+  ArcStore arcs;
   bool carried_at_start = false;
-  if (!StartCollection(nullptr, pair, probe, carried_at_start)) return;
+  if (!StartCollection(nullptr, pair, probe, arcs, carried_at_start)) return;
   FinishCollection(v, &impl_->tree, pair, probe, carried_at_start, nullptr, nullptr);
 }
 
@@ -1225,7 +1335,9 @@ void CPreparedLoop::refresh(int32_t index, const CFeature& f) {
   const bool had = at != lp.elems.end() && *at == index;
   const int e = int(at - lp.elems.begin());
   PrimList fresh;
-  const bool has = IsLoopMotionKind(f.type) && f.u.std_feat.state != 0 && ElementPrims(f, index, e, fresh);
+  // The new parts join the loop's store; those of the primitives replaced stay there unused.
+  const bool has =
+      IsLoopMotionKind(f.type) && f.u.std_feat.state != 0 && ElementPrims(f, index, e, fresh, lp.arcs);
   if (!had && !has) return;
   const int p0 = e < int(lp.elems.size()) ? lp.elem_prim[size_t(e)] : int(lp.prims.size());
   const int p1 = !had ? p0 : e + 1 < int(lp.elems.size()) ? lp.elem_prim[size_t(e) + 1] : int(lp.prims.size());
@@ -1261,6 +1373,7 @@ struct CProbeRun::Impl {
   std::vector<CFeature> probes;  // empty when made from a reader
   int count = 0;
   PrimList prims;     // every probe's primitives, one probe after the other
+  ArcStore arcs;      // their arcs' parts
   KeptVector<int> first;       // per probe: its first primitive (one more at the end)
   KeptVector<uint8_t> active;  // per probe: it moves
   KeptVector<int> at, idx;     // per primitive: the loop's primitives near it, in loop order
@@ -1268,7 +1381,7 @@ struct CProbeRun::Impl {
   // One more probe: its primitives after the others'.
   void add(const CFeature& f, PrimList& one) {
     first.push_back(int(prims.size()));
-    const bool moves = ProbePrims(f, one);
+    const bool moves = ProbePrims(f, one, arcs);
     active.push_back(moves ? 1 : 0);
     if (moves) prims.insert(prims.end(), one.begin(), one.end());
     ++count;
@@ -1346,13 +1459,15 @@ bool LoopPlanBox(CLoopReader& loop, CBox3d& box) {
   // neither its primitives kept nor their rectangles.
   box.SetEmpty();
   PrimList prims;
+  ArcStore arcs;
   CFeature scratch;
   bool any = false;
   for (loop.reset(); !loop.at_end(); loop.next()) {
     loop.current(scratch);
     if (!IsLoopMotionKind(scratch.type) || scratch.u.std_feat.state == 0) continue;
     prims.clear();
-    if (!ElementPrims(scratch, loop.index(), 0, prims, false)) continue;
+    arcs.clear();
+    if (!ElementPrims(scratch, loop.index(), 0, prims, arcs, false)) continue;
     for (const Prim& p : prims) box.Extend(PrimBox(p));
     any = true;
   }

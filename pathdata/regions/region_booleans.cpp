@@ -563,8 +563,10 @@ void NestResult(CPathRgn& result, const std::vector<uint8_t>& from_b) {
   // that hold a loop of lines and arcs are looked for within 4 xAccuracy only, as holds drops any
   // other. A row of thin slivers side by side hold their neighbours within 2 tol by the dozen, the
   // more the thinner they are, and each such pair would be listed, sorted and looked at for nothing.
+  // A loop alone, as the union of two crossing loops gives, pairs with none: its elements are not
+  // read again to know whether it is of lines and arcs.
   std::vector<std::pair<int32_t, int32_t>> pairs;
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; n > 1 && i < n; ++i) {
     const CBox3d& bi = boxes.box(i);
     boxes.holders(bi, exact_loop(i) ? 4 * xAccuracy : 2 * tol, [&](int32_t j) {
       if (j != i && BoxesOverlapXY(bi, boxes.box(j), 0)) pairs.emplace_back(std::min(i, j), std::max(i, j));
