@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/geowindow/cs_markers.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
+#include "display/geowindow/geo_overlays.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_primitives.h"
@@ -98,6 +100,7 @@ void FullRepaint(bool drawEverything) {
   InvalidateGeoColorCache();
   RefreshGeoWindow(true, nullptr);
   if (CGrafPtr off = GetGeoOffscreenPort()) SetPort(off);
+  if (*GetGeoCaptureFlag() == 0) DrawWorkPieces();
   if (*GetGeoCaptureFlag() == 0) {
     if (IsDisplayBarItem6And7On()) RunPortRectCallbacks(3, false);
     SetGeoProgressiveFlush(true);
@@ -109,10 +112,15 @@ void FullRepaint(bool drawEverything) {
     }
     if (current > 0) DrawWorkgroupGeometry(current);
     if (drawEverything && gDrawToolpaths) gDrawToolpaths();
+    if (ShouldDrawCSMarkers()) {
+      for (int16_t i = 0; i < GetCSListCount(); ++i) DrawMarkedCSCross(GetCSListEntry(i));
+    }
   }
   ZMKXSetDirtyBufferUpdateFlag(0);
   EndGeoUpdate();
   s.inFullRedraw = true;
+  // The pass left every overlay flag raised: the overlays go on top at once.
+  if (*GetGeoCaptureFlag() == 0) RunDeferredGeoDraws();
   RunPortRectCallbacks(1, true);
   RunPortRectCallbacks(7, true);
 }
@@ -142,6 +150,7 @@ bool RepaintGeoFromImage(int16_t window, const Rect* rect) {
     GeoPortSaver port(GetGeoWindow());
     CopyGeoOffscreenToWindow(&r, true);
     SetGeoOverlayBits(0xFFFF);
+    RunDeferredGeoDraws();
   }
   int32_t params[4] = {r.top, r.left, r.bottom, r.right};
   RunDrawCallbacks(5, params);
@@ -473,7 +482,7 @@ void RunBackgroundDraw() {
         }
         break;
       case 6:
-        // The work-piece and stock outlines come with the work-piece markers.
+        DrawWorkPieces();
         s.bgState = 7;
         break;
       default:
