@@ -1,5 +1,7 @@
 #include "display/geowindow/geo_entities.h"
 
+#include "display/annotations/annot_list.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -277,8 +279,9 @@ bool DrawWGCurves(int16_t wg, int32_t mode) {
   return DrawKind(wg, kGeoCurve, mode, [&](int32_t i, int32_t m) { DrawCurveEntity(wg, i, m, labels); });
 }
 
-bool DrawWGAnnotations(int16_t, int32_t) {
-  // Dimensions and texts are drawn by the annotation drawing, which is not built yet.
+bool DrawWGAnnotations(int16_t wg, int32_t mode) {
+  if (!IsDisplayBarItem14On()) return true;
+  if (AnnotationList* store = GetWGAnnotations(wg)) CAnnotationList(store).DrawAll(mode);
   return true;
 }
 
