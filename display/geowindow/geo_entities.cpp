@@ -178,6 +178,18 @@ void DrawWrappedFeature(const CFeature& f, bool label, int32_t number, int16_t c
 
 // ---- One entity ------------------------------------------------------------------------------
 
+namespace {
+
+// A dimension (14) or text (15) of the current workgroup through its annotation list; the
+// reference's slot counts from 1.
+void DrawAnnotationRef(const GeoRef& ref, int32_t mode) {
+  if (!IsDisplayBarItem14On()) return;
+  if (AnnotationList* store = GetWGAnnotations(GetCurWG()))
+    CAnnotationList(store).Draw(ref.type == kGeoDimension ? 2 : 3, ref.slot - 1, mode);
+}
+
+}  // namespace
+
 void DrawGeoEntity(const GeoRef& ref, bool scratch, int32_t modeIn) {
   int32_t mode = modeIn;
   if (IsPreSelected(ref, GetCurWG())) mode = 25;
@@ -220,6 +232,10 @@ void DrawGeoEntity(const GeoRef& ref, bool scratch, int32_t modeIn) {
     }
     case kGeoCurve:
       DrawCurveEntity(GetCurWG(), ref.slot, mode, labels);
+      break;
+    case kGeoDimension:
+    case kGeoText:
+      DrawAnnotationRef(ref, mode);
       break;
     default:
       break;
@@ -334,6 +350,10 @@ void DrawSelectedGeometry() {
         if (GetCircleRecord(ref.slot, false, rec)) DrawCircleRec(rec, 4, false, ref.slot);
         break;
       }
+      case kGeoDimension:
+      case kGeoText:
+        DrawAnnotationRef(ref, 4);
+        break;
       default:
         break;
     }
