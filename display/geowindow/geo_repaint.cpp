@@ -10,6 +10,7 @@
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_primitives.h"
+#include "display/geowindow/profile_overlays.h"
 #include "display/opengl/opengl_render.h"
 #include "display/view/view_matrices.h"
 #include "geometry/clipping.h"
@@ -21,6 +22,7 @@
 #include "platform/port_services.h"
 #include "services/ticks.h"
 #include "services/user_abort.h"
+#include "solids/profiles/solid_profile_seam.h"
 
 namespace {
 
@@ -114,7 +116,9 @@ void FullRepaint(bool drawEverything) {
     if (drawEverything && gDrawToolpaths) gDrawToolpaths();
     if (ShouldDrawCSMarkers()) {
       for (int16_t i = 0; i < GetCSListCount(); ++i) DrawMarkedCSCross(GetCSListEntry(i));
+      DrawCSProfile();
     }
+    if (IsProfilerActive()) DrawProfilerOverlay();
   }
   ZMKXSetDirtyBufferUpdateFlag(0);
   EndGeoUpdate();
