@@ -308,3 +308,81 @@ TEST_F(CSMarkersTest, OverlaysRequestedSeveralTimesAreDrawnOnceAtTheEndOfThePass
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorkPiecesTest, ACylinderStockShowsItsOutlineItsSilhouetteAndItsHiddenHalf) {
+  // Work piece 2 takes cylinder stock: radius 3 about (5, 0), z from -2 to 0.
+  CMachDef d;
+  d.add_axis(wp_test::Axis("X", "", CAxisDef::kLinear, 0, {1, 0, 0}));
+  d.add_component(wp_test::WP(1, "X"));
+  CWPDef two = wp_test::WP(2, "X");
+  two.set_stock_type(1);
+  d.add_component(two);
+  d.add_component(wp_test::TG(1, ""));
+  SetCurrentMachineDef(d);
+  EnsureMachineCSs();
+  SetStock(1, {-6, -3, -2}, {-5, -2, -1});
+  SetStock(2, {3, -3, -2}, {7, 3, 0});
+  SetWPShown(2, true);
+  ClearViewMatrixCache();
+  const uint32_t yellow = 0xFFFF00, magenta = 0xFF00FF;
+  auto colourNear = [&](const TPt3d& p) {
+    const auto [h, v] = At(p);
+    uint32_t found = 0;
+    for (int dv = -1; dv <= 1; ++dv)
+      for (int dh = -1; dh <= 1; ++dh) {
+        const uint32_t c = Px(offscreen_, h + dh, v + dv);
+        if (c == 0 || c == found) continue;
+        found = found == 0 ? c : 1;
+      }
+    return found;
+  };
+  // The oblique view of the fixture: toward the viewer (R[2][0], R[2][1], R[2][2]).
+  Fill(offscreen_, 0);
+  SetPort(offscreen_);
+  DrawWorkPieces();
+  const TPt3d v{R_[2][0], R_[2][1], R_[2][2]};
+  ASSERT_GT(v.z, 0) << "the top faces the viewer";
+  // Silhouette: the centre plus or minus r along z x v, made unit.
+  TPt3d side{-v.y, v.x, 0};
+  side = side * (3 / std::hypot(side.x, side.y));
+  for (double sign : {1.0, -1.0}) {
+    const TPt3d mid{5 + sign * side.x, sign * side.y, -1};
+    EXPECT_EQ(colourNear(mid), yellow) << "silhouette " << sign;
+  }
+  const double vl = std::hypot(v.x, v.y);
+  const TPt3d away{-v.x / vl * 3, -v.y / vl * 3, 0}, toward{v.x / vl * 3, v.y / vl * 3, 0};
+  EXPECT_EQ(colourNear(TPt3d{5 + away.x, away.y, -2}), magenta) << "the bottom's back half";
+  EXPECT_EQ(colourNear(TPt3d{5 + toward.x, toward.y, -2}), yellow) << "the bottom's front half";
+  EXPECT_EQ(colourNear(TPt3d{5 + away.x, away.y, 0}), yellow) << "the top is a full circle";
+  // In the unrotated top view: the rectangle of the stock box's extents.
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) CurrentView().orientation.m[r][c] = r == c ? 1 : 0;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) R_[r][c] = r == c ? 1 : 0;
+  ClassifyMatrix(CurrentView().orientation);
+  ClearViewMatrixCache();
+  Fill(offscreen_, 0);
+  SetPort(offscreen_);
+  DrawWorkPieces();
+  EXPECT_EQ(colourNear(TPt3d{3, 0, 0}), yellow);
+  EXPECT_EQ(colourNear(TPt3d{7, 2, 0}), yellow);
+  EXPECT_EQ(colourNear(TPt3d{5, 3, 0}), yellow);
+  EXPECT_EQ(colourNear(TPt3d{5, -3, 0}), yellow);
+  EXPECT_EQ(colourNear(TPt3d{5 + 3 * std::cos(0.7), 3 * std::sin(0.7), 0}), 0u) << "no circle";
+  // Looking down the axis in a view turned about it: one circle at the top.
+  const double t = 0.5;
+  const double turn[3][3] = {{std::cos(t), std::sin(t), 0}, {-std::sin(t), std::cos(t), 0}, {0, 0, 1}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) R_[r][c] = CurrentView().orientation.m[r][c] = turn[r][c];
+  ClassifyMatrix(CurrentView().orientation);
+  ClearViewMatrixCache();
+  Fill(offscreen_, 0);
+  SetPort(offscreen_);
+  DrawWorkPieces();
+  for (double a : {0.7, 2.0, 4.0}) EXPECT_EQ(colourNear(TPt3d{5 + 3 * std::cos(a), 3 * std::sin(a), 0}), yellow) << a;
+  EXPECT_EQ(colourNear(TPt3d{7, 3, 0}), 0u) << "no rectangle";
+}
+
+}  // namespace
