@@ -386,3 +386,88 @@ TEST_F(WorkPiecesTest, ACylinderStockShowsItsOutlineItsSilhouetteAndItsHiddenHal
 }
 
 }  // namespace
+
+#include "display/annotations/annot_list.h"
+#include "geometry/annotation_list.h"
+#include "geometry/dimension_edits.h"
+#include "geometry/entity_creation.h"
+#include "geometry/le_codec.h"
+#include "geometry/workgroups.h"
+
+namespace {
+
+// The whole window repainted: the current CS marker in a CS turned 30 degrees (letters H and
+// V), box and cylinder stock on two work pieces, and the workgroup's dimensions and text, in
+// the oblique view of the fixture. Each piece is found where the view's own formula puts it.
+TEST_F(WorkPiecesTest, ARepaintShowsMarkersStocksAndAnnotationsTogether) {
+  CMachDef d;
+  d.add_axis(wp_test::Axis("X", "", CAxisDef::kLinear, 0, {1, 0, 0}));
+  d.add_component(wp_test::WP(1, "X"));
+  CWPDef two = wp_test::WP(2, "X");
+  two.set_stock_type(1);
+  d.add_component(two);
+  d.add_component(wp_test::TG(1, ""));
+  SetCurrentMachineDef(d);
+  EnsureMachineCSs();
+  SetStock(1, {-6, -3, -2}, {0, 3, 0});
+  SetStock(2, {3, -3, -2}, {7, 3, 0});
+  SetWPShown(1, true);
+  SetWPShown(2, true);
+  SetTableColor(30, 1, 0.5f, 0);  // dimensions of the current CS
+  ASSERT_TRUE(LoadWorkgroupTable());
+  const int16_t wg = GetCurWG();
+  const int16_t cs = TurnedCS(30);
+  // A diameter dimension of a circle about (0, -6) (in the turned CS).
+  trCircle c{};
+  c.radius = 1;
+  c.centre[1] = -6;
+  c.start[1] = c.end[1] = -5;
+  c.dir = 1;
+  c.cs = cs;
+  const GeoRef circle{CreateCircle(wg, c, false), kGeoCircle};
+  CDimension dia;
+  ASSERT_TRUE(dia.Create(&circle, nullptr, nullptr, 8));
+  CAnnotList(GetWGAnnotations(wg)).AddDimension(dia);
+  // A two-line text annotation (drawn through the workgroup; its glyphs come with the font
+  // renderer): its rectangle 30 x 20 at (-10, 6).
+  uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI16(rec + textrec::kCS, cs);
+  lecodec::PutF64(rec + textrec::kAnchor, -10);
+  lecodec::PutF64(rec + textrec::kAnchor + 8, 6);
+  lecodec::PutI16(rec + textrec::kHeight, 20);
+  lecodec::PutI16(rec + textrec::kWidth, 30);
+  lecodec::PutI16(rec + textrec::kSize, 12);
+  GetWGAnnotations(wg)->AddText(rec, "two\rlines");
+  RedrawGeoWindow(kGeoWindowSlot, true, true);
+
+  const double ct = std::cos(M_PI / 6), st = std::sin(M_PI / 6);
+  auto inCS = [&](double x, double y, double z) { return TPt3d{x * ct - y * st, x * st + y * ct, z}; };
+  auto found = [&](GrafPtr port, const TPt3d& p, uint32_t colour) {
+    const auto [h, v] = At(p);
+    for (int dv = -1; dv <= 1; ++dv)
+      for (int dh = -1; dh <= 1; ++dh)
+        if (Px(port, h + dh, v + dv) == colour) return true;
+    return false;
+  };
+  // The marker's letters lie 27 pixels along its axes; in this view a pixel of the CS plane is
+  // not a screen pixel, so the letter centres come from the view formula.
+  const double u = 1.0 / 8;
+  EXPECT_TRUE(found(window_, inCS(27 * u, 0, 0), 0x00FF00)) << "the H";
+  EXPECT_TRUE(found(window_, inCS(0, 27 * u, 0), 0x00FF00)) << "the V";
+  EXPECT_TRUE(found(window_, inCS(41 * u, 0, 0), 0xFF0000)) << "the first arrow's tip";
+  // The box's hidden corner edges and the cylinder's back half, into the image too.
+  EXPECT_TRUE(found(offscreen_, TPt3d{-6 + 0.35 * 6, 3, -2}, 0xFF00FF));
+  const TPt3d v{R_[2][0], R_[2][1], R_[2][2]};
+  const double vl = std::hypot(v.x, v.y);
+  EXPECT_TRUE(found(offscreen_, TPt3d{5 - v.x / vl * 3, -v.y / vl * 3, -2}, 0xFF00FF));
+  // The diameter in this view is 8 pixels long on the screen and its text box erases its middle:
+  // each 15-pixel arrow reaches past the other end, where its body shows in the dimension colour.
+  ASSERT_EQ(dia.kind, 8);
+  const TPt3d past1 = dia.D1 + (dia.D1 - dia.D2) * 0.6, past2 = dia.D2 + (dia.D2 - dia.D1) * 0.6;
+  EXPECT_TRUE(found(offscreen_, inCS(past1.x, past1.y, 0), 0xFF7F00));
+  EXPECT_TRUE(found(offscreen_, inCS(past2.x, past2.y, 0), 0xFF7F00));
+  EXPECT_FALSE(found(offscreen_, inCS(dia.D1.x, dia.D1.y, 0), 0xFF7F00)) << "under the text box";
+  DeselectCurCS();
+}
+
+}  // namespace
