@@ -295,6 +295,16 @@ bool DrawWGCurves(int16_t wg, int32_t mode) {
   return DrawKind(wg, kGeoCurve, mode, [&](int32_t i, int32_t m) { DrawCurveEntity(wg, i, m, labels); });
 }
 
+void RedrawFlaggedTexts(int32_t mode) {
+  if (!IsDisplayBarItem14On()) return;
+  for (int16_t i = 1; i <= GetWGListCount(); ++i) {
+    const int16_t wg = GetWGListEntry(i);
+    const WGRec* rec = GetWGRec(wg);
+    if (rec == nullptr || (rec->displayState != 0 && rec->displayState != 2)) continue;
+    if (AnnotationList* store = GetWGAnnotations(wg)) CAnnotationList(store).RedrawFlaggedTexts(mode);
+  }
+}
+
 bool DrawWGAnnotations(int16_t wg, int32_t mode) {
   if (!IsDisplayBarItem14On()) return true;
   if (AnnotationList* store = GetWGAnnotations(wg)) CAnnotationList(store).DrawAll(mode);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/annotations/annot_list.h"
 #include "display/geowindow/cs_markers.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
@@ -253,6 +254,16 @@ void InvalGeoEntity(const GeoRef& ref) {
       cs = c.cs;
       break;
     }
+    case kGeoDimension:
+    case kGeoText: {
+      // The box the workgroup's annotation list gives (slots count from 1).
+      const int32_t kind = ref.type == kGeoDimension ? 2 : 3;
+      AnnotationList* store = GetWGAnnotations(GetCurWG());
+      box = GetAnnotationBox(store, kind, ref.slot - 1);
+      if (box.min.x > box.max.x) return;
+      cs = GetAnnotationCS(store, kind, ref.slot - 1);
+      break;
+    }
     default:
       return;
   }
@@ -270,6 +281,8 @@ void IdleGeoRepaint() {
     }
     if (gRepaintNotice) gRepaintNotice();
   }
+  // Overlays requested since the last pass go on top now.
+  if (GetGeoOverlayBits() != 0 && GetGeoWindow()) RunDeferredGeoDraws();
   ZMKXSetDirtyBuffer(false);
 }
 

@@ -5,6 +5,8 @@
 
 #include "display/annotations/annotation_drawing.h"
 #include "display/tests/annotations/annotation_fixture.h"
+#include "geometry/dimension_edits.h"
+#include "geometry/le_codec.h"
 
 namespace {
 
@@ -298,6 +300,67 @@ TEST_F(AnnotationDrawingTest, TheWorkgroupsDimensionsAreDrawnByTheRepaintAndByRe
   DrawGeoEntity(GeoRef{2, kGeoDimension}, false, 4);
   EndGeoUpdate();
   EXPECT_EQ(CountNot(offscreen_, 0), 0) << "no second dimension";
+}
+
+}  // namespace
+
+namespace {
+
+Rect UpdateBox(WindowPtr w) {
+  RgnHandle rgn = NewRgn();
+  GetWindowUpdateRgn(w, rgn);
+  const Rect r = EmptyRgn(rgn) ? Rect{0, 0, 0, 0} : (**rgn).rgnBBox;
+  DisposeRgn(rgn);
+  return r;
+}
+
+TEST_F(AnnotationDrawingTest, AnAnnotationInvalidatesTheBoxItsListGives) {
+  // Kind 4 of (6, 2): lines from (100, 49) to (148, 59) and its text box; the box of its
+  // bounds grown by 2 pixels.
+  const GeoRef p = Point3(6, 2);
+  CDimension d;
+  ASSERT_TRUE(d.Create(&p, nullptr, nullptr, 4));
+  AnnotationList* store = GetWGAnnotations(wg_);
+  CAnnotList(store).AddDimension(d);
+  RefreshGeoWindow(true, nullptr);
+  ValidWindowRect(kGeoWindowSlot, nullptr);
+  InvalGeoEntity(GeoRef{1, kGeoDimension});
+  const Rect r = UpdateBox(window_);
+  CBox3d box;
+  d.GetBounds(box);
+  Rect expected;
+  BoxToScreenRect(&box, &expected, d.cs, false);
+  InsetRect(&expected, -2, -2);
+  EXPECT_EQ(r.left, expected.left);
+  EXPECT_EQ(r.right, expected.right);
+  EXPECT_EQ(r.top, expected.top);
+  EXPECT_EQ(r.bottom, expected.bottom);
+  EXPECT_LE(r.left, 100 - 2);
+  EXPECT_GE(r.right, 148 + 2);
+  // A slot the list does not hold posts nothing.
+  ValidWindowRect(kGeoWindowSlot, nullptr);
+  InvalGeoEntity(GeoRef{5, kGeoDimension});
+  const Rect none = UpdateBox(window_);
+  EXPECT_TRUE(EmptyRect(&none));
+}
+
+TEST_F(AnnotationDrawingTest, OnlyTextsCarryingTheRedrawFlagAreDrawnAgain) {
+  uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI16(rec + textrec::kCS, GetCurCS());
+  lecodec::PutF64(rec + textrec::kAnchor, -2);
+  lecodec::PutF64(rec + textrec::kAnchor + 8, 2);
+  lecodec::PutI16(rec + textrec::kHeight, 10);
+  lecodec::PutI16(rec + textrec::kWidth, 10);
+  AnnotationList* store = GetWGAnnotations(wg_);
+  store->AddText(rec, "a");
+  rec[textrec::kRedraw] = 1;
+  lecodec::PutF64(rec + textrec::kAnchor, 3);  // pixel (124, 59)
+  store->AddText(rec, "b");
+  // Drawn in mode 4 the text is its rectangle inverted: only the flagged one shows.
+  RedrawFlaggedTexts(4);
+  EXPECT_EQ(Px(offscreen_, 84 + 2, 59 + 2), 0u);
+  EXPECT_NE(Px(offscreen_, 124 + 2, 59 + 2), 0u);
+  EXPECT_EQ(CountNot(offscreen_, 0), 100);
 }
 
 }  // namespace
