@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "display/geowindow/display_options.h"
@@ -12,7 +13,6 @@
 #include "display/view/screen_measures.h"
 #include "display/view/view_matrices.h"
 #include "geometry/arc_measures.h"
-#include "services/alerts.h"
 
 namespace {
 
@@ -137,36 +137,19 @@ void UseDimFont() {
 }  // namespace
 
 std::string DimensionLineText(const std::string& in, bool* diameter, bool* degree) {
-  std::string s = Strip(in);
-  const std::string dia = Strip([] {
-    char b[256] = {};
-    getlocalresstr(b, 143, 5);
-    return std::string(b);
-  }());
-  const std::string deg = Strip([] {
-    char b[256] = {};
-    getlocalresstr(b, 143, 4);
-    return std::string(b);
-  }());
-  bool d = false, g = false;
-  if (s.rfind("{0}", 0) == 0) {
-    s.erase(0, 3);
-    d = true;
-  } else if (!dia.empty() && s.rfind(dia, 0) == 0) {
-    s.erase(0, dia.size());
-    d = true;
-  }
-  auto endsWith = [&](const std::string& x) { return !x.empty() && s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0; };
-  if (endsWith("{1}")) {
-    s.erase(s.size() - 3);
-    g = true;
-  } else if (endsWith(deg)) {
-    s.erase(s.size() - deg.size());
-    g = true;
-  }
+  // Blanks out first, so that the localised texts (whose blanks StripLabelPrefix removes too)
+  // match; the suffix is stripped as a prefix of the reversed text.
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%s", Strip(in).c_str());
+  const bool d = StripLabelPrefix(buf, "{0}", 5, false);
+  RemoveBlanks(buf);
+  ReverseString(buf);
+  const bool g = StripLabelPrefix(buf, "}1{", 4, true);
+  RemoveBlanks(buf);
+  ReverseString(buf);
   if (diameter) *diameter = d;
   if (degree) *degree = g;
-  return s;
+  return buf;
 }
 
 void DrawDimensionLine(const std::string& in) {

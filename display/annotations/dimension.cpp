@@ -341,15 +341,8 @@ int32_t CDimension::TextWidth() const {
 }
 
 TPt3d CDimension::TextPoint() const {
-  if (kind == 6 || kind == 7) {
-    trCircleGeo arc;
-    arc.start = D1;
-    arc.end = D2;
-    arc.centre = C;
-    arc.radius = PlanDist(D1, C);
-    arc.direction = 1;
-    return ArcPointFrom3Pt(D1, C, D2, textPos, 1);
-  }
+  // Angular kinds: on the arc from D1 counter-clockwise about C to D2.
+  if (kind == 6 || kind == 7) return ArcPointFrom3Pt(D1, C, D2, textPos, 1);
   return D1 + (D2 - D1) * textPos;
 }
 
