@@ -431,7 +431,6 @@ bool CDimension::HitTest(uint32_t packed, int32_t* part, Rect* rect) const {
     if (rect) *rect = tr;
     return true;
   }
-  const TPt3d screenPt{double(pt.h), double(pt.v), 0};
   // A piece of line shortened by m at both ends is hit within 6 pixels of the point's foot.
   auto lineHit = [&](TPt3d a, TPt3d b) {
     const double len = PlanDist(a, b);
@@ -444,9 +443,7 @@ bool CDimension::HitTest(uint32_t packed, int32_t* part, Rect* rect) const {
     ProjectToLine2d(foot, seg);
     if (LocateOnSegment(seg, foot) != kLocInside) return false;
     foot.z = a.z + (b.z - a.z) * (PlanDist(a, foot) / std::max(PlanDist(a, b), 1e-300));
-    TPt3d fs = foot;
-    WorldToView(&fs);
-    return std::hypot(fs.x - screenPt.x, fs.y - screenPt.y) < 6;
+    return ScreenDistance(foot, world, nullptr) < 6;
   };
   const bool outside = textPos < 0 || textPos > 1;
   if (kind == 6 || kind == 7) {
