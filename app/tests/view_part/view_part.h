@@ -24,4 +24,15 @@ bool BuildViewPartGeometry(const char** why, bool rectangle = true, std::vector<
 // The view of the part: the default view at the zoom and pan above.
 void SetViewPartView();
 
+// The annotated variant: on top of the geometry above, work piece 1's stock box, dimensions
+// of kinds 1 (the two points), 6 (the rectangle's bottom and left sides) and 8 (the full
+// circle), a two-line text annotation, and a view turned about X by kTiltDeg so that the
+// stock's hidden edges show apart from its visible ones.
+inline constexpr double kTiltDeg = 40.0;
+inline constexpr double kStockMin[3] = {-0.5, -0.5, -1.0};
+inline constexpr double kStockMax[3] = {4.5, 3.5, 0.0};
+bool BuildAnnotatedViewPart(const char** why);
+// The tilted view's rows (screen x, screen y, toward the viewer) for the checks.
+void TiltedViewRows(double rows[3][3]);
+
 }  // namespace viewpart
