@@ -227,3 +227,38 @@ TEST_F(UtilMarkersTest, HasDrawCallbackTellsWhetherAProcedureIsListed) {
 }
 
 }  // namespace
+
+namespace {
+
+RgnHandle gArrows[2] = {nullptr, nullptr};
+bool gDirection = true;
+
+TEST_F(UtilMarkersTest, TheDirectionArrowShowsBlueOnTheChainsSide) {
+  gArrows[0] = NewRgn();
+  gArrows[1] = NewRgn();
+  SetRectRgn(gArrows[0], 10, 10, 20, 20);
+  SetRectRgn(gArrows[1], 40, 10, 50, 20);
+  UtilMarkerHooks h = GetUtilMarkerHooks();
+  h.arrowRegion = [](int32_t, int32_t which) { return gArrows[which]; };
+  h.arrowShown = [](int32_t, int32_t) { return true; };
+  h.arrowStyle = [](int32_t) { return int32_t(2); };
+  h.chainDirection = [](int32_t) { return gDirection; };
+  SetUtilMarkerHooks(h);
+  struct Case {
+    bool direction;
+    int blueH, plainH;  // a pixel inside each region
+  } cases[] = {{true, 15, 45}, {false, 45, 15}};
+  for (const Case& k : cases) {
+    gDirection = k.direction;
+    Fill(window_, 0x808080);
+    DrawUtilArrows(0);
+    EXPECT_EQ(Px(window_, k.blueH, 15), 0x0000FFu) << k.direction;
+    // The plain one: the background colour inside (black), framed in yellow on it.
+    EXPECT_EQ(Px(window_, k.plainH, 15), 0u) << k.direction;
+    EXPECT_EQ(Px(window_, k.plainH - 5, 10), 0xFFFF00u) << k.direction;
+  }
+  DisposeRgn(gArrows[0]);
+  DisposeRgn(gArrows[1]);
+}
+
+}  // namespace
