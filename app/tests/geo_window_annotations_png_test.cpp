@@ -103,6 +103,17 @@ TEST_F(GeoWindowAnnotationsPng, StockEdgesAndDimensionsLieWhereTheTiltedViewPuts
     EXPECT_EQ(colourNear(x, mn[1], mx[2]), current) << "top front " << f;
     EXPECT_EQ(colourNear(x, mx[1], mn[2]), current) << "bottom back " << f;
   }
+  // Work piece 2's cylinder (not the current work piece: colour 19): seen from above its top
+  // (z = 0) is a full circle; its bottom's half away from the viewer (toward -y here) is hidden.
+  const uint32_t other = Rgb24(table.TableColor(19));
+  const double cx = viewpart::kCylCentre[0], cy = viewpart::kCylCentre[1], r = viewpart::kCylRadius;
+  EXPECT_EQ(colourNear(cx, cy - r, 0), other) << "the top's near side";
+  EXPECT_EQ(colourNear(cx, cy + r, 0), other) << "the top's far side";
+  EXPECT_EQ(colourNear(cx, cy - r, -1), hidden) << "the bottom's back half";
+  EXPECT_EQ(colourNear(cx, cy + r, -1), other) << "the bottom's front half";
+  // The silhouettes run through the centre's sides along x (the view tilts about X).
+  EXPECT_EQ(colourNear(cx - r, cy, -0.5), other);
+  EXPECT_EQ(colourNear(cx + r, cy, -0.5), other);
   // The aligned dimension of (1, 1) and (3, 2): (3, 2) first, its line 10 pixels off square
   // to them (in the CS plane, before the tilt); a fifth along it, clear of arrows and text.
   const double dx = 1 - 3, dy = 1 - 2, len = std::hypot(dx, dy), g = 10 / viewpart::kZoom;

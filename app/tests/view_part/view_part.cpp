@@ -6,6 +6,8 @@
 #include "geometry/coord_systems.h"
 #include "geometry/dimension_edits.h"
 #include "geometry/le_codec.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "machine/workpieces/wp_table.h"
 
 #include <cmath>
@@ -141,10 +143,40 @@ bool BuildAnnotatedViewPart(const char** why) {
   lecodec::PutI16(rec + textrec::kSize, 12);
   store->AddText(rec, "two\rlines");
   store->MarkChanged();
+  // Work piece 2 beside work piece 1 (same parent), with cylinder stock.
+  CMachDef machine = the_machine_def;
+  const CNodeDef* first = nullptr;
+  for (int i = 0; i < machine.node_count(); ++i) {
+    if (machine.comp_type(i) != 0) continue;
+    const auto* wp = static_cast<const CComponentDef*>(machine.node(i));
+    if (wp->get_id() == 1) first = wp;
+  }
+  if (first == nullptr) {
+    *why = "the machine has no work piece 1";
+    return false;
+  }
+  CWPDef second(2);
+  second.set_parent(first->parent());
+  second.set_stock_type(1);
+  machine.add_component(second);
+  SetMachText(machine.machine_key, "kv.test.two-work-pieces");
+  SetCurrentMachineDef(machine);
+  if (!WPExists(2)) {
+    *why = "work piece 2 was not added";
+    return false;
+  }
   for (int i = 0; i < 3; ++i) {
     SetWPStockMin(1, i, kStockMin[i]);
     SetWPStockMax(1, i, kStockMax[i]);
   }
+  const double cyl[2][3] = {{kCylCentre[0] - kCylRadius, kCylCentre[1] - kCylRadius, -1},
+                            {kCylCentre[0] + kCylRadius, kCylCentre[1] + kCylRadius, 0}};
+  for (int i = 0; i < 3; ++i) {
+    SetWPStockMin(2, i, cyl[0][i]);
+    SetWPStockMax(2, i, cyl[1][i]);
+  }
+  SetWPInitialStock(2, true);
+  SetWPShown(2, true);
   double rows[3][3];
   TiltedViewRows(rows);
   for (int i = 0; i < 3; ++i)
