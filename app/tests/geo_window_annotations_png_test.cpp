@@ -1,6 +1,6 @@
 // The annotated view part end to end: the program makes it (make_view_part annotated), the
-// built program renders it headless with "-png", and the picture is checked where the tilted
-// view's formula puts the stock's edges and the dimensions: the stock box's hidden edges in
+// built program renders it headless with "-png", and the picture is compared with its golden and
+// checked where the tilted view's formula puts the stock's edges and the dimensions: the stock box's hidden edges in
 // colour setting 20, its visible ones in the current work piece's colour 45, and the aligned,
 // angular and diameter dimensions in the dimension colour (setting 30: of the current CS).
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "app/tests/program_run.h"
 #include "app/tests/view_part/view_part.h"
 #include "display/opengl/opengl_render.h"
+#include "display/tests/support/image_compare.h"
 #include "platform/png_codec.h"
 
 namespace {
@@ -67,6 +68,9 @@ TEST_F(GeoWindowAnnotationsPng, StockEdgesAndDimensionsLieWhereTheTiltedViewPuts
   std::string error;
   ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
   ASSERT_EQ(img.width, 640);
+  // Channel difference 0 on all but 0.5 % of the pixels: room for the glyphs of the texts, whose
+  // bitmaps may differ between font renderer versions.
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "annotated_part_640x480.png", {0, 0.005}), "");
 
   double R[3][3];
   viewpart::TiltedViewRows(R);
