@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/dimension_edits.h"
@@ -357,6 +358,46 @@ TEST_F(DimensionTest, AnnotationServicesReadAndChangeTheRecords) {
   EXPECT_GT(empty.min.x, empty.max.x);
   EXPECT_GT(GetAnnotationBox(&store, 3, 0).min.x, GetAnnotationBox(&store, 3, 0).max.x);
   EXPECT_LE(GetAnnotationBox(&store, 2, 0).min.x, GetAnnotationBox(&store, 2, 0).max.x);
+}
+
+}  // namespace
+
+namespace {
+
+// Records from a damaged part: every kind with points that are not finite or far beyond the
+// screen, text positions out of any range and decimals that make no sense. Drawing, bounds,
+// text rectangles and hit tests must go through them without touching anything they must not.
+TEST_F(DimensionTest, DamagedRecordsDrawAndMeasureWithoutFault) {
+  const double odd[] = {std::nan(""), 1e300, -1e300, std::numeric_limits<double>::infinity(), 3};
+  int rounds = 0;
+  for (int32_t kind = 0; kind <= 12; ++kind) {
+    for (double v : odd) {
+      auto rec = UnterminatedRecord();
+      lecodec::PutI32(rec.data() + dimrec::kKind, kind);
+      for (int p = 0; p < 7; ++p) lecodec::PutF64(rec.data() + dimrec::kA1 + 24 * p + 8 * (p % 3), v * (p + 1));
+      lecodec::PutF64(rec.data() + dimrec::kTextPos, v);
+      lecodec::PutI16(rec.data() + dimrec::kDecimals, int16_t(v == 3 ? 400 : -7));
+      CDimension d;
+      d.FromRecord(rec.data());
+      BeginGeoUpdate(true);
+      d.Draw(0);
+      d.Draw(4);
+      EndGeoUpdate();
+      CBox3d box;
+      d.GetBounds(box);
+      Rect r;
+      d.GetTextRect(&r, nullptr);
+      int32_t part = -1;
+      d.HitTest(PackPoint(Point{75, 100}), &part, &r);
+      EXPECT_GE(part, 0);
+      EXPECT_LE(part, 6);
+      std::array<uint8_t, 310> out{};
+      d.ToRecord(out.data());
+      EXPECT_EQ(out, rec) << "kind " << kind;
+      ++rounds;
+    }
+  }
+  EXPECT_EQ(rounds, 13 * 5);
 }
 
 }  // namespace
