@@ -1,5 +1,7 @@
 #include "app/geo_window_wiring.h"
 
+#include "display/annotations/annot_list.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -374,6 +376,8 @@ void WireGeoWindow() {
   GeoServiceHooks geo = GetGeoServiceHooks();
   geo.invalGeoEntity = InvalGeoEntity;
   SetGeoServiceHooks(geo);
+  // Selection, CS and text state of dimensions and text annotations.
+  InstallAnnotationServices();
 
   ScreenViewHooks view;
   view.setDisplayCS = [](int16_t cs) { SetDisplayCS(cs, false); };

@@ -86,7 +86,15 @@ TEST_F(GeoWindowPng, TheViewPartMatchesItsGoldenAndTheViewFormula) {
   const uint32_t line = At(img, 200, 380);
   EXPECT_NE(line, 0x000000u);
   for (int x = 120; x <= 520; ++x) EXPECT_EQ(At(img, x, 380), line) << "column " << x;
-  EXPECT_EQ(At(img, 119, 380), 0x000000u);
+  // Left of the line's start lies the current work piece's origin cross: 5 pixels (the pick
+  // distance) along each axis about the part origin, drawn before the geometry in its own colour.
+  const uint32_t cross = At(img, 119, 380);
+  EXPECT_NE(cross, 0x000000u);
+  EXPECT_NE(cross, line);
+  EXPECT_EQ(At(img, 118, 380), cross);
+  EXPECT_EQ(At(img, 120, 382), cross) << "the y arm below the line";
+  EXPECT_EQ(At(img, 120, 384), 0x000000u);
+  EXPECT_EQ(At(img, 117, 380), 0x000000u);
   EXPECT_EQ(At(img, 521, 380), 0x000000u);
   EXPECT_EQ(At(img, 300, 381), 0x000000u);
   EXPECT_EQ(At(img, 300, 379), 0x000000u);

@@ -30,7 +30,7 @@ struct Options {
   int16_t dimFont = 0;
   int16_t dimSize = 12;
   std::string dimName;
-  std::map<int16_t, int32_t> bar{{5, 1}, {7, 1}, {11, 0}, {14, 1}, {23, 1}};
+  std::map<int16_t, int32_t> bar{{5, 1}, {7, 1}, {9, 1}, {11, 0}, {14, 1}, {23, 1}};
 };
 
 Options& O() {

@@ -3,7 +3,8 @@
 // labels, the annotation font, and the state of the display-options toolbar (window 121).
 //
 // The toolbar is not built yet: its items hold their start state, items 5 (geometry), 14
-// (dimensions and texts) and 23 (hole features) on, item 7 1 and item 11 off, as a toolbar not
+// (dimensions and texts) and 23 (hole features) on, items 7 and 9 (markers and the profile
+// overlay in full) 1 and item 11 off, as a toolbar not
 // in use answers. Setters exist for the code that changes them (capture, tests).
 #include <cstdint>
 #include <string>

@@ -1,5 +1,7 @@
 #include "display/geowindow/geo_entities.h"
 
+#include "display/annotations/annot_list.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -176,6 +178,18 @@ void DrawWrappedFeature(const CFeature& f, bool label, int32_t number, int16_t c
 
 // ---- One entity ------------------------------------------------------------------------------
 
+namespace {
+
+// A dimension (14) or text (15) of the current workgroup through its annotation list; the
+// reference's slot counts from 1.
+void DrawAnnotationRef(const GeoRef& ref, int32_t mode) {
+  if (!IsDisplayBarItem14On()) return;
+  if (AnnotationList* store = GetWGAnnotations(GetCurWG()))
+    CAnnotationList(store).Draw(ref.type == kGeoDimension ? 2 : 3, ref.slot - 1, mode);
+}
+
+}  // namespace
+
 void DrawGeoEntity(const GeoRef& ref, bool scratch, int32_t modeIn) {
   int32_t mode = modeIn;
   if (IsPreSelected(ref, GetCurWG())) mode = 25;
@@ -218,6 +232,10 @@ void DrawGeoEntity(const GeoRef& ref, bool scratch, int32_t modeIn) {
     }
     case kGeoCurve:
       DrawCurveEntity(GetCurWG(), ref.slot, mode, labels);
+      break;
+    case kGeoDimension:
+    case kGeoText:
+      DrawAnnotationRef(ref, mode);
       break;
     default:
       break;
@@ -277,8 +295,19 @@ bool DrawWGCurves(int16_t wg, int32_t mode) {
   return DrawKind(wg, kGeoCurve, mode, [&](int32_t i, int32_t m) { DrawCurveEntity(wg, i, m, labels); });
 }
 
-bool DrawWGAnnotations(int16_t, int32_t) {
-  // Dimensions and texts are drawn by the annotation drawing, which is not built yet.
+void RedrawFlaggedTexts(int32_t mode) {
+  if (!IsDisplayBarItem14On()) return;
+  for (int16_t i = 1; i <= GetWGListCount(); ++i) {
+    const int16_t wg = GetWGListEntry(i);
+    const WGRec* rec = GetWGRec(wg);
+    if (rec == nullptr || (rec->displayState != 0 && rec->displayState != 2)) continue;
+    if (AnnotationList* store = GetWGAnnotations(wg)) CAnnotationList(store).RedrawFlaggedTexts(mode);
+  }
+}
+
+bool DrawWGAnnotations(int16_t wg, int32_t mode) {
+  if (!IsDisplayBarItem14On()) return true;
+  if (AnnotationList* store = GetWGAnnotations(wg)) CAnnotationList(store).DrawAll(mode);
   return true;
 }
 
@@ -331,6 +360,10 @@ void DrawSelectedGeometry() {
         if (GetCircleRecord(ref.slot, false, rec)) DrawCircleRec(rec, 4, false, ref.slot);
         break;
       }
+      case kGeoDimension:
+      case kGeoText:
+        DrawAnnotationRef(ref, 4);
+        break;
       default:
         break;
     }

@@ -23,6 +23,8 @@ bool DrawWGLines(int16_t wg, int32_t mode);
 bool DrawWGCircles(int16_t wg, int32_t mode);
 bool DrawWGCurves(int16_t wg, int32_t mode);
 bool DrawWGAnnotations(int16_t wg, int32_t mode);
+// The texts that carry the redraw flag, of every displayed workgroup.
+void RedrawFlaggedTexts(int32_t mode);
 void DrawWGEntities(int16_t wg, int32_t mode);
 void DrawWorkgroupGeometry(int16_t wg);
 void DrawSelectedGeometry();

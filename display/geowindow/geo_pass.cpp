@@ -333,6 +333,12 @@ int32_t DrawCallbackCount(int32_t list) {
   return list < 0 || list > 9 ? 0 : int32_t(Lists(list).size());
 }
 
+bool HasDrawCallback(int32_t list, GeoDrawCallback proc) {
+  if (list < 0 || list > 9) return false;
+  const auto& l = Lists(list);
+  return std::find(l.begin(), l.end(), proc) != l.end();
+}
+
 bool IsInWinDialog() { return gInWinDialog; }
 
 bool ComputeDrawCallbackExtents(double box[6]) {

@@ -54,6 +54,8 @@ void AddDrawCallback(int32_t list, GeoDrawCallback proc);
 void RemoveDrawCallback(int32_t list, GeoDrawCallback proc);
 void RunDrawCallbacks(int32_t list, void* params);
 int32_t DrawCallbackCount(int32_t list);
+// Whether the procedure is in that list (callers that add their overlay only once ask it).
+bool HasDrawCallback(int32_t list, GeoDrawCallback proc);
 // List 2 while items 6 and 7 of the display-options toolbar are on: the union of the boxes
 // the procedures fill (six doubles: min x, y, z, max x, y, z); false when none contributed.
 bool ComputeDrawCallbackExtents(double box[6]);

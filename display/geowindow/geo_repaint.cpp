@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/annotations/annot_list.h"
+#include "display/geowindow/cs_markers.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
+#include "display/geowindow/geo_overlays.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_primitives.h"
+#include "display/geowindow/profile_overlays.h"
 #include "display/opengl/opengl_render.h"
 #include "display/view/view_matrices.h"
 #include "geometry/clipping.h"
@@ -19,6 +23,7 @@
 #include "platform/port_services.h"
 #include "services/ticks.h"
 #include "services/user_abort.h"
+#include "solids/profiles/solid_profile_seam.h"
 
 namespace {
 
@@ -98,6 +103,7 @@ void FullRepaint(bool drawEverything) {
   InvalidateGeoColorCache();
   RefreshGeoWindow(true, nullptr);
   if (CGrafPtr off = GetGeoOffscreenPort()) SetPort(off);
+  if (*GetGeoCaptureFlag() == 0) DrawWorkPieces();
   if (*GetGeoCaptureFlag() == 0) {
     if (IsDisplayBarItem6And7On()) RunPortRectCallbacks(3, false);
     SetGeoProgressiveFlush(true);
@@ -109,10 +115,17 @@ void FullRepaint(bool drawEverything) {
     }
     if (current > 0) DrawWorkgroupGeometry(current);
     if (drawEverything && gDrawToolpaths) gDrawToolpaths();
+    if (ShouldDrawCSMarkers()) {
+      for (int16_t i = 0; i < GetCSListCount(); ++i) DrawMarkedCSCross(GetCSListEntry(i));
+      DrawCSProfile();
+    }
+    if (IsProfilerActive()) DrawProfilerOverlay();
   }
   ZMKXSetDirtyBufferUpdateFlag(0);
   EndGeoUpdate();
   s.inFullRedraw = true;
+  // The pass left every overlay flag raised: the overlays go on top at once.
+  if (*GetGeoCaptureFlag() == 0) RunDeferredGeoDraws();
   RunPortRectCallbacks(1, true);
   RunPortRectCallbacks(7, true);
 }
@@ -142,6 +155,7 @@ bool RepaintGeoFromImage(int16_t window, const Rect* rect) {
     GeoPortSaver port(GetGeoWindow());
     CopyGeoOffscreenToWindow(&r, true);
     SetGeoOverlayBits(0xFFFF);
+    RunDeferredGeoDraws();
   }
   int32_t params[4] = {r.top, r.left, r.bottom, r.right};
   RunDrawCallbacks(5, params);
@@ -240,6 +254,16 @@ void InvalGeoEntity(const GeoRef& ref) {
       cs = c.cs;
       break;
     }
+    case kGeoDimension:
+    case kGeoText: {
+      // The box the workgroup's annotation list gives (slots count from 1).
+      const int32_t kind = ref.type == kGeoDimension ? 2 : 3;
+      AnnotationList* store = GetWGAnnotations(GetCurWG());
+      box = GetAnnotationBox(store, kind, ref.slot - 1);
+      if (box.min.x > box.max.x) return;
+      cs = GetAnnotationCS(store, kind, ref.slot - 1);
+      break;
+    }
     default:
       return;
   }
@@ -257,6 +281,8 @@ void IdleGeoRepaint() {
     }
     if (gRepaintNotice) gRepaintNotice();
   }
+  // Overlays requested since the last pass go on top now.
+  if (GetGeoOverlayBits() != 0 && GetGeoWindow()) RunDeferredGeoDraws();
   ZMKXSetDirtyBuffer(false);
 }
 
@@ -473,7 +499,7 @@ void RunBackgroundDraw() {
         }
         break;
       case 6:
-        // The work-piece and stock outlines come with the work-piece markers.
+        DrawWorkPieces();
         s.bgState = 7;
         break;
       default:

@@ -264,6 +264,8 @@ GraphicsPrefs LoadGraphicsPrefs() {
   return g;
 }
 
+const GraphicsPrefs& CurrentGraphicsPrefs() { return gPrefs; }
+
 void InitGraphicsPrefs() {
   gPrefs = DefaultGraphicsPrefs(Inch());
   gFacesOnlyWhereEdgesFail = gPrefs.flags[0] != 0;

@@ -74,6 +74,8 @@ GraphicsPrefs DefaultGraphicsPrefs(bool inch);
 GraphicsPrefs LoadGraphicsPrefs();
 // The program's copy before any defaults file is read: the defaults of the units.
 void InitGraphicsPrefs();
+// The program's copy as start-up read it (the defaults of the units before that).
+const GraphicsPrefs& CurrentGraphicsPrefs();
 // The part's facet accuracy ('FacA' 0 "Facet Accy", a double in part units), made from the
 // graphics preferences when missing, becomes the modeller's default.
 void LoadPartFacetAccy();

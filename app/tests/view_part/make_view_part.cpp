@@ -1,13 +1,14 @@
 // make_view_part: writes the view test part (view_part.h). The program itself runs, and one idle
 // pass builds the part on the shipped 3-axis mill, saves it with its view and quits.
 //
-//   make_view_part <program folder> <part file> [short-view | with-ops]
+//   make_view_part <program folder> <part file> [short-view | with-ops | annotated]
 //   make_view_part <program folder> render <part file> <png file>
 //   make_view_part <program folder> show <part file>
 //
 // With "short-view" the part's 'view' 0 resource is written 100 bytes long instead of a view
 // record (a damaged "Last View"). With "with-ops" the rectangle is a joined chain and the demo
-// part's builder makes a contour outside it and a drilling of the two points. "render" runs
+// part's builder makes a contour outside it and a drilling of the two points. With "annotated"
+// the part gets a stock box, dimensions, a text and a tilted view (view_part.h). "render" runs
 // "korvanex -png <png> -size 640x480 <part>" with every operation selected once the part is
 // open: the part file does not keep the selection of the operation tiles. "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
@@ -39,6 +40,7 @@ namespace {
 std::string gPart;
 bool gShortView = false;
 bool gWithOps = false;
+bool gAnnotated = false;
 int gResult = 1;
 bool gDone = false;
 
@@ -52,6 +54,14 @@ bool MakePart() {
   if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
   const char* why = "";
   std::vector<GeoRef> points;
+  if (gAnnotated) {
+    if (!viewpart::BuildAnnotatedViewPart(&why)) return Fail(why);
+    SavePartMachine();
+    SetPartChanged(true);
+    if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
+    ClosePart(true, false);
+    return true;
+  }
   if (!viewpart::BuildViewPartGeometry(&why, !gWithOps, &points)) return Fail(why);
   if (gWithOps) {
     DemoPart::Builder builder(GetCurWG(), true);
@@ -121,16 +131,18 @@ int main(int argc, char** argv) {
     SetProgramFolder(argv[1]);
     return Show(argv[3]);
   }
-  const bool option = argc == 4 && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops");
+  const bool option = argc == 4 && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops" ||
+                                    std::string(argv[3]) == "annotated");
   if (argc != 3 && !option) {
     std::fprintf(stderr,
-                 "usage: make_view_part <program folder> <part file> [short-view | with-ops]\n"
+                 "usage: make_view_part <program folder> <part file> [short-view | with-ops | annotated]\n"
                  "       make_view_part <program folder> render <part file> <png file>\n"
                  "       make_view_part <program folder> show <part file>\n");
     return 2;
   }
   gShortView = option && std::string(argv[3]) == "short-view";
   gWithOps = option && std::string(argv[3]) == "with-ops";
+  gAnnotated = option && std::string(argv[3]) == "annotated";
   SetProgramFolder(argv[1]);
   gPart = argv[2];
   AddIdleCallback(Build);

@@ -1,6 +1,16 @@
 #include "app/tests/view_part/view_part.h"
 
+#include "display/annotations/annot_list.h"
 #include "display/view/view_matrices.h"
+#include "geometry/annotation_list.h"
+#include "geometry/coord_systems.h"
+#include "geometry/dimension_edits.h"
+#include "geometry/le_codec.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/workpieces/wp_table.h"
+
+#include <cmath>
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/workgroups.h"
@@ -92,6 +102,89 @@ void SetViewPartView() {
   CurrentView().panX = kPanX;
   CurrentView().panY = kPanY;
   ClearViewMatrixCache();
+}
+
+void TiltedViewRows(double rows[3][3]) {
+  const double b = kTiltDeg * 3.14159265358979323846 / 180;
+  const double r[3][3] = {{1, 0, 0}, {0, std::cos(b), -std::sin(b)}, {0, std::sin(b), std::cos(b)}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rows[i][j] = r[i][j];
+}
+
+bool BuildAnnotatedViewPart(const char** why) {
+  std::vector<GeoRef> points;
+  if (!BuildViewPartGeometry(why, true, &points)) return false;
+  const int16_t wg = GetCurWG();
+  AnnotationList* store = GetWGAnnotations(wg);
+  if (store == nullptr || points.size() != 2) {
+    *why = "no annotation list";
+    return false;
+  }
+  SetViewPartView();
+  CAnnotList list(store);
+  // The lines are slots 1 to 4 from the bottom side counter-clockwise; the full circle slot 1.
+  const GeoRef bottom = MakeGeoRef(1, kGeoLine), left = MakeGeoRef(4, kGeoLine);
+  const GeoRef circle = MakeGeoRef(1, kGeoCircle);
+  CDimension aligned, angle, diameter;
+  if (!aligned.Create(&points[0], &points[1], nullptr, 1) || !angle.Create(&bottom, &left, nullptr, 6) ||
+      !diameter.Create(&circle, nullptr, nullptr, 8)) {
+    *why = "cannot make the dimensions";
+    return false;
+  }
+  list.AddDimension(aligned);
+  list.AddDimension(angle);
+  list.AddDimension(diameter);
+  uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI16(rec + textrec::kCS, GetCurCS());
+  lecodec::PutF64(rec + textrec::kAnchor, 0.5);
+  lecodec::PutF64(rec + textrec::kAnchor + 8, 4.2);
+  lecodec::PutI16(rec + textrec::kHeight, 30);
+  lecodec::PutI16(rec + textrec::kWidth, 80);
+  lecodec::PutI16(rec + textrec::kSize, 12);
+  store->AddText(rec, "two\rlines");
+  store->MarkChanged();
+  // Work piece 2 beside work piece 1 (same parent), with cylinder stock.
+  CMachDef machine = the_machine_def;
+  const CNodeDef* first = nullptr;
+  for (int i = 0; i < machine.node_count(); ++i) {
+    if (machine.comp_type(i) != 0) continue;
+    const auto* wp = static_cast<const CComponentDef*>(machine.node(i));
+    if (wp->get_id() == 1) first = wp;
+  }
+  if (first == nullptr) {
+    *why = "the machine has no work piece 1";
+    return false;
+  }
+  CWPDef second(2);
+  second.set_parent(first->parent());
+  second.set_stock_type(1);
+  machine.add_component(second);
+  SetMachText(machine.machine_key, "kv.test.two-work-pieces");
+  SetCurrentMachineDef(machine);
+  if (!WPExists(2)) {
+    *why = "work piece 2 was not added";
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    SetWPStockMin(1, i, kStockMin[i]);
+    SetWPStockMax(1, i, kStockMax[i]);
+  }
+  const double cyl[2][3] = {{kCylCentre[0] - kCylRadius, kCylCentre[1] - kCylRadius, -1},
+                            {kCylCentre[0] + kCylRadius, kCylCentre[1] + kCylRadius, 0}};
+  for (int i = 0; i < 3; ++i) {
+    SetWPStockMin(2, i, cyl[0][i]);
+    SetWPStockMax(2, i, cyl[1][i]);
+  }
+  SetWPInitialStock(2, true);
+  SetWPShown(2, true);
+  double rows[3][3];
+  TiltedViewRows(rows);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) CurrentView().orientation.m[i][j] = rows[i][j];
+  ClassifyMatrix(CurrentView().orientation);
+  CurrentView().kind = 0;
+  ClearViewMatrixCache();
+  return true;
 }
 
 }  // namespace viewpart

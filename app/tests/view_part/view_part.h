@@ -24,4 +24,19 @@ bool BuildViewPartGeometry(const char** why, bool rectangle = true, std::vector<
 // The view of the part: the default view at the zoom and pan above.
 void SetViewPartView();
 
+// The annotated variant: on top of the geometry above, work piece 1's stock box, a second
+// work piece (added to the machine, which the part then carries under its own key) with
+// cylinder stock about kCylCentre of radius kCylRadius from z -1 to 0, dimensions
+// of kinds 1 (the two points), 6 (the rectangle's bottom and left sides) and 8 (the full
+// circle), a two-line text annotation, and a view turned about X by kTiltDeg so that the
+// stock's hidden edges show apart from its visible ones.
+inline constexpr double kTiltDeg = 40.0;
+inline constexpr double kStockMin[3] = {-0.5, -0.5, -1.0};
+inline constexpr double kStockMax[3] = {4.5, 3.5, 0.0};
+inline constexpr double kCylCentre[2] = {4.8, 3.75};
+inline constexpr double kCylRadius = 0.25;
+bool BuildAnnotatedViewPart(const char** why);
+// The tilted view's rows (screen x, screen y, toward the viewer) for the checks.
+void TiltedViewRows(double rows[3][3]);
+
 }  // namespace viewpart

@@ -1,0 +1,56 @@
+#pragma once
+// Drawing of a workgroup's annotations into the geometry window: dimensions (extension lines,
+// dimension line, arrowheads, text block, angular arc) and free text annotations, each in a
+// draw mode (0 normal, 4 selected, 16 grey workgroup, 25 pre-selection; other modes keep the
+// current colour). Everything is drawn on the current port and repeated on the pass's mirror
+// port when one is set.
+#include "platform/quickdraw.h"
+#include "platform/vecmat.h"
+
+#include <cstdint>
+#include <string>
+
+// What a dimension hands over for drawing.
+struct DimensionDrawRec {
+  int16_t cs = 0;
+  int32_t type = 0;  // 1 to 10
+  TPt3d A1, M1, A2, M2, C, D1, D2;
+  double textPos = 0.5;
+  std::string text[3];
+};
+
+// The text position tolerance: a text below -1e-5 or above 1.00001 lies beyond an end.
+inline bool DimTextOutside(double t) { return t < -1e-5 || t > 1.00001; }
+
+void DrawDimension(const DimensionDrawRec& dim, int32_t mode);
+// A line from `from` to the point `gap` pixels short of `to`; nothing when the two coincide in
+// x and y within the geometry tolerance.
+void DrawExtensionLine(const TPt3d& from, const TPt3d& to, double gap);
+// A filled triangle with its tip at `tip` pointing away from `other` (outward when t lies
+// beyond the dimension line's ends).
+void DrawArrowhead(const TPt3d& tip, const TPt3d& other, double t, double length, double halfWidth);
+// Mode 4's form: the frame of the bounding rectangle of an arrow 18 pixels long, 6 either side.
+void DrawSelectedArrowhead(const TPt3d& tip, const TPt3d& other, double t);
+void DrawDimensionTextBlock(const TPt3d& d1, const TPt3d& d2, const std::string text[3], int32_t mode, double t);
+void DrawAngularDimension(const TPt3d& d1, const TPt3d& d2, const TPt3d& c, const std::string& text, int32_t mode,
+                          double t);
+// One text line at the pen: blanks removed, a leading "{0}" (or the localised diameter prefix)
+// drawn as a diameter sign, a trailing "{1}" (or the degree suffix) as a degree sign.
+void DrawDimensionLine(const std::string& text);
+// The line DrawDimensionLine writes as text, with what the signs replace taken away; the signs
+// it draws (tests and measuring).
+std::string DimensionLineText(const std::string& text, bool* diameter, bool* degree);
+
+// A text annotation as its record gives it.
+struct TextAnnotationDrawRec {
+  int16_t cs = 0;
+  TPt3d anchor;
+  int16_t height = 0, width = 0;  // the stored rectangle's
+  std::string chars;
+  int16_t font = 0, size = 12, style = 0, just = 0, lineHeight = 0;
+  bool editing = false;
+};
+void DrawTextAnnotation(const TextAnnotationDrawRec& text, int32_t mode);
+// The annotation's lines broken at blanks within `width` pixels in the current font (carriage
+// returns always break).
+void BreakTextLines(const std::string& chars, int32_t width, std::string* lines, int32_t* count, int32_t room);

@@ -1,0 +1,19 @@
+#include "display/geowindow/geo_overlays.h"
+
+#include "display/geowindow/cs_markers.h"
+#include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/geowindow/util_markers.h"
+
+void RequestGeoOverlays(uint16_t bits) { SetGeoOverlayBits(uint16_t(GetGeoOverlayBits() | bits)); }
+
+void RunDeferredGeoDraws() {
+  if (GetGeoWindow() == nullptr) return;
+  const uint16_t bits = GetGeoOverlayBits();
+  if (bits & kOverlayShapePreview) DrawUtilShapePreview(10);
+  if (bits & kOverlayUtilMarkers) DrawUtilityMarkers();
+  if ((bits & kOverlayCSMarker) && ShouldDrawCSMarkers()) DrawCSMarker();
+  // Bit 3 (the profiler's selection) and bit 4 (the renderer's overlay) belong to the profiler
+  // and the renderer, neither of which has anything to show yet.
+  SetGeoOverlayBits(0);
+}
