@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/curve_data.h"
 #include "geometry/georef.h"
 
 namespace viewpart {
@@ -23,5 +24,11 @@ inline constexpr double kRectWidth = 4.0, kRectHeight = 3.0;
 bool BuildViewPartGeometry(const char** why, bool rectangle = true, std::vector<GeoRef>* points = nullptr);
 // The view of the part: the default view at the zoom and pan above.
 void SetViewPartView();
+
+// The part with curves: a cubic of two segments above the rectangle and a curve of degree 5 of
+// two unit spans right of it (both in Bezier form, in the XY plane), and the spline of the
+// toolpath move inside the rectangle's lower part at Z -0.1.
+std::vector<StoredSpline> CurveSplines();
+StoredSpline ToolpathSpline();
 
 }  // namespace viewpart

@@ -374,3 +374,35 @@ TEST_F(PathCacheDrawing, StraightMovesMergeOnlyWhileTheyContinueWithTheSameDash)
     }
   EXPECT_EQ(strings, (std::vector<std::pair<size_t, bool>>{{2, true}, {3, false}, {2, false}}));
 }
+
+TEST_F(PathCacheDrawing, ACircleIsKeptWithItsEndPointSolidAndAnArcThreadDashed) {
+  UseMachine("mill_3axis.mtk");
+  MillTool(1, 1, 1);
+  auto half = [](int32_t type, double x0) {
+    CFeature f = Move(type, {x0, 0, -0.25}, {x0 + 2, 0, -0.25});
+    f.u.std_feat.feat_type.acircle.radius = 1;
+    f.u.std_feat.feat_type.acircle.centre[0] = x0 + 1;
+    f.u.std_feat.feat_type.acircle.centre[1] = 0;
+    f.u.std_feat.feat_type.acircle.centre[2] = -0.25;
+    f.u.std_feat.feat_type.acircle.direction = 1;
+    return f;
+  };
+  OpWithPath(1, Contour(1, 0), 1, {half(kFeatCircle, -4), half(kFeatArcThread, -2)});
+  SetOpTileSelected(1, true);
+  const std::vector<uint32_t> px = Draw();
+  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  ASSERT_NE(body, nullptr);
+  std::vector<int> dashes;
+  for (const auto& e : body->elements) {
+    ASSERT_EQ(e->kind(), kArcElement);
+    const auto* arc = dynamic_cast<const ArcWithEPElement*>(e.get());
+    ASSERT_NE(arc, nullptr);
+    dashes.push_back(arc->dashed);
+  }
+  EXPECT_EQ(dashes, (std::vector<int>{0, 1}));
+  // Both are stepped through their end points and drawn in the body's colour.
+  EXPECT_GT(Count(px, Table(43)), 20);
+  ResetPathCacheState();
+  SetPathCacheDisabled();
+  EXPECT_GT(Count(Draw(), Table(43)), 20);
+}
