@@ -59,7 +59,13 @@ TPt3d ToDouble(const TPt3f& p) { return TPt3d{p.x, p.y, p.z}; }
 
 bool IsGLOrPickWay() { return gDrawsGL || IsPicking(); }
 
-void PortCS(int16_t cs) { SetDisplayCS(cs, false); }
+// The CS the element's points are in, made current for the port; a long run of elements in the
+// storage CS then recomputes the display matrix once.
+void PortCS(int16_t cs) {
+  bool modeller = false;
+  if (GetDisplayCS(&modeller) == cs && !modeller) return;
+  SetDisplayCS(cs, false);
+}
 
 // GL/pick way: a point list as one line strip or as hit-tested segments.
 void Polyline(const std::vector<TPt3f>& pts, bool dashed) {
