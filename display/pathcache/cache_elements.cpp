@@ -15,6 +15,7 @@
 #include "machine/def/mach_queries.h"
 #include "machine/progitr/system_axes.h"
 #include "machine/tree/build_tree.h"
+#include "machine/tree/tree_tools.h"
 #include "pathdata/elements/axis_records.h"
 #include "pathdata/steppers/axis_state_stepper.h"
 #include "pathdata/steppers/feat_stepper.h"
@@ -154,6 +155,16 @@ void NodeIDsOf(const ProgItr& itr, int32_t flow, MachTree::NodeID& tool, MachTre
     tool = MachTree::NodeID{MachTree::NodeID::Tool, t, 0};
     wp = MachTree::NodeID{MachTree::NodeID::Part, itr.GetFlowWP(flow), 0};
   }
+}
+
+// The display's tree is built from the machine definition and holds no tool: the element's tool
+// is mounted at its turret group's position for the drawing, and taken away again after it.
+void MountElementTool(const MachTree::NodePtr& tree, const MachTree::NodeID& tool, MachTree::TempLoadedTool& mounted) {
+  if (!tree || tool.type != MachTree::NodeID::Tool || MachTree::FindNodeByID(tool, tree)) return;
+  const int32_t tg = GetToolTG(tool.val.a);
+  if (tg < 1) return;
+  const MachTree::NodePtr g = MachTree::FindNodeByID(MachTree::NodeID{MachTree::NodeID::TurretGroup, tg, 0}, tree);
+  if (g) mounted.load(g, tool.val.a);
 }
 
 int32_t NodeWorkpiece(const MachTree::NodeID& id) {
@@ -404,6 +415,8 @@ AxisMovesElement::AxisMovesElement(const ProgItr& itr, int32_t flow) {
 void AxisMovesElement::draw() {
   if (states.empty()) return;
   const MachTree::NodePtr& tree = DisplayMachTree();
+  MachTree::TempLoadedTool mounted;
+  MountElementTool(tree, tool_id, mounted);
   const int32_t wp = NodeWorkpiece(wp_id);
   const int16_t base = BaseCS(wp);
   const double tol = PixelTolerance().tol;
@@ -450,6 +463,8 @@ AxisStateElement::AxisStateElement(const ProgItr& itr, int32_t flow) {
 void AxisStateElement::draw() {
   if (state.empty()) return;
   const MachTree::NodePtr& tree = DisplayMachTree();
+  MachTree::TempLoadedTool mounted;
+  MountElementTool(tree, tool_id, mounted);
   AxisStateStepper s(state, state, tree, tool_id, wp_id, PixelTolerance().tol);
   TPt3d p = s.start_pos();
   const int16_t base = BaseCS(NodeWorkpiece(wp_id));

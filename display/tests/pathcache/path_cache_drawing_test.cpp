@@ -22,7 +22,9 @@
 #include "document/op_tile_list_state.h"
 #include "document/part_io.h"
 #include "geometry/coord_systems.h"
+#include "machine/progitr/prog_itr.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "pathdata/elements/axis_records.h"
 #include "platform/port_services.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -343,7 +345,36 @@ TEST_F(PathCacheDrawing, AnInstanceWithoutAnElementShowsItsTool) {
   dwell.set_end({0.5, 0.5, 0});
   OpWithPath(1, Contour(1, 0), 1, {dwell});
   SetOpTileSelected(1, true);
-  Draw();
+  const std::vector<uint32_t> px = Draw();
+  // A marker where the tool stands as the replay leaves the instance (the program iterator's own
+  // tree tells where that is).
+  TPt3d tool{1e9, 1e9, 1e9};
+  {
+    ProgItr itr;
+    ResetForDisplay(itr);
+    bool inBody = false;
+    while (itr.Next()) {
+      PathCacheKey k;
+      itr.GetPosKey(k, 1);
+      if (k.kind == Body && k.op == 1) {
+        inBody = true;
+      } else if (inBody) {
+        tool = replaytest::ToolInPart(itr, 1);
+        break;
+      }
+    }
+  }
+  double sh = 0, sv = 0;
+  int n = 0;
+  for (size_t i = 0; i < px.size(); ++i)
+    if (px[i] == Table(43)) {
+      sh += double(i % kWidth);
+      sv += double(i / kWidth);
+      ++n;
+    }
+  ASSERT_GT(n, 4);
+  EXPECT_NEAR(sh / n, 8 * tool.x + 100, 1.5);
+  EXPECT_NEAR(sv / n, 75 - 8 * tool.y, 1.5);
   const PathCachePtr body = FindPathCache(Key(Body, 1));
   ASSERT_NE(body, nullptr);
   ASSERT_EQ(body->elements.size(), 1u);
@@ -405,4 +436,50 @@ TEST_F(PathCacheDrawing, ACircleIsKeptWithItsEndPointSolidAndAnArcThreadDashed) 
   ResetPathCacheState();
   SetPathCacheDisabled();
   EXPECT_GT(Count(Draw(), Table(43)), 20);
+}
+
+TEST_F(PathCacheDrawing, AxisMovesJoinWhileTheAxesMoveAndAMoveThatChangesNothingAddsNothing) {
+  UseMachine("mill_3axis.mtk");
+  MillTool(1, 1, 1);
+  auto axisMove = [](char16_t name, double value) {
+    AxisMoveList list;
+    AxisMoveEntry e;
+    e.name[0] = name;
+    e.value = value;
+    list.entries.push_back(e);
+    CFeature f;
+    f.set_axis_move_list(kFeatAxisMove, list);
+    return f;
+  };
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatLine, {0, 0, -0.25}, {1, 0, -0.25}), axisMove(u'X', 2), axisMove(u'X', 2), axisMove(u'Y', 1),
+              axisMove(u'X', 3)});
+  SetOpTileSelected(1, true);
+  const int withMoves = Count(Draw(), Table(43));
+  EXPECT_FALSE(HasDisplayMachTree());  // built for the axis moves, released after the drawing
+  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->elements.size(), 2u);
+  // The axis moves draw the tool's path through the machine: more than the line alone.
+  const PathCachePtr lineOnly = std::make_shared<PathCache>();
+  lineOnly->elements.push_back(std::move(body->elements[0]));
+  StorePathCache(Key(Body, 1), lineOnly);
+  EXPECT_GT(withMoves, Count(Draw(), Table(43)));
+  StorePathCache(Key(Body, 1), body);
+  body->elements[0] = std::move(lineOnly->elements[0]);
+  EXPECT_EQ(body->elements[0]->kind(), kLineStringElement);
+  ASSERT_EQ(body->elements[1]->kind(), kAxisMovesElement);
+  const auto* moves = static_cast<AxisMovesElement*>(body->elements[1].get());
+  // The state before the first move, then one state per move that changed an axis.
+  ASSERT_EQ(moves->states.size(), 4u);
+  auto value = [](const MachTree::NamedAxisVals& s, const char* name) {
+    for (const auto& v : s)
+      if (v.name == name) return v.value;
+    return -1e9;
+  };
+  EXPECT_EQ(value(moves->states[1], "X"), 2);
+  EXPECT_EQ(value(moves->states[2], "Y"), 1);
+  EXPECT_EQ(value(moves->states[3], "X"), 3);
+  EXPECT_EQ(moves->tool_id, (MachTree::NodeID{MachTree::NodeID::Tool, 1, 0}));
+  EXPECT_EQ(moves->closed, 0);
 }
