@@ -102,7 +102,8 @@ void FixedLineTo(const int64_t* c, bool rational) {
   StepLineTo(int32_t((c[0] + 4096) >> 13), int32_t((c[1] + 4096) >> 13));
 }
 
-// The size estimate F of the second differences d (x, y) in the Part's single precision.
+// The size estimate F of the second differences d (x, y), in single precision: the step
+// counts were tuned for it.
 uint32_t EstimateF(const int64_t* d, double factor, bool rational, int64_t w0) {
   const float fx = float(d[0]), fy = float(d[1]);
   float f = fx * fx + fy * fy;
