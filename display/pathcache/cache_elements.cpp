@@ -483,9 +483,8 @@ void AxisStateElement::draw() {
 namespace {
 
 void ToRapidForm(CFeature& f) {
-  if (f.type == kFeatLine) f.set_type(kFeatRapid);
-  else if (f.type == kFeatLineABC) f.set_type(kFeatRapidABC);
-  else if (f.type == kFeatLineIJK) f.set_type(kFeatRapidIJK);
+  const int32_t rapid = RapidFeatureType(f.type);
+  if (rapid != f.type) f.set_type(rapid);
 }
 
 bool IsWrappedType(int32_t type) {
@@ -521,6 +520,19 @@ void AddAxisMove(ProgItr& itr, int32_t flow, const CFeature& f, std::vector<std:
 }
 
 }  // namespace
+
+int32_t RapidFeatureType(int32_t type) {
+  switch (type) {
+    case kFeatLine:
+      return kFeatRapid;
+    case kFeatLineABC:
+      return kFeatRapidABC;
+    case kFeatLineIJK:
+      return kFeatRapidIJK;
+    default:
+      return type;
+  }
+}
 
 int32_t ElementKindFor(int32_t type, bool wrapped) {
   if (type == kFeatLineABC || type == kFeatRapidABC) return kABCElement;

@@ -124,6 +124,10 @@ struct FeatureElement final : CacheElement {
   CFeature feat;
 };
 
+// The type a feature of a flow moving at rapid is drawn as: LINE, LINE XYZABC and LINE XYZIJK
+// take their rapid forms; every other type stays.
+int32_t RapidFeatureType(int32_t type);
+
 // The element a feature of the type becomes (kLineStringElement also for a move merged into
 // the string before it; kAxisMovesElement when the axis state moved); -1 for none. In a flow
 // wrapped onto a rotary axis only the wrappable types become an element, all wrapped; XYZABC

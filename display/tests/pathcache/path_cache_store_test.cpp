@@ -159,41 +159,45 @@ TEST_F(PathCacheStore, EachListenerDropsWhatItsEventMakesStale) {
   EXPECT_EQ(Remaining(), all);
 }
 
-TEST(CacheElementChoice, FeatureTypeAndWrapFlagChooseTheElement) {
+TEST(CacheElementChoice, FeatureTypeRapidAndWrapFlagsChooseTheElementAndItsDash) {
   struct Case {
     int32_t type;
-    int32_t flat, wrapped;
+    int32_t flat, wrapped;  // the element at feed, flat and wrapped
+    bool dashedAtFeed, dashedAtRapid;
   };
   const Case cases[] = {
-      {kFeatPoint, kPointElement, kWrappedElement},
-      {kFeatLine, kLineStringElement, kWrappedElement},
-      {kFeatRapid, kLineStringElement, kWrappedElement},
-      {kFeatThread, kLineStringElement, kWrappedElement},
-      {kFeatLineIJK, kLineStringElement, -1},
-      {kFeatRapidIJK, kLineStringElement, -1},  // a RAPID XYZIJK adds nothing when wrapped
-      {kFeatCircle, kArcElement, kWrappedElement},
-      {kFeatArcThread, kArcElement, kWrappedElement},
-      {kFeatArc3D, kArcElement, kWrappedElement},
-      {kFeatArcIJK, kArcElement, -1},
-      {kFeatSpline, kFeatureElement, kWrappedElement},
-      {kFeatSplineIJK, kFeatureElement, -1},
-      {kFeatSpiral, kSpiralElement, kWrappedElement},
-      {kFeatSpiralIJK, kSpiralElement, -1},
-      {kFeatLineABC, kABCElement, kABCElement},
-      {kFeatRapidABC, kABCElement, kABCElement},
-      {kFeatAxisMove, kAxisMovesElement, -1},
-      {kFeatCurveSpan, -1, kWrappedElement},
-      {kFeatCubic, -1, kWrappedElement},
-      {kFeatDwell, -1, -1},
-      {kFeatMarker, -1, -1},
-      {kFeatNothing, -1, -1},
+      {kFeatPoint, kPointElement, kWrappedElement, false, false},
+      {kFeatLine, kLineStringElement, kWrappedElement, false, true},
+      {kFeatRapid, kLineStringElement, kWrappedElement, true, true},
+      {kFeatThread, kLineStringElement, kWrappedElement, true, true},
+      {kFeatLineIJK, kLineStringElement, -1, false, true},
+      {kFeatRapidIJK, kLineStringElement, -1, true, true},  // a RAPID XYZIJK adds nothing when wrapped
+      {kFeatCircle, kArcElement, kWrappedElement, false, false},
+      {kFeatArcThread, kArcElement, kWrappedElement, true, true},
+      {kFeatArc3D, kArcElement, kWrappedElement, false, false},
+      {kFeatArcIJK, kArcElement, -1, false, false},
+      {kFeatSpline, kFeatureElement, kWrappedElement, false, false},
+      {kFeatSplineIJK, kFeatureElement, -1, false, false},
+      {kFeatSpiral, kSpiralElement, kWrappedElement, false, false},
+      {kFeatSpiralIJK, kSpiralElement, -1, false, false},
+      {kFeatLineABC, kABCElement, kABCElement, false, true},
+      {kFeatRapidABC, kABCElement, kABCElement, true, true},
+      {kFeatAxisMove, kAxisMovesElement, -1, false, false},
+      {kFeatCurveSpan, -1, kWrappedElement, false, false},
+      {kFeatCubic, -1, kWrappedElement, false, false},
+      {kFeatDwell, -1, -1, false, false},
+      {kFeatMarker, -1, -1, false, false},
+      {kFeatNothing, -1, -1, false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ElementKindFor(c.type, false), c.flat) << c.type;
-    EXPECT_EQ(ElementKindFor(c.type, true), c.wrapped) << c.type;
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(ElementKindFor(c.type, false), c.flat);
+    EXPECT_EQ(ElementKindFor(c.type, true), c.wrapped);
+    // At rapid the type changes first; the element stays of the same class.
+    const int32_t rapid = RapidFeatureType(c.type);
+    EXPECT_EQ(ElementKindFor(rapid, false), c.flat);
+    EXPECT_EQ(ElementKindFor(rapid, true), c.wrapped);
+    EXPECT_EQ(IsDashedFeatureType(c.type), c.dashedAtFeed);
+    EXPECT_EQ(IsDashedFeatureType(rapid), c.dashedAtRapid);
   }
-  for (int32_t t : {kFeatRapid, kFeatThread, kFeatRapidABC, kFeatRapidIJK, kFeatArcThread})
-    EXPECT_TRUE(IsDashedFeatureType(t)) << t;
-  for (int32_t t : {kFeatLine, kFeatCircle, kFeatLineABC, kFeatLineIJK, kFeatSpline, kFeatPoint})
-    EXPECT_FALSE(IsDashedFeatureType(t)) << t;
 }
