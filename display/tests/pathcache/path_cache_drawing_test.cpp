@@ -19,9 +19,12 @@
 #include "display/pathcache/path_pick.h"
 #include "display/pathcache/toolpath_refresh.h"
 #include "display/view/view_matrices.h"
+#include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
+#include "document/operations.h"
 #include "document/part_io.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "pathdata/elements/axis_records.h"
@@ -482,4 +485,38 @@ TEST_F(PathCacheDrawing, AxisMovesJoinWhileTheAxesMoveAndAMoveThatChangesNothing
   EXPECT_EQ(value(moves->states[3], "X"), 3);
   EXPECT_EQ(moves->tool_id, (MachTree::NodeID{MachTree::NodeID::Tool, 1, 0}));
   EXPECT_EQ(moves->closed, 0);
+}
+
+TEST_F(PathCacheDrawing, TheDocumentsOwnOperationChangesReachTheListeners) {
+  UseMachine("mill_3axis.mtk");
+  MillTool(1, 1, 1);
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, -0.25}, {0.5, 0, -0.25})});
+  OpWithPath(2, Contour(1, 0), 1, {Move(kFeatLine, {0, 0.5, -0.25}, {0.5, 0.5, -0.25})});
+  SetOpTileSelected(1, true);
+  SetOpTileSelected(2, true);
+  InitPathCache();
+  Draw();
+  const PathCachePtr body2 = FindPathCache(Key(Body, 2));
+  ASSERT_NE(body2, nullptr);
+  ASSERT_TRUE(HasPathCache(Key(OpLink, 1, 2)));
+  // Moving operation 2 to number 7 carries its body along and empties the links.
+  MoveOp(2, 7);
+  EXPECT_FALSE(HasPathCache(Key(Body, 2)));
+  EXPECT_EQ(FindPathCache(Key(Body, 7)), body2);
+  EXPECT_EQ(PathCacheCount(PathCacheMap::kLinks), 0u);
+  EXPECT_EQ(PathCacheCount(PathCacheMap::kStartEnd), 0u);
+  // Deleting operation 1 drops its body; 7's stays.
+  ASSERT_TRUE(HasPathCache(Key(Body, 1)));
+  KillOp(1);
+  EXPECT_FALSE(HasPathCache(Key(Body, 1)));
+  EXPECT_EQ(FindPathCache(Key(Body, 7)), body2);
+  // A changed coordinate system (here a work piece's XZ system, set to its own matrix) empties
+  // the store.
+  const int16_t xz = WPStdCS(1, kStdXZ);
+  ASSERT_NE(xz, 0);
+  const trMatrix m = *GetCSMatrix(xz);
+  SetCSMatrix(xz, m);
+  for (PathCacheMap map : {PathCacheMap::kBodies, PathCacheMap::kStartEnd, PathCacheMap::kLinks,
+                           PathCacheMap::kInstanceLinks})
+    EXPECT_EQ(PathCacheCount(map), 0u);
 }
