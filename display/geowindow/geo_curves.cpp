@@ -15,6 +15,7 @@
 #include "geometry/entity_records.h"
 #include "pathdata/curves/curve_store.h"
 #include "pathdata/elements/geom_spline.h"
+#include "services/res_access.h"
 #include "solids/table/modeller_startup.h"
 
 namespace {
@@ -397,6 +398,8 @@ void QueueLabel(int32_t number) {
 }  // namespace
 
 int32_t CurveStepCount() {
+  // Without the user defaults file there is no record to read or make: the default, quietly.
+  if (refnums.userDefaultsRefNum < 1) return GraphicsPrefs{}.values[0];
   const GraphicsPrefs p = LoadGraphicsPrefs();
   return p.values[0];
 }

@@ -18,6 +18,7 @@
 #include "pathdata/curves/curve_store.h"
 #include "pathdata/elements/feature.h"
 #include "platform/memory.h"
+#include "platform/os.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "solids/table/modeller_startup.h"
@@ -307,6 +308,12 @@ TEST_F(GeoCurves, AGraphicsPrefsRecordOfAnotherSizeIsReplacedByTheDefaults) {
   const StoredSpline s = Bezier(5, {{-11, 0}, {-9, 8}, {-6, -8}, {-3, 8}, {-1, -8}, {0, 0}});
   DrawCurve(CreateCurve(wg_, s));
   EXPECT_EQ(LastCurveDrawStats().lines, 9);
+  // Without a user defaults file: the default step count, and no alert about the file.
+  refnums.userDefaultsRefNum = -1;
+  OSKClearMessageBoxLog();
+  EXPECT_EQ(CurveStepCount(), 32);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  refnums.userDefaultsRefNum = userRef_;
 }
 
 TEST_F(GeoCurves, ASplineToolpathMoveIsDrawnOnItsCurve) {
