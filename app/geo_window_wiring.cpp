@@ -17,6 +17,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/pathcache/path_cache.h"
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
 #include "display/view/last_view.h"
@@ -332,6 +333,8 @@ void WireGeoWindow() {
   SetAxisLabelPartOpenHook(PartIsOpen);
   InstallPathDrawHooks();
   SetDrawToolpathsHook(DrawToolpaths);
+  InitPathCache();
+  InstallPathCacheSeams();
 
   EventPendingHooks events = GetEventPendingHooks();
   gPrevUpdate = events.doUpdate;

@@ -9,6 +9,7 @@
 #include "platform/memory.h"
 #include "services/alerts.h"
 #include "services/counted_strings.h"
+#include "services/plugin_registries.h"
 #include "services/res_access.h"
 
 #include <algorithm>
@@ -477,6 +478,8 @@ void FireCSEvent(int32_t event, int16_t cs) {
   // A copy: a callback may register or unregister.
   const auto callbacks = gEventCallbacks;
   for (const auto& [fn, data] : callbacks) fn(event, cs, data);
+  // The plug-in interface's lists of the same events.
+  CallCSCallbacks(event);
 }
 
 void SetCSServiceHooks(const CSServiceHooks& hooks) { gHooks = hooks; }

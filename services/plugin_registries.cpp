@@ -217,6 +217,13 @@ int32_t CountCSCallbacks(int32_t list) {
   return InRange(list, kCSLists) ? int32_t(R().cs[list].size()) : 0;
 }
 
+void CallCSCallbacks(int32_t list) {
+  if (!InRange(list, kCSLists)) return;
+  // A copy: a procedure may register or remove procedures.
+  const auto procs = R().cs[list];
+  for (const auto& [proc, user] : procs) proc(user);
+}
+
 // ---- API strings ---------------------------------------------------------------------------
 
 int32_t qv_AddAPIStr(int32_t list, const char* text) {

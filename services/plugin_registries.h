@@ -68,6 +68,8 @@ using CSEventProc = void (*)(int64_t userValue);
 int32_t qv_SetCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);  // pair once
 int32_t qv_ClearCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);
 int32_t CountCSCallbacks(int32_t list);
+// Calls the list's procedures with their user values in the order they were added.
+void CallCSCallbacks(int32_t list);
 
 // ---- API string lists (64 lists, 0 to 63) --------------------------------------------------
 constexpr int32_t kAPIStringLists = 64;

@@ -1,6 +1,7 @@
 #include "display/geowindow/geo_entities.h"
 
 #include "display/annotations/annot_list.h"
+#include "display/geowindow/geo_curves.h"
 
 #include <algorithm>
 #include <cstring>
@@ -145,11 +146,15 @@ void DrawCircleRec(const trCircle& recIn, int32_t mode, bool label, int32_t numb
   DrawArcRec(ArcGeo(rec), isArc, false, label, number);
 }
 
-void DrawCurveEntity(int16_t, int32_t index, int32_t mode, bool) {
+void DrawCurveEntity(int16_t wg, int32_t index, int32_t mode, bool label) {
   trCurve rec;
   if (!GetCurveRecord(index, rec) || IsDeletedStatus(rec.status)) return;
+  if (NoLabelMode(mode)) label = false;
   SetEntityColor(mode, rec.cs, rec.joined != 0, rec.attr, rec.colour);
-  // Curves are flattened by the curve drawing, which is not built yet: nothing is drawn.
+  // In a wrapping CS the curve is drawn as a path element that refers to it, which the path
+  // data cannot resolve into a spline yet: nothing is drawn there.
+  if (IsWrapActive(rec.cs)) return;
+  DrawCurveByIndex(wg, index, true, label, nullptr);
 }
 
 void DrawWrappedFeature(const CFeature& f, bool label, int32_t number, int16_t cs, int16_t wrapCS,

@@ -44,4 +44,3 @@ bool ShowAllToolpaths() {
 
 void ForgetShowAllToolpaths() { gShowAll = -1; }
 
-bool PathCacheDisabled() { return true; }

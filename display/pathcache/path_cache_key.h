@@ -24,6 +24,3 @@ bool ShowAllToolpaths();
 // Forgets the answer so that the next call looks again, as a new run would.
 void ForgetShowAllToolpaths();
 
-// The display cache's disabled flag. The store is not built yet, so the toolpaths are always
-// drawn at once.
-bool PathCacheDisabled();

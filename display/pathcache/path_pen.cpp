@@ -1,6 +1,7 @@
 #include "display/pathcache/path_pen.h"
 
 #include "display/geowindow/geo_arcs.h"
+#include "display/geowindow/geo_curves.h"
 #include "display/geowindow/geo_markers.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
@@ -16,6 +17,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/geom_arc.h"
 #include "pathdata/elements/geom_spiral.h"
+#include "pathdata/elements/geom_spline.h"
 #include "pathdata/steppers/feat_stepper.h"
 #include "pathdata/steppers/recursive_stepper.h"
 #include "services/run_mode.h"
@@ -138,8 +140,13 @@ void DrawFeature(const CFeature& f, bool dashed, bool /*arrow*/, int32_t /*arrow
       DrawStepperPolyline(stepper, dashed && f.type == kFeatRapidABC, toDisplay, false, f.type, 0);
       break;
     }
+    case kFeatSpline:
+    case kFeatSplineIJK: {
+      Geom::Spline spline;
+      if (f.get_spline(spline)) DrawSplineOnPort(spline, false, 0);
+      break;
+    }
     default:
-      // Splines (16, 36) come with the curve drawing; other types draw nothing.
       break;
   }
 }

@@ -1,13 +1,18 @@
 #include "display/pathcache/toolpath_refresh.h"
 
 #include <algorithm>
+#include <new>
 
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_markers.h"
+#include "display/pathcache/cache_elements.h"
+#include "display/pathcache/path_cache.h"
 #include "display/pathcache/path_cache_key.h"
 #include "display/pathcache/path_pen.h"
 #include "display/view/view_matrices.h"
+#include "document/op_link_queries.h"
 #include "document/op_queries.h"
+#include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "document/part_io.h"
@@ -18,6 +23,7 @@
 #include "pathdata/store/op_access.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "solids/bi/body_interface.h"
 #include "toolpaths/lathe/auto_clearances.h"
 
 namespace {
@@ -28,6 +34,38 @@ constexpr int16_t kPastEveryOp = 16001;
 bool HasStoredPath(int16_t op) {
   const int32_t index = OpSlotPathIndex(0, GetOpDataIndex(op));
   return index >= 0 && StoredPathExists(0, int16_t(index));
+}
+
+void (*gAllocHook)() = nullptr;
+
+// The solid modeller's error and progress reports stay silent while the store is built, and
+// are put back on every way out.
+class BiSilence {
+ public:
+  BiSilence() : errors_(BiErrorSilent(1)), progress_(BiProgressSilent(1)) {}
+  ~BiSilence() {
+    BiErrorSilent(errors_);
+    BiProgressSilent(progress_);
+  }
+  BiSilence(const BiSilence&) = delete;
+  BiSilence& operator=(const BiSilence&) = delete;
+
+ private:
+  int errors_;
+  int progress_;
+};
+
+// Runs an addition to the store; a memory shortage disables the store for the rest of the run
+// and ends the replay.
+template <class F>
+void Guarded(F&& add) {
+  try {
+    if (gAllocHook) gAllocHook();
+    add();
+  } catch (const std::bad_alloc&) {
+    SetPathCacheDisabled();
+  }
+  if (PathCacheDisabled()) throw MemGoneException();
 }
 
 bool IsMotionLike(int32_t type) {
@@ -141,6 +179,81 @@ bool PIRenderProcessor::Filtered(ProgItr& itr, int32_t flow, const CFeature& fea
   return false;
 }
 
+// ---- Building the store ----
+
+void SetCacheBuildAllocHook(void (*hook)()) { gAllocHook = hook; }
+
+CacheAccruer::CacheAccruer() : builders_(flows().size()) {}
+
+CacheAccruer::~CacheAccruer() = default;
+
+bool CacheAccruer::ShouldCache(const PathCacheKey& key, int32_t flow) {
+  if (key.kind == OpLink)
+    return (key.op < 1 || IsOpSelected(key.op)) && (key.nextOp < 1 || IsOpSelected(key.nextOp));
+  if (key.op > 0 && IsOpSelected(key.op)) return true;
+  if (key.kind != Body || key.op < 1 || key.op >= state(flow).last_op) return false;
+  return IsLUtilityOp(key.op) || (GetOpSync(key.op, 7) != 0 && GetOpStrokeSync(key.op));
+}
+
+namespace {
+
+PathCacheKey Stretch(int32_t kind, int16_t op, int16_t next = 0) {
+  PathCacheKey k;
+  k.kind = kind;
+  k.op = op;
+  k.nextOp = next;
+  return k;
+}
+
+bool InInstance(const PathCacheKey& k) { return k.kind == Body || k.kind == InstanceLink; }
+
+}  // namespace
+
+// From the end of A straight to the start of B the flow passes through the link (A, B). The
+// iterator reports no position in a stretch that has no move: a flow can go from A's toolpath
+// straight to B's. It then passes through A's end, the link and B's start all the same, so that
+// those stretches are stored (empty) and the store can be complete.
+PathCacheKey NextStretch(const PathCacheKey& cur, const PathCacheKey& key) {
+  if (cur.kind == OpEnd && key.kind == OpStart) return Stretch(OpLink, cur.op, key.op);
+  if (InInstance(cur) && cur.op > 0 && key.op != cur.op) return Stretch(OpEnd, cur.op);
+  if (cur.kind == OpEnd && cur.op > 0 && InInstance(key) && key.op > 0 && key.op != cur.op)
+    return Stretch(OpLink, cur.op, key.op);
+  if (cur.kind == OpLink && cur.nextOp > 0 && InInstance(key) && key.op == cur.nextOp)
+    return Stretch(OpStart, key.op);
+  return key;
+}
+
+void CacheAccruer::KeyChanged(ProgItr& itr, int32_t flow, const PathCacheKey& key) {
+  PathCacheKey cur = state(flow).key;
+  std::shared_ptr<PathCache>& b = builders_[size_t(flow - 1)];
+  while (!SamePosition(cur, key)) {
+    if (b && b->elements.empty() && cur.kind == Body && cur.op > 0 && IsOpSelected(cur.op) &&
+        OpHasToolpath(cur.op)) {
+      // An instance without an element still shows where its tool stands.
+      Guarded([&] { AddFlowAxisState(itr, flow, b->elements); });
+    }
+    b.reset();
+    cur = NextStretch(cur, key);
+    if (!HasPathCache(cur) && ShouldCache(cur, flow)) {
+      Guarded([&] {
+        b = std::make_shared<PathCache>();
+        StorePathCache(cur, b);
+      });
+    }
+  }
+}
+
+void CacheAccruer::ProcessPosition(ProgItr& itr, int32_t flow) {
+  std::shared_ptr<PathCache>& b = builders_[size_t(flow - 1)];
+  if (!b) return;
+  Guarded([&] { AddFlowFeature(itr, flow, b->elements); });
+}
+
+bool CacheAccruer::MaySkipInstance(int32_t flow) {
+  const PathCacheKey& k = state(flow).key;
+  return k.kind == Body && k.op >= 1 && !builders_[size_t(flow - 1)];
+}
+
 // ---- Drawing at once ----
 
 void ImmediateDisplayer::ProcessPosition(ProgItr& itr, int32_t flow) {
@@ -198,16 +311,24 @@ bool ActionsPaletteCamItemOn() { return true; }
 void DrawToolpaths() {
   if (!rPart.open || IsViewAnimating() || !ActionsPaletteCamItemOn() || GetFirstSelectedOp() == 0) return;
   if (MachDefQuery::LathePart()) AutoCalcClearances();
-  // The display cache's store is not built: PathCacheDisabled holds, and every refresh draws
-  // each move at once.
+  if (!PathCacheDisabled() && !PathCacheIsValid()) {
+    BiSilence silence;
+    try {
+      CacheAccruer accruer;
+      accruer.Run();
+    } catch (const MemGoneException&) {
+      ClearPathCache();
+    }
+  }
   try {
     if (PathCacheDisabled()) {
       ImmediateDisplayer immediate;
       immediate.Run();
+    } else {
+      DrawPathCache();
     }
   } catch (const DrawPathBreakException&) {
     // The user stopped the drawing: what was drawn stays.
-  } catch (const MemGoneException&) {
   }
   DrawMarkerOverlay();
 }

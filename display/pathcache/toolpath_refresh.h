@@ -1,10 +1,11 @@
 #pragma once
 // The toolpath refresh of the geometry window: every machine flow is replayed through the
-// program iterator and each position handed to a render processor. The processor that draws
-// every move at once (ImmediateDisplayer) can be stopped by the user; the one that fills the
-// display cache comes with the cache's store.
+// program iterator and each position handed to a render processor. CacheAccruer fills the
+// display cache's store, from which the refresh then draws; ImmediateDisplayer draws every move
+// at once, once building the store has run out of memory, and can be stopped by the user.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "machine/progitr/pos_key.h"
@@ -63,6 +64,36 @@ class PIRenderProcessor {
   std::vector<FlowRenderState> flows_;
   bool changed_ = false;
 };
+
+struct PathCache;
+
+// Turns the replayed positions into cache elements: each flow fills the list of the stretch it
+// is in, opened (and stored, empty) as the flow enters a stretch that is not stored yet.
+class CacheAccruer final : public PIRenderProcessor {
+ public:
+  CacheAccruer();
+  ~CacheAccruer() override;
+
+  // The stretch should be kept: a link between operations that are absent or selected, a
+  // selected operation's stretch, or a body the replay must run through anyway (a lathe utility
+  // operation or a stroke-synchronised one before the flow's last operation).
+  bool ShouldCache(const PathCacheKey& key, int32_t flow);
+
+ protected:
+  void KeyChanged(ProgItr& itr, int32_t flow, const PathCacheKey& key) override;
+  void ProcessPosition(ProgItr& itr, int32_t flow) override;
+  bool MaySkipInstance(int32_t flow) override;
+
+ private:
+  std::vector<std::shared_ptr<PathCache>> builders_;
+};
+
+// The stretch a flow enters next on its way from the stretch of `cur` to that of `key`.
+PathCacheKey NextStretch(const PathCacheKey& cur, const PathCacheKey& key);
+
+// Called before every element is added while the store is built; a caller may throw
+// std::bad_alloc from it to play a memory shortage (null: none).
+void SetCacheBuildAllocHook(void (*hook)());
 
 class ImmediateDisplayer final : public PIRenderProcessor {
  protected:

@@ -516,6 +516,11 @@ class ProgItr {
   // feature; false when nothing was done. Replays that need no more of an instance save its
   // steps this way, and the flows stay synchronised because no other one can move meanwhile.
   bool SkipToInstanceEnd(int32_t flow);
+  // The machine's axis values at the current and at the previous position; changed when they
+  // differ.
+  const MachTree::NamedAxisVals& GetAxisState() const { return GetCurAxisVals(); }
+  const MachTree::NamedAxisVals& GetPrevAxisState() const { return GetPrevAxisVals(); }
+  bool AxisStateChanged() const;
 
   // ---- Queries of the run-time estimation (prog_itr_timing.cpp) ----
   // The tool of the flow's current operation; 0 when none.
@@ -583,3 +588,8 @@ ProgItr* CloneProgItr(const ProgItr& src);
 struct MDrillPos;
 using DrillCycleFn = int32_t (*)(int16_t op, MDrillPos& pos);
 ProgItrSettings DisplayResetSettings(bool selectedOnly, DrillCycleFn cycle);
+
+// The number of values of an operation's position index: its positions (at least 1), else 1.
+int32_t GetOpPosCount(int16_t op);
+// One flow, at most one axis set, component ids at most 1 and no spinning work piece.
+bool IsSimpleMachine(const CMachDef& def);

@@ -1,8 +1,13 @@
 // What the toolpath display asks of the iterator: the stretch a flow position lies in, the
 // flow's feature with its wrap data and coordinate systems, the skip over an instance that needs
 // no replay, and the reset options of a display replay.
+#include <algorithm>
+
 #include "machine/progitr/drill_expand.h"
 #include "machine/progitr/prog_itr.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/interop/op_instance_queries.h"
 
 PathCacheKey& ProgItr::GetPosKey(PathCacheKey& key, int32_t flow) const {
   key = PathCacheKey{};
@@ -102,4 +107,24 @@ ProgItrSettings DisplayResetSettings(bool selectedOnly, DrillCycleFn cycle) {
   s.Maker.reset();
   s.DrillHoleHook = reinterpret_cast<void*>(cycle);
   return s;
+}
+
+// ---- Axis states, positions and the simple machine of the display cache ----
+
+
+bool ProgItr::AxisStateChanged() const {
+  const MachTree::NamedAxisVals& a = GetCurAxisVals();
+  const MachTree::NamedAxisVals& b = GetPrevAxisVals();
+  if (a.size() != b.size()) return true;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].name != b[i].name || a[i].value != b[i].value) return true;
+  }
+  return false;
+}
+
+int32_t GetOpPosCount(int16_t op) { return op < 1 ? 1 : std::max<int32_t>(GetOpPatternCount(op), 1); }
+
+bool IsSimpleMachine(const CMachDef& def) {
+  return def.flows() == 1 && def.axis_set_count() <= 1 && GetTGMaxID(def) <= 1 && GetWPMaxID(def) <= 1 &&
+         CountSpinningWPs(def) == 0;
 }

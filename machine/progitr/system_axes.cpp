@@ -26,3 +26,8 @@ void RebindSystemAxes(SystemAxes& axes, const MachTree::NodePtr& tree) {
 bool IsSystemAxisName(const MachTree::Node& node) { return node.name().rfind("SystemAxis:", 0) == 0; }
 
 bool BuildSystemAxes(CMachDef&, const MachTree::NodePtr&, FlowItrMaker&, SystemAxes&) { return false; }
+
+SystemAxes& AddSystemAxisNodes(SystemAxes& out, const MachTree::NodePtr&) {
+  out = SystemAxes{};
+  return out;
+}

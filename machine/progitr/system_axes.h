@@ -23,3 +23,6 @@ class FlowItrMaker;
 // The system axes the synchronisation code adds to the iterator's tree. Not built yet: false,
 // no axes added.
 bool BuildSystemAxes(CMachDef& def, const MachTree::NodePtr& tree, FlowItrMaker& maker, SystemAxes& out);
+// Adds the system linear and rotary axis nodes to tree (the display's tree of a simple
+// machine). Not built yet, as BuildSystemAxes: no axes added, out empty.
+SystemAxes& AddSystemAxisNodes(SystemAxes& out, const MachTree::NodePtr& tree);

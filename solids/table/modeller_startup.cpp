@@ -254,8 +254,15 @@ GraphicsPrefs LoadGraphicsPrefs() {
       AddUserDefaultsResCk(n, type, kGraphicsPrefsId, "Graphics Prefs");
     return fallback;
   }
-  if (size_t(GetHandleSize(h)) < sizeof(GraphicsPrefs)) {
-    KvLogInfo("the graphics preferences record is short: its defaults are used");
+  if (size_t(GetHandleSize(h)) != sizeof(GraphicsPrefs)) {
+    // A record of another size is not read at all: the defaults take its place.
+    KvLogInfo("the graphics preferences record has the wrong size: it is replaced by its defaults");
+    const std::vector<uint8_t> bytes = EncodePrefs(fallback);
+    SetHandleSize(h, int32_t(bytes.size()));
+    if (MemError() == noErr && size_t(GetHandleSize(h)) == bytes.size()) {
+      std::memcpy(*h, bytes.data(), bytes.size());
+      ChangedResource(h);
+    }
     return fallback;
   }
   GraphicsPrefs g = DecodePrefs(reinterpret_cast<const uint8_t*>(*h));

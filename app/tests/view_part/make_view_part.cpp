@@ -1,13 +1,15 @@
 // make_view_part: writes the view test part (view_part.h). The program itself runs, and one idle
 // pass builds the part on the shipped 3-axis mill, saves it with its view and quits.
 //
-//   make_view_part <program folder> <part file> [short-view | with-ops | annotated]
+//   make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]
 //   make_view_part <program folder> render <part file> <png file>
 //   make_view_part <program folder> show <part file>
 //
 // With "short-view" the part's 'view' 0 resource is written 100 bytes long instead of a view
 // record (a damaged "Last View"). With "with-ops" the rectangle is a joined chain and the demo
-// part's builder makes a contour outside it and a drilling of the two points. With "annotated"
+// part's builder makes a contour outside it and a drilling of the two points. "with-curves" adds
+// to that a cubic curve entity, a degree-5 curve entity (viewpart::CurveSplines) and an
+// operation whose toolpath is one spline move (viewpart::ToolpathSpline). With "annotated"
 // the part gets a stock box, dimensions, a text and a tilted view (view_part.h). "render" runs
 // "korvanex -png <png> -size 640x480 <part>" with every operation selected once the part is
 // open: the part file does not keep the selection of the operation tiles. "show" runs
@@ -16,13 +18,18 @@
 #include "app/event_loop.h"
 #include "app/process_entry.h"
 #include "app/tests/view_part/view_part.h"
+#include "document/op_info.h"
 #include "document/op_tile_list_state.h"
 #include "geometry/workgroups.h"
 #include "document/operations.h"
 #include "samples/demo_part/demo_part.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
+#include "geometry/entity_creation.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/curves/curve_store.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
 #include "machine/machlist/machine_select.h"
 #include "platform/files.h"
 #include "platform/toolbox_util.h"
@@ -41,12 +48,40 @@ std::string gPart;
 bool gShortView = false;
 bool gWithOps = false;
 bool gAnnotated = false;
+bool gWithCurves = false;
 int gResult = 1;
 bool gDone = false;
 
 bool Fail(const std::string& why) {
   std::fprintf(stderr, "make_view_part: %s\n", why.c_str());
   return false;
+}
+
+// The curve entities and the operation of one spline move on the contour's tool.
+bool AddCurves() {
+  const int16_t wg = GetCurWG();
+  for (const StoredSpline& s : viewpart::CurveSplines())
+    if (CreateCurve(wg, s) <= 0) return Fail("cannot make a curve entity");
+  int16_t op = 1;
+  while (op < kMaxOps && GetOpStatus(op) != 0) ++op;
+  if (op < 2) return Fail("the contour operation is missing");
+  trOpInfo info;
+  GetOpInfo(&info, 1);
+  if (!NewOp(op)) return Fail("cannot make the spline operation");
+  SetOpStatus(op, 2);
+  SetOpInfo(op, info);
+  SetOpTool(op, GetOpTool(1));
+  Geom::Spline spline;
+  FromStoredSpline(viewpart::ToolpathSpline(), spline);
+  CFeature move;
+  move.set_type(kFeatLine);
+  move.set_geom(spline);
+  CPath path;
+  if (!path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(op))), false, 1, 0))
+    return Fail("cannot open the spline operation's toolpath");
+  path.append(move);
+  if (!path.close()) return Fail("cannot store the spline operation's toolpath");
+  return true;
 }
 
 bool MakePart() {
@@ -69,6 +104,7 @@ bool MakePart() {
         {{0, 0, 0}, {viewpart::kRectWidth, 0, 0}, {viewpart::kRectWidth, viewpart::kRectHeight, 0},
          {0, viewpart::kRectHeight, 0}});
     if (rect.empty() || !builder.BuildContourAndDrill(rect[0], points)) return Fail(builder.Error());
+    if (gWithCurves && !AddCurves()) return false;
   }
   viewpart::SetViewPartView();
   if (gShortView) {
@@ -132,16 +168,17 @@ int main(int argc, char** argv) {
     return Show(argv[3]);
   }
   const bool option = argc == 4 && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops" ||
-                                    std::string(argv[3]) == "annotated");
+                                    std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated");
   if (argc != 3 && !option) {
     std::fprintf(stderr,
-                 "usage: make_view_part <program folder> <part file> [short-view | with-ops | annotated]\n"
+                 "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
                  "       make_view_part <program folder> render <part file> <png file>\n"
                  "       make_view_part <program folder> show <part file>\n");
     return 2;
   }
   gShortView = option && std::string(argv[3]) == "short-view";
-  gWithOps = option && std::string(argv[3]) == "with-ops";
+  gWithCurves = option && std::string(argv[3]) == "with-curves";
+  gWithOps = gWithCurves || (option && std::string(argv[3]) == "with-ops");
   gAnnotated = option && std::string(argv[3]) == "annotated";
   SetProgramFolder(argv[1]);
   gPart = argv[2];

@@ -185,6 +185,29 @@ bool BuildAnnotatedViewPart(const char** why) {
   CurrentView().kind = 0;
   ClearViewMatrixCache();
   return true;
+namespace {
+
+StoredSpline BezierCurve(int16_t degree, const std::vector<Ctrl>& ctrl) {
+  StoredSpline s;
+  s.degree = degree;
+  const int32_t spans = int32_t(ctrl.size() - 1) / degree;
+  for (int32_t i = 0; i <= spans; ++i) s.knots.push_back(Knot{double(i), double(degree)});
+  s.ctrl = ctrl;
+  return s;
+}
+
+}  // namespace
+
+std::vector<StoredSpline> CurveSplines() {
+  return {BezierCurve(3, {{0, 3.4, 0, 1}, {1, 3.75, 0, 1}, {2, 3.25, 0, 1}, {3, 3.4, 0, 1}, {3.5, 3.7, 0, 1},
+                          {4, 3.3, 0, 1}, {4.8, 3.6, 0, 1}}),
+          BezierCurve(5, {{4.5, 0, 0, 1}, {5.0, 0.3, 0, 1}, {4.4, 0.6, 0, 1}, {5.0, 0.9, 0, 1}, {4.4, 1.2, 0, 1},
+                          {4.7, 1.5, 0, 1}, {5.0, 1.8, 0, 1}, {4.4, 2.1, 0, 1}, {5.0, 2.4, 0, 1}, {4.4, 2.7, 0, 1},
+                          {4.7, 3.0, 0, 1}})};
+}
+
+StoredSpline ToolpathSpline() {
+  return BezierCurve(3, {{0.5, 0.3, -0.1, 1}, {1.5, 1.0, -0.1, 1}, {2.5, -0.2, -0.1, 1}, {3.5, 0.6, -0.1, 1}});
 }
 
 }  // namespace viewpart

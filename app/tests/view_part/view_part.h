@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/curve_data.h"
 #include "geometry/georef.h"
 
 namespace viewpart {
@@ -38,5 +39,10 @@ inline constexpr double kCylRadius = 0.25;
 bool BuildAnnotatedViewPart(const char** why);
 // The tilted view's rows (screen x, screen y, toward the viewer) for the checks.
 void TiltedViewRows(double rows[3][3]);
+// The part with curves: a cubic of two segments above the rectangle and a curve of degree 5 of
+// two unit spans right of it (both in Bezier form, in the XY plane), and the spline of the
+// toolpath move inside the rectangle's lower part at Z -0.1.
+std::vector<StoredSpline> CurveSplines();
+StoredSpline ToolpathSpline();
 
 }  // namespace viewpart

@@ -8,6 +8,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/pathcache/path_cache.h"
 #include "display/pathcache/path_cache_key.h"
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
@@ -53,6 +54,7 @@ class ImmediateDrawing : public replaytest::ReplayTest {
     ResetGeoRepaint();
     ResetGeoPass();
     ResetPathPenState();
+    ResetPathCacheState();
     GetOpenGLRender()->ResetPrefs();
     gTicks = 0;
     gKeyAt = 0;
@@ -80,6 +82,7 @@ class ImmediateDrawing : public replaytest::ReplayTest {
   }
   void TearDown() override {
     DeselectAllTiles();
+    ResetPathCacheState();
     rPart.open = wasOpen_;
     FlushEvents(everyEvent, 0);
     SetGeoDrawInterruptible(false);
@@ -133,6 +136,8 @@ TEST_F(ImmediateDrawing, OnlyASelectedOperationIsDrawnInItsPathColour) {
 }
 
 TEST_F(ImmediateDrawing, AKeyPressStopsTheDrawingAndLeavesWhatWasDrawn) {
+  // Moves are drawn at once (and polled for a stop) once the store is disabled.
+  SetPathCacheDisabled();
   SetOpTileSelected(1, true);
   SetGeoDrawInterruptible(true);
   gKeyAt = gTicks + 3;  // during the first positions; the next poll comes 20 ticks later

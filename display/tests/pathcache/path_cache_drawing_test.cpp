@@ -1,0 +1,522 @@
+// The display cache on replayed parts: what the accruer stores for each stretch, the picture
+// drawn at once, while the store is built and from the store (pixel for pixel the same), the
+// memory failure that falls back to drawing at once for the rest of the run, the switch to
+// OpenGL that empties the store, and a running pick that takes the points instead of the port.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
+
+#include "display/geowindow/geo_entities.h"
+#include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/opengl/gl_draw_calls.h"
+#include "display/opengl/opengl_render.h"
+#include "display/pathcache/cache_elements.h"
+#include "display/pathcache/path_cache.h"
+#include "display/pathcache/path_pen.h"
+#include "display/pathcache/path_pick.h"
+#include "display/pathcache/toolpath_refresh.h"
+#include "display/view/view_matrices.h"
+#include "document/op_setters.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
+#include "document/part_io.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "machine/progitr/prog_itr.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "pathdata/elements/axis_records.h"
+#include "platform/port_services.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "services/ticks.h"
+
+namespace {
+
+constexpr int16_t kWidth = 200, kHeight = 150;
+
+PathCacheKey Key(int32_t kind, int16_t op, int16_t next = 0, int32_t inst = 0, int32_t pos = 0, int32_t cut = 0) {
+  PathCacheKey k;
+  k.kind = kind;
+  k.op = op;
+  k.nextOp = next;
+  k.inst = inst;
+  k.pos = pos;
+  k.cut = cut;
+  return k;
+}
+
+uint32_t Rgb24(const RGBColor& c) {
+  return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
+}
+
+int gAllocCalls = 0;
+int gFailAt = 0;
+void FailingAlloc() {
+  if (++gAllocCalls == gFailAt) throw std::bad_alloc();
+}
+
+bool gGLOn = false;
+bool GLQuery() { return gGLOn; }
+
+struct RecordingSink final : GLDrawSink {
+  std::vector<std::vector<TPt3f>> lines;
+  std::vector<bool> dashed;
+  int points = 0, batches = 0;
+  void Polyline(const std::vector<TPt3f>& p, bool d) override {
+    lines.push_back(p);
+    dashed.push_back(d);
+  }
+  void PointMarker(const TPt3d&, double) override { ++points; }
+  void Color(const RGBColor&) override {}
+  void Batch(bool open) override { batches += open ? 1 : 0; }
+};
+
+struct RecordingPick final : ToolpathPick {
+  std::vector<std::pair<TPt3d, TPt3d>> segments;
+  std::vector<int16_t> ops;
+  size_t enough = 1000000;
+  void TestPoint(const TPt3d& a, const TPt3d& b, bool segment) override {
+    if (segment) segments.emplace_back(a, b);
+  }
+  void SetFeature(const CFeature&) override {}
+  void SetOp(int16_t op) override { ops.push_back(op); }
+  bool Satisfied() const override { return segments.size() >= enough; }
+};
+
+class PathCacheDrawing : public replaytest::ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    InitGraf();
+    InitWindows();
+    ResetPortServices();
+    ResetGeoRepaint();
+    ResetGeoPass();
+    ResetPathPenState();
+    ResetPathCacheState();
+    GetOpenGLRender()->ResetPrefs();
+    Rect b{20, 0, int16_t(20 + kHeight), kWidth};
+    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    ASSERT_NE(window_, nullptr);
+    Rect r = window_->portRect;
+    offscreen_ = NewOffscreenPort(&r, 32);
+    ASSERT_NE(offscreen_, nullptr);
+    SetGeoWindowPorts(window_, offscreen_);
+    GetDefaultViewRecord(&CurrentView());
+    CurrentView().panX = 100;
+    CurrentView().panY = 75;
+    ClearViewMatrixCache();
+    SetPort(offscreen_);
+    DeselectAllTiles();
+    wasOpen_ = rPart.open;
+    rPart.open = 1;
+  }
+  void TearDown() override {
+    SetCacheBuildAllocHook(nullptr);
+    SetPathCacheGLQuery(nullptr);
+    SetGLDrawSink(nullptr);
+    SetToolpathPick(nullptr);
+    ShutPathCache();
+    ResetPathCacheState();
+    DeselectAllTiles();
+    rPart.open = wasOpen_;
+    SetGeoWindowPorts(nullptr, nullptr);
+    ResetGeoPass();
+    ResetGeoRepaint();
+    ResetPortServices();
+    SetPort(nullptr);
+    if (offscreen_) DisposeOffscreenPort(offscreen_);
+    InitWindows();
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+    QDShutdown();
+    ReplayTest::TearDown();
+  }
+
+  // One refresh on a cleared picture; the picture afterwards.
+  std::vector<uint32_t> Draw() {
+    SetPort(offscreen_);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    Rect r = offscreen_->portRect;
+    EraseRect(&r);
+    BeginGeoUpdate(true);
+    EXPECT_NO_THROW(DrawToolpaths());
+    EndGeoUpdate();
+    std::vector<uint32_t> px;
+    SetPort(offscreen_);
+    for (int v = 0; v < kHeight; ++v)
+      for (int h = 0; h < kWidth; ++h) {
+        RGBColor c;
+        GetCPixel(int16_t(h), int16_t(v), &c);
+        px.push_back(Rgb24(c));
+      }
+    return px;
+  }
+  static int Count(const std::vector<uint32_t>& px, uint32_t colour) {
+    int n = 0;
+    for (uint32_t p : px) n += p == colour;
+    return n;
+  }
+  static uint32_t Table(int n) { return Rgb24(GetOpenGLRender()->TableColor(n)); }
+  static int CountKind(const PathCachePtr& c, int32_t kind) {
+    int n = 0;
+    if (c)
+      for (const auto& e : c->elements) n += e->kind() == kind;
+    return n;
+  }
+
+  // Two flows: operations 1 and 3 on flow 1, operation 2 on flow 2; straight feeds and a point
+  // at coordinates floats hold exactly.
+  void TwoFlowsThreeOps() {
+    UseMachine("millturn_2flow.mtk");
+    MillTool(1, 1, 1);
+    MillTool(2, 2, 1);
+    auto square = [](double x0, double y0, double s) {
+      return std::vector<CFeature>{Move(kFeatLine, {x0, y0, -0.25}, {x0 + s, y0, -0.25}),
+                                   Move(kFeatLine, {x0 + s, y0, -0.25}, {x0 + s, y0 + s, -0.25}),
+                                   Move(kFeatLine, {x0 + s, y0 + s, -0.25}, {x0, y0 + s, -0.25}),
+                                   Move(kFeatLine, {x0, y0 + s, -0.25}, {x0, y0, -0.25}),
+                                   Point({x0 + s / 2, y0 + s / 2, -0.25})};
+    };
+    OpWithPath(1, Contour(1, 0), 1, square(-0.75, -0.5, 0.5));
+    OpWithPath(2, Contour(1, 0), 2, square(0.25, -0.5, 0.5));
+    OpWithPath(3, Contour(1, 0), 1, square(-0.5, 0.25, 0.25));
+    for (int16_t op : {1, 2, 3}) SetOpTileSelected(op, true);
+  }
+
+  WindowPtr window_ = nullptr;
+  CGrafPtr offscreen_ = nullptr;
+  uint8_t wasOpen_ = 0;
+};
+
+}  // namespace
+
+TEST_F(PathCacheDrawing, TheStoreHoldsEveryStretchOfTheSelectedOperationsAndTheirLinks) {
+  TwoFlowsThreeOps();
+  Draw();
+  // Single instances: a body (0, 0, 0) each and no instance link.
+  for (int16_t op : {1, 2, 3}) {
+    SCOPED_TRACE(op);
+    EXPECT_TRUE(HasPathCache(Key(Body, op)));
+    EXPECT_TRUE(HasPathCache(Key(OpStart, op)));
+    EXPECT_TRUE(HasPathCache(Key(OpEnd, op)));
+  }
+  EXPECT_EQ(PathCacheCount(PathCacheMap::kInstanceLinks), 0u);
+  // Flow 1: start-1, 1-3, 3-end; flow 2: start-2, 2-end.
+  for (const PathCacheKey& k : {Key(OpLink, 0, 1), Key(OpLink, 1, 3), Key(OpLink, 3, 0), Key(OpLink, 0, 2),
+                                Key(OpLink, 2, 0)})
+    EXPECT_TRUE(HasPathCache(k)) << k.op << "-" << k.nextOp;
+  EXPECT_EQ(PathCacheCount(PathCacheMap::kLinks), 5u);
+  // The square's four feeds are one string of five points; the point its own element.
+  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(CountKind(body, kPointElement), 1);
+  ASSERT_GE(CountKind(body, kLineStringElement), 1);
+  size_t most = 0;
+  for (const auto& e : body->elements)
+    if (e->kind() == kLineStringElement) most = std::max(most, static_cast<LineStringElement*>(e.get())->points.size());
+  EXPECT_GE(most, 5u);
+  // A lathe part walks every operation: with 3 deselected no link from 1 is required.
+  SetOpTileSelected(3, false);
+  EXPECT_TRUE(PathCacheIsComplete());
+}
+
+TEST_F(PathCacheDrawing, AStaleLinkMakesTheStoreIncompleteUntilTheLinksAreRebuilt) {
+  UseMachine("mill_3axis.mtk");
+  MillTool(1, 1, 1);
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, -0.25}, {0.5, 0, -0.25})});
+  OpWithPath(2, Contour(1, 0), 1, {Move(kFeatLine, {0, 0.5, -0.25}, {0.5, 0.5, -0.25})});
+  SetOpTileSelected(1, true);
+  SetOpTileSelected(2, true);
+  Draw();
+  ASSERT_TRUE(PathCacheIsComplete());
+  EXPECT_TRUE(HasPathCache(Key(OpLink, 1, 2)));
+  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  // Without 2 the flow ends after 1: the link (1, 0) is missing and (1, 2) is stale.
+  SetOpTileSelected(2, false);
+  EXPECT_FALSE(PathCacheIsComplete());
+  Draw();
+  EXPECT_TRUE(PathCacheIsComplete());
+  EXPECT_TRUE(HasPathCache(Key(OpLink, 1, 0)));
+  EXPECT_FALSE(HasPathCache(Key(OpLink, 1, 2)));
+  EXPECT_EQ(FindPathCache(Key(Body, 1)), body);  // the bodies survive
+  EXPECT_TRUE(HasPathCache(Key(Body, 2)));
+}
+
+TEST_F(PathCacheDrawing, DrawnAtOnceWhileBuildingAndFromTheStoreGiveTheSamePicture) {
+  TwoFlowsThreeOps();
+  SetPathCacheDisabled();
+  const std::vector<uint32_t> immediate = Draw();
+  ResetPathCacheState();
+  const std::vector<uint32_t> building = Draw();
+  ASSERT_TRUE(PathCacheIsComplete());
+  const std::vector<uint32_t> cached = Draw();
+  ASSERT_GT(Count(immediate, Table(43)), 50);
+  EXPECT_EQ(building, immediate);
+  EXPECT_EQ(cached, immediate);
+  // The refresh really draws from the store: an emptied body stays empty on screen.
+  FindPathCache(Key(Body, 1))->elements.clear();
+  const std::vector<uint32_t> without = Draw();
+  EXPECT_LT(Count(without, Table(43)), Count(immediate, Table(43)));
+  EXPECT_GT(Count(without, Table(43)), 0);
+}
+
+TEST_F(PathCacheDrawing, AMemoryFailureDrawsAtOnceInTheSameRefreshAndNeverBuildsAgain) {
+  TwoFlowsThreeOps();
+  SetPathCacheDisabled();
+  const std::vector<uint32_t> immediate = Draw();
+  for (int failAt : {1, 4, 9}) {
+    SCOPED_TRACE(failAt);
+    ResetPathCacheState();
+    gAllocCalls = 0;
+    gFailAt = failAt;
+    SetCacheBuildAllocHook(FailingAlloc);
+    EXPECT_EQ(Draw(), immediate);
+    EXPECT_TRUE(PathCacheDisabled());
+    for (PathCacheMap m : {PathCacheMap::kBodies, PathCacheMap::kStartEnd, PathCacheMap::kLinks,
+                           PathCacheMap::kInstanceLinks})
+      EXPECT_EQ(PathCacheCount(m), 0u);
+    const int calls = gAllocCalls;
+    EXPECT_EQ(Draw(), immediate);
+    EXPECT_EQ(gAllocCalls, calls);  // nothing was built
+    EXPECT_EQ(PathCacheCount(PathCacheMap::kBodies), 0u);
+  }
+}
+
+TEST_F(PathCacheDrawing, SwitchingOpenGLEmptiesTheStoreAndTheElementsDrawThroughIt) {
+  TwoFlowsThreeOps();
+  Draw();
+  const PathCachePtr before = FindPathCache(Key(Body, 2));
+  ASSERT_NE(before, nullptr);
+  RecordingSink sink;
+  SetGLDrawSink(&sink);
+  gGLOn = true;
+  SetPathCacheGLQuery(GLQuery);
+  const std::vector<uint32_t> gl = Draw();
+  EXPECT_NE(FindPathCache(Key(Body, 2)), before);  // rebuilt
+  EXPECT_EQ(Count(gl, Table(43)), 0);              // nothing through the port
+  EXPECT_EQ(sink.batches, 1);
+  EXPECT_EQ(sink.points, 3);  // one point per square
+  // Operation 2's square in the storage CS, closed.
+  bool found = false;
+  for (const std::vector<TPt3f>& line : sink.lines) {
+    if (line.size() < 5) continue;
+    const TPt3f a = line[line.size() - 5];
+    if (a.x == 0.25f && a.y == -0.5f) {
+      found = true;
+      EXPECT_EQ(line.back(), a);
+    }
+  }
+  EXPECT_TRUE(found);
+  // And back: emptied again, drawn through the port.
+  const PathCachePtr glBody = FindPathCache(Key(Body, 2));
+  gGLOn = false;
+  const std::vector<uint32_t> port = Draw();
+  EXPECT_NE(FindPathCache(Key(Body, 2)), glBody);
+  EXPECT_GT(Count(port, Table(43)), 50);
+}
+
+TEST_F(PathCacheDrawing, APickTakesTheSegmentsAndStopsAtItsFirstHit) {
+  TwoFlowsThreeOps();
+  const std::vector<uint32_t> first = Draw();
+  RecordingPick pick;
+  SetToolpathPick(&pick);
+  const std::vector<uint32_t> picked = Draw();
+  EXPECT_EQ(Count(picked, Table(43)), 0);
+  EXPECT_GE(pick.segments.size(), 12u);  // the three squares' sides at least
+  EXPECT_EQ(pick.ops, (std::vector<int16_t>{1, 3, 2}));
+  RecordingPick once;
+  once.enough = 1;
+  SetToolpathPick(&once);
+  Draw();
+  EXPECT_EQ(once.segments.size(), 1u);
+  EXPECT_EQ(once.ops.size(), 1u);
+  SetToolpathPick(nullptr);
+  EXPECT_EQ(Draw(), first);
+}
+
+TEST_F(PathCacheDrawing, AnInstanceWithoutAnElementShowsItsTool) {
+  UseMachine("mill_3axis.mtk");
+  MillTool(1, 1, 1);
+  CFeature dwell;
+  dwell.set_type(kFeatDwell);
+  dwell.set_start({0.5, 0.5, 0});
+  dwell.set_end({0.5, 0.5, 0});
+  OpWithPath(1, Contour(1, 0), 1, {dwell});
+  SetOpTileSelected(1, true);
+  const std::vector<uint32_t> px = Draw();
+  // A marker where the tool stands as the replay leaves the instance (the program iterator's own
+  // tree tells where that is).
+  TPt3d tool{1e9, 1e9, 1e9};
+  {
+    ProgItr itr;
+    ResetForDisplay(itr);
+    bool inBody = false;
+    while (itr.Next()) {
+      PathCacheKey k;
+      itr.GetPosKey(k, 1);
+      if (k.kind == Body && k.op == 1) {
+        inBody = true;
+      } else if (inBody) {
+        tool = replaytest::ToolInPart(itr, 1);
+        break;
+      }
+    }
+  }
+  double sh = 0, sv = 0;
+  int n = 0;
+  for (size_t i = 0; i < px.size(); ++i)
+    if (px[i] == Table(43)) {
+      sh += double(i % kWidth);
+      sv += double(i / kWidth);
+      ++n;
+    }
+  ASSERT_GT(n, 4);
+  EXPECT_NEAR(sh / n, 8 * tool.x + 100, 1.5);
+  EXPECT_NEAR(sv / n, 75 - 8 * tool.y, 1.5);
+  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->elements.size(), 1u);
+  EXPECT_EQ(body->elements.front()->kind(), kAxisStateElement);
+  EXPECT_FALSE(static_cast<AxisStateElement*>(body->elements.front().get())->state.empty());
+  // The machine tree of its drawing is released at the end of the drawing.
+  EXPECT_FALSE(HasDisplayMachTree());
+}
+
+TEST_F(PathCacheDrawing, StraightMovesMergeOnlyWhileTheyContinueWithTheSameDash) {
+  UseMachine("mill_3axis.mtk");
+  MillTool(1, 1, 1);
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatRapid, {0, 0, 1}, {0, 0, 0}),       // dashed
+              Move(kFeatLine, {0, 0, 0}, {1, 0, 0}),        // starts where the rapid ended: new string
+              Move(kFeatLine, {1, 0, 0}, {1, 0, 0}),        // zero length: merged, no point
+              Move(kFeatLine, {1, 0, 0}, {1, 1, 0}),        // merged
+              Move(kFeatLine, {1.5, 1, 0}, {2, 1, 0})});    // a gap: new string
+  SetOpTileSelected(1, true);
+  Draw();
+  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  ASSERT_NE(body, nullptr);
+  std::vector<std::pair<size_t, bool>> strings;
+  for (const auto& e : body->elements)
+    if (e->kind() == kLineStringElement) {
+      const auto* ls = static_cast<LineStringElement*>(e.get());
+      strings.emplace_back(ls->points.size(), ls->dashed != 0);
+    }
+  EXPECT_EQ(strings, (std::vector<std::pair<size_t, bool>>{{2, true}, {3, false}, {2, false}}));
+}
+
+TEST_F(PathCacheDrawing, ACircleIsKeptWithItsEndPointSolidAndAnArcThreadDashed) {
+  UseMachine("mill_3axis.mtk");
+  MillTool(1, 1, 1);
+  auto half = [](int32_t type, double x0) {
+    CFeature f = Move(type, {x0, 0, -0.25}, {x0 + 2, 0, -0.25});
+    f.u.std_feat.feat_type.acircle.radius = 1;
+    f.u.std_feat.feat_type.acircle.centre[0] = x0 + 1;
+    f.u.std_feat.feat_type.acircle.centre[1] = 0;
+    f.u.std_feat.feat_type.acircle.centre[2] = -0.25;
+    f.u.std_feat.feat_type.acircle.direction = 1;
+    return f;
+  };
+  OpWithPath(1, Contour(1, 0), 1, {half(kFeatCircle, -4), half(kFeatArcThread, -2)});
+  SetOpTileSelected(1, true);
+  const std::vector<uint32_t> px = Draw();
+  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  ASSERT_NE(body, nullptr);
+  std::vector<int> dashes;
+  for (const auto& e : body->elements) {
+    ASSERT_EQ(e->kind(), kArcElement);
+    const auto* arc = dynamic_cast<const ArcWithEPElement*>(e.get());
+    ASSERT_NE(arc, nullptr);
+    dashes.push_back(arc->dashed);
+  }
+  EXPECT_EQ(dashes, (std::vector<int>{0, 1}));
+  // Both are stepped through their end points and drawn in the body's colour.
+  EXPECT_GT(Count(px, Table(43)), 20);
+  ResetPathCacheState();
+  SetPathCacheDisabled();
+  EXPECT_GT(Count(Draw(), Table(43)), 20);
+}
+
+TEST_F(PathCacheDrawing, AxisMovesJoinWhileTheAxesMoveAndAMoveThatChangesNothingAddsNothing) {
+  UseMachine("mill_3axis.mtk");
+  MillTool(1, 1, 1);
+  auto axisMove = [](char16_t name, double value) {
+    AxisMoveList list;
+    AxisMoveEntry e;
+    e.name[0] = name;
+    e.value = value;
+    list.entries.push_back(e);
+    CFeature f;
+    f.set_axis_move_list(kFeatAxisMove, list);
+    return f;
+  };
+  OpWithPath(1, Contour(1, 0), 1,
+             {Move(kFeatLine, {0, 0, -0.25}, {1, 0, -0.25}), axisMove(u'X', 2), axisMove(u'X', 2), axisMove(u'Y', 1),
+              axisMove(u'X', 3)});
+  SetOpTileSelected(1, true);
+  const int withMoves = Count(Draw(), Table(43));
+  EXPECT_FALSE(HasDisplayMachTree());  // built for the axis moves, released after the drawing
+  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->elements.size(), 2u);
+  // The axis moves draw the tool's path through the machine: more than the line alone.
+  const PathCachePtr lineOnly = std::make_shared<PathCache>();
+  lineOnly->elements.push_back(std::move(body->elements[0]));
+  StorePathCache(Key(Body, 1), lineOnly);
+  EXPECT_GT(withMoves, Count(Draw(), Table(43)));
+  StorePathCache(Key(Body, 1), body);
+  body->elements[0] = std::move(lineOnly->elements[0]);
+  EXPECT_EQ(body->elements[0]->kind(), kLineStringElement);
+  ASSERT_EQ(body->elements[1]->kind(), kAxisMovesElement);
+  const auto* moves = static_cast<AxisMovesElement*>(body->elements[1].get());
+  // The state before the first move, then one state per move that changed an axis.
+  ASSERT_EQ(moves->states.size(), 4u);
+  auto value = [](const MachTree::NamedAxisVals& s, const char* name) {
+    for (const auto& v : s)
+      if (v.name == name) return v.value;
+    return -1e9;
+  };
+  EXPECT_EQ(value(moves->states[1], "X"), 2);
+  EXPECT_EQ(value(moves->states[2], "Y"), 1);
+  EXPECT_EQ(value(moves->states[3], "X"), 3);
+  EXPECT_EQ(moves->tool_id, (MachTree::NodeID{MachTree::NodeID::Tool, 1, 0}));
+  EXPECT_EQ(moves->closed, 0);
+}
+
+TEST_F(PathCacheDrawing, TheDocumentsOwnOperationChangesReachTheListeners) {
+  UseMachine("mill_3axis.mtk");
+  MillTool(1, 1, 1);
+  OpWithPath(1, Contour(1, 0), 1, {Move(kFeatLine, {0, 0, -0.25}, {0.5, 0, -0.25})});
+  OpWithPath(2, Contour(1, 0), 1, {Move(kFeatLine, {0, 0.5, -0.25}, {0.5, 0.5, -0.25})});
+  SetOpTileSelected(1, true);
+  SetOpTileSelected(2, true);
+  InitPathCache();
+  Draw();
+  const PathCachePtr body2 = FindPathCache(Key(Body, 2));
+  ASSERT_NE(body2, nullptr);
+  ASSERT_TRUE(HasPathCache(Key(OpLink, 1, 2)));
+  // Moving operation 2 to number 7 carries its body along and empties the links.
+  MoveOp(2, 7);
+  EXPECT_FALSE(HasPathCache(Key(Body, 2)));
+  EXPECT_EQ(FindPathCache(Key(Body, 7)), body2);
+  EXPECT_EQ(PathCacheCount(PathCacheMap::kLinks), 0u);
+  EXPECT_EQ(PathCacheCount(PathCacheMap::kStartEnd), 0u);
+  // Deleting operation 1 drops its body; 7's stays.
+  ASSERT_TRUE(HasPathCache(Key(Body, 1)));
+  KillOp(1);
+  EXPECT_FALSE(HasPathCache(Key(Body, 1)));
+  EXPECT_EQ(FindPathCache(Key(Body, 7)), body2);
+  // A changed coordinate system (here a work piece's XZ system, set to its own matrix) empties
+  // the store.
+  const int16_t xz = WPStdCS(1, kStdXZ);
+  ASSERT_NE(xz, 0);
+  const trMatrix m = *GetCSMatrix(xz);
+  SetCSMatrix(xz, m);
+  for (PathCacheMap map : {PathCacheMap::kBodies, PathCacheMap::kStartEnd, PathCacheMap::kLinks,
+                           PathCacheMap::kInstanceLinks})
+    EXPECT_EQ(PathCacheCount(map), 0u);
+}
