@@ -45,6 +45,9 @@ class UndoState {
   virtual void AfterReplay(bool /*undone*/) {}
   // Appends the operation data slots an operation list held by the state refers to.
   virtual void CollectOpSlots(std::vector<int16_t>& /*slots*/) const {}
+  // Appends the solid tables the state holds (each in the solid table's captured form), so
+  // that the purge of dormant solids keeps every body an undo or redo can bring back.
+  virtual void CollectSolidTables(std::vector<const std::vector<uint8_t>*>& /*tables*/) const {}
 
   void AddAttributeEdit(const UndoAttributeEdit& edit);
   const std::vector<UndoAttributeEdit>* AttributeEdits() const { return edits_.get(); }

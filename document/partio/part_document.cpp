@@ -841,7 +841,8 @@ bool WritePartDocument(int32_t solidSaveFlag, bool force, int32_t kind) {
   if (!autosaving && kind == 0) Step("CompactProcessRecords");
   Step("StoreProfilerSelection");
   Step("SuspendSelection");
-  // Dormant solids that no live solid's history reaches are not written.
+  // Dormant solids that neither a live solid's history nor a step of the undo history still
+  // needs are not written.
   Step("PurgeDeletedSolids");
   if (!autosaving && kind == 0) Step("CompactSolidTable");
   Step("StoreViewportCustomData");

@@ -70,6 +70,10 @@ class WGSnapshot {
     RefreshGeoWindow();
   }
 
+  void CollectSolidTable(std::vector<const std::vector<uint8_t>*>& tables) const {
+    if (!solids_.empty()) tables.push_back(&solids_);
+  }
+
   int32_t MemorySize() const {
     int32_t n = 149 + int32_t(list_.numbers.capacity()) * 4 + selection_.MemorySize() +
                 int32_t(solids_.size());
@@ -134,6 +138,9 @@ class WGModifyUndoState : public UndoState {
   void Capture() override { wg_.Capture(); }
   void Swap() override { wg_.Swap(); }
   int32_t MemorySize() const override { return wg_.MemorySize() + 388 + AttributeEditBytes(); }
+  void CollectSolidTables(std::vector<const std::vector<uint8_t>*>& tables) const override {
+    wg_.CollectSolidTable(tables);
+  }
 
  protected:
   WGModifyUndoState(int32_t kind, const char* name) : UndoState(kind, name) {}
@@ -161,6 +168,9 @@ class WGModCSNewUndoState : public UndoState {
   }
   int32_t MemorySize() const override {
     return cs_.MemorySize() + wg_.MemorySize() + 32 + AttributeEditBytes();
+  }
+  void CollectSolidTables(std::vector<const std::vector<uint8_t>*>& tables) const override {
+    wg_.CollectSolidTable(tables);
   }
 
  private:

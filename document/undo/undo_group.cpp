@@ -51,6 +51,10 @@ void MultipleUndoState::CollectOpSlots(std::vector<int16_t>& slots) const {
   for (const auto& m : members_) m->CollectOpSlots(slots);
 }
 
+void MultipleUndoState::CollectSolidTables(std::vector<const std::vector<uint8_t>*>& tables) const {
+  for (const auto& m : members_) m->CollectSolidTables(tables);
+}
+
 void MultipleUndoState::AddMember(std::shared_ptr<UndoState> state) {
   const int32_t kind = state->Kind();
   if (!members_.empty() && members_.back()->Kind() == kind && (kind == 4 || kind == 6)) return;

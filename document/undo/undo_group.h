@@ -17,6 +17,7 @@ class MultipleUndoState : public UndoState {
   void DiscardAbandoned() override;  // first to last
   void DiscardExpired() override;    // last to first
   void CollectOpSlots(std::vector<int16_t>& slots) const override;
+  void CollectSolidTables(std::vector<const std::vector<uint8_t>*>& tables) const override;
   // A list move or tool move right after another of the same kind is dropped: the earlier
   // snapshot already holds the state before both.
   void AddMember(std::shared_ptr<UndoState> state);

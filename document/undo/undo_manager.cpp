@@ -266,6 +266,11 @@ void CollectUndoOpSlots(std::vector<int16_t>& slots) {
   for (const auto& s : M().history) s->CollectOpSlots(slots);
 }
 
+void CollectUndoSolidTables(std::vector<const std::vector<uint8_t>*>& tables) {
+  for (const auto& s : M().history) s->CollectSolidTables(tables);
+  if (M().group) M().group->CollectSolidTables(tables);
+}
+
 void SetLastUndoKind(int32_t kind) { M().lastKind = kind; }
 int32_t UndoManagerLastKind() { return M().lastKind; }
 bool IsToolCreateUndo() { return M().toolCreate; }

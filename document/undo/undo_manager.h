@@ -35,6 +35,10 @@ bool CanUndo();
 bool CanRedo();
 // Every operation data slot that an operation list held in the history refers to.
 void CollectUndoOpSlots(std::vector<int16_t>& slots);
+// Every solid table a step of the history holds, on both sides of the cursor and in a group
+// still open: each is what the table becomes when its step is replayed. The pointers stay
+// valid until the history next changes.
+void CollectUndoSolidTables(std::vector<const std::vector<uint8_t>*>& tables);
 
 // GetLastUndoKind is the operation table's (document/op_services.h).
 void SetLastUndoKind(int32_t kind);

@@ -1,5 +1,6 @@
 #include "solids/build/solid_copies.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "document/partio/part_document.h"
@@ -16,6 +17,8 @@
 namespace {
 
 SolidCopyHooks gHooks;
+
+constexpr int16_t kSolidsGroup = 1;  // every solid of the part is in group 1
 
 bool HasSecondInput(int32_t kind) {
   return kind == kOpUnion || kind == kOpSubtract || kind == kOpIntersect || kind == kOpStitch ||
@@ -41,6 +44,22 @@ void MarkSolidInputs(int32_t s, std::vector<bool>& marked) {
       n = r->source > 0 ? r->source : 0;
     }
   }
+}
+
+// The bodies of every solid that some step of the undo history holds in its table (any status
+// but free): replaying that step gives the solid back, and a purge that destroyed its body
+// would leave it without one. Conservative on purpose: the history keeps what it can restore.
+std::unordered_set<uint64_t> BodiesUndoCanBringBack() {
+  std::unordered_set<uint64_t> bodies;
+  std::vector<const std::vector<uint8_t>*> tables;
+  CollectUndoSolidTables(tables);
+  std::vector<SolidRec> list;
+  for (const std::vector<uint8_t>* t : tables) {
+    if (!DecodeCapturedSolidList(*t, kSolidsGroup, list)) continue;
+    for (size_t n = 1; n < list.size(); ++n)
+      if (list[n].status != 1 && list[n].bodyId != 0) bodies.insert(uint64_t{list[n].bodyId});
+  }
+  return bodies;
 }
 
 bool StepPurge() {
@@ -132,8 +151,15 @@ void ClearSolidHistory(int32_t solid, bool noAsk) {
 void PurgeOrphanSolids() {
   const int32_t count = SolidCount();
   std::vector<bool> marked(size_t(count) + 1, false);
-  for (int32_t n = 1; n <= count; ++n)
-    if (GetSolidStatus(n) == 0) MarkSolidInputs(n, marked);
+  // A solid whose body a step of the undo history still holds is a root like a live one, with
+  // what its history reaches; once the history is committed (ClearSolidHistory does that
+  // first) there is none.
+  const std::unordered_set<uint64_t> held = BodiesUndoCanBringBack();
+  for (int32_t n = 1; n <= count; ++n) {
+    const int32_t status = GetSolidStatus(n);
+    if (status == 0 || (status != 1 && held.count(uint64_t(GetSolidBiId(n))) != 0))
+      MarkSolidInputs(n, marked);
+  }
   bool first = true;
   for (int32_t n = 1; n <= count; ++n) {
     if (marked[size_t(n)] || GetSolidStatus(n) == 1) continue;

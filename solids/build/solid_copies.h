@@ -2,7 +2,8 @@
 // Copies of solids, freed slots, cleared histories and the purge of solids nobody needs. A
 // solid that an operation consumed stays dormant (status 3) with its body, because the history
 // of the solids made from it may name it; the purge frees every solid that is neither live nor
-// reached from a live solid through the operand links.
+// reached from a live solid through the operand links, unless a step of the undo history can
+// still give it back.
 #include <cstdint>
 
 #include "solids/bi/body_interface.h"
@@ -32,6 +33,9 @@ void FreeSolidSlot(int32_t solid, bool destroy);
 // solid -1: every listed solid. Asks first (entry 5 of string list 58) unless noAsk; a "no"
 // changes nothing.
 void ClearSolidHistory(int32_t solid, bool noAsk);
+// Frees every solid (and destroys its body) that no live solid's history reaches and that no
+// solid table held by the undo history names; the solids such a table names count as live
+// roots, so an undo or redo after a save finds every body it gives back.
 void PurgeOrphanSolids();
 // Whether the history of a solid of this kind names input solids.
 bool SolidKindHasInputs(int32_t kind);

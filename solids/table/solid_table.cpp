@@ -572,8 +572,12 @@ std::vector<uint8_t> CaptureSolidTable() {
   return out;
 }
 
-bool RestoreSolidTable(const std::vector<uint8_t>& b) {
-  if (!gT.loaded || b.size() < 8 + kSolidGroupBlockSize) return false;
+namespace {
+
+// Both lists of captured bytes and the offset of the info entries after them; false when the
+// bytes are too short for what their counts promise.
+bool DecodeCapturedLists(const std::vector<uint8_t>& b, std::vector<SolidRec> (&l)[2], size_t& infoAt) {
+  if (b.size() < 8 + kSolidGroupBlockSize) return false;
   auto get32 = [&b](size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
            uint32_t(b[at + 3]) << 24;
@@ -581,15 +585,33 @@ bool RestoreSolidTable(const std::vector<uint8_t>& b) {
   const uint64_t n0 = get32(0), n1 = get32(4);
   const uint64_t lists = (n0 + n1) * kSolidRecSize;
   if (n0 < 1 || n1 < 1 || b.size() - 8 - kSolidGroupBlockSize < lists) return false;
-  std::vector<SolidRec> l[2];
   const uint8_t* p = b.data() + 8 + kSolidGroupBlockSize;
   for (uint64_t i = 0; i < n0; ++i, p += kSolidRecSize) l[0].push_back(DecodeSolidRec(p));
   for (uint64_t i = 0; i < n1; ++i, p += kSolidRecSize) l[1].push_back(DecodeSolidRec(p));
+  infoAt = size_t(p - b.data());
+  return true;
+}
+
+}  // namespace
+
+bool DecodeCapturedSolidList(const std::vector<uint8_t>& bytes, int16_t sg, std::vector<SolidRec>& out) {
+  out.clear();
+  std::vector<SolidRec> l[2];
+  size_t infoAt = 0;
+  if (sg < 0 || sg > 1 || !DecodeCapturedLists(bytes, l, infoAt)) return false;
+  out = std::move(l[sg]);
+  return true;
+}
+
+bool RestoreSolidTable(const std::vector<uint8_t>& b) {
+  if (!gT.loaded) return false;
+  std::vector<SolidRec> l[2];
+  size_t at = 0;
+  if (!DecodeCapturedLists(b, l, at)) return false;
   gT.groups[0] = DecodeSolidGroupRec(b.data() + 8);
   gT.groups[1] = DecodeSolidGroupRec(b.data() + 8 + kSolidGroupRecSize);
   gT.lists[0] = std::move(l[0]);
   gT.lists[1] = std::move(l[1]);
-  const size_t at = size_t(p - b.data());
   ReadSolidInfoList(OpenSolidInfo(), b.data() + at, b.size() - at);
   gT.groups[1].changed = 1;
   return true;

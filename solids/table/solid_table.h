@@ -87,6 +87,9 @@ void DisposeSolidTable();
 // undo of geometry changes swaps it as one piece.
 std::vector<uint8_t> CaptureSolidTable();
 bool RestoreSolidTable(const std::vector<uint8_t>& bytes);
+// Group sg's list (slot 0 first) out of such bytes, the live table untouched; false, with out
+// empty, for bytes that hold no table or a group outside 0..1.
+bool DecodeCapturedSolidList(const std::vector<uint8_t>& bytes, int16_t sg, std::vector<SolidRec>& out);
 
 // Fills the geometry layer's solid hooks and registers the part flow steps.
 void InstallSolidTable();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/undo/geo_undo_states.h"
+#include "document/undo/solid_undo_states.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
 #include "geometry/annotation_list.h"
@@ -214,6 +215,78 @@ TEST_F(GeoUndo, TheSelectionIsUndoneAndRedone) {
   EXPECT_FALSE(GetGeoSelectList().Contains(p));
   RedoNextStep();
   EXPECT_TRUE(GetGeoSelectList().Contains(p));
+}
+
+// The solid table of the test: one byte that names its version; the held tables are listed by
+// that byte.
+std::vector<uint8_t> gLiveTable;
+
+std::vector<int> ListedSolidTables() {
+  std::vector<const std::vector<uint8_t>*> tables;
+  CollectUndoSolidTables(tables);
+  std::vector<int> out;
+  for (const std::vector<uint8_t>* t : tables) out.push_back(t->empty() ? -1 : (*t)[0]);
+  return out;
+}
+
+class HeldSolidTables : public GeoUndo {
+ protected:
+  void SetUp() override {
+    GeoUndo::SetUp();
+    saved_ = GetSolidUndoHooks();
+    SolidUndoHooks h = saved_;
+    h.captureSolidTable = [](std::vector<uint8_t>& out) { out = gLiveTable; };
+    h.swapSolidTable = [](std::vector<uint8_t>& held) { std::swap(held, gLiveTable); };
+    SetSolidUndoHooks(h);
+  }
+  void TearDown() override {
+    CommitUndoStates();
+    SetSolidUndoHooks(saved_);
+    gLiveTable.clear();
+    GeoUndo::TearDown();
+  }
+  SolidUndoHooks saved_;
+};
+
+TEST_F(HeldSolidTables, TheKindsThatSwapTheSolidTableListWhatTheyHold) {
+  const struct {
+    int32_t kind;
+    bool holds;
+  } kinds[] = {{10, true}, {15, true}, {17, true}, {11, false}, {12, false}, {13, false}, {23, false}};
+  for (const auto& k : kinds) {
+    gLiveTable = {uint8_t(k.kind)};
+    PushUndoState(k.kind);
+    EXPECT_EQ(ListedSolidTables(), k.holds ? std::vector<int>{k.kind} : std::vector<int>{}) << k.kind;
+    CommitUndoStates();
+    EXPECT_TRUE(ListedSolidTables().empty()) << k.kind;
+  }
+  // No table loaded when the step was taken: nothing is held.
+  gLiveTable.clear();
+  PushUndoState(10);
+  EXPECT_TRUE(ListedSolidTables().empty());
+}
+
+TEST_F(HeldSolidTables, BothSidesOfTheCursorAndAnOpenGroupAreListed) {
+  gLiveTable = {1};
+  PushUndoState(10);
+  gLiveTable = {2};
+  PushUndoState(10);
+  gLiveTable = {3};
+  EXPECT_EQ(ListedSolidTables(), (std::vector<int>{1, 2}));
+  UndoLastStep();  // the step now holds what a redo gives back
+  ASSERT_EQ(gLiveTable, std::vector<uint8_t>{2});
+  EXPECT_EQ(ListedSolidTables(), (std::vector<int>{1, 3}));
+  BeginMultipleUndo();
+  PushUndoState(23);
+  PushUndoState(10);
+  EXPECT_EQ(ListedSolidTables(), (std::vector<int>{1, 3, 2})) << "the open group's member";
+  gLiveTable = {4};
+  EndMultipleUndo();  // recording the group drops the redo side
+  EXPECT_EQ(ListedSolidTables(), (std::vector<int>{1, 2}));
+  UndoLastStep();
+  EXPECT_EQ(ListedSolidTables(), (std::vector<int>{1, 4})) << "a group's member on the redo side";
+  CommitUndoStates();
+  EXPECT_TRUE(ListedSolidTables().empty());
 }
 
 }  // namespace

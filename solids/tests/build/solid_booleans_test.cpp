@@ -478,11 +478,12 @@ TEST_F(SolidBooleanTest, FreeingASlotThatIsAlreadyFreeOnlyDropsItsInfoEntry) {
 TEST_F(SolidBooleanTest, APartSavedAfterABooleanKeepsOnlyTheBodiesItsHistoriesNeed) {
   const int32_t a = Box("A", {0, 0, 0}, {1, 1, 1});
   const int32_t b = Box("B", {1, 0, 0}, {2, 1, 1});
-  const int32_t lone = Box("lone", {7, 0, 0}, {8, 1, 1});
   List({a, b});
   const int32_t r = BooleanListedSolids(kBoolOpUnion, true, false);
   ASSERT_GT(r, 0);
-  SetSolidStatus(lone, 3);  // dormant, and no history needs it
+  // Made and dropped after the boolean's undo step: no history, not even the undo's, needs it.
+  const int32_t lone = Box("lone", {7, 0, 0}, {8, 1, 1});
+  SetSolidStatus(lone, 3);
   const CBiId ra = GetSolidBiId(a), rb = GetSolidBiId(b), rr = GetSolidBiId(r), rl = GetSolidBiId(lone);
   SetPartChanged(true);
   ASSERT_TRUE(SaveCurrentPart(1, true, 0));
@@ -495,6 +496,169 @@ TEST_F(SolidBooleanTest, APartSavedAfterABooleanKeepsOnlyTheBodiesItsHistoriesNe
   EXPECT_EQ(BiDatabaseCount(), 3);
   EXPECT_EQ(GetSolidStatus(lone), 1);
   EXPECT_EQ(GetSolidStatus(a), 3);
+}
+
+// A save purges dormant solids, but the undo history may still hold a table that names them:
+// each replay of a step after the save must find every body its table names. Cases: the
+// actions before the save, the replays after it, and what each solid is then: its status (1:
+// no solid in that slot), and whether its body is still in the database, with its volume.
+TEST_F(SolidBooleanTest, ASaveKeepsEverySolidAnUndoOrRedoCanStillBringBackWithItsBody) {
+  struct Made {
+    int32_t solid;
+    CBiId body;
+  };
+  struct Expect {
+    int32_t status;
+    bool body;
+    double volume;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<Made>&)> before;  // solids A, B, L given; may add more
+    std::function<void()> after;                     // replays after the save
+    std::vector<Expect> expect;                      // A, B, L, then what before added
+  };
+  BodyBagViewHooks bag = GetBodyBagViewHooks();
+  bag.confirmDelete = [] { return true; };  // a boolean's result is asked about first
+  SetBodyBagViewHooks(bag);
+  auto del = [](int32_t s) {  // the body bag's delete: one kind-10 step, status 2
+    BagSolid(s, false);
+    GetSolidRecPtr(s)->selected = 1;
+    DeleteBaggedSelection();
+    ASSERT_EQ(GetSolidStatus(s), 2);
+  };
+  auto unite = [](std::vector<Made>& m) {  // A+B with the operands dormant
+    List({m[0].solid, m[1].solid});
+    const int32_t r = BooleanListedSolids(kBoolOpUnion, true, false);
+    ASSERT_GT(r, 0);
+    m.push_back({r, GetSolidBiId(r)});
+  };
+  const Case cases[] = {
+      {"delete, save, undo: the solid is back with its body",
+       [&](std::vector<Made>& m) { del(m[0].solid); },
+       [] { UndoLastStep(); },
+       {{0, true, 1}, {0, true, 1}, {0, true, 1}}},
+      {"delete, save: the deleted solid stays for the undo",
+       [&](std::vector<Made>& m) { del(m[0].solid); },
+       [] {},
+       {{2, true, 1}, {0, true, 1}, {0, true, 1}}},
+      {"a deleted solid that no step's table holds is purged as before",
+       [&](std::vector<Made>& m) {
+         del(m[0].solid);
+         const int32_t late = Box("M", {4, 0, 0}, {5, 1, 1});  // made and dropped after the step
+         m.push_back({late, GetSolidBiId(late)});
+         SetSolidStatus(late, 2);
+       },
+       [] { UndoLastStep(); },
+       {{0, true, 1}, {0, true, 1}, {0, true, 1}, {1, false, 0}}},
+      {"boolean, save, undo: the operands are back with their bodies",
+       unite,
+       [] { UndoLastStep(); },
+       {{0, true, 1}, {0, true, 1}, {0, true, 1}, {1, true, 2}}},
+      {"boolean, delete the result, save, undo twice: the result, then its operands",
+       [&](std::vector<Made>& m) {
+         unite(m);
+         del(m[3].solid);
+       },
+       [] {
+         UndoLastStep();
+         UndoLastStep();
+       },
+       {{0, true, 1}, {0, true, 1}, {0, true, 1}, {1, true, 2}}},
+      {"boolean, delete the result, save, undo once: the result and its dormant operands",
+       [&](std::vector<Made>& m) {
+         unite(m);
+         del(m[3].solid);
+       },
+       [] { UndoLastStep(); },
+       {{3, true, 1}, {3, true, 1}, {0, true, 1}, {0, true, 2}}},
+      {"boolean, undo, save, redo: the result is back and its operands dormant",
+       [&](std::vector<Made>& m) {
+         unite(m);
+         UndoLastStep();
+       },
+       [] { RedoNextStep(); },
+       {{3, true, 1}, {3, true, 1}, {0, true, 1}, {0, true, 2}}},
+      {"delete, undo, save, redo, undo: the solid is back again",
+       [&](std::vector<Made>& m) {
+         del(m[0].solid);
+         UndoLastStep();
+       },
+       [] {
+         RedoNextStep();
+         UndoLastStep();
+       },
+       {{0, true, 1}, {0, true, 1}, {0, true, 1}}},
+      {"a step that made a deleted solid live again, undone, saved and redone",
+       [&](std::vector<Made>& m) {
+         del(m[0].solid);
+         PushUndoState(10);
+         SetSolidStatus(m[0].solid, 0);
+         UndoLastStep();
+       },
+       [] { RedoNextStep(); },
+       {{0, true, 1}, {0, true, 1}, {0, true, 1}}},
+      {"delete, commit the history, save: the solid is purged",
+       [&](std::vector<Made>& m) {
+         del(m[0].solid);
+         CommitUndoStates();
+       },
+       [] {},
+       {{1, false, 0}, {0, true, 1}, {0, true, 1}}},
+      {"boolean, delete the result, clear another's history: all three are purged",
+       [&](std::vector<Made>& m) {
+         unite(m);
+         del(m[3].solid);
+         ClearSolidHistory(m[2].solid, true);
+       },
+       [] {},
+       {{1, false, 0}, {1, false, 0}, {0, true, 1}, {1, false, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Made> m;
+    for (const char* name : {"A", "B", "L"}) {
+      const double x = name[0] == 'A' ? 0 : name[0] == 'B' ? 1 : 7;
+      const int32_t solid = Box(name, {x, 0, 0}, {x + 1, 1, 1});
+      m.push_back({solid, GetSolidBiId(solid)});
+    }
+    c.before(m);
+    if (HasFatalFailure()) return;
+    SetPartChanged(true);
+    ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+    c.after();
+    ASSERT_EQ(c.expect.size(), m.size());
+    for (size_t i = 0; i < m.size(); ++i) {
+      const Expect& e = c.expect[i];
+      EXPECT_EQ(GetSolidStatus(m[i].solid), e.status) << "solid " << i;
+      if (e.status != 1) EXPECT_EQ(GetSolidBiId(m[i].solid), m[i].body) << "solid " << i;
+      const CBiBody body(m[i].body);
+      EXPECT_EQ(bool(body.is()), e.body) << "solid " << i;
+      if (!e.body || !body.is()) continue;
+      double volume = 0;
+      body.mass_props(1e-6, nullptr, &volume, nullptr, nullptr);
+      const double k = ModellerToFactor();
+      EXPECT_NEAR(volume / (k * k * k), e.volume, 1e-9) << "solid " << i;
+      EXPECT_EQ(body.n_faces(), 6) << "solid " << i;
+    }
+    // Whatever the replays gave back, no solid of the table is left without its body.
+    for (int32_t n = 1; n <= SolidCount(); ++n)
+      if (GetSolidStatus(n) != 1) EXPECT_TRUE(CBiBody(GetSolidBiId(n)).is()) << "slot " << n;
+    // The next case starts from an empty table and history.
+    CommitUndoStates();
+    ClearBagRows();
+    GetSolidSelectList().ClearQuiet();
+    for (int32_t n = 1; n <= SolidCount(); ++n) {
+      if (GetSolidStatus(n) != 1) SetSolidStatus(n, 2);
+      GetSolidRecPtr(n)->selected = 0;
+    }
+    PurgeOrphanSolids();
+    TrimSolidList();
+    for (const Made& x : m)
+      if (CBiBody(x.body).is()) BiBodyDestroy(x.body);
+    ASSERT_EQ(SolidCount(), 0);
+    ASSERT_EQ(BiDatabaseCount(), 0);
+  }
 }
 
 }  // namespace
