@@ -15,6 +15,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/prefs_module.h"
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
 #include "display/view/last_view.h"
@@ -301,7 +302,18 @@ void WireSolidView() {
 void WireGeoWindow() {
   WireSolidView();
   RegisterAppStep("GetOpenGLRender", [] {
-    GetOpenGLRender();
+    // "-gl" switches OpenGL on for this run; the preferences module hands it over with the
+    // record when the renderer registers, which is after the plug-ins are loaded.
+    PrefsModuleSetRunOpenGL(HasArg("-gl"));
+    GetOpenGLRender()->ConnectPrefsModule();
+    return true;
+  });
+  RegisterAppStep("NotifyPreferencesPluginEnd", [] {
+    PrefsModuleEnd();
+    return true;
+  });
+  RegisterAppStep("ReleaseDisplayPreferences", [] {
+    GetOpenGLRender()->ReleaseDisplayPreferences();
     return true;
   });
   RegisterPartFlowStep("SetUpView", SetUpView);

@@ -14,19 +14,62 @@ constexpr int kColorTableEntries = 55;
 
 // Offsets of the fields read here (little-endian, packed).
 enum : size_t {
+  kPrefsUpdateClipSwitch = 0,
+  kPrefsDisplayListSwitch = 4,
+  kPrefsVertexArraySwitch = 8,
+  kPrefsSoftwareGL = 20,
+  kPrefsFlagWord = 32,
   kPrefsOpenGLSwitch = 3108,
+  kPrefsAnimationTime = 3120,
+  kPrefsLights = 3164,
+  kPrefsAmbient = 3228,
+  kPrefsSpecular = 3231,
+  kPrefsShininess = 3234,
+  kPrefsPreSelectAlpha = 3906,
   kPrefsGradient = 3140,
   kPrefsColorTable = 3238,  // 55 entries of three floats R, G, B (0 to 1)
   kPrefsPreSelectWidth = 3902,
   kPrefsSetName = 3914,
 };
 
+// Little-endian 32-bit fields of a record of the display preferences layout.
+int32_t GetPrefsInt(const uint8_t* record, size_t offset);
+void PutPrefsInt(uint8_t* record, size_t offset, int32_t value);
+
+// The callback the preferences module calls: 8193 read the record, 8194 write it (argument low
+// byte: redraw now), 8195 a notification. Answers 0.
+int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record);
+
+// The link to the preferences module: the plug-in index of the connected module, -1 when none.
+class CGLPrefsData {
+ public:
+  virtual ~CGLPrefsData() = default;
+  // 0 when no module is connected, else the module's answer.
+  int64_t CallModule(int32_t message, int64_t argument, void* pointer) const;
+  int32_t pluginIndex = -1;
+};
+
 class COpenGLRender {
  public:
   COpenGLRender();  // the record's defaults
+  virtual ~COpenGLRender() = default;
 
-  // OpenGL is selected: the switch holds exactly 1.
+  // OpenGL is selected: the switch holds exactly 1. A change of the answer since the last
+  // question clears the toolbox's user metric 0 while OpenGL is on and puts it back after.
   bool UseOpenGL() const;
+
+  // Finds the preferences module among the loaded plug-ins and registers the callback, unless
+  // "NOOPENGL" is in the program folder.
+  void ConnectPrefsModule();
+  CGLPrefsData& PrefsData() { return prefsData_; }
+  // The display lists of an entity are dropped (-1: all of them). Counted, so that a write of
+  // the preferences can be seen to keep or drop them until the solid drawing caches lists.
+  void InvalidateDisplayLists(int32_t entity);
+  uint32_t DisplayListDrops() const { return displayListDrops_; }
+  // At shutdown: the module link goes (the module has ended) and the GL resources with it.
+  void ReleaseDisplayPreferences();
+  // The one-time video-memory check after a new record: only when the module asks for it.
+  void ReportSoftwareFallback();
   bool GradientBackground() const;
   int32_t PreSelectLineWidth() const;
   // The line width the pen of draw kind 25 takes.
@@ -53,7 +96,11 @@ class COpenGLRender {
   bool HasCurrentDrawable() const { return false; }
 
  private:
+  CGLPrefsData prefsData_;
   std::array<uint8_t, kDisplayPrefsSize> prefs_{};
+  mutable bool lastSwitch_ = false;
+  mutable int32_t savedMetric_ = -1;
+  uint32_t displayListDrops_ = 0;
 };
 
 COpenGLRender* GetOpenGLRender();
