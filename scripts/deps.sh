@@ -14,6 +14,9 @@ packages=(
   # only in the visualization headers package; no visualization toolkit is linked.
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-visualization-dev libtbb-dev
+  # The OpenGL renderer: EGL, GL and GLU headers, and Mesa's EGL and drivers at run time (named,
+  # since recommended packages are not installed).
+  libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
 )
 packages+=("$@")
 

@@ -19,4 +19,6 @@ tmp_home="$(mktemp -d)"
 trap 'rm -rf "$tmp_home"' EXIT
 export HOME="$tmp_home" XDG_CONFIG_HOME="$tmp_home/.config" XDG_RUNTIME_DIR="$tmp_home/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# OpenGL renders run on Mesa's software rasteriser, so CI and every machine draw alike.
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

@@ -59,7 +59,7 @@ uint16_t Scale16(float f) {
 
 }  // namespace
 
-COpenGLRender::COpenGLRender() { ResetPrefs(); }
+
 
 void COpenGLRender::ResetPrefs() {
   prefs_.fill(0);
@@ -245,7 +245,4 @@ COpenGLRender* GetOpenGLRender() {
   return &render;
 }
 
-bool IsGLActive() {
-  const COpenGLRender* r = GetOpenGLRender();
-  return r->HasCurrentDrawable() && r->UseOpenGL();
-}
+

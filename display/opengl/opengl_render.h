@@ -5,9 +5,17 @@
 // (IsGLActive). Without a GL drawable IsGLActive is false, so every pass takes the port path.
 #include "platform/rgb_color.h"
 
+#include "platform/quickdraw.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+class COpenGl;
+class CPrivateOpenGLRenderData;
+struct GLImage;
+struct GLViewRecord;
 
 constexpr size_t kDisplayPrefsSize = 4042;
 constexpr int kColorTableEntries = 55;
@@ -52,7 +60,7 @@ class CGLPrefsData {
 class COpenGLRender {
  public:
   COpenGLRender();  // the record's defaults
-  virtual ~COpenGLRender() = default;
+  virtual ~COpenGLRender();
 
   // OpenGL is selected: the switch holds exactly 1. A change of the answer since the last
   // question clears the toolbox's user metric 0 while OpenGL is on and puts it back after.
@@ -92,11 +100,68 @@ class COpenGLRender {
   void SetPrefsInt(size_t offset, int32_t value);
   void ResetPrefs();
 
-  // Whether a valid drawable is current: never here until a GL drawable exists.
-  bool HasCurrentDrawable() const { return false; }
+  // Whether a valid drawable is current.
+  bool HasCurrentDrawable() const;
+
+  // ---- Drawables, buffers and drawing sections ----
+  CPrivateOpenGLRenderData* Private() const { return private_.get(); }
+  // The current drawable's device, else the default device.
+  COpenGl* CurrentDevice() const;
+  void Activate();
+  int32_t SelectDrawBuffer(bool back);
+  int32_t IsDrawingBack() const;
+  void SetMarkChanges(bool on);
+  void Flush();
+  void SelectDrawable(GrafPtr port);
+  void SetDrawablePorts(GrafPtr port, GrafPtr imagePort);
+  void GetDrawablePorts(GrafPtr* port, GrafPtr* imagePort) const;
+  // A drawable for the window's port (made when it has none), which becomes current.
+  void PrepareWindow(GrafPtr port, GrafPtr imagePort);
+  uint64_t GetCurrentContext() const;
+  void ReleaseGLResources();
+  void SetOverrideColor(const int32_t* rgb);
+  bool GetOverrideColor(int32_t* rgb) const;
+  void StartFrameTimer(uint32_t* ticks) const;
+  void EndFrameTimer(uint32_t ticks);
+  double GetRedrawRate() const;
+  int32_t ClearFrame();
+  bool IsHardwareAccelerated() const;
+  uint8_t IsVendorWorkaround() const;
+  bool KeepsBackImage() const { return UseOpenGL(); }
+  uint8_t* WholeFrameFlag();
+  uint8_t* GLDrawnFlag();
+  // No drag manipulator exists before the display periphery: nothing is drawn.
+  void DrawDragManipulator() {}
+
+  bool CaptureMode() const { return captureMode_; }
+  void SetCaptureMode(bool on) { captureMode_ = on; }
+  bool IdleRefresh() const { return idleRefresh_; }
+  void SetIdleRefresh(bool on) { idleRefresh_ = on; }
+  int32_t FrameMode() const { return frameMode_; }
+  void SetFrameMode(int32_t mode) { frameMode_ = mode; }
+  // Pre-selection highlights come with the solids: never drawing here.
+  bool IsPreSelectDrawing() const { return false; }
+  uint8_t VendorWorkaroundFlag() const { return vendorWorkaround_; }
+
+  // ---- Window binding and presentation ----
+  bool AttachWindow(GrafPtr port);
+  void BeginWindowDraw(GrafPtr imagePort);
+  void EndWindowDraw();
+  void Present();
+  // The front buffer read back into the window's port.
+  void ShowFrontBuffer();
+  int32_t CopyBitmapToImage(bool bitmapOnly);
+  void CopyWindowToImage();
 
  private:
   CGLPrefsData prefsData_;
+  std::unique_ptr<CPrivateOpenGLRenderData> private_;
+  bool captureMode_ = false;
+  bool idleRefresh_ = false;
+  uint8_t vendorWorkaround_ = 0;
+  bool overrideSet_ = false;
+  int32_t frameMode_ = 1;
+  int32_t override_[3] = {0, 0, 0};
   std::array<uint8_t, kDisplayPrefsSize> prefs_{};
   mutable bool lastSwitch_ = false;
   mutable int32_t savedMetric_ = -1;
@@ -106,3 +171,22 @@ class COpenGLRender {
 COpenGLRender* GetOpenGLRender();
 // The current drawable is valid and OpenGL is selected.
 bool IsGLActive();
+
+// The record a caller keeps on its stack between BeginGLDraw and EndGLDraw.
+struct GLDrawSection {
+  uint8_t flush = 0;
+  uint8_t update = 0;
+  uint8_t backAtStart = 0;
+  uint8_t exclusive = 0;
+};
+void BeginGLDraw(GLDrawSection* section, bool update, bool back, bool exclusive);
+void EndGLDraw(GLDrawSection* section);
+void SetImmediateFlush(GLDrawSection* section, bool on);
+bool IsImmediateFlush();
+bool IsExclusiveGLSection();
+
+// Rows of a read-back image (bottom-up, 4 bytes a pixel) into a 32-bit port's pixel map, top
+// down, within `rect` (the port's rectangle when null).
+void CopyReadBackToPort(const GLImage* image, GrafPtr port, const Rect* rect);
+// Fills the view record from the geometry window's current view.
+void GetCurrentViewRecord(GLViewRecord* view);
