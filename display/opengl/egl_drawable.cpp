@@ -120,21 +120,21 @@ EglDrawable* EglDrawable::Create(int32_t format, const EglDrawable* share, int32
   if (!OpenDisplay()) return nullptr;
   DisplayState& s = D();
   if (s.forceFailure) {
-    KvLogInfo("OpenGL: the context could not be made (refused)");
+    KvLogDebug("OpenGL: the context could not be made (refused)");
     return nullptr;
   }
   const EGLConfig config =
       format >= 1 && size_t(format) <= s.configs.size() ? s.configs[size_t(format - 1)] : EGL_NO_CONFIG_KHR;
   EGLContext context = eglCreateContext(s.display, config, share ? share->context_ : EGL_NO_CONTEXT, kContextAttribs);
   if (context == EGL_NO_CONTEXT) {
-    KvLogInfo("OpenGL: the context could not be made (EGL error 0x%x)", unsigned(eglGetError()));
+    KvLogDebug("OpenGL: the context could not be made (EGL error 0x%x)", unsigned(eglGetError()));
     return nullptr;
   }
   auto* d = new EglDrawable;
   d->context_ = context;
   d->serial_ = s.nextSerial++;
   if (!d->MakeCurrent() || !d->MakeBuffers(width, height)) {
-    KvLogInfo("OpenGL: the context's buffers could not be made");
+    KvLogDebug("OpenGL: the context's buffers could not be made");
     delete d;
     return nullptr;
   }
