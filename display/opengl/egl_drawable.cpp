@@ -21,9 +21,10 @@ struct DisplayState {
   bool forceFailure = false;
   uint64_t nextSerial = 1;
 };
+// Kept to the very end: contexts are destroyed by the renderer's destructor at exit.
 DisplayState& D() {
-  static DisplayState s;
-  return s;
+  static auto* s = new DisplayState;
+  return *s;
 }
 
 constexpr GLenum kBackBuffer = GL_COLOR_ATTACHMENT0;

@@ -4,6 +4,7 @@
 #include "display/opengl/plugin_lookup.h"
 #include "display/opengl/prefs_module.h"
 #include "platform/port_services.h"
+#include "display/opengl/opengl_render_private.h"
 #include "display/opengl/pixel_formats.h"
 #include "platform/os.h"
 #include "services/folders.h"
@@ -128,7 +129,10 @@ int64_t CGLPrefsData::CallModule(int32_t message, int64_t argument, void* pointe
   return CallPlugInGetInfo(pluginIndex, message, argument, pointer);
 }
 
-void COpenGLRender::ReleaseDisplayPreferences() { prefsData_.pluginIndex = -1; }
+void COpenGLRender::ReleaseDisplayPreferences() {
+  prefsData_.pluginIndex = -1;
+  if (private_) private_->RemoveDrawables();
+}
 
 void COpenGLRender::InvalidateDisplayLists(int32_t entity) {
   (void)entity;

@@ -274,9 +274,11 @@ bool COpenGLRender::AttachWindow(GrafPtr port) {
     return false;
   }
   if (!deep) return false;
-  const Rect rect = captureMode_ && d->imagePort ? d->imagePort->portRect : (**d->port->portPixMap).bounds;
+  // A window's pixel map is the screen's: its drawable is the window's own content.
+  const Rect rect = captureMode_ && d->imagePort ? d->imagePort->portRect : d->port->portRect;
   if (dev.CreateContext(d->port, &rect) != 0 || !dev.HasWindowContext()) {
-    ReportNoContextOnce();
+    // Without a display that was said once already, when the display was looked for.
+    if (EglDrawable::DisplayAvailable()) ReportNoContextOnce();
     return false;
   }
   d->valid = true;

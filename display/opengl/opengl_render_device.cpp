@@ -33,9 +33,10 @@ CheckState& C() {
 }
 
 // Every context made, in creation order: new window contexts share with the first one.
+// Kept to the very end: the renderer's devices unregister from their destructors at exit.
 std::vector<EglDrawable*>& Shared() {
-  static std::vector<EglDrawable*> v;
-  return v;
+  static auto* v = new std::vector<EglDrawable*>;
+  return *v;
 }
 void Unregister(EglDrawable* d) {
   auto& v = Shared();
