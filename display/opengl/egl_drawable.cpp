@@ -1,5 +1,6 @@
 #include "display/opengl/egl_drawable.h"
 
+#include "display/opengl/gl_ext_probe.h"
 #include "services/log.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -103,7 +104,21 @@ bool OpenDisplay() {
   return true;
 }
 
+class EglExtSource : public GLExtSource {
+ public:
+  const char* GLExtensions() override { return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)); }
+  const char* PlatformExtensions() override {
+    return D().display != EGL_NO_DISPLAY ? eglQueryString(D().display, EGL_EXTENSIONS) : nullptr;
+  }
+  void* Lookup(const char* name) override { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+};
+
 }  // namespace
+
+GLExtSource* EglDrawable::ExtensionSource() {
+  static EglExtSource source;
+  return &source;
+}
 
 bool EglDrawable::DisplayAvailable() { return OpenDisplay(); }
 

@@ -38,6 +38,9 @@ class EglDrawable {
   // The creation order of the context: a handle the registry orders by.
   uint64_t Serial() const { return serial_; }
 
+  // The extensions of the current context and of the display, for the extension probe.
+  static class GLExtSource* ExtensionSource();
+
   // Tests: every context creation fails from now on (false: normal again).
   static void ForceCreateFailure(bool fail);
 

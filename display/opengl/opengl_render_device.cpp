@@ -2,6 +2,7 @@
 
 #include "display/opengl/egl_drawable.h"
 #include "display/opengl/gl_check.h"
+#include "display/opengl/gl_ext_probe.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/view_camera.h"
 
@@ -474,6 +475,9 @@ int32_t COpenGl::CreateContext(GLDrawTarget target, const Rect* bounds) {
       vendorWorkaround_ = std::strstr(vendorText_.data(), "ATI ") != nullptr;
       if (vendorWorkaround_) swapCopies_ = false;
     }
+    CGLExtPBuffer probe(EglDrawable::ExtensionSource());
+    probe.LoadExtensions();
+    probe.ApplySwapInterval();
   }
   ClearFrame(GetOpenGLRender()->FrameMode());
   return 0;
