@@ -9,6 +9,7 @@
 #include "platform/os.h"
 #include "services/folders.h"
 #include "services/run_mode.h"
+#include "solids/bi/body_interface.h"
 
 #include <algorithm>
 #include <cctype>
@@ -134,9 +135,26 @@ void COpenGLRender::ReleaseDisplayPreferences() {
   if (private_) private_->RemoveDrawables();
 }
 
-void COpenGLRender::InvalidateDisplayLists(int32_t entity) {
-  (void)entity;
+void COpenGLRender::InvalidateDisplayLists(int64_t key) {
+  (void)key;
   ++displayListDrops_;
+}
+
+void OnFacetBodyEvent(int event, uint32_t* body) {
+  static bool inside = false;
+  if (inside || !body) return;
+  if (event != 0 && event != 2 && event != 4 && event != 5 && event != 6) return;
+  inside = true;
+  COpenGLRender* r = GetOpenGLRender();
+  CBiBody b(static_cast<UBiEntity>(*body));
+  if (b.is()) {
+    r->InvalidateDisplayLists(int64_t(uint64_t(b.id())));
+    for (CBiTopology t = b.first_topology(); t.is(); t = t.next()) {
+      r->InvalidateDisplayLists(int64_t(uint64_t(t.id())));
+      for (CBiFace f = t.first_face(); f.is(); f = f.next()) r->InvalidateDisplayLists(int64_t(uint64_t(f.id())));
+    }
+  }
+  inside = false;
 }
 
 namespace {

@@ -44,6 +44,10 @@ enum : size_t {
 int32_t GetPrefsInt(const uint8_t* record, size_t offset);
 void PutPrefsInt(uint8_t* record, size_t offset, int32_t value);
 
+// The body-change callback registered with the body interface at construction: events 0, 2,
+// 4, 5 and 6 drop the cached drawing of the body, each of its topologies and each face.
+void OnFacetBodyEvent(int event, uint32_t* body);
+
 // The callback the preferences module calls: 8193 read the record, 8194 write it (argument low
 // byte: redraw now), 8195 a notification. Answers 0.
 int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record);
@@ -70,9 +74,10 @@ class COpenGLRender {
   // "NOOPENGL" is in the program folder.
   void ConnectPrefsModule();
   CGLPrefsData& PrefsData() { return prefsData_; }
-  // The display lists of an entity are dropped (-1: all of them). Counted, so that a write of
-  // the preferences can be seen to keep or drop them until the solid drawing caches lists.
-  void InvalidateDisplayLists(int32_t entity);
+  // The display lists of an entity (a body, topology or face id) are dropped (-1: all of
+  // them). Counted, so that a write of the preferences or a body event can be seen to keep or
+  // drop them until the solid drawing caches lists.
+  void InvalidateDisplayLists(int64_t key);
   uint32_t DisplayListDrops() const { return displayListDrops_; }
   // At shutdown: the module link goes (the module has ended) and the GL resources with it.
   void ReleaseDisplayPreferences();

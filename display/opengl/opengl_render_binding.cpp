@@ -11,6 +11,7 @@
 #include "platform/quickdraw.h"
 #include "services/log.h"
 #include "services/ticks.h"
+#include "solids/bi/body_interface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,7 +85,11 @@ void CPrivateOpenGLRenderData::RemoveDrawables() {
 
 // ---- The renderer -------------------------------------------------------------------------------
 
-COpenGLRender::COpenGLRender() : private_(std::make_unique<CPrivateOpenGLRenderData>()) { ResetPrefs(); }
+COpenGLRender::COpenGLRender() {
+  ResetPrefs();
+  BiSetFacetBodyCallback(&OnFacetBodyEvent);
+  private_ = std::make_unique<CPrivateOpenGLRenderData>();
+}
 COpenGLRender::~COpenGLRender() = default;
 
 bool COpenGLRender::HasCurrentDrawable() const {

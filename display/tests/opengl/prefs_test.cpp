@@ -213,3 +213,38 @@ TEST_F(DisplayPrefsTest, TheModuleAsksForNoVideoMemoryMessage) {
 }
 
 }  // namespace
+
+#include "solids/bi/testkit/testkit.h"
+
+namespace {
+
+// The renderer registers its body callback when it is made: a body's events drop its cached
+// drawing, that of its region and of its six faces; other events drop nothing.
+TEST(RendererBodyEvents, BodyChangesDropTheBodysCachedDrawing) {
+  bi::InstallTestKit();
+  ASSERT_EQ(BiLibraryInit(), 0);
+  ASSERT_EQ(BiDatabaseNew(), 0);
+  COpenGLRender* r = GetOpenGLRender();
+  const CBiId id = BiPrimitiveBlock({0, 0, 0}, {0.01, 0.02, 0.03});
+  CBiBody body(id);
+  UBiEntity tag = body.entity();
+  const struct {
+    int event;
+    uint32_t drops;
+  } cases[] = {{0, 8}, {1, 0}, {2, 8}, {3, 0}, {4, 8}, {5, 8}, {6, 8}, {7, 0}};
+  for (const auto& c : cases) {
+    const uint32_t before = r->DisplayListDrops();
+    OnFacetBodyEvent(c.event, &tag);
+    EXPECT_EQ(r->DisplayListDrops() - before, c.drops) << "event " << c.event;
+  }
+  // From the body interface itself: new facets make the old drawing stale.
+  const uint32_t before = r->DisplayListDrops();
+  ASSERT_EQ(body.facet(), 0);
+  ASSERT_EQ(body.facet(), 0);
+  EXPECT_EQ(r->DisplayListDrops() - before, 8u);
+  ASSERT_EQ(BiBodyDestroy(id), 0);
+  EXPECT_EQ(r->DisplayListDrops() - before, 16u);
+  BiDatabaseClose();
+}
+
+}  // namespace
