@@ -8,6 +8,7 @@
 #include "display/opengl/pixel_formats.h"
 #include "platform/os.h"
 #include "services/folders.h"
+#include "services/alerts.h"
 #include "services/run_mode.h"
 #include "solids/bi/body_interface.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -218,7 +220,17 @@ int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record) {
 
 namespace {
 bool gLowMemoryReported = false;
+
+// A text of the program's string table, cut to the buffer the message box is given.
+std::string TableText(int32_t id, size_t limit) {
+  const std::vector<std::string> texts = LoadStringList(id, false);
+  std::string t = texts.empty() ? std::string() : texts.front();
+  if (t.size() > limit) t.resize(limit);
+  return t;
 }
+}  // namespace
+
+void ResetSoftwareFallbackReport() { gLowMemoryReported = false; }
 
 void COpenGLRender::ReportSoftwareFallback() {
   if (gLowMemoryReported) return;
@@ -227,10 +239,8 @@ void COpenGLRender::ReportSoftwareFallback() {
   if (prefsData_.CallModule(4097, 17, nullptr) != 1) return;
   if (IsScript() || qvi_GetSilent() != 0) return;
   if (UseOpenGL()) {
-    OSKMessageBox(nullptr,
-                  "Korvanex OpenGL Interface:\nCan't use hardware-accelerated OpenGL - not enough video "
-                  "memory.\n Using Software OpenGL instead.",
-                  "Error", 0);
+    const std::string text = TableText(108, 511), caption = TableText(110, 255);
+    OSKMessageBox(nullptr, text.c_str(), caption.c_str(), 0);
   }
   SetForceSoftwareGL(true);
 }

@@ -176,6 +176,8 @@ class COpenGLRender {
 COpenGLRender* GetOpenGLRender();
 // The current drawable is valid and OpenGL is selected.
 bool IsGLActive();
+// The video-memory check runs once a run; tests start it again.
+void ResetSoftwareFallbackReport();
 
 // The record a caller keeps on its stack between BeginGLDraw and EndGLDraw.
 struct GLDrawSection {

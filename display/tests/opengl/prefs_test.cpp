@@ -7,6 +7,8 @@
 #include "platform/settings.h"
 #include "services/folders.h"
 #include "services/log.h"
+#include "services/run_mode.h"
+#include "platform/os.h"
 #include "services/tests/svc_fixture.h"
 #include "services/tests/test_support.h"
 
@@ -245,6 +247,48 @@ TEST(RendererBodyEvents, BodyChangesDropTheBodysCachedDrawing) {
   ASSERT_EQ(BiBodyDestroy(id), 0);
   EXPECT_EQ(r->DisplayListDrops() - before, 16u);
   BiDatabaseClose();
+}
+
+}  // namespace
+
+namespace {
+
+// A module that asks for the video-memory check: the box shows once a run, only with OpenGL
+// selected, never in a silent run, and software OpenGL is forced afterwards.
+TEST_F(DisplayPrefsTest, TheVideoMemoryCheckRunsOnceAndForcesSoftwareGL) {
+  PlugInLookup lookup;
+  lookup.count = [] { return int32_t(1); };
+  lookup.entry = [](int32_t, PlugInEntryInfo* info) {
+    info->name = kPrefsModuleName;
+    return true;
+  };
+  lookup.call = [](int32_t, int32_t message, int64_t argument, void*) -> int64_t {
+    return message == 4097 && argument == 17 ? 1 : 0;
+  };
+  SetPlugInLookup(&lookup);
+  COpenGLRender* r = GetOpenGLRender();
+  r->ConnectPrefsModule();
+  struct Case {
+    int32_t openGL, software, silent;
+    size_t boxes;
+    bool forced;
+  } cases[] = {{1, 0, 0, 1, true}, {0, 0, 0, 0, true}, {1, 1, 0, 0, false}, {1, 0, 1, 0, false}};
+  for (const Case& c : cases) {
+    SetForceSoftwareGL(false);
+    ResetSoftwareFallbackReport();
+    OSKClearMessageBoxLog();
+    qvi_SetSilent(c.silent);
+    r->SetPrefsInt(kPrefsOpenGLSwitch, c.openGL);
+    r->SetPrefsInt(kPrefsSoftwareGL, c.software);
+    r->ReportSoftwareFallback();
+    r->ReportSoftwareFallback();  // once a run
+    EXPECT_EQ(OSKMessageBoxLog().size(), c.boxes) << c.openGL << c.software << c.silent;
+    EXPECT_EQ(GetForceSoftwareGL(), c.forced) << c.openGL << c.software << c.silent;
+  }
+  qvi_SetSilent(0);
+  SetForceSoftwareGL(false);
+  OSKClearMessageBoxLog();
+  SetPlugInLookup(nullptr);
 }
 
 }  // namespace
