@@ -15,6 +15,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/gl_check.h"
 #include "display/opengl/prefs_module.h"
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
@@ -305,6 +306,9 @@ void WireGeoWindow() {
     // "-gl" switches OpenGL on for this run; the preferences module hands it over with the
     // record when the renderer registers, which is after the plug-ins are loaded.
     PrefsModuleSetRunOpenGL(HasArg("-gl"));
+    // Test runs ask for the GL call checks: the first GL error is kept and logged at the end.
+    const char* checks = std::getenv("KV_GL_CHECKS");
+    SetGLCallChecking(checks && std::strcmp(checks, "1") == 0);
     GetOpenGLRender()->ConnectPrefsModule();
     return true;
   });
@@ -313,6 +317,7 @@ void WireGeoWindow() {
     return true;
   });
   RegisterAppStep("ReleaseDisplayPreferences", [] {
+    if (FirstGLError() != 0) KvLogInfo("OpenGL: a GL call raised error 0x%x", unsigned(FirstGLError()));
     GetOpenGLRender()->ReleaseDisplayPreferences();
     return true;
   });

@@ -56,6 +56,8 @@ class GeoWindowGLPng : public ::testing::Test {
     // Every machine draws alike on Mesa's software rasteriser.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    // The GL call checks of the program: a GL error would be logged at the end of the run.
+    setenv("KV_GL_CHECKS", "1", 1);
     std::string tmpl = (fs::temp_directory_path() / "kv-glpng-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     root_ = new std::string(tmpl + "/");
@@ -109,6 +111,8 @@ TEST_F(GeoWindowGLPng, GradientFrameCarriesTheTableCornersAndMatchesItsGolden) {
   const std::string out = *root_ + "gl.png";
   const ProgramRun run = Render({"-png", out, "-gl", "-size", "640x480", *root_ + "part.kvx"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("GL call raised"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("OpenGL: no"), std::string::npos) << run.output;  // drawn through EGL
   const DecodedPNG img = Read(out);
   ASSERT_EQ(img.width, 640);
   ASSERT_EQ(img.height, 480);
