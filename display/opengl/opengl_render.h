@@ -123,6 +123,8 @@ class COpenGLRender {
   // A drawable for the window's port (made when it has none), which becomes current.
   void PrepareWindow(GrafPtr port, GrafPtr imagePort);
   uint64_t GetCurrentContext() const;
+  // The context handle of the port's drawable, 0 when it has none.
+  uint64_t GetContextForPort(GrafPtr port) const;
   void ReleaseGLResources();
   void SetOverrideColor(const int32_t* rgb);
   bool GetOverrideColor(int32_t* rgb) const;
@@ -189,6 +191,9 @@ struct GLDrawSection {
 void BeginGLDraw(GLDrawSection* section, bool update, bool back, bool exclusive);
 void EndGLDraw(GLDrawSection* section);
 void SetImmediateFlush(GLDrawSection* section, bool on);
+// Run at the exit of every GL port drawing procedure: with the immediate-flush flag set, the
+// port's polyline is drawn with its pen state and GL is flushed.
+void PortCallEpilogue();
 bool IsImmediateFlush();
 bool IsExclusiveGLSection();
 

@@ -158,6 +158,11 @@ uint64_t COpenGLRender::GetCurrentContext() const {
   return d ? d->device.ContextHandle() : 0;
 }
 
+uint64_t COpenGLRender::GetContextForPort(GrafPtr port) const {
+  CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->FindDrawable(port) : nullptr;
+  return d ? d->device.ContextHandle() : 0;
+}
+
 void COpenGLRender::ReleaseGLResources() {
   if (private_) {
     InvalidateDisplayLists(-1);
@@ -246,6 +251,18 @@ void SetImmediateFlush(GLDrawSection* s, bool on) {
   if (!gExclusiveSection || (s && s->exclusive)) gImmediateFlush = on;
 }
 bool IsImmediateFlush() { return gImmediateFlush; }
+
+void PortCallEpilogue() {
+  if (!gImmediateFlush) return;
+  COpenGLRender* r = GetOpenGLRender();
+  GrafPtr port = GetQDPort();
+  if (r->Private() && port && (uint16_t(port->portBits.rowBytes) & 0xC000) == 0xC000) {
+    COpenGl* dev = r->CurrentDevice();
+    CopyPortPen(&dev->PenState(), port, 0);
+    dev->Polyline().Flush(dev->PenState(), false);
+  }
+  r->Flush();
+}
 bool IsExclusiveGLSection() { return gExclusiveSection; }
 
 // ---- Binding and presentation -------------------------------------------------------------------

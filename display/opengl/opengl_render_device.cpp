@@ -422,6 +422,15 @@ EglDrawable* COpenGl::Drawable() const { return bitmapContext_ ? bitmapContext_ 
 uint64_t COpenGl::ContextHandle() const { return windowContext_ ? windowContext_->Serial() : 0; }
 bool COpenGl::IsGLSelecting() { return gSelecting; }
 
+RgnHandle COpenGl::PickRegion() const {
+  RgnHandle rgn = NewRgn();
+  Rect r;
+  const int16_t top = int16_t(pickY_ - pickHeight_ / 2), left = int16_t(pickX_ - pickWidth_ / 2);
+  ZMKSetRect(&r, left, top, int16_t(left + pickWidth_), int16_t(top + pickHeight_));
+  RectRgn(rgn, &r);
+  return rgn;
+}
+
 void GLFlushFinish() {
   GLC(glFlush());
   GLC(glFinish());

@@ -126,6 +126,8 @@ class COpenGl {
   bool ViewportQuery(int32_t a, int32_t b, int32_t c);
 
   static bool IsGLSelecting();
+  // The selection rectangle as a port region (the caller disposes of it).
+  RgnHandle PickRegion() const;
 
  private:
   friend class GLPolylineBuffer;

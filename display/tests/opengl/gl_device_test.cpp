@@ -11,7 +11,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,6 +356,101 @@ TEST_F(GLDeviceTest, PresentCopiesTheBackBufferToTheFrontOne) {
   d->Present();
   EXPECT_EQ(Pixel(*d->ReadFront(), 2, 2), (std::array<int, 4>{0, 255, 0, 255}));
   EXPECT_EQ(Pixel(*d->ReadFront(), 7, 7), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
+TEST_F(GLDeviceTest, EraseRectFillsWithTheBackgroundAndLeavesTheColourToBeSentAgain) {
+  float green[3] = {0, 1, 0};
+  std::memcpy(GetOpenGLRender()->Prefs().data() + kPrefsColorTable + 5 * 12, green, 12);
+  auto d = Device(16, 8);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // Window pixels, y from the top: an orthographic projection of the window as the port
+  // drawing sets it up.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 16, 8, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  d->SetColor(0x0000FF);
+  const int32_t r[4] = {2, 1, 6, 4};
+  d->EraseRect(r);
+  EXPECT_EQ(d->CurrentColor(), -1);
+  const GLImage* image = d->ReadBack(false);
+  EXPECT_EQ(Pixel(*image, 3, 2), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(Pixel(*image, 5, 3), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(Pixel(*image, 6, 2), (std::array<int, 4>{0, 0, 0, 255}));  // right edge excluded
+  EXPECT_EQ(Pixel(*image, 3, 4), (std::array<int, 4>{0, 0, 0, 255}));  // bottom edge excluded
+  EXPECT_EQ(Pixel(*image, 1, 2), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+TEST_F(GLDeviceTest, ProjectionOfPointsAgreesWithTheMatricesWorkedByHand) {
+  auto d = Device(20, 10);
+  glViewport(0, 0, 20, 10);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-2, 2, -1, 1, -5, 5);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslated(0.5, 0, 0);
+  Point3 p[2] = {{0, 0, 0}, {1, 0.5, 2.5}};
+  ProjectPoints(p, 2);
+  // Mesa keeps its matrices in single precision: agreement to 1e-7.
+  constexpr double kTol = 1e-7;
+  // x: (x + 0.5 + 2) / 4 x 20; y: (y + 1) / 2 x 10; depth: (-z / 5 + 1) / 2.
+  EXPECT_NEAR(p[0].x, 12.5, kTol);
+  EXPECT_NEAR(p[0].y, 5, kTol);
+  EXPECT_NEAR(p[0].z, 0.5, kTol);
+  EXPECT_NEAR(p[1].x, 17.5, kTol);
+  EXPECT_NEAR(p[1].y, 7.5, kTol);
+  EXPECT_NEAR(p[1].z, 0.25, kTol);
+  UnprojectPoints(p, 2);
+  EXPECT_NEAR(p[1].x, 1, kTol);
+  EXPECT_NEAR(p[1].y, 0.5, kTol);
+  EXPECT_NEAR(p[1].z, 2.5, kTol);
+}
+
+TEST_F(GLDeviceTest, PickRegionIsTheSelectionRectangleAboutThePickPoint) {
+  COpenGl d;
+  std::vector<GLuint> buffer(16, 0);
+  GLViewRecord view;
+  ASSERT_EQ(d.BeginSelection(this, &view, 10, 7, 5, 4, buffer.data(), int32_t(buffer.size()), 0), 0);
+  RgnHandle rgn = d.PickRegion();
+  const Rect b = (**rgn).rgnBBox;
+  EXPECT_EQ(b.left, 10 - 2);
+  EXPECT_EQ(b.top, 7 - 2);
+  EXPECT_EQ(b.right, 8 + 5);
+  EXPECT_EQ(b.bottom, 5 + 4);
+  DisposeRgn(rgn);
+  EXPECT_EQ(d.EndSelection(this), 0);
+}
+
+TEST_F(GLDeviceTest, ImmediateFlushDrawsThePolylineAtTheEndOfAPortCall) {
+  COpenGLRender* r = GetOpenGLRender();
+  r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
+  COpenGl& d = r->Private()->CurrentDevice();
+  const Rect b{0, 0, 8, 16};
+  ASSERT_EQ(d.CreateContext(this, &b), 0);
+  d.SetLineStipple(0);
+  const Rect pr{0, 0, 8, 16};
+  CGrafPtr port = NewOffscreenPort(&pr, 32);
+  ASSERT_NE(port, nullptr);
+  SetPort(port);
+  GLPenState pen;
+  d.Polyline().Start(pen);
+  d.Polyline().Append(Point{4, 4});
+  Calls().clear();
+  PortCallEpilogue();  // no immediate flush: nothing
+  EXPECT_EQ(CountCalls("glDrawArrays"), 0);
+  GLDrawSection section;
+  SetImmediateFlush(&section, true);
+  PortCallEpilogue();
+  EXPECT_EQ(CountCalls("glDrawArrays"), 1);
+  EXPECT_GE(CountCalls("glFinish"), 1);  // the epilogue's own flush, whatever the buffer did
+  SetImmediateFlush(&section, false);
+  SetPort(nullptr);
+  DisposeOffscreenPort(port);
+  d.DestroyContext(this);
 }
 
 }  // namespace

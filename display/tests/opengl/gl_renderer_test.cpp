@@ -115,6 +115,9 @@ TEST_F(GLRendererTest, AnUpdatePassPresentsOnlyWhatWasDrawnAndTheWindowShowsIt) 
   EXPECT_EQ(Px(window_, 0, 0), 0x00FF00u);
   EXPECT_EQ(Px(window_, kWidth - 1, kHeight - 1), 0x00FF00u);
   EXPECT_EQ(Count(window_, 0x00FF00), kWidth * kHeight);
+  EXPECT_EQ(r->GetContextForPort(window_), r->GetCurrentContext());
+  EXPECT_NE(r->GetCurrentContext(), 0u);
+  EXPECT_EQ(r->GetContextForPort(offscreen_), 0u);  // an image port has no drawable
 }
 
 TEST_F(GLRendererTest, CaptureNeedsAThirtyTwoBitPort) {
