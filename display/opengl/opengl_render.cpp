@@ -207,6 +207,7 @@ int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record) {
       std::memcpy(current, given, kDisplayPrefsSize);
       r->ReportSoftwareFallback();
       if ((argument & 0xFF) != 0) {
+        r->SetPortProcs(nullptr, r->GetPrefsInt(kPrefsOpenGLSwitch) != 0);
         RefreshGeoWindow(false, nullptr);
         InvalWindowRect(9, nullptr);
       }

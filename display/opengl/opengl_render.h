@@ -140,6 +140,20 @@ class COpenGLRender {
   // No drag manipulator exists before the display periphery: nothing is drawn.
   void DrawDragManipulator() {}
 
+  // ---- Members whose drawing comes with the GL port drawing, text and triads, and the solids
+  // (docs/pending.md): each tests what its caller relies on and does the least.
+  // Installs or removes the GL port procedures of the port's drawable (all for null).
+  void SetPortProcs(GrafPtr port, bool on);
+  bool PortProcsInstalled(GrafPtr port) const;
+  // False: no GL text is drawn yet.
+  bool DrawLabelText(int16_t h, int16_t v, int32_t length, const char* text, int32_t size, double scale);
+  void DrawTriadAt(const double point[3], int32_t size, int32_t flags);
+  void DrawCornerTriad();
+  void BeginPortDrawing(int32_t flag);
+  void DrawTransparentPolygons();
+  int32_t AddTransparentPolygon(int32_t count, const double* points, const double* colour);
+  int32_t DrawSolidsPass();
+
   bool CaptureMode() const { return captureMode_; }
   void SetCaptureMode(bool on) { captureMode_ = on; }
   bool IdleRefresh() const { return idleRefresh_; }

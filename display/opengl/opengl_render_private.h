@@ -14,6 +14,7 @@ class CPrivateOpenGLRenderData {
     GrafPtr port = nullptr;
     GrafPtr imagePort = nullptr;
     COpenGl device;
+    bool portProcs = false;  // the GL port procedures are installed
   };
 
   virtual ~CPrivateOpenGLRenderData();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -169,6 +170,31 @@ TEST_F(GLRendererTest, ASectionInsideAnExclusiveOneIsInert) {
   EndGLDraw(&outer);
   EXPECT_FALSE(IsExclusiveGLSection());
   EXPECT_EQ(r->IsDrawingBack(), 1);  // the buffer found when it opened
+}
+
+TEST_F(GLRendererTest, AWriteOfThePreferencesSwitchesThePortProceduresAndRedraws) {
+  COpenGLRender* r = GetOpenGLRender();
+  r->PrepareWindow(window_, offscreen_);
+  EXPECT_FALSE(r->PortProcsInstalled(window_));
+  std::array<uint8_t, kDisplayPrefsSize> rec = r->Prefs();
+  PutPrefsInt(rec.data(), kPrefsOpenGLSwitch, 1);
+  ResetGeoRepaint();
+  OnDisplayPrefsMessage(8194, 0, rec.data());  // no redraw asked
+  EXPECT_FALSE(IsWholeGeoWindowInvalid());
+  EXPECT_FALSE(r->PortProcsInstalled(window_));
+  PutPrefsInt(rec.data(), kPrefsOpenGLSwitch, 0);
+  OnDisplayPrefsMessage(8194, 1, rec.data());
+  EXPECT_TRUE(IsWholeGeoWindowInvalid());
+  EXPECT_FALSE(r->PortProcsInstalled(window_));
+  PutPrefsInt(rec.data(), kPrefsOpenGLSwitch, 1);
+  ResetGeoRepaint();
+  OnDisplayPrefsMessage(8194, 1, rec.data());
+  EXPECT_TRUE(IsWholeGeoWindowInvalid());
+  EXPECT_TRUE(r->PortProcsInstalled(window_));
+  // The same record again: nothing, not even with the redraw argument.
+  ResetGeoRepaint();
+  OnDisplayPrefsMessage(8194, 1, rec.data());
+  EXPECT_FALSE(IsWholeGeoWindowInvalid());
 }
 
 TEST_F(GLRendererTest, TwoTimerReadingsInOneTickGiveARateOfAThousand) {
