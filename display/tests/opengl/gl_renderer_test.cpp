@@ -4,6 +4,7 @@
 #include "display/opengl/gl_check.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
+#include "display/opengl/prefs_module.h"
 #include "display/opengl/view_camera.h"
 #include "display/tests/support/geo_window_fixture.h"
 
@@ -195,6 +196,23 @@ TEST_F(GLRendererTest, AWriteOfThePreferencesSwitchesThePortProceduresAndRedraws
   ResetGeoRepaint();
   OnDisplayPrefsMessage(8194, 1, rec.data());
   EXPECT_FALSE(IsWholeGeoWindowInvalid());
+}
+
+TEST_F(GLRendererTest, ReleasingTheGLResourcesDropsDrawablesAndConnectsTheModuleAgain) {
+  Attach();
+  COpenGLRender* r = GetOpenGLRender();
+  r->PrefsData().pluginIndex = -1;
+  const uint32_t drops = r->DisplayListDrops();
+  const size_t contexts = SharedGLContextHandles().size();
+  r->ReleaseGLResources();
+  EXPECT_EQ(r->DisplayListDrops(), drops + 1);
+  EXPECT_FALSE(IsGLActive());
+  EXPECT_EQ(r->GetContextForPort(window_), 0u);
+  EXPECT_EQ(SharedGLContextHandles().size(), contexts - 1);
+  EXPECT_EQ(r->PrefsData().pluginIndex, 0);  // our module, the one plug-in
+  EXPECT_TRUE(PrefsModuleConnected());
+  PrefsModuleEnd();
+  r->PrefsData().pluginIndex = -1;
 }
 
 TEST_F(GLRendererTest, TwoTimerReadingsInOneTickGiveARateOfAThousand) {
