@@ -18,6 +18,8 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
 #include "display/pathcache/path_cache.h"
+#include "display/opengl/gl_check.h"
+#include "display/opengl/prefs_module.h"
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
 #include "display/view/last_view.h"
@@ -309,7 +311,22 @@ void WireGeoWindow() {
     return true;
   });
   RegisterAppStep("GetOpenGLRender", [] {
-    GetOpenGLRender();
+    // "-gl" switches OpenGL on for this run; the preferences module hands it over with the
+    // record when the renderer registers, which is after the plug-ins are loaded.
+    PrefsModuleSetRunOpenGL(HasArg("-gl"));
+    // Test runs ask for the GL call checks: the first GL error is kept and logged at the end.
+    const char* checks = std::getenv("KV_GL_CHECKS");
+    SetGLCallChecking(checks && std::strcmp(checks, "1") == 0);
+    GetOpenGLRender()->ConnectPrefsModule();
+    return true;
+  });
+  RegisterAppStep("NotifyPreferencesPluginEnd", [] {
+    PrefsModuleEnd();
+    return true;
+  });
+  RegisterAppStep("ReleaseDisplayPreferences", [] {
+    if (FirstGLError() != 0) KvLogInfo("OpenGL: a GL call raised error 0x%x", unsigned(FirstGLError()));
+    GetOpenGLRender()->ReleaseDisplayPreferences();
     return true;
   });
   RegisterPartFlowStep("SetUpView", SetUpView);

@@ -22,4 +22,6 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # Every font name resolves alike on every machine: the tests see the DejaVu fonts only (CTest
 # sets the same for each test; this covers what the tests start themselves).
 export FONTCONFIG_FILE="$top/cmake/test_fonts.conf"
+# OpenGL renders run on Mesa's software rasteriser, so CI and every machine draw alike.
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

@@ -151,6 +151,8 @@ int32_t EndGeoUpdate() {
     }
     // The window shows the image now: every overlay is to be drawn again.
     s.overlayBits = 0xFFFF;
+    // Under OpenGL the renderer finishes the pass: the back buffer is shown.
+    if (IsGLActive()) GetOpenGLRender()->EndWindowDraw();
   }
   s.depth = std::max(s.depth - 1, 0);
   return s.depth;

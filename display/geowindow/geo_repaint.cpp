@@ -13,6 +13,7 @@
 #include "display/geowindow/geo_primitives.h"
 #include "display/geowindow/profile_overlays.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/opengl_render_device.h"
 #include "display/view/view_matrices.h"
 #include "geometry/clipping.h"
 #include "geometry/coord_systems.h"
@@ -97,8 +98,22 @@ void FullRepaint(bool drawEverything) {
   RunDrawCallbacks(0, &cam);
   BeginGeoUpdate(true);
   s.inFullRedraw = false;
+  // Under OpenGL the renderer takes the window: attached with the offscreen port as its image,
+  // back buffer, a pass open, and the frame cleared in its current mode.
+  COpenGLRender* render = GetOpenGLRender();
+  if (render->UseOpenGL()) {
+    render->PrepareWindow(GetGeoWindow(), GetGeoOffscreenPort());
+    render->AttachWindow(GetGeoWindow());
+    if (IsGLActive()) {
+      render->BeginWindowDraw(GetGeoOffscreenPort());
+      render->SetMarkChanges(true);
+      render->ClearFrame();
+      MarkGLDrawn(true);
+      render->SetMarkChanges(false);
+    }
+  }
   ZMKXSetDirtyBufferUpdateFlag(1);
-  PaintBackground(GetGeoUpdateRect());
+  if (!IsGLActive()) PaintBackground(GetGeoUpdateRect());
   SetGeoBackColor(IsGeoWhiteBackground() ? RGBColor{0xFFFF, 0xFFFF, 0xFFFF} : RGBColor{0, 0, 0});
   InvalidateGeoColorCache();
   RefreshGeoWindow(true, nullptr);
@@ -123,6 +138,8 @@ void FullRepaint(bool drawEverything) {
   }
   ZMKXSetDirtyBufferUpdateFlag(0);
   EndGeoUpdate();
+  // The image port keeps the GL picture, so later partial repaints are served from it.
+  if (IsGLActive()) render->CopyWindowToImage();
   s.inFullRedraw = true;
   // The pass left every overlay flag raised: the overlays go on top at once.
   if (*GetGeoCaptureFlag() == 0) RunDeferredGeoDraws();

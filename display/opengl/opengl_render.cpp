@@ -1,6 +1,23 @@
 #include "display/opengl/opengl_render.h"
 
+#include "display/geowindow/geo_repaint.h"
+#include "display/opengl/plugin_lookup.h"
+#include "display/opengl/prefs_module.h"
+#include "platform/port_services.h"
+#include "display/opengl/opengl_render_private.h"
+#include "display/opengl/pixel_formats.h"
+#include "platform/os.h"
+#include "services/folders.h"
+#include "services/alerts.h"
+#include "services/run_mode.h"
+#include "solids/bi/body_interface.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +63,7 @@ uint16_t Scale16(float f) {
 
 }  // namespace
 
-COpenGLRender::COpenGLRender() { ResetPrefs(); }
+
 
 void COpenGLRender::ResetPrefs() {
   prefs_.fill(0);
@@ -88,7 +105,146 @@ void COpenGLRender::SetPrefsInt(size_t offset, int32_t value) {
   if (offset + 4 <= kDisplayPrefsSize) PutI32(prefs_.data() + offset, value);
 }
 
-bool COpenGLRender::UseOpenGL() const { return GetPrefsInt(kPrefsOpenGLSwitch) == 1; }
+int32_t GetPrefsInt(const uint8_t* record, size_t offset) {
+  return record && offset + 4 <= kDisplayPrefsSize ? GetI32(record + offset) : 0;
+}
+void PutPrefsInt(uint8_t* record, size_t offset, int32_t value) {
+  if (record && offset + 4 <= kDisplayPrefsSize) PutI32(record + offset, value);
+}
+
+bool COpenGLRender::UseOpenGL() const {
+  const bool on = GetPrefsInt(kPrefsOpenGLSwitch) == 1;
+  // The render mode of the machine simulation is 0 until that module exists, and desktop
+  // composition is off: only an unchanged answer skips the metric.
+  if (on == lastSwitch_ || OSKOSWinIsOSWMComposited()) return on;
+  lastSwitch_ = on;
+  if (on) {
+    savedMetric_ = ZMKXGetUserMetric(0, 1);
+    if (savedMetric_ != 0) ZMKXSetUserMetric(0, 0);
+  } else if (savedMetric_ != 0) {
+    ZMKXSetUserMetric(0, savedMetric_);
+  }
+  return on;
+}
+
+int64_t CGLPrefsData::CallModule(int32_t message, int64_t argument, void* pointer) const {
+  if (pluginIndex < 0) return 0;
+  return CallPlugInGetInfo(pluginIndex, message, argument, pointer);
+}
+
+void COpenGLRender::ReleaseDisplayPreferences() {
+  prefsData_.pluginIndex = -1;
+  if (private_) private_->RemoveDrawables();
+}
+
+void COpenGLRender::InvalidateDisplayLists(int64_t key) {
+  (void)key;
+  ++displayListDrops_;
+}
+
+void OnFacetBodyEvent(int event, uint32_t* body) {
+  static bool inside = false;
+  if (inside || !body) return;
+  if (event != 0 && event != 2 && event != 4 && event != 5 && event != 6) return;
+  inside = true;
+  COpenGLRender* r = GetOpenGLRender();
+  CBiBody b(static_cast<UBiEntity>(*body));
+  if (b.is()) {
+    r->InvalidateDisplayLists(int64_t(uint64_t(b.id())));
+    for (CBiTopology t = b.first_topology(); t.is(); t = t.next()) {
+      r->InvalidateDisplayLists(int64_t(uint64_t(t.id())));
+      for (CBiFace f = t.first_face(); f.is(); f = f.next()) r->InvalidateDisplayLists(int64_t(uint64_t(f.id())));
+    }
+  }
+  inside = false;
+}
+
+namespace {
+
+bool NoOpenGLMarkerPresent() {
+  char folder[1024] = {};
+  GetCatFolderPath(folder, sizeof folder);
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += "NOOPENGL";
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
+void COpenGLRender::ConnectPrefsModule() {
+  const int32_t n = GetNumPlugIns();
+  for (int32_t i = 0; i < n; ++i) {
+    PlugInEntryInfo info;
+    if (!GetPlugInEntryInfo(i, &info)) continue;
+    std::string name = info.name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (name.find(kPrefsModuleName) == std::string::npos) continue;
+    // The marker stops every later module of that name too.
+    if (NoOpenGLMarkerPresent()) return;
+    prefsData_.pluginIndex = i;
+    prefsData_.CallModule(8192, reinterpret_cast<int64_t>(&OnDisplayPrefsMessage), nullptr);
+  }
+}
+
+int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record) {
+  COpenGLRender* r = GetOpenGLRender();
+  auto* given = static_cast<uint8_t*>(record);
+  switch (message) {
+    case 8193:
+      if (given) std::memcpy(given, r->Prefs().data(), kDisplayPrefsSize);
+      break;
+    case 8194: {
+      // The machine simulation's own record is not there to take the write: the renderer's
+      // record is the current one in every control mode.
+      if (!given) break;
+      uint8_t* current = r->Prefs().data();
+      if (std::memcmp(given, current, kDisplayPrefsSize) == 0) break;
+      if (GetPrefsInt(given, 8) != GetPrefsInt(current, 8)) r->InvalidateDisplayLists(-1);
+      std::memcpy(current, given, kDisplayPrefsSize);
+      r->ReportSoftwareFallback();
+      if ((argument & 0xFF) != 0) {
+        r->SetPortProcs(nullptr, r->GetPrefsInt(kPrefsOpenGLSwitch) != 0);
+        RefreshGeoWindow(false, nullptr);
+        InvalWindowRect(9, nullptr);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+namespace {
+bool gLowMemoryReported = false;
+
+// A text of the program's string table, cut to the buffer the message box is given.
+std::string TableText(int32_t id, size_t limit) {
+  const std::vector<std::string> texts = LoadStringList(id, false);
+  std::string t = texts.empty() ? std::string() : texts.front();
+  if (t.size() > limit) t.resize(limit);
+  return t;
+}
+}  // namespace
+
+void ResetSoftwareFallbackReport() { gLowMemoryReported = false; }
+
+void COpenGLRender::ReportSoftwareFallback() {
+  if (gLowMemoryReported) return;
+  gLowMemoryReported = true;
+  if (GetPrefsInt(kPrefsSoftwareGL) == 1) return;
+  if (prefsData_.CallModule(4097, 17, nullptr) != 1) return;
+  if (IsScript() || qvi_GetSilent() != 0) return;
+  if (UseOpenGL()) {
+    const std::string text = TableText(108, 511), caption = TableText(110, 255);
+    OSKMessageBox(nullptr, text.c_str(), caption.c_str(), 0);
+  }
+  SetForceSoftwareGL(true);
+}
 bool COpenGLRender::GradientBackground() const { return GetPrefsInt(kPrefsGradient) != 0; }
 int32_t COpenGLRender::PreSelectLineWidth() const { return GetPrefsInt(kPrefsPreSelectWidth); }
 int32_t COpenGLRender::LineWidthSetting() const { return 1; }
@@ -122,7 +278,4 @@ COpenGLRender* GetOpenGLRender() {
   return &render;
 }
 
-bool IsGLActive() {
-  const COpenGLRender* r = GetOpenGLRender();
-  return r->HasCurrentDrawable() && r->UseOpenGL();
-}
+

@@ -9,3 +9,15 @@ resource 'TEXT' (516, "Process menu") {
 resource 'TEXT' (1030, "Process browser root button help") {
 	"Bring up directory selection to dialog to choose the process root directory."
 };
+
+resource 'TEXT' (108, "OpenGL video memory message") {
+	"Korvanex OpenGL Interface:\0x0ACan't use hardware-accelerated OpenGL - not enough video memory.\0x0A Using Software OpenGL instead."
+};
+
+resource 'TEXT' (109, "OpenGL pixel format message") {
+	"Korvanex OpenGL Interface:\0x0ACan't get optimal pixel format - default chosen."
+};
+
+resource 'TEXT' (110, "OpenGL message caption") {
+	"Error"
+};

@@ -111,10 +111,15 @@ Body* BodyOrFail(CBiId id) {
   return b;
 }
 
+void NotifyFacetBody(int event, const Body& b);
+
 void ClearFacets(Body& b) {
+  const bool had = b.faceted || !b.edgeFloats.empty();
   b.faceted = false;
   b.strips.clear();
   b.stripViews.clear();
+  b.edgeFloats.clear();
+  if (had) NotifyFacetBody(2, b);
 }
 
 bool MakeFacets(Body& b) {
@@ -808,6 +813,21 @@ int CBiEdge::points(std::vector<CBiPoint>* pts) const {
   if (pts) *pts = v;
   return int(v.size());
 }
+int CBiEdge::points(const SBiFacetPoint** pts) const {
+  Resolved r = Res(tag_);
+  if (pts) *pts = nullptr;
+  if (!r.body || r.kind != kEdge) return Fail(kBiErrNoSuchEntity);
+  std::vector<CBiPoint> v;
+  if (!r.body->shape->edgePoints(r.index, r.body->facetTol, v)) return Fail(kBiErrNotDone);
+  auto& cache = r.body->edgeFloats;
+  if (cache.size() < r.body->shape->topology().count(kEdge)) cache.resize(r.body->shape->topology().count(kEdge));
+  auto& out = cache[size_t(r.index)];
+  out.clear();
+  for (const CBiPoint& p : v) out.push_back(SBiFacetPoint{float(p.x), float(p.y), float(p.z)});
+  if (pts) *pts = out.data();
+  Succeed();
+  return int(out.size());
+}
 int CBiEdge::eval(double t, CBiPoint* p) const {
   Resolved r = Res(tag_);
   CBiPoint q;
@@ -1008,7 +1028,9 @@ CBiId BiBodyDuplicate(CBiId body) {
 }
 
 int BiBodyDestroy(CBiId body) {
-  if (!BodyOrFail(body)) return -1;
+  Body* b = BodyOrFail(body);
+  if (!b) return -1;
+  NotifyFacetBody(0, *b);
   TheStore().bodies.erase(body);
   Succeed();
   return 0;
@@ -1456,3 +1478,95 @@ void BiMemoryAuditingOff() { gAuditing = 0; }
 int BiMemoryTracing() { return gTracing; }
 void BiMemoryTracingOn() { gTracing = 1; }
 void BiMemoryTracingOff() { gTracing = 0; }
+
+// ---- Body interface for display -------------------------------------------------------------
+
+namespace bi {
+namespace {
+BiFacetBodyEventProc gFacetBodyCallback = nullptr;
+bool gInFacetBodyCallback = false;
+
+void NotifyFacetBody(int event, const Body& b) {
+  if (!gFacetBodyCallback || gInFacetBodyCallback) return;
+  UBiEntity tag = CBiEntity(CBiId{b.id}).entity();
+  if (tag == 0) return;
+  gInFacetBodyCallback = true;
+  gFacetBodyCallback(event, &tag);
+  gInFacetBodyCallback = false;
+}
+}  // namespace
+}  // namespace bi
+
+void BiSetFacetBodyCallback(BiFacetBodyEventProc callback) { gFacetBodyCallback = callback; }
+
+int BiTesselateFace(UBiEntity face, int, int, int, double tolerance, const CBiUnitVector&, SBiTesselNode** out) {
+  if (!out) return Fail(kBiErrBadArgument), -1;
+  *out = nullptr;
+  CBiFace f(face);
+  if (!f.is()) return Fail(kBiErrNoSuchEntity), -1;
+  if (tolerance > 0) {
+    const CBiId body = f.body_id();
+    if (BiFacetTolerance(body) != tolerance && BiFacetTolerance(body, tolerance) != 0) return -1;
+  }
+  SBiFacetStrip* strips = nullptr;
+  const int n = f.polygons(&strips);
+  if (n <= 0 || !strips) return -1;
+  int32_t points = 0, facets = 0;
+  for (int i = 0; i < n; ++i) {
+    points += strips[i].n;
+    facets += std::max(0, strips[i].n - 2);
+  }
+  auto* pt = new SBiTesselPoints;
+  pt->count = points;
+  pt->positions = new double[size_t(points) * 3];
+  pt->normals = new double[size_t(points) * 3];
+  pt->indexMap = new int32_t[size_t(points)];
+  auto* ft = new SBiTesselFacets;
+  ft->count = facets;
+  ft->indices = new int32_t[size_t(facets) * 3];
+  ft->groups = new int32_t[size_t(facets)];
+  int32_t p = 0, k = 0;
+  for (int i = 0; i < n; ++i) {
+    const SBiFacetStrip& s = strips[i];
+    const int32_t first = p;
+    for (int32_t j = 0; j < s.n; ++j, ++p) {
+      const SBiFacetPoint& a = s.points[j];
+      const SBiFacetPoint nn = s.normals ? s.normals[j] : SBiFacetPoint{};
+      pt->positions[3 * p] = a.x, pt->positions[3 * p + 1] = a.y, pt->positions[3 * p + 2] = a.z;
+      pt->normals[3 * p] = nn.x, pt->normals[3 * p + 1] = nn.y, pt->normals[3 * p + 2] = nn.z;
+      pt->indexMap[p] = j;
+    }
+    // Triangle j of a strip: points j, j+1, j+2, the odd ones reversed, all turning outward.
+    for (int32_t j = 0; j + 2 < s.n; ++j, ++k) {
+      const bool odd = j % 2 == 1;
+      ft->indices[3 * k] = first + j;
+      ft->indices[3 * k + 1] = first + (odd ? j + 2 : j + 1);
+      ft->indices[3 * k + 2] = first + (odd ? j + 1 : j + 2);
+      ft->groups[k] = i;
+    }
+  }
+  auto* facetNode = new SBiTesselNode{kBiTesselFacets, ft, nullptr};
+  *out = new SBiTesselNode{kBiTesselPoints, pt, facetNode};
+  Succeed();
+  return 0;
+}
+
+void BiFreeTessel(SBiTesselNode* t) {
+  while (t) {
+    SBiTesselNode* next = t->next;
+    if (t->kind == kBiTesselPoints) {
+      auto* pt = static_cast<SBiTesselPoints*>(t->data);
+      delete[] pt->positions;
+      delete[] pt->normals;
+      delete[] pt->indexMap;
+      delete pt;
+    } else if (t->kind == kBiTesselFacets) {
+      auto* ft = static_cast<SBiTesselFacets*>(t->data);
+      delete[] ft->indices;
+      delete[] ft->groups;
+      delete ft;
+    }
+    delete t;
+    t = next;
+  }
+}

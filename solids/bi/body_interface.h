@@ -420,6 +420,8 @@ class CBiEdge : public CBiGeometry {
   int is_boundary() const;  // 1 for an edge of a single face (a sheet's rim)
   // Points along the edge at the body's facet tolerance; the count.
   int points(std::vector<CBiPoint>* pts) const;
+  // The same as three floats each (h, v, d), owned by the interface until the body changes.
+  int points(const SBiFacetPoint** pts) const;
   int eval(double t, CBiPoint* p) const;
   int param(const CBiPoint& p, double* t) const;
   int param_bounds(double* t0, double* t1) const;
@@ -643,3 +645,39 @@ CBiId BiBodyMerge(CBiId body);
 // torus within the spline surface tolerance (BiSplineSurfTolerance) are put on that surface.
 // A new body, also when nothing changed; none on failure.
 CBiId BiBodySimplify(CBiId body);
+
+// ---- Body interface for display -------------------------------------------------------------
+// What the OpenGL renderer reads of a body: face tessellations as point and facet tables, and
+// the events that tell it when a body's cached drawing is stale.
+
+// A tessellation: a list of nodes, each with a kind and its data. Kind 6 is a point table,
+// kind 8 a facet table; the display draws no other kind.
+enum { kBiTesselPoints = 6, kBiTesselFacets = 8 };
+struct SBiTesselPoints {
+  int32_t count = 0;
+  double* positions = nullptr;  // 3 a point
+  double* normals = nullptr;    // 3 a point
+  int32_t* indexMap = nullptr;  // the strip point each table point comes from
+};
+struct SBiTesselFacets {
+  int32_t count = 0;
+  int32_t* indices = nullptr;  // 3 point indices a facet, turning outward
+  int32_t* groups = nullptr;   // the strip of each facet
+};
+struct SBiTesselNode {
+  int32_t kind = 0;
+  void* data = nullptr;
+  SBiTesselNode* next = nullptr;
+};
+// Out of memory while tessellating: the display then draws nothing for the face.
+struct XBiMemory {};
+// 0 on success, with the result in `out` (freed with BiFreeTessel). The options are the
+// modeller's (the display asks 514, then 512); the facets are the body's at its facet tolerance
+// when `tolerance` is not above 0, else at `tolerance`.
+int BiTesselateFace(UBiEntity face, int reserved1, int options, int reserved2, double tolerance,
+                    const CBiUnitVector& view, SBiTesselNode** out);
+void BiFreeTessel(SBiTesselNode* tessel);
+// Body events for the display's caches: 0 a body destroyed, 2 its facets remade or freed. The
+// entity is the body's tag. Null: none. The callback may not change bodies.
+using BiFacetBodyEventProc = void (*)(int event, UBiEntity* body);
+void BiSetFacetBodyCallback(BiFacetBodyEventProc callback);

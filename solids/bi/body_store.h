@@ -39,6 +39,7 @@ struct Body {
   bool faceted = false;
   std::vector<std::vector<Strip>> strips;
   std::vector<std::vector<SBiFacetStrip>> stripViews;
+  std::vector<std::vector<SBiFacetPoint>> edgeFloats;  // CBiEdge::points as floats, per edge
   void reindex();
 };
 

@@ -1,0 +1,173 @@
+// The geometry window drawn through OpenGL end to end: "-gl -png" renders the view test part
+// through EGL offscreen on Mesa's software rasteriser. With the gradient preference stored by
+// the preferences module the corners carry the colour-table entries of the port path's gradient
+// (an independent formula: the table entries themselves), and the picture matches its golden,
+// made with the Mesa version its name gives. Bad input: a stored record of 100 bytes leaves
+// OpenGL off and the defaults in force, and without an EGL display "-gl -png" writes the port
+// path's picture and still exits 0.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/tests/program_run.h"
+#include "display/opengl/opengl_render.h"
+#include "display/opengl/prefs_module.h"
+#include "display/tests/support/image_compare.h"
+#include "platform/png_codec.h"
+#include "platform/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using programrun::ProgramRun;
+
+uint32_t At(const DecodedPNG& img, int x, int y) {
+  const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3];
+  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
+
+// Sets an environment variable for the scope (the child programs inherit it).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* v = std::getenv(name)) saved_ = v, had_ = true;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_) setenv(name_, saved_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string saved_;
+  bool had_ = false;
+};
+
+class GeoWindowGLPng : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Every machine draws alike on Mesa's software rasteriser.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    // The GL call checks of the program: a GL error would be logged at the end of the run.
+    setenv("KV_GL_CHECKS", "1", 1);
+    std::string tmpl = (fs::temp_directory_path() / "kv-glpng-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = new std::string(tmpl + "/");
+    fs::create_directories(*root_ + "home/.config");
+    fs::create_directories(*root_ + "run");
+    fs::permissions(*root_ + "run", fs::perms::owner_all);
+    const ProgramRun made = programrun::RunProgram(
+        KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "part.kvx"}, Where(), {}, std::chrono::minutes(2));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (root_) fs::remove_all(*root_, ec);
+    delete root_;
+    root_ = nullptr;
+  }
+  void TearDown() override { StoreRaw(""); }
+  static programrun::PrivateHome Where() {
+    return programrun::PrivateHome{*root_, *root_ + "home", *root_ + "home/.config", *root_ + "run"};
+  }
+  // The preferences module's record in the private home's settings store.
+  static void StoreRecord(bool gradient) {
+    ScopedEnv config("XDG_CONFIG_HOME", *root_ + "home/.config");
+    COpenGLRender defaults;
+    std::array<uint8_t, kDisplayPrefsSize> rec = defaults.Prefs();
+    PutPrefsInt(rec.data(), kPrefsGradient, gradient ? 1 : 0);
+    ASSERT_TRUE(PrefsModuleApply(rec.data(), rec.size(), false));
+  }
+  static void StoreRaw(const std::string& hex) {
+    ScopedEnv config("XDG_CONFIG_HOME", *root_ + "home/.config");
+    if (hex.empty()) SettingsDeleteValue(kPrefsModuleKey, kPrefsModuleValue);
+    else ASSERT_EQ(SettingsWriteString(kPrefsModuleKey, kPrefsModuleValue, hex.c_str()), SettingsStatus::ok);
+  }
+  static ProgramRun Render(const std::vector<std::string>& args) {
+    ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, Where(), {}, std::chrono::minutes(2));
+    EXPECT_FALSE(run.timedOut);
+    return run;
+  }
+  static DecodedPNG Read(const std::string& path) {
+    DecodedPNG img;
+    std::string error;
+    EXPECT_TRUE(ReadPNGFile(path.c_str(), &img, &error)) << error;
+    return img;
+  }
+  static std::string* root_;
+};
+std::string* GeoWindowGLPng::root_ = nullptr;
+
+TEST_F(GeoWindowGLPng, GradientFrameCarriesTheTableCornersAndMatchesItsGolden) {
+  StoreRecord(true);
+  const std::string out = *root_ + "gl.png";
+  const ProgramRun run = Render({"-png", out, "-gl", "-size", "640x480", *root_ + "part.kvx"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("GL call raised"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("OpenGL: no"), std::string::npos) << run.output;  // drawn through EGL
+  const DecodedPNG img = Read(out);
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 480);
+  const COpenGLRender table;
+  const struct {
+    int x, y, entry;
+  } corners[] = {{0, 0, 9}, {639, 0, 8}, {0, 479, 6}, {639, 479, 7}};
+  for (const auto& c : corners) {
+    uint8_t want[3];
+    table.TableColor8(c.entry, &want[0], &want[1], &want[2]);
+    const uint32_t got = At(img, c.x, c.y);
+    const int ch[3] = {int(got >> 16), int((got >> 8) & 0xFF), int(got & 0xFF)};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(ch[k], want[k], 2) << "corner entry " << c.entry << " channel " << k;
+  }
+  // Mesa's rasterisation: channel difference 2, 0.5 % of the pixels.
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "view_part_gl_gradient_640x480_mesa-22.3.6.png", {2, 0.005}), "");
+
+  // The port path's gradient of the same record has the same corners.
+  const std::string port = *root_ + "port.png";
+  ASSERT_EQ(Render({"-png", port, "-size", "640x480", *root_ + "part.kvx"}).exitCode, 0);
+  const DecodedPNG portImg = Read(port);
+  for (const auto& c : corners) {
+    const uint32_t a = At(img, c.x, c.y), b = At(portImg, c.x, c.y);
+    for (int shift : {16, 8, 0}) EXPECT_NEAR(int((a >> shift) & 0xFF), int((b >> shift) & 0xFF), 2) << c.entry;
+  }
+}
+
+TEST_F(GeoWindowGLPng, AStoredRecordOfAHundredBytesLeavesTheDefaults) {
+  StoreRecord(false);
+  const std::string plain = *root_ + "plain.png";
+  ASSERT_EQ(Render({"-png", plain, "-size", "640x480", *root_ + "part.kvx"}).exitCode, 0);
+  StoreRaw(std::string(200, 'f'));  // 100 bytes, every field 0xFF...
+  const std::string out = *root_ + "short.png";
+  const ProgramRun run = Render({"-png", out, "-size", "640x480", *root_ + "part.kvx"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("the stored record has 100 bytes"), std::string::npos) << run.output;
+  // ...but none of them reaches the picture: the defaults draw what they always draw.
+  EXPECT_EQ(kvimage::CompareWithGolden(Read(out), "view_part_640x480.png", {0, 0.001}), "");
+  const DecodedPNG a = Read(out), b = Read(plain);
+  EXPECT_EQ(a.rgb, b.rgb);
+}
+
+TEST_F(GeoWindowGLPng, WithoutAnEGLDisplayTheRunDrawsThePortPathAndSucceeds) {
+  const std::string port = *root_ + "port2.png";
+  ASSERT_EQ(Render({"-png", port, "-size", "640x480", *root_ + "part.kvx"}).exitCode, 0);
+  // No vendor library: Mesa's EGL cannot be found.
+  ScopedEnv noVendor("__EGL_VENDOR_LIBRARY_FILENAMES", *root_ + "none.json");
+  const std::string out = *root_ + "nogl.png";
+  const ProgramRun run = Render({"-png", out, "-gl", "-size", "640x480", *root_ + "part.kvx"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  size_t lines = 0;
+  for (size_t at = run.output.find("OpenGL: no"); at != std::string::npos; at = run.output.find("OpenGL: no", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << run.output;
+  EXPECT_EQ(Read(out).rgb, Read(port).rgb);
+}
+
+}  // namespace

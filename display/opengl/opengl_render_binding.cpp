@@ -1,0 +1,434 @@
+// The renderer's drawables, drawing sections and buffers, and its binding to the geometry
+// window: attaching the window's context, the GL side of a geometry update pass, presentation
+// and the copy of the GL picture into the window's image port.
+#include "display/opengl/egl_drawable.h"
+#include "display/opengl/opengl_render.h"
+#include "display/opengl/opengl_render_device.h"
+#include "display/opengl/opengl_render_private.h"
+#include "display/geowindow/geo_pass.h"
+#include "display/view/view_matrices.h"
+#include "platform/port_services.h"
+#include "platform/quickdraw.h"
+#include "services/log.h"
+#include "services/ticks.h"
+#include "solids/bi/body_interface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool gExclusiveSection = false;
+bool gImmediateFlush = false;
+uint8_t gSpareWholeFrame = 0;
+
+void ReportNoContextOnce() {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  KvLogInfo("OpenGL: no GL context for the geometry window; it is drawn without OpenGL");
+}
+
+int16_t PortDepth(GrafPtr port) {
+  if (!port || !port->portPixMap || !*port->portPixMap) return 0;
+  return (**port->portPixMap).pixelSize;
+}
+
+}  // namespace
+
+// ---- Private data -------------------------------------------------------------------------------
+
+CPrivateOpenGLRenderData::~CPrivateOpenGLRenderData() = default;
+
+CPrivateOpenGLRenderData::Drawable* CPrivateOpenGLRenderData::FindDrawable(GrafPtr port) {
+  for (auto& d : drawables)
+    if (d->port == port) return d.get();
+  return nullptr;
+}
+
+CPrivateOpenGLRenderData::Drawable* CPrivateOpenGLRenderData::AddDrawable(GrafPtr port, GrafPtr imagePort) {
+  Drawable* d = FindDrawable(port);
+  if (!d) {
+    drawables.push_back(std::make_unique<Drawable>());
+    d = drawables.back().get();
+    d->port = port;
+  }
+  d->imagePort = imagePort;
+  for (size_t i = 0; i < drawables.size(); ++i)
+    if (drawables[i].get() == d) current = int32_t(i);
+  return d;
+}
+
+CPrivateOpenGLRenderData::Drawable* CPrivateOpenGLRenderData::Current() {
+  return current >= 0 && size_t(current) < drawables.size() ? drawables[size_t(current)].get() : nullptr;
+}
+
+COpenGl& CPrivateOpenGLRenderData::CurrentDevice() {
+  Drawable* d = Current();
+  return d ? d->device : defaultDevice;
+}
+
+void CPrivateOpenGLRenderData::SetCurrentPort(GrafPtr port) {
+  for (size_t i = 0; i < drawables.size(); ++i)
+    if (drawables[i]->port == port) current = int32_t(i);
+}
+
+void CPrivateOpenGLRenderData::SetCurrentImagePort(GrafPtr imagePort) {
+  if (Drawable* d = Current()) d->imagePort = imagePort;
+}
+
+void CPrivateOpenGLRenderData::RemoveDrawables() {
+  for (auto& d : drawables) d->device.DestroyContext(d->port);
+  drawables.clear();
+  current = -1;
+}
+
+// ---- The renderer -------------------------------------------------------------------------------
+
+COpenGLRender::COpenGLRender() {
+  ResetPrefs();
+  BiSetFacetBodyCallback(&OnFacetBodyEvent);
+  private_ = std::make_unique<CPrivateOpenGLRenderData>();
+}
+COpenGLRender::~COpenGLRender() = default;
+
+bool COpenGLRender::HasCurrentDrawable() const {
+  const CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->Current() : nullptr;
+  return d && d->valid;
+}
+
+bool IsGLActive() {
+  const COpenGLRender* r = GetOpenGLRender();
+  return r->HasCurrentDrawable() && r->UseOpenGL();
+}
+
+COpenGl* COpenGLRender::CurrentDevice() const { return private_ ? &private_->CurrentDevice() : nullptr; }
+
+void COpenGLRender::Activate() {
+  if (!IsGLActive()) return;
+  // The 2-D port-drawing mode comes with the GL port drawing: here only the context.
+  if (EglDrawable* d = CurrentDevice()->Drawable()) d->MakeCurrent();
+}
+
+int32_t COpenGLRender::SelectDrawBuffer(bool back) {
+  if (!IsGLActive()) return 0;
+  COpenGl* dev = CurrentDevice();
+  if (EglDrawable* d = dev->Drawable()) d->SelectDrawBuffer(back && dev->IsDoubleBuffered());
+  return IsDrawingBack();
+}
+
+int32_t COpenGLRender::IsDrawingBack() const {
+  if (!IsGLActive()) return -1;
+  EglDrawable* d = CurrentDevice()->Drawable();
+  if (!d || !d->MakeCurrent()) return -1;
+  return d->IsDrawingBack() ? 1 : 0;
+}
+
+void COpenGLRender::SetMarkChanges(bool on) { GLDrawTracking() = on ? 1 : 0; }
+
+void COpenGLRender::Flush() {
+  if (!UseOpenGL()) return;
+  EglDrawable* d = CurrentDevice()->Drawable();
+  if (d && d->MakeCurrent()) GLFlushFinish();
+}
+
+void COpenGLRender::SelectDrawable(GrafPtr port) {
+  if (private_ && private_->FindDrawable(port)) private_->SetCurrentPort(port);
+}
+
+void COpenGLRender::SetDrawablePorts(GrafPtr port, GrafPtr imagePort) {
+  if (!private_) return;
+  private_->SetCurrentPort(port);
+  private_->SetCurrentImagePort(imagePort);
+}
+
+void COpenGLRender::GetDrawablePorts(GrafPtr* port, GrafPtr* imagePort) const {
+  const CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->Current() : nullptr;
+  if (port) *port = d ? d->port : nullptr;
+  if (imagePort) *imagePort = d ? d->imagePort : nullptr;
+}
+
+void COpenGLRender::PrepareWindow(GrafPtr port, GrafPtr imagePort) {
+  if (!private_) return;
+  private_->AddDrawable(port, imagePort);
+  SetPortProcs(port, UseOpenGL());
+}
+
+void COpenGLRender::SetPortProcs(GrafPtr port, bool on) {
+  if (!private_) return;
+  // The procedures themselves come with the GL port drawing; the drawable keeps the switch.
+  for (auto& d : private_->drawables)
+    if (!port || d->port == port) d->portProcs = on;
+}
+
+bool COpenGLRender::PortProcsInstalled(GrafPtr port) const {
+  CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->FindDrawable(port) : nullptr;
+  return d && d->portProcs;
+}
+
+bool COpenGLRender::DrawLabelText(int16_t, int16_t, int32_t, const char*, int32_t, double) { return false; }
+void COpenGLRender::DrawTriadAt(const double*, int32_t, int32_t) {}
+void COpenGLRender::DrawCornerTriad() {
+  if (IsGLActive()) CurrentDevice()->DrawTriad(30, 30, 25);
+}
+void COpenGLRender::BeginPortDrawing(int32_t) {}
+void COpenGLRender::DrawTransparentPolygons() {}
+int32_t COpenGLRender::AddTransparentPolygon(int32_t, const double*, const double*) { return 0; }
+int32_t COpenGLRender::DrawSolidsPass() { return 0; }
+
+uint64_t COpenGLRender::GetCurrentContext() const {
+  const CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->Current() : nullptr;
+  return d ? d->device.ContextHandle() : 0;
+}
+
+uint64_t COpenGLRender::GetContextForPort(GrafPtr port) const {
+  CPrivateOpenGLRenderData::Drawable* d = private_ ? private_->FindDrawable(port) : nullptr;
+  return d ? d->device.ContextHandle() : 0;
+}
+
+void COpenGLRender::ReleaseGLResources() {
+  if (private_) {
+    InvalidateDisplayLists(-1);
+    private_->RemoveDrawables();
+  }
+  ConnectPrefsModule();
+}
+
+void COpenGLRender::SetOverrideColor(const int32_t* rgb) {
+  overrideSet_ = rgb != nullptr;
+  if (rgb) std::copy(rgb, rgb + 3, override_);
+}
+
+bool COpenGLRender::GetOverrideColor(int32_t* rgb) const {
+  if (overrideSet_ && rgb) std::copy(override_, override_ + 3, rgb);
+  return overrideSet_;
+}
+
+void COpenGLRender::StartFrameTimer(uint32_t* ticks) const {
+  if (ticks) *ticks = CurrentTicks();
+}
+
+void COpenGLRender::EndFrameTimer(uint32_t start) {
+  if (!private_) return;
+  const int64_t elapsed = int64_t(CurrentTicks()) - int64_t(start);
+  CurrentDevice()->RedrawRate() = elapsed == 0 ? 1000.0 : 60000.0 / double(elapsed < 0 ? -elapsed : elapsed);
+}
+
+double COpenGLRender::GetRedrawRate() const { return private_ ? CurrentDevice()->RedrawRate() : 1000.0; }
+
+int32_t COpenGLRender::ClearFrame() {
+  if (!IsGLActive()) return -1;
+  CurrentDevice()->ClearFrame(frameMode_);
+  return 0;
+}
+
+bool COpenGLRender::IsHardwareAccelerated() const { return UseOpenGL() && CurrentDevice()->IsAccelerated(); }
+uint8_t COpenGLRender::IsVendorWorkaround() const {
+  return UseOpenGL() && private_ ? CurrentDevice()->VendorWorkaround() : 0;
+}
+uint8_t* COpenGLRender::WholeFrameFlag() { return IsGLActive() ? &CurrentDevice()->WholeFrame() : &gSpareWholeFrame; }
+uint8_t* COpenGLRender::GLDrawnFlag() { return &GLDrawn(); }
+
+// ---- Drawing sections ---------------------------------------------------------------------------
+
+void BeginGLDraw(GLDrawSection* s, bool update, bool back, bool exclusive) {
+  if (gExclusiveSection) {
+    s->exclusive = 0;
+    return;
+  }
+  s->exclusive = exclusive ? 1 : 0;
+  if (exclusive) gExclusiveSection = true;
+  s->update = update ? 1 : 0;
+  COpenGLRender* r = GetOpenGLRender();
+  if (r->UseOpenGL()) {
+    s->backAtStart = r->IsDrawingBack() == 1 ? 1 : 0;
+    if (update) {
+      r->Activate();
+      r->SetMarkChanges(true);
+    } else {
+      r->SelectDrawBuffer(back);
+    }
+  }
+  if (update) ZMKXSetDirtyBufferUpdateFlag(1);
+  s->flush = gImmediateFlush ? 1 : 0;
+}
+
+void EndGLDraw(GLDrawSection* s) {
+  if (gExclusiveSection && s->exclusive == 0) return;
+  s->exclusive = 0;
+  gExclusiveSection = false;
+  gImmediateFlush = s->flush != 0;
+  COpenGLRender* r = GetOpenGLRender();
+  if (r->UseOpenGL()) {
+    if (!s->update) r->Activate();
+    else r->SetMarkChanges(false);
+    // What a section drew to the front buffer is on screen now.
+    const bool drewFront = r->IsDrawingBack() == 0;
+    r->SelectDrawBuffer(s->backAtStart != 0);
+    if (drewFront) r->ShowFrontBuffer();
+  }
+  if (s->update) ZMKXSetDirtyBufferUpdateFlag(0);
+}
+
+void SetImmediateFlush(GLDrawSection* s, bool on) {
+  if (!gExclusiveSection || (s && s->exclusive)) gImmediateFlush = on;
+}
+bool IsImmediateFlush() { return gImmediateFlush; }
+
+void PortCallEpilogue() {
+  if (!gImmediateFlush) return;
+  COpenGLRender* r = GetOpenGLRender();
+  GrafPtr port = GetQDPort();
+  if (r->Private() && port && (uint16_t(port->portBits.rowBytes) & 0xC000) == 0xC000) {
+    COpenGl* dev = r->CurrentDevice();
+    CopyPortPen(&dev->PenState(), port, 0);
+    dev->Polyline().Flush(dev->PenState(), false);
+  }
+  r->Flush();
+}
+bool IsExclusiveGLSection() { return gExclusiveSection; }
+
+// ---- Binding and presentation -------------------------------------------------------------------
+
+void GetCurrentViewRecord(GLViewRecord* view) {
+  if (!view) return;
+  view->Reset();
+  // The matrix block carries the view's orientation (rows as columns, GL order) and zoom.
+  const ViewRecord& v = CurrentView();
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) view->matrix[c * 4 + r] = v.orientation.m[r][c];
+  view->matrix[15] = 1;
+}
+
+bool COpenGLRender::AttachWindow(GrafPtr port) {
+  if (!UseOpenGL() || !private_) return false;
+  CPrivateOpenGLRenderData::Drawable* d = private_->Current();
+  const bool deep = d && PortDepth(d->port) == 32;
+  COpenGl& dev = private_->CurrentDevice();
+  if (!OSKOSWinIsOSWMComposited()) vendorWorkaround_ = dev.VendorWorkaround();
+  GLViewRecord view;
+  GetCurrentViewRecord(&view);
+  if (d && d->valid && !captureMode_) {
+    dev.CreateContext(d->port, &d->port->portRect);
+    dev.Activate(d->port, &view);
+    if (RgnHandle clip = GetGeoUpdateClip()) {
+      const Rect b = (**clip).rgnBBox;
+      const int32_t r[4] = {b.left, b.top, b.right, b.bottom};
+      dev.SetSwapHintRect(r);
+    }
+    return false;
+  }
+  if (!deep) return false;
+  // A window's pixel map is the screen's: its drawable is the window's own content.
+  const Rect rect = captureMode_ && d->imagePort ? d->imagePort->portRect : d->port->portRect;
+  if (dev.CreateContext(d->port, &rect) != 0 || !dev.HasWindowContext()) {
+    // Without a display that was said once already, when the display was looked for.
+    if (EglDrawable::DisplayAvailable()) ReportNoContextOnce();
+    return false;
+  }
+  d->valid = true;
+  if (captureMode_ && !dev.HasBitmapContext()) {
+    dev.BeginBitmapDrawing(d->imagePort, &view, rect.right - rect.left, rect.bottom - rect.top);
+  }
+  if (!captureMode_) dev.Activate(d->port, &view);
+  SelectDrawBuffer(false);
+  (void)port;
+  return true;
+}
+
+void COpenGLRender::BeginWindowDraw(GrafPtr) {
+  if (!UseOpenGL()) return;
+  GrafPtr port = nullptr;
+  GetDrawablePorts(&port, nullptr);
+  AttachWindow(port);
+  Activate();
+  if (port) SetPort(port);
+  if (!captureMode_) SelectDrawBuffer(true);
+}
+
+void COpenGLRender::EndWindowDraw() {
+  if (captureMode_) {
+    CopyBitmapToImage(true);
+    return;
+  }
+  GrafPtr port = nullptr;
+  GetDrawablePorts(&port, nullptr);
+  if (port) SetPort(port);
+  if (GLDrawn()) Present();
+  CopyBitmapToImage(true);
+  SelectDrawBuffer(false);
+}
+
+void COpenGLRender::Present() {
+  if (!IsGLActive()) return;
+  const int32_t was = IsDrawingBack();
+  SelectDrawBuffer(true);
+  SelectDrawBuffer(was == 1);
+  COpenGl* dev = CurrentDevice();
+  dev->Present();
+  GLDrawn() = 0;
+  ShowFrontBuffer();
+}
+
+void COpenGLRender::ShowFrontBuffer() {
+  if (!IsGLActive()) return;
+  // The composed screen (X window or "-png") shows the window's port: the front buffer goes there.
+  GrafPtr port = nullptr;
+  GetDrawablePorts(&port, nullptr);
+  if (port) CopyReadBackToPort(CurrentDevice()->ReadFront(), port, nullptr);
+}
+
+int32_t COpenGLRender::CopyBitmapToImage(bool bitmapOnly) {
+  if (!IsGLActive()) return 0;
+  COpenGl* dev = CurrentDevice();
+  GrafPtr port = nullptr, imagePort = nullptr;
+  GetDrawablePorts(&port, &imagePort);
+  Rect clipBox{};
+  const Rect* rect = nullptr;
+  if (RgnHandle clip = GetGeoUpdateClip()) {
+    clipBox = (**clip).rgnBBox;
+    rect = &clipBox;
+  }
+  if (dev->HasBitmapContext()) {
+    GLImage* image = dev->EndBitmapDrawing(imagePort);
+    if (image && imagePort) CopyReadBackToPort(image, imagePort, &imagePort->portRect);
+  } else if (!bitmapOnly) {
+    GLImage* image = dev->ReadBack(false);
+    if (image && imagePort) CopyReadBackToPort(image, imagePort, rect);
+  }
+  return 0;
+}
+
+void COpenGLRender::CopyWindowToImage() {
+  if (!IsGLActive()) return;
+  COpenGl* dev = CurrentDevice();
+  GrafPtr port = nullptr, imagePort = nullptr;
+  GetDrawablePorts(&port, &imagePort);
+  GLImage* image = dev->ReadBack(false);
+  if (image && imagePort) CopyReadBackToPort(image, imagePort, &imagePort->portRect);
+}
+
+void CopyReadBackToPort(const GLImage* image, GrafPtr port, const Rect* rect) {
+  if (!image || !port || image->pixels.empty() || !port->portPixMap || !*port->portPixMap) return;
+  const PixMap& pm = **port->portPixMap;
+  if (pm.pixelSize != 32 || !pm.baseAddr) return;
+  const Rect r = rect ? *rect : port->portRect;
+  const int32_t rowBytes = pm.rowBytes & 0x3FFF;
+  const int32_t mapW = pm.bounds.right - pm.bounds.left, mapH = pm.bounds.bottom - pm.bounds.top;
+  const int32_t rows = std::min<int32_t>(r.bottom - r.top, image->height);
+  const int32_t imageRow = image->width * 4;
+  for (int32_t i = 0; i < rows; ++i) {
+    const int32_t src = image->height - r.top - 1 - i;
+    const int32_t dstY = r.top + i - pm.bounds.top;
+    if (src < 0 || src >= image->height || dstY < 0 || dstY >= mapH) continue;
+    int32_t bytes = std::min<int32_t>((r.right - r.left) * 4, imageRow - r.left * 4);
+    const int32_t dstX = r.left - pm.bounds.left;
+    bytes = std::min<int32_t>(bytes, (mapW - dstX) * 4);
+    if (bytes <= 0 || r.left < 0 || dstX < 0) continue;
+    const uint8_t* from = image->pixels.data() + size_t(src) * size_t(imageRow) + size_t(r.left) * 4;
+    uint8_t* to = reinterpret_cast<uint8_t*>(pm.baseAddr) + size_t(dstY) * size_t(rowBytes) + size_t(dstX) * 4;
+    std::memcpy(to, from, size_t(bytes));
+    // The port's words are 0x00RRGGBB: the alpha byte read back is not carried.
+    for (int32_t k = 3; k < bytes; k += 4) to[k] = 0;
+  }
+}

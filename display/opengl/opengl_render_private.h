@@ -1,0 +1,34 @@
+#pragma once
+// The renderer's private drawing state: one drawable per window that OpenGL draws into, each
+// with its own device, and the default device used when no drawable is current.
+#include "display/opengl/opengl_render_device.h"
+#include "platform/quickdraw.h"
+
+#include <memory>
+#include <vector>
+
+class CPrivateOpenGLRenderData {
+ public:
+  struct Drawable {
+    bool valid = false;  // a GL context exists for it
+    GrafPtr port = nullptr;
+    GrafPtr imagePort = nullptr;
+    COpenGl device;
+    bool portProcs = false;  // the GL port procedures are installed
+  };
+
+  virtual ~CPrivateOpenGLRenderData();
+
+  // The drawable of the port, made when it has none; it becomes the current one.
+  Drawable* AddDrawable(GrafPtr port, GrafPtr imagePort);
+  Drawable* FindDrawable(GrafPtr port);
+  Drawable* Current();
+  COpenGl& CurrentDevice();
+  void SetCurrentPort(GrafPtr port);
+  void SetCurrentImagePort(GrafPtr imagePort);
+  void RemoveDrawables();
+
+  std::vector<std::unique_ptr<Drawable>> drawables;
+  COpenGl defaultDevice;
+  int32_t current = -1;
+};
