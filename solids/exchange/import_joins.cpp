@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/coord_systems.h"
@@ -241,39 +242,63 @@ void JoinEnds(int32_t last, const int32_t* points, bool sameZ, int16_t planeCS, 
   const double t = xAccuracy;
   const bool exact = tolerance < t + 10 * std::ldexp(1.0, -52);
   const int16_t base = BaseCS();
-  const int32_t count = points ? last : GetPointCount(false);
+  const int32_t count = points ? std::max(0, last) : GetPointCount(false);
   auto slotAt = [&](int32_t i) { return points ? points[i] : i + 1; };
 
+  // What the search compares, read once: points do not move while ends are joined (only the
+  // entities do), so a point's place stays valid; whether it is still open is kept here and
+  // confirmed from its record before a join.
+  struct End {
+    TPt3d pos;
+    int16_t cs = 0;
+    GeoRef owner{};
+    bool open = false;
+  };
+  std::vector<End> ends(static_cast<size_t>(count));
   Grid g;
   g.t = t;
   double xmax = 0, ymax = 0;
   bool any = false;
   for (int32_t i = 0; i < count; ++i) {
     trPoint p;
-    GeoRef owner;
-    if (!JoinableEnd(slotAt(i), p, owner)) continue;
-    const TPt3d q = InBase(p, base);
+    End& e = ends[size_t(i)];
+    if (!JoinableEnd(slotAt(i), p, e.owner)) continue;
+    e.open = true;
+    e.cs = p.cs;
+    e.pos = InBase(p, base);
     if (!any) {
-      g.xmin = xmax = q.x;
-      g.ymin = ymax = q.y;
+      g.xmin = xmax = e.pos.x;
+      g.ymin = ymax = e.pos.y;
       any = true;
     }
-    g.xmin = std::min(g.xmin, q.x);
-    g.ymin = std::min(g.ymin, q.y);
-    xmax = std::max(xmax, q.x);
-    ymax = std::max(ymax, q.y);
+    g.xmin = std::min(g.xmin, e.pos.x);
+    g.ymin = std::min(g.ymin, e.pos.y);
+    xmax = std::max(xmax, e.pos.x);
+    ymax = std::max(ymax, e.pos.y);
   }
   if (!any) return;
   g.w = (xmax - g.xmin + 4 * t) / kGridSize;
   g.h = (ymax - g.ymin + 4 * t) / kGridSize;
   g.cells.assign(size_t(kGridSize * kGridSize), {});
   for (int32_t i = 0; i < count; ++i) {
-    trPoint p;
-    GeoRef owner;
-    if (!JoinableEnd(slotAt(i), p, owner)) continue;
-    const TPt3d q = InBase(p, base);
-    g.Cell(g.Col(q.x), g.Row(q.y)).push_back(slotAt(i));
+    if (ends[size_t(i)].open) g.Cell(g.Col(ends[size_t(i)].pos.x), g.Row(ends[size_t(i)].pos.y)).push_back(i);
   }
+
+  // Flatness per owner, forgotten for the owners of every join (a merge moves an entity's end).
+  std::unordered_map<uint64_t, bool> flatness;
+  auto flat = [&](const GeoRef& owner) {
+    const uint64_t key = GeoRefWord(owner);
+    auto it = flatness.find(key);
+    if (it != flatness.end()) return it->second;
+    const bool f = EntityFlatInPlane(owner, planeCS);
+    flatness.emplace(key, f);
+    return f;
+  };
+  auto refresh = [&](int32_t i) {
+    trPoint p;
+    End& e = ends[size_t(i)];
+    e.open = JoinableEnd(slotAt(i), p, e.owner);
+  };
 
   const double tol2 = tolerance * tolerance;
   const int passes = sameZ && secondPass ? 2 : 1;
@@ -281,44 +306,44 @@ void JoinEnds(int32_t last, const int32_t* points, bool sameZ, int16_t planeCS, 
   for (int pass = 1; pass <= passes; ++pass) {
     const bool flatRule = sameZ && pass == 1;
     for (int32_t i = 0; i < count; ++i) {
-      const int32_t slot = slotAt(i);
-      trPoint p;
-      GeoRef owner;
-      if (JoinableEnd(slot, p, owner) && (!flatRule || EntityFlatInPlane(owner, planeCS))) {
-        const TPt3d q = InBase(p, base);
+      const End& e = ends[size_t(i)];
+      if (e.open && (!flatRule || flat(e.owner))) {
+        const TPt3d q = e.pos;
         // Every cell the tolerance disc reaches, and at least the eight neighbours.
         const int32_t c0 = std::max(0, std::min(g.Col(q.x - tolerance), g.Col(q.x) - 1));
         const int32_t c1 = std::min(kGridSize - 1, std::max(g.Col(q.x + tolerance), g.Col(q.x) + 1));
         const int32_t r0 = std::max(0, std::min(g.Row(q.y - tolerance), g.Row(q.y) - 1));
         const int32_t r1 = std::min(kGridSize - 1, std::max(g.Row(q.y + tolerance), g.Row(q.y) + 1));
         double best = tol2;
-        int32_t found = 0;
+        int32_t found = -1;
         bool coincident = false;
         for (int32_t r = r0; r <= r1 && !coincident; ++r) {
           for (int32_t c = c0; c <= c1 && !coincident; ++c) {
             for (int32_t other : g.Cell(c, r)) {
-              if (other == slot) continue;
-              trPoint o;
-              GeoRef oOwner;
-              if (!JoinableEnd(other, o, oOwner)) continue;
-              if (o.cs != p.cs) continue;
-              if (flatRule && !EntityFlatInPlane(oOwner, planeCS)) continue;
-              const TPt3d d = InBase(o, base) - q;
+              if (other == i) continue;
+              const End& o = ends[size_t(other)];
+              if (!o.open || o.cs != e.cs) continue;
+              const TPt3d d = o.pos - q;
               const double d2 = Dot(d, d);
-              if (d2 < best) {
-                best = d2;
-                found = other;
-                if (d2 == 0) {
-                  coincident = true;
-                  break;
-                }
+              if (d2 >= best) continue;
+              if (flatRule && !flat(o.owner)) continue;
+              best = d2;
+              found = other;
+              if (d2 == 0) {
+                coincident = true;
+                break;
               }
             }
           }
         }
-        if (found) {
-          const GeoRef a = MakeGeoRef(slot, kGeoPoint), b = MakeGeoRef(found, kGeoPoint);
+        if (found >= 0) {
+          const GeoRef a = MakeGeoRef(slotAt(i), kGeoPoint), b = MakeGeoRef(slotAt(found), kGeoPoint);
+          const GeoRef oa = e.owner, ob = ends[size_t(found)].owner;
           if (exact || !BridgeEndPoints(a, b)) MergeEndPoints(a, b);
+          flatness.erase(GeoRefWord(oa));
+          flatness.erase(GeoRefWord(ob));
+          refresh(i);
+          refresh(found);
         }
       }
       if (!points) counters.joining = std::min(1.0, counters.joining + counters.joinStep);
