@@ -21,6 +21,7 @@
 #include "solids/build/solid_history.h"
 #include "solids/exchange/body_checks.h"
 #include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_kinds.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 struct SinkState {
   ImportCounters counters;
-  ImportSolidOptions solidOptions;
   std::vector<int32_t> addedSolids;
   bool running = false;
   int16_t savedWG = -1;
@@ -100,8 +100,6 @@ void ResetImportCounters() {
   S().counters = ImportCounters{};
   GetImportReservations() = ImportReservations{};
 }
-
-void SetImportSolidOptions(const ImportSolidOptions& options) { S().solidOptions = options; }
 
 void SetImportProgress(int32_t kind, double fraction, bool) {
   if (kind == 2) S().counters.reading = fraction;
@@ -336,15 +334,15 @@ void FinishImport() {
   UpdateWGWindowItems();
 
   if (!s.addedSolids.empty()) {
-    const ImportSolidOptions& o = s.solidOptions;
-    if (o.solidify) {
+    const SolidImportOptions& o = CurrentSolidImportOptions();
+    if (o.Solidify) {
       // The gap is 0.01 inch in the part's unit.
       StitchSheets(true, 1, 0, PartUnitsInches() ? 0.01 : 0.254, true);
-      if (o.simplify) SimplifySolids();
-      if (o.removeUnTopology) RemoveUnTopologySolids();
-    } else if (o.simplify || o.removeUnTopology) {
-      if (o.simplify) SimplifySolids();
-      if (o.removeUnTopology) RemoveUnTopologySolids();
+      if (o.Simplify) SimplifySolids();
+      if (o.RemoveUnTopology) RemoveUnTopologySolids();
+    } else if (o.Simplify || o.RemoveUnTopology) {
+      if (o.Simplify) SimplifySolids();
+      if (o.RemoveUnTopology) RemoveUnTopologySolids();
     } else {
       // Nothing else touches the new bodies, so they are faceted here for display.
       for (int32_t solid : s.addedSolids) {

@@ -36,14 +36,6 @@ struct ImportSource {
   uint8_t colour[kGeoColourAttrSize] = {};
 };
 
-// The post-processing the solid import options ask of the bodies an import added.
-struct ImportSolidOptions {
-  bool solidify = false;
-  bool simplify = false;
-  bool removeUnTopology = false;
-};
-void SetImportSolidOptions(const ImportSolidOptions& options);
-
 void BeginImport();
 void FinishImport();
 

@@ -11,6 +11,7 @@
 #include "geometry/workgroups.h"
 #include "platform/vecmat_scale.h"
 #include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_kinds.h"
 #include "solids/exchange/import_sink.h"
 #include "solids/tests/table/table_fixture.h"
 
@@ -33,13 +34,21 @@ class ImportSinkTest : public solidtest::SolidTableTest {
     ImportPlacementFilter() = DefaultImportFilter();
     ImportPlacementFilter().LayersToWorkgroups = 0;
     SetImportLayerName("");
-    SetImportSolidOptions({});
+    // Every solid option off: FinishImport only facets the new bodies.
+    SolidImportOptions none;
+    none.Solidify = none.RemoveUnTopology = none.Simplify = 0;
+    uint8_t block[kSolidImportOptionsSize];
+    EncodeSolidImportOptions(none, block);
+    SetSolidImportOptions(block);
     ResetImportCounters();
     BeginImport();
     ResetImportMatrices();
   }
   void TearDown() override {
     FinishImport();
+    uint8_t block[kSolidImportOptionsSize];
+    EncodeSolidImportOptions(SolidImportOptions{}, block);
+    SetSolidImportOptions(block);
     solidtest::SolidTableTest::TearDown();
   }
   static ImportFilter& F() { return ImportPlacementFilter(); }
