@@ -298,6 +298,48 @@ int32_t ImportAddCurve(StoredSpline spline, const ImportSource* source) {
   return slot;
 }
 
+bool ImportAddPolyline(const std::vector<TPt3d>& v, const ImportSource* source) {
+  if (!ImportWorkgroupChosen()) SelectImportWorkgroup();
+  const size_t n = v.size();
+  if (n < 2) return false;
+  const bool closed = n > 2 && Coincide(v.front(), v.back());
+  const size_t points = closed ? n - 1 : n;
+  std::vector<int32_t> slots(points, 0);
+  for (size_t i = 0; i < points; ++i) {
+    slots[i] = NewEndPoint(v[i], kNoGeoRef);
+    if (!slots[i]) return false;
+    Tail(MakeGeoRef(slots[i], kGeoPoint), source);
+  }
+  // A point takes its first line in both references (an open end), its second in the second.
+  auto attach = [](int32_t pointSlot, const GeoRef& line) {
+    trPoint p{};
+    if (!GetPointRecord(pointSlot, false, p)) return;
+    GeoRef r1, r2;
+    std::memcpy(&r1, &p.ref1, sizeof r1);
+    std::memcpy(&r2, &p.ref2, sizeof r2);
+    if (r1.type == kGeoNone) p.ref1 = p.ref2 = line;
+    else if (r1 == r2) p.ref2 = line;
+    p.joined = 1;
+    PutPointRecord(pointSlot, false, p);
+    MarkWGListChanged(GetCurWG(), kGeoPoint);
+  };
+  const size_t lines = closed ? points : points - 1;
+  for (size_t i = 0; i < lines; ++i) {
+    const int32_t a = slots[i], b = slots[(i + 1) % points];
+    trLine rec{};
+    Copy3(rec.start, v[i]);
+    Copy3(rec.end, v[(i + 1) % points]);
+    InitLineRec(rec, 1, 0, MakeGeoRef(a, kGeoPoint), MakeGeoRef(b, kGeoPoint), kNoGeoRef,
+                kNoGeoRef);
+    const int32_t slot = ImportNewLine(rec);
+    if (!slot) return false;
+    Tail(MakeGeoRef(slot, kGeoLine), source);
+    attach(a, MakeGeoRef(slot, kGeoLine));
+    attach(b, MakeGeoRef(slot, kGeoLine));
+  }
+  return true;
+}
+
 int32_t ImportAddSolid(uint64_t bodyId, const char* comment, const char* name, bool prefix,
                        bool postProcess) {
   if (!Filter().ImportSolids) return 0;

@@ -56,6 +56,9 @@ int32_t ImportAddLineDelta(const TPt3d& start, const TPt3d& offset, const Import
 GeoRef ImportAddArc(const TPt3d& start, const TPt3d& end, const TPt3d& centre, uint32_t direction,
                     const ImportSource* source);
 int32_t ImportAddCurve(StoredSpline spline, const ImportSource* source);
+// Connected points and lines through the vertices as given (no placement transform); closed
+// when the last vertex meets the first. False when a slot could not be had.
+bool ImportAddPolyline(const std::vector<TPt3d>& vertices, const ImportSource* source);
 // The new solid's index, 0 when ImportSolids is off or the solid could not be made.
 int32_t ImportAddSolid(uint64_t bodyId, const char* comment, const char* name, bool prefix,
                        bool postProcess);

@@ -110,6 +110,36 @@ TEST_F(ImportSinkTest, LineEndsAreConnectedPointsOnlyWithEndPoints) {
   }
 }
 
+TEST_F(ImportSinkTest, PolylinesAreChainsOfSharedPointsAsDelivered) {
+  trMatrix shift;
+  TranslationMatrix(shift, {100, 0, 0});
+  DeclareFile(shift);  // a polyline is not placed again
+  struct Case {
+    std::vector<TPt3d> vertices;
+    int32_t points, lines, selfJoined;
+  } cases[] = {
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 4, 3, 2},
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, 4, 4, 0},
+      {{{0, 0, 0}, {2, 0, 0}}, 2, 1, 2},
+  };
+  for (const Case& c : cases) {
+    ResetImportCounters();
+    UpdateImportPlacement();  // the workgroup the points go to
+    const int32_t firstPoint = GetWGRec(GetCurWG())->freePoint;
+    ASSERT_TRUE(ImportAddPolyline(c.vertices, nullptr));
+    EXPECT_EQ(GetImportCounters().points, c.points);
+    EXPECT_EQ(GetImportCounters().lines, c.lines);
+    int32_t self = 0;
+    for (int32_t s = 0; s < c.points; ++s) {
+      const trPoint p = Point(firstPoint + s);
+      EXPECT_EQ(p.x, c.vertices[size_t(s)].x);
+      self += IsSelfJoinPoint(MakeGeoRef(firstPoint + s, kGeoPoint));
+    }
+    EXPECT_EQ(self, c.selfJoined);
+  }
+  EXPECT_FALSE(ImportAddPolyline({{0, 0, 0}}, nullptr));
+}
+
 TEST_F(ImportSinkTest, SwitchedOffKindsMakeNothing) {
   F().ImportPoints = F().ImportLines = F().ImportArcs = F().ImportCurves = 0;
   StoredSpline s;
