@@ -5,7 +5,7 @@ resource 'STR#' (14, "Coordinate systems") {
 		/* [2] */
 		"New CS",
 		/* [3] */
-		"",
+		"Imported CS",
 		/* [4] */
 		"",
 		/* [5] */
