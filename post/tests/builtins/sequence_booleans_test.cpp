@@ -200,6 +200,51 @@ TEST_F(SequenceBooleans, RepeatExpansionFlagsNest) {
   }
 }
 
+// Rotary repeats are long-hand by the rotary switch alone; a drilling cycle stays a repeat the
+// control makes unless the definition drills stepper-style. Pattern and depth follow their own
+// switches or the kind that encloses them. A custom operation with data under stepper-style
+// drills is not long-hand while the rotary switch is off.
+TEST_F(SequenceBooleans, LongHandRepeatsFollowTheRotarySwitchAndTheDrillingKind) {
+  const char* names[] = {"Flag"};
+  const int32_t types[] = {4}, offsets[] = {0}, lengths[] = {1};
+  ASSERT_TRUE(CustomDataDescriptors::Set("WithData", 1, names, types, offsets, lengths));
+  MakeOp(1, Info(0, 1), 3);  // a 3-axis contour
+  MakeOp(2, Drill(), 3);     // standard mill drilling
+  MakeOp(3, Info(1, 3), 3);  // lathe drilling
+  trOpInfo custom = Info(0, 1);
+  custom.setCustomName("WithData");
+  MakeOp(4, custom, 3);
+  const uint8_t data[1] = {1};
+  SetOpCustomData(4, 1, data);
+  struct Case {
+    int16_t op;
+    bool rotary, pattern, stepperDrills;
+    bool rotaryLH, patternLH, depthLH;
+  };
+  const Case cases[] = {
+      {1, true, false, false, true, true, true},    // only the rotary switch: all three
+      {2, true, false, false, false, false, false},  // mill drilling keeps its cycle
+      {3, true, false, false, false, false, false},  // so does lathe drilling
+      {2, true, false, true, true, true, true},      // unless drilled stepper-style
+      {2, true, true, false, false, true, true},     // the pattern switch still holds
+      {4, false, false, true, false, false, false},  // custom data: the switch is needed
+      {4, true, false, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    Active(c.op, 0, c.op);
+    def_->drillingInfo.stepperStyleDrills = c.stepperDrills;
+    SetLongHandRotary(c.rotary);
+    SetLongHandPattern(c.pattern);
+    SetLongHandDepth(0);
+    EXPECT_EQ(RotaryRepeatsLongHand(), c.rotaryLH) << c.op << c.rotary << c.pattern << c.stepperDrills;
+    EXPECT_EQ(PatternRepeatsLongHand(), c.patternLH) << c.op << c.rotary << c.pattern << c.stepperDrills;
+    EXPECT_EQ(DepthRepeatsLongHand(), c.depthLH) << c.op << c.rotary << c.pattern << c.stepperDrills;
+    EXPECT_EQ(RotaryRepeatsExpanded(), c.rotaryLH) << c.op;  // one answer under both names
+  }
+  def_->drillingInfo.stepperStyleDrills = 0;
+  CustomDataDescriptors::Clear("WithData");
+}
+
 TEST_F(SequenceBooleans, RotaryRepeatsThePostWritesItself) {
   Record(1, 3).rotaryRepeats = 3;
   Record(2, 3).rotaryRepeats = 0;
