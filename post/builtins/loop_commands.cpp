@@ -13,6 +13,14 @@
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/sequence_booleans.h"
+#include "document/op_link_queries.h"
+#include "document/op_value_queries.h"
+#include "pathdata/elements/feature.h"
+#include "post/flow/arc_words.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/flow/post_op_queries.h"
+#include "post/output/output_mode.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
@@ -230,6 +238,45 @@ void C_SpindleAxesForOp() {
 void RetakePostTree() {
   if (PostProgItr* main = PostMainItr()) TakePostKinematicTree(main->Itr().GetTree());
 }
+}  // namespace
+
+bool NextFeatStep() {
+  InPointLoop = false;
+  const int16_t op = CurWhichOp().op;
+  bool changed = false;
+  if (IsStepStateFilled(16)) {
+    const FlowPos& now = GetStepState(17).position;
+    const FlowPos& before = GetStepState(16).position;
+    PostLoopState& loop = GetPostLoopState();
+    const trPostOperation* rec = FindPostOpRecord(OpInstID{op, 1});
+    if (rec && rec->tool > 0 && (RotaryRepeatsLongHand() || OpPathHasIJK(op)) &&
+        now.RotationIndex != before.RotationIndex) {
+      loop.rotationIndex = now.RotationIndex;
+      changed = true;
+    }
+    if (HasOriginRepeatsToPost(OpInstID{op, 1}) && PatternRepeatsLongHand() &&
+        now.OriginIndex != before.OriginIndex) {
+      loop.originIndex = now.OriginIndex;
+      changed = true;
+    }
+    if (GetOpNumCuts(op) > 1 && DepthRepeatsLongHand() && now.ZPassIndex != before.ZPassIndex) {
+      loop.depthIndex = now.ZPassIndex;
+      changed = true;
+    }
+  }
+  if (changed) {
+    PostOutputMode().Reset();
+    RetakePostTree();
+  }
+  if (!ToolpathIteratorNext()) return false;
+  TakeStateSpindle();
+  const int32_t type = GetStepState(GetCurStepStateID(false, true)).feat.feature.type;
+  if (type != kFeatCircle && type != kFeatArcThread) ResetArcMemory(kArcWordForgotten);
+  return true;
+}
+
+namespace {
+
 void C_EachRotation() {
   EachRotation();
   ResetLoopStepStates();
@@ -277,7 +324,7 @@ void C_NextFeatPass1() {
     RunCommandRow(828);
     return;
   }
-  if (!PostLoopEnded && ToolpathIteratorNext()) {
+  if (!PostLoopEnded && NextFeatStep()) {
     JumpToLoopStart();
     return;
   }

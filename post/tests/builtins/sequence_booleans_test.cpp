@@ -21,6 +21,8 @@
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/home_booleans.h"
+#include "post/builtins/loop_commands.h"
+#include "post/output/output_mode.h"
 #include "post/output/axis_value_queries.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/repeat_data.h"
@@ -243,6 +245,67 @@ TEST_F(SequenceBooleans, LongHandRepeatsFollowTheRotarySwitchAndTheDrillingKind)
   }
   def_->drillingInfo.stepperStyleDrills = 0;
   CustomDataDescriptors::Clear("WithData");
+}
+
+// The feature step compares the repetition of the current step (17) with the previous one (16):
+// a change of a long-hand repeat takes the new index and resets the output mode, so the next
+// repetition writes its axis words again; a repeat posted as a sub-program, an unchanged index
+// or an operation with one cut leave the mode as it is. Without a walk there is no next element.
+TEST_F(SequenceBooleans, TheFeatureStepResetsTheOutputAtANewLongHandRepetition) {
+  trOpInfo threeCuts = Info(0, 1);
+  threeCuts.set(OpInfoCut::kDepthBlockMode, int32_t(0));
+  threeCuts.set(OpInfoCut::kSeveralDepths, uint8_t(1));
+  ASSERT_EQ(threeCuts.SetNumCuts(3), 0);
+  MakeOp(1, threeCuts, 3);
+  MakeOp(2, Info(0, 1), 3);
+  MakeOp(3, Drill(), 3);
+  Record(1, 3);
+  Record(2, 3);
+  Record(3, 3);
+  struct Case {
+    int16_t op;
+    bool depthSwitch, rotarySwitch;
+    int32_t zBefore, zNow, rotBefore, rotNow;
+    bool reset;
+    int32_t depthIndex, rotationIndex;
+  };
+  const Case cases[] = {
+      {1, true, false, 0, 1, 0, 0, true, 1, 0},    // the second cut of a long-hand depth repeat
+      {1, false, false, 0, 1, 0, 0, false, 0, 0},  // depth repeats as a sub-program
+      {1, true, false, 1, 1, 0, 0, false, 0, 0},   // within one cut
+      {2, true, false, 0, 1, 0, 0, false, 0, 0},   // one cut only
+      {2, false, true, 0, 0, 0, 2, true, 0, 2},    // a new rotary repetition
+      {3, false, true, 0, 0, 0, 2, false, 0, 0},   // a drilling cycle repeats on the control
+  };
+  for (const Case& c : cases) {
+    Active(c.op, 0, c.op);
+    ClearPostLoopState();
+    SetLongHandDepth(c.depthSwitch);
+    SetLongHandRotary(c.rotarySwitch);
+    AxisStateRecord before, now;
+    before.axisValues.push_back({"X", 0.0});  // filled states
+    now.axisValues.push_back({"X", 1.0});
+    before.position.ZPassIndex = c.zBefore;
+    before.position.RotationIndex = c.rotBefore;
+    now.position.ZPassIndex = c.zNow;
+    now.position.RotationIndex = c.rotNow;
+    SetStepState(16, before);
+    SetStepState(17, now);
+    PostOutputMode().dirty = false;
+    PostOutputMode().axisSetName = "XYZ";
+    EXPECT_FALSE(NextFeatStep()) << c.op;  // no walk is open
+    EXPECT_EQ(PostOutputMode().dirty, c.reset) << c.op << c.depthSwitch << c.rotarySwitch << c.zNow;
+    EXPECT_EQ(PostOutputMode().axisSetName.empty(), c.reset) << c.op;
+    EXPECT_EQ(GetPostLoopState().depthIndex, c.depthIndex) << c.op;
+    EXPECT_EQ(GetPostLoopState().rotationIndex, c.rotationIndex) << c.op;
+  }
+  // Without a previous step there is nothing to compare.
+  ResetStepState(16);
+  PostOutputMode().dirty = false;
+  SetLongHandDepth(1);
+  Active(1, 0, 1);
+  EXPECT_FALSE(NextFeatStep());
+  EXPECT_FALSE(PostOutputMode().dirty);
 }
 
 TEST_F(SequenceBooleans, RotaryRepeatsThePostWritesItself) {
