@@ -66,6 +66,11 @@ struct PostCodeState {
   // the loop stands at (number 301 reads them).
   std::vector<int32_t> SyncEntries;
   int32_t SyncIndex = 0;
+  // The sync point the loop of 571 chose: its id and sub-id.
+  int32_t SyncId = 0;
+  int32_t SyncSubId = 0;
+  // The number of pieces a stepped move is cut into (command 534).
+  double StepFraction = 0;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();
