@@ -71,6 +71,11 @@ struct PostCodeState {
   int32_t SyncSubId = 0;
   // The number of pieces a stepped move is cut into (command 534).
   double StepFraction = 0;
+  // The sync partner loop of commands 727 to 729: the operations sharing the sync point, the one
+  // the loop stands at and the number of entries (-1 while no partner loop is open).
+  std::vector<int32_t> SyncPartners;
+  int32_t SyncPartnerIndex = 0;
+  int32_t SyncPartnerCount = -1;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

@@ -318,6 +318,56 @@ void C_NextSync() {
   PopLoopStart();
 }
 
+// ---- The sync partner loop: the other operations at a sync point of the working operation ----
+int32_t NextPartnerFrom(int32_t from) {
+  const std::vector<int32_t>& list = S().SyncPartners;
+  const int16_t working = CurWhichOp().op;
+  int32_t i = std::max(from, 0);
+  while (i < static_cast<int32_t>(list.size()) && list[size_t(i)] == working) ++i;
+  return i;
+}
+void C_EachSyncPartner() {
+  const std::string name = GetRequiredLiteralUpper();
+  int32_t id = 0;
+  if (Is(name, {"StartSync", "StartOpSync"})) {
+    id = Slot(CurWhichOp().op, 7);
+  } else if (Is(name, {"EndSync", "EndOpSync"})) {
+    id = Slot(CurWhichOp().op, 8);
+  } else if (Is(name, {"LastEndSync", "LastEndOpSync"})) {
+    id = Slot(PrevWhichOp().op, 8);
+  }
+  S().SyncPartnerIndex = 0;
+  S().SyncPartnerCount = 0;
+  GetPostSyncOps(id, 0, S().SyncPartners);
+  if (S().SyncPartners.size() < 2) {
+    S().SyncPartnerCount = -1;
+    return;
+  }
+  S().SyncPartnerCount = static_cast<int32_t>(S().SyncPartners.size());
+  S().SyncPartnerIndex = NextPartnerFrom(0);
+  PushLoopStart();
+}
+// While no partner loop is open (fewer than two partners) the end has no entry of its own on the
+// loop stack: popping would end an enclosing loop.
+void C_NextSyncPartner() {
+  if (S().SyncPartnerCount < 0) return;
+  if (!PostLoopEnded) {
+    const int32_t next = NextPartnerFrom(S().SyncPartnerIndex + 1);
+    if (next < static_cast<int32_t>(S().SyncPartners.size())) {
+      S().SyncPartnerIndex = next;
+      JumpToLoopStart();
+      return;
+    }
+  }
+  S().SyncPartnerCount = -1;
+  PopLoopStart();
+}
+void C_SelectSyncPartner() {
+  const std::vector<int32_t>& list = S().SyncPartners;
+  const int32_t i = S().SyncPartnerIndex;
+  if (i >= 0 && i < static_cast<int32_t>(list.size())) CurWhichOp() = {static_cast<int16_t>(list[size_t(i)]), 1};
+}
+
 // The spindle axes of the working operation: a lathe part's through the position commands,
 // otherwise the axis commands of the spindle its work piece uses (neither is known yet).
 void C_SpindleAxesForOp() {
@@ -604,6 +654,7 @@ void RegisterLoopCommandBuiltins() {
       {563, &C_PlainLoopStart},   {564, &C_PlainLoopEnd},      {565, &C_PlainLoopBreak},
       {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
       {571, &C_EachSync},         {572, &C_NextSync},
+      {727, &C_EachSyncPartner},  {728, &C_NextSyncPartner},   {729, &C_SelectSyncPartner},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
       {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99}, {556, &C_SetNumber292Value},
       {148, &C_DefaultCoolant2},  {149, &C_DefaultCoolant5},   {150, &C_DefaultCoolant3},

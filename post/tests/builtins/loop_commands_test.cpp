@@ -279,6 +279,17 @@ TEST_F(LoopCommands, SyncLoopChoosesItsSyncPointByName) {
   EXPECT_EQ(RunError(), "Required literal not found");
 }
 
+// A sync point with fewer than two operations opens no partner loop; its end then leaves the
+// loop stack alone, so an enclosing loop keeps its entry and runs on.
+TEST_F(LoopCommands, ASyncPartnerLoopThatNeverOpenedLeavesTheEnclosingLoopAlone) {
+  g_breakAt = 2;
+  Load({Cmd(563), Cmd(727), Lit(1), Cmd(kRecord), Cmd(728), Cmd(kBreak), Cmd(564)}, {"endsync"});
+  EXPECT_EQ(RunError(), "");
+  EXPECT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(CodeState().SyncPartnerCount, -1);
+  EXPECT_EQ(LoopStackDepth(), 0);
+}
+
 TEST_F(LoopCommands, LiteralSettersReadTheirNumberOrFail) {
   Load({Cmd(153), Lit(1), Cmd(81), Lit(2), Cmd(151), Cmd(181)}, {"4000", "2.5"});
   Run();

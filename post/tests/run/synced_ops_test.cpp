@@ -182,3 +182,59 @@ TEST_F(SyncedOps, TheSyncLoopVisitsTheOperationsOfTheNamedSyncPoint) {
   SetCommandBuiltin(kVisit, nullptr);
   PostFormPtr().reset();
 }
+
+namespace {
+std::vector<int16_t> g_partners;
+void VisitPartner() { g_partners.push_back(BuiltinState().iWhichOp.first.op); }
+}  // namespace
+
+// The partner loop visits the other operations at the working operation's end sync, each made
+// the working operation by 729; operation 1 of flow 1 and 2 of flow 2 end at sync 7.
+TEST_F(SyncedOps, TheSyncPartnerLoopVisitsTheOtherOperationsAtTheSyncPoint) {
+  Op(1, 1, 1, true);
+  Op(2, 2, 1, true);
+  Op(3, 1, 1, true);
+  Op(4, 2, 1, true);
+  SetOpSync(1, 0, 7);
+  SetOpSync(2, 0, 7);
+  Replay();
+  using namespace builtin_test;
+  constexpr int32_t kVisit = 120;
+  SetCommandBuiltin(kVisit, &VisitPartner);
+  auto def = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+  PostFormPtr() = def;
+  struct Case {
+    int16_t working, previous;
+    const char* name;
+    std::vector<int16_t> visited;
+  };
+  const Case cases[] = {
+      {2, 1, "EndSync", {1}},
+      {1, 0, "endopsync", {2}},
+      {3, 2, "LastEndSync", {1, 2}},  // the previous operation's sync: 3 itself is not at it
+      {4, 3, "StartSync", {}},        // no start syncs
+      {3, 1, "EndSync", {}},          // 3 ends at no sync point: no loop, the body runs once
+      {2, 1, "NoSuchSync", {}},
+  };
+  for (const Case& c : cases) {
+    g_partners.clear();
+    def->code.clear();
+    def->code[0] = ProgSub{0, "Root", 0, {}, {Cmd(727), Lit(1), Cmd(729), Cmd(kVisit), Cmd(728)}};
+    def->literals = {c.name};
+    StartRootSegment();
+    bPostDone = false;
+    BuiltinState().iWhichOp = PostOpPair{{c.working, 1}, {c.previous, 1}};
+    BuiltinState().iGlobalOp = BuiltinState().iWhichOp;
+    for (int32_t steps = 0; !bPostDone && steps < 100; ++steps) ProcessFile();
+    ASSERT_TRUE(bPostDone) << c.name;
+    std::vector<int16_t> seen = g_partners;
+    std::sort(seen.begin(), seen.end());
+    // Without a loop the body runs once with the working operation unchanged.
+    const std::vector<int16_t> expected = c.visited.empty() ? std::vector<int16_t>{c.working} : c.visited;
+    EXPECT_EQ(seen, expected) << c.name << " of " << c.working;
+    EXPECT_EQ(LoopStackDepth(), 0) << c.name;
+    ClearCallStack();
+  }
+  SetCommandBuiltin(kVisit, nullptr);
+  PostFormPtr().reset();
+}
