@@ -66,6 +66,16 @@ struct PostCodeState {
   // the loop stands at (number 301 reads them).
   std::vector<int32_t> SyncEntries;
   int32_t SyncIndex = 0;
+  // The sync point the loop of 571 chose: its id and sub-id.
+  int32_t SyncId = 0;
+  int32_t SyncSubId = 0;
+  // The number of pieces a stepped move is cut into (command 534).
+  double StepFraction = 0;
+  // The sync partner loop of commands 727 to 729: the operations sharing the sync point, the one
+  // the loop stands at and the number of entries (-1 while no partner loop is open).
+  std::vector<int32_t> SyncPartners;
+  int32_t SyncPartnerIndex = 0;
+  int32_t SyncPartnerCount = -1;
 };
 PostCodeState& CodeState();
 void ResetCodeOutputState();

@@ -13,6 +13,17 @@
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/number_results.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/sequence_booleans.h"
+#include "document/op_setters.h"
+#include "machine/progitr/ctool_fields.h"
+#include "machine/progitr/post_itr_data.h"
+#include "document/op_link_queries.h"
+#include "document/op_value_queries.h"
+#include "pathdata/elements/feature.h"
+#include "post/flow/arc_words.h"
+#include "post/flow/post_op_cursor.h"
+#include "post/flow/post_op_queries.h"
+#include "post/output/output_mode.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/format_output.h"
 #include "post/flow/post_flow_services.h"
@@ -216,6 +227,147 @@ void C_NewLevelLabel() {
 void C_LevelUp() { ++S().CounterLevel; }
 void C_LevelDown() { --S().CounterLevel; }
 void N_LevelLabelNumber() { PushIntegerResult(LevelInRange() ? S().LevelLabels[S().CounterLevel] : 0); }
+// ---- The plain loop and its exit ----
+void C_PlainLoopStart() {
+  PostLoopEnded = false;
+  PushLoopStart();
+}
+// A loop end pairs with the innermost open loop; with none open there is no start to go back to.
+void C_PlainLoopEnd() {
+  if (LoopStackDepth() == 0) ThrowPostException("Loop end without loop start");
+  if (PostLoopEnded) {
+    PopLoopStart();
+    return;
+  }
+  JumpToLoopStart();
+}
+void C_PlainLoopBreak() { PostLoopEnded = true; }
+void C_SetStepFraction() { S().StepFraction = StringToDouble(GetRequiredLiteral()); }
+
+// ---- Level labels into the working operation's record ----
+trPostOperation& WorkingRecord() { return GetPostOpRecord(OpInstID{CurWhichOp().op, 1}); }
+void C_NewLevelLabelToOp() {
+  C_NewLevelLabel();
+  WorkingRecord().chainSub = S().LevelCounter;
+}
+void C_LevelLabelToOp() { WorkingRecord().postState = S().LevelCounter; }
+
+// ---- The sync loop: the operations that meet at a sync point of the working operation ----
+int32_t Slot(int16_t op, int32_t slot) { return op > 0 ? GetOpSync(op, slot) : 0; }
+int32_t EitherSlot(int16_t op, int32_t slot, int16_t fallbackOp, int32_t kind) {
+  const int32_t n = Slot(op, slot);
+  return n != 0 ? n : Slot(fallbackOp, kind);
+}
+bool Is(const std::string& name, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (name == StepperPosts::UpperName(n)) return true;
+  return false;
+}
+constexpr int32_t kSyncMarkerCode = 9;  // the tool-control code of a sync marker
+void C_EachSync() {
+  const std::string name = GetRequiredLiteralUpper();
+  S().SyncId = S().SyncSubId = S().SyncIndex = 0;
+  S().SyncEntries.clear();
+  const int16_t w = CurWhichOp().op, p = PrevWhichOp().op;
+  int32_t id = 0, sub = 0;
+  if (Is(name, {"StartSync", "StartOpSync"})) {
+    id = EitherSlot(w, 4, w, 7);
+  } else if (Is(name, {"LastEndSync", "LastEndOpSync"})) {
+    id = EitherSlot(p, 1, p, 8);
+  } else if (Is(name, {"EndSync", "EndOpSync"})) {
+    id = EitherSlot(w, 1, p, 8);
+  } else if (Is(name, {"SystemStartSync", "SystemStartOpSync"})) {
+    id = Slot(w, 5);
+  } else if (Is(name, {"LastSystemEndSync", "LastSystemEndOpSync", "SystemEndSync", "SystemEndOpSync"})) {
+    id = Slot(p, 0);
+  } else if (Is(name, {"UserStartSync", "UserStartOpSync"})) {
+    id = Slot(w, 4);
+  } else if (Is(name, {"LastUserEndSync", "LastUserEndOpSync", "UserEndSync", "UserEndOpSync"})) {
+    id = Slot(p, 1);
+  } else if (Is(name, {"ApproachStartSync"})) {
+    id = Slot(w, 3);
+  } else if (Is(name, {"LastRetractEndSync"})) {
+    id = Slot(p, 2);
+  } else if (Is(name, {"RetractEndSync"})) {
+    id = Slot(w, 2);
+  } else if (Is(name, {"FeatSync"})) {
+    const CFeature& f = GetStepState(GetCurStepStateID(false, true)).feat.feature;
+    if (f.type == kFeatCTool && ctool::Code(f) == kSyncMarkerCode) {
+      id = ctool::A(f);
+      sub = ctool::B(f);
+    }
+  } else if (Is(name, {"EndFlowSync"})) {
+    id = -1;
+  } else if (name.find("GETSYNC") != std::string::npos) {
+    id = Slot(w, 7);
+    const size_t semi = name.find(';');
+    sub = semi == std::string::npos ? 1 : StringToInt(name.substr(semi + 1));
+  }
+  S().SyncId = id;
+  S().SyncSubId = sub;
+  GetPostSyncOps(id, sub, S().SyncEntries);
+  // The body runs at least once, also for a sync point that no operation meets at.
+  PushLoopStart();
+}
+void C_NextSync() {
+  ++S().SyncIndex;
+  if (!PostLoopEnded && S().SyncIndex < static_cast<int32_t>(S().SyncEntries.size())) {
+    JumpToLoopStart();
+    return;
+  }
+  PopLoopStart();
+}
+
+// ---- The sync partner loop: the other operations at a sync point of the working operation ----
+int32_t NextPartnerFrom(int32_t from) {
+  const std::vector<int32_t>& list = S().SyncPartners;
+  const int16_t working = CurWhichOp().op;
+  int32_t i = std::max(from, 0);
+  while (i < static_cast<int32_t>(list.size()) && list[size_t(i)] == working) ++i;
+  return i;
+}
+void C_EachSyncPartner() {
+  const std::string name = GetRequiredLiteralUpper();
+  int32_t id = 0;
+  if (Is(name, {"StartSync", "StartOpSync"})) {
+    id = Slot(CurWhichOp().op, 7);
+  } else if (Is(name, {"EndSync", "EndOpSync"})) {
+    id = Slot(CurWhichOp().op, 8);
+  } else if (Is(name, {"LastEndSync", "LastEndOpSync"})) {
+    id = Slot(PrevWhichOp().op, 8);
+  }
+  S().SyncPartnerIndex = 0;
+  S().SyncPartnerCount = 0;
+  GetPostSyncOps(id, 0, S().SyncPartners);
+  if (S().SyncPartners.size() < 2) {
+    S().SyncPartnerCount = -1;
+    return;
+  }
+  S().SyncPartnerCount = static_cast<int32_t>(S().SyncPartners.size());
+  S().SyncPartnerIndex = NextPartnerFrom(0);
+  PushLoopStart();
+}
+// While no partner loop is open (fewer than two partners) the end has no entry of its own on the
+// loop stack: popping would end an enclosing loop.
+void C_NextSyncPartner() {
+  if (S().SyncPartnerCount < 0) return;
+  if (!PostLoopEnded) {
+    const int32_t next = NextPartnerFrom(S().SyncPartnerIndex + 1);
+    if (next < static_cast<int32_t>(S().SyncPartners.size())) {
+      S().SyncPartnerIndex = next;
+      JumpToLoopStart();
+      return;
+    }
+  }
+  S().SyncPartnerCount = -1;
+  PopLoopStart();
+}
+void C_SelectSyncPartner() {
+  const std::vector<int32_t>& list = S().SyncPartners;
+  const int32_t i = S().SyncPartnerIndex;
+  if (i >= 0 && i < static_cast<int32_t>(list.size())) CurWhichOp() = {static_cast<int16_t>(list[size_t(i)]), 1};
+}
+
 // The spindle axes of the working operation: a lathe part's through the position commands,
 // otherwise the axis commands of the spindle its work piece uses (neither is known yet).
 void C_SpindleAxesForOp() {
@@ -230,6 +382,45 @@ void C_SpindleAxesForOp() {
 void RetakePostTree() {
   if (PostProgItr* main = PostMainItr()) TakePostKinematicTree(main->Itr().GetTree());
 }
+}  // namespace
+
+bool NextFeatStep() {
+  InPointLoop = false;
+  const int16_t op = CurWhichOp().op;
+  bool changed = false;
+  if (IsStepStateFilled(16)) {
+    const FlowPos& now = GetStepState(17).position;
+    const FlowPos& before = GetStepState(16).position;
+    PostLoopState& loop = GetPostLoopState();
+    const trPostOperation* rec = FindPostOpRecord(OpInstID{op, 1});
+    if (rec && rec->tool > 0 && (RotaryRepeatsLongHand() || OpPathHasIJK(op)) &&
+        now.RotationIndex != before.RotationIndex) {
+      loop.rotationIndex = now.RotationIndex;
+      changed = true;
+    }
+    if (HasOriginRepeatsToPost(OpInstID{op, 1}) && PatternRepeatsLongHand() &&
+        now.OriginIndex != before.OriginIndex) {
+      loop.originIndex = now.OriginIndex;
+      changed = true;
+    }
+    if (GetOpNumCuts(op) > 1 && DepthRepeatsLongHand() && now.ZPassIndex != before.ZPassIndex) {
+      loop.depthIndex = now.ZPassIndex;
+      changed = true;
+    }
+  }
+  if (changed) {
+    PostOutputMode().Reset();
+    RetakePostTree();
+  }
+  if (!ToolpathIteratorNext()) return false;
+  TakeStateSpindle();
+  const int32_t type = GetStepState(GetCurStepStateID(false, true)).feat.feature.type;
+  if (type != kFeatCircle && type != kFeatArcThread) ResetArcMemory(kArcWordForgotten);
+  return true;
+}
+
+namespace {
+
 void C_EachRotation() {
   EachRotation();
   ResetLoopStepStates();
@@ -277,7 +468,7 @@ void C_NextFeatPass1() {
     RunCommandRow(828);
     return;
   }
-  if (!PostLoopEnded && ToolpathIteratorNext()) {
+  if (!PostLoopEnded && NextFeatStep()) {
     JumpToLoopStart();
     return;
   }
@@ -460,6 +651,10 @@ void RegisterLoopCommandBuiltins() {
       {615, &C_NextStepToNextOp}, {616, &C_EachStepWithLink},  {617, &C_NextStepWithLink},
       {513, &C_EachRotation},     {514, &C_NextRotation},      {827, &C_EachFeatPass2},
       {828, &C_NextFeatPass2},
+      {563, &C_PlainLoopStart},   {564, &C_PlainLoopEnd},      {565, &C_PlainLoopBreak},
+      {534, &C_SetStepFraction},  {508, &C_NewLevelLabelToOp}, {512, &C_LevelLabelToOp},
+      {571, &C_EachSync},         {572, &C_NextSync},
+      {727, &C_EachSyncPartner},  {728, &C_NextSyncPartner},   {729, &C_SelectSyncPartner},
       {40, &C_SpindleSpeed},      {175, &C_SpindleSpeedPercent}, {153, &C_SetMaxSpindleSpeed},
       {187, &C_SetToleranceValue}, {81, &C_SetLiteralValue81}, {99, &C_ClearFlag99}, {556, &C_SetNumber292Value},
       {148, &C_DefaultCoolant2},  {149, &C_DefaultCoolant5},   {150, &C_DefaultCoolant3},

@@ -473,13 +473,18 @@ bool B_ZeroAxisValue() {
 
 }  // namespace
 
-bool RotaryRepeatsExpanded() {
-  if (PostRun().longhandRotary) return true;
+bool RotaryRepeatsLongHand() {
+  if (!PostRun().longhandRotary) return false;
   const PostProcessor* def = Def();
-  return def && def->drillingInfo.stepperStyleDrills && HasCustomData(CurWhichOp().op);
+  if (def && def->drillingInfo.stepperStyleDrills) return true;
+  const int16_t op = CurWhichOp().op;
+  return !IsOpStdDrill(op) && !qv_IsOp5AxisDrill(op);
 }
-bool PatternRepeatsExpanded() { return PostRun().longhandPattern || RotaryRepeatsExpanded(); }
-bool DepthRepeatsExpanded() { return PostRun().longhandZLevel || PatternRepeatsExpanded(); }
+bool PatternRepeatsLongHand() { return PostRun().longhandPattern || RotaryRepeatsLongHand(); }
+bool DepthRepeatsLongHand() { return PostRun().longhandZLevel || PatternRepeatsLongHand(); }
+void SetLongHandDepth(int32_t flag) { PostRun().longhandZLevel = flag != 0; }
+void SetLongHandPattern(int32_t flag) { PostRun().longhandPattern = flag != 0; }
+void SetLongHandRotary(int32_t flag) { PostRun().longhandRotary = flag != 0; }
 
 bool GetOpInstData(int16_t op, int32_t inst, int32_t block, bool* turning, int32_t* dir, double* rpm,
                    int32_t* latheMode) {

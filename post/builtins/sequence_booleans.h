@@ -6,12 +6,23 @@
 // booleans of the drilling subprogram chain.
 #include <cstdint>
 
-// Repeats written out in full instead of as repeats: rotary (the definition's refusal, and
-// for an operation with custom data the stepper-style drills too), pattern (also when rotary
-// ones are) and depth (also when pattern ones are).
-bool RotaryRepeatsExpanded();
-bool PatternRepeatsExpanded();
-bool DepthRepeatsExpanded();
+// Repeats written long-hand (every repetition written out) instead of as sub-programs, for
+// the operation the running command addresses. Rotary: the rotary switch, unless the operation
+// is a lathe or standard mill drilling or a five-axis drill and the definition has no
+// stepper-style drills (a drilling cycle repeats itself on the control). Pattern: its own switch
+// or rotary long-hand; depth: its own switch or pattern long-hand, since rotary repeats enclose
+// origin repeats, which enclose depth repeats.
+bool RotaryRepeatsLongHand();
+bool PatternRepeatsLongHand();
+bool DepthRepeatsLongHand();
+// The same answers under the names the path walk and the repeat booleans ask by.
+inline bool RotaryRepeatsExpanded() { return RotaryRepeatsLongHand(); }
+inline bool PatternRepeatsExpanded() { return PatternRepeatsLongHand(); }
+inline bool DepthRepeatsExpanded() { return DepthRepeatsLongHand(); }
+// The long-hand switches a built-in sets during a run (0 off, anything else on).
+void SetLongHandDepth(int32_t flag);
+void SetLongHandPattern(int32_t flag);
+void SetLongHandRotary(int32_t flag);
 
 // The part spindle the replay recorded at the start of an operation instance (block 0), its
 // end (1) or where cutting began (2): turning, its direction (0 or 1) and its lathe mode value

@@ -196,6 +196,100 @@ TEST_F(LoopCommands, AToolListLoopWithoutEntriesRunsItsBodyOnce) {
   EXPECT_EQ(LoopStackDepth(), 0);
 }
 
+// The plain loop goes round until its exit flag is set (by 565 or by a body that breaks), and
+// the loop end then leaves it with the stack as it was; a loop end with no loop open stops the
+// run with its reason.
+TEST_F(LoopCommands, PlainLoopRunsUntilItsExitAndItsEndNeedsAStart) {
+  struct Case {
+    std::vector<ProgCommand> program;
+    int32_t breakAt;
+    size_t passes;
+  };
+  const Case cases[] = {
+      {{Cmd(563), Cmd(kRecord), Cmd(kBreak), Cmd(564)}, 3, 3},
+      {{Cmd(563), Cmd(kRecord), Cmd(565), Cmd(564)}, -1, 1},
+      // a break left from before is cleared by the loop start
+      {{Cmd(565), Cmd(563), Cmd(kRecord), Cmd(kBreak), Cmd(564)}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    g_breakAt = c.breakAt;
+    Load(c.program);
+    Run();
+    EXPECT_EQ(g_seen.size(), c.passes) << "break at " << c.breakAt;
+    EXPECT_EQ(LoopStackDepth(), 0);
+    EXPECT_FALSE(PostLoopEnded);
+  }
+  Fresh();
+  Load({Cmd(564)});
+  EXPECT_EQ(RunError(), "Loop end without loop start");
+  EXPECT_EQ(LoopStackDepth(), 0);
+}
+
+// 534 keeps the number of pieces; 508 draws a new level label into the working operation's first
+// label number, 512 puts the current one into its second, drawing none.
+TEST_F(LoopCommands, StepFractionAndLevelLabelsIntoTheWorkingOperation) {
+  Load({Cmd(534), Lit(1)}, {"4.5"});
+  Run();
+  EXPECT_DOUBLE_EQ(CodeState().StepFraction, 4.5);
+  Fresh();
+  Load({Cmd(534)});
+  EXPECT_EQ(RunError(), "Required literal not found");
+
+  Fresh();
+  Op(2, 5);
+  CodeState().LevelCounter = 6;
+  Load({Cmd(508), Cmd(512), Cmd(508)});
+  Working(2, 0);
+  EXPECT_EQ(RunError(), "");
+  const trPostOperation& rec = GetPostOpRecord(OpInstID{2, 1});
+  const int32_t first = rec.chainSub, second = rec.postState;  // packed fields, read by value
+  EXPECT_EQ(CodeState().LevelCounter, 8);
+  EXPECT_EQ(first, 8);   // the label drawn by the second 508
+  EXPECT_EQ(second, 7);  // 512 took the one the first 508 drew
+  Working(0, 0);
+  Fresh();
+  Load({Cmd(512)});
+  EXPECT_EQ(RunError(), "Invalid Post Op");  // no working operation
+}
+
+// The sync loop's literal is read in upper case: a name holding GETSYNC takes the sub-id after
+// its first semicolon (1 without one), a name that matches nothing takes sync 0; the body runs
+// once for a sync point that no operation meets at, and a second loop starts afresh.
+TEST_F(LoopCommands, SyncLoopChoosesItsSyncPointByName) {
+  struct Case {
+    const char* literal;
+    int32_t id, sub;
+  };
+  const Case cases[] = {{"getsync;3", 0, 3}, {"GetSync", 0, 1}, {"NoSuchSync", 0, 0}, {"endflowsync", -1, 0}};
+  for (const Case& c : cases) {
+    Fresh();
+    CodeState().SyncIndex = 5;
+    CodeState().SyncEntries = {9, 9};
+    Load({Cmd(571), Lit(1), Cmd(kRecord), Cmd(572)}, {c.literal});
+    Run();
+    EXPECT_EQ(CodeState().SyncId, c.id) << c.literal;
+    EXPECT_EQ(CodeState().SyncSubId, c.sub) << c.literal;
+    EXPECT_TRUE(CodeState().SyncEntries.empty()) << c.literal;
+    EXPECT_EQ(g_seen.size(), 1u) << c.literal;
+    EXPECT_EQ(LoopStackDepth(), 0);
+  }
+  Fresh();
+  Load({Cmd(571)});
+  EXPECT_EQ(RunError(), "Required literal not found");
+}
+
+// A sync point with fewer than two operations opens no partner loop; its end then leaves the
+// loop stack alone, so an enclosing loop keeps its entry and runs on.
+TEST_F(LoopCommands, ASyncPartnerLoopThatNeverOpenedLeavesTheEnclosingLoopAlone) {
+  g_breakAt = 2;
+  Load({Cmd(563), Cmd(727), Lit(1), Cmd(kRecord), Cmd(728), Cmd(kBreak), Cmd(564)}, {"endsync"});
+  EXPECT_EQ(RunError(), "");
+  EXPECT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(CodeState().SyncPartnerCount, -1);
+  EXPECT_EQ(LoopStackDepth(), 0);
+}
+
 TEST_F(LoopCommands, LiteralSettersReadTheirNumberOrFail) {
   Load({Cmd(153), Lit(1), Cmd(81), Lit(2), Cmd(151), Cmd(181)}, {"4000", "2.5"});
   Run();

@@ -21,6 +21,8 @@
 #include "post/builtins/sequence_booleans.h"
 #include "post/builtins/drill_cycles.h"
 #include "post/builtins/home_booleans.h"
+#include "post/builtins/loop_commands.h"
+#include "post/output/output_mode.h"
 #include "post/output/axis_value_queries.h"
 #include "post/flow/post_repeat_loops.h"
 #include "post/flow/repeat_data.h"
@@ -198,6 +200,112 @@ TEST_F(SequenceBooleans, RepeatExpansionFlagsNest) {
     EXPECT_EQ(PatternRepeatsExpanded(), c.patternExpanded) << c.rotary << c.pattern << c.depth;
     EXPECT_EQ(DepthRepeatsExpanded(), c.depthExpanded) << c.rotary << c.pattern << c.depth;
   }
+}
+
+// Rotary repeats are long-hand by the rotary switch alone; a drilling cycle stays a repeat the
+// control makes unless the definition drills stepper-style. Pattern and depth follow their own
+// switches or the kind that encloses them. A custom operation with data under stepper-style
+// drills is not long-hand while the rotary switch is off.
+TEST_F(SequenceBooleans, LongHandRepeatsFollowTheRotarySwitchAndTheDrillingKind) {
+  const char* names[] = {"Flag"};
+  const int32_t types[] = {4}, offsets[] = {0}, lengths[] = {1};
+  ASSERT_TRUE(CustomDataDescriptors::Set("WithData", 1, names, types, offsets, lengths));
+  MakeOp(1, Info(0, 1), 3);  // a 3-axis contour
+  MakeOp(2, Drill(), 3);     // standard mill drilling
+  MakeOp(3, Info(1, 3), 3);  // lathe drilling
+  trOpInfo custom = Info(0, 1);
+  custom.setCustomName("WithData");
+  MakeOp(4, custom, 3);
+  const uint8_t data[1] = {1};
+  SetOpCustomData(4, 1, data);
+  struct Case {
+    int16_t op;
+    bool rotary, pattern, stepperDrills;
+    bool rotaryLH, patternLH, depthLH;
+  };
+  const Case cases[] = {
+      {1, true, false, false, true, true, true},    // only the rotary switch: all three
+      {2, true, false, false, false, false, false},  // mill drilling keeps its cycle
+      {3, true, false, false, false, false, false},  // so does lathe drilling
+      {2, true, false, true, true, true, true},      // unless drilled stepper-style
+      {2, true, true, false, false, true, true},     // the pattern switch still holds
+      {4, false, false, true, false, false, false},  // custom data: the switch is needed
+      {4, true, false, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    Active(c.op, 0, c.op);
+    def_->drillingInfo.stepperStyleDrills = c.stepperDrills;
+    SetLongHandRotary(c.rotary);
+    SetLongHandPattern(c.pattern);
+    SetLongHandDepth(0);
+    EXPECT_EQ(RotaryRepeatsLongHand(), c.rotaryLH) << c.op << c.rotary << c.pattern << c.stepperDrills;
+    EXPECT_EQ(PatternRepeatsLongHand(), c.patternLH) << c.op << c.rotary << c.pattern << c.stepperDrills;
+    EXPECT_EQ(DepthRepeatsLongHand(), c.depthLH) << c.op << c.rotary << c.pattern << c.stepperDrills;
+    EXPECT_EQ(RotaryRepeatsExpanded(), c.rotaryLH) << c.op;  // one answer under both names
+  }
+  def_->drillingInfo.stepperStyleDrills = 0;
+  CustomDataDescriptors::Clear("WithData");
+}
+
+// The feature step compares the repetition of the current step (17) with the previous one (16):
+// a change of a long-hand repeat takes the new index and resets the output mode, so the next
+// repetition writes its axis words again; a repeat posted as a sub-program, an unchanged index
+// or an operation with one cut leave the mode as it is. Without a walk there is no next element.
+TEST_F(SequenceBooleans, TheFeatureStepResetsTheOutputAtANewLongHandRepetition) {
+  trOpInfo threeCuts = Info(0, 1);
+  threeCuts.set(OpInfoCut::kDepthBlockMode, int32_t(0));
+  threeCuts.set(OpInfoCut::kSeveralDepths, uint8_t(1));
+  ASSERT_EQ(threeCuts.SetNumCuts(3), 0);
+  MakeOp(1, threeCuts, 3);
+  MakeOp(2, Info(0, 1), 3);
+  MakeOp(3, Drill(), 3);
+  Record(1, 3);
+  Record(2, 3);
+  Record(3, 3);
+  struct Case {
+    int16_t op;
+    bool depthSwitch, rotarySwitch;
+    int32_t zBefore, zNow, rotBefore, rotNow;
+    bool reset;
+    int32_t depthIndex, rotationIndex;
+  };
+  const Case cases[] = {
+      {1, true, false, 0, 1, 0, 0, true, 1, 0},    // the second cut of a long-hand depth repeat
+      {1, false, false, 0, 1, 0, 0, false, 0, 0},  // depth repeats as a sub-program
+      {1, true, false, 1, 1, 0, 0, false, 0, 0},   // within one cut
+      {2, true, false, 0, 1, 0, 0, false, 0, 0},   // one cut only
+      {2, false, true, 0, 0, 0, 2, true, 0, 2},    // a new rotary repetition
+      {3, false, true, 0, 0, 0, 2, false, 0, 0},   // a drilling cycle repeats on the control
+  };
+  for (const Case& c : cases) {
+    Active(c.op, 0, c.op);
+    ClearPostLoopState();
+    SetLongHandDepth(c.depthSwitch);
+    SetLongHandRotary(c.rotarySwitch);
+    AxisStateRecord before, now;
+    before.axisValues.push_back({"X", 0.0});  // filled states
+    now.axisValues.push_back({"X", 1.0});
+    before.position.ZPassIndex = c.zBefore;
+    before.position.RotationIndex = c.rotBefore;
+    now.position.ZPassIndex = c.zNow;
+    now.position.RotationIndex = c.rotNow;
+    SetStepState(16, before);
+    SetStepState(17, now);
+    PostOutputMode().dirty = false;
+    PostOutputMode().axisSetName = "XYZ";
+    EXPECT_FALSE(NextFeatStep()) << c.op;  // no walk is open
+    EXPECT_EQ(PostOutputMode().dirty, c.reset) << c.op << c.depthSwitch << c.rotarySwitch << c.zNow;
+    EXPECT_EQ(PostOutputMode().axisSetName.empty(), c.reset) << c.op;
+    EXPECT_EQ(GetPostLoopState().depthIndex, c.depthIndex) << c.op;
+    EXPECT_EQ(GetPostLoopState().rotationIndex, c.rotationIndex) << c.op;
+  }
+  // Without a previous step there is nothing to compare.
+  ResetStepState(16);
+  PostOutputMode().dirty = false;
+  SetLongHandDepth(1);
+  Active(1, 0, 1);
+  EXPECT_FALSE(NextFeatStep());
+  EXPECT_FALSE(PostOutputMode().dirty);
 }
 
 TEST_F(SequenceBooleans, RotaryRepeatsThePostWritesItself) {

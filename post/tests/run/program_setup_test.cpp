@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/plane_geom.h"
+#include "post/builtins/code_output.h"
 #include "post/definition/post_tables.h"
 #include "post/interp/post_frames.h"
 #include "post/engine/format_output.h"
@@ -145,6 +146,28 @@ TEST_F(ProgramSetup, LonghandRepeatsFollowTheSettingsAndTheDefinition) {
     EXPECT_EQ(PostRun().longhandPattern, c.pattern) << c.mode;
     EXPECT_EQ(PostRun().longhandRotary, c.rotary) << c.mode;
   }
+}
+
+// A second run starts with no sync, partner or plain loop state of the first.
+TEST_F(ProgramSetup, ARunStartsWithTheLoopStateOfTheLastRunCleared) {
+  PostCodeState& c = CodeState();
+  c.SyncEntries = {4, 5};
+  c.SyncIndex = 1;
+  c.SyncId = 7;
+  c.SyncSubId = 3;
+  c.SyncPartners = {1, 2};
+  c.SyncPartnerIndex = 1;
+  c.SyncPartnerCount = 2;
+  c.StepFraction = 4;
+  InitProg();
+  EXPECT_TRUE(CodeState().SyncEntries.empty());
+  EXPECT_EQ(CodeState().SyncIndex, 0);
+  EXPECT_EQ(CodeState().SyncId, 0);
+  EXPECT_EQ(CodeState().SyncSubId, 0);
+  EXPECT_TRUE(CodeState().SyncPartners.empty());
+  EXPECT_EQ(CodeState().SyncPartnerIndex, 0);
+  EXPECT_EQ(CodeState().SyncPartnerCount, -1);  // no partner loop open
+  EXPECT_EQ(CodeState().StepFraction, 0.0);
 }
 
 TEST_F(ProgramSetup, TheUnitFactorNeedsTheDefinitionToAllowMixedUnits) {

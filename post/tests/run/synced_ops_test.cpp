@@ -12,6 +12,10 @@
 #include "machine/tests/progitr/replay_test_support.h"
 #include "post/run/post_op_records.h"
 #include "post/builtins/builtin_dispatch.h"
+#include "post/builtins/builtin_table.h"
+#include "post/builtins/code_output.h"
+#include "post/flow/post_flow_state.h"
+#include "post/tests/builtins/builtin_program.h"
 #include "post/flow/post_op_order.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/post_run_services.h"
@@ -123,4 +127,114 @@ TEST_F(SyncedOps, AnOperationWithoutAnEndSyncOrWithoutPartnersChangesNothing) {
   FindCustomPostCommand("NextOpWithSC")();
   ClearStandardCallbacks();
   EXPECT_EQ(BuiltinState().iWhichOp.first.op, 1);
+}
+
+namespace {
+std::vector<int32_t> g_visited;
+void VisitSyncEntry() {
+  const PostCodeState& c = CodeState();
+  g_visited.push_back(size_t(c.SyncIndex) < c.SyncEntries.size() ? c.SyncEntries[size_t(c.SyncIndex)] : 0);
+}
+}  // namespace
+
+// The sync loop visits the operations that meet at the sync point its name chooses for the
+// working operation (W) and the one before it (P): operations 1 and 2 of the two flows end at
+// sync 7, 1 in its system slot and 2 in its user slot. A start sync neither has is sync 0: the
+// body still runs once.
+TEST_F(SyncedOps, TheSyncLoopVisitsTheOperationsOfTheNamedSyncPoint) {
+  Op(1, 1, 1, true);
+  Op(2, 2, 1, true);
+  SetOpSync(1, 0, 7);
+  SetOpSync(2, 1, 7);
+  Replay();
+  using namespace builtin_test;
+  constexpr int32_t kVisit = 120;  // a command number without a row of its own
+  SetCommandBuiltin(kVisit, &VisitSyncEntry);
+  auto def = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+  PostFormPtr() = def;
+  struct Case {
+    const char* name;
+    std::vector<int32_t> visited;
+  };
+  const Case cases[] = {
+      {"EndSync", {1, 2}},         // W's user end
+      {"lastendsync", {1, 2}},     // P's user end is empty: its system end
+      {"SystemEndSync", {1, 2}},   // P's system end
+      {"UserEndSync", {}},         // P's user end: none
+      {"StartSync", {0}},          // no start sync: sync 0, one pass
+  };
+  for (const Case& c : cases) {
+    BuiltinState().iWhichOp = PostOpPair{{2, 1}, {1, 1}};
+    g_visited.clear();
+    def->code.clear();
+    def->code[0] = ProgSub{0, "Root", 0, {}, {Cmd(571), Lit(1), Cmd(kVisit), Cmd(572)}};
+    def->literals = {c.name};
+    StartRootSegment();
+    bPostDone = false;
+    for (int32_t steps = 0; !bPostDone && steps < 100; ++steps) ProcessFile();
+    ASSERT_TRUE(bPostDone) << c.name;
+    std::sort(g_visited.begin(), g_visited.end());
+    const std::vector<int32_t> expected = c.visited.empty() ? std::vector<int32_t>{0} : c.visited;
+    EXPECT_EQ(g_visited, expected) << c.name;
+    EXPECT_EQ(LoopStackDepth(), 0) << c.name;
+    ClearCallStack();
+  }
+  SetCommandBuiltin(kVisit, nullptr);
+  PostFormPtr().reset();
+}
+
+namespace {
+std::vector<int16_t> g_partners;
+void VisitPartner() { g_partners.push_back(BuiltinState().iWhichOp.first.op); }
+}  // namespace
+
+// The partner loop visits the other operations at the working operation's end sync, each made
+// the working operation by 729; operation 1 of flow 1 and 2 of flow 2 end at sync 7.
+TEST_F(SyncedOps, TheSyncPartnerLoopVisitsTheOtherOperationsAtTheSyncPoint) {
+  Op(1, 1, 1, true);
+  Op(2, 2, 1, true);
+  Op(3, 1, 1, true);
+  Op(4, 2, 1, true);
+  SetOpSync(1, 0, 7);
+  SetOpSync(2, 0, 7);
+  Replay();
+  using namespace builtin_test;
+  constexpr int32_t kVisit = 120;
+  SetCommandBuiltin(kVisit, &VisitPartner);
+  auto def = std::make_shared<Korvanex::PostEngine::PostProcessor>();
+  PostFormPtr() = def;
+  struct Case {
+    int16_t working, previous;
+    const char* name;
+    std::vector<int16_t> visited;
+  };
+  const Case cases[] = {
+      {2, 1, "EndSync", {1}},
+      {1, 0, "endopsync", {2}},
+      {3, 2, "LastEndSync", {1, 2}},  // the previous operation's sync: 3 itself is not at it
+      {4, 3, "StartSync", {}},        // no start syncs
+      {3, 1, "EndSync", {}},          // 3 ends at no sync point: no loop, the body runs once
+      {2, 1, "NoSuchSync", {}},
+  };
+  for (const Case& c : cases) {
+    g_partners.clear();
+    def->code.clear();
+    def->code[0] = ProgSub{0, "Root", 0, {}, {Cmd(727), Lit(1), Cmd(729), Cmd(kVisit), Cmd(728)}};
+    def->literals = {c.name};
+    StartRootSegment();
+    bPostDone = false;
+    BuiltinState().iWhichOp = PostOpPair{{c.working, 1}, {c.previous, 1}};
+    BuiltinState().iGlobalOp = BuiltinState().iWhichOp;
+    for (int32_t steps = 0; !bPostDone && steps < 100; ++steps) ProcessFile();
+    ASSERT_TRUE(bPostDone) << c.name;
+    std::vector<int16_t> seen = g_partners;
+    std::sort(seen.begin(), seen.end());
+    // Without a loop the body runs once with the working operation unchanged.
+    const std::vector<int16_t> expected = c.visited.empty() ? std::vector<int16_t>{c.working} : c.visited;
+    EXPECT_EQ(seen, expected) << c.name << " of " << c.working;
+    EXPECT_EQ(LoopStackDepth(), 0) << c.name;
+    ClearCallStack();
+  }
+  SetCommandBuiltin(kVisit, nullptr);
+  PostFormPtr().reset();
 }
