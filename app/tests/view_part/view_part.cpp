@@ -185,6 +185,8 @@ bool BuildAnnotatedViewPart(const char** why) {
   CurrentView().kind = 0;
   ClearViewMatrixCache();
   return true;
+}
+
 namespace {
 
 StoredSpline BezierCurve(int16_t degree, const std::vector<Ctrl>& ctrl) {
