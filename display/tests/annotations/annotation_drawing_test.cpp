@@ -209,28 +209,78 @@ TEST_F(AnnotationDrawingTest, DimensionsAreNotDrawnWhileHidden) {
   EXPECT_EQ(CountNot(offscreen_, 0), 0);
 }
 
-TEST_F(AnnotationDrawingTest, TextLinesBreakAtBlanksWithinTheWidth) {
-  TextFont(0);
+TEST_F(AnnotationDrawingTest, TextLinesBreakAtWordsWithinTheWidthAndAreDrawnAsJustified) {
+  // Each annotation's pixels equal its expected lines drawn by hand with DrawString, clipped to
+  // its rectangle at (84, 59), line k's baseline ascent + k line heights below the top, placed
+  // by the justification. Monospaced, so that the widths are whole characters.
+  TextFont(4);
   TextSize(12);
   const int cw = CharWidth('a');
+  ASSERT_EQ(CharWidth(' '), cw);
+  FontInfo fi;
+  GetFontInfo(&fi);
   struct Case {
     const char* text;
     int widthChars;
+    int16_t just, lineHeight;
     std::vector<std::string> lines;
   } cases[] = {
-      {"one two three", 8, {"one two", "three"}},
-      {"one two three", 20, {"one two three"}},
-      {"first\rsecond line", 40, {"first", "second line"}},
-      {"averyveryverylongword x", 5, {"averyveryverylongword", "x"}},
-      {"", 10, {""}},
+      {"one two three", 8, 0, 0, {"one two", "three"}},
+      {"one two three", 20, 0, 0, {"one two three"}},
+      {"first\rsecond line", 40, 0, 0, {"first", "second line"}},
+      {"first\r\nsecond", 40, 0, 18, {"first", "second"}},
+      {"averyveryverylongword x", 5, 0, 0, {"avery", "veryv", "erylo", "ngwor", "d x"}},
+      {"ab cd", 10, 1, 0, {"ab cd"}},
+      {"ab cd", 10, -1, 0, {"ab cd"}},
+      {"left and centre", 9, 1, 0, {"left and", "centre"}},
+      {"", 10, 0, 0, {}},
   };
+  Rect sr = window_->portRect;
+  CGrafPtr byHand = NewOffscreenPort(&sr, 32);
+  ASSERT_NE(byHand, nullptr);
   for (const Case& k : cases) {
-    std::string lines[8];
-    int32_t n = 0;
-    BreakTextLines(k.text, k.widthChars * cw, lines, &n, 8);
-    ASSERT_EQ(n, int32_t(k.lines.size())) << k.text;
-    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(lines[i], k.lines[size_t(i)]) << k.text;
+    SCOPED_TRACE(k.text);
+    TextAnnotationDrawRec t;
+    t.cs = GetCurCS();
+    t.anchor = TPt3d{-2, 2, 0};
+    t.width = int16_t(k.widthChars * cw);
+    t.height = 80;
+    t.chars = k.text;
+    t.font = 4;
+    t.size = 12;
+    t.just = k.just;
+    t.lineHeight = k.lineHeight;
+    Fill(offscreen_, 0);
+    SetPort(offscreen_);
+    DrawTextAnnotation(t, 0);
+    const Rect r{59, 84, int16_t(59 + t.height), int16_t(84 + t.width)};
+    Fill(byHand, 0);
+    SetPort(byHand);
+    ClipRect(&r);
+    TextFont(4);
+    TextSize(12);
+    SetGeoForeColor(RGBColor{0xFFFF, 0, 0xFFFF});
+    const int lh = k.lineHeight > 0 ? k.lineHeight : fi.ascent + fi.descent + fi.leading;
+    for (size_t i = 0; i < k.lines.size(); ++i) {
+      const int w = int(k.lines[i].size()) * cw;
+      int h = r.left;
+      if (k.just == 1) h = r.left + (r.right - r.left - w) / 2;
+      if (k.just == -1) h = r.right - w;
+      MoveTo(int16_t(h), int16_t(r.top + fi.ascent + int(i) * lh));
+      Str255 s = {uint8_t(k.lines[i].size())};
+      std::memcpy(s + 1, k.lines[i].data(), k.lines[i].size());
+      DrawString(s);
+    }
+    Rect all = window_->portRect;
+    ClipRect(&all);
+    int differ = 0;
+    for (int v = 0; v < geowin::kHeight; ++v)
+      for (int h = 0; h < geowin::kWidth; ++h) differ += Px(offscreen_, h, v) != Px(byHand, h, v);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(CountNot(offscreen_, 0) > 0, !k.lines.empty());
   }
+  DisposeOffscreenPort(byHand);
+  SetPort(offscreen_);
 }
 
 TEST_F(AnnotationDrawingTest, ASelectedTextIsItsRectangleInverted) {

@@ -430,8 +430,7 @@ TEST_F(WorkPiecesTest, ARepaintShowsMarkersStocksAndAnnotationsTogether) {
   CDimension dia;
   ASSERT_TRUE(dia.Create(&circle, nullptr, nullptr, 8));
   CAnnotList(GetWGAnnotations(wg)).AddDimension(dia);
-  // A two-line text annotation (drawn through the workgroup; its glyphs come with the font
-  // renderer): its rectangle 30 x 20 at (-10, 6).
+  // A two-line text annotation (drawn through the workgroup): its rectangle 30 x 20 at (-10, 6).
   uint8_t rec[kTextRecSize] = {};
   lecodec::PutI16(rec + textrec::kCS, cs);
   lecodec::PutF64(rec + textrec::kAnchor, -10);
