@@ -266,7 +266,11 @@ int32_t RunPngRender() {
   } else {
     SetGeoBufferValid(false);
     RedrawGeoWindow(kGeoWindowSlot, true, true);
-    if (!SavePortAsPNG(GetGeoOffscreenPort(), out)) {
+    // The picture is what the window shows: the offscreen image with the overlays drawn on top
+    // of it (the CS marker, utility markers), as the X window and the user see it.
+    WindowPtr window = GetGeoWindow();
+    GrafPtr shown = window ? GetWindowPort(window) : nullptr;
+    if (!SavePortAsPNG(shown ? shown : GetGeoOffscreenPort(), out)) {
       KvLogInfo("-png: %s cannot be written", out);
       code = 1;
     }

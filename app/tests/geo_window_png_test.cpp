@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,56 @@ using programrun::ProgramRun;
 uint32_t At(const DecodedPNG& img, int x, int y) {
   const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3];
   return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
+
+// The current CS marker as the geometry window draws it over the image, computed here from its
+// geometry: an outline through twelve points a pixel unit (1 / zoom) apart in the CS plane,
+// drawn with a one-pixel pen, and the axis letters as strokes 8 pixels across drawn with a 3 x 3
+// pen (the pen's top-left corner follows the stroke) at 27 units along x and y and, '+' seen
+// from above, at the origin. In the view part's unrotated top view a unit is a screen pixel,
+// so every line is straight, square or at 45 degrees and its pixels are exact.
+struct CSMarkerPixels {
+  std::set<std::pair<int, int>> outline, letters;
+  bool Has(int x, int y) const { return outline.count({x, y}) || letters.count({x, y}); }
+};
+
+CSMarkerPixels ExpectedCSMarker(int ox, int oy) {
+  CSMarkerPixels m;
+  // Pixels from (x0, y0) to (x1, y1), stamping a pen of w x w pixels at each.
+  auto stroke = [](std::set<std::pair<int, int>>& into, int x0, int y0, int x1, int y1, int w) {
+    const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    EXPECT_TRUE(x0 == x1 || y0 == y1 || std::abs(x1 - x0) == std::abs(y1 - y0));
+    for (int k = 0; k <= n; ++k) {
+      const int x = x0 + (n ? (x1 - x0) * k / n : 0), y = y0 + (n ? (y1 - y0) * k / n : 0);
+      for (int dy = 0; dy < w; ++dy)
+        for (int dx = 0; dx < w; ++dx) into.insert({x + dx, y + dy});
+    }
+  };
+  const int outline[12][2] = {{-7, -7}, {-7, 27}, {-14, 27}, {0, 41}, {14, 27}, {7, 27},
+                              {7, 7},   {27, 7},  {27, 14},  {41, 0}, {27, -14}, {27, -7}};
+  for (int i = 0; i < 12; ++i) {
+    const int* a = outline[i];
+    const int* b = outline[(i + 1) % 12];
+    stroke(m.outline, ox + a[0], oy - a[1], ox + b[0], oy - b[1], 1);
+  }
+  auto letter = [&](char c, int h, int v) {
+    const int l = h - 4, r = h + 4, t = v - 4, b = v + 4;
+    if (c == 'X') {
+      stroke(m.letters, l, t, r, b, 3);
+      stroke(m.letters, l, b, r, t, 3);
+    } else if (c == 'Y') {
+      stroke(m.letters, l, t, h, v, 3);
+      stroke(m.letters, r, t, h, v, 3);
+      stroke(m.letters, h, v, h, b, 3);
+    } else if (c == '+') {
+      stroke(m.letters, h, t, h, b, 3);
+      stroke(m.letters, l, v, r, v, 3);
+    }
+  };
+  letter('X', ox + 27, oy);
+  letter('Y', ox, oy - 27);
+  letter('+', ox, oy);
+  return m;
 }
 
 class GeoWindowPng : public ::testing::Test {
@@ -85,27 +136,47 @@ TEST_F(GeoWindowPng, TheViewPartMatchesItsGoldenAndTheViewFormula) {
   };
   const uint32_t line = At(img, 200, 380);
   EXPECT_NE(line, 0x000000u);
-  for (int x = 120; x <= 520; ++x) EXPECT_EQ(At(img, x, 380), line) << "column " << x;
-  // Left of the line's start lies the current work piece's origin cross: 5 pixels (the pick
-  // distance) along each axis about the part origin, drawn before the geometry in its own colour.
-  const uint32_t cross = At(img, 119, 380);
-  EXPECT_NE(cross, 0x000000u);
-  EXPECT_NE(cross, line);
-  EXPECT_EQ(At(img, 118, 380), cross);
-  EXPECT_EQ(At(img, 120, 382), cross) << "the y arm below the line";
-  EXPECT_EQ(At(img, 120, 384), 0x000000u);
-  EXPECT_EQ(At(img, 117, 380), 0x000000u);
+  // Over the part origin lies the current CS marker (the part's own axes, X and Y), drawn on
+  // the window over the image: exactly its pixels take its two colours.
+  const CSMarkerPixels marker = ExpectedCSMarker(int(viewpart::kPanX), int(viewpart::kPanY));
+  const uint32_t outlineColour = At(img, 113, 370), letterColour = At(img, 121, 381);
+  EXPECT_NE(outlineColour, 0x000000u);
+  EXPECT_NE(letterColour, 0x000000u);
+  EXPECT_NE(outlineColour, line);
+  EXPECT_NE(letterColour, line);
+  int markerPixels = 0;
+  for (int y = 320; y < 410; ++y)
+    for (int x = 90; x < 180; ++x) {
+      const uint32_t c = At(img, x, y);
+      if (marker.letters.count({x, y})) {
+        EXPECT_EQ(c, letterColour) << "letter pixel " << x << "," << y;
+      } else if (marker.outline.count({x, y})) {
+        EXPECT_EQ(c, outlineColour) << "outline pixel " << x << "," << y;
+      } else {
+        EXPECT_TRUE(c != outlineColour && c != letterColour) << "pixel " << x << "," << y << " off the marker";
+      }
+      markerPixels += marker.Has(x, y);
+    }
+  EXPECT_GT(markerPixels, 300);
+  for (int x = 120; x <= 520; ++x)
+    if (!marker.Has(x, 380)) EXPECT_EQ(At(img, x, 380), line) << "column " << x;
+  // The current work piece's origin cross (5 pixels, the pick distance, along each axis about
+  // the origin, in the image) lies under the marker's '+'; the display tests check it pixel by
+  // pixel. Around the marker the picture is black.
+  EXPECT_TRUE(marker.Has(119, 380) && marker.Has(120, 382));
+  EXPECT_EQ(At(img, 105, 380), 0x000000u);
+  EXPECT_EQ(At(img, 120, 395), 0x000000u);
   EXPECT_EQ(At(img, 521, 380), 0x000000u);
   EXPECT_EQ(At(img, 300, 381), 0x000000u);
   EXPECT_EQ(At(img, 300, 379), 0x000000u);
   // The top and the sides of the rectangle.
   for (int x = 120; x <= 520; x += 10) EXPECT_EQ(At(img, x, screen(0, 3).second), line);
   for (int y = 80; y <= 380; y += 10) {
-    EXPECT_EQ(At(img, 120, y), line);
+    if (!marker.Has(120, y)) EXPECT_EQ(At(img, 120, y), line);
     EXPECT_EQ(At(img, 520, y), line);
   }
   // Every lit pixel inside the rectangle lies on one of the circles (within a pixel of the
-  // radius about the centre) or on one of the four point markers.
+  // radius about the centre), on one of the four point markers or on the CS marker.
   const auto [cx, cy] = screen(2, 1.5);
   const std::vector<std::pair<double, double>> points = {{1, 1}, {3, 2}, {3, 1.5}, {1, 1.5}};
   int onCircles = 0;
@@ -113,15 +184,15 @@ TEST_F(GeoWindowPng, TheViewPartMatchesItsGoldenAndTheViewFormula) {
     for (int x = 122; x < 519; ++x) {
       if (At(img, x, y) == 0) continue;
       const double d = std::hypot(x + 0.5 - (cx + 0.5), y + 0.5 - (cy + 0.5));
-      bool marker = false;
+      bool point = false;
       for (const auto& p : points) {
         const auto [px, py] = screen(p.first, p.second);
-        marker = marker || (std::abs(x - px) <= 3 && std::abs(y - py) <= 3);
+        point = point || (std::abs(x - px) <= 3 && std::abs(y - py) <= 3);
       }
       const bool small = std::fabs(d - 50.0) <= 1.5;
       // The half circle only above its diameter.
       const bool half = std::fabs(d - 100.0) <= 1.5 && y <= cy + 1;
-      EXPECT_TRUE(small || half || marker) << "pixel " << x << "," << y << " at distance " << d;
+      EXPECT_TRUE(small || half || point || marker.Has(x, y)) << "pixel " << x << "," << y << " at distance " << d;
       onCircles += small || half;
     }
   }
@@ -171,12 +242,31 @@ TEST_F(GeoWindowPng, AViewResourceOfAnotherSizeOpensInTheDefaultView) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const DecodedPNG img = Read(out);
   // The default view: zoom 8, pan (288, 240): the rectangle from (288, 240) to (320, 216).
+  // The CS marker's pixels unit for unit over the new origin, the rectangle's sides elsewhere.
+  const CSMarkerPixels marker = ExpectedCSMarker(288, 240);
+  const uint32_t letterColour = At(img, 289, 241);
+  EXPECT_NE(letterColour, 0u);
+  for (const auto& [x, y] : marker.letters) EXPECT_EQ(At(img, x, y), letterColour) << x << "," << y;
   const uint32_t line = At(img, 300, 240);
   EXPECT_NE(line, 0u);
-  EXPECT_EQ(At(img, 288, 240), line);
-  EXPECT_EQ(At(img, 320, 240), line);
-  EXPECT_EQ(At(img, 300, 216), line);
-  EXPECT_EQ(At(img, 321, 240), 0u);
+  EXPECT_NE(line, letterColour);
+  int sides = 0;
+  for (int x = 288; x <= 320; ++x)
+    for (int y : {216, 240})
+      if (!marker.Has(x, y)) {
+        EXPECT_EQ(At(img, x, y), line) << x << "," << y;
+        ++sides;
+      }
+  for (int y = 216; y <= 240; ++y)
+    for (int x : {288, 320})
+      if (!marker.Has(x, y)) {
+        EXPECT_EQ(At(img, x, y), line) << x << "," << y;
+        ++sides;
+      }
+  EXPECT_GT(sides, 70);
+  // Past the rectangle's right end, off the marker, the picture is black.
+  for (int x = 321; x < 340; ++x)
+    if (!marker.Has(x, 240)) EXPECT_EQ(At(img, x, 240), 0u) << x;
   EXPECT_EQ(At(img, 200, 380), 0u);
 }
 

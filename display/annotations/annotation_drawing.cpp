@@ -13,6 +13,7 @@
 #include "display/view/screen_measures.h"
 #include "display/view/view_matrices.h"
 #include "geometry/arc_measures.h"
+#include "platform/textedit.h"
 
 namespace {
 
@@ -338,42 +339,6 @@ void DrawDimension(const DimensionDrawRec& d, int32_t mode) {
   DrawDimensionTextBlock(d.D1, d.D2, d.text, mode, t);
 }
 
-void BreakTextLines(const std::string& chars, int32_t width, std::string* lines, int32_t* count, int32_t room) {
-  int32_t n = 0;
-  std::string line;
-  auto push = [&](const std::string& l) {
-    if (n < room) lines[n] = l;
-    ++n;
-  };
-  size_t i = 0;
-  while (i <= chars.size()) {
-    if (i == chars.size() || chars[i] == '\r' || chars[i] == '\n') {
-      push(line);
-      line.clear();
-      if (i < chars.size() && chars[i] == '\r' && i + 1 < chars.size() && chars[i + 1] == '\n') ++i;
-      ++i;
-      if (i > chars.size()) break;
-      if (i == chars.size()) break;
-      continue;
-    }
-    // The next word with the blanks before it.
-    size_t j = i;
-    while (j < chars.size() && chars[j] == ' ') ++j;
-    while (j < chars.size() && chars[j] != ' ' && chars[j] != '\r' && chars[j] != '\n') ++j;
-    const std::string word = chars.substr(i, j - i);
-    if (!line.empty() && CStrWidth(line + word) > width) {
-      push(line);
-      size_t k = 0;
-      while (k < word.size() && word[k] == ' ') ++k;
-      line = word.substr(k);
-    } else {
-      line += word;
-    }
-    i = j;
-  }
-  *count = std::min(n, room);
-}
-
 void DrawTextAnnotation(const TextAnnotationDrawRec& t, int32_t mode) {
   GrafPtr port = GetQDPort();
   if (port == nullptr) return;
@@ -415,24 +380,24 @@ void DrawTextAnnotation(const TextAnnotationDrawRec& t, int32_t mode) {
       InvertRect(&r);
       return;
     }
-    // The lines of a text-edit record over the rectangle: broken at blanks within its width.
+    // A text-edit record over the rectangle breaks the lines at word boundaries within its
+    // width and draws them, clipped to it, in the annotation's font.
+    TEHandle te = TENew(&r, &r);
+    if (te == nullptr) return;
     TextFont(t.font);
     TextSize(t.size);
     TextFace(t.style);
     FontInfo fi;
     GetFontInfo(&fi);
-    const int16_t lineHeight = t.lineHeight > 0 ? t.lineHeight : int16_t(fi.ascent + fi.descent + fi.leading);
-    std::string lines[64];
-    int32_t n = 0;
-    BreakTextLines(t.chars, r.right - r.left, lines, &n, 64);
-    for (int32_t i = 0; i < n; ++i) {
-      const int16_t w = CStrWidth(lines[i]);
-      int16_t h = r.left;
-      if (t.just == 1) h = int16_t(r.left + (r.right - r.left - w) / 2);
-      if (t.just == -1) h = int16_t(r.right - w);
-      GeoMoveTo(h, int16_t(r.top + fi.ascent + i * lineHeight));
-      DrawCStr(lines[i]);
-    }
+    (**te).txFont = t.font;
+    (**te).txSize = t.size;
+    (**te).txFace = uint8_t(t.style);
+    (**te).just = t.just;
+    (**te).fontAscent = fi.ascent;
+    (**te).lineHeight = t.lineHeight > 0 ? t.lineHeight : int16_t(fi.ascent + fi.descent + fi.leading);
+    TESetText(t.chars.data(), int32_t(t.chars.size()), te);
+    TEUpdate(nullptr, te);
+    TEDispose(te);
   });
   TextFont(font);
   TextSize(fsize);

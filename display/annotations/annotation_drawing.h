@@ -50,7 +50,6 @@ struct TextAnnotationDrawRec {
   int16_t font = 0, size = 12, style = 0, just = 0, lineHeight = 0;
   bool editing = false;
 };
+// Through a text-edit record over the rectangle (platform/textedit.h): its lines, broken at word
+// boundaries within the rectangle's width, clipped to the rectangle; mode 4 inverts the rectangle.
 void DrawTextAnnotation(const TextAnnotationDrawRec& text, int32_t mode);
-// The annotation's lines broken at blanks within `width` pixels in the current font (carriage
-// returns always break).
-void BreakTextLines(const std::string& chars, int32_t width, std::string* lines, int32_t* count, int32_t room);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "display/annotations/annotation_drawing.h"
 #include "display/tests/annotations/annotation_fixture.h"
@@ -115,43 +117,63 @@ TEST_F(AnnotationDrawingTest, SignsReplaceTheirMarkersAndLocalisedTexts) {
 }
 
 TEST_F(AnnotationDrawingTest, TheDiameterSignComesBeforeAndTheDegreeSignAfterTheText) {
-  SetGeoForeColor(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
   TextFont(0);
   TextSize(12);
   const int d = CharWidth('O');
-  // Diameter: the oval (v - 11, h + 2, v - 2, h + d) and a stroke across it; the text after it.
-  MoveTo(50, 100);
-  DrawDimensionLine("{0}25");
-  const Rect oval{89, 52, 98, int16_t(50 + d)};
-  int inside = 0;
-  for (int v = 80; v < 110; ++v)
-    for (int h = 40; h < 90; ++h)
-      if (Lit(h, v)) {
-        ++inside;
-        EXPECT_TRUE(h >= oval.left && h <= oval.right && v >= oval.top && v <= oval.bottom) << h << "," << v;
+  // The text's own glyphs, drawn by hand through DrawString at the pen position the sign leaves:
+  // the line's pixels are exactly those glyphs plus the sign's pixels inside its oval's box.
+  auto glyphs = [&](int16_t h, const char* text) {
+    Fill(offscreen_, 0);
+    SetPort(offscreen_);
+    SetGeoForeColor(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+    MoveTo(h, 100);
+    Str255 t = {uint8_t(std::strlen(text))};
+    std::memcpy(t + 1, text, t[0]);
+    DrawString(t);
+    std::vector<bool> ink;
+    for (int v = 70; v < 120; ++v)
+      for (int x = 30; x < 120; ++x) ink.push_back(Lit(x, v));
+    return ink;
+  };
+  auto line = [&](const char* in) {
+    Fill(offscreen_, 0);
+    SetPort(offscreen_);
+    SetGeoForeColor(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
+    MoveTo(50, 100);
+    DrawDimensionLine(in);
+  };
+  // Counts the pixels that are not the glyphs' and checks that each lies in the box.
+  auto signPixels = [&](const std::vector<bool>& ink, const Rect& box) {
+    int sign = 0;
+    size_t i = 0;
+    for (int v = 70; v < 120; ++v)
+      for (int h = 30; h < 120; ++h, ++i) {
+        if (ink[i]) {
+          EXPECT_TRUE(Lit(h, v)) << "a glyph pixel " << h << "," << v;
+        } else if (Lit(h, v)) {
+          ++sign;
+          EXPECT_TRUE(h >= box.left && h <= box.right && v >= box.top && v <= box.bottom) << h << "," << v;
+        }
       }
-  EXPECT_GT(inside, 8);
+    return sign;
+  };
+  // Diameter: the oval (v - 11, h + 2, v - 2, h + d) and a stroke across it; the text after it.
+  const std::vector<bool> ink25 = glyphs(int16_t(50 + d), "25");
+  ASSERT_GT(std::count(ink25.begin(), ink25.end(), true), 20) << "the digits have ink";
+  line("{0}25");
+  const Rect oval{89, 52, 98, int16_t(50 + d)};
+  EXPECT_GT(signPixels(ink25, oval), 8);
   EXPECT_TRUE(Lit(oval.right, oval.top)) << "the stroke from the top right";
   EXPECT_TRUE(Lit(oval.left, oval.bottom)) << "to the bottom left";
   Str255 t = {2, '2', '5'};
   EXPECT_EQ(GetQDPort()->pnLoc.h, 50 + d + StringWidth(t));
   // Degree: after "90", an oval d/2 wide at the top of the line.
-  Fill(offscreen_, 0);
-  SetPort(offscreen_);
-  SetGeoForeColor(RGBColor{0xFFFF, 0xFFFF, 0xFFFF});
-  MoveTo(50, 100);
-  DrawDimensionLine("90{1}");
+  const std::vector<bool> ink90 = glyphs(50, "90");
+  line("90{1}");
   Str255 n = {2, '9', '0'};
   const int end = 50 + StringWidth(n);
   const int w = d / 2, left = end + (d - w) / 2;
-  int lit = 0;
-  for (int v = 80; v < 110; ++v)
-    for (int h = 40; h < 90; ++h)
-      if (Lit(h, v)) {
-        ++lit;
-        EXPECT_TRUE(h >= left && h < left + w && v >= 89 && v < 89 + w) << h << "," << v;
-      }
-  EXPECT_GT(lit, 0);
+  EXPECT_GT(signPixels(ink90, Rect{89, int16_t(left), int16_t(89 + w - 1), int16_t(left + w - 1)}), 0);
 }
 
 TEST_F(AnnotationDrawingTest, InModeFourTheTextBoxIsErasedAndTheArrowsFramed) {
@@ -187,28 +209,78 @@ TEST_F(AnnotationDrawingTest, DimensionsAreNotDrawnWhileHidden) {
   EXPECT_EQ(CountNot(offscreen_, 0), 0);
 }
 
-TEST_F(AnnotationDrawingTest, TextLinesBreakAtBlanksWithinTheWidth) {
-  TextFont(0);
+TEST_F(AnnotationDrawingTest, TextLinesBreakAtWordsWithinTheWidthAndAreDrawnAsJustified) {
+  // Each annotation's pixels equal its expected lines drawn by hand with DrawString, clipped to
+  // its rectangle at (84, 59), line k's baseline ascent + k line heights below the top, placed
+  // by the justification. Monospaced, so that the widths are whole characters.
+  TextFont(4);
   TextSize(12);
   const int cw = CharWidth('a');
+  ASSERT_EQ(CharWidth(' '), cw);
+  FontInfo fi;
+  GetFontInfo(&fi);
   struct Case {
     const char* text;
     int widthChars;
+    int16_t just, lineHeight;
     std::vector<std::string> lines;
   } cases[] = {
-      {"one two three", 8, {"one two", "three"}},
-      {"one two three", 20, {"one two three"}},
-      {"first\rsecond line", 40, {"first", "second line"}},
-      {"averyveryverylongword x", 5, {"averyveryverylongword", "x"}},
-      {"", 10, {""}},
+      {"one two three", 8, 0, 0, {"one two", "three"}},
+      {"one two three", 20, 0, 0, {"one two three"}},
+      {"first\rsecond line", 40, 0, 0, {"first", "second line"}},
+      {"first\r\nsecond", 40, 0, 18, {"first", "second"}},
+      {"averyveryverylongword x", 5, 0, 0, {"avery", "veryv", "erylo", "ngwor", "d x"}},
+      {"ab cd", 10, 1, 0, {"ab cd"}},
+      {"ab cd", 10, -1, 0, {"ab cd"}},
+      {"left and centre", 9, 1, 0, {"left and", "centre"}},
+      {"", 10, 0, 0, {}},
   };
+  Rect sr = window_->portRect;
+  CGrafPtr byHand = NewOffscreenPort(&sr, 32);
+  ASSERT_NE(byHand, nullptr);
   for (const Case& k : cases) {
-    std::string lines[8];
-    int32_t n = 0;
-    BreakTextLines(k.text, k.widthChars * cw, lines, &n, 8);
-    ASSERT_EQ(n, int32_t(k.lines.size())) << k.text;
-    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(lines[i], k.lines[size_t(i)]) << k.text;
+    SCOPED_TRACE(k.text);
+    TextAnnotationDrawRec t;
+    t.cs = GetCurCS();
+    t.anchor = TPt3d{-2, 2, 0};
+    t.width = int16_t(k.widthChars * cw);
+    t.height = 80;
+    t.chars = k.text;
+    t.font = 4;
+    t.size = 12;
+    t.just = k.just;
+    t.lineHeight = k.lineHeight;
+    Fill(offscreen_, 0);
+    SetPort(offscreen_);
+    DrawTextAnnotation(t, 0);
+    const Rect r{59, 84, int16_t(59 + t.height), int16_t(84 + t.width)};
+    Fill(byHand, 0);
+    SetPort(byHand);
+    ClipRect(&r);
+    TextFont(4);
+    TextSize(12);
+    SetGeoForeColor(RGBColor{0xFFFF, 0, 0xFFFF});
+    const int lh = k.lineHeight > 0 ? k.lineHeight : fi.ascent + fi.descent + fi.leading;
+    for (size_t i = 0; i < k.lines.size(); ++i) {
+      const int w = int(k.lines[i].size()) * cw;
+      int h = r.left;
+      if (k.just == 1) h = r.left + (r.right - r.left - w) / 2;
+      if (k.just == -1) h = r.right - w;
+      MoveTo(int16_t(h), int16_t(r.top + fi.ascent + int(i) * lh));
+      Str255 s = {uint8_t(k.lines[i].size())};
+      std::memcpy(s + 1, k.lines[i].data(), k.lines[i].size());
+      DrawString(s);
+    }
+    Rect all = window_->portRect;
+    ClipRect(&all);
+    int differ = 0;
+    for (int v = 0; v < geowin::kHeight; ++v)
+      for (int h = 0; h < geowin::kWidth; ++h) differ += Px(offscreen_, h, v) != Px(byHand, h, v);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(CountNot(offscreen_, 0) > 0, !k.lines.empty());
   }
+  DisposeOffscreenPort(byHand);
+  SetPort(offscreen_);
 }
 
 TEST_F(AnnotationDrawingTest, ASelectedTextIsItsRectangleInverted) {

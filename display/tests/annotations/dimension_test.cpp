@@ -252,25 +252,39 @@ TEST_F(DimensionTest, BoundsTakeThePointBeyondTheFarEndWhenTheTextLiesOutside) {
 }
 
 TEST_F(DimensionTest, HitTestNamesThePartUnderThePoint) {
-  // Kind 2 from (-4, 0) to (4, 0), its dimension line dragged up to y = 3.25: pixel row 49
-  // from column 68 to 132, extension lines at columns 68 and 132 from row 75 up to row 49. The
-  // text (6 characters of 6 pixels) covers columns 78 to 122, rows 42 to 56.
-  const GeoRef a = Point3(-4, 0), b = Point3(4, 0);
+  // Kind 2 from (-6, 0) to (6, 0), its dimension line dragged up to y = 3.25: pixel row 49
+  // from column 52 to 148, extension lines at columns 52 and 148 from row 75 up to row 49. The
+  // text's box is its width in the system font at 12 (FreeType's advances) and 4 pixels either
+  // side about column 100, rows 42 to 55; the line is hit from 5 pixels in from its ends.
+  const GeoRef a = Point3(-6, 0), b = Point3(6, 0);
   CDimension d;
   ASSERT_TRUE(d.Create(&a, &b, nullptr, 2));
   for (TPt3d* p : {&d.A1, &d.A2, &d.D1, &d.D2}) p->y += 2;
   const bool firstLeft = d.M1.x < 0;
+  const int e1 = firstLeft ? 52 : 148, e2 = firstLeft ? 148 : 52;
+  TextFont(0);
+  TextSize(12);
+  const int half = stringwidth(d.Text(0).c_str()) / 2;
+  ASSERT_GT(half, 3 * 6 / 2) << "the text " << d.Text(0) << " has its font's widths";
+  const int textLeft = 100 - half - 4, textRight = 100 + half + 4, lineLeft = 52 + 5, lineRight = 148 - 5;
+  ASSERT_GT(textLeft - 1, lineLeft + 1) << "room for the line left of the text";
+  ASSERT_LT(textRight, lineRight - 1) << "and right of it";
   struct Case {
     int h, v;
     int part;
   } cases[] = {
       {100, 50, 1},
-      {75, 50, 4},
-      {125, 47, 4},
-      {70, 50, 0},  // within 5 pixels of the line's end
-      {firstLeft ? 68 : 132, 65, 5},
-      {firstLeft ? 132 : 68, 60, 6},
-      {firstLeft ? 68 : 132, 73, 0},  // within 5 pixels of the measured point
+      {textLeft, 50, 1},
+      {textRight - 1, 55, 1},
+      {textLeft - 1, 50, 4},
+      {textRight, 47, 4},
+      {lineLeft + 1, 50, 4},
+      {lineRight - 1, 50, 4},
+      {100, 41, 0},  // above the box, 8 pixels off the line
+      {54, 50, 0},   // within 5 pixels of the line's end
+      {e1, 65, 5},
+      {e2, 60, 6},
+      {e1, 73, 0},  // within 5 pixels of the measured point
       {100, 100, 0},
       {80, 80, 0},
   };
@@ -280,13 +294,17 @@ TEST_F(DimensionTest, HitTestNamesThePartUnderThePoint) {
     const bool hit = d.HitTest(PackPoint(Point{int16_t(k.v), int16_t(k.h)}), &part, &r);
     EXPECT_EQ(part, k.part) << k.h << "," << k.v;
     EXPECT_EQ(hit, k.part != 0);
-    if (k.part == 1) EXPECT_EQ(r.bottom - r.top, 14);
+    if (k.part == 1) {
+      EXPECT_EQ(r.bottom - r.top, 14);
+      EXPECT_EQ(r.left, textLeft);
+      EXPECT_EQ(r.right, textRight);
+    }
   }
   // Extension lines of the created length (10 pixels) leave nothing to hit once shortened.
   CDimension fresh;
   ASSERT_TRUE(fresh.Create(&a, &b, nullptr, 2));
   int32_t part = -1;
-  EXPECT_FALSE(fresh.HitTest(PackPoint(Point{70, 68}), &part, nullptr));
+  EXPECT_FALSE(fresh.HitTest(PackPoint(Point{70, 52}), &part, nullptr));
   // An angle: its arc is part 4.
   const GeoRef l1 = Line(0, 0, 8, 0), l2 = Line(0, 0, 0, 8);
   CDimension ang;

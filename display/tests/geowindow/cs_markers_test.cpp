@@ -388,6 +388,8 @@ TEST_F(WorkPiecesTest, ACylinderStockShowsItsOutlineItsSilhouetteAndItsHiddenHal
 }  // namespace
 
 #include "display/annotations/annot_list.h"
+#include "display/annotations/annotation_drawing.h"
+#include "display/geowindow/display_options.h"
 #include "geometry/annotation_list.h"
 #include "geometry/dimension_edits.h"
 #include "geometry/entity_creation.h"
@@ -428,8 +430,7 @@ TEST_F(WorkPiecesTest, ARepaintShowsMarkersStocksAndAnnotationsTogether) {
   CDimension dia;
   ASSERT_TRUE(dia.Create(&circle, nullptr, nullptr, 8));
   CAnnotList(GetWGAnnotations(wg)).AddDimension(dia);
-  // A two-line text annotation (drawn through the workgroup; its glyphs come with the font
-  // renderer): its rectangle 30 x 20 at (-10, 6).
+  // A two-line text annotation (drawn through the workgroup): its rectangle 30 x 20 at (-10, 6).
   uint8_t rec[kTextRecSize] = {};
   lecodec::PutI16(rec + textrec::kCS, cs);
   lecodec::PutF64(rec + textrec::kAnchor, -10);
@@ -466,7 +467,41 @@ TEST_F(WorkPiecesTest, ARepaintShowsMarkersStocksAndAnnotationsTogether) {
   const TPt3d past1 = dia.D1 + (dia.D1 - dia.D2) * 0.6, past2 = dia.D2 + (dia.D2 - dia.D1) * 0.6;
   EXPECT_TRUE(found(offscreen_, inCS(past1.x, past1.y, 0), 0xFF7F00));
   EXPECT_TRUE(found(offscreen_, inCS(past2.x, past2.y, 0), 0xFF7F00));
-  EXPECT_FALSE(found(offscreen_, inCS(dia.D1.x, dia.D1.y, 0), 0xFF7F00)) << "under the text box";
+  // The text box is erased and holds only the text: the line drawn by hand (its glyphs through
+  // the dimension font, the diameter sign before them) at the box's pen position over the
+  // erased box gives the same pixels, so no piece of the arrows shows under it. (This fixture
+  // has no string list 143: the text carries no diameter prefix.)
+  {
+    const TPt3d mid = (dia.D1 + dia.D2) * 0.5;
+    const auto [th, tv] = At(inCS(mid.x, mid.y, 0));
+    Rect sr = window_->portRect;
+    CGrafPtr scratch = NewOffscreenPort(&sr, 32);
+    ASSERT_NE(scratch, nullptr);
+    SetPort(scratch);
+    TextFont(GetDimFontNumber());
+    TextSize(GetDimFontSize());
+    const int size = GetDimFontSize();
+    bool sign = false, degree = false;
+    const std::string line = DimensionLineText(dia.Text(0), &sign, &degree);
+    Str255 t = {uint8_t(line.size())};
+    std::memcpy(t + 1, line.data(), line.size());
+    const int w = StringWidth(t) + 4;
+    const Rect box{int16_t(tv - size / 2), int16_t(th - w / 2), int16_t(tv - size / 2 + size), int16_t(th - w / 2 + w)};
+    Fill(scratch, Px(offscreen_, box.left, box.top));
+    SetGeoForeColor(RGBColor{0xFFFF, 0x7F7F, 0});
+    MoveTo(int16_t(box.left + 1), int16_t(box.top + size - 1));
+    DrawDimensionLine(dia.Text(0));
+    int differ = 0, ink = 0;
+    for (int v = box.top; v < box.bottom; ++v)
+      for (int h = box.left; h < box.right; ++h) {
+        differ += Px(offscreen_, h, v) != Px(scratch, h, v);
+        ink += Px(scratch, h, v) == 0xFF7F00;
+      }
+    EXPECT_EQ(differ, 0) << "under the text box";
+    EXPECT_GT(ink, 20) << "the text shows";
+    DisposeOffscreenPort(scratch);
+    SetPort(offscreen_);
+  }
   DeselectCurCS();
 }
 
