@@ -49,16 +49,6 @@ void ClearStartEndAndLinks() {
   MapFor(PathCacheMap::kLinks).clear();
 }
 
-PathCacheKey Key(int32_t kind, int16_t op, int16_t next = 0, int32_t inst = 0, int32_t pos = 0, int32_t cut = 0) {
-  PathCacheKey k;
-  k.kind = kind;
-  k.op = op;
-  k.nextOp = next;
-  k.inst = inst;
-  k.pos = pos;
-  k.cut = cut;
-  return k;
-}
 
 // ---- Listeners ----
 
@@ -95,19 +85,19 @@ bool InstancesComplete(int16_t cur) {
   for (int32_t i = 0; i < insts; ++i)
     for (int32_t p = 0; p < poss; ++p)
       for (int32_t c = 0; c < cuts; ++c) {
-        if (!HasPathCache(Key(Body, cur, 0, i, p, c))) return false;
-        if ((i | p | c) != 0 && !HasPathCache(Key(InstanceLink, cur, 0, i, p, c))) return false;
+        if (!HasPathCache(MakePathCacheKey(Body, cur, 0, i, p, c))) return false;
+        if ((i | p | c) != 0 && !HasPathCache(MakePathCacheKey(InstanceLink, cur, 0, i, p, c))) return false;
       }
   return true;
 }
 
 bool PairComplete(int16_t cur, int16_t prev, int32_t& links) {
   if ((prev < 1 || IsOpSelected(prev)) && (cur < 1 || IsOpSelected(cur))) {
-    if (!HasPathCache(Key(OpLink, prev, cur))) return false;
+    if (!HasPathCache(MakePathCacheKey(OpLink, prev, cur))) return false;
     ++links;
   }
   if (cur >= 1 && IsOpSelected(cur)) {
-    if (!HasPathCache(Key(OpStart, cur)) || !HasPathCache(Key(OpEnd, cur))) return false;
+    if (!HasPathCache(MakePathCacheKey(OpStart, cur)) || !HasPathCache(MakePathCacheKey(OpEnd, cur))) return false;
     if (!InstancesComplete(cur)) return false;
   }
   return true;
@@ -155,19 +145,19 @@ void DrawInstances(int16_t cur) {
     for (int32_t p = 0; p < poss; ++p)
       for (int32_t c = 0; c < cuts; ++c) {
         if (PickSatisfied()) continue;
-        if ((i | p | c) != 0) DrawKey(Key(InstanceLink, cur, 0, i, p, c));
+        if ((i | p | c) != 0) DrawKey(MakePathCacheKey(InstanceLink, cur, 0, i, p, c));
         PathPenRestore restore;
         SelectPenKind(bodyKind);
-        DrawKey(Key(Body, cur, 0, i, p, c));
+        DrawKey(MakePathCacheKey(Body, cur, 0, i, p, c));
       }
 }
 
 void DrawOperation(int16_t cur, int16_t prev) {
   if (cur < 1 || !IsOpSelected(cur)) return;
-  if (prev < 1 || IsOpSelected(prev)) DrawKey(Key(OpLink, prev, cur));
-  DrawKey(Key(OpStart, cur));
+  if (prev < 1 || IsOpSelected(prev)) DrawKey(MakePathCacheKey(OpLink, prev, cur));
+  DrawKey(MakePathCacheKey(OpStart, cur));
   DrawInstances(cur);
-  DrawKey(Key(OpEnd, cur));
+  DrawKey(MakePathCacheKey(OpEnd, cur));
 }
 
 void DrawFlow(FlowItr& it) {
@@ -183,7 +173,7 @@ void DrawFlow(FlowItr& it) {
     prev = last = cur;
     if (it.done()) break;
   }
-  if (last >= 1 && IsOpSelected(last)) DrawKey(Key(OpLink, last, 0));
+  if (last >= 1 && IsOpSelected(last)) DrawKey(MakePathCacheKey(OpLink, last, 0));
 }
 
 }  // namespace

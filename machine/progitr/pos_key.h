@@ -20,3 +20,16 @@ struct PathCacheKey {
   int32_t pos = 0;
   int32_t cut = 0;
 };
+
+// A key from its parts, in the order of the fields.
+inline PathCacheKey MakePathCacheKey(int32_t kind, int16_t op, int16_t nextOp = 0, int32_t inst = 0,
+                                     int32_t pos = 0, int32_t cut = 0) {
+  PathCacheKey k;
+  k.kind = kind;
+  k.op = op;
+  k.nextOp = nextOp;
+  k.inst = inst;
+  k.pos = pos;
+  k.cut = cut;
+  return k;
+}

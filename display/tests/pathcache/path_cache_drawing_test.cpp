@@ -37,16 +37,6 @@ namespace {
 
 constexpr int16_t kWidth = 200, kHeight = 150;
 
-PathCacheKey Key(int32_t kind, int16_t op, int16_t next = 0, int32_t inst = 0, int32_t pos = 0, int32_t cut = 0) {
-  PathCacheKey k;
-  k.kind = kind;
-  k.op = op;
-  k.nextOp = next;
-  k.inst = inst;
-  k.pos = pos;
-  k.cut = cut;
-  return k;
-}
 
 uint32_t Rgb24(const RGBColor& c) {
   return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
@@ -201,18 +191,18 @@ TEST_F(PathCacheDrawing, TheStoreHoldsEveryStretchOfTheSelectedOperationsAndThei
   // Single instances: a body (0, 0, 0) each and no instance link.
   for (int16_t op : {1, 2, 3}) {
     SCOPED_TRACE(op);
-    EXPECT_TRUE(HasPathCache(Key(Body, op)));
-    EXPECT_TRUE(HasPathCache(Key(OpStart, op)));
-    EXPECT_TRUE(HasPathCache(Key(OpEnd, op)));
+    EXPECT_TRUE(HasPathCache(MakePathCacheKey(Body, op)));
+    EXPECT_TRUE(HasPathCache(MakePathCacheKey(OpStart, op)));
+    EXPECT_TRUE(HasPathCache(MakePathCacheKey(OpEnd, op)));
   }
   EXPECT_EQ(PathCacheCount(PathCacheMap::kInstanceLinks), 0u);
   // Flow 1: start-1, 1-3, 3-end; flow 2: start-2, 2-end.
-  for (const PathCacheKey& k : {Key(OpLink, 0, 1), Key(OpLink, 1, 3), Key(OpLink, 3, 0), Key(OpLink, 0, 2),
-                                Key(OpLink, 2, 0)})
+  for (const PathCacheKey& k : {MakePathCacheKey(OpLink, 0, 1), MakePathCacheKey(OpLink, 1, 3), MakePathCacheKey(OpLink, 3, 0), MakePathCacheKey(OpLink, 0, 2),
+                                MakePathCacheKey(OpLink, 2, 0)})
     EXPECT_TRUE(HasPathCache(k)) << k.op << "-" << k.nextOp;
   EXPECT_EQ(PathCacheCount(PathCacheMap::kLinks), 5u);
   // The square's four feeds are one string of five points; the point its own element.
-  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  const PathCachePtr body = FindPathCache(MakePathCacheKey(Body, 1));
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(CountKind(body, kPointElement), 1);
   ASSERT_GE(CountKind(body, kLineStringElement), 1);
@@ -234,17 +224,17 @@ TEST_F(PathCacheDrawing, AStaleLinkMakesTheStoreIncompleteUntilTheLinksAreRebuil
   SetOpTileSelected(2, true);
   Draw();
   ASSERT_TRUE(PathCacheIsComplete());
-  EXPECT_TRUE(HasPathCache(Key(OpLink, 1, 2)));
-  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  EXPECT_TRUE(HasPathCache(MakePathCacheKey(OpLink, 1, 2)));
+  const PathCachePtr body = FindPathCache(MakePathCacheKey(Body, 1));
   // Without 2 the flow ends after 1: the link (1, 0) is missing and (1, 2) is stale.
   SetOpTileSelected(2, false);
   EXPECT_FALSE(PathCacheIsComplete());
   Draw();
   EXPECT_TRUE(PathCacheIsComplete());
-  EXPECT_TRUE(HasPathCache(Key(OpLink, 1, 0)));
-  EXPECT_FALSE(HasPathCache(Key(OpLink, 1, 2)));
-  EXPECT_EQ(FindPathCache(Key(Body, 1)), body);  // the bodies survive
-  EXPECT_TRUE(HasPathCache(Key(Body, 2)));
+  EXPECT_TRUE(HasPathCache(MakePathCacheKey(OpLink, 1, 0)));
+  EXPECT_FALSE(HasPathCache(MakePathCacheKey(OpLink, 1, 2)));
+  EXPECT_EQ(FindPathCache(MakePathCacheKey(Body, 1)), body);  // the bodies survive
+  EXPECT_TRUE(HasPathCache(MakePathCacheKey(Body, 2)));
 }
 
 TEST_F(PathCacheDrawing, DrawnAtOnceWhileBuildingAndFromTheStoreGiveTheSamePicture) {
@@ -259,7 +249,7 @@ TEST_F(PathCacheDrawing, DrawnAtOnceWhileBuildingAndFromTheStoreGiveTheSamePictu
   EXPECT_EQ(building, immediate);
   EXPECT_EQ(cached, immediate);
   // The refresh really draws from the store: an emptied body stays empty on screen.
-  FindPathCache(Key(Body, 1))->elements.clear();
+  FindPathCache(MakePathCacheKey(Body, 1))->elements.clear();
   const std::vector<uint32_t> without = Draw();
   EXPECT_LT(Count(without, Table(43)), Count(immediate, Table(43)));
   EXPECT_GT(Count(without, Table(43)), 0);
@@ -290,14 +280,14 @@ TEST_F(PathCacheDrawing, AMemoryFailureDrawsAtOnceInTheSameRefreshAndNeverBuilds
 TEST_F(PathCacheDrawing, SwitchingOpenGLEmptiesTheStoreAndTheElementsDrawThroughIt) {
   TwoFlowsThreeOps();
   Draw();
-  const PathCachePtr before = FindPathCache(Key(Body, 2));
+  const PathCachePtr before = FindPathCache(MakePathCacheKey(Body, 2));
   ASSERT_NE(before, nullptr);
   RecordingSink sink;
   SetGLDrawSink(&sink);
   gGLOn = true;
   SetPathCacheGLQuery(GLQuery);
   const std::vector<uint32_t> gl = Draw();
-  EXPECT_NE(FindPathCache(Key(Body, 2)), before);  // rebuilt
+  EXPECT_NE(FindPathCache(MakePathCacheKey(Body, 2)), before);  // rebuilt
   EXPECT_EQ(Count(gl, Table(43)), 0);              // nothing through the port
   EXPECT_EQ(sink.batches, 1);
   EXPECT_EQ(sink.points, 3);  // one point per square
@@ -313,10 +303,10 @@ TEST_F(PathCacheDrawing, SwitchingOpenGLEmptiesTheStoreAndTheElementsDrawThrough
   }
   EXPECT_TRUE(found);
   // And back: emptied again, drawn through the port.
-  const PathCachePtr glBody = FindPathCache(Key(Body, 2));
+  const PathCachePtr glBody = FindPathCache(MakePathCacheKey(Body, 2));
   gGLOn = false;
   const std::vector<uint32_t> port = Draw();
-  EXPECT_NE(FindPathCache(Key(Body, 2)), glBody);
+  EXPECT_NE(FindPathCache(MakePathCacheKey(Body, 2)), glBody);
   EXPECT_GT(Count(port, Table(43)), 50);
 }
 
@@ -378,7 +368,7 @@ TEST_F(PathCacheDrawing, AnInstanceWithoutAnElementShowsItsTool) {
   ASSERT_GT(n, 4);
   EXPECT_NEAR(sh / n, 8 * tool.x + 100, 1.5);
   EXPECT_NEAR(sv / n, 75 - 8 * tool.y, 1.5);
-  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  const PathCachePtr body = FindPathCache(MakePathCacheKey(Body, 1));
   ASSERT_NE(body, nullptr);
   ASSERT_EQ(body->elements.size(), 1u);
   EXPECT_EQ(body->elements.front()->kind(), kAxisStateElement);
@@ -398,7 +388,7 @@ TEST_F(PathCacheDrawing, StraightMovesMergeOnlyWhileTheyContinueWithTheSameDash)
               Move(kFeatLine, {1.5, 1, 0}, {2, 1, 0})});    // a gap: new string
   SetOpTileSelected(1, true);
   Draw();
-  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  const PathCachePtr body = FindPathCache(MakePathCacheKey(Body, 1));
   ASSERT_NE(body, nullptr);
   std::vector<std::pair<size_t, bool>> strings;
   for (const auto& e : body->elements)
@@ -424,7 +414,7 @@ TEST_F(PathCacheDrawing, ACircleIsKeptWithItsEndPointSolidAndAnArcThreadDashed) 
   OpWithPath(1, Contour(1, 0), 1, {half(kFeatCircle, -4), half(kFeatArcThread, -2)});
   SetOpTileSelected(1, true);
   const std::vector<uint32_t> px = Draw();
-  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  const PathCachePtr body = FindPathCache(MakePathCacheKey(Body, 1));
   ASSERT_NE(body, nullptr);
   std::vector<int> dashes;
   for (const auto& e : body->elements) {
@@ -460,15 +450,15 @@ TEST_F(PathCacheDrawing, AxisMovesJoinWhileTheAxesMoveAndAMoveThatChangesNothing
   SetOpTileSelected(1, true);
   const int withMoves = Count(Draw(), Table(43));
   EXPECT_FALSE(HasDisplayMachTree());  // built for the axis moves, released after the drawing
-  const PathCachePtr body = FindPathCache(Key(Body, 1));
+  const PathCachePtr body = FindPathCache(MakePathCacheKey(Body, 1));
   ASSERT_NE(body, nullptr);
   ASSERT_EQ(body->elements.size(), 2u);
   // The axis moves draw the tool's path through the machine: more than the line alone.
   const PathCachePtr lineOnly = std::make_shared<PathCache>();
   lineOnly->elements.push_back(std::move(body->elements[0]));
-  StorePathCache(Key(Body, 1), lineOnly);
+  StorePathCache(MakePathCacheKey(Body, 1), lineOnly);
   EXPECT_GT(withMoves, Count(Draw(), Table(43)));
-  StorePathCache(Key(Body, 1), body);
+  StorePathCache(MakePathCacheKey(Body, 1), body);
   body->elements[0] = std::move(lineOnly->elements[0]);
   EXPECT_EQ(body->elements[0]->kind(), kLineStringElement);
   ASSERT_EQ(body->elements[1]->kind(), kAxisMovesElement);
@@ -496,20 +486,20 @@ TEST_F(PathCacheDrawing, TheDocumentsOwnOperationChangesReachTheListeners) {
   SetOpTileSelected(2, true);
   InitPathCache();
   Draw();
-  const PathCachePtr body2 = FindPathCache(Key(Body, 2));
+  const PathCachePtr body2 = FindPathCache(MakePathCacheKey(Body, 2));
   ASSERT_NE(body2, nullptr);
-  ASSERT_TRUE(HasPathCache(Key(OpLink, 1, 2)));
+  ASSERT_TRUE(HasPathCache(MakePathCacheKey(OpLink, 1, 2)));
   // Moving operation 2 to number 7 carries its body along and empties the links.
   MoveOp(2, 7);
-  EXPECT_FALSE(HasPathCache(Key(Body, 2)));
-  EXPECT_EQ(FindPathCache(Key(Body, 7)), body2);
+  EXPECT_FALSE(HasPathCache(MakePathCacheKey(Body, 2)));
+  EXPECT_EQ(FindPathCache(MakePathCacheKey(Body, 7)), body2);
   EXPECT_EQ(PathCacheCount(PathCacheMap::kLinks), 0u);
   EXPECT_EQ(PathCacheCount(PathCacheMap::kStartEnd), 0u);
   // Deleting operation 1 drops its body; 7's stays.
-  ASSERT_TRUE(HasPathCache(Key(Body, 1)));
+  ASSERT_TRUE(HasPathCache(MakePathCacheKey(Body, 1)));
   KillOp(1);
-  EXPECT_FALSE(HasPathCache(Key(Body, 1)));
-  EXPECT_EQ(FindPathCache(Key(Body, 7)), body2);
+  EXPECT_FALSE(HasPathCache(MakePathCacheKey(Body, 1)));
+  EXPECT_EQ(FindPathCache(MakePathCacheKey(Body, 7)), body2);
   // A changed coordinate system (here a work piece's XZ system, set to its own matrix) empties
   // the store.
   const int16_t xz = WPStdCS(1, kStdXZ);

@@ -14,16 +14,6 @@
 
 namespace {
 
-PathCacheKey Key(int32_t kind, int16_t op, int16_t next = 0, int32_t inst = 0, int32_t pos = 0, int32_t cut = 0) {
-  PathCacheKey k;
-  k.kind = kind;
-  k.op = op;
-  k.nextOp = next;
-  k.inst = inst;
-  k.pos = pos;
-  k.cut = cut;
-  return k;
-}
 
 std::string Name(const PathCacheKey& k) {
   return std::to_string(k.kind) + ":" + std::to_string(k.op) + "," + std::to_string(k.nextOp) + "," +
@@ -33,9 +23,9 @@ std::string Name(const PathCacheKey& k) {
 // One entry of every kind for operations 1 and 2, and the links 0-1, 1-2, 2-0.
 const std::vector<PathCacheKey>& Sample() {
   static const std::vector<PathCacheKey> keys = {
-      Key(Body, 1),          Key(Body, 1, 0, 1, 0, 0), Key(InstanceLink, 1, 0, 1, 0, 0), Key(OpStart, 1),
-      Key(OpEnd, 1),         Key(Body, 2),             Key(InstanceLink, 2, 0, 0, 0, 1), Key(OpStart, 2),
-      Key(OpEnd, 2),         Key(OpLink, 0, 1),        Key(OpLink, 1, 2),                Key(OpLink, 2, 0),
+      MakePathCacheKey(Body, 1),          MakePathCacheKey(Body, 1, 0, 1, 0, 0), MakePathCacheKey(InstanceLink, 1, 0, 1, 0, 0), MakePathCacheKey(OpStart, 1),
+      MakePathCacheKey(OpEnd, 1),         MakePathCacheKey(Body, 2),             MakePathCacheKey(InstanceLink, 2, 0, 0, 0, 1), MakePathCacheKey(OpStart, 2),
+      MakePathCacheKey(OpEnd, 2),         MakePathCacheKey(OpLink, 0, 1),        MakePathCacheKey(OpLink, 1, 2),                MakePathCacheKey(OpLink, 2, 0),
   };
   return keys;
 }
@@ -71,47 +61,47 @@ TEST_F(PathCacheStore, LookupsWantEveryFieldEqualAndLinksAreKeptPerPairOfOperati
   EXPECT_EQ(PathCacheCount(PathCacheMap::kLinks), 3u);
   EXPECT_EQ(PathCacheCount(PathCacheMap::kInstanceLinks), 2u);
   // The same operation before two different next operations: two entries.
-  StorePathCache(Key(OpLink, 1, 3), std::make_shared<PathCache>());
+  StorePathCache(MakePathCacheKey(OpLink, 1, 3), std::make_shared<PathCache>());
   EXPECT_EQ(PathCacheCount(PathCacheMap::kLinks), 4u);
-  EXPECT_NE(FindPathCache(Key(OpLink, 1, 2)), FindPathCache(Key(OpLink, 1, 3)));
+  EXPECT_NE(FindPathCache(MakePathCacheKey(OpLink, 1, 2)), FindPathCache(MakePathCacheKey(OpLink, 1, 3)));
   // Near misses find nothing.
-  for (const PathCacheKey& k : {Key(Body, 1, 0, 0, 0, 1), Key(OpLink, 0, 2), Key(InstanceLink, 1), Key(Body, 3),
-                                Key(OpStart, 1, 0, 1)})
+  for (const PathCacheKey& k : {MakePathCacheKey(Body, 1, 0, 0, 0, 1), MakePathCacheKey(OpLink, 0, 2), MakePathCacheKey(InstanceLink, 1), MakePathCacheKey(Body, 3),
+                                MakePathCacheKey(OpStart, 1, 0, 1)})
     EXPECT_FALSE(HasPathCache(k)) << Name(k);
   // Storing under an equal key replaces the list.
   const PathCachePtr fresh = std::make_shared<PathCache>();
-  StorePathCache(Key(Body, 1), fresh);
-  EXPECT_EQ(FindPathCache(Key(Body, 1)), fresh);
+  StorePathCache(MakePathCacheKey(Body, 1), fresh);
+  EXPECT_EQ(FindPathCache(MakePathCacheKey(Body, 1)), fresh);
   EXPECT_EQ(PathCacheCount(PathCacheMap::kBodies), 3u);
 }
 
 TEST_F(PathCacheStore, RemovalsAreAsNarrowAsTheirCall) {
   ErasePathCachesOfOp(1);
-  EXPECT_EQ(Remaining(), Names({Key(OpStart, 1), Key(OpEnd, 1), Key(Body, 2), Key(InstanceLink, 2, 0, 0, 0, 1),
-                                Key(OpStart, 2), Key(OpEnd, 2), Key(OpLink, 0, 1), Key(OpLink, 1, 2),
-                                Key(OpLink, 2, 0)}));
+  EXPECT_EQ(Remaining(), Names({MakePathCacheKey(OpStart, 1), MakePathCacheKey(OpEnd, 1), MakePathCacheKey(Body, 2), MakePathCacheKey(InstanceLink, 2, 0, 0, 0, 1),
+                                MakePathCacheKey(OpStart, 2), MakePathCacheKey(OpEnd, 2), MakePathCacheKey(OpLink, 0, 1), MakePathCacheKey(OpLink, 1, 2),
+                                MakePathCacheKey(OpLink, 2, 0)}));
   ClearPathCacheOfOp(2);
   EXPECT_TRUE(Remaining().empty());
   SetUp();
   ClearPathCacheLinks();  // no operation carries attribute 16; no rotary head
-  EXPECT_EQ(Remaining(), Names({Key(Body, 1), Key(Body, 1, 0, 1, 0, 0), Key(InstanceLink, 1, 0, 1, 0, 0),
-                                Key(Body, 2), Key(InstanceLink, 2, 0, 0, 0, 1)}));
+  EXPECT_EQ(Remaining(), Names({MakePathCacheKey(Body, 1), MakePathCacheKey(Body, 1, 0, 1, 0, 0), MakePathCacheKey(InstanceLink, 1, 0, 1, 0, 0),
+                                MakePathCacheKey(Body, 2), MakePathCacheKey(InstanceLink, 2, 0, 0, 0, 1)}));
 }
 
 TEST_F(PathCacheStore, RenumberingMovesTheSharedListsAndTheirRotaryMoves) {
   CFeature abc;
   abc.set_type(kFeatLineABC);
-  const PathCachePtr body = FindPathCache(Key(Body, 1, 0, 1, 0, 0));
+  const PathCachePtr body = FindPathCache(MakePathCacheKey(Body, 1, 0, 1, 0, 0));
   body->elements.push_back(std::make_unique<ABCElement>(abc, int16_t(1), MachTree::NamedAxisVals{}, InterpSetInfo{}));
   RenumberPathCaches(PathCacheMap::kBodies, 1, 7);
-  EXPECT_FALSE(HasPathCache(Key(Body, 1)));
-  EXPECT_FALSE(HasPathCache(Key(Body, 1, 0, 1, 0, 0)));
-  EXPECT_TRUE(HasPathCache(Key(Body, 7)));
-  EXPECT_EQ(FindPathCache(Key(Body, 7, 0, 1, 0, 0)), body);  // shared, not copied
+  EXPECT_FALSE(HasPathCache(MakePathCacheKey(Body, 1)));
+  EXPECT_FALSE(HasPathCache(MakePathCacheKey(Body, 1, 0, 1, 0, 0)));
+  EXPECT_TRUE(HasPathCache(MakePathCacheKey(Body, 7)));
+  EXPECT_EQ(FindPathCache(MakePathCacheKey(Body, 7, 0, 1, 0, 0)), body);  // shared, not copied
   EXPECT_EQ(static_cast<ABCElement*>(body->elements.front().get())->op, 7);
   // Other maps and other operations stay.
-  EXPECT_TRUE(HasPathCache(Key(InstanceLink, 1, 0, 1, 0, 0)));
-  EXPECT_TRUE(HasPathCache(Key(Body, 2)));
+  EXPECT_TRUE(HasPathCache(MakePathCacheKey(InstanceLink, 1, 0, 1, 0, 0)));
+  EXPECT_TRUE(HasPathCache(MakePathCacheKey(Body, 2)));
 }
 
 TEST_F(PathCacheStore, EachListenerDropsWhatItsEventMakesStale) {
@@ -122,7 +112,7 @@ TEST_F(PathCacheStore, EachListenerDropsWhatItsEventMakesStale) {
     std::vector<std::string> remaining;
   };
   const std::vector<std::string> op1Gone =
-      Names({Key(Body, 2), Key(InstanceLink, 2, 0, 0, 0, 1)});
+      Names({MakePathCacheKey(Body, 2), MakePathCacheKey(InstanceLink, 2, 0, 0, 0, 1)});
   const Case cases[] = {
       {"file event 2 (closing)", [] { CallFileIOCallbacks(2, "/tmp/part"); }, {}},
       {"file event 10 (machine)", [] { CallFileIOCallbacks(10, "/tmp/part"); }, {}},
@@ -145,10 +135,10 @@ TEST_F(PathCacheStore, EachListenerDropsWhatItsEventMakesStale) {
   }
   // A move: the old number as int16, the new one as int32; start/end and links are emptied.
   SetUp();
-  const PathCachePtr body = FindPathCache(Key(Body, 1, 0, 1, 0, 0));
+  const PathCachePtr body = FindPathCache(MakePathCacheKey(Body, 1, 0, 1, 0, 0));
   FireOpDirtyCallbacks(2, {1, 9});
-  EXPECT_EQ(FindPathCache(Key(Body, 9, 0, 1, 0, 0)), body);
-  EXPECT_TRUE(HasPathCache(Key(InstanceLink, 9, 0, 1, 0, 0)));
+  EXPECT_EQ(FindPathCache(MakePathCacheKey(Body, 9, 0, 1, 0, 0)), body);
+  EXPECT_TRUE(HasPathCache(MakePathCacheKey(InstanceLink, 9, 0, 1, 0, 0)));
   EXPECT_EQ(PathCacheCount(PathCacheMap::kStartEnd), 0u);
   EXPECT_EQ(PathCacheCount(PathCacheMap::kLinks), 0u);
   EXPECT_EQ(PathCacheCount(PathCacheMap::kBodies), 3u);

@@ -20,16 +20,6 @@
 
 namespace {
 
-PathCacheKey Key(int32_t kind, int16_t op, int16_t next = 0, int32_t inst = 0, int32_t pos = 0, int32_t cut = 0) {
-  PathCacheKey k;
-  k.kind = kind;
-  k.op = op;
-  k.nextOp = next;
-  k.inst = inst;
-  k.pos = pos;
-  k.cut = cut;
-  return k;
-}
 
 }  // namespace
 
@@ -40,17 +30,17 @@ TEST(PathCacheKeys, OrderKeepsAnOperationTogetherAndLinksByTheirEnds) {
   };
   const Case cases[] = {
       // op first, then kind: every entry of operation 2 lies after every one of operation 1.
-      {Key(InstanceLink, 1, 0, 5), Key(Body, 2), true},
-      {Key(Body, 2), Key(OpStart, 2), true},
-      {Key(OpEnd, 2), Key(OpStart, 2), false},
-      {Key(Body, 2, 0, 0, 0, 1), Key(Body, 2, 0, 0, 1, 0), true},
-      {Key(Body, 2, 0, 1, 0, 0), Key(Body, 2, 0, 0, 9, 9), false},
+      {MakePathCacheKey(InstanceLink, 1, 0, 5), MakePathCacheKey(Body, 2), true},
+      {MakePathCacheKey(Body, 2), MakePathCacheKey(OpStart, 2), true},
+      {MakePathCacheKey(OpEnd, 2), MakePathCacheKey(OpStart, 2), false},
+      {MakePathCacheKey(Body, 2, 0, 0, 0, 1), MakePathCacheKey(Body, 2, 0, 0, 1, 0), true},
+      {MakePathCacheKey(Body, 2, 0, 1, 0, 0), MakePathCacheKey(Body, 2, 0, 0, 9, 9), false},
       // Links compare their two operations; nextOp counts only between links.
-      {Key(OpLink, 1, 3), Key(OpLink, 1, 2), false},
-      {Key(OpLink, 1, 2), Key(OpLink, 1, 3), true},
-      {Key(OpLink, 0, 5), Key(OpLink, 1, 0), true},
+      {MakePathCacheKey(OpLink, 1, 3), MakePathCacheKey(OpLink, 1, 2), false},
+      {MakePathCacheKey(OpLink, 1, 2), MakePathCacheKey(OpLink, 1, 3), true},
+      {MakePathCacheKey(OpLink, 0, 5), MakePathCacheKey(OpLink, 1, 0), true},
       // Signed: a negative index sorts first.
-      {Key(Body, 2, 0, -1), Key(Body, 2), true},
+      {MakePathCacheKey(Body, 2, 0, -1), MakePathCacheKey(Body, 2), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a.kind << "," << c.a.op << "," << c.a.nextOp << " vs " << c.b.kind << ","
@@ -68,13 +58,13 @@ TEST(PathCacheKeys, PositionEqualityIgnoresTheNextOperationExceptFromTheFlowStar
     bool exact, position;
   };
   const Case cases[] = {
-      {Key(OpLink, 1, 2), Key(OpLink, 1, 3), false, true},
-      {Key(OpLink, 0, 2), Key(OpLink, 0, 3), false, false},
-      {Key(OpLink, 0, 2), Key(OpLink, 0, 2), true, true},
-      {Key(Body, 1, 7), Key(Body, 1, 0), false, true},
-      {Key(Body, 1, 0, 0, 0, 1), Key(Body, 1), false, false},
-      {Key(Body, 1), Key(InstanceLink, 1), false, false},
-      {Key(OpStart, 1), Key(OpStart, 2), false, false},
+      {MakePathCacheKey(OpLink, 1, 2), MakePathCacheKey(OpLink, 1, 3), false, true},
+      {MakePathCacheKey(OpLink, 0, 2), MakePathCacheKey(OpLink, 0, 3), false, false},
+      {MakePathCacheKey(OpLink, 0, 2), MakePathCacheKey(OpLink, 0, 2), true, true},
+      {MakePathCacheKey(Body, 1, 7), MakePathCacheKey(Body, 1, 0), false, true},
+      {MakePathCacheKey(Body, 1, 0, 0, 0, 1), MakePathCacheKey(Body, 1), false, false},
+      {MakePathCacheKey(Body, 1), MakePathCacheKey(InstanceLink, 1), false, false},
+      {MakePathCacheKey(OpStart, 1), MakePathCacheKey(OpStart, 2), false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a.kind << "," << c.a.op << "," << c.a.nextOp << " vs " << c.b.kind << ","
