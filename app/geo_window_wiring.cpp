@@ -377,9 +377,10 @@ void WireGeoWindow() {
   SetDrawToolpathsHook(DrawToolpaths);
 
   EventPendingHooks events = GetEventPendingHooks();
-  // The wheel's zoom steps.
+  // The wheel's zoom steps and the view commands of the keys and menus (never flipped).
   events.zoomViewStepUp = ZoomIn;
   events.zoomViewStepDown = ZoomOut;
+  events.doViewCommand = [](int16_t command) { DoViewCommand(int32_t(command), false, true); };
   gPrevUpdate = events.doUpdate;
   gPrevIdle = events.idleStep;
   events.doUpdate = GeoDoUpdate;

@@ -15,6 +15,7 @@
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/wp_table.h"
+#include "platform/events.h"
 #include "platform/toolbox_util.h"
 
 namespace {
@@ -361,6 +362,86 @@ void PreviousView() {
   if (!CheckViewSane()) return;
   AnimateViewChange(&tr, &CurrentView(), true);
   ClearViewMatrixCache();
+}
+
+void DoViewCommand(int32_t command, bool flip, bool redraw) {
+  if (!HasWindow()) return;
+  switch (command) {
+    case 0: ShowStandardView(2, flip); break;
+    case 1: ShowStandardView(3, flip); break;
+    case 2: ShowStandardView(4, flip); break;
+    case 3: ShowStandardView(1, flip); break;
+    case 4: break;  // the cut-part render restarts once it exists
+    case 5: PreviousView(); break;
+    case 6: ZoomToFit(nullptr); break;
+    case 7: ViewCurrentCS(flip); break;
+    case 8: ComputeRotationCentre(1); break;
+    case 9: {
+      Point mouse{0, 0};
+      GetMouse(&mouse);
+      SetRotationCentreAt(PackPoint(mouse));
+      break;
+    }
+    case 10: ComputeRotationCentre(3); break;
+    case 11: ComputeRotationCentre(4); break;
+    case 12: ComputeRotationCentre(5); break;
+    case 13: break;  // the fit to the selection comes with the selection's measures
+    default: return;
+  }
+  if (redraw) {
+    RedrawAfterViewChange(false, false);
+    UpdateGeoWindowNow();
+  }
+}
+
+// ---- Rotation ---------------------------------------------------------------------------------
+
+int32_t RotateView(const TPt3d* axis, double degrees) {
+  if (!HasWindow() || axis == nullptr) return 0;
+  if (!C().centre.valid) ComputeRotationCentre(0);
+  const double a = degrees * M_PI / 180;
+  trMatrix r = Rotation(*axis, std::sin(a), std::cos(a));
+  ViewRecord& v = CurrentView();
+  ConcatMatrices(r, v.orientation);
+  v.orientation = r;
+  ClearTranslation(v.orientation);
+  v.kind = 0;
+  KeepCentreOnScreen();
+  if (!CheckViewSane()) return 0;
+  ClearViewMatrixCache();
+  PushViewHistory();
+  RedrawAfterViewChange(false, false);
+  return 0;
+}
+
+void TrackballControl(double dh, double dv, double zoomFactor, double degX, double degY, double degZ,
+                      const trMatrix* rotation) {
+  if (!HasWindow()) return;
+  if (!C().centre.valid) ComputeRotationCentre(0);
+  C().centre.screen.x += dh;
+  C().centre.screen.y += dv;
+  ViewRecord& v = CurrentView();
+  if (zoomFactor != 0) v.zoom *= zoomFactor;
+  trMatrix r;
+  if (rotation) {
+    r = *rotation;
+  } else {
+    const auto rad = [](double d) { return d * M_PI / 180; };
+    r = Rotation({1, 0, 0}, std::sin(rad(degX)), std::cos(rad(degX)));
+    ConcatMatrices(r, Rotation({0, 1, 0}, std::sin(rad(degY)), std::cos(rad(degY))));
+    ConcatMatrices(r, Rotation({0, 0, 1}, std::sin(rad(degZ)), std::cos(rad(degZ))));
+  }
+  ClassifyMatrix(r);
+  ConcatMatrices(r, v.orientation);
+  v.orientation = r;
+  ClearTranslation(v.orientation);
+  v.kind = 0;
+  KeepCentreOnScreen();
+  if (!CheckViewSane()) return;
+  ClearViewMatrixCache();
+  PushViewHistory();
+  RedrawAfterViewChange(false, true);
+  UpdateGeoWindowNow();
 }
 
 // ---- Rotation centre --------------------------------------------------------------------------

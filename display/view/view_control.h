@@ -75,6 +75,10 @@ int32_t GetViewOrientMatrix(trMatrix* out);
 int32_t SetViewFromMatrix(const trMatrix* matrix);
 void ViewCurrentCS(bool flip);
 void PreviousView();
+// The view commands of menus, the view palette and plug-ins: 0 top, 1 front, 2 side,
+// 3 isometric, 4 restart of the cut-part render, 5 previous view, 6 fit, 7 the current CS,
+// 8 to 12 the rotation centre's modes (9 at the mouse), 13 fit to the selection.
+void DoViewCommand(int32_t command, bool flip, bool redraw);
 
 // ---- Rotation centre --------------------------------------------------------------------------
 
@@ -95,6 +99,15 @@ TPt3d GetRotationCentreScreen();
 bool PickOnStockBox(uint32_t packedPt, const CBox3d* box, TPt3d* out);
 // Until a shaded solid can be read back per pixel there is no rendered depth to pick.
 bool PickRenderedDepth(uint32_t packedPt, TPt3d* out);
+
+// ---- Rotation ---------------------------------------------------------------------------------
+
+// About an axis of view coordinates (x right, y up, z toward the viewer) through the centre.
+int32_t RotateView(const TPt3d* axis, double degrees);
+// Moves the centre's screen point by (dh, dv), multiplies the zoom by zoomFactor (0 keeps it)
+// and turns by rotation, or without one by X(degX) Y(degY) Z(degZ), Z first.
+void TrackballControl(double dh, double dv, double zoomFactor, double degX, double degY, double degZ,
+                      const trMatrix* rotation);
 
 // ---- Zoom, pan and fit ------------------------------------------------------------------------
 

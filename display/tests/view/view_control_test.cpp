@@ -427,4 +427,45 @@ TEST_F(ViewControlTest, TransitionsRunFromTheStartToTheTargetOverTheirTime) {
   EXPECT_EQ(CurrentView().kind, 3);
 }
 
+TEST_F(ViewControlTest, ViewCommandsAndTrackballTurnsReachTheView) {
+  struct Case {
+    int32_t command;
+    int32_t kind;
+  } cases[] = {{0, 2}, {1, 3}, {2, 4}, {3, 1}};
+  for (const Case& k : cases) {
+    DoViewCommand(k.command, false, true);
+    EXPECT_EQ(CurrentView().kind, k.kind) << k.command;
+  }
+  DoViewCommand(5, false, false);
+  EXPECT_EQ(CurrentView().kind, 4);
+  const ViewRecord before = CurrentView();
+  DoViewCommand(99, false, true);
+  EXPECT_TRUE(EqualMatrix(CurrentView().orientation, before.orientation));
+
+  // A quarter turn about the screen X axis: world +Y (up in the top view) comes toward the
+  // viewer; zoom factor 0 keeps the zoom, 2 doubles it.
+  DoViewCommand(0, false, false);
+  const double z0 = CurrentView().zoom;
+  TrackballControl(0, 0, 0, 90, 0, 0, nullptr);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, z0);
+  EXPECT_EQ(CurrentView().kind, 0);
+  ExpectNear(Apply(CurrentView().orientation, {0, 1, 0}), {0, 0, 1}, 1e-12, "y to viewer");
+  ExpectNear(Apply(CurrentView().orientation, {1, 0, 0}), {1, 0, 0}, 1e-12, "x stays");
+  TrackballControl(0, 0, 2, 0, 0, 0, nullptr);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, 2 * z0);
+  DoViewCommand(0, false, false);
+  TrackballControl(0, 0, 0, 90, 0, 90, nullptr);
+  // Z(90) takes x to y, then X(90) takes y to z.
+  ExpectNear(Apply(CurrentView().orientation, {1, 0, 0}), {0, 0, 1}, 1e-12, "z first");
+  // RotateView about the screen Z axis by 90: world X points up on the screen.
+  DoViewCommand(0, false, false);
+  const TPt3d z{0, 0, 1};
+  EXPECT_EQ(RotateView(&z, 90), 0);
+  ExpectNear(Apply(CurrentView().orientation, {1, 0, 0}), {0, 1, 0}, 1e-12, "rotate view");
+  // The rotation centre stayed on its screen point through all of it.
+  const TPt3d p = Project(CurrentView(), GetRotationCentreWorld());
+  EXPECT_NEAR(p.x, GetRotationCentreScreen().x, 1e-9);
+  EXPECT_NEAR(p.y, GetRotationCentreScreen().y, 1e-9);
+}
+
 }  // namespace
