@@ -444,6 +444,91 @@ void TrackballControl(double dh, double dv, double zoomFactor, double degX, doub
   UpdateGeoWindowNow();
 }
 
+TPt3d TrackballPoint(double px, double py, double cx, double cy, double r) {
+  const auto clamp = [](double v) { return std::clamp(v, -1.0, 1.0); };
+  const double x = clamp((px - cx) / r), y = clamp((cy - py) / r);
+  return {x, y, std::sqrt(std::fabs(x * x + y * y - 1))};
+}
+
+void TrackballRotate(const TPt3d& from, const TPt3d& to, trMatrix* m, double cx, double cy, double r, bool snap) {
+  if (m == nullptr || !(r > 0)) return;
+  const TPt3d p = TrackballPoint(from.x, from.y, cx, cy, r);
+  const TPt3d q = TrackballPoint(to.x, to.y, cx, cy, r);
+  TPt3d axis = Cross(p, q);
+  const double s = Length(axis);
+  if (!(s > 0)) return;  // the same point: no turn
+  axis = axis * (1 / s);
+  if (snap) SnapAxisToFrame(&axis, m);
+  const double sine = std::min(s, 1.0);
+  trMatrix rot = Rotation(axis, sine, std::sqrt(1 - sine * sine));
+  ConcatMatrices(rot, *m);
+  *m = rot;
+  ClassifyMatrix(*m);
+}
+
+void TrackballRotatePts(Point from, Point to, trMatrix* m, int cx, int cy, double r, bool snap) {
+  TrackballRotate({double(from.h), double(from.v), 0}, {double(to.h), double(to.v), 0}, m, cx, cy, r, snap);
+}
+
+void SnapAxisToFrame(TPt3d* axis, const trMatrix* m) {
+  if (axis == nullptr || m == nullptr) return;
+  const TPt3d w = ViewToWorld(*m, *axis);
+  int best = 0;
+  const double c[3] = {w.x, w.y, w.z};
+  if (std::fabs(c[1]) > std::fabs(c[best])) best = 1;
+  if (std::fabs(c[2]) > std::fabs(c[best])) best = 2;
+  TPt3d snapped{0, 0, 0};
+  const double sign = c[best] > 0 ? 1 : -1;
+  (best == 0 ? snapped.x : best == 1 ? snapped.y : snapped.z) = sign;
+  TransformNorm(snapped, *m);
+  *axis = snapped;
+}
+
+void PadSpin(Point from, Point to, trMatrix* m) {
+  if (m == nullptr) return;
+  const double ax = from.h - 50, ay = 50 - from.v, bx = to.h - 50, by = 50 - to.v;
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  if (la <= 1e-15 || lb <= 1e-15) return;
+  const double sine = (ax * by - ay * bx) / (la * lb), cosine = (ax * bx + ay * by) / (la * lb);
+  trMatrix r = Rotation({0, 0, 1}, sine, cosine);
+  ConcatMatrices(r, *m);
+  *m = r;
+  ClassifyMatrix(*m);
+}
+
+namespace {
+// The two pad points of a drag of d pixels along one line through the pad centre.
+bool PadTiltPoints(int d, int16_t* a, int16_t* b) {
+  if (d == 0) return false;
+  if (d == 1 || d == -1) {
+    *a = 50;
+    *b = int16_t(50 + d);
+  } else if (d >= 45) {
+    *a = 28;
+    *b = 72;
+  } else if (d <= -45) {
+    *a = 72;
+    *b = 28;
+  } else {
+    *a = int16_t(50 - d / 2);
+    *b = int16_t(50 + d / 2);
+  }
+  return true;
+}
+}  // namespace
+
+void PadTiltX(Point from, Point to, trMatrix* m) {
+  int16_t a = 0, b = 0;
+  if (m == nullptr || !PadTiltPoints(to.v - from.v, &a, &b)) return;
+  TrackballRotatePts(Point{a, 50}, Point{b, 50}, m, 50, 50, 23.0, false);
+}
+
+void PadTiltY(Point from, Point to, trMatrix* m) {
+  int16_t a = 0, b = 0;
+  if (m == nullptr || !PadTiltPoints(to.h - from.h, &a, &b)) return;
+  TrackballRotatePts(Point{50, a}, Point{50, b}, m, 50, 50, 23.0, false);
+}
+
 // ---- Rotation centre --------------------------------------------------------------------------
 
 void ComputeRotationCentre(int32_t mode) {

@@ -109,6 +109,20 @@ int32_t RotateView(const TPt3d* axis, double degrees);
 void TrackballControl(double dh, double dv, double zoomFactor, double degX, double degY, double degZ,
                       const trMatrix* rotation);
 
+// The trackball: a screen point on the unit sphere over the circle of radius r about (cx, cy)
+// (outside the circle a point off the sphere); a turn of m from one point to the other, its
+// axis snapped to the nearest world axis on request.
+TPt3d TrackballPoint(double px, double py, double cx, double cy, double r);
+void TrackballRotate(const TPt3d& from, const TPt3d& to, trMatrix* m, double cx, double cy, double r, bool snap);
+void TrackballRotatePts(Point from, Point to, trMatrix* m, int cx, int cy, double r, bool snap);
+void SnapAxisToFrame(TPt3d* axis, const trMatrix* m);
+// The view palette's pad (centre (50, 50)): a spin about the screen Z axis by the angle swept,
+// a tilt about the screen X axis by a vertical drag, about Y by a horizontal one (at most 44
+// pad pixels a step).
+void PadSpin(Point from, Point to, trMatrix* m);
+void PadTiltX(Point from, Point to, trMatrix* m);
+void PadTiltY(Point from, Point to, trMatrix* m);
+
 // ---- Zoom, pan and fit ------------------------------------------------------------------------
 
 // The drawing area: the port rectangle less the docked viewport's frame.

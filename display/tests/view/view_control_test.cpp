@@ -468,4 +468,51 @@ TEST_F(ViewControlTest, ViewCommandsAndTrackballTurnsReachTheView) {
   EXPECT_NEAR(p.y, GetRotationCentreScreen().y, 1e-9);
 }
 
+TEST(ViewTrackball, PadHandlesAndSnappingTurnAsTheirGeometrySays) {
+  // A tilt step is at most 44 pad pixels: 100 pixels down turn as far as 44.
+  const auto tilt = [](int d) {
+    trMatrix m;
+    PadTiltX(Point{int16_t(10), int16_t(50)}, Point{int16_t(10 + d), int16_t(50)}, &m);
+    return m;
+  };
+  trMatrix direct;
+  TrackballRotatePts(Point{28, 50}, Point{72, 50}, &direct, 50, 50, 23.0, false);
+  EXPECT_TRUE(EqualMatrix(tilt(100), direct));
+  EXPECT_TRUE(EqualMatrix(tilt(44), direct));
+  EXPECT_FALSE(EqualMatrix(tilt(20), direct));
+  // About the screen X axis: X stays; the turn's sine is the length of P x Q for the sphere
+  // points P = (0, 22/23, z) and Q = (0, -22/23, z), screen up tipping toward the viewer.
+  ExpectNear(Apply(direct, {1, 0, 0}), {1, 0, 0}, 1e-12, "tilt axis");
+  const double y = 22.0 / 23.0, z = std::sqrt(1 - y * y);
+  EXPECT_NEAR(std::atan2(Apply(direct, {0, 1, 0}).z, Apply(direct, {0, 1, 0}).y), std::asin(2 * y * z), 1e-9);
+  trMatrix none;
+  PadTiltX(Point{10, 50}, Point{10, 70}, &none);  // a horizontal move does not tilt about X
+  EXPECT_TRUE(EqualMatrix(none, trMatrix{}));
+
+  // A spin from the right of the pad centre to above it: a quarter turn counter-clockwise.
+  trMatrix spin;
+  PadSpin(Point{50, 100}, Point{0, 50}, &spin);
+  ExpectNear(Apply(spin, {1, 0, 0}), {0, 1, 0}, 1e-12, "spin");
+  trMatrix still;
+  PadSpin(Point{50, 50}, Point{0, 50}, &still);  // from the centre itself
+  EXPECT_TRUE(EqualMatrix(still, trMatrix{}));
+
+  // Snapping: the axis nearest in world coordinates, mapped back through the orientation.
+  trMatrix turned;
+  RotationMatrix(turned, TPt3d{0, 0, 1}, 1, 0);  // world X shows as screen Y
+  struct Case {
+    TPt3d axis;
+    TPt3d expect;
+  } cases[] = {{{0.2, 0.9, 0.1}, {0, 1, 0}}, {{-0.9, 0.3, 0.2}, {-1, 0, 0}}, {{0.1, -0.2, -0.95}, {0, 0, -1}}};
+  for (const Case& k : cases) {
+    TPt3d a = k.axis;
+    SnapAxisToFrame(&a, &turned);
+    ExpectNear(a, k.expect, 1e-12, "snap");
+  }
+  // Inside the circle the trackball point is on the unit sphere.
+  const TPt3d p = TrackballPoint(60, 40, 50, 50, 23);
+  EXPECT_NEAR(Length(p), 1, 1e-12);
+  EXPECT_GT(p.y, 0);
+}
+
 }  // namespace
