@@ -848,6 +848,72 @@ void PanView(double dh, double dv) {
   UpdateGeoWindowNow();
 }
 
+namespace {
+
+bool ViewDragLoop(bool zoom, Point start) {
+  WindowPtr w = GetGeoWindow();
+  if (w == nullptr) return false;
+  GrafPtr saved = GetQDPort();
+  SetPort(GetWindowPort(w));
+  SetViewHistorySuppressed(true);
+  if (zoom && !C().centre.valid) ComputeRotationCentre(0);
+  const double z0 = CurrentView().zoom;
+  double f = 1;
+  Point last = start;
+  bool moved = false;
+  while (StillDown()) {
+    Point m{0, 0};
+    // Redrawing may leave another port current: the mouse is always read in the window's.
+    SetPort(GetWindowPort(w));
+    GetMouse(&m);
+    // The 4-pixel rectangle about the last point holds still.
+    if (std::abs(m.h - last.h) <= 4 && std::abs(m.v - last.v) <= 4) continue;
+    if (zoom) {
+      f *= std::exp((last.v - m.v) * 0.01);
+      CurrentView().zoom = z0 * f;
+      KeepCentreOnScreen();
+      if (CheckViewSane()) {
+        ClearViewMatrixCache();
+        RedrawAfterViewChange(false, false);
+        UpdateGeoWindowNow();
+      }
+    } else {
+      PanView(m.h - last.h, m.v - last.v);
+    }
+    last = m;
+    moved = true;
+  }
+  SetViewHistorySuppressed(false);
+  SetPort(saved);
+  if (zoom) {
+    CurrentView().zoom = z0;
+    if (f != 1) {
+      CurrentView().zoom = z0 * f;
+      ClearViewMatrixCache();
+      PushViewHistory();
+    }
+  } else if (moved) {
+    // The drag's final view is the one the history keeps.
+    PushViewHistory();
+  }
+  return moved;
+}
+
+}  // namespace
+
+bool ZoomDrag(Point start) { return ViewDragLoop(true, start); }
+
+bool PanDrag() {
+  WindowPtr w = GetGeoWindow();
+  if (w == nullptr) return false;
+  GrafPtr saved = GetQDPort();
+  SetPort(GetWindowPort(w));
+  Point start{0, 0};
+  GetMouse(&start);
+  SetPort(saved);
+  return ViewDragLoop(false, start);
+}
+
 void PanByFraction(int32_t direction, double fraction) {
   if (!HasWindow()) return;
   Rect r;

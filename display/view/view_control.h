@@ -141,6 +141,11 @@ void ZoomIn();
 void ZoomOut();
 void ZoomToRect(const Rect* rect, const Rect* windowRect, bool animate);
 void PanView(double dh, double dv);
+// Drags with the button down, from the mouse position (local to the geometry window): moving
+// up zooms in by e every 100 pixels; the pan follows the mouse. Only the final view goes into
+// the history. True when the mouse moved.
+bool ZoomDrag(Point start);
+bool PanDrag();
 void PanByFraction(int32_t direction, double fraction);
 
 // ---- Transitions ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/geowindow/geo_markers.h"
 #include "display/view/view_control.h"
+#include "platform/events.h"
 #include "platform/toolbox_util.h"
 
 namespace {
@@ -513,6 +514,68 @@ TEST(ViewTrackball, PadHandlesAndSnappingTurnAsTheirGeometrySays) {
   const TPt3d p = TrackballPoint(60, 40, 50, 50, 23);
   EXPECT_NEAR(Length(p), 1, 1e-12);
   EXPECT_GT(p.y, 0);
+}
+
+// A scripted drag: the mouse moves one step further every second read of the input (10 pixels
+// a step) for 10 steps, stays at the end a while, then the button comes up there.
+Point gDragStart{0, 0};
+int gDragDx = 0, gDragDy = 0;
+int gPolls = 0;
+void DragPump(bool) {
+  const int step = std::min(gPolls / 2, 10);
+  ++gPolls;
+  SetMouseState(Point{int16_t(gDragStart.v + gDragDy * step), int16_t(gDragStart.h + gDragDx * step)}, gPolls < 80);
+}
+
+TEST_F(ViewControlTest, ZoomAndPanDragsFollowTheMouseAndPushOnlyTheEnd) {
+  // The press at (100, 75) of the window, found as the event layer maps it.
+  gDragStart = Point{95, 100};
+  Point local{0, 0};
+  SetMouseState(gDragStart, false);
+  {
+    GrafPtr saved = GetQDPort();
+    SetPort(GetWindowPort(window_));
+    GetMouse(&local);
+    SetPort(saved);
+  }
+  struct Case {
+    bool zoom;
+    int dx, dy;
+  } cases[] = {{true, 0, -10}, {true, 0, 10}, {false, 7, -10}};
+  for (const Case& k : cases) {
+    ComputeRotationCentre(1);
+    const ViewRecord before = CurrentView();
+    const int historyAt = CurrentViewHistory().Index();
+    gPolls = 0;
+    gDragDx = k.dx;
+    gDragDy = k.dy;
+    SetMouseState(gDragStart, true);
+    SetEventSourcePump(DragPump);
+    const bool moved = k.zoom ? ZoomDrag(local) : PanDrag();
+    SetEventSourcePump(nullptr);
+    SetMouseState(Point{0, 0}, false);
+    EXPECT_TRUE(moved);
+    if (k.zoom) {
+      // 100 pixels up multiply by e, down divide by it; the centre stays put.
+      EXPECT_NEAR(CurrentView().zoom, before.zoom * std::exp(-k.dy * 10 * 0.01), 1e-9 * before.zoom);
+      const TPt3d p = Project(CurrentView(), GetRotationCentreWorld());
+      EXPECT_NEAR(p.x, GetRotationCentreScreen().x, 1e-9);
+    } else {
+      EXPECT_NEAR(CurrentView().panX - before.panX, 70, 1e-9);
+      EXPECT_NEAR(CurrentView().panY - before.panY, -100, 1e-9);
+      EXPECT_DOUBLE_EQ(CurrentView().zoom, before.zoom);
+    }
+    // One push for the whole drag, holding its final view.
+    EXPECT_EQ(CurrentViewHistory().Index(), (historyAt + 1) % ViewHistory::kSize);
+    EXPECT_DOUBLE_EQ(CurrentViewHistory().Peek().zoom, CurrentView().zoom);
+    EXPECT_DOUBLE_EQ(CurrentViewHistory().Peek().panX, CurrentView().panX);
+    EXPECT_FALSE(IsViewHistorySuppressed());
+  }
+  // A press without a move changes nothing.
+  const ViewRecord before = CurrentView();
+  SetMouseState(gDragStart, false);
+  EXPECT_FALSE(ZoomDrag(local));
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, before.zoom);
 }
 
 }  // namespace
