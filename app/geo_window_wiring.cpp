@@ -2,6 +2,7 @@
 
 #include "display/annotations/annot_list.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,7 +23,9 @@
 #include "display/opengl/prefs_module.h"
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
+#include "app/globals.h"
 #include "display/view/last_view.h"
+#include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
@@ -80,12 +83,35 @@ void ResizeMainDeviceForWindow() {
 
 bool SetUpView() {
   if (!OpenGeoWindow()) return true;
-  // The part's last view, else the default view of its machine.
+  SetViewScreenRes(gScreenResH, gScreenResV);
+  // The default view fitted to the stock at once, the history full of it; then the part's last
+  // view when it has one, shown without a glide (nothing was on screen before).
   GetDefaultViewRecord(&CurrentView());
-  RestoreLastView();
   SetDisplayCS(DefaultDisplayCS(1), false);
   ClearViewMatrixCache();
-  SetScreenMetrics(96, 96, ViewScale());
+  ResetRotationCentre();
+  const bool animationWasOff = IsViewAnimationOff();
+  SetViewAnimationOff(true);
+  ZoomToFit(nullptr);
+  SetViewAnimationOff(animationWasOff);
+  CurrentViewHistory().Fill(CurrentView());
+  RestoreLastView(true);
+  ResetRotationCentre();
+  SetDisplayCS(DefaultDisplayCS(1), false);
+  ClearViewMatrixCache();
+  SetScreenMetrics(gScreenResH > 0 ? gScreenResH : 96, gScreenResV > 0 ? gScreenResV : 96, ViewScale());
+  return true;
+}
+
+// "-view WORD" of the "-png" run: the standard view shown before the picture is taken.
+bool ApplyPngViewOption(const char* word) {
+  if (word == nullptr) return true;
+  const std::string w = word;
+  const int32_t kind = w == "top" ? 2 : w == "front" ? 3 : w == "side" ? 4 : w == "iso" ? 1 : 0;
+  if (kind == 0 && w != "fit") return false;
+  SetViewAnimationOff(true);
+  if (kind != 0) ShowStandardView(kind, false);
+  ZoomToFit(nullptr);
   return true;
 }
 
@@ -217,6 +243,24 @@ int32_t RunPngRender() {
     KvLogInfo("-png: no output file given");
     return 1;
   }
+  // "-view top|front|side|iso|fit", checked before the part is opened.
+  char viewBuf[64] = {};
+  const char* viewWord = nullptr;
+  if (HasArg("-view")) {
+    static const char* kBadView = "-view: the view must be top, front, side, iso or fit";
+    if (!OSKGetCommandLineOption("-view", 1, viewBuf, sizeof viewBuf) || viewBuf[0] == 0) {
+      std::fprintf(stderr, "korvanex: %s\n", kBadView);
+      KvLogInfo("%s", kBadView);
+      return 1;
+    }
+    const std::string w = viewBuf;
+    if (w != "top" && w != "front" && w != "side" && w != "iso" && w != "fit") {
+      std::fprintf(stderr, "korvanex: %s (not \"%s\")\n", kBadView, viewBuf);
+      KvLogInfo("%s", kBadView);
+      return 1;
+    }
+    viewWord = viewBuf;
+  }
   // The part: the first argument that is neither an option nor an option's value.
   std::string part;
   const char* line = OSKGetCommandLine();
@@ -243,7 +287,7 @@ int32_t RunPngRender() {
         skipNext = false;
         continue;
       }
-      if (token == "-png" || token == "-size") {
+      if (token == "-png" || token == "-size" || token == "-view") {
         skipNext = true;
         continue;
       }
@@ -264,6 +308,7 @@ int32_t RunPngRender() {
   if (!OpenGeoWindow()) {
     code = 1;
   } else {
+    ApplyPngViewOption(viewWord);
     SetGeoBufferValid(false);
     RedrawGeoWindow(kGeoWindowSlot, true, true);
     // The picture is what the window shows: the offscreen image with the overlays drawn on top
@@ -358,6 +403,10 @@ void WireGeoWindow() {
   InstallPathCacheSeams();
 
   EventPendingHooks events = GetEventPendingHooks();
+  // The wheel's zoom steps and the view commands of the keys and menus (never flipped).
+  events.zoomViewStepUp = ZoomIn;
+  events.zoomViewStepDown = ZoomOut;
+  events.doViewCommand = [](int16_t command) { DoViewCommand(int32_t(command), false, true); };
   gPrevUpdate = events.doUpdate;
   gPrevIdle = events.idleStep;
   events.doUpdate = GeoDoUpdate;
@@ -422,6 +471,11 @@ void WireGeoWindow() {
     box->min = TPt3d{b[0], b[1], b[2]};
     box->max = TPt3d{b[3], b[4], b[5]};
     return true;
+  };
+  // Shrink wrap fits the view to the part it has just measured.
+  wrap.fitViewToPart = [] {
+    ZoomToFit(nullptr);
+    RefreshGeoWindow(false, nullptr);
   };
   SetShrinkWrapHooks(wrap);
 

@@ -232,7 +232,39 @@ TEST_F(GeoWindowPng, PartsThatCannotBeOpenedOrWrittenEndWithOneAndWriteNothing) 
   }
 }
 
-TEST_F(GeoWindowPng, AViewResourceOfAnotherSizeOpensInTheDefaultView) {
+// The lit pixels of a row or a column: first and last.
+std::pair<int, int> LitSpan(const DecodedPNG& img, bool row, int at) {
+  int first = -1, last = -1;
+  const int n = row ? img.width : img.height;
+  for (int i = 0; i < n; ++i) {
+    if ((row ? At(img, i, at) : At(img, at, i)) == 0) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  return {first, last};
+}
+
+// The part of "short-view": its stock is the 4 x 3 rectangle, its "Last View" no view.
+// The shipped mill shows tool position numbers, so in 640 x 480 the free drawing area is
+// (61, 0)-(579, 444), 518 x 444, centre (320, 222); the fit leaves 0.35 inch at 96 dpi.
+void ExpectRectangleFittedAtTheAreaCentre(const DecodedPNG& img, const char* what) {
+  const auto across = LitSpan(img, true, 222);
+  const auto down = LitSpan(img, false, 320);
+  ASSERT_GE(across.first, 0) << what;
+  ASSERT_GE(down.first, 0) << what;
+  // The rectangle's edges lie symmetrically about the centre, 4 : 3, within the area.
+  EXPECT_NEAR((across.first + across.second) / 2.0, 320, 1.0) << what;
+  EXPECT_NEAR((down.first + down.second) / 2.0, 222, 1.0) << what;
+  const double w = across.second - across.first, h = down.second - down.first;
+  EXPECT_NEAR(w / h, 4.0 / 3.0, 0.02) << what;
+  EXPECT_GT(across.first, 61) << what;
+  EXPECT_LT(across.second, 579) << what;
+  EXPECT_LT(down.second, 444) << what;
+  // The width is the tighter direction: 4 x zoom = 518 - 33.6.
+  EXPECT_NEAR(w, 518 - 0.35 * 96, 2.0) << what;
+}
+
+TEST_F(GeoWindowPng, AViewResourceOfAnotherSizeOpensFittedToTheStock) {
   const std::string part = *root_ + "shortview.kvx";
   const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, part, "short-view"},
                                                  Where(), {}, std::chrono::minutes(2));
@@ -240,34 +272,37 @@ TEST_F(GeoWindowPng, AViewResourceOfAnotherSizeOpensInTheDefaultView) {
   const std::string out = *root_ + "shortview.png";
   const ProgramRun run = Render({"-png", out, "-size", "640x480", part});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const DecodedPNG img = Read(out);
-  // The default view: zoom 8, pan (288, 240): the rectangle from (288, 240) to (320, 216).
-  // The CS marker's pixels unit for unit over the new origin, the rectangle's sides elsewhere.
-  const CSMarkerPixels marker = ExpectedCSMarker(288, 240);
-  const uint32_t letterColour = At(img, 289, 241);
-  EXPECT_NE(letterColour, 0u);
-  for (const auto& [x, y] : marker.letters) EXPECT_EQ(At(img, x, y), letterColour) << x << "," << y;
-  const uint32_t line = At(img, 300, 240);
-  EXPECT_NE(line, 0u);
-  EXPECT_NE(line, letterColour);
-  int sides = 0;
-  for (int x = 288; x <= 320; ++x)
-    for (int y : {216, 240})
-      if (!marker.Has(x, y)) {
-        EXPECT_EQ(At(img, x, y), line) << x << "," << y;
-        ++sides;
-      }
-  for (int y = 216; y <= 240; ++y)
-    for (int x : {288, 320})
-      if (!marker.Has(x, y)) {
-        EXPECT_EQ(At(img, x, y), line) << x << "," << y;
-        ++sides;
-      }
-  EXPECT_GT(sides, 70);
-  // Past the rectangle's right end, off the marker, the picture is black.
-  for (int x = 321; x < 340; ++x)
-    if (!marker.Has(x, 240)) EXPECT_EQ(At(img, x, 240), 0u) << x;
-  EXPECT_EQ(At(img, 200, 380), 0u);
+  ExpectRectangleFittedAtTheAreaCentre(Read(out), "no view");
+  // Nothing is left where the saved view of the other part would put it.
+  EXPECT_EQ(At(Read(out), 200, 380), 0u);
+
+  // "-view top" and "-view fit" give the same fitted plan view.
+  for (const char* word : {"top", "fit"}) {
+    const std::string viewOut = *root_ + "view-" + word + ".png";
+    const ProgramRun v = Render({"-png", viewOut, "-size", "640x480", "-view", word, part});
+    ASSERT_EQ(v.exitCode, 0) << v.output;
+    ExpectRectangleFittedAtTheAreaCentre(Read(viewOut), word);
+  }
+  // The front view sees the rectangle edge-on: one lit row through the centre of the area
+  // (the stock's depth of 1 below it), nothing above it.
+  const std::string front = *root_ + "view-front.png";
+  const ProgramRun f = Render({"-png", front, "-size", "640x480", "-view", "front", part});
+  ASSERT_EQ(f.exitCode, 0) << f.output;
+  const DecodedPNG img = Read(front);
+  const auto down = LitSpan(img, false, 320);
+  EXPECT_LT(down.first, 222) << "the top of the rectangle is above the area's centre";
+  EXPECT_EQ(At(img, 320, 20), 0u);
+}
+
+TEST_F(GeoWindowPng, AnUnknownViewIsRefusedNamingTheOption) {
+  const std::string part = *root_ + "part.kvx";
+  for (const char* word : {"diagonal", "TOP", "isometric"}) {
+    const std::string out = *root_ + "refused.png";
+    const ProgramRun run = Render({"-png", out, "-view", word, part});
+    EXPECT_EQ(run.exitCode, 1) << word;
+    EXPECT_NE(run.output.find("-view"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(out)) << word;
+  }
 }
 
 }  // namespace

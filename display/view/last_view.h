@@ -7,8 +7,9 @@ constexpr int16_t kLastViewResID = 0;
 
 // Stores the current view into the open part's resource (made or rewritten).
 void SaveLastView();
-// Copies the part's record into the current view and clears the view matrix cache; true when
-// it did. A resource of any other size, or a record whose zoom is not a finite number above 0
-// or whose pan or orientation is not finite, counts as missing: the view stays as it was. The
-// resource in the part is left as it is.
-bool RestoreLastView();
+// Makes the part's record the current view: animated from the view before unless noAnimation,
+// pushed into the view history, the rotation centre to be found again; true when it did. A
+// resource of any other size, or a matrix term that is not finite, counts as missing: the view
+// stays as it was. A record that is not a usable view (CheckViewSane) gives the history's
+// current view with a beep. The resource in the part is left as it is either way.
+bool RestoreLastView(bool noAnimation = false);

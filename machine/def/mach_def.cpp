@@ -631,3 +631,13 @@ void SetMachText(char (&field)[kMachTextMax], const std::string& text) {
   std::memcpy(field, text.data(), n);
   std::memset(field + n, 0, kMachTextMax - n);
 }
+
+const CViewDef& DefaultViewDefs() {
+  static const CViewDef defs{
+      CViewOrient("Top", TPt3d{0, 1, 0}, TPt3d{1, 0, 0}),
+      CViewOrient("Front", TPt3d{0, 0, 1}, TPt3d{1, 0, 0}),
+      CViewOrient("Side", TPt3d{0, 0, 1}, TPt3d{0, 1, 0}),
+      CViewOrient("Isometric", TPt3d{0, 0, 1}, TPt3d{1, 0, 0}),
+  };
+  return defs;
+}

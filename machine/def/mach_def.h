@@ -481,6 +481,11 @@ class CViewOrient {
 };
 using CViewDef = std::vector<CViewOrient>;
 
+// The program's own standard views, used wherever a machine definition brings none: entry 0
+// top (the plan view of the base CS), 1 front, 2 side, 3 the front view the isometric view is
+// turned from.
+const CViewDef& DefaultViewDefs();
+
 // Where the tool of a position (or of a whole group) sits relative to the work piece: an
 // override of the machine's position-side vector. whole_group keys take no position.
 struct PosSideOverrideKey {

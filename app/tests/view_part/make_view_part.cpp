@@ -36,6 +36,7 @@
 #include "services/callback_lists.h"
 #include "services/folders.h"
 #include "services/res_access.h"
+#include "machine/workpieces/wp_table.h"
 #include "platform/memory.h"
 
 #include <cstdio>
@@ -108,6 +109,11 @@ bool MakePart() {
   }
   viewpart::SetViewPartView();
   if (gShortView) {
+    // A stock that is the rectangle itself (1 deep), so that a fitted view is known.
+    CBox3d stock;
+    stock.max = {viewpart::kRectWidth, viewpart::kRectHeight, 0};
+    stock.min = {0, 0, -1};
+    if (!SetWPStockBox(1, 0, stock)) return Fail("cannot set the stock");
     RegisterPartFlowStep("SaveLastView", [] {
       Handle h = GetDocRes(FourCC("view"), 0, true);
       if (h) {

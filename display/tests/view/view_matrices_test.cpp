@@ -6,6 +6,8 @@
 
 #include "display/geowindow/geo_ports.h"
 #include "display/view/last_view.h"
+#include "display/view/view_control.h"
+#include "platform/toolbox_util.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
@@ -289,30 +291,44 @@ TEST_F(LastViewTest, SavedViewComesBackAndBadRecordsKeepTheView) {
 
   std::string good(kViewRecordSize, '\0');
   EncodeViewRecord(CurrentView(), reinterpret_cast<uint8_t*>(good.data()));
+  // A record of the wrong size or with a non-finite matrix is no view: the view stays. A record
+  // of an unusable view gives the history's current view and a beep.
   struct Case {
     const char* what;
     std::string bytes;
+    bool historyView;
   } bad[] = {
-      {"100 bytes", good.substr(0, 100)},
-      {"127 bytes", good + "x"},
-      {"zoom 0", good},
-      {"zoom NaN", good},
-      {"pan infinite", good},
+      {"100 bytes", good.substr(0, 100), false},
+      {"127 bytes", good + "x", false},
+      {"matrix NaN", good, false},
+      {"zoom 0", good, true},
+      {"zoom NaN", good, true},
+      {"pan infinite", good, true},
+      {"pan 1e20", good, true},
   };
-  const double zero = 0, nan = std::nan(""), inf = INFINITY;
-  std::memcpy(bad[2].bytes.data() + 102, &zero, 8);
-  std::memcpy(bad[3].bytes.data() + 102, &nan, 8);
-  std::memcpy(bad[4].bytes.data() + 118, &inf, 8);
+  const double zero = 0, nan = std::nan(""), inf = INFINITY, huge = 1e20;
+  std::memcpy(bad[2].bytes.data() + 2, &nan, 8);
+  std::memcpy(bad[3].bytes.data() + 102, &zero, 8);
+  std::memcpy(bad[4].bytes.data() + 102, &nan, 8);
+  std::memcpy(bad[5].bytes.data() + 118, &inf, 8);
+  std::memcpy(bad[6].bytes.data() + 110, &huge, 8);
+  ViewRecord inHistory;
+  GetDefaultViewRecord(&inHistory);
+  inHistory.zoom = 21;
+  CurrentViewHistory().Push(inHistory);
   for (const Case& k : bad) {
     PutPartRes("view", 0, k.bytes);
     GetDefaultViewRecord(&CurrentView());
     CurrentView().zoom = 33;
-    EXPECT_FALSE(RestoreLastView()) << k.what;
-    EXPECT_DOUBLE_EQ(CurrentView().zoom, 33) << k.what;
+    const int32_t beeps = GetSysBeepCount();
+    EXPECT_FALSE(RestoreLastView(true)) << k.what;
+    EXPECT_DOUBLE_EQ(CurrentView().zoom, k.historyView ? 21 : 33) << k.what;
+    EXPECT_EQ(GetSysBeepCount() - beeps, k.historyView ? 1 : 0) << k.what;
     // The resource stays as it was.
     Handle h = GetDocRes(FourCC("view"), 0, true);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(size_t(GetHandleSize(h)), k.bytes.size());
+    ASSERT_EQ(size_t(GetHandleSize(h)), k.bytes.size());
+    EXPECT_EQ(std::memcmp(*h, k.bytes.data(), k.bytes.size()), 0) << k.what;
   }
 }
 

@@ -250,4 +250,23 @@ TEST(MachDef, TextMembersAreCutTo255Characters) {
   EXPECT_STREQ(d.machine_name, "short");
 }
 
+TEST(MachDef, DefaultViewsAreFourSquareFramesWithTheIsometricBasedOnFront) {
+  const CViewDef& v = DefaultViewDefs();
+  ASSERT_EQ(v.size(), 4u);
+  for (const CViewOrient& o : v) {
+    EXPECT_DOUBLE_EQ(Length(o.up()), 1.0) << o.name()();
+    EXPECT_DOUBLE_EQ(Length(o.right()), 1.0) << o.name()();
+    EXPECT_DOUBLE_EQ(Dot(o.up(), o.right()), 0.0) << o.name()();
+  }
+  // Top looks down the base CS's Z axis with X to the right: the plan view.
+  EXPECT_EQ(Cross(v[0].right(), v[0].up()), (TPt3d{0, 0, 1}));
+  EXPECT_EQ(v[0].right(), (TPt3d{1, 0, 0}));
+  // Front and side stand Z up; the isometric view starts from front.
+  EXPECT_EQ(v[1].up(), (TPt3d{0, 0, 1}));
+  EXPECT_EQ(v[2].up(), (TPt3d{0, 0, 1}));
+  EXPECT_EQ(v[2].right(), (TPt3d{0, 1, 0}));
+  EXPECT_EQ(v[3].up(), v[1].up());
+  EXPECT_EQ(v[3].right(), v[1].right());
+}
+
 }  // namespace

@@ -1,0 +1,581 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "display/tests/support/geo_window_fixture.h"
+#include "display/geowindow/geo_markers.h"
+#include "display/view/view_control.h"
+#include "platform/events.h"
+#include "platform/toolbox_util.h"
+
+namespace {
+
+using geowin::GeoWindowTest;
+
+// Screen position of a world point in a view, written out from the definition of a view:
+// screen = (zoom q.x + pan x, -zoom q.y + pan y) with q = orientation x p.
+TPt3d Project(const ViewRecord& v, const TPt3d& p) {
+  const auto& m = v.orientation.m;
+  const double qx = m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z;
+  const double qy = m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z;
+  const double qz = m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z;
+  return {v.zoom * qx + v.panX, -v.zoom * qy + v.panY, qz};
+}
+
+TPt3d Apply(const trMatrix& m, const TPt3d& p) {
+  ViewRecord v;
+  v.orientation = m;
+  v.zoom = 1;
+  v.panX = v.panY = 0;
+  const TPt3d s = Project(v, p);
+  return {s.x, -s.y, s.z};  // view coordinates, y up
+}
+
+void ExpectNear(const TPt3d& a, const TPt3d& b, double tol, const char* what) {
+  EXPECT_NEAR(a.x, b.x, tol) << what;
+  EXPECT_NEAR(a.y, b.y, tol) << what;
+  EXPECT_NEAR(a.z, b.z, tol) << what;
+}
+
+uint32_t gClock = 0;
+std::vector<ViewRecord> gFrames;
+uint32_t StepClock() {
+  const uint32_t now = gClock;
+  gClock += 100;
+  return now;
+}
+void Record(const ViewRecord& v) { gFrames.push_back(v); }
+
+class ViewControlTest : public GeoWindowTest {
+ protected:
+  void SetUp() override {
+    GeoWindowTest::SetUp();
+    SetViewAnimationOff(true);
+    SetViewScreenRes(96, 96);
+    ResetRotationCentre();
+    CurrentViewHistory().Fill(CurrentView());
+    gFrames.clear();
+    gClock = 0;
+  }
+  void TearDown() override {
+    SetViewAnimationOff(false);
+    SetViewAnimationClock(nullptr);
+    SetViewFrameObserver(nullptr);
+    SetViewHistorySuppressed(false);
+    ResetRotationCentre();
+    GeoWindowTest::TearDown();
+  }
+};
+
+TEST(ViewHistory, ThirtyOnePushesAndThirtyPopsComeBackToTheSameRecord) {
+  ViewHistory h;
+  ViewRecord v;
+  for (int i = 0; i < 31; ++i) {
+    v.zoom = 100 + i;
+    h.Push(v);
+  }
+  EXPECT_DOUBLE_EQ(h.Peek().zoom, 130);
+  // Each step back answers the push before; the 30th lands where the ring started again.
+  ViewRecord last;
+  for (int i = 0; i < 30; ++i) {
+    last = h.StepBack();
+    if (i < 29) EXPECT_DOUBLE_EQ(last.zoom, 129 - i) << i;
+  }
+  EXPECT_DOUBLE_EQ(last.zoom, 130);
+  EXPECT_DOUBLE_EQ(h.Peek().zoom, 130);
+  h.Fill(ViewRecord{});
+  EXPECT_DOUBLE_EQ(h.StepBack().zoom, ViewRecord{}.zoom);
+}
+
+TEST_F(ViewControlTest, CheckViewSaneRefusesWhatCannotBeInvertedWithABeepAndTheHistoryView) {
+  ViewRecord good = CurrentView();
+  good.zoom = 12;
+  CurrentViewHistory().Push(good);
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double zoom, panX, panY;
+    bool sane;
+  } cases[] = {
+      {"ordinary", 5, 100, -100, true},
+      {"tiny zoom", 1e-300, 0, 0, true},
+      {"pan just below the limit", 5, -9.9e12, 9.9e12, true},
+      {"zoom 0", 0, 0, 0, false},
+      {"negative zoom", -2, 0, 0, false},
+      {"zoom 1e13", 1e13, 0, 0, false},
+      {"zoom NaN", std::nan(""), 0, 0, false},
+      {"pan x -1e20", 5, -1e20, 0, false},
+      {"pan y infinite", 5, 0, inf, false},
+      {"pan y -inf", 5, 0, -inf, false},
+  };
+  for (const Case& k : cases) {
+    CurrentView().zoom = k.zoom;
+    CurrentView().panX = k.panX;
+    CurrentView().panY = k.panY;
+    const int32_t beeps = GetSysBeepCount();
+    EXPECT_EQ(CheckViewSane(), k.sane) << k.what;
+    EXPECT_EQ(GetSysBeepCount() - beeps, k.sane ? 0 : 1) << k.what;
+    if (!k.sane) EXPECT_DOUBLE_EQ(CurrentView().zoom, 12) << k.what;
+  }
+}
+
+TEST_F(ViewControlTest, StandardViewsLookAlongTheBaseAxesAndTheIsometricIsTurnedFromFront) {
+  const double c45 = std::sqrt(0.5), a = 35.25 * M_PI / 180;
+  // Front seen from -Y: view (x, z, -y); then -45 degrees about view Y and 35.25 about view X.
+  const auto iso = [&](const TPt3d& p) {
+    const TPt3d f{p.x, p.z, -p.y};
+    const TPt3d r{f.x * c45 - f.z * c45, f.y, f.x * c45 + f.z * c45};
+    return TPt3d{r.x, r.y * std::cos(a) - r.z * std::sin(a), r.y * std::sin(a) + r.z * std::cos(a)};
+  };
+  const TPt3d pts[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, -3, 5}};
+  struct Case {
+    int32_t kind;
+    TPt3d (*expect)(const TPt3d&);
+  };
+  const Case cases[] = {
+      {2, [](const TPt3d& p) { return p; }},
+      {3, [](const TPt3d& p) { return TPt3d{p.x, p.z, -p.y}; }},
+      {4, [](const TPt3d& p) { return TPt3d{p.y, p.z, p.x}; }},
+      {7, [](const TPt3d& p) { return p; }},  // an unknown kind is the top view
+  };
+  for (const Case& k : cases) {
+    trMatrix m;
+    BuildStandardViewOrient(k.kind, &m);
+    for (const TPt3d& p : pts) ExpectNear(Apply(m, p), k.expect(p), 1e-12, "standard view");
+  }
+  trMatrix m;
+  BuildStandardViewOrient(1, &m);
+  for (const TPt3d& p : pts) ExpectNear(Apply(m, p), iso(p), 1e-12, "isometric");
+  // 35.25, not the exact 35.26..: the cube diagonal toward the viewer sits a hair above centre.
+  const double s3 = 1 / std::sqrt(3.0);
+  const TPt3d diag = Apply(m, {s3, -s3, s3});
+  EXPECT_NEAR(diag.y, std::sin(std::atan(std::sqrt(0.5)) - a), 1e-12);
+  EXPECT_GT(diag.y, 1e-5);
+}
+
+TEST_F(ViewControlTest, FlippedViewsTurnAboutTheScreenVerticalOrTheModelSide) {
+  trMatrix m;
+  BuildStandardViewOrient(2, &m);
+  FlipViewOrient(&m, false);
+  // Seen from below: +X to the left, +Y still up.
+  ExpectNear(Apply(m, {1, 0, 0}), {-1, 0, 0}, 1e-12, "x");
+  ExpectNear(Apply(m, {0, 1, 0}), {0, 1, 0}, 1e-12, "y");
+  trMatrix iso, flipped;
+  BuildStandardViewOrient(1, &iso);
+  flipped = iso;
+  FlipViewOrient(&flipped, true);
+  // Half turns about X then Z of the input side: the part's X and Y reverse, Z stays.
+  ExpectNear(Apply(flipped, {1, 0, 0}), Apply(iso, {-1, 0, 0}), 1e-12, "iso x");
+  ExpectNear(Apply(flipped, {0, 0, 1}), Apply(iso, {0, 0, -1}), 1e-12, "iso z");
+}
+
+TEST_F(ViewControlTest, ShowStandardViewKeepsTheRotationCentreOnItsScreenPointAndPushes) {
+  ShowStandardView(3, false);
+  EXPECT_EQ(CurrentView().kind, 3);
+  ASSERT_TRUE(IsRotationCentreValid());
+  const TPt3d w = GetRotationCentreWorld();
+  const TPt3d s = GetRotationCentreScreen();
+  // Mode 1: the centre of the drawing area (the port less 50 each side and 36 below).
+  EXPECT_EQ(s.x, 100);
+  EXPECT_EQ(s.y, 57);
+  for (int32_t kind : {1, 4, 2}) {
+    ShowStandardView(kind, kind == 4);
+    const TPt3d p = Project(CurrentView(), w);
+    EXPECT_NEAR(p.x, s.x, 1e-9) << kind;
+    EXPECT_NEAR(p.y, s.y, 1e-9) << kind;
+    EXPECT_DOUBLE_EQ(CurrentViewHistory().Peek().orientation.m[0][0], CurrentView().orientation.m[0][0]);
+  }
+  // The previous view walks the history back: side (flipped), then isometric.
+  const ViewRecord top = CurrentView();
+  PreviousView();
+  EXPECT_EQ(CurrentView().kind, 4);
+  PreviousView();
+  EXPECT_EQ(CurrentView().kind, 1);
+  EXPECT_FALSE(EqualMatrix(CurrentView().orientation, top.orientation));
+}
+
+TEST_F(ViewControlTest, SetViewFromMatrixTakesUniformScaleAsZoomAndRefusesTheRest) {
+  ShowStandardView(1, false);
+  const ViewRecord iso = CurrentView();
+  trMatrix turn;
+  RotationMatrix(turn, TPt3d{0, 0, 1}, 1, 0);  // a quarter turn about Z
+  struct Bad {
+    const char* what;
+    trMatrix m;
+  };
+  std::vector<Bad> bad;
+  bad.push_back({"zero first row", trMatrix{}});
+  bad.back().m.m[0][0] = 0;
+  bad.push_back({"non-uniform", trMatrix{}});
+  bad.back().m.m[0][0] = bad.back().m.m[1][1] = 2;  // depth scale 1
+  bad.push_back({"shear", trMatrix{}});
+  bad.back().m.m[0][1] = 0.5;
+  EXPECT_EQ(SetViewFromMatrix(nullptr), -1);
+  for (Bad& b : bad) {
+    ClassifyMatrix(b.m);
+    EXPECT_EQ(SetViewFromMatrix(&b.m), -1) << b.what;
+    EXPECT_TRUE(EqualMatrix(CurrentView().orientation, iso.orientation)) << b.what;
+    EXPECT_DOUBLE_EQ(CurrentView().zoom, iso.zoom) << b.what;
+  }
+  // A rotation scaled by 2: zoom 2 and the rotation itself.
+  trMatrix scaled = turn;
+  for (auto& row : scaled.m)
+    for (int c = 0; c < 3; ++c) row[c] *= 2;
+  ClassifyMatrix(scaled);
+  ASSERT_EQ(SetViewFromMatrix(&scaled), 0);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, 2);
+  EXPECT_TRUE(EqualMatrix(CurrentView().orientation, turn));
+  EXPECT_EQ(CurrentView().kind, 0);
+  // Only scale and translation: the orientation stays, zoom and pan are the matrix's.
+  trMatrix st;
+  for (int r = 0; r < 3; ++r) st.m[r][r] = 3;
+  st.m[0][3] = 10;
+  st.m[1][3] = 20;
+  ClassifyMatrix(st);
+  ASSERT_EQ(SetViewFromMatrix(&st), 0);
+  EXPECT_TRUE(EqualMatrix(CurrentView().orientation, turn));
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, 3);
+  EXPECT_NEAR(CurrentView().panX, 10, 1e-9);
+  EXPECT_NEAR(CurrentView().panY, 20, 1e-9);
+}
+
+TEST_F(ViewControlTest, SetViewOrientationDropsTheTranslationAndPansFromTheCentre) {
+  ComputeRotationCentre(1);
+  const TPt3d w = GetRotationCentreWorld();
+  const TPt3d s = GetRotationCentreScreen();
+  trMatrix m;
+  RotationMatrix(m, TPt3d{1, 1, 0}, std::sin(0.7), std::cos(0.7));
+  trMatrix moved = m;
+  moved.m[0][3] = 500;
+  moved.m[1][3] = -70;
+  moved.m[2][3] = 3;
+  ClassifyMatrix(moved);
+  SetViewOrientation(&moved, false, false);
+  EXPECT_TRUE(EqualMatrix(CurrentView().orientation, m));
+  EXPECT_EQ(CurrentView().orientation.m[0][3], 0);
+  EXPECT_EQ(CurrentView().orientation.cls & kMatTranslate, 0);
+  const TPt3d p = Project(CurrentView(), w);
+  EXPECT_NEAR(p.x, s.x, 1e-9);
+  EXPECT_NEAR(p.y, s.y, 1e-9);
+}
+
+TEST_F(ViewControlTest, FitPutsTheBoxCentreMidAreaWithinTheMargin) {
+  ShowStandardView(1, false);
+  CBox3d box{{6, 4, 2}, {-4, 0, -1}};
+  ZoomToFit(&box);
+  const ViewRecord& v = CurrentView();
+  // The area is (50, 0)-(150, 114); its free size less 0.35 inch (33.6 pixels) each way.
+  CBox3d s;
+  for (double x : {box.min.x, box.max.x})
+    for (double y : {box.min.y, box.max.y})
+      for (double z : {box.min.z, box.max.z}) {
+        const TPt3d p = Project(v, {x, y, z});
+        s.min.x = std::min(s.min.x, p.x);
+        s.max.x = std::max(s.max.x, p.x);
+        s.min.y = std::min(s.min.y, p.y);
+        s.max.y = std::max(s.max.y, p.y);
+      }
+  const double w = s.max.x - s.min.x, h = s.max.y - s.min.y;
+  EXPECT_NEAR(std::max(w / (100 - 33.6), h / (114 - 33.6)), 1.0, 1e-12);
+  EXPECT_LE(w, 100 - 33.6 + 1e-9);
+  EXPECT_LE(h, 114 - 33.6 + 1e-9);
+  const TPt3d c = Project(v, {1, 2, 0.5});
+  EXPECT_NEAR(c.x, 100, 1e-9);
+  EXPECT_NEAR(c.y, 57, 1e-9);
+  EXPECT_TRUE(IsRotationCentreValid());
+  EXPECT_DOUBLE_EQ(CurrentViewHistory().Peek().zoom, v.zoom);
+
+  // A box without screen extent fits at zoom 1.
+  CBox3d point{{3, 3, 3}, {3, 3, 3}};
+  ZoomToFit(&point);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, 1.0);
+}
+
+TEST_F(ViewControlTest, FitInAnAreaNarrowerThanItsMarginIsRefused) {
+  // 130 wide: 30 pixels of drawing area, less than the 33.6 of the margin.
+  Rect b{20, 0, 170, 130};
+  WindowPtr narrow = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(narrow, nullptr);
+  SetGeoWindowPorts(narrow, offscreen_);
+  const ViewRecord before = CurrentView();
+  const int32_t beeps = GetSysBeepCount();
+  CBox3d box{{6, 4, 0}, {-4, 0, 0}};
+  ZoomToFit(&box);
+  EXPECT_EQ(GetSysBeepCount() - beeps, 1);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, before.zoom);
+  EXPECT_GT(CurrentView().zoom, 0);
+  SetGeoWindowPorts(window_, offscreen_);
+  DisposeWindow(narrow);
+}
+
+TEST_F(ViewControlTest, PanAndZoomStepsMoveTheViewAsAsked) {
+  // Directions 0 to 7 with a quarter of the 100 x 114 area: 25 and 28 pixels.
+  const int dx = 25, dy = 28;
+  const int expect[8][2] = {{-dx, 0}, {dx, 0}, {0, -dy}, {0, dy}, {-dx, -dy}, {-dx, dy}, {dx, -dy}, {dx, dy}};
+  for (int d = 0; d < 8; ++d) {
+    const ViewRecord before = CurrentView();
+    PanByFraction(d, 0.25);
+    EXPECT_NEAR(CurrentView().panX - before.panX, expect[d][0], 1e-9) << d;
+    EXPECT_NEAR(CurrentView().panY - before.panY, expect[d][1], 1e-9) << d;
+    EXPECT_DOUBLE_EQ(CurrentView().zoom, before.zoom);
+  }
+  const ViewRecord before = CurrentView();
+  PanByFraction(8, 0.25);
+  EXPECT_DOUBLE_EQ(CurrentView().panX, before.panX);
+
+  // Zoom about the centre: the world point under it stays.
+  ShowStandardView(1, false);
+  ComputeRotationCentre(1);
+  const TPt3d w = GetRotationCentreWorld();
+  const double z0 = CurrentView().zoom;
+  ZoomIn();
+  EXPECT_NEAR(CurrentView().zoom, z0 / 0.9, 1e-12 * z0);
+  ZoomOut();
+  EXPECT_NEAR(CurrentView().zoom, z0, 1e-12 * z0);
+  const TPt3d p = Project(CurrentView(), w);
+  EXPECT_NEAR(p.x, 100, 1e-9);
+  EXPECT_NEAR(p.y, 57, 1e-9);
+}
+
+TEST_F(ViewControlTest, ZoomToRectFillsTheWindowWithTheRectangle) {
+  const ViewRecord before = CurrentView();
+  Rect r{30, 40, 60, 100};  // 60 x 30 around (70, 45)
+  ZoomToRect(&r, nullptr, true);
+  const double a = std::min(200.0 / 60, 150.0 / 30);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, before.zoom * a);
+  // The rectangle's centre lands at the window's centre.
+  const TPt3d world{(70 - before.panX) / before.zoom, -(45 - before.panY) / before.zoom, 0};
+  const TPt3d p = Project(CurrentView(), world);
+  EXPECT_NEAR(p.x, 100, 1.0);
+  EXPECT_NEAR(p.y, 75, 1.0);
+}
+
+TEST(ViewTransitionMath, EasedParameterIsSymmetricAndCapped) {
+  EXPECT_DOUBLE_EQ(EaseViewParam(0, 0.45, 0.1, 0.45), 0);
+  EXPECT_NEAR(EaseViewParam(0.5, 0.45, 0.1, 0.45), 0.5, 1e-15);
+  EXPECT_DOUBLE_EQ(EaseViewParam(1, 0.45, 0.1, 0.45), 1);
+  double last = 0;
+  for (int i = 1; i <= 100; ++i) {
+    const double t = i / 100.0;
+    const double e = EaseViewParam(t, 0.45, 0.1, 0.45);
+    EXPECT_GE(e, last) << t;
+    EXPECT_NEAR(e + EaseViewParam(1 - t, 0.45, 0.1, 0.45), 1, 1e-12) << t;
+    last = e;
+  }
+}
+
+TEST(ViewTransitionMath, QuaternionsRoundTripAndSlerpTakesTheShorterArc) {
+  struct Case {
+    TPt3d axis;
+    double degrees;
+  } cases[] = {{{0, 0, 1}, 30}, {{1, 0, 0}, 180}, {{0, 1, 0}, 180}, {{0, 0, 1}, 180}, {{1, 2, 3}, 250}, {{1, -1, 0.5}, 0}};
+  for (const Case& k : cases) {
+    trMatrix m;
+    RotationMatrix(m, k.axis, std::sin(k.degrees * M_PI / 180), std::cos(k.degrees * M_PI / 180));
+    double q[4];
+    MatrixToQuat(q, &m);
+    EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1, 1e-12) << k.degrees;
+    trMatrix back;
+    QuatToMatrix(q, &back);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(back.m[r][c], m.m[r][c], 1e-12) << k.degrees;
+  }
+  // Identity and a 90-degree turn given with a negative sign: halfway is 45 degrees, not 135.
+  const double id[4] = {0, 0, 0, 1};
+  const double s = std::sqrt(0.5);
+  const double neg[4] = {0, 0, -s, -s};
+  double mid[4];
+  SlerpQuat(id, neg, 0.5, mid);
+  const double n = std::sqrt(mid[2] * mid[2] + mid[3] * mid[3]);
+  EXPECT_NEAR(2 * std::atan2(mid[2] / n, mid[3] / n) * 180 / M_PI, 45, 1e-9);
+  // Nearly equal: a plain blend, finite.
+  const double near[4] = {0, 0, 1e-6, std::sqrt(1 - 1e-12)};
+  SlerpQuat(id, near, 0.25, mid);
+  EXPECT_NEAR(mid[2], 0.25e-6, 1e-15);
+  EXPECT_TRUE(std::isfinite(mid[3]));
+}
+
+TEST_F(ViewControlTest, TransitionsRunFromTheStartToTheTargetOverTheirTime) {
+  GetOpenGLRender()->SetPrefsInt(3120, 1000);
+  SetViewAnimationOff(false);
+  SetViewAnimationClock(StepClock);
+  SetViewFrameObserver(Record);
+  const ViewRecord start = CurrentView();
+  ShowStandardView(1, false);
+  const ViewRecord target = CurrentView();
+  // Frames at 0, 100, ..., 1000 ms: 11.
+  ASSERT_EQ(gFrames.size(), 11u);
+  EXPECT_TRUE(EqualMatrix(gFrames.front().orientation, start.orientation));
+  EXPECT_NEAR(gFrames.front().panX, start.panX, 1e-12);
+  EXPECT_TRUE(EqualMatrix(gFrames.back().orientation, target.orientation));
+  EXPECT_DOUBLE_EQ(gFrames.back().panY, target.panY);
+  // Halfway in time is halfway in pan.
+  EXPECT_NEAR(gFrames[5].panX, (start.panX + target.panX) / 2, 1e-9);
+  EXPECT_FALSE(IsViewAnimating());
+
+  // A pan 5e-5 away is shown at once; so is anything with animation off or a time of 0.
+  gFrames.clear();
+  ViewTransition tr;
+  InitViewTransition(&tr);
+  CurrentView().panX += 5e-5;
+  AnimateViewChange(&tr, &CurrentView(), false);
+  EXPECT_TRUE(gFrames.empty());
+  GetOpenGLRender()->SetPrefsInt(3120, 0);
+  ShowStandardView(3, false);
+  EXPECT_TRUE(gFrames.empty());
+  EXPECT_EQ(CurrentView().kind, 3);
+}
+
+TEST_F(ViewControlTest, ViewCommandsAndTrackballTurnsReachTheView) {
+  struct Case {
+    int32_t command;
+    int32_t kind;
+  } cases[] = {{0, 2}, {1, 3}, {2, 4}, {3, 1}};
+  for (const Case& k : cases) {
+    DoViewCommand(k.command, false, true);
+    EXPECT_EQ(CurrentView().kind, k.kind) << k.command;
+  }
+  DoViewCommand(5, false, false);
+  EXPECT_EQ(CurrentView().kind, 4);
+  const ViewRecord before = CurrentView();
+  DoViewCommand(99, false, true);
+  EXPECT_TRUE(EqualMatrix(CurrentView().orientation, before.orientation));
+
+  // A quarter turn about the screen X axis: world +Y (up in the top view) comes toward the
+  // viewer; zoom factor 0 keeps the zoom, 2 doubles it.
+  DoViewCommand(0, false, false);
+  const double z0 = CurrentView().zoom;
+  TrackballControl(0, 0, 0, 90, 0, 0, nullptr);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, z0);
+  EXPECT_EQ(CurrentView().kind, 0);
+  ExpectNear(Apply(CurrentView().orientation, {0, 1, 0}), {0, 0, 1}, 1e-12, "y to viewer");
+  ExpectNear(Apply(CurrentView().orientation, {1, 0, 0}), {1, 0, 0}, 1e-12, "x stays");
+  TrackballControl(0, 0, 2, 0, 0, 0, nullptr);
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, 2 * z0);
+  DoViewCommand(0, false, false);
+  TrackballControl(0, 0, 0, 90, 0, 90, nullptr);
+  // Z(90) takes x to y, then X(90) takes y to z.
+  ExpectNear(Apply(CurrentView().orientation, {1, 0, 0}), {0, 0, 1}, 1e-12, "z first");
+  // RotateView about the screen Z axis by 90: world X points up on the screen.
+  DoViewCommand(0, false, false);
+  const TPt3d z{0, 0, 1};
+  EXPECT_EQ(RotateView(&z, 90), 0);
+  ExpectNear(Apply(CurrentView().orientation, {1, 0, 0}), {0, 1, 0}, 1e-12, "rotate view");
+  // The rotation centre stayed on its screen point through all of it.
+  const TPt3d p = Project(CurrentView(), GetRotationCentreWorld());
+  EXPECT_NEAR(p.x, GetRotationCentreScreen().x, 1e-9);
+  EXPECT_NEAR(p.y, GetRotationCentreScreen().y, 1e-9);
+}
+
+TEST(ViewTrackball, PadHandlesAndSnappingTurnAsTheirGeometrySays) {
+  // A tilt step is at most 44 pad pixels: 100 pixels down turn as far as 44.
+  const auto tilt = [](int d) {
+    trMatrix m;
+    PadTiltX(Point{int16_t(10), int16_t(50)}, Point{int16_t(10 + d), int16_t(50)}, &m);
+    return m;
+  };
+  trMatrix direct;
+  TrackballRotatePts(Point{28, 50}, Point{72, 50}, &direct, 50, 50, 23.0, false);
+  EXPECT_TRUE(EqualMatrix(tilt(100), direct));
+  EXPECT_TRUE(EqualMatrix(tilt(44), direct));
+  EXPECT_FALSE(EqualMatrix(tilt(20), direct));
+  // About the screen X axis: X stays; the turn's sine is the length of P x Q for the sphere
+  // points P = (0, 22/23, z) and Q = (0, -22/23, z), screen up tipping toward the viewer.
+  ExpectNear(Apply(direct, {1, 0, 0}), {1, 0, 0}, 1e-12, "tilt axis");
+  const double y = 22.0 / 23.0, z = std::sqrt(1 - y * y);
+  EXPECT_NEAR(std::atan2(Apply(direct, {0, 1, 0}).z, Apply(direct, {0, 1, 0}).y), std::asin(2 * y * z), 1e-9);
+  trMatrix none;
+  PadTiltX(Point{10, 50}, Point{10, 70}, &none);  // a horizontal move does not tilt about X
+  EXPECT_TRUE(EqualMatrix(none, trMatrix{}));
+
+  // A spin from the right of the pad centre to above it: a quarter turn counter-clockwise.
+  trMatrix spin;
+  PadSpin(Point{50, 100}, Point{0, 50}, &spin);
+  ExpectNear(Apply(spin, {1, 0, 0}), {0, 1, 0}, 1e-12, "spin");
+  trMatrix still;
+  PadSpin(Point{50, 50}, Point{0, 50}, &still);  // from the centre itself
+  EXPECT_TRUE(EqualMatrix(still, trMatrix{}));
+
+  // Snapping: the axis nearest in world coordinates, mapped back through the orientation.
+  trMatrix turned;
+  RotationMatrix(turned, TPt3d{0, 0, 1}, 1, 0);  // world X shows as screen Y
+  struct Case {
+    TPt3d axis;
+    TPt3d expect;
+  } cases[] = {{{0.2, 0.9, 0.1}, {0, 1, 0}}, {{-0.9, 0.3, 0.2}, {-1, 0, 0}}, {{0.1, -0.2, -0.95}, {0, 0, -1}}};
+  for (const Case& k : cases) {
+    TPt3d a = k.axis;
+    SnapAxisToFrame(&a, &turned);
+    ExpectNear(a, k.expect, 1e-12, "snap");
+  }
+  // Inside the circle the trackball point is on the unit sphere.
+  const TPt3d p = TrackballPoint(60, 40, 50, 50, 23);
+  EXPECT_NEAR(Length(p), 1, 1e-12);
+  EXPECT_GT(p.y, 0);
+}
+
+// A scripted drag: the mouse moves one step further every second read of the input (10 pixels
+// a step) for 10 steps, stays at the end a while, then the button comes up there.
+Point gDragStart{0, 0};
+int gDragDx = 0, gDragDy = 0;
+int gPolls = 0;
+void DragPump(bool) {
+  const int step = std::min(gPolls / 2, 10);
+  ++gPolls;
+  SetMouseState(Point{int16_t(gDragStart.v + gDragDy * step), int16_t(gDragStart.h + gDragDx * step)}, gPolls < 80);
+}
+
+TEST_F(ViewControlTest, ZoomAndPanDragsFollowTheMouseAndPushOnlyTheEnd) {
+  // The press at (100, 75) of the window, found as the event layer maps it.
+  gDragStart = Point{95, 100};
+  Point local{0, 0};
+  SetMouseState(gDragStart, false);
+  {
+    GrafPtr saved = GetQDPort();
+    SetPort(GetWindowPort(window_));
+    GetMouse(&local);
+    SetPort(saved);
+  }
+  struct Case {
+    bool zoom;
+    int dx, dy;
+  } cases[] = {{true, 0, -10}, {true, 0, 10}, {false, 7, -10}};
+  for (const Case& k : cases) {
+    ComputeRotationCentre(1);
+    const ViewRecord before = CurrentView();
+    const int historyAt = CurrentViewHistory().Index();
+    gPolls = 0;
+    gDragDx = k.dx;
+    gDragDy = k.dy;
+    SetMouseState(gDragStart, true);
+    SetEventSourcePump(DragPump);
+    const bool moved = k.zoom ? ZoomDrag(local) : PanDrag();
+    SetEventSourcePump(nullptr);
+    SetMouseState(Point{0, 0}, false);
+    EXPECT_TRUE(moved);
+    if (k.zoom) {
+      // 100 pixels up multiply by e, down divide by it; the centre stays put.
+      EXPECT_NEAR(CurrentView().zoom, before.zoom * std::exp(-k.dy * 10 * 0.01), 1e-9 * before.zoom);
+      const TPt3d p = Project(CurrentView(), GetRotationCentreWorld());
+      EXPECT_NEAR(p.x, GetRotationCentreScreen().x, 1e-9);
+    } else {
+      EXPECT_NEAR(CurrentView().panX - before.panX, 70, 1e-9);
+      EXPECT_NEAR(CurrentView().panY - before.panY, -100, 1e-9);
+      EXPECT_DOUBLE_EQ(CurrentView().zoom, before.zoom);
+    }
+    // One push for the whole drag, holding its final view.
+    EXPECT_EQ(CurrentViewHistory().Index(), (historyAt + 1) % ViewHistory::kSize);
+    EXPECT_DOUBLE_EQ(CurrentViewHistory().Peek().zoom, CurrentView().zoom);
+    EXPECT_DOUBLE_EQ(CurrentViewHistory().Peek().panX, CurrentView().panX);
+    EXPECT_FALSE(IsViewHistorySuppressed());
+  }
+  // A press without a move changes nothing.
+  const ViewRecord before = CurrentView();
+  SetMouseState(gDragStart, false);
+  EXPECT_FALSE(ZoomDrag(local));
+  EXPECT_DOUBLE_EQ(CurrentView().zoom, before.zoom);
+}
+
+}  // namespace

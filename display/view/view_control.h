@@ -1,0 +1,178 @@
+#pragma once
+// Changing the current view (view_matrices.h) as a whole: standard views, views given by a
+// matrix, the view history and the previous view, zoom, pan and fit, the rotation centre that
+// every change keeps on its screen point, and the eased transition between two views.
+//
+// Every change ends the same way: the new orientation, zoom or pan is stored, the rotation
+// centre is put back on its screen point, the view is checked (CheckViewSane), the view matrix
+// cache is cleared, the view is pushed into the history and the window is redrawn. Without a
+// geometry window nothing changes.
+#include "platform/quickdraw.h"
+#include "platform/vecmat.h"
+#include "display/view/view_matrices.h"
+
+#include <cstdint>
+
+class CViewOrient;
+
+// ---- View history -----------------------------------------------------------------------------
+
+// A ring of 30 views: a push advances the index and stores, a step back moves the index back
+// and answers the record there, a peek answers the record at the index.
+class ViewHistory {
+ public:
+  static constexpr int kSize = 30;
+  void Push(const ViewRecord& v);
+  ViewRecord StepBack();
+  const ViewRecord& Peek() const { return ring_[index_]; }
+  // kSize pushes of v: every step back then answers v.
+  void Fill(const ViewRecord& v);
+  int Index() const { return index_; }
+
+ private:
+  ViewRecord ring_[kSize];
+  int index_ = 0;
+};
+
+// The history of the one docked viewport.
+ViewHistory& CurrentViewHistory();
+// Pushes the current view unless a drag holds the history off.
+void PushViewHistory();
+// The current view becomes the previous record of the history.
+void PopViewHistory();
+void SetViewHistorySuppressed(bool suppressed);
+bool IsViewHistorySuppressed();
+
+// ---- Checks, redraw ---------------------------------------------------------------------------
+
+// True when zoom is finite, above 0 and below 1e13 and pan x and y are finite and of magnitude
+// below 1e13 (the orientation finite too). Otherwise a beep, the history's current view becomes
+// the current view, and false.
+bool CheckViewSane();
+bool IsViewRecordSane(const ViewRecord& v);
+// Invalidates the geometry window after a view change and marks the part changed.
+void RedrawAfterViewChange(bool beginCommand, bool finishCommand);
+// Repaints the geometry window at once.
+void UpdateGeoWindowNow();
+void RedrawViewNow();
+
+// ---- Orientation ------------------------------------------------------------------------------
+
+// The standard view list in force: the machine simulation's own while the window renders the
+// machine simulation (render mode 4) and the definition has one, otherwise the program's.
+const CViewOrient* GetViewDefs(int* count);
+// Kinds: 1 isometric, 2 top, 3 front, 4 side; any other kind uses the top entry.
+void BuildStandardViewOrient(int32_t kind, trMatrix* out);
+// Half a turn: about the screen's vertical axis (seen from behind), or with modelSide about the
+// input side's X and then Z axes.
+void FlipViewOrient(trMatrix* m, bool modelSide);
+void ShowStandardView(int32_t kind, bool flip);
+void SetViewOrientation(const trMatrix* matrix, bool flip, bool animate);
+int32_t SetViewOrientMatrix(const trMatrix* matrix);
+int32_t GetViewOrientMatrix(trMatrix* out);
+// A full view matrix (orientation, uniform scale as zoom, translation as pan). -1, the view
+// unchanged, for null, a non-uniform scale or a zero first row.
+int32_t SetViewFromMatrix(const trMatrix* matrix);
+void ViewCurrentCS(bool flip);
+void PreviousView();
+// The view commands of menus, the view palette and plug-ins: 0 top, 1 front, 2 side,
+// 3 isometric, 4 restart of the cut-part render, 5 previous view, 6 fit, 7 the current CS,
+// 8 to 12 the rotation centre's modes (9 at the mouse), 13 fit to the selection.
+void DoViewCommand(int32_t command, bool flip, bool redraw);
+
+// ---- Rotation centre --------------------------------------------------------------------------
+
+// Modes: 1 screen centre, 2 the point set with SetRotationCentreAt, 3 stock boxes; 0 keeps the
+// stored mode.
+void ComputeRotationCentre(int32_t mode);
+void KeepCentreOnScreen();
+void KeepCentreOnScreenFor(ViewRecord* view);
+void SetRotationCentreAt(uint32_t packedPt);
+void ResetRotationCentre();
+void InvalidateRotationCentre();
+bool IsRotationCentreValid();
+int32_t GetRotationCentreMode();
+TPt3d GetRotationCentreWorld();
+TPt3d GetRotationCentreScreen();
+// The middle of the line of sight through the pixel within box (base coordinates of work piece
+// 1); true when that lies in the box.
+bool PickOnStockBox(uint32_t packedPt, const CBox3d* box, TPt3d* out);
+// Until a shaded solid can be read back per pixel there is no rendered depth to pick.
+bool PickRenderedDepth(uint32_t packedPt, TPt3d* out);
+
+// ---- Rotation ---------------------------------------------------------------------------------
+
+// About an axis of view coordinates (x right, y up, z toward the viewer) through the centre.
+int32_t RotateView(const TPt3d* axis, double degrees);
+// Moves the centre's screen point by (dh, dv), multiplies the zoom by zoomFactor (0 keeps it)
+// and turns by rotation, or without one by X(degX) Y(degY) Z(degZ), Z first.
+void TrackballControl(double dh, double dv, double zoomFactor, double degX, double degY, double degZ,
+                      const trMatrix* rotation);
+
+// The trackball: a screen point on the unit sphere over the circle of radius r about (cx, cy)
+// (outside the circle a point off the sphere); a turn of m from one point to the other, its
+// axis snapped to the nearest world axis on request.
+TPt3d TrackballPoint(double px, double py, double cx, double cy, double r);
+void TrackballRotate(const TPt3d& from, const TPt3d& to, trMatrix* m, double cx, double cy, double r, bool snap);
+void TrackballRotatePts(Point from, Point to, trMatrix* m, int cx, int cy, double r, bool snap);
+void SnapAxisToFrame(TPt3d* axis, const trMatrix* m);
+// The view palette's pad (centre (50, 50)): a spin about the screen Z axis by the angle swept,
+// a tilt about the screen X axis by a vertical drag, about Y by a horizontal one (at most 44
+// pad pixels a step).
+void PadSpin(Point from, Point to, trMatrix* m);
+void PadTiltX(Point from, Point to, trMatrix* m);
+void PadTiltY(Point from, Point to, trMatrix* m);
+
+// ---- Zoom, pan and fit ------------------------------------------------------------------------
+
+// The drawing area: the port rectangle less the docked viewport's frame.
+void GetGeoContentRect(Rect* out);
+bool IsSingleDockedViewport();
+// Dots per inch of the screen (96 until the shell sets the measured resolution).
+void SetViewScreenRes(double h, double v);
+double EnsureMinBoxSize(CBox3d* box);
+CBox3d* GetStockBoxes(CBox3d* out);
+// The screen box of the cylinder of radius box max x about Z from min z to max z.
+CBox3d* LatheBoxToScreenBox(const CBox3d* box, CBox3d* out);
+void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection, const CBox3d* box);
+void ZoomToFit(const CBox3d* box);
+void ZoomBy(double factor);
+void ZoomIn();
+void ZoomOut();
+void ZoomToRect(const Rect* rect, const Rect* windowRect, bool animate);
+void PanView(double dh, double dv);
+// Drags with the button down, from the mouse position (local to the geometry window): moving
+// up zooms in by e every 100 pixels; the pan follows the mouse. Only the final view goes into
+// the history. True when the mouse moved.
+bool ZoomDrag(Point start);
+bool PanDrag();
+void PanByFraction(int32_t direction, double fraction);
+
+// ---- Transitions ------------------------------------------------------------------------------
+
+struct ViewTransition {
+  double startQuat[4] = {0, 0, 0, 1};
+  double endQuat[4] = {0, 0, 0, 1};
+  ViewRecord start;
+};
+
+void InitViewTransition(ViewTransition* out);
+// The target is already the current view; it is shown after frames eased over the display
+// preferences' animation time, or at once when the views hardly differ or animation is off.
+void AnimateViewChange(ViewTransition* transition, ViewRecord* target, bool refitAllowed);
+ViewRecord* InterpolateView(ViewTransition* transition, ViewRecord* out, const ViewRecord* start,
+                            const ViewRecord* target, double t);
+void MatrixToQuat(double out[4], const trMatrix* m);
+void QuatToMatrix(const double q[4], trMatrix* out);
+void SlerpQuat(const double q1[4], const double q2[4], double t, double out[4]);
+double EaseViewParam(double t, double accel, double glide, double decel);
+bool ViewsDiffer(const ViewTransition* transition, const ViewRecord* target);
+// While frames run, IsViewAnimating (geo_markers.h) holds so drawing can stay cheap.
+void SetViewAnimationOff(bool off);
+bool IsViewAnimationOff();
+// The millisecond clock of the transitions (null: the steady clock) and a watcher of each frame
+// shown (tests).
+void SetViewAnimationClock(uint32_t (*clock)());
+void SetViewFrameObserver(void (*observer)(const ViewRecord& frame));
+// Render mode query of the cut-part renderer (null: mode 0).
+void SetViewRenderModeQuery(int32_t (*query)());
