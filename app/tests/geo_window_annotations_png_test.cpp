@@ -146,49 +146,49 @@ TEST_F(GeoWindowAnnotationsPng, StockEdgesDimensionsAndLabelsLieWhereTheTiltedVi
   EXPECT_EQ(colourNear(2, 1.5 + 0.35, 0), dimension) << "diameter";
   EXPECT_EQ(colourNear(2, 1.5 - 0.35, 0), dimension) << "diameter";
 
-  // The labels: the pixels the labelled picture changes, gathered into pieces (a glyph's pixels
+  // The labels: the pixels the labelled picture changes, gathered into blobs (a glyph's pixels
   // lie within 2 pixels of each other, the glyphs of one label 3 apart, labels farther).
-  struct Piece {
+  struct Blob {
     int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
     std::map<uint32_t, int> colours;
   };
   std::vector<int> owner(size_t(img.width) * size_t(img.height), -1);
-  std::vector<Piece> pieces;
+  std::vector<Blob> blobs;
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       if (At(img, x, y) == At(plain, x, y) || owner[size_t(y) * size_t(img.width) + size_t(x)] >= 0) continue;
-      Piece piece;
+      Blob blob;
       std::vector<std::pair<int, int>> todo{{x, y}};
-      owner[size_t(y) * size_t(img.width) + size_t(x)] = int(pieces.size());
+      owner[size_t(y) * size_t(img.width) + size_t(x)] = int(blobs.size());
       while (!todo.empty()) {
         const auto [px, py] = todo.back();
         todo.pop_back();
-        piece.left = std::min(piece.left, px);
-        piece.right = std::max(piece.right, px);
-        piece.top = std::min(piece.top, py);
-        piece.bottom = std::max(piece.bottom, py);
-        ++piece.colours[At(img, px, py)];
+        blob.left = std::min(blob.left, px);
+        blob.right = std::max(blob.right, px);
+        blob.top = std::min(blob.top, py);
+        blob.bottom = std::max(blob.bottom, py);
+        ++blob.colours[At(img, px, py)];
         for (int ny = py - 2; ny <= py + 2; ++ny)
           for (int nx = px - 3; nx <= px + 3; ++nx) {
             if (nx < 0 || ny < 0 || nx >= img.width || ny >= img.height) continue;
             int& o = owner[size_t(ny) * size_t(img.width) + size_t(nx)];
             if (o >= 0 || At(img, nx, ny) == At(plain, nx, ny)) continue;
-            o = int(pieces.size());
+            o = int(blobs.size());
             todo.push_back({nx, ny});
           }
       }
-      pieces.push_back(piece);
+      blobs.push_back(blob);
     }
   // Four of the five points (the fifth one's label falls in the first one's cell), four lines, the
   // full and the half circle.
   std::string listed;
-  for (const Piece& p : pieces)
+  for (const Blob& p : blobs)
     listed += " (" + std::to_string(p.left) + "-" + std::to_string(p.right) + ", " + std::to_string(p.top) + "-" +
               std::to_string(p.bottom) + ")";
-  ASSERT_EQ(pieces.size(), 10u) << listed;
+  ASSERT_EQ(blobs.size(), 10u) << listed;
   // A label is drawn from its pen position (left, baseline): no two in one 16 x 16 cell.
   std::map<std::pair<int, int>, int> cells;
-  for (const Piece& p : pieces) {
+  for (const Blob& p : blobs) {
     EXPECT_LE(p.right - p.left, 30) << "one label, a letter and a number";
     EXPECT_LE(p.bottom - p.top, 14);
     EXPECT_EQ(++cells[std::make_pair((p.bottom + 16) / 16, (p.left + 16) / 16)], 1)
@@ -203,8 +203,8 @@ TEST_F(GeoWindowAnnotationsPng, StockEdgesDimensionsAndLabelsLieWhereTheTiltedVi
   uint32_t marker = 0;
   for (int i = 0; i < 4; ++i) {
     const auto [h, v] = screen(pointsAt[i][0], pointsAt[i][1], 0);
-    const Piece* found = nullptr;
-    for (const Piece& p : pieces)
+    const Blob* found = nullptr;
+    for (const Blob& p : blobs)
       if (std::abs(p.left - h) <= 2 && std::abs(p.bottom - v) <= 2) found = &p;
     ASSERT_NE(found, nullptr) << "no label at point " << i + 1 << " (" << h << ", " << v << ")";
     ASSERT_EQ(found->colours.size(), 1u) << "point " << i + 1;
@@ -230,7 +230,7 @@ TEST_F(GeoWindowAnnotationsPng, StockEdgesDimensionsAndLabelsLieWhereTheTiltedVi
   const auto [h1, v1] = screen(1, 1, 0);
   ASSERT_EQ((h5 + 16) / 16, (h1 + 16) / 16);
   ASSERT_EQ((v5 + 16) / 16, (v1 + 16) / 16);
-  for (const Piece& p : pieces) EXPECT_GT(std::abs(p.left - h5), 2) << "a label at the fifth point";
+  for (const Blob& p : blobs) EXPECT_GT(std::abs(p.left - h5), 2) << "a label at the fifth point";
   for (int i = 1; i < 4; ++i) {
     EXPECT_EQ(letters[size_t(i)], letters[0]) << "the letter of point " << i + 1;
     for (int j = 0; j < i; ++j) EXPECT_NE(numbers[size_t(i)], numbers[size_t(j)]) << i + 1 << " and " << j + 1;
