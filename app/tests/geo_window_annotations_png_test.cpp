@@ -2,14 +2,20 @@
 // built program renders it headless with "-png", and the picture is compared with its golden and
 // checked where the tilted view's formula puts the stock's edges and the dimensions: the stock box's hidden edges in
 // colour setting 20, its visible ones in the current work piece's colour 45, and the aligned,
-// angular and diameter dimensions in the dimension colour (setting 30: of the current CS).
+// angular and diameter dimensions in the dimension colour (setting 30: of the current CS). It is
+// rendered with the entity labels shown (make_view_part render-labels) and once without them: the
+// pixels that differ are the labels, each of which must sit in a 16 x 16 cell of its own, and
+// each point must carry its 'P' label where the view's formula puts the point.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/tests/program_run.h"
 #include "app/tests/view_part/view_part.h"
@@ -58,16 +64,23 @@ class GeoWindowAnnotationsPng : public ::testing::Test {
 };
 std::string* GeoWindowAnnotationsPng::root_ = nullptr;
 
-TEST_F(GeoWindowAnnotationsPng, StockEdgesAndDimensionsLieWhereTheTiltedViewPutsThem) {
-  const std::string out = *root_ + "out.png";
-  const ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, {"-png", out, "-size", "640x480", *root_ + "part.kvx"},
-                                                Where(), {}, std::chrono::minutes(2));
+TEST_F(GeoWindowAnnotationsPng, StockEdgesDimensionsAndLabelsLieWhereTheTiltedViewPutsThem) {
+  const std::string out = *root_ + "out.png", plainOut = *root_ + "plain.png";
+  const ProgramRun run = programrun::RunProgram(
+      KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, "render-labels", *root_ + "part.kvx", out}, Where(), {}, std::chrono::minutes(2));
   ASSERT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  DecodedPNG img;
+  const ProgramRun plainRun = programrun::RunProgram(
+      KV_PROGRAM_BINARY, {"-png", plainOut, "-size", "640x480", *root_ + "part.kvx"}, Where(), {}, std::chrono::minutes(2));
+  ASSERT_FALSE(plainRun.timedOut);
+  ASSERT_EQ(plainRun.exitCode, 0) << plainRun.output;
+  DecodedPNG img, plain;
   std::string error;
   ASSERT_TRUE(ReadPNGFile(out.c_str(), &img, &error)) << error;
+  ASSERT_TRUE(ReadPNGFile(plainOut.c_str(), &plain, &error)) << error;
   ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(plain.width, img.width);
+  ASSERT_EQ(plain.height, img.height);
   // Channel difference 0 on all but 0.5 % of the pixels: room for the glyphs of the texts, whose
   // bitmaps may differ between font renderer versions.
   EXPECT_EQ(kvimage::CompareWithGolden(img, "annotated_part_640x480.png", {0, 0.005}), "");
@@ -132,6 +145,97 @@ TEST_F(GeoWindowAnnotationsPng, StockEdgesAndDimensionsLieWhereTheTiltedViewPuts
   // The diameter of the circle about (2, 1.5), radius 0.5: a vertical line through its centre.
   EXPECT_EQ(colourNear(2, 1.5 + 0.35, 0), dimension) << "diameter";
   EXPECT_EQ(colourNear(2, 1.5 - 0.35, 0), dimension) << "diameter";
+
+  // The labels: the pixels the labelled picture changes, gathered into blobs (a glyph's pixels
+  // lie within 2 pixels of each other, the glyphs of one label 3 apart, labels farther).
+  struct Blob {
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    std::map<uint32_t, int> colours;
+  };
+  std::vector<int> owner(size_t(img.width) * size_t(img.height), -1);
+  std::vector<Blob> blobs;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      if (At(img, x, y) == At(plain, x, y) || owner[size_t(y) * size_t(img.width) + size_t(x)] >= 0) continue;
+      Blob blob;
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      owner[size_t(y) * size_t(img.width) + size_t(x)] = int(blobs.size());
+      while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        blob.left = std::min(blob.left, px);
+        blob.right = std::max(blob.right, px);
+        blob.top = std::min(blob.top, py);
+        blob.bottom = std::max(blob.bottom, py);
+        ++blob.colours[At(img, px, py)];
+        for (int ny = py - 2; ny <= py + 2; ++ny)
+          for (int nx = px - 3; nx <= px + 3; ++nx) {
+            if (nx < 0 || ny < 0 || nx >= img.width || ny >= img.height) continue;
+            int& o = owner[size_t(ny) * size_t(img.width) + size_t(nx)];
+            if (o >= 0 || At(img, nx, ny) == At(plain, nx, ny)) continue;
+            o = int(blobs.size());
+            todo.push_back({nx, ny});
+          }
+      }
+      blobs.push_back(blob);
+    }
+  // Four of the five points (the fifth one's label falls in the first one's cell), four lines, the
+  // full and the half circle.
+  std::string listed;
+  for (const Blob& p : blobs)
+    listed += " (" + std::to_string(p.left) + "-" + std::to_string(p.right) + ", " + std::to_string(p.top) + "-" +
+              std::to_string(p.bottom) + ")";
+  ASSERT_EQ(blobs.size(), 10u) << listed;
+  // A label is drawn from its pen position (left, baseline): no two in one 16 x 16 cell.
+  std::map<std::pair<int, int>, int> cells;
+  for (const Blob& p : blobs) {
+    EXPECT_LE(p.right - p.left, 30) << "one label, a letter and a number";
+    EXPECT_LE(p.bottom - p.top, 14);
+    EXPECT_EQ(++cells[std::make_pair((p.bottom + 16) / 16, (p.left + 16) / 16)], 1)
+        << "two labels in the cell of the one at (" << p.left << ", " << p.bottom << ")";
+  }
+  // The points, slots 1 to 4 in the order they were made: each label starts at the point's
+  // screen position, all four in one colour, the points' own (found about each point in the
+  // picture without labels), and shows 'P' and its number: the same glyph first in all four,
+  // the numbers different after it.
+  const double pointsAt[4][2] = {{1, 1}, {3, 2}, {3, 1.5}, {1, 1.5}};
+  std::vector<std::vector<uint8_t>> letters, numbers;
+  uint32_t marker = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto [h, v] = screen(pointsAt[i][0], pointsAt[i][1], 0);
+    const Blob* found = nullptr;
+    for (const Blob& p : blobs)
+      if (std::abs(p.left - h) <= 2 && std::abs(p.bottom - v) <= 2) found = &p;
+    ASSERT_NE(found, nullptr) << "no label at point " << i + 1 << " (" << h << ", " << v << ")";
+    ASSERT_EQ(found->colours.size(), 1u) << "point " << i + 1;
+    if (i == 0) marker = found->colours.begin()->first;
+    EXPECT_EQ(found->colours.begin()->first, marker) << "point " << i + 1;
+    int markerPixels = 0;
+    for (int y = v - 3; y <= v + 3; ++y)
+      for (int x = h - 3; x <= h + 3; ++x) markerPixels += At(plain, x, y) == marker;
+    EXPECT_GE(markerPixels, 4) << "the label is not in the colour of point " << i + 1;
+    // The glyphs above the marker (rows clear of it) in the labelled picture: the letter's
+    // columns, then the number's.
+    auto rows = [&](int from, int to) {
+      std::vector<uint8_t> bits;
+      for (int y = v - 12; y <= v - 4; ++y)
+        for (int x = h + from; x <= h + to; ++x) bits.push_back(At(img, x, y) == marker);
+      return bits;
+    };
+    letters.push_back(rows(-1, 5));
+    numbers.push_back(rows(6, 14));
+  }
+  // The fifth point's label falls in the cell of the first one's, queued before it: not drawn.
+  const auto [h5, v5] = screen(viewpart::kCrowdedPoint[0], viewpart::kCrowdedPoint[1], 0);
+  const auto [h1, v1] = screen(1, 1, 0);
+  ASSERT_EQ((h5 + 16) / 16, (h1 + 16) / 16);
+  ASSERT_EQ((v5 + 16) / 16, (v1 + 16) / 16);
+  for (const Blob& p : blobs) EXPECT_GT(std::abs(p.left - h5), 2) << "a label at the fifth point";
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(letters[size_t(i)], letters[0]) << "the letter of point " << i + 1;
+    for (int j = 0; j < i; ++j) EXPECT_NE(numbers[size_t(i)], numbers[size_t(j)]) << i + 1 << " and " << j + 1;
+  }
+  EXPECT_GT(std::count(letters[0].begin(), letters[0].end(), uint8_t(1)), 6) << "the letter is drawn";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //
 //   make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]
 //   make_view_part <program folder> render <part file> <png file>
+//   make_view_part <program folder> render-labels <part file> <png file>
 //   make_view_part <program folder> show <part file>
 //
 // With "short-view" the part's 'view' 0 resource is written 100 bytes long instead of a view
@@ -12,7 +13,9 @@
 // operation whose toolpath is one spline move (viewpart::ToolpathSpline). With "annotated"
 // the part gets a stock box, dimensions, a text and a tilted view (view_part.h). "render" runs
 // "korvanex -png <png> -size 640x480 <part>" with every operation selected once the part is
-// open: the part file does not keep the selection of the operation tiles. "show" runs
+// open: the part file does not keep the selection of the operation tiles. "render-labels" renders
+// the same way with the entity labels shown as well, which the part file does not keep either.
+// "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
 // it is closed.
 #include "app/event_loop.h"
@@ -20,6 +23,7 @@
 #include "app/tests/view_part/view_part.h"
 #include "document/op_info.h"
 #include "document/op_tile_list_state.h"
+#include "display/geowindow/display_options.h"
 #include "geometry/workgroups.h"
 #include "document/operations.h"
 #include "samples/demo_part/demo_part.h"
@@ -148,8 +152,13 @@ void SelectEveryOp(const char* step) {
     if (GetOpStatus(op) == 2) SetOpTileSelected(op, true);
 }
 
-int Render(const char* part, const char* png) {
-  SetPartFlowObserver(SelectEveryOp);
+void SelectEveryOpAndShowLabels(const char* step) {
+  SelectEveryOp(step);
+  if (step && std::strcmp(step, "SetUpView") == 0) SetEntityLabelsShown(true);
+}
+
+int Render(const char* part, const char* png, bool labels) {
+  SetPartFlowObserver(labels ? SelectEveryOpAndShowLabels : SelectEveryOp);
   const char* const args[] = {"korvanex", "-png", png, "-size", "640x480", part};
   const int code = KorvanexMain(6, args);
   SetPartFlowObserver(nullptr);
@@ -165,9 +174,9 @@ int Show(const char* part) {
 }
 
 int main(int argc, char** argv) {
-  if (argc == 5 && std::string(argv[2]) == "render") {
+  if (argc == 5 && (std::string(argv[2]) == "render" || std::string(argv[2]) == "render-labels")) {
     SetProgramFolder(argv[1]);
-    return Render(argv[3], argv[4]);
+    return Render(argv[3], argv[4], std::string(argv[2]) == "render-labels");
   }
   if (argc == 4 && std::string(argv[2]) == "show") {
     SetProgramFolder(argv[1]);
@@ -178,7 +187,7 @@ int main(int argc, char** argv) {
   if (argc != 3 && !option) {
     std::fprintf(stderr,
                  "usage: make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated]\n"
-                 "       make_view_part <program folder> render <part file> <png file>\n"
+                 "       make_view_part <program folder> render[-labels] <part file> <png file>\n"
                  "       make_view_part <program folder> show <part file>\n");
     return 2;
   }

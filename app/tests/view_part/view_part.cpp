@@ -143,6 +143,10 @@ bool BuildAnnotatedViewPart(const char** why) {
   lecodec::PutI16(rec + textrec::kSize, 12);
   store->AddText(rec, "two\rlines");
   store->MarkChanged();
+  if (!Point(kCrowdedPoint[0], kCrowdedPoint[1])) {
+    *why = "cannot make the fifth point";
+    return false;
+  }
   // Work piece 2 beside work piece 1 (same parent), with cylinder stock.
   CMachDef machine = the_machine_def;
   const CNodeDef* first = nullptr;

@@ -36,6 +36,9 @@ inline constexpr double kStockMin[3] = {-0.5, -0.5, -1.0};
 inline constexpr double kStockMax[3] = {4.5, 3.5, 0.0};
 inline constexpr double kCylCentre[2] = {4.8, 3.75};
 inline constexpr double kCylRadius = 0.25;
+// A fifth point 10 pixels left of the point (1, 1) at the view's zoom, so that their labels fall
+// in one 16 x 16 cell of the label grid (whose cells start 16 pixels left of the pan's origin).
+inline constexpr double kCrowdedPoint[2] = {0.9, 1.0};
 bool BuildAnnotatedViewPart(const char** why);
 // The tilted view's rows (screen x, screen y, toward the viewer) for the checks.
 void TiltedViewRows(double rows[3][3]);
