@@ -15,6 +15,7 @@
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/drill_cycles.h"
+#include "post/builtins/sequence_booleans.h"
 #include "post/definition/post_tables.h"
 #include "pathdata/store/op_paths.h"
 #include "platform/vecmat.h"
@@ -303,8 +304,7 @@ int32_t SpeedTableSize(int32_t table) {
 bool PatternRepeatOp() {
   const int16_t op = WhichOp();
   if (op <= 0 || !IsMillOp(op) || OpPathHasIJK(op)) return false;
-  const PostRunValues& run = PostRun();
-  if (run.longhandPattern || run.longhandRotary) return false;
+  if (PatternRepeatsExpanded()) return false;
   return OpenOpToolpath(op, false).count() > 1;
 }
 

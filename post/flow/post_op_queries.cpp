@@ -28,6 +28,7 @@
 #include "post/builtins/builtin_dispatch.h"
 #include "post/builtins/code_output.h"
 #include "post/builtins/op_booleans.h"
+#include "post/builtins/sequence_booleans.h"
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_conditions.h"
 #include "post/flow/post_tool_list.h"
@@ -113,11 +114,15 @@ bool OpUsesPolarInterpForPost(const OpInstID& op) {
   return def && def->formInfo.supportPolarMilling && OpUsesPolarInterp(op.op);
 }
 
-bool HasDepthRepeatsToPost(const OpInstID& op) { return !PostRun().longhandZLevel && GetOpNumCuts(op.op) > 1; }
+// Depth repeats inside a long-hand pattern or rotary repeat are written out too, so the one
+// long-hand rule answers here, not the depth switch alone.
+bool HasDepthRepeatsToPost(const OpInstID& op) { return !DepthRepeatsLongHand() && GetOpNumCuts(op.op) > 1; }
 
 bool HasRotaryRepeatsToPost(const OpInstID& op) {
   const int16_t count = GetPostOpRecord(op).rotaryRepeats;
-  return count >= 1 && !PostRun().longhandRotary;
+  // A drilling cycle keeps its rotary repeats under the rotary switch (unless drilled
+  // stepper-style): the long-hand rule decides, not the bare switch.
+  return count >= 1 && !RotaryRepeatsLongHand();
 }
 
 bool HasOriginRepeatsToPost(const OpInstID& op) {

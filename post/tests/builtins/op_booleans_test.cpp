@@ -309,6 +309,36 @@ TEST_F(OpBooleans, PatternRepeatOperationsAreMillPathsOfSeveralFeatures) {
   EXPECT_FALSE(Ask(128));
 }
 
+// Under the rotary switch alone a drilling cycle keeps its repeats, so its holes are still walked
+// as a pattern; a contour, or a drill drilled stepper-style, is written long-hand instead.
+TEST_F(OpBooleans, PatternRepeatOperationsFollowTheLongHandRuleUnderTheRotarySwitch) {
+  struct Case {
+    trOpInfo info;
+    bool rotary, pattern, stepperDrills;
+    bool holds;
+  };
+  const Case cases[] = {
+      {Info(0, 1), true, false, false, false},
+      {Drill(0, 0.0), true, false, false, true},
+      {Drill(0, 0.0), true, false, true, false},
+      {Drill(0, 0.0), false, true, false, false},
+      {Drill(0, 0.0), false, false, false, true},
+  };
+  int16_t op = 1;
+  for (const Case& c : cases) {
+    MakeOp(op, c.info, 3);
+    WriteOpPath(op, {Line(0, 1), Line(1, 2)});
+    Working(op);
+    PostFormPtr()->drillingInfo.stepperStyleDrills = c.stepperDrills;
+    PostRun().longhandRotary = c.rotary;
+    PostRun().longhandPattern = c.pattern;
+    EXPECT_EQ(Ask(128), c.holds) << op;
+    ++op;
+  }
+  PostRun().longhandRotary = false;
+  PostRun().longhandPattern = false;
+}
+
 std::string CommandError(int32_t id) {
   try {
     if (BuiltinCommandFn fn = CommandBuiltin(id)) fn();

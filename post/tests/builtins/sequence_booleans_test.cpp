@@ -247,6 +247,48 @@ TEST_F(SequenceBooleans, LongHandRepeatsFollowTheRotarySwitchAndTheDrillingKind)
   CustomDataDescriptors::Clear("WithData");
 }
 
+// The operation queries that decide whether a repeat is posted as a repeat ask the same long-hand
+// rule as the booleans: a drilling cycle keeps its rotary repeats under the rotary switch, and a
+// long-hand pattern or rotary repeat writes the depth cuts inside it long-hand too.
+TEST_F(SequenceBooleans, RepeatQueriesPostARepeatUnlessTheLongHandRuleWritesItOut) {
+  trOpInfo threeCuts = Info(0, 1);
+  threeCuts.set(OpInfoCut::kDepthBlockMode, int32_t(0));
+  threeCuts.set(OpInfoCut::kSeveralDepths, uint8_t(1));
+  ASSERT_EQ(threeCuts.SetNumCuts(3), 0);
+  MakeOp(1, threeCuts, 3);  // a contour in three depth cuts
+  MakeOp(2, Drill(), 3);    // standard mill drilling, one cut
+  Record(1, 3).rotaryRepeats = 2;
+  Record(2, 3).rotaryRepeats = 2;
+  struct Case {
+    int16_t op;
+    bool rotary, pattern, depth, stepperDrills;
+    bool rotaryToPost, depthToPost;
+  };
+  const Case cases[] = {
+      {1, false, false, false, false, true, true},
+      {1, false, false, true, false, true, false},
+      {1, false, true, false, false, true, false},   // depth cuts inside a long-hand pattern
+      {1, true, false, false, false, false, false},  // and inside a long-hand rotary repeat
+      {2, true, false, false, false, true, false},   // the drilling cycle keeps its rotary repeat
+      {2, true, false, false, true, false, false},   // unless drilled stepper-style
+      {2, false, false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    Active(c.op, 0, c.op);
+    def_->drillingInfo.stepperStyleDrills = c.stepperDrills;
+    SetLongHandRotary(c.rotary);
+    SetLongHandPattern(c.pattern);
+    SetLongHandDepth(c.depth);
+    const OpInstID op{c.op, 1};
+    EXPECT_EQ(HasRotaryRepeatsToPost(op), c.rotaryToPost) << c.op << c.rotary << c.pattern << c.depth << c.stepperDrills;
+    EXPECT_EQ(HasDepthRepeatsToPost(op), c.depthToPost) << c.op << c.rotary << c.pattern << c.depth << c.stepperDrills;
+  }
+  def_->drillingInfo.stepperStyleDrills = 0;
+  SetLongHandRotary(0);
+  SetLongHandPattern(0);
+  SetLongHandDepth(0);
+}
+
 // The feature step compares the repetition of the current step (17) with the previous one (16):
 // a change of a long-hand repeat takes the new index and resets the output mode, so the next
 // repetition writes its axis words again; a repeat posted as a sub-program, an unchanged index
