@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
+
+#include <unistd.h>
 
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/geowindow/geo_markers.h"
 #include "display/view/view_control.h"
 #include "platform/events.h"
 #include "platform/toolbox_util.h"
+#include "services/folders.h"
 
 namespace {
 
@@ -730,6 +736,45 @@ TEST_F(ViewControlTest, TrackballDragTurnsOnlyInsideTheBallAndResumesFromTheFirs
   const trMatrix want = TurnedAboutScreenY(before.orientation, ang(150));
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(CurrentView().orientation.m[i][j], want.m[i][j], 1e-9);
+}
+
+TEST_F(ViewControlTest, TrackballDragWithCtrlAndTheSnapFileTurnsAboutAWorldAxis) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("kv_snap_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  // A world axis e turned with the view keeps its view direction O e exactly when the turn is
+  // about that axis.
+  const auto keptAxes = [](const trMatrix& a, const trMatrix& b) {
+    int kept = 0;
+    for (int k = 0; k < 3; ++k) {
+      double d = 0;
+      for (int i = 0; i < 3; ++i) d += std::fabs(a.m[i][k] - b.m[i][k]);
+      if (d < 1e-9) ++kept;
+    }
+    return kept;
+  };
+  struct Case {
+    bool file, ctrl;
+    int kept;  // world axes whose view direction the drag leaves
+  } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+  for (const Case& k : cases) {
+    fs::remove(folder / "SNAP_ROTATE_AXIS");
+    if (k.file) std::ofstream(folder / "SNAP_ROTATE_AXIS") << "\n";
+    SetProgramFolder((folder.string() + "/").c_str());
+    ResetSnapRotateAxisSetting();
+    SetKeyModifiers(k.ctrl ? controlKey : 0);
+    ShowStandardView(1, false);
+    const ViewRecord before = CurrentView();
+    // A diagonal drag, an axis that is no world axis of the isometric view.
+    RunPath({{75, 100}, {60, 115}, {45, 130}});
+    EXPECT_TRUE(TrackballDrag(window_, TPt3d{100, 75, 0}, false, nullptr));
+    EndPath();
+    SetKeyModifiers(0);
+    EXPECT_EQ(keptAxes(before.orientation, CurrentView().orientation), k.kept) << k.file << k.ctrl;
+  }
+  SetProgramFolder(nullptr);
+  ResetSnapRotateAxisSetting();
+  fs::remove_all(folder);
 }
 
 }  // namespace
