@@ -49,6 +49,17 @@
 
 namespace {
 
+// A global point in the geometry window's port (unchanged without the window).
+Point GeoLocalPoint(Point where) {
+  WindowPtr w = GetGeoWindow();
+  if (w == nullptr) return where;
+  GrafPtr saved = GetQDPort();
+  SetPort(GetWindowPort(w));
+  GlobalToLocal(&where);
+  SetPort(saved);
+  return where;
+}
+
 constexpr int16_t kGeoWindowResID = 9;
 constexpr int16_t kMaxGeoWindowWidth = 4095;  // 32-bit rows of at most 0x3FFE bytes
 
@@ -407,6 +418,13 @@ void WireGeoWindow() {
   events.zoomViewStepUp = ZoomIn;
   events.zoomViewStepDown = ZoomOut;
   events.doViewCommand = [](int16_t command) { DoViewCommand(int32_t(command), false, true); };
+  // The wheel button's drags and the command-key zoom anchor; the loop hands the global point.
+  events.setZoomAnchor = [](Point where) { SetRotationCentreAt(PackPoint(GeoLocalPoint(where))); };
+  events.rotateViewDrag = [](Point where) {
+    const Point local = GeoLocalPoint(where);
+    TrackballDrag(GetGeoWindow(), TPt3d{double(local.h), double(local.v), 0}, true, nullptr);
+  };
+  events.panViewDrag = [](Point) { PanDrag(); };
   gPrevUpdate = events.doUpdate;
   gPrevIdle = events.idleStep;
   events.doUpdate = GeoDoUpdate;

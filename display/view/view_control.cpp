@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "display/geowindow/geo_markers.h"
 #include "display/geowindow/geo_ports.h"
@@ -17,6 +19,7 @@
 #include "machine/workpieces/wp_table.h"
 #include "platform/events.h"
 #include "platform/toolbox_util.h"
+#include "services/folders.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ struct ControlState {
   uint32_t (*clock)() = nullptr;
   void (*frameObserver)(const ViewRecord&) = nullptr;
   int32_t (*renderMode)() = nullptr;
+  bool zoomWindowTracking = false;
+  int8_t snapSetting = -1;  // -1 not looked up yet
 };
 
 ControlState& C() {
@@ -923,6 +928,147 @@ void PanByFraction(int32_t direction, double fraction) {
   static const int8_t kSigns[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
   if (direction < 0 || direction > 7) return;
   PanView(kSigns[direction][0] * dx, kSigns[direction][1] * dy);
+}
+
+namespace {
+
+constexpr int16_t kGeometryWindowNumber = 9;
+constexpr int16_t kViewPaletteWindowNumber = 12;
+constexpr int kDragRectMinimum = 7;
+
+WindowPtr WindowOfNumber(int16_t number) {
+  if (number == kGeometryWindowNumber && GetGeoWindow()) return GetGeoWindow();
+  for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w))
+    if (ZMKXGetWindowNumber(w) == number) return w;
+  return nullptr;
+}
+
+Rect SpannedRect(Point a, Point b, const Rect& port) {
+  Rect r;
+  r.left = std::max<int16_t>(std::min(a.h, b.h), 0);
+  r.top = std::max<int16_t>(std::min(a.v, b.v), 0);
+  r.right = std::min<int16_t>(std::max(a.h, b.h), int16_t(port.right - port.left));
+  r.bottom = std::min<int16_t>(std::max(a.v, b.v), int16_t(port.bottom - port.top));
+  return r;
+}
+
+}  // namespace
+
+bool TrackWindowDragRect(int16_t windowNumber, Rect* rect, bool) {
+  if (rect == nullptr) return false;
+  WindowPtr w = WindowOfNumber(windowNumber);
+  if (w == nullptr || !StillDown()) return false;
+  const Point start{rect->top, rect->left};
+  GrafPtr saved = GetQDPort();
+  GrafPtr port = GetWindowPort(w);
+  const Rect bounds = port->portRect;
+  Rect current{start.v, start.h, start.v, start.h};
+  bool cancelled = false;
+  Point m = start;
+  while (StillDown()) {
+    if (GetAsyncKeyState(VK_ESCAPE) < 0) {
+      cancelled = true;
+      break;
+    }
+    SetPort(port);
+    GetMouse(&m);
+    current = SpannedRect(start, m, bounds);
+  }
+  if (cancelled) {
+    current = Rect{start.v, start.h, start.v, start.h};
+  } else {
+    // The release point closes the rectangle.
+    SetPort(port);
+    GetMouse(&m);
+    current = SpannedRect(start, m, bounds);
+  }
+  SetPort(saved);
+  *rect = current;
+  return std::abs(current.bottom - current.top) > kDragRectMinimum &&
+         std::abs(current.right - current.left) > kDragRectMinimum;
+}
+
+bool ZoomWindow(Point start) {
+  Rect r;
+  Pt2Rect(start, start, &r);
+  C().zoomWindowTracking = true;
+  const bool dragged = TrackWindowDragRect(kGeometryWindowNumber, &r, false);
+  if (dragged) ZoomToRect(&r, nullptr, true);
+  C().zoomWindowTracking = false;
+  return dragged;
+}
+
+bool IsZoomWindowTracking() { return C().zoomWindowTracking; }
+
+bool IsSnapRotateAxisOn() {
+  if (C().snapSetting < 0) {
+    char folder[kZmkPathMax] = {0};
+    GetCatFolderPath(folder, sizeof folder);
+    std::ifstream in(std::string(folder) + "SNAP_ROTATE_AXIS");
+    C().snapSetting = in.is_open() ? 1 : 0;
+  }
+  return C().snapSetting == 1;
+}
+
+void ResetSnapRotateAxisSetting() { C().snapSetting = -1; }
+
+bool TrackballDrag(WindowPtr window, TPt3d start, bool live, const TPt3d* end) {
+  if (window == nullptr || !HasWindow()) return false;
+  GrafPtr port = GetWindowPort(window);
+  const Rect pr = port->portRect;
+  const double cx = (pr.right - pr.left) / 2.0, cy = (pr.bottom - pr.top) / 2.0;
+  double radius = std::max(std::hypot(cx, cy), std::hypot(start.x - cx, start.y - cy));
+  if (ZMKXGetWindowNumber(window) == kViewPaletteWindowNumber) radius = 23;
+  GrafPtr saved = GetQDPort();
+  SetPort(port);
+  trMatrix m = CurrentView().orientation;
+  if (!C().centre.valid) ComputeRotationCentre(0);
+  SetViewHistorySuppressed(true);
+  const auto inside = [&](const TPt3d& p) {
+    return (p.x - cx) * (p.x - cx) + (p.y - cy) * (p.y - cy) < radius * radius;
+  };
+  bool rotated = false;
+  TPt3d prev = start;
+  const auto step = [&](const TPt3d& next) {
+    if (std::fabs(next.x - prev.x) <= 2.6e-7 && std::fabs(next.y - prev.y) <= 2.6e-7) return;
+    if (inside(prev) && inside(next)) {
+      const bool snap = IsSnapRotateAxisOn() && GetAsyncKeyState(VK_CONTROL) < 0;
+      TrackballRotate(prev, next, &m, cx, cy, radius, snap);
+      rotated = true;
+      if (live) {
+        CurrentView().orientation = m;
+        CurrentView().kind = 0;
+        KeepCentreOnScreen();
+        ClearViewMatrixCache();
+        RedrawAfterViewChange(true, false);
+        UpdateGeoWindowNow();
+      }
+    }
+    // Outside the ball nothing turns; the first step back inside turns from the point last seen.
+    prev = next;
+  };
+  if (end) {
+    step(*end);
+  } else {
+    while (Button()) {
+      Point mouse{0, 0};
+      // A live redraw may leave another port current.
+      SetPort(port);
+      GetMouse(&mouse);
+      step({double(mouse.h), double(mouse.v), 0});
+    }
+  }
+  SetViewHistorySuppressed(false);
+  if (rotated) {
+    CurrentView().orientation = m;
+    CurrentView().kind = 0;
+    KeepCentreOnScreen();
+    ClearViewMatrixCache();
+    PushViewHistory();
+    RedrawAfterViewChange(false, true);
+  }
+  SetPort(saved);
+  return rotated;
 }
 
 // ---- Transitions ------------------------------------------------------------------------------

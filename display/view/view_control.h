@@ -9,6 +9,7 @@
 // geometry window nothing changes.
 #include "platform/quickdraw.h"
 #include "platform/vecmat.h"
+#include "platform/windows.h"
 #include "display/view/view_matrices.h"
 
 #include <cstdint>
@@ -122,6 +123,17 @@ void SnapAxisToFrame(TPt3d* axis, const trMatrix* m);
 void PadSpin(Point from, Point to, trMatrix* m);
 void PadTiltX(Point from, Point to, trMatrix* m);
 void PadTiltY(Point from, Point to, trMatrix* m);
+// Whether "SNAP_ROTATE_AXIS" lies in the program folder; looked up once per run (the reset
+// forgets the answer, for tests).
+bool IsSnapRotateAxisOn();
+void ResetSnapRotateAxisSetting();
+// The interactive trackball in a window (local coordinates): the ball is centred in the port
+// with the half diagonal as radius (at least the start's distance; 23 on the view palette).
+// Without an end point it follows the mouse while the button is down; with one it turns once
+// from start to end. Only steps with both points inside the ball turn; with Ctrl held and the
+// snap setting on, each turns about the nearest world axis. live shows every step at once.
+// The final view goes into the history once. True when anything turned.
+bool TrackballDrag(WindowPtr window, TPt3d start, bool live, const TPt3d* end);
 
 // ---- Zoom, pan and fit ------------------------------------------------------------------------
 
@@ -147,6 +159,15 @@ void PanView(double dh, double dv);
 bool ZoomDrag(Point start);
 bool PanDrag();
 void PanByFraction(int32_t direction, double fraction);
+// Lets the user drag a rectangle in the window of that number (9 the geometry window) from the
+// start point held in rect's top-left, while the button stays down: rect receives the rectangle
+// spanned by start and mouse, kept inside the port. True when it is more than 7 pixels high and
+// wide. Escape cancels (an empty rectangle, false). No feedback is drawn yet; pattern asks for
+// the patterned frame of that feedback.
+bool TrackWindowDragRect(int16_t windowNumber, Rect* rect, bool pattern);
+// Zooms to a rectangle dragged from start (local to the geometry window); false when none was.
+bool ZoomWindow(Point start);
+bool IsZoomWindowTracking();
 
 // ---- Transitions ------------------------------------------------------------------------------
 

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
+
+#include <unistd.h>
 
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/geowindow/geo_markers.h"
 #include "display/view/view_control.h"
 #include "platform/events.h"
 #include "platform/toolbox_util.h"
+#include "services/folders.h"
 
 namespace {
 
@@ -576,6 +582,199 @@ TEST_F(ViewControlTest, ZoomAndPanDragsFollowTheMouseAndPushOnlyTheEnd) {
   SetMouseState(gDragStart, false);
   EXPECT_FALSE(ZoomDrag(local));
   EXPECT_DOUBLE_EQ(CurrentView().zoom, before.zoom);
+}
+
+// A scripted press: the mouse stands on each point of the path (global) for two reads of the
+// input, then the button comes up on the last one; Escape goes down from point escAt on.
+std::vector<Point> gPath;
+int gEscAt = -1;
+void PathPump(bool) {
+  const int idx = gPolls / 2;
+  ++gPolls;
+  const int n = int(gPath.size());
+  if (gEscAt >= 0 && idx >= gEscAt) SetAsyncKeyDown(VK_ESCAPE, true);
+  SetMouseState(gPath[size_t(std::min(idx, n - 1))], idx < n);
+}
+
+void RunPath(const std::vector<Point>& localPath, int escAt = -1) {
+  gPath.clear();
+  for (const Point& p : localPath) gPath.push_back(Point{int16_t(p.v + 20), p.h});  // window top 20
+  gPolls = 0;
+  gEscAt = escAt;
+  SetMouseState(gPath.front(), true);
+  SetEventSourcePump(PathPump);
+}
+
+void EndPath() {
+  SetEventSourcePump(nullptr);
+  SetMouseState(Point{0, 0}, false);
+  SetAsyncKeyDown(VK_ESCAPE, false);
+}
+
+TEST_F(ViewControlTest, ZoomWindowZoomsToTheDraggedRectangleAndRefusesSmallOrCancelledOnes) {
+  struct Case {
+    std::vector<Point> path;  // local (v, h)
+    int escAt;
+    bool dragged;
+    Rect rect;
+  } cases[] = {
+      {{{30, 40}, {50, 70}, {90, 120}}, -1, true, {30, 40, 90, 120}},
+      // Dragged up and to the left, and past the port's right edge: spanned, then kept inside.
+      {{{100, 150}, {60, 260}, {20, 250}}, -1, true, {20, 150, 100, 200}},
+      // 7 pixels is not more than the minimum.
+      {{{30, 40}, {37, 47}}, -1, false, {30, 40, 37, 47}},
+      {{{30, 40}, {36, 140}}, -1, false, {30, 40, 36, 140}},
+      // Escape ends the drag with nothing.
+      {{{30, 40}, {60, 90}, {90, 120}, {95, 130}}, 2, false, {30, 40, 30, 40}},
+  };
+  for (const Case& k : cases) {
+    const Point start = k.path.front();
+    RunPath(k.path, k.escAt);
+    Rect r{start.v, start.h, start.v, start.h};
+    const bool tracked = TrackWindowDragRect(9, &r, false);
+    EndPath();
+    EXPECT_EQ(tracked, k.dragged) << k.rect.right;
+    EXPECT_EQ(r.top, k.rect.top);
+    EXPECT_EQ(r.left, k.rect.left);
+    EXPECT_EQ(r.bottom, k.rect.bottom);
+    EXPECT_EQ(r.right, k.rect.right);
+
+    // The same drag as a zoom window.
+    ComputeRotationCentre(1);
+    const ViewRecord before = CurrentView();
+    const int historyAt = CurrentViewHistory().Index();
+    RunPath(k.path, k.escAt);
+    EXPECT_EQ(ZoomWindow(start), k.dragged);
+    EndPath();
+    EXPECT_FALSE(IsZoomWindowTracking());
+    if (!k.dragged) {
+      EXPECT_DOUBLE_EQ(CurrentView().zoom, before.zoom);
+      EXPECT_DOUBLE_EQ(CurrentView().panX, before.panX);
+      EXPECT_EQ(CurrentViewHistory().Index(), historyAt);
+      continue;
+    }
+    // The world point under the rectangle's centre comes to the window's centre, scaled by the
+    // tighter of 200 / width and 150 / height.
+    const double w = k.rect.right - k.rect.left, h = k.rect.bottom - k.rect.top;
+    const double a = std::min(double(geowin::kWidth) / w, double(geowin::kHeight) / h);
+    EXPECT_NEAR(CurrentView().zoom, before.zoom * a, 1e-12 * a);
+    const double cx = (k.rect.left + k.rect.right) / 2.0, cy = (k.rect.top + k.rect.bottom) / 2.0;
+    // Screen (cx, cy) in the old view back in world coordinates (view depth 0; the orientation
+    // is orthonormal, so its transpose inverts it).
+    const double qx = (cx - before.panX) / before.zoom, qy = -(cy - before.panY) / before.zoom;
+    const auto& o = before.orientation.m;
+    const TPt3d world{o[0][0] * qx + o[1][0] * qy, o[0][1] * qx + o[1][1] * qy, o[0][2] * qx + o[1][2] * qy};
+    const TPt3d seen = Project(CurrentView(), world);
+    EXPECT_NEAR(seen.x, 100, 0.5);
+    EXPECT_NEAR(seen.y, 75, 0.5);
+    EXPECT_EQ(CurrentViewHistory().Index(), (historyAt + 1) % ViewHistory::kSize);
+    GetDefaultViewRecord(&CurrentView());
+    CurrentView().panX = 100;
+    CurrentView().panY = 75;
+  }
+}
+
+// The view turned by a about the screen's Y axis (x right, y up, z toward the viewer), written
+// out: view' = Ry(a) view.
+trMatrix TurnedAboutScreenY(const trMatrix& o, double a) {
+  const double ry[3][3] = {{std::cos(a), 0, std::sin(a)}, {0, 1, 0}, {-std::sin(a), 0, std::cos(a)}};
+  trMatrix out = o;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out.m[i][j] = ry[i][0] * o.m[0][j] + ry[i][1] * o.m[1][j] + ry[i][2] * o.m[2][j];
+  return out;
+}
+
+TEST_F(ViewControlTest, TrackballDragTurnsOnlyInsideTheBallAndResumesFromTheFirstPointBack) {
+  // The ball is centred at (100, 75) with the half diagonal 125 as radius. Along its horizontal
+  // line a sphere point lies at angle asin(x / r) about Y, so a drag inside turns the view about
+  // the screen's Y axis by the difference of those angles.
+  const double r = 125;
+  const auto ang = [&](double h) { return std::asin((h - 100) / r); };
+  struct Case {
+    std::vector<int16_t> hs;  // along v = 75
+    bool live;
+    double angle;
+  } cases[] = {
+      {{100, 150, 200}, false, ang(200) - ang(100)},
+      {{100, 150, 200}, true, ang(200) - ang(100)},
+      // Out past the ball at 240 and 260, back in at 210: 260 -> 210 does not turn, 210 -> 180 does.
+      {{100, 150, 200, 240, 260, 210, 180}, false, ang(200) - ang(100) + ang(180) - ang(210)},
+      {{100, 60, 30}, false, ang(30) - ang(100)},
+      // Never inside after the start: nothing turns.
+      {{100, 240, 250}, false, 0},
+  };
+  for (const Case& k : cases) {
+    GetDefaultViewRecord(&CurrentView());
+    CurrentView().panX = 100;
+    CurrentView().panY = 75;
+    ComputeRotationCentre(1);
+    const ViewRecord before = CurrentView();
+    const int historyAt = CurrentViewHistory().Index();
+    std::vector<Point> path;
+    for (int16_t h : k.hs) path.push_back(Point{75, h});
+    RunPath(path);
+    const bool turned = TrackballDrag(window_, TPt3d{100, 75, 0}, k.live, nullptr);
+    EndPath();
+    EXPECT_EQ(turned, k.angle != 0);
+    const trMatrix want = TurnedAboutScreenY(before.orientation, k.angle);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(CurrentView().orientation.m[i][j], want.m[i][j], 1e-9) << i << j;
+    EXPECT_DOUBLE_EQ(CurrentView().zoom, before.zoom);
+    const TPt3d c = Project(CurrentView(), GetRotationCentreWorld());
+    EXPECT_NEAR(c.x, GetRotationCentreScreen().x, 1e-9);
+    EXPECT_NEAR(c.y, GetRotationCentreScreen().y, 1e-9);
+    EXPECT_EQ(CurrentViewHistory().Index(), turned ? (historyAt + 1) % ViewHistory::kSize : historyAt);
+    EXPECT_FALSE(IsViewHistorySuppressed());
+  }
+  // With an end point it turns once, without reading the mouse.
+  GetDefaultViewRecord(&CurrentView());
+  CurrentView().panX = 100;
+  CurrentView().panY = 75;
+  const ViewRecord before = CurrentView();
+  const TPt3d end{150, 75, 0};
+  EXPECT_TRUE(TrackballDrag(window_, TPt3d{100, 75, 0}, false, &end));
+  const trMatrix want = TurnedAboutScreenY(before.orientation, ang(150));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(CurrentView().orientation.m[i][j], want.m[i][j], 1e-9);
+}
+
+TEST_F(ViewControlTest, TrackballDragWithCtrlAndTheSnapFileTurnsAboutAWorldAxis) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("kv_snap_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  // A world axis e turned with the view keeps its view direction O e exactly when the turn is
+  // about that axis.
+  const auto keptAxes = [](const trMatrix& a, const trMatrix& b) {
+    int kept = 0;
+    for (int k = 0; k < 3; ++k) {
+      double d = 0;
+      for (int i = 0; i < 3; ++i) d += std::fabs(a.m[i][k] - b.m[i][k]);
+      if (d < 1e-9) ++kept;
+    }
+    return kept;
+  };
+  struct Case {
+    bool file, ctrl;
+    int kept;  // world axes whose view direction the drag leaves
+  } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+  for (const Case& k : cases) {
+    fs::remove(folder / "SNAP_ROTATE_AXIS");
+    if (k.file) std::ofstream(folder / "SNAP_ROTATE_AXIS") << "\n";
+    SetProgramFolder((folder.string() + "/").c_str());
+    ResetSnapRotateAxisSetting();
+    SetKeyModifiers(k.ctrl ? controlKey : 0);
+    ShowStandardView(1, false);
+    const ViewRecord before = CurrentView();
+    // A diagonal drag, an axis that is no world axis of the isometric view.
+    RunPath({{75, 100}, {60, 115}, {45, 130}});
+    EXPECT_TRUE(TrackballDrag(window_, TPt3d{100, 75, 0}, false, nullptr));
+    EndPath();
+    SetKeyModifiers(0);
+    EXPECT_EQ(keptAxes(before.orientation, CurrentView().orientation), k.kept) << k.file << k.ctrl;
+  }
+  SetProgramFolder(nullptr);
+  ResetSnapRotateAxisSetting();
+  fs::remove_all(folder);
 }
 
 }  // namespace
