@@ -19,7 +19,7 @@ bool Has(const char* list, const char* name) {
 // The extension groups of the probe: the pixel-buffer and pixel-format ones decide the answer.
 struct Group {
   const char* extension;
-  const char* entries[5];
+  const char* entries[6];
   bool decides;
 };
 constexpr Group kPbuffer{"GLX_SGIX_pbuffer",
@@ -27,8 +27,15 @@ constexpr Group kPbuffer{"GLX_SGIX_pbuffer",
                           "glXSelectEventSGIX", "glXGetSelectedEventSGIX"},
                          true};
 constexpr Group kPixelFormat{"GLX_SGIX_fbconfig", {"glXGetFBConfigAttribSGIX", "glXChooseFBConfigSGIX"}, true};
+// The core pixel formats: no extension names them, the platform's version does.
+constexpr Group kCoreFormats{nullptr,
+                             {"glXGetFBConfigs", "glXChooseFBConfig", "glXGetFBConfigAttrib",
+                              "glXGetVisualFromFBConfig", "glXCreateWindow", "glXDestroyWindow"},
+                             true};
 
 using SetIntervalProc = int (*)(int);
+// glXSwapIntervalEXT(Display*, GLXDrawable, int), with the X types spelled out.
+using SetDrawableIntervalProc = void (*)(void*, unsigned long, int);
 using GetIntervalProc = int (*)();
 
 }  // namespace
@@ -45,8 +52,8 @@ bool CGLExtPBuffer::LoadExtensions() {
   loaded_ = true;
   bool answer = true;
   int slot = 0;
-  for (const Group* g : {&kPbuffer, &kPixelFormat}) {
-    if (!Has(platform, g->extension)) continue;
+  for (const Group* g : {&kPbuffer, &kPixelFormat, &kCoreFormats}) {
+    if (g->extension ? !Has(platform, g->extension) : !source_->CoreFormats()) continue;
     bool all = true;
     for (const char* name : g->entries) {
       if (!name) continue;
@@ -55,6 +62,7 @@ bool CGLExtPBuffer::LoadExtensions() {
       all = all && f != nullptr;
     }
     if (g == &kPbuffer) pbufferFound_ = all;
+    if (g == &kCoreFormats) coreFormatsFound_ = all;
     if (g->decides && !all) answer = false;
   }
   // The swap interval: either extension serves; the answer does not depend on it.
@@ -63,13 +71,22 @@ bool CGLExtPBuffer::LoadExtensions() {
     getInterval_ = source_->Lookup("glXGetSwapIntervalMESA");
   } else if (Has(platform, "GLX_EXT_swap_control")) {
     setInterval_ = source_->Lookup("glXSwapIntervalEXT");
+    setIntervalNamesDrawable_ = true;
   }
   return answer;
 }
 
 void CGLExtPBuffer::ApplySwapInterval() {
   if (getInterval_) reinterpret_cast<GetIntervalProc>(getInterval_)();
-  if (setInterval_) reinterpret_cast<SetIntervalProc>(setInterval_)(SwapIntervalSetting());
+  if (setInterval_ && setIntervalNamesDrawable_) {
+    void* display = source_->CurrentDisplay();
+    const unsigned long drawable = source_->CurrentDrawable();
+    // Without a current drawable the call would name no window and raise an X error.
+    if (display && drawable)
+      reinterpret_cast<SetDrawableIntervalProc>(setInterval_)(display, drawable, SwapIntervalSetting());
+  } else if (setInterval_) {
+    reinterpret_cast<SetIntervalProc>(setInterval_)(SwapIntervalSetting());
+  }
   if (getInterval_) reinterpret_cast<GetIntervalProc>(getInterval_)();
 }
 
