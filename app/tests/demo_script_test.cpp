@@ -36,12 +36,9 @@ struct Reading {
 class DemoScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kv-demo-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl + "/";
-    fs::create_directories(root_ + "home/.config");
-    fs::create_directories(root_ + "run");
-    fs::permissions(root_ + "run", fs::perms::owner_all);
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-demo");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = fresh.root;
     program_ = std::string(KV_PROGRAM_DIR) + "/";
     ASSERT_TRUE(fs::exists(program_ + "samples/demo-mill.ekvx")) << "the build makes the sample part";
     ASSERT_TRUE(fs::exists(program_ + "samples/demo.txt"));
@@ -53,7 +50,7 @@ class DemoScript : public ::testing::Test {
 
   // The program with the arguments, in the private home, ended after two minutes at most.
   ProgramRun RunProgram(const std::vector<std::string>& args) {
-    const programrun::PrivateHome where{root_, root_ + "home", root_ + "home/.config", root_ + "run"};
+    const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
     ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, where, {}, std::chrono::minutes(2));
     if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
     return run;

@@ -28,11 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using programrun::ProgramRun;
 
-uint32_t At(const DecodedPNG& img, int x, int y) {
-  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
-  const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3];
-  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
+uint32_t At(const DecodedPNG& img, int x, int y) { return kvimage::PixelOrBlack(img, x, y); }
 
 uint32_t Rgb24(const RGBColor& c) {
   return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
@@ -41,12 +37,9 @@ uint32_t Rgb24(const RGBColor& c) {
 class GeoWindowAnnotationsPng : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string tmpl = (fs::temp_directory_path() / "kv-annpng-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = new std::string(tmpl + "/");
-    fs::create_directories(*root_ + "home/.config");
-    fs::create_directories(*root_ + "run");
-    fs::permissions(*root_ + "run", fs::perms::owner_all);
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-annpng");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = new std::string(fresh.root);
     const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "part.kvx", "annotated"},
                                                    Where(), {}, std::chrono::minutes(2));
     ASSERT_EQ(made.exitCode, 0) << made.output;
@@ -58,7 +51,7 @@ class GeoWindowAnnotationsPng : public ::testing::Test {
     root_ = nullptr;
   }
   static programrun::PrivateHome Where() {
-    return programrun::PrivateHome{*root_, *root_ + "home", *root_ + "home/.config", *root_ + "run"};
+    return programrun::PrivateHomeAt(*root_);
   }
   static std::string* root_;
 };

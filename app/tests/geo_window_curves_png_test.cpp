@@ -23,11 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using programrun::ProgramRun;
 
-uint32_t At(const DecodedPNG& img, int x, int y) {
-  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
-  const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3];
-  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
+uint32_t At(const DecodedPNG& img, int x, int y) { return kvimage::PixelOrBlack(img, x, y); }
 
 uint32_t Table(int n) {
   const RGBColor c = GetOpenGLRender()->TableColor(n);
@@ -75,19 +71,16 @@ double Covered(const DecodedPNG& img, const StoredSpline& s, uint32_t colour) {
 class CurvesPng : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kv-cvpng-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl + "/";
-    fs::create_directories(root_ + "home/.config");
-    fs::create_directories(root_ + "run");
-    fs::permissions(root_ + "run", fs::perms::owner_all);
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-cvpng");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = fresh.root;
   }
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
   programrun::PrivateHome Where() const {
-    return programrun::PrivateHome{root_, root_ + "home", root_ + "home/.config", root_ + "run"};
+    return programrun::PrivateHomeAt(root_);
   }
   std::string root_;
 };

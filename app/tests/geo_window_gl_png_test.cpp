@@ -27,10 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using programrun::ProgramRun;
 
-uint32_t At(const DecodedPNG& img, int x, int y) {
-  const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3];
-  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
+uint32_t At(const DecodedPNG& img, int x, int y) { return kvimage::PixelOrBlack(img, x, y); }
 
 // Sets an environment variable for the scope (the child programs inherit it).
 class ScopedEnv {
@@ -58,12 +55,9 @@ class GeoWindowGLPng : public ::testing::Test {
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     // The GL call checks of the program: a GL error would be logged at the end of the run.
     setenv("KV_GL_CHECKS", "1", 1);
-    std::string tmpl = (fs::temp_directory_path() / "kv-glpng-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = new std::string(tmpl + "/");
-    fs::create_directories(*root_ + "home/.config");
-    fs::create_directories(*root_ + "run");
-    fs::permissions(*root_ + "run", fs::perms::owner_all);
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-glpng");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = new std::string(fresh.root);
     const ProgramRun made = programrun::RunProgram(
         KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "part.kvx"}, Where(), {}, std::chrono::minutes(2));
     ASSERT_EQ(made.exitCode, 0) << made.output;
@@ -76,7 +70,7 @@ class GeoWindowGLPng : public ::testing::Test {
   }
   void TearDown() override { StoreRaw(""); }
   static programrun::PrivateHome Where() {
-    return programrun::PrivateHome{*root_, *root_ + "home", *root_ + "home/.config", *root_ + "run"};
+    return programrun::PrivateHomeAt(*root_);
   }
   // The preferences module's record in the private home's settings store.
   static void StoreRecord(bool gradient) {

@@ -24,10 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using programrun::ProgramRun;
 
-uint32_t At(const DecodedPNG& img, int x, int y) {
-  const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3];
-  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
+uint32_t At(const DecodedPNG& img, int x, int y) { return kvimage::PixelOrBlack(img, x, y); }
 
 // The current CS marker as the geometry window draws it over the image, computed here from its
 // geometry: an outline through twelve points a pixel unit (1 / zoom) apart in the CS plane,
@@ -82,12 +79,9 @@ CSMarkerPixels ExpectedCSMarker(int ox, int oy) {
 class GeoWindowPng : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string tmpl = (fs::temp_directory_path() / "kv-png-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = new std::string(tmpl + "/");
-    fs::create_directories(*root_ + "home/.config");
-    fs::create_directories(*root_ + "run");
-    fs::permissions(*root_ + "run", fs::perms::owner_all);
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-png");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = new std::string(fresh.root);
     // One part for the whole suite: making it runs the whole program once.
     const ProgramRun made = programrun::RunProgram(
         KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "part.kvx"}, Where(), {}, std::chrono::minutes(2));
@@ -100,7 +94,7 @@ class GeoWindowPng : public ::testing::Test {
     root_ = nullptr;
   }
   static programrun::PrivateHome Where() {
-    return programrun::PrivateHome{*root_, *root_ + "home", *root_ + "home/.config", *root_ + "run"};
+    return programrun::PrivateHomeAt(*root_);
   }
   static ProgramRun Render(const std::vector<std::string>& args) {
     ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, Where(), {}, std::chrono::minutes(2));

@@ -26,11 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using programrun::ProgramRun;
 
-uint32_t At(const DecodedPNG& img, int x, int y) {
-  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
-  const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3];
-  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
+uint32_t At(const DecodedPNG& img, int x, int y) { return kvimage::PixelOrBlack(img, x, y); }
 
 uint32_t Table(int n) {
   const RGBColor c = GetOpenGLRender()->TableColor(n);
@@ -45,12 +41,9 @@ std::pair<double, double> Screen(double x, double y) {
 class ToolpathPng : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string tmpl = (fs::temp_directory_path() / "kv-tppng-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = new std::string(tmpl + "/");
-    fs::create_directories(*root_ + "home/.config");
-    fs::create_directories(*root_ + "run");
-    fs::permissions(*root_ + "run", fs::perms::owner_all);
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-tppng");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = new std::string(fresh.root);
     const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "ops.kvx", "with-ops"},
                                                    Where(), {}, std::chrono::minutes(2));
     ASSERT_EQ(made.exitCode, 0) << made.output;
@@ -62,7 +55,7 @@ class ToolpathPng : public ::testing::Test {
     root_ = nullptr;
   }
   static programrun::PrivateHome Where() {
-    return programrun::PrivateHome{*root_, *root_ + "home", *root_ + "home/.config", *root_ + "run"};
+    return programrun::PrivateHomeAt(*root_);
   }
   static DecodedPNG Read(const std::string& path) {
     DecodedPNG img;

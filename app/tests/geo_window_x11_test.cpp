@@ -59,12 +59,9 @@ class GeoWindowX11 : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (xtest::FindXvfb().empty()) return;
-    std::string tmpl = (fs::temp_directory_path() / "kv-geox11-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = new std::string(tmpl + "/");
-    fs::create_directories(*root_ + "home/.config");
-    fs::create_directories(*root_ + "run");
-    fs::permissions(*root_ + "run", fs::perms::owner_all);
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-geox11");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = new std::string(fresh.root);
     const ProgramRun made = programrun::RunProgram(KV_MAKE_VIEW_PART, {KV_PROGRAM_DIR, *root_ + "ops.kvx", "with-ops"},
                                                    Where(), {}, std::chrono::minutes(2));
     ASSERT_EQ(made.exitCode, 0) << made.output;
@@ -87,7 +84,7 @@ class GeoWindowX11 : public ::testing::Test {
     if (root_ == nullptr) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb, scripts/deps.sh)";
   }
   static programrun::PrivateHome Where() {
-    return programrun::PrivateHome{*root_, *root_ + "home", *root_ + "home/.config", *root_ + "run"};
+    return programrun::PrivateHomeAt(*root_);
   }
   static std::string* root_;
   xtest::XvfbServer server_;

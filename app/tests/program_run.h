@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -47,6 +48,25 @@ struct PrivateHome {
   std::string config;
   std::string runtime;
 };
+
+// The private home of a run folder (its path ends in '/').
+inline PrivateHome PrivateHomeAt(const std::string& root) {
+  return PrivateHome{root, root + "home", root + "home/.config", root + "run"};
+}
+
+// A new run folder "<temp>/<prefix>-XXXXXX/" with its private home made, the runtime folder
+// the user's alone; an empty root when it cannot be made.
+inline PrivateHome MakePrivateHome(const std::string& prefix) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (mkdtemp(tmpl.data()) == nullptr) return {};
+  const PrivateHome where = PrivateHomeAt(tmpl + "/");
+  std::error_code ec;
+  std::filesystem::create_directories(where.config, ec);
+  std::filesystem::create_directories(where.runtime, ec);
+  std::filesystem::permissions(where.runtime, std::filesystem::perms::owner_all, ec);
+  if (ec) return {};
+  return where;
+}
 
 // The binary with the arguments, run in `where.root` with the private home; the rest of the
 // environment is kept but DISPLAY (a run opens no window on the tests' desktop), and `extraEnv`

@@ -24,12 +24,9 @@ using programrun::ReadText;
 class RegressScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kv-regress-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl + "/";
-    fs::create_directories(root_ + "home/.config");
-    fs::create_directories(root_ + "run");
-    fs::permissions(root_ + "run", fs::perms::owner_all);
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-regress");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = fresh.root;
     program_ = std::string(KV_PROGRAM_DIR) + "/";
     ASSERT_TRUE(fs::exists(program_ + "samples/regress.txt")) << "the build copies the regression script";
   }
@@ -38,7 +35,7 @@ class RegressScript : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
   ProgramRun RunProgram(const std::vector<std::string>& args) {
-    const programrun::PrivateHome where{root_, root_ + "home", root_ + "home/.config", root_ + "run"};
+    const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
     ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, where, {}, std::chrono::minutes(2));
     if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
     return run;

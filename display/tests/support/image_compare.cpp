@@ -37,6 +37,11 @@ uint32_t PixelAt(const DecodedPNG& img, int32_t x, int32_t y) {
   return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
+uint32_t PixelOrBlack(const DecodedPNG& img, int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
+  return PixelAt(img, x, y);
+}
+
 std::string GoldenPath(const std::string& name) {
   return std::string(KV_DISPLAY_GOLDEN_DIR) + "/" + name;
 }

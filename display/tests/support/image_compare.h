@@ -15,6 +15,8 @@ namespace kvimage {
 // RGB pixels of a port, rows top first.
 DecodedPNG FromPort(GrafPtr port);
 uint32_t PixelAt(const DecodedPNG& img, int32_t x, int32_t y);  // 0xRRGGBB
+// The same, but black (0) off the image, for checks that count what is lit.
+uint32_t PixelOrBlack(const DecodedPNG& img, int32_t x, int32_t y);
 
 struct Tolerance {
   int32_t channel = 0;        // the largest per-channel difference that counts as equal
