@@ -75,8 +75,10 @@ bool XvfbServer::Start(std::string* error, std::chrono::milliseconds limit) {
     if (getppid() != parent) _exit(126);
     dup2(errFd, 1);
     dup2(errFd, 2);
+    // No reset when the last client leaves: a server resetting between two tests refuses the
+    // next test's connection for a moment.
     execl(exe.c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
+          "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
