@@ -28,6 +28,11 @@ constexpr int32_t kMaxToolPositions = 1000;  // per turret group
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr size_t kCommentsMax = 1u << 20;
 constexpr int kMaxNodeDepth = 100;  // levels of nodes below the top of the machine
+// Totals a definition may hold: each node and each tool position becomes a node of the machine
+// tree, so a short file of many turret groups that generate many positions each would otherwise
+// ask for gigabytes when the tree is built.
+constexpr int kMaxNodes = 20000;
+constexpr int64_t kMaxMachineToolPositions = 100000;
 
 
 // What every definition we write or read must satisfy: node names unique and not empty,
@@ -44,6 +49,10 @@ std::string ValidateDefinition(const CMachDef& def, const std::vector<int>* node
   };
   if (def.flows() < 1 || def.flows() > kMaxMachineFlows)
     return std::to_string(def.flows()) + " flows: a machine has 1 to " + std::to_string(kMaxMachineFlows);
+  if (def.node_count() > kMaxNodes)
+    return at(static_cast<size_t>(kMaxNodes)) + "node '" + def.node(kMaxNodes)->name().str() +
+           "' is one too many: a machine has at most " + std::to_string(kMaxNodes) + " nodes";
+  int64_t positions = 0;
   std::map<std::string, int> byName;
   for (int i = 0; i < def.node_count(); ++i) {
     const CNodeDef* n = def.node(i);
@@ -73,6 +82,10 @@ std::string ValidateDefinition(const CMachDef& def, const std::vector<int>* node
                std::to_string(def.flows()) + " flow(s)";
       if (tg->tool_pos_count() > kMaxToolPositions)
         return "turret group '" + name + "': more than " + std::to_string(kMaxToolPositions) + " tool positions";
+      positions += tg->tool_pos_count();
+      if (positions > kMaxMachineToolPositions)
+        return at(static_cast<size_t>(i)) + "turret group '" + name + "': its tool positions bring the machine past " +
+               std::to_string(kMaxMachineToolPositions) + " tool positions";
       if (tg->get_min_tool_pos() < -1000000 || tg->get_min_tool_pos() > 1000000)
         return "turret group '" + name + "': the first tool position is out of range";
     }
@@ -611,10 +624,25 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::vector<Line> Tokenize(std::string_view src) {
-  std::vector<Line> lines;
-  int number = 0;
-  size_t pos = 0;
+// The lines of a text, split into tokens one line at a time: only the line being read is held
+// in tokens, so reading takes little more memory than the text and the definition.
+class LineSource {
+ public:
+  explicit LineSource(std::string_view src) : src_(src) {}
+  // The next line that holds a token, or false at the end of the text.
+  bool next(Line& line);
+  int last_number() const { return number_; }
+
+ private:
+  std::string_view src_;
+  size_t pos_ = 0;
+  int number_ = 0;
+};
+
+bool LineSource::next(Line& line) {
+  const std::string_view src = src_;
+  size_t& pos = pos_;
+  int& number = number_;
   while (pos < src.size()) {
     size_t eol = src.find('\n', pos);
     if (eol == std::string_view::npos) eol = src.size();
@@ -623,8 +651,8 @@ std::vector<Line> Tokenize(std::string_view src) {
     ++number;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     auto where = [&] { return "line " + std::to_string(number) + ": "; };
-    Line line;
     line.number = number;
+    line.tokens.clear();
     size_t i = 0;
     while (i < text.size()) {
       const char c = text[i];
@@ -683,9 +711,9 @@ std::vector<Line> Tokenize(std::string_view src) {
       }
       line.tokens.push_back(std::move(t));
     }
-    if (!line.tokens.empty()) lines.push_back(std::move(line));
+    if (!line.tokens.empty()) return true;
   }
-  return lines;
+  return false;
 }
 
 // Reads the fields of one line in order.
@@ -697,6 +725,7 @@ class Fields {
     throw ParseError("line " + std::to_string(line_.number) + ": " + (ctx_.empty() ? "" : ctx_ + ": ") + why);
   }
   const std::string& key() const { return line_.tokens[0].s; }
+  const Line& line() const { return line_; }
   size_t count() const { return line_.tokens.size() - 1; }
   void expect(size_t n) const {
     if (count() != n)
@@ -759,12 +788,12 @@ class Fields {
 
 class Reader {
  public:
-  explicit Reader(std::vector<Line> lines) : lines_(std::move(lines)) {}
+  explicit Reader(std::string_view src) : src_(src) {}
 
   void read(CMachDef& def) {
-    if (lines_.empty()) throw ParseError("empty file: no \"MTK\" header");
+    Line h;
+    if (!src_.next(h)) throw ParseError("empty file: no \"MTK\" header");
     {
-      const Line& h = lines_[0];
       if (h.tokens[0].kind != Token::kWord || h.tokens[0].s != "MTK" || h.tokens.size() != 2)
         throw ParseError("line " + std::to_string(h.number) +
                          ": the file does not begin with the \"MTK <version>\" header");
@@ -774,12 +803,11 @@ class Reader {
         f.fail("version " + std::to_string(v) + " cannot be read here (this program reads version " +
                std::to_string(kMtkVersion) + ")");
     }
-    next_ = 1;
     std::set<std::string> seen;
     std::set<int> rafRows;
     bool flowsSeen = false;
-    while (next_ < lines_.size()) {
-      const Line& l = lines_[next_++];
+    Line l;
+    while (src_.next(l)) {
       Fields f(l, "");
       const std::string& k = f.key();
       if (l.tokens[0].kind != Token::kWord) f.fail("a field name is expected, found '" + k + "'");
@@ -787,6 +815,9 @@ class Reader {
         if (k == "axis") readAxis(def, f);
         else readComponent(def, f);
         nodeLines_.resize(static_cast<size_t>(def.node_count()), l.number);
+        if (def.node_count() > kMaxNodes)
+          f.fail("node '" + def.node(def.node_count() - 1)->name().str() +
+                 "' is one too many: a machine has at most " + std::to_string(kMaxNodes) + " nodes");
         continue;
       }
       if (k == "axis_set") { readAxisSet(def, f); continue; }
@@ -963,10 +994,11 @@ class Reader {
   // The lines of a block up to its "end".
   template <typename Fn>
   void block(const Line& head, const std::string& ctx, Fn&& onLine) {
+    // A line of its own: a nested block (a tool position) reads on while its head stays intact.
+    Line l;
     while (true) {
-      if (next_ >= lines_.size())
+      if (!src_.next(l))
         throw ParseError("line " + std::to_string(head.number) + ": " + ctx + ": the block has no 'end'");
-      const Line& l = lines_[next_++];
       Fields f(l, ctx);
       if (l.tokens[0].kind != Token::kWord) f.fail("a field name is expected, found '" + f.key() + "'");
       if (f.key() == "end") {
@@ -985,7 +1017,7 @@ class Reader {
     head.expect(0);
     RotHead_InterOp::trRotInfo r;
     std::set<std::string> seen;
-    block(lines_[next_ - 1], "rot_head_link", [&](const Fields& f, const Line&) {
+    block(head.line(), "rot_head_link", [&](const Fields& f, const Line&) {
       once(seen, f);
       const std::string& k = f.key();
       auto level = [&](int32_t& kind, double& value) {
@@ -1023,7 +1055,7 @@ class Reader {
     if (a.name().empty()) head.fail("an axis without a name");
     const std::string ctx = "axis '" + a.name().str() + "'";
     std::set<std::string> seen;
-    block(lines_[next_ - 1], ctx, [&](const Fields& f, const Line&) {
+    block(head.line(), ctx, [&](const Fields& f, const Line&) {
       once(seen, f);
       const std::string& k = f.key();
       if (k == "user_name") { f.expect(1); a.set_user_name(f.text(0)); }
@@ -1114,7 +1146,7 @@ class Reader {
     }
     const std::string ctx = "component '" + c->name().str() + "'";
     std::set<std::string> seen;
-    const Line& headLine = lines_[next_ - 1];
+    const Line& headLine = head.line();
     bool autoOn = false;
     int32_t autoCount = 0;
     CToolPos tmpl;
@@ -1149,6 +1181,7 @@ class Reader {
         f.expect(0);
         if (tg->tool_pos_count() >= kMaxToolPositions)
           f.fail("more than " + std::to_string(kMaxToolPositions) + " tool positions");
+        if (positions_ + tg->tool_pos_count() >= kMaxMachineToolPositions) failPositions(head, ctx);
         tg->add_tool_pos(readToolPos(l, ctx + " tool position " + std::to_string(tg->tool_pos_count() + 1)));
         return;
       }
@@ -1190,8 +1223,17 @@ class Reader {
       }
       else f.fail("unknown field '" + k + "'");
     });
-    if (tg) tg->set_auto_generate_tool_pos(autoOn, tmpl, autoCount);
+    if (tg) {
+      tg->set_auto_generate_tool_pos(autoOn, tmpl, autoCount);
+      positions_ += tg->tool_pos_count();
+      if (positions_ > kMaxMachineToolPositions) failPositions(head, ctx);
+    }
     def.add_node(std::move(c));
+  }
+
+  [[noreturn]] static void failPositions(const Fields& head, const std::string& ctx) {
+    head.fail(ctx + ": its tool positions bring the machine past " + std::to_string(kMaxMachineToolPositions) +
+              " tool positions");
   }
 
   void readAxisSet(CMachDef& def, const Fields& head) {
@@ -1202,7 +1244,7 @@ class Reader {
     if (def.find_axis_set(s.id()) >= 0)
       head.fail(ctx + " of flow " + std::to_string(s.id().flow) + " is defined twice");
     std::set<std::string> seen;
-    block(lines_[next_ - 1], ctx, [&](const Fields& f, const Line&) {
+    block(head.line(), ctx, [&](const Fields& f, const Line&) {
       const std::string& k = f.key();
       if (k == "axis") {
         f.expect(2);
@@ -1225,7 +1267,7 @@ class Reader {
     CParkLoc p(ParkLocID{head.text(0), FlowAxisSetID{head.text(1), head.integer(2, 0, kMaxMachineFlows)}});
     const std::string ctx = "park location '" + p.id().name.str() + "'";
     if (def.find_park_loc(p.id()) >= 0) head.fail(ctx + " is defined twice for its axis set");
-    block(lines_[next_ - 1], ctx, [&](const Fields& f, const Line&) {
+    block(head.line(), ctx, [&](const Fields& f, const Line&) {
       if (f.key() != "axis") f.fail("unknown field '" + f.key() + "'");
       f.expect(5);
       const std::string name = f.text(0);
@@ -1235,8 +1277,8 @@ class Reader {
     def.add_park_loc(p);
   }
 
-  std::vector<Line> lines_;
-  size_t next_ = 0;
+  LineSource src_;
+  int64_t positions_ = 0;       // tool positions of the turret groups read so far
   std::vector<int> nodeLines_;  // the head line of each node, in node order
 };
 
@@ -1255,7 +1297,7 @@ bool CMachDef::read_from_buffer(const void* bytes, size_t length) {
   std::string_view src(static_cast<const char*>(bytes), length);
   CMachDef fresh;
   try {
-    Reader r(Tokenize(src));
+    Reader r(src);
     r.read(fresh);
   } catch (const ParseError& e) {
     last_error_ = e.msg;
@@ -1263,7 +1305,7 @@ bool CMachDef::read_from_buffer(const void* bytes, size_t length) {
   } catch (const std::bad_alloc&) {
     // The callers take the reader's refusal, not an allocation failure: the definition read
     // into stays as it was.
-    last_error_ = "not enough memory to read the machine definition";
+    last_error_ = "the definition is too large: not enough memory to read the machine definition";
     return false;
   }
   *this = std::move(fresh);
@@ -1293,7 +1335,7 @@ bool CMachDef::read_from_file(const char* path) {
       }
     }
   } catch (const std::bad_alloc&) {
-    last_error_ = std::string(path) + ": not enough memory to read the machine definition";
+    last_error_ = std::string(path) + ": the definition is too large: not enough memory to read the machine definition";
     return false;
   }
   if (in.bad()) {

@@ -324,6 +324,31 @@ std::string ReversedChain(int levels) {
   return text + "axis \"A0\"\nend\n";
 }
 
+// `nodes` axes side by side, each block two lines long: axis "A<i>" is on line 3 + 2 i.
+std::string FlatAxes(int nodes) {
+  std::string text = "MTK 1\nflows 1\n";
+  for (int i = 0; i < nodes; ++i) text += "axis \"A" + std::to_string(i) + "\"\nend\n";
+  return text;
+}
+
+// `workPieces` work pieces, then `turrets` turret groups that each generate `positions` tool
+// positions from their template: three lines a block, so a file of a few hundred kilobytes can
+// ask for millions of positions.
+std::string GeneratedPositions(int workPieces, int turrets, int positions) {
+  std::string text = "MTK 1\nflows 1\n";
+  for (int i = 1; i <= workPieces; ++i) text += "workpiece " + std::to_string(i) + "\nend\n";
+  for (int i = 1; i <= turrets; ++i)
+    text += "turret " + std::to_string(i) + "\n  auto_tool_pos 1 " + std::to_string(positions) + "\nend\n";
+  return text;
+}
+
+TEST(MtkFormat, TheLargestTotalsTheFormatAllowsRead) {
+  for (const std::string& text : {FlatAxes(20000), GeneratedPositions(0, 100, 1000)}) {
+    CMachDef d;
+    EXPECT_TRUE(d.read_from_buffer(text.data(), text.size())) << d.last_error();
+  }
+}
+
 TEST(MtkFormat, TheDeepestChainTheFormatAllowsReadsAndWritesBack) {
   for (const std::string& text : {Chain(100), ReversedChain(100)}) {
     CMachDef d;
@@ -343,7 +368,16 @@ TEST(MtkFormat, CorruptDefinitionsAreRefusedWithTheirReason) {
   std::string manyPositions = WithBase("turret 1\n");
   for (int i = 0; i < 1001; ++i) manyPositions += "  toolpos\n  end\n";
   manyPositions += "end\n";
+  std::string listedPastTotal = GeneratedPositions(0, 99, 1000) + "turret 100\n  auto_tool_pos 1 1\nend\nturret 101\n";
+  for (int i = 0; i < 1000; ++i) listedPastTotal += "  toolpos\n  end\n";
+  listedPastTotal += "end\n";
   const Corrupt cases[] = {
+      {"listed tool positions past the machine's total", listedPastTotal,
+       "line 303: component 'TurretGroup 101': its tool positions bring the machine past 100000"},
+      {"20,001 nodes", FlatAxes(20001), "line 40003: node 'A20000' is one too many: a machine has at most 20000 nodes"},
+      // 9,999 work pieces, then turret groups of 1,000 generated positions: the 101st is refused.
+      {"ten million generated tool positions", GeneratedPositions(9999, 9999, 1000),
+       "line 20301: component 'TurretGroup 101': its tool positions bring the machine past 100000 tool positions"},
       {"101 levels of nodes", Chain(101), "line 302: node 'A100' lies 101 levels deep: a machine has at most 100"},
       {"101 levels below a parent given later", ReversedChain(101), "node 'A100' lies 101 levels deep"},
       {"empty", "", "empty"},
