@@ -2,6 +2,7 @@
 // the archive flags, the carriers' UTF-8 and the read's safety checks.
 #include "tools/archive/tool_archive.h"
 
+#include <cstring>
 #include <cwctype>
 #include <set>
 #include <sstream>
@@ -331,19 +332,50 @@ int32_t ReadSingleToolArchive(const std::wstring& text, std::unique_ptr<QV_Marsk
   return 0;
 }
 
+namespace {
+
+// The wide text of a carrier's bytes, or non-zero with the message. The size is checked before
+// anything is made, and the conversion is inside the allocation guard: a hostile carrier is
+// refused, never an end of the program.
+int32_t CarrierText(const void* data, size_t len, std::wstring& text, std::string& error) {
+  if (!data) len = 0;
+  const void* nul = len > 0 ? std::memchr(data, 0, len) : nullptr;
+  if (nul) len = static_cast<size_t>(static_cast<const char*>(nul) - static_cast<const char*>(data));
+  if (len > kMaxToolArchiveBytes) {
+    error = "the tool archive is larger than " + std::to_string(kMaxToolArchiveBytes >> 20) + " MB";
+    return 1;
+  }
+  if (!ToolTextFromUtf8(data, len, text)) {
+    error = "invalid UTF-8";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int32_t ReadToolArchiveBytes(const void* data, size_t len, ToolListIn& tools, std::string& error) {
   tools.clear();
-  std::wstring text;
   try {
-    if (!ToolTextFromUtf8(data, len, text)) {
-      error = "invalid UTF-8";
-      return 1;
-    }
+    std::wstring text;
+    if (CarrierText(data, len, text, error) != 0) return 1;
+    return ReadToolArchive(text, tools, error);
   } catch (const std::bad_alloc&) {
     error = kNoMemory;
     return 1;
   }
-  return ReadToolArchive(text, tools, error);
+}
+
+int32_t ReadSingleToolArchiveBytes(const void* data, size_t len, std::unique_ptr<QV_MarskTool>& tool,
+                                   std::string& error) {
+  try {
+    std::wstring text;
+    if (CarrierText(data, len, text, error) != 0) return 1;
+    return ReadSingleToolArchive(text, tool, error);
+  } catch (const std::bad_alloc&) {
+    error = kNoMemory;
+    return 1;
+  }
 }
 
 std::string ToolTextToUtf8(const std::wstring& text) {
