@@ -54,6 +54,9 @@ std::shared_ptr<Korvanex::Posting::PostProcessor> ReadManagedPost(const std::str
     while (in) {
       in.read(buf, sizeof buf);
       bytes.append(buf, static_cast<size_t>(in.gcount()));
+      if (bytes.size() > kMaxPostFileBytes)
+        ThrowPostException("The post definition is larger than " + std::to_string(kMaxPostFileBytes >> 20) +
+                           " MB (" + FileNameOf(path) + ")");
     }
   } catch (const std::bad_alloc&) {
     // A text that cannot be held is refused as the reader refuses, not cut short.
@@ -66,6 +69,8 @@ std::shared_ptr<Korvanex::Posting::PostProcessor> ReadManagedPost(const std::str
     std::string where = FileNameOf(path);
     if (e.line > 0) where += ", line " + std::to_string(e.line);
     ThrowPostException(e.message + " (" + where + ")");
+  } catch (const std::bad_alloc&) {
+    ThrowPostException("Not enough memory to read the post definition (" + FileNameOf(path) + ")");
   }
 }
 
@@ -78,7 +83,14 @@ bool LoadPostProcessor(const std::string& path) {
   UnloadPostProcessor();
   auto model = ReadManagedPost(path);
   if (!model) ThrowPostException("Unable to read Post Processor File");
-  CopyPostForm(*model);
+  // The native tables are a second copy of the definition: running out of memory there is
+  // reported with the file as well, not as a bare standard exception.
+  try {
+    CopyPostForm(*model);
+  } catch (const std::bad_alloc&) {
+    PostFormPtr().reset();
+    ThrowPostException("Not enough memory to read the post definition (" + FileNameOf(path) + ")");
+  }
   return true;
 }
 
