@@ -232,6 +232,29 @@ int32_t WriteArchive(std::wstring& text, std::string& error, Save save) {
 // An allocation failure inside a read is the read's own failure, with its message.
 const char* const kNoMemory = "not enough memory to read the tool archive";
 
+// A wide text read where it stands: a string stream would hold a second copy of the whole text.
+class TextInPlace : public std::wstreambuf {
+ public:
+  explicit TextInPlace(const std::wstring& text) {
+    auto* begin = const_cast<wchar_t*>(text.data());  // only ever read
+    setg(begin, begin, begin + text.size());
+  }
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+    if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
+    const off_type size = egptr() - eback();
+    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : size;
+    const off_type to = base + off;
+    if (to < 0 || to > size) return pos_type(off_type(-1));
+    setg(eback(), eback() + to, egptr());
+    return pos_type(to);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    return seekoff(off_type(pos), std::ios_base::beg, which);
+  }
+};
+
 template <class Load>
 int32_t ReadArchiveText(const std::wstring& text, std::string& error, Load load) {
   // Every object is read once; a reference to one read before would give it two owners.
@@ -239,7 +262,8 @@ int32_t ReadArchiveText(const std::wstring& text, std::string& error, Load load)
     error = "object referenced twice";
     return 1;
   }
-  std::wistringstream is(text);
+  TextInPlace buffer(text);
+  std::wistream is(&buffer);
   archive::ReadState state;
   state.text = &text;
   state.stream = &is;
@@ -268,7 +292,7 @@ int32_t ReadArchive(const std::wstring& text, std::string& error, Load load) {
   try {
     return ReadArchiveText(text, error, load);
   } catch (const std::bad_alloc&) {
-    error = kNoMemory;  // the stream's copy of the text
+    error = kNoMemory;
     return 1;
   }
 }
