@@ -512,6 +512,22 @@ TEST(MtkFormat, WriterRefusesWhatCouldNotBeReadBack) {
          d.add_axis(a);
        },
        "node 'A100' lies 101 levels deep"},
+      {"20,001 nodes",
+       [](CMachDef& d) {
+         const std::string text = FlatAxes(20000);
+         ASSERT_TRUE(d.read_from_buffer(text.data(), text.size()));
+         d.add_axis(CAxisDef("A20000", CAxisDef::kLinear, 0, {1, 0, 0}));
+       },
+       "node 'A20000' is one too many: a machine has at most 20000 nodes"},
+      {"100,001 tool positions",
+       [](CMachDef& d) {
+         const std::string text = GeneratedPositions(0, 100, 1000);
+         ASSERT_TRUE(d.read_from_buffer(text.data(), text.size()));
+         auto tg = std::make_unique<CTGDef>(101);
+         tg->set_auto_generate_tool_pos(true, CToolPos(), 1);
+         d.add_node(std::move(tg));
+       },
+       "turret group 'TurretGroup 101': its tool positions bring the machine past 100000 tool positions"},
   };
   for (const Case& c : cases) {
     CMachDef d = mach_test::Mill3();
