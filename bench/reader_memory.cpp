@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,14 @@ void Run(const Case& c, size_t bytes) {
   std::fflush(stdout);
   const pid_t pid = fork();
   if (pid == 0) {
-    const std::string text = c.make(bytes);
+    std::string text;
+    try {
+      text = c.make(bytes);
+    } catch (const std::bad_alloc&) {
+      std::printf("%-8s %-34s the input could not be made\n", c.reader, c.input);
+      std::fflush(stdout);
+      _exit(0);
+    }
     ResetPeak();
     const long before = StatusKiB("VmRSS:");
     const std::string outcome = c.read(text);
