@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,10 @@ constexpr int kMaxNodeDepth = 100;  // levels of nodes below the top of the mach
 // ask for gigabytes when the tree is built.
 constexpr int kMaxNodes = 20000;
 constexpr int64_t kMaxMachineToolPositions = 100000;
+// Lists whose entries are looked up by id as each is added: their length is bounded so that
+// reading and using them stays quick (a file of a million axis sets would take hours).
+constexpr int kMaxListed = 1000;      // axis sets, park locations, automatic parks; axes of one
+constexpr int kMaxOverrides = 10000;  // position-side overrides: one per tool position at most
 
 
 // What every definition we write or read must satisfy: node names unique and not empty,
@@ -126,9 +131,24 @@ std::string ValidateDefinition(const CMachDef& def, const std::vector<int>* node
                " levels of nodes";
     }
   }
+  auto many = [](int n, int most, const char* what) {
+    return n > most ? std::to_string(n) + " " + what + ": a machine has at most " + std::to_string(most)
+                    : std::string();
+  };
+  for (const std::string& why :
+       {many(def.axis_set_count(), kMaxListed, "axis sets"), many(def.park_loc_count(), kMaxListed, "park locations"),
+        many(def.auto_park_count(), kMaxListed, "automatic park entries"),
+        many(static_cast<int>(def.pos_side_overrides().size()), kMaxOverrides, "position-side overrides")})
+    if (!why.empty()) return why;
+  for (int i = 0; i < def.park_loc_count(); ++i)
+    if (def.park_loc(i)->n_axes() > kMaxListed)
+      return "park location '" + def.park_loc(i)->id().name.str() + "': more than " + std::to_string(kMaxListed) +
+             " axes";
   for (int i = 0; i < def.axis_set_count(); ++i) {
     const CFlowAxisSet* s = def.axis_set(i);
     if (s->id().name.empty()) return "an axis set without a name";
+    if (s->n_axes() > kMaxListed)
+      return "axis set '" + s->id().name.str() + "': more than " + std::to_string(kMaxListed) + " axes";
     if (s->id().flow < 1 || s->id().flow > def.flows())
       return "axis set '" + s->id().name.str() + "': flow " + std::to_string(s->id().flow) + ", but the machine has " +
              std::to_string(def.flows()) + " flow(s)";
@@ -829,6 +849,8 @@ class Reader {
       if (k == "park") { readPark(def, f); continue; }
       if (k == "auto_park") {
         f.expect(6);
+        if (def.auto_park_count() >= kMaxListed)
+          f.fail("more than " + std::to_string(kMaxListed) + " automatic park entries");
         CAutoParkID id{f.integer(0), FlowAxisSetID{f.text(1), f.integer(2, 0, kMaxMachineFlows)}};
         if (def.auto_park_loc(id))
           f.fail("a second entry for event " + std::to_string(id.event) + " of axis set '" + id.fas.name.str() + "'");
@@ -871,6 +893,8 @@ class Reader {
         continue;
       }
       if (k == "pos_side_override") {
+        if (def.pos_side_overrides().size() >= static_cast<size_t>(kMaxOverrides))
+          f.fail("more than " + std::to_string(kMaxOverrides) + " position-side overrides");
         const std::string kind = f.word(0);
         PosSideOverride o;
         if (kind == "group") {
@@ -884,8 +908,9 @@ class Reader {
         } else {
           f.fail("the override is of kind 'group' or 'position', not '" + kind + "'");
         }
-        TPt3d unused;
-        if (def.get_pos_side_override(o.key, unused)) f.fail("a second override for the same key");
+        // Keys as the definition compares them: a whole group's key has no position.
+        const auto key = std::make_tuple(o.key.tg, o.key.wp, o.key.whole_group, o.key.whole_group ? 0 : o.key.pos);
+        if (!overrideKeys_.insert(key).second) f.fail("a second override for the same key");
         def.pos_side_overrides().push_back(o);
         continue;
       }
@@ -1241,6 +1266,7 @@ class Reader {
     CFlowAxisSet s(FlowAxisSetID{head.text(0), head.integer(1, 1, kMaxMachineFlows)});
     if (s.id().name.empty()) head.fail("an axis set without a name");
     const std::string ctx = "axis set '" + s.id().name.str() + "'";
+    if (def.axis_set_count() >= kMaxListed) head.fail(ctx + ": more than " + std::to_string(kMaxListed) + " axis sets");
     if (def.find_axis_set(s.id()) >= 0)
       head.fail(ctx + " of flow " + std::to_string(s.id().flow) + " is defined twice");
     std::set<std::string> seen;
@@ -1249,6 +1275,7 @@ class Reader {
       if (k == "axis") {
         f.expect(2);
         const std::string name = f.text(0);
+        if (s.n_axes() >= kMaxListed) f.fail("more than " + std::to_string(kMaxListed) + " axes");
         if (s.find_axis(name) >= 0) f.fail("axis '" + name + "' is listed twice");
         s.add_axis(name, f.flag(1));
         return;
@@ -1266,11 +1293,14 @@ class Reader {
     head.expect(3);
     CParkLoc p(ParkLocID{head.text(0), FlowAxisSetID{head.text(1), head.integer(2, 0, kMaxMachineFlows)}});
     const std::string ctx = "park location '" + p.id().name.str() + "'";
+    if (def.park_loc_count() >= kMaxListed)
+      head.fail(ctx + ": more than " + std::to_string(kMaxListed) + " park locations");
     if (def.find_park_loc(p.id()) >= 0) head.fail(ctx + " is defined twice for its axis set");
     block(head.line(), ctx, [&](const Fields& f, const Line&) {
       if (f.key() != "axis") f.fail("unknown field '" + f.key() + "'");
       f.expect(5);
       const std::string name = f.text(0);
+      if (p.n_axes() >= kMaxListed) f.fail("more than " + std::to_string(kMaxListed) + " axes");
       if (p.find_axis(name) >= 0) f.fail("axis '" + name + "' is listed twice");
       p.set_axis(name, CAxisParkInfo{f.integer(1), f.number(2), f.integer(3), f.integer(4)});
     });
@@ -1279,6 +1309,7 @@ class Reader {
 
   LineSource src_;
   int64_t positions_ = 0;       // tool positions of the turret groups read so far
+  std::set<std::tuple<int32_t, int32_t, bool, int32_t>> overrideKeys_;
   std::vector<int> nodeLines_;  // the head line of each node, in node order
 };
 

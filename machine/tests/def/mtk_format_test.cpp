@@ -371,7 +371,36 @@ TEST(MtkFormat, CorruptDefinitionsAreRefusedWithTheirReason) {
   std::string listedPastTotal = GeneratedPositions(0, 99, 1000) + "turret 100\n  auto_tool_pos 1 1\nend\nturret 101\n";
   for (int i = 0; i < 1000; ++i) listedPastTotal += "  toolpos\n  end\n";
   listedPastTotal += "end\n";
+  // One entry past each list's bound: `count` copies of a line (or block) numbered by %d.
+  auto listed = [](const std::string& head, const char* entry, int count, const std::string& tail = "") {
+    std::string text = WithBase(head);
+    char buf[128];
+    for (int i = 0; i < count; ++i) {
+      std::snprintf(buf, sizeof buf, entry, i);
+      text += buf;
+    }
+    return text + tail;
+  };
   const Corrupt cases[] = {
+      {"1,001 axis sets", listed("", "axis_set \"S%d\" 1\nend\n", 1001),
+       "line 2008: axis set 'S1000': more than 1000 axis sets"},
+      {"1,001 axes in an axis set", listed("axis_set \"S\" 1\n", "  axis \"A%d\" 1\n", 1001, "end\n"),
+       "line 1009: axis set 'S': more than 1000 axes"},
+      {"1,001 park locations", listed("", "park \"P%d\" \"S\" 1\nend\n", 1001),
+       "line 2008: park location 'P1000': more than 1000 park locations"},
+      {"1,001 axes in a park location",
+       listed("park \"P\" \"S\" 1\n", "  axis \"A%d\" 0 0 0 0\n", 1001, "end\n"),
+       "line 1009: park location 'P': more than 1000 axes"},
+      {"1,001 automatic park entries", listed("", "auto_park %d \"S\" 1 0 0 \"P\"\n", 1001),
+       "line 1008: more than 1000 automatic park entries"},
+      {"group override twice", WithBase("pos_side_override group 1 2 0 0 1\npos_side_override group 1 2 1 0 0\n"),
+       "line 9: a second override for the same key"},
+      {"position override twice",
+       WithBase("pos_side_override position 1 4 2 0 0 1\npos_side_override position 1 5 2 0 0 1\n"
+                "pos_side_override position 1 4 2 1 0 0\n"),
+       "line 10: a second override for the same key"},
+      {"10,001 position-side overrides", listed("", "pos_side_override group 1 %d 0 0 1\n", 10001),
+       "line 10008: more than 10000 position-side overrides"},
       {"listed tool positions past the machine's total", listedPastTotal,
        "line 303: component 'TurretGroup 101': its tool positions bring the machine past 100000"},
       {"20,001 nodes", FlatAxes(20001), "line 40003: node 'A20000' is one too many: a machine has at most 20000 nodes"},
